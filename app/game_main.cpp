@@ -1,0 +1,99 @@
+// Host entry point: checks the command line and the disc, brings up the
+// console stand-in and hands the console arguments to the system's main.
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/app_options.h"
+#include "platform/cdvd/cd_host_dirs.h"
+#include "platform/ee/ee_addr.h"
+#include "platform/ee/ee_kernel.h"
+#include "platform/gs/gs_lib.h"
+#include "platform/mc/mc_host_dirs.h"
+#include "src/sys/s_main.h"
+
+namespace {
+
+long frame_limit = -1;
+
+void count_frame(uint32_t count) {
+    if (frame_limit >= 0 && static_cast<long>(count) >= frame_limit) EeRequestExit(0);
+}
+
+bool is_dir(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool is_file(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    AppOptions options;
+    std::string error;
+    if (!AppParseOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "game: %s\n%s", error.c_str(), AppUsage());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(AppUsage(), stdout);
+        return 0;
+    }
+    if (options.disc_dir.empty()) {
+        std::fprintf(stderr, "game: no disc directory given (--disc DIR)\n%s", AppUsage());
+        return 2;
+    }
+    if (!is_dir(options.disc_dir)) {
+        std::fprintf(stderr, "game: disc directory '%s' does not exist\n", options.disc_dir.c_str());
+        return 2;
+    }
+    std::string packed = options.disc_dir + "/filedata.bin";
+    if (!is_file(packed)) {
+        std::fprintf(stderr, "game: packed data file '%s' is missing\n", packed.c_str());
+        return 2;
+    }
+    for (const std::string* dir : {&options.host_dir, &options.card_dir[0], &options.card_dir[1]}) {
+        if (!dir->empty() && !is_dir(*dir)) {
+            std::fprintf(stderr, "game: directory '%s' does not exist\n", dir->c_str());
+            return 2;
+        }
+    }
+
+    CdHostSetDiscDir(options.disc_dir);
+    CdHostSetHostDir(options.host_dir);
+    McHostSetSlotDir(0, options.card_dir[0]);
+    McHostSetSlotDir(1, options.card_dir[1]);
+
+    // The console arguments become the system's argv.
+    std::vector<char*> console_argv;
+    for (std::string& a : options.console_args) console_argv.push_back(a.data());
+    console_argv.push_back(nullptr);
+
+    EeMemoryInit();
+    EeKernelInit();
+    if (options.pal) EeClockSetPal(true);
+    frame_limit = options.frames;
+    GsSetDisplayObserver(count_frame);
+
+    auto host_start = std::chrono::steady_clock::now();
+    int status = 0;
+    try {
+        if (frame_limit != 0) sys::main(static_cast<int>(options.console_args.size()), console_argv.data());
+    } catch (const EeExitRequest& request) {
+        status = request.status;
+    }
+    double host_seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - host_start).count();
+    double virtual_seconds = static_cast<double>(EeClockNow()) / 1e9;
+    uint32_t frames = GsDisplaySwitchCount();
+    EeKernelShutdown();
+    std::printf("frames: %u, virtual seconds: %.3f, host seconds: %.3f\n", frames, virtual_seconds, host_seconds);
+    return status;
+}

@@ -1,0 +1,48 @@
+// Host cost of main-loop frames with the layers built so far: Init, then a
+// batch of frames through the real MainLoop, ended by a soft-reset request.
+#include <benchmark/benchmark.h>
+
+#include "platform/ee/ee_addr.h"
+#include "platform/ee/ee_kernel.h"
+#include "src/sys/s_main.h"
+#include "src/sys/s_misc.h"
+#include "src/sys/s_updater.h"
+#include "src/game/sys/g_task.h"
+
+namespace {
+
+constexpr int FRAMES = 1000;
+int frames_left;
+
+// A staying task that asks for the soft reset after the batch.
+int end_batch(void*) {
+    if (--frames_left > 0) return 0;
+    SetResetDisableBy(0, 0);
+    SoftResetSetFlag(1);
+    return 1;
+}
+
+void BM_MainLoopFrame(benchmark::State& state) {
+    EeMemoryInit();
+    EeKernelInit();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Init();
+        frames_left = FRAMES;
+        gTaskAdd(TID_FRONT, TLV_FRONT_0, end_batch, nullptr);
+        state.ResumeTiming();
+        MainLoop();
+        state.PauseTiming();
+        Tini();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * FRAMES);
+    state.counters["frames_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * FRAMES), benchmark::Counter::kIsRate);
+    EeKernelShutdown();
+}
+
+}  // namespace
+
+BENCHMARK(BM_MainLoopFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,5 @@
+// DMA controller reset of the start-up.
+#pragma once
+
+int sceDmaReset(int mode);
+int EeDmaResetCount();

@@ -1,0 +1,5 @@
+// Remote sound-library initialisation.
+#pragma once
+
+int sceSdRemoteInit();
+int EeSdRemoteInitCount();

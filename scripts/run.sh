@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the release configuration and runs the game
+# headless. With no arguments it builds a demo disc and runs 600 frames.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+cmake --preset release
+cmake --build --preset release
+if [ $# -eq 0 ]; then
+  ./build/release/mkdemodisc build/demo-disc
+  set -- --disc build/demo-disc --frames 600
+fi
+exec ./build/release/game "$@"

@@ -1,0 +1,5 @@
+// Camera contexts of the frame draw.
+#pragma once
+#include "zu/zu_types.h"
+
+void gInitCameraContext();

@@ -1,0 +1,6 @@
+// The frame draw.
+#pragma once
+
+void gDrawInit();
+void gDrawAll();
+void gDrawQuit();

@@ -1,0 +1,45 @@
+#include "src/game/g_exec.h"
+
+#include "src/game/g_main.h"
+#include "src/sys/s_misc.h"
+#include "src/sys/s_step.h"
+
+// The update runs the game's main step machine; the scene, effect and sound
+// updates around it come with their layers.
+
+namespace {
+
+int paused;
+
+}  // namespace
+
+void gExecInit() {}
+
+void gExecAll() { MainStep(); }
+
+void gExecQuit() {}
+
+void MainStep() {
+    StepLowerLevel();
+    switch (StepValue()) {
+        case 0:
+            // Give the first controller time to settle before the game starts.
+            if (StepTimer() >= 60) StepNextValue();
+            break;
+        case 1:
+            SetResetDisableBy(0, 0);
+            StepNextValue();
+            break;
+        case 2:
+            if (gMain()) StepNextValue();
+            break;
+        case 3:
+            StepSetValue(2);
+            break;
+    }
+    StepUpperLevel();
+}
+
+void gExecPause() { paused = 1; }
+void gExecStart() { paused = 0; }
+int gExecIsPaused() { return paused; }

@@ -1,0 +1,6 @@
+// Font data.
+#pragma once
+#include "zu/zu_types.h"
+
+void GFontDataLoad();
+void GFontDataFree();

@@ -1,0 +1,5 @@
+// Game sound layer.
+#pragma once
+#include "zu/zu_types.h"
+
+void gSoundStopAll();

@@ -1,0 +1,5 @@
+// Code overlay slots.
+#pragma once
+#include "zu/zu_types.h"
+
+void gOverlayUnloadAll();

@@ -1,0 +1,4 @@
+// Scene library set-up.
+#pragma once
+
+void InitMap3D();

@@ -1,0 +1,43 @@
+// The host entry point's command line.
+#include <gtest/gtest.h>
+
+#include "app/app_options.h"
+
+TEST(AppOptions, ParsesEveryOptionAndTheConsoleArguments) {
+    const char* argv[] = {"game", "--disc", "d", "--host", "h", "--card0", "c0", "--card1", "c1",
+                          "--frames", "30", "--pal", "--", "atfile:1.2.3.4,x", "shot"};
+    AppOptions o;
+    std::string error;
+    ASSERT_TRUE(AppParseOptions(15, argv, o, error)) << error;
+    EXPECT_EQ(o.disc_dir, "d");
+    EXPECT_EQ(o.host_dir, "h");
+    EXPECT_EQ(o.card_dir[0], "c0");
+    EXPECT_EQ(o.card_dir[1], "c1");
+    EXPECT_EQ(o.frames, 30);
+    EXPECT_TRUE(o.pal);
+    EXPECT_EQ(o.console_args, (std::vector<std::string>{"atfile:1.2.3.4,x", "shot"}));
+}
+
+TEST(AppOptions, RefusesBadCommandLines) {
+    const char* cases[][3] = {
+        {"game", "--frames", "ten"}, {"game", "--frames", "-1"}, {"game", "--frames", "5x"},
+        {"game", "--colour", "red"}, {"game", "--disc", nullptr},
+    };
+    for (auto& c : cases) {
+        int argc = c[2] ? 3 : 2;
+        AppOptions o;
+        std::string error;
+        EXPECT_FALSE(AppParseOptions(argc, c, o, error)) << c[1];
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(AppOptions, DefaultsRunUntilStopped) {
+    const char* argv[] = {"game"};
+    AppOptions o;
+    std::string error;
+    ASSERT_TRUE(AppParseOptions(1, argv, o, error));
+    EXPECT_EQ(o.frames, -1);
+    EXPECT_FALSE(o.pal);
+    EXPECT_TRUE(o.console_args.empty());
+}

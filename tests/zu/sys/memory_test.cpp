@@ -1,0 +1,101 @@
+// The engine heap: block sizes and alignment, the block list, marks, and the
+// halts on exhaustion and misuse.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "zu/sys/zu_memory.h"
+
+TEST(Heap, BlocksAreAlignedAndSizedInWholeLines) {
+    struct Case {
+        int size;
+        size_t taken;
+    } cases[] = {{0, 128}, {1, 256}, {128, 256}, {129, 384}, {1000, 1152}};
+    for (const Case& c : cases) {
+        size_t before = EeMemInUse();
+        void* p = zuMalloc(c.size);
+        EXPECT_EQ(EeMemInUse() - before, c.taken) << c.size;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 128, 0u);
+        EXPECT_LT(reinterpret_cast<uintptr_t>(p), 0x10000000u) << "fits a 28-bit address";
+        zuFree(p);
+        EXPECT_EQ(EeMemInUse(), before);
+    }
+    void* a = zuMalloc(0);
+    void* b = zuMalloc(0);
+    EXPECT_NE(a, b);
+    zuFree(a);
+    zuFree(b);
+}
+
+TEST(Heap, CountersListAndFreeAll) {
+    zuFreeAll();
+    int peak = zuMemMaxSize();
+    void* a = zuMalloc(100);
+    char* s = zuStrdup("engine");
+    int* z = static_cast<int*>(zuCalloc(10, 4));
+    EXPECT_STREQ(s, "engine");
+    for (int i = 0; i < 10; i++) EXPECT_EQ(z[i], 0);
+    EXPECT_EQ(zuMemBlockCount(), 3);
+    EXPECT_EQ(zuMemSize(), 100 + 7 + 40);
+    EXPECT_GE(zuMemMaxSize(), peak);
+    int max = zuMemMaxSize();
+
+    zuFree(static_cast<char*>(a) + 16);  // interior pointer: ignored
+    zuFree(nullptr);
+    EXPECT_EQ(zuMemBlockCount(), 3);
+    zuFree(s);  // a block in the middle of the list
+    EXPECT_EQ(zuMemBlockCount(), 2);
+    EXPECT_EQ(zuMemSize(), 140);
+
+    zuFreeAll();
+    EXPECT_EQ(zuMemBlockCount(), 0);
+    EXPECT_EQ(zuMemSize(), 0);
+    EXPECT_EQ(zuMemMaxSize(), max) << "the peak spans soft resets";
+    EXPECT_EQ(EeMemInUse(), 0u);
+}
+
+TEST(Heap, MarksAreRecordedAndCounted) {
+    zuFreeAll();
+    zuInitHeap();
+    EXPECT_EQ(zuMemMark(), 0);
+    zuMalloc(8);
+    zuMemPushMark(7);
+    EXPECT_EQ(zuMemMarkLevel(), 1);
+    zuMalloc(8);
+    zuMalloc(8);
+    EXPECT_EQ(zuMemCheckMark(7), 2);
+    EXPECT_EQ(zuMemCheckMark(0), 1);
+    zuMemPrintMark(7);
+    zuMemPopMark();
+    EXPECT_EQ(zuMemMark(), 0);
+    zuMemSetMark(3);
+    zuMalloc(8);
+    EXPECT_EQ(zuMemCheckMark(3), 1);
+    zuInitHeap();
+    EXPECT_EQ(zuMemMark(), 0);
+    EXPECT_EQ(zuMemBlockCount(), 4) << "resetting the marks keeps the blocks";
+    zuFreeAll();
+}
+
+TEST(HeapDeathTest, ExhaustionAndMisuseHalt) {
+    EXPECT_EXIT(zuMalloc(0x7FFFFF00), testing::ExitedWithCode(3), "heap exhausted");
+    EXPECT_EXIT(zuCalloc(0x10000, 0x10001), testing::ExitedWithCode(3), "heap exhausted");
+    EXPECT_EXIT(zuMalloc(-1), testing::ExitedWithCode(3), "heap exhausted");
+    zuInitHeap();
+    EXPECT_EXIT(zuMemPopMark(), testing::ExitedWithCode(3), "mark level");
+    EXPECT_EXIT(zuMemSetMarkLevel(8), testing::ExitedWithCode(3), "mark level");
+    EXPECT_EXIT(
+        {
+            for (int i = 0; i < 8; i++) zuMemPushMark(i);
+        },
+        testing::ExitedWithCode(3), "mark level");
+}
+
+TEST(HeapDeathTest, BlocksBeyondTheRegionAreNotHandedOut) {
+    // Filling the region makes the next allocation halt instead of failing.
+    EXPECT_EXIT(
+        {
+            for (;;) zuMalloc(16 << 20);
+        },
+        testing::ExitedWithCode(3), "heap exhausted");
+}

@@ -1,0 +1,163 @@
+#include "zu/sys/zu_memory.h"
+
+#include <cstring>
+
+#include "zu/libc/zu_libc.h"
+
+namespace {
+
+constexpr int HEADER = 128;
+constexpr int MARK_LEVELS = 8;
+
+// Header at the start of every block; the caller's pointer is header + 128.
+struct Node {
+    EePtr32<Node> prev;
+    EePtr32<Node> next;
+    u32 pc;             // code address of the allocating call
+    int size;           // size the caller asked for
+    int mark;           // allocation mark at the time of the allocation
+    u_char check[108];  // reserved
+};
+static_assert(sizeof(Node) == HEADER);
+
+struct Work {
+    Node* top;
+    int n;
+    int size;
+    int max;
+    int mark_level;
+    int marks[MARK_LEVELS];
+};
+
+Work d;
+
+void* data_of(Node* node) { return reinterpret_cast<u_char*>(node) + HEADER; }
+
+void* alloc_block(int size, void* pc) {
+    // Sizes beyond the heap's reach are exhaustion, as is a negative size.
+    if (size < 0 || size > 0x7FFFFFFF - 2 * HEADER) zuMemPrint();
+    int alloc_size = ((size + HEADER - 1) & ~(HEADER - 1)) + HEADER;
+    Node* node = static_cast<Node*>(EeMemalign(HEADER, static_cast<size_t>(alloc_size)));
+    if (!node) zuMemPrint();
+    node->mark = d.marks[d.mark_level];
+    node->prev.addr = 0;
+    node->next.set(d.top);
+    if (d.top) d.top->prev.set(node);
+    node->size = size;
+    node->pc = static_cast<u32>(reinterpret_cast<uintptr_t>(pc));
+    d.top = node;
+    d.n += 1;
+    d.size += size;
+    if (d.size > d.max) d.max = d.size;
+    SyncDCache(node, reinterpret_cast<u_char*>(node) + alloc_size - 1);
+    return data_of(node);
+}
+
+void check_level(int level, const char* who) {
+    if (level < 0 || level >= MARK_LEVELS) EeHalt("%s: mark level %d outside 0..7", who, level);
+}
+
+}  // namespace
+
+void* zuMalloc(int size) { return alloc_block(size, __builtin_return_address(0)); }
+
+void* zuCalloc(int number, int size) {
+    // The product must not wrap: a caller would get less than it asked for.
+    long long total = static_cast<long long>(number) * size;
+    if (number < 0 || size < 0 || total > 0x7FFFFFFF) {
+        zulibc::printf("zuCalloc: %d x %d bytes overflows\n", number, size);
+        zuMemPrint();
+    }
+    void* p = alloc_block(static_cast<int>(total), __builtin_return_address(0));
+    std::memset(p, 0, static_cast<size_t>(total));
+    SyncDCache(p, static_cast<u_char*>(p) + total);
+    return p;
+}
+
+char* zuStrdup(const char* p) {
+    int len = static_cast<int>(std::strlen(p));
+    char* s = static_cast<char*>(alloc_block(len + 1, __builtin_return_address(0)));
+    std::memcpy(s, p, static_cast<size_t>(len) + 1);
+    return s;
+}
+
+void zuFree(void* ptr) {
+    if (!ptr) return;
+    Node* node = d.top;
+    while (node && data_of(node) != ptr) node = node->next.get();
+    if (!node) return;  // not a live block: ignored
+    SyncDCache(ptr, static_cast<u_char*>(ptr) + node->size);
+    Node* prev = node->prev.get();
+    Node* next = node->next.get();
+    if (prev) prev->next.set(next);
+    else d.top = next;
+    if (next) next->prev.set(prev);
+    d.n -= 1;
+    d.size -= node->size;
+    EeMemFree(node);
+}
+
+void zuFreeAll() {
+    while (d.top) zuFree(data_of(d.top));
+    d.top = nullptr;
+    d.n = 0;
+    d.size = 0;
+}
+
+void zuInitHeap() {
+    d.mark_level = 0;
+    for (int& m : d.marks) m = 0;
+}
+
+int zuMemMark() { return d.marks[d.mark_level]; }
+void zuMemSetMark(int mark) { d.marks[d.mark_level] = mark; }
+int zuMemMarkLevel() { return d.mark_level; }
+
+void zuMemSetMarkLevel(int level) {
+    check_level(level, "zuMemSetMarkLevel");
+    d.mark_level = level;
+}
+
+void zuMemPushMark(int mark) {
+    check_level(d.mark_level + 1, "zuMemPushMark");
+    d.mark_level += 1;
+    d.marks[d.mark_level] = mark;
+}
+
+void zuMemPopMark() {
+    check_level(d.mark_level - 1, "zuMemPopMark");
+    d.mark_level -= 1;
+}
+
+void zuMemPrint() {
+    for (Node* node = d.top; node; node = node->next.get())
+        zulibc::printf("zuMemPrint: pc=%08x, addr=%08x, mark=%d\n", node->pc, EeAddr(data_of(node)), node->mark);
+    EeHalt("zuMemPrint: engine heap exhausted (%d blocks, %d bytes)", d.n, d.size);
+}
+
+void zuMemPrintMark(int mark) {
+    for (Node* node = d.top; node; node = node->next.get())
+        if (node->mark == mark)
+            zulibc::printf("zuMemPrintMark(%d): pc=%08x, addr=%08x, size=%d, mark=%d\n", mark, node->pc,
+                           EeAddr(data_of(node)), node->size, node->mark);
+}
+
+int zuMemCheckMark(int mark) {
+    int count = 0;
+    for (Node* node = d.top; node; node = node->next.get())
+        if (node->mark == mark) count++;
+    return count;
+}
+
+void zuMemDebug() {}
+void zuMemDebug2() {}
+void zuMemCheck() {}
+
+void zuMemDebug3() {
+    for (Node* node = d.top; node; node = node->next.get()) {
+    }
+}
+
+int zuMemBlockCount() { return d.n; }
+int zuMemSize() { return d.size; }
+int zuMemMaxSize() { return d.max; }

@@ -1,0 +1,31 @@
+// Engine heap: 128-byte-aligned blocks tracked in one list so that a soft
+// reset can free everything at once, with an allocation-mark stack.
+#pragma once
+#include "zu/zu_types.h"
+
+void* zuMalloc(int size);
+void* zuCalloc(int number, int size);
+char* zuStrdup(const char* p);
+void zuFree(void* ptr);
+void zuFreeAll();
+void zuInitHeap();
+
+int zuMemMark();
+void zuMemSetMark(int mark);
+int zuMemMarkLevel();
+void zuMemSetMarkLevel(int level);
+void zuMemPushMark(int mark);
+void zuMemPopMark();
+
+[[noreturn]] void zuMemPrint();
+void zuMemPrintMark(int mark);
+int zuMemCheckMark(int mark);
+void zuMemDebug();
+void zuMemDebug2();
+void zuMemDebug3();
+void zuMemCheck();
+
+// Counters of the heap work, for diagnostics and tests.
+int zuMemBlockCount();   // live blocks
+int zuMemSize();         // sum of requested sizes of live blocks
+int zuMemMaxSize();      // highest value the sum has reached since program load

@@ -17,6 +17,7 @@ struct Work {
     int page;
     int vsync_wait;            // 1 while a display switch is pending
     u_int target_vsync_count;  // the blank at which the switch may happen
+    int ipf;                   // vertical blanks per frame
     u_char sync_mode;
     u_char clear_flag;
 };
@@ -27,6 +28,7 @@ Work work;
 
 void zuGraphicInit() {
     work = Work{};
+    work.ipf = 1;
     work.sync_mode = 1;
     work.clear_flag = 1;
 }
@@ -43,7 +45,7 @@ void zuGraphicSwapDoubleBuffer() {
     work.frame += 1;
     work.page ^= 1;
     work.vsync_wait = 1;
-    work.target_vsync_count = VSyncGetCount() + 1;
+    work.target_vsync_count = VSyncGetCount() + static_cast<u_int>(work.ipf);
 }
 
 void zuGraphicWaitVSync() {
@@ -58,3 +60,8 @@ void zuGraphicWaitVSync() {
 }
 
 void zuGraphicSetClearFlag(int f) { work.clear_flag = static_cast<u_char>(f); }
+
+void zuGraphicSetIPF(int n) { work.ipf = n; }
+int zuGraphicIPF() { return work.ipf; }
+int zuGraphicGetIPF() { return work.ipf; }
+int zuGraphicOMode() { return sceGsGetGParam()->sceGsOutMode; }

@@ -8,3 +8,7 @@ void zuGraphicWaitOddField();
 void zuGraphicSwapDoubleBuffer();
 void zuGraphicWaitVSync();
 void zuGraphicSetClearFlag(int f);
+void zuGraphicSetIPF(int n);
+int zuGraphicIPF();
+int zuGraphicGetIPF();
+int zuGraphicOMode();

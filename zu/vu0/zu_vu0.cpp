@@ -53,8 +53,11 @@ void zuVu0ApplyMatrixXYZ0(zuFVec* out, const zuMat* m, const zuFVec* p) {
     *out = Transform4(m, p->x, p->y, p->z, 0.0f);
 }
 
-float zuVu0RotTransPers(zuFVec* out, const zuMat* m, const zuFVec* p) {
-    zuFVec t = Transform4(m, p->x, p->y, p->z, 1.0f);
+namespace {
+
+// Transforms (x, y, z, w), divides x, y, z by the result's w and keeps w.
+float RotTransPers(zuFVec* out, const zuMat* m, const zuFVec* p, float w) {
+    zuFVec t = Transform4(m, p->x, p->y, p->z, w);
     float q = 1.0f / t.w;
     out->x = t.x * q;
     out->y = t.y * q;
@@ -63,15 +66,11 @@ float zuVu0RotTransPers(zuFVec* out, const zuMat* m, const zuFVec* p) {
     return q;
 }
 
-float zuVu0RotTransPersXYZW(zuFVec* out, const zuMat* m, const zuFVec* p) {
-    zuFVec t = Transform4(m, p->x, p->y, p->z, p->w);
-    float q = 1.0f / t.w;
-    out->x = t.x * q;
-    out->y = t.y * q;
-    out->z = t.z * q;
-    out->w = t.w;
-    return q;
-}
+}  // namespace
+
+float zuVu0RotTransPers(zuFVec* out, const zuMat* m, const zuFVec* p) { return RotTransPers(out, m, p, 1.0f); }
+
+float zuVu0RotTransPersXYZW(zuFVec* out, const zuMat* m, const zuFVec* p) { return RotTransPers(out, m, p, p->w); }
 
 void zuVu0AddScaleVector(zuFVec* out, const zuFVec* a, const zuFVec* b, float t) {
     zuFVec r = {a->x + b->x * t, a->y + b->y * t, a->z + b->z * t, a->w + b->w * t};

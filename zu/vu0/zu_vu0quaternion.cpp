@@ -277,7 +277,11 @@ void zuVu0InterQuat(zuQuat* q0, const zuQuat* from, const zuQuat* to, float t) {
     *q0 = Normalize4(Blend(*to, kt, *from, 1.0f - t));
 }
 
-void zuVu0QuatSlerp(zuQuat* q0, const zuQuat* from, const zuQuat* to, float t) {
+namespace {
+
+// Slerp along the shorter arc: a negative dot product turns the target round.
+template <class Weights>
+void SlerpShorter(zuQuat* q0, const zuQuat* from, const zuQuat* to, float t, Weights weights) {
     float c = Dot4(*from, *to);
     float sign = 1.0f;
     if (c < 0.0f) {
@@ -285,20 +289,18 @@ void zuVu0QuatSlerp(zuQuat* q0, const zuQuat* from, const zuQuat* to, float t) {
         sign = -1.0f;
     }
     float k0, k1;
-    SlerpWeights(c, t, &k0, &k1);
+    weights(c, t, &k0, &k1);
     *q0 = Blend(*from, k0, *to, k1 * sign);
 }
 
+}  // namespace
+
+void zuVu0QuatSlerp(zuQuat* q0, const zuQuat* from, const zuQuat* to, float t) {
+    SlerpShorter(q0, from, to, t, SlerpWeights);
+}
+
 void zuVu0QuatSlerpFast(zuQuat* q0, const zuQuat* from, const zuQuat* to, float t) {
-    float c = Dot4(*from, *to);
-    float sign = 1.0f;
-    if (c < 0.0f) {
-        c = -c;
-        sign = -1.0f;
-    }
-    float k0, k1;
-    SlerpWeightsFast(c, t, &k0, &k1);
-    *q0 = Blend(*from, k0, *to, k1 * sign);
+    SlerpShorter(q0, from, to, t, SlerpWeightsFast);
 }
 
 void zuVu0QuatSlerp2(zuQuat* q0, const zuQuat* from, const zuQuat* to, float t) {

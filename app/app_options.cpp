@@ -5,11 +5,12 @@
 #include <cstring>
 
 const char* AppUsage() {
-    return "usage: game [--disc DIR] [--host DIR] [--card0 DIR] [--card1 DIR] [--frames N] [--pal]\n"
+    return "usage: game [--disc DIR] [--host DIR] [--card0 DIR] [--card1 DIR] [--pad FILE] [--frames N] [--pal]\n"
            "            [-- console arguments...]\n"
            "  --disc DIR    directory holding the disc's files (filedata.bin)\n"
            "  --host DIR    directory that stands in for the development host\n"
            "  --card0 DIR   memory card in slot 0 (likewise --card1)\n"
+           "  --pad FILE    controller input script (docs/pad-script.md)\n"
            "  --frames N    stop after N displayed frames\n"
            "  --pal         run the display clock at 50 Hz\n"
            "  --help        print this text\n";
@@ -41,6 +42,8 @@ bool AppParseOptions(int argc, const char* const* argv, AppOptions& options, std
             if (!value(options.card_dir[0])) return false;
         } else if (std::strcmp(arg, "--card1") == 0) {
             if (!value(options.card_dir[1])) return false;
+        } else if (std::strcmp(arg, "--pad") == 0) {
+            if (!value(options.pad_script)) return false;
         } else if (std::strcmp(arg, "--frames") == 0) {
             std::string text;
             if (!value(text)) return false;

@@ -7,6 +7,7 @@ struct AppOptions {
     std::string disc_dir;
     std::string host_dir;
     std::string card_dir[2];
+    std::string pad_script;   // controller input script; empty: no controller plugged in
     long frames = -1;   // -1: run until stopped
     bool pal = false;
     bool help = false;

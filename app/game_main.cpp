@@ -9,10 +9,12 @@
 
 #include "app/app_options.h"
 #include "platform/cdvd/cd_host_dirs.h"
+#include "platform/cdvd/cd_packfile.h"
 #include "platform/ee/ee_addr.h"
 #include "platform/ee/ee_kernel.h"
 #include "platform/gs/gs_lib.h"
 #include "platform/mc/mc_host_dirs.h"
+#include "platform/pad/libpad.h"
 #include "src/sys/s_main.h"
 
 namespace {
@@ -59,6 +61,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "game: packed data file '%s' is missing\n", packed.c_str());
         return 2;
     }
+    // The console carried the packed files' table compiled in; here it lies
+    // beside the packed data file and must describe exactly that file.
+    if (!CdPackLoadTable(options.disc_dir, error)) {
+        std::fprintf(stderr, "game: %s\n", error.c_str());
+        return 2;
+    }
     for (const std::string* dir : {&options.host_dir, &options.card_dir[0], &options.card_dir[1]}) {
         if (!dir->empty() && !is_dir(*dir)) {
             std::fprintf(stderr, "game: directory '%s' does not exist\n", dir->c_str());
@@ -70,6 +78,15 @@ int main(int argc, char** argv) {
     CdHostSetHostDir(options.host_dir);
     McHostSetSlotDir(0, options.card_dir[0]);
     McHostSetSlotDir(1, options.card_dir[1]);
+    if (!options.pad_script.empty()) {
+        // The script's vertical blank 0 is the first of the run.
+        PadScript script;
+        if (!PadScriptLoadFile(options.pad_script, script, error)) {
+            std::fprintf(stderr, "game: %s\n", error.c_str());
+            return 2;
+        }
+        PadHostSetScript(script, 0);
+    }
 
     // The console arguments become the system's argv.
     std::vector<char*> console_argv;

@@ -1,11 +1,10 @@
-// Builds a small demo disc directory for the game: the packed data file
-// "filedata.bin" (empty until files are packed into it).
-#include <sys/stat.h>
-
-#include <cerrno>
+// Builds the demo disc directory the game runs on: the packed data file
+// "filedata.bin" with the sixteen files the engine names itself, and its file
+// table "filedata.tbl".
 #include <cstdio>
-#include <cstring>
 #include <string>
+
+#include "platform/cdvd/cd_packfile.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -13,17 +12,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string dir = argv[1];
-    if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) {
-        std::fprintf(stderr, "mkdemodisc: cannot create '%s': %s\n", dir.c_str(), std::strerror(errno));
+    std::string error;
+    if (!CdPackWriteDemoDisc(dir, error)) {
+        std::fprintf(stderr, "mkdemodisc: %s\n", error.c_str());
         return 1;
     }
-    std::string path = dir + "/filedata.bin";
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        std::fprintf(stderr, "mkdemodisc: cannot write '%s': %s\n", path.c_str(), std::strerror(errno));
-        return 1;
-    }
-    std::fclose(f);
-    std::printf("mkdemodisc: wrote %s\n", path.c_str());
+    std::printf("mkdemodisc: wrote %s/%s and %s/%s\n", dir.c_str(), CD_PACK_DATA_NAME, dir.c_str(),
+                CD_PACK_TABLE_NAME);
     return 0;
 }

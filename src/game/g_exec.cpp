@@ -3,6 +3,7 @@
 #include "src/game/g_main.h"
 #include "src/sys/s_misc.h"
 #include "src/sys/s_step.h"
+#include "zu/pad/zu_libpad.h"
 
 // The update runs the game's main step machine; the scene, effect and sound
 // updates around it come with their layers.
@@ -24,7 +25,7 @@ void MainStep() {
     switch (StepValue()) {
         case 0:
             // Give the first controller time to settle before the game starts.
-            if (StepTimer() >= 60) StepNextValue();
+            if (zuPadGetStable(0) || StepTimer() >= 60) StepNextValue();
             break;
         case 1:
             SetResetDisableBy(0, 0);

@@ -12,6 +12,7 @@
 #include "src/sys/s_main.h"
 #include "src/sys/s_memory.h"
 #include "src/sys/s_misc.h"
+#include "src/sys/s_pad.h"
 #include "src/sys/s_post_ot_func.h"
 #include "src/sys/s_reset_func.h"
 #include "src/sys/s_step.h"
@@ -69,6 +70,7 @@ TEST(StepDeathTest, LevelsOutsideTheCountersHalt) {
 }
 
 TEST(VSyncCallback, RunAtEachBlankInOrderAndDetachKeepsOrder) {
+    PadQuit();  // the pad library keeps kernel objects across soft resets
     EeKernelShutdown();
     EeKernelInit();
     VSyncCallbackInit();

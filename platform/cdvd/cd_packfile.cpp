@@ -1,0 +1,172 @@
+#include "platform/cdvd/cd_packfile.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kSector = 2048;
+constexpr char kMagic[4] = {'Z', 'F', 'T', '1'};
+
+std::vector<uint64_t> loaded;
+
+void put32(unsigned char* p, uint32_t v) {
+    for (int i = 0; i < 4; i++) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+uint32_t get32(const unsigned char* p) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; i++) v |= static_cast<uint32_t>(p[i]) << (8 * i);
+    return v;
+}
+void put64(unsigned char* p, uint64_t v) {
+    for (int i = 0; i < 8; i++) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+uint64_t get64(const unsigned char* p) {
+    uint64_t v = 0;
+    for (int i = 0; i < 8; i++) v |= static_cast<uint64_t>(p[i]) << (8 * i);
+    return v;
+}
+
+bool write_file(const std::string& path, const std::vector<unsigned char>& bytes, std::string& error) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        error = "cannot write '" + path + "': " + std::strerror(errno);
+        return false;
+    }
+    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok) error = "cannot write '" + path + "'";
+    return ok;
+}
+
+}  // namespace
+
+uint32_t CdPackNumber(int data_id) { return static_cast<uint32_t>(data_id + 1 + data_id / 7); }
+
+uint64_t CdPackRecord(uint32_t number, uint32_t sector, uint32_t size) {
+    return (uint64_t{number} & 0xFFFF) | (uint64_t{sector & 0xFFFFFF} << 16) | (uint64_t{size & 0xFFFFFF} << 40);
+}
+
+bool CdPackWrite(const std::string& dir, const std::vector<CdPackEntry>& files, std::string& error) {
+    if (files.size() > static_cast<size_t>(CD_PACK_MAX_FILES)) {
+        error = "too many files (" + std::to_string(files.size()) + ", at most " +
+                std::to_string(CD_PACK_MAX_FILES) + ")";
+        return false;
+    }
+    std::vector<unsigned char> data;
+    std::vector<unsigned char> table(sizeof(CdPackTableHeader) + 8 * files.size());
+    uint64_t sector = 0;
+    for (size_t i = 0; i < files.size(); i++) {
+        uint64_t size = (files[i].bytes.size() + kSector - 1) / kSector;
+        if (sector + size > CD_PACK_MAX_SECTORS) {
+            error = "the packed data file would exceed " + std::to_string(CD_PACK_MAX_SECTORS) + " sectors";
+            return false;
+        }
+        put64(&table[sizeof(CdPackTableHeader) + 8 * i],
+              CdPackRecord(CdPackNumber(static_cast<int>(i)), static_cast<uint32_t>(sector),
+                           static_cast<uint32_t>(size)));
+        data.insert(data.end(), files[i].bytes.begin(), files[i].bytes.end());
+        data.resize(static_cast<size_t>((sector + size) * kSector), 0);
+        sector += size;
+    }
+    std::memcpy(&table[0], kMagic, 4);
+    put32(&table[4], static_cast<uint32_t>(files.size()));
+    put32(&table[8], static_cast<uint32_t>(sector));
+    put32(&table[12], 0);
+    return write_file(dir + "/" + CD_PACK_DATA_NAME, data, error) &&
+           write_file(dir + "/" + CD_PACK_TABLE_NAME, table, error);
+}
+
+bool CdPackLoadTable(const std::string& dir, std::string& error) {
+    loaded.clear();
+    std::string table_path = dir + "/" + CD_PACK_TABLE_NAME;
+    std::string data_path = dir + "/" + CD_PACK_DATA_NAME;
+    std::FILE* f = std::fopen(table_path.c_str(), "rb");
+    if (!f) {
+        error = "file table '" + table_path + "' is missing";
+        return false;
+    }
+    std::vector<unsigned char> bytes;
+    unsigned char buf[4096];
+    size_t n;
+    const size_t limit = sizeof(CdPackTableHeader) + 8 * static_cast<size_t>(CD_PACK_MAX_FILES);
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && bytes.size() <= limit) bytes.insert(bytes.end(), buf, buf + n);
+    std::fclose(f);
+    auto damaged = [&](const std::string& why) {
+        error = "file table '" + table_path + "' is damaged: " + why;
+        return false;
+    };
+    if (bytes.size() < sizeof(CdPackTableHeader) || std::memcmp(bytes.data(), kMagic, 4) != 0)
+        return damaged("no table header");
+    uint32_t count = get32(&bytes[4]);
+    uint32_t total = get32(&bytes[8]);
+    if (count > static_cast<uint32_t>(CD_PACK_MAX_FILES)) return damaged(std::to_string(count) + " records");
+    if (bytes.size() != sizeof(CdPackTableHeader) + 8 * static_cast<size_t>(count))
+        return damaged("its length does not fit its record count");
+    std::vector<uint64_t> records(count);
+    uint64_t sector = 0;
+    for (uint32_t i = 0; i < count; i++) {
+        uint64_t r = get64(&bytes[sizeof(CdPackTableHeader) + 8 * i]);
+        uint32_t number = static_cast<uint32_t>(r & 0xFFFF);
+        uint64_t first = (r >> 16) & 0xFFFFFF;
+        uint64_t size = r >> 40;
+        if (number != CdPackNumber(static_cast<int>(i)))
+            return damaged("record " + std::to_string(i) + " has file number " + std::to_string(number));
+        if (first != sector)
+            return damaged("record " + std::to_string(i) + " does not start where the one before it ends");
+        sector += size;
+        records[i] = r;
+    }
+    if (sector != total) return damaged("its records do not add up to its sector count");
+    struct stat st;
+    if (stat(data_path.c_str(), &st) != 0) {
+        error = "packed data file '" + data_path + "' is missing";
+        return false;
+    }
+    uint64_t have = (static_cast<uint64_t>(st.st_size) + kSector - 1) / kSector;
+    if (have != sector) {
+        error = "file table '" + table_path + "' does not match '" + data_path + "': its files take " +
+                std::to_string(sector) + " sectors, the packed data file has " + std::to_string(have);
+        return false;
+    }
+    loaded = std::move(records);
+    return true;
+}
+
+const std::vector<uint64_t>& CdPackTable() { return loaded; }
+
+void CdPackClearTable() { loaded.clear(); }
+
+bool CdPackWriteDemoDisc(const std::string& dir, std::string& error) {
+    if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) {
+        error = "cannot create '" + dir + "': " + std::strerror(errno);
+        return false;
+    }
+    static const char* const names[] = {
+        "SYSTEM.CNF",      "EEDIT.BIN",      "EEDIT_DATA.BIN",    "VIEWER.BIN",
+        "VIEWER_DATA.BIN", "MIDLEDIT.BIN",   "MIDLEDIT_DATA.BIN", "SLGMAPEDIT.BIN",
+        "SLGMAPEDIT_DATA.BIN", "MODEL_TEX.DAR", "FONTDATA.DAR",   "SCREEN_MODE.DAR",
+        "LOADING.DAR",     "TOLMAR_LOGO.DAR", "TITLE.DAR",        "GAMEOVER.DAR"};
+    std::vector<CdPackEntry> files;
+    for (int i = 0; i < 16; i++) {
+        CdPackEntry e;
+        e.name = names[i];
+        if (i == 0) {
+            const char text[] = "BOOT2 = cdrom0:\\DEMO.ELF;1\r\nVER = 1.00\r\nVMODE = NTSC\r\n";
+            e.bytes.assign(text, text + sizeof text - 1);
+        } else if (i != 6) {
+            // Sizes from a few bytes to a few sectors; data id 6 stays empty.
+            size_t size = 700u * static_cast<size_t>(i * i) + 13u;
+            uint32_t x = 0x9E3779B9u * static_cast<uint32_t>(i);
+            for (size_t k = 0; k < size; k++) {
+                x = x * 1664525u + 1013904223u;
+                e.bytes.push_back(static_cast<unsigned char>(x >> 24));
+            }
+        }
+        files.push_back(std::move(e));
+    }
+    return CdPackWrite(dir, files, error);
+}

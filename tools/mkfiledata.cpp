@@ -1,0 +1,76 @@
+// Packs files into a disc directory's packed data file: the files, in the
+// order given (data ids 0, 1, ...), go back to back into DIR/filedata.bin and
+// their sector records into DIR/filedata.tbl.
+//
+//   mkfiledata DIR FILE...
+//   mkfiledata DIR @LIST      LIST names one file per line
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/cdvd/cd_packfile.h"
+
+namespace {
+
+bool read_file(const std::string& path, std::vector<unsigned char>& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read '" + path + "'";
+        return false;
+    }
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: mkfiledata DIR FILE...\n       mkfiledata DIR @LIST\n");
+        return 2;
+    }
+    std::string dir = argv[1];
+    std::vector<std::string> paths;
+    for (int i = 2; i < argc; i++) {
+        if (argv[i][0] != '@') {
+            paths.emplace_back(argv[i]);
+            continue;
+        }
+        std::ifstream list(argv[i] + 1);
+        if (!list) {
+            std::fprintf(stderr, "mkfiledata: cannot read list '%s'\n", argv[i] + 1);
+            return 1;
+        }
+        for (std::string line; std::getline(list, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (!line.empty()) paths.push_back(line);
+        }
+    }
+    std::vector<CdPackEntry> files;
+    std::string error;
+    for (const std::string& p : paths) {
+        CdPackEntry e;
+        e.name = p;
+        if (!read_file(p, e.bytes, error)) {
+            std::fprintf(stderr, "mkfiledata: %s\n", error.c_str());
+            return 1;
+        }
+        files.push_back(std::move(e));
+    }
+    if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) {
+        std::fprintf(stderr, "mkfiledata: cannot create '%s': %s\n", dir.c_str(), std::strerror(errno));
+        return 1;
+    }
+    if (!CdPackWrite(dir, files, error)) {
+        std::fprintf(stderr, "mkfiledata: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("mkfiledata: packed %zu files into %s/%s\n", files.size(), dir.c_str(), CD_PACK_DATA_NAME);
+    return 0;
+}

@@ -1,0 +1,957 @@
+#include "platform/mc/mc_card.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <vector>
+
+#include "platform/ee/ee_kernel.h"
+#include "platform/mc/mc_host_dirs.h"
+
+namespace {
+
+constexpr size_t NAME_MAX_LEN = 31;      // EntryName holds 31 characters and the NUL
+constexpr int64_t CLUSTER = 1024;
+constexpr int DEFAULT_CAPACITY = 8000;
+constexpr int MAX_FILES = 8;
+constexpr int MAX_DEPTH = 32;
+constexpr const char* INDEX_NAME = ".mccard";
+constexpr const char* INDEX_TEMP = ".mccard.new";
+constexpr const char* STAGE_PREFIX = ".mcw";
+constexpr const char* INDEX_MAGIC = "mccard 1";
+constexpr const char* ROOT_KEY = ".";    // index key of the root directory
+
+constexpr unsigned short ATTR_FILE_DEFAULT = MC_ATTR_EXISTS | MC_ATTR_FILE | MC_ATTR_READ | MC_ATTR_WRITE | MC_ATTR_EXEC;
+constexpr unsigned short ATTR_DIR_DEFAULT = MC_ATTR_EXISTS | MC_ATTR_SUBDIR | MC_ATTR_READ | MC_ATTR_WRITE | MC_ATTR_EXEC;
+constexpr sceMcStDateTime DEFAULT_CLOCK = {0, 0, 0, 12, 1, 1, 2001};
+
+// A descriptor of the host: closed when it goes out of scope.
+class HostFd {
+public:
+    explicit HostFd(int fd = -1) : fd_(fd) {}
+    ~HostFd() {
+        if (fd_ >= 0) close(fd_);
+    }
+    HostFd(const HostFd&) = delete;
+    HostFd& operator=(const HostFd&) = delete;
+    int get() const { return fd_; }
+    int release() {
+        int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    bool ok() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+enum Kind { K_NONE, K_FILE, K_DIR, K_OTHER };
+
+struct Child {
+    std::string name;
+    Kind kind;
+    int64_t size;
+};
+
+struct IndexEntry {
+    std::string path;   // "DIR" or "DIR/FILE"; ROOT_KEY for the root
+    unsigned short attr;
+    sceMcStDateTime create;
+    sceMcStDateTime modify;
+};
+
+struct Index {
+    std::vector<IndexEntry> e;
+    int find(const std::string& path) const {
+        for (size_t i = 0; i < e.size(); i++)
+            if (e[i].path == path) return static_cast<int>(i);
+        return -1;
+    }
+};
+
+struct File {
+    bool used = false;
+    bool dead = false;      // the card went away; only a close is left to do
+    int slot = 0;
+    std::string path;       // card path, "DIR/FILE"
+    std::string dir;        // its directory, "DIR" ("" for the root)
+    std::string leaf;
+    std::string temp;       // staged copy beside the file (writes only)
+    int mode = 0;
+    int fd = -1;            // the file (reads) or its staged copy (writes)
+    int dirfd = -1;         // directory the staged copy replaces the file in
+    bool write = false;
+    bool is_new = false;
+    int64_t committed = 0;  // size on the card when opened
+    int64_t staged = 0;     // size the close will leave
+    int64_t pos = 0;
+};
+
+struct CardWork {
+    int capacity[2] = {DEFAULT_CAPACITY, DEFAULT_CAPACITY};
+    File files[MAX_FILES];
+    sceMcStDateTime clock = DEFAULT_CLOCK;
+    int64_t clock_set_at = 0;
+};
+
+CardWork w;
+
+// ---- Names ------------------------------------------------------------------------
+
+bool valid_name(const std::string& s, bool pattern) {
+    if (s.empty() || s.size() > NAME_MAX_LEN) return false;
+    if (s[0] == '.') return false;
+    if (s.find("..") != std::string::npos) return false;
+    for (unsigned char c : s) {
+        if (c < 0x20 || c == 0x7F || c == '/' || c == '\\') return false;
+        if (!pattern && (c == '*' || c == '?')) return false;
+    }
+    return true;
+}
+
+bool reserved_name(const std::string& s) {
+    return s == INDEX_NAME || s == INDEX_TEMP || s.rfind(STAGE_PREFIX, 0) == 0;
+}
+
+// Splits a card path into names (empty components are skipped, so a leading
+// '/' is allowed); false when any name is refused.
+bool split_path(const std::string& path, std::vector<std::string>& names, bool pattern_last) {
+    names.clear();
+    size_t i = 0;
+    while (i <= path.size()) {
+        size_t j = path.find('/', i);
+        if (j == std::string::npos) j = path.size();
+        if (j > i) names.push_back(path.substr(i, j - i));
+        i = j + 1;
+    }
+    for (size_t k = 0; k < names.size(); k++)
+        if (!valid_name(names[k], pattern_last && k + 1 == names.size())) return false;
+    return true;
+}
+
+std::string join(const std::vector<std::string>& names, size_t count) {
+    std::string out;
+    for (size_t k = 0; k < count && k < names.size(); k++) {
+        if (!out.empty()) out += '/';
+        out += names[k];
+    }
+    return out;
+}
+
+std::string child_path(const std::string& dir, const std::string& name) { return dir.empty() ? name : dir + "/" + name; }
+
+bool wildcard_match(const char* p, const char* s) {
+    const char* star = nullptr;
+    const char* resume = nullptr;
+    while (*s) {
+        if (*p == '*') {
+            star = p++;
+            resume = s;
+        } else if (*p == '?' || *p == *s) {
+            p++;
+            s++;
+        } else if (star) {
+            p = star + 1;
+            s = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (*p == '*') p++;
+    return *p == 0;
+}
+
+// ---- Host directories ----------------------------------------------------------------
+
+int open_root(int slot, int* err) {
+    const std::string& dir = McHostSlotDir(slot);
+    int fd = dir.empty() ? -1 : open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) *err = MC_RES_NOCARD;
+    return fd;
+}
+
+// The directory named by the first `count` names, never through a link.
+int open_subdir(int root, const std::vector<std::string>& names, size_t count, int* err) {
+    int cur = openat(root, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (cur < 0) {
+        *err = MC_RES_NOCARD;
+        return -1;
+    }
+    for (size_t k = 0; k < count; k++) {
+        int next = openat(cur, names[k].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        int e = errno;
+        close(cur);
+        if (next < 0) {
+            *err = e == ENOENT ? MC_RES_NOENTRY : MC_RES_BROKEN;
+            return -1;
+        }
+        cur = next;
+    }
+    return cur;
+}
+
+Kind kind_at(int dirfd, const std::string& name, int64_t* size = nullptr) {
+    struct stat st;
+    if (fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return K_NONE;
+    if (S_ISREG(st.st_mode)) {
+        if (size) *size = st.st_size;
+        return K_FILE;
+    }
+    return S_ISDIR(st.st_mode) ? K_DIR : K_OTHER;
+}
+
+// Every host name of a directory except "." and "..".
+std::vector<std::string> host_names(int dirfd) {
+    std::vector<std::string> out;
+    int fd = openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return out;
+    DIR* d = fdopendir(fd);
+    if (!d) {
+        close(fd);
+        return out;
+    }
+    while (struct dirent* e = readdir(d)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        out.emplace_back(e->d_name);
+    }
+    closedir(d);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The card entries of a directory: plain files and directories with card names.
+std::vector<Child> host_children(int dirfd) {
+    std::vector<Child> out;
+    for (const std::string& name : host_names(dirfd)) {
+        if (!valid_name(name, false)) continue;
+        int64_t size = 0;
+        Kind k = kind_at(dirfd, name, &size);
+        if (k == K_FILE || k == K_DIR) out.push_back({name, k, k == K_FILE ? size : 0});
+    }
+    return out;
+}
+
+int child_count(int dirfd, const std::string& name) {
+    HostFd sub(openat(dirfd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    return sub.ok() ? static_cast<int>(host_children(sub.get()).size()) : 0;
+}
+
+// ---- Index ----------------------------------------------------------------------------
+
+bool index_load(int root, Index& ix) {
+    ix.e.clear();
+    HostFd fd(openat(root, INDEX_NAME, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.ok()) return false;
+    std::string text;
+    char buf[4096];
+    for (;;) {
+        ssize_t n = read(fd.get(), buf, sizeof buf);
+        if (n <= 0) break;
+        text.append(buf, static_cast<size_t>(n));
+    }
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(pos, end - pos);
+        pos = end + 1;
+        unsigned a, y1, mo1, d1, h1, mi1, s1, y2, mo2, d2, h2, mi2, s2;
+        int n = 0;
+        if (std::sscanf(line.c_str(), "e %x %u-%u-%u %u:%u:%u %u-%u-%u %u:%u:%u %n", &a, &y1, &mo1, &d1, &h1, &mi1, &s1,
+                        &y2, &mo2, &d2, &h2, &mi2, &s2, &n) != 13 ||
+            n <= 0)
+            continue;
+        std::string path = line.substr(static_cast<size_t>(n));
+        std::vector<std::string> names;
+        if (path != ROOT_KEY && (!split_path(path, names, false) || names.empty() || join(names, names.size()) != path))
+            continue;
+        IndexEntry e;
+        e.path = path;
+        e.attr = static_cast<unsigned short>(a);
+        e.create = {0, static_cast<unsigned char>(s1), static_cast<unsigned char>(mi1), static_cast<unsigned char>(h1),
+                    static_cast<unsigned char>(d1), static_cast<unsigned char>(mo1), static_cast<unsigned short>(y1)};
+        e.modify = {0, static_cast<unsigned char>(s2), static_cast<unsigned char>(mi2), static_cast<unsigned char>(h2),
+                    static_cast<unsigned char>(d2), static_cast<unsigned char>(mo2), static_cast<unsigned short>(y2)};
+        if (ix.find(path) < 0) ix.e.push_back(e);
+    }
+    return true;
+}
+
+std::string date_text(const sceMcStDateTime& t) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04u-%02u-%02u %02u:%02u:%02u", t.Year, t.Month, t.Day, t.Hour, t.Min, t.Sec);
+    return buf;
+}
+
+bool write_all(int fd, const void* data, size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = write(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Written beside the index and renamed over it, so a crash leaves the old
+// index or the new one, never a part of one.
+bool index_save(int root, const Index& ix) {
+    std::string text = std::string(INDEX_MAGIC) + "\n";
+    for (const IndexEntry& e : ix.e) {
+        char attr[8];
+        std::snprintf(attr, sizeof attr, "%04x", e.attr);
+        text += "e " + std::string(attr) + " " + date_text(e.create) + " " + date_text(e.modify) + " " + e.path + "\n";
+    }
+    HostFd fd(openat(root, INDEX_TEMP, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!fd.ok()) return false;
+    if (!write_all(fd.get(), text.data(), text.size()) || fsync(fd.get()) != 0) {
+        unlinkat(root, INDEX_TEMP, 0);
+        return false;
+    }
+    close(fd.release());
+    return renameat(root, INDEX_TEMP, root, INDEX_NAME) == 0;
+}
+
+unsigned short attr_of(const Index& ix, const std::string& path, bool dir) {
+    int i = ix.find(path);
+    unsigned short kind = dir ? MC_ATTR_SUBDIR : MC_ATTR_FILE;
+    if (i < 0) return dir ? ATTR_DIR_DEFAULT : ATTR_FILE_DEFAULT;
+    return static_cast<unsigned short>((ix.e[i].attr & ~(MC_ATTR_FILE | MC_ATTR_SUBDIR)) | kind | MC_ATTR_EXISTS);
+}
+
+void index_add(Index& ix, const std::string& path, unsigned short attr) {
+    sceMcStDateTime now = McCardNow();
+    int i = ix.find(path);
+    if (i >= 0) ix.e.erase(ix.e.begin() + i);
+    ix.e.push_back({path, attr, now, now});
+}
+
+void index_erase_tree(Index& ix, const std::string& path) {
+    std::string prefix = path + "/";
+    ix.e.erase(std::remove_if(ix.e.begin(), ix.e.end(),
+                              [&](const IndexEntry& e) { return e.path == path || e.path.rfind(prefix, 0) == 0; }),
+               ix.e.end());
+}
+
+// Card entries of a directory in card order: indexed entries as the index
+// lists them (creation order), then entries the index does not know, by name.
+std::vector<Child> ordered_children(int dirfd, const std::string& rel, const Index& ix) {
+    std::vector<Child> kids = host_children(dirfd);
+    auto key = [&](const Child& c) {
+        int i = ix.find(child_path(rel, c.name));
+        return i < 0 ? INT_MAX : i;
+    };
+    std::stable_sort(kids.begin(), kids.end(), [&](const Child& a, const Child& b) { return key(a) < key(b); });
+    return kids;
+}
+
+// ---- Space ------------------------------------------------------------------------------
+
+int64_t clusters_of(int64_t bytes) { return (bytes + CLUSTER - 1) / CLUSTER; }
+
+struct Usage {
+    std::map<std::string, int64_t> entries;   // per directory, "." and ".." included
+    int64_t file_clusters = 0;
+};
+
+void walk_usage(int dirfd, const std::string& rel, Usage& u, int depth) {
+    std::vector<Child> kids = host_children(dirfd);
+    u.entries[rel] += 2 + static_cast<int64_t>(kids.size());
+    for (const Child& c : kids) {
+        if (c.kind == K_FILE) {
+            u.file_clusters += clusters_of(c.size);
+        } else if (depth < MAX_DEPTH) {
+            HostFd sub(openat(dirfd, c.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (sub.ok()) walk_usage(sub.get(), child_path(rel, c.name), u, depth + 1);
+        }
+    }
+}
+
+// Directories take one cluster per two entries, files whole clusters; open
+// writes count with the size and the entry their close will leave.
+Usage card_usage(int slot, int root) {
+    Usage u;
+    walk_usage(root, "", u, 0);
+    for (const File& f : w.files) {
+        if (!f.used || f.dead || f.slot != slot || !f.write) continue;
+        if (f.is_new) u.entries[f.dir] += 1;
+        u.file_clusters += clusters_of(f.staged) - clusters_of(f.committed);
+    }
+    return u;
+}
+
+int64_t used_clusters(const Usage& u) {
+    int64_t used = u.file_clusters;
+    for (const auto& [dir, n] : u.entries) used += (n + 1) / 2;
+    return used;
+}
+
+int64_t free_clusters(int slot, const Usage& u) { return std::max<int64_t>(w.capacity[slot & 1] - used_clusters(u), 0); }
+
+// ---- Whole-card walks -----------------------------------------------------------------
+
+// A card holds card entries and this layer's own files only; anything else
+// (links, devices, other names) is not the card's to destroy.
+bool card_tree_ok(int dirfd, int depth) {
+    for (const std::string& name : host_names(dirfd)) {
+        Kind k = kind_at(dirfd, name);
+        if (reserved_name(name) && k == K_FILE) continue;
+        if (!valid_name(name, false)) return false;
+        if (k == K_FILE) continue;
+        if (k != K_DIR || depth >= MAX_DEPTH) return false;
+        HostFd sub(openat(dirfd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!sub.ok() || !card_tree_ok(sub.get(), depth + 1)) return false;
+    }
+    return true;
+}
+
+void remove_tree_contents(int dirfd) {
+    for (const std::string& name : host_names(dirfd)) {
+        if (kind_at(dirfd, name) == K_DIR) {
+            HostFd sub(openat(dirfd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (sub.ok()) remove_tree_contents(sub.get());
+            unlinkat(dirfd, name.c_str(), AT_REMOVEDIR);
+        } else {
+            unlinkat(dirfd, name.c_str(), 0);
+        }
+    }
+}
+
+bool temp_owned(int slot, const std::string& dir, const std::string& name) {
+    for (const File& f : w.files)
+        if (f.used && !f.dead && f.write && f.slot == slot && f.dir == dir && f.temp == name) return true;
+    return false;
+}
+
+void clean_temps(int slot, int dirfd, const std::string& rel, int depth) {
+    for (const std::string& name : host_names(dirfd)) {
+        Kind k = kind_at(dirfd, name);
+        if (k == K_FILE && name.rfind(STAGE_PREFIX, 0) == 0 && !temp_owned(slot, rel, name)) {
+            unlinkat(dirfd, name.c_str(), 0);
+        } else if (k == K_DIR && valid_name(name, false) && depth < MAX_DEPTH) {
+            HostFd sub(openat(dirfd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (sub.ok()) clean_temps(slot, sub.get(), child_path(rel, name), depth + 1);
+        }
+    }
+    if (rel.empty()) unlinkat(dirfd, INDEX_TEMP, 0);
+}
+
+bool busy_under(int slot, const std::string& path) {
+    std::string prefix = path + "/";
+    for (const File& f : w.files)
+        if (f.used && !f.dead && f.slot == slot && (f.path == path || f.path.rfind(prefix, 0) == 0)) return true;
+    return false;
+}
+
+File* file_of(int fd) {
+    if (fd < 0 || fd >= MAX_FILES || !w.files[fd].used) return nullptr;
+    return &w.files[fd];
+}
+
+void discard(File& f) {
+    if (f.fd >= 0) close(f.fd);
+    if (f.write && f.dirfd >= 0 && !f.temp.empty()) unlinkat(f.dirfd, f.temp.c_str(), 0);
+    if (f.dirfd >= 0) close(f.dirfd);
+    f.fd = -1;
+    f.dirfd = -1;
+}
+
+void fill_entry(sceMcTblGetDir& t, const std::string& name, bool dir, int64_t size, const Index& ix,
+                const std::string& key) {
+    std::memset(&t, 0, sizeof t);
+    int i = ix.find(key);
+    if (i >= 0) {
+        t._Create = ix.e[i].create;
+        t._Modify = ix.e[i].modify;
+    }
+    t.AttrFile = attr_of(ix, key, dir);
+    t.FileSizeByte = static_cast<unsigned int>(std::min<int64_t>(size, UINT_MAX));
+    std::memcpy(t.EntryName, name.data(), std::min(name.size(), sizeof t.EntryName - 1));
+}
+
+// A path taken apart: the root and the parent directory held open, the
+// whole card path, its directory and its last name.
+struct Target {
+    int root = -1;
+    int dir = -1;
+    std::vector<std::string> names;
+    std::string rel;
+    std::string parent;
+    std::string leaf;
+    Target() = default;
+    Target(const Target&) = delete;
+    Target& operator=(const Target&) = delete;
+    ~Target() {
+        if (dir >= 0) close(dir);
+        if (root >= 0) close(root);
+    }
+    int release_dir() {
+        int d = dir;
+        dir = -1;
+        return d;
+    }
+};
+
+int resolve(int slot, const std::string& path, Target& t) {
+    if (!split_path(path, t.names, false) || t.names.empty()) return MC_RES_NOENTRY;
+    int err = 0;
+    t.root = open_root(slot, &err);
+    if (t.root < 0) return err;
+    t.dir = open_subdir(t.root, t.names, t.names.size() - 1, &err);
+    if (t.dir < 0) return err;
+    t.rel = join(t.names, t.names.size());
+    t.parent = join(t.names, t.names.size() - 1);
+    t.leaf = t.names.back();
+    return MC_RES_OK;
+}
+
+}  // namespace
+
+// ---- Probe, clock, capacity -----------------------------------------------------------
+
+McCardProbe McCardProbeSlot(int slot) {
+    McCardProbe p{false, false, 0, 0};
+    const std::string& dir = McHostSlotDir(slot);
+    struct stat st;
+    if (dir.empty() || stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return p;
+    p.present = true;
+    p.dev = st.st_dev;
+    p.ino = st.st_ino;
+    int err = 0;
+    HostFd root(open_root(slot, &err));
+    p.formatted = root.ok() && kind_at(root.get(), INDEX_NAME) == K_FILE;
+    return p;
+}
+
+void McCardSetCapacity(int slot, int clusters) { w.capacity[slot & 1] = std::max(clusters, 0); }
+
+void McCardSetClock(const sceMcStDateTime& now) {
+    w.clock = now;
+    w.clock_set_at = EeClockNow();
+}
+
+sceMcStDateTime McCardNow() {
+    struct tm tm = {};
+    tm.tm_year = w.clock.Year - 1900;
+    tm.tm_mon = w.clock.Month - 1;
+    tm.tm_mday = w.clock.Day;
+    tm.tm_hour = w.clock.Hour;
+    tm.tm_min = w.clock.Min;
+    tm.tm_sec = w.clock.Sec;
+    time_t t = timegm(&tm) + static_cast<time_t>((EeClockNow() - w.clock_set_at) / 1000000000);
+    gmtime_r(&t, &tm);
+    return {0,
+            static_cast<unsigned char>(tm.tm_sec),
+            static_cast<unsigned char>(tm.tm_min),
+            static_cast<unsigned char>(tm.tm_hour),
+            static_cast<unsigned char>(tm.tm_mday),
+            static_cast<unsigned char>(tm.tm_mon + 1),
+            static_cast<unsigned short>(tm.tm_year + 1900)};
+}
+
+int McCardFree(int slot) {
+    int err = 0;
+    HostFd root(open_root(slot, &err));
+    if (!root.ok()) return err;
+    return static_cast<int>(free_clusters(slot, card_usage(slot, root.get())));
+}
+
+// ---- Directory requests ---------------------------------------------------------------
+
+int McCardGetDir(int slot, const std::string& pattern, int start, int maxent, sceMcTblGetDir* table) {
+    std::vector<std::string> names;
+    if (!split_path(pattern, names, true)) return MC_RES_NOENTRY;
+    if (names.empty() || maxent <= 0 || !table) return 0;
+    int err = 0;
+    HostFd root(open_root(slot, &err));
+    if (!root.ok()) return err;
+    HostFd dir(open_subdir(root.get(), names, names.size() - 1, &err));
+    if (!dir.ok()) return err;
+    Index ix;
+    index_load(root.get(), ix);
+    std::string rel = join(names, names.size() - 1);
+    std::vector<Child> kids = ordered_children(dir.get(), rel, ix);
+
+    // "." is the directory itself, ".." its parent (the root's is the root).
+    struct Listed {
+        std::string name;
+        bool dir;
+        int64_t size;
+        std::string key;
+    };
+    std::vector<Listed> all;
+    all.push_back({".", true, 2 + static_cast<int64_t>(kids.size()), rel.empty() ? ROOT_KEY : rel});
+    if (names.size() <= 2) {
+        int64_t n = 2;
+        if (names.size() == 2) {
+            n += static_cast<int64_t>(host_children(root.get()).size());
+        } else {
+            n += static_cast<int64_t>(kids.size());
+        }
+        all.push_back({"..", true, n, ROOT_KEY});
+    } else {
+        HostFd up(open_subdir(root.get(), names, names.size() - 2, &err));
+        int64_t n = 2 + (up.ok() ? static_cast<int64_t>(host_children(up.get()).size()) : 0);
+        all.push_back({"..", true, n, join(names, names.size() - 2)});
+    }
+    for (const Child& c : kids) {
+        int64_t size = c.kind == K_FILE ? c.size : 2 + child_count(dir.get(), c.name);
+        all.push_back({c.name, c.kind == K_DIR, size, child_path(rel, c.name)});
+    }
+
+    const std::string& last = names.back();
+    int matched = 0;
+    int count = 0;
+    for (const Listed& e : all) {
+        if (!wildcard_match(last.c_str(), e.name.c_str())) continue;
+        if (matched++ < start) continue;
+        if (count >= maxent) break;
+        fill_entry(table[count++], e.name, e.dir, e.size, ix, e.key);
+    }
+    return count;
+}
+
+int McCardEntSpace(int slot, const std::string& path) {
+    std::vector<std::string> names;
+    if (!split_path(path, names, false)) return MC_RES_NOENTRY;
+    int err = 0;
+    HostFd root(open_root(slot, &err));
+    if (!root.ok()) return err;
+    HostFd dir(open_subdir(root.get(), names, names.size(), &err));
+    if (!dir.ok()) return err;
+    std::string rel = join(names, names.size());
+    int64_t entries = 2 + static_cast<int64_t>(host_children(dir.get()).size());
+    for (const File& f : w.files)
+        if (f.used && !f.dead && f.write && f.is_new && f.slot == slot && f.dir == rel) entries++;
+    return static_cast<int>(entries % 2);
+}
+
+int McCardMkdir(int slot, const std::string& path) {
+    Target t;
+    int r = resolve(slot, path, t);
+    if (r != MC_RES_OK) return r;
+    if (kind_at(t.dir, t.leaf) != K_NONE) return MC_RES_NOENTRY;
+    Usage u = card_usage(slot, t.root);
+    u.entries[t.parent] += 1;
+    u.entries[t.rel] += 2;
+    if (used_clusters(u) > w.capacity[slot & 1]) return MC_RES_FULL;
+    if (mkdirat(t.dir, t.leaf.c_str(), 0777) != 0) return MC_RES_DENIED;
+    Index ix;
+    index_load(t.root, ix);
+    index_add(ix, t.rel, ATTR_DIR_DEFAULT);
+    index_save(t.root, ix);
+    return MC_RES_OK;
+}
+
+int McCardDelete(int slot, const std::string& path) {
+    Target t;
+    int r = resolve(slot, path, t);
+    if (r != MC_RES_OK) return r;
+    Kind k = kind_at(t.dir, t.leaf);
+    if (k != K_FILE && k != K_DIR) return MC_RES_NOENTRY;
+    if (busy_under(slot, t.rel)) return MC_RES_DENIED;
+    if (k == K_DIR) {
+        HostFd sub(openat(t.dir, t.leaf.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!sub.ok()) return MC_RES_DENIED;
+        clean_temps(slot, sub.get(), t.rel, MAX_DEPTH);
+        if (!host_children(sub.get()).empty()) return MC_RES_BROKEN;
+        // Host files the card does not show stay, and so does the directory.
+        if (unlinkat(t.dir, t.leaf.c_str(), AT_REMOVEDIR) != 0) return MC_RES_BROKEN;
+    } else if (unlinkat(t.dir, t.leaf.c_str(), 0) != 0) {
+        return MC_RES_DENIED;
+    }
+    Index ix;
+    index_load(t.root, ix);
+    index_erase_tree(ix, t.rel);
+    index_save(t.root, ix);
+    return MC_RES_OK;
+}
+
+int McCardRename(int slot, const std::string& path, const std::string& new_name) {
+    Target t;
+    int r = resolve(slot, path, t);
+    if (r != MC_RES_OK) return r;
+    if (!valid_name(new_name, false)) return MC_RES_NOENTRY;
+    Kind k = kind_at(t.dir, t.leaf);
+    if (k != K_FILE && k != K_DIR) return MC_RES_NOENTRY;
+    if (kind_at(t.dir, new_name) != K_NONE) return MC_RES_NOENTRY;
+    if (busy_under(slot, t.rel)) return MC_RES_DENIED;
+    if (renameat(t.dir, t.leaf.c_str(), t.dir, new_name.c_str()) != 0) return MC_RES_DENIED;
+    Index ix;
+    index_load(t.root, ix);
+    std::string to = child_path(t.parent, new_name);
+    std::string prefix = t.rel + "/";
+    for (IndexEntry& e : ix.e) {
+        if (e.path == t.rel)
+            e.path = to;
+        else if (e.path.rfind(prefix, 0) == 0)
+            e.path = to + "/" + e.path.substr(prefix.size());
+    }
+    index_save(t.root, ix);
+    return MC_RES_OK;
+}
+
+int McCardSetInfo(int slot, const std::string& path, const sceMcTblGetDir& info, unsigned flags) {
+    Target t;
+    int r = resolve(slot, path, t);
+    if (r != MC_RES_OK) return r;
+    Kind k = kind_at(t.dir, t.leaf);
+    if (k != K_FILE && k != K_DIR) return MC_RES_NOENTRY;
+    Index ix;
+    index_load(t.root, ix);
+    int i = ix.find(t.rel);
+    if (i < 0) {
+        ix.e.push_back({t.rel, k == K_DIR ? ATTR_DIR_DEFAULT : ATTR_FILE_DEFAULT, {}, {}});
+        i = static_cast<int>(ix.e.size()) - 1;
+    }
+    IndexEntry& e = ix.e[i];
+    if (flags & MC_INFO_CREATE) e.create = info._Create;
+    if (flags & MC_INFO_MODIFY) e.modify = info._Modify;
+    if (flags & MC_INFO_ATTR) {
+        unsigned short kind = k == K_DIR ? MC_ATTR_SUBDIR : MC_ATTR_FILE;
+        e.attr = static_cast<unsigned short>((info.AttrFile & ~(MC_ATTR_FILE | MC_ATTR_SUBDIR)) | kind | MC_ATTR_EXISTS);
+    }
+    return index_save(t.root, ix) ? MC_RES_OK : MC_RES_DENIED;
+}
+
+int McCardFormat(int slot) {
+    int err = 0;
+    HostFd root(open_root(slot, &err));
+    if (!root.ok()) return err;
+    if (!card_tree_ok(root.get(), 0)) return MC_RES_DENIED;
+    McCardDropFiles(slot);
+    remove_tree_contents(root.get());
+    Index ix;
+    sceMcStDateTime now = McCardNow();
+    ix.e.push_back({ROOT_KEY, ATTR_DIR_DEFAULT, now, now});
+    return index_save(root.get(), ix) ? MC_RES_OK : MC_RES_DENIED;
+}
+
+int McCardUnformat(int slot) {
+    int err = 0;
+    HostFd root(open_root(slot, &err));
+    if (!root.ok()) return err;
+    if (!card_tree_ok(root.get(), 0)) return MC_RES_DENIED;
+    McCardDropFiles(slot);
+    remove_tree_contents(root.get());
+    return MC_RES_OK;
+}
+
+void McCardCleanTemps(int slot) {
+    int err = 0;
+    HostFd root(open_root(slot, &err));
+    if (root.ok()) clean_temps(slot, root.get(), "", 0);
+}
+
+// ---- Files ------------------------------------------------------------------------------
+
+int McCardOpen(int slot, const std::string& path, int mode) {
+    int rw = mode & MC_RDWR;
+    if (rw == 0) return MC_RES_DENIED;
+    bool write = (rw & MC_WRONLY) != 0;
+    Target t;
+    int r = resolve(slot, path, t);
+    if (r != MC_RES_OK) return r;
+    int64_t size = 0;
+    Kind k = kind_at(t.dir, t.leaf, &size);
+    if (k == K_DIR || k == K_OTHER) return MC_RES_DENIED;
+    Index ix;
+    index_load(t.root, ix);
+    if (k == K_FILE) {
+        unsigned short attr = attr_of(ix, t.rel, false);
+        if (((rw & MC_RDONLY) && !(attr & MC_ATTR_READ)) || (write && !(attr & MC_ATTR_WRITE))) return MC_RES_DENIED;
+    } else if (!write || !(mode & MC_CREAT)) {
+        return MC_RES_NOENTRY;
+    }
+    int fd = -1;
+    for (int i = 0; i < MAX_FILES; i++)
+        if (!w.files[i].used) {
+            fd = i;
+            break;
+        }
+    if (fd < 0) return MC_RES_HANDLES;
+
+    File f;
+    f.slot = slot;
+    f.path = t.rel;
+    f.dir = t.parent;
+    f.leaf = t.leaf;
+    f.mode = mode;
+    f.write = write;
+    f.is_new = k == K_NONE;
+    f.committed = f.staged = k == K_FILE ? size : 0;
+    if (write) {
+        for (const File& o : w.files)
+            if (o.used && !o.dead && o.write && o.slot == slot && o.path == t.rel) return MC_RES_DENIED;
+        if (f.is_new) {
+            Usage u = card_usage(slot, t.root);
+            u.entries[t.parent] += 1;
+            if (used_clusters(u) > w.capacity[slot & 1]) return MC_RES_FULL;
+        }
+        f.temp = std::string(STAGE_PREFIX) + std::to_string(fd) + "." + t.leaf;
+        HostFd tmp(openat(t.dir, f.temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (!tmp.ok()) return MC_RES_DENIED;
+        if (k == K_FILE) {
+            // The staged copy starts as the file: an open never truncates.
+            HostFd src(openat(t.dir, t.leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+            bool copied = src.ok();
+            char buf[8192];
+            while (copied) {
+                ssize_t n = read(src.get(), buf, sizeof buf);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) {
+                    copied = n == 0;
+                    break;
+                }
+                copied = write_all(tmp.get(), buf, static_cast<size_t>(n));
+            }
+            if (!copied) {
+                unlinkat(t.dir, f.temp.c_str(), 0);
+                return MC_RES_DENIED;
+            }
+        }
+        f.fd = tmp.release();
+        f.dirfd = t.release_dir();
+    } else {
+        f.fd = openat(t.dir, t.leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (f.fd < 0) return MC_RES_DENIED;
+    }
+    f.used = true;
+    w.files[fd] = f;
+    return fd;
+}
+
+int McCardClose(int fd) {
+    File* f = file_of(fd);
+    if (!f) return MC_RES_NOENTRY;
+    int r = MC_RES_OK;
+    if (!f->dead && f->write) {
+        // The staged copy replaces the file in one step: a crash before this
+        // point leaves the old file, after it the new one.
+        bool ok = fsync(f->fd) == 0;
+        close(f->fd);
+        f->fd = -1;
+        ok = ok && renameat(f->dirfd, f->temp.c_str(), f->dirfd, f->leaf.c_str()) == 0;
+        if (ok) {
+            int err = 0;
+            HostFd root(open_root(f->slot, &err));
+            Index ix;
+            if (root.ok() && index_load(root.get(), ix)) {
+                int i = ix.find(f->path);
+                if (i < 0)
+                    index_add(ix, f->path, ATTR_FILE_DEFAULT);
+                else
+                    ix.e[i].modify = McCardNow();
+                index_save(root.get(), ix);
+            }
+            f->temp.clear();
+        } else {
+            r = MC_RES_DENIED;
+        }
+    }
+    discard(*f);
+    *f = File();
+    return r;
+}
+
+int McCardRead(int fd, void* buffer, int size, bool short_transfer) {
+    File* f = file_of(fd);
+    if (!f) return MC_RES_NOENTRY;
+    if (!(f->mode & MC_RDONLY)) return MC_RES_DENIED;
+    if (size <= 0 || !buffer) return 0;
+    int want = short_transfer ? size / 2 : size;
+    int got = 0;
+    while (got < want) {
+        ssize_t n = pread(f->fd, static_cast<char*>(buffer) + got, static_cast<size_t>(want - got), f->pos + got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<int>(n);
+    }
+    f->pos += got;
+    return got;
+}
+
+int McCardWrite(int fd, const void* buffer, int size, bool short_transfer) {
+    File* f = file_of(fd);
+    if (!f) return MC_RES_NOENTRY;
+    if (!f->write) return MC_RES_DENIED;
+    if (size <= 0 || !buffer) return 0;
+    int want = short_transfer ? size / 2 : size;
+    int64_t staged = std::max(f->staged, f->pos + want);
+    int64_t extra = clusters_of(staged) - clusters_of(f->staged);
+    if (extra > 0) {
+        int err = 0;
+        HostFd root(open_root(f->slot, &err));
+        if (!root.ok()) return err;
+        if (extra > free_clusters(f->slot, card_usage(f->slot, root.get()))) return MC_RES_FULL;
+    }
+    int put = 0;
+    while (put < want) {
+        ssize_t n = pwrite(f->fd, static_cast<const char*>(buffer) + put, static_cast<size_t>(want - put), f->pos + put);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        put += static_cast<int>(n);
+    }
+    f->pos += put;
+    f->staged = std::max(f->staged, f->pos);
+    return put;
+}
+
+int McCardSeek(int fd, int offset, int mode) {
+    File* f = file_of(fd);
+    if (!f) return MC_RES_NOENTRY;
+    int64_t end = f->staged;
+    if (!f->write) {
+        struct stat st;
+        end = fstat(f->fd, &st) == 0 ? st.st_size : 0;
+    }
+    int64_t base = mode == 0 ? 0 : mode == 1 ? f->pos : mode == 2 ? end : -1;
+    if (base < 0) return MC_RES_DENIED;
+    int64_t pos = base + offset;
+    if (pos < 0 || pos > INT_MAX) return MC_RES_DENIED;
+    f->pos = pos;
+    return static_cast<int>(pos);
+}
+
+int McCardFileSlot(int fd, bool* dead) {
+    File* f = file_of(fd);
+    if (!f) return -1;
+    if (dead) *dead = f->dead;
+    return f->slot;
+}
+
+void McCardDropFiles(int slot) {
+    for (File& f : w.files) {
+        if (!f.used || f.dead || f.slot != slot) continue;
+        discard(f);
+        f.dead = true;
+    }
+}
+
+int McCardOpenFiles() {
+    int n = 0;
+    for (const File& f : w.files) n += f.used ? 1 : 0;
+    return n;
+}
+
+void McCardReset() {
+    for (File& f : w.files) {
+        if (f.used) discard(f);
+        f = File();
+    }
+    w.capacity[0] = w.capacity[1] = DEFAULT_CAPACITY;
+    w.clock = DEFAULT_CLOCK;
+    w.clock_set_at = EeClockNow();
+}

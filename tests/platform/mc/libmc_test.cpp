@@ -1,0 +1,362 @@
+// The host card library: the asynchronous request contract, card states,
+// confined names, staged writes, the index of attributes and times, the space
+// rule and the entry operations.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/ee/ee_kernel.h"
+#include "platform/mc/libmc.h"
+#include "platform/mc/mc_host_dirs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+std::vector<std::string> names_in(const std::string& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Collects the registered request, waiting for it.
+int done() {
+    int cmd = 0, result = 0;
+    EXPECT_EQ(sceMcSync(0, &cmd, &result), 1);
+    return result;
+}
+
+int req(int issued, const char* what) {
+    EXPECT_EQ(issued, 0) << what;
+    return issued == 0 ? done() : issued;
+}
+
+#define REQ(expr) req((expr), #expr)
+
+class HostCard : public testing::Test {
+protected:
+    std::string tmp, card0, card1;
+    int type = -1, free = -1, format = -1;
+
+    void SetUp() override {
+        char tmpl[] = "/tmp/mc_host_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        tmp = tmpl;
+        card0 = tmp + "/card0";
+        card1 = tmp + "/card1";
+        fs::create_directory(card0);
+        McHostSetSlotDir(0, card0);
+        McHostSetSlotDir(1, card1);
+        McHostReset();
+        ASSERT_EQ(sceMcInit(), 0);
+    }
+    void TearDown() override {
+        McHostReset();
+        McHostSetSlotDir(0, "");
+        McHostSetSlotDir(1, "");
+        fs::remove_all(tmp);
+    }
+    int info(int port = 0, int slot = 0) { return REQ(sceMcGetInfo(port, slot, &type, &free, &format)); }
+    // A formatted card that the library has seen.
+    void formatted() {
+        ASSERT_EQ(McHostFormat(0), 0);
+        info();
+    }
+    int open_write(const char* name) { return REQ(sceMcOpen(0, 0, name, MC_WRONLY | MC_CREAT)); }
+    void put(const char* name, const std::string& bytes) {
+        int fd = open_write(name);
+        ASSERT_GE(fd, 0) << name;
+        EXPECT_EQ(REQ(sceMcWrite(fd, bytes.data(), static_cast<int>(bytes.size()))), static_cast<int>(bytes.size()));
+        EXPECT_EQ(REQ(sceMcClose(fd)), 0);
+    }
+    std::vector<sceMcTblGetDir> list(const char* pattern, int maxent = 64, unsigned mode = 0) {
+        std::vector<sceMcTblGetDir> t(static_cast<size_t>(maxent));
+        int n = REQ(sceMcGetDir(0, 0, pattern, mode, maxent, t.data()));
+        t.resize(n > 0 ? static_cast<size_t>(n) : 0);
+        return t;
+    }
+    static std::vector<std::string> names(const std::vector<sceMcTblGetDir>& t) {
+        std::vector<std::string> out;
+        for (const auto& e : t) out.emplace_back(e.EntryName);
+        return out;
+    }
+};
+
+TEST_F(HostCard, RequestsFinishAFrameLaterOneAtATime) {
+    ASSERT_EQ(McHostFormat(0), 0);
+    int cmd = -5, result = 0;
+    EXPECT_EQ(sceMcSync(1, &cmd, &result), -1);
+    EXPECT_EQ(cmd, 0);
+    ASSERT_EQ(sceMcGetInfo(0, 0, &type, &free, &format), 0);
+    EXPECT_NE(sceMcGetInfo(1, 0, &type, &free, &format), 0) << "one request at a time";
+    EXPECT_EQ(sceMcSync(1, &cmd, &result), 0);
+    EXPECT_EQ(cmd, MC_FUNC_GETINFO);
+    EXPECT_EQ(type, -1) << "nothing is written before the request ends";
+    uint32_t v = EeVblankCount();
+    while (EeVblankCount() == v) EeSpin();
+    EXPECT_EQ(sceMcSync(1, &cmd, &result), 1);
+    EXPECT_EQ(cmd, MC_FUNC_GETINFO);
+    EXPECT_EQ(result, -1) << "a new formatted card";
+    EXPECT_EQ(type, 2);
+    EXPECT_EQ(free, 7999);
+    EXPECT_EQ(format, 1);
+    EXPECT_EQ(sceMcSync(1, &cmd, &result), -1);
+
+    McHostSetLatency(4);
+    v = EeVblankCount();
+    EXPECT_EQ(info(), 0) << "the same card";
+    EXPECT_GE(EeVblankCount() - v, 4u);
+}
+
+TEST_F(HostCard, CardStatesAndChangedCards) {
+    EXPECT_EQ(info(), -2) << "a directory without the card index is an unformatted card";
+    EXPECT_EQ(format, 0);
+    EXPECT_EQ(REQ(sceMcMkdir(0, 0, "/D")), MC_RES_UNFORMAT);
+    EXPECT_EQ(REQ(sceMcFormat(0, 0)), 0);
+    EXPECT_EQ(info(), 0) << "formatting keeps the card";
+    EXPECT_EQ(REQ(sceMcMkdir(0, 0, "/D")), 0);
+
+    McHostPullCard(0);
+    EXPECT_EQ(info(), MC_RES_NOCARD);
+    EXPECT_EQ(type, 0);
+    EXPECT_EQ(REQ(sceMcMkdir(0, 0, "/E")), MC_RES_NOCARD);
+    McHostInsertCard(0);
+    EXPECT_EQ(REQ(sceMcMkdir(0, 0, "/E")), MC_RES_CHANGED) << "not seen since it came back";
+    EXPECT_EQ(info(), -1);
+    EXPECT_EQ(REQ(sceMcMkdir(0, 0, "/E")), 0);
+
+    EXPECT_EQ(info(1, 0), MC_RES_NOCARD) << "a missing directory is an empty slot";
+    EXPECT_EQ(info(0, 1), MC_RES_NOCARD) << "no multitap";
+    EXPECT_EQ(info(2, 0), MC_RES_NOCARD);
+    fs::create_directory(card1);
+    EXPECT_EQ(info(1, 0), -2);
+}
+
+TEST_F(HostCard, NamesStayInsideTheSlot) {
+    formatted();
+    fs::create_directory(tmp + "/outside");
+    fs::create_symlink(tmp + "/outside", card0 + "/link");
+    write_file(tmp + "/secret", "s");
+    fs::create_symlink(tmp + "/secret", card0 + "/filelink");
+    const char* bad[] = {"/../escape", "a/../../x", "..", "/.", "x\\y", ".hidden", "/a..b", "bad\nname", "sp*t",
+                         "/link/x", "/filelink/x", "/12345678901234567890123456789012"};
+    for (const char* name : bad) {
+        EXPECT_LT(REQ(sceMcMkdir(0, 0, name)), 0) << name;
+        EXPECT_LT(REQ(sceMcOpen(0, 0, name, MC_WRONLY | MC_CREAT)), 0) << name;
+        EXPECT_LT(REQ(sceMcRename(0, 0, "/link", name)), 0) << name;
+    }
+    EXPECT_LT(REQ(sceMcOpen(0, 0, "/filelink", MC_RDONLY)), 0);
+    EXPECT_LT(REQ(sceMcOpen(0, 0, "/filelink", MC_WRONLY | MC_CREAT)), 0);
+    EXPECT_LT(REQ(sceMcDelete(0, 0, "/filelink")), 0);
+    EXPECT_LT(REQ(sceMcDelete(0, 0, "/link")), 0);
+    EXPECT_EQ(names(list("/*")), (std::vector<std::string>{".", ".."})) << "links are not card entries";
+    EXPECT_EQ(names_in(tmp), (std::vector<std::string>{"card0", "outside", "secret"}));
+    EXPECT_TRUE(names_in(tmp + "/outside").empty());
+    EXPECT_EQ(read_file(tmp + "/secret"), "s");
+    EXPECT_EQ(REQ(sceMcFormat(0, 0)), MC_RES_DENIED) << "a slot holding links is not wiped";
+    EXPECT_TRUE(fs::is_symlink(card0 + "/link"));
+    EXPECT_EQ(REQ(sceMcMkdir(0, 0, "/1234567890123456789012345678901")), 0) << "31 characters fit";
+}
+
+TEST_F(HostCard, WritesReplaceAFileOnlyWhenItIsClosed) {
+    formatted();
+    put("/F", "0123456789");
+    int fd = open_write("/F");
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(REQ(sceMcWrite(fd, "abc", 3)), 3);
+    EXPECT_EQ(read_file(card0 + "/F"), "0123456789") << "the old file stays whole until the close";
+    EXPECT_EQ(REQ(sceMcClose(fd)), 0);
+    EXPECT_EQ(read_file(card0 + "/F"), "abc3456789") << "an open never truncates";
+    EXPECT_EQ(names_in(card0), (std::vector<std::string>{".mccard", "F"}));
+
+    // A write that dies with the card leaves the old file.
+    fd = open_write("/F");
+    EXPECT_EQ(REQ(sceMcWrite(fd, "XXXXXXXXXXXXXXXXXXXX", 20)), 20);
+    McHostPullCard(0);
+    EXPECT_EQ(REQ(sceMcClose(fd)), MC_RES_NOCARD);
+    EXPECT_EQ(McHostOpenFiles(), 0);
+    EXPECT_EQ(read_file(card0 + "/F"), "abc3456789");
+
+    // What a crashed run left beside the files goes when the card is next seen.
+    write_file(card0 + "/.mcw3.F", "half a file");
+    write_file(card0 + "/.mccard.new", "half an index");
+    McHostInsertCard(0);
+    EXPECT_EQ(info(), -1);
+    EXPECT_EQ(names_in(card0), (std::vector<std::string>{".mccard", "F"}));
+    EXPECT_EQ(read_file(card0 + "/F"), "abc3456789");
+}
+
+TEST_F(HostCard, IndexKeepsOrderAttributesAndTimesAcrossRuns) {
+    McHostSetClock({0, 10, 9, 8, 7, 6, 2005});
+    formatted();
+    EXPECT_EQ(REQ(sceMcMkdir(0, 0, "/B")), 0);
+    put("/B/data", std::string(1500, 'd'));
+    EXPECT_EQ(REQ(sceMcMkdir(0, 0, "/A")), 0);
+    sceMcTblGetDir attr = list("/B")[0];
+    attr.AttrFile |= MC_ATTR_PROTECT;
+    EXPECT_EQ(REQ(sceMcSetFileInfo(0, 0, "/B", reinterpret_cast<const char*>(&attr), MC_INFO_ATTR)), 0);
+
+    auto check = [&] {
+        std::vector<sceMcTblGetDir> root = list("/*");
+        ASSERT_EQ(names(root), (std::vector<std::string>{".", "..", "B", "A"})) << "creation order";
+        EXPECT_EQ(root[2].AttrFile, MC_ATTR_EXISTS | MC_ATTR_SUBDIR | MC_ATTR_PROTECT | 7);
+        EXPECT_EQ(root[2].FileSizeByte, 3u) << "a directory's size is its entry count";
+        EXPECT_EQ(root[3].AttrFile, MC_ATTR_EXISTS | MC_ATTR_SUBDIR | 7);
+        EXPECT_EQ(root[2]._Create.Year, 2005);
+        EXPECT_EQ(root[2]._Create.Month, 6);
+        EXPECT_EQ(root[2]._Create.Hour, 8);
+        std::vector<sceMcTblGetDir> files = list("/B/*");
+        ASSERT_EQ(names(files), (std::vector<std::string>{".", "..", "data"}));
+        EXPECT_EQ(files[2].FileSizeByte, 1500u);
+        EXPECT_EQ(files[2].AttrFile, MC_ATTR_EXISTS | MC_ATTR_FILE | 7);
+        EXPECT_EQ(files[2]._Modify.Day, 7);
+    };
+    check();
+    McHostReset();   // as a new run would start
+    info();
+    check();
+
+    // The same calls on another card give the same files.
+    fs::create_directory(card1);
+    McHostSetSlotDir(0, card1);
+    McHostReset();
+    McHostSetClock({0, 10, 9, 8, 7, 6, 2005});
+    formatted();
+    EXPECT_EQ(REQ(sceMcMkdir(0, 0, "/B")), 0);
+    put("/B/data", std::string(1500, 'd'));
+    EXPECT_EQ(REQ(sceMcMkdir(0, 0, "/A")), 0);
+    EXPECT_EQ(REQ(sceMcSetFileInfo(0, 0, "/B", reinterpret_cast<const char*>(&attr), MC_INFO_ATTR)), 0);
+    EXPECT_EQ(read_file(card1 + "/.mccard"), read_file(card0 + "/.mccard"));
+    EXPECT_EQ(read_file(card0 + "/.mccard").rfind("mccard 1\n", 0), 0u);
+}
+
+TEST_F(HostCard, SpaceFollowsTheClusterRule) {
+    formatted();
+    EXPECT_EQ(free, 7999) << "the root's two entries take one cluster";
+    EXPECT_EQ(REQ(sceMcGetEntSpace(0, 0, "/")), 0);
+    EXPECT_EQ(REQ(sceMcMkdir(0, 0, "/D")), 0);
+    EXPECT_EQ(REQ(sceMcGetEntSpace(0, 0, "/")), 1);
+    info();
+    EXPECT_EQ(free, 7999 - 1 - 1) << "the directory's cluster and the root's second";
+    put("/D/f", std::string(1025, 'x'));
+    info();
+    EXPECT_EQ(free, 7997 - 2 - 1) << "two file clusters and a second cluster of D";
+    McHostSetCardType(0, 1);
+    info();
+    EXPECT_EQ(free, 7994 / 8) << "other cards count 8-KB units";
+    McHostSetCardType(0, 2);
+
+    McHostSetCapacity(0, 8000 - 7994 + 1);
+    int fd = open_write("/D/g");
+    ASSERT_GE(fd, 0) << "the entry still fits D's second cluster";
+    std::string k(1024, 'k');
+    EXPECT_EQ(REQ(sceMcWrite(fd, k.data(), 1024)), 1024);
+    EXPECT_EQ(REQ(sceMcWrite(fd, k.data(), 1)), MC_RES_FULL);
+    EXPECT_EQ(REQ(sceMcClose(fd)), 0);
+    EXPECT_EQ(REQ(sceMcOpen(0, 0, "/D/h", MC_WRONLY | MC_CREAT)), MC_RES_FULL) << "D needs a third cluster";
+    EXPECT_EQ(REQ(sceMcMkdir(0, 0, "/E")), MC_RES_FULL);
+}
+
+TEST_F(HostCard, ListingPatternsAndContinuation) {
+    formatted();
+    for (const char* d : {"/SAVE01", "/SAVE02", "/SAVX03", "/OTHER"}) EXPECT_EQ(REQ(sceMcMkdir(0, 0, d)), 0);
+    put("/SAVE01/icon.sys", "i");
+    EXPECT_EQ(names(list("/SAVE??")), (std::vector<std::string>{"SAVE01", "SAVE02"}));
+    EXPECT_EQ(names(list("/SA*0?")), (std::vector<std::string>{"SAVE01", "SAVE02", "SAVX03"}));
+    EXPECT_EQ(names(list("/SAVE01/icon.sys")), (std::vector<std::string>{"icon.sys"}));
+    EXPECT_EQ(list("/SAVE01/icon.sys")[0].FileSizeByte, 1u);
+    EXPECT_TRUE(list("/SAVE02/icon.sys").empty());
+    EXPECT_EQ(names(list("/*", 2)), (std::vector<std::string>{".", ".."}));
+    EXPECT_EQ(names(list("/*", 2, 1)), (std::vector<std::string>{"SAVE01", "SAVE02"}));
+    EXPECT_EQ(names(list("/*", 2, 1)), (std::vector<std::string>{"SAVX03", "OTHER"}));
+    EXPECT_TRUE(list("/*", 2, 1).empty());
+    std::vector<sceMcTblGetDir> t(4);
+    EXPECT_EQ(REQ(sceMcGetDir(0, 0, "/NONE/*", 0, 4, t.data())), MC_RES_NOENTRY);
+    EXPECT_EQ(REQ(sceMcGetDir(0, 0, "/SAVE01/icon.sys/*", 0, 4, t.data())), MC_RES_BROKEN) << "a file is no directory";
+}
+
+TEST_F(HostCard, EntryOperationsAndDescriptors) {
+    formatted();
+    EXPECT_EQ(REQ(sceMcMkdir(0, 0, "/D")), 0);
+    EXPECT_EQ(REQ(sceMcMkdir(0, 0, "/D")), MC_RES_NOENTRY) << "exists";
+    EXPECT_EQ(REQ(sceMcMkdir(0, 0, "/X/Y")), MC_RES_NOENTRY);
+    put("/D/f", "hello");
+    EXPECT_EQ(REQ(sceMcDelete(0, 0, "/D")), MC_RES_BROKEN) << "not empty";
+    EXPECT_EQ(REQ(sceMcRename(0, 0, "/D/f", "g")), 0);
+    put("/D/h", "x");
+    EXPECT_EQ(REQ(sceMcRename(0, 0, "/D/g", "h")), MC_RES_NOENTRY) << "the new name is taken";
+    EXPECT_EQ(REQ(sceMcRename(0, 0, "/D/none", "z")), MC_RES_NOENTRY);
+
+    int fd = REQ(sceMcOpen(0, 0, "/D/g", MC_RDONLY));
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(REQ(sceMcDelete(0, 0, "/D/g")), MC_RES_DENIED) << "open";
+    char buf[8] = {};
+    EXPECT_EQ(REQ(sceMcSeek(fd, 1, 0)), 1);
+    EXPECT_EQ(REQ(sceMcRead(fd, buf, 8)), 4);
+    EXPECT_STREQ(buf, "ello");
+    EXPECT_EQ(REQ(sceMcSeek(fd, -2, 2)), 3);
+    EXPECT_EQ(REQ(sceMcWrite(fd, "x", 1)), MC_RES_DENIED) << "opened for reading";
+    EXPECT_EQ(REQ(sceMcClose(fd)), 0);
+    EXPECT_EQ(REQ(sceMcClose(fd)), MC_RES_NOENTRY);
+    EXPECT_EQ(REQ(sceMcOpen(0, 0, "/D/none", MC_RDONLY)), MC_RES_NOENTRY);
+    EXPECT_EQ(REQ(sceMcOpen(0, 0, "/D/none", MC_WRONLY)), MC_RES_NOENTRY) << "no create";
+    EXPECT_EQ(REQ(sceMcOpen(0, 0, "/D", MC_RDONLY)), MC_RES_DENIED);
+
+    std::vector<int> fds;
+    for (int i = 0; i < 8; i++) fds.push_back(REQ(sceMcOpen(0, 0, "/D/g", MC_RDONLY)));
+    EXPECT_EQ(REQ(sceMcOpen(0, 0, "/D/g", MC_RDONLY)), MC_RES_HANDLES);
+    for (int f : fds) EXPECT_EQ(REQ(sceMcClose(f)), 0);
+
+    EXPECT_EQ(REQ(sceMcDelete(0, 0, "/D/g")), 0);
+    EXPECT_EQ(REQ(sceMcDelete(0, 0, "/D/h")), 0);
+    EXPECT_EQ(REQ(sceMcDelete(0, 0, "/D")), 0);
+    EXPECT_EQ(names_in(card0), (std::vector<std::string>{".mccard"}));
+}
+
+TEST_F(HostCard, FaultsForcedShortAndRefused) {
+    formatted();
+    McHostForceResult(MC_FUNC_MKDIR, -3, 1, 1);
+    EXPECT_EQ(REQ(sceMcMkdir(0, 0, "/A")), 0);
+    EXPECT_EQ(REQ(sceMcMkdir(0, 0, "/B")), -3);
+    EXPECT_FALSE(fs::exists(card0 + "/B")) << "a forced answer does nothing";
+    EXPECT_EQ(REQ(sceMcMkdir(0, 0, "/B")), 0);
+
+    McHostShortTransfer(MC_FUNC_WRITE, 1);
+    int fd = open_write("/A/f");
+    EXPECT_EQ(REQ(sceMcWrite(fd, "abcdef", 6)), 3);
+    EXPECT_EQ(REQ(sceMcWrite(fd, "ghi", 3)), 3);
+    EXPECT_EQ(REQ(sceMcClose(fd)), 0);
+    EXPECT_EQ(read_file(card0 + "/A/f"), "abcghi");
+
+    McHostRefuseRequests(2);
+    EXPECT_NE(sceMcMkdir(0, 0, "/C"), 0);
+    EXPECT_NE(sceMcMkdir(0, 0, "/C"), 0);
+    EXPECT_EQ(REQ(sceMcMkdir(0, 0, "/C")), 0);
+
+    EXPECT_EQ(McHostUnformat(0), 0);
+    EXPECT_EQ(names_in(card0), std::vector<std::string>{});
+    EXPECT_EQ(info(), -2);
+    McHostForceResult(MC_FUNC_INIT, -121);
+    EXPECT_EQ(sceMcInit(), -121);
+    EXPECT_EQ(sceMcInit(), 0);
+}
+
+}  // namespace

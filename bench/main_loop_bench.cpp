@@ -2,6 +2,10 @@
 // batch of frames through the real MainLoop, ended by a soft-reset request.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
+#include "platform/cdvd/cd_host_dirs.h"
+#include "platform/cdvd/cd_packfile.h"
 #include "platform/ee/ee_addr.h"
 #include "platform/ee/ee_kernel.h"
 #include "src/sys/s_main.h"
@@ -23,6 +27,12 @@ int end_batch(void*) {
 }
 
 void BM_MainLoopFrame(benchmark::State& state) {
+    std::string disc = "main_loop_bench.disc", error;
+    if (!CdPackWriteDemoDisc(disc, error) || !CdPackLoadTable(disc, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    CdHostSetDiscDir(disc);
     EeMemoryInit();
     EeKernelInit();
     for (auto _ : state) {

@@ -3,6 +3,9 @@
 #include <initializer_list>
 
 #include "platform/ee/ee_kernel.h"
+#include "platform/gs/gif.h"
+#include "platform/gs/gs_regs.h"
+#include "platform/vif/vif.h"
 
 namespace {
 
@@ -25,13 +28,21 @@ uint64_t frame_reg(uint64_t fbp, uint64_t fbw, uint64_t psm) { return fbp | (fbw
 void GsPrivWrite(int reg, uint64_t value) {
     if (reg < 0 || reg >= GS_PRIV_MAX) return;
     gs.priv[reg] = value;
+    GsRecordPrivWrite(reg, value);
     if (reg == GS_DISPFB1) {
+        // A display switch ends the frame's record.
+        GsRecordEndFrame();
         gs.display_switches++;
         if (gs.observer) gs.observer(gs.display_switches);
     }
 }
 
-uint64_t GsPrivRead(int reg) { return reg >= 0 && reg < GS_PRIV_MAX ? gs.priv[reg] : 0; }
+uint64_t GsPrivRead(int reg) {
+    if (reg < 0 || reg >= GS_PRIV_MAX) return 0;
+    // CSR's FIELD bit shows the field being displayed.
+    if (reg == GS_CSR) return (gs.priv[reg] & ~(uint64_t{1} << 13)) | (static_cast<uint64_t>(EeOddField()) << 13);
+    return gs.priv[reg];
+}
 uint32_t GsDisplaySwitchCount() { return gs.display_switches; }
 void GsSetDisplayObserver(void (*observer)(uint32_t)) { gs.observer = observer; }
 
@@ -72,6 +83,9 @@ int sceGsPutDrawEnv(sceGsDrawEnv1* env) {
 }
 
 int sceGsSyncPath(int, unsigned short) { return 0; }
-void sceGsResetPath() {}
+void sceGsResetPath() {
+    VifReset(1);
+    GifReset();
+}
 uint32_t GsDrawEnvPutCount() { return gs.env_puts; }
 const sceGsDrawEnv1* GsLastDrawEnv() { return &gs.last_env; }

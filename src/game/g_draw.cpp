@@ -2,6 +2,7 @@
 
 #include "src/game/sys/g_task.h"
 #include "src/map3d/map3d.h"
+#include "src/sys/s_ot2.h"
 #include "src/sys/s_post_ot_func.h"
 #include "src/sys/s_update_queue.h"
 #include "src/sys/s_updater.h"
@@ -15,6 +16,7 @@ void gDrawInit() {
     UpdateQueueInit();
     gTaskInit();
     InitMap3D();
+    Ot2Init();
     PostOtFuncInit();
 }
 
@@ -34,6 +36,7 @@ void gDrawAll() {
 
 void gDrawQuit() {
     PostOtFuncTini();
+    Ot2Quit();
     UpdateQueueTini();
     UpdaterQuit();
 }

@@ -1,5 +1,6 @@
 #include "src/game/g_exec.h"
 
+#include "platform/dma/libdma.h"
 #include "src/game/g_main.h"
 #include "src/sys/s_misc.h"
 #include "src/sys/s_step.h"
@@ -21,6 +22,7 @@ void gExecAll() { MainStep(); }
 void gExecQuit() {}
 
 void MainStep() {
+    EeDmaCtrlWrite(3);  // DMA on, cycle stealing on
     StepLowerLevel();
     switch (StepValue()) {
         case 0:

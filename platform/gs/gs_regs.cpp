@@ -1,0 +1,249 @@
+#include "platform/gs/gs_regs.h"
+
+#include <bit>
+#include <cstring>
+#include <utility>
+
+#include "platform/ee/ee_addr.h"
+
+namespace {
+
+// A frame that outgrows these stops being recorded (the registers still
+// change), so that a run that never switches the display stays bounded.
+constexpr size_t MAX_WRITES = size_t{1} << 20;
+constexpr size_t MAX_PRIMS = size_t{1} << 18;
+
+struct GsWork {
+    uint64_t reg[GS_REG_MAX];
+    GsVertex queue[3];
+    int queued;
+    GsFrame current;
+    GsFrame last;
+    uint32_t frames;
+};
+
+GsWork* make_work() {
+    GsWork* p = new GsWork{};
+    p->reg[GS_PRMODECONT] = 1;
+    std::memcpy(p->current.start, p->reg, sizeof p->reg);
+    return p;
+}
+
+// Never destroyed: threads may still draw while the program exits.
+GsWork* const gs_work = make_work();
+
+GsWork& work() { return *gs_work; }
+
+void begin_frame(GsWork& w, GsFrame& f) {
+    f.number = w.frames;
+    std::memcpy(f.start, w.reg, sizeof w.reg);
+    f.writes.clear();
+    f.prims.clear();
+    f.images.clear();
+    f.noop_writes = 0;
+    f.overflow = false;
+}
+
+bool room(GsFrame& f) {
+    if (f.overflow) return false;
+    if (f.writes.size() < MAX_WRITES && f.prims.size() < MAX_PRIMS) return true;
+    f.overflow = true;
+    return false;
+}
+
+void record_write(int reg, uint64_t value, int path, bool priv) {
+    GsFrame& f = work().current;
+    if (!room(f)) return;
+    GsWrite& w = f.writes.push();
+    w.value = value;
+    w.reg = static_cast<uint16_t>(reg);
+    w.path = static_cast<uint8_t>(path);
+    w.priv = priv;
+}
+
+uint16_t effective_prim(const GsWork& w) {
+    uint64_t prim = w.reg[GS_PRIM];
+    if (w.reg[GS_PRMODECONT] & 1) return static_cast<uint16_t>(prim & 0x7ff);
+    return static_cast<uint16_t>((prim & 7) | (w.reg[GS_PRMODE] & 0x7f8));
+}
+
+// Fills the vertex in place: building it aside and copying it would stall on
+// the partial stores.
+void capture(const GsWork& w, GsVertex& v, uint64_t xyz, bool with_f) {
+    v.x = static_cast<uint16_t>(xyz);
+    v.y = static_cast<uint16_t>(xyz >> 16);
+    if (with_f) {
+        v.z = static_cast<uint32_t>((xyz >> 32) & 0xffffff);
+        v.f = static_cast<uint8_t>(xyz >> 56);
+    } else {
+        v.z = static_cast<uint32_t>(xyz >> 32);
+        v.f = static_cast<uint8_t>(w.reg[GS_FOG] >> 56);
+    }
+    uint64_t rgbaq = w.reg[GS_RGBAQ];
+    v.r = static_cast<uint8_t>(rgbaq);
+    v.g = static_cast<uint8_t>(rgbaq >> 8);
+    v.b = static_cast<uint8_t>(rgbaq >> 16);
+    v.a = static_cast<uint8_t>(rgbaq >> 24);
+    v.q = std::bit_cast<float>(static_cast<uint32_t>(rgbaq >> 32));
+    v.s = std::bit_cast<float>(static_cast<uint32_t>(w.reg[GS_ST]));
+    v.t = std::bit_cast<float>(static_cast<uint32_t>(w.reg[GS_ST] >> 32));
+    v.u = static_cast<uint16_t>(w.reg[GS_UV] & 0x3fff);
+    v.v = static_cast<uint16_t>((w.reg[GS_UV] >> 16) & 0x3fff);
+}
+
+void draw(GsWork& w, uint16_t prim, int n, int path) {
+    GsFrame& f = w.current;
+    if (!room(f)) return;
+    GsPrim& p = f.prims.push();
+    p.write_index = static_cast<uint32_t>(f.writes.size());
+    p.prim = prim;
+    p.n = static_cast<uint8_t>(n);
+    p.path = static_cast<uint8_t>(path);
+    p.v[0] = w.queue[0];
+    p.v[1] = w.queue[1];
+    p.v[2] = w.queue[2];
+}
+
+// Adds a vertex to the queue; with a kick, a complete primitive is drawn. The
+// queue keeps what the type reuses: a strip its last two vertices, a fan its
+// first and last, a line strip its last.
+void vertex(GsWork& w, uint64_t xyz, bool with_f, bool kick, int path) {
+    if (with_f) w.reg[GS_FOG] = (xyz >> 56) << 56;
+    uint16_t prim = effective_prim(w);
+    int type = prim & 7;
+    static const int needed[8] = {1, 2, 2, 3, 3, 3, 2, 0};
+    if (!needed[type]) {
+        w.queued = 0;
+        return;
+    }
+    capture(w, w.queue[w.queued++], xyz, with_f);
+    if (w.queued < needed[type]) return;
+    GsVertex* q = w.queue;
+    if (kick) draw(w, prim, needed[type], path);
+    switch (type) {
+    case GS_PRIM_LINESTRIP:
+        q[0] = q[1];
+        w.queued = 1;
+        break;
+    case GS_PRIM_TRISTRIP:
+        q[0] = q[1];
+        q[1] = q[2];
+        w.queued = 2;
+        break;
+    case GS_PRIM_TRIFAN:
+        q[1] = q[2];
+        w.queued = 2;
+        break;
+    default:
+        w.queued = 0;
+        break;
+    }
+}
+
+int context_reg(int reg, bool ctxt2) {
+    if (!ctxt2) return reg;
+    switch (reg) {
+    case GS_TEX0_1:
+    case GS_CLAMP_1:
+    case GS_TEX1_1:
+    case GS_TEX2_1:
+    case GS_XYOFFSET_1:
+    case GS_MIPTBP1_1:
+    case GS_MIPTBP2_1:
+    case GS_SCISSOR_1:
+    case GS_ALPHA_1:
+    case GS_TEST_1:
+    case GS_FBA_1:
+    case GS_FRAME_1:
+    case GS_ZBUF_1:
+        return reg + 1;
+    default:
+        return reg;
+    }
+}
+
+}  // namespace
+
+void GsRegWrite(int reg, uint64_t value, int path) {
+    GsWork& w = work();
+    if (reg == GS_NOP) {
+        w.current.noop_writes++;
+        return;
+    }
+    if (reg < 0 || reg >= GS_REG_MAX) EeHalt("GS: register address 0x%02x does not exist", reg);
+    record_write(reg, value, path, false);
+    w.reg[reg] = value;
+    switch (reg) {
+    case GS_PRIM:
+        w.queued = 0;
+        break;
+    case GS_XYZF2:
+        vertex(w, value, true, true, path);
+        break;
+    case GS_XYZ2:
+        vertex(w, value, false, true, path);
+        break;
+    case GS_XYZF3:
+        vertex(w, value, true, false, path);
+        break;
+    case GS_XYZ3:
+        vertex(w, value, false, false, path);
+        break;
+    default:
+        break;
+    }
+}
+
+uint64_t GsRegRead(int reg) { return reg >= 0 && reg < GS_REG_MAX ? work().reg[reg] : 0; }
+
+void GsImageWrite(int path, const void*, size_t qwc) {
+    GsFrame& f = work().current;
+    if (!room(f) || !qwc) return;
+    uint32_t index = static_cast<uint32_t>(f.writes.size());
+    // One transfer may arrive in several pieces.
+    if (!f.images.empty() && f.images.back().write_index == index && f.images.back().path == path) {
+        f.images.back().qwc += static_cast<uint32_t>(qwc);
+        return;
+    }
+    f.images.push_back(GsImage{index, static_cast<uint32_t>(qwc), static_cast<uint8_t>(path)});
+}
+
+void GsRegsReset() {
+    GsWork& w = work();
+    std::memset(w.reg, 0, sizeof w.reg);
+    w.reg[GS_PRMODECONT] = 1;
+    w.queued = 0;
+}
+
+const GsFrame& GsRecordCurrent() { return work().current; }
+const GsFrame& GsRecordLast() { return work().last; }
+
+void GsRecordClear() {
+    GsWork& w = work();
+    begin_frame(w, w.current);
+    begin_frame(w, w.last);
+}
+
+void GsRecordEndFrame() {
+    GsWork& w = work();
+    std::swap(w.last, w.current);
+    w.frames++;
+    begin_frame(w, w.current);
+}
+
+void GsRecordPrivWrite(int reg, uint64_t value) { record_write(reg, value, 0, true); }
+
+void GsRegsAt(const GsFrame& f, uint32_t write_index, uint64_t regs[GS_REG_MAX]) {
+    std::memcpy(regs, f.start, sizeof f.start);
+    for (uint32_t i = 0; i < write_index && i < f.writes.size(); i++) {
+        const GsWrite& wr = f.writes[i];
+        if (!wr.priv) regs[wr.reg] = wr.value;
+    }
+}
+
+uint64_t GsPrimReg(const GsFrame& f, const GsPrim& p, int reg) {
+    if (reg < 0 || reg >= GS_REG_MAX) return 0;
+    uint64_t regs[GS_REG_MAX];
+    GsRegsAt(f, p.write_index, regs);
+    return regs[context_reg(reg, (p.prim & GS_PRIM_CTXT) != 0)];
+}

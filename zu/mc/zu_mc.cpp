@@ -855,16 +855,10 @@ int save_file_sync_getfile(McObj* mc) {
     return MC_NEXT_NOW;
 }
 
-int save_file_dir_entspace(McObj* mc) { return McGetEntSpace(mc->slot.port, mc->slot.slot, "/", mc); }
+// The existing-set path asks for the same free-entry count as the new-set path.
+int save_file_dir_entspace(McObj* mc) { return save_file_root_entspace(mc); }
 
-int save_file_sync_dir_entspace(McObj* mc) {
-    int result = 0;
-    int r = mc_wait(mc, MC_FUNC_GETENTSPACE, &result);
-    if (r != MC_NEXT_NOW) return r;
-    if (result < 0) return problem_check(convert_fault_result(tbl_save_entspace, result, mc), mc, save_file_end, 0);
-    mc->local[4].i = result;
-    return MC_NEXT_NOW;
-}
+int save_file_sync_dir_entspace(McObj* mc) { return save_file_sync_root_entspace(mc); }
 
 int save_file_checkbroken(McObj* mc) {
     const zuMcFile* file = save_set(mc);

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/cdvd/cd_darfile.h"
+
 namespace {
 
 constexpr uint32_t kSector = 2048;
@@ -40,6 +42,16 @@ bool write_file(const std::string& path, const std::vector<unsigned char>& bytes
     ok = std::fclose(f) == 0 && ok;
     if (!ok) error = "cannot write '" + path + "'";
     return ok;
+}
+
+std::vector<unsigned char> generated(size_t size, uint32_t seed) {
+    std::vector<unsigned char> bytes(size);
+    uint32_t x = 0x9E3779B9u * seed;
+    for (unsigned char& b : bytes) {
+        x = x * 1664525u + 1013904223u;
+        b = static_cast<unsigned char>(x >> 24);
+    }
+    return bytes;
 }
 
 }  // namespace
@@ -157,14 +169,16 @@ bool CdPackWriteDemoDisc(const std::string& dir, std::string& error) {
         if (i == 0) {
             const char text[] = "BOOT2 = cdrom0:\\DEMO.ELF;1\r\nVER = 1.00\r\nVMODE = NTSC\r\n";
             e.bytes.assign(text, text + sizeof text - 1);
+        } else if (i >= 9) {
+            // The archives: three plain entries each, numbered 100 * id + 0..2.
+            std::vector<CdDarEntry> entries;
+            for (uint32_t k = 0; k < 3; k++)
+                entries.push_back(CdDarEntry{100u * static_cast<uint32_t>(i) + k, 0,
+                                             generated(48u * static_cast<size_t>(i) * (k + 1) + k, i * 3 + k)});
+            if (!CdDarBuild(entries, static_cast<uint32_t>(i), e.bytes, error)) return false;
         } else if (i != 6) {
             // Sizes from a few bytes to a few sectors; data id 6 stays empty.
-            size_t size = 700u * static_cast<size_t>(i * i) + 13u;
-            uint32_t x = 0x9E3779B9u * static_cast<uint32_t>(i);
-            for (size_t k = 0; k < size; k++) {
-                x = x * 1664525u + 1013904223u;
-                e.bytes.push_back(static_cast<unsigned char>(x >> 24));
-            }
+            e.bytes = generated(700u * static_cast<size_t>(i * i) + 13u, static_cast<uint32_t>(i));
         }
         files.push_back(std::move(e));
     }

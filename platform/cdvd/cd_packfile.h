@@ -53,4 +53,6 @@ void CdPackClearTable();
 
 // The demo disc: the sixteen files the engine names itself (data ids 0 to 15)
 // with small generated contents, packed into `dir` (created when missing).
+// The archives (data ids 9 to 15) are DAR archives of three plain entries
+// numbered 100 * id + 0, 1 and 2.
 bool CdPackWriteDemoDisc(const std::string& dir, std::string& error);

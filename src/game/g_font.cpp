@@ -1,7 +1,13 @@
 #include "src/game/g_font.h"
 
-// Filled in when this layer is built; the boot cycle already calls it.
+#include "src/sys/s_data.h"
 
-void GFontDataLoad() {}
+namespace {
 
-void GFontDataFree() {}
+constexpr int FONT_DATA_ID = 10;   // FONTDATA.DAR
+
+}  // namespace
+
+void GFontDataLoad() { DataLoadDar(FONT_DATA_ID); }
+
+void GFontDataFree() { DataFree(FONT_DATA_ID); }

@@ -1,9 +1,218 @@
 #include "src/sys/s_dar.h"
 
-// Filled in when this layer is built; the boot cycle already calls it.
+#include <cstring>
 
-void DarInit() {}
+#include "zu/libc/zu_libc.h"
 
-void DarQuit() {}
+namespace {
 
-void DarAddKindFunc(int, int (*)(void*), int (*)(void*)) {}
+// Bound of an archive whose loader did not give its size.
+constexpr u64 NO_LIMIT = ~u64{0};
+
+struct KindFuncInfo {
+    DarKindFunc add_func;
+    DarKindFunc del_func;
+};
+
+struct DataNode {
+    DataNode* next;
+    u_int no;
+    void* data;
+    u_int size;
+};
+
+struct DarNode {
+    DarNode* next;
+    DarHeader* dar;
+    u64 limit;   // the size the archive was registered with
+};
+
+struct DarWork {
+    KindFuncInfo kind_func_info_table[DAR_KIND_N];
+    DataNode data[DAR_DATA_N];
+    DataNode* free_data_list;
+    DataNode* data_hash_table[DAR_HASH_N];
+    DarNode dar[DAR_DAR_N];
+    DarNode* free_dar_list;
+    DarNode* used_dar_list;
+    int n_free_data;
+    int n_dar;
+};
+
+DarWork d;
+
+DataNode** bucket(u_int no) { return &d.data_hash_table[no & (DAR_HASH_N - 1)]; }
+
+const DataHeader* row(const DarHeader* dar, u_int i) {
+    return reinterpret_cast<const DataHeader*>(reinterpret_cast<const u_char*>(dar) + dar->offset +
+                                               u64{i} * sizeof(DataHeader));
+}
+
+// Where an entry's data lie: counted from its own row. Computed as an
+// integer so that a wild offset cannot form an invalid pointer.
+void* entry_data(const DataHeader* h) {
+    return reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(h) + h->offset);
+}
+
+// The table must lie inside the archive's bound and be readable as words.
+bool table_fits(const DarHeader* dar, u64 limit) {
+    if (reinterpret_cast<uintptr_t>(dar) % alignof(DarHeader) != 0 || dar->offset % alignof(DataHeader) != 0)
+        return false;
+    if (limit == NO_LIMIT) return true;
+    return limit >= sizeof(DarHeader) && u64{dar->offset} + u64{dar->n_data} * sizeof(DataHeader) <= limit;
+}
+
+// Whether entry i's data lie inside the archive's bound.
+bool entry_fits(const DarHeader* dar, u_int i, u64 limit) {
+    if (limit == NO_LIMIT) return true;
+    const DataHeader* h = row(dar, i);
+    u64 begin = u64{dar->offset} + u64{i} * sizeof(DataHeader) + h->offset;
+    return begin <= limit && begin + h->size <= limit;
+}
+
+DarKindFunc kind_func(u_int kind, bool add) {
+    if (kind >= DAR_KIND_N) return nullptr;
+    const KindFuncInfo& k = d.kind_func_info_table[kind];
+    return add ? k.add_func : k.del_func;
+}
+
+int add_archive(void* p, u64 limit) {
+    if (!p) return 0;
+    DarHeader* dar = static_cast<DarHeader*>(p);
+    if (!table_fits(dar, limit)) {
+        zulibc::printf("DarAdd: dar %p: entry table outside the archive\n", p);
+        return -1;
+    }
+    u_int wanted = 0;
+    for (u_int i = 0; i < dar->n_data; i++) {
+        if (entry_fits(dar, i, limit)) wanted++;
+    }
+    if (!d.free_dar_list || wanted > static_cast<u_int>(d.n_free_data)) {
+        zulibc::printf("DarAdd: dar %p: no room for its %u entries\n", p, wanted);
+        return -1;
+    }
+
+    DarNode* node = d.free_dar_list;
+    d.free_dar_list = node->next;
+    node->dar = dar;
+    node->limit = limit;
+    node->next = d.used_dar_list;
+    d.used_dar_list = node;
+    d.n_dar++;
+
+    for (u_int i = 0; i < dar->n_data; i++) {
+        const DataHeader* h = row(dar, i);
+        if (!entry_fits(dar, i, limit)) {
+            zulibc::printf("DarAdd: dar %p: entry %u lies outside the archive\n", p, h->no);
+            continue;
+        }
+        DataNode* n = d.free_data_list;
+        d.free_data_list = n->next;
+        d.n_free_data--;
+        n->no = h->no;
+        n->size = h->size;
+        n->data = entry_data(h);
+        n->next = nullptr;
+        DataNode** tail = bucket(h->no);
+        while (*tail) tail = &(*tail)->next;
+        *tail = n;
+        if (h->kind >= DAR_KIND_N) {
+            zulibc::printf("DarAdd: entry %u has kind %u\n", h->no, h->kind);
+            continue;
+        }
+        // The entry is findable before its kind sees it.
+        if (DarKindFunc add = kind_func(h->kind, true)) add(n->data);
+    }
+    return 0;
+}
+
+}  // namespace
+
+void DarInit() {
+    std::memset(&d, 0, sizeof d);
+    for (int i = 0; i < DAR_DATA_N - 1; i++) d.data[i].next = &d.data[i + 1];
+    d.free_data_list = &d.data[0];
+    d.n_free_data = DAR_DATA_N;
+    for (int i = 0; i < DAR_DAR_N - 1; i++) d.dar[i].next = &d.dar[i + 1];
+    d.free_dar_list = &d.dar[0];
+}
+
+void DarQuit() {
+    while (DarNode* node = d.used_dar_list) {
+        zulibc::printf("DarQuit: dar %p not deleted\n", static_cast<void*>(node->dar));
+        DarDel(node->dar);
+    }
+}
+
+void DarAddKindFunc(int kind, DarKindFunc add_func, DarKindFunc del_func) {
+    if (kind < 0 || kind >= DAR_KIND_N) return;
+    d.kind_func_info_table[kind] = KindFuncInfo{add_func, del_func};
+}
+
+void DarDelKindFunc(int kind) { DarAddKindFunc(kind, nullptr, nullptr); }
+
+int DarAdd(void* dar) { return add_archive(dar, NO_LIMIT); }
+
+int DarAddSize(void* dar, u_int size) { return add_archive(dar, size); }
+
+int DarDel(void* p) {
+    if (!p) return 0;
+    DarNode** link = &d.used_dar_list;
+    while (*link && (*link)->dar != p) link = &(*link)->next;
+    DarNode* node = *link;
+    if (!node) return 0;
+    *link = node->next;
+    node->next = d.free_dar_list;
+    d.free_dar_list = node;
+    d.n_dar--;
+
+    const DarHeader* dar = node->dar;
+    for (u_int i = 0; i < dar->n_data; i++) {
+        if (!entry_fits(dar, i, node->limit)) continue;
+        const DataHeader* h = row(dar, i);
+        void* data = entry_data(h);
+        // Matched by address as well as number: with a number registered
+        // twice, this archive's own node goes.
+        DataNode** at = bucket(h->no);
+        while (*at && ((*at)->no != h->no || (*at)->data != data)) at = &(*at)->next;
+        DataNode* n = *at;
+        if (!n) continue;
+        *at = n->next;
+        n->next = d.free_data_list;
+        d.free_data_list = n;
+        d.n_free_data++;
+        if (DarKindFunc del = kind_func(h->kind, false)) del(data);
+    }
+    return 0;
+}
+
+void* DarDataAddress(u_int no) {
+    DataNode** head = bucket(no);
+    DataNode** at = head;
+    while (*at && (*at)->no != no) at = &(*at)->next;
+    DataNode* n = *at;
+    if (!n) return nullptr;
+    // Move to front: the same numbers are looked up frame after frame.
+    if (at != head) {
+        *at = n->next;
+        n->next = *head;
+        *head = n;
+    }
+    return n->data;
+}
+
+u_int DarDataSize(u_int no) {
+    if (!DarDataAddress(no)) return 0;
+    return (*bucket(no))->size;
+}
+
+int DarNArchives() { return d.n_dar; }
+
+int DarNEntries() { return DAR_DATA_N - d.n_free_data; }
+
+int DarDataDepth(u_int no) {
+    int depth = 0;
+    for (const DataNode* n = *bucket(no); n; n = n->next, depth++)
+        if (n->no == no) return depth;
+    return -1;
+}

@@ -1,0 +1,111 @@
+// Builds a DAR archive from files: each entry gets a number, a kind and the
+// bytes of one file; the data lie 16-byte aligned behind the entry table.
+// Pack the archives into a disc with mkfiledata.
+//
+//   mkdar [--no N] ARCHIVE NO:KIND:FILE...
+//   mkdar [--no N] ARCHIVE @LIST       LIST holds one NO:KIND:FILE a line
+//
+// --no sets the archive number kept in the header (0 by default).
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/cdvd/cd_darfile.h"
+
+namespace {
+
+bool parse_u32(const std::string& text, uint32_t& out) {
+    if (text.empty() || text[0] == '-' || text[0] == '+') return false;
+    char* end = nullptr;
+    errno = 0;
+    unsigned long long v = std::strtoull(text.c_str(), &end, 0);
+    if (errno != 0 || *end != '\0' || v > 0xFFFFFFFFull) return false;
+    out = static_cast<uint32_t>(v);
+    return true;
+}
+
+bool read_file(const std::string& path, std::vector<unsigned char>& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read '" + path + "'";
+        return false;
+    }
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+// "NO:KIND:FILE"; the file name may itself hold colons.
+bool parse_entry(const std::string& arg, CdDarEntry& e, std::string& error) {
+    size_t a = arg.find(':');
+    size_t b = a == std::string::npos ? a : arg.find(':', a + 1);
+    if (b == std::string::npos || b + 1 >= arg.size() || !parse_u32(arg.substr(0, a), e.no) ||
+        !parse_u32(arg.substr(a + 1, b - a - 1), e.kind)) {
+        error = "bad entry '" + arg + "' (NO:KIND:FILE)";
+        return false;
+    }
+    return read_file(arg.substr(b + 1), e.bytes, error);
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: mkdar [--no N] ARCHIVE NO:KIND:FILE...\n"
+                 "       mkdar [--no N] ARCHIVE @LIST\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    uint32_t archive_no = 0;
+    int i = 1;
+    if (i + 1 < argc && std::string(argv[i]) == "--no") {
+        if (!parse_u32(argv[i + 1], archive_no)) return usage();
+        i += 2;
+    }
+    if (argc - i < 2) return usage();
+    std::string archive = argv[i++];
+    std::vector<std::string> args;
+    for (; i < argc; i++) {
+        if (argv[i][0] != '@') {
+            args.emplace_back(argv[i]);
+            continue;
+        }
+        std::ifstream list(argv[i] + 1);
+        if (!list) {
+            std::fprintf(stderr, "mkdar: cannot read list '%s'\n", argv[i] + 1);
+            return 1;
+        }
+        for (std::string line; std::getline(list, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (!line.empty()) args.push_back(line);
+        }
+    }
+    std::vector<CdDarEntry> entries;
+    std::string error;
+    for (const std::string& arg : args) {
+        CdDarEntry e;
+        if (!parse_entry(arg, e, error)) {
+            std::fprintf(stderr, "mkdar: %s\n", error.c_str());
+            return 1;
+        }
+        entries.push_back(std::move(e));
+    }
+    std::vector<unsigned char> bytes;
+    if (!CdDarBuild(entries, archive_no, bytes, error)) {
+        std::fprintf(stderr, "mkdar: %s\n", error.c_str());
+        return 1;
+    }
+    std::FILE* f = std::fopen(archive.c_str(), "wb");
+    bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (f) ok = std::fclose(f) == 0 && ok;
+    if (!ok) {
+        std::fprintf(stderr, "mkdar: cannot write '%s'\n", archive.c_str());
+        return 1;
+    }
+    std::printf("mkdar: wrote %s: %zu entries, %zu bytes\n", archive.c_str(), entries.size(), bytes.size());
+    return 0;
+}

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/ee/ee_addr.h"
+#include "platform/gs/gs_mem.h"
 
 namespace {
 
@@ -162,6 +163,14 @@ int context_reg(int reg, bool ctxt2) {
     }
 }
 
+// TEX2 replaces the format and CLUT fields of its context's TEX0.
+constexpr uint64_t TEX2_FIELDS = (uint64_t{0x3f} << 20) | (~uint64_t{0} << 37);
+
+void merge_tex2(uint64_t* reg, int tex2, uint64_t value) {
+    int tex0 = tex2 == GS_TEX2_1 ? GS_TEX0_1 : GS_TEX0_2;
+    reg[tex0] = (reg[tex0] & ~TEX2_FIELDS) | (value & TEX2_FIELDS);
+}
+
 }  // namespace
 
 void GsRegWrite(int reg, uint64_t value, int path) {
@@ -189,6 +198,24 @@ void GsRegWrite(int reg, uint64_t value, int path) {
     case GS_XYZ3:
         vertex(w, value, false, false, path);
         break;
+    case GS_TEX0_1:
+    case GS_TEX0_2:
+        GsClutTex0(value, w.reg[GS_TEXCLUT]);
+        break;
+    case GS_TEX2_1:
+    case GS_TEX2_2:
+        merge_tex2(w.reg, reg, value);
+        GsClutTex0(w.reg[reg == GS_TEX2_1 ? GS_TEX0_1 : GS_TEX0_2], w.reg[GS_TEXCLUT]);
+        break;
+    case GS_TRXDIR:
+        GsMemTransferStart(static_cast<uint32_t>(value & 3), w.reg[GS_BITBLTBUF], w.reg[GS_TRXPOS], w.reg[GS_TRXREG]);
+        break;
+    case GS_HWREG:
+        GsMemTransferWrite(&value, 8);
+        break;
+    case GS_TEXFLUSH:
+        GsMemTexFlush();
+        break;
     default:
         break;
     }
@@ -196,7 +223,8 @@ void GsRegWrite(int reg, uint64_t value, int path) {
 
 uint64_t GsRegRead(int reg) { return reg >= 0 && reg < GS_REG_MAX ? work().reg[reg] : 0; }
 
-void GsImageWrite(int path, const void*, size_t qwc) {
+void GsImageWrite(int path, const void* data, size_t qwc) {
+    GsMemTransferWrite(data, qwc * 16);
     GsFrame& f = work().current;
     if (!room(f) || !qwc) return;
     uint32_t index = static_cast<uint32_t>(f.writes.size());
@@ -213,6 +241,7 @@ void GsRegsReset() {
     std::memset(w.reg, 0, sizeof w.reg);
     w.reg[GS_PRMODECONT] = 1;
     w.queued = 0;
+    GsMemTransferCancel();
 }
 
 const GsFrame& GsRecordCurrent() { return work().current; }
@@ -237,7 +266,9 @@ void GsRegsAt(const GsFrame& f, uint32_t write_index, uint64_t regs[GS_REG_MAX])
     std::memcpy(regs, f.start, sizeof f.start);
     for (uint32_t i = 0; i < write_index && i < f.writes.size(); i++) {
         const GsWrite& wr = f.writes[i];
-        if (!wr.priv) regs[wr.reg] = wr.value;
+        if (wr.priv) continue;
+        regs[wr.reg] = wr.value;
+        if (wr.reg == GS_TEX2_1 || wr.reg == GS_TEX2_2) merge_tex2(regs, wr.reg, wr.value);
     }
 }
 

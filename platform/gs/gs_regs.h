@@ -8,8 +8,9 @@
 // (general ones from the GIF paths, privileged ones from the CPU), every
 // assembled primitive with its vertices and the number of writes before it (so
 // the register state it was drawn with can be rebuilt), and the image data
-// handed to the transfer port. Local memory and rasterising come later and
-// will draw from the same records.
+// handed to the transfer port. Transfers, the CLUT buffer and TEXFLUSH act on
+// local memory (gs_mem.h); rasterising comes later and will draw from the
+// same records.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -196,7 +197,8 @@ void GsRecordPrivWrite(int reg, uint64_t value);
 // queue, XYZ writes add vertices and kick drawing).
 void GsRegWrite(int reg, uint64_t value, int path);
 uint64_t GsRegRead(int reg);
-// Image data for the host-to-local transfer port.
+// Image data for the host-to-local transfer port: written to local memory
+// by the open transfer, and recorded.
 void GsImageWrite(int path, const void* data, size_t qwc);
 // Clears the registers and the vertex queue (PRMODECONT reads 1 afterwards).
 void GsRegsReset();

@@ -73,7 +73,61 @@ int sceGsSetDefDBuff(sceGsDBuff* db, short psm, short w, short h, short ztest, s
     }
     db->clear = clear;
     gs.clear_pending = clear;
+    sceGsSetDefDispEnv(&db->disp[0], psm, w, h, 0, 0);
+    sceGsSetDefDispEnv(&db->disp[1], psm, w, h, 0, 0);
+    db->disp[1].dispfb |= pages & 0x1ff;
     return 0;
+}
+
+void sceGsSwapDBuff(sceGsDBuff* db, int id) {
+    sceGsPutDispEnv(&db->disp[id & 1]);
+    sceGsPutDrawEnv(id & 1 ? &db->draw0 : &db->draw1);
+}
+
+namespace {
+
+// Where the picture starts on the line (in output clocks) and in the field
+// (in raster lines), and the output clocks per pixel less one (MAGH): a
+// 640-pixel buffer fills the visible line in every mode.
+struct DispPosition {
+    short omode;
+    uint16_t dx, dy, magh;
+};
+constexpr DispPosition disp_positions[] = {
+    {SCE_GS_NTSC, 652, 50, 3},
+    {SCE_GS_PAL, 680, 72, 3},
+    {SCE_GS_DTV480P, 318, 50, 1},
+};
+
+}  // namespace
+
+void sceGsSetDefDispEnv(sceGsDispEnv* disp, short psm, short w, short h, short dx, short dy) {
+    const DispPosition* pos = &disp_positions[0];
+    for (const DispPosition& p : disp_positions)
+        if (p.omode == gs.gparam.sceGsOutMode) pos = &p;
+    uint64_t magh = pos->magh;
+    disp->pmode = 1 | 1 << 2 | 1 << 5 | 0xff << 8;   // circuit 1, fixed alpha 0xff
+    disp->smode2 = static_cast<uint64_t>(gs.gparam.sceGsInterMode & 1) |
+                   static_cast<uint64_t>(gs.gparam.sceGsFFMode & 1) << 1;
+    disp->dispfb = GsDispFbValue(0, static_cast<uint64_t>((w + 63) / 64), static_cast<uint64_t>(psm), 0, 0);
+    disp->display = GsDisplayValue(static_cast<uint64_t>(pos->dx + dx), static_cast<uint64_t>(pos->dy + dy), magh, 0,
+                                   static_cast<uint64_t>(w) * (magh + 1) - 1, static_cast<uint64_t>(h - 1));
+    disp->bgcolor = 0;
+}
+
+void sceGsPutDispEnv(const sceGsDispEnv* disp) {
+    GsPrivWrite(GS_PMODE, disp->pmode);
+    GsPrivWrite(GS_SMODE2, disp->smode2);
+    GsPrivWrite(GS_DISPLAY1, disp->display);
+    GsPrivWrite(GS_BGCOLOR, disp->bgcolor);
+    GsPrivWrite(GS_DISPFB1, disp->dispfb);
+}
+
+void sceGsSetHalfOffset(sceGsDrawEnv1* draw, short centerx, short centery, short halfoff) {
+    bool even = (GsPrivRead(GS_CSR) & (uint64_t{1} << 13)) == 0;
+    uint64_t ofy = static_cast<uint64_t>(centery) << 4;
+    if (halfoff && even) ofy += 8;
+    draw->xyoffset1 = static_cast<uint64_t>(centerx) << 4 | ofy << 32;
 }
 
 int sceGsPutDrawEnv(sceGsDrawEnv1* env) {

@@ -68,9 +68,17 @@ TEST_F(FrameTime, ZeroTimeAndConversions) {
 }
 
 TEST_F(FrameTime, PalRunsAtFiftyButConvertsFramesAtNtscRate) {
-    sceGsResetGraph(0, SCE_GS_INTERLACE, SCE_GS_PAL, SCE_GS_FIELD);
+    // The output mode is the display's video mode (4: PAL, 24-bit Z).
+    zuGraphicSetStartMode(4);
+    zuGraphicInit();
+    zuGraphicSetStartMode(1);
     gSetDF();
     EXPECT_EQ(gGetRefreshRate(), 50.0f);
     EXPECT_EQ(gGetTtoF(1.0f), 59);
+    blanks(2);
+    gSetDF();
+    EXPECT_FLOAT_EQ(gGetRealDT(), 2.0f / 50.0f) << "blanks come at 50 Hz";
+    EXPECT_EQ(gGetDT(), 2.0f / 50.0f + 0.0000002f);
+    EXPECT_FLOAT_EQ(gGetFtoT(50), 1.0f);
     sceGsResetGraph(0, SCE_GS_INTERLACE, SCE_GS_NTSC, SCE_GS_FIELD);
 }

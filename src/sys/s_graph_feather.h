@@ -1,0 +1,11 @@
+// Feather filter: every pixel redrawn from a random point near it (a VU1
+// pass of the post-filter packet).
+#pragma once
+#include "platform/pkt/libpkt.h"
+
+void zuGraphicFeatherFilterInit();
+void zuGraphicFeatherFilterTini();
+void zuGraphicFeatherFilterSetActiveFlag(int flag);
+int zuGraphicFeatherFilterActiveFlag();
+void zuGraphicFeatherFilterSetDiff(float diff);
+void zuGraphicFeatherFilterMakePacket(sceVif1Packet* pk);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/cdvd/cd_darfile.h"
+#include "platform/sound/sd_data.h"
 
 namespace {
 
@@ -182,5 +183,6 @@ bool CdPackWriteDemoDisc(const std::string& dir, std::string& error) {
         }
         files.push_back(std::move(e));
     }
-    return CdPackWrite(dir, files, error);
+    // The sound driver's data file sits beside the packed data file.
+    return CdPackWrite(dir, files, error) && SdDataWriteDefault(dir, error);
 }

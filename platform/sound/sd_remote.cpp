@@ -1,5 +1,7 @@
 #include "platform/sound/sd_remote.h"
 
+#include "platform/sound/sd_driver.h"
+
 namespace {
 
 int inits;
@@ -8,6 +10,7 @@ int inits;
 
 int sceSdRemoteInit() {
     inits++;
+    SdDrvInstall();
     return 0;
 }
 

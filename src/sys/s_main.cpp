@@ -16,7 +16,7 @@
 #include "src/game/sys/g_overlay.h"
 #include "src/game/sys/g_pad.h"
 #include "src/gl/gl4zu.h"
-#include "src/sound/sd_link.h"
+#include "src/sound/sound_main.h"
 #include "src/sys/s_buf.h"
 #include "src/sys/s_dar.h"
 #include "src/sys/s_data.h"

@@ -52,6 +52,15 @@ std::vector<std::string> only(const std::vector<std::string>& names) {
     }
 BOOT_TRACED_VOID(DEFINE_WRAP)
 
+#define DEFINE_INT_WRAP(mangled, name)            \
+    extern "C" int __real_##mangled();            \
+    extern "C" int __wrap_##mangled() {           \
+        record(#name);                            \
+        return __real_##mangled();                \
+    }
+DEFINE_INT_WRAP(_Z15Sd_Init_EESoundv, Sd_Init_EESound)
+DEFINE_INT_WRAP(_Z11Sd_MainFuncv, Sd_MainFunc)
+
 extern "C" int __real__Z19Sd_CheckResetPermitv();
 extern "C" int __wrap__Z19Sd_CheckResetPermitv() {
     record("Sd_CheckResetPermit");

@@ -10,7 +10,6 @@
     X(_Z13zuGraphicInitv, zuGraphicInit) \
     X(_Z9zuGifInitv, zuGifInit) \
     X(_Z10zuVif0Initv, zuVif0Init) \
-    X(_Z15Sd_Init_EESoundv, Sd_Init_EESound) \
     X(_Z8zuHdInitv, zuHdInit) \
     X(_Z8gPadInitv, gPadInit) \
     X(_Z10MemoryInitv, MemoryInit) \
@@ -27,7 +26,6 @@
     X(_Z11_gl4zu_initv, _gl4zu_init) \
     X(_Z13GFontDataLoadv, GFontDataLoad) \
     X(_Z6gSetDFv, gSetDF) \
-    X(_Z11Sd_MainFuncv, Sd_MainFunc) \
     X(_Z9gPadCheckv, gPadCheck) \
     X(_Z9TaskStartv, TaskStart) \
     X(_Z8gDrawAllv, gDrawAll) \

@@ -1,0 +1,30 @@
+#include "platform/ee/ee_printf.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+
+constexpr size_t kKeep = 64;
+
+std::vector<std::string> printed;
+
+}  // namespace
+
+int scePrintf(const char* fmt, ...) {
+    if (!fmt) return 0;
+    char text[1024];
+    va_list ap;
+    va_start(ap, fmt);
+    int n = std::vsnprintf(text, sizeof text, fmt, ap);
+    va_end(ap);
+    if (n < 0) return n;
+    std::fputs(text, stderr);
+    if (printed.size() >= kKeep) printed.erase(printed.begin());
+    printed.emplace_back(text);
+    return n;
+}
+
+const std::vector<std::string>& EePrintfLog() { return printed; }
+
+void EePrintfClear() { printed.clear(); }

@@ -1,0 +1,20 @@
+#include "src/game/slg/slg_sound.h"
+
+namespace {
+
+constexpr int SOUND_DATA_VOICE = 1;
+constexpr u_short TYPE_NO_VOICE = 1;
+
+}  // namespace
+
+// The battle's sound records come with the battle data; until that is loaded
+// no model has one.
+SlgSoundData* SlgSound_GetData(int, int) { return nullptr; }
+
+int SlgSound_GetVoiceCallNoRange(int model_id, u_short* dest_min, u_short* dest_max) {
+    const SlgSoundData* data = SlgSound_GetData(model_id, SOUND_DATA_VOICE);
+    if (!data || data->type == TYPE_NO_VOICE) return 0;
+    *dest_min = data->call_no_min;
+    *dest_max = data->call_no_max;
+    return 1;
+}

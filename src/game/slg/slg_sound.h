@@ -1,0 +1,16 @@
+// Battle sound data: per-model sound records of the battle (voice call
+// numbers and the like). Only what the sound client asks of it is here so far.
+#pragma once
+#include "zu/zu_types.h"
+
+struct SlgSoundData {
+    u_short type;          // 1: the model has no voice
+    u_short call_no_min;   // voice call numbers of the model
+    u_short call_no_max;
+};
+
+// The model's record of the given kind; null when there is none.
+SlgSoundData* SlgSound_GetData(int model_id, int kind);
+// The range of voice call numbers the model answers to: 1 with the range
+// stored, 0 (nothing stored) when the model has no record or no voice.
+int SlgSound_GetVoiceCallNoRange(int model_id, u_short* dest_min, u_short* dest_max);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/cdvd/cd_darfile.h"
+#include "platform/cdvd/cd_packfile.h"
 
 namespace {
 
@@ -69,23 +70,12 @@ int main(int argc, char** argv) {
     if (argc - i < 2) return usage();
     std::string archive = argv[i++];
     std::vector<std::string> args;
-    for (; i < argc; i++) {
-        if (argv[i][0] != '@') {
-            args.emplace_back(argv[i]);
-            continue;
-        }
-        std::ifstream list(argv[i] + 1);
-        if (!list) {
-            std::fprintf(stderr, "mkdar: cannot read list '%s'\n", argv[i] + 1);
-            return 1;
-        }
-        for (std::string line; std::getline(list, line);) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (!line.empty()) args.push_back(line);
-        }
+    std::string error;
+    if (!CdPackExpandArgs(argc, argv, i, args, error)) {
+        std::fprintf(stderr, "mkdar: %s\n", error.c_str());
+        return 1;
     }
     std::vector<CdDarEntry> entries;
-    std::string error;
     for (const std::string& arg : args) {
         CdDarEntry e;
         if (!parse_entry(arg, e, error)) {

@@ -37,23 +37,12 @@ int main(int argc, char** argv) {
     }
     std::string dir = argv[1];
     std::vector<std::string> paths;
-    for (int i = 2; i < argc; i++) {
-        if (argv[i][0] != '@') {
-            paths.emplace_back(argv[i]);
-            continue;
-        }
-        std::ifstream list(argv[i] + 1);
-        if (!list) {
-            std::fprintf(stderr, "mkfiledata: cannot read list '%s'\n", argv[i] + 1);
-            return 1;
-        }
-        for (std::string line; std::getline(list, line);) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (!line.empty()) paths.push_back(line);
-        }
+    std::string error;
+    if (!CdPackExpandArgs(argc, argv, 2, paths, error)) {
+        std::fprintf(stderr, "mkfiledata: %s\n", error.c_str());
+        return 1;
     }
     std::vector<CdPackEntry> files;
-    std::string error;
     for (const std::string& p : paths) {
         CdPackEntry e;
         e.name = p;

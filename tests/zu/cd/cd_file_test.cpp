@@ -8,21 +8,6 @@
 
 namespace {
 
-// A name record as the tables hold them, 8-aligned so that it can also be
-// used as a reference.
-struct alignas(8) NameRecord {
-    u_char bytes[40];
-};
-
-NameRecord* MakeName(u_char marker0, int number, const char* name) {
-    NameRecord* r = static_cast<NameRecord*>(zuCalloc(1, sizeof(NameRecord)));
-    r->bytes[0] = marker0;
-    r->bytes[2] = static_cast<u_char>(number);
-    r->bytes[3] = static_cast<u_char>(number >> 8);
-    std::strcpy(reinterpret_cast<char*>(r->bytes + 4), name);
-    return r;
-}
-
 // Name table: records back to back, ended by a record of number 0.
 zuCdFileName* MakeNameTable(const std::vector<std::pair<int, std::string>>& rows) {
     u_char* t = static_cast<u_char*>(zuCalloc(1, 512));

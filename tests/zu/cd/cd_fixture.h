@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -140,3 +141,18 @@ protected:
         return f ? f->lsn : 0;
     }
 };
+
+// A name record as the tables hold them, 8-aligned so that it can also be
+// used as a reference; on the engine heap, as the disc layer addresses it.
+struct alignas(8) NameRecord {
+    u_char bytes[40];
+};
+
+inline NameRecord* MakeName(u_char marker0, int number, const char* name) {
+    NameRecord* r = static_cast<NameRecord*>(zuCalloc(1, sizeof(NameRecord)));
+    r->bytes[0] = marker0;
+    r->bytes[2] = static_cast<u_char>(number);
+    r->bytes[3] = static_cast<u_char>(number >> 8);
+    std::strcpy(reinterpret_cast<char*>(r->bytes + 4), name);
+    return r;
+}

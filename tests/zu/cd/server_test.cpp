@@ -8,19 +8,6 @@
 
 namespace {
 
-struct alignas(8) NameRecord {
-    u_char bytes[40];
-};
-
-NameRecord* MakeName(u_char marker0, int number, const char* name) {
-    NameRecord* r = static_cast<NameRecord*>(zuCalloc(1, sizeof(NameRecord)));
-    r->bytes[0] = marker0;
-    r->bytes[2] = static_cast<u_char>(number);
-    r->bytes[3] = static_cast<u_char>(number >> 8);
-    std::strcpy(reinterpret_cast<char*>(r->bytes + 4), name);
-    return r;
-}
-
 zuCdFileName* MakeNameTable(int number, const char* name) {
     u_char* t = static_cast<u_char*>(zuCalloc(1, 128));
     t[0] = 0x10;

@@ -26,15 +26,29 @@ int end_batch(void*) {
     return 1;
 }
 
-void BM_MainLoopFrame(benchmark::State& state) {
-    std::string disc = "main_loop_bench.disc", error;
-    if (!CdPackWriteDemoDisc(disc, error) || !CdPackLoadTable(disc, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+// The system starts once per process, as on the console: the disc layer and
+// the other first-pass services live across soft resets, so the kernel must
+// not be restarted between benchmark runs.
+bool start_once(std::string& error) {
+    static bool started = false;
+    static bool ok = false;
+    if (started) return ok;
+    started = true;
+    std::string disc = "main_loop_bench.disc";
+    ok = CdPackWriteDemoDisc(disc, error) && CdPackLoadTable(disc, error);
+    if (!ok) return false;
     CdHostSetDiscDir(disc);
     EeMemoryInit();
     EeKernelInit();
+    return true;
+}
+
+void BM_MainLoopFrame(benchmark::State& state) {
+    std::string error;
+    if (!start_once(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
     for (auto _ : state) {
         state.PauseTiming();
         Init();
@@ -49,7 +63,6 @@ void BM_MainLoopFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * FRAMES);
     state.counters["frames_per_second"] =
         benchmark::Counter(static_cast<double>(state.iterations() * FRAMES), benchmark::Counter::kIsRate);
-    EeKernelShutdown();
 }
 
 }  // namespace

@@ -689,7 +689,8 @@ size_t GsMemTransferWrite(const void* data, size_t bytes) {
     Transfer& t = work.xfer;
     const uint8_t* in = static_cast<const uint8_t*>(data);
     size_t taken = 0;
-    while (bytes && t.dir == 0) {
+    // No transfer was ever opened (or its rectangle was empty): nothing to fill.
+    while (bytes && t.dir == 0 && t.f && t.group_bytes) {
         uint32_t left_rows = t.h - t.row;
         if (!t.staged && bytes >= t.group_bytes) {
             // Whole rows straight from the data.

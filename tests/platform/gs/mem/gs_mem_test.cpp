@@ -466,6 +466,11 @@ TEST_F(GsMemTest, Ct24AndT8hShareWordsWithoutDisturbingEachOther) {
 }
 
 TEST_F(GsMemTest, HwregDataAndDataOutsideATransfer) {
+    // Image data before any transfer was ever opened are dropped.
+    uint8_t early[16] = {9};
+    GsImageWrite(3, early, 1);
+    EXPECT_EQ(GsMemTransferDropped(), 16u);
+    EXPECT_EQ(GsMemReadPixel(GS_PSMCT32, 0, 1, 0, 0), 0u);
     GsRegWrite(GS_BITBLTBUF, bitbltbuf_dst(0, 1, GS_PSMCT32), 3);
     GsRegWrite(GS_TRXPOS, trxpos_dst(0, 0), 3);
     GsRegWrite(GS_TRXREG, trxreg(2, 2), 3);
@@ -476,12 +481,12 @@ TEST_F(GsMemTest, HwregDataAndDataOutsideATransfer) {
     GsRegWrite(GS_HWREG, 0x5555555555555555ull, 3);   // beyond the rectangle
     EXPECT_EQ(GsMemReadPixel(GS_PSMCT32, 0, 1, 1, 0), 0x22222222u);
     EXPECT_EQ(GsMemReadPixel(GS_PSMCT32, 0, 1, 1, 1), 0x44444444u);
-    EXPECT_EQ(GsMemTransferDropped(), 8u);
+    EXPECT_EQ(GsMemTransferDropped(), 16u + 8u);
     // Deactivated: image data change nothing.
     GsRegWrite(GS_TRXDIR, 3, 3);
     uint8_t junk[16] = {1, 2, 3};
     GsImageWrite(3, junk, 1);
-    EXPECT_EQ(GsMemTransferDropped(), 24u);
+    EXPECT_EQ(GsMemTransferDropped(), 16u + 24u);
     EXPECT_EQ(GsMemReadPixel(GS_PSMCT32, 0, 1, 0, 0), 0x11111111u);
 }
 

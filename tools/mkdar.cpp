@@ -29,15 +29,6 @@ bool parse_u32(const std::string& text, uint32_t& out) {
     return true;
 }
 
-bool read_file(const std::string& path, std::vector<unsigned char>& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read '" + path + "'";
-        return false;
-    }
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
 
 // "NO:KIND:FILE"; the file name may itself hold colons.
 bool parse_entry(const std::string& arg, CdDarEntry& e, std::string& error) {
@@ -48,7 +39,7 @@ bool parse_entry(const std::string& arg, CdDarEntry& e, std::string& error) {
         error = "bad entry '" + arg + "' (NO:KIND:FILE)";
         return false;
     }
-    return read_file(arg.substr(b + 1), e.bytes, error);
+    return CdPackReadFile(arg.substr(b + 1), e.bytes, error);
 }
 
 int usage() {

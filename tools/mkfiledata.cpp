@@ -16,20 +16,6 @@
 
 #include "platform/cdvd/cd_packfile.h"
 
-namespace {
-
-bool read_file(const std::string& path, std::vector<unsigned char>& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read '" + path + "'";
-        return false;
-    }
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: mkfiledata DIR FILE...\n       mkfiledata DIR @LIST\n");
@@ -46,7 +32,7 @@ int main(int argc, char** argv) {
     for (const std::string& p : paths) {
         CdPackEntry e;
         e.name = p;
-        if (!read_file(p, e.bytes, error)) {
+        if (!CdPackReadFile(p, e.bytes, error)) {
             std::fprintf(stderr, "mkfiledata: %s\n", error.c_str());
             return 1;
         }

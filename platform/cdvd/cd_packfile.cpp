@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 
 #include "platform/cdvd/cd_darfile.h"
 #include "platform/sound/sd_data.h"
@@ -204,5 +205,15 @@ bool CdPackExpandArgs(int argc, char** argv, int first, std::vector<std::string>
             if (!line.empty()) out.push_back(line);
         }
     }
+    return true;
+}
+
+bool CdPackReadFile(const std::string& path, std::vector<unsigned char>& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read '" + path + "'";
+        return false;
+    }
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return true;
 }

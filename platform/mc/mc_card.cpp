@@ -726,13 +726,23 @@ int McCardSetInfo(int slot, const std::string& path, const sceMcTblGetDir& info,
     return index_save(t.root, ix) ? MC_RES_OK : MC_RES_DENIED;
 }
 
+namespace {
+
+// Empties the slot directory when it holds only what a card can hold.
+int wipe_card(int slot, int root) {
+    if (!card_tree_ok(root, 0)) return MC_RES_DENIED;
+    McCardDropFiles(slot);
+    remove_tree_contents(root);
+    return MC_RES_OK;
+}
+
+}  // namespace
+
 int McCardFormat(int slot) {
     int err = 0;
     HostFd root(open_root(slot, &err));
     if (!root.ok()) return err;
-    if (!card_tree_ok(root.get(), 0)) return MC_RES_DENIED;
-    McCardDropFiles(slot);
-    remove_tree_contents(root.get());
+    if (int result = wipe_card(slot, root.get())) return result;
     Index ix;
     sceMcStDateTime now = McCardNow();
     ix.e.push_back({ROOT_KEY, ATTR_DIR_DEFAULT, now, now});
@@ -743,10 +753,7 @@ int McCardUnformat(int slot) {
     int err = 0;
     HostFd root(open_root(slot, &err));
     if (!root.ok()) return err;
-    if (!card_tree_ok(root.get(), 0)) return MC_RES_DENIED;
-    McCardDropFiles(slot);
-    remove_tree_contents(root.get());
-    return MC_RES_OK;
+    return wipe_card(slot, root.get());
 }
 
 void McCardCleanTemps(int slot) {

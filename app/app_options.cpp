@@ -6,6 +6,7 @@
 
 const char* AppUsage() {
     return "usage: game [--disc DIR] [--host DIR] [--card0 DIR] [--card1 DIR] [--pad FILE] [--frames N] [--pal]\n"
+           "            [--dump-frames DIR [--dump-every N]] [--window [--record-pad FILE]]\n"
            "            [-- console arguments...]\n"
            "  --disc DIR    directory holding the disc's files (filedata.bin)\n"
            "  --host DIR    directory that stands in for the development host\n"
@@ -13,12 +14,35 @@ const char* AppUsage() {
            "  --pad FILE    controller input script (docs/pad-script.md)\n"
            "  --frames N    stop after N displayed frames\n"
            "  --pal         run the display clock at 50 Hz\n"
+           "  --dump-frames DIR  write every displayed frame to DIR as frameNNNNNN.png\n"
+           "  --dump-every N     with --dump-frames: only every Nth displayed frame\n"
+           "  --window      show the display in a window; keyboard or controller is pad 0\n"
+           "  --record-pad FILE  with --window: write what was played as a pad script\n"
            "  --help        print this text\n";
 }
 
 bool AppParseOptions(int argc, const char* const* argv, AppOptions& options, std::string& error) {
+    bool dump_every_given = false;
     for (int i = 1; i < argc; i++) {
         const char* arg = argv[i];
+        auto count = [&](long& out, long least) {
+            std::string text;
+            if (i + 1 >= argc) {
+                error = std::string(arg) + " needs a value";
+                return false;
+            }
+            text = argv[++i];
+            char* end = nullptr;
+            errno = 0;
+            long n = std::strtol(text.c_str(), &end, 10);
+            if (errno || end == text.c_str() || *end || n < least) {
+                error = std::string(arg) + " needs a whole number" + (least > 0 ? " from 1" : "") + ", not '" + text +
+                        "'";
+                return false;
+            }
+            out = n;
+            return true;
+        };
         auto value = [&](std::string& out) {
             if (i + 1 >= argc) {
                 error = std::string(arg) + " needs a value";
@@ -45,20 +69,32 @@ bool AppParseOptions(int argc, const char* const* argv, AppOptions& options, std
         } else if (std::strcmp(arg, "--pad") == 0) {
             if (!value(options.pad_script)) return false;
         } else if (std::strcmp(arg, "--frames") == 0) {
-            std::string text;
-            if (!value(text)) return false;
-            char* end = nullptr;
-            errno = 0;
-            long n = std::strtol(text.c_str(), &end, 10);
-            if (errno || end == text.c_str() || *end || n < 0) {
-                error = "--frames needs a whole number of frames, not '" + text + "'";
-                return false;
-            }
-            options.frames = n;
+            if (!count(options.frames, 0)) return false;
+        } else if (std::strcmp(arg, "--dump-frames") == 0) {
+            if (!value(options.dump_dir)) return false;
+        } else if (std::strcmp(arg, "--dump-every") == 0) {
+            if (!count(options.dump_every, 1)) return false;
+            dump_every_given = true;
+        } else if (std::strcmp(arg, "--window") == 0) {
+            options.window = true;
+        } else if (std::strcmp(arg, "--record-pad") == 0) {
+            if (!value(options.record_pad)) return false;
         } else {
             error = std::string("unknown option '") + arg + "'";
             return false;
         }
+    }
+    if (dump_every_given && options.dump_dir.empty()) {
+        error = "--dump-every needs --dump-frames";
+        return false;
+    }
+    if (!options.record_pad.empty() && !options.window) {
+        error = "--record-pad needs --window";
+        return false;
+    }
+    if (!options.record_pad.empty() && !options.pad_script.empty()) {
+        error = "--record-pad records live play and cannot be used with --pad";
+        return false;
     }
     return true;
 }

@@ -9,6 +9,10 @@ struct AppOptions {
     std::string card_dir[2];
     std::string pad_script;   // controller input script; empty: no controller plugged in
     long frames = -1;   // -1: run until stopped
+    std::string dump_dir;     // displayed frames written here as PNG files
+    long dump_every = 1;      // every Nth displayed frame
+    bool window = false;      // show the frames in a window and play with keyboard or controller
+    std::string record_pad;   // what was played in the window, written as a pad script
     bool pal = false;
     bool help = false;
     std::vector<std::string> console_args;

@@ -7,12 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "app/app_frames.h"
 #include "app/app_options.h"
+#include "app/app_window.h"
 #include "platform/cdvd/cd_host_dirs.h"
 #include "platform/cdvd/cd_packfile.h"
 #include "platform/ee/ee_addr.h"
 #include "platform/ee/ee_kernel.h"
 #include "platform/gs/gs_lib.h"
+#include "platform/gs/gs_present.h"
 #include "platform/mc/mc_host_dirs.h"
 #include "platform/pad/libpad.h"
 #include "src/sys/s_main.h"
@@ -20,6 +23,45 @@
 namespace {
 
 long frame_limit = -1;
+AppFrameDump frame_dump;
+AppWindow* window = nullptr;
+
+// Every displayed picture goes to the frame files and the window.
+void show_frame(const GsPicture& picture, uint32_t count, void*) {
+    if (!frame_dump.dir.empty() && !AppFrameDumpWrite(frame_dump, picture, count)) EeRequestExit(1);
+    if (window) AppWindowFrame(window, picture);
+}
+
+struct SystemRun {
+    std::vector<std::string>* args;
+    bool pal;
+    uint32_t frames;
+    double virtual_seconds;
+};
+
+// Brings the console stand-in up on the calling thread, runs the system and
+// takes it down again.
+int run_system(void* data) {
+    auto* run = static_cast<SystemRun*>(data);
+    // The console arguments become the system's argv.
+    std::vector<char*> console_argv;
+    for (std::string& a : *run->args) console_argv.push_back(a.data());
+    console_argv.push_back(nullptr);
+
+    EeMemoryInit();
+    EeKernelInit();
+    if (run->pal) EeClockSetPal(true);
+    int status = 0;
+    try {
+        if (frame_limit != 0) sys::main(static_cast<int>(run->args->size()), console_argv.data());
+    } catch (const EeExitRequest& request) {
+        status = request.status;
+    }
+    run->virtual_seconds = static_cast<double>(EeClockNow()) / 1e9;
+    run->frames = GsDisplaySwitchCount();
+    EeKernelShutdown();
+    return status;
+}
 
 void count_frame(uint32_t count) {
     if (frame_limit >= 0 && static_cast<long>(count) >= frame_limit) EeRequestExit(0);
@@ -88,29 +130,50 @@ int main(int argc, char** argv) {
         PadHostSetScript(script, 0);
     }
 
-    // The console arguments become the system's argv.
-    std::vector<char*> console_argv;
-    for (std::string& a : options.console_args) console_argv.push_back(a.data());
-    console_argv.push_back(nullptr);
+    if (!options.dump_dir.empty() && !is_dir(options.dump_dir)) {
+        std::fprintf(stderr, "game: frame directory '%s' does not exist\n", options.dump_dir.c_str());
+        return 2;
+    }
+    frame_dump.dir = options.dump_dir;
+    frame_dump.every = options.dump_every;
+    if (options.window) {
+        window = AppWindowOpen("game", options.pad_script.empty(), error);
+        if (!window) {
+            std::fprintf(stderr, "game: --window: %s\n", error.c_str());
+            return 2;
+        }
+        // Live play: an analog controller in port 0 from the first blank.
+        if (options.pad_script.empty()) PadHostSetScript(AppLivePadScript(), 0);
+    }
+    if (!frame_dump.dir.empty() || window) GsPresentSetSink(show_frame, nullptr);
 
-    EeMemoryInit();
-    EeKernelInit();
-    if (options.pal) EeClockSetPal(true);
     frame_limit = options.frames;
     GsSetDisplayObserver(count_frame);
 
+    SystemRun run{&options.console_args, options.pal, 0, 0.0};
     auto host_start = std::chrono::steady_clock::now();
-    int status = 0;
-    try {
-        if (frame_limit != 0) sys::main(static_cast<int>(options.console_args.size()), console_argv.data());
-    } catch (const EeExitRequest& request) {
-        status = request.status;
-    }
+    int status = window ? AppWindowRun(window, run_system, &run) : run_system(&run);
     double host_seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - host_start).count();
-    double virtual_seconds = static_cast<double>(EeClockNow()) / 1e9;
-    uint32_t frames = GsDisplaySwitchCount();
-    EeKernelShutdown();
-    std::printf("frames: %u, virtual seconds: %.3f, host seconds: %.3f\n", frames, virtual_seconds, host_seconds);
+    GsPresentSetSink(nullptr, nullptr);
+    if (window) {
+        if (!options.record_pad.empty()) {
+            std::FILE* f = std::fopen(options.record_pad.c_str(), "w");
+            std::string text = AppPadScriptText(AppWindowRecording(window));
+            if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fclose(f) != 0) {
+                std::fprintf(stderr, "game: cannot write the pad recording '%s'\n", options.record_pad.c_str());
+                if (status == 0) status = 1;
+            }
+        }
+        AppWindowClose(window);
+        window = nullptr;
+    }
+    if (!frame_dump.error.empty()) {
+        std::fprintf(stderr, "game: --dump-frames: %s\n", frame_dump.error.c_str());
+        if (status == 0) status = 1;
+    }
+    std::printf("frames: %u, virtual seconds: %.3f, host seconds: %.3f\n", run.frames, run.virtual_seconds,
+                host_seconds);
+    if (!frame_dump.dir.empty()) std::printf("frame files: %ld\n", frame_dump.written);
     return status;
 }

@@ -2,7 +2,10 @@
 # Installs the Debian packages the build needs, when any is missing.
 set -euo pipefail
 need=()
-for pkg in cmake ninja-build g++ libgtest-dev libgmock-dev zlib1g-dev libbenchmark-dev; do
+# libsdl2-dev gives game --window; xvfb and xauth let its test open a window
+# without a screen.
+for pkg in cmake ninja-build g++ libgtest-dev libgmock-dev zlib1g-dev libbenchmark-dev libpng-dev libsdl2-dev \
+  xvfb xauth; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then

@@ -250,7 +250,10 @@ int sceDmaSendN(sceDmaChan* d, void* addr, int qwc) {
     int ch = channel_of(d);
     if (qwc < 0 || qwc > 0xffff) EeHalt("sceDmaSendN: channel %d: %d quadwords", ch, qwc);
     start(d, ch);
-    uint32_t madr = EeAddr(addr);
+    // The vector units' memories are given by their device addresses
+    // (0x11000000-0x1100FFFF), which are not host addresses.
+    uintptr_t raw = reinterpret_cast<uintptr_t>(addr);
+    uint32_t madr = raw >= VU0_MICRO_ADDR && raw < VU1_DATA_ADDR + VU1_MEM_SIZE ? static_cast<uint32_t>(raw) : EeAddr(addr);
     d->madr = madr;
     d->qwc = static_cast<uint32_t>(qwc);
     d->chcr.MOD = 0;

@@ -4,6 +4,7 @@
 
 #include "platform/ee/ee_kernel.h"
 #include "platform/gs/gif.h"
+#include "platform/gs/gs_present.h"
 #include "platform/gs/gs_regs.h"
 #include "platform/vif/vif.h"
 
@@ -33,6 +34,9 @@ void GsPrivWrite(int reg, uint64_t value) {
         // A display switch ends the frame's record.
         GsRecordEndFrame();
         gs.display_switches++;
+        // Every display register of the switch is in place: the picture is
+        // taken before anything is drawn into the next frame.
+        GsPresentDisplaySwitch(gs.display_switches);
         if (gs.observer) gs.observer(gs.display_switches);
     }
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/ee/ee_addr.h"
+#include "platform/gs/gs_draw.h"
 #include "platform/gs/gs_mem.h"
 
 namespace {
@@ -120,7 +121,10 @@ void vertex(GsWork& w, uint64_t xyz, bool with_f, bool kick, int path) {
     capture(w, w.queue[w.queued++], xyz, with_f);
     if (w.queued < needed[type]) return;
     GsVertex* q = w.queue;
-    if (kick) draw(w, prim, needed[type], path);
+    if (kick) {
+        draw(w, prim, needed[type], path);
+        GsDrawPrim(w.reg, prim, needed[type], w.queue);
+    }
     switch (type) {
     case GS_PRIM_LINESTRIP:
         q[0] = q[1];

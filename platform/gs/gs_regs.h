@@ -9,8 +9,8 @@
 // assembled primitive with its vertices and the number of writes before it (so
 // the register state it was drawn with can be rebuilt), and the image data
 // handed to the transfer port. Transfers, the CLUT buffer and TEXFLUSH act on
-// local memory (gs_mem.h); rasterising comes later and will draw from the
-// same records.
+// local memory (gs_mem.h); each completed primitive is also drawn into local
+// memory (gs_draw.h, docs/gs-drawing.md).
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -361,6 +361,13 @@ void PadHostSetScript(const PadScript& script, uint32_t origin) {
     w.cursor = 0;
 }
 
+bool PadHostAppendEvent(const PadScriptEvent& event) {
+    if (event.port >= PAD_PORT_MAX) return false;
+    if (!w.script.events.empty() && event.vblank < w.script.events.back().vblank) return false;
+    w.script.events.push_back(event);
+    return true;
+}
+
 void PadHostReset() { w = Work{}; }
 
 void PadHostSetActuators(int port, const std::vector<PadHostActuator>& actuators) {

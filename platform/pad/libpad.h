@@ -86,6 +86,12 @@ int scePadSetActDirect(int port, int slot, const unsigned char* data);
 // Uses `script` from now on; its vertical blank 0 is EeVblankCount() ==
 // `origin`. Does not touch the kernel.
 void PadHostSetScript(const PadScript& script, uint32_t origin);
+// Adds one event after the script's last, for input that arrives while the
+// system runs (a window's keyboard or controller): the same path as a script,
+// so a recording of these events replays the same. Its vertical blank counts
+// from the script's origin; false (nothing added) when it goes before the
+// last event's or names no port.
+bool PadHostAppendEvent(const PadScriptEvent& event);
 // Back to the start: no script, nothing plugged, every port closed, the
 // library not initialised, default actuators, empty log.
 void PadHostReset();

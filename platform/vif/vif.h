@@ -2,11 +2,11 @@
 // the vector units' memories at their documented addresses.
 //
 // The streams are parsed as they arrive (a command's data may continue in the
-// next DMA block). Implemented so far: NOP, STCYCL, OFFSET, BASE, ITOP, STMOD,
-// MARK, STMASK, STROW, STCOL, the three flushes (everything runs at once, so
-// they have nothing to wait for) and DIRECT / DIRECTHL into the GIF's PATH2.
-// The vector-unit commands (UNPACK, MPG, MSCAL, MSCALF, MSCNT) and MSKPATH3
-// stop the run with a message until the vector units exist.
+// next DMA block). Every command is implemented: UNPACK in every format with
+// write cycles, masks and addition modes, MPG, the program starts (a program
+// runs to its end at once, see vu_program.h), the VIF1 double buffer, and
+// DIRECT / DIRECTHL into the GIF's PATH2. Because everything finishes at once,
+// the flushes have nothing to wait for.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +43,9 @@ struct VifRegisters {
     uint32_t ofst;
     uint32_t tops;
     uint32_t dbf;
+    uint32_t top;      // TOPS at the last program start
+    uint32_t itop;     // ITOPS at the last program start
+    uint32_t path3_masked;   // MSKPATH3 state (recorded; PATH3 never waits here)
 };
 const VifRegisters* VifRegs(int unit);
 

@@ -2,12 +2,17 @@
 
 #include "platform/dma/libdma.h"
 #include "src/game/g_main.h"
+#include "src/game/sys/g_dt.h"
+#include "src/map3d/anime.h"
+#include "src/map3d/clani.h"
+#include "src/map3d/m3_sc.h"
 #include "src/sys/s_misc.h"
 #include "src/sys/s_step.h"
 #include "zu/pad/zu_libpad.h"
 
-// The update runs the game's main step machine; the scene, effect and sound
-// updates around it come with their layers.
+// The update runs the game's main step machine, then the scene characters'
+// per-frame functions, their release pass and their matrix copies; the sky,
+// effect, cloth and sound updates around them come with their layers.
 
 namespace {
 
@@ -15,14 +20,26 @@ int paused;
 
 }  // namespace
 
-void gExecInit() {}
+void gExecInit() {
+    zuAnime3dSetFPS(29.97f);
+    ClusterAnimeSetFPS(29.97f);
+}
 
-void gExecAll() { MainStep(); }
+void gExecAll() {
+    MainStep();
+    if (!paused) {
+        SCExecFunctionAll();
+        SCExecDeleteAll();
+        SCAnimeMatrixUpdateAll();
+    }
+}
 
 void gExecQuit() {}
 
 void MainStep() {
     EeDmaCtrlWrite(3);  // DMA on, cycle stealing on
+    zuAnime3dSetDT(gGetDT());
+    ClusterAnimeSetDT(gGetDT());
     StepLowerLevel();
     switch (StepValue()) {
         case 0:

@@ -9,3 +9,5 @@ void zuGraphicFeatherFilterSetActiveFlag(int flag);
 int zuGraphicFeatherFilterActiveFlag();
 void zuGraphicFeatherFilterSetDiff(float diff);
 void zuGraphicFeatherFilterMakePacket(sceVif1Packet* pk);
+// The upload chain of the VU1 program (a RET block whose data is the MPG).
+const u_long128* zuGraphicFeatherMpgLoad();

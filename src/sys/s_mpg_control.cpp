@@ -7,7 +7,9 @@ struct Work {
     int mpg1code;
 };
 
-Work d;
+// Nothing is resident at power-on; 0 is a real program (the model's), so
+// "none" is -1. A soft reset keeps the micro memory, and with it the record.
+Work d = {-1, -1};
 
 int load(int* resident, int id) {
     if (*resident == id) return 0;

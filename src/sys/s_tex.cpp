@@ -1,15 +1,221 @@
 #include "src/sys/s_tex.h"
 
-// Filled in when this layer is built; the boot cycle already calls it.
+#include <cstring>
 
-void TexInit() {}
+#include "src/sys/s_tex_cbuf.h"
+#include "src/sys/s_tex_fake.h"
+#include "src/sys/s_tex_graph.h"
+#include "src/sys/s_tex_load.h"
+#include "src/sys/s_tex_tbuf.h"
+#include "src/sys/s_tex_tmp.h"
+#include "src/sys/s_updater.h"
+#include "zu/libc/zu_libc.h"
 
-void TexQuit() {}
+namespace {
 
-int TexAdd(void*) {
+struct Node {
+    Node* next;
+    u_int no;
+    TexHeader* tex;
+};
+
+struct TexWork {
+    Node node[TEX_NODE_MAX];
+    Node* free_list;
+    Node* hash_table[TEX_HASH_SIZE];
+};
+
+TexWork tex_work;
+
+constexpr int UPDATER_ORDER_TEX = 4;
+
+Node*& bucket(u_int no) { return tex_work.hash_table[no & (TEX_HASH_SIZE - 1)]; }
+
+int Updater(void*) {
+    TexGraphDel();
+    TexTmpExecPost();
+    return 0;
+}
+
+u_long reg_field(u_long v, int shift) { return v << shift; }
+
+}  // namespace
+
+void TexInit() {
+    std::memset(&tex_work, 0, sizeof(tex_work));
+    TexFakeInit();
+    TexCBufInit();
+    TexTBufInit();
+    TexTmpInit();
+    TexGraphInit();
+    for (int i = 0; i < TEX_NODE_MAX - 1; i++) tex_work.node[i].next = &tex_work.node[i + 1];
+    tex_work.node[TEX_NODE_MAX - 1].next = nullptr;
+    tex_work.free_list = &tex_work.node[0];
+    for (Node*& h : tex_work.hash_table) h = nullptr;
+    RTexInit();
+}
+
+void TexQuit() {
+    for (Node*& head : tex_work.hash_table) {
+        while (head) {
+            Node* n = head;
+            zulibc::printf("TexQuit: tex %d (%p) not deleted\n", n->no, static_cast<void*>(n->tex));
+            // TexDel unlinks the node; a header whose number changed since it
+            // was added would not be found, so unlink it here in that case.
+            if (TexDel(n->tex) != 0 || head == n) {
+                head = n->next;
+                n->next = tex_work.free_list;
+                tex_work.free_list = n;
+            }
+        }
+    }
+    RTexQuit();
+    TexGraphQuit();
+    TexTmpQuit();
+    TexTBufQuit();
+    TexCBufQuit();
+    TexFakeQuit();
+}
+
+void TexExec() {
+    UpdaterRegister(UPDATER_ORDER_TEX, Updater, nullptr);
+    TexTmpExecPre();
+    TexGraphAdd();
+}
+
+int TexAdd(void* data) {
+    TexHeader* hp = static_cast<TexHeader*>(data);
+    if (!hp) return 1;
+    if (hp->no == 0) {
+        zulibc::printf("TexAdd(%p): no=0\n", data);
+        return 1;
+    }
+    Node* n = tex_work.free_list;
+    if (!n) {
+        zulibc::printf("TexAdd(%p): registry full\n", data);
+        return 1;
+    }
+    tex_work.free_list = n->next;
+    n->no = hp->no;
+    n->tex = hp;
+    n->next = bucket(hp->no);
+    bucket(hp->no) = n;
+    return 0;
+}
+
+int TexDel(void* data) {
+    TexHeader* hp = static_cast<TexHeader*>(data);
+    if (!hp) return 1;
+    u_int no = hp->no;
+    if (no == 0) {
+        zulibc::printf("TexDel(%p): no=0\n", data);
+        return 1;
+    }
+    TexTBufRemove(no);
+    TexCBufRemove(no);
+    for (Node** pp = &bucket(no); *pp; pp = &(*pp)->next) {
+        Node* n = *pp;
+        if (n->tex == hp) {
+            *pp = n->next;
+            n->next = tex_work.free_list;
+            n->no = 0;
+            n->tex = nullptr;
+            tex_work.free_list = n;
+            return 0;
+        }
+    }
+    zulibc::printf("TexDel(%p): not registered\n", data);
     return 1;
 }
 
-int TexDel(void*) {
-    return 1;
+TexHeader* TexAddress(u_int no) {
+    Node*& head = bucket(no);
+    for (Node** pp = &head; *pp; pp = &(*pp)->next) {
+        Node* n = *pp;
+        if (n->no == no) {
+            if (n != head) {
+                *pp = n->next;
+                n->next = head;
+                head = n;
+            }
+            return n->tex;
+        }
+    }
+    return nullptr;
+}
+
+int TexCount() {
+    int c = 0;
+    for (Node* h : tex_work.hash_table)
+        for (; h; h = h->next) c++;
+    return c;
+}
+
+int TexW(const TexHeader* hp) { return hp->w; }
+int TexH(const TexHeader* hp) { return hp->h; }
+int TexTBW(const TexHeader* hp) { return hp->tbw; }
+int TexTPSM(const TexHeader* hp) { return hp->tpsm; }
+int TexTW(const TexHeader* hp) { return hp->tw; }
+int TexTH(const TexHeader* hp) { return hp->th; }
+int TexCPSM(const TexHeader* hp) { return hp->cpsm; }
+
+u_long TexRegSCISSOR(u_int no) {
+    const TexHeader* hp = TexAddress(no);
+    if (!hp) return 0;
+    // SCAX0 0, SCAX1 bits 16-26, SCAY0 0, SCAY1 bits 48-58
+    return reg_field((hp->w - 1u) & 0x7ff, 16) | reg_field((hp->h - 1u) & 0x7ff, 48);
+}
+
+u_long TexRegTRXREG(u_int no) {
+    const TexHeader* hp = TexAddress(no);
+    if (!hp) return 0;
+    return reg_field(hp->w & 0xfffu, 0) | reg_field(hp->h & 0xfffu, 32);
+}
+
+u_long TexRegXYOFFSET(u_int no, int dx, int dy) {
+    const TexHeader* hp = TexAddress(no);
+    if (!hp) return 0;
+    u_long ofx = static_cast<u_int>((2048 - hp->w / 2) * 16 + dx) & 0xffffu;
+    u_long ofy = static_cast<u_int>((2048 - hp->h / 2) * 16 + dy) & 0xffffu;
+    return ofx | (ofy << 32);
+}
+
+u_long TexRegCLAMP(u_int no, int u_flag, int v_flag) {
+    const TexHeader* hp = TexAddress(no);
+    if (!hp) return 0;
+    u_long v = 0;
+    if (u_flag) v |= 2ul | reg_field((hp->w - 1u) & 0x3ff, 14);           // WMS, MAXU
+    if (v_flag) v |= (2ul << 2) | reg_field((hp->h - 1u) & 0x3ff, 34);    // WMT, MAXV
+    return v;
+}
+
+u_long TexRegTEX0(u_int no) {
+    u_int t = no, c = no;
+    TexFakeApply(no, &t, &c);
+    return TexTBufRegTEX0(t) | TexCBufRegTEX0(c);
+}
+
+u_long TexRegFRAME(u_int no) {
+    const TexHeader* hp = TexAddress(no);
+    if (!hp) return 0;
+    u_long fbp = (TexTBufBaseAddress(no) / TEX_PAGE_WORDS) & 0x1ff;
+    return fbp | reg_field(hp->tbw & 0x3fu, 16) | reg_field(hp->tpsm & 0x3fu, 24);
+}
+
+u_long TexRegZBUF(u_int no) {
+    const TexHeader* hp = TexAddress(no);
+    if (!hp) return 0;
+    u_long zbp = (TexTBufBaseAddress(no) / TEX_PAGE_WORDS) & 0x1ff;
+    return zbp | reg_field(hp->tpsm & 0xfu, 24);
+}
+
+int TexLock(u_int no) {
+    TexCBufLock(no);
+    TexTBufLock0(no);
+    return 0;
+}
+
+void TexUnlock(u_int no) {
+    TexCBufUnlock(no);
+    TexTBufUnlock(no);
 }

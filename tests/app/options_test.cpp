@@ -41,3 +41,28 @@ TEST(AppOptions, DefaultsRunUntilStopped) {
     EXPECT_FALSE(o.pal);
     EXPECT_TRUE(o.console_args.empty());
 }
+
+TEST(AppOptions, DisplayOptionsAndTheirCombinations) {
+    const char* argv[] = {"game", "--dump-frames", "out", "--dump-every", "5", "--window", "--record-pad", "rec.txt"};
+    AppOptions o;
+    std::string error;
+    ASSERT_TRUE(AppParseOptions(8, argv, o, error)) << error;
+    EXPECT_EQ(o.dump_dir, "out");
+    EXPECT_EQ(o.dump_every, 5);
+    EXPECT_TRUE(o.window);
+    EXPECT_EQ(o.record_pad, "rec.txt");
+
+    const std::vector<std::vector<const char*>> bad = {
+        {"game", "--dump-frames", "out", "--dump-every", "0"},
+        {"game", "--dump-frames", "out", "--dump-every", "x"},
+        {"game", "--dump-every", "2"},
+        {"game", "--record-pad", "rec.txt"},
+        {"game", "--window", "--record-pad", "rec.txt", "--pad", "in.txt"},
+        {"game", "--dump-frames"},
+    };
+    for (const auto& c : bad) {
+        AppOptions b;
+        EXPECT_FALSE(AppParseOptions(static_cast<int>(c.size()), c.data(), b, error)) << c[1];
+        EXPECT_FALSE(error.empty());
+    }
+}

@@ -1,0 +1,252 @@
+// Host cost of drawing: a 640 x 448 PSMCT32 frame filled by a flat sprite,
+// by 1:1 textured sprites (PSMT8 with a CLUT, and PSMCT32) and by Gouraud
+// triangles, each beside a memset (fills) or memcpy (textured) of the same
+// frame bytes, with the ratio as a counter; and one recorded frame of a few
+// hundred textured, shaded, depth-tested triangles and sprites drawn again
+// from its record.
+#include <benchmark/benchmark.h>
+
+#include <bit>
+#include <chrono>
+#include <cstring>
+
+#include "platform/gs/gif.h"
+#include "platform/gs/gs_draw.h"
+#include "platform/gs/gs_mem.h"
+#include "platform/gs/gs_regs.h"
+
+namespace {
+
+constexpr int FW = 640, FH = 448;
+constexpr size_t FRAME_BYTES = size_t{FW} * FH * 4;
+constexpr uint32_t TBP = 0x2000, CBP = 0x3000, ZBP = 0x90;   // ZBP in pages
+
+alignas(64) unsigned char host_a[FRAME_BYTES];
+alignas(64) unsigned char host_b[FRAME_BYTES];
+
+// Seconds one memset or memcpy of the frame's bytes takes (best of many).
+double host_seconds(bool copy) {
+    double best = 1e9;
+    for (int i = 0; i < 50; i++) {
+        auto t0 = std::chrono::steady_clock::now();
+        if (copy)
+            std::memcpy(host_a, host_b, FRAME_BYTES);
+        else
+            std::memset(host_a, i, FRAME_BYTES);
+        benchmark::ClobberMemory();
+        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (s < best) best = s;
+    }
+    return best;
+}
+
+uint64_t rgbaq(uint32_t c, float q = 1.0f) { return c | uint64_t{std::bit_cast<uint32_t>(q)} << 32; }
+
+GsVertex vtx(double x, double y, uint32_t c, double u = 0, double v = 0, uint32_t z = 0) {
+    GsVertex p{};
+    p.x = static_cast<uint16_t>(x * 16);
+    p.y = static_cast<uint16_t>(y * 16);
+    p.z = z;
+    p.r = static_cast<uint8_t>(c), p.g = static_cast<uint8_t>(c >> 8), p.b = static_cast<uint8_t>(c >> 16);
+    p.a = static_cast<uint8_t>(c >> 24);
+    p.q = 1.0f;
+    p.u = static_cast<uint16_t>(u * 16);
+    p.v = static_cast<uint16_t>(v * 16);
+    return p;
+}
+
+void base_regs(uint64_t* regs) {
+    std::memset(regs, 0, GS_REG_MAX * 8);
+    regs[GS_PRMODECONT] = 1;
+    regs[GS_FRAME_1] = uint64_t{FW / 64} << 16;
+    regs[GS_SCISSOR_1] = uint64_t{FW - 1} << 16 | uint64_t{FH - 1} << 48;
+    regs[GS_COLCLAMP] = 1;
+}
+
+void texture(int psm) {
+    for (uint32_t y = 0; y < 256; y++)
+        for (uint32_t x = 0; x < 256; x++)
+            GsMemWritePixel(psm, TBP, 4, x, y, psm == GS_PSMT8 ? (x ^ y) & 255 : 0x80000000u | x << 8 | y);
+    for (uint32_t e = 0; e < 256; e++) GsMemWritePixel(GS_PSMCT32, CBP, 1, e & 15, e >> 4, 0x80000000u | e * 0x010305u);
+}
+
+uint64_t tex0(int psm) {
+    return TBP | uint64_t{4} << 14 | uint64_t(psm) << 20 | uint64_t{8} << 26 | uint64_t{8} << 30 | uint64_t{1} << 34 |
+           uint64_t{CBP} << 37 | uint64_t{1} << 61;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Pixels per second, and the time per frame over the memset or memcpy time.
+void report(benchmark::State& state, double host, Clock::time_point start) {
+    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    double frames = static_cast<double>(state.iterations());
+    state.SetItemsProcessed(static_cast<int64_t>(frames * FW * FH));
+    state.counters["Mpx/s"] = frames * FW * FH / seconds / 1e6;
+    state.counters["x_host"] = seconds / frames / host;
+}
+
+void BM_GsDrawFlatSprite(benchmark::State& state) {
+    GsMemInit();
+    GsDrawInit();
+    uint64_t regs[GS_REG_MAX];
+    base_regs(regs);
+    GsVertex v[2] = {vtx(0, 0, 0x80336699), vtx(FW, FH, 0x80336699)};
+    double host = host_seconds(false);
+    Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        GsDrawPrim(regs, GS_PRIM_SPRITE, 2, v);
+        benchmark::ClobberMemory();
+    }
+    report(state, host, start);
+}
+
+// Sprites of 256 x 256 texels drawn 1:1 over the frame.
+void BM_GsDrawTexturedSprite(benchmark::State& state) {
+    int psm = static_cast<int>(state.range(0));
+    GsMemInit();
+    GsDrawInit();
+    texture(psm);
+    uint64_t regs[GS_REG_MAX];
+    base_regs(regs);
+    regs[GS_TEX0_1] = tex0(psm);
+    GsClutTex0(regs[GS_TEX0_1], 0);
+    uint16_t prim = GS_PRIM_SPRITE | 1 << 4 | 1 << 8;
+    double host = host_seconds(true);
+    Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        for (int y = 0; y < FH; y += 256)
+            for (int x = 0; x < FW; x += 256) {
+                int w = FW - x < 256 ? FW - x : 256, h = FH - y < 256 ? FH - y : 256;
+                GsVertex v[2] = {vtx(x, y, 0x80808080, 0.5, 0.5), vtx(x + w, y + h, 0x80808080, w + 0.5, h + 0.5)};
+                GsDrawPrim(regs, prim, 2, v);
+            }
+        benchmark::ClobberMemory();
+    }
+    report(state, host, start);
+}
+
+// A grid of 40 x 28 cells of 16 x 16 pixels, two Gouraud triangles each.
+void BM_GsDrawGouraudTriangles(benchmark::State& state) {
+    GsMemInit();
+    GsDrawInit();
+    uint64_t regs[GS_REG_MAX];
+    base_regs(regs);
+    uint16_t prim = GS_PRIM_TRI | 1 << 3;
+    double host = host_seconds(false);
+    Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        for (int y = 0; y < FH; y += 16)
+            for (int x = 0; x < FW; x += 16) {
+                GsVertex a = vtx(x, y, 0x80ff0000), b = vtx(x + 16, y, 0x8000ff00), c = vtx(x, y + 16, 0x800000ff),
+                         d = vtx(x + 16, y + 16, 0x80ffffff);
+                GsVertex t0[3] = {a, b, c}, t1[3] = {b, c, d};
+                GsDrawPrim(regs, prim, 3, t0);
+                GsDrawPrim(regs, prim, 3, t1);
+            }
+        benchmark::ClobberMemory();
+    }
+    report(state, host, start);
+}
+
+void reg(int r, uint64_t v) { GsRegWrite(r, v, 1); }
+
+// Builds a frame's record as a model scene would send it: a background
+// sprite that also clears Z, strips of 22 textured (bilinear, STQ) Gouraud
+// triangles of varied size with a depth test, and 64 x 64 blended sprites;
+// drawing is off while it is recorded.
+void record_scene(int strips, int sprites) {
+    GifReset();
+    GsRegsReset();
+    GsRecordClear();
+    GsMemInit();
+    GsDrawInit();
+    texture(GS_PSMT8);
+    GsDrawSetEnabled(false);
+    reg(GS_FRAME_1, uint64_t{FW / 64} << 16);
+    reg(GS_ZBUF_1, ZBP | uint64_t{GS_PSMZ24 & 0xf} << 24);
+    reg(GS_SCISSOR_1, uint64_t{FW - 1} << 16 | uint64_t{FH - 1} << 48);
+    reg(GS_XYOFFSET_1, uint64_t{(2048 - FW / 2) * 16} | uint64_t{(2048 - FH / 2) * 16} << 32);
+    reg(GS_COLCLAMP, 1);
+    reg(GS_TEST_1, 1 << 16 | 1 << 17);   // ZTST ALWAYS for the clears
+    auto xyz = [](double x, double y, uint32_t z) {
+        reg(GS_XYZ2, static_cast<uint64_t>((2048 - FW / 2 + x) * 16) |
+                         static_cast<uint64_t>((2048 - FH / 2 + y) * 16) << 16 | uint64_t{z} << 32);
+    };
+    reg(GS_PRIM, GS_PRIM_SPRITE);
+    reg(GS_RGBAQ, rgbaq(0x80402010));
+    xyz(0, 0, 0);
+    xyz(FW, FH, 0);
+    reg(GS_TEST_1, 1 << 16 | 2 << 17);   // GEQUAL
+    reg(GS_TEX0_1, tex0(GS_PSMT8));
+    reg(GS_TEX1_1, 1 << 5 | 1 << 6);     // bilinear
+    reg(GS_ALPHA_1, 0x44);
+    uint32_t seed = 1;
+    auto rnd = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
+    };
+    for (int strip = 0; strip < strips; strip++) {
+        reg(GS_PRIM, GS_PRIM_TRISTRIP | 1 << 3 | 1 << 4);
+        double x = rnd(FW - 120), y = rnd(FH - 60);
+        double cell = 6 + rnd(10);
+        for (int i = 0; i < 12; i++) {
+            for (int side = 0; side < 2; side++) {
+                double ps = 0.5 + 0.5 * side;
+                reg(GS_ST, uint64_t{std::bit_cast<uint32_t>(static_cast<float>(i * 0.05 * ps))} |
+                               uint64_t{std::bit_cast<uint32_t>(static_cast<float>(side * 0.4 * ps))} << 32);
+                reg(GS_RGBAQ, rgbaq(0x80000000u | static_cast<uint32_t>(rnd(0xffffff)), static_cast<float>(ps)));
+                xyz(x + i * cell, y + side * cell * 3 + rnd(4), static_cast<uint32_t>(0x100000 + rnd(0x100000)));
+            }
+        }
+    }
+    reg(GS_PRIM, GS_PRIM_SPRITE | 1 << 4 | 1 << 6 | 1 << 8);
+    for (int i = 0; i < sprites; i++) {
+        double x = rnd(FW - 64), y = rnd(FH - 64);
+        reg(GS_RGBAQ, rgbaq(0x40808080));
+        reg(GS_UV, 8 | 8 << 16);
+        xyz(x, y, 0x300000);
+        reg(GS_UV, (64 * 16 + 8) | (64 * 16 + 8) << 16);
+        xyz(x + 64, y + 64, 0x300000);
+    }
+    GsDrawSetEnabled(true);
+}
+
+void BM_GsDrawRecordedFrame(benchmark::State& state) {
+    record_scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const GsFrame& f = GsRecordCurrent();
+    uint64_t pixels = 0;
+    for (auto _ : state) {
+        uint64_t before = GsDrawPixelCount();
+        GsDrawReplay(f);
+        pixels = GsDrawPixelCount() - before;
+        benchmark::ClobberMemory();
+    }
+    state.counters["prims"] = static_cast<double>(f.prims.size());
+    state.counters["pixels"] = static_cast<double>(pixels);
+}
+
+void BM_FrameMemset(benchmark::State& state) {
+    for (auto _ : state) {
+        std::memset(host_a, 1, FRAME_BYTES);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * FRAME_BYTES));
+}
+
+void BM_FrameMemcpy(benchmark::State& state) {
+    for (auto _ : state) {
+        std::memcpy(host_a, host_b, FRAME_BYTES);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * FRAME_BYTES));
+}
+
+}  // namespace
+
+BENCHMARK(BM_GsDrawFlatSprite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GsDrawTexturedSprite)->Arg(GS_PSMT8)->Arg(GS_PSMCT32)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GsDrawGouraudTriangles)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameMemset)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameMemcpy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GsDrawRecordedFrame)->Args({20, 20})->Args({60, 40})->Unit(benchmark::kMillisecond);

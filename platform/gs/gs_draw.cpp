@@ -1,0 +1,1255 @@
+#include "platform/gs/gs_draw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/gs/gs_mem.h"
+
+namespace {
+
+// ---- Addresses ----
+//
+// Each layout keeps the page offset of every pixel of a page (bytes, or
+// nibbles for PSMT4), read once from gs_mem so both modules agree by
+// construction. A row of a span then costs one look-up and an add per pixel.
+
+struct Layout {
+    const uint16_t* table;
+    uint8_t ws, hs;   // log2 of the page size
+    bool wide;        // 128-pixel pages: BW / 2 across
+    bool nibble;
+};
+
+enum { L32, L16, L16S, L8, L4, LZ32, LZ16, LZ16S, L_COUNT };
+
+struct Tables {
+    uint16_t t32[64 * 32], t16[64 * 64], t16s[64 * 64], t8[128 * 64], t4[128 * 128];
+    uint16_t z32[64 * 32], z16[64 * 64], z16s[64 * 64];
+    Layout l[L_COUNT];
+};
+
+void fill_table(uint16_t* t, int psm, uint32_t w, uint32_t h) {
+    for (uint32_t y = 0; y < h; y++)
+        for (uint32_t x = 0; x < w; x++) t[y * w + x] = static_cast<uint16_t>(GsMemAddress(psm, 0, w / 64, x, y));
+}
+
+const Tables& tables() {
+    static const Tables* t = [] {
+        static Tables s;
+        fill_table(s.t32, GS_PSMCT32, 64, 32);
+        fill_table(s.t16, GS_PSMCT16, 64, 64);
+        fill_table(s.t16s, GS_PSMCT16S, 64, 64);
+        fill_table(s.t8, GS_PSMT8, 128, 64);
+        fill_table(s.t4, GS_PSMT4, 128, 128);
+        fill_table(s.z32, GS_PSMZ32, 64, 32);
+        fill_table(s.z16, GS_PSMZ16, 64, 64);
+        fill_table(s.z16s, GS_PSMZ16S, 64, 64);
+        s.l[L32] = {s.t32, 6, 5, false, false};
+        s.l[L16] = {s.t16, 6, 6, false, false};
+        s.l[L16S] = {s.t16s, 6, 6, false, false};
+        s.l[L8] = {s.t8, 7, 6, true, false};
+        s.l[L4] = {s.t4, 7, 7, true, true};
+        s.l[LZ32] = {s.z32, 6, 5, false, false};
+        s.l[LZ16] = {s.z16, 6, 6, false, false};
+        s.l[LZ16S] = {s.z16s, 6, 6, false, false};
+        return &s;
+    }();
+    return *t;
+}
+
+int layout_of(int psm) {
+    switch (psm) {
+    case GS_PSMCT32:
+    case GS_PSMCT24:
+    case GS_PSMT8H:
+    case GS_PSMT4HL:
+    case GS_PSMT4HH: return L32;
+    case GS_PSMCT16: return L16;
+    case GS_PSMCT16S: return L16S;
+    case GS_PSMT8: return L8;
+    case GS_PSMT4: return L4;
+    case GS_PSMZ32:
+    case GS_PSMZ24: return LZ32;
+    case GS_PSMZ16: return LZ16;
+    case GS_PSMZ16S: return LZ16S;
+    default: return -1;
+    }
+}
+
+// One row of a buffer: the address of x is base + (x >> ws) * page + row[x & wmask].
+struct Row {
+    const uint16_t* row;
+    uint32_t base, page, wmask, amask;
+    uint8_t ws;
+    uint32_t at(uint32_t x) const { return (base + (x >> ws) * page + row[x & wmask]) & amask; }
+};
+
+struct Buffer {
+    const Layout* l;
+    uint32_t bp, across;
+    Row row(uint32_t y) const {
+        uint32_t page = l->nibble ? 16384 : 8192;
+        uint32_t unit = l->nibble ? 512 : 256;
+        Row r;
+        r.row = l->table + ((y & ((1u << l->hs) - 1)) << l->ws);
+        r.base = bp * unit + (y >> l->hs) * across * page;
+        r.page = page;
+        r.wmask = (1u << l->ws) - 1;
+        r.amask = l->nibble ? 2 * GS_MEM_SIZE - 1 : GS_MEM_SIZE - 1;
+        r.ws = l->ws;
+        return r;
+    }
+};
+
+Buffer buffer(int psm, uint32_t bp, uint32_t bw) {
+    const Layout* l = &tables().l[layout_of(psm)];
+    return Buffer{l, bp, l->wide ? bw >> 1 : bw};
+}
+
+inline uint32_t rd32(const uint8_t* m, uint32_t a) {
+    uint32_t v;
+    std::memcpy(&v, m + a, 4);
+    return v;
+}
+inline uint16_t rd16(const uint8_t* m, uint32_t a) {
+    uint16_t v;
+    std::memcpy(&v, m + a, 2);
+    return v;
+}
+inline void wr32(uint8_t* m, uint32_t a, uint32_t v) { std::memcpy(m + a, &v, 4); }
+inline void wr16(uint8_t* m, uint32_t a, uint16_t v) { std::memcpy(m + a, &v, 2); }
+
+// ---- Decoded state ----
+
+enum { SZ32, SZ24, SZ16 };   // how a frame or Z pixel is stored
+
+int storage_of(int psm) {
+    switch (psm) {
+    case GS_PSMCT24:
+    case GS_PSMZ24: return SZ24;
+    case GS_PSMCT16:
+    case GS_PSMCT16S:
+    case GS_PSMZ16:
+    case GS_PSMZ16S: return SZ16;
+    default: return SZ32;
+    }
+}
+
+bool frame_psm(int psm) {
+    switch (psm) {
+    case GS_PSMCT32:
+    case GS_PSMCT24:
+    case GS_PSMCT16:
+    case GS_PSMCT16S:
+    case GS_PSMZ32:
+    case GS_PSMZ24:
+    case GS_PSMZ16:
+    case GS_PSMZ16S: return true;
+    default: return false;
+    }
+}
+
+enum { TK32, TK24, TK16, TK8, TK4, TK8H, TK4HL, TK4HH };
+
+// A mip level with its addressing resolved, so a texel costs a look-up.
+struct Level {
+    const uint16_t* table;
+    uint32_t base, rowpages, page, amask, wm, hm;
+    uint8_t ws, hs;
+    int tw, th;   // log2 size
+    uint32_t at(uint32_t u, uint32_t v) const {
+        return (base + (v >> hs) * rowpages + (u >> ws) * page + table[((v & hm) << ws) | (u & wm)]) & amask;
+    }
+};
+
+Level level(const Buffer& b, int tw, int th) {
+    Level l;
+    l.table = b.l->table;
+    l.page = b.l->nibble ? 16384 : 8192;
+    l.base = b.bp * (b.l->nibble ? 512 : 256);
+    l.rowpages = b.across * l.page;
+    l.amask = b.l->nibble ? 2 * GS_MEM_SIZE - 1 : GS_MEM_SIZE - 1;
+    l.ws = b.l->ws;
+    l.hs = b.l->hs;
+    l.wm = (1u << l.ws) - 1;
+    l.hm = (1u << l.hs) - 1;
+    l.tw = tw;
+    l.th = th;
+    return l;
+}
+
+struct Texture {
+    int kind;
+    Level lv[7];
+    int mxl;
+    int wms, wmt;
+    int minu, maxu, minv, maxv;
+    bool tcc;
+    int tfx;
+    uint32_t ta0, ta1;
+    bool aem;
+    bool lcm;
+    int l;
+    double k;
+    bool mag_bilinear, min_bilinear;
+    int mmin;
+    bool mip;        // levels above 0 are used
+    bool need_lod;   // the filter or the level depends on the LOD
+    const uint32_t* pal;
+};
+
+struct Span;
+
+struct State {
+    // Coverage
+    int32_t ofx, ofy;
+    int sx0, sx1, sy0, sy1;
+    int scanmsk;
+    // Shading and texture
+    bool iip, tme, fge, fst;
+    Texture tex;
+    uint32_t fogcol;
+    // Tests
+    bool ate;
+    int atst, aref, afail;
+    bool date, datm;
+    bool zte;
+    int ztst;
+    // Buffers
+    Buffer fb, zb;
+    int fst_kind, zs_kind;
+    uint32_t fbmsk;
+    bool zwrite;
+    uint32_t zmax;
+    // Blending and output
+    bool abe;
+    int ba, bb, bc, bd;
+    int fix;
+    bool pabe, fba, colclamp, dither;
+    int dm[4][4];
+    // The span loop chosen for this state.
+    void (*fill)(const State&, Span&);
+};
+
+// ---- Work ----
+
+constexpr int KEY_COUNT = 20;
+
+struct GsDrawWork {
+    bool disabled;
+    uint64_t prims, pixels;
+    // The palette of indexed textures, expanded once per CLUT state.
+    uint32_t pal[256];
+    uint16_t pal_clut[512];   // the CLUT buffer it was expanded from
+    uint64_t pal_key;
+    bool pal_valid;
+    bool general_only;
+    // The last decoded state and the register values it came from.
+    State state;
+    uint64_t key[KEY_COUNT];
+    bool state_valid, state_ok;
+};
+
+GsDrawWork work;
+
+// ---- Texels ----
+
+inline uint32_t expand16(uint32_t t, const Texture& x) {
+    uint32_t r = (t & 0x1f) << 3, g = ((t >> 5) & 0x1f) << 3, b = ((t >> 10) & 0x1f) << 3;
+    uint32_t a = (t & 0x8000) ? x.ta1 : (x.aem && !(t & 0x7fff)) ? 0 : x.ta0;
+    return r | g << 8 | b << 16 | a << 24;
+}
+
+inline uint32_t expand24(uint32_t t, const Texture& x) {
+    t &= 0xffffff;
+    return t | ((x.aem && !t) ? 0 : x.ta0) << 24;
+}
+
+const uint32_t* palette(int cpsm, uint32_t csa, const Texture& x) {
+    bool c16 = cpsm == GS_PSMCT16 || cpsm == GS_PSMCT16S;
+    uint64_t key = uint64_t{csa} | uint64_t{c16} << 5 | uint64_t{x.ta0} << 8 | uint64_t{x.ta1} << 16 |
+                   uint64_t{x.aem} << 24;
+    if (work.pal_valid && work.pal_key == key && !std::memcmp(work.pal_clut, GsClut(), sizeof work.pal_clut))
+        return work.pal;
+    for (uint32_t i = 0; i < 256; i++) {
+        uint32_t k = csa * 16 + i;
+        work.pal[i] = c16 ? expand16(GsClutEntry16(k), x) : GsClutEntry32(k);
+    }
+    work.pal_key = key;
+    std::memcpy(work.pal_clut, GsClut(), sizeof work.pal_clut);
+    work.pal_valid = true;
+    return work.pal;
+}
+
+inline uint32_t texel(const Texture& x, const Level& lv, uint32_t u, uint32_t v) {
+    const uint8_t* m = GsMem();
+    uint32_t a = lv.at(u, v);
+    switch (x.kind) {
+    case TK32: return rd32(m, a);
+    case TK24: return expand24(rd32(m, a), x);
+    case TK16: return expand16(rd16(m, a), x);
+    case TK8: return x.pal[m[a]];
+    case TK4: return x.pal[(m[a >> 1] >> ((a & 1) * 4)) & 15];
+    case TK8H: return x.pal[m[a + 3]];
+    case TK4HL: return x.pal[m[a + 3] & 15];
+    default: return x.pal[m[a + 3] >> 4];
+    }
+}
+
+inline int wrap(int i, int mode, int size_log2, int lo, int hi) {
+    switch (mode) {
+    case 0: return i & ((1 << size_log2) - 1);
+    case 1: return i < 0 ? 0 : i >= (1 << size_log2) ? (1 << size_log2) - 1 : i;
+    case 2: return i < lo ? lo : i > hi ? hi : i;
+    default: return (i & lo) | hi;
+    }
+}
+
+// u, v in sixteenths of a texel of the level.
+uint32_t sample(const Texture& x, int level, int u, int v, bool bilinear) {
+    const Level& lv = x.lv[level];
+    int minu = x.minu >> level, maxu = x.maxu >> level, minv = x.minv >> level, maxv = x.maxv >> level;
+    if (x.wms == 3) minu = x.minu, maxu = x.maxu;
+    if (x.wmt == 3) minv = x.minv, maxv = x.maxv;
+    if (!bilinear) {
+        uint32_t iu = static_cast<uint32_t>(wrap(u >> 4, x.wms, lv.tw, minu, maxu));
+        uint32_t iv = static_cast<uint32_t>(wrap(v >> 4, x.wmt, lv.th, minv, maxv));
+        return texel(x, lv, iu, iv);
+    }
+    int bu = u - 8, bv = v - 8;
+    int fu = bu & 15, fv = bv & 15;
+    int u0 = bu >> 4, v0 = bv >> 4;
+    uint32_t iu0 = static_cast<uint32_t>(wrap(u0, x.wms, lv.tw, minu, maxu));
+    uint32_t iu1 = static_cast<uint32_t>(wrap(u0 + 1, x.wms, lv.tw, minu, maxu));
+    uint32_t iv0 = static_cast<uint32_t>(wrap(v0, x.wmt, lv.th, minv, maxv));
+    uint32_t iv1 = static_cast<uint32_t>(wrap(v0 + 1, x.wmt, lv.th, minv, maxv));
+    uint32_t c00 = texel(x, lv, iu0, iv0), c10 = texel(x, lv, iu1, iv0);
+    uint32_t c01 = texel(x, lv, iu0, iv1), c11 = texel(x, lv, iu1, iv1);
+    uint32_t w00 = (16 - fu) * (16 - fv), w10 = fu * (16 - fv), w01 = (16 - fu) * fv, w11 = fu * fv;
+    uint32_t out = 0;
+    for (int s = 0; s < 32; s += 8) {
+        uint32_t c = ((c00 >> s) & 255) * w00 + ((c10 >> s) & 255) * w10 + ((c01 >> s) & 255) * w01 +
+                     ((c11 >> s) & 255) * w11;
+        out |= (c >> 8) << s;
+    }
+    return out;
+}
+
+inline uint32_t lerp_texel(uint32_t a, uint32_t b, int f16) {
+    uint32_t out = 0;
+    for (int s = 0; s < 32; s += 8) {
+        uint32_t c = ((a >> s) & 255) * static_cast<uint32_t>(16 - f16) + ((b >> s) & 255) * static_cast<uint32_t>(f16);
+        out |= (c >> 4) << s;
+    }
+    return out;
+}
+
+// A texture coordinate in sixteenths, kept inside int range (Q = 0 and wild
+// coordinates give huge or NaN values).
+inline int fixed16(float u) {
+    float f = u * 16.0f;
+    if (!(f > -1048576.0f)) return -1048576;
+    if (f > 1048576.0f) return 1048576;
+    int i = static_cast<int>(f);
+    return i > f ? i - 1 : i;
+}
+
+// The texel colour for one pixel: S, T, Q for STQ texturing, else U and V in
+// sixteenths.
+uint32_t texture(const State& st, float s, float t, float q, int u16, int v16) {
+    const Texture& x = st.tex;
+    if (!x.need_lod) {
+        if (st.fst) return sample(x, 0, u16, v16, x.mag_bilinear);
+        float iq = q != 0 ? 1.0f / q : 1e30f;
+        return sample(x, 0, fixed16(s * iq * static_cast<float>(1 << x.lv[0].tw)),
+                      fixed16(t * iq * static_cast<float>(1 << x.lv[0].th)), x.mag_bilinear);
+    }
+    double lod;
+    if (!x.lcm && !st.fst) {
+        float aq = std::fabs(q);
+        lod = (aq > 0 ? -std::log2(aq) : 64.0) * static_cast<double>(1 << x.l) + x.k;
+    } else {
+        lod = x.k;
+    }
+    bool bilinear = lod < 0 ? x.mag_bilinear : x.min_bilinear;
+    auto at_level = [&](int level) {
+        if (st.fst) return sample(x, level, u16 >> level, v16 >> level, bilinear);
+        float iq = q != 0 ? 1.0f / q : 1e30f;
+        return sample(x, level, fixed16(s * iq * static_cast<float>(1 << x.lv[level].tw)),
+                      fixed16(t * iq * static_cast<float>(1 << x.lv[level].th)), bilinear);
+    };
+    if (!x.mip || lod < 0) return at_level(0);
+    if (x.mmin == 2 || x.mmin == 4) {
+        int level = static_cast<int>(std::floor(lod + 0.5));
+        return at_level(level < 0 ? 0 : level > x.mxl ? x.mxl : level);
+    }
+    double fl = std::floor(lod);
+    if (fl >= x.mxl) return at_level(x.mxl);
+    int l0 = static_cast<int>(fl);
+    int f16 = static_cast<int>((lod - fl) * 16.0);
+    return lerp_texel(at_level(l0), at_level(l0 + 1), f16);
+}
+
+// ---- Pixels ----
+
+enum { AR, AG, AB, AA, AZ, AF, AS, AT, AQ, AU, AV, ATTRS };
+
+inline int clamp255(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
+inline int colour(double v) { return clamp255(static_cast<int>(std::floor(v + 1.0 / 1024))); }
+
+inline bool alpha_test(int atst, int a, int ref) {
+    switch (atst) {
+    case 0: return false;
+    case 1: return true;
+    case 2: return a < ref;
+    case 3: return a <= ref;
+    case 4: return a == ref;
+    case 5: return a >= ref;
+    case 6: return a > ref;
+    default: return a != ref;
+    }
+}
+
+// A stored frame pixel as 32-bit RGBA.
+inline uint32_t frame_rgba(int kind, uint32_t p) {
+    if (kind == SZ16)
+        return (p & 0x1f) << 3 | ((p >> 5) & 0x1f) << 11 | ((p >> 10) & 0x1f) << 19 | ((p & 0x8000) ? 0x80000000u : 0);
+    return p;
+}
+
+// Interpolated values in 16.16 fixed point: colour, fog, Z and UV step as
+// integers; S, T and Q as floats.
+enum { FR, FG, FB, FA, FF, FZ, FU, FV, FIXED };
+
+// Clamped so that a span of 2048 steps cannot overflow: only degenerate
+// slivers have larger gradients.
+inline int64_t to_fixed(double v, double limit) {
+    double f = v * 65536.0;
+    if (!(f > -limit)) return static_cast<int64_t>(-limit);
+    if (f > limit) return static_cast<int64_t>(limit);
+    return static_cast<int64_t>(f + (f < 0 ? -0.5 : 0.5));
+}
+
+inline int channel(int64_t v) { return v < 0 ? 0 : v >= (int64_t{256} << 16) ? 255 : static_cast<int>(v >> 16); }
+
+// One clipped span: pixels xa .. xb-1 of row y with the attributes at xa and
+// their step per pixel.
+struct Span {
+    int y, xa, xb;
+    int64_t fv[FIXED], fd[FIXED];
+    float s, ds, t, dt, q, dq;
+};
+
+// The general loop: every format and state.
+void span_general(const State& st, Span& sp) {
+    int y = sp.y, xa = sp.xa, xb = sp.xb;
+    int64_t* fv = sp.fv;
+    const int64_t* fd = sp.fd;
+    float s = sp.s, ds = sp.ds, t = sp.t, dt = sp.dt, q = sp.q, dq = sp.dq;
+    uint8_t* m = GsMem();
+    Row frow = st.fb.row(static_cast<uint32_t>(y));
+    Row zrow = st.zb.row(static_cast<uint32_t>(y));
+    const int* dm = st.dm[y & 3];
+    uint64_t written = 0;
+    for (int x = xa; x < xb; x++) {
+        if (x != xa) {
+            for (int k = 0; k < FIXED; k++) fv[k] += fd[k];
+            s += ds, t += dt, q += dq;
+        }
+        int r = channel(fv[FR]), g = channel(fv[FG]), b = channel(fv[FB]), a = channel(fv[FA]);
+        if (st.tme) {
+            uint32_t tx = texture(st, s, t, q, static_cast<int>(fv[FU] >> 16), static_cast<int>(fv[FV] >> 16));
+            int tr = tx & 255, tg = (tx >> 8) & 255, tb = (tx >> 16) & 255, ta = tx >> 24;
+            int av = a;
+            switch (st.tex.tfx) {
+            case 0:
+                r = clamp255((r * tr) >> 7), g = clamp255((g * tg) >> 7), b = clamp255((b * tb) >> 7);
+                if (st.tex.tcc) a = clamp255((a * ta) >> 7);
+                break;
+            case 1:
+                r = tr, g = tg, b = tb;
+                if (st.tex.tcc) a = ta;
+                break;
+            default:
+                r = clamp255(((r * tr) >> 7) + av), g = clamp255(((g * tg) >> 7) + av),
+                b = clamp255(((b * tb) >> 7) + av);
+                if (st.tex.tcc) a = st.tex.tfx == 2 ? clamp255(ta + av) : ta;
+                break;
+            }
+        }
+        if (st.fge) {
+            int f = channel(fv[FF]);
+            r = (f * r + (255 - f) * static_cast<int>(st.fogcol & 255)) >> 8;
+            g = (f * g + (255 - f) * static_cast<int>((st.fogcol >> 8) & 255)) >> 8;
+            b = (f * b + (255 - f) * static_cast<int>((st.fogcol >> 16) & 255)) >> 8;
+        }
+        bool fbw = true, zbw = st.zwrite;
+        uint32_t msk = st.fbmsk;
+        if (st.ate && !alpha_test(st.atst, a, st.aref)) {
+            switch (st.afail) {
+            case 0: continue;
+            case 1: zbw = false; break;
+            case 2: fbw = false; break;
+            default:
+                zbw = false;
+                if (st.fst_kind == SZ32) msk |= 0xff000000u;
+                break;
+            }
+        }
+        uint32_t fa = frow.at(static_cast<uint32_t>(x));
+        uint32_t old = st.fst_kind == SZ16 ? rd16(m, fa) : rd32(m, fa);
+        if (st.date && st.fst_kind != SZ24) {
+            bool msb = st.fst_kind == SZ16 ? (old & 0x8000) != 0 : (old >> 31) != 0;
+            if (msb != st.datm) continue;
+        }
+        if (st.zte) {
+            uint32_t za = zrow.at(static_cast<uint32_t>(x));
+            int64_t zf = fv[FZ] >> 16;
+            uint32_t z = zf < 0 ? 0 : zf > st.zmax ? st.zmax : static_cast<uint32_t>(zf);
+            uint32_t zold = st.zs_kind == SZ16 ? rd16(m, za) : st.zs_kind == SZ24 ? rd32(m, za) & 0xffffff : rd32(m, za);
+            bool pass;
+            switch (st.ztst) {
+            case 0: pass = false; break;
+            case 1: pass = true; break;
+            case 2: pass = z >= zold; break;
+            default: pass = z > zold; break;
+            }
+            if (!pass) continue;
+            if (zbw) {
+                if (st.zs_kind == SZ16)
+                    wr16(m, za, static_cast<uint16_t>(z));
+                else if (st.zs_kind == SZ24)
+                    wr32(m, za, (rd32(m, za) & 0xff000000u) | z);
+                else
+                    wr32(m, za, z);
+            }
+        }
+        if (!fbw) continue;
+        uint32_t cd = frame_rgba(st.fst_kind, old);
+        if (st.abe && !(st.pabe && a < 0x80)) {
+            int cs[3] = {r, g, b};
+            int cdv[3] = {static_cast<int>(cd & 255), static_cast<int>((cd >> 8) & 255), static_cast<int>((cd >> 16) & 255)};
+            int ad = st.fst_kind == SZ24 ? 0x80 : static_cast<int>(cd >> 24);
+            int c = st.bc == 0 ? a : st.bc == 1 ? ad : st.fix;
+            int out[3];
+            for (int i = 0; i < 3; i++) {
+                int va = st.ba == 0 ? cs[i] : st.ba == 1 ? cdv[i] : 0;
+                int vb = st.bb == 0 ? cs[i] : st.bb == 1 ? cdv[i] : 0;
+                int vd = st.bd == 0 ? cs[i] : st.bd == 1 ? cdv[i] : 0;
+                out[i] = (((va - vb) * c) >> 7) + vd;
+            }
+            r = out[0], g = out[1], b = out[2];
+        }
+        if (st.dither) {
+            int d = dm[x & 3];
+            r += d, g += d, b += d;
+        }
+        if (st.colclamp) {
+            r = clamp255(r), g = clamp255(g), b = clamp255(b);
+        } else {
+            r &= 255, g &= 255, b &= 255;
+        }
+        if (st.fba) a |= 0x80;
+        uint32_t px = static_cast<uint32_t>(r) | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b) << 16 |
+                      static_cast<uint32_t>(a) << 24;
+        px = (px & ~msk) | (cd & msk);
+        if (st.fst_kind == SZ16) {
+            uint32_t h = ((px >> 3) & 0x1f) | ((px >> 11) & 0x1f) << 5 | ((px >> 19) & 0x1f) << 10 | (px >> 31) << 15;
+            wr16(m, fa, static_cast<uint16_t>(h));
+        } else if (st.fst_kind == SZ24) {
+            wr32(m, fa, (old & 0xff000000u) | (px & 0xffffff));
+        } else {
+            wr32(m, fa, px);
+        }
+        written++;
+    }
+    work.pixels += written;
+}
+
+// The common cases: a PSMCT32 frame without masks, tests other than depth,
+// fog or dithering; an 8-bit or 32-bit texture sampled at level 0. Everything
+// the loop reads is copied into locals first: stores into local memory may
+// alias any byte, which would make the compiler reload the state each pixel.
+struct FastTex {
+    Level l;
+    const uint32_t* pal;
+    const uint8_t* m;
+    bool uclamp, vclamp;   // else AND / OR
+    int ua, ub, va, vb;    // clamp bounds, or AND mask and OR value
+    float tws, ths;
+};
+
+FastTex fast_tex(const Texture& x) {
+    FastTex f;
+    f.l = x.lv[0];
+    f.pal = x.pal;
+    f.m = GsMem();
+    auto axis = [](int mode, int size_log2, int lo, int hi, bool& clamp, int& a, int& b) {
+        int max = (1 << size_log2) - 1;
+        switch (mode) {
+        case 0: clamp = false, a = max, b = 0; break;
+        case 1: clamp = true, a = 0, b = max; break;
+        case 2: clamp = true, a = lo, b = hi; break;
+        default: clamp = false, a = lo, b = hi; break;
+        }
+    };
+    axis(x.wms, f.l.tw, x.minu, x.maxu, f.uclamp, f.ua, f.ub);
+    axis(x.wmt, f.l.th, x.minv, x.maxv, f.vclamp, f.va, f.vb);
+    f.tws = static_cast<float>(1 << f.l.tw);
+    f.ths = static_cast<float>(1 << f.l.th);
+    return f;
+}
+
+inline uint32_t fast_wrap(int i, bool clamp, int a, int b) {
+    if (clamp) return static_cast<uint32_t>(i < a ? a : i > b ? b : i);
+    return static_cast<uint32_t>((i & a) | b);
+}
+
+template <int TK>
+inline uint32_t fast_texel(const FastTex& f, uint32_t u, uint32_t v) {
+    uint32_t a = f.l.at(u, v);
+    if constexpr (TK == TK8)
+        return f.pal[f.m[a]];
+    else
+        return rd32(f.m, a);
+}
+
+template <int TK, bool BIL>
+[[gnu::always_inline]] inline uint32_t fast_sample(const FastTex& f, int u, int v) {
+    if constexpr (!BIL) {
+        return fast_texel<TK>(f, fast_wrap(u >> 4, f.uclamp, f.ua, f.ub), fast_wrap(v >> 4, f.vclamp, f.va, f.vb));
+    } else {
+        int bu = u - 8, bv = v - 8;
+        uint32_t fu = static_cast<uint32_t>(bu & 15), fv = static_cast<uint32_t>(bv & 15);
+        int u0 = bu >> 4, v0 = bv >> 4;
+        uint32_t iu0 = fast_wrap(u0, f.uclamp, f.ua, f.ub), iu1 = fast_wrap(u0 + 1, f.uclamp, f.ua, f.ub);
+        uint32_t iv0 = fast_wrap(v0, f.vclamp, f.va, f.vb), iv1 = fast_wrap(v0 + 1, f.vclamp, f.va, f.vb);
+        // The two rows and two columns are resolved once each.
+        const Level& l = f.l;
+        uint32_t r0 = l.base + (iv0 >> l.hs) * l.rowpages, r1 = l.base + (iv1 >> l.hs) * l.rowpages;
+        uint32_t t0 = (iv0 & l.hm) << l.ws, t1 = (iv1 & l.hm) << l.ws;
+        uint32_t p0 = (iu0 >> l.ws) * l.page, p1 = (iu1 >> l.ws) * l.page;
+        uint32_t k0 = iu0 & l.wm, k1 = iu1 & l.wm;
+        auto get = [&](uint32_t row, uint32_t trow, uint32_t col, uint32_t k) {
+            uint32_t addr = (row + col + l.table[trow | k]) & l.amask;
+            if constexpr (TK == TK8)
+                return f.pal[f.m[addr]];
+            else
+                return rd32(f.m, addr);
+        };
+        uint32_t c00 = get(r0, t0, p0, k0), c10 = get(r0, t0, p1, k1);
+        uint32_t c01 = get(r1, t1, p0, k0), c11 = get(r1, t1, p1, k1);
+        uint32_t w00 = (16 - fu) * (16 - fv), w10 = fu * (16 - fv), w01 = (16 - fu) * fv, w11 = fu * fv;
+        // Two channels at a time: red and blue, then green and alpha.
+        uint32_t rb = ((c00 & 0xff00ff) * w00 + (c10 & 0xff00ff) * w10 + (c01 & 0xff00ff) * w01 +
+                       (c11 & 0xff00ff) * w11) >> 8 & 0xff00ff;
+        uint32_t ga = (((c00 >> 8) & 0xff00ff) * w00 + ((c10 >> 8) & 0xff00ff) * w10 + ((c01 >> 8) & 0xff00ff) * w01 +
+                       ((c11 >> 8) & 0xff00ff) * w11) & 0xff00ff00;
+        return rb | ga;
+    }
+}
+
+// TK: -1 untextured; ZK: -1 no depth test, else the Z storage; IIP: the
+// colour changes along the span.
+template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP>
+void span_fast(const State& st, Span& sp) {
+    const int xa = sp.xa, xb = sp.xb;
+    int64_t fr = sp.fv[FR], fg = sp.fv[FG], fb = sp.fv[FB], fa_ = sp.fv[FA], fz = sp.fv[FZ], fu = sp.fv[FU],
+            fvv = sp.fv[FV];
+    const int64_t dr = sp.fd[FR], dg = sp.fd[FG], db = sp.fd[FB], da = sp.fd[FA], dz = sp.fd[FZ], du = sp.fd[FU],
+                  dv = sp.fd[FV];
+    float s = sp.s, t = sp.t, q = sp.q;
+    const float ds = sp.ds, dt = sp.dt, dq = sp.dq;
+    uint8_t* m = GsMem();
+    const Row frow = st.fb.row(static_cast<uint32_t>(sp.y));
+    const Row zrow = st.zb.row(static_cast<uint32_t>(sp.y));
+    FastTex tex;
+    if constexpr (TK >= 0) tex = fast_tex(st.tex);
+    int tfx = st.tex.tfx;
+    const bool tcc = st.tex.tcc, zwrite = st.zwrite, pabe = st.pabe, colclamp = st.colclamp;
+    const int ztst = st.ztst, ba = st.ba, bb = st.bb, bc = st.bc, bd = st.bd, fix = st.fix;
+    const uint32_t zmax = st.zmax, fba = st.fba ? 0x80u << 24 : 0;
+    uint64_t written = 0;
+    int px = xa;
+    const int r0 = channel(fr), g0 = channel(fg), b0 = channel(fb), a0 = channel(fa_);
+    // Modulating by a flat 1.0 (0x80) leaves the texel as it is.
+    if (!IIP && tfx == 0 && r0 == 0x80 && g0 == 0x80 && b0 == 0x80 && a0 == 0x80) tfx = 1;
+    for (; px < xb;
+         px++, fr += dr, fg += dg, fb += db, fa_ += da, fz += dz, fu += du, fvv += dv, s += ds, t += dt, q += dq) {
+        int r = r0, g = g0, b = b0, a = a0;
+        if constexpr (IIP) r = channel(fr), g = channel(fg), b = channel(fb), a = channel(fa_);
+        if constexpr (TK >= 0) {
+            uint32_t tx;
+            if constexpr (FST) {
+                tx = fast_sample<TK, BIL>(tex, static_cast<int>(fu >> 16), static_cast<int>(fvv >> 16));
+            } else {
+                float iq = q != 0 ? 1.0f / q : 1e30f;
+                tx = fast_sample<TK, BIL>(tex, fixed16(s * iq * tex.tws), fixed16(t * iq * tex.ths));
+            }
+            int tr = tx & 255, tg = (tx >> 8) & 255, tb = (tx >> 16) & 255, ta = tx >> 24;
+            if (tfx == 0) {
+                r = clamp255((r * tr) >> 7), g = clamp255((g * tg) >> 7), b = clamp255((b * tb) >> 7);
+                if (tcc) a = clamp255((a * ta) >> 7);
+            } else {
+                r = tr, g = tg, b = tb;
+                if (tcc) a = ta;
+            }
+        }
+        uint32_t addr = frow.at(static_cast<uint32_t>(px));
+        if constexpr (ZK >= 0) {
+            uint32_t za = zrow.at(static_cast<uint32_t>(px));
+            int64_t zf = fz >> 16;
+            uint32_t z = zf < 0 ? 0 : zf > zmax ? zmax : static_cast<uint32_t>(zf);
+            uint32_t zw = rd32(m, za);
+            uint32_t zold = ZK == SZ24 ? zw & 0xffffff : zw;
+            if (ztst == 0 || (ztst == 2 && z < zold) || (ztst == 3 && z <= zold)) continue;
+            if (zwrite) wr32(m, za, ZK == SZ24 ? (zw & 0xff000000u) | z : z);
+        }
+        if constexpr (ABE) {
+            if (!(pabe && a < 0x80)) {
+                uint32_t cd = rd32(m, addr);
+                int cs[3] = {r, g, b};
+                int cdv[3] = {static_cast<int>(cd & 255), static_cast<int>((cd >> 8) & 255),
+                              static_cast<int>((cd >> 16) & 255)};
+                int c = bc == 0 ? a : bc == 1 ? static_cast<int>(cd >> 24) : fix;
+                int out[3];
+                for (int i = 0; i < 3; i++) {
+                    int va = ba == 0 ? cs[i] : ba == 1 ? cdv[i] : 0;
+                    int vb = bb == 0 ? cs[i] : bb == 1 ? cdv[i] : 0;
+                    int vd = bd == 0 ? cs[i] : bd == 1 ? cdv[i] : 0;
+                    out[i] = (((va - vb) * c) >> 7) + vd;
+                }
+                if (colclamp)
+                    r = clamp255(out[0]), g = clamp255(out[1]), b = clamp255(out[2]);
+                else
+                    r = out[0] & 255, g = out[1] & 255, b = out[2] & 255;
+            }
+        }
+        wr32(m, addr, (static_cast<uint32_t>(r) | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b) << 16 |
+                       static_cast<uint32_t>(a) << 24) | fba);
+        written++;
+    }
+    work.pixels += written;
+}
+
+using SpanFn = void (*)(const State&, Span&);
+
+template <int TK, bool FST, bool BIL, int ZK>
+SpanFn pick_abe(bool abe, bool iip) {
+    if (abe) return iip ? span_fast<TK, FST, BIL, ZK, true, true> : span_fast<TK, FST, BIL, ZK, true, false>;
+    return iip ? span_fast<TK, FST, BIL, ZK, false, true> : span_fast<TK, FST, BIL, ZK, false, false>;
+}
+
+template <int TK, bool FST, bool BIL>
+SpanFn pick_z(int zk, bool abe, bool iip) {
+    if (zk < 0) return pick_abe<TK, FST, BIL, -1>(abe, iip);
+    if (zk == SZ24) return pick_abe<TK, FST, BIL, SZ24>(abe, iip);
+    return pick_abe<TK, FST, BIL, SZ32>(abe, iip);
+}
+
+template <int TK>
+SpanFn pick_tex(bool fst, bool bil, int zk, bool abe, bool iip) {
+    if (fst) return bil ? pick_z<TK, true, true>(zk, abe, iip) : pick_z<TK, true, false>(zk, abe, iip);
+    return bil ? pick_z<TK, false, true>(zk, abe, iip) : pick_z<TK, false, false>(zk, abe, iip);
+}
+
+SpanFn pick(const State& st) {
+    if (work.general_only) return span_general;
+    if (st.fst_kind != SZ32 || st.fbmsk || st.fge || (st.ate && st.atst != 1) || st.date) return span_general;
+    int zk = -1;
+    if (st.zte) {
+        if (st.zs_kind == SZ16) return span_general;
+        zk = st.zs_kind;
+    }
+    if (!st.tme) return pick_z<-1, true, false>(zk, st.abe, st.iip);
+    const Texture& x = st.tex;
+    if (x.need_lod || x.tfx > 1) return span_general;
+    if (x.kind == TK8) return pick_tex<TK8>(st.fst, x.mag_bilinear, zk, st.abe, st.iip);
+    if (x.kind == TK32) return pick_tex<TK32>(st.fst, x.mag_bilinear, zk, st.abe, st.iip);
+    return span_general;
+}
+
+constexpr int FIXED_FROM[FIXED] = {AR, AG, AB, AA, AF, AZ, AU, AV};
+
+// The step per pixel of a primitive's attributes, converted once.
+struct Grad {
+    const double* d;
+    int64_t fd[FIXED];
+};
+
+Grad grad(const double* dval) {
+    Grad g;
+    g.d = dval;
+    for (int k = 0; k < FIXED; k++) g.fd[k] = to_fixed(dval[FIXED_FROM[k]], 0x1p40);
+    return g;
+}
+
+void span(const State& st, int y, int xa, int xb, const double* val0, const Grad& g) {
+    int skip = xa < st.sx0 ? st.sx0 - xa : 0;
+    xa += skip;
+    if (xb > st.sx1 + 1) xb = st.sx1 + 1;
+    if (xa >= xb) return;
+    const double* dval = g.d;
+    Span sp;
+    sp.y = y, sp.xa = xa, sp.xb = xb;
+    for (int k = 0; k < FIXED; k++) {
+        double v = val0[FIXED_FROM[k]] + dval[FIXED_FROM[k]] * skip;
+        // Exact vertex values must not fall to the integer below.
+        sp.fv[k] = to_fixed(v, 0x1p50) + (k < FU ? 64 : 0);
+        sp.fd[k] = g.fd[k];
+    }
+    sp.s = static_cast<float>(val0[AS] + dval[AS] * skip), sp.ds = static_cast<float>(dval[AS]);
+    sp.t = static_cast<float>(val0[AT] + dval[AT] * skip), sp.dt = static_cast<float>(dval[AT]);
+    sp.q = static_cast<float>(val0[AQ] + dval[AQ] * skip), sp.dq = static_cast<float>(dval[AQ]);
+    st.fill(st, sp);
+}
+
+// ---- Set-up ----
+
+int ctx(int reg, bool c2) { return c2 ? reg + 1 : reg; }
+
+bool decode(const uint64_t* regs, uint16_t prim, State& st) {
+    bool c2 = (prim & GS_PRIM_CTXT) != 0;
+    uint64_t frame = regs[ctx(GS_FRAME_1, c2)], zbuf = regs[ctx(GS_ZBUF_1, c2)];
+    uint64_t test = regs[ctx(GS_TEST_1, c2)], xyoff = regs[ctx(GS_XYOFFSET_1, c2)];
+    uint64_t sc = regs[ctx(GS_SCISSOR_1, c2)], alpha = regs[ctx(GS_ALPHA_1, c2)];
+    int fpsm = static_cast<int>((frame >> 24) & 0x3f);
+    if (!frame_psm(fpsm)) return false;
+    uint32_t fbw = (frame >> 16) & 0x3f;
+    st.fb = buffer(fpsm, static_cast<uint32_t>(frame & 0x1ff) * 32, fbw);
+    st.fst_kind = storage_of(fpsm);
+    st.fbmsk = static_cast<uint32_t>(frame >> 32);
+    int zpsm = 0x30 | static_cast<int>((zbuf >> 24) & 0xf);
+    if (!frame_psm(zpsm)) zpsm = GS_PSMZ32;
+    st.zb = buffer(zpsm, static_cast<uint32_t>(zbuf & 0x1ff) * 32, fbw);
+    st.zs_kind = storage_of(zpsm);
+    st.zmax = st.zs_kind == SZ16 ? 0xffff : st.zs_kind == SZ24 ? 0xffffff : 0xffffffffu;
+    st.ofx = static_cast<int32_t>(xyoff & 0xffff);
+    st.ofy = static_cast<int32_t>((xyoff >> 32) & 0xffff);
+    st.sx0 = static_cast<int>(sc & 0x7ff);
+    st.sx1 = static_cast<int>((sc >> 16) & 0x7ff);
+    st.sy0 = static_cast<int>((sc >> 32) & 0x7ff);
+    st.sy1 = static_cast<int>((sc >> 48) & 0x7ff);
+    st.scanmsk = static_cast<int>(regs[GS_SCANMSK] & 3);
+    st.iip = (prim >> 3) & 1 && (prim & 7) != GS_PRIM_SPRITE;   // sprites are always flat
+    st.tme = (prim >> 4) & 1;
+    st.fge = (prim >> 5) & 1;
+    st.abe = (prim >> 6) & 1;
+    st.fst = (prim >> 8) & 1;
+    st.fogcol = static_cast<uint32_t>(regs[GS_FOGCOL] & 0xffffff);
+    st.ate = test & 1;
+    st.atst = static_cast<int>((test >> 1) & 7);
+    st.aref = static_cast<int>((test >> 4) & 0xff);
+    st.afail = static_cast<int>((test >> 12) & 3);
+    st.date = (test >> 14) & 1;
+    st.datm = (test >> 15) & 1;
+    st.zte = (test >> 16) & 1;
+    st.ztst = static_cast<int>((test >> 17) & 3);
+    st.zwrite = st.zte && !((zbuf >> 32) & 1);
+    st.ba = static_cast<int>(alpha & 3);
+    st.bb = static_cast<int>((alpha >> 2) & 3);
+    st.bc = static_cast<int>((alpha >> 4) & 3);
+    st.bd = static_cast<int>((alpha >> 6) & 3);
+    // The reserved selector 3 reads as 0.
+    if (st.ba == 3) st.ba = 2;
+    if (st.bb == 3) st.bb = 2;
+    if (st.bd == 3) st.bd = 2;
+    if (st.bc == 3) st.bc = 2, alpha &= ~(uint64_t{0xff} << 32);
+    st.fix = static_cast<int>((alpha >> 32) & 0xff);
+    st.pabe = regs[GS_PABE] & 1;
+    st.fba = regs[ctx(GS_FBA_1, c2)] & 1;
+    st.colclamp = regs[GS_COLCLAMP] & 1;
+    st.dither = (regs[GS_DTHE] & 1) && st.fst_kind == SZ16;
+    uint64_t dimx = regs[GS_DIMX];
+    for (int y = 0; y < 4; y++)
+        for (int x = 0; x < 4; x++) {
+            int d = static_cast<int>((dimx >> (16 * y + 4 * x)) & 7);
+            st.dm[y][x] = d & 4 ? d - 8 : d;
+        }
+    if (!st.tme) {
+        st.fill = pick(st);
+        return true;
+    }
+
+    Texture& x = st.tex;
+    uint64_t tex0 = regs[ctx(GS_TEX0_1, c2)], tex1 = regs[ctx(GS_TEX1_1, c2)];
+    uint64_t clamp = regs[ctx(GS_CLAMP_1, c2)], texa = regs[GS_TEXA];
+    int tpsm = static_cast<int>((tex0 >> 20) & 0x3f);
+    switch (tpsm) {
+    case GS_PSMCT32:
+    case GS_PSMZ32: x.kind = TK32; break;
+    case GS_PSMCT24:
+    case GS_PSMZ24: x.kind = TK24; break;
+    case GS_PSMCT16:
+    case GS_PSMCT16S:
+    case GS_PSMZ16:
+    case GS_PSMZ16S: x.kind = TK16; break;
+    case GS_PSMT8: x.kind = TK8; break;
+    case GS_PSMT4: x.kind = TK4; break;
+    case GS_PSMT8H: x.kind = TK8H; break;
+    case GS_PSMT4HL: x.kind = TK4HL; break;
+    case GS_PSMT4HH: x.kind = TK4HH; break;
+    default: return false;
+    }
+    x.ta0 = static_cast<uint32_t>(texa & 0xff);
+    x.ta1 = static_cast<uint32_t>((texa >> 32) & 0xff);
+    x.aem = (texa >> 15) & 1;
+    x.tcc = (tex0 >> 34) & 1;
+    x.tfx = static_cast<int>((tex0 >> 35) & 3);
+    int tw = static_cast<int>((tex0 >> 26) & 0xf), th = static_cast<int>((tex0 >> 30) & 0xf);
+    if (tw > 10) tw = 10;
+    if (th > 10) th = 10;
+    uint32_t tbp = static_cast<uint32_t>(tex0 & 0x3fff), tbw = static_cast<uint32_t>((tex0 >> 14) & 0x3f);
+    x.lv[0] = level(buffer(tpsm, tbp, tbw), tw, th);
+    x.mxl = static_cast<int>((tex1 >> 2) & 7);
+    if (x.mxl > 6) x.mxl = 6;
+    x.lcm = tex1 & 1;
+    x.mag_bilinear = (tex1 >> 5) & 1;
+    x.mmin = static_cast<int>((tex1 >> 6) & 7);
+    x.min_bilinear = x.mmin == 1 || x.mmin >= 4;
+    x.l = static_cast<int>((tex1 >> 19) & 3);
+    x.k = static_cast<double>(static_cast<int32_t>(static_cast<uint32_t>(tex1 >> 32) << 20) >> 20) / 16.0;
+    x.mip = x.mxl > 0 && x.mmin >= 2;
+    x.need_lod = x.mip || x.mag_bilinear != x.min_bilinear;
+    if (x.mip) {
+        bool mtba = (tex1 >> 9) & 1;
+        uint64_t m1 = regs[ctx(GS_MIPTBP1_1, c2)], m2 = regs[ctx(GS_MIPTBP2_1, c2)];
+        uint32_t bp = tbp, bw = tbw;
+        for (int n = 1; n <= x.mxl; n++) {
+            int ltw = tw - n < 0 ? 0 : tw - n, lth = th - n < 0 ? 0 : th - n;
+            if (mtba && n <= 3) {
+                // Each level follows the one before, at half the buffer width.
+                uint32_t bytes = bw * 64 * (1u << (th - (n - 1) < 0 ? 0 : th - (n - 1))) *
+                                 static_cast<uint32_t>(GsPsmBits(tpsm)) / 8;
+                bp += bytes / 256;
+                bw = bw > 1 ? bw / 2 : 1;
+            } else {
+                uint64_t r = n <= 3 ? m1 : m2;
+                int i = (n - 1) % 3;
+                bp = static_cast<uint32_t>((r >> (20 * i)) & 0x3fff);
+                bw = static_cast<uint32_t>((r >> (20 * i + 14)) & 0x3f);
+            }
+            x.lv[n] = level(buffer(tpsm, bp, bw), ltw, lth);
+        }
+    }
+    x.wms = static_cast<int>(clamp & 3);
+    x.wmt = static_cast<int>((clamp >> 2) & 3);
+    x.minu = static_cast<int>((clamp >> 4) & 0x3ff);
+    x.maxu = static_cast<int>((clamp >> 14) & 0x3ff);
+    x.minv = static_cast<int>((clamp >> 24) & 0x3ff);
+    x.maxv = static_cast<int>((clamp >> 34) & 0x3ff);
+    x.pal = nullptr;
+    if (x.kind >= TK8)
+        x.pal = palette(static_cast<int>((tex0 >> 51) & 0xf), static_cast<uint32_t>((tex0 >> 56) & 0x1f), x);
+    st.fill = pick(st);
+    return true;
+}
+
+// The attributes of a vertex; with UV texturing U and V are in sixteenths.
+void attrs(const GsVertex& v, double* a) {
+    a[AR] = v.r, a[AG] = v.g, a[AB] = v.b, a[AA] = v.a;
+    a[AZ] = v.z, a[AF] = v.f;
+    a[AS] = v.s, a[AT] = v.t, a[AQ] = v.q;
+    a[AU] = v.u, a[AV] = v.v;
+}
+
+// Flat primitives take colour and fog from the vertex that completed them.
+void flatten(const State& st, const GsVertex& last, double a[][ATTRS], int n) {
+    if (st.iip) return;
+    for (int i = 0; i < n; i++) {
+        a[i][AR] = last.r, a[i][AG] = last.g, a[i][AB] = last.b, a[i][AA] = last.a;
+        a[i][AF] = last.f;
+    }
+}
+
+inline int64_t ceil_div(int64_t n, int64_t d) { return n >= 0 ? (n + d - 1) / d : -((-n) / d); }
+inline int ceil16(int64_t v) { return static_cast<int>(ceil_div(v, 16)); }
+
+bool row_drawn(const State& st, int y) {
+    if (st.scanmsk == 2) return y & 1;
+    if (st.scanmsk == 3) return !(y & 1);
+    return true;
+}
+
+void draw_point(const State& st, const GsVertex& v) {
+    int x = static_cast<int>(std::floor((v.x - st.ofx) / 16.0 + 0.5));
+    int y = static_cast<int>(std::floor((v.y - st.ofy) / 16.0 + 0.5));
+    if (y < st.sy0 || y > st.sy1 || !row_drawn(st, y)) return;
+    double a[ATTRS], d[ATTRS] = {};
+    attrs(v, a);
+    span(st, y, x, x + 1, a, grad(d));
+}
+
+// Steps along the major axis from the first vertex's pixel up to, not
+// including, the second's, so a strip draws each shared vertex once.
+void draw_line(const State& st, const GsVertex& v0, const GsVertex& v1) {
+    double a[2][ATTRS];
+    attrs(v0, a[0]);
+    attrs(v1, a[1]);
+    flatten(st, v1, a, 2);
+    int64_t x0 = v0.x - st.ofx, y0 = v0.y - st.ofy, x1 = v1.x - st.ofx, y1 = v1.y - st.ofy;
+    int64_t dx = x1 - x0, dy = y1 - y0;
+    bool xmajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+    int64_t s0 = xmajor ? x0 : y0, s1 = xmajor ? x1 : y1;
+    if (s0 == s1) return;
+    int step = s1 > s0 ? 1 : -1;
+    int p0 = step > 0 ? ceil16(s0) : static_cast<int>(std::floor(s0 / 16.0));
+    int p1 = step > 0 ? ceil16(s1) : static_cast<int>(std::floor(s1 / 16.0));
+    double zero[ATTRS] = {};
+    Grad g = grad(zero);
+    for (int p = p0; p != p1; p += step) {
+        double t = (p * 16.0 - static_cast<double>(s0)) / static_cast<double>(s1 - s0);
+        double minor = xmajor ? (y0 + t * static_cast<double>(dy)) / 16.0 : (x0 + t * static_cast<double>(dx)) / 16.0;
+        int q = static_cast<int>(std::floor(minor + 0.5));
+        int px = xmajor ? p : q, py = xmajor ? q : p;
+        if (py < st.sy0 || py > st.sy1 || !row_drawn(st, py)) continue;
+        double val[ATTRS];
+        for (int k = 0; k < ATTRS; k++) val[k] = a[0][k] + t * (a[1][k] - a[0][k]);
+        span(st, py, px, px + 1, val, g);
+    }
+}
+
+// A rectangle of a 32-bit buffer set to v, keeping the bits of keep (the top
+// byte of a 24-bit buffer). Whole 8 x 8 blocks are 256 contiguous bytes, so
+// they are stored as runs.
+void fill_rect(const Buffer& buf, int x0, int y0, int x1, int y1, uint32_t v, uint32_t keep) {
+    uint8_t* m = GsMem();
+    auto put = [&](uint32_t addr) { wr32(m, addr, keep ? (rd32(m, addr) & keep) | (v & ~keep) : v); };
+    auto pixels = [&](int xa, int xb, int ya, int yb) {
+        for (int y = ya; y < yb; y++) {
+            Row r = buf.row(static_cast<uint32_t>(y));
+            for (int x = xa; x < xb; x++) put(r.at(static_cast<uint32_t>(x)));
+        }
+    };
+    int bx0 = (x0 + 7) >> 3, bx1 = x1 >> 3, by0 = (y0 + 7) >> 3, by1 = y1 >> 3;
+    if (bx0 >= bx1 || by0 >= by1) {
+        pixels(x0, x1, y0, y1);
+        return;
+    }
+    pixels(x0, x1, y0, by0 * 8);
+    pixels(x0, x1, by1 * 8, y1);
+    pixels(x0, bx0 * 8, by0 * 8, by1 * 8);
+    pixels(bx1 * 8, x1, by0 * 8, by1 * 8);
+    uint64_t v2 = v | uint64_t{v} << 32;
+    for (int by = by0; by < by1; by++) {
+        Row r = buf.row(static_cast<uint32_t>(by * 8));
+        for (int bx = bx0; bx < bx1; bx++) {
+            uint8_t* p = m + (r.at(static_cast<uint32_t>(bx * 8)) & ~255u);
+            if (keep) {
+                for (int i = 0; i < 256; i += 4) wr32(p, static_cast<uint32_t>(i), (rd32(p, static_cast<uint32_t>(i)) & keep) | (v & ~keep));
+            } else {
+                for (int i = 0; i < 256; i += 8) std::memcpy(p + i, &v2, 8);
+            }
+        }
+    }
+}
+
+// A flat sprite on a 32-bit frame with no test but an ALWAYS depth test, no
+// blend and no mask: the frame (and the Z buffer) take one value each.
+bool fill_fast(const State& st, const double* a, int x0, int y0, int x1, int y1) {
+    if (work.general_only || st.tme || st.fge || (st.ate && st.atst != 1) || st.date || st.abe || st.fbmsk || st.fst_kind != SZ32 ||
+        st.scanmsk >= 2 || (st.zte && (st.ztst != 1 || st.zs_kind == SZ16)))
+        return false;
+    if (st.fb.l->hs != 5 || st.fb.l->ws != 6) return false;
+    uint32_t a8 = static_cast<uint32_t>(colour(a[AA]) | (st.fba ? 0x80 : 0));
+    uint32_t v = static_cast<uint32_t>(colour(a[AR])) | static_cast<uint32_t>(colour(a[AG])) << 8 |
+                 static_cast<uint32_t>(colour(a[AB])) << 16 | a8 << 24;
+    if (st.zwrite) {
+        uint32_t z = a[AZ] > st.zmax ? st.zmax : static_cast<uint32_t>(a[AZ]);
+        fill_rect(st.zb, x0, y0, x1, y1, z, st.zs_kind == SZ24 ? 0xff000000u : 0);
+    }
+    fill_rect(st.fb, x0, y0, x1, y1, v, 0);
+    work.pixels += static_cast<uint64_t>(x1 - x0) * static_cast<uint64_t>(y1 - y0);
+    return true;
+}
+
+void draw_sprite(const State& st, const GsVertex& v0, const GsVertex& v1) {
+    // Colour, Z, fog and Q all come from the second vertex.
+    double a[2][ATTRS];
+    attrs(v0, a[0]);
+    attrs(v1, a[1]);
+    int64_t x0 = v0.x - st.ofx, y0 = v0.y - st.ofy, x1 = v1.x - st.ofx, y1 = v1.y - st.ofy;
+    if (x0 == x1 || y0 == y1) return;
+    int px0 = ceil16(x0 < x1 ? x0 : x1), px1 = ceil16(x0 < x1 ? x1 : x0);
+    int py0 = ceil16(y0 < y1 ? y0 : y1), py1 = ceil16(y0 < y1 ? y1 : y0);
+    if (px0 < st.sx0) px0 = st.sx0;
+    if (px1 > st.sx1 + 1) px1 = st.sx1 + 1;
+    if (py0 < st.sy0) py0 = st.sy0;
+    if (py1 > st.sy1 + 1) py1 = st.sy1 + 1;
+    if (px0 >= px1 || py0 >= py1) return;
+    if (fill_fast(st, a[1], px0, py0, px1, py1)) return;
+    double val[ATTRS], dx[ATTRS] = {}, dy[ATTRS] = {};
+    std::memcpy(val, a[1], sizeof val);
+    double fx0 = x0 / 16.0, fy0 = y0 / 16.0, w = (x1 - x0) / 16.0, h = (y1 - y0) / 16.0;
+    for (int k : {AS, AU}) {
+        dx[k] = (a[1][k] - a[0][k]) / w;
+        val[k] = a[0][k] + dx[k] * (px0 - fx0);
+    }
+    for (int k : {AT, AV}) {
+        dy[k] = (a[1][k] - a[0][k]) / h;
+        val[k] = a[0][k] + dy[k] * (py0 - fy0);
+    }
+    Grad g = grad(dx);
+    for (int y = py0; y < py1; y++) {
+        if (row_drawn(st, y)) span(st, y, px0, px1, val, g);
+        for (int k : {AT, AV}) val[k] += dy[k];
+    }
+}
+
+void draw_triangle(const State& st, const GsVertex& v0, const GsVertex& v1, const GsVertex& v2) {
+    int64_t X[3] = {v0.x - st.ofx, v1.x - st.ofx, v2.x - st.ofx};
+    int64_t Y[3] = {v0.y - st.ofy, v1.y - st.ofy, v2.y - st.ofy};
+    int64_t det = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+    if (det == 0) return;
+    // Nothing to set up for a triangle wholly outside the scissor.
+    int64_t xmax = std::max({X[0], X[1], X[2]}), ymax = std::max({Y[0], Y[1], Y[2]});
+    int64_t xmin = std::min({X[0], X[1], X[2]}), ymin = std::min({Y[0], Y[1], Y[2]});
+    if (ceil16(xmax) <= st.sx0 || ceil16(xmin) > st.sx1 || ceil16(ymax) <= st.sy0 || ceil16(ymin) > st.sy1) return;
+    double a[3][ATTRS];
+    attrs(v0, a[0]);
+    attrs(v1, a[1]);
+    attrs(v2, a[2]);
+    flatten(st, v2, a, 3);
+    // Plane of every attribute, in pixels.
+    double fx1 = (X[1] - X[0]) / 16.0, fy1 = (Y[1] - Y[0]) / 16.0;
+    double fx2 = (X[2] - X[0]) / 16.0, fy2 = (Y[2] - Y[0]) / 16.0;
+    double inv = 1.0 / (fx1 * fy2 - fx2 * fy1);
+    double dx[ATTRS], dy[ATTRS];
+    for (int k = 0; k < ATTRS; k++) {
+        double d1 = a[1][k] - a[0][k], d2 = a[2][k] - a[0][k];
+        dx[k] = (d1 * fy2 - d2 * fy1) * inv;
+        dy[k] = (d2 * fx1 - d1 * fx2) * inv;
+    }
+    // Sort by Y: top (t), middle (m), bottom (b).
+    int t = 0, mi = 1, b = 2;
+    if (Y[mi] < Y[t]) std::swap(mi, t);
+    if (Y[b] < Y[t]) std::swap(b, t);
+    if (Y[b] < Y[mi]) std::swap(b, mi);
+    int ya = ceil16(Y[t]), yb = ceil16(Y[b]);
+    if (ya < st.sy0) ya = st.sy0;
+    if (yb > st.sy1 + 1) yb = st.sy1 + 1;
+    // x of an edge (p above q) at row y, rounded up to the first pixel centre
+    // at or right of it: the same for both triangles that share the edge.
+    auto edge = [&](int p, int q, int y) {
+        int64_t ey = Y[q] - Y[p];
+        return static_cast<int>(ceil_div(X[p] * ey + (int64_t{y} * 16 - Y[p]) * (X[q] - X[p]), 16 * ey));
+    };
+    double fx0 = X[0] / 16.0, fy0 = Y[0] / 16.0;
+    Grad g = grad(dx);
+    for (int y = ya; y < yb; y++) {
+        if (!row_drawn(st, y)) continue;
+        int64_t Y16 = int64_t{y} * 16;
+        int xl = edge(t, b, y);
+        int xr = Y16 < Y[mi] ? edge(t, mi, y) : edge(mi, b, y);
+        if (xl > xr) std::swap(xl, xr);
+        if (xl >= xr) continue;
+        double val[ATTRS];
+        double ox = (xl < st.sx0 ? st.sx0 : xl) - fx0, oy = y - fy0;
+        for (int k = 0; k < ATTRS; k++) val[k] = a[0][k] + dx[k] * ox + dy[k] * oy;
+        span(st, y, xl < st.sx0 ? st.sx0 : xl, xr, val, g);
+    }
+}
+
+const uint64_t TEX2_FIELDS = (uint64_t{0x3f} << 20) | (~uint64_t{0} << 37);
+
+// The registers a decoded state depends on (slot 0 holds PRIM's attributes;
+// slot 7 is TEX0).
+constexpr int KEY_LIST[] = {GS_PRIM,     GS_FRAME_1,    GS_ZBUF_1,   GS_TEST_1,   GS_XYOFFSET_1, GS_SCISSOR_1,
+                            GS_ALPHA_1,  GS_TEX0_1,     GS_TEX1_1,   GS_CLAMP_1,  GS_MIPTBP1_1,  GS_MIPTBP2_1,
+                            GS_FBA_1,    GS_SCANMSK,    GS_FOGCOL,   GS_PABE,     GS_COLCLAMP,   GS_DTHE,
+                            GS_DIMX,     GS_TEXA};
+constexpr int KEY_REGS = static_cast<int>(sizeof KEY_LIST / sizeof KEY_LIST[0]);
+static_assert(KEY_REGS == KEY_COUNT);
+
+int key_reg(int i, bool c2) {
+    int r = KEY_LIST[i];
+    return i >= 1 && i <= 12 && c2 ? r + 1 : r;
+}
+
+}  // namespace
+
+void GsDrawInit() {
+    tables();
+    work = GsDrawWork{};
+}
+
+void GsDrawQuit() { work = GsDrawWork{}; }
+
+void GsDrawPrim(const uint64_t regs[GS_REG_MAX], uint16_t prim, int n, const GsVertex* v) {
+    if (work.disabled) return;
+    // Runs of primitives share their registers: the decoded state is kept
+    // while the registers it came from are unchanged.
+    bool c2 = (prim & GS_PRIM_CTXT) != 0;
+    uint64_t key[KEY_REGS];
+    uint64_t differ = 0;
+    for (int i = 0; i < KEY_REGS; i++) {
+        key[i] = i ? regs[key_reg(i, c2)] : prim & 0x7ff;
+        differ |= key[i] ^ work.key[i];
+    }
+    State& st = work.state;
+    if (!work.state_valid || differ) {
+        st = State{};
+        work.state_ok = decode(regs, prim, st);
+        std::memcpy(work.key, key, sizeof key);
+        work.state_valid = true;
+    } else if (work.state_ok && st.tme && st.tex.kind >= TK8) {
+        // The CLUT buffer may have been loaded since.
+        st.tex.pal = palette(static_cast<int>((regs[key_reg(7, c2)] >> 51) & 0xf),
+                             static_cast<uint32_t>((regs[key_reg(7, c2)] >> 56) & 0x1f), st.tex);
+    }
+    if (!work.state_ok) return;
+    work.prims++;
+    switch (prim & 7) {
+    case GS_PRIM_POINT:
+        if (n >= 1) draw_point(st, v[0]);
+        break;
+    case GS_PRIM_LINE:
+    case GS_PRIM_LINESTRIP:
+        if (n >= 2) draw_line(st, v[0], v[1]);
+        break;
+    case GS_PRIM_TRI:
+    case GS_PRIM_TRISTRIP:
+    case GS_PRIM_TRIFAN:
+        if (n >= 3) draw_triangle(st, v[0], v[1], v[2]);
+        break;
+    case GS_PRIM_SPRITE:
+        if (n >= 2) draw_sprite(st, v[0], v[1]);
+        break;
+    default:
+        break;
+    }
+}
+
+void GsDrawReplay(const GsFrame& f) {
+    uint64_t regs[GS_REG_MAX];
+    std::memcpy(regs, f.start, sizeof regs);
+    size_t w = 0;
+    bool was = work.disabled;
+    work.disabled = false;
+    for (const GsPrim& p : f.prims) {
+        for (; w < p.write_index && w < f.writes.size(); w++) {
+            const GsWrite& wr = f.writes[w];
+            if (wr.priv) continue;
+            regs[wr.reg] = wr.value;
+            if (wr.reg == GS_TEX2_1 || wr.reg == GS_TEX2_2) {
+                int tex0 = wr.reg == GS_TEX2_1 ? GS_TEX0_1 : GS_TEX0_2;
+                regs[tex0] = (regs[tex0] & ~TEX2_FIELDS) | (wr.value & TEX2_FIELDS);
+                GsClutTex0(regs[tex0], regs[GS_TEXCLUT]);
+            } else if (wr.reg == GS_TEX0_1 || wr.reg == GS_TEX0_2) {
+                GsClutTex0(wr.value, regs[GS_TEXCLUT]);
+            }
+        }
+        GsDrawPrim(regs, p.prim, p.n, p.v);
+    }
+    work.disabled = was;
+}
+
+void GsDrawSetEnabled(bool on) { work.disabled = !on; }
+void GsDrawSetFastPaths(bool on) {
+    work.general_only = !on;
+    work.state_valid = false;
+}
+bool GsDrawEnabled() { return !work.disabled; }
+uint64_t GsDrawPrimCount() { return work.prims; }
+uint64_t GsDrawPixelCount() { return work.pixels; }

@@ -1,0 +1,40 @@
+// The GS's drawing: each primitive the vertex queue completes is rasterised
+// into local memory at its kick, with the registers then in effect, so that
+// transfers back to the host, textures read from drawn buffers and the display
+// see pixels. A frame's record can be drawn again from its own registers.
+//
+// Coverage follows the pixel-centre rule (left and top edges inclusive, right
+// and bottom exclusive); the per-pixel order is texture, fog, alpha test,
+// destination alpha test, depth test, blending, dithering, clamp, FBA and the
+// masked write. docs/gs-drawing.md lists the choices taken where the GS is not
+// documented.
+#pragma once
+#include <cstdint>
+
+#include "platform/gs/gs_regs.h"
+
+// Module work: init clears the counters and switches drawing on.
+void GsDrawInit();
+void GsDrawQuit();
+
+// Draws one primitive (type and attributes as PRIM holds them after
+// PRMODECONT; n vertices as the queue assembled them) with the general
+// registers regs; PRIM's CTXT picks the context registers.
+void GsDrawPrim(const uint64_t regs[GS_REG_MAX], uint16_t prim, int n, const GsVertex* v);
+
+// Draws every recorded primitive of f again, in order, each with the registers
+// it was drawn with. TEX0/TEX2 writes reload the CLUT buffer from local memory
+// as it now stands; image data are not recorded, so textures are whatever
+// local memory holds.
+void GsDrawReplay(const GsFrame& f);
+
+// Drawing at the kick (on by default); off leaves local memory to transfers.
+void GsDrawSetEnabled(bool on);
+bool GsDrawEnabled();
+// The per-format fast loops (on by default); off draws everything through the
+// general per-pixel path, which must give the same pixels.
+void GsDrawSetFastPaths(bool on);
+
+// Primitives drawn and pixels that reached the write stage since init.
+uint64_t GsDrawPrimCount();
+uint64_t GsDrawPixelCount();

@@ -1,0 +1,15 @@
+// Displayed pictures as PNG files (libpng): written as 8-bit RGB, since the
+// screen has no transparency, and read back for checks.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/gs/gs_present.h"
+
+// Writes the picture's colours; false with `error` set when the file cannot
+// be written.
+bool GsPngWrite(const std::string& path, const GsPicture& picture, std::string& error);
+// Reads any PNG as 8-bit RGBA rows (top to bottom); false with `error` set.
+bool GsPngRead(const std::string& path, uint32_t& width, uint32_t& height, std::vector<uint8_t>& rgba,
+               std::string& error);

@@ -1,4 +1,0 @@
-// Scene library set-up.
-#pragma once
-
-void InitMap3D();

@@ -1,0 +1,59 @@
+// The VU1 model program: skinning, lighting, texture coordinates, projection,
+// culling and scissoring of one part buffer, and the strips it kicks to the
+// GIF. It is a host function over VU1 memory; the renderer starts its entries
+// with MSCAL.
+#pragma once
+#include "platform/vif/vu_program.h"
+#include "zu/zu_types.h"
+
+// Resident-program number of the model program in VU1 micro memory.
+constexpr int MODEL_MPG1_CODE = 0;
+constexpr u32 MODEL_MPG1_INSTRS = 1886;
+constexpr u32 MODEL_MPG1_CHAIN_QWC = 947;    // quadwords after the RET tag
+
+// Entries (MSCAL argument).
+enum : u32 {
+    MODEL_MPG1_END = 0,
+    MODEL_MPG1_SKEL = 2,
+    MODEL_MPG1_NORMNORM = 4,
+    MODEL_MPG1_PARA = 6,
+    MODEL_MPG1_POINT = 8,
+    MODEL_MPG1_SPOT = 10,
+    MODEL_MPG1_LFINISH = 12,
+    MODEL_MPG1_PFINISH = 14,
+    MODEL_MPG1_SETA = 16,
+    MODEL_MPG1_TEXMAT = 18,
+    MODEL_MPG1_CALCENV = 20,
+    MODEL_MPG1_CALCSPE = 22,
+    MODEL_MPG1_CALCTEX = 24,
+    MODEL_MPG1_DRAW0 = 26,   // textured
+    MODEL_MPG1_DRAW1 = 28,   // textured, back faces culled
+    MODEL_MPG1_DRAW2 = 30,   // flat colour
+    MODEL_MPG1_DRAW3 = 32,   // flat colour, back faces culled
+    MODEL_MPG1_DRAW7 = 40,   // textured, culled, scissored
+    MODEL_MPG1_DRAW8 = 42,   // textured, scissored
+};
+
+// VU1 data memory (quadwords).
+constexpr u32 MODEL_MPG1_BUFFER1 = 0x200;
+constexpr u32 MODEL_MPG1_ITOP0 = 0x1E0;
+constexpr u32 MODEL_MPG1_ITOP1 = 0x3E0;
+constexpr u32 MODEL_MPG1_OUT = 0x1F0;     // vertex output packets (both buffers)
+constexpr u32 MODEL_MPG1_RGBA_MAX = 0x1FD;
+constexpr u32 MODEL_MPG1_VSP = 0x1FE;
+constexpr u32 MODEL_MPG1_ZERO = 0x3FD;
+constexpr u32 MODEL_MPG1_VGP = 0x3FE;
+
+constexpr u32 MODEL_MPG1_NO_TRIANGLE = 0x8000;   // strip entry / ADC flag
+
+// The upload chain: one RET tag carrying the MPG codes and the image
+// (called from the renderer's chain).
+extern u_long128 model_mpg1_view[1 + MODEL_MPG1_CHAIN_QWC];
+
+// Writes the image and its upload chain and registers the program with VU1.
+// Safe to call again (soft reset).
+void ModelMpg1Init();
+void ModelMpg1Quit();
+
+// The program as the VIF starts it.
+u32 ModelMpg1View(VuUnit& vu, u32 entry);

@@ -1,0 +1,47 @@
+// game --dump-frames: which displayed frames become files, and a failed write.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "app/app_frames.h"
+#include "platform/gs/gs_png.h"
+
+TEST(AppFrames, EveryNthDisplayedFrameBecomesANumberedPng) {
+    char dir[] = "/tmp/frames_XXXXXX";
+    ASSERT_TRUE(mkdtemp(dir));
+    GsPicture p;
+    p.width = 3;
+    p.height = 2;
+    p.rgba.assign(3 * 2 * 4, 0x40);
+    AppFrameDump dump;
+    dump.dir = dir;
+    dump.every = 3;
+    for (uint32_t count = 1; count <= 7; count++) {
+        p.rgba[0] = static_cast<uint8_t>(count);
+        EXPECT_TRUE(AppFrameDumpWrite(dump, p, count));
+    }
+    EXPECT_EQ(dump.written, 2);
+    for (uint32_t count = 1; count <= 7; count++) {
+        std::string path = AppFrameFileName(dir, count);
+        bool want = count % 3 == 0;
+        EXPECT_EQ(access(path.c_str(), F_OK) == 0, want) << path;
+        if (!want) continue;
+        uint32_t w, h;
+        std::vector<uint8_t> rgba;
+        std::string error;
+        ASSERT_TRUE(GsPngRead(path, w, h, rgba, error)) << error;
+        EXPECT_EQ(rgba[0], count);
+        unlink(path.c_str());
+    }
+    EXPECT_EQ(AppFrameFileName("d", 12), "d/frame000012.png");
+
+    // The first failure is kept and ends the writing.
+    rmdir(dir);
+    dump.written = 0;
+    EXPECT_FALSE(AppFrameDumpWrite(dump, p, 9));
+    EXPECT_NE(dump.error.find("frame000009.png"), std::string::npos) << dump.error;
+    EXPECT_FALSE(AppFrameDumpWrite(dump, p, 12));
+    EXPECT_EQ(dump.written, 0);
+}

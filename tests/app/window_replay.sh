@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# game --window end to end: without a display it is refused (status 2); under
+# a display it runs, records what was played, and the recording replayed
+# headless gives the same frame files.
+# Usage: window_replay.sh GAME MKDEMODISC
+set -euo pipefail
+game=$1
+mkdemodisc=$2
+work=$(mktemp -d /tmp/window_replay_XXXXXX)
+trap 'rm -rf "$work"' EXIT
+"$mkdemodisc" "$work/disc" >/dev/null
+
+set +e
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$game" --disc "$work/disc" --window --frames 5 \
+  2>"$work/err" >/dev/null
+status=$?
+set -e
+[ "$status" -eq 2 ] || { echo "headless --window: status $status, not 2"; exit 1; }
+grep -q "no display" "$work/err" || { echo "headless --window said:"; cat "$work/err"; exit 1; }
+
+if [ -z "${DISPLAY:-}" ]; then
+  echo "SKIPPED: no display for the windowed run"
+  exit 0
+fi
+mkdir "$work/live" "$work/replay"
+"$game" --disc "$work/disc" --frames 40 --window --record-pad "$work/rec.txt" --dump-frames "$work/live" >/dev/null
+grep -q "^0 0 plug analog" "$work/rec.txt"
+"$game" --disc "$work/disc" --frames 40 --pad "$work/rec.txt" --dump-frames "$work/replay" >/dev/null
+(cd "$work/live" && md5sum ./*.png) >"$work/live.md5"
+(cd "$work/replay" && md5sum ./*.png) >"$work/replay.md5"
+[ "$(wc -l <"$work/live.md5")" -eq 40 ] || { echo "expected 40 frame files"; exit 1; }
+cmp "$work/live.md5" "$work/replay.md5" || { echo "the replay's frames differ"; exit 1; }
+echo "window run and its replay: 40 identical frames"

@@ -1,0 +1,697 @@
+// Drawing into local memory: coverage of every primitive type, shading,
+// texturing in each format with its CLUT, the per-pixel tests, blending and
+// the write masks, on small fixtures with exact pixels.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+#include <vector>
+
+#include "platform/gs/gif.h"
+#include "platform/gs/gs_draw.h"
+#include "platform/gs/gs_mem.h"
+#include "platform/gs/gs_regs.h"
+
+namespace {
+
+constexpr int W = 64;   // frame width in pixels (FBW 1)
+
+void reg(int r, uint64_t v) { GsRegWrite(r, v, 3); }
+
+uint64_t frame(int psm, uint32_t fbp = 0, uint32_t fbw = 1, uint32_t fbmsk = 0) {
+    return fbp | uint64_t{fbw} << 16 | uint64_t(psm) << 24 | uint64_t{fbmsk} << 32;
+}
+uint64_t scissor(int x0, int x1, int y0, int y1) {
+    return uint64_t(x0) | uint64_t(x1) << 16 | uint64_t(y0) << 32 | uint64_t(y1) << 48;
+}
+uint64_t rgba(int r, int g, int b, int a, float q = 1.0f) {
+    return uint64_t(r) | uint64_t(g) << 8 | uint64_t(b) << 16 | uint64_t(a) << 24 |
+           uint64_t{std::bit_cast<uint32_t>(q)} << 32;
+}
+uint64_t prim(int type, uint64_t attrs = 0) { return uint64_t(type) | attrs; }
+constexpr uint64_t IIP = 1 << 3, TME = 1 << 4, FGE = 1 << 5, ABE = 1 << 6, FST = 1 << 8, CTXT = 1 << 9;
+
+// A vertex in pixels (12.4 with XYOFFSET 0).
+void xyz(double x, double y, uint32_t z = 0) {
+    reg(GS_XYZ2, uint64_t(x * 16) | uint64_t(y * 16) << 16 | uint64_t{z} << 32);
+}
+void uv(double u, double v) { reg(GS_UV, uint64_t(u * 16) | uint64_t(v * 16) << 16); }
+
+// A fresh GS with a 64 x 64 PSMCT32 frame at 0, scissor over it, no tests.
+void fresh(int psm = GS_PSMCT32) {
+    GifReset();
+    GsRegsReset();
+    GsRecordClear();
+    GsMemInit();
+    GsDrawInit();
+    reg(GS_FRAME_1, frame(psm));
+    reg(GS_SCISSOR_1, scissor(0, W - 1, 0, W - 1));
+    reg(GS_COLCLAMP, 1);
+}
+
+uint32_t px(int x, int y, int psm = GS_PSMCT32) { return GsMemReadPixel(psm, 0, 1, x, y); }
+
+void sprite(double x0, double y0, double x1, double y1, uint32_t c) {
+    reg(GS_PRIM, prim(GS_PRIM_SPRITE));
+    reg(GS_RGBAQ, c);
+    xyz(x0, y0);
+    xyz(x1, y1);
+}
+
+// Pixels of the 64 x 64 frame whose value is not 0.
+std::vector<std::pair<int, int>> drawn() {
+    std::vector<std::pair<int, int>> out;
+    for (int y = 0; y < W; y++)
+        for (int x = 0; x < W; x++)
+            if (px(x, y)) out.emplace_back(x, y);
+    return out;
+}
+
+struct Rect {
+    int x0, y0, x1, y1;   // end exclusive
+};
+
+// Every pixel inside r holds v, every other pixel 0.
+void expect_rect(Rect r, uint32_t v) {
+    int wrong = 0;
+    for (int y = 0; y < W; y++)
+        for (int x = 0; x < W; x++) {
+            bool in = x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1;
+            if (px(x, y) != (in ? v : 0u) && wrong++ < 4)
+                ADD_FAILURE() << "pixel " << x << "," << y << " = " << std::hex << px(x, y);
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(GsDrawCoverage, SpriteEdgesRoundUpAndScissorIsInclusive) {
+    struct Case {
+        double x0, y0, x1, y1;
+        uint64_t sc;
+        Rect r;
+    } cases[] = {
+        {0, 0, 32, 32, scissor(0, 63, 0, 63), {0, 0, 32, 32}},
+        {0, 0, 31.0625, 31.0625, scissor(0, 63, 0, 63), {0, 0, 32, 32}},
+        {32, 32, 0, 0, scissor(0, 63, 0, 63), {0, 0, 32, 32}},              // corners reversed
+        {0.5, 0.5, 4.5, 4.5, scissor(0, 63, 0, 63), {1, 1, 5, 5}},
+        {2, 2, 2, 10, scissor(0, 63, 0, 63), {0, 0, 0, 0}},                 // no width
+        {0, 0, 64, 64, scissor(3, 5, 7, 9), {3, 7, 6, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x0 << "," << c.y0 << " " << c.x1 << "," << c.y1);
+        fresh();
+        reg(GS_SCISSOR_1, c.sc);
+        sprite(c.x0, c.y0, c.x1, c.y1, 0x80112233);
+        expect_rect(c.r, 0x80112233);
+    }
+}
+
+TEST(GsDrawCoverage, XyoffsetMovesTheWindow) {
+    fresh();
+    reg(GS_XYOFFSET_1, uint64_t{(2048 - 8) * 16} | uint64_t{(2048 - 4) * 16} << 32);
+    sprite(2048, 2048, 2050, 2049, 0x01020304);
+    expect_rect({8, 4, 10, 5}, 0x01020304);
+}
+
+// Additive blending (Cs x FIX + Cd, FIX = 1.0) with colour 1 counts how often
+// each pixel is drawn.
+void additive() {
+    reg(GS_ALPHA_1, 0x68 | uint64_t{0x80} << 32);
+    reg(GS_RGBAQ, rgba(1, 0, 0, 0));
+}
+int count_at(int x, int y) { return static_cast<int>(px(x, y) & 255); }
+
+TEST(GsDrawCoverage, StripAndFanCoverARectangleExactlyOnce) {
+    // Interior vertices at fractional positions, so the shared edges cross
+    // pixel rows between centres and pass exactly through some of them.
+    fresh();
+    additive();
+    reg(GS_PRIM, prim(GS_PRIM_TRISTRIP, ABE));
+    const double top[] = {2, 9.5, 17.25, 23, 31.0625, 40};
+    const double bot[] = {2, 7, 16, 24.75, 33, 40};
+    for (int i = 0; i < 6; i++) {
+        xyz(top[i], 3);
+        xyz(bot[i], 20);
+    }
+    // A fan over the rectangle below it, around an off-centre point.
+    reg(GS_PRIM, prim(GS_PRIM_TRIFAN, ABE));
+    xyz(17.3125, 31.5);
+    const double ring[][2] = {{2, 20}, {21, 20}, {40, 20}, {40, 30}, {40, 44}, {12.5, 44}, {2, 44}, {2, 30}, {2, 20}};
+    for (auto& p : ring) xyz(p[0], p[1]);
+    int twice = 0, missed = 0;
+    for (int y = 0; y < W; y++)
+        for (int x = 0; x < W; x++) {
+            bool in = x >= 2 && x < 40 && y >= 3 && y < 44;
+            int n = count_at(x, y);
+            if (n > 1) twice++;
+            if (in && n == 0) missed++;
+            if (!in && n) ADD_FAILURE() << "outside " << x << "," << y;
+        }
+    EXPECT_EQ(twice, 0);
+    EXPECT_EQ(missed, 0);
+}
+
+TEST(GsDrawCoverage, PointsAndLinesTakeTheNearestCentre) {
+    fresh();
+    reg(GS_PRIM, prim(GS_PRIM_POINT));
+    reg(GS_RGBAQ, rgba(9, 0, 0, 0));
+    xyz(3, 4);
+    xyz(10.4375, 5.5);   // rounds to 10, 6
+    EXPECT_EQ(drawn(), (std::vector<std::pair<int, int>>{{3, 4}, {10, 6}}));
+
+    // x-major: one pixel per column from the first vertex, the last vertex's
+    // own pixel left to whatever follows it.
+    fresh();
+    reg(GS_PRIM, prim(GS_PRIM_LINE));
+    reg(GS_RGBAQ, rgba(9, 0, 0, 0));
+    xyz(1, 1);
+    xyz(5, 3);
+    EXPECT_EQ(drawn(), (std::vector<std::pair<int, int>>{{1, 1}, {2, 2}, {3, 2}, {4, 3}}));
+
+    // y-major, drawn upwards.
+    fresh();
+    reg(GS_PRIM, prim(GS_PRIM_LINE));
+    reg(GS_RGBAQ, rgba(9, 0, 0, 0));
+    xyz(2, 5);
+    xyz(2, 1);
+    EXPECT_EQ(drawn(), (std::vector<std::pair<int, int>>{{2, 2}, {2, 3}, {2, 4}, {2, 5}}));
+}
+
+TEST(GsDrawCoverage, LineStripDrawsSharedVerticesOnce) {
+    fresh();
+    additive();
+    reg(GS_PRIM, prim(GS_PRIM_LINESTRIP, ABE));
+    const double pts[][2] = {{1, 1}, {10, 4}, {3, 12}, {3, 6}, {0.5, 6.25}};
+    for (auto& p : pts) xyz(p[0], p[1]);
+    int pixels = 0;
+    for (int y = 0; y < W; y++)
+        for (int x = 0; x < W; x++) {
+            EXPECT_LE(count_at(x, y), 1) << x << "," << y;
+            pixels += count_at(x, y) != 0;
+        }
+    EXPECT_EQ(pixels, 9 + 8 + 6 + 3);
+    EXPECT_EQ(count_at(10, 4), 1);   // the turning points
+    EXPECT_EQ(count_at(3, 12), 1);
+}
+
+TEST(GsDrawShading, FlatTakesTheLastVertexGouraudInterpolates) {
+    fresh();
+    reg(GS_PRIM, prim(GS_PRIM_TRI));
+    reg(GS_RGBAQ, rgba(10, 0, 0, 0));
+    xyz(0, 0);
+    reg(GS_RGBAQ, rgba(20, 0, 0, 0));
+    xyz(16, 0);
+    reg(GS_RGBAQ, rgba(30, 40, 50, 60));
+    xyz(0, 16);
+    EXPECT_EQ(px(0, 0), 0x3c32281eu);
+    EXPECT_EQ(px(5, 5), 0x3c32281eu);
+
+    fresh();
+    reg(GS_PRIM, prim(GS_PRIM_TRI, IIP));
+    reg(GS_RGBAQ, rgba(0, 0, 0, 0x80));
+    xyz(0, 0);
+    reg(GS_RGBAQ, rgba(160, 0, 0, 0x80));
+    xyz(16, 0);
+    reg(GS_RGBAQ, rgba(0, 240, 0, 0x80));
+    xyz(0, 16);
+    EXPECT_EQ(px(0, 0), 0x80000000u);
+    EXPECT_EQ(px(8, 0), 0x80000050u);    // halfway along the top edge
+    EXPECT_EQ(px(0, 4), 0x80003c00u);
+    EXPECT_EQ(px(4, 4), 0x80003c28u);
+    EXPECT_EQ(px(15, 0), 0x80000096u);
+    EXPECT_EQ(px(8, 8), 0u);             // on the hypotenuse: right edge, not drawn
+}
+
+// ---- Textures ----
+
+constexpr uint32_t TBP = 0x800;   // texture base, blocks (512 KiB in)
+constexpr uint32_t CBP = 0xc00;
+
+uint64_t tex0(int psm, int tw, int th, int tfx, bool tcc, int cpsm = 0, int csa = 0, int cld = 0, uint32_t tbw = 1) {
+    return TBP | uint64_t{tbw} << 14 | uint64_t(psm) << 20 | uint64_t(tw) << 26 | uint64_t(th) << 30 |
+           uint64_t{tcc} << 34 | uint64_t(tfx) << 35 | uint64_t{CBP} << 37 | uint64_t(cpsm) << 51 |
+           uint64_t(csa) << 56 | uint64_t(cld) << 61;
+}
+
+// A 1:1 textured sprite over (0,0)-(w,h) with UV texel centres.
+void tex_sprite(int w, int h, uint32_t colour = rgba(0x80, 0x80, 0x80, 0x80)) {
+    reg(GS_PRIM, prim(GS_PRIM_SPRITE, TME | FST));
+    reg(GS_RGBAQ, colour);
+    uv(0.5, 0.5);
+    xyz(0, 0);
+    uv(w + 0.5, h + 0.5);
+    xyz(w, h);
+}
+
+TEST(GsDrawTexture, EveryFormatThroughItsClut) {
+    // An 8 x 8 texture whose texel (x, y) has index or value f(x, y); the
+    // sprite must show the CLUT (or TEXA) colour of each.
+    auto index = [](int x, int y) { return static_cast<uint32_t>(x * 3 + y * 5 + 1); };
+    struct Case {
+        int psm, cpsm;
+        uint32_t mask;   // index bits
+    } cases[] = {
+        {GS_PSMCT32, 0, 0},       {GS_PSMCT24, 0, 0},         {GS_PSMCT16, 0, 0},       {GS_PSMCT16S, 0, 0},
+        {GS_PSMT8, GS_PSMCT32, 255}, {GS_PSMT8, GS_PSMCT16, 255}, {GS_PSMT4, GS_PSMCT32, 15},
+        {GS_PSMT4, GS_PSMCT16, 15},  {GS_PSMT8H, GS_PSMCT32, 255}, {GS_PSMT4HL, GS_PSMCT32, 15},
+        {GS_PSMT4HH, GS_PSMCT16S, 15}, {GS_PSMZ32, 0, 0},         {GS_PSMZ16, 0, 0},
+    };
+    const uint64_t texa = 0x40 | uint64_t{0xc0} << 32;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "psm 0x" << std::hex << c.psm << " cpsm " << c.cpsm);
+        fresh();
+        reg(GS_TEXA, texa);
+        auto value = [&](int x, int y) -> uint32_t {
+            uint32_t i = index(x, y);
+            if (c.mask) return i & c.mask;
+            return i * 0x01030507u;
+        };
+        for (int y = 0; y < 8; y++)
+            for (int x = 0; x < 8; x++) GsMemWritePixel(c.psm, TBP, 1, x, y, value(x, y));
+        int csa = c.mask == 15 ? 2 : 0;
+        if (c.mask) {
+            // CSM1 palette: 16 x 16 (256 entries, 8-15 and 16-23 swapped) or 8 x 2.
+            for (uint32_t e = 0; e < (c.mask == 255 ? 256u : 16u); e++) {
+                uint32_t v = e * 0x00010203u + 0x40000000u * (e & 1) + 0x11;
+                uint32_t x = c.mask == 255 ? (e & 7) + 8 * ((e >> 4) & 1) : e & 7;
+                uint32_t y = c.mask == 255 ? ((e >> 3) & 1) + 2 * (e >> 5) : e >> 3;
+                GsMemWritePixel(c.cpsm, CBP, 1, x, y, v);
+            }
+        }
+        reg(GS_TEX0_1, tex0(c.psm, 3, 3, 1, true, c.cpsm, csa, 1));
+        tex_sprite(8, 8);
+        for (int y = 0; y < 8; y++)
+            for (int x = 0; x < 8; x++) {
+                uint32_t v = value(x, y), want;
+                if (c.mask) {
+                    uint32_t k = static_cast<uint32_t>(csa * 16) + v;
+                    bool c16 = c.cpsm != GS_PSMCT32;
+                    want = c16 ? GsTexaExpand16(GsClutEntry16(k), texa) : GsClutEntry32(k);
+                    uint32_t raw = v * 0x00010203u + 0x40000000u * (v & 1) + 0x11;
+                    if (!c16) {
+                        EXPECT_EQ(want, raw);
+                    }
+                } else if (GsPsmBits(c.psm) == 16) {
+                    want = GsTexaExpand16(static_cast<uint16_t>(v), texa);
+                } else if (GsPsmBits(c.psm) == 24) {
+                    want = GsTexaExpand24(v, texa);
+                } else {
+                    want = v;
+                }
+                ASSERT_EQ(px(x, y), want) << x << "," << y;
+            }
+    }
+}
+
+// A 4 x 4 PSMCT32 texture whose texel (x, y) is 0x80 0 y x.
+void grid_texture(int n = 4) {
+    for (int y = 0; y < n; y++)
+        for (int x = 0; x < n; x++) GsMemWritePixel(GS_PSMCT32, TBP, 1, x, y, 0x80000000u | y << 8 | x);
+}
+
+TEST(GsDrawTexture, FunctionsAndTcc) {
+    struct Case {
+        int tfx;
+        bool tcc;
+        uint32_t texel, vertex, want;
+    } cases[] = {
+        {0, true, 0x80402010, 0x80808080, 0x80402010},    // MODULATE by 1.0 is the texel
+        {0, true, 0xff804020, 0xffffffff, 0xffff7f3f},    // overflow clamps
+        {0, false, 0x80402010, 0x20408080, 0x20202010},   // vertex alpha kept
+        {1, true, 0x11223344, 0x55667788, 0x11223344},    // DECAL
+        {1, false, 0x11223344, 0x55667788, 0x55223344},
+        {2, true, 0x40802010, 0x30808080, 0x70b05040},    // HIGHLIGHT adds Av to RGB and A
+        {2, true, 0xf0f0f0f0, 0x30808080, 0xffffffff},
+        {3, true, 0x40802010, 0x30808080, 0x40b05040},    // HIGHLIGHT2 keeps At
+        {3, false, 0x40802010, 0x30808080, 0x30b05040},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tfx " << c.tfx << " tcc " << c.tcc);
+        fresh();
+        GsMemWritePixel(GS_PSMCT32, TBP, 1, 0, 0, c.texel);
+        reg(GS_TEX0_1, tex0(GS_PSMCT32, 0, 0, c.tfx, c.tcc));
+        tex_sprite(1, 1, c.vertex);
+        EXPECT_EQ(px(0, 0), c.want);
+    }
+}
+
+TEST(GsDrawTexture, WrapModes) {
+    // Texel u = 5.5 of a 4-wide texture, v = 1.5; region values in texels.
+    struct Case {
+        uint64_t clamp;
+        uint32_t want;   // texel x in the low byte, y in the next
+    } cases[] = {
+        {0, 0x80000101},                                            // REPEAT: 5 & 3
+        {1 | 1 << 2, 0x80000103},                                    // CLAMP to 3
+        {2 | uint64_t{1} << 4 | uint64_t{2} << 14 | 2 << 2 | uint64_t{2} << 24 | uint64_t{3} << 34, 0x80000202},
+        {3 | uint64_t{1} << 4 | uint64_t{2} << 14, 0x80000103},     // REGION_REPEAT: (5 & 1) | 2
+    };
+    for (const Case& c : cases) {
+        fresh();
+        grid_texture();
+        reg(GS_TEX0_1, tex0(GS_PSMCT32, 2, 2, 1, true));
+        reg(GS_CLAMP_1, c.clamp);
+        reg(GS_PRIM, prim(GS_PRIM_SPRITE, TME | FST));
+        uv(5.5, 1.5);
+        xyz(0, 0);
+        uv(6.5, 2.5);
+        xyz(1, 1);
+        EXPECT_EQ(px(0, 0), c.want) << c.clamp;
+    }
+}
+
+TEST(GsDrawTexture, BilinearWeightsTheFourNeighbours) {
+    fresh();
+    grid_texture();
+    reg(GS_TEX0_1, tex0(GS_PSMCT32, 2, 2, 1, true));
+    reg(GS_TEX1_1, 1 << 5 | 1 << 6);   // bilinear both ways
+    reg(GS_CLAMP_1, 1 | 1 << 2);
+    reg(GS_PRIM, prim(GS_PRIM_SPRITE, TME | FST));
+    // One pixel sampling u = 1.75, v = 2.0: texels 1 and 2 weighted 12:4 and
+    // rows 1 and 2 weighted 8:8.
+    uv(1.75, 2.0);
+    xyz(0, 0);
+    uv(2.75, 3.0);
+    xyz(1, 1);
+    EXPECT_EQ(px(0, 0), 0x80000000u | (((1 * 8 + 2 * 8) * 16) >> 8) << 8 | ((1 * 12 + 2 * 4) * 16) >> 8);
+}
+
+TEST(GsDrawTexture, StqDividesByQ) {
+    // S/Q = 0.625 and T/Q = 0.375 of a 4 x 4 texture: texel (2.5, 1.5).
+    fresh();
+    grid_texture();
+    reg(GS_TEX0_1, tex0(GS_PSMCT32, 2, 2, 1, true));
+    reg(GS_PRIM, prim(GS_PRIM_TRI, TME));
+    for (auto [x, y] : {std::pair{0, 0}, {8, 0}, {0, 8}}) {
+        reg(GS_ST, uint64_t{std::bit_cast<uint32_t>(1.25f)} | uint64_t{std::bit_cast<uint32_t>(0.75f)} << 32);
+        reg(GS_RGBAQ, rgba(0x80, 0x80, 0x80, 0x80, 2.0f));
+        xyz(x, y);
+    }
+    EXPECT_EQ(px(2, 2), 0x80000102u);
+
+    // Q = 0 (and infinite S/Q) clamps the coordinate instead of converting
+    // an infinity: CLAMP mode then gives the last texel.
+    reg(GS_CLAMP_1, 1 | 1 << 2);
+    reg(GS_PRIM, prim(GS_PRIM_SPRITE, TME));
+    reg(GS_ST, uint64_t{std::bit_cast<uint32_t>(1.0f)} | uint64_t{std::bit_cast<uint32_t>(1.0f)} << 32);
+    reg(GS_RGBAQ, rgba(0x80, 0x80, 0x80, 0x80, 0.0f));
+    xyz(20, 20);
+    xyz(21, 21);
+    EXPECT_EQ(px(20, 20), 0x80000303u);
+}
+
+TEST(GsDrawTexture, MipLevelFromK) {
+    // Level 0 holds texel x, level 1 (from MIPTBP1) 0x40 + x; LCM = 1 with
+    // K = 1.0 and mip-nearest picks level 1, whose texel for u is u / 2.
+    fresh();
+    grid_texture(8);
+    const uint32_t tbp1 = TBP + 0x100;
+    for (int y = 0; y < 4; y++)
+        for (int x = 0; x < 4; x++) GsMemWritePixel(GS_PSMCT32, tbp1, 1, x, y, 0x80000040u | y << 8 | x);
+    reg(GS_TEX0_1, tex0(GS_PSMCT32, 3, 3, 1, true));
+    reg(GS_MIPTBP1_1, tbp1 | uint64_t{1} << 14);
+    for (uint64_t k : {uint64_t{0x10}, uint64_t{0}}) {
+        reg(GS_TEX1_1, 1 | 1 << 2 | 2 << 6 | k << 32);
+        reg(GS_PRIM, prim(GS_PRIM_SPRITE, TME | FST));
+        uv(6.5, 2.5);
+        xyz(0, 0);
+        uv(7.5, 3.5);
+        xyz(1, 1);
+        EXPECT_EQ(px(0, 0), k ? 0x80000143u : 0x80000206u) << k;
+    }
+}
+
+// ---- Per-pixel tests, blending, writes ----
+
+TEST(GsDrawPixel, BlendSelectors) {
+    struct Case {
+        uint64_t alpha;
+        bool clamp, pabe;
+        uint32_t src, dst, want;
+    } cases[] = {
+        {0x44, true, false, 0x40804020, 0x00204060, 0x40504040},   // Cs As + Cd (1 - As), As 0.5
+        {0x48, true, false, 0x80102030, 0x00010203, 0x80112233},   // Cs As + Cd
+        {0x68 | uint64_t{0x40} << 32, true, false, 0x00204060, 0x00010101, 0x00112131},   // Cs FIX + Cd
+        {0x42, true, false, 0x80102030, 0x00405060, 0x80303030},   // Cd - Cs As
+        {0x42, true, false, 0x80807060, 0x00102030, 0x80000000},   // clamped at 0
+        {0x48, true, false, 0x80c0c0c0, 0x00808080, 0x80ffffff},   // clamped at 255
+        {0x48, false, false, 0x80c0c0c0, 0x00808080, 0x80404040},  // wrapped
+        {0x54, true, false, 0x20404040, 0x80808080, 0x20404040},   // C = Ad (1.0), not As
+        {0x48, true, true, 0x7f102030, 0x00010203, 0x7f102030},    // PABE: As < 0x80 unblended
+        {0x48, true, true, 0x80102030, 0x00010203, 0x80112233},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << "alpha " << c.alpha << " src " << c.src);
+        fresh();
+        GsMemWritePixel(GS_PSMCT32, 0, 1, 0, 0, c.dst);
+        reg(GS_ALPHA_1, c.alpha);
+        reg(GS_COLCLAMP, c.clamp);
+        reg(GS_PABE, c.pabe);
+        reg(GS_PRIM, prim(GS_PRIM_SPRITE, ABE));
+        reg(GS_RGBAQ, c.src);
+        xyz(0, 0);
+        xyz(1, 1);
+        EXPECT_EQ(px(0, 0), c.want);
+    }
+}
+
+TEST(GsDrawPixel, AlphaFailModesWithDepth) {
+    // The pixel fails ATST = GEQUAL 0x80 (As 0x10) and passes the depth test.
+    struct Case {
+        int psm, afail;
+        uint32_t frame;
+        uint32_t z;
+    } cases[] = {
+        {GS_PSMCT32, 0, 0xaabbccdd, 5},      {GS_PSMCT32, 1, 0x10302010, 5}, {GS_PSMCT32, 2, 0xaabbccdd, 9},
+        {GS_PSMCT32, 3, 0xaa302010, 5},      {GS_PSMCT16, 3, 0x1882, 5},   // RGB_ONLY acts as FB_ONLY
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "psm " << c.psm << " afail " << c.afail);
+        fresh(c.psm);
+        reg(GS_ZBUF_1, 16);   // PSMZ32 at page 16
+        GsMemWritePixel(GS_PSMZ32, 16 * 32, 1, 0, 0, 5);
+        GsMemWritePixel(c.psm, 0, 1, 0, 0, c.psm == GS_PSMCT32 ? 0xaabbccdd : 0x8000 | 0x0c84);
+        reg(GS_TEST_1, 1 | 5 << 1 | 0x80 << 4 | c.afail << 12 | 1 << 16 | 2 << 17);
+        reg(GS_PRIM, prim(GS_PRIM_SPRITE));
+        reg(GS_RGBAQ, rgba(0x10, 0x20, 0x30, 0x10));
+        xyz(0, 0, 9);
+        xyz(1, 1, 9);
+        EXPECT_EQ(px(0, 0, c.psm), c.frame);
+        EXPECT_EQ(GsMemReadPixel(GS_PSMZ32, 16 * 32, 1, 0, 0), c.z);
+    }
+}
+
+TEST(GsDrawPixel, DepthTestsAndFormats) {
+    struct Case {
+        int zpsm, ztst;
+        bool zmsk;
+        uint32_t zin, zold;
+        bool drawn;
+        uint32_t zafter;
+    } cases[] = {
+        {GS_PSMZ32, 0, false, 9, 5, false, 5},        {GS_PSMZ32, 1, false, 3, 5, true, 3},
+        {GS_PSMZ32, 2, false, 5, 5, true, 5},         {GS_PSMZ32, 3, false, 5, 5, false, 5},
+        {GS_PSMZ32, 3, false, 0xfffffffe, 5, true, 0xfffffffe},
+        {GS_PSMZ32, 2, true, 9, 5, true, 5},          // ZMSK
+        {GS_PSMZ24, 2, false, 0x1000000, 0xfffffe, true, 0xffffff},   // clamped to the format
+        {GS_PSMZ16, 3, false, 0x12345, 0xfffe, true, 0xffff},
+        {GS_PSMZ16S, 2, false, 0x100, 0x101, false, 0x101},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << "zpsm " << c.zpsm << " ztst " << c.ztst << " z " << c.zin);
+        fresh();
+        reg(GS_ZBUF_1, 16 | uint64_t(c.zpsm & 0xf) << 24 | uint64_t{c.zmsk} << 32);
+        GsMemWritePixel(c.zpsm, 16 * 32, 1, 0, 0, c.zold);
+        reg(GS_TEST_1, 1 << 16 | c.ztst << 17);
+        reg(GS_PRIM, prim(GS_PRIM_SPRITE));
+        reg(GS_RGBAQ, rgba(1, 2, 3, 4));
+        xyz(0, 0, c.zin);
+        xyz(1, 1, c.zin);
+        EXPECT_EQ(px(0, 0), c.drawn ? 0x04030201u : 0u);
+        EXPECT_EQ(GsMemReadPixel(c.zpsm, 16 * 32, 1, 0, 0), c.zafter);
+    }
+}
+
+TEST(GsDrawPixel, DestinationAlphaTest) {
+    for (int psm : {GS_PSMCT32, GS_PSMCT16, GS_PSMCT24})
+        for (int datm : {0, 1}) {
+            fresh(psm);
+            uint32_t msb = psm == GS_PSMCT16 ? 0x8000 : 0x80000000u;
+            GsMemWritePixel(psm, 0, 1, 0, 0, 0);
+            GsMemWritePixel(psm, 0, 1, 1, 0, msb);
+            reg(GS_TEST_1, 1 << 14 | datm << 15);
+            sprite(0, 0, 2, 1, rgba(0xf8, 0xf8, 0xf8, 0));
+            bool p0 = psm == GS_PSMCT24 || datm == 0, p1 = psm == GS_PSMCT24 || datm == 1;
+            SCOPED_TRACE(testing::Message() << psm << " " << datm);
+            EXPECT_EQ(px(0, 0, psm) != 0 && (px(0, 0, psm) & 0xff) != 0, p0);
+            EXPECT_EQ((px(1, 0, psm) & ~msb) != 0, p1);
+        }
+}
+
+TEST(GsDrawPixel, MasksFbaFogAndDither) {
+    // FBMSK keeps the masked bits, FBA sets the alpha MSB.
+    fresh();
+    reg(GS_FRAME_1, frame(GS_PSMCT32, 0, 1, 0xff0000ff));
+    GsMemWritePixel(GS_PSMCT32, 0, 1, 0, 0, 0x12345678);
+    reg(GS_FBA_1, 1);
+    sprite(0, 0, 1, 1, 0x01aabbcc);
+    EXPECT_EQ(px(0, 0), 0x12aabb78u);
+
+    // Fog: F 0x40 of the way from FOGCOL to the colour.
+    fresh();
+    reg(GS_FOGCOL, 0x0000ff);
+    reg(GS_PRIM, prim(GS_PRIM_SPRITE, FGE));
+    reg(GS_RGBAQ, rgba(0, 0x80, 0xff, 0x33));
+    reg(GS_XYZF2, 0);
+    reg(GS_XYZF2, 16 | 16 << 16 | uint64_t{0x40} << 56);
+    EXPECT_EQ(px(0, 0), 0x333f20beu);
+
+    // Dithering adds DIMX[y & 3][x & 3] before the 16-bit conversion, and only
+    // to 16-bit frames.
+    for (int psm : {GS_PSMCT16, GS_PSMCT32}) {
+        fresh(psm);
+        reg(GS_DTHE, 1);
+        reg(GS_DIMX, 0x6071243571603524ull);   // row 0: -4, 2, -3, 3
+        sprite(0, 0, 4, 1, rgba(0x40, 0x40, 0x40, 0));
+        for (int x = 0; x < 4; x++) {
+            int d = psm == GS_PSMCT16 ? (int[]){-4, 2, -3, 3}[x] : 0;
+            uint32_t c = static_cast<uint32_t>(0x40 + d);
+            uint32_t want = psm == GS_PSMCT16 ? (c >> 3) * 0x421 : c * 0x010101;
+            EXPECT_EQ(px(x, 0, psm), want) << psm << " x " << x;
+        }
+    }
+}
+
+TEST(GsDrawPixel, FrameFormatsStoreTheirBits) {
+    // Colour 0x80 f8 08 ff (A B G R) over a pixel holding all ones.
+    struct Case {
+        int psm;
+        uint32_t fbmsk, want;
+    } cases[] = {
+        {GS_PSMCT32, 0, 0x80f808ff},
+        {GS_PSMCT24, 0, 0xfff808ff},        // bits 24-31 stay
+        {GS_PSMCT16, 0, 0xfc3f},            // 5 bits each, A bit from alpha bit 7
+        {GS_PSMCT16S, 0x80000000, 0xfc3f},  // FBMSK bit 31 keeps the A bit (already 1)
+        {GS_PSMCT16, 0x000000ff, 0xfc3f},   // red kept from the old 0x1f
+        {GS_PSMZ32, 0, 0x80f808ff},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "psm " << c.psm);
+        fresh(c.psm);
+        reg(GS_FRAME_1, frame(c.psm, 0, 1, c.fbmsk));
+        int view = c.psm == GS_PSMCT24 ? GS_PSMCT32 : c.psm;   // the whole word
+        GsMemWritePixel(view, 0, 1, 0, 0, 0xffffffff);
+        sprite(0, 0, 1, 1, rgba(0xff, 0x08, 0xf8, 0x80));
+        EXPECT_EQ(GsMemReadPixel(view, 0, 1, 0, 0), c.want);
+    }
+    // A 16-bit pixel with alpha below 0x80 clears the A bit.
+    fresh(GS_PSMCT16);
+    sprite(0, 0, 1, 1, rgba(0xff, 0xff, 0xff, 0x7f));
+    EXPECT_EQ(GsMemReadPixel(GS_PSMCT16, 0, 1, 0, 0), 0x7fffu);
+}
+
+TEST(GsDrawState, ContextsAndPrmode) {
+    // Context 2 has its own frame and offset; PRMODECONT = 0 takes the
+    // attributes (here CTXT) from PRMODE instead of PRIM.
+    fresh();
+    reg(GS_FRAME_2, frame(GS_PSMCT32, 8, 1));
+    reg(GS_SCISSOR_2, scissor(0, 63, 0, 31));
+    reg(GS_XYOFFSET_2, 16 * 2);
+    reg(GS_PRIM, prim(GS_PRIM_SPRITE, CTXT));
+    reg(GS_RGBAQ, 0x11111111);
+    xyz(2, 0);
+    xyz(3, 1);
+    EXPECT_EQ(GsMemReadPixel(GS_PSMCT32, 256, 1, 0, 0), 0x11111111u);
+    EXPECT_EQ(px(0, 0), 0u);
+
+    reg(GS_PRMODECONT, 0);
+    reg(GS_PRMODE, CTXT);
+    reg(GS_PRIM, prim(GS_PRIM_SPRITE));
+    reg(GS_RGBAQ, 0x22222222);
+    xyz(3, 0);
+    xyz(4, 1);
+    EXPECT_EQ(GsMemReadPixel(GS_PSMCT32, 256, 1, 1, 0), 0x22222222u);
+    EXPECT_EQ(drawn().size(), 0u);
+}
+
+TEST(GsDrawState, ReplayDrawsTheRecordAgain) {
+    fresh();
+    reg(GS_PRIM, prim(GS_PRIM_TRI, IIP));
+    reg(GS_RGBAQ, rgba(0, 0, 0, 0x80));
+    xyz(0, 0);
+    reg(GS_RGBAQ, rgba(160, 0, 0, 0x80));
+    xyz(30, 2);
+    reg(GS_RGBAQ, rgba(0, 240, 0, 0x80));
+    xyz(5, 25);
+    reg(GS_SCISSOR_1, scissor(0, 10, 0, 63));
+    sprite(40, 40, 50, 50, 0x55555555);
+    std::vector<uint32_t> first;
+    for (int y = 0; y < W; y++)
+        for (int x = 0; x < W; x++) first.push_back(px(x, y));
+    std::memset(GsMem(), 0, W * W * 4);
+    GsDrawReplay(GsRecordCurrent());
+    std::vector<uint32_t> again;
+    for (int y = 0; y < W; y++)
+        for (int x = 0; x < W; x++) again.push_back(px(x, y));
+    EXPECT_EQ(first, again);
+    EXPECT_NE(first[1 * W + 5], 0u);
+}
+
+TEST(GsDrawState, FastPathsMatchTheGeneralPath) {
+    // One mixed scene (Z clear, then flat and Gouraud triangles and sprites,
+    // untextured or with an 8-bit or 32-bit texture, UV or STQ, nearest or
+    // bilinear, blended or not, depth-tested) drawn with and without the fast
+    // loops: frame and Z buffer must match byte for byte.
+    auto scene = [](bool fast) {
+        fresh();
+        GsDrawSetFastPaths(fast);
+        for (uint32_t y = 0; y < 16; y++)
+            for (uint32_t x = 0; x < 16; x++) {
+                GsMemWritePixel(GS_PSMT8, TBP, 1, x, y, x * 16 + y);
+                GsMemWritePixel(GS_PSMCT32, TBP + 0x100, 1, x, y, 0x80000000u | x * 0x10 | y << 12 | (x ^ y) << 20);
+                GsMemWritePixel(GS_PSMCT32, CBP, 1, x, y, (y * 16 + x) * 0x01010101u);
+            }
+        reg(GS_ZBUF_1, 16 | uint64_t{GS_PSMZ24 & 0xf} << 24);
+        reg(GS_TEST_1, 1 << 16 | 1 << 17);
+        sprite(0, 0, 64, 64, rgba(9, 9, 9, 9));
+        reg(GS_TEST_1, 1 << 16 | 2 << 17);
+        reg(GS_ALPHA_1, 0x44);
+        reg(GS_CLAMP_1, 0);
+        uint32_t seed = 7;
+        auto rnd = [&seed](uint32_t n) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 16) % n;
+        };
+        for (int i = 0; i < 60; i++) {
+            bool tme = rnd(3) != 0, fst = rnd(2), iip = rnd(2), abe = rnd(2), sprite_prim = rnd(3) == 0;
+            if (tme) {
+                bool t8 = rnd(2);
+                uint64_t t = tex0(t8 ? GS_PSMT8 : GS_PSMCT32, 4, 4, static_cast<int>(rnd(2)), rnd(2), 0, 0, 1);
+                if (!t8) t += 0x100;
+                reg(GS_TEX0_1, t);
+                reg(GS_TEX1_1, rnd(2) ? 1 << 5 | 1 << 6 : 0);
+            }
+            uint64_t attrs = (tme ? TME : 0) | (fst ? FST : 0) | (iip ? IIP : 0) | (abe ? ABE : 0);
+            reg(GS_PRIM, prim(sprite_prim ? GS_PRIM_SPRITE : GS_PRIM_TRI, attrs));
+            for (int k = 0; k < (sprite_prim ? 2 : 3); k++) {
+                float q = 0.5f + static_cast<float>(rnd(100)) / 50.0f;
+                reg(GS_RGBAQ, rgba(static_cast<int>(rnd(256)), static_cast<int>(rnd(256)), static_cast<int>(rnd(256)),
+                                   static_cast<int>(rnd(256)), q));
+                reg(GS_ST, uint64_t{std::bit_cast<uint32_t>(static_cast<float>(rnd(64)) / 32.0f * q)} |
+                               uint64_t{std::bit_cast<uint32_t>(static_cast<float>(rnd(64)) / 32.0f * q)} << 32);
+                reg(GS_UV, rnd(16 * 40) | rnd(16 * 40) << 16);
+                reg(GS_XYZ2, rnd(64 * 16) | rnd(64 * 16) << 16 | uint64_t{rnd(0x1000000)} << 32);
+            }
+        }
+        std::vector<uint8_t> mem(GsMem(), GsMem() + 256 * 1024);
+        GsDrawSetFastPaths(true);
+        return mem;
+    };
+    std::vector<uint8_t> fast = scene(true);
+    std::vector<uint8_t> general = scene(false);
+    size_t differ = 0;
+    for (size_t i = 0; i < fast.size(); i++) differ += fast[i] != general[i];
+    EXPECT_EQ(differ, 0u);
+    EXPECT_GT(GsDrawPixelCount(), 4000u);
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+// Texture registry, register values and substitution.
+#include <cstring>
+
+#include "platform/cdvd/cd_darfile.h"
+#include "src/sys/s_dar.h"
+#include "tests/src/sys/tex/tex_fixture_local.h"
+
+namespace {
+
+using Registry = TexTest;
+
+TEST_F(Registry, SameNumberTwiceFindsTheNewestAndEitherCanBeDeleted) {
+    TexHeader* a = Raw(5, 0, 0, 1);
+    TexHeader* b = Raw(5, 0, 0, 1);
+    TexHeader* other = Raw(5 + 128, 0, 0, 1);   // same bucket
+    EXPECT_EQ(TexAddress(5), b);
+    EXPECT_EQ(TexAddress(133), other);
+    EXPECT_EQ(TexDel(b), 0);
+    EXPECT_EQ(TexAddress(5), a) << "the earlier entry is found again";
+    EXPECT_EQ(TexAdd(b), 0);
+    EXPECT_EQ(TexDel(a), 0) << "the header, not the number, picks the entry";
+    EXPECT_EQ(TexAddress(5), b);
+    EXPECT_EQ(TexAddress(6), nullptr);
+    EXPECT_EQ(TexCount(), 2);
+}
+
+TEST_F(Registry, RefusesNumberZeroAFullTableAndUnknownHeaders) {
+    TexHeader* zero = Raw(0, 0, 0, 1, false);
+    EXPECT_EQ(TexAdd(zero), 1);
+    EXPECT_EQ(TexDel(zero), 1);
+    TexHeader* stray = Raw(9, 0, 0, 1, false);
+    EXPECT_EQ(TexDel(stray), 1) << "not registered";
+    std::vector<TexHeader*> many;
+    for (int i = 0; i < TEX_NODE_MAX; i++) many.push_back(Raw(1000 + i, 0, 0, 1));
+    EXPECT_EQ(TexCount(), TEX_NODE_MAX);
+    EXPECT_EQ(TexAdd(stray), 1) << "no node left";
+    EXPECT_EQ(TexAddress(9), nullptr);
+    EXPECT_EQ(TexDel(many[7]), 0);
+    EXPECT_EQ(TexAdd(stray), 0) << "a freed node is reused";
+    EXPECT_EQ(TexAddress(9), stray);
+    EXPECT_EQ(TexAddress(1000 + TEX_NODE_MAX - 1), many.back());
+    // TexQuit (in TearDown) deletes what is left.
+}
+
+TEST_F(Registry, QuitDeletesWhatIsLeftAndInitEmpties) {
+    Raw(3, 0, 0, 1);
+    Raw(131, 0, 0, 1);
+    TexQuit();
+    EXPECT_EQ(TexCount(), 0);
+    TexInit();
+    EXPECT_EQ(TexAddress(3), nullptr);
+}
+
+TEST_F(Registry, RegisterValuesFromTheHeader) {
+    TexHeader* hp = Raw(20, 0, 0, 1);
+    hp->w = 100;
+    hp->h = 51;
+    EXPECT_EQ(TexRegSCISSOR(20), (99ul << 16) | (50ul << 48));
+    EXPECT_EQ(TexRegTRXREG(20), 100ul | (51ul << 32));
+    EXPECT_EQ(TexRegXYOFFSET(20, 3, -2), static_cast<u_long>((2048 - 50) * 16 + 3) |
+                                             (static_cast<u_long>((2048 - 25) * 16 - 2) << 32));
+    EXPECT_EQ(TexRegCLAMP(20, 0, 0), 0u);
+    EXPECT_EQ(TexRegCLAMP(20, 1, 0), 2ul | (99ul << 14));
+    EXPECT_EQ(TexRegCLAMP(20, 0, 1), 8ul | (50ul << 34));
+    for (auto f : {TexRegSCISSOR, TexRegTRXREG, TexRegFRAME, TexRegZBUF, TexRegTEX0}) EXPECT_EQ(f(21), 0u);
+    EXPECT_EQ(TexRegXYOFFSET(21, 0, 0), 0u);
+}
+
+TEST_F(Registry, ArchivesEnterAndLeaveThroughKindTwo) {
+    DarInit();
+    DarAddKindFunc(2, TexAdd, TexDel);
+    std::vector<CdDarEntry> entries;
+    for (const TexFixtureDesc& s : {TexFixtureDesc{40, 128, 64, TEX_PSMT8}, TexFixtureDesc{41, 64, 32, TEX_PSMCT32}}) {
+        TexHeader* hp = Make(s, false);
+        const auto* p = reinterpret_cast<const unsigned char*>(hp);
+        entries.push_back({s.no, 2, std::vector<unsigned char>(p, p + hp->size)});
+    }
+    entries.push_back({42, 0, {1, 2, 3, 4}});
+    std::vector<unsigned char> bytes;
+    std::string error;
+    ASSERT_TRUE(CdDarBuild(entries, 0, bytes, error)) << error;
+    void* dar = EeMemalign(64, bytes.size());
+    std::memcpy(dar, bytes.data(), bytes.size());
+    ASSERT_EQ(DarAddSize(dar, static_cast<u_int>(bytes.size())), 0);
+    TexHeader* hp = TexAddress(40);
+    ASSERT_NE(hp, nullptr);
+    EXPECT_EQ(hp, DarDataAddress(40)) << "used in place";
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(TexFixtureImage(hp)) & 15, 0u);
+    EXPECT_EQ(TexCount(), 2);
+    SendVif1([&](sceVif1Packet* pk) { TexMakeLoadPacketVif1(pk, 40); });
+    EXPECT_NE(TexTBufBaseAddress(40), 0u);
+    DarDel(dar);
+    EXPECT_EQ(TexAddress(40), nullptr);
+    EXPECT_EQ(TexTBufBaseAddress(40), 0u) << "deleting releases the pages";
+    EXPECT_EQ(TexCount(), 0);
+    DarQuit();
+    EeMemFree(dar);
+}
+
+using Fake = TexTest;
+
+struct Sources {
+    u_int t, c;
+    bool operator==(const Sources&) const = default;
+};
+Sources Of(u_int no) {
+    Sources s{};
+    TexFakeApply(no, &s.t, &s.c);
+    EXPECT_EQ(TexFakeApplyT(no), s.t);
+    EXPECT_EQ(TexFakeApplyC(no), s.c);
+    return s;
+}
+
+TEST_F(Fake, InnerLevelsOverrideAndPopsRestore) {
+    const u_int A = 1, B = 2, C = 3, D = 4;
+    TexFakePush();
+    TexFakeSet(A, B);
+    TexFakePush();
+    TexFakeSet(A, C);
+    EXPECT_EQ(Of(A), (Sources{C, C}));
+    TexFakePop();
+    EXPECT_EQ(Of(A), (Sources{B, B}));
+    TexFakePop();
+    EXPECT_EQ(Of(A), (Sources{A, A}));
+    EXPECT_EQ(TexFakeCount(), 0) << "the node is free again";
+
+    TexFakePush();
+    TexFakeSetT(A, B);
+    EXPECT_EQ(Of(A), (Sources{B, A}));
+    TexFakePush();
+    TexFakeSetC(A, D);
+    EXPECT_EQ(Of(A), (Sources{B, D}));
+    TexFakePop();
+    EXPECT_EQ(Of(A), (Sources{B, A}));
+    TexFakePop();
+    EXPECT_EQ(Of(A), (Sources{A, A}));
+}
+
+TEST_F(Fake, LevelZeroSurvivesResetAndRedundantSetsRecordNothing) {
+    TexFakeSet(7, 0);
+    TexFakeSet(7, 7);
+    TexFakeSetBoth(7, 0, 7);
+    EXPECT_EQ(TexFakeCount(), 0);
+    TexFakeSetBoth(7, 8, 9);
+    TexFakePush();
+    TexFakePush();
+    TexFakeReset();
+    EXPECT_EQ(TexFakeLevel(), 0u);
+    EXPECT_EQ(Of(7), (Sources{8, 9}));
+    TexFakePop();   // wraps below 0: everything recorded stays
+    EXPECT_EQ(Of(7), (Sources{8, 9}));
+    TexFakeInit();
+    EXPECT_EQ(Of(7), (Sources{7, 7}));
+}
+
+TEST_F(Fake, SameSubstitutionAtAnInnerLevelCollapses) {
+    TexFakePush();
+    TexFakeSet(1, 2);
+    TexFakePush();
+    TexFakeSet(1, 2);
+    TexFakePop();
+    EXPECT_EQ(Of(1), (Sources{2, 2})) << "the outer entry is still there";
+    // With 64 SubNodes, a collapsing set must not use one: 63 further numbers
+    // still fit after many collapsing sets.
+    TexFakePush();
+    for (int i = 0; i < 100; i++) TexFakeSet(1, 2);
+    for (u_int n = 100; n < 163; n++) TexFakeSet(n, n + 1000);
+    EXPECT_EQ(Of(162), (Sources{1162, 1162}));
+}
+
+TEST_F(Fake, FullTablesRefuseWithoutHarm) {
+    for (u_int n = 1; n <= 64; n++) TexFakeSet(n, n + 500);
+    TexFakeSet(65, 99);
+    EXPECT_EQ(Of(65), (Sources{65, 65}));
+    TexFakePush();
+    TexFakeSet(1, 77);   // no SubNode left for an inner level
+    EXPECT_EQ(Of(1), (Sources{501, 501}));
+    TexFakePop();
+    EXPECT_EQ(TexFakeCount(), 64);
+}
+
+TEST_F(Fake, RegisterValuesFollowTheSubstitution) {
+    TexHeader* img = Make({30, 64, 32, TEX_PSMCT32});
+    TexHeader* pal = Make({31, 128, 64, TEX_PSMT8});
+    Make({32, 128, 64, TEX_PSMT8});
+    TexFakeSetBoth(32, 30, 31);
+    u_long tex0 = 0;
+    SendVif1([&](sceVif1Packet* pk) { tex0 = TexMakeLoadPacketVif1(pk, 32); });
+    EXPECT_EQ(tex0, TexTBufRegTEX0(30) | TexCBufRegTEX0(31));
+    EXPECT_EQ(TexRegTEX0(32), tex0);
+    EXPECT_EQ((tex0 >> 20) & 0x3f, img->tpsm) << "image format from the image source";
+    EXPECT_NE(TexCBufRegTEX0(31), 0u);
+    EXPECT_EQ(TexTBufRegTEX0(31), 0u) << "the CLUT source's image was not loaded";
+    (void)pal;
+}
+
+}  // namespace

@@ -1,0 +1,242 @@
+// Builds texture entries (a 64-byte header, then the CLUT, then the image)
+// and packs them as kind-2 entries of a DAR archive, or writes one entry
+// alone for mkdar.
+//
+//   mktex [--no N] ARCHIVE TEXTURE...      TEXTURE = NO:FORMAT:WxH[:OPTION...]
+//   mktex --entry FILE TEXTURE             one entry, no archive
+//   mktex --set ARCHIVE                    the standard test set (below)
+//
+// FORMAT is 32 (PSMCT32, no CLUT), 8 (PSMT8, 16 x 16 CLUT) or 4 (PSMT4,
+// 8 x 2 CLUT). Options: "t32" sends the image as 32-bit pixels (dpsm 0,
+// a quarter of the width and height for 8-bit, an eighth of the width and a
+// quarter of the height for 4-bit); "notqwc" and "nocqwc" zero the image or
+// CLUT size in the header (the data stay); "seed=N" changes the pattern.
+// Texel (x, y) is a hash of the seed and the position (the low 8 or 4 bits
+// for indexed formats); CLUT entry i a hash of the seed and i.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/cdvd/cd_darfile.h"
+
+namespace {
+
+constexpr uint32_t TEX_KIND = 2;
+constexpr int HEADER = 64;
+
+struct TexDesc {
+    uint32_t no = 0;
+    int bits = 32;
+    int w = 0, h = 0;
+    bool t32 = false, notqwc = false, nocqwc = false;
+    uint32_t seed = 1;
+};
+
+uint32_t mix(uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352du;
+    x ^= x >> 15;
+    x *= 0x846ca68bu;
+    x ^= x >> 16;
+    return x;
+}
+
+int log2_ceil(int v) {
+    int e = 0;
+    while ((1 << e) < v) e++;
+    return e;
+}
+
+void put16(std::vector<unsigned char>& b, size_t at, uint32_t v) {
+    b[at] = static_cast<unsigned char>(v);
+    b[at + 1] = static_cast<unsigned char>(v >> 8);
+}
+
+void put32(std::vector<unsigned char>& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; i++) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+bool parse_u32(const std::string& text, uint32_t& out) {
+    if (text.empty() || text[0] == '-' || text[0] == '+') return false;
+    char* end = nullptr;
+    errno = 0;
+    unsigned long long v = std::strtoull(text.c_str(), &end, 0);
+    if (errno != 0 || *end != '\0' || v > 0xFFFFFFFFull) return false;
+    out = static_cast<uint32_t>(v);
+    return true;
+}
+
+bool parse_texture(const std::string& arg, TexDesc& s, std::string& error) {
+    std::vector<std::string> part;
+    size_t from = 0;
+    for (;;) {
+        size_t c = arg.find(':', from);
+        part.push_back(arg.substr(from, c - from));
+        if (c == std::string::npos) break;
+        from = c + 1;
+    }
+    uint32_t bits = 0, w = 0, h = 0;
+    size_t x = part.size() >= 3 ? part[2].find('x') : std::string::npos;
+    if (x == std::string::npos || !parse_u32(part[0], s.no) || s.no == 0 || !parse_u32(part[1], bits) ||
+        (bits != 32 && bits != 8 && bits != 4) || !parse_u32(part[2].substr(0, x), w) ||
+        !parse_u32(part[2].substr(x + 1), h) || w == 0 || h == 0 || w > 2048 || h > 2048) {
+        error = "bad texture '" + arg + "' (NO:32|8|4:WxH[:OPTION...], sizes 1 to 2048)";
+        return false;
+    }
+    s.bits = static_cast<int>(bits);
+    s.w = static_cast<int>(w);
+    s.h = static_cast<int>(h);
+    for (size_t i = 3; i < part.size(); i++) {
+        const std::string& o = part[i];
+        if (o == "t32") s.t32 = true;
+        else if (o == "notqwc") s.notqwc = true;
+        else if (o == "nocqwc") s.nocqwc = true;
+        else if (o.rfind("seed=", 0) == 0 && parse_u32(o.substr(5), s.seed)) continue;
+        else {
+            error = "bad option '" + o + "' in '" + arg + "'";
+            return false;
+        }
+    }
+    if (s.t32 && (s.bits == 32 || s.w % (s.bits == 8 ? 2 : 8) != 0 || s.h % (s.bits == 8 ? 2 : 4) != 0)) {
+        error = "t32 needs an indexed format whose size divides into 32-bit pixels: '" + arg + "'";
+        return false;
+    }
+    return true;
+}
+
+// One texture entry as the texture manager reads it.
+bool build_entry(const TexDesc& s, std::vector<unsigned char>& b, std::string& error) {
+    int page_w = s.bits == 32 ? 64 : 128;
+    int page_h = s.bits == 32 ? 32 : s.bits == 8 ? 64 : 128;
+    int clut_n = s.bits == 8 ? 256 : s.bits == 4 ? 16 : 0;
+    size_t clut_bytes = static_cast<size_t>(clut_n) * 4;
+    size_t image_bytes = (static_cast<size_t>(s.w) * s.h * s.bits / 8 + 15) & ~size_t{15};
+    int pages = ((s.w + page_w - 1) / page_w) * ((s.h + page_h - 1) / page_h);
+    if (pages > 0xfff) {
+        error = "texture " + std::to_string(s.no) + " needs more than 4095 pages";
+        return false;
+    }
+    b.assign(HEADER + clut_bytes + image_bytes, 0);
+    int tbw = (s.w + 63) / 64;
+    if (s.bits != 32 && (tbw & 1)) tbw++;
+    put32(b, 8, static_cast<uint32_t>(b.size()));
+    put32(b, 12, s.no);
+    put16(b, 16, static_cast<uint32_t>(HEADER + clut_bytes));   // tex_offset: the CLUT comes first
+    put16(b, 18, clut_n ? HEADER : 0);                           // col_offset
+    put16(b, 20, static_cast<uint32_t>(s.w));
+    put16(b, 22, static_cast<uint32_t>(s.h));
+    b[24] = static_cast<unsigned char>(tbw);
+    b[25] = static_cast<unsigned char>(s.bits == 32 ? 0 : s.bits == 8 ? 19 : 20);
+    b[26] = static_cast<unsigned char>(log2_ceil(s.w));
+    b[27] = static_cast<unsigned char>(log2_ceil(s.h));
+    if (clut_n) {
+        b[28] = 1;                                                  // cbw
+        b[29] = 0;                                                  // cpsm: 32-bit
+        b[30] = static_cast<unsigned char>(s.bits == 8 ? 16 : 8);   // cw
+        b[31] = static_cast<unsigned char>(s.bits == 8 ? 16 : 2);   // ch
+    }
+    put32(b, 32, s.notqwc ? 0 : static_cast<uint32_t>(image_bytes / 16));
+    put32(b, 36, s.nocqwc ? 0 : static_cast<uint32_t>(clut_bytes / 16));
+    int dw = s.w, dh = s.h, dbw = tbw, dpsm = b[25];
+    if (s.t32) {
+        dw = s.bits == 8 ? s.w / 2 : s.w / 8;
+        dh = s.bits == 8 ? s.h / 2 : s.h / 4;
+        dbw = (dw + 63) / 64;
+        dpsm = 0;
+    }
+    put16(b, 40, static_cast<uint32_t>(dw));
+    put16(b, 42, static_cast<uint32_t>(dh));
+    b[44] = static_cast<unsigned char>(dbw);
+    b[45] = static_cast<unsigned char>(dpsm);
+    put16(b, 46, static_cast<uint32_t>(pages));
+    for (int i = 0; i < clut_n; i++) put32(b, HEADER + 4 * i, mix(s.seed + 77u + static_cast<uint32_t>(i)));
+    unsigned char* img = b.data() + HEADER + clut_bytes;
+    for (int y = 0; y < s.h; y++)
+        for (int x = 0; x < s.w; x++) {
+            uint32_t t = mix(s.seed * 0x9e3779b9u + static_cast<uint32_t>(y) * 4096u + static_cast<uint32_t>(x));
+            size_t i = static_cast<size_t>(y) * s.w + x;
+            if (s.bits == 32) std::memcpy(img + i * 4, &t, 4);
+            else if (s.bits == 8) img[i] = static_cast<unsigned char>(t);
+            else img[i / 2] = static_cast<unsigned char>(img[i / 2] | ((t & 15) << ((i & 1) * 4)));
+        }
+    return true;
+}
+
+bool write_file(const std::string& path, const std::vector<unsigned char>& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (f) ok = std::fclose(f) == 0 && ok;
+    if (!ok) std::fprintf(stderr, "mktex: cannot write '%s'\n", path.c_str());
+    return ok;
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: mktex [--no N] ARCHIVE NO:32|8|4:WxH[:t32][:notqwc][:nocqwc][:seed=N]...\n"
+                 "       mktex --entry FILE TEXTURE\n"
+                 "       mktex --set ARCHIVE\n");
+    return 2;
+}
+
+// 32-bit without CLUT, 8-bit and 4-bit with CLUTs, an 8-bit image sent as
+// 32-bit pixels, headers without image and without CLUT sizes, and an image
+// of 69,632 quadwords (three IMAGE chunks, 136 pages).
+const char* const STANDARD_SET[] = {
+    "1:32:64x64", "2:8:128x64", "3:4:64x64", "4:8:128x64:t32", "5:32:64x32:notqwc", "6:8:128x64:nocqwc",
+    "7:32:512x544",
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    if (args.size() == 3 && args[0] == "--entry") {
+        TexDesc s;
+        std::vector<unsigned char> b;
+        if (!parse_texture(args[2], s, error) || !build_entry(s, b, error)) {
+            std::fprintf(stderr, "mktex: %s\n", error.c_str());
+            return 1;
+        }
+        return write_file(args[1], b) ? 0 : 1;
+    }
+    uint32_t archive_no = 0;
+    std::vector<std::string> textures;
+    std::string archive;
+    if (args.size() == 2 && args[0] == "--set") {
+        archive = args[1];
+        textures.assign(std::begin(STANDARD_SET), std::end(STANDARD_SET));
+    } else {
+        size_t i = 0;
+        if (i + 1 < args.size() && args[i] == "--no") {
+            if (!parse_u32(args[i + 1], archive_no)) return usage();
+            i += 2;
+        }
+        if (args.size() - i < 2) return usage();
+        archive = args[i++];
+        textures.assign(args.begin() + static_cast<long>(i), args.end());
+    }
+    std::vector<CdDarEntry> entries;
+    for (const std::string& arg : textures) {
+        TexDesc s;
+        CdDarEntry e;
+        if (!parse_texture(arg, s, error) || !build_entry(s, e.bytes, error)) {
+            std::fprintf(stderr, "mktex: %s\n", error.c_str());
+            return 1;
+        }
+        e.no = s.no;
+        e.kind = TEX_KIND;
+        entries.push_back(std::move(e));
+    }
+    std::vector<unsigned char> bytes;
+    if (!CdDarBuild(entries, archive_no, bytes, error)) {
+        std::fprintf(stderr, "mktex: %s\n", error.c_str());
+        return 1;
+    }
+    if (!write_file(archive, bytes)) return 1;
+    std::printf("mktex: wrote %s: %zu textures, %zu bytes\n", archive.c_str(), entries.size(), bytes.size());
+    return 0;
+}

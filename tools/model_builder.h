@@ -1,0 +1,415 @@
+// Model and cluster-animation file builder, shared by tools/mkmodel.cpp and
+// the tests. Writes the byte layouts the engine reads in place; the part
+// packets use the VIF encoding described in docs/models.md.
+#pragma once
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "src/map3d/clani.h"
+#include "src/sys/s_model.h"
+
+namespace mkmodel {
+
+struct Node {
+    int x = 0, y = 0, z = 0;              // position, 4 fraction bits
+    int nx = 0, ny = 0, nz = 4096;        // normal, 12 fraction bits
+    int w0 = 4096, w1 = 0, w2 = 0, w3 = 0; // blend weights, 12 fraction bits
+    int s = 0, t = 0;                     // texture coordinates, 12 fraction bits
+};
+
+struct PartDesc {
+    int kind = 0;                         // skinning kind of the one node group
+    std::vector<Node> nodes;
+    std::vector<int> strip;               // node indices; negative = -(index + 1) with the no-triangle flag
+    std::vector<u16> skeletons;
+    std::vector<u16> pairs;
+    std::vector<ClusterData> cluster_data;  // dst given as a node index, turned into an address
+    u32 tex_index = 0;
+    u8 group_id = 0;
+    u8 shading_type = 0;
+    u8 equipment_id = 0;
+    u8 backclip = 0;
+    u8 specular_pos = 0;
+    u8 alpha_type = 0;
+    float reflection = 0.0f;
+    bool has_bound = false;
+    zuFVec bound[2] = {};
+    zuFVec diffuse = {128.0f, 128.0f, 128.0f, 128.0f};
+    TextureParam texture_param = {0, 0x60};
+};
+
+struct ModelDesc {
+    u32 id = 0xFFFF0001u;
+    u32 revision = 6;
+    std::vector<zuMat> initial;           // bind-pose matrices, one per skeleton
+    std::vector<s16> parents;
+    std::vector<SkeletonPair> pairs;
+    std::vector<zuMat> pcms;
+    std::vector<u32> textures;
+    u32 n_groups = 1;
+    std::vector<DefaultClusterNode> cluster_nodes;
+    std::vector<std::vector<ClusterElement>> clusters;
+    std::vector<FuncData> funcs;
+    bool has_hit = false;
+    HitData hit = {};
+    bool has_box = false;
+    zuFVec box_min = {}, box_max = {};
+    std::vector<PartDesc> vu1_parts;
+    std::vector<PartDesc> vu0_parts;
+};
+
+inline zuMat Unit() {
+    zuMat m = {};
+    for (int i = 0; i < 4; i++) m.m[i][i] = 1.0f;
+    return m;
+}
+
+inline zuMat Translate(float x, float y, float z) {
+    zuMat m = Unit();
+    m.m[3][0] = x;
+    m.m[3][1] = y;
+    m.m[3][2] = z;
+    return m;
+}
+
+class Bytes {
+public:
+    std::vector<u8> data;
+    u32 Size() const { return static_cast<u32>(data.size()); }
+    void Align(u32 a) {
+        while (data.size() % a) data.push_back(0);
+    }
+    template <class T>
+    u32 Put(const T& v) {
+        const u32 at = Size();
+        data.resize(data.size() + sizeof(T));
+        std::memcpy(&data[at], &v, sizeof(T));
+        return at;
+    }
+    template <class T>
+    u32 PutAll(const std::vector<T>& v, u32 align) {
+        if (v.empty()) return 0;
+        Align(align);
+        const u32 at = Size();
+        for (const T& x : v) Put(x);
+        return at;
+    }
+    void PutBytes(const std::vector<u8>& v) { data.insert(data.end(), v.begin(), v.end()); }
+    template <class T>
+    T* At(u32 offset) {
+        return reinterpret_cast<T*>(&data[offset]);
+    }
+};
+
+// Part buffer in quadwords (see docs/models.md for its layout) and the
+// packet that builds it.
+struct PartBuffer {
+    std::vector<u32> words;               // 4 per quadword
+    u32 nodes_top = 0, nodes_end = 0, strip_top = 0, strip_end = 0;
+    u32 n_headers = 1;
+    u32 data_skeletons = 0, data_pairs = 0;
+    u32 total_qw = 0;                     // buffer plus matrices
+};
+
+inline PartBuffer MakePartBuffer(const PartDesc& p) {
+    PartBuffer b;
+    const u32 n = static_cast<u32>(p.nodes.size());
+    b.nodes_top = 2 + 2 * b.n_headers;
+    b.nodes_end = b.nodes_top + 4 * n;
+    b.strip_top = b.nodes_end + 4;        // after the end-mark slot
+    const u32 n_entries = (static_cast<u32>(p.strip.size()) + 3) & ~3u;
+    b.strip_end = b.strip_top + n_entries / 4;
+    b.data_skeletons = b.strip_end;
+    b.data_pairs = b.data_skeletons + 4 * static_cast<u32>(p.skeletons.size());
+    b.total_qw = b.data_pairs + 4 * static_cast<u32>(p.pairs.size());
+    b.words.assign(4 * b.strip_end, 0);
+    u32* w = b.words.data();
+    w[0] = b.n_headers;
+    w[2] = b.nodes_top;
+    w[3] = b.nodes_end;
+    w[6] = b.strip_top;
+    w[7] = b.strip_end;
+    u32* h = w + 8;
+    h[0] = n;
+    h[1] = 2 * static_cast<u32>(p.kind);
+    h[2] = b.nodes_top;
+    h[3] = b.nodes_end;
+    h[4] = b.data_skeletons;
+    for (int i = 0; i < 3; i++) h[5 + i] = b.data_pairs + 4 * static_cast<u32>(i);
+    for (u32 i = 0; i < n; i++) {
+        const Node& nd = p.nodes[i];
+        s32* d = reinterpret_cast<s32*>(w + 4 * (b.nodes_top + 4 * i));
+        d[0] = nd.x, d[1] = nd.y, d[2] = nd.z, d[3] = 0;
+        d[4] = nd.nx, d[5] = nd.ny, d[6] = nd.nz, d[7] = 0;
+        d[8] = nd.w0, d[9] = nd.w1, d[10] = nd.w2, d[11] = nd.w3;
+        d[12] = nd.s, d[13] = nd.t, d[14] = 0, d[15] = 0;
+    }
+    for (u32 i = 0; i < n_entries; i++) {
+        u32 e = b.nodes_top | 0x8000;     // padding: flagged, at node 0
+        if (i < p.strip.size()) {
+            const int s = p.strip[i];
+            e = s >= 0 ? b.nodes_top + 4 * static_cast<u32>(s) : (b.nodes_top + 4 * static_cast<u32>(-s - 1)) | 0x8000;
+        }
+        w[4 * b.strip_top + i] = e;
+    }
+    return b;
+}
+
+class Vif {
+public:
+    std::vector<u32> w;
+    void Code(u32 c) { w.push_back(c); }
+    // UNPACK codes sit last in their quadword so their data is aligned.
+    void Unpack(u32 cmd, u32 addr, const u32* qw, u32 nqw) {
+        while (w.size() % 4 != 3) w.push_back(0);
+        w.push_back(cmd | ((nqw & 0xFF) << 16) | 0x8000 | addr);
+        w.insert(w.end(), qw, qw + 4 * nqw);
+    }
+    void Pad() {
+        while (w.size() % 4) w.push_back(0);
+    }
+};
+
+constexpr u32 UNPACK_V4_32 = 0x6C000000u;
+constexpr u32 UNPACK_V4_32_MASKED = 0x7C000000u;
+
+inline std::vector<u32> MakePartPacket(const PartBuffer& b) {
+    Vif v;
+    const u32* w = b.words.data();
+    const u32 nqw = static_cast<u32>(b.words.size() / 4);
+    v.Code(0x01000101);                   // STCYCL 1,1
+    v.Code(0x05000000);                   // STMOD 0
+    for (u32 a = 0; a < nqw; a += 256) {
+        const u32 n = nqw - a < 256 ? nqw - a : 256;
+        v.Unpack(UNPACK_V4_32, a, w + 4 * a, n);
+    }
+    v.Code(0x05000001);                   // STMOD 1: data + row
+    v.Code(0x20000000);                   // STMASK: x, y protected
+    v.Code(0x0F0F0F0F);
+    v.Unpack(UNPACK_V4_32_MASKED, 0, w, 2);
+    std::vector<u32> q0, q1;
+    for (u32 g = 0; g < b.n_headers; g++) {
+        q0.insert(q0.end(), w + 4 * (2 + 2 * g), w + 4 * (3 + 2 * g));
+        q1.insert(q1.end(), w + 4 * (3 + 2 * g), w + 4 * (4 + 2 * g));
+    }
+    v.Code(0x01000102);                   // STCYCL 2,1: every other quadword
+    v.Unpack(UNPACK_V4_32_MASKED, 2, q0.data(), b.n_headers);
+    v.Unpack(UNPACK_V4_32, 3, q1.data(), b.n_headers);
+    v.Code(0x01000101);
+    v.Unpack(UNPACK_V4_32, b.strip_top, w + 4 * b.strip_top, b.strip_end - b.strip_top);
+    v.Code(0x05000000);
+    v.Pad();
+    return v.w;
+}
+
+inline u32 PutPart(Bytes& f, const PartDesc& p, const ModelDesc&) {
+    const PartBuffer buf = MakePartBuffer(p);
+    const std::vector<u32> packet = MakePartPacket(buf);
+    f.Align(16);
+    const u32 at = f.Size();
+    Part part = {};
+    f.Put(part);
+    Part tmp = {};
+    tmp.texture_params_offset = f.Size() - at;
+    f.Put(p.texture_param);
+    if (p.has_bound) {
+        tmp.bound_offset = f.Size() - at;
+        f.Put(p.bound[0]);
+        f.Put(p.bound[1]);
+    }
+    f.Align(16);
+    tmp.packet_offset = f.Size() - at;
+    tmp.packet_qwc = static_cast<u32>(packet.size() / 4);
+    f.PutAll(packet, 16);
+    if (!p.skeletons.empty()) tmp.skeletons_offset = f.PutAll(p.skeletons, 2) - at;
+    if (!p.pairs.empty()) tmp.skeleton_pairs_offset = f.PutAll(p.pairs, 2) - at;
+    if (!p.cluster_data.empty()) {
+        std::vector<ClusterData> cd = p.cluster_data;
+        for (ClusterData& c : cd) c.dst = static_cast<u16>(buf.nodes_top + 4 * c.dst);
+        tmp.cluster_data_offset = f.PutAll(cd, 2) - at;
+    }
+    f.Align(16);
+    tmp.size = f.Size() - at;
+    tmp.type = 0;
+    tmp.strip_length = static_cast<u32>(p.strip.size());
+    tmp.n_cluster_data = static_cast<u32>(p.cluster_data.size());
+    tmp.n_skeletons = static_cast<u32>(p.skeletons.size());
+    tmp.n_skeleton_pairs = static_cast<u32>(p.pairs.size());
+    tmp.data_skeletons_offset = buf.data_skeletons;
+    tmp.data_skeleton_pairs_offset = buf.data_pairs;
+    tmp.tex_index = p.tex_index;
+    tmp.shading_type = p.shading_type;
+    tmp.specular_pos = p.specular_pos;
+    tmp.equipment_id = p.equipment_id;
+    tmp.group_id = p.group_id;
+    tmp.backclip = p.backclip;
+    tmp.alpha_type = p.alpha_type;
+    tmp.phong_param_a = 1.0f;
+    tmp.phong_param_b = 0.0f;
+    tmp.blinn_param = 1.0f;
+    tmp.reflection = p.reflection;
+    tmp.diffuse = p.diffuse;
+    tmp.ambient = {0.0f, 0.0f, 0.0f, 0.0f};
+    tmp.specular = {128.0f, 128.0f, 128.0f, 128.0f};
+    std::memcpy(&f.data[at], &tmp, sizeof(tmp));
+    return at;
+}
+
+// Parts whose buffer would reach the vector units' reserved areas are
+// refused: 0x18A on VU1, 0xF0 (the parameter blocks) on VU0.
+inline bool PartFits(const PartDesc& p, bool vu0) {
+    return MakePartBuffer(p).total_qw <= (vu0 ? 0xF0u : 0x18Au);
+}
+
+inline std::vector<u8> BuildModel(const ModelDesc& d) {
+    Bytes f;
+    f.Put(Model{});
+    Model h = {};
+    h.id = d.id;
+    h.revision = d.revision;
+    h.n_skeletons = static_cast<u32>(d.initial.size());
+    h.initial_matrices_offset = f.PutAll(d.initial, 16);
+    std::vector<s16> parents = d.parents;
+    parents.resize(d.initial.size(), -1);
+    h.skeleton_structure_offset = f.PutAll(parents, 2);
+    h.n_skeleton_pairs = static_cast<u32>(d.pairs.size());
+    h.skeleton_pairs_offset = f.PutAll(d.pairs, 2);
+    h.default_pcms_offset = f.PutAll(d.pcms, 16);
+    h.n_textures = static_cast<u32>(d.textures.size());
+    h.textures_offset = f.PutAll(d.textures, 4);
+    h.n_groups = d.n_groups;
+    h.n_cluster_nodes = static_cast<u32>(d.cluster_nodes.size());
+    h.cluster_nodes_offset = f.PutAll(d.cluster_nodes, 2);
+    h.n_clusters = static_cast<u32>(d.clusters.size());
+    if (!d.clusters.empty()) {
+        f.Align(4);
+        h.clusters_offset = f.Size();
+        for (size_t i = 0; i < d.clusters.size(); i++) f.Put(Cluster{});
+        for (size_t i = 0; i < d.clusters.size(); i++) {
+            const u32 e = d.clusters[i].empty() ? 0 : f.PutAll(d.clusters[i], 4);
+            Cluster* c = f.At<Cluster>(h.clusters_offset + 8 * static_cast<u32>(i));
+            c->n_nodes = static_cast<u32>(d.clusters[i].size());
+            c->element_offset = e;
+        }
+    }
+    h.n_func_data = static_cast<u32>(d.funcs.size());
+    h.func_data_offset = f.PutAll(d.funcs, 2);
+    if (d.has_hit) {
+        f.Align(4);
+        h.hit_offset = f.Put(d.hit);
+    }
+    if (d.has_box) {
+        f.Align(16);
+        h.box_offset = f.Size();
+        for (int k = 0; k < 8; k++) {
+            zuFVec c = {(k & 1) ? d.box_max.x : d.box_min.x, (k & 2) ? d.box_max.y : d.box_min.y,
+                        (k & 4) ? d.box_max.z : d.box_min.z, 1.0f};
+            f.Put(c);
+        }
+    }
+    h.n_vu1_parts = static_cast<u32>(d.vu1_parts.size());
+    for (size_t i = 0; i < d.vu1_parts.size(); i++) {
+        const u32 at = PutPart(f, d.vu1_parts[i], d);
+        if (i == 0) h.vu1_parts_offset = at;
+    }
+    h.n_vu0_parts = static_cast<u32>(d.vu0_parts.size());
+    for (size_t i = 0; i < d.vu0_parts.size(); i++) {
+        const u32 at = PutPart(f, d.vu0_parts[i], d);
+        if (i == 0) h.vu0_parts_offset = at;
+    }
+    f.Align(16);
+    std::memcpy(&f.data[0], &h, sizeof(h));
+    return f.data;
+}
+
+// A textured quad of side 2 * half (file units), as a two-triangle strip.
+inline PartDesc Quad(int half, u32 tex_index, u8 group_id) {
+    PartDesc p;
+    const int h = half * 16;
+    p.nodes = {{-h, -h, 0, 0, 0, 4096, 4096, 0, 0, 0, 0, 0},
+               {h, -h, 0, 0, 0, 4096, 4096, 0, 0, 0, 4096, 0},
+               {-h, h, 0, 0, 0, 4096, 4096, 0, 0, 0, 0, 4096},
+               {h, h, 0, 0, 0, 4096, 4096, 0, 0, 0, 4096, 4096}};
+    p.strip = {-1, -2, 2, 3};
+    p.skeletons = {0};
+    p.tex_index = tex_index;
+    p.group_id = group_id;
+    p.has_bound = true;
+    p.bound[0] = {-static_cast<float>(half), -static_cast<float>(half), 0.0f, 1.0f};
+    p.bound[1] = {static_cast<float>(half), static_cast<float>(half), 0.0f, 1.0f};
+    return p;
+}
+
+// (a) one bone, one textured VU1 quad, one texture, a box.
+inline ModelDesc QuadModel() {
+    ModelDesc d;
+    d.initial = {Unit()};
+    d.textures = {0x1000};
+    d.vu1_parts = {Quad(50, 0, 0)};
+    d.has_box = true;
+    d.box_min = {-50.0f, -50.0f, -1.0f, 1.0f};
+    d.box_max = {50.0f, 50.0f, 1.0f, 1.0f};
+    return d;
+}
+
+// (b) 300 bones in a chain with 10 skinning pairs, no parts.
+inline ModelDesc BigSkeletonModel() {
+    ModelDesc d;
+    for (int i = 0; i < 300; i++) {
+        d.initial.push_back(Translate(static_cast<float>(i), static_cast<float>(i % 7), static_cast<float>(-i % 5)));
+        d.parents.push_back(static_cast<s16>(i - 1));
+    }
+    for (int j = 0; j < 10; j++) {
+        // Children on both sides of the scratchpad's 256 matrices.
+        d.pairs.push_back({static_cast<s16>(j * 29), static_cast<s16>(j * 29 + 28)});
+        d.pcms.push_back(Translate(0.5f * j, 1.0f, 2.0f));
+    }
+    d.n_groups = 0;
+    return d;
+}
+
+// (c) one cluster of one element moving node 3 by (16, 0, 0) file units.
+inline ModelDesc ClusterModel() {
+    ModelDesc d = QuadModel();
+    for (s16 i = 0; i < 4; i++) d.cluster_nodes.push_back({static_cast<s16>(16 * i), static_cast<s16>(-16 * i), 32});
+    d.clusters = {{{16, 0, 0, 3}}};
+    d.vu1_parts[0].cluster_data = {{0, 0, 4}};
+    return d;
+}
+
+// (d) two groups: a VU1 quad in group 0, a VU0 quad in group 1.
+inline ModelDesc TwoGroupModel() {
+    ModelDesc d = QuadModel();
+    d.textures = {0x1000, 0x1001};
+    d.n_groups = 2;
+    PartDesc p = Quad(30, 1, 1);
+    p.equipment_id = 5;
+    d.vu0_parts = {p};
+    return d;
+}
+
+// Cluster animation file: keys[c] = (frame, weight) pairs of cluster c.
+inline std::vector<u8> BuildClusterAnime(u16 n_frames, u16 revision,
+                                         const std::vector<std::vector<Element1>>& keys) {
+    Bytes f;
+    f.Put(CLUSTER_ANIME_ID);
+    f.Put(revision);
+    f.Put(static_cast<u16>(0));
+    f.Put(static_cast<u16>(keys.size()));
+    f.Put(static_cast<u16>(0));
+    f.Put(n_frames);
+    f.Put(static_cast<u16>(0));
+    const u32 table = f.Size();
+    for (size_t i = 0; i < keys.size(); i++) f.Put(static_cast<u32>(0));
+    for (size_t i = 0; i < keys.size(); i++) {
+        f.Align(2);
+        *f.At<u32>(table + 4 * static_cast<u32>(i)) = f.Size();
+        f.Put(static_cast<u16>(keys[i].size()));
+        for (const Element1& e : keys[i]) f.Put(e);
+    }
+    f.Align(16);
+    return f.data;
+}
+
+}  // namespace mkmodel

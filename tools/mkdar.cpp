@@ -16,26 +16,16 @@
 
 #include "platform/cdvd/cd_darfile.h"
 #include "platform/cdvd/cd_packfile.h"
+#include "tools/tool_args.h"
 
 namespace {
-
-bool parse_u32(const std::string& text, uint32_t& out) {
-    if (text.empty() || text[0] == '-' || text[0] == '+') return false;
-    char* end = nullptr;
-    errno = 0;
-    unsigned long long v = std::strtoull(text.c_str(), &end, 0);
-    if (errno != 0 || *end != '\0' || v > 0xFFFFFFFFull) return false;
-    out = static_cast<uint32_t>(v);
-    return true;
-}
-
 
 // "NO:KIND:FILE"; the file name may itself hold colons.
 bool parse_entry(const std::string& arg, CdDarEntry& e, std::string& error) {
     size_t a = arg.find(':');
     size_t b = a == std::string::npos ? a : arg.find(':', a + 1);
-    if (b == std::string::npos || b + 1 >= arg.size() || !parse_u32(arg.substr(0, a), e.no) ||
-        !parse_u32(arg.substr(a + 1, b - a - 1), e.kind)) {
+    if (b == std::string::npos || b + 1 >= arg.size() || !ToolParseU32(arg.substr(0, a), e.no) ||
+        !ToolParseU32(arg.substr(a + 1, b - a - 1), e.kind)) {
         error = "bad entry '" + arg + "' (NO:KIND:FILE)";
         return false;
     }
@@ -55,7 +45,7 @@ int main(int argc, char** argv) {
     uint32_t archive_no = 0;
     int i = 1;
     if (i + 1 < argc && std::string(argv[i]) == "--no") {
-        if (!parse_u32(argv[i + 1], archive_no)) return usage();
+        if (!ToolParseU32(argv[i + 1], archive_no)) return usage();
         i += 2;
     }
     if (argc - i < 2) return usage();

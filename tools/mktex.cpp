@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/cdvd/cd_darfile.h"
+#include "tools/tool_args.h"
 
 namespace {
 
@@ -59,16 +60,6 @@ void put32(std::vector<unsigned char>& b, size_t at, uint32_t v) {
     for (int i = 0; i < 4; i++) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
-bool parse_u32(const std::string& text, uint32_t& out) {
-    if (text.empty() || text[0] == '-' || text[0] == '+') return false;
-    char* end = nullptr;
-    errno = 0;
-    unsigned long long v = std::strtoull(text.c_str(), &end, 0);
-    if (errno != 0 || *end != '\0' || v > 0xFFFFFFFFull) return false;
-    out = static_cast<uint32_t>(v);
-    return true;
-}
-
 bool parse_texture(const std::string& arg, TexDesc& s, std::string& error) {
     std::vector<std::string> part;
     size_t from = 0;
@@ -80,9 +71,9 @@ bool parse_texture(const std::string& arg, TexDesc& s, std::string& error) {
     }
     uint32_t bits = 0, w = 0, h = 0;
     size_t x = part.size() >= 3 ? part[2].find('x') : std::string::npos;
-    if (x == std::string::npos || !parse_u32(part[0], s.no) || s.no == 0 || !parse_u32(part[1], bits) ||
-        (bits != 32 && bits != 8 && bits != 4) || !parse_u32(part[2].substr(0, x), w) ||
-        !parse_u32(part[2].substr(x + 1), h) || w == 0 || h == 0 || w > 2048 || h > 2048) {
+    if (x == std::string::npos || !ToolParseU32(part[0], s.no) || s.no == 0 || !ToolParseU32(part[1], bits) ||
+        (bits != 32 && bits != 8 && bits != 4) || !ToolParseU32(part[2].substr(0, x), w) ||
+        !ToolParseU32(part[2].substr(x + 1), h) || w == 0 || h == 0 || w > 2048 || h > 2048) {
         error = "bad texture '" + arg + "' (NO:32|8|4:WxH[:OPTION...], sizes 1 to 2048)";
         return false;
     }
@@ -94,7 +85,7 @@ bool parse_texture(const std::string& arg, TexDesc& s, std::string& error) {
         if (o == "t32") s.t32 = true;
         else if (o == "notqwc") s.notqwc = true;
         else if (o == "nocqwc") s.nocqwc = true;
-        else if (o.rfind("seed=", 0) == 0 && parse_u32(o.substr(5), s.seed)) continue;
+        else if (o.rfind("seed=", 0) == 0 && ToolParseU32(o.substr(5), s.seed)) continue;
         else {
             error = "bad option '" + o + "' in '" + arg + "'";
             return false;
@@ -212,7 +203,7 @@ int main(int argc, char** argv) {
     } else {
         size_t i = 0;
         if (i + 1 < args.size() && args[i] == "--no") {
-            if (!parse_u32(args[i + 1], archive_no)) return usage();
+            if (!ToolParseU32(args[i + 1], archive_no)) return usage();
             i += 2;
         }
         if (args.size() - i < 2) return usage();

@@ -55,7 +55,7 @@ struct Work {
     Color0Block block;
     // RET tag with the MPG code, the image, and the NOP pair that fills its
     // last quadword.
-    alignas(16) u_long128 mpg_load[1 + (COLOR_INSTRS + 1) / 2];
+    alignas(16) u_long128 mpg_load[MpgLoadChainQwc(COLOR_INSTRS)];
 };
 
 Work d;
@@ -199,10 +199,7 @@ void add_direct_ad(sceVif1Packet* pk, const u_long (*regs)[2], int n) {
 
 void zuGraphicColor0Init() {
     block_init(d.block);
-    std::memset(d.mpg_load, 0, sizeof d.mpg_load);
-    const u_int qwc = sizeof d.mpg_load / 16 - 1;
-    d.mpg_load[0] = qw(qwc | (u_long{6} << 28), static_cast<u_long>(VifCodeMpg(COLOR_INSTRS, 0)) << 32);
-    VuProgramImage(1, &COLOR_PROGRAM, &d.mpg_load[1]);
+    MpgLoadChainBuild(d.mpg_load, &COLOR_PROGRAM);
 }
 
 const u_long128* zuGraphicColor0MpgLoad() { return d.mpg_load; }

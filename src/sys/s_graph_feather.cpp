@@ -37,7 +37,7 @@ static_assert(sizeof(FeatherBlock) == 8 * 16);
 struct Work {
     FeatherWork fw;
     FeatherBlock block;
-    alignas(16) u_long128 mpg_load[1 + (FEATHER_INSTRS + 1) / 2];
+    alignas(16) u_long128 mpg_load[MpgLoadChainQwc(FEATHER_INSTRS)];
 };
 
 Work d;
@@ -121,10 +121,7 @@ void block_init() {
     b.vf01[3] = 1;
     b.dxdy[0] = 64;
     b.dxdy[1] = 2;
-    std::memset(d.mpg_load, 0, sizeof d.mpg_load);
-    const u_int qwc = sizeof d.mpg_load / 16 - 1;
-    d.mpg_load[0] = qw(qwc | (u_long{6} << 28), static_cast<u_long>(VifCodeMpg(FEATHER_INSTRS, 0)) << 32);
-    VuProgramImage(1, &FEATHER_PROGRAM, &d.mpg_load[1]);
+    MpgLoadChainBuild(d.mpg_load, &FEATHER_PROGRAM);
 }
 
 u_long tex0(u_int fba, int w, int tw, int th) {

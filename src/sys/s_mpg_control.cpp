@@ -1,5 +1,10 @@
 #include "src/sys/s_mpg_control.h"
 
+#include <cstring>
+
+#include "platform/pkt/libpkt.h"
+#include "platform/vif/vu_program.h"
+
 namespace {
 
 struct Work {
@@ -25,3 +30,11 @@ int GetCurrentMpg1Code() { return d.mpg1code; }
 void SetCurrentMpg1Code(int id) { d.mpg1code = id; }
 int LoadMpg0Code(int id) { return load(&d.mpg0code, id); }
 int LoadMpg1Code(int id) { return load(&d.mpg1code, id); }
+
+void MpgLoadChainBuild(u_long128* chain, const VuProgram* prog) {
+    const int qwc = MpgLoadChainQwc(static_cast<int>(prog->instrs));
+    std::memset(static_cast<void*>(chain), 0, static_cast<size_t>(qwc) * 16);
+    const u_long tag = static_cast<u_long>(qwc - 1) | u_long{6} << 28;   // RET
+    chain[0] = static_cast<u_long128>(static_cast<u_long>(VifCodeMpg(prog->instrs, 0)) << 32) << 64 | tag;
+    VuProgramImage(1, prog, &chain[1]);
+}

@@ -1,5 +1,8 @@
 // Which microprogram is resident in VU0 and VU1 micro memory.
 #pragma once
+#include "zu/zu_types.h"
+
+struct VuProgram;
 
 constexpr int MPG_CODE_COLOR0 = 1;    // colour-matrix program (VU1)
 constexpr int MPG_CODE_FEATHER = 2;   // feather program (VU1)
@@ -12,3 +15,10 @@ void SetCurrentMpg1Code(int id);
 // then sends the program).
 int LoadMpg0Code(int id);
 int LoadMpg1Code(int id);
+
+// Quadwords of the upload chain of a VU1 program of n instructions.
+constexpr int MpgLoadChainQwc(int n) { return 1 + (n + 1) / 2; }
+// Registers the program and builds its upload chain in `chain`: a RET block
+// whose tag carries the MPG code (micro address 0) and whose data is the
+// program's image, padded with VIF NOPs. Sent by a DMA CALL.
+void MpgLoadChainBuild(u_long128* chain, const VuProgram* prog);

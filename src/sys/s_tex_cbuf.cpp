@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "src/sys/s_tex_list.h"
 #include "src/sys/s_tex_load.h"
 #include "zu/libc/zu_libc.h"
 
@@ -20,48 +21,11 @@ struct Node {
 
 struct CBufWork {
     Node node[TEX_CBUF_SLOTS];
-    Node* head;
-    Node* tail;
+    TexList<Node, &Node::prev, &Node::next> list;
 };
 
 CBufWork cbuf_work;
 
-void unlink(Node* n) {
-    (n->prev ? n->prev->next : cbuf_work.head) = n->next;
-    (n->next ? n->next->prev : cbuf_work.tail) = n->prev;
-    n->prev = n->next = nullptr;
-}
-
-void push_head(Node* n) {
-    n->prev = nullptr;
-    n->next = cbuf_work.head;
-    (cbuf_work.head ? cbuf_work.head->prev : cbuf_work.tail) = n;
-    cbuf_work.head = n;
-}
-
-void push_tail(Node* n) {
-    n->next = nullptr;
-    n->prev = cbuf_work.tail;
-    (cbuf_work.tail ? cbuf_work.tail->next : cbuf_work.head) = n;
-    cbuf_work.tail = n;
-}
-
-Node* find(u_int no) {
-    if (no == 0) return nullptr;
-    for (Node* n = cbuf_work.head; n; n = n->next)
-        if (n->no == no) return n;
-    return nullptr;
-}
-
-// Lookup by number: the hit becomes the most recently used slot.
-Node* SearchNode(u_int no) {
-    Node* n = find(no);
-    if (n && n != cbuf_work.head) {
-        unlink(n);
-        push_head(n);
-    }
-    return n;
-}
 
 u_long clut_tex0(u_int cbp, u_int cpsm) {
     return (static_cast<u_long>(cbp & 0x3fff) << 37) | (static_cast<u_long>(cpsm & 0xf) << 51) | (1ul << 61);
@@ -71,13 +35,13 @@ template <class P>
 u_long MakeLoadPacketMain(P* pk, const TexHeader* hp, int* made, int ch) {
     if (made) *made = 0;
     if (!hp || hp->cqwc == 0) return 0;
-    if (Node* n = SearchNode(hp->no)) return n->tex2;
-    Node* n = cbuf_work.tail;
+    if (Node* n = cbuf_work.list.Search(hp->no)) return n->tex2;
+    Node* n = cbuf_work.list.tail;
     while (n && n->count != 0) n = n->prev;
     if (!n) return 0;
-    unlink(n);
+    cbuf_work.list.Unlink(n);
     n->no = hp->no;
-    push_head(n);
+    cbuf_work.list.PushHead(n);
     if (hp->col_offset != 0) {
         u_long bitbltbuf = (static_cast<u_long>(n->cbp) << 32) | (static_cast<u_long>(hp->cbw & 0x3f) << 48) |
                            (static_cast<u_long>(hp->cpsm & 0x3f) << 56);
@@ -96,7 +60,7 @@ void TexCBufInit() {
     for (int i = 0; i < TEX_CBUF_SLOTS; i++) {
         Node* n = &cbuf_work.node[i];
         n->cbp = static_cast<u_short>(TEX_CBUF_CBP0 + 4 * i);
-        push_tail(n);
+        cbuf_work.list.PushTail(n);
     }
 }
 
@@ -112,7 +76,7 @@ u_long TexCBufMakeLoadPacketVif1(sceVif1Packet* pk, const TexHeader* hp, int* ma
 }
 
 int TexCBufLock(u_int no) {
-    Node* n = SearchNode(no);
+    Node* n = cbuf_work.list.Search(no);
     if (!n) return 1;
     if (n->count > LOCK_REPORT) zulibc::printf("TexCBufLock: count: %d\n", n->count);
     if (n->count < 0xffff) n->count++;
@@ -120,30 +84,30 @@ int TexCBufLock(u_int no) {
 }
 
 void TexCBufUnlock(u_int no) {
-    Node* n = SearchNode(no);
+    Node* n = cbuf_work.list.Search(no);
     // An unlock without a lock would wrap the count and pin the slot for ever.
     if (n && n->count > 0) n->count--;
 }
 
 void TexCBufRemove(u_int no) {
-    Node* n = find(no);
+    Node* n = cbuf_work.list.Find(no);
     if (!n) return;
-    unlink(n);
-    push_tail(n);
+    cbuf_work.list.Unlink(n);
+    cbuf_work.list.PushTail(n);
     n->no = 0;
 }
 
 u_int TexCBufBaseAddress(u_int no) {
-    Node* n = SearchNode(no);
+    Node* n = cbuf_work.list.Search(no);
     return n ? n->cbp * 64u : 0;
 }
 
 u_long TexCBufRegTEX0(u_int no) {
-    Node* n = SearchNode(no);
+    Node* n = cbuf_work.list.Search(no);
     return n ? n->tex2 : 0;
 }
 
 int TexCBufCount(u_int no) {
-    Node* n = find(no);
+    Node* n = cbuf_work.list.Find(no);
     return n ? n->count : -1;
 }

@@ -209,14 +209,24 @@ void TexPkRefLoadImage(sceVif1Packet* pk, u_long bitbltbuf, u_long trxreg, const
     pk->pCurrent = ref_load_image(cur, bitbltbuf, trxreg, data, qwc);
 }
 
-u_long TexMakeLoadPacketVif1(sceVif1Packet* pk, u_int no) {
-    load_work.tex_tex0 = TEX_DEFAULT_TEX0;
+namespace {
+
+// The image and CLUT headers texture `no` draws with, after substitution;
+// false when it has neither.
+bool ResolveHeaders(u_int no, const TexHeader** ht, const TexHeader** hc) {
     u_int t, c;
     TexFakeApply(no, &t, &c);
-    if (!t && !c) return TEX_DEFAULT_TEX0;
-    const TexHeader* ht = t ? TexAddress(t) : nullptr;
-    const TexHeader* hc = c ? TexAddress(c) : nullptr;
-    if (!ht && !hc) return TEX_DEFAULT_TEX0;
+    *ht = t ? TexAddress(t) : nullptr;
+    *hc = c ? TexAddress(c) : nullptr;
+    return *ht || *hc;
+}
+
+}  // namespace
+
+u_long TexMakeLoadPacketVif1(sceVif1Packet* pk, u_int no) {
+    load_work.tex_tex0 = TEX_DEFAULT_TEX0;
+    const TexHeader *ht, *hc;
+    if (!ResolveHeaders(no, &ht, &hc)) return TEX_DEFAULT_TEX0;
     sceVif1PkCnt(pk, 0);
     u_int* flush_code = pk->pCurrent + 1;
     sceVif1PkAddCode(pk, VIF_CODE_NOP);
@@ -237,12 +247,8 @@ u_long TexMakeLoadPacketVif1(sceVif1Packet* pk, u_int no) {
 
 u_long TexMakeLoadPacketGif(sceGifPacket* pk, u_int no) {
     load_work.tex_tex0 = TEX_DEFAULT_TEX0;
-    u_int t, c;
-    TexFakeApply(no, &t, &c);
-    if (!t && !c) return TEX_DEFAULT_TEX0;
-    const TexHeader* ht = t ? TexAddress(t) : nullptr;
-    const TexHeader* hc = c ? TexAddress(c) : nullptr;
-    if (!ht && !hc) return TEX_DEFAULT_TEX0;
+    const TexHeader *ht, *hc;
+    if (!ResolveHeaders(no, &ht, &hc)) return TEX_DEFAULT_TEX0;
     int made_t = 0, made_c = 0;
     u_long tex0 = TexTBufMakeLoadPacketGif(pk, ht, &made_t);
     tex0 |= TexCBufMakeLoadPacketGif(pk, hc, &made_c);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "src/sys/s_tex_list.h"
 #include "src/sys/s_tex_load.h"
 #include "zu/libc/zu_libc.h"
 
@@ -27,8 +28,7 @@ struct TBufWork {
     Node node[TEX_TBUF_NODES];
     Node* ahead;
     Node* atail;
-    Node* chead;
-    Node* ctail;
+    TexList<Node, &Node::cprev, &Node::cnext> cache;
     Node* free_list;
 };
 
@@ -73,47 +73,10 @@ void a_insert_before(Node* pos, Node* n) {
     pos->aprev = n;
 }
 
-// ---- cache list ----
-void c_unlink(Node* n) {
-    (n->cprev ? n->cprev->cnext : tbuf_work.chead) = n->cnext;
-    (n->cnext ? n->cnext->cprev : tbuf_work.ctail) = n->cprev;
-    n->cprev = n->cnext = nullptr;
-}
-
-void c_push_head(Node* n) {
-    n->cprev = nullptr;
-    n->cnext = tbuf_work.chead;
-    (tbuf_work.chead ? tbuf_work.chead->cprev : tbuf_work.ctail) = n;
-    tbuf_work.chead = n;
-}
-
-void c_push_tail(Node* n) {
-    n->cnext = nullptr;
-    n->cprev = tbuf_work.ctail;
-    (tbuf_work.ctail ? tbuf_work.ctail->cnext : tbuf_work.chead) = n;
-    tbuf_work.ctail = n;
-}
-
-Node* find(u_int no) {
-    if (no == 0) return nullptr;
-    for (Node* n = tbuf_work.chead; n; n = n->cnext)
-        if (n->no == no) return n;
-    return nullptr;
-}
-
-Node* SearchNode(u_int no) {
-    Node* n = find(no);
-    if (n && n != tbuf_work.chead) {
-        c_unlink(n);
-        c_push_head(n);
-    }
-    return n;
-}
-
 Node* SearchBlankN(int n) {
     for (Node* a = tbuf_work.ahead; a; a = a->anext)
         if (a->no == 0 && a->n_pages >= n) {
-            c_push_head(a);
+            tbuf_work.cache.PushHead(a);
             return a;
         }
     return nullptr;
@@ -122,7 +85,7 @@ Node* SearchBlankN(int n) {
 Node* SearchBlankR(int n) {
     for (Node* a = tbuf_work.atail; a; a = a->aprev)
         if (a->no == 0 && a->n_pages >= n) {
-            c_push_tail(a);
+            tbuf_work.cache.PushTail(a);
             return a;
         }
     return nullptr;
@@ -132,7 +95,7 @@ Node* SearchBlankR(int n) {
 // run (null for an extra entry, whose record goes back to the pool).
 Node* RemoveFromCache(Node* n) {
     if (n->count != 0) zulibc::printf("node count rest %d\n", n->count);
-    c_unlink(n);
+    tbuf_work.cache.Unlink(n);
     n->no = 0;
     n->count = 0;
     n->tex0 = 0;
@@ -156,12 +119,12 @@ Node* RemoveFromCache(Node* n) {
 
 Node* MakeBlank(int n) {
     for (;;) {
-        Node* e = tbuf_work.ctail;
+        Node* e = tbuf_work.cache.tail;
         while (e && e->count != 0) e = e->cprev;
         if (!e) return nullptr;
         Node* run = RemoveFromCache(e);
         if (run && run->n_pages >= n) {
-            c_push_head(run);
+            tbuf_work.cache.PushHead(run);
             return run;
         }
     }
@@ -208,7 +171,7 @@ template <class P>
 u_long MakeLoadPacketMain(P* pk, const TexHeader* hp, int* made, int ch) {
     if (made) *made = 0;
     if (!hp) return TEX_DEFAULT_TEX0;
-    if (Node* n = SearchNode(hp->no)) return n->tex0;
+    if (Node* n = tbuf_work.cache.Search(hp->no)) return n->tex0;
     if (hp->tqwc == 0) return TEX_DEFAULT_TEX0;
     int n = pages_of(hp, true);
     if (n == 0) {
@@ -255,7 +218,7 @@ void TexTBufInit() {
 void TexTBufQuit() {}
 
 void TexTBufReset() {
-    for (Node* n = tbuf_work.chead; n;) {
+    for (Node* n = tbuf_work.cache.head; n;) {
         Node* next = n->cnext;
         if (n->count == 0) RemoveFromCache(n);
         n = next;
@@ -271,7 +234,7 @@ u_long TexTBufMakeLoadPacketVif1(sceVif1Packet* pk, const TexHeader* hp, int* ma
 }
 
 int TexTBufLock(u_int no, int order) {
-    if (Node* n = SearchNode(no)) {
+    if (Node* n = tbuf_work.cache.Search(no)) {
         bump(n, "TexTBufLock: too many count: %d\n");
         return 0;
     }
@@ -284,8 +247,8 @@ int TexTBufLock(u_int no, int order) {
         a = MakeBlank(n);
         if (!a) return 1;
         if (order != 0) {
-            c_unlink(a);
-            c_push_tail(a);
+            tbuf_work.cache.Unlink(a);
+            tbuf_work.cache.PushTail(a);
         }
     }
     if (order == 0)
@@ -299,7 +262,7 @@ int TexTBufLock(u_int no, int order) {
 }
 
 int TexTBufLock0(u_int no) {
-    Node* n = SearchNode(no);
+    Node* n = tbuf_work.cache.Search(no);
     if (!n) {
         zulibc::printf("TexTBufLock0: tex %d not loaded\n", no);
         return 1;
@@ -309,13 +272,13 @@ int TexTBufLock0(u_int no) {
 }
 
 void TexTBufUnlock(u_int no) {
-    Node* n = SearchNode(no);
+    Node* n = tbuf_work.cache.Search(no);
     // An unlock without a lock would wrap the count and pin the run for ever.
     if (n && n->count > 0) n->count--;
 }
 
 void TexTBufAddExtra(u_int no, u_int ba) {
-    if (find(no)) return;
+    if (tbuf_work.cache.Find(no)) return;
     const TexHeader* hp = TexAddress(no);
     if (!hp) return;
     Node* n = take_record();
@@ -326,29 +289,29 @@ void TexTBufAddExtra(u_int no, u_int ba) {
     n->n_pages = static_cast<short>(hp->n_pages & TEX_NPAGES_MASK);
     n->count = 1;
     n->tex0 = image_tex0(ba / TEX_BLOCK_WORDS, hp);
-    c_push_head(n);
+    tbuf_work.cache.PushHead(n);
 }
 
 void TexTBufDelExtra(u_int no) {
-    Node* n = find(no);
+    Node* n = tbuf_work.cache.Find(no);
     if (!n) return;
     if (n->count > 0) n->count--;
     RemoveFromCache(n);
 }
 
 void TexTBufRemove(u_int no) {
-    if (Node* n = find(no)) RemoveFromCache(n);
+    if (Node* n = tbuf_work.cache.Find(no)) RemoveFromCache(n);
 }
 
 u_int TexTBufBaseAddress(u_int no) {
-    Node* n = SearchNode(no);
+    Node* n = tbuf_work.cache.Search(no);
     return n ? static_cast<u_int>(n->page) * TEX_PAGE_WORDS : 0;
 }
 
 u_int TexTBufTBA(u_int no) { return TexTBufBaseAddress(no); }
 
 u_long TexTBufRegTEX0(u_int no) {
-    Node* n = SearchNode(no);
+    Node* n = tbuf_work.cache.Search(no);
     return n ? n->tex0 : 0;
 }
 
@@ -361,8 +324,8 @@ void TexTBufPrintInfo() {
                        n->no);
         if (n->no) an++;
     }
-    zulibc::printf("clist: %08x, %08x\n", id(tbuf_work.chead), id(tbuf_work.ctail));
-    for (Node* n = tbuf_work.chead; n; n = n->cnext) {
+    zulibc::printf("clist: %08x, %08x\n", id(tbuf_work.cache.head), id(tbuf_work.cache.tail));
+    for (Node* n = tbuf_work.cache.head; n; n = n->cnext) {
         zulibc::printf("  %08x, %08x, %08x: %3d, %3d: %5d\n", id(n), id(n->cprev), id(n->cnext), n->page, n->n_pages,
                        n->no);
         if ((n->no & 0xffffff00u) != 0x1000100u) cn++;
@@ -378,12 +341,12 @@ int TexTBufGetRuns(TexTBufRun* out, int max) {
 }
 
 int TexTBufCount(u_int no) {
-    Node* n = find(no);
+    Node* n = tbuf_work.cache.Find(no);
     return n ? n->count : -1;
 }
 
 int TexTBufCacheCount() {
     int c = 0;
-    for (Node* n = tbuf_work.chead; n; n = n->cnext) c++;
+    for (Node* n = tbuf_work.cache.head; n; n = n->cnext) c++;
     return c;
 }

@@ -8,6 +8,7 @@
 #include "src/map3d/m3_func.h"
 #include "src/map3d/m3_view.h"
 #include "src/map3d/skelton.h"
+#include "src/sys/s_dar.h"
 #include "src/sys/s_model_draw.h"
 #include "src/sys/s_model_tex.h"
 #include "zu/scene/zu_scene.h"
@@ -176,7 +177,11 @@ void ReallocClusterAnimeWork(SubCharacterDisp* d, void* model) {
 }
 
 void SetClusterAnime(SubCharacterDisp* d, void* anime) {
-    if (d->cluster_anime) ClusterAnimeSet(d->cluster_anime, ClusterAnimeToAdr(anime));
+    void* data = ClusterAnimeToAdr(anime);
+    // Animation files from an archive must lie inside their entry.
+    const u_int size = DarDataSizeAt(data);
+    if (data && size && !ClusterAnimeCheck(data, size)) data = nullptr;
+    if (d->cluster_anime) ClusterAnimeSet(d->cluster_anime, data);
 }
 
 void ReleaseSkeletons(zuAnime3d* ap) {
@@ -567,6 +572,13 @@ void SCUpdateMatrix(SubCharacter* scp) { UpdateMatrix(scp, &scp->rot, &scp->pos)
 
 // ---- animation ----
 
+// A model file is used only when it passes the identity test and, when it
+// is an archive entry, lies wholly inside that entry.
+static bool ModelUsable(const void* model) {
+    const u_int size = DarDataSizeAt(model);
+    return size ? ModelCheck(model, size) != 0 : ModelLooksValid(model) != 0;
+}
+
 void* AnimeToAdr(void* anime) {
     if (anime == reinterpret_cast<void*>(-1)) return nullptr;
     return anime;
@@ -690,7 +702,7 @@ void SCSetModel(SubCharacter* scp, void* model, void* anime) {
         d->models[0] = d->models[1] = d->models[2] = nullptr;
         return;
     }
-    if (!ModelLooksValid(model)) return;
+    if (!ModelUsable(model)) return;
     anime = AnimeToAdr(anime);
     SetAnimeStatus(scp, anime);
     if (d->work) zuFree(d->work);

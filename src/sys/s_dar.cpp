@@ -206,6 +206,14 @@ u_int DarDataSize(u_int no) {
     return (*bucket(no))->size;
 }
 
+u_int DarDataSizeAt(const void* data) {
+    if (!data) return 0;
+    for (const DataNode* head : d.data_hash_table)
+        for (const DataNode* n = head; n; n = n->next)
+            if (n->data == data) return n->size;
+    return 0;
+}
+
 int DarNArchives() { return d.n_dar; }
 
 int DarNEntries() { return DAR_DATA_N - d.n_free_data; }

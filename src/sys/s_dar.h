@@ -60,6 +60,9 @@ int DarDel(void* dar);
 void* DarDataAddress(u_int no);
 // The entry's size, or 0 when absent.
 u_int DarDataSize(u_int no);
+// The size of the registered entry whose data lie at `data`, or 0 when no
+// registered entry starts there (files from the disc are checked against it).
+u_int DarDataSizeAt(const void* data);
 
 // Diagnostics: registered archives and entries; the place of entry `no` in
 // its hash chain (0 at the head, -1 absent), without moving it.

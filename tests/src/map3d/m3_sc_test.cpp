@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/vu0/libvu0.h"
+#include "src/sys/s_dar.h"
 #include "src/game/g_map_hit.h"
 #include "src/map3d/clani.h"
 #include "src/map3d/m3_func.h"
@@ -317,6 +318,33 @@ TEST_F(SceneCharacters, ModelWithMoreSkeletons) {
     SCUpdate(t);
     SCAnimeMatrixUpdateAll();
     SCDrawOne(t, &zu_unit_matrix);
+}
+
+TEST_F(SceneCharacters, ArchiveModelsMustLieInsideTheirEntry) {
+    // One archive entry holding the model, once whole and once cut short.
+    const std::vector<u8> file = mkmodel::BuildModel(Chain(2));
+    for (const u_int size : {static_cast<u_int>(file.size()), u_int{160}}) {
+        SCOPED_TRACE(size);
+        DarInit();
+        std::vector<u8> dar(64 + file.size(), 0);
+        DarHeader h{};
+        h.n_data = 1;
+        h.offset = 32;
+        const DataHeader e = {900, 0, 32, size};
+        std::memcpy(dar.data(), &h, sizeof h);
+        std::memcpy(dar.data() + 32, &e, sizeof e);
+        std::memcpy(dar.data() + 64, file.data(), file.size());
+        HeapFile archive(dar);
+        ASSERT_EQ(DarAddSize(archive.data, static_cast<u_int>(dar.size())), 0);
+        void* m = DarDataAddress(900);
+        EXPECT_EQ(DarDataSizeAt(m), size);
+        SubCharacter* s = SCCreateCharacter(SC_PRI_CHARA, m, nullptr);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(SCModelWorkAdr(s) != nullptr, size == file.size());
+        SCDeleteCharacter(s);
+        SCExecDeleteAll();
+        DarQuit();
+    }
 }
 
 TEST_F(SceneCharacters, AttachPointsFollowSkeleton) {

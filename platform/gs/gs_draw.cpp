@@ -249,6 +249,9 @@ struct GsDrawWork {
     State state;
     uint64_t key[KEY_COUNT];
     bool state_valid, state_ok;
+    // The state was decoded (or checked) from the GS's own registers, and
+    // none that it depends on has been written since.
+    bool live_clean;
 };
 
 GsDrawWork work;
@@ -1176,29 +1179,40 @@ void GsDrawInit() {
 
 void GsDrawQuit() { work = GsDrawWork{}; }
 
-void GsDrawPrim(const uint64_t regs[GS_REG_MAX], uint16_t prim, int n, const GsVertex* v) {
-    if (work.disabled) return;
-    // Runs of primitives share their registers: the decoded state is kept
-    // while the registers it came from are unchanged.
+namespace {
+
+// The decoded state for regs and prim. Unless the registers may differ from
+// those of the last call, only PRIM's attributes are compared.
+const State* state_for(const uint64_t* regs, uint16_t prim, bool may_differ) {
     bool c2 = (prim & GS_PRIM_CTXT) != 0;
-    uint64_t key[KEY_REGS];
-    uint64_t differ = 0;
-    for (int i = 0; i < KEY_REGS; i++) {
-        key[i] = i ? regs[key_reg(i, c2)] : prim & 0x7ff;
-        differ |= key[i] ^ work.key[i];
-    }
     State& st = work.state;
-    if (!work.state_valid || differ) {
-        st = State{};
-        work.state_ok = decode(regs, prim, st);
-        std::memcpy(work.key, key, sizeof key);
-        work.state_valid = true;
-    } else if (work.state_ok && st.tme && st.tex.kind >= TK8) {
+    if (may_differ || !work.state_valid || (prim & 0x7ffu) != work.key[0]) {
+        // Runs of primitives share their registers: the decoded state is
+        // kept while the registers it came from are unchanged.
+        uint64_t key[KEY_REGS];
+        uint64_t differ = 0;
+        for (int i = 0; i < KEY_REGS; i++) {
+            key[i] = i ? regs[key_reg(i, c2)] : prim & 0x7ff;
+            differ |= key[i] ^ work.key[i];
+        }
+        if (!work.state_valid || differ) {
+            st = State{};
+            work.state_ok = decode(regs, prim, st);
+            std::memcpy(work.key, key, sizeof key);
+            work.state_valid = true;
+            return work.state_ok ? &st : nullptr;
+        }
+    }
+    if (!work.state_ok) return nullptr;
+    if (st.tme && st.tex.kind >= TK8) {
         // The CLUT buffer may have been loaded since.
         st.tex.pal = palette(static_cast<int>((regs[key_reg(7, c2)] >> 51) & 0xf),
                              static_cast<uint32_t>((regs[key_reg(7, c2)] >> 56) & 0x1f), st.tex);
     }
-    if (!work.state_ok) return;
+    return &st;
+}
+
+void draw_prim(const State& st, uint16_t prim, int n, const GsVertex* v) {
     work.prims++;
     switch (prim & 7) {
     case GS_PRIM_POINT:
@@ -1221,16 +1235,36 @@ void GsDrawPrim(const uint64_t regs[GS_REG_MAX], uint16_t prim, int n, const GsV
     }
 }
 
+}  // namespace
+
+void GsDrawPrim(const uint64_t regs[GS_REG_MAX], uint16_t prim, int n, const GsVertex* v) {
+    if (work.disabled) return;
+    work.live_clean = false;
+    if (const State* st = state_for(regs, prim, true)) draw_prim(*st, prim, n, v);
+}
+
+void GsDrawKick(const uint64_t regs[GS_REG_MAX], uint16_t prim, int n, const GsVertex* v) {
+    if (work.disabled) return;
+    bool may_differ = !work.live_clean;
+    work.live_clean = true;
+    if (const State* st = state_for(regs, prim, may_differ)) draw_prim(*st, prim, n, v);
+}
+
+void GsDrawRegsChanged() { work.live_clean = false; }
+
 void GsDrawReplay(const GsFrame& f) {
     uint64_t regs[GS_REG_MAX];
     std::memcpy(regs, f.start, sizeof regs);
     size_t w = 0;
     bool was = work.disabled;
     work.disabled = false;
+    work.live_clean = false;
+    bool changed = true;
     for (const GsPrim& p : f.prims) {
         for (; w < p.write_index && w < f.writes.size(); w++) {
             const GsWrite& wr = f.writes[w];
             if (wr.priv) continue;
+            changed = true;
             regs[wr.reg] = wr.value;
             if (wr.reg == GS_TEX2_1 || wr.reg == GS_TEX2_2) {
                 int tex0 = wr.reg == GS_TEX2_1 ? GS_TEX0_1 : GS_TEX0_2;
@@ -1240,7 +1274,8 @@ void GsDrawReplay(const GsFrame& f) {
                 GsClutTex0(wr.value, regs[GS_TEXCLUT]);
             }
         }
-        GsDrawPrim(regs, p.prim, p.n, p.v);
+        if (const State* st = state_for(regs, p.prim, changed)) draw_prim(*st, p.prim, p.n, p.v);
+        changed = false;
     }
     work.disabled = was;
 }
@@ -1249,6 +1284,7 @@ void GsDrawSetEnabled(bool on) { work.disabled = !on; }
 void GsDrawSetFastPaths(bool on) {
     work.general_only = !on;
     work.state_valid = false;
+    work.live_clean = false;
 }
 bool GsDrawEnabled() { return !work.disabled; }
 uint64_t GsDrawPrimCount() { return work.prims; }

@@ -21,6 +21,12 @@ void GsDrawQuit();
 // PRMODECONT; n vertices as the queue assembled them) with the general
 // registers regs; PRIM's CTXT picks the context registers.
 void GsDrawPrim(const uint64_t regs[GS_REG_MAX], uint16_t prim, int n, const GsVertex* v);
+// The same for the GS's own registers at a kick: the state decoded for the
+// previous kick is reused without looking at the registers unless
+// GsDrawRegsChanged was called since.
+void GsDrawKick(const uint64_t regs[GS_REG_MAX], uint16_t prim, int n, const GsVertex* v);
+// A register other than PRIM, RGBAQ, ST, UV, FOG and the XYZ ones was written.
+void GsDrawRegsChanged();
 
 // Draws every recorded primitive of f again, in order, each with the registers
 // it was drawn with. TEX0/TEX2 writes reload the CLUT buffer from local memory

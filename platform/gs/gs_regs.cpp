@@ -123,7 +123,7 @@ void vertex(GsWork& w, uint64_t xyz, bool with_f, bool kick, int path) {
     GsVertex* q = w.queue;
     if (kick) {
         draw(w, prim, needed[type], path);
-        GsDrawPrim(w.reg, prim, needed[type], w.queue);
+        GsDrawKick(w.reg, prim, needed[type], w.queue);
     }
     switch (type) {
     case GS_PRIM_LINESTRIP:
@@ -187,6 +187,11 @@ void GsRegWrite(int reg, uint64_t value, int path) {
     record_write(reg, value, path, false);
     w.reg[reg] = value;
     switch (reg) {
+    case GS_RGBAQ:
+    case GS_ST:
+    case GS_UV:
+    case GS_FOG:
+        break;
     case GS_PRIM:
         w.queued = 0;
         break;
@@ -204,10 +209,12 @@ void GsRegWrite(int reg, uint64_t value, int path) {
         break;
     case GS_TEX0_1:
     case GS_TEX0_2:
+        GsDrawRegsChanged();
         GsClutTex0(value, w.reg[GS_TEXCLUT]);
         break;
     case GS_TEX2_1:
     case GS_TEX2_2:
+        GsDrawRegsChanged();
         merge_tex2(w.reg, reg, value);
         GsClutTex0(w.reg[reg == GS_TEX2_1 ? GS_TEX0_1 : GS_TEX0_2], w.reg[GS_TEXCLUT]);
         break;
@@ -221,6 +228,8 @@ void GsRegWrite(int reg, uint64_t value, int path) {
         GsMemTexFlush();
         break;
     default:
+        // Every other register may change how the next primitive is drawn.
+        GsDrawRegsChanged();
         break;
     }
 }
@@ -245,6 +254,7 @@ void GsRegsReset() {
     std::memset(w.reg, 0, sizeof w.reg);
     w.reg[GS_PRMODECONT] = 1;
     w.queued = 0;
+    GsDrawRegsChanged();
     GsMemTransferCancel();
 }
 

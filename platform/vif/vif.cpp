@@ -194,7 +194,17 @@ void unpack(int unit, Vif& v, uint32_t code, const uint32_t* words) {
     const uint8_t* in = reinterpret_cast<const uint8_t*>(words);
     uint32_t in_bytes = u.words * 4;
     if (!masked && mode == 0 && u.vl == 0 && u.vn == 3 && cl >= wl) {
-        // V4-32 as it stands: the common case, copied quadword by quadword.
+        // V4-32 as it stands: the common case, copied quadword by quadword,
+        // or in runs up to the end of memory when nothing is skipped.
+        if (cl == wl) {
+            for (uint32_t k = 0; k < u.num;) {
+                uint32_t at = (addr + k) & vu.qw_mask;
+                uint32_t run = std::min(u.num - k, vu.qw_mask + 1 - at);
+                std::memcpy(VuQwU(vu, at), in + 16 * k, 16 * run);
+                k += run;
+            }
+            return;
+        }
         for (uint32_t k = 0; k < u.num; k++)
             std::memcpy(VuQwU(vu, addr + cl * (k / wl) + k % wl), in + 16 * k, 16);
         return;

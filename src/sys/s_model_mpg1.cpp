@@ -252,47 +252,61 @@ struct DrawCtx {
     u32 out_n;
 };
 
+// VuFtoi with the in-range case tested first: on the hot path every value
+// is in range, and the saturating cases are left to the shared conversion.
+[[gnu::always_inline]] inline s32 ftoi(float f, float scale) {
+    float v = f * scale;
+    if (v < 2147483648.0f && v > -2147483648.0f) return static_cast<s32>(v);
+    return VuFtoiScaled(f, scale);
+}
+
+// VuClampF with the finite case tested first (NaN fails the test).
+[[gnu::always_inline]] inline float clampf(float f) {
+    if (std::fabs(f) <= 3.40282347e38f) return f;
+    return VuClampF(f);
+}
+
 u32 clip_code(V4 g) {
     float aw = std::fabs(g.w);
     return (g.x > aw ? 1u : 0u) | (g.x < -aw ? 2u : 0u) | (g.y > aw ? 4u : 0u) | (g.y < -aw ? 8u : 0u) |
            (g.z > aw ? 16u : 0u) | (g.z < -aw ? 32u : 0u);
 }
 
-V4 clamp_colour(V4 c, V4 mx) {
+[[gnu::always_inline]] inline V4 clamp_colour(V4 c, V4 mx) {
     return {minf(maxf(c.x, 0.0f), mx.x), minf(maxf(c.y, 0.0f), mx.y), minf(maxf(c.z, 0.0f), mx.z),
             minf(maxf(c.w, 0.0f), mx.w)};
 }
 
 // Projection and the packed XYZF2 words (without ADC).
-void project(const DrawCtx& d, V4 v, Vertex& out, float* q_out) {
+[[gnu::always_inline]] inline void project(const DrawCtx& d, V4 v, Vertex& out, float* q_out) {
     float q = 1.0f / v.z;
     float X = d.S1.x + d.S0.x * v.x * q;
     float Y = d.S1.y + d.S0.y * v.y * q;
     float Z = d.S1.z + d.S0.z * q;
     float F = minf(maxf(d.S1.w + d.S0.w * q, 0.0f), 255.0f);
     out.X = X, out.Y = Y;
-    out.qw[2][0] = static_cast<u32>(VuFtoi4(X));
-    out.qw[2][1] = static_cast<u32>(VuFtoi4(Y));
-    out.qw[2][2] = static_cast<u32>(VuFtoi4(Z));
-    out.qw[2][3] = static_cast<u32>(VuFtoi4(F));
+    out.qw[2][0] = static_cast<u32>(ftoi(X, 16.0f));
+    out.qw[2][1] = static_cast<u32>(ftoi(Y, 16.0f));
+    out.qw[2][2] = static_cast<u32>(ftoi(Z, 16.0f));
+    out.qw[2][3] = static_cast<u32>(ftoi(F, 16.0f));
     *q_out = q;
 }
 
-void put_st(Vertex& o, float s, float t, float q) {
-    o.qw[0][0] = VuFloatBits(VuClampF(s * q));
-    o.qw[0][1] = VuFloatBits(VuClampF(t * q));
-    o.qw[0][2] = VuFloatBits(VuClampF(q));
+[[gnu::always_inline]] inline void put_st(Vertex& o, float s, float t, float q) {
+    o.qw[0][0] = VuFloatBits(clampf(s * q));
+    o.qw[0][1] = VuFloatBits(clampf(t * q));
+    o.qw[0][2] = VuFloatBits(clampf(q));
     o.qw[0][3] = 0;
 }
 
-void put_rgba(Vertex& o, V4 c) {
-    o.qw[1][0] = static_cast<u32>(VuFtoi0(c.x));
-    o.qw[1][1] = static_cast<u32>(VuFtoi0(c.y));
-    o.qw[1][2] = static_cast<u32>(VuFtoi0(c.z));
-    o.qw[1][3] = static_cast<u32>(VuFtoi0(c.w));
+[[gnu::always_inline]] inline void put_rgba(Vertex& o, V4 c) {
+    o.qw[1][0] = static_cast<u32>(ftoi(c.x, 1.0f));
+    o.qw[1][1] = static_cast<u32>(ftoi(c.y, 1.0f));
+    o.qw[1][2] = static_cast<u32>(ftoi(c.z, 1.0f));
+    o.qw[1][3] = static_cast<u32>(ftoi(c.w, 1.0f));
 }
 
-void make_vertex(const DrawCtx& d, u32 node, Vertex& o) {
+[[gnu::always_inline]] inline void make_vertex(const DrawCtx& d, u32 node, Vertex& o) {
     VuUnit& vu = *d.vu;
     o.v = ld(vu, node);
     float q;

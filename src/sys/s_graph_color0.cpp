@@ -5,6 +5,7 @@
 #include "platform/gs/gif.h"
 #include "platform/gs/gs_regs.h"
 #include "platform/vif/vu_program.h"
+#include "src/sys/s_main.h"
 #include "src/sys/s_mpg_control.h"
 
 namespace {
@@ -60,20 +61,13 @@ struct Work {
 
 Work d;
 
-u_long128 qw(u_long lo, u_long hi) { return (static_cast<u_long128>(hi) << 64) | lo; }
-
-int log2_ceil(int v) {
-    int n = 0;
-    while ((1 << n) < v) n++;
-    return n;
-}
 
 void block_init(Color0Block& b) {
     std::memset(&b, 0, sizeof b);
-    b.giftag_wait = qw(GifTagLo(0, 1, 0, 0, GIF_PACKED, 0), 0);
-    b.giftag_tex = qw(GifTagLo(1, 1, 0, 0, GIF_PACKED, 4), 0xEEEE);
-    b.giftag_2 = qw(GifTagLo(48, 1, 1, PRIM_SPRITE_TEX_BLEND_UV_CTX2, GIF_PACKED, 4), SPRITE_REGS);
-    b.giftag_1 = qw(GifTagLo(1, 1, 1, PRIM_SPRITE_TEX_UV_CTX1, GIF_PACKED, 4), SPRITE_REGS);
+    b.giftag_wait = PkGifTag(GifTagLo(0, 1, 0, 0, GIF_PACKED, 0), 0);
+    b.giftag_tex = PkGifTag(GifTagLo(1, 1, 0, 0, GIF_PACKED, 4), 0xEEEE);
+    b.giftag_2 = PkGifTag(GifTagLo(48, 1, 1, PRIM_SPRITE_TEX_BLEND_UV_CTX2, GIF_PACKED, 4), SPRITE_REGS);
+    b.giftag_1 = PkGifTag(GifTagLo(1, 1, 1, PRIM_SPRITE_TEX_UV_CTX1, GIF_PACKED, 4), SPRITE_REGS);
     b.const_1[0] = 64;
     b.const_1[2] = 16;
     b.const_1[3] = 8;
@@ -208,7 +202,7 @@ int zuGraphicColor0MakePacket(sceVif1Packet* pk, const zuGraphicColor0Param* par
     const int w = param->w, h = param->h;
     const int slices = w / 64;
     if (slices > COLOR0_MAX_SLICES || slices <= 0 || h <= 0) return 0;
-    const int th = log2_ceil(h) + 1;
+    const int th = Exponent(static_cast<u_int>(h)) + 1;
 
     Color0Block& b = d.block;
     b.const_0[0] = (2048.0f - w / 2) - 0.5f;

@@ -6,6 +6,7 @@
 #include "platform/gs/gif.h"
 #include "platform/gs/gs_regs.h"
 #include "platform/vif/vu_program.h"
+#include "src/sys/s_main.h"
 #include "src/sys/s_mpg_control.h"
 #include "zu/graph/zu_graphic.h"
 
@@ -42,13 +43,6 @@ struct Work {
 
 Work d;
 
-u_long128 qw(u_long lo, u_long hi) { return (static_cast<u_long128>(hi) << 64) | lo; }
-
-int log2_ceil(int v) {
-    int n = 0;
-    while ((1 << n) < v) n++;
-    return n;
-}
 
 // The program's random source: uniform values in [1, 2), as the vector
 // unit's generator gives them; any sequence serves.
@@ -116,7 +110,7 @@ const VuProgram FEATHER_PROGRAM = {MPG_CODE_FEATHER, "Feather", FeatherRun, FEAT
 void block_init() {
     FeatherBlock& b = d.block;
     std::memset(&b, 0, sizeof b);
-    b.giftag = qw(GifTagLo(64, 1, 1, PRIM_POINT_TEX_ST, GIF_PACKED, 4), 0x5252);
+    b.giftag = PkGifTag(GifTagLo(64, 1, 1, PRIM_POINT_TEX_ST, GIF_PACKED, 4), 0x5252);
     b.vf01[1] = 1;
     b.vf01[3] = 1;
     b.dxdy[0] = 64;
@@ -133,7 +127,7 @@ void FeatherMakePacketMain(sceVif1Packet* pk) {
     const int w = zuGraphicDispBufferW(), h = zuGraphicDispBufferH();
     if (w <= 0 || h <= 0) return;
     const float s = d.fw.diff * w / 512.0f, t = d.fw.diff * h / 512.0f;
-    const int tw = log2_ceil(w), th = log2_ceil(h);
+    const int tw = Exponent(static_cast<u_int>(w)), th = Exponent(static_cast<u_int>(h));
     const float W = static_cast<float>(1 << tw), H = static_cast<float>(1 << th);
     const int ox = 2048 - w / 2, oy = 2048 - h / 2;
 

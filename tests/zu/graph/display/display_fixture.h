@@ -5,11 +5,13 @@
 
 #include <vector>
 
+#include "platform/ee/ee_addr.h"
 #include "platform/ee/ee_kernel.h"
 #include "platform/gs/gif.h"
 #include "platform/gs/gs_lib.h"
 #include "platform/gs/gs_regs.h"
 #include "platform/gs/gs_sync.h"
+#include "platform/pkt/libpkt.h"
 #include "src/game/sys/g_dt.h"
 #include "src/sys/s_buf.h"
 #include "src/sys/s_misc.h"
@@ -77,6 +79,22 @@ protected:
     }
 
     static uint64_t Field(uint64_t v, int shift, int bits) { return (v >> shift) & ((uint64_t{1} << bits) - 1); }
+
+    // What a VIF1 packet builder draws, sent on the VIF1 channel by itself.
+    template <typename F>
+    static std::vector<GsPrim> Draw(F make) {
+        GsRecordClear();
+        void* buf = BufAlloc(0x4000);
+        sceVif1Packet pk;
+        sceVif1PkInit(&pk, static_cast<u_long128*>(EeUncached(buf)));
+        sceVif1PkReset(&pk);
+        make(&pk);
+        sceVif1PkEnd(&pk, 0);
+        sceVif1PkTerminate(&pk);
+        TaskAddDmaSend(TASK_CHANNEL_VIF1, 1, buf, 1);
+        return PrimsNow();
+    }
+    static uint64_t Reg(const GsPrim& p, int reg) { return GsPrimReg(GsRecordCurrent(), p, reg); }
 
 private:
     int old_priority_ = 1;

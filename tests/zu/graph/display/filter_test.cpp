@@ -20,22 +20,6 @@ protected:
         Start(1);
         gSetDT(0.25f);
     }
-
-    // What a packet builder draws, sent on the VIF1 channel by itself.
-    template <typename F>
-    static std::vector<GsPrim> Draw(F make) {
-        GsRecordClear();
-        void* buf = BufAlloc(0x4000);
-        sceVif1Packet pk;
-        sceVif1PkInit(&pk, static_cast<u_long128*>(EeUncached(buf)));
-        sceVif1PkReset(&pk);
-        make(&pk);
-        sceVif1PkEnd(&pk, 0);
-        sceVif1PkTerminate(&pk);
-        TaskAddDmaSend(TASK_CHANNEL_VIF1, 1, buf, 1);
-        return PrimsNow();
-    }
-    static uint64_t Reg(const GsPrim& p, int reg) { return GsPrimReg(GsRecordCurrent(), p, reg); }
 };
 
 TEST_F(Filter, ColourFilterDrawsOneBlendOrOnePassPerChannel) {

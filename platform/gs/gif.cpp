@@ -104,6 +104,27 @@ void reglist(Path& p, int path, uint64_t lo, uint64_t hi) {
     }
 }
 
+// The list almost every model vertex is sent with: ST, RGBAQ, XYZF2.
+constexpr uint64_t VERTEX_LIST = GIF_REG_ST | (GIF_REG_RGBAQ << 4) | (GIF_REG_XYZF2 << 8);
+
+// Whole loops of that list, decoded without the per-descriptor dispatch; the
+// writes are those packed() would make, in the same order.
+void vertices(Path& p, int path, const uint8_t* in, size_t n) {
+    for (size_t i = 0; i < n; i++, in += 48) {
+        uint64_t q[6];
+        std::memcpy(q, in, sizeof q);
+        p.q = static_cast<uint32_t>(q[1]);
+        GsRegWrite(GS_ST, q[0], path);
+        uint64_t rgba = (q[2] & 0xff) | (((q[2] >> 32) & 0xff) << 8) | ((q[3] & 0xff) << 16) |
+                        (((q[3] >> 32) & 0xff) << 24);
+        GsRegWrite(GS_RGBAQ, rgba | (static_cast<uint64_t>(p.q) << 32), path);
+        uint64_t lo = q[4], hi = q[5];
+        uint64_t v = (lo & 0xffff) | (((lo >> 32) & 0xffff) << 16) | (((hi >> 4) & 0xffffff) << 32) |
+                     (((hi >> 36) & 0xff) << 56);
+        GsRegWrite((hi >> 47) & 1 ? GS_XYZF3 : GS_XYZF2, v, path);
+    }
+}
+
 }  // namespace
 
 void GifPathWrite(int path, const void* data, size_t qwc) {
@@ -117,6 +138,15 @@ void GifPathWrite(int path, const void* data, size_t qwc) {
             p.nloop -= static_cast<uint32_t>(n);
             in += n * 16;
             qwc -= n;
+            continue;
+        }
+        if (p.nloop && p.flg == GIF_PACKED && p.reg == 0 && p.nreg == 3 && (p.regs & 0xfff) == VERTEX_LIST &&
+            qwc >= 3) {
+            size_t n = qwc / 3 < p.nloop ? qwc / 3 : p.nloop;
+            vertices(p, path, in, n);
+            p.nloop -= static_cast<uint32_t>(n);
+            in += n * 48;
+            qwc -= n * 3;
             continue;
         }
         uint64_t lo, hi;

@@ -199,6 +199,36 @@ struct Texture {
     const uint32_t* pal;
 };
 
+struct FastTex {
+    Level l;
+    const uint32_t* pal;
+    const uint8_t* m;
+    bool uclamp, vclamp;   // else AND / OR
+    int ua, ub, va, vb;    // clamp bounds, or AND mask and OR value
+    float tws, ths;
+};
+
+FastTex fast_tex(const Texture& x) {
+    FastTex f;
+    f.l = x.lv[0];
+    f.pal = x.pal;
+    f.m = GsMem();
+    auto axis = [](int mode, int size_log2, int lo, int hi, bool& clamp, int& a, int& b) {
+        int max = (1 << size_log2) - 1;
+        switch (mode) {
+        case 0: clamp = false, a = max, b = 0; break;
+        case 1: clamp = true, a = 0, b = max; break;
+        case 2: clamp = true, a = lo, b = hi; break;
+        default: clamp = false, a = lo, b = hi; break;
+        }
+    };
+    axis(x.wms, f.l.tw, x.minu, x.maxu, f.uclamp, f.ua, f.ub);
+    axis(x.wmt, f.l.th, x.minv, x.maxv, f.vclamp, f.va, f.vb);
+    f.tws = static_cast<float>(1 << f.l.tw);
+    f.ths = static_cast<float>(1 << f.l.th);
+    return f;
+}
+
 struct Span;
 
 struct State {
@@ -228,8 +258,9 @@ struct State {
     int fix;
     bool pabe, fba, colclamp, dither;
     int dm[4][4];
-    // The span loop chosen for this state.
+    // The span loop chosen for this state, and its texture resolved once.
     void (*fill)(const State&, Span&);
+    FastTex ftex;
 };
 
 // ---- Work ----
@@ -574,36 +605,6 @@ void span_general(const State& st, Span& sp) {
 // fog or dithering; an 8-bit or 32-bit texture sampled at level 0. Everything
 // the loop reads is copied into locals first: stores into local memory may
 // alias any byte, which would make the compiler reload the state each pixel.
-struct FastTex {
-    Level l;
-    const uint32_t* pal;
-    const uint8_t* m;
-    bool uclamp, vclamp;   // else AND / OR
-    int ua, ub, va, vb;    // clamp bounds, or AND mask and OR value
-    float tws, ths;
-};
-
-FastTex fast_tex(const Texture& x) {
-    FastTex f;
-    f.l = x.lv[0];
-    f.pal = x.pal;
-    f.m = GsMem();
-    auto axis = [](int mode, int size_log2, int lo, int hi, bool& clamp, int& a, int& b) {
-        int max = (1 << size_log2) - 1;
-        switch (mode) {
-        case 0: clamp = false, a = max, b = 0; break;
-        case 1: clamp = true, a = 0, b = max; break;
-        case 2: clamp = true, a = lo, b = hi; break;
-        default: clamp = false, a = lo, b = hi; break;
-        }
-    };
-    axis(x.wms, f.l.tw, x.minu, x.maxu, f.uclamp, f.ua, f.ub);
-    axis(x.wmt, f.l.th, x.minv, x.maxv, f.vclamp, f.va, f.vb);
-    f.tws = static_cast<float>(1 << f.l.tw);
-    f.ths = static_cast<float>(1 << f.l.th);
-    return f;
-}
-
 inline uint32_t fast_wrap(int i, bool clamp, int a, int b) {
     if (clamp) return static_cast<uint32_t>(i < a ? a : i > b ? b : i);
     return static_cast<uint32_t>((i & a) | b);
@@ -654,32 +655,49 @@ template <int TK, bool BIL>
 }
 
 // TK: -1 untextured; ZK: -1 no depth test, else the Z storage; IIP: the
-// colour changes along the span.
-template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP>
+// colour changes along the span; FGA: fog and an alpha test that drops
+// failing pixels (only with IIP, where the colour is read per pixel).
+template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, bool FGA = false>
 void span_fast(const State& st, Span& sp) {
     const int xa = sp.xa, xb = sp.xb;
     int64_t fr = sp.fv[FR], fg = sp.fv[FG], fb = sp.fv[FB], fa_ = sp.fv[FA], fz = sp.fv[FZ], fu = sp.fv[FU],
-            fvv = sp.fv[FV];
+            fvv = sp.fv[FV], ff = sp.fv[FF];
     const int64_t dr = sp.fd[FR], dg = sp.fd[FG], db = sp.fd[FB], da = sp.fd[FA], dz = sp.fd[FZ], du = sp.fd[FU],
-                  dv = sp.fd[FV];
+                  dv = sp.fd[FV], dff = sp.fd[FF];
     float s = sp.s, t = sp.t, q = sp.q;
     const float ds = sp.ds, dt = sp.dt, dq = sp.dq;
     uint8_t* m = GsMem();
     const Row frow = st.fb.row(static_cast<uint32_t>(sp.y));
     const Row zrow = st.zb.row(static_cast<uint32_t>(sp.y));
     FastTex tex;
-    if constexpr (TK >= 0) tex = fast_tex(st.tex);
+    if constexpr (TK >= 0) tex = st.ftex, tex.m = m;
     int tfx = st.tex.tfx;
     const bool tcc = st.tex.tcc, zwrite = st.zwrite, pabe = st.pabe, colclamp = st.colclamp;
     const int ztst = st.ztst, ba = st.ba, bb = st.bb, bc = st.bc, bd = st.bd, fix = st.fix;
     const uint32_t zmax = st.zmax, fba = st.fba ? 0x80u << 24 : 0;
+    const bool fge = st.fge, ate = st.ate;
+    const int atst = st.atst, aref = st.aref;
+    const int fog_r = static_cast<int>(st.fogcol & 255), fog_g = static_cast<int>((st.fogcol >> 8) & 255),
+              fog_b = static_cast<int>((st.fogcol >> 16) & 255);
     uint64_t written = 0;
     int px = xa;
     const int r0 = channel(fr), g0 = channel(fg), b0 = channel(fb), a0 = channel(fa_);
     // Modulating by a flat 1.0 (0x80) leaves the texel as it is.
     if (!IIP && tfx == 0 && r0 == 0x80 && g0 == 0x80 && b0 == 0x80 && a0 == 0x80) tfx = 1;
     for (; px < xb;
-         px++, fr += dr, fg += dg, fb += db, fa_ += da, fz += dz, fu += du, fvv += dv, s += ds, t += dt, q += dq) {
+         px++, fr += dr, fg += dg, fb += db, fa_ += da, fz += dz, fu += du, fvv += dv, ff += dff, s += ds, t += dt,
+         q += dq) {
+        // The depth test goes first: a hidden pixel costs no texel. Nothing
+        // is written before the Z write below, so reading early is the same.
+        [[maybe_unused]] uint32_t za = 0, zw = 0, z = 0;
+        if constexpr (ZK >= 0) {
+            za = zrow.at(static_cast<uint32_t>(px));
+            int64_t zf = fz >> 16;
+            z = zf < 0 ? 0 : zf > zmax ? zmax : static_cast<uint32_t>(zf);
+            zw = rd32(m, za);
+            uint32_t zold = ZK == SZ24 ? zw & 0xffffff : zw;
+            if (ztst == 0 || (ztst == 2 && z < zold) || (ztst == 3 && z <= zold)) continue;
+        }
         int r = r0, g = g0, b = b0, a = a0;
         if constexpr (IIP) r = channel(fr), g = channel(fg), b = channel(fb), a = channel(fa_);
         if constexpr (TK >= 0) {
@@ -699,34 +717,36 @@ void span_fast(const State& st, Span& sp) {
                 if (tcc) a = ta;
             }
         }
+        if constexpr (FGA) {
+            if (fge) {
+                int f = channel(ff);
+                r = (f * r + (255 - f) * fog_r) >> 8;
+                g = (f * g + (255 - f) * fog_g) >> 8;
+                b = (f * b + (255 - f) * fog_b) >> 8;
+            }
+            if (ate && !alpha_test(atst, a, aref)) continue;
+        }
         uint32_t addr = frow.at(static_cast<uint32_t>(px));
         if constexpr (ZK >= 0) {
-            uint32_t za = zrow.at(static_cast<uint32_t>(px));
-            int64_t zf = fz >> 16;
-            uint32_t z = zf < 0 ? 0 : zf > zmax ? zmax : static_cast<uint32_t>(zf);
-            uint32_t zw = rd32(m, za);
-            uint32_t zold = ZK == SZ24 ? zw & 0xffffff : zw;
-            if (ztst == 0 || (ztst == 2 && z < zold) || (ztst == 3 && z <= zold)) continue;
             if (zwrite) wr32(m, za, ZK == SZ24 ? (zw & 0xff000000u) | z : z);
         }
         if constexpr (ABE) {
             if (!(pabe && a < 0x80)) {
                 uint32_t cd = rd32(m, addr);
-                int cs[3] = {r, g, b};
-                int cdv[3] = {static_cast<int>(cd & 255), static_cast<int>((cd >> 8) & 255),
-                              static_cast<int>((cd >> 16) & 255)};
                 int c = bc == 0 ? a : bc == 1 ? static_cast<int>(cd >> 24) : fix;
-                int out[3];
-                for (int i = 0; i < 3; i++) {
-                    int va = ba == 0 ? cs[i] : ba == 1 ? cdv[i] : 0;
-                    int vb = bb == 0 ? cs[i] : bb == 1 ? cdv[i] : 0;
-                    int vd = bd == 0 ? cs[i] : bd == 1 ? cdv[i] : 0;
-                    out[i] = (((va - vb) * c) >> 7) + vd;
-                }
+                // Per channel in registers: an array here would live on the stack.
+                auto mix = [&](int cs, int cdv) {
+                    int va = ba == 0 ? cs : ba == 1 ? cdv : 0;
+                    int vb = bb == 0 ? cs : bb == 1 ? cdv : 0;
+                    int vd = bd == 0 ? cs : bd == 1 ? cdv : 0;
+                    return (((va - vb) * c) >> 7) + vd;
+                };
+                int o0 = mix(r, static_cast<int>(cd & 255)), o1 = mix(g, static_cast<int>((cd >> 8) & 255)),
+                    o2 = mix(b, static_cast<int>((cd >> 16) & 255));
                 if (colclamp)
-                    r = clamp255(out[0]), g = clamp255(out[1]), b = clamp255(out[2]);
+                    r = clamp255(o0), g = clamp255(o1), b = clamp255(o2);
                 else
-                    r = out[0] & 255, g = out[1] & 255, b = out[2] & 255;
+                    r = o0 & 255, g = o1 & 255, b = o2 & 255;
             }
         }
         wr32(m, addr, (static_cast<uint32_t>(r) | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b) << 16 |
@@ -739,37 +759,41 @@ void span_fast(const State& st, Span& sp) {
 using SpanFn = void (*)(const State&, Span&);
 
 template <int TK, bool FST, bool BIL, int ZK>
-SpanFn pick_abe(bool abe, bool iip) {
+SpanFn pick_abe(bool abe, bool iip, bool fga) {
+    if (fga) return abe ? span_fast<TK, FST, BIL, ZK, true, true, true> : span_fast<TK, FST, BIL, ZK, false, true, true>;
     if (abe) return iip ? span_fast<TK, FST, BIL, ZK, true, true> : span_fast<TK, FST, BIL, ZK, true, false>;
     return iip ? span_fast<TK, FST, BIL, ZK, false, true> : span_fast<TK, FST, BIL, ZK, false, false>;
 }
 
 template <int TK, bool FST, bool BIL>
-SpanFn pick_z(int zk, bool abe, bool iip) {
-    if (zk < 0) return pick_abe<TK, FST, BIL, -1>(abe, iip);
-    if (zk == SZ24) return pick_abe<TK, FST, BIL, SZ24>(abe, iip);
-    return pick_abe<TK, FST, BIL, SZ32>(abe, iip);
+SpanFn pick_z(int zk, bool abe, bool iip, bool fga) {
+    if (zk < 0) return pick_abe<TK, FST, BIL, -1>(abe, iip, fga);
+    if (zk == SZ24) return pick_abe<TK, FST, BIL, SZ24>(abe, iip, fga);
+    return pick_abe<TK, FST, BIL, SZ32>(abe, iip, fga);
 }
 
 template <int TK>
-SpanFn pick_tex(bool fst, bool bil, int zk, bool abe, bool iip) {
-    if (fst) return bil ? pick_z<TK, true, true>(zk, abe, iip) : pick_z<TK, true, false>(zk, abe, iip);
-    return bil ? pick_z<TK, false, true>(zk, abe, iip) : pick_z<TK, false, false>(zk, abe, iip);
+SpanFn pick_tex(bool fst, bool bil, int zk, bool abe, bool iip, bool fga) {
+    if (fst) return bil ? pick_z<TK, true, true>(zk, abe, iip, fga) : pick_z<TK, true, false>(zk, abe, iip, fga);
+    return bil ? pick_z<TK, false, true>(zk, abe, iip, fga) : pick_z<TK, false, false>(zk, abe, iip, fga);
 }
 
 SpanFn pick(const State& st) {
     if (work.general_only) return span_general;
-    if (st.fst_kind != SZ32 || st.fbmsk || st.fge || (st.ate && st.atst != 1) || st.date) return span_general;
+    if (st.fst_kind != SZ32 || st.fbmsk || st.date) return span_general;
+    // A failed alpha test may only drop the pixel here.
+    if (st.ate && st.atst != 1 && st.afail != 0) return span_general;
+    bool fga = st.fge || (st.ate && st.atst != 1);
     int zk = -1;
     if (st.zte) {
         if (st.zs_kind == SZ16) return span_general;
         zk = st.zs_kind;
     }
-    if (!st.tme) return pick_z<-1, true, false>(zk, st.abe, st.iip);
+    if (!st.tme) return pick_z<-1, true, false>(zk, st.abe, st.iip, fga);
     const Texture& x = st.tex;
     if (x.need_lod || x.tfx > 1) return span_general;
-    if (x.kind == TK8) return pick_tex<TK8>(st.fst, x.mag_bilinear, zk, st.abe, st.iip);
-    if (x.kind == TK32) return pick_tex<TK32>(st.fst, x.mag_bilinear, zk, st.abe, st.iip);
+    if (x.kind == TK8) return pick_tex<TK8>(st.fst, x.mag_bilinear, zk, st.abe, st.iip, fga);
+    if (x.kind == TK32) return pick_tex<TK32>(st.fst, x.mag_bilinear, zk, st.abe, st.iip, fga);
     return span_general;
 }
 
@@ -945,6 +969,7 @@ bool decode(const uint64_t* regs, uint16_t prim, State& st) {
     x.pal = nullptr;
     if (x.kind >= TK8)
         x.pal = palette(static_cast<int>((tex0 >> 51) & 0xf), static_cast<uint32_t>((tex0 >> 56) & 0x1f), x);
+    st.ftex = fast_tex(x);
     st.fill = pick(st);
     return true;
 }
@@ -1100,6 +1125,32 @@ void draw_sprite(const State& st, const GsVertex& v0, const GsVertex& v1) {
     }
 }
 
+// An edge's first pixel centre at or right of it, row by row: ceil(n / d)
+// kept as quotient and remainder, so stepping a row costs no division and
+// gives exactly what dividing anew would.
+struct EdgeStep {
+    int64_t x, r, d, qs, rs;
+    void step() {
+        x += qs;
+        r -= rs;
+        if (r < 0) r += d, x++;
+    }
+};
+
+// The edge from p to q (p above, so Y[q] > Y[p]) at row y.
+EdgeStep edge_at(const int64_t* X, const int64_t* Y, int p, int q, int y) {
+    int64_t ey = Y[q] - Y[p];
+    EdgeStep e;
+    e.d = 16 * ey;
+    int64_t n = X[p] * ey + (int64_t{y} * 16 - Y[p]) * (X[q] - X[p]);
+    e.x = ceil_div(n, e.d);
+    e.r = e.x * e.d - n;
+    int64_t s = 16 * (X[q] - X[p]);
+    e.qs = s >= 0 ? s / e.d : -ceil_div(-s, e.d);
+    e.rs = s - e.qs * e.d;
+    return e;
+}
+
 void draw_triangle(const State& st, const GsVertex& v0, const GsVertex& v1, const GsVertex& v2) {
     int64_t X[3] = {v0.x - st.ofx, v1.x - st.ofx, v2.x - st.ofx};
     int64_t Y[3] = {v0.y - st.ofy, v1.y - st.ofy, v2.y - st.ofy};
@@ -1109,6 +1160,15 @@ void draw_triangle(const State& st, const GsVertex& v0, const GsVertex& v1, cons
     int64_t xmax = std::max({X[0], X[1], X[2]}), ymax = std::max({Y[0], Y[1], Y[2]});
     int64_t xmin = std::min({X[0], X[1], X[2]}), ymin = std::min({Y[0], Y[1], Y[2]});
     if (ceil16(xmax) <= st.sx0 || ceil16(xmin) > st.sx1 || ceil16(ymax) <= st.sy0 || ceil16(ymin) > st.sy1) return;
+    // Sort by Y: top (t), middle (m), bottom (b).
+    int t = 0, mi = 1, b = 2;
+    if (Y[mi] < Y[t]) std::swap(mi, t);
+    if (Y[b] < Y[t]) std::swap(b, t);
+    if (Y[b] < Y[mi]) std::swap(b, mi);
+    int ya = ceil16(Y[t]), yb = ceil16(Y[b]);
+    if (ya < st.sy0) ya = st.sy0;
+    if (yb > st.sy1 + 1) yb = st.sy1 + 1;
+    if (ya >= yb) return;
     double a[3][ATTRS];
     attrs(v0, a[0]);
     attrs(v1, a[1]);
@@ -1118,39 +1178,56 @@ void draw_triangle(const State& st, const GsVertex& v0, const GsVertex& v1, cons
     double fx1 = (X[1] - X[0]) / 16.0, fy1 = (Y[1] - Y[0]) / 16.0;
     double fx2 = (X[2] - X[0]) / 16.0, fy2 = (Y[2] - Y[0]) / 16.0;
     double inv = 1.0 / (fx1 * fy2 - fx2 * fy1);
-    double dx[ATTRS], dy[ATTRS];
+    // Only the attributes the span loops read are set up.
+    bool use_z = st.zte, use_f = st.fge, use_uv = st.tme && st.fst, use_stq = st.tme && !st.fst;
+    bool used[ATTRS] = {true, true, true, true, use_z, use_f, use_stq, use_stq, use_stq, use_uv, use_uv};
+    double dx[ATTRS] = {}, dy[ATTRS] = {};
     for (int k = 0; k < ATTRS; k++) {
+        if (!used[k]) continue;
         double d1 = a[1][k] - a[0][k], d2 = a[2][k] - a[0][k];
         dx[k] = (d1 * fy2 - d2 * fy1) * inv;
         dy[k] = (d2 * fx1 - d1 * fx2) * inv;
     }
-    // Sort by Y: top (t), middle (m), bottom (b).
-    int t = 0, mi = 1, b = 2;
-    if (Y[mi] < Y[t]) std::swap(mi, t);
-    if (Y[b] < Y[t]) std::swap(b, t);
-    if (Y[b] < Y[mi]) std::swap(b, mi);
-    int ya = ceil16(Y[t]), yb = ceil16(Y[b]);
-    if (ya < st.sy0) ya = st.sy0;
-    if (yb > st.sy1 + 1) yb = st.sy1 + 1;
-    // x of an edge (p above q) at row y, rounded up to the first pixel centre
-    // at or right of it: the same for both triangles that share the edge.
-    auto edge = [&](int p, int q, int y) {
-        int64_t ey = Y[q] - Y[p];
-        return static_cast<int>(ceil_div(X[p] * ey + (int64_t{y} * 16 - Y[p]) * (X[q] - X[p]), 16 * ey));
-    };
     double fx0 = X[0] / 16.0, fy0 = Y[0] / 16.0;
     Grad g = grad(dx);
-    for (int y = ya; y < yb; y++) {
+    // Rows above the middle vertex end on the top-middle edge, the rest on
+    // the middle-bottom one; the long edge runs the whole height.
+    int ym = ceil16(Y[mi]);
+    if (ym < ya) ym = ya;
+    EdgeStep el = edge_at(X, Y, t, b, ya);
+    EdgeStep er = ya < ym ? edge_at(X, Y, t, mi, ya) : edge_at(X, Y, mi, b, ya);
+    const int sx0 = st.sx0, sx1 = st.sx1;
+    // The span loops change only the values, never the steps.
+    Span sp;
+    std::memcpy(sp.fd, g.fd, sizeof sp.fd);
+    sp.s = sp.ds = sp.t = sp.dt = sp.q = sp.dq = 0;
+    for (int y = ya; y < yb; y++, el.step(), er.step()) {
+        if (y == ym && y != ya) er = edge_at(X, Y, mi, b, y);
         if (!row_drawn(st, y)) continue;
-        int64_t Y16 = int64_t{y} * 16;
-        int xl = edge(t, b, y);
-        int xr = Y16 < Y[mi] ? edge(t, mi, y) : edge(mi, b, y);
+        int xl = static_cast<int>(el.x), xr = static_cast<int>(er.x);
         if (xl > xr) std::swap(xl, xr);
         if (xl >= xr) continue;
-        double val[ATTRS];
-        double ox = (xl < st.sx0 ? st.sx0 : xl) - fx0, oy = y - fy0;
-        for (int k = 0; k < ATTRS; k++) val[k] = a[0][k] + dx[k] * ox + dy[k] * oy;
-        span(st, y, xl < st.sx0 ? st.sx0 : xl, xr, val, g);
+        int xa = xl < sx0 ? sx0 : xl;
+        int xb = xr > sx1 + 1 ? sx1 + 1 : xr;
+        if (xa >= xb) continue;
+        double ox = xa - fx0, oy = y - fy0;
+        // Each value as the plane gives it at the span's first pixel, then
+        // stepped per pixel in fixed point; the + dx * 0 keeps NaN planes
+        // as they always were.
+        auto at = [&](int k) { return a[0][k] + dx[k] * ox + dy[k] * oy + dx[k] * 0; };
+        sp.y = y, sp.xa = xa, sp.xb = xb;
+        // Exact vertex values must not fall to the integer below.
+        for (int k = FR; k <= FA; k++) sp.fv[k] = to_fixed(at(FIXED_FROM[k]), 0x1p50) + 64;
+        sp.fv[FF] = use_f ? to_fixed(at(AF), 0x1p50) + 64 : 0;
+        sp.fv[FZ] = use_z ? to_fixed(at(AZ), 0x1p50) + 64 : 0;
+        sp.fv[FU] = use_uv ? to_fixed(at(AU), 0x1p50) : 0;
+        sp.fv[FV] = use_uv ? to_fixed(at(AV), 0x1p50) : 0;
+        if (use_stq) {
+            sp.s = static_cast<float>(at(AS)), sp.ds = static_cast<float>(dx[AS]);
+            sp.t = static_cast<float>(at(AT)), sp.dt = static_cast<float>(dx[AT]);
+            sp.q = static_cast<float>(at(AQ)), sp.dq = static_cast<float>(dx[AQ]);
+        }
+        st.fill(st, sp);
     }
 }
 
@@ -1208,6 +1285,7 @@ const State* state_for(const uint64_t* regs, uint16_t prim, bool may_differ) {
         // The CLUT buffer may have been loaded since.
         st.tex.pal = palette(static_cast<int>((regs[key_reg(7, c2)] >> 51) & 0xf),
                              static_cast<uint32_t>((regs[key_reg(7, c2)] >> 56) & 0x1f), st.tex);
+        st.ftex.pal = st.tex.pal;
     }
     return &st;
 }
@@ -1264,7 +1342,10 @@ void GsDrawReplay(const GsFrame& f) {
         for (; w < p.write_index && w < f.writes.size(); w++) {
             const GsWrite& wr = f.writes[w];
             if (wr.priv) continue;
-            changed = true;
+            // Vertex data (and PRIM, passed with each primitive) is no part
+            // of the decoded state: only other writes need a comparison.
+            bool vertex = wr.reg <= GS_XYZ2 || wr.reg == GS_FOG || wr.reg == GS_XYZF3 || wr.reg == GS_XYZ3;
+            if (!vertex) changed = true;
             regs[wr.reg] = wr.value;
             if (wr.reg == GS_TEX2_1 || wr.reg == GS_TEX2_2) {
                 int tex0 = wr.reg == GS_TEX2_1 ? GS_TEX0_1 : GS_TEX0_2;

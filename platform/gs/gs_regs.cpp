@@ -1,6 +1,7 @@
 #include "platform/gs/gs_regs.h"
 
 #include <bit>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 
@@ -69,28 +70,27 @@ uint16_t effective_prim(const GsWork& w) {
     return static_cast<uint16_t>((prim & 7) | (w.reg[GS_PRMODE] & 0x7f8));
 }
 
-// Fills the vertex in place: building it aside and copying it would stall on
-// the partial stores.
+// Fills the vertex in place with four whole-word stores that follow the
+// record layout (the padding after `a` stays zero): byte-wise stores of the
+// same fields cost more than the rest of the vertex path.
 void capture(const GsWork& w, GsVertex& v, uint64_t xyz, bool with_f) {
-    v.x = static_cast<uint16_t>(xyz);
-    v.y = static_cast<uint16_t>(xyz >> 16);
-    if (with_f) {
-        v.z = static_cast<uint32_t>((xyz >> 32) & 0xffffff);
-        v.f = static_cast<uint8_t>(xyz >> 56);
-    } else {
-        v.z = static_cast<uint32_t>(xyz >> 32);
-        v.f = static_cast<uint8_t>(w.reg[GS_FOG] >> 56);
-    }
+    static_assert(sizeof(GsVertex) == 32 && offsetof(GsVertex, z) == 4 && offsetof(GsVertex, f) == 8 &&
+                  offsetof(GsVertex, r) == 9 && offsetof(GsVertex, a) == 12 && offsetof(GsVertex, q) == 16 &&
+                  offsetof(GsVertex, s) == 20 && offsetof(GsVertex, t) == 24 && offsetof(GsVertex, u) == 28 &&
+                  offsetof(GsVertex, v) == 30);
+    static_assert(std::endian::native == std::endian::little);
+    uint64_t f = with_f ? xyz >> 56 : w.reg[GS_FOG] >> 56;
+    uint64_t z = with_f ? (xyz >> 32) & 0xffffff : xyz >> 32;
     uint64_t rgbaq = w.reg[GS_RGBAQ];
-    v.r = static_cast<uint8_t>(rgbaq);
-    v.g = static_cast<uint8_t>(rgbaq >> 8);
-    v.b = static_cast<uint8_t>(rgbaq >> 16);
-    v.a = static_cast<uint8_t>(rgbaq >> 24);
-    v.q = std::bit_cast<float>(static_cast<uint32_t>(rgbaq >> 32));
-    v.s = std::bit_cast<float>(static_cast<uint32_t>(w.reg[GS_ST]));
-    v.t = std::bit_cast<float>(static_cast<uint32_t>(w.reg[GS_ST] >> 32));
-    v.u = static_cast<uint16_t>(w.reg[GS_UV] & 0x3fff);
-    v.v = static_cast<uint16_t>((w.reg[GS_UV] >> 16) & 0x3fff);
+    uint64_t st = w.reg[GS_ST];
+    uint64_t uv = w.reg[GS_UV];
+    uint64_t word[4] = {
+        (xyz & 0xffffffffu) | (z << 32),
+        f | ((rgbaq & 0xffffffffu) << 8),
+        (rgbaq >> 32) | (st << 32),
+        (st >> 32) | ((uv & 0x3fff) << 32) | (((uv >> 16) & 0x3fff) << 48),
+    };
+    std::memcpy(&v, word, sizeof word);
 }
 
 void draw(GsWork& w, uint16_t prim, int n, int path) {

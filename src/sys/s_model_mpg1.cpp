@@ -382,6 +382,9 @@ float plane_dist(const V4& g, int i) {
     }
 }
 
+// Clipped polygons are built here, in each buffer half.
+constexpr u32 kClipPacket = 0x1A0;
+
 // Cuts the triangle against the six planes and sends the polygon as a
 // packet of its own, then the two strip vertices before the examined one so
 // that the main strip goes on as if nothing had been inserted.
@@ -416,7 +419,7 @@ void clip_and_send(DrawCtx& d, const Vertex* tri[3], const Vertex& prev2, const 
     order[0] = lo++;
     order[1] = lo++;
     for (int i = 2; i < n; i++) order[i] = (i & 1) ? lo++ : hi--;
-    u32 base = (vu.top & MODEL_MPG1_BUFFER1) + 0x1A0;
+    u32 base = (vu.top & MODEL_MPG1_BUFFER1) + kClipPacket;
     u32* tag = VuQwU(vu, base);
     std::memcpy(tag, d.giftag, 16);
     tag[0] = (tag[0] & ~0x7fffu) | 0x8000u | static_cast<u32>(n + 2);
@@ -457,18 +460,30 @@ void draw(VuUnit& vu, bool textured, bool cull, bool scissor) {
     VuXgkick(vu.itop + 1);   // the template's drawing environment
 
     PartRange r = part_range(vu);
-    Vertex ring[3];          // the last three vertices, by list position mod 3
+    // The vertices of the last two entry quadwords, by list position mod 8.
+    Vertex ring[8];
     u32 k = 0;
     u32 limit = 0x400 * 4;
     for (u32 qw = r.strip_top; qw < r.strip_end && k < limit; qw++) {
         const u32* entries = VuQwU(vu, qw);
+        // A quadword's four vertices are made before any of them is sent, so
+        // that their divisions and conversions overlap, unless the entries or
+        // the nodes lie where the packets are written (from kClipPacket to
+        // the end of each buffer half); then each vertex is made as it is
+        // reached, since sending it may change what the next one reads.
+        u32 ent[4];
+        std::memcpy(ent, entries, sizeof ent);
+        bool ahead = (qw & 0x1ff) < kClipPacket;
+        for (int e = 0; e < 4; e++) ahead = ahead && (ent[e] & 0x1ff) + 3 < kClipPacket;
+        if (ahead)
+            for (u32 e = 0; e < 4; e++) make_vertex(d, ent[e] & 0x3ff, ring[(k + e) & 7]);
         for (int e = 0; e < 4; e++, k++) {
-            u32 entry = entries[e];
-            Vertex& cur = ring[k % 3];
-            make_vertex(d, entry & 0x3ff, cur);
+            u32 entry = ahead ? ent[e] : entries[e];
+            Vertex& cur = ring[k & 7];
+            if (!ahead) make_vertex(d, entry & 0x3ff, cur);
             bool flagged = entry & MODEL_MPG1_NO_TRIANGLE;
-            const Vertex& p1 = ring[(k + 2) % 3];
-            const Vertex& p2 = ring[(k + 1) % 3];
+            const Vertex& p1 = ring[(k + 7) & 7];
+            const Vertex& p2 = ring[(k + 6) & 7];
             bool have3 = k >= 2;
             u32 clips = cur.clip | (k >= 1 ? p1.clip : 0) | (have3 ? p2.clip : 0);
             bool away = cull && have3 && faces_away(p2.X, p2.Y, p1.X, p1.Y, cur.X, cur.Y, k);

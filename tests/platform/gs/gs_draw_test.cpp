@@ -639,8 +639,9 @@ TEST(GsDrawState, ReplayDrawsTheRecordAgain) {
 TEST(GsDrawState, FastPathsMatchTheGeneralPath) {
     // One mixed scene (Z clear, then flat and Gouraud triangles and sprites,
     // untextured or with an 8-bit or 32-bit texture, UV or STQ, nearest or
-    // bilinear, blended or not, depth-tested) drawn with and without the fast
-    // loops: frame and Z buffer must match byte for byte.
+    // bilinear, blended or not, fogged or not, alpha-tested or not,
+    // depth-tested) drawn with and without the fast loops: frame and Z buffer
+    // must match byte for byte.
     auto scene = [](bool fast) {
         fresh();
         GsDrawSetFastPaths(fast);
@@ -656,6 +657,7 @@ TEST(GsDrawState, FastPathsMatchTheGeneralPath) {
         reg(GS_TEST_1, 1 << 16 | 2 << 17);
         reg(GS_ALPHA_1, 0x44);
         reg(GS_CLAMP_1, 0);
+        reg(GS_FOGCOL, 0x4080c0);
         uint32_t seed = 7;
         auto rnd = [&seed](uint32_t n) {
             seed = seed * 1103515245u + 12345u;
@@ -663,6 +665,10 @@ TEST(GsDrawState, FastPathsMatchTheGeneralPath) {
         };
         for (int i = 0; i < 60; i++) {
             bool tme = rnd(3) != 0, fst = rnd(2), iip = rnd(2), abe = rnd(2), sprite_prim = rnd(3) == 0;
+            bool fge = rnd(2);
+            // No alpha test, GREATER 0x40 dropping failures, or GEQUAL keeping Z.
+            static constexpr uint64_t ALPHA[] = {0, 1 | 6 << 1 | 0x40 << 4, 1 | 5 << 1 | 0x60 << 4 | 2 << 12};
+            reg(GS_TEST_1, ALPHA[rnd(3)] | 1 << 16 | 2 << 17);
             if (tme) {
                 bool t8 = rnd(2);
                 uint64_t t = tex0(t8 ? GS_PSMT8 : GS_PSMCT32, 4, 4, static_cast<int>(rnd(2)), rnd(2), 0, 0, 1);
@@ -670,7 +676,7 @@ TEST(GsDrawState, FastPathsMatchTheGeneralPath) {
                 reg(GS_TEX0_1, t);
                 reg(GS_TEX1_1, rnd(2) ? 1 << 5 | 1 << 6 : 0);
             }
-            uint64_t attrs = (tme ? TME : 0) | (fst ? FST : 0) | (iip ? IIP : 0) | (abe ? ABE : 0);
+            uint64_t attrs = (tme ? TME : 0) | (fst ? FST : 0) | (iip ? IIP : 0) | (abe ? ABE : 0) | (fge ? FGE : 0);
             reg(GS_PRIM, prim(sprite_prim ? GS_PRIM_SPRITE : GS_PRIM_TRI, attrs));
             for (int k = 0; k < (sprite_prim ? 2 : 3); k++) {
                 float q = 0.5f + static_cast<float>(rnd(100)) / 50.0f;
@@ -679,7 +685,7 @@ TEST(GsDrawState, FastPathsMatchTheGeneralPath) {
                 reg(GS_ST, uint64_t{std::bit_cast<uint32_t>(static_cast<float>(rnd(64)) / 32.0f * q)} |
                                uint64_t{std::bit_cast<uint32_t>(static_cast<float>(rnd(64)) / 32.0f * q)} << 32);
                 reg(GS_UV, rnd(16 * 40) | rnd(16 * 40) << 16);
-                reg(GS_XYZ2, rnd(64 * 16) | rnd(64 * 16) << 16 | uint64_t{rnd(0x1000000)} << 32);
+                reg(GS_XYZF2, rnd(64 * 16) | rnd(64 * 16) << 16 | uint64_t{rnd(0x1000000)} << 32 | uint64_t{rnd(256)} << 56);
             }
         }
         std::vector<uint8_t> mem(GsMem(), GsMem() + 256 * 1024);

@@ -1,0 +1,70 @@
+// Vertices sent as ST, RGBAQ, XYZF2 loops are decoded whole when a delivery
+// holds them; the record must not depend on how the data were delivered.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "platform/gs/gif.h"
+#include "platform/gs/gs_regs.h"
+#include "tests/platform/dma/packet_writer.h"
+
+namespace {
+
+alignas(16) uint32_t packet[256];
+
+struct Record {
+    std::vector<std::pair<int, uint64_t>> writes;
+    std::vector<std::vector<uint8_t>> prims;
+};
+
+Record deliver(size_t total, size_t piece) {
+    GifReset();
+    GsRegsReset();
+    GsRecordClear();
+    for (size_t at = 0; at < total; at += piece)
+        GifPathWrite(GIF_PATH1, packet + 4 * at, piece < total - at ? piece : total - at);
+    Record r;
+    for (const GsWrite& w : GsRecordCurrent().writes) r.writes.emplace_back(w.reg, w.value);
+    for (const GsPrim& p : GsRecordCurrent().prims) {
+        const uint8_t* b = reinterpret_cast<const uint8_t*>(&p);
+        r.prims.emplace_back(b, b + sizeof p);
+    }
+    return r;
+}
+
+TEST(GifVertexList, WholeLoopsMatchQuadwordByQuadwordDelivery) {
+    PacketWriter w(packet);
+    // A strip of five vertices, the second without a kick, then a list whose
+    // order differs (RGBAQ, ST, XYZF2) so the general decoder is used.
+    w.qw(GifTagLo(5, 0, 1, GS_PRIM_TRISTRIP | 0x10, GIF_PACKED, 3), 0x412);
+    for (uint32_t i = 0; i < 5; i++) {
+        float s = 0.25f * static_cast<float>(i), t = 1.5f, q = 1.0f / static_cast<float>(i + 2);
+        uint32_t sb, tb, qb;
+        std::memcpy(&sb, &s, 4), std::memcpy(&tb, &t, 4), std::memcpy(&qb, &q, 4);
+        w.qw(sb | (uint64_t{tb} << 32), qb | (0xdeadull << 32));
+        w.qw((0x10 + i) | (uint64_t{0x20 + i} << 32), (0x30 + i) | (uint64_t{0x80} << 32));
+        uint64_t hi = (uint64_t{0x123456 + i} << 4) | (uint64_t{0x40 + i} << 36) | (i == 1 ? 1ull << 47 : 0);
+        w.qw((0x100 + 16 * i) | (uint64_t{0x200 + 8 * i} << 32), hi);
+    }
+    w.qw(GifTagLo(1, 1, 0, 0, GIF_PACKED, 3), 0x421);
+    w.qw(1, 2);
+    w.qw(0, 0x3f000000);
+    w.qw(0x300, uint64_t{0x55} << 4);
+    size_t total = static_cast<size_t>(w.p - packet) / 4;
+
+    Record whole = deliver(total, total);
+    ASSERT_EQ(whole.writes.size(), 1u + 15u + 3u);
+    EXPECT_EQ(whole.writes[3].first, GS_XYZF2);
+    EXPECT_EQ(whole.writes[3].second, 0x100 | (0x200ull << 16) | (0x123456ull << 32) | (0x40ull << 56));
+    EXPECT_EQ(whole.writes[6].first, GS_XYZF3);   // the ADC vertex
+    ASSERT_EQ(whole.prims.size(), 4u);   // the last vertex goes on with the strip
+    for (size_t piece : {size_t{1}, size_t{2}, size_t{4}, size_t{5}}) {
+        Record split = deliver(total, piece);
+        EXPECT_EQ(split.writes, whole.writes) << piece;
+        EXPECT_EQ(split.prims, whole.prims) << piece;
+    }
+}
+
+}  // namespace

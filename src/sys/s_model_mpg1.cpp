@@ -47,8 +47,9 @@ struct PartRange {
 };
 
 PartRange part_range(VuUnit& vu) {
-    const u32* h = VuQwU(vu, vu.top);
-    return {h[2] & 0xffff, h[3] & 0xffff, h[6] & 0xffff, h[7] & 0xffff};
+    const PartHeader* h = reinterpret_cast<const PartHeader*>(VuQwU(vu, vu.top));
+    return {h->nodes_top_offset & 0xffff, h->nodes_end_offset & 0xffff, h->strip_top_offset & 0xffff,
+            h->strip_end_offset & 0xffff};
 }
 
 // Node loops are bounded by the memory size, whatever the part data says.
@@ -66,23 +67,23 @@ inline V4 point_by(const Mat& M, V4 p) {
 }
 inline V4 dir_by(const Mat& M, V4 n) { return add(add(mul(M.r[0], n.x), mul(M.r[1], n.y)), mul(M.r[2], n.z)); }
 
-void skel(VuUnit& vu) {
+void Skel(VuUnit& vu) {
     const V4 colour = ld(vu, vu.itop);
     PartRange r = part_range(vu);
     u32 headers = 0;
     for (u32 h = (vu.top + 2) & 0x3ff; h < r.nodes_top && headers < kMaxNodes; h += 2, headers++) {
-        const u32* nh = VuQwU(vu, h);
-        const u32* nm = VuQwU(vu, h + 1);
-        u32 kind = (nh[1] / 2) & 7;
+        const NodeHeader* nh = reinterpret_cast<const NodeHeader*>(VuQwU(vu, h));
+        const u32* nm = &nh->skeleton_offset;
+        u32 kind = (nh->skel_routine_offset / 2) & 7;
         u32 n_mats = kind == 0 || kind >= 4 ? 1 : kind + 1;
         if (kind == 5) n_mats = 2;
         if (kind == 6) n_mats = 3;
         bool table = kind >= 4;
         Mat mats[4];
         for (u32 i = 0; i < n_mats; i++) mats[i] = mat_at(vu, nm[i] & 0xffff);
-        u32 end = nh[3] & 0xffff;
+        u32 end = nh->nodes_end_offset & 0xffff;
         u32 count = 0;
-        for (u32 node = nh[2] & 0xffff; node < end && count < kMaxNodes; node += 4, count++) {
+        for (u32 node = nh->nodes_top_offset & 0xffff; node < end && count < kMaxNodes; node += 4, count++) {
             const s32* d0 = VuQwI(vu, node);
             const s32* d1 = VuQwI(vu, node + 1);
             const s32* d2 = VuQwI(vu, node + 2);
@@ -135,7 +136,7 @@ V4 normal_of(VuUnit& vu, u32 node) {
     return n;
 }
 
-void norm_norm(VuUnit& vu) {
+void NormNorm(VuUnit& vu) {
     each_node(vu, [&](u32 node) {
         float* n = VuQwF(vu, node + 1);
         float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
@@ -151,7 +152,7 @@ inline float lane_dot(const V4* N, int j, V4 n) {
     return a[j] * n.x + b[j] * n.y + c[j] * n.z;
 }
 
-void para(VuUnit& vu) {
+void Para(VuUnit& vu) {
     V4 N[4], L[4];
     for (int i = 0; i < 4; i++) N[i] = ld(vu, vu.itop + i), L[i] = ld(vu, vu.itop + 4 + i);
     each_node(vu, [&](u32 node) {
@@ -191,7 +192,7 @@ void finish(VuUnit& vu, bool phong) {
     });
 }
 
-void texmat(VuUnit& vu) {
+void Texmat(VuUnit& vu) {
     V4 T0 = ld(vu, vu.itop), T1 = ld(vu, vu.itop + 1), T3 = ld(vu, vu.itop + 3);
     each_node(vu, [&](u32 node) {
         s32* d3 = VuQwI(vu, node + 3);
@@ -201,7 +202,7 @@ void texmat(VuUnit& vu) {
     });
 }
 
-void calc_env(VuUnit& vu) {
+void CalcEnv(VuUnit& vu) {
     V4 E0 = ld(vu, vu.itop), E1 = ld(vu, vu.itop + 1), E2 = ld(vu, vu.itop + 2);
     each_node(vu, [&](u32 node) {
         V4 v = ld(vu, node);
@@ -219,7 +220,7 @@ void calc_env(VuUnit& vu) {
     });
 }
 
-void calc_spe(VuUnit& vu) {
+void CalcSpe(VuUnit& vu) {
     V4 H0 = ld(vu, vu.itop), H1 = ld(vu, vu.itop + 1), H2 = ld(vu, vu.itop + 2), H3 = ld(vu, vu.itop + 3);
     float b = ld(vu, vu.itop + 4).w;
     each_node(vu, [&](u32 node) {
@@ -510,6 +511,19 @@ void draw(VuUnit& vu, bool textured, bool cull, bool scissor) {
     kick_out(d);
 }
 
+void Point(VuUnit& vu) { point_spot(vu, false); }
+void Spot(VuUnit& vu) { point_spot(vu, true); }
+void LFinish(VuUnit& vu) { finish(vu, false); }
+void PFinish(VuUnit& vu) { finish(vu, true); }
+// The draws: textured or flat colour, with or without back-face culling and
+// scissoring against the GS range.
+void Draw0(VuUnit& vu) { draw(vu, true, false, false); }
+void Draw1(VuUnit& vu) { draw(vu, true, true, false); }
+void Draw2(VuUnit& vu) { draw(vu, false, false, false); }
+void Draw3(VuUnit& vu) { draw(vu, false, true, false); }
+void Draw7(VuUnit& vu) { draw(vu, true, true, true); }
+void Draw8(VuUnit& vu) { draw(vu, true, false, true); }
+
 }  // namespace
 
 u32 ModelMpg1View(VuUnit& vu, u32 entry) {
@@ -517,52 +531,52 @@ u32 ModelMpg1View(VuUnit& vu, u32 entry) {
     case MODEL_MPG1_END:
         break;
     case MODEL_MPG1_SKEL:
-        skel(vu);
+        Skel(vu);
         break;
     case MODEL_MPG1_NORMNORM:
-        norm_norm(vu);
+        NormNorm(vu);
         break;
     case MODEL_MPG1_PARA:
-        para(vu);
+        Para(vu);
         break;
     case MODEL_MPG1_POINT:
-        point_spot(vu, false);
+        Point(vu);
         break;
     case MODEL_MPG1_SPOT:
-        point_spot(vu, true);
+        Spot(vu);
         break;
     case MODEL_MPG1_LFINISH:
-        finish(vu, false);
+        LFinish(vu);
         break;
     case MODEL_MPG1_PFINISH:
-        finish(vu, true);
+        PFinish(vu);
         break;
     case MODEL_MPG1_TEXMAT:
-        texmat(vu);
+        Texmat(vu);
         break;
     case MODEL_MPG1_CALCENV:
-        calc_env(vu);
+        CalcEnv(vu);
         break;
     case MODEL_MPG1_CALCSPE:
-        calc_spe(vu);
+        CalcSpe(vu);
         break;
     case MODEL_MPG1_DRAW0:
-        draw(vu, true, false, false);
+        Draw0(vu);
         break;
     case MODEL_MPG1_DRAW1:
-        draw(vu, true, true, false);
+        Draw1(vu);
         break;
     case MODEL_MPG1_DRAW2:
-        draw(vu, false, false, false);
+        Draw2(vu);
         break;
     case MODEL_MPG1_DRAW3:
-        draw(vu, false, true, false);
+        Draw3(vu);
         break;
     case MODEL_MPG1_DRAW7:
-        draw(vu, true, true, true);
+        Draw7(vu);
         break;
     case MODEL_MPG1_DRAW8:
-        draw(vu, true, false, true);
+        Draw8(vu);
         break;
     default:
         EeHalt("model_mpg1_view: no routine at entry %u", entry);

@@ -6,6 +6,42 @@
 #include "platform/vif/vu_program.h"
 #include "zu/zu_types.h"
 
+// The unpacked part buffer both model programs read (quadword addresses,
+// rebased to the buffer by the unpack; only the low 16 bits are used).
+struct PartHeader {
+    u32 n_node_groups;
+    u32 pad_04;
+    u32 nodes_top_offset;    // first node, also the end of the node headers
+    u32 nodes_end_offset;
+    u32 pad_10;
+    u32 pad_14;
+    u32 strip_top_offset;
+    u32 strip_end_offset;
+};
+static_assert(sizeof(PartHeader) == 32);
+
+struct NodeHeader {
+    u32 n_nodes;
+    u32 skel_routine_offset;   // 2 x skinning kind
+    u32 nodes_top_offset;
+    u32 nodes_end_offset;
+    u32 skeleton_offset;       // the group's first matrix
+    u32 skeleton_pair_0_offset;
+    u32 skeleton_pair_1_offset;
+    u32 skeleton_pair_2_offset;
+};
+static_assert(sizeof(NodeHeader) == 32);
+
+// A vertex record: position, normal, colour or weights, texture and link
+// words; four quadwords.
+struct Node {
+    s32 d0[4];
+    s32 d1[4];
+    s32 d2[4];
+    s32 d3[4];
+};
+static_assert(sizeof(Node) == 64);
+
 // Resident-program number of the model program in VU1 micro memory.
 constexpr int MODEL_MPG1_CODE = 0;
 constexpr u32 MODEL_MPG1_INSTRS = 1886;

@@ -35,7 +35,7 @@ template <class P>
 u_long MakeLoadPacketMain(P* pk, const TexHeader* hp, int* made, int ch) {
     if (made) *made = 0;
     if (!hp || hp->cqwc == 0) return 0;
-    if (Node* n = cbuf_work.list.Search(hp->no)) return n->tex2;
+    if (Node* n = cbuf_work.list.SearchNode(hp->no)) return n->tex2;
     Node* n = cbuf_work.list.tail;
     while (n && n->count != 0) n = n->prev;
     if (!n) return 0;
@@ -76,7 +76,7 @@ u_long TexCBufMakeLoadPacketVif1(sceVif1Packet* pk, const TexHeader* hp, int* ma
 }
 
 int TexCBufLock(u_int no) {
-    Node* n = cbuf_work.list.Search(no);
+    Node* n = cbuf_work.list.SearchNode(no);
     if (!n) return 1;
     if (n->count > LOCK_REPORT) zulibc::printf("TexCBufLock: count: %d\n", n->count);
     if (n->count < 0xffff) n->count++;
@@ -84,7 +84,7 @@ int TexCBufLock(u_int no) {
 }
 
 void TexCBufUnlock(u_int no) {
-    Node* n = cbuf_work.list.Search(no);
+    Node* n = cbuf_work.list.SearchNode(no);
     // An unlock without a lock would wrap the count and pin the slot for ever.
     if (n && n->count > 0) n->count--;
 }
@@ -98,12 +98,12 @@ void TexCBufRemove(u_int no) {
 }
 
 u_int TexCBufBaseAddress(u_int no) {
-    Node* n = cbuf_work.list.Search(no);
+    Node* n = cbuf_work.list.SearchNode(no);
     return n ? n->cbp * 64u : 0;
 }
 
 u_long TexCBufRegTEX0(u_int no) {
-    Node* n = cbuf_work.list.Search(no);
+    Node* n = cbuf_work.list.SearchNode(no);
     return n ? n->tex2 : 0;
 }
 

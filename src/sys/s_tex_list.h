@@ -33,7 +33,7 @@ struct TexList {
         return nullptr;
     }
     // Lookup by number: the hit becomes the most recently used entry.
-    Node* Search(u_int no) {
+    Node* SearchNode(u_int no) {
         Node* n = Find(no);
         if (n && n != head) {
             Unlink(n);

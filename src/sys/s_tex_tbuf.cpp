@@ -171,7 +171,7 @@ template <class P>
 u_long MakeLoadPacketMain(P* pk, const TexHeader* hp, int* made, int ch) {
     if (made) *made = 0;
     if (!hp) return TEX_DEFAULT_TEX0;
-    if (Node* n = tbuf_work.cache.Search(hp->no)) return n->tex0;
+    if (Node* n = tbuf_work.cache.SearchNode(hp->no)) return n->tex0;
     if (hp->tqwc == 0) return TEX_DEFAULT_TEX0;
     int n = pages_of(hp, true);
     if (n == 0) {
@@ -234,7 +234,7 @@ u_long TexTBufMakeLoadPacketVif1(sceVif1Packet* pk, const TexHeader* hp, int* ma
 }
 
 int TexTBufLock(u_int no, int order) {
-    if (Node* n = tbuf_work.cache.Search(no)) {
+    if (Node* n = tbuf_work.cache.SearchNode(no)) {
         bump(n, "TexTBufLock: too many count: %d\n");
         return 0;
     }
@@ -262,7 +262,7 @@ int TexTBufLock(u_int no, int order) {
 }
 
 int TexTBufLock0(u_int no) {
-    Node* n = tbuf_work.cache.Search(no);
+    Node* n = tbuf_work.cache.SearchNode(no);
     if (!n) {
         zulibc::printf("TexTBufLock0: tex %d not loaded\n", no);
         return 1;
@@ -272,7 +272,7 @@ int TexTBufLock0(u_int no) {
 }
 
 void TexTBufUnlock(u_int no) {
-    Node* n = tbuf_work.cache.Search(no);
+    Node* n = tbuf_work.cache.SearchNode(no);
     // An unlock without a lock would wrap the count and pin the run for ever.
     if (n && n->count > 0) n->count--;
 }
@@ -304,14 +304,14 @@ void TexTBufRemove(u_int no) {
 }
 
 u_int TexTBufBaseAddress(u_int no) {
-    Node* n = tbuf_work.cache.Search(no);
+    Node* n = tbuf_work.cache.SearchNode(no);
     return n ? static_cast<u_int>(n->page) * TEX_PAGE_WORDS : 0;
 }
 
 u_int TexTBufTBA(u_int no) { return TexTBufBaseAddress(no); }
 
 u_long TexTBufRegTEX0(u_int no) {
-    Node* n = tbuf_work.cache.Search(no);
+    Node* n = tbuf_work.cache.SearchNode(no);
     return n ? n->tex0 : 0;
 }
 

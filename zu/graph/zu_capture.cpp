@@ -19,9 +19,9 @@ constexpr int BMP_HEADER_SIZE = 54;
 struct CaptureWork {
     char capture_prefix[CAPTURE_PREFIX_SIZE];
     int capture_no;
-    char file_name[CAPTURE_FILE_NAME_SIZE];   // one-shot name; empty: numbered
-    const sceGsDispEnv* next;                 // display of a pending second-field pass
-    int next_fr;                              // field shown when the first pass ran
+    char zu_capture_file_name[CAPTURE_FILE_NAME_SIZE];   // one-shot name; empty: numbered
+    const sceGsDispEnv* zu_capture_next;      // display of a pending second-field pass
+    int zu_capture_next_fr;                   // field shown when the first pass ran
     alignas(64) sceGsStoreImage store;
     // The transfer buffer: DMA writes it, so it lives in static memory.
     alignas(64) u_char buf[CHUNK_ROWS * CAPTURE_WIDTH * 4];
@@ -143,7 +143,7 @@ bool capture_image(int pass, u_int bp, int bw, int psm, int x0, int y0, int widt
             int got = sceRead(in, w.other, row_size);
             if (got < 0) got = 0;
             if (got < row_size) std::memset(w.other + got, 0, static_cast<size_t>(row_size - got));
-            if (w.next_fr == 0) ok = write_all(out, w.other, row_size) && write_all(out, w.row, row_size);
+            if (w.zu_capture_next_fr == 0) ok = write_all(out, w.other, row_size) && write_all(out, w.row, row_size);
             else ok = write_all(out, w.row, row_size) && write_all(out, w.other, row_size);
         }
     }
@@ -181,7 +181,7 @@ const char* zuCapturePrefix() { return capture_work.capture_prefix; }
 
 void zuSetCaptureFileName(const char* name) {
     CaptureWork& w = capture_work;
-    w.file_name[0] = '\0';
+    w.zu_capture_file_name[0] = '\0';
     if (!name) return;
     size_t n = std::strlen(name);
     bool good = n > 0 && n < CAPTURE_FILE_NAME_SIZE && !std::strpbrk(name, "/\\:,") && std::strcmp(name, "..") != 0;
@@ -189,29 +189,29 @@ void zuSetCaptureFileName(const char* name) {
         std::fprintf(stderr, "capture: file name '%.40s%s' refused\n", name, n > 40 ? "..." : "");
         return;
     }
-    std::memcpy(w.file_name, name, n + 1);
+    std::memcpy(w.zu_capture_file_name, name, n + 1);
 }
 
-int zuCaptureNext() { return capture_work.next ? 1 : 0; }
+int zuCaptureNext() { return capture_work.zu_capture_next ? 1 : 0; }
 
 void zuCaptureScreen(const sceGsDispEnv* disp, int psmz) {
     CaptureWork& w = capture_work;
     if (!disp) return;
     int pass = 0;
-    if (w.next) {
+    if (w.zu_capture_next) {
         pass = 2;
-        w.next = nullptr;
+        w.zu_capture_next = nullptr;
     } else if (zuGsGetInterMode() == 1 && zuGsGetFFMode() == 1) {
         pass = 1;
-        w.next = disp;
-        w.next_fr = static_cast<int>((GsPrivRead(GS_CSR) >> 13) & 1);
+        w.zu_capture_next = disp;
+        w.zu_capture_next_fr = static_cast<int>((GsPrivRead(GS_CSR) >> 13) & 1);
     }
     zuDispEnv env{disp->pmode, disp->smode2, disp->dispfb, disp->display, disp->bgcolor};
     int width = zuCrtcGetWidth(&env);
     int height = zuCrtcGetHeight(&env);
     if (width > CAPTURE_WIDTH) {
         zulibc::printf("CAPTURE: width > %d! check your zu_capture:CAPTURE_WIDTH\n", CAPTURE_WIDTH);
-        w.next = nullptr;
+        w.zu_capture_next = nullptr;
         return;
     }
     u_int fbp = static_cast<u_int>(disp->dispfb & 0x1ff);
@@ -222,9 +222,9 @@ void zuCaptureScreen(const sceGsDispEnv* disp, int psmz) {
 
     const char* device = zuHdDeviceName();
     char bmp[256], bmpz[256], tmp[256], tmpz[256];   // device, prefix and name are bounded below
-    if (w.file_name[0]) {
-        std::snprintf(bmp, sizeof bmp, "%.63s%.31s%.63s.bmp", device, w.capture_prefix, w.file_name);
-        std::snprintf(bmpz, sizeof bmpz, "%.63s%.31s%.63sz.bmp", device, w.capture_prefix, w.file_name);
+    if (w.zu_capture_file_name[0]) {
+        std::snprintf(bmp, sizeof bmp, "%.63s%.31s%.63s.bmp", device, w.capture_prefix, w.zu_capture_file_name);
+        std::snprintf(bmpz, sizeof bmpz, "%.63s%.31s%.63sz.bmp", device, w.capture_prefix, w.zu_capture_file_name);
     } else {
         std::snprintf(bmp, sizeof bmp, "%.63s%.31sscreen%02d.bmp", device, w.capture_prefix, w.capture_no);
         std::snprintf(bmpz, sizeof bmpz, "%.63s%.31sscreen%02dz.bmp", device, w.capture_prefix, w.capture_no);
@@ -243,11 +243,11 @@ void zuCaptureScreen(const sceGsDispEnv* disp, int psmz) {
     if (ok) ok = capture_image(pass, fbp * 32, fbw, psm, dbx, dby, width, height, bmp, tmp);
     zuHdSignalSema();
     if (!ok) {
-        w.next = nullptr;
+        w.zu_capture_next = nullptr;
         return;
     }
     if (pass != 1) {
-        if (w.file_name[0]) w.file_name[0] = '\0';
+        if (w.zu_capture_file_name[0]) w.zu_capture_file_name[0] = '\0';
         else w.capture_no++;
     }
 }

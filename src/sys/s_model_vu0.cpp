@@ -11,6 +11,7 @@
 #include "src/map3d/light.h"
 #include "src/sys/s_model_draw.h"
 #include "src/sys/s_model_mpg0.h"
+#include "src/sys/s_model_mpg1.h"
 #include "src/sys/s_model_tex.h"
 #include "src/sys/s_mpg_control.h"
 #include "src/sys/s_ot2.h"
@@ -80,12 +81,6 @@ static_assert(offsetof(AllData, emap) == 0x480);
 static_assert(offsetof(AllData, smap) == 0x4C0);
 static_assert(offsetof(AllData, pers) == 0x500);
 
-// The result header as the sorters read it (quadwords 0-1 of a result).
-struct PartHeader {
-    u32 n_node_groups, pad_04, nodes_top_offset, nodes_end_offset;
-    u32 pad_10, pad_14, strip_top_offset, strip_end_offset;
-};
-static_assert(sizeof(PartHeader) == 32);
 
 // Triangle templates. Each begins with a NEXT tag (address and link words
 // filled by the ordering table) whose VIF words are NOP and DIRECT of the

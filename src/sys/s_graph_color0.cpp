@@ -238,18 +238,7 @@ int zuGraphicColor0MakePacket(sceVif1Packet* pk, const zuGraphicColor0Param* par
     };
     add_direct_ad(pk, setup, sizeof setup / sizeof setup[0]);
 
-    sceVif1PkCall(pk, d.mpg_load, 0);
-    sceVif1PkAddCode(pk, VIF_CODE_NOP);
-    sceVif1PkAddCode(pk, VIF_CODE_NOP);
-    SetCurrentMpg1Code(MPG_CODE_COLOR0);
-
-    sceVif1PkRef(pk, &b, sizeof b / 16, 0);
-    sceVif1PkAddCode(pk, 0x01000101u);   // STCYCL 1,1
-    sceVif1PkAddCode(pk, 0x6C400000u);   // UNPACK V4-32, 64 quadwords to 0
-
-    sceVif1PkCnt(pk, 0);
-    sceVif1PkAddCode(pk, VIF_CODE_NOP);
-    sceVif1PkAddCode(pk, 0x14000000u);   // MSCAL 0
+    MpgCallAndRun(pk, MPG_CODE_COLOR0, d.mpg_load, &b, sizeof b / 16);
 
     const u_long restore[][2] = {{GS_TEST_1, 0x5000D}};
     add_direct_ad(pk, restore, 1);

@@ -172,16 +172,8 @@ void FeatherMakePacketMain(sceVif1Packet* pk) {
     sceVif1PkCloseGifTag(pk);
     sceVif1PkCloseDirectCode(pk);
 
-    sceVif1PkCall(pk, d.mpg_load, 0);
-    sceVif1PkAddCode(pk, VIF_CODE_NOP);
-    sceVif1PkAddCode(pk, VIF_CODE_NOP);
-    SetCurrentMpg1Code(MPG_CODE_FEATHER);
-    sceVif1PkRef(pk, &b, sizeof b / 16, 0);
-    sceVif1PkAddCode(pk, 0x01000101u);   // STCYCL 1,1
-    sceVif1PkAddCode(pk, 0x6C080000u);   // UNPACK V4-32, 8 quadwords to 0
+    MpgCallAndRun(pk, MPG_CODE_FEATHER, d.mpg_load, &b, sizeof b / 16);
     sceVif1PkCnt(pk, 0);
-    sceVif1PkAddCode(pk, VIF_CODE_NOP);
-    sceVif1PkAddCode(pk, 0x14000000u);   // MSCAL 0
     sceVif1PkAddCode(pk, VIF_CODE_FLUSHA);
     sceVif1PkOpenDirectCode(pk, 0);
     sceVif1PkOpenGifTag(pk, PkGifTag(GifTagLo(0, 1, 0, 0, GIF_PACKED, 1), GIF_REG_AD));

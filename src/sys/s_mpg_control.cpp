@@ -38,3 +38,16 @@ void MpgLoadChainBuild(u_long128* chain, const VuProgram* prog) {
     chain[0] = static_cast<u_long128>(static_cast<u_long>(VifCodeMpg(prog->instrs, 0)) << 32) << 64 | tag;
     VuProgramImage(1, prog, &chain[1]);
 }
+
+void MpgCallAndRun(sceVif1Packet* pk, int id, const u_long128* chain, const void* block, u_int qwc) {
+    sceVif1PkCall(pk, chain, 0);
+    sceVif1PkAddCode(pk, VIF_CODE_NOP);
+    sceVif1PkAddCode(pk, VIF_CODE_NOP);
+    SetCurrentMpg1Code(id);
+    sceVif1PkRef(pk, block, qwc, 0);
+    sceVif1PkAddCode(pk, 0x01000101u);                        // STCYCL 1,1
+    sceVif1PkAddCode(pk, 0x6C000000u | (qwc & 0xFF) << 16);   // UNPACK V4-32 to 0
+    sceVif1PkCnt(pk, 0);
+    sceVif1PkAddCode(pk, VIF_CODE_NOP);
+    sceVif1PkAddCode(pk, 0x14000000u);                        // MSCAL 0
+}

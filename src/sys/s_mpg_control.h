@@ -3,6 +3,7 @@
 #include "zu/zu_types.h"
 
 struct VuProgram;
+struct sceVif1Packet;
 
 constexpr int MPG_CODE_COLOR0 = 1;    // colour-matrix program (VU1)
 constexpr int MPG_CODE_FEATHER = 2;   // feather program (VU1)
@@ -22,3 +23,7 @@ constexpr int MpgLoadChainQwc(int n) { return 1 + (n + 1) / 2; }
 // whose tag carries the MPG code (micro address 0) and whose data is the
 // program's image, padded with VIF NOPs. Sent by a DMA CALL.
 void MpgLoadChainBuild(u_long128* chain, const VuProgram* prog);
+// Appends a run of VU1 program `id`: a DMA CALL of its upload chain, the
+// program's data block of qwc quadwords by reference, unpacked (V4-32, write
+// cycle 1,1) to VU1 address 0, then MSCAL 0. Records the program as resident.
+void MpgCallAndRun(sceVif1Packet* pk, int id, const u_long128* chain, const void* block, u_int qwc);

@@ -19,8 +19,12 @@
 #include "platform/mc/mc_host_dirs.h"
 #include "platform/pad/libpad.h"
 #include "src/sys/s_main.h"
+#include "zu/graph/zu_graphic.h"
 
 namespace {
+
+// Display type 1 (PAL) x 3 + the depth variant of the system's start mode 1.
+constexpr int PAL_START_MODE = 4;
 
 long frame_limit = -1;
 AppFrameDump frame_dump;
@@ -50,7 +54,10 @@ int run_system(void* data) {
 
     EeMemoryInit();
     EeKernelInit();
-    if (run->pal) EeClockSetPal(true);
+    // A PAL console starts the display in PAL output: the PAL counterpart
+    // (display type 1) of the system's own start mode. The graphics reset of
+    // that mode sets the 50 Hz clock.
+    if (run->pal) zuGraphicSetStartMode(PAL_START_MODE);
     int status = 0;
     try {
         if (frame_limit != 0) sys::main(static_cast<int>(run->args->size()), console_argv.data());

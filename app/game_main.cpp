@@ -2,7 +2,10 @@
 // console stand-in and hands the console arguments to the system's main.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <utility>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -74,14 +77,18 @@ void count_frame(uint32_t count) {
     if (frame_limit >= 0 && static_cast<long>(count) >= frame_limit) EeRequestExit(0);
 }
 
-bool is_dir(const std::string& path) {
+// An existing directory, or a message naming the option and what the path is.
+bool check_dir(const char* option, const std::string& path) {
     struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool is_file(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (stat(path.c_str(), &st) != 0) {
+        std::fprintf(stderr, "game: %s: directory '%s': %s\n", option, path.c_str(), std::strerror(errno));
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        std::fprintf(stderr, "game: %s: '%s' is not a directory\n", option, path.c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -101,26 +108,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "game: no disc directory given (--disc DIR)\n%s", AppUsage());
         return 2;
     }
-    if (!is_dir(options.disc_dir)) {
-        std::fprintf(stderr, "game: disc directory '%s' does not exist\n", options.disc_dir.c_str());
-        return 2;
-    }
-    std::string packed = options.disc_dir + "/filedata.bin";
-    if (!is_file(packed)) {
-        std::fprintf(stderr, "game: packed data file '%s' is missing\n", packed.c_str());
-        return 2;
-    }
     // The console carried the packed files' table compiled in; here it lies
-    // beside the packed data file and must describe exactly that file.
+    // beside the packed data file and must describe exactly that file. Both
+    // are looked up on the disc as the system will see it.
     if (!CdPackLoadTable(options.disc_dir, error)) {
-        std::fprintf(stderr, "game: %s\n", error.c_str());
+        std::fprintf(stderr, "game: --disc: %s\n", error.c_str());
         return 2;
     }
-    for (const std::string* dir : {&options.host_dir, &options.card_dir[0], &options.card_dir[1]}) {
-        if (!dir->empty() && !is_dir(*dir)) {
-            std::fprintf(stderr, "game: directory '%s' does not exist\n", dir->c_str());
-            return 2;
-        }
+    const std::pair<const char*, const std::string*> dirs[] = {
+        {"--host", &options.host_dir}, {"--card0", &options.card_dir[0]}, {"--card1", &options.card_dir[1]}};
+    for (const auto& [option, dir] : dirs) {
+        if (!dir->empty() && !check_dir(option, *dir)) return 2;
     }
 
     CdHostSetDiscDir(options.disc_dir);
@@ -137,10 +135,7 @@ int main(int argc, char** argv) {
         PadHostSetScript(script, 0);
     }
 
-    if (!options.dump_dir.empty() && !is_dir(options.dump_dir)) {
-        std::fprintf(stderr, "game: frame directory '%s' does not exist\n", options.dump_dir.c_str());
-        return 2;
-    }
+    if (!options.dump_dir.empty() && !check_dir("--dump-frames", options.dump_dir)) return 2;
     frame_dump.dir = options.dump_dir;
     frame_dump.every = options.dump_every;
     if (options.window) {

@@ -1,6 +1,11 @@
 #include "platform/cdvd/cd_packfile.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
 
 #include <cerrno>
 #include <cstdio>
@@ -9,6 +14,7 @@
 #include <iterator>
 
 #include "platform/cdvd/cd_darfile.h"
+#include "platform/cdvd/cd_disc.h"
 #include "platform/sound/sd_data.h"
 
 namespace {
@@ -57,6 +63,55 @@ std::vector<unsigned char> generated(size_t size, uint32_t seed) {
     return bytes;
 }
 
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Finds `leaf` (any case) on the disc the system will see, so that what the
+// start-up check accepts is exactly what the disc layer can read; a refusal
+// says why the disc does not hold the file.
+bool disc_file(const std::string& dir, const std::vector<CdDiscFile>& files, bool complete, const char* leaf,
+               const char* what, std::string& host_path, std::string& error) {
+    std::string key = "\\" + upper(leaf);
+    for (const CdDiscFile& f : files) {
+        if (f.name != key) continue;
+        int fd = open(f.host_path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            error = std::string("cannot read the ") + what + " '" + f.host_path + "': " + std::strerror(errno);
+            return false;
+        }
+        close(fd);
+        host_path = f.host_path;
+        return true;
+    }
+    // Not on the disc: look at what the directory holds under that name.
+    std::string path = dir + "/" + leaf;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (upper(e->d_name) == upper(leaf)) {
+                path = dir + "/" + e->d_name;
+                break;
+            }
+        closedir(d);
+    }
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) {
+        error = std::string("the ") + what + " '" + path + "' is missing";
+    } else if (S_ISLNK(st.st_mode)) {
+        error = std::string("the ") + what + " '" + path +
+                "' is a symbolic link: the disc shows regular files only";
+    } else if (!S_ISREG(st.st_mode)) {
+        error = std::string("the ") + what + " '" + path + "' is not a regular file";
+    } else if (!complete) {
+        error = std::string("the ") + what + " '" + path + "' lies past the first " +
+                std::to_string(CD_DISC_MAX_FILES) + " files of the disc directory, which is all a disc shows";
+    } else {
+        error = std::string("the ") + what + " '" + path + "' is not on the disc";
+    }
+    return false;
+}
+
 }  // namespace
 
 uint32_t CdPackNumber(int data_id) { return static_cast<uint32_t>(data_id + 1 + data_id / 7); }
@@ -97,11 +152,24 @@ bool CdPackWrite(const std::string& dir, const std::vector<CdPackEntry>& files, 
 
 bool CdPackLoadTable(const std::string& dir, std::string& error) {
     loaded.clear();
-    std::string table_path = dir + "/" + CD_PACK_TABLE_NAME;
-    std::string data_path = dir + "/" + CD_PACK_DATA_NAME;
+    struct stat dst;
+    if (stat(dir.c_str(), &dst) != 0) {
+        error = "disc directory '" + dir + "': " + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISDIR(dst.st_mode)) {
+        error = "disc directory '" + dir + "' is not a directory";
+        return false;
+    }
+    std::vector<CdDiscFile> files;
+    bool complete = CdDiscScan(dir, files);
+    std::string table_path, data_path;
+    if (!disc_file(dir, files, complete, CD_PACK_DATA_NAME, "packed data file", data_path, error) ||
+        !disc_file(dir, files, complete, CD_PACK_TABLE_NAME, "file table", table_path, error))
+        return false;
     std::FILE* f = std::fopen(table_path.c_str(), "rb");
     if (!f) {
-        error = "file table '" + table_path + "' is missing";
+        error = "cannot read the file table '" + table_path + "': " + std::strerror(errno);
         return false;
     }
     std::vector<unsigned char> bytes;
@@ -138,7 +206,7 @@ bool CdPackLoadTable(const std::string& dir, std::string& error) {
     if (sector != total) return damaged("its records do not add up to its sector count");
     struct stat st;
     if (stat(data_path.c_str(), &st) != 0) {
-        error = "packed data file '" + data_path + "' is missing";
+        error = "cannot read the packed data file '" + data_path + "': " + std::strerror(errno);
         return false;
     }
     uint64_t have = (static_cast<uint64_t>(st.st_size) + kSector - 1) / kSector;

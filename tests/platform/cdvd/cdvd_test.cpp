@@ -254,7 +254,7 @@ TEST_F(FileIo, HostNamesResolveInsideTheHostDirectory) {
         {"host0:\\sub\\..\\a.txt", -SCE_EACCES},
         {"atfile:10.0.0.1,/a.txt", 0},
         {"atfile:10.0.0.1,/base/../../a.txt", -SCE_EACCES},
-        {"host0:alias.txt", 0},
+        {"host0:alias.txt", -SCE_EACCES},   // no link is followed, even one that stays inside
         {"host0:../outside.txt", -SCE_EACCES},
         {"host0:escape/outside.txt", -SCE_EACCES},
         {"host0:link.txt", -SCE_EACCES},

@@ -2,6 +2,8 @@
 // console stand-in and hands the console arguments to the system's main.
 #include <sys/stat.h>
 
+#include <csignal>
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -73,7 +75,14 @@ int run_system(void* data) {
     return status;
 }
 
+// Ctrl-C (or a termination request) ends the run at the next frame, so the
+// summary is still printed; a second one ends the program at once.
+volatile std::sig_atomic_t stop_signal = 0;
+
+void on_stop_signal(int sig) { stop_signal = sig; }
+
 void count_frame(uint32_t count) {
+    if (stop_signal) EeRequestExit(128 + stop_signal);
     if (frame_limit >= 0 && static_cast<long>(count) >= frame_limit) EeRequestExit(0);
 }
 
@@ -138,10 +147,25 @@ int main(int argc, char** argv) {
     if (!options.dump_dir.empty() && !check_dir("--dump-frames", options.dump_dir)) return 2;
     frame_dump.dir = options.dump_dir;
     frame_dump.every = options.dump_every;
+    // The recording's file is opened before play, so that a path that cannot
+    // be written is found before the session rather than after it.
+    std::FILE* record = nullptr;
+    if (!options.record_pad.empty()) {
+        record = std::fopen(options.record_pad.c_str(), "w");
+        if (!record) {
+            std::fprintf(stderr, "game: --record-pad: cannot write '%s': %s\n", options.record_pad.c_str(),
+                         std::strerror(errno));
+            return 2;
+        }
+    }
     if (options.window) {
         window = AppWindowOpen("game", options.pad_script.empty(), error);
         if (!window) {
             std::fprintf(stderr, "game: --window: %s\n", error.c_str());
+            if (record) {
+                std::fclose(record);
+                std::remove(options.record_pad.c_str());
+            }
             return 2;
         }
         // Live play: an analog controller in port 0 from the first blank.
@@ -151,6 +175,12 @@ int main(int argc, char** argv) {
 
     frame_limit = options.frames;
     GsSetDisplayObserver(count_frame);
+    struct sigaction stop{};
+    stop.sa_handler = on_stop_signal;
+    stop.sa_flags = SA_RESETHAND;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGINT, &stop, nullptr);
+    sigaction(SIGTERM, &stop, nullptr);
 
     SystemRun run{&options.console_args, options.pal, 0, 0.0};
     auto host_start = std::chrono::steady_clock::now();
@@ -159,13 +189,14 @@ int main(int argc, char** argv) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - host_start).count();
     GsPresentSetSink(nullptr, nullptr);
     if (window) {
-        if (!options.record_pad.empty()) {
-            std::FILE* f = std::fopen(options.record_pad.c_str(), "w");
+        if (record) {
             std::string text = AppPadScriptText(AppWindowRecording(window));
-            if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fclose(f) != 0) {
+            bool written = std::fwrite(text.data(), 1, text.size(), record) == text.size();
+            if (std::fclose(record) != 0 || !written) {
                 std::fprintf(stderr, "game: cannot write the pad recording '%s'\n", options.record_pad.c_str());
                 if (status == 0) status = 1;
             }
+            record = nullptr;
         }
         AppWindowClose(window);
         window = nullptr;

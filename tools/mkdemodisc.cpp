@@ -1,23 +1,31 @@
 // Builds the demo disc directory the game runs on: the packed data file
-// "filedata.bin" with the sixteen files the engine names itself, and its file
-// table "filedata.tbl".
+// "filedata.bin" with the sixteen files the engine names itself, its file
+// table "filedata.tbl", and the sound driver's data "SD.BIN".
 #include <cstdio>
 #include <string>
 
 #include "platform/cdvd/cd_packfile.h"
+#include "platform/sound/sd_data.h"
+#include "tools/tool_args.h"
+
+namespace {
+
+const char USAGE[] =
+    "usage: mkdemodisc DIR     write the demo disc into DIR (created when missing)\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: mkdemodisc DIR\n");
-        return 2;
-    }
+    if (int status = ToolStart(argc, argv, USAGE); status >= 0) return status;
+    if (argc != 2) return ToolBadArgs("mkdemodisc", "one directory is needed", USAGE);
     std::string dir = argv[1];
+    if (!ToolOutputNameOk(dir)) return ToolBadArgs("mkdemodisc", "'" + dir + "' is not a directory name", USAGE);
     std::string error;
     if (!CdPackWriteDemoDisc(dir, error)) {
         std::fprintf(stderr, "mkdemodisc: %s\n", error.c_str());
         return 1;
     }
-    std::printf("mkdemodisc: wrote %s/%s and %s/%s\n", dir.c_str(), CD_PACK_DATA_NAME, dir.c_str(),
-                CD_PACK_TABLE_NAME);
+    std::printf("mkdemodisc: wrote %s/%s, %s/%s and %s/%s\n", dir.c_str(), CD_PACK_DATA_NAME, dir.c_str(),
+                CD_PACK_TABLE_NAME, dir.c_str(), SD_DATA_NAME);
     return 0;
 }

@@ -10,32 +10,25 @@
 //
 // Pack them into DAR archives with mkdar.
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "tools/model_builder.h"
+#include "tools/tool_args.h"
 
 namespace {
 
-bool write_file(const std::string& path, const std::vector<u8>& data) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    if (!out) {
-        std::fprintf(stderr, "mkmodel: cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
-}
+const char USAGE[] =
+    "usage: mkmodel DIR     write the sample models and cluster animation into DIR (which must exist):\n"
+    "                       quad.mdl, bones.mdl, cluster.mdl, groups.mdl, face.cla\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: mkmodel DIR\n");
-        return 2;
-    }
+    if (int status = ToolStart(argc, argv, USAGE); status >= 0) return status;
+    if (argc != 2) return ToolBadArgs("mkmodel", "one directory is needed", USAGE);
     const std::string dir = argv[1];
+    if (!ToolOutputNameOk(dir)) return ToolBadArgs("mkmodel", "'" + dir + "' is not a directory name", USAGE);
     struct Item {
         const char* name;
         std::vector<u8> data;
@@ -47,8 +40,13 @@ int main(int argc, char** argv) {
         {"groups.mdl", mkmodel::BuildModel(mkmodel::TwoGroupModel())},
         {"face.cla", mkmodel::BuildClusterAnime(30, 1, {{{0, 0}, {10, 4096}, {29, 2048}}})},
     };
+    std::string error;
     for (const Item& it : items) {
-        if (!write_file(dir + "/" + it.name, it.data)) return 1;
+        if (!ToolWriteFile(dir + "/" + it.name, it.data.data(), it.data.size(), error)) {
+            std::fprintf(stderr, "mkmodel: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("mkmodel: wrote %s/%s (%zu bytes)\n", dir.c_str(), it.name, it.data.size());
     }
     return 0;
 }

@@ -104,7 +104,9 @@ bool build_entry(const TexDesc& s, std::vector<unsigned char>& b, std::string& e
     int page_h = s.bits == 32 ? 32 : s.bits == 8 ? 64 : 128;
     int clut_n = s.bits == 8 ? 256 : s.bits == 4 ? 16 : 0;
     size_t clut_bytes = static_cast<size_t>(clut_n) * 4;
-    size_t image_bytes = (static_cast<size_t>(s.w) * s.h * s.bits / 8 + 15) & ~size_t{15};
+    // Whole bytes for every texel (a 4-bit image of odd size ends in half a
+    // byte), in whole quadwords.
+    size_t image_bytes = ((static_cast<size_t>(s.w) * s.h * s.bits + 7) / 8 + 15) & ~size_t{15};
     int pages = ((s.w + page_w - 1) / page_w) * ((s.h + page_h - 1) / page_h);
     if (pages > 0xfff) {
         error = "texture " + std::to_string(s.no) + " needs more than 4095 pages";
@@ -156,21 +158,11 @@ bool build_entry(const TexDesc& s, std::vector<unsigned char>& b, std::string& e
     return true;
 }
 
-bool write_file(const std::string& path, const std::vector<unsigned char>& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (f) ok = std::fclose(f) == 0 && ok;
-    if (!ok) std::fprintf(stderr, "mktex: cannot write '%s'\n", path.c_str());
-    return ok;
-}
-
-int usage() {
-    std::fprintf(stderr,
-                 "usage: mktex [--no N] ARCHIVE NO:32|8|4:WxH[:t32][:notqwc][:nocqwc][:seed=N]...\n"
-                 "       mktex --entry FILE TEXTURE\n"
-                 "       mktex --set ARCHIVE\n");
-    return 2;
-}
+const char USAGE[] =
+    "usage: mktex [--no N] ARCHIVE TEXTURE...   a kind-2 DAR archive of textures\n"
+    "       mktex --entry FILE TEXTURE          one texture entry alone, for mkdar\n"
+    "       mktex --set ARCHIVE                 the standard test set\n"
+    "TEXTURE = NO:32|8|4:WxH[:t32][:notqwc][:nocqwc][:seed=N], sizes 1 to 2048 (docs/textures.md)\n";
 
 // 32-bit without CLUT, 8-bit and 4-bit with CLUTs, an 8-bit image sent as
 // 32-bit pixels, headers without image and without CLUT sizes, and an image
@@ -183,38 +175,53 @@ const char* const STANDARD_SET[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (int status = ToolStart(argc, argv, USAGE); status >= 0) return status;
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
-    if (args.size() == 3 && args[0] == "--entry") {
+    auto bad = [&](const std::string& what) { return ToolBadArgs("mktex", what, USAGE); };
+    auto write = [&](const std::string& path, const std::vector<unsigned char>& bytes) {
+        if (ToolWriteFile(path, bytes.data(), bytes.size(), error)) return true;
+        std::fprintf(stderr, "mktex: %s\n", error.c_str());
+        return false;
+    };
+    if (args[0] == "--entry") {
+        if (args.size() != 3) return bad("--entry takes an output file and one texture");
+        if (!ToolOutputNameOk(args[1])) return bad("'" + args[1] + "' is not a file name");
         TexDesc s;
         std::vector<unsigned char> b;
-        if (!parse_texture(args[2], s, error) || !build_entry(s, b, error)) {
+        if (!parse_texture(args[2], s, error)) return bad(error);
+        if (!build_entry(s, b, error)) {
             std::fprintf(stderr, "mktex: %s\n", error.c_str());
             return 1;
         }
-        return write_file(args[1], b) ? 0 : 1;
+        if (!write(args[1], b)) return 1;
+        std::printf("mktex: wrote %s: texture %u, %zu bytes\n", args[1].c_str(), s.no, b.size());
+        return 0;
     }
     uint32_t archive_no = 0;
     std::vector<std::string> textures;
     std::string archive;
-    if (args.size() == 2 && args[0] == "--set") {
+    if (args[0] == "--set") {
+        if (args.size() != 2) return bad("--set takes one archive");
         archive = args[1];
         textures.assign(std::begin(STANDARD_SET), std::end(STANDARD_SET));
     } else {
         size_t i = 0;
-        if (i + 1 < args.size() && args[i] == "--no") {
-            if (!ToolParseU32(args[i + 1], archive_no)) return usage();
+        if (args[i] == "--no") {
+            if (i + 1 >= args.size() || !ToolParseU32(args[i + 1], archive_no)) return bad("--no needs a whole number");
             i += 2;
         }
-        if (args.size() - i < 2) return usage();
+        if (args.size() < i + 2) return bad("an archive and at least one texture are needed");
         archive = args[i++];
         textures.assign(args.begin() + static_cast<long>(i), args.end());
     }
+    if (!ToolOutputNameOk(archive)) return bad("'" + archive + "' is not an archive name");
     std::vector<CdDarEntry> entries;
     for (const std::string& arg : textures) {
         TexDesc s;
         CdDarEntry e;
-        if (!parse_texture(arg, s, error) || !build_entry(s, e.bytes, error)) {
+        if (!parse_texture(arg, s, error)) return bad(error);
+        if (!build_entry(s, e.bytes, error)) {
             std::fprintf(stderr, "mktex: %s\n", error.c_str());
             return 1;
         }
@@ -227,7 +234,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mktex: %s\n", error.c_str());
         return 1;
     }
-    if (!write_file(archive, bytes)) return 1;
+    if (!write(archive, bytes)) return 1;
     std::printf("mktex: wrote %s: %zu textures, %zu bytes\n", archive.c_str(), entries.size(), bytes.size());
     return 0;
 }

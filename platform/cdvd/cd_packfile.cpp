@@ -10,8 +10,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "platform/cdvd/cd_darfile.h"
 #include "platform/cdvd/cd_disc.h"
@@ -255,33 +253,4 @@ bool CdPackWriteDemoDisc(const std::string& dir, std::string& error) {
     }
     // The sound driver's data file sits beside the packed data file.
     return CdPackWrite(dir, files, error) && SdDataWriteDefault(dir, error);
-}
-
-bool CdPackExpandArgs(int argc, char** argv, int first, std::vector<std::string>& out, std::string& error) {
-    for (int i = first; i < argc; i++) {
-        if (argv[i][0] != '@') {
-            out.emplace_back(argv[i]);
-            continue;
-        }
-        std::ifstream list(argv[i] + 1);
-        if (!list) {
-            error = std::string("cannot read list '") + (argv[i] + 1) + "'";
-            return false;
-        }
-        for (std::string line; std::getline(list, line);) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (!line.empty()) out.push_back(line);
-        }
-    }
-    return true;
-}
-
-bool CdPackReadFile(const std::string& path, std::vector<unsigned char>& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read '" + path + "'";
-        return false;
-    }
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
 }

@@ -56,10 +56,3 @@ void CdPackClearTable();
 // The archives (data ids 9 to 15) are DAR archives of three plain entries
 // numbered 100 * id + 0, 1 and 2.
 bool CdPackWriteDemoDisc(const std::string& dir, std::string& error);
-
-// Reads a whole host file for the data tools.
-bool CdPackReadFile(const std::string& path, std::vector<unsigned char>& out, std::string& error);
-
-// Command-line helper of the data tools: argv[first..] with every "@LIST"
-// replaced by the lines of that file (blank lines skipped).
-bool CdPackExpandArgs(int argc, char** argv, int first, std::vector<std::string>& out, std::string& error);

@@ -1,6 +1,10 @@
 // Host cost of main-loop frames with the layers built so far: Init, then a
 // batch of frames through the real MainLoop, ended by a soft-reset request.
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include <string>
 
@@ -34,7 +38,14 @@ bool start_once(std::string& error) {
     static bool ok = false;
     if (started) return ok;
     started = true;
-    std::string disc = "main_loop_bench.disc";
+    // The demo disc goes into a temporary directory, removed at exit.
+    static char dir[] = "/tmp/main_loop_bench_XXXXXX";
+    if (!mkdtemp(dir)) {
+        error = "cannot make a temporary directory";
+        return false;
+    }
+    std::atexit([] { std::filesystem::remove_all(dir); });
+    std::string disc = dir;
     ok = CdPackWriteDemoDisc(disc, error) && CdPackLoadTable(disc, error);
     if (!ok) return false;
     CdHostSetDiscDir(disc);

@@ -120,7 +120,7 @@ int resolve(const char* path, HostName& out) {
     if (out.dir < 0) return -SCE_ENODEV;
     out.is_root = parts.empty();
     if (parts.empty()) {
-        out.leaf = ".";
+        out.leaf.assign(1, '.');   // not = ".": GCC 12 at -O2 warns falsely (-Wrestrict)
         return 0;
     }
     for (size_t i = 0; i + 1 < parts.size(); ++i) {

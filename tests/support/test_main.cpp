@@ -13,6 +13,7 @@
 #include "platform/cdvd/cd_packfile.h"
 #include "platform/ee/ee_addr.h"
 #include "platform/ee/ee_kernel.h"
+#include "src/sys/s_main.h"
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
     CdHostSetDiscDir(disc);
     EeMemoryInit();
     EeKernelInit();
+    // The graphics library's fixtures start it without the boot cycle.
+    SysGraphicConnect();
     int rc = RUN_ALL_TESTS();
     EeKernelShutdown();
     if (!inherited) std::filesystem::remove_all(disc);

@@ -1,0 +1,3 @@
+#include "src/game/g_cloth.h"
+
+void gClothDebug() {}

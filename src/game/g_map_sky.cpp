@@ -1,0 +1,4 @@
+#include "src/game/g_map_sky.h"
+
+void gMapSkyDraw() {}
+void gMapSkyCheckZValue() {}

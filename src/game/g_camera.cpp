@@ -24,17 +24,6 @@ constexpr u_int PRIM_SPRITE_TEX_UV_BLEND = PRIM_SPRITE_TEX_UV | 0x40;
 
 bool in_range(int camera) { return camera >= 0 && camera < G_CAMERA_CONTEXTS; }
 
-u_long xyz(int x, int y, u_int z = 0) {
-    return (static_cast<u_long>(x) & 0xffff) | (static_cast<u_long>(y) & 0xffff) << 16 | static_cast<u_long>(z) << 32;
-}
-u_long uv(int u, int v) { return (static_cast<u_long>(u) & 0x3fff) | (static_cast<u_long>(v) & 0x3fff) << 16; }
-u_long scissor(int x0, int x1, int y0, int y1) {
-    return (static_cast<u_long>(x0) & 0x7ff) | (static_cast<u_long>(x1) & 0x7ff) << 16 |
-           (static_cast<u_long>(y0) & 0x7ff) << 32 | (static_cast<u_long>(y1) & 0x7ff) << 48;
-}
-u_long region_clamp(int maxu, int maxv) {
-    return 3ul | 3ul << 2 | (static_cast<u_long>(maxu) & 0x3ff) << 14 | (static_cast<u_long>(maxv) & 0x3ff) << 34;
-}
 int clampi(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 // The rectangle of an overlay clipped to the draw buffer; false when none of
@@ -84,7 +73,7 @@ void gDrawOverlayAlloc(CAM& c) {
     gGraphicSetDrawBufferSize(k.tw, k.th);
     gGraphicSetDrawPosition(0, 0);
     gGraphicSetDrawSize(k.tw, k.th);
-    gGraphicSetScissor(scissor(0, k.tw - 1, 0, k.th - 1));
+    gGraphicSetScissor(gDrawRegScissor(0, k.tw - 1, 0, k.th - 1));
     u_long centre = k.tfno ? TexRegXYOFFSET(k.tfno, 0, 0) : 0;
     gGraphicSetXYOffset(k.tfno ? TexRegXYOFFSET(k.tfno, c.sx * 16, c.sy * 16) : 0);
 
@@ -129,8 +118,8 @@ void gDrawOverlayFree(CAM& c) {
     sceVif1PkAddGsAD(&pk, GS_SCISSOR_1, gGraphicGetScissor());
     sceVif1PkAddGsAD(&pk, GS_SCISSOR_2, gGraphicGetScissor());
     int X0 = gGraphicDrawX0(), Y0 = gGraphicDrawY0();
-    u_long d0 = xyz((X0 + c.x) * 16 - 8, (Y0 + c.y) * 16 - 8);
-    u_long d1 = xyz((X0 + c.x + c.w) * 16 - 8, (Y0 + c.y + c.h) * 16 - 8);
+    u_long d0 = gDrawRegXYZ((X0 + c.x) * 16 - 8, (Y0 + c.y) * 16 - 8);
+    u_long d1 = gDrawRegXYZ((X0 + c.x + c.w) * 16 - 8, (Y0 + c.y + c.h) * 16 - 8);
     // Mask pass: only the destination alpha is written.
     sceVif1PkAddGsAD(&pk, GS_FRAME_1, gGraphicGetFrameBufferMask(0x00FFFFFF));
     sceVif1PkAddGsAD(&pk, GS_ZBUF_1, gGraphicGetZBufferMask(1));
@@ -141,12 +130,12 @@ void gDrawOverlayFree(CAM& c) {
         sceVif1PkAddGsAD(&pk, GS_PRIM, PRIM_SPRITE_TEX_UV);
         sceVif1PkAddGsAD(&pk, GS_TEX0_1, mask_tex0);
         sceVif1PkAddGsAD(&pk, GS_TEX1_1, 0x61);
-        sceVif1PkAddGsAD(&pk, GS_CLAMP_1, region_clamp(mw - 1, mh - 1));
+        sceVif1PkAddGsAD(&pk, GS_CLAMP_1, gDrawRegRegionClamp(0, mw - 1, 0, mh - 1));
         sceVif1PkAddGsAD(&pk, GS_RGBAQ, 0x8000ul << 0 | static_cast<u_long>(a) << 24);
-        sceVif1PkAddGsAD(&pk, GS_SCISSOR_1, scissor(c.x0, c.x1 - 1, c.y0, c.y1 - 1));
-        sceVif1PkAddGsAD(&pk, GS_UV, uv(0, 0));
+        sceVif1PkAddGsAD(&pk, GS_SCISSOR_1, gDrawRegScissor(c.x0, c.x1 - 1, c.y0, c.y1 - 1));
+        sceVif1PkAddGsAD(&pk, GS_UV, gDrawRegUV(0, 0));
         sceVif1PkAddGsAD(&pk, GS_XYZ2, d0);
-        sceVif1PkAddGsAD(&pk, GS_UV, uv((mw - 1) * 16, (mh - 1) * 16));
+        sceVif1PkAddGsAD(&pk, GS_UV, gDrawRegUV((mw - 1) * 16, (mh - 1) * 16));
         sceVif1PkAddGsAD(&pk, GS_XYZ2, d1);
         sceVif1PkAddGsAD(&pk, GS_SCISSOR_1, gGraphicGetScissor());
     } else {
@@ -161,14 +150,14 @@ void gDrawOverlayFree(CAM& c) {
     sceVif1PkAddGsAD(&pk, GS_TEX0_1, k.tfno ? TexRegTEX0(k.tfno) : 0);
     sceVif1PkAddGsAD(&pk, GS_TEX1_1, 0x61);
     sceVif1PkAddGsAD(&pk, GS_TEST_1, 0x30003);
-    sceVif1PkAddGsAD(&pk, GS_CLAMP_1, region_clamp(k.tw - 1, k.th - 1));
+    sceVif1PkAddGsAD(&pk, GS_CLAMP_1, gDrawRegRegionClamp(0, k.tw - 1, 0, k.th - 1));
     sceVif1PkAddGsAD(&pk, GS_PRIM, PRIM_SPRITE_TEX_UV_BLEND);
     sceVif1PkAddGsAD(&pk, GS_TEST_1, 0x30003);
     sceVif1PkAddGsAD(&pk, GS_ALPHA_1, 0x54);
     sceVif1PkAddGsAD(&pk, GS_RGBAQ, 0x80808080ul);
-    sceVif1PkAddGsAD(&pk, GS_UV, uv(0, 0));
+    sceVif1PkAddGsAD(&pk, GS_UV, gDrawRegUV(0, 0));
     sceVif1PkAddGsAD(&pk, GS_XYZ2, d0);
-    sceVif1PkAddGsAD(&pk, GS_UV, uv((k.tw - 1) * 16, (k.th - 1) * 16));
+    sceVif1PkAddGsAD(&pk, GS_UV, gDrawRegUV((k.tw - 1) * 16, (k.th - 1) * 16));
     sceVif1PkAddGsAD(&pk, GS_XYZ2, d1);
     sceVif1PkAddGsAD(&pk, GS_TEST_1, G_ENV_TEST_DEFAULT);
     sceVif1PkAddGsAD(&pk, GS_FRAME_1, gGraphicGetFrameBufferMask(0));
@@ -359,7 +348,7 @@ void gSetDrawAreaByTaskEx(int x, int y, int w, int h, int clear, int is_viewport
     int W = gGraphicDrawBufferW(), H = gGraphicDrawBufferH();
     int x0 = clampi(x, 0, W), x1 = clampi(x + w, 0, W);
     int y0 = clampi(y, 0, H), y1 = clampi(y + h, 0, H);
-    u_long sc = scissor(x0, x1 - 1, y0, y1 - 1);
+    u_long sc = gDrawRegScissor(x0, x1 - 1, y0, y1 - 1);
     int hx = is_viewport_for_2d ? W / 2 : w / 2;
     int hy = is_viewport_for_2d ? H / 2 : h / 2;
     u_long ofs = (static_cast<u_long>((2048 - x - hx) * 16) & 0xffff) |
@@ -380,8 +369,8 @@ void gSetDrawAreaByTaskEx(int x, int y, int w, int h, int clear, int is_viewport
         if (clear == 1) sceVif1PkAddGsAD(&pk, GS_TEST_1, 0x30000);
         if (clear == 2) sceVif1PkAddGsAD(&pk, GS_TEST_1, 0x32001);
         sceVif1PkAddGsAD(&pk, GS_RGBAQ, gGetClearColor());
-        sceVif1PkAddGsAD(&pk, GS_XYZ2, xyz((2048 - w / 2) * 16 - 8, (2048 - h / 2) * 16 - 8));
-        sceVif1PkAddGsAD(&pk, GS_XYZ2, xyz((2048 + w / 2) * 16 - 8, (2048 + h / 2) * 16 - 8));
+        sceVif1PkAddGsAD(&pk, GS_XYZ2, gDrawRegXYZ((2048 - w / 2) * 16 - 8, (2048 - h / 2) * 16 - 8));
+        sceVif1PkAddGsAD(&pk, GS_XYZ2, gDrawRegXYZ((2048 + w / 2) * 16 - 8, (2048 + h / 2) * 16 - 8));
         sceVif1PkAddGsAD(&pk, GS_TEST_1, G_ENV_TEST_DEFAULT);
     }
     gDrawPacketSend(&pk);

@@ -50,14 +50,6 @@ constexpr u32 CLASS_MASK = 0xF000;
 constexpr u32 CLASS_CHARA = 0x6000;
 constexpr u_long ALPHA_EDGE_ID = 0x800000002Aul;   // colour unchanged, source alpha (the id) kept
 
-u_long xyz(int x, int y, u_int z = 0) {
-    return (static_cast<u_long>(x) & 0xffff) | (static_cast<u_long>(y) & 0xffff) << 16 | static_cast<u_long>(z) << 32;
-}
-u_long uv(int u, int v) { return (static_cast<u_long>(u) & 0x3fff) | (static_cast<u_long>(v) & 0x3fff) << 16; }
-u_long scissor(int x0, int x1, int y0, int y1) {
-    return (static_cast<u_long>(x0) & 0x7ff) | (static_cast<u_long>(x1) & 0x7ff) << 16 |
-           (static_cast<u_long>(y0) & 0x7ff) << 32 | (static_cast<u_long>(y1) & 0x7ff) << 48;
-}
 int exponent_of(int n) {
     int e = 0;
     while ((1 << e) < n) e++;
@@ -91,8 +83,8 @@ void clear_frame_buffer() {
     int x0 = gGraphicDrawX0(), x1 = gGraphicDrawX1(), y0 = gGraphicDrawY0(), y1 = gGraphicDrawY1();
     for (int x = x0; x < x1; x += 64) {
         int xe = x + 64 < x1 ? x + 64 : x1;
-        sceVif1PkAddGsAD(&pk, GS_XYZ2, xyz(x * 16 - 8, y0 * 16 - 8));
-        sceVif1PkAddGsAD(&pk, GS_XYZ2, xyz(xe * 16 - 8, y1 * 16 - 8));
+        sceVif1PkAddGsAD(&pk, GS_XYZ2, gDrawRegXYZ(x * 16 - 8, y0 * 16 - 8));
+        sceVif1PkAddGsAD(&pk, GS_XYZ2, gDrawRegXYZ(xe * 16 - 8, y1 * 16 - 8));
     }
     sceVif1PkAddGsAD(&pk, GS_TEST_1, G_ENV_TEST_DEFAULT);
     gDrawPacketSend(&pk);
@@ -147,11 +139,11 @@ void CaptureFrame() {
     sceVif1PkAddGsAD(&pk, GS_TEST_1, 0x30003);
     sceVif1PkAddGsAD(&pk, GS_RGBAQ, 0x80808080ul);
     for (int x = 0; x < w; x += 32) {
-        sceVif1PkAddGsAD(&pk, GS_SCISSOR_1, scissor(x, x + 31, 0, h - 1));
-        sceVif1PkAddGsAD(&pk, GS_UV, uv(0, 0));
-        sceVif1PkAddGsAD(&pk, GS_XYZ2, xyz((2048 - w / 2) * 16, (2048 - h / 2) * 16));
-        sceVif1PkAddGsAD(&pk, GS_UV, uv(w * 16, h * 16));
-        sceVif1PkAddGsAD(&pk, GS_XYZ2, xyz((2048 + w - w / 2) * 16, (2048 + h - h / 2) * 16));
+        sceVif1PkAddGsAD(&pk, GS_SCISSOR_1, gDrawRegScissor(x, x + 31, 0, h - 1));
+        sceVif1PkAddGsAD(&pk, GS_UV, gDrawRegUV(0, 0));
+        sceVif1PkAddGsAD(&pk, GS_XYZ2, gDrawRegXYZ((2048 - w / 2) * 16, (2048 - h / 2) * 16));
+        sceVif1PkAddGsAD(&pk, GS_UV, gDrawRegUV(w * 16, h * 16));
+        sceVif1PkAddGsAD(&pk, GS_XYZ2, gDrawRegXYZ((2048 + w - w / 2) * 16, (2048 + h - h / 2) * 16));
     }
     add_screen_env(&pk, true);
     gDrawPacketSend(&pk);
@@ -171,10 +163,10 @@ void DrawCaptureFrame() {
     sceVif1PkAddGsAD(&pk, GS_RGBAQ, 0x80808080ul);
     int w = gGraphicDrawBufferW(), h = gGraphicDrawBufferH();
     for (int x = 0; x < w; x += 32) {
-        sceVif1PkAddGsAD(&pk, GS_SCISSOR_1, scissor(x, x + 31, 0, h - 1));
-        sceVif1PkAddGsAD(&pk, GS_UV, uv(0, 0));
+        sceVif1PkAddGsAD(&pk, GS_SCISSOR_1, gDrawRegScissor(x, x + 31, 0, h - 1));
+        sceVif1PkAddGsAD(&pk, GS_UV, gDrawRegUV(0, 0));
         sceVif1PkAddGsAD(&pk, GS_XYZ2, gGraphicDrawXYZ0());
-        sceVif1PkAddGsAD(&pk, GS_UV, uv(d.w * 16, d.h * 16));
+        sceVif1PkAddGsAD(&pk, GS_UV, gDrawRegUV(d.w * 16, d.h * 16));
         sceVif1PkAddGsAD(&pk, GS_XYZ2, gGraphicDrawXYZ1());
     }
     add_screen_env(&pk, false);

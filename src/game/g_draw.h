@@ -86,6 +86,24 @@ float gDrawCharaAlpha(const SubCharacter* sc);
 
 const DRAW_WORK* gDrawGetWork();
 
+// GS register values of the game's packets: XYZ2 (12.4 x, y and z), UV
+// (texels x 16), SCISSOR (inclusive pixel bounds) and a region clamp from
+// (minu, minv) to (maxu, maxv).
+inline u_long gDrawRegXYZ(int x, int y, u_int z = 0) {
+    return (static_cast<u_long>(x) & 0xffff) | (static_cast<u_long>(y) & 0xffff) << 16 | static_cast<u_long>(z) << 32;
+}
+inline u_long gDrawRegUV(int u, int v) {
+    return (static_cast<u_long>(u) & 0x3fff) | (static_cast<u_long>(v) & 0x3fff) << 16;
+}
+inline u_long gDrawRegScissor(int x0, int x1, int y0, int y1) {
+    return (static_cast<u_long>(x0) & 0x7ff) | (static_cast<u_long>(x1) & 0x7ff) << 16 |
+           (static_cast<u_long>(y0) & 0x7ff) << 32 | (static_cast<u_long>(y1) & 0x7ff) << 48;
+}
+inline u_long gDrawRegRegionClamp(int minu, int maxu, int minv, int maxv) {
+    return 3ul | 3ul << 2 | (static_cast<u_long>(minu) & 0x3ff) << 4 | (static_cast<u_long>(maxu) & 0x3ff) << 14 |
+           (static_cast<u_long>(minv) & 0x3ff) << 24 | (static_cast<u_long>(maxv) & 0x3ff) << 34;
+}
+
 // Game GS packets: a pool buffer of `size` bytes; the A+D block is an END tag,
 // a DIRECT code and a PACKED A+D GIF tag (PRIM set when prim is nonzero); the
 // send closes it and queues it on VIF1, the task layer freeing the buffer.

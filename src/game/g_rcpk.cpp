@@ -1,5 +1,7 @@
 #include "src/game/g_rcpk.h"
 
+#include "src/game/g_draw.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -45,16 +47,7 @@ u_long rgbaq(u_int r, u_int g, u_int b, u_int a) {
     return (r & 0xff) | (g & 0xff) << 8 | (b & 0xff) << 16 | static_cast<u_long>(a & 0xff) << 24 | q << 32;
 }
 
-u_long xyz(int x, int y, u_int z) {
-    return (static_cast<u_long>(x) & 0xffff) | (static_cast<u_long>(y) & 0xffff) << 16 | static_cast<u_long>(z) << 32;
-}
 
-u_long uv(int u, int v) { return (static_cast<u_long>(u) & 0x3fff) | (static_cast<u_long>(v) & 0x3fff) << 16; }
-
-u_long scissor(int x0, int x1, int y0, int y1) {
-    return (static_cast<u_long>(x0) & 0x7ff) | (static_cast<u_long>(x1) & 0x7ff) << 16 |
-           (static_cast<u_long>(y0) & 0x7ff) << 32 | (static_cast<u_long>(y1) & 0x7ff) << 48;
-}
 
 // GS coordinate of target pixel p on an axis of size n.
 int map(int p, int n, int offset) { return (p - n / 2) * 16 + 0x8000 - offset; }
@@ -90,13 +83,13 @@ void columns(sceVif1Packet* pk, const rcRect* dst, int fill_fast, F emit) {
         int x1 = (end + cw - 1) / cw * cw;
         if (x1 > W) x1 = W;
         for (int x = x0 < 0 ? 0 : x0; x < x1; x += cw) {
-            sceVif1PkAddGsAD(pk, GS_SCISSOR_1, scissor(x, x + cw - 1, 0, H - 1));
+            sceVif1PkAddGsAD(pk, GS_SCISSOR_1, gDrawRegScissor(x, x + cw - 1, 0, H - 1));
             emit();
         }
     } else {
         emit();
     }
-    sceVif1PkAddGsAD(pk, GS_SCISSOR_1, scissor(0, W - 1, 0, H - 1));
+    sceVif1PkAddGsAD(pk, GS_SCISSOR_1, gDrawRegScissor(0, W - 1, 0, H - 1));
 }
 
 void tex_draw_core(sceVif1Packet* pk, const rcRect* dst, u_int tex_id, const rcRect* src, float blend_ratio,
@@ -104,9 +97,7 @@ void tex_draw_core(sceVif1Packet* pk, const rcRect* dst, u_int tex_id, const rcR
     u_long tex0 = with_tex0 ? resolve_tex0(pk, tex_id) : 0;
     open_block(pk, PRIM_SPRITE | PRIM_TME | PRIM_FST | (alpha_blend == 1 ? PRIM_ABE : 0));
     if (with_tex0) sceVif1PkAddGsAD(pk, GS_TEX0_1, tex0);
-    u_long clamp = 3ul | 3ul << 2 | (static_cast<u_long>(src->x) & 0x3ff) << 4 |
-                   (static_cast<u_long>(src->x + src->w - 1) & 0x3ff) << 14 |
-                   (static_cast<u_long>(src->y) & 0x3ff) << 24 | (static_cast<u_long>(src->y + src->h - 1) & 0x3ff) << 34;
+    u_long clamp = gDrawRegRegionClamp(src->x, src->x + src->w - 1, src->y, src->y + src->h - 1);
     sceVif1PkAddGsAD(pk, GS_CLAMP_1, clamp);
     u_int a = static_cast<u_int>(static_cast<int>(blend_ratio * 128.0f));
     sceVif1PkAddGsAD(pk, GS_RGBAQ, fix_alpha ? rgbaq(a, a, a, a) : rgbaq(128, 128, 128, a));
@@ -114,10 +105,10 @@ void tex_draw_core(sceVif1Packet* pk, const rcRect* dst, u_int tex_id, const rcR
     int gx0 = map(dst->x, W, offset), gy0 = map(dst->y, H, offset);
     int gx1 = map(dst->x + dst->w, W, offset), gy1 = map(dst->y + dst->h, H, offset);
     columns(pk, dst, fill_fast, [&] {
-        sceVif1PkAddGsAD(pk, GS_UV, uv(src->x * 16, src->y * 16));
-        sceVif1PkAddGsAD(pk, GS_XYZ2, xyz(gx0, gy0, z_value));
-        sceVif1PkAddGsAD(pk, GS_UV, uv((src->x + src->w) * 16, (src->y + src->h) * 16));
-        sceVif1PkAddGsAD(pk, GS_XYZ2, xyz(gx1, gy1, z_value));
+        sceVif1PkAddGsAD(pk, GS_UV, gDrawRegUV(src->x * 16, src->y * 16));
+        sceVif1PkAddGsAD(pk, GS_XYZ2, gDrawRegXYZ(gx0, gy0, z_value));
+        sceVif1PkAddGsAD(pk, GS_UV, gDrawRegUV((src->x + src->w) * 16, (src->y + src->h) * 16));
+        sceVif1PkAddGsAD(pk, GS_XYZ2, gDrawRegXYZ(gx1, gy1, z_value));
     });
     close_block(pk);
 }
@@ -129,8 +120,8 @@ void flat_rect(sceVif1Packet* pk, const rcRect* rect, u_long color, bool blend, 
     int gx0 = map(rect->x, W, p), gy0 = map(rect->y, H, p);
     int gx1 = map(rect->x + rect->w, W, p), gy1 = map(rect->y + rect->h, H, p);
     columns(pk, rect, fill_fast, [&] {
-        sceVif1PkAddGsAD(pk, GS_XYZ2, xyz(gx0, gy0, z_value));
-        sceVif1PkAddGsAD(pk, GS_XYZ2, xyz(gx1, gy1, z_value));
+        sceVif1PkAddGsAD(pk, GS_XYZ2, gDrawRegXYZ(gx0, gy0, z_value));
+        sceVif1PkAddGsAD(pk, GS_XYZ2, gDrawRegXYZ(gx1, gy1, z_value));
     });
     close_block(pk);
 }
@@ -148,16 +139,15 @@ void tri_strip_and_fan_4bit(sceVif1Packet* pk, u_int tex_id, const rcVertex* v, 
         if (vv < minv) minv = vv;
         if (vv > maxv) maxv = vv;
     }
-    u_long clamp = 3ul | 3ul << 2 | (static_cast<u_long>(minu) & 0x3ff) << 4 | (static_cast<u_long>(maxu) & 0x3ff) << 14 |
-                   (static_cast<u_long>(minv) & 0x3ff) << 24 | (static_cast<u_long>(maxv) & 0x3ff) << 34;
+    u_long clamp = gDrawRegRegionClamp(minu, maxu, minv, maxv);
     sceVif1PkAddGsAD(pk, GS_CLAMP_1, clamp);
     int W = scene()->width, H = scene()->height, p = cur().gs_window_offset;
     for (int i = 0; i < n; i++) {
         sceVif1PkAddGsAD(pk, GS_RGBAQ, rgbaq(v[i].r, v[i].g, v[i].b, v[i].a));
-        sceVif1PkAddGsAD(pk, GS_UV, uv(v[i].u, v[i].v));
+        sceVif1PkAddGsAD(pk, GS_UV, gDrawRegUV(v[i].u, v[i].v));
         int x = (2048 - W / 2) * 16 + static_cast<int>(v[i].x) - p;
         int y = (2048 - H / 2) * 16 + static_cast<int>(v[i].y) - p;
-        sceVif1PkAddGsAD(pk, GS_XYZ2, xyz(x, y, z_max()));
+        sceVif1PkAddGsAD(pk, GS_XYZ2, gDrawRegXYZ(x, y, z_max()));
     }
     close_block(pk);
 }
@@ -241,7 +231,7 @@ void gRcPkChangeTarget(sceVif1Packet* pk, u_int tex_tmp_id, u_int tex_tmp_z) {
     } else {
         zbuf = gGraphicGetZBufferMask(1);
     }
-    u_long sc = scissor(0, w - 1, 0, h - 1);
+    u_long sc = gDrawRegScissor(0, w - 1, 0, h - 1);
     u_long ofs = TexRegXYOFFSET(tex_tmp_id, 0, 0);
     gGraphicSetFrameBuffer(frame);
     gGraphicSetScissor(sc);

@@ -428,7 +428,11 @@ int gSetLiveWindowClose(int camera, GLIVE_TYPE type, float time, u_int tex_no) {
     return 1;
 }
 
-int gGetLiveWindow(int camera) { return in_range(camera) ? ctxt_work.cam[camera].status : GLIVE_CLOSE; }
+int gGetLiveWindow(int camera) {
+    if (!in_range(camera)) return GLIVE_CLOSE;
+    ctxt_work.camera = static_cast<short>(camera);
+    return ctxt_work.cam[camera].status;
+}
 
 int gLiveWindow(int camera) {
     if (!in_range(camera)) return GLIVE_CLOSE;

@@ -124,6 +124,23 @@ TEST_F(Frame, ClassesRunOnceInOrderAndCharactersByDepthWithinAClass) {
     EXPECT_TRUE(calls.empty()) << "3D off";
 }
 
+TEST_F(Frame, EachDrawnContextDrawsTheScene) {
+    gDraw3DStart();
+    Chara(0x6000, 20);
+    gSetOverlayMode(1);
+    gSetOverlayCamera(1, 1);
+    gSetOverlayCamera(2, 1);
+    gSetOverlayArea(1, 0, 0, 160, 112);
+    gSetOverlayArea(2, 800, 0, 160, 112);   // off screen: skipped
+    gSetOverlayScreenSize(1, 640, 448);
+    Frame1();
+    EXPECT_EQ(calls, (std::vector<std::string>{"c20", "c20"})) << "contexts 0 and 1";
+    EXPECT_EQ(gGetCurrentCameraContext(), 0);
+    EXPECT_EQ(gGraphicEnvironmentDepth(), 0);
+    EXPECT_EQ(Writes(GS_SCISSOR_1).back(), Scissor(0, 639, 0, 447)) << "the whole buffer again after an overlay";
+    gSetOverlayMode(0);
+}
+
 TEST_F(Frame, AutomaticFadeOfNearCharacters) {
     SubCharacter sc{};
     sc.alpha = 0.8f;

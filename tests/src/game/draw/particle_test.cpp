@@ -169,6 +169,29 @@ TEST_F(Particle, ElementsOutsideTheClipVolumeDrawNothing) {
     zuFree(parts);
 }
 
+TEST_F(Particle, ReferencedRecordsAreUnpackedInPlace) {
+    // Records of exactly the type's three quadwords, referenced by the packet.
+    struct Rec {
+        zuFVec pos;
+        zuIVec color;
+        zuFVec uv;
+    };
+    Rec* recs = static_cast<Rec*>(zuMalloc(65 * sizeof(Rec)));
+    for (int i = 0; i < 65; i++) {
+        recs[i].pos = zuFVec{static_cast<float>(i - 32), 0, 100, 0.5f};
+        recs[i].color = zuIVec{128, 128, 128, 128};
+        recs[i].uv = zuFVec{0, 0, 1, 1};
+    }
+    gParticleDrawPre();
+    gParticleSetDrawType(G_PARTICLE_SIMPLE);
+    gParticleNElementsRef(recs, 3, 65);
+    gParticleDrawPost();
+    PrimsNow();
+    EXPECT_EQ(Runs(), 3u);
+    EXPECT_EQ(Count(6), 65);
+    zuFree(recs);
+}
+
 TEST_F(Particle, PacketModeMatchesTheBufferedMode) {
     gParticleDrawPre();
     gParticleMakePacketBegin(G_PARTICLE_SIMPLE);

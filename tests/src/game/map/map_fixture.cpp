@@ -73,6 +73,10 @@ void __wrap__Z20gTexScrollBindBinaryP12SubCharacterPv(SubCharacter* scp, void* d
     __real__Z20gTexScrollBindBinaryP12SubCharacterPv(scp, data);
 }
 
+// The draw area's corner, without a graphics layer.
+int __wrap__Z14gGraphicDrawX0v() { return 1728; }
+int __wrap__Z14gGraphicDrawY0v() { return 1824; }
+
 void __wrap__Z19gMapWaterBindBinaryPv(void* data) { rec.waters.push_back(data); }
 
 void __wrap__Z32gMapWaterBindBinaryWithTexScrollPvS_(void* water, void* scroll) {

@@ -356,6 +356,11 @@ TEST_F(ModelTexControls, EquipmentBits) {
     HeapModel m(mkmodel::QuadModel());
     HeapWork hw(m.model);
     ModelWork* w = hw.work;
+    // From the initial state (all set), one bit changes alone.
+    ModelWorkSetEquipmentFlag(w, 64, 0);
+    for (int b = 0; b < 128; b++) ASSERT_EQ(ModelWorkEquipmentFlag(w, b), b != 64) << b;
+    ModelWorkSetEquipmentFlag(w, 64, 1);
+    for (int b = 0; b < 128; b++) ASSERT_EQ(ModelWorkEquipmentFlag(w, b), 1) << b;
     ModelWorkSetEquipmentFlagMulti(w, ~static_cast<u_long128>(0), 0);
     ModelWorkSetEquipmentFlag(w, 64, 1);
     for (int b = 0; b < 64; b++) ASSERT_EQ(ModelWorkEquipmentFlag(w, b), 0) << b;

@@ -15,18 +15,7 @@
 #include "platform/ee/ee_addr.h"
 #include "platform/ee/ee_kernel.h"
 
-#if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
-#define FUZZ_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#include <sanitizer/asan_interface.h>
-#define FUZZ_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
-#endif
-#endif
-#ifndef FUZZ_POISON
-#define FUZZ_POISON(p, n) ((void)(p), (void)(n))
-#endif
 
 namespace {
 
@@ -62,7 +51,7 @@ void* FuzzCopyIn(const uint8_t* data, size_t size) {
         std::abort();
     }
     if (size) std::memcpy(p, data, size);
-    FUZZ_POISON(p + size, kRedZone);
+    ASAN_POISON_MEMORY_REGION(p + size, kRedZone);
     return p;
 }
 

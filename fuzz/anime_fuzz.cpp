@@ -34,15 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         zuSkelton* top = GetSkeletons(bones, parents);
         zuAnime3dSetSkeleton(&ap, top, bones);
         zuSetAnime3d(&ap, anime);   // answers the loop flag; a refused file leaves the player idle
-        {
-            for (int f = 0; f < 40; f++) zuExecAnime3d(&ap, f & 1);
-            zuSetAnime3dFrame(&ap, 7);
-            zuExecAnime3d(&ap, 1);
-            zuInterAnime3d(&ap, anime, 3);
-            for (int f = 0; f < 5; f++) zuExecAnime3d(&ap, 0);
-            (void)zuGetAnime3dFrames(anime);
-            (void)zuAnime3dIsKey2(&ap, 0, ANIME_KEY_NORMAL);
-        }
+        for (int f = 0; f < 40; f++) zuExecAnime3d(&ap, f & 1);
+        zuSetAnime3dFrame(&ap, 7);
+        zuExecAnime3d(&ap, 1);
+        zuInterAnime3d(&ap, anime, 3);
+        for (int f = 0; f < 5; f++) zuExecAnime3d(&ap, 0);
+        (void)zuGetAnime3dFrames(anime);
+        (void)zuAnime3dIsKey2(&ap, 0, ANIME_KEY_NORMAL);
         FreeSkeltons(ap.top);
         zuAnime3dResetSkeleton(&ap);
     }

@@ -88,16 +88,6 @@ struct EventPoint {
     u32 event_id = 0;
 };
 
-inline u32 EventRecordSize(s32 type) {
-    switch (type) {
-    case MAP_EVENT_TYPE_LINK:
-    case MAP_EVENT_TYPE_NULL: return 48;
-    case MAP_EVENT_TYPE_EVENT:
-    case MAP_EVENT_TYPE_ITEM: return 16;
-    default: return 32;
-    }
-}
-
 // Points in file order; neighbours of one type share a block. The offset
 // table has `table_entries` entries (at least one past the largest local
 // index), padded so the blocks start on 16 bytes.
@@ -113,10 +103,10 @@ inline Bytes BuildEvents(const std::vector<EventPoint>& points, u32 table_entrie
         for (size_t k = i; k < j; k++) {
             const EventPoint& p = points[k];
             const u32 at = static_cast<u32>(b.size());
-            b.resize(at + EventRecordSize(p.type), 0);
+            b.resize(at + MapEventRecordSize(p.type), 0);
             const EventData d = {p.type, p.event_id, p.local_index, 0};
             std::memcpy(&b[at], &d, sizeof d);
-            if (EventRecordSize(p.type) >= 32) std::memcpy(&b[at + 16], &p.pos, sizeof p.pos);
+            if (MapEventRecordSize(p.type) >= 32) std::memcpy(&b[at + 16], &p.pos, sizeof p.pos);
             if (p.type == MAP_EVENT_TYPE_LINK) std::memcpy(&b[at + 32], &p.radius, 4);
             if (p.type == MAP_EVENT_TYPE_NULL) std::memcpy(&b[at + 32], &p.link_index, 4);
             if (p.local_index >= 0 && static_cast<u32>(p.local_index) < table_entries)

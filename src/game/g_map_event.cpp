@@ -10,16 +10,6 @@ namespace {
 
 EventManagerWork s_EventManager;
 
-u32 record_size(int type) {
-    switch (type) {
-    case MAP_EVENT_TYPE_LINK:
-    case MAP_EVENT_TYPE_NULL: return 48;
-    case MAP_EVENT_TYPE_EVENT:
-    case MAP_EVENT_TYPE_ITEM: return 16;
-    default: return 32;
-    }
-}
-
 // Checks a file's offset table and blocks against `limit` bytes; the number
 // of points, or -1.
 int check_file(const unsigned char* top, u32 limit) {
@@ -37,7 +27,7 @@ int check_file(const unsigned char* top, u32 limit) {
             static_cast<u32>(bh->sizeBlock) > limit - off)
             return -1;
         const u32 stride = static_cast<u32>(bh->sizeBlock - 16) / static_cast<u32>(bh->numEvent);
-        if (stride < record_size(bh->typeEvent) || stride % 16 != 0) return -1;
+        if (stride < MapEventRecordSize(bh->typeEvent) || stride % 16 != 0) return -1;
         total += bh->numEvent;
         off += static_cast<u32>(bh->sizeBlock);
     }

@@ -80,6 +80,13 @@ static_assert(sizeof(Event_Link) == 48 && sizeof(Event_Demo) == 16 && sizeof(Eve
 static_assert(sizeof(Event_Chara) == 32 && sizeof(Event_Object) == 32 && sizeof(Event_Null) == 48);
 static_assert(sizeof(Event_Effect) == 32 && sizeof(Event_Union) == 32);
 
+// Size of the record of a point type (0 to 6).
+constexpr u32 MapEventRecordSize(int type) {
+    return type == MAP_EVENT_TYPE_LINK || type == MAP_EVENT_TYPE_NULL    ? 48u
+           : type == MAP_EVENT_TYPE_EVENT || type == MAP_EVENT_TYPE_ITEM ? 16u
+                                                                         : 32u;
+}
+
 struct EventManagerEntry {
     void* pEventData;
     short auto_allocate;

@@ -52,6 +52,14 @@ int dar_work_alloc() {
     return -1;
 }
 
+// A map without an archive in the packed data file (data id 0: it is read
+// from loose files) cannot be requested here; nothing would ever arrive.
+bool has_archive(int data_id, int map_id) {
+    if (data_id > 0) return true;
+    std::fprintf(stderr, "gMapScene: map %d has no archive (data id %d); request refused\n", map_id, data_id);
+    return false;
+}
+
 // Queues a slot's archive and the marker that tells when it has come.
 void queue_archive(int slot, int data_id) {
     gDataLoad(FK_DAR, MAP_LOAD_PRI, static_cast<u_int>(data_id));
@@ -231,6 +239,7 @@ void gMapSceneInit() {
 
 int gMapSceneChangeFromMapID(int id) {
     const int file = gMapGetFileIDFromMapID(id);
+    if (!has_archive(file, id)) return -1;
     const int slot = dar_work_alloc();
     if (slot < 0) return -1;
     DarInfo* d = &s_Work.tblDarInfo[slot];
@@ -247,6 +256,7 @@ int gMapSceneChangeFromMapID(int id) {
 
 namespace {
 int read_request(int map_id, int file) {
+    if (!has_archive(file, map_id)) return -1;
     const int slot = dar_work_alloc();
     if (slot < 0) return -1;
     DarInfo* d = &s_Work.tblDarInfo[slot];
@@ -269,6 +279,7 @@ int gMapSceneReadFromMapID2(int map_id) {
 }
 
 int gMapSceneReadFromDarID(unsigned int id) {
+    if (!has_archive(static_cast<int>(id), -1)) return -1;
     const int slot = dar_work_alloc();
     if (slot < 0) return -1;
     s_Work.idxLastReadDarInfo = slot;

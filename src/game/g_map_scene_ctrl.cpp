@@ -4,6 +4,7 @@
 // default without one. Slots outside 0 to 18 and event groups outside 0 to
 // 99 come from scripts and effects: they are refused like an empty slot.
 #include <cfloat>
+#include <cstdio>
 
 #include "src/game/g_font.h"
 #include "src/game/g_map_effect.h"
@@ -26,7 +27,20 @@ bool valid_group(int index) { return index >= 0 && index < MAP_SCENE_EVENT_GROUP
 
 const GroupInfo* group_info(const MapSceneObject* s) { return static_cast<const GroupInfo*>(s->m_pGroupData); }
 
-ModelWork* work_of(SubCharacter* sc) { return SCModelWorkAdr(sc); }
+// Part groups named by the map's data are held to the model's own groups.
+bool has_group(SubCharacter* sc, int group) {
+    if (group >= 0 && group < ModelNGroups(SCModelAdr(sc))) return true;
+    std::fprintf(stderr, "gMapScene: model of priority 0x%x has no part group %d\n", sc->priority, group);
+    return false;
+}
+
+void set_group(SubCharacter* sc, int group, int flag) {
+    if (has_group(sc, group)) ModelWorkSetGroupDrawFlag(SCModelWorkAdr(sc), group, flag);
+}
+
+int get_group(SubCharacter* sc, int group) {
+    return has_group(sc, group) ? ModelWorkGroupDrawFlag(SCModelWorkAdr(sc), group) : 0;
+}
 
 // The part group of the map model that shows an event group, -1 none.
 int event_part_group(const MapSceneObject* s, int index) {
@@ -44,9 +58,9 @@ void MapSceneObject::SetDisplayFlag(int type, bool flag) {
     SubCharacter* sc = m_ptblSubCharacter[type];
     if (type == 0) {
         const GroupInfo* g = group_info(this);
-        ModelWorkSetGroupDrawFlag(work_of(sc), g ? g->model_group_index : 0, flag);
+        set_group(sc, g ? g->model_group_index : 0, flag);
     } else if (type <= 6 || type >= 13) {
-        ModelWorkSetGroupDrawFlag(work_of(sc), 0, flag);
+        set_group(sc, 0, flag);
     }
 }
 
@@ -55,9 +69,9 @@ bool MapSceneObject::GetDisplayFlag(int type) const {
     SubCharacter* sc = m_ptblSubCharacter[type];
     if (type == 0) {
         const GroupInfo* g = group_info(this);
-        return ModelWorkGroupDrawFlag(work_of(sc), g ? g->model_group_index : 0) != 0;
+        return get_group(sc, g ? g->model_group_index : 0) != 0;
     }
-    if (type <= 6 || type == 13) return ModelWorkGroupDrawFlag(work_of(sc), 0) != 0;
+    if (type <= 6 || type == 13) return get_group(sc, 0) != 0;
     return false;
 }
 
@@ -85,14 +99,14 @@ int MapSceneObject::GetEventGroupNum() const {
 void MapSceneObject::SetEventGroupFlag(int index, bool flag) {
     const int part = event_part_group(this, index);
     if (part == -1) return;
-    if (m_ptblSubCharacter[0]) ModelWorkSetGroupDrawFlag(work_of(m_ptblSubCharacter[0]), part, flag);
+    if (m_ptblSubCharacter[0]) set_group(m_ptblSubCharacter[0], part, flag);
     gMapEffectDispChangeByMapEventGroup(index, flag);
 }
 
 int MapSceneObject::GetEventGroupFlag(int index) {
     const int part = event_part_group(this, index);
     if (part == -1 || !m_ptblSubCharacter[0]) return -1;
-    return ModelWorkGroupDrawFlag(work_of(m_ptblSubCharacter[0]), part);
+    return get_group(m_ptblSubCharacter[0], part);
 }
 
 unsigned int MapSceneObject::GetEventGroupTexID(int index) {
@@ -108,7 +122,7 @@ void MapSceneObject::SetEvengGroupFlagDefault() {
     for (int i = 0; i < MAP_SCENE_EVENT_GROUP_NUM; i++) {
         if (g->event_group_table[i] == -1) continue;
         const int on = static_cast<int>((d->bitflag[i / 64] >> (i % 64)) & 1);
-        ModelWorkSetGroupDrawFlag(work_of(m_ptblSubCharacter[0]), g->event_group_table[i], on);
+        set_group(m_ptblSubCharacter[0], g->event_group_table[i], on);
     }
 }
 

@@ -250,6 +250,16 @@ TEST_F(MapSceneBuild, EventGroupsAndDisplayFlags) {
         EXPECT_FALSE(scene->GetDisplayFlag(bad));
     }
 
+    // Part groups the model does not have are left alone.
+    GroupInfo wild = Groups(9, {{0, 50}});
+    Build({T(MAP_ELEMENT_GROUP_INFO, 70), T(MAP_ELEMENT_MODEL, BASE + 2)}, {{70, 0, Raw(wild)}});
+    map = scene->m_ptblSubCharacter[0];
+    scene->SetEventGroupFlag(0, false);
+    scene->SetDisplayFlag(0, false);
+    EXPECT_EQ(scene->GetEventGroupFlag(0), 0);
+    EXPECT_FALSE(scene->GetDisplayFlag(0));
+    for (int g = 0; g < 3; g++) EXPECT_EQ(Drawn(map, g), 1) << g;
+
     // Without a map model the effects of the group still follow.
     rec.effect_groups.clear();
     Build({T(MAP_ELEMENT_GROUP_INFO, BASE + 1)});

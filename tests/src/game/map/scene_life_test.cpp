@@ -21,7 +21,7 @@ enum {
     ID_MAP_C = 4,      // entries from 7000
     ID_MAP_D = 5,      // entries from 8000
 };
-enum { MAP_A = 1, MAP_B = 2, MAP_NO_INDEX = 3, MAP_MISSING = 4, MAP_C = 5, MAP_D = 6 };
+enum { MAP_A = 1, MAP_B = 2, MAP_NO_INDEX = 3, MAP_MISSING = 4, MAP_C = 5, MAP_D = 6, MAP_LOOSE = 7 };
 
 class MapSceneLife : public DataTest {
 protected:
@@ -31,7 +31,8 @@ protected:
                   MapDar(8000)};
         rec = {};
         rec.map_files = {{MAP_A, ID_MAP_A},         {MAP_B, ID_MAP_B}, {MAP_NO_INDEX, ID_NO_INDEX},
-                         {MAP_MISSING, ID_MISSING}, {MAP_C, ID_MAP_C}, {MAP_D, ID_MAP_D}};
+                         {MAP_MISSING, ID_MISSING}, {MAP_C, ID_MAP_C}, {MAP_D, ID_MAP_D},
+                         {MAP_LOOSE, 0}};
     }
     void TearDown() override {
         if (started) {
@@ -185,6 +186,11 @@ TEST_F(MapSceneLife, FailedLoadsDoNotWaitForEver) {
         EXPECT_EQ(gMapGetActiveHandle(), -1);
         EXPECT_EQ(W().pCurrentScene, nullptr);
     }
+    // A map read from loose files has no archive: refused at once.
+    EXPECT_EQ(gMapSceneChangeFromMapID(MAP_LOOSE), -1);
+    EXPECT_EQ(gMapSceneReadFromMapID(MAP_LOOSE), -1);
+    EXPECT_EQ(gMapSceneReadFromDarID(0), -1);
+    EXPECT_EQ(W().bNowChange, 0);
     const int r = gMapSceneReadFromMapID(MAP_MISSING);
     ASSERT_GE(FramesWhile([r] { return W().tblDarInfo[r].id != 0; }), 0);
     // The disc still serves a good map afterwards.

@@ -43,8 +43,8 @@ void delete_scene(MapSceneObject* scene) {
 
 bool valid_slot(int handle) { return handle >= 0 && handle < MAP_SCENE_SLOT_NUM; }
 
-// The first free slot; -1 when all four hold an index file (handing out slot
-// 0 again would lose its map without releasing it).
+// The first slot with nothing requested in it; -1 when all four are in use
+// (handing out slot 0 again would lose its map without releasing it).
 int dar_work_alloc() {
     for (int i = 0; i < MAP_SCENE_SLOT_NUM; i++)
         if (!s_Work.tblDarInfo[i].ptr && s_Work.tblDarInfo[i].id == 0 && !s_Work.tblDarInfo[i].pScene) return i;

@@ -154,6 +154,11 @@ TEST_F(MapSceneBuild, WholeDemoMap) {
     // Clouds: sky once in 20 minutes, slot 4 and slots 5 to 11 still.
     EXPECT_EQ(scene->m_ftblSkyModelRotateSpeed[2], 20.0f);
     EXPECT_EQ(scene->m_ftblSkyModelRotateSpeed[5], 0.0f);
+    gSetDT(1.0f);
+    scene->Update();
+    EXPECT_FLOAT_EQ(scene->m_ptblSubCharacter[2]->rot.y, 0.10471974f / 20.0f);
+    EXPECT_EQ(scene->m_ptblSubCharacter[0]->rot.y, 0.0f) << "the map model never turns";
+    gSetDT(0.0f);
 
     Drop();
     EXPECT_EQ(rec.slg_deleted, 1);

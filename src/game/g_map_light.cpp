@@ -139,6 +139,41 @@ void scale4(zuFVec* out, const zuFVec* c, float m) { *out = {c->x * m, c->y * m,
 
 float spread_cos(float degrees) { return std::cos(static_cast<float>(degrees * 0.5 * DEG_TO_RAD)); }
 
+// The engine side of one light, its colour times m.
+void _apply_scene_ambient(MapLightEntry* e, float m) {
+    const zuFVec& c = amb(e)->vecRGB;
+    zuSetAtmosphereAmbient(c.x * m, c.y * m, c.z * m);
+}
+
+void _apply_reflection(int n, MapLightEntry* e, float m) {
+    zuFVec col;
+    scale4(&col, &dir(e)->vecRGB, m);
+    LightSetReflection(n, &dir(e)->vecDirection, &col);
+}
+
+void _apply_direction(int n, MapLightEntry* e, float m) {
+    zuFVec col;
+    scale4(&col, &dir(e)->vecRGB, m);
+    LightSetParallel(n, &dir(e)->vecDirection, &col);
+}
+
+void _apply_point(int n, MapLightEntry* e, float m) {
+    Light_Point* p = point(e);
+    zuFVec col;
+    scale4(&col, &p->vecRGB, m);
+    LightSetPoint(n, &p->vecPosition, &col, p->fStartDistance, p->fEndDistance);
+}
+
+void _apply_spot(int n, MapLightEntry* e, float m) {
+    Light_Spot* s = spot(e);
+    zuFVec col;
+    scale4(&col, &s->vecRGB, m);
+    const zuFVec to = {s->vecInterest.x - s->vecPosition.x, s->vecInterest.y - s->vecPosition.y,
+                       s->vecInterest.z - s->vecPosition.z, 0.0f};
+    LightSetSpot(n, &s->vecPosition, &to, &col, s->fStartDistance, s->fEndDistance, spread_cos(s->fConeAngle),
+                 spread_cos(s->fConeAngle + s->fSpreadAngle));
+}
+
 // The engine-entry walk shared by the map and character passes: 0 = map
 // geometry, 1 = characters, 2 = ambient and directional lights only. Returns
 // the number of directional lights applied.
@@ -155,43 +190,24 @@ int apply(int mode) {
         }
         if (!e->enable || (mode == 0 && e->chara_only)) continue;
         const float m = e->mul_intensity * w.fGlobalIntensity;
-        zuFVec col;
         switch (e->type) {
-        case MAP_LIGHT_TYPE_SCENE_AMBIENT: {
-            const zuFVec& c = amb(e)->vecRGB;
-            zuSetAtmosphereAmbient(c.x * m, c.y * m, c.z * m);
-            break;
-        }
-        case MAP_LIGHT_TYPE_DIRECTION: {
-            Light_Direction* d = dir(e);
-            scale4(&col, &d->vecRGB, m);
-            LightSetReflection(n, &d->vecDirection, &col);
-            LightSetParallel(n + 1, &d->vecDirection, &col);
+        case MAP_LIGHT_TYPE_SCENE_AMBIENT: _apply_scene_ambient(e, m); break;
+        case MAP_LIGHT_TYPE_DIRECTION:
+            _apply_reflection(n, e, m);
+            _apply_direction(n + 1, e, m);
             n += 2;
             n_dir++;
-            if (mode == 0 && e->is_shadowing) gSetShadowLight(1, &d->vecDirection);
+            if (mode == 0 && e->is_shadowing) gSetShadowLight(1, &dir(e)->vecDirection);
             break;
-        }
-        case MAP_LIGHT_TYPE_POINT: {
+        case MAP_LIGHT_TYPE_POINT:
             if (mode == 2) break;
-            Light_Point* p = point(e);
-            scale4(&col, &p->vecRGB, m);
-            LightSetPoint(n, &p->vecPosition, &col, p->fStartDistance, p->fEndDistance);
-            n++;
-            if (mode == 0 && e->is_shadowing) gSetShadowLight(3, &p->vecPosition);
+            _apply_point(n++, e, m);
+            if (mode == 0 && e->is_shadowing) gSetShadowLight(3, &point(e)->vecPosition);
             break;
-        }
-        case MAP_LIGHT_TYPE_SPOT: {
+        case MAP_LIGHT_TYPE_SPOT:
             if (mode == 2) break;
-            Light_Spot* s = spot(e);
-            scale4(&col, &s->vecRGB, m);
-            const zuFVec to = {s->vecInterest.x - s->vecPosition.x, s->vecInterest.y - s->vecPosition.y,
-                               s->vecInterest.z - s->vecPosition.z, 0.0f};
-            LightSetSpot(n, &s->vecPosition, &to, &col, s->fStartDistance, s->fEndDistance, spread_cos(s->fConeAngle),
-                         spread_cos(s->fConeAngle + s->fSpreadAngle));
-            n++;
+            _apply_spot(n++, e, m);
             break;
-        }
         default:
             break;
         }

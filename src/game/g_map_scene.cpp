@@ -1,7 +1,6 @@
 #include "src/game/g_map_scene.h"
 
 #include <cstdio>
-#include <new>
 
 #include "src/game/g_cloth.h"
 #include "src/game/g_map_camera.h"
@@ -30,10 +29,7 @@ constexpr int MAP_DAR_KIND = 3;
 constexpr int MAP_LOAD_PRI = 1;
 constexpr float SKY_TURN_PER_MINUTE = 0.10471974f;   // pi / 30: radians per second for one turn a minute
 
-MapSceneObject* new_scene(int map_id) {
-    void* p = zuMalloc(sizeof(MapSceneObject));
-    return ::new (p) MapSceneObject(map_id);
-}
+MapSceneObject* new_scene(int map_id) { return NR::ZuMallocNew<MapSceneObject>(map_id); }
 
 void delete_scene(MapSceneObject* scene) {
     if (!scene) return;

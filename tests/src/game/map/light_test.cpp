@@ -152,6 +152,19 @@ TEST_F(MapLight, ShadowDirection) {
     EXPECT_EQ(out.y, 2.0f) << "stored direction, not normalised";
     int list[] = {5, 0, 1};
     EXPECT_EQ(gMapLightSearchMostBrightDirFromList(list, 3), 1);
+
+    // A shadowing light hands itself to the shadows in the map pass only.
+    zuFVec p = {7, 8, 9, 1};
+    gMapLightSetShadowingFlag(gMapLightAddPoint(&p, &col, 1, 2), 5);
+    gMapLightSetShadowingFlag(1, 1);
+    gMapLightApplyAllForChara();
+    EXPECT_TRUE(rec.shadow_lights.empty());
+    gMapLightApplyAll();
+    ASSERT_EQ(rec.shadow_lights.size(), 2u);
+    EXPECT_EQ(rec.shadow_lights[0].first, 1);
+    EXPECT_EQ(rec.shadow_lights[0].second.y, 2.0f);
+    EXPECT_EQ(rec.shadow_lights[1].first, 3);
+    EXPECT_EQ(rec.shadow_lights[1].second.z, 9.0f);
 }
 
 TEST_F(MapLight, SpotAnglesAndParameterChecks) {

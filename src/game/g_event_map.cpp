@@ -36,6 +36,7 @@ int gEventSetMapElement(void* data) {
             std::fprintf(stderr, "gEventSetMapElement: element data at 0x%08x holds %u of its %d elements\n",
                          EeAddr(data), room, count);
             usable = static_cast<int>(room);
+            gevent_map_scene.element_num = usable;
         }
     }
     int bad = 0;

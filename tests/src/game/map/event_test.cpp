@@ -151,6 +151,7 @@ TEST(MapElement, CountBeyondItsArchiveEntryIsCut) {
     HeapFile f(dar);
     ASSERT_EQ(DarAdd(f.data), 0);
     gEventSetMapElement(DarDataAddress(77));
+    EXPECT_EQ(gEventGetMapElementNum(), 2);
     EXPECT_NE(gEventGetMapElementData(2), nullptr);
     EXPECT_EQ(gEventGetMapElementData(3), nullptr) << "the next entry's element is not read";
     DarDel(f.data);

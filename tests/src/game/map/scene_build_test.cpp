@@ -160,6 +160,13 @@ TEST_F(MapSceneBuild, WholeDemoMap) {
     EXPECT_EQ(scene->m_ptblSubCharacter[0]->rot.y, 0.0f) << "the map model never turns";
     gSetDT(0.0f);
 
+    // Only the lights bound again.
+    gMapLightRelease();
+    const size_t characters = scene->m_listSubCharacter.size();
+    scene->EnableLightOnly();
+    EXPECT_EQ(gMapLightGetNum(), 3);
+    EXPECT_EQ(scene->m_listSubCharacter.size(), characters);
+
     Drop();
     EXPECT_EQ(rec.slg_deleted, 1);
 }

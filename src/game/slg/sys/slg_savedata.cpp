@@ -43,16 +43,17 @@ void set_default_name(char* dest, const char* text) {
     memcpy(dest, text, strnlen(text, SLG_INHERIT_NAME_SIZE - 1));
 }
 
-// The names in a loaded record may fill their field without a terminator:
-// the message layer only ever sees them bounded to 16 bytes.
+// A loaded record may fill a name field without its terminator: the message
+// layer gets each name bounded to 16 bytes, and the record stays as loaded.
 void pass_names_to_messages() {
-    SlgInheritData* in = &s_Work.savedata.inherit;
-    in->name.player[SLG_INHERIT_NAME_SIZE - 1] = '\0';
-    in->name.homebase[SLG_INHERIT_NAME_SIZE - 1] = '\0';
-    in->name.military[SLG_INHERIT_NAME_SIZE - 1] = '\0';
-    gMessageSetNamePlayer(in->name.player, 0);
-    gMessageSetNameBaseShip(in->name.homebase, 0);
-    gMessageSetNamePlayerForces(in->name.military, 0);
+    const SlgInheritData* in = &s_Work.savedata.inherit;
+    char name[SLG_INHERIT_NAME_SIZE] = {};
+    memcpy(name, in->name.player, SLG_INHERIT_NAME_SIZE - 1);
+    gMessageSetNamePlayer(name, 0);
+    memcpy(name, in->name.homebase, SLG_INHERIT_NAME_SIZE - 1);
+    gMessageSetNameBaseShip(name, 0);
+    memcpy(name, in->name.military, SLG_INHERIT_NAME_SIZE - 1);
+    gMessageSetNamePlayerForces(name, 0);
 }
 
 void restart_cleared_game() {

@@ -6,7 +6,8 @@
 #pragma once
 #include "zu/zu_types.h"
 
-enum eSTR_CHANNEL_GAME {
+// Stream channels (the sound client numbers them the same way).
+enum {
     eVOICE_CH = 0,
     eBGM_0_CH = 1,
     eBGM_1_CH = 2,

@@ -39,6 +39,7 @@ struct Call {
 std::vector<Call> calls;
 std::deque<int> title_results;   // 0 (wait) once empty
 int logo_calls, demo_calls, title_calls;
+int loading_frames;   // gDataIsLoading answers busy this many more times
 
 int run_mode(int mode, int (*real)()) {
     StepLowerLevel();
@@ -66,6 +67,12 @@ WRAP_MODE(_Z13gGamePlayQuitv, GMODE_QUIT)
 WRAP_MODE(_Z17gGameChapterTitlev, GMODE_CHAPTERTITLE)
 WRAP_MODE(_Z15gGameSimulationv, GMODE_SIMULATION)
 WRAP_MODE(_Z10gGameMoviev, GMODE_MOVIE)
+
+extern "C" int __real__Z14gDataIsLoadingv();
+extern "C" int __wrap__Z14gDataIsLoadingv() {
+    if (loading_frames > 0) return loading_frames--, 1;
+    return __real__Z14gDataIsLoadingv();
+}
 
 extern "C" int __wrap__Z9gGameLogov() { return ++logo_calls, 1; }
 extern "C" int __wrap__Z9gGameDemov() { return ++demo_calls, 1; }
@@ -96,6 +103,7 @@ protected:
         calls.clear();
         title_results.clear();
         logo_calls = demo_calls = title_calls = 0;
+        loading_frames = 0;
         EePrintfClear();
     }
 
@@ -142,6 +150,19 @@ TEST_F(GameMain, PadWaitThenBootDemoTitleAndPlayWithTheResetMask) {
     EXPECT_EQ(reset_disabled[69], 0);
     EXPECT_TRUE(ResetFuncIsAttached(gGameQuitSub));
     EXPECT_EQ(gGetIPF(), 2) << "modes run at two blanks per frame";
+}
+
+TEST_F(GameMain, StartUpWaitsForTheResidentDataAndHooksItsQuit) {
+    Frame(62);   // start-up's first frame
+    EXPECT_TRUE(ResetFuncIsAttached(gGameQuitSub));
+    loading_frames = 5;
+    Frame(5);
+    EXPECT_EQ(logo_calls, 0);
+    Frame(2);
+    EXPECT_EQ(logo_calls, 1);
+    ResetFuncTini();
+    EXPECT_FALSE(ResetFuncIsAttached(gGameQuitSub)) << "the hook unregisters itself";
+    EXPECT_EQ(ResetDisabledBy(0), 1);
 }
 
 TEST_F(GameMain, TitleTimeOutLeavesTheStartModeAlone) {

@@ -175,6 +175,37 @@ TEST_F(GameSound, MuteTimeKeepsTheLongerTime) {
     EXPECT_LE(back_at, 182);
 }
 
+TEST_F(GameSound, FadeTimesAreSecondsTimesSixty) {
+    Open();
+    gSoundStreamPlay(1, 10);
+    Step(4);
+    struct Case {
+        void (*call)();
+        u_int com, audio_low;   // command and the fade byte of its audio word
+        int id_after;
+    };
+    const Case cases[] = {
+        {[] { gSoundStreamFadeTime(1, 80, 0.5f); }, COM_FADE_STREAM, 30, 10},
+        {[] { gSoundStreamPauseTime(1, 1, 0.25f); }, 0xC0400000u, 15, 10},
+        {[] { gSoundStreamPauseTime(1, 0, 1.0f); }, 0xC2400000u, 60, 10},
+        {[] { gSoundStreamFadeout(1); }, COM_STOP_STREAM, 120, -1},
+        {[] { gSoundStreamPlay(1, 10); }, COM_PLAY_STREAM, 0, 10},
+        {[] { gSoundStreamFadeoutTime(1, 4.5f); }, COM_STOP_STREAM, 255, -1},   // the client keeps fades in a byte
+    };
+    for (const Case& c : cases) {
+        Step(4);
+        SdDrvClearLog();
+        c.call();
+        Frame();
+        std::vector<Words> taken = TakenOf(c.com, 1);
+        ASSERT_EQ(taken.size(), 1u) << std::hex << c.com;
+        if (c.com != COM_PLAY_STREAM) {
+            EXPECT_EQ(taken[0][1] & 0xFF, c.audio_low) << std::hex << c.com;
+        }
+        EXPECT_EQ(gSoundStreamGetPlayStrNo(1), c.id_after);
+    }
+}
+
 TEST_F(GameSound, StopAllStopsEveryChannelAndEffect) {
     Open();
     gSoundStreamPlay(1, 10);

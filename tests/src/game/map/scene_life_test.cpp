@@ -125,6 +125,8 @@ TEST_F(MapSceneLife, ReadRequestsAndSwitches) {
     const int a = gMapSceneReadFromMapID(MAP_A);
     EXPECT_EQ(gMapSceneGetStatus(a), 0) << "a read is no change";
     ASSERT_NE(W().tblDarInfo[a].pScene, nullptr) << "its scene object exists at once";
+    gMapSceneSetUpdateFlag(a, 1);
+    EXPECT_EQ(W().tblDarInfo[a].bEnable, 0) << "no index file yet: no switch";
     gMapSceneWaitLoading();
     EXPECT_EQ(gMapSceneGetStatus(a), 1);
     EXPECT_EQ(W().pCurrentScene, nullptr) << "not built until switched on";
@@ -148,6 +150,14 @@ TEST_F(MapSceneLife, ReadRequestsAndSwitches) {
     gMapSceneSetUpdateFlag(b, 1);
     EXPECT_EQ(gMapCameraGetActive(), 2) << "the camera comes back with the slot";
     gMapSceneEnableLightOnly(b);
+
+    // Deletes of no slot or a free slot only release the modules.
+    rec.effect_releases = 0;
+    gMapSceneDelete(-1);
+    EXPECT_EQ(rec.effect_releases, 0);
+    gMapSceneDelete(3);
+    EXPECT_EQ(rec.effect_releases, 1);
+    EXPECT_EQ(gMapSceneGetCurrentMapID(), MAP_B);
 
     // A change completes inside the wait.
     gMapSceneDelete(a);

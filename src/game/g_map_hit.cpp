@@ -50,3 +50,15 @@ void gMapHitSetCylinderPosition(void* cylinder, const zuFVec* pos) {
     c->center.y = pos->y - c->dir.w * 0.5f;
     c->center.z = pos->z;
 }
+
+// The tree belongs to the hit element file: init and release forget it.
+// Binding the element is not built yet.
+void gMapHitInit() {
+    HitManager::m_pBspRoot = nullptr;
+    s_IgnoreSpecialHit = 0;
+}
+void gMapHitRelease() {
+    HitManager::m_pBspRoot = nullptr;
+    s_IgnoreSpecialHit = 0;
+}
+void gMapHitBindBinary(void*) {}

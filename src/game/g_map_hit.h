@@ -57,3 +57,8 @@ MapHitCallbackFucntion gMapHitGetCallbackFunc(int type);
 // While set, the hit, wall, event and camera filters ignore special hits.
 void gMapHitSetIgnoreSpecialHitFlag(unsigned int true_or_false);
 unsigned int gMapHitGetIgnoreSpecialHitFlag();
+
+// The map's collision data: bound in place while the map is current.
+void gMapHitInit();
+void gMapHitRelease();
+void gMapHitBindBinary(void* data);

@@ -149,39 +149,38 @@ void CPrimitiveGroup::DeletePrimitive(CPrimitive* prim) {
     }
 }
 
-bool CPrimitiveGroup::Detect(CResultGroup& gresult, const CPrimitive& prim, PreDetectionCallback pre_func) const {
+namespace {
+
+// Every member passing the filter runs `test` (static or swept) with a local
+// result; hits are pushed into the group.
+template <class Test>
+bool DetectEach(const CPrimitiveGroup& g, CResultGroup& gresult, PreDetectionCallback pre_func, Test test) {
     bool any = false;
     auto one = [&](const CPrimitive* p) {
         if (pre_func && !pre_func(p->Identity())) return;
         CResult r;
-        if (p->Detect(r, prim)) {
+        if (test(p, r)) {
             gresult.Push(r);
             any = true;
         }
     };
-    if (m_bSTL)
-        for (const CPrimitive* p : m_listPrimitive) one(p);
+    if (g.m_bSTL)
+        for (const CPrimitive* p : g.m_listPrimitive) one(p);
     else
-        ForEachRecord(m_pPrimitiveArray, one);
+        ForEachRecord(g.m_pPrimitiveArray, one);
     return any;
+}
+
+}  // namespace
+
+bool CPrimitiveGroup::Detect(CResultGroup& gresult, const CPrimitive& prim, PreDetectionCallback pre_func) const {
+    return DetectEach(*this, gresult, pre_func, [&](const CPrimitive* p, CResult& r) { return p->Detect(r, prim); });
 }
 
 bool CPrimitiveGroup::Detect(CResultGroup& gresult, const CPrimitive& prim, const Vector3& velocity,
                              PreDetectionCallback pre_func) const {
-    bool any = false;
-    auto one = [&](const CPrimitive* p) {
-        if (pre_func && !pre_func(p->Identity())) return;
-        CResult r;
-        if (p->Detect(r, prim, velocity)) {
-            gresult.Push(r);
-            any = true;
-        }
-    };
-    if (m_bSTL)
-        for (const CPrimitive* p : m_listPrimitive) one(p);
-    else
-        ForEachRecord(m_pPrimitiveArray, one);
-    return any;
+    return DetectEach(*this, gresult, pre_func,
+                      [&](const CPrimitive* p, CResult& r) { return p->Detect(r, prim, velocity); });
 }
 
 void CPrimitiveGroup::MoveAllPrimitives(CPrimitiveGroup* dst, CopyIdentityCallback func) {

@@ -171,3 +171,29 @@ TEST(CollisionFramework, DivPolygonChecksAndEarClipping) {
     // walking past the list.
     EXPECT_EQ(DivPolygon(coltest::Id(1), penta, 5).DivideTriangle(&store), 0);
 }
+
+// Row-vector transforms: a plane moved by a matrix keeps every moved point's
+// distance; both inverses undo their matrix.
+TEST(CollisionFramework, MatrixAndPlaneTransforms) {
+    Matrix4 m;
+    m.SetRotateXYZ(0.3f, -1.1f, 0.7f);
+    m.Trans() = Vector4(5, -2, 9, 1);
+    const Vector3 p(1, 2, 3);
+    Plane pl(Normalize(Vector3(1, 2, -1)), Vector3(0, 1, 0));
+    Plane moved = pl;
+    moved.ApplyMatrix(m);
+    EXPECT_NEAR(moved.GetDistance(m.TransformPoint(p)), pl.GetDistance(p), 1e-4f);
+    EXPECT_NEAR(Length(moved.GetNormal()), 1, 1e-5f);
+    Matrix4 inv = m;
+    inv.Inverse();
+    EXPECT_TRUE(Near3(inv.TransformPoint(m.TransformPoint(p)), p));
+    Matrix4 scaled = m;
+    scaled *= 2.0f;
+    scaled[3][3] = 1;
+    Matrix4 full = scaled;
+    full.InverseTrue();
+    EXPECT_TRUE(Near3(full.TransformPoint(scaled.TransformPoint(p)), p));
+    Matrix3 r;
+    r.SetRotate(1.5707963f, Vector3(0, 0, 1));
+    EXPECT_TRUE(Near3(r[0], Vector3(0, 1, 0)));
+}

@@ -1,17 +1,11 @@
 // Host cost of main-loop frames with the layers built so far: Init, then a
 // batch of frames through the real MainLoop, ended by a soft-reset request.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <cstdlib>
-#include <filesystem>
 
 #include <string>
 
-#include "platform/cdvd/cd_host_dirs.h"
-#include "platform/cdvd/cd_packfile.h"
-#include "platform/ee/ee_addr.h"
-#include "platform/ee/ee_kernel.h"
+#include "bench/bench_start.h"
 #include "src/sys/s_main.h"
 #include "src/sys/s_misc.h"
 #include "src/sys/s_updater.h"
@@ -30,33 +24,9 @@ int end_batch(void*) {
     return 1;
 }
 
-// The system starts once per process, as on the console: the disc layer and
-// the other first-pass services live across soft resets, so the kernel must
-// not be restarted between benchmark runs.
-bool start_once(std::string& error) {
-    static bool started = false;
-    static bool ok = false;
-    if (started) return ok;
-    started = true;
-    // The demo disc goes into a temporary directory, removed at exit.
-    static char dir[] = "/tmp/main_loop_bench_XXXXXX";
-    if (!mkdtemp(dir)) {
-        error = "cannot make a temporary directory";
-        return false;
-    }
-    std::atexit([] { std::filesystem::remove_all(dir); });
-    std::string disc = dir;
-    ok = CdPackWriteDemoDisc(disc, error) && CdPackLoadTable(disc, error);
-    if (!ok) return false;
-    CdHostSetDiscDir(disc);
-    EeMemoryInit();
-    EeKernelInit();
-    return true;
-}
-
 void BM_MainLoopFrame(benchmark::State& state) {
     std::string error;
-    if (!start_once(error)) {
+    if (!BenchStartOnce(error)) {
         state.SkipWithError(error.c_str());
         return;
     }

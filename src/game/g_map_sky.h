@@ -1,0 +1,8 @@
+// Sky colour, sun, clouds and halation of the map. Only the game update's
+// call is here so far.
+#pragma once
+
+void gMapSkyUpdate();
+// The frame draw's calls: the sky of a camera context and the Z check of the sun.
+void gMapSkyDraw();
+void gMapSkyCheckZValue();

@@ -11,13 +11,13 @@
 
 #include "platform/cdvd/cd_darfile.h"
 #include "src/sys/s_dar.h"
-#include "src/sys/s_main.h"
 
 #include "platform/ee/ee_addr.h"
 #include "platform/ee/ee_kernel.h"
 #include "platform/gs/gs_draw.h"
 #include "src/game/sys/g_dt.h"
 #include "src/sys/s_buf.h"
+#include "src/sys/s_main.h"
 #include "src/sys/s_misc.h"
 #include "src/sys/s_task.h"
 #include "src/sys/s_vsync.h"

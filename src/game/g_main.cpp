@@ -5,3 +5,8 @@
 int gMain() {
     return 0;
 }
+
+// The mode machine comes with the game modes; events already request modes.
+int gGameModeGetCurrentMode() { return GMODE_NONE; }
+void gGameModeChange(int) {}
+int gGameIsModeChange() { return 0; }

@@ -15,3 +15,8 @@ int gMessageDraw2DirectPacket(sceVif1Packet*, GMessageData* msg, int msg_type, i
     }
     return 1;
 }
+
+// Bindings come with the message layer; events already bind their binaries.
+int gMessageSetDarAddress(int, u_int) { return 0; }
+void gMessageDeleteDarAddress(int) {}
+void gMessageUsePressCancelOFF() {}

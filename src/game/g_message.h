@@ -17,3 +17,8 @@ struct GMessageData {
 // out, and then nothing is appended.
 int gMessageDraw2DirectPacket(sceVif1Packet* pk, GMessageData* msg, int msg_type, int msg_id, short px, short py,
                               float sx, float sy, int is_shadow, const u_char* col);
+
+// Message type slots: bind a slot to a message binary by archive entry.
+int gMessageSetDarAddress(int msg_type, u_int msg_dar_id);
+void gMessageDeleteDarAddress(int msg_type);
+void gMessageUsePressCancelOFF();

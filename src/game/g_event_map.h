@@ -1,0 +1,4 @@
+// Map event elements and map-name messages.
+#pragma once
+
+void gEventMapSetNameData();

@@ -1,0 +1,4 @@
+// System options: the text language.
+#pragma once
+
+int gOptionGetLanguage();

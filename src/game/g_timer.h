@@ -1,0 +1,4 @@
+// Play timer.
+#pragma once
+
+int gGameTimerGetSecond();

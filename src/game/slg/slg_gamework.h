@@ -1,0 +1,4 @@
+// The battle game work.
+#pragma once
+
+int SlgGameWork_GetStageID();

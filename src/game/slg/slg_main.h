@@ -1,0 +1,4 @@
+// The battle's main work.
+#pragma once
+
+int SlgMain_IsActive();

@@ -10,6 +10,9 @@ namespace {
 GFuncObjectWork gfunc_object_work;
 
 constexpr u32 ADDR_ABSOLUTE_MASK = 0x0FF00000u;
+// Commands one pass may run: a script that jumps back without ever waiting
+// would otherwise hold the frame for ever. Such a pass ends as if it waited.
+constexpr int COMMANDS_PER_PASS = 4096;
 
 // Ends the running command as failed; the reason is printed once per command.
 void Refuse(GFuncObject* obj, const char* what, u32 value) {
@@ -101,7 +104,7 @@ void gFuncObjectExecPre(GFuncObject* obj) {
 
 int gFuncObjectExec(GFuncObject* obj) {
     if (!obj->func) return 0;
-    for (;;) {
+    for (int n = 1;; n++) {
         const int r = obj->func(obj);
         if (r == G_FAIL) {
             gFuncObjectDie(obj);
@@ -112,7 +115,10 @@ int gFuncObjectExec(GFuncObject* obj) {
             gFuncObjectDie(obj);
             return 1;
         }
-        if (r == G_NEXT && obj->func) continue;
+        if (r == G_NEXT && obj->func) {
+            if (n < COMMANDS_PER_PASS) continue;
+            scePrintf("event script %d: %d commands without a wait, pass ended\n", gFuncObjectGetNumber(obj), n);
+        }
         obj->is_done = 1;
         return 0;
     }

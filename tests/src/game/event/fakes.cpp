@@ -33,3 +33,5 @@ int __wrap__Z21gMessageSetDarAddressij(int type, u_int no) {
 void __wrap__Z13SlgEvent_Initi(int id) { fakes.middle_inits.push_back(id); }
 int __wrap__Z13SlgEvent_Execv() { return fakes.middle_frames-- > 0; }
 }
+
+extern "C" void __wrap__Z13gFlagIncValueji(u32 id, int v) { fakes.flags[id] += v; }

@@ -36,6 +36,8 @@ struct EventFakes {
     std::vector<int> message_binds;   // msb entries bound to type 2
     int middle_frames = 0;            // frames a battle-map event lasts
     std::vector<int> middle_inits;
+    int wmap_start_type = 0;
+    std::vector<std::pair<int, int>> streams;   // (channel, stream) played
 };
 extern EventFakes fakes;
 

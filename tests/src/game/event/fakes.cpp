@@ -35,3 +35,5 @@ int __wrap__Z13SlgEvent_Execv() { return fakes.middle_frames-- > 0; }
 }
 
 extern "C" void __wrap__Z13gFlagIncValueji(u32 id, int v) { fakes.flags[id] += v; }
+extern "C" int __wrap__Z20SlgWmap_GetStartTypev() { return fakes.wmap_start_type; }
+extern "C" void __wrap__Z16gSoundStreamPlayii(int ch, int str) { fakes.streams.emplace_back(ch, str); }

@@ -41,51 +41,64 @@ struct EventFakes {
 };
 extern EventFakes fakes;
 
+// Whether a console line since the last clear holds `part`.
+inline bool Printed(const std::string& part) {
+    for (const std::string& s : EePrintfLog())
+        if (s.find(part) != std::string::npos) return true;
+    return false;
+}
+
+// The event layers as play starts and ends them.
+inline void EventLayersInit() {
+    fakes = EventFakes{};
+    gEventInit();
+    gEventSubInit();
+    gEventDialogInit();
+    EePrintfClear();
+}
+
+inline void EventLayersQuit() {
+    gEventQuit();
+    gEventSubQuit();
+    gEventDialogQuit();
+    gEventDataSetInfoList(nullptr, 0);
+    gEventDataSetStageList(nullptr, 0);
+}
+
+// Registers an archive built from an event source in an engine-heap block.
+inline void RegisterEventArchive(const std::string& source, std::vector<void*>& blocks) {
+    evb::Bytes bytes;
+    std::string error;
+    ASSERT_TRUE(evb::BuildArchive(source, 0, bytes, error)) << error;
+    void* p = zuMalloc(static_cast<int>(bytes.size()));
+    std::memcpy(p, bytes.data(), bytes.size());
+    blocks.push_back(p);
+    ASSERT_EQ(DarAddSize(p, static_cast<u_int>(bytes.size())), 0);
+}
+
 class EventTest : public ::testing::Test {
 protected:
     std::vector<void*> blocks;
 
     void SetUp() override {
-        fakes = EventFakes{};
         zuInitHeap();
         DarInit();
-        gEventInit();
-        gEventSubInit();
-        gEventDialogInit();
-        EePrintfClear();
+        EventLayersInit();
     }
 
     void TearDown() override {
-        gEventQuit();
-        gEventSubQuit();
-        gEventDialogQuit();
-        gEventDataSetInfoList(nullptr, 0);
-        gEventDataSetStageList(nullptr, 0);
+        EventLayersQuit();
         DarQuit();
         for (void* p : blocks) zuFree(p);
+        blocks.clear();
     }
 
-    // Registers an archive built from an event source; its block stays until
-    // the test ends.
-    void Register(const std::string& source) {
-        evb::Bytes bytes;
-        std::string error;
-        ASSERT_TRUE(evb::BuildArchive(source, 0, bytes, error)) << error;
-        void* p = zuMalloc(static_cast<int>(bytes.size()));
-        std::memcpy(p, bytes.data(), bytes.size());
-        blocks.push_back(p);
-        ASSERT_EQ(DarAddSize(p, static_cast<u_int>(bytes.size())), 0);
-    }
+    // Registers an archive; its block stays until the test ends.
+    void Register(const std::string& source) { RegisterEventArchive(source, blocks); }
 
     // A script as archive entry `no`.
     const u8* Script(u_int no, const std::string& text) {
         Register("script " + std::to_string(no) + "\n" + text + "\nend\n");
         return static_cast<const u8*>(DarDataAddress(no));
-    }
-
-    static bool Printed(const std::string& part) {
-        for (const std::string& s : EePrintfLog())
-            if (s.find(part) != std::string::npos) return true;
-        return false;
     }
 };

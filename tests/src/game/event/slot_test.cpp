@@ -52,7 +52,7 @@ TEST_F(Slots, ListEntriesOutsideTheirDataAreSkipped) {
     // A slot or buffer number outside 0 to 9 changes nothing.
     gEventSetScriptListData(10, list, 8);
     EXPECT_EQ(gEventSetDarAddress(10, 600), 1);
-    Register("list 602\nscript\nSetEventScriptList 12 600\nIncFlagValue 2 1\nend\n");
+    Register("list 602\nscript\nSetEventScriptList 12 600\nIncFlagValue 2 1\nDie\nend\n");
     Install(5, 602);
     gEventExecAll(0);
     EXPECT_EQ(Flag(2), 1);
@@ -89,7 +89,7 @@ TEST_F(Slots, PacedStepsCatchUpWithTheEventClock) {
 TEST_F(Slots, TalkScriptRunsWhileTheEventRunsAndExitResetsTheSlots) {
     Register(
         "script 700\nIncFlagValue 20 1\nWait 2\nExitEvent\nend\n"
-        "list 701\nscript\nEndEvent\nIncFlagValue 8 1\nend\n");
+        "list 701\nscript\nEndEvent\nIncFlagValue 8 1\nDie\nend\n");
     ASSERT_EQ(gEventSetDarAddress(2, 700), 0);
     Install(8, 701);
     gEventEnterEvent();
@@ -107,7 +107,7 @@ TEST_F(Slots, TalkScriptRunsWhileTheEventRunsAndExitResetsTheSlots) {
 }
 
 TEST_F(Slots, SkippedExitDoesNotRunTheEndStatusScripts) {
-    Register("list 701\nscript\nEndEvent\nIncFlagValue 8 1\nend\n");
+    Register("list 701\nscript\nEndEvent\nIncFlagValue 8 1\nDie\nend\n");
     Install(8, 701);
     gEventEnterEvent();
     gEventStatusSkipON();

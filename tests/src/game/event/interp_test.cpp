@@ -140,3 +140,31 @@ TEST_F(Interp, EveryEntryReadsExactlyItsOperands) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EventAssembler, EncodesCommandsAndRefusesBadLines) {
+    evb::Bytes b;
+    std::string error;
+    ASSERT_TRUE(evb::Assemble("top:\ngFuncWait@2 3  # comment\nSetEventStatus -1\nADJump top", b, error)) << error;
+    EXPECT_EQ(b, (evb::Bytes{0x04, 0x08, 3, 0, 38, 0, 0xFF, 0xFF, 0xFF, 0xFF, 9, 0, 0, 0, 0, 0}));
+    struct Case {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"Nothing 1", "line 1: unknown command 'Nothing'"},
+        {"Dummy\nWait", "line 2: Wait takes 1 operand(s)"},
+        {"ADJump nowhere", "line 1: unknown label 'nowhere'"},
+        {"a:\na:", "line 2: label 'a' defined twice"},
+        {"Wait@64 1", "bad extra datum"},
+        {"Wait x", "bad number 'x'"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(evb::Assemble(c.text, b, error)) << c.text;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+    EXPECT_FALSE(evb::BuildArchive("script 5\nDummy\n", 0, b, error));
+    EXPECT_NE(error.find("script without end"), std::string::npos) << error;
+}
+
+}  // namespace

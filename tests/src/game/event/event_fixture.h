@@ -14,6 +14,7 @@
 #include "src/game/g_event_load.h"
 #include "src/game/g_func_object.h"
 #include "src/game/slg/slg_item.h"
+#include "src/game/sys/g_dt.h"
 #include "src/sys/s_dar.h"
 #include "tools/event_builder.h"
 #include "zu/sys/zu_memory.h"
@@ -83,6 +84,8 @@ protected:
     void SetUp() override {
         zuInitHeap();
         DarInit();
+        gInitRefreshRate();
+        gSetIPF(2);
         EventLayersInit();
     }
 

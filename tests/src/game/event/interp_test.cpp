@@ -120,6 +120,62 @@ TEST_F(Interp, ObjectNumbersAndNullScripts) {
     EXPECT_EQ(obj->timer, 3);
 }
 
+TEST_F(Interp, ControlFunctions) {
+    enum { WAIT, NEXT, FAIL };
+    struct Case {
+        const char* text;
+        void (*setup)();
+        int result;
+    } cases[] = {
+        {"CompareFlag 5 3 2", [] { fakes.flags[5] = 3; }, FAIL},
+        {"CompareFlag 5 3 9", [] { fakes.flags[5] = 3; }, FAIL},
+        {"CompareFlag 5 3 1", [] { fakes.flags[5] = 3; }, NEXT},
+        {"CompareFlag 5 4 4", [] { fakes.flags[5] = 3; }, NEXT},
+        {"CheckFlag 5", [] {}, FAIL},
+        {"SetFlagValue 6 0x1FF\nCheckFlag 6", [] {}, NEXT},
+        {"SetEventStatus 1\nIsEvent", [] {}, NEXT},
+        {"CompareEventStatus 0", [] {}, NEXT},
+        {"CompareMessageSelectResult 0 2 0", [] { gEventSetMessageSelectResult(2); }, NEXT},
+        {"CompareMessageSelectResult 0 2 1", [] { gEventSetMessageSelectResult(2); }, FAIL},
+        {"CompareMessageSelectResult 0 2 2", [] { gEventSetMessageSelectResult(2); }, FAIL},
+        {"CheckEventDarAddress 12", [] {}, FAIL},
+        {"SetEventDarAddress 12 500", [] {}, FAIL},
+        {"SetEventDarAddress 3 500\nCheckEventDarAddress 3", [] {}, NEXT},
+        {"IsNotEvent", [] {}, NEXT},
+        {"IsNotEvent", [] { gEventSetEventStatus(2); }, FAIL},
+        {"EventDialogExec", [] { gEventDialogDungeonEscape(); }, WAIT},
+        {"EventDialogExec", [] {}, NEXT},
+        {"WaitSec 0", [] {}, NEXT},
+        {"PadDicided", [] { fakes.decide = 1; }, NEXT},
+        {"PadCanceled", [] { fakes.decide = 1; }, FAIL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TearDown();
+        SetUp();
+        c.setup();
+        Start(std::string(c.text) + "\nBreak");
+        Step();
+        const int got = !gFuncObjectIsBusy(obj) ? FAIL : CodeOffset() == 0 ? WAIT : NEXT;
+        EXPECT_EQ(got, c.result);
+    }
+}
+
+TEST_F(Interp, SetEventScriptClearsItsObjectEvenWhenNothingIsBound) {
+    const u8* other = Script(400, "Wait 100");
+    gFuncObjectSetScript(gFuncObjectGetPointer(3), other, other + DarDataSize(400));
+    Start("SetEventScript 3 5\nBreak");
+    Step();
+    EXPECT_FALSE(gFuncObjectIsBusy(gFuncObjectGetPointer(3)));
+    EXPECT_FALSE(gFuncObjectIsBusy(obj));
+    // Bound: the buffer's script runs in the object named.
+    ASSERT_EQ(gEventSetDarAddress(5, 400), 0);
+    Start("SetEventScript 3 5\nBreak");
+    Step();
+    EXPECT_EQ(gFuncObjectGetPointer(3)->top_addr, other);
+    EXPECT_EQ(CodeOffset(), 6);
+}
+
 TEST_F(Interp, EveryEntryReadsExactlyItsOperands) {
     // A command of each entry with zeroed operands, followed by a break:
     // entries that go on must land on the break.

@@ -5,6 +5,7 @@
 // pending requests, and the script lists of chapters, the world map and
 // battle talk.
 #pragma once
+#include "src/game/g_flag.h"
 #include "zu/zu_types.h"
 
 struct GEventSubWork {
@@ -39,7 +40,6 @@ constexpr u_int GEVENT_DAR_CHAPTER_COMMON = 9586;
 constexpr u_int GEVENT_DAR_BATTLE_KAIWA = 9624;
 constexpr u_int GEVENT_DAR_WORLDMAP_0 = 9628;
 constexpr u_int GEVENT_DAR_WORLDMAP_1 = 9627;
-constexpr int GFLAG_CHAPTER = 2048;
 
 extern const GEventChapterEvb chapter_evb_tbl[GEVENT_CHAPTER_N];
 

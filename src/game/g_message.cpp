@@ -16,7 +16,11 @@ int gMessageDraw2DirectPacket(sceVif1Packet*, GMessageData* msg, int msg_type, i
     return 1;
 }
 
-// Bindings come with the message layer; events already bind their binaries.
+// Nothing reads the message slots yet.
+int gMessageSetDataAddress(int, void*) { return 0; }
+
+// Bindings by archive entry come with the message layer; events already bind
+// their binaries.
 int gMessageSetDarAddress(int, u_int) { return 0; }
 void gMessageDeleteDarAddress(int) {}
 void gMessageUsePressCancelOFF() {}

@@ -18,7 +18,10 @@ struct GMessageData {
 int gMessageDraw2DirectPacket(sceVif1Packet* pk, GMessageData* msg, int msg_type, int msg_id, short px, short py,
                               float sx, float sy, int is_shadow, const u_char* col);
 
-// Message type slots: bind a slot to a message binary by archive entry.
+// Binds message type slot msg_type to a message binary already in memory.
+int gMessageSetDataAddress(int msg_type, void* data);
+// Binds message type slot msg_type to the message binary at archive entry
+// msg_dar_id; unbinds a slot; clears the auto-skip flag.
 int gMessageSetDarAddress(int msg_type, u_int msg_dar_id);
 void gMessageDeleteDarAddress(int msg_type);
 void gMessageUsePressCancelOFF();

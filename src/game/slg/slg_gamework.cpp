@@ -1,5 +1,6 @@
 #include "src/game/slg/slg_gamework.h"
 
-// Filled in with the battle game work.
-
+void SlgGameWork_Init() {}
+void SlgGameWork_DataInit() {}
+int SlgGameWork_GetMapID() { return 0; }
 int SlgGameWork_GetStageID() { return 0; }

@@ -24,6 +24,7 @@ namespace {
 
 GEventWork gevent_work;
 GEventLocalWork gevent_local_work;
+const u8* last_bad_entry;   // reported once, though every walk meets it again
 
 // Built-in script lists: entries are offsets from the list's start, the
 // scripts follow the list. Command words: 0x20 is-event, 0x02 set-event-
@@ -110,6 +111,7 @@ GEventWork* gEventGetWork() { return &gevent_work; }
 GEventLocalWork* gEventGetLocalWork() { return &gevent_local_work; }
 
 void gEventInit() {
+    last_bad_entry = nullptr;
     std::memset(&gevent_work, 0, sizeof gevent_work);
     std::memset(&gevent_local_work, 0, sizeof gevent_local_work);
     gEventMapSetNameData();
@@ -208,7 +210,8 @@ void gEventExec(int slot) {
         }
         if (!list) return;
         if (end - cursor < 4) {
-            scePrintf("event slot %d: script list runs past its data\n", slot);
+            if (cursor != last_bad_entry) scePrintf("event slot %d: script list runs past its data\n", slot);
+            last_bad_entry = cursor;
             return;
         }
         if (starts >= SCRIPT_STARTS_PER_STEP) {
@@ -220,7 +223,8 @@ void gEventExec(int slot) {
         if (entry == 0) return;
         const u8* script = ListScript(list, end, entry);
         if (!script) {
-            scePrintf("event slot %d: list entry 0x%x outside its data\n", slot, entry);
+            if (cursor != last_bad_entry) scePrintf("event slot %d: list entry 0x%x outside its data\n", slot, entry);
+            last_bad_entry = cursor;
             continue;
         }
         gFuncObjectSetScript(obj, script, end);

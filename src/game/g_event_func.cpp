@@ -692,7 +692,8 @@ const GFuncOperandInfo gfunc_operand_list[GFUNC_INFO_N] = {
 
 int gEventFuncCall(u_int index, GFuncObject* obj) {
     if (index >= GFUNC_INFO_N) {
-        scePrintf("event script %d: command %u unknown\n", gFuncObjectGetNumber(obj), index);
+        if (gFuncObjectFirstReport(obj->code))
+            scePrintf("event script %d: command %u unknown\n", gFuncObjectGetNumber(obj), index);
         return G_FAIL;
     }
     return gfunc_info_list[index].func(obj);

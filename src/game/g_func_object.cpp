@@ -8,6 +8,19 @@
 namespace {
 
 GFuncObjectWork gfunc_object_work;
+// The command last refused: a script that is started again by every walk of
+// its list is reported once, not at every step.
+const u8* last_refused;
+
+}  // namespace
+
+bool gFuncObjectFirstReport(const u8* code) {
+    if (code == last_refused) return false;
+    last_refused = code;
+    return true;
+}
+
+namespace {
 
 constexpr u32 ADDR_ABSOLUTE_MASK = 0x0FF00000u;
 // Commands one pass may run: a script that jumps back without ever waiting
@@ -16,7 +29,7 @@ constexpr int COMMANDS_PER_PASS = 4096;
 
 // Ends the running command as failed; the reason is printed once per command.
 void Refuse(GFuncObject* obj, const char* what, u32 value) {
-    if (!obj->fault)
+    if (!obj->fault && gFuncObjectFirstReport(obj->code))
         scePrintf("event script %d: %s 0x%x outside its data (command at +%ld)\n", gFuncObjectGetNumber(obj), what,
                   value, obj->code && obj->top_addr ? static_cast<long>(obj->code - obj->top_addr) : -1L);
     obj->fault = 1;
@@ -30,7 +43,10 @@ bool Inside(const GFuncObject* obj, const u8* p, u32 size) {
 
 }  // namespace
 
-void gFuncObjectInit() { std::memset(&gfunc_object_work, 0, sizeof gfunc_object_work); }
+void gFuncObjectInit() {
+    std::memset(&gfunc_object_work, 0, sizeof gfunc_object_work);
+    last_refused = nullptr;
+}
 void gFuncObjectQuit() { std::memset(&gfunc_object_work, 0, sizeof gfunc_object_work); }
 
 void gFuncObjectInitWork(int who) {
@@ -117,7 +133,8 @@ int gFuncObjectExec(GFuncObject* obj) {
         }
         if (r == G_NEXT && obj->func) {
             if (n < COMMANDS_PER_PASS) continue;
-            scePrintf("event script %d: %d commands without a wait, pass ended\n", gFuncObjectGetNumber(obj), n);
+            if (gFuncObjectFirstReport(obj->code))
+                scePrintf("event script %d: %d commands without a wait, pass ended\n", gFuncObjectGetNumber(obj), n);
         }
         obj->is_done = 1;
         return 0;

@@ -47,8 +47,10 @@ TEST_F(Slots, ListEntriesOutsideTheirDataAreSkipped) {
     list[0] = 200;   // first entry points past the entry; the list then ends
     Install(4, 600);
     gEventExecAll(0);
+    gEventExecAll(0);
     EXPECT_EQ(Flag(1), 0);
-    EXPECT_TRUE(Printed("list entry 0xc8 outside its data"));
+    EXPECT_EQ(EePrintfLog(), std::vector<std::string>{"event slot 4: list entry 0xc8 outside its data\n"})
+        << "reported once";
     // A slot or buffer number outside 0 to 9 changes nothing.
     gEventSetScriptListData(10, list, 8);
     EXPECT_EQ(gEventSetDarAddress(10, 600), 1);

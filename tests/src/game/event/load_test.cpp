@@ -20,6 +20,7 @@ const GEventDarInfo rows[] = {
     {7, 0, 1400, 0, 0, 0, 0, 1, 0, 2000},
     {15, 0, 1500, 0, 0, 0, 0, 4, 0, 0},
     {66, ID_EVENT_A, 1000, 0, 0, 0, 0, 0, 0, 0},
+    {8, ID_EVENT_A, 1000, 0, 0, 0, 0, 1, 0, 0},
 };
 
 const char* event_a =
@@ -116,6 +117,23 @@ TEST_F(Load, FailedArchiveEndsTheRequestCleanly) {
     EXPECT_TRUE(Printed("event 12: info entry 1200 not in memory"));
     gEventLoadEventID(10);
     EXPECT_EQ(gEventIsLoadEventID(), 1) << "the machine takes the next request";
+}
+
+TEST_F(Load, BattleEventPlaysOnTheBattleMapInsteadOfTheScripts) {
+    StartAll();
+    fakes.battle_active = 1;
+    fakes.middle_frames = 3;
+    gEventLoadEventID(8);
+    int playing = 0;
+    for (int frame = 0; frame < 300 && (frame == 0 || Step() != 0); frame++) {
+        CheckFrame();
+        if (gEventGetEventStatus() == 1) playing++;
+    }
+    EXPECT_EQ(fakes.middle_inits, std::vector<int>{8});
+    EXPECT_EQ(playing, 3) << "the event lasts as long as the battle-map event";
+    EXPECT_EQ(fakes.flags[50], 0) << "the talk script did not run";
+    EXPECT_EQ(gEventGetLocalWork()->is_middle_event, 0);
+    EXPECT_EQ(DataLoadedCount(ID_EVENT_A), 0);
 }
 
 TEST_F(Load, RequestsAndTheNextGameMode) {

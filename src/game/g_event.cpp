@@ -24,7 +24,6 @@ namespace {
 
 GEventWork gevent_work;
 GEventLocalWork gevent_local_work;
-const u8* last_bad_entry;   // reported once, though every walk meets it again
 
 // Built-in script lists: entries are offsets from the list's start, the
 // scripts follow the list. Command words: 0x20 is-event, 0x02 set-event-
@@ -111,7 +110,6 @@ GEventWork* gEventGetWork() { return &gevent_work; }
 GEventLocalWork* gEventGetLocalWork() { return &gevent_local_work; }
 
 void gEventInit() {
-    last_bad_entry = nullptr;
     std::memset(&gevent_work, 0, sizeof gevent_work);
     std::memset(&gevent_local_work, 0, sizeof gevent_local_work);
     gEventMapSetNameData();
@@ -210,8 +208,7 @@ void gEventExec(int slot) {
         }
         if (!list) return;
         if (end - cursor < 4) {
-            if (cursor != last_bad_entry) scePrintf("event slot %d: script list runs past its data\n", slot);
-            last_bad_entry = cursor;
+            if (gFuncObjectFirstReport(cursor)) scePrintf("event slot %d: script list runs past its data\n", slot);
             return;
         }
         if (starts >= SCRIPT_STARTS_PER_STEP) {
@@ -223,8 +220,8 @@ void gEventExec(int slot) {
         if (entry == 0) return;
         const u8* script = ListScript(list, end, entry);
         if (!script) {
-            if (cursor != last_bad_entry) scePrintf("event slot %d: list entry 0x%x outside its data\n", slot, entry);
-            last_bad_entry = cursor;
+            if (gFuncObjectFirstReport(cursor))
+                scePrintf("event slot %d: list entry 0x%x outside its data\n", slot, entry);
             continue;
         }
         gFuncObjectSetScript(obj, script, end);

@@ -8,15 +8,19 @@
 namespace {
 
 GFuncObjectWork gfunc_object_work;
-// The command last refused: a script that is started again by every walk of
+// The places refused last: a script that is started again by every walk of
 // its list is reported once, not at every step.
-const u8* last_refused;
+constexpr int REPORTED_N = 8;
+const void* reported[REPORTED_N];
+int reported_next;
 
 }  // namespace
 
-bool gFuncObjectFirstReport(const u8* code) {
-    if (code == last_refused) return false;
-    last_refused = code;
+bool gFuncObjectFirstReport(const void* place) {
+    for (const void* r : reported)
+        if (r == place) return false;
+    reported[reported_next] = place;
+    reported_next = (reported_next + 1) % REPORTED_N;
     return true;
 }
 
@@ -45,7 +49,8 @@ bool Inside(const GFuncObject* obj, const u8* p, u32 size) {
 
 void gFuncObjectInit() {
     std::memset(&gfunc_object_work, 0, sizeof gfunc_object_work);
-    last_refused = nullptr;
+    std::memset(reported, 0, sizeof reported);
+    reported_next = 0;
 }
 void gFuncObjectQuit() { std::memset(&gfunc_object_work, 0, sizeof gfunc_object_work); }
 

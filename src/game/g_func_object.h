@@ -60,9 +60,10 @@ void gFuncObjectClearStep(GFuncObject* obj);
 void gFuncObjectExecPre(GFuncObject* obj);
 int gFuncObjectExec(GFuncObject* obj);
 
-// Whether a refusal at this command is the first in a row: a script started
-// again by every walk of its list is reported once.
-bool gFuncObjectFirstReport(const u8* code);
+// Whether a refusal at this place (a command, a list entry) is new among the
+// last few reported: a script started again by every walk of its list is
+// reported once.
+bool gFuncObjectFirstReport(const void* place);
 
 // Operand readers: each reads at `data` and moves past what it read. A read
 // beyond the script's area reads 0 and ends the script after the command.

@@ -1,9 +1,12 @@
 #include "src/game/g_draw.h"
 
+#include "src/game/g_2d.h"
+#include "src/game/g_2dex.h"
 #include "src/game/sys/g_graphics.h"
 #include "src/game/sys/g_task.h"
 #include "src/map3d/m3_map3d.h"
 #include "src/map3d/m3_sc.h"
+#include "src/sys/s_memory.h"
 #include "src/sys/s_model_draw.h"
 #include "src/sys/s_ot2.h"
 #include "src/sys/s_post_ot_func.h"
@@ -68,6 +71,10 @@ void gDrawInit() {
     ModelInit();
     Ot2Init();
     PostOtFuncInit();
+    gObject2dHead_InitWork();
+    gObject2d_InitWork(MEMORY_OBJECT2D, OBJECT2D_MAX);
+    gObject2dExHead_InitWork();
+    gObject2dEx_InitWork(MEMORY_OBJECT2DEX, OBJECT2DEX_MAX);
 }
 
 void gDrawAll() {
@@ -82,6 +89,8 @@ void gDrawAll() {
 }
 
 void gDrawQuit() {
+    gObject2dEx_QuitWork(MEMORY_OBJECT2DEX);
+    gObject2d_QuitWork(MEMORY_OBJECT2D);
     PostOtFuncTini();
     Ot2Quit();
     ModelQuit();

@@ -50,7 +50,8 @@ inline std::vector<unsigned char> pchar_bytes(const std::vector<PChar>& t) {
 
 // The two-byte characters on grid pages, in code order: the full-width
 // slash, white square, digits and letters. The white square sits on page 1,
-// column 2, row 8 (code 0x0448); the others fill page 0 row by row.
+// column 2, row 8 (code 0x0448); the others fill page 0 row by row from
+// cell 1, so that no character has the code 0.
 inline std::vector<uint16_t> grid_chars() {
     std::vector<uint16_t> c = {0x815E, 0x81A0};
     for (int i = 0; i < 10; i++) c.push_back(static_cast<uint16_t>(0x824F + i));
@@ -65,7 +66,7 @@ inline std::vector<Char> main_table() {
     std::vector<Char> t;
     for (int ch = 0x20; ch <= 0x7A; ch++)
         t.push_back({static_cast<uint16_t>(ch << 8), 1, 10, static_cast<uint16_t>(ch - 0x20), 0});
-    int k = 0;
+    int k = 1;
     for (uint16_t c : grid_chars()) {
         if (c == 0x81A0) {
             t.push_back({c, 0, 1, 2, 8});

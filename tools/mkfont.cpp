@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/font_builder.h"
+#include "tools/tool_args.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -19,13 +20,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mkfont: %s\n", error.c_str());
         return 1;
     }
-    std::FILE* f = std::fopen(argv[1], "wb");
-    bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (f) ok = std::fclose(f) == 0 && ok;
-    if (!ok) {
-        std::fprintf(stderr, "mkfont: cannot write '%s'\n", argv[1]);
-        return 1;
-    }
+    if (!ToolWriteFile("mkfont", argv[1], bytes)) return 1;
     std::printf("mkfont: wrote %s: %zu bytes\n", argv[1], bytes.size());
     return 0;
 }

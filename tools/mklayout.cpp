@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tools/layout_builder.h"
+#include "tools/tool_args.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -67,13 +68,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<unsigned char> bytes = layoutb::build(parts, frames);
-    std::FILE* f = std::fopen(argv[1], "wb");
-    bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (f) ok = std::fclose(f) == 0 && ok;
-    if (!ok) {
-        std::fprintf(stderr, "mklayout: cannot write '%s'\n", argv[1]);
-        return 1;
-    }
+    if (!ToolWriteFile("mklayout", argv[1], bytes)) return 1;
     std::printf("mklayout: wrote %s: %zu parts, %zu frames, %zu bytes\n", argv[1], parts.size(), frames.size(),
                 bytes.size());
     return 0;

@@ -81,13 +81,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<unsigned char> bytes = msgb::build(kind, langs);
-    std::FILE* f = std::fopen(args[i].c_str(), "wb");
-    bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (f) ok = std::fclose(f) == 0 && ok;
-    if (!ok) {
-        std::fprintf(stderr, "mkmsg: cannot write '%s'\n", args[i].c_str());
-        return 1;
-    }
+    if (!ToolWriteFile("mkmsg", args[i], bytes)) return 1;
     std::printf("mkmsg: wrote %s: %zu messages, %zu bytes\n", args[i].c_str(), langs[0].size(), bytes.size());
     return 0;
 }

@@ -67,13 +67,6 @@ bool parse_texture(const std::string& arg, TexDesc& s, std::string& error) {
 }
 
 // One texture entry as the texture manager reads it.
-bool write_file(const std::string& path, const std::vector<unsigned char>& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (f) ok = std::fclose(f) == 0 && ok;
-    if (!ok) std::fprintf(stderr, "mktex: cannot write '%s'\n", path.c_str());
-    return ok;
-}
 
 int usage() {
     std::fprintf(stderr,
@@ -103,7 +96,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "mktex: %s\n", error.c_str());
             return 1;
         }
-        return write_file(args[1], b) ? 0 : 1;
+        return ToolWriteFile("mktex", args[1], b) ? 0 : 1;
     }
     uint32_t archive_no = 0;
     std::vector<std::string> textures;
@@ -138,7 +131,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mktex: %s\n", error.c_str());
         return 1;
     }
-    if (!write_file(archive, bytes)) return 1;
+    if (!ToolWriteFile("mktex", archive, bytes)) return 1;
     std::printf("mktex: wrote %s: %zu textures, %zu bytes\n", archive.c_str(), entries.size(), bytes.size());
     return 0;
 }

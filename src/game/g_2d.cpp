@@ -24,8 +24,6 @@ bool drawn(const OBJECT2D_W* obj) {
     return obj && !(screen2d_w.flag & O2D_HEAD_FLAG_HIDE) && (obj->flag & O2D_FLAG_DISP);
 }
 
-void changed(OBJECT2D_W* obj) { obj->flag |= O2D_FLAG_CHANGED; }
-
 }  // namespace
 
 void gObject2dHead_InitWork() { std::memset(&screen2d_w, 0, sizeof screen2d_w); }
@@ -55,20 +53,11 @@ void gObject2d_ClearWork(OBJECT2D_W* obj) {
 
 void gObject2d_ObjInit(OBJECT2D_W* obj) {
     if (!obj) return;
-    obj->scale_x = obj->scale_y = 1.0f;
-    obj->rot = 0;
-    obj->flag = O2D_FLAG_DEFAULT;
-    obj->draw_mask = 0;
-    obj->tfx = 0;
+    o2d::obj_init(obj, zuGraphicBufferZmax());
     obj->pos_type = 1;
-    obj->pos.z = static_cast<int>(zuGraphicBufferZmax()) - 128;
 }
 
-int gObject2dHead_SetFlag(int flag, int onoff) {
-    if (onoff) screen2d_w.flag |= flag;
-    else screen2d_w.flag &= ~flag;
-    return onoff ? 1 : 0;
-}
+int gObject2dHead_SetFlag(int flag, int onoff) { return o2d::head_set(&screen2d_w.flag, flag, onoff); }
 
 int gObject2dHead_Flag(int flag) { return (screen2d_w.flag & flag) ? 1 : 0; }
 
@@ -76,33 +65,13 @@ void gObject2d_SetPosXYZWH(OBJECT2D_W* obj, int x, int y, int z, float w, float 
     o2d::set_pos_size(obj, x, y, z, w, h);
 }
 
-OBJECT2D_W* gObject2d_SetPosXY(OBJECT2D_W* obj, int x, int y) {
-    if (!obj) return nullptr;
-    obj->pos.x = x;
-    obj->pos.y = y;
-    changed(obj);
-    return obj;
-}
+OBJECT2D_W* gObject2d_SetPosXY(OBJECT2D_W* obj, int x, int y) { return o2d::set_pos_xy(obj, x, y); }
 
-void gObject2d_SetRotation(OBJECT2D_W* obj, float rot) {
-    if (!obj) return;
-    obj->rot = zuNormalizeRadian(rot);
-    changed(obj);
-}
+void gObject2d_SetRotation(OBJECT2D_W* obj, float rot) { o2d::set_rotation(obj, rot); }
 
-OBJECT2D_W* gObject2d_SetBaseSizeXY(OBJECT2D_W* obj, float w, float h) {
-    if (!obj) return nullptr;
-    obj->base_x = w;
-    obj->base_y = h;
-    return obj;
-}
+OBJECT2D_W* gObject2d_SetBaseSizeXY(OBJECT2D_W* obj, float w, float h) { return o2d::set_base_size(obj, w, h); }
 
-OBJECT2D_W* gObject2d_SetScaleXY(OBJECT2D_W* obj, float sx, float sy) {
-    if (!obj) return nullptr;
-    obj->scale_x = sx;
-    obj->scale_y = sy;
-    return obj;
-}
+OBJECT2D_W* gObject2d_SetScaleXY(OBJECT2D_W* obj, float sx, float sy) { return o2d::set_scale(obj, sx, sy); }
 
 void gObject2d_SetColRGBA(OBJECT2D_W* obj, int r, int g, int b, int a) { o2d::set_col(obj, r, g, b, a); }
 
@@ -127,7 +96,7 @@ void gObject2d_SetDrawMask(OBJECT2D_W* obj, u32 mask) {
 }
 
 void gObject2d_SetDrawMaskRGBA(OBJECT2D_W* obj, int r, int g, int b, int a) {
-    gObject2d_SetDrawMask(obj, (r & 0xFFu) | ((g & 0xFFu) << 8) | ((b & 0xFFu) << 16) | ((a & 0xFFu) << 24));
+    gObject2d_SetDrawMask(obj, o2d::mask_rgba(r, g, b, a));
 }
 
 int gObject2d_SetDispFlag(OBJECT2D_W* obj, int on) { return o2d::set_bit(obj, O2D_FLAG_DISP, on); }

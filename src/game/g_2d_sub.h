@@ -233,3 +233,60 @@ void draw(O* obj, int size, void (*make)(O*, sceVif1Packet*)) {
 }
 
 }  // namespace o2d
+
+namespace o2d {
+
+// The set-up common to both kinds of object.
+template <class O>
+void obj_init(O* obj, u_int zmax) {
+    obj->scale_x = obj->scale_y = 1.0f;
+    obj->rot = 0;
+    obj->flag = 0x627;
+    obj->draw_mask = 0;
+    obj->tfx = 0;
+    obj->pos.z = static_cast<int>(zmax) - 128;
+}
+
+inline int head_set(int* head, int flag, int onoff) {
+    if (onoff) *head |= flag;
+    else *head &= ~flag;
+    return onoff ? 1 : 0;
+}
+
+template <class O>
+O* set_pos_xy(O* obj, int x, int y) {
+    if (!obj) return nullptr;
+    obj->pos.x = x;
+    obj->pos.y = y;
+    obj->flag |= 0x8000;
+    return obj;
+}
+
+template <class O>
+void set_rotation(O* obj, float rot) {
+    if (!obj) return;
+    obj->rot = zuNormalizeRadian(rot);
+    obj->flag |= 0x8000;
+}
+
+template <class O>
+O* set_base_size(O* obj, float w, float h) {
+    if (!obj) return nullptr;
+    obj->base_x = w;
+    obj->base_y = h;
+    return obj;
+}
+
+template <class O>
+O* set_scale(O* obj, float sx, float sy) {
+    if (!obj) return nullptr;
+    obj->scale_x = sx;
+    obj->scale_y = sy;
+    return obj;
+}
+
+inline u32 mask_rgba(int r, int g, int b, int a) {
+    return (r & 0xFFu) | ((g & 0xFFu) << 8) | ((b & 0xFFu) << 16) | ((a & 0xFFu) << 24);
+}
+
+}  // namespace o2d

@@ -57,20 +57,10 @@ void gObject2dEx_ClearWork(OBJECT2DEX_W* obj) {
 }
 
 void gObject2dEx_ObjInit(OBJECT2DEX_W* obj) {
-    if (!obj) return;
-    obj->scale_x = obj->scale_y = 1.0f;
-    obj->rot = 0;
-    obj->flag = O2D_FLAG_DEFAULT;
-    obj->draw_mask = 0;
-    obj->tfx = 0;
-    obj->pos.z = static_cast<int>(zuGraphicBufferZmax()) - 128;
+    if (obj) o2d::obj_init(obj, zuGraphicBufferZmax());
 }
 
-int gObject2dExHead_SetFlag(int flag, int onoff) {
-    if (onoff) screen2dex_w.flag |= flag;
-    else screen2dex_w.flag &= ~flag;
-    return onoff ? 1 : 0;
-}
+int gObject2dExHead_SetFlag(int flag, int onoff) { return o2d::head_set(&screen2dex_w.flag, flag, onoff); }
 
 int gObject2dExHead_Flag(int flag) { return (screen2dex_w.flag & flag) ? 1 : 0; }
 
@@ -78,33 +68,13 @@ void gObject2dEx_SetPosXYZWH(OBJECT2DEX_W* obj, int x, int y, int z, float w, fl
     o2d::set_pos_size(obj, x, y, z, w, h);
 }
 
-OBJECT2DEX_W* gObject2dEx_SetPosXY(OBJECT2DEX_W* obj, int x, int y) {
-    if (!obj) return nullptr;
-    obj->pos.x = x;
-    obj->pos.y = y;
-    obj->flag |= O2D_FLAG_CHANGED;
-    return obj;
-}
+OBJECT2DEX_W* gObject2dEx_SetPosXY(OBJECT2DEX_W* obj, int x, int y) { return o2d::set_pos_xy(obj, x, y); }
 
-void gObject2dEx_SetRotation(OBJECT2DEX_W* obj, float rot) {
-    if (!obj) return;
-    obj->rot = zuNormalizeRadian(rot);
-    obj->flag |= O2D_FLAG_CHANGED;
-}
+void gObject2dEx_SetRotation(OBJECT2DEX_W* obj, float rot) { o2d::set_rotation(obj, rot); }
 
-OBJECT2DEX_W* gObject2dEx_SetBaseSizeXY(OBJECT2DEX_W* obj, float w, float h) {
-    if (!obj) return nullptr;
-    obj->base_x = w;
-    obj->base_y = h;
-    return obj;
-}
+OBJECT2DEX_W* gObject2dEx_SetBaseSizeXY(OBJECT2DEX_W* obj, float w, float h) { return o2d::set_base_size(obj, w, h); }
 
-OBJECT2DEX_W* gObject2dEx_SetScaleXY(OBJECT2DEX_W* obj, float sx, float sy) {
-    if (!obj) return nullptr;
-    obj->scale_x = sx;
-    obj->scale_y = sy;
-    return obj;
-}
+OBJECT2DEX_W* gObject2dEx_SetScaleXY(OBJECT2DEX_W* obj, float sx, float sy) { return o2d::set_scale(obj, sx, sy); }
 
 void gObject2dEx_SetColRGBA(OBJECT2DEX_W* obj, int r, int g, int b, int a) { o2d::set_col(obj, r, g, b, a); }
 void gObject2dEx_SetColRGB(OBJECT2DEX_W* obj, int r, int g, int b) { o2d::set_col(obj, r, g, b, 0); }
@@ -127,7 +97,7 @@ void gObject2dEx_SetDrawMask(OBJECT2DEX_W* obj, u32 mask) {
 }
 
 void gObject2dEx_SetDrawMaskRGBA(OBJECT2DEX_W* obj, int r, int g, int b, int a) {
-    gObject2dEx_SetDrawMask(obj, (r & 0xFFu) | ((g & 0xFFu) << 8) | ((b & 0xFFu) << 16) | ((a & 0xFFu) << 24));
+    gObject2dEx_SetDrawMask(obj, o2d::mask_rgba(r, g, b, a));
 }
 
 int gObject2dEx_SetDispFlag(OBJECT2DEX_W* obj, int on) { return o2d::set_bit(obj, O2D_FLAG_DISP, on); }

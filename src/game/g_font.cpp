@@ -123,13 +123,16 @@ int code_count(const GFontWork* gfw) {
     return n;
 }
 
-// Formats into a text buffer of GFONT_TEXT_MAX bytes, cutting what does not fit.
-int format_text(char* text, const char* str, va_list ap) {
+// Formats into a text buffer of GFONT_TEXT_MAX bytes, cutting what does not
+// fit, and converts the text into the work's codes; the formatted length.
+int format_codes(GFontWork* gfw, const char* str, va_list ap) {
+    char text[GFONT_TEXT_MAX];
     int n = std::vsnprintf(text, GFONT_TEXT_MAX, str, ap);
     if (n < 0) {
         text[0] = 0;
-        return 0;
+        n = 0;
     }
+    GFontcodeGetStr(reinterpret_cast<const u_char*>(text), gfw->buff, gfw->font_type);
     return n < GFONT_TEXT_MAX ? n : GFONT_TEXT_MAX - 1;
 }
 
@@ -354,36 +357,28 @@ int GFontPrintCodePacket(sceVif1Packet* pk, GFontWork* gfw) {
 
 void GFontPrint(GFontWork* gfw, const char* str, ...) {
     if (!gfw || !str) return;
-    char text[GFONT_TEXT_MAX];
     va_list ap;
     va_start(ap, str);
-    int n = format_text(text, str, ap);
+    gfw->buff_num = format_codes(gfw, str, ap);
     va_end(ap);
-    GFontcodeGetStr(reinterpret_cast<const u_char*>(text), gfw->buff, gfw->font_type);
-    gfw->buff_num = n;
     GFontPrintCode(gfw);
 }
 
 void GFontPrintMakePacket(GFontWork* gfw, sceVif1Packet* packet, int use_sprpk, const char* str, ...) {
     if (!gfw || !str) return;
-    char text[GFONT_TEXT_MAX];
     va_list ap;
     va_start(ap, str);
-    int n = format_text(text, str, ap);
+    gfw->buff_num = format_codes(gfw, str, ap);
     va_end(ap);
-    GFontcodeGetStr(reinterpret_cast<const u_char*>(text), gfw->buff, gfw->font_type);
-    gfw->buff_num = n;
     GFontPrintCodeMakePacket(gfw, packet, use_sprpk);
 }
 
 int GFontGetWide(GFontWork* gfw, int line, const char* str, ...) {
     if (!gfw || !str) return 0;
-    char text[GFONT_TEXT_MAX];
     va_list ap;
     va_start(ap, str);
-    format_text(text, str, ap);
+    format_codes(gfw, str, ap);
     va_end(ap);
-    GFontcodeGetStr(reinterpret_cast<const u_char*>(text), gfw->buff, gfw->font_type);
     if (gfw->buff[0] == FONTCODE_END) return 0;
     return measure_line(gfw, line);
 }

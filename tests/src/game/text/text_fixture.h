@@ -17,6 +17,7 @@
 #include "src/sys/s_dar.h"
 #include "src/sys/s_memory.h"
 #include "tests/src/sys/tex/tex_fixture_local.h"
+#include "tests/support/gs_writes.h"
 #include "tools/font_builder.h"
 #include "tools/msg_builder.h"
 
@@ -85,14 +86,7 @@ protected:
         return out;
     }
     // Values written to a general register, in order.
-    static std::vector<uint64_t> Writes(int reg) {
-        TaskPause();
-        TaskStart();
-        std::vector<uint64_t> v;
-        for (const GsWrite& w : GsRecordCurrent().writes)
-            if (!w.priv && w.reg == reg) v.push_back(w.value);
-        return v;
-    }
+    static std::vector<uint64_t> Writes(int reg) { return GsRegWrites(reg); }
     // GS X of a pixel of the draw area, as a sprite corner is written.
     static int GsX(int px) { return (gGraphicDrawX0() + px) * 16; }
     static int GsY(int py) { return (gGraphicDrawY0() + py) * 16; }

@@ -2,6 +2,7 @@
 // colours, texture changes, bounds of the work's tables.
 #include <gtest/gtest.h>
 
+#include "src/sys/s_sprpk.h"
 #include "tests/src/game/text/text_fixture.h"
 
 namespace {
@@ -159,6 +160,38 @@ TEST_F(Font, FormattedTextIsCutToTheBuffer) {
     GFontWorkInit(&empty, 0, 0);
     EXPECT_EQ(GFontPrintCode(&empty), 1);
     EXPECT_EQ(GFontPrintCode(nullptr), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Font, ScratchpadPacketOfAFullPage) {
+    std::vector<u_short> codes;
+    for (int i = 0; i < 300; i++) codes.push_back(i % 3 ? GRID_A : PROP_A);
+    Set(codes);
+    GFontSetFlag(&g, GFONT_FLAG_SHADOW, 1);
+    GsRecordClear();
+    sceVif1Packet pk;
+    SprPkInit(1, 1, &pk, reinterpret_cast<u_long128*>(0x70000000), 4096, nullptr, 4096);
+    GFontPrintCodeMakePacket(&g, &pk, 1);
+    SprPkExec();
+    std::vector<GsPrim> s = Sprites();
+    ASSERT_EQ(s.size(), 600u) << "every glyph and its shadow through the scratchpad halves";
+    EXPECT_EQ(Writes(GS_TEST_1).back(), 0x5000Du);
+}
+
+TEST_F(Font, MessageDrawnByAGameTask) {
+    BindMessages(1, 100, {{msgb::message({Text("AA")})}});
+    GMessageData w;
+    EXPECT_EQ(gMessageDraw(&w, 1, 0, 10, 20, 1.0f, 1.0f, 1, 4), 0);
+    GsRecordClear();
+    EXPECT_TRUE(Sprites().empty()) << "nothing until the 2D tasks run";
+    gTaskExec(TID_2D);
+    std::vector<GsPrim> s = Sprites();
+    ASSERT_EQ(s.size(), 4u) << "two glyphs with shadows";
+    EXPECT_EQ(s[3].v[0].x, GsX(10) - 12 * 16 - 8) << "right-aligned at x 10";
+    EXPECT_EQ(gMessageDraw(&w, 1, 5, 10, 20, 1.0f, 1.0f, 0, 0), 1) << "no such message";
 }
 
 }  // namespace

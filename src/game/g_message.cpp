@@ -270,15 +270,19 @@ bool is_space(u16 c) { return c == FONTCODE_SPACE || c == FONTCODE_SPACE_HALF; }
 }  // namespace
 
 void gMessageInit() {
-    // The talk windows are closed by their own layer.
-    for (int t = 0; t < MSG_TYPE_MAX; t++) free_owned(t);
+    // The talk windows are closed by their own layer. Buffers read from the
+    // host are not freed here: after a soft reset the heap that held them is
+    // gone.
     std::memset(&MsgW, 0, sizeof MsgW);
     MsgW.line_sp = 3;
     msg_buffer_type = 2;
     MsgW.press_cancel = 0;
 }
 
-void gMessageQuit() { gMessageInit(); }
+void gMessageQuit() {
+    for (int t = 0; t < MSG_TYPE_MAX; t++) free_owned(t);
+    gMessageInit();
+}
 
 int gMessageSetDarAddress(int msg_type, int msg_dar_id) {
     if (msg_type < 0 || msg_type >= MSG_TYPE_MAX) return 0;

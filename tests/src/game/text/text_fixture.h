@@ -48,7 +48,7 @@ protected:
     void TearDown() override {
         gObject2dEx_QuitWork(MEMORY_OBJECT2DEX);
         gObject2d_QuitWork(MEMORY_OBJECT2D);
-        gMessageInit();
+        gMessageQuit();
         GFontcodeUnbindTables();
         TaskPause();
         TaskStart();

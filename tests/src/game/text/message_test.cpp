@@ -282,3 +282,21 @@ TEST_F(Message, DirectLoadNeverFreesArchiveData) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Message, TextureMessageBlendPrintsTheMessage) {
+    Make({1, 96, 40, TEX_PSMCT32});
+    BindMessages(0, 100, {{Msg({"AB"})}});
+    GsRecordClear();
+    u_int t = gGraphicTextureMessageBlendPre(1, 0, 0, 10, 10, 0.0f);
+    ASSERT_NE(t, 0u);
+    std::vector<GsPrim> s = Sprites();
+    ASSERT_EQ(s.size(), 3u) << "the picture, then the two glyphs";
+    EXPECT_EQ(s[1].v[0].x, (10 - 48 + 2048) * 16 - 8);
+    EXPECT_EQ(s[1].v[0].r, 0) << "black text";
+    EXPECT_EQ(gGraphicEnvironmentDepth(), 0);
+    gGraphicTextureBlendPost(t);
+}
+
+}  // namespace

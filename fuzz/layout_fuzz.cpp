@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     void* d = FuzzDarWrap(data, size, ENTRY, 0);
-    if (d && GCtrl2DDataInit(&ctrl, d)) {
+    // An empty entry has no data to bind by address; by number it is refused.
+    if (d && size && GCtrl2DDataInit(&ctrl, d)) {
         for (int f : {1, 2, 7, 1000, -5}) {
             GCtrl2DSetDataFrame(&ctrl, f);
             GCtrl2DSetDataFrameMenu(&ctrl, f);
@@ -63,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         GCtrl2DSingleDataQuit(&single);
     }
-    GCtrl2DDataTextureChange(d, 0, 5);
+    if (d && size) GCtrl2DDataTextureChange(d, 0, 5);
     FuzzDarRelease();
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/gs/gs_regs.h"
+#include "platform/vu0/libvu0.h"
 #include "src/game/sys/g_graphics.h"
 #include "src/sys/s_buf.h"
 #include "src/sys/s_task.h"
@@ -17,6 +18,12 @@ constexpr u_long ALPHA_DEFAULT = 0x44;
 constexpr int XY_MAX = 65520;
 
 inline u_long ad_tag() { return 0x8000ul | (1ul << 60); }
+
+// Float to int from data, saturating as the vector unit converts.
+inline int ftoi(float f) { return Vu0Ftoi(f); }
+
+// A sum clamped to the int range.
+inline int sat(long v) { return v < -0x7FFFFFFFL - 1 ? -0x7FFFFFFF - 1 : v > 0x7FFFFFFFL ? 0x7FFFFFFF : static_cast<int>(v); }
 
 inline u_long xyz(int x, int y, u_int z) {
     return (static_cast<u_long>(x) & 0xFFFF) | ((static_cast<u_long>(y) & 0xFFFF) << 16) |
@@ -73,7 +80,7 @@ void corners(O* obj, int anchor) {
             obj->vinfo[i].pos.y = y[i] + dy;
         }
     } else {
-        float hw = static_cast<float>(static_cast<int>(w / 2)), hh = static_cast<float>(static_cast<int>(h / 2));
+        float hw = static_cast<float>(ftoi(w / 2)), hh = static_cast<float>(ftoi(h / 2));
         switch (anchor) {
         case 0: x[0] = 0; y[0] = 0; x[1] = w; y[1] = 0; x[2] = 0; y[2] = h; x[3] = w; y[3] = h; break;
         case 1: x[0] = -hw; y[0] = -hh; x[1] = hw; y[1] = -hh; x[2] = -hw; y[2] = hh; x[3] = hw; y[3] = hh; break;
@@ -95,17 +102,17 @@ void screen_xy(const O* obj, int i, int* X, int* Y) {
         ox *= obj->scale_x;
         oy *= obj->scale_y;
     }
-    int dx = static_cast<int>(ox), dy = static_cast<int>(oy);
-    int x, y;
+    long dx = ftoi(ox), dy = ftoi(oy);
+    long x, y;
     if (obj->flag & 0x400) {
-        x = (gGraphicDrawX0() + obj->pos.x) * 16 + dx - 8;
-        y = (gGraphicDrawY0() + obj->pos.y) * 16 + dy - 8;
+        x = (gGraphicDrawX0() + static_cast<long>(obj->pos.x)) * 16 + dx - 8;
+        y = (gGraphicDrawY0() + static_cast<long>(obj->pos.y)) * 16 + dy - 8;
     } else {
-        x = gGraphicDrawX0() * 16 + obj->pos.x + dx - 8;
-        y = gGraphicDrawY0() * 16 + obj->pos.y + dy - 8;
+        x = gGraphicDrawX0() * 16L + obj->pos.x + dx - 8;
+        y = gGraphicDrawY0() * 16L + obj->pos.y + dy - 8;
     }
-    *X = x < 0 ? 0 : x > XY_MAX ? XY_MAX : x;
-    *Y = y < 0 ? 0 : y > XY_MAX ? XY_MAX : y;
+    *X = static_cast<int>(x < 0 ? 0 : x > XY_MAX ? XY_MAX : x);
+    *Y = static_cast<int>(y < 0 ? 0 : y > XY_MAX ? XY_MAX : y);
 }
 
 // Texture upload and the GS state before the vertices; leaves an A+D GIF

@@ -22,7 +22,7 @@ bool drawn(const OBJECT2DEX_W* obj) {
     return obj && !(screen2dex_w.flag & O2D_HEAD_FLAG_HIDE) && (obj->flag & O2D_FLAG_DISP);
 }
 
-u32 alpha_of(float f) { return static_cast<u32>(static_cast<int>(f * 128.0f)); }
+u32 alpha_of(float f) { return static_cast<u32>(o2d::ftoi(f * 128.0f)); }
 
 float idle_of(float timemax, int i, int lr) {
     if (lr == 0) return timemax * static_cast<float>(GW - i) / GW;

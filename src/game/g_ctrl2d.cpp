@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/vu0/libvu0.h"
+#include "src/game/g_2d_sub.h"
 #include "src/game/sys/g_dt.h"
 #include "src/game/sys/g_task.h"
 #include "src/sys/s_dar.h"
@@ -27,12 +28,16 @@ const GCtrl2DParts* parts_of(const void* buf) {
 // Whether layout data can be bound: counts in range and, when the data are
 // an archive entry, parts and frames inside it.
 bool data_ok(const void* buf, int max_parts) {
+    u_int size = DarDataSizeAt(buf);
+    if (size && size < GCTRL2D_HEADER_SIZE) {
+        std::fprintf(stderr, "!! GCtrl data %p refused: %u bytes\n", buf, size);
+        return false;
+    }
     int n = GetObjectNum(buf), f = GetFrameNum(buf);
     const char* why = nullptr;
     if (n < 1 || n > max_parts) why = "part count";
     else if (f < 1) why = "frame count";
     if (!why) {
-        u_int size = DarDataSizeAt(buf);
         u64 need = GCTRL2D_HEADER_SIZE + static_cast<u64>(n) * sizeof(GCtrl2DParts) +
                    static_cast<u64>(n) * static_cast<u64>(f) * sizeof(GCtrl2DFrame);
         if (size && need > size) why = "parts and frames beyond the entry";
@@ -46,13 +51,13 @@ bool data_ok(const void* buf, int max_parts) {
 void measure(const GCtrl2DParts* p, s16* w, s16* h) {
     int px = 0, nx = 0, py = 0, ny = 0;
     for (int v = 0; v < 4; v++) {
-        if (p->vpos[v][0] > 0) px = static_cast<int>(p->vpos[v][0]);
-        else nx = static_cast<int>(p->vpos[v][0]);
-        if (p->vpos[v][1] > 0) py = static_cast<int>(p->vpos[v][1]);
-        else ny = static_cast<int>(p->vpos[v][1]);
+        if (p->vpos[v][0] > 0) px = o2d::ftoi(p->vpos[v][0]);
+        else nx = o2d::ftoi(p->vpos[v][0]);
+        if (p->vpos[v][1] > 0) py = o2d::ftoi(p->vpos[v][1]);
+        else ny = o2d::ftoi(p->vpos[v][1]);
     }
-    *w = static_cast<s16>(px - nx);
-    *h = static_cast<s16>(py - ny);
+    *w = static_cast<s16>(static_cast<long>(px) - nx);
+    *h = static_cast<s16>(static_cast<long>(py) - ny);
 }
 
 // Texture coordinates of vertex v; `plus` 1 for the frame's rule, 0 for the
@@ -60,8 +65,8 @@ void measure(const GCtrl2DParts* p, s16* w, s16* h) {
 void tex_uv(const GCtrl2DParts* p, const GCtrl2DFrame* fr, int v, int plus, int* u, int* vv) {
     int cw = p->tu_cropmax - p->tu_cropmin + plus, ch = p->tv_cropmax - p->tv_cropmin + plus;
     float ou = fr ? fr->offset_u : 0.0f, ov = fr ? fr->offset_v : 0.0f;
-    *u = static_cast<int>(p->tex_u[v] * cw) + p->tu_cropmin + static_cast<int>(ou * cw);
-    *vv = static_cast<int>(p->tex_v[v] * ch) + p->tv_cropmin + static_cast<int>(ov * ch);
+    *u = o2d::sat(static_cast<long>(o2d::ftoi(p->tex_u[v] * cw)) + p->tu_cropmin + o2d::ftoi(ou * cw));
+    *vv = o2d::sat(static_cast<long>(o2d::ftoi(p->tex_v[v] * ch)) + p->tv_cropmin + o2d::ftoi(ov * ch));
 }
 
 // Fills an object's vertices from a part, as binding does.
@@ -103,7 +108,7 @@ void frame_uv_col(OBJECT2D_W* obj, const GCtrl2DParts* p, const GCtrl2DFrame* fr
             c.x = static_cast<u_char>(fr->mcol.x + fr->mamb.x);
             c.y = static_cast<u_char>(fr->mcol.y + fr->mamb.y);
             c.z = static_cast<u_char>(fr->mcol.z + fr->mamb.z);
-            c.w = static_cast<u_char>(static_cast<int>(fr->transparency * alpha * 128.0f));
+            c.w = static_cast<u_char>(o2d::ftoi(fr->transparency * alpha * 128.0f));
         }
     }
 }
@@ -123,8 +128,8 @@ void set_frame(GCtrl2DObj* ctrl, int frame, bool show) {
         ctrl->pframe[i] = fr;
         OBJECT2D_W* obj = ctrl->p_obj2d[i];
         if (!obj) {
-            ctrl->p_pos[i].x = static_cast<int>(fr->trans[0]);
-            ctrl->p_pos[i].y = static_cast<int>(fr->trans[1]);
+            ctrl->p_pos[i].x = o2d::ftoi(fr->trans[0]);
+            ctrl->p_pos[i].y = o2d::ftoi(fr->trans[1]);
             continue;
         }
         float m[4][4];
@@ -134,8 +139,8 @@ void set_frame(GCtrl2DObj* ctrl, int frame, bool show) {
         for (int v = 0; v < 4; v++) {
             float r[3];
             rotate(m, ctrl->parts[i]->vpos[v], r);
-            obj->vinfo[v].pos = {static_cast<float>(static_cast<int>(r[0])), static_cast<float>(static_cast<int>(r[1])),
-                                 static_cast<float>(static_cast<int>(r[2])), 0.0f};
+            obj->vinfo[v].pos = {static_cast<float>(o2d::ftoi(r[0])), static_cast<float>(o2d::ftoi(r[1])),
+                                 static_cast<float>(o2d::ftoi(r[2])), 0.0f};
         }
         frame_uv_col(obj, ctrl->parts[i], fr, 1.0f);
     }
@@ -211,7 +216,7 @@ int GCtrl2DDataInit(GCtrl2DObj* ctrl, const void* buf) {
         OBJECT2D_W* obj = ctrl->p_obj2d[i];
         if (!obj) continue;
         obj->pos.x = obj->pos.y = 0;
-        obj->pos.z = zmax + static_cast<int>(ctrl->top_pframe[i].trans[2]) - 32;
+        obj->pos.z = o2d::sat(static_cast<long>(zmax) + o2d::ftoi(ctrl->top_pframe[i].trans[2]) - 32);
     }
     GCtrl2DSetDataFrame(ctrl, 0);
     for (int i = 0; i < ctrl->obj_num; i++) GCtrl2DSetObjectOffsetPos(ctrl, i, 0, 0);
@@ -246,12 +251,14 @@ int GCtrl2DDataTextureChange(void* buff, int grid_id, int tex_id) {
         zulibc::printf("%s", MSG_NULL);
         return 0;
     }
-    if (grid_id >= 0 && grid_id < GetObjectNum(buff)) {
-        s16 t = static_cast<s16>(tex_id);
-        std::memcpy(static_cast<u8*>(buff) + GCTRL2D_HEADER_SIZE + grid_id * sizeof(GCtrl2DParts) +
-                        offsetof(GCtrl2DParts, tex_id),
-                    &t, 2);
-    }
+    // Within the part count and, for an archive entry, within the entry.
+    u_int size = DarDataSizeAt(buff);
+    if (size && size < GCTRL2D_HEADER_SIZE) return 1;
+    if (grid_id < 0 || grid_id >= GetObjectNum(buff)) return 1;
+    size_t at = GCTRL2D_HEADER_SIZE + static_cast<size_t>(grid_id) * sizeof(GCtrl2DParts) + offsetof(GCtrl2DParts, tex_id);
+    if (size && at + 2 > size) return 1;
+    s16 t = static_cast<s16>(tex_id);
+    std::memcpy(static_cast<u8*>(buff) + at, &t, 2);
     return 1;
 }
 
@@ -279,8 +286,8 @@ void GCtrl2DGetObjectOffsetPos(const GCtrl2DObj* ctrl, int i, int* x, int* y) {
 
 void GCtrl2DSetObjectOffsetPos(GCtrl2DObj* ctrl, int i, int x, int y) {
     if (!part_ok(ctrl, i) || !ctrl->pframe[i]) return;
-    GCtrl2DSetObjectPos(ctrl, i, static_cast<int>(ctrl->pframe[i]->trans[0]) + x,
-                        static_cast<int>(ctrl->pframe[i]->trans[1]) + y);
+    GCtrl2DSetObjectPos(ctrl, i, o2d::sat(static_cast<long>(o2d::ftoi(ctrl->pframe[i]->trans[0])) + x),
+                        o2d::sat(static_cast<long>(o2d::ftoi(ctrl->pframe[i]->trans[1])) + y));
 }
 
 void GCtrl2DSetObjectOffsetPosAll(GCtrl2DObj* ctrl, int x, int y) {
@@ -363,7 +370,8 @@ int GCtrl2DSingleDataInit(GCtrl2DSingleObj* obj, const void* buff) {
     obj->top_pframe = reinterpret_cast<const GCtrl2DFrame*>(obj->top_parts + obj->obj_num);
     if (obj->p_obj2d) {
         obj->p_obj2d->pos.x = obj->p_obj2d->pos.y = 0;
-        obj->p_obj2d->pos.z = static_cast<int>(zuGraphicBufferZmax()) + static_cast<int>(obj->top_pframe->trans[2]) - 32;
+        obj->p_obj2d->pos.z =
+            o2d::sat(static_cast<long>(zuGraphicBufferZmax()) + o2d::ftoi(obj->top_pframe->trans[2]) - 32);
     }
     obj->pframe = single_record(obj, 0);
     GCtrl2DSingleSetDataFrame(obj, 0);
@@ -373,6 +381,11 @@ int GCtrl2DSingleDataInit(GCtrl2DSingleObj* obj, const void* buff) {
 
 int GCtrl2DSingleInitByDarID(GCtrl2DSingleObj* obj, int darID) {
     const void* p = darID < 0 ? nullptr : DarDataAddress(static_cast<u_int>(darID));
+    if (p && DarDataSize(static_cast<u_int>(darID)) < GCTRL2D_HEADER_SIZE) {
+        std::fprintf(stderr, "!! GCtrl data of entry %d refused: %u bytes\n", darID,
+                     DarDataSize(static_cast<u_int>(darID)));
+        return 0;
+    }
     if (!p) {
         zulibc::printf("%s darID:%d data not found", "GCtrl2DSingleInitByDarID", darID);
         return 0;
@@ -393,8 +406,8 @@ int single_frame(GCtrl2DSingleObj* obj, int frame, bool with_rot) {
     const GCtrl2DFrame* fr = single_record(obj, frame);
     obj->pframe = fr;
     if (!obj->p_obj2d) {
-        obj->p_pos.x = static_cast<int>(fr->trans[0]);
-        obj->p_pos.y = static_cast<int>(fr->trans[1]);
+        obj->p_pos.x = o2d::ftoi(fr->trans[0]);
+        obj->p_pos.y = o2d::ftoi(fr->trans[1]);
         zulibc::printf("%s", MSG_NO_OBJECT);
         return 0;
     }
@@ -408,12 +421,12 @@ int single_frame(GCtrl2DSingleObj* obj, int frame, bool with_rot) {
         if (with_rot) {
             float r[3];
             rotate(m, p, r);
-            o->vinfo[v].pos = {static_cast<float>(static_cast<int>(r[0])), static_cast<float>(static_cast<int>(r[1])),
-                               static_cast<float>(static_cast<int>(r[2])), 0.0f};
+            o->vinfo[v].pos = {static_cast<float>(o2d::ftoi(r[0])), static_cast<float>(o2d::ftoi(r[1])),
+                               static_cast<float>(o2d::ftoi(r[2])), 0.0f};
         } else {
-            o->vinfo[v].pos = {static_cast<float>(static_cast<int>(fr->trans[0] + p[0])),
-                               static_cast<float>(static_cast<int>(fr->trans[1] + p[1])),
-                               static_cast<float>(static_cast<int>(p[2])), 0.0f};
+            o->vinfo[v].pos = {static_cast<float>(o2d::ftoi(fr->trans[0] + p[0])),
+                               static_cast<float>(o2d::ftoi(fr->trans[1] + p[1])), static_cast<float>(o2d::ftoi(p[2])),
+                               0.0f};
         }
     }
     frame_uv_col(o, obj->parts, fr, obj->alpha);
@@ -509,8 +522,8 @@ void GCtrl2DSingleGetObjectOffsetPos(const GCtrl2DSingleObj* obj, int* out_x, in
 
 void GCtrl2DSingleSetObjectOffsetPos(GCtrl2DSingleObj* obj, int x, int y) {
     if (!obj || !obj->pframe) return;
-    GCtrl2DSingleSetObjectPos(obj, static_cast<int>(obj->pframe->trans[0]) + x,
-                              static_cast<int>(obj->pframe->trans[1]) + y);
+    GCtrl2DSingleSetObjectPos(obj, o2d::sat(static_cast<long>(o2d::ftoi(obj->pframe->trans[0])) + x),
+                              o2d::sat(static_cast<long>(o2d::ftoi(obj->pframe->trans[1])) + y));
 }
 
 void GCtrl2DSingleGetObjectTrans(const GCtrl2DSingleObj* obj, float* out_x, float* out_y) {

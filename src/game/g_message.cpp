@@ -38,16 +38,23 @@ void refuse(const void* data, int msg_id, const char* why) {
     std::fprintf(stderr, "gMessageSetData: message %d of binary %p refused: %s\n", msg_id, data, why);
 }
 
-u_int size_of(const void* data) {
+// The size of a binary: that of the slot it is bound to when known, else
+// that of the archive entry at its address. False when neither is known.
+bool size_of(const void* data, u_int* size) {
     for (int i = 0; i < MSG_TYPE_MAX; i++)
-        if (MsgW.Buffer[i] == data && MsgW.size[i]) return MsgW.size[i];
-    return DarDataSizeAt(data);
+        if (MsgW.Buffer[i] == data && MsgW.sized[i]) {
+            *size = MsgW.size[i];
+            return true;
+        }
+    *size = DarDataSizeAt(data);
+    return *size != 0;
 }
 
 bool find_message(const void* data, int msg_id, MessageRef* ref) {
     if (!data || msg_id < 0) return false;
-    u_int size = size_of(data);
-    if (size && size < sizeof(MSBHeader__)) {
+    u_int size;
+    const bool sized = size_of(data, &size);
+    if (sized && size < sizeof(MSBHeader__)) {
         refuse(data, msg_id, "shorter than its header");
         return false;
     }
@@ -79,7 +86,7 @@ bool find_message(const void* data, int msg_id, MessageRef* ref) {
         start = 8;
         break;
     }
-    if (size && 8 + (idx + 1) * esize > size) return refuse(data, msg_id, "offset table outside the binary"), false;
+    if (sized && 8 + (idx + 1) * esize > size) return refuse(data, msg_id, "offset table outside the binary"), false;
     u32 offset = 0;
     if (esize == 4) std::memcpy(&offset, b + 8 + idx * 4, 4);
     else {
@@ -89,7 +96,7 @@ bool find_message(const void* data, int msg_id, MessageRef* ref) {
     }
     u64 pos = kind == MSG_KIND_100 || kind == MSG_KIND_200 || kind == MSG_KIND_300 ? start + 2ull * offset : 8;
     int code_max = MSG_PAGE_MAX;
-    if (size) {
+    if (sized) {
         if (pos + 2 > size) return refuse(data, msg_id, "text outside the binary"), false;
         u64 n = (size - pos) / 2;
         if (n < static_cast<u64>(code_max)) code_max = static_cast<int>(n);
@@ -261,6 +268,7 @@ void free_owned(int t) {
     MsgW.owned[t] = 0;
     MsgW.Buffer[t] = MsgW.CurrentBuffer[t] = nullptr;
     MsgW.size[t] = 0;
+    MsgW.sized[t] = 0;
 }
 
 bool line_end(u16 c) { return c == FONTCODE_NEWLINE || c == FONTCODE_PAGE; }
@@ -290,6 +298,7 @@ int gMessageSetDarAddress(int msg_type, int msg_dar_id) {
     void* p = msg_dar_id < 0 ? nullptr : DarDataAddress(static_cast<u_int>(msg_dar_id));
     MsgW.Buffer[msg_type] = MsgW.CurrentBuffer[msg_type] = p;
     MsgW.size[msg_type] = p ? DarDataSize(static_cast<u_int>(msg_dar_id)) : 0;
+    MsgW.sized[msg_type] = p ? 1 : 0;
     return 0;
 }
 
@@ -298,6 +307,7 @@ int gMessageSetDataAddress(int msg_type, void* data) {
     free_owned(msg_type);
     MsgW.Buffer[msg_type] = MsgW.CurrentBuffer[msg_type] = data;
     MsgW.size[msg_type] = data ? DarDataSizeAt(data) : 0;
+    MsgW.sized[msg_type] = MsgW.size[msg_type] ? 1 : 0;
     return 0;
 }
 
@@ -318,6 +328,7 @@ int gMessageLoadDataDirect(int msg_type, const char* file) {
     // Load0 zero-fills its buffer past the file, so the two end codes are there.
     MsgW.Buffer[msg_type] = MsgW.CurrentBuffer[msg_type] = p;
     MsgW.size[msg_type] = static_cast<u_int>(Load0Size(file)) + 4;
+    MsgW.sized[msg_type] = 1;
     MsgW.owned[msg_type] = 1;
     return 0;
 }
@@ -339,7 +350,8 @@ int gMessageDispOffFlagStatus() { return MsgW.disp_off; }
 
 int gMessageGetDataNum(int msg_type) {
     const void* d = gMessageGetDataAddress(msg_type);
-    if (!d) return 0;
+    u_int size = 0;
+    if (!d || (size_of(d, &size) && size < sizeof(MSBHeader__))) return 0;
     const u8* b = static_cast<const u8*>(d);
     u32 kind;
     u16 n;

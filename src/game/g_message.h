@@ -47,9 +47,10 @@ struct GMessageWork {
     int disp_off;
     int page_cnt;
     void* movie_window[3];
-    // Sizes of the bound binaries (0: unknown), and which slot owns its
-    // buffer (read directly from the host).
+    // Sizes of the bound binaries where known, and which slot owns its buffer
+    // (read directly from the host).
     u_int size[MSG_TYPE_MAX];
+    u_char sized[MSG_TYPE_MAX];
     u_char owned[MSG_TYPE_MAX];
 };
 

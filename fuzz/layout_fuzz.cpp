@@ -2,13 +2,8 @@
 // control and a single layout control, frames applied and parts switched.
 #include "fuzz/fuzz_support.h"
 #include "src/game/g_ctrl2d.h"
-#include "src/sys/s_buf.h"
 #include "src/sys/s_dar.h"
 #include "src/sys/s_memory.h"
-#include "src/sys/s_misc.h"
-#include "src/sys/s_task.h"
-#include "src/sys/s_vsync.h"
-#include "zu/graph/zu_graphic.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
@@ -20,14 +15,8 @@ GCtrl2DSingleObj single;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    FuzzStartSystem();
     // Objects take their depth from the display's Z buffer.
-    VSyncCallbackInit();
-    MiscInit();
-    BufInit();
-    TaskInit();
-    zuInitHeap();
-    zuGraphicInit();
+    FuzzStartDisplay();
     DarInit();
     MemoryInit();
     gObject2dHead_InitWork();

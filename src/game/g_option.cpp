@@ -1,5 +1,18 @@
 #include "src/game/g_option.h"
 
-// Filled in with the system options; until then the first language.
+#include "zu/zu_types.h"
 
-int gOptionGetLanguage() { return 0; }
+namespace {
+
+struct OptionWork {
+    s16 language;
+};
+OptionWork d = {LANG_ENGLISH};
+
+}  // namespace
+
+int gOptionGetLanguage() { return d.language; }
+
+void gOptionSetLanguage(int language) {
+    if (language >= 0 && language < LANG_MAX) d.language = static_cast<s16>(language);
+}

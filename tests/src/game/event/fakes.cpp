@@ -26,8 +26,8 @@ int __wrap__Z9gTaskAdd1iiPFiPvES_(int, int, int (*f)(void*), void* data) {
     fakes.tasks.emplace_back(f, data);
     return 0;
 }
-int __wrap__Z21gMessageSetDarAddressij(int type, u_int no) {
-    if (type == 2) fakes.message_binds.push_back(static_cast<int>(no));
+int __wrap__Z21gMessageSetDarAddressii(int type, int no) {
+    if (type == 2) fakes.message_binds.push_back(no);
     return 0;
 }
 void __wrap__Z13SlgEvent_Initi(int id) { fakes.middle_inits.push_back(id); }

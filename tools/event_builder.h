@@ -36,6 +36,7 @@
 #include "platform/cdvd/cd_darfile.h"
 #include "src/game/g_event_data.h"
 #include "src/game/g_event_func.h"
+#include "tools/msg_builder.h"
 
 namespace evb {
 
@@ -190,20 +191,11 @@ inline Bytes LanguageContainer(const std::vector<Bytes>& per_language) {
 }
 
 // The smallest message binary of one language (kind 100): `count` messages,
-// each one page of one glyph (its number) ended by 0xC100 and 0xFFFF.
+// each one page of one glyph (its number).
 inline Bytes MessageBinary(int count) {
-    Bytes b;
-    PutU32(b, 100);
-    PutU16(b, 0);
-    PutU16(b, static_cast<uint32_t>(2 * count));
-    for (int i = 0; i < count; i++) PutU16(b, 0);             // not read
-    for (int i = 0; i < count; i++) PutU16(b, static_cast<uint32_t>(3 * i));
-    for (int i = 0; i < count; i++) {
-        PutU16(b, static_cast<uint32_t>(i + 1));
-        PutU16(b, 0xC100);
-        PutU16(b, 0xFFFF);
-    }
-    return b;
+    std::vector<msgb::Codes> messages;
+    for (int i = 0; i < count; i++) messages.push_back(msgb::message({{static_cast<uint16_t>(i + 1)}}));
+    return msgb::build(100, {messages});
 }
 
 struct Speaker {

@@ -105,12 +105,14 @@ void RebuildBone(zuSkelton* sk) {
     }
 }
 
-CS_CLOTH* FindCloth(const SubCharacter* scp) {
-    if (!scp) return nullptr;
+CS_CLOTH* WorkOf(const SubCharacter* scp) {
     for (CS_CLOTH& c : cs.cloth)
         if (c.scp == scp) return &c;
     return nullptr;
 }
+
+// The cloth of a character; none for null.
+CS_CLOTH* FindCloth(const SubCharacter* scp) { return scp ? WorkOf(scp) : nullptr; }
 
 // ---- block allocator ----
 
@@ -418,6 +420,9 @@ int cs_ClothObjInit(CS_CLOTH* cl) {
     }
     cs_AllocEnd();
     if (!ok) {
+        // The bones visited before the fault go back to the animation.
+        int b = 0;
+        for (zuSkelton* sk = ap->top; sk && b < ap->sk_num; sk = sk->next, b++) sk->untouchable = 0;
         cs_Free(block);
         cl->pObj = nullptr;
         cl->pColid = nullptr;
@@ -936,7 +941,7 @@ void gClothQuit() {
 
 int gClothAddCharacter(SubCharacter* scp, void* cloth_param) {
     if (!scp || !cloth_param || FindCloth(scp)) return CS_ERROR;
-    CS_CLOTH* cl = FindCloth(nullptr);
+    CS_CLOTH* cl = WorkOf(nullptr);  // the first free work
     if (!cl) return CS_ERROR;
     // The block is an entry of the character's data: its counts and offsets
     // must stay inside the entry.

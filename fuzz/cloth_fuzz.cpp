@@ -7,32 +7,17 @@
 
 #include "fuzz/fuzz_support.h"
 #include "src/game/g_cloth.h"
-#include "src/game/sys/g_dt.h"
-#include "src/map3d/clani.h"
 #include "src/map3d/m3_sc.h"
-#include "src/map3d/m3_view.h"
 #include "src/sys/s_dar.h"
 #include "tools/model_builder.h"
-#include "zu/scene/zu_scene.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
-zuScene scene;
 void* model;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    FuzzStartSystem();
-    zuInitHeap();
-    DarInit();
-    zuInitSceneContext(&scene);
-    zuSetSceneContext(&scene);
-    zuInitAnime3d();
-    ClusterAnimeInit();
-    InitViewMan();
-    InitSubMan();
-    gSetIPF(2);
-    gSetDT(2.0f / 59.94f);
+    FuzzStartScene();
     gClothInit();
     const std::vector<u8> m = mkmodel::BuildModel(mkmodel::CapeModel(3, 4));
     model = FuzzCopyIn(m.data(), m.size());

@@ -6,32 +6,17 @@
 
 #include "fuzz/fuzz_support.h"
 #include "src/game/g_eye.h"
-#include "src/game/sys/g_dt.h"
-#include "src/map3d/clani.h"
 #include "src/map3d/m3_sc.h"
-#include "src/map3d/m3_view.h"
 #include "src/sys/s_dar.h"
 #include "tools/model_builder.h"
-#include "zu/scene/zu_scene.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
-zuScene scene;
 void* model;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    FuzzStartSystem();
-    zuInitHeap();
-    DarInit();
-    zuInitSceneContext(&scene);
-    zuSetSceneContext(&scene);
-    zuInitAnime3d();
-    ClusterAnimeInit();
-    InitViewMan();
-    InitSubMan();
-    gSetIPF(2);
-    gSetDT(2.0f / 59.94f);
+    FuzzStartScene();
     gEyeAnimeInit();
     mkmodel::ModelDesc d = mkmodel::CapeModel(3, 4);
     d.funcs = {{2, 14}, {3, 8}, {4, 9}, {5, 10}, {6, 11}, {7, 5}};

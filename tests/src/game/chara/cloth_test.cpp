@@ -253,6 +253,32 @@ TEST_F(ClothTest, StretchedSpringsAreRestoredAndCompressedOnesLeft) {
     ExpectVec(P(s, 2)->nowpos, 0.5f, 1.0f, 0.0f);
 }
 
+TEST_F(ClothTest, ChainLimitsPullBendsBelowNinetyDegreesStraighter) {
+    struct Case {
+        float rate;
+        zuFVec end, expect;
+    };
+    const float h = std::sqrt(0.5f);
+    const Case cases[] = {
+        {0.5f, {h, 2.0f + h, 0, 1}, {0.603553f, 2.75f, 0, 1}},  // 45 degrees: (1 - cos) x rate of the way
+        {0.0f, {h, 2.0f + h, 0, 1}, {h, 2.0f + h, 0, 1}},       // no rate, no limit
+        {0.5f, {1.0f, 2.0f, 0, 1}, {1.0f, 2.0f, 0, 1}},         // 90 degrees stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        ClothDesc d = Still(1, 4);
+        d.objects[0].parm.int_rate = c.rate;
+        SubCharacter* s = Caped(1, 4, d);
+        Frames(1);
+        ExpectVec(P(s, 2)->nowpos, 0.0f, 2.0f, 0.0f);
+        P(s, 3)->nowpos = c.end;
+        P(s, 3)->nowvel = zuFVec{};
+        Frames(1);
+        ExpectVec(P(s, 3)->nowpos, c.expect.x, c.expect.y, c.expect.z, 1e-5f);
+        gClothDelCharacter(s);
+    }
+}
+
 TEST_F(ClothTest, ZeroLengthSpringsAndDegenerateShapesKeepEveryParticleFinite) {
     ClothDesc d = Plain(2, 3, CS_OBJTYPE_CLOSE);
     d.objects[0].parm.int_rate = 0.3f;

@@ -392,6 +392,7 @@ int cs_ClothObjInit(CS_CLOTH* cl) {
     SCSetRelativeMatrices(scp, 1);
     SCReconstructSkeletonMatrices(scp);
     cl->pSktop = ap->top;
+    cl->sk_num = ap->sk_num;
     u32 mask = 0;
     u32 off = sizeof(CL_HEAD);
     for (int i = 0; ok && i < head.nObject; i++) {
@@ -845,10 +846,10 @@ void cs_CalcClothMatrix(CS_OBJ* o) {
 void cs_CalcClothOne(CS_CLOTH* cl) {
     SubCharacter* scp = cl->scp;
     if (!scp) return;
-    // A deleted character, or one whose skeleton was replaced, no longer
-    // owns the bones the cloth points at.
+    // A deleted character, or one whose skeleton was replaced (a model of
+    // another bone count), no longer owns the bones the cloth points at.
     zuAnime3d* ap = SCAnime3d(scp);
-    if (!IsSCValid(scp) || !ap || ap->top != cl->pSktop) {
+    if (!IsSCValid(scp) || !ap || ap->top != cl->pSktop || ap->sk_num != cl->sk_num) {
         FreeWork(cl);
         return;
     }

@@ -159,6 +159,7 @@ struct CS_CLOTH {
     CS_OBJ* pObj;      // also the start of the work's block
     CS_COLID* pColid;
     zuSkelton* pSktop;
+    int sk_num;        // bones of the skeleton at set-up
     const void* data;
     u32 data_size;
     SubCharacter* scp;

@@ -208,6 +208,21 @@ TEST_F(ClothTest, ControlsChooseObjectsGroundAndCoordinates) {
     EXPECT_EQ(Cloth(other)->ground_mode, CS_GROUND_SCENE);
 }
 
+TEST_F(ClothTest, ACharacterGoneOrReskinnedLosesItsCloth) {
+    SubCharacter* a = Caped(1, 3, Plain(1, 3));
+    SubCharacter* b = Caped(1, 3, Plain(1, 3));
+    Frames(1);
+    SCDeleteCharacter(a);
+    // A model of another bone count gets a new skeleton: the particles'
+    // bones are gone with the old one.
+    SubCharacter* c = Character(mkmodel::CapeModel(2, 3));  // 7 bones to b's 5
+    SCSetModel(b, SCModelAdr(c), nullptr);
+    Frames(1);
+    EXPECT_EQ(Cloth(a), nullptr);
+    EXPECT_EQ(Cloth(b), nullptr);
+    EXPECT_EQ(cs.alloc_count, 0);
+}
+
 TEST_F(ClothTest, APausedFrameChangesNothing) {
     SubCharacter* s = Caped(3, 4, Plain(3, 4));
     gClothSetWind(0.3f, 200.0f);

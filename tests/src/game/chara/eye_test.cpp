@@ -181,6 +181,16 @@ TEST_F(EyeTest, EquipmentMasksShowGroupsAndLeaveTheShield) {
     }
     SCSetShieldDisp(s, 1);
     EXPECT_EQ(SCGroupDrawFlag(s, 3), 1);
+
+    // Values past the tables change nothing.
+    SCSetEquipment(s, EQ_MAX);
+    SCSetWeaponLevel(s, 3);
+    SCSetEyeBlink(s, EYE_BLINK_MAX);
+    SCSetEyeDirection(s, EYE_DIR_MAX);
+    EXPECT_EQ(SCGetEquipment(s), EQ_BATH);
+    EXPECT_EQ(SCGetWeaponLevel(s), 2);
+    EXPECT_EQ(Eye(s)->eye.type, EYE_BLINK_NORMAL);
+    EXPECT_EQ(Eye(s)->eye.dir, EYE_DIR_NORMAL);
 }
 
 TEST_F(EyeTest, AnimationKeysChangeTheEquipmentUnlessDisabled) {

@@ -391,6 +391,42 @@ TEST_F(ClothTest, GroundAtTheLowerHeelOrTheCharacter) {
     }
 }
 
+TEST_F(ClothTest, GroundHeightsBySpace) {
+    struct Case {
+        int coord, mode;
+        float ground;
+    };
+    // Scene ground 3, the character's 4, the character standing at y = -2.
+    const Case cases[] = {
+        {CS_COORD_LOCAL, CS_GROUND_SCENE, 3.0f},       {CS_COORD_LOCAL, CS_GROUND_CHARA, 4.0f},
+        {CS_COORD_LOCAL, CS_GROUND_CHARA_LOCAL, 6.0f}, {CS_COORD_WORLD, CS_GROUND_SCENE, 1.0f},
+        {CS_COORD_WORLD, CS_GROUND_CHARA, 2.0f},       {CS_COORD_WORLD, CS_GROUND_CHARA_LOCAL, 4.0f},
+    };
+    gClothSetSceneGroundHeight(3.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.coord << " " << c.mode);
+        SubCharacter* s = Caped(1, 3, Plain(1, 3));
+        SCSetPosXYZ(s, 0.0f, -2.0f, 0.0f);
+        SCUpdateMatrix(s);
+        gClothSetCalcCoord(s, c.coord);
+        gClothSetGroundHeight(s, 4.0f);
+        gClothSetGroundMode(s, c.mode);
+        Frames(1);
+        EXPECT_FLOAT_EQ(Cloth(s)->ground_y, c.ground);
+        gClothDelCharacter(s);
+    }
+}
+
+TEST_F(ClothTest, RootFixedParticlesKeepTheirPlace) {
+    ClothDesc d = Plain(1, 4);
+    d.objects[0].entries[1] |= CL_POS_LOCK2;
+    SubCharacter* s = Caped(1, 4, d);
+    EXPECT_EQ(P(s, 1)->lock, CS_POS_LOCK2);
+    Frames(30);
+    ExpectVec(P(s, 1)->nowpos, 0.0f, 1.0f, 0.0f, 1e-6f);
+    EXPECT_GT(P(s, 3)->nowpos.y, 2.5f);  // the free end swung down
+}
+
 TEST_F(ClothTest, NormalsOnlyWithWind) {
     for (float speed : {0.0f, 150.0f}) {
         SCOPED_TRACE(speed);

@@ -427,6 +427,32 @@ TEST_F(ClothTest, RootFixedParticlesKeepTheirPlace) {
     EXPECT_GT(P(s, 3)->nowpos.y, 2.5f);  // the free end swung down
 }
 
+TEST_F(ClothTest, StrongOwnWindTakesOnlyTheGlobalWindAlongIt) {
+    struct Case {
+        float own_x, dir;
+        zuFVec expect;  // before the swing factor
+    };
+    const float pi = 3.14159265f;
+    const Case cases[] = {
+        {5000.0f, pi / 2, {600, 0, 0, 0}},    // strong, global along it: added in full
+        {5000.0f, 0.0f, {500, 0, 0, 0}},      // strong, global across it: left out
+        {5000.0f, -pi / 2, {500, 0, 0, 0}},   // strong, global against it: left out
+        {1000.0f, 0.0f, {100, 0, 100, 0}},    // weak: the sum
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.own_x << " " << c.dir);
+        ClothDesc d = Plain(1, 3);
+        d.objects[0].parm.wind_x = c.own_x;
+        SubCharacter* s = Caped(1, 3, d);
+        gClothSetWind(c.dir, 100.0f);
+        Frames(1);
+        const float k = std::fabs(3.0f * cs.wind_amp + 1.0f);
+        ExpectVec(cs.wind_work, c.expect.x * k, c.expect.y * k, c.expect.z * k, 1e-2f);
+        EXPECT_NEAR(cs.wind_work.w, std::sqrt(c.expect.x * c.expect.x + c.expect.z * c.expect.z) * k, 1e-2);
+        gClothDelCharacter(s);
+    }
+}
+
 TEST_F(ClothTest, NormalsOnlyWithWind) {
     for (float speed : {0.0f, 150.0f}) {
         SCOPED_TRACE(speed);

@@ -73,24 +73,12 @@ int main(int argc, char** argv) {
     mkanim::AnimeDesc x = Walk(ANIME_VERSION_SF);
     x.extended = true;
     x.imm_frames = {0, 10, 20};
-    struct Item {
-        const char* name;
-        std::vector<u8> data;
-    };
-    const std::vector<Item> items = {
+    const std::vector<ToolOutputFile> items = {
         {"walk4.ska", mkanim::BuildAnime(Walk(ANIME_VERSION_F))},
         {"walk2.ska", mkanim::BuildAnime(Walk(ANIME_VERSION_FF))},
         {"walk6.ska", mkanim::BuildAnime(Walk(ANIME_VERSION_SF))},
         {"walk6x.ska", mkanim::BuildAnime(x)},
         {"wave4.ska", mkanim::BuildAnime(Wave())},
     };
-    std::string error;
-    for (const Item& it : items) {
-        if (!ToolWriteFile(dir + "/" + it.name, it.data.data(), it.data.size(), error)) {
-            std::fprintf(stderr, "mkanim: %s\n", error.c_str());
-            return 1;
-        }
-        std::printf("mkanim: wrote %s/%s (%zu bytes)\n", dir.c_str(), it.name, it.data.size());
-    }
-    return 0;
+    return ToolWriteFilesInto("mkanim", dir, items) ? 0 : 1;
 }

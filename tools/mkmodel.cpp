@@ -7,6 +7,10 @@
 //   cluster.mdl  the quad with one cluster moving node 3
 //   groups.mdl   two groups: a VU1 quad and a VU0 quad
 //   face.cla     a 30-frame linear-key animation of one cluster
+//   cape.mdl     a root, three bone chains of a cape, two heels
+//   cape.cloth   the cape's cloth parameter block (3 x 4 particles, a
+//                sphere, a cylinder, one control point)
+//   cape.eye     the cape character's eye, equipment and head record
 //
 // Pack them into DAR archives with mkdar.
 #include <cstdio>
@@ -20,7 +24,8 @@ namespace {
 
 const char USAGE[] =
     "usage: mkmodel DIR     write the sample models and cluster animation into DIR (which must exist):\n"
-    "                       quad.mdl, bones.mdl, cluster.mdl, groups.mdl, face.cla\n";
+    "                       quad.mdl, bones.mdl, cluster.mdl, groups.mdl, face.cla,\n"
+    "                       cape.mdl, cape.cloth, cape.eye\n";
 
 }  // namespace
 
@@ -29,24 +34,15 @@ int main(int argc, char** argv) {
     if (argc != 2) return ToolBadArgs("mkmodel", "one directory is needed", USAGE);
     const std::string dir = argv[1];
     if (!ToolOutputNameOk(dir)) return ToolBadArgs("mkmodel", "'" + dir + "' is not a directory name", USAGE);
-    struct Item {
-        const char* name;
-        std::vector<u8> data;
-    };
-    const std::vector<Item> items = {
+    const std::vector<ToolOutputFile> items = {
         {"quad.mdl", mkmodel::BuildModel(mkmodel::QuadModel())},
         {"bones.mdl", mkmodel::BuildModel(mkmodel::BigSkeletonModel())},
         {"cluster.mdl", mkmodel::BuildModel(mkmodel::ClusterModel())},
         {"groups.mdl", mkmodel::BuildModel(mkmodel::TwoGroupModel())},
         {"face.cla", mkmodel::BuildClusterAnime(30, 1, {{{0, 0}, {10, 4096}, {29, 2048}}})},
+        {"cape.mdl", mkmodel::BuildModel(mkmodel::CapeModel(3, 4))},
+        {"cape.cloth", mkmodel::CapeCloth()},
+        {"cape.eye", mkmodel::EyeTexBytes(mkmodel::CapeEyeTex())},
     };
-    std::string error;
-    for (const Item& it : items) {
-        if (!ToolWriteFile(dir + "/" + it.name, it.data.data(), it.data.size(), error)) {
-            std::fprintf(stderr, "mkmodel: %s\n", error.c_str());
-            return 1;
-        }
-        std::printf("mkmodel: wrote %s/%s (%zu bytes)\n", dir.c_str(), it.name, it.data.size());
-    }
-    return 0;
+    return ToolWriteFilesInto("mkmodel", dir, items) ? 0 : 1;
 }

@@ -138,3 +138,29 @@ inline bool ToolExpandArgs(int argc, char** argv, int first, bool after_colon, s
     }
     return true;
 }
+
+// Writes bytes to path; false (with a message naming the tool and the
+// reason) when it fails.
+inline bool ToolWriteFile(const char* tool, const std::string& path, const std::vector<unsigned char>& bytes) {
+    std::string error;
+    if (ToolWriteFile(path, bytes.data(), bytes.size(), error)) return true;
+    std::fprintf(stderr, "%s: %s\n", tool, error.c_str());
+    return false;
+}
+
+// Files a tool writes into a directory, each said as it is written.
+struct ToolOutputFile {
+    const char* name;
+    std::vector<unsigned char> data;
+};
+inline bool ToolWriteFilesInto(const char* tool, const std::string& dir, const std::vector<ToolOutputFile>& files) {
+    std::string error;
+    for (const ToolOutputFile& f : files) {
+        if (!ToolWriteFile(dir + "/" + f.name, f.data.data(), f.data.size(), error)) {
+            std::fprintf(stderr, "%s: %s\n", tool, error.c_str());
+            return false;
+        }
+        std::printf("%s: wrote %s/%s (%zu bytes)\n", tool, dir.c_str(), f.name, f.data.size());
+    }
+    return true;
+}

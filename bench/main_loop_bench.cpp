@@ -8,6 +8,7 @@
 #include "platform/cdvd/cd_packfile.h"
 #include "platform/ee/ee_addr.h"
 #include "platform/ee/ee_kernel.h"
+#include "platform/gs/gs_draw.h"
 #include "src/sys/s_main.h"
 #include "src/sys/s_misc.h"
 #include "src/sys/s_updater.h"
@@ -43,6 +44,9 @@ bool start_once(std::string& error) {
     return true;
 }
 
+// Arg 1 draws as the game does; arg 0 with drawing off (the kernel, the
+// packet paths and the record only). Timed on the wall clock: the GS draws
+// on another host thread than the one that calls MainLoop.
 void BM_MainLoopFrame(benchmark::State& state) {
     std::string error;
     if (!start_once(error)) {
@@ -54,18 +58,22 @@ void BM_MainLoopFrame(benchmark::State& state) {
         Init();
         frames_left = FRAMES;
         gTaskAdd(TID_FRONT, TLV_FRONT_0, end_batch, nullptr);
+        GsDrawSetEnabled(state.range(0) != 0);
         state.ResumeTiming();
         MainLoop();
         state.PauseTiming();
         Tini();
+        GsDrawSetEnabled(true);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * FRAMES);
     state.counters["frames_per_second"] =
         benchmark::Counter(static_cast<double>(state.iterations() * FRAMES), benchmark::Counter::kIsRate);
+    state.counters["ms_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations() * FRAMES),
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert) ;
 }
 
 }  // namespace
 
-BENCHMARK(BM_MainLoopFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainLoopFrame)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -983,18 +983,15 @@ bool copy_rows(const State& st, Span& sp, const PixelOut& o, const FastTex& tex,
     return true;
 }
 
-template <int TK, bool BIL, bool ABE, int FK>
-void span_sprite_row(const State& st, Span& sp, PixelOut& o, int r, int g, int b, int a, int tfx) {
-    const int xa = sp.xa, xb = sp.xb;
-    uint8_t* m = GsMem();
-    const Row frow = st.fb.row(static_cast<uint32_t>(sp.y));
-    FastTex tex = st.ftex;
-    tex.m = m;
-    const bool tcc = st.tex.tcc;
+// The two texture rows (one when not filtering) a constant V reads, with
+// its weight: resolved once for a span whose V does not change.
+struct TexRows {
+    uint32_t r0, t0, r1, t1, fv;
+};
+
+template <bool BIL>
+TexRows tex_rows(const FastTex& tex, int v) {
     const Level& l = tex.l;
-    int64_t fu = sp.fv[FU];
-    const int64_t du = sp.fd[FU];
-    int v = static_cast<int>(sp.fv[FV] >> 16);
     uint32_t fv = 0, iv0, iv1;
     if constexpr (BIL) {
         int bv = v - 8;
@@ -1004,8 +1001,22 @@ void span_sprite_row(const State& st, Span& sp, PixelOut& o, int r, int g, int b
     } else {
         iv0 = iv1 = fast_wrap(v >> 4, tex.vclamp, tex.va, tex.vb);
     }
-    const uint32_t r0 = l.base + (iv0 >> l.hs) * l.rowpages, r1 = l.base + (iv1 >> l.hs) * l.rowpages;
-    const uint32_t t0 = (iv0 & l.hm) << l.ws, t1 = (iv1 & l.hm) << l.ws;
+    return {l.base + (iv0 >> l.hs) * l.rowpages, (iv0 & l.hm) << l.ws, l.base + (iv1 >> l.hs) * l.rowpages,
+            (iv1 & l.hm) << l.ws, fv};
+}
+
+template <int TK, bool BIL, bool ABE, int FK>
+void span_sprite_row(const State& st, Span& sp, PixelOut& o, int r, int g, int b, int a, int tfx) {
+    const int xa = sp.xa, xb = sp.xb;
+    uint8_t* m = GsMem();
+    const Row frow = st.fb.row(static_cast<uint32_t>(sp.y));
+    FastTex tex = st.ftex;
+    tex.m = m;
+    const bool tcc = st.tex.tcc;
+    int64_t fu = sp.fv[FU];
+    const int64_t du = sp.fd[FU];
+    const TexRows tr = tex_rows<BIL>(tex, static_cast<int>(sp.fv[FV] >> 16));
+    const uint32_t r0 = tr.r0, t0 = tr.t0, r1 = tr.r1, t1 = tr.t1, fv = tr.fv;
     // U stepping whole texels from a texel centre keeps the horizontal
     // weight at 0 for the whole span.
     const bool two = BIL && du == (int64_t{16} << 16) && ((static_cast<int>(fu >> 16) - 8) & 15) == 0;
@@ -1099,6 +1110,12 @@ void span_fast(const State& st, Span& sp) {
     }
     FastTex tex;
     if constexpr (TK >= 0) tex = st.ftex, tex.m = m;
+    // A V that does not change along the span (sprites) reads the same
+    // texture rows at every pixel.
+    [[maybe_unused]] TexRows rows{};
+    [[maybe_unused]] const bool fixed_v = FST && TK >= 0 && dv == 0;
+    if constexpr (FST && TK >= 0)
+        if (fixed_v) rows = tex_rows<BIL>(tex, static_cast<int>(fvv >> 16));
     uint64_t written = 0;
     int px = xa;
     for (; px < xb;
@@ -1120,7 +1137,11 @@ void span_fast(const State& st, Span& sp) {
         if constexpr (TK >= 0) {
             uint32_t tx;
             if constexpr (FST) {
-                tx = fast_sample<TK, BIL>(tex, static_cast<int>(fu >> 16), static_cast<int>(fvv >> 16));
+                if (fixed_v)
+                    tx = row_sample<TK, BIL, false>(tex, rows.r0, rows.t0, rows.r1, rows.t1, rows.fv,
+                                                    static_cast<int>(fu >> 16));
+                else
+                    tx = fast_sample<TK, BIL>(tex, static_cast<int>(fu >> 16), static_cast<int>(fvv >> 16));
             } else {
                 float iq = q != 0 ? 1.0f / q : 1e30f;
                 tx = fast_sample<TK, BIL>(tex, fixed16(s * iq * tex.tws), fixed16(t * iq * tex.ths));

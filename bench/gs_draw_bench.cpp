@@ -1,7 +1,9 @@
 // Host cost of drawing: a 640 x 448 PSMCT32 frame filled by a flat sprite,
 // by 1:1 textured sprites (PSMT8 with a CLUT, and PSMCT32) and by Gouraud
-// triangles, each beside a memset (fills) or memcpy (textured) of the same
-// frame bytes, with the ratio as a counter; and one recorded frame of a few
+// triangles, and the display layer's copy of a draw buffer into a dithered
+// 16-bit display buffer, each beside a memset (fills) or memcpy (textured) of
+// the same frame bytes timed in the same run, with the ratio as a counter
+// (x_host); and one recorded frame of a few
 // hundred textured, shaded, depth-tested triangles and sprites drawn again
 // from its record.
 #include <benchmark/benchmark.h>
@@ -281,10 +283,10 @@ void BM_FrameMemcpy(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_GsDrawFlatSprite)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GsDrawTexturedSprite)->Arg(GS_PSMT8)->Arg(GS_PSMCT32)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GsDrawDisplayCopy)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GsDrawGouraudTriangles)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GsDrawFlatSprite)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GsDrawTexturedSprite)->Arg(GS_PSMT8)->Arg(GS_PSMCT32)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GsDrawDisplayCopy)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GsDrawGouraudTriangles)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameMemset)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameMemcpy)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GsDrawRecordedFrame)->Args({20, 20})->Args({60, 40})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GsDrawRecordedFrame)->Args({20, 20})->Args({60, 40})->UseRealTime()->Unit(benchmark::kMillisecond);

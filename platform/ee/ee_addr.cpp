@@ -9,14 +9,10 @@
 #include <map>
 #include <mutex>
 
-#if defined(__SANITIZE_ADDRESS__)
+// The macros are no-ops unless the build has AddressSanitizer (either compiler).
 #include <sanitizer/asan_interface.h>
 #define EE_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
 #define EE_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
-#else
-#define EE_POISON(p, n) ((void)(p), (void)(n))
-#define EE_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
 
 extern "C" char __executable_start;
 extern "C" char etext;

@@ -1,8 +1,15 @@
 #include "src/game/g_exec.h"
 
 #include "platform/dma/libdma.h"
+#include "src/game/efct/efct_control.h"
+#include "src/game/g_cloth.h"
+#include "src/game/g_eye.h"
 #include "src/game/g_main.h"
+#include "src/game/g_map_sky.h"
+#include "src/game/g_now_loading.h"
+#include "src/game/g_sound.h"
 #include "src/game/sys/g_dt.h"
+#include "src/game/sys/g_graphics.h"
 #include "src/map3d/anime.h"
 #include "src/map3d/clani.h"
 #include "src/map3d/m3_sc.h"
@@ -10,56 +17,77 @@
 #include "src/sys/s_step.h"
 #include "zu/pad/zu_libpad.h"
 
-// The update runs the game's main step machine, then the scene characters'
-// per-frame functions, their release pass and their matrix copies; the sky,
-// effect, cloth and sound updates around them come with their layers.
-
 namespace {
 
-int paused;
+constexpr int RESET_DISABLED_BY_SYSTEM = 0;
+constexpr int PAD_SETTLE_FRAMES = 60;
+constexpr float ANIME_FPS = 29.97f;
+
+enum { STEP_INIT = 0, STEP_START = 1, STEP_GAME = 2 };
+
+struct ExecWork {
+    int pause;
+};
+
+ExecWork l_work;
 
 }  // namespace
 
 void gExecInit() {
-    zuAnime3dSetFPS(29.97f);
-    ClusterAnimeSetFPS(29.97f);
+    zuAnime3dSetFPS(ANIME_FPS);
+    ClusterAnimeSetFPS(ANIME_FPS);
+    gClothInit();
+    gEyeAnimeInit();
+    gSoundInit();
+    gNowLoadingInit();
+    l_work.pause = 0;
+}
+
+void gExecQuit() {
+    gNowLoadingQuit();
+    gSoundQuit();
+    gEyeAnimeQuit();
+    gClothQuit();
 }
 
 void gExecAll() {
+    gNowLoadingDraw();
+    EfctControlWorkEarlyUpdate();
     MainStep();
-    if (!paused) {
+    if (!l_work.pause) {
         SCExecFunctionAll();
+        gMapSkyUpdate();
         SCExecDeleteAll();
+        gEyeAnimeExec();
+        gClothExec();
         SCAnimeMatrixUpdateAll();
     }
+    EfctControlWorkUpdate();
+    gSoundExec();
 }
-
-void gExecQuit() {}
 
 void MainStep() {
     EeDmaCtrlWrite(3);  // DMA on, cycle stealing on
+    gApplyClearColor();
     zuAnime3dSetDT(gGetDT());
     ClusterAnimeSetDT(gGetDT());
     StepLowerLevel();
     switch (StepValue()) {
-        case 0:
+        case STEP_INIT:
             // Give the first controller time to settle before the game starts.
-            if (zuPadGetStable(0) || StepTimer() >= 60) StepNextValue();
+            if (zuPadGetStable(0) || StepTimer() >= PAD_SETTLE_FRAMES) StepNextValue();
             break;
-        case 1:
-            SetResetDisableBy(0, 0);
-            StepNextValue();
+        case STEP_START:
+            SetResetDisableBy(RESET_DISABLED_BY_SYSTEM, 0);
+            StepSetValue(STEP_GAME);
             break;
-        case 2:
-            if (gMain()) StepNextValue();
-            break;
-        case 3:
-            StepSetValue(2);
+        case STEP_GAME:
+            gMain();
             break;
     }
     StepUpperLevel();
 }
 
-void gExecPause() { paused = 1; }
-void gExecStart() { paused = 0; }
-int gExecIsPaused() { return paused; }
+void gExecPause() { l_work.pause = 1; }
+void gExecStart() { l_work.pause = 0; }
+int gExecIsPaused() { return l_work.pause; }

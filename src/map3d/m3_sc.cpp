@@ -19,9 +19,17 @@ namespace {
 
 SubManWork work;
 
-// Rotation rows handed over by SCSetRotMat, kept unscaled so that the scale
-// is applied once per update instead of compounding.
-zuMat given_rot[SC_WORK_MAX + SC_WORK_NM_MAX];
+// Rotation rows of SCB_ROT_MAT characters: `given` unscaled, `applied` as the
+// last update stored them in `mat`. The scale is applied to `given` once per
+// update instead of compounding; rows that differ from `applied` were written
+// into `mat` since, and become the new unscaled rows.
+struct GivenRotation {
+    zuMat given;
+    zuMat applied;
+};
+GivenRotation given_rot[SC_WORK_MAX + SC_WORK_NM_MAX];
+
+bool SameRows(const zuMat& a, const zuMat& b) { return std::memcmp(&a, &b, 3 * sizeof(zuFVec)) == 0; }
 
 SubCharacterDisp* Disp(SubCharacter* scp) { return reinterpret_cast<SubCharacterDisp*>(scp); }
 
@@ -195,7 +203,11 @@ void UpdateMatrix(SubCharacter* scp, zuFVec* rot, const zuFVec* trans) {
         if (*p < -M3_PI || *p > M3_PI) *p = RotateNormalAngle(*p);
     int pool = PoolIndex(scp);
     if (scp->status & SCB_ROT_MAT) {
-        if (pool >= 0) CopyMatrixM(&scp->mat, &given_rot[pool]);
+        if (pool >= 0) {
+            GivenRotation& g = given_rot[pool];
+            if (!SameRows(scp->mat, g.applied)) CopyMatrixM(&g.given, &scp->mat);
+            CopyMatrixM(&scp->mat, &g.given);
+        }
     } else {
         zuMat u;
         sceVu0UnitMatrix(u.m);
@@ -216,6 +228,7 @@ void UpdateMatrix(SubCharacter* scp, zuFVec* rot, const zuFVec* trans) {
             scp->mat.v[i].w *= scp->scale;
         }
     }
+    if ((scp->status & SCB_ROT_MAT) && pool >= 0) CopyMatrixM(&given_rot[pool].applied, &scp->mat);
     scp->mat.v[3] = zuFVec{trans->x, trans->y, trans->z, 1.0f};
 }
 
@@ -515,7 +528,7 @@ void SCAddPosY(SubCharacter* scp, float y) { scp->pos.y += y; }
 void SCSetRotMat(SubCharacter* scp, const zuMat* m) {
     CopyMatrixM(&scp->mat, m);
     int pool = PoolIndex(scp);
-    if (pool >= 0) CopyMatrixM(&given_rot[pool], m);
+    if (pool >= 0) CopyMatrixM(&given_rot[pool].given, m);
     scp->status |= SCB_ROT_MAT;
 }
 
@@ -697,6 +710,10 @@ void SCSetClusterAnimeFrame(SubCharacter* scp, int frame) {
 // ---- model ----
 
 void SCSetModel(SubCharacter* scp, void* model, void* anime) {
+    // Only an entry of the model pool has the room for a model. The status
+    // bit cannot tell: SCCreateCharacter calls this before it sets it.
+    const int pool = PoolIndex(scp);
+    if (pool < 0 || pool >= SC_WORK_MAX) return;
     SubCharacterDisp* d = Disp(scp);
     if (!model) {
         d->models[0] = d->models[1] = d->models[2] = nullptr;

@@ -78,7 +78,7 @@ ProcessHelperCommonMsgState* policy(NRbool accept) {
 }  // namespace
 
 ProcessHelperBase::ProcessHelperBase(Process* p_process_, NRbool destroy_accept, NRbool pause_accept)
-    : p_process(p_process_), d(nullptr), msg_popped(0), it_msg{nullptr}, n_carried(0) {
+    : p_process(p_process_), d(nullptr), msg_popped(0), it_msg{nullptr} {
     states.is_destroy_now = 0;
     states.p_destroy_state = policy(destroy_accept);
     states.is_paused = 0;
@@ -103,10 +103,9 @@ void ProcessHelperBase::SendReplyMsg(const NRMessageDataType_* msg, const Proces
 }
 
 void ProcessHelperBase::Exec() {
-    // A refusal forced by the opposite state is answered as the Deny policy
-    // answers; a resume is always granted.
-    const ProcessHelperCommonMsgState* deny = ProcessHelperCommonMsgDenyState::GetInstance();
-    const ProcessHelperCommonMsgState* accept = ProcessHelperCommonMsgAcceptState::GetInstance();
+    // Every answer follows the policy of the request's kind: a refusal forced
+    // by the opposite state answers NG, a resume answers OK, and neither is
+    // sent when that policy does not reply (Wait).
     NRMessageIterator_ it;
     for (NRMessageIterator_* p = p_process->GetBeginMessageIterator(&it); p; p = NRMessageIteratorNext(&it)) {
         const NRMessageDataType_* msg = NRMessageIteratorGet(&it);
@@ -114,7 +113,7 @@ void ProcessHelperBase::Exec() {
             case NR_MESSAGE_DESTROY:
                 if (states.is_paused) {
                     states.is_destroy_now = 0;
-                    SendReplyMsg(msg, deny, NR_MESSAGE_DESTROY_OK, NR_MESSAGE_DESTROY_NG);
+                    SendReplyMsg(msg, states.p_destroy_state, NR_MESSAGE_DESTROY_NG, NR_MESSAGE_DESTROY_NG);
                 } else {
                     states.is_destroy_now = states.p_destroy_state->IsAccepted();
                     SendReplyMsg(msg, states.p_destroy_state, NR_MESSAGE_DESTROY_OK, NR_MESSAGE_DESTROY_NG);
@@ -123,7 +122,7 @@ void ProcessHelperBase::Exec() {
             case NR_MESSAGE_PAUSE:
                 if (states.is_destroy_now) {
                     states.is_paused = 0;
-                    SendReplyMsg(msg, deny, NR_MESSAGE_PAUSE_OK, NR_MESSAGE_PAUSE_NG);
+                    SendReplyMsg(msg, states.p_pause_state, NR_MESSAGE_PAUSE_NG, NR_MESSAGE_PAUSE_NG);
                 } else {
                     states.is_paused = states.p_pause_state->IsAccepted();
                     SendReplyMsg(msg, states.p_pause_state, NR_MESSAGE_PAUSE_OK, NR_MESSAGE_PAUSE_NG);
@@ -131,7 +130,7 @@ void ProcessHelperBase::Exec() {
                 break;
             case NR_MESSAGE_RESUME:
                 states.is_paused = 0;
-                SendReplyMsg(msg, accept, NR_MESSAGE_RESUME_OK, NR_MESSAGE_RESUME_NG);
+                SendReplyMsg(msg, states.p_pause_state, NR_MESSAGE_RESUME_OK, NR_MESSAGE_RESUME_OK);
                 break;
             default:
                 break;
@@ -166,24 +165,21 @@ NRint ProcessHelperBase::ProcessExit() {
         delete this;
         return 1;
     }
-    // Messages the process sent itself during this step survive into the
-    // next one; the rest go, including those carried into this step, which
-    // would otherwise come back at every step and hold their pool nodes.
+    // Messages the process sent itself stay queued: they are sent again, in
+    // their order, at every step until the process ends. The rest go, read
+    // or not. The pops free their nodes first, so the sends always find room.
     NRint n_self = 0;
-    NRint pos = 0;
     NRMessageIterator_ it;
-    for (NRMessageIterator_* p = p_process->GetBeginMessageIterator(&it); p; p = NRMessageIteratorNext(&it), pos++) {
+    for (NRMessageIterator_* p = p_process->GetBeginMessageIterator(&it); p; p = NRMessageIteratorNext(&it)) {
         const NRMessageDataType_* msg = NRMessageIteratorGet(&it);
-        if (pos >= n_carried && msg->from == msg->to) n_self++;
+        if (msg->from == msg->to) n_self++;
     }
     std::vector<NRMessageDataType_, ZuMallocAllocator<NRMessageDataType_>> kept;
     if (n_self > 0) kept.reserve(static_cast<std::size_t>(n_self));
     NRMessageDataType_ msg;
-    for (pos = 0; NRMessagePop(p_process, &msg); pos++)
-        if (pos >= n_carried && msg.from == msg.to) kept.push_back(msg);
-    n_carried = 0;
-    for (const NRMessageDataType_& m : kept)
-        if (NRMessageSend(m.type, p_process->GetID(), &m.d)) n_carried++;
+    while (NRMessagePop(p_process, &msg))
+        if (msg.from == msg.to) kept.push_back(msg);
+    for (const NRMessageDataType_& m : kept) NRMessageSend(m.type, p_process->GetID(), &m.d);
     msg_popped = 0;
     it_msg.p_instance = nullptr;
     return 0;

@@ -110,9 +110,6 @@ protected:
         NRbool is_paused;
         ProcessHelperCommonMsgState* p_pause_state;
     } states;
-    // Self-sent messages that the last ProcessExit carried into this step:
-    // they head the queue and are delivered once.
-    NRint n_carried;
 };
 
 // Helper over a data pointer type T (for example `SomeData_*`); the data is

@@ -7,14 +7,10 @@
 #include "src/sys/s_main.h"
 #include "zu/libc/zu_libc.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+// The macros are no-ops unless the build has AddressSanitizer (either compiler).
 #include <sanitizer/asan_interface.h>
 #define BUF_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
 #define BUF_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
-#else
-#define BUF_POISON(p, n) ((void)(p), (void)(n))
-#define BUF_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
 
 namespace {
 

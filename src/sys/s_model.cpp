@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "src/sys/s_buf.h"
 #include "zu/scene/zu_scene.h"
 
 namespace {
@@ -105,6 +106,12 @@ int ModelCheck(const void* model, u32 size) {
     // Matrices are sent by reference: they must sit on quadwords.
     if ((m->initial_matrices_offset | m->relative_matrices_offset | m->relative_transes_offset) & 15) return 0;
     if (m->n_skeleton_pairs > 0 && m->n_skeletons == 0) return 0;
+    // A draw computes its matrices and cluster nodes in one packet-pool
+    // block (ModelAllocCW): a model whose block would exceed the largest
+    // one would halt the engine when drawn.
+    const u64 common_work = 64ull * m->n_skeletons + 64ull * m->n_skeleton_pairs +
+                            16ull * ((static_cast<u64>(m->n_cluster_nodes) + 3) & ~3ull);
+    if (common_work > (1u << BUF_MAX_EXPONENT)) return 0;
     const SkeletonPair* pairs = ModelSkeletonPairs(model);
     for (u32 i = 0; i < m->n_skeleton_pairs; i++) {
         if (pairs[i].child_no < 0 || static_cast<u32>(pairs[i].child_no) >= m->n_skeletons) return 0;

@@ -40,11 +40,14 @@ ScreenVertex to_screen(const zuMat* m, float x, float y, float z) {
     zuVu0RotTransPers(&s, m, &p);
     ScreenVertex v;
     v.inside = zuVu0ClipScreen(&s, &model_junk.xyz_min, &model_junk.xyz_max) == 0;
+    // Z takes the same 12.4 conversion as X and Y: 16 times the depth, which
+    // the GS clamps to the Z format's largest value, so the wires show through
+    // the model they belong to.
     int fx[4];
     sceVu0FTOI4Vector(fx, &s.x);
     v.xyz = static_cast<u_long128>(static_cast<u32>(fx[0]) & 0xFFFF) |
             static_cast<u_long128>(static_cast<u32>(fx[1]) & 0xFFFF) << 32 |
-            static_cast<u_long128>(static_cast<u32>(fx[2] >> 4)) << 64;
+            static_cast<u_long128>(static_cast<u32>(fx[2])) << 64;
     return v;
 }
 

@@ -169,7 +169,9 @@ void TexTmpExecPost() {
     for (Node* n = tmp_work.used_list; n; n = n->next) {
         if (n->mode == TEX_TMP_MODE_FRAME)
             TexTmpUnlock(n->tex->no);
-        else if (n->mode == TEX_TMP_MODE_KEEP)
+        else if (n->mode == TEX_TMP_MODE_KEEP && (n->flag & TEX_TMP_FLAG_LOCKED))
+            // The first frame is the one in which it was first locked: one
+            // whose lock failed has had none yet.
             n->flag |= TEX_TMP_FLAG_FIRST_DONE;
     }
     for (Node* n = tmp_work.used_list; n;) {

@@ -286,10 +286,12 @@ float zuClampFloatL(float x, float l) { return x < l ? l : x; }
 float zuClampFloatH(float x, float h) { return x > h ? h : x; }
 
 float zuNormalizeRadian(float r) {
-    // Infinities and NaN would never leave the loop; huge values would stop
-    // changing under the step. Reduce those first, keep the loop for the rest.
+    // Infinities and NaN would never leave the loop. Above 2^27 a float's
+    // spacing (16) is more than twice the step, so the step no longer changes
+    // it: only there is the value reduced first; up to 2^27 the loop ends and
+    // its rounding is kept.
     if (!std::isfinite(r)) return r;
-    if (std::fabs(r) > 1.0e6f) r = std::fmod(r, std::bit_cast<float>(0x40C90FDAu));
+    if (std::fabs(r) > 134217728.0f) r = std::fmod(r, std::bit_cast<float>(0x40C90FDAu));
     return normalize_loop(r);
 }
 

@@ -628,7 +628,10 @@ u_int gGraphicTextureMessageBlendPre(u_int tex1, int msg_type, int msg_id, int x
     sceVif1Packet* pk = &pkr;
     sceVif1PkInit(pk, static_cast<u_long128*>(EeUncached(buf)));
     u_long tex0 = TexMakeLoadPacketVif1(pk, tex1);
-    gGraphicSetTexTmpFrameBuffer(pk, target, 0);
+    // With the environment stack full the push is refused: the writes below
+    // still aim the copy at the target, and the caller's environment, never
+    // left, is what the packet restores (no pop).
+    const bool pushed = gGraphicSetTexTmpFrameBuffer(pk, target, 0) == 0;
     sceVif1PkCnt(pk, 0);
     sceVif1PkOpenDirectCode(pk, 0);
     sceVif1PkOpenGifTag(pk, PkGifTag(ad_tag(PRIM_SPRITE_TEX_BLEND_UV), 0xe));
@@ -652,7 +655,10 @@ u_int gGraphicTextureMessageBlendPre(u_int tex1, int msg_type, int msg_id, int x
     const u_char black[4] = {0, 0, 0, 128};
     gMessageDraw2DirectPacket(pk, &msg, msg_type, msg_id, static_cast<short>(x - w / 2 + 2048),
                               static_cast<short>(y - h / 2 + 2048), 1.0f, 1.0f, 0, black);
-    gGraphicResetTexTmpFrameBuffer(pk);
+    if (pushed)
+        gGraphicResetTexTmpFrameBuffer(pk);
+    else
+        gGraphicMakeEnvironmentPacket(pk, 0, 0);
     sceVif1PkEnd(pk, 0);
     sceVif1PkTerminate(pk);
     TaskAddDmaSend(1, 1, buf, 1);

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "zu/libc/zu_libc.h"
 
 namespace {
 
@@ -24,11 +23,11 @@ Work d;
 
 const short id_table[TID_MAX + 1] = {TLV_BG_TOP, TLV_3D_TOP, TLV_2D_TOP, TLV_FRONT_TOP, TLV_MAX};
 
-// Absolute list index of a group's level, or -1 when either is out of range.
-int level_index(int task_id, int level, const char* who) {
+// Absolute list index of a group's level, or -1 when either is out of range
+// (refused like any other failure: by the result alone, nothing printed).
+int level_index(int task_id, int level) {
     if (task_id >= 0 && task_id < TID_MAX && level >= 0 && level < id_table[task_id + 1] - id_table[task_id])
         return id_table[task_id] + level;
-    zulibc::printf("%s: group %d level %d does not exist\n", who, task_id, level);
     return -1;
 }
 
@@ -38,9 +37,9 @@ _LIST* find(int index, int (*func)(void*), void* data) {
     return nullptr;
 }
 
-int add(int task_id, int level, int (*func)(void*), void* data, int type, const char* who) {
+int add(int task_id, int level, int (*func)(void*), void* data, int type) {
     if (d.busy) return GTASK_BUSY;
-    int index = level_index(task_id, level, who);
+    int index = level_index(task_id, level);
     if (index < 0 || find(index, func, data) || !d.free) return GTASK_ADD_FAILED;
     _LIST* node = d.free;
     d.free = node->next;
@@ -56,11 +55,7 @@ void release(_LIST* node) {
     d.free = node;
 }
 
-bool valid_group(int task_id, const char* who) {
-    if (task_id >= 0 && task_id < TID_MAX) return true;
-    zulibc::printf("%s: group %d does not exist\n", who, task_id);
-    return false;
-}
+bool valid_group(int task_id) { return task_id >= 0 && task_id < TID_MAX; }
 
 }  // namespace
 
@@ -72,16 +67,16 @@ void gTaskInit() {
 void gTaskQuit() { gTaskInit(); }
 
 int gTaskAdd1(int task_id, int level, int (*func)(void*), void* data) {
-    return add(task_id, level, func, data, GTASK_TYPE_ONCE, "gTaskAdd1");
+    return add(task_id, level, func, data, GTASK_TYPE_ONCE);
 }
 
 int gTaskAdd(int task_id, int level, int (*func)(void*), void* data) {
-    return add(task_id, level, func, data, GTASK_TYPE_STAY, "gTaskAdd");
+    return add(task_id, level, func, data, GTASK_TYPE_STAY);
 }
 
 int gTaskDel(int task_id, int level, int (*func)(void*), void* data) {
     if (d.busy) return GTASK_BUSY;
-    int index = level_index(task_id, level, "gTaskDel");
+    int index = level_index(task_id, level);
     if (index < 0) return GTASK_DEL_NOT_FOUND;
     for (_LIST** link = &d.func[index]; *link; link = &(*link)->next) {
         _LIST* node = *link;
@@ -95,13 +90,13 @@ int gTaskDel(int task_id, int level, int (*func)(void*), void* data) {
 
 int gTaskCheck(int task_id, int level, int (*func)(void*), void* data) {
     if (d.busy) return GTASK_BUSY;
-    int index = level_index(task_id, level, "gTaskCheck");
+    int index = level_index(task_id, level);
     if (index < 0) return GTASK_CHK_NOT_FOUND;
     return find(index, func, data) ? GTASK_CHK_FOUND : GTASK_CHK_NOT_FOUND;
 }
 
 void gTaskExec(int task_id) {
-    if (d.busy || !valid_group(task_id, "gTaskExec")) return;
+    if (d.busy || !valid_group(task_id)) return;
     d.busy = 1;
     for (int index = id_table[task_id]; index < id_table[task_id + 1]; index++) {
         _LIST** link = &d.func[index];
@@ -120,7 +115,7 @@ void gTaskExec(int task_id) {
 }
 
 void gTaskDiscard(int task_id) {
-    if (d.busy || !valid_group(task_id, "gTaskDiscard")) return;
+    if (d.busy || !valid_group(task_id)) return;
     for (int index = id_table[task_id]; index < id_table[task_id + 1]; index++) {
         _LIST** link = &d.func[index];
         while (*link) {

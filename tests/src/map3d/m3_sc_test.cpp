@@ -232,6 +232,14 @@ TEST_F(SceneCharacters, MatrixUpdate) {
     SCAddRot(s, &rot);
     SCUpdateMatrix(s);
     EXPECT_FLOAT_EQ(s->mat.m[1][1], 2.0f * r.m[1][1]);
+    // Rows written straight into the public matrix are kept, scaled once.
+    zuMat q;
+    sceVu0UnitMatrix(q.m);
+    sceVu0RotMatrixZ(q.m, q.m, 1.0f);
+    CopyMatrixM(&s->mat, &q);
+    for (int i = 0; i < 3; i++) SCUpdateMatrix(s);
+    for (int row = 0; row < 3; row++)
+        for (int col = 0; col < 4; col++) EXPECT_FLOAT_EQ(s->mat.m[row][col], 2.0f * q.m[row][col]) << row << col;
     SCSetRotY(s, 0);
     SCSetScale(s, -1.0f);
     EXPECT_EQ(s->scale, 0.0f);
@@ -318,6 +326,27 @@ TEST_F(SceneCharacters, ModelWithMoreSkeletons) {
     SCUpdate(t);
     SCAnimeMatrixUpdateAll();
     SCDrawOne(t, &zu_unit_matrix);
+}
+
+TEST_F(SceneCharacters, SetModelLeavesCharactersWithoutAModelAlone) {
+    // Entries of the smaller pool have no room for a model: setting one must
+    // not write into the next entry, nor past the pool for the last one.
+    std::vector<SubCharacter*> nm;
+    for (int i = 0; i < SC_WORK_NM_MAX; i++) nm.push_back(SCCreateNoModelCharacter(SC_PRI_CHARA));
+    ASSERT_EQ(nm.back(), SCSearchID(SC_ID_NO_MODEL + SC_WORK_NM_MAX - 1));
+    SCSetPosXYZ(nm[1], 1, 2, 3);
+    SCUpdateMatrix(nm[1]);
+    const zuMat before = nm[1]->mat;
+    for (SubCharacter* s : {nm[0], nm.back()}) {
+        SCSetModel(s, model.data, anime.data);
+        SCSetModel(s, nullptr, nullptr);
+        EXPECT_FALSE(IsSCWithModel(s));
+        EXPECT_EQ(SCModelAdr(s), nullptr);
+    }
+    EXPECT_EQ(std::memcmp(&nm[1]->mat, &before, sizeof before), 0);
+    EXPECT_EQ(nm[1]->pos.z, 3.0f);
+    EXPECT_EQ(SCGetHeadCharacter(), nm[0]);
+    EXPECT_EQ(List().size(), static_cast<size_t>(SC_WORK_NM_MAX));
 }
 
 TEST_F(SceneCharacters, ArchiveModelsMustLieInsideTheirEntry) {

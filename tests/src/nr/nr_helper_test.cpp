@@ -200,7 +200,7 @@ TEST_F(Helper, PopMessageHandsOverOnlyAnswersNoticesAndUserMessages) {
     EXPECT_EQ(record.popped[0].from, DRIVER);
 }
 
-TEST_F(Helper, OnlySelfSentMessagesOutliveTheStep) {
+TEST_F(Helper, SelfSentMessagesStayQueuedOthersGoAtTheStepsEnd) {
     MakeHelper(1, 1);
     record.read = false;
     record.send_self = USER + 7;
@@ -208,12 +208,65 @@ TEST_F(Helper, OnlySelfSentMessagesOutliveTheStep) {
     NRMain();   // the step reads nothing and sends itself a message
     EXPECT_EQ(NRMessageFreeNum(), NR_MESSAGE_MAX - 1);
     record.read = true;
-    NRMain();
-    ASSERT_EQ(Types(record.popped), Ids{USER + 7});
-    EXPECT_EQ(record.popped[0].from, HELPER);
-    EXPECT_EQ(NRMessageFreeNum(), NR_MESSAGE_MAX);   // delivered once, then dropped
-    NRMain();
-    EXPECT_EQ(record.popped.size(), 1u);
+    for (int step = 1; step <= 3; step++) {
+        NRMain();
+        ASSERT_EQ(record.popped.size(), static_cast<size_t>(step));
+        EXPECT_EQ(record.popped.back().type, USER + 7);
+        EXPECT_EQ(record.popped.back().from, HELPER);
+        EXPECT_EQ(NRMessageFreeNum(), NR_MESSAGE_MAX - 1) << "one message, sent again at every step";
+    }
+}
+
+// Each request under each policy of its kind: Accept grants and answers OK,
+// Deny refuses and answers NG, Wait grants silently. Refusals forced by the
+// opposite state answer NG and a resume answers OK, but not under Wait.
+TEST_F(Helper, EveryAnswerFollowsThePolicyOfItsRequest) {
+    NR::ProcessHelperCommonMsgState* const policies[] = {NR::ProcessHelperCommonMsgAcceptState::GetInstance(),
+                                                         NR::ProcessHelperCommonMsgDenyState::GetInstance(),
+                                                         NR::ProcessHelperCommonMsgWaitState::GetInstance()};
+    const char* const names[] = {"accept", "deny", "wait"};
+    constexpr NRint NEED = NR_MESSAGE_TYPE_NEED_REPLY_MODE, NO = NR_MESSAGE_TYPE_NO_NEED_REPLY_MODE;
+    struct Case {
+        const char* what;
+        bool destroy_policy;           // the policy under test is the destroy one (else the pause one)
+        std::vector<Outgoing> before;  // sent first, unanswered
+        std::vector<Outgoing> ask;
+        Ids answers[3];                // under accept, deny, wait
+        bool alive[3];
+    } cases[] = {
+        {"destroy", true, {}, {{NR_MESSAGE_DESTROY, HELPER, NEED}},
+         {{NR_MESSAGE_DESTROY_OK}, {NR_MESSAGE_DESTROY_NG}, {}}, {false, true, false}},
+        {"pause", false, {}, {{NR_MESSAGE_PAUSE, HELPER, NEED}},
+         {{NR_MESSAGE_PAUSE_OK}, {NR_MESSAGE_PAUSE_NG}, {}}, {true, true, true}},
+        {"resume", false, {{NR_MESSAGE_PAUSE, HELPER, NO}}, {{NR_MESSAGE_RESUME, HELPER, NEED}},
+         {{NR_MESSAGE_RESUME_OK}, {NR_MESSAGE_RESUME_OK}, {}}, {true, true, true}},
+        {"destroy while paused", true, {{NR_MESSAGE_PAUSE, HELPER, NO}}, {{NR_MESSAGE_DESTROY, HELPER, NEED}},
+         {{NR_MESSAGE_DESTROY_NG}, {NR_MESSAGE_DESTROY_NG}, {}}, {true, true, true}},
+        {"pause while a destroy is pending", false, {},
+         {{NR_MESSAGE_DESTROY, HELPER, NO}, {NR_MESSAGE_PAUSE, HELPER, NEED}},
+         {{NR_MESSAGE_PAUSE_NG}, {NR_MESSAGE_PAUSE_NG}, {}}, {false, false, false}},
+    };
+    for (const Case& c : cases) {
+        for (int k = 0; k < 3; k++) {
+            SCOPED_TRACE(std::string(c.what) + " under " + names[k]);
+            NR::ProcessHelper<Record*>* helper = MakeHelper(1, 1);
+            ASSERT_NE(helper, nullptr);
+            if (!c.before.empty()) Ask(c.before);
+            if (c.destroy_policy)
+                helper->SetDestroyState(policies[k]);
+            else
+                helper->SetPauseState(policies[k]);
+            Ask(c.ask);
+            EXPECT_EQ(Answers(), c.answers[k]);
+            EXPECT_EQ(NRProcessFind(HELPER) != nullptr, c.alive[k]);
+            if (NRProcessFind(HELPER)) {
+                helper->SetDestroyState(1);
+                Ask({{NR_MESSAGE_RESUME, HELPER, NO}, {NR_MESSAGE_DESTROY, HELPER, NO}});
+                ASSERT_EQ(NRProcessFind(HELPER), nullptr);
+            }
+            Answers();
+        }
+    }
 }
 
 TEST_F(Helper, ExitAndDestroyEndsTheProcessOnItsOwn) {

@@ -1,7 +1,7 @@
 // Effect banks: where a load goes and when it is refused, the EE's labels
 // reconciled with the driver's while loading, closing and after a reset, and
 // the block an effect plays from.
-#include "sound_fixture.h"
+#include "tests/support/sound_fixture.h"
 
 namespace {
 

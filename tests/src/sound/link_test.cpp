@@ -3,7 +3,7 @@
 // call, the command words of the requests, and the reset permit.
 #include <functional>
 
-#include "sound_fixture.h"
+#include "tests/support/sound_fixture.h"
 
 namespace {
 

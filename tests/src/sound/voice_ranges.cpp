@@ -1,12 +1,7 @@
 // The battle's voice ranges for the sound tests: characters listed in
 // g_voice_ranges answer with their range, the rest go to the battle sound
 // module itself.
-#include <map>
-#include <utility>
-
-#include "zu/zu_types.h"
-
-std::map<int, std::pair<u_short, u_short>> g_voice_ranges;
+#include "tests/support/sound_fixture.h"
 
 extern "C" int __real__Z28SlgSound_GetVoiceCallNoRangeiPtS_(int model_id, u_short* lo, u_short* hi);
 extern "C" int __wrap__Z28SlgSound_GetVoiceCallNoRangeiPtS_(int model_id, u_short* lo, u_short* hi) {

@@ -2,7 +2,7 @@
 // replacing an open block, and every refusal.
 #include <cstring>
 
-#include "sound_fixture.h"
+#include "tests/support/sound_fixture.h"
 
 namespace {
 

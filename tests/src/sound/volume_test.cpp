@@ -1,6 +1,6 @@
 // Volumes: the stream correction table, the stream and effect formulas at
 // their edges, the pan law, and the timed fade-out of an effect.
-#include "sound_fixture.h"
+#include "tests/support/sound_fixture.h"
 
 namespace {
 

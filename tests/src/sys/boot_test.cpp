@@ -144,10 +144,13 @@ TEST_F(Boot, TwoCyclesRunFirstPassStepsOnceAndLeaveTheHeapEmpty) {
         EXPECT_EQ(ResetDisabled(), 1) << "cause 0 is set from the start";
         trace.clear();
         MainLoop();
-        // 60 frames of pad settling, one frame clearing cause 0, then gMain
-        // asks for the reset on its third call; the next loop head leaves.
-        EXPECT_EQ(gmain_calls, 3);
-        EXPECT_EQ(count("gExecAll"), 64);
+        // 60 frames of pad settling, one frame clearing cause 0, then gMain:
+        // it asks for the reset from its third call on, but the game's
+        // start-up sets cause 0 again until play begins (start-up over two
+        // calls, boot, demo, title, then play's first frame clears it); the
+        // next loop head leaves.
+        EXPECT_EQ(gmain_calls, 6);
+        EXPECT_EQ(count("gExecAll"), 67);
         std::vector<std::string> first_frame(trace.begin(), trace.begin() + 1);
         EXPECT_EQ(first_frame[0], "zuGraphicWaitOddField");
         EXPECT_EQ(std::vector<std::string>(trace.begin() + 1, trace.begin() + 1 + frame_order.size()), frame_order);

@@ -113,6 +113,31 @@ TEST_F(Hd, ReadsWritesAndSizes) {
     EXPECT_EQ(zuHdRead("missing.bin", in, 10, 0), nullptr);
 }
 
+TEST_F(Hd, AFileSizeOfZeroOnOneDeviceAsksTheOther) {
+    // A packed-file record of size 0 (as seventeen of the real table are),
+    // named by a registered name table.
+    auto* sect = static_cast<zuCdFileSect*>(zuCalloc(2, sizeof(zuCdFileSect)));
+    sect[0].number = 9;
+    sect[0].sector = 100;
+    sect[1].number = 10;
+    sect[1].sector = 100;
+    sect[1].size = 2;
+    NameRecord* names = MakeName(0x10, 9, "late.bin");
+    zuCdRegisterNameTable(reinterpret_cast<const zuCdFileName*>(names));
+    const ZU_FILE_DT empty = reinterpret_cast<ZU_FILE_DT>(&sect[0]);
+    const int old_device = zuCdSetAccessDevice(0);
+    EXPECT_EQ(zuCdFileSize(empty), 0) << "no host file either";
+    u_char* data = Buf(3000);
+    ASSERT_EQ(zuHdWrite("late.bin", data, 3000, 0), data);
+    EXPECT_EQ(zuCdFileSize(empty), 3000) << "the host's file";
+    // From the host side: a record without a host file gives its disc size.
+    zuCdSetAccessDevice(1);
+    EXPECT_EQ(zuCdFileSize(reinterpret_cast<ZU_FILE_DT>(&sect[1])), 2 * 2048);
+    EXPECT_EQ(zuCdFileSize(empty), 3000);
+    zuCdSetAccessDevice(old_device);
+    zuCdRegisterNameTable(nullptr);
+}
+
 TEST_F(Hd, NamesOutsideTheHostDirectoryAreRefused) {
     WriteFile(root + "/outside.bin", Bytes(100, 1));
     std::filesystem::create_directories(host + "/sub");

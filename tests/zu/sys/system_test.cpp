@@ -73,13 +73,27 @@ TEST(NormalizeRadian, BitExactAtTheBounds) {
         EXPECT_EQ(std::bit_cast<u32>(zuNormalizeRadian(std::bit_cast<float>(c.in))), c.out) << std::hex << c.in;
 }
 
+TEST(NormalizeRadian, LargeValuesKeepTheLoopsRoundingUpTo2To27) {
+    // The stepping loop's accumulated rounding differs from a remainder; it
+    // still ends up to 2^27 (spacing 8 against a step of 6.28).
+    struct Case {
+        float in, out;
+    } cases[] = {
+        {1.5e6f, 0x1.7c7ea8p+1f},
+        {1.0e7f, 0x1.f64p-10f},
+        {134217728.0f, -0x1.47c1b8p+1f},
+        {-134217728.0f, 0x1.47c1b8p+1f},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(std::bit_cast<u32>(zuNormalizeRadian(c.in)), std::bit_cast<u32>(c.out)) << c.in;
+}
+
 TEST(NormalizeRadian, NonFiniteAndHugeValuesEnd) {
     EXPECT_TRUE(std::isinf(zuNormalizeRadian(INFINITY)));
     EXPECT_TRUE(std::isnan(zuNormalizeRadian(NAN)));
-    float r = zuNormalizeRadian(3.0e9f);
-    EXPECT_LE(std::fabs(r), 3.1415927f);
-    r = zuNormalizeRadian(-1.0e30f);
-    EXPECT_LE(std::fabs(r), 3.1415927f);
+    // From 2^27 + 16 on the step alone would leave the value unchanged.
+    for (float huge : {134217744.0f, -134217744.0f, 3.0e9f, -1.0e30f})
+        EXPECT_LE(std::fabs(zuNormalizeRadian(huge)), 3.1415927f) << huge;
 }
 
 TEST_F(System, ThreadStatusNames) {

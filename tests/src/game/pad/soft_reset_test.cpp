@@ -21,6 +21,7 @@ constexpr u16 RESET_BUTTONS = 0x0004 | 0x0008 | 0x0100 | 0x0800;
 
 int held_frames;        // frames whose pad check saw all four buttons
 int clear_cause_1_at;   // the frame at which cause 1 is cleared, -1 never
+int pinned_ipf;         // blanks per frame kept against the game's own setting, 0 none
 
 class SoftReset : public ::testing::Test {
 protected:
@@ -40,6 +41,7 @@ protected:
         PadHostReset();
         held_frames = 0;
         clear_cause_1_at = -1;
+        pinned_ipf = 0;
         // The buttons come long after the game flow has cleared cause 0
         // (about 61 frames) at either frame pacing.
         PadScript script;
@@ -60,6 +62,8 @@ protected:
 extern "C" void __real__Z9gPadCheckv();
 extern "C" void __wrap__Z9gPadCheckv() {
     __real__Z9gPadCheckv();
+    // Play runs at two blanks per frame from its first frame on.
+    if (pinned_ipf) gSetIPF(pinned_ipf);
     if ((zuPadPress(0) & RESET_BUTTONS) == RESET_BUTTONS) held_frames++;
     if (held_frames == clear_cause_1_at) SetResetDisableBy(1, 0);
 }
@@ -68,6 +72,7 @@ extern "C" void __wrap__Z9gPadCheckv() {
 static void run_cycle(int ipf, u16& start_held) {
     Init();
     gSetIPF(ipf);
+    pinned_ipf = ipf;
     MainLoop();
     start_held = zuPadPower(0)[11];
     Tini();
@@ -89,6 +94,7 @@ TEST_F(SoftReset, TwoBlanksPerFrameResetInThe31stFrame) {
 
 TEST_F(SoftReset, NoResetWhileADisableCauseIsSet) {
     Init();
+    pinned_ipf = 1;
     SetResetDisableBy(1, 1);
     clear_cause_1_at = 150;
     MainLoop();

@@ -30,10 +30,21 @@ TEST_F(Ot2, ExecByTaskDrawsTheSetUpThenAscendingDepthsEqualOnesInAppendOrder) {
 
     const GsFrame& f = GsRecordCurrent();
     ASSERT_GE(f.writes.size(), 6u);
-    const InitPacket* init = Ot2InitPacket();
+    // The set-up packet: END 7, one A+D tag of six writes, then the drawing
+    // state every table starts from.
+    const u32* words = reinterpret_cast<const u32*>(Ot2InitPacket());
+    EXPECT_EQ(words[0], 0x70000007u);
+    EXPECT_EQ(words[1], 0u);
+    EXPECT_EQ(reinterpret_cast<const u64*>(words)[2], GifTagLo(6, 1, 0, 0, GIF_PACKED, 1));
+    EXPECT_EQ(reinterpret_cast<const u64*>(words)[3], 0xEu);
+    const struct {
+        int reg;
+        u64 value;
+    } setup[] = {{GS_ALPHA_1, 0x44}, {GS_ALPHA_2, 0x48},  {GS_TEST_1, 0x5150D},
+                 {GS_TEST_2, 0x51001}, {GS_TEX1_1, 0x61}, {GS_TEX1_2, 0x61}};
     for (int i = 0; i < 6; i++) {
-        EXPECT_EQ(f.writes[i].reg, init->ad[i][1]);
-        EXPECT_EQ(f.writes[i].value, init->ad[i][0]);
+        EXPECT_EQ(f.writes[i].reg, setup[i].reg) << i;
+        EXPECT_EQ(f.writes[i].value, setup[i].value) << i;
     }
     std::vector<int> order;
     for (const GsPrim& p : f.prims) order.push_back(p.v[0].x);
@@ -172,6 +183,34 @@ TEST_F(SprPk, DestinationsTooSmallForAHalfAreNeverOverrun) {
         TaskStart();
     }
     TaskPause();
+    ExpectPoolWhole();
+}
+
+TEST_F(SprPk, GifPacketsKeepTheirCountsAcrossHalvesAndDestinations) {
+    // GIF packets without tag transfer, as the hit viewer builds them: each
+    // CNT block left open until the flush, which counts its quadwords.
+    TaskStart();
+    static sceGifPacket pk;
+    SprPkInit(2, 0, &pk, spr_area(), 0x400, nullptr, 64 * 16);   // halves of 32, moved at 16
+    std::vector<uint64_t> labels;
+    const uint32_t vif1_sends = EeDmaSendCount(DMA_CHANNEL_VIF1);
+    const uint32_t gif_sends = EeDmaSendCount(DMA_CHANNEL_GIF);
+    for (int i = 0; i < 12; i++) {
+        sceGifPkCnt(&pk, 0, 0, 0);
+        for (int k = 0; k < 3; k++) {
+            const uint64_t label = static_cast<uint64_t>(10 * i + k);
+            sceGifPkOpenGifTag(&pk, PkGifTag(GifTagLo(0, 1, 0, 0, GIF_PACKED, 1), 0xe));
+            sceGifPkAddGsAD(&pk, GS_LABEL, label);
+            sceGifPkCloseGifTag(&pk);
+            labels.push_back(label);
+        }
+        SprPkFlush();
+    }
+    SprPkExec();
+    TaskPause();
+    EXPECT_EQ(LabelsOf(GsRecordCurrent()), labels);
+    EXPECT_EQ(EeDmaSendCount(DMA_CHANNEL_VIF1), vif1_sends) << "nothing on VIF1";
+    EXPECT_GE(EeDmaSendCount(DMA_CHANNEL_GIF), gif_sends + 2) << "more than one destination";
     ExpectPoolWhole();
 }
 

@@ -11,6 +11,7 @@
 #include "src/sys/s_buf.h"
 #include "src/sys/s_model_cluster.h"
 #include "src/sys/s_model_draw.h"
+#include "src/sys/s_model_hit.h"
 #include "src/sys/s_model_tex.h"
 #include "zu/graph/zu_graphic.h"
 #include "zu/vu0/zu_vu0.h"
@@ -42,6 +43,11 @@ void __wrap__Z17ModelVu1TexUnlockv() { Record("unlock"); }
 void __wrap__Z17ModelDrawVu1PartsPvP9ModelWork(void*, ModelWork*) { Record("vu1"); }
 void __wrap__Z17ModelDrawVu0PartsPvP9ModelWork(void*, ModelWork*) { Record("vu0"); }
 void __wrap__Z22ModelDrawAllPartsByVu1PvP9ModelWork(void*, ModelWork*) { Record("all"); }
+void __wrap__Z19DrawAllSkeletonHitsPvP9ModelWork(void*, ModelWork*) {
+    // The viewer reads the skeleton matrices of the draw's common work.
+    EXPECT_TRUE(model_common_work && model_common_work->skeleton_matrices);
+    Record("hits");
+}
 void __wrap__Z12TaskAddFuncPiPFvPvES_(int chno, void (*func)(void*), void* data) {
     // The common-work buffer is freed behind the VIF1 work.
     EXPECT_EQ(chno, 1);
@@ -267,6 +273,20 @@ TEST_F(ModelDrawTest, HookAndLightCheckFollowTheParts) {
     ModelDraw(m.model, hw.work, &front, nullptr, nullptr);
     EXPECT_EQ(Sequence(), "");
     EXPECT_EQ(hook_calls, 1);
+}
+
+TEST_F(ModelDrawTest, HitViewerDrawsOnlyWithItsFlag) {
+    HeapModel m(mkmodel::QuadModel());
+    HeapWork hw(m.model);
+    const zuMat front = At(0, 0, 1000);
+    EXPECT_EQ(ModelHitsViewFlag(), 0) << "off after start-up";
+    ModelDraw(m.model, hw.work, &front, nullptr, nullptr);
+    EXPECT_EQ(Sequence(), "vu1 vu0");
+    calls.clear();
+    ModelSetHitsViewFlag(1);
+    ModelDraw(m.model, hw.work, &front, nullptr, nullptr);
+    ModelSetHitsViewFlag(0);
+    EXPECT_EQ(Sequence(), "vu1 vu0 hits");
 }
 
 // Matrices computed through the scratchpad (and, past 256, in memory) equal

@@ -83,6 +83,37 @@ TEST(ModelFile, CheckRefusesOutOfRangeData) {
     }
 }
 
+// A draw takes one packet-pool block for the skeleton and envelope matrices
+// and the cluster nodes; a model needing more than the pool's largest block
+// (1 MiB) would halt the engine when drawn, so the check refuses it.
+TEST(ModelFile, CheckRefusesWhatTheDrawCannotHold) {
+    struct Case {
+        int skeletons, pairs, nodes, valid;
+    } cases[] = {
+        {17000, 0, 0, 0},      // 1,088,000 bytes of matrices
+        {16384, 0, 0, 1},      // exactly 1 MiB
+        {16385, 0, 0, 0},
+        {16383, 1, 0, 1},
+        {16383, 2, 0, 0},
+        {16000, 0, 1536, 1},   // nodes count in fours of 16 bytes
+        {16000, 0, 1537, 0},
+        {0, 0, 65536, 1},
+        {0, 0, 65537, 0},
+    };
+    for (const Case& c : cases) {
+        ModelDesc d;
+        d.n_groups = 0;
+        d.initial.assign(static_cast<size_t>(c.skeletons), mkmodel::Unit());
+        for (int j = 0; j < c.pairs; j++) {
+            d.pairs.push_back({0, 0});
+            d.pcms.push_back(mkmodel::Unit());
+        }
+        d.cluster_nodes.assign(static_cast<size_t>(c.nodes), DefaultClusterNode{});
+        HeapModel m(d);
+        EXPECT_EQ(ModelCheck(m.model, m.size), c.valid) << c.skeletons << " " << c.pairs << " " << c.nodes;
+    }
+}
+
 TEST(ModelFile, HitDefaultsWithoutHitData) {
     ModelDesc d = mkmodel::QuadModel();
     {
@@ -325,6 +356,11 @@ TEST_F(ModelTexControls, EquipmentBits) {
     HeapModel m(mkmodel::QuadModel());
     HeapWork hw(m.model);
     ModelWork* w = hw.work;
+    // From the initial state (all set), one bit changes alone.
+    ModelWorkSetEquipmentFlag(w, 64, 0);
+    for (int b = 0; b < 128; b++) ASSERT_EQ(ModelWorkEquipmentFlag(w, b), b != 64) << b;
+    ModelWorkSetEquipmentFlag(w, 64, 1);
+    for (int b = 0; b < 128; b++) ASSERT_EQ(ModelWorkEquipmentFlag(w, b), 1) << b;
     ModelWorkSetEquipmentFlagMulti(w, ~static_cast<u_long128>(0), 0);
     ModelWorkSetEquipmentFlag(w, 64, 1);
     for (int b = 0; b < 64; b++) ASSERT_EQ(ModelWorkEquipmentFlag(w, b), 0) << b;

@@ -10,6 +10,7 @@
 #include "tests/zu/graph/display/display_fixture.h"
 #include "zu/scene/zu_scene.h"
 #include "zu/sys/zu_memory.h"
+#include "zu/vu0/zu_vu0.h"
 
 namespace {
 
@@ -163,6 +164,19 @@ TEST_F(Hits, EveryKindDrawsItsRedWire) {
     HitModel all;
     build(all, ALL_KINDS);
     EXPECT_EQ(DrawHits(all.model).size(), size_t{24 + 24 + 12 + 12 + 12 + 3}) << "all shapes in one pass";
+}
+
+TEST_F(Hits, DepthTakesTheFixedPointConversionOfXAndY) {
+    HitModel hm;
+    build(hm, {ALL_KINDS[6]});
+    std::vector<GsPrim> prims = DrawHits(hm.model);
+    ASSERT_EQ(prims.size(), size_t{3});
+    zuMat screen;
+    zuVu0MulMatrix(&screen, zuGetViewScreenMatrix(), &matrices_[0]);
+    zuFVec p = {0, 0, 0, 1}, s;
+    zuVu0RotTransPers(&s, &screen, &p);
+    ASSERT_GT(s.z, 1.0f);
+    EXPECT_EQ(prims[0].v[0].z, static_cast<u32>(s.z * 16.0f)) << "the x arm lies at the point's depth";
 }
 
 TEST_F(Hits, LinesLeavingTheScreenRangeAreDropped) {

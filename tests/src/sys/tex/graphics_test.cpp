@@ -288,6 +288,25 @@ TEST_F(Blend, MessageBlendCopiesTheTextureAndRestores) {
     EXPECT_EQ(regs[GS_FRAME_1], gGraphicGetFrameBufferMask(0));
     gGraphicTextureBlendPost(t);
     EXPECT_EQ(gGraphicTextureMessageBlendPre(5, 0, 0, 0, 0, 0), 0u);
+
+    // Called with the environment stack full: the copy is still made, and the
+    // caller's environment stays current and is what the GS is left with.
+    for (int i = 0; i < 3; i++) gGraphicPushEnvironment();
+    gGraphicSetXYOffset(0x12340000ul | 0x560);
+    const u_long frame = gGraphicGetFrameBufferMask(0);
+    GsRecordClear();
+    t = gGraphicTextureMessageBlendPre(1, 0, 3, 10, 10, 0.0f);
+    prims = PrimsNow();
+    ASSERT_NE(t, 0u);
+    ASSERT_EQ(prims.size(), 1u);
+    EXPECT_EQ(R(prims[0], GS_FRAME_1), TexRegFRAME(t));
+    EXPECT_EQ(gGraphicEnvironmentDepth(), 3);
+    EXPECT_EQ(gGraphicGetXYOffset(), 0x12340000ul | 0x560);
+    const GsFrame& g = GsRecordCurrent();
+    GsRegsAt(g, static_cast<uint32_t>(g.writes.size()), regs);
+    EXPECT_EQ(regs[GS_FRAME_1], frame);
+    EXPECT_EQ(regs[GS_XYOFFSET_1], 0x12340000ul | 0x560);
+    gGraphicTextureBlendPost(t);
 }
 
 // ---- stored images -------------------------------------------------------------

@@ -340,6 +340,24 @@ TEST_F(Tmp, AFailedLockHandsNothingToTheCallback) {
     TexTmpExecPost();
 }
 
+TEST_F(Tmp, AKeptTextureLockedLateHasItsFirstFrameThen) {
+    // The page area is full for one frame: the kept texture's first lock
+    // fails, and its first frame is the next one, when the lock succeeds.
+    u_int big = TexTmpAlloc(640, 448, 1, 0);
+    ASSERT_EQ(TexTmpLock(big), 0);
+    u_int keep = TexTmpAlloc(64, 64, TEX_TMP_MODE_KEEP, 0);
+    TexTmpExecPre();
+    EXPECT_EQ(TexTBufBaseAddress(keep), 0u);
+    TexTmpExecPost();
+    EXPECT_TRUE(TexTmpIsFirstFrame(keep)) << "never locked: no frame of it is over";
+    TexTmpFree(big);
+    TexTmpExecPre();
+    EXPECT_NE(TexTBufBaseAddress(keep), 0u);
+    EXPECT_TRUE(TexTmpIsFirstFrame(keep));
+    TexTmpExecPost();
+    EXPECT_FALSE(TexTmpIsFirstFrame(keep));
+}
+
 TEST_F(Tmp, FrameBufferTexturesDescribeTheDisplayBuffers) {
     TexGraphAdd();
     const u_int draw = TexGraphNo(TEX_GRAPH_DRAW), z = TexGraphNo(TEX_GRAPH_Z);

@@ -25,7 +25,8 @@
 #include "src/sound/sound_main.h"
 
 // Voice call numbers of the battle's characters, as the battle sound data
-// would give them (the test programs intercept the look-up).
+// would give them (a test program that intercepts the look-up answers from
+// it).
 extern std::map<int, std::pair<u_short, u_short>> g_voice_ranges;
 
 using Words = std::vector<uint32_t>;

@@ -1,0 +1,53 @@
+// What every fuzz target shares: the console address space and kernel brought
+// up once per process, inputs copied where the system would find them, and
+// scratch host directories for loaders that read files.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The heap region and the host kernel, with the calling thread as the EE main
+// thread. Safe to call on every input.
+void FuzzStartSystem();
+
+// A copy of the input in engine memory (16-byte aligned, as loaded files are);
+// under AddressSanitizer every byte after `size` is poisoned, so a read past
+// the input is reported even inside the allocator's rounding.
+void* FuzzCopyIn(const uint8_t* data, size_t size);
+void FuzzFree(void* p);
+
+// A fresh empty directory for this process (removed at exit), and a helper
+// that writes one file into it.
+const std::string& FuzzScratchDir();
+void FuzzClearScratchDir();
+bool FuzzWriteFile(const std::string& path, const uint8_t* data, size_t size);
+
+// Reads a little-endian value from a byte stream, 0 past its end: targets
+// split one input into operations and payloads with it.
+class FuzzBytes {
+public:
+    FuzzBytes(const uint8_t* data, size_t size) : p_(data), n_(size) {}
+    uint32_t u8() { return n_ ? (n_--, *p_++) : 0; }
+    uint32_t u16() { return u8() | (u8() << 8); }
+    uint32_t u32() { return u16() | (u16() << 16); }
+    // The next `len` bytes (fewer at the end) as a string.
+    std::string str(size_t len) {
+        if (len > n_) len = n_;
+        std::string s(reinterpret_cast<const char*>(p_), len);
+        p_ += len;
+        n_ -= len;
+        return s;
+    }
+    const uint8_t* rest() const { return p_; }
+    size_t left() const { return n_; }
+
+private:
+    const uint8_t* p_;
+    size_t n_;
+};
+
+// The input as entry `no` (kind `kind`) of a one-entry archive registered
+// with the archive layer, as a loader would find it; null when the archive
+// could not be built. FuzzDarRelease unregisters and frees it.
+void* FuzzDarWrap(const uint8_t* data, size_t size, uint32_t no, uint32_t kind);
+void FuzzDarRelease();

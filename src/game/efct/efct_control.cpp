@@ -1,0 +1,4 @@
+#include "src/game/efct/efct_control.h"
+
+void EfctControlWorkEarlyUpdate() {}
+void EfctControlWorkUpdate() {}

@@ -1,0 +1,8 @@
+// Effect control work: the effect system's per-frame updates. Only what the
+// game update asks of it is here so far.
+#pragma once
+
+// Before the game's main step.
+void EfctControlWorkEarlyUpdate();
+// After it, also while the world is paused.
+void EfctControlWorkUpdate();

@@ -1,0 +1,5 @@
+#include "src/game/g_eye.h"
+
+void gEyeAnimeInit() {}
+void gEyeAnimeQuit() {}
+void gEyeAnimeExec() {}

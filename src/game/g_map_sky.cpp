@@ -1,0 +1,3 @@
+#include "src/game/g_map_sky.h"
+
+void gMapSkyUpdate() {}

@@ -1,0 +1,4 @@
+#include "src/game/menu/menu_window.h"
+
+void MenuWindowSystemInit() {}
+void MenuWindowSystemQuit() {}

@@ -1,0 +1,4 @@
+#include "src/game/menu/menu_window_tex.h"
+
+void MenuWindowTexInit() {}
+void MenuWindowTexQuit() {}

@@ -1,0 +1,4 @@
+#include "src/game/slg/slg_data.h"
+
+int SlgData_GetLevel(int) { return 0; }
+int SlgData_CheckCharaFlag(int, int) { return 0; }

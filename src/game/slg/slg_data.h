@@ -1,0 +1,7 @@
+// Character data of the battle (character and monster records). Only what the
+// game framework asks of it is here so far, answering as for an empty party.
+#pragma once
+
+int SlgData_GetLevel(int chara_id);
+// Nonzero when any of `flag`'s bits is set in the character's record.
+int SlgData_CheckCharaFlag(int chara_id, int flag);

@@ -1,0 +1,5 @@
+#include "src/game/slg/slg_gamework.h"
+
+void SlgGameWork_Init() {}
+void SlgGameWork_DataInit() {}
+int SlgGameWork_GetMapID() { return 0; }

@@ -1,0 +1,5 @@
+#include "src/game/slg/slg_item.h"
+
+int SlgItem_GetItemNum(int) { return 0; }
+SLG_ITEM_DATA* SlgItem_GetItemPointer(int) { return nullptr; }
+int SlgItem_SubItemSack(int, int) { return 0; }

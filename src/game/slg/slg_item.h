@@ -1,0 +1,25 @@
+// Item table and item sack of the battle. Only what the game framework asks
+// of it is here so far, answering as for an empty sack without a table.
+#pragma once
+#include "zu/zu_types.h"
+
+// One record of the item table (stored format).
+struct SLG_ITEM_DATA {
+    u_short name_id;
+    u_short explain_id;
+    u_short pochi;
+    u_char category;
+    u_char limit;
+    u_int trait_info;
+    u_short use_data_no;
+    u_short equip_data_no;
+    u_short sort_id;
+    u_short un_used;
+};
+static_assert(sizeof(SLG_ITEM_DATA) == 20);
+static_assert(offsetof(SLG_ITEM_DATA, trait_info) == 8);
+
+int SlgItem_GetItemNum(int item_id);
+// Null for an id the table does not hold.
+SLG_ITEM_DATA* SlgItem_GetItemPointer(int item_id);
+int SlgItem_SubItemSack(int item_id, int num);

@@ -1,0 +1,11 @@
+// The player's system settings, kept in the system record of the game-state
+// block. Only what the game framework asks of it is here so far: the
+// defaults and the sound getters.
+#pragma once
+
+// Writes the defaults; returns 1.
+int SlgSettingInit();
+int SlgSettingGetSoundType();
+int SlgSettingGetSoundBGMVolume();
+int SlgSettingGetSoundSEVolume();
+int SlgSettingGetSoundVoiceVolume();

@@ -1,0 +1,411 @@
+// The persistent game state: one static image laid out exactly as the suspend
+// file on the memory card (header, game-state block, battle suspend data,
+// screen image). Its first 54,960 bytes are exactly a normal save file. Every
+// subsystem reads and writes the game state in place through the accessors
+// below; the card layer writes and reads the images whole.
+//
+// All of it is a stored format: fixed-width fields, little-endian, every size
+// and offset checked at compile time. The element records of the battle and
+// the world map appear here only as sized containers: their fields belong to
+// the modules that read them.
+#pragma once
+#include "src/game/g_flag.h"
+#include "src/game/g_timer.h"
+#include "src/game/slg/mc/g_mc_file.h"
+#include "zu/zu_types.h"
+#include "zu/zu_vector.h"
+
+constexpr int SLG_MC_SAVE_FILE_MAX = 52;
+constexpr int SLG_MC_SUSPEND_FILE_NO = 99;
+constexpr int SLG_MC_CLEAR_CHAPTER_NUMBER = 25;
+constexpr int SLG_MC_SUSPEND_IMAGE_WIDTH = 320;
+constexpr int SLG_MC_SUSPEND_IMAGE_HEIGHT = 224;
+constexpr int SLG_CHARA_DATA_MAX = 89;
+constexpr int SLG_VELL_CHARA_MAX = 109;
+constexpr int SLG_INHERIT_NAME_SIZE = 17;   // 16 bytes of text and a zero
+
+// ---- System and inherited records ---------------------------------------------
+
+struct SlgSystemSoundData {
+    s16 type;
+    s16 se_volume;
+    s16 bgm_volume;
+    s16 voice_volume;
+};
+
+struct SlgSystemData {
+    GTimerData playtime;
+    s16 player_level;
+    s16 playtime_overflow;
+    char player_name[17];
+    u_char pad0;
+    u_short map_name_message_id;
+    u_short chapter_flag;
+    u_short is_reloaded : 1;   // this suspend save has been resumed once
+    u_short round_time : 15;   // restarts of a cleared game, modulo 32,768
+    SlgSystemSoundData sound;
+    u_char is_enable_pad_actuator;
+    s8 screen_adjust[2];
+    u_char pad1;
+    s16 message_speed;
+    s16 grid_type;
+    s16 unit_shadow;
+    s16 pad2;
+};
+static_assert(sizeof(SlgSystemData) == 56);
+static_assert(offsetof(SlgSystemData, player_level) == 8);
+static_assert(offsetof(SlgSystemData, playtime_overflow) == 10);
+static_assert(offsetof(SlgSystemData, player_name) == 12);
+static_assert(offsetof(SlgSystemData, map_name_message_id) == 30);
+static_assert(offsetof(SlgSystemData, chapter_flag) == 32);
+static_assert(offsetof(SlgSystemData, sound) == 36);
+static_assert(offsetof(SlgSystemData, is_enable_pad_actuator) == 44);
+static_assert(offsetof(SlgSystemData, screen_adjust) == 45);
+static_assert(offsetof(SlgSystemData, message_speed) == 48);
+static_assert(offsetof(SlgSystemData, grid_type) == 50);
+static_assert(offsetof(SlgSystemData, unit_shadow) == 52);
+
+// One character of the earlier product's 109.
+struct SlgVELL108DataType_ {
+    u_char dead_state : 4;
+    u_char is_membership : 1;
+    u_char unused : 3;
+};
+static_assert(sizeof(SlgVELL108DataType_) == 1);
+
+struct SlgInheritDataFromVell_ {
+    struct {
+        char player[SLG_INHERIT_NAME_SIZE];
+        char homebase[SLG_INHERIT_NAME_SIZE];
+        char military[SLG_INHERIT_NAME_SIZE];
+    } name;
+    SlgVELL108DataType_ star108[SLG_VELL_CHARA_MAX];
+    int voice_type;
+};
+typedef SlgInheritDataFromVell_ SlgInheritData;
+static_assert(sizeof(SlgInheritData) == 164);
+static_assert(offsetof(SlgInheritData, name.homebase) == 17);
+static_assert(offsetof(SlgInheritData, name.military) == 34);
+static_assert(offsetof(SlgInheritData, star108) == 51);
+static_assert(offsetof(SlgInheritData, voice_type) == 160);
+
+// ---- Containers of the world map, guild and shops -----------------------------
+
+struct SlgWorldmapSaveData {
+    u_char data[488];
+};
+struct SlgHunterQuestSaveData {
+    u_char data[3208];
+    u_char histry_flag[100];   // kept when a cleared game restarts
+};
+struct SlgShopSaveData {
+    u_char data[4864];
+};
+static_assert(sizeof(SlgWorldmapSaveData) == 488);
+static_assert(sizeof(SlgHunterQuestSaveData) == 3308);
+static_assert(offsetof(SlgHunterQuestSaveData, histry_flag) == 3208);
+static_assert(sizeof(SlgShopSaveData) == 4864);
+
+// ---- Containers of the battle ------------------------------------------------
+
+struct SLGOPTION_DATA {
+    u_int op_data00;
+};
+
+// One character's saved record; the parts a cleared-game restart keeps are
+// named.
+struct SCharaData {
+    u_char head[96];
+    u_char love[12];
+    u_char love_level[12];
+    u_char mid[16];
+    u_char skill_level[40];
+    u_char tail[216];
+};
+static_assert(sizeof(SCharaData) == 392);
+static_assert(offsetof(SCharaData, love) == 96);
+static_assert(offsetof(SCharaData, love_level) == 108);
+static_assert(offsetof(SCharaData, skill_level) == 136);
+
+struct SlgCharaData {
+    SCharaData chara_work[SLG_CHARA_DATA_MAX];
+};
+static_assert(sizeof(SlgCharaData) == 34888);
+
+struct SlgGameWorkData {
+    u_char data[192];
+};
+struct SlgGameWorkSuspendData {
+    u_char data[128];
+};
+struct SlgGameWorkStartData {
+    u_char data[24];
+};
+
+struct SlgItemObject {
+    u_char data[8];
+};
+struct SlgItemBackupData {
+    u_char data[20];
+};
+struct SlgItemObjectData {
+    SlgItemObject obj[577];
+    SlgItemBackupData backup_item[2];
+};
+static_assert(sizeof(SlgItemObjectData) == 4656);
+static_assert(offsetof(SlgItemObjectData, backup_item) == 4616);
+
+struct SlgItemSackData {
+    s16 num;
+    s16 top_idx;
+    s16 now_idx;
+    s16 end_idx;
+};
+static_assert(sizeof(SlgItemSackData) == 8);
+
+struct SMonsterData {
+    u_char data[392];
+};
+struct SlgMonsterData {
+    SMonsterData monster_work[26];
+};
+static_assert(sizeof(SlgMonsterData) == 10192);
+
+struct SlgGridSaveData {
+    u_char data[25600];   // 80 x 80 cells
+};
+
+struct SLGUNIT_SAVEDATA {
+    u_char data[24];
+};
+struct SlgUnitSaveData {
+    SLGUNIT_SAVEDATA unit_data[52];
+};
+static_assert(sizeof(SlgUnitSaveData) == 1248);
+
+struct SLG_AI_DATA_UNIT_WORK {
+    u_char data[276];
+};
+struct SlgAIData {
+    SLG_AI_DATA_UNIT_WORK ai_unit_work[52];
+};
+static_assert(sizeof(SlgAIData) == 14352);
+
+struct SLG_TURN_PRIM {
+    u_char data[40];
+};
+struct SlgTurnSaveData {
+    SLG_TURN_PRIM prim[47];
+    SLG_TURN_PRIM sp_prim[10];
+    SLG_TURN_PRIM current_prim;
+    float turn;
+    int turn_num;
+};
+static_assert(sizeof(SlgTurnSaveData) == 2328);
+static_assert(offsetof(SlgTurnSaveData, sp_prim) == 1880);
+static_assert(offsetof(SlgTurnSaveData, current_prim) == 2280);
+static_assert(offsetof(SlgTurnSaveData, turn) == 2320);
+static_assert(offsetof(SlgTurnSaveData, turn_num) == 2324);
+
+struct SLGGRID_POS {
+    s8 v;   // row
+    s8 h;   // column
+};
+
+struct SlgCameraSaveData {
+    u_char mode;
+    u_char old_mode;
+    SLGGRID_POS gpos_cursor;
+    float pitch;
+    float yaw;
+    u_char pad[4];
+    zuFVec g_at_pos;
+};
+static_assert(sizeof(SlgCameraSaveData) == 32);
+static_assert(offsetof(SlgCameraSaveData, gpos_cursor) == 2);
+static_assert(offsetof(SlgCameraSaveData, pitch) == 4);
+static_assert(offsetof(SlgCameraSaveData, yaw) == 8);
+static_assert(offsetof(SlgCameraSaveData, g_at_pos) == 16);
+
+struct SlgCursorSaveData {
+    SLGGRID_POS pos;
+};
+static_assert(sizeof(SlgCursorSaveData) == 2);
+
+struct SlgPTurnSaveData {
+    u_int status;
+};
+
+struct SlgAIShipWork {
+    u_char data[68];
+};
+struct SlgAIAtrWork {
+    u_char data[36];
+};
+struct SlgAISpObjData {
+    SlgAIShipWork s_work;
+    SlgAIAtrWork a_work;
+};
+static_assert(sizeof(SlgAISpObjData) == 104);
+
+struct SlgSoundSaveData {
+    int bgm_id;
+    u_char bgm_type;
+    u_char is_suspend;
+    u_char cpad[2];
+    u_int ipad[2];
+};
+static_assert(sizeof(SlgSoundSaveData) == 16);
+static_assert(offsetof(SlgSoundSaveData, ipad) == 8);
+
+// ---- The game-state block --------------------------------------------------------
+
+struct SlgSavedataType {
+    SlgSystemData system;
+    SlgInheritData inherit;
+    SlgWorldmapSaveData world;
+    SlgHunterQuestSaveData hunter;
+    SlgShopSaveData shop;
+    SLGOPTION_DATA option;
+    u_char pad0[4];
+    SlgCharaData chara;
+    SlgGameWorkData gamework;
+    SlgItemObjectData item_obj;
+    SlgItemSackData item_sack;
+    GFlagData flag;
+    u_char pad1[4];
+};
+static_assert(sizeof(SlgSavedataType) == 54928);
+static_assert(offsetof(SlgSavedataType, inherit) == 56);
+static_assert(offsetof(SlgSavedataType, world) == 220);
+static_assert(offsetof(SlgSavedataType, hunter) == 708);
+static_assert(offsetof(SlgSavedataType, shop) == 4016);
+static_assert(offsetof(SlgSavedataType, option) == 8880);
+static_assert(offsetof(SlgSavedataType, chara) == 8888);
+static_assert(offsetof(SlgSavedataType, gamework) == 43776);
+static_assert(offsetof(SlgSavedataType, item_obj) == 43968);
+static_assert(offsetof(SlgSavedataType, item_sack) == 48624);
+static_assert(offsetof(SlgSavedataType, flag) == 48632);
+
+// Copies taken when a battle begins, for a retry.
+struct SlgSuspendBackupData {
+    SlgCharaData chara;
+    SlgGameWorkStartData gamework;
+    SlgItemObjectData item_obj;
+    SlgItemSackData item_sack;
+    GFlagData flag;
+    u_char pad[4];
+};
+static_assert(sizeof(SlgSuspendBackupData) == 45872);
+static_assert(offsetof(SlgSuspendBackupData, gamework) == 34888);
+static_assert(offsetof(SlgSuspendBackupData, item_obj) == 34912);
+static_assert(offsetof(SlgSuspendBackupData, item_sack) == 39568);
+static_assert(offsetof(SlgSuspendBackupData, flag) == 39576);
+
+struct SlgSuspendData {
+    SlgMonsterData monster;
+    SlgGridSaveData grid;
+    SlgUnitSaveData unit;
+    SlgAIData ai;
+    SlgTurnSaveData turn;
+    SlgGameWorkSuspendData gamework_suspend;
+    u_char pad0[8];
+    SlgCameraSaveData camera;
+    SlgCursorSaveData cursor;
+    u_char pad1[2];
+    SlgPTurnSaveData pturn;
+    SlgAISpObjData spobj;
+    SlgSoundSaveData sound;
+    SlgSuspendBackupData backup;
+};
+static_assert(sizeof(SlgSuspendData) == 99888);
+static_assert(offsetof(SlgSuspendData, grid) == 10192);
+static_assert(offsetof(SlgSuspendData, unit) == 35792);
+static_assert(offsetof(SlgSuspendData, ai) == 37040);
+static_assert(offsetof(SlgSuspendData, turn) == 51392);
+static_assert(offsetof(SlgSuspendData, gamework_suspend) == 53720);
+static_assert(offsetof(SlgSuspendData, camera) == 53856);
+static_assert(offsetof(SlgSuspendData, cursor) == 53888);
+static_assert(offsetof(SlgSuspendData, pturn) == 53892);
+static_assert(offsetof(SlgSuspendData, spobj) == 53896);
+static_assert(offsetof(SlgSuspendData, sound) == 54000);
+static_assert(offsetof(SlgSuspendData, backup) == 54016);
+static_assert(offsetof(SlgSuspendData, backup) + offsetof(SlgSuspendBackupData, flag) == 93592);
+
+// A normal save file.
+struct SlgMcFileType {
+    GMcHeadaerType_ header;
+    SlgSavedataType savedata;
+};
+typedef SlgMcFileType SlgMcCurrentFileType;
+static_assert(sizeof(SlgMcFileType) == 54960);
+static_assert(offsetof(SlgMcFileType, savedata) == 32);
+static_assert(offsetof(SlgMcFileType, savedata) + offsetof(SlgSavedataType, flag) == 48664);
+
+// The suspend file, and the live image of the game state.
+struct SlgMcSuspendFileType {
+    GMcHeadaerType_ header;
+    SlgSavedataType savedata;
+    SlgSuspendData suspend;
+    u_char image[SLG_MC_SUSPEND_IMAGE_WIDTH * SLG_MC_SUSPEND_IMAGE_HEIGHT];
+};
+static_assert(sizeof(SlgMcSuspendFileType) == 226528);
+static_assert(offsetof(SlgMcSuspendFileType, savedata) == 32);
+static_assert(offsetof(SlgMcSuspendFileType, suspend) == 54960);
+static_assert(offsetof(SlgMcSuspendFileType, image) == 154848);
+
+// ---- Accessors: addresses inside the live image ---------------------------------
+
+SlgMcFileType* SlgMcDataGet();
+SlgMcSuspendFileType* SlgMcSuspendDataGet();
+
+SlgSystemData* SlgSavedataGetSystem();
+SlgInheritData* SlgSavedataGetInherit();
+SlgWorldmapSaveData* SlgSavedataGetWorldmap();
+SlgHunterQuestSaveData* SlgSavedataGetHunterQuest();
+SlgShopSaveData* SlgSavedataGetShop();
+SLGOPTION_DATA* SlgSavedataGetOption();
+SlgCharaData* SlgSavedataGetChara();
+SlgGameWorkData* SlgSavedataGetGameWork();
+SlgItemObjectData* SlgSavedataGetItemObject();
+SlgItemSackData* SlgSavedataGetItemSack();
+GFlagData* SlgSavedataGetGameFlagData();
+
+SlgMonsterData* SlgSavedataGetMonster();
+SlgGridSaveData* SlgSavedataGetGrid();
+SlgUnitSaveData* SlgSavedataGetUnit();
+SlgAIData* SlgSavedataGetAI();
+SlgTurnSaveData* SlgSavedataGetTurn();
+SlgGameWorkSuspendData* SlgSavedataGetGameWorkSuspendData();
+SlgCameraSaveData* SlgSavedataGetCamera();
+SlgCursorSaveData* SlgSavedataGetCursor();
+SlgPTurnSaveData* SlgSavedataGetPTurn();
+SlgAISpObjData* SlgSavedataGetAISpObjData();
+SlgSoundSaveData* SlgSavedataGetSoundData();
+
+SlgCharaData* SlgSavedataGetCharaBackup();
+SlgGameWorkStartData* SlgSavedataGetGameWorkStartData();
+SlgItemObjectData* SlgSavedataGetItemObjectStartData();
+SlgItemSackData* SlgSavedataGetItemSackStartData();
+GFlagData* SlgSavedataGetGameFlagStartData();
+
+// ---- Operations -------------------------------------------------------------------
+
+// New-game defaults of the system and inherited records.
+void SlgSavedataInit();
+// Fills the status fields before a save or suspend.
+void SlgMcSetCurrentStatus(int is_worldmap);
+// After a load or resume: restores the play timer; a cleared game restarts
+// as a new game keeping what carries over. 1 when it restarted, else 0.
+int SlgMcRestoreStatus();
+// 1 when the suspend image has not been resumed yet.
+int SlgMcIsValidSuspendData(const SlgMcSuspendFileType* file);
+
+// The record taken over from the earlier product's save. Ids outside 0..108
+// answer 0.
+char* SlgMcGetVellPlayerName();
+char* SlgMcGetVellHomebaseName();
+char* SlgMcGetVellMilitaryName();
+int SlgMcGetVellCharaFellowshipFlag(int id);
+int SlgMcGetVellCharaDeadState(int id);
+int SlgMcGetVellShuVoiceType();

@@ -706,6 +706,18 @@ template <int TK, bool BIL, bool TWO>
     }
 }
 
+// The texture functions the fast loops take: MODULATE (tfx 0) or DECAL.
+[[gnu::always_inline]] inline void modulate_or_decal(uint32_t tx, int tfx, bool tcc, int& r, int& g, int& b, int& a) {
+    int tr = tx & 255, tg = (tx >> 8) & 255, tb = (tx >> 16) & 255, ta = tx >> 24;
+    if (tfx == 0) {
+        r = clamp255((r * tr) >> 7), g = clamp255((g * tg) >> 7), b = clamp255((b * tb) >> 7);
+        if (tcc) a = clamp255((a * ta) >> 7);
+    } else {
+        r = tr, g = tg, b = tb;
+        if (tcc) a = ta;
+    }
+}
+
 // The frame's part of a pixel, shared by the fast loops: blending (unless
 // the span showed it leaves the source colour as it is), dithering, clamp or
 // wrap, FBA and the store in the frame's format.
@@ -1023,50 +1035,12 @@ void span_sprite_row(const State& st, Span& sp, PixelOut& o, int r, int g, int b
     if (tfx == 1 && !o.blend && du == (int64_t{16} << 16) && (two || !BIL) &&
         copy_rows<TK, BIL, FK>(st, sp, o, tex, frow, fv, std::array<uint32_t, 4>{r0, t0, r1, t1}.data(), a))
         return;
-    // A 32-bit texel written as it is (DECAL, or MODULATE by a flat 1.0),
-    // not blended: the loop does nothing but sample, dither and store.
-    if (TK == TK32 && tfx == 1 && !o.blend) {
-        const uint32_t a_or = (tcc ? 0 : static_cast<uint32_t>(a) << 24) | o.fba, a_keep = tcc ? 0xff000000u : 0;
-        auto copy = [&](auto two_taps) {
-            constexpr bool TWO = decltype(two_taps)::value;
-            for (int px = xa; px < xb; px++, fu += du) {
-                uint32_t tx = row_sample<TK, BIL, TWO>(tex, r0, t0, r1, t1, fv, static_cast<int>(fu >> 16));
-                uint32_t out = (tx & (0xffffff | a_keep)) | a_or;
-                uint32_t addr = frow.at(static_cast<uint32_t>(px));
-                if constexpr (FK == SZ16) {
-                    int d = o.dm[px & 3];
-                    int pr = static_cast<int>(out & 255) + d, pg = static_cast<int>((out >> 8) & 255) + d,
-                        pb = static_cast<int>((out >> 16) & 255) + d;
-                    if (o.colclamp)
-                        pr = clamp255(pr), pg = clamp255(pg), pb = clamp255(pb);
-                    else
-                        pr &= 255, pg &= 255, pb &= 255;
-                    wr16(m, addr, static_cast<uint16_t>(pr >> 3 | (pg >> 3) << 5 | (pb >> 3) << 10 | (out >> 31) << 15));
-                } else {
-                    wr32(m, addr, out);
-                }
-            }
-        };
-        if (two)
-            copy(std::true_type{});
-        else
-            copy(std::false_type{});
-        work.pixels += static_cast<uint64_t>(xb - xa);
-        return;
-    }
     auto run = [&](auto two_taps) {
         constexpr bool TWO = decltype(two_taps)::value;
         for (int px = xa; px < xb; px++, fu += du) {
             uint32_t tx = row_sample<TK, BIL, TWO>(tex, r0, t0, r1, t1, fv, static_cast<int>(fu >> 16));
-            int tr = tx & 255, tg = (tx >> 8) & 255, tb = (tx >> 16) & 255, ta = tx >> 24;
-            int pr, pg, pb, pa = a;
-            if (tfx == 0) {
-                pr = clamp255((r * tr) >> 7), pg = clamp255((g * tg) >> 7), pb = clamp255((b * tb) >> 7);
-                if (tcc) pa = clamp255((a * ta) >> 7);
-            } else {
-                pr = tr, pg = tg, pb = tb;
-                if (tcc) pa = ta;
-            }
+            int pr = r, pg = g, pb = b, pa = a;
+            modulate_or_decal(tx, tfx, tcc, pr, pg, pb, pa);
             put_pixel<FK, ABE>(m, frow.at(static_cast<uint32_t>(px)), o, px, pr, pg, pb, pa);
         }
     };
@@ -1146,14 +1120,7 @@ void span_fast(const State& st, Span& sp) {
                 float iq = q != 0 ? 1.0f / q : 1e30f;
                 tx = fast_sample<TK, BIL>(tex, fixed16(s * iq * tex.tws), fixed16(t * iq * tex.ths));
             }
-            int tr = tx & 255, tg = (tx >> 8) & 255, tb = (tx >> 16) & 255, ta = tx >> 24;
-            if (tfx == 0) {
-                r = clamp255((r * tr) >> 7), g = clamp255((g * tg) >> 7), b = clamp255((b * tb) >> 7);
-                if (tcc) a = clamp255((a * ta) >> 7);
-            } else {
-                r = tr, g = tg, b = tb;
-                if (tcc) a = ta;
-            }
+            modulate_or_decal(tx, tfx, tcc, r, g, b, a);
         }
         if constexpr (FGA) {
             if (fge) {

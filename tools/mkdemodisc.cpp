@@ -1,10 +1,18 @@
 // Builds the demo disc directory the game runs on: the packed data file
-// "filedata.bin" with the sixteen files the engine names itself, and its file
-// table "filedata.tbl".
+// "filedata.bin" with the sixteen files the engine names itself, the demo
+// map's archive at the data id of the first battle map, and its file table
+// "filedata.tbl".
 #include <cstdio>
 #include <string>
 
 #include "platform/cdvd/cd_packfile.h"
+#include "src/game/g_map_table.h"
+#include "tools/map_builder.h"
+
+namespace {
+constexpr int DEMO_MAP_ID = 314;           // the first battle map
+constexpr uint32_t DEMO_MAP_ENTRY = 40800;
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -13,7 +21,12 @@ int main(int argc, char** argv) {
     }
     std::string dir = argv[1];
     std::string error;
-    if (!CdPackWriteDemoDisc(dir, error)) {
+    CdPackEntry map{"TSLG001.DAR", {}};
+    if (!mkmap::BuildDemoMapArchive(DEMO_MAP_ENTRY, 0, map.bytes, error)) {
+        std::fprintf(stderr, "mkdemodisc: %s\n", error.c_str());
+        return 1;
+    }
+    if (!CdPackWriteDemoDisc(dir, error, {{gMapGetFileIDFromMapID(DEMO_MAP_ID), map}})) {
         std::fprintf(stderr, "mkdemodisc: %s\n", error.c_str());
         return 1;
     }

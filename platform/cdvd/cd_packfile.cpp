@@ -155,7 +155,8 @@ const std::vector<uint64_t>& CdPackTable() { return loaded; }
 
 void CdPackClearTable() { loaded.clear(); }
 
-bool CdPackWriteDemoDisc(const std::string& dir, std::string& error) {
+bool CdPackWriteDemoDisc(const std::string& dir, std::string& error,
+                         const std::vector<std::pair<int, CdPackEntry>>& extra) {
     if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) {
         error = "cannot create '" + dir + "': " + std::strerror(errno);
         return false;
@@ -184,6 +185,14 @@ bool CdPackWriteDemoDisc(const std::string& dir, std::string& error) {
             e.bytes = generated(700u * static_cast<size_t>(i * i) + 13u, static_cast<uint32_t>(i));
         }
         files.push_back(std::move(e));
+    }
+    for (const auto& [id, entry] : extra) {
+        if (id < 16 || id >= CD_PACK_MAX_FILES) {
+            error = "demo disc: data id " + std::to_string(id) + " is not free";
+            return false;
+        }
+        if (files.size() <= static_cast<size_t>(id)) files.resize(static_cast<size_t>(id) + 1);
+        files[static_cast<size_t>(id)] = entry;
     }
     // The sound driver's data file sits beside the packed data file.
     return CdPackWrite(dir, files, error) && SdDataWriteDefault(dir, error);

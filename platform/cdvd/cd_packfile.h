@@ -17,6 +17,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 constexpr const char* CD_PACK_DATA_NAME = "filedata.bin";
@@ -54,8 +55,10 @@ void CdPackClearTable();
 // The demo disc: the sixteen files the engine names itself (data ids 0 to 15)
 // with small generated contents, packed into `dir` (created when missing).
 // The archives (data ids 9 to 15) are DAR archives of three plain entries
-// numbered 100 * id + 0, 1 and 2.
-bool CdPackWriteDemoDisc(const std::string& dir, std::string& error);
+// numbered 100 * id + 0, 1 and 2. `extra` adds files at data ids above 15;
+// the ids between stay empty.
+bool CdPackWriteDemoDisc(const std::string& dir, std::string& error,
+                         const std::vector<std::pair<int, CdPackEntry>>& extra = {});
 
 // Reads a whole host file for the data tools.
 bool CdPackReadFile(const std::string& path, std::vector<unsigned char>& out, std::string& error);

@@ -3,3 +3,6 @@
 void gClothInit() {}
 void gClothQuit() {}
 void gClothExec() {}
+
+// No character has cloth yet.
+int gClothDelCharacter(SubCharacter*) { return CS_ERROR; }

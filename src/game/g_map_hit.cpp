@@ -6,3 +6,8 @@ void gMapHitSetCylinderPosition(void* cylinder, const zuFVec* pos) {
     c->center.y = pos->y - c->dir.w * 0.5f;
     c->center.z = pos->z;
 }
+
+// The collision tree is not read yet.
+void gMapHitInit() {}
+void gMapHitRelease() {}
+void gMapHitBindBinary(void*) {}

@@ -13,3 +13,8 @@ struct MapHitCylinder {
 // Stands the cylinder on pos: its base centre becomes (x, y - height / 2, z);
 // the radius and axis are kept.
 void gMapHitSetCylinderPosition(void* cylinder, const zuFVec* pos);
+
+// The map's collision data: bound in place while the map is current.
+void gMapHitInit();
+void gMapHitRelease();
+void gMapHitBindBinary(void* data);

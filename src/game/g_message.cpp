@@ -15,3 +15,6 @@ int gMessageDraw2DirectPacket(sceVif1Packet*, GMessageData* msg, int msg_type, i
     }
     return 1;
 }
+
+// Nothing reads the message slots yet.
+int gMessageSetDataAddress(int, void*) { return 0; }

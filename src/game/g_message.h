@@ -17,3 +17,6 @@ struct GMessageData {
 // out, and then nothing is appended.
 int gMessageDraw2DirectPacket(sceVif1Packet* pk, GMessageData* msg, int msg_type, int msg_id, short px, short py,
                               float sx, float sy, int is_shadow, const u_char* col);
+
+// Binds message type slot msg_type to a message binary already in memory.
+int gMessageSetDataAddress(int msg_type, void* data);

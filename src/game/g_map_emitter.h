@@ -1,0 +1,5 @@
+// Map emitter points of the current map.
+#pragma once
+
+void gMapEmitterBindBinary(void* data);
+void gMapEmitterRelease();

@@ -1,0 +1,15 @@
+#include "src/game/g_map_table.h"
+
+// Only the battle maps' archives are known so far: rows 314 to 363 are
+// "tslg001" to "tslg050", whose data ids follow from their number. The names
+// of the other rows come with the game data.
+int gMapGetFileIDFromMapID(int id) {
+    const int k = id - 313;
+    if (k >= 1 && k <= 15) return 407 + k;
+    if (k >= 17 && k <= 47) return 406 + k;
+    return 0;
+}
+
+int gMapGetDiffFileIDFromMapID(int) { return 0; }
+
+const char* gMapGetSceneComment(int) { return ""; }

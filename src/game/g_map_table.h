@@ -1,0 +1,9 @@
+// The map table: for each map id (0 to 363) its archive's data ids and its
+// display name.
+#pragma once
+
+constexpr int MAP_TABLE_NUM = 364;
+
+int gMapGetFileIDFromMapID(int id);
+int gMapGetDiffFileIDFromMapID(int id);
+const char* gMapGetSceneComment(int id);

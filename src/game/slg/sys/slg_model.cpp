@@ -1,0 +1,8 @@
+#include "src/game/slg/sys/slg_model.h"
+
+// Battle models are not built yet: no model can be created.
+SubCharacter* gSlgModelCreate(int, int, int) { return nullptr; }
+
+void gSlgModelDelete(SubCharacter* scp) {
+    if (scp) SCDeleteCharacter(scp);
+}

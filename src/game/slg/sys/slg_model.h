@@ -1,0 +1,6 @@
+// Battle models: scene characters built from a model's data entries.
+#pragma once
+#include "src/map3d/m3_sc.h"
+
+SubCharacter* gSlgModelCreate(int model_id, int arg1, int arg2);
+void gSlgModelDelete(SubCharacter* scp);

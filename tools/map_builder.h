@@ -1,0 +1,234 @@
+// Map archive builder, shared by tools/mkmap.cpp, the demo disc and the
+// tests: the index file (DAR kind 3) and the element files the map scene
+// reads (lights, event points, map elements, group info, cloud data, default
+// event group flags), with models from the model builder. docs/map.md has
+// the formats.
+#pragma once
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/cdvd/cd_darfile.h"
+#include "src/game/g_event_map.h"
+#include "src/game/g_map_event.h"
+#include "src/game/g_map_light.h"
+#include "src/game/g_map_scene.h"
+#include "tools/model_builder.h"
+
+namespace mkmap {
+
+using Bytes = std::vector<u8>;
+
+template <class T>
+Bytes Raw(const T& v) {
+    Bytes b(sizeof(T));
+    std::memcpy(b.data(), &v, sizeof(T));
+    return b;
+}
+
+template <class T>
+void Append(Bytes& out, const T& v) {
+    const size_t at = out.size();
+    out.resize(at + sizeof(T));
+    std::memcpy(&out[at], &v, sizeof(T));
+}
+
+inline void Pad(Bytes& out, size_t to) {
+    while (out.size() % to) out.push_back(0);
+}
+
+// ---- index file
+
+inline Bytes BuildIds(const std::vector<TypesInfo>& entries) {
+    Bytes b;
+    Append(b, static_cast<u32>(entries.size()));
+    for (const TypesInfo& t : entries) Append(b, t);
+    return b;
+}
+
+// ---- lights
+
+inline Light_SceneAmbient Ambient(float r, float g, float b) { return {{r, g, b, 0.0f}}; }
+inline Light_Direction Direction(zuFVec dir, zuFVec rgb) { return {dir, rgb, {}}; }
+inline Light_Point Point(zuFVec pos, zuFVec rgb, float start, float end) { return {pos, rgb, start, end, 0, 0}; }
+
+// One block: records of one type, `stride` bytes apart (0: the record size).
+struct LightBlock {
+    s32 type = 0;
+    u32 stride = 0;
+    std::vector<Bytes> records;
+};
+
+inline Bytes BuildLights(const std::vector<LightBlock>& blocks) {
+    Bytes b(sizeof(LightHeader), 0);
+    for (const LightBlock& blk : blocks) {
+        const size_t head = b.size();
+        b.resize(head + sizeof(LightBlockHeader), 0);
+        for (const Bytes& r : blk.records) {
+            const size_t at = b.size();
+            b.insert(b.end(), r.begin(), r.end());
+            if (blk.stride) b.resize(at + blk.stride, 0);
+        }
+        const LightBlockHeader bh = {blk.type, static_cast<s32>(blk.records.size()), static_cast<s32>(b.size() - head), 0};
+        std::memcpy(&b[head], &bh, sizeof bh);
+    }
+    const LightHeader h = {static_cast<s32>(blocks.size()), static_cast<s32>(b.size()), 0, 0};
+    std::memcpy(b.data(), &h, sizeof h);
+    return b;
+}
+
+// ---- event points
+
+struct EventPoint {
+    s32 type = MAP_EVENT_TYPE_CHARA;
+    s32 local_index = 0;
+    zuFVec pos = {};          // w: rotation about Y
+    float radius = 0.0f;      // link points
+    s32 link_index = 0;       // null points
+    u32 event_id = 0;
+};
+
+// Points in file order; neighbours of one type share a block. The offset
+// table has `table_entries` entries (at least one past the largest local
+// index), padded so the blocks start on 16 bytes.
+inline Bytes BuildEvents(const std::vector<EventPoint>& points, u32 table_entries) {
+    const u32 table_size = (table_entries * 4 + 15) / 16 * 16;
+    Bytes b(sizeof(EventHeader) + table_size, 0);
+    int blocks = 0;
+    for (size_t i = 0; i < points.size();) {
+        size_t j = i;
+        while (j < points.size() && points[j].type == points[i].type) j++;
+        const size_t head = b.size();
+        b.resize(head + sizeof(EventBlockHeader), 0);
+        for (size_t k = i; k < j; k++) {
+            const EventPoint& p = points[k];
+            const u32 at = static_cast<u32>(b.size());
+            b.resize(at + MapEventRecordSize(p.type), 0);
+            const EventData d = {p.type, p.event_id, p.local_index, 0};
+            std::memcpy(&b[at], &d, sizeof d);
+            if (MapEventRecordSize(p.type) >= 32) std::memcpy(&b[at + 16], &p.pos, sizeof p.pos);
+            if (p.type == MAP_EVENT_TYPE_LINK) std::memcpy(&b[at + 32], &p.radius, 4);
+            if (p.type == MAP_EVENT_TYPE_NULL) std::memcpy(&b[at + 32], &p.link_index, 4);
+            if (p.local_index >= 0 && static_cast<u32>(p.local_index) < table_entries)
+                std::memcpy(&b[sizeof(EventHeader) + 4 * static_cast<u32>(p.local_index)], &at, 4);
+        }
+        const EventBlockHeader bh = {points[i].type, static_cast<s32>(j - i), static_cast<s32>(b.size() - head), 0};
+        std::memcpy(&b[head], &bh, sizeof bh);
+        blocks++;
+        i = j;
+    }
+    const EventHeader h = {blocks, static_cast<s32>(b.size()), static_cast<s32>(table_size), 0};
+    std::memcpy(b.data(), &h, sizeof h);
+    return b;
+}
+
+// ---- map event elements
+
+inline Bytes BuildElements(const std::vector<GEventMapElement>& elements) {
+    Bytes b(GEVENT_MAP_ELEMENT_HEAD, 0);
+    const u16 n = static_cast<u16>(elements.size());
+    std::memcpy(&b[6], &n, 2);
+    for (const GEventMapElement& e : elements) Append(b, e);
+    return b;
+}
+
+// ---- small formats the scene reads itself
+
+inline GroupInfo Groups(s32 model_group, const std::vector<std::pair<int, int>>& event_groups) {
+    GroupInfo g = {};
+    g.model_group_index = model_group;
+    std::memset(g.event_group_table, 0xFF, sizeof g.event_group_table);
+    for (auto [group, part] : event_groups) {
+        g.event_group_table[group] = static_cast<s8>(part);
+        if (group + 1 > g.event_group_num) g.event_group_num = group + 1;
+    }
+    return g;
+}
+
+inline EventGroupDefaultFlags DefaultFlags(const std::vector<int>& shown) {
+    EventGroupDefaultFlags f = {};
+    for (int i : shown) f.bitflag[i / 64] |= 1ull << (i % 64);
+    return f;
+}
+
+inline CloudData Clouds(float sky, float slots5to11) {
+    CloudData c = {};
+    c.ftblRoundTime[0] = sky;
+    for (int i = 2; i < 9; i++) c.ftblRoundTime[i] = slots5to11;
+    return c;
+}
+
+// ---- the demo map
+
+// A model of `groups` part groups, one textured quad each (texture 0x1000 +
+// group), its root bone at (x, y, z).
+inline mkmodel::ModelDesc GroupModel(int groups, float x = 0.0f, float y = 0.0f, float z = 0.0f) {
+    mkmodel::ModelDesc d;
+    d.initial = {mkmodel::Translate(x, y, z)};
+    d.n_groups = static_cast<u32>(groups);
+    for (int g = 0; g < groups; g++) {
+        d.textures.push_back(0x1000u + static_cast<u32>(g));
+        d.vu1_parts.push_back(mkmodel::Quad(20 + 10 * g, static_cast<u32>(g), static_cast<u8>(g)));
+    }
+    return d;
+}
+
+// Entry numbers of the demo map, from its base.
+enum DemoEntry : u32 {
+    DEMO_IDS = 0,
+    DEMO_GROUPS = 1,
+    DEMO_MODEL = 2,
+    DEMO_SKY = 3,
+    DEMO_LIGHTS = 4,
+    DEMO_EVENTS = 5,
+    DEMO_ELEMENTS = 6,
+    DEMO_FLAGS = 7,
+    DEMO_CLOUDS = 8,
+    DEMO_OBJECT = 9,
+    DEMO_ENTRY_NUM = 10,
+};
+
+// The demo map: a map model of three part groups (event groups 0 and 1 shown
+// by groups 1 and 2, group 1 shown by default), a sky, an ambient, a
+// directional and a point light, four event points, one event object
+// element, clouds and one placed object standing at (40, 0, -30).
+inline std::vector<CdDarEntry> DemoMap(u32 base) {
+    std::vector<CdDarEntry> e;
+    auto add = [&](u32 k, u32 kind, Bytes bytes) { e.push_back(CdDarEntry{base + k, kind, std::move(bytes)}); };
+    add(DEMO_IDS, 3,
+        BuildIds({{MAP_ELEMENT_GROUP_INFO, static_cast<s32>(base + DEMO_GROUPS)},
+                  {MAP_ELEMENT_MODEL, static_cast<s32>(base + DEMO_MODEL)},
+                  {MAP_ELEMENT_SKY, static_cast<s32>(base + DEMO_SKY)},
+                  {MAP_ELEMENT_LIGHT, static_cast<s32>(base + DEMO_LIGHTS)},
+                  {MAP_ELEMENT_EVENT_POINT, static_cast<s32>(base + DEMO_EVENTS)},
+                  {MAP_ELEMENT_EVENT_ELEMENT, static_cast<s32>(base + DEMO_ELEMENTS)},
+                  {MAP_ELEMENT_EVENT_GROUP_FLAG, static_cast<s32>(base + DEMO_FLAGS)},
+                  {MAP_ELEMENT_CLOUD, static_cast<s32>(base + DEMO_CLOUDS)},
+                  {MAP_ELEMENT_OBJECT, static_cast<s32>(base + DEMO_OBJECT)}}));
+    add(DEMO_GROUPS, 0, Raw(Groups(0, {{0, 1}, {1, 2}})));
+    add(DEMO_MODEL, 0, mkmodel::BuildModel(GroupModel(3)));
+    add(DEMO_SKY, 0, mkmodel::BuildModel(GroupModel(1)));
+    add(DEMO_LIGHTS, 0,
+        BuildLights({{MAP_LIGHT_TYPE_SCENE_AMBIENT, 0, {Raw(Ambient(0.3f, 0.3f, 0.3f))}},
+                     {MAP_LIGHT_TYPE_DIRECTION, 0, {Raw(Direction({0.0f, 1.0f, 0.5f, 0.0f}, {0.8f, 0.8f, 0.7f, 1.0f}))}},
+                     {MAP_LIGHT_TYPE_POINT, 0,
+                      {Raw(Point({0.0f, -50.0f, 0.0f, 1.0f}, {1.0f, 0.5f, 0.2f, 1.0f}, 10.0f, 100.0f))}}}));
+    add(DEMO_EVENTS, 0,
+        BuildEvents({{MAP_EVENT_TYPE_CHARA, 0, {10.0f, 0.0f, 10.0f, 0.5f}},
+                     {MAP_EVENT_TYPE_CHARA, 1, {-10.0f, 0.0f, 10.0f, 1.0f}},
+                     {MAP_EVENT_TYPE_OBJECT, 2, {0.0f, 0.0f, -20.0f, 1.5f}},
+                     {MAP_EVENT_TYPE_LINK, 3, {0.0f, 0.0f, 30.0f, 0.0f}, 12.0f}},
+                    4));
+    add(DEMO_ELEMENTS, 0, BuildElements({{4, 2, 7, 0, 0, 0, 0, 0}, {3, 0, 1, 0, 0, 0, 0, 0}}));
+    add(DEMO_FLAGS, 0, Raw(DefaultFlags({0})));
+    add(DEMO_CLOUDS, 0, Raw(Clouds(20.0f, 0.0f)));
+    add(DEMO_OBJECT, 0, mkmodel::BuildModel(GroupModel(1, 40.0f, 0.0f, -30.0f)));
+    return e;
+}
+
+// The demo map as an archive.
+inline bool BuildDemoMapArchive(u32 base, u32 archive_no, Bytes& out, std::string& error) {
+    return CdDarBuild(DemoMap(base), archive_no, out, error);
+}
+
+}  // namespace mkmap

@@ -4,10 +4,7 @@
 
 #include <string>
 
-#include "platform/cdvd/cd_host_dirs.h"
-#include "platform/cdvd/cd_packfile.h"
-#include "platform/ee/ee_addr.h"
-#include "platform/ee/ee_kernel.h"
+#include "bench/bench_start.h"
 #include "platform/gs/gs_draw.h"
 #include "src/sys/s_main.h"
 #include "src/sys/s_misc.h"
@@ -27,29 +24,12 @@ int end_batch(void*) {
     return 1;
 }
 
-// The system starts once per process, as on the console: the disc layer and
-// the other first-pass services live across soft resets, so the kernel must
-// not be restarted between benchmark runs.
-bool start_once(std::string& error) {
-    static bool started = false;
-    static bool ok = false;
-    if (started) return ok;
-    started = true;
-    std::string disc = "main_loop_bench.disc";
-    ok = CdPackWriteDemoDisc(disc, error) && CdPackLoadTable(disc, error);
-    if (!ok) return false;
-    CdHostSetDiscDir(disc);
-    EeMemoryInit();
-    EeKernelInit();
-    return true;
-}
-
 // Arg 1 draws as the game does; arg 0 with drawing off (the kernel, the
 // packet paths and the record only). Timed on the wall clock: the GS draws
 // on another host thread than the one that calls MainLoop.
 void BM_MainLoopFrame(benchmark::State& state) {
     std::string error;
-    if (!start_once(error)) {
+    if (!BenchStartOnce(error)) {
         state.SkipWithError(error.c_str());
         return;
     }
@@ -70,7 +50,7 @@ void BM_MainLoopFrame(benchmark::State& state) {
     state.counters["frames_per_second"] =
         benchmark::Counter(static_cast<double>(state.iterations() * FRAMES), benchmark::Counter::kIsRate);
     state.counters["ms_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations() * FRAMES),
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert) ;
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace

@@ -6,3 +6,5 @@ void gClothExec() {}
 
 // No character has cloth yet.
 int gClothDelCharacter(SubCharacter*) { return CS_ERROR; }
+
+void gClothDebug() {}

@@ -9,3 +9,5 @@ void gClothInit();
 void gClothQuit();
 void gClothExec();
 int gClothDelCharacter(SubCharacter* scp);
+// The frame draw's debug view of the cloth.
+void gClothDebug();

@@ -1,3 +1,6 @@
 #include "src/game/g_map_sky.h"
 
 void gMapSkyUpdate() {}
+
+void gMapSkyDraw() {}
+void gMapSkyCheckZValue() {}

@@ -3,3 +3,6 @@
 #pragma once
 
 void gMapSkyUpdate();
+// The frame draw's calls: the sky of a camera context and the Z check of the sun.
+void gMapSkyDraw();
+void gMapSkyCheckZValue();

@@ -6,3 +6,4 @@ void gMapWaterRelease() {}
 void gMapWaterUpdate() {}
 void gMapWaterBindBinary(void*) {}
 void gMapWaterBindBinaryWithTexScroll(void*, void*) {}
+void gMapWaterDraw() {}

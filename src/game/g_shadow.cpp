@@ -3,3 +3,8 @@
 void gSetShadowLight(int, zuFVec*) {}
 
 void gDelShadowCharacterID(SubCharacter*, int) {}
+
+void gInitShadow() {}
+void gQuitShadow() {}
+void gDrawShadow() {}
+int gGetSelfShadow() { return 0; }

@@ -9,3 +9,9 @@
 void gSetShadowLight(int light_type, zuFVec* light);
 // Removes the shadow registration of a character.
 void gDelShadowCharacterID(SubCharacter* scp, int id);
+
+// The frame draw's calls, until the shadow pass is built.
+void gInitShadow();
+void gQuitShadow();
+void gDrawShadow();
+int gGetSelfShadow();

@@ -2,3 +2,7 @@
 
 void EfctControlWorkEarlyUpdate() {}
 void EfctControlWorkUpdate() {}
+
+void EfctControlWorkCreate() {}
+void EfctControlWorkDestroy() {}
+void EfctControlWorkRender() {}

@@ -6,3 +6,8 @@
 void EfctControlWorkEarlyUpdate();
 // After it, also while the world is paused.
 void EfctControlWorkUpdate();
+
+// Creation and destruction with the frame draw, and drawing all effects.
+void EfctControlWorkCreate();
+void EfctControlWorkDestroy();
+void EfctControlWorkRender();

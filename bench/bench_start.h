@@ -1,0 +1,29 @@
+// The system starts once per process, as on the console: the disc layer and
+// the other first-pass services live across soft resets, so the kernel must
+// not be restarted between benchmark runs.
+#pragma once
+#include <string>
+
+#include "platform/cdvd/cd_host_dirs.h"
+#include "platform/cdvd/cd_packfile.h"
+#include "platform/ee/ee_addr.h"
+#include "platform/ee/ee_kernel.h"
+
+inline bool BenchStartOnce(std::string& error) {
+    static bool started = false;
+    static bool ok = false;
+    static std::string first_error;
+    if (started) {
+        error = first_error;
+        return ok;
+    }
+    started = true;
+    std::string disc = "main_loop_bench.disc";
+    ok = CdPackWriteDemoDisc(disc, first_error) && CdPackLoadTable(disc, first_error);
+    error = first_error;
+    if (!ok) return false;
+    CdHostSetDiscDir(disc);
+    EeMemoryInit();
+    EeKernelInit();
+    return true;
+}

@@ -1,0 +1,3 @@
+#include "src/game/efct/efct_after3d_render.h"
+
+void EfctAfter3DRender() {}

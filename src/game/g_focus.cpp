@@ -1,0 +1,5 @@
+#include "src/game/g_focus.h"
+
+void gFocusInit() {}
+void gFocusQuit() {}
+void gFocusExec() {}

@@ -268,6 +268,7 @@ struct State {
     FastTex ftex;
     // The alpha test and Z write as the fast loops see them (see pick).
     bool fast_ate, fast_zwrite;
+    int fast_afail;
     // Textured sprites that may copy texels row by row, else null.
     bool (*sprite)(const State&, int, int, int, int, double*, const double*, const Grad&);
 };
@@ -1051,6 +1052,14 @@ void span_sprite_row(const State& st, Span& sp, PixelOut& o, int r, int g, int b
     work.pixels += static_cast<uint64_t>(xb - xa);
 }
 
+template <int ZK>
+[[gnu::always_inline]] inline void write_z(uint8_t* m, uint32_t za, uint32_t old, uint32_t z) {
+    if constexpr (ZK == SZ16)
+        wr16(m, za, static_cast<uint16_t>(z));
+    else
+        wr32(m, za, ZK == SZ24 ? (old & 0xff000000u) | z : z);
+}
+
 // TK: -1 untextured; ZK: -1 no depth test, else the Z storage; IIP: the
 // colour changes along the span; FGA: fog and an alpha test that drops
 // failing pixels (only with IIP, where the colour is read per pixel); FK: the
@@ -1072,7 +1081,7 @@ void span_fast(const State& st, Span& sp) {
     const int ztst = st.ztst;
     const uint32_t zmax = st.zmax;
     const bool fge = st.fge, ate = st.fast_ate;
-    const int atst = st.atst, aref = st.aref;
+    const int atst = st.atst, aref = st.aref, afail = st.fast_afail;
     const int fog_r = static_cast<int>(st.fogcol & 255), fog_g = static_cast<int>((st.fogcol >> 8) & 255),
               fog_b = static_cast<int>((st.fogcol >> 16) & 255);
     const int r0 = channel(fr), g0 = channel(fg), b0 = channel(fb), a0 = channel(fa_);
@@ -1102,10 +1111,11 @@ void span_fast(const State& st, Span& sp) {
             za = zrow.at(static_cast<uint32_t>(px));
             int64_t zf = fz >> 16;
             z = zf < 0 ? 0 : zf > zmax ? zmax : static_cast<uint32_t>(zf);
-            zw = rd32(m, za);
+            zw = ZK == SZ16 ? rd16(m, za) : rd32(m, za);
             uint32_t zold = ZK == SZ24 ? zw & 0xffffff : zw;
             if (ztst == 0 || (ztst == 2 && z < zold) || (ztst == 3 && z <= zold)) continue;
         }
+        [[maybe_unused]] bool zok = true;
         int r = r0, g = g0, b = b0, a = a0;
         if constexpr (IIP) r = channel(fr), g = channel(fg), b = channel(fb), a = channel(fa_);
         if constexpr (TK >= 0) {
@@ -1129,11 +1139,21 @@ void span_fast(const State& st, Span& sp) {
                 g = (f * g + (255 - f) * fog_g) >> 8;
                 b = (f * b + (255 - f) * fog_b) >> 8;
             }
-            if (ate && !alpha_test(atst, a, aref)) continue;
+            if (ate && !alpha_test(atst, a, aref)) {
+                // AFAIL: KEEP drops the pixel, FB_ONLY keeps the frame
+                // only, ZB_ONLY the depth only.
+                if (afail == 0) continue;
+                if (afail == 2) {
+                    if constexpr (ZK >= 0)
+                        if (zwrite) write_z<ZK>(m, za, zw, z);
+                    continue;
+                }
+                zok = false;
+            }
         }
         uint32_t addr = frow.at(static_cast<uint32_t>(px));
         if constexpr (ZK >= 0) {
-            if (zwrite) wr32(m, za, ZK == SZ24 ? (zw & 0xff000000u) | z : z);
+            if (zwrite && zok) write_z<ZK>(m, za, zw, z);
         }
         put_pixel<FK, ABE>(m, addr, o, px, r, g, b, a);
         written++;
@@ -1156,6 +1176,7 @@ template <int TK, bool FST, bool BIL, int FK>
 SpanFn pick_z(int zk, bool abe, bool iip, bool fga) {
     if (zk < 0) return pick_abe<TK, FST, BIL, -1, FK>(abe, iip, fga);
     if (zk == SZ24) return pick_abe<TK, FST, BIL, SZ24, FK>(abe, iip, fga);
+    if (zk == SZ16) return pick_abe<TK, FST, BIL, SZ16, FK>(abe, iip, fga);
     return pick_abe<TK, FST, BIL, SZ32, FK>(abe, iip, fga);
 }
 
@@ -1195,14 +1216,13 @@ SpanFn pick(State& st) {
     if (st.fast_ate && st.atst == 0 && st.afail == 1) st.fast_ate = false, st.fast_zwrite = false;
     if (work.general_only) return span_general;
     if (st.fst_kind == SZ24 || st.fbmsk || st.date) return span_general;
-    // A failed alpha test may only drop the pixel here.
-    if (st.fast_ate && st.afail != 0) return span_general;
+    // RGB_ONLY keeps the frame's alpha on a 32-bit frame; on the others it
+    // is FB_ONLY.
+    st.fast_afail = st.afail == 3 ? 1 : st.afail;
+    if (st.fast_ate && st.afail == 3 && st.fst_kind == SZ32) return span_general;
     bool fga = st.fge || st.fast_ate;
     int zk = -1;
-    if (st.zte && !(st.ztst == 1 && !st.fast_zwrite)) {
-        if (st.zs_kind == SZ16) return span_general;
-        zk = st.zs_kind;
-    }
+    if (st.zte && !(st.ztst == 1 && !st.fast_zwrite)) zk = st.zs_kind;
     if (st.tme) {
         const Texture& x = st.tex;
         if (x.need_lod || x.tfx > 1 || (x.kind != TK8 && x.kind != TK32)) return span_general;

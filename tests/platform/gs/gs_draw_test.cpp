@@ -645,6 +645,7 @@ struct FastCase {
     bool dither, colclamp, fba;
     uint64_t test, alpha, clamp;   // test 0: the scene's own mix of tests
     bool copies;                   // add 1:1 copy sprites (U from texel centres, V a quarter off)
+    int zpsm = GS_PSMZ24;
 };
 
 // A mixed scene (Z clear, then flat and Gouraud triangles and sprites,
@@ -661,7 +662,7 @@ std::vector<uint8_t> fast_scene(const FastCase& c, bool fast) {
             GsMemWritePixel(GS_PSMCT32, TBP + 0x100, 1, x, y, (x * 0x10 | y << 12 | (x ^ y) << 20) + (y & 1) * 0x81000000u);
             GsMemWritePixel(GS_PSMCT32, CBP, 1, x, y, (y * 16 + x) * 0x01010101u);
         }
-    reg(GS_ZBUF_1, 16 | uint64_t{GS_PSMZ24 & 0xf} << 24);
+    reg(GS_ZBUF_1, 16 | uint64_t(c.zpsm & 0xf) << 24);
     reg(GS_TEST_1, 1 << 16 | 1 << 17);
     sprite(0, 0, 64, 64, rgba(9, 9, 9, 9));
     reg(GS_FRAME_1, frame(c.fpsm));
@@ -735,6 +736,8 @@ std::vector<uint8_t> fast_scene(const FastCase& c, bool fast) {
 TEST(GsDrawState, FastPathsMatchTheGeneralPath) {
     // Frame and Z buffer must match byte for byte with and without the fast
     // loops, for each state the engine issues and its neighbours.
+    // Alpha test GREATER 0x40 with a GEQUAL depth test; AFAIL added per case.
+    constexpr uint64_t GREATER_40 = 1 | 6 << 1 | 0x40 << 4 | 1 << 16 | 2 << 17;
     static const FastCase CASES[] = {
         {"mixed scene, 32-bit frame", GS_PSMCT32, false, true, false, 0, 0x44, 0, false},
         {"display copy into 16S, dithered", GS_PSMCT16S, true, true, false, 0x31001, 0x44, 5, true},
@@ -748,6 +751,13 @@ TEST(GsDrawState, FastPathsMatchTheGeneralPath) {
         {"Z ALWAYS written, alpha ALWAYS", GS_PSMCT16S, true, true, false, 0x30003, 0x24, 0, true},
         {"alpha NEVER keeping Z", GS_PSMCT32, false, true, false, 0x52001, 0x44, 0, true},
         {"24-bit frame", GS_PSMCT24, true, true, true, 0, 0x44, 0, true},
+        {"Z16, alpha GREATER keeping the frame", GS_PSMCT32, false, true, false, GREATER_40 | 1 << 12, 0x44, 0, true,
+         GS_PSMZ16},
+        {"Z16S, alpha GREATER keeping Z, 16S frame", GS_PSMCT16S, true, true, false, GREATER_40 | 2 << 12, 0x44, 0,
+         true, GS_PSMZ16S},
+        {"RGB only on a 16-bit frame, Z32", GS_PSMCT16, true, true, false, GREATER_40 | 3 << 12, 0x44, 0, true,
+         GS_PSMZ32},
+        {"RGB only on a 32-bit frame", GS_PSMCT32, false, true, false, GREATER_40 | 3 << 12, 0x44, 0, true},
     };
     for (const FastCase& c : CASES) {
         SCOPED_TRACE(c.name);

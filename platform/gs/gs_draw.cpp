@@ -1052,6 +1052,54 @@ void span_sprite_row(const State& st, Span& sp, PixelOut& o, int r, int g, int b
     work.pixels += static_cast<uint64_t>(xb - xa);
 }
 
+// A flat untextured span blended over a 32-bit frame (fades, tints,
+// shadows): the frame row is read a page run at a time, blended four pixels
+// at a time and stored back. Lane by lane the per-pixel arithmetic: the
+// 32-bit product (A - B) C shifted right 7 fits 16 bits, so its low half is
+// the product's bits 7 to 22; packing with unsigned saturation is the 0..255
+// clamp.
+void flat_blend_row(const Row& frow, const PixelOut& o, int xa, int n, int r, int g, int b, int a) {
+    uint8_t* m = GsMem();
+    const __m128i zero = _mm_setzero_si128(), lowbytes = _mm_set1_epi16(255);
+    const __m128i cs = _mm_setr_epi16(static_cast<short>(r), static_cast<short>(g), static_cast<short>(b), 0,
+                                      static_cast<short>(r), static_cast<short>(g), static_cast<short>(b), 0);
+    const int cfix = o.bc == 0 ? a : o.fix;
+    const __m128i cconst = _mm_set1_epi16(static_cast<short>(cfix));
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(a) << 24 | o.fba));
+    const __m128i rgb = _mm_set1_epi32(0xffffff);
+    auto pick = [&](int sel, __m128i cd) { return sel == 0 ? cs : sel == 1 ? cd : zero; };
+    auto blend = [&](__m128i cd) {
+        __m128i c = o.bc == 1 ? _mm_shufflehi_epi16(_mm_shufflelo_epi16(cd, 0xff), 0xff) : cconst;
+        __m128i d = _mm_sub_epi16(pick(o.ba, cd), pick(o.bb, cd));
+        __m128i v = _mm_or_si128(_mm_srli_epi16(_mm_mullo_epi16(d, c), 7), _mm_slli_epi16(_mm_mulhi_epi16(d, c), 9));
+        v = _mm_add_epi16(v, pick(o.bd, cd));
+        return o.colclamp ? v : _mm_and_si128(v, lowbytes);
+    };
+    alignas(16) uint32_t px[MAX_COPY + 4];
+    uint32_t addr[MAX_COPY + 4];
+    for (int c0 = 0; c0 < n; c0 += MAX_COPY) {
+        int len = n - c0 < MAX_COPY ? n - c0 : MAX_COPY;
+        for (int i = 0; i < len;) {
+            uint32_t x = static_cast<uint32_t>(xa + c0 + i);
+            uint32_t pb = frow.base + (x >> frow.ws) * frow.page;
+            int k = static_cast<int>(x & frow.wmask), run = static_cast<int>(frow.wmask) + 1 - k;
+            if (run > len - i) run = len - i;
+            for (int j = 0; j < run; j++) {
+                addr[i + j] = (pb + frow.row[k + j]) & frow.amask;
+                px[i + j] = rd32(m, addr[i + j]);
+            }
+            i += run;
+        }
+        for (int i = 0; i < len; i += 4) {
+            __m128i cd = _mm_load_si128(reinterpret_cast<const __m128i*>(px + i));
+            __m128i out = _mm_packus_epi16(blend(_mm_unpacklo_epi8(cd, zero)), blend(_mm_unpackhi_epi8(cd, zero)));
+            _mm_store_si128(reinterpret_cast<__m128i*>(px + i), _mm_or_si128(_mm_and_si128(out, rgb), alpha));
+        }
+        for (int i = 0; i < len; i++) wr32(m, addr[i], px[i]);
+    }
+    work.pixels += static_cast<uint64_t>(n);
+}
+
 template <int ZK>
 [[gnu::always_inline]] inline void write_z(uint8_t* m, uint32_t za, uint32_t old, uint32_t z) {
     if constexpr (ZK == SZ16)
@@ -1090,6 +1138,9 @@ void span_fast(const State& st, Span& sp) {
     PixelOut o = pixel_out(st, sp.y, a0, !IIP && (TK < 0 || !tcc));
     if constexpr (TK >= 0 && FST && ZK < 0 && !IIP && !FGA) {
         if (dv == 0) return span_sprite_row<TK, BIL, ABE, FK>(st, sp, o, r0, g0, b0, a0, tfx);
+    }
+    if constexpr (TK < 0 && ZK < 0 && !IIP && !FGA && ABE && FK == SZ32) {
+        if (o.blend && !(o.pabe && a0 < 0x80)) return flat_blend_row(frow, o, xa, xb - xa, r0, g0, b0, a0);
     }
     FastTex tex;
     if constexpr (TK >= 0) tex = st.ftex, tex.m = m;
@@ -1492,7 +1543,10 @@ void fill_rect(const Buffer& buf, int x0, int y0, int x1, int y1, uint32_t v, ui
 // A flat sprite on a 32-bit frame with no test but an ALWAYS depth test, no
 // blend and no mask: the frame (and the Z buffer) take one value each.
 bool fill_fast(const State& st, const double* a, int x0, int y0, int x1, int y1) {
-    if (work.general_only || st.tme || st.fge || (st.ate && st.atst != 1) || st.date || st.abe || st.fbmsk || st.fst_kind != SZ32 ||
+    // Blending that gives the source colour (a fade at its full weight) is
+    // no blending.
+    bool blends = st.abe && !blend_is_source(st, colour(a[AA]), true);
+    if (work.general_only || st.tme || st.fge || (st.ate && st.atst != 1) || st.date || blends || st.fbmsk || st.fst_kind != SZ32 ||
         st.scanmsk >= 2 || (st.zte && (st.ztst != 1 || st.zs_kind == SZ16)))
         return false;
     if (st.fb.l->hs != 5 || st.fb.l->ws != 6) return false;

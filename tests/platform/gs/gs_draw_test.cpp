@@ -716,7 +716,8 @@ std::vector<uint8_t> fast_scene(const FastCase& c, bool fast) {
         for (int i = 0; i < 24; i++) {
             texture(static_cast<int>(rnd(2)), rnd(2));
             reg(GS_TEX1_1, rnd(3) ? 0x61 : 0x01);
-            reg(GS_PRIM, prim(GS_PRIM_SPRITE, TME | FST | (rnd(2) ? ABE : 0)));
+            // Every fourth one untextured: a fade or a tint over the frame.
+            reg(GS_PRIM, prim(GS_PRIM_SPRITE, (i % 4 ? TME : 0) | FST | (rnd(2) ? ABE : 0)));
             int gray = rnd(3) ? 0x80 : static_cast<int>(rnd(256));
             reg(GS_RGBAQ, rgba(gray, gray, gray, rnd(3) ? 0x80 : static_cast<int>(rnd(256))));
             int w = 1 + static_cast<int>(rnd(rnd(4) ? 16 : 40)), h = 1 + static_cast<int>(rnd(30));
@@ -758,6 +759,7 @@ TEST(GsDrawState, FastPathsMatchTheGeneralPath) {
         {"RGB only on a 16-bit frame, Z32", GS_PSMCT16, true, true, false, GREATER_40 | 3 << 12, 0x44, 0, true,
          GS_PSMZ32},
         {"RGB only on a 32-bit frame", GS_PSMCT32, false, true, false, GREATER_40 | 3 << 12, 0x44, 0, true},
+        {"fades and tints, Z ALWAYS", GS_PSMCT32, false, false, false, 1 << 16 | 1 << 17, 0x44, 0, true},
     };
     for (const FastCase& c : CASES) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,3 @@
+#include "src/game/slg/slg_game.h"
+
+int SlgGame_GetMode() { return 0; }

@@ -7,3 +7,6 @@ void SlgStatus_InitWork(SLGUNIT_STATUS* status) {
     std::memset(status, 0, sizeof *status);
     status->suikomi_index = -1;
 }
+
+void SlgStatus_DelStatusFromEquipItem(int, int) {}
+void SlgStatus_AddStatusFromEquipItem(int, int) {}

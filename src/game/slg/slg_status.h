@@ -27,3 +27,6 @@ constexpr u64 SLG_STATUS_DEAD_CHANGED = 1ull << 39;
 
 // A cleared record: no condition, nobody swallowed.
 void SlgStatus_InitWork(SLGUNIT_STATUS* status);
+// Statuses an equipped item gives or takes (not built yet: nothing).
+void SlgStatus_DelStatusFromEquipItem(int unit_index, int item_id);
+void SlgStatus_AddStatusFromEquipItem(int unit_index, int item_id);

@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "src/game/g_map_table.h"
 #include "src/game/slg/slg_grid_attr.h"
 #include "src/game/slg/slg_grid_draw.h"
 #include "src/game/slg/slg_task.h"
 #include "src/game/slg/slg_unit_data.h"
+#include "src/map3d/debug/io.h"
 #include "src/sys/s_dar.h"
 #include "zu/sys/zu_memory.h"
 
@@ -138,6 +140,30 @@ void SlgGrid_Quit() {
     if (grid_work->delay_release_area) SlgGrid_ResetAreaInfo(grid_work->delay_release_area);
     SlgGrid_SetAttributeDisplayFlag(0);
     zuFree(grid_work);
+    grid_work = nullptr;
+}
+
+void SlgGrid_MapGridInitForDebug(int map_id) {
+    if (grid_work) zuFree(grid_work);
+    WorkSetUp();
+    void* data = nullptr;
+    char name[128] = "";
+    if (map_id != -1) {
+        // The prefix names a host file: one with a separator or ".." is refused.
+        const char* prefix = map_id >= 0 && map_id < MAP_TABLE_NUM ? gMapGetScenePrefix(map_id) : "";
+        if (!prefix[0] || std::strpbrk(prefix, "/\\:") || std::strstr(prefix, "..")) {
+            std::fprintf(stderr, "SlgGrid: map %d has no usable scene prefix\n", map_id);
+        } else if (std::snprintf(name, sizeof name, "works/conv/slg/mapgrid/%s.meg", prefix) <
+                   static_cast<int>(sizeof name)) {
+            data = Load0(name);
+        }
+    }
+    MapGridInitMain(data, data ? static_cast<u32>(Load0Size(name)) : 0);
+    if (data) zuFree(data);
+}
+
+void SlgGrid_MapGridQuitForDebug() {
+    if (grid_work) zuFree(grid_work);
     grid_work = nullptr;
 }
 

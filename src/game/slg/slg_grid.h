@@ -127,6 +127,10 @@ void SlgGrid_Quit();
 void SlgGrid_MapGridInit();
 // Reads battle grid data of `size` bytes (null: the map grid alone).
 void MapGridInitMain(const void* data, u32 size);
+// Development entry points: a grid work of its own, read from the host copy
+// "works/conv/slg/mapgrid/<scene prefix>.meg" of map `map_id` (-1: none).
+void SlgGrid_MapGridInitForDebug(int map_id);
+void SlgGrid_MapGridQuitForDebug();
 
 // Lookups.
 int SlgGrid_GetGridKind(const SLGGRID_POS* pos);

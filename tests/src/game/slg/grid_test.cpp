@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/cdvd/cd_darfile.h"
+#include "platform/cdvd/cd_host_dirs.h"
 #include "src/game/slg/slg_grid.h"
 #include "src/sys/s_dar.h"
 #include "tests/src/game/slg/slg_fakes.h"
@@ -272,6 +275,37 @@ TEST(GridAbsent, LookupsAnswerEmptyWithoutAGridWork) {
     EXPECT_EQ(SlgGrid_GetNumsV(), 0);
     SlgGrid_SetGridKind(&p, 1);
     SlgGrid_Quit();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GridDebug, TheDevelopmentCopyIsReadFromTheHostByScenePrefix) {
+    FakeReset();
+    const std::string old_host = CdHostHostDir();
+    const std::string dir = testing::TempDir() + "slg_grid_debug";
+    std::filesystem::create_directories(dir + "/works/conv/slg/mapgrid");
+    const std::vector<uint8_t> file = mkmapelem::GridFile(3, 2, Field3x2());
+    std::ofstream(dir + "/works/conv/slg/mapgrid/tslg001.meg", std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    CdHostSetHostDir(dir);
+    const int blocks = zuMemBlockCount();
+    SlgGrid_MapGridInitForDebug(314);
+    const SLGGRID_POS p = P(1, 1);
+    EXPECT_EQ(SlgGrid_GetGridKind(&p), 10);
+    EXPECT_EQ(SlgGrid_GetWork()->area_data, nullptr);
+    SlgGrid_MapGridQuitForDebug();
+    EXPECT_EQ(SlgGrid_GetWork(), nullptr);
+    // No copy for map 315, none asked for with -1: the map grid alone.
+    for (int id : {315, -1, 5000}) {
+        SlgGrid_MapGridInitForDebug(id);
+        EXPECT_EQ(SlgGrid_GetGridKind(&p), 1) << id;
+        SlgGrid_MapGridQuitForDebug();
+    }
+    EXPECT_EQ(zuMemBlockCount(), blocks);
+    CdHostSetHostDir(old_host);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

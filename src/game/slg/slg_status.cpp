@@ -10,3 +10,4 @@ void SlgStatus_InitWork(SLGUNIT_STATUS* status) {
 
 void SlgStatus_DelStatusFromEquipItem(int, int) {}
 void SlgStatus_AddStatusFromEquipItem(int, int) {}
+void SlgUnit_UpdateGridStatus(const SLGGRID_POS*) {}

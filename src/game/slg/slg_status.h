@@ -30,3 +30,6 @@ void SlgStatus_InitWork(SLGUNIT_STATUS* status);
 // Statuses an equipped item gives or takes (not built yet: nothing).
 void SlgStatus_DelStatusFromEquipItem(int unit_index, int item_id);
 void SlgStatus_AddStatusFromEquipItem(int unit_index, int item_id);
+struct SLGGRID_POS;
+// Re-evaluates the grid statuses of the unit on `pos` (not built yet: nothing).
+void SlgUnit_UpdateGridStatus(const SLGGRID_POS* pos);

@@ -7,8 +7,10 @@
 #include "src/game/slg/slg_data.h"
 #include "src/game/slg/slg_fukidashi_control.h"
 #include "src/game/slg/slg_game.h"
+#include "src/game/slg/slg_gamework.h"
 #include "src/game/slg/slg_p_turn.h"
 #include "src/game/slg/slg_radar.h"
+#include "src/game/slg/slg_stage_data.h"
 #include "src/game/slg/slg_talk_unite.h"
 #include "src/game/slg/slg_unit_area.h"
 #include "src/game/slg/slg_unit_change.h"
@@ -38,6 +40,34 @@ constexpr int PTURN_STEP_NO_ANIME = 14;
 constexpr int FOCUS_NONE = SLGUNIT_MAX;   // no unit animates
 constexpr int CHARA_FLAG_NO_TALK = 1024;
 constexpr int SPOBJ_GATE = 4;
+constexpr int PARTY_NUM = 12;
+constexpr int EVENT_CHECK_NUM = 64;
+constexpr int FIRST_STAGE_GROUP = 1;
+constexpr int EVENT_GROUP_MIN = 2, EVENT_GROUP_MAX = 15;
+
+// The stage's own units: the party, stage group 1, the groups that battle
+// events bring and the treasure boxes.
+void CreateStageUnits() {
+    for (int i = 0; i < PARTY_NUM; i++) {
+        const int chara = SlgGameWork_GetUnitCharaID(i, 0);
+        if (!chara) continue;
+        const int unit = SlgUnit_UnitCreate(SLGUNIT_TYPE_PLAYER, chara, SlgGameWork_GetUnitCharaID(i, 1));
+        if (unit < 0) continue;
+        SLGGRID_POS pos = {0, 0};
+        SlgGameWork_GetUnitPos(i, &pos);
+        SlgUnit_SetPos(unit, &pos);
+        SlgUnit_SetDir(unit, SlgGameWork_GetUnitDir(i));
+        SlgUnit_UpdateGridStatus(&pos);
+        SlgStage_SetCharaFlagAll(0, chara);
+    }
+    SlgUnit_UnitCreateStageGroup(FIRST_STAGE_GROUP, 0);
+    for (int i = 0; i < EVENT_CHECK_NUM; i++) {
+        if (!SlgGame_EventCheck(i, 1, 0)) continue;
+        const int group = SlgGame_GetGroup(i);
+        if (group >= EVENT_GROUP_MIN && group <= EVENT_GROUP_MAX) SlgUnit_UnitCreateStageGroup(group, 0);
+    }
+    SlgUnit_UnitCreateTreasureBox();
+}
 
 u64 StatusBits(const SLGUNIT_WORK* w) { return (w && w->status) ? w->status->status : 0; }
 
@@ -182,6 +212,7 @@ void SlgUnit_SetUp() {
     SlgTask_AddTurnEndTaskMain(0, SlgUnit_MakeUnitMap, nullptr, "SlgUnit_MakeUnitMap");
     SlgTask_AddTaskMain(SLG_TASK_PRI_UNIT, SlgUnit_Exec_TaskFunc, nullptr, "SlgUnit_Exec_TaskFunc");
     SlgTask_AddTaskMain(SLG_TASK_PRI_UNIT, SlgFukidashi_Control, nullptr, "SlgFukidashi_Control");
+    if (SlgGameWork_GetStageID() != 0) CreateStageUnits();
     SlgUnit_MakeUnitMap(nullptr);
     SlgUnit_SetAlphaIDAll(-1, nullptr);
 }

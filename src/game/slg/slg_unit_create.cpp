@@ -10,3 +10,7 @@ void SlgUnit_UnitDelete(int unit_index) {
     SlgUnit_ChangeUnitMap(unit_index, 0);
     std::memset(static_cast<void*>(w), 0, sizeof *w);
 }
+
+int SlgUnit_UnitCreate(int, int, int) { return -1; }
+void SlgUnit_UnitCreateStageGroup(int, int) {}
+void SlgUnit_UnitCreateTreasureBox() {}

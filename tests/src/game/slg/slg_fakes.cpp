@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "src/game/slg/slg_unit.h"
 #include "src/map3d/m3_sc.h"
 
 FakeWorld fake;
@@ -102,5 +103,30 @@ void __wrap__Z28SlgUnit_ChangeMotionForCharaiiii(int unit, int slot, int motion,
     fake.sc_log.push_back("motion " + std::to_string(unit) + "/" + std::to_string(slot) + " " +
                           std::to_string(motion));
 }
+
+int __wrap__Z22SlgGameWork_GetStageIDv() { return fake.stage_id; }
+int __wrap__Z26SlgGameWork_GetUnitCharaIDii(int i, int type) {
+    if (i < 0 || i >= static_cast<int>(fake.party.size())) return 0;
+    return type ? fake.party[i].mount : fake.party[i].chara;
+}
+void __wrap__Z22SlgGameWork_GetUnitPosiP11SLGGRID_POS(int i, SLGGRID_POS* dest) {
+    dest->v = static_cast<s8>(fake.party[i].v);
+    dest->h = static_cast<s8>(fake.party[i].h);
+}
+int __wrap__Z22SlgGameWork_GetUnitDiri(int i) { return fake.party[i].dir; }
+int __wrap__Z18SlgUnit_UnitCreateiii(int type, int chara, int mount) {
+    fake.created.push_back("unit " + std::to_string(chara) + "+" + std::to_string(mount));
+    SLGUNIT_WORK* w = _slgunit_get_blank_unitwork(-1, type);
+    if (!w) return -1;
+    w->unit_type = static_cast<s8>(type);
+    w->chara[0].chara_id = chara;
+    return w->unit_index;
+}
+void __wrap__Z28SlgUnit_UnitCreateStageGroupii(int group, int autoc) {
+    fake.created.push_back("group " + std::to_string(group) + (autoc ? " auto" : ""));
+}
+void __wrap__Z29SlgUnit_UnitCreateTreasureBoxv() { fake.created.push_back("boxes"); }
+int __wrap__Z18SlgGame_EventCheckiii(int no, int, int) { return fake.event_group.count(no) ? 1 : 0; }
+int __wrap__Z16SlgGame_GetGroupi(int no) { return fake.event_group.count(no) ? fake.event_group[no] : 0; }
 
 }  // extern "C"

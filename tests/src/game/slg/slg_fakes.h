@@ -45,6 +45,15 @@ struct FakeWorld {
     std::map<int, int> use_items;
     std::map<int, std::pair<int, int>> spheres;   // sphere -> (info, weapon type)
     std::vector<std::string> sc_log;
+    // The stage: party entries (character, mount, cell, facing), event
+    // checks that hold with their groups, and the creations asked for.
+    int stage_id = 0;
+    struct Member {
+        int chara, mount, v, h, dir;
+    };
+    std::vector<Member> party;
+    std::map<int, int> event_group;   // event check -> group
+    std::vector<std::string> created;
     int paused = 0, unpaused = 0, updates = 0;
 };
 

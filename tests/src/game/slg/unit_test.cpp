@@ -302,6 +302,24 @@ TEST_F(Unit, TheUpdatePausesEveryUnitUnderTheRadarAndLimitsCostBuilds) {
     EXPECT_EQ(unit_local_work->is_costmap_stop, 1);
 }
 
+TEST_F(Unit, SetUpPlacesThePartyAndCreatesTheStagesGroups) {
+    fake.stage_id = 3;
+    fake.party = {{10, 0, 4, 5, 3}, {0, 0, 0, 0, 0}, {11, 44, 6, 7, 1}};
+    fake.event_group = {{0, 2}, {5, 16}, {9, 15}, {63, 1}};
+    SlgUnit_SetUp();
+    EXPECT_EQ(fake.created, (std::vector<std::string>{"unit 10+0", "unit 11+44", "group 1", "group 2", "group 15",
+                                                      "boxes"}));
+    const SLGGRID_POS a = P(4, 5), b = P(6, 7);
+    EXPECT_EQ(SlgUnit_GetUnitIndex(&a), 0);
+    EXPECT_EQ(SlgUnit_GetUnitIndex(&b), 1);
+    EXPECT_EQ(SlgUnit_GetUnitWork(0)->dir, 3);
+    EXPECT_EQ(SlgUnit_GetUnitWork(1)->dir, 1);
+    fake.created.clear();
+    fake.stage_id = 0;
+    SlgUnit_SetUp();
+    EXPECT_TRUE(fake.created.empty()) << "stage 0 creates nothing";
+}
+
 TEST(UnitAbsent, EveryQueryAnswersEmptyWithoutAWorkArea) {
     const SLGGRID_POS p = P(0, 0);
     EXPECT_EQ(SlgUnit_GetUnitIndex(&p), -1);

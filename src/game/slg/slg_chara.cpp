@@ -102,14 +102,14 @@ int SetEquipItemMain(int id, int equip_pos, int item_id, bool status_calls) {
 
 void SlgChara_Init() {
     std::memset(&chara_work, 0, sizeof chara_work);
-    gMessageSetDataAddress(MSG_TYPE_CHARA_NAME, DarDataAddress(SLG_CHARA_NAME_MSG_ID));
-    gMessageSetDataAddress(MSG_TYPE_CHARA_SERIFU, DarDataAddress(SLG_CHARA_SERIFU_MSG_ID));
+    gMessageSetDarAddress(MSG_TYPE_CHARA_NAME, SLG_CHARA_NAME_MSG_ID);
+    gMessageSetDarAddress(MSG_TYPE_CHARA_SERIFU, SLG_CHARA_SERIFU_MSG_ID);
     chara_work.header = FindTable();
 }
 
 void SlgChara_Quit() {
-    gMessageSetDataAddress(MSG_TYPE_CHARA_NAME, nullptr);
-    gMessageSetDataAddress(MSG_TYPE_CHARA_SERIFU, nullptr);
+    gMessageDeleteDarAddress(MSG_TYPE_CHARA_NAME);
+    gMessageDeleteDarAddress(MSG_TYPE_CHARA_SERIFU);
     chara_work.header = nullptr;
 }
 

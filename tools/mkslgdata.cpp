@@ -6,26 +6,12 @@
 // saved records). With ENTRYDIR each entry is also written there as a bare
 // file named after its number. Layouts in docs/battle-field.md.
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/cdvd/cd_darfile.h"
 #include "tools/slgdata_builder.h"
-
-namespace {
-
-bool WriteFile(const std::string& path, const std::vector<unsigned char>& data) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    if (!out) {
-        std::fprintf(stderr, "mkslgdata: cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
+#include "tools/tool_args.h"
 
 int main(int argc, char** argv) {
     if (argc != 2 && argc != 3) {
@@ -41,7 +27,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mkslgdata: %s\n", error.c_str());
         return 1;
     }
-    bool ok = WriteFile(argv[1], archive);
-    if (argc == 3) ok = WriteFile(std::string(argv[2]) + "/" + std::to_string(chara.no), chara.bytes) && ok;
+    bool ok = ToolWriteFile("mkslgdata", argv[1], archive);
+    if (argc == 3)
+        ok = ToolWriteFile("mkslgdata", std::string(argv[2]) + "/" + std::to_string(chara.no), chara.bytes) && ok;
     return ok ? 0 : 1;
 }

@@ -182,7 +182,7 @@ void UpdateSlots(SLGUNIT_WORK* w, int focus, float dt) {
                 }
             }
         }
-        if (c->bAlpha) SlgUnit_UpdateAlphaAnime(unit, slot, dt);
+        if (c->bAlpha) _slgunit_alphaanime_exec(c, dt);
         if (slot == 1 || !c->bDisp) continue;
         SLGUNIT_CHARAWORK* mount = &w->chara[1];
         if (slot == 0 && w->bRideOn && mount->scp) {
@@ -190,8 +190,9 @@ void UpdateSlots(SLGUNIT_WORK* w, int focus, float dt) {
             if (w->bRideOnPosCut) {
                 SCUpdate(mount->scp);
             } else {
-                SlgUnit_SetRideOnPos(unit);
-                SCSetPos(c->scp, &c->pos);
+                zuFVec ride;
+                _slgunit_get_ridepos(w, &ride);
+                SCSetPos(c->scp, &ride);
             }
         }
         SCUpdate(c->scp);

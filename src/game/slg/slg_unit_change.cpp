@@ -1,4 +1,12 @@
 #include "src/game/slg/slg_unit_change.h"
 
-void SlgUnit_UpdateAlphaAnime(int, int, float) {}
-void SlgUnit_SetRideOnPos(int) {}
+void _slgunit_alphaanime_exec(SLGUNIT_CHARAWORK*, float) {}
+
+void _slgunit_get_ridepos(SLGUNIT_WORK* uwork, zuFVec* dest_pos) {
+    SLGUNIT_CHARAWORK* mount = &uwork->chara[1];
+    if (mount->scp) {
+        SCSetPos(mount->scp, &uwork->chara[0].pos);
+        SCUpdate(mount->scp);
+    }
+    *dest_pos = uwork->chara[0].pos;
+}

@@ -96,6 +96,9 @@ int __wrap__Z23gSlgSphereGetWeaponTypei(int sphere) {
 
 void __wrap__Z18SCAnimePauseSwitchP12SubCharacteri(SubCharacter*, int sw) { (sw ? fake.paused : fake.unpaused)++; }
 void __wrap__Z8SCUpdateP12SubCharacter(SubCharacter*) { fake.updates++; }
+void __wrap__Z8SCSetPosP12SubCharacterPK6zuFVec(SubCharacter* scp, const zuFVec* v) {
+    fake.set_pos.emplace_back(reinterpret_cast<uintptr_t>(scp), v->x);
+}
 u32 __wrap__Z13IsSCLoopAnimePK12SubCharacter(const SubCharacter*) { return 1; }
 int __wrap__Z17IsSCAnimeJointingP12SubCharacter(SubCharacter*) { return 0; }
 int __wrap__Z16IsSCAnimeRunningP12SubCharacter(SubCharacter*) { return 1; }

@@ -55,6 +55,7 @@ struct FakeWorld {
     std::map<int, int> event_group;   // event check -> group
     std::vector<std::string> created;
     int paused = 0, unpaused = 0, updates = 0;
+    std::vector<std::pair<uintptr_t, float>> set_pos;   // scene character, x
 };
 
 extern FakeWorld fake;

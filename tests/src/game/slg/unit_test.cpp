@@ -320,6 +320,34 @@ TEST_F(Unit, SetUpPlacesThePartyAndCreatesTheStagesGroups) {
     EXPECT_TRUE(fake.created.empty()) << "stage 0 creates nothing";
 }
 
+TEST_F(Unit, ARiderIsPutOnItsMountUnlessThePositionIsCut) {
+    auto* rider = reinterpret_cast<SubCharacter*>(uintptr_t{0x4000});
+    auto* horse = reinterpret_cast<SubCharacter*>(uintptr_t{0x5000});
+    const int u = Add(0, P(0, 0));
+    SLGUNIT_WORK* w = SlgUnit_GetUnitWork(u);
+    w->bRideOn = 1;
+    w->chara[0] = {};
+    w->chara[0].scp = rider;
+    w->chara[0].bDisp = 1;
+    w->chara[0].pos = {250, 0, 0, 0};
+    w->chara[1].scp = horse;
+    SlgUnit_Exec();
+    EXPECT_EQ(fake.updates, 2) << "the mount through the ride position, then the rider";
+    EXPECT_EQ(fake.paused + fake.unpaused, 3) << "rider, mount in its slot and mount with the rider";
+    ASSERT_EQ(fake.set_pos.size(), 2u);
+    EXPECT_EQ(fake.set_pos[0], std::make_pair(uintptr_t{0x5000}, 250.0f));
+    EXPECT_EQ(fake.set_pos[1], std::make_pair(uintptr_t{0x4000}, 250.0f));
+    fake = {};
+    w->bRideOnPosCut = 1;
+    SlgUnit_Exec();
+    EXPECT_EQ(fake.updates, 2);
+    EXPECT_TRUE(fake.set_pos.empty());
+    w->chara[0].bDisp = 0;
+    fake = {};
+    SlgUnit_Exec();
+    EXPECT_EQ(fake.updates, 0) << "hidden slots and the mount alone are not updated";
+}
+
 TEST(UnitAbsent, EveryQueryAnswersEmptyWithoutAWorkArea) {
     const SLGGRID_POS p = P(0, 0);
     EXPECT_EQ(SlgUnit_GetUnitIndex(&p), -1);

@@ -418,7 +418,8 @@ int SlgChara_GetFaceTexID(int id, int face_id) {
     if (!InRange(id, 0, SLG_CHARA_NUM - 1) || !InRange(face_id, 0, FACE_NUM - 1) || !Pre(id)) return -1;
     int row = SlgChara_GetModelType(id);
     if (gFlagGetValue(GFLAG_FACE_ROW_ONE) && (id == 2 || id == 3 || id == 13 || id == 14)) row = 1;
-    if (!InRange(row, 0, 5)) return -1;
+    // A stored model type names no row beyond the four model types.
+    if (!InRange(row, 0, MODEL_TYPE_NUM - 1)) return -1;
     return Pre(id)->face_tex[row][face_id];
 }
 

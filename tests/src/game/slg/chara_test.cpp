@@ -140,6 +140,17 @@ TEST_F(Chara, ParametersSkillsAndSlotsKeepTheirLimits) {
     gFlagSetValue(40, 1);
     EXPECT_EQ(SlgChara_GetMagicCount(1, 2), 0);
     gFlagSetValue(40, 0);
+    recs[2].face_tex[0][3] = 70;
+    recs[2].face_tex[1][3] = 71;
+    recs[2].face_tex[4][3] = 74;
+    Load(mkslgdata::CharaTable(recs));
+    EXPECT_EQ(SlgChara_GetFaceTexID(2, 3), 70);
+    gFlagSetValue(39, 1);
+    EXPECT_EQ(SlgChara_GetFaceTexID(2, 3), 71) << "flag 39 moves characters 2, 3, 13 and 14 to row 1";
+    gFlagSetValue(39, 0);
+    SlgChara_GetCharaData(2)->model_type = 4;   // as a damaged save could hold
+    EXPECT_EQ(SlgChara_GetFaceTexID(2, 3), -1);
+    EXPECT_EQ(SlgChara_GetModelIDNow(2), -1);
     EXPECT_EQ(SlgChara_GetFaceTexID(2, 12), -1);
     EXPECT_EQ(SlgChara_GetFaceTexID(2, -1), -1);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "src/game/g_eye.h"
 #include "src/game/g_flag.h"
 #include "src/game/g_message.h"
 #include "src/game/slg/slg_chara_love.h"
@@ -35,6 +36,8 @@ constexpr u32 EQUIP_ONCE = 0x4000;
 constexpr int SPHERE_HORSE = 31;
 constexpr int SPHERE_OWL = 32;
 constexpr int WEAPON_TYPE_STAFF = 7;
+constexpr int WEAPON_TYPE_BOW = 4;
+constexpr int EQUIP_GROUP_BOW = 4;
 constexpr u_int GFLAG_MAGIC_COUNT_LOCK = 40;
 constexpr u_int GFLAG_FACE_ROW_ONE = 39;
 
@@ -409,7 +412,9 @@ SubCharacter* SlgChara_Create(int id, int func) {
     const SCharaDataPre* p = Pre(id);
     if (!p || !InRange(type, 0, MODEL_TYPE_NUM - 1)) return nullptr;
     SubCharacter* scp = gSlgModelCreate(p->model[type], p->hit_radius[type], func);
-    if (scp) scp->chara_id = static_cast<u32>(id);
+    if (!scp) return nullptr;
+    scp->chara_id = static_cast<u32>(id);
+    if (p->wp_type == WEAPON_TYPE_BOW) SCSetEquipment(scp, EQUIP_GROUP_BOW);
     return scp;
 }
 void SlgChara_Delete(SubCharacter* scp) { gSlgModelDelete(scp); }

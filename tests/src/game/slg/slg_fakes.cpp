@@ -107,6 +107,14 @@ void __wrap__Z28SlgUnit_ChangeMotionForCharaiiii(int unit, int slot, int motion,
                           std::to_string(motion));
 }
 
+SubCharacter* __wrap__Z15gSlgModelCreateiii(int model, int radius, int func) {
+    fake.sc_log.push_back("create " + std::to_string(model) + " " + std::to_string(radius) + " " +
+                          std::to_string(func));
+    return fake.model;
+}
+void __wrap__Z14SCSetEquipmentP12SubCharacteri(SubCharacter*, int equip) {
+    fake.sc_log.push_back("equipment " + std::to_string(equip));
+}
 int __wrap__Z22SlgGameWork_GetStageIDv() { return fake.stage_id; }
 int __wrap__Z26SlgGameWork_GetUnitCharaIDii(int i, int type) {
     if (i < 0 || i >= static_cast<int>(fake.party.size())) return 0;

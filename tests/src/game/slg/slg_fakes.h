@@ -9,6 +9,7 @@
 #include "src/game/g_map_grid.h"
 #include "src/game/slg/slg_item.h"
 #include "src/game/slg/slg_task.h"
+#include "src/map3d/m3_sc.h"
 
 struct FakeMapGrid {
     bool loaded = false;
@@ -54,6 +55,7 @@ struct FakeWorld {
     std::vector<Member> party;
     std::map<int, int> event_group;   // event check -> group
     std::vector<std::string> created;
+    SubCharacter* model = nullptr;   // what gSlgModelCreate hands out
     int paused = 0, unpaused = 0, updates = 0;
     std::vector<std::pair<uintptr_t, float>> set_pos;   // scene character, x
 };

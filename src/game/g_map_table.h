@@ -7,3 +7,5 @@ constexpr int MAP_TABLE_NUM = 364;
 int gMapGetFileIDFromMapID(int id);
 int gMapGetDiffFileIDFromMapID(int id);
 const char* gMapGetSceneComment(int id);
+// The map id (1 to 363) whose scene prefix is `prefix`, -1 when none.
+int gMapGetMapIDFromScenePrefix(const char* prefix);

@@ -427,3 +427,4 @@ void call_release_function_all() {
 }
 
 const MapSceneWork* gMapSceneGetWork() { return &s_Work; }
+MapSceneWork* map_scene_work() { return &s_Work; }

@@ -255,8 +255,10 @@ int map_dar_add_func(void* data);
 int map_dar_del_func(void* data);
 void call_release_function_all();
 
-// The manager's work, read by the draw hooks and the tests.
+// The manager's work, read by the draw hooks and the tests; the sea movie
+// functions keep their movie object in it.
 const MapSceneWork* gMapSceneGetWork();
+MapSceneWork* map_scene_work();
 
 // Building.
 void gMapSceneReCreateSE();

@@ -1,6 +1,7 @@
 #include "src/game/g_rcfilter.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/ee/ee_addr.h"
 #include "platform/gs/gs_regs.h"
@@ -35,6 +36,40 @@ u_int mix(u_int a, u_int wa, u_int b, u_int wb, u_int div) {
 }
 
 u_int clamp_alpha(u_int a) { return std::min(a, 255u); }
+
+constexpr u_long PSMZ16 = 0x32;
+constexpr u_long TFX_DECAL = 1;
+constexpr u_int PRIM_SPRITE_UV = 6 | 0x10 | 0x100;   // sprite, textured, UV coordinates
+
+zuScene* scene() { return zu_scene_global_work.current; }
+
+rcRect whole_target() {
+    return {0, 0, static_cast<short>(scene()->width), static_cast<short>(scene()->height)};
+}
+
+void open_scratchpad(sceVif1Packet* pk) { SprPkInit(1, 1, pk, SPR_TOP, SPR_SIZE, nullptr, SPR_SIZE); }
+
+// A 16 x 16 32-bit temporary texture, locked; 0 when none.
+u_int clut_texture() {
+    const u_int tex = TexTmpAlloc(16, 16, 1, 0);
+    if (!tex) return 0;
+    if (TexTmpLock(tex) == 0) return tex;
+    TexTmpFree(tex);
+    return 0;
+}
+
+void upload_clut(sceVif1Packet* pk, u_int tex, const u_int* clut) {
+    const u_long cbp = TexRegTEX0(tex) & 0x3FFF;
+    const u_long bitblt = cbp << 32 | 1ul << 48;   // DBW 1 (64 pixels), PSMCT32
+    const u_long trxreg = 16ul | 16ul << 32;
+    TexPkRefLoadImage(pk, bitblt, trxreg, clut, CLUT_BYTES / 16, 1);
+}
+
+void set_alpha(sceVif1Packet* pk, u_long alpha) {
+    gRcPkBeginAD(pk);
+    sceVif1PkAddGsAD(pk, GS_ALPHA_1, alpha);
+    gRcPkEndAD(pk);
+}
 
 // TEX0 reading the current draw buffer's alpha byte as an index into the
 // CLUT held at texture `clut_tex` (CSM1, 32-bit, loaded on use).
@@ -90,26 +125,21 @@ void make_clut_table_for_clear_alpha_between(u_int* clut, void* data) {
 void gRcConvertColorFromAlpha(CovertFunction func, void* data, u_long alpha_reg, u_int color_mask) {
     void* buf;
     while (!(buf = BufAlloc(CLUT_BYTES))) {}
-    const u_int tex = TexTmpAlloc(16, 16, 1, 0);
-    if (!tex || TexTmpLock(tex) != 0) {
-        if (tex) TexTmpFree(tex);
+    const u_int tex = clut_texture();
+    if (!tex) {
         BufFree(buf);
         return;
     }
     sceVif1Packet pk;
-    SprPkInit(1, 1, &pk, SPR_TOP, SPR_SIZE, nullptr, SPR_SIZE);
+    open_scratchpad(&pk);
 
     auto* clut = static_cast<u_int*>(buf);
     func(clut, data);
     _palette_arrange(clut, RC_CLUT_NUM);
-    const u_long cbp = TexRegTEX0(tex) & 0x3FFF;
-    const u_long bitblt = cbp << 32 | 1ul << 48;   // DBW 1 (64 pixels), PSMCT32
-    const u_long trxreg = 16ul | 16ul << 32;
-    TexPkRefLoadImage(&pk, bitblt, trxreg, clut, CLUT_BYTES / 16, 1);
+    upload_clut(&pk, tex, clut);
     SprPkFlush();
 
-    zuScene* sc = zu_scene_global_work.current;
-    const rcRect all = {0, 0, static_cast<short>(sc->width), static_cast<short>(sc->height)};
+    const rcRect all = whole_target();
     const u_long frame = gGraphicGetFrameBufferMask(0);
     const u_long zbuf = gGraphicGetZBufferMask(0);
     gRcPkBeginAD(&pk);
@@ -145,4 +175,157 @@ void gRcClearAlphaMinMaxOther(int min_alpha, int max_alpha, int alpha) {
 void gRcClearAlphaMinMaxBetween(int min_alpha, int max_alpha, int alpha) {
     ClearAlphaData d = {static_cast<u_int>(min_alpha), static_cast<u_int>(max_alpha), static_cast<u_int>(alpha)};
     gRcConvertColorFromAlpha(make_clut_table_for_clear_alpha_between, &d, 0x44, 0x00FFFFFF);
+}
+
+void gRcPkZ24toAlpha(sceVif1Packet* pk, int, int, int use_sprpk) {
+    const int W = scene()->width, H = scene()->height;
+    const int strips = W / 8, prim_x = (4096 - W) / 2, prim_y = (4096 - H) / 2;
+    const u_long frame = gGraphicGetFrameBufferMask(0);
+    const u_long zbuf = gGraphicGetZBufferMask(0);
+    const u_long zbp = zbuf & 0x1FF;
+    gRcPkPush(pk);
+    gRcPkBeginAD(pk);
+    // The frame seen as 16-bit pixels: each 32-bit pixel's top half is the
+    // odd 16-bit pixel, where the Z buffer's top 16 bits land as texels.
+    sceVif1PkAddGsAD(pk, GS_FRAME_1, (frame & ~(0x3Ful << 24) & 0xFFFFFFFFul) | 2ul << 24 | 0x3FFFul << 32);
+    sceVif1PkAddGsAD(pk, GS_ZBUF_1, zbuf | 1ul << 32);
+    sceVif1PkAddGsAD(pk, GS_TEST_1, 0x30003);
+    const u_long scissor = gGraphicGetScissor();
+    sceVif1PkAddGsAD(pk, GS_SCISSOR_1, (scissor & ~(0x7FFul << 48)) | static_cast<u_long>(2 * H - 1) << 48);
+    sceVif1PkAddGsAD(pk, GS_ALPHA_1, 0x88);
+    sceVif1PkAddGsAD(pk, GS_TEXFLUSH, 0);
+    sceVif1PkAddGsAD(pk, GS_TEXA, 0x80ul << 32);
+    const u_long tw = W <= 512 ? 9 : 10;
+    sceVif1PkAddGsAD(pk, GS_TEX0_1,
+                     (zbp * 32) | static_cast<u_long>(W / 64) << 14 | PSMZ16 << 20 | tw << 26 | 10ul << 30 |
+                         1ul << 34 | TFX_DECAL << 35);
+    sceVif1PkAddGsAD(pk, GS_TEX1_1, 0);
+    gRcPkEndAD(pk);
+    for (int k = 0, x = 0; k < strips / 2; k++, x += 16) {
+        gRcPkBeginAD(pk);
+        sceVif1PkAddGsAD(pk, GS_PRIM, PRIM_SPRITE_UV);
+        sceVif1PkAddGsAD(pk, GS_RGBAQ, 0x3F80000080808080ul);
+        sceVif1PkAddGsAD(pk, GS_UV, gDrawRegUV(x * 16, 0));
+        sceVif1PkAddGsAD(pk, GS_XYZ2, gDrawRegXYZ((prim_x + x) * 16 + 120, prim_y * 16 - 8));
+        sceVif1PkAddGsAD(pk, GS_UV, gDrawRegUV((x + 8) * 16, 2 * H * 16));
+        sceVif1PkAddGsAD(pk, GS_XYZ2, gDrawRegXYZ((prim_x + x) * 16 + 248, (prim_y + 2 * H) * 16 - 8));
+        gRcPkEndAD(pk);
+        if (use_sprpk) SprPkFlush();
+    }
+    gRcPkPop(pk);
+    if (use_sprpk) SprPkFlush();
+}
+
+void gRcFilterDepthFogging(u_int) {
+    sceVif1Packet pk;
+    open_scratchpad(&pk);
+    const u_int tex = clut_texture();
+    if (!tex) return;
+    FlushCache(0);
+    upload_clut(&pk, tex, clut_table);
+    SprPkFlush();
+    gRcPkZ24toAlpha(&pk, 0, 0, 1);
+    SprPkFlush();
+    gRcPkPush(&pk);
+    const rcRect all = whole_target();
+    const u_long frame = gGraphicGetFrameBufferMask(0);
+    const u_long zbuf = gGraphicGetZBufferMask(0);
+    gRcPkBeginAD(&pk);
+    sceVif1PkAddGsAD(&pk, GS_TEXFLUSH, 0);
+    sceVif1PkAddGsAD(&pk, GS_FRAME_1, frame & 0xFFFFFFFFul);
+    sceVif1PkAddGsAD(&pk, GS_TEST_1, 0x5000C);
+    sceVif1PkAddGsAD(&pk, GS_ALPHA_1, 0x44);
+    sceVif1PkAddGsAD(&pk, GS_FBA_1, 0);
+    sceVif1PkAddGsAD(&pk, GS_TEX0_1, tex0_alpha_index(tex));
+    sceVif1PkAddGsAD(&pk, GS_TEX1_1, 0);
+    gRcPkEndAD(&pk);
+    gRcPkTexDrawRect8HforDepthFilter(&pk, &all, &all, 1.0f, 1, 0, 1, 0xFFFF);
+    gRcPkBeginAD(&pk);
+    sceVif1PkAddGsAD(&pk, GS_TEST_1, 0x5000D);
+    sceVif1PkAddGsAD(&pk, GS_ALPHA_1, 0x44);
+    sceVif1PkAddGsAD(&pk, GS_FBA_1, 0);
+    sceVif1PkAddGsAD(&pk, GS_ZBUF_1, zbuf & ~(1ul << 32));
+    gRcPkEndAD(&pk);
+    gRcPkPop(&pk);
+    SprPkExec();
+    TexTmpUnlock(tex);
+    TexTmpFree(tex);
+}
+
+void gRcFilterEmphasisIntensity(u_int threshold_color) {
+    sceVif1Packet pk;
+    open_scratchpad(&pk);
+    const u_int tex = TexTmpAlloc(128, 128, 1, 2);
+    if (!tex) return;
+    if (TexTmpLock(tex) != 0) {
+        std::printf("Warning : Cannot Lock TexTmp memory\n");
+        TexTmpFree(tex);
+        return;
+    }
+    const rcRect page = whole_target();
+    const rcRect small = {0, 0, 128, 128};
+    gRcPkPush(&pk);
+    gRcPkChangeTarget(&pk, tex, 0);
+    gRcPkTexDrawRect(&pk, &small, RC_TEX_DRAW_PAGE, &page, 1.0f, 0);
+    // What stays of each colour above the threshold.
+    set_alpha(&pk, 0x42);
+    gRcPkDrawRect(&pk, &small, threshold_color, 1.0f, 0);
+    gRcPkPop(&pk);
+    set_alpha(&pk, 0x48);
+    static const int offs[5][2] = {{0, 0}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    for (const auto& o : offs) {
+        const rcRect dst = {static_cast<short>(page.x + o[0]), static_cast<short>(page.y + o[1]), page.w, page.h};
+        gRcPkTexDrawRect(&pk, &dst, tex, &small, 1.0f, 1);
+        SprPkFlush();
+    }
+    set_alpha(&pk, 0x44);
+    SprPkExec();
+    TexTmpUnlock(tex);
+    TexTmpFree(tex);
+}
+
+u_int gRcMakeBlurTexture(int w, int h, int psm, int blur_num, const rcRect* rect, u_int org_tex_id) {
+    const u_int a = TexTmpAlloc(w, h, 1, psm);
+    const u_int b = TexTmpAlloc(w, h, 1, psm);
+    const bool a_locked = a && TexTmpLock(a) == 0;
+    const bool b_locked = a_locked && b && TexTmpLock(b) == 0;
+    if (!b_locked) {
+        if (a) TexTmpFree(a);   // unlocks it when locked
+        if (b) TexTmpFree(b);
+        return 0;
+    }
+    sceVif1Packet pk;
+    open_scratchpad(&pk);
+    gRcPkPush(&pk);
+    gRcPkChangeTarget(&pk, a, 0);
+    gRcPkBeginAD(&pk);
+    sceVif1PkAddGsAD(&pk, GS_FRAME_1, gGraphicGetFrameBufferMask(0) & 0xFFFFFFFFul);
+    sceVif1PkAddGsAD(&pk, GS_TEST_1, 0x3800C);
+    sceVif1PkAddGsAD(&pk, GS_ALPHA_1, 0x44);
+    sceVif1PkAddGsAD(&pk, GS_TEX1_1, 0x60);   // bilinear
+    gRcPkEndAD(&pk);
+    const int saved = gRcGetPixelOffset();
+    gRcSetPixelOffset(8);
+    const rcRect all = {0, 0, static_cast<short>(w), static_cast<short>(h)};
+    gRcPkTexDrawRectNoBlend(&pk, &all, org_tex_id, rect, 1.0f, 1);
+    SprPkFlush();
+    // Each copy moves the image a quarter pixel one way or the other; the
+    // bilinear sampling averages neighbours.
+    u_int cur = a, other = b;
+    for (int i = 0; i < blur_num; i++) {
+        gRcPkChangeTarget(&pk, other, 0);
+        gRcSetPixelOffset(i % 2 == 0 ? 4 : 12);
+        gRcPkTexDrawRectNoBlend(&pk, &all, cur, &all, 1.0f, 1);
+        std::swap(cur, other);
+        SprPkFlush();
+    }
+    gRcSetPixelOffset(saved);
+    gRcPkPop(&pk);
+    gRcPkBeginAD(&pk);
+    sceVif1PkAddGsAD(&pk, GS_ZBUF_1, gGraphicGetZBufferMask(0) | 1ul << 32);
+    gRcPkEndAD(&pk);
+    SprPkExec();
+    TexTmpUnlock(other);
+    TexTmpFree(other);
+    return cur;
 }

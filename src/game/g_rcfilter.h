@@ -27,6 +27,13 @@ void gRcFilterMakeClutTable2(int clut_depth, const u_int* col_table, int col_num
 void make_clut_table_for_clear_alpha_other(u_int* clut, void* data);
 void make_clut_table_for_clear_alpha_between(u_int* clut, void* data);
 
+void gRcFilterDepthFogging(u_int color);
+void gRcPkZ24toAlpha(sceVif1Packet* pk, int src_buff, int dest_buff, int use_sprpk);
+void gRcFilterEmphasisIntensity(u_int threshold_color);
+// A locked temporary texture holding `rect` of `org_tex_id` blurred
+// `blur_num` times, or 0; the caller unlocks and frees it.
+u_int gRcMakeBlurTexture(int w, int h, int psm, int blur_num, const rcRect* rect, u_int org_tex_id);
+
 void gRcConvertColorFromAlpha(CovertFunction func, void* data, u_long alpha_reg, u_int color_mask);
 void gRcClearAlphaMinMaxOther(int min_alpha, int max_alpha, int alpha);
 void gRcClearAlphaMinMaxBetween(int min_alpha, int max_alpha, int alpha);

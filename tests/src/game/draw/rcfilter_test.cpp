@@ -98,3 +98,27 @@ TEST_F(RcFilter, AlphaClearRedrawsTheFrameThroughItsUploadedTable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RcFilter, BlurTextureIsTheLastCopyStillLocked) {
+    const int temps = TexTmpCount();
+    const rcRect src = {8, 8, 64, 32};
+    for (int n : {0, 1, 2, 3}) {
+        GsRecordClear();
+        const u_int tex = gRcMakeBlurTexture(64, 32, 0, n, &src, RC_TEX_DRAW_PAGE);
+        const std::vector<GsPrim> prims = PrimsNow();
+        ASSERT_NE(tex, 0u) << n;
+        EXPECT_EQ(prims.size(), static_cast<size_t>(2 * (n + 1))) << "each copy in two 32-pixel columns";
+        // The first copy reads `rect`; the result is the last target drawn.
+        EXPECT_EQ(Reg(prims[0], GS_CLAMP_1) >> 14 & 0x3FF, 71u);
+        const std::vector<uint64_t> frames = Writes(GS_FRAME_1);
+        ASSERT_GE(frames.size(), 2u);
+        EXPECT_EQ(frames[frames.size() - 2], TexRegFRAME(tex)) << n;
+        EXPECT_EQ(TexTmpCount(), temps + 1);
+        TexTmpUnlock(tex);
+        TexTmpFree(tex);
+    }
+}
+
+}  // namespace

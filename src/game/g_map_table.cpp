@@ -17,12 +17,19 @@ int gMapGetDiffFileIDFromMapID(int) { return 0; }
 
 const char* gMapGetSceneComment(int) { return ""; }
 
+const char* gMapGetScenePrefix(int id) {
+    static char battle[50][8];
+    if (id == 0) return "dummy";
+    const int k = id - 313;
+    if (k < 1 || k > 50) return "";
+    if (!battle[k - 1][0]) std::snprintf(battle[k - 1], sizeof battle[k - 1], "tslg%03d", k);
+    return battle[k - 1];
+}
+
+// Rows whose prefix is not known yet ("") match nothing.
 int gMapGetMapIDFromScenePrefix(const char* prefix) {
-    if (!prefix) return -1;
-    for (int id = 314; id < MAP_TABLE_NUM; id++) {
-        char name[8];
-        std::snprintf(name, sizeof name, "tslg%03d", id - 313);
-        if (std::strcmp(prefix, name) == 0) return id;
-    }
+    if (!prefix || !prefix[0]) return -1;
+    for (int id = 1; id < MAP_TABLE_NUM; id++)
+        if (std::strcmp(prefix, gMapGetScenePrefix(id)) == 0) return id;
     return -1;
 }

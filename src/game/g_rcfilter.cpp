@@ -84,6 +84,23 @@ u_long tex0_alpha_index(u_int clut_tex) {
     return t;
 }
 
+// Draws the whole target onto itself, each pixel's alpha looking up the CLUT
+// held at `tex`; `zbuf` null leaves ZBUF_1 as it is.
+void draw_through_clut(sceVif1Packet* pk, u_int tex, u_long frame, const u_long* zbuf, u_long test, u_long alpha) {
+    const rcRect all = whole_target();
+    gRcPkBeginAD(pk);
+    sceVif1PkAddGsAD(pk, GS_TEXFLUSH, 0);
+    sceVif1PkAddGsAD(pk, GS_FRAME_1, frame);
+    if (zbuf) sceVif1PkAddGsAD(pk, GS_ZBUF_1, *zbuf);
+    sceVif1PkAddGsAD(pk, GS_TEST_1, test);
+    sceVif1PkAddGsAD(pk, GS_ALPHA_1, alpha);
+    sceVif1PkAddGsAD(pk, GS_FBA_1, 0);
+    sceVif1PkAddGsAD(pk, GS_TEX0_1, tex0_alpha_index(tex));
+    sceVif1PkAddGsAD(pk, GS_TEX1_1, 0);
+    gRcPkEndAD(pk);
+    gRcPkTexDrawRect8HforDepthFilter(pk, &all, &all, 1.0f, 1, 0, 1, 0xFFFF);
+}
+
 }  // namespace
 
 void _palette_arrange(u_int* palette, int num) {
@@ -139,20 +156,11 @@ void gRcConvertColorFromAlpha(CovertFunction func, void* data, u_long alpha_reg,
     upload_clut(&pk, tex, clut);
     SprPkFlush();
 
-    const rcRect all = whole_target();
     const u_long frame = gGraphicGetFrameBufferMask(0);
     const u_long zbuf = gGraphicGetZBufferMask(0);
-    gRcPkBeginAD(&pk);
-    sceVif1PkAddGsAD(&pk, GS_TEXFLUSH, 0);
-    sceVif1PkAddGsAD(&pk, GS_FRAME_1, (frame & 0xFFFFFFFFul) | static_cast<u_long>(color_mask) << 32);
-    sceVif1PkAddGsAD(&pk, GS_ZBUF_1, zbuf | 1ul << 32);
-    sceVif1PkAddGsAD(&pk, GS_TEST_1, 0x3000C);
-    sceVif1PkAddGsAD(&pk, GS_ALPHA_1, alpha_reg);
-    sceVif1PkAddGsAD(&pk, GS_FBA_1, 0);
-    sceVif1PkAddGsAD(&pk, GS_TEX0_1, tex0_alpha_index(tex));
-    sceVif1PkAddGsAD(&pk, GS_TEX1_1, 0);
-    gRcPkEndAD(&pk);
-    gRcPkTexDrawRect8HforDepthFilter(&pk, &all, &all, 1.0f, 1, 0, 1, 0xFFFF);
+    const u_long zbuf_off = zbuf | 1ul << 32;
+    draw_through_clut(&pk, tex, (frame & 0xFFFFFFFFul) | static_cast<u_long>(color_mask) << 32, &zbuf_off, 0x3000C,
+                      alpha_reg);
     gRcPkBeginAD(&pk);
     sceVif1PkAddGsAD(&pk, GS_FRAME_1, frame & 0xFFFFFFFFul);
     sceVif1PkAddGsAD(&pk, GS_TEST_1, 0x5000D);
@@ -227,19 +235,9 @@ void gRcFilterDepthFogging(u_int) {
     gRcPkZ24toAlpha(&pk, 0, 0, 1);
     SprPkFlush();
     gRcPkPush(&pk);
-    const rcRect all = whole_target();
     const u_long frame = gGraphicGetFrameBufferMask(0);
     const u_long zbuf = gGraphicGetZBufferMask(0);
-    gRcPkBeginAD(&pk);
-    sceVif1PkAddGsAD(&pk, GS_TEXFLUSH, 0);
-    sceVif1PkAddGsAD(&pk, GS_FRAME_1, frame & 0xFFFFFFFFul);
-    sceVif1PkAddGsAD(&pk, GS_TEST_1, 0x5000C);
-    sceVif1PkAddGsAD(&pk, GS_ALPHA_1, 0x44);
-    sceVif1PkAddGsAD(&pk, GS_FBA_1, 0);
-    sceVif1PkAddGsAD(&pk, GS_TEX0_1, tex0_alpha_index(tex));
-    sceVif1PkAddGsAD(&pk, GS_TEX1_1, 0);
-    gRcPkEndAD(&pk);
-    gRcPkTexDrawRect8HforDepthFilter(&pk, &all, &all, 1.0f, 1, 0, 1, 0xFFFF);
+    draw_through_clut(&pk, tex, frame & 0xFFFFFFFFul, nullptr, 0x5000C, 0x44);
     gRcPkBeginAD(&pk);
     sceVif1PkAddGsAD(&pk, GS_TEST_1, 0x5000D);
     sceVif1PkAddGsAD(&pk, GS_ALPHA_1, 0x44);

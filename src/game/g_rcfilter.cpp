@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/ee/ee_addr.h"
 #include "platform/gs/gs_regs.h"
@@ -48,6 +49,13 @@ rcRect whole_target() {
 }
 
 void open_scratchpad(sceVif1Packet* pk) { SprPkInit(1, 1, pk, SPR_TOP, SPR_SIZE, nullptr, SPR_SIZE); }
+
+// A CLUT's worth of the engine heap for the DMA to read; waits for one.
+u_int* alloc_clut_buffer() {
+    void* buf;
+    while (!(buf = BufAlloc(CLUT_BYTES))) {}
+    return static_cast<u_int*>(buf);
+}
 
 // A 16 x 16 32-bit temporary texture, locked; 0 when none.
 u_int clut_texture() {
@@ -140,8 +148,7 @@ void make_clut_table_for_clear_alpha_between(u_int* clut, void* data) {
 }
 
 void gRcConvertColorFromAlpha(CovertFunction func, void* data, u_long alpha_reg, u_int color_mask) {
-    void* buf;
-    while (!(buf = BufAlloc(CLUT_BYTES))) {}
+    u_int* buf = alloc_clut_buffer();
     const u_int tex = clut_texture();
     if (!tex) {
         BufFree(buf);
@@ -150,10 +157,9 @@ void gRcConvertColorFromAlpha(CovertFunction func, void* data, u_long alpha_reg,
     sceVif1Packet pk;
     open_scratchpad(&pk);
 
-    auto* clut = static_cast<u_int*>(buf);
-    func(clut, data);
-    _palette_arrange(clut, RC_CLUT_NUM);
-    upload_clut(&pk, tex, clut);
+    func(buf, data);
+    _palette_arrange(buf, RC_CLUT_NUM);
+    upload_clut(&pk, tex, buf);
     SprPkFlush();
 
     const u_long frame = gGraphicGetFrameBufferMask(0);
@@ -229,8 +235,11 @@ void gRcFilterDepthFogging(u_int) {
     open_scratchpad(&pk);
     const u_int tex = clut_texture();
     if (!tex) return;
+    // The DMA reads the table from the engine heap, after this returns.
+    u_int* buf = alloc_clut_buffer();
+    std::memcpy(buf, clut_table, CLUT_BYTES);
     FlushCache(0);
-    upload_clut(&pk, tex, clut_table);
+    upload_clut(&pk, tex, buf);
     SprPkFlush();
     gRcPkZ24toAlpha(&pk, 0, 0, 1);
     SprPkFlush();
@@ -246,6 +255,7 @@ void gRcFilterDepthFogging(u_int) {
     gRcPkEndAD(&pk);
     gRcPkPop(&pk);
     SprPkExec();
+    TaskAddFuncP(1, BufFree, buf);
     TexTmpUnlock(tex);
     TexTmpFree(tex);
 }

@@ -122,3 +122,46 @@ TEST_F(RcFilter, BlurTextureIsTheLastCopyStillLocked) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RcFilter, DepthFogCopiesDepthIntoAlphaThenBlendsThroughTheTable) {
+    const int temps = TexTmpCount();
+    gRcFilterMakeClutTable(0, 0x80FFFFFF, 0x00000000);
+    GsRecordClear();
+    gRcFilterDepthFogging(0);
+    const std::vector<GsPrim> prims = PrimsNow();
+    // 640 wide: 40 depth strips 16 pixels apart, then the redraw in 20 columns.
+    ASSERT_EQ(prims.size(), 60u);
+    EXPECT_EQ(prims[1].v[0].x - prims[0].v[0].x, 16 * 16);
+    EXPECT_EQ((Reg(prims[0], GS_TEX0_1) >> 20) & 0x3F, 0x32u) << "the Z buffer read as 16-bit Z";
+    EXPECT_EQ((Reg(prims[40], GS_TEX0_1) >> 20) & 0x3F, 0x1Bu);
+    const std::vector<uint64_t> frames = Writes(GS_FRAME_1);
+    EXPECT_EQ((frames.front() >> 24) & 0x3F, 2u) << "the frame seen as 16-bit";
+    EXPECT_EQ(frames.front() >> 32, 0x3FFFu);
+    const uint32_t cbp = static_cast<uint32_t>((Reg(prims[40], GS_TEX0_1) >> 37) & 0x3FFF);
+    std::vector<uint32_t> clut(RC_CLUT_NUM);
+    GsMemReadRect(TEX_PSMCT32, cbp, 1, 0, 0, 16, 16, clut.data());
+    EXPECT_EQ(std::vector<uint32_t>(clut_table, clut_table + RC_CLUT_NUM), clut) << "the table as it was made";
+    EXPECT_EQ(TexTmpCount(), temps);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RcFilter, GlowSubtractsTheThresholdThenAddsFiveShiftedCopies) {
+    const int temps = TexTmpCount();
+    GsRecordClear();
+    gRcFilterEmphasisIntensity(0x00404040);
+    const std::vector<GsPrim> prims = PrimsNow();
+    ASSERT_EQ(prims.size(), 2u + 5u * 20u) << "copy, threshold, five copies in 20 columns";
+    EXPECT_EQ(Reg(prims[1], GS_RGBAQ) & 0xFFFFFFFFu, 0x80404040u);
+    EXPECT_EQ(Writes(GS_ALPHA_1), (std::vector<uint64_t>{0x42, 0x48, 0x44}));
+    // The copies stand one pixel apart around the original.
+    EXPECT_EQ(prims[2 + 20].v[0].x - prims[2].v[0].x, -16);
+    EXPECT_EQ(prims[2 + 20].v[0].y - prims[2].v[0].y, -16);
+    EXPECT_EQ(TexTmpCount(), temps);
+}
+
+}  // namespace

@@ -252,9 +252,7 @@ void TiniEnv() {
     sceVif1PkTerminate(pk);
 }
 
-void MakeVu1PartTransferPacket(const void* model, const Part* part) {
-    (void)model;
-    sceVif1Packet* pk = &w.pk;
+void MakeVu1PartTransferPacket(sceVif1Packet* pk, const Part* part) {
     sceVif1PkRef(pk, PartPacket(part), part->packet_qwc, 0);
     sceVif1PkAddCode(pk, VIF_NOP);
     sceVif1PkAddCode(pk, VIF_NOP);
@@ -411,7 +409,7 @@ void MakeDrawPacket(const Part* part, ModelWork* work) {
     if (flash && work->flash_color.w > 0.0f && work->flash_color.w < 1.0f) MakeFlashPacket(work, b);
 }
 
-void DrawPart(const void* model, const Part* part, ModelWork* work) {
+void DrawPart(const void*, const Part* part, ModelWork* work) {
     sceVif1Packet* pk = &w.pk;
     sceVif1PkCnt(pk, 0);
     sceVif1PkAddCode(pk, VIF_NOP);
@@ -423,7 +421,7 @@ void DrawPart(const void* model, const Part* part, ModelWork* work) {
     for (int i = 0; i < 4; i++) sceVif1PkAddCode(pk, w.xtop);
     w.xtop ^= 0x200;
 
-    MakeVu1PartTransferPacket(model, part);
+    MakeVu1PartTransferPacket(pk, part);
 
     sceVif1PkCnt(pk, 0);
     sceVif1PkAddCode(pk, VIF_ITOP | w.xitop);
@@ -527,6 +525,8 @@ void ModelVu1TexLock() {
 }
 
 void ModelVu1TexUnlock() { TexUnlock(SPECULAR_TEX); }
+
+void ModelVu1AddPartTransfer(sceVif1Packet* pk, const Part* part) { MakeVu1PartTransferPacket(pk, part); }
 
 void ModelDrawVu1Parts(void* model, ModelWork* work) { DrawParts(1, model, work); }
 void ModelDrawVu0PartsByVu1(void* model, ModelWork* work) { DrawParts(2, model, work); }

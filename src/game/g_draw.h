@@ -104,6 +104,13 @@ inline u_long gDrawRegRegionClamp(int minu, int maxu, int minv, int maxv) {
            (static_cast<u_long>(minv) & 0x3ff) << 24 | (static_cast<u_long>(maxv) & 0x3ff) << 34;
 }
 
+// CLAMP with REGION_CLAMP (mode 2) in u and v: texels outside minu..maxu,
+// minv..maxv read the nearest edge texel.
+inline u_long gDrawRegClampTo(int minu, int maxu, int minv, int maxv) {
+    return 2ul | 2ul << 2 | (static_cast<u_long>(minu) & 0x3ff) << 4 | (static_cast<u_long>(maxu) & 0x3ff) << 14 |
+           (static_cast<u_long>(minv) & 0x3ff) << 24 | (static_cast<u_long>(maxv) & 0x3ff) << 34;
+}
+
 // Game GS packets: a pool buffer of `size` bytes; the A+D block is an END tag,
 // a DIRECT code and a PACKED A+D GIF tag (PRIM set when prim is nonzero); the
 // send closes it and queues it on VIF1, the task layer freeing the buffer.

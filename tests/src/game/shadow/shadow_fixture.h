@@ -65,28 +65,33 @@ protected:
         *px = static_cast<int>(out.x) - static_cast<int>(off & 0xffff) / 16;
         *py = static_cast<int>(out.y) - static_cast<int>((off >> 32) & 0xffff) / 16;
     }
-    // Fills the frame with colour (r, g, b, a) at the depth of view z.
-    static void Wall(float z, int r, int g, int b, int a = 0x80) {
+    // Fills draw-buffer pixels x0..x1-1, y0..y1-1 with colour (r, g, b, a) at
+    // the depth of view z, Z written.
+    static void Fill(int x0, int y0, int x1, int y1, float z, int r, int g, int b, int a = 0x80) {
         zuFVec p{0, 0, z, 1}, out;
         zuVu0RotTransPers(&out, zuGetViewScreenMatrix(), &p);
         u_int zv = static_cast<u_int>(out.z);
+        u_long off = gGraphicGetXYOffset();
+        int ox = static_cast<int>(off & 0xffff), oy = static_cast<int>((off >> 32) & 0xffff);
         SendVif1([&](sceVif1Packet* pk) {
             sceVif1PkCnt(pk, 0);
             sceVif1PkOpenDirectCode(pk, 0);
             sceVif1PkOpenGifTag(pk, PkGifTag(GifTagLo(0, 1, 1, 6, GIF_PACKED, 1), GIF_REG_AD));
             sceVif1PkAddGsAD(pk, GS_FRAME_1, gGraphicGetFrameBufferMask(0));
             sceVif1PkAddGsAD(pk, GS_ZBUF_1, gGraphicGetZBufferMask(0));
-            sceVif1PkAddGsAD(pk, GS_XYOFFSET_1, gGraphicGetXYOffset());
+            sceVif1PkAddGsAD(pk, GS_XYOFFSET_1, off);
             sceVif1PkAddGsAD(pk, GS_SCISSOR_1, gGraphicGetScissor());
             sceVif1PkAddGsAD(pk, GS_TEST_1, 0x30000);
-            sceVif1PkAddGsAD(pk, GS_ALPHA_1, 0x44);
             sceVif1PkAddGsAD(pk, GS_RGBAQ, static_cast<u_long>(r | g << 8 | b << 16 | a << 24));
-            sceVif1PkAddGsAD(pk, GS_XYZ2, gGraphicDrawXYZ0() & 0xffffffffu);
-            sceVif1PkAddGsAD(pk, GS_XYZ2, (gGraphicDrawXYZ1() & 0xffffffffu) | static_cast<u_long>(zv) << 32);
+            sceVif1PkAddGsAD(pk, GS_XYZ2, gDrawRegXYZ(ox + x0 * 16, oy + y0 * 16));
+            sceVif1PkAddGsAD(pk, GS_XYZ2, gDrawRegXYZ(ox + x1 * 16, oy + y1 * 16, zv));
             sceVif1PkAddGsAD(pk, GS_TEST_1, 0x5000D);
             sceVif1PkCloseGifTag(pk);
             sceVif1PkCloseDirectCode(pk);
         });
+    }
+    static void Wall(float z, int r, int g, int b, int a = 0x80) {
+        Fill(0, 0, gGraphicDrawBufferW(), gGraphicDrawBufferH(), z, r, g, b, a);
     }
     // r, g, b, a of a frame pixel (8 bits each).
     static uint32_t Pixel(int x, int y) {

@@ -292,3 +292,64 @@ TEST_F(Volume, ABoxOutOfViewIsSkippedUnlessItsShadowEntersTheView) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Settings, LightsAndDropPlanesResolvedPerRecord) {
+    SubCharacter* a = Chara(0, 20, 100);
+    gAddShadowCharacterID(a, 0, nullptr);
+    const SHADOW_W* r = nullptr;
+    for (const SHADOW_W& s : gShadowWork()->sw)
+        if (s.scp == a) r = &s;
+    ASSERT_NE(r, nullptr);
+    SHADOW_WORK* w = gShadowWork();
+
+    zuFVec lamp{0, -80, 100, 0};
+    gSetShadowLightSCID(a, 0, 3, &lamp);
+    gShadowResolveLight(r);
+    EXPECT_FLOAT_EQ(w->light_p.y, 1.0f) << "from the lamp to the character";
+    EXPECT_EQ(w->light_p.w, 0.0f);
+    gSetShadowLightSCID(a, 0, 0, nullptr);
+    gShadowResolveLight(r);
+    EXPECT_EQ(w->light_p.x, w->light.x) << "type 0: the global light";
+
+    gSetShadowVolumeDropHeightSCID(a, 0, 10.0f);
+    gShadowResolvePlane(r);
+    EXPECT_FLOAT_EQ(w->plane_p.w, 10.0f + 20.0f + 4.9999995f);
+    EXPECT_EQ(w->plane_p.y, -1.0f);
+
+    // A plane given in view coordinates comes back as the world plane
+    // through the same points.
+    zuFVec view_plane{0, 0, 1, -300};
+    gSetShadowVolumeDropPlaneInView(&view_plane);
+    gSetShadowVolumeDropPlane1SCID(a, 0, &view_plane);
+    for (const SHADOW_W& s : gShadowWork()->sw)
+        if (s.scp == a) const_cast<SHADOW_W&>(s).plane_type = 0;   // use the global one
+    gShadowResolvePlane(r);
+    zuFVec on_view{50, -30, 300, 1}, on_world;
+    zuVu0ApplyMatrixXYZ1(&on_world, zuGetViewWorldMatrix(), &on_view);
+    const zuFVec& p = w->plane_p;
+    EXPECT_NEAR(p.x * on_world.x + p.y * on_world.y + p.z * on_world.z + p.w, 0.0f, 1e-2f);
+}
+
+TEST_F(Stencil, AReducedStencilInAPartFrameIsStretchedByOneSprite) {
+    gSetShadowMode(2);
+    GsDrawSetEnabled(false);
+    // The blur and the composite end the pass as one run of textured blended
+    // sprites; only the composite depends on the part frame.
+    size_t run[2];
+    for (int part : {0, 1}) {
+        gGraphicSetPartFrame(part);
+        PrimsNow();
+        GsRecordClear();
+        gDrawShadow();
+        std::vector<GsPrim> prims = PrimsNow();
+        run[part] = 0;
+        for (size_t i = prims.size(); i-- > 0 && prims[i].prim == 0x156;) run[part]++;
+    }
+    gGraphicSetPartFrame(0);
+    size_t columns = static_cast<size_t>((gGraphicDrawBufferW() + 31) / 32);
+    EXPECT_EQ(run[0] - run[1], columns - 1) << "one sprite instead of the columns";
+}
+
+}  // namespace

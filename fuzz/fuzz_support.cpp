@@ -10,10 +10,25 @@
 #include <vector>
 
 #include "platform/cdvd/cd_darfile.h"
+#include "src/game/sys/g_dt.h"
+#include "src/map3d/anime.h"
+#include "src/map3d/clani.h"
+#include "src/map3d/m3_sc.h"
+#include "src/map3d/m3_view.h"
 #include "src/sys/s_dar.h"
+#include "zu/scene/zu_scene.h"
+#include "zu/sys/zu_memory.h"
 
 #include "platform/ee/ee_addr.h"
 #include "platform/ee/ee_kernel.h"
+#include "platform/gs/gs_draw.h"
+#include "src/game/sys/g_dt.h"
+#include "src/sys/s_buf.h"
+#include "src/sys/s_misc.h"
+#include "src/sys/s_task.h"
+#include "src/sys/s_vsync.h"
+#include "zu/graph/zu_graphic.h"
+#include "zu/sys/zu_memory.h"
 
 #include <sanitizer/asan_interface.h>
 
@@ -41,6 +56,23 @@ void FuzzStartSystem() {
     started = true;
     EeMemoryInit();
     EeKernelInit();
+}
+
+void FuzzStartDisplay() {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    FuzzStartSystem();
+    zuInitHeap();
+    GsDrawSetEnabled(false);
+    VSyncCallbackInit();
+    MiscInit();
+    BufInit();
+    TaskInit();
+    zuGraphicSetStartMode(0);
+    zuGraphicInit();
+    gInitRefreshRate();
+    TaskStart();
 }
 
 void* FuzzCopyIn(const uint8_t* data, size_t size) {
@@ -111,4 +143,19 @@ void FuzzDarRelease() {
     DarDel(wrapped_archive);
     FuzzFree(wrapped_archive);
     wrapped_archive = nullptr;
+}
+
+void FuzzStartScene() {
+    static zuScene scene;
+    FuzzStartSystem();
+    zuInitHeap();
+    DarInit();
+    zuInitSceneContext(&scene);
+    zuSetSceneContext(&scene);
+    zuInitAnime3d();
+    ClusterAnimeInit();
+    InitViewMan();
+    InitSubMan();
+    gSetIPF(2);
+    gSetDT(2.0f / 59.94f);
 }

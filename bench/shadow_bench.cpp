@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_scene.h"
 #include "bench/bench_start.h"
 #include "platform/gs/gs_draw.h"
 #include "platform/gs/gs_regs.h"
@@ -29,12 +30,6 @@ namespace {
 
 constexpr int FRAMES = 30;
 constexpr int CHARACTERS = 30;
-
-void* heap_copy(const std::vector<u8>& b) {
-    void* p = zuMalloc(static_cast<int>(b.size()));
-    std::memcpy(p, b.data(), b.size());
-    return p;
-}
 
 void BM_ShadowFilterFrame(benchmark::State& state) {
     std::string error;
@@ -65,27 +60,11 @@ void BM_ShadowFilterFrame(benchmark::State& state) {
     gEdgeFilterMode(G_EDGE_OWN_ID);
     gEdgeFilterSetIDStep(2);
 
-    mkmodel::ModelDesc d = mkmodel::QuadModel();
-    d.vu1_parts.clear();
-    for (int i = 0; i < 9; i++) {
-        mkmodel::PartDesc q = mkmodel::Quad(6, 0, 0);
-        for (auto& n : q.nodes) {
-            n.x += (i % 3 - 1) * 12 * 16;
-            n.y += (i / 3 - 1) * 12 * 16;
-        }
-        q.has_bound = false;
-        d.vu1_parts.push_back(q);
-    }
-    void* model = heap_copy(mkmodel::BuildModel(d));
-    std::vector<SubCharacter*> charas;
-    for (int i = 0; i < CHARACTERS; i++) {
-        SubCharacter* s = SCCreateCharacter(0x6000, model, nullptr);
-        if (!s) break;
-        SCSetPosXYZ(s, static_cast<float>(i % 6 - 3) * 60, static_cast<float>(i / 6 - 2) * 50, static_cast<float>(i % 4) * 20);
-        SCUpdate(s);
-        s->alpha_id = static_cast<s16>(130 + 2 * i);
-        gAddShadowCharacterID(s, 0, nullptr);
-        charas.push_back(s);
+    void* model = BenchNineQuadModel();
+    std::vector<SubCharacter*> charas = BenchCharacters(model, CHARACTERS);
+    for (int i = 0; i < static_cast<int>(charas.size()); i++) {
+        charas[i]->alpha_id = static_cast<s16>(130 + 2 * i);
+        gAddShadowCharacterID(charas[i], 0, nullptr);
     }
 
     for (auto _ : state) {

@@ -457,7 +457,6 @@ void gSetShadowMode(int mode) {
     d.far_z = 25000.0f;
     d.clip_type = 0;
 }
-int gGetShadowMode() { return d.shadow_mode; }
 
 void gSetShadowTextureFilterLevel(int level) { d.bilinear_filter = static_cast<u_char>(level); }
 int gGetShadowTextureFilterLevel() { return d.bilinear_filter; }

@@ -71,7 +71,6 @@ void gDebugShadow();
 
 // Global settings.
 void gSetShadowMode(int mode);
-int gGetShadowMode();
 void gSetShadowTextureFilterLevel(int level);
 int gGetShadowTextureFilterLevel();
 void gSetSelfShadow(int mode);

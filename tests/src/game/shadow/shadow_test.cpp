@@ -50,7 +50,7 @@ TEST_F(Settings, LightTypesModesAndDefaults) {
     EXPECT_EQ(gGetShadowTextureFilterLevel(), 2);
     gSetShadowMode(7);
     gDrawShadow();
-    EXPECT_EQ(gGetShadowMode(), 0) << "an unknown mode turns shadows off";
+    EXPECT_EQ(w->shadow_mode, 0) << "an unknown mode turns shadows off";
 }
 
 TEST_F(Settings, RecordsByCharacterAndId) {

@@ -1,11 +1,17 @@
 // The benchmark frames' characters: a model of nine textured VU1 quads in a
 // 3 x 3 grid, copied into the engine heap, and `n` characters of it spread
-// over the view in the character class.
+// over the view in the character class; the timed frames and their counters.
 #pragma once
+#include <benchmark/benchmark.h>
+
 #include <cstring>
 #include <vector>
 
+#include "platform/gs/gs_regs.h"
+#include "src/game/g_draw.h"
 #include "src/map3d/m3_sc.h"
+#include "src/sys/s_task.h"
+#include "zu/graph/zu_graphic.h"
 #include "tools/model_builder.h"
 #include "zu/sys/zu_memory.h"
 
@@ -37,4 +43,23 @@ inline std::vector<SubCharacter*> BenchCharacters(void* model, int n) {
         charas.push_back(s);
     }
     return charas;
+}
+
+// `frames` frames through gDrawAll and the swap per iteration, then the
+// counters of the runs.
+inline void BenchDrawFrames(benchmark::State& state, int frames, size_t characters) {
+    for (auto _ : state) {
+        for (int f = 0; f < frames; f++) {
+            TaskStart();
+            gDrawAll();
+            zuGraphicSwapDoubleBuffer();
+            zuGraphicWaitVSync();
+            TaskPause();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * frames);
+    state.counters["frames_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * frames), benchmark::Counter::kIsRate);
+    state.counters["characters"] = static_cast<double>(characters);
+    state.counters["gs_prims"] = static_cast<double>(GsRecordLast().prims.size());
 }

@@ -77,20 +77,7 @@ void BM_DrawAllFrame(benchmark::State& state) {
     }
     gTaskAdd(TID_3D, TLV_3D_EFCT, draw_particles, nullptr);
 
-    for (auto _ : state) {
-        for (int f = 0; f < FRAMES; f++) {
-            TaskStart();
-            gDrawAll();
-            zuGraphicSwapDoubleBuffer();
-            zuGraphicWaitVSync();
-            TaskPause();
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * FRAMES);
-    state.counters["frames_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * FRAMES), benchmark::Counter::kIsRate);
-    state.counters["characters"] = static_cast<double>(charas.size());
-    state.counters["gs_prims"] = static_cast<double>(GsRecordLast().prims.size());
+    BenchDrawFrames(state, FRAMES, charas.size());
 
     gTaskDel(TID_3D, TLV_3D_EFCT, draw_particles, nullptr);
     for (SubCharacter* s : charas) SCDeleteCharacter(s);

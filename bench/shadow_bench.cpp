@@ -67,20 +67,7 @@ void BM_ShadowFilterFrame(benchmark::State& state) {
         gAddShadowCharacterID(charas[i], 0, nullptr);
     }
 
-    for (auto _ : state) {
-        for (int f = 0; f < FRAMES; f++) {
-            TaskStart();
-            gDrawAll();
-            zuGraphicSwapDoubleBuffer();
-            zuGraphicWaitVSync();
-            TaskPause();
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * FRAMES);
-    state.counters["frames_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * FRAMES), benchmark::Counter::kIsRate);
-    state.counters["characters"] = static_cast<double>(charas.size());
-    state.counters["gs_prims"] = static_cast<double>(GsRecordLast().prims.size());
+    BenchDrawFrames(state, FRAMES, charas.size());
 
     for (SubCharacter* s : charas) {
         gDelShadowCharacterID(s, 0);

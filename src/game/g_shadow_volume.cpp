@@ -21,12 +21,9 @@ namespace {
 
 constexpr u32 VIF_NOP = 0x00000000u;
 constexpr u32 VIF_STCYCL_1_1 = 0x01000101u;
-constexpr u32 VIF_OFFSET_0 = 0x02000000u;
-constexpr u32 VIF_BASE = 0x03000000u;
 constexpr u32 VIF_ITOP = 0x04000000u;
 constexpr u32 VIF_FLUSH = 0x11000000u;
 constexpr u32 VIF_MSCAL = 0x14000000u;
-constexpr u32 VIF_STROW = 0x30000000u;
 constexpr u32 VIF_DIRECT = 0x50000000u;
 constexpr u32 Unpack(u32 num, u32 addr) { return 0x6C000000u | ((num & 0xff) << 16) | addr; }
 
@@ -203,27 +200,9 @@ void closing_block() {
 
 void draw_part(const Part* part) {
     sceVif1Packet* pk = &v.pk;
-    sceVif1PkCnt(pk, 0);
-    sceVif1PkAddCode(pk, VIF_NOP);
-    sceVif1PkAddCode(pk, VIF_NOP);
-    sceVif1PkAddCode(pk, VIF_NOP);
-    sceVif1PkAddCode(pk, VIF_BASE | v.xtop);
-    sceVif1PkAddCode(pk, VIF_OFFSET_0);
-    sceVif1PkAddCode(pk, VIF_STROW);
-    for (int i = 0; i < 4; i++) sceVif1PkAddCode(pk, v.xtop);
-    v.xtop ^= 0x200;
-
-    ModelVu1AddPartTransfer(pk, part);
-
-    sceVif1PkCnt(pk, 0);
-    sceVif1PkAddCode(pk, VIF_ITOP | v.xitop);
-    sceVif1PkAddCode(pk, Unpack(1, v.xitop));
     const zuFVec zero{0, 0, 0, 0};
-    add_qw(&zero, 1);
-    sceVif1PkAddCode(pk, VIF_MSCAL | MODEL_MPG1_SKEL);
-    sceVif1PkAddCode(pk, VIF_NOP);
-    sceVif1PkAddCode(pk, VIF_NOP);
-    sceVif1PkAddCode(pk, VIF_NOP);
+    ModelVu1AddPartUpload(pk, part, v.xtop, v.xitop, &zero);
+    v.xtop ^= 0x200;
     v.xitop ^= 0x200;
 
     sceVif1PkCnt(pk, 0);

@@ -231,4 +231,49 @@ inline bool BuildDemoMapArchive(u32 base, u32 archive_no, Bytes& out, std::strin
     return CdDarBuild(DemoMap(base), archive_no, out, error);
 }
 
+// ---- loose files
+
+// One file of a map as it lies on the development host, its path relative
+// to the host directory.
+struct LooseFile {
+    std::string path;
+    Bytes bytes;
+};
+
+// Map file X of map p, and archive file X of map p.
+inline std::string LoosePath(const std::string& p, const std::string& x) {
+    return "works/conv/chara/" + p + "/" + p + x;
+}
+inline std::string LooseDarPath(const std::string& p, const std::string& x) { return "works/conv/dar/" + p + x; }
+
+// An object list: a comment line, then one model name a line (CR LF ends).
+inline Bytes BuildObjectList(const std::vector<std::string>& names) {
+    std::string text = "# placed objects\r\n";
+    for (const std::string& n : names) text += n + "\r\n";
+    return Bytes(text.begin(), text.end());
+}
+
+// The demo map as loose files under prefix p: group info, map model with its
+// texture archive (one entry, `tex_no`), sky, lights, event points, map
+// elements, clouds, and one placed object named in the object list.
+inline bool BuildLooseDemoMap(const std::string& p, u32 tex_no, std::vector<LooseFile>& out, std::string& error) {
+    const std::vector<CdDarEntry> e = DemoMap(0);
+    auto entry = [&](u32 k) { return e[k].bytes; };
+    Bytes tex;
+    if (!CdDarBuild({{tex_no, 0, Bytes(64, 0x5A)}}, 0, tex, error)) return false;
+    out = {
+        {LoosePath(p, ".grp"), entry(DEMO_GROUPS)},
+        {LoosePath(p, ".model"), entry(DEMO_MODEL)},
+        {LooseDarPath(p, "_tex.dar"), tex},
+        {LoosePath(p, "_sky.model"), entry(DEMO_SKY)},
+        {LoosePath(p, ".lgts"), entry(DEMO_LIGHTS)},
+        {LoosePath(p, ".evts"), entry(DEMO_EVENTS)},
+        {"works/conv/event/map/" + p + "/" + p + ".mib", entry(DEMO_ELEMENTS)},
+        {LoosePath(p, ".cld"), entry(DEMO_CLOUDS)},
+        {LoosePath(p, "_object.list"), BuildObjectList({p + "_obj"})},
+        {"works/conv/chara/" + p + "/" + p + "_obj.model", entry(DEMO_OBJECT)},
+    };
+    return true;
+}
+
 }  // namespace mkmap

@@ -363,7 +363,7 @@ void gMapSkyCheckZValueTask(void*) {
     }
     const int cw = x1 - x0, ch = y1 - y0;
     sceGsStoreImage* sp = static_cast<sceGsStoreImage*>(zuMalloc(static_cast<int>(sizeof(sceGsStoreImage))));
-    sceGsSetDefStoreImage(sp, static_cast<short>(w->ZBufferInfo.zba), static_cast<short>((w->ZBufferInfo.width + 63) / 64),
+    sceGsSetDefStoreImage(sp, static_cast<short>(w->ZBufferInfo.zba / 64), static_cast<short>((w->ZBufferInfo.width + 63) / 64),
                           static_cast<short>(wide ? 0x30 : psm), static_cast<short>(x0), static_cast<short>(y0),
                           static_cast<short>(cw), static_cast<short>(ch));
     EeDmaStatWrite(D_STAT_VIF1);

@@ -74,7 +74,7 @@ struct sky_work {
     SkyParameters Condition;
     struct {
         int width, height;
-        u32 zba;
+        u32 zba;   // in words
         short zpsm;
     } ZBufferInfo;
     u32 tmp_buf[1024];            // read-back Z values

@@ -14,6 +14,14 @@
 
 #include "platform/ee/ee_addr.h"
 #include "platform/ee/ee_kernel.h"
+#include "platform/gs/gs_draw.h"
+#include "src/game/sys/g_dt.h"
+#include "src/sys/s_buf.h"
+#include "src/sys/s_misc.h"
+#include "src/sys/s_task.h"
+#include "src/sys/s_vsync.h"
+#include "zu/graph/zu_graphic.h"
+#include "zu/sys/zu_memory.h"
 
 #include <sanitizer/asan_interface.h>
 
@@ -41,6 +49,23 @@ void FuzzStartSystem() {
     started = true;
     EeMemoryInit();
     EeKernelInit();
+}
+
+void FuzzStartDisplay() {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    FuzzStartSystem();
+    zuInitHeap();
+    GsDrawSetEnabled(false);
+    VSyncCallbackInit();
+    MiscInit();
+    BufInit();
+    TaskInit();
+    zuGraphicSetStartMode(0);
+    zuGraphicInit();
+    gInitRefreshRate();
+    TaskStart();
 }
 
 void* FuzzCopyIn(const uint8_t* data, size_t size) {

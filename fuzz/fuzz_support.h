@@ -10,6 +10,11 @@
 // thread. Safe to call on every input.
 void FuzzStartSystem();
 
+// The display in the NTSC start mode with the packet pool and the task layer
+// running, as the boot brings them up; the GS keeps registers but draws no
+// pixels. Safe to call on every input.
+void FuzzStartDisplay();
+
 // A copy of the input in engine memory (16-byte aligned, as loaded files are);
 // under AddressSanitizer every byte after `size` is poisoned, so a read past
 // the input is reported even inside the allocator's rounding.

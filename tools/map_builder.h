@@ -19,7 +19,7 @@
 #include "src/game/g_map_scene.h"
 #include "src/game/g_map_water.h"
 #include "src/game/g_tex_scroll.h"
-#include "src/maplibs/bsp/bsp.h"
+#include "tools/bsp_builder.h"
 #include "tools/model_builder.h"
 
 namespace mkmap {
@@ -332,25 +332,30 @@ inline HitQuad HitFloor(float x0, float z0, float x1, float z1, float y, u32 att
     return {{{x0, y, z0, 0}, {x1, y, z0, 0}, {x1, y, z1, 0}, {x0, y, z1, 0}}, attr, 0, material};
 }
 
-// A wall on the line x = x, from z0 to z1, from y0 up to y1 (y1 < y0).
+// A wall on the line x = x, from z0 to z1, from y0 up to y1 (y1 < y0),
+// facing +x.
 inline HitQuad HitWallX(float x, float z0, float z1, float y0, float y1, u32 attr) {
     return {{{x, y0, z0, 0}, {x, y0, z1, 0}, {x, y1, z1, 0}, {x, y1, z0, 0}}, attr, 0, 0};
 }
 
-// The hit element: a 16-byte head, one 80-byte node (a leaf), its quads.
+// The hit element: a BSP file (docs/collision.md) over the quads, each
+// carrying (event id, attribute, material, 0) as its identity. Builds the
+// tree in the engine heap.
 inline Bytes BuildHits(const std::vector<HitQuad>& quads) {
-    Bytes b(16 + sizeof(collision::CBspNode), 0);
-    const s32 offset = static_cast<s32>(sizeof(collision::CBspNode));
-    const s32 count = static_cast<s32>(quads.size());
-    std::memcpy(&b[16 + 12], &offset, 4);
-    std::memcpy(&b[16 + 20], &count, 4);
+    using collision::Vector3;
+    collision::CPrimitiveGroup* g = new collision::CPrimitiveGroup();
     for (const HitQuad& q : quads) {
-        const size_t at = b.size();
-        b.resize(at + sizeof(collision::CoreQuad), 0);
-        const u32 id[4] = {q.event_id, q.attribute, q.material, 0};
-        std::memcpy(&b[at], id, sizeof id);
-        for (int k = 0; k < 4; k++) std::memcpy(&b[at + 16 + 16 * k], &q.p[k], 16);
+        auto v = [&](int k) { return Vector3(q.p[k].x, q.p[k].y, q.p[k].z); };
+        collision::CPrimitive* prim = new collision::CQuad(v(0), v(1), v(2), v(3));
+        prim->SetID(q.event_id, 0);
+        prim->SetID(q.attribute, 1);
+        prim->SetID(q.material, 2);
+        prim->SetID(0, 3);
+        g->AddPrimitive(prim);
     }
+    collision::CBspNode* root = mkbsp::BuildTree(g);
+    Bytes b = mkbsp::BspFile(root);
+    mkbsp::DeleteTree(root);
     return b;
 }
 

@@ -12,8 +12,10 @@
 #include <fstream>
 #include <string>
 
+#include "platform/ee/ee_addr.h"
 #include "tools/map_builder.h"
 #include "tools/tool_args.h"
+#include "zu/sys/zu_memory.h"
 
 namespace {
 
@@ -41,6 +43,9 @@ int write_element(const std::string& kind, const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The hit element's tree is built in the engine heap.
+    EeMemoryInit();
+    zuInitHeap();
     if (argc == 4 && std::string(argv[1]) == "--element") return write_element(argv[2], argv[3]);
     if (argc != 2 && argc != 3) {
         std::fprintf(stderr, "usage: mkmap ARCHIVE [BASE] | mkmap --element grid|water|scroll|hits FILE\n");

@@ -21,44 +21,12 @@
 #include <vector>
 
 #include "platform/cdvd/cd_darfile.h"
+#include "tools/tex_builder.h"
 #include "tools/tool_args.h"
 
 namespace {
 
-constexpr uint32_t TEX_KIND = 2;
-constexpr int HEADER = 64;
-
-struct TexDesc {
-    uint32_t no = 0;
-    int bits = 32;
-    int w = 0, h = 0;
-    bool t32 = false, notqwc = false, nocqwc = false;
-    uint32_t seed = 1;
-};
-
-uint32_t mix(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352du;
-    x ^= x >> 15;
-    x *= 0x846ca68bu;
-    x ^= x >> 16;
-    return x;
-}
-
-int log2_ceil(int v) {
-    int e = 0;
-    while ((1 << e) < v) e++;
-    return e;
-}
-
-void put16(std::vector<unsigned char>& b, size_t at, uint32_t v) {
-    b[at] = static_cast<unsigned char>(v);
-    b[at + 1] = static_cast<unsigned char>(v >> 8);
-}
-
-void put32(std::vector<unsigned char>& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; i++) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
-}
+using namespace texb;
 
 bool parse_texture(const std::string& arg, TexDesc& s, std::string& error) {
     std::vector<std::string> part;
@@ -99,70 +67,6 @@ bool parse_texture(const std::string& arg, TexDesc& s, std::string& error) {
 }
 
 // One texture entry as the texture manager reads it.
-bool build_entry(const TexDesc& s, std::vector<unsigned char>& b, std::string& error) {
-    int page_w = s.bits == 32 ? 64 : 128;
-    int page_h = s.bits == 32 ? 32 : s.bits == 8 ? 64 : 128;
-    int clut_n = s.bits == 8 ? 256 : s.bits == 4 ? 16 : 0;
-    size_t clut_bytes = static_cast<size_t>(clut_n) * 4;
-    size_t image_bytes = (static_cast<size_t>(s.w) * s.h * s.bits / 8 + 15) & ~size_t{15};
-    int pages = ((s.w + page_w - 1) / page_w) * ((s.h + page_h - 1) / page_h);
-    if (pages > 0xfff) {
-        error = "texture " + std::to_string(s.no) + " needs more than 4095 pages";
-        return false;
-    }
-    b.assign(HEADER + clut_bytes + image_bytes, 0);
-    int tbw = (s.w + 63) / 64;
-    if (s.bits != 32 && (tbw & 1)) tbw++;
-    put32(b, 8, static_cast<uint32_t>(b.size()));
-    put32(b, 12, s.no);
-    put16(b, 16, static_cast<uint32_t>(HEADER + clut_bytes));   // tex_offset: the CLUT comes first
-    put16(b, 18, clut_n ? HEADER : 0);                           // col_offset
-    put16(b, 20, static_cast<uint32_t>(s.w));
-    put16(b, 22, static_cast<uint32_t>(s.h));
-    b[24] = static_cast<unsigned char>(tbw);
-    b[25] = static_cast<unsigned char>(s.bits == 32 ? 0 : s.bits == 8 ? 19 : 20);
-    b[26] = static_cast<unsigned char>(log2_ceil(s.w));
-    b[27] = static_cast<unsigned char>(log2_ceil(s.h));
-    if (clut_n) {
-        b[28] = 1;                                                  // cbw
-        b[29] = 0;                                                  // cpsm: 32-bit
-        b[30] = static_cast<unsigned char>(s.bits == 8 ? 16 : 8);   // cw
-        b[31] = static_cast<unsigned char>(s.bits == 8 ? 16 : 2);   // ch
-    }
-    put32(b, 32, s.notqwc ? 0 : static_cast<uint32_t>(image_bytes / 16));
-    put32(b, 36, s.nocqwc ? 0 : static_cast<uint32_t>(clut_bytes / 16));
-    int dw = s.w, dh = s.h, dbw = tbw, dpsm = b[25];
-    if (s.t32) {
-        dw = s.bits == 8 ? s.w / 2 : s.w / 8;
-        dh = s.bits == 8 ? s.h / 2 : s.h / 4;
-        dbw = (dw + 63) / 64;
-        dpsm = 0;
-    }
-    put16(b, 40, static_cast<uint32_t>(dw));
-    put16(b, 42, static_cast<uint32_t>(dh));
-    b[44] = static_cast<unsigned char>(dbw);
-    b[45] = static_cast<unsigned char>(dpsm);
-    put16(b, 46, static_cast<uint32_t>(pages));
-    for (int i = 0; i < clut_n; i++) put32(b, HEADER + 4 * i, mix(s.seed + 77u + static_cast<uint32_t>(i)));
-    unsigned char* img = b.data() + HEADER + clut_bytes;
-    for (int y = 0; y < s.h; y++)
-        for (int x = 0; x < s.w; x++) {
-            uint32_t t = mix(s.seed * 0x9e3779b9u + static_cast<uint32_t>(y) * 4096u + static_cast<uint32_t>(x));
-            size_t i = static_cast<size_t>(y) * s.w + x;
-            if (s.bits == 32) std::memcpy(img + i * 4, &t, 4);
-            else if (s.bits == 8) img[i] = static_cast<unsigned char>(t);
-            else img[i / 2] = static_cast<unsigned char>(img[i / 2] | ((t & 15) << ((i & 1) * 4)));
-        }
-    return true;
-}
-
-bool write_file(const std::string& path, const std::vector<unsigned char>& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (f) ok = std::fclose(f) == 0 && ok;
-    if (!ok) std::fprintf(stderr, "mktex: cannot write '%s'\n", path.c_str());
-    return ok;
-}
 
 int usage() {
     std::fprintf(stderr,
@@ -192,7 +96,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "mktex: %s\n", error.c_str());
             return 1;
         }
-        return write_file(args[1], b) ? 0 : 1;
+        return ToolWriteFile("mktex", args[1], b) ? 0 : 1;
     }
     uint32_t archive_no = 0;
     std::vector<std::string> textures;
@@ -227,7 +131,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mktex: %s\n", error.c_str());
         return 1;
     }
-    if (!write_file(archive, bytes)) return 1;
+    if (!ToolWriteFile("mktex", archive, bytes)) return 1;
     std::printf("mktex: wrote %s: %zu textures, %zu bytes\n", archive.c_str(), entries.size(), bytes.size());
     return 0;
 }

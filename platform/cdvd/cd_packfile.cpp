@@ -10,6 +10,7 @@
 
 #include "platform/cdvd/cd_darfile.h"
 #include "platform/sound/sd_data.h"
+#include "tools/font_builder.h"
 
 namespace {
 
@@ -173,8 +174,11 @@ bool CdPackWriteDemoDisc(const std::string& dir, std::string& error,
         if (i == 0) {
             const char text[] = "BOOT2 = cdrom0:\\DEMO.ELF;1\r\nVER = 1.00\r\nVMODE = NTSC\r\n";
             e.bytes.assign(text, text + sizeof text - 1);
+        } else if (i == 10) {
+            if (!fontb::build_archive(e.bytes, error)) return false;
         } else if (i >= 9) {
-            // The archives: three plain entries each, numbered 100 * id + 0..2.
+            // The other archives: three plain entries each, numbered 100 * id + 0..2;
+            // the font archive (id 10) is the real one.
             std::vector<CdDarEntry> entries;
             for (uint32_t k = 0; k < 3; k++)
                 entries.push_back(CdDarEntry{100u * static_cast<uint32_t>(i) + k, 0,

@@ -9,6 +9,8 @@
 #include "src/game/efct/efct_control.h"
 #include "src/game/efct/efct_pre_characters_render.h"
 #include "src/game/efct/efct_pre_shadow_render.h"
+#include "src/game/g_2d.h"
+#include "src/game/g_2dex.h"
 #include "src/game/g_camera.h"
 #include "src/game/g_cloth.h"
 #include "src/game/g_edge_filter.h"
@@ -27,6 +29,7 @@
 #include "src/map3d/m3_sc.h"
 #include "src/sys/s_buf.h"
 #include "src/sys/s_graph_filter.h"
+#include "src/sys/s_memory.h"
 #include "src/sys/s_model_draw.h"
 #include "src/sys/s_ot2.h"
 #include "src/sys/s_post_ot_func.h"
@@ -421,6 +424,10 @@ void gDrawInit() {
     gInitShadow();
     gSetBGShadowColor(0, 0, 0, 128);
     gParticleInit();
+    gObject2dHead_InitWork();
+    gObject2d_InitWork(MEMORY_OBJECT2D, OBJECT2D_MAX);
+    gObject2dExHead_InitWork();
+    gObject2dEx_InitWork(MEMORY_OBJECT2DEX, OBJECT2DEX_MAX);
     gGraphicFadeInit();
     gFocusInit();
     gEdgeFilterInit();
@@ -432,6 +439,8 @@ void gDrawQuit() {
     d.captured = CAPTURE_STAT_NONE;
     gEdgeFilterQuit();
     gFocusQuit();
+    gObject2dEx_QuitWork(MEMORY_OBJECT2DEX);
+    gObject2d_QuitWork(MEMORY_OBJECT2D);
     gParticleQuit();
     gQuitShadow();
     EfctControlWorkDestroy();

@@ -1,22 +1,157 @@
 #include "src/game/g_font.h"
 
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/gs/gs_regs.h"
+#include "src/sys/s_buf.h"
 #include "src/sys/s_data.h"
+#include "src/sys/s_sprpk.h"
+#include "src/sys/s_task.h"
+#include "src/sys/s_tex_load.h"
 
 namespace {
 
 constexpr int FONT_DATA_ID = 10;   // FONTDATA.DAR
+constexpr int PACKET_PER_CODE = 1152;
+constexpr int PACKET_BASE = 2176;
+constexpr int PACKET_UNKNOWN = 16384;
+// The pool's largest block; a full page needs about half of it.
+constexpr int PACKET_LIMIT = 1 << BUF_MAX_EXPONENT;
+constexpr int SPR_RESERVE_QWC = 64;
+constexpr u_long TEX1_LINEAR = 0x61;
+constexpr u_long ALPHA_BLEND = 0x44;
+constexpr u_long TEST_TEXT = 0x3000D;
+constexpr u_long TEST_DEFAULT = 0x5000D;
+constexpr u_long CLAMP_DEFAULT = 5;
+constexpr u_long PRIM_SPRITE_TEX_BLEND_UV = 0x156;
+constexpr int ICON_SHADOW_TEX = 0x2F8E;
+
+const zuCVec color_rgb[5] = {{37, 28, 14, 128}, {25, 25, 25, 128}, {128, 128, 128, 128}, {30, 40, 210, 128},
+                             {200, 30, 30, 128}};
+
+u_long ad_tag() { return 0x8000ul | (1ul << 60); }
+
+u_long rgbaq(const GFontColor& c) {
+    return static_cast<u_long>(c.r) | (static_cast<u_long>(c.g) << 8) | (static_cast<u_long>(c.b) << 16) |
+           (static_cast<u_long>(c.a) << 24) | (0x3F800000ul << 32);
+}
+
+u_long xyz(int x, int y) { return (static_cast<u_long>(x) & 0xFFFF) | ((static_cast<u_long>(y) & 0xFFFF) << 16); }
+
+u_long uv(int u, int v) { return (static_cast<u_long>(u * 16) & 0x3FFF) | ((static_cast<u_long>(v * 16) & 0x3FFF) << 16); }
+
+u_long region_clamp(int minu, int maxu, int minv, int maxv) {
+    return 2ul | (2ul << 2) | ((static_cast<u_long>(minu) & 0x3FF) << 4) | ((static_cast<u_long>(maxu) & 0x3FF) << 14) |
+           ((static_cast<u_long>(minv) & 0x3FF) << 24) | ((static_cast<u_long>(maxv) & 0x3FF) << 34);
+}
+
+bool is_glyph(int cls) {
+    return cls == FONTCODE_TYPE_GRID || cls == FONTCODE_TYPE_PROP || cls == FONTCODE_TYPE_ICON ||
+           cls == FONTCODE_TYPE_LATIN1;
+}
+
+bool is_prop(int cls) { return cls == FONTCODE_TYPE_PROP || cls == FONTCODE_TYPE_ICON || cls == FONTCODE_TYPE_LATIN1; }
+
+int line_index(int n) { return n < 0 ? 0 : n >= GFONT_LINE_MAX ? GFONT_LINE_MAX - 1 : n; }
+
+// Width in pixels of line n of the work's codes.
+int measure_line(const GFontWork* gfw, int n) {
+    int type = gfw->font_type;
+    int space = GFontGetSpaceSize(type);
+    int width = 0, line = 0;
+    bool prev_prop = false;
+    for (int i = 0; i < GFONT_BUFF_MAX && gfw->buff[i] != FONTCODE_END; i++) {
+        u_short c = gfw->buff[i];
+        if (c == FONTCODE_NEWLINE || c == FONTCODE_PAGE) {
+            line = c == FONTCODE_NEWLINE ? line + 1 : 0;
+            prev_prop = false;
+            continue;
+        }
+        if (c == FONTCODE_SPACE || c == FONTCODE_SPACE_HALF) {
+            if (line == n) {
+                float add = prev_prop ? 7.0f : c == FONTCODE_SPACE ? static_cast<float>(space)
+                                                                   : static_cast<float>(space / 2);
+                width = static_cast<int>(static_cast<float>(width) + add * gfw->sx);
+            }
+            continue;
+        }
+        int cls = GFontcodeGetCodeType(c);
+        if (!is_glyph(cls)) continue;
+        int w = GFontcodeGetW(c, type);
+        if (w < 0) continue;
+        prev_prop = is_prop(cls);
+        if (line != n) continue;
+        width = static_cast<int>(static_cast<float>(width) + static_cast<float>(w) * gfw->sx + gfw->f_sp);
+        if (prev_prop) width += 1;
+    }
+    return width;
+}
+
+// What one GFontPrintCodeMakePacket call keeps between codes.
+struct PrintState {
+    GFontWork* gfw;
+    sceVif1Packet* pk;
+    int use_sprpk;
+};
+
+void open_tags(sceVif1Packet* pk) {
+    sceVif1PkCnt(pk, 0);
+    sceVif1PkOpenDirectCode(pk, 0);
+    sceVif1PkOpenGifTag(pk, PkGifTag(ad_tag(), 0xE));
+}
+
+void close_tags(sceVif1Packet* pk) {
+    sceVif1PkCloseGifTag(pk);
+    sceVif1PkCloseDirectCode(pk);
+}
+
+void sprite(sceVif1Packet* pk, const GFontColor& col, int x0, int y0, int x1, int y1, int u, int v, int w, int h) {
+    sceVif1PkAddGsAD(pk, GS_PRIM, PRIM_SPRITE_TEX_BLEND_UV);
+    sceVif1PkAddGsAD(pk, GS_RGBAQ, rgbaq(col));
+    sceVif1PkAddGsAD(pk, GS_UV, uv(u, v));
+    sceVif1PkAddGsAD(pk, GS_XYZ2, xyz(x0, y0));
+    sceVif1PkAddGsAD(pk, GS_UV, uv(u + w - 1, v + h - 1));
+    sceVif1PkAddGsAD(pk, GS_XYZ2, xyz(x1, y1));
+}
+
+// The number of codes before the end code.
+int code_count(const GFontWork* gfw) {
+    int n = 0;
+    while (n < GFONT_BUFF_MAX && gfw->buff[n] != FONTCODE_END) n++;
+    return n;
+}
+
+// Formats into a text buffer of GFONT_TEXT_MAX bytes, cutting what does not
+// fit, and converts the text into the work's codes; the formatted length.
+int format_codes(GFontWork* gfw, const char* str, va_list ap) {
+    char text[GFONT_TEXT_MAX];
+    int n = std::vsnprintf(text, GFONT_TEXT_MAX, str, ap);
+    if (n < 0) {
+        text[0] = 0;
+        n = 0;
+    }
+    GFontcodeGetStr(reinterpret_cast<const u_char*>(text), gfw->buff, gfw->font_type);
+    return n < GFONT_TEXT_MAX ? n : GFONT_TEXT_MAX - 1;
+}
 
 }  // namespace
 
-void GFontDataLoad() { DataLoadDar(FONT_DATA_ID); }
+const GFontColorType gfont_color_table[5] = {
+    {{37, 28, 14, 128}, {0, 0, 0, 128}},  {{25, 25, 25, 128}, {0, 0, 0, 128}},
+    {{128, 128, 128, 128}, {0, 0, 0, 128}}, {{30, 40, 210, 128}, {0, 0, 0, 128}},
+    {{200, 30, 30, 128}, {0, 0, 0, 128}},
+};
 
-void GFontDataFree() { DataFree(FONT_DATA_ID); }
+const int font_space_table[11] = {21, 16, 14, 16, 7, 16, 7, 7, 7, 21, 7};
 
 void GFontWorkInit(GFontWork* gfw, int px, int py) {
+    if (!gfw) return;
     gfw->pos = {px, py, 0, 0};
-    gfw->col = {37, 28, 14, 128};
-    gfw->scol = {0, 0, 0, 128};
-    gfw->buff[0] = 0xFFFF;
+    gfw->col = gfont_color_table[0].col;
+    gfw->scol = gfont_color_table[0].scol;
+    gfw->buff[0] = FONTCODE_END;
     gfw->flag = 0;
     gfw->sx = gfw->sy = 1.0f;
     gfw->f_sp = 0;
@@ -26,7 +161,12 @@ void GFontWorkInit(GFontWork* gfw, int px, int py) {
     gfw->buff_num = 0;
     gfw->font_type = 0;
     gfw->align_end = 0;
-    for (u16& x : gfw->cx) x = static_cast<u16>(px);
+    for (u_short& c : gfw->cx) c = static_cast<u_short>(px);
+}
+
+void GFontSetPosition(GFontWork* gfw, int x, int y, int z) {
+    gfw->pos = {x, y, z, 0};
+    for (u_short& c : gfw->cx) c = static_cast<u_short>(x);
 }
 
 void GFontSetFlag(GFontWork* gfw, int flag, int onoff) {
@@ -34,8 +174,16 @@ void GFontSetFlag(GFontWork* gfw, int flag, int onoff) {
     else gfw->flag &= ~flag;
 }
 
+int GFontGetFlag(const GFontWork* gfw, int flag) { return (gfw->flag & flag) ? 1 : 0; }
+
 void GFontSetColor(GFontWork* gfw, int r, int g, int b, int a) {
-    gfw->col = {static_cast<u_char>(r), static_cast<u_char>(g), static_cast<u_char>(b), static_cast<u_char>(a)};
+    gfw->col = {static_cast<u8>(r), static_cast<u8>(g), static_cast<u8>(b), static_cast<u8>(a)};
+}
+
+void GFontSetAlpha(GFontWork* gfw, int a) { gfw->col.a = static_cast<u8>(a); }
+
+void GFontSetShadowColor(GFontWork* gfw, int r, int g, int b, int a) {
+    gfw->scol = {static_cast<u8>(r), static_cast<u8>(g), static_cast<u8>(b), static_cast<u8>(a)};
 }
 
 void GFontSetScale(GFontWork* gfw, float sx, float sy) {
@@ -43,5 +191,215 @@ void GFontSetScale(GFontWork* gfw, float sx, float sy) {
     gfw->sy = sy;
 }
 
-// The glyph printer is not built yet: nothing is drawn.
-void GFontPrint(GFontWork*, const char*, ...) {}
+void GFontSetFontSpace(GFontWork* gfw, int sp) { gfw->f_sp = static_cast<u_short>(sp); }
+void GFontSetLineSpace(GFontWork* gfw, int sp) { gfw->l_sp = static_cast<u_short>(sp); }
+
+void GFontSetCenteringX(GFontWork* gfw, int line_no, int center_x) {
+    // The work has 32 line starts; others are refused.
+    if (line_no < 0 || line_no >= GFONT_LINE_MAX) return;
+    gfw->cx[line_no] = static_cast<u_short>(center_x);
+}
+
+void GFontSetFontType(GFontWork* gfw, int type) {
+    gfw->font_type = static_cast<u_char>(type);
+    if (type == 1 || type == 5 || (type >= 11 && type <= 15)) {
+        gfw->col = gfont_color_table[2].col;
+        gfw->scol = gfont_color_table[2].scol;
+    }
+}
+
+void GFontSetColorType(GFontWork* gfw, int type) {
+    if (type < 0 || type > 4) return;
+    gfw->col = gfont_color_table[type].col;
+}
+
+const zuCVec* GFontGetColorRGBfromType(int type) { return type >= 0 && type <= 4 ? &color_rgb[type] : nullptr; }
+
+int GFontGetSpaceSize(int font_type) {
+    if (font_type >= 0 && font_type <= 10) return font_space_table[font_type];
+    // The number fonts have no space of their own: a cell.
+    return GFontcodeGetCellW(font_type);
+}
+
+void* GFontSetCodeBuffer(GFontWork* gfw, const u_short* code) {
+    // A whole page of 1,024 codes fits, the end code behind it.
+    int i = 0;
+    for (; i < GFONT_BUFF_MAX - 1 && code[i] != FONTCODE_END; i++) gfw->buff[i] = code[i];
+    gfw->buff[i] = FONTCODE_END;
+    return gfw;
+}
+
+int get_line_num(const GFontWork* gfw) {
+    if (!gfw) return 0;
+    int n = 1;
+    for (int i = 0; i < GFONT_BUFF_MAX && gfw->buff[i] != FONTCODE_END; i++)
+        if (gfw->buff[i] == FONTCODE_NEWLINE) n++;
+    return n;
+}
+
+int get_align_pos_x(GFontWork* gfw, int line_no) {
+    int idx = line_index(line_no);
+    if (!(gfw->flag & (GFONT_FLAG_RIGHT | GFONT_FLAG_CENTER))) return gfw->cx[idx];
+    int width = measure_line(gfw, line_no);
+    if (gfw->flag & GFONT_FLAG_RIGHT) gfw->cx[idx] = static_cast<u_short>(gfw->pos.x - width * 16);
+    else gfw->cx[idx] = static_cast<u_short>(gfw->pos.x - (width / 2) * 16);
+    gfw->align_end = 1;
+    return gfw->cx[idx];
+}
+
+void GFontPrintCodeMakePacket(GFontWork* gfw, sceVif1Packet* pk, int use_sprpk) {
+    if (!gfw || !pk || gfw->buff[0] == FONTCODE_END) return;
+    const int type = gfw->font_type;
+    const int cell_h = GFontcodeGetCellH(type);
+    int pen_x = get_align_pos_x(gfw, 0);
+    int pen_y = gfw->pos.y;
+    int line = 0;
+    const int n_lines = get_line_num(gfw);
+    int cur_tex = -1;
+    bool prop = false;
+    GFontColor col = gfw->col;
+    const GFontColor scol = gfw->scol;
+    const GFontColor icol = gfont_color_table[2].col;
+    int line_h = static_cast<int>(static_cast<float>(cell_h) * gfw->sy + gfw->l_sp - 3) * 16;
+    const int space = GFontGetSpaceSize(type);
+
+    open_tags(pk);
+    sceVif1PkAddGsAD(pk, GS_TEX1_1, TEX1_LINEAR);
+    sceVif1PkAddGsAD(pk, GS_ALPHA_1, ALPHA_BLEND);
+    sceVif1PkAddGsAD(pk, GS_TEST_1, TEST_TEXT);
+
+    for (int i = 0; i < GFONT_BUFF_MAX && gfw->buff[i] != FONTCODE_END; i++) {
+        u_short c = gfw->buff[i];
+        int cls = GFontcodeGetCodeType(c);
+        if (c == FONTCODE_NEWLINE) {
+            line++;
+            pen_y += line_h;
+            pen_x = get_align_pos_x(gfw, line);
+            prop = false;
+        } else if (c == FONTCODE_PAGE) {
+            line = 0;
+            pen_y = gfw->pos.y;
+            pen_x = get_align_pos_x(gfw, 0);
+            prop = false;
+        } else if (c == FONTCODE_SPACE || c == FONTCODE_SPACE_HALF) {
+            float w = prop ? 7.0f : c == FONTCODE_SPACE ? static_cast<float>(space) : static_cast<float>(space / 2);
+            pen_x = static_cast<int>(static_cast<float>(pen_x) + w * gfw->sx * 16.0f);
+        } else if (cls == FONTCODE_TYPE_CTRL_COLOR) {
+            if (const GFontColor* pc = GFontcodeGetGFontPrintColor(c & 0x1FF)) col = *pc;
+        } else if (is_glyph(cls)) {
+            int tex = GFontcodeGetTexID(c, type);
+            int U = GFontcodeGetU(c, type), V = GFontcodeGetV(c, type);
+            int W = GFontcodeGetW(c, type), H = GFontcodeGetH(c, type);
+            int off = GFontcodeGetOffsetY(c, type);
+            if (tex >= 0 && U >= 0 && V >= 0 && W > 0 && H > 0 && off != -1) {
+                prop = is_prop(cls);
+                int spacing = gfw->f_sp + (prop ? 1 : 0);
+                int dy = (gfw->flag & GFONT_FLAG_VCENTER) ? -(H / 2) * n_lines : 0;
+                int shift = cls == FONTCODE_TYPE_PROP || cls == FONTCODE_TYPE_LATIN1 ? off : 0;
+                int icon_off = cls == FONTCODE_TYPE_ICON ? off : 0;
+                int x0 = pen_x - shift * 16 - 8;
+                int y0 = pen_y + (icon_off + dy) * 16 - 8;
+                int x1 = x0 + static_cast<int>(static_cast<float>(W) * gfw->sx) * 16;
+                int y1 = y0 + static_cast<int>(static_cast<float>(H) * gfw->sy) * 16;
+                if (tex != cur_tex) {
+                    close_tags(pk);
+                    u_long tex0 = TexMakeLoadPacketVif1(pk, static_cast<u_int>(tex));
+                    open_tags(pk);
+                    sceVif1PkAddGsAD(pk, GS_TEX0_1, tex0);
+                    cur_tex = tex;
+                }
+                sceVif1PkAddGsAD(pk, GS_CLAMP_1, region_clamp(U, U + W - 2, V, V + H - 2));
+                bool shadow = (gfw->flag & GFONT_FLAG_SHADOW) && (cls != FONTCODE_TYPE_ICON || tex == ICON_SHADOW_TEX);
+                if (shadow) {
+                    int sx = gfw->shad_x * 16, sy = gfw->shad_y * 16;
+                    sprite(pk, scol, x0 + sx, y0 + sy, x1 + sx, y1 + sy, U, V, W, H);
+                }
+                sprite(pk, cls == FONTCODE_TYPE_ICON ? icol : col, x0, y0, x1, y1, U, V, W, H);
+                pen_x += static_cast<int>(static_cast<float>(W) * gfw->sx + spacing - shift) * 16;
+                line_h = static_cast<int>(static_cast<float>(H) * gfw->sy + gfw->l_sp + icon_off - 3) * 16;
+            }
+        }
+        if (use_sprpk && SprPkRestSprQwc() < SPR_RESERVE_QWC) {
+            close_tags(pk);
+            SprPkFlushAll();
+            open_tags(pk);
+        }
+    }
+    sceVif1PkAddGsAD(pk, GS_TEST_1, TEST_DEFAULT);
+    sceVif1PkAddGsAD(pk, GS_CLAMP_1, CLAMP_DEFAULT);
+    close_tags(pk);
+    sceVif1PkTerminate(pk);
+    if (use_sprpk) SprPkFlush();
+}
+
+int GFontPrintCode(GFontWork* gfw) {
+    if (!gfw || gfw->buff[0] == FONTCODE_END) return 1;
+    // Sized by the codes the work really holds, whatever buff_num says.
+    int n = code_count(gfw);
+    if (gfw->buff_num > n) n = gfw->buff_num;
+    int size = gfw->buff_num == 0 && n < PACKET_UNKNOWN / PACKET_PER_CODE ? PACKET_UNKNOWN
+                                                                          : n * PACKET_PER_CODE + PACKET_BASE;
+    if (size > PACKET_LIMIT) size = PACKET_LIMIT;
+    void* buf = BufAlloc(size);
+    sceVif1Packet pk;
+    sceVif1PkInit(&pk, static_cast<u_long128*>(EeUncached(buf)));
+    GFontPrintCodeMakePacket(gfw, &pk, 0);
+    sceVif1PkEnd(&pk, 0);
+    sceVif1PkTerminate(&pk);
+    TaskAddDmaSend(TASK_CHANNEL_VIF1, 1, buf, 1);
+    return 0;
+}
+
+int GFontPrintCodePacket(sceVif1Packet* pk, GFontWork* gfw) {
+    GFontPrintCodeMakePacket(gfw, pk, 0);
+    return 0;
+}
+
+void GFontPrint(GFontWork* gfw, const char* str, ...) {
+    if (!gfw || !str) return;
+    va_list ap;
+    va_start(ap, str);
+    gfw->buff_num = format_codes(gfw, str, ap);
+    va_end(ap);
+    GFontPrintCode(gfw);
+}
+
+void GFontPrintMakePacket(GFontWork* gfw, sceVif1Packet* packet, int use_sprpk, const char* str, ...) {
+    if (!gfw || !str) return;
+    va_list ap;
+    va_start(ap, str);
+    gfw->buff_num = format_codes(gfw, str, ap);
+    va_end(ap);
+    GFontPrintCodeMakePacket(gfw, packet, use_sprpk);
+}
+
+int GFontGetWide(GFontWork* gfw, int line, const char* str, ...) {
+    if (!gfw || !str) return 0;
+    va_list ap;
+    va_start(ap, str);
+    format_codes(gfw, str, ap);
+    va_end(ap);
+    if (gfw->buff[0] == FONTCODE_END) return 0;
+    return measure_line(gfw, line);
+}
+
+void GFontMFontLoad() {
+    DataLoadDar(FONT_DATA_ID);
+    GFontcodeBindTables();
+}
+
+void GFontMFontFree() {
+    GFontcodeUnbindTables();
+    DataFree(FONT_DATA_ID);
+}
+
+void GFontBFontLoad() {}
+void GFontBFontFree() {}
+
+void GFontDataLoad() { GFontMFontLoad(); }
+void GFontDataFree() { GFontMFontFree(); }
+
+char* gFontConvertAscii2Sjis(char* sjis, const char* ascii) {
+    if (sjis != ascii) std::strcpy(sjis, ascii);
+    return sjis;
+}

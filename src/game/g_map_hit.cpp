@@ -104,11 +104,14 @@ void draw_tree(MapHitCallbackFucntion callback, bool lighting, float r, float g,
     if (!draw_prepare()) return;
     zuMat clip;
     zuVu0MulMatrix(&clip, zuGetWorldViewMatrix(), zuGetViewDrawMatrix());
+    collision::Matrix4 m;
+    for (int i = 0; i < 4; i++)
+        for (int j = 0; j < 4; j++) m.GetAxis(i)[j] = clip.m[i][j];
     glDisable(GL_TEXTURE_2D);
     if (!lighting) glDisable(GL_LIGHTING);
     glDepthFunc(GL_GEQUAL);
     glColor4f(r, g, b, 1.0f);
-    HitManager::m_pBspRoot->Draw(&clip, callback);
+    HitManager::m_pBspRoot->Draw(&m, callback);
 }
 
 void restore_material() {

@@ -10,7 +10,7 @@
 #include "src/game/g_rcpk.h"
 #include "src/game/g_tex_scroll.h"
 #include "src/map3d/light.h"
-#include "src/maplibs/collision/collision.h"
+#include "src/maplibs/collision/primitive.h"
 #include "src/maplibs/water/water.h"
 #include "src/sys/s_sprpk.h"
 #include "src/sys/s_tex.h"

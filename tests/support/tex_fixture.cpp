@@ -3,23 +3,12 @@
 #include <cstring>
 
 #include "platform/ee/ee_addr.h"
+#include "tools/tex_builder.h"
 
 namespace {
 
-int log2_ceil(int v) {
-    int e = 0;
-    while ((1 << e) < v) e++;
-    return e;
-}
-
-uint32_t mix(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352du;
-    x ^= x >> 15;
-    x *= 0x846ca68bu;
-    x ^= x >> 16;
-    return x;
-}
+using texb::log2_ceil;
+using texb::mix;
 
 }  // namespace
 

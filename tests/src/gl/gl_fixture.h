@@ -14,6 +14,7 @@
 #include "src/sys/s_misc.h"
 #include "src/sys/s_task.h"
 #include "src/sys/s_vsync.h"
+#include "tests/support/gs_writes.h"
 #include "zu/graph/zu_graphic.h"
 #include "zu/scene/zu_scene.h"
 #include "zu/sys/zu_memory.h"
@@ -69,14 +70,7 @@ protected:
     }
 
     // Values written to a general register, in order, after the queue ran.
-    static std::vector<uint64_t> Writes(int reg) {
-        TaskPause();
-        TaskStart();
-        std::vector<uint64_t> v;
-        for (const GsWrite& w : GsRecordCurrent().writes)
-            if (!w.priv && w.reg == reg) v.push_back(w.value);
-        return v;
-    }
+    static std::vector<uint64_t> Writes(int reg) { return GsRegWrites(reg); }
 
 public:
     // Clip coordinates back from a GS vertex, through the clip-to-screen

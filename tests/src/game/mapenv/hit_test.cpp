@@ -78,7 +78,7 @@ TEST_F(MapHit, SpecialHitsAndTheIgnoreFlag) {
     EXPECT_EQ(gMapHitGetIgnoreSpecialHitFlag(), 7u) << "kept as given";
     EXPECT_EQ(gMapHitWalkCheck(&out, &want, &pre, 5.0f), 2) << "special ground is still ground";
     EXPECT_FLOAT_EQ(out.x, -80.0f) << "the special wall is ignored";
-    zuFVec from = {-60, -50, 0, 1}, across = {20, 0, 0, 0};
+    zuFVec from = {-40, -50, 0, 1}, across = {-20, 0, 0, 0};
     EXPECT_EQ(gMapHitDetectByPoint(&from, &across, gMapHitGetCallbackFunc(MAP_HIT_CALLBACK_WALL)), 0);
     gMapHitSetIgnoreSpecialHitFlag(0);
     EXPECT_EQ(gMapHitDetectByPoint(&from, &across, gMapHitGetCallbackFunc(MAP_HIT_CALLBACK_WALL)), 1);
@@ -116,8 +116,8 @@ TEST_F(MapHit, NearestResultAndSortedOrder) {
 }
 
 TEST_F(MapHit, EventAreasOncePerEventAndShadowReceivers) {
-    HitQuad a = HitFloor(-10, -10, 0, 10, 0, MAP_HIT_ATTRIBUTE_EVENT);
-    HitQuad b = HitFloor(0, -10, 10, 10, 0, MAP_HIT_ATTRIBUTE_EVENT);
+    HitQuad a = HitFloor(-10, -10, 0, 10, -1, MAP_HIT_ATTRIBUTE_EVENT);
+    HitQuad b = HitFloor(0, -10, 10, 10, -1, MAP_HIT_ATTRIBUTE_EVENT);
     HitQuad c = HitFloor(-10, -10, 10, 10, -2, MAP_HIT_ATTRIBUTE_EVENT);
     a.event_id = b.event_id = 4;
     c.event_id = 9;
@@ -163,8 +163,8 @@ TEST_F(MapHit, ReflectionAndUnboundQueries) {
 TEST_F(MapHit, ElementsThatDoNotHoldTheirTreeAreRefused) {
     Bytes good = BuildHits({HitFloor(-10, -10, 10, 10, 0, GROUND, 0)});
     Bytes lie = good;
-    const s32 many = 5;
-    std::memcpy(&lie[16 + 20], &many, 4);   // five quads counted, one stored
+    const s32 far = 1 << 20;
+    std::memcpy(&lie[16 + 12], &far, 4);   // the node's primitives past the file
     Bytes cut(good.begin(), good.begin() + 64);
     for (const Bytes& b : {lie, cut}) {
         Bind(b);

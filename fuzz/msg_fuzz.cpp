@@ -1,0 +1,86 @@
+// Message binaries: a binary bound to a type slot as an archive entry, its
+// messages played page by page through a message work and measured.
+#include "fuzz/fuzz_support.h"
+#include "src/game/g_message.h"
+#include "src/game/g_option.h"
+#include "src/game/sys/g_dt.h"
+#include "src/sys/s_dar.h"
+#include "zu/sys/zu_memory.h"
+
+namespace {
+
+constexpr uint32_t ENTRY = 51000;
+GMessageData work;
+GFontWork gfw;
+u16 line[MSG_PAGE_MAX];
+
+void play(int id) {
+    gMessageInitData(&work, 0, 0, 1.0f, 1.0f, 1, id % 5);
+    if (gMessageSetData(&work, gMessageGetDataAddress(0), id)) return;
+    work.status = MSG_STATUS_TYPING;
+    work.speed = work.speed_def = static_cast<u8>(id % 4);
+    for (int f = 0; f < 80; f++) {
+        int st = gMessageDrawData(&work);
+        gMessageDrawDataSub(&work);
+        if (st == MSG_STATUS_NONE) break;
+        if (st == MSG_STATUS_WAIT_KEY || st == MSG_STATUS_SELECT) {
+            work.is_select = 1;
+            work.status = MSG_STATUS_NEXT;
+        }
+    }
+    if (gMessageSetData(&work, gMessageGetDataAddress(0), id) == 0) {
+        gMessageSetPage(&work, 1);
+        gMessageDrawData(&work);
+        gMessageGetPage(&work);
+    }
+}
+
+void measure(int id) {
+    zuIVec pos;
+    for (int l = 0; l < 3; l++) {
+        gMessageGetWidth(0, l * 3, id, l);
+        gMessageGetCharaNumInLine(0, id, l);
+        gMessageGetCodeLine(&gfw, 0, 0, id, l, &pos, line);
+    }
+    gMessageGetCharaNum(0, id);
+    gMessageGetLineNum(0, id);
+    gMessageGetCode(&gfw, 0, 0, id, 3, &pos);
+    gMessageGetCharaID(id);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    FuzzStartSystem();
+    zuInitHeap();
+    DarInit();
+    gMessageInit();
+    msg_buffer_type = 0;
+    gSetDT(1.0f / 60.0f);
+    for (int s = 0; s < MSG_NAME_SLOT_MAX; s++) {
+        for (int k = 0; k < MSG_NAME_LEN - 1; k++) msg_value[s][k] = static_cast<u16>(0x8A21 + s + k);
+        msg_value[s][MSG_NAME_LEN - 1] = 0xFFFF;
+    }
+    GFontWorkInit(&gfw, 0, 0);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (FuzzDarWrap(data, size, ENTRY, 0)) {
+        gMessageSetDarAddress(0, ENTRY);
+        const int n = gMessageGetDataNum(0);
+        for (int lang : {LANG_JAPANESE, LANG_FRENCH, LANG_SPANISH}) {
+            gOptionSetLanguage(lang);
+            for (int id = 0; id < n && id < 4; id++) {
+                play(id);
+                measure(id);
+            }
+            play(n);
+            measure(n);
+        }
+        gOptionSetLanguage(LANG_ENGLISH);
+        gMessageDeleteDarAddress(0);
+    }
+    FuzzDarRelease();
+    return 0;
+}

@@ -1,0 +1,156 @@
+// Text codes: conversion of Shift-JIS text, code classes and glyph queries
+// over the demo disc's font archive.
+#include <gtest/gtest.h>
+
+#include "tests/src/game/text/text_fixture.h"
+
+namespace {
+
+using Fontcode = TextTest;
+
+const std::string YEN = "\x81\x8F";
+
+std::vector<u_short> Convert(const std::string& s, int type) {
+    std::vector<u_short> out(GFONT_BUFF_MAX + 8, 0x1234);
+    GFontcodeGetStr(reinterpret_cast<const u_char*>(s.c_str()), out.data(), type);
+    size_t n = 0;
+    while (out[n] != FONTCODE_END) n++;
+    out.resize(n);
+    return out;
+}
+
+TEST_F(Fontcode, ConversionTable) {
+    struct Case {
+        const char* what;
+        std::string in;
+        int type;
+        std::vector<u_short> out;
+    };
+    const Case cases[] = {
+        {"empty", "", 0, {}},
+        {"ASCII in type 0 becomes full-width", "A1/", 0, {0x0001, 0x0060, 0x0020}},
+        {"ASCII in type 3 stays proportional", "A1/", 3, {0x8A21, 0x8A11, 0x8A0F}},
+        {"line feed, space, full-width space", "\n \x81\x40", 3, {0xC000, 0xC400, 0xC400}},
+        {"unknown character: white square", "\x88\x9F", 0, {0x0448}},
+        {"colour escape", YEN + "FF8000A", 3, {0xB800, 0x8A21}},
+        {"two colours", YEN + "FF8000" + YEN + "00ff00", 3, {0xB800, 0xB801}},
+        {"L2", YEN + "\x82\x6B\x82\x51", 0, {0xE201}},
+        {"R1", YEN + "\x82\x71\x82\x50", 0, {0xE202}},
+        {"L without a digit writes nothing", YEN + "\x82\x6B" "A", 3, {0x8A21}},
+        {"unknown escape writes nothing", YEN + "\x82\x60" "A", 3, {0x8A21}},
+        {"icon", YEN + "\x81\x9B", 0, {0xE000}},
+        {"narrow space", YEN + "\x94\x92", 0, {0xC401}},
+        {"raw code", YEN + "\x81\x69\x96\xB4" + YEN + "\x81\x6A", 0, {0xB496}},
+        {"Latin-1", "\x81\x97" "233", 0, {0xEF49}},
+        {"Latin-1 outside 160..255", "\x81\x97" "100A", 3, {0x8A21}},
+        {"lead byte without its second byte", "A\x88", 3, {0x8A21}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Convert(c.in, c.type), c.out) << c.what;
+}
+
+TEST_F(Fontcode, ColourEscapesFillAtMostSixteenSlots) {
+    std::string s;
+    for (int i = 0; i < 17; i++) s += YEN + "10203" + std::to_string(i % 10);
+    std::vector<u_short> out = Convert(s, 3);
+    ASSERT_EQ(out.size(), 16u) << "the 17th escape has no slot";
+    for (int i = 0; i < 16; i++) EXPECT_EQ(out[i], 0xB800 + i);
+    const GFontColor* c = GFontcodeGetGFontPrintColor(3);
+    EXPECT_EQ(c->r, 0x10);
+    EXPECT_EQ(c->g, 0x20);
+    EXPECT_EQ(c->b, 0x33);
+    EXPECT_EQ(c->a, 128);
+    EXPECT_EQ(GFontcodeGetGFontPrintColor(16), nullptr);
+    Convert("A", 3);
+    EXPECT_EQ(GFontcodeGetGFontPrintColor(3)->r, 128) << "each conversion resets the table";
+}
+
+TEST_F(Fontcode, ConversionStopsAfter1024Bytes) {
+    std::vector<u_char> in(3000, 'A');   // no NUL within reach
+    std::vector<u_short> out(GFONT_BUFF_MAX + 8, 0);
+    GFontcodeGetStr(in.data(), out.data(), 3);
+    EXPECT_EQ(out[1023], 0x8A21);
+    EXPECT_EQ(out[1024], FONTCODE_END);
+    EXPECT_EQ(GFontcodeGetStr(in.data(), nullptr, 3), nullptr);
+}
+
+TEST_F(Fontcode, ClassesAndControlValues) {
+    EXPECT_EQ(GFontcodeGetCodeType(0x7FFF), 0);
+    EXPECT_EQ(GFontcodeGetCodeType(0x9FFF), 1);
+    EXPECT_EQ(GFontcodeGetCodeType(0xA000), 5);
+    EXPECT_EQ(GFontcodeGetCodeType(0xAA05), 10);
+    EXPECT_EQ(GFontcodeGetCodeType(0xBFFF), 20);
+    EXPECT_EQ(GFontcodeGetCodeType(0xC100), 2);
+    EXPECT_EQ(GFontcodeGetCodeType(0xEEFF), 3);
+    EXPECT_EQ(GFontcodeGetCodeType(0xEF00), 22);
+    EXPECT_EQ(GFontcodeGetCtrlCodeType(0xC000), 21);
+    EXPECT_EQ(GFontcodeGetCtrlCodeType(0xC200), -1);
+    EXPECT_EQ(GFontcodeGetCtrlValue(0xB8FF), 0xFF);
+    EXPECT_EQ(GFontcodeGetCtrlValue(0xC000), -1);
+}
+
+TEST_F(Fontcode, GlyphQueries) {
+    struct Case {
+        const char* what;
+        u_short code;
+        int type;
+        int tex, u, v, w, h, off;
+    };
+    const Case cases[] = {
+        {"grid", 0x0001, 0, 0x3D92, 0, 21, 21, 21, 0},
+        {"grid, page 1", 0x0448, 0, 0x3D85, 42, 168, 21, 21, 0},
+        {"proportional A", 0x8A21, 0, 0x3B53, 16, 42, 11, 22, 0},
+        {"proportional digit, number font: no +1", 0x8003, 1, 0x4067, 48, 0, 7, 25, 0},
+        {"icon", 0xE002, 0, 0x0AA6, 42, 0, 22, 21, 0},
+        {"wide icon, per language", 0xE400, 0, 0x4068, 0, 0, 35, 24, 4},
+        {"select button", 0xE501, 0, 0x3237, 40, 0, 42, 21, 0},
+        {"Latin-1, type 3", 0xEF49, 3, 0x3DAB, 16 * (0x49 % 16), 16 * (0x49 / 16), 6 + (0x49 * 5) % 7 + 1, 17, 0},
+        {"Latin-1, type 0", 0xEF00, 0, 0x3B54, 0, 0, 7, 22, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GFontcodeGetTexID(c.code, c.type), c.tex) << c.what;
+        EXPECT_EQ(GFontcodeGetU(c.code, c.type), c.u) << c.what;
+        EXPECT_EQ(GFontcodeGetV(c.code, c.type), c.v) << c.what;
+        EXPECT_EQ(GFontcodeGetW(c.code, c.type), c.w) << c.what;
+        EXPECT_EQ(GFontcodeGetH(c.code, c.type), c.h) << c.what;
+        EXPECT_EQ(GFontcodeGetOffsetY(c.code, c.type), c.off) << c.what;
+    }
+    // Layout and control codes, a group that does not exist, an icon past its
+    // table's end and record 91 of a 91-record table.
+    for (u_short bad : {u_short(0xC000), u_short(0xB800), u_short(0xEA00), u_short(0xE005), u_short(0x8A5B)})
+        EXPECT_EQ(GFontcodeGetW(bad, 0), -1) << std::hex << bad;
+    EXPECT_EQ(GFontcodeGetTexID(0x0001, 16), -1) << "no font type 16";
+    EXPECT_EQ(GFontcodeGetTexID(0x2C01, 0), 0x2065);
+    EXPECT_EQ(GFontcodeGetTexID(0x2C01, 2), -1) << "type 2 has 11 pages";
+}
+
+TEST_F(Fontcode, CodesBackToText) {
+    EXPECT_STREQ(GFontcodeGetCharFromCode(0xEF49, 0), "\x81\x97" "233");
+    EXPECT_STREQ(GFontcodeGetCharFromCode(0x0001, 0), "\x82\x60");
+    EXPECT_STREQ(GFontcodeGetCharFromCode(0x8A21, 3), "A");
+    EXPECT_STREQ(GFontcodeGetCharFromCode(0xC000, 0), "\n");
+    EXPECT_STREQ(GFontcodeGetCharFromCode(0x7777, 0), "\x81\xA0");
+    const u_char a[] = "\x82\x60";
+    EXPECT_EQ(GFontcodeGetChar(a, 0), 0x0001);
+    EXPECT_EQ(GFontcodeGetChar(a, 16), 0x0448) << "a font type without table";
+}
+
+TEST_F(Fontcode, DamagedTableEntryIsRefusedAndReportedOnce) {
+    std::vector<CdDarEntry> e = {{fontb::ENTRY_P_MAIN, 0, std::vector<unsigned char>(13, 1)}};
+    std::vector<unsigned char> dar;
+    std::string error;
+    ASSERT_TRUE(CdDarBuild(e, 10, dar, error));
+    DarQuit();   // only the damaged archive now
+    DarInit();
+    void* p = Heap(dar);
+    ASSERT_EQ(DarAdd(p), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(GFontcodeBindTables(), 4) << "types 0, 4, 9 and 10 share the table";
+    EXPECT_EQ(GFontcodeBindTables(), 4);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("entry 1010"), std::string::npos) << err;
+    EXPECT_EQ(err.find("entry 1010"), err.rfind("entry 1010")) << "reported once";
+    EXPECT_EQ(GFontcodeGetW(0x8A21, 0), -1);
+    EXPECT_EQ(Convert("A", 0), std::vector<u_short>{0x0448}) << "no character table: white square";
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+// The display, texture manager and archive registry per test, with the font
+// archive of the demo disc registered and its tables bound, the 2D object
+// pools created and the message system clear; helpers that read what the GS
+// got.
+#pragma once
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "src/game/g_2d.h"
+#include "src/game/g_2dex.h"
+#include "src/game/g_font.h"
+#include "src/game/g_message.h"
+#include "src/game/g_option.h"
+#include "src/game/sys/g_graphics.h"
+#include "src/game/sys/g_task.h"
+#include "src/sys/s_dar.h"
+#include "src/sys/s_memory.h"
+#include "tests/src/sys/tex/tex_fixture_local.h"
+#include "tests/support/gs_writes.h"
+#include "tools/font_builder.h"
+#include "tools/msg_builder.h"
+
+class TextTest : public TexTest {
+protected:
+    void SetUp() override {
+        TexTest::SetUp();
+        gGraphicInitEnvironment();
+        gGraphicSetDrawSize(640, 448);
+        gTaskInit();
+        MemoryInit();
+        DarInit();
+        DarAddKindFunc(2, TexAdd, TexDel);
+        std::vector<unsigned char> font;
+        std::string error;
+        ASSERT_TRUE(fontb::build_archive(font, error)) << error;
+        font_ = Heap(font);
+        ASSERT_EQ(DarAddSize(font_, static_cast<u_int>(font.size())), 0);
+        ASSERT_EQ(GFontcodeBindTables(), 0);
+        gMessageInit();
+        gOptionSetLanguage(LANG_ENGLISH);
+        gSetDT(1.0f / 60.0f);
+        gObject2dHead_InitWork();
+        gObject2d_InitWork(MEMORY_OBJECT2D, OBJECT2D_MAX);
+        gObject2dExHead_InitWork();
+        gObject2dEx_InitWork(MEMORY_OBJECT2DEX, OBJECT2DEX_MAX);
+    }
+    void TearDown() override {
+        gObject2dEx_QuitWork(MEMORY_OBJECT2DEX);
+        gObject2d_QuitWork(MEMORY_OBJECT2D);
+        gMessageQuit();
+        GFontcodeUnbindTables();
+        TaskPause();
+        TaskStart();
+        DarQuit();
+        for (void* p : heap_) zuFree(p);
+        gTaskQuit();
+        TexTest::TearDown();
+    }
+
+    // A copy of bytes in the engine heap (what the system addresses).
+    void* Heap(const std::vector<unsigned char>& b) {
+        void* p = zuMalloc(static_cast<int>(b.size() + 16));
+        std::memset(p, 0, b.size() + 16);
+        std::memcpy(p, b.data(), b.size());
+        heap_.push_back(p);
+        return p;
+    }
+    // A message binary in the engine heap bound to slot `type`.
+    void* BindMessages(int type, uint32_t kind, const std::vector<std::vector<msgb::Codes>>& langs) {
+        void* p = Heap(msgb::build(kind, langs));
+        gMessageSetDataAddress(type, p);
+        return p;
+    }
+    static msgb::Codes Text(const std::string& s) {
+        msgb::Codes c;
+        std::string error;
+        EXPECT_TRUE(msgb::text(s, c, error)) << error;
+        return c;
+    }
+    // Sprites recorded since the record was cleared, after the queue ran.
+    static std::vector<GsPrim> Sprites() {
+        std::vector<GsPrim> out;
+        for (const GsPrim& p : PrimsNow())
+            if ((p.prim & 7) == 6) out.push_back(p);
+        return out;
+    }
+    // Values written to a general register, in order.
+    static std::vector<uint64_t> Writes(int reg) { return GsRegWrites(reg); }
+    // GS X of a pixel of the draw area, as a sprite corner is written.
+    static int GsX(int px) { return (gGraphicDrawX0() + px) * 16; }
+    static int GsY(int py) { return (gGraphicDrawY0() + py) * 16; }
+
+private:
+    void* font_ = nullptr;
+    std::vector<void*> heap_;
+};

@@ -1,0 +1,75 @@
+// Builds layout data for the 2D layout controls (docs/text.md).
+//
+//   mklayout OUT DESCRIPTION
+//
+// Description lines ("#" starts a comment):
+//   part TEX W H U0 V0 U1 V1         a quad (TEX 0: a plain part)
+//   frame                            starts a frame; its parts copy the frame before
+//   key PART X Y [ROTZ [SX SY [ALPHA]]]   sets a part in the current frame
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/layout_builder.h"
+#include "tools/tool_args.h"
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: mklayout OUT DESCRIPTION\n");
+        return 2;
+    }
+    std::ifstream in(argv[2]);
+    if (!in) {
+        std::fprintf(stderr, "mklayout: cannot read '%s'\n", argv[2]);
+        return 1;
+    }
+    std::vector<layoutb::Part> parts;
+    std::vector<std::vector<layoutb::Frame>> frames;
+    std::string line;
+    int line_no = 0;
+    while (std::getline(in, line)) {
+        line_no++;
+        std::istringstream s(line.substr(0, line.find('#')));
+        std::string word;
+        if (!(s >> word)) continue;
+        bool ok = true;
+        if (word == "part" && frames.empty()) {
+            int tex, u0, v0, u1, v1;
+            float w, h;
+            ok = static_cast<bool>(s >> tex >> w >> h >> u0 >> v0 >> u1 >> v1);
+            if (ok)
+                parts.push_back(layoutb::quad(static_cast<int16_t>(tex), w, h, static_cast<int16_t>(u0),
+                                              static_cast<int16_t>(v0), static_cast<int16_t>(u1),
+                                              static_cast<int16_t>(v1)));
+        } else if (word == "frame") {
+            frames.push_back(frames.empty() ? std::vector<layoutb::Frame>(parts.size()) : frames.back());
+        } else if (word == "key" && !frames.empty()) {
+            size_t p;
+            float x, y;
+            ok = static_cast<bool>(s >> p >> x >> y) && p < parts.size();
+            if (ok) {
+                layoutb::Frame& f = frames.back()[p];
+                f.trans[0] = x;
+                f.trans[1] = y;
+                if (s >> f.rot[2] && s >> f.scale[0] >> f.scale[1]) s >> f.transparency;
+            }
+        } else {
+            ok = false;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "mklayout: %s:%d: cannot read '%s'\n", argv[2], line_no, line.c_str());
+            return 1;
+        }
+    }
+    if (parts.empty() || parts.size() > 256 || frames.empty()) {
+        std::fprintf(stderr, "mklayout: need 1 to 256 parts and at least one frame\n");
+        return 1;
+    }
+    std::vector<unsigned char> bytes = layoutb::build(parts, frames);
+    if (!ToolWriteFile("mklayout", argv[1], bytes)) return 1;
+    std::printf("mklayout: wrote %s: %zu parts, %zu frames, %zu bytes\n", argv[1], parts.size(), frames.size(),
+                bytes.size());
+    return 0;
+}

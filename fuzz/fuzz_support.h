@@ -56,3 +56,7 @@ private:
 // could not be built. FuzzDarRelease unregisters and frees it.
 void* FuzzDarWrap(const uint8_t* data, size_t size, uint32_t no, uint32_t kind);
 void FuzzDarRelease();
+
+// The system, engine heap, archive layer and map scene system with a 3D
+// scene for map scenes to be built in: what the map loaders need.
+void FuzzStartMapScene();

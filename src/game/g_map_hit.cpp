@@ -95,6 +95,22 @@ bool ground_below(const Vector3& at, CResult* g) {
     return true;
 }
 
+bool brush(CClipResult& clip, CPoint& p, const Vector3& v) { return HitManager::m_pBspRoot->BrushByPoint(clip, p, v); }
+bool brush(CClipResult& clip, CSphere& s, const Vector3& v) { return HitManager::m_pBspRoot->BrushBySphere(clip, s, v); }
+
+// A query that always moves: without a velocity it answers 0 and the shared
+// results stay; with no leaf touched they stay too.
+template <class Prim>
+int detect_moving(Prim prim, void* velo, MapHitCallbackFucntion func) {
+    CResultGroup* g = group();
+    if (!velo) return 0;
+    const Vector3 v = vec(velo);
+    CClipResult clip;
+    if (!brush(clip, prim, v)) return 0;
+    g->Clear();
+    return clip.Detect(*g, prim, v, func) ? 1 : 0;
+}
+
 bool draw_prepare() {
     if (!HitManager::m_pBspRoot) return false;
     return true;
@@ -188,26 +204,12 @@ void gMapHitResultClear() {
 
 int gMapHitDetectByPoint(void* pos, void* velo, MapHitCallbackFucntion func) {
     if (!HitManager::m_pBspRoot) return 0;
-    CPoint point(vec(pos));
-    CResultGroup* g = group();
-    if (!velo) return 0;
-    const Vector3 v = vec(velo);
-    CClipResult clip;
-    if (!HitManager::m_pBspRoot->BrushByPoint(clip, point, v)) return 0;
-    g->Clear();
-    return clip.Detect(*g, point, v, func) ? 1 : 0;
+    return detect_moving(CPoint(vec(pos)), velo, func);
 }
 
 int gMapHitDetectBySphere(void* pos, float radius, void* velo, MapHitCallbackFucntion func) {
     if (!HitManager::m_pBspRoot) return 0;
-    CSphere sphere(vec(pos), radius);
-    CResultGroup* g = group();
-    if (!velo) return 0;
-    const Vector3 v = vec(velo);
-    CClipResult clip;
-    if (!HitManager::m_pBspRoot->BrushBySphere(clip, sphere, v)) return 0;
-    g->Clear();
-    return clip.Detect(*g, sphere, v, func) ? 1 : 0;
+    return detect_moving(CSphere(vec(pos), radius), velo, func);
 }
 
 int gMapHitGetResultNum() { return HitManager::m_pResultGroup ? HitManager::m_pResultGroup->GetResultNum() : 0; }

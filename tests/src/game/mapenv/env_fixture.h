@@ -43,4 +43,27 @@ inline std::unique_ptr<Archive> Entry(u32 no, const std::vector<u8>& bytes, void
     return a;
 }
 
+// Built records copied into the engine heap (what the modules use in place),
+// freed with the holder.
+class HeapCopies {
+public:
+    HeapCopies() = default;
+    HeapCopies(const HeapCopies&) = delete;
+    HeapCopies& operator=(const HeapCopies&) = delete;
+    ~HeapCopies() { Free(); }
+    void* operator()(const std::vector<u8>& b) {
+        void* p = zuMalloc(static_cast<int>(b.size()));
+        std::memcpy(p, b.data(), b.size());
+        blocks_.push_back(p);
+        return p;
+    }
+    void Free() {
+        for (void* p : blocks_) zuFree(p);
+        blocks_.clear();
+    }
+
+private:
+    std::vector<void*> blocks_;
+};
+
 }  // namespace envtest

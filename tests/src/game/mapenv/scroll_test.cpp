@@ -35,15 +35,9 @@ protected:
     }
     void TearDown() override {
         gTexScrollRelease();
-        for (void* p : heap) zuFree(p);
+        Heap.Free();
     }
-    void* Heap(const Bytes& b) {
-        void* p = zuMalloc(static_cast<int>(b.size()));
-        std::memcpy(p, b.data(), b.size());
-        heap.push_back(p);
-        return p;
-    }
-    std::vector<void*> heap;
+    envtest::HeapCopies Heap;
 };
 
 TEST_F(Scroll, CurveTypes) {

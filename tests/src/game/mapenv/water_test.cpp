@@ -24,16 +24,10 @@ protected:
     void TearDown() override {
         gMapWaterRelease();
         gTexScrollRelease();
-        for (void* p : heap) zuFree(p);
+        Heap.Free();
         EXPECT_EQ(zuMemBlockCount(), blocks);
     }
-    void* Heap(const Bytes& b) {
-        void* p = zuMalloc(static_cast<int>(b.size()));
-        std::memcpy(p, b.data(), b.size());
-        heap.push_back(p);
-        return p;
-    }
-    std::vector<void*> heap;
+    envtest::HeapCopies Heap;
     int blocks = 0;
 };
 

@@ -10,7 +10,14 @@
 #include <vector>
 
 #include "platform/cdvd/cd_darfile.h"
+#include "src/game/sys/g_dt.h"
+#include "src/map3d/anime.h"
+#include "src/map3d/clani.h"
+#include "src/map3d/m3_sc.h"
+#include "src/map3d/m3_view.h"
 #include "src/sys/s_dar.h"
+#include "zu/scene/zu_scene.h"
+#include "zu/sys/zu_memory.h"
 
 #include "platform/ee/ee_addr.h"
 #include "platform/ee/ee_kernel.h"
@@ -143,20 +150,22 @@ void FuzzDarRelease() {
     wrapped_archive = nullptr;
 }
 
-namespace {
-zuScene s_FuzzSceneContext;
-}
-
-void FuzzStartMapScene() {
+void FuzzStartScene() {
+    static zuScene scene;
     FuzzStartSystem();
     zuInitHeap();
     DarInit();
-    gMapSceneInit();
-    std::memset(&s_FuzzSceneContext, 0, sizeof s_FuzzSceneContext);
-    zuInitSceneContext(&s_FuzzSceneContext);
-    zuSetSceneContext(&s_FuzzSceneContext);
+    zuInitSceneContext(&scene);
+    zuSetSceneContext(&scene);
     zuInitAnime3d();
     ClusterAnimeInit();
     InitViewMan();
     InitSubMan();
+    gSetIPF(2);
+    gSetDT(2.0f / 59.94f);
+}
+
+void FuzzStartMapScene() {
+    FuzzStartScene();
+    gMapSceneInit();
 }

@@ -5,3 +5,5 @@ void SlgGameWork_Init();
 void SlgGameWork_DataInit();
 // The current battle map id (none yet: 0).
 int SlgGameWork_GetMapID();
+// The current stage id (none yet: 0).
+int SlgGameWork_GetStageID();

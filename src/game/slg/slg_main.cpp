@@ -11,3 +11,5 @@ void SlgMain_NewGameInit() {
     gFlagSetValue(38, 1);
     gFlagSetValue(40, 1);
 }
+
+int SlgMain_IsActive() { return 0; }

@@ -7,3 +7,5 @@ void SlgMain_DataLoad();
 void SlgMain_DataFree();
 // New-game defaults of the battle side.
 void SlgMain_NewGameInit();
+// Non-zero while the battle's main work is active (no battle yet: 0).
+int SlgMain_IsActive();

@@ -1,0 +1,5 @@
+#include "src/game/slg/slg_camera.h"
+
+// Filled in with the battle camera.
+
+void SlgCamera_SetMessageCamera(int) {}

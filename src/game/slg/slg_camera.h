@@ -1,0 +1,4 @@
+// The battle camera.
+#pragma once
+
+void SlgCamera_SetMessageCamera(int chara_id);

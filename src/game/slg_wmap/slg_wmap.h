@@ -1,0 +1,4 @@
+// The world map.
+#pragma once
+
+int SlgWmap_GetStartType();

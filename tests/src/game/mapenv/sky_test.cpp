@@ -130,6 +130,29 @@ TEST_F(Sky, BrightnessFromTheZBufferAroundTheSun) {
     }
 }
 
+TEST_F(Sky, ADrawnOccluderHidesTheSun) {
+    GsDrawSetEnabled(true);
+    ZSquare(300, 200, 0);
+    Sun(300, 200);
+    gMapSkyCheckZValue();
+    PrimsNow();
+    EXPECT_NEAR(gMapSkyGetWork()->SunOnScreen.brightness, 0.6f, 1e-5f);
+    // A rectangle over the upper half of the sun's square, drawn with Z.
+    SendVif1([](sceVif1Packet* pk) {
+        gRcPkPush(pk);
+        gRcPkPop(pk);
+        gRcPkBeginAD(pk);
+        sceVif1PkAddGsAD(pk, GS_ZBUF_1, gGraphicGetZBufferMask(0));
+        sceVif1PkAddGsAD(pk, GS_TEST_1, 0x30000);   // depth test always, alpha test off
+        gRcPkEndAD(pk);
+        const rcRect upper = {284, 184, 32, 16};
+        gRcPkDrawRectIntZ(pk, &upper, 0x808080, 1.0f, 0, 4000);
+    });
+    gMapSkyCheckZValue();
+    PrimsNow();
+    EXPECT_NEAR(gMapSkyGetWork()->SunOnScreen.brightness, 0.3f, 1e-5f);
+}
+
 TEST_F(Sky, CheckQueuesTheReadBackAndUsesTheLastBrightness) {
     ZSquare(300, 200, 8);
     Sun(300, 200);

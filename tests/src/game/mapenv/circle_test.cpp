@@ -39,8 +39,8 @@ void __wrap__Z13glVertex3fvkcPKf(const float* v) {
     seen.vertices.push_back({v[0], v[1], v[2], 0.0f});
     __real__Z13glVertex3fvkcPKf(v);
 }
-bool __wrap__Z29SlgGrid_IsSkyGridFromWorldPosP6zuFVec(zuFVec*) { return seen.sky; }
-float __wrap__Z24SlgGrid_GetHeightFromPosP6zuFVec(zuFVec*) { return seen.grid_height; }
+int __wrap__Z29SlgGrid_IsSkyGridFromWorldPosPK6zuFVec(const zuFVec*) { return seen.sky; }
+float __wrap__Z24SlgGrid_GetHeightFromPosPK6zuFVec(const zuFVec*) { return seen.grid_height; }
 }
 
 namespace {

@@ -126,4 +126,4 @@ void BM_DrawAllFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_DrawAllFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawAllFrame)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);

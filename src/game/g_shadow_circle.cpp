@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "src/game/g_map_grid.h"
+#include "src/game/g_shadow.h"
 #include "src/game/slg/slg_grid.h"
 #include "src/game/slg/slg_setting.h"
 #include "src/game/sys/g_dt.h"
@@ -18,7 +19,7 @@ constexpr float LIFT = 0.99999994f;           // every circle is raised by this 
 
 const zuFVec BASE_COLOR[4] = {{0, 0, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}};
 
-ShadowCircleWork s_Work;
+zuFVec s_Color[4];
 
 zuFVec cross(const zuFVec& a, const zuFVec& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
@@ -33,7 +34,7 @@ zuFVec add_scaled(const zuFVec& c, const zuFVec& d, float s) { return {c.x + d.x
 
 }  // namespace
 
-ShadowCircleWork* gShadowCircleGetWork() { return &s_Work; }
+const zuFVec* gShadowCircleColors() { return s_Color; }
 
 void DrawShadowCirclePre() {
     glDisable(GL_LIGHTING);
@@ -49,7 +50,7 @@ void DrawShadowCirclePost() {
 }
 
 void DrawShadowCircle() {
-    ShadowCircleWork& w = s_Work;
+    SHADOW_WORK& w = *gShadowWork();
     w.color_timer += gGetDT();
     const float T = w.color_change_time;
     float k;
@@ -63,15 +64,15 @@ void DrawShadowCircle() {
     }
     for (int i = 0; i < 4; i++) {
         const zuFVec& b = BASE_COLOR[i];
-        w.color[i] = {b.x != 0 ? k : 0.0f, b.y != 0 ? k : 0.0f, b.z != 0 ? k : 0.0f, b.w != 0 ? k : 0.0f};
+        s_Color[i] = {b.x != 0 ? k : 0.0f, b.y != 0 ? k : 0.0f, b.z != 0 ? k : 0.0f, b.w != 0 ? k : 0.0f};
     }
     const int unit_shadow = SlgSettingGetUnitShadow();
-    for (const ShadowCircleRecord& r : w.records) {
+    for (const SHADOW_W& r : w.sw) {
         SubCharacter* scp = r.scp;
         if (!scp || !r.draw_flag || !(scp->status & SCB_DISPLAY)) continue;
         if (!(scp->status & SCB_WITH_MODEL) || !SCModelAdr(scp) || !SCModelWorkAdr(scp)) continue;
         if (unit_shadow == 1 && SlgGrid_IsSkyGridFromWorldPos(&scp->pos)) continue;
-        DrawShadowCircleSub(scp, &w.color[r.color_type & 3], r.pos_type);
+        DrawShadowCircleSub(scp, &s_Color[r.color_type & 3], r.pos_type);
     }
 }
 
@@ -98,7 +99,7 @@ void DrawShadowCircleSub(SubCharacter* scp, zuFVec* color, int pos_type) {
     // A quarter turn about the normal at a time: t, -b, -t, b.
     const float d = r * SQRT2;
     const zuFVec corner[4] = {add_scaled(c, t, d), add_scaled(c, b, -d), add_scaled(c, t, -d), add_scaled(c, b, d)};
-    glColor4f(color->x, color->y, color->z, s_Work.density);
+    glColor4f(color->x, color->y, color->z, gShadowWork()->density);
     glTexCoord2f(0.0f, 0.0f);
     glVertex3fvkc(&corner[0].x);
     glTexCoord2f(0.0f, 1.0f);

@@ -5,6 +5,7 @@
 
 #include "env_fixture.h"
 #include "src/game/g_map_grid.h"
+#include "src/game/g_shadow.h"
 #include "src/game/g_shadow_circle.h"
 #include "src/game/slg/sys/slg_savedata.h"
 #include "src/game/sys/g_dt.h"
@@ -61,16 +62,16 @@ protected:
         SCDisplaySwitch(sc, 1);
         sc->radius = 10;
         SCSetPosXYZ(sc, 15.0f, 0.0f, 15.0f);
-        ShadowCircleWork* w = gShadowCircleGetWork();
-        *w = {};
-        w->density = 0.5f;
-        w->color_change_time = 1.0f;
-        w->records[3] = {sc, 1, 1, 0};
+        gInitShadow();
+        gSetShadowDensity(0.5f);
+        gAddShadowCharacterID(sc, 0, nullptr);
+        gSetShadowColorTypeSCID(sc, 0, 1);
         SlgSavedataGetSystem()->unit_shadow = 0;
     }
     void TearDown() override {
         gMapGridRelease();
         archive.reset();
+        gQuitShadow();
         SCDeleteCharacter(sc);
         SCExecDeleteAll();
         zuFree(model);
@@ -94,7 +95,7 @@ protected:
 TEST_F(Circle, ColourPulsesOverTwicePeriod) {
     for (float dt : {1.0f / 60.0f, 1.0f / 30.0f}) {
         SCOPED_TRACE(dt);
-        gShadowCircleGetWork()->color_timer = 0.0f;
+        gShadowWork()->color_timer = 0.0f;
         gSetDT(dt);
         const int half = static_cast<int>(std::lround(1.0f / dt));
         std::vector<float> blue;
@@ -108,9 +109,9 @@ TEST_F(Circle, ColourPulsesOverTwicePeriod) {
         EXPECT_NEAR(blue[half - 1], 1.0f, 1e-3f) << "full blue after one period";
         EXPECT_NEAR(blue[3 * half / 2 - 1], 0.5f, 1e-3f);
         EXPECT_NEAR(blue[2 * half - 1], 0.0f, 1e-3f) << "back to black after two";
-        const ShadowCircleWork* w = gShadowCircleGetWork();
-        EXPECT_EQ(w->color[2].x, w->color[1].z) << "red pulses alike";
-        EXPECT_EQ(w->color[0].x + w->color[0].y + w->color[0].z, 0.0f);
+        const zuFVec* c = gShadowCircleColors();
+        EXPECT_EQ(c[2].x, c[1].z) << "red pulses alike";
+        EXPECT_EQ(c[0].x + c[0].y + c[0].z, 0.0f);
     }
 }
 
@@ -154,9 +155,9 @@ TEST_F(Circle, SkyCellsAndTheUnitShadowSetting) {
     EXPECT_EQ(Frame(), 0) << "setting 1: none over sky";
     seen.sky = false;
     EXPECT_EQ(Frame(), 1);
-    gShadowCircleGetWork()->records[3].draw_flag = 0;
+    gSetShadowDrawFlagSCID(sc, 0, 0);
     EXPECT_EQ(Frame(), 0);
-    gShadowCircleGetWork()->records[3].draw_flag = 1;
+    gSetShadowDrawFlagSCID(sc, 0, 1);
     SCDisplaySwitch(sc, 0);
     EXPECT_EQ(Frame(), 0) << "a hidden character";
 }
@@ -164,7 +165,7 @@ TEST_F(Circle, SkyCellsAndTheUnitShadowSetting) {
 TEST_F(Circle, RootBoneCirclesSitAtTheBattleGridHeight) {
     gSetDT(1.0f / 60.0f);
     seen.grid_height = -7.0f;
-    gShadowCircleGetWork()->records[3].pos_type = 1;
+    gSetShadowPosTypeSCID(sc, 0, 1);
     ASSERT_EQ(Frame(), 1);
     for (const zuFVec& v : seen.vertices) EXPECT_FLOAT_EQ(v.y, -7.0f - 2.4999998f - 0.99999994f);
 }

@@ -2,20 +2,50 @@
 //
 //   mkmap ARCHIVE [BASE]
 //   mkmap --loose DIR PREFIX
+//   mkmap --element grid|water|scroll|hits FILE
 //
 // The entries are numbered from BASE (default 40800): BASE the index file,
 // then group info, map model, sky model, lights, event points, map event
-// elements, default event group flags, cloud data and one placed object
+// elements, default event group flags, cloud data, one placed object, the
+// grid, the water file (a texture scroll and a water mesh) and the hits
 // (docs/map.md). With --loose the same map is written as loose element files
 // under DIR, named after the scene PREFIX, with its object list, as the
-// development host path reads them.
+// development host path reads them. --element writes one of the demo map's
+// element files alone.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "platform/ee/ee_addr.h"
 #include "tools/map_builder.h"
 #include "tools/tool_args.h"
+#include "zu/sys/zu_memory.h"
+
+namespace {
+
+bool write_file(const char* path, const std::vector<unsigned char>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (out) return true;
+    std::fprintf(stderr, "mkmap: cannot write %s\n", path);
+    return false;
+}
+
+int write_element(const std::string& kind, const char* path) {
+    std::vector<unsigned char> b;
+    if (kind == "grid") b = mkmap::DemoGrid();
+    else if (kind == "water") b = mkmap::DemoWater();
+    else if (kind == "scroll") b = mkmap::BuildScroll(mkmap::DemoScroll());
+    else if (kind == "hits") b = mkmap::DemoHits();
+    else {
+        std::fprintf(stderr, "mkmap: unknown element '%s' (grid, water, scroll, hits)\n", kind.c_str());
+        return 2;
+    }
+    return write_file(path, b) ? 0 : 1;
+}
+
+}  // namespace
 
 namespace {
 
@@ -48,9 +78,15 @@ int write_loose(const std::string& dir, const std::string& prefix) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The hit element's tree is built in the engine heap.
+    EeMemoryInit();
+    zuInitHeap();
     if (argc == 4 && std::string(argv[1]) == "--loose") return write_loose(argv[2], argv[3]);
+    if (argc == 4 && std::string(argv[1]) == "--element") return write_element(argv[2], argv[3]);
     if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: mkmap ARCHIVE [BASE]\n       mkmap --loose DIR PREFIX\n");
+        std::fprintf(stderr,
+                     "usage: mkmap ARCHIVE [BASE]\n       mkmap --loose DIR PREFIX\n"
+                     "       mkmap --element grid|water|scroll|hits FILE\n");
         return 2;
     }
     uint32_t base = 40800;

@@ -227,6 +227,7 @@ void gMapSceneInit() {
     gMapLightInit();
     gMapEventInit();
     gMapWaterInit();
+    gTexScrollInit();
     gMapSoundInit();
     gMapEffectInit();
     gMapHitInit();

@@ -6,10 +6,12 @@
 #include <string>
 
 #include "platform/cdvd/cd_packfile.h"
+#include "platform/ee/ee_addr.h"
 #include "platform/sound/sd_data.h"
 #include "src/game/g_map_table.h"
 #include "tools/map_builder.h"
 #include "tools/tool_args.h"
+#include "zu/sys/zu_memory.h"
 
 namespace {
 
@@ -24,6 +26,9 @@ const char USAGE[] =
 int main(int argc, char** argv) {
     if (int status = ToolStart(argc, argv, USAGE); status >= 0) return status;
     if (argc != 2) return ToolBadArgs("mkdemodisc", "one directory is needed", USAGE);
+    // The demo map's hit element is built in the engine heap.
+    EeMemoryInit();
+    zuInitHeap();
     std::string dir = argv[1];
     if (!ToolOutputNameOk(dir)) return ToolBadArgs("mkdemodisc", "'" + dir + "' is not a directory name", USAGE);
     std::string error;

@@ -404,12 +404,16 @@ void SetNoData(zuAnime3d* ap) {
 }
 
 // An archive entry must hold the header it is read as, at a word address.
-bool EntryHoldsHeader(const void* data) {
+bool HeaderFits(const void* data) {
     if (!DarDataIsEntry(data)) return true;
     const u_int size = DarDataSizeAt(data);
-    const bool ok = reinterpret_cast<uintptr_t>(data) % 4 == 0 && size >= sizeof(AnimeDataOld) &&
-                    (size >= sizeof(AnimeData) || Read32(static_cast<const u8*>(data)) != ANIME_DATA_ID);
-    if (!ok) scePrintf("zuSetAnime3d: animation %p: no header in its %u-byte entry\n", data, size);
+    return reinterpret_cast<uintptr_t>(data) % 4 == 0 && size >= sizeof(AnimeDataOld) &&
+           (size >= sizeof(AnimeData) || Read32(static_cast<const u8*>(data)) != ANIME_DATA_ID);
+}
+
+bool EntryHoldsHeader(const void* data) {
+    const bool ok = HeaderFits(data);
+    if (!ok) scePrintf("zuSetAnime3d: animation %p: no header in its %u-byte entry\n", data, DarDataSizeAt(data));
     return ok;
 }
 
@@ -671,18 +675,20 @@ int zuAnime3dIsKey2(zuAnime3d* ap, int n, int key_mode) {
     return r;
 }
 
+// Files the player refuses answer as no data: their header is never read.
 int zuGetAnime3dLoopFlag(const void* data) {
-    if (!data) return 0;
+    if (!data || !HeaderFits(data)) return 0;
     return Header(const_cast<void*>(data))->flags & ANIME_FLAG_LOOP;
 }
 
 int zuGetAnime3dFrames(const void* data) {
-    if (!data) return 1;
+    if (!data || !HeaderFits(data)) return 1;
     return Header(const_cast<void*>(data))->frames;
 }
 
 int zuAnime3dIsSame(const zuAnime3d* ap, const void* data) {
     if (!data) return ap->anime == nullptr;
+    if (!HeaderFits(data)) return 0;
     return ap->anime == Header(const_cast<void*>(data));
 }
 

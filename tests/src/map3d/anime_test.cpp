@@ -468,6 +468,12 @@ TEST_F(AnimePlayer, ArchiveEntriesMustHoldTheirFrames) {
         if (c.message) {
             ASSERT_EQ(EePrintfLog().size(), 1u) << "said once";
             EXPECT_NE(EePrintfLog()[0].find(c.message), std::string::npos) << EePrintfLog()[0];
+            if (c.bytes.size() < sizeof(AnimeData)) {
+                // The header queries answer as for no data without reading it.
+                EXPECT_EQ(zuGetAnime3dFrames(DarDataAddress(77)), 1);
+                EXPECT_EQ(zuGetAnime3dLoopFlag(DarDataAddress(77)), 0);
+                EXPECT_EQ(zuAnime3dIsSame(&ap, DarDataAddress(77)), 0);
+            }
         } else {
             zuSetAnime3dFrame(&ap, 11);
             zuExecAnime3d(&ap, 1);

@@ -1,6 +1,5 @@
 #include "src/game/g_event_voice.h"
 
-// Filled in with the event subtitle; event loading already asks for the
-// voice table.
-
 void gEventSetVoiceData(int) {}
+int gEventSubtitleInit(int, int) { return 0; }
+int gEventSubtitleDraw() { return 0; }

@@ -4,3 +4,4 @@ void SlgGameWork_Init() {}
 void SlgGameWork_DataInit() {}
 int SlgGameWork_GetMapID() { return 0; }
 int SlgGameWork_GetStageID() { return 0; }
+int SlgGameWork_AddPotch(int) { return 0; }

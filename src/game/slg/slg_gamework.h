@@ -7,3 +7,5 @@ void SlgGameWork_DataInit();
 int SlgGameWork_GetMapID();
 // The current stage id (none yet: 0).
 int SlgGameWork_GetStageID();
+// Adds money (signed), clamped to 0 to 99,999,999; the new amount.
+int SlgGameWork_AddPotch(int potch);

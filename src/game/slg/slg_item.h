@@ -23,3 +23,4 @@ int SlgItem_GetItemNum(int item_id);
 // Null for an id the table does not hold.
 SLG_ITEM_DATA* SlgItem_GetItemPointer(int item_id);
 int SlgItem_SubItemSack(int item_id, int num);
+int SlgItem_AddItemSack(int item_id, int num);

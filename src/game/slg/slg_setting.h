@@ -9,3 +9,4 @@ int SlgSettingGetSoundType();
 int SlgSettingGetSoundBGMVolume();
 int SlgSettingGetSoundSEVolume();
 int SlgSettingGetSoundVoiceVolume();
+int SlgSettingGetMessageSpeed();

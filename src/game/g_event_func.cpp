@@ -84,6 +84,35 @@ int CompareEqual(u32 code, bool equal) {
     return G_FAIL;
 }
 
+// Commands that hand their one u32 operand to a service.
+int CallWithOperand(GFuncObject* obj, void (*service)(int)) {
+    const int value = static_cast<int>(gFuncObjectGetUData(obj, 4));
+    if (obj->fault) return G_FAIL;
+    service(value);
+    return G_NEXT;
+}
+
+// Commands that hand their time in seconds to a fade.
+int CallWithTime(GFuncObject* obj, void (*fade)(float)) {
+    const float time = gFuncObjectGetFData(obj);
+    if (obj->fault) return G_FAIL;
+    fade(time);
+    return G_NEXT;
+}
+
+// Fade-outs to a colour over a time: f32 time, u32 r, g, b.
+int CallFadeout(GFuncObject* obj, void (*fade)(float, int, int, int, int)) {
+    const float time = gFuncObjectGetFData(obj);
+    const int r = static_cast<int>(gFuncObjectGetUData(obj, 4));
+    const int g = static_cast<int>(gFuncObjectGetUData(obj, 4));
+    const int b = static_cast<int>(gFuncObjectGetUData(obj, 4));
+    if (obj->fault) return G_FAIL;
+    fade(time, 0, r, g, b);
+    return G_NEXT;
+}
+
+void StageGroupCreate(int group) { SlgUnit_UnitCreateStageGroup(group, 1); }
+
 // Sets or clears `flag` of the character named by the command's operand.
 int SetCharaFlagOperand(GFuncObject* obj, int flag, int value) {
     const int chara_id = static_cast<int>(gFuncObjectGetUData(obj, 4));
@@ -556,19 +585,9 @@ int gFuncEventEffectWarp(GFuncObject* obj) { return SkipOperands(obj, G_NEXT); }
 
 // ---- map effects, map events, fades
 
-int gFuncMapEffectStart(GFuncObject* obj) {
-    const int id = static_cast<int>(gFuncObjectGetUData(obj, 4));
-    if (obj->fault) return G_FAIL;
-    EfctMapStart(id);
-    return G_NEXT;
-}
+int gFuncMapEffectStart(GFuncObject* obj) { return CallWithOperand(obj, EfctMapStart); }
 
-int gFuncMapEffectStop(GFuncObject* obj) {
-    const int id = static_cast<int>(gFuncObjectGetUData(obj, 4));
-    if (obj->fault) return G_FAIL;
-    EfctMapStop(id);
-    return G_NEXT;
-}
+int gFuncMapEffectStop(GFuncObject* obj) { return CallWithOperand(obj, EfctMapStop); }
 
 int gFuncCheckMapHitON(GFuncObject* obj) {
     const int event_no = static_cast<int>(gFuncObjectGetUData(obj, 4));
@@ -582,57 +601,21 @@ int gFuncCheckMapHitOFF(GFuncObject* obj) {
 
 int gFuncIsWorldMap(GFuncObject*) { return G_FAIL; }
 
-int gFuncSetFadeinTime(GFuncObject* obj) {
-    const float time = gFuncObjectGetFData(obj);
-    if (obj->fault) return G_FAIL;
-    zuGraphicFadeinTime(time);
-    return G_NEXT;
-}
+int gFuncSetFadeinTime(GFuncObject* obj) { return CallWithTime(obj, zuGraphicFadeinTime); }
 
 int gFuncIsFadeinEnd(GFuncObject*) { return zuGraphicIsFadeinEnd() ? G_NEXT : G_WAIT; }
 
-int gFuncSetFadeoutTime(GFuncObject* obj) {
-    const float time = gFuncObjectGetFData(obj);
-    const int r = static_cast<int>(gFuncObjectGetUData(obj, 4));
-    const int g = static_cast<int>(gFuncObjectGetUData(obj, 4));
-    const int b = static_cast<int>(gFuncObjectGetUData(obj, 4));
-    if (obj->fault) return G_FAIL;
-    zuGraphicFadeoutTime(time, 0, r, g, b);
-    return G_NEXT;
-}
+int gFuncSetFadeoutTime(GFuncObject* obj) { return CallFadeout(obj, zuGraphicFadeoutTime); }
 
 int gFuncIsFadeoutEnd(GFuncObject*) { return zuGraphicIsFadeoutEnd() ? G_NEXT : G_WAIT; }
 
-int gFuncSetFixFadeTime(GFuncObject* obj) {
-    const float time = gFuncObjectGetFData(obj);
-    if (obj->fault) return G_FAIL;
-    zuGraphicFixFadeTime(time);
-    return G_NEXT;
-}
+int gFuncSetFixFadeTime(GFuncObject* obj) { return CallWithTime(obj, zuGraphicFixFadeTime); }
 
-int gFuncSetCrossFadeTime(GFuncObject* obj) {
-    const float time = gFuncObjectGetFData(obj);
-    if (obj->fault) return G_FAIL;
-    zuGraphicCrossFadeTime(time);
-    return G_NEXT;
-}
+int gFuncSetCrossFadeTime(GFuncObject* obj) { return CallWithTime(obj, zuGraphicCrossFadeTime); }
 
-int gFuncSet3DFadeinTime(GFuncObject* obj) {
-    const float time = gFuncObjectGetFData(obj);
-    if (obj->fault) return G_FAIL;
-    gGraphicFadeinTime(time);
-    return G_NEXT;
-}
+int gFuncSet3DFadeinTime(GFuncObject* obj) { return CallWithTime(obj, gGraphicFadeinTime); }
 
-int gFuncSet3DFadeoutTime(GFuncObject* obj) {
-    const float time = gFuncObjectGetFData(obj);
-    const int r = static_cast<int>(gFuncObjectGetUData(obj, 4));
-    const int g = static_cast<int>(gFuncObjectGetUData(obj, 4));
-    const int b = static_cast<int>(gFuncObjectGetUData(obj, 4));
-    if (obj->fault) return G_FAIL;
-    gGraphicFadeoutTime(time, 0, r, g, b);
-    return G_NEXT;
-}
+int gFuncSet3DFadeoutTime(GFuncObject* obj) { return CallFadeout(obj, gGraphicFadeoutTime); }
 
 int gFuncEventSetOtherStepFlag(GFuncObject* obj) { return SkipOperands(obj, G_NEXT); }
 
@@ -653,19 +636,9 @@ int gFuncAddPlayerPotch(GFuncObject* obj) {
 
 int gFuncComparePlayerPotch(GFuncObject* obj) { return SkipOperands(obj, G_FAIL); }
 
-int gFuncSoundSECall(GFuncObject* obj) {
-    const int se_no = static_cast<int>(gFuncObjectGetUData(obj, 4));
-    if (obj->fault) return G_FAIL;
-    gSoundSECall(se_no);
-    return G_NEXT;
-}
+int gFuncSoundSECall(GFuncObject* obj) { return CallWithOperand(obj, gSoundSECall); }
 
-int gFuncSoundSEStop(GFuncObject* obj) {
-    const int se_no = static_cast<int>(gFuncObjectGetUData(obj, 4));
-    if (obj->fault) return G_FAIL;
-    gSoundSEStop(se_no);
-    return G_NEXT;
-}
+int gFuncSoundSEStop(GFuncObject* obj) { return CallWithOperand(obj, gSoundSEStop); }
 
 int gFuncSoundOyasumiSECall(GFuncObject*) { return G_NEXT; }
 
@@ -702,12 +675,7 @@ int gFuncCheckSimulationStageID(GFuncObject* obj) {
     return CompareEqual(cmp, SlgStage_CheckBaseStageID(stage_id, SlgGameWork_GetStageID()) != 0);
 }
 
-int gFuncUnitCreateStageGroup(GFuncObject* obj) {
-    const int group = static_cast<int>(gFuncObjectGetUData(obj, 4));
-    if (obj->fault) return G_FAIL;
-    SlgUnit_UnitCreateStageGroup(group, 1);
-    return G_NEXT;
-}
+int gFuncUnitCreateStageGroup(GFuncObject* obj) { return CallWithOperand(obj, StageGroupCreate); }
 
 int gFuncCheckWorldSelectPlaceID(GFuncObject* obj) {
     const int place = static_cast<int>(gFuncObjectGetUData(obj, 4));
@@ -731,12 +699,7 @@ int gFuncSetWorldMapRouteStatus(GFuncObject* obj) {
     return G_NEXT;
 }
 
-int gFuncSetUnitePointMax(GFuncObject* obj) {
-    const int unite_id = static_cast<int>(gFuncObjectGetUData(obj, 4));
-    if (obj->fault) return G_FAIL;
-    SlgUnite_SetUnitePointMax(unite_id);
-    return G_NEXT;
-}
+int gFuncSetUnitePointMax(GFuncObject* obj) { return CallWithOperand(obj, SlgUnite_SetUnitePointMax); }
 
 int gFuncGrowUpZav(GFuncObject*) {
     SlgChara_GrowUpZav();

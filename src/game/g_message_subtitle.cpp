@@ -99,11 +99,12 @@ bool cancel_pressed(bool choice_page) {
     return cancel;
 }
 
-// The drawing half of a frame: speaker and face, name and text, next-page
-// icon, then the task that draws them (or the movie record).
+// The drawing half of a frame: choice cursor, speaker and face, name and
+// text, next-page icon, then the task that draws them (or the movie record).
 void draw_half(int w, int status, bool for_event) {
     GMessageSubtitleData& d = msg_subtitle[w];
     GMessageData& s = d.str;
+    if (status == MSG_STATUS_SELECT) d.draw.sel_cursor = gMessageSelectCursorControl(w, gPadRepeat(0));
     if ((d.type & 0x80) && d.name_id != -1) {
         s.chara_id = d.chara_id;
         if (!s.change_face) s.face_id = 0;
@@ -238,21 +239,6 @@ void gMessageSubtitleQuit(int w) {
     d.str.page_select_mode = 0;
 }
 
-int gMessageSubtitleDraw(int w) {
-    if (!valid(w)) return 0;
-    GMessageSubtitleData& d = msg_subtitle[w];
-    gMessageSubtitleFreeObj2d(&d.draw);
-    const int status = gMessageDrawData(&d.str);
-    if (status == MSG_STATUS_NONE) {
-        unbind(&d.name);
-        unbind(&d.str);
-        return 0;
-    }
-    if (status == MSG_STATUS_SELECT) d.draw.sel_cursor = gMessageSelectCursorControl(w, gPadRepeat(0));
-    draw_half(w, status, false);
-    return status;
-}
-
 int gMessageSubtitleDrawforEvent(int w) {
     if (!valid(w)) return 0;
     GMessageSubtitleData& d = msg_subtitle[w];
@@ -265,11 +251,16 @@ int gMessageSubtitleDrawforEvent(int w) {
     return status;
 }
 
+int gMessageSubtitleDraw(int w) {
+    const int status = gMessageSubtitleDrawforEvent(w);
+    if (status == MSG_STATUS_NONE) return 0;
+    draw_half(w, status, false);
+    return status;
+}
+
 void gMessageSubtitleAddTaskforEvent(int w) {
     if (!valid(w) || msg_subtitle[w].str.status == MSG_STATUS_NONE) return;
-    const int status = msg_subtitle[w].str.status;
-    if (status == MSG_STATUS_SELECT) msg_subtitle[w].draw.sel_cursor = gMessageSelectCursorControl(w, gPadRepeat(0));
-    draw_half(w, status, true);
+    draw_half(w, msg_subtitle[w].str.status, true);
 }
 
 int gMessageWindowPageControl(int w) {

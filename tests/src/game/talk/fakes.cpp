@@ -15,7 +15,10 @@ int __wrap__Z20SlgData_GetFaceTexIDii(int c, int f) {
     auto it = talk.faces.find({c, f});
     return it == talk.faces.end() ? 0 : it->second;
 }
-int __wrap__Z22SlgData_GetCharaNameIDi(int) { return -1; }
+int __wrap__Z22SlgData_GetCharaNameIDi(int c) {
+    auto it = talk.name_ids.find(c);
+    return it == talk.name_ids.end() ? -1 : it->second;
+}
 void __wrap__Z19gSoundStreamStandbyii(int ch, int s) { talk.standby.emplace_back(ch, s); }
 int __wrap__Z19gSoundStreamIsReadyi(int) { return talk.ready; }
 void __wrap__Z17gSoundStreamStarti(int) { talk.starts++; }

@@ -63,4 +63,21 @@ TEST_F(Names, LatinOneLettersBecomeOneCode) {
     EXPECT_EQ(v[1], 0xEF49);
 }
 
+TEST_F(Names, CharacterNamesUpToTheirPageBreak) {
+    std::vector<msgb::Codes> names = {msgb::message({Text("Bob"), Text("X")}),
+                                      msgb::message({Text("ABCDEFGHIJKLMNOPQRSTUVWXYZ")})};
+    BindMessages(4, 100, {names});
+    talk.name_ids = {{5, 0}, {6, 1}};
+    gMessageSetNamePartyMember(3, 5);
+    EXPECT_EQ(Slot(3).size(), 3u) << "the name's first page";
+    gMessageSetNameChara(6);
+    EXPECT_EQ(Slot(MSG_VALUE_FREENAME).size(), 19u);
+    EXPECT_EQ(msg_value[MSG_VALUE_FREENAME][19], FONTCODE_END);
+    gMessageSetNamePartyMember(7, 5);
+    gMessageSetNamePartyMember(-1, 5);
+    gMessageSetNamePartyMember(4, 0);
+    gMessageSetNamePartyMember(4, 9);
+    EXPECT_TRUE(Slot(4).empty()) << "slot 7 and above, character 0 and nameless ones change nothing";
+}
+
 }  // namespace

@@ -18,6 +18,7 @@ struct TalkFakes {
     std::vector<std::pair<int, int>> standby;   // (channel, stream)
     int ready = 1;
     int starts = 0, stops = 0, fades = 0;
+    std::map<int, int> name_ids;   // chara -> name message
 };
 extern TalkFakes talk;
 

@@ -24,6 +24,7 @@
 #include "src/game/slg/slg_stage.h"
 #include "src/game/slg/slg_turn.h"
 #include "src/game/slg/slg_unit.h"
+#include "src/game/slg/slg_unit_create.h"
 #include "src/game/slg/slg_unite.h"
 #include "src/game/slg/slg_wmap_data_sub.h"
 #include "src/game/slg/sys/slg_savedata.h"

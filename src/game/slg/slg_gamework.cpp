@@ -4,4 +4,7 @@ void SlgGameWork_Init() {}
 void SlgGameWork_DataInit() {}
 int SlgGameWork_GetMapID() { return 0; }
 int SlgGameWork_GetStageID() { return 0; }
+int SlgGameWork_GetUnitCharaID(int, int) { return 0; }
+void SlgGameWork_GetUnitPos(int, SLGGRID_POS*) {}
+int SlgGameWork_GetUnitDir(int) { return 0; }
 int SlgGameWork_AddPotch(int) { return 0; }

@@ -5,7 +5,13 @@ void SlgGameWork_Init();
 void SlgGameWork_DataInit();
 // The current battle map id (none yet: 0).
 int SlgGameWork_GetMapID();
+struct SLGGRID_POS;
 // The current stage id (none yet: 0).
 int SlgGameWork_GetStageID();
+// Character id of party entry `index` (0..11): type 0 the character, 1 its
+// mount; 0 none (no party yet).
+int SlgGameWork_GetUnitCharaID(int index, int type);
+void SlgGameWork_GetUnitPos(int index, SLGGRID_POS* dest_gpos);
+int SlgGameWork_GetUnitDir(int index);
 // Adds money (signed), clamped to 0 to 99,999,999; the new amount.
 int SlgGameWork_AddPotch(int potch);

@@ -4,6 +4,7 @@
 #include "event_fixture.h"
 
 #include "src/game/g_event_func.h"
+#include "src/game/g_map_hit.h"
 
 namespace {
 
@@ -276,6 +277,12 @@ TEST_F(Func, WorldMapAndBattleRequests) {
     EXPECT_EQ(Call("IsSimulationChange"), G_FAIL);
     EXPECT_EQ(Call("MapSceneSetEventGroupFlag 100 1"), G_NEXT);
     EXPECT_TRUE(Printed("map group 100 refused"));
+    // Group 0 leaves special hit polygons ignored whichever way it is switched.
+    for (const char* text : {"MapSceneSetEventGroupFlag 0 0", "MapSceneSetEventGroupFlag 0 1"}) {
+        gMapHitSetIgnoreSpecialHitFlag(0);
+        EXPECT_EQ(Call(text), G_NEXT);
+        EXPECT_NE(gMapHitGetIgnoreSpecialHitFlag(), 0u) << text;
+    }
 }
 
 }  // namespace

@@ -159,6 +159,22 @@ TEST_F(Talk, VoiceHoldsThePageUnlessCancelledOrSilenced) {
     }
 }
 
+TEST_F(Talk, MovieModeKeepsTheFrameRecordInsteadOfQueueing) {
+    Bind({{"A"}});
+    gMessageSetMovieMode(1);
+    ASSERT_EQ(gMessageSubtitleInit(0, -1, 0, 0x0A), 1);
+    Frame();
+    const auto* rec = static_cast<const GMessageDrawParm*>(MsgW.movie_window[0]);
+    ASSERT_NE(rec, nullptr);
+    EXPECT_NE(rec->window, nullptr);
+    EXPECT_EQ(W().draw.window, nullptr) << "the record owns the objects now";
+    Frame();
+    EXPECT_EQ(MsgW.movie_window[0], rec) << "replaced each frame, not piled up";
+    gMessageSetMovieMode(0);
+    EXPECT_EQ(MsgW.movie_window[0], nullptr);
+    EXPECT_EQ(MsgW.movie_flag, 0);
+}
+
 TEST_F(Talk, WindowNumbersOutsideTheThreeAreRefused) {
     Bind({{"A"}});
     EXPECT_EQ(gMessageSubtitleInit(3, -1, 0, 0), 0);

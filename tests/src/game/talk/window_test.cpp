@@ -159,6 +159,20 @@ TEST_F(Talk, VoiceHoldsThePageUnlessCancelledOrSilenced) {
     }
 }
 
+TEST_F(Talk, ConfirmWaitsAfterAPageTurnButCancelDoesNot) {
+    Bind({{"A", "B"}});
+    talk.message_speed = 0;
+    ASSERT_EQ(gMessageSubtitleInit(0, -1, 0, 0), 1);
+    ASSERT_EQ(Frame(), MSG_STATUS_WAIT_KEY);
+    talk.push[0] = 1;
+    EXPECT_EQ(gMessageSubtitlePageControl(), MSG_STATUS_WAIT_KEY) << "confirm within 0.4 s does nothing";
+    talk.push[0] = 0;
+    talk.push[1] = 1;
+    EXPECT_EQ(gMessageSubtitlePageControl(), MSG_STATUS_NEXT);
+    EXPECT_EQ(talk.se, std::vector<int>{16});
+    Flush();
+}
+
 TEST_F(Talk, MovieModeKeepsTheFrameRecordInsteadOfQueueing) {
     Bind({{"A"}});
     gMessageSetMovieMode(1);

@@ -21,3 +21,4 @@ int SlgSettingGetSoundBGMVolume() { return SlgSavedataGetSystem()->sound.bgm_vol
 int SlgSettingGetSoundSEVolume() { return SlgSavedataGetSystem()->sound.se_volume; }
 int SlgSettingGetSoundVoiceVolume() { return SlgSavedataGetSystem()->sound.voice_volume; }
 int SlgSettingGetMessageSpeed() { return SlgSavedataGetSystem()->message_speed; }
+int SlgSettingGetUnitShadow() { return SlgSavedataGetSystem()->unit_shadow; }

@@ -1,10 +1,9 @@
 #include "src/game/g_message.h"
 
-#include "src/game/g_message_subtitle.h"
-
 #include <cstdio>
 #include <cstring>
 
+#include "src/game/g_message_subtitle.h"
 #include "src/game/g_option.h"
 #include "src/game/sys/g_dt.h"
 #include "src/game/sys/g_graphics.h"

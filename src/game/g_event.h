@@ -25,6 +25,19 @@ struct GEventWork {
     const u8* current_script_list_end[GEVENT_SLOT_N];
 };
 
+constexpr int GEVENT_VOICE_CHARA_N = 16;   // speakers of one event's voice table
+
+// One speaker's voice lines.
+struct GEventVoiceCharaData {
+    int chara_id;
+    int data_offset;      // the stream list's offset in 32-bit words
+    int voice_num;
+    int page_cnt;         // lines used so far
+    int start_page_cnt;
+    int page_cnt_tmp;     // page_cnt saved when a subtitle opens at a chosen page
+    int next_page_cnt;    // page_cnt after the last line taken
+};
+
 struct GEventLocalWork {
     u16 status;            // 0 no event, 1 running, 2 ending
     u32 frame;             // event steps since the event was entered
@@ -48,6 +61,20 @@ struct GEventLocalWork {
     void* header;
     u8 is_middle_event;
     u8 is_camera_set;
+    // Voice lines and the event subtitle.
+    int total_voice_num;
+    int total_voice_chara_num;
+    const u8* voice_str_list;
+    u32 voice_str_size;   // bytes of the voice table's entry
+    GEventVoiceCharaData voice_chara[GEVENT_VOICE_CHARA_N];
+    int subtitle_step;
+    int subtitle_chara_id;   // speaker of the open subtitle; 0 unvoiced
+    u8 voice_flag;           // a stream has been prepared
+    u8 stream_ready;
+    u16 select_page;
+    u8 is_select_page;
+    u8 subtitle_id;
+    u8 is_subtitle_id_change;
 };
 
 void gEventInit();

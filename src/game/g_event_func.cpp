@@ -1,19 +1,55 @@
 #include "src/game/g_event_func.h"
 
+#include <climits>
+
 #include "platform/ee/ee_printf.h"
+#include "src/game/efct/efct_map.h"
 #include "src/game/g_event.h"
 #include "src/game/g_event_dialog.h"
 #include "src/game/g_event_load.h"
+#include "src/game/g_event_map.h"
+#include "src/game/g_event_voice.h"
 #include "src/game/g_flag.h"
+#include "src/game/g_map_hit.h"
+#include "src/game/g_map_scene.h"
+#include "src/game/g_message.h"
+#include "src/game/g_message_subtitle.h"
+#include "src/game/g_sound.h"
+#include "src/game/slg/slg_chara.h"
+#include "src/game/slg/slg_data.h"
+#include "src/game/slg/slg_game.h"
+#include "src/game/slg/slg_gamework.h"
+#include "src/game/slg/slg_item.h"
+#include "src/game/slg/slg_ruda_dungeon.h"
+#include "src/game/slg/slg_stage.h"
+#include "src/game/slg/slg_turn.h"
+#include "src/game/slg/slg_unit.h"
+#include "src/game/slg/slg_unit_create.h"
+#include "src/game/slg/slg_unite.h"
+#include "src/game/slg/slg_wmap_data_sub.h"
+#include "src/game/slg/sys/slg_savedata.h"
+#include "src/game/slg_wmap/slg_wmap.h"
 #include "src/game/sys/g_dt.h"
 #include "src/game/sys/g_graphics.h"
 #include "src/game/sys/g_pad.h"
 #include "src/sys/s_dar.h"
+#include "src/sys/s_data.h"
+#include "src/sys/s_graph_fade.h"
 
 namespace {
 
-// Reads the operands of the running command as its entry lists them.
-void SkipOperands(GFuncObject* obj, u_int index) {
+// Character flag bits of a character's saved record.
+constexpr int GFUNC_CHARA_JOIN = 1;      // in the party
+constexpr int GFUNC_CHARA_PARTY0 = 2;    // tested for party type 0
+constexpr int GFUNC_CHARA_AWAY = 256;    // away for a while
+constexpr int GFUNC_CHARA_DEAD = 512;
+constexpr int GFUNC_CHARA_ID_N = 143;    // character ids 0 to 142
+constexpr u32 GFUNC_MAP_GROUP_N = 100;   // map object groups of a scene
+
+// Reads the operands of the running command as its entry lists them, for
+// commands that use none of them; gives `result`.
+int SkipOperands(GFuncObject* obj, int result) {
+    const u_int index = (obj->code[0] | obj->code[1] << 8) & 0x3FF;
     for (const char* k = gfunc_operand_list[index].operands; *k; k++) {
         if (*k == 'h')
             gFuncObjectGetUData(obj, 2);
@@ -22,13 +58,22 @@ void SkipOperands(GFuncObject* obj, u_int index) {
         else
             gFuncObjectGetUData(obj, 4);
     }
+    return obj->fault ? G_FAIL : result;
 }
 
-// Entries whose layers are not built yet: operands read, script ended.
-int ReadOperandsAndFail(GFuncObject* obj) {
-    const u_int index = (obj->code[0] | obj->code[1] << 8) & 0x3FF;
-    SkipOperands(obj, index);
-    return G_FAIL;
+// A script operand naming something out of range: reported once per place.
+int Refuse(GFuncObject* obj, const char* what, u32 value, int result) {
+    if (gFuncObjectFirstReport(obj->code))
+        scePrintf("event script %d: %s %u refused\n", gFuncObjectGetNumber(obj), what, value);
+    return result;
+}
+
+bool WindowOk(GFuncObject* obj, u32 window_no) {
+    return window_no < GMSG_WINDOW_N || Refuse(obj, "window", window_no, 0);
+}
+
+bool DataIdOk(GFuncObject* obj, u32 file_id) {
+    return file_id < static_cast<u32>(DATA_N) || Refuse(obj, "data id", file_id, 0);
 }
 
 int Condition(bool holds) { return holds ? G_NEXT : G_FAIL; }
@@ -40,6 +85,43 @@ int CompareEqual(u32 code, bool equal) {
     return G_FAIL;
 }
 
+// Commands that hand their one u32 operand to a service.
+int CallWithOperand(GFuncObject* obj, void (*service)(int)) {
+    const int value = static_cast<int>(gFuncObjectGetUData(obj, 4));
+    if (obj->fault) return G_FAIL;
+    service(value);
+    return G_NEXT;
+}
+
+// Commands that hand their time in seconds to a fade.
+int CallWithTime(GFuncObject* obj, void (*fade)(float)) {
+    const float time = gFuncObjectGetFData(obj);
+    if (obj->fault) return G_FAIL;
+    fade(time);
+    return G_NEXT;
+}
+
+// Fade-outs to a colour over a time: f32 time, u32 r, g, b.
+int CallFadeout(GFuncObject* obj, void (*fade)(float, int, int, int, int)) {
+    const float time = gFuncObjectGetFData(obj);
+    const int r = static_cast<int>(gFuncObjectGetUData(obj, 4));
+    const int g = static_cast<int>(gFuncObjectGetUData(obj, 4));
+    const int b = static_cast<int>(gFuncObjectGetUData(obj, 4));
+    if (obj->fault) return G_FAIL;
+    fade(time, 0, r, g, b);
+    return G_NEXT;
+}
+
+void StageGroupCreate(int group) { SlgUnit_UnitCreateStageGroup(group, 1); }
+
+// Sets or clears `flag` of the character named by the command's operand.
+int SetCharaFlagOperand(GFuncObject* obj, int flag, int value) {
+    const int chara_id = static_cast<int>(gFuncObjectGetUData(obj, 4));
+    if (obj->fault) return G_FAIL;
+    SlgData_SetCharaFlag(chara_id, flag, value);
+    return G_NEXT;
+}
+
 int BreakStep(GFuncObject* obj) {
     if (obj->timer == 0) return G_WAIT;
     return gEventIsPause() ? G_WAIT : G_NEXT;
@@ -47,8 +129,6 @@ int BreakStep(GFuncObject* obj) {
 
 }  // namespace
 
-#define G_FUNC_LATER(name) \
-    int name(GFuncObject* obj) { return ReadOperandsAndFail(obj); }
 
 int gFuncDummy(GFuncObject*) { return G_NEXT; }
 
@@ -285,110 +365,461 @@ int gFuncEventDialogDungeonEscape(GFuncObject*) {
     return G_NEXT;
 }
 
-G_FUNC_LATER(gFuncADJumpSelectMessage)
-G_FUNC_LATER(gFuncAddItemValue)
-G_FUNC_LATER(gFuncSubItemValue)
-G_FUNC_LATER(gFuncCompareItemNum)
-G_FUNC_LATER(gFuncDataLoadDar)
-G_FUNC_LATER(gFuncDataFree)
-G_FUNC_LATER(gFuncSetCharaModelType)
-G_FUNC_LATER(gFuncAddCharaLovePoint)
-G_FUNC_LATER(gFuncJoinIn)
-G_FUNC_LATER(gFuncJoinOut)
-G_FUNC_LATER(gFuncPartyOutAll)
-G_FUNC_LATER(gFuncCompareParty)
-G_FUNC_LATER(gFuncSetCharaFlags)
-G_FUNC_LATER(gFuncSetCharaDeadStatus)
-G_FUNC_LATER(gFuncSetCharaEyeDirection)
-G_FUNC_LATER(gFuncSetCharaEyeDirectionLock)
-G_FUNC_LATER(gFuncSetCharaEquipment)
-G_FUNC_LATER(gFuncSetMessageDarAddress)
-G_FUNC_LATER(gFuncDeleteMessageDarAddress)
-G_FUNC_LATER(gFuncInitSubtitleMessage)
-G_FUNC_LATER(gFuncSetSubtitleSoundStream)
-G_FUNC_LATER(gFuncStartSubtitleSoundStream)
-G_FUNC_LATER(gFuncSetSubtitleSoundStreamDirect)
-G_FUNC_LATER(gFuncStartSubtitleSoundStreamDirect)
-G_FUNC_LATER(gFuncQuitSubtitleMessage)
-G_FUNC_LATER(gFuncNextPageSubtitleMessage)
-G_FUNC_LATER(gFuncInitSubtitlePartyMessage)
-G_FUNC_LATER(gFuncSetSubtitlePartySoundStream)
-G_FUNC_LATER(gFuncDrawSubtitleMessage)
-G_FUNC_LATER(gFuncGetSubtitleMessageEnd)
-G_FUNC_LATER(gFuncGetSubtitleMessageEndAll)
-G_FUNC_LATER(gFuncClearSubtitleMessage)
-G_FUNC_LATER(gFuncCheckCharaStatus)
-G_FUNC_LATER(gFuncCompareCharaLevel)
-G_FUNC_LATER(gFuncCheckPad1Push)
-G_FUNC_LATER(gFuncCheckPad2Push)
-G_FUNC_LATER(gFuncEventEffectInit)
-G_FUNC_LATER(gFuncEventEffectQuit)
-G_FUNC_LATER(gFuncEventEffectStart)
-G_FUNC_LATER(gFuncEventEffectStop)
-G_FUNC_LATER(gFuncEventEffectRestart)
-G_FUNC_LATER(gFuncEventEffectDispSwitch)
-G_FUNC_LATER(gFuncEventEffectSetPos)
-G_FUNC_LATER(gFuncEventEffectAddSourceChara)
-G_FUNC_LATER(gFuncEventEffectAddSourceModel)
-G_FUNC_LATER(gFuncEventEffectChangeSourceChara)
-G_FUNC_LATER(gFuncEventEffectChangeSourceModel)
-G_FUNC_LATER(gFuncEventEffectAddTargetChara)
-G_FUNC_LATER(gFuncEventEffectAddTargetModel)
-G_FUNC_LATER(gFuncEventEffectChangeTargetChara)
-G_FUNC_LATER(gFuncEventEffectChangeTargetModel)
-G_FUNC_LATER(gFuncEventEffectSetPoint)
-G_FUNC_LATER(gFuncEventEffectNextStep)
-G_FUNC_LATER(gFuncEventEffectAutoNextStep)
-G_FUNC_LATER(gFuncEventEffectSetRotate)
-G_FUNC_LATER(gFuncEventEffectPrepareWarp)
-G_FUNC_LATER(gFuncEventEffectWarp)
-G_FUNC_LATER(gFuncMapEffectStart)
-G_FUNC_LATER(gFuncMapEffectStop)
-G_FUNC_LATER(gFuncCheckMapHitON)
-G_FUNC_LATER(gFuncCheckMapHitOFF)
-G_FUNC_LATER(gFuncIsWorldMap)
-G_FUNC_LATER(gFuncSetFadeinTime)
-G_FUNC_LATER(gFuncIsFadeinEnd)
-G_FUNC_LATER(gFuncSetFadeoutTime)
-G_FUNC_LATER(gFuncIsFadeoutEnd)
-G_FUNC_LATER(gFuncSetFixFadeTime)
-G_FUNC_LATER(gFuncSetCrossFadeTime)
-G_FUNC_LATER(gFuncSet3DFadeinTime)
-G_FUNC_LATER(gFuncSet3DFadeoutTime)
-G_FUNC_LATER(gFuncEventSetOtherStepFlag)
-G_FUNC_LATER(gFuncSetPlayerPotch)
-G_FUNC_LATER(gFuncAddPlayerPotch)
-G_FUNC_LATER(gFuncComparePlayerPotch)
-G_FUNC_LATER(gFuncSoundSECall)
-G_FUNC_LATER(gFuncSoundSEStop)
-G_FUNC_LATER(gFuncSoundOyasumiSECall)
-G_FUNC_LATER(gFuncSetWorldMapChange)
-G_FUNC_LATER(gFuncCheckWorldMapID)
-G_FUNC_LATER(gFuncSetSimulationChange)
-G_FUNC_LATER(gFuncCheckSimulationStageID)
-G_FUNC_LATER(gFuncUnitCreateStageGroup)
-G_FUNC_LATER(gFuncCheckWorldSelectPlaceID)
-G_FUNC_LATER(gFuncCheckWorldMovePlaceID)
-G_FUNC_LATER(gFuncSetWorldMapRouteStatus)
-G_FUNC_LATER(gFuncSetUnitePointMax)
-G_FUNC_LATER(gFuncGrowUpZav)
-G_FUNC_LATER(gFuncMapSceneSetEventGroupFlag)
-G_FUNC_LATER(gFuncCheckVellNakamaFlag)
-G_FUNC_LATER(gFuncCompareWeek)
-G_FUNC_LATER(gFuncCheckCurrentCharaID)
-G_FUNC_LATER(gFuncSetRudaDungeon)
-G_FUNC_LATER(gFuncIsRudaDungeonStage)
-G_FUNC_LATER(gFuncNakamaOutMoment)
-G_FUNC_LATER(gFuncNakamaReturn)
-G_FUNC_LATER(gFuncCheckVudeLand)
-G_FUNC_LATER(gFuncCampEventCheck)
-G_FUNC_LATER(gFuncWmapIncData)
-G_FUNC_LATER(gFuncCheckCIPLevel)
-G_FUNC_LATER(gFuncClearVudeLandFlag)
-G_FUNC_LATER(gFuncCheckCharaCampEvent)
-G_FUNC_LATER(gFuncCheckShopID)
-G_FUNC_LATER(gFuncNakamaOutMomentExceptViver)
-G_FUNC_LATER(gFuncCheckCharaDeadOrLeave)
+// ---- choices, items and data files
+
+int gFuncADJumpSelectMessage(GFuncObject* obj) {
+    const u32 window_no = gFuncObjectGetUData(obj, 4);
+    const int select_no = static_cast<int>(gFuncObjectGetUData(obj, 4));
+    const u8* target = gFuncObjectGetAData(obj);
+    if (obj->fault) return G_FAIL;
+    if (!WindowOk(obj, window_no)) return G_FAIL;
+    if (gMessageSubtitleGetSelectResult(static_cast<int>(window_no)) == select_no) obj->data = target;
+    return G_NEXT;
+}
+
+int gFuncAddItemValue(GFuncObject* obj) {
+    const int item_id = static_cast<int>(gFuncObjectGetUData(obj, 4));
+    const int count = static_cast<int>(gFuncObjectGetUData(obj, 4));
+    if (obj->fault) return G_FAIL;
+    gEventDialogAddItemGet(item_id, count);
+    SlgItem_AddItemSack(item_id, count);
+    return G_NEXT;
+}
+
+int gFuncSubItemValue(GFuncObject* obj) {
+    const int item_id = static_cast<int>(gFuncObjectGetUData(obj, 4));
+    const int count = static_cast<int>(gFuncObjectGetUData(obj, 4));
+    if (obj->fault) return G_FAIL;
+    SlgItem_SubItemSack(item_id, count);
+    gEventDialogAddItemLost(item_id, count);
+    return G_NEXT;
+}
+
+int gFuncCompareItemNum(GFuncObject* obj) {
+    const int item_id = static_cast<int>(gFuncObjectGetUData(obj, 4));
+    const int v = static_cast<int>(gFuncObjectGetUData(obj, 4));
+    const u32 cmp = gFuncObjectGetUData(obj, 4);
+    const int n = SlgItem_GetItemNum(item_id);
+    switch (cmp) {
+        case 0: return Condition(n >= v);
+        case 1: return Condition(n <= v);
+        case 2: return Condition(n == v);
+        default: return G_FAIL;
+    }
+}
+
+int gFuncDataLoadDar(GFuncObject* obj) {
+    gFuncObjectGetUData(obj, 2);
+    gFuncObjectGetUData(obj, 2);
+    const u32 file_id = gFuncObjectGetUData(obj, 4);
+    if (obj->fault) return G_FAIL;
+    if (!DataIdOk(obj, file_id)) return G_FAIL;
+    if (DataLoadDar(static_cast<int>(file_id))) return G_NEXT;
+    // Each attempt took a reference: give it back before trying again.
+    DataFree(static_cast<int>(file_id));
+    return G_WAIT;
+}
+
+int gFuncDataFree(GFuncObject* obj) {
+    const u32 file_id = gFuncObjectGetUData(obj, 4);
+    if (obj->fault) return G_FAIL;
+    if (!DataIdOk(obj, file_id)) return G_FAIL;
+    DataFree(static_cast<int>(file_id));
+    return G_NEXT;
+}
+
+// ---- characters and party
+
+// Commands kept for the layout of old scripts: their operands are read and
+// nothing else happens.
+int gFuncSetCharaModelType(GFuncObject* obj) { return SkipOperands(obj, G_NEXT); }
+int gFuncAddCharaLovePoint(GFuncObject* obj) { return SkipOperands(obj, G_NEXT); }
+
+int gFuncJoinIn(GFuncObject* obj) {
+    const int chara_id = static_cast<int>(gFuncObjectGetUData(obj, 4));
+    if (obj->fault) return G_FAIL;
+    SlgData_SetCharaFlag(chara_id, GFUNC_CHARA_JOIN, 1);
+    gEventDialogAddNakamaIn(chara_id);
+    return G_NEXT;
+}
+
+int gFuncJoinOut(GFuncObject* obj) { return SetCharaFlagOperand(obj, GFUNC_CHARA_JOIN, 0); }
+
+int gFuncPartyOutAll(GFuncObject*) { return G_NEXT; }
+
+int gFuncCompareParty(GFuncObject* obj) {
+    const int chara_id = static_cast<int>(gFuncObjectGetUData(obj, 4));
+    const u32 party_type = gFuncObjectGetUData(obj, 4);
+    gFuncObjectGetUData(obj, 2);
+    const u32 cmp = gFuncObjectGetUData(obj, 2);
+    int mask = 0;
+    if (party_type == 0) mask = GFUNC_CHARA_PARTY0;
+    else if (party_type == 1) mask = GFUNC_CHARA_JOIN;
+    else if (party_type == 7) mask = GFUNC_CHARA_DEAD;
+    return CompareEqual(cmp, mask != 0 && SlgData_CheckCharaFlag(chara_id, mask) != 0);
+}
+
+int gFuncSetCharaFlags(GFuncObject* obj) {
+    const int chara_id = static_cast<int>(gFuncObjectGetUData(obj, 4));
+    const int flags = static_cast<int>(gFuncObjectGetUData(obj, 4));
+    const int value = static_cast<int>(gFuncObjectGetUData(obj, 4));
+    if (obj->fault) return G_FAIL;
+    SlgData_SetCharaFlag(chara_id, flags, value);
+    return G_NEXT;
+}
+
+int gFuncSetCharaDeadStatus(GFuncObject* obj) { return SkipOperands(obj, G_NEXT); }
+int gFuncSetCharaEyeDirection(GFuncObject* obj) { return SkipOperands(obj, G_NEXT); }
+int gFuncSetCharaEyeDirectionLock(GFuncObject* obj) { return SkipOperands(obj, G_NEXT); }
+int gFuncSetCharaEquipment(GFuncObject* obj) { return SkipOperands(obj, G_NEXT); }
+
+// ---- messages and subtitles
+
+int gFuncSetMessageDarAddress(GFuncObject* obj) {
+    const u32 msg_type = gFuncObjectGetUData(obj, 4);
+    const u32 dar_id = gFuncObjectGetUData(obj, 4);
+    if (obj->fault) return G_FAIL;
+    if (msg_type >= MSG_TYPE_MAX) return Refuse(obj, "message type", msg_type, G_NEXT);
+    gMessageSetDarAddress(static_cast<int>(msg_type), static_cast<int>(dar_id));
+    return G_NEXT;
+}
+
+int gFuncDeleteMessageDarAddress(GFuncObject* obj) {
+    const u32 msg_type = gFuncObjectGetUData(obj, 4);
+    if (obj->fault) return G_FAIL;
+    if (msg_type >= MSG_TYPE_MAX) return Refuse(obj, "message type", msg_type, G_NEXT);
+    gMessageDeleteDarAddress(static_cast<int>(msg_type));
+    return G_NEXT;
+}
+
+int gFuncInitSubtitleMessage(GFuncObject* obj) {
+    gFuncObjectGetUData(obj, 4);
+    const int name_id = static_cast<int>(gFuncObjectGetUData(obj, 4));
+    gFuncObjectGetUData(obj, 4);
+    gFuncObjectGetUData(obj, 4);
+    if (obj->fault) return G_FAIL;
+    gEventSubtitleInit(name_id / 2, 0);
+    return G_NEXT;
+}
+
+int gFuncSetSubtitleSoundStream(GFuncObject* obj) {
+    const int msg_id = static_cast<int>(gFuncObjectGetUData(obj, 4));
+    if (obj->fault) return G_FAIL;
+    gMessageGetCharaID(msg_id);
+    return G_NEXT;
+}
+
+int gFuncStartSubtitleSoundStream(GFuncObject*) { return G_NEXT; }
+int gFuncSetSubtitleSoundStreamDirect(GFuncObject* obj) { return SkipOperands(obj, G_NEXT); }
+int gFuncStartSubtitleSoundStreamDirect(GFuncObject*) { return G_NEXT; }
+
+int gFuncQuitSubtitleMessage(GFuncObject*) {
+    for (int w = 0; w < GMSG_WINDOW_N; w++) gMessageSubtitleQuit(w);
+    return G_NEXT;
+}
+
+int gFuncNextPageSubtitleMessage(GFuncObject* obj) {
+    gFuncObjectGetUData(obj, 4);
+    if (obj->fault) return G_FAIL;
+    for (int w = 0; w < GMSG_WINDOW_N; w++) gMessageSubtitleNextPage(w);
+    return G_NEXT;
+}
+
+int gFuncInitSubtitlePartyMessage(GFuncObject* obj) { return SkipOperands(obj, G_NEXT); }
+int gFuncSetSubtitlePartySoundStream(GFuncObject* obj) { return SkipOperands(obj, G_NEXT); }
+
+int gFuncDrawSubtitleMessage(GFuncObject*) { return gEventSubtitleDraw() ? G_WAIT : G_NEXT; }
+
+int gFuncGetSubtitleMessageEnd(GFuncObject* obj) {
+    const u32 window_no = gFuncObjectGetUData(obj, 4);
+    if (obj->fault) return G_FAIL;
+    if (!WindowOk(obj, window_no)) return G_FAIL;
+    return gMessageSubtitleGetStatus(static_cast<int>(window_no)) == 0 ? G_NEXT : G_WAIT;
+}
+
+int gFuncGetSubtitleMessageEndAll(GFuncObject*) {
+    for (int w = 0; w < GMSG_WINDOW_N; w++)
+        if (gMessageSubtitleGetStatus(w) != 0) return G_WAIT;
+    return G_NEXT;
+}
+
+int gFuncClearSubtitleMessage(GFuncObject* obj) { return gFuncQuitSubtitleMessage(obj); }
+
+int gFuncCheckCharaStatus(GFuncObject* obj) { return SkipOperands(obj, G_NEXT); }
+int gFuncCompareCharaLevel(GFuncObject* obj) { return SkipOperands(obj, G_FAIL); }
+
+int gFuncCheckPad1Push(GFuncObject* obj) {
+    const int func_no = static_cast<int>(gFuncObjectGetUData(obj, 4));
+    return Condition(gPadPushF(0, func_no) != 0);
+}
+
+// Controller 10 never reports a press: the pad layer serves controller 0.
+int gFuncCheckPad2Push(GFuncObject* obj) {
+    const int func_no = static_cast<int>(gFuncObjectGetUData(obj, 4));
+    return Condition(gPadPushF(10, func_no) != 0);
+}
+
+// ---- event effects: driven by the effect system's event effect type, so
+// these commands only keep their place and operand layout.
+
+int gFuncEventEffectInit(GFuncObject* obj) { return SkipOperands(obj, G_NEXT); }
+int gFuncEventEffectQuit(GFuncObject* obj) { return SkipOperands(obj, G_NEXT); }
+int gFuncEventEffectStart(GFuncObject* obj) { return SkipOperands(obj, G_NEXT); }
+int gFuncEventEffectStop(GFuncObject* obj) { return SkipOperands(obj, G_NEXT); }
+int gFuncEventEffectRestart(GFuncObject* obj) { return SkipOperands(obj, G_NEXT); }
+int gFuncEventEffectDispSwitch(GFuncObject* obj) { return SkipOperands(obj, G_NEXT); }
+int gFuncEventEffectSetPos(GFuncObject* obj) { return SkipOperands(obj, G_NEXT); }
+int gFuncEventEffectAddSourceChara(GFuncObject* obj) { return SkipOperands(obj, G_NEXT); }
+int gFuncEventEffectAddSourceModel(GFuncObject* obj) { return SkipOperands(obj, G_NEXT); }
+int gFuncEventEffectChangeSourceChara(GFuncObject* obj) { return SkipOperands(obj, G_NEXT); }
+int gFuncEventEffectChangeSourceModel(GFuncObject* obj) { return SkipOperands(obj, G_NEXT); }
+int gFuncEventEffectAddTargetChara(GFuncObject* obj) { return SkipOperands(obj, G_NEXT); }
+int gFuncEventEffectAddTargetModel(GFuncObject* obj) { return SkipOperands(obj, G_NEXT); }
+int gFuncEventEffectChangeTargetChara(GFuncObject* obj) { return SkipOperands(obj, G_NEXT); }
+int gFuncEventEffectChangeTargetModel(GFuncObject* obj) { return SkipOperands(obj, G_NEXT); }
+int gFuncEventEffectSetPoint(GFuncObject* obj) { return SkipOperands(obj, G_NEXT); }
+int gFuncEventEffectNextStep(GFuncObject* obj) { return SkipOperands(obj, G_NEXT); }
+int gFuncEventEffectAutoNextStep(GFuncObject* obj) { return SkipOperands(obj, G_NEXT); }
+int gFuncEventEffectSetRotate(GFuncObject* obj) { return SkipOperands(obj, G_NEXT); }
+int gFuncEventEffectPrepareWarp(GFuncObject* obj) { return SkipOperands(obj, G_NEXT); }
+int gFuncEventEffectWarp(GFuncObject* obj) { return SkipOperands(obj, G_NEXT); }
+
+// ---- map effects, map events, fades
+
+int gFuncMapEffectStart(GFuncObject* obj) { return CallWithOperand(obj, EfctMapStart); }
+
+int gFuncMapEffectStop(GFuncObject* obj) { return CallWithOperand(obj, EfctMapStop); }
+
+int gFuncCheckMapHitON(GFuncObject* obj) {
+    const int event_no = static_cast<int>(gFuncObjectGetUData(obj, 4));
+    return Condition(gEventCheckMapEvent(event_no) != 0);
+}
+
+int gFuncCheckMapHitOFF(GFuncObject* obj) {
+    const int event_no = static_cast<int>(gFuncObjectGetUData(obj, 4));
+    return Condition(gEventCheckMapEvent(event_no) == 0);
+}
+
+int gFuncIsWorldMap(GFuncObject*) { return G_FAIL; }
+
+int gFuncSetFadeinTime(GFuncObject* obj) { return CallWithTime(obj, zuGraphicFadeinTime); }
+
+int gFuncIsFadeinEnd(GFuncObject*) { return zuGraphicIsFadeinEnd() ? G_NEXT : G_WAIT; }
+
+int gFuncSetFadeoutTime(GFuncObject* obj) { return CallFadeout(obj, zuGraphicFadeoutTime); }
+
+int gFuncIsFadeoutEnd(GFuncObject*) { return zuGraphicIsFadeoutEnd() ? G_NEXT : G_WAIT; }
+
+int gFuncSetFixFadeTime(GFuncObject* obj) { return CallWithTime(obj, zuGraphicFixFadeTime); }
+
+int gFuncSetCrossFadeTime(GFuncObject* obj) { return CallWithTime(obj, zuGraphicCrossFadeTime); }
+
+int gFuncSet3DFadeinTime(GFuncObject* obj) { return CallWithTime(obj, gGraphicFadeinTime); }
+
+int gFuncSet3DFadeoutTime(GFuncObject* obj) { return CallFadeout(obj, gGraphicFadeoutTime); }
+
+int gFuncEventSetOtherStepFlag(GFuncObject* obj) { return SkipOperands(obj, G_NEXT); }
+
+// ---- money and sound
+
+int gFuncSetPlayerPotch(GFuncObject* obj) { return SkipOperands(obj, G_NEXT); }
+
+int gFuncAddPlayerPotch(GFuncObject* obj) {
+    const int potch = static_cast<int>(gFuncObjectGetUData(obj, 4));
+    if (obj->fault) return G_FAIL;
+    SlgGameWork_AddPotch(potch);
+    if (potch >= 0)
+        gEventDialogGetPotch(potch);
+    else if (potch != INT_MIN)
+        gEventDialogPayPotch(-potch);
+    return G_NEXT;
+}
+
+int gFuncComparePlayerPotch(GFuncObject* obj) { return SkipOperands(obj, G_FAIL); }
+
+int gFuncSoundSECall(GFuncObject* obj) { return CallWithOperand(obj, gSoundSECall); }
+
+int gFuncSoundSEStop(GFuncObject* obj) { return CallWithOperand(obj, gSoundSEStop); }
+
+int gFuncSoundOyasumiSECall(GFuncObject*) { return G_NEXT; }
+
+// ---- world map and battles
+
+int gFuncSetWorldMapChange(GFuncObject* obj) {
+    int place = static_cast<int>(gFuncObjectGetUData(obj, 4));
+    const int start_type = static_cast<int>(gFuncObjectGetUData(obj, 4));
+    if (obj->fault) return G_FAIL;
+    if (place == 0) place = SlgWmap_GetPlaceID();
+    gEventSetWorldMapChange(place, start_type);
+    return G_NEXT;
+}
+
+int gFuncCheckWorldMapID(GFuncObject* obj) {
+    int place = static_cast<int>(gFuncObjectGetUData(obj, 4));
+    const int start_type = static_cast<int>(gFuncObjectGetUData(obj, 4));
+    const u32 cmp = gFuncObjectGetUData(obj, 4);
+    const int current = SlgWmap_GetPlaceID();
+    if (place == 0) place = current;
+    return CompareEqual(cmp, place == current && start_type == SlgWmap_GetStartType());
+}
+
+int gFuncSetSimulationChange(GFuncObject* obj) {
+    const int stage_id = static_cast<int>(gFuncObjectGetUData(obj, 4));
+    if (obj->fault) return G_FAIL;
+    gEventSetSimulationChange(SlgStage_GetRandomStageID(stage_id));
+    return G_NEXT;
+}
+
+int gFuncCheckSimulationStageID(GFuncObject* obj) {
+    const int stage_id = static_cast<int>(gFuncObjectGetUData(obj, 4));
+    const u32 cmp = gFuncObjectGetUData(obj, 4);
+    return CompareEqual(cmp, SlgStage_CheckBaseStageID(stage_id, SlgGameWork_GetStageID()) != 0);
+}
+
+int gFuncUnitCreateStageGroup(GFuncObject* obj) { return CallWithOperand(obj, StageGroupCreate); }
+
+int gFuncCheckWorldSelectPlaceID(GFuncObject* obj) {
+    const int place = static_cast<int>(gFuncObjectGetUData(obj, 4));
+    const u32 cmp = gFuncObjectGetUData(obj, 4);
+    if (!SlgWmap_GetMapSelectFlag()) return G_FAIL;
+    return CompareEqual(cmp, SlgWmap_GetMapSelectPlaceID() == place);
+}
+
+int gFuncCheckWorldMovePlaceID(GFuncObject* obj) {
+    const int place = static_cast<int>(gFuncObjectGetUData(obj, 4));
+    const u32 cmp = gFuncObjectGetUData(obj, 4);
+    if (!SlgWmap_GetMapMoveFlag()) return G_FAIL;
+    return CompareEqual(cmp, SlgWmap_GetPlaceID() == place);
+}
+
+int gFuncSetWorldMapRouteStatus(GFuncObject* obj) {
+    const int route_id = static_cast<int>(gFuncObjectGetUData(obj, 4));
+    const u32 flag = gFuncObjectGetUData(obj, 4);
+    if (obj->fault) return G_FAIL;
+    SlgWmap_SetRouteFlag(route_id, static_cast<short>(flag & 0xFFFF));
+    return G_NEXT;
+}
+
+int gFuncSetUnitePointMax(GFuncObject* obj) { return CallWithOperand(obj, SlgUnite_SetUnitePointMax); }
+
+int gFuncGrowUpZav(GFuncObject*) {
+    SlgChara_GrowUpZav();
+    return G_NEXT;
+}
+
+int gFuncMapSceneSetEventGroupFlag(GFuncObject* obj) {
+    const u32 group = gFuncObjectGetUData(obj, 4);
+    const u32 disp_sw = gFuncObjectGetUData(obj, 4);
+    if (obj->fault) return G_FAIL;
+    if (group >= GFUNC_MAP_GROUP_N) return Refuse(obj, "map group", group, G_NEXT);
+    gMapSceneSetEventGroupFlag(static_cast<int>(group), disp_sw != 0);
+    // The hit layer reads the complement as set for both 0 and 1: every
+    // change of group 0 leaves special hit polygons ignored, as the story
+    // data expects.
+    if (group == 0) gMapHitSetIgnoreSpecialHitFlag(~disp_sw);
+    return G_NEXT;
+}
+
+int gFuncCheckVellNakamaFlag(GFuncObject* obj) {
+    const int chara_id = static_cast<int>(gFuncObjectGetUData(obj, 4));
+    const u32 cmp = gFuncObjectGetUData(obj, 2);
+    const bool alive_companion =
+        SlgMcGetVellCharaFellowshipFlag(chara_id) != 0 && SlgMcGetVellCharaDeadState(chara_id) == 0;
+    if (cmp == 0) return Condition(alive_companion);
+    if (cmp == 1) return Condition(!alive_companion);
+    return G_FAIL;
+}
+
+int gFuncCompareWeek(GFuncObject* obj) {
+    const int week = static_cast<int>(gFuncObjectGetUData(obj, 4));
+    const u32 cmp = gFuncObjectGetUData(obj, 2);
+    return CompareEqual(cmp, SlgWmap_GetWeek() == week);
+}
+
+int gFuncCheckCurrentCharaID(GFuncObject* obj) {
+    const int chara_id = static_cast<int>(gFuncObjectGetUData(obj, 4));
+    if (gFlagGetValue(2) == 0) return G_FAIL;
+    return Condition(SlgUnit_GetCharaID(SlgTurn_GetCurrentUnitIndex(), 0) == chara_id);
+}
+
+int gFuncSetRudaDungeon(GFuncObject*) {
+    gEventSetSimulationChange(SlgStage_GetRandomStageID(SlgRudaDungeon_GetStageID()));
+    return G_NEXT;
+}
+
+int gFuncIsRudaDungeonStage(GFuncObject*) {
+    return Condition(SlgStage_CheckBaseStageID(SlgGameWork_GetStageID(), SlgRudaDungeon_GetStageID()) != 0);
+}
+
+int gFuncNakamaOutMoment(GFuncObject* obj) { return SetCharaFlagOperand(obj, GFUNC_CHARA_AWAY, 1); }
+int gFuncNakamaReturn(GFuncObject* obj) { return SetCharaFlagOperand(obj, GFUNC_CHARA_AWAY, 0); }
+
+int gFuncCheckVudeLand(GFuncObject* obj) {
+    const u32 cmp = gFuncObjectGetUData(obj, 4);
+    switch (cmp) {
+        case 0: return Condition(SlgGame_CheckDirect(22, 1, 4, 0) != 0);
+        case 1: return Condition(SlgGame_CheckDirect(22, 4, 1, 0) != 0);
+        case 2: return Condition(SlgGame_CheckDirect(34, 4, 1, 0) != 0);
+        default: return G_FAIL;
+    }
+}
+
+int gFuncCampEventCheck(GFuncObject*) {
+    if (SlgItem_GetItemNum(33) > 0 && SlgItem_GetItemNum(34) > 0 && gFlagGetValue(2048) >= 20) return G_FAIL;
+    const int place = SlgWmap_GetPlaceID();
+    if (gFlagGetValue(2054) == place) return G_FAIL;
+    gFlagSetValue(2054, static_cast<u8>(place & 0xFF));
+    return G_NEXT;
+}
+
+int gFuncWmapIncData(GFuncObject*) {
+    SlgWmap_IncDate();
+    return G_NEXT;
+}
+
+int gFuncCheckCIPLevel(GFuncObject* obj) {
+    const int level = static_cast<int>(gFuncObjectGetUData(obj, 4));
+    const u32 cmp = gFuncObjectGetUData(obj, 4);
+    const int l = SlgWmap_GetCIPLevel();
+    switch (cmp) {
+        case 0: return Condition(l == level);
+        case 1: return Condition(l != level);
+        case 2: return Condition(l <= level);
+        case 3: return Condition(l >= level);
+        default: return G_FAIL;
+    }
+}
+
+int gFuncClearVudeLandFlag(GFuncObject*) {
+    for (u32 id = 6896; id <= 6938; id += 3) gFlagSetValue(id, 0);
+    return G_NEXT;
+}
+
+int gFuncCheckCharaCampEvent(GFuncObject* obj) {
+    const int chara_id = static_cast<int>(gFuncObjectGetUData(obj, 4));
+    if (SlgData_CheckCharaFlag(chara_id, GFUNC_CHARA_DEAD | GFUNC_CHARA_AWAY)) return G_FAIL;
+    return Condition(SlgData_CheckCharaFlag(chara_id, GFUNC_CHARA_JOIN) != 0);
+}
+
+int gFuncCheckShopID(GFuncObject* obj) {
+    int shop = static_cast<int>(gFuncObjectGetUData(obj, 4));
+    const u32 cmp = gFuncObjectGetUData(obj, 4);
+    const int mode = SlgWmap_GetShopMode();
+    if (shop == 0) shop = mode;
+    return CompareEqual(cmp, shop == mode);
+}
+
+int gFuncNakamaOutMomentExceptViver(GFuncObject*) {
+    for (int id = 0; id < GFUNC_CHARA_ID_N; id++)
+        if (id != 1) SlgData_SetCharaFlag(id, GFUNC_CHARA_AWAY, 1);
+    return G_NEXT;
+}
+
+int gFuncCheckCharaDeadOrLeave(GFuncObject* obj) {
+    const int chara_id = static_cast<int>(gFuncObjectGetUData(obj, 4));
+    if (!SlgData_CheckCharaFlag(chara_id, GFUNC_CHARA_JOIN)) return G_FAIL;
+    return Condition(SlgData_CheckCharaFlag(chara_id, GFUNC_CHARA_DEAD | GFUNC_CHARA_AWAY) != 0);
+}
 
 const GFuncInfo gfunc_info_list[GFUNC_INFO_N] = {
     {gFuncDummy},   // 0

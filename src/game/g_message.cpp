@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "src/game/g_message_subtitle.h"
 #include "src/game/g_option.h"
 #include "src/game/sys/g_dt.h"
 #include "src/game/sys/g_graphics.h"
@@ -13,7 +14,11 @@
 
 GMessageWork MsgW;
 const float msg_speed_table[6] = {0.0f, 0.01f, 0.03f, 0.07f, 0.10f, 0.15f};
-u16 msg_value[MSG_NAME_SLOT_MAX][MSG_NAME_LEN];
+// Name slots nothing has written read as empty names.
+u16 msg_value[MSG_NAME_SLOT_MAX][MSG_NAME_LEN] = {
+    {0xFFFF}, {0xFFFF}, {0xFFFF}, {0xFFFF}, {0xFFFF}, {0xFFFF}, {0xFFFF}, {0xFFFF}, {0xFFFF},
+    {0xFFFF}, {0xFFFF}, {0xFFFF}, {0xFFFF}, {0xFFFF}, {0xFFFF}, {0xFFFF}, {0xFFFF}, {0xFFFF},
+};
 int msg_buffer_type = 2;
 
 namespace {
@@ -285,6 +290,7 @@ void gMessageInit() {
     MsgW.line_sp = 3;
     msg_buffer_type = 2;
     MsgW.press_cancel = 0;
+    gMessageSubtitleInitAll();
 }
 
 void gMessageQuit() {
@@ -758,6 +764,13 @@ int gMessageGetCodeLine(GFontWork* gfw, int msg_type, int font_type, int msg_id,
 const u16* gMessageGetCodeAddress(int msg_type, int msg_id) {
     MessageRef m;
     return slot_message(msg_type, msg_id, &m) ? m.code : nullptr;
+}
+
+const u16* gMessageGetCodeRange(int msg_type, int msg_id, int* code_max) {
+    MessageRef m;
+    if (!slot_message(msg_type, msg_id, &m)) return nullptr;
+    if (code_max) *code_max = m.code_max;
+    return m.code;
 }
 
 int gMessageGetCharaID(int msg_id) {

@@ -145,6 +145,8 @@ int gMessageGetCode(GFontWork* gfw, int msg_type, int font_type, int msg_id, int
 int gMessageGetCodeLine(GFontWork* gfw, int msg_type, int font_type, int msg_id, int line_num, zuIVec* pos,
                         u16* buff);
 const u16* gMessageGetCodeAddress(int msg_type, int msg_id);
+// The message's codes and how many of them may be read; null when unbound.
+const u16* gMessageGetCodeRange(int msg_type, int msg_id, int* code_max);
 int gMessageGetCharaID(int msg_id);
 char* gMessageGetCharFromCode(u16 code);
 // p_dst_ holds MSG_STRING_MAX bytes.

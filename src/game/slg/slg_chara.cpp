@@ -591,3 +591,6 @@ int SlgChara_InitGameData(int id) {
     r->talk_event_flag = 0;
     return 1;
 }
+
+// Filled in with the characters' growth events.
+void SlgChara_GrowUpZav() {}

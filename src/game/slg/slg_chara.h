@@ -215,3 +215,6 @@ int SlgChara_SetPreDataAll();
 int SlgChara_ClearGrowData(int id);
 int SlgChara_ClearGrowDataAll();
 int SlgChara_InitGameData(int id);
+
+// Turns character 85 into character 1, once.
+void SlgChara_GrowUpZav();

@@ -9,3 +9,11 @@ int SlgData_CheckCharaFlag(int chara_id, int flag);
 int SlgData_GetModelIDNow(int chara_id);
 // Nonzero when `chara_id` has finished talking to `target_id` (never yet).
 int SlgData_CheckTalkEndFlag(int chara_id, int target_id);
+// Sets (value not 0) or clears `flag`'s bits; ids without a record are ignored.
+void SlgData_SetCharaFlag(int chara_id, int flag, int value);
+// Message id of the character's or monster's name, -1 when it has none.
+int SlgData_GetCharaNameID(int chara_id);
+// Message type slot holding that name: 4 for characters, 5 for monsters.
+int SlgData_GetCharaNameType(int chara_id);
+// Texture number of face `face_no`, 0 or less when there is none.
+int SlgData_GetFaceTexID(int chara_id, int face_no);

@@ -7,3 +7,6 @@ int SlgGame_GetMode();
 int SlgGame_EventCheck(int no, int flag_exec, int create);
 // The stage group battle event `no` brings (none yet: 0).
 int SlgGame_GetGroup(int no);
+
+// Evaluates one battle condition of kind `type` at once; nonzero when it holds.
+int SlgGame_CheckDirect(int type, int param0, int param1, int param2);

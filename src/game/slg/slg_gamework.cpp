@@ -7,3 +7,4 @@ int SlgGameWork_GetStageID() { return 0; }
 int SlgGameWork_GetUnitCharaID(int, int) { return 0; }
 void SlgGameWork_GetUnitPos(int, SLGGRID_POS*) {}
 int SlgGameWork_GetUnitDir(int) { return 0; }
+int SlgGameWork_AddPotch(int) { return 0; }

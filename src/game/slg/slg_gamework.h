@@ -13,3 +13,5 @@ int SlgGameWork_GetStageID();
 int SlgGameWork_GetUnitCharaID(int index, int type);
 void SlgGameWork_GetUnitPos(int index, SLGGRID_POS* dest_gpos);
 int SlgGameWork_GetUnitDir(int index);
+// Adds money (signed), clamped to 0 to 99,999,999; the new amount.
+int SlgGameWork_AddPotch(int potch);

@@ -38,3 +38,4 @@ struct SLG_ITEM_USE_DATA;
 SLG_ITEM_EQUIP_DATA* SlgItem_GetEquipItemPointer(int item_id);
 // The use record of an item; null without one (no table yet: null).
 SLG_ITEM_USE_DATA* SlgItem_GetUseItemPointer(int item_id);
+int SlgItem_AddItemSack(int item_id, int num);

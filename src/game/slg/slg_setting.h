@@ -9,5 +9,6 @@ int SlgSettingGetSoundType();
 int SlgSettingGetSoundBGMVolume();
 int SlgSettingGetSoundSEVolume();
 int SlgSettingGetSoundVoiceVolume();
+int SlgSettingGetMessageSpeed();
 // The unit shadow display type: 1 hides the circles of units over sky cells.
 int SlgSettingGetUnitShadow();

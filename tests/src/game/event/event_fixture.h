@@ -39,6 +39,15 @@ struct EventFakes {
     std::vector<int> middle_inits;
     int wmap_start_type = 0;
     std::vector<std::pair<int, int>> streams;   // (channel, stream) played
+    std::map<int, int> chara_flags;
+    std::vector<std::pair<int, int>> sack;      // (item, count) added or removed
+    int potch = 0;
+    int place = 0;
+    int shop_mode = 0;
+    int cip_level = 0;
+    std::map<int, int> vell_fellow, vell_dead;
+    int select_result = -1;
+    std::vector<int> subtitle_inits;
 };
 extern EventFakes fakes;
 

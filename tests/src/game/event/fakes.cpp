@@ -1,5 +1,7 @@
 #include "event_fixture.h"
 
+#include <algorithm>
+
 EventFakes fakes;
 
 extern "C" {
@@ -37,3 +39,35 @@ int __wrap__Z13SlgEvent_Execv() { return fakes.middle_frames-- > 0; }
 extern "C" void __wrap__Z13gFlagIncValueji(u32 id, int v) { fakes.flags[id] += v; }
 extern "C" int __wrap__Z20SlgWmap_GetStartTypev() { return fakes.wmap_start_type; }
 extern "C" void __wrap__Z16gSoundStreamPlayii(int ch, int str) { fakes.streams.emplace_back(ch, str); }
+
+extern "C" {
+int __wrap__Z22SlgData_CheckCharaFlagii(int id, int flag) { return fakes.chara_flags[id] & flag; }
+void __wrap__Z20SlgData_SetCharaFlagiii(int id, int flag, int value) {
+    if (value)
+        fakes.chara_flags[id] |= flag;
+    else
+        fakes.chara_flags[id] &= ~flag;
+}
+int __wrap__Z20SlgGameWork_AddPotchi(int v) {
+    fakes.potch = std::clamp(fakes.potch + v, 0, 99999999);
+    return fakes.potch;
+}
+short __wrap__Z18SlgWmap_GetPlaceIDv() { return static_cast<short>(fakes.place); }
+int __wrap__Z19SlgWmap_GetShopModev() { return fakes.shop_mode; }
+int __wrap__Z19SlgWmap_GetCIPLevelv() { return fakes.cip_level; }
+int __wrap__Z31SlgMcGetVellCharaFellowshipFlagi(int id) { return fakes.vell_fellow[id]; }
+int __wrap__Z26SlgMcGetVellCharaDeadStatei(int id) { return fakes.vell_dead[id]; }
+int __wrap__Z31gMessageSubtitleGetSelectResulti(int) { return fakes.select_result; }
+int __wrap__Z18gEventSubtitleInitii(int n, int) {
+    fakes.subtitle_inits.push_back(n);
+    return 1;
+}
+int __wrap__Z19SlgItem_AddItemSackii(int id, int n) {
+    fakes.sack.emplace_back(id, n);
+    return 0;
+}
+int __wrap__Z19SlgItem_SubItemSackii(int id, int n) {
+    fakes.sack.emplace_back(id, -n);
+    return 0;
+}
+}

@@ -53,7 +53,7 @@ const Case cases[] = {
     {"absolute jump outside refused", "ADJump 0x00400000", 1, false, -1, 0, 0, "address 0x400000 outside"},
     {"operand past the end refused", "Dummy\ncmd 4", 1, false, -1, 0, 0, "operand"},
     {"running off the end refused", "Dummy", 1, false, -1, 0, 0, "command"},
-    {"later functions read their operands and fail", "JoinIn 3\nBreak", 1, false, -1, 0, 0, ""},
+    {"a command goes on past its operands", "JoinIn 3\nBreak", 1, true, 6, 0, 0, ""},
     {"a loop without a wait ends the pass", "loop:\nDummy\nADJump loop", 1, true, 0, 0, 0, "without a wait"},
 };
 
@@ -181,6 +181,7 @@ TEST_F(Interp, EveryEntryReadsExactlyItsOperands) {
     // entries that go on must land on the break.
     for (int i = 0; i < GFUNC_INFO_N; i++) {
         if (i == 1 || i == 3 || i == 8 || i == 9 || i == 27 || i == 29) continue;   // jump, end or replace the script
+        if (i == 24) continue;   // would read data file 0
         std::string ops;
         for (const char* k = gfunc_operand_list[i].operands; *k; k++) ops += " 0";
         SCOPED_TRACE(gfunc_operand_list[i].name);

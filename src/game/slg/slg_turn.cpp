@@ -1,0 +1,4 @@
+#include "src/game/slg/slg_turn.h"
+
+// Filled in with the turn queue.
+int SlgTurn_GetCurrentUnitIndex() { return -1; }

@@ -1,0 +1,4 @@
+// Unite attacks.
+#pragma once
+
+void SlgUnite_SetUnitePointMax(int unite_id);

@@ -4,3 +4,6 @@ void gMapSkyUpdate() {}
 
 void gMapSkyDraw() {}
 void gMapSkyCheckZValue() {}
+
+void gMapSkyInit() {}
+void gMapSkyRelease() {}

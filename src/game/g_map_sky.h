@@ -3,6 +3,9 @@
 #pragma once
 
 void gMapSkyUpdate();
+// Start and end of the sky of a play session (nothing to set up yet).
+void gMapSkyInit();
+void gMapSkyRelease();
 // The frame draw's calls: the sky of a camera context and the Z check of the sun.
 void gMapSkyDraw();
 void gMapSkyCheckZValue();

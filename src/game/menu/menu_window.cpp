@@ -2,3 +2,5 @@
 
 void MenuWindowSystemInit() {}
 void MenuWindowSystemQuit() {}
+void MenuWindowSystemSet() {}
+void MenuWindowDispCursor(int, int, int, int) {}

@@ -3,3 +3,10 @@
 void SlgGameWork_Init() {}
 void SlgGameWork_DataInit() {}
 int SlgGameWork_GetMapID() { return 0; }
+
+namespace {
+int stage_id;
+}  // namespace
+
+void SlgGameWork_SetStageID(int id) { stage_id = id; }
+int SlgGameWork_GetStageID() { return stage_id; }

@@ -1,6 +1,7 @@
 #include "src/game/slg/slg_main.h"
 
 #include "src/game/g_flag.h"
+#include "src/game/g_main.h"
 
 void SlgMain_DataLoad() {}
 void SlgMain_DataFree() {}
@@ -10,4 +11,16 @@ void SlgMain_NewGameInit() {
     gFlagSetValue(37, 1);
     gFlagSetValue(38, 1);
     gFlagSetValue(40, 1);
+}
+
+void SlgMain_Init() {}
+void SlgMain_Quit() {}
+void SlgMain_DataLoad2() {}
+void SlgMain_DataFree2() {}
+void SlgMain_Init2() {}
+void SlgMain_Quit2() {}
+
+int SlgMain_Exec() {
+    gGameModeChange(GMODE_QUIT);
+    return 1;
 }

@@ -9,3 +9,5 @@ int SlgSettingGetSoundType();
 int SlgSettingGetSoundBGMVolume();
 int SlgSettingGetSoundSEVolume();
 int SlgSettingGetSoundVoiceVolume();
+// Applies the stored settings to the sound output (after a load or resume).
+void SlgSettingUpdate();

@@ -1,0 +1,3 @@
+#include "src/game/slg/slg_camera.h"
+
+void SlgCamera_StageIntroductionInit() {}

@@ -1,0 +1,12 @@
+#include "src/game/slg_wmap/slg_wmap.h"
+
+#include "src/game/g_main.h"
+
+void SlgWmap_SetStartType(int) {}
+void SlgWmap_SetPlaceID(int) {}
+
+int SlgWmap_Main() {
+    gGameGetWork()->back_to = BACK_TO_TITLE;
+    gGameModeChange(GMODE_QUIT);
+    return 1;
+}

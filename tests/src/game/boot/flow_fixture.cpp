@@ -25,7 +25,9 @@ FlowScript flow;
 
 namespace {
 uint32_t origin;
-double rate = 59.94;
+// The game's clock: its video mode stays NTSC, so its frame time counts
+// 59.94 blanks a second whichever rate the blanks come at.
+constexpr double rate = 59.94;
 int answer(std::deque<int>& q) {
     if (q.empty()) return 1;
     int r = q.front();
@@ -57,7 +59,6 @@ void FlowMakeDisc(const std::string& name, int movie_frames) {
 
 void FlowStart(bool pal, const std::string& pad_script) {
     EeClockSetPal(pal);
-    rate = pal ? 50.0 : 59.94;
     PadQuit();
     PadHostReset();
     Init();
@@ -104,6 +105,12 @@ double FlowFirst(const std::string& what, void* func, int from) {
     return -1.0;
 }
 
+int FlowValue(const std::string& what) {
+    for (const FlowEvent& e : flow.events)
+        if (e.what == what) return e.value;
+    return -1;
+}
+
 int FlowCount(const std::string& what, void* func) {
     int n = 0;
     for (const FlowEvent& e : flow.events)
@@ -122,7 +129,7 @@ extern "C" int __wrap__Z8gTaskDeliiPFiPvES_(int id, int level, TaskFunc f, void*
     note("del", reinterpret_cast<void*>(f), level);
     return __real__Z8gTaskDeliiPFiPvES_(id, level, f, data);
 }
-extern "C" int __wrap__Z18SlgMcStepBootMainv() { return note("card", nullptr, 0), 1; }
+extern "C" int __wrap__Z17SlgMcStepBootMainv() { return note("card", nullptr, 0), 1; }
 extern "C" int __wrap__Z20SlgMcStepInheritMainv() {
     int r = flow.inherit.empty() ? 2 : answer(flow.inherit);
     return note("inherit", nullptr, r), r;
@@ -161,9 +168,9 @@ extern "C" int __wrap__Z11gEventChecki(int run) {
 extern "C" int __wrap__Z9gGameOverv() { return answer(flow.gameover); }
 extern "C" int __wrap__Z18gPrologueNarrationv() { return ++flow.prologue, 1; }
 extern "C" int __wrap__Z13gChapterTitlev() { return ++flow.chapter, 1; }
-extern "C" int __real__Z13SlgMain_Execv();
-extern "C" int __wrap__Z13SlgMain_Execv() {
-    if (flow.slg_exec.empty()) return __real__Z13SlgMain_Execv();
+extern "C" int __real__Z12SlgMain_Execv();
+extern "C" int __wrap__Z12SlgMain_Execv() {
+    if (flow.slg_exec.empty()) return __real__Z12SlgMain_Execv();
     return answer(flow.slg_exec);
 }
 extern "C" void __wrap__Z17SlgMain_DataLoad2v() { flow.data_load2++; }

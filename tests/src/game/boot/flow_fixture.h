@@ -30,7 +30,8 @@ struct FlowScript {
 };
 extern FlowScript flow;
 
-// Seconds of virtual time since the run began.
+// Seconds of game time since the run began: blanks at the rate of the game's
+// video mode (NTSC), whichever rate the clock runs at.
 double FlowSeconds();
 // The demo disc with a demo movie of `movie_frames` frames (none: -1).
 void FlowMakeDisc(const std::string& name, int movie_frames);
@@ -50,4 +51,6 @@ bool FlowRunUntil(F pred, double max_sec) {
 }
 // The virtual second of the first recorded event matching, -1 none.
 double FlowFirst(const std::string& what, void* func = nullptr, int from = 0);
+// The value of the first recorded event of that kind, -1 none.
+int FlowValue(const std::string& what);
 int FlowCount(const std::string& what, void* func = nullptr);

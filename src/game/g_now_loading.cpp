@@ -91,16 +91,16 @@ void gNowLoadingDisp(int on) { loading_work.disp_flag = static_cast<s16>(on); }
 void gNowLoadingDraw() {
     LoadingWork& w = loading_work;
     float dt = gGetDT();
-    if (gDataIsLoading())
-        w.disp_count = LOAD_TAIL_FRAMES;
-    else if (w.disp_count > 0)
-        w.disp_count--;
+    // A load that ends still counts for three more frames, so a short gap
+    // between two loads does not restart the wait.
+    int loading = gDataIsLoading();
+    if (loading) w.disp_count = LOAD_TAIL_FRAMES;
     if (!w.disp_flag) w.disp_count = 0;
-
     if (w.disp_count >= 1)
         w.load_timer += dt;
     else
         w.load_timer = 0.0f;
+    if (!loading && w.disp_count > 0) w.disp_count--;
 
     bool shown;
     if (w.load_timer >= SHOW_AFTER) {

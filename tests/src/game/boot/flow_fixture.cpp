@@ -8,6 +8,7 @@
 #include "platform/cdvd/cd_packfile.h"
 #include "platform/ee/ee_kernel.h"
 #include "platform/pad/libpad.h"
+#include "src/game/g_2d.h"
 #include "src/game/g_draw.h"
 #include "src/game/g_exec.h"
 #include "src/game/sys/g_dataload.h"
@@ -183,3 +184,9 @@ extern "C" int __real__Z14gDataIsLoadingv();
 extern "C" int __wrap__Z14gDataIsLoadingv() { return flow.loading >= 0 ? flow.loading : __real__Z14gDataIsLoadingv(); }
 extern "C" float __real__Z6gGetDTv();
 extern "C" float __wrap__Z6gGetDTv() { return flow.dt >= 0.0f ? flow.dt : __real__Z6gGetDTv(); }
+extern "C" int __wrap__Z20gEventDataGetMovieIDi(int) { return flow.event_movie; }
+extern "C" void __real__Z20gObject2d_MakePacketP10OBJECT2D_WP13sceVif1Packet(OBJECT2D_W*, sceVif1Packet*);
+extern "C" void __wrap__Z20gObject2d_MakePacketP10OBJECT2D_WP13sceVif1Packet(OBJECT2D_W* obj, sceVif1Packet* pk) {
+    if (obj && obj->tinfo.tex_id == 17914) flow.skip_marks++;
+    __real__Z20gObject2d_MakePacketP10OBJECT2D_WP13sceVif1Packet(obj, pk);
+}

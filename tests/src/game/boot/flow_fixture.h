@@ -27,6 +27,8 @@ struct FlowScript {
     int title_selection = -1;
     int prologue = 0, chapter = 0;
     int event_check_result = 0;
+    int event_movie = 0;        // the movie of every event
+    int skip_marks = 0;         // movie skip marks drawn into overlay packets
 };
 extern FlowScript flow;
 

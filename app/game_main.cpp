@@ -16,6 +16,7 @@
 #include "platform/ee/ee_kernel.h"
 #include "platform/gs/gs_lib.h"
 #include "platform/gs/gs_present.h"
+#include "platform/gs/gs_regs.h"
 #include "platform/mc/mc_host_dirs.h"
 #include "platform/pad/libpad.h"
 #include "platform/scf/libscf.h"
@@ -149,6 +150,8 @@ int main(int argc, char** argv) {
     }
     if (!frame_dump.dir.empty() || window) GsPresentSetSink(show_frame, nullptr);
 
+    // Nothing in a run reads the GS's frame record.
+    GsRecordSetEnabled(false);
     frame_limit = options.frames;
     GsSetDisplayObserver(count_frame);
 

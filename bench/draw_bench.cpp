@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_scene.h"
 #include "bench/bench_start.h"
 #include "platform/gs/gs_draw.h"
 #include "platform/gs/gs_regs.h"
@@ -40,12 +41,6 @@ int draw_particles(void*) {
     return 0;
 }
 
-void* heap_copy(const std::vector<u8>& b) {
-    void* p = zuMalloc(static_cast<int>(b.size()));
-    std::memcpy(p, b.data(), b.size());
-    return p;
-}
-
 void BM_DrawAllFrame(benchmark::State& state) {
     std::string error;
     if (!BenchStartOnce(error)) {
@@ -70,26 +65,8 @@ void BM_DrawAllFrame(benchmark::State& state) {
     gSetOverlayAlphaFlag(2, 1);
     gSetOverlayAlpha(2, 96);
 
-    mkmodel::ModelDesc d = mkmodel::QuadModel();
-    d.vu1_parts.clear();
-    for (int i = 0; i < 9; i++) {
-        mkmodel::PartDesc q = mkmodel::Quad(6, 0, 0);
-        for (auto& n : q.nodes) {
-            n.x += (i % 3 - 1) * 12 * 16;
-            n.y += (i / 3 - 1) * 12 * 16;
-        }
-        q.has_bound = false;
-        d.vu1_parts.push_back(q);
-    }
-    void* model = heap_copy(mkmodel::BuildModel(d));
-    std::vector<SubCharacter*> charas;
-    for (int i = 0; i < CHARACTERS; i++) {
-        SubCharacter* s = SCCreateCharacter(0x6000, model, nullptr);
-        if (!s) break;
-        SCSetPosXYZ(s, static_cast<float>(i % 6 - 3) * 60, static_cast<float>(i / 6 - 2) * 50, static_cast<float>(i % 4) * 20);
-        SCUpdate(s);
-        charas.push_back(s);
-    }
+    void* model = BenchNineQuadModel();
+    std::vector<SubCharacter*> charas = BenchCharacters(model, CHARACTERS);
     particles = static_cast<PART_W*>(zuMalloc(PARTICLES * sizeof(PART_W)));
     for (int i = 0; i < PARTICLES; i++) {
         PART_W& p = particles[i];
@@ -100,20 +77,7 @@ void BM_DrawAllFrame(benchmark::State& state) {
     }
     gTaskAdd(TID_3D, TLV_3D_EFCT, draw_particles, nullptr);
 
-    for (auto _ : state) {
-        for (int f = 0; f < FRAMES; f++) {
-            TaskStart();
-            gDrawAll();
-            zuGraphicSwapDoubleBuffer();
-            zuGraphicWaitVSync();
-            TaskPause();
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * FRAMES);
-    state.counters["frames_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * FRAMES), benchmark::Counter::kIsRate);
-    state.counters["characters"] = static_cast<double>(charas.size());
-    state.counters["gs_prims"] = static_cast<double>(GsRecordLast().prims.size());
+    BenchDrawFrames(state, FRAMES, charas.size());
 
     gTaskDel(TID_3D, TLV_3D_EFCT, draw_particles, nullptr);
     for (SubCharacter* s : charas) SCDeleteCharacter(s);
@@ -126,4 +90,4 @@ void BM_DrawAllFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_DrawAllFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawAllFrame)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);

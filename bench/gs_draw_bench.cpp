@@ -1,7 +1,9 @@
 // Host cost of drawing: a 640 x 448 PSMCT32 frame filled by a flat sprite,
 // by 1:1 textured sprites (PSMT8 with a CLUT, and PSMCT32) and by Gouraud
-// triangles, each beside a memset (fills) or memcpy (textured) of the same
-// frame bytes, with the ratio as a counter; and one recorded frame of a few
+// triangles, and the display layer's copy of a draw buffer into a dithered
+// 16-bit display buffer, each beside a memset (fills) or memcpy (textured) of
+// the same frame bytes timed in the same run, with the ratio as a counter
+// (x_host); and one recorded frame of a few
 // hundred textured, shaded, depth-tested triangles and sprites drawn again
 // from its record.
 #include <benchmark/benchmark.h>
@@ -126,6 +128,43 @@ void BM_GsDrawTexturedSprite(benchmark::State& state) {
     report(state, host, start);
 }
 
+// The display layer's copy of the 640 x 448 PSMCT32 draw buffer into a
+// dithered PSMCT16S display buffer: 20 bilinear UV sprites of 32 x 448
+// blended at As = 0x80, V a quarter texel off as in interlaced modes, the
+// alpha test NEVER keeping the frame. Beside a memcpy of the draw buffer.
+void BM_GsDrawDisplayCopy(benchmark::State& state) {
+    GsMemInit();
+    GsDrawInit();
+    constexpr uint32_t DRAW_BP = 0, DISP_FBP = 0x8c;   // draw buffer at 0, display after it (pages)
+    for (uint32_t y = 0; y < FH; y++)
+        for (uint32_t x = 0; x < FW; x++) GsMemWritePixel(GS_PSMCT32, DRAW_BP, FW / 64, x, y, x * 0x10305u ^ y * 0x70901u);
+    uint64_t regs[GS_REG_MAX];
+    base_regs(regs);
+    regs[GS_FRAME_1] = DISP_FBP | uint64_t{FW / 64} << 16 | uint64_t{GS_PSMCT16S} << 24;
+    regs[GS_XYOFFSET_1] = 16 | uint64_t{16} << 32;   // one pixel, so the corners stay positive
+    regs[GS_DTHE] = 1;
+    regs[GS_DIMX] = 0x6071243571603524ull;
+    regs[GS_TEX0_1] = DRAW_BP | uint64_t{FW / 64} << 14 | uint64_t{GS_PSMCT32} << 20 | uint64_t{10} << 26 |
+                      uint64_t{9} << 30;
+    regs[GS_TEX1_1] = 0x61;
+    regs[GS_TEXA] = 0x80 | uint64_t{0x80} << 32;
+    regs[GS_TEST_1] = 0x31001;
+    regs[GS_ALPHA_1] = 0x44;
+    regs[GS_CLAMP_1] = 5;
+    uint16_t prim = GS_PRIM_SPRITE | 1 << 4 | 1 << 6 | 1 << 8;
+    double host = host_seconds(true);
+    Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        for (int i = 0; i < FW / 32; i++) {
+            GsVertex v[2] = {vtx(32 * i + 0.5, 0.75, 0x80808080, 32 * i, 0),
+                             vtx(32 * (i + 1) + 0.5, FH + 0.75, 0x80808080, 32 * (i + 1), FH)};
+            GsDrawPrim(regs, prim, 2, v);
+        }
+        benchmark::ClobberMemory();
+    }
+    report(state, host, start);
+}
+
 // A grid of 40 x 28 cells of 16 x 16 pixels, two Gouraud triangles each.
 void BM_GsDrawGouraudTriangles(benchmark::State& state) {
     GsMemInit();
@@ -244,9 +283,10 @@ void BM_FrameMemcpy(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_GsDrawFlatSprite)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GsDrawTexturedSprite)->Arg(GS_PSMT8)->Arg(GS_PSMCT32)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GsDrawGouraudTriangles)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GsDrawFlatSprite)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GsDrawTexturedSprite)->Arg(GS_PSMT8)->Arg(GS_PSMCT32)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GsDrawDisplayCopy)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GsDrawGouraudTriangles)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameMemset)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameMemcpy)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GsDrawRecordedFrame)->Args({20, 20})->Args({60, 40})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GsDrawRecordedFrame)->Args({20, 20})->Args({60, 40})->UseRealTime()->Unit(benchmark::kMillisecond);

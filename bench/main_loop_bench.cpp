@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bench/bench_start.h"
+#include "platform/gs/gs_draw.h"
 #include "src/sys/s_main.h"
 #include "src/sys/s_misc.h"
 #include "src/sys/s_updater.h"
@@ -23,6 +24,9 @@ int end_batch(void*) {
     return 1;
 }
 
+// Arg 1 draws as the game does; arg 0 with drawing off (the kernel, the
+// packet paths and the record only). Timed on the wall clock: the GS draws
+// on another host thread than the one that calls MainLoop.
 void BM_MainLoopFrame(benchmark::State& state) {
     std::string error;
     if (!BenchStartOnce(error)) {
@@ -34,18 +38,22 @@ void BM_MainLoopFrame(benchmark::State& state) {
         Init();
         frames_left = FRAMES;
         gTaskAdd(TID_FRONT, TLV_FRONT_0, end_batch, nullptr);
+        GsDrawSetEnabled(state.range(0) != 0);
         state.ResumeTiming();
         MainLoop();
         state.PauseTiming();
         Tini();
+        GsDrawSetEnabled(true);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * FRAMES);
     state.counters["frames_per_second"] =
         benchmark::Counter(static_cast<double>(state.iterations() * FRAMES), benchmark::Counter::kIsRate);
+    state.counters["ms_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations() * FRAMES),
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace
 
-BENCHMARK(BM_MainLoopFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainLoopFrame)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -206,7 +206,7 @@ void BM_Vu1ModelVertices(benchmark::State& state) {
     state.counters["vertices/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kParts * kPartNodes, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Vu1ModelVertices)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Vu1ModelVertices)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_Vu1Frame50Models(benchmark::State& state) {
     env();
@@ -217,7 +217,7 @@ void BM_Vu1Frame50Models(benchmark::State& state) {
     state.counters["prims"] = static_cast<double>(GsRecordCurrent().prims.size());
     state.counters["record_hash"] = hash_record(GsRecordCurrent());
 }
-BENCHMARK(BM_Vu1Frame50Models)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Vu1Frame50Models)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // One recorded frame of the scene drawn again from its record; the frame
 // and Z buffer are cleared once, so later passes blend onto the first.
@@ -236,6 +236,6 @@ void BM_Vu1SceneRaster(benchmark::State& state) {
     state.counters["pixels"] = static_cast<double>(pixels);
     state.counters["pixel_hash"] = pixel_hash;
 }
-BENCHMARK(BM_Vu1SceneRaster)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Vu1SceneRaster)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

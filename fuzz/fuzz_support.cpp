@@ -10,7 +10,14 @@
 #include <vector>
 
 #include "platform/cdvd/cd_darfile.h"
+#include "src/game/sys/g_dt.h"
+#include "src/map3d/anime.h"
+#include "src/map3d/clani.h"
+#include "src/map3d/m3_sc.h"
+#include "src/map3d/m3_view.h"
 #include "src/sys/s_dar.h"
+#include "zu/scene/zu_scene.h"
+#include "zu/sys/zu_memory.h"
 
 #include "platform/ee/ee_addr.h"
 #include "platform/ee/ee_kernel.h"
@@ -136,4 +143,19 @@ void FuzzDarRelease() {
     DarDel(wrapped_archive);
     FuzzFree(wrapped_archive);
     wrapped_archive = nullptr;
+}
+
+void FuzzStartScene() {
+    static zuScene scene;
+    FuzzStartSystem();
+    zuInitHeap();
+    DarInit();
+    zuInitSceneContext(&scene);
+    zuSetSceneContext(&scene);
+    zuInitAnime3d();
+    ClusterAnimeInit();
+    InitViewMan();
+    InitSubMan();
+    gSetIPF(2);
+    gSetDT(2.0f / 59.94f);
 }

@@ -15,6 +15,11 @@ void FuzzStartSystem();
 // pixels. Safe to call on every input.
 void FuzzStartDisplay();
 
+// Scene characters as the game steps them: the engine heap and archive
+// layer, a scene context, the animation player, cameras and the character
+// pools, at two vertical blanks per frame. Call once, from the initialiser.
+void FuzzStartScene();
+
 // A copy of the input in engine memory (16-byte aligned, as loaded files are);
 // under AddressSanitizer every byte after `size` is poisoned, so a read past
 // the input is reported even inside the allocator's rounding.

@@ -7,6 +7,10 @@
 //   cluster.mdl  the quad with one cluster moving node 3
 //   groups.mdl   two groups: a VU1 quad and a VU0 quad
 //   face.cla     a 30-frame linear-key animation of one cluster
+//   cape.mdl     a root, three bone chains of a cape, two heels
+//   cape.cloth   the cape's cloth parameter block (3 x 4 particles, a
+//                sphere, a cylinder, one control point)
+//   cape.eye     the cape character's eye, equipment and head record
 //
 // Pack them into DAR archives with mkdar.
 #include <cstdio>
@@ -46,6 +50,9 @@ int main(int argc, char** argv) {
         {"cluster.mdl", mkmodel::BuildModel(mkmodel::ClusterModel())},
         {"groups.mdl", mkmodel::BuildModel(mkmodel::TwoGroupModel())},
         {"face.cla", mkmodel::BuildClusterAnime(30, 1, {{{0, 0}, {10, 4096}, {29, 2048}}})},
+        {"cape.mdl", mkmodel::BuildModel(mkmodel::CapeModel(3, 4))},
+        {"cape.cloth", mkmodel::CapeCloth()},
+        {"cape.eye", mkmodel::EyeTexBytes(mkmodel::CapeEyeTex())},
     };
     for (const Item& it : items) {
         if (!write_file(dir + "/" + it.name, it.data)) return 1;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "src/game/g_cloth.h"
+#include "src/game/g_eye.h"
 #include "src/map3d/clani.h"
 #include "src/sys/s_model.h"
 
@@ -409,6 +411,115 @@ inline std::vector<u8> BuildClusterAnime(u16 n_frames, u16 revision,
         for (const Element1& e : keys[i]) f.Put(e);
     }
     f.Align(16);
+    return f.data;
+}
+
+// ---- characters with a face and cloth ----
+
+// A cape character: bone 0 the root at the origin; column c of u hangs from
+// bone 1 + c * (v - 1) at (2c, 0, 0) down to row v - 2, one unit per row (+y
+// is down); then the right and left heels (attach points 5 and 6) at
+// (1, 4, 0) and (-1, 5, 0). Five groups, the eye textures 0x2000 and 0x2001 and a
+// one-quad part in group 0.
+inline ModelDesc CapeModel(int u, int v) {
+    ModelDesc d;
+    d.initial.push_back(Unit());
+    d.parents.push_back(-1);
+    for (int c = 0; c < u; c++) {
+        for (int r = 0; r < v - 1; r++) {
+            d.initial.push_back(Translate(2.0f * c, 1.0f * r, 0.0f));
+            d.parents.push_back(static_cast<s16>(r == 0 ? 0 : static_cast<int>(d.parents.size()) - 1));
+        }
+    }
+    const s16 heel = static_cast<s16>(d.initial.size());
+    d.initial.push_back(Translate(1.0f, 4.0f, 0.0f));
+    d.initial.push_back(Translate(-1.0f, 5.0f, 0.0f));
+    d.parents.push_back(0);
+    d.parents.push_back(0);
+    d.funcs = {{heel, 5}, {static_cast<s16>(heel + 1), 6}};
+    d.textures = {0x2000, 0x2001};
+    d.n_groups = 5;
+    d.vu1_parts = {Quad(8, 0, 0)};
+    return d;
+}
+
+struct ClothObjectDesc {
+    s16 u = 1, v = 2, type = CS_OBJTYPE_OPEN;
+    u16 col_flag = 1, init_flag = 1;
+    std::vector<u16> entries;   // u x v, column by column
+    std::vector<float> ends;    // u end lengths
+    CL_OBJPARM parm = {0.0f, 98.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 100.0f, 50.0f, 20.0f,
+                       1.0f, 0.0f, 0.5f, 1.0f};
+};
+
+struct ClothDesc {
+    std::vector<ClothObjectDesc> objects;
+    std::vector<CL_COL> cols;
+    std::vector<CL_CTRL> ctrls;
+};
+
+// The object of a CapeModel(u, v): rows above the last name the column's
+// bones; the last row has no control point.
+inline ClothObjectDesc CapeObject(int u, int v, int type) {
+    ClothObjectDesc o;
+    o.u = static_cast<s16>(u);
+    o.v = static_cast<s16>(v);
+    o.type = static_cast<s16>(type);
+    for (int c = 0; c < u; c++) {
+        for (int r = 0; r < v - 1; r++) o.entries.push_back(static_cast<u16>(1 + c * (v - 1) + r));
+        o.entries.push_back(CL_POS_NO_BONE);
+        o.ends.push_back(10.0f);
+    }
+    return o;
+}
+
+// The cloth parameter block: header, objects (entries, 2 pad bytes when
+// u x v is even, end lengths, parameters), shapes, control points.
+inline std::vector<u8> BuildClothParam(const ClothDesc& d) {
+    Bytes f;
+    f.Put(CL_HEAD{static_cast<s16>(d.objects.size()), static_cast<s16>(d.cols.size())});
+    for (const ClothObjectDesc& o : d.objects) {
+        f.Put(CL_OBJHEAD{o.u, o.v, o.type, o.col_flag, o.init_flag});
+        for (u16 e : o.entries) f.Put(e);
+        if (o.entries.size() % 2 == 0) f.Put(static_cast<u16>(0));
+        for (float e : o.ends) f.Put(e);
+        f.Put(o.parm);
+    }
+    for (const CL_COL& c : d.cols) f.Put(c);
+    for (const CL_CTRL& c : d.ctrls) f.Put(c);
+    return f.data;
+}
+
+inline std::vector<u8> CapeCloth() {
+    ClothDesc d;
+    d.objects = {CapeObject(3, 4, CS_OBJTYPE_OPEN)};
+    d.objects[0].entries[3] = 0;  // column 0 gets a control point on bone 0
+    d.objects[0].parm.int_rate = 0.5f;
+    d.cols = {CL_COL{CS_COLID_SPHERE, 0, 0, 0, 0, 0, 0, 0, 5.0f, 5.0f, 0.0f},
+              CL_COL{CS_COLID_CYLINDER, 0, 20.0f, 0.0f, 10.0f, 0, 0, 0, 5.0f, 8.0f, 20.0f}};
+    d.ctrls = {CL_CTRL{0, 0, 0.0f, -10.0f, 0.0f}};
+    return BuildClothParam(d);
+}
+
+// The face record of a CapeModel: eye textures 0x2000 + i, groups 0 to 2
+// named by mask bits 1 to 3, the head on bone 1, the shield group 3; group 4
+// is named by no bit.
+inline EYE_TEX CapeEyeTex() {
+    EYE_TEX e = {};
+    for (int i = 0; i < EYE_TEX_MAX; i++) e.eye_tex[i] = static_cast<u16>(0x2000 + i);
+    for (int i = 0; i < EQG_MAX; i++) e.group[i] = -1;
+    e.group[EQG_HEAD] = 0;
+    e.group[EQG_T0] = 1;
+    e.group[EQG_T1] = 2;
+    for (s16& c : e.cluster) c = -1;
+    e.head_sk = 1;
+    e.shield_group = 3;
+    return e;
+}
+
+inline std::vector<u8> EyeTexBytes(const EYE_TEX& e) {
+    Bytes f;
+    f.Put(e);
     return f.data;
 }
 

@@ -5,6 +5,12 @@
 #include <cstdio>
 #include <string>
 
+#include <linux/futex.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include "platform/ee/ee_addr.h"
 #include "platform/ee/ee_kernel_internal.h"
 
@@ -53,7 +59,60 @@ void idleUntilReady() {
     }
 }
 
+// All host threads of EE threads share one host core. Only one of them runs
+// at a time anyway; on one core a hand-over is a switch on that core, not a
+// wake-up of another (possibly idle) core, so it costs the same whatever the
+// host scheduler does with the rest of the machine.
+cpu_set_t savedAffinity;
+bool affinitySaved = false;
+int kernelCpu = -1;
+
+void pinToKernelCpu() {
+    if (kernelCpu < 0) return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(kernelCpu, &one);
+    pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+}
+
+void pinMainThread() {
+    affinitySaved = pthread_getaffinity_np(pthread_self(), sizeof savedAffinity, &savedAffinity) == 0;
+    int cpu = sched_getcpu();
+    kernelCpu = affinitySaved && cpu >= 0 && CPU_ISSET(cpu, &savedAffinity) ? cpu : -1;
+    pinToKernelCpu();
+}
+
+void unpinMainThread() {
+    if (affinitySaved) pthread_setaffinity_np(pthread_self(), sizeof savedAffinity, &savedAffinity);
+    affinitySaved = false;
+    kernelCpu = -1;
+}
+
 }  // namespace
+
+void pinHostThread() { pinToKernelCpu(); }
+
+void Baton::release() {
+    count.fetch_add(1);
+    // A thread that has not yet gone to sleep sees the count and returns.
+    if (sleepers.load() > 0)
+        syscall(SYS_futex, reinterpret_cast<int*>(&count), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
+
+void Baton::acquire() {
+    for (;;) {
+        int v = count.load(std::memory_order_acquire);
+        if (v > 0) {
+            if (count.compare_exchange_weak(v, v - 1, std::memory_order_acquire)) return;
+            continue;
+        }
+        // Sleeps only while the count is still 0; a release in between wakes
+        // it at once or makes the call return.
+        sleepers.fetch_add(1);
+        syscall(SYS_futex, reinterpret_cast<int*>(&count), FUTEX_WAIT_PRIVATE, 0, nullptr, nullptr, 0);
+        sleepers.fetch_sub(1);
+    }
+}
 
 void waitTurn(Thread* self) {
     do self->go.acquire();
@@ -211,6 +270,7 @@ void EeKernelInit() {
     g.threads[1] = std::move(main);
     resetClock();
     exitRequested.store(false);
+    pinMainThread();
     g.up = true;
 }
 
@@ -229,6 +289,7 @@ void EeKernelShutdown() {
     g = State{};
     exitRequested.store(false);
     tlSelf = nullptr;
+    unpinMainThread();
 }
 
 void EeSpin() {

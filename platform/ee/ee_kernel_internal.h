@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
-#include <semaphore>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -25,6 +25,17 @@ constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
 
 enum { WAIT_NONE = 0, WAIT_SLEEP = 1, WAIT_SEMA = 2 };
 
+// The hand-over signal of one thread: a counting semaphore on a futex that
+// blocks at once. The library semaphore spins and yields before it sleeps,
+// which on the one core the kernel's host threads share only delays the
+// thread that has just been handed the CPU.
+struct Baton {
+    std::atomic<int> count{0};
+    std::atomic<int> sleepers{0};
+    void release();
+    void acquire();
+};
+
 struct Thread {
     int id = 0;
     ThreadParam param{};
@@ -37,7 +48,7 @@ struct Thread {
     int waitResult = 0;
     bool kill = false;          // set when its host thread must unwind and end
     std::thread host;
-    std::counting_semaphore<> go{0};   // released when it becomes current or is killed
+    Baton go;                   // released when it becomes current or is killed
     Thread* rqPrev = nullptr;   // ready queue links (the running thread is queued too)
     Thread* rqNext = nullptr;
     bool queued = false;
@@ -161,6 +172,8 @@ void waitTurn(Thread* self);
 // caller stays current, so only the dying thread runs meanwhile.
 void killHost(Thread* t);
 void joinZombies();
+// Puts the calling host thread on the core the kernel's threads share.
+void pinHostThread();
 
 // Interrupts and clock.
 bool hasWork();

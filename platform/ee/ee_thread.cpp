@@ -28,6 +28,7 @@ void finish(Thread* t, bool remove) {
 
 void trampoline(Thread* t) {
     tlSelf = t;
+    pinHostThread();
     bool remove = false;
     try {
         waitTurn(t);

@@ -1,8 +1,12 @@
 #include "platform/gs/gs_draw.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
+
+#include <emmintrin.h>
 
 #include "platform/gs/gs_mem.h"
 
@@ -230,6 +234,7 @@ FastTex fast_tex(const Texture& x) {
 }
 
 struct Span;
+struct Grad;
 
 struct State {
     // Coverage
@@ -261,6 +266,11 @@ struct State {
     // The span loop chosen for this state, and its texture resolved once.
     void (*fill)(const State&, Span&);
     FastTex ftex;
+    // The alpha test and Z write as the fast loops see them (see pick).
+    bool fast_ate, fast_zwrite;
+    int fast_afail;
+    // Textured sprites that may copy texels row by row, else null.
+    bool (*sprite)(const State&, int, int, int, int, double*, const double*, const Grad&);
 };
 
 // ---- Work ----
@@ -654,147 +664,125 @@ template <int TK, bool BIL>
     }
 }
 
-// TK: -1 untextured; ZK: -1 no depth test, else the Z storage; IIP: the
-// colour changes along the span; FGA: fog and an alpha test that drops
-// failing pixels (only with IIP, where the colour is read per pixel).
-template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, bool FGA = false>
-void span_fast(const State& st, Span& sp) {
-    const int xa = sp.xa, xb = sp.xb;
-    int64_t fr = sp.fv[FR], fg = sp.fv[FG], fb = sp.fv[FB], fa_ = sp.fv[FA], fz = sp.fv[FZ], fu = sp.fv[FU],
-            fvv = sp.fv[FV], ff = sp.fv[FF];
-    const int64_t dr = sp.fd[FR], dg = sp.fd[FG], db = sp.fd[FB], da = sp.fd[FA], dz = sp.fd[FZ], du = sp.fd[FU],
-                  dv = sp.fd[FV], dff = sp.fd[FF];
-    float s = sp.s, t = sp.t, q = sp.q;
-    const float ds = sp.ds, dt = sp.dt, dq = sp.dq;
-    uint8_t* m = GsMem();
-    const Row frow = st.fb.row(static_cast<uint32_t>(sp.y));
-    const Row zrow = st.zb.row(static_cast<uint32_t>(sp.y));
-    FastTex tex;
-    if constexpr (TK >= 0) tex = st.ftex, tex.m = m;
-    int tfx = st.tex.tfx;
-    const bool tcc = st.tex.tcc, zwrite = st.zwrite, pabe = st.pabe, colclamp = st.colclamp;
-    const int ztst = st.ztst, ba = st.ba, bb = st.bb, bc = st.bc, bd = st.bd, fix = st.fix;
-    const uint32_t zmax = st.zmax, fba = st.fba ? 0x80u << 24 : 0;
-    const bool fge = st.fge, ate = st.ate;
-    const int atst = st.atst, aref = st.aref;
-    const int fog_r = static_cast<int>(st.fogcol & 255), fog_g = static_cast<int>((st.fogcol >> 8) & 255),
-              fog_b = static_cast<int>((st.fogcol >> 16) & 255);
-    uint64_t written = 0;
-    int px = xa;
-    const int r0 = channel(fr), g0 = channel(fg), b0 = channel(fb), a0 = channel(fa_);
-    // Modulating by a flat 1.0 (0x80) leaves the texel as it is.
-    if (!IIP && tfx == 0 && r0 == 0x80 && g0 == 0x80 && b0 == 0x80 && a0 == 0x80) tfx = 1;
-    for (; px < xb;
-         px++, fr += dr, fg += dg, fb += db, fa_ += da, fz += dz, fu += du, fvv += dv, ff += dff, s += ds, t += dt,
-         q += dq) {
-        // The depth test goes first: a hidden pixel costs no texel. Nothing
-        // is written before the Z write below, so reading early is the same.
-        [[maybe_unused]] uint32_t za = 0, zw = 0, z = 0;
-        if constexpr (ZK >= 0) {
-            za = zrow.at(static_cast<uint32_t>(px));
-            int64_t zf = fz >> 16;
-            z = zf < 0 ? 0 : zf > zmax ? zmax : static_cast<uint32_t>(zf);
-            zw = rd32(m, za);
-            uint32_t zold = ZK == SZ24 ? zw & 0xffffff : zw;
-            if (ztst == 0 || (ztst == 2 && z < zold) || (ztst == 3 && z <= zold)) continue;
+// A textured sprite row with a constant V (FST, flat, no depth test, no fog
+// or alpha test): the texture rows are resolved once for the span, and a
+// bilinear filter whose horizontal weight stays 0 (U stepping whole texels
+// from a texel centre, as a 1:1 copy does) reads two texels, not four.
+// Same arithmetic as fast_sample, so the same pixels.
+template <int TK, bool BIL, bool TWO>
+[[gnu::always_inline]] inline uint32_t row_sample(const FastTex& f, uint32_t r0, uint32_t t0, uint32_t r1, uint32_t t1,
+                                                  uint32_t fv, int u) {
+    const Level& l = f.l;
+    auto get = [&](uint32_t row, uint32_t trow, uint32_t iu) {
+        uint32_t addr = (row + (iu >> l.ws) * l.page + l.table[trow | (iu & l.wm)]) & l.amask;
+        if constexpr (TK == TK8)
+            return f.pal[f.m[addr]];
+        else
+            return rd32(f.m, addr);
+    };
+    if constexpr (!BIL) {
+        return get(r0, t0, fast_wrap(u >> 4, f.uclamp, f.ua, f.ub));
+    } else {
+        int bu = u - 8;
+        int u0 = bu >> 4;
+        uint32_t iu0 = fast_wrap(u0, f.uclamp, f.ua, f.ub);
+        uint32_t c00 = get(r0, t0, iu0), c01 = get(r1, t1, iu0);
+        if constexpr (TWO) {
+            // The weights are 16 (16 - fv) and 16 fv: the common 16 comes out
+            // of the shift and the mask, exactly.
+            uint32_t rb = ((c00 & 0xff00ff) * (16 - fv) + (c01 & 0xff00ff) * fv) >> 4 & 0xff00ff;
+            uint32_t ga = (((c00 >> 8) & 0xff00ff) * (16 - fv) + ((c01 >> 8) & 0xff00ff) * fv) << 4 & 0xff00ff00;
+            return rb | ga;
+        } else {
+            uint32_t fu = static_cast<uint32_t>(bu & 15);
+            uint32_t iu1 = fast_wrap(u0 + 1, f.uclamp, f.ua, f.ub);
+            uint32_t c10 = get(r0, t0, iu1), c11 = get(r1, t1, iu1);
+            uint32_t w00 = (16 - fu) * (16 - fv), w10 = fu * (16 - fv), w01 = (16 - fu) * fv, w11 = fu * fv;
+            uint32_t rb = ((c00 & 0xff00ff) * w00 + (c10 & 0xff00ff) * w10 + (c01 & 0xff00ff) * w01 +
+                           (c11 & 0xff00ff) * w11) >> 8 & 0xff00ff;
+            uint32_t ga = (((c00 >> 8) & 0xff00ff) * w00 + ((c10 >> 8) & 0xff00ff) * w10 +
+                           ((c01 >> 8) & 0xff00ff) * w01 + ((c11 >> 8) & 0xff00ff) * w11) & 0xff00ff00;
+            return rb | ga;
         }
-        int r = r0, g = g0, b = b0, a = a0;
-        if constexpr (IIP) r = channel(fr), g = channel(fg), b = channel(fb), a = channel(fa_);
-        if constexpr (TK >= 0) {
-            uint32_t tx;
-            if constexpr (FST) {
-                tx = fast_sample<TK, BIL>(tex, static_cast<int>(fu >> 16), static_cast<int>(fvv >> 16));
-            } else {
-                float iq = q != 0 ? 1.0f / q : 1e30f;
-                tx = fast_sample<TK, BIL>(tex, fixed16(s * iq * tex.tws), fixed16(t * iq * tex.ths));
-            }
-            int tr = tx & 255, tg = (tx >> 8) & 255, tb = (tx >> 16) & 255, ta = tx >> 24;
-            if (tfx == 0) {
-                r = clamp255((r * tr) >> 7), g = clamp255((g * tg) >> 7), b = clamp255((b * tb) >> 7);
-                if (tcc) a = clamp255((a * ta) >> 7);
-            } else {
-                r = tr, g = tg, b = tb;
-                if (tcc) a = ta;
-            }
-        }
-        if constexpr (FGA) {
-            if (fge) {
-                int f = channel(ff);
-                r = (f * r + (255 - f) * fog_r) >> 8;
-                g = (f * g + (255 - f) * fog_g) >> 8;
-                b = (f * b + (255 - f) * fog_b) >> 8;
-            }
-            if (ate && !alpha_test(atst, a, aref)) continue;
-        }
-        uint32_t addr = frow.at(static_cast<uint32_t>(px));
-        if constexpr (ZK >= 0) {
-            if (zwrite) wr32(m, za, ZK == SZ24 ? (zw & 0xff000000u) | z : z);
-        }
-        if constexpr (ABE) {
-            if (!(pabe && a < 0x80)) {
-                uint32_t cd = rd32(m, addr);
-                int c = bc == 0 ? a : bc == 1 ? static_cast<int>(cd >> 24) : fix;
-                // Per channel in registers: an array here would live on the stack.
-                auto mix = [&](int cs, int cdv) {
-                    int va = ba == 0 ? cs : ba == 1 ? cdv : 0;
-                    int vb = bb == 0 ? cs : bb == 1 ? cdv : 0;
-                    int vd = bd == 0 ? cs : bd == 1 ? cdv : 0;
-                    return (((va - vb) * c) >> 7) + vd;
-                };
-                int o0 = mix(r, static_cast<int>(cd & 255)), o1 = mix(g, static_cast<int>((cd >> 8) & 255)),
-                    o2 = mix(b, static_cast<int>((cd >> 16) & 255));
-                if (colclamp)
-                    r = clamp255(o0), g = clamp255(o1), b = clamp255(o2);
+    }
+}
+
+// The texture functions the fast loops take: MODULATE (tfx 0) or DECAL.
+[[gnu::always_inline]] inline void modulate_or_decal(uint32_t tx, int tfx, bool tcc, int& r, int& g, int& b, int& a) {
+    int tr = tx & 255, tg = (tx >> 8) & 255, tb = (tx >> 16) & 255, ta = tx >> 24;
+    if (tfx == 0) {
+        r = clamp255((r * tr) >> 7), g = clamp255((g * tg) >> 7), b = clamp255((b * tb) >> 7);
+        if (tcc) a = clamp255((a * ta) >> 7);
+    } else {
+        r = tr, g = tg, b = tb;
+        if (tcc) a = ta;
+    }
+}
+
+// The frame's part of a pixel, shared by the fast loops: blending (unless
+// the span showed it leaves the source colour as it is), dithering, clamp or
+// wrap, FBA and the store in the frame's format.
+struct PixelOut {
+    int ba, bb, bc, bd, fix;
+    bool pabe, colclamp, blend;
+    uint32_t fba;
+    int dm[4];
+};
+
+template <int FK, bool ABE>
+[[gnu::always_inline]] inline void put_pixel(uint8_t* m, uint32_t addr, const PixelOut& o, int x, int r, int g, int b,
+                                             int a) {
+    if constexpr (ABE) {
+        if (o.blend && !(o.pabe && a < 0x80)) {
+            uint32_t cd = FK == SZ16 ? frame_rgba(SZ16, rd16(m, addr)) : rd32(m, addr);
+            int c = o.bc == 0 ? a : o.bc == 1 ? static_cast<int>(cd >> 24) : o.fix;
+            // Per channel in registers: an array here would live on the stack.
+            auto mix = [&](int cs, int cdv) {
+                int va = o.ba == 0 ? cs : o.ba == 1 ? cdv : 0;
+                int vb = o.bb == 0 ? cs : o.bb == 1 ? cdv : 0;
+                int vd = o.bd == 0 ? cs : o.bd == 1 ? cdv : 0;
+                return (((va - vb) * c) >> 7) + vd;
+            };
+            r = mix(r, static_cast<int>(cd & 255)), g = mix(g, static_cast<int>((cd >> 8) & 255)),
+            b = mix(b, static_cast<int>((cd >> 16) & 255));
+            if constexpr (FK != SZ16) {
+                if (o.colclamp)
+                    r = clamp255(r), g = clamp255(g), b = clamp255(b);
                 else
-                    r = o0 & 255, g = o1 & 255, b = o2 & 255;
+                    r &= 255, g &= 255, b &= 255;
             }
         }
-        wr32(m, addr, (static_cast<uint32_t>(r) | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b) << 16 |
-                       static_cast<uint32_t>(a) << 24) | fba);
-        written++;
     }
-    work.pixels += written;
-}
-
-using SpanFn = void (*)(const State&, Span&);
-
-template <int TK, bool FST, bool BIL, int ZK>
-SpanFn pick_abe(bool abe, bool iip, bool fga) {
-    if (fga) return abe ? span_fast<TK, FST, BIL, ZK, true, true, true> : span_fast<TK, FST, BIL, ZK, false, true, true>;
-    if (abe) return iip ? span_fast<TK, FST, BIL, ZK, true, true> : span_fast<TK, FST, BIL, ZK, true, false>;
-    return iip ? span_fast<TK, FST, BIL, ZK, false, true> : span_fast<TK, FST, BIL, ZK, false, false>;
-}
-
-template <int TK, bool FST, bool BIL>
-SpanFn pick_z(int zk, bool abe, bool iip, bool fga) {
-    if (zk < 0) return pick_abe<TK, FST, BIL, -1>(abe, iip, fga);
-    if (zk == SZ24) return pick_abe<TK, FST, BIL, SZ24>(abe, iip, fga);
-    return pick_abe<TK, FST, BIL, SZ32>(abe, iip, fga);
-}
-
-template <int TK>
-SpanFn pick_tex(bool fst, bool bil, int zk, bool abe, bool iip, bool fga) {
-    if (fst) return bil ? pick_z<TK, true, true>(zk, abe, iip, fga) : pick_z<TK, true, false>(zk, abe, iip, fga);
-    return bil ? pick_z<TK, false, true>(zk, abe, iip, fga) : pick_z<TK, false, false>(zk, abe, iip, fga);
-}
-
-SpanFn pick(const State& st) {
-    if (work.general_only) return span_general;
-    if (st.fst_kind != SZ32 || st.fbmsk || st.date) return span_general;
-    // A failed alpha test may only drop the pixel here.
-    if (st.ate && st.atst != 1 && st.afail != 0) return span_general;
-    bool fga = st.fge || (st.ate && st.atst != 1);
-    int zk = -1;
-    if (st.zte) {
-        if (st.zs_kind == SZ16) return span_general;
-        zk = st.zs_kind;
+    uint32_t a32 = static_cast<uint32_t>(a) << 24 | o.fba;
+    if constexpr (FK == SZ16) {
+        int d = o.dm[x & 3];
+        r += d, g += d, b += d;
+        if (o.colclamp)
+            r = clamp255(r), g = clamp255(g), b = clamp255(b);
+        else
+            r &= 255, g &= 255, b &= 255;
+        wr16(m, addr, static_cast<uint16_t>(r >> 3 | (g >> 3) << 5 | (b >> 3) << 10 | (a32 >> 31) << 15));
+    } else {
+        wr32(m, addr, static_cast<uint32_t>(r) | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b) << 16 | a32);
     }
-    if (!st.tme) return pick_z<-1, true, false>(zk, st.abe, st.iip, fga);
-    const Texture& x = st.tex;
-    if (x.need_lod || x.tfx > 1) return span_general;
-    if (x.kind == TK8) return pick_tex<TK8>(st.fst, x.mag_bilinear, zk, st.abe, st.iip, fga);
-    if (x.kind == TK32) return pick_tex<TK32>(st.fst, x.mag_bilinear, zk, st.abe, st.iip, fga);
-    return span_general;
+}
+
+// Whether blending leaves the source colour as it is for every pixel of a
+// span whose alpha is a: A = Cs with B = D and a weight of exactly 1.0, or
+// A = B with D = Cs. The result is then in 0..255, so clamp and wrap agree.
+inline bool blend_is_source(const State& st, int a, bool a_fixed) {
+    int c = st.bc == 0 ? (a_fixed ? a : -1) : st.bc == 2 ? st.fix : -1;
+    return (st.ba == 0 && st.bb == st.bd && c == 128) || (st.ba == st.bb && st.bd == 0);
+}
+
+PixelOut pixel_out(const State& st, int y, int a, bool a_fixed) {
+    PixelOut o;
+    o.ba = st.ba, o.bb = st.bb, o.bc = st.bc, o.bd = st.bd, o.fix = st.fix;
+    o.pabe = st.pabe, o.colclamp = st.colclamp;
+    o.blend = st.abe && !blend_is_source(st, a, a_fixed);
+    o.fba = st.fba ? 0x80u << 24 : 0;
+    for (int i = 0; i < 4; i++) o.dm[i] = st.dither ? st.dm[y & 3][i] : 0;
+    return o;
 }
 
 constexpr int FIXED_FROM[FIXED] = {AR, AG, AB, AA, AF, AZ, AU, AV};
@@ -810,6 +798,488 @@ Grad grad(const double* dval) {
     g.d = dval;
     for (int k = 0; k < FIXED; k++) g.fd[k] = to_fixed(dval[FIXED_FROM[k]], 0x1p40);
     return g;
+}
+
+bool row_drawn(const State& st, int y) {
+    if (st.scanmsk == 2) return y & 1;
+    if (st.scanmsk == 3) return !(y & 1);
+    return true;
+}
+
+constexpr int MAX_COPY = 256;   // widest span the copy loops take
+constexpr int NO_DITHER[4] = {};
+
+// A texture row read in order: n texels from column iu0 on, no wrap.
+template <int TK>
+inline void fetch_row(const FastTex& f, uint32_t rbase, uint32_t trow, int iu0, int n, uint32_t* out) {
+    const Level& l = f.l;
+    const uint16_t* tr = l.table + trow;
+    for (int i = 0; i < n;) {
+        uint32_t iu = static_cast<uint32_t>(iu0 + i);
+        uint32_t pb = rbase + (iu >> l.ws) * l.page;
+        int k = static_cast<int>(iu & l.wm), run = static_cast<int>(l.wm) + 1 - k;
+        if (run > n - i) run = n - i;
+        for (int j = 0; j < run; j++) {
+            uint32_t addr = (pb + tr[k + j]) & l.amask;
+            if constexpr (TK == TK8)
+                out[i + j] = f.pal[f.m[addr]];
+            else
+                out[i + j] = rd32(f.m, addr);
+        }
+        i += run;
+    }
+}
+
+// Whether columns lo..hi come through the wrap mode unchanged.
+inline bool wrap_keeps(bool clamp, int a, int b, int lo, int hi) {
+    if (clamp) return lo >= a && hi <= b;
+    return b == 0 && lo >= 0 && hi <= a && (a & (a + 1)) == 0;
+}
+
+// Filters n texels of one or two texture rows read in order (ta, tb; V
+// weight fv), dithers and packs them four at a time, and stores them at
+// pixels x0 on of a frame row. Lane by lane the arithmetic of row_sample and
+// put_pixel: the product 16 (16 - fv) c0 + 16 fv c1 shifted right 8 is
+// (16 - fv) c0 + fv c1 shifted right 4, and packing with unsigned
+// saturation is the 0..255 clamp.
+struct CopyOut {
+    __m128i keep, orv;   // texel alpha kept (TCC) or replaced, FBA
+    bool colclamp;
+};
+
+template <bool BIL, int FK>
+void filter_store(uint8_t* m, const CopyOut& co, const int* dm, const uint32_t* ta, const uint32_t* tb, uint32_t fv,
+                  const Row& frow, int x0, int n) {
+    const __m128i w0 = _mm_set1_epi16(static_cast<short>(16 - fv)), w1 = _mm_set1_epi16(static_cast<short>(fv));
+    const __m128i zero = _mm_setzero_si128(), lowbytes = _mm_set1_epi16(255);
+    // The dither of four pixels in a row repeats every four pixels.
+    auto dither = [&](int k0) {
+        short d0 = static_cast<short>(dm[(x0 + k0) & 3]), d1 = static_cast<short>(dm[(x0 + k0 + 1) & 3]);
+        return _mm_setr_epi16(d0, d0, d0, 0, d1, d1, d1, 0);
+    };
+    const __m128i dlo = dither(0), dhi = dither(2);
+    alignas(16) uint32_t out[MAX_COPY + 4];
+    for (int i = 0; i < n; i += 4) {
+        __m128i p = _mm_load_si128(reinterpret_cast<const __m128i*>(ta + i));
+        __m128i lo, hi;
+        if constexpr (BIL) {
+            __m128i q = _mm_load_si128(reinterpret_cast<const __m128i*>(tb + i));
+            lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), w0),
+                                              _mm_mullo_epi16(_mm_unpacklo_epi8(q, zero), w1)), 4);
+            hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), w0),
+                                              _mm_mullo_epi16(_mm_unpackhi_epi8(q, zero), w1)), 4);
+            p = _mm_packus_epi16(lo, hi);
+        }
+        __m128i px = _mm_or_si128(_mm_and_si128(p, co.keep), co.orv);
+        if constexpr (FK == SZ16) {
+            lo = _mm_add_epi16(_mm_unpacklo_epi8(p, zero), dlo);
+            hi = _mm_add_epi16(_mm_unpackhi_epi8(p, zero), dhi);
+            if (!co.colclamp) lo = _mm_and_si128(lo, lowbytes), hi = _mm_and_si128(hi, lowbytes);
+            __m128i cv = _mm_packus_epi16(lo, hi);
+            __m128i h = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_srli_epi32(cv, 3), _mm_set1_epi32(0x1f)),
+                                                  _mm_and_si128(_mm_srli_epi32(cv, 6), _mm_set1_epi32(0x3e0))),
+                                     _mm_or_si128(_mm_and_si128(_mm_srli_epi32(cv, 9), _mm_set1_epi32(0x7c00)),
+                                                  _mm_and_si128(_mm_srli_epi32(px, 16), _mm_set1_epi32(0x8000))));
+            _mm_store_si128(reinterpret_cast<__m128i*>(out + i), h);
+        } else {
+            _mm_store_si128(reinterpret_cast<__m128i*>(out + i), px);
+        }
+    }
+    // Stored a page-row run at a time: the run's page is resolved once.
+    for (int i = 0; i < n;) {
+        uint32_t x = static_cast<uint32_t>(x0 + i);
+        uint32_t pb = frow.base + (x >> frow.ws) * frow.page;
+        int k = static_cast<int>(x & frow.wmask), run = static_cast<int>(frow.wmask) + 1 - k;
+        if (run > n - i) run = n - i;
+        for (int j = 0; j < run; j++) {
+            uint32_t addr = (pb + frow.row[k + j]) & frow.amask;
+            if constexpr (FK == SZ16)
+                wr16(m, addr, static_cast<uint16_t>(out[i + j]));
+            else
+                wr32(m, addr, out[i + j]);
+        }
+        i += run;
+    }
+}
+
+CopyOut copy_out(const State& st, const PixelOut& o, int a) {
+    bool tcc = st.tex.tcc;
+    CopyOut c;
+    c.keep = _mm_set1_epi32(static_cast<int>(0xffffffu | (tcc ? 0xff000000u : 0)));
+    c.orv = _mm_set1_epi32(static_cast<int>((tcc ? 0 : static_cast<uint32_t>(a) << 24) | o.fba));
+    c.colclamp = o.colclamp;
+    return c;
+}
+
+// The texture row iv of a copy, read once for the rows that share it.
+template <int TK>
+struct RowCache {
+    int iv[2] = {-1, -1};
+    int next = 0;
+    alignas(16) uint32_t data[2][MAX_COPY + 4];
+    const uint32_t* get(const FastTex& f, int row, int iu0, int n) {
+        for (int i = 0; i < 2; i++)
+            if (iv[i] == row) return data[i];
+        int slot = next;
+        next ^= 1;
+        iv[slot] = row;
+        const Level& l = f.l;
+        uint32_t r = static_cast<uint32_t>(row);
+        fetch_row<TK>(f, l.base + (r >> l.hs) * l.rowpages, (r & l.hm) << l.ws, iu0, n, data[slot]);
+        return data[slot];
+    }
+};
+
+// A flat textured UV sprite that copies texels one to one (U stepping one
+// texel a pixel from a texel centre, no wrap across it, the texel written as
+// it is): rows are filtered from texture rows read once each. val, dy and g
+// are draw_sprite's; the values each row starts from are the ones span()
+// would give. False leaves the sprite to the spans.
+template <int TK, bool BIL, int FK>
+bool sprite_copy(const State& st, int px0, int px1, int py0, int py1, double* val, const double* dy, const Grad& g) {
+    const int n = px1 - px0;
+    if (n > MAX_COPY) return false;
+    const double* dval = g.d;
+    int64_t f[4];
+    for (int k = FR; k <= FA; k++) f[k] = to_fixed(val[FIXED_FROM[k]] + dval[FIXED_FROM[k]] * 0, 0x1p50) + 64;
+    const int r0 = channel(f[FR]), g0 = channel(f[FG]), b0 = channel(f[FB]), a0 = channel(f[FA]);
+    int tfx = st.tex.tfx;
+    if (tfx == 0 && r0 == 0x80 && g0 == 0x80 && b0 == 0x80 && a0 == 0x80) tfx = 1;
+    if (tfx != 1 || g.fd[FU] != (int64_t{16} << 16)) return false;
+    PixelOut o = pixel_out(st, py0, a0, !st.tex.tcc);
+    if (o.blend) return false;
+    const int u = static_cast<int>(to_fixed(val[AU] + dval[AU] * 0, 0x1p50) >> 16);
+    if (BIL && ((u - 8) & 15) != 0) return false;
+    const int iu0 = BIL ? (u - 8) >> 4 : u >> 4;
+    FastTex tex = st.ftex;
+    uint8_t* m = GsMem();
+    tex.m = m;
+    if (!wrap_keeps(tex.uclamp, tex.ua, tex.ub, iu0, iu0 + n - 1)) return false;
+    const CopyOut co = copy_out(st, o, a0);
+    RowCache<TK> cache;
+    for (int y = py0; y < py1; y++, val[AT] += dy[AT], val[AV] += dy[AV]) {
+        if (!row_drawn(st, y)) continue;
+        int v = static_cast<int>(to_fixed(val[AV] + dval[AV] * 0, 0x1p50) >> 16);
+        const uint32_t *ta, *tb = nullptr;
+        uint32_t fv = 0;
+        if constexpr (BIL) {
+            int bv = v - 8;
+            fv = static_cast<uint32_t>(bv & 15);
+            ta = cache.get(tex, static_cast<int>(fast_wrap(bv >> 4, tex.vclamp, tex.va, tex.vb)), iu0, n);
+            tb = cache.get(tex, static_cast<int>(fast_wrap((bv >> 4) + 1, tex.vclamp, tex.va, tex.vb)), iu0, n);
+        } else {
+            ta = cache.get(tex, static_cast<int>(fast_wrap(v >> 4, tex.vclamp, tex.va, tex.vb)), iu0, n);
+        }
+        const int* dm = st.dither ? st.dm[y & 3] : NO_DITHER;
+        filter_store<BIL, FK>(m, co, dm, ta, tb, fv, st.fb.row(static_cast<uint32_t>(y)), px0, n);
+        work.pixels += static_cast<uint64_t>(n);
+    }
+    return true;
+}
+
+using SpriteFn = bool (*)(const State&, int, int, int, int, double*, const double*, const Grad&);
+
+// The same for one span of any primitive whose V does not change along it.
+template <int TK, bool BIL, int FK>
+bool copy_rows(const State& st, Span& sp, const PixelOut& o, const FastTex& tex, const Row& frow, uint32_t fv,
+               const uint32_t* rows, int a) {
+    const int n = sp.xb - sp.xa;
+    if (n > MAX_COPY) return false;
+    int u = static_cast<int>(sp.fv[FU] >> 16);
+    int iu0 = BIL ? (u - 8) >> 4 : u >> 4;
+    if (!wrap_keeps(tex.uclamp, tex.ua, tex.ub, iu0, iu0 + n - 1)) return false;
+    alignas(16) uint32_t ta[MAX_COPY + 4], tb[MAX_COPY + 4];
+    fetch_row<TK>(tex, rows[0], rows[1], iu0, n, ta);
+    if constexpr (BIL) fetch_row<TK>(tex, rows[2], rows[3], iu0, n, tb);
+    filter_store<BIL, FK>(GsMem(), copy_out(st, o, a), o.dm, ta, tb, fv, frow, sp.xa, n);
+    work.pixels += static_cast<uint64_t>(n);
+    return true;
+}
+
+// The two texture rows (one when not filtering) a constant V reads, with
+// its weight: resolved once for a span whose V does not change.
+struct TexRows {
+    uint32_t r0, t0, r1, t1, fv;
+};
+
+template <bool BIL>
+TexRows tex_rows(const FastTex& tex, int v) {
+    const Level& l = tex.l;
+    uint32_t fv = 0, iv0, iv1;
+    if constexpr (BIL) {
+        int bv = v - 8;
+        fv = static_cast<uint32_t>(bv & 15);
+        iv0 = fast_wrap(bv >> 4, tex.vclamp, tex.va, tex.vb);
+        iv1 = fast_wrap((bv >> 4) + 1, tex.vclamp, tex.va, tex.vb);
+    } else {
+        iv0 = iv1 = fast_wrap(v >> 4, tex.vclamp, tex.va, tex.vb);
+    }
+    return {l.base + (iv0 >> l.hs) * l.rowpages, (iv0 & l.hm) << l.ws, l.base + (iv1 >> l.hs) * l.rowpages,
+            (iv1 & l.hm) << l.ws, fv};
+}
+
+template <int TK, bool BIL, bool ABE, int FK>
+void span_sprite_row(const State& st, Span& sp, PixelOut& o, int r, int g, int b, int a, int tfx) {
+    const int xa = sp.xa, xb = sp.xb;
+    uint8_t* m = GsMem();
+    const Row frow = st.fb.row(static_cast<uint32_t>(sp.y));
+    FastTex tex = st.ftex;
+    tex.m = m;
+    const bool tcc = st.tex.tcc;
+    int64_t fu = sp.fv[FU];
+    const int64_t du = sp.fd[FU];
+    const TexRows tr = tex_rows<BIL>(tex, static_cast<int>(sp.fv[FV] >> 16));
+    const uint32_t r0 = tr.r0, t0 = tr.t0, r1 = tr.r1, t1 = tr.t1, fv = tr.fv;
+    // U stepping whole texels from a texel centre keeps the horizontal
+    // weight at 0 for the whole span.
+    const bool two = BIL && du == (int64_t{16} << 16) && ((static_cast<int>(fu >> 16) - 8) & 15) == 0;
+    if (tfx == 1 && !o.blend && du == (int64_t{16} << 16) && (two || !BIL) &&
+        copy_rows<TK, BIL, FK>(st, sp, o, tex, frow, fv, std::array<uint32_t, 4>{r0, t0, r1, t1}.data(), a))
+        return;
+    auto run = [&](auto two_taps) {
+        constexpr bool TWO = decltype(two_taps)::value;
+        for (int px = xa; px < xb; px++, fu += du) {
+            uint32_t tx = row_sample<TK, BIL, TWO>(tex, r0, t0, r1, t1, fv, static_cast<int>(fu >> 16));
+            int pr = r, pg = g, pb = b, pa = a;
+            modulate_or_decal(tx, tfx, tcc, pr, pg, pb, pa);
+            put_pixel<FK, ABE>(m, frow.at(static_cast<uint32_t>(px)), o, px, pr, pg, pb, pa);
+        }
+    };
+    if (two)
+        run(std::true_type{});
+    else
+        run(std::false_type{});
+    work.pixels += static_cast<uint64_t>(xb - xa);
+}
+
+// A flat untextured span blended over a 32-bit frame (fades, tints,
+// shadows): the frame row is read a page run at a time, blended four pixels
+// at a time and stored back. Lane by lane the per-pixel arithmetic: the
+// 32-bit product (A - B) C shifted right 7 fits 16 bits, so its low half is
+// the product's bits 7 to 22; packing with unsigned saturation is the 0..255
+// clamp.
+void flat_blend_row(const Row& frow, const PixelOut& o, int xa, int n, int r, int g, int b, int a) {
+    uint8_t* m = GsMem();
+    const __m128i zero = _mm_setzero_si128(), lowbytes = _mm_set1_epi16(255);
+    const __m128i cs = _mm_setr_epi16(static_cast<short>(r), static_cast<short>(g), static_cast<short>(b), 0,
+                                      static_cast<short>(r), static_cast<short>(g), static_cast<short>(b), 0);
+    const int cfix = o.bc == 0 ? a : o.fix;
+    const __m128i cconst = _mm_set1_epi16(static_cast<short>(cfix));
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(a) << 24 | o.fba));
+    const __m128i rgb = _mm_set1_epi32(0xffffff);
+    auto pick = [&](int sel, __m128i cd) { return sel == 0 ? cs : sel == 1 ? cd : zero; };
+    auto blend = [&](__m128i cd) {
+        __m128i c = o.bc == 1 ? _mm_shufflehi_epi16(_mm_shufflelo_epi16(cd, 0xff), 0xff) : cconst;
+        __m128i d = _mm_sub_epi16(pick(o.ba, cd), pick(o.bb, cd));
+        __m128i v = _mm_or_si128(_mm_srli_epi16(_mm_mullo_epi16(d, c), 7), _mm_slli_epi16(_mm_mulhi_epi16(d, c), 9));
+        v = _mm_add_epi16(v, pick(o.bd, cd));
+        return o.colclamp ? v : _mm_and_si128(v, lowbytes);
+    };
+    alignas(16) uint32_t px[MAX_COPY + 4];
+    uint32_t addr[MAX_COPY + 4];
+    for (int c0 = 0; c0 < n; c0 += MAX_COPY) {
+        int len = n - c0 < MAX_COPY ? n - c0 : MAX_COPY;
+        for (int i = 0; i < len;) {
+            uint32_t x = static_cast<uint32_t>(xa + c0 + i);
+            uint32_t pb = frow.base + (x >> frow.ws) * frow.page;
+            int k = static_cast<int>(x & frow.wmask), run = static_cast<int>(frow.wmask) + 1 - k;
+            if (run > len - i) run = len - i;
+            for (int j = 0; j < run; j++) {
+                addr[i + j] = (pb + frow.row[k + j]) & frow.amask;
+                px[i + j] = rd32(m, addr[i + j]);
+            }
+            i += run;
+        }
+        for (int i = 0; i < len; i += 4) {
+            __m128i cd = _mm_load_si128(reinterpret_cast<const __m128i*>(px + i));
+            __m128i out = _mm_packus_epi16(blend(_mm_unpacklo_epi8(cd, zero)), blend(_mm_unpackhi_epi8(cd, zero)));
+            _mm_store_si128(reinterpret_cast<__m128i*>(px + i), _mm_or_si128(_mm_and_si128(out, rgb), alpha));
+        }
+        for (int i = 0; i < len; i++) wr32(m, addr[i], px[i]);
+    }
+    work.pixels += static_cast<uint64_t>(n);
+}
+
+template <int ZK>
+[[gnu::always_inline]] inline void write_z(uint8_t* m, uint32_t za, uint32_t old, uint32_t z) {
+    if constexpr (ZK == SZ16)
+        wr16(m, za, static_cast<uint16_t>(z));
+    else
+        wr32(m, za, ZK == SZ24 ? (old & 0xff000000u) | z : z);
+}
+
+// TK: -1 untextured; ZK: -1 no depth test, else the Z storage; IIP: the
+// colour changes along the span; FGA: fog and an alpha test that drops
+// failing pixels (only with IIP, where the colour is read per pixel); FK: the
+// frame's storage (32-bit, or 16-bit with dithering).
+template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, bool FGA, int FK>
+void span_fast(const State& st, Span& sp) {
+    const int xa = sp.xa, xb = sp.xb;
+    int64_t fr = sp.fv[FR], fg = sp.fv[FG], fb = sp.fv[FB], fa_ = sp.fv[FA], fz = sp.fv[FZ], fu = sp.fv[FU],
+            fvv = sp.fv[FV], ff = sp.fv[FF];
+    const int64_t dr = sp.fd[FR], dg = sp.fd[FG], db = sp.fd[FB], da = sp.fd[FA], dz = sp.fd[FZ], du = sp.fd[FU],
+                  dv = sp.fd[FV], dff = sp.fd[FF];
+    float s = sp.s, t = sp.t, q = sp.q;
+    const float ds = sp.ds, dt = sp.dt, dq = sp.dq;
+    uint8_t* m = GsMem();
+    const Row frow = st.fb.row(static_cast<uint32_t>(sp.y));
+    const Row zrow = st.zb.row(static_cast<uint32_t>(sp.y));
+    int tfx = st.tex.tfx;
+    const bool tcc = st.tex.tcc, zwrite = st.fast_zwrite;
+    const int ztst = st.ztst;
+    const uint32_t zmax = st.zmax;
+    const bool fge = st.fge, ate = st.fast_ate;
+    const int atst = st.atst, aref = st.aref, afail = st.fast_afail;
+    const int fog_r = static_cast<int>(st.fogcol & 255), fog_g = static_cast<int>((st.fogcol >> 8) & 255),
+              fog_b = static_cast<int>((st.fogcol >> 16) & 255);
+    const int r0 = channel(fr), g0 = channel(fg), b0 = channel(fb), a0 = channel(fa_);
+    // Modulating by a flat 1.0 (0x80) leaves the texel as it is.
+    if (!IIP && tfx == 0 && r0 == 0x80 && g0 == 0x80 && b0 == 0x80 && a0 == 0x80) tfx = 1;
+    PixelOut o = pixel_out(st, sp.y, a0, !IIP && (TK < 0 || !tcc));
+    if constexpr (TK >= 0 && FST && ZK < 0 && !IIP && !FGA) {
+        if (dv == 0) return span_sprite_row<TK, BIL, ABE, FK>(st, sp, o, r0, g0, b0, a0, tfx);
+    }
+    if constexpr (TK < 0 && ZK < 0 && !IIP && !FGA && ABE && FK == SZ32) {
+        if (o.blend && !(o.pabe && a0 < 0x80)) return flat_blend_row(frow, o, xa, xb - xa, r0, g0, b0, a0);
+    }
+    FastTex tex;
+    if constexpr (TK >= 0) tex = st.ftex, tex.m = m;
+    // A V that does not change along the span (sprites) reads the same
+    // texture rows at every pixel.
+    [[maybe_unused]] TexRows rows{};
+    [[maybe_unused]] const bool fixed_v = FST && TK >= 0 && dv == 0;
+    if constexpr (FST && TK >= 0)
+        if (fixed_v) rows = tex_rows<BIL>(tex, static_cast<int>(fvv >> 16));
+    uint64_t written = 0;
+    int px = xa;
+    for (; px < xb;
+         px++, fr += dr, fg += dg, fb += db, fa_ += da, fz += dz, fu += du, fvv += dv, ff += dff, s += ds, t += dt,
+         q += dq) {
+        // The depth test goes first: a hidden pixel costs no texel. Nothing
+        // is written before the Z write below, so reading early is the same.
+        [[maybe_unused]] uint32_t za = 0, zw = 0, z = 0;
+        if constexpr (ZK >= 0) {
+            za = zrow.at(static_cast<uint32_t>(px));
+            int64_t zf = fz >> 16;
+            z = zf < 0 ? 0 : zf > zmax ? zmax : static_cast<uint32_t>(zf);
+            zw = ZK == SZ16 ? rd16(m, za) : rd32(m, za);
+            uint32_t zold = ZK == SZ24 ? zw & 0xffffff : zw;
+            if (ztst == 0 || (ztst == 2 && z < zold) || (ztst == 3 && z <= zold)) continue;
+        }
+        [[maybe_unused]] bool zok = true;
+        int r = r0, g = g0, b = b0, a = a0;
+        if constexpr (IIP) r = channel(fr), g = channel(fg), b = channel(fb), a = channel(fa_);
+        if constexpr (TK >= 0) {
+            uint32_t tx;
+            if constexpr (FST) {
+                if (fixed_v)
+                    tx = row_sample<TK, BIL, false>(tex, rows.r0, rows.t0, rows.r1, rows.t1, rows.fv,
+                                                    static_cast<int>(fu >> 16));
+                else
+                    tx = fast_sample<TK, BIL>(tex, static_cast<int>(fu >> 16), static_cast<int>(fvv >> 16));
+            } else {
+                float iq = q != 0 ? 1.0f / q : 1e30f;
+                tx = fast_sample<TK, BIL>(tex, fixed16(s * iq * tex.tws), fixed16(t * iq * tex.ths));
+            }
+            modulate_or_decal(tx, tfx, tcc, r, g, b, a);
+        }
+        if constexpr (FGA) {
+            if (fge) {
+                int f = channel(ff);
+                r = (f * r + (255 - f) * fog_r) >> 8;
+                g = (f * g + (255 - f) * fog_g) >> 8;
+                b = (f * b + (255 - f) * fog_b) >> 8;
+            }
+            if (ate && !alpha_test(atst, a, aref)) {
+                // AFAIL: KEEP drops the pixel, FB_ONLY keeps the frame
+                // only, ZB_ONLY the depth only.
+                if (afail == 0) continue;
+                if (afail == 2) {
+                    if constexpr (ZK >= 0)
+                        if (zwrite) write_z<ZK>(m, za, zw, z);
+                    continue;
+                }
+                zok = false;
+            }
+        }
+        uint32_t addr = frow.at(static_cast<uint32_t>(px));
+        if constexpr (ZK >= 0) {
+            if (zwrite && zok) write_z<ZK>(m, za, zw, z);
+        }
+        put_pixel<FK, ABE>(m, addr, o, px, r, g, b, a);
+        written++;
+    }
+    work.pixels += written;
+}
+
+using SpanFn = void (*)(const State&, Span&);
+
+template <int TK, bool FST, bool BIL, int ZK, int FK>
+SpanFn pick_abe(bool abe, bool iip, bool fga) {
+    if (fga)
+        return abe ? span_fast<TK, FST, BIL, ZK, true, true, true, FK> : span_fast<TK, FST, BIL, ZK, false, true, true, FK>;
+    if (abe)
+        return iip ? span_fast<TK, FST, BIL, ZK, true, true, false, FK> : span_fast<TK, FST, BIL, ZK, true, false, false, FK>;
+    return iip ? span_fast<TK, FST, BIL, ZK, false, true, false, FK> : span_fast<TK, FST, BIL, ZK, false, false, false, FK>;
+}
+
+template <int TK, bool FST, bool BIL, int FK>
+SpanFn pick_z(int zk, bool abe, bool iip, bool fga) {
+    if (zk < 0) return pick_abe<TK, FST, BIL, -1, FK>(abe, iip, fga);
+    if (zk == SZ24) return pick_abe<TK, FST, BIL, SZ24, FK>(abe, iip, fga);
+    if (zk == SZ16) return pick_abe<TK, FST, BIL, SZ16, FK>(abe, iip, fga);
+    return pick_abe<TK, FST, BIL, SZ32, FK>(abe, iip, fga);
+}
+
+template <int TK, int FK>
+SpanFn pick_tex(bool fst, bool bil, int zk, bool abe, bool iip, bool fga) {
+    if (fst) return bil ? pick_z<TK, true, true, FK>(zk, abe, iip, fga) : pick_z<TK, true, false, FK>(zk, abe, iip, fga);
+    return bil ? pick_z<TK, false, true, FK>(zk, abe, iip, fga) : pick_z<TK, false, false, FK>(zk, abe, iip, fga);
+}
+
+template <int FK>
+SpanFn pick_frame(const State& st, int zk, bool fga) {
+    if (!st.tme) return pick_z<-1, true, false, FK>(zk, st.abe, st.iip, fga);
+    const Texture& x = st.tex;
+    if (x.kind == TK8) return pick_tex<TK8, FK>(st.fst, x.mag_bilinear, zk, st.abe, st.iip, fga);
+    return pick_tex<TK32, FK>(st.fst, x.mag_bilinear, zk, st.abe, st.iip, fga);
+}
+
+template <int TK>
+SpriteFn pick_sprite_tk(bool bil, bool fk16) {
+    if (bil) return fk16 ? sprite_copy<TK, true, SZ16> : sprite_copy<TK, true, SZ32>;
+    return fk16 ? sprite_copy<TK, false, SZ16> : sprite_copy<TK, false, SZ32>;
+}
+
+SpriteFn pick_sprite(const State& st) {
+    bool fk16 = st.fst_kind == SZ16;
+    if (st.tex.kind == TK8) return pick_sprite_tk<TK8>(st.tex.mag_bilinear, fk16);
+    return pick_sprite_tk<TK32>(st.tex.mag_bilinear, fk16);
+}
+
+// The span loop for a state: a fast loop made for its frame, depth, texture
+// and blend when there is one, else the general loop. The alpha test is
+// first reduced to what it does: ALWAYS is no test, and NEVER keeping the
+// frame only is no test and no Z write.
+SpanFn pick(State& st) {
+    st.fast_ate = st.ate && st.atst != 1;
+    st.fast_zwrite = st.zwrite;
+    if (st.fast_ate && st.atst == 0 && st.afail == 1) st.fast_ate = false, st.fast_zwrite = false;
+    if (work.general_only) return span_general;
+    if (st.fst_kind == SZ24 || st.fbmsk || st.date) return span_general;
+    // RGB_ONLY keeps the frame's alpha on a 32-bit frame; on the others it
+    // is FB_ONLY.
+    st.fast_afail = st.afail == 3 ? 1 : st.afail;
+    if (st.fast_ate && st.afail == 3 && st.fst_kind == SZ32) return span_general;
+    bool fga = st.fge || st.fast_ate;
+    int zk = -1;
+    if (st.zte && !(st.ztst == 1 && !st.fast_zwrite)) zk = st.zs_kind;
+    if (st.tme) {
+        const Texture& x = st.tex;
+        if (x.need_lod || x.tfx > 1 || (x.kind != TK8 && x.kind != TK32)) return span_general;
+    }
+    if (st.tme && st.fst && zk < 0 && !fga) st.sprite = pick_sprite(st);
+    return st.fst_kind == SZ16 ? pick_frame<SZ16>(st, zk, fga) : pick_frame<SZ32>(st, zk, fga);
 }
 
 void span(const State& st, int y, int xa, int xb, const double* val0, const Grad& g) {
@@ -871,6 +1341,8 @@ bool decode(const uint64_t* regs, uint16_t prim, State& st) {
     st.afail = static_cast<int>((test >> 12) & 3);
     st.date = (test >> 14) & 1;
     st.datm = (test >> 15) & 1;
+    // A 24-bit frame has no alpha to test: the console then draws nothing.
+    if (st.date && st.fst_kind == SZ24) return false;
     st.zte = (test >> 16) & 1;
     st.ztst = static_cast<int>((test >> 17) & 3);
     st.zwrite = st.zte && !((zbuf >> 32) & 1);
@@ -994,11 +1466,6 @@ void flatten(const State& st, const GsVertex& last, double a[][ATTRS], int n) {
 inline int64_t ceil_div(int64_t n, int64_t d) { return n >= 0 ? (n + d - 1) / d : -((-n) / d); }
 inline int ceil16(int64_t v) { return static_cast<int>(ceil_div(v, 16)); }
 
-bool row_drawn(const State& st, int y) {
-    if (st.scanmsk == 2) return y & 1;
-    if (st.scanmsk == 3) return !(y & 1);
-    return true;
-}
 
 void draw_point(const State& st, const GsVertex& v) {
     int x = static_cast<int>(std::floor((v.x - st.ofx) / 16.0 + 0.5));
@@ -1076,7 +1543,10 @@ void fill_rect(const Buffer& buf, int x0, int y0, int x1, int y1, uint32_t v, ui
 // A flat sprite on a 32-bit frame with no test but an ALWAYS depth test, no
 // blend and no mask: the frame (and the Z buffer) take one value each.
 bool fill_fast(const State& st, const double* a, int x0, int y0, int x1, int y1) {
-    if (work.general_only || st.tme || st.fge || (st.ate && st.atst != 1) || st.date || st.abe || st.fbmsk || st.fst_kind != SZ32 ||
+    // Blending that gives the source colour (a fade at its full weight) is
+    // no blending.
+    bool blends = st.abe && !blend_is_source(st, colour(a[AA]), true);
+    if (work.general_only || st.tme || st.fge || (st.ate && st.atst != 1) || st.date || blends || st.fbmsk || st.fst_kind != SZ32 ||
         st.scanmsk >= 2 || (st.zte && (st.ztst != 1 || st.zs_kind == SZ16)))
         return false;
     if (st.fb.l->hs != 5 || st.fb.l->ws != 6) return false;
@@ -1119,6 +1589,7 @@ void draw_sprite(const State& st, const GsVertex& v0, const GsVertex& v1) {
         val[k] = a[0][k] + dy[k] * (py0 - fy0);
     }
     Grad g = grad(dx);
+    if (st.sprite && st.sprite(st, px0, px1, py0, py1, val, dy, g)) return;
     for (int y = py0; y < py1; y++) {
         if (row_drawn(st, y)) span(st, y, px0, px1, val, g);
         for (int k : {AT, AV}) val[k] += dy[k];

@@ -23,6 +23,7 @@ struct GsWork {
     GsFrame current;
     GsFrame last;
     uint32_t frames;
+    bool not_recording;
 };
 
 GsWork* make_work() {
@@ -48,7 +49,7 @@ void begin_frame(GsWork& w, GsFrame& f) {
 }
 
 bool room(GsFrame& f) {
-    if (f.overflow) return false;
+    if (f.overflow || work().not_recording) return false;
     if (f.writes.size() < MAX_WRITES && f.prims.size() < MAX_PRIMS) return true;
     f.overflow = true;
     return false;
@@ -273,6 +274,8 @@ void GsRecordEndFrame() {
     w.frames++;
     begin_frame(w, w.current);
 }
+
+void GsRecordSetEnabled(bool on) { work().not_recording = !on; }
 
 void GsRecordPrivWrite(int reg, uint64_t value) { record_write(reg, value, 0, true); }
 

@@ -192,6 +192,9 @@ void GsRecordClear();
 // Ends the current frame: it becomes the last one and a new one begins.
 void GsRecordEndFrame();
 void GsRecordPrivWrite(int reg, uint64_t value);
+// Recording on (the default) or off: off keeps both records empty, for runs
+// where nothing reads them (a record of a model frame is tens of megabytes).
+void GsRecordSetEnabled(bool on);
 
 // Writes a general register, with its effects (PRIM restarts the vertex
 // queue, XYZ writes add vertices and kick drawing).

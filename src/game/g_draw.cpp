@@ -28,6 +28,7 @@
 #include "src/map3d/m3_map3d.h"
 #include "src/map3d/m3_sc.h"
 #include "src/sys/s_buf.h"
+#include "src/sys/s_sprpk.h"
 #include "src/sys/s_graph_filter.h"
 #include "src/sys/s_memory.h"
 #include "src/sys/s_model_draw.h"
@@ -399,6 +400,25 @@ void gDrawPacketSend(sceVif1Packet* pk) {
     sceVif1PkCloseDirectCode(pk);
     sceVif1PkTerminate(pk);
     TaskAddDmaSend(1, 1, pk->pBase, 1);
+}
+
+void gDrawSprListOpen(sceVif1Packet* pk, u_int prim, int flusha) {
+    sceVif1PkCnt(pk, 0);
+    if (flusha) sceVif1PkAddCode(pk, VIF_CODE_FLUSHA);
+    sceVif1PkOpenDirectCode(pk, 0);
+    sceVif1PkOpenGifTag(pk, PkGifTag(GifTagLo(0, 1, 1, prim, GIF_PACKED, 1), GIF_REG_AD));
+}
+
+void gDrawSprListClose(sceVif1Packet* pk) {
+    sceVif1PkCloseGifTag(pk);
+    sceVif1PkCloseDirectCode(pk);
+    SprPkFlush();
+}
+
+void gDrawSprListNeed(sceVif1Packet* pk, int qwc, u_int prim) {
+    if (SprPkRestSprQwc() >= qwc + 8) return;
+    gDrawSprListClose(pk);
+    gDrawSprListOpen(pk, prim);
 }
 
 // ---- Lifecycle ------------------------------------------------------------------

@@ -104,6 +104,13 @@ inline u_long gDrawRegRegionClamp(int minu, int maxu, int minv, int maxv) {
            (static_cast<u_long>(minv) & 0x3ff) << 24 | (static_cast<u_long>(maxv) & 0x3ff) << 34;
 }
 
+// CLAMP with REGION_CLAMP (mode 2) in u and v: texels outside minu..maxu,
+// minv..maxv read the nearest edge texel.
+inline u_long gDrawRegClampTo(int minu, int maxu, int minv, int maxv) {
+    return 2ul | 2ul << 2 | (static_cast<u_long>(minu) & 0x3ff) << 4 | (static_cast<u_long>(maxu) & 0x3ff) << 14 |
+           (static_cast<u_long>(minv) & 0x3ff) << 24 | (static_cast<u_long>(maxv) & 0x3ff) << 34;
+}
+
 // Game GS packets: a pool buffer of `size` bytes; the A+D block is an END tag,
 // a DIRECT code and a PACKED A+D GIF tag (PRIM set when prim is nonzero); the
 // send closes it and queues it on VIF1, the task layer freeing the buffer.
@@ -111,3 +118,14 @@ void gDrawPacketAlloc(sceVif1Packet* pk, int size);
 void gDrawPacketBeginAD(sceVif1Packet* pk, u_int prim);
 void gDrawPacketOpen(sceVif1Packet* pk, int size, u_int prim);
 void gDrawPacketSend(sceVif1Packet* pk);
+
+// A+D lists in a scratchpad packet (SprPk): a CNT tag, optionally FLUSHA, a
+// DIRECT code and a PACKED A+D GIF tag with PRIM. Close ends the list and
+// lets the scratchpad move a full half; Need closes and reopens the list when
+// fewer than `qwc` quadwords are left in the half.
+void gDrawSprListOpen(sceVif1Packet* pk, u_int prim, int flusha = 0);
+void gDrawSprListClose(sceVif1Packet* pk);
+void gDrawSprListNeed(sceVif1Packet* pk, int qwc, u_int prim);
+// The 12.4 corners of a sprite covering a w x h target centred at 2048.
+inline int gDrawCoverX0(int w) { return (2048 - w / 2) * 16 - 8; }
+inline int gDrawCoverX1(int w) { return (w / 2) * 16 + 0x7FF8; }

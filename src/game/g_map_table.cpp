@@ -1,5 +1,7 @@
 #include "src/game/g_map_table.h"
 
+#include <cstdio>
+
 // Only the battle maps' archives are known so far: rows 314 to 363 are
 // "tslg001" to "tslg050", whose data ids follow from their number. The names
 // of the other rows come with the game data.
@@ -13,3 +15,12 @@ int gMapGetFileIDFromMapID(int id) {
 int gMapGetDiffFileIDFromMapID(int) { return 0; }
 
 const char* gMapGetSceneComment(int) { return ""; }
+
+const char* gMapGetScenePrefix(int id) {
+    static char battle[50][8];
+    if (id == 0) return "dummy";
+    const int k = id - 313;
+    if (k < 1 || k > 50) return "";
+    if (!battle[k - 1][0]) std::snprintf(battle[k - 1], sizeof battle[k - 1], "tslg%03d", k);
+    return battle[k - 1];
+}

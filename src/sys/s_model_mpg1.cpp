@@ -511,6 +511,106 @@ void draw(VuUnit& vu, bool textured, bool cull, bool scissor) {
     kick_out(d);
 }
 
+// --- shadow volumes --------------------------------------------------------------
+
+// One prism per lit-facing triangle: the triangle moved along the light by
+// the offset, its copy carried along the light onto the closing plane, sent
+// as a 12-vertex strip whose faces add or subtract one step by their facing.
+struct Volume {
+    VuUnit* vu;
+    V4 S0, S1, G0, G1, L, O, P;
+    float PL;
+    u32 add[4], sub[4];
+    u32 tag[4];
+    u32 out;
+};
+
+bool prism(Volume& m, const V4 tri[3], u32 k) {
+    V4 a = add(tri[0], m.O), b = add(tri[1], m.O), c = add(tri[2], m.O);
+    V4 e0 = (k & 1) ? sub(b, a) : sub(a, b), e1 = sub(b, c);
+    V4 n = {e0.y * e1.z - e0.z * e1.y, e0.z * e1.x - e0.x * e1.z, e0.x * e1.y - e0.y * e1.x, 0};
+    if (!(dot3(m.L, n) > 0.0f)) return false;
+    auto far_end = [&](V4 x) {
+        float px = m.P.x * x.x + m.P.y * x.y + m.P.z * x.z + m.P.w;
+        return sub(x, mul(m.L, px / m.PL));
+    };
+    V4 a1 = far_end(a), b1 = far_end(b), c1 = far_end(c);
+    V4 strip[12] = {b, a, b1, a1, c1, a, c, b, c1, b1, b1, b1};
+    for (V4& x : strip) x.w = x.z;   // the clip w is the view depth
+    DrawCtx d{};
+    d.S0 = m.S0, d.S1 = m.S1;
+    Vertex vs[12];
+    for (int i = 0; i < 12; i++) {
+        float q;
+        project(d, strip[i], vs[i], &q);
+        if (clip_code(add(m.G1, mul(m.G0, strip[i]))) || !(strip[i].z > 0.0f)) return false;
+    }
+    u32* tag = VuQwU(*m.vu, m.out);
+    std::memcpy(tag, m.tag, 16);
+    tag[0] = (tag[0] & ~0x7fffu) | 0x8000u | 12u;
+    for (int i = 0; i < 12; i++) {
+        u32* p = VuQwU(*m.vu, m.out + 1 + 2 * i);
+        float cross = 0.0f;
+        if (i >= 2)
+            cross = (vs[i - 1].X - vs[i - 2].X) * (vs[i].Y - vs[i - 1].Y) -
+                    (vs[i - 1].Y - vs[i - 2].Y) * (vs[i].X - vs[i - 1].X);
+        // A strip's triangles alternate their vertex order, and so do the
+        // source triangles of a list: both flips undone, the sign is the
+        // face's own facing.
+        bool second = cross < 0.0f;
+        if (i & 1) second = !second;
+        if (k & 1) second = !second;
+        std::memcpy(p, second ? m.sub : m.add, 16);
+        p[4] = vs[i].qw[2][0];
+        p[5] = vs[i].qw[2][1];
+        p[6] = vs[i].qw[2][2];
+        p[7] = cross == 0.0f ? 0xFFFFu : 0x7FFFu;
+    }
+    VuXgkick(m.out);
+    return true;
+}
+
+void ShadowVolume(VuUnit& vu) {
+    Volume m;
+    m.vu = &vu;
+    constexpr u32 B = MODEL_MPG1_VOLUME;
+    std::memcpy(m.add, VuQwU(vu, B + 8), 16);
+    std::memcpy(m.sub, VuQwU(vu, B + 9), 16);
+    m.S0 = ld(vu, B + 10), m.S1 = ld(vu, B + 11);
+    m.G0 = ld(vu, B + 12), m.G1 = ld(vu, B + 13);
+    m.L = ld(vu, B + 14), m.O = ld(vu, B + 15), m.P = ld(vu, B + 16);
+    m.L.w = 0, m.O.w = 0;
+    m.PL = dot3(m.P, m.L);
+    if (m.PL == 0.0f) return;   // a light along the plane never reaches it
+    // The strip tag takes its PRIM from the A+D tag, which is kicked once.
+    std::memcpy(m.tag, VuQwU(vu, vu.itop), 16);
+    const u32* prim_tag = VuQwU(vu, vu.itop + 1);
+    u64 lo = (static_cast<u64>(m.tag[1]) << 32) | m.tag[0];
+    u64 prim = ((static_cast<u64>(prim_tag[1]) << 32 | prim_tag[0]) >> 47) & 0x7ff;
+    lo = (lo & ~(0x7ffull << 47)) | (1ull << 46) | (prim << 47);
+    m.tag[0] = static_cast<u32>(lo), m.tag[1] = static_cast<u32>(lo >> 32);
+    m.out = vu.itop + 2;
+    u32* at = VuQwU(vu, m.out);
+    std::memcpy(at, prim_tag, 16);
+    at[0] = (at[0] & ~0x7fffu) | 0x8000u;   // no registers: PRIM only
+    VuXgkick(m.out);
+
+    PartRange r = part_range(vu);
+    V4 ring[3];
+    u32 k = 0;
+    for (u32 qw = r.strip_top; qw < r.strip_end && k < 0x400 * 4; qw++) {
+        u32 ent[4];
+        std::memcpy(ent, VuQwU(vu, qw), sizeof ent);
+        for (int e = 0; e < 4; e++, k++) {
+            ring[k % 3] = ld(vu, ent[e] & 0x3ff);
+            // A flagged entry starts a strip: no triangle ends at it.
+            if (k < 2 || (ent[e] & MODEL_MPG1_NO_TRIANGLE)) continue;
+            const V4 tri[3] = {ring[(k + 1) % 3], ring[(k + 2) % 3], ring[k % 3]};
+            prism(m, tri, k);
+        }
+    }
+}
+
 void Point(VuUnit& vu) { point_spot(vu, false); }
 void Spot(VuUnit& vu) { point_spot(vu, true); }
 void LFinish(VuUnit& vu) { finish(vu, false); }
@@ -577,6 +677,9 @@ u32 ModelMpg1View(VuUnit& vu, u32 entry) {
         break;
     case MODEL_MPG1_DRAW8:
         Draw8(vu);
+        break;
+    case MODEL_MPG1_SHADOW:
+        ShadowVolume(vu);
         break;
     default:
         EeHalt("model_mpg1_view: no routine at entry %u", entry);

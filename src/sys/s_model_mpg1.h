@@ -68,6 +68,7 @@ enum : u32 {
     MODEL_MPG1_DRAW3 = 32,   // flat colour, back faces culled
     MODEL_MPG1_DRAW7 = 40,   // textured, culled, scissored
     MODEL_MPG1_DRAW8 = 42,   // textured, scissored
+    MODEL_MPG1_SHADOW = 0x26,   // shadow volume of the part (after SKEL)
 };
 
 // VU1 data memory (quadwords).
@@ -79,6 +80,11 @@ constexpr u32 MODEL_MPG1_RGBA_MAX = 0x1FD;
 constexpr u32 MODEL_MPG1_VSP = 0x1FE;
 constexpr u32 MODEL_MPG1_ZERO = 0x3FD;
 constexpr u32 MODEL_MPG1_VGP = 0x3FE;
+// The shadow-volume block: the output kick table (8 qw), the increment and
+// decrement colours, vsp (2), vgp (2), the light and offset in view
+// coordinates and the closing plane.
+constexpr u32 MODEL_MPG1_VOLUME = 0x190;
+constexpr u32 MODEL_MPG1_VOLUME_QWC = 17;
 
 constexpr u32 MODEL_MPG1_NO_TRIANGLE = 0x8000;   // strip entry / ADC flag
 

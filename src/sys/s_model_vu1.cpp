@@ -252,9 +252,7 @@ void TiniEnv() {
     sceVif1PkTerminate(pk);
 }
 
-void MakeVu1PartTransferPacket(const void* model, const Part* part) {
-    (void)model;
-    sceVif1Packet* pk = &w.pk;
+void MakeVu1PartTransferPacket(sceVif1Packet* pk, const Part* part) {
     sceVif1PkRef(pk, PartPacket(part), part->packet_qwc, 0);
     sceVif1PkAddCode(pk, VIF_NOP);
     sceVif1PkAddCode(pk, VIF_NOP);
@@ -411,33 +409,40 @@ void MakeDrawPacket(const Part* part, ModelWork* work) {
     if (flash && work->flash_color.w > 0.0f && work->flash_color.w < 1.0f) MakeFlashPacket(work, b);
 }
 
-void DrawPart(const void* model, const Part* part, ModelWork* work) {
-    sceVif1Packet* pk = &w.pk;
+// The part's data based at xtop, then its transform (the skinning entry) with
+// the part colour unpacked at xitop.
+void PartUpload(sceVif1Packet* pk, const Part* part, u32 xtop, u32 xitop, const zuFVec& colour) {
     sceVif1PkCnt(pk, 0);
     sceVif1PkAddCode(pk, VIF_NOP);
     sceVif1PkAddCode(pk, VIF_NOP);
     sceVif1PkAddCode(pk, VIF_NOP);
-    sceVif1PkAddCode(pk, VIF_BASE | w.xtop);
+    sceVif1PkAddCode(pk, VIF_BASE | xtop);
     sceVif1PkAddCode(pk, VIF_OFFSET_0);
     sceVif1PkAddCode(pk, VIF_STROW);
-    for (int i = 0; i < 4; i++) sceVif1PkAddCode(pk, w.xtop);
-    w.xtop ^= 0x200;
+    for (int i = 0; i < 4; i++) sceVif1PkAddCode(pk, xtop);
 
-    MakeVu1PartTransferPacket(model, part);
+    MakeVu1PartTransferPacket(pk, part);
 
     sceVif1PkCnt(pk, 0);
-    sceVif1PkAddCode(pk, VIF_ITOP | w.xitop);
-    sceVif1PkAddCode(pk, Unpack(1, w.xitop));
+    sceVif1PkAddCode(pk, VIF_ITOP | xitop);
+    sceVif1PkAddCode(pk, Unpack(1, xitop));
+    std::memcpy(pk->pCurrent, &colour, 16);
+    pk->pCurrent += 4;
+    sceVif1PkAddCode(pk, VIF_MSCAL | MODEL_MPG1_SKEL);
+    sceVif1PkAddCode(pk, VIF_NOP);
+    sceVif1PkAddCode(pk, VIF_NOP);
+    sceVif1PkAddCode(pk, VIF_NOP);
+}
+
+void DrawPart(const void*, const Part* part, ModelWork* work) {
+    sceVif1Packet* pk = &w.pk;
     zuFVec colour = {0, 0, 0, 0};
     if (part->shading_type == MODEL_SHADING_CONSTANT) {
         if (model_env.constant_rgba_force) colour = model_env.rgba;
         else colour = {part->diffuse.x, part->diffuse.y, part->diffuse.z, model_env.alpha};
     }
-    AppendQw(&colour, 1);
-    sceVif1PkAddCode(pk, VIF_MSCAL | MODEL_MPG1_SKEL);
-    sceVif1PkAddCode(pk, VIF_NOP);
-    sceVif1PkAddCode(pk, VIF_NOP);
-    sceVif1PkAddCode(pk, VIF_NOP);
+    PartUpload(pk, part, w.xtop, w.xitop, colour);
+    w.xtop ^= 0x200;
     w.xitop ^= 0x200;
 
     if (part->shading_type >= MODEL_SHADING_LAMBERT) {
@@ -527,6 +532,10 @@ void ModelVu1TexLock() {
 }
 
 void ModelVu1TexUnlock() { TexUnlock(SPECULAR_TEX); }
+
+void ModelVu1AddPartUpload(sceVif1Packet* pk, const Part* part, u32 xtop, u32 xitop, const zuFVec* colour) {
+    PartUpload(pk, part, xtop, xitop, *colour);
+}
 
 void ModelDrawVu1Parts(void* model, ModelWork* work) { DrawParts(1, model, work); }
 void ModelDrawVu0PartsByVu1(void* model, ModelWork* work) { DrawParts(2, model, work); }

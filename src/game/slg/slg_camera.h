@@ -1,5 +1,6 @@
-// Battle camera. Only what the game framework asks of it is here so far.
+// The battle camera.
 #pragma once
 
+void SlgCamera_SetMessageCamera(int chara_id);
 // Prepares the camera's stage introduction (nothing to prepare yet).
 void SlgCamera_StageIntroductionInit();

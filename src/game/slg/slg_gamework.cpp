@@ -10,3 +10,6 @@ int stage_id;
 
 void SlgGameWork_SetStageID(int id) { stage_id = id; }
 int SlgGameWork_GetStageID() { return stage_id; }
+int SlgGameWork_GetUnitCharaID(int, int) { return 0; }
+void SlgGameWork_GetUnitPos(int, SLGGRID_POS*) {}
+int SlgGameWork_GetUnitDir(int) { return 0; }

@@ -5,6 +5,12 @@ void SlgGameWork_Init();
 void SlgGameWork_DataInit();
 // The current battle map id (none yet: 0).
 int SlgGameWork_GetMapID();
-// The stage of the next battle.
+struct SLGGRID_POS;
+// The stage of the next battle (none yet: 0).
 void SlgGameWork_SetStageID(int stage_id);
 int SlgGameWork_GetStageID();
+// Character id of party entry `index` (0..11): type 0 the character, 1 its
+// mount; 0 none (no party yet).
+int SlgGameWork_GetUnitCharaID(int index, int type);
+void SlgGameWork_GetUnitPos(int index, SLGGRID_POS* dest_gpos);
+int SlgGameWork_GetUnitDir(int index);

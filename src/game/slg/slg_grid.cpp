@@ -1,4 +1,378 @@
 #include "src/game/slg/slg_grid.h"
 
-void SlgGrid_Init() {}
-void SlgGrid_Quit() {}
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "src/game/g_map_table.h"
+#include "src/game/slg/slg_grid_attr.h"
+#include "src/game/slg/slg_grid_draw.h"
+#include "src/game/slg/slg_task.h"
+#include "src/game/slg/slg_unit_data.h"
+#include "src/map3d/debug/io.h"
+#include "src/sys/s_dar.h"
+#include "zu/sys/zu_memory.h"
+
+namespace {
+
+// Style tables of the grid drawing; entry 0 is selected at init.
+const EDGE_DATA* const edge_data_table[1] = {nullptr};
+const TILE_DATA* const tile_data_table[1] = {nullptr};
+
+constexpr u32 GRID_AREA_FILTER_COLOR = 0x00705020;
+constexpr float GRID_CELL = 100.0f;
+constexpr float GRID_SCALE = 0.01f;
+constexpr float GRID_LEVEL = 25.0f;
+constexpr float GRID_LIFT = 2.5f;
+
+SLGGRID_WORK* grid_work;
+
+inline bool InArrays(const SLGGRID_POS* pos) {
+    return pos && static_cast<u8>(pos->v) < SLGGRID_NUM && static_cast<u8>(pos->h) < SLGGRID_NUM;
+}
+inline int Index(const SLGGRID_POS* pos) { return pos->v * SLGGRID_NUM + pos->h; }
+
+void WorkSetUp() {
+    grid_work = static_cast<SLGGRID_WORK*>(zuMalloc(sizeof(SLGGRID_WORK)));
+    std::memset(static_cast<void*>(grid_work), 0, sizeof(SLGGRID_WORK));
+    grid_work->edge = edge_data_table[0];
+    grid_work->tile = tile_data_table[0];
+    grid_work->grid_area_filter_color = GRID_AREA_FILTER_COLOR;
+}
+
+// Copies the cells of the battle grid data that lie wholly inside `size`
+// bytes; a grid beyond the arrays or records past the data are cut there.
+void ReadGridData(const u8* data, u32 size) {
+    GRID_HEADER_ head;
+    if (size < sizeof head) {
+        std::fprintf(stderr, "SlgGrid: grid data of %u bytes has no header\n", size);
+        return;
+    }
+    std::memcpy(&head, data, sizeof head);
+    int w = head.w, h = head.h;
+    if (w < 0 || h < 0 || w > SLGGRID_NUM || h > SLGGRID_NUM) {
+        std::fprintf(stderr, "SlgGrid: grid of %d x %d cells cut to %d x %d\n", head.w, head.h, SLGGRID_NUM,
+                     SLGGRID_NUM);
+        w = w < 0 ? 0 : (w > SLGGRID_NUM ? SLGGRID_NUM : w);
+        h = h < 0 ? 0 : (h > SLGGRID_NUM ? SLGGRID_NUM : h);
+    }
+    grid_work->grid_num_x = w;
+    grid_work->grid_num_z = h;
+    if (head.offset < 0 || head.grid_size < 0) {
+        std::fprintf(stderr, "SlgGrid: grid records at %d, %d bytes each: none read\n", head.offset, head.grid_size);
+        return;
+    }
+    for (int x = 0; x < w; x++) {
+        for (int z = 0; z < h; z++) {
+            const u64 at = u64(u32(head.offset)) + u64(u32(head.grid_size)) * u64(x * h + z);
+            if (at + sizeof(GRID_DATA_) > size) {
+                std::fprintf(stderr, "SlgGrid: grid records past %u bytes of data not read\n", size);
+                return;
+            }
+            GRID_DATA_ rec;
+            std::memcpy(&rec, data + at, sizeof rec);
+            const int i = (h - 1 - z) * SLGGRID_NUM + x;
+            grid_work->grid_type[i] = static_cast<s8>(rec.type & 0xFF);
+            grid_work->grid_height_base[i] = static_cast<s8>(rec.height & 0xFF);
+            grid_work->grid_atr[i].type = static_cast<s8>(rec.attribute & 0xFF);
+            grid_work->grid_atr[i].type_default = static_cast<s8>(rec.attribute & 0xFF);
+        }
+    }
+}
+
+int CheckUseMain(const SLGGRID_POS* pos, int mode) {
+    if (!grid_work) return 0;
+    if (!grid_work->is_mapgrid) {
+        const CellInfo* cell = pos ? SlgGrid_GetCellInfo(pos) : nullptr;
+        return cell ? cell->use : 0;
+    }
+    if (!InArrays(pos)) return 0;
+    const int k = grid_work->grid_type[Index(pos)];
+    switch (mode) {
+    case GRID_NORMAL:
+        return (k == SLG_MAP_TYPE_NONE || k == SLG_MAP_TYPE_PATH2 || k == SLG_MAP_TYPE_PATH ||
+                k == SLG_MAP_TYPE_EVENT) ? 0 : 1;
+    case GRID_PATH:
+        return (k == SLG_MAP_TYPE_NONE || k == SLG_MAP_TYPE_EVENT) ? 0 : 1;
+    case GRID_PATH_ONLY:
+        return (k == SLG_MAP_TYPE_PATH2 || k == SLG_MAP_TYPE_PATH) ? 1 : 0;
+    case GRID_EVENT:
+        return k == SLG_MAP_TYPE_NONE ? 0 : 1;
+    default:
+        return 1;
+    }
+}
+
+}  // namespace
+
+SLGGRID_WORK* SlgGrid_GetWork() { return grid_work; }
+
+void SlgGrid_Init() {
+    if (grid_work) zuFree(grid_work);
+    WorkSetUp();
+    grid_work->area_data = DarDataAddress(SLGGRID_AREA_DATA_ID);
+}
+
+void SlgGrid_SetUp() {
+    if (!grid_work) return;
+    grid_work->grid_num_x = gMapGridGetGridNumX();
+    grid_work->grid_num_z = gMapGridGetGridNumZ();
+    grid_work->grid_brightness_scale = 0.0f;
+    SlgGrid_SetAttributeDisplayFlag(0);
+    zuFVec start = {0, 0, 0, 0};
+    gMapGridGetStartPosition(&start);
+    SlgGrid_MapGridInit();
+    grid_work->offset_gpos.h = static_cast<s8>(static_cast<int>((start.x - 50.0f) * GRID_SCALE));
+    if (start.z > 50.0f)
+        grid_work->offset_gpos.v = static_cast<s8>(static_cast<int>((start.z + 50.0f) * GRID_SCALE));
+    else
+        grid_work->offset_gpos.v = static_cast<s8>(
+            static_cast<int>(-(static_cast<float>(grid_work->grid_num_z) * GRID_CELL + start.z + 50.0f) * GRID_SCALE));
+    SlgTask_AddTaskMain(SLG_TASK_PRI_3D_POST, SlgGrid_Exec, nullptr, "SlgGrid_Exec");
+    SlgTask_AddTurnEndTaskMain(0, _slggrid_atr_exec, nullptr, "_slggrid_atr_exec");
+}
+
+void SlgGrid_Quit() {
+    if (!grid_work) return;
+    for (int i = 0; i < SLGGRID_AREA_SLOT_NUM; i++)
+        if (grid_work->be[i]) SlgGrid_ResetAreaInfo(&grid_work->gwork[i]);
+    if (grid_work->delay_release_area) SlgGrid_ResetAreaInfo(grid_work->delay_release_area);
+    SlgGrid_SetAttributeDisplayFlag(0);
+    zuFree(grid_work);
+    grid_work = nullptr;
+}
+
+void SlgGrid_MapGridInitForDebug(int map_id) {
+    if (grid_work) zuFree(grid_work);
+    WorkSetUp();
+    void* data = nullptr;
+    char name[128] = "";
+    if (map_id != -1) {
+        // The prefix names a host file: one with a separator or ".." is refused.
+        const char* prefix = map_id >= 0 && map_id < MAP_TABLE_NUM ? gMapGetScenePrefix(map_id) : "";
+        if (!prefix[0] || std::strpbrk(prefix, "/\\:") || std::strstr(prefix, "..")) {
+            std::fprintf(stderr, "SlgGrid: map %d has no usable scene prefix\n", map_id);
+        } else if (std::snprintf(name, sizeof name, "works/conv/slg/mapgrid/%s.meg", prefix) <
+                   static_cast<int>(sizeof name)) {
+            data = Load0(name);
+        }
+    }
+    MapGridInitMain(data, data ? static_cast<u32>(Load0Size(name)) : 0);
+    if (data) zuFree(data);
+}
+
+void SlgGrid_MapGridQuitForDebug() {
+    if (grid_work) zuFree(grid_work);
+    grid_work = nullptr;
+}
+
+void SlgGrid_MapGridInit() {
+    void* data = gMapGridGetEditerData();
+    MapGridInitMain(data, data ? DarDataSizeAt(data) : 0);
+}
+
+void MapGridInitMain(const void* data, u32 size) {
+    if (!grid_work) return;
+    if (data) {
+        grid_work->is_mapgrid = 1;
+        ReadGridData(static_cast<const u8*>(data), size);
+    } else {
+        grid_work->is_mapgrid = 0;
+        grid_work->grid_num_x = gMapGridGetGridNumX();
+        grid_work->grid_num_z = gMapGridGetGridNumZ();
+        std::memset(grid_work->grid_type, SLG_MAP_TYPE_EARTH, sizeof grid_work->grid_type);
+    }
+    // Height step to each neighbour: -100 towards no cell, 4 towards a cell
+    // only fliers enter, else the climb.
+    const int nz = grid_work->grid_num_z < SLGGRID_NUM ? grid_work->grid_num_z : SLGGRID_NUM;
+    const int nx = grid_work->grid_num_x < SLGGRID_NUM ? grid_work->grid_num_x : SLGGRID_NUM;
+    for (int v = 0; v < nz; v++) {
+        for (int h = 0; h < nx; h++) {
+            const SLGGRID_POS pos = {static_cast<s8>(v), static_cast<s8>(h)};
+            for (int d = 0; d < 4; d++) {
+                SLGGRID_POS n;
+                SlgGrid_GetDirOffsetPos(&n, &pos, d);
+                const int k = SlgGrid_GetGridKind(&n);
+                s8 step;
+                if (k == SLG_MAP_TYPE_NONE) step = -100;
+                else if (SlgGrid_IsFlyUnitOnly(k)) step = 4;
+                else step = static_cast<s8>(SlgGrid_GetHeight(&n) - SlgGrid_GetHeight(&pos));
+                grid_work->grid_height[d][Index(&pos)] = step;
+            }
+        }
+    }
+}
+
+int SlgGrid_GetGridKind(const SLGGRID_POS* pos) {
+    if (!grid_work || !InArrays(pos)) return 0;
+    return grid_work->grid_type[Index(pos)];
+}
+
+void SlgGrid_SetGridKind(const SLGGRID_POS* pos, int kind) {
+    if (!grid_work || !InArrays(pos)) return;
+    grid_work->grid_type[Index(pos)] = static_cast<s8>(kind);
+}
+
+int SlgGrid_IsFlyUnitOnly(int kind) { return (kind == SLG_MAP_TYPE_WATER || kind == SLG_MAP_TYPE_SKY) ? 1 : 0; }
+
+int SlgGrid_IsSkyGrid(const SLGGRID_POS* pos) { return SlgGrid_IsFlyUnitOnly(SlgGrid_GetGridKind(pos)); }
+
+int SlgGrid_IsSkyGridFromWorldPos(const zuFVec* pos) {
+    SLGGRID_POS g;
+    SlgGrid_GetGridPos(&g, pos);
+    return SlgGrid_IsSkyGrid(&g);
+}
+
+int SlgGrid_GetHeight(const SLGGRID_POS* pos) {
+    if (!grid_work || !InArrays(pos)) return 0;
+    return grid_work->grid_height_base[Index(pos)];
+}
+
+int SlgGrid_GetDirHeight(const SLGGRID_POS* pos, int dir) {
+    if (!grid_work || !InArrays(pos) || dir < 0 || dir > 3) return -100;
+    return grid_work->grid_height[dir][Index(pos)];
+}
+
+int SlgGrid_GetHeightDiff(const SLGGRID_POS* pos1, const SLGGRID_POS* pos2) {
+    return std::abs(SlgGrid_GetHeight(pos1) - SlgGrid_GetHeight(pos2));
+}
+
+int SlgGrid_GetNumsV() { return grid_work ? grid_work->grid_num_z : 0; }
+int SlgGrid_GetNumsH() { return grid_work ? grid_work->grid_num_x : 0; }
+
+CellInfo* SlgGrid_GetCellInfo(const SLGGRID_POS* pos) {
+    if (!grid_work || !pos) return nullptr;
+    CellInfo* cell = gMapGridGetCellInfo(pos->h, static_cast<s8>(grid_work->grid_num_z - 1 - pos->v));
+    return (cell && cell->use) ? cell : nullptr;
+}
+
+int SlgGrid_CheckUse(const SLGGRID_POS* pos) { return CheckUseMain(pos, GRID_NORMAL); }
+int SlgGrid_CheckCursorMove(const SLGGRID_POS* pos) { return CheckUseMain(pos, GRID_PATH); }
+int SlgGrid_CheckCursorMoveOnly(const SLGGRID_POS* pos) { return CheckUseMain(pos, GRID_PATH_ONLY); }
+int SlgGrid_CheckUseForEvent(const SLGGRID_POS* pos) { return CheckUseMain(pos, GRID_EVENT); }
+
+int SlgGrid_IsUnitEnter(int unit_index, const SLGGRID_POS* pos) {
+    if (!SlgGrid_CheckUse(pos)) return 0;
+    if (SlgUnit_IsAirUnit(unit_index)) return 1;
+    return SlgGrid_IsSkyGrid(pos) ? 0 : 1;
+}
+
+void SlgGrid_GetMapOffsetPos(SLGGRID_POS* dest_gpos, zuFVec* dest_pos) {
+    if (!grid_work) return;
+    if (dest_gpos) *dest_gpos = grid_work->offset_gpos;
+    if (dest_pos) *dest_pos = grid_work->offset_pos;
+}
+
+SLGGRID_ATR* SlgGrid_GetGridAttributeInfo(const SLGGRID_POS* pos) {
+    if (!grid_work || !InArrays(pos)) return nullptr;
+    return &grid_work->grid_atr[Index(pos)];
+}
+
+void SlgGrid_GetWorldPos(zuFVec* dest, const SLGGRID_POS* pos) {
+    if (!grid_work || !dest || !pos) return;
+    if (CellInfo* cell = SlgGrid_GetCellInfo(pos)) {
+        zuFVec v[4];
+        gMapGridCellGetVertices(cell, v);
+        *dest = v[2];
+        dest->y -= GRID_LIFT;
+        return;
+    }
+    const SLGGRID_WORK* g = grid_work;
+    dest->x = pos->h * GRID_CELL + g->offset_gpos.h * GRID_CELL + g->offset_pos.x;
+    dest->y = -GRID_LEVEL * static_cast<float>(SlgGrid_GetHeight(pos)) - GRID_LIFT;
+    dest->z = -pos->v * GRID_CELL - g->offset_gpos.v * GRID_CELL + g->offset_pos.z;
+    dest->w = 0.0f;
+}
+
+void SlgGrid_GetCenterWorldPos(zuFVec* dest, const SLGGRID_POS* pos) {
+    if (!grid_work || !dest || !pos) return;
+    SlgGrid_GetWorldPos(dest, pos);
+    dest->x += 50.0f;
+    dest->z -= 50.0f;
+    if (CellInfo* cell = SlgGrid_GetCellInfo(pos)) {
+        zuFVec n[2] = {};
+        gMapGridCellGetNormals(cell, n);
+        const zuFVec& nn = cell->is_triangle ? n[1] : n[0];
+        dest->y -= (-nn.x * GRID_CELL * 0.5f + nn.z * GRID_CELL * 0.5f) + GRID_LIFT;
+    }
+}
+
+void SlgGrid_GetWorldPosOffset(zuFVec* dest, const SLGGRID_POS* pos, int v_offset, int h_offset) {
+    if (!pos) return;
+    const SLGGRID_POS p = {static_cast<s8>(pos->v + v_offset), static_cast<s8>(pos->h + h_offset)};
+    SlgGrid_GetWorldPos(dest, &p);
+}
+
+void SlgGrid_GetCenterWorldPosOffset(zuFVec* dest, const SLGGRID_POS* pos, int v_offset, int h_offset) {
+    if (!pos) return;
+    const SLGGRID_POS p = {static_cast<s8>(pos->v + v_offset), static_cast<s8>(pos->h + h_offset)};
+    SlgGrid_GetCenterWorldPos(dest, &p);
+}
+
+void SlgGrid_GetGridPos(SLGGRID_POS* dest, const zuFVec* pos) {
+    if (!grid_work || !dest || !pos) return;
+    zuFVec p = *pos;
+    int x = 0, z = 0;
+    if (gMapGridGetPosFromWorldPos(&p, &x, &z)) {
+        dest->h = static_cast<s8>(x);
+        dest->v = static_cast<s8>(grid_work->grid_num_z - z - 1);
+        return;
+    }
+    const SLGGRID_WORK* g = grid_work;
+    const int tx = static_cast<int>(pos->x - g->offset_gpos.h * GRID_CELL + g->offset_pos.x);
+    const int tz = static_cast<int>(pos->z + g->offset_gpos.v * GRID_CELL + g->offset_pos.z);
+    dest->h = static_cast<s8>(tx / 100);
+    dest->v = static_cast<s8>(-(tz / 100));
+}
+
+int SlgGrid_MakeSquarePosTable(zuFVec* dest, const SLGGRID_POS* pos) {
+    CellInfo* cell = SlgGrid_GetCellInfo(pos);
+    if (!cell || !dest) return 0;
+    zuFVec v[4];
+    gMapGridCellGetVertices(cell, v);
+    static const int order[2][4] = {{0, 1, 2, 3}, {1, 0, 3, 2}};
+    for (int i = 0; i < 4; i++) {
+        dest[i] = v[order[cell->is_reverse][i]];
+        dest[i].y -= GRID_LIFT;
+    }
+    return 1;
+}
+
+int SlgGrid_GetDirOffsetPos(SLGGRID_POS* dest, const SLGGRID_POS* base, int dir) {
+    static const s8 step[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    *dest = *base;
+    if (dir < 0 || dir > 3) return 0;
+    dest->v = static_cast<s8>(dest->v + step[dir][0]);
+    dest->h = static_cast<s8>(dest->h + step[dir][1]);
+    return 1;
+}
+
+int SlgGrid_GetPosDir(const SLGGRID_POS* source, const SLGGRID_POS* target) {
+    const int dv = target->v - source->v, dh = target->h - source->h;
+    if (dv != 0) {
+        int dir = dv > 0 ? SLG_DIR_SOUTH : SLG_DIR_NORTH;
+        if (dh != 0 && std::abs(dv) < std::abs(dh)) dir = dh > 0 ? SLG_DIR_EAST : SLG_DIR_WEST;
+        return dir;
+    }
+    if (dh == 0) return SLG_DIR_INVALID;
+    return dh > 0 ? SLG_DIR_EAST : SLG_DIR_WEST;
+}
+
+int SlgGrid_GetStrictPosDir(const SLGGRID_POS* source, const SLGGRID_POS* target) {
+    if (std::abs(target->v - source->v) == std::abs(target->h - source->h)) return SLG_DIR_INVALID;
+    return SlgGrid_GetPosDir(source, target);
+}
+
+int SlgGrid_GetPosDir2Way(const SLGGRID_POS* source, const SLGGRID_POS* target, int base_dir) {
+    if (base_dir == SLG_DIR_NORTH || base_dir == SLG_DIR_SOUTH) {
+        if (target->v == source->v) return SLG_DIR_INVALID;
+        return target->v > source->v ? SLG_DIR_SOUTH : SLG_DIR_NORTH;
+    }
+    if (target->h == source->h) return SLG_DIR_INVALID;
+    return target->h > source->h ? SLG_DIR_EAST : SLG_DIR_WEST;
+}
+
+int SlgGrid_GetDist(const SLGGRID_POS* base, const SLGGRID_POS* at) {
+    return std::abs(base->v - at->v) + std::abs(base->h - at->h);
+}

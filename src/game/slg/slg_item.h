@@ -23,3 +23,18 @@ int SlgItem_GetItemNum(int item_id);
 // Null for an id the table does not hold.
 SLG_ITEM_DATA* SlgItem_GetItemPointer(int item_id);
 int SlgItem_SubItemSack(int item_id, int num);
+
+// One record of the equipment table (stored format).
+struct SLG_ITEM_EQUIP_DATA {
+    u32 equip;          // slot bits 0x1/0x2/0x4, class bits 0x1FF8, 0x2000 exclusive, 0x4000 once
+    u8 status[3][2];    // status id, parameter id
+    s8 param[9];
+    u8 pad;
+};
+static_assert(sizeof(SLG_ITEM_EQUIP_DATA) == 20);
+struct SLG_ITEM_USE_DATA;
+
+// The equipment record of an item; null without one (no table yet: null).
+SLG_ITEM_EQUIP_DATA* SlgItem_GetEquipItemPointer(int item_id);
+// The use record of an item; null without one (no table yet: null).
+SLG_ITEM_USE_DATA* SlgItem_GetUseItemPointer(int item_id);

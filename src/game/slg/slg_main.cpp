@@ -13,6 +13,8 @@ void SlgMain_NewGameInit() {
     gFlagSetValue(40, 1);
 }
 
+int SlgMain_IsActive() { return 0; }
+
 void SlgMain_Init() {}
 void SlgMain_Quit() {}
 void SlgMain_DataLoad2() {}

@@ -7,6 +7,8 @@ void SlgMain_DataLoad();
 void SlgMain_DataFree();
 // New-game defaults of the battle side.
 void SlgMain_NewGameInit();
+// Non-zero while the battle's main work is active (no battle yet: 0).
+int SlgMain_IsActive();
 // Start and end of the battle layer around play, the second group of battle
 // data, and one battle frame (nonzero once the battle has requested the next
 // game mode). Not built yet: nothing to set up, and a battle ends at once

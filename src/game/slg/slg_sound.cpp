@@ -18,3 +18,8 @@ int SlgSound_GetVoiceCallNoRange(int model_id, u_short* dest_min, u_short* dest_
     *dest_max = data->call_no_max;
     return 1;
 }
+
+// Battle music comes with the battle's sound control.
+void SlgSound_ChangeBGM(int, int, float) {}
+void SlgSound_SetBGMMode(int) {}
+void SlgSound_SetReserveBGM(int, int) {}

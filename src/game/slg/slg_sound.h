@@ -14,3 +14,8 @@ SlgSoundData* SlgSound_GetData(int model_id, int kind);
 // The range of voice call numbers the model answers to: 1 with the range
 // stored, 0 (nothing stored) when the model has no record or no voice.
 int SlgSound_GetVoiceCallNoRange(int model_id, u_short* dest_min, u_short* dest_max);
+
+// Battle music.
+void SlgSound_ChangeBGM(int type, int bgm_id, float sec);
+void SlgSound_SetBGMMode(int mode);
+void SlgSound_SetReserveBGM(int type, int bgm_id);

@@ -2,6 +2,9 @@
 
 #include "src/game/g_main.h"
 
+// Filled in with the world map.
+
+int SlgWmap_GetStartType() { return 0; }
 void SlgWmap_SetStartType(int) {}
 void SlgWmap_SetPlaceID(int) {}
 

@@ -1,6 +1,7 @@
 // The world map. Only what the game framework asks of it is here so far.
 #pragma once
 
+int SlgWmap_GetStartType();
 void SlgWmap_SetStartType(int type);
 void SlgWmap_SetPlaceID(int place_id);
 // One frame of a world-map stay; nonzero once the stay is over and the next

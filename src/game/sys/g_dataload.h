@@ -18,6 +18,10 @@ enum {   // FK_W.kind
     FK_SYNC = 7,
 };
 
+enum {   // load priorities of the callers
+    PRI_EVENT = 4,      // event archives and chapter scripts
+};
+
 enum {   // FK_W.flag
     FK_STARTED = 1,
     FK_CANCELED = 2,    // cancelled while its load runs: freed when it arrives

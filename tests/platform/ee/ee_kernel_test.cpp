@@ -1,6 +1,8 @@
 #include "platform/ee/ee_kernel.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <string>
 #include <vector>
@@ -298,6 +300,36 @@ void sleeper(void* a) {
         SleepThread();
         ++*static_cast<int*>(a);
     }
+}
+
+// The CPUs the calling host thread may run on.
+std::vector<int> host_cpus() {
+    cpu_set_t set;
+    std::vector<int> out;
+    if (pthread_getaffinity_np(pthread_self(), sizeof set, &set) != 0) return out;
+    for (int c = 0; c < CPU_SETSIZE; c++)
+        if (CPU_ISSET(c, &set)) out.push_back(c);
+    return out;
+}
+
+std::vector<int> g_thread_cpus;
+void noteCpus(void*) { g_thread_cpus = host_cpus(); }
+
+TEST_F(EeKernelTest, HostThreadsShareOneCoreUntilShutdown) {
+    // Hand-overs stay on one core: every EE thread's host thread, the main
+    // one included, is pinned to the same CPU; shutdown gives the main
+    // thread back the CPUs it had.
+    EeKernelShutdown();
+    std::vector<int> before = host_cpus();
+    EeKernelInit();
+    std::vector<int> main_cpus = host_cpus();
+    ASSERT_EQ(main_cpus.size(), 1u);
+    g_thread_cpus.clear();
+    spawn(noteCpus, 0);
+    EXPECT_EQ(g_thread_cpus, main_cpus);
+    EeKernelShutdown();
+    EXPECT_EQ(host_cpus(), before);
+    EeKernelInit();
 }
 
 TEST_F(EeKernelTest, WakeupsAreCountedAndSleepConsumesThem) {

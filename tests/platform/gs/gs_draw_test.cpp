@@ -520,7 +520,8 @@ TEST(GsDrawPixel, DestinationAlphaTest) {
             GsMemWritePixel(psm, 0, 1, 1, 0, msb);
             reg(GS_TEST_1, 1 << 14 | datm << 15);
             sprite(0, 0, 2, 1, rgba(0xf8, 0xf8, 0xf8, 0));
-            bool p0 = psm == GS_PSMCT24 || datm == 0, p1 = psm == GS_PSMCT24 || datm == 1;
+            // A 24-bit frame has no alpha to test: nothing is drawn.
+            bool p0 = psm != GS_PSMCT24 && datm == 0, p1 = psm != GS_PSMCT24 && datm == 1;
             SCOPED_TRACE(testing::Message() << psm << " " << datm);
             EXPECT_EQ(px(0, 0, psm) != 0 && (px(0, 0, psm) & 0xff) != 0, p0);
             EXPECT_EQ((px(1, 0, psm) & ~msb) != 0, p1);
@@ -636,68 +637,141 @@ TEST(GsDrawState, ReplayDrawsTheRecordAgain) {
     EXPECT_NE(first[1 * W + 5], 0u);
 }
 
-TEST(GsDrawState, FastPathsMatchTheGeneralPath) {
-    // One mixed scene (Z clear, then flat and Gouraud triangles and sprites,
-    // untextured or with an 8-bit or 32-bit texture, UV or STQ, nearest or
-    // bilinear, blended or not, fogged or not, alpha-tested or not,
-    // depth-tested) drawn with and without the fast loops: frame and Z buffer
-    // must match byte for byte.
-    auto scene = [](bool fast) {
-        fresh();
-        GsDrawSetFastPaths(fast);
-        for (uint32_t y = 0; y < 16; y++)
-            for (uint32_t x = 0; x < 16; x++) {
-                GsMemWritePixel(GS_PSMT8, TBP, 1, x, y, x * 16 + y);
-                GsMemWritePixel(GS_PSMCT32, TBP + 0x100, 1, x, y, 0x80000000u | x * 0x10 | y << 12 | (x ^ y) << 20);
-                GsMemWritePixel(GS_PSMCT32, CBP, 1, x, y, (y * 16 + x) * 0x01010101u);
-            }
-        reg(GS_ZBUF_1, 16 | uint64_t{GS_PSMZ24 & 0xf} << 24);
-        reg(GS_TEST_1, 1 << 16 | 1 << 17);
-        sprite(0, 0, 64, 64, rgba(9, 9, 9, 9));
-        reg(GS_TEST_1, 1 << 16 | 2 << 17);
-        reg(GS_ALPHA_1, 0x44);
-        reg(GS_CLAMP_1, 0);
-        reg(GS_FOGCOL, 0x4080c0);
-        uint32_t seed = 7;
-        auto rnd = [&seed](uint32_t n) {
-            seed = seed * 1103515245u + 12345u;
-            return (seed >> 16) % n;
-        };
-        for (int i = 0; i < 60; i++) {
-            bool tme = rnd(3) != 0, fst = rnd(2), iip = rnd(2), abe = rnd(2), sprite_prim = rnd(3) == 0;
-            bool fge = rnd(2);
-            // No alpha test, GREATER 0x40 dropping failures, or GEQUAL keeping Z.
-            static constexpr uint64_t ALPHA[] = {0, 1 | 6 << 1 | 0x40 << 4, 1 | 5 << 1 | 0x60 << 4 | 2 << 12};
-            reg(GS_TEST_1, ALPHA[rnd(3)] | 1 << 16 | 2 << 17);
-            if (tme) {
-                bool t8 = rnd(2);
-                uint64_t t = tex0(t8 ? GS_PSMT8 : GS_PSMCT32, 4, 4, static_cast<int>(rnd(2)), rnd(2), 0, 0, 1);
-                if (!t8) t += 0x100;
-                reg(GS_TEX0_1, t);
-                reg(GS_TEX1_1, rnd(2) ? 1 << 5 | 1 << 6 : 0);
-            }
-            uint64_t attrs = (tme ? TME : 0) | (fst ? FST : 0) | (iip ? IIP : 0) | (abe ? ABE : 0) | (fge ? FGE : 0);
-            reg(GS_PRIM, prim(sprite_prim ? GS_PRIM_SPRITE : GS_PRIM_TRI, attrs));
-            for (int k = 0; k < (sprite_prim ? 2 : 3); k++) {
-                float q = 0.5f + static_cast<float>(rnd(100)) / 50.0f;
-                reg(GS_RGBAQ, rgba(static_cast<int>(rnd(256)), static_cast<int>(rnd(256)), static_cast<int>(rnd(256)),
-                                   static_cast<int>(rnd(256)), q));
-                reg(GS_ST, uint64_t{std::bit_cast<uint32_t>(static_cast<float>(rnd(64)) / 32.0f * q)} |
-                               uint64_t{std::bit_cast<uint32_t>(static_cast<float>(rnd(64)) / 32.0f * q)} << 32);
-                reg(GS_UV, rnd(16 * 40) | rnd(16 * 40) << 16);
-                reg(GS_XYZF2, rnd(64 * 16) | rnd(64 * 16) << 16 | uint64_t{rnd(0x1000000)} << 32 | uint64_t{rnd(256)} << 56);
-            }
+// One state of the fast-path comparison: the frame, dithering, and a TEST,
+// ALPHA and CLAMP used for every primitive instead of the scene's own mix.
+struct FastCase {
+    const char* name;
+    int fpsm;
+    bool dither, colclamp, fba;
+    uint64_t test, alpha, clamp;   // test 0: the scene's own mix of tests
+    bool copies;                   // add 1:1 copy sprites (U from texel centres, V a quarter off)
+    int zpsm = GS_PSMZ24;
+};
+
+// A mixed scene (Z clear, then flat and Gouraud triangles and sprites,
+// untextured or with an 8-bit or 32-bit texture, UV or STQ, nearest or
+// bilinear, blended or not, fogged or not, alpha-tested or not,
+// depth-tested), and with c.copies the display layer's kind of copy sprites,
+// drawn with or without the fast loops; returns local memory.
+std::vector<uint8_t> fast_scene(const FastCase& c, bool fast) {
+    fresh();
+    GsDrawSetFastPaths(fast);
+    for (uint32_t y = 0; y < 16; y++)
+        for (uint32_t x = 0; x < 16; x++) {
+            GsMemWritePixel(GS_PSMT8, TBP, 1, x, y, x * 16 + y);
+            GsMemWritePixel(GS_PSMCT32, TBP + 0x100, 1, x, y, (x * 0x10 | y << 12 | (x ^ y) << 20) + (y & 1) * 0x81000000u);
+            GsMemWritePixel(GS_PSMCT32, CBP, 1, x, y, (y * 16 + x) * 0x01010101u);
         }
-        std::vector<uint8_t> mem(GsMem(), GsMem() + 256 * 1024);
-        GsDrawSetFastPaths(true);
-        return mem;
+    reg(GS_ZBUF_1, 16 | uint64_t(c.zpsm & 0xf) << 24);
+    reg(GS_TEST_1, 1 << 16 | 1 << 17);
+    sprite(0, 0, 64, 64, rgba(9, 9, 9, 9));
+    reg(GS_FRAME_1, frame(c.fpsm));
+    reg(GS_COLCLAMP, c.colclamp);
+    reg(GS_FBA_1, c.fba);
+    reg(GS_DTHE, c.dither);
+    reg(GS_DIMX, 0x6071243571603524ull);
+    reg(GS_TEST_1, 1 << 16 | 2 << 17);
+    reg(GS_ALPHA_1, c.alpha);
+    reg(GS_CLAMP_1, c.clamp);
+    reg(GS_FOGCOL, 0x4080c0);
+    uint32_t seed = 7;
+    auto rnd = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
     };
-    std::vector<uint8_t> fast = scene(true);
-    std::vector<uint8_t> general = scene(false);
-    size_t differ = 0;
-    for (size_t i = 0; i < fast.size(); i++) differ += fast[i] != general[i];
-    EXPECT_EQ(differ, 0u);
-    EXPECT_GT(GsDrawPixelCount(), 4000u);
+    auto texture = [&](int tfx, bool tcc) {
+        bool t8 = rnd(2);
+        uint64_t t = tex0(t8 ? GS_PSMT8 : GS_PSMCT32, 4, 4, tfx, tcc, 0, 0, 1);
+        if (!t8) t += 0x100;
+        reg(GS_TEX0_1, t);
+    };
+    for (int i = 0; i < 60; i++) {
+        bool tme = rnd(3) != 0, fst = rnd(2), iip = rnd(2), abe = rnd(2), sprite_prim = rnd(3) == 0;
+        bool fge = rnd(2);
+        // No alpha test, GREATER 0x40 dropping failures, or GEQUAL keeping Z.
+        static constexpr uint64_t ALPHA[] = {0, 1 | 6 << 1 | 0x40 << 4, 1 | 5 << 1 | 0x60 << 4 | 2 << 12};
+        reg(GS_TEST_1, c.test ? c.test : ALPHA[rnd(3)] | 1 << 16 | 2 << 17);
+        if (tme) {
+            texture(static_cast<int>(rnd(2)), rnd(2));
+            reg(GS_TEX1_1, rnd(2) ? 1 << 5 | 1 << 6 : 0);
+        }
+        uint64_t attrs = (tme ? TME : 0) | (fst ? FST : 0) | (iip ? IIP : 0) | (abe ? ABE : 0) | (fge ? FGE : 0);
+        reg(GS_PRIM, prim(sprite_prim ? GS_PRIM_SPRITE : GS_PRIM_TRI, attrs));
+        for (int k = 0; k < (sprite_prim ? 2 : 3); k++) {
+            float q = 0.5f + static_cast<float>(rnd(100)) / 50.0f;
+            reg(GS_RGBAQ, rgba(static_cast<int>(rnd(256)), static_cast<int>(rnd(256)), static_cast<int>(rnd(256)),
+                               static_cast<int>(rnd(256)), q));
+            reg(GS_ST, uint64_t{std::bit_cast<uint32_t>(static_cast<float>(rnd(64)) / 32.0f * q)} |
+                           uint64_t{std::bit_cast<uint32_t>(static_cast<float>(rnd(64)) / 32.0f * q)} << 32);
+            reg(GS_UV, rnd(16 * 40) | rnd(16 * 40) << 16);
+            reg(GS_XYZF2, rnd(64 * 16) | rnd(64 * 16) << 16 | uint64_t{rnd(0x1000000)} << 32 | uint64_t{rnd(256)} << 56);
+        }
+    }
+    if (c.copies) {
+        // Copy sprites: corners half a pixel left of a pixel centre so U
+        // starts at a texel centre, V a quarter texel off or not; some reach
+        // past the texture's edge, some start at a fraction; widths not a
+        // multiple of four; flat 0x80 colour or not, blended at As 0x80.
+        reg(GS_TEX1_1, rnd(2) ? 0x61 : 0x01);
+        for (int i = 0; i < 24; i++) {
+            texture(static_cast<int>(rnd(2)), rnd(2));
+            reg(GS_TEX1_1, rnd(3) ? 0x61 : 0x01);
+            // Every fourth one untextured: a fade or a tint over the frame.
+            reg(GS_PRIM, prim(GS_PRIM_SPRITE, (i % 4 ? TME : 0) | FST | (rnd(2) ? ABE : 0)));
+            int gray = rnd(3) ? 0x80 : static_cast<int>(rnd(256));
+            reg(GS_RGBAQ, rgba(gray, gray, gray, rnd(3) ? 0x80 : static_cast<int>(rnd(256))));
+            int w = 1 + static_cast<int>(rnd(rnd(4) ? 16 : 40)), h = 1 + static_cast<int>(rnd(30));
+            int u0 = static_cast<int>(rnd(20)), v0 = static_cast<int>(rnd(16));
+            double x = rnd(40) + 0.5, y = rnd(40) + (rnd(2) ? 0.75 : 0.5), uf = rnd(4) ? 0 : 0.25;
+            uv(u0 + uf, v0);
+            xyz(x, y);
+            uv(u0 + uf + w, v0 + h);
+            xyz(x + w, y + h);
+        }
+    }
+    std::vector<uint8_t> mem(GsMem(), GsMem() + 256 * 1024);
+    GsDrawSetFastPaths(true);
+    return mem;
+}
+
+TEST(GsDrawState, FastPathsMatchTheGeneralPath) {
+    // Frame and Z buffer must match byte for byte with and without the fast
+    // loops, for each state the engine issues and its neighbours.
+    // Alpha test GREATER 0x40 with a GEQUAL depth test; AFAIL added per case.
+    constexpr uint64_t GREATER_40 = 1 | 6 << 1 | 0x40 << 4 | 1 << 16 | 2 << 17;
+    static const FastCase CASES[] = {
+        {"mixed scene, 32-bit frame", GS_PSMCT32, false, true, false, 0, 0x44, 0, false},
+        {"display copy into 16S, dithered", GS_PSMCT16S, true, true, false, 0x31001, 0x44, 5, true},
+        {"display copy into 16, dither wraps", GS_PSMCT16, true, false, false, 0x31001, 0x44, 5, true},
+        {"copy into 32, FBA, repeat", GS_PSMCT32, false, true, true, 0x31001, 0x44, 0, true},
+        {"copy into 32, region clamp", GS_PSMCT32, false, true, false, 0, 0x48, 2 | 2 << 2 | 12ull << 14 | 12ull << 34, true},
+        {"copy, region repeat", GS_PSMCT32, false, true, false, 0, 0x44, 3 | 3 << 2 | 7 << 4 | 7 << 24, true},
+        {"mixed scene, 16S frame, dithered", GS_PSMCT16S, true, true, false, 0, 0x44, 0, false},
+        {"mixed scene, 16 frame, wrap", GS_PSMCT16, true, false, true, 0, 0x64, 1 | 1 << 2, true},
+        {"Z ALWAYS, alpha NEVER keeping the frame", GS_PSMCT32, false, true, false, 0x31001, 0x44, 0, false},
+        {"Z ALWAYS written, alpha ALWAYS", GS_PSMCT16S, true, true, false, 0x30003, 0x24, 0, true},
+        {"alpha NEVER keeping Z", GS_PSMCT32, false, true, false, 0x52001, 0x44, 0, true},
+        {"24-bit frame", GS_PSMCT24, true, true, true, 0, 0x44, 0, true},
+        {"Z16, alpha GREATER keeping the frame", GS_PSMCT32, false, true, false, GREATER_40 | 1 << 12, 0x44, 0, true,
+         GS_PSMZ16},
+        {"Z16S, alpha GREATER keeping Z, 16S frame", GS_PSMCT16S, true, true, false, GREATER_40 | 2 << 12, 0x44, 0,
+         true, GS_PSMZ16S},
+        {"RGB only on a 16-bit frame, Z32", GS_PSMCT16, true, true, false, GREATER_40 | 3 << 12, 0x44, 0, true,
+         GS_PSMZ32},
+        {"RGB only on a 32-bit frame", GS_PSMCT32, false, true, false, GREATER_40 | 3 << 12, 0x44, 0, true},
+        {"fades and tints, Z ALWAYS", GS_PSMCT32, false, false, false, 1 << 16 | 1 << 17, 0x44, 0, true},
+    };
+    for (const FastCase& c : CASES) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> fast = fast_scene(c, true);
+        uint64_t pixels = GsDrawPixelCount();   // since the scene's GsDrawInit
+        std::vector<uint8_t> general = fast_scene(c, false);
+        size_t differ = 0, first = 0;
+        for (size_t i = 0; i < fast.size(); i++)
+            if (fast[i] != general[i] && !differ++) first = i;
+        EXPECT_EQ(differ, 0u) << "first at byte " << first;
+        EXPECT_GT(pixels, 4000u);
+    }
 }
 
 }  // namespace

@@ -227,6 +227,25 @@ TEST(GsRecord, FramesEndAtTheDisplaySwitchAndKeepTheStateEachPrimitiveSaw) {
     EXPECT_EQ(f.number + 1, GsRecordCurrent().number);
 }
 
+TEST(GsRecord, OffKeepsNothingButTheRegistersAndFramesStillMove) {
+    fresh();
+    GsRecordSetEnabled(false);
+    GsRegWrite(GS_TEST_1, 0x1111, GIF_PATH3);
+    GsRegWrite(GS_PRIM, GS_PRIM_POINT, GIF_PATH3);
+    GsRegWrite(GS_XYZ2, 1, GIF_PATH3);
+    GsPrivWrite(GS_DISPFB1, 0x1400);
+    uint32_t number = GsRecordCurrent().number;
+    GsRecordSetEnabled(true);
+    EXPECT_EQ(GsRegRead(GS_TEST_1), 0x1111u);
+    EXPECT_TRUE(GsRecordLast().writes.empty());
+    EXPECT_TRUE(GsRecordLast().prims.empty());
+    EXPECT_FALSE(GsRecordLast().overflow);
+    GsRegWrite(GS_TEST_1, 0x2222, GIF_PATH3);
+    ASSERT_EQ(writes().size(), 1u);
+    EXPECT_EQ(GsRecordCurrent().start[GS_TEST_1], 0x1111u);
+    EXPECT_EQ(GsRecordCurrent().number, number);
+}
+
 TEST(LibPkt, Vif1PacketBuildsCntDirectAndEndBlocks) {
     fresh();
     sceVif1Packet pk;

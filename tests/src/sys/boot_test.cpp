@@ -10,6 +10,8 @@
 #include "platform/cdvd/cd_clock.h"
 #include "platform/ee/ee_kernel.h"
 #include "platform/ee/ee_sif.h"
+#include "platform/gs/gs_draw.h"
+#include "platform/gs/gs_regs.h"
 #include "platform/sound/sd_remote.h"
 #include "src/sys/s_main.h"
 #include "src/sys/s_memory.h"
@@ -116,6 +118,13 @@ protected:
         gmain_calls = 0;
         hold_cause_1 = false;
         std::fill(std::begin(pad_power), std::end(pad_power), 0);
+        // No pixel is checked here: nothing is drawn or recorded.
+        GsDrawSetEnabled(false);
+        GsRecordSetEnabled(false);
+    }
+    void TearDown() override {
+        GsDrawSetEnabled(true);
+        GsRecordSetEnabled(true);
     }
 };
 

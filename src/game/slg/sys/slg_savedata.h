@@ -12,6 +12,8 @@
 #include "src/game/g_flag.h"
 #include "src/game/g_timer.h"
 #include "src/game/slg/mc/g_mc_file.h"
+#include "src/game/slg/slg_grid.h"
+#include "src/game/slg/slg_status.h"
 #include "zu/zu_types.h"
 #include "zu/zu_vector.h"
 
@@ -112,20 +114,46 @@ struct SLGOPTION_DATA {
     u_int op_data00;
 };
 
-// One character's saved record; the parts a cleared-game restart keeps are
-// named.
+// One character's saved record (written to the card unchanged).
 struct SCharaData {
-    u_char head[96];
-    u_char love[12];
-    u_char love_level[12];
-    u_char mid[16];
-    u_char skill_level[40];
-    u_char tail[216];
+    u32 exp;                   // 0..49,999; level = exp / 1000 + 1
+    u8 wp_lv;
+    u8 model_type;
+    s16 equip_defense;
+    u16 hp;
+    u16 base_param[9];         // from level growth alone
+    u16 param[9];              // with equipment and spheres, at most 999
+    u16 equip[10];
+    u8 sphere[3];
+    u8 max_magic_count[4];
+    u8 magic_count[4];
+    u8 pad0[3];
+    u32 flags;
+    s16 dead_type;
+    u8 pad1[2];
+    s32 dead_stage;
+    s16 dead_map;
+    u16 talk_event_flag;
+    u8 love[12];
+    u8 love_level[12];
+    u8 unite_attack_point[4];
+    u8 leave_point;
+    u8 pad2[3];
+    u8 skill[8];
+    u8 skill_level[40];
+    SLGUNIT_STATUS unit_status;
+    s32 ride_chara_id;
+    u8 pad3[4];
 };
 static_assert(sizeof(SCharaData) == 392);
+static_assert(offsetof(SCharaData, flags) == 80);
+static_assert(offsetof(SCharaData, dead_stage) == 88);
 static_assert(offsetof(SCharaData, love) == 96);
 static_assert(offsetof(SCharaData, love_level) == 108);
+static_assert(offsetof(SCharaData, skill) == 128);
 static_assert(offsetof(SCharaData, skill_level) == 136);
+static_assert(offsetof(SCharaData, unit_status) == 176);
+static_assert(offsetof(SCharaData, ride_chara_id) == 384);
 
 struct SlgCharaData {
     SCharaData chara_work[SLG_CHARA_DATA_MAX];
@@ -206,11 +234,6 @@ static_assert(offsetof(SlgTurnSaveData, sp_prim) == 1880);
 static_assert(offsetof(SlgTurnSaveData, current_prim) == 2280);
 static_assert(offsetof(SlgTurnSaveData, turn) == 2320);
 static_assert(offsetof(SlgTurnSaveData, turn_num) == 2324);
-
-struct SLGGRID_POS {
-    s8 v;   // row
-    s8 h;   // column
-};
 
 struct SlgCameraSaveData {
     u_char mode;

@@ -4,6 +4,7 @@
 // copies, the CLUT buffer and TEXA.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -233,9 +234,13 @@ const int kFormats[] = {GS_PSMCT32, GS_PSMCT24, GS_PSMCT16, GS_PSMCT16S, GS_PSMT
                         GS_PSMT4HL, GS_PSMT4HH, GS_PSMZ32,  GS_PSMZ24,   GS_PSMZ16, GS_PSMZ16S};
 
 std::vector<uint8_t> random_bytes(size_t n, uint32_t seed) {
+    // Four bytes a draw: the test fills all of local memory many times.
     std::mt19937 rng(seed);
     std::vector<uint8_t> v(n);
-    for (auto& b : v) b = static_cast<uint8_t>(rng());
+    for (size_t i = 0; i < n; i += 4) {
+        uint32_t r = static_cast<uint32_t>(rng());
+        std::memcpy(v.data() + i, &r, std::min<size_t>(4, n - i));
+    }
     return v;
 }
 
@@ -248,8 +253,12 @@ std::vector<uint8_t> linear_bytes(size_t n) {
 std::vector<uint8_t> mem_copy() { return {GsMem(), GsMem() + GS_MEM_SIZE}; }
 
 void fill_mem_random(uint32_t seed) {
-    auto r = random_bytes(GS_MEM_SIZE, seed);
-    std::memcpy(GsMem(), r.data(), GS_MEM_SIZE);
+    std::mt19937 rng(seed);
+    uint8_t* m = GsMem();
+    for (size_t i = 0; i < GS_MEM_SIZE; i += 4) {
+        uint32_t r = static_cast<uint32_t>(rng());
+        std::memcpy(m + i, &r, 4);
+    }
 }
 
 uint64_t bitbltbuf_dst(uint32_t dbp, uint32_t dbw, int dpsm) {
@@ -366,6 +375,7 @@ TEST_F(GsMemTest, UploadsMatchTheReferenceAndReadBack) {
         {64, 2, 2032, 2040, 32, 16},     // coordinates past 2047
     };
     uint32_t seed = 1;
+    std::vector<uint8_t> ref;   // one buffer for every case: local memory is large
     for (int psm : kFormats)
         for (const Rect& r : rects)
             for (bool random : {false, true}) {
@@ -373,7 +383,7 @@ TEST_F(GsMemTest, UploadsMatchTheReferenceAndReadBack) {
                                                 << r.w << "x" << r.h << " bp " << r.bp
                                                 << (random ? " random" : " linear"));
                 fill_mem_random(seed++);
-                std::vector<uint8_t> ref = mem_copy();
+                ref.assign(GsMem(), GsMem() + GS_MEM_SIZE);
                 size_t n = GsPsmRectBytes(psm, r.w, r.h);
                 std::vector<uint8_t> data = random ? random_bytes(n, seed++) : linear_bytes(n);
                 upload(psm, r.bp, r.bw, r.x, r.y, r.w, r.h, data, random ? 3 : 1000);

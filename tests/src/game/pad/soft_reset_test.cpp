@@ -7,6 +7,8 @@
 #include "platform/cdvd/cd_host_dirs.h"
 #include "platform/cdvd/cd_packfile.h"
 #include "platform/ee/ee_kernel.h"
+#include "platform/gs/gs_draw.h"
+#include "platform/gs/gs_regs.h"
 #include "platform/pad/libpad.h"
 #include "src/game/sys/g_dt.h"
 #include "src/sys/s_main.h"
@@ -32,6 +34,9 @@ protected:
         CdHostSetDiscDir(dir);
     }
     void SetUp() override {
+        // No pixel is checked here: nothing is drawn or recorded.
+        GsDrawSetEnabled(false);
+        GsRecordSetEnabled(false);
         PadQuit();
         PadHostReset();
         held_frames = 0;
@@ -47,6 +52,8 @@ protected:
     void TearDown() override {
         PadQuit();
         PadHostReset();
+        GsDrawSetEnabled(true);
+        GsRecordSetEnabled(true);
     }
 };
 

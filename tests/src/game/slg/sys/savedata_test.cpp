@@ -237,9 +237,9 @@ TEST_F(Savedata, ClearedGameRestartsAsANewGameKeepingWhatCarriesOver) {
             EXPECT_EQ(memcmp(now.love, was.love, 12), 0);
             EXPECT_EQ(memcmp(now.love_level, was.love_level, 12), 0);
             EXPECT_EQ(memcmp(now.skill_level, was.skill_level, 40), 0);
-            EXPECT_EQ(now.head[0], 0);
-            EXPECT_EQ(now.mid[0], 0);
-            EXPECT_EQ(now.tail[215], 0);
+            EXPECT_EQ(now.exp, 0u);
+            EXPECT_EQ(now.unite_attack_point[0], 0);
+            EXPECT_EQ(now.pad3[3], 0);
         }
         EXPECT_EQ(gGameTimerGetSecond(), 3600u);
         EXPECT_EQ(player_name_passed, "Alice");

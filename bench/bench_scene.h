@@ -1,0 +1,65 @@
+// The benchmark frames' characters: a model of nine textured VU1 quads in a
+// 3 x 3 grid, copied into the engine heap, and `n` characters of it spread
+// over the view in the character class; the timed frames and their counters.
+#pragma once
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/gs/gs_regs.h"
+#include "src/game/g_draw.h"
+#include "src/map3d/m3_sc.h"
+#include "src/sys/s_task.h"
+#include "zu/graph/zu_graphic.h"
+#include "tools/model_builder.h"
+#include "zu/sys/zu_memory.h"
+
+inline void* BenchNineQuadModel() {
+    mkmodel::ModelDesc d = mkmodel::QuadModel();
+    d.vu1_parts.clear();
+    for (int i = 0; i < 9; i++) {
+        mkmodel::PartDesc q = mkmodel::Quad(6, 0, 0);
+        for (auto& n : q.nodes) {
+            n.x += (i % 3 - 1) * 12 * 16;
+            n.y += (i / 3 - 1) * 12 * 16;
+        }
+        q.has_bound = false;
+        d.vu1_parts.push_back(q);
+    }
+    std::vector<u8> b = mkmodel::BuildModel(d);
+    void* p = zuMalloc(static_cast<int>(b.size()));
+    std::memcpy(p, b.data(), b.size());
+    return p;
+}
+
+inline std::vector<SubCharacter*> BenchCharacters(void* model, int n) {
+    std::vector<SubCharacter*> charas;
+    for (int i = 0; i < n; i++) {
+        SubCharacter* s = SCCreateCharacter(0x6000, model, nullptr);
+        if (!s) break;
+        SCSetPosXYZ(s, static_cast<float>(i % 6 - 3) * 60, static_cast<float>(i / 6 - 2) * 50, static_cast<float>(i % 4) * 20);
+        SCUpdate(s);
+        charas.push_back(s);
+    }
+    return charas;
+}
+
+// `frames` frames through gDrawAll and the swap per iteration, then the
+// counters of the runs.
+inline void BenchDrawFrames(benchmark::State& state, int frames, size_t characters) {
+    for (auto _ : state) {
+        for (int f = 0; f < frames; f++) {
+            TaskStart();
+            gDrawAll();
+            zuGraphicSwapDoubleBuffer();
+            zuGraphicWaitVSync();
+            TaskPause();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * frames);
+    state.counters["frames_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * frames), benchmark::Counter::kIsRate);
+    state.counters["characters"] = static_cast<double>(characters);
+    state.counters["gs_prims"] = static_cast<double>(GsRecordLast().prims.size());
+}

@@ -1,0 +1,45 @@
+// Event scripts: the first byte picks how the rest is used, as the talk
+// script of event buffer 2 (through the language container) or as the script
+// list of a slot; then the event runs for 64 steps.
+#include "fuzz/fuzz_support.h"
+#include "src/game/g_event.h"
+#include "src/game/g_event_dialog.h"
+#include "src/game/g_event_load.h"
+#include "src/game/sys/g_dt.h"
+#include "src/game/sys/g_task.h"
+#include "src/sys/s_dar.h"
+#include "zu/sys/zu_memory.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    FuzzStartSystem();
+    zuInitHeap();
+    DarInit();
+    gTaskInit();
+    gInitRefreshRate();
+    gSetIPF(2);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1) return 0;
+    const int mode = data[0] & 1;
+    gEventInit();
+    gEventSubInit();
+    gEventDialogInit();
+    if (FuzzDarWrap(data + 1, size - 1, 700, 0)) {
+        if (mode == 0)
+            gEventSetDarAddress(2, 700);
+        else
+            gEventSetScriptListData(4, static_cast<const u8*>(DarDataAddress(700)), DarDataSize(700));
+        gEventEnterEvent();
+        for (int i = 0; i < 64; i++) {
+            gEventExecAll(i & 1);
+            gTaskDiscard(TID_FRONT);
+        }
+    }
+    gEventQuit();
+    gEventSubQuit();
+    gEventDialogQuit();
+    FuzzDarRelease();
+    return 0;
+}

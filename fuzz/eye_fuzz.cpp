@@ -1,0 +1,64 @@
+// Eye, equipment and head records: one archive entry given to a character's
+// eye work and driven through every blink type, expression, equipment mask,
+// animation key and head mode, with the head hook called for every bone.
+#include <cstdlib>
+#include <vector>
+
+#include "fuzz/fuzz_support.h"
+#include "src/game/g_eye.h"
+#include "src/map3d/m3_sc.h"
+#include "src/sys/s_dar.h"
+#include "tools/model_builder.h"
+#include "zu/sys/zu_memory.h"
+
+namespace {
+void* model;
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    FuzzStartScene();
+    gEyeAnimeInit();
+    mkmodel::ModelDesc d = mkmodel::CapeModel(3, 4);
+    d.funcs = {{2, 14}, {3, 8}, {4, 9}, {5, 10}, {6, 11}, {7, 5}};
+    const std::vector<u8> m = mkmodel::BuildModel(d);
+    model = FuzzCopyIn(m.data(), m.size());
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    EYE_TEX* rec = static_cast<EYE_TEX*>(FuzzDarWrap(data, size, 1, 0));
+    SubCharacter* s = SCCreateCharacter(SC_PRI_CHARA, model, nullptr);
+    SubCharacter* t = SCCreateCharacter(SC_PRI_CHARA, model, nullptr);
+    const int heap = zuMemBlockCount();
+    if (s && t) {
+        SCAddEyeAnime(s, rec);
+        SCAddEyeAnime(t, rec);
+        zuAnime3d* ap = SCAnime3d(s);
+        for (int i = 0; i < 10; i++) {
+            SCSetEyeBlink(s, i);
+            SCSetEyeDirection(s, i + 4);
+            SCSetWeaponLevel(s, i % 3);
+            SCSetEquipment(s, i + 2);
+            SCSetShieldDisp(s, i & 1);
+            if (i < 6)
+                SCSetHeadMoveType(s, i + 1);
+            else
+                SCSetHeadSearchSubCharacter2(s, t);
+            for (int b = 0; b < ap->sk_num; b++) ap->key[b] = 1;
+            for (int f = 0; f < 12; f++) gEyeAnimeExec();
+            zuMat out, rot = mkmodel::Unit();
+            if (ap->hook2)
+                for (int b = 0; b < ap->sk_num; b++) ap->hook2(&out, ap, &rot, b);
+        }
+        SCSetHeadControlMode(s, HEAD_CTRL_TEST);
+        gEyeAnimeExec();
+        SCDeleteEyeAnime(s);
+        SCDeleteEyeAnime(t);
+    }
+    if (zuMemBlockCount() != heap) std::abort();
+    if (s) SCDeleteCharacter(s);
+    if (t) SCDeleteCharacter(t);
+    SCExecDeleteAll();
+    FuzzDarRelease();
+    return 0;
+}

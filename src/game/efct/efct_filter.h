@@ -1,0 +1,7 @@
+// Frame-buffer filters of the effect types. The edge filter's call only,
+// until the effect filters are built: it sets every pixel's alpha to `alpha`
+// (the least alpha is not needed by this form), which keeps the frame's
+// alpha outside the edge filter's id range.
+#pragma once
+
+void EfctFilterSetFrameBufferAlpha(unsigned char least_alpha, unsigned char alpha);

@@ -1,0 +1,4 @@
+// Event voice lines and the event subtitle window.
+#pragma once
+
+void gEventSetVoiceData(int event_id);

@@ -1,0 +1,5 @@
+#include "src/game/g_shadow_circle.h"
+
+void DrawShadowCirclePre() {}
+void DrawShadowCircle() {}
+void DrawShadowCirclePost() {}

@@ -1,0 +1,3 @@
+#include "src/game/slg/slg_ai.h"
+
+int SlgAI_IsSpObj(int) { return 0; }

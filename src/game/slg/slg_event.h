@@ -1,0 +1,7 @@
+// Battle-map events: the event scenes played on the battle map.
+#pragma once
+
+int SlgEvent_GetDisableSwitch();
+void SlgEvent_Init(int event_id);
+int SlgEvent_Exec();
+void SlgEvent_Quit();

@@ -1,0 +1,3 @@
+#include "src/game/slg/slg_fukidashi_control.h"
+
+int SlgFukidashi_Control(void*) { return 0; }

@@ -1,0 +1,5 @@
+#include "src/game/slg/slg_game.h"
+
+int SlgGame_GetMode() { return 0; }
+int SlgGame_EventCheck(int, int, int) { return 0; }
+int SlgGame_GetGroup(int) { return 0; }

@@ -1,0 +1,4 @@
+#include "src/game/slg/slg_grid_draw.h"
+
+int SlgGrid_Exec(void*) { return 0; }
+void SlgGrid_SetAttributeDisplayFlag(int) {}

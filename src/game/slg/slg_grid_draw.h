@@ -1,0 +1,7 @@
+// Grid drawing: areas, attributes and the grid display task.
+#pragma once
+
+// The grid display task of the battle task list (not built yet: continues).
+int SlgGrid_Exec(void* data);
+// Attribute display on or off (not built yet: nothing).
+void SlgGrid_SetAttributeDisplayFlag(int onoff);

@@ -1,0 +1,3 @@
+#include "src/game/slg/slg_p_turn.h"
+
+int SlgPTurn_GetStep() { return 0; }

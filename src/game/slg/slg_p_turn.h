@@ -1,0 +1,5 @@
+// Player turn. Only what the battle field asks of it is here so far.
+#pragma once
+
+// The player turn's current step (none yet: 0).
+int SlgPTurn_GetStep();

@@ -1,0 +1,5 @@
+// Battle radar. Only what the battle field asks of it is here so far.
+#pragma once
+
+// 1 while the radar is shown (never yet).
+int SlgRadar_GetDisplayFlag();

@@ -1,0 +1,3 @@
+#include "src/game/slg/slg_stage_data.h"
+
+void SlgStage_SetCharaFlagAll(int, int) {}

@@ -1,0 +1,5 @@
+// Stage data. Only what the battle field asks of it is here so far.
+#pragma once
+
+// Sets the stage's character flags of a group (nothing yet).
+void SlgStage_SetCharaFlagAll(int group_index, int chara_id);

@@ -1,0 +1,14 @@
+// Battle task list. Only what the battle field asks of it is here so far: no
+// task runs yet, every add answers "no task".
+#pragma once
+
+struct SLGTASK;
+typedef int (*SlgTaskFunc)(void* data);
+
+constexpr int SLG_TASK_PRI_UNIT = 5376;
+constexpr int SLG_TASK_PRI_3D_POST = 7936;
+
+SLGTASK* SlgTask_AddTaskMain(int priority, SlgTaskFunc func, void* data, const char* func_name);
+SLGTASK* SlgTask_AddTurnEndTaskMain(int priority, SlgTaskFunc func, void* data, const char* func_name);
+int SlgTask_IsRunning(SLGTASK* task);
+void SlgTask_SetDestructor(SLGTASK* task, SlgTaskFunc dest_func);

@@ -1,0 +1,3 @@
+#include "src/game/slg/slg_unit_color.h"
+
+void SlgUnit_UpdateUnitColor() {}

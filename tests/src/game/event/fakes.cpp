@@ -1,0 +1,39 @@
+#include "event_fixture.h"
+
+EventFakes fakes;
+
+extern "C" {
+u8 __wrap__Z13gFlagGetValuej(u32 id) { return static_cast<u8>(fakes.flags[id]); }
+void __wrap__Z13gFlagSetValuejh(u32 id, u8 v) { fakes.flags[id] = v; }
+void __wrap__Z15gGameModeChangei(int mode) {
+    fakes.mode_changes.push_back(mode);
+    if (fakes.pending_mode < 1) fakes.pending_mode = mode;
+}
+int __wrap__Z17gGameIsModeChangev() { return fakes.pending_mode; }
+int __wrap__Z23gGameModeGetCurrentModev() { return fakes.current_mode; }
+int __wrap__Z18gOptionGetLanguagev() { return fakes.language; }
+int __wrap__Z18SlgItem_GetItemNumi(int id) { return fakes.item_num[id]; }
+SLG_ITEM_DATA* __wrap__Z22SlgItem_GetItemPointeri(int id) {
+    auto it = fakes.items.find(id);
+    return it == fakes.items.end() ? nullptr : &it->second;
+}
+int __wrap__Z22SlgGameWork_GetStageIDv() { return fakes.stage_id; }
+int __wrap__Z16SlgMain_IsActivev() { return fakes.battle_active; }
+int __wrap__Z9gPadPushFii(int pad, int func) { return pad == 0 && func == 0 ? fakes.decide : 0; }
+void __wrap__Z12gSoundSECalli(int se) { fakes.se.push_back(se); }
+float __wrap__Z6gGetDTv() { return fakes.dt; }
+int __wrap__Z9gTaskAdd1iiPFiPvES_(int, int, int (*f)(void*), void* data) {
+    fakes.tasks.emplace_back(f, data);
+    return 0;
+}
+int __wrap__Z21gMessageSetDarAddressii(int type, int no) {
+    if (type == 2) fakes.message_binds.push_back(no);
+    return 0;
+}
+void __wrap__Z13SlgEvent_Initi(int id) { fakes.middle_inits.push_back(id); }
+int __wrap__Z13SlgEvent_Execv() { return fakes.middle_frames-- > 0; }
+}
+
+extern "C" void __wrap__Z13gFlagIncValueji(u32 id, int v) { fakes.flags[id] += v; }
+extern "C" int __wrap__Z20SlgWmap_GetStartTypev() { return fakes.wmap_start_type; }
+extern "C" void __wrap__Z16gSoundStreamPlayii(int ch, int str) { fakes.streams.emplace_back(ch, str); }

@@ -1,0 +1,366 @@
+// Event data on the host side: the script assembler behind tools/mkevent and
+// the event fixtures of the tests. docs/event.md describes the formats.
+//
+// Script text: one command a line, `NAME operand...`, where NAME is a script
+// function ("gFuncWait" or "Wait"), optionally with `@X` for the command
+// word's extra datum (0 to 63). Operands follow the function's list: integers
+// (decimal or 0x hex, negative allowed) for u16 and u32, numbers for f32, and
+// a label or an offset for addresses (stored relative to the script's start).
+// `NAME:` on a line of its own is a label; `#` starts a comment. Raw forms:
+// `cmd N` (a command word N with no operands), `.u16 N`, `.u32 N`.
+//
+// Event source (mkevent): blocks that each become an archive entry.
+//   info NO                  the event info record; then `key value` lines:
+//     type T, start_flag F, end_flag F, standby_flag F, blackback B,
+//     evb NO, msb NO, status NO, voice NO, middle NO, efct NO, bgm N
+//   end
+//   script NO [lang L]       a talk script (several `lang` blocks of one
+//     ...                    entry make a language container)
+//   end
+//   list NO                  a script list: each `script` line starts the
+//     script                 next script of the list
+//     ...
+//   end
+//   message NO COUNT         a message binary of COUNT one-page messages
+//   voice NO                 a voice table: `speaker CHARA STREAM...` lines
+//   end
+#pragma once
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/cdvd/cd_darfile.h"
+#include "src/game/g_event_data.h"
+#include "src/game/g_event_func.h"
+#include "tools/msg_builder.h"
+
+namespace evb {
+
+using Bytes = std::vector<unsigned char>;
+
+inline void PutU16(Bytes& b, uint32_t v) {
+    b.push_back(static_cast<unsigned char>(v));
+    b.push_back(static_cast<unsigned char>(v >> 8));
+}
+inline void PutU32(Bytes& b, uint32_t v) {
+    PutU16(b, v & 0xFFFF);
+    PutU16(b, v >> 16);
+}
+inline void SetU32(Bytes& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; i++) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+inline bool ParseInt(const std::string& s, int64_t& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const bool neg = s[0] == '-';
+    unsigned long long v = std::strtoull(s.c_str() + (neg ? 1 : 0), &end, 0);
+    if (errno || *end || v > 0xFFFFFFFFull) return false;
+    out = neg ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
+    return true;
+}
+
+// The entry of a script function by its full or short name; -1 when none.
+inline int FindFunction(const std::string& name) {
+    for (int i = 0; i < GFUNC_INFO_N; i++) {
+        const char* full = gfunc_operand_list[i].name;
+        if (name == full || name == full + 5) return i;
+    }
+    return -1;
+}
+
+inline std::vector<std::string> Words(const std::string& line) {
+    std::string text = line.substr(0, line.find('#'));
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+// Assembles one script; false with a reason naming the line.
+inline bool Assemble(const std::string& text, Bytes& out, std::string& error) {
+    struct Fixup {
+        size_t at;
+        std::string label;
+        int line;
+    };
+    std::map<std::string, uint32_t> labels;
+    std::vector<Fixup> fixups;
+    out.clear();
+    std::istringstream in(text);
+    int line_no = 0;
+    auto fail = [&](const std::string& why) {
+        error = "line " + std::to_string(line_no) + ": " + why;
+        return false;
+    };
+    for (std::string line; std::getline(in, line);) {
+        line_no++;
+        std::vector<std::string> w = Words(line);
+        if (w.empty()) continue;
+        if (w.size() == 1 && w[0].size() > 1 && w[0].back() == ':') {
+            std::string label = w[0].substr(0, w[0].size() - 1);
+            if (labels.count(label)) return fail("label '" + label + "' defined twice");
+            labels[label] = static_cast<uint32_t>(out.size());
+            continue;
+        }
+        int64_t v = 0;
+        if (w[0] == ".u16" || w[0] == ".u32" || w[0] == "cmd") {
+            if (w.size() != 2 || !ParseInt(w[1], v)) return fail("'" + w[0] + "' takes one number");
+            if (w[0] == ".u32")
+                PutU32(out, static_cast<uint32_t>(v));
+            else
+                PutU16(out, static_cast<uint32_t>(v));
+            continue;
+        }
+        std::string name = w[0];
+        uint32_t x = 0;
+        if (size_t at = name.find('@'); at != std::string::npos) {
+            if (!ParseInt(name.substr(at + 1), v) || v < 0 || v > 63) return fail("bad extra datum in '" + name + "'");
+            x = static_cast<uint32_t>(v);
+            name = name.substr(0, at);
+        }
+        const int index = FindFunction(name);
+        if (index < 0) return fail("unknown command '" + name + "'");
+        const std::string kinds = gfunc_operand_list[index].operands;
+        if (w.size() - 1 != kinds.size())
+            return fail(name + " takes " + std::to_string(kinds.size()) + " operand(s)");
+        PutU16(out, static_cast<uint32_t>(index) | x << 10);
+        for (size_t k = 0; k < kinds.size(); k++) {
+            const std::string& op = w[k + 1];
+            if (kinds[k] == 'f') {
+                char* end = nullptr;
+                float f = std::strtof(op.c_str(), &end);
+                if (*end) return fail("bad number '" + op + "'");
+                uint32_t bits;
+                std::memcpy(&bits, &f, 4);
+                PutU32(out, bits);
+            } else if (kinds[k] == 'a' && !ParseInt(op, v)) {
+                fixups.push_back({out.size(), op, line_no});
+                PutU32(out, 0);
+            } else {
+                if (!ParseInt(op, v)) return fail("bad number '" + op + "'");
+                if (kinds[k] == 'h')
+                    PutU16(out, static_cast<uint32_t>(v));
+                else
+                    PutU32(out, static_cast<uint32_t>(v));
+            }
+        }
+    }
+    for (const Fixup& f : fixups) {
+        auto it = labels.find(f.label);
+        if (it == labels.end()) {
+            line_no = f.line;
+            return fail("unknown label '" + f.label + "'");
+        }
+        SetU32(out, f.at, it->second);
+    }
+    return true;
+}
+
+// A script list: offsets of the scripts from the list's start, 0, then the
+// scripts.
+inline Bytes ScriptList(const std::vector<Bytes>& scripts) {
+    Bytes b;
+    uint32_t at = static_cast<uint32_t>(4 * (scripts.size() + 1));
+    for (const Bytes& s : scripts) {
+        PutU32(b, at);
+        at += static_cast<uint32_t>(s.size());
+    }
+    PutU32(b, 0);
+    for (const Bytes& s : scripts) b.insert(b.end(), s.begin(), s.end());
+    return b;
+}
+
+// A language container: 0x0000FFFF, one offset per language (0 = absent),
+// then the scripts.
+inline Bytes LanguageContainer(const std::vector<Bytes>& per_language) {
+    Bytes b;
+    PutU32(b, 0x0000FFFFu);
+    uint32_t at = static_cast<uint32_t>(4 + 4 * per_language.size());
+    for (const Bytes& s : per_language) {
+        PutU32(b, s.empty() ? 0 : at);
+        at += static_cast<uint32_t>(s.size());
+    }
+    for (const Bytes& s : per_language) b.insert(b.end(), s.begin(), s.end());
+    return b;
+}
+
+// The smallest message binary of one language (kind 100): `count` messages,
+// each one page of one glyph (its number).
+inline Bytes MessageBinary(int count) {
+    std::vector<msgb::Codes> messages;
+    for (int i = 0; i < count; i++) messages.push_back(msgb::message({{static_cast<uint16_t>(i + 1)}}));
+    return msgb::build(100, {messages});
+}
+
+struct Speaker {
+    uint32_t chara_id;
+    std::vector<uint32_t> streams;
+};
+
+inline Bytes VoiceTable(const std::vector<Speaker>& speakers) {
+    Bytes b;
+    uint32_t total = 0;
+    for (const Speaker& s : speakers) total += static_cast<uint32_t>(s.streams.size());
+    PutU32(b, total);
+    PutU32(b, static_cast<uint32_t>(speakers.size()));
+    uint32_t at = static_cast<uint32_t>(8 + 12 * speakers.size());
+    for (const Speaker& s : speakers) {
+        PutU32(b, s.chara_id);
+        PutU32(b, at);
+        PutU32(b, static_cast<uint32_t>(s.streams.size()));
+        at += static_cast<uint32_t>(4 * s.streams.size());
+    }
+    for (const Speaker& s : speakers)
+        for (uint32_t id : s.streams) PutU32(b, id);
+    return b;
+}
+
+inline Bytes InfoRecord(const EVENT_INFO& info) {
+    Bytes b(sizeof info);
+    std::memcpy(b.data(), &info, sizeof info);
+    return b;
+}
+
+// Compiles an event source into archive entries (kind 0).
+inline bool CompileSource(const std::string& text, std::vector<CdDarEntry>& entries, std::string& error) {
+    std::istringstream in(text);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    std::map<uint32_t, std::map<int, Bytes>> languages;   // script entries by language
+    std::vector<uint32_t> order;
+    std::map<uint32_t, Bytes> data;
+    auto fail = [&](size_t i, const std::string& why) {
+        error = "line " + std::to_string(i + 1) + ": " + why;
+        return false;
+    };
+    auto add = [&](uint32_t no, Bytes b) {
+        if (!data.count(no) && !languages.count(no)) order.push_back(no);
+        data[no] = std::move(b);
+    };
+    // The lines of a block up to its `end`; `i` moves past it.
+    auto block = [&](size_t& i, std::string& body, std::vector<size_t>* starts) {
+        size_t first = i;
+        for (i++; i < lines.size(); i++) {
+            std::vector<std::string> w = Words(lines[i]);
+            if (w.size() == 1 && w[0] == "end") return true;
+            if (starts && w.size() == 1 && w[0] == "script") {
+                starts->push_back(body.size());
+                body += "\n";
+                continue;
+            }
+            body += lines[i] + "\n";
+        }
+        i = first;
+        return false;
+    };
+    for (size_t i = 0; i < lines.size(); i++) {
+        std::vector<std::string> w = Words(lines[i]);
+        if (w.empty()) continue;
+        int64_t no = 0;
+        if (w.size() < 2 || !ParseInt(w[1], no) || no < 0) return fail(i, "expected a block and its entry number");
+        const uint32_t entry = static_cast<uint32_t>(no);
+        const size_t head = i;
+        std::string body;
+        if (w[0] == "info") {
+            if (!block(i, body, nullptr)) return fail(head, "info without end");
+            EVENT_INFO info{};
+            std::istringstream b(body);
+            for (std::string l; std::getline(b, l);) {
+                std::vector<std::string> kv = Words(l);
+                if (kv.empty()) continue;
+                int64_t v = 0;
+                if (kv.size() != 2 || !ParseInt(kv[1], v)) return fail(head, "bad info line '" + l + "'");
+                const uint32_t u = static_cast<uint32_t>(v);
+                const std::string& k = kv[0];
+                if (k == "type") info.event_type = static_cast<uint16_t>(u);
+                else if (k == "start_flag") info.start_flag = static_cast<uint16_t>(u);
+                else if (k == "end_flag") info.end_flag = static_cast<uint16_t>(u);
+                else if (k == "standby_flag") info.standby_flag = static_cast<uint16_t>(u);
+                else if (k == "evb") info.evb = u;
+                else if (k == "middle") info.middle_dar = u;
+                else if (k == "msb") info.msb = u;
+                else if (k == "status") info.status_evb = u;
+                else if (k == "voice") info.voice_table_evb = u;
+                else if (k == "efct") info.efct_evb = u;
+                else if (k == "bgm") info.bgm_id = u;
+                else if (k == "blackback") info.is_blackback = static_cast<uint8_t>(u);
+                else return fail(head, "unknown info key '" + k + "'");
+            }
+            add(entry, InfoRecord(info));
+        } else if (w[0] == "script") {
+            int64_t lang = -1;
+            if (w.size() == 4 && w[2] == "lang") {
+                if (!ParseInt(w[3], lang) || lang < 0 || lang > 15) return fail(i, "bad language");
+            } else if (w.size() != 2) {
+                return fail(i, "script NO [lang L]");
+            }
+            if (!block(i, body, nullptr)) return fail(head, "script without end");
+            Bytes s;
+            if (!Assemble(body, s, error)) return fail(head, "script " + std::to_string(entry) + ", " + error);
+            if (lang < 0) {
+                add(entry, s);
+            } else {
+                if (!data.count(entry) && !languages.count(entry)) order.push_back(entry);
+                languages[entry][static_cast<int>(lang)] = s;
+            }
+        } else if (w[0] == "list") {
+            std::vector<size_t> starts;
+            if (!block(i, body, &starts)) return fail(head, "list without end");
+            std::vector<Bytes> scripts;
+            for (size_t k = 0; k < starts.size(); k++) {
+                const size_t to = k + 1 < starts.size() ? starts[k + 1] : body.size();
+                Bytes s;
+                if (!Assemble(body.substr(starts[k], to - starts[k]), s, error))
+                    return fail(head, "list " + std::to_string(entry) + " script " + std::to_string(k) + ", " + error);
+                scripts.push_back(s);
+            }
+            add(entry, ScriptList(scripts));
+        } else if (w[0] == "message") {
+            int64_t count = 0;
+            if (w.size() != 3 || !ParseInt(w[2], count) || count < 0 || count > 1000)
+                return fail(i, "message NO COUNT");
+            add(entry, MessageBinary(static_cast<int>(count)));
+        } else if (w[0] == "voice") {
+            if (!block(i, body, nullptr)) return fail(head, "voice without end");
+            std::vector<Speaker> speakers;
+            std::istringstream b(body);
+            for (std::string l; std::getline(b, l);) {
+                std::vector<std::string> sw = Words(l);
+                if (sw.empty()) continue;
+                int64_t v = 0;
+                if (sw[0] != "speaker" || sw.size() < 2 || !ParseInt(sw[1], v)) return fail(head, "speaker CHARA STREAM...");
+                Speaker s{static_cast<uint32_t>(v), {}};
+                for (size_t k = 2; k < sw.size(); k++) {
+                    if (!ParseInt(sw[k], v)) return fail(head, "bad stream '" + sw[k] + "'");
+                    s.streams.push_back(static_cast<uint32_t>(v));
+                }
+                speakers.push_back(s);
+            }
+            add(entry, VoiceTable(speakers));
+        } else {
+            return fail(i, "unknown block '" + w[0] + "'");
+        }
+    }
+    for (auto& [no, by_lang] : languages) {
+        std::vector<Bytes> per(static_cast<size_t>(by_lang.rbegin()->first + 1));
+        for (auto& [l, s] : by_lang) per[static_cast<size_t>(l)] = s;
+        data[no] = LanguageContainer(per);
+    }
+    entries.clear();
+    for (uint32_t no : order) entries.push_back(CdDarEntry{no, 0, data[no]});
+    return true;
+}
+
+// An event source as one archive.
+inline bool BuildArchive(const std::string& text, uint32_t archive_no, Bytes& out, std::string& error) {
+    std::vector<CdDarEntry> entries;
+    return CompileSource(text, entries, error) && CdDarBuild(entries, archive_no, out, error);
+}
+
+}  // namespace evb

@@ -1,0 +1,34 @@
+// Writes the battle tables as one DAR archive:
+//
+//   mkslgdata ARCHIVE [ENTRYDIR]
+//
+// Entry 52666 is the character table (143 records; characters 0..88 with
+// saved records). With ENTRYDIR each entry is also written there as a bare
+// file named after its number. Layouts in docs/battle-field.md.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/cdvd/cd_darfile.h"
+#include "tools/slgdata_builder.h"
+#include "tools/tool_args.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: mkslgdata ARCHIVE [ENTRYDIR]\n");
+        return 2;
+    }
+    CdDarEntry chara;
+    chara.no = SLG_CHARA_DATA_ID;
+    chara.bytes = mkslgdata::CharaTable(mkslgdata::SampleCharaRecords());
+    std::vector<unsigned char> archive;
+    std::string error;
+    if (!CdDarBuild({chara}, 0, archive, error)) {
+        std::fprintf(stderr, "mkslgdata: %s\n", error.c_str());
+        return 1;
+    }
+    bool ok = ToolWriteFile("mkslgdata", argv[1], archive);
+    if (argc == 3)
+        ok = ToolWriteFile("mkslgdata", std::string(argv[2]) + "/" + std::to_string(chara.no), chara.bytes) && ok;
+    return ok ? 0 : 1;
+}

@@ -160,10 +160,9 @@ extern "C" void __wrap__Z17gEventLoadEventIDi(int id) {
     note("event", nullptr, id);
     __real__Z17gEventLoadEventIDi(id);
 }
-extern "C" int __real__Z11gEventChecki(int);
+// The event flow stays out: what an event requests is its own tests' matter.
 extern "C" int __wrap__Z11gEventChecki(int run) {
     note("event check", nullptr, run);
-    __real__Z11gEventChecki(run);
     return flow.event_check_result;
 }
 extern "C" int __wrap__Z9gGameOverv() { return answer(flow.gameover); }

@@ -277,11 +277,17 @@ int gScreenModeSelect() {
 
 int gScreenModeSelectDraw(void*) {
     const TitleWork& w = title_work;
+    constexpr u32 GREY = 0x80808080u;
+    constexpr int CURSOR_H = 22;
     if (w.cursor2 < 0) {
-        MenuWindowDispCursor(320, choice_msgs[1 + (w.cursor & 1)].y, 264, 22);
+        MenuWindowDispFrame(0, 0, 32, 32, 0, 576, 384, GREY);
+        const ScreenModeMessage& at = choice_msgs[1 + (w.cursor & 1)];
+        MenuWindowDispCursor(0, at.x - 264 / 2, at.y, 0, 264, CURSOR_H, GREY);
         for (const ScreenModeMessage& m : choice_msgs) draw_screen_message(m);
     } else {
-        MenuWindowDispCursor(320, confirm_msgs[2 + (w.cursor2 & 1)].y, 110, 22);
+        MenuWindowDispFrame(0, 0, 96, 32, 0, 448, 192, GREY);
+        const ScreenModeMessage& at = confirm_msgs[2 + (w.cursor2 & 1)];
+        MenuWindowDispCursor(0, at.x - 110 / 2, at.y, 0, 110, CURSOR_H, GREY);
         for (const ScreenModeMessage& m : confirm_msgs) draw_screen_message(m);
     }
     return 0;

@@ -3,4 +3,5 @@
 void MenuWindowSystemInit() {}
 void MenuWindowSystemQuit() {}
 void MenuWindowSystemSet() {}
-void MenuWindowDispCursor(int, int, int, int) {}
+void MenuWindowDispFrame(int, int, int, int, int, int, int, u32) {}
+void MenuWindowDispCursor(int, int, int, int, int, int, u32) {}

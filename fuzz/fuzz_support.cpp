@@ -22,12 +22,17 @@
 #include "platform/ee/ee_addr.h"
 #include "platform/ee/ee_kernel.h"
 #include "platform/gs/gs_draw.h"
+#include "src/game/g_map_scene.h"
 #include "src/game/sys/g_dt.h"
+#include "src/map3d/clani.h"
+#include "src/map3d/m3_sc.h"
+#include "src/map3d/m3_view.h"
 #include "src/sys/s_buf.h"
 #include "src/sys/s_misc.h"
 #include "src/sys/s_task.h"
 #include "src/sys/s_vsync.h"
 #include "zu/graph/zu_graphic.h"
+#include "zu/scene/zu_scene.h"
 #include "zu/sys/zu_memory.h"
 
 #include <sanitizer/asan_interface.h>
@@ -158,4 +163,9 @@ void FuzzStartScene() {
     InitSubMan();
     gSetIPF(2);
     gSetDT(2.0f / 59.94f);
+}
+
+void FuzzStartMapScene() {
+    FuzzStartScene();
+    gMapSceneInit();
 }

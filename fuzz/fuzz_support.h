@@ -61,3 +61,6 @@ private:
 // could not be built. FuzzDarRelease unregisters and frees it.
 void* FuzzDarWrap(const uint8_t* data, size_t size, uint32_t no, uint32_t kind);
 void FuzzDarRelease();
+
+// FuzzStartScene and the map scene system: what the map loaders need.
+void FuzzStartMapScene();

@@ -16,22 +16,8 @@
 #include "zu/scene/zu_scene.h"
 #include "zu/sys/zu_memory.h"
 
-namespace {
-zuScene scene_context;
-}
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    FuzzStartSystem();
-    zuInitHeap();
-    DarInit();
-    gMapSceneInit();
-    std::memset(&scene_context, 0, sizeof scene_context);
-    zuInitSceneContext(&scene_context);
-    zuSetSceneContext(&scene_context);
-    zuInitAnime3d();
-    ClusterAnimeInit();
-    InitViewMan();
-    InitSubMan();
+    FuzzStartMapScene();
     return 0;
 }
 

@@ -1,18 +1,25 @@
 // Map archive builder, shared by tools/mkmap.cpp, the demo disc and the
 // tests: the index file (DAR kind 3) and the element files the map scene
 // reads (lights, event points, map elements, group info, cloud data, default
-// event group flags), with models from the model builder. docs/map.md has
-// the formats.
+// event group flags, grid, water with texture scrolls, hits), with models from
+// the model builder. docs/map.md has the formats.
 #pragma once
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/cdvd/cd_darfile.h"
 #include "src/game/g_event_map.h"
 #include "src/game/g_map_event.h"
+#include "src/game/g_map_grid.h"
+#include "src/game/g_map_hit.h"
 #include "src/game/g_map_light.h"
 #include "src/game/g_map_scene.h"
+#include "src/game/g_map_water.h"
+#include "src/game/g_tex_scroll.h"
+#include "tools/bsp_builder.h"
 #include "tools/model_builder.h"
 
 namespace mkmap {
@@ -158,6 +165,200 @@ inline CloudData Clouds(float sky, float slots5to11) {
     return c;
 }
 
+
+// ---- grid
+
+// A grid of nx x nz cells of `cell` units from `start`, each corner at the
+// height corner_y(ix, iz) (ix 0..nx, iz 0..nz). Every cell is used, flat
+// cells get one normal, split cells (split(ix, iz) true) two, split along
+// V1-V2. `tweak` may change a cell record after it is made.
+struct GridDesc {
+    int nx = 1, nz = 1;
+    float cell = 10.0f;
+    zuFVec start = {0.0f, 0.0f, 0.0f, 1.0f};
+    std::function<float(int, int)> corner_y = [](int, int) { return 0.0f; };
+    std::function<bool(int, int)> split = [](int, int) { return false; };
+    std::function<void(int, int, CellInfo&)> tweak = [](int, int, CellInfo&) {};
+};
+
+inline zuFVec GridNormal(const zuFVec& a, const zuFVec& b, const zuFVec& c) {
+    const float ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+    const float vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
+    zuFVec n = {uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx, 0.0f};
+    if (n.y > 0) n = {-n.x, -n.y, -n.z, 0.0f};   // facing up (-y)
+    const float l = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    return {n.x / l, n.y / l, n.z / l, 0.0f};
+}
+
+inline Bytes BuildGrid(const GridDesc& d) {
+    std::vector<zuFVec> verts, normals;
+    auto corner = [&](int ix, int iz) { return static_cast<u16>(ix * (d.nz + 1) + iz); };
+    for (int ix = 0; ix <= d.nx; ix++)
+        for (int iz = 0; iz <= d.nz; iz++)
+            verts.push_back({d.start.x + static_cast<float>(ix) * d.cell, d.corner_y(ix, iz),
+                             d.start.z + static_cast<float>(iz) * d.cell, 1.0f});
+    std::vector<CellInfo> cells;
+    for (int ix = 0; ix < d.nx; ix++)
+        for (int iz = 0; iz < d.nz; iz++) {
+            CellInfo c = {};
+            c.use = 1;
+            c.id = ix * d.nz + iz;
+            c.vertices[0] = corner(ix, iz);
+            c.vertices[1] = corner(ix + 1, iz);
+            c.vertices[2] = corner(ix, iz + 1);
+            c.vertices[3] = corner(ix + 1, iz + 1);
+            const zuFVec& v0 = verts[c.vertices[0]];
+            const zuFVec& v1 = verts[c.vertices[1]];
+            const zuFVec& v2 = verts[c.vertices[2]];
+            const zuFVec& v3 = verts[c.vertices[3]];
+            c.height = (v0.y + v1.y + v2.y + v3.y) * 0.25f;
+            c.normals[0] = static_cast<u16>(normals.size());
+            normals.push_back(GridNormal(v0, v1, v2));
+            if (d.split(ix, iz)) {
+                c.is_triangle = 1;
+                c.normals[1] = static_cast<u16>(normals.size());
+                normals.push_back(GridNormal(v3, v2, v1));
+            }
+            d.tweak(ix, iz, c);
+            cells.push_back(c);
+        }
+    CellHeader h = {};
+    h.x_grid_num = static_cast<s16>(d.nx);
+    h.z_grid_num = static_cast<s16>(d.nz);
+    h.cell_length = d.cell;
+    h.start_position = d.start;
+    h.vertex_buffer_offset = static_cast<s32>(sizeof(CellHeader) + cells.size() * sizeof(CellInfo));
+    h.normal_buffer_offset = h.vertex_buffer_offset + static_cast<s32>(verts.size() * sizeof(zuFVec));
+    h.data_size = h.normal_buffer_offset + static_cast<s32>(normals.size() * sizeof(zuFVec));
+    Bytes b = Raw(h);
+    for (const CellInfo& c : cells) Append(b, c);
+    for (const zuFVec& v : verts) Append(b, v);
+    for (const zuFVec& n : normals) Append(b, n);
+    return b;
+}
+
+// ---- texture scrolls and water
+
+// A scroll of texture `texture` over frames [start, end]; curves[p] are the
+// keys of parameter p (u offset, v offset, u scale, v scale, fade), empty for
+// none.
+struct ScrollDesc {
+    s32 texture = 0;
+    s32 start = 0, end = 60;
+    std::vector<fcurves::KeyInfo> curves[5];
+};
+
+inline Bytes BuildScroll(const ScrollDesc& d) {
+    TexScrollInfo info = {};
+    info.type = 1;
+    info.noTexture = d.texture;
+    info.frameStart = d.start;
+    info.frameEnd = d.end;
+    Bytes body;
+    for (int p = 0; p < 5; p++) {
+        if (d.curves[p].empty()) continue;
+        info.numCurves++;
+        info.offset_table[p] = static_cast<s32>(sizeof info + body.size());
+        const s32 n = static_cast<s32>(d.curves[p].size());
+        const fcurves::CurveData c = {0, static_cast<s32>(16 + 20 * n), n, 0};
+        Append(body, c);
+        for (const fcurves::KeyInfo& k : d.curves[p]) Append(body, k);
+    }
+    info.sizeTotal = static_cast<s32>(sizeof info + body.size());
+    Bytes b = Raw(info);
+    b.insert(b.end(), body.begin(), body.end());
+    return b;
+}
+
+// A water mesh of u x v points `spacing` apart with its corner at `pos`; the
+// mask table marks every point; `scroll` >= 0 names the record that scrolls it.
+struct WaterDesc {
+    s16 u = 4, v = 4;
+    float spacing = 10.0f;
+    zuFVec pos = {0.0f, 0.0f, 0.0f, 0.0f};
+    bool auto_pitching = false;
+    bool masking = false;
+    int scroll = -1;
+    float pitching = 1.0f;
+    s32 base_texture = 0, env_texture = 0;
+    float env_alpha = 0.5f;
+};
+
+inline Bytes BuildWaterMesh(const WaterDesc& d) {
+    WaterMeshInfo m = {};
+    m.type = 0;
+    m.numMeshU = d.u;
+    m.numMeshV = d.v;
+    m.bAutoPitching = d.auto_pitching;
+    m.bTextureMasking = d.masking;
+    m.bTexScroll = d.scroll >= 0;
+    m.idxScrollData = d.scroll >= 0 ? static_cast<u32>(d.scroll) : 0;
+    m.fDistance = d.spacing;
+    m.fAttenuation = 0.98f;
+    m.fPitchingPower = d.pitching;
+    m.noBaseTexture = d.base_texture;
+    m.noSphereMapTexture = d.env_texture;
+    m.vecPosition[0] = d.pos.x, m.vecPosition[1] = d.pos.y, m.vecPosition[2] = d.pos.z;
+    for (int i = 0; i < 3; i++) m.vecAmbient[i] = 0.5f, m.vecMaterialColor[i] = 0.6f, m.vecReflectionColor[i] = 0.9f;
+    m.vecMaterialColor[3] = 0.5f;
+    m.vecReflectionColor[3] = d.env_alpha;
+    const size_t mask = (static_cast<size_t>(d.u) * static_cast<size_t>(d.v) + 3) / 4 * 4;
+    m.sizeTotal = static_cast<s32>(sizeof m + mask);
+    Bytes b = Raw(m);
+    b.resize(b.size() + mask, 1);
+    return b;
+}
+
+// The water file: a 16-byte head, then the records in order.
+inline Bytes BuildWater(const std::vector<Bytes>& records) {
+    Bytes b(sizeof(MapWaterHeader), 0);
+    for (const Bytes& r : records) b.insert(b.end(), r.begin(), r.end());
+    const MapWaterHeader h = {static_cast<s32>(records.size()), static_cast<s32>(b.size()), 0, 0};
+    std::memcpy(b.data(), &h, sizeof h);
+    return b;
+}
+
+// ---- hits
+
+// One collision quad of the map, corners in order around its face.
+struct HitQuad {
+    zuFVec p[4];
+    u32 attribute = MAP_HIT_ATTRIBUTE_HIT | MAP_HIT_ATTRIBUTE_GROUND;
+    u32 event_id = 0;
+    u8 material = 0;
+};
+
+inline HitQuad HitFloor(float x0, float z0, float x1, float z1, float y, u32 attr, u8 material = 0) {
+    return {{{x0, y, z0, 0}, {x1, y, z0, 0}, {x1, y, z1, 0}, {x0, y, z1, 0}}, attr, 0, material};
+}
+
+// A wall on the line x = x, from z0 to z1, from y0 up to y1 (y1 < y0),
+// facing +x.
+inline HitQuad HitWallX(float x, float z0, float z1, float y0, float y1, u32 attr) {
+    return {{{x, y0, z0, 0}, {x, y0, z1, 0}, {x, y1, z1, 0}, {x, y1, z0, 0}}, attr, 0, 0};
+}
+
+// The hit element: a BSP file (docs/collision.md) over the quads, each
+// carrying (event id, attribute, material, 0) as its identity. Builds the
+// tree in the engine heap.
+inline Bytes BuildHits(const std::vector<HitQuad>& quads) {
+    using collision::Vector3;
+    collision::CPrimitiveGroup* g = new collision::CPrimitiveGroup();
+    for (const HitQuad& q : quads) {
+        auto v = [&](int k) { return Vector3(q.p[k].x, q.p[k].y, q.p[k].z); };
+        collision::CPrimitive* prim = new collision::CQuad(v(0), v(1), v(2), v(3));
+        prim->SetID(q.event_id, 0);
+        prim->SetID(q.attribute, 1);
+        prim->SetID(q.material, 2);
+        prim->SetID(0, 3);
+        g->AddPrimitive(prim);
+    }
+    collision::CBspNode* root = mkbsp::BuildTree(g);
+    Bytes b = mkbsp::BspFile(root);
+    mkbsp::DeleteTree(root);
+    return b;
+}
+
 // ---- the demo map
 
 // A model of `groups` part groups, one textured quad each (texture 0x1000 +
@@ -173,6 +374,38 @@ inline mkmodel::ModelDesc GroupModel(int groups, float x = 0.0f, float y = 0.0f,
     return d;
 }
 
+inline Bytes DemoGrid() {
+    GridDesc g;
+    g.nx = g.nz = 4;
+    g.start = {-20.0f, 0.0f, -20.0f, 1.0f};
+    g.corner_y = [](int ix, int) { return ix >= 3 ? -5.0f : 0.0f; };   // a rise along the last column
+    g.split = [](int ix, int) { return ix == 2; };
+    return BuildGrid(g);
+}
+
+inline ScrollDesc DemoScroll() {
+    ScrollDesc s;
+    s.texture = 0x1000;
+    s.curves[0] = {{fcurves::tLinear, 0, 0.0f, 0, 0}, {fcurves::tLinear, 60, 1.0f, 0, 0}};
+    s.curves[4] = {{fcurves::tConstant, 0, 0.5f, 0, 0}};
+    return s;
+}
+
+inline Bytes DemoWater() {
+    WaterDesc w;
+    w.u = w.v = 5;
+    w.pos = {-60.0f, 0.0f, 20.0f, 0.0f};
+    w.auto_pitching = true;
+    w.scroll = 0;
+    return BuildWater({BuildScroll(DemoScroll()), BuildWaterMesh(w)});
+}
+
+inline Bytes DemoHits() {
+    const u32 ground = MAP_HIT_ATTRIBUTE_HIT | MAP_HIT_ATTRIBUTE_GROUND | MAP_HIT_ATTRIBUTE_SHADOW;
+    return BuildHits({HitFloor(-100.0f, -100.0f, 100.0f, 100.0f, 0.0f, ground, 2),
+                      HitWallX(60.0f, -100.0f, 100.0f, 0.0f, -50.0f, MAP_HIT_ATTRIBUTE_HIT | MAP_HIT_ATTRIBUTE_WALL)});
+}
+
 // Entry numbers of the demo map, from its base.
 enum DemoEntry : u32 {
     DEMO_IDS = 0,
@@ -185,13 +418,18 @@ enum DemoEntry : u32 {
     DEMO_FLAGS = 7,
     DEMO_CLOUDS = 8,
     DEMO_OBJECT = 9,
-    DEMO_ENTRY_NUM = 10,
+    DEMO_GRID = 10,
+    DEMO_WATER = 11,
+    DEMO_HITS = 12,
+    DEMO_ENTRY_NUM = 13,
 };
 
 // The demo map: a map model of three part groups (event groups 0 and 1 shown
 // by groups 1 and 2, group 1 shown by default), a sky, an ambient, a
 // directional and a point light, four event points, one event object
-// element, clouds and one placed object standing at (40, 0, -30).
+// element, clouds, one placed object standing at (40, 0, -30), a 4 x 4 grid
+// of 10-unit cells from (-20, 0, -20), a pond (a 5 x 5 water mesh scrolled by
+// a texture scroll) and a floor with a wall as hits.
 inline std::vector<CdDarEntry> DemoMap(u32 base) {
     std::vector<CdDarEntry> e;
     auto add = [&](u32 k, u32 kind, Bytes bytes) { e.push_back(CdDarEntry{base + k, kind, std::move(bytes)}); };
@@ -204,7 +442,10 @@ inline std::vector<CdDarEntry> DemoMap(u32 base) {
                   {MAP_ELEMENT_EVENT_ELEMENT, static_cast<s32>(base + DEMO_ELEMENTS)},
                   {MAP_ELEMENT_EVENT_GROUP_FLAG, static_cast<s32>(base + DEMO_FLAGS)},
                   {MAP_ELEMENT_CLOUD, static_cast<s32>(base + DEMO_CLOUDS)},
-                  {MAP_ELEMENT_OBJECT, static_cast<s32>(base + DEMO_OBJECT)}}));
+                  {MAP_ELEMENT_OBJECT, static_cast<s32>(base + DEMO_OBJECT)},
+                  {MAP_ELEMENT_GRID, static_cast<s32>(base + DEMO_GRID)},
+                  {MAP_ELEMENT_WATER, static_cast<s32>(base + DEMO_WATER)},
+                  {MAP_ELEMENT_HIT, static_cast<s32>(base + DEMO_HITS)}}));
     add(DEMO_GROUPS, 0, Raw(Groups(0, {{0, 1}, {1, 2}})));
     add(DEMO_MODEL, 0, mkmodel::BuildModel(GroupModel(3)));
     add(DEMO_SKY, 0, mkmodel::BuildModel(GroupModel(1)));
@@ -223,12 +464,60 @@ inline std::vector<CdDarEntry> DemoMap(u32 base) {
     add(DEMO_FLAGS, 0, Raw(DefaultFlags({0})));
     add(DEMO_CLOUDS, 0, Raw(Clouds(20.0f, 0.0f)));
     add(DEMO_OBJECT, 0, mkmodel::BuildModel(GroupModel(1, 40.0f, 0.0f, -30.0f)));
+    add(DEMO_GRID, 0, DemoGrid());
+    add(DEMO_WATER, 0, DemoWater());
+    add(DEMO_HITS, 0, DemoHits());
     return e;
 }
 
 // The demo map as an archive.
 inline bool BuildDemoMapArchive(u32 base, u32 archive_no, Bytes& out, std::string& error) {
     return CdDarBuild(DemoMap(base), archive_no, out, error);
+}
+
+// ---- loose files
+
+// One file of a map as it lies on the development host, its path relative
+// to the host directory.
+struct LooseFile {
+    std::string path;
+    Bytes bytes;
+};
+
+// Map file X of map p, and archive file X of map p.
+inline std::string LoosePath(const std::string& p, const std::string& x) {
+    return "works/conv/chara/" + p + "/" + p + x;
+}
+inline std::string LooseDarPath(const std::string& p, const std::string& x) { return "works/conv/dar/" + p + x; }
+
+// An object list: a comment line, then one model name a line (CR LF ends).
+inline Bytes BuildObjectList(const std::vector<std::string>& names) {
+    std::string text = "# placed objects\r\n";
+    for (const std::string& n : names) text += n + "\r\n";
+    return Bytes(text.begin(), text.end());
+}
+
+// The demo map as loose files under prefix p: group info, map model with its
+// texture archive (one entry, `tex_no`), sky, lights, event points, map
+// elements, clouds, and one placed object named in the object list.
+inline bool BuildLooseDemoMap(const std::string& p, u32 tex_no, std::vector<LooseFile>& out, std::string& error) {
+    const std::vector<CdDarEntry> e = DemoMap(0);
+    auto entry = [&](u32 k) { return e[k].bytes; };
+    Bytes tex;
+    if (!CdDarBuild({{tex_no, 0, Bytes(64, 0x5A)}}, 0, tex, error)) return false;
+    out = {
+        {LoosePath(p, ".grp"), entry(DEMO_GROUPS)},
+        {LoosePath(p, ".model"), entry(DEMO_MODEL)},
+        {LooseDarPath(p, "_tex.dar"), tex},
+        {LoosePath(p, "_sky.model"), entry(DEMO_SKY)},
+        {LoosePath(p, ".lgts"), entry(DEMO_LIGHTS)},
+        {LoosePath(p, ".evts"), entry(DEMO_EVENTS)},
+        {"works/conv/event/map/" + p + "/" + p + ".mib", entry(DEMO_ELEMENTS)},
+        {LoosePath(p, ".cld"), entry(DEMO_CLOUDS)},
+        {LoosePath(p, "_object.list"), BuildObjectList({p + "_obj"})},
+        {"works/conv/chara/" + p + "/" + p + "_obj.model", entry(DEMO_OBJECT)},
+    };
+    return true;
 }
 
 }  // namespace mkmap

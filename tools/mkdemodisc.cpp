@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "platform/cdvd/cd_packfile.h"
+#include "platform/ee/ee_addr.h"
 #include "src/game/g_map_table.h"
 #include "tools/map_builder.h"
+#include "zu/sys/zu_memory.h"
 
 namespace {
 constexpr int DEMO_MAP_ID = 314;           // the first battle map
@@ -27,6 +29,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: mkdemodisc DIR\n");
         return 2;
     }
+    // The demo map's hit element is built in the engine heap.
+    EeMemoryInit();
+    zuInitHeap();
     std::string dir = argv[1];
     std::string error;
     CdPackEntry map{"TSLG001.DAR", {}};

@@ -9,3 +9,4 @@ void gMapEffectAllStart(int) {}
 void gMapEffectUpdate() {}
 void gMapEffectResetCharaRender() {}
 void gMapEffectDispChangeByMapEventGroup(int, int) {}
+void* gMapEffectReadBinary(const char*) { return nullptr; }

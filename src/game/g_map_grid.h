@@ -50,10 +50,24 @@ int gMapGridGetGridNumX();
 int gMapGridGetGridNumZ();
 // Cell (index_x, index_z); null when unbound or outside the grid.
 CellInfo* gMapGridGetCellInfo(int index_x, int index_z);
+CellInfo* gMapGridGetCellInfoFromPos(zuFVec* pos);
 // Cell indexes of a world position (written also outside the grid); 0 when unbound.
 int gMapGridGetPosFromWorldPos(zuFVec* pos, int* dest_x, int* dest_z);
+void gMapGridGetPosition(zuFVec* pos, int index_x, int index_z);
 void gMapGridGetStartPosition(zuFVec* pos);
 void gMapGridCellGetVertices(CellInfo* cell, zuFVec* vertices);
 void gMapGridCellGetNormals(CellInfo* cell, zuFVec* normals);
+// The cell's planes (normal, d): 1 or 2; 0 when unbound.
+int gMapGridCellGetPlanes(CellInfo* cell, zuFVec* planes);
+void gMapGridGetVerticesFromIndexArray(zuFVec* vertices, unsigned short* index_array, int num);
+void gMapGridGetVerticesFromIndexArray_Stride(zuFVec* vertices, unsigned short* index_array, int num, int sets_num,
+                                              int stride_byte);
+void gMapGridDrawAll(float height_offset);
+void gMapGridDrawWall(float height_offset);
+void gMapGridDrawLine(float height_offset);
+void gMapGridDrawStripZ(int index_x, int start_z, int end_z, float height_offset);
+void gMapGridDrawStripX(int index_z, int start_x, int end_x, float height_offset);
+// 1 when every vertex and normal index of the bound file lies in its buffers.
+int gMapGridIsValidData();
 void gMapGridBindEditerData(void* data);
 void* gMapGridGetEditerData();

@@ -227,6 +227,7 @@ void gMapSceneInit() {
     gMapLightInit();
     gMapEventInit();
     gMapWaterInit();
+    gTexScrollInit();
     gMapSoundInit();
     gMapEffectInit();
     gMapHitInit();
@@ -356,6 +357,9 @@ void gMapSceneDelete(int map_handle) {
     DarInfo* d = &s_Work.tblDarInfo[map_handle];
     if (d->pScene) {
         if (s_Work.pCurrentScene == d->pScene) s_Work.pCurrentScene = nullptr;
+        // Loose-file reads share one scene object between their slots.
+        for (DarInfo& other : s_Work.tblDarInfo)
+            if (&other != d && other.pScene == d->pScene) clear_slot(&other);
         delete_scene(d->pScene);
     }
     if (d->id != 0) gDataFree(static_cast<u_int>(d->id));
@@ -378,6 +382,21 @@ void gMapSceneRelease() {
     s_Work.idNextScene = -1;
     call_release_function_all();
     DarDelKindFunc(MAP_DAR_KIND);
+}
+
+void gMapSceneReadFromPrefix(const char* prefix) {
+    const int slot = dar_work_alloc();
+    if (slot < 0) return;
+    s_Work.idxLastReadDarInfo = slot;
+    s_Work.idxActiveDarInfo = slot;
+    const int map_id = prefix ? gMapGetMapIDFromScenePrefix(prefix) : -1;
+    s_Work.idCurrentMap = map_id;
+    DarInfo* d = &s_Work.tblDarInfo[slot];
+    d->idMap = static_cast<s16>(map_id);
+    if (!s_Work.pCurrentScene) s_Work.pCurrentScene = new_scene(static_cast<s16>(map_id));
+    d->pScene = s_Work.pCurrentScene;
+    d->bEnable = 1;
+    s_Work.pCurrentScene->CreateSceneFromPrefix(prefix);
 }
 
 int gMapSceneGetCurrentMapID() { return s_Work.idCurrentMap; }
@@ -409,3 +428,4 @@ void call_release_function_all() {
 }
 
 const MapSceneWork* gMapSceneGetWork() { return &s_Work; }
+MapSceneWork* map_scene_work() { return &s_Work; }

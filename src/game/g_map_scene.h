@@ -89,10 +89,13 @@ static_assert(sizeof(MapWaterHeader) == 16);
 
 // An element file read from the development host (loose-file scenes).
 struct SceneElementData {
-    int count;
-    int dar;     // registered as an archive
-    int model;   // read as a model
-    void* ptr;
+    u32 id;          // never used
+    u16 count;       // requests since the file was read
+    u16 dar : 1;     // registered as an archive, unregistered on release
+    u16 model : 1;   // read as a model
+    u16 pad : 14;
+    void* ptr;       // the file (engine heap)
+    u32 size;        // bytes the file holds, for the element walks
 };
 
 struct MapSceneFadeInfo {
@@ -144,6 +147,13 @@ public:
     void CreateCharacter(int idx, int chara_id);
     void CreateObject(int idx, int model_id);
 
+    // Building from loose element files on the development host.
+    void CreateSceneFromPrefix(const char* prefix);
+    SceneElementData* ReadBinary(const Path& path);
+    void ReleaseBinary(SceneElementData* entry);
+    void AddModelFromPrefix(const char* prefix);
+    void ReloadHitDataFromPrefix(const char* prefix);
+
     // Draw hooks.
     void CallbackSceneCreated();
     void CallbackSceneUpdated();
@@ -165,7 +175,32 @@ public:
 private:
     SubCharacter* create_model(void* data, u32 priority);
     SubCharacter* create_slot_model(int slot, void* data, u32 priority, bool lights);
-    void bind_water(unsigned char* data, u32 size);
+    void bind_water(unsigned char* data, u32 size, SCFunc pre, SCFunc post);
+    SubCharacter* read_slot_model(const Path& path, int slot, u32 priority, bool lights);
+    SceneElementData* read_archive(const Path& path);
+    void LoadElements_Group(const char* p);
+    void LoadElements_BG(const char* p);
+    void LoadElements_Transparency(const char* p);
+    void LoadElements_AddColor(const char* p);
+    void LoadElements_Sky(const char* p);
+    void LoadElements_Shadow(const char* p);
+    void LoadElements_Objects(const char* p);
+    void LoadElements_CloudShadow(const char* p);
+    void LoadElements_Texture(const char* p);
+    void LoadElements_Water(const char* p);
+    void LoadElements_Hit(const char* p);
+    void LoadElements_Camera(const char* p);
+    void LoadElements_Light(const char* p);
+    void LoadElements_SE(const char* p);
+    void LoadElements_Foot(const char* p);
+    void LoadElements_PlantObjects(const char* p);
+    void LoadElements_Event(const char* p);
+    void LoadElements_Grid(const char* p);
+    void LoadElements_Cloud(const char* p);
+    void LoadElements_Emitter(const char* p);
+    void LoadElements_Effect(const char* p);
+    void LoadElements_EventCamera(const char* p);
+    void LoadElements_FadeModel(const char* p);
     void apply_cloud(const CloudData* cloud);
     void place_object(void* data);
     void create_event_objects();
@@ -220,11 +255,44 @@ int map_dar_add_func(void* data);
 int map_dar_del_func(void* data);
 void call_release_function_all();
 
-// The manager's work, read by the draw hooks and the tests.
+// The manager's work, read by the draw hooks and the tests; the sea movie
+// functions keep their movie object in it.
 const MapSceneWork* gMapSceneGetWork();
+MapSceneWork* map_scene_work();
 
 // Building.
 void gMapSceneReCreateSE();
+// Loose element files on the development host, by scene prefix.
+void gMapSceneReadFromPrefix(const char* prefix);
+void gMapSceneChangeFromPrefix(const char* prefix);
+void gMapSceneAddModelFromPrefix(const char* prefix);
+void gMapSceneReloadHitDataFromPrefix(const char* prefix);
+// Whether a scene prefix or a name from a list file may enter a host path:
+// 1 to 31 characters, no path separator or drive mark, not only dots.
+bool gMapScenePathNameIsSafe(const char* name);
+// The list files of a loose-file map. Object list: lines end at CR or LF; a
+// line starting with '#' or holding no letter is skipped. Cuts the lines in
+// place and collects at most `max` names; returns how many.
+int map_object_list_count(const char* text);
+int map_object_list_cut(char* text, char** names, int max);
+// Event object archive list: the next name (CRs dropped) into `name`, a
+// zeroed buffer of MAP_LIST_NAME_SIZE; 1 for a name, -1 for a line too long
+// (its first 31 characters kept), 0 at the end of the text.
+constexpr int MAP_LIST_NAME_SIZE = 32;
+int map_archive_list_next(const char** text, char* name);
+
+// Draw hooks for the map's models.
+void pre_func_draw_scroll(SubCharacter* scp);
+void post_func_draw_scroll(SubCharacter* scp);
+void pre_func_draw_sea(SubCharacter* scp);
+void post_func_draw_sea(SubCharacter* scp);
+void pre_func_draw_scroll_and_sea(SubCharacter* scp);
+void post_func_draw_scroll_and_sea(SubCharacter* scp);
+
+// The sea movie.
+void gMapSceneCreateMovie(int movie_file_id, void* owner);
+MovieMpeg* gMapSceneGetMovieObject();
+void gMapSceneDeleteMovie(void* owner);
 void* gMapSceneGetSeDataAddress();
 
 // Queries and controls of the current scene.

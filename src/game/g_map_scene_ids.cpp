@@ -110,7 +110,7 @@ void MapSceneObject::apply_cloud(const CloudData* cloud) {
     for (int slot = 5; slot <= 11; slot++) m_ftblSkyModelRotateSpeed[slot] = cloud->ftblRoundTime[slot - 3];
 }
 
-void MapSceneObject::bind_water(unsigned char* data, u32 size) {
+void MapSceneObject::bind_water(unsigned char* data, u32 size, SCFunc pre, SCFunc post) {
     MapWaterHeader h;
     std::memcpy(&h, data, sizeof h);
     // The entries as far as they lie inside the element.
@@ -146,8 +146,8 @@ void MapSceneObject::bind_water(unsigned char* data, u32 size) {
             for (SubCharacter* sc : m_ptblSubCharacter) {
                 if (!sc || !SCExistTexture(sc, word, 1)) continue;
                 gTexScrollBindBinary(sc, entry);
-                SCSetPreDrawFunction(sc, gTexScrollPreDrawFunction);
-                SCSetPostDrawFunction(sc, gTexScrollPostDrawFunction);
+                SCSetPreDrawFunction(sc, pre);
+                SCSetPostDrawFunction(sc, post);
             }
         }
     }
@@ -187,7 +187,8 @@ void MapSceneObject::CreateSceneFromIdsFile(const void* top) {
         case MAP_ELEMENT_SHADOW: create_slot_model(3, data, PRI_SHADOW, false); break;
         case MAP_ELEMENT_WATER:
             if (sized(data, t.id, sizeof(MapWaterHeader), "water"))
-                bind_water(static_cast<unsigned char*>(data), DarDataSize(static_cast<u_int>(t.id)));
+                bind_water(static_cast<unsigned char*>(data), DarDataSize(static_cast<u_int>(t.id)),
+                           gTexScrollPreDrawFunction, gTexScrollPostDrawFunction);
             break;
         case MAP_ELEMENT_HIT: gMapHitBindBinary(data); break;
         case MAP_ELEMENT_CAMERA: gMapCameraBindBinary(data); break;

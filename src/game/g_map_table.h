@@ -10,3 +10,5 @@ const char* gMapGetSceneComment(int id);
 // The map's scene prefix: "dummy" for row 0, "tslg001" to "tslg050" for the
 // battle maps 314 to 363; the other rows come with the game data (so far "").
 const char* gMapGetScenePrefix(int id);
+// The map id (1 to 363) whose scene prefix is `prefix`, -1 when none.
+int gMapGetMapIDFromScenePrefix(const char* prefix);

@@ -224,6 +224,8 @@ int SlgGrid_IsSkyGridFromWorldPos(const zuFVec* pos) {
     return SlgGrid_IsSkyGrid(&g);
 }
 
+float SlgGrid_GetHeightFromPos(const zuFVec*) { return 0.0f; }
+
 int SlgGrid_GetHeight(const SLGGRID_POS* pos) {
     if (!grid_work || !InArrays(pos)) return 0;
     return grid_work->grid_height_base[Index(pos)];

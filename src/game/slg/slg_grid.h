@@ -138,6 +138,9 @@ void SlgGrid_SetGridKind(const SLGGRID_POS* pos, int kind);
 int SlgGrid_IsFlyUnitOnly(int kind);
 int SlgGrid_IsSkyGrid(const SLGGRID_POS* pos);
 int SlgGrid_IsSkyGridFromWorldPos(const zuFVec* pos);
+// The ground y under (pos.x, pos.z). Answers 0.0 (as without a grid work)
+// until the ground-height lookup over the map grid cells is built.
+float SlgGrid_GetHeightFromPos(const zuFVec* pos);
 int SlgGrid_GetHeight(const SLGGRID_POS* pos);
 int SlgGrid_GetDirHeight(const SLGGRID_POS* pos, int dir);
 int SlgGrid_GetHeightDiff(const SLGGRID_POS* pos1, const SLGGRID_POS* pos2);

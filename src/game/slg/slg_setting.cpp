@@ -20,5 +20,6 @@ int SlgSettingGetSoundType() { return SlgSavedataGetSystem()->sound.type; }
 int SlgSettingGetSoundBGMVolume() { return SlgSavedataGetSystem()->sound.bgm_volume; }
 int SlgSettingGetSoundSEVolume() { return SlgSavedataGetSystem()->sound.se_volume; }
 int SlgSettingGetSoundVoiceVolume() { return SlgSavedataGetSystem()->sound.voice_volume; }
+int SlgSettingGetUnitShadow() { return SlgSavedataGetSystem()->unit_shadow; }
 
 void SlgSettingUpdate() {}

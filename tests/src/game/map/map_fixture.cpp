@@ -79,6 +79,8 @@ int __wrap__Z14gGraphicDrawY0v() { return 1824; }
 
 void __wrap__Z19gMapWaterBindBinaryPv(void* data) { rec.waters.push_back(data); }
 
+void __wrap__Z17gMapHitBindBinaryPv(void* data) { rec.hits.push_back(data); }
+
 void __wrap__Z32gMapWaterBindBinaryWithTexScrollPvS_(void* water, void* scroll) {
     rec.scrolled_waters.emplace_back(water, scroll);
 }

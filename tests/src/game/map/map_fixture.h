@@ -28,6 +28,7 @@ struct Record {
     int effect_no_efct = 0;
     std::vector<std::pair<SubCharacter*, void*>> scrolls;
     std::vector<void*> waters;
+    std::vector<void*> hits;                    // collision files bound
     std::vector<std::pair<void*, void*>> scrolled_waters;
     std::map<int, int> map_files;               // map id -> data id
     void* slg_model = nullptr;                  // model data gSlgModelCreate builds from; null: fails

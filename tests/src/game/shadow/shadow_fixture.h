@@ -7,6 +7,7 @@
 
 #include "platform/gs/gs_regs.h"
 #include "src/game/g_draw.h"
+#include "src/gl/gl4zu.h"
 #include "src/map3d/m3_sc.h"
 #include "src/map3d/m3_view.h"
 #include "tests/src/game/draw/draw_fixture.h"
@@ -23,6 +24,7 @@ protected:
     void SetUp() override {
         DrawTest::SetUp();
         gDrawInit();
+        _gl4zu_init();   // circle mode draws through the GL-like layer
         lock_fail_from = -1;
         lock_calls = 0;
         CameraLookSwitch(1);

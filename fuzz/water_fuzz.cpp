@@ -1,0 +1,52 @@
+// Water files: the map scene's walk of the records hands meshes and texture
+// scrolls to the water and scroll modules; the surfaces are then stepped,
+// tested against moving points, dropped on and released.
+#include <cstring>
+
+#include "fuzz/fuzz_support.h"
+#include "src/game/g_map_scene.h"
+#include "src/game/g_map_water.h"
+#include "src/game/g_tex_scroll.h"
+#include "src/game/sys/g_dt.h"
+#include "src/map3d/clani.h"
+#include "src/map3d/m3_sc.h"
+#include "src/map3d/m3_view.h"
+#include "src/nr/nr_allocator.h"
+#include "src/sys/s_dar.h"
+#include "zu/scene/zu_scene.h"
+#include "zu/sys/zu_memory.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    FuzzStartMapScene();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    constexpr uint32_t ENTRY = 24100;
+    if (FuzzDarWrap(data, size, ENTRY, 0)) {
+        const uint32_t ids_bytes[3] = {1, MAP_ELEMENT_WATER, ENTRY};
+        void* ids = FuzzCopyIn(reinterpret_cast<const uint8_t*>(ids_bytes), sizeof ids_bytes);
+        MapSceneObject* scene = NR::ZuMallocNew<MapSceneObject>(1);
+        scene->CreateSceneFromIdsFile(ids);
+        gSetDT(1.0f / 30.0f);
+        gMapWaterSetForcePitchingFlag(1);
+        for (int i = 0; i < 4; i++) {
+            gTexScrollUpdate();
+            gMapWaterUpdate();
+        }
+        for (int h = 0; h < gMapWaterGetNum() && h < MAP_WATER_MAX; h++) {
+            float pos[3] = {static_cast<float>(h), -5.0f, 3.0f}, velo[3] = {0.0f, 10.0f, 0.0f};
+            (void)gMapWaterCheckWaterByPoint(pos, velo);
+            gMapWaterDropByPosition(h, pos, 1.0f);
+            gMapWaterDrop(h, h, h, 1.0f);
+        }
+        gMapWaterSetForcePitchingFlag(0);
+        gMapWaterRelease();
+        gTexScrollRelease();
+        scene->~MapSceneObject();
+        zuFree(scene);
+        FuzzFree(ids);
+    }
+    FuzzDarRelease();
+    return 0;
+}

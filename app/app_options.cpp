@@ -5,16 +5,16 @@
 #include <cstring>
 
 const char* AppUsage() {
-    return "usage: game [--disc DIR] [--host DIR] [--card0 DIR] [--card1 DIR] [--pad FILE] [--frames N] [--pal]\n"
+    return "usage: game --disc DIR [--host DIR] [--card0 DIR] [--card1 DIR] [--pad FILE] [--frames N] [--pal]\n"
            "            [--language N]\n"
            "            [--dump-frames DIR [--dump-every N]] [--window [--record-pad FILE]]\n"
            "            [-- console arguments...]\n"
-           "  --disc DIR    directory holding the disc's files (filedata.bin)\n"
+           "  --disc DIR    directory holding the disc's files (filedata.bin and filedata.tbl); required\n"
            "  --host DIR    directory that stands in for the development host\n"
            "  --card0 DIR   memory card in slot 0 (likewise --card1)\n"
            "  --pad FILE    controller input script (docs/pad-script.md)\n"
            "  --frames N    stop after N displayed frames\n"
-           "  --pal         run the display clock at 50 Hz\n"
+           "  --pal         a PAL console: the display starts in PAL (640 x 512 frames, 50 Hz)\n"
            "  --language N  the console's language: 0 Japanese, 1 English (default), 2 French,\n"
            "                3 Spanish, 4 German, 5 Italian, 6 Dutch, 7 Portuguese\n"
            "  --dump-frames DIR  write every displayed frame to DIR as frameNNNNNN.png\n"

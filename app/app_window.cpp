@@ -267,8 +267,14 @@ AppWindow* AppWindowOpen(const char* title, bool live_input, std::string& error)
     // Without a display SDL falls back to drawing off screen, which would
     // leave a player looking at nothing: only a driver asked for by name may
     // run without DISPLAY or WAYLAND_DISPLAY.
+    // An empty SDL_VIDEODRIVER asks for nothing: SDL then picks as if unset.
     const char* asked = std::getenv("SDL_VIDEODRIVER");
-    if (!asked && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    if (asked && !*asked) asked = nullptr;
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (x11 && !*x11) x11 = nullptr;
+    if (wayland && !*wayland) wayland = nullptr;
+    if (!asked && !x11 && !wayland) {
         error = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
         return nullptr;
     }
@@ -279,7 +285,11 @@ AppWindow* AppWindowOpen(const char* title, bool live_input, std::string& error)
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!asked && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-        error = std::string("no display to open a window on (only the '") + driver + "' video driver answered)";
+        // Name the display that was tried: it is set but did not answer.
+        std::string tried = x11 ? std::string("DISPLAY=") + x11 : "";
+        if (wayland) tried += std::string(tried.empty() ? "" : ", ") + "WAYLAND_DISPLAY=" + wayland;
+        error = "no display to open a window on: " + tried + " could not be reached (only the '" + driver +
+                "' video driver answered)";
         SDL_Quit();
         return nullptr;
     }

@@ -2,7 +2,12 @@
 // console stand-in and hands the console arguments to the system's main.
 #include <sys/stat.h>
 
+#include <csignal>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <utility>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -21,8 +26,12 @@
 #include "platform/pad/libpad.h"
 #include "platform/scf/libscf.h"
 #include "src/sys/s_main.h"
+#include "zu/graph/zu_graphic.h"
 
 namespace {
+
+// Display type 1 (PAL) x 3 + the depth variant of the system's start mode 1.
+constexpr int PAL_START_MODE = 4;
 
 long frame_limit = -1;
 AppFrameDump frame_dump;
@@ -52,7 +61,10 @@ int run_system(void* data) {
 
     EeMemoryInit();
     EeKernelInit();
-    if (run->pal) EeClockSetPal(true);
+    // A PAL console starts the display in PAL output: the PAL counterpart
+    // (display type 1) of the system's own start mode. The graphics reset of
+    // that mode sets the 50 Hz clock.
+    if (run->pal) zuGraphicSetStartMode(PAL_START_MODE);
     int status = 0;
     try {
         if (frame_limit != 0) sys::main(static_cast<int>(run->args->size()), console_argv.data());
@@ -65,18 +77,29 @@ int run_system(void* data) {
     return status;
 }
 
+// Ctrl-C (or a termination request) ends the run at the next frame, so the
+// summary is still printed; a second one ends the program at once.
+volatile std::sig_atomic_t stop_signal = 0;
+
+void on_stop_signal(int sig) { stop_signal = sig; }
+
 void count_frame(uint32_t count) {
+    if (stop_signal) EeRequestExit(128 + stop_signal);
     if (frame_limit >= 0 && static_cast<long>(count) >= frame_limit) EeRequestExit(0);
 }
 
-bool is_dir(const std::string& path) {
+// An existing directory, or a message naming the option and what the path is.
+bool check_dir(const char* option, const std::string& path) {
     struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool is_file(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (stat(path.c_str(), &st) != 0) {
+        std::fprintf(stderr, "game: %s: directory '%s': %s\n", option, path.c_str(), std::strerror(errno));
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        std::fprintf(stderr, "game: %s: '%s' is not a directory\n", option, path.c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -96,26 +119,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "game: no disc directory given (--disc DIR)\n%s", AppUsage());
         return 2;
     }
-    if (!is_dir(options.disc_dir)) {
-        std::fprintf(stderr, "game: disc directory '%s' does not exist\n", options.disc_dir.c_str());
-        return 2;
-    }
-    std::string packed = options.disc_dir + "/filedata.bin";
-    if (!is_file(packed)) {
-        std::fprintf(stderr, "game: packed data file '%s' is missing\n", packed.c_str());
-        return 2;
-    }
     // The console carried the packed files' table compiled in; here it lies
-    // beside the packed data file and must describe exactly that file.
+    // beside the packed data file and must describe exactly that file. Both
+    // are looked up on the disc as the system will see it.
     if (!CdPackLoadTable(options.disc_dir, error)) {
-        std::fprintf(stderr, "game: %s\n", error.c_str());
+        std::fprintf(stderr, "game: --disc: %s\n", error.c_str());
         return 2;
     }
-    for (const std::string* dir : {&options.host_dir, &options.card_dir[0], &options.card_dir[1]}) {
-        if (!dir->empty() && !is_dir(*dir)) {
-            std::fprintf(stderr, "game: directory '%s' does not exist\n", dir->c_str());
-            return 2;
-        }
+    const std::pair<const char*, const std::string*> dirs[] = {
+        {"--host", &options.host_dir}, {"--card0", &options.card_dir[0]}, {"--card1", &options.card_dir[1]}};
+    for (const auto& [option, dir] : dirs) {
+        if (!dir->empty() && !check_dir(option, *dir)) return 2;
     }
 
     CdHostSetDiscDir(options.disc_dir);
@@ -133,16 +147,28 @@ int main(int argc, char** argv) {
         PadHostSetScript(script, 0);
     }
 
-    if (!options.dump_dir.empty() && !is_dir(options.dump_dir)) {
-        std::fprintf(stderr, "game: frame directory '%s' does not exist\n", options.dump_dir.c_str());
-        return 2;
-    }
+    if (!options.dump_dir.empty() && !check_dir("--dump-frames", options.dump_dir)) return 2;
     frame_dump.dir = options.dump_dir;
     frame_dump.every = options.dump_every;
+    // The recording's file is opened before play, so that a path that cannot
+    // be written is found before the session rather than after it.
+    std::FILE* record = nullptr;
+    if (!options.record_pad.empty()) {
+        record = std::fopen(options.record_pad.c_str(), "w");
+        if (!record) {
+            std::fprintf(stderr, "game: --record-pad: cannot write '%s': %s\n", options.record_pad.c_str(),
+                         std::strerror(errno));
+            return 2;
+        }
+    }
     if (options.window) {
         window = AppWindowOpen("game", options.pad_script.empty(), error);
         if (!window) {
             std::fprintf(stderr, "game: --window: %s\n", error.c_str());
+            if (record) {
+                std::fclose(record);
+                std::remove(options.record_pad.c_str());
+            }
             return 2;
         }
         // Live play: an analog controller in port 0 from the first blank.
@@ -154,6 +180,12 @@ int main(int argc, char** argv) {
     GsRecordSetEnabled(false);
     frame_limit = options.frames;
     GsSetDisplayObserver(count_frame);
+    struct sigaction stop{};
+    stop.sa_handler = on_stop_signal;
+    stop.sa_flags = SA_RESETHAND;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGINT, &stop, nullptr);
+    sigaction(SIGTERM, &stop, nullptr);
 
     SystemRun run{&options.console_args, options.pal, 0, 0.0};
     auto host_start = std::chrono::steady_clock::now();
@@ -162,13 +194,14 @@ int main(int argc, char** argv) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - host_start).count();
     GsPresentSetSink(nullptr, nullptr);
     if (window) {
-        if (!options.record_pad.empty()) {
-            std::FILE* f = std::fopen(options.record_pad.c_str(), "w");
+        if (record) {
             std::string text = AppPadScriptText(AppWindowRecording(window));
-            if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fclose(f) != 0) {
+            bool written = std::fwrite(text.data(), 1, text.size(), record) == text.size();
+            if (std::fclose(record) != 0 || !written) {
                 std::fprintf(stderr, "game: cannot write the pad recording '%s'\n", options.record_pad.c_str());
                 if (status == 0) status = 1;
             }
+            record = nullptr;
         }
         AppWindowClose(window);
         window = nullptr;

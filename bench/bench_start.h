@@ -2,6 +2,10 @@
 // the other first-pass services live across soft resets, so the kernel must
 // not be restarted between benchmark runs.
 #pragma once
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/cdvd/cd_host_dirs.h"
@@ -18,7 +22,14 @@ inline bool BenchStartOnce(std::string& error) {
         return ok;
     }
     started = true;
-    std::string disc = "main_loop_bench.disc";
+    // The demo disc goes into a temporary directory, removed at exit.
+    static char dir[] = "/tmp/engine_bench_disc_XXXXXX";
+    if (!mkdtemp(dir)) {
+        error = first_error = "cannot make a temporary directory";
+        return false;
+    }
+    std::atexit([] { std::filesystem::remove_all(dir); });
+    std::string disc = dir;
     ok = CdPackWriteDemoDisc(disc, first_error) && CdPackLoadTable(disc, first_error);
     error = first_error;
     if (!ok) return false;

@@ -2,6 +2,7 @@
 // batch of frames through the real MainLoop, ended by a soft-reset request.
 #include <benchmark/benchmark.h>
 
+
 #include <string>
 
 #include "bench/bench_start.h"

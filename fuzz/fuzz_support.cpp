@@ -28,6 +28,7 @@
 #include "src/map3d/m3_sc.h"
 #include "src/map3d/m3_view.h"
 #include "src/sys/s_buf.h"
+#include "src/sys/s_main.h"
 #include "src/sys/s_misc.h"
 #include "src/sys/s_task.h"
 #include "src/sys/s_vsync.h"
@@ -75,6 +76,7 @@ void FuzzStartDisplay() {
     BufInit();
     TaskInit();
     zuGraphicSetStartMode(0);
+    SysGraphicConnect();
     zuGraphicInit();
     gInitRefreshRate();
     TaskStart();

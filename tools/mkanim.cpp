@@ -11,23 +11,17 @@
 // Pack them into DAR archives with mkdar.
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "tools/anime_builder.h"
+#include "tools/tool_args.h"
 
 namespace {
 
-bool write_file(const std::string& path, const std::vector<u8>& data) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    if (!out) {
-        std::fprintf(stderr, "mkanim: cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
-}
+const char USAGE[] =
+    "usage: mkanim DIR     write the sample skeleton animations into DIR (which must exist):\n"
+    "                      walk4.ska, walk2.ska, walk6.ska, walk6x.ska, wave4.ska (docs/scene.md)\n";
 
 // Three bones in a chain; every frame is a full key so that any frame can
 // start a seek.
@@ -72,18 +66,19 @@ mkanim::AnimeDesc Wave() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: mkanim DIR\n");
-        return 2;
-    }
+    if (int status = ToolStart(argc, argv, USAGE); status >= 0) return status;
+    if (argc != 2) return ToolBadArgs("mkanim", "one directory is needed", USAGE);
     std::string dir = argv[1];
+    if (!ToolOutputNameOk(dir)) return ToolBadArgs("mkanim", "'" + dir + "' is not a directory name", USAGE);
     mkanim::AnimeDesc x = Walk(ANIME_VERSION_SF);
     x.extended = true;
     x.imm_frames = {0, 10, 20};
-    bool ok = write_file(dir + "/walk4.ska", mkanim::BuildAnime(Walk(ANIME_VERSION_F))) &&
-              write_file(dir + "/walk2.ska", mkanim::BuildAnime(Walk(ANIME_VERSION_FF))) &&
-              write_file(dir + "/walk6.ska", mkanim::BuildAnime(Walk(ANIME_VERSION_SF))) &&
-              write_file(dir + "/walk6x.ska", mkanim::BuildAnime(x)) &&
-              write_file(dir + "/wave4.ska", mkanim::BuildAnime(Wave()));
-    return ok ? 0 : 1;
+    const std::vector<ToolOutputFile> items = {
+        {"walk4.ska", mkanim::BuildAnime(Walk(ANIME_VERSION_F))},
+        {"walk2.ska", mkanim::BuildAnime(Walk(ANIME_VERSION_FF))},
+        {"walk6.ska", mkanim::BuildAnime(Walk(ANIME_VERSION_SF))},
+        {"walk6x.ska", mkanim::BuildAnime(x)},
+        {"wave4.ska", mkanim::BuildAnime(Wave())},
+    };
+    return ToolWriteFilesInto("mkanim", dir, items) ? 0 : 1;
 }

@@ -25,7 +25,7 @@ int usage() {
 
 bool read_text(const std::string& path, std::string& text, std::string& error) {
     std::vector<unsigned char> bytes;
-    if (!CdPackReadFile(path, bytes, error)) return false;
+    if (!ToolReadFile(path, bytes, error)) return false;
     text.assign(bytes.begin(), bytes.end());
     return true;
 }

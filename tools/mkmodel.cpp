@@ -14,37 +14,27 @@
 //
 // Pack them into DAR archives with mkdar.
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "tools/model_builder.h"
+#include "tools/tool_args.h"
 
 namespace {
 
-bool write_file(const std::string& path, const std::vector<u8>& data) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    if (!out) {
-        std::fprintf(stderr, "mkmodel: cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
-}
+const char USAGE[] =
+    "usage: mkmodel DIR     write the sample models and cluster animation into DIR (which must exist):\n"
+    "                       quad.mdl, bones.mdl, cluster.mdl, groups.mdl, face.cla,\n"
+    "                       cape.mdl, cape.cloth, cape.eye\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: mkmodel DIR\n");
-        return 2;
-    }
+    if (int status = ToolStart(argc, argv, USAGE); status >= 0) return status;
+    if (argc != 2) return ToolBadArgs("mkmodel", "one directory is needed", USAGE);
     const std::string dir = argv[1];
-    struct Item {
-        const char* name;
-        std::vector<u8> data;
-    };
-    const std::vector<Item> items = {
+    if (!ToolOutputNameOk(dir)) return ToolBadArgs("mkmodel", "'" + dir + "' is not a directory name", USAGE);
+    const std::vector<ToolOutputFile> items = {
         {"quad.mdl", mkmodel::BuildModel(mkmodel::QuadModel())},
         {"bones.mdl", mkmodel::BuildModel(mkmodel::BigSkeletonModel())},
         {"cluster.mdl", mkmodel::BuildModel(mkmodel::ClusterModel())},
@@ -54,8 +44,5 @@ int main(int argc, char** argv) {
         {"cape.cloth", mkmodel::CapeCloth()},
         {"cape.eye", mkmodel::EyeTexBytes(mkmodel::CapeEyeTex())},
     };
-    for (const Item& it : items) {
-        if (!write_file(dir + "/" + it.name, it.data)) return 1;
-    }
-    return 0;
+    return ToolWriteFilesInto("mkmodel", dir, items) ? 0 : 1;
 }

@@ -8,12 +8,19 @@
 #include <string>
 
 #include "platform/sound/sd_data.h"
+#include "tools/tool_args.h"
+
+namespace {
+
+const char USAGE[] =
+    "usage: mksounddata DIR      write DIR/SD.BIN, the sound driver's data (DIR must exist)\n"
+    "       mksounddata --rows   print the rows of the sound client's bank table\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: mksounddata DIR | mksounddata --rows\n");
-        return 2;
-    }
+    if (int status = ToolStart(argc, argv, USAGE); status >= 0) return status;
+    if (argc != 2) return ToolBadArgs("mksounddata", "one directory, or --rows, is needed", USAGE);
     if (std::strcmp(argv[1], "--rows") == 0) {
         // The client's bank table: {highest effect, lowest effect, first sector}.
         SdData data = SdDataDefault();
@@ -23,6 +30,8 @@ int main(int argc, char** argv) {
                         data.banks[b].sector, b);
         return 0;
     }
+    if (!ToolOutputNameOk(argv[1]))
+        return ToolBadArgs("mksounddata", std::string("unknown option '") + argv[1] + "'", USAGE);
     std::string error;
     if (!SdDataWriteDefault(argv[1], error)) {
         std::fprintf(stderr, "mksounddata: %s\n", error.c_str());

@@ -67,14 +67,11 @@ bool parse_texture(const std::string& arg, TexDesc& s, std::string& error) {
 }
 
 // One texture entry as the texture manager reads it.
-
-int usage() {
-    std::fprintf(stderr,
-                 "usage: mktex [--no N] ARCHIVE NO:32|8|4:WxH[:t32][:notqwc][:nocqwc][:seed=N]...\n"
-                 "       mktex --entry FILE TEXTURE\n"
-                 "       mktex --set ARCHIVE\n");
-    return 2;
-}
+const char USAGE[] =
+    "usage: mktex [--no N] ARCHIVE TEXTURE...   a kind-2 DAR archive of textures\n"
+    "       mktex --entry FILE TEXTURE          one texture entry alone, for mkdar\n"
+    "       mktex --set ARCHIVE                 the standard test set\n"
+    "TEXTURE = NO:32|8|4:WxH[:t32][:notqwc][:nocqwc][:seed=N], sizes 1 to 2048 (docs/textures.md)\n";
 
 // 32-bit without CLUT, 8-bit and 4-bit with CLUTs, an 8-bit image sent as
 // 32-bit pixels, headers without image and without CLUT sizes, and an image
@@ -87,38 +84,48 @@ const char* const STANDARD_SET[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (int status = ToolStart(argc, argv, USAGE); status >= 0) return status;
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
-    if (args.size() == 3 && args[0] == "--entry") {
+    auto bad = [&](const std::string& what) { return ToolBadArgs("mktex", what, USAGE); };
+    if (args[0] == "--entry") {
+        if (args.size() != 3) return bad("--entry takes an output file and one texture");
+        if (!ToolOutputNameOk(args[1])) return bad("'" + args[1] + "' is not a file name");
         TexDesc s;
         std::vector<unsigned char> b;
-        if (!parse_texture(args[2], s, error) || !build_entry(s, b, error)) {
+        if (!parse_texture(args[2], s, error)) return bad(error);
+        if (!build_entry(s, b, error)) {
             std::fprintf(stderr, "mktex: %s\n", error.c_str());
             return 1;
         }
-        return ToolWriteFile("mktex", args[1], b) ? 0 : 1;
+        if (!ToolWriteFile("mktex", args[1], b)) return 1;
+        std::printf("mktex: wrote %s: texture %u, %zu bytes\n", args[1].c_str(), s.no, b.size());
+        return 0;
     }
     uint32_t archive_no = 0;
     std::vector<std::string> textures;
     std::string archive;
-    if (args.size() == 2 && args[0] == "--set") {
+    if (args[0] == "--set") {
+        if (args.size() != 2) return bad("--set takes one archive");
         archive = args[1];
         textures.assign(std::begin(STANDARD_SET), std::end(STANDARD_SET));
     } else {
         size_t i = 0;
-        if (i + 1 < args.size() && args[i] == "--no") {
-            if (!ToolParseU32(args[i + 1], archive_no)) return usage();
+        if (args[i] == "--no") {
+            if (i + 1 >= args.size() || !ToolParseU32(args[i + 1], archive_no)) return bad("--no needs a whole number");
             i += 2;
         }
-        if (args.size() - i < 2) return usage();
+        if (args.size() < i + 2) return bad("an archive and at least one texture are needed");
         archive = args[i++];
         textures.assign(args.begin() + static_cast<long>(i), args.end());
     }
+    if (!ToolOutputNameOk(archive)) return bad("'" + archive + "' is not an archive name");
     std::vector<CdDarEntry> entries;
     for (const std::string& arg : textures) {
         TexDesc s;
         CdDarEntry e;
-        if (!parse_texture(arg, s, error) || !build_entry(s, e.bytes, error)) {
+        if (!parse_texture(arg, s, error)) return bad(error);
+        if (!build_entry(s, e.bytes, error)) {
             std::fprintf(stderr, "mktex: %s\n", error.c_str());
             return 1;
         }

@@ -50,7 +50,9 @@ inline bool build_entry(const TexDesc& s, std::vector<unsigned char>& b, std::st
     int page_h = s.bits == 32 ? 32 : s.bits == 8 ? 64 : 128;
     int clut_n = s.bits == 8 ? 256 : s.bits == 4 ? 16 : 0;
     size_t clut_bytes = static_cast<size_t>(clut_n) * 4;
-    size_t image_bytes = (static_cast<size_t>(s.w) * s.h * s.bits / 8 + 15) & ~size_t{15};
+    // Whole bytes for every texel (a 4-bit image of odd size ends in half a
+    // byte), in whole quadwords.
+    size_t image_bytes = ((static_cast<size_t>(s.w) * s.h * s.bits + 7) / 8 + 15) & ~size_t{15};
     int pages = ((s.w + page_w - 1) / page_w) * ((s.h + page_h - 1) / page_h);
     if (pages > 0xfff) {
         error = "texture " + std::to_string(s.no) + " needs more than 4095 pages";

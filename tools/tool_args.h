@@ -1,9 +1,19 @@
-// Command-line helpers shared by the data tools.
+// Command-line conventions shared by the data tools: "--help" prints the
+// usage on standard output (status 0); no arguments print it on standard
+// error (status 2); a bad argument says what is wrong, then the usage
+// (status 2); an output path that looks like an option is refused; a failed
+// read or write says which file and why (status 1); every tool says what it
+// wrote.
 #pragma once
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,11 +29,138 @@ inline bool ToolParseU32(const std::string& text, uint32_t& out) {
     return true;
 }
 
-// Writes bytes to path; false (with a message naming the tool) when it fails.
-inline bool ToolWriteFile(const char* tool, const std::string& path, const std::vector<unsigned char>& bytes) {
+// -1 to go on, else the status to end with: the usage for "--help" (on
+// standard output) and for no arguments at all (on standard error).
+inline int ToolStart(int argc, char** argv, const char* usage) {
+    if (argc < 2) {
+        std::fputs(usage, stderr);
+        return 2;
+    }
+    for (int i = 1; i < argc; i++) {
+        if (std::strcmp(argv[i], "--") == 0) break;
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+    }
+    return -1;
+}
+
+// What is wrong with the command line, then the usage; status 2.
+inline int ToolBadArgs(const char* tool, const std::string& what, const char* usage) {
+    std::fprintf(stderr, "%s: %s\n%s", tool, what.c_str(), usage);
+    return 2;
+}
+
+// An output file or directory must not look like an option: a misplaced
+// option would otherwise become a file of that name.
+inline bool ToolOutputNameOk(const std::string& path) { return !path.empty() && path[0] != '-'; }
+
+// Reads a whole regular file; false with the reason otherwise (a directory,
+// a missing or unreadable file).
+inline bool ToolReadFile(const std::string& path, std::vector<unsigned char>& out, std::string& error) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0) {
+        error = "cannot read '" + path + "': " + std::strerror(errno);
+        if (fd >= 0) close(fd);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = "cannot read '" + path + "': " + (S_ISDIR(st.st_mode) ? "it is a directory" : "not a regular file");
+        close(fd);
+        return false;
+    }
+    out.clear();
+    unsigned char buf[65536];
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0) {
+            error = "cannot read '" + path + "': " + std::strerror(errno);
+            close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        out.insert(out.end(), buf, buf + n);
+    }
+    close(fd);
+    return true;
+}
+
+// Writes a whole file; false with the reason otherwise.
+inline bool ToolWriteFile(const std::string& path, const void* data, size_t size, std::string& error) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
-    bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (f) ok = std::fclose(f) == 0 && ok;
-    if (!ok) std::fprintf(stderr, "%s: cannot write '%s'\n", tool, path.c_str());
+    if (!f) {
+        error = "cannot write '" + path + "': " + std::strerror(errno);
+        return false;
+    }
+    bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
+    int e = errno;
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok) error = "cannot write '" + path + "': " + std::strerror(e ? e : errno);
     return ok;
+}
+
+// argv[first..] with every "@LIST" replaced by the lines of that file: blank
+// lines skipped, spaces and tabs around a line dropped, and relative paths
+// taken from the list's own directory. With `after_colon` a line is
+// NO:KIND:FILE and only FILE is a path.
+inline bool ToolExpandArgs(int argc, char** argv, int first, bool after_colon, std::vector<std::string>& out,
+                           std::string& error) {
+    for (int i = first; i < argc; i++) {
+        if (argv[i][0] != '@') {
+            out.emplace_back(argv[i]);
+            continue;
+        }
+        std::string list = argv[i] + 1;
+        std::vector<unsigned char> bytes;
+        if (!ToolReadFile(list, bytes, error)) {
+            error = "@LIST: " + error;
+            return false;
+        }
+        size_t slash = list.rfind('/');
+        std::string base = slash == std::string::npos ? "" : list.substr(0, slash + 1);
+        std::string text(bytes.begin(), bytes.end());
+        size_t from = 0;
+        while (from <= text.size()) {
+            size_t end = text.find('\n', from);
+            if (end == std::string::npos) end = text.size();
+            std::string line = text.substr(from, end - from);
+            from = end + 1;
+            size_t a = line.find_first_not_of(" \t\r");
+            if (a == std::string::npos) continue;
+            line = line.substr(a, line.find_last_not_of(" \t\r") - a + 1);
+            size_t path_at = after_colon ? line.find(':', line.find(':') + 1) : std::string::npos;
+            path_at = after_colon ? (path_at == std::string::npos ? line.size() : path_at + 1) : 0;
+            if (!base.empty() && path_at < line.size() && line[path_at] != '/') line.insert(path_at, base);
+            out.push_back(line);
+        }
+    }
+    return true;
+}
+
+// Writes bytes to path; false (with a message naming the tool and the
+// reason) when it fails.
+inline bool ToolWriteFile(const char* tool, const std::string& path, const std::vector<unsigned char>& bytes) {
+    std::string error;
+    if (ToolWriteFile(path, bytes.data(), bytes.size(), error)) return true;
+    std::fprintf(stderr, "%s: %s\n", tool, error.c_str());
+    return false;
+}
+
+// Files a tool writes into a directory, each said as it is written.
+struct ToolOutputFile {
+    const char* name;
+    std::vector<unsigned char> data;
+};
+inline bool ToolWriteFilesInto(const char* tool, const std::string& dir, const std::vector<ToolOutputFile>& files) {
+    std::string error;
+    for (const ToolOutputFile& f : files) {
+        if (!ToolWriteFile(dir + "/" + f.name, f.data.data(), f.data.size(), error)) {
+            std::fprintf(stderr, "%s: %s\n", tool, error.c_str());
+            return false;
+        }
+        std::printf("%s: wrote %s/%s (%zu bytes)\n", tool, dir.c_str(), f.name, f.data.size());
+    }
+    return true;
 }

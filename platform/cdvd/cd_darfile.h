@@ -1,5 +1,5 @@
 // DAR archives on the host side: the builder behind tools/mkdar, the demo
-// disc and the test fixtures.
+// disc and the test fixtures (in the tools library, tools/lib).
 //
 // An archive, little-endian:
 //   0   32-byte header: id, revision, size, no, n_data, offset (of the entry

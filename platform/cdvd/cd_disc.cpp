@@ -31,7 +31,8 @@ std::string upper(const std::string& s) {
     return r;
 }
 
-void scan(const std::string& host_dir, const std::string& disc_dir, int depth, std::vector<CdDiscFile>& out) {
+void scan(const std::string& host_dir, const std::string& disc_dir, int depth, std::vector<CdDiscFile>& out,
+          bool& full) {
     if (depth > CD_DISC_MAX_DEPTH) return;
     DIR* d = opendir(host_dir.c_str());
     if (!d) return;
@@ -43,13 +44,16 @@ void scan(const std::string& host_dir, const std::string& disc_dir, int depth, s
     closedir(d);
     std::sort(names.begin(), names.end());
     for (const std::string& n : names) {
-        if (static_cast<int>(out.size()) >= CD_DISC_MAX_FILES) return;
+        if (static_cast<int>(out.size()) >= CD_DISC_MAX_FILES) {
+            full = true;
+            return;
+        }
         std::string host = host_dir + "/" + n;
         std::string name = disc_dir + "\\" + upper(n);
         if (static_cast<int>(name.size()) > CD_DISC_NAME_MAX) continue;
         struct stat st;
         if (lstat(host.c_str(), &st) != 0) continue;
-        if (S_ISDIR(st.st_mode)) scan(host, name, depth + 1, out);
+        if (S_ISDIR(st.st_mode)) scan(host, name, depth + 1, out, full);
         else if (S_ISREG(st.st_mode)) out.push_back(CdDiscFile{name, host, 0, static_cast<uint64_t>(st.st_size)});
     }
 }
@@ -97,13 +101,10 @@ const CdDiscFile* file_at_lsn(uint32_t lsn) {
 
 }  // namespace
 
-bool CdDiscMount(const std::string& dir) {
-    CdDiscUnmount();
-    if (dir.empty()) return false;
-    struct stat st;
-    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    std::vector<CdDiscFile> files;
-    scan(dir, "", 0, files);
+bool CdDiscScan(const std::string& dir, std::vector<CdDiscFile>& files) {
+    files.clear();
+    bool full = false;
+    scan(dir, "", 0, files, full);
     std::stable_sort(files.begin(), files.end(),
                      [](const CdDiscFile& a, const CdDiscFile& b) { return a.name < b.name; });
     // Two host files whose names differ only in case would be one disc name: the first stays.
@@ -115,8 +116,18 @@ bool CdDiscMount(const std::string& dir) {
         f.lsn = lsn;
         lsn += sectors_of(f.size);
     }
+    return !full;
+}
+
+bool CdDiscMount(const std::string& dir) {
+    CdDiscUnmount();
+    if (dir.empty()) return false;
+    struct stat st;
+    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    std::vector<CdDiscFile> files;
+    CdDiscScan(dir, files);
+    disc.end_lsn = files.empty() ? CD_DISC_FIRST_LSN : files.back().lsn + sectors_of(files.back().size);
     disc.files = std::move(files);
-    disc.end_lsn = lsn;
     disc.dir = dir;
     disc.mounted = true;
     return true;

@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 constexpr uint32_t CD_SECTOR_SIZE = 2048;
 constexpr uint32_t CD_DISC_FIRST_LSN = 0x200;   // room the volume descriptors and directories would take
@@ -23,6 +24,9 @@ struct CdDiscFile {
     uint64_t size;          // bytes
 };
 
+// The files of `dir` as the disc shows them, sorted by disc name with their
+// extents; false when the scan stopped at CD_DISC_MAX_FILES.
+bool CdDiscScan(const std::string& dir, std::vector<CdDiscFile>& files);
 // Scans `dir`; false when it is not a directory. An empty `dir` unmounts.
 bool CdDiscMount(const std::string& dir);
 void CdDiscUnmount();

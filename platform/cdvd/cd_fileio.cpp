@@ -25,10 +25,14 @@ enum Kind { FREE, HOST_FILE, DISC_FILE, HOST_DIR };
 struct Desc {
     Kind kind = FREE;
     int fd = -1;                    // host descriptor of a host file
-    std::string path;               // host file of a disc file, or the directory
+    std::string path;               // host file of a disc file
     uint64_t size = 0;              // disc file
     uint64_t pos = 0;               // disc file
-    std::vector<std::string> names; // directory entries, sorted
+    struct Entry {
+        std::string name;
+        struct stat st;
+    };
+    std::vector<Entry> entries;     // directory entries, sorted
     size_t next = 0;
 };
 
@@ -81,18 +85,25 @@ int split(const char* name, Device& dev, const char*& path) {
     return 0;
 }
 
-bool inside(const std::string& root, const std::string& p) {
-    return p == root || (p.size() > root.size() && p.compare(0, root.size(), root) == 0 && p[root.size()] == '/');
-}
+// A host-device path, opened as the directory that holds it and the name
+// inside it. The walk from the host directory opens each directory with
+// O_NOFOLLOW, so no symbolic link is followed and nothing swapped in after
+// a check can lead outside. The root itself has the leaf ".".
+struct HostName {
+    int dir = -1;
+    std::string leaf;
+    bool is_root = false;
+    HostName() = default;
+    HostName(const HostName&) = delete;
+    HostName& operator=(const HostName&) = delete;
+    ~HostName() {
+        if (dir >= 0) close(dir);
+    }
+};
 
-// A host-device path -> the host file it names inside the host directory.
-int resolve(const char* path, std::string& out, bool* is_root = nullptr) {
-    const std::string& dir = CdHostHostDir();
-    if (dir.empty()) return -SCE_ENODEV;
-    char buf[PATH_MAX];
-    if (!realpath(dir.c_str(), buf)) return -SCE_ENODEV;
-    std::string root = buf;
-
+int resolve(const char* path, HostName& out) {
+    const std::string& root = CdHostHostDir();
+    if (root.empty()) return -SCE_ENODEV;
     std::vector<std::string> parts;
     std::string part;
     for (const char* p = path;; ++p) {
@@ -105,23 +116,27 @@ int resolve(const char* path, std::string& out, bool* is_root = nullptr) {
             part += *p;
         }
     }
-    if (is_root) *is_root = parts.empty();
+    out.dir = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (out.dir < 0) return -SCE_ENODEV;
+    out.is_root = parts.empty();
     if (parts.empty()) {
-        out = root;
+        out.leaf.assign(1, '.');   // not = ".": GCC 12 at -O2 warns falsely (-Wrestrict)
         return 0;
     }
-    std::string parent = root;
-    for (size_t i = 0; i + 1 < parts.size(); ++i) parent += "/" + parts[i];
-    if (!realpath(parent.c_str(), buf)) return err(errno);
-    parent = buf;
-    if (!inside(root, parent)) return -SCE_EACCES;
-    out = parent + "/" + parts.back();
-    struct stat st;
-    if (lstat(out.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (!realpath(out.c_str(), buf)) return err(errno);
-        if (!inside(root, buf)) return -SCE_EACCES;
-        out = buf;
+    for (size_t i = 0; i + 1 < parts.size(); ++i) {
+        int next = openat(out.dir, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0) {
+            // A link where a directory is named is refused, as a link itself.
+            int e = errno;
+            struct stat st;
+            if (fstatat(out.dir, parts[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+                return -SCE_EACCES;
+            return err(e);
+        }
+        close(out.dir);
+        out.dir = next;
     }
+    out.leaf = parts.back();
     return 0;
 }
 
@@ -195,11 +210,11 @@ int sceOpen(const char* name, int flags, ...) {
     if (flags & SCE_TRUNC) o |= O_TRUNC;
     if (flags & SCE_EXCL) o |= O_EXCL;
     if (flags & SCE_APPEND) o |= O_APPEND;
-    std::string host;
+    HostName host;
     if (int r = resolve(path, host)) return r;
     int i = alloc();
     if (i < 0) return -SCE_EMFILE;
-    int fd = open(host.c_str(), o | O_NOFOLLOW | O_CLOEXEC, 0644);
+    int fd = openat(host.dir, host.leaf.c_str(), o | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return err(errno);
     struct stat st;
     if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -279,10 +294,10 @@ int sceGetstat(const char* name, sceIoStat* stat_out) {
         stat_out->hisize = static_cast<unsigned int>(f->size >> 32);
         return 0;
     }
-    std::string host;
+    HostName host;
     if (int r = resolve(path, host)) return r;
     struct stat st;
-    if (lstat(host.c_str(), &st) != 0) return err(errno);
+    if (fstatat(host.dir, host.leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return err(errno);
     fill_stat(stat_out, st);
     return 0;
 }
@@ -295,10 +310,15 @@ int sceChstat(const char* name, sceIoStat* stat_in, unsigned int cbit) {
     if (dev == DEV_DISC) return -SCE_EACCES;
     // Only the mode can be changed on the host.
     if (cbit & ~SCE_CST_MODE) return -SCE_EINVAL;
-    std::string host;
+    HostName host;
     if (int r = resolve(path, host)) return r;
-    if ((cbit & SCE_CST_MODE) && chmod(host.c_str(), stat_in->mode & SCE_STM_PERM) != 0) return err(errno);
-    return 0;
+    if (!(cbit & SCE_CST_MODE)) return 0;
+    // Changed through a descriptor of the file itself: a link is refused.
+    int fd = openat(host.dir, host.leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return err(errno);
+    int r = fchmod(fd, stat_in->mode & SCE_STM_PERM) != 0 ? err(errno) : 0;
+    close(fd);
+    return r;
 }
 
 int sceRename(const char* from, const char* to) {
@@ -307,12 +327,11 @@ int sceRename(const char* from, const char* to) {
     if (int r = split(from, d1, p1)) return r;
     if (int r = split(to, d2, p2)) return r;
     if (d1 == DEV_DISC || d2 == DEV_DISC) return -SCE_EACCES;
-    std::string h1, h2;
-    bool root1, root2;
-    if (int r = resolve(p1, h1, &root1)) return r;
-    if (int r = resolve(p2, h2, &root2)) return r;
-    if (root1 || root2) return -SCE_EACCES;
-    if (rename(h1.c_str(), h2.c_str()) != 0) return err(errno);
+    HostName h1, h2;
+    if (int r = resolve(p1, h1)) return r;
+    if (int r = resolve(p2, h2)) return r;
+    if (h1.is_root || h2.is_root) return -SCE_EACCES;
+    if (renameat(h1.dir, h1.leaf.c_str(), h2.dir, h2.leaf.c_str()) != 0) return err(errno);
     return 0;
 }
 
@@ -321,12 +340,12 @@ int sceRemove(const char* name) {
     const char* path;
     if (int r = split(name, dev, path)) return r;
     if (dev == DEV_DISC) return -SCE_EACCES;
-    std::string host;
+    HostName host;
     if (int r = resolve(path, host)) return r;
     struct stat st;
-    if (lstat(host.c_str(), &st) != 0) return err(errno);
+    if (fstatat(host.dir, host.leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return err(errno);
     if (S_ISDIR(st.st_mode)) return -SCE_EISDIR;
-    if (unlink(host.c_str()) != 0) return err(errno);
+    if (unlinkat(host.dir, host.leaf.c_str(), 0) != 0) return err(errno);
     return 0;
 }
 
@@ -335,10 +354,15 @@ int sceDopen(const char* name) {
     const char* path;
     if (int r = split(name, dev, path)) return r;
     if (dev == DEV_DISC) return -SCE_ENODEV;
-    std::string host;
+    HostName host;
     if (int r = resolve(path, host)) return r;
-    DIR* d = opendir(host.c_str());
-    if (!d) return err(errno);
+    int dfd = openat(host.dir, host.leaf.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dfd < 0) return err(errno);
+    DIR* d = fdopendir(dfd);
+    if (!d) {
+        close(dfd);
+        return err(errno);
+    }
     int i = alloc();
     if (i < 0) {
         closedir(d);
@@ -346,12 +370,17 @@ int sceDopen(const char* name) {
     }
     table[i] = Desc{};
     table[i].kind = HOST_DIR;
-    table[i].path = host;
+    std::vector<std::string> names;
     while (dirent* e = readdir(d))
-        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) table[i].names.emplace_back(e->d_name);
-    closedir(d);
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
     // Listing order must not depend on the host file system.
-    std::sort(table[i].names.begin(), table[i].names.end());
+    std::sort(names.begin(), names.end());
+    // Each entry's status is taken now, inside the directory just opened.
+    for (const std::string& n : names) {
+        struct stat st;
+        if (fstatat(dirfd(d), n.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) table[i].entries.push_back({n, st});
+    }
+    closedir(d);
     return i + 1;
 }
 
@@ -359,11 +388,11 @@ int sceDread(int fd, sceIoDirent* entry) {
     Desc* d = lookup(fd);
     if (!d || d->kind != HOST_DIR) return -SCE_EBADF;
     if (!entry) return -SCE_EINVAL;
-    while (d->next < d->names.size()) {
-        const std::string& n = d->names[d->next++];
+    while (d->next < d->entries.size()) {
+        const std::string& n = d->entries[d->next].name;
+        const struct stat& st = d->entries[d->next].st;
+        d->next++;
         if (n.size() >= sizeof entry->name) continue;
-        struct stat st;
-        if (lstat((d->path + "/" + n).c_str(), &st) != 0) continue;
         std::memset(entry, 0, sizeof *entry);
         fill_stat(&entry->stat, st);
         std::memcpy(entry->name, n.c_str(), n.size() + 1);

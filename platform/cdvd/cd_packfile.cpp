@@ -1,37 +1,27 @@
 #include "platform/cdvd/cd_packfile.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
-#include "platform/cdvd/cd_darfile.h"
-#include "platform/sound/sd_data.h"
-#include "tools/font_builder.h"
-#include "tools/layout_builder.h"
-#include "tools/msg_builder.h"
-#include "tools/tex_builder.h"
+#include "platform/cdvd/cd_disc.h"
 
 namespace {
 
 constexpr uint32_t kSector = 2048;
-constexpr char kMagic[4] = {'Z', 'F', 'T', '1'};
 
 std::vector<uint64_t> loaded;
 
-void put32(unsigned char* p, uint32_t v) {
-    for (int i = 0; i < 4; i++) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
 uint32_t get32(const unsigned char* p) {
     uint32_t v = 0;
     for (int i = 0; i < 4; i++) v |= static_cast<uint32_t>(p[i]) << (8 * i);
     return v;
-}
-void put64(unsigned char* p, uint64_t v) {
-    for (int i = 0; i < 8; i++) p[i] = static_cast<unsigned char>(v >> (8 * i));
 }
 uint64_t get64(const unsigned char* p) {
     uint64_t v = 0;
@@ -39,89 +29,53 @@ uint64_t get64(const unsigned char* p) {
     return v;
 }
 
-bool write_file(const std::string& path, const std::vector<unsigned char>& bytes, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        error = "cannot write '" + path + "': " + std::strerror(errno);
-        return false;
-    }
-    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) error = "cannot write '" + path + "'";
-    return ok;
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
 }
 
-std::vector<unsigned char> generated(size_t size, uint32_t seed) {
-    std::vector<unsigned char> bytes(size);
-    uint32_t x = 0x9E3779B9u * seed;
-    for (unsigned char& b : bytes) {
-        x = x * 1664525u + 1013904223u;
-        b = static_cast<unsigned char>(x >> 24);
-    }
-    return bytes;
-}
-
-// A texture entry of a soft vertical gradient in one colour.
-bool gradient_tex(uint32_t no, int w, int h, uint32_t rgb, CdDarEntry& out, std::string& error) {
-    texb::TexDesc t;
-    t.no = no;
-    t.w = w;
-    t.h = h;
-    t.pixels.resize(static_cast<size_t>(w) * h);
-    for (int y = 0; y < h; y++) {
-        uint32_t k = 64 + 64 * static_cast<uint32_t>(y) / static_cast<uint32_t>(h);
-        uint32_t px = 0x80000000u;
-        for (int c = 0; c < 3; c++) px |= (((rgb >> (8 * c)) & 0xFF) * k / 128) << (8 * c);
-        for (int x = 0; x < w; x++) t.pixels[static_cast<size_t>(y) * w + x] = px;
-    }
-    out.no = no;
-    out.kind = texb::TEX_KIND;
-    return texb::build_entry(t, out.bytes, error);
-}
-
-// What the boot sequence, the title and the new game read: the screen-mode
-// messages (entry 51008 of data file 11), the now-loading pictures and mark
-// (file 12), the maker logo (13), the title pictures (14) and the card
-// menus' background (22).
-constexpr uint32_t DEMO_NEWGAME_BG_ID = 22;
-
-bool boot_entries(int id, std::vector<CdDarEntry>& entries, std::string& error) {
-    struct Tex {
-        int id;
-        uint32_t no;
-        int w, h;
-        uint32_t rgb;
-    };
-    static const Tex texs[] = {
-        {12, 18209, 336, 128, 0x604020}, {12, 18210, 336, 128, 0x206040}, {13, 5740, 640, 448, 0x806040},
-        {14, 18125, 640, 88, 0x402020},  {14, 18122, 640, 288, 0x2060A0}, {14, 18128, 256, 32, 0xE0E0E0},
-        {14, 18129, 256, 32, 0x808080},  {14, 18126, 256, 32, 0xE0E0E0},  {14, 18127, 256, 32, 0x808080},
-        {14, 18123, 256, 32, 0xE0E0E0},  {14, 18124, 256, 32, 0x808080},  {22, 17938, 640, 448, 0x203040},
-    };
-    for (const Tex& t : texs) {
-        if (t.id != id) continue;
-        CdDarEntry e;
-        if (!gradient_tex(t.no, t.w, t.h, t.rgb, e, error)) return false;
-        entries.push_back(std::move(e));
-    }
-    if (id == 11) {
-        static const char* const texts[] = {"SCREEN MODE",  "NORMAL",       "PROGRESSIVE", "CHOOSE A MODE",
-                                            "480P NEEDS A SUITABLE SET",     "PROGRESSIVE", "KEEP THIS MODE?",
-                                            "YES",          "NO"};
-        std::vector<msgb::Codes> msgs;
-        for (const char* text : texts) {
-            msgb::Codes c;
-            if (!msgb::text(text, c, error)) return false;
-            msgs.push_back(msgb::message({c}));
+// Finds `leaf` (any case) on the disc the system will see, so that what the
+// start-up check accepts is exactly what the disc layer can read; a refusal
+// says why the disc does not hold the file.
+bool disc_file(const std::string& dir, const std::vector<CdDiscFile>& files, bool complete, const char* leaf,
+               const char* what, std::string& host_path, std::string& error) {
+    std::string key = "\\" + upper(leaf);
+    for (const CdDiscFile& f : files) {
+        if (f.name != key) continue;
+        int fd = open(f.host_path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            error = std::string("cannot read the ") + what + " '" + f.host_path + "': " + std::strerror(errno);
+            return false;
         }
-        entries.push_back(CdDarEntry{51008, 0, msgb::build(200, {msgs})});
+        close(fd);
+        host_path = f.host_path;
+        return true;
     }
-    if (id == 12) {
-        std::vector<std::vector<layoutb::Frame>> frames;
-        for (int f = 0; f < 8; f++) frames.push_back({layoutb::at(static_cast<float>(4 * f), 0)});
-        entries.push_back(CdDarEntry{50264, 0, layoutb::build({layoutb::quad(0, 16, 16, 0, 0, 0, 0)}, frames)});
+    // Not on the disc: look at what the directory holds under that name.
+    std::string path = dir + "/" + leaf;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (upper(e->d_name) == upper(leaf)) {
+                path = dir + "/" + e->d_name;
+                break;
+            }
+        closedir(d);
     }
-    return true;
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) {
+        error = std::string("the ") + what + " '" + path + "' is missing";
+    } else if (S_ISLNK(st.st_mode)) {
+        error = std::string("the ") + what + " '" + path +
+                "' is a symbolic link: the disc shows regular files only";
+    } else if (!S_ISREG(st.st_mode)) {
+        error = std::string("the ") + what + " '" + path + "' is not a regular file";
+    } else if (!complete) {
+        error = std::string("the ") + what + " '" + path + "' lies past the first " +
+                std::to_string(CD_DISC_MAX_FILES) + " files of the disc directory, which is all a disc shows";
+    } else {
+        error = std::string("the ") + what + " '" + path + "' is not on the disc";
+    }
+    return false;
 }
 
 }  // namespace
@@ -132,43 +86,26 @@ uint64_t CdPackRecord(uint32_t number, uint32_t sector, uint32_t size) {
     return (uint64_t{number} & 0xFFFF) | (uint64_t{sector & 0xFFFFFF} << 16) | (uint64_t{size & 0xFFFFFF} << 40);
 }
 
-bool CdPackWrite(const std::string& dir, const std::vector<CdPackEntry>& files, std::string& error) {
-    if (files.size() > static_cast<size_t>(CD_PACK_MAX_FILES)) {
-        error = "too many files (" + std::to_string(files.size()) + ", at most " +
-                std::to_string(CD_PACK_MAX_FILES) + ")";
-        return false;
-    }
-    std::vector<unsigned char> data;
-    std::vector<unsigned char> table(sizeof(CdPackTableHeader) + 8 * files.size());
-    uint64_t sector = 0;
-    for (size_t i = 0; i < files.size(); i++) {
-        uint64_t size = (files[i].bytes.size() + kSector - 1) / kSector;
-        if (sector + size > CD_PACK_MAX_SECTORS) {
-            error = "the packed data file would exceed " + std::to_string(CD_PACK_MAX_SECTORS) + " sectors";
-            return false;
-        }
-        put64(&table[sizeof(CdPackTableHeader) + 8 * i],
-              CdPackRecord(CdPackNumber(static_cast<int>(i)), static_cast<uint32_t>(sector),
-                           static_cast<uint32_t>(size)));
-        data.insert(data.end(), files[i].bytes.begin(), files[i].bytes.end());
-        data.resize(static_cast<size_t>((sector + size) * kSector), 0);
-        sector += size;
-    }
-    std::memcpy(&table[0], kMagic, 4);
-    put32(&table[4], static_cast<uint32_t>(files.size()));
-    put32(&table[8], static_cast<uint32_t>(sector));
-    put32(&table[12], 0);
-    return write_file(dir + "/" + CD_PACK_DATA_NAME, data, error) &&
-           write_file(dir + "/" + CD_PACK_TABLE_NAME, table, error);
-}
-
 bool CdPackLoadTable(const std::string& dir, std::string& error) {
     loaded.clear();
-    std::string table_path = dir + "/" + CD_PACK_TABLE_NAME;
-    std::string data_path = dir + "/" + CD_PACK_DATA_NAME;
+    struct stat dst;
+    if (stat(dir.c_str(), &dst) != 0) {
+        error = "disc directory '" + dir + "': " + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISDIR(dst.st_mode)) {
+        error = "disc directory '" + dir + "' is not a directory";
+        return false;
+    }
+    std::vector<CdDiscFile> files;
+    bool complete = CdDiscScan(dir, files);
+    std::string table_path, data_path;
+    if (!disc_file(dir, files, complete, CD_PACK_DATA_NAME, "packed data file", data_path, error) ||
+        !disc_file(dir, files, complete, CD_PACK_TABLE_NAME, "file table", table_path, error))
+        return false;
     std::FILE* f = std::fopen(table_path.c_str(), "rb");
     if (!f) {
-        error = "file table '" + table_path + "' is missing";
+        error = "cannot read the file table '" + table_path + "': " + std::strerror(errno);
         return false;
     }
     std::vector<unsigned char> bytes;
@@ -181,7 +118,7 @@ bool CdPackLoadTable(const std::string& dir, std::string& error) {
         error = "file table '" + table_path + "' is damaged: " + why;
         return false;
     };
-    if (bytes.size() < sizeof(CdPackTableHeader) || std::memcmp(bytes.data(), kMagic, 4) != 0)
+    if (bytes.size() < sizeof(CdPackTableHeader) || std::memcmp(bytes.data(), CD_PACK_MAGIC, 4) != 0)
         return damaged("no table header");
     uint32_t count = get32(&bytes[4]);
     uint32_t total = get32(&bytes[8]);
@@ -205,7 +142,7 @@ bool CdPackLoadTable(const std::string& dir, std::string& error) {
     if (sector != total) return damaged("its records do not add up to its sector count");
     struct stat st;
     if (stat(data_path.c_str(), &st) != 0) {
-        error = "packed data file '" + data_path + "' is missing";
+        error = "cannot read the packed data file '" + data_path + "': " + std::strerror(errno);
         return false;
     }
     uint64_t have = (static_cast<uint64_t>(st.st_size) + kSector - 1) / kSector;
@@ -221,89 +158,3 @@ bool CdPackLoadTable(const std::string& dir, std::string& error) {
 const std::vector<uint64_t>& CdPackTable() { return loaded; }
 
 void CdPackClearTable() { loaded.clear(); }
-
-bool CdPackWriteDemoDisc(const std::string& dir, std::string& error,
-                         const std::vector<std::pair<int, CdPackEntry>>& extra) {
-    if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) {
-        error = "cannot create '" + dir + "': " + std::strerror(errno);
-        return false;
-    }
-    static const char* const names[] = {
-        "SYSTEM.CNF",      "EEDIT.BIN",      "EEDIT_DATA.BIN",    "VIEWER.BIN",
-        "VIEWER_DATA.BIN", "MIDLEDIT.BIN",   "MIDLEDIT_DATA.BIN", "SLGMAPEDIT.BIN",
-        "SLGMAPEDIT_DATA.BIN", "MODEL_TEX.DAR", "FONTDATA.DAR",   "SCREEN_MODE.DAR",
-        "LOADING.DAR",     "TOLMAR_LOGO.DAR", "TITLE.DAR",        "GAMEOVER.DAR"};
-    std::vector<CdPackEntry> files;
-    for (int i = 0; i < 16; i++) {
-        CdPackEntry e;
-        e.name = names[i];
-        if (i == 0) {
-            const char text[] = "BOOT2 = cdrom0:\\DEMO.ELF;1\r\nVER = 1.00\r\nVMODE = NTSC\r\n";
-            e.bytes.assign(text, text + sizeof text - 1);
-        } else if (i == 10) {
-            if (!fontb::build_archive(e.bytes, error)) return false;
-        } else if (i >= 9) {
-            // The other archives: three plain entries each, numbered 100 * id + 0..2;
-            // the font archive (id 10) is the real one.
-            std::vector<CdDarEntry> entries;
-            for (uint32_t k = 0; k < 3; k++)
-                entries.push_back(CdDarEntry{100u * static_cast<uint32_t>(i) + k, 0,
-                                             generated(48u * static_cast<size_t>(i) * (k + 1) + k, i * 3 + k)});
-            if (!boot_entries(i, entries, error)) return false;
-            if (!CdDarBuild(entries, static_cast<uint32_t>(i), e.bytes, error)) return false;
-        } else if (i != 6) {
-            // Sizes from a few bytes to a few sectors; data id 6 stays empty.
-            e.bytes = generated(700u * static_cast<size_t>(i * i) + 13u, static_cast<uint32_t>(i));
-        }
-        files.push_back(std::move(e));
-    }
-    {
-        CdPackEntry e;
-        e.name = "MC_BG.DAR";
-        std::vector<CdDarEntry> entries;
-        if (!boot_entries(DEMO_NEWGAME_BG_ID, entries, error) ||
-            !CdDarBuild(entries, DEMO_NEWGAME_BG_ID, e.bytes, error))
-            return false;
-        files.resize(DEMO_NEWGAME_BG_ID + 1);
-        files[DEMO_NEWGAME_BG_ID] = std::move(e);
-    }
-    for (const auto& [id, entry] : extra) {
-        if (id < 16 || id >= CD_PACK_MAX_FILES) {
-            error = "demo disc: data id " + std::to_string(id) + " is not free";
-            return false;
-        }
-        if (files.size() <= static_cast<size_t>(id)) files.resize(static_cast<size_t>(id) + 1);
-        files[static_cast<size_t>(id)] = entry;
-    }
-    // The sound driver's data file sits beside the packed data file.
-    return CdPackWrite(dir, files, error) && SdDataWriteDefault(dir, error);
-}
-
-bool CdPackExpandArgs(int argc, char** argv, int first, std::vector<std::string>& out, std::string& error) {
-    for (int i = first; i < argc; i++) {
-        if (argv[i][0] != '@') {
-            out.emplace_back(argv[i]);
-            continue;
-        }
-        std::ifstream list(argv[i] + 1);
-        if (!list) {
-            error = std::string("cannot read list '") + (argv[i] + 1) + "'";
-            return false;
-        }
-        for (std::string line; std::getline(list, line);) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (!line.empty()) out.push_back(line);
-        }
-    }
-    return true;
-}
-
-bool CdPackReadFile(const std::string& path, std::vector<unsigned char>& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read '" + path + "'";
-        return false;
-    }
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}

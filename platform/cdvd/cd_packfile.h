@@ -22,6 +22,7 @@
 
 constexpr const char* CD_PACK_DATA_NAME = "filedata.bin";
 constexpr const char* CD_PACK_TABLE_NAME = "filedata.tbl";
+constexpr char CD_PACK_MAGIC[4] = {'Z', 'F', 'T', '1'};
 constexpr int CD_PACK_MAX_FILES = 2343;
 constexpr uint32_t CD_PACK_MAX_SECTORS = 0xFFFFFF;   // 24-bit sector and size fields
 
@@ -43,7 +44,8 @@ uint32_t CdPackNumber(int data_id);
 // Record word of (number, sector, size).
 uint64_t CdPackRecord(uint32_t number, uint32_t sector, uint32_t size);
 
-// Writes filedata.bin and filedata.tbl into `dir` (which must exist).
+// Writes filedata.bin and filedata.tbl into `dir` (which must exist). The
+// writers are the tools library's (tools/lib), for the data tools and tests.
 bool CdPackWrite(const std::string& dir, const std::vector<CdPackEntry>& files, std::string& error);
 // Reads filedata.tbl of `dir` and checks it against the rules above and the
 // length of filedata.bin; on success the records become the loaded table.
@@ -60,10 +62,3 @@ void CdPackClearTable();
 // data ids above 15; the ids between stay empty.
 bool CdPackWriteDemoDisc(const std::string& dir, std::string& error,
                          const std::vector<std::pair<int, CdPackEntry>>& extra = {});
-
-// Reads a whole host file for the data tools.
-bool CdPackReadFile(const std::string& path, std::vector<unsigned char>& out, std::string& error);
-
-// Command-line helper of the data tools: argv[first..] with every "@LIST"
-// replaced by the lines of that file (blank lines skipped).
-bool CdPackExpandArgs(int argc, char** argv, int first, std::vector<std::string>& out, std::string& error);

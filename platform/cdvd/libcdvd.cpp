@@ -9,6 +9,7 @@
 #include "platform/cdvd/cd_sdstr3.h"
 #include "platform/ee/ee_addr.h"
 #include "platform/ee/ee_kernel.h"
+#include "platform/ee/ee_log.h"
 
 namespace {
 
@@ -295,4 +296,4 @@ int CdHostCallCount(CdHostCall call) { return call >= 0 && call < CD_CALL_N ? dr
 void CdHostSetObserver(void (*observer)(CdHostCall)) { drive.observer = observer; }
 const std::vector<std::string>& CdHostLog() { return drive.log; }
 void CdHostLogClear() { drive.log.clear(); }
-void CdHostLogAdd(const std::string& entry) { drive.log.push_back(entry); }
+void CdHostLogAdd(const std::string& entry) { EeLogAppend(drive.log, entry); }

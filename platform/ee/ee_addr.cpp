@@ -25,16 +25,27 @@ namespace {
 // library's own heap lands.
 alignas(4096) unsigned char heap_region[EE_HEAP_SIZE];
 
+// Two arenas share the region: the engine heap, as large as the console's
+// free memory, so the game's data runs out where it would on the console;
+// then the host's own blocks (test fixtures, host-layer buffers) that must
+// also have 32-bit addresses.
 struct Arena {
-    std::mutex lock;
-    bool ready = false;
+    uint32_t base;   // offset in the region
+    uint32_t size;
     std::map<uint32_t, uint32_t> free_blocks;   // offset -> size, address order
     std::map<uint32_t, uint32_t> used_blocks;   // offset -> size
     size_t in_use = 0;
 };
 
-Arena& arena() {
-    static Arena a;
+struct Arenas {
+    std::mutex lock;
+    bool ready = false;
+    Arena heap{0, EE_ENGINE_HEAP_SIZE, {}, {}, 0};
+    Arena host{EE_HOST_POOL_OFFSET, EE_HEAP_SIZE - EE_HOST_POOL_OFFSET, {}, {}, 0};
+};
+
+Arenas& arenas() {
+    static Arenas a;
     return a;
 }
 
@@ -54,7 +65,7 @@ void map_fixed(uintptr_t base, size_t size, const char* what) {
 }  // namespace
 
 void EeMemoryInit() {
-    Arena& a = arena();
+    Arenas& a = arenas();
     std::lock_guard<std::mutex> g(a.lock);
     if (a.ready) return;
     if (reinterpret_cast<uintptr_t>(&_end) > 0x10000000u) {
@@ -63,7 +74,7 @@ void EeMemoryInit() {
         std::_Exit(3);
     }
     map_fixed(EE_SCRATCHPAD, EE_SCRATCHPAD_SIZE, "scratchpad");
-    a.free_blocks[0] = EE_HEAP_SIZE;
+    for (Arena* r : {&a.heap, &a.host}) r->free_blocks[r->base] = r->size;
     EE_POISON(heap_region, EE_HEAP_SIZE);
     a.ready = true;
 }
@@ -94,13 +105,12 @@ void* EePtr(uint32_t addr) {
     return p;
 }
 
-void* EeMemalign(size_t align, size_t size) {
-    EeMemoryInit();
-    Arena& a = arena();
-    std::lock_guard<std::mutex> g(a.lock);
+namespace {
+
+void* arena_alloc(Arena& a, size_t align, size_t size) {
     if (align < 16) align = 16;
     if (size == 0) size = 1;
-    if (size > EE_HEAP_SIZE) return nullptr;
+    if (size > a.size) return nullptr;
     uint32_t need = static_cast<uint32_t>((size + 15) & ~size_t{15});
     for (auto it = a.free_blocks.begin(); it != a.free_blocks.end(); ++it) {
         uint32_t off = it->first, len = it->second;
@@ -119,13 +129,32 @@ void* EeMemalign(size_t align, size_t size) {
     return nullptr;
 }
 
+void* alloc_in(Arena Arenas::*which, size_t align, size_t size) {
+    EeMemoryInit();
+    Arenas& a = arenas();
+    std::lock_guard<std::mutex> g(a.lock);
+    return arena_alloc(a.*which, align, size);
+}
+
+size_t in_use_of(Arena Arenas::*which) {
+    Arenas& a = arenas();
+    std::lock_guard<std::mutex> g(a.lock);
+    return (a.*which).in_use;
+}
+
+}  // namespace
+
+void* EeMemalign(size_t align, size_t size) { return alloc_in(&Arenas::host, align, size); }
+void* EeHeapMemalign(size_t align, size_t size) { return alloc_in(&Arenas::heap, align, size); }
+
 void EeMemFree(void* p) {
     if (!p) return;
-    Arena& a = arena();
-    std::lock_guard<std::mutex> g(a.lock);
+    Arenas& all = arenas();
+    std::lock_guard<std::mutex> g(all.lock);
     uintptr_t v = reinterpret_cast<uintptr_t>(p);
-    auto it = in_range(v, EeHeapBase(), EE_HEAP_SIZE) ? a.used_blocks.find(static_cast<uint32_t>(v - EeHeapBase()))
-                                                       : a.used_blocks.end();
+    uint32_t offset = static_cast<uint32_t>(v - EeHeapBase());
+    Arena& a = offset < EE_HOST_POOL_OFFSET ? all.heap : all.host;
+    auto it = in_range(v, EeHeapBase(), EE_HEAP_SIZE) ? a.used_blocks.find(offset) : a.used_blocks.end();
     if (it == a.used_blocks.end()) EeHalt("EeMemFree: %p is not a heap block", p);
     uint32_t off = it->first, len = it->second;
     a.used_blocks.erase(it);
@@ -147,11 +176,8 @@ void EeMemFree(void* p) {
     a.free_blocks[off] = len;
 }
 
-size_t EeMemInUse() {
-    Arena& a = arena();
-    std::lock_guard<std::mutex> g(a.lock);
-    return a.in_use;
-}
+size_t EeMemInUse() { return in_use_of(&Arenas::host); }
+size_t EeHeapInUse() { return in_use_of(&Arenas::heap); }
 
 void EeHalt(const char* fmt, ...) {
     std::fflush(stdout);

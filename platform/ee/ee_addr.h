@@ -14,8 +14,13 @@ constexpr uint32_t EE_SCRATCHPAD = 0x70000000u;
 constexpr uint32_t EE_SCRATCHPAD_SIZE = 0x4000u;
 constexpr uint32_t EE_UNCACHED = 0x20000000u;     // uncached mirror bit
 constexpr uint32_t EE_PHYS_MASK = 0x0FFFFFFFu;    // strips the mirror bits
-constexpr uint32_t EE_HEAP_SIZE = 0x08000000u;    // 128 MiB
-// Start of the engine heap region (a page-aligned part of the program image).
+constexpr uint32_t EE_HEAP_SIZE = 0x08000000u;    // 128 MiB region
+// The engine heap at the region's start holds exactly the console's free
+// memory; the host's own blocks come from the rest of the region.
+constexpr uint32_t EE_ENGINE_HEAP_SIZE = 25331348u;
+constexpr uint32_t EE_HOST_POOL_OFFSET = 0x01900000u;   // 25 MiB, past the engine heap
+static_assert(EE_ENGINE_HEAP_SIZE <= EE_HOST_POOL_OFFSET && EE_HOST_POOL_OFFSET < EE_HEAP_SIZE);
+// Start of the region (a page-aligned part of the program image).
 uint32_t EeHeapBase();
 
 // Reserves the heap region and maps the scratchpad; safe to call repeatedly.
@@ -53,10 +58,13 @@ struct EePtr32 {
 };
 static_assert(sizeof(EePtr32<int>) == 4);
 
-// Engine heap region allocator: blocks aligned to `align`, never null
-// (exhaustion returns null and the caller decides).
+// Region allocators: blocks aligned to `align` (exhaustion returns null and
+// the caller decides). EeHeapMemalign takes from the engine heap, EeMemalign
+// from the host's pool; EeMemFree returns a block of either.
+void* EeHeapMemalign(size_t align, size_t size);
 void* EeMemalign(size_t align, size_t size);
 void EeMemFree(void* p);
+size_t EeHeapInUse();
 size_t EeMemInUse();
 
 // Stops the program: prints "halt: <reason>" and exits with status 3.

@@ -137,6 +137,42 @@ void sceGsSetHalfOffset(sceGsDrawEnv1* draw, short centerx, short centery, short
 int sceGsPutDrawEnv(sceGsDrawEnv1* env) {
     gs.env_puts++;
     gs.last_env = *env;
+    // The environment goes to the GS over path 3 with the library's fixed
+    // settings (primitive attributes from PRIM, colours clamped, no dither);
+    // a double buffer set up with clearing also fills the buffer with black
+    // and Z 0 by one sprite, so nothing shows what video memory held before.
+    uint64_t ad[16][2];
+    int n = 0;
+    auto put = [&](int reg, uint64_t v) {
+        ad[n][0] = v;
+        ad[n][1] = static_cast<uint64_t>(reg);
+        n++;
+    };
+    put(GS_FRAME_1, env->frame1);
+    put(GS_ZBUF_1, env->zbuf1);
+    put(GS_XYOFFSET_1, env->xyoffset1);
+    put(GS_SCISSOR_1, env->scissor1);
+    put(GS_PRMODECONT, 1);
+    put(GS_COLCLAMP, 1);
+    put(GS_DTHE, 0);
+    if (gs.clear_pending) {
+        uint64_t x0 = env->xyoffset1 & 0xffff, y0 = (env->xyoffset1 >> 32) & 0xffff;
+        uint64_t w = ((env->scissor1 >> 16) & 0x7ff) + 1, h = ((env->scissor1 >> 48) & 0x7ff) + 1;
+        put(GS_TEST_1, (env->test1 & (1ull << 16)) ? (1ull << 16) | (1ull << 17) : 0);   // Z always passes
+        put(GS_PRIM, 6);                                                                     // sprite
+        put(GS_RGBAQ, 0x3f80000000000000ull);                                                // black, Q 1.0
+        put(GS_XYZ2, x0 | y0 << 16);
+        put(GS_XYZ2, ((x0 + (w << 4)) & 0xffff) | ((y0 + (h << 4)) & 0xffff) << 16);
+    }
+    put(GS_TEST_1, env->test1);
+    alignas(16) uint64_t packet[17][2];
+    packet[0][0] = GifTagLo(static_cast<uint32_t>(n), 1, 0, 0, GIF_PACKED, 1);
+    packet[0][1] = GIF_REG_AD;
+    for (int i = 0; i < n; i++) {
+        packet[i + 1][0] = ad[i][0];
+        packet[i + 1][1] = ad[i][1];
+    }
+    GifPathWrite(3, packet, static_cast<size_t>(n + 1));
     return 8;
 }
 

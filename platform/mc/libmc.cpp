@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/ee/ee_kernel.h"
+#include "platform/ee/ee_log.h"
 #include "platform/mc/mc_card.h"
 
 namespace {
@@ -387,7 +388,7 @@ int sceMcSync(int mode, int* cmd, int* result) {
     bool by_fd = r.func == MC_FUNC_CLOSE || r.func == MC_FUNC_READ || r.func == MC_FUNC_WRITE || r.func == MC_FUNC_SEEK;
     McHostRecord rec{r.func, r.port, by_fd ? "fd " + std::to_string(r.fd) : r.name, r.mode,
                      r.func == MC_FUNC_GETDIR ? r.maxent : r.size, res};
-    h.history.push_back(rec);
+    EeLogAppend(h.history, rec);
     if (r.func >= 0 && r.func < MC_FUNC_MAX) h.count[r.func]++;
     if (cmd) *cmd = r.func;
     if (result) *result = res;

@@ -173,6 +173,15 @@ bool wildcard_match(const char* p, const char* s) {
 
 // ---- Host directories ----------------------------------------------------------------
 
+// A rename is kept through a power loss only once the directories that hold
+// the names are written back.
+bool rename_synced(int from_dir, const char* from, int to_dir, const char* to) {
+    if (renameat(from_dir, from, to_dir, to) != 0) return false;
+    bool ok = fsync(to_dir) == 0;
+    if (from_dir != to_dir) ok = fsync(from_dir) == 0 && ok;
+    return ok;
+}
+
 int open_root(int slot, int* err) {
     const std::string& dir = McHostSlotDir(slot);
     int fd = dir.empty() ? -1 : open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -321,7 +330,7 @@ bool index_save(int root, const Index& ix) {
         return false;
     }
     close(fd.release());
-    return renameat(root, INDEX_TEMP, root, INDEX_NAME) == 0;
+    return rename_synced(root, INDEX_TEMP, root, INDEX_NAME);
 }
 
 unsigned short attr_of(const Index& ix, const std::string& path, bool dir) {
@@ -688,7 +697,7 @@ int McCardRename(int slot, const std::string& path, const std::string& new_name)
     if (k != K_FILE && k != K_DIR) return MC_RES_NOENTRY;
     if (kind_at(t.dir, new_name) != K_NONE) return MC_RES_NOENTRY;
     if (busy_under(slot, t.rel)) return MC_RES_DENIED;
-    if (renameat(t.dir, t.leaf.c_str(), t.dir, new_name.c_str()) != 0) return MC_RES_DENIED;
+    if (!rename_synced(t.dir, t.leaf.c_str(), t.dir, new_name.c_str())) return MC_RES_DENIED;
     Index ix;
     index_load(t.root, ix);
     std::string to = child_path(t.parent, new_name);
@@ -742,6 +751,16 @@ int McCardFormat(int slot) {
     int err = 0;
     HostFd root(open_root(slot, &err));
     if (!root.ok()) return err;
+    // A directory that is no card yet and holds files of its own is some
+    // other directory named by mistake: its files are not wiped.
+    if (kind_at(root.get(), INDEX_NAME) != K_FILE) {
+        for (const std::string& name : host_names(root.get())) {
+            if (reserved_name(name)) continue;
+            std::fprintf(stderr, "memory card %d: format refused: '%s' holds files and is not a card\n", slot,
+                         McHostSlotDir(slot).c_str());
+            return MC_RES_DENIED;
+        }
+    }
     if (int result = wipe_card(slot, root.get())) return result;
     Index ix;
     sceMcStDateTime now = McCardNow();
@@ -850,7 +869,7 @@ int McCardClose(int fd) {
         bool ok = fsync(f->fd) == 0;
         close(f->fd);
         f->fd = -1;
-        ok = ok && renameat(f->dirfd, f->temp.c_str(), f->dirfd, f->leaf.c_str()) == 0;
+        ok = ok && rename_synced(f->dirfd, f->temp.c_str(), f->dirfd, f->leaf.c_str());
         if (ok) {
             int err = 0;
             HostFd root(open_root(f->slot, &err));

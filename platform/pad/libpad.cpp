@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/ee/ee_kernel.h"
+#include "platform/ee/ee_log.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ void update_levels(int n, uint64_t vblank) {
     std::copy(std::begin(level), std::end(level), std::begin(p.level));
     PadHostActuatorLog entry{static_cast<uint32_t>(vblank), n, {}};
     std::copy(std::begin(level), std::end(level), std::begin(entry.level));
-    w.log.push_back(entry);
+    EeLogAppend(w.log, entry);
 }
 
 void end_command(Port& p, int state) {

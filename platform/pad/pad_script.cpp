@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -160,7 +161,9 @@ uint16_t PadPressureButton(int index) { return index >= 0 && index < 12 ? pressu
 
 bool PadScriptParse(const std::string& text, PadScript& script, std::string& error) {
     script.events.clear();
-    std::istringstream in(text);
+    // Editors may begin a UTF-8 file with a byte-order mark: it is no part
+    // of the first line.
+    std::istringstream in(text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? text.substr(3) : text);
     std::string line;
     uint32_t previous = 0;
     for (int number = 1; std::getline(in, line); number++) {
@@ -185,9 +188,17 @@ bool PadScriptParse(const std::string& text, PadScript& script, std::string& err
 
 bool PadScriptLoadFile(const std::string& path, PadScript& script, std::string& error) {
     struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+        error = "pad script '" + path + "' cannot be read: " + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = "pad script '" + path + "' cannot be read: not a regular file";
+        return false;
+    }
     std::ifstream file(path, std::ios::binary);
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !file) {
-        error = "pad script '" + path + "' cannot be read";
+    if (!file) {
+        error = "pad script '" + path + "' cannot be read: " + std::strerror(errno);
         return false;
     }
     std::ostringstream text;

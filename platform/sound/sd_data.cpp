@@ -6,55 +6,15 @@
 
 namespace {
 
-constexpr char kMagic[4] = {'Z', 'S', 'D', '1'};
-constexpr uint32_t kBankSectors = 3;
-
 uint32_t get32(const unsigned char* p) {
     return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
 uint16_t get16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
-void put32(std::vector<unsigned char>& out, uint32_t v) {
-    for (int i = 0; i < 4; i++) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
-}
-void put16(std::vector<unsigned char>& out, uint16_t v) {
-    out.push_back(static_cast<unsigned char>(v));
-    out.push_back(static_cast<unsigned char>(v >> 8));
-}
-
-// Effect range of bank `b` in the default data (see the header).
-SdDataBank default_bank(uint32_t b) {
-    uint32_t lo, hi;
-    if (b == 0) {
-        lo = 1, hi = 600;
-    } else if (b <= 25) {
-        lo = 10000 + 10 * (b - 1), hi = lo + 9;
-    } else if (b <= 37) {
-        lo = 10250 + 20 * (b - 26), hi = lo + 19;
-    } else if (b == 38) {
-        lo = 2010, hi = 2019;
-    } else if (b == 39) {
-        lo = 2000, hi = 2009;
-    } else if (b <= 87) {
-        lo = 2020 + 10 * (b - 40), hi = lo + 9;
-    } else if (b <= 95) {
-        lo = 2500 + 42 * (b - 88), hi = lo + 41;
-    } else if (b == 96) {
-        lo = 5005, hi = 5007;
-    } else if (b == 97) {
-        lo = 5000, hi = 5004;
-    } else if (b <= 123) {
-        lo = 5008 + 11 * (b - 98), hi = lo + 10;
-    } else {
-        lo = 5294, hi = 5319;
-    }
-    return SdDataBank{hi, lo, kBankSectors * b, kBankSectors};
-}
-
 }  // namespace
 
 bool SdDataParse(const unsigned char* bytes, size_t size, SdData& out, std::string& error) {
-    if (!bytes || size < sizeof(SdDataHeader) || std::memcmp(bytes, kMagic, 4) != 0) {
+    if (!bytes || size < sizeof(SdDataHeader) || std::memcmp(bytes, SD_DATA_MAGIC, 4) != 0) {
         error = "no sound data header";
         return false;
     }
@@ -93,48 +53,4 @@ bool SdDataParse(const unsigned char* bytes, size_t size, SdData& out, std::stri
     }
     out = std::move(data);
     return true;
-}
-
-std::vector<unsigned char> SdDataBytes(const SdData& data) {
-    std::vector<unsigned char> out(kMagic, kMagic + 4);
-    put32(out, static_cast<uint32_t>(data.banks.size()));
-    put32(out, static_cast<uint32_t>(data.streams.size()));
-    put32(out, data.data_sectors);
-    for (const SdDataBank& b : data.banks) {
-        put32(out, b.max_call);
-        put32(out, b.min_call);
-        put32(out, b.sector);
-        put32(out, b.sectors);
-    }
-    for (const SdDataStream& s : data.streams) {
-        put16(out, s.number);
-        put16(out, s.flags);
-        put32(out, s.length_ms);
-    }
-    return out;
-}
-
-SdData SdDataDefault() {
-    SdData data;
-    for (uint32_t b = 0; b < SD_DATA_DEFAULT_BANKS; b++) data.banks.push_back(default_bank(b));
-    data.data_sectors = kBankSectors * SD_DATA_DEFAULT_BANKS;
-    for (uint32_t n = 0; n < 3000; n++) {
-        if (n < 300) data.streams.push_back(SdDataStream{static_cast<uint16_t>(n), SD_STREAM_LOOPS, 0});
-        else data.streams.push_back(SdDataStream{static_cast<uint16_t>(n), 0, 2000 + (n % 8) * 500});
-    }
-    return data;
-}
-
-bool SdDataWriteDefault(const std::string& dir, std::string& error) {
-    std::vector<unsigned char> bytes = SdDataBytes(SdDataDefault());
-    std::string path = dir + "/" + SD_DATA_NAME;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        error = "cannot write '" + path + "': " + std::strerror(errno);
-        return false;
-    }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) error = "cannot write '" + path + "'";
-    return ok;
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 constexpr const char* SD_DATA_NAME = "SD.BIN";
+constexpr char SD_DATA_MAGIC[4] = {'Z', 'S', 'D', '1'};
 constexpr int SD_DATA_MAX_BANKS = 1019;      // labels 1019 and above are states, not banks
 constexpr int SD_DATA_MAX_STREAMS = 65536;   // stream numbers are 16 bits
 constexpr int SD_DATA_DEFAULT_BANKS = 125;
@@ -58,6 +59,8 @@ struct SdData {
 // Checks and reads a data file image; false with a reason when it breaks a
 // rule above.
 bool SdDataParse(const unsigned char* bytes, size_t size, SdData& out, std::string& error);
+// The writers below are the tools library's (tools/lib), for the data tools
+// and the tests; the runtime only parses.
 std::vector<unsigned char> SdDataBytes(const SdData& data);
 
 // The data the host's discs carry: 125 banks of 3 sectors each (bank n at

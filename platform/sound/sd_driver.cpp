@@ -5,6 +5,7 @@
 
 #include "platform/cdvd/cd_disc.h"
 #include "platform/ee/ee_kernel.h"
+#include "platform/ee/ee_log.h"
 #include "platform/ee/ee_sif_rpc.h"
 #include "platform/sound/sd_data.h"
 
@@ -17,7 +18,6 @@ constexpr uint32_t REPLY_COM_OK = 3;
 constexpr int REPLY_SIZE = 64;
 constexpr int HEADER_SIZE = 64;
 constexpr int COMMAND_SIZE = 64;
-constexpr size_t kLogMax = 4096;
 constexpr uint64_t kMaxDataFile = 1u << 20;
 constexpr int64_t kNsPerSector = 1000000;                 // bank loads: 1 ms per sector
 constexpr int64_t kPrepareNs = 2 * 1000000000LL * 100 / 5994;   // two vertical blanks at 59.94 Hz
@@ -255,8 +255,7 @@ bool command(const uint32_t w[4], int64_t now) {
 }
 
 void log_command(const uint32_t w[4], bool done) {
-    if (drv.log.size() >= kLogMax) drv.log.erase(drv.log.begin(), drv.log.begin() + kLogMax / 4);
-    drv.log.push_back(SdDrvCommand{drv.blocks, {w[0], w[1], w[2], w[3]}, done});
+    EeLogAppend(drv.log, SdDrvCommand{drv.blocks, {w[0], w[1], w[2], w[3]}, done});
 }
 
 // Reads the data file named by the path from the disc in the drive.

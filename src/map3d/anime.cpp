@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "platform/vu0/libvu0.h"
+#include "platform/ee/ee_printf.h"
 #include "src/map3d/skelton.h"
+#include "src/sys/s_dar.h"
 #include "zu/sys/zu_memory.h"
 #include "zu/vu0/zu_vu0quaternion.h"
 
@@ -322,6 +324,95 @@ void CalcComplementQuaternion(zuAnime3d* ap, int frames) {
     }
 }
 
+// ---- bounds of archive entries ----
+
+// End of the frame at p as the decoders read it for this skeleton, or null
+// when it would run past `end`.
+const u8* FrameEnd(const zuAnime3d* ap, const u8* p, const u8* end, int version) {
+    u32 codes = 0;
+    int i = 0;
+    bool wide = version == ANIME_VERSION_F;
+    for (const zuSkelton* sk = ap->top; sk && i < ap->sk_num; sk = sk->next, i++) {
+        if ((i & 7) == 0) {
+            if (end - p < 4) return nullptr;
+            codes = Read32(p);
+            p += 4;
+        }
+        int type = static_cast<int>((codes >> ((i & 7) * 4)) & 7);
+        if (type == TYPE_NOP || type > TYPE_ROT_TRANS_COMP_TRANS) continue;
+        long ts = TransSize(version, sk->parent == nullptr);
+        long n = wide ? 12 : 6;
+        if (type == TYPE_ROT_TRANS_COMP_TRANS) n += ts;
+        if (type == TYPE_ROT_TRANS || type == TYPE_ROT_TRANS_COMP || type == TYPE_ROT_TRANS_COMP_TRANS ||
+            type == TYPE_ROT_COMP_TRANS)
+            n += ts;
+        if (type > TYPE_ROT_TRANS) n += wide ? 20 : 10;
+        if (end - p < n) return nullptr;
+        p += n;
+    }
+    return p;
+}
+
+// Whether `frames` frames from byte `from` of the data stay inside it.
+bool FramesFit(const zuAnime3d* ap, const u8* data, u64 size, u64 from, int frames) {
+    if (from > size) return false;
+    const u8* p = data + from;
+    for (int f = 0; f < frames && p; f++) p = FrameEnd(ap, p, data + size, Version(ap));
+    return p != nullptr;
+}
+
+// Every read the player can make of an archive entry of `size` bytes: the
+// frame stream from its start and from each frame of the seek table.
+const char* AnimeEntryFault(const zuAnime3d* ap, const u8* data, u64 size) {
+    const u64 stream = static_cast<u64>(StreamStart(ap) - data);
+    if (!FramesFit(ap, data, size, stream, Frames(ap))) return "frame stream";
+    if (!ap->ext || !(ap->anime->flags & ANIME_FLAG_IMM_FRAMES)) return nullptr;
+    const u64 sub = Read32(data + offsetof(AnimeData, sub));
+    if (sub == 0) return nullptr;
+    if (sub % 4 != 0 || sub + sizeof(AnimeDataSub) > size) return "seek record";
+    const u64 tab_ofs = Read32(data + sub);
+    if (tab_ofs == 0) return nullptr;
+    const u64 tab = sub + tab_ofs;
+    if (tab % 4 != 0 || tab + offsetof(ImmFrames, tab) > size) return "seek table";
+    const u64 n = Read16(data + tab);
+    if (tab + offsetof(ImmFrames, tab) + n * sizeof(ImmFrameTab) > size) return "seek table";
+    for (u64 k = 0; k < n; k++) {
+        const u8* e = data + tab + offsetof(ImmFrames, tab) + k * sizeof(ImmFrameTab);
+        const int frame = Read16(e);
+        const s64 at = static_cast<s64>(sub) + static_cast<s32>(Read32(e + offsetof(ImmFrameTab, ofs)));
+        if (at < 0 || !FramesFit(ap, data, size, static_cast<u64>(at), Frames(ap) - frame)) return "seek frame";
+    }
+    return nullptr;
+}
+
+// An animation from an archive is played only when it lies inside its
+// entry for the skeleton it drives; a refusal is said once and the
+// animation is taken as no data.
+bool AnimeEntryUsable(zuAnime3d* ap, const void* data) {
+    if (!DarDataIsEntry(data)) return true;
+    const char* fault = AnimeEntryFault(ap, static_cast<const u8*>(data), DarDataSizeAt(data));
+    if (!fault) return true;
+    scePrintf("zuSetAnime3d: animation %p: %s outside its %u-byte entry\n", data, fault, DarDataSizeAt(data));
+    return false;
+}
+
+void SetNoData(zuAnime3d* ap) {
+    ap->is_ok = 0;
+    ap->frame_top = nullptr;
+    ap->anime = nullptr;
+    ap->ext = 0;
+}
+
+// An archive entry must hold the header it is read as, at a word address.
+bool EntryHoldsHeader(const void* data) {
+    if (!DarDataIsEntry(data)) return true;
+    const u_int size = DarDataSizeAt(data);
+    const bool ok = reinterpret_cast<uintptr_t>(data) % 4 == 0 && size >= sizeof(AnimeDataOld) &&
+                    (size >= sizeof(AnimeData) || Read32(static_cast<const u8*>(data)) != ANIME_DATA_ID);
+    if (!ok) scePrintf("zuSetAnime3d: animation %p: no header in its %u-byte entry\n", data, size);
+    return ok;
+}
+
 // Nearest immediate frame at or below `frame`; its data position goes to *p.
 int GetNearestImmFrame(const zuAnime3d* ap, int frame, const u8** p) {
     *p = StreamStart(ap);
@@ -353,7 +444,7 @@ int GetNearestImmFrame(const zuAnime3d* ap, int frame, const u8** p) {
 
 void ff_initSF(zuAnime3d* ap) {
     int i = 0;
-    work.tmp_n_skeleton = ap->sk_num;
+    // As the frame decoder, only the bones the list holds read data.
     for (zuSkelton* sk = ap->top; sk && i < ap->sk_num; sk = sk->next, i++) {
         TMP_SKELETON& t = work.tmp[i];
         std::memset(&t, 0, sizeof t);
@@ -363,6 +454,7 @@ void ff_initSF(zuAnime3d* ap) {
         t.c_count = sk->c_count;
         t.c_delta = sk->c_delta;
     }
+    work.tmp_n_skeleton = static_cast<s16>(i);
 }
 
 const u8* ff_execSF(zuAnime3d*, const u8* p) {
@@ -543,6 +635,8 @@ void zuAnime3dSetSkeleton(zuAnime3d* ap, zuSkelton* top, int n) {
     ap->top = top;
     ap->sk_num = static_cast<s16>(n > 0 ? n : 0);
     ap->key = n > 0 ? static_cast<u8*>(zuCalloc(n, 1)) : nullptr;
+    // The frames' lengths depend on the skeleton: the data is checked again.
+    if (ap->is_ok && ap->anime && !AnimeEntryUsable(ap, DataOf(ap))) SetNoData(ap);
 }
 
 void zuAnime3dResetSkeleton(zuAnime3d* ap) {
@@ -610,14 +704,11 @@ const u8* ExecFF(zuAnime3d* ap, const u8* p) { return DecodeFrame(ap, p, ANIME_V
 const u8* ExecSF(zuAnime3d* ap, const u8* p) { return DecodeFrame(ap, p, ANIME_VERSION_SF); }
 
 int zuSetAnime3d(zuAnime3d* ap, void* data) {
-    AnimeDataOld* h = data ? Header(data) : nullptr;
+    AnimeDataOld* h = data && EntryHoldsHeader(data) ? Header(data) : nullptr;
     // Data without a decoder or without frames could not be played: it is
     // taken as no data.
     if (!h || !CheckVersion(h->flags) || h->frames == 0) {
-        ap->is_ok = 0;
-        ap->frame_top = nullptr;
-        ap->anime = nullptr;
-        ap->ext = 0;
+        SetNoData(ap);
         return 0;
     }
     ap->is_comp = 0;
@@ -627,6 +718,10 @@ int zuSetAnime3d(zuAnime3d* ap, void* data) {
     ap->anime = h;
     ap->ext = static_cast<char>(h != data);
     ap->frame_top = StreamStart(ap);
+    if (!AnimeEntryUsable(ap, data)) {
+        SetNoData(ap);
+        return 0;
+    }
     return h->flags & ANIME_FLAG_LOOP;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/ee/ee_printf.h"
 #include "zu/libc/zu_libc.h"
 
 namespace {
@@ -37,6 +38,7 @@ struct DarWork {
     DarNode* used_dar_list;
     int n_free_data;
     int n_dar;
+    u_int refused;   // entries the last add left out
 };
 
 DarWork d;
@@ -54,12 +56,14 @@ void* entry_data(const DataHeader* h) {
     return reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(h) + h->offset);
 }
 
-// The table must lie inside the archive's bound and be readable as words.
+// The table must lie inside the archive's bound and be readable as words;
+// the header is read only once the archive is known to hold one.
 bool table_fits(const DarHeader* dar, u64 limit) {
-    if (reinterpret_cast<uintptr_t>(dar) % alignof(DarHeader) != 0 || dar->offset % alignof(DataHeader) != 0)
-        return false;
+    if (reinterpret_cast<uintptr_t>(dar) % alignof(DarHeader) != 0) return false;
+    if (limit != NO_LIMIT && limit < sizeof(DarHeader)) return false;
+    if (dar->offset % alignof(DataHeader) != 0) return false;
     if (limit == NO_LIMIT) return true;
-    return limit >= sizeof(DarHeader) && u64{dar->offset} + u64{dar->n_data} * sizeof(DataHeader) <= limit;
+    return u64{dar->offset} + u64{dar->n_data} * sizeof(DataHeader) <= limit;
 }
 
 // Whether entry i's data lie inside the archive's bound.
@@ -77,10 +81,11 @@ DarKindFunc kind_func(u_int kind, bool add) {
 }
 
 int add_archive(void* p, u64 limit) {
+    d.refused = 0;
     if (!p) return 0;
     DarHeader* dar = static_cast<DarHeader*>(p);
     if (!table_fits(dar, limit)) {
-        zulibc::printf("DarAdd: dar %p: entry table outside the archive\n", p);
+        scePrintf("DarAdd: dar %p: entry table outside the archive\n", p);
         return -1;
     }
     u_int wanted = 0;
@@ -88,7 +93,7 @@ int add_archive(void* p, u64 limit) {
         if (entry_fits(dar, i, limit)) wanted++;
     }
     if (!d.free_dar_list || wanted > static_cast<u_int>(d.n_free_data)) {
-        zulibc::printf("DarAdd: dar %p: no room for its %u entries\n", p, wanted);
+        scePrintf("DarAdd: dar %p: no room for its %u entries\n", p, wanted);
         return -1;
     }
 
@@ -103,7 +108,8 @@ int add_archive(void* p, u64 limit) {
     for (u_int i = 0; i < dar->n_data; i++) {
         const DataHeader* h = row(dar, i);
         if (!entry_fits(dar, i, limit)) {
-            zulibc::printf("DarAdd: dar %p: entry %u lies outside the archive\n", p, h->no);
+            scePrintf("DarAdd: dar %p: entry %u lies outside the archive\n", p, h->no);
+            d.refused++;
             continue;
         }
         DataNode* n = d.free_data_list;
@@ -206,13 +212,26 @@ u_int DarDataSize(u_int no) {
     return (*bucket(no))->size;
 }
 
-u_int DarDataSizeAt(const void* data) {
-    if (!data) return 0;
+namespace {
+
+const DataNode* node_at(const void* data) {
+    if (!data) return nullptr;
     for (const DataNode* head : d.data_hash_table)
         for (const DataNode* n = head; n; n = n->next)
-            if (n->data == data) return n->size;
-    return 0;
+            if (n->data == data) return n;
+    return nullptr;
 }
+
+}  // namespace
+
+u_int DarDataSizeAt(const void* data) {
+    const DataNode* n = node_at(data);
+    return n ? n->size : 0;
+}
+
+int DarDataIsEntry(const void* data) { return node_at(data) != nullptr; }
+
+u_int DarLastAddRefused() { return d.refused; }
 
 int DarNArchives() { return d.n_dar; }
 

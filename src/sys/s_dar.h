@@ -63,6 +63,11 @@ u_int DarDataSize(u_int no);
 // The size of the registered entry whose data lie at `data`, or 0 when no
 // registered entry starts there (files from the disc are checked against it).
 u_int DarDataSizeAt(const void* data);
+// Whether a registered entry starts at `data` (also for entries of 0 bytes).
+int DarDataIsEntry(const void* data);
+// Entries the last DarAdd or DarAddSize left out because their data did not
+// lie inside the archive (refusals are printed on the console output).
+u_int DarLastAddRefused();
 
 // Diagnostics: registered archives and entries; the place of entry `no` in
 // its hash chain (0 at the head, -1 absent), without moving it.

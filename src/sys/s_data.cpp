@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/ee/ee_kernel.h"
+#include "platform/ee/ee_printf.h"
 #include "src/sys/s_dar.h"
 #include "zu/cd/zu_cd.h"
 #include "zu/cd/zu_filesect.h"
@@ -29,6 +30,7 @@ struct DataWork {
     void* load_address;       // where the load in flight goes
     int load_slot;            // 1 when it fills a slot, 0 for an overlay
     int done_size;            // size of the load being completed, for its callback
+    int done_id;              // its data id
     int last_failed_id;
 };
 
@@ -57,7 +59,12 @@ void release(Data& s) {
 }
 
 int DataLoadDarCallback(void* address) {
-    DarAddSize(address, static_cast<u_int>(d.done_size));
+    // A damaged archive loads as far as it is sound; what was refused is
+    // said once, with the data id.
+    if (DarAddSize(address, static_cast<u_int>(d.done_size)) != 0)
+        scePrintf("DataLoad: data id %d: the archive was refused\n", d.done_id);
+    else if (u_int refused = DarLastAddRefused())
+        scePrintf("DataLoad: data id %d: %u entries lie outside the archive and were left out\n", d.done_id, refused);
     return 0;
 }
 
@@ -76,6 +83,7 @@ int ExecCallback() {
     d.callback = nullptr;
     if (!callback) return -1;
     d.done_size = DataSize(id);
+    d.done_id = id;
     return callback(address);
 }
 

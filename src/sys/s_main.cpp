@@ -20,6 +20,13 @@
 #include "src/sys/s_buf.h"
 #include "src/sys/s_dar.h"
 #include "src/sys/s_data.h"
+#include "src/sys/s_graph_cfilter.h"
+#include "src/sys/s_graph_evmask.h"
+#include "src/sys/s_graph_fade.h"
+#include "src/sys/s_graph_fakeblur.h"
+#include "src/sys/s_graph_feather.h"
+#include "src/sys/s_graph_focus.h"
+#include "src/sys/s_graph_gsmono.h"
 #include "src/sys/s_memory.h"
 #include "src/sys/s_misc.h"
 #include "src/sys/s_pad.h"
@@ -78,6 +85,21 @@ uintptr_t text_end() { return EeTextEnd(); }
 
 void InitializePS2() { zuInitSystem(&init_system_data); }
 
+void graphic_filters_init() {
+    zuGraphicFocusInit();
+    zuGraphicColorFilterInit();
+    zuGraphicFeatherFilterInit();
+    zuGraphicGsMonoFilterInit();
+    zuGraphicFakeBlurInit();
+    zuGraphicFadeInit();
+    zuGraphicEventMaskInit();
+}
+
+const zuGraphicSystemFuncs graphic_system_funcs = {
+    BufAlloc,     Exponent,           NoWaitEnabled,   TaskAddDmaSend,        TaskAddSync,
+    TaskAddVSync, VSyncCallbackReset, VSyncGetCount,   zuGraphicFakeBlurRate, graphic_filters_init,
+};
+
 u32 rand_step() {
     u32 s = seed * 1566083941u + 1u;
     seed = (s << 16) | (s >> 16);
@@ -118,6 +140,8 @@ void sys::main(int argc, char** argv) {
 // heap to grow first.
 void FullAllocAndFree() {}
 
+void SysGraphicConnect() { zuGraphicSetSystemFuncs(&graphic_system_funcs); }
+
 void StoreArguments(int argc, char** argv) {
     s_numArgument = argc;
     for (int i = 0; i < ARGUMENT_MAX; i++) s_pstrtblArgument[i] = i < argc && argv ? argv[i] : nullptr;
@@ -149,6 +173,7 @@ void Init() {
     ResetFuncInit();
     gInitCameraContext();
 
+    SysGraphicConnect();
     zuGraphicInit();
     zuSetCapturePrefix(GetArgument(1));
     zuGraphicSetSyncMode(2);

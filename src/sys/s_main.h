@@ -28,6 +28,9 @@ int Rand(int max);
 float RandF(float max);
 
 int Exponent(u_int x);
+// Hands the graphics library the system functions it uses (zuGraphicInit
+// needs them); the boot cycle does it in Init, tests once at start.
+void SysGraphicConnect();
 u_int Power(u_int x);
 
 void StackCheckerInit();

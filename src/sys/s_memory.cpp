@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/ee/ee_addr.h"
 #include "zu/libc/zu_libc.h"
 #include "zu/sys/zu_memory.h"
 
@@ -9,8 +10,10 @@ namespace {
 
 void* address_list[MEMORY_MAX];
 
-// The console's free memory between the loaded image and the initial stack.
+// The console's free memory between the loaded image and the initial stack;
+// the engine heap the host gives the system holds exactly this much.
 constexpr int HEAP_MAX_SIZE = 25331348;
+static_assert(HEAP_MAX_SIZE == EE_ENGINE_HEAP_SIZE);
 
 bool valid_slot(int n, const char* who) {
     if (n >= 0 && n < MEMORY_MAX) return true;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/ee/ee_printf.h"
+#include "src/sys/s_dar.h"
 #include "src/sys/s_tex_cbuf.h"
 #include "src/sys/s_tex_fake.h"
 #include "src/sys/s_tex_graph.h"
@@ -86,6 +88,26 @@ void TexExec() {
 int TexAdd(void* data) {
     TexHeader* hp = static_cast<TexHeader*>(data);
     if (!hp) return 1;
+    // Headers are read as words and images sent by DMA in quadwords; an
+    // archive entry must also hold its header and every quadword it names.
+    if (reinterpret_cast<uintptr_t>(data) % 16 != 0) {
+        scePrintf("TexAdd(%p): not aligned to 16 bytes\n", data);
+        return 1;
+    }
+    if (DarDataIsEntry(data)) {
+        const u64 size = DarDataSizeAt(data);
+        if (size < sizeof(TexHeader)) {
+            scePrintf("TexAdd(%p): entry of %llu bytes holds no texture header\n", data,
+                      static_cast<unsigned long long>(size));
+            return 1;
+        }
+        if ((hp->tqwc && u64{hp->tex_offset} + u64{hp->tqwc} * 16 > size) ||
+            (hp->cqwc && u64{hp->col_offset} + u64{hp->cqwc} * 16 > size)) {
+            scePrintf("TexAdd(%p): texture %u: image or CLUT outside its %llu-byte entry\n", data, hp->no,
+                      static_cast<unsigned long long>(size));
+            return 1;
+        }
+    }
     if (hp->no == 0) {
         zulibc::printf("TexAdd(%p): no=0\n", data);
         return 1;
@@ -106,16 +128,14 @@ int TexAdd(void* data) {
 int TexDel(void* data) {
     TexHeader* hp = static_cast<TexHeader*>(data);
     if (!hp) return 1;
-    u_int no = hp->no;
-    if (no == 0) {
-        zulibc::printf("TexDel(%p): no=0\n", data);
-        return 1;
-    }
-    TexTBufRemove(no);
-    TexCBufRemove(no);
-    for (Node** pp = &bucket(no); *pp; pp = &(*pp)->next) {
-        Node* n = *pp;
-        if (n->tex == hp) {
+    // Found by address, so that a header the registry refused (too short,
+    // misaligned) is never read.
+    for (Node*& head : tex_work.hash_table) {
+        for (Node** pp = &head; *pp; pp = &(*pp)->next) {
+            Node* n = *pp;
+            if (n->tex != hp) continue;
+            TexTBufRemove(n->no);
+            TexCBufRemove(n->no);
             *pp = n->next;
             n->next = tex_work.free_list;
             n->no = 0;

@@ -17,6 +17,14 @@ status=$?
 set -e
 [ "$status" -eq 2 ] || { echo "headless --window: status $status, not 2"; exit 1; }
 grep -q "no display" "$work/err" || { echo "headless --window said:"; cat "$work/err"; exit 1; }
+# An empty SDL_VIDEODRIVER names no driver: still no display.
+set +e
+env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER= "$game" --disc "$work/disc" --window --frames 5 \
+  2>"$work/err" >/dev/null
+status=$?
+set -e
+[ "$status" -eq 2 ] || { echo "--window with SDL_VIDEODRIVER empty: status $status, not 2"; exit 1; }
+grep -q "no display" "$work/err" || { echo "--window with SDL_VIDEODRIVER empty said:"; cat "$work/err"; exit 1; }
 
 if [ -z "${DISPLAY:-}" ]; then
   echo "SKIPPED: no display for the windowed run"

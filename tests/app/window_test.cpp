@@ -136,11 +136,14 @@ TEST(AppWindowInput, LivePlayAndItsRecordingReadTheSame) {
 TEST(AppWindowDisplay, NoDisplayIsAClearFailure) {
     std::string saved_x = getenv("DISPLAY") ? getenv("DISPLAY") : "";
     std::string saved_w = getenv("WAYLAND_DISPLAY") ? getenv("WAYLAND_DISPLAY") : "";
-    if (getenv("SDL_VIDEODRIVER")) GTEST_SKIP() << "SDL_VIDEODRIVER names a driver";
+    if (getenv("SDL_VIDEODRIVER") && *getenv("SDL_VIDEODRIVER")) GTEST_SKIP() << "SDL_VIDEODRIVER names a driver";
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
+    // An empty driver name asks for none: still no display.
+    setenv("SDL_VIDEODRIVER", "", 1);
     std::string error;
     AppWindow* w = AppWindowOpen("test", true, error);
+    unsetenv("SDL_VIDEODRIVER");
     if (!saved_x.empty()) setenv("DISPLAY", saved_x.c_str(), 1);
     if (!saved_w.empty()) setenv("WAYLAND_DISPLAY", saved_w.c_str(), 1);
     EXPECT_EQ(w, nullptr);
@@ -149,6 +152,24 @@ TEST(AppWindowDisplay, NoDisplayIsAClearFailure) {
     EXPECT_NE(error.find("no display"), std::string::npos) << error;
 #else
     EXPECT_NE(error.find("no window support"), std::string::npos) << error;
+#endif
+}
+
+TEST(AppWindowDisplay, ADisplayThatDoesNotAnswerIsNamed) {
+#if !ENGINE_HAVE_SDL2
+    GTEST_SKIP() << "SKIPPED: this build has no window support (SDL2 not found)";
+#else
+    if (!getenv("ENGINE_WINDOW_TEST")) GTEST_SKIP() << "runs as test_app_window, under xvfb-run";
+    std::string saved = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+    setenv("DISPLAY", ":987", 1);
+    setenv("SDL_VIDEODRIVER", "", 1);
+    std::string error;
+    AppWindow* w = AppWindowOpen("test", true, error);
+    setenv("DISPLAY", saved.c_str(), 1);
+    unsetenv("SDL_VIDEODRIVER");
+    EXPECT_EQ(w, nullptr);
+    AppWindowClose(w);
+    EXPECT_NE(error.find("DISPLAY=:987"), std::string::npos) << error;
 #endif
 }
 

@@ -1,30 +1,53 @@
 // Test entry: brings up the console address space and the host kernel once,
-// with the calling thread as the EE main thread, and puts the demo disc into
+// with the calling thread as the EE main thread, and puts a demo disc into
 // the drive, as the boot cycle's disc layer needs a disc.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "platform/cdvd/cd_host_dirs.h"
 #include "platform/cdvd/cd_packfile.h"
 #include "platform/ee/ee_addr.h"
 #include "platform/ee/ee_kernel.h"
+#include "src/sys/s_main.h"
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // One disc per test program, beside it in the build tree.
-    std::string disc = std::string(argv[0]) + ".disc";
+    // One demo disc per run of a test program, in a temporary directory; the
+    // death tests' child processes use their parent's.
+    const char* inherited = std::getenv("ENGINE_TEST_DISC");
+    std::string disc = inherited ? inherited : "";
     std::string error;
-    if (!CdPackWriteDemoDisc(disc, error) || !CdPackLoadTable(disc, error)) {
+    if (disc.empty()) {
+        char dir[] = "/tmp/engine_test_disc_XXXXXX";
+        if (!mkdtemp(dir)) {
+            std::perror("test disc");
+            return 1;
+        }
+        disc = dir;
+        if (!CdPackWriteDemoDisc(disc, error)) {
+            std::fprintf(stderr, "test disc: %s\n", error.c_str());
+            std::filesystem::remove_all(disc);
+            return 1;
+        }
+        setenv("ENGINE_TEST_DISC", disc.c_str(), 1);
+    }
+    if (!CdPackLoadTable(disc, error)) {
         std::fprintf(stderr, "test disc: %s\n", error.c_str());
         return 1;
     }
     CdHostSetDiscDir(disc);
     EeMemoryInit();
     EeKernelInit();
+    // The graphics library's fixtures start it without the boot cycle.
+    SysGraphicConnect();
     int rc = RUN_ALL_TESTS();
     EeKernelShutdown();
+    if (!inherited) std::filesystem::remove_all(disc);
     return rc;
 }

@@ -10,18 +10,6 @@
 #include "platform/gs/gs_lib.h"
 #include "platform/gs/gs_regs.h"
 #include "platform/gs/gs_sync.h"
-#include "src/sys/s_buf.h"
-#include "src/sys/s_graph_cfilter.h"
-#include "src/sys/s_graph_evmask.h"
-#include "src/sys/s_graph_fade.h"
-#include "src/sys/s_graph_fakeblur.h"
-#include "src/sys/s_graph_feather.h"
-#include "src/sys/s_graph_focus.h"
-#include "src/sys/s_graph_gsmono.h"
-#include "src/sys/s_main.h"
-#include "src/sys/s_misc.h"
-#include "src/sys/s_task.h"
-#include "src/sys/s_vsync.h"
 #include "zu/scene/zu_scene.h"
 
 namespace {
@@ -97,6 +85,19 @@ struct GraphicWork {
 
 GraphicWork graphic_work;
 
+// The task channels the frame's copy and swap packets go to.
+constexpr int TASK_CHANNEL_VIF1 = 1;
+constexpr int TASK_CHANNEL_GIF = 2;
+constexpr int TASK_CHANNEL_VSYNC = 10;
+
+// The system's functions, kept across soft resets.
+const zuGraphicSystemFuncs* sys_funcs;
+
+const zuGraphicSystemFuncs& sys() {
+    if (!sys_funcs) EeHalt("zuGraphic: the system has not handed over its functions (zuGraphicSetSystemFuncs)");
+    return *sys_funcs;
+}
+
 // Kept across soft resets: the screen-mode choice is restored by the next init.
 int start_mode = 1;
 volatile int vsync_wait;
@@ -158,7 +159,7 @@ void mode_set() {
     const zuGraphicModeInfo* old = w.mode_info;
     if (!old || old->interlace != m.interlace || old->ffmode != m.ffmode || old->omode != m.omode) {
         sceGsResetGraph(0, m.interlace, m.omode, m.ffmode);
-        VSyncCallbackReset();
+        sys().vsync_callback_reset();
     }
     w.draw_x0 = static_cast<u_short>(2048 - m.draw_w / 2);
     w.draw_x1 = static_cast<u_short>(2048 + m.draw_w / 2);
@@ -170,10 +171,10 @@ void mode_set() {
     w.disp_y1 = static_cast<u_short>(2048 + m.disp_h / 2);
     w.mode = w.next_mode;
     w.mode_info = &m;
-    w.draw_tw = static_cast<u_char>(Exponent(static_cast<u_int>(m.draw_w)));
-    w.draw_th = static_cast<u_char>(Exponent(static_cast<u_int>(m.draw_h)));
-    w.disp_tw = static_cast<u_char>(Exponent(static_cast<u_int>(m.disp_w)));
-    w.disp_th = static_cast<u_char>(Exponent(static_cast<u_int>(m.disp_h)));
+    w.draw_tw = static_cast<u_char>(sys().exponent(static_cast<u_int>(m.draw_w)));
+    w.draw_th = static_cast<u_char>(sys().exponent(static_cast<u_int>(m.draw_h)));
+    w.disp_tw = static_cast<u_char>(sys().exponent(static_cast<u_int>(m.disp_w)));
+    w.disp_th = static_cast<u_char>(sys().exponent(static_cast<u_int>(m.disp_h)));
 
     build_draw_env(&w.draw_env_prims[0], m.fba[0], m);
     build_draw_env(&w.draw_env_prims[1], m.hoge == SCHEME_DOUBLE ? m.fba[1] : m.fba[0], m);
@@ -217,7 +218,7 @@ void add_copy_packet(sceGifPacket* pk) {
     sceGifPkAddGsAD(pk, GS_TEST_1, 0x31001);
     sceGifPkAddGsAD(pk, GS_ALPHA_1, 0x44);
     sceGifPkAddGsAD(pk, GS_CLAMP_1, 5);
-    u_long alpha = static_cast<u_long>((1.0f - zuGraphicFakeBlurRate()) * 128.0f);
+    u_long alpha = static_cast<u_long>((1.0f - sys().fake_blur_rate()) * 128.0f);
     sceGifPkAddGsAD(pk, GS_RGBAQ, rgbaq(0x80, 0x80, 0x80, alpha & 0xff));
     long x0 = (2048 - m.disp_w / 2) * 16 - 8;
     long y0 = (2048 - m.disp_h / 2) * 16 - 8;
@@ -251,10 +252,10 @@ void add_clear_packet(sceGifPacket* pk) {
 // has not come.
 int display_switch(void*, int in_vblank) {
     if (vsync_flag && !in_vblank) return 1;
-    if (VSyncGetCount() < target_vsync_count) return 1;
+    if (sys().vsync_get_count() < target_vsync_count) return 1;
     vsync_wait = 0;
     EeTimerSetCount(0, 0);
-    w.prev_vsync_count = VSyncGetCount();
+    w.prev_vsync_count = sys().vsync_get_count();
     const zuGraphicModeInfo& m = info();
     const sceGsDispEnv& e = w.disp_envs[w.page == 0 ? 1 : 0];
     u_long pmode = e.pmode;
@@ -295,18 +296,14 @@ void zuGraphicInit() {
     w.clear_flag = 1;
     w.ipf = 1;
     w.sync_mode = 1;
-    w.prev_vsync_count = VSyncGetCount();
+    w.prev_vsync_count = sys().vsync_get_count();
     w.clear_zbuf = 1;
     w.mode = w.next_mode = -1;
     zuGraphicSetMode(start_mode);
-    zuGraphicFocusInit();
-    zuGraphicColorFilterInit();
-    zuGraphicFeatherFilterInit();
-    zuGraphicGsMonoFilterInit();
-    zuGraphicFakeBlurInit();
-    zuGraphicFadeInit();
-    zuGraphicEventMaskInit();
+    sys().filters_init();
 }
+
+void zuGraphicSetSystemFuncs(const zuGraphicSystemFuncs* funcs) { sys_funcs = funcs; }
 
 void zuGraphicSetMode(int mode) {
     // Mode numbers come from saved options: one outside the table is refused.
@@ -325,7 +322,7 @@ void zuGraphicWaitOddField() {
 }
 
 void zuGraphicSwapDoubleBuffer() {
-    void* buf = BufAlloc(0x2000);
+    void* buf = sys().buf_alloc(0x2000);
     w.frame += 1;
     if (info().hoge == SCHEME_DOUBLE) w.page ^= 1;
     bool change = w.mode != w.next_mode;
@@ -367,7 +364,7 @@ void zuGraphicSwapDoubleBuffer() {
     w.frame_load_count = EeTimerCount(0);
 
     int mode = w.sync_mode;
-    if (NoWaitEnabled()) mode = 0;
+    if (sys().no_wait_enabled()) mode = 0;
     if (change || w.disp_mask_count != 0) mode = 1;
     switch (mode) {
     case 1:
@@ -388,10 +385,10 @@ void zuGraphicSwapDoubleBuffer() {
         break;
     }
     vsync_wait = 1;
-    TaskAddVSync(display_switch, nullptr);
-    TaskAddSync(TASK_CHANNEL_VSYNC, TASK_CHANNEL_GIF);
-    TaskAddSync(TASK_CHANNEL_VSYNC, TASK_CHANNEL_VIF1);
-    TaskAddDmaSend(TASK_CHANNEL_GIF, 0, buf, 1);
+    sys().task_add_vsync(display_switch, nullptr);
+    sys().task_add_sync(TASK_CHANNEL_VSYNC, TASK_CHANNEL_GIF);
+    sys().task_add_sync(TASK_CHANNEL_VSYNC, TASK_CHANNEL_VIF1);
+    sys().task_add_dma_send(TASK_CHANNEL_GIF, 0, buf, 1);
     if (w.disp_mask_count != 0) w.disp_mask_count -= 1;
 }
 

@@ -22,6 +22,23 @@ struct zuGraphicModeInfo {
 constexpr int ZU_GRAPHIC_MODE_MAX = 9;
 constexpr int ZU_GRAPHIC_DRAW_ENV_QWC = 14;
 
+// What the graphics library uses of the system above it, handed over by the
+// system at start-up (before zuGraphicInit), so that the library does not
+// depend on the layer that uses it.
+struct zuGraphicSystemFuncs {
+    void* (*buf_alloc)(int size);                    // per-frame packet memory
+    int (*exponent)(u_int x);                        // log2, rounded up
+    int (*no_wait_enabled)();
+    void (*task_add_dma_send)(int chno, int tte, void* packet, int buf_flag);
+    void (*task_add_sync)(int chno0, int chno1);
+    void (*task_add_vsync)(int (*func)(void*, int), void* data);
+    void (*vsync_callback_reset)();
+    u_int (*vsync_get_count)();
+    float (*fake_blur_rate)();
+    void (*filters_init)();                          // the screen filters' work, at zuGraphicInit
+};
+void zuGraphicSetSystemFuncs(const zuGraphicSystemFuncs* funcs);
+
 void zuGraphicInit();
 void zuGraphicSetMode(int mode);
 void zuGraphicSetStartMode(int mode);

@@ -37,7 +37,7 @@ void* alloc_block(int size, void* pc) {
     // Sizes beyond the heap's reach are exhaustion, as is a negative size.
     if (size < 0 || size > 0x7FFFFFFF - 2 * HEADER) zuMemPrint();
     int alloc_size = ((size + HEADER - 1) & ~(HEADER - 1)) + HEADER;
-    Node* node = static_cast<Node*>(EeMemalign(HEADER, static_cast<size_t>(alloc_size)));
+    Node* node = static_cast<Node*>(EeHeapMemalign(HEADER, static_cast<size_t>(alloc_size)));
     if (!node) zuMemPrint();
     node->mark = d.marks[d.mark_level];
     node->prev.addr = 0;

@@ -169,6 +169,53 @@ TEST_F(Dirs, PackedDataFileAndItsTable) {
     }
 }
 
+TEST_F(Dirs, TheTableIsFoundOnTheDiscAsTheSystemSeesIt) {
+    // The start-up check and the disc scan agree: what the disc cannot show
+    // is refused at once, naming the file and why.
+    std::string error;
+    const std::vector<CdPackEntry> files = {{"a", Pattern(3000, 1)}};
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        const char* message;   // null: accepted
+    } cases[] = {
+        {"capital names", [](const std::string& d) {
+             std::filesystem::rename(d + "/filedata.bin", d + "/FILEDATA.BIN");
+             std::filesystem::rename(d + "/filedata.tbl", d + "/FileData.Tbl");
+         }, nullptr},
+        {"symbolic link", [](const std::string& d) {
+             std::filesystem::rename(d + "/filedata.bin", d + "/real.bin");
+             std::filesystem::create_symlink("real.bin", d + "/filedata.bin");
+         }, "is a symbolic link"},
+        {"directory", [](const std::string& d) {
+             std::filesystem::remove(d + "/filedata.tbl");
+             std::filesystem::create_directory(d + "/filedata.tbl");
+         }, "is not a regular file"},
+        {"past the files a disc shows", [](const std::string& d) {
+             for (int i = 0; i < CD_DISC_MAX_FILES; i++) WriteFile(d + "/a" + std::to_string(10000 + i), {});
+         }, "lies past the first 8192 files"},
+        {"missing data file", [](const std::string& d) { std::filesystem::remove(d + "/filedata.bin"); },
+         "packed data file '"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        std::string dir = root + "/disc" + std::to_string(n++);
+        std::filesystem::create_directory(dir);
+        ASSERT_TRUE(CdPackWrite(dir, files, error)) << error;
+        c.make(dir);
+        bool ok = CdPackLoadTable(dir, error);
+        EXPECT_EQ(ok, c.message == nullptr) << c.what << ": " << error;
+        if (c.message) {
+            EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+        } else {
+            EXPECT_EQ(CdPackTable().size(), 1u) << c.what;
+        }
+    }
+    WriteFile(root + "/plain", {});
+    EXPECT_FALSE(CdPackLoadTable(root + "/plain", error));
+    EXPECT_NE(error.find("is not a directory"), std::string::npos) << error;
+}
+
 TEST_F(Dirs, DemoDiscIsValid) {
     std::string error;
     ASSERT_TRUE(CdPackWriteDemoDisc(root + "/demo", error)) << error;
@@ -208,7 +255,7 @@ TEST_F(FileIo, HostNamesResolveInsideTheHostDirectory) {
         {"host0:\\sub\\..\\a.txt", -SCE_EACCES},
         {"atfile:10.0.0.1,/a.txt", 0},
         {"atfile:10.0.0.1,/base/../../a.txt", -SCE_EACCES},
-        {"host0:alias.txt", 0},
+        {"host0:alias.txt", -SCE_EACCES},   // no link is followed, even one that stays inside
         {"host0:../outside.txt", -SCE_EACCES},
         {"host0:escape/outside.txt", -SCE_EACCES},
         {"host0:link.txt", -SCE_EACCES},
@@ -400,4 +447,14 @@ TEST(DriveDeath, NoDiscDirectoryEndsTheRunInsteadOfWaitingForADisc) {
             sceCdInit(SCECdINIT);
         },
         ::testing::ExitedWithCode(3), "still running\nhalt: disc drive: no disc");
+}
+
+TEST(DriveLog, KeepsOnlyTheLatestEntries) {
+    // A disc that is searched every frame must not grow the log without end.
+    CdHostLogClear();
+    for (int i = 0; i < 10000; i++) CdHostLogAdd("search " + std::to_string(i));
+    EXPECT_LE(CdHostLog().size(), 4096u);
+    EXPECT_GE(CdHostLog().size(), 3072u);
+    EXPECT_EQ(CdHostLog().back(), "search 9999");
+    CdHostLogClear();
 }

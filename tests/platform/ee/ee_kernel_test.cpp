@@ -14,6 +14,13 @@ namespace {
 using Log = std::vector<std::string>;
 Log g_log;  // the order in which threads and handlers reached their marks
 void note(const std::string& s) { g_log.push_back(s); }
+// A letter and a number, appended rather than with "x" + std::to_string(n),
+// which GCC 12 at -O3 warns about falsely (-Wrestrict).
+std::string tagged(const char* prefix, long n) {
+    std::string s = prefix;
+    s += std::to_string(n);
+    return s;
+}
 
 constexpr int64_t kBlankEnd = 1430000;
 int64_t ntsc(int64_t k) { return k * 50050000 / 3; }  // start of NTSC blank k
@@ -140,7 +147,7 @@ void blankWaiter(void*) {
     for (;;) {
         WaitSema(g_vb->sema);
         g_vb->times.push_back(EeClockNow());
-        note("w" + std::to_string(EeVblankCount()));
+        note(tagged("w", EeVblankCount()));
         if (g_vb->times.size() == 3) SignalSema(g_vb->stop);
     }
 }
@@ -157,7 +164,7 @@ TEST_F(EeKernelTest, VblankHandlerReleasesAWaiterAtTheBlank) {
     EXPECT_EQ(EnableIntc(INTC_VBLANK_S), 0);
     for (int k = 2; k <= 3; ++k) {
         sceGsSyncV(0);  // the woken thread outranks the spinner and runs first
-        note("m" + std::to_string(k));
+        note(tagged("m", k));
     }
     EXPECT_EQ(g_log, (Log{"w2", "m2", "w3", "m3"}));
     EXPECT_TRUE(vb.inInterrupt);
@@ -169,10 +176,10 @@ TEST_F(EeKernelTest, VblankHandlerReleasesAWaiterAtTheBlank) {
     EXPECT_EQ(EeClockNow(), ntsc(4));
 }
 
-int chainA(int c) { note("A" + std::to_string(c)); return 0; }
-int chainB(int c) { note("B" + std::to_string(c)); return 1; }  // ends the chain
-int chainC(int c) { note("C" + std::to_string(c)); return 0; }
-int chainD(int c) { note("D" + std::to_string(c)); return 0; }
+int chainA(int c) { note(tagged("A", c)); return 0; }
+int chainB(int c) { note(tagged("B", c)); return 1; }  // ends the chain
+int chainC(int c) { note(tagged("C", c)); return 0; }
+int chainD(int c) { note(tagged("D", c)); return 0; }
 
 TEST_F(EeKernelTest, HandlerChainsMasksAndDeferredDelivery) {
     int a = AddIntcHandler(INTC_VBLANK_E, chainA, 0);
@@ -227,7 +234,7 @@ void shot(void* d) {
     auto* s = static_cast<Shot*>(d);
     s->at = EeClockNow();
     s->inInterrupt = EeInInterrupt();
-    note("e" + std::to_string(s->tag));
+    note(tagged("e", s->tag));
     if (s->sema) iSignalSema(s->sema);
 }
 

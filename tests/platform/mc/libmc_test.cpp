@@ -2,6 +2,7 @@
 // confined names, staged writes, the index of attributes and times, the space
 // rule and the entry operations.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,15 @@
 #include "platform/ee/ee_kernel.h"
 #include "platform/mc/libmc.h"
 #include "platform/mc/mc_host_dirs.h"
+
+// Directory syncs, seen through the linker's --wrap of fsync.
+extern "C" int __real_fsync(int fd);
+int directory_syncs;
+extern "C" int __wrap_fsync(int fd) {
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) directory_syncs++;
+    return __real_fsync(fd);
+}
 
 namespace {
 
@@ -202,6 +212,31 @@ TEST_F(HostCard, WritesReplaceAFileOnlyWhenItIsClosed) {
     EXPECT_EQ(info(), -1);
     EXPECT_EQ(names_in(card0), (std::vector<std::string>{".mccard", "F"}));
     EXPECT_EQ(read_file(card0 + "/F"), "abc3456789");
+}
+
+TEST_F(HostCard, RenamesAreSyncedToTheDirectory) {
+    // A rename stays through a power loss only once its directory is written
+    // back: the staged file's, the index's and an entry's own rename.
+    formatted();
+    directory_syncs = 0;
+    put("/F", "data");
+    EXPECT_GE(directory_syncs, 2) << "the file's rename and the index's";
+    directory_syncs = 0;
+    EXPECT_EQ(REQ(sceMcRename(0, 0, "/F", "G")), 0);
+    EXPECT_GE(directory_syncs, 2) << "the entry's rename and the index's";
+}
+
+TEST_F(HostCard, FormatRefusesADirectoryThatHoldsFilesAndIsNoCard) {
+    // A directory named by mistake keeps its files; an empty one, or a card,
+    // is formatted.
+    write_file(card0 + "/notes.txt", "mine");
+    EXPECT_EQ(McHostFormat(0), MC_RES_DENIED);
+    EXPECT_EQ(read_file(card0 + "/notes.txt"), "mine");
+    fs::remove(card0 + "/notes.txt");
+    EXPECT_EQ(McHostFormat(0), 0);
+    write_file(card0 + "/SAVE", "x");
+    EXPECT_EQ(McHostFormat(0), 0) << "a card is formatted whatever it holds";
+    EXPECT_EQ(names_in(card0), (std::vector<std::string>{".mccard"}));
 }
 
 TEST_F(HostCard, IndexKeepsOrderAttributesAndTimesAcrossRuns) {

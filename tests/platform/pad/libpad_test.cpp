@@ -86,6 +86,9 @@ TEST(PadScript, OffsetsCommentsAndCaseAreAccepted) {
     EXPECT_EQ(script.events[3].op, PAD_OP_RSTICK);
     EXPECT_EQ(script.events[3].y, 255);
     EXPECT_EQ(script.events[4].x, 7);
+    // A byte-order mark before the first line is no part of it.
+    ASSERT_TRUE(PadScriptParse("\xEF\xBB\xBF" "0 0 plug analog\n", script, error)) << error;
+    EXPECT_EQ(script.events.size(), 1u);
 }
 
 TEST(PadScript, AFileErrorNamesTheFile) {
@@ -100,8 +103,9 @@ TEST(PadScript, AFileErrorNamesTheFile) {
     EXPECT_EQ(error, "pad script '" + path + "' line 2: unknown button 'lever'");
     std::remove(path.c_str());
     EXPECT_FALSE(PadScriptLoadFile(path, script, error));
-    EXPECT_EQ(error, "pad script '" + path + "' cannot be read");
+    EXPECT_EQ(error, "pad script '" + path + "' cannot be read: No such file or directory");
     EXPECT_FALSE(PadScriptLoadFile(testing::TempDir(), script, error)) << "a directory is not a script";
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
 }
 
 TEST_F(EmulatedPad, AnalogControllerIsFoundSwitchesModeAndReadsSticks) {

@@ -15,6 +15,7 @@
 #include "src/sys/s_task.h"
 #include "src/sys/s_vsync.h"
 #include "tests/support/gs_writes.h"
+#include "tests/support/system_start.h"
 #include "zu/graph/zu_graphic.h"
 #include "zu/scene/zu_scene.h"
 #include "zu/sys/zu_memory.h"
@@ -22,13 +23,7 @@
 class GlTest : public testing::Test {
 protected:
     void SetUp() override {
-        EeKernelShutdown();
-        EeKernelInit();
-        old_priority_ = ChangeThreadPriority(0, 41);
-        VSyncCallbackInit();
-        MiscInit();
-        BufInit();
-        TaskInit();
+        system_.Start(true);
         zuInitHeap();
         zuGraphicInit();
         std::memset(&scene_, 0, sizeof scene_);
@@ -37,17 +32,12 @@ protected:
         zuSetWorldViewMatrix(&zu_unit_matrix);
         LightInit();
         _gl4zu_init();
-        GsRecordClear();
         TaskStart();
     }
     void TearDown() override {
-        TaskPause();
-        TaskQuit();
-        VSyncCallbackQuit();
-        MiscTini();
+        system_.Stop();
         zuFreeAll();
         zuSetSceneContext(nullptr);
-        ChangeThreadPriority(0, old_priority_);
     }
 
     // Model-view and projection both the identity: positions are clip
@@ -101,5 +91,5 @@ protected:
     zuScene scene_;
 
 private:
-    int old_priority_ = 1;
+    TestSystemStart system_;
 };

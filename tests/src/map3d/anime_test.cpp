@@ -2,10 +2,15 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "platform/cdvd/cd_darfile.h"
+#include "platform/ee/ee_addr.h"
+#include "platform/ee/ee_printf.h"
 #include "src/map3d/anime.h"
 #include "src/map3d/skelton.h"
+#include "src/sys/s_dar.h"
 #include "tools/anime_builder.h"
 #include "zu/sys/zu_memory.h"
 #include "zu/vu0/zu_vu0quaternion.h"
@@ -420,6 +425,75 @@ TEST_F(AnimePlayer, SeekPathsAgree) {
             EXPECT_TRUE(same(&imm.bones[i].base_t, &from0.bones[i].base_t));
         }
     }
+}
+
+// Animations from an archive are played only when every read the player can
+// make stays inside their entry, for the skeleton they drive.
+TEST_F(AnimePlayer, ArchiveEntriesMustHoldTheirFrames) {
+    const std::vector<u8> good = mkanim::BuildAnime(Motion(ANIME_VERSION_SF, true));
+    u32 sub;
+    std::memcpy(&sub, &good[4], 4);
+    auto with = [&](u32 at, u32 value) {
+        std::vector<u8> b = good;
+        std::memcpy(&b[at], &value, 4);
+        return b;
+    };
+    struct Case {
+        const char* what;
+        std::vector<u8> bytes;
+        const char* message;   // null: played
+    } cases[] = {
+        {"whole", good, nullptr},
+        {"cut short", std::vector<u8>(good.begin(), good.begin() + 40), "frame stream outside"},
+        {"seek record past the end", with(4, 0x7FFFFFF0), "seek record outside"},
+        {"seek table past the end", with(sub, 0x10000), "seek table outside"},
+        {"seek frame near the end", with(sub + 4 + 4 + 8 + 4, static_cast<u32>(good.size() - sub - 4)),
+         "seek frame outside"},
+        {"four bytes", std::vector<u8>(good.begin(), good.begin() + 4), "no header"},
+    };
+    Bones({-1, 0, 1});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<unsigned char> dar_bytes;
+        std::string error;
+        ASSERT_TRUE(CdDarBuild({{77, 0, c.bytes}}, 0, dar_bytes, error)) << error;
+        // Exactly the archive's bytes, so a read past its end is caught.
+        void* dar = EeMemalign(64, dar_bytes.size());
+        std::memcpy(dar, dar_bytes.data(), dar_bytes.size());
+        DarInit();
+        ASSERT_EQ(DarAddSize(dar, static_cast<u_int>(dar_bytes.size())), 0);
+        EePrintfClear();
+        zuSetAnime3d(&ap, DarDataAddress(77));
+        EXPECT_EQ(ap.is_ok, c.message ? 0 : 1);
+        if (c.message) {
+            ASSERT_EQ(EePrintfLog().size(), 1u) << "said once";
+            EXPECT_NE(EePrintfLog()[0].find(c.message), std::string::npos) << EePrintfLog()[0];
+        } else {
+            zuSetAnime3dFrame(&ap, 11);
+            zuExecAnime3d(&ap, 1);
+        }
+        zuSetAnime3d(&ap, nullptr);
+        DarDel(dar);
+        DarQuit();
+        EeMemFree(dar);
+    }
+    // A skeleton with more bones than the frames hold makes a played
+    // animation run past its entry: it is dropped when the bones change.
+    std::vector<unsigned char> dar_bytes;
+    std::string error;
+    ASSERT_TRUE(CdDarBuild({{78, 0, good}}, 0, dar_bytes, error)) << error;
+    void* dar = EeMemalign(64, dar_bytes.size());
+    std::memcpy(dar, dar_bytes.data(), dar_bytes.size());
+    DarInit();
+    ASSERT_EQ(DarAddSize(dar, static_cast<u_int>(dar_bytes.size())), 0);
+    zuSetAnime3d(&ap, DarDataAddress(78));
+    EXPECT_EQ(ap.is_ok, 1);
+    FreeSkeltons(ap.top);
+    Bones(std::vector<s16>(40, -1));
+    EXPECT_EQ(ap.is_ok, 0);
+    DarDel(dar);
+    DarQuit();
+    EeMemFree(dar);
 }
 
 TEST_F(AnimePlayer, ComplementEasesFromStartPose) {

@@ -12,13 +12,13 @@ TEST(Heap, BlocksAreAlignedAndSizedInWholeLines) {
         size_t taken;
     } cases[] = {{0, 128}, {1, 256}, {128, 256}, {129, 384}, {1000, 1152}};
     for (const Case& c : cases) {
-        size_t before = EeMemInUse();
+        size_t before = EeHeapInUse();
         void* p = zuMalloc(c.size);
-        EXPECT_EQ(EeMemInUse() - before, c.taken) << c.size;
+        EXPECT_EQ(EeHeapInUse() - before, c.taken) << c.size;
         EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 128, 0u);
         EXPECT_LT(reinterpret_cast<uintptr_t>(p), 0x10000000u) << "fits a 28-bit address";
         zuFree(p);
-        EXPECT_EQ(EeMemInUse(), before);
+        EXPECT_EQ(EeHeapInUse(), before);
     }
     void* a = zuMalloc(0);
     void* b = zuMalloc(0);
@@ -51,7 +51,7 @@ TEST(Heap, CountersListAndFreeAll) {
     EXPECT_EQ(zuMemBlockCount(), 0);
     EXPECT_EQ(zuMemSize(), 0);
     EXPECT_EQ(zuMemMaxSize(), max) << "the peak spans soft resets";
-    EXPECT_EQ(EeMemInUse(), 0u);
+    EXPECT_EQ(EeHeapInUse(), 0u);
 }
 
 TEST(Heap, MarksAreRecordedAndCounted) {
@@ -98,4 +98,23 @@ TEST(HeapDeathTest, BlocksBeyondTheRegionAreNotHandedOut) {
             for (;;) zuMalloc(16 << 20);
         },
         testing::ExitedWithCode(3), "heap exhausted");
+}
+
+TEST(HeapDeathTest, TheHeapHoldsExactlyTheConsolesFreeMemory) {
+    // 25,331,348 bytes: the largest block that fits an empty heap is that
+    // figure less the 128-byte header, in whole 128-byte lines.
+    zuFreeAll();
+    constexpr int largest = (25331348 & ~127) - 128;
+    void* p = zuMalloc(largest);
+    EXPECT_NE(p, nullptr);
+    zuFree(p);
+    EXPECT_EXIT(zuMalloc(largest + 1), testing::ExitedWithCode(3), "heap exhausted");
+    // The host's own blocks come from elsewhere and leave the heap untouched.
+    void* host = EeMemalign(64, 32 << 20);
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(EeHeapInUse(), 0u);
+    p = zuMalloc(largest);
+    EXPECT_NE(p, nullptr);
+    zuFree(p);
+    EeMemFree(host);
 }

@@ -6,8 +6,11 @@
 
 #include "pad_fixture.h"
 #include "src/game/sys/g_pad_act.h"
+#include "tests/support/wrap_real.h"
 
 int event_paused;
+extern "C" int __real__Z13gEventIsPausev();
+TEST_WRAP_REAL(__real__Z13gEventIsPausev);
 extern "C" int __wrap__Z13gEventIsPausev() { return event_paused; }
 
 namespace {

@@ -277,6 +277,16 @@ TEST_F(Dar, SizedArchivesKeepRowsAndDataInside) {
     }
 }
 
+TEST_F(Dar, AFileShorterThanAHeaderIsNotRead) {
+    // Its header is not read at all: a block of exactly that many bytes.
+    for (u_int size : {0u, 16u}) {
+        void* p = EeMemalign(16, size);
+        EXPECT_EQ(DarAddSize(p, size), -1) << size;
+        EeMemFree(p);
+    }
+    EXPECT_EQ(DarNArchives(), 0);
+}
+
 TEST_F(Dar, QuitUnregistersWhatOwnersLeft) {
     SetAllKinds(std::make_integer_sequence<int, 8>{});
     u_char* a = Archive({{1, 4, Bytes(4, 1)}});

@@ -2,6 +2,7 @@
 // archives registered on arrival, overlay loads, and reads that are refused
 // or fail.
 #include "data_fixture.h"
+#include "platform/ee/ee_printf.h"
 
 namespace {
 
@@ -113,6 +114,7 @@ TEST_F(Data, ArchiveRowsOutsideTheFileAreNotRegistered) {
     put(packed[ID_DAR_A], CdDarRowOffset(1) + 8, 0x10000);
     put(packed[ID_DAR_B], 16, 0x100000);
     Start();
+    EePrintfClear();
     DataLoadDar(ID_DAR_A);
     EXPECT_TRUE(Entry(5, Pattern(64, 5)));
     EXPECT_EQ(DarDataAddress(133), nullptr);
@@ -121,6 +123,11 @@ TEST_F(Data, ArchiveRowsOutsideTheFileAreNotRegistered) {
     EXPECT_TRUE(Holds(b, ID_DAR_B)) << "the file is loaded, only not registered";
     EXPECT_EQ(DarDataAddress(2000), nullptr);
     EXPECT_EQ(DarNArchives(), 1);
+    // What was refused is said on the console output, with the data id.
+    std::string said;
+    for (const std::string& line : EePrintfLog()) said += line;
+    EXPECT_NE(said.find("data id 0: 1 entries lie outside the archive"), std::string::npos) << said;
+    EXPECT_NE(said.find("data id 1: the archive was refused"), std::string::npos) << said;
     DataFree(ID_DAR_B);
     DataFree(ID_DAR_A);
     EXPECT_EQ(DarNEntries(), 0);

@@ -14,24 +14,19 @@
 #include "src/sys/s_task.h"
 #include "src/sys/s_vsync.h"
 #include "tests/platform/dma/packet_writer.h"
+#include "tests/support/system_start.h"
 
 class DmaTaskTest : public testing::Test {
 protected:
     void SetUp() override {
-        old_priority_ = ChangeThreadPriority(0, 41);
-        VSyncCallbackInit();
-        BufInit();
-        TaskInit();
+        system_.Start(false);
         VifReset(1);
         GifReset();
-        GsRecordClear();
         EeDmaLogEnable(true);
     }
     void TearDown() override {
         EeDmaLogEnable(false);
-        TaskQuit();
-        VSyncCallbackQuit();
-        ChangeThreadPriority(0, old_priority_);
+        system_.Stop();
     }
 
     // The pool holds nothing: its two largest blocks can be had again.
@@ -51,7 +46,7 @@ protected:
     }
 
 private:
-    int old_priority_ = 1;
+    TestSystemStart system_;
 };
 
 // A vertical-blank task that holds its queue for `blanks` polls.

@@ -17,6 +17,7 @@
 #include "zu/vu0/zu_vu0.h"
 #include "src/sys/s_tex_fake.h"
 #include "tests/src/sys/model/model_fixture.h"
+#include "tests/support/wrap_real.h"
 
 namespace {
 
@@ -35,6 +36,25 @@ void Record(const char* what) {
 }
 
 }  // namespace
+
+extern "C" {
+void __real__Z13ModelLoadMpg1v();
+void __real__Z15ModelVu1TexLockv();
+void __real__Z17ModelVu1TexUnlockv();
+void __real__Z17ModelDrawVu1PartsPvP9ModelWork(void*, ModelWork*);
+void __real__Z17ModelDrawVu0PartsPvP9ModelWork(void*, ModelWork*);
+void __real__Z22ModelDrawAllPartsByVu1PvP9ModelWork(void*, ModelWork*);
+void __real__Z12TaskAddFuncPiPFvPvES_(int, void (*)(void*), void*);
+void __real__Z14TaskAddDmaSendiiPvi(int, int, void*, int);
+}
+TEST_WRAP_REAL(__real__Z13ModelLoadMpg1v);
+TEST_WRAP_REAL(__real__Z15ModelVu1TexLockv);
+TEST_WRAP_REAL(__real__Z17ModelVu1TexUnlockv);
+TEST_WRAP_REAL(__real__Z17ModelDrawVu1PartsPvP9ModelWork);
+TEST_WRAP_REAL(__real__Z17ModelDrawVu0PartsPvP9ModelWork);
+TEST_WRAP_REAL(__real__Z22ModelDrawAllPartsByVu1PvP9ModelWork);
+TEST_WRAP_REAL(__real__Z12TaskAddFuncPiPFvPvES_);
+TEST_WRAP_REAL(__real__Z14TaskAddDmaSendiiPvi);
 
 extern "C" {
 void __wrap__Z13ModelLoadMpg1v() { Record("mpg1"); }

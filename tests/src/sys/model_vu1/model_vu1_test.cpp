@@ -18,27 +18,29 @@
 #include "src/sys/s_tex_fake.h"
 #include "src/sys/s_vsync.h"
 #include "tests/src/sys/model/model_fixture.h"
+#include "tests/support/system_start.h"
+#include "tests/support/wrap_real.h"
 #include "zu/graph/zu_graphic.h"
 
 // The model textures' archive is not needed here (missing textures draw with
 // the default TEX0), and loading it would wait for the disc.
 extern "C" {
+void* __real__Z11DataLoadDari(int);
+void __real__Z8DataFreei(int);
 void* __wrap__Z11DataLoadDari(int) { return nullptr; }
 void __wrap__Z8DataFreei(int) {}
 }
+TEST_WRAP_REAL(__real__Z11DataLoadDari);
+TEST_WRAP_REAL(__real__Z8DataFreei);
 
 namespace {
 
 class ModelVu1Test : public SceneTest {
 protected:
     void SetUp() override {
-        old_priority_ = ChangeThreadPriority(0, 41);
-        VSyncCallbackInit();
-        BufInit();
-        TaskInit();
+        system_.Start(false);
         VifReset(1);
         GifReset();
-        GsRecordClear();
         zuGraphicInit();
         SceneTest::SetUp();
         zuSetFarClip(100000.0f);
@@ -54,9 +56,7 @@ protected:
         ModelQuit();
         TexFakeQuit();
         SceneTest::TearDown();
-        TaskQuit();
-        VSyncCallbackQuit();
-        ChangeThreadPriority(0, old_priority_);
+        system_.Stop();
     }
     // One frame: ModelDrawPre, the draws, ModelDrawPost, and the queue sent.
     std::vector<GsPrim> Frame(const void* model, ModelWork* work, int draws = 1) {
@@ -72,7 +72,7 @@ protected:
     }
 
 private:
-    int old_priority_ = 1;
+    TestSystemStart system_;
 };
 
 TEST_F(ModelVu1Test, FirstDrawUploadsTheProgramAndTheQuadReachesTheGs) {

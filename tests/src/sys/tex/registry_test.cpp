@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "platform/cdvd/cd_darfile.h"
+#include "platform/ee/ee_printf.h"
 #include "src/sys/s_dar.h"
 #include "tests/src/sys/tex/tex_fixture_local.h"
 
@@ -93,6 +94,47 @@ TEST_F(Registry, ArchivesEnterAndLeaveThroughKindTwo) {
     EXPECT_EQ(TexAddress(40), nullptr);
     EXPECT_EQ(TexTBufBaseAddress(40), 0u) << "deleting releases the pages";
     EXPECT_EQ(TexCount(), 0);
+    DarQuit();
+    EeMemFree(dar);
+}
+
+TEST_F(Registry, ArchiveEntriesMustHoldTheirTexture) {
+    // Kind-2 entries are refused, and said so, when they cannot hold their
+    // header at a quadword address or the image and CLUT they name.
+    DarInit();
+    DarAddKindFunc(2, TexAdd, TexDel);
+    TexHeader* hp = Make(TexFixtureDesc{50, 64, 32, TEX_PSMT8}, false);
+    const auto* p = reinterpret_cast<const unsigned char*>(hp);
+    const std::vector<unsigned char> whole(p, p + hp->size);
+    std::vector<CdDarEntry> entries = {
+        {50, 2, whole},
+        {51, 2, std::vector<unsigned char>(whole.begin(), whole.begin() + 64 + 16)},   // image cut short
+        {52, 2, std::vector<unsigned char>(whole.begin(), whole.begin() + 32)},        // half a header
+        {53, 2, whole},                                                                // moved off the quadword
+        {54, 2, {}},                                                                   // nothing, at the very end
+    };
+    std::vector<unsigned char> bytes;
+    std::string error;
+    ASSERT_TRUE(CdDarBuild(entries, 0, bytes, error)) << error;
+    // Entry 53 starts 4 bytes further on.
+    u_int* row53 = reinterpret_cast<u_int*>(bytes.data() + CdDarRowOffset(3));
+    row53[2] += 4;
+    row53[3] -= 4;
+    // Exactly the archive's bytes, so a read past its end is caught.
+    void* dar = EeMemalign(64, bytes.size());
+    std::memcpy(dar, bytes.data(), bytes.size());
+    EePrintfClear();
+    ASSERT_EQ(DarAddSize(dar, static_cast<u_int>(bytes.size())), 0);
+    EXPECT_NE(TexAddress(50), nullptr);
+    for (u_int no : {51u, 52u, 53u, 54u}) EXPECT_EQ(TexAddress(no), nullptr) << no;
+    EXPECT_EQ(TexCount(), 1);
+    std::string said;
+    for (const std::string& line : EePrintfLog()) said += line;
+    EXPECT_NE(said.find("image or CLUT outside its 80-byte entry"), std::string::npos) << said;
+    EXPECT_NE(said.find("entry of 32 bytes holds no texture header"), std::string::npos) << said;
+    EXPECT_NE(said.find("not aligned"), std::string::npos) << said;
+    EXPECT_NE(said.find("entry of 0 bytes"), std::string::npos) << said;
+    DarDel(dar);
     DarQuit();
     EeMemFree(dar);
 }

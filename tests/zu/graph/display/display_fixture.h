@@ -18,27 +18,15 @@
 #include "src/sys/s_task.h"
 #include "src/sys/s_vsync.h"
 #include "src/sys/s_graph_fakeblur.h"
+#include "tests/support/system_start.h"
 #include "zu/graph/zu_graphic.h"
 
 class DisplayTest : public testing::Test {
 protected:
-    void SetUp() override {
-        EeKernelShutdown();
-        EeKernelInit();
-        old_priority_ = ChangeThreadPriority(0, 41);
-        VSyncCallbackInit();
-        MiscInit();
-        BufInit();
-        TaskInit();
-        GsRecordClear();
-    }
+    void SetUp() override { system_.Start(true); }
     void TearDown() override {
-        TaskPause();
-        TaskQuit();
-        VSyncCallbackQuit();
-        MiscTini();
+        system_.Stop();
         zuGraphicSetStartMode(1);
-        ChangeThreadPriority(0, old_priority_);
     }
 
     // The display in `mode`, as the boot brings it up, with the task layer
@@ -97,5 +85,5 @@ protected:
     static uint64_t Reg(const GsPrim& p, int reg) { return GsPrimReg(GsRecordCurrent(), p, reg); }
 
 private:
-    int old_priority_ = 1;
+    TestSystemStart system_;
 };

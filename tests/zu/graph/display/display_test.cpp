@@ -249,7 +249,10 @@ TEST_F(Display, TheCopyDithersSixteenBitDisplaysAndBlendsByTheBlurRate) {
     for (const GsPrim& p : PrimsNow()) EXPECT_TRUE(p.prim & 0x10) << "no clear when the flag is off";
     Swap();
     bool cleared = false;
-    for (const GsPrim& p : PrimsNow()) cleared |= !(p.prim & 0x10);
+    // Kept in a variable: GCC 12 at -O3 warns falsely (free-nonheap-object)
+    // about the temporary of a range-for here.
+    const std::vector<GsPrim> after = PrimsNow();
+    for (const GsPrim& p : after) cleared |= !(p.prim & 0x10);
     EXPECT_TRUE(cleared) << "the flag returns to 1 after each swap";
 }
 

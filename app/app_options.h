@@ -14,6 +14,7 @@ struct AppOptions {
     bool window = false;      // show the frames in a window and play with keyboard or controller
     std::string record_pad;   // what was played in the window, written as a pad script
     bool pal = false;
+    long language = 1;        // the console's language (0 Japanese, 1 English, ... 7)
     bool help = false;
     std::vector<std::string> console_args;
 };

@@ -24,6 +24,7 @@
 #include "platform/gs/gs_regs.h"
 #include "platform/mc/mc_host_dirs.h"
 #include "platform/pad/libpad.h"
+#include "platform/scf/libscf.h"
 #include "src/sys/s_main.h"
 #include "zu/graph/zu_graphic.h"
 
@@ -135,6 +136,7 @@ int main(int argc, char** argv) {
     CdHostSetHostDir(options.host_dir);
     McHostSetSlotDir(0, options.card_dir[0]);
     McHostSetSlotDir(1, options.card_dir[1]);
+    ScfHostSetLanguage(static_cast<int>(options.language));
     if (!options.pad_script.empty()) {
         // The script's vertical blank 0 is the first of the run.
         PadScript script;

@@ -1,9 +1,14 @@
 // Builds the demo disc directory the game runs on: the packed data file
 // "filedata.bin" with the sixteen files the engine names itself, the demo
-// map's archive at the data id of the first battle map, its file table
-// "filedata.tbl", and the sound driver's data "SD.BIN".
+// map's archive at the data id of the first battle map and again at those of
+// the title's background maps, a demo movie, its file table "filedata.tbl",
+// and the sound driver's data "SD.BIN".
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/cdvd/cd_packfile.h"
 #include "platform/ee/ee_addr.h"
@@ -17,6 +22,9 @@ namespace {
 
 constexpr int DEMO_MAP_ID = 314;           // the first battle map
 constexpr uint32_t DEMO_MAP_ENTRY = 40800;
+// The title screen's five background maps: each the demo map again.
+constexpr int TITLE_MAP_IDS[] = {315, 336, 340, 350, 356};
+constexpr unsigned char DEMO_MOVIE_FRAMES = 90;   // three seconds
 
 const char USAGE[] =
     "usage: mkdemodisc DIR     write the demo disc into DIR (created when missing)\n";
@@ -37,8 +45,27 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mkdemodisc: %s\n", error.c_str());
         return 1;
     }
-    if (!CdPackWriteDemoDisc(dir, error, {{gMapGetFileIDFromMapID(DEMO_MAP_ID), map}})) {
+    std::vector<std::pair<int, CdPackEntry>> extra = {{gMapGetFileIDFromMapID(DEMO_MAP_ID), map}};
+    for (int map_id : TITLE_MAP_IDS) {
+        int id = gMapGetFileIDFromMapID(map_id);
+        CdPackEntry title{"TITLE" + std::to_string(map_id) + ".DAR", {}};
+        if (id < 0 || !mkmap::BuildDemoMapArchive(static_cast<uint32_t>(id) * 100u, 0, title.bytes, error)) {
+            std::fprintf(stderr, "mkdemodisc: title map %d: %s\n", map_id, error.empty() ? "no data id" : error.c_str());
+            return 1;
+        }
+        extra.emplace_back(id, std::move(title));
+    }
+    if (!CdPackWriteDemoDisc(dir, error, extra)) {
         std::fprintf(stderr, "mkdemodisc: %s\n", error.c_str());
+        return 1;
+    }
+    // The demo movie for the movie player's stand-in: its frame count.
+    std::string movie_dir = dir + "/MOVIE";
+    mkdir(movie_dir.c_str(), 0755);
+    std::FILE* movie = std::fopen((movie_dir + "/OP001E.PSS").c_str(), "wb");
+    const unsigned char frames[4] = {DEMO_MOVIE_FRAMES, 0, 0, 0};
+    if (!movie || std::fwrite(frames, 1, 4, movie) != 4 || std::fclose(movie) != 0) {
+        std::fprintf(stderr, "mkdemodisc: cannot write %s/OP001E.PSS\n", movie_dir.c_str());
         return 1;
     }
     std::printf("mkdemodisc: wrote %s/%s, %s/%s and %s/%s\n", dir.c_str(), CD_PACK_DATA_NAME, dir.c_str(),

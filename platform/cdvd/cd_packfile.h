@@ -57,7 +57,8 @@ void CdPackClearTable();
 // The demo disc: the sixteen files the engine names itself (data ids 0 to 15)
 // with small generated contents, packed into `dir` (created when missing).
 // The archives (data ids 9 to 15) are DAR archives of three plain entries
-// numbered 100 * id + 0, 1 and 2. `extra` adds files at data ids above 15;
-// the ids between stay empty.
+// numbered 100 * id + 0, 1 and 2; data files 11 to 14 and 22 also carry what
+// the boot sequence and the title read (docs/boot.md). `extra` adds files at
+// data ids above 15; the ids between stay empty.
 bool CdPackWriteDemoDisc(const std::string& dir, std::string& error,
                          const std::vector<std::pair<int, CdPackEntry>>& extra = {});

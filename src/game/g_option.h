@@ -1,5 +1,5 @@
 // System options: the text language that chooses the language section of
-// message binaries.
+// message binaries, read from the console's configuration at the first boot.
 #pragma once
 
 enum {
@@ -12,7 +12,13 @@ enum {
     LANG_MAX = 6,
 };
 
+// Reads the console's language; a language without texts of its own
+// (Japanese included) gives English.
+void gOptionInit();
 int gOptionGetLanguage();
-// Stand-in until the options are read from the console's configuration:
-// stores the text language (values outside 0..5 are ignored).
+// Stores the text language (values outside 0..5 are ignored); for the tools
+// and tests that print in a chosen language.
 void gOptionSetLanguage(int language);
+int gOptionGetRegion();
+int gOptionGetSimulationMode();
+void gOptionSetSimulationMode();

@@ -10,6 +10,9 @@
 #include "platform/cdvd/cd_packfile.h"
 #include "platform/sound/sd_data.h"
 #include "tools/font_builder.h"
+#include "tools/layout_builder.h"
+#include "tools/msg_builder.h"
+#include "tools/tex_builder.h"
 
 namespace {
 
@@ -43,6 +46,70 @@ std::vector<unsigned char> generated(size_t size, uint32_t seed) {
         b = static_cast<unsigned char>(x >> 24);
     }
     return bytes;
+}
+
+
+// A texture entry of a soft vertical gradient in one colour.
+bool gradient_tex(uint32_t no, int w, int h, uint32_t rgb, CdDarEntry& out, std::string& error) {
+    texb::TexDesc t;
+    t.no = no;
+    t.w = w;
+    t.h = h;
+    t.pixels.resize(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; y++) {
+        uint32_t k = 64 + 64 * static_cast<uint32_t>(y) / static_cast<uint32_t>(h);
+        uint32_t px = 0x80000000u;
+        for (int c = 0; c < 3; c++) px |= (((rgb >> (8 * c)) & 0xFF) * k / 128) << (8 * c);
+        for (int x = 0; x < w; x++) t.pixels[static_cast<size_t>(y) * w + x] = px;
+    }
+    out.no = no;
+    out.kind = texb::TEX_KIND;
+    return texb::build_entry(t, out.bytes, error);
+}
+
+// What the boot sequence, the title and the new game read: the screen-mode
+// messages (entry 51008 of data file 11), the now-loading pictures and mark
+// (file 12), the maker logo (13), the title pictures (14) and the card
+// menus' background (22).
+constexpr uint32_t DEMO_NEWGAME_BG_ID = 22;
+
+bool boot_entries(int id, std::vector<CdDarEntry>& entries, std::string& error) {
+    struct Tex {
+        int id;
+        uint32_t no;
+        int w, h;
+        uint32_t rgb;
+    };
+    static const Tex texs[] = {
+        {12, 18209, 336, 128, 0x604020}, {12, 18210, 336, 128, 0x206040}, {13, 5740, 640, 448, 0x806040},
+        {14, 18125, 640, 88, 0x402020},  {14, 18122, 640, 288, 0x2060A0}, {14, 18128, 256, 32, 0xE0E0E0},
+        {14, 18129, 256, 32, 0x808080},  {14, 18126, 256, 32, 0xE0E0E0},  {14, 18127, 256, 32, 0x808080},
+        {14, 18123, 256, 32, 0xE0E0E0},  {14, 18124, 256, 32, 0x808080},  {22, 17938, 640, 448, 0x203040},
+    };
+    for (const Tex& t : texs) {
+        if (t.id != id) continue;
+        CdDarEntry e;
+        if (!gradient_tex(t.no, t.w, t.h, t.rgb, e, error)) return false;
+        entries.push_back(std::move(e));
+    }
+    if (id == 11) {
+        static const char* const texts[] = {"SCREEN MODE",  "NORMAL",       "PROGRESSIVE", "CHOOSE A MODE",
+                                            "480P NEEDS A SUITABLE SET",     "PROGRESSIVE", "KEEP THIS MODE?",
+                                            "YES",          "NO"};
+        std::vector<msgb::Codes> msgs;
+        for (const char* text : texts) {
+            msgb::Codes c;
+            if (!msgb::text(text, c, error)) return false;
+            msgs.push_back(msgb::message({c}));
+        }
+        entries.push_back(CdDarEntry{51008, 0, msgb::build(200, {msgs})});
+    }
+    if (id == 12) {
+        std::vector<std::vector<layoutb::Frame>> frames;
+        for (int f = 0; f < 8; f++) frames.push_back({layoutb::at(static_cast<float>(4 * f), 0)});
+        entries.push_back(CdDarEntry{50264, 0, layoutb::build({layoutb::quad(0, 16, 16, 0, 0, 0, 0)}, frames)});
+    }
+    return true;
 }
 
 }  // namespace
@@ -104,12 +171,23 @@ bool CdPackWriteDemoDisc(const std::string& dir, std::string& error,
             for (uint32_t k = 0; k < 3; k++)
                 entries.push_back(CdDarEntry{100u * static_cast<uint32_t>(i) + k, 0,
                                              generated(48u * static_cast<size_t>(i) * (k + 1) + k, i * 3 + k)});
+            if (!boot_entries(i, entries, error)) return false;
             if (!CdDarBuild(entries, static_cast<uint32_t>(i), e.bytes, error)) return false;
         } else if (i != 6) {
             // Sizes from a few bytes to a few sectors; data id 6 stays empty.
             e.bytes = generated(700u * static_cast<size_t>(i * i) + 13u, static_cast<uint32_t>(i));
         }
         files.push_back(std::move(e));
+    }
+    {
+        CdPackEntry e;
+        e.name = "MC_BG.DAR";
+        std::vector<CdDarEntry> entries;
+        if (!boot_entries(DEMO_NEWGAME_BG_ID, entries, error) ||
+            !CdDarBuild(entries, DEMO_NEWGAME_BG_ID, e.bytes, error))
+            return false;
+        files.resize(DEMO_NEWGAME_BG_ID + 1);
+        files[DEMO_NEWGAME_BG_ID] = std::move(e);
     }
     for (const auto& [id, entry] : extra) {
         if (id < 16 || id >= CD_PACK_MAX_FILES) {

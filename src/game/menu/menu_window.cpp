@@ -2,3 +2,6 @@
 
 void MenuWindowSystemInit() {}
 void MenuWindowSystemQuit() {}
+void MenuWindowSystemSet() {}
+void MenuWindowDispFrame(int, int, int, int, int, int, int, u32) {}
+void MenuWindowDispCursor(int, int, int, int, int, int, u32) {}

@@ -3,3 +3,4 @@
 // Filled in with the battle camera.
 
 void SlgCamera_SetMessageCamera(int) {}
+void SlgCamera_StageIntroductionInit() {}

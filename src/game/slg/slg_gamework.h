@@ -6,7 +6,8 @@ void SlgGameWork_DataInit();
 // The current battle map id (none yet: 0).
 int SlgGameWork_GetMapID();
 struct SLGGRID_POS;
-// The current stage id (none yet: 0).
+// The stage of the next battle (none yet: 0).
+void SlgGameWork_SetStageID(int stage_id);
 int SlgGameWork_GetStageID();
 // Character id of party entry `index` (0..11): type 0 the character, 1 its
 // mount; 0 none (no party yet).

@@ -1,6 +1,7 @@
 #include "src/game/slg/slg_main.h"
 
 #include "src/game/g_flag.h"
+#include "src/game/g_main.h"
 
 void SlgMain_DataLoad() {}
 void SlgMain_DataFree() {}
@@ -13,3 +14,15 @@ void SlgMain_NewGameInit() {
 }
 
 int SlgMain_IsActive() { return 0; }
+
+void SlgMain_Init() {}
+void SlgMain_Quit() {}
+void SlgMain_DataLoad2() {}
+void SlgMain_DataFree2() {}
+void SlgMain_Init2() {}
+void SlgMain_Quit2() {}
+
+int SlgMain_Exec() {
+    gGameModeChange(GMODE_QUIT);
+    return 1;
+}

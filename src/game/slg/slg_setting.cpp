@@ -22,3 +22,5 @@ int SlgSettingGetSoundSEVolume() { return SlgSavedataGetSystem()->sound.se_volum
 int SlgSettingGetSoundVoiceVolume() { return SlgSavedataGetSystem()->sound.voice_volume; }
 int SlgSettingGetMessageSpeed() { return SlgSavedataGetSystem()->message_speed; }
 int SlgSettingGetUnitShadow() { return SlgSavedataGetSystem()->unit_shadow; }
+
+void SlgSettingUpdate() {}

@@ -12,3 +12,5 @@ int SlgSettingGetSoundVoiceVolume();
 int SlgSettingGetMessageSpeed();
 // The unit shadow display type: 1 hides the circles of units over sky cells.
 int SlgSettingGetUnitShadow();
+// Applies the stored settings to the sound output (after a load or resume).
+void SlgSettingUpdate();

@@ -1,5 +1,7 @@
 #include "src/game/slg_wmap/slg_wmap.h"
 
+#include "src/game/g_main.h"
+
 // Filled in with the world map.
 
 int SlgWmap_GetStartType() { return 0; }
@@ -11,3 +13,12 @@ void SlgWmap_SetRouteFlag(int, short) {}
 int SlgWmap_GetWeek() { return 1; }
 void SlgWmap_IncDate() {}
 int SlgWmap_GetCIPLevel() { return 0; }
+
+void SlgWmap_SetStartType(int) {}
+void SlgWmap_SetPlaceID(int) {}
+
+int SlgWmap_Main() {
+    gGameGetWork()->back_to = BACK_TO_TITLE;
+    gGameModeChange(GMODE_QUIT);
+    return 1;
+}

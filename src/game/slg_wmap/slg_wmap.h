@@ -1,4 +1,4 @@
-// The world map.
+// The world map. Only what the game framework asks of it is here so far.
 #pragma once
 
 int SlgWmap_GetStartType();
@@ -12,3 +12,9 @@ int SlgWmap_GetWeek();
 void SlgWmap_IncDate();
 // Shop customer level, 0 to 3.
 int SlgWmap_GetCIPLevel();
+void SlgWmap_SetStartType(int type);
+void SlgWmap_SetPlaceID(int place_id);
+// One frame of a world-map stay; nonzero once the stay is over and the next
+// game mode has been requested (not built yet: the stay ends at once with a
+// return to the title).
+int SlgWmap_Main();

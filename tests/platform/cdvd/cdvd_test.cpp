@@ -220,7 +220,8 @@ TEST_F(Dirs, DemoDiscIsValid) {
     std::string error;
     ASSERT_TRUE(CdPackWriteDemoDisc(root + "/demo", error)) << error;
     ASSERT_TRUE(CdPackLoadTable(root + "/demo", error)) << error;
-    EXPECT_EQ(CdPackTable().size(), 16u);
+    // The sixteen files the engine names and the card menus' background.
+    EXPECT_EQ(CdPackTable().size(), 23u);
 }
 
 namespace {

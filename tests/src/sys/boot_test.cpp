@@ -64,6 +64,12 @@ DEFINE_INT_WRAP(_Z15Sd_Init_EESoundv, Sd_Init_EESound)
 DEFINE_INT_WRAP(_Z11Sd_MainFuncv, Sd_MainFunc)
 
 extern "C" int __real__Z19Sd_CheckResetPermitv();
+// The boot, the demo and the title end at once and start a new game: these
+// tests are about the loop around them.
+extern "C" int __wrap__Z9gGameLogov() { return 1; }
+extern "C" int __wrap__Z9gGameDemov() { return 1; }
+extern "C" int __wrap__Z10gGameTitlev() { return 2; }
+
 extern "C" int __wrap__Z19Sd_CheckResetPermitv() {
     record("Sd_CheckResetPermit");
     if (sound_busy_passes > 0) {

@@ -6,3 +6,6 @@ SubCharacter* gSlgModelCreate(int, int, int) { return nullptr; }
 void gSlgModelDelete(SubCharacter* scp) {
     if (scp) SCDeleteCharacter(scp);
 }
+
+void gSlgModelInit() {}
+void gSlgModelQuit() {}

@@ -4,3 +4,6 @@
 
 SubCharacter* gSlgModelCreate(int model_id, int arg1, int arg2);
 void gSlgModelDelete(SubCharacter* scp);
+// Start and end of the battle model layer (nothing to set up yet).
+void gSlgModelInit();
+void gSlgModelQuit();

@@ -15,6 +15,7 @@
 #include "src/game/g_exec.h"
 #include "src/game/g_main.h"
 #include "src/game/g_timer.h"
+#include "src/game/sys/g_dataload.h"
 #include "src/game/sys/g_dt.h"
 #include "src/sys/s_main.h"
 #include "src/sys/s_misc.h"
@@ -39,14 +40,20 @@ struct Call {
 std::vector<Call> calls;
 std::deque<int> title_results;   // 0 (wait) once empty
 int logo_calls, demo_calls, title_calls;
-int loading_frames;   // gDataIsLoading answers busy this many more times
+int loading_frames;   // gDataIsLoading answers busy for this many more frames
 
-int run_mode(int mode, int (*real)()) {
+// The scripted mode stands in for the real one: it takes up its request in
+// its first step and then runs on.
+int run_mode(int mode, int (*)()) {
     StepLowerLevel();
     bool first = StepValue() == 0;
+    if (first) {
+        gGameModeChangeEnd();
+        StepNextValue();
+    }
     StepUpperLevel();
     calls.push_back({mode, first});
-    int r = real();
+    int r = GMODE_STAT_NOTHING;
     std::deque<Act>& q = acts[mode];
     if (q.empty()) return r;
     Act a = q.front();
@@ -70,7 +77,7 @@ WRAP_MODE(_Z10gGameMoviev, GMODE_MOVIE)
 
 extern "C" int __real__Z14gDataIsLoadingv();
 extern "C" int __wrap__Z14gDataIsLoadingv() {
-    if (loading_frames > 0) return loading_frames--, 1;
+    if (loading_frames > 0) return 1;
     return __real__Z14gDataIsLoadingv();
 }
 
@@ -99,6 +106,9 @@ protected:
         StepInit();
         gSetIPF(1);
         gExecInit();
+        // The now-loading display queues its file; this program runs no loads.
+        gDataLoadQuit();
+        gDataLoadInit();
         acts.clear();
         calls.clear();
         title_results.clear();
@@ -111,6 +121,7 @@ protected:
         for (int i = 0; i < n; i++) {
             StepDo();
             gExecAll();
+            if (loading_frames > 0) loading_frames--;
         }
     }
 

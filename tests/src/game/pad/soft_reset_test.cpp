@@ -59,6 +59,17 @@ protected:
 
 }  // namespace
 
+// The boot, the demo and the title end at once and start a new game: these
+// tests are about the loop around them.
+extern "C" int __wrap__Z9gGameLogov() { return 1; }
+extern "C" int __wrap__Z9gGameDemov() { return 1; }
+extern "C" int __wrap__Z10gGameTitlev() { return 2; }
+
+// The game's own pacing (play runs at two blanks per frame) gives way to the
+// pinned one.
+extern "C" void __real__Z7gSetIPFi(int);
+extern "C" void __wrap__Z7gSetIPFi(int n) { __real__Z7gSetIPFi(pinned_ipf ? pinned_ipf : n); }
+
 extern "C" void __real__Z9gPadCheckv();
 extern "C" void __wrap__Z9gPadCheckv() {
     __real__Z9gPadCheckv();

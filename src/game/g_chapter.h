@@ -1,0 +1,6 @@
+// Chapter title and prologue screens. Not built yet: each ends at once.
+#pragma once
+
+// 0 while shown, nonzero once done.
+int gPrologueNarration();
+int gChapterTitle();

@@ -1,0 +1,3 @@
+#include "src/game/g_epilogue.h"
+
+int gEpilogueNarration() { return 1; }

@@ -1,0 +1,3 @@
+#include "src/game/g_gameover.h"
+
+int gGameOver() { return 1; }

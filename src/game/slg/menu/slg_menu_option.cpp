@@ -1,0 +1,6 @@
+#include "src/game/slg/menu/slg_menu_option.h"
+
+void SlgMenu_InitTitlebar() {}
+void SlgMenu_Option_Init() {}
+void SlgMenu_Option_SetType(int) {}
+int SlgMenu_Option() { return 1; }

@@ -54,6 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (int i = 0; i < gMapSceneGetEventGroupNum() && i < 128; i++) (void)gMapSceneGetEventGroupFlag(i);
             scene->~MapSceneObject();
             zuFree(scene);
+            // What the scene bound stays with the element managers until the
+            // release list runs, as it does when the game releases a map.
+            call_release_function_all();
         }
         DarDel(dar);
     }

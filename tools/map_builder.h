@@ -265,8 +265,9 @@ inline Bytes BuildScroll(const ScrollDesc& d) {
         for (const fcurves::KeyInfo& k : d.curves[p]) Append(body, k);
     }
     info.sizeTotal = static_cast<s32>(sizeof info + body.size());
-    Bytes b = Raw(info);
-    b.insert(b.end(), body.begin(), body.end());
+    Bytes b(sizeof info + body.size());
+    std::memcpy(b.data(), &info, sizeof info);
+    if (!body.empty()) std::memcpy(b.data() + sizeof info, body.data(), body.size());
     return b;
 }
 

@@ -129,6 +129,7 @@ TEST_F(MapGrid, DamagedFilesAreRefusedAtBind) {
         return b;
     };
     auto cell = [&](Bytes b, auto change) {
+        if (b.size() < 48 + 32 + sizeof(CellInfo)) return b;
         CellInfo c;
         std::memcpy(&c, &b[48 + 32], sizeof c);
         change(c);

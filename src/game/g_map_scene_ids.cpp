@@ -95,7 +95,9 @@ void MapSceneObject::place_object(void* data) {
     if (!sc) return;
     // The object stands at its placement through its position; its root bone
     // goes back to the origin.
-    zuMat* root = ModelNSkeletons(data) > 0 ? ModelWorkMatrices(SCModelWorkAdr(sc)) : nullptr;
+    // A model the scene refused leaves the character without model work.
+    ModelWork* mw = SCModelWorkAdr(sc);
+    zuMat* root = mw && ModelNSkeletons(data) > 0 ? ModelWorkMatrices(mw) : nullptr;
     if (root) {
         const zuFVec pos = {root->m[3][0], root->m[3][1], root->m[3][2], 1.0f};
         SCSetPos(sc, &pos);

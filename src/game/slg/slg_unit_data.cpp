@@ -1,5 +1,6 @@
 #include "src/game/slg/slg_unit_data.h"
 
+#include "src/game/slg/slg_data.h"
 #include "src/game/slg/slg_unit.h"
 
 int SlgUnit_GetUnitType(int unit_index) {
@@ -27,3 +28,4 @@ int SlgUnit_GetAttackArea(int) { return -1; }
 int SlgUnit_IsAttackCursorDirMode(int) { return 0; }
 int SlgUnit_GetLovePoint(int, int) { return 0; }
 int SlgUnit_GetLoveLevel(int, int) { return -1; }
+int SlgUnit_GetEquipItem(int unit_index, int pos) { return SlgData_GetEquipItem(SlgUnit_GetCharaID(unit_index, 0), pos); }

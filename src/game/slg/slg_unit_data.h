@@ -17,3 +17,5 @@ int SlgUnit_GetAttackArea(int unit_index);
 int SlgUnit_IsAttackCursorDirMode(int unit_index);
 int SlgUnit_GetLovePoint(int source_index, int target_index);
 int SlgUnit_GetLoveLevel(int source_index, int target_index);
+// The item in equipment slot `pos` of the unit's battle character.
+int SlgUnit_GetEquipItem(int unit_index, int pos);

@@ -37,3 +37,15 @@ float SlgRandF(int type, float max) {
 }
 
 void SlgRand_SetAverageMode(int onoff) { misc_work.average_mode = onoff ? 1 : 0; }
+
+int SlgTzc_ULong(u64 d) { return d ? __builtin_ctzll(d) : 64; }
+
+int SlgMisc_GetReverseDir(int dir) {
+    switch (dir) {
+    case 0: return 1;
+    case 1: return 0;
+    case 2: return 3;
+    case 3: return 2;
+    default: return -1;
+    }
+}

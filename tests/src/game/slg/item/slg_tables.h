@@ -8,7 +8,6 @@
 #include <map>
 #include <vector>
 
-#include "platform/cdvd/cd_darfile.h"
 #include "src/game/g_flag.h"
 #include "src/game/slg/slg_chara.h"
 #include "src/game/slg/slg_item.h"
@@ -17,9 +16,9 @@
 #include "src/game/slg/sys/slg_magic.h"
 #include "src/game/slg/sys/slg_sphere.h"
 #include "src/sys/s_dar.h"
+#include "tests/support/dar_fixture.h"
 #include "tools/slgdata_builder.h"
 #include "tools/slgtable_builder.h"
-#include "zu/sys/zu_memory.h"
 
 class SlgTables : public testing::Test {
 protected:
@@ -47,12 +46,8 @@ protected:
         if (!items.empty()) entries[SLG_ITEM_DATA_ID] = mkslgdata::ItemTable(items);
         std::vector<CdDarEntry> list;
         for (const auto& [no, bytes] : entries) list.push_back({no, 0, bytes});
-        std::vector<unsigned char> dar;
-        std::string error;
-        ASSERT_TRUE(CdDarBuild(list, 0, dar, error)) << error;
-        archive = zuMalloc(static_cast<int>(dar.size()));
-        std::memcpy(archive, dar.data(), dar.size());
-        ASSERT_EQ(DarAddSize(archive, static_cast<u_int>(dar.size())), 0);
+        archive = DarFixtureAdd(list);
+        ASSERT_NE(archive, nullptr);
         SlgChara_Init();
         SlgItem_Init();
         SlgSkill_Init();
@@ -66,8 +61,7 @@ protected:
         SlgSkill_Quit();
         SlgItem_Quit();
         SlgChara_Quit();
-        DarDel(archive);
-        zuFree(archive);
+        DarFixtureRelease(archive);
         archive = nullptr;
     }
     std::vector<SCharaDataPre> charas;

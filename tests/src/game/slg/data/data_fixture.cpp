@@ -4,6 +4,7 @@
 
 #include "platform/cdvd/cd_darfile.h"
 #include "src/game/slg/slg_data.h"
+#include "src/game/slg/slg_status.h"
 #include "src/sys/s_dar.h"
 #include "zu/sys/zu_memory.h"
 
@@ -78,6 +79,7 @@ int Battle::Unit(int id, int v, int h, int type, int dir) {
     w->gpos = P(v, h);
     w->dir = static_cast<s8>(dir);
     w->turn_attacked = -1;
+    SlgUnit_DataInit(w->unit_index);
     SlgUnit_ChangeUnitMap(w->unit_index, 1);
     return w->unit_index;
 }

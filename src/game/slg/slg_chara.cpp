@@ -592,5 +592,5 @@ int SlgChara_InitGameData(int id) {
     return 1;
 }
 
-// Filled in with the characters' growth events.
-void SlgChara_GrowUpZav() {}
+int CharaIDIsValid_(int chara_id_) { return ValidPre(chara_id_) ? 1 : 0; }
+int SlgChara_GetForceLoveSet() { return chara_work.force_love_set; }

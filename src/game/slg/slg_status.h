@@ -23,7 +23,9 @@ constexpr u64 SLG_STATUS_SLEEP = 1ull << 23;
 constexpr u64 SLG_STATUS_NO_UNITE = 1ull << 27;
 constexpr u64 SLG_STATUS_DEAD = 1ull << 29;
 constexpr u64 SLG_STATUS_FLOAT_AWAY = 1ull << 31;
+constexpr u64 SLG_STATUS_PINCH = 1ull << 28;
 constexpr u64 SLG_STATUS_DEAD_CHANGED = 1ull << 39;
+constexpr u64 SLG_STATUS_EFCT_OFF = 1ull << 45;
 
 // A cleared record: no condition, nobody swallowed.
 void SlgStatus_InitWork(SLGUNIT_STATUS* status);
@@ -33,3 +35,9 @@ void SlgStatus_AddStatusFromEquipItem(int unit_index, int item_id);
 struct SLGGRID_POS;
 // Re-evaluates the grid statuses of the unit on `pos` (not built yet: nothing).
 void SlgUnit_UpdateGridStatus(const SLGGRID_POS* pos);
+// 1 when any bit of `status_type` is present on the unit.
+int SlgUnit_CheckStatus(int unit_index, u64 status_type);
+// Sets or clears statuses (not built yet: nothing).
+void SlgUnit_SetStatus(int unit_index, u64 status_type, int onoff);
+// The unit held swallowed, -1 none.
+int SlgUnit_GetSuikomiUnitIndex(int unit_index);

@@ -1,5 +1,6 @@
 #include "src/game/slg/slg_unit_data.h"
 
+#include "src/game/slg/slg_data.h"
 #include "src/game/slg/slg_unit.h"
 
 int SlgUnit_GetUnitType(int unit_index) {
@@ -27,3 +28,10 @@ int SlgUnit_GetAttackArea(int) { return -1; }
 int SlgUnit_IsAttackCursorDirMode(int) { return 0; }
 int SlgUnit_GetLovePoint(int, int) { return 0; }
 int SlgUnit_GetLoveLevel(int, int) { return -1; }
+int SlgUnit_GetHP(int) { return 0; }
+int SlgUnit_IsShipUnit(int unit_index) {
+    const SLGUNIT_WORK* w = SlgUnit_GetUnitWork(unit_index);
+    if (!w) return 0;
+    const int real = SlgData_ConvertRealCharaID(w->chara[0].chara_id);
+    return real >= 0x10000042 && real <= 0x10000044 ? 1 : 0;
+}

@@ -17,3 +17,7 @@ int SlgUnit_GetAttackArea(int unit_index);
 int SlgUnit_IsAttackCursorDirMode(int unit_index);
 int SlgUnit_GetLovePoint(int source_index, int target_index);
 int SlgUnit_GetLoveLevel(int source_index, int target_index);
+// HP of the unit's main fighter (none until the facade: 0).
+int SlgUnit_GetHP(int unit_index);
+// 1 for a ship: a unit whose fighter is monster kind 0x42, 0x43 or 0x44.
+int SlgUnit_IsShipUnit(int unit_index);

@@ -8,3 +8,5 @@ int SlgUnit_GetMoveCostWorkFlag(int unit_index);
 int SlgUnit_GetMoveCostAutoUpdateFlag(int unit_index);
 SLGTASK* SlgUnit_MakeMoveCostMap(int unit_index, int one_cost);
 void SlgUnit_MoveCostWorkDestroy(void* data);
+void SlgUnit_SetMoveCostWorkFlag(int unit_index, int onoff);
+void SlgUnit_SetMoveCostAutoUpdateFlag(int unit_index, int onoff);

@@ -102,14 +102,14 @@ void __wrap__Z8SCSetPosP12SubCharacterPK6zuFVec(SubCharacter* scp, const zuFVec*
 u32 __wrap__Z13IsSCLoopAnimePK12SubCharacter(const SubCharacter*) { return 1; }
 int __wrap__Z17IsSCAnimeJointingP12SubCharacter(SubCharacter*) { return 0; }
 int __wrap__Z16IsSCAnimeRunningP12SubCharacter(SubCharacter*) { return 1; }
-void __wrap__Z28SlgUnit_ChangeMotionForCharaiiii(int unit, int slot, int motion, int) {
+void __wrap__Z28SlgUnit_ChangeMotionForCharaiiiii(int unit, int slot, int motion, int, int) {
     fake.sc_log.push_back("motion " + std::to_string(unit) + "/" + std::to_string(slot) + " " +
                           std::to_string(motion));
 }
 
-SubCharacter* __wrap__Z15gSlgModelCreateiii(int model, int radius, int func) {
+SubCharacter* __wrap__Z15gSlgModelCreateiiPFvP12SubCharacterE(int model, int radius, SCFunc func) {
     fake.sc_log.push_back("create " + std::to_string(model) + " " + std::to_string(radius) + " " +
-                          std::to_string(func));
+                          (func ? "func" : "null"));
     return fake.model;
 }
 void __wrap__Z14SCSetEquipmentP12SubCharacteri(SubCharacter*, int equip) {

@@ -3,7 +3,8 @@
 //   mkslgdata ARCHIVE [ENTRYDIR]
 //
 // Entry 52666 is the character table (143 records; characters 0..88 with
-// saved records). With ENTRYDIR each entry is also written there as a bare
+// saved records), entry 52237 the battle model table (models 1 and 2 with a
+// model and two motions). With ENTRYDIR each entry is also written there as a bare
 // file named after its number. Layouts in docs/battle-field.md.
 #include <cstdio>
 #include <string>
@@ -21,14 +22,18 @@ int main(int argc, char** argv) {
     CdDarEntry chara;
     chara.no = SLG_CHARA_DATA_ID;
     chara.bytes = mkslgdata::CharaTable(mkslgdata::SampleCharaRecords());
+    CdDarEntry model;
+    model.no = SLG_MODELDATA_ID;
+    model.bytes = mkslgdata::SampleModelTable();
     std::vector<unsigned char> archive;
     std::string error;
-    if (!CdDarBuild({chara}, 0, archive, error)) {
+    if (!CdDarBuild({chara, model}, 0, archive, error)) {
         std::fprintf(stderr, "mkslgdata: %s\n", error.c_str());
         return 1;
     }
     bool ok = ToolWriteFile("mkslgdata", argv[1], archive);
     if (argc == 3)
-        ok = ToolWriteFile("mkslgdata", std::string(argv[2]) + "/" + std::to_string(chara.no), chara.bytes) && ok;
+        for (const CdDarEntry* e : {&chara, &model})
+            ok = ToolWriteFile("mkslgdata", std::string(argv[2]) + "/" + std::to_string(e->no), e->bytes) && ok;
     return ok ? 0 : 1;
 }

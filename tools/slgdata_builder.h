@@ -1,12 +1,15 @@
 // Battle tables as archive entries, built on the host for mkslgdata and the
 // tests: the character table (entry 52666, a 16-byte header and 143 records
-// of 640 bytes). Layouts in docs/battle-field.md.
+// of 640 bytes) and the battle model table (entry 52237, a 32-byte header and
+// one row of 16-bit columns per model id). Layouts in docs/battle-field.md.
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "src/game/slg/slg_chara.h"
+#include "src/game/slg/sys/slg_model.h"
 
 namespace mkslgdata {
 
@@ -65,6 +68,56 @@ inline std::vector<SCharaDataPre> SampleCharaRecords() {
     for (int id = 0; id < SLG_CHARA_NUM; id++)
         recs.push_back(id < SLG_CHARA_WORK_NUM ? SampleChara(id, id) : BlankChara(id));
     return recs;
+}
+
+// One model row: the archive entry of each data kind (0 none) and the type.
+struct ModelRow {
+    std::vector<uint16_t> entries;   // kind c at index c
+    uint16_t type = 0;
+};
+
+// The model table with `data_num` data columns and one additional column
+// (the type); rows 0..model_num, missing rows all zero.
+inline std::vector<uint8_t> ModelTable(const std::vector<std::pair<int, ModelRow>>& rows, int model_num,
+                                       int data_num, int16_t version = 0) {
+    const size_t width = static_cast<size_t>(data_num) + 1;
+    std::vector<uint8_t> out(sizeof(SLG_MODELDATA_HEADER) + (static_cast<size_t>(model_num) + 1) * width * 2);
+    SLG_MODELDATA_HEADER head{};
+    head.version = version;
+    head.model_num = static_cast<int16_t>(model_num);
+    head.data_num = static_cast<int16_t>(data_num);
+    head.add_data_num = 1;
+    std::memcpy(out.data(), &head, sizeof head);
+    for (const auto& [id, row] : rows) {
+        if (id < 0 || id > model_num) continue;
+        uint8_t* at = out.data() + sizeof head + static_cast<size_t>(id) * width * 2;
+        for (size_t c = 0; c < row.entries.size() && c < static_cast<size_t>(data_num); c++)
+            std::memcpy(at + c * 2, &row.entries[c], 2);
+        std::memcpy(at + static_cast<size_t>(data_num) * 2, &row.type, 2);
+    }
+    return out;
+}
+
+// Entry numbers of the sample models' data: model m's kind c is entry
+// SampleModelEntry(m, c).
+constexpr uint16_t SAMPLE_MODEL_ENTRY_BASE = 60000;
+constexpr int SAMPLE_MODEL_DATA_NUM = 112;
+inline uint16_t SampleModelEntry(int model_id, int kind) {
+    return static_cast<uint16_t>(SAMPLE_MODEL_ENTRY_BASE + model_id * SAMPLE_MODEL_DATA_NUM + kind);
+}
+
+// The sample table: models 1 and 2 are characters (type 0) with a model and
+// the neutral and walking motions (kinds 16 and 17); the rest of the 315 ids
+// have no data.
+inline std::vector<uint8_t> SampleModelTable() {
+    std::vector<std::pair<int, ModelRow>> rows;
+    for (int m = 1; m <= 2; m++) {
+        ModelRow r;
+        r.entries.assign(SAMPLE_MODEL_DATA_NUM, 0);
+        for (int kind : {0, 16, 17}) r.entries[kind] = SampleModelEntry(m, kind);
+        rows.emplace_back(m, r);
+    }
+    return ModelTable(rows, SLG_MODEL_TABLE_NUM - 1, SAMPLE_MODEL_DATA_NUM);
 }
 
 }  // namespace mkslgdata

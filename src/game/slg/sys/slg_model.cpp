@@ -1,10 +1,10 @@
 #include "src/game/slg/sys/slg_model.h"
 
 #include <array>
-#include <cstdio>
 #include <cstring>
 #include <utility>
 
+#include "platform/ee/ee_printf.h"
 #include "src/game/g_cloth.h"
 #include "src/game/g_eye.h"
 #include "src/game/g_shadow.h"
@@ -33,10 +33,9 @@ constexpr auto MakeFileTable(std::index_sequence<I...>) {
 struct ModelWork {
     s32 table_nums;
     s32 count[SLG_MODEL_TABLE_NUM];
-    // The table last checked against its entry's size, and the answer, so a
-    // refused table is reported once.
-    const void* checked;
-    bool usable;
+    // The table last refused for its size.
+    const void* reported;
+    u32 reported_size;
 };
 ModelWork d;
 
@@ -46,31 +45,26 @@ struct PostDrawWork {
 };
 PostDrawWork slgModelPostDrawWork;
 
-// The table when it is loaded, version 0 and its rows fit its entry.
+// The table when it is loaded, version 0 and its rows fit its entry. A table
+// refused for its size is reported once.
 const SLG_MODELDATA_HEADER* Table() {
     const void* data = DarDataAddress(SLG_MODELDATA_ID);
     if (!data) return nullptr;
-    if (data != d.checked) {
-        d.checked = data;
-        d.usable = false;
-        const u32 size = DarDataSize(SLG_MODELDATA_ID);
-        SLG_MODELDATA_HEADER h;
-        if (size < sizeof h) {
-            std::fprintf(stderr, "gSlgModel: model table %u: %u bytes, no header\n", SLG_MODELDATA_ID, size);
-            return nullptr;
-        }
-        std::memcpy(&h, data, sizeof h);
-        if (h.version != 0) return nullptr;   // another version: silently unused
-        const long width = static_cast<long>(h.data_num) + h.add_data_num;
-        const long need = static_cast<long>(sizeof h) + (static_cast<long>(h.model_num) + 1) * width * 2;
-        if (h.model_num < 0 || h.data_num < 0 || h.add_data_num < 1 || need > static_cast<long>(size)) {
-            std::fprintf(stderr, "gSlgModel: model table %u: %d rows of %ld columns do not fit %u bytes\n", SLG_MODELDATA_ID,
-                        h.model_num + 1, width, size);
-            return nullptr;
-        }
-        d.usable = true;
+    const u32 size = DarDataSize(SLG_MODELDATA_ID);
+    SLG_MODELDATA_HEADER h = {};
+    if (size >= sizeof h) std::memcpy(&h, data, sizeof h);
+    const long width = static_cast<long>(h.data_num) + h.add_data_num;
+    const long need = static_cast<long>(sizeof h) + (static_cast<long>(h.model_num) + 1) * width * 2;
+    const bool fits = size >= sizeof h && h.model_num >= 0 && h.data_num >= 0 && h.add_data_num >= 1 &&
+                      need <= static_cast<long>(size);
+    if (fits) return h.version == 0 ? static_cast<const SLG_MODELDATA_HEADER*>(data) : nullptr;
+    if (data != d.reported || size != d.reported_size) {
+        d.reported = data;
+        d.reported_size = size;
+        scePrintf("gSlgModel: model table %u: %d rows of %ld columns do not fit %u bytes\n", SLG_MODELDATA_ID,
+                  h.model_num + 1, width, size);
     }
-    return d.usable ? static_cast<const SLG_MODELDATA_HEADER*>(data) : nullptr;
+    return nullptr;
 }
 
 u16 Column(const SLG_MODELDATA_HEADER* t, int model_id, int column) {
@@ -151,7 +145,7 @@ void gSlgModelInit() {
 void gSlgModelQuit() {
     gSlgModelPostDrawWorkClear();
     std::memset(d.count, 0, sizeof d.count);
-    d.checked = nullptr;
+    d.reported = nullptr;
 }
 
 int gSlgModelIsValidID(int model_id) {

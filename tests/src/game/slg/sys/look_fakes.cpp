@@ -5,6 +5,7 @@
 #include "platform/cdvd/cd_darfile.h"
 #include "platform/ee/ee_addr.h"
 #include "src/game/g_eye.h"
+#include "src/game/slg/sys/slg_model.h"
 #include "src/sys/s_dar.h"
 #include "zu/sys/zu_memory.h"
 
@@ -121,6 +122,10 @@ int __wrap__Z18gClothDelCharacterP12SubCharacter(SubCharacter*) {
 }
 int __wrap__Z4Randi(int max) { return max > 0 ? look.rand_pick % max : 0; }
 int __wrap__Z21SlgData_GetModelIDNowi(int chara) { return look.model_now.count(chara) ? look.model_now[chara] : 0; }
+// The facade reads its own current model inside its file, past the wrap.
+u16 __wrap__Z17SlgData_GetDataIDii(int chara, int kind) {
+    return gSlgModelGetDataID(__wrap__Z21SlgData_GetModelIDNowi(chara), kind);
+}
 
 void __wrap__Z12SCJointAnimeP12SubCharacterPvii(SubCharacter* s, void* a, int, int frame) {
     Log("joint " + Id(s) + " " + Entry(a) + " /" + std::to_string(frame));

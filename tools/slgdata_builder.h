@@ -5,11 +5,15 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "src/game/slg/slg_chara.h"
+#include "platform/cdvd/cd_darfile.h"
 #include "src/game/slg/sys/slg_model.h"
+#include "tools/anime_builder.h"
+#include "tools/model_builder.h"
 
 namespace mkslgdata {
 
@@ -118,6 +122,36 @@ inline std::vector<uint8_t> SampleModelTable() {
         rows.emplace_back(m, r);
     }
     return ModelTable(rows, SLG_MODEL_TABLE_NUM - 1, SAMPLE_MODEL_DATA_NUM);
+}
+
+// A one-bone looped motion: the model turns `amplitude` radians to and fro
+// over 30 frames.
+inline std::vector<u8> SampleMotion(float amplitude) {
+    mkanim::AnimeDesc d;
+    d.loop = true;
+    d.roots = {true};
+    for (int f = 0; f < 30; f++) {
+        mkanim::Key k;
+        k.type = TYPE_ROT;
+        k.r[1] = amplitude * static_cast<float>(f < 15 ? f : 30 - f) / 15.0f;
+        d.frames.push_back({k});
+    }
+    return mkanim::BuildAnime(d);
+}
+
+// The archive of sample model `model_id` (data id 453 + id): the quad model
+// and motions 16 and 17; with `pad_to` above its size a filler entry makes
+// the file that large (a model too large for a unit model cache slot).
+inline bool SampleModelArchive(int model_id, size_t pad_to, std::vector<unsigned char>& out, std::string& error) {
+    std::vector<CdDarEntry> entries = {
+        {SampleModelEntry(model_id, 0), 0, mkmodel::BuildModel(mkmodel::QuadModel())},
+        {SampleModelEntry(model_id, 16), 0, SampleMotion(0.1f)},
+        {SampleModelEntry(model_id, 17), 0, SampleMotion(0.4f)},
+    };
+    if (!CdDarBuild(entries, static_cast<uint32_t>(SLG_MODEL_FILE_BASE + model_id), out, error)) return false;
+    if (pad_to <= out.size()) return true;
+    entries.push_back({SampleModelEntry(model_id, 111), 0, std::vector<unsigned char>(pad_to - out.size(), 0)});
+    return CdDarBuild(entries, static_cast<uint32_t>(SLG_MODEL_FILE_BASE + model_id), out, error);
 }
 
 }  // namespace mkslgdata

@@ -407,7 +407,7 @@ int SlgChara_GetModelTypeNums(int id) {
 }
 int SlgChara_GetModelIDNow(int id) { return SlgChara_GetModelID(id, SlgChara_GetModelType(id)); }
 
-SubCharacter* SlgChara_Create(int id, int func) {
+SubCharacter* SlgChara_Create(int id, SCFunc func) {
     const int type = SlgChara_GetModelType(id);
     const SCharaDataPre* p = Pre(id);
     if (!p || !InRange(type, 0, MODEL_TYPE_NUM - 1)) return nullptr;

@@ -189,7 +189,7 @@ int SlgChara_SetModelType(int id, int model_no);
 int SlgChara_GetModelType(int id);
 int SlgChara_GetModelTypeNums(int id);
 int SlgChara_GetModelIDNow(int id);
-SubCharacter* SlgChara_Create(int id, int func);
+SubCharacter* SlgChara_Create(int id, SCFunc func);
 void SlgChara_Delete(SubCharacter* scp);
 int SlgChara_GetFaceTexID(int id, int face_id);
 

@@ -8,8 +8,6 @@
 namespace {
 
 constexpr int GROW_TYPE_NUM = 13;   // 0 none, 1..12
-constexpr int PARAM_NUM = 9;
-constexpr int LEVEL_MAX = 50;
 constexpr int EQUIP_SLOT_NUM = 10;
 constexpr int SPHERE_SLOT_NUM = 3;
 constexpr int SPHERE_SPEED_UP = 38;
@@ -80,9 +78,9 @@ float get_base_paramup(int level, int type) { return Growth(level, type, param_v
 float get_base_hpup(int level, int type) { return Growth(level, type, hp_value_table); }
 
 int SlgParam_SetLevelUp(int chara_id, int level) {
-    if (level > LEVEL_MAX) return -1;
+    if (level > SLG_PARAM_LEVEL_MAX) return -1;
     // The fraction of the growth becomes the chance of one more point.
-    for (int p = 1; p < PARAM_NUM; p++) {
+    for (int p = 1; p < SLG_PARAM_NUM; p++) {
         const int g = SlgData_GetGrowType(chara_id, p);
         if (g == 0) continue;
         const int x = static_cast<int>(get_base_paramup(level, g) + SlgRandF(0, 256.0f) * (1.0f / 256.0f));
@@ -112,7 +110,7 @@ int SlgParam_SetLevelUp(int chara_id, int level) {
 
 int SlgParam_SetLevelInit(int chara_id, int level) {
     const bool fixed = Slg_IsMonsterID(chara_id) && SlgMonster_CheckFlag(chara_id, MONSTER_FLAG_FIX_PARAM);
-    for (int p = 0; p < PARAM_NUM; p++) {
+    for (int p = 0; p < SLG_PARAM_NUM; p++) {
         if (fixed) {
             SlgData_SetParamBase(chara_id, p, SlgMonster_GetFixParam(chara_id, p));
         } else {
@@ -127,14 +125,14 @@ int SlgParam_SetLevelInit(int chara_id, int level) {
 }
 
 int SlgParam_SetEquipAddParamAll(int chara_id) {
-    int e[PARAM_NUM] = {}, s[PARAM_NUM] = {}, b[PARAM_NUM];
+    int e[SLG_PARAM_NUM] = {}, s[SLG_PARAM_NUM] = {}, b[SLG_PARAM_NUM];
     for (int slot = 0; slot < EQUIP_SLOT_NUM; slot++) {
         const int item = SlgData_GetEquipItem(chara_id, slot);
         const SLG_ITEM_EQUIP_DATA* d = item > 0 ? SlgItem_GetEquipItemPointer(item) : nullptr;
         if (!d) continue;
-        for (int p = 0; p < PARAM_NUM; p++) e[p] += d->param[p];
+        for (int p = 0; p < SLG_PARAM_NUM; p++) e[p] += d->param[p];
     }
-    for (int p = 0; p < PARAM_NUM; p++) b[p] = SlgData_GetParamBase(chara_id, p);
+    for (int p = 0; p < SLG_PARAM_NUM; p++) b[p] = SlgData_GetParamBase(chara_id, p);
     bool has[3] = {false, false, false};   // spheres 44, 45, 38, each counted once
     for (int slot = 0; slot < SPHERE_SLOT_NUM; slot++) {
         const int sphere = SlgData_GetEquipSphere(chara_id, slot);
@@ -151,7 +149,7 @@ int SlgParam_SetEquipAddParamAll(int chara_id) {
         s[6] -= b[6] / 2;
     }
     if (has[2]) s[7] += b[7] / 5;
-    for (int p = 0; p < PARAM_NUM; p++) SlgData_SetParam(chara_id, p, b[p] + s[p] + (p == 5 ? 0 : e[p]));
+    for (int p = 0; p < SLG_PARAM_NUM; p++) SlgData_SetParam(chara_id, p, b[p] + s[p] + (p == 5 ? 0 : e[p]));
     const int max_hp = SlgData_GetParam(chara_id, 0);
     if (SlgData_GetNowHpParam(chara_id) > max_hp) SlgData_SetNowHpParam(chara_id, max_hp);
     SlgData_SetEquipDefence(chara_id, e[5]);
@@ -160,7 +158,7 @@ int SlgParam_SetEquipAddParamAll(int chara_id) {
 
 int SlgParam_GetCheckEquipItem(int, int before_item, int after_item, int param) {
     const int p = param == 9 ? 1 : (param == 10 ? 5 : param);
-    if (p < 0 || p >= PARAM_NUM) return 0;
+    if (p < 0 || p >= SLG_PARAM_NUM) return 0;
     const SLG_ITEM_EQUIP_DATA* before = before_item ? SlgItem_GetEquipItemPointer(before_item) : nullptr;
     const SLG_ITEM_EQUIP_DATA* after = after_item ? SlgItem_GetEquipItemPointer(after_item) : nullptr;
     return (after ? after->param[p] : 0) - (before ? before->param[p] : 0);

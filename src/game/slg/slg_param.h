@@ -3,6 +3,9 @@
 // from experience and the totals with equipment and rune spheres.
 #pragma once
 
+constexpr int SLG_PARAM_NUM = 9;
+constexpr int SLG_PARAM_LEVEL_MAX = 50;
+
 // Applies the growth of reaching `level` (1 to 50); -1 for 51 or more.
 int SlgParam_SetLevelUp(int chara_id, int level);
 // Growth per level of a parameter / of HP for a growth type.

@@ -297,7 +297,7 @@ void gMapCameraBindBinary(void* data) {
     unsigned char* top = bytes(data);
     // A block inside an archive is held to its entry; any other to its own size.
     uint64_t size = DarDataSizeAt(data);
-    if (size == 0) {
+    if (!DarDataIsEntry(data)) {
         s32 own;
         std::memcpy(&own, top + 4, 4);
         size = own > 0 ? static_cast<uint64_t>(own) : 0;
@@ -334,7 +334,7 @@ void gMapCameraSceneReset() {
 
 void gMapCameraEvaluateAlgorithm() {
     if (!Manager.bEvaluateCamera) return;
-    if (Manager.numCameraBlock == 0 && !Manager.bForceFreeCamera) return;
+    if (Manager.numCameraTotal == 0 && !Manager.bForceFreeCamera) return;
     if (Manager.countDisableChangeCamera > 0) {
         Manager.countDisableChangeCamera--;
         return;
@@ -359,7 +359,7 @@ void gMapCameraSetActive(int idx) {
 int gMapCameraGetActive() { return Manager.idxCurrentCamera; }
 
 void gMapCameraUpdateMatrix() {
-    if (Manager.numCameraBlock == 0 && !Manager.bForceFreeCamera) return;
+    if (Manager.numCameraTotal == 0 && !Manager.bForceFreeCamera) return;
     if (!Manager.bUpdateViewMatrix || Manager.idxCurrentCamera == MAP_CAMERA_INDEX_NONE) return;
     const CameraParameter* r = CurrentCameraWork.pCameraParameter;
     if (!r) return;

@@ -416,3 +416,31 @@ TEST_F(MapCamera, DebugDrawingDrawsThePaths) {
     }
     EXPECT_NEAR(static_cast<double>(vertices), (120 + 1 + 1) + (100 + 1 + 1) + (160 + 1 + 2), 3.0);
 }
+
+TEST_F(MapCamera, FreeCameraTracesOnlyWhenMovingFarOrCorrecting) {
+    gMapCameraForceFreeType(1);
+    Target(0);
+    Frame();   // placed: 250 away, the target still
+    rec.correct = [](const zuFVec*, zuFVec*) { return 1; };   // every way blocked
+    const struct {
+        const char* what;
+        float pending_yaw;
+        float target_x;
+        bool traces;
+    } cases[] = {
+        {"still: no tracing", 0.0f, 0.0f, false},
+        {"a correction pending", 0.1f, 0.0f, true},
+        {"far (250 > 0.75 x 245) and moving", 0.0f, 30.0f, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CurrentCameraWork.addYawTarget = c.pending_yaw;
+        CurrentCameraWork.addPitchTarget = 0;
+        PreCameraWork.vecPosition = V(0, -75, -250);
+        PreCameraWork.vecTarget = V(0, -75, 0);
+        Target(c.target_x);
+        rec.trace_calls = 0;
+        gMapCameraUpdateMatrix();
+        EXPECT_EQ(rec.trace_calls > 0, c.traces);
+    }
+}

@@ -111,23 +111,10 @@ bool inside_area(const CameraParameter* r, const zuFVec& p) {
 
 int64_t score_fix(const CameraParameter* r, const zuFVec& p) {
     const zuFVec& pos = r->vecPosition;
-    float ax = r->vecTarget.x - pos.x, ay = r->vecTarget.y - pos.y, az = r->vecTarget.z - pos.z;
-    const float alen = length3(ax, ay, az);
-    if (alen > 0.0f) {
-        ax /= alen;
-        ay /= alen;
-        az /= alen;
-    }
-    const float vx = p.x - pos.x, vy = p.y - pos.y, vz = p.z - pos.z;
-    const float depth = ax * vx + ay * vy + az * vz;
+    zuFVec axis;
+    const float angle = fix_camera_angle(r, &p, &axis);
+    const float depth = axis.x * (p.x - pos.x) + axis.y * (p.y - pos.y) + axis.z * (p.z - pos.z);
     if (depth < r->fNearPlane || depth > r->fFarPlane) return MAP_CAMERA_SCORE_NONE;
-    const float vlen = length3(vx, vy, vz);
-    float angle = 0.0f;
-    if (vlen > 0.0f) {
-        float c = (ax * vx + ay * vy + az * vz) / vlen;
-        c = c > 1.0f ? 1.0f : (c < -1.0f ? -1.0f : c);
-        angle = std::acos(c) / kDegToRad;
-    }
     const float half = r->fFovy * 0.5f * 0.7692308f;
     return to_score(depth * (angle / half + 0.5f));
 }

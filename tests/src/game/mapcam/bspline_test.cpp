@@ -49,8 +49,10 @@ TEST_F(BSplineTest, ParameterMapsOntoSegments) {
         {&four, 0.0f, 6.0f}, {&four, 0.3f, 7.8f},  {&four, 1.0f, 12.0f},   // one segment: t is f
         {&seven, 0.0f, 6.0f}, {&seven, 0.5f, 18.0f}, {&seven, 1.0f, 30.0f},  // t = 1: last segment at f = 1
         {&seven, 1.25f, 36.0f},                                           // above 1 stays on the last segment
+        {&seven, -5.0f, -114.0f},                                         // far below 0 stays on the first
     };
     for (const auto& c : cases) EXPECT_NEAR(At(c.path->get(), c.t).x, c.x, 1e-4f) << c.t;
+    EXPECT_GT(At(seven.get(), 1e12f).x, 1e12f) << "a huge parameter extrapolates the last segment";
 
     // The blend weights themselves: one raised vertex.
     Path bump({V(0, 0, 0), V(0, 6, 0), V(0, 0, 0), V(0, 0, 0), V(0, 0, 6)});

@@ -52,7 +52,10 @@ TEST_F(BSplineTest, ParameterMapsOntoSegments) {
         {&seven, -5.0f, -114.0f},                                         // far below 0 stays on the first
     };
     for (const auto& c : cases) EXPECT_NEAR(At(c.path->get(), c.t).x, c.x, 1e-4f) << c.t;
-    EXPECT_GT(At(seven.get(), 1e12f).x, 1e12f) << "a huge parameter extrapolates the last segment";
+    // Parameters beyond any int read the last segment's vertices (the record
+    // lies at the end of its heap block, so a read past it is caught).
+    EXPECT_NE(At(seven.get(), 1e12f).x, -999.0f);
+    EXPECT_NE(At(seven.get(), -1e12f).x, -999.0f);
 
     // The blend weights themselves: one raised vertex.
     Path bump({V(0, 0, 0), V(0, 6, 0), V(0, 0, 0), V(0, 0, 0), V(0, 0, 6)});

@@ -12,8 +12,7 @@ using mapcam::V;
 
 namespace {
 
-// A path record in engine memory of exactly its size, so reading past the
-// last control vertex is caught.
+// A path record in engine memory, as a bound camera block holds it.
 struct Path {
     explicit Path(const std::vector<zuFVec>& cv) : bytes(mkmapelem::CameraPath(cv)) {}
     const BSpline* get() const { return static_cast<const BSpline*>(bytes.data); }
@@ -52,8 +51,8 @@ TEST_F(BSplineTest, ParameterMapsOntoSegments) {
         {&seven, -5.0f, -114.0f},                                         // far below 0 stays on the first
     };
     for (const auto& c : cases) EXPECT_NEAR(At(c.path->get(), c.t).x, c.x, 1e-4f) << c.t;
-    // Parameters beyond any int read the last segment's vertices (the record
-    // lies at the end of its heap block, so a read past it is caught).
+    // Parameters beyond any int still evaluate a segment of the record (the
+    // fuzz replay, whose inputs are poisoned past their end, checks the reads).
     EXPECT_NE(At(seven.get(), 1e12f).x, -999.0f);
     EXPECT_NE(At(seven.get(), -1e12f).x, -999.0f);
 

@@ -85,7 +85,7 @@ const char* check_block(const unsigned char* top, uint64_t size) {
         BSpline path;
         std::memcpy(&path, top + at, sizeof path);
         if (path.numControlVertex < BSPLINE_MIN_CONTROL_VERTEX) return "path with fewer than four control vertices";
-        if (at + BSplineRecordSize(path.numControlVertex) > size) return "path outside it";
+        if (at + sizeof(BSpline) + 16ull * static_cast<uint64_t>(path.numControlVertex) > size) return "path outside it";
     }
     return nullptr;
 }

@@ -115,6 +115,7 @@ TEST_F(MapCamera, BlocksThatDoNotHoldTogetherAreRefused) {
         {"path past the size", put(good, record + 4, static_cast<s32>(good.size()))},
         {"path of three vertices", put(good, path_at + 4, 3)},
         {"path longer than the block", put(good, path_at + 4, 5)},
+        {"vertex count whose size wraps 32 bits", put(good, path_at + 4, 0x10000000)},
     };
     ASSERT_EQ(path_at % 16, 0u);
     for (const auto& c : cases) {

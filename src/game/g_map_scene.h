@@ -201,7 +201,7 @@ private:
     void LoadElements_Effect(const char* p);
     void LoadElements_EventCamera(const char* p);
     void LoadElements_FadeModel(const char* p);
-    void apply_cloud(const CloudData* cloud);
+    void apply_cloud(const void* data);
     void place_object(void* data);
     void create_event_objects();
 };

@@ -14,7 +14,7 @@
 #include "src/nr/nr_allocator.h"
 #include "zu/zu_vector.h"
 
-struct MovieMpeg;
+class MovieMpeg;
 
 constexpr int MAP_SCENE_SLOT_NUM = 4;          // map slots
 constexpr int MAP_SCENE_MODEL_SLOT_NUM = 19;   // fixed model slots of a scene

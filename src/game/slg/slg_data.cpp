@@ -12,3 +12,4 @@ void SlgData_SetCharaFlag(int, int, int) {}
 int SlgData_GetCharaNameID(int chara_id) { return SlgChara_GetCharaNameID(chara_id); }
 int SlgData_GetCharaNameType(int chara_id) { return chara_id >= 0 && chara_id < SLG_CHARA_NUM ? 4 : 5; }
 int SlgData_GetFaceTexID(int chara_id, int face_no) { return SlgChara_GetFaceTexID(chara_id, face_no); }
+int SlgData_IsEnableAway(int) { return 1; }

@@ -17,3 +17,5 @@ int SlgData_GetCharaNameID(int chara_id);
 int SlgData_GetCharaNameType(int chara_id);
 // Texture number of face `face_no`, 0 or less when there is none.
 int SlgData_GetFaceTexID(int chara_id, int face_no);
+// 1 when the character may be moved aside by a passing partner.
+int SlgData_IsEnableAway(int chara_id);

@@ -4,3 +4,4 @@ SLGTASK* SlgTask_AddTaskMain(int, SlgTaskFunc, void*, const char*) { return null
 SLGTASK* SlgTask_AddTurnEndTaskMain(int, SlgTaskFunc, void*, const char*) { return nullptr; }
 int SlgTask_IsRunning(SLGTASK*) { return 0; }
 void SlgTask_SetDestructor(SLGTASK*, SlgTaskFunc) {}
+void SlgTask_KillTask(SLGTASK*) {}

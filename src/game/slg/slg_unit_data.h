@@ -17,3 +17,18 @@ int SlgUnit_GetAttackArea(int unit_index);
 int SlgUnit_IsAttackCursorDirMode(int unit_index);
 int SlgUnit_GetLovePoint(int source_index, int target_index);
 int SlgUnit_GetLoveLevel(int source_index, int target_index);
+// Movement of a unit: jump power (1..3 climb, 4 flies, 0 or less none),
+// move type (0 ground, 2 riding a ride-type-2 mount, 3 warping) and move
+// power; until the character facade exists a plain walker of jump 2.
+int SlgUnit_GetJumpPower(int unit_index);
+int SlgUnit_GetMoveType(int unit_index);
+int SlgUnit_GetMovePower(int unit_index);
+// 1 when both unit types are equal or the pair is player and ally.
+int SlgUnit_IsPartner(int source_index, int target_index);
+// The unit's cell; no record writes nothing.
+void SlgUnit_GetPos(int index, SLGGRID_POS* gpos);
+// Area type of a magic for a unit: range 0 use area, 1 effect area (no
+// magic table yet: -1).
+int SlgUnit_GetMagicArea(int unit_index, int magic_id, int range_type);
+void SlgUnit_BackUpPos(int index);
+void SlgUnit_ResetPos(int index);

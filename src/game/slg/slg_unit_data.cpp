@@ -15,14 +15,12 @@ void SlgUnit_SetPos(int unit_index, const SLGGRID_POS* gpos) {
     w->mcost_task = nullptr;
     SlgUnit_SetMoveCostWorkFlag(unit_index, 1);
     SlgUnit_ChangeUnitMap(unit_index, 0);
-    w->gpos_bak = w->gpos;
     w->gpos = *gpos;
     SlgUnit_ChangeUnitMap(unit_index, 1);
 }
 void SlgUnit_SetDir(int unit_index, int dir) {
     SLGUNIT_WORK* w = SlgUnit_GetUnitWork(unit_index);
     if (!w || dir < 0 || dir > 3) return;
-    w->dir_bak = w->dir;
     w->dir = static_cast<s8>(dir);
 }
 int SlgUnit_GetUnitSize(int) { return 0; }

@@ -2,3 +2,4 @@
 
 int SlgGrid_Exec(void*) { return 0; }
 void SlgGrid_SetAttributeDisplayFlag(int) {}
+void SlgGrid_ResetAttributeDisplayList() {}

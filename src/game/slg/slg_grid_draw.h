@@ -5,3 +5,5 @@
 int SlgGrid_Exec(void* data);
 // Attribute display on or off (not built yet: nothing).
 void SlgGrid_SetAttributeDisplayFlag(int onoff);
+// Drops the attribute display lists so that they are rebuilt (none yet).
+void SlgGrid_ResetAttributeDisplayList();

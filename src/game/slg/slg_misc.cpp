@@ -1,8 +1,16 @@
 #include "src/game/slg/slg_misc.h"
 
-int SlgMisc_SizeAlign16(int size) { return (size + 15) & ~15; }
+int SlgRand(int, int) { return 0; }
+
+int SlgTzc_ULong(u64 d) { return d ? __builtin_ctzll(d) : 64; }
 
 int SlgMisc_GetReverseDir(int dir) {
-    static const signed char reverse[4] = {1, 0, 3, 2};
-    return dir >= 0 && dir < 4 ? reverse[dir] : -1;
+    switch (dir) {
+    case 0: return 1;
+    case 1: return 0;
+    case 2: return 3;
+    case 3: return 2;
+    default: return -1;
+    }
 }
+int SlgMisc_SizeAlign16(int size) { return (size + 15) & ~15; }

@@ -1,5 +1,6 @@
 #include "src/game/slg/slg_rideon.h"
 
+#include "src/game/slg/slg_data.h"
 #include "src/game/slg/slg_unit.h"
 
 int SlgRide_GetRideTypeFromRideCharaID(int chara_id) {
@@ -10,4 +11,16 @@ int SlgRide_GetRideTypeFromRideCharaID(int chara_id) {
 
 int SlgRide_GetRideType(int unit_index) {
     return SlgRide_GetRideTypeFromRideCharaID(SlgUnit_GetCharaID(unit_index, 1));
+}
+
+int SlgRide_GetRideCharaTypeFromRideCharaID(int chara_id) {
+    switch (SlgData_GetModelIDNow(chara_id)) {
+    case 44: return 1;
+    case 104: return 2;
+    case 112:
+    case 126:
+    case 127: return 3;
+    case 125: return 4;
+    default: return 0;
+    }
 }

@@ -5,3 +5,5 @@ SLGTASK* SlgTask_AddTurnEndTaskMain(int, SlgTaskFunc, void*, const char*) { retu
 int SlgTask_IsRunning(SLGTASK*) { return 0; }
 void SlgTask_SetDestructor(SLGTASK*, SlgTaskFunc) {}
 void SlgTask_KillTask(SLGTASK*) {}
+void SlgTask_SetSignal(SLGTASK*, int) {}
+void SlgTask_SetLoopFlag(SLGTASK*, int) {}

@@ -12,5 +12,6 @@ SLGTASK* SlgTask_AddTaskMain(int priority, SlgTaskFunc func, void* data, const c
 SLGTASK* SlgTask_AddTurnEndTaskMain(int priority, SlgTaskFunc func, void* data, const char* func_name);
 int SlgTask_IsRunning(SLGTASK* task);
 void SlgTask_SetDestructor(SLGTASK* task, SlgTaskFunc dest_func);
-// Calls the task's destructor and removes it (no task exists yet: nothing).
 void SlgTask_KillTask(SLGTASK* task);
+void SlgTask_SetSignal(SLGTASK* task, int signal);
+void SlgTask_SetLoopFlag(SLGTASK* task, int onoff);

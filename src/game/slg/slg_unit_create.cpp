@@ -19,7 +19,9 @@ void SlgUnit_UnitDelete(int unit_index) {
 int SlgUnit_UnitCreate(int, int, int) { return -1; }
 void SlgUnit_UnitCreateStageGroup(int, int) {}
 void SlgUnit_UnitCreateTreasureBox() {}
+void SlgUnit_DeadStart(int) {}
 int SlgUnit_GetSpecialObjType(int unit_index) {
     const SLGUNIT_WORK* w = SlgUnit_GetUnitWork(unit_index);
     return (w && w->unit_type == SLGUNIT_TYPE_SPOBJ) ? w->sp_obj_type : 0;
 }
+void SlgUnit_StartTreasureBoxEfct(int) {}

@@ -42,3 +42,4 @@ int _move_route_func(void* data) {
 }
 
 int _move_jump_func(void*) { return 1; }
+void SlgUnit_MoveSetWorldPosByTime(int, const zuFVec*, float) {}

@@ -47,3 +47,5 @@ int SlgUnit_MoveTaskDestructor(void* data);
 // Task steps (data: the unit record): walking the path table, the warp jump.
 int _move_route_func(void* data);
 int _move_jump_func(void* data);
+// Moves the unit's characters to `at_pos` over `time` seconds (not built yet).
+void SlgUnit_MoveSetWorldPosByTime(int index, const zuFVec* at_pos, float time);

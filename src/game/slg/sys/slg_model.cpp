@@ -9,3 +9,4 @@ void gSlgModelDelete(SubCharacter* scp) {
 
 void gSlgModelInit() {}
 void gSlgModelQuit() {}
+int gSlgModelGetDataID(int, int) { return 0; }

@@ -7,3 +7,5 @@ void gSlgModelDelete(SubCharacter* scp);
 // Start and end of the battle model layer (nothing to set up yet).
 void gSlgModelInit();
 void gSlgModelQuit();
+// Archive entry of a model's data kind; 0 for an invalid model (none yet).
+int gSlgModelGetDataID(int model_id, int data_type);

@@ -80,7 +80,7 @@ MoveCostWork mc;
 
 // Whether the flood may enter `n` with `remain` left at `cost`: lists the
 // cell on its first visit (blocked ones too, at -100).
-bool FloodGridCheck(const SLGGRID_POS& n, int remain, int cost) {
+bool _make_area_grid_check(const SLGGRID_POS& n, int remain, int cost) {
     if (remain < 0 || !OnGrid(n)) return false;
     SLGGRID_AREAINFO* a = mc.flood.area;
     s8& e = a->cost_map[Index(n)];
@@ -126,7 +126,7 @@ bool FloodGridCheck(const SLGGRID_POS& n, int remain, int cost) {
 
 // Depth-first expansion; the depth is bounded by the budget (every step
 // costs at least 1).
-void FloodExpand(const SLGGRID_POS& p, int remain, int cost, int from) {
+void _make_area_main(const SLGGRID_POS& p, int remain, int cost, int from) {
     s8& best = mc.flood.area->grid_map[Index(p)];
     if (remain <= 0 || best >= remain) return;
     best = static_cast<s8>(remain);
@@ -135,7 +135,7 @@ void FloodExpand(const SLGGRID_POS& p, int remain, int cost, int from) {
         const int s = SlgUnit_GetMoveCostOneGrid(mc.flood.unit, &p, d, mc.flood.jump, 0);
         if (s < 0) continue;
         const SLGGRID_POS n = Step(p, d);
-        if (FloodGridCheck(n, remain - s, cost + s)) FloodExpand(n, remain - s, cost + s, d);
+        if (_make_area_grid_check(n, remain - s, cost + s)) _make_area_main(n, remain - s, cost + s, d);
     }
 }
 
@@ -147,6 +147,10 @@ void FloodSetUp(int unit_index, SLGGRID_AREAINFO* gwork, const SLGGRID_POS* pos)
     mc.flood.cost_mode = gwork->bMoveCostMode;
     mc.flood.row = SlgUnit_GetUnitAreaDataFromIndex(mc.flood.unit);
 }
+
+inline bool IsUnitIndex(int u) { return u >= 0 && u < SLGUNIT_MAX; }
+
+}  // namespace
 
 // ---- Move-cost map task ----
 
@@ -171,11 +175,11 @@ int _movecost_func(void* data) {
     }
 }
 
-inline bool IsUnitIndex(int u) { return u >= 0 && u < SLGUNIT_MAX; }
+namespace {
 
 // ---- Walking path search ----
 
-bool PathGridCheck(const SLGGRID_POS& n, int count, int dir, int cost, int turns) {
+bool _movepath_gridcheck(const SLGGRID_POS& n, int count, int dir, int cost, int turns) {
     if (!OnGrid(n)) return false;
     SLGUNIT_WORK* w = mc.search.unit;
     if (mc.search.size == SLG_UNIT_SIZE_NORMAL) {
@@ -250,7 +254,7 @@ void PathSearch(const SLGGRID_POS& p, int count, int cost, int arrival, int turn
         if (s < 0 || cost + s > mc.search.limit) continue;
         const int next_turns = d != arrival ? turns + 1 : turns;
         const SLGGRID_POS n = Step(p, d);
-        if (PathGridCheck(n, count, d, cost + s, next_turns)) PathSearch(n, count + 1, cost + s, d, next_turns);
+        if (_movepath_gridcheck(n, count, d, cost + s, next_turns)) PathSearch(n, count + 1, cost + s, d, next_turns);
         if (mc.check_end_flag) return;
     }
 }
@@ -319,7 +323,7 @@ SLGGRID_AREAINFO* SlgGrid_MakeMoveAreaMain(int unit_index, SLGGRID_AREAINFO* gwo
     gwork->cost_map[Index(*pos)] = 0;
     gwork->grid_map[Index(*pos)] = 0;
     if (move_power == 0) return gwork;
-    FloodExpand(*pos, std::min(move_power, FLOOD_BUDGET_MAX), 0, -1);
+    _make_area_main(*pos, std::min(move_power, FLOOD_BUDGET_MAX), 0, -1);
     return gwork;
 }
 
@@ -336,7 +340,7 @@ void SlgGrid_AddMoveCostMap(int unit_index, SLGGRID_AREAINFO* gwork, const SLGGR
     for (int i = 0; i < listed; i++) {
         const SLGGRID_POS p = gwork->pos[i];
         const int e = gwork->cost_map[Index(p)];
-        if (e >= 0 && level - e < STEP_MAX + 1) FloodExpand(p, level - e, e, -1);
+        if (e >= 0 && level - e < STEP_MAX + 1) _make_area_main(p, level - e, e, -1);
     }
 }
 

@@ -39,6 +39,9 @@ void SlgGrid_AddMoveCostMap(int unit_index, SLGGRID_AREAINFO* gwork, const SLGGR
 
 // Move-cost map.
 SLGTASK* SlgUnit_MakeMoveCostMap(int unit_index, int one_cost);
+// The build task's step (data: the cost work): one frame's batch of levels;
+// 1 once the map is complete and copied into the cost work.
+int _movecost_func(void* data);
 int SlgUnit_CheckMoveCostMap(int unit_index);
 s8 SlgUnit_GetMoveCost(int unit_index, const SLGGRID_POS* at_pos);
 int SlgUnit_GetMovePath(int unit_index, const SLGGRID_POS* at_pos, SLGGRID_POS** dest_gpos_table,

@@ -169,6 +169,17 @@ TEST_F(CostMap, BuiltTwentyLevelsAtOnceThenEightPerFrameAtMostThreeAtATime) {
     EXPECT_EQ(SlgUnit_GetMovePath(u[0], &goal, &path, &costs), -2);
 }
 
+TEST_F(CostMap, AHugeBudgetFloodsAsFarAsTheSignedByteMapsHold) {
+    Load();
+    const int u = AddUnit(0, P(0, 0));
+    const SLGGRID_POS at = P(0, 0);
+    SLGGRID_AREAINFO* a = SlgGrid_MakeMoveAreaUnit(u, &at, 1000);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->cost_map[40 * 80 + 79], 119);
+    EXPECT_EQ(a->cost_map[79 * 80 + 48], 127);
+    EXPECT_EQ(a->cost_map[79 * 80 + 49], -1);
+}
+
 TEST_F(Move, ABuildThatFindsNothingNewStillRunsLevels21And22) {
     Load();
     const int u = AddUnit(0, P(0, 0));

@@ -75,9 +75,13 @@ TEST_F(Build, RuneShapes) {
     af.magic_area[{7, 1}] = 3;
     af.magic_area[{7, 0}] = 2;
     SLGGRID_AREAINFO* a = SlgGrid_MakeMagicEffectRotateArea(user, 51, 0);
-    // Unplaced offsets, read as cells: (-3, 0) is not a unit's cell here.
+    // Unplaced offsets, read as cells: north they lie off the grid; south
+    // the enemy on (3, 0) ends the list.
     EXPECT_EQ(a->pos_nums, 5);
     EXPECT_EQ(a->dir, 0);
+    AddUnit(1, P(3, 0));
+    EXPECT_EQ(Cells(SlgGrid_MakeMagicEffectRotateArea(user, 51, 1)), (V{P(1, 0), P(2, 0), P(3, 0)}));
+    EXPECT_EQ(SlgGrid_MakeMagicEffectRotateArea(user, 7, 1)->pos_nums, 5);
     const SLGGRID_POS base = P(8, 5);
     SLGGRID_AREAINFO* d = SlgGrid_MakeMagicEffectRotateArea_ForDisp(user, 51, 0, &base);
     EXPECT_EQ(Cells(d), (V{P(7, 5), P(6, 5), P(5, 5)}));

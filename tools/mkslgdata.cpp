@@ -3,7 +3,8 @@
 //   mkslgdata ARCHIVE [ENTRYDIR]
 //
 // Entry 52666 is the character table (143 records; characters 0..88 with
-// saved records), entry 52294 the area data (140 shapes). With ENTRYDIR each entry is also written there as a bare
+// saved records), entry 52898 the monster table (192 sample kinds) and
+// entry 52294 the area data (140 shapes). With ENTRYDIR each entry is also written there as a bare
 // file named after its number. Layouts in docs/battle-field.md.
 #include <cstdio>
 #include <string>
@@ -21,18 +22,21 @@ int main(int argc, char** argv) {
     CdDarEntry chara;
     chara.no = SLG_CHARA_DATA_ID;
     chara.bytes = mkslgdata::CharaTable(mkslgdata::SampleCharaRecords());
+    CdDarEntry monster;
+    monster.no = SLG_MONSTER_DATA_ID;
+    monster.bytes = mkslgdata::MonsterTable(mkslgdata::SampleMonsterRecords());
     CdDarEntry area;
     area.no = SLGGRID_AREA_DATA_ID;
     area.bytes = mkslgdata::AreaData(mkslgdata::SampleAreaShapes());
     std::vector<unsigned char> archive;
     std::string error;
-    if (!CdDarBuild({chara, area}, 0, archive, error)) {
+    if (!CdDarBuild({chara, monster, area}, 0, archive, error)) {
         std::fprintf(stderr, "mkslgdata: %s\n", error.c_str());
         return 1;
     }
     bool ok = ToolWriteFile("mkslgdata", argv[1], archive);
     if (argc == 3)
-        for (const CdDarEntry* e : {&chara, &area})
+        for (const CdDarEntry* e : {&chara, &monster, &area})
             ok = ToolWriteFile("mkslgdata", std::string(argv[2]) + "/" + std::to_string(e->no), e->bytes) && ok;
     return ok ? 0 : 1;
 }

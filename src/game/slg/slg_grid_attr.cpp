@@ -1,5 +1,6 @@
 #include "src/game/slg/slg_grid_attr.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -160,14 +161,19 @@ void SlgGrid_ResumeData() {
     SLGGRID_WORK* g = SlgGrid_GetWork();
     const SlgGridSaveData* save = SlgSavedataGetGrid();
     if (!g || !save) return;
+    int refused = 0;
     for (int i = 0; i < SLGGRID_NUM * SLGGRID_NUM; i++) {
         SLGGRID_ATR s;
         std::memcpy(&s, save->data + i * sizeof s, sizeof s);
         if (s.type == s.type_default) continue;
         // The copy comes from the memory card: an element the game does not
         // know would index past the attribute tables.
-        if (s.type < SLG_MAP_ATTRIBUTE_NONE || s.type >= SLG_MAP_ATTRIBUTE_MAX) continue;
+        if (s.type < SLG_MAP_ATTRIBUTE_NONE || s.type >= SLG_MAP_ATTRIBUTE_MAX) {
+            refused++;
+            continue;
+        }
         g->grid_atr[i].type = s.type;
         g->grid_atr[i].turn = s.turn;
     }
+    if (refused) std::fprintf(stderr, "SlgGrid: suspend copy: %d cells with an unknown attribute not restored\n", refused);
 }

@@ -131,6 +131,20 @@ TEST_F(Build, UniteUseAreaListsTheOneFreeFormationCellTheUnitCanUseItFrom) {
     (void)m2;
 }
 
+TEST_F(Build, UniteEffectAreaPlacesTheReflectedShapeAtTheBaseCell) {
+    Load();
+    const int user = AddUnit(0, P(8, 5));
+    // Without unite tables the base is the base unit's cell, none: (0, 0).
+    for (int efct : {0, 1}) {
+        SLGGRID_AREAINFO* a = SlgGrid_MakeUniteAttackEffectArea(user, 5, nullptr, 2, SLG_DIR_SOUTH, efct);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(Cells(a), (V{P(1, 1), P(2, 0)})) << efct;
+        EXPECT_EQ(a->dir, SLG_DIR_SOUTH);
+        EXPECT_EQ(a->draw_type, SLGGRID_DRAW_TYPE_EDGE);
+    }
+    EXPECT_EQ(SlgGrid_MakeUniteAttackEffectArea(user, 5, nullptr, 300, 0, 0)->pos_nums, 0);
+}
+
 TEST_F(Build, CellListsByAttributeTerrainAndGivenPoints) {
     Set(1, 3, 0, SLG_MAP_TYPE_SKY);
     Set(2, 1, 0, SLG_MAP_TYPE_SKY);

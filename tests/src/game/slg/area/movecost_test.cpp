@@ -167,6 +167,17 @@ TEST_F(CostMap, BuiltTwentyLevelsAtOnceThenEightPerFrameAtMostThreeAtATime) {
     EXPECT_EQ(SlgUnit_GetMoveCost(u[0], &goal), 7);
     SlgUnit_SetMoveCostWorkDummyUnit(u[0], u[1]);
     EXPECT_EQ(SlgUnit_GetMovePath(u[0], &goal, &path, &costs), -2);
+    // Switching automatic builds off drops the dummy and the running build.
+    SlgUnit_Exec();
+    SLGTASK* running = SlgUnit_GetUnitWork(u[0])->mcost_task;
+    ASSERT_NE(running, nullptr);
+    EXPECT_EQ(Work(u[0])->calc_unit_index, u[1]);
+    SlgUnit_SetMoveCostAutoUpdateFlag(u[0], 0);
+    EXPECT_FALSE(SlgTask_IsRunning(running));
+    EXPECT_EQ(Work(u[0])->area, nullptr);
+    EXPECT_EQ(Work(u[0])->dummy_unit_index, -1);
+    EXPECT_EQ(SlgUnit_GetMoveCostAutoUpdateFlag(u[0]), 0);
+    EXPECT_EQ(SlgUnit_GetMoveCostWorkFlag(u[0]), 1);
 }
 
 TEST_F(CostMap, AHugeBudgetFloodsAsFarAsTheSignedByteMapsHold) {

@@ -1,9 +1,9 @@
 // Battle tables as archive entries, built on the host for mkslgdata and the
 // tests: the character table (entry 52666, a 16-byte header and 143 records
 // of 640 bytes), the monster table (entry 52898, a 16-byte header and
-// 284-byte records) and the battle model table (entry 52237, a 32-byte header
-// and one row of 16-bit columns per model id). Layouts in
-// docs/battle-field.md.
+// 284-byte records), the battle model table (entry 52237, a 32-byte header
+// and one row of 16-bit columns per model id) and the area data (entry
+// 52294). Layouts in docs/battle-field.md and docs/grid-areas.md.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "src/game/slg/slg_chara.h"
+#include "src/game/slg/slg_grid_area.h"
 #include "src/game/slg/slg_monster.h"
 #include "platform/cdvd/cd_darfile.h"
 #include "src/game/slg/sys/slg_model.h"
@@ -75,6 +76,58 @@ inline std::vector<SCharaDataPre> SampleCharaRecords() {
     for (int id = 0; id < SLG_CHARA_NUM; id++)
         recs.push_back(id < SLG_CHARA_WORK_NUM ? SampleChara(id, id) : BlankChara(id));
     return recs;
+}
+
+// One shape of the area data: (v, h) offsets for a north-facing user, in
+// the order that decides where a line of fire stops, and its max distance.
+struct AreaShape {
+    std::vector<SLGGRID_POS> cells;
+    int32_t max_dist = 0;
+};
+
+// The area data entry (52294): version, N, N offsets counted from 8 + 4N,
+// then each shape {n, n offsets, padding to 4, max distance}.
+inline std::vector<uint8_t> AreaData(const std::vector<AreaShape>& shapes, int32_t version = 0) {
+    const size_t table = 8 + 4 * shapes.size();
+    std::vector<uint8_t> out(table);
+    auto put32 = [&](size_t at, int32_t v) { std::memcpy(out.data() + at, &v, 4); };
+    put32(0, version);
+    put32(4, static_cast<int32_t>(shapes.size()));
+    for (size_t t = 0; t < shapes.size(); t++) {
+        put32(8 + 4 * t, static_cast<int32_t>(out.size() - table));
+        const size_t at = out.size();
+        const size_t n = shapes[t].cells.size();
+        out.resize(at + 4 + 2 * n + (n & 1 ? 2 : 0) + 4, 0);
+        put32(at, static_cast<int32_t>(n));
+        for (size_t i = 0; i < n; i++) {
+            out[at + 4 + 2 * i] = static_cast<uint8_t>(shapes[t].cells[i].v);
+            out[at + 5 + 2 * i] = static_cast<uint8_t>(shapes[t].cells[i].h);
+        }
+        put32(out.size() - 4, shapes[t].max_dist);
+    }
+    return out;
+}
+
+// The cells at grid distance 1..r around the user, nearest first.
+inline AreaShape Diamond(int r) {
+    AreaShape s;
+    for (int d = 1; d <= r; d++)
+        for (int v = -d; v <= d; v++) {
+            const int h = d - (v < 0 ? -v : v);
+            s.cells.push_back({static_cast<s8>(v), static_cast<s8>(h)});
+            if (h) s.cells.push_back({static_cast<s8>(v), static_cast<s8>(-h)});
+        }
+    s.max_dist = r;
+    return s;
+}
+
+// The sample area data: 140 types, type t the diamond of radius 1 + t mod 3,
+// except type 3, a line of five cells ahead of the user.
+inline std::vector<AreaShape> SampleAreaShapes() {
+    std::vector<AreaShape> shapes;
+    for (int t = 0; t < 140; t++) shapes.push_back(Diamond(1 + t % 3));
+    shapes[3] = {{{-1, 0}, {-2, 0}, {-3, 0}, {-4, 0}, {-5, 0}}, 5};
+    return shapes;
 }
 
 // A monster kind: model 200 + kind, spear (weapon type 2), move 4, climb 2,

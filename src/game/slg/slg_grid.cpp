@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "src/game/g_map_table.h"
+#include "src/game/slg/slg_grid_area.h"
 #include "src/game/slg/slg_grid_attr.h"
 #include "src/game/slg/slg_grid_draw.h"
 #include "src/game/slg/slg_task.h"
@@ -112,6 +113,7 @@ void SlgGrid_Init() {
     if (grid_work) zuFree(grid_work);
     WorkSetUp();
     grid_work->area_data = DarDataAddress(SLGGRID_AREA_DATA_ID);
+    SlgGrid_AreaDataCheck();
 }
 
 void SlgGrid_SetUp() {
@@ -136,8 +138,7 @@ void SlgGrid_SetUp() {
 void SlgGrid_Quit() {
     if (!grid_work) return;
     for (int i = 0; i < SLGGRID_AREA_SLOT_NUM; i++)
-        if (grid_work->be[i]) SlgGrid_ResetAreaInfo(&grid_work->gwork[i]);
-    if (grid_work->delay_release_area) SlgGrid_ResetAreaInfo(grid_work->delay_release_area);
+        if (grid_work->be[i]) _reset_gridwork(&grid_work->gwork[i]);
     SlgGrid_SetAttributeDisplayFlag(0);
     zuFree(grid_work);
     grid_work = nullptr;

@@ -4,7 +4,6 @@
 // conversions between cells and world positions; use checks.
 #pragma once
 #include "src/game/g_map_grid.h"
-#include "src/game/slg/slg_grid_area.h"
 #include "zu/zu_types.h"
 #include "zu/zu_vector.h"
 
@@ -15,6 +14,31 @@ struct SLGGRID_POS {
     s8 h;   // column; columns grow with the map's x
 };
 static_assert(sizeof(SLGGRID_POS) == 2);
+
+constexpr int SLGGRID_AREA_SLOT_NUM = 16;
+constexpr int SLGGRID_AREA_POS_MAX = SLGGRID_NUM * SLGGRID_NUM;
+
+// An area: a list of grid cells with display state (a move range, an attack
+// shape, the cells a rune reaches...). The grid work holds 16 of them.
+struct SLGGRID_AREAINFO {
+    int pos_nums;
+    float counter;   // seconds since shown
+    u16 bDraw : 1;
+    u16 bMoveArea : 1;
+    u16 bMoveCostMode : 1;   // built as a cost map: units do not block
+    u16 bHeightCheck : 1;
+    u16 bFollowCursor : 1;   // cells are offsets from the cursor
+    u16 draw_type : 4;
+    u16 bPad : 7;
+    s16 draw_color;
+    s8 size_type;
+    s8 dir;
+    SLGGRID_POS pos[SLGGRID_AREA_POS_MAX];
+    SLGGRID_POS base_pos;
+    s8* grid_map;   // 80 x 80, with the calculation maps only
+    s8* cost_map;
+    u32 dlist;
+};
 
 enum {
     SLG_DIR_INVALID = -1,

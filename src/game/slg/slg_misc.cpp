@@ -49,3 +49,4 @@ int SlgMisc_GetReverseDir(int dir) {
     default: return -1;
     }
 }
+int SlgMisc_SizeAlign16(int size) { return (size + 15) & ~15; }

@@ -15,3 +15,5 @@ void SlgRand_SetAverageMode(int onoff);
 int SlgTzc_ULong(u64 d);
 // The opposite grid direction, -1 for other values.
 int SlgMisc_GetReverseDir(int dir);
+// `size` rounded up to a multiple of 16.
+int SlgMisc_SizeAlign16(int size);

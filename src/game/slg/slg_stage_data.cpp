@@ -2,3 +2,4 @@
 
 void SlgStage_SetCharaFlagAll(int, int) {}
 int SlgStage_CheckClearFlag(int) { return 0; }
+int SlgStage_MakeUnitLayoutArea(int, int, SLGGRID_AREAINFO*) { return 0; }

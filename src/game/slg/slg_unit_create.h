@@ -10,6 +10,6 @@ void SlgUnit_UnitCreateTreasureBox();
 void SlgUnit_UnitDelete(int unit_index);
 // Starts a unit's death (not built yet: nothing).
 void SlgUnit_DeadStart(int unit_index);
-// The unit's special object type, 3 for a treasure box (none yet: 0).
+// Special-object kind of a unit of type 3 (4 a gate); 0 for other units.
 int SlgUnit_GetSpecialObjType(int unit_index);
 void SlgUnit_StartTreasureBoxEfct(int unit_index);

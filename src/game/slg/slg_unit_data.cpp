@@ -372,7 +372,7 @@ void SlgUnit_GetPosInArea(int index, SLGGRID_AREAINFO* area, SLGGRID_POS* gpos) 
     if (!gpos) return;
     const int nums = area->pos_nums < 0 ? 0 : (area->pos_nums > SLGGRID_AREA_POS_MAX ? SLGGRID_AREA_POS_MAX : area->pos_nums);
     for (int i = 0; i < nums; i++) {
-        const SLGGRID_POS p = {area->pos[i][0], area->pos[i][1]};
+        const SLGGRID_POS p = area->pos[i];
         if (SlgUnit_GetUnitIndex(&p) == index) {
             *gpos = p;
             return;

@@ -312,7 +312,7 @@ void SlgUnit_SetAlphaIDAll(int, SLGGRID_AREAINFO* area) {
     if (area) {
         const int n = area->pos_nums < SLGGRID_AREA_POS_MAX ? area->pos_nums : SLGGRID_AREA_POS_MAX;
         for (int i = 0; i < n; i++) {
-            const SLGGRID_POS p = {area->pos[i][0], area->pos[i][1]};
+            const SLGGRID_POS p = area->pos[i];
             int u = SlgUnit_GetUnitIndex(&p);
             if (u < 0) u = SlgAI_GetShipUnitIndex(&p);
             SLGUNIT_WORK* w = SlgUnit_GetUnitWork(u);

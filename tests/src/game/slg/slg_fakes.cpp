@@ -1,6 +1,7 @@
 #include "tests/src/game/slg/slg_fakes.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "src/game/slg/slg_unit.h"
 #include "src/map3d/m3_sc.h"
@@ -68,8 +69,10 @@ void* __wrap__Z21gMapGridGetEditerDatav() { return fake.grid.editer_data; }
 int __wrap__Z19SlgUnit_GetUnitSizei(int unit) { return fake.unit_size.count(unit) ? fake.unit_size[unit] : 0; }
 int __wrap__Z17SlgUnit_IsAirUniti(int unit) { return fake.air_unit.count(unit) ? fake.air_unit[unit] : 0; }
 int __wrap__Z21SlgUnit_GetAttackAreai(int) { return 9; }
-const void* __wrap__Z29SlgGrid_GetAreaDataTopAddressi(int) {
-    return fake.attack_shape.empty() ? nullptr : fake.attack_shape.data();
+const SLGGRID_POS* __wrap__Z29SlgGrid_GetAreaDataTopAddressiPi(int, int* data_num) {
+    if (fake.attack_shape.empty()) return nullptr;
+    std::memcpy(data_num, fake.attack_shape.data(), sizeof *data_num);
+    return reinterpret_cast<const SLGGRID_POS*>(fake.attack_shape.data() + 4);
 }
 int __wrap__Z20SlgUnit_GetLoveLevelii(int s, int t) {
     return fake.love_level.count(s * 100 + t) ? fake.love_level[s * 100 + t] : 0;

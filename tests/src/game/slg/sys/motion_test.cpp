@@ -246,10 +246,8 @@ TEST_F(Motion, EdgeIdsGoDownFromTheTopAndNeverLeaveTheRange) {
     SlgUnit_MakeUnitMap(nullptr);
     auto* area = static_cast<SLGGRID_AREAINFO*>(zuMalloc(sizeof(SLGGRID_AREAINFO)));
     area->pos_nums = 2;
-    area->pos[0][0] = 3;
-    area->pos[0][1] = 3;
-    area->pos[1][0] = 9;
-    area->pos[1][1] = 9;
+    area->pos[0] = {3, 3};
+    area->pos[1] = {9, 9};
     SlgUnit_SetAlphaIDAll(-1, area);
     zuFree(area);
     auto id = [](int u, int s) { return SlgUnit_GetSCP(u, s)->alpha_id; };

@@ -168,6 +168,7 @@ extern "C" int __wrap__Z11gEventChecki(int run) {
 extern "C" int __wrap__Z9gGameOverv() { return answer(flow.gameover); }
 extern "C" int __wrap__Z18gPrologueNarrationv() { return ++flow.prologue, 1; }
 extern "C" int __wrap__Z13gChapterTitlev() { return ++flow.chapter, 1; }
+extern "C" int __wrap__Z18gEpilogueNarrationv() { return ++flow.epilogue, 1; }
 extern "C" int __real__Z12SlgMain_Execv();
 extern "C" int __wrap__Z12SlgMain_Execv() {
     if (flow.slg_exec.empty()) return __real__Z12SlgMain_Execv();

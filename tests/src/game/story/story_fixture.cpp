@@ -71,9 +71,6 @@ void StoryBoot(bool pal) {
     ASSERT_TRUE(CdPackWriteDemoDisc(dir, error, files)) << error;
     ASSERT_TRUE(CdPackLoadTable(dir, error)) << error;
     CdHostSetDiscDir(dir);
-    EeMemoryInit();
-    EeKernelShutdown();
-    EeKernelInit();
     if (pal) zuGraphicSetStartMode(PAL_START_MODE);
     PadQuit();
     PadHostReset();
@@ -126,6 +123,7 @@ int StoryRun(int (*screen)(), double max_sec, const std::vector<std::pair<double
     PadHostSetScript(script, EeVblankCount());
     running = true;
     while (seconds < max_sec) {
+        if (story.on_frame) story.on_frame(seconds);
         frame();
         seconds += gGetDT();
         if (story.result) break;
@@ -136,6 +134,10 @@ int StoryRun(int (*screen)(), double max_sec, const std::vector<std::pair<double
     frame();
     frame();
     return story.result;
+}
+
+void StoryFrames(int n) {
+    while (n-- > 0) frame();
 }
 
 const StoryEvent* StoryFirst(const std::string& what, void* func) {

@@ -5,6 +5,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,7 @@ struct StoryRecord {
     int (*screen)() = nullptr;   // run in place of the main machine
     int result = 0;              // the screen's latest result
     float dt = -1.0f;            // >= 0: the frame time the screens read
+    std::function<void(double)> on_frame;   // called before each frame with the seconds so far
 };
 extern StoryRecord story;
 
@@ -35,6 +37,8 @@ double StorySeconds();
 // game seconds have passed; its result, 0 when it did not finish. Buttons are
 // pressed (held for two frames) at the given game seconds.
 int StoryRun(int (*screen)(), double max_sec, const std::vector<std::pair<double, const char*>>& presses = {});
+// Frames with no screen (frees asked for take effect at a frame's end).
+void StoryFrames(int n);
 // The first / last recorded event of a kind (and task), null none.
 const StoryEvent* StoryFirst(const std::string& what, void* func = nullptr);
 const StoryEvent* StoryLast(const std::string& what, void* func = nullptr);

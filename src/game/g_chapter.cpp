@@ -2,11 +2,11 @@
 
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <numbers>
 #include <utility>
 
+#include "platform/ee/ee_printf.h"
 #include "src/game/g_2d.h"
 #include "src/game/g_2dex.h"
 #include "src/game/g_ctrl2d.h"
@@ -393,7 +393,7 @@ int gChapterTitle() {
             w.movie_file_id = DATA_CHAPTER;
             if (w.chapter >= CHAPTER_N) {
                 // A chapter byte past the table has no title of its own.
-                std::printf("gChapterTitle: chapter %d has no title\n", w.chapter);
+                scePrintf("gChapterTitle: chapter %d has no title\n", w.chapter);
             } else {
                 w.title_file_id = title_data[static_cast<size_t>(w.chapter)].file_id;
                 w.title_tex_id = title_data[static_cast<size_t>(w.chapter)].tex_id;

@@ -2,6 +2,9 @@
 // they may be skipped, the pen's stroke and what they leave behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/ee/ee_printf.h"
 #include "platform/sound/sd_driver.h"
 #include "src/game/g_chapter.h"
 #include "src/game/g_event_load.h"
@@ -32,14 +35,18 @@ TEST_F(Chapter, ChapterFiveAloneAddsTwoVoicedNarrationPages) {
         {2, 0, {}, {1416}},
         {5, 0, {778, 779}, {1416, 2322}},
         {5, 1, {781, 782}, {1416, 2322}},   // a cleared game hears each page's second voice
+        {26, 0, {}, {1416}},                // past the table: the frame and pen without a title
     };
     for (const Case& c : cases) {
+        EePrintfClear();
         gFlagSetValue(GFLAG_CHAPTER, static_cast<u_char>(c.chapter));
         gFlagSetValue(GFLAG_GAME_CLEARED, static_cast<u_char>(c.cleared));
         ASSERT_EQ(StoryRun(gChapterTitle, 120.0), 1) << "chapter " << c.chapter;
         EXPECT_EQ(StoryStreams(0), c.voices) << "chapter " << c.chapter;
         EXPECT_EQ(StoryStreams(1), c.music) << "chapter " << c.chapter;
         EXPECT_EQ(StoryFirst("add", StoryFn(gChapterTitleOnlyChapter5NarrationDraw)) != nullptr, c.chapter == 5);
+        const auto& log = EePrintfLog();
+        EXPECT_EQ(std::count(log.begin(), log.end(), "gChapterTitle: chapter 26 has no title\n"), c.chapter == 26);
         StoryExpectReleased();
     }
 }

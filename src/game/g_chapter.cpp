@@ -119,51 +119,20 @@ struct PrologueWork {
 };
 PrologueWork prologue_work;
 
-// Wraps an angle into -pi to pi.
-float norm(float a) {
-    a = std::fmod(a + PI, 2.0f * PI);
-    if (a < 0.0f) a += 2.0f * PI;
-    return a - PI;
-}
-
-bool rise(float& timer, float to) {
-    timer += gGetDT();
-    if (timer < to) return false;
-    timer = to;
-    return true;
-}
-
-bool fall(float& timer) {
-    timer -= gGetDT();
-    if (timer > 0.0f) return false;
-    timer = 0.0f;
-    return true;
-}
-
-void pen_init(GCtrl2DSingleObj& pen, int dar_id) {
-    GCtrl2DSingleInitByDarID(&pen, dar_id);
-    GCtrl2DSingleAddDrawAutoAnime(LEVEL, &pen);
-}
-
-void pen_quit(GCtrl2DSingleObj& pen) {
-    GCtrl2DSingleDelDrawAutoAnime(LEVEL, &pen);
-    GCtrl2DSingleDataQuit(&pen);
-}
-
 // One frame of the title's pen: stands, strokes from 160 to 480 along y 76, fades.
 int pen_update(TitleAnime& a) {
     switch (a.p_step) {
         case 0:
-            pen_init(a.pen, PEN_MOVE);
+            gStoryPenInit(&a.pen, PEN_MOVE);
             a.p_alphatimer = 0.0f;
             a.p_step = 1;
             [[fallthrough]];
         case 1:
             a.p_x = 160;
             a.p_y = 76;
-            if (rise(a.p_alphatimer, PEN_FADE)) {
-                pen_quit(a.pen);
-                pen_init(a.pen, PEN_WRITE);
+            if (gStoryTimerUp(&a.p_alphatimer, PEN_FADE)) {
+                gStoryPenQuit(&a.pen);
+                gStoryPenInit(&a.pen, PEN_WRITE);
                 a.p_mvtimer = 0.0f;
                 a.p_step = 2;
             }
@@ -171,12 +140,12 @@ int pen_update(TitleAnime& a) {
         case 2: {
             const float t = a.p_mvtimer;
             a.p_x = static_cast<s16>(std::lround(320.0f + 160.0f * std::cos(PI * (STROKE - t) / STROKE) +
-                                                 5.0f * std::sin(norm(PI * t * 10.0f / STROKE))));
-            a.p_y = static_cast<s16>(std::lround(76.0f + 10.0f * std::sin(norm(PI * t * 20.0f / STROKE))));
+                                                 5.0f * std::sin(gStoryNormAngle(PI * t * 10.0f / STROKE))));
+            a.p_y = static_cast<s16>(std::lround(76.0f + 10.0f * std::sin(gStoryNormAngle(PI * t * 20.0f / STROKE))));
             a.p_mvtimer += gGetDT();
             if (a.p_mvtimer > STROKE) {
-                pen_quit(a.pen);
-                pen_init(a.pen, PEN_MOVE);
+                gStoryPenQuit(&a.pen);
+                gStoryPenInit(&a.pen, PEN_MOVE);
                 a.p_step = 3;
             }
             break;
@@ -184,7 +153,7 @@ int pen_update(TitleAnime& a) {
         case 3:
             a.p_x = 480;
             a.p_y = 76;
-            if (fall(a.p_alphatimer)) a.p_step = 4;
+            if (gStoryTimerDown(&a.p_alphatimer)) a.p_step = 4;
             break;
         default:
             break;
@@ -204,7 +173,7 @@ int title_main(TitleAnime& a, int (*pen)()) {
             a.f_step = 1;
             break;
         case 1:
-            if (rise(a.f_alphatimer, FRAME_FADE)) a.f_step = 2;
+            if (gStoryTimerUp(&a.f_alphatimer, FRAME_FADE)) a.f_step = 2;
             break;
         case 2:
             if (a.p_step == 4) {
@@ -213,10 +182,10 @@ int title_main(TitleAnime& a, int (*pen)()) {
             }
             break;
         case 3:
-            if (rise(a.f_timer, 1.0f)) a.f_step = 4;
+            if (gStoryTimerUp(&a.f_timer, 1.0f)) a.f_step = 4;
             break;
         case 4:
-            if (fall(a.f_alphatimer)) a.f_step = 5;
+            if (gStoryTimerDown(&a.f_alphatimer)) a.f_step = 5;
             break;
         default:
             break;
@@ -230,7 +199,7 @@ int title_main(TitleAnime& a, int (*pen)()) {
             if (a.p_step == 2) a.t_step = 2;
             break;
         case 2:
-            if (rise(a.t_alphatimer, TITLE_WIPE)) a.t_step = 3;
+            if (gStoryTimerUp(&a.t_alphatimer, TITLE_WIPE)) a.t_step = 3;
             break;
         case 3:
             if (a.p_step == 4) {
@@ -239,24 +208,20 @@ int title_main(TitleAnime& a, int (*pen)()) {
             }
             break;
         case 4:
-            if (rise(a.t_timer, 1.0f)) {
+            if (gStoryTimerUp(&a.t_timer, 1.0f)) {
                 a.t_flag = 1;
                 a.t_alphatimer = FRAME_FADE;
                 a.t_step = 5;
             }
             break;
         case 5:
-            if (fall(a.t_alphatimer)) a.t_step = 6;
+            if (gStoryTimerDown(&a.t_alphatimer)) a.t_step = 6;
             break;
         default:
             break;
     }
     pen();
     return a.f_step == 5 && a.t_step == 6 && a.p_step == 4;
-}
-
-void stop_when_over(int ch) {
-    if (!gSoundStreamIsPlaying(ch)) gSoundStreamStop(ch);
 }
 
 // One frame of voiced pages; 1 after the last page has faded out.
@@ -277,7 +242,7 @@ int narration(Narration& n, const DataInfo* pages, int count, float fade_in, flo
             n.step = 2;
             break;
         case 2:
-            if (rise(n.alphatimer, fade_in)) n.step = 3;
+            if (gStoryTimerUp(&n.alphatimer, fade_in)) n.step = 3;
             break;
         case 3:
             if (gSoundStreamIsPlaying(CH_VOICE)) break;
@@ -287,7 +252,7 @@ int narration(Narration& n, const DataInfo* pages, int count, float fade_in, flo
             n.step = 4;
             break;
         case 4:
-            if (!rise(n.alphatimer, fade_out)) break;
+            if (!gStoryTimerUp(&n.alphatimer, fade_out)) break;
             n.step = 0;
             if (++n.tex_num >= count) return 1;
             break;
@@ -312,11 +277,6 @@ void title_draw(const TitleAnime& a, int tex_id) {
         gStoryPictureDraw(tex_id, 640, 448, 320, 224, 0, static_cast<int>(a.t_alphatimer * 128.0f * 2.0f / 3.0f));
 }
 
-void movie_back_draw() {
-    glDepthFunc(0x207);
-    MovieDraw(0, 0, 640, 448, 1.0f);
-}
-
 // The chapter's title event runs as the status script while the screen plays.
 void event_enter(int event_id) {
     if (EVENT_INFO* info = gEventInfoGetInfoPointer(event_id)) {
@@ -327,10 +287,64 @@ void event_enter(int event_id) {
     gEventEnterEvent();
 }
 
+// Once the files are in: the event entered and the music prepared on channel 1.
+bool loaded_enter(int event_id, int stream) {
+    if (gDataIsLoading()) return false;
+    event_enter(event_id);
+    gSoundStreamStandby(CH_MUSIC, stream);
+    return true;
+}
+
 bool cleared() { return gFlagGetValue(GFLAG_GAME_CLEARED) != 0; }
 bool skip_pressed() { return cleared() && (gPadPush(0) & PAD_START); }
 
 }  // namespace
+
+int gStoryTimerUp(float* timer, float to) {
+    *timer += gGetDT();
+    if (*timer < to) return 0;
+    *timer = to;
+    return 1;
+}
+
+int gStoryTimerDown(float* timer) {
+    *timer -= gGetDT();
+    if (*timer > 0.0f) return 0;
+    *timer = 0.0f;
+    return 1;
+}
+
+float gStoryNormAngle(float a) {
+    a = std::fmod(a + PI, 2.0f * PI);
+    if (a < 0.0f) a += 2.0f * PI;
+    return a - PI;
+}
+
+void gStoryMovieStart(int first, int next) {
+    MovieCreateByDarID(first);
+    MovieSetNextMovieByDarID(next);
+    MovieSetRepeat(1);
+    gSetIPF(2);
+}
+
+void gStoryMovieDraw() {
+    glDepthFunc(0x207);   // always
+    MovieDraw(0, 0, 640, 448, 1.0f);
+}
+
+void gStoryStreamStopIfOver(int ch) {
+    if (!gSoundStreamIsPlaying(ch)) gSoundStreamStop(ch);
+}
+
+void gStoryPenInit(GCtrl2DSingleObj* pen, int dar_id) {
+    GCtrl2DSingleInitByDarID(pen, dar_id);
+    GCtrl2DSingleAddDrawAutoAnime(LEVEL, pen);
+}
+
+void gStoryPenQuit(GCtrl2DSingleObj* pen) {
+    GCtrl2DSingleDelDrawAutoAnime(LEVEL, pen);
+    GCtrl2DSingleDataQuit(pen);
+}
 
 int gStoryPageVoice(const DataInfo& page) { return cleared() ? page.str_id1 : page.str_id0; }
 
@@ -361,10 +375,10 @@ void gStoryPictureDraw(int tex_id, int w, int h, int x, int y, int z, int alpha)
     gObject2d_ClearWork(obj);
 }
 
-void gChapterTitlePen_Init(int dar_id) { pen_init(local_work.title.pen, dar_id); }
-void gChapterTitlePen_Quit() { pen_quit(local_work.title.pen); }
-void gPrologueTitlePen_Init(int dar_id) { pen_init(prologue_work.title.pen, dar_id); }
-void gPrologueTitlePen_Quit() { pen_quit(prologue_work.title.pen); }
+void gChapterTitlePen_Init(int dar_id) { gStoryPenInit(&local_work.title.pen, dar_id); }
+void gChapterTitlePen_Quit() { gStoryPenQuit(&local_work.title.pen); }
+void gPrologueTitlePen_Init(int dar_id) { gStoryPenInit(&prologue_work.title.pen, dar_id); }
+void gPrologueTitlePen_Quit() { gStoryPenQuit(&prologue_work.title.pen); }
 int gChapterTitlePen_Update() { return pen_update(local_work.title); }
 
 int gChapterTitleMain() {
@@ -376,7 +390,7 @@ int gChapterTitleMain() {
 int gPrologueTitleMain() {
     PrologueWork& w = prologue_work;
     const int done = title_main(w.title, [] { return pen_update(prologue_work.title); });
-    stop_when_over(CH_MUSIC2);
+    gStoryStreamStopIfOver(CH_MUSIC2);
     if (done) gPrologueTitlePen_Quit();
     return done;
 }
@@ -409,17 +423,11 @@ int gChapterTitle() {
             StepNextValue();
             break;
         case STEP_LOAD_WAIT:
-            if (gDataIsLoading()) break;
-            event_enter(w.event_id);
-            gSoundStreamStandby(CH_MUSIC, STREAM_TITLE);
-            StepNextValue();
+            if (loaded_enter(w.event_id, STREAM_TITLE)) StepNextValue();
             break;
         case STEP_FADE_WAIT:
             if (!gSoundStreamIsReady(CH_MUSIC)) break;
-            MovieCreateByDarID(MOVIE_TITLE);
-            MovieSetNextMovieByDarID(MOVIE_LOOP);
-            MovieSetRepeat(1);
-            gSetIPF(2);
+            gStoryMovieStart(MOVIE_TITLE, MOVIE_LOOP);
             zuGraphicFadeinTime(1.5f);
             gTaskAdd(TID_2D, LEVEL, gChapterTitleFrameDrawSub, nullptr);
             gTaskAdd(TID_2D, LEVEL, gChapterTitleDrawSub, nullptr);
@@ -428,7 +436,7 @@ int gChapterTitle() {
             StepNextValue();
             [[fallthrough]];
         case STEP_START_WAIT:
-            if (rise(w.timer, 2.0f)) StepNextValue();
+            if (gStoryTimerUp(&w.timer, 2.0f)) StepNextValue();
             break;
         case STEP_MAIN:
             if (skip_pressed()) {
@@ -501,14 +509,14 @@ int gChapterTitleMainSub() {
             w.step = 3;
             break;
         case 3:
-            stop_when_over(CH_MUSIC);
+            gStoryStreamStopIfOver(CH_MUSIC);
             if (!w.movie_end_flag) break;
             MovieSetNextMovieByDarID(MOVIE_LOOP);
             MovieSetRepeat(1);
             w.step = 4;
             break;
         case 4:
-            stop_when_over(CH_MUSIC);
+            gStoryStreamStopIfOver(CH_MUSIC);
             if (narration(w.chap5, chap5_data, 2, 1.5f, 1.5f)) w.step = 5;
             break;
         case 5:
@@ -522,7 +530,7 @@ int gChapterTitleMainSub() {
 }
 
 int gChapterTitleFrameDrawSub(void*) {
-    movie_back_draw();
+    gStoryMovieDraw();
     frame_draw(local_work.title);
     return 0;
 }
@@ -560,17 +568,11 @@ int gPrologueNarration() {
             StepNextValue();
             break;
         case STEP_LOAD_WAIT:
-            if (gDataIsLoading()) break;
-            event_enter(w.event_id);
-            gSoundStreamStandby(CH_MUSIC, STREAM_PROLOGUE);
-            StepNextValue();
+            if (loaded_enter(w.event_id, STREAM_PROLOGUE)) StepNextValue();
             break;
         case STEP_FADE_WAIT:
             if (!gSoundStreamIsReady(CH_MUSIC)) break;
-            MovieCreateByDarID(MOVIE_OPENING);
-            MovieSetNextMovieByDarID(MOVIE_LOOP);
-            MovieSetRepeat(1);
-            gSetIPF(2);
+            gStoryMovieStart(MOVIE_OPENING, MOVIE_LOOP);
             gTaskAdd(TID_2D, LEVEL, gPrologueNarrationDraw, nullptr);
             gNowLoadingDisp(1);
             gDraw2DStart();
@@ -580,10 +582,10 @@ int gPrologueNarration() {
             StepNextValue();
             [[fallthrough]];
         case STEP_NARRATION_INIT:
-            if (rise(w.timer, 5.0f)) StepNextValue();
+            if (gStoryTimerUp(&w.timer, 5.0f)) StepNextValue();
             break;
         case STEP_NARRATION_MAIN:
-            stop_when_over(CH_MUSIC);
+            gStoryStreamStopIfOver(CH_MUSIC);
             if (skip_pressed()) {
                 zuGraphicFadeoutTime(1.0f, 0, 0, 0, 0);
                 gSoundStreamFadeoutTime(CH_MUSIC, 1.0f);
@@ -656,7 +658,7 @@ int gPrologueNarration() {
 }
 
 int gPrologueNarrationDraw(void*) {
-    movie_back_draw();
+    gStoryMovieDraw();
     narration_draw(prologue_work.page, 5, 2.0f, 2.0f);
     return 0;
 }

@@ -2,6 +2,7 @@
 // background movie with its music, and the voiced narration pages of the
 // prologue (and of chapter 5).
 #pragma once
+#include "src/game/g_ctrl2d.h"
 #include "zu/zu_types.h"
 
 // A voiced page: its voice stream, the voice once the game has been cleared,
@@ -37,6 +38,22 @@ int gPrologueNarrationDraw(void* data);
 int gPrologueTitleFrameDraw(void* data);
 int gPrologueTitleDraw(void* data);
 
+// Building blocks the story screens share.
+// Adds the frame time to `timer` up to `to`; 1 once there.
+int gStoryTimerUp(float* timer, float to);
+// Takes the frame time off `timer` down to 0; 1 once there.
+int gStoryTimerDown(float* timer);
+// An angle wrapped into -pi to pi.
+float gStoryNormAngle(float a);
+// The global movie `first` followed by `next` on repeat, at 2 vsyncs a frame.
+void gStoryMovieStart(int first, int next);
+// The movie over the whole screen, in front of everything drawn before.
+void gStoryMovieDraw();
+// Stops a stream channel that no longer plays.
+void gStoryStreamStopIfOver(int ch);
+// A pen layout animation from an archive entry, drawn by itself at level 5.
+void gStoryPenInit(GCtrl2DSingleObj* pen, int dar_id);
+void gStoryPenQuit(GCtrl2DSingleObj* pen);
 // The voice of a page: its second stream once the game has been cleared.
 int gStoryPageVoice(const DataInfo& page);
 // Draws a page picture (512 x 448 unless given) centred at x, y with a wipe

@@ -8,7 +8,6 @@
 #include "src/game/sys/g_dataload.h"
 #include "src/game/sys/g_dt.h"
 #include "src/game/sys/g_task.h"
-#include "src/gl/gl4zu.h"
 #include "src/movie/movie_mpeg.h"
 #include "src/sys/s_graph_fade.h"
 #include "src/sys/s_step.h"
@@ -70,20 +69,6 @@ struct EpilogueWork {
 };
 EpilogueWork local_work;
 
-bool rise(float& timer, float to) {
-    timer += gGetDT();
-    if (timer < to) return false;
-    timer = to;
-    return true;
-}
-
-bool fall(float& timer) {
-    timer -= gGetDT();
-    if (timer > 0.0f) return false;
-    timer = 0.0f;
-    return true;
-}
-
 // How the pages of a presentation show: narration pages fade in and out by
 // `flag`; letters fade out by falling. One page may carry a second panel that
 // fades in once its voice has played `panel_after` seconds.
@@ -97,7 +82,7 @@ void panel_while_voice(const PageStyle& s) {
     EpilogueWork& w = local_work;
     if (w.na_tex_num != s.panel_page || !gSoundStreamIsPlaying(CH_VOICE)) return;
     w.timer += gGetDT();
-    if (w.timer >= s.panel_after) rise(w.f_timer2, s.panel_to);
+    if (w.timer >= s.panel_after) gStoryTimerUp(&w.f_timer2, s.panel_to);
 }
 
 // One frame of voiced pages; 1 after the last page is gone.
@@ -120,7 +105,7 @@ int pages(const DataInfo* data, int count, const PageStyle& s) {
             break;
         case 2:
             panel_while_voice(s);
-            if (rise(w.f_timer, PAGE_FADE)) w.step_sub = 3;
+            if (gStoryTimerUp(&w.f_timer, PAGE_FADE)) w.step_sub = 3;
             break;
         case 3:
             panel_while_voice(s);
@@ -138,11 +123,11 @@ int pages(const DataInfo* data, int count, const PageStyle& s) {
         case 4: {
             bool done;
             if (s.letter) {
-                done = fall(w.f_timer);
-                if (panel) done = fall(w.f_timer2) && done;
+                done = gStoryTimerDown(&w.f_timer);
+                if (panel) done = gStoryTimerDown(&w.f_timer2) && done;
             } else {
-                if (panel) rise(w.f_timer2, PAGE_FADE);
-                done = rise(w.f_timer, PAGE_FADE);
+                if (panel) gStoryTimerUp(&w.f_timer2, PAGE_FADE);
+                done = gStoryTimerUp(&w.f_timer, PAGE_FADE);
             }
             if (!done) break;
             w.step_sub = 0;
@@ -151,15 +136,6 @@ int pages(const DataInfo* data, int count, const PageStyle& s) {
         }
     }
     return 0;
-}
-
-void stop_when_over(int ch) {
-    if (!gSoundStreamIsPlaying(ch)) gSoundStreamStop(ch);
-}
-
-void movie_back_draw() {
-    glDepthFunc(0x207);
-    MovieDraw(0, 0, 640, 448, 1.0f);
 }
 
 void page_draw(int tex_id, int w, int h, int x, int y, float timer, float fade_in, float fade_out) {
@@ -218,10 +194,7 @@ int gEpilogueFirst() {
             break;
         case STEP_EF_LOAD_WAIT:
             if (gDataIsLoading()) break;
-            MovieCreateByDarID(MOVIE_TITLE);
-            MovieSetNextMovieByDarID(MOVIE_LOOP);
-            MovieSetRepeat(1);
-            gSetIPF(2);
+            gStoryMovieStart(MOVIE_TITLE, MOVIE_LOOP);
             zuGraphicFadeinTime(1.0f);
             gTaskAdd(TID_2D, LEVEL, gEpilogueNarrationDraw, nullptr);
             gSoundStreamStandby(CH_MUSIC, STREAM_FIRST);
@@ -234,13 +207,13 @@ int gEpilogueFirst() {
             w.step = STEP_EF_WAIT;
             break;
         case STEP_EF_WAIT:
-            stop_when_over(CH_MUSIC);
-            if (!zuGraphicIsFadeinEnd() || !rise(w.timer, 2.0f)) break;
+            gStoryStreamStopIfOver(CH_MUSIC);
+            if (!zuGraphicIsFadeinEnd() || !gStoryTimerUp(&w.timer, 2.0f)) break;
             w.step_sub = 0;
             w.step = STEP_EF_MAIN;
             break;
         case STEP_EF_MAIN:
-            stop_when_over(CH_MUSIC);
+            gStoryStreamStopIfOver(CH_MUSIC);
             if (!pages(ep0_data, 8, PageStyle{false, -1, 0.0f, 0.0f})) break;
             zuGraphicFadeoutTime(1.0f, 0, 0, 0, 0);
             w.step = STEP_EF_QUIT;
@@ -284,7 +257,7 @@ int gEpilogueMiddle() {
             w.step = STEP_EM_WAIT;
             break;
         case STEP_EM_WAIT:
-            if (!rise(w.timer, 2.0f)) break;
+            if (!gStoryTimerUp(&w.timer, 2.0f)) break;
             w.step_sub = 0;
             w.step = STEP_EM_MAIN;
             break;
@@ -320,10 +293,7 @@ int gEpilogueStaffroll() {
             break;
         case STEP_SR_LOAD_WAIT:
             if (gDataIsLoading()) break;
-            MovieCreateByDarID(MOVIE_TITLE);
-            MovieSetNextMovieByDarID(MOVIE_LOOP);
-            MovieSetRepeat(1);
-            gSetIPF(2);
+            gStoryMovieStart(MOVIE_TITLE, MOVIE_LOOP);
             gSoundStreamStandby(CH_MUSIC2, STREAM_STAFFROLL);
             w.flag = 0;
             w.f_timer = 0.0f;
@@ -338,23 +308,23 @@ int gEpilogueStaffroll() {
             w.step = STEP_SR_WAIT;
             break;
         case STEP_SR_WAIT:
-            if (!rise(w.timer, 2.0f)) break;
+            if (!gStoryTimerUp(&w.timer, 2.0f)) break;
             w.f_timer = 0.0f;
             w.step = STEP_SR_IN;
             break;
         case STEP_SR_IN:
-            if (!rise(w.f_timer, SR_FADE)) break;
+            if (!gStoryTimerUp(&w.f_timer, SR_FADE)) break;
             w.timer = 0.0f;
             w.step = STEP_SR_HOLD;
             break;
         case STEP_SR_HOLD:
-            if (!rise(w.timer, SR_HOLD)) break;
+            if (!gStoryTimerUp(&w.timer, SR_HOLD)) break;
             w.flag = 1;
             w.f_timer = 0.0f;
             w.step = STEP_SR_OUT;
             break;
         case STEP_SR_OUT:
-            if (!rise(w.f_timer, SR_FADE)) break;
+            if (!gStoryTimerUp(&w.f_timer, SR_FADE)) break;
             if (w.sr_tex_num < SR_LAST) {
                 w.sr_tex_id = staffroll_tex_id[++w.sr_tex_num];
                 w.flag = 0;
@@ -404,7 +374,7 @@ int gEpilogueSecond() {
             w.step = STEP_ES_FADE_WAIT;
             break;
         case STEP_ES_FADE_WAIT:
-            if (!zuGraphicIsFadeinEnd() || !rise(w.timer, 2.0f)) break;
+            if (!zuGraphicIsFadeinEnd() || !gStoryTimerUp(&w.timer, 2.0f)) break;
             w.step_sub = 0;
             w.step = STEP_ES_MAIN;
             break;
@@ -436,15 +406,15 @@ int gEpilogueFinish() {
             w.step = STEP_EPFIN_STR_WAIT;
             return 0;
         case STEP_EPFIN_STR_WAIT:
-            if (rise(w.timer, 2.1f)) {
+            if (gStoryTimerUp(&w.timer, 2.1f)) {
                 gSoundStreamStart(CH_MUSIC);
                 w.timer = 0.0f;
                 w.step = STEP_EPFIN_MAIN;
             }
             break;
         case STEP_EPFIN_MAIN:
-            stop_when_over(CH_MUSIC);
-            if (rise(w.timer, 20.0f)) {
+            gStoryStreamStopIfOver(CH_MUSIC);
+            if (gStoryTimerUp(&w.timer, 20.0f)) {
                 zuGraphicFadeoutTime(1.0f, 0, 0, 0, 0);
                 w.step = STEP_EPFIN_QUIT;
             }
@@ -464,7 +434,7 @@ int gEpilogueFinish() {
 
 int gEpilogueNarrationDraw(void*) {
     const EpilogueWork& w = local_work;
-    movie_back_draw();
+    gStoryMovieDraw();
     page_draw(w.na_tex_id, 512, 448, 320, 224, w.f_timer, PAGE_FADE, PAGE_FADE);
     return 0;
 }
@@ -493,7 +463,7 @@ int gEpilogueLetterDraw2(void*) {
 
 int gEpilogueStaffrollDraw(void*) {
     const EpilogueWork& w = local_work;
-    movie_back_draw();
+    gStoryMovieDraw();
     page_draw(w.sr_tex_id, 512, 448, 320, 224, w.f_timer, SR_FADE, SR_FADE);
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "src/game/g_2d.h"
 #include "src/game/g_2dex.h"
+#include "src/game/g_chapter.h"
 #include "src/game/g_ctrl2d.h"
 #include "src/game/g_draw.h"
 #include "src/game/g_sound.h"
@@ -12,7 +13,6 @@
 #include "src/game/sys/g_dt.h"
 #include "src/game/sys/g_pad.h"
 #include "src/game/sys/g_task.h"
-#include "src/gl/gl4zu.h"
 #include "src/movie/movie_mpeg.h"
 #include "src/sys/s_graph_fade.h"
 #include "src/sys/s_step.h"
@@ -58,20 +58,13 @@ struct GameOverWork {
 };
 GameOverWork d;
 
-// Wraps an angle into -pi to pi.
-float norm(float a) {
-    a = std::fmod(a + PI, 2.0f * PI);
-    if (a < 0.0f) a += 2.0f * PI;
-    return a - PI;
-}
-
 // One frame of a stroke from (x0, y0) to 328 pixels right of it.
 void pen_stroke(int x0, int y0) {
     const float t = d.pen_timer;
     const float dx = static_cast<float>(tex_pen_pos[1][0] - tex_pen_pos[0][0]);
-    d.pen_x = static_cast<s16>(x0 + std::lround(dx * std::sin(norm(t * PI / 2.0f / STROKE)) +
-                                                10.0f * std::sin(norm(t * 2.0f * PI / STROKE))));
-    d.pen_y = static_cast<s16>(y0 - std::lround(10.0f * std::sin(norm(t * 10.0f * PI / STROKE))));
+    d.pen_x = static_cast<s16>(x0 + std::lround(dx * std::sin(gStoryNormAngle(t * PI / 2.0f / STROKE)) +
+                                                10.0f * std::sin(gStoryNormAngle(t * 2.0f * PI / STROKE))));
+    d.pen_y = static_cast<s16>(y0 - std::lround(10.0f * std::sin(gStoryNormAngle(t * 10.0f * PI / STROKE))));
     d.pen_timer += gGetDT();
 }
 
@@ -132,15 +125,8 @@ void remove_select_tasks() {
 
 }  // namespace
 
-void gGameOverPenInit(int dar_id) {
-    GCtrl2DSingleInitByDarID(&d.pen, dar_id);
-    GCtrl2DSingleAddDrawAutoAnime(LEVEL, &d.pen);
-}
-
-void gGameOverPenQuit() {
-    GCtrl2DSingleDelDrawAutoAnime(LEVEL, &d.pen);
-    GCtrl2DSingleDataQuit(&d.pen);
-}
+void gGameOverPenInit(int dar_id) { gStoryPenInit(&d.pen, dar_id); }
+void gGameOverPenQuit() { gStoryPenQuit(&d.pen); }
 
 int gGameOver() {
     int result = 0;
@@ -381,8 +367,7 @@ void gGameOverSelectDrawingExec2() {
 
 int gGameOverSelectWindowDraw2D(void*) {
     update_alpha();
-    glDepthFunc(0x207);
-    MovieDraw(0, 0, 640, 448, 1.0f);
+    gStoryMovieDraw();
     if (d.select == -1) return 0;
     for (int i = 0; i < 2; i++) {
         const int alpha = writing() ? 128 : static_cast<int>(d.alpha[i] * 128.0f);

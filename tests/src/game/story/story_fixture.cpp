@@ -24,6 +24,7 @@
 #include "src/sys/s_task.h"
 #include "tools/story_builder.h"
 #include "zu/graph/zu_graphic.h"
+#include "tests/support/main_frame.h"
 #include "zu/mc/zu_mc.h"
 #include "zu/sys/zu_memory.h"
 
@@ -40,23 +41,7 @@ void note(const char* what, void* func, int a, int b, void* data = nullptr) {
     story.events.push_back({what, func, a, b, seconds, data});
 }
 
-void frame() {
-    gSetDF();
-    Sd_MainFunc();
-    gPadCheck();
-    TaskStart();
-    gDrawAll();
-    zuMcServer();
-    gDataLoadExec();
-    StepDo();
-    gExecAll();
-    TaskPause();
-    gDataFreeExec();
-    TaskStart();
-    zuGraphicSwapDoubleBuffer();
-    zuGraphicWaitVSync();
-    TaskPause();
-}
+void frame() { TestMainFrame(); }
 
 }  // namespace
 

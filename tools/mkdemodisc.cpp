@@ -1,7 +1,7 @@
 // Builds the demo disc directory the game runs on: the packed data file
 // "filedata.bin" with the sixteen files the engine names itself, the demo
 // map's archive at the data id of the first battle map and again at those of
-// the title's background maps, a demo movie, its file table "filedata.tbl",
+// the title's background maps, the story screens' files, a demo movie, its file table "filedata.tbl",
 // and the sound driver's data "SD.BIN".
 #include <sys/stat.h>
 
@@ -15,6 +15,7 @@
 #include "platform/sound/sd_data.h"
 #include "src/game/g_map_table.h"
 #include "tools/map_builder.h"
+#include "tools/story_builder.h"
 #include "tools/tool_args.h"
 #include "zu/sys/zu_memory.h"
 
@@ -54,6 +55,10 @@ int main(int argc, char** argv) {
             return 1;
         }
         extra.emplace_back(id, std::move(title));
+    }
+    if (!storyb::build_files(extra, error)) {
+        std::fprintf(stderr, "mkdemodisc: story screens: %s\n", error.c_str());
+        return 1;
     }
     if (!CdPackWriteDemoDisc(dir, error, extra)) {
         std::fprintf(stderr, "mkdemodisc: %s\n", error.c_str());

@@ -1,16 +1,23 @@
 // Battle tables as archive entries, built on the host for mkslgdata and the
 // tests: the character table (entry 52666, a 16-byte header and 143 records
 // of 640 bytes), the monster table (entry 52898, a 16-byte header and
-// 284-byte records) and the area data (entry 52294). Layouts in
-// docs/battle-field.md and docs/grid-areas.md.
+// 284-byte records), the battle model table (entry 52237, a 32-byte header
+// and one row of 16-bit columns per model id) and the area data (entry
+// 52294). Layouts in docs/battle-field.md and docs/grid-areas.md.
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "src/game/slg/slg_chara.h"
 #include "src/game/slg/slg_grid_area.h"
 #include "src/game/slg/slg_monster.h"
+#include "platform/cdvd/cd_darfile.h"
+#include "src/game/slg/sys/slg_model.h"
+#include "tools/anime_builder.h"
+#include "tools/model_builder.h"
 
 namespace mkslgdata {
 
@@ -187,6 +194,86 @@ inline std::vector<SMonsterDataPre> SampleMonsterRecords(int nums = 192) {
     std::vector<SMonsterDataPre> recs;
     for (int kind = 0; kind < nums; kind++) recs.push_back(SampleMonster(kind));
     return recs;
+}
+
+// One model row: the archive entry of each data kind (0 none) and the type.
+struct ModelRow {
+    std::vector<uint16_t> entries;   // kind c at index c
+    uint16_t type = 0;
+};
+
+// The model table with `data_num` data columns and one additional column
+// (the type); rows 0..model_num, missing rows all zero.
+inline std::vector<uint8_t> ModelTable(const std::vector<std::pair<int, ModelRow>>& rows, int model_num,
+                                       int data_num, int16_t version = 0) {
+    const size_t width = static_cast<size_t>(data_num) + 1;
+    std::vector<uint8_t> out(sizeof(SLG_MODELDATA_HEADER) + (static_cast<size_t>(model_num) + 1) * width * 2);
+    SLG_MODELDATA_HEADER head{};
+    head.version = version;
+    head.model_num = static_cast<int16_t>(model_num);
+    head.data_num = static_cast<int16_t>(data_num);
+    head.add_data_num = 1;
+    std::memcpy(out.data(), &head, sizeof head);
+    for (const auto& [id, row] : rows) {
+        if (id < 0 || id > model_num) continue;
+        uint8_t* at = out.data() + sizeof head + static_cast<size_t>(id) * width * 2;
+        for (size_t c = 0; c < row.entries.size() && c < static_cast<size_t>(data_num); c++)
+            std::memcpy(at + c * 2, &row.entries[c], 2);
+        std::memcpy(at + static_cast<size_t>(data_num) * 2, &row.type, 2);
+    }
+    return out;
+}
+
+// Entry numbers of the sample models' data: model m's kind c is entry
+// SampleModelEntry(m, c).
+constexpr uint16_t SAMPLE_MODEL_ENTRY_BASE = 60000;
+constexpr int SAMPLE_MODEL_DATA_NUM = 112;
+inline uint16_t SampleModelEntry(int model_id, int kind) {
+    return static_cast<uint16_t>(SAMPLE_MODEL_ENTRY_BASE + model_id * SAMPLE_MODEL_DATA_NUM + kind);
+}
+
+// The sample table: models 1 and 2 are characters (type 0) with a model and
+// the neutral and walking motions (kinds 16 and 17); the rest of the 315 ids
+// have no data.
+inline std::vector<uint8_t> SampleModelTable() {
+    std::vector<std::pair<int, ModelRow>> rows;
+    for (int m = 1; m <= 2; m++) {
+        ModelRow r;
+        r.entries.assign(SAMPLE_MODEL_DATA_NUM, 0);
+        for (int kind : {0, 16, 17}) r.entries[kind] = SampleModelEntry(m, kind);
+        rows.emplace_back(m, r);
+    }
+    return ModelTable(rows, SLG_MODEL_TABLE_NUM - 1, SAMPLE_MODEL_DATA_NUM);
+}
+
+// A one-bone looped motion: the model turns `amplitude` radians to and fro
+// over 30 frames.
+inline std::vector<u8> SampleMotion(float amplitude) {
+    mkanim::AnimeDesc d;
+    d.loop = true;
+    d.roots = {true};
+    for (int f = 0; f < 30; f++) {
+        mkanim::Key k;
+        k.type = TYPE_ROT;
+        k.r[1] = amplitude * static_cast<float>(f < 15 ? f : 30 - f) / 15.0f;
+        d.frames.push_back({k});
+    }
+    return mkanim::BuildAnime(d);
+}
+
+// The archive of sample model `model_id` (data id 453 + id): the quad model
+// and motions 16 and 17; with `pad_to` above its size a filler entry makes
+// the file that large (a model too large for a unit model cache slot).
+inline bool SampleModelArchive(int model_id, size_t pad_to, std::vector<unsigned char>& out, std::string& error) {
+    std::vector<CdDarEntry> entries = {
+        {SampleModelEntry(model_id, 0), 0, mkmodel::BuildModel(mkmodel::QuadModel())},
+        {SampleModelEntry(model_id, 16), 0, SampleMotion(0.1f)},
+        {SampleModelEntry(model_id, 17), 0, SampleMotion(0.4f)},
+    };
+    if (!CdDarBuild(entries, static_cast<uint32_t>(SLG_MODEL_FILE_BASE + model_id), out, error)) return false;
+    if (pad_to <= out.size()) return true;
+    entries.push_back({SampleModelEntry(model_id, 111), 0, std::vector<unsigned char>(pad_to - out.size(), 0)});
+    return CdDarBuild(entries, static_cast<uint32_t>(SLG_MODEL_FILE_BASE + model_id), out, error);
 }
 
 }  // namespace mkslgdata

@@ -4,6 +4,7 @@
 // records (SlgChara_*) or the monster slots (SlgMonster_*); a few combine
 // records, apply the mount's ride type or hold small rules of their own.
 #pragma once
+#include "src/game/slg/slg_param.h"
 #include "src/game/slg/slg_status.h"
 
 // Parameter ids used by the facade's own rules.
@@ -17,7 +18,6 @@ enum {
     SLG_PARAM_MDEF = 6,
     SLG_PARAM_SPEED = 7,
     SLG_PARAM_LUCK = 8,
-    SLG_PARAM_NUM = 9,
 };
 
 // Ride types of a mount character (by its model) and of a mount.

@@ -162,9 +162,14 @@ void SlgGrid_SetGridKind(const SLGGRID_POS* pos, int kind);
 int SlgGrid_IsFlyUnitOnly(int kind);
 int SlgGrid_IsSkyGrid(const SLGGRID_POS* pos);
 int SlgGrid_IsSkyGridFromWorldPos(const zuFVec* pos);
-// The ground y under (pos.x, pos.z). Answers 0.0 (as without a grid work)
-// until the ground-height lookup over the map grid cells is built.
+// The ground y under (pos.x, pos.z) from the map grid cell there (without
+// the grid drawing's lift); off the map, or over a vertical plane, the last
+// height answered; 0.0 without a grid work.
 float SlgGrid_GetHeightFromPos(const zuFVec* pos);
+// 1 when pos lies in the triangle of verts 0..2 (or the convex quadrilateral
+// of verts 0..3), edges included with a 2^-16 tolerance; x, y, z are used.
+int is_point_in_triangle(const zuFVec* verts, const zuFVec* pos);
+int is_point_in_quad(const zuFVec* verts, const zuFVec* pos);
 int SlgGrid_GetHeight(const SLGGRID_POS* pos);
 int SlgGrid_GetDirHeight(const SLGGRID_POS* pos, int dir);
 int SlgGrid_GetHeightDiff(const SLGGRID_POS* pos1, const SLGGRID_POS* pos2);

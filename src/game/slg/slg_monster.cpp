@@ -183,7 +183,7 @@ int SlgMonster_ResumeData(int monster_id) {
     return 1;
 }
 
-SubCharacter* SlgMonster_Create(int monster_id, int func) {
+SubCharacter* SlgMonster_Create(int monster_id, SCFunc func) {
     const SMonsterDataPre* p = Pre(monster_id);
     if (!p) return nullptr;
     SubCharacter* scp = gSlgModelCreate(p->model_id, p->hit_radius, func);

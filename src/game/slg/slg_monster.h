@@ -106,7 +106,7 @@ SMonsterData* SlgMonster_GetMonsterData(int monster_id);
 bool MonsterIDIsValid_(int monster_id, const void* data);
 
 // Scene character.
-SubCharacter* SlgMonster_Create(int monster_id, int func);
+SubCharacter* SlgMonster_Create(int monster_id, SCFunc func);
 void SlgMonster_Delete(SubCharacter* scp);
 
 // Table reads.

@@ -170,12 +170,22 @@ struct SlgGameWorkStartData {
     u_char data[24];
 };
 
+// One object of the item pool: a stack of the item sack, the sack's head, its
+// end marker or a free object (id 0). Links are pool indices.
 struct SlgItemObject {
-    u_char data[8];
+    u16 id;
+    u8 num;
+    u8 pad;
+    s16 next_idx;
+    s16 before_idx;
 };
+static_assert(sizeof(SlgItemObject) == 8);
+// Equipment of slots 2-9 kept while a fixed set is worn.
 struct SlgItemBackupData {
-    u_char data[20];
+    s32 chara_id;
+    s16 item_id[8];
 };
+static_assert(sizeof(SlgItemBackupData) == 20);
 struct SlgItemObjectData {
     SlgItemObject obj[577];
     SlgItemBackupData backup_item[2];

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "src/game/slg/slg_data.h"
+#include "src/game/slg/slg_param.h"
 #include "src/game/slg/slg_status.h"
 #include "src/game/slg/sys/slg_savedata.h"
 #include "tests/src/game/slg/data/data_fixture.h"
@@ -104,14 +105,16 @@ TEST_F(Facade, SkillLevelsTakeTheItemBonusWithin1To6AndAbsentSkillsGiveNothing) 
 }
 
 TEST_F(Facade, EquippingRefillsHpButRemovingAUsedItemDoesNot) {
-    SlgChara_SetParam(3, 0, 300);
+    SlgData_SetParamBase(3, 0, 300);
+    SlgParam_SetEquipAddParamAll(3);
+    ASSERT_EQ(SlgData_GetParam(3, 0), 300);
     SlgData_SetNowHpParam(3, 40);
     SlgData_RemoveUseItem(3, 4);
     EXPECT_EQ(SlgData_GetNowHpParam(3), 40);
     SlgData_SetEquipItem(3, 4, 0);
     EXPECT_EQ(SlgData_GetNowHpParam(3), 300);
     const int mon = Monster(2, 1);
-    SlgMonster_SetParam(mon, 0, 120);
+    SlgData_SetParamBase(mon, 0, 120);
     SlgData_SetEquipItemForce(mon, 3, 0);
     EXPECT_EQ(SlgData_GetNowHpParam(mon), 120);
 }

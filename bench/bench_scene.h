@@ -15,7 +15,7 @@
 #include "tools/model_builder.h"
 #include "zu/sys/zu_memory.h"
 
-inline void* BenchNineQuadModel() {
+inline std::vector<u8> BenchNineQuadModelBytes() {
     mkmodel::ModelDesc d = mkmodel::QuadModel();
     d.vu1_parts.clear();
     for (int i = 0; i < 9; i++) {
@@ -27,7 +27,11 @@ inline void* BenchNineQuadModel() {
         q.has_bound = false;
         d.vu1_parts.push_back(q);
     }
-    std::vector<u8> b = mkmodel::BuildModel(d);
+    return mkmodel::BuildModel(d);
+}
+
+inline void* BenchNineQuadModel() {
+    std::vector<u8> b = BenchNineQuadModelBytes();
     void* p = zuMalloc(static_cast<int>(b.size()));
     std::memcpy(p, b.data(), b.size());
     return p;

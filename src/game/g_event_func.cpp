@@ -16,6 +16,7 @@
 #include "src/game/g_message_subtitle.h"
 #include "src/game/g_sound.h"
 #include "src/game/slg/slg_chara.h"
+#include "src/game/slg/slg_chara_love.h"
 #include "src/game/slg/slg_data.h"
 #include "src/game/slg/slg_game.h"
 #include "src/game/slg/slg_gamework.h"

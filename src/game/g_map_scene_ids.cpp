@@ -274,7 +274,7 @@ void MapSceneObject::CreateCharacter(int, int) {}
 
 void MapSceneObject::CreateObject(int idx, int model_id) {
     const float rot_y = gMapEventGetRotateYFromIndex(idx);
-    SubCharacter* sc = gSlgModelCreate(model_id, 0, 0);
+    SubCharacter* sc = gSlgModelCreate(model_id, 0, nullptr);
     if (!sc) return;
     zuFVec pos = {};
     gMapEventGetPositionFromIndex(idx, &pos);

@@ -3,8 +3,9 @@
 //   mkslgdata ARCHIVE [ENTRYDIR]
 //
 // Entry 52666 is the character table (143 records; characters 0..88 with
-// saved records), entry 52237 the battle model table (models 1 and 2 with a
-// model and two motions). With ENTRYDIR each entry is also written there as a bare
+// saved records); entry 52898 the monster table (192 sample kinds); entry
+// 52237 the battle model table (models 1 and 2 with a model and two
+// motions). With ENTRYDIR each entry is also written there as a bare
 // file named after its number. Layouts in docs/battle-field.md.
 #include <cstdio>
 #include <string>
@@ -22,18 +23,21 @@ int main(int argc, char** argv) {
     CdDarEntry chara;
     chara.no = SLG_CHARA_DATA_ID;
     chara.bytes = mkslgdata::CharaTable(mkslgdata::SampleCharaRecords());
+    CdDarEntry monster;
+    monster.no = SLG_MONSTER_DATA_ID;
+    monster.bytes = mkslgdata::MonsterTable(mkslgdata::SampleMonsterRecords());
     CdDarEntry model;
     model.no = SLG_MODELDATA_ID;
     model.bytes = mkslgdata::SampleModelTable();
     std::vector<unsigned char> archive;
     std::string error;
-    if (!CdDarBuild({chara, model}, 0, archive, error)) {
+    if (!CdDarBuild({chara, monster, model}, 0, archive, error)) {
         std::fprintf(stderr, "mkslgdata: %s\n", error.c_str());
         return 1;
     }
     bool ok = ToolWriteFile("mkslgdata", argv[1], archive);
     if (argc == 3)
-        for (const CdDarEntry* e : {&chara, &model})
+        for (const CdDarEntry* e : {&chara, &monster, &model})
             ok = ToolWriteFile("mkslgdata", std::string(argv[2]) + "/" + std::to_string(e->no), e->bytes) && ok;
     return ok ? 0 : 1;
 }

@@ -1,7 +1,9 @@
 // Battle tables as archive entries, built on the host for mkslgdata and the
 // tests: the character table (entry 52666, a 16-byte header and 143 records
-// of 640 bytes) and the battle model table (entry 52237, a 32-byte header and
-// one row of 16-bit columns per model id). Layouts in docs/battle-field.md.
+// of 640 bytes), the monster table (entry 52898, a 16-byte header and
+// 284-byte records) and the battle model table (entry 52237, a 32-byte
+// header and one row of 16-bit columns per model id). Layouts in
+// docs/battle-field.md.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include "src/game/slg/sys/slg_model.h"
 #include "tools/anime_builder.h"
 #include "tools/model_builder.h"
+#include "src/game/slg/slg_monster.h"
 
 namespace mkslgdata {
 
@@ -152,6 +155,72 @@ inline bool SampleModelArchive(int model_id, size_t pad_to, std::vector<unsigned
     if (pad_to <= out.size()) return true;
     entries.push_back({SampleModelEntry(model_id, 111), 0, std::vector<unsigned char>(pad_to - out.size(), 0)});
     return CdDarBuild(entries, static_cast<uint32_t>(SLG_MODEL_FILE_BASE + model_id), out, error);
+}
+
+// A monster kind: model 200 + kind, spear (weapon type 2), move 4, climb 2,
+// growth type 1 for every parameter, element fire, skill 3 at base level 2
+// (growth row 1) in slot 0, two special attacks (magic 300 twice per battle,
+// magic 301 without limit), one drop and one steal item.
+inline SMonsterDataPre SampleMonster(int kind) {
+    SMonsterDataPre m;
+    std::memset(&m, 0, sizeof m);
+    m.msg_id = static_cast<s16>(kind);
+    m.model_id = static_cast<u16>(200 + kind);
+    m.hit_radius = 50;
+    m.height = 150;
+    m.wp_type = 2;
+    m.old = 10;
+    m.weapon_msg_id = 700;
+    m.move_power = 4;
+    m.height_move_power = 2;
+    for (auto& g : m.grow_type) g = 1;
+    m.have_attribute = 1;
+    m.skill[0] = 3;
+    m.skill_level[0] = 2;
+    m.skill_grow_type[0] = 1;
+    for (int i = 0; i < 12; i++) m.magic_resist_type[i] = static_cast<u8>(i);
+    m.resist_status[4] = 30;
+    m.drop_potch = 100;
+    m.drop_potch_rate = 10;
+    m.drop_skill_point = 5;
+    m.drop_skill_point_rate = 1;
+    m.item_id[0] = 40;
+    m.item_nums[0] = 1;
+    m.item_probability[0] = 50;
+    m.item_id[4] = 41;
+    m.item_nums[4] = 2;
+    m.item_probability[4] = 25;
+    m.sp_attack[0] = {300, 2, 40};
+    m.sp_attack[1] = {301, -1, 20};
+    m.angry_type = 1;
+    m.attack_area = 1;
+    m.scale = 1.25f;
+    m.wp_param[0] = 20;
+    m.wp_param[1] = 50;
+    m.dead_msg_id = 900;
+    return m;
+}
+
+// The entry's bytes: header then the records at `data_size` stride.
+inline std::vector<uint8_t> MonsterTable(const std::vector<SMonsterDataPre>& records, int16_t version = 1,
+                                         int16_t data_size = sizeof(SMonsterDataPre)) {
+    std::vector<uint8_t> out(sizeof(_SMonsterDataPreHeader) + records.size() * static_cast<size_t>(data_size));
+    _SMonsterDataPreHeader head{};
+    head.version = version;
+    head.data_size = data_size;
+    head.data_nums = static_cast<s16>(records.size());
+    std::memcpy(out.data(), &head, sizeof head);
+    const size_t n = sizeof(SMonsterDataPre) < size_t(data_size) ? sizeof(SMonsterDataPre) : size_t(data_size);
+    for (size_t i = 0; i < records.size(); i++)
+        std::memcpy(out.data() + sizeof head + i * static_cast<size_t>(data_size), &records[i], n);
+    return out;
+}
+
+// A table of `nums` sample kinds.
+inline std::vector<SMonsterDataPre> SampleMonsterRecords(int nums = 192) {
+    std::vector<SMonsterDataPre> recs;
+    for (int kind = 0; kind < nums; kind++) recs.push_back(SampleMonster(kind));
+    return recs;
 }
 
 }  // namespace mkslgdata

@@ -571,7 +571,7 @@ int SlgChara_ClearGrowData(int id) {
     SCharaData* r = Rec(id);
     if (!r) return -1;
     std::memset(r, 0, sizeof *r);
-    SlgStatus_InitWork(&r->unit_status);
+    SlgStatus_InitWork(id, &r->unit_status);
     return 0;
 }
 

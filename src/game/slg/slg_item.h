@@ -39,3 +39,13 @@ SLG_ITEM_EQUIP_DATA* SlgItem_GetEquipItemPointer(int item_id);
 // The use record of an item; null without one (no table yet: null).
 SLG_ITEM_USE_DATA* SlgItem_GetUseItemPointer(int item_id);
 int SlgItem_AddItemSack(int item_id, int num);
+// Equipment statuses (no equipment table yet: none).
+int SlgItem_GetEquipItemTotalParamPer(int chara_id, int status_id);
+int SlgItem_CheckEquipItemStatus(int item_id, int status_id);
+int SlgItem_IsEquipItemChangeStatus(int status_id);
+int SlgItem_GetEquipItemStatus(int item_id, int no);
+u64 SlgItem_EquipItemStatusID2Status(int status_id);
+int SlgItem_GetEquipItemStatusParam(int item_id, int status_id);
+int SlgItem_EquipItemStatusParamID2Atr(int param_id);
+int SlgItem_GetEquipItemStatusSkillLv(int chara_id, int skill);
+int SlgItem_RegistStatus2EquipItemStatusID(int no);

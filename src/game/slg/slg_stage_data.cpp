@@ -1,3 +1,4 @@
 #include "src/game/slg/slg_stage_data.h"
 
 void SlgStage_SetCharaFlagAll(int, int) {}
+int SlgStage_CheckClearFlag(int) { return 0; }

@@ -14,3 +14,6 @@ void SlgUnit_UnitDelete(int unit_index) {
 int SlgUnit_UnitCreate(int, int, int) { return -1; }
 void SlgUnit_UnitCreateStageGroup(int, int) {}
 void SlgUnit_UnitCreateTreasureBox() {}
+void SlgUnit_DeadStart(int) {}
+int SlgUnit_GetSpecialObjType(int) { return 0; }
+void SlgUnit_StartTreasureBoxEfct(int) {}

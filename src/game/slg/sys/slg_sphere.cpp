@@ -2,3 +2,4 @@
 
 int gSlgSphereGetInfo(int, int) { return 0; }
 int gSlgSphereGetWeaponType(int) { return 0; }
+int gSlgSphereGetMagicID(int, int) { return 0; }

@@ -6,3 +6,5 @@
 int gSlgSphereGetInfo(int sphere_id, int mask);
 // The weapon type a sphere is made for; 0 without a record.
 int gSlgSphereGetWeaponType(int sphere_id);
+// Magic of sphere level `no` (0..3); 0 without a record.
+int gSlgSphereGetMagicID(int sphere_id, int no);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "src/game/slg/slg_unit.h"
 #include "src/game/slg/slg_unit_motion.h"
@@ -72,7 +73,8 @@ protected:
         SLGUNIT_WORK* w = _slgunit_get_blank_unitwork(index, type);
         w->unit_type = static_cast<s8>(type);
         auto* st = static_cast<SLGUNIT_STATUS*>(zuMalloc(sizeof(SLGUNIT_STATUS)));
-        SlgStatus_InitWork(st);
+        std::memset(st, 0, sizeof *st);
+        st->suikomi_index = -1;
         statuses.push_back(st);
         w->status = st;
         for (size_t s = 0; s < charas.size(); s++) {

@@ -287,6 +287,21 @@ TEST_F(Motion, ShadowColoursAndDirections) {
     }
 }
 
+TEST_F(Motion, ShowingSkipsGoneUnitsAndHidingSkipsNone) {
+    Unit(0, 0, {1});
+    Unit(1, 1, {1})->status->status = SLG_STATUS_DEAD;
+    Unit(2, 1, {1, 2});
+    SlgUnit_DispSwitchAll(1);
+    EXPECT_EQ(look.Take(), "disp 0 1; disp 20 1; disp 21 1") << "the dead unit stays hidden";
+    SlgUnit_DispSwitchAll(0);
+    EXPECT_EQ(look.Take(), "disp 0 0; disp 10 0; disp 20 0; disp 21 0");
+    SlgUnit_DispSwitchAllForce(1);
+    EXPECT_EQ(look.Take(), "disp 0 1; disp 10 1; disp 20 1; disp 21 1");
+    SlgUnit_DispSwitch(0, 2, 1);
+    SlgUnit_DispSwitch(9, 0, 1);
+    EXPECT_EQ(look.Take(), "") << "no character in the slot, no unit";
+}
+
 TEST_F(Motion, EventAndBattleLooks) {
     SLGUNIT_WORK* w = Unit(0, 0, {1});
     w->chara[0].model_scale = 1.0f;

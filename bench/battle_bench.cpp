@@ -103,23 +103,9 @@ void BM_BattleFrame(benchmark::State& state) {
     SlgUnit_SetAlphaIDAll(-1, nullptr);
     SlgUnit_SetShadowColorAll(0);
 
-    for (auto _ : state) {
-        for (int f = 0; f < FRAMES; f++) {
-            SlgUnit_Exec();
-            TaskStart();
-            gDrawAll();
-            zuGraphicSwapDoubleBuffer();
-            zuGraphicWaitVSync();
-            TaskPause();
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * FRAMES);
-    state.counters["frames_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * FRAMES), benchmark::Counter::kIsRate);
+    BenchDrawFrames(state, FRAMES, static_cast<size_t>(units), SlgUnit_Exec);
     state.counters["ms_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations() * FRAMES),
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["units"] = static_cast<double>(units);
-    state.counters["gs_prims"] = static_cast<double>(GsRecordLast().prims.size());
 
     for (int i = 0; i < units; i++) SlgChara_Delete(SlgUnit_GetSCP(i, 0));
     SlgUnit_Quit();

@@ -70,11 +70,13 @@ inline std::vector<SubCharacter*> BenchCharacters(void* model, int n) {
     return charas;
 }
 
-// `frames` frames through gDrawAll and the swap per iteration, then the
-// counters of the runs.
-inline void BenchDrawFrames(benchmark::State& state, int frames, size_t characters) {
+// `frames` frames through gDrawAll and the swap per iteration (each after
+// `update`, the game's own per-frame work, when given), then the counters of
+// the runs.
+inline void BenchDrawFrames(benchmark::State& state, int frames, size_t characters, void (*update)() = nullptr) {
     for (auto _ : state) {
         for (int f = 0; f < frames; f++) {
+            if (update) update();
             TaskStart();
             gDrawAll();
             zuGraphicSwapDoubleBuffer();

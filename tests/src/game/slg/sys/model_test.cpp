@@ -47,21 +47,12 @@ std::vector<uint16_t> Entries() {
     return e;
 }
 
-class Model : public testing::Test {
+class Model : public LookTest {
 protected:
-    void SetUp() override {
-        look.Clear();
-        DarInit();
-        blocks = zuMemBlockCount();
-        gSlgModelInit();
-    }
     void TearDown() override {
-        gSlgModelQuit();
         SlgUnit_ModelQuit();
-        look.Clear();
-        EXPECT_EQ(zuMemBlockCount(), blocks);
+        LookTest::TearDown();
     }
-    int blocks = 0;
 };
 
 TEST_F(Model, LoadsAreCountedPerModel) {

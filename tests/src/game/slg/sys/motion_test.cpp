@@ -34,13 +34,10 @@ ModelRow Row(int base, std::vector<int> kinds) {
 // model 4: a fighter without motion 38 (pinch).
 const std::vector<int> FIGHTER = {0, 4, 5, 9, 16, 17, 21, 23, 25, 30, 38, 50, 64, 69};
 
-class Motion : public testing::Test {
+class Motion : public LookTest {
 protected:
     void SetUp() override {
-        look.Clear();
-        DarInit();
-        blocks = zuMemBlockCount();
-        gSlgModelInit();
+        LookTest::SetUp();
         gInitRefreshRate();
         std::vector<uint16_t> entries;
         auto add = [&](int base, const std::vector<int>& kinds) {
@@ -63,9 +60,7 @@ protected:
         SlgUnit_Quit();
         for (SLGUNIT_STATUS* s : statuses) zuFree(s);
         delete archive;
-        gSlgModelQuit();
-        look.Clear();
-        EXPECT_EQ(zuMemBlockCount(), blocks);
+        LookTest::TearDown();
     }
     // A unit at `index` whose slots hold the given characters, each with a
     // scene character of id index * 10 + slot.
@@ -88,7 +83,6 @@ protected:
         }
         return w;
     }
-    int blocks = 0;
     ModelArchive* archive = nullptr;
     std::vector<SLGUNIT_STATUS*> statuses;
 };

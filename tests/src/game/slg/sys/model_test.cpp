@@ -3,8 +3,12 @@
 // updates, the post-draw callbacks and the unit model cache.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/ee/ee_printf.h"
+#include "src/game/slg/slg_unit.h"
 #include "src/game/slg/slg_unit_model.h"
+#include "src/game/slg/sys/slg_savedata.h"
 #include "src/game/slg/sys/slg_model.h"
 #include "src/sys/s_dar.h"
 #include "tests/src/game/slg/sys/look_fakes.h"
@@ -284,6 +288,41 @@ TEST_F(Cache, QuitFreesEveryCachedModelOnce) {
     EXPECT_EQ(look.Take(), "free 456; free 457; free sync");
     EXPECT_EQ(model_work, nullptr);
     EXPECT_EQ(gSlgModelGetLoadCount(3), 0);
+}
+
+TEST_F(Cache, ResumeLoadsTheSuspendedPartyAndCachedModelsStayWhenUnitsGo) {
+    ModelArchive a(mkslgdata::ModelTable(Rows(), 315, DATA_NUM), Entries());
+    SlgUnitSaveData* save = SlgSavedataGetUnit();
+    std::memset(save, 0, sizeof *save);
+    auto record = [&](int i, s16 index, s32 chara, s8 type) {
+        u8* r = save->unit_data[i].data;
+        std::memcpy(r + 0, &index, 2);
+        std::memcpy(r + 4, &chara, 4);
+        r[19] = static_cast<u8>(type);
+    };
+    for (int i = 0; i < 52; i++) record(i, -1, 0, 0);
+    record(0, 0, 5, 0);
+    record(1, 1, 6, 1);    // an enemy: not the cache's
+    record(2, 2, 7, 2);
+    record(3, -1, 8, 0);   // no unit
+    record(4, 4, 0, 0);    // no character
+    SlgUnit_ModelLoadAllPlayerUnitForResume();
+    EXPECT_EQ(look.Take(), "load 458 " + Slot(0) + "; load 460 " + Slot(1));
+    for (const MODEL_INFO& m : model_work->model) EXPECT_EQ(m.lock, 0) << "unlocked after the batch";
+
+    SlgUnit_Init();
+    SLGUNIT_WORK* w = _slgunit_get_blank_unitwork(0, 0);
+    w->chara[0].chara_id = 5;
+    w->chara[1].chara_id = 9;
+    SlgUnit_ModelFree(0, 0);
+    SlgUnit_ModelFree(0, 1);
+    EXPECT_EQ(look.Take(), "") << "a cached model stays; a mount's is never freed here";
+    w->chara[0].chara_id = 9;
+    gSlgModelLoad(9, nullptr);
+    look.log.clear();
+    SlgUnit_ModelFree(0, 0);
+    EXPECT_EQ(look.Take(), "free 462");
+    SlgUnit_Quit();
 }
 
 }  // namespace

@@ -244,6 +244,11 @@ TEST_F(Cache, PlayerModelsFillTheSlotsAndReplaceTheFirstUnlocked) {
     EXPECT_EQ(look.Take(), "load 469 kind 2 pri 2") << "an enemy's model loads anywhere";
     SlgUnit_ModelLoad(17);
     EXPECT_EQ(look.Take(), "load 470 kind 2 pri 2");
+    SlgUnit_ModelLockByModelID(15);
+    SlgUnit_ModelLoad(4);
+    SlgUnit_ModelLoadFixAddress(0, 18);
+    EXPECT_EQ(look.Take(), "free 458; load 471 " + Slot(4))
+        << "slot 3's model is counted again for another use: its buffer is not reused";
 }
 
 TEST_F(Cache, AllLockedLoadsNothingAndAPartyBatchUnlocksAtTheEnd) {

@@ -3,7 +3,6 @@
 //   mkslgdata ARCHIVE [ENTRYDIR]
 //
 // Entry 52666 is the character table (143 records; characters 0..88 with
-<<<<<<< HEAD
 // saved records), entry 52898 the monster table (192 sample kinds) and entry
 // 52237 the battle model table (models 1 and 2 with a model and two
 // motions); the item (53192), use (53334), equipment (53331), skill (52832),
@@ -11,12 +10,6 @@
 // shapes) follow. With ENTRYDIR each entry is also written there as a bare
 // file named after its number. Layouts in docs/battle-field.md and
 // docs/grid-areas.md.
-=======
-// saved records); entry 52898 the monster table (192 sample kinds); entry
-// 52237 the battle model table (models 1 and 2 with a model and two
-// motions). With ENTRYDIR each entry is also written there as a bare
-// file named after its number. Layouts in docs/battle-field.md.
->>>>>>> i46
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -35,7 +28,6 @@ int main(int argc, char** argv) {
     CdDarEntry chara;
     chara.no = SLG_CHARA_DATA_ID;
     chara.bytes = mkslgdata::CharaTable(mkslgdata::SampleCharaRecords());
-<<<<<<< HEAD
     entries.push_back(chara);
     CdDarEntry monster;
     monster.no = SLG_MONSTER_DATA_ID;
@@ -53,28 +45,12 @@ int main(int argc, char** argv) {
     std::vector<unsigned char> archive;
     std::string error;
     if (!CdDarBuild(entries, 0, archive, error)) {
-=======
-    CdDarEntry monster;
-    monster.no = SLG_MONSTER_DATA_ID;
-    monster.bytes = mkslgdata::MonsterTable(mkslgdata::SampleMonsterRecords());
-    CdDarEntry model;
-    model.no = SLG_MODELDATA_ID;
-    model.bytes = mkslgdata::SampleModelTable();
-    std::vector<unsigned char> archive;
-    std::string error;
-    if (!CdDarBuild({chara, monster, model}, 0, archive, error)) {
->>>>>>> i46
         std::fprintf(stderr, "mkslgdata: %s\n", error.c_str());
         return 1;
     }
     bool ok = ToolWriteFile("mkslgdata", argv[1], archive);
     if (argc == 3)
-<<<<<<< HEAD
         for (const CdDarEntry& e : entries)
             ok = ToolWriteFile("mkslgdata", std::string(argv[2]) + "/" + std::to_string(e.no), e.bytes) && ok;
-=======
-        for (const CdDarEntry* e : {&chara, &monster, &model})
-            ok = ToolWriteFile("mkslgdata", std::string(argv[2]) + "/" + std::to_string(e->no), e->bytes) && ok;
->>>>>>> i46
     return ok ? 0 : 1;
 }

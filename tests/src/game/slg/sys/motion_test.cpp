@@ -68,11 +68,7 @@ protected:
         SLGUNIT_WORK* w = _slgunit_get_blank_unitwork(index, type);
         w->unit_type = static_cast<s8>(type);
         auto* st = static_cast<SLGUNIT_STATUS*>(zuMalloc(sizeof(SLGUNIT_STATUS)));
-<<<<<<< HEAD
         std::memset(static_cast<void*>(st), 0, sizeof *st);
-=======
-        std::memset(st, 0, sizeof *st);
->>>>>>> i46
         st->suikomi_index = -1;
         statuses.push_back(st);
         w->status = st;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -283,6 +284,7 @@ struct WaterDesc {
     float pitching = 1.0f;
     s32 base_texture = 0, env_texture = 0;
     float env_alpha = 0.5f;
+    std::vector<std::pair<int, int>> pinned;   // display points (u, v) held at height 0
 };
 
 inline Bytes BuildWaterMesh(const WaterDesc& d) {
@@ -303,10 +305,18 @@ inline Bytes BuildWaterMesh(const WaterDesc& d) {
     for (int i = 0; i < 3; i++) m.vecAmbient[i] = 0.5f, m.vecMaterialColor[i] = 0.6f, m.vecReflectionColor[i] = 0.9f;
     m.vecMaterialColor[3] = 0.5f;
     m.vecReflectionColor[3] = d.env_alpha;
-    const size_t mask = (static_cast<size_t>(d.u) * static_cast<size_t>(d.v) + 3) / 4 * 4;
+    // The mask table is the water object's: one bit per simulation point
+    // (display size plus two border columns each side, one border row above
+    // and below), (W x H) / 32 + 1 words.
+    const int W = d.u + 4, H = d.v + 2;
+    const size_t mask = static_cast<size_t>((W * H / 32 + 1) * 4);
     m.sizeTotal = static_cast<s32>(sizeof m + mask);
     Bytes b = Raw(m);
-    b.resize(b.size() + mask, 1);
+    b.resize(b.size() + mask, 0);
+    for (const auto& [u, v] : d.pinned) {
+        const int i = (v + 1) * W + u + 2;
+        b[sizeof m + static_cast<size_t>(i / 32) * 4 + static_cast<size_t>(i % 32) / 8] |= static_cast<u8>(1u << (i % 8));
+    }
     return b;
 }
 
@@ -394,7 +404,8 @@ inline ScrollDesc DemoScroll() {
 
 inline Bytes DemoWater() {
     WaterDesc w;
-    w.u = w.v = 5;
+    w.u = w.v = 8;
+    w.spacing = 6.0f;
     w.pos = {-60.0f, 0.0f, 20.0f, 0.0f};
     w.auto_pitching = true;
     w.scroll = 0;

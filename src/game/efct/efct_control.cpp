@@ -6,3 +6,6 @@ void EfctControlWorkUpdate() {}
 void EfctControlWorkCreate() {}
 void EfctControlWorkDestroy() {}
 void EfctControlWorkRender() {}
+
+// The type registry comes with the effect runtime: no type is registered.
+const EfctBasicFunc* EfctControlWorkGetFuncTable(int) { return nullptr; }

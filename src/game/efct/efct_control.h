@@ -11,3 +11,14 @@ void EfctControlWorkUpdate();
 void EfctControlWorkCreate();
 void EfctControlWorkDestroy();
 void EfctControlWorkRender();
+
+struct EfctHeader;
+
+// The operations of an effect type; entry 6 stops an instance.
+struct EfctBasicFunc {
+    int (*func[16])(EfctHeader*);
+};
+constexpr int EFCT_BASIC_FUNC_STOP = 6;
+
+// The operation table of effect type id; null outside the registry.
+const EfctBasicFunc* EfctControlWorkGetFuncTable(int id);

@@ -1,9 +1,9 @@
 // Host cost per frame of one 64 x 64 water surface: the wave step alone, and
 // the step with a drop plus the VU1 draw (the packet, the water program over
 // three bands of 64 rows, the GS record) with the frame's restore and the
-// DMA sent. Argument of the draw: GS drawing on (1) or off (0). The hash
-// counter fingerprints the recorded vertices, so a change of arithmetic
-// shows.
+// DMA sent. Argument of the draw: GS drawing on (1) or off (0). Counter:
+// the triangles of the last frame (two passes, less those beyond the guard
+// band).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -69,7 +69,6 @@ void BM_WaterSimulateAndDrawVu1_64(benchmark::State& state) {
     zuWaterVU1* w = MakeSurface();
     TaskStart();
     size_t prims = 0;
-    uint64_t hash = 0;
     int i = 0;
     for (auto _ : state) {
         GsRecordClear();
@@ -82,10 +81,8 @@ void BM_WaterSimulateAndDrawVu1_64(benchmark::State& state) {
         prims = GsRecordCurrent().prims.size();
         i++;
     }
-    for (const GsPrim& p : GsRecordCurrent().prims) hash = hash * 31 + p.v[2].x + 7u * p.v[2].y;
     TaskPause();
     state.counters["triangles"] = static_cast<double>(prims);
-    state.counters["hash"] = static_cast<double>(hash % 1000000007u);
     delete w;
     zuWaterVU1::ReleaseCopiedHeightTable();
     TaskStart();

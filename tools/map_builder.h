@@ -22,6 +22,7 @@
 #include "src/game/g_tex_scroll.h"
 #include "tools/bsp_builder.h"
 #include "tools/mapelem_camera_builder.h"
+#include "tools/mapelem_effect_builder.h"
 #include "tools/model_builder.h"
 
 namespace mkmap {
@@ -435,16 +436,20 @@ enum DemoEntry : u32 {
     DEMO_WATER = 11,
     DEMO_HITS = 12,
     DEMO_CAMERA = 13,
-    DEMO_ENTRY_NUM = 14,
+    DEMO_SOUND = 14,
+    DEMO_EMITTER = 15,
+    DEMO_EFFECT = 16,
+    DEMO_ENTRY_NUM = 17,
 };
 
 // The demo map: a map model of three part groups (event groups 0 and 1 shown
 // by groups 1 and 2, group 1 shown by default), a sky, an ambient, a
 // directional and a point light, four event points, one event object
 // element, clouds, one placed object standing at (40, 0, -30), a 4 x 4 grid
-// of 10-unit cells from (-20, 0, -20), a pond (a 5 x 5 water mesh scrolled by
-// a texture scroll), a floor with a wall as hits and the sample camera block
-// (six map cameras).
+// of 10-unit cells from (-20, 0, -20), a pond (an 8 x 8 water mesh scrolled
+// by a texture scroll), a floor with a wall as hits, the sample camera block
+// (six map cameras), and the sample sound entries, emitter points and effect
+// list.
 inline std::vector<CdDarEntry> DemoMap(u32 base) {
     std::vector<CdDarEntry> e;
     auto add = [&](u32 k, u32 kind, Bytes bytes) { e.push_back(CdDarEntry{base + k, kind, std::move(bytes)}); };
@@ -461,7 +466,10 @@ inline std::vector<CdDarEntry> DemoMap(u32 base) {
                   {MAP_ELEMENT_GRID, static_cast<s32>(base + DEMO_GRID)},
                   {MAP_ELEMENT_WATER, static_cast<s32>(base + DEMO_WATER)},
                   {MAP_ELEMENT_HIT, static_cast<s32>(base + DEMO_HITS)},
-                  {MAP_ELEMENT_CAMERA, static_cast<s32>(base + DEMO_CAMERA)}}));
+                  {MAP_ELEMENT_CAMERA, static_cast<s32>(base + DEMO_CAMERA)},
+                  {MAP_ELEMENT_SE, static_cast<s32>(base + DEMO_SOUND)},
+                  {MAP_ELEMENT_EMITTER, static_cast<s32>(base + DEMO_EMITTER)},
+                  {MAP_ELEMENT_EFFECT, static_cast<s32>(base + DEMO_EFFECT)}}));
     add(DEMO_GROUPS, 0, Raw(Groups(0, {{0, 1}, {1, 2}})));
     add(DEMO_MODEL, 0, mkmodel::BuildModel(GroupModel(3)));
     add(DEMO_SKY, 0, mkmodel::BuildModel(GroupModel(1)));
@@ -484,6 +492,9 @@ inline std::vector<CdDarEntry> DemoMap(u32 base) {
     add(DEMO_WATER, 0, DemoWater());
     add(DEMO_HITS, 0, DemoHits());
     add(DEMO_CAMERA, 0, mkmapelem::CameraBlock(mkmapelem::SampleCameras()));
+    add(DEMO_SOUND, 0, mkmapelem::SampleSoundFile());
+    add(DEMO_EMITTER, 0, mkmapelem::SampleEmitterFile());
+    add(DEMO_EFFECT, 0, mkmapelem::SampleEffectList());
     return e;
 }
 

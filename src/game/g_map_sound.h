@@ -16,7 +16,10 @@ struct SEPrim_Union {
     float fEndFallOff;
     u32 pad1;
     u32 pad2;
-    u32 pad3;         // the path shape keeps its pre-computed parameter here
+    union {
+        u32 pad3;
+        float fPreCalcParameter;   // of the path shape
+    };
 };
 static_assert(sizeof(SEPrim_Union) == 32);
 
@@ -26,15 +29,9 @@ struct SEPrim_Point {
 };
 static_assert(sizeof(SEPrim_Point) == 48);
 
+// The common part alone, its pre-computed parameter in the last word.
 struct SEPrim_Path {
-    s8 type, bDisablePan, min, max;
-    s32 idSe;
-    s32 idControl;
-    float fStartFallOff;
-    float fEndFallOff;
-    u32 pad1;
-    u32 pad2;
-    float fPreCalcParameter;
+    SEPrim_Union head;
 };
 static_assert(sizeof(SEPrim_Path) == 32);
 

@@ -527,7 +527,7 @@ inline Bytes BuildObjectList(const std::vector<std::string>& names) {
 
 // The demo map as loose files under prefix p: group info, map model with its
 // texture archive (one entry, `tex_no`), sky, lights, event points, map
-// elements, clouds, and one placed object named in the object list.
+// elements, clouds, cameras, and one placed object named in the object list.
 inline bool BuildLooseDemoMap(const std::string& p, u32 tex_no, std::vector<LooseFile>& out, std::string& error) {
     const std::vector<CdDarEntry> e = DemoMap(0);
     auto entry = [&](u32 k) { return e[k].bytes; };
@@ -542,6 +542,7 @@ inline bool BuildLooseDemoMap(const std::string& p, u32 tex_no, std::vector<Loos
         {LoosePath(p, ".evts"), entry(DEMO_EVENTS)},
         {"works/conv/event/map/" + p + "/" + p + ".mib", entry(DEMO_ELEMENTS)},
         {LoosePath(p, ".cld"), entry(DEMO_CLOUDS)},
+        {LoosePath(p, ".cams"), entry(DEMO_CAMERA)},
         {LoosePath(p, "_object.list"), BuildObjectList({p + "_obj"})},
         {"works/conv/chara/" + p + "/" + p + "_obj.model", entry(DEMO_OBJECT)},
     };

@@ -25,9 +25,9 @@ bool usable(const BSpline* path) { return path && path->numControlVertex >= BSPL
 int segment(const BSpline* path, float t, float* f) {
     const int n = path->numControlVertex;
     const float u = t * static_cast<float>(n - 3);
-    int i = static_cast<int>(u);
-    if (i > n - 4) i = n - 4;
-    if (i < 0) i = 0;
+    int i = 0;   // also for a NaN parameter
+    if (u >= static_cast<float>(n - 4)) i = n - 4;
+    else if (u > 0.0f) i = static_cast<int>(u);
     *f = u - static_cast<float>(i);
     return i;
 }

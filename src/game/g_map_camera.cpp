@@ -85,7 +85,7 @@ const char* check_block(const unsigned char* top, uint64_t size) {
         BSpline path;
         std::memcpy(&path, top + at, sizeof path);
         if (path.numControlVertex < BSPLINE_MIN_CONTROL_VERTEX) return "path with fewer than four control vertices";
-        if (at + BSplineRecordSize(path.numControlVertex) > size) return "path outside it";
+        if (at + sizeof(BSpline) + 16ull * static_cast<uint64_t>(path.numControlVertex) > size) return "path outside it";
     }
     return nullptr;
 }
@@ -111,23 +111,10 @@ bool inside_area(const CameraParameter* r, const zuFVec& p) {
 
 int64_t score_fix(const CameraParameter* r, const zuFVec& p) {
     const zuFVec& pos = r->vecPosition;
-    float ax = r->vecTarget.x - pos.x, ay = r->vecTarget.y - pos.y, az = r->vecTarget.z - pos.z;
-    const float alen = length3(ax, ay, az);
-    if (alen > 0.0f) {
-        ax /= alen;
-        ay /= alen;
-        az /= alen;
-    }
-    const float vx = p.x - pos.x, vy = p.y - pos.y, vz = p.z - pos.z;
-    const float depth = ax * vx + ay * vy + az * vz;
+    zuFVec axis;
+    const float angle = fix_camera_angle(r, &p, &axis);
+    const float depth = axis.x * (p.x - pos.x) + axis.y * (p.y - pos.y) + axis.z * (p.z - pos.z);
     if (depth < r->fNearPlane || depth > r->fFarPlane) return MAP_CAMERA_SCORE_NONE;
-    const float vlen = length3(vx, vy, vz);
-    float angle = 0.0f;
-    if (vlen > 0.0f) {
-        float c = (ax * vx + ay * vy + az * vz) / vlen;
-        c = c > 1.0f ? 1.0f : (c < -1.0f ? -1.0f : c);
-        angle = std::acos(c) / kDegToRad;
-    }
     const float half = r->fFovy * 0.5f * 0.7692308f;
     return to_score(depth * (angle / half + 0.5f));
 }
@@ -297,7 +284,7 @@ void gMapCameraBindBinary(void* data) {
     unsigned char* top = bytes(data);
     // A block inside an archive is held to its entry; any other to its own size.
     uint64_t size = DarDataSizeAt(data);
-    if (size == 0) {
+    if (!DarDataIsEntry(data)) {
         s32 own;
         std::memcpy(&own, top + 4, 4);
         size = own > 0 ? static_cast<uint64_t>(own) : 0;
@@ -334,7 +321,7 @@ void gMapCameraSceneReset() {
 
 void gMapCameraEvaluateAlgorithm() {
     if (!Manager.bEvaluateCamera) return;
-    if (Manager.numCameraBlock == 0 && !Manager.bForceFreeCamera) return;
+    if (Manager.numCameraTotal == 0 && !Manager.bForceFreeCamera) return;
     if (Manager.countDisableChangeCamera > 0) {
         Manager.countDisableChangeCamera--;
         return;
@@ -359,7 +346,7 @@ void gMapCameraSetActive(int idx) {
 int gMapCameraGetActive() { return Manager.idxCurrentCamera; }
 
 void gMapCameraUpdateMatrix() {
-    if (Manager.numCameraBlock == 0 && !Manager.bForceFreeCamera) return;
+    if (Manager.numCameraTotal == 0 && !Manager.bForceFreeCamera) return;
     if (!Manager.bUpdateViewMatrix || Manager.idxCurrentCamera == MAP_CAMERA_INDEX_NONE) return;
     const CameraParameter* r = CurrentCameraWork.pCameraParameter;
     if (!r) return;

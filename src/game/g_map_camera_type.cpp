@@ -60,6 +60,21 @@ void store_path_point(CameraWork* work, float u, float s) {
     if (std::fabs(work->fCurrentPointOnPath - u) >= s * kPathHysteresis) work->fCurrentPointOnPath = u;
 }
 
+// The camera rides to the path point at u, looking at t; small changes of
+// the parameter are not stored.
+void ride_path(CameraWork* work, const CameraParameter* r, const BSpline* path, float u, float s, const zuFVec* t) {
+    const float kp = std::fmin(agility(r), 1.0f);
+    const zuFVec p = path_point(path, u);
+    store_path_point(work, u, s);
+    if (first_update()) {
+        work->vecPosition = p;
+        work->vecTarget = *t;
+    } else {
+        approach(&work->vecPosition, p, kp);
+        approach(&work->vecTarget, *t, kp);
+    }
+}
+
 // The follow-path search: the parameter in the bracket whose path point lies
 // at the wanted distance from `from`.
 float follow_path_search(const CameraParameter* r, const BSpline* path, const zuFVec& from, float lo, float mid,
@@ -169,10 +184,8 @@ void gMapCameraSetFreeCameraParameters(int type) {
 
 // ---- fixed, path and follow types
 
-void exec_fix_camera(CameraWork* work, const CameraParameter* r, const zuFVec* t) {
+float fix_camera_angle(const CameraParameter* r, const zuFVec* p, zuFVec* axis) {
     const zuFVec& pos = r->vecPosition;
-    const float vx = t->x - pos.x, vy = t->y - pos.y, vz = t->z - pos.z;
-    const float vlen = length3(vx, vy, vz);
     float ax = r->vecTarget.x - pos.x, ay = r->vecTarget.y - pos.y, az = r->vecTarget.z - pos.z;
     const float alen = length3(ax, ay, az);
     if (alen > 0.0f) {
@@ -180,12 +193,20 @@ void exec_fix_camera(CameraWork* work, const CameraParameter* r, const zuFVec* t
         ay /= alen;
         az /= alen;
     }
-    const float angle = angle_deg(ax, ay, az, vx, vy, vz);
+    *axis = {ax, ay, az, 0.0f};
+    return angle_deg(ax, ay, az, p->x - pos.x, p->y - pos.y, p->z - pos.z);
+}
+
+void exec_fix_camera(CameraWork* work, const CameraParameter* r, const zuFVec* t) {
+    const zuFVec& pos = r->vecPosition;
+    const float vlen = distance3(*t, pos);
+    zuFVec axis;
+    const float angle = fix_camera_angle(r, t, &axis);
     const float limit = r->fLimitAngle * 0.5f;
     zuFVec wanted = *t;
     // Outside the cone the look-at point bends toward the view axis.
     if (!(angle < limit) && angle > 0.0f) {
-        const zuFVec q = {pos.x + ax * vlen, pos.y + ay * vlen, pos.z + az * vlen, 0.0f};
+        const zuFVec q = {pos.x + axis.x * vlen, pos.y + axis.y * vlen, pos.z + axis.z * vlen, 0.0f};
         const float f = 1.0f - limit / angle;
         wanted.x = t->x + (q.x - t->x) * f;
         wanted.y = t->y + (q.y - t->y) * f;
@@ -201,16 +222,7 @@ void exec_path_camera(CameraWork* work, const CameraParameter* r, const zuFVec* 
     const float s = path_step(r, path);
     const float u = same_camera() ? BSplineGetMostNearPointOnPath(path, nullptr, t, work->fCurrentPointOnPath, s)
                                   : BSplineGetMostNearPointOnPath(path, nullptr, t, 0.5f, 0.5f);
-    const float kp = std::fmin(agility(r), 1.0f);
-    const zuFVec p = path_point(path, u);
-    store_path_point(work, u, s);
-    if (first_update()) {
-        work->vecPosition = p;
-        work->vecTarget = *t;
-    } else {
-        approach(&work->vecPosition, p, kp);
-        approach(&work->vecTarget, *t, kp);
-    }
+    ride_path(work, r, path, u, s, t);
 }
 
 void exec_follow_camera(CameraWork* work, const CameraParameter* r, const zuFVec* t) {
@@ -234,16 +246,7 @@ void exec_follow_path_camera(CameraWork* work, const CameraParameter* r, const z
     const float mid = same_camera() ? follow_path_search(r, path, *t, work->fCurrentPointOnPath - s,
                                                          work->fCurrentPointOnPath, work->fCurrentPointOnPath + s)
                                     : follow_path_search(r, path, *t, 0.0f, 0.5f, 1.0f);
-    const float kp = std::fmin(agility(r), 1.0f);
-    const zuFVec p = path_point(path, mid);
-    store_path_point(work, mid, s);
-    if (first_update()) {
-        work->vecPosition = p;
-        work->vecTarget = *t;
-    } else {
-        approach(&work->vecPosition, p, kp);
-        approach(&work->vecTarget, *t, kp);
-    }
+    ride_path(work, r, path, mid, s, t);
 }
 
 void exec_follow_path_camera_al(CameraWork* work, const CameraParameter* r, const zuFVec* t) {

@@ -32,5 +32,10 @@ void calculate_position_from_pitch_and_yaw(zuFVec* cam_pos, const zuFVec* target
 void apply_agility(zuFVec* pos, zuFVec* target, const zuFVec* moved_pos, const zuFVec* moved_target, float speed,
                    float agility);
 
+// The unit view axis of a fixed camera (from its position toward its look-at
+// point) into *axis, and the angle in degrees between it and the way to p
+// (0 when either has no length).
+float fix_camera_angle(const CameraParameter* r, const zuFVec* p, zuFVec* axis);
+
 // The path of a path-type record (checked when its block was bound).
 const BSpline* gMapCameraGetPath(const CameraParameter* param);

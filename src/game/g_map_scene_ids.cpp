@@ -58,9 +58,10 @@ void* sized(void* data, s32 id, u32 need, const char* what) {
 
 // Entries of an index file, as many as its archive entry holds.
 u32 ids_count(const void* top) {
-    const u32 count = read_u32(static_cast<const unsigned char*>(top));
+    // Data outside any archive carries no size and is taken as it is.
+    if (!DarDataIsEntry(top)) return read_u32(static_cast<const unsigned char*>(top));
     const u32 size = DarDataSizeAt(top);
-    if (size == 0) return count;
+    const u32 count = size < 4 ? 0 : read_u32(static_cast<const unsigned char*>(top));
     const u32 room = size < 4 ? 0 : (size - 4) / sizeof(TypesInfo);
     if (count <= room) return count;
     std::fprintf(stderr, "CreateSceneFromIdsFile: index file at 0x%08x lists %u elements, holds %u\n", EeAddr(top),
@@ -106,10 +107,13 @@ void MapSceneObject::place_object(void* data) {
     m_listAutoSemiTransSubCharacter.push_back(sc);
 }
 
-void MapSceneObject::apply_cloud(const CloudData* cloud) {
-    m_ftblSkyModelRotateSpeed[2] = cloud->ftblRoundTime[0];
+void MapSceneObject::apply_cloud(const void* data) {
+    // Read through a copy: an archive may place the entry at any byte.
+    CloudData cloud;
+    std::memcpy(&cloud, data, sizeof cloud);
+    m_ftblSkyModelRotateSpeed[2] = cloud.ftblRoundTime[0];
     m_ftblSkyModelRotateSpeed[4] = 0.0f;
-    for (int slot = 5; slot <= 11; slot++) m_ftblSkyModelRotateSpeed[slot] = cloud->ftblRoundTime[slot - 3];
+    for (int slot = 5; slot <= 11; slot++) m_ftblSkyModelRotateSpeed[slot] = cloud.ftblRoundTime[slot - 3];
 }
 
 void MapSceneObject::bind_water(unsigned char* data, u32 size, SCFunc pre, SCFunc post) {
@@ -215,7 +219,7 @@ void MapSceneObject::CreateSceneFromIdsFile(const void* top) {
         case MAP_ELEMENT_SKY3: create_slot_model(5, data, PRI_SKY3, false); break;
         case MAP_ELEMENT_SKY4: create_slot_model(6, data, PRI_SKY4, false); break;
         case MAP_ELEMENT_CLOUD:
-            if (void* c = sized(data, t.id, sizeof(CloudData), "cloud data")) apply_cloud(static_cast<CloudData*>(c));
+            if (void* c = sized(data, t.id, sizeof(CloudData), "cloud data")) apply_cloud(c);
             break;
         case MAP_ELEMENT_CLOUD_SHADOW: create_slot_model(12, data, PRI_CLOUD_SHADOW, false); break;
         case MAP_ELEMENT_EMITTER: gMapEmitterBindBinary(data); break;

@@ -279,7 +279,13 @@ void MapSceneObject::LoadElements_Hit(const char* p) {
 }
 
 void MapSceneObject::LoadElements_Camera(const char* p) {
-    if (SceneElementData* e = ReadBinary(map_file(p, ".cams"))) gMapCameraBindBinary(e->ptr);
+    SceneElementData* e = ReadBinary(map_file(p, ".cams"));
+    if (!e) return;
+    // A loose block is held to its own size: that must not reach past the file.
+    s32 own = 0;
+    if (e->size >= 8) std::memcpy(&own, static_cast<unsigned char*>(e->ptr) + 4, 4);
+    if (own > 0 && static_cast<u32>(own) <= e->size) gMapCameraBindBinary(e->ptr);
+    else std::fprintf(stderr, "CreateSceneFromPrefix: %s claims %d bytes; not bound\n", map_file(p, ".cams").c_str(), own);
 }
 
 void MapSceneObject::LoadElements_Light(const char* p) {
@@ -357,7 +363,7 @@ void MapSceneObject::LoadElements_Grid(const char* p) {
 
 void MapSceneObject::LoadElements_Cloud(const char* p) {
     SceneElementData* e = ReadBinary(map_file(p, ".cld"));
-    if (e && e->size >= sizeof(CloudData)) apply_cloud(static_cast<const CloudData*>(e->ptr));
+    if (e && e->size >= sizeof(CloudData)) apply_cloud(e->ptr);
 }
 
 void MapSceneObject::LoadElements_Emitter(const char* p) {

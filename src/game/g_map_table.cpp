@@ -20,14 +20,17 @@ constexpr void put3(Text& out, int& at, int n) {
     out[at++] = static_cast<char>('0' + n % 10);
 }
 
-constexpr Text prefix_of(int id) {
+// "dummy" for row 0, else a word and the row's number in its group.
+constexpr Text numbered(int id, const char* field, const char* battle) {
     Text t{};
     int at = 0;
     if (id == 0) put(t, at, "dummy");
-    else if (id < MAP_TABLE_BATTLE_FIRST) put(t, at, "area"), put3(t, at, id);
-    else put(t, at, "tslg"), put3(t, at, id - MAP_TABLE_BATTLE_FIRST + 1);
+    else if (id < MAP_TABLE_BATTLE_FIRST) put(t, at, field), put3(t, at, id);
+    else put(t, at, battle), put3(t, at, id - MAP_TABLE_BATTLE_FIRST + 1);
     return t;
 }
+
+constexpr Text prefix_of(int id) { return numbered(id, "area", "tslg"); }
 
 constexpr Text path_of(int id) {
     Text t{};
@@ -39,14 +42,7 @@ constexpr Text path_of(int id) {
     return t;
 }
 
-constexpr Text comment_of(int id) {
-    Text t{};
-    int at = 0;
-    if (id == 0) put(t, at, "dummy");
-    else if (id < MAP_TABLE_BATTLE_FIRST) put(t, at, "field map "), put3(t, at, id);
-    else put(t, at, "battle map "), put3(t, at, id - MAP_TABLE_BATTLE_FIRST + 1);
-    return t;
-}
+constexpr Text comment_of(int id) { return numbered(id, "field map ", "battle map "); }
 
 // Battle map k's archive; 16 and 48 to 50 are read by path.
 constexpr int darid_of(int id) {

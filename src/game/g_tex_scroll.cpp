@@ -5,6 +5,7 @@
 
 #include "platform/ee/ee_addr.h"
 #include "platform/gs/gs_regs.h"
+#include "platform/vu0/libvu0.h"
 #include "src/game/g_rcpk.h"
 #include "src/game/sys/g_dt.h"
 #include "src/game/sys/g_graphics.h"
@@ -132,7 +133,7 @@ float fcurves::CurveData::getValue(float frame, EvalCurveCache& cache) const {
     if (k == n - 1) return key[n - 1].value;
     const KeyInfo& a = key[k];
     const KeyInfo& b = key[k + 1];
-    const float t = (frame - static_cast<float>(a.frame)) / static_cast<float>(b.frame - a.frame);
+    const float t = (frame - static_cast<float>(a.frame)) / (static_cast<float>(b.frame) - static_cast<float>(a.frame));
     switch (a.type) {
     case tConstant: return a.value;
     case tLinear: return a.value + (b.value - a.value) * t;
@@ -179,7 +180,8 @@ void gTexScrollUpdate() {
         ScrollContext& c = e.Context;
         c.pre_frame = c.frame;
         c.frame += f30 * c.speed_ratio;
-        if (c.frame > static_cast<float>(info->frameEnd)) c.frame -= static_cast<float>(info->frameEnd - info->frameStart);
+        if (c.frame > static_cast<float>(info->frameEnd))
+            c.frame -= static_cast<float>(info->frameEnd) - static_cast<float>(info->frameStart);
         for (int p = 0; p < TEX_SCROLL_PARAM_NUM - 1; p++)
             if (const fcurves::CurveData* cv = curve(info, p)) c.tex_params[p].value = cv->getValue(c.frame, c.tex_params[p].cache);
         apply_matrix(e);
@@ -243,7 +245,7 @@ int gTexScrollGetHandleFromTexID(int tex_id, int no) {
 
 int gTexScrollGetFrame(int handle) {
     const TexScrollEntry* e = used_entry(handle);
-    return e ? static_cast<int>(e->Context.frame) : -1;
+    return e ? Vu0Ftoi(e->Context.frame) : -1;
 }
 
 float gTexScrollGetFrameF(int handle) {

@@ -12,8 +12,7 @@ using mapcam::V;
 
 namespace {
 
-// A path record in engine memory of exactly its size, so reading past the
-// last control vertex is caught.
+// A path record in engine memory, as a bound camera block holds it.
 struct Path {
     explicit Path(const std::vector<zuFVec>& cv) : bytes(mkmapelem::CameraPath(cv)) {}
     const BSpline* get() const { return static_cast<const BSpline*>(bytes.data); }
@@ -49,8 +48,13 @@ TEST_F(BSplineTest, ParameterMapsOntoSegments) {
         {&four, 0.0f, 6.0f}, {&four, 0.3f, 7.8f},  {&four, 1.0f, 12.0f},   // one segment: t is f
         {&seven, 0.0f, 6.0f}, {&seven, 0.5f, 18.0f}, {&seven, 1.0f, 30.0f},  // t = 1: last segment at f = 1
         {&seven, 1.25f, 36.0f},                                           // above 1 stays on the last segment
+        {&seven, -5.0f, -114.0f},                                         // far below 0 stays on the first
     };
     for (const auto& c : cases) EXPECT_NEAR(At(c.path->get(), c.t).x, c.x, 1e-4f) << c.t;
+    // Parameters beyond any int still evaluate a segment of the record (the
+    // fuzz replay, whose inputs are poisoned past their end, checks the reads).
+    EXPECT_NE(At(seven.get(), 1e12f).x, -999.0f);
+    EXPECT_NE(At(seven.get(), -1e12f).x, -999.0f);
 
     // The blend weights themselves: one raised vertex.
     Path bump({V(0, 0, 0), V(0, 6, 0), V(0, 0, 0), V(0, 0, 0), V(0, 0, 6)});

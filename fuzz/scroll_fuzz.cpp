@@ -7,7 +7,7 @@
 #include "fuzz/fuzz_support.h"
 #include "src/game/g_tex_scroll.h"
 #include "src/game/sys/g_dt.h"
-#include "src/maplibs/water/water.h"
+#include "src/maplibs/water/zu_water.h"
 #include "zu/sys/zu_memory.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -1,9 +1,11 @@
 // Water files: the map scene's walk of the records hands meshes and texture
 // scrolls to the water and scroll modules; the surfaces are then stepped,
-// tested against moving points, dropped on and released.
+// drawn by the water VU1 program, tested against moving points, dropped on
+// and released.
 #include <cstring>
 
 #include "fuzz/fuzz_support.h"
+#include "platform/ee/ee_kernel.h"
 #include "src/game/g_map_scene.h"
 #include "src/game/g_map_water.h"
 #include "src/game/g_tex_scroll.h"
@@ -13,10 +15,20 @@
 #include "src/map3d/m3_view.h"
 #include "src/nr/nr_allocator.h"
 #include "src/sys/s_dar.h"
+#include "src/sys/s_task.h"
+#include "src/sys/s_tex.h"
+#include "src/sys/s_updater.h"
 #include "zu/scene/zu_scene.h"
 #include "zu/sys/zu_memory.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // The draw streams rows to VU1 through the packet pool and task layer;
+    // the main thread runs below the task thread, as the system's does, so
+    // that the queued transfers run when it waits for them.
+    FuzzStartDisplay();
+    ChangeThreadPriority(0, 41);
+    UpdaterInit();
+    TexInit();
     FuzzStartMapScene();
     return 0;
 }
@@ -34,6 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             gTexScrollUpdate();
             gMapWaterUpdate();
         }
+        for (int h = 0; h < MAP_WATER_MAX; h++) gMapWaterSetDisplayFlag(h, 1);
+        gMapWaterDraw();
+        TaskPause();
+        TaskStart();
         for (int h = 0; h < gMapWaterGetNum() && h < MAP_WATER_MAX; h++) {
             float pos[3] = {static_cast<float>(h), -5.0f, 3.0f}, velo[3] = {0.0f, 10.0f, 0.0f};
             (void)gMapWaterCheckWaterByPoint(pos, velo);

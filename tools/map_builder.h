@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "src/game/g_tex_scroll.h"
 #include "tools/bsp_builder.h"
 #include "tools/mapelem_camera_builder.h"
+#include "tools/mapelem_effect_builder.h"
 #include "tools/model_builder.h"
 
 namespace mkmap {
@@ -284,6 +286,7 @@ struct WaterDesc {
     float pitching = 1.0f;
     s32 base_texture = 0, env_texture = 0;
     float env_alpha = 0.5f;
+    std::vector<std::pair<int, int>> pinned;   // display points (u, v) held at height 0
 };
 
 inline Bytes BuildWaterMesh(const WaterDesc& d) {
@@ -304,10 +307,18 @@ inline Bytes BuildWaterMesh(const WaterDesc& d) {
     for (int i = 0; i < 3; i++) m.vecAmbient[i] = 0.5f, m.vecMaterialColor[i] = 0.6f, m.vecReflectionColor[i] = 0.9f;
     m.vecMaterialColor[3] = 0.5f;
     m.vecReflectionColor[3] = d.env_alpha;
-    const size_t mask = (static_cast<size_t>(d.u) * static_cast<size_t>(d.v) + 3) / 4 * 4;
+    // The mask table is the water object's: one bit per simulation point
+    // (display size plus two border columns each side, one border row above
+    // and below), (W x H) / 32 + 1 words.
+    const int W = d.u + 4, H = d.v + 2;
+    const size_t mask = static_cast<size_t>((W * H / 32 + 1) * 4);
     m.sizeTotal = static_cast<s32>(sizeof m + mask);
     Bytes b = Raw(m);
-    b.resize(b.size() + mask, 1);
+    b.resize(b.size() + mask, 0);
+    for (const auto& [u, v] : d.pinned) {
+        const int i = (v + 1) * W + u + 2;
+        b[sizeof m + static_cast<size_t>(i / 32) * 4 + static_cast<size_t>(i % 32) / 8] |= static_cast<u8>(1u << (i % 8));
+    }
     return b;
 }
 
@@ -395,7 +406,8 @@ inline ScrollDesc DemoScroll() {
 
 inline Bytes DemoWater() {
     WaterDesc w;
-    w.u = w.v = 5;
+    w.u = w.v = 8;
+    w.spacing = 6.0f;
     w.pos = {-60.0f, 0.0f, 20.0f, 0.0f};
     w.auto_pitching = true;
     w.scroll = 0;
@@ -424,16 +436,20 @@ enum DemoEntry : u32 {
     DEMO_WATER = 11,
     DEMO_HITS = 12,
     DEMO_CAMERA = 13,
-    DEMO_ENTRY_NUM = 14,
+    DEMO_SOUND = 14,
+    DEMO_EMITTER = 15,
+    DEMO_EFFECT = 16,
+    DEMO_ENTRY_NUM = 17,
 };
 
 // The demo map: a map model of three part groups (event groups 0 and 1 shown
 // by groups 1 and 2, group 1 shown by default), a sky, an ambient, a
 // directional and a point light, four event points, one event object
 // element, clouds, one placed object standing at (40, 0, -30), a 4 x 4 grid
-// of 10-unit cells from (-20, 0, -20), a pond (a 5 x 5 water mesh scrolled by
-// a texture scroll), a floor with a wall as hits and the sample camera block
-// (six map cameras).
+// of 10-unit cells from (-20, 0, -20), a pond (an 8 x 8 water mesh scrolled
+// by a texture scroll), a floor with a wall as hits, the sample camera block
+// (six map cameras), and the sample sound entries, emitter points and effect
+// list.
 inline std::vector<CdDarEntry> DemoMap(u32 base) {
     std::vector<CdDarEntry> e;
     auto add = [&](u32 k, u32 kind, Bytes bytes) { e.push_back(CdDarEntry{base + k, kind, std::move(bytes)}); };
@@ -450,7 +466,10 @@ inline std::vector<CdDarEntry> DemoMap(u32 base) {
                   {MAP_ELEMENT_GRID, static_cast<s32>(base + DEMO_GRID)},
                   {MAP_ELEMENT_WATER, static_cast<s32>(base + DEMO_WATER)},
                   {MAP_ELEMENT_HIT, static_cast<s32>(base + DEMO_HITS)},
-                  {MAP_ELEMENT_CAMERA, static_cast<s32>(base + DEMO_CAMERA)}}));
+                  {MAP_ELEMENT_CAMERA, static_cast<s32>(base + DEMO_CAMERA)},
+                  {MAP_ELEMENT_SE, static_cast<s32>(base + DEMO_SOUND)},
+                  {MAP_ELEMENT_EMITTER, static_cast<s32>(base + DEMO_EMITTER)},
+                  {MAP_ELEMENT_EFFECT, static_cast<s32>(base + DEMO_EFFECT)}}));
     add(DEMO_GROUPS, 0, Raw(Groups(0, {{0, 1}, {1, 2}})));
     add(DEMO_MODEL, 0, mkmodel::BuildModel(GroupModel(3)));
     add(DEMO_SKY, 0, mkmodel::BuildModel(GroupModel(1)));
@@ -473,6 +492,9 @@ inline std::vector<CdDarEntry> DemoMap(u32 base) {
     add(DEMO_WATER, 0, DemoWater());
     add(DEMO_HITS, 0, DemoHits());
     add(DEMO_CAMERA, 0, mkmapelem::CameraBlock(mkmapelem::SampleCameras()));
+    add(DEMO_SOUND, 0, mkmapelem::SampleSoundFile());
+    add(DEMO_EMITTER, 0, mkmapelem::SampleEmitterFile());
+    add(DEMO_EFFECT, 0, mkmapelem::SampleEffectList());
     return e;
 }
 

@@ -9,14 +9,20 @@
 //                follow-path with angle limit, follow and free cameras, the
 //                first three over overlapping areas
 //   free.cams    camera block of one free camera over the whole map
+//   sample.sei   sound entries: a point, a path and a box
+//   sample.emt   emitter points: two groups of points and an empty group
+//   sample_effect.efb  effect list: a fire on event point 0, a glow switched
+//                by game flag 100, a mist shown with map event group 1
 //
-// Layouts in docs/battle-field.md and docs/map-camera.md.
+// Layouts in docs/battle-field.md, docs/map-camera.md and
+// docs/map-elements.md.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "tools/mapelem_builder.h"
 #include "tools/mapelem_camera_builder.h"
+#include "tools/mapelem_effect_builder.h"
 #include "tools/tool_args.h"
 
 int main(int argc, char** argv) {
@@ -32,5 +38,8 @@ int main(int argc, char** argv) {
                        mkmapelem::CameraBlock({mkmapelem::Camera(MAP_CAMERA_TYPE_FREE, {-1e5f, -1e5f, -1e5f, 1},
                                                                  {1e5f, 1e5f, 1e5f, 1})})) &&
          ok;
+    ok = ToolWriteFile("mkmapelem", dir + "/sample.sei", mkmapelem::SampleSoundFile()) && ok;
+    ok = ToolWriteFile("mkmapelem", dir + "/sample.emt", mkmapelem::SampleEmitterFile()) && ok;
+    ok = ToolWriteFile("mkmapelem", dir + "/sample_effect.efb", mkmapelem::SampleEffectList()) && ok;
     return ok ? 0 : 1;
 }

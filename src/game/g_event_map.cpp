@@ -22,6 +22,13 @@ int gEventSetMapElement(void* data) {
         return 1;
     }
     unsigned char* top = static_cast<unsigned char*>(data);
+    // Elements are handed out in place, so they must lie as their fields do;
+    // archives place entries on 16-byte boundaries.
+    if (reinterpret_cast<uintptr_t>(top + GEVENT_MAP_ELEMENT_HEAD) % alignof(GEventMapElement) != 0) {
+        std::fprintf(stderr, "gEventSetMapElement: element data at 0x%08x refused: not aligned\n", EeAddr(data));
+        gevent_map_scene.element_num = 0;
+        return 1;
+    }
     u16 count;
     std::memcpy(&count, top + 6, sizeof count);
     gevent_map_scene.element_num = count;

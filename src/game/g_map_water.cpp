@@ -11,7 +11,7 @@
 #include "src/game/g_tex_scroll.h"
 #include "src/map3d/light.h"
 #include "src/maplibs/collision/primitive.h"
-#include "src/maplibs/water/water.h"
+#include "src/maplibs/water/zu_water.h"
 #include "src/sys/s_sprpk.h"
 #include "src/sys/s_tex.h"
 #include "src/sys/s_tex_tmp.h"
@@ -21,7 +21,8 @@ namespace {
 
 constexpr float SIMULATE_STEP = 0.033333331f;
 constexpr int MESH_POINTS_MAX = 128 * 128;
-constexpr int SPR_BYTES = 0x1000;
+// A band of rows must fit half of the scratchpad area.
+constexpr int SPR_BYTES = 0x4000;
 constexpr int BUF_BYTES = 0x8000;
 constexpr u_long TEX1_BILINEAR = 0x60;
 
@@ -43,7 +44,7 @@ int free_entry() {
     return -1;
 }
 
-void copy4(zuFVec* dst, const float* src) { std::memcpy(dst, src, sizeof *dst); }
+void copy4(float* dst, const float* src) { std::memcpy(dst, src, 4 * sizeof(float)); }
 
 // Whether a record can be used in place: its head inside its size, a mesh the
 // water object can hold.
@@ -67,20 +68,23 @@ int bind(void* data) {
     }
     WaterMeshInfo* info = static_cast<WaterMeshInfo*>(data);
     zuWaterVU1* w = new zuWaterVU1;
-    w->Create(info->numMeshU, info->numMeshV, info->fDistance, info->bTransmissionSpeed);
-    copy4(&w->m_vecDrawOffset, info->vecPosition);
+    if (!w->Create(info->numMeshU, info->numMeshV, info->fDistance, info->bTransmissionSpeed)) {
+        std::fprintf(stderr, "gMapWaterBindBinary: water record at 0x%08x refused: mesh %d x %d not drawable\n",
+                     EeAddr(data), info->numMeshU, info->numMeshV);
+        delete w;
+        return -1;
+    }
+    copy4(w->m_vecDrawOffset.m_Vector, info->vecPosition);
     w->m_fAttenuation = info->fAttenuation;
     if (info->bTransmissionSpeed) w->m_fTransmissionSpeed = info->vecPosition[3];
     if (info->noBaseTexture > 0) w->m_idTextureBase = info->noBaseTexture;
     if (info->noSphereMapTexture > 0) w->m_idTextureEnvMap = info->noSphereMapTexture;
-    copy4(&w->m_vecAmbient, info->vecAmbient);
-    w->m_vecAmbient.w = 1.0f;
-    copy4(&w->m_vecColor, info->vecMaterialColor);
-    copy4(&w->m_vecColorEnvMap, info->vecReflectionColor);
-    const int mask = info->sizeTotal - static_cast<int>(sizeof(WaterMeshInfo));
-    if (w->m_tblMask)
-        std::memcpy(w->m_tblMask, reinterpret_cast<const u8*>(info) + sizeof(WaterMeshInfo),
-                    static_cast<size_t>(mask < w->m_sizeMask ? mask : w->m_sizeMask));
+    copy4(w->m_vecAmbient.m_Vector, info->vecAmbient);
+    w->m_vecAmbient[3] = 1.0f;
+    copy4(w->m_vecColor.m_Vector, info->vecMaterialColor);
+    copy4(w->m_vecColorEnvMap.m_Vector, info->vecReflectionColor);
+    w->CopyMaskTable(reinterpret_cast<const u8*>(info) + sizeof(WaterMeshInfo),
+                     info->sizeTotal - static_cast<int>(sizeof(WaterMeshInfo)));
     w->m_bUseDestinationAlpha = info->bTextureMasking;
     MapWaterEntry& e = s_Work.tblWater[h];
     e.pWater = w;
@@ -127,7 +131,11 @@ int gMapWaterCreate(int step_u, int step_v, float distance) {
         return -1;
     }
     zuWaterVU1* w = new zuWaterVU1;
-    w->Create(step_u, step_v, distance, false);
+    if (!w->Create(step_u, step_v, distance, false)) {
+        std::fprintf(stderr, "gMapWaterCreate: mesh %d x %d refused\n", step_u, step_v);
+        delete w;
+        return -1;
+    }
     s_Work.tblWater[h].pWater = w;
     s_Work.numWater++;
     return h;
@@ -140,16 +148,16 @@ void gMapWaterDelete(int handle) {
 }
 
 void gMapWaterSetPosition(int handle, float* pos) {
-    if (zuWaterVU1* w = water_of(handle, "gMapWaterSetPosition")) copy4(&w->m_vecDrawOffset, pos);
+    if (zuWaterVU1* w = water_of(handle, "gMapWaterSetPosition")) copy4(w->m_vecDrawOffset.m_Vector, pos);
 }
 void gMapWaterSetBaseColor(int handle, float* color) {
-    if (zuWaterVU1* w = water_of(handle, "gMapWaterSetBaseColor")) copy4(&w->m_vecColor, color);
+    if (zuWaterVU1* w = water_of(handle, "gMapWaterSetBaseColor")) copy4(w->m_vecColor.m_Vector, color);
 }
 void gMapWaterSetEnvColor(int handle, float* color) {
-    if (zuWaterVU1* w = water_of(handle, "gMapWaterSetEnvColor")) copy4(&w->m_vecColorEnvMap, color);
+    if (zuWaterVU1* w = water_of(handle, "gMapWaterSetEnvColor")) copy4(w->m_vecColorEnvMap.m_Vector, color);
 }
 void gMapWaterSetAmbient(int handle, float* color) {
-    if (zuWaterVU1* w = water_of(handle, "gMapWaterSetAmbient")) copy4(&w->m_vecAmbient, color);
+    if (zuWaterVU1* w = water_of(handle, "gMapWaterSetAmbient")) copy4(w->m_vecAmbient.m_Vector, color);
 }
 void gMapWaterSetBaseTexture(int handle, int tex_no) {
     if (zuWaterVU1* w = water_of(handle, "gMapWaterSetBaseTexture")) w->m_idTextureBase = tex_no;
@@ -169,8 +177,8 @@ void gMapWaterDrop(int handle, int u, int v, float pow) {
 void gMapWaterDropByPosition(int handle, float* pos, float pow) {
     zuWaterVU1* w = water_of(handle, "gMapWaterDropByPosition");
     if (!w || !(w->m_stepfDistance > 0.0f)) return;
-    const float u = (pos[2] - w->m_vecDrawOffset.z) / w->m_stepfDistance;
-    const float v = (pos[0] - w->m_vecDrawOffset.x) / w->m_stepfDistance;
+    const float u = (pos[2] - w->m_vecDrawOffset[2]) / w->m_stepfDistance;
+    const float v = (pos[0] - w->m_vecDrawOffset[0]) / w->m_stepfDistance;
     // Positions off the surface by more than its size drop nothing.
     if (!(u > -1.0f && u < 32768.0f && v > -1.0f && v < 32768.0f)) return;
     gMapWaterDrop(handle, static_cast<int>(u), static_cast<int>(v), pow);
@@ -223,12 +231,15 @@ void gMapWaterDraw() {
         if (extras) {
             zuFVec box[2];
             const zuFVec origin = {0.0f, 0.0f, 0.0f, 0.0f};
-            w->GetBoundMinMax(&box[0], &box[1]);
+            collision::Vector3 lo, hi;
+            w->GetBoundMinMax(lo, hi);
+            std::memcpy(&box[0], lo.m_Vector, sizeof box[0]);
+            std::memcpy(&box[1], hi.m_Vector, sizeof box[1]);
             LightUpdateInfoByPos2(box, &origin, 250.0f);
         }
         const int env = w->m_idTextureEnvMap;
         u_int mask_tex = 0;
-        if (w->m_bUseDestinationAlpha && w->m_vecColorEnvMap.w > 0.0f) {
+        if (w->m_bUseDestinationAlpha && w->m_vecColorEnvMap[3] > 0.0f) {
             mask_tex = TexTmpAlloc(256, 256, 1, 1);
             if (mask_tex && TexTmpLock(mask_tex) == 0) {
                 const TexHeader* hp = TexAddress(static_cast<u_int>(env));
@@ -236,7 +247,7 @@ void gMapWaterDraw() {
                 const rcRect src = {0, 0, static_cast<short>(hp ? TexW(hp) : 256), static_cast<short>(hp ? TexH(hp) : 256)};
                 gRcPkPush(&s_Packet);
                 gRcPkChangeTarget(&s_Packet, mask_tex, 0);
-                gRcPkTexDrawRectFixAlpha(&s_Packet, &dst, static_cast<u_int>(env), &src, w->m_vecColorEnvMap.w, 0);
+                gRcPkTexDrawRectFixAlpha(&s_Packet, &dst, static_cast<u_int>(env), &src, w->m_vecColorEnvMap[3], 0);
                 gRcPkPop(&s_Packet);
                 w->m_idTextureEnvMap = static_cast<int>(mask_tex);
             } else if (mask_tex) {
@@ -262,7 +273,7 @@ int gMapWaterCheckWaterByPoint(float* pos, float* velo) {
     for (int h = 0; h < MAP_WATER_MAX; h++) {
         const zuWaterVU1* w = s_Work.tblWater[h].pWater;
         if (!w) continue;
-        const float x = w->m_vecDrawOffset.x, y = w->m_vecDrawOffset.y, z = w->m_vecDrawOffset.z;
+        const float x = w->m_vecDrawOffset[0], y = w->m_vecDrawOffset[1], z = w->m_vecDrawOffset[2];
         const float d = w->m_stepfDistance;
         const float ex = d * static_cast<float>(w->m_stepDisplayMeshV - 1);
         const float ez = d * static_cast<float>(w->m_stepDisplayMeshU - 1);

@@ -9,7 +9,7 @@
 #include "src/game/g_rcpk.h"
 #include "src/game/sys/g_dt.h"
 #include "src/game/sys/g_graphics.h"
-#include "src/maplibs/water/water.h"
+#include "src/maplibs/water/zu_water.h"
 #include "src/sys/s_sprpk.h"
 #include "src/sys/s_tex.h"
 #include "src/sys/s_tex_tmp.h"
@@ -101,13 +101,12 @@ void apply_matrix(TexScrollEntry& e) {
         m->m[3][0] = -ou / su;
         m->m[3][1] = -ov / sv;
     } else if (e.type == TYPE_WATER) {
-        zuMat& m = static_cast<zuWaterVU1*>(e.ptr)->m_matTextureBase;
-        std::memset(&m, 0, sizeof m);
-        m.m[2][2] = m.m[3][3] = 1.0f;
-        m.m[0][0] = 1.0f / su;
-        m.m[1][1] = 1.0f / sv;
-        m.m[3][0] = -ou / su;
-        m.m[3][1] = -ov / sv;
+        collision::Matrix4& m = static_cast<zuWaterVU1*>(e.ptr)->m_matTextureBase;
+        m.Unit();
+        m[0][0] = 1.0f / su;
+        m[1][1] = 1.0f / sv;
+        m[3][0] = -ou / su;
+        m[3][1] = -ov / sv;
     } else {
         zulibc::printf("Invalid type\n");
     }

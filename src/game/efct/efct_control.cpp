@@ -7,3 +7,6 @@ void EfctControlWorkCreate() {}
 void EfctControlWorkDestroy() {}
 void EfctControlWorkRender() {}
 void EfctControlWorkStartSlgCharaSpecificEfct(int, int) {}
+
+// The type registry comes with the effect runtime: no type is registered.
+const EfctBasicFunc* EfctControlWorkGetFuncTable(int) { return nullptr; }

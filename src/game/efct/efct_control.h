@@ -13,3 +13,14 @@ void EfctControlWorkDestroy();
 void EfctControlWorkRender();
 // Starts the effects bound to a motion of a character (none yet).
 void EfctControlWorkStartSlgCharaSpecificEfct(int index, int motion);
+
+struct EfctHeader;
+
+// The operations of an effect type; entry 6 stops an instance.
+struct EfctBasicFunc {
+    int (*func[16])(EfctHeader*);
+};
+constexpr int EFCT_BASIC_FUNC_STOP = 6;
+
+// The operation table of effect type id; null outside the registry.
+const EfctBasicFunc* EfctControlWorkGetFuncTable(int id);

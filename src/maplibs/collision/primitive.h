@@ -33,6 +33,8 @@ public:
     const Vector3& GetVertex(int i) const { return m_vecVertices[i]; }
     int GenerateEdge(CPrimitiveGroup* group) const;
     void Draw() const;
+    void SetGeometryRH() const;
+    void SetGeometryLH() const;
 
     bool DetectByLine(CResult& result, const CoreLine& segment) const;
     bool DetectBySphere(CResult& result, const CoreSphere& sphere) const;
@@ -58,6 +60,8 @@ public:
     const Vector3& GetVertex(int i) const { return m_vecVertices[i]; }
     int GenerateEdge(CPrimitiveGroup* group) const;
     void Draw() const;
+    void SetGeometryRH() const;
+    void SetGeometryLH() const;
 
     bool DetectByLine(CResult& result, const CoreLine& segment) const;
     bool DetectBySphere(CResult& result, const CoreSphere& sphere) const;
@@ -84,6 +88,8 @@ public:
     float GetDistance(const Vector3&) const { return 1.0f; }
     float GetSquaredDistance(const CoreLine& dst, float* pfLineP0, float* pfLineP1) const;
     void Draw() const;
+    void SetGeometryRH() const;
+    void SetGeometryLH() const;
 
     bool DetectBySphere(CResult& result, const CoreSphere& sphere) const;
     bool DetectBySphere(CResult& result, const CoreSphere& sphere, const Vector3& velocity) const;
@@ -111,6 +117,8 @@ public:
     void SetHeight(float h) { m_vecDirection[3] = h; }
     void SetRadius(float r) { m_vecCenter[3] = r; }
     void Draw() const;
+    void SetGeometryRH() const;
+    void SetGeometryLH() const;
 
     bool DetectBySphere(CResult& result, const CoreSphere& sphere) const;
     bool DetectBySphere(CResult& result, const CoreSphere& sphere, const Vector3& velocity) const;
@@ -131,6 +139,8 @@ public:
     void SetCenter(const Vector3& c) { m_vecCenterRadius.Set(c[0], c[1], c[2]); }
     void SetRadius(float r) { m_vecCenterRadius[3] = r; }
     void Draw() const;
+    void SetGeometryRH() const;
+    void SetGeometryLH() const;
 
     bool DetectBySphere(CResult& result, const CoreSphere& sphere) const;
     bool DetectBySphere(CResult& result, const CoreSphere& sphere, const Vector3& velocity) const;
@@ -151,6 +161,8 @@ public:
     const Vector3& GetPosition() const { return m_vecPosition; }
     void SetPosition(const Vector3& p) { m_vecPosition = p; }
     void Draw() const;
+    void SetGeometryRH() const;
+    void SetGeometryLH() const;
 
     bool DetectBySphere(CResult& result, const CoreSphere& sphere, const Vector3& velocity) const;
 };
@@ -186,6 +198,8 @@ public:
     void SetRadius(float r) { m_vecStart[3] = r; }
     Vector3 GetEnd() const { return GetStart() + static_cast<const Vector3&>(m_vecDirection) * GetLength(); }
     void Draw() const;
+    void SetGeometryRH() const;
+    void SetGeometryLH() const;
 
     bool DetectBySphere(CResult& result, const CoreSphere& sphere) const;
     bool DetectBySphere(CResult& result, const CoreSphere& sphere, const Vector3& velocity) const;

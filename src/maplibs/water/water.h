@@ -1,73 +1,96 @@
-// Water surfaces: a height field of mesh points that ripples, and its drawn
-// form. This is the small form the map water module needs until the water
-// library proper is built here: it keeps the surface's settings and mask
-// table, and counts what it was asked to do (drops, simulation steps, draws)
-// instead of simulating and drawing a height field.
+// A rippling water surface: a height field of W x H points (a border of two
+// columns on each side and one row above and below the U x V displayed
+// points) advanced by a neighbour-averaging wave rule with damping, excited
+// by drops that kick the velocities of a 3 x 3 patch. With interpolation the
+// surface runs a fixed number of steps per call and shows a blend of the
+// last two. The renderers (zu_water.h) derive from it.
 #pragma once
 #include <cstddef>
 
-#include "platform/pkt/libpkt.h"
+#include "src/maplibs/collision/col_math.h"
 #include "zu/zu_types.h"
-#include "zu/zu_vector.h"
 
 class Water {
 public:
-    s16 m_stepDisplayMeshU = 0;   // mesh points along u (z)
-    s16 m_stepDisplayMeshV = 0;   // mesh points along v (x)
-    float m_fTransmissionSpeed = 0.0f;
-    float m_stepfDistance = 0.0f;
-    float m_fAttenuation = 0.0f;
-    u8* m_tblMask = nullptr;      // one byte per mesh point
-    int m_sizeMask = 0;
+    using Vector3 = collision::Vector3;
 
-    // What the surface was asked, for its users' checks.
-    int m_numDrop = 0;
-    int m_lastDropU = -1, m_lastDropV = -1;
-    float m_lastDropPower = 0.0f;
-    int m_numSimulate = 0;
-    float m_timeSimulated = 0.0f;
+    s16 m_stepMeshU = 68;          // W, border included
+    s16 m_stepMeshV = 66;          // H, border included
+    s16 m_stepDisplayMeshU = 64;   // U
+    s16 m_stepDisplayMeshV = 64;   // V
+    s32 m_numVertex = 68 * 66;
+    s32 m_numDisplayVertex = 64 * 64;
+    float m_fTime = 0.0f;                 // fraction of a step accumulated
+    float m_fTransmissionSpeed = 1.0f;    // steps per Simulate with interpolation
+    float m_stepfDistance = 0.0f;
+    float m_fAvgHeight = 0.0f;
+    float m_fMaxAmplitude = 0.0f;
+    float m_fAttenuation = 0.98f;
+    unsigned int* m_tblMask = nullptr;    // one bit per simulation point: pinned
+    float* m_pArrayHeight = nullptr;
+    float* m_pArrayHeightNext = nullptr;
+    float* m_pArrayHeightPrev = nullptr;
+    float* m_pArrayVelocity = nullptr;
+    Vector3 m_vecDrawOffset;              // world position of display point (0, 0)
 
     Water() = default;
     Water(const Water&) = delete;
     Water& operator=(const Water&) = delete;
     virtual ~Water();
 
+    // The engine heap holds surfaces (the renderers stream their arrays by DMA).
     static void* operator new(std::size_t size);
     static void operator delete(void* p);
 
-    // Builds the height field of step_u x step_v points `distance` apart.
-    virtual void Create(int step_u, int step_v, float distance, bool transmission);
-    virtual void Drop(int u, int v, float strength, bool flag);
-    virtual void Simulate(float time_step);
-};
+    virtual void Draw() const = 0;
+    // Sizes (a non-positive size keeps the current one) and clears every
+    // array. False when a size is zero, the width is no multiple of four or
+    // an allocation fails.
+    virtual bool Create(int step_u, int step_v, float step_distance, bool use_interpolation);
+    virtual void Simulate(float dt);
+    // Adds f to the velocities of (u, v) and its edge neighbours, f / 2 to its
+    // diagonal ones; wrap takes neighbours modulo the display size, else they
+    // are clamped onto the edge.
+    virtual void Drop(int u, int v, float f, bool wrap);
+    // One wave step on the height array.
+    virtual void Simulate_Core(float dt);
 
-class zuWater : public Water {
-public:
-    zuFVec m_vecDrawOffset = {0.0f, 0.0f, 0.0f, 0.0f};   // corner of the surface
-    zuFVec m_vecColor = {0.8f, 0.8f, 0.8f, 0.375f};
-    zuFVec m_vecColorEnvMap = {0.0f, 0.0f, 0.0f, 0.0f};
-    zuFVec m_vecAmbient = {0.8f, 0.8f, 0.8f, 0.0f};
-    zuFVec m_vecUV = {0.0f, 0.0f, 1.0f, 1.0f};
-    zuMat m_matTextureBase;
-    int m_idTextureEnvMap = 0;
-    int m_idTextureBase = 0;
-    int m_typeBlendBase = 0;
-    int m_typeBlendEnvMap = 1;
-    bool m_bSimpleLight = false;
-    bool m_bUseDestinationAlpha = false;
-    bool m_bDrawByVU1 = true;
+    void GetNormal(int u, int v, Vector3& norm) const;
+    void SetHeightTable(const float* height_table);
+    void SetHeightTable(const float* height_table, float mul);
+    unsigned int Mask(int u, int v) const;
+    void SetMask(int u, int v, bool flag);
+    // Copies size bytes over the mask table (at most the table's size).
+    void CopyMaskTable(const void* adr, int size);
+    int MaskTableBytes() const { return (m_numVertex / 32 + 1) * 4; }
 
-    zuWater();
-    // The box the surface covers.
-    void GetBoundMinMax(zuFVec* min, zuFVec* max) const;
-};
+    void SetHeight(int u, int v, float pos) { m_pArrayHeight[Index(u, v)] = pos; }
+    float GetHeight(int u, int v) const { return m_pArrayHeight[Index(u, v)]; }
+    float GetHeightSafety(int u, int v) const;
+    void SetVelocity(int u, int v, float velocity) { m_pArrayVelocity[Index(u, v)] = velocity; }
+    float GetVelocity(int u, int v) const { return m_pArrayVelocity[Index(u, v)]; }
 
-class zuWaterVU1 : public zuWater {
-public:
-    int m_numDraw = 0;
-    int m_idTextureEnvMapDrawn = 0;   // environment texture of the last draw
-    static int s_numRestoreContext;
+    int GetStepU() const { return m_stepDisplayMeshU; }
+    int GetStepV() const { return m_stepDisplayMeshV; }
+    void SetStepDistance(float d) { m_stepfDistance = d; }
+    float GetStepDistance() const { return m_stepfDistance; }
+    void SetMaxAmplitude(float a) { m_fMaxAmplitude = a; }
+    float GetMaxAmplitude() const { return m_fMaxAmplitude; }
+    void SetAttenuation(float a) { m_fAttenuation = a; }
+    float GetAttenuation() const { return m_fAttenuation; }
+    void SetTransmissionSpeed(float s) { m_fTransmissionSpeed = s; }
+    float GetTransmissionSpeed() const { return m_fTransmissionSpeed; }
+    void SetDrawOffset(const Vector3& v) { m_vecDrawOffset = v; }
+    const Vector3& GetDrawOffset() const { return m_vecDrawOffset; }
 
-    void DrawSprPk(sceVif1Packet* pk);
-    static void RestoreContext();
+    // Array index of display point (u, v).
+    int Index(int u, int v) const { return (v + 1) * m_stepMeshU + u + 2; }
+    // Whether (u, v) is a display point.
+    bool InDisplay(int u, int v) const {
+        return u >= 0 && v >= 0 && u < m_stepDisplayMeshU && v < m_stepDisplayMeshV;
+    }
+
+protected:
+    void FreeArrays();
+    void StepArray(float* height);
 };

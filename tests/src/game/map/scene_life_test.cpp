@@ -176,7 +176,7 @@ TEST_F(MapSceneLife, ArchiveRequestBuildsMapMinusOne) {
     gMapSceneWaitLoading();
     EXPECT_EQ(gMapSceneGetStatus(h), 1);
     EXPECT_EQ(gMapSceneGetCurrentMapID(), -1);
-    EXPECT_EQ(gMapSceneGetSeDataAddress(), nullptr) << "the demo map has no sound entries";
+    EXPECT_NE(gMapSceneGetSeDataAddress(), nullptr) << "the demo map's sound entries";
     rec.effect_releases = 0;
     gMapSceneChangeFromMapID(MAP_B);
     gMapSceneWaitLoading();

@@ -7,10 +7,26 @@
 #include "src/game/g_tex_scroll.h"
 #include "src/game/sys/g_dt.h"
 #include "src/gl/gl4zu.h"
-#include "src/maplibs/water/water.h"
+#include "src/maplibs/water/zu_water.h"
 #include "tests/src/game/draw/draw_fixture.h"
 
 using namespace mkmap;
+
+// Records each surface the map water hands to the VU1 renderer, with the
+// environment texture it has at that moment, and draws it.
+namespace waterdraw {
+struct Call {
+    const zuWaterVU1* water;
+    int env_texture;
+};
+std::vector<Call> calls;
+}  // namespace waterdraw
+
+extern "C" void __real__ZNK10zuWaterVU19DrawSprPkEP13sceVif1Packet(const zuWaterVU1* self, sceVif1Packet* pk);
+extern "C" void __wrap__ZNK10zuWaterVU19DrawSprPkEP13sceVif1Packet(const zuWaterVU1* self, sceVif1Packet* pk) {
+    waterdraw::calls.push_back({self, self->m_idTextureEnvMap});
+    __real__ZNK10zuWaterVU19DrawSprPkEP13sceVif1Packet(self, pk);
+}
 
 namespace {
 
@@ -80,20 +96,24 @@ TEST_F(EnvDraw, WaterMaskingTakesATemporaryEnvironmentOnlyWithAlpha) {
     gMapWaterBindBinary(Heap(BuildWaterMesh(plain)));
     gMapWaterBindBinary(Heap(BuildWaterMesh(masked)));
     gMapWaterBindBinary(Heap(BuildWaterMesh(clear)));
-    const int hidden = gMapWaterCreate(2, 2, 1.0f);
+    const int hidden = gMapWaterCreate(4, 4, 1.0f);
+    waterdraw::calls.clear();
     gMapWaterDraw();
     PrimsNow();
     zuWaterVU1* w[4];
     for (int i = 0; i < 4; i++) w[i] = gdMapWaterGetObjectFormIndex(i);
-    EXPECT_EQ(w[0]->m_numDraw, 1);
-    EXPECT_EQ(w[1]->m_numDraw, 1);
-    EXPECT_NE(w[1]->m_idTextureEnvMapDrawn, static_cast<int>(TEX)) << "drawn with the masked copy";
+    ASSERT_EQ(waterdraw::calls.size(), 3u) << "made at run time: not shown";
+    EXPECT_EQ(waterdraw::calls[0].water, w[0]);
+    EXPECT_EQ(waterdraw::calls[1].water, w[1]);
+    EXPECT_NE(waterdraw::calls[1].env_texture, static_cast<int>(TEX)) << "drawn with the masked copy";
     EXPECT_EQ(w[1]->m_idTextureEnvMap, static_cast<int>(TEX)) << "restored after the draw";
-    EXPECT_EQ(w[2]->m_idTextureEnvMapDrawn, static_cast<int>(TEX)) << "alpha 0: no copy";
-    EXPECT_EQ(w[3]->m_numDraw, 0) << "made at run time: not shown";
+    EXPECT_EQ(waterdraw::calls[2].env_texture, static_cast<int>(TEX)) << "alpha 0: no copy";
     gMapWaterSetDisplayFlag(hidden, 1);
+    waterdraw::calls.clear();
     gMapWaterDraw();
-    EXPECT_EQ(w[3]->m_numDraw, 1);
+    PrimsNow();
+    ASSERT_EQ(waterdraw::calls.size(), 4u);
+    EXPECT_EQ(waterdraw::calls[3].water, w[3]);
 }
 
 TEST_F(EnvDraw, GridColumnWithAHoleDrawsTwoStrips) {

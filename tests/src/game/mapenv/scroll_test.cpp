@@ -4,7 +4,7 @@
 #include "env_fixture.h"
 #include "src/game/g_tex_scroll.h"
 #include "src/game/sys/g_dt.h"
-#include "src/maplibs/water/water.h"
+#include "src/maplibs/water/zu_water.h"
 
 using namespace mkmap;
 using fcurves::KeyInfo;
@@ -110,17 +110,17 @@ TEST_F(Scroll, WaterScrollWritesTheWholeBaseMatrix) {
     d.curves[0] = {{fcurves::tLinear, 0, 0.0f, 0, 0}, {fcurves::tLinear, 30, 3.0f, 0, 0}};
     d.curves[2] = {{fcurves::tConstant, 0, 2.0f, 0, 0}};
     zuWaterVU1* water = new zuWaterVU1;
-    water->m_matTextureBase.m[2][0] = 9.0f;
+    water->m_matTextureBase[2][0] = 9.0f;
     gTexScrollBindBinaryForMapWater(water, Heap(BuildScroll(d)));
     gSetDT(10.0f / 30.0f);
     gTexScrollUpdate();
-    const zuMat& m = water->m_matTextureBase;
-    EXPECT_FLOAT_EQ(m.m[0][0], 0.5f);
-    EXPECT_FLOAT_EQ(m.m[1][1], 1.0f);
-    EXPECT_FLOAT_EQ(m.m[3][0], -0.5f) << "u offset 1 at frame 10, over scale 2";
-    EXPECT_FLOAT_EQ(m.m[3][1], 0.0f);
-    EXPECT_EQ(m.m[2][0], 0.0f) << "the rest is the identity";
-    EXPECT_EQ(m.m[3][3], 1.0f);
+    const collision::Matrix4& m = water->m_matTextureBase;
+    EXPECT_FLOAT_EQ(m[0][0], 0.5f);
+    EXPECT_FLOAT_EQ(m[1][1], 1.0f);
+    EXPECT_FLOAT_EQ(m[3][0], -0.5f) << "u offset 1 at frame 10, over scale 2";
+    EXPECT_FLOAT_EQ(m[3][1], 0.0f);
+    EXPECT_EQ(m[2][0], 0.0f) << "the rest is the identity";
+    EXPECT_EQ(m[3][3], 1.0f);
     delete water;
 }
 

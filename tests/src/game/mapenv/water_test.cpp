@@ -1,16 +1,24 @@
 // Map water: surfaces from the water file with their settings, the 33rd
-// surface, drops by position, pitching and stepping, the point test,
+// surface, drops by position, pitching, the point test,
 // handles outside the table, and entries (and their scrolls) cleared on
 // delete.
 #include "env_fixture.h"
 #include "src/game/g_map_water.h"
 #include "src/game/g_tex_scroll.h"
 #include "src/game/sys/g_dt.h"
-#include "src/maplibs/water/water.h"
+#include "src/maplibs/water/zu_water.h"
 
 using namespace mkmap;
 
 namespace {
+
+// Sum of |velocity| over the displayed points: 0 while nothing stirred it.
+float stir(const zuWaterVU1* w) {
+    float sum = 0.0f;
+    for (int v = 0; v < w->GetStepV(); v++)
+        for (int u = 0; u < w->GetStepU(); u++) sum += std::fabs(w->GetVelocity(u, v));
+    return sum;
+}
 
 class MapWater : public testing::Test {
 protected:
@@ -33,15 +41,15 @@ protected:
 
 TEST_F(MapWater, RecordSettingsReachTheSurface) {
     WaterDesc d;
-    d.u = 6;
+    d.u = 8;
     d.v = 3;
     d.spacing = 4.0f;
     d.pos = {10, -2, 20, 0};
     d.masking = true;
     d.base_texture = 0x2000;
     d.env_texture = 0;
+    d.pinned = {{0, 0}};
     Bytes rec = BuildWaterMesh(d);
-    rec[132] = 0;   // the first mask point out
     WaterMeshInfo* info = static_cast<WaterMeshInfo*>(Heap(rec));
     gMapWaterBindBinary(info);
     ASSERT_EQ(gMapWaterGetNum(), 1);
@@ -50,17 +58,17 @@ TEST_F(MapWater, RecordSettingsReachTheSurface) {
     EXPECT_EQ(e.bDisplay, 1);
     zuWaterVU1* w = gdMapWaterGetObjectFormIndex(0);
     ASSERT_EQ(w, e.pWater);
-    EXPECT_EQ(w->m_stepDisplayMeshU, 6);
+    EXPECT_EQ(w->m_stepDisplayMeshU, 8);
     EXPECT_EQ(w->m_stepDisplayMeshV, 3);
     EXPECT_EQ(w->m_stepfDistance, 4.0f);
-    EXPECT_EQ(w->m_vecDrawOffset.z, 20.0f);
+    EXPECT_EQ(w->m_vecDrawOffset[2], 20.0f);
     EXPECT_EQ(w->m_idTextureBase, 0x2000);
     EXPECT_EQ(w->m_idTextureEnvMap, 0) << "texture 0 is not used";
-    EXPECT_EQ(w->m_vecAmbient.w, 1.0f);
-    EXPECT_EQ(w->m_vecColorEnvMap.w, 0.5f);
+    EXPECT_EQ(w->m_vecAmbient[3], 1.0f);
+    EXPECT_EQ(w->m_vecColorEnvMap[3], 0.5f);
     EXPECT_TRUE(w->m_bUseDestinationAlpha);
-    EXPECT_EQ(w->m_tblMask[0], 0);
-    EXPECT_EQ(w->m_tblMask[17], 1);
+    EXPECT_NE(w->Mask(0, 0), 0u) << "the mask table is the surface's own";
+    EXPECT_EQ(w->Mask(1, 0), 0u);
     EXPECT_EQ(gdMapWaterGetObjectFormIndex(1), nullptr);
 
     // A record too short for its head, or with no mesh, is refused.
@@ -70,8 +78,14 @@ TEST_F(MapWater, RecordSettingsReachTheSurface) {
     Bytes empty = rec;
     const s16 zero = 0;
     std::memcpy(&empty[8], &zero, 2);
+    // A width the renderer cannot stream in quadwords is refused too.
+    WaterDesc odd = d;
+    odd.u = 6;
     gMapWaterBindBinary(Heap(shorter));
     gMapWaterBindBinary(Heap(empty));
+    gMapWaterBindBinary(Heap(BuildWaterMesh(odd)));
+    EXPECT_EQ(gMapWaterGetNum(), 1);
+    EXPECT_EQ(gMapWaterCreate(6, 4, 1.0f), -1);
     EXPECT_EQ(gMapWaterGetNum(), 1);
 }
 
@@ -86,58 +100,52 @@ TEST_F(MapWater, ThirtyThirdSurfaceFindsNoEntry) {
 }
 
 TEST_F(MapWater, DropsByPosition) {
-    const int h = gMapWaterCreate(5, 5, 2.0f);
+    const int h = gMapWaterCreate(8, 8, 2.0f);
     float corner[4] = {100, 0, 50, 0};
     gMapWaterSetPosition(h, corner);
     zuWaterVU1* w = gdMapWaterGetObjectFormIndex(0);
     float pos[3] = {100 + 1.2f * 2.0f, 0, 50 + 2.5f * 2.0f};
     gMapWaterDropByPosition(h, pos, 3.0f);
-    EXPECT_EQ(w->m_numDrop, 1);
-    EXPECT_EQ(w->m_lastDropU, 2);
-    EXPECT_EQ(w->m_lastDropV, 1);
-    EXPECT_EQ(w->m_lastDropPower, 3.0f);
+    EXPECT_EQ(w->GetVelocity(2, 1), 3.0f);
+    EXPECT_EQ(w->GetVelocity(3, 2), 1.5f);
+    const float once = stir(w);
     // Off the surface: no mesh point to drop at.
     float off[3] = {100 + 9 * 2.0f, 0, 50};
     float before[3] = {90, 0, 50};
     gMapWaterDropByPosition(h, off, 1.0f);
     gMapWaterDropByPosition(h, before, 1.0f);
-    gMapWaterDrop(h, 5, 0, 1.0f);
+    gMapWaterDrop(h, 8, 0, 1.0f);
     gMapWaterDrop(h, 0, -1, 1.0f);
-    EXPECT_EQ(w->m_numDrop, 1);
-    gMapWaterDrop(h, 4, 4, 1.0f);
-    EXPECT_EQ(w->m_numDrop, 2);
+    EXPECT_EQ(stir(w), once);
+    gMapWaterDrop(h, 7, 7, 1.0f);
+    EXPECT_GT(stir(w), once);
 }
 
-TEST_F(MapWater, UpdatePitchesAndStepsAFixedTime) {
+TEST_F(MapWater, UpdatePitchesAndSteps) {
     WaterDesc still, pitching;
     pitching.auto_pitching = true;
     pitching.pitching = 0.75f;
     gMapWaterBindBinary(Heap(BuildWaterMesh(still)));
     gMapWaterBindBinary(Heap(BuildWaterMesh(pitching)));
-    const int made = gMapWaterCreate(3, 3, 1.0f);
+    gMapWaterCreate(4, 4, 1.0f);
     gSetDT(0.5f);
     gMapWaterUpdate();
     gMapWaterUpdate();
     zuWaterVU1* a = gdMapWaterGetObjectFormIndex(0);
     zuWaterVU1* b = gdMapWaterGetObjectFormIndex(1);
     zuWaterVU1* c = gdMapWaterGetObjectFormIndex(2);
-    EXPECT_EQ(a->m_numDrop, 0);
-    EXPECT_EQ(b->m_numDrop, 2);
-    EXPECT_EQ(b->m_lastDropPower, 0.75f);
-    EXPECT_LT(b->m_lastDropU, 4);
-    EXPECT_NEAR(a->m_timeSimulated, 2.0f / 30.0f, 1e-6f) << "1/30 s a step whatever the frame time";
+    EXPECT_EQ(stir(a), 0.0f);
+    EXPECT_GT(stir(b), 0.0f) << "pitching ripples";
     gMapWaterSetForcePitchingFlag(9);
     EXPECT_EQ(gMapWaterGetForcePitchingFlag(), 1);
     gMapWaterUpdate();
-    EXPECT_EQ(a->m_numDrop, 1) << "forced";
-    EXPECT_EQ(c->m_numDrop, 0) << "a surface without a record has no ripple strength";
-    EXPECT_EQ(c->m_numSimulate, 3);
-    (void)made;
+    EXPECT_GT(stir(a), 0.0f) << "forced";
+    EXPECT_EQ(stir(c), 0.0f) << "a surface without a record has no ripple strength";
 }
 
 TEST_F(MapWater, PointCrossingASurface) {
-    gMapWaterCreate(3, 3, 10.0f);   // x 0..20, z 0..20 at y 0
-    const int h = gMapWaterCreate(3, 3, 10.0f);
+    gMapWaterCreate(4, 4, 10.0f);   // x 0..30, z 0..30 at y 0
+    const int h = gMapWaterCreate(4, 4, 10.0f);
     float corner[4] = {100, -5, 0, 0};
     gMapWaterSetPosition(h, corner);
     struct Case {
@@ -148,7 +156,7 @@ TEST_F(MapWater, PointCrossingASurface) {
         {{110, -8, 5}, {0, 6, 0}, 1},       // through the second
         {{10, -3, 10}, {0, 2, 0}, -1},      // stays above
         {{10, 3, 10}, {0, 2, 0}, -1},       // stays below
-        {{30, -3, 10}, {0, 6, 0}, -1},      // beside
+        {{40, -3, 10}, {0, 6, 0}, -1},      // beside
     };
     for (Case& c : cases) EXPECT_EQ(gMapWaterCheckWaterByPoint(c.pos, c.velo), c.hit);
     gMapWaterRelease();
@@ -171,10 +179,10 @@ TEST_F(MapWater, DeleteClearsTheEntryAndItsScroll) {
     gTexScrollUpdate();
 
     // The entry made again at run time starts clean: not drawn, not pitching.
-    EXPECT_EQ(gMapWaterCreate(2, 2, 1.0f), 0);
+    EXPECT_EQ(gMapWaterCreate(4, 4, 1.0f), 0);
     EXPECT_EQ(gMapWaterGetDisplayFlag(0), 0);
     gMapWaterUpdate();
-    EXPECT_EQ(gdMapWaterGetObjectFormIndex(0)->m_numDrop, 0);
+    EXPECT_EQ(stir(gdMapWaterGetObjectFormIndex(0)), 0.0f);
 }
 
 TEST_F(MapWater, HandlesOutsideTheTableAreRefused) {

@@ -1,0 +1,10 @@
+// Sources of magic-control effects.
+#pragma once
+
+struct EfctHeader;
+struct SubCharacter;
+
+// The index of sc added as a source; -1 when the list is full.
+int EMCAddSourceChara(EfctHeader* header, SubCharacter* sc);
+// The new number of sources; -1 when sc is not a source.
+int EMCDelSourceChara(EfctHeader* header, SubCharacter* sc);

@@ -28,7 +28,6 @@
 #include "src/sys/s_main.h"
 #include "src/sys/s_misc.h"
 #include "src/sys/s_task.h"
-#include "tools/anime_builder.h"
 #include "tools/slgdata_builder.h"
 #include "zu/graph/zu_graphic.h"
 
@@ -37,20 +36,6 @@ namespace {
 constexpr int FRAMES = 30;
 constexpr int UNITS = 20;
 constexpr uint16_t MODEL_ENTRY = 61000, NEUTRAL_ENTRY = 61016;
-
-// A one-bone looped motion turning the character to and fro.
-std::vector<u8> NeutralMotion() {
-    mkanim::AnimeDesc d;
-    d.loop = true;
-    d.roots = {true};
-    for (int f = 0; f < 30; f++) {
-        mkanim::Key k;
-        k.type = TYPE_ROT;
-        k.r[1] = 0.02f * static_cast<float>(f < 15 ? f : 30 - f);
-        d.frames.push_back({k});
-    }
-    return mkanim::BuildAnime(d);
-}
 
 // The battle tables and the units' model data as one archive in the engine
 // heap: characters 0..19 have models 100..119, all of them the nine-quad
@@ -68,7 +53,7 @@ void* BattleArchive() {
         {SLG_CHARA_DATA_ID, 0, mkslgdata::CharaTable(mkslgdata::SampleCharaRecords())},
         {SLG_MODELDATA_ID, 0, mkslgdata::ModelTable(rows, SLG_MODEL_TABLE_NUM - 1, 112)},
         {MODEL_ENTRY, 0, BenchNineQuadModelBytes()},
-        {NEUTRAL_ENTRY, 0, NeutralMotion()},
+        {NEUTRAL_ENTRY, 0, mkslgdata::SampleMotion(0.3f)},
     };
     std::vector<unsigned char> bytes;
     std::string error;
@@ -80,15 +65,7 @@ void* BattleArchive() {
 }
 
 void BM_BattleFrame(benchmark::State& state) {
-    std::string error;
-    if (!BenchStartOnce(error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    Init();
-    GsDrawSetEnabled(state.range(0) != 0);
-    SetNoWaitDisableBy(0, 1);
-    gDraw3DStart();
+    if (!BenchStartDrawing(state)) return;
     CameraLookSwitch(1);
     SetCameraCenterXYZ(250, -600, -900);
     zuFVec look{250, 0, 250, 1};
@@ -126,23 +103,9 @@ void BM_BattleFrame(benchmark::State& state) {
     SlgUnit_SetAlphaIDAll(-1, nullptr);
     SlgUnit_SetShadowColorAll(0);
 
-    for (auto _ : state) {
-        for (int f = 0; f < FRAMES; f++) {
-            SlgUnit_Exec();
-            TaskStart();
-            gDrawAll();
-            zuGraphicSwapDoubleBuffer();
-            zuGraphicWaitVSync();
-            TaskPause();
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * FRAMES);
-    state.counters["frames_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * FRAMES), benchmark::Counter::kIsRate);
+    BenchDrawFrames(state, FRAMES, static_cast<size_t>(units), SlgUnit_Exec);
     state.counters["ms_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations() * FRAMES),
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["units"] = static_cast<double>(units);
-    state.counters["gs_prims"] = static_cast<double>(GsRecordLast().prims.size());
 
     for (int i = 0; i < units; i++) SlgChara_Delete(SlgUnit_GetSCP(i, 0));
     SlgUnit_Quit();

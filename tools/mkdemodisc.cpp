@@ -1,10 +1,10 @@
 // Builds the demo disc directory the game runs on: the packed data file
 // "filedata.bin" with the sixteen files the engine names itself, the demo
 // map's archive at the data id of the first battle map and again at those of
-// the title's background maps, the battle tables (with the battle model
-// table) at data id 453 and the archives of battle models 1 and 2 (the second
-// larger than a unit model cache slot), a demo movie, its file table
-// "filedata.tbl", and the sound driver's data "SD.BIN".
+// the title's background maps, the story screens' files, the battle tables
+// (with the battle model table) at data id 453 and the archives of battle
+// models 1 and 2 (the second larger than a unit model cache slot), a demo
+// movie, its file table "filedata.tbl", and the sound driver's data "SD.BIN".
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -18,6 +18,7 @@
 #include "src/game/g_map_table.h"
 #include "tools/map_builder.h"
 #include "tools/slgdata_builder.h"
+#include "tools/story_builder.h"
 #include "tools/tool_args.h"
 #include "zu/sys/zu_memory.h"
 
@@ -61,6 +62,10 @@ int main(int argc, char** argv) {
             return 1;
         }
         extra.emplace_back(id, std::move(title));
+    }
+    if (!storyb::build_files(extra, error)) {
+        std::fprintf(stderr, "mkdemodisc: story screens: %s\n", error.c_str());
+        return 1;
     }
     CdPackEntry tables{"SLGDATA.DAR", {}};
     CdDarEntry chara{SLG_CHARA_DATA_ID, 0, mkslgdata::CharaTable(mkslgdata::SampleCharaRecords())};

@@ -3,12 +3,13 @@
 //   mkslgdata ARCHIVE [ENTRYDIR]
 //
 // Entry 52666 is the character table (143 records; characters 0..88 with
-// saved records), entry 52898 the monster table (192 sample kinds), entry
-// 52237 the battle model table (models 1 and 2 with a model and two motions)
-// and entry 52294 the area data (140 shapes); the item (53192), use (53334),
-// equipment (53331), skill (52832), magic (52596) and sphere (52598) tables
-// follow. With ENTRYDIR each entry is also written there as a bare file named
-// after its number. Layouts in docs/battle-field.md and docs/grid-areas.md.
+// saved records), entry 52898 the monster table (192 sample kinds) and entry
+// 52237 the battle model table (models 1 and 2 with a model and two
+// motions); the item (53192), use (53334), equipment (53331), skill (52832),
+// magic (52596) and sphere (52598) tables and the area data (52294, 140
+// shapes) follow. With ENTRYDIR each entry is also written there as a bare
+// file named after its number. Layouts in docs/battle-field.md and
+// docs/grid-areas.md.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -41,6 +42,10 @@ int main(int argc, char** argv) {
     area.bytes = mkslgdata::AreaData(mkslgdata::SampleAreaShapes());
     entries.push_back(area);
     for (CdDarEntry& e : mkslgdata::SampleTableEntries()) entries.push_back(e);
+    CdDarEntry area;
+    area.no = SLGGRID_AREA_DATA_ID;
+    area.bytes = mkslgdata::AreaData(mkslgdata::SampleAreaShapes());
+    entries.push_back(area);
     std::vector<unsigned char> archive;
     std::string error;
     if (!CdDarBuild(entries, 0, archive, error)) {

@@ -68,14 +68,16 @@ void SlgUnit_ModelLoad_Main(int unit_type, int battle_chara, int lock_flag) {
                 break;
             }
         if (!m) {
+            // A model loaded also for another use (counted more than once)
+            // lives in this buffer: loading over it would destroy it.
             for (MODEL_INFO& f : model_work->model)
-                if (!f.lock) {
+                if (!f.lock && gSlgModelGetLoadCount(f.model_id) <= 1) {
                     m = &f;
                     gSlgModelFree(f.model_id);
                     break;
                 }
         }
-        if (!m) return;   // all slots locked: the unit's creation waits
+        if (!m) return;   // every slot locked or shared: the unit's creation waits
         LoadIntoSlot(m, model, lock_flag);
     }
     m->sync_code = gDataLoadSyncSet(SYNC_PRI);

@@ -112,7 +112,11 @@ bool _make_area_grid_check(const SLGGRID_POS& n, int remain, int cost) {
         if (mc.flood.move_type == MOVE_TYPE_FLY && SlgRide_GetRideType(u) != RIDE_TYPE_OWL &&
             SlgUnit_GetSpecialObjType(u) != SPOBJ_GATE)
             continue;
-        if (!SlgData_IsEnableAway(SlgUnit_GetCharaID(u, 0)) || !SlgUnit_IsPartner(mc.flood.unit, u)) blocked = true;
+        // Partners that may not be moved aside stop walkers; units of the
+        // other side stop everyone.
+        if ((mc.flood.move_type != MOVE_TYPE_FLY && !SlgData_IsEnableAway(SlgUnit_GetCharaID(u, 0))) ||
+            !SlgUnit_IsPartner(mc.flood.unit, u))
+            blocked = true;
     }
     if (measured && hi - lo >= 2) return false;
     if (a->pos_nums < SLGGRID_AREA_POS_MAX) a->pos[a->pos_nums++] = n;

@@ -94,6 +94,24 @@ TEST_F(Move, MoveAreaMarksBlockingUnitsWhileTheCostMapIgnoresThem) {
     EXPECT_EQ(Cells(still), V{at});
 }
 
+TEST_F(Move, AnOwlRiderIsStoppedOnlyByOwlRidersAndGates) {
+    Load();
+    const int me = AddUnit(0, P(5, 5));
+    af.move_type[me] = 2;
+    AddUnit(1, P(5, 6));                                     // a walking enemy
+    SlgUnit_GetUnitWork(AddUnit(1, P(4, 5)))->chara[1].chara_id = 81;   // an owl rider
+    SlgUnit_GetUnitWork(AddUnit(0, P(6, 5), 30))->chara[1].chara_id = 82;
+    af.no_away[30] = 1;                                      // a partner on an owl
+    const int gate = AddUnit(3, P(5, 4));
+    SlgUnit_GetUnitWork(gate)->sp_obj_type = 4;
+    const SLGGRID_POS at = P(5, 5);
+    SLGGRID_AREAINFO* a = SlgGrid_MakeMoveAreaUnit(me, &at, 2);
+    EXPECT_EQ(Cost(a, 5, 6), 1);
+    EXPECT_EQ(Cost(a, 4, 5), -100);
+    EXPECT_EQ(Cost(a, 6, 5), 1);
+    EXPECT_EQ(Cost(a, 5, 4), -100);
+}
+
 TEST_F(Move, ABigUnitDoesNotStandOnUnevenCells) {
     Set(5, 9, 2);
     Load();

@@ -23,6 +23,19 @@ std::string LookFakes::Take() {
     return s;
 }
 
+void LookTest::SetUp() {
+    look.Clear();
+    DarInit();
+    blocks = zuMemBlockCount();
+    gSlgModelInit();
+}
+
+void LookTest::TearDown() {
+    gSlgModelQuit();
+    look.Clear();
+    EXPECT_EQ(zuMemBlockCount(), blocks);
+}
+
 ModelArchive::ModelArchive(const std::vector<uint8_t>& table, const std::vector<uint16_t>& entries) {
     std::vector<CdDarEntry> list = {{SLG_MODELDATA_ID, 0, table}};
     for (uint16_t no : entries) {

@@ -3,6 +3,8 @@
 // the edge filter are recorders; a model table and model entries are a real
 // archive added to the archive layer.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -45,4 +47,13 @@ public:
 
 private:
     void* dar_ = nullptr;
+};
+
+// Recorders cleared, the archive layer and the model layer started; at the
+// end the model layer quit and the engine heap back to its count.
+class LookTest : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    int blocks = 0;
 };

@@ -3,8 +3,12 @@
 // updates, the post-draw callbacks and the unit model cache.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/ee/ee_printf.h"
+#include "src/game/slg/slg_unit.h"
 #include "src/game/slg/slg_unit_model.h"
+#include "src/game/slg/sys/slg_savedata.h"
 #include "src/game/slg/sys/slg_model.h"
 #include "src/sys/s_dar.h"
 #include "tests/src/game/slg/sys/look_fakes.h"
@@ -47,21 +51,12 @@ std::vector<uint16_t> Entries() {
     return e;
 }
 
-class Model : public testing::Test {
+class Model : public LookTest {
 protected:
-    void SetUp() override {
-        look.Clear();
-        DarInit();
-        blocks = zuMemBlockCount();
-        gSlgModelInit();
-    }
     void TearDown() override {
-        gSlgModelQuit();
         SlgUnit_ModelQuit();
-        look.Clear();
-        EXPECT_EQ(zuMemBlockCount(), blocks);
+        LookTest::TearDown();
     }
-    int blocks = 0;
 };
 
 TEST_F(Model, LoadsAreCountedPerModel) {
@@ -249,6 +244,11 @@ TEST_F(Cache, PlayerModelsFillTheSlotsAndReplaceTheFirstUnlocked) {
     EXPECT_EQ(look.Take(), "load 469 kind 2 pri 2") << "an enemy's model loads anywhere";
     SlgUnit_ModelLoad(17);
     EXPECT_EQ(look.Take(), "load 470 kind 2 pri 2");
+    SlgUnit_ModelLockByModelID(15);
+    SlgUnit_ModelLoad(4);
+    SlgUnit_ModelLoadFixAddress(0, 18);
+    EXPECT_EQ(look.Take(), "free 458; load 471 " + Slot(4))
+        << "slot 3's model is counted again for another use: its buffer is not reused";
 }
 
 TEST_F(Cache, AllLockedLoadsNothingAndAPartyBatchUnlocksAtTheEnd) {
@@ -293,6 +293,41 @@ TEST_F(Cache, QuitFreesEveryCachedModelOnce) {
     EXPECT_EQ(look.Take(), "free 456; free 457; free sync");
     EXPECT_EQ(model_work, nullptr);
     EXPECT_EQ(gSlgModelGetLoadCount(3), 0);
+}
+
+TEST_F(Cache, ResumeLoadsTheSuspendedPartyAndCachedModelsStayWhenUnitsGo) {
+    ModelArchive a(mkslgdata::ModelTable(Rows(), 315, DATA_NUM), Entries());
+    SlgUnitSaveData* save = SlgSavedataGetUnit();
+    std::memset(save, 0, sizeof *save);
+    auto record = [&](int i, s16 index, s32 chara, s8 type) {
+        u8* r = save->unit_data[i].data;
+        std::memcpy(r + 0, &index, 2);
+        std::memcpy(r + 4, &chara, 4);
+        r[19] = static_cast<u8>(type);
+    };
+    for (int i = 0; i < 52; i++) record(i, -1, 0, 0);
+    record(0, 0, 5, 0);
+    record(1, 1, 6, 1);    // an enemy: not the cache's
+    record(2, 2, 7, 2);
+    record(3, -1, 8, 0);   // no unit
+    record(4, 4, 0, 0);    // no character
+    SlgUnit_ModelLoadAllPlayerUnitForResume();
+    EXPECT_EQ(look.Take(), "load 458 " + Slot(0) + "; load 460 " + Slot(1));
+    for (const MODEL_INFO& m : model_work->model) EXPECT_EQ(m.lock, 0) << "unlocked after the batch";
+
+    SlgUnit_Init();
+    SLGUNIT_WORK* w = _slgunit_get_blank_unitwork(0, 0);
+    w->chara[0].chara_id = 5;
+    w->chara[1].chara_id = 9;
+    SlgUnit_ModelFree(0, 0);
+    SlgUnit_ModelFree(0, 1);
+    EXPECT_EQ(look.Take(), "") << "a cached model stays; a mount's is never freed here";
+    w->chara[0].chara_id = 9;
+    gSlgModelLoad(9, nullptr);
+    look.log.clear();
+    SlgUnit_ModelFree(0, 0);
+    EXPECT_EQ(look.Take(), "free 462");
+    SlgUnit_Quit();
 }
 
 }  // namespace

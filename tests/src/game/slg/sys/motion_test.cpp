@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "src/game/slg/slg_unit.h"
 #include "src/game/slg/slg_unit_motion.h"
@@ -33,13 +34,10 @@ ModelRow Row(int base, std::vector<int> kinds) {
 // model 4: a fighter without motion 38 (pinch).
 const std::vector<int> FIGHTER = {0, 4, 5, 9, 16, 17, 21, 23, 25, 30, 38, 50, 64, 69};
 
-class Motion : public testing::Test {
+class Motion : public LookTest {
 protected:
     void SetUp() override {
-        look.Clear();
-        DarInit();
-        blocks = zuMemBlockCount();
-        gSlgModelInit();
+        LookTest::SetUp();
         gInitRefreshRate();
         std::vector<uint16_t> entries;
         auto add = [&](int base, const std::vector<int>& kinds) {
@@ -62,9 +60,7 @@ protected:
         SlgUnit_Quit();
         for (SLGUNIT_STATUS* s : statuses) zuFree(s);
         delete archive;
-        gSlgModelQuit();
-        look.Clear();
-        EXPECT_EQ(zuMemBlockCount(), blocks);
+        LookTest::TearDown();
     }
     // A unit at `index` whose slots hold the given characters, each with a
     // scene character of id index * 10 + slot.
@@ -87,7 +83,6 @@ protected:
         }
         return w;
     }
-    int blocks = 0;
     ModelArchive* archive = nullptr;
     std::vector<SLGUNIT_STATUS*> statuses;
 };
@@ -282,6 +277,21 @@ TEST_F(Motion, ShadowColoursAndDirections) {
         EXPECT_EQ(SlgUnit_GetDirDegree(d.dir), d.degree) << d.dir;
         EXPECT_FLOAT_EQ(SlgUnit_GetDirRadian(d.dir), d.radian) << d.dir;
     }
+}
+
+TEST_F(Motion, ShowingSkipsGoneUnitsAndHidingSkipsNone) {
+    Unit(0, 0, {1});
+    Unit(1, 1, {1})->status->status = SLG_STATUS_DEAD;
+    Unit(2, 1, {1, 2});
+    SlgUnit_DispSwitchAll(1);
+    EXPECT_EQ(look.Take(), "disp 0 1; disp 20 1; disp 21 1") << "the dead unit stays hidden";
+    SlgUnit_DispSwitchAll(0);
+    EXPECT_EQ(look.Take(), "disp 0 0; disp 10 0; disp 20 0; disp 21 0");
+    SlgUnit_DispSwitchAllForce(1);
+    EXPECT_EQ(look.Take(), "disp 0 1; disp 10 1; disp 20 1; disp 21 1");
+    SlgUnit_DispSwitch(0, 2, 1);
+    SlgUnit_DispSwitch(9, 0, 1);
+    EXPECT_EQ(look.Take(), "") << "no character in the slot, no unit";
 }
 
 TEST_F(Motion, EventAndBattleLooks) {

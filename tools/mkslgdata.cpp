@@ -37,10 +37,6 @@ int main(int argc, char** argv) {
     model.no = SLG_MODELDATA_ID;
     model.bytes = mkslgdata::SampleModelTable();
     entries.push_back(model);
-    CdDarEntry area;
-    area.no = SLGGRID_AREA_DATA_ID;
-    area.bytes = mkslgdata::AreaData(mkslgdata::SampleAreaShapes());
-    entries.push_back(area);
     for (CdDarEntry& e : mkslgdata::SampleTableEntries()) entries.push_back(e);
     CdDarEntry area;
     area.no = SLGGRID_AREA_DATA_ID;

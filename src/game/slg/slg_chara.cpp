@@ -212,10 +212,8 @@ int SlgChara_SetExp(int id, int exp) {
     return static_cast<int>(r->exp);
 }
 
-int SlgChara_AddExp(int id, int exp) {
-    SCharaData* r = Rec(id);
-    if (!r) return -1;
-    const u32 old = r->exp;
+int SlgChara_AddExpMain(int id, u32* stored, int exp) {
+    const u32 old = *stored;
     // The sum saturates both ways instead of wrapping.
     s64 sum = s64(old) + exp;
     if (sum < 0) sum = 0;
@@ -223,13 +221,20 @@ int SlgChara_AddExp(int id, int exp) {
     const int n = int(now / 1000) - int(old / 1000);
     if (n > 0) {
         int done = 0;
-        for (int k = SlgChara_GetLevel(id) + 1; k <= SLG_CHARA_LEVEL_MAX && done < n; k++, done++) {
-            r->exp += 1000;
+        for (int k = int(old / 1000) + 2; k <= SLG_CHARA_LEVEL_MAX && done < n; k++, done++) {
+            *stored += 1000;
             SlgParam_SetLevelUp(id, k);
         }
     }
-    r->exp = now;
-    return static_cast<int>(now);
+    *stored = now;
+    return n > 0 ? n : 0;
+}
+
+int SlgChara_AddExp(int id, int exp) {
+    SCharaData* r = Rec(id);
+    if (!r) return -1;
+    SlgChara_AddExpMain(id, &r->exp, exp);
+    return static_cast<int>(r->exp);
 }
 
 int SlgChara_GetExp(int id) { return Rec(id) ? static_cast<int>(Rec(id)->exp) : -1; }

@@ -142,6 +142,11 @@ int SlgChara_CheckSkillFlag(int id, int pos, int flag);
 // Record reads and writes.
 int SlgChara_SetExp(int id, int exp);
 int SlgChara_AddExp(int id, int exp);
+// Adds `exp` to the stored experience of fighter `id` (a character's or a
+// monster's record), kept within 0..49,999, with one level-up per level
+// gained up to 50, the experience raised by 1000 before each; returns the
+// number of levels gained.
+int SlgChara_AddExpMain(int id, u32* stored, int exp);
 int SlgChara_GetExp(int id);
 int SlgChara_GetLevel(int id);
 int SlgChara_SetWeaponLv(int id, int weapon_lv);

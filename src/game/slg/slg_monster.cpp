@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "src/game/g_message.h"
+#include "src/game/slg/slg_chara.h"
 #include "src/game/slg/slg_param.h"
 #include "src/game/slg/slg_status.h"
 #include "src/game/slg/slg_unit.h"
@@ -20,8 +21,6 @@ constexpr int SKILL_SLOT_NUM = 8;
 constexpr int SKILL_LEVEL_MAX = 6;
 constexpr int PARAM_NUM = 9;
 constexpr int PARAM_MAX = 999;
-constexpr u32 EXP_MAX = 49999;
-constexpr int LEVEL_MAX = 50;
 constexpr int SP_ATTACK_NUM = 6;
 constexpr int SP_ATTACK_UNLIMITED = 9;
 constexpr int FLAG_FIX_PARAM = 0x8;
@@ -321,7 +320,7 @@ int SlgMonster_SetExp(int id, int exp) {
     SMonsterData* m = Work(id);
     if (!m) return -1;
     const u32 e = static_cast<u32>(exp);
-    m->exp = e > EXP_MAX ? EXP_MAX : e;
+    m->exp = e > SLG_CHARA_EXP_MAX ? SLG_CHARA_EXP_MAX : e;
     SlgParam_SetLevelInit(id, static_cast<int>(m->exp / 1000 + 1));
     return static_cast<int>(m->exp);
 }
@@ -329,22 +328,8 @@ int SlgMonster_SetExp(int id, int exp) {
 int SlgMonster_AddExp(int id, int exp) {
     SMonsterData* m = Work(id);
     if (!m) return -1;
-    const u32 old = m->exp;
-    // The sum saturates both ways instead of wrapping, as for characters.
-    s64 sum = s64(old) + exp;
-    if (sum < 0) sum = 0;
-    const u32 now = sum > s64(EXP_MAX) ? EXP_MAX : u32(sum);
-    const int n = int(now / 1000) - int(old / 1000);
-    if (n > 0) {
-        int done = 0;
-        for (int k = int(old / 1000) + 2; k <= LEVEL_MAX && done < n; k++, done++) {
-            m->exp += 1000;
-            SlgParam_SetLevelUp(id, k);
-        }
-    }
-    m->exp = now;
-    if (n > 0) RegrowSkills(id);
-    return static_cast<int>(now);
+    if (SlgChara_AddExpMain(id, &m->exp, exp) > 0) RegrowSkills(id);
+    return static_cast<int>(m->exp);
 }
 
 int SlgMonster_GetNowHpParam(int id) { return Work(id) ? Work(id)->hp : -1; }

@@ -18,6 +18,7 @@
 #include "src/game/g_map_table.h"
 #include "tools/map_builder.h"
 #include "tools/slgdata_builder.h"
+#include "tools/slgtable_builder.h"
 #include "tools/story_builder.h"
 #include "tools/tool_args.h"
 #include "zu/sys/zu_memory.h"
@@ -70,7 +71,9 @@ int main(int argc, char** argv) {
     CdPackEntry tables{"SLGDATA.DAR", {}};
     CdDarEntry chara{SLG_CHARA_DATA_ID, 0, mkslgdata::CharaTable(mkslgdata::SampleCharaRecords())};
     CdDarEntry models{SLG_MODELDATA_ID, 0, mkslgdata::SampleModelTable()};
-    if (!CdDarBuild({chara, models}, BATTLE_TABLES_ID, tables.bytes, error)) {
+    std::vector<CdDarEntry> table_entries = {chara, models};
+    for (CdDarEntry& e : mkslgdata::SampleTableEntries()) table_entries.push_back(std::move(e));
+    if (!CdDarBuild(table_entries, BATTLE_TABLES_ID, tables.bytes, error)) {
         std::fprintf(stderr, "mkdemodisc: battle tables: %s\n", error.c_str());
         return 1;
     }

@@ -2,11 +2,13 @@
 
 #include "src/game/g_flag.h"
 #include "src/game/g_main.h"
+#include "src/game/slg/slg_item.h"
 
 void SlgMain_DataLoad() {}
 void SlgMain_DataFree() {}
 
 void SlgMain_NewGameInit() {
+    SlgItem_InitItemSack();
     gFlagSetValue(36, 1);
     gFlagSetValue(37, 1);
     gFlagSetValue(38, 1);

@@ -1,6 +1,7 @@
-// Battle random streams: stream 0 serves level-up growth, stream 1 every
-// draw decided in battle, so neither depends on how often the rest of the
-// game draws. Only the streams are here so far.
+// Battle random streams and small helpers: stream 0 serves level-up growth,
+// stream 1 every draw decided in battle, so neither depends on how often the
+// rest of the game draws. Only what the battle field asks of it is here so
+// far.
 #pragma once
 #include "zu/zu_types.h"
 

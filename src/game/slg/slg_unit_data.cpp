@@ -236,7 +236,7 @@ int SlgUnit_GetMagicArea(int unit_index, int magic_id, int range_type) {
         if (gSlgMagicCheckFlag(magic_id, MAGIC_FLAG_WEAPON_AREA))
             return magic_id == MAGIC_SPECIAL_AREA ? AREA_SPECIAL : SlgUnit_GetAttackArea(unit_index);
         const int skill = SlgSkill_MagicID2SkillID(magic_id);
-        if (skill >= 0) level = SlgUnit_GetSkillParam(unit_index, skill, 2);
+        if (skill > 0) level = SlgUnit_GetSkillParam(unit_index, skill, 2);
     }
     return gSlgMagicGetArea(magic_id, range_type, level);
 }
@@ -245,7 +245,7 @@ int SlgUnit_GetMagicChantTurn(int unit_index, int magic_id) {
     int turn = gSlgMagicGetChantTurn(magic_id);
     if (unit_index < SLGUNIT_MAX) {
         const int skill = SlgSkill_MagicID2SkillID(magic_id);
-        if (skill >= 0) turn -= SlgUnit_GetSkillParam(unit_index, skill, 1);
+        if (skill > 0) turn -= SlgUnit_GetSkillParam(unit_index, skill, 1);
     }
     return turn < 0 ? 0 : turn;
 }

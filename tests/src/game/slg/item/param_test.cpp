@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "src/game/slg/slg_data.h"
 #include "src/game/slg/slg_param.h"
 #include "tests/src/game/slg/item/slg_tables.h"
 
@@ -62,6 +63,24 @@ TEST_F(Param, LevelCapAndTypeZero) {
     EXPECT_EQ(SlgChara_GetNowHpParam(3), SlgChara_GetParam(3, 0));
     SlgParam_SetLevelInit(3, 0);
     EXPECT_EQ(Base(3), (std::array<int, 9>{})) << "no level replayed";
+}
+
+TEST_F(Param, MonstersWithFixedParametersReplayFromThem) {
+    constexpr int MONSTER = 0x10000000;
+    monsters[5].flag = 0x8;
+    const int fixed[9] = {200, 20, 30, 40, 50, 60, 70, 80, 90};
+    for (int p = 0; p < 9; p++) monsters[5].grow_type[p] = static_cast<u16>(fixed[p]);
+    Build();
+    const int fixed_id = SlgMonster_AttachData(MONSTER | 5);
+    const int grower = SlgMonster_AttachData(MONSTER | 6);
+    ASSERT_NE(fixed_id, 0);
+    ASSERT_NE(grower, 0);
+    SlgParam_SetLevelInit(fixed_id, 1);
+    // A kind of fixed parameters has no growth types: nothing grows.
+    for (int p = 0; p < 9; p++) EXPECT_EQ(SlgData_GetParamBase(fixed_id, p), fixed[p]) << p;
+    SlgParam_SetLevelInit(grower, 10);
+    for (int p = 1; p < 9; p++) EXPECT_LE(SlgData_GetParamBase(grower, p), 10) << "type 1 from 0: " << p;
+    EXPECT_EQ(SlgData_GetNowHpParam(grower), SlgData_GetParam(grower, 0));
 }
 
 TEST_F(Param, LevelOneAddsTenToTwelveHitPoints) {

@@ -8,18 +8,18 @@
 #include <map>
 #include <vector>
 
-#include "platform/cdvd/cd_darfile.h"
 #include "src/game/g_flag.h"
 #include "src/game/slg/slg_chara.h"
 #include "src/game/slg/slg_item.h"
 #include "src/game/slg/slg_misc.h"
+#include "src/game/slg/slg_monster.h"
 #include "src/game/slg/slg_skill.h"
 #include "src/game/slg/sys/slg_magic.h"
 #include "src/game/slg/sys/slg_sphere.h"
 #include "src/sys/s_dar.h"
+#include "tests/support/dar_fixture.h"
 #include "tools/slgdata_builder.h"
 #include "tools/slgtable_builder.h"
-#include "zu/sys/zu_memory.h"
 
 class SlgTables : public testing::Test {
 protected:
@@ -30,6 +30,7 @@ protected:
         std::memset(SlgSavedataGetCharaBackup(), 0, sizeof(SlgCharaData));
         charas = mkslgdata::SampleCharaRecords();
         items = mkslgdata::SampleItems();
+        monsters = mkslgdata::SampleMonsterRecords(16);
         for (const CdDarEntry& e : mkslgdata::SampleTableEntries()) entries[e.no] = e.bytes;
         Build();
         SlgInitRand(0, 1234);
@@ -40,20 +41,19 @@ protected:
         Quit();
         DarQuit();
     }
-    // Rebuilds the archive from `charas`, `items` (when not empty) and `entries`.
+    // Rebuilds the archive from `charas`, `monsters`, `items` (when not empty)
+    // and `entries`.
     void Build() {
         Quit();
         entries[SLG_CHARA_DATA_ID] = mkslgdata::CharaTable(charas);
+        entries[SLG_MONSTER_DATA_ID] = mkslgdata::MonsterTable(monsters);
         if (!items.empty()) entries[SLG_ITEM_DATA_ID] = mkslgdata::ItemTable(items);
         std::vector<CdDarEntry> list;
         for (const auto& [no, bytes] : entries) list.push_back({no, 0, bytes});
-        std::vector<unsigned char> dar;
-        std::string error;
-        ASSERT_TRUE(CdDarBuild(list, 0, dar, error)) << error;
-        archive = zuMalloc(static_cast<int>(dar.size()));
-        std::memcpy(archive, dar.data(), dar.size());
-        ASSERT_EQ(DarAddSize(archive, static_cast<u_int>(dar.size())), 0);
+        archive = DarFixtureAdd(list);
+        ASSERT_NE(archive, nullptr);
         SlgChara_Init();
+        SlgMonster_Init();
         SlgItem_Init();
         SlgSkill_Init();
         gSlgMagicInit();
@@ -65,12 +65,13 @@ protected:
         gSlgMagicQuit();
         SlgSkill_Quit();
         SlgItem_Quit();
+        SlgMonster_Quit();
         SlgChara_Quit();
-        DarDel(archive);
-        zuFree(archive);
+        DarFixtureRelease(archive);
         archive = nullptr;
     }
     std::vector<SCharaDataPre> charas;
+    std::vector<SMonsterDataPre> monsters;
     std::vector<SLG_ITEM_DATA> items;
     std::map<u32, std::vector<uint8_t>> entries;
     void* archive = nullptr;

@@ -4,12 +4,11 @@
 
 #include <cstring>
 
-#include "platform/cdvd/cd_darfile.h"
 #include "src/game/slg/sys/slg_magic.h"
 #include "src/game/slg/sys/slg_sphere.h"
 #include "src/sys/s_dar.h"
 #include "tools/slgtable_builder.h"
-#include "zu/sys/zu_memory.h"
+#include "tests/support/dar_fixture.h"
 
 namespace {
 
@@ -26,15 +25,10 @@ protected:
     }
     void Load(int16_t version = 1) {
         Unload();
-        std::vector<unsigned char> dar;
-        std::string error;
-        ASSERT_TRUE(CdDarBuild({{SLG_MAGIC_DATA_ID, 0, mkslgdata::MagicTable(magics, version)},
-                                {SLG_SPHERE_DATA_ID, 0, sphere_bytes.empty() ? mkslgdata::SphereTable(spheres) : sphere_bytes}},
-                               0, dar, error))
-            << error;
-        archive = zuMalloc(static_cast<int>(dar.size()));
-        std::memcpy(archive, dar.data(), dar.size());
-        ASSERT_EQ(DarAddSize(archive, static_cast<u_int>(dar.size())), 0);
+        archive = DarFixtureAdd({{SLG_MAGIC_DATA_ID, 0, mkslgdata::MagicTable(magics, version)},
+                                 {SLG_SPHERE_DATA_ID, 0,
+                                  sphere_bytes.empty() ? mkslgdata::SphereTable(spheres) : sphere_bytes}});
+        ASSERT_NE(archive, nullptr);
         gSlgMagicInit();
         gSlgSphereInit();
     }
@@ -42,8 +36,7 @@ protected:
         if (!archive) return;
         gSlgSphereQuit();
         gSlgMagicQuit();
-        DarDel(archive);
-        zuFree(archive);
+        DarFixtureRelease(archive);
         archive = nullptr;
     }
     std::vector<_SLG_MAGIC_DATA> magics;

@@ -1,0 +1,54 @@
+// The item pool and sack header as a memory card hands them over (4,656 and
+// 8 bytes; a shorter input leaves the rest zero), then every walk of the
+// sack, additions, removals and the start-of-battle copy.
+#include <cstring>
+
+#include "fuzz/fuzz_support.h"
+#include "src/game/slg/slg_item.h"
+#include "src/sys/s_dar.h"
+#include "tools/slgtable_builder.h"
+#include "zu/sys/zu_memory.h"
+
+namespace {
+volatile int sink;
+void* tables;
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    FuzzStartSystem();
+    zuInitHeap();
+    DarInit();
+    std::vector<unsigned char> dar;
+    std::string error;
+    if (!CdDarBuild(mkslgdata::SampleTableEntries(), 0, dar, error)) return 0;
+    tables = zuMalloc(static_cast<int>(dar.size()));
+    std::memcpy(tables, dar.data(), dar.size());
+    DarAddSize(tables, static_cast<u_int>(dar.size()));
+    SlgItem_Init();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    SlgItemObjectData* pool = SlgSavedataGetItemObject();
+    SlgItemSackData* sack = SlgSavedataGetItemSack();
+    std::memset(pool, 0, sizeof *pool);
+    std::memset(sack, 0, sizeof *sack);
+    std::memcpy(pool, data, size < sizeof *pool ? size : sizeof *pool);
+    if (size > sizeof *pool) std::memcpy(sack, data + sizeof *pool, size - sizeof *pool < 8 ? size - sizeof *pool : 8);
+    long sum = SlgItem_GetItemStackNum() + SlgItem_GetUnknownNum() + SlgItem_CheckUnknownMax();
+    int steps = 0;
+    for (SlgItemObject* o = SlgItem_GetItemSackInfoTop(); o && steps < 2000; o = SlgItem_GetItemSackInfoNext(o), steps++)
+        sum += o->id;
+    for (int no = -2; no < 600; no += 7) sum += SlgItem_GetItemSackInfo(no) ? 1 : 0;
+    SlgItem_SaveStartData();
+    for (int id = 0; id < 45; id++) {
+        SlgItem_AddItemSack(id, id * 7);
+        SlgItem_AddItemSack(id + SLG_ITEM_UNKNOWN, 1);
+        sum += SlgItem_GetItemNum(id);
+    }
+    for (int id = 0; id < 45; id += 2) sum += SlgItem_SubItemSack(id, 50) + SlgItem_SubItemSack(id + SLG_ITEM_UNKNOWN, 1);
+    SlgItem_ReturnStartData();
+    sum += SlgItem_GetItemNum(3);
+    sink = static_cast<int>(sum);
+    return 0;
+}

@@ -1,0 +1,89 @@
+// One battle table of items, skills, runes or spheres bound in place (the
+// first byte picks which; the others are the sample set), then every lookup
+// of the tables and the growth and sack rules that read them.
+#include <cstring>
+#include <vector>
+
+#include "fuzz/fuzz_support.h"
+#include "src/game/slg/slg_chara.h"
+#include "src/game/slg/slg_item.h"
+#include "src/game/slg/slg_param.h"
+#include "src/game/slg/slg_skill.h"
+#include "src/game/slg/sys/slg_magic.h"
+#include "src/game/slg/sys/slg_sphere.h"
+#include "src/sys/s_dar.h"
+#include "tools/slgdata_builder.h"
+#include "tools/slgtable_builder.h"
+#include "zu/sys/zu_memory.h"
+
+namespace {
+volatile int sink;
+std::vector<CdDarEntry> sample;
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    FuzzStartSystem();
+    zuInitHeap();
+    DarInit();
+    sample = mkslgdata::SampleTableEntries();
+    sample.push_back({SLG_CHARA_DATA_ID, 0, mkslgdata::CharaTable(mkslgdata::SampleCharaRecords())});
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1) return 0;
+    const size_t pick = data[0] % 6;
+    std::vector<CdDarEntry> others(sample);
+    const uint32_t no = others[pick].no;
+    others.erase(others.begin() + static_cast<long>(pick));
+    std::vector<unsigned char> dar;
+    std::string error;
+    if (!CdDarBuild(others, 0, dar, error)) return 0;
+    void* rest = zuMalloc(static_cast<int>(dar.size()));
+    std::memcpy(rest, dar.data(), dar.size());
+    DarAddSize(rest, static_cast<u_int>(dar.size()));
+    if (!FuzzDarWrap(data + 1, size - 1, no, 0)) {
+        DarDel(rest);
+        zuFree(rest);
+        return 0;
+    }
+    SlgChara_Init();
+    SlgItem_Init();
+    SlgSkill_Init();
+    gSlgMagicInit();
+    gSlgSphereInit();
+    SlgItem_InitItemSack();
+    long sum = 0;
+    for (int id = -1; id <= SLG_ITEM_NUM; id++) {
+        for (int item : {id, id + SLG_ITEM_UNKNOWN}) {
+            sum += SlgItem_GetItemNameID(item) + SlgItem_GetItemPochi(item) + SlgItem_GetItemNumMax(item);
+            sum += SlgItem_GetUseItemPointer(item) ? 1 : 0;
+            sum += SlgItem_GetEquipItemStatusParam(item, 48) + SlgItem_GetEquipItemStatus(item, 2);
+            SlgItem_AddItemSack(item, id);
+        }
+        sum += SlgParam_GetCheckEquipItem(0, id, id + 1, 10);
+    }
+    for (int id = 0; id < 40; id++) SlgItem_SubItemSack(id, 3);
+    for (int id = -1; id <= 200; id++) {
+        sum += SlgSkill_GetParam(id, id % 8, id % 5) + SlgSkill_GetPoint(3, id, id % 8) + SlgSkill_MagicID2SkillID(id);
+        sum += gSlgMagicGetArea(id, 0, 3) + gSlgMagicGetArea(id, 1, 0) + gSlgMagicGetStatusData(id, 3, 4);
+        sum += gSlgMagicGetEfctType(id, 0) + gSlgMagicGetCursorFreeArea(id, 1) + gSlgMagicGetNameMsgID(id);
+        sum += gSlgSphereGetNameMsgID(id) + gSlgSphereGetMagicID(id, 3) + gSlgSphereGetStatus(id, 2, 1);
+    }
+    for (int id = 0; id < 20; id++) {
+        SlgChara_SetPreData(id);
+        SlgChara_SetEquipItem(id, 0, 11 + id);
+        SlgChara_SetEquipSphereForce(id, 0, 44);
+        sum += SlgParam_SetLevelInit(id, 50) + SlgChara_GetParam(id, 5);
+    }
+    gSlgSphereQuit();
+    gSlgMagicQuit();
+    SlgSkill_Quit();
+    SlgItem_Quit();
+    SlgChara_Quit();
+    FuzzDarRelease();
+    DarDel(rest);
+    zuFree(rest);
+    sink = static_cast<int>(sum);
+    return 0;
+}

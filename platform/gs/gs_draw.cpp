@@ -2,15 +2,24 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <type_traits>
+#include <vector>
 
 #include <emmintrin.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include "platform/gs/gs_mem.h"
 
 namespace {
+
+// The memory the rasteriser draws into: no wait for queued drawing.
+inline uint8_t* mem() { return GsMemRaw(); }
 
 // ---- Addresses ----
 //
@@ -216,7 +225,7 @@ FastTex fast_tex(const Texture& x) {
     FastTex f;
     f.l = x.lv[0];
     f.pal = x.pal;
-    f.m = GsMem();
+    f.m = mem();
     auto axis = [](int mode, int size_log2, int lo, int hi, bool& clamp, int& a, int& b) {
         int max = (1 << size_log2) - 1;
         switch (mode) {
@@ -293,9 +302,33 @@ struct GsDrawWork {
     // The state was decoded (or checked) from the GS's own registers, and
     // none that it depends on has been written since.
     bool live_clean;
+    // Counts decodes and palette expansions: a queued primitive keeps a copy
+    // of the state when this has moved since the last copy.
+    uint64_t gen;
 };
 
 GsDrawWork work;
+
+// ---- Bands ----
+//
+// With worker threads the rows are dealt out in bands of eight (whole 8 x 8
+// blocks), band b to worker b mod n. Every worker draws every queued
+// primitive in order, each only on its own rows, so a pixel sees the same
+// operations in the same order as when one thread draws everything.
+
+constexpr int BAND_SHIFT = 3;
+
+struct Band {
+    int k = 0, n = 1;
+};
+thread_local Band t_band;
+// Pixels written by this thread, added to the count by whoever drew.
+thread_local uint64_t t_pixels;
+
+inline bool in_band(int y) {
+    return t_band.n == 1 || (static_cast<unsigned>(y) >> BAND_SHIFT) % static_cast<unsigned>(t_band.n) ==
+                                static_cast<unsigned>(t_band.k);
+}
 
 // ---- Texels ----
 
@@ -316,6 +349,7 @@ const uint32_t* palette(int cpsm, uint32_t csa, const Texture& x) {
                    uint64_t{x.aem} << 24;
     if (work.pal_valid && work.pal_key == key && !std::memcmp(work.pal_clut, GsClut(), sizeof work.pal_clut))
         return work.pal;
+    work.gen++;
     for (uint32_t i = 0; i < 256; i++) {
         uint32_t k = csa * 16 + i;
         work.pal[i] = c16 ? expand16(GsClutEntry16(k), x) : GsClutEntry32(k);
@@ -327,7 +361,7 @@ const uint32_t* palette(int cpsm, uint32_t csa, const Texture& x) {
 }
 
 inline uint32_t texel(const Texture& x, const Level& lv, uint32_t u, uint32_t v) {
-    const uint8_t* m = GsMem();
+    const uint8_t* m = mem();
     uint32_t a = lv.at(u, v);
     switch (x.kind) {
     case TK32: return rd32(m, a);
@@ -491,7 +525,7 @@ void span_general(const State& st, Span& sp) {
     int64_t* fv = sp.fv;
     const int64_t* fd = sp.fd;
     float s = sp.s, ds = sp.ds, t = sp.t, dt = sp.dt, q = sp.q, dq = sp.dq;
-    uint8_t* m = GsMem();
+    uint8_t* m = mem();
     Row frow = st.fb.row(static_cast<uint32_t>(y));
     Row zrow = st.zb.row(static_cast<uint32_t>(y));
     const int* dm = st.dm[y & 3];
@@ -608,7 +642,7 @@ void span_general(const State& st, Span& sp) {
         }
         written++;
     }
-    work.pixels += written;
+    t_pixels += written;
 }
 
 // The common cases: a PSMCT32 frame without masks, tests other than depth,
@@ -801,9 +835,9 @@ Grad grad(const double* dval) {
 }
 
 bool row_drawn(const State& st, int y) {
-    if (st.scanmsk == 2) return y & 1;
-    if (st.scanmsk == 3) return !(y & 1);
-    return true;
+    if (st.scanmsk == 2 && !(y & 1)) return false;
+    if (st.scanmsk == 3 && (y & 1)) return false;
+    return in_band(y);
 }
 
 constexpr int MAX_COPY = 256;   // widest span the copy loops take
@@ -952,7 +986,7 @@ bool sprite_copy(const State& st, int px0, int px1, int py0, int py1, double* va
     if (BIL && ((u - 8) & 15) != 0) return false;
     const int iu0 = BIL ? (u - 8) >> 4 : u >> 4;
     FastTex tex = st.ftex;
-    uint8_t* m = GsMem();
+    uint8_t* m = mem();
     tex.m = m;
     if (!wrap_keeps(tex.uclamp, tex.ua, tex.ub, iu0, iu0 + n - 1)) return false;
     const CopyOut co = copy_out(st, o, a0);
@@ -972,7 +1006,7 @@ bool sprite_copy(const State& st, int px0, int px1, int py0, int py1, double* va
         }
         const int* dm = st.dither ? st.dm[y & 3] : NO_DITHER;
         filter_store<BIL, FK>(m, co, dm, ta, tb, fv, st.fb.row(static_cast<uint32_t>(y)), px0, n);
-        work.pixels += static_cast<uint64_t>(n);
+        t_pixels += static_cast<uint64_t>(n);
     }
     return true;
 }
@@ -991,8 +1025,8 @@ bool copy_rows(const State& st, Span& sp, const PixelOut& o, const FastTex& tex,
     alignas(16) uint32_t ta[MAX_COPY + 4], tb[MAX_COPY + 4];
     fetch_row<TK>(tex, rows[0], rows[1], iu0, n, ta);
     if constexpr (BIL) fetch_row<TK>(tex, rows[2], rows[3], iu0, n, tb);
-    filter_store<BIL, FK>(GsMem(), copy_out(st, o, a), o.dm, ta, tb, fv, frow, sp.xa, n);
-    work.pixels += static_cast<uint64_t>(n);
+    filter_store<BIL, FK>(mem(), copy_out(st, o, a), o.dm, ta, tb, fv, frow, sp.xa, n);
+    t_pixels += static_cast<uint64_t>(n);
     return true;
 }
 
@@ -1021,7 +1055,7 @@ TexRows tex_rows(const FastTex& tex, int v) {
 template <int TK, bool BIL, bool ABE, int FK>
 void span_sprite_row(const State& st, Span& sp, PixelOut& o, int r, int g, int b, int a, int tfx) {
     const int xa = sp.xa, xb = sp.xb;
-    uint8_t* m = GsMem();
+    uint8_t* m = mem();
     const Row frow = st.fb.row(static_cast<uint32_t>(sp.y));
     FastTex tex = st.ftex;
     tex.m = m;
@@ -1049,7 +1083,7 @@ void span_sprite_row(const State& st, Span& sp, PixelOut& o, int r, int g, int b
         run(std::true_type{});
     else
         run(std::false_type{});
-    work.pixels += static_cast<uint64_t>(xb - xa);
+    t_pixels += static_cast<uint64_t>(xb - xa);
 }
 
 // A flat untextured span blended over a 32-bit frame (fades, tints,
@@ -1059,7 +1093,7 @@ void span_sprite_row(const State& st, Span& sp, PixelOut& o, int r, int g, int b
 // the product's bits 7 to 22; packing with unsigned saturation is the 0..255
 // clamp.
 void flat_blend_row(const Row& frow, const PixelOut& o, int xa, int n, int r, int g, int b, int a) {
-    uint8_t* m = GsMem();
+    uint8_t* m = mem();
     const __m128i zero = _mm_setzero_si128(), lowbytes = _mm_set1_epi16(255);
     const __m128i cs = _mm_setr_epi16(static_cast<short>(r), static_cast<short>(g), static_cast<short>(b), 0,
                                       static_cast<short>(r), static_cast<short>(g), static_cast<short>(b), 0);
@@ -1097,7 +1131,7 @@ void flat_blend_row(const Row& frow, const PixelOut& o, int xa, int n, int r, in
         }
         for (int i = 0; i < len; i++) wr32(m, addr[i], px[i]);
     }
-    work.pixels += static_cast<uint64_t>(n);
+    t_pixels += static_cast<uint64_t>(n);
 }
 
 template <int ZK>
@@ -1121,7 +1155,7 @@ void span_fast(const State& st, Span& sp) {
                   dv = sp.fd[FV], dff = sp.fd[FF];
     float s = sp.s, t = sp.t, q = sp.q;
     const float ds = sp.ds, dt = sp.dt, dq = sp.dq;
-    uint8_t* m = GsMem();
+    uint8_t* m = mem();
     const Row frow = st.fb.row(static_cast<uint32_t>(sp.y));
     const Row zrow = st.zb.row(static_cast<uint32_t>(sp.y));
     int tfx = st.tex.tfx;
@@ -1209,7 +1243,7 @@ void span_fast(const State& st, Span& sp) {
         put_pixel<FK, ABE>(m, addr, o, px, r, g, b, a);
         written++;
     }
-    work.pixels += written;
+    t_pixels += written;
 }
 
 using SpanFn = void (*)(const State&, Span&);
@@ -1509,7 +1543,7 @@ void draw_line(const State& st, const GsVertex& v0, const GsVertex& v1) {
 // byte of a 24-bit buffer). Whole 8 x 8 blocks are 256 contiguous bytes, so
 // they are stored as runs.
 void fill_rect(const Buffer& buf, int x0, int y0, int x1, int y1, uint32_t v, uint32_t keep) {
-    uint8_t* m = GsMem();
+    uint8_t* m = mem();
     auto put = [&](uint32_t addr) { wr32(m, addr, keep ? (rd32(m, addr) & keep) | (v & ~keep) : v); };
     auto pixels = [&](int xa, int xb, int ya, int yb) {
         for (int y = ya; y < yb; y++) {
@@ -1553,12 +1587,18 @@ bool fill_fast(const State& st, const double* a, int x0, int y0, int x1, int y1)
     uint32_t a8 = static_cast<uint32_t>(colour(a[AA]) | (st.fba ? 0x80 : 0));
     uint32_t v = static_cast<uint32_t>(colour(a[AR])) | static_cast<uint32_t>(colour(a[AG])) << 8 |
                  static_cast<uint32_t>(colour(a[AB])) << 16 | a8 << 24;
-    if (st.zwrite) {
-        uint32_t z = a[AZ] > st.zmax ? st.zmax : static_cast<uint32_t>(a[AZ]);
-        fill_rect(st.zb, x0, y0, x1, y1, z, st.zs_kind == SZ24 ? 0xff000000u : 0);
+    uint32_t z = a[AZ] > st.zmax ? st.zmax : static_cast<uint32_t>(a[AZ]);
+    auto fill = [&](int ya, int yb) {
+        if (st.zwrite) fill_rect(st.zb, x0, ya, x1, yb, z, st.zs_kind == SZ24 ? 0xff000000u : 0);
+        fill_rect(st.fb, x0, ya, x1, yb, v, 0);
+        t_pixels += static_cast<uint64_t>(x1 - x0) * static_cast<uint64_t>(yb - ya);
+    };
+    if (t_band.n == 1) {
+        fill(y0, y1);
+        return true;
     }
-    fill_rect(st.fb, x0, y0, x1, y1, v, 0);
-    work.pixels += static_cast<uint64_t>(x1 - x0) * static_cast<uint64_t>(y1 - y0);
+    for (int b = y0 >> BAND_SHIFT; b <= (y1 - 1) >> BAND_SHIFT; b++)
+        if (b % t_band.n == t_band.k) fill(std::max(y0, b << BAND_SHIFT), std::min(y1, (b + 1) << BAND_SHIFT));
     return true;
 }
 
@@ -1718,14 +1758,23 @@ int key_reg(int i, bool c2) {
     return i >= 1 && i <= 12 && c2 ? r + 1 : r;
 }
 
+void flush();
+void queue_reset();
+
 }  // namespace
 
 void GsDrawInit() {
     tables();
+    flush();
+    queue_reset();
     work = GsDrawWork{};
 }
 
-void GsDrawQuit() { work = GsDrawWork{}; }
+void GsDrawQuit() {
+    flush();
+    queue_reset();
+    work = GsDrawWork{};
+}
 
 namespace {
 
@@ -1745,6 +1794,7 @@ const State* state_for(const uint64_t* regs, uint16_t prim, bool may_differ) {
         }
         if (!work.state_valid || differ) {
             st = State{};
+            work.gen++;
             work.state_ok = decode(regs, prim, st);
             std::memcpy(work.key, key, sizeof key);
             work.state_valid = true;
@@ -1762,7 +1812,6 @@ const State* state_for(const uint64_t* regs, uint16_t prim, bool may_differ) {
 }
 
 void draw_prim(const State& st, uint16_t prim, int n, const GsVertex* v) {
-    work.prims++;
     switch (prim & 7) {
     case GS_PRIM_POINT:
         if (n >= 1) draw_point(st, v[0]);
@@ -1784,19 +1833,298 @@ void draw_prim(const State& st, uint16_t prim, int n, const GsVertex* v) {
     }
 }
 
+
+// ---- The queue and the workers ----
+//
+// With more than one worker a primitive is not drawn at its kick: it is
+// queued with a copy of its state, and the queue is drawn by all workers at
+// once, each on its own bands, when something must see the pixels (a read or
+// transfer of local memory, a CLUT load from a page the queue writes, a
+// texture on such a page) or the queue is full. Pages (8 KiB) keep the
+// bands apart:
+// - a primitive whose texture lies on a page the queue writes, or that
+//   writes a page a queued primitive samples, waits for the queue;
+// - a page written through two different buffers (another base, width or
+//   arrangement, as a Z buffer over a frame) maps a row of one to another
+//   row of the other, so the second writer waits for the queue;
+// - a primitive that samples its own frame or Z pages, whose frame and Z
+//   share a page, or whose rows reach past the buffer's width or around the
+//   end of memory is drawn alone on the calling thread, after the queue.
+
+constexpr int PAGES = static_cast<int>(GS_MEM_SIZE / 8192);
+constexpr size_t QUEUE_MAX = 16384;   // primitives drawn at most per flush
+constexpr uint64_t ALONE_PIXELS = 4096;   // a queue this small is drawn on the calling thread
+
+struct Pages {
+    uint64_t w[PAGES / 64];
+    void clear() { std::memset(w, 0, sizeof w); }
+    void set(uint32_t p) { w[(p >> 6) % (PAGES / 64)] |= uint64_t{1} << (p & 63); }
+    bool meets(const Pages& o) const {
+        uint64_t any = 0;
+        for (int i = 0; i < PAGES / 64; i++) any |= w[i] & o.w[i];
+        return any != 0;
+    }
+    void add(const Pages& o) {
+        for (int i = 0; i < PAGES / 64; i++) w[i] |= o.w[i];
+    }
+};
+
+// The pages a state's texture may read: every level in use over its size
+// (region modes up to 1024 texels), a page and the next when the base is
+// not on a page boundary.
+void texture_pages(const State& st, Pages& out) {
+    out.clear();
+    if (!st.tme) return;
+    const Texture& x = st.tex;
+    int levels = x.mip ? x.mxl : 0;
+    for (int n = 0; n <= levels; n++) {
+        const Level& l = x.lv[n];
+        uint32_t ue = x.wms >= 2 ? 1024 : 1u << l.tw, ve = x.wmt >= 2 ? 1024 : 1u << l.th;
+        uint32_t cols = (ue + l.wm) >> l.ws, rows = (ve + l.hm) >> l.hs;
+        uint32_t shift = l.amask == 2 * GS_MEM_SIZE - 1 ? 14 : 13;   // nibbles or bytes per page
+        for (uint32_t r = 0; r < rows; r++)
+            for (uint32_t c = 0; c < cols; c++) {
+                uint32_t a = (l.base + r * l.rowpages + c * l.page) & l.amask;
+                out.set(a >> shift);
+                if (a & ((1u << shift) - 1)) out.set((a >> shift) + 1);
+            }
+    }
+}
+
+// The pages a primitive writes in one buffer over columns x0..x1-1 and rows
+// y0..y1-1, each with its writer (the buffer and the page's place in it).
+// False when rows alias within the primitive (past the width, around memory).
+struct PageList {
+    int n = 0;
+    uint16_t page[PAGES];
+    uint64_t owner[PAGES];
+};
+
+bool buffer_pages(const Buffer& b, int x0, int x1, int y0, int y1, PageList& out) {
+    const Layout& l = *b.l;
+    if (b.across == 0 || static_cast<uint32_t>(x1) > b.across << l.ws) return false;
+    uint32_t pr0 = static_cast<uint32_t>(y0) >> l.hs, pr1 = static_cast<uint32_t>(y1 - 1) >> l.hs;
+    uint32_t pc0 = static_cast<uint32_t>(x0) >> l.ws, pc1 = static_cast<uint32_t>(x1 - 1) >> l.ws;
+    if ((pr1 - pr0 + 1) * b.across > static_cast<uint32_t>(PAGES)) return false;
+    uint64_t desc = static_cast<uint64_t>(l.table - tables().t32) << 40 | uint64_t{b.bp} << 20 | b.across;
+    for (uint32_t r = pr0; r <= pr1; r++)
+        for (uint32_t c = pc0; c <= pc1; c++) {
+            uint32_t logical = r * b.across + c;
+            if (out.n == PAGES) return false;
+            out.page[out.n] = static_cast<uint16_t>(((b.bp >> 5) + logical) % PAGES);
+            out.owner[out.n++] = desc << 12 ^ logical;
+        }
+    return true;
+}
+
+struct Cmd {
+    uint32_t state;
+    uint16_t prim;
+    uint8_t n;
+    int y0, y1;   // rows it may draw
+    GsVertex v[3];
+};
+
+struct Queue {
+    std::vector<State> states;
+    std::vector<std::array<uint32_t, 256>> pals;
+    std::vector<int> pal_of;   // per state: its palette, or -1
+    std::vector<Cmd> cmds;
+    Pages tex;                 // pages of the last state's texture
+    uint64_t gen;
+    bool have_state;
+    Pages written, read;
+    uint64_t owner[PAGES];
+    uint64_t pixels;           // bounding-box area, to judge the work
+    PageList list;
+};
+
+Queue queue;
+
+struct Pool {
+    std::vector<std::thread> threads;
+    int n = 1;
+    std::atomic<uint32_t> go{0};
+    std::atomic<int> left{0};
+    std::atomic<uint64_t> pixels{0};
+    bool stop = false;   // written before a go, read after it
+    ~Pool();
+};
+
+Pool pool;
+
+// Every queued primitive that may reach one of worker k's rows.
+void draw_bands(int k, int n) {
+    t_band = {k, n};
+    for (const Cmd& c : queue.cmds) {
+        int b0 = c.y0 >> BAND_SHIFT, b1 = (c.y1 - 1) >> BAND_SHIFT;
+        bool mine = b1 - b0 + 1 >= n;
+        for (int b = b0; !mine && b <= b1; b++) mine = b % n == k;
+        if (mine) draw_prim(queue.states[c.state], c.prim, c.n, c.v);
+    }
+    t_band = {};
+}
+
+template <class A, class T>
+void wait_while(A& a, T v) {
+    // A short spin: a queue is usually followed by another soon.
+    for (int i = 0; i < 2000; i++) {
+        if (a.load(std::memory_order_acquire) != v) return;
+        _mm_pause();
+    }
+    while (a.load(std::memory_order_acquire) == v) a.wait(v, std::memory_order_acquire);
+}
+
+void worker(int k, uint32_t seen) {
+    // The calling thread may be tied to one core (the emulated kernel's);
+    // the workers may run on any.
+    cpu_set_t all;
+    std::memset(&all, 0xff, sizeof all);
+    pthread_setaffinity_np(pthread_self(), sizeof all, &all);
+    for (;;) {
+        wait_while(pool.go, seen);
+        seen = pool.go.load(std::memory_order_acquire);
+        if (pool.stop) return;
+        draw_bands(k, pool.n);
+        pool.pixels.fetch_add(t_pixels);
+        t_pixels = 0;
+        if (pool.left.fetch_sub(1, std::memory_order_acq_rel) == 1) pool.left.notify_all();
+    }
+}
+
+void stop_workers() {
+    if (pool.threads.empty()) return;
+    pool.stop = true;
+    pool.go.fetch_add(1, std::memory_order_release);
+    pool.go.notify_all();
+    for (std::thread& t : pool.threads) t.join();
+    pool.threads.clear();
+    pool.stop = false;
+}
+
+Pool::~Pool() { stop_workers(); }
+
+void queue_reset() {
+    queue.states.clear();
+    queue.pals.clear();
+    queue.pal_of.clear();
+    queue.cmds.clear();
+    queue.have_state = false;
+    queue.written.clear();
+    queue.read.clear();
+    queue.pixels = 0;
+}
+
+void flush() {
+    if (queue.cmds.empty() || t_band.n != 1) return;
+    for (size_t i = 0; i < queue.states.size(); i++)
+        if (queue.pal_of[i] >= 0) {
+            const uint32_t* p = queue.pals[static_cast<size_t>(queue.pal_of[i])].data();
+            queue.states[i].tex.pal = queue.states[i].ftex.pal = p;
+        }
+    if (queue.pixels < ALONE_PIXELS || pool.threads.empty()) {
+        draw_bands(0, 1);
+    } else {
+        pool.left.store(pool.n - 1, std::memory_order_relaxed);
+        pool.go.fetch_add(1, std::memory_order_release);
+        pool.go.notify_all();
+        draw_bands(0, pool.n);
+        for (int l; (l = pool.left.load(std::memory_order_acquire)) != 0;) wait_while(pool.left, l);
+        work.pixels += pool.pixels.exchange(0);
+    }
+    work.pixels += t_pixels;
+    t_pixels = 0;
+    queue_reset();
+}
+
+void draw_now(const State& st, uint16_t prim, int n, const GsVertex* v) {
+    draw_prim(st, prim, n, v);
+    work.pixels += t_pixels;
+    t_pixels = 0;
+}
+
+// Queues a primitive (see above), or draws it at once when there are no
+// workers or it must be drawn alone.
+void submit(const State& st, uint16_t prim, int n, const GsVertex* v) {
+    work.prims++;
+    if (pool.n == 1) return draw_now(st, prim, n, v);
+    if (n <= 0) return;
+    // Rows and columns it may touch, a pixel wider than any rule rounds.
+    int64_t xmin = INT64_MAX, xmax = INT64_MIN, ymin = INT64_MAX, ymax = INT64_MIN;
+    for (int i = 0; i < n && i < 3; i++) {
+        int64_t x = v[i].x - st.ofx, y = v[i].y - st.ofy;
+        xmin = std::min(xmin, x), xmax = std::max(xmax, x), ymin = std::min(ymin, y), ymax = std::max(ymax, y);
+    }
+    int x0 = static_cast<int>(std::max<int64_t>(st.sx0, (xmin >> 4) - 1));
+    int x1 = static_cast<int>(std::min<int64_t>(st.sx1 + 1, -((-xmax) >> 4) + 2));
+    int y0 = static_cast<int>(std::max<int64_t>(st.sy0, (ymin >> 4) - 1));
+    int y1 = static_cast<int>(std::min<int64_t>(st.sy1 + 1, -((-ymax) >> 4) + 2));
+    if (x0 >= x1 || y0 >= y1) return;
+    bool fresh = !queue.have_state || queue.gen != work.gen;
+    Pages tex;
+    if (fresh)
+        texture_pages(st, tex);
+    else
+        tex = queue.tex;
+    PageList& wl = queue.list;
+    wl.n = 0;
+    bool alone = !buffer_pages(st.fb, x0, x1, y0, y1, wl);
+    int frame_pages = wl.n;
+    if (!alone && st.zte) alone = !buffer_pages(st.zb, x0, x1, y0, y1, wl);
+    Pages wp;
+    wp.clear();
+    for (int i = 0; i < wl.n && !alone; i++) {
+        uint32_t p = wl.page[i];
+        if ((wp.w[p >> 6] >> (p & 63)) & 1) alone = i >= frame_pages;   // the Z buffer over the frame
+        wp.set(p);
+    }
+    alone = alone || tex.meets(wp);
+    bool wait = alone || wp.meets(queue.read) || tex.meets(queue.written);
+    for (int i = 0; i < wl.n && !wait; i++) {
+        uint32_t p = wl.page[i];
+        wait = ((queue.written.w[p >> 6] >> (p & 63)) & 1) && queue.owner[p] != wl.owner[i];
+    }
+    if (wait) flush();
+    if (alone) return draw_now(st, prim, n, v);
+    if (!queue.have_state || queue.gen != work.gen) {
+        queue.states.push_back(st);
+        int pal = -1;
+        if (st.tme && st.tex.pal) {
+            pal = static_cast<int>(queue.pals.size());
+            queue.pals.emplace_back();
+            std::memcpy(queue.pals.back().data(), st.tex.pal, sizeof(uint32_t) * 256);
+        }
+        queue.pal_of.push_back(pal);
+        queue.tex = tex;
+        queue.gen = work.gen;
+        queue.have_state = true;
+    }
+    Cmd& c = queue.cmds.emplace_back();
+    c.state = static_cast<uint32_t>(queue.states.size() - 1);
+    c.prim = prim;
+    c.n = static_cast<uint8_t>(n);
+    c.y0 = y0, c.y1 = y1;
+    std::memcpy(c.v, v, sizeof(GsVertex) * static_cast<size_t>(std::min(n, 3)));
+    for (int i = 0; i < wl.n; i++) queue.owner[wl.page[i]] = wl.owner[i];
+    queue.written.add(wp);
+    queue.read.add(tex);
+    queue.pixels += static_cast<uint64_t>(x1 - x0) * static_cast<uint64_t>(y1 - y0);
+    if (queue.cmds.size() >= QUEUE_MAX) flush();
+}
+
 }  // namespace
 
 void GsDrawPrim(const uint64_t regs[GS_REG_MAX], uint16_t prim, int n, const GsVertex* v) {
     if (work.disabled) return;
     work.live_clean = false;
-    if (const State* st = state_for(regs, prim, true)) draw_prim(*st, prim, n, v);
+    if (const State* st = state_for(regs, prim, true)) submit(*st, prim, n, v);
 }
 
 void GsDrawKick(const uint64_t regs[GS_REG_MAX], uint16_t prim, int n, const GsVertex* v) {
     if (work.disabled) return;
     bool may_differ = !work.live_clean;
     work.live_clean = true;
-    if (const State* st = state_for(regs, prim, may_differ)) draw_prim(*st, prim, n, v);
+    if (const State* st = state_for(regs, prim, may_differ)) submit(*st, prim, n, v);
 }
 
 void GsDrawRegsChanged() { work.live_clean = false; }
@@ -1826,18 +2154,45 @@ void GsDrawReplay(const GsFrame& f) {
                 GsClutTex0(wr.value, regs[GS_TEXCLUT]);
             }
         }
-        if (const State* st = state_for(regs, p.prim, changed)) draw_prim(*st, p.prim, p.n, p.v);
+        if (const State* st = state_for(regs, p.prim, changed)) submit(*st, p.prim, p.n, p.v);
         changed = false;
     }
     work.disabled = was;
 }
 
-void GsDrawSetEnabled(bool on) { work.disabled = !on; }
+void GsDrawSetEnabled(bool on) {
+    flush();
+    work.disabled = !on;
+}
 void GsDrawSetFastPaths(bool on) {
+    flush();
     work.general_only = !on;
     work.state_valid = false;
     work.live_clean = false;
 }
 bool GsDrawEnabled() { return !work.disabled; }
 uint64_t GsDrawPrimCount() { return work.prims; }
-uint64_t GsDrawPixelCount() { return work.pixels; }
+uint64_t GsDrawPixelCount() {
+    flush();
+    return work.pixels;
+}
+
+void GsDrawSetThreads(int n) {
+    flush();
+    n = std::clamp(n, 1, GS_DRAW_THREADS_MAX);
+    if (n == pool.n) return;
+    stop_workers();
+    pool.n = n;
+    uint32_t seen = pool.go.load();
+    for (int k = 1; k < n; k++) pool.threads.emplace_back(worker, k, seen);
+}
+
+int GsDrawThreads() { return pool.n; }
+
+void GsDrawFlush() { flush(); }
+
+void GsDrawFlushWritten(uint32_t addr, uint32_t bytes) {
+    if (queue.cmds.empty() || !bytes) return;
+    for (uint32_t p = addr >> 13; p <= (addr + bytes - 1) >> 13; p++)
+        if ((queue.written.w[(p >> 6) % (PAGES / 64)] >> (p & 63)) & 1) return flush();
+}

@@ -312,14 +312,17 @@ GsDrawWork work;
 // ---- Bands ----
 //
 // With worker threads the rows are dealt out in bands of eight (whole 8 x 8
-// blocks), band b to worker b mod n. Every worker draws every queued
-// primitive in order, each only on its own rows, so a pixel sees the same
-// operations in the same order as when one thread draws everything.
+// blocks, so no two threads share a cache line): band b belongs to tile
+// b mod T. A worker takes the next tile not yet taken and draws every
+// queued primitive that reaches it, in order, only on the tile's rows, so a
+// pixel sees the same operations in the same order as when one thread draws
+// everything. There are more tiles than workers, so a worker the host
+// leaves waiting holds up little.
 
 constexpr int BAND_SHIFT = 3;
 
 struct Band {
-    int k = 0, n = 1;
+    int k = 0, n = 1;   // tile k of n
 };
 thread_local Band t_band;
 // Pixels written by this thread, added to the count by whoever drew.
@@ -1937,6 +1940,12 @@ struct Queue {
     uint64_t owner[PAGES];
     uint64_t pixels;           // bounding-box area, to judge the work
     PageList list;
+    std::vector<std::vector<uint32_t>> bins;   // per tile: the primitives that reach it
+    // The last primitive queued, its rectangle widened to 64 x 32 pixels:
+    // whole pages of every frame and Z format, so a primitive of the same
+    // state inside it meets no page that has not been checked.
+    bool last_valid;
+    int lx0, lx1, ly0, ly1;
 };
 
 Queue queue;
@@ -1945,7 +1954,9 @@ struct Pool {
     std::vector<std::thread> threads;
     int n = 1;
     std::atomic<uint32_t> go{0};
-    std::atomic<int> left{0};
+    std::atomic<int> left{0};   // workers still drawing
+    std::atomic<int> next{0};   // the next tile to take
+    int tiles = 1;
     std::atomic<uint64_t> pixels{0};
     bool stop = false;   // written before a go, read after it
     ~Pool();
@@ -1953,14 +1964,14 @@ struct Pool {
 
 Pool pool;
 
-// Every queued primitive that may reach one of worker k's rows.
-void draw_bands(int k, int n) {
-    t_band = {k, n};
-    for (const Cmd& c : queue.cmds) {
-        int b0 = c.y0 >> BAND_SHIFT, b1 = (c.y1 - 1) >> BAND_SHIFT;
-        bool mine = b1 - b0 + 1 >= n;
-        for (int b = b0; !mine && b <= b1; b++) mine = b % n == k;
-        if (mine) draw_prim(queue.states[c.state], c.prim, c.n, c.v);
+// Tiles until none is left.
+void draw_tiles() {
+    for (int t; (t = pool.next.fetch_add(1, std::memory_order_relaxed)) < pool.tiles;) {
+        t_band = {t, pool.tiles};
+        for (uint32_t i : queue.bins[static_cast<size_t>(t)]) {
+            const Cmd& c = queue.cmds[i];
+            draw_prim(queue.states[c.state], c.prim, c.n, c.v);
+        }
     }
     t_band = {};
 }
@@ -1975,7 +1986,7 @@ void wait_while(A& a, T v) {
     while (a.load(std::memory_order_acquire) == v) a.wait(v, std::memory_order_acquire);
 }
 
-void worker(int k, uint32_t seen) {
+void worker(uint32_t seen) {
     // The calling thread may be tied to one core (the emulated kernel's);
     // the workers may run on any.
     cpu_set_t all;
@@ -1985,7 +1996,7 @@ void worker(int k, uint32_t seen) {
         wait_while(pool.go, seen);
         seen = pool.go.load(std::memory_order_acquire);
         if (pool.stop) return;
-        draw_bands(k, pool.n);
+        draw_tiles();
         pool.pixels.fetch_add(t_pixels);
         t_pixels = 0;
         if (pool.left.fetch_sub(1, std::memory_order_acq_rel) == 1) pool.left.notify_all();
@@ -2010,6 +2021,7 @@ void queue_reset() {
     queue.pal_of.clear();
     queue.cmds.clear();
     queue.have_state = false;
+    queue.last_valid = false;
     queue.written.clear();
     queue.read.clear();
     queue.pixels = 0;
@@ -2023,12 +2035,22 @@ void flush() {
             queue.states[i].tex.pal = queue.states[i].ftex.pal = p;
         }
     if (queue.pixels < ALONE_PIXELS || pool.threads.empty()) {
-        draw_bands(0, 1);
+        for (const Cmd& c : queue.cmds) draw_prim(queue.states[c.state], c.prim, c.n, c.v);
     } else {
+        const int tiles = pool.tiles;
+        queue.bins.resize(static_cast<size_t>(tiles));
+        for (auto& b : queue.bins) b.clear();
+        for (uint32_t i = 0; i < queue.cmds.size(); i++) {
+            const Cmd& c = queue.cmds[i];
+            int b0 = c.y0 >> BAND_SHIFT, b1 = (c.y1 - 1) >> BAND_SHIFT;
+            if (b1 - b0 + 1 >= tiles) b0 = 0, b1 = tiles - 1;
+            for (int b = b0; b <= b1; b++) queue.bins[static_cast<size_t>(b % tiles)].push_back(i);
+        }
+        pool.next.store(0, std::memory_order_relaxed);
         pool.left.store(pool.n - 1, std::memory_order_relaxed);
         pool.go.fetch_add(1, std::memory_order_release);
         pool.go.notify_all();
-        draw_bands(0, pool.n);
+        draw_tiles();
         for (int l; (l = pool.left.load(std::memory_order_acquire)) != 0;) wait_while(pool.left, l);
         work.pixels += pool.pixels.exchange(0);
     }
@@ -2041,6 +2063,18 @@ void draw_now(const State& st, uint16_t prim, int n, const GsVertex* v) {
     draw_prim(st, prim, n, v);
     work.pixels += t_pixels;
     t_pixels = 0;
+}
+
+// Adds a primitive with the last state queued.
+void push(uint16_t prim, int n, const GsVertex* v, int x0, int x1, int y0, int y1) {
+    Cmd& c = queue.cmds.emplace_back();
+    c.state = static_cast<uint32_t>(queue.states.size() - 1);
+    c.prim = prim;
+    c.n = static_cast<uint8_t>(n);
+    c.y0 = y0, c.y1 = y1;
+    std::memcpy(c.v, v, sizeof(GsVertex) * static_cast<size_t>(std::min(n, 3)));
+    queue.pixels += static_cast<uint64_t>(x1 - x0) * static_cast<uint64_t>(y1 - y0);
+    if (queue.cmds.size() >= QUEUE_MAX) flush();
 }
 
 // Queues a primitive (see above), or draws it at once when there are no
@@ -2061,6 +2095,8 @@ void submit(const State& st, uint16_t prim, int n, const GsVertex* v) {
     int y1 = static_cast<int>(std::min<int64_t>(st.sy1 + 1, -((-ymax) >> 4) + 2));
     if (x0 >= x1 || y0 >= y1) return;
     bool fresh = !queue.have_state || queue.gen != work.gen;
+    if (!fresh && queue.last_valid && x0 >= queue.lx0 && x1 <= queue.lx1 && y0 >= queue.ly0 && y1 <= queue.ly1)
+        return push(prim, n, v, x0, x1, y0, y1);
     Pages tex;
     if (fresh)
         texture_pages(st, tex);
@@ -2099,17 +2135,12 @@ void submit(const State& st, uint16_t prim, int n, const GsVertex* v) {
         queue.gen = work.gen;
         queue.have_state = true;
     }
-    Cmd& c = queue.cmds.emplace_back();
-    c.state = static_cast<uint32_t>(queue.states.size() - 1);
-    c.prim = prim;
-    c.n = static_cast<uint8_t>(n);
-    c.y0 = y0, c.y1 = y1;
-    std::memcpy(c.v, v, sizeof(GsVertex) * static_cast<size_t>(std::min(n, 3)));
     for (int i = 0; i < wl.n; i++) queue.owner[wl.page[i]] = wl.owner[i];
     queue.written.add(wp);
     queue.read.add(tex);
-    queue.pixels += static_cast<uint64_t>(x1 - x0) * static_cast<uint64_t>(y1 - y0);
-    if (queue.cmds.size() >= QUEUE_MAX) flush();
+    queue.last_valid = true;
+    queue.lx0 = x0 & ~63, queue.lx1 = (x1 + 63) & ~63, queue.ly0 = y0 & ~31, queue.ly1 = (y1 + 31) & ~31;
+    push(prim, n, v, x0, x1, y0, y1);
 }
 
 }  // namespace
@@ -2183,8 +2214,9 @@ void GsDrawSetThreads(int n) {
     if (n == pool.n) return;
     stop_workers();
     pool.n = n;
+    pool.tiles = 4 * n;
     uint32_t seen = pool.go.load();
-    for (int k = 1; k < n; k++) pool.threads.emplace_back(worker, k, seen);
+    for (int k = 1; k < n; k++) pool.threads.emplace_back(worker, seen);
 }
 
 int GsDrawThreads() { return pool.n; }

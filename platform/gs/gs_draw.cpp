@@ -505,12 +505,12 @@ enum { FR, FG, FB, FA, FF, FZ, FU, FV, FIXED };
 
 // Clamped so that a span of 2048 steps cannot overflow: only degenerate
 // slivers have larger gradients.
-inline int64_t to_fixed(double v, double limit) {
-    double f = v * 65536.0;
+inline int64_t fixed_of(double f, double limit) {
     if (!(f > -limit)) return static_cast<int64_t>(-limit);
     if (f > limit) return static_cast<int64_t>(limit);
     return static_cast<int64_t>(f + (f < 0 ? -0.5 : 0.5));
 }
+inline int64_t to_fixed(double v, double limit) { return fixed_of(v * 65536.0, limit); }
 
 inline int channel(int64_t v) { return v < 0 ? 0 : v >= (int64_t{256} << 16) ? 255 : static_cast<int>(v >> 16); }
 
@@ -1704,6 +1704,16 @@ void draw_triangle(const State& st, const GsVertex& v0, const GsVertex& v1, cons
     }
     double fx0 = X[0] / 16.0, fy0 = Y[0] / 16.0;
     Grad g = grad(dx);
+    // With every gradient finite the + dx * 0 below adds a zero, which
+    // changes no value to_fixed gives (at most the sign of a zero): rows
+    // then drop it and take the colours two at a time, the same operations
+    // lane by lane.
+    bool finite = true;
+    for (int k = 0; k < ATTRS; k++) finite = finite && std::isfinite(dx[k]) && std::isfinite(dy[k]);
+    const __m128d c01 = _mm_loadu_pd(&a[0][AR]), c23 = _mm_loadu_pd(&a[0][AB]);
+    const __m128d dx01 = _mm_loadu_pd(&dx[AR]), dx23 = _mm_loadu_pd(&dx[AB]);
+    const __m128d dy01 = _mm_loadu_pd(&dy[AR]), dy23 = _mm_loadu_pd(&dy[AB]);
+    const __m128d scale = _mm_set1_pd(65536.0);
     // Rows above the middle vertex end on the top-middle edge, the rest on
     // the middle-bottom one; the long edge runs the whole height.
     int ym = ceil16(Y[mi]);
@@ -1731,11 +1741,23 @@ void draw_triangle(const State& st, const GsVertex& v0, const GsVertex& v1, cons
         auto at = [&](int k) { return a[0][k] + dx[k] * ox + dy[k] * oy + dx[k] * 0; };
         sp.y = y, sp.xa = xa, sp.xb = xb;
         // Exact vertex values must not fall to the integer below.
-        for (int k = FR; k <= FA; k++) sp.fv[k] = to_fixed(at(FIXED_FROM[k]), 0x1p50) + 64;
-        sp.fv[FF] = use_f ? to_fixed(at(AF), 0x1p50) + 64 : 0;
-        sp.fv[FZ] = use_z ? to_fixed(at(AZ), 0x1p50) + 64 : 0;
-        sp.fv[FU] = use_uv ? to_fixed(at(AU), 0x1p50) : 0;
-        sp.fv[FV] = use_uv ? to_fixed(at(AV), 0x1p50) : 0;
+        static_assert(AR == 0 && AG == 1 && AB == 2 && AA == 3 && FR == 0 && FA == 3);
+        if (finite) {
+            const __m128d ox2 = _mm_set1_pd(ox), oy2 = _mm_set1_pd(oy);
+            __m128d f01 = _mm_mul_pd(_mm_add_pd(_mm_add_pd(c01, _mm_mul_pd(dx01, ox2)), _mm_mul_pd(dy01, oy2)), scale);
+            __m128d f23 = _mm_mul_pd(_mm_add_pd(_mm_add_pd(c23, _mm_mul_pd(dx23, ox2)), _mm_mul_pd(dy23, oy2)), scale);
+            sp.fv[FR] = fixed_of(_mm_cvtsd_f64(f01), 0x1p50) + 64;
+            sp.fv[FG] = fixed_of(_mm_cvtsd_f64(_mm_unpackhi_pd(f01, f01)), 0x1p50) + 64;
+            sp.fv[FB] = fixed_of(_mm_cvtsd_f64(f23), 0x1p50) + 64;
+            sp.fv[FA] = fixed_of(_mm_cvtsd_f64(_mm_unpackhi_pd(f23, f23)), 0x1p50) + 64;
+        } else {
+            for (int k = FR; k <= FA; k++) sp.fv[k] = to_fixed(at(FIXED_FROM[k]), 0x1p50) + 64;
+        }
+        auto fixed = [&](int k) { return finite ? a[0][k] + dx[k] * ox + dy[k] * oy : at(k); };
+        sp.fv[FF] = use_f ? to_fixed(fixed(AF), 0x1p50) + 64 : 0;
+        sp.fv[FZ] = use_z ? to_fixed(fixed(AZ), 0x1p50) + 64 : 0;
+        sp.fv[FU] = use_uv ? to_fixed(fixed(AU), 0x1p50) : 0;
+        sp.fv[FV] = use_uv ? to_fixed(fixed(AV), 0x1p50) : 0;
         if (use_stq) {
             sp.s = static_cast<float>(at(AS)), sp.ds = static_cast<float>(dx[AS]);
             sp.t = static_cast<float>(at(AT)), sp.dt = static_cast<float>(dx[AT]);

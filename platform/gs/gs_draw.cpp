@@ -10,7 +10,7 @@
 #include <type_traits>
 #include <vector>
 
-#include <emmintrin.h>
+#include <immintrin.h>
 #include <pthread.h>
 #include <sched.h>
 
@@ -884,6 +884,55 @@ struct CopyOut {
     bool colclamp;
 };
 
+// Eight pixels a step with AVX2, where the CPU has it (chosen at run time):
+// the same lane arithmetic as the four-pixel loop below. AVX2 unpacks and
+// packs within each 128-bit half, so pixels 4-7 sit where pixels 0-3 sit in
+// the other half and take the same dither. Returns the pixels done (a
+// multiple of eight); the four-pixel loop does the rest.
+struct Simd {
+    bool avx2 = __builtin_cpu_supports("avx2");
+    bool wide = true;   // use it (tests compare both)
+};
+Simd simd;
+
+template <bool BIL, int FK>
+[[gnu::target("avx2")]] int filter_wide(const CopyOut& co, __m128i dlo4, __m128i dhi4, const uint32_t* ta,
+                                         const uint32_t* tb, uint32_t fv, int n, uint32_t* out) {
+    const __m256i w0 = _mm256_set1_epi16(static_cast<short>(16 - fv)), w1 = _mm256_set1_epi16(static_cast<short>(fv));
+    const __m256i zero = _mm256_setzero_si256(), lowbytes = _mm256_set1_epi16(255);
+    const __m256i keep = _mm256_broadcastsi128_si256(co.keep), orv = _mm256_broadcastsi128_si256(co.orv);
+    const __m256i dlo = _mm256_broadcastsi128_si256(dlo4), dhi = _mm256_broadcastsi128_si256(dhi4);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ta + i));
+        __m256i lo, hi;
+        if constexpr (BIL) {
+            __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tb + i));
+            lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(p, zero), w0),
+                                                    _mm256_mullo_epi16(_mm256_unpacklo_epi8(q, zero), w1)), 4);
+            hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(p, zero), w0),
+                                                    _mm256_mullo_epi16(_mm256_unpackhi_epi8(q, zero), w1)), 4);
+            p = _mm256_packus_epi16(lo, hi);
+        }
+        __m256i px = _mm256_or_si256(_mm256_and_si256(p, keep), orv);
+        if constexpr (FK == SZ16) {
+            lo = _mm256_add_epi16(_mm256_unpacklo_epi8(p, zero), dlo);
+            hi = _mm256_add_epi16(_mm256_unpackhi_epi8(p, zero), dhi);
+            if (!co.colclamp) lo = _mm256_and_si256(lo, lowbytes), hi = _mm256_and_si256(hi, lowbytes);
+            __m256i cv = _mm256_packus_epi16(lo, hi);
+            __m256i h = _mm256_or_si256(
+                _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(cv, 3), _mm256_set1_epi32(0x1f)),
+                                _mm256_and_si256(_mm256_srli_epi32(cv, 6), _mm256_set1_epi32(0x3e0))),
+                _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(cv, 9), _mm256_set1_epi32(0x7c00)),
+                                _mm256_and_si256(_mm256_srli_epi32(px, 16), _mm256_set1_epi32(0x8000))));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), h);
+        } else {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), px);
+        }
+    }
+    return i;
+}
+
 template <bool BIL, int FK>
 void filter_store(uint8_t* m, const CopyOut& co, const int* dm, const uint32_t* ta, const uint32_t* tb, uint32_t fv,
                   const Row& frow, int x0, int n) {
@@ -896,7 +945,8 @@ void filter_store(uint8_t* m, const CopyOut& co, const int* dm, const uint32_t* 
     };
     const __m128i dlo = dither(0), dhi = dither(2);
     alignas(16) uint32_t out[MAX_COPY + 4];
-    for (int i = 0; i < n; i += 4) {
+    int i = simd.avx2 && simd.wide ? filter_wide<BIL, FK>(co, dlo, dhi, ta, tb, fv, n, out) : 0;
+    for (; i < n; i += 4) {
         __m128i p = _mm_load_si128(reinterpret_cast<const __m128i*>(ta + i));
         __m128i lo, hi;
         if constexpr (BIL) {
@@ -2242,6 +2292,12 @@ void GsDrawSetThreads(int n) {
 }
 
 int GsDrawThreads() { return pool.n; }
+
+bool GsDrawSetWideSimd(bool on) {
+    flush();
+    simd.wide = on;
+    return simd.avx2 && on;
+}
 
 void GsDrawFlush() { flush(); }
 

@@ -56,6 +56,11 @@ void GsDrawFlush();
 // The same, only when a queued primitive writes a byte of [addr, addr + bytes).
 void GsDrawFlushWritten(uint32_t addr, uint32_t bytes);
 
+// The copy loops take eight pixels a step with AVX2 where the CPU has it
+// (on by default), else four with SSE2; the pixels are the same. Returns
+// whether AVX2 is now used.
+bool GsDrawSetWideSimd(bool on);
+
 // Primitives drawn and pixels that reached the write stage since init.
 uint64_t GsDrawPrimCount();
 uint64_t GsDrawPixelCount();

@@ -827,6 +827,24 @@ std::vector<uint8_t> banded_scene(int threads, uint64_t& pixels) {
     return mem;
 }
 
+TEST(GsDrawState, WideSimdDrawsTheSamePixels) {
+    // Eight-pixel AVX2 copies against four-pixel SSE2 ones (equal by
+    // construction on a CPU without AVX2), copies of every width up to 40.
+    static const FastCase CASES[] = {
+        {"display copy into 16S, dithered", GS_PSMCT16S, true, true, false, 0x31001, 0x44, 5, true},
+        {"display copy into 16, dither wraps", GS_PSMCT16, true, false, false, 0x31001, 0x44, 5, true},
+        {"copy into 32, FBA, repeat", GS_PSMCT32, false, true, true, 0x31001, 0x44, 0, true},
+    };
+    for (const FastCase& c : CASES) {
+        SCOPED_TRACE(c.name);
+        GsDrawSetWideSimd(false);
+        std::vector<uint8_t> narrow = fast_scene(c, true);
+        GsDrawSetWideSimd(true);
+        std::vector<uint8_t> wide = fast_scene(c, true);
+        EXPECT_TRUE(narrow == wide);
+    }
+}
+
 TEST(GsDrawBands, AnyNumberOfWorkersDrawsTheSamePixels) {
     uint64_t one_pixels = 0;
     std::vector<uint8_t> one = banded_scene(1, one_pixels);

@@ -2025,9 +2025,12 @@ Queue queue;
 struct Pool {
     std::vector<std::thread> threads;
     int n = 1;
-    std::atomic<uint32_t> go{0};
-    std::atomic<int> left{0};   // workers still drawing
-    std::atomic<int> next{0};   // the next tile to take
+    std::atomic<uint32_t> go{0};      // moves at every flush, wakes the workers
+    // The flush's number (high half) and the next tile to take (low half):
+    // a worker that wakes late finds every tile taken, or a later flush's
+    // number, and takes nothing of a flush it did not see begin.
+    std::atomic<uint64_t> ticket{0};
+    std::atomic<int> done{0};         // tiles drawn
     int tiles = 1;
     std::atomic<uint64_t> pixels{0};
     bool stop = false;   // written before a go, read after it
@@ -2037,15 +2040,25 @@ struct Pool {
 Pool pool;
 
 // Tiles until none is left.
+// The caller waits only for tiles taken, never for a worker to wake.
 void draw_tiles() {
-    for (int t; (t = pool.next.fetch_add(1, std::memory_order_relaxed)) < pool.tiles;) {
+    uint64_t tk = pool.ticket.load(std::memory_order_acquire);
+    for (;;) {
+        int t = static_cast<int>(tk & 0xffffffffu);
+        if (t >= pool.tiles) break;
+        if (!pool.ticket.compare_exchange_weak(tk, tk + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+            continue;
         t_band = {t, pool.tiles};
         for (uint32_t i : queue.bins[static_cast<size_t>(t)]) {
             const Cmd& c = queue.cmds[i];
             draw_prim(queue.states[c.state], c.prim, c.n, c.v);
         }
+        t_band = {};
+        pool.pixels.fetch_add(t_pixels, std::memory_order_relaxed);
+        t_pixels = 0;
+        if (pool.done.fetch_add(1, std::memory_order_acq_rel) + 1 == pool.tiles) pool.done.notify_all();
+        tk = pool.ticket.load(std::memory_order_acquire);
     }
-    t_band = {};
 }
 
 template <class A, class T>
@@ -2069,9 +2082,6 @@ void worker(uint32_t seen) {
         seen = pool.go.load(std::memory_order_acquire);
         if (pool.stop) return;
         draw_tiles();
-        pool.pixels.fetch_add(t_pixels);
-        t_pixels = 0;
-        if (pool.left.fetch_sub(1, std::memory_order_acq_rel) == 1) pool.left.notify_all();
     }
 }
 
@@ -2118,13 +2128,13 @@ void flush() {
             if (b1 - b0 + 1 >= tiles) b0 = 0, b1 = tiles - 1;
             for (int b = b0; b <= b1; b++) queue.bins[static_cast<size_t>(b % tiles)].push_back(i);
         }
-        pool.next.store(0, std::memory_order_relaxed);
-        pool.left.store(pool.n - 1, std::memory_order_relaxed);
+        pool.done.store(0, std::memory_order_relaxed);
+        pool.ticket.store(((pool.ticket.load(std::memory_order_relaxed) >> 32) + 1) << 32, std::memory_order_release);
         pool.go.fetch_add(1, std::memory_order_release);
         pool.go.notify_all();
         draw_tiles();
-        for (int l; (l = pool.left.load(std::memory_order_acquire)) != 0;) wait_while(pool.left, l);
-        work.pixels += pool.pixels.exchange(0);
+        for (int d; (d = pool.done.load(std::memory_order_acquire)) != tiles;) wait_while(pool.done, d);
+        work.pixels += pool.pixels.exchange(0, std::memory_order_relaxed);
     }
     work.pixels += t_pixels;
     t_pixels = 0;

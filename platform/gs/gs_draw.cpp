@@ -2033,7 +2033,7 @@ struct Pool {
     std::atomic<int> done{0};         // tiles drawn
     int tiles = 1;
     std::atomic<uint64_t> pixels{0};
-    bool stop = false;   // written before a go, read after it
+    std::atomic<bool> stop{false};
     ~Pool();
 };
 
@@ -2080,19 +2080,19 @@ void worker(uint32_t seen) {
     for (;;) {
         wait_while(pool.go, seen);
         seen = pool.go.load(std::memory_order_acquire);
-        if (pool.stop) return;
+        if (pool.stop.load(std::memory_order_acquire)) return;
         draw_tiles();
     }
 }
 
 void stop_workers() {
     if (pool.threads.empty()) return;
-    pool.stop = true;
+    pool.stop.store(true, std::memory_order_release);
     pool.go.fetch_add(1, std::memory_order_release);
     pool.go.notify_all();
     for (std::thread& t : pool.threads) t.join();
     pool.threads.clear();
-    pool.stop = false;
+    pool.stop.store(false, std::memory_order_relaxed);
 }
 
 Pool::~Pool() { stop_workers(); }

@@ -11,11 +11,10 @@
 #include "zu/sys/zu_memory.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    FuzzStartSystem();
-    zuInitHeap();
+    // Scripts reach subtitles and fades, which draw through the display.
+    FuzzStartDisplay();
     DarInit();
     gTaskInit();
-    gInitRefreshRate();
     gSetIPF(2);
     return 0;
 }

@@ -1,7 +1,7 @@
 // Map archive builder, shared by tools/mkmap.cpp, the demo disc and the
 // tests: the index file (DAR kind 3) and the element files the map scene
 // reads (lights, event points, map elements, group info, cloud data, default
-// event group flags, grid, water with texture scrolls, hits), with models from
+// event group flags, grid, water with texture scrolls, hits, cameras), with models from
 // the model builder. docs/map.md has the formats.
 #pragma once
 #include <cmath>
@@ -20,6 +20,7 @@
 #include "src/game/g_map_water.h"
 #include "src/game/g_tex_scroll.h"
 #include "tools/bsp_builder.h"
+#include "tools/mapelem_camera_builder.h"
 #include "tools/model_builder.h"
 
 namespace mkmap {
@@ -422,7 +423,8 @@ enum DemoEntry : u32 {
     DEMO_GRID = 10,
     DEMO_WATER = 11,
     DEMO_HITS = 12,
-    DEMO_ENTRY_NUM = 13,
+    DEMO_CAMERA = 13,
+    DEMO_ENTRY_NUM = 14,
 };
 
 // The demo map: a map model of three part groups (event groups 0 and 1 shown
@@ -430,7 +432,8 @@ enum DemoEntry : u32 {
 // directional and a point light, four event points, one event object
 // element, clouds, one placed object standing at (40, 0, -30), a 4 x 4 grid
 // of 10-unit cells from (-20, 0, -20), a pond (a 5 x 5 water mesh scrolled by
-// a texture scroll) and a floor with a wall as hits.
+// a texture scroll), a floor with a wall as hits and the sample camera block
+// (six map cameras).
 inline std::vector<CdDarEntry> DemoMap(u32 base) {
     std::vector<CdDarEntry> e;
     auto add = [&](u32 k, u32 kind, Bytes bytes) { e.push_back(CdDarEntry{base + k, kind, std::move(bytes)}); };
@@ -446,7 +449,8 @@ inline std::vector<CdDarEntry> DemoMap(u32 base) {
                   {MAP_ELEMENT_OBJECT, static_cast<s32>(base + DEMO_OBJECT)},
                   {MAP_ELEMENT_GRID, static_cast<s32>(base + DEMO_GRID)},
                   {MAP_ELEMENT_WATER, static_cast<s32>(base + DEMO_WATER)},
-                  {MAP_ELEMENT_HIT, static_cast<s32>(base + DEMO_HITS)}}));
+                  {MAP_ELEMENT_HIT, static_cast<s32>(base + DEMO_HITS)},
+                  {MAP_ELEMENT_CAMERA, static_cast<s32>(base + DEMO_CAMERA)}}));
     add(DEMO_GROUPS, 0, Raw(Groups(0, {{0, 1}, {1, 2}})));
     add(DEMO_MODEL, 0, mkmodel::BuildModel(GroupModel(3)));
     add(DEMO_SKY, 0, mkmodel::BuildModel(GroupModel(1)));
@@ -468,6 +472,7 @@ inline std::vector<CdDarEntry> DemoMap(u32 base) {
     add(DEMO_GRID, 0, DemoGrid());
     add(DEMO_WATER, 0, DemoWater());
     add(DEMO_HITS, 0, DemoHits());
+    add(DEMO_CAMERA, 0, mkmapelem::CameraBlock(mkmapelem::SampleCameras()));
     return e;
 }
 
@@ -500,7 +505,7 @@ inline Bytes BuildObjectList(const std::vector<std::string>& names) {
 
 // The demo map as loose files under prefix p: group info, map model with its
 // texture archive (one entry, `tex_no`), sky, lights, event points, map
-// elements, clouds, and one placed object named in the object list.
+// elements, clouds, cameras, and one placed object named in the object list.
 inline bool BuildLooseDemoMap(const std::string& p, u32 tex_no, std::vector<LooseFile>& out, std::string& error) {
     const std::vector<CdDarEntry> e = DemoMap(0);
     auto entry = [&](u32 k) { return e[k].bytes; };
@@ -515,6 +520,7 @@ inline bool BuildLooseDemoMap(const std::string& p, u32 tex_no, std::vector<Loos
         {LoosePath(p, ".evts"), entry(DEMO_EVENTS)},
         {"works/conv/event/map/" + p + "/" + p + ".mib", entry(DEMO_ELEMENTS)},
         {LoosePath(p, ".cld"), entry(DEMO_CLOUDS)},
+        {LoosePath(p, ".cams"), entry(DEMO_CAMERA)},
         {LoosePath(p, "_object.list"), BuildObjectList({p + "_obj"})},
         {"works/conv/chara/" + p + "/" + p + "_obj.model", entry(DEMO_OBJECT)},
     };

@@ -29,7 +29,8 @@ const GCtrl2DParts* parts_of(const void* buf) {
 // an archive entry, parts and frames inside it.
 bool data_ok(const void* buf, int max_parts) {
     u_int size = DarDataSizeAt(buf);
-    if (size && size < GCTRL2D_HEADER_SIZE) {
+    const bool sized = DarDataIsEntry(buf);
+    if (sized && size < GCTRL2D_HEADER_SIZE) {
         std::fprintf(stderr, "!! GCtrl data %p refused: %u bytes\n", buf, size);
         return false;
     }
@@ -40,7 +41,7 @@ bool data_ok(const void* buf, int max_parts) {
     if (!why) {
         u64 need = GCTRL2D_HEADER_SIZE + static_cast<u64>(n) * sizeof(GCtrl2DParts) +
                    static_cast<u64>(n) * static_cast<u64>(f) * sizeof(GCtrl2DFrame);
-        if (size && need > size) why = "parts and frames beyond the entry";
+        if (sized && need > size) why = "parts and frames beyond the entry";
     }
     if (!why) return true;
     std::fprintf(stderr, "!! GCtrl data %p refused: %s (%d parts, %d frames)\n", buf, why, n, f);
@@ -253,10 +254,11 @@ int GCtrl2DDataTextureChange(void* buff, int grid_id, int tex_id) {
     }
     // Within the part count and, for an archive entry, within the entry.
     u_int size = DarDataSizeAt(buff);
-    if (size && size < GCTRL2D_HEADER_SIZE) return 1;
+    const bool sized = DarDataIsEntry(buff);
+    if (sized && size < GCTRL2D_HEADER_SIZE) return 1;
     if (grid_id < 0 || grid_id >= GetObjectNum(buff)) return 1;
     size_t at = GCTRL2D_HEADER_SIZE + static_cast<size_t>(grid_id) * sizeof(GCtrl2DParts) + offsetof(GCtrl2DParts, tex_id);
-    if (size && at + 2 > size) return 1;
+    if (sized && at + 2 > size) return 1;
     s16 t = static_cast<s16>(tex_id);
     std::memcpy(static_cast<u8*>(buff) + at, &t, 2);
     return 1;

@@ -60,6 +60,10 @@ BuiltInList BuiltIn(int slot) {
 constexpr u32 LIST_ABSOLUTE_MASK = 0xFFF00000u;
 constexpr u32 LANGUAGE_CONTAINER = 0x0000FFFFu;
 constexpr int SCRIPT_STARTS_PER_STEP = 256;   // a list that never settles
+// Commands one slot may run in a step over all the scripts its list starts:
+// a script that restarts its list without waiting would otherwise run the
+// per-pass limit once for every start.
+constexpr int COMMANDS_PER_STEP = 4096;
 constexpr int TIMER_WORD = 88;                // in the earlier save's block
 
 bool SlotOk(int slot) { return static_cast<u_int>(slot) < GEVENT_SLOT_N; }
@@ -191,8 +195,9 @@ void gEventExec(int slot) {
     gevent_local_work.exec_now = slot;
     GFuncObject* obj = gFuncObjectGetPointer(slot);
     gFuncObjectExecPre(obj);
+    int commands_left = COMMANDS_PER_STEP;
     for (int starts = 0;; starts++) {
-        gFuncObjectExec(obj);
+        gFuncObjectExec(obj, &commands_left);
         if (gFuncObjectIsBusy(obj)) return;
         if (w.current_script_list_changed[slot]) {
             w.current_script_list_changed[slot] = 0;
@@ -211,8 +216,9 @@ void gEventExec(int slot) {
             if (gFuncObjectFirstReport(cursor)) scePrintf("event slot %d: script list runs past its data\n", slot);
             return;
         }
-        if (starts >= SCRIPT_STARTS_PER_STEP) {
-            scePrintf("event slot %d: list restarted %d times in one step\n", slot, starts);
+        if (starts >= SCRIPT_STARTS_PER_STEP || commands_left <= 0) {
+            if (gFuncObjectFirstReport(list))
+                scePrintf("event slot %d: list restarted %d times in one step\n", slot, starts);
             return;
         }
         const u32 entry = ReadU32(cursor);
@@ -246,6 +252,10 @@ int gEventExecAll(int mode) {
         SlgEvent_Quit();
         gevent_local_work.is_middle_event = 0;
     }
+    // Catching up takes as many steps as the clock is ahead, and no more: a
+    // script that enters the event again every step puts the frame back and
+    // would otherwise never let it pass the target.
+    u32 steps = target - l.frame + 1;
     for (;;) {
         gEventExecAllSub(mode);
         if (l.status == 1) {
@@ -257,7 +267,7 @@ int gEventExecAll(int mode) {
                 l.frame++;
             }
         }
-        if (mode != 1 || l.is_pause || l.status != 1 || l.frame > target) break;
+        if (mode != 1 || l.is_pause || l.status != 1 || l.frame > target || --steps == 0) break;
     }
     if (!l.is_pause && l.status == 1) l.fframe += gGetDT() * 29.97f;
     return 0;

@@ -30,7 +30,7 @@ int gEventSetMapElement(void* data) {
     // Elements are read only as far as their archive entry reaches.
     const u32 size = DarDataSizeAt(data);
     int usable = count;
-    if (size != 0) {
+    if (DarDataIsEntry(data)) {
         const u32 room = size < GEVENT_MAP_ELEMENT_HEAD ? 0 : (size - GEVENT_MAP_ELEMENT_HEAD) / sizeof(GEventMapElement);
         if (room < count) {
             std::fprintf(stderr, "gEventSetMapElement: element data at 0x%08x holds %u of its %d elements\n",

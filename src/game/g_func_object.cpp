@@ -123,9 +123,12 @@ void gFuncObjectExecPre(GFuncObject* obj) {
     if (obj->func) obj->timer++;
 }
 
-int gFuncObjectExec(GFuncObject* obj) {
+int gFuncObjectExec(GFuncObject* obj, int* budget) {
     if (!obj->func) return 0;
+    int local = COMMANDS_PER_PASS;
+    int& left = budget ? *budget : local;
     for (int n = 1;; n++) {
+        left--;
         const int r = obj->func(obj);
         if (r == G_FAIL) {
             gFuncObjectDie(obj);
@@ -137,7 +140,7 @@ int gFuncObjectExec(GFuncObject* obj) {
             return 1;
         }
         if (r == G_NEXT && obj->func) {
-            if (n < COMMANDS_PER_PASS) continue;
+            if (left > 0) continue;
             if (gFuncObjectFirstReport(obj->code))
                 scePrintf("event script %d: %d commands without a wait, pass ended\n", gFuncObjectGetNumber(obj), n);
         }

@@ -58,7 +58,9 @@ int gFuncObjectIsBusy(const GFuncObject* obj);
 void gFuncObjectSetStep(GFuncObject* obj, int value);
 void gFuncObjectClearStep(GFuncObject* obj);
 void gFuncObjectExecPre(GFuncObject* obj);
-int gFuncObjectExec(GFuncObject* obj);
+// Runs commands until one waits; `budget`, when given, is shared by every
+// pass of the same step and counted down by each command run.
+int gFuncObjectExec(GFuncObject* obj, int* budget = nullptr);
 
 // Whether a refusal at this place (a command, a list entry) is new among the
 // last few reported: a script started again by every walk of its list is

@@ -101,7 +101,7 @@ void gMapEventBindBinary(void* data) {
     unsigned char* top = static_cast<unsigned char*>(data);
     EventHeader* h = static_cast<EventHeader*>(data);
     u32 limit = DarDataSizeAt(data);
-    if (limit == 0) limit = h->sizeTotal > 0 ? static_cast<u32>(h->sizeTotal) : 0;
+    if (!DarDataIsEntry(data)) limit = h->sizeTotal > 0 ? static_cast<u32>(h->sizeTotal) : 0;
     const int n = check_file(top, limit);
     int free_entries = 0;
     for (const EventManagerEntry& e : w.Event) free_entries += e.pEventData == nullptr;

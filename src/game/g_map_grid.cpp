@@ -94,7 +94,7 @@ void gMapGridBindBinary(void* data) {
     unsigned char* top = static_cast<unsigned char*>(data);
     // A file inside an archive is held to its entry; any other to its own size.
     u32 limit = DarDataSizeAt(data);
-    if (limit == 0) {
+    if (!DarDataIsEntry(data)) {
         s32 own;
         std::memcpy(&own, top, 4);
         limit = own > 0 ? static_cast<u32>(own) : 0;

@@ -300,7 +300,7 @@ void gMapLightBindBinary(void* data) {
     // A file inside an archive is held to its entry; one made in memory
     // (gdMapLightMakeBinary) to its own total.
     u32 limit = DarDataSizeAt(data);
-    if (limit == 0) limit = h->sizeTotal > 0 ? static_cast<u32>(h->sizeTotal) : 0;
+    if (!DarDataIsEntry(data)) limit = h->sizeTotal > 0 ? static_cast<u32>(h->sizeTotal) : 0;
     const int n = check_file(top, limit);
     if (n < 0) {
         std::fprintf(stderr, "gMapLightBindBinary: light file at 0x%08x (%u bytes) refused: blocks outside the file or malformed\n",

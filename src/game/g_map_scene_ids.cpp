@@ -58,9 +58,10 @@ void* sized(void* data, s32 id, u32 need, const char* what) {
 
 // Entries of an index file, as many as its archive entry holds.
 u32 ids_count(const void* top) {
-    const u32 count = read_u32(static_cast<const unsigned char*>(top));
+    // Data outside any archive carries no size and is taken as it is.
+    if (!DarDataIsEntry(top)) return read_u32(static_cast<const unsigned char*>(top));
     const u32 size = DarDataSizeAt(top);
-    if (size == 0) return count;
+    const u32 count = size < 4 ? 0 : read_u32(static_cast<const unsigned char*>(top));
     const u32 room = size < 4 ? 0 : (size - 4) / sizeof(TypesInfo);
     if (count <= room) return count;
     std::fprintf(stderr, "CreateSceneFromIdsFile: index file at 0x%08x lists %u elements, holds %u\n", EeAddr(top),

@@ -279,7 +279,13 @@ void MapSceneObject::LoadElements_Hit(const char* p) {
 }
 
 void MapSceneObject::LoadElements_Camera(const char* p) {
-    if (SceneElementData* e = ReadBinary(map_file(p, ".cams"))) gMapCameraBindBinary(e->ptr);
+    SceneElementData* e = ReadBinary(map_file(p, ".cams"));
+    if (!e) return;
+    // A loose block is held to its own size: that must not reach past the file.
+    s32 own = 0;
+    if (e->size >= 8) std::memcpy(&own, static_cast<unsigned char*>(e->ptr) + 4, 4);
+    if (own > 0 && static_cast<u32>(own) <= e->size) gMapCameraBindBinary(e->ptr);
+    else std::fprintf(stderr, "CreateSceneFromPrefix: %s claims %d bytes; not bound\n", map_file(p, ".cams").c_str(), own);
 }
 
 void MapSceneObject::LoadElements_Light(const char* p) {

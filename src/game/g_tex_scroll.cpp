@@ -5,6 +5,7 @@
 
 #include "platform/ee/ee_addr.h"
 #include "platform/gs/gs_regs.h"
+#include "platform/vu0/libvu0.h"
 #include "src/game/g_rcpk.h"
 #include "src/game/sys/g_dt.h"
 #include "src/game/sys/g_graphics.h"
@@ -180,7 +181,8 @@ void gTexScrollUpdate() {
         ScrollContext& c = e.Context;
         c.pre_frame = c.frame;
         c.frame += f30 * c.speed_ratio;
-        if (c.frame > static_cast<float>(info->frameEnd)) c.frame -= static_cast<float>(info->frameEnd - info->frameStart);
+        if (c.frame > static_cast<float>(info->frameEnd))
+            c.frame -= static_cast<float>(info->frameEnd) - static_cast<float>(info->frameStart);
         for (int p = 0; p < TEX_SCROLL_PARAM_NUM - 1; p++)
             if (const fcurves::CurveData* cv = curve(info, p)) c.tex_params[p].value = cv->getValue(c.frame, c.tex_params[p].cache);
         apply_matrix(e);
@@ -244,7 +246,7 @@ int gTexScrollGetHandleFromTexID(int tex_id, int no) {
 
 int gTexScrollGetFrame(int handle) {
     const TexScrollEntry* e = used_entry(handle);
-    return e ? static_cast<int>(e->Context.frame) : -1;
+    return e ? Vu0Ftoi(e->Context.frame) : -1;
 }
 
 float gTexScrollGetFrameF(int handle) {

@@ -188,7 +188,7 @@ void SetClusterAnime(SubCharacterDisp* d, void* anime) {
     void* data = ClusterAnimeToAdr(anime);
     // Animation files from an archive must lie inside their entry.
     const u_int size = DarDataSizeAt(data);
-    if (data && size && !ClusterAnimeCheck(data, size)) data = nullptr;
+    if (data && DarDataIsEntry(data) && !ClusterAnimeCheck(data, size)) data = nullptr;
     if (d->cluster_anime) ClusterAnimeSet(d->cluster_anime, data);
 }
 
@@ -589,7 +589,7 @@ void SCUpdateMatrix(SubCharacter* scp) { UpdateMatrix(scp, &scp->rot, &scp->pos)
 // is an archive entry, lies wholly inside that entry.
 static bool ModelUsable(const void* model) {
     const u_int size = DarDataSizeAt(model);
-    return size ? ModelCheck(model, size) != 0 : ModelLooksValid(model) != 0;
+    return DarDataIsEntry(model) ? ModelCheck(model, size) != 0 : ModelLooksValid(model) != 0;
 }
 
 void* AnimeToAdr(void* anime) {

@@ -41,6 +41,25 @@ TEST_F(Slots, ScriptReplacingItsOwnListEndsThere) {
     EXPECT_EQ(gEventGetWork()->script_list[4], DarDataAddress(601));
 }
 
+TEST_F(Slots, AListRestartingItselfRunsAtMostOneStepsCommands) {
+    // Each start runs 1,001 commands without a wait and then installs its
+    // own list again: the step ends once the slot's command budget is spent,
+    // not after hundreds of starts.
+    std::string text = "list 600\nscript\n";
+    for (int i = 0; i < 1000; i++) text += "IncFlagValue 1 1\n";
+    text += "SetEventScriptList 4 600\nend\n";
+    Register(text);
+    Install(4, 600);
+    gEventExecAll(0);
+    const int first = Flag(1);
+    EXPECT_GE(first, 1000);
+    EXPECT_LE(first, 4096);
+    EXPECT_EQ(EePrintfLog(), std::vector<std::string>{"event script 4: 92 commands without a wait, pass ended\n"});
+    gEventExecAll(0);
+    EXPECT_GT(Flag(1), first) << "the next step goes on where the pass ended";
+    EXPECT_LE(Flag(1), 2 * 4096);
+}
+
 TEST_F(Slots, ListEntriesOutsideTheirDataAreSkipped) {
     Register("list 600\nscript\nIncFlagValue 1 1\nend\n");
     u8* list = static_cast<u8*>(DarDataAddress(600));
@@ -82,6 +101,14 @@ TEST_F(Slots, PacedStepsCatchUpWithTheEventClock) {
         EXPECT_EQ(l->frame, c.frame_after);
         EXPECT_FLOAT_EQ(l->fframe, c.fframe + 0.1f * 29.97f);
     }
+    // A script entering the event again every step resets the frame; the
+    // catch-up still ends after the steps the clock was ahead.
+    Register("list 600\nscript\nIncFlagValue 1 1\nEnterEvent\nend\n");
+    gEventSetScriptListData(9, static_cast<const u8*>(DarDataAddress(600)), DarDataSize(600));
+    gEventGetLocalWork()->frame = 3;
+    gEventGetLocalWork()->fframe = 5.0f;
+    gEventExecAll(1);
+    EXPECT_EQ(Flag(1), 3);
     gEventPauseON();
     gEventGetLocalWork()->frame = 0;
     gEventExecAll(1);

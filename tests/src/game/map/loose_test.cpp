@@ -3,6 +3,7 @@
 
 #include "../../sys/data/data_fixture.h"
 #include "map_fixture.h"
+#include "src/game/g_map_camera.h"
 #include "src/game/g_map_scene.h"
 #include "src/map3d/m3_sc.h"
 
@@ -98,6 +99,7 @@ TEST_F(MapSceneLoose, BuildsEveryElementFoundAndReleasesThemAll) {
     EXPECT_EQ(s->m_AttrFadeInfo[1].velo, -1.0f);
     EXPECT_NE(s->m_pGroupData, nullptr);
     EXPECT_EQ(s->m_pEventGroupFlag, nullptr);
+    EXPECT_EQ(gMapCameraGetContextNum(), 6) << "the camera block";
 
     // Two objects share one model file.
     EXPECT_EQ(s->m_listAutoSemiTransSubCharacter.size(), 2u);
@@ -116,6 +118,22 @@ TEST_F(MapSceneLoose, BuildsEveryElementFoundAndReleasesThemAll) {
     gMapSceneRelease();
     EXPECT_EQ(DarDataAddress(TEX_A), nullptr);
     EXPECT_EQ(DarDataAddress(EVENT_DAR), nullptr);
+}
+
+TEST_F(MapSceneLoose, CameraBlockClaimingMoreThanItsFileIsNotBound) {
+    PutDemo("tslg007", TEX_A);
+    Bytes cams = mkmapelem::CameraBlock(mkmapelem::SampleCameras());
+    // More than the block the file was read into.
+    const s32 claim = 1 << 20;
+    std::memcpy(cams.data() + 4, &claim, 4);
+    Put(LoosePath("tslg007", ".cams"), cams);
+    testing::internal::CaptureStderr();
+    gMapSceneReadFromPrefix("tslg007");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("tslg007.cams claims " + std::to_string(claim) + " bytes; not bound"), std::string::npos)
+        << err;
+    EXPECT_EQ(gMapCameraGetContextNum(), 0);
+    gMapSceneRelease();
 }
 
 TEST_F(MapSceneLoose, ReadingTwiceAddsToTheSameSceneAndRegistersArchivesOnce) {

@@ -7,6 +7,7 @@
 #include "src/game/g_font.h"
 #include "src/game/g_map_camera.h"
 #include "src/game/g_map_scene.h"
+#include "src/game/g_map_table.h"
 #include "src/game/sys/g_task.h"
 
 using maptest::rec;
@@ -245,7 +246,8 @@ TEST_F(MapSceneLife, MapNameForOneFrame) {
     gMapSceneDispComment(10, 300);
     gTaskExec(2);
     ASSERT_EQ(rec.prints.size(), 1u) << "one task for the frame";
-    const std::string want = std::to_string((10 + 1728) * 16) + "," + std::to_string((44 + 1824) * 16) + ":";
+    const std::string want = std::to_string((10 + 1728) * 16) + "," + std::to_string((44 + 1824) * 16) + ":" +
+                             gMapGetSceneComment(MAP_A);
     EXPECT_EQ(rec.prints[0], want) << "y taken modulo 256";
     gTaskExec(2);
     EXPECT_EQ(rec.prints.size(), 1u) << "shown only on frames that ask";

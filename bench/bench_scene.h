@@ -5,17 +5,38 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "bench/bench_start.h"
+#include "platform/gs/gs_draw.h"
 #include "platform/gs/gs_regs.h"
 #include "src/game/g_draw.h"
 #include "src/map3d/m3_sc.h"
+#include "src/sys/s_main.h"
+#include "src/sys/s_misc.h"
 #include "src/sys/s_task.h"
 #include "zu/graph/zu_graphic.h"
 #include "tools/model_builder.h"
 #include "zu/sys/zu_memory.h"
 
-inline void* BenchNineQuadModel() {
+// The system started and Init run for a drawn benchmark: GS drawing on or off
+// by the benchmark's argument, frames not waiting on the host clock, the 3D
+// pass started. False (the benchmark skipped) when the system cannot start.
+inline bool BenchStartDrawing(benchmark::State& state) {
+    std::string error;
+    if (!BenchStartOnce(error)) {
+        state.SkipWithError(error.c_str());
+        return false;
+    }
+    Init();
+    GsDrawSetEnabled(state.range(0) != 0);
+    SetNoWaitDisableBy(0, 1);
+    gDraw3DStart();
+    return true;
+}
+
+inline std::vector<u8> BenchNineQuadModelBytes() {
     mkmodel::ModelDesc d = mkmodel::QuadModel();
     d.vu1_parts.clear();
     for (int i = 0; i < 9; i++) {
@@ -27,7 +48,11 @@ inline void* BenchNineQuadModel() {
         q.has_bound = false;
         d.vu1_parts.push_back(q);
     }
-    std::vector<u8> b = mkmodel::BuildModel(d);
+    return mkmodel::BuildModel(d);
+}
+
+inline void* BenchNineQuadModel() {
+    std::vector<u8> b = BenchNineQuadModelBytes();
     void* p = zuMalloc(static_cast<int>(b.size()));
     std::memcpy(p, b.data(), b.size());
     return p;
@@ -45,11 +70,13 @@ inline std::vector<SubCharacter*> BenchCharacters(void* model, int n) {
     return charas;
 }
 
-// `frames` frames through gDrawAll and the swap per iteration, then the
-// counters of the runs.
-inline void BenchDrawFrames(benchmark::State& state, int frames, size_t characters) {
+// `frames` frames through gDrawAll and the swap per iteration (each after
+// `update`, the game's own per-frame work, when given), then the counters of
+// the runs.
+inline void BenchDrawFrames(benchmark::State& state, int frames, size_t characters, void (*update)() = nullptr) {
     for (auto _ : state) {
         for (int f = 0; f < frames; f++) {
+            if (update) update();
             TaskStart();
             gDrawAll();
             zuGraphicSwapDoubleBuffer();

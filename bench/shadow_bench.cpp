@@ -32,15 +32,7 @@ constexpr int FRAMES = 30;
 constexpr int CHARACTERS = 30;
 
 void BM_ShadowFilterFrame(benchmark::State& state) {
-    std::string error;
-    if (!BenchStartOnce(error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    Init();
-    GsDrawSetEnabled(state.range(0) != 0);
-    SetNoWaitDisableBy(0, 1);
-    gDraw3DStart();
+    if (!BenchStartDrawing(state)) return;
     CameraLookSwitch(1);
     SetCameraCenterXYZ(0, 0, -400);
     zuFVec look{0, 0, 0, 1};

@@ -1,8 +1,10 @@
 // Builds the demo disc directory the game runs on: the packed data file
 // "filedata.bin" with the sixteen files the engine names itself, the demo
 // map's archive at the data id of the first battle map and again at those of
-// the title's background maps, a demo movie, its file table "filedata.tbl",
-// and the sound driver's data "SD.BIN".
+// the title's background maps, the story screens' files, the battle tables
+// (with the battle model table) at data id 453 and the archives of battle
+// models 1 and 2 (the second larger than a unit model cache slot), a demo
+// movie, its file table "filedata.tbl", and the sound driver's data "SD.BIN".
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -15,6 +17,8 @@
 #include "platform/sound/sd_data.h"
 #include "src/game/g_map_table.h"
 #include "tools/map_builder.h"
+#include "tools/slgdata_builder.h"
+#include "tools/story_builder.h"
 #include "tools/tool_args.h"
 #include "zu/sys/zu_memory.h"
 
@@ -25,6 +29,10 @@ constexpr uint32_t DEMO_MAP_ENTRY = 40800;
 // The title screen's five background maps: each the demo map again.
 constexpr int TITLE_MAP_IDS[] = {315, 336, 340, 350, 356};
 constexpr unsigned char DEMO_MOVIE_FRAMES = 90;   // three seconds
+// The battle tables' archive sits in the data id of model row 0, which no
+// model uses.
+constexpr int BATTLE_TABLES_ID = SLG_MODEL_FILE_BASE;
+constexpr size_t BIG_MODEL_FILE = 320 * 1024;
 
 const char USAGE[] =
     "usage: mkdemodisc DIR     write the demo disc into DIR (created when missing)\n";
@@ -54,6 +62,26 @@ int main(int argc, char** argv) {
             return 1;
         }
         extra.emplace_back(id, std::move(title));
+    }
+    if (!storyb::build_files(extra, error)) {
+        std::fprintf(stderr, "mkdemodisc: story screens: %s\n", error.c_str());
+        return 1;
+    }
+    CdPackEntry tables{"SLGDATA.DAR", {}};
+    CdDarEntry chara{SLG_CHARA_DATA_ID, 0, mkslgdata::CharaTable(mkslgdata::SampleCharaRecords())};
+    CdDarEntry models{SLG_MODELDATA_ID, 0, mkslgdata::SampleModelTable()};
+    if (!CdDarBuild({chara, models}, BATTLE_TABLES_ID, tables.bytes, error)) {
+        std::fprintf(stderr, "mkdemodisc: battle tables: %s\n", error.c_str());
+        return 1;
+    }
+    extra.emplace_back(BATTLE_TABLES_ID, std::move(tables));
+    for (int m = 1; m <= 2; m++) {
+        CdPackEntry model{"MODEL" + std::to_string(m) + ".DAR", {}};
+        if (!mkslgdata::SampleModelArchive(m, m == 2 ? BIG_MODEL_FILE : 0, model.bytes, error)) {
+            std::fprintf(stderr, "mkdemodisc: battle model %d: %s\n", m, error.c_str());
+            return 1;
+        }
+        extra.emplace_back(SLG_MODEL_FILE_BASE + m, std::move(model));
     }
     if (!CdPackWriteDemoDisc(dir, error, extra)) {
         std::fprintf(stderr, "mkdemodisc: %s\n", error.c_str());

@@ -16,6 +16,7 @@
 #include "src/game/g_message_subtitle.h"
 #include "src/game/g_sound.h"
 #include "src/game/slg/slg_chara.h"
+#include "src/game/slg/slg_chara_love.h"
 #include "src/game/slg/slg_data.h"
 #include "src/game/slg/slg_game.h"
 #include "src/game/slg/slg_gamework.h"
@@ -414,6 +415,9 @@ int gFuncDataLoadDar(GFuncObject* obj) {
     const u32 file_id = gFuncObjectGetUData(obj, 4);
     if (obj->fault) return G_FAIL;
     if (!DataIdOk(obj, file_id)) return G_FAIL;
+    // A file the disc does not hold could never be read: the script fails
+    // instead of the load waiting for ever or halting the game.
+    if (DataSize(static_cast<int>(file_id)) == 0) return Refuse(obj, "data id without a file", file_id, G_FAIL);
     if (DataLoadDar(static_cast<int>(file_id))) return G_NEXT;
     // Each attempt took a reference: give it back before trying again.
     DataFree(static_cast<int>(file_id));

@@ -14,7 +14,7 @@
 #include "src/nr/nr_allocator.h"
 #include "zu/zu_vector.h"
 
-struct MovieMpeg;
+class MovieMpeg;
 
 constexpr int MAP_SCENE_SLOT_NUM = 4;          // map slots
 constexpr int MAP_SCENE_MODEL_SLOT_NUM = 19;   // fixed model slots of a scene
@@ -201,7 +201,7 @@ private:
     void LoadElements_Effect(const char* p);
     void LoadElements_EventCamera(const char* p);
     void LoadElements_FadeModel(const char* p);
-    void apply_cloud(const CloudData* cloud);
+    void apply_cloud(const void* data);
     void place_object(void* data);
     void create_event_objects();
 };

@@ -107,10 +107,13 @@ void MapSceneObject::place_object(void* data) {
     m_listAutoSemiTransSubCharacter.push_back(sc);
 }
 
-void MapSceneObject::apply_cloud(const CloudData* cloud) {
-    m_ftblSkyModelRotateSpeed[2] = cloud->ftblRoundTime[0];
+void MapSceneObject::apply_cloud(const void* data) {
+    // Read through a copy: an archive may place the entry at any byte.
+    CloudData cloud;
+    std::memcpy(&cloud, data, sizeof cloud);
+    m_ftblSkyModelRotateSpeed[2] = cloud.ftblRoundTime[0];
     m_ftblSkyModelRotateSpeed[4] = 0.0f;
-    for (int slot = 5; slot <= 11; slot++) m_ftblSkyModelRotateSpeed[slot] = cloud->ftblRoundTime[slot - 3];
+    for (int slot = 5; slot <= 11; slot++) m_ftblSkyModelRotateSpeed[slot] = cloud.ftblRoundTime[slot - 3];
 }
 
 void MapSceneObject::bind_water(unsigned char* data, u32 size, SCFunc pre, SCFunc post) {
@@ -216,7 +219,7 @@ void MapSceneObject::CreateSceneFromIdsFile(const void* top) {
         case MAP_ELEMENT_SKY3: create_slot_model(5, data, PRI_SKY3, false); break;
         case MAP_ELEMENT_SKY4: create_slot_model(6, data, PRI_SKY4, false); break;
         case MAP_ELEMENT_CLOUD:
-            if (void* c = sized(data, t.id, sizeof(CloudData), "cloud data")) apply_cloud(static_cast<CloudData*>(c));
+            if (void* c = sized(data, t.id, sizeof(CloudData), "cloud data")) apply_cloud(c);
             break;
         case MAP_ELEMENT_CLOUD_SHADOW: create_slot_model(12, data, PRI_CLOUD_SHADOW, false); break;
         case MAP_ELEMENT_EMITTER: gMapEmitterBindBinary(data); break;
@@ -271,7 +274,7 @@ void MapSceneObject::CreateCharacter(int, int) {}
 
 void MapSceneObject::CreateObject(int idx, int model_id) {
     const float rot_y = gMapEventGetRotateYFromIndex(idx);
-    SubCharacter* sc = gSlgModelCreate(model_id, 0, 0);
+    SubCharacter* sc = gSlgModelCreate(model_id, 0, nullptr);
     if (!sc) return;
     zuFVec pos = {};
     gMapEventGetPositionFromIndex(idx, &pos);

@@ -363,7 +363,7 @@ void MapSceneObject::LoadElements_Grid(const char* p) {
 
 void MapSceneObject::LoadElements_Cloud(const char* p) {
     SceneElementData* e = ReadBinary(map_file(p, ".cld"));
-    if (e && e->size >= sizeof(CloudData)) apply_cloud(static_cast<const CloudData*>(e->ptr));
+    if (e && e->size >= sizeof(CloudData)) apply_cloud(e->ptr);
 }
 
 void MapSceneObject::LoadElements_Emitter(const char* p) {

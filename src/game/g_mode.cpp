@@ -27,6 +27,7 @@
 #include "src/game/slg/slg_main.h"
 #include "src/game/slg/slg_setting.h"
 #include "src/game/slg/slg_unit.h"
+#include "src/game/slg/slg_unit_model.h"
 #include "src/game/slg/sys/slg_savedata.h"
 #include "src/game/slg_wmap/slg_wmap.h"
 #include "src/game/slg/slg_wmap_data_sub.h"
@@ -459,7 +460,7 @@ int gGameSimulation() {
         case STEP_EXIT_PRE:
         case STEP_EXIT:
             if (StepValue() == STEP_EXIT_PRE) {
-                SlgUnit_ModelUnlockAllUnit();
+                SlgUnit_ModelUnLockAll();
                 StepNextValue();
             }
             StepNextValue();   // one frame's pause

@@ -134,7 +134,7 @@ float fcurves::CurveData::getValue(float frame, EvalCurveCache& cache) const {
     if (k == n - 1) return key[n - 1].value;
     const KeyInfo& a = key[k];
     const KeyInfo& b = key[k + 1];
-    const float t = (frame - static_cast<float>(a.frame)) / static_cast<float>(b.frame - a.frame);
+    const float t = (frame - static_cast<float>(a.frame)) / (static_cast<float>(b.frame) - static_cast<float>(a.frame));
     switch (a.type) {
     case tConstant: return a.value;
     case tLinear: return a.value + (b.value - a.value) * t;

@@ -1,10 +1,17 @@
 #include "src/movie/movie_mpeg.h"
 
 #include <cstdio>
+#include <new>
+
+#include "src/gl/gl4zu.h"
+#include "src/gl/gl4zu_prim.h"
+#include "src/sys/s_dar.h"
 
 #include "src/sys/s_data.h"
 #include "src/sys/s_sprpk.h"
+#include "src/sys/s_reset_func.h"
 #include "src/sys/s_tex_tmp.h"
+#include "zu/sys/zu_memory.h"
 
 namespace {
 
@@ -39,11 +46,22 @@ void MovieMpeg::Release() {
 bool MovieMpeg::CreateByFileID(unsigned id, bool) {
     Release();
     const u8* p = static_cast<const u8*>(DataAddress(static_cast<int>(id)));
-    const int size = p ? DataSize(static_cast<int>(id)) : 0;
-    if (!p || size < 8 || !start_code(p, static_cast<u32>(size), 0, CODE_SEQUENCE)) {
-        std::fprintf(stderr, "MovieMpeg: data file %u is not a loaded movie\n", id);
-        return false;
-    }
+    if (take_stream(p, p ? DataSize(static_cast<int>(id)) : 0)) return true;
+    std::fprintf(stderr, "MovieMpeg: data file %u is not a loaded movie\n", id);
+    return false;
+}
+
+bool MovieMpeg::ReadByDarID(unsigned id, bool) {
+    Release();
+    const u8* p = static_cast<const u8*>(DarDataAddress(id));
+    if (take_stream(p, p ? static_cast<int>(DarDataSize(id)) : 0)) return true;
+    std::fprintf(stderr, "MovieMpeg: archive entry %u is not a loaded movie\n", id);
+    return false;
+}
+
+// Takes a stream that opens with a sequence header; its size is the entry's.
+bool MovieMpeg::take_stream(const u8* p, int size) {
+    if (!p || size < 8 || !start_code(p, static_cast<u32>(size), 0, CODE_SEQUENCE)) return false;
     m_pData = p;
     m_size = static_cast<u32>(size);
     m_width = p[4] * 16 + (p[5] >> 4);
@@ -67,6 +85,20 @@ bool MovieMpeg::Play() {
     }
     m_pos = m_size;
     return true;
+}
+
+void MovieMpeg::Draw(int x, int y, int width, int height, float alpha) {
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    glBindTexture(GL_TEXTURE_2D, LockTexture());
+    glBegin(10);   // sprite: two opposite corners
+    glColor4f(1.0f, 1.0f, 1.0f, alpha);
+    glTexCoord2i(0, 0);
+    glVertex3f(static_cast<float>(x) - 0.5f, static_cast<float>(y) - 0.5f, 0.0f);
+    glTexCoord2i(m_width, m_height);
+    glVertex3f(static_cast<float>(x + width), static_cast<float>(y + height), 0.0f);
+    glEnd();
+    UnlockTexture();
 }
 
 int MovieMpeg::GetWidth() const { return m_width; }
@@ -93,3 +125,79 @@ void MovieMpeg::UnlockTexture() {
     if (m_tex && m_locked) TexTmpUnlock(m_tex);
     m_locked = false;
 }
+
+namespace {
+
+struct MovieWork {
+    MovieMpeg* current;
+    unsigned dar_id;   // entry of the current movie
+    unsigned next;     // entry to follow, 0 none
+    int repeat;
+};
+MovieWork movie_work;
+
+MovieMpeg* movie_new(unsigned dar_id) {
+    void* block = zuMalloc(static_cast<int>(sizeof(MovieMpeg)));
+    if (!block) return nullptr;
+    MovieMpeg* m = new (block) MovieMpeg();
+    m->ReadByDarID(dar_id, false);
+    movie_work.dar_id = dar_id;
+    return m;
+}
+
+void movie_delete() {
+    if (!movie_work.current) return;
+    movie_work.current->~MovieMpeg();
+    zuFree(movie_work.current);
+    movie_work.current = nullptr;
+    movie_work.dar_id = 0;
+}
+
+}  // namespace
+
+void MovieCreateByDarID(int dar_id) {
+    if (movie_work.current) {
+        std::printf("%s: movie object already created!\n", "MovieCreateByDarID");
+        MovieRelease();
+    }
+    movie_work.current = movie_new(static_cast<unsigned>(dar_id));
+    movie_work.next = 0;
+    movie_work.repeat = 0;
+    ResetFuncAttach(MovieRelease);
+}
+
+void MovieSetNextMovieByDarID(int dar_id) { movie_work.next = static_cast<unsigned>(dar_id); }
+void MovieSetRepeat(int flag) { movie_work.repeat = flag; }
+
+int MoviePlay() {
+    MovieMpeg* m = movie_work.current;
+    if (!m) return 1;
+    if (!m->Play()) return 0;
+    if (movie_work.next) {
+        const unsigned next = movie_work.next;
+        movie_delete();
+        movie_work.current = movie_new(next);
+        if (movie_work.current) movie_work.current->Play();
+        movie_work.next = 0;
+        return 0;
+    }
+    if (movie_work.repeat) {
+        m->Reset();
+        m->Play();
+        return 0;
+    }
+    return 1;
+}
+
+void MovieDraw(int x, int y, int width, int height, float alpha) {
+    if (movie_work.current) movie_work.current->Draw(x, y, width, height, alpha);
+}
+
+void MovieRelease() {
+    ResetFuncDetach(MovieRelease);
+    movie_delete();
+    movie_work.next = 0;
+    movie_work.repeat = 0;
+}
+
+unsigned MovieGetDarID() { return movie_work.dar_id; }

@@ -12,6 +12,7 @@
 #include "tools/font_builder.h"
 #include "tools/layout_builder.h"
 #include "tools/msg_builder.h"
+#include "tools/story_builder.h"
 #include "tools/tex_builder.h"
 
 namespace {
@@ -70,7 +71,7 @@ bool gradient_tex(uint32_t no, int w, int h, uint32_t rgb, CdDarEntry& out, std:
 // What the boot sequence, the title and the new game read: the screen-mode
 // messages (entry 51008 of data file 11), the now-loading pictures and mark
 // (file 12), the maker logo (13), the title pictures (14) and the card
-// menus' background (22).
+// menus' background (22), and the game-over screen's file (15).
 constexpr uint32_t DEMO_NEWGAME_BG_ID = 22;
 
 bool boot_entries(int id, std::vector<CdDarEntry>& entries, std::string& error) {
@@ -104,6 +105,7 @@ bool boot_entries(int id, std::vector<CdDarEntry>& entries, std::string& error) 
         }
         entries.push_back(CdDarEntry{51008, 0, msgb::build(200, {msgs})});
     }
+    if (id == 15 && !storyb::gameover_entries(entries, error)) return false;
     if (id == 12) {
         std::vector<std::vector<layoutb::Frame>> frames;
         for (int f = 0; f < 8; f++) frames.push_back({layoutb::at(static_cast<float>(4 * f), 0)});

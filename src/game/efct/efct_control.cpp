@@ -6,3 +6,4 @@ void EfctControlWorkUpdate() {}
 void EfctControlWorkCreate() {}
 void EfctControlWorkDestroy() {}
 void EfctControlWorkRender() {}
+void EfctControlWorkStartSlgCharaSpecificEfct(int, int) {}

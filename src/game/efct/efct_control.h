@@ -11,3 +11,5 @@ void EfctControlWorkUpdate();
 void EfctControlWorkCreate();
 void EfctControlWorkDestroy();
 void EfctControlWorkRender();
+// Starts the effects bound to a motion of a character (none yet).
+void EfctControlWorkStartSlgCharaSpecificEfct(int index, int motion);

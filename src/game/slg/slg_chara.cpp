@@ -407,7 +407,7 @@ int SlgChara_GetModelTypeNums(int id) {
 }
 int SlgChara_GetModelIDNow(int id) { return SlgChara_GetModelID(id, SlgChara_GetModelType(id)); }
 
-SubCharacter* SlgChara_Create(int id, int func) {
+SubCharacter* SlgChara_Create(int id, SCFunc func) {
     const int type = SlgChara_GetModelType(id);
     const SCharaDataPre* p = Pre(id);
     if (!p || !InRange(type, 0, MODEL_TYPE_NUM - 1)) return nullptr;
@@ -571,7 +571,7 @@ int SlgChara_ClearGrowData(int id) {
     SCharaData* r = Rec(id);
     if (!r) return -1;
     std::memset(r, 0, sizeof *r);
-    SlgStatus_InitWork(&r->unit_status);
+    SlgStatus_InitWork(id, &r->unit_status);
     return 0;
 }
 
@@ -592,5 +592,5 @@ int SlgChara_InitGameData(int id) {
     return 1;
 }
 
-// Filled in with the characters' growth events.
-void SlgChara_GrowUpZav() {}
+int CharaIDIsValid_(int chara_id_) { return ValidPre(chara_id_) ? 1 : 0; }
+int SlgChara_GetForceLoveSet() { return chara_work.force_love_set; }

@@ -189,7 +189,7 @@ int SlgChara_SetModelType(int id, int model_no);
 int SlgChara_GetModelType(int id);
 int SlgChara_GetModelTypeNums(int id);
 int SlgChara_GetModelIDNow(int id);
-SubCharacter* SlgChara_Create(int id, int func);
+SubCharacter* SlgChara_Create(int id, SCFunc func);
 void SlgChara_Delete(SubCharacter* scp);
 int SlgChara_GetFaceTexID(int id, int face_id);
 
@@ -216,5 +216,8 @@ int SlgChara_ClearGrowData(int id);
 int SlgChara_ClearGrowDataAll();
 int SlgChara_InitGameData(int id);
 
-// Turns character 85 into character 1, once.
-void SlgChara_GrowUpZav();
+// The table record exists and its work index names a saved record.
+int CharaIDIsValid_(int chara_id_);
+// 1 while the starting affection levels are set: partners are then matched
+// by their literal ids.
+int SlgChara_GetForceLoveSet();

@@ -2,10 +2,10 @@
 
 void SlgGameWork_Init() {}
 void SlgGameWork_DataInit() {}
-int SlgGameWork_GetMapID() { return 0; }
-
 namespace {
 int stage_id;
+int map_id;
+int status;
 }  // namespace
 
 void SlgGameWork_SetStageID(int id) { stage_id = id; }
@@ -14,3 +14,7 @@ int SlgGameWork_GetUnitCharaID(int, int) { return 0; }
 void SlgGameWork_GetUnitPos(int, SLGGRID_POS*) {}
 int SlgGameWork_GetUnitDir(int) { return 0; }
 int SlgGameWork_AddPotch(int) { return 0; }
+int SlgGameWork_GetMapID() { return map_id; }
+void SlgGameWork_SetMapID(int id) { map_id = id; }
+void SlgGameWork_SetStatus(int type, int onoff) { status = onoff ? (status | type) : (status & ~type); }
+int SlgGameWork_GetStatus(int type) { return status & type; }

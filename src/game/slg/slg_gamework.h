@@ -5,6 +5,10 @@ void SlgGameWork_Init();
 void SlgGameWork_DataInit();
 // The current battle map id (none yet: 0).
 int SlgGameWork_GetMapID();
+void SlgGameWork_SetMapID(int map_id);
+// Sets (onoff not 0) or clears status bits of the battle game work.
+void SlgGameWork_SetStatus(int status_type, int onoff);
+int SlgGameWork_GetStatus(int status_type);
 struct SLGGRID_POS;
 // The stage of the next battle (none yet: 0).
 void SlgGameWork_SetStageID(int stage_id);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "src/game/g_map_table.h"
+#include "src/game/slg/slg_grid_area.h"
 #include "src/game/slg/slg_grid_attr.h"
 #include "src/game/slg/slg_grid_draw.h"
 #include "src/game/slg/slg_task.h"
@@ -112,6 +113,7 @@ void SlgGrid_Init() {
     if (grid_work) zuFree(grid_work);
     WorkSetUp();
     grid_work->area_data = DarDataAddress(SLGGRID_AREA_DATA_ID);
+    SlgGrid_AreaDataCheck();
 }
 
 void SlgGrid_SetUp() {
@@ -136,8 +138,7 @@ void SlgGrid_SetUp() {
 void SlgGrid_Quit() {
     if (!grid_work) return;
     for (int i = 0; i < SLGGRID_AREA_SLOT_NUM; i++)
-        if (grid_work->be[i]) SlgGrid_ResetAreaInfo(&grid_work->gwork[i]);
-    if (grid_work->delay_release_area) SlgGrid_ResetAreaInfo(grid_work->delay_release_area);
+        if (grid_work->be[i]) _reset_gridwork(&grid_work->gwork[i]);
     SlgGrid_SetAttributeDisplayFlag(0);
     zuFree(grid_work);
     grid_work = nullptr;
@@ -224,7 +225,70 @@ int SlgGrid_IsSkyGridFromWorldPos(const zuFVec* pos) {
     return SlgGrid_IsSkyGrid(&g);
 }
 
-float SlgGrid_GetHeightFromPos(const zuFVec*) { return 0.0f; }
+namespace {
+// The last ground height answered: the answer off the map. It lives for the
+// whole run, as the map scene's circle shadows expect.
+float last_height = 0.0f;
+
+constexpr float POINT_IN_TOLERANCE = -1.0f / 65536.0f;
+
+inline zuFVec Sub3(const zuFVec& a, const zuFVec& b) { return {a.x - b.x, a.y - b.y, a.z - b.z, 0.0f}; }
+inline zuFVec Cross3(const zuFVec& a, const zuFVec& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
+}
+inline float Dot3(const zuFVec& a, const zuFVec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// y of the plane (a, b, c, d) at (x, z); false for a vertical plane.
+bool PlaneY(const zuFVec& p, const zuFVec* pos, float* y) {
+    if (p.y == 0.0f) return false;
+    *y = -(p.x * pos->x + p.z * pos->z + p.w) / p.y;
+    return true;
+}
+}  // namespace
+
+int is_point_in_triangle(const zuFVec* verts, const zuFVec* pos) {
+    zuFVec k[3];
+    for (int i = 0; i < 3; i++)
+        k[i] = Cross3(Sub3(verts[(i + 1) % 3], verts[i]), Sub3(*pos, verts[i]));
+    return Dot3(k[0], k[1]) > POINT_IN_TOLERANCE && Dot3(k[0], k[2]) > POINT_IN_TOLERANCE &&
+                   Dot3(k[1], k[2]) > POINT_IN_TOLERANCE
+               ? 1
+               : 0;
+}
+
+int is_point_in_quad(const zuFVec* verts, const zuFVec* pos) {
+    zuFVec k[4];
+    for (int i = 0; i < 4; i++)
+        k[i] = Cross3(Sub3(verts[(i + 1) % 4], verts[i]), Sub3(*pos, verts[i]));
+    return Dot3(k[0], k[1]) > POINT_IN_TOLERANCE && Dot3(k[0], k[2]) > POINT_IN_TOLERANCE &&
+                   Dot3(k[0], k[3]) > POINT_IN_TOLERANCE && Dot3(k[1], k[2]) > POINT_IN_TOLERANCE
+               ? 1
+               : 0;
+}
+
+float SlgGrid_GetHeightFromPos(const zuFVec* pos) {
+    if (!grid_work || !pos) return 0.0f;
+    zuFVec at = *pos;
+    CellInfo* cell = gMapGridGetCellInfoFromPos(&at);
+    if (!cell) return last_height;
+    zuFVec v[4], planes[2];
+    gMapGridCellGetVertices(cell, v);
+    if (gMapGridCellGetPlanes(cell, planes) < 1) return last_height;
+    // A vertical plane has no height over (x, z): keep the last answer.
+    float y0;
+    if (!PlaneY(planes[0], pos, &y0)) return last_height;
+    float y = y0;
+    if (cell->is_triangle) {
+        if (cell->is_reverse) {
+            const zuFVec r[4] = {v[1], v[0], v[3], v[2]};
+            for (int i = 0; i < 4; i++) v[i] = r[i];
+        }
+        const zuFVec p = {pos->x, y0, pos->z, 0.0f};
+        if (!is_point_in_triangle(v, &p) && !PlaneY(planes[1], pos, &y)) return last_height;
+    }
+    last_height = y;
+    return y;
+}
 
 int SlgGrid_GetHeight(const SLGGRID_POS* pos) {
     if (!grid_work || !InArrays(pos)) return 0;

@@ -4,7 +4,6 @@
 // conversions between cells and world positions; use checks.
 #pragma once
 #include "src/game/g_map_grid.h"
-#include "src/game/slg/slg_grid_area.h"
 #include "zu/zu_types.h"
 #include "zu/zu_vector.h"
 
@@ -15,6 +14,31 @@ struct SLGGRID_POS {
     s8 h;   // column; columns grow with the map's x
 };
 static_assert(sizeof(SLGGRID_POS) == 2);
+
+constexpr int SLGGRID_AREA_SLOT_NUM = 16;
+constexpr int SLGGRID_AREA_POS_MAX = SLGGRID_NUM * SLGGRID_NUM;
+
+// An area: a list of grid cells with display state (a move range, an attack
+// shape, the cells a rune reaches...). The grid work holds 16 of them.
+struct SLGGRID_AREAINFO {
+    int pos_nums;
+    float counter;   // seconds since shown
+    u16 bDraw : 1;
+    u16 bMoveArea : 1;
+    u16 bMoveCostMode : 1;   // built as a cost map: units do not block
+    u16 bHeightCheck : 1;
+    u16 bFollowCursor : 1;   // cells are offsets from the cursor
+    u16 draw_type : 4;
+    u16 bPad : 7;
+    s16 draw_color;
+    s8 size_type;
+    s8 dir;
+    SLGGRID_POS pos[SLGGRID_AREA_POS_MAX];
+    SLGGRID_POS base_pos;
+    s8* grid_map;   // 80 x 80, with the calculation maps only
+    s8* cost_map;
+    u32 dlist;
+};
 
 enum {
     SLG_DIR_INVALID = -1,
@@ -138,9 +162,14 @@ void SlgGrid_SetGridKind(const SLGGRID_POS* pos, int kind);
 int SlgGrid_IsFlyUnitOnly(int kind);
 int SlgGrid_IsSkyGrid(const SLGGRID_POS* pos);
 int SlgGrid_IsSkyGridFromWorldPos(const zuFVec* pos);
-// The ground y under (pos.x, pos.z). Answers 0.0 (as without a grid work)
-// until the ground-height lookup over the map grid cells is built.
+// The ground y under (pos.x, pos.z) from the map grid cell there (without
+// the grid drawing's lift); off the map, or over a vertical plane, the last
+// height answered; 0.0 without a grid work.
 float SlgGrid_GetHeightFromPos(const zuFVec* pos);
+// 1 when pos lies in the triangle of verts 0..2 (or the convex quadrilateral
+// of verts 0..3), edges included with a 2^-16 tolerance; x, y, z are used.
+int is_point_in_triangle(const zuFVec* verts, const zuFVec* pos);
+int is_point_in_quad(const zuFVec* verts, const zuFVec* pos);
 int SlgGrid_GetHeight(const SLGGRID_POS* pos);
 int SlgGrid_GetDirHeight(const SLGGRID_POS* pos, int dir);
 int SlgGrid_GetHeightDiff(const SLGGRID_POS* pos1, const SLGGRID_POS* pos2);

@@ -1,12 +1,10 @@
-// Grid areas: lists of cells with display state, taken from the grid work's
-// 16 slots, and the area data of shapes.
+// Grid areas: the 16 area slots of the grid work with their display state,
+// hit tests, filters and counters, and the area data entry that describes
+// the shapes of attacks and runes with its rotation by facing.
 #pragma once
+#include "src/game/slg/slg_grid.h"
 #include "zu/zu_types.h"
 
-struct SLGGRID_POS;
-
-constexpr int SLGGRID_AREA_SLOT_NUM = 16;
-constexpr int SLGGRID_AREA_POS_MAX = 6400;
 constexpr u32 SLGGRID_AREA_DATA_ID = 52294;
 
 enum {
@@ -19,32 +17,55 @@ enum {
     SLGGRID_DRAW_TYPE_POINT = 6,
 };
 
-struct SLGGRID_AREAINFO {
-    int pos_nums;
-    float counter;
-    u16 bDraw : 1;
-    u16 bMoveArea : 1;
-    u16 bMoveCostMode : 1;
-    u16 bHeightCheck : 1;
-    u16 bFollowCursor : 1;
-    u16 draw_type : 4;
-    u16 bPad : 7;
-    s16 draw_color;
-    s8 size_type;
-    s8 dir;
-    s8 pos[SLGGRID_AREA_POS_MAX][2];   // v, h of each listed cell
-    s8 base_pos[2];
-    s8* grid_map;
-    s8* cost_map;
-    u32 dlist;
+// Area data entry: version 0, N, N offsets counted from 8 + 4N; each entry
+// {n, n (v, h) offsets for a north-facing user, padding to 4, max distance}.
+struct SLGGRID_AREADATA_HEADER {
+    s32 version;
+    s32 num;
 };
+static_assert(sizeof(SLGGRID_AREADATA_HEADER) == 8);
 
-// Gives an area back to its slot (not built yet: nothing).
+// Checks the area data the grid work holds, printing each faulty entry once;
+// look-ups refuse those entries.
+void SlgGrid_AreaDataCheck();
+
+// Slots and maps.
+SLGGRID_AREAINFO* SlgGrid_GetBlankAreaInfo();
 void SlgGrid_ResetAreaInfo(SLGGRID_AREAINFO* area);
-// 1 when a unit of `unit_index`'s size placed at `pos` lies in the area (not
-// built yet: 0).
-int SlgGrid_CheckAreaHitWithUnitAll(SLGGRID_AREAINFO* area, const SLGGRID_POS* pos, int unit_index);
-// The entry of area type `area_type` in the area data: a signed 32-bit cell
-// count and the count's (v, h) offsets; null when there is none (not built
-// yet: null).
-const void* SlgGrid_GetAreaDataTopAddress(int area_type);
+// Frees a slot at once (whatever its draw type): maps, display list, list.
+void _reset_gridwork(SLGGRID_AREAINFO* area);
+int SlgGrid_AddCalcMap(SLGGRID_AREAINFO* area);
+void SlgGrid_ResetCalcMap(SLGGRID_AREAINFO* area);
+SLGGRID_AREAINFO* SlgGrid_CopyAreaInfo(const SLGGRID_AREAINFO* area);
+SLGGRID_AREAINFO* SlgGrid_ResizeAreaInfo(const SLGGRID_AREAINFO* area);
+SLGGRID_AREAINFO* _resize_areainfo(const SLGGRID_AREAINFO* area);
+
+// Display state.
+void SlgGrid_AreaDispSwitch(SLGGRID_AREAINFO* area, int onoff);
+void SlgGrid_AreaDispSetColor(SLGGRID_AREAINFO* area, int color);
+void SlgGrid_AreaDispSetDrawType(SLGGRID_AREAINFO* area, int draw_type);
+void SlgGrid_ChangeFollowCursorMode(SLGGRID_AREAINFO* area, int onoff, const SLGGRID_POS* base_gpos);
+
+// Hit tests.
+int SlgGrid_CheckAreaHit(const SLGGRID_AREAINFO* area, const SLGGRID_POS* pos);
+int SlgGrid_CheckAreaHitWithUnit(const SLGGRID_AREAINFO* area, const SLGGRID_POS* pos, int unit_index);
+int SlgGrid_CheckAreaHitWithUnitAll(const SLGGRID_AREAINFO* area, const SLGGRID_POS* pos, int unit_index);
+int SlgGrid_CheckAreaHitMain(const SLGGRID_AREAINFO* area, const SLGGRID_POS* pos, int size, int is_all);
+int SlgGrid_CheckAreaHitByAreaType(const SLGGRID_POS* check_gpos, const SLGGRID_POS* base_gpos, int area_type,
+                                   int dir);
+
+// Area data. Offset arrays are engine-heap blocks freed with
+// SlgGrid_DestroyRotateAreaData.
+const SLGGRID_POS* SlgGrid_GetAreaDataTopAddress(int area_type, int* data_num);
+int SlgGrid_GetAreaDataMaxDist(int area_type);
+SLGGRID_POS* SlgGrid_GetRotateAreaData(int area_type, int* data_num, int dir);
+SLGGRID_POS* SlgGrid_GetReverseAreaData(int area_type, int* data_num, int dir);
+void SlgGrid_DestroyRotateAreaData(SLGGRID_POS* cdata);
+SLGGRID_POS* SlgGrid_GetReverseAreaDataInfoCheck(int area_type, int* dest_data_num, int unit_index, int magic_id,
+                                                 int dir, const SLGGRID_POS* base_gpos);
+
+// Filters and counters.
+int SlgGrid_RemakeIsUnitArea(SLGGRID_AREAINFO* area);
+int SlgGrid_RemakeIsOneUnitArea(SLGGRID_AREAINFO* area, int target_index);
+int SlgGrid_RemakeIsUnitAreaByPartner(SLGGRID_AREAINFO* area, int unit_index, int is_patner);
+int SlgGrid_GetAreaUnitNums(const SLGGRID_AREAINFO* area, int unit_index, int* all_nums, int* target_nums);

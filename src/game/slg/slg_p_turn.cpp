@@ -1,3 +1,4 @@
 #include "src/game/slg/slg_p_turn.h"
 
 int SlgPTurn_GetStep() { return 0; }
+int SlgPTurn_GetActiveUnit() { return -1; }

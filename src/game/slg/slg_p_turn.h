@@ -3,3 +3,5 @@
 
 // The player turn's current step (none yet: 0).
 int SlgPTurn_GetStep();
+// The unit whose turn is being played (none yet: -1).
+int SlgPTurn_GetActiveUnit();

@@ -24,3 +24,4 @@ int SlgSettingGetMessageSpeed() { return SlgSavedataGetSystem()->message_speed; 
 int SlgSettingGetUnitShadow() { return SlgSavedataGetSystem()->unit_shadow; }
 
 void SlgSettingUpdate() {}
+int SlgSettingGetGridType() { return SlgSavedataGetSystem()->grid_type; }

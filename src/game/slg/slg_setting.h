@@ -14,3 +14,5 @@ int SlgSettingGetMessageSpeed();
 int SlgSettingGetUnitShadow();
 // Applies the stored settings to the sound output (after a load or resume).
 void SlgSettingUpdate();
+// The grid display mode of the settings, 0 to 3.
+int SlgSettingGetGridType();

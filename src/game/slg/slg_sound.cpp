@@ -23,3 +23,4 @@ int SlgSound_GetVoiceCallNoRange(int model_id, u_short* dest_min, u_short* dest_
 void SlgSound_ChangeBGM(int, int, float) {}
 void SlgSound_SetBGMMode(int) {}
 void SlgSound_SetReserveBGM(int, int) {}
+void SlgSound_CallFootSE(int) {}

@@ -19,3 +19,6 @@ int SlgSound_GetVoiceCallNoRange(int model_id, u_short* dest_min, u_short* dest_
 void SlgSound_ChangeBGM(int type, int bgm_id, float sec);
 void SlgSound_SetBGMMode(int mode);
 void SlgSound_SetReserveBGM(int type, int bgm_id);
+
+// Foot sound of a walk (comes with the battle's sound control: nothing yet).
+void SlgSound_CallFootSE(int unit_index);

@@ -4,3 +4,4 @@
 int SlgStage_GetRandomStageID(int stage_id) { return stage_id; }
 
 int SlgStage_CheckBaseStageID(int stage_a, int stage_b) { return stage_a / 10 == stage_b / 10; }
+int SlgStage_GetMapID(int) { return 0; }

@@ -5,3 +5,5 @@
 int SlgStage_GetRandomStageID(int stage_id);
 // Nonzero when both ids are equal after dropping their last decimal digit.
 int SlgStage_CheckBaseStageID(int stage_a, int stage_b);
+// The battle map of a stage (no stage tables yet: 0).
+int SlgStage_GetMapID(int stage_id);

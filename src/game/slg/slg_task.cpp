@@ -4,3 +4,7 @@ SLGTASK* SlgTask_AddTaskMain(int, SlgTaskFunc, void*, const char*) { return null
 SLGTASK* SlgTask_AddTurnEndTaskMain(int, SlgTaskFunc, void*, const char*) { return nullptr; }
 int SlgTask_IsRunning(SLGTASK*) { return 0; }
 void SlgTask_SetDestructor(SLGTASK*, SlgTaskFunc) {}
+SLGTASK* SlgTask_AddTaskMain_WaitTime(int, SlgTaskFunc, void*, const char*, float) { return nullptr; }
+void SlgTask_KillTask(SLGTASK*) {}
+void SlgTask_SetSignal(SLGTASK*, int) {}
+void SlgTask_SetLoopFlag(SLGTASK*, int) {}

@@ -12,3 +12,10 @@ SLGTASK* SlgTask_AddTaskMain(int priority, SlgTaskFunc func, void* data, const c
 SLGTASK* SlgTask_AddTurnEndTaskMain(int priority, SlgTaskFunc func, void* data, const char* func_name);
 int SlgTask_IsRunning(SLGTASK* task);
 void SlgTask_SetDestructor(SLGTASK* task, SlgTaskFunc dest_func);
+// A task that waits `wait_time` seconds before its function first runs.
+SLGTASK* SlgTask_AddTaskMain_WaitTime(int priority, SlgTaskFunc func, void* data, const char* func_name,
+                                      float wait_time);
+// Runs the task's destructor and removes it; nothing for null.
+void SlgTask_KillTask(SLGTASK* task);
+void SlgTask_SetSignal(SLGTASK* task, int signal);
+void SlgTask_SetLoopFlag(SLGTASK* task, int onoff);

@@ -2,3 +2,5 @@
 
 // Filled in with the turn queue.
 int SlgTurn_GetCurrentUnitIndex() { return -1; }
+void SlgTurn_DeleteUnit(int) {}
+void SlgTurn_CancelChantTurn(int) {}

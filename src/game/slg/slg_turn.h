@@ -3,3 +3,7 @@
 
 // Unit index of the current turn, -1 when none.
 int SlgTurn_GetCurrentUnitIndex();
+// Removes every turn-queue entry of the unit (no queue yet: nothing).
+void SlgTurn_DeleteUnit(int unit_index);
+// Cancels the unit's chant entry (no queue yet: nothing).
+void SlgTurn_CancelChantTurn(int unit_index);

@@ -7,6 +7,7 @@
 #include "src/game/slg/slg_data.h"
 #include "src/game/slg/slg_fukidashi_control.h"
 #include "src/game/slg/slg_game.h"
+#include "src/game/slg/slg_grid_area.h"
 #include "src/game/slg/slg_gamework.h"
 #include "src/game/slg/slg_p_turn.h"
 #include "src/game/slg/slg_radar.h"
@@ -117,15 +118,14 @@ int CheckEnableAttackMain(int attack_index, int defence_index, const SLGGRID_POS
     if (!a || !d) return 0;
     const SLGGRID_POS apos = attack_gpos ? *attack_gpos : a->gpos;
     const SLGGRID_POS dpos = defence_gpos ? *defence_gpos : d->gpos;
-    const u8* shape = static_cast<const u8*>(SlgGrid_GetAreaDataTopAddress(SlgUnit_GetAttackArea(attack_index)));
+    int count = 0;
+    const SLGGRID_POS* shape = SlgGrid_GetAreaDataTopAddress(SlgUnit_GetAttackArea(attack_index), &count);
     const SLGUNIT_AREA* drow = SlgUnit_GetUnitAreaDataFromIndex(defence_index);
     if (!shape || !drow) return 0;
-    s32 count;
-    std::memcpy(&count, shape, sizeof count);
     bool reached = false;
     for (int i = 0; i < count && !reached; i++) {
-        const int v = apos.v + static_cast<s8>(shape[4 + 2 * i]);
-        const int h = apos.h + static_cast<s8>(shape[5 + 2 * i]);
+        const int v = apos.v + shape[i].v;
+        const int h = apos.h + shape[i].h;
         for (int j = 0; j < drow->grid_nums && !reached; j++)
             reached = v == dpos.v + drow->gpos[j].v && h == dpos.h + drow->gpos[j].h;
     }
@@ -486,6 +486,3 @@ int SlgUnit_CheckEnableTalk(int source_index, int target_index, const SLGGRID_PO
     if (point == 100) return 1;
     return level == 0 ? 1 : 0;
 }
-
-void SlgUnit_ModelLoadAllPlayerUnit() {}
-void SlgUnit_ModelUnlockAllUnit() {}

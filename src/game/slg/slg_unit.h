@@ -168,11 +168,6 @@ void SlgUnit_Quit();
 // record, a negative index takes the first free one of the type's range.
 SLGUNIT_WORK* _slgunit_get_blank_unitwork(int index, int unit_type);
 
-// Loads (and locks) the models of every player unit for a battle; releases
-// those locks. Nothing to load until the unit models are built.
-void SlgUnit_ModelLoadAllPlayerUnit();
-void SlgUnit_ModelUnlockAllUnit();
-
 // Records and slots.
 SLGUNIT_WORK* SlgUnit_GetUnitWork(int index);
 SLGUNIT_WORK* SlgUnit_GetAliveUnitWork(int index);

@@ -69,3 +69,9 @@ SLGGRID_AREAINFO* SlgUnit_GetAttackAreaInfo(int index) {
     SLGUNIT_WORK* w = SlgUnit_GetUnitWork(index);
     return w ? w->attack_area : nullptr;
 }
+
+void SlgUnit_MoveAreaDispSwitch(int, int) {}
+void SlgUnit_AttackAreaDispSwitch(int, int) {}
+void SlgUnit_MagicUseAreaDispSwitch(int, int, int) {}
+void SlgUnit_UniteUseAreaDispSwitch(int, int, int) {}
+void SlgUnit_UniteEffectAreaDispSwitch(int, int, int, int) {}

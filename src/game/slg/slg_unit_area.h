@@ -26,3 +26,9 @@ int SlgUnit_GetMagicBasePos(int unit_index, const SLGGRID_POS* base_gpos, int di
 
 SLGGRID_AREAINFO* SlgUnit_GetMoveAreaInfo(int index);
 SLGGRID_AREAINFO* SlgUnit_GetAttackAreaInfo(int index);
+// Area displays of a unit (not built yet: nothing).
+void SlgUnit_MoveAreaDispSwitch(int index, int onoff);
+void SlgUnit_AttackAreaDispSwitch(int index, int onoff);
+void SlgUnit_MagicUseAreaDispSwitch(int index, int magic_id, int onoff);
+void SlgUnit_UniteUseAreaDispSwitch(int unit_index, int unite_id, int onoff);
+void SlgUnit_UniteEffectAreaDispSwitch(int unit_index, int unite_id, int dir, int onoff);

@@ -10,3 +10,4 @@ void _slgunit_get_ridepos(SLGUNIT_WORK* uwork, zuFVec* dest_pos) {
     }
     *dest_pos = uwork->chara[0].pos;
 }
+void SlgUnit_SetAlphaAnime(int, int, float, float, float) {}

@@ -9,3 +9,5 @@ void _slgunit_alphaanime_exec(SLGUNIT_CHARAWORK* cwork, float dt);
 // unit's place and updated; until the mount's saddle node can be read the
 // rider sits at that place.
 void _slgunit_get_ridepos(SLGUNIT_WORK* uwork, zuFVec* dest_pos);
+// Fades a slot from base_alpha to at_alpha over `time` seconds (not built yet).
+void SlgUnit_SetAlphaAnime(int unit_index, int chara_type, float base_alpha, float at_alpha, float time);

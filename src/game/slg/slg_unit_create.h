@@ -8,3 +8,8 @@ int SlgUnit_UnitCreate(int unit_type, int chara_id, int ride_chara_id);
 void SlgUnit_UnitCreateStageGroup(int group_index, int auto_create);
 void SlgUnit_UnitCreateTreasureBox();
 void SlgUnit_UnitDelete(int unit_index);
+// Starts a unit's death (not built yet: nothing).
+void SlgUnit_DeadStart(int unit_index);
+// Special-object kind of a unit of type 3 (4 a gate); 0 for other units.
+int SlgUnit_GetSpecialObjType(int unit_index);
+void SlgUnit_StartTreasureBoxEfct(int unit_index);

@@ -2,3 +2,5 @@
 
 void SlgUnit_AddDamageInit() {}
 void SlgUnit_AddDamageQuit() {}
+void SlgUnit_AddDamageTask(int, int, int, int) {}
+void SlgUnit_AddDamageTaskClearStatus(int, int, u64) {}

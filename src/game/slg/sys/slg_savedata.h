@@ -170,12 +170,22 @@ struct SlgGameWorkStartData {
     u_char data[24];
 };
 
+// One object of the item pool: a stack of the item sack, the sack's head, its
+// end marker or a free object (id 0). Links are pool indices.
 struct SlgItemObject {
-    u_char data[8];
+    u16 id;
+    u8 num;
+    u8 pad;
+    s16 next_idx;
+    s16 before_idx;
 };
+static_assert(sizeof(SlgItemObject) == 8);
+// Equipment of slots 2-9 kept while a fixed set is worn.
 struct SlgItemBackupData {
-    u_char data[20];
+    s32 chara_id;
+    s16 item_id[8];
 };
+static_assert(sizeof(SlgItemBackupData) == 20);
 struct SlgItemObjectData {
     SlgItemObject obj[577];
     SlgItemBackupData backup_item[2];
@@ -191,9 +201,45 @@ struct SlgItemSackData {
 };
 static_assert(sizeof(SlgItemSackData) == 8);
 
-struct SMonsterData {
-    u_char data[392];
+// One live monster's work record (written to the card with the suspend data).
+struct SMonsterData_ {
+    u32 exp;                      // 0..49,999; level = exp / 1000 + 1
+    s16 equip_defense;
+    u16 hp;
+    u16 base_param[9];            // from level growth alone
+    u16 param[9];                 // with equipment and spheres, at most 999
+    u16 equip[10];
+    u8 sphere[3];
+    u8 have_attribute;
+    u8 max_magic_count[4];
+    u8 magic_count[4];
+    u32 flags;
+    u16 kill_count;
+    u16 skill[10];                // slots 0..7 used
+    u8 skill_level[40];           // level of the skill in slot i at index i
+    s8 sp_attack_count[6];        // uses left, -1 unlimited
+    u8 wp_lv;
+    u8 item_steal_flag;           // bit n: steal item n taken
+    u8 pad0[2];
+    s32 group_index;
+    s32 ride_chara_id;
+    s16 item_id[6];               // drop items 0..3, steal items 4..5
+    s8 item_nums[6];
+    s8 item_probability[6];
+    SLGUNIT_STATUS unit_status;
 };
+typedef SMonsterData_ SMonsterData;
+static_assert(sizeof(SMonsterData) == 392);
+static_assert(offsetof(SMonsterData, sphere) == 64);
+static_assert(offsetof(SMonsterData, flags) == 76);
+static_assert(offsetof(SMonsterData, skill) == 82);
+static_assert(offsetof(SMonsterData, skill_level) == 102);
+static_assert(offsetof(SMonsterData, sp_attack_count) == 142);
+static_assert(offsetof(SMonsterData, wp_lv) == 148);
+static_assert(offsetof(SMonsterData, group_index) == 152);
+static_assert(offsetof(SMonsterData, item_id) == 160);
+static_assert(offsetof(SMonsterData, item_nums) == 172);
+static_assert(offsetof(SMonsterData, unit_status) == 184);
 struct SlgMonsterData {
     SMonsterData monster_work[26];
 };

@@ -20,6 +20,7 @@
 #include "src/sys/s_step.h"
 #include "src/sys/s_task.h"
 #include "zu/graph/zu_graphic.h"
+#include "tests/support/main_frame.h"
 #include "zu/mc/zu_mc.h"
 
 FlowScript flow;
@@ -81,24 +82,7 @@ void FlowStop() {
     EeClockSetPal(false);
 }
 
-void FlowFrame() {
-    RandF(1.0f);
-    gSetDF();
-    Sd_MainFunc();
-    gPadCheck();
-    TaskStart();
-    gDrawAll();
-    zuMcServer();
-    gDataLoadExec();
-    StepDo();
-    gExecAll();
-    TaskPause();
-    gDataFreeExec();
-    TaskStart();
-    zuGraphicSwapDoubleBuffer();
-    zuGraphicWaitVSync();
-    TaskPause();
-}
+void FlowFrame() { TestMainFrame(); }
 
 double FlowFirst(const std::string& what, void* func, int from) {
     for (size_t i = static_cast<size_t>(from); i < flow.events.size(); i++)
@@ -168,6 +152,7 @@ extern "C" int __wrap__Z11gEventChecki(int run) {
 extern "C" int __wrap__Z9gGameOverv() { return answer(flow.gameover); }
 extern "C" int __wrap__Z18gPrologueNarrationv() { return ++flow.prologue, 1; }
 extern "C" int __wrap__Z13gChapterTitlev() { return ++flow.chapter, 1; }
+extern "C" int __wrap__Z18gEpilogueNarrationv() { return ++flow.epilogue, 1; }
 extern "C" int __real__Z12SlgMain_Execv();
 extern "C" int __wrap__Z12SlgMain_Execv() {
     if (flow.slg_exec.empty()) return __real__Z12SlgMain_Execv();

@@ -25,7 +25,7 @@ struct FlowScript {
     float dt = -1.0f;           // >= 0: gGetDT answers this
     int data_load2 = 0;
     int title_selection = -1;
-    int prologue = 0, chapter = 0;
+    int prologue = 0, chapter = 0, epilogue = 0;
     int event_check_result = 0;
     int event_movie = 0;        // the movie of every event
     int skip_marks = 0;         // movie skip marks drawn into overlay packets

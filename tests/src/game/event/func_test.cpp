@@ -146,6 +146,7 @@ const Case cases[] = {
     {"CheckVudeLand 3", G_FAIL, [] {}},
     // data ids outside the data file are refused, not read
     {"DataLoadDar 0 0 2343", G_FAIL, [] {}},
+    {"DataLoadDar 0 0 4", G_FAIL, [] {}},   // in range, but no such file on the disc
     {"DataFree 4000000000", G_FAIL, [] {}},
     // window numbers outside 0 to 2
     {"GetSubtitleMessageEnd 3", G_FAIL, [] {}},

@@ -37,7 +37,7 @@ int __wrap__Z22gMapGetFileIDFromMapIDi(int id) {
     return it != rec.map_files.end() ? it->second : __real__Z22gMapGetFileIDFromMapIDi(id);
 }
 
-SubCharacter* __wrap__Z15gSlgModelCreateiii(int model_id, int, int) {
+SubCharacter* __wrap__Z15gSlgModelCreateiiPFvP12SubCharacterE(int model_id, int, SCFunc) {
     rec.slg_model_ids.push_back(model_id);
     return rec.slg_model ? SCCreateCharacter(SC_PRI_CHARA, rec.slg_model, nullptr) : nullptr;
 }

@@ -237,15 +237,15 @@ TEST_F(Chara, SceneCharactersComeFromTheCurrentModelType) {
     recs[2].hit_radius[1] = 33;
     recs[2].wp_type = 4;
     Load(mkslgdata::CharaTable(recs));
-    EXPECT_EQ(SlgChara_Create(2, 5), nullptr);
+    EXPECT_EQ(SlgChara_Create(2, SCUpdate), nullptr);
     fake.model = static_cast<SubCharacter*>(zuMalloc(sizeof(SubCharacter)));
     std::memset(static_cast<void*>(fake.model), 0, sizeof(SubCharacter));
     SlgChara_SetModelType(2, 1);
-    EXPECT_EQ(SlgChara_Create(2, 5), fake.model);
+    EXPECT_EQ(SlgChara_Create(2, SCUpdate), fake.model);
     EXPECT_EQ(fake.model->chara_id, 2u);
-    EXPECT_EQ(fake.sc_log, (std::vector<std::string>{"create 102 40 5", "create 77 33 5", "equipment 4"}))
+    EXPECT_EQ(fake.sc_log, (std::vector<std::string>{"create 102 40 func", "create 77 33 func", "equipment 4"}))
         << "a bow shows its equipment group";
-    EXPECT_EQ(SlgChara_Create(143, 5), nullptr) << "no table record: no new character";
+    EXPECT_EQ(SlgChara_Create(143, SCUpdate), nullptr) << "no table record: no new character";
     EXPECT_EQ(fake.sc_log.size(), 3u);
     zuFree(fake.model);
 }

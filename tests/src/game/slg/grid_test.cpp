@@ -309,3 +309,58 @@ TEST(GridDebug, TheDevelopmentCopyIsReadFromTheHostByScenePrefix) {
 }
 
 }  // namespace
+
+namespace {
+
+// Cells (x, 0) of 100 units from x = 0, vertices flat at y = 0.
+//   0: two triangles split V1-V2: plane 0 at y 0 (x + z <= 100), plane 1 at -40
+//   1: two triangles split V0-V3 (mirrored): plane 0 at 0 (x - 100 >= z), plane 1 at -70
+//   2: one plane at -25 (mirrored flag set, plane 1 ignored)
+//   3: a vertical plane 0
+TEST_F(Grid, GroundHeightUnderAWorldPosition) {
+    fake.grid.Load(4, 1, {0, 0, 0, 0}, 0.0f);
+    auto cell = [](int x, bool tri, bool rev, zuFVec p0, zuFVec p1) {
+        CellInfo* c = fake.grid.Cell(x, 0);
+        c->is_triangle = tri;
+        c->is_reverse = rev;
+        fake.grid.planes[x] = {p0, p1};
+    };
+    cell(0, true, false, {0, -1, 0, 0}, {0, -1, 0, -40});
+    cell(1, true, true, {0, -1, 0, 0}, {0, -1, 0, -70});
+    cell(2, false, true, {0, -1, 0, -25}, {0, -1, 0, -99});
+    cell(3, false, false, {1, 0, 0, -350}, {0, -1, 0, 0});
+    const struct {
+        const char* what;
+        float x, z, y;
+    } cases[] = {
+        {"first triangle", 20, 20, 0},
+        {"second triangle", 80, 80, -40},
+        {"on the shared edge: plane 0", 50, 50, 0},
+        {"just past the shared edge", 50.5f, 50.5f, -40},
+        {"mirrored, first triangle", 180, 20, 0},
+        {"mirrored, second triangle", 120, 80, -70},
+        {"flat cell, any corner order", 210, 90, -25},
+        {"off the map: the last answer", -50, 50, -25},
+        {"a vertical plane: the last answer", 350, 50, -25},
+        {"far off the map", 1e30f, 1e30f, -25},
+    };
+    for (const auto& c : cases) {
+        const zuFVec pos = {c.x, -1000.0f, c.z, 1};
+        EXPECT_FLOAT_EQ(SlgGrid_GetHeightFromPos(&pos), c.y) << c.what;
+    }
+}
+
+TEST(GridPointIn, TrianglesAndQuadsIncludeTheirEdges) {
+    const zuFVec sq[4] = {{0, 0, 0, 0}, {100, 0, 0, 0}, {100, 0, 100, 0}, {0, 0, 100, 0}};
+    const struct {
+        float x, z;
+        int tri, quad;
+    } cases[] = {{10, 10, 1, 1}, {60, 30, 1, 1}, {30, 60, 0, 1}, {100, 50, 1, 1}, {150, 50, 0, 0}, {-1, 50, 0, 0}};
+    for (const auto& c : cases) {
+        const zuFVec p = {c.x, 0, c.z, 0};
+        EXPECT_EQ(is_point_in_triangle(sq, &p), c.tri) << c.x << "," << c.z;
+        EXPECT_EQ(is_point_in_quad(sq, &p), c.quad) << c.x << "," << c.z;
+    }
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "tests/src/game/slg/slg_fakes.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "src/game/slg/slg_unit.h"
 #include "src/map3d/m3_sc.h"
@@ -48,13 +49,30 @@ void __wrap__Z22gMapGridCellGetNormalsP8CellInfoP6zuFVec(CellInfo* cell, zuFVec*
     n[0] = {0, -1, 0, 0};
     if (cell->is_triangle) n[1] = {0, -1, 0, 0};
 }
+CellInfo* __wrap__Z26gMapGridGetCellInfoFromPosP6zuFVec(zuFVec* pos) {
+    FakeMapGrid& g = fake.grid;
+    if (!g.loaded) return nullptr;
+    const float fx = std::floor((pos->x - g.start.x) / 100.0f), fz = std::floor((pos->z - g.start.z) / 100.0f);
+    if (fx < 0 || fz < 0 || fx >= g.nx || fz >= g.nz) return nullptr;
+    return g.Cell(static_cast<int>(fx), static_cast<int>(fz));
+}
+int __wrap__Z21gMapGridCellGetPlanesP8CellInfoP6zuFVec(CellInfo* cell, zuFVec* planes) {
+    FakeMapGrid& g = fake.grid;
+    const long i = cell - g.cells.data();
+    const zuFVec flat = {0, -1, 0, g.ground_y};
+    planes[0] = g.planes.count(i) ? g.planes[i].first : flat;
+    planes[1] = g.planes.count(i) ? g.planes[i].second : flat;
+    return cell->is_triangle ? 2 : 1;
+}
 void* __wrap__Z21gMapGridGetEditerDatav() { return fake.grid.editer_data; }
 
 int __wrap__Z19SlgUnit_GetUnitSizei(int unit) { return fake.unit_size.count(unit) ? fake.unit_size[unit] : 0; }
 int __wrap__Z17SlgUnit_IsAirUniti(int unit) { return fake.air_unit.count(unit) ? fake.air_unit[unit] : 0; }
 int __wrap__Z21SlgUnit_GetAttackAreai(int) { return 9; }
-const void* __wrap__Z29SlgGrid_GetAreaDataTopAddressi(int) {
-    return fake.attack_shape.empty() ? nullptr : fake.attack_shape.data();
+const SLGGRID_POS* __wrap__Z29SlgGrid_GetAreaDataTopAddressiPi(int, int* data_num) {
+    if (fake.attack_shape.empty()) return nullptr;
+    std::memcpy(data_num, fake.attack_shape.data(), sizeof *data_num);
+    return reinterpret_cast<const SLGGRID_POS*>(fake.attack_shape.data() + 4);
 }
 int __wrap__Z20SlgUnit_GetLoveLevelii(int s, int t) {
     return fake.love_level.count(s * 100 + t) ? fake.love_level[s * 100 + t] : 0;
@@ -102,14 +120,14 @@ void __wrap__Z8SCSetPosP12SubCharacterPK6zuFVec(SubCharacter* scp, const zuFVec*
 u32 __wrap__Z13IsSCLoopAnimePK12SubCharacter(const SubCharacter*) { return 1; }
 int __wrap__Z17IsSCAnimeJointingP12SubCharacter(SubCharacter*) { return 0; }
 int __wrap__Z16IsSCAnimeRunningP12SubCharacter(SubCharacter*) { return 1; }
-void __wrap__Z28SlgUnit_ChangeMotionForCharaiiii(int unit, int slot, int motion, int) {
+void __wrap__Z28SlgUnit_ChangeMotionForCharaiiiii(int unit, int slot, int motion, int, int) {
     fake.sc_log.push_back("motion " + std::to_string(unit) + "/" + std::to_string(slot) + " " +
                           std::to_string(motion));
 }
 
-SubCharacter* __wrap__Z15gSlgModelCreateiii(int model, int radius, int func) {
+SubCharacter* __wrap__Z15gSlgModelCreateiiPFvP12SubCharacterE(int model, int radius, SCFunc func) {
     fake.sc_log.push_back("create " + std::to_string(model) + " " + std::to_string(radius) + " " +
-                          std::to_string(func));
+                          (func ? "func" : "null"));
     return fake.model;
 }
 void __wrap__Z14SCSetEquipmentP12SubCharacteri(SubCharacter*, int equip) {

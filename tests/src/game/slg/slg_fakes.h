@@ -17,6 +17,7 @@ struct FakeMapGrid {
     zuFVec start = {0, 0, 0, 0};
     float ground_y = -50.0f;
     std::vector<CellInfo> cells;   // x * nz + z
+    std::map<long, std::pair<zuFVec, zuFVec>> planes;   // cell -> its planes (default flat at ground_y)
     void* editer_data = nullptr;
 
     void Load(int x, int z, zuFVec s, float y = -50.0f) {

@@ -1,0 +1,123 @@
+// Host cost of one battle frame with 20 units standing on grid cells: each
+// unit's character is a battle-model scene character (nine textured VU1
+// quads) made through the character table and the battle model table,
+// playing its looped neutral motion, with a shadow and its edge-filter id
+// from the unit layer; per frame the unit update, then gDrawAll and the swap
+// at the vertical blank. Argument: GS drawing on (1) or off (0).
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/bench_scene.h"
+#include "bench/bench_start.h"
+#include "platform/cdvd/cd_darfile.h"
+#include "platform/ee/ee_addr.h"
+#include "platform/gs/gs_draw.h"
+#include "src/game/g_draw.h"
+#include "src/game/g_edge_filter.h"
+#include "src/game/g_shadow.h"
+#include "src/game/slg/slg_chara.h"
+#include "src/game/slg/slg_grid.h"
+#include "src/game/slg/slg_unit.h"
+#include "src/game/slg/slg_unit_motion.h"
+#include "src/game/slg/sys/slg_model.h"
+#include "src/map3d/m3_view.h"
+#include "src/sys/s_dar.h"
+#include "src/sys/s_main.h"
+#include "src/sys/s_misc.h"
+#include "src/sys/s_task.h"
+#include "tools/slgdata_builder.h"
+#include "zu/graph/zu_graphic.h"
+
+namespace {
+
+constexpr int FRAMES = 30;
+constexpr int UNITS = 20;
+constexpr uint16_t MODEL_ENTRY = 61000, NEUTRAL_ENTRY = 61016;
+
+// The battle tables and the units' model data as one archive in the engine
+// heap: characters 0..19 have models 100..119, all of them the nine-quad
+// model with a neutral motion.
+void* BattleArchive() {
+    std::vector<std::pair<int, mkslgdata::ModelRow>> rows;
+    for (int m = 100; m < 100 + UNITS; m++) {
+        mkslgdata::ModelRow r;
+        r.entries.assign(112, 0);
+        r.entries[0] = MODEL_ENTRY;
+        r.entries[16] = NEUTRAL_ENTRY;
+        rows.emplace_back(m, r);
+    }
+    std::vector<CdDarEntry> entries = {
+        {SLG_CHARA_DATA_ID, 0, mkslgdata::CharaTable(mkslgdata::SampleCharaRecords())},
+        {SLG_MODELDATA_ID, 0, mkslgdata::ModelTable(rows, SLG_MODEL_TABLE_NUM - 1, 112)},
+        {MODEL_ENTRY, 0, BenchNineQuadModelBytes()},
+        {NEUTRAL_ENTRY, 0, mkslgdata::SampleMotion(0.3f)},
+    };
+    std::vector<unsigned char> bytes;
+    std::string error;
+    if (!CdDarBuild(entries, 0, bytes, error)) return nullptr;
+    void* dar = EeHeapMemalign(64, bytes.size());
+    std::memcpy(dar, bytes.data(), bytes.size());
+    if (DarAddSize(dar, static_cast<u_int>(bytes.size())) != 0) return nullptr;
+    return dar;
+}
+
+void BM_BattleFrame(benchmark::State& state) {
+    if (!BenchStartDrawing(state)) return;
+    CameraLookSwitch(1);
+    SetCameraCenterXYZ(250, -600, -900);
+    zuFVec look{250, 0, 250, 1};
+    SetCameraLookCenter(&look);
+    CallViewManagerVSync();
+    gSetShadowMode(3);
+    gEdgeFilterMode(G_EDGE_OWN_ID);
+    gEdgeFilterSetIDStep(2);
+
+    void* dar = BattleArchive();
+    if (!dar) {
+        state.SkipWithError("battle archive refused");
+        return;
+    }
+    gSlgModelInit();
+    SlgChara_Init();
+    SlgUnit_Init();
+    int units = 0;
+    for (int i = 0; i < UNITS; i++) {
+        SLGUNIT_WORK* w = _slgunit_get_blank_unitwork(-1, i % 2 ? 1 : 0);
+        SubCharacter* scp = SlgChara_Create(i, nullptr);
+        if (!w || !scp) break;
+        w->unit_type = static_cast<s8>(i % 2);
+        w->chara[0].chara_id = i;
+        w->chara[0].scp = scp;
+        w->chara[0].model_scale = 1.0f;
+        w->chara[0].bDisp = 1;
+        w->gpos = {static_cast<s8>(i / 5), static_cast<s8>(i % 5)};
+        SCSetPosXYZ(scp, 100.0f * w->gpos.h + 50.0f, 0.0f, 500.0f - 100.0f * w->gpos.v - 50.0f);
+        SCDisplaySwitch(scp, 1);
+        SlgUnit_ChangeMotion(i, SLG_MOTION_NEUTRAL, 0);
+        units++;
+    }
+    SlgUnit_MakeUnitMap(nullptr);
+    SlgUnit_SetAlphaIDAll(-1, nullptr);
+    SlgUnit_SetShadowColorAll(0);
+
+    BenchDrawFrames(state, FRAMES, static_cast<size_t>(units), SlgUnit_Exec);
+    state.counters["ms_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations() * FRAMES),
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+
+    for (int i = 0; i < units; i++) SlgChara_Delete(SlgUnit_GetSCP(i, 0));
+    SlgUnit_Quit();
+    SlgChara_Quit();
+    gSlgModelQuit();
+    SCExecDeleteAll();
+    DarDel(dar);
+    EeMemFree(dar);
+    Tini();
+    GsDrawSetEnabled(true);
+}
+
+}  // namespace
+
+BENCHMARK(BM_BattleFrame)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);

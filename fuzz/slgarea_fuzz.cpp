@@ -1,0 +1,49 @@
+// The area data (archive entry 52294) bound in place, then every type's
+// shape read, transformed and placed on a grid as the builders do.
+#include "fuzz/fuzz_support.h"
+#include "src/game/slg/slg_grid_area.h"
+#include "src/game/slg/slg_grid_area_make.h"
+#include "src/sys/s_dar.h"
+#include "tools/mapelem_builder.h"
+#include "zu/sys/zu_memory.h"
+
+namespace {
+volatile int sink;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    FuzzStartSystem();
+    zuInitHeap();
+    DarInit();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (!FuzzDarWrap(data, size, SLGGRID_AREA_DATA_ID, 0)) return 0;
+    SlgGrid_Init();
+    static const std::vector<uint8_t> grid = mkmapelem::SampleGridFile(80, 80);
+    MapGridInitMain(grid.data(), static_cast<u32>(grid.size()));
+    int sum = 0;
+    const SLGGRID_POS base = {40, 40};
+    for (int type = -1; type <= 200; type++) {
+        int n = 0;
+        if (SlgGrid_GetAreaDataTopAddress(type, &n)) sum += n;
+        sum += SlgGrid_GetAreaDataMaxDist(type);
+        for (int dir = -1; dir <= 4; dir++) {
+            SLGGRID_POS* r = SlgGrid_GetRotateAreaData(type, &n, dir);
+            if (r && n > 0) sum += r[n - 1].v;
+            SlgGrid_DestroyRotateAreaData(r);
+            r = SlgGrid_GetReverseAreaDataInfoCheck(type, &n, -1, 51, dir, &base);
+            if (r && n > 0) sum += r[n - 1].h;
+            SlgGrid_DestroyRotateAreaData(r);
+        }
+        if (SLGGRID_AREAINFO* a = SlgGrid_MakeAttackArea(&base, type, 0, 1, 5)) {
+            sum += a->pos_nums;
+            SlgGrid_ResetAreaInfo(a);
+        }
+    }
+    SlgGrid_Quit();
+    FuzzDarRelease();
+    sink = sum;
+    return 0;
+}

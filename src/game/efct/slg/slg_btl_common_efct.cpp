@@ -1,0 +1,4 @@
+#include "src/game/efct/slg/slg_btl_common_efct.h"
+
+int SlgBtlCommonEfctStartEfct(int) { return -1; }
+void SlgBtlCommonEfctSetSourceChara(int, SubCharacter*) {}

@@ -1,0 +1,4 @@
+#include "src/game/efct/slg/slg_status_efct.h"
+
+void SlgStatusEfctWorkAddStatus(s8, u64) {}
+void SlgStatusEfctWorkDelStatus(s8, u64) {}

@@ -1,0 +1,3 @@
+#include "src/game/slg/slg_chant.h"
+
+void SlgChant_StartResume(int, int, int) {}

@@ -1,0 +1,52 @@
+#include "src/game/slg/slg_misc.h"
+
+namespace {
+
+struct MiscWork {
+    u_int seed[2];
+    u_char average_mode;
+};
+MiscWork misc_work;
+
+// One step of stream `type`: a float from 0 up to 1 (single-precision
+// rounding can reach 1.0, which the callers clamp).
+float NextRand(int type) {
+    u_int s = misc_work.seed[type] * 0x5D588B65u + 1u;
+    s = (s >> 16) | (s << 16);
+    misc_work.seed[type] = s;
+    return static_cast<float>(s) * (1.0f / 4294967296.0f);
+}
+
+}  // namespace
+
+void SlgInitRand(int type, u_int seed) {
+    if (type >= 0 && type < 2) misc_work.seed[type] = seed;
+}
+
+int SlgRand(int type, int max) {
+    if (type < 0 || type >= 2) return 0;
+    if (misc_work.average_mode) return max / 2;
+    const int r = static_cast<int>(static_cast<float>(max) * NextRand(type));
+    return r < max ? r : max - 1;
+}
+
+float SlgRandF(int type, float max) {
+    if (type < 0 || type >= 2) return 0.0f;
+    const float r = max * NextRand(type);
+    return r > max ? max : r;
+}
+
+void SlgRand_SetAverageMode(int onoff) { misc_work.average_mode = onoff ? 1 : 0; }
+
+int SlgTzc_ULong(u64 d) { return d ? __builtin_ctzll(d) : 64; }
+
+int SlgMisc_GetReverseDir(int dir) {
+    switch (dir) {
+    case 0: return 1;
+    case 1: return 0;
+    case 2: return 3;
+    case 3: return 2;
+    default: return -1;
+    }
+}
+int SlgMisc_SizeAlign16(int size) { return (size + 15) & ~15; }

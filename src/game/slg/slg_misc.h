@@ -1,0 +1,18 @@
+// Battle random streams: stream 0 serves level-up growth, stream 1 every
+// draw decided in battle, so neither depends on how often the rest of the
+// game draws. Only the streams are here so far.
+#pragma once
+#include "zu/zu_types.h"
+
+void SlgInitRand(int type, u_int seed);
+// An integer from 0 to max - 1 from stream `type`; max / 2 in average mode.
+int SlgRand(int type, int max);
+// A float from 0 to max from stream `type`.
+float SlgRandF(int type, float max);
+void SlgRand_SetAverageMode(int onoff);
+// Index of the lowest set bit, 64 for 0.
+int SlgTzc_ULong(u64 d);
+// The opposite grid direction, -1 for other values.
+int SlgMisc_GetReverseDir(int dir);
+// `size` rounded up to a multiple of 16.
+int SlgMisc_SizeAlign16(int size);

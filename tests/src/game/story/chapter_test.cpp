@@ -1,0 +1,145 @@
+// Chapter titles and the prologue: what each chapter shows and plays, when
+// they may be skipped, the pen's stroke and what they leave behind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/ee/ee_printf.h"
+#include "platform/sound/sd_driver.h"
+#include "src/game/g_chapter.h"
+#include "src/game/g_event_load.h"
+#include "src/game/g_flag.h"
+#include "src/game/g_main.h"
+#include "src/game/g_mode.h"
+#include "tests/src/game/story/story_fixture.h"
+
+namespace {
+
+class Chapter : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { StoryBoot(false); }
+    static void TearDownTestSuite() { StoryShutdown(); }
+    void SetUp() override {
+        story = StoryRecord{};
+        gFlagSetValue(GFLAG_GAME_CLEARED, 0);
+    }
+    void TearDown() override { gFlagSetValue(GFLAG_GAME_CLEARED, 0); }
+};
+
+TEST_F(Chapter, ChapterFiveAloneAddsTwoVoicedNarrationPages) {
+    struct Case {
+        int chapter, cleared;
+        std::vector<int> voices, music;
+    };
+    const Case cases[] = {
+        {2, 0, {}, {1416}},
+        {5, 0, {778, 779}, {1416, 2322}},
+        {5, 1, {781, 782}, {1416, 2322}},   // a cleared game hears each page's second voice
+        {26, 0, {}, {1416}},                // past the table: the frame and pen without a title
+    };
+    for (const Case& c : cases) {
+        EePrintfClear();
+        gFlagSetValue(GFLAG_CHAPTER, static_cast<u_char>(c.chapter));
+        gFlagSetValue(GFLAG_GAME_CLEARED, static_cast<u_char>(c.cleared));
+        ASSERT_EQ(StoryRun(gChapterTitle, 120.0), 1) << "chapter " << c.chapter;
+        EXPECT_EQ(StoryStreams(0), c.voices) << "chapter " << c.chapter;
+        EXPECT_EQ(StoryStreams(1), c.music) << "chapter " << c.chapter;
+        EXPECT_EQ(StoryFirst("add", StoryFn(gChapterTitleOnlyChapter5NarrationDraw)) != nullptr, c.chapter == 5);
+        const auto& log = EePrintfLog();
+        EXPECT_EQ(std::count(log.begin(), log.end(), "gChapterTitle: chapter 26 has no title\n"), c.chapter == 26);
+        StoryExpectReleased();
+    }
+}
+
+TEST_F(Chapter, NothingIsShownUntilTheTitleMusicIsReady) {
+    gFlagSetValue(GFLAG_CHAPTER, 2);
+    ASSERT_EQ(StoryRun(gChapterTitle, 120.0), 1);
+    const double ready_at_once = StoryFirst("movie")->sec;
+    // The driver keeps the stream preparing for three seconds: the movie,
+    // the draw tasks and the music wait for it.
+    story.on_frame = [](double sec) { SdDrvForceStreamStatus(1, sec < 3.0 ? 1 : -1); };
+    const int result = StoryRun(gChapterTitle, 120.0);
+    SdDrvForceStreamStatus(1, -1);
+    ASSERT_EQ(result, 1);
+    const StoryEvent* movie = StoryFirst("movie");
+    ASSERT_TRUE(movie);
+    EXPECT_LT(ready_at_once, 1.0);
+    EXPECT_NEAR(movie->sec, 3.0, 0.2);   // the driver answers a frame later
+    for (const char* what : {"add", "start"}) EXPECT_GE(StoryFirst(what)->sec, movie->sec) << what;
+    StoryExpectReleased();
+}
+
+TEST_F(Chapter, StartSkipsOnlyOnceTheGameHasBeenCleared) {
+    gFlagSetValue(GFLAG_CHAPTER, 5);
+    const double press = 4.0;   // during the pen's stroke
+    for (int cleared : {0, 1}) {
+        gFlagSetValue(GFLAG_GAME_CLEARED, static_cast<u_char>(cleared));
+        ASSERT_EQ(StoryRun(gChapterTitle, 120.0, {{press, "start"}}), 1);
+        if (cleared) {
+            // A 1.5-second fade to black and the end; no narration follows.
+            EXPECT_NEAR(StorySeconds(), press + 1.5, 0.2);
+            EXPECT_TRUE(StoryStreams(0).empty());
+        } else {
+            EXPECT_GT(StorySeconds(), 10.0);
+            EXPECT_EQ(StoryStreams(0).size(), 2u);
+        }
+        StoryExpectReleased();
+    }
+}
+
+TEST_F(Chapter, PrologueNarratesFivePagesThenDrawsItsTitle) {
+    ASSERT_EQ(StoryRun(gPrologueNarration, 200.0), 1);
+    EXPECT_EQ(StoryStreams(0), (std::vector<int>{383, 384, 385, 386, 387}));
+    EXPECT_EQ(StoryStreams(1), std::vector<int>{393});
+    EXPECT_EQ(StoryStreams(2), std::vector<int>{1416});
+    EXPECT_EQ(StoryFirst("movie")->a, 8332);
+    // The title follows the fifth page.
+    EXPECT_GT(StoryFirst("add", StoryFn(gPrologueTitleDraw))->sec, StoryLast("standby")->sec - 0.01);
+    StoryExpectReleased();
+
+    // Cleared: the second voices, and START during the narration ends it.
+    gFlagSetValue(GFLAG_GAME_CLEARED, 1);
+    ASSERT_EQ(StoryRun(gPrologueNarration, 200.0, {{9.0, "start"}}), 1);
+    EXPECT_EQ(StoryStreams(0), std::vector<int>{388});
+    EXPECT_NEAR(StorySeconds(), 9.0 + 1.0, 0.2);
+    EXPECT_FALSE(StoryFirst("add", StoryFn(gPrologueTitleDraw)));
+    StoryExpectReleased();
+}
+
+TEST_F(Chapter, TitlePenSweepsFromLeftToRight) {
+    gFlagSetValue(GFLAG_CHAPTER, 2);
+    story.dt = 0.06f;   // frames on t = 0, 1.2 and 2.4 of the stroke
+    ASSERT_EQ(StoryRun(gChapterTitle, 120.0), 1);
+    std::vector<std::pair<int, int>> pos;
+    for (const StoryEvent& e : story.events)
+        if (e.what == "pen") pos.emplace_back(e.a, e.b);
+    // The pen stands at 160, 76 while it fades in (1.5 s), then strokes.
+    size_t first = 0;
+    while (first < pos.size() && pos[first] == std::pair<int, int>(160, 76)) first++;
+    ASSERT_GT(first, 20u);
+    first--;
+    ASSERT_LT(first + 40, pos.size());
+    EXPECT_EQ(pos[first + 20], (std::pair<int, int>(320, 76)));   // t = 1.2
+    EXPECT_EQ(pos[first + 40], (std::pair<int, int>(480, 76)));   // t = 2.4
+    EXPECT_EQ(pos[first + 41], (std::pair<int, int>(480, 76)));   // then stands while it fades
+    StoryExpectReleased();
+}
+
+TEST_F(Chapter, NewGameChapterTitleModePlaysThePrologueAndGoesWhereItsEventLeads) {
+    // The first chapter's title event (6) on the story disc asks for the
+    // ending once it has been shown: the mode plays the whole prologue
+    // first, then hands over, instead of ending at once and starting again.
+    gGameModeInit();
+    gFlagSetValue(GFLAG_CHAPTER, 1);
+    gEventSetChapterTitle(6);
+    ASSERT_EQ(StoryRun(gGameChapterTitle, 200.0), GMODE_STAT_MODECHANGE);
+    EXPECT_GT(StorySeconds(), 40.0);
+    EXPECT_EQ(StoryStreams(1), std::vector<int>{393});
+    EXPECT_EQ(gGameIsModeChange(), GMODE_ENDING);
+    gGameModeInit();
+    gEventFreeChapterScript();   // the mode's own, kept for the next mode
+    StoryFrames(2);
+    StoryExpectReleased();
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+// The global movie the story screens play their backgrounds with: a movie
+// followed by the next one, repeating, ended, replaced, missing.
+#include <gtest/gtest.h>
+
+#include "src/game/sys/g_dataload.h"
+#include "src/movie/movie_mpeg.h"
+#include "tests/src/game/story/story_fixture.h"
+#include "zu/sys/zu_memory.h"
+
+namespace {
+
+class GlobalMovie : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { StoryBoot(false); }
+    static void TearDownTestSuite() { StoryShutdown(); }
+};
+
+// Calls of MoviePlay until it reports the end (at most `max`).
+int PlaysUntilEnd(int max) {
+    int n = 0;
+    while (n < max && !MoviePlay()) n++;
+    return n;
+}
+
+TEST_F(GlobalMovie, PlaysItsNextMovieThenEndsOrRepeats) {
+    // The chapter titles' file: entry 44784 holds 60 pictures, 8333 holds 30.
+    gDataLoad(FK_DAR, 0, 317);
+    while (gDataIsLoading()) StoryFrames(1);
+    const int blocks = zuMemBlockCount();
+
+    EXPECT_EQ(MoviePlay(), 1) << "no movie";
+    MovieCreateByDarID(44784);
+    MovieSetNextMovieByDarID(8333);
+    // 60 pictures, the switch (which shows the next movie's first picture),
+    // its 29 others; then the end, on every later call too.
+    EXPECT_EQ(PlaysUntilEnd(1000), 60 + 1 + 29);
+    EXPECT_EQ(MovieGetDarID(), 8333u);
+    EXPECT_EQ(MoviePlay(), 1);
+
+    // A new movie replaces the old one and forgets its next movie and repeat.
+    MovieSetRepeat(1);
+    MovieCreateByDarID(8333);
+    EXPECT_EQ(PlaysUntilEnd(1000), 30);
+    MovieCreateByDarID(8333);
+    MovieSetRepeat(1);
+    EXPECT_EQ(PlaysUntilEnd(1000), 1000) << "a repeating movie never ends";
+
+    // An entry that is not there plays as ended.
+    MovieCreateByDarID(12345);
+    EXPECT_EQ(MoviePlay(), 1);
+    MovieRelease();
+    EXPECT_EQ(MovieGetDarID(), 0u);
+    EXPECT_EQ(zuMemBlockCount(), blocks);
+    gDataFree(317);
+    StoryFrames(2);
+}
+
+}  // namespace

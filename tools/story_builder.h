@@ -1,0 +1,161 @@
+// The story screens' data on the demo disc: pictures, pen animations and
+// background movies of the game-over screen (data file 15), the prologue and
+// the chapter-2 title (343, 317, 319, 347), the epilogue (344, 345, 346) and
+// the chapter title's event (archive 1167, event 6). Shared by the demo disc
+// writer and the tests.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/cdvd/cd_darfile.h"
+#include "platform/cdvd/cd_packfile.h"
+#include "tools/event_builder.h"
+#include "tools/layout_builder.h"
+#include "tools/tex_builder.h"
+
+namespace storyb {
+
+using Bytes = std::vector<unsigned char>;
+
+// Pictures per page of the staff roll and archive entries of the movies.
+constexpr int MOVIE_TITLE = 44784, MOVIE_LOOP = 8333, MOVIE_OPENING = 8332, MOVIE_SECOND = 44729,
+              MOVIE_CLOSE = 43643;
+constexpr int PEN_MOVE = 16370, PEN_WRITE = 16372;
+constexpr int EVENT_ARCHIVE = 1167;   // data id of event 6, the first chapter's title
+
+// A movie stream as the movie layer reads it: a sequence header giving the
+// picture size, then `pictures` picture start codes.
+inline Bytes movie(int w, int h, int pictures) {
+    Bytes b = {0, 0, 1, 0xB3, static_cast<unsigned char>(w >> 4),
+               static_cast<unsigned char>(((w & 15) << 4) | ((h >> 8) & 15)), static_cast<unsigned char>(h), 0x13,
+               0, 0, 0, 0};
+    for (int i = 0; i < pictures; i++) b.insert(b.end(), {0, 0, 1, 0, static_cast<unsigned char>(i), 0, 0, 0});
+    return b;
+}
+
+// A 4-bit picture of horizontal bands ramping through one colour.
+inline bool picture(uint32_t no, int w, int h, uint32_t rgb, CdDarEntry& out, std::string& error) {
+    texb::TexDesc t;
+    t.no = no;
+    t.bits = 4;
+    t.w = w;
+    t.h = h;
+    out.no = no;
+    out.kind = texb::TEX_KIND;
+    if (!texb::build_entry(t, out.bytes, error)) return false;
+    for (uint32_t i = 0; i < 16; i++) {
+        uint32_t px = 0x80000000u;
+        for (int c = 0; c < 3; c++) px |= (((rgb >> (8 * c)) & 0xFF) * (4 + i) / 19) << (8 * c);
+        texb::put32(out.bytes, texb::HEADER + 4 * i, px);
+    }
+    unsigned char* img = out.bytes.data() + texb::HEADER + 64;
+    for (int y = 0; y < h; y++) {
+        const unsigned k = static_cast<unsigned>(y * 16 / h);
+        for (int x = 0; x < w; x++) {
+            const size_t i = static_cast<size_t>(y) * w + x;
+            img[i / 2] = static_cast<unsigned char>((img[i / 2] & ((i & 1) ? 0x0F : 0xF0)) | (k << ((i & 1) * 4)));
+        }
+    }
+    return true;
+}
+
+// A pen: a thin plain quad whose tip sits on the layout's origin, with eight frames.
+inline CdDarEntry pen(uint32_t no) {
+    std::vector<std::vector<layoutb::Frame>> frames;
+    for (int f = 0; f < 8; f++) frames.push_back({layoutb::at(0.0f, static_cast<float>(-24 - (f & 3)))});
+    return CdDarEntry{no, 0, layoutb::build({layoutb::quad(0, 8, 48, 0, 0, 0, 0)}, frames)};
+}
+
+struct Pic {
+    uint32_t no;
+    int w, h;
+    uint32_t rgb;
+};
+
+inline bool add_pictures(const std::vector<Pic>& pics, std::vector<CdDarEntry>& entries, std::string& error) {
+    for (const Pic& p : pics) {
+        CdDarEntry e;
+        if (!picture(p.no, p.w, p.h, p.rgb, e, error)) return false;
+        entries.push_back(std::move(e));
+    }
+    return true;
+}
+
+// The entries of the game-over file (data id 15).
+inline bool gameover_entries(std::vector<CdDarEntry>& entries, std::string& error) {
+    entries.push_back(CdDarEntry{MOVIE_LOOP, 0, movie(64, 32, 30)});
+    entries.push_back(pen(PEN_MOVE));
+    entries.push_back(pen(PEN_WRITE));
+    return add_pictures({{17780, 512, 120, 0x604840}, {18131, 512, 120, 0xC0C0C0}, {18132, 512, 120, 0xC0C0C0},
+                         {18133, 640, 448, 0x300010}},
+                        entries, error);
+}
+
+inline bool archive(int id, std::vector<CdDarEntry> entries, std::vector<std::pair<int, CdPackEntry>>& out,
+                    std::string& error) {
+    CdPackEntry e{"STORY" + std::to_string(id) + ".DAR", {}};
+    if (!CdDarBuild(entries, static_cast<uint32_t>(id), e.bytes, error)) return false;
+    out.emplace_back(id, std::move(e));
+    return true;
+}
+
+inline std::vector<Pic> page_pics(uint32_t first, int n, int w, int h, uint32_t rgb) {
+    std::vector<Pic> v;
+    for (int i = 0; i < n; i++) v.push_back({first + static_cast<uint32_t>(i), w, h, rgb});
+    return v;
+}
+
+// Every story file but the game-over one, by data id.
+inline bool build_files(std::vector<std::pair<int, CdPackEntry>>& out, std::string& error) {
+    // 317: the chapter titles' movies and chapter 5's narration pages.
+    std::vector<CdDarEntry> e317 = {{MOVIE_TITLE, 0, movie(64, 32, 60)}, {MOVIE_LOOP, 0, movie(64, 32, 30)}};
+    if (!add_pictures(page_pics(18143, 2, 512, 448, 0x405060), e317, error) || !archive(317, e317, out, error))
+        return false;
+    // 319: chapter 2's title picture; 347: the frame and the pens.
+    std::vector<CdDarEntry> e319, e347 = {pen(PEN_MOVE), pen(PEN_WRITE)};
+    if (!add_pictures({{18064, 640, 448, 0xE0C080}}, e319, error) || !archive(319, e319, out, error) ||
+        !add_pictures({{17264, 640, 448, 0x605040}}, e347, error) || !archive(347, e347, out, error))
+        return false;
+    // 343: the prologue holds all it shows.
+    std::vector<CdDarEntry> e343 = {{MOVIE_OPENING, 0, movie(64, 32, 90)},
+                                    {MOVIE_LOOP, 0, movie(64, 32, 30)},
+                                    {MOVIE_TITLE, 0, movie(64, 32, 60)},
+                                    pen(PEN_MOVE),
+                                    pen(PEN_WRITE)};
+    std::vector<Pic> p343 = page_pics(18153, 5, 512, 448, 0x506070);
+    p343.push_back({17264, 640, 448, 0x605040});
+    p343.push_back({18064, 640, 448, 0xE0C080});
+    if (!add_pictures(p343, e343, error) || !archive(343, e343, out, error)) return false;
+    // 344: the first pages and the letters.
+    std::vector<CdDarEntry> e344 = {{MOVIE_TITLE, 0, movie(64, 32, 60)}, {MOVIE_LOOP, 0, movie(64, 32, 30)}};
+    std::vector<Pic> p344 = page_pics(18145, 8, 512, 448, 0x607080);
+    for (const Pic& p : page_pics(18138, 4, 512, 192, 0xC0B090)) p344.push_back(p);
+    p344.push_back({18142, 512, 192, 0xC0B090});
+    p344.push_back({17794, 640, 448, 0x403020});
+    if (!add_pictures(p344, e344, error) || !archive(344, e344, out, error)) return false;
+    // 346: the staff roll (entries 12 to 42 of its 43 pictures are shown).
+    std::vector<CdDarEntry> e346 = {{MOVIE_TITLE, 0, movie(64, 32, 60)}, {MOVIE_LOOP, 0, movie(64, 32, 30)}};
+    std::vector<Pic> p346 = page_pics(18213, 29, 512, 448, 0x304060);
+    p346.push_back({17898, 512, 448, 0x304060});
+    p346.push_back({17857, 512, 448, 0x304060});
+    p346.push_back({17858, 512, 448, 0x304060});
+    if (!add_pictures(p346, e346, error) || !archive(346, e346, out, error)) return false;
+    // 345: the second pages and the close.
+    std::vector<CdDarEntry> e345 = {{MOVIE_SECOND, 0, movie(64, 32, 60)}, {MOVIE_CLOSE, 0, movie(64, 32, 90)}};
+    std::vector<Pic> p345 = page_pics(18134, 3, 512, 448, 0x708060);
+    p345.push_back({18137, 512, 192, 0xE0E0C0});
+    if (!add_pictures(p345, e345, error) || !archive(345, e345, out, error)) return false;
+    // Event 6: when the first chapter's title has been shown the story ends,
+    // so a new game on the demo disc goes on to the ending.
+    CdPackEntry ev{"EVENT6.DAR", {}};
+    if (!evb::BuildArchive("info 11220\n  type 4\n  status 11221\nend\n"
+                           "list 11221\nscript\n  SetEnding\n  Die\nend\n",
+                           EVENT_ARCHIVE, ev.bytes, error))
+        return false;
+    out.emplace_back(EVENT_ARCHIVE, std::move(ev));
+    return true;
+}
+
+}  // namespace storyb

@@ -181,9 +181,6 @@ int main(int argc, char** argv) {
 
     // Nothing in a run reads the GS's frame record.
     GsRecordSetEnabled(false);
-    unsigned cores = std::thread::hardware_concurrency();
-    GsDrawSetThreads(options.gs_threads ? static_cast<int>(options.gs_threads)
-                                        : static_cast<int>(std::min(cores ? cores : 1u, 64u)));
     frame_limit = options.frames;
     GsSetDisplayObserver(count_frame);
     struct sigaction stop{};
@@ -192,6 +189,10 @@ int main(int argc, char** argv) {
     sigemptyset(&stop.sa_mask);
     sigaction(SIGINT, &stop, nullptr);
     sigaction(SIGTERM, &stop, nullptr);
+    // The workers start once the stop handler is in place.
+    unsigned cores = std::thread::hardware_concurrency();
+    GsDrawSetThreads(options.gs_threads ? static_cast<int>(options.gs_threads)
+                                        : static_cast<int>(std::min(cores ? cores : 1u, 64u)));
 
     SystemRun run{&options.console_args, options.pal, 0, 0.0};
     auto host_start = std::chrono::steady_clock::now();

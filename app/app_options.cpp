@@ -6,7 +6,7 @@
 
 const char* AppUsage() {
     return "usage: game --disc DIR [--host DIR] [--card0 DIR] [--card1 DIR] [--pad FILE] [--frames N] [--pal]\n"
-           "            [--language N]\n"
+           "            [--language N] [--gs-threads N]\n"
            "            [--dump-frames DIR [--dump-every N]] [--window [--record-pad FILE]]\n"
            "            [-- console arguments...]\n"
            "  --disc DIR    directory holding the disc's files (filedata.bin and filedata.tbl); required\n"
@@ -17,6 +17,8 @@ const char* AppUsage() {
            "  --pal         a PAL console: the display starts in PAL (640 x 512 frames, 50 Hz)\n"
            "  --language N  the console's language: 0 Japanese, 1 English (default), 2 French,\n"
            "                3 Spanish, 4 German, 5 Italian, 6 Dutch, 7 Portuguese\n"
+           "  --gs-threads N  host threads that draw the GS's pixels, 1 to 64 (default: one per\n"
+           "                core); the pixels are the same with any number\n"
            "  --dump-frames DIR  write every displayed frame to DIR as frameNNNNNN.png\n"
            "  --dump-every N     with --dump-frames: only every Nth displayed frame\n"
            "  --window      show the display in a window; keyboard or controller is pad 0\n"
@@ -65,6 +67,12 @@ bool AppParseOptions(int argc, const char* const* argv, AppOptions& options, std
             if (!count(options.language, 0)) return false;
             if (options.language > 7) {
                 error = "--language takes 0 to 7";
+                return false;
+            }
+        } else if (std::strcmp(arg, "--gs-threads") == 0) {
+            if (!count(options.gs_threads, 1)) return false;
+            if (options.gs_threads > 64) {
+                error = "--gs-threads takes 1 to 64";
                 return false;
             }
         } else if (std::strcmp(arg, "--disc") == 0) {

@@ -15,6 +15,7 @@ struct AppOptions {
     std::string record_pad;   // what was played in the window, written as a pad script
     bool pal = false;
     long language = 1;        // the console's language (0 Japanese, 1 English, ... 7)
+    long gs_threads = 0;      // host threads drawing the GS's pixels; 0: one per host core
     bool help = false;
     std::vector<std::string> console_args;
 };

@@ -4,12 +4,14 @@
 
 #include <csignal>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <utility>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/app_frames.h"
@@ -19,6 +21,7 @@
 #include "platform/cdvd/cd_packfile.h"
 #include "platform/ee/ee_addr.h"
 #include "platform/ee/ee_kernel.h"
+#include "platform/gs/gs_draw.h"
 #include "platform/gs/gs_lib.h"
 #include "platform/gs/gs_present.h"
 #include "platform/gs/gs_regs.h"
@@ -186,6 +189,10 @@ int main(int argc, char** argv) {
     sigemptyset(&stop.sa_mask);
     sigaction(SIGINT, &stop, nullptr);
     sigaction(SIGTERM, &stop, nullptr);
+    // The workers start once the stop handler is in place.
+    unsigned cores = std::thread::hardware_concurrency();
+    GsDrawSetThreads(options.gs_threads ? static_cast<int>(options.gs_threads)
+                                        : static_cast<int>(std::min(cores ? cores : 1u, 64u)));
 
     SystemRun run{&options.console_args, options.pal, 0, 0.0};
     auto host_start = std::chrono::steady_clock::now();
@@ -193,6 +200,7 @@ int main(int argc, char** argv) {
     double host_seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - host_start).count();
     GsPresentSetSink(nullptr, nullptr);
+    GsDrawSetThreads(1);
     if (window) {
         if (record) {
             std::string text = AppPadScriptText(AppWindowRecording(window));

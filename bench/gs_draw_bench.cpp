@@ -21,7 +21,8 @@ namespace {
 
 constexpr int FW = 640, FH = 448;
 constexpr size_t FRAME_BYTES = size_t{FW} * FH * 4;
-constexpr uint32_t TBP = 0x2000, CBP = 0x3000, ZBP = 0x90;   // ZBP in pages
+// The texture and CLUT above the Z buffer (pages 144 to 283).
+constexpr uint32_t TBP = 0x2400, CBP = 0x3000, ZBP = 0x90;   // ZBP in pages
 
 alignas(64) unsigned char host_a[FRAME_BYTES];
 alignas(64) unsigned char host_b[FRAME_BYTES];
@@ -255,12 +256,14 @@ void BM_GsDrawRecordedFrame(benchmark::State& state) {
     record_scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     const GsFrame& f = GsRecordCurrent();
     uint64_t pixels = 0;
+    GsDrawSetThreads(static_cast<int>(state.range(2)));
     for (auto _ : state) {
         uint64_t before = GsDrawPixelCount();
         GsDrawReplay(f);
-        pixels = GsDrawPixelCount() - before;
+        pixels = GsDrawPixelCount() - before;   // waits for the workers
         benchmark::ClobberMemory();
     }
+    GsDrawSetThreads(1);
     state.counters["prims"] = static_cast<double>(f.prims.size());
     state.counters["pixels"] = static_cast<double>(pixels);
 }
@@ -289,4 +292,12 @@ BENCHMARK(BM_GsDrawDisplayCopy)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GsDrawGouraudTriangles)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameMemset)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameMemcpy)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GsDrawRecordedFrame)->Args({20, 20})->Args({60, 40})->UseRealTime()->Unit(benchmark::kMillisecond);
+// Strips, sprites, workers.
+BENCHMARK(BM_GsDrawRecordedFrame)
+    ->Args({20, 20, 1})
+    ->Args({60, 40, 1})
+    ->Args({60, 40, 2})
+    ->Args({60, 40, 4})
+    ->Args({60, 40, 8})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);

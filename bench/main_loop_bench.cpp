@@ -26,7 +26,7 @@ int end_batch(void*) {
 }
 
 // Arg 1 draws as the game does; arg 0 with drawing off (the kernel, the
-// packet paths and the record only). Timed on the wall clock: the GS draws
+// packet paths and the record only); the second arg is the GS's workers. Timed on the wall clock: the GS draws
 // on another host thread than the one that calls MainLoop.
 void BM_MainLoopFrame(benchmark::State& state) {
     std::string error;
@@ -34,6 +34,7 @@ void BM_MainLoopFrame(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
+    GsDrawSetThreads(static_cast<int>(state.range(1)));
     for (auto _ : state) {
         state.PauseTiming();
         Init();
@@ -47,6 +48,7 @@ void BM_MainLoopFrame(benchmark::State& state) {
         GsDrawSetEnabled(true);
         state.ResumeTiming();
     }
+    GsDrawSetThreads(1);
     state.SetItemsProcessed(state.iterations() * FRAMES);
     state.counters["frames_per_second"] =
         benchmark::Counter(static_cast<double>(state.iterations() * FRAMES), benchmark::Counter::kIsRate);
@@ -56,5 +58,5 @@ void BM_MainLoopFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_MainLoopFrame)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainLoopFrame)->Args({1, 1})->Args({1, 8})->Args({0, 1})->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

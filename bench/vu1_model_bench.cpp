@@ -223,6 +223,7 @@ BENCHMARK(BM_Vu1Frame50Models)->UseRealTime()->Unit(benchmark::kMillisecond);
 // and Z buffer are cleared once, so later passes blend onto the first.
 void BM_Vu1SceneRaster(benchmark::State& state) {
     env();
+    GsDrawSetThreads(static_cast<int>(state.range(0)));
     GsRecordClear();
     for (int m = 0; m < 50; m++) draw_model(m);
     const GsFrame& f = GsRecordCurrent();
@@ -231,11 +232,15 @@ void BM_Vu1SceneRaster(benchmark::State& state) {
     GsDrawReplay(f);
     uint64_t pixels = GsDrawPixelCount() - px0;
     double pixel_hash = hash_bytes(GsMem(), 280 * 8192);
-    for (auto _ : state) GsDrawReplay(f);
+    for (auto _ : state) {
+        GsDrawReplay(f);
+        GsDrawFlush();
+    }
+    GsDrawSetThreads(1);
     state.counters["prims"] = static_cast<double>(f.prims.size());
     state.counters["pixels"] = static_cast<double>(pixels);
     state.counters["pixel_hash"] = pixel_hash;
 }
-BENCHMARK(BM_Vu1SceneRaster)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Vu1SceneRaster)->Arg(1)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,15 +2,24 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <type_traits>
+#include <vector>
 
-#include <emmintrin.h>
+#include <immintrin.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include "platform/gs/gs_mem.h"
 
 namespace {
+
+// The memory the rasteriser draws into: no wait for queued drawing.
+inline uint8_t* mem() { return GsMemRaw(); }
 
 // ---- Addresses ----
 //
@@ -216,7 +225,7 @@ FastTex fast_tex(const Texture& x) {
     FastTex f;
     f.l = x.lv[0];
     f.pal = x.pal;
-    f.m = GsMem();
+    f.m = mem();
     auto axis = [](int mode, int size_log2, int lo, int hi, bool& clamp, int& a, int& b) {
         int max = (1 << size_log2) - 1;
         switch (mode) {
@@ -293,9 +302,36 @@ struct GsDrawWork {
     // The state was decoded (or checked) from the GS's own registers, and
     // none that it depends on has been written since.
     bool live_clean;
+    // Counts decodes and palette expansions: a queued primitive keeps a copy
+    // of the state when this has moved since the last copy.
+    uint64_t gen;
 };
 
 GsDrawWork work;
+
+// ---- Bands ----
+//
+// With worker threads the rows are dealt out in bands of eight (whole 8 x 8
+// blocks, so no two threads share a cache line): band b belongs to tile
+// b mod T. A worker takes the next tile not yet taken and draws every
+// queued primitive that reaches it, in order, only on the tile's rows, so a
+// pixel sees the same operations in the same order as when one thread draws
+// everything. There are more tiles than workers, so a worker the host
+// leaves waiting holds up little.
+
+constexpr int BAND_SHIFT = 3;
+
+struct Band {
+    int k = 0, n = 1;   // tile k of n
+};
+thread_local Band t_band;
+// Pixels written by this thread, added to the count by whoever drew.
+thread_local uint64_t t_pixels;
+
+inline bool in_band(int y) {
+    return t_band.n == 1 || (static_cast<unsigned>(y) >> BAND_SHIFT) % static_cast<unsigned>(t_band.n) ==
+                                static_cast<unsigned>(t_band.k);
+}
 
 // ---- Texels ----
 
@@ -316,6 +352,7 @@ const uint32_t* palette(int cpsm, uint32_t csa, const Texture& x) {
                    uint64_t{x.aem} << 24;
     if (work.pal_valid && work.pal_key == key && !std::memcmp(work.pal_clut, GsClut(), sizeof work.pal_clut))
         return work.pal;
+    work.gen++;
     for (uint32_t i = 0; i < 256; i++) {
         uint32_t k = csa * 16 + i;
         work.pal[i] = c16 ? expand16(GsClutEntry16(k), x) : GsClutEntry32(k);
@@ -327,7 +364,7 @@ const uint32_t* palette(int cpsm, uint32_t csa, const Texture& x) {
 }
 
 inline uint32_t texel(const Texture& x, const Level& lv, uint32_t u, uint32_t v) {
-    const uint8_t* m = GsMem();
+    const uint8_t* m = mem();
     uint32_t a = lv.at(u, v);
     switch (x.kind) {
     case TK32: return rd32(m, a);
@@ -468,12 +505,12 @@ enum { FR, FG, FB, FA, FF, FZ, FU, FV, FIXED };
 
 // Clamped so that a span of 2048 steps cannot overflow: only degenerate
 // slivers have larger gradients.
-inline int64_t to_fixed(double v, double limit) {
-    double f = v * 65536.0;
+inline int64_t fixed_of(double f, double limit) {
     if (!(f > -limit)) return static_cast<int64_t>(-limit);
     if (f > limit) return static_cast<int64_t>(limit);
     return static_cast<int64_t>(f + (f < 0 ? -0.5 : 0.5));
 }
+inline int64_t to_fixed(double v, double limit) { return fixed_of(v * 65536.0, limit); }
 
 inline int channel(int64_t v) { return v < 0 ? 0 : v >= (int64_t{256} << 16) ? 255 : static_cast<int>(v >> 16); }
 
@@ -491,7 +528,7 @@ void span_general(const State& st, Span& sp) {
     int64_t* fv = sp.fv;
     const int64_t* fd = sp.fd;
     float s = sp.s, ds = sp.ds, t = sp.t, dt = sp.dt, q = sp.q, dq = sp.dq;
-    uint8_t* m = GsMem();
+    uint8_t* m = mem();
     Row frow = st.fb.row(static_cast<uint32_t>(y));
     Row zrow = st.zb.row(static_cast<uint32_t>(y));
     const int* dm = st.dm[y & 3];
@@ -608,7 +645,7 @@ void span_general(const State& st, Span& sp) {
         }
         written++;
     }
-    work.pixels += written;
+    t_pixels += written;
 }
 
 // The common cases: a PSMCT32 frame without masks, tests other than depth,
@@ -801,9 +838,9 @@ Grad grad(const double* dval) {
 }
 
 bool row_drawn(const State& st, int y) {
-    if (st.scanmsk == 2) return y & 1;
-    if (st.scanmsk == 3) return !(y & 1);
-    return true;
+    if (st.scanmsk == 2 && !(y & 1)) return false;
+    if (st.scanmsk == 3 && (y & 1)) return false;
+    return in_band(y);
 }
 
 constexpr int MAX_COPY = 256;   // widest span the copy loops take
@@ -847,6 +884,55 @@ struct CopyOut {
     bool colclamp;
 };
 
+// Eight pixels a step with AVX2, where the CPU has it (chosen at run time):
+// the same lane arithmetic as the four-pixel loop below. AVX2 unpacks and
+// packs within each 128-bit half, so pixels 4-7 sit where pixels 0-3 sit in
+// the other half and take the same dither. Returns the pixels done (a
+// multiple of eight); the four-pixel loop does the rest.
+struct Simd {
+    bool avx2 = __builtin_cpu_supports("avx2");
+    bool wide = true;   // use it (tests compare both)
+};
+Simd simd;
+
+template <bool BIL, int FK>
+[[gnu::target("avx2")]] int filter_wide(const CopyOut& co, __m128i dlo4, __m128i dhi4, const uint32_t* ta,
+                                         const uint32_t* tb, uint32_t fv, int n, uint32_t* out) {
+    const __m256i w0 = _mm256_set1_epi16(static_cast<short>(16 - fv)), w1 = _mm256_set1_epi16(static_cast<short>(fv));
+    const __m256i zero = _mm256_setzero_si256(), lowbytes = _mm256_set1_epi16(255);
+    const __m256i keep = _mm256_broadcastsi128_si256(co.keep), orv = _mm256_broadcastsi128_si256(co.orv);
+    const __m256i dlo = _mm256_broadcastsi128_si256(dlo4), dhi = _mm256_broadcastsi128_si256(dhi4);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ta + i));
+        __m256i lo, hi;
+        if constexpr (BIL) {
+            __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tb + i));
+            lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(p, zero), w0),
+                                                    _mm256_mullo_epi16(_mm256_unpacklo_epi8(q, zero), w1)), 4);
+            hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(p, zero), w0),
+                                                    _mm256_mullo_epi16(_mm256_unpackhi_epi8(q, zero), w1)), 4);
+            p = _mm256_packus_epi16(lo, hi);
+        }
+        __m256i px = _mm256_or_si256(_mm256_and_si256(p, keep), orv);
+        if constexpr (FK == SZ16) {
+            lo = _mm256_add_epi16(_mm256_unpacklo_epi8(p, zero), dlo);
+            hi = _mm256_add_epi16(_mm256_unpackhi_epi8(p, zero), dhi);
+            if (!co.colclamp) lo = _mm256_and_si256(lo, lowbytes), hi = _mm256_and_si256(hi, lowbytes);
+            __m256i cv = _mm256_packus_epi16(lo, hi);
+            __m256i h = _mm256_or_si256(
+                _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(cv, 3), _mm256_set1_epi32(0x1f)),
+                                _mm256_and_si256(_mm256_srli_epi32(cv, 6), _mm256_set1_epi32(0x3e0))),
+                _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(cv, 9), _mm256_set1_epi32(0x7c00)),
+                                _mm256_and_si256(_mm256_srli_epi32(px, 16), _mm256_set1_epi32(0x8000))));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), h);
+        } else {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), px);
+        }
+    }
+    return i;
+}
+
 template <bool BIL, int FK>
 void filter_store(uint8_t* m, const CopyOut& co, const int* dm, const uint32_t* ta, const uint32_t* tb, uint32_t fv,
                   const Row& frow, int x0, int n) {
@@ -859,7 +945,8 @@ void filter_store(uint8_t* m, const CopyOut& co, const int* dm, const uint32_t* 
     };
     const __m128i dlo = dither(0), dhi = dither(2);
     alignas(16) uint32_t out[MAX_COPY + 4];
-    for (int i = 0; i < n; i += 4) {
+    int i = simd.avx2 && simd.wide ? filter_wide<BIL, FK>(co, dlo, dhi, ta, tb, fv, n, out) : 0;
+    for (; i < n; i += 4) {
         __m128i p = _mm_load_si128(reinterpret_cast<const __m128i*>(ta + i));
         __m128i lo, hi;
         if constexpr (BIL) {
@@ -952,7 +1039,7 @@ bool sprite_copy(const State& st, int px0, int px1, int py0, int py1, double* va
     if (BIL && ((u - 8) & 15) != 0) return false;
     const int iu0 = BIL ? (u - 8) >> 4 : u >> 4;
     FastTex tex = st.ftex;
-    uint8_t* m = GsMem();
+    uint8_t* m = mem();
     tex.m = m;
     if (!wrap_keeps(tex.uclamp, tex.ua, tex.ub, iu0, iu0 + n - 1)) return false;
     const CopyOut co = copy_out(st, o, a0);
@@ -972,7 +1059,7 @@ bool sprite_copy(const State& st, int px0, int px1, int py0, int py1, double* va
         }
         const int* dm = st.dither ? st.dm[y & 3] : NO_DITHER;
         filter_store<BIL, FK>(m, co, dm, ta, tb, fv, st.fb.row(static_cast<uint32_t>(y)), px0, n);
-        work.pixels += static_cast<uint64_t>(n);
+        t_pixels += static_cast<uint64_t>(n);
     }
     return true;
 }
@@ -991,8 +1078,8 @@ bool copy_rows(const State& st, Span& sp, const PixelOut& o, const FastTex& tex,
     alignas(16) uint32_t ta[MAX_COPY + 4], tb[MAX_COPY + 4];
     fetch_row<TK>(tex, rows[0], rows[1], iu0, n, ta);
     if constexpr (BIL) fetch_row<TK>(tex, rows[2], rows[3], iu0, n, tb);
-    filter_store<BIL, FK>(GsMem(), copy_out(st, o, a), o.dm, ta, tb, fv, frow, sp.xa, n);
-    work.pixels += static_cast<uint64_t>(n);
+    filter_store<BIL, FK>(mem(), copy_out(st, o, a), o.dm, ta, tb, fv, frow, sp.xa, n);
+    t_pixels += static_cast<uint64_t>(n);
     return true;
 }
 
@@ -1021,7 +1108,7 @@ TexRows tex_rows(const FastTex& tex, int v) {
 template <int TK, bool BIL, bool ABE, int FK>
 void span_sprite_row(const State& st, Span& sp, PixelOut& o, int r, int g, int b, int a, int tfx) {
     const int xa = sp.xa, xb = sp.xb;
-    uint8_t* m = GsMem();
+    uint8_t* m = mem();
     const Row frow = st.fb.row(static_cast<uint32_t>(sp.y));
     FastTex tex = st.ftex;
     tex.m = m;
@@ -1049,7 +1136,7 @@ void span_sprite_row(const State& st, Span& sp, PixelOut& o, int r, int g, int b
         run(std::true_type{});
     else
         run(std::false_type{});
-    work.pixels += static_cast<uint64_t>(xb - xa);
+    t_pixels += static_cast<uint64_t>(xb - xa);
 }
 
 // A flat untextured span blended over a 32-bit frame (fades, tints,
@@ -1059,7 +1146,7 @@ void span_sprite_row(const State& st, Span& sp, PixelOut& o, int r, int g, int b
 // the product's bits 7 to 22; packing with unsigned saturation is the 0..255
 // clamp.
 void flat_blend_row(const Row& frow, const PixelOut& o, int xa, int n, int r, int g, int b, int a) {
-    uint8_t* m = GsMem();
+    uint8_t* m = mem();
     const __m128i zero = _mm_setzero_si128(), lowbytes = _mm_set1_epi16(255);
     const __m128i cs = _mm_setr_epi16(static_cast<short>(r), static_cast<short>(g), static_cast<short>(b), 0,
                                       static_cast<short>(r), static_cast<short>(g), static_cast<short>(b), 0);
@@ -1097,7 +1184,7 @@ void flat_blend_row(const Row& frow, const PixelOut& o, int xa, int n, int r, in
         }
         for (int i = 0; i < len; i++) wr32(m, addr[i], px[i]);
     }
-    work.pixels += static_cast<uint64_t>(n);
+    t_pixels += static_cast<uint64_t>(n);
 }
 
 template <int ZK>
@@ -1121,7 +1208,7 @@ void span_fast(const State& st, Span& sp) {
                   dv = sp.fd[FV], dff = sp.fd[FF];
     float s = sp.s, t = sp.t, q = sp.q;
     const float ds = sp.ds, dt = sp.dt, dq = sp.dq;
-    uint8_t* m = GsMem();
+    uint8_t* m = mem();
     const Row frow = st.fb.row(static_cast<uint32_t>(sp.y));
     const Row zrow = st.zb.row(static_cast<uint32_t>(sp.y));
     int tfx = st.tex.tfx;
@@ -1209,7 +1296,7 @@ void span_fast(const State& st, Span& sp) {
         put_pixel<FK, ABE>(m, addr, o, px, r, g, b, a);
         written++;
     }
-    work.pixels += written;
+    t_pixels += written;
 }
 
 using SpanFn = void (*)(const State&, Span&);
@@ -1509,7 +1596,7 @@ void draw_line(const State& st, const GsVertex& v0, const GsVertex& v1) {
 // byte of a 24-bit buffer). Whole 8 x 8 blocks are 256 contiguous bytes, so
 // they are stored as runs.
 void fill_rect(const Buffer& buf, int x0, int y0, int x1, int y1, uint32_t v, uint32_t keep) {
-    uint8_t* m = GsMem();
+    uint8_t* m = mem();
     auto put = [&](uint32_t addr) { wr32(m, addr, keep ? (rd32(m, addr) & keep) | (v & ~keep) : v); };
     auto pixels = [&](int xa, int xb, int ya, int yb) {
         for (int y = ya; y < yb; y++) {
@@ -1553,12 +1640,18 @@ bool fill_fast(const State& st, const double* a, int x0, int y0, int x1, int y1)
     uint32_t a8 = static_cast<uint32_t>(colour(a[AA]) | (st.fba ? 0x80 : 0));
     uint32_t v = static_cast<uint32_t>(colour(a[AR])) | static_cast<uint32_t>(colour(a[AG])) << 8 |
                  static_cast<uint32_t>(colour(a[AB])) << 16 | a8 << 24;
-    if (st.zwrite) {
-        uint32_t z = a[AZ] > st.zmax ? st.zmax : static_cast<uint32_t>(a[AZ]);
-        fill_rect(st.zb, x0, y0, x1, y1, z, st.zs_kind == SZ24 ? 0xff000000u : 0);
+    uint32_t z = a[AZ] > st.zmax ? st.zmax : static_cast<uint32_t>(a[AZ]);
+    auto fill = [&](int ya, int yb) {
+        if (st.zwrite) fill_rect(st.zb, x0, ya, x1, yb, z, st.zs_kind == SZ24 ? 0xff000000u : 0);
+        fill_rect(st.fb, x0, ya, x1, yb, v, 0);
+        t_pixels += static_cast<uint64_t>(x1 - x0) * static_cast<uint64_t>(yb - ya);
+    };
+    if (t_band.n == 1) {
+        fill(y0, y1);
+        return true;
     }
-    fill_rect(st.fb, x0, y0, x1, y1, v, 0);
-    work.pixels += static_cast<uint64_t>(x1 - x0) * static_cast<uint64_t>(y1 - y0);
+    for (int b = y0 >> BAND_SHIFT; b <= (y1 - 1) >> BAND_SHIFT; b++)
+        if (b % t_band.n == t_band.k) fill(std::max(y0, b << BAND_SHIFT), std::min(y1, (b + 1) << BAND_SHIFT));
     return true;
 }
 
@@ -1661,6 +1754,16 @@ void draw_triangle(const State& st, const GsVertex& v0, const GsVertex& v1, cons
     }
     double fx0 = X[0] / 16.0, fy0 = Y[0] / 16.0;
     Grad g = grad(dx);
+    // With every gradient finite the + dx * 0 below adds a zero, which
+    // changes no value to_fixed gives (at most the sign of a zero): rows
+    // then drop it and take the colours two at a time, the same operations
+    // lane by lane.
+    bool finite = true;
+    for (int k = 0; k < ATTRS; k++) finite = finite && std::isfinite(dx[k]) && std::isfinite(dy[k]);
+    const __m128d c01 = _mm_loadu_pd(&a[0][AR]), c23 = _mm_loadu_pd(&a[0][AB]);
+    const __m128d dx01 = _mm_loadu_pd(&dx[AR]), dx23 = _mm_loadu_pd(&dx[AB]);
+    const __m128d dy01 = _mm_loadu_pd(&dy[AR]), dy23 = _mm_loadu_pd(&dy[AB]);
+    const __m128d scale = _mm_set1_pd(65536.0);
     // Rows above the middle vertex end on the top-middle edge, the rest on
     // the middle-bottom one; the long edge runs the whole height.
     int ym = ceil16(Y[mi]);
@@ -1688,11 +1791,23 @@ void draw_triangle(const State& st, const GsVertex& v0, const GsVertex& v1, cons
         auto at = [&](int k) { return a[0][k] + dx[k] * ox + dy[k] * oy + dx[k] * 0; };
         sp.y = y, sp.xa = xa, sp.xb = xb;
         // Exact vertex values must not fall to the integer below.
-        for (int k = FR; k <= FA; k++) sp.fv[k] = to_fixed(at(FIXED_FROM[k]), 0x1p50) + 64;
-        sp.fv[FF] = use_f ? to_fixed(at(AF), 0x1p50) + 64 : 0;
-        sp.fv[FZ] = use_z ? to_fixed(at(AZ), 0x1p50) + 64 : 0;
-        sp.fv[FU] = use_uv ? to_fixed(at(AU), 0x1p50) : 0;
-        sp.fv[FV] = use_uv ? to_fixed(at(AV), 0x1p50) : 0;
+        static_assert(AR == 0 && AG == 1 && AB == 2 && AA == 3 && FR == 0 && FA == 3);
+        if (finite) {
+            const __m128d ox2 = _mm_set1_pd(ox), oy2 = _mm_set1_pd(oy);
+            __m128d f01 = _mm_mul_pd(_mm_add_pd(_mm_add_pd(c01, _mm_mul_pd(dx01, ox2)), _mm_mul_pd(dy01, oy2)), scale);
+            __m128d f23 = _mm_mul_pd(_mm_add_pd(_mm_add_pd(c23, _mm_mul_pd(dx23, ox2)), _mm_mul_pd(dy23, oy2)), scale);
+            sp.fv[FR] = fixed_of(_mm_cvtsd_f64(f01), 0x1p50) + 64;
+            sp.fv[FG] = fixed_of(_mm_cvtsd_f64(_mm_unpackhi_pd(f01, f01)), 0x1p50) + 64;
+            sp.fv[FB] = fixed_of(_mm_cvtsd_f64(f23), 0x1p50) + 64;
+            sp.fv[FA] = fixed_of(_mm_cvtsd_f64(_mm_unpackhi_pd(f23, f23)), 0x1p50) + 64;
+        } else {
+            for (int k = FR; k <= FA; k++) sp.fv[k] = to_fixed(at(FIXED_FROM[k]), 0x1p50) + 64;
+        }
+        auto fixed = [&](int k) { return finite ? a[0][k] + dx[k] * ox + dy[k] * oy : at(k); };
+        sp.fv[FF] = use_f ? to_fixed(fixed(AF), 0x1p50) + 64 : 0;
+        sp.fv[FZ] = use_z ? to_fixed(fixed(AZ), 0x1p50) + 64 : 0;
+        sp.fv[FU] = use_uv ? to_fixed(fixed(AU), 0x1p50) : 0;
+        sp.fv[FV] = use_uv ? to_fixed(fixed(AV), 0x1p50) : 0;
         if (use_stq) {
             sp.s = static_cast<float>(at(AS)), sp.ds = static_cast<float>(dx[AS]);
             sp.t = static_cast<float>(at(AT)), sp.dt = static_cast<float>(dx[AT]);
@@ -1718,14 +1833,23 @@ int key_reg(int i, bool c2) {
     return i >= 1 && i <= 12 && c2 ? r + 1 : r;
 }
 
+void flush();
+void queue_reset();
+
 }  // namespace
 
 void GsDrawInit() {
     tables();
+    flush();
+    queue_reset();
     work = GsDrawWork{};
 }
 
-void GsDrawQuit() { work = GsDrawWork{}; }
+void GsDrawQuit() {
+    flush();
+    queue_reset();
+    work = GsDrawWork{};
+}
 
 namespace {
 
@@ -1745,6 +1869,7 @@ const State* state_for(const uint64_t* regs, uint16_t prim, bool may_differ) {
         }
         if (!work.state_valid || differ) {
             st = State{};
+            work.gen++;
             work.state_ok = decode(regs, prim, st);
             std::memcpy(work.key, key, sizeof key);
             work.state_valid = true;
@@ -1762,7 +1887,6 @@ const State* state_for(const uint64_t* regs, uint16_t prim, bool may_differ) {
 }
 
 void draw_prim(const State& st, uint16_t prim, int n, const GsVertex* v) {
-    work.prims++;
     switch (prim & 7) {
     case GS_PRIM_POINT:
         if (n >= 1) draw_point(st, v[0]);
@@ -1784,19 +1908,336 @@ void draw_prim(const State& st, uint16_t prim, int n, const GsVertex* v) {
     }
 }
 
+
+// ---- The queue and the workers ----
+//
+// With more than one worker a primitive is not drawn at its kick: it is
+// queued with a copy of its state, and the queue is drawn by all workers at
+// once, each on its own bands, when something must see the pixels (a read or
+// transfer of local memory, a CLUT load from a page the queue writes, a
+// texture on such a page) or the queue is full. Pages (8 KiB) keep the
+// bands apart:
+// - a primitive whose texture lies on a page the queue writes, or that
+//   writes a page a queued primitive samples, waits for the queue;
+// - a page written through two different buffers (another base, width or
+//   arrangement, as a Z buffer over a frame) maps a row of one to another
+//   row of the other, so the second writer waits for the queue;
+// - a primitive that samples its own frame or Z pages, whose frame and Z
+//   share a page, or whose rows reach past the buffer's width or around the
+//   end of memory is drawn alone on the calling thread, after the queue.
+
+constexpr int PAGES = static_cast<int>(GS_MEM_SIZE / 8192);
+constexpr size_t QUEUE_MAX = 16384;   // primitives drawn at most per flush
+constexpr uint64_t ALONE_PIXELS = 4096;   // a queue this small is drawn on the calling thread
+
+struct Pages {
+    uint64_t w[PAGES / 64];
+    void clear() { std::memset(w, 0, sizeof w); }
+    void set(uint32_t p) { w[(p >> 6) % (PAGES / 64)] |= uint64_t{1} << (p & 63); }
+    bool meets(const Pages& o) const {
+        uint64_t any = 0;
+        for (int i = 0; i < PAGES / 64; i++) any |= w[i] & o.w[i];
+        return any != 0;
+    }
+    void add(const Pages& o) {
+        for (int i = 0; i < PAGES / 64; i++) w[i] |= o.w[i];
+    }
+};
+
+// The pages a state's texture may read: every level in use over its size
+// (region modes up to 1024 texels), a page and the next when the base is
+// not on a page boundary.
+void texture_pages(const State& st, Pages& out) {
+    out.clear();
+    if (!st.tme) return;
+    const Texture& x = st.tex;
+    int levels = x.mip ? x.mxl : 0;
+    for (int n = 0; n <= levels; n++) {
+        const Level& l = x.lv[n];
+        uint32_t ue = x.wms >= 2 ? 1024 : 1u << l.tw, ve = x.wmt >= 2 ? 1024 : 1u << l.th;
+        uint32_t cols = (ue + l.wm) >> l.ws, rows = (ve + l.hm) >> l.hs;
+        uint32_t shift = l.amask == 2 * GS_MEM_SIZE - 1 ? 14 : 13;   // nibbles or bytes per page
+        for (uint32_t r = 0; r < rows; r++)
+            for (uint32_t c = 0; c < cols; c++) {
+                uint32_t a = (l.base + r * l.rowpages + c * l.page) & l.amask;
+                out.set(a >> shift);
+                if (a & ((1u << shift) - 1)) out.set((a >> shift) + 1);
+            }
+    }
+}
+
+// The pages a primitive writes in one buffer over columns x0..x1-1 and rows
+// y0..y1-1, each with its writer (the buffer and the page's place in it).
+// False when rows alias within the primitive (past the width, around memory).
+struct PageList {
+    int n = 0;
+    uint16_t page[PAGES];
+    uint64_t owner[PAGES];
+};
+
+bool buffer_pages(const Buffer& b, int x0, int x1, int y0, int y1, PageList& out) {
+    const Layout& l = *b.l;
+    if (b.across == 0 || static_cast<uint32_t>(x1) > b.across << l.ws) return false;
+    uint32_t pr0 = static_cast<uint32_t>(y0) >> l.hs, pr1 = static_cast<uint32_t>(y1 - 1) >> l.hs;
+    uint32_t pc0 = static_cast<uint32_t>(x0) >> l.ws, pc1 = static_cast<uint32_t>(x1 - 1) >> l.ws;
+    if ((pr1 - pr0 + 1) * b.across > static_cast<uint32_t>(PAGES)) return false;
+    uint64_t desc = static_cast<uint64_t>(l.table - tables().t32) << 40 | uint64_t{b.bp} << 20 | b.across;
+    for (uint32_t r = pr0; r <= pr1; r++)
+        for (uint32_t c = pc0; c <= pc1; c++) {
+            uint32_t logical = r * b.across + c;
+            if (out.n == PAGES) return false;
+            out.page[out.n] = static_cast<uint16_t>(((b.bp >> 5) + logical) % PAGES);
+            out.owner[out.n++] = desc << 12 ^ logical;
+        }
+    return true;
+}
+
+struct Cmd {
+    uint32_t state;
+    uint16_t prim;
+    uint8_t n;
+    int y0, y1;   // rows it may draw
+    GsVertex v[3];
+};
+
+struct Queue {
+    std::vector<State> states;
+    std::vector<std::array<uint32_t, 256>> pals;
+    std::vector<int> pal_of;   // per state: its palette, or -1
+    std::vector<Cmd> cmds;
+    Pages tex;                 // pages of the last state's texture
+    uint64_t gen;
+    bool have_state;
+    Pages written, read;
+    uint64_t owner[PAGES];
+    uint64_t pixels;           // bounding-box area, to judge the work
+    PageList list;
+    std::vector<std::vector<uint32_t>> bins;   // per tile: the primitives that reach it
+    // The last primitive queued, its rectangle widened to 64 x 32 pixels:
+    // whole pages of every frame and Z format, so a primitive of the same
+    // state inside it meets no page that has not been checked.
+    bool last_valid;
+    int lx0, lx1, ly0, ly1;
+};
+
+Queue queue;
+
+struct Pool {
+    std::vector<std::thread> threads;
+    int n = 1;
+    std::atomic<uint32_t> go{0};      // moves at every flush, wakes the workers
+    // The flush's number (high half) and the next tile to take (low half):
+    // a worker that wakes late finds every tile taken, or a later flush's
+    // number, and takes nothing of a flush it did not see begin.
+    std::atomic<uint64_t> ticket{0};
+    std::atomic<int> done{0};         // tiles drawn
+    int tiles = 1;
+    std::atomic<uint64_t> pixels{0};
+    std::atomic<bool> stop{false};
+    ~Pool();
+};
+
+Pool pool;
+
+// Tiles until none is left.
+// The caller waits only for tiles taken, never for a worker to wake.
+void draw_tiles() {
+    uint64_t tk = pool.ticket.load(std::memory_order_acquire);
+    for (;;) {
+        int t = static_cast<int>(tk & 0xffffffffu);
+        if (t >= pool.tiles) break;
+        if (!pool.ticket.compare_exchange_weak(tk, tk + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+            continue;
+        t_band = {t, pool.tiles};
+        for (uint32_t i : queue.bins[static_cast<size_t>(t)]) {
+            const Cmd& c = queue.cmds[i];
+            draw_prim(queue.states[c.state], c.prim, c.n, c.v);
+        }
+        t_band = {};
+        pool.pixels.fetch_add(t_pixels, std::memory_order_relaxed);
+        t_pixels = 0;
+        if (pool.done.fetch_add(1, std::memory_order_acq_rel) + 1 == pool.tiles) pool.done.notify_all();
+        tk = pool.ticket.load(std::memory_order_acquire);
+    }
+}
+
+template <class A, class T>
+void wait_while(A& a, T v) {
+    // A short spin: a queue is usually followed by another soon.
+    for (int i = 0; i < 2000; i++) {
+        if (a.load(std::memory_order_acquire) != v) return;
+        _mm_pause();
+    }
+    while (a.load(std::memory_order_acquire) == v) a.wait(v, std::memory_order_acquire);
+}
+
+void worker(uint32_t seen) {
+    // The calling thread may be tied to one core (the emulated kernel's);
+    // the workers may run on any.
+    cpu_set_t all;
+    std::memset(&all, 0xff, sizeof all);
+    pthread_setaffinity_np(pthread_self(), sizeof all, &all);
+    for (;;) {
+        wait_while(pool.go, seen);
+        seen = pool.go.load(std::memory_order_acquire);
+        if (pool.stop.load(std::memory_order_acquire)) return;
+        draw_tiles();
+    }
+}
+
+void stop_workers() {
+    if (pool.threads.empty()) return;
+    pool.stop.store(true, std::memory_order_release);
+    pool.go.fetch_add(1, std::memory_order_release);
+    pool.go.notify_all();
+    for (std::thread& t : pool.threads) t.join();
+    pool.threads.clear();
+    pool.stop.store(false, std::memory_order_relaxed);
+}
+
+Pool::~Pool() { stop_workers(); }
+
+void queue_reset() {
+    queue.states.clear();
+    queue.pals.clear();
+    queue.pal_of.clear();
+    queue.cmds.clear();
+    queue.have_state = false;
+    queue.last_valid = false;
+    queue.written.clear();
+    queue.read.clear();
+    queue.pixels = 0;
+}
+
+void flush() {
+    if (queue.cmds.empty() || t_band.n != 1) return;
+    for (size_t i = 0; i < queue.states.size(); i++)
+        if (queue.pal_of[i] >= 0) {
+            const uint32_t* p = queue.pals[static_cast<size_t>(queue.pal_of[i])].data();
+            queue.states[i].tex.pal = queue.states[i].ftex.pal = p;
+        }
+    if (queue.pixels < ALONE_PIXELS || pool.threads.empty()) {
+        for (const Cmd& c : queue.cmds) draw_prim(queue.states[c.state], c.prim, c.n, c.v);
+    } else {
+        const int tiles = pool.tiles;
+        queue.bins.resize(static_cast<size_t>(tiles));
+        for (auto& b : queue.bins) b.clear();
+        for (uint32_t i = 0; i < queue.cmds.size(); i++) {
+            const Cmd& c = queue.cmds[i];
+            int b0 = c.y0 >> BAND_SHIFT, b1 = (c.y1 - 1) >> BAND_SHIFT;
+            if (b1 - b0 + 1 >= tiles) b0 = 0, b1 = tiles - 1;
+            for (int b = b0; b <= b1; b++) queue.bins[static_cast<size_t>(b % tiles)].push_back(i);
+        }
+        pool.done.store(0, std::memory_order_relaxed);
+        pool.ticket.store(((pool.ticket.load(std::memory_order_relaxed) >> 32) + 1) << 32, std::memory_order_release);
+        pool.go.fetch_add(1, std::memory_order_release);
+        pool.go.notify_all();
+        draw_tiles();
+        for (int d; (d = pool.done.load(std::memory_order_acquire)) != tiles;) wait_while(pool.done, d);
+        work.pixels += pool.pixels.exchange(0, std::memory_order_relaxed);
+    }
+    work.pixels += t_pixels;
+    t_pixels = 0;
+    queue_reset();
+}
+
+void draw_now(const State& st, uint16_t prim, int n, const GsVertex* v) {
+    draw_prim(st, prim, n, v);
+    work.pixels += t_pixels;
+    t_pixels = 0;
+}
+
+// Adds a primitive with the last state queued.
+void push(uint16_t prim, int n, const GsVertex* v, int x0, int x1, int y0, int y1) {
+    Cmd& c = queue.cmds.emplace_back();
+    c.state = static_cast<uint32_t>(queue.states.size() - 1);
+    c.prim = prim;
+    c.n = static_cast<uint8_t>(n);
+    c.y0 = y0, c.y1 = y1;
+    std::memcpy(c.v, v, sizeof(GsVertex) * static_cast<size_t>(std::min(n, 3)));
+    queue.pixels += static_cast<uint64_t>(x1 - x0) * static_cast<uint64_t>(y1 - y0);
+    if (queue.cmds.size() >= QUEUE_MAX) flush();
+}
+
+// Queues a primitive (see above), or draws it at once when there are no
+// workers or it must be drawn alone.
+void submit(const State& st, uint16_t prim, int n, const GsVertex* v) {
+    work.prims++;
+    if (pool.n == 1) return draw_now(st, prim, n, v);
+    if (n <= 0) return;
+    // Rows and columns it may touch, a pixel wider than any rule rounds.
+    int64_t xmin = INT64_MAX, xmax = INT64_MIN, ymin = INT64_MAX, ymax = INT64_MIN;
+    for (int i = 0; i < n && i < 3; i++) {
+        int64_t x = v[i].x - st.ofx, y = v[i].y - st.ofy;
+        xmin = std::min(xmin, x), xmax = std::max(xmax, x), ymin = std::min(ymin, y), ymax = std::max(ymax, y);
+    }
+    int x0 = static_cast<int>(std::max<int64_t>(st.sx0, (xmin >> 4) - 1));
+    int x1 = static_cast<int>(std::min<int64_t>(st.sx1 + 1, -((-xmax) >> 4) + 2));
+    int y0 = static_cast<int>(std::max<int64_t>(st.sy0, (ymin >> 4) - 1));
+    int y1 = static_cast<int>(std::min<int64_t>(st.sy1 + 1, -((-ymax) >> 4) + 2));
+    if (x0 >= x1 || y0 >= y1) return;
+    bool fresh = !queue.have_state || queue.gen != work.gen;
+    if (!fresh && queue.last_valid && x0 >= queue.lx0 && x1 <= queue.lx1 && y0 >= queue.ly0 && y1 <= queue.ly1)
+        return push(prim, n, v, x0, x1, y0, y1);
+    Pages tex;
+    if (fresh)
+        texture_pages(st, tex);
+    else
+        tex = queue.tex;
+    PageList& wl = queue.list;
+    wl.n = 0;
+    bool alone = !buffer_pages(st.fb, x0, x1, y0, y1, wl);
+    int frame_pages = wl.n;
+    if (!alone && st.zte) alone = !buffer_pages(st.zb, x0, x1, y0, y1, wl);
+    Pages wp;
+    wp.clear();
+    for (int i = 0; i < wl.n && !alone; i++) {
+        uint32_t p = wl.page[i];
+        if ((wp.w[p >> 6] >> (p & 63)) & 1) alone = i >= frame_pages;   // the Z buffer over the frame
+        wp.set(p);
+    }
+    alone = alone || tex.meets(wp);
+    bool wait = alone || wp.meets(queue.read) || tex.meets(queue.written);
+    for (int i = 0; i < wl.n && !wait; i++) {
+        uint32_t p = wl.page[i];
+        wait = ((queue.written.w[p >> 6] >> (p & 63)) & 1) && queue.owner[p] != wl.owner[i];
+    }
+    if (wait) flush();
+    if (alone) return draw_now(st, prim, n, v);
+    if (!queue.have_state || queue.gen != work.gen) {
+        queue.states.push_back(st);
+        int pal = -1;
+        if (st.tme && st.tex.pal) {
+            pal = static_cast<int>(queue.pals.size());
+            queue.pals.emplace_back();
+            std::memcpy(queue.pals.back().data(), st.tex.pal, sizeof(uint32_t) * 256);
+        }
+        queue.pal_of.push_back(pal);
+        queue.tex = tex;
+        queue.gen = work.gen;
+        queue.have_state = true;
+    }
+    for (int i = 0; i < wl.n; i++) queue.owner[wl.page[i]] = wl.owner[i];
+    queue.written.add(wp);
+    queue.read.add(tex);
+    queue.last_valid = true;
+    queue.lx0 = x0 & ~63, queue.lx1 = (x1 + 63) & ~63, queue.ly0 = y0 & ~31, queue.ly1 = (y1 + 31) & ~31;
+    push(prim, n, v, x0, x1, y0, y1);
+}
+
 }  // namespace
 
 void GsDrawPrim(const uint64_t regs[GS_REG_MAX], uint16_t prim, int n, const GsVertex* v) {
     if (work.disabled) return;
     work.live_clean = false;
-    if (const State* st = state_for(regs, prim, true)) draw_prim(*st, prim, n, v);
+    if (const State* st = state_for(regs, prim, true)) submit(*st, prim, n, v);
 }
 
 void GsDrawKick(const uint64_t regs[GS_REG_MAX], uint16_t prim, int n, const GsVertex* v) {
     if (work.disabled) return;
     bool may_differ = !work.live_clean;
     work.live_clean = true;
-    if (const State* st = state_for(regs, prim, may_differ)) draw_prim(*st, prim, n, v);
+    if (const State* st = state_for(regs, prim, may_differ)) submit(*st, prim, n, v);
 }
 
 void GsDrawRegsChanged() { work.live_clean = false; }
@@ -1826,18 +2267,52 @@ void GsDrawReplay(const GsFrame& f) {
                 GsClutTex0(wr.value, regs[GS_TEXCLUT]);
             }
         }
-        if (const State* st = state_for(regs, p.prim, changed)) draw_prim(*st, p.prim, p.n, p.v);
+        if (const State* st = state_for(regs, p.prim, changed)) submit(*st, p.prim, p.n, p.v);
         changed = false;
     }
     work.disabled = was;
 }
 
-void GsDrawSetEnabled(bool on) { work.disabled = !on; }
+void GsDrawSetEnabled(bool on) {
+    flush();
+    work.disabled = !on;
+}
 void GsDrawSetFastPaths(bool on) {
+    flush();
     work.general_only = !on;
     work.state_valid = false;
     work.live_clean = false;
 }
 bool GsDrawEnabled() { return !work.disabled; }
 uint64_t GsDrawPrimCount() { return work.prims; }
-uint64_t GsDrawPixelCount() { return work.pixels; }
+uint64_t GsDrawPixelCount() {
+    flush();
+    return work.pixels;
+}
+
+void GsDrawSetThreads(int n) {
+    flush();
+    n = std::clamp(n, 1, GS_DRAW_THREADS_MAX);
+    if (n == pool.n) return;
+    stop_workers();
+    pool.n = n;
+    pool.tiles = 4 * n;
+    uint32_t seen = pool.go.load();
+    for (int k = 1; k < n; k++) pool.threads.emplace_back(worker, seen);
+}
+
+int GsDrawThreads() { return pool.n; }
+
+bool GsDrawSetWideSimd(bool on) {
+    flush();
+    simd.wide = on;
+    return simd.avx2 && on;
+}
+
+void GsDrawFlush() { flush(); }
+
+void GsDrawFlushWritten(uint32_t addr, uint32_t bytes) {
+    if (queue.cmds.empty() || !bytes) return;
+    for (uint32_t p = addr >> 13; p <= (addr + bytes - 1) >> 13; p++)
+        if ((queue.written.w[(p >> 6) % (PAGES / 64)] >> (p & 63)) & 1) return flush();
+}

@@ -41,6 +41,26 @@ bool GsDrawEnabled();
 // general per-pixel path, which must give the same pixels.
 void GsDrawSetFastPaths(bool on);
 
+// Host worker threads that draw (1 to GS_DRAW_THREADS_MAX; 1, the default,
+// draws each primitive at its kick on the calling thread). With more, the
+// primitives are queued and drawn in row bands by all workers together when
+// local memory is next read or transferred, when a primitive samples pages
+// a queued one writes (or writes pages it samples), or when the queue is
+// full; the pixels are the same as with one. The calling thread draws too.
+constexpr int GS_DRAW_THREADS_MAX = 64;
+void GsDrawSetThreads(int n);
+int GsDrawThreads();
+// Draws whatever is queued (GsMem and every read, write or transfer of
+// local memory call it first).
+void GsDrawFlush();
+// The same, only when a queued primitive writes a byte of [addr, addr + bytes).
+void GsDrawFlushWritten(uint32_t addr, uint32_t bytes);
+
+// The copy loops take eight pixels a step with AVX2 where the CPU has it
+// (on by default), else four with SSE2; the pixels are the same. Returns
+// whether AVX2 is now used.
+bool GsDrawSetWideSimd(bool on);
+
 // Primitives drawn and pixels that reached the write stage since init.
 uint64_t GsDrawPrimCount();
 uint64_t GsDrawPixelCount();

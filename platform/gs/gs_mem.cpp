@@ -1,5 +1,7 @@
 #include "platform/gs/gs_mem.h"
 
+#include "platform/gs/gs_draw.h"
+
 #include <array>
 #include <cstring>
 
@@ -504,6 +506,16 @@ void local_to_local(uint64_t bitbltbuf, uint64_t trxpos, uint32_t w, uint32_t h)
 
 // ---- CLUT ----
 
+uint32_t read_pixel(int psm, uint32_t bp, uint32_t bw, uint32_t x, uint32_t y) {
+    const Format* f = format(psm);
+    if (!f) return 0;
+    uint32_t v;
+    uint8_t s[4] = {};
+    generic_readers[f->kind](*f, bp, bw, x, y, 1, 1, s);
+    std::memcpy(&v, s, 4);
+    return v;
+}
+
 bool indexed(int psm) {
     return psm == GS_PSMT8 || psm == GS_PSMT4 || psm == GS_PSMT8H || psm == GS_PSMT4HL || psm == GS_PSMT4HH;
 }
@@ -516,12 +528,12 @@ void clut_load(int psm, uint32_t cbp, int cpsm, uint32_t csm, uint32_t csa, uint
     for (uint32_t e = 0; e < n; e++) {
         uint32_t v;
         if (csm) {
-            v = GsMemReadPixel(cf, cbp, cbw, cou * 16 + e, cov);
+            v = read_pixel(cf, cbp, cbw, cou * 16 + e, cov);
         } else if (n == 256) {
             // Entries 8-15 and 16-23 of each group of 32 are stored swapped.
-            v = GsMemReadPixel(cf, cbp, 1, (e & 7) + 8 * ((e >> 4) & 1), ((e >> 3) & 1) + 2 * (e >> 5));
+            v = read_pixel(cf, cbp, 1, (e & 7) + 8 * ((e >> 4) & 1), ((e >> 3) & 1) + 2 * (e >> 5));
         } else {
-            v = GsMemReadPixel(cf, cbp, 1, e & 7, e >> 3);
+            v = read_pixel(cf, cbp, 1, e & 7, e >> 3);
         }
         uint32_t k = csa * 16 + e;
         if (c16) {
@@ -537,6 +549,7 @@ void clut_load(int psm, uint32_t cbp, int cpsm, uint32_t csm, uint32_t csa, uint
 }  // namespace
 
 void GsMemInit() {
+    GsDrawFlush();
     std::memset(work.mem, 0, sizeof work.mem);
     std::memset(work.clut, 0, sizeof work.clut);
     work.cbp0 = work.cbp1 = 0;
@@ -549,7 +562,12 @@ void GsMemInit() {
 
 void GsMemQuit() { xfer_close(); }
 
-uint8_t* GsMem() { return work.mem; }
+uint8_t* GsMem() {
+    GsDrawFlush();
+    return work.mem;
+}
+
+uint8_t* GsMemRaw() { return work.mem; }
 
 bool GsPsmValid(int psm) { return format(psm) != nullptr; }
 
@@ -566,16 +584,12 @@ uint32_t GsMemAddress(int psm, uint32_t bp, uint32_t bw, uint32_t x, uint32_t y)
 }
 
 uint32_t GsMemReadPixel(int psm, uint32_t bp, uint32_t bw, uint32_t x, uint32_t y) {
-    const Format* f = format(psm);
-    if (!f) return 0;
-    uint32_t v;
-    uint8_t s[4] = {};
-    generic_readers[f->kind](*f, bp, bw, x, y, 1, 1, s);
-    std::memcpy(&v, s, 4);
-    return v;
+    GsDrawFlush();
+    return read_pixel(psm, bp, bw, x, y);
 }
 
 void GsMemWritePixel(int psm, uint32_t bp, uint32_t bw, uint32_t x, uint32_t y, uint32_t value) {
+    GsDrawFlush();
     const Format* f = format(psm);
     if (!f) return;
     uint8_t s[4];
@@ -585,6 +599,7 @@ void GsMemWritePixel(int psm, uint32_t bp, uint32_t bw, uint32_t x, uint32_t y, 
 
 void GsMemWriteRect(int psm, uint32_t bp, uint32_t bw, uint32_t x, uint32_t y, uint32_t w, uint32_t h,
                     const void* src) {
+    GsDrawFlush();
     const Format* f = format(psm);
     if (!f || !w || !h) return;
     const uint8_t* in = static_cast<const uint8_t*>(src);
@@ -621,6 +636,7 @@ void GsMemWriteRect(int psm, uint32_t bp, uint32_t bw, uint32_t x, uint32_t y, u
 }
 
 void GsMemReadRect(int psm, uint32_t bp, uint32_t bw, uint32_t x, uint32_t y, uint32_t w, uint32_t h, void* dst) {
+    GsDrawFlush();
     const Format* f = format(psm);
     if (!f || !w || !h) return;
     uint8_t* out = static_cast<uint8_t*>(dst);
@@ -645,6 +661,7 @@ void GsMemReadRect(int psm, uint32_t bp, uint32_t bw, uint32_t x, uint32_t y, ui
 }
 
 void GsMemTransferStart(uint32_t trxdir, uint64_t bitbltbuf, uint64_t trxpos, uint64_t trxreg) {
+    GsDrawFlush();
     xfer_close();
     work.xfer.staged = work.xfer.stage_pos = 0;
     trxdir &= 3;
@@ -798,6 +815,12 @@ void GsClutTex0(uint64_t tex0, uint64_t texclut) {
     default:   // 0, and the undefined 6 and 7
         return;
     }
+    // Queued drawing that writes the CLUT's pages must come first: the line
+    // of CSM2 may lie anywhere, the CSM1 table within two pages of CBP.
+    if ((tex0 >> 55) & 1)
+        GsDrawFlush();
+    else
+        GsDrawFlushWritten(cbp * 256, 2 * 8192);
     clut_load(psm, cbp, static_cast<int>((tex0 >> 51) & 0xf), (tex0 >> 55) & 1, (tex0 >> 56) & 0x1f, texclut);
 }
 

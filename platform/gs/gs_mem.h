@@ -39,8 +39,10 @@ constexpr uint32_t GS_MEM_SIZE = 4u << 20;
 void GsMemInit();
 void GsMemQuit();
 
-// The 4 MiB, for tests and the display.
+// The 4 MiB, for tests and the display, once queued drawing is done.
 uint8_t* GsMem();
+// The same without waiting for queued drawing: the rasteriser's own access.
+uint8_t* GsMemRaw();
 
 bool GsPsmValid(int psm);
 // Bits a pixel takes in the transfer stream (32, 24, 16, 8 or 4); 0 for an

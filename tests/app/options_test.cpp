@@ -5,10 +5,11 @@
 
 TEST(AppOptions, ParsesEveryOptionAndTheConsoleArguments) {
     const char* argv[] = {"game", "--disc", "d", "--host", "h", "--card0", "c0", "--card1", "c1",
-                          "--frames", "30", "--pal", "--", "atfile:1.2.3.4,x", "shot"};
+                          "--frames", "30", "--pal", "--gs-threads", "3", "--", "atfile:1.2.3.4,x", "shot"};
     AppOptions o;
     std::string error;
-    ASSERT_TRUE(AppParseOptions(15, argv, o, error)) << error;
+    ASSERT_TRUE(AppParseOptions(17, argv, o, error)) << error;
+    EXPECT_EQ(o.gs_threads, 3);
     EXPECT_EQ(o.disc_dir, "d");
     EXPECT_EQ(o.host_dir, "h");
     EXPECT_EQ(o.card_dir[0], "c0");
@@ -21,7 +22,8 @@ TEST(AppOptions, ParsesEveryOptionAndTheConsoleArguments) {
 TEST(AppOptions, RefusesBadCommandLines) {
     const char* cases[][3] = {
         {"game", "--frames", "ten"}, {"game", "--frames", "-1"}, {"game", "--frames", "5x"},
-        {"game", "--colour", "red"}, {"game", "--disc", nullptr},
+        {"game", "--colour", "red"}, {"game", "--disc", nullptr}, {"game", "--gs-threads", "0"},
+        {"game", "--gs-threads", "65"},
     };
     for (auto& c : cases) {
         int argc = c[2] ? 3 : 2;
@@ -38,6 +40,7 @@ TEST(AppOptions, DefaultsRunUntilStopped) {
     std::string error;
     ASSERT_TRUE(AppParseOptions(1, argv, o, error));
     EXPECT_EQ(o.frames, -1);
+    EXPECT_EQ(o.gs_threads, 0);   // one per host core
     EXPECT_FALSE(o.pal);
     EXPECT_TRUE(o.console_args.empty());
 }

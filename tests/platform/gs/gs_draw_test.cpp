@@ -734,6 +734,146 @@ std::vector<uint8_t> fast_scene(const FastCase& c, bool fast) {
     return mem;
 }
 
+// A scene whose primitives depend on each other through local memory, for
+// the banded workers: Gouraud triangles into frame A; textured triangles
+// into B sampling A (A's pages drawn by queued primitives); sprites over A
+// while those still sample it; a Z buffer on B's pages; sprites sampling
+// their own frame; an upload through the transfer registers into A, then
+// sampled; a CLUT loaded from pixels just drawn; points, lines and a
+// scissor wider than the frame; additive blending throughout, so a pixel
+// drawn twice or out of order shows. Returns the first MiB.
+std::vector<uint8_t> banded_scene(int threads, uint64_t& pixels) {
+    fresh();
+    GsDrawSetThreads(threads);
+    uint32_t seed = 11;
+    auto rnd = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    auto colour = [&] {
+        return rgba(static_cast<int>(rnd(256)), static_cast<int>(rnd(256)), static_cast<int>(rnd(256)),
+                    static_cast<int>(rnd(256)), 0.5f + static_cast<float>(rnd(100)) / 50.0f);
+    };
+    auto vertex = [&](int size, uint32_t z = 0) {
+        reg(GS_RGBAQ, colour());
+        reg(GS_ST, uint64_t{std::bit_cast<uint32_t>(static_cast<float>(rnd(64)) / 64.0f)} |
+                       uint64_t{std::bit_cast<uint32_t>(static_cast<float>(rnd(64)) / 64.0f)} << 32);
+        reg(GS_UV, rnd(16 * 128) | rnd(16 * 128) << 16);
+        reg(GS_XYZ2, rnd(size * 16) | rnd(size * 16) << 16 | uint64_t{z ? rnd(z) : 0} << 32);
+    };
+    auto tris = [&](int count, uint64_t attrs, uint32_t z = 0) {
+        reg(GS_PRIM, prim(GS_PRIM_TRI, attrs));
+        for (int i = 0; i < count * 3; i++) vertex(128, z);
+    };
+    auto sprites = [&](int count, uint64_t attrs) {
+        reg(GS_PRIM, prim(GS_PRIM_SPRITE, attrs));
+        for (int i = 0; i < count * 2; i++) vertex(128);
+    };
+    // Frame A: 128 x 128 at page 0; B at page 16; C at page 32.
+    auto frame128 = [](uint32_t fbp) { return frame(GS_PSMCT32, fbp, 2); };
+    const uint64_t sample_a = tex0(GS_PSMCT32, 7, 7, 0, true, 0, 0, 0, 2) - TBP;
+    reg(GS_SCISSOR_1, scissor(0, 127, 0, 127));
+    reg(GS_ALPHA_1, 0x48);   // Cs x As + Cd
+    reg(GS_FRAME_1, frame128(0));
+    tris(40, IIP | ABE);
+    reg(GS_FRAME_1, frame128(16));
+    reg(GS_TEX0_1, sample_a);
+    reg(GS_TEX1_1, 0x61);
+    tris(20, IIP | TME | ABE);
+    tris(10, IIP | TME | FST | ABE);
+    reg(GS_FRAME_1, frame128(0));
+    sprites(10, ABE);
+    reg(GS_FRAME_1, frame128(16));
+    tris(10, IIP | ABE);
+    reg(GS_FRAME_1, frame128(32));
+    reg(GS_ZBUF_1, 16 | uint64_t{GS_PSMZ24 & 0xf} << 24);
+    reg(GS_TEST_1, 1 << 16 | 2 << 17);
+    tris(20, IIP | ABE, 0x1000000);
+    reg(GS_TEST_1, 0);
+    reg(GS_FRAME_1, frame128(0));
+    sprites(5, TME | FST | ABE);
+    // An 8 x 8 upload into A at (4, 4), then sampled into C.
+    reg(GS_BITBLTBUF, uint64_t{2} << 48);
+    reg(GS_TRXPOS, uint64_t{4} << 32 | uint64_t{4} << 48);
+    reg(GS_TRXREG, 8 | uint64_t{8} << 32);
+    reg(GS_TRXDIR, 0);
+    for (int i = 0; i < 32; i++) reg(GS_HWREG, 0x0102030405060708ull * (i + 1));
+    reg(GS_FRAME_1, frame128(32));
+    sprites(5, TME | FST);
+    // A CLUT drawn as pixels at CBP, loaded at once, used by an 8-bit texture.
+    for (uint32_t y = 0; y < 16; y++)
+        for (uint32_t x = 0; x < 16; x++) GsMemWritePixel(GS_PSMT8, TBP, 1, x, y, x * 16 + y);
+    reg(GS_FRAME_1, frame(GS_PSMCT32, CBP / 32, 1));
+    reg(GS_PRIM, prim(GS_PRIM_TRISTRIP, IIP));
+    for (int i = 0; i < 4; i++) {
+        reg(GS_RGBAQ, colour());
+        xyz(i & 1 ? 16 : 0, i & 2 ? 16 : 0);
+    }
+    reg(GS_FRAME_1, frame128(16));
+    reg(GS_TEX0_1, tex0(GS_PSMT8, 4, 4, 0, true, 0, 0, 1));
+    sprites(6, TME | FST | ABE);
+    reg(GS_PRIM, prim(GS_PRIM_LINESTRIP, IIP | ABE));
+    for (int i = 0; i < 12; i++) vertex(128);
+    reg(GS_PRIM, prim(GS_PRIM_POINT, ABE));
+    for (int i = 0; i < 30; i++) vertex(128);
+    // A scissor wider than a 64-pixel frame: rows wrap into the next page row.
+    reg(GS_FRAME_1, frame(GS_PSMCT32, 48, 1));
+    tris(4, IIP | ABE);
+    reg(GS_FRAME_1, frame128(16));
+    tris(10, IIP | ABE);
+    pixels = GsDrawPixelCount();
+    std::vector<uint8_t> mem(GsMem(), GsMem() + 1024 * 1024);
+    GsDrawSetThreads(1);
+    return mem;
+}
+
+TEST(GsDrawState, WideSimdDrawsTheSamePixels) {
+    // Eight-pixel AVX2 copies against four-pixel SSE2 ones (equal by
+    // construction on a CPU without AVX2), copies of every width up to 40.
+    static const FastCase CASES[] = {
+        {"display copy into 16S, dithered", GS_PSMCT16S, true, true, false, 0x31001, 0x44, 5, true},
+        {"display copy into 16, dither wraps", GS_PSMCT16, true, false, false, 0x31001, 0x44, 5, true},
+        {"copy into 32, FBA, repeat", GS_PSMCT32, false, true, true, 0x31001, 0x44, 0, true},
+    };
+    for (const FastCase& c : CASES) {
+        SCOPED_TRACE(c.name);
+        GsDrawSetWideSimd(false);
+        std::vector<uint8_t> narrow = fast_scene(c, true);
+        GsDrawSetWideSimd(true);
+        std::vector<uint8_t> wide = fast_scene(c, true);
+        EXPECT_TRUE(narrow == wide);
+    }
+}
+
+TEST(GsDrawBands, AnyNumberOfWorkersDrawsTheSamePixels) {
+    uint64_t one_pixels = 0;
+    std::vector<uint8_t> one = banded_scene(1, one_pixels);
+    EXPECT_GT(one_pixels, 50000u);
+    for (int n : {2, 8}) {
+        SCOPED_TRACE(n);
+        uint64_t pixels = 0;
+        std::vector<uint8_t> many = banded_scene(n, pixels);
+        size_t differ = 0, first = 0;
+        for (size_t i = 0; i < one.size(); i++)
+            if (one[i] != many[i] && !differ++) first = i;
+        EXPECT_EQ(differ, 0u) << "first at byte " << first;
+        EXPECT_EQ(pixels, one_pixels);
+    }
+    // The fast loops drawn in bands: the mixed scene and the display copy.
+    static const FastCase CASES[] = {
+        {"mixed scene, 32-bit frame", GS_PSMCT32, false, true, false, 0, 0x44, 0, false},
+        {"display copy into 16S, dithered", GS_PSMCT16S, true, true, false, 0x31001, 0x44, 5, true},
+    };
+    for (const FastCase& c : CASES) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> alone = fast_scene(c, true);
+        GsDrawSetThreads(8);
+        std::vector<uint8_t> banded = fast_scene(c, true);
+        GsDrawSetThreads(1);
+        EXPECT_TRUE(alone == banded);
+    }
+}
+
 TEST(GsDrawState, FastPathsMatchTheGeneralPath) {
     // Frame and Z buffer must match byte for byte with and without the fast
     // loops, for each state the engine issues and its neighbours.

@@ -9,9 +9,7 @@
 #include "zu/sys/zu_memory.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    FuzzStartSystem();
-    zuInitHeap();
-    DarInit();
+    FuzzStartData();
     zuInitAnime3d();
     zuAnime3dSetDF(1.0f);
     return 0;

@@ -18,9 +18,7 @@ u_short codes[FONT_STR_IN_MAX + 1];
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    FuzzStartSystem();
-    zuInitHeap();
-    DarInit();
+    FuzzStartData();
     return 0;
 }
 

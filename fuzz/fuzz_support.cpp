@@ -64,6 +64,12 @@ void FuzzStartSystem() {
     EeKernelInit();
 }
 
+void FuzzStartData() {
+    FuzzStartSystem();
+    zuInitHeap();
+    DarInit();
+}
+
 void FuzzStartDisplay() {
     static bool started = false;
     if (started) return;

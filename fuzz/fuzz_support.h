@@ -15,6 +15,10 @@ void FuzzStartSystem();
 // pixels. Safe to call on every input.
 void FuzzStartDisplay();
 
+// The system, the engine heap and the archive registry: what a loader of
+// archive entries needs.
+void FuzzStartData();
+
 // Scene characters as the game steps them: the engine heap and archive
 // layer, a scene context, the animation player, cameras and the character
 // pools, at two vertical blanks per frame. Call once, from the initialiser.

@@ -6,9 +6,7 @@
 #include "zu/sys/zu_memory.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    FuzzStartSystem();
-    zuInitHeap();
-    DarInit();
+    FuzzStartData();
     return 0;
 }
 

@@ -51,9 +51,7 @@ void measure(int id) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    FuzzStartSystem();
-    zuInitHeap();
-    DarInit();
+    FuzzStartData();
     gMessageInit();
     msg_buffer_type = 0;
     gSetDT(1.0f / 60.0f);

@@ -12,9 +12,7 @@ volatile int sink;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    FuzzStartSystem();
-    zuInitHeap();
-    DarInit();
+    FuzzStartData();
     return 0;
 }
 

@@ -15,9 +15,7 @@ void* tables;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    FuzzStartSystem();
-    zuInitHeap();
-    DarInit();
+    FuzzStartData();
     std::vector<unsigned char> dar;
     std::string error;
     if (!CdDarBuild(mkslgdata::SampleTableEntries(), 0, dar, error)) return 0;

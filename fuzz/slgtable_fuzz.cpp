@@ -22,9 +22,7 @@ std::vector<CdDarEntry> sample;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    FuzzStartSystem();
-    zuInitHeap();
-    DarInit();
+    FuzzStartData();
     sample = mkslgdata::SampleTableEntries();
     sample.push_back({SLG_CHARA_DATA_ID, 0, mkslgdata::CharaTable(mkslgdata::SampleCharaRecords())});
     return 0;

@@ -219,28 +219,35 @@ void Init() {
     GFontDataLoad();
 }
 
+void MainFrameInput() {
+    RandF(1.0f);
+    gSetDF();
+    Sd_MainFunc();
+    gPadCheck();
+}
+
+void MainFrameRun() {
+    TaskStart();
+    gDrawAll();
+    zuMcServer();
+    gDataLoadExec();
+    StepDo();
+    gExecAll();
+    TaskPause();
+    gDataFreeExec();
+    TaskStart();
+    zuGraphicSwapDoubleBuffer();
+    zuGraphicWaitVSync();
+    TaskPause();
+}
+
 void MainLoop() {
     zuGraphicWaitOddField();
     TaskSetAcceptFlag(1);
     for (;;) {
-        RandF(1.0f);
-        gSetDF();
-        Sd_MainFunc();
-        gPadCheck();
+        MainFrameInput();
         if (CheckReset()) break;
-
-        TaskStart();
-        gDrawAll();
-        zuMcServer();
-        gDataLoadExec();
-        StepDo();
-        gExecAll();
-        TaskPause();
-        gDataFreeExec();
-        TaskStart();
-        zuGraphicSwapDoubleBuffer();
-        zuGraphicWaitVSync();
-        TaskPause();
+        MainFrameRun();
     }
     TaskSetAcceptFlag(0);
     SetResetDisableBy(0, 1);

@@ -14,6 +14,11 @@ namespace sys {
 
 void Init();
 void MainLoop();
+// One frame of the loop in its two halves, around the reset check: the
+// random stream, frame time, sound and pads; then the tasks, draw, game step
+// and the buffer swap.
+void MainFrameInput();
+void MainFrameRun();
 void Tini();
 int CheckReset();
 

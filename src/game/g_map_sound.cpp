@@ -20,7 +20,8 @@ Work s_Work;
 // offset leaves room for the entry's common part. An element from an archive
 // is measured by its entry; one from the host by its own size field.
 bool check_block(const unsigned char* top, u32 size) {
-    if (size < sizeof(SEHeader)) return false;
+    // The block is read in place: it must lie as its fields do.
+    if (size < sizeof(SEHeader) || reinterpret_cast<uintptr_t>(top) % alignof(SEPrim_Union) != 0) return false;
     const SEHeader* h = reinterpret_cast<const SEHeader*>(top);
     if (h->numSe < 0 || static_cast<u32>(h->numSe) > (size - sizeof(SEHeader)) / 4) return false;
     for (s32 i = 0; i < h->numSe; i++) {

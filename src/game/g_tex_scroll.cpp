@@ -272,7 +272,8 @@ float gTexScrollCheckPastFrameF(int handle, float f) {
     const float p = e->Context.pre_frame, c = e->Context.frame;
     if (c >= p) return p < f && f <= c ? c - f : -1.0f;
     if (f <= c && f < p) return c - f;
-    if (f > p) return c - f + static_cast<float>(e->pScrollData->frameEnd - e->pScrollData->frameStart);
+    if (f > p)
+        return c - f + (static_cast<float>(e->pScrollData->frameEnd) - static_cast<float>(e->pScrollData->frameStart));
     return -1.0f;
 }
 

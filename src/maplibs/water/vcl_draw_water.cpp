@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "platform/vif/vu_math.h"
 #include "platform/vif/vu_program.h"
 
 namespace {
@@ -50,8 +51,8 @@ int32_t clamp255(float f) {
     return f >= 255.0f ? 255 : static_cast<int32_t>(f);
 }
 
-// Float to fixed point with four fraction bits.
-int32_t ftoi4(float f) { return static_cast<int32_t>(f * 16.0f); }
+// Float to fixed point with four fraction bits, saturating as the unit does.
+int32_t ftoi4(float f) { return VuFtoi4(f); }
 
 // Base colour: the ambient colour plus the directional terms (each light's
 // normal-light row dotted with the normal, clamped at 0, through the

@@ -166,6 +166,11 @@ void* gMapEffectReadBinary(const char* prefix) {
 void gMapEffectSetUp(void* data) {
     work.map_flag = 0;
     const MapEfctInfo* info = static_cast<const MapEfctInfo*>(data);
+    // The list is read in place: it must lie as its fields do.
+    if (info && reinterpret_cast<uintptr_t>(data) % alignof(MapEfctInfo) != 0) {
+        std::fprintf(stderr, "gMapEffectSetUp: effect list at 0x%08x refused: not aligned\n", EeAddr(data));
+        info = nullptr;
+    }
     if (info && info->version == MAP_EFCT_VERSION) {
         const u32 size = list_size(data);
         if (!check_list(info, size)) {

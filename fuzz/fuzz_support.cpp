@@ -64,6 +64,8 @@ void FuzzStartSystem() {
     EeKernelInit();
 }
 
+volatile int fuzz_sink;
+
 void FuzzStartData() {
     FuzzStartSystem();
     zuInitHeap();

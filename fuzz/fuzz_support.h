@@ -19,6 +19,9 @@ void FuzzStartDisplay();
 // archive entries needs.
 void FuzzStartData();
 
+// Where targets store what they read, so the reads are not optimised away.
+extern volatile int fuzz_sink;
+
 // Scene characters as the game steps them: the engine heap and archive
 // layer, a scene context, the animation player, cameras and the character
 // pools, at two vertical blanks per frame. Call once, from the initialiser.

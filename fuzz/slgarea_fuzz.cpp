@@ -7,10 +7,6 @@
 #include "tools/mapelem_builder.h"
 #include "zu/sys/zu_memory.h"
 
-namespace {
-volatile int sink;
-}
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzStartData();
     return 0;
@@ -42,6 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     SlgGrid_Quit();
     FuzzDarRelease();
-    sink = sum;
+    fuzz_sink = sum;
     return 0;
 }

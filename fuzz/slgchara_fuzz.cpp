@@ -6,10 +6,6 @@
 #include "src/sys/s_dar.h"
 #include "zu/sys/zu_memory.h"
 
-namespace {
-volatile int sink;
-}
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzStartData();
     return 0;
@@ -28,6 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sum += SlgChara_SetPreDataAll() + SlgChara_GetBattleCharaNums() + SlgChara_GetBattleChara(3);
     SlgChara_Quit();
     FuzzDarRelease();
-    sink = sum;
+    fuzz_sink = sum;
     return 0;
 }

@@ -4,10 +4,6 @@
 #include "src/game/slg/slg_grid.h"
 #include "zu/sys/zu_memory.h"
 
-namespace {
-volatile int sink;
-}
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzStartSystem();
     zuInitHeap();
@@ -29,6 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     SlgGrid_Quit();
     FuzzFree(in);
-    sink = sum;
+    fuzz_sink = sum;
     return 0;
 }

@@ -6,10 +6,6 @@
 #include "src/sys/s_dar.h"
 #include "zu/sys/zu_memory.h"
 
-namespace {
-volatile int sink;
-}
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzStartData();
     return 0;
@@ -30,6 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sum += gSlgModelIsValidID(0x7FFF) + gSlgModelGetDataID(-32768, 0);
     gSlgModelQuit();
     FuzzDarRelease();
-    sink = sum;
+    fuzz_sink = sum;
     return 0;
 }

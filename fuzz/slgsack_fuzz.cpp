@@ -10,7 +10,6 @@
 #include "zu/sys/zu_memory.h"
 
 namespace {
-volatile int sink;
 void* tables;
 }  // namespace
 
@@ -47,6 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int id = 0; id < 45; id += 2) sum += SlgItem_SubItemSack(id, 50) + SlgItem_SubItemSack(id + SLG_ITEM_UNKNOWN, 1);
     SlgItem_ReturnStartData();
     sum += SlgItem_GetItemNum(3);
-    sink = static_cast<int>(sum);
+    fuzz_sink = static_cast<int>(sum);
     return 0;
 }

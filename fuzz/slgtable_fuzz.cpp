@@ -17,7 +17,6 @@
 #include "zu/sys/zu_memory.h"
 
 namespace {
-volatile int sink;
 std::vector<CdDarEntry> sample;
 }  // namespace
 
@@ -82,6 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzDarRelease();
     DarDel(rest);
     zuFree(rest);
-    sink = static_cast<int>(sum);
+    fuzz_sink = static_cast<int>(sum);
     return 0;
 }

@@ -118,6 +118,11 @@ void MapSceneObject::apply_cloud(const void* data) {
 
 void MapSceneObject::bind_water(unsigned char* data, u32 size, SCFunc pre, SCFunc post) {
     MapWaterHeader h;
+    if (size < sizeof h) {
+        std::fprintf(stderr, "CreateSceneFromIdsFile: water element at 0x%08x: %u bytes, shorter than its header\n",
+                     EeAddr(data), size);
+        return;
+    }
     std::memcpy(&h, data, sizeof h);
     // The entries as far as they lie inside the element.
     u32 offs[64];

@@ -8,6 +8,7 @@
 #include "platform/ee/ee_addr.h"
 #include "platform/gs/gif.h"
 #include "platform/gs/gs_regs.h"
+#include "platform/vif/vu_math.h"
 #include "src/gl/gl4zu.h"
 #include "src/gl/gl4zu_prim.h"
 #include "src/map3d/light.h"
@@ -281,7 +282,8 @@ void zuWaterVU1::InitPacketEnvSprPk(sceVif1Packet* pk) const {
     b.reg_plain[1] = ad(GS_ALPHA_1, 0x48);
     b.color[0] = b.color[1] = b.color[2] = 1.0f;
     b.color[3] = m_vecColor[3];
-    for (int i = 0; i < 4; i++) b.env_color[i] = static_cast<s32>(m_vecColorEnvMap.m_Vector[i] * 128.0f);
+    // The CPU's conversion saturates out-of-range colours, as the vector unit's does.
+    for (int i = 0; i < 4; i++) b.env_color[i] = VuFtoiScaled(m_vecColorEnvMap.m_Vector[i], 128.0f);
     if (scene) {
         b.fog[0] = b.fog[2] = scene->fog_a;
         b.fog[1] = b.fog[3] = scene->fog_b;

@@ -52,7 +52,7 @@ void gMapEmitterBindBinary(void* data) {
     if (!data) return;
     EfctEmitterHeader* h = static_cast<EfctEmitterHeader*>(data);
     u32 size = DarDataSizeAt(data);
-    if (size == 0) size = h->data_size > 0 ? static_cast<u32>(h->data_size) : 0;
+    if (!DarDataIsEntry(data)) size = h->data_size > 0 ? static_cast<u32>(h->data_size) : 0;
     if (EeAddr(data) % 16 || !check_block(h, size)) {
         std::fprintf(stderr, "gMapEmitterBindBinary: emitter points at 0x%08x (%u bytes) refused: groups outside it\n",
                      EeAddr(data), size);

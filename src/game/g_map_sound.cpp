@@ -46,7 +46,7 @@ void gMapSoundBindBinary(void* data) {
     const unsigned char* top = static_cast<const unsigned char*>(data);
     const SEHeader* h = static_cast<const SEHeader*>(data);
     u32 size = DarDataSizeAt(data);
-    if (size == 0) size = h->sizeTotal > 0 ? static_cast<u32>(h->sizeTotal) : 0;
+    if (!DarDataIsEntry(data)) size = h->sizeTotal > 0 ? static_cast<u32>(h->sizeTotal) : 0;
     if (!check_block(top, size)) {
         std::fprintf(stderr, "gMapSoundBindBinary: sound entries at 0x%08x (%u bytes) refused: entries outside it\n",
                      EeAddr(data), size);

@@ -7,6 +7,7 @@
 
 #include "platform/gs/gif.h"
 #include "platform/gs/gs_regs.h"
+#include "platform/vif/vu_math.h"
 #include "src/game/sys/g_graphics.h"
 #include "src/sys/s_tex.h"
 #include "src/sys/s_tex_load.h"
@@ -99,7 +100,7 @@ void tex_draw_core(sceVif1Packet* pk, const rcRect* dst, u_int tex_id, const rcR
     if (with_tex0) sceVif1PkAddGsAD(pk, GS_TEX0_1, tex0);
     u_long clamp = gDrawRegRegionClamp(src->x, src->x + src->w - 1, src->y, src->y + src->h - 1);
     sceVif1PkAddGsAD(pk, GS_CLAMP_1, clamp);
-    u_int a = static_cast<u_int>(static_cast<int>(blend_ratio * 128.0f));
+    u_int a = static_cast<u_int>(VuFtoiScaled(blend_ratio, 128.0f));
     sceVif1PkAddGsAD(pk, GS_RGBAQ, fix_alpha ? rgbaq(a, a, a, a) : rgbaq(128, 128, 128, a));
     int W = scene()->width, H = scene()->height;
     int gx0 = map(dst->x, W, offset), gy0 = map(dst->y, H, offset);
@@ -285,7 +286,7 @@ void gRcPkDrawRect(sceVif1Packet* pk, const rcRect* rect, u_int color, float ble
 
 void gRcPkDrawRectIntZ(sceVif1Packet* pk, const rcRect* rect, u_int color, float blend_ratio, int fill_fast,
                        u_int z_value) {
-    u_int a = static_cast<u_int>(static_cast<int>(blend_ratio * 128.0f));
+    u_int a = static_cast<u_int>(VuFtoiScaled(blend_ratio, 128.0f));
     flat_rect(pk, rect, rgbaq(color, color >> 8, color >> 16, a), true, fill_fast, z_value);
 }
 

@@ -1,5 +1,6 @@
 #include "src/game/slg/slg_skill.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -83,7 +84,9 @@ int SlgSkill_GetPoint(int chara_id, int skill_id, int skill_lv) {
     if (!d || skill_lv < 0 || skill_lv >= SLG_SKILL_LEVEL_NUM) return 0;
     const int g = SlgData_GetSkillGrowType(chara_id, skill_id);
     if (g < 0 || g >= SKILL_GROW_TYPE_NUM) return 0;
-    return skill_point_rate[g][skill_lv] * d->data[skill_lv].point / 100;
+    // A damaged table can hold costs whose product leaves the int range: saturate.
+    const long long p = static_cast<long long>(skill_point_rate[g][skill_lv]) * d->data[skill_lv].point / 100;
+    return p > INT_MAX ? INT_MAX : p < INT_MIN ? INT_MIN : static_cast<int>(p);
 }
 
 int SlgSkill_MagicID2SkillID(int magic_id) {

@@ -175,6 +175,7 @@ public:
 private:
     SubCharacter* create_model(void* data, u32 priority);
     SubCharacter* create_slot_model(int slot, void* data, u32 priority, bool lights);
+    void create_ground_model(void* data, bool lights);
     void bind_water(unsigned char* data, u32 size, SCFunc pre, SCFunc post);
     SubCharacter* read_slot_model(const Path& path, int slot, u32 priority, bool lights);
     SceneElementData* read_archive(const Path& path);

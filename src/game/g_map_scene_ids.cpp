@@ -173,6 +173,16 @@ void MapSceneObject::create_event_objects() {
     }
 }
 
+// Without group data only the ground model's first part group is drawn.
+void MapSceneObject::create_ground_model(void* data, bool lights) {
+    SubCharacter* sc = create_slot_model(0, data, PRI_MAP, lights);
+    // A refused model leaves the character without a model work.
+    ModelWork* mw = sc ? SCModelWorkAdr(sc) : nullptr;
+    if (!mw || m_pGroupData) return;
+    const int groups = ModelNGroups(data);
+    for (int g = 1; g < groups; g++) ModelWorkSetGroupDrawFlag(mw, g, 0);
+}
+
 void MapSceneObject::CreateSceneFromIdsFile(const void* top) {
     m_pIdsData = const_cast<void*>(top);
     if (!top) return;
@@ -186,14 +196,7 @@ void MapSceneObject::CreateSceneFromIdsFile(const void* top) {
         case MAP_ELEMENT_GROUP_INFO:
             if (void* g = sized(data, t.id, sizeof(GroupInfo), "group info")) m_pGroupData = g;
             break;
-        case MAP_ELEMENT_MODEL: {
-            SubCharacter* sc = create_slot_model(0, data, PRI_MAP, m_pGroupData != nullptr);
-            if (sc && !m_pGroupData) {
-                const int groups = ModelNGroups(data);
-                for (int g = 1; g < groups; g++) ModelWorkSetGroupDrawFlag(SCModelWorkAdr(sc), g, 0);
-            }
-            break;
-        }
+        case MAP_ELEMENT_MODEL: create_ground_model(data, m_pGroupData != nullptr); break;
         case MAP_ELEMENT_SKY: create_slot_model(2, data, PRI_SKY, false); break;
         case MAP_ELEMENT_SHADOW: create_slot_model(3, data, PRI_SHADOW, false); break;
         case MAP_ELEMENT_WATER:

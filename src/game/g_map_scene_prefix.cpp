@@ -197,11 +197,7 @@ void MapSceneObject::LoadElements_BG(const char* p) {
     SceneElementData* e = ReadBinary(map_file(p, ".model"));
     if (!e) return;
     e->model = 1;
-    SubCharacter* sc = create_slot_model(0, e->ptr, PRI_MAP, true);
-    if (sc && !m_pGroupData) {
-        const int groups = ModelNGroups(e->ptr);
-        for (int g = 1; g < groups; g++) ModelWorkSetGroupDrawFlag(SCModelWorkAdr(sc), g, 0);
-    }
+    create_ground_model(e->ptr, true);
     read_archive(dar_file(p, "_tex.dar"));
 }
 

@@ -171,8 +171,13 @@ void gMapEffectSetUp(void* data) {
         std::fprintf(stderr, "gMapEffectSetUp: effect list at 0x%08x refused: not aligned\n", EeAddr(data));
         info = nullptr;
     }
+    const u32 size = info ? list_size(data) : 0;
+    if (info && size < sizeof(MapEfctInfo)) {
+        std::fprintf(stderr, "gMapEffectSetUp: effect list at 0x%08x (%u bytes) refused: shorter than its head\n",
+                     EeAddr(data), size);
+        info = nullptr;
+    }
     if (info && info->version == MAP_EFCT_VERSION) {
-        const u32 size = list_size(data);
         if (!check_list(info, size)) {
             std::fprintf(stderr,
                          "gMapEffectSetUp: effect list at 0x%08x (%u bytes) refused: %d entries outside it, past 64 "

@@ -20,12 +20,18 @@ struct DataNode {
     u_int no;
     void* data;
     u_int size;
+    u_int kind;
+    DataNode* next_in_dar;   // the archive's entries in table order
 };
 
+// An archive remembers the entries it registered: its table can be
+// overwritten while it is loaded (an entry that overlaps it and is fixed up
+// in place), so deleting it must not read the table again.
 struct DarNode {
     DarNode* next;
     DarHeader* dar;
     u64 limit;   // the size the archive was registered with
+    DataNode* entries;
 };
 
 struct DarWork {
@@ -101,6 +107,8 @@ int add_archive(void* p, u64 limit) {
     d.free_dar_list = node->next;
     node->dar = dar;
     node->limit = limit;
+    node->entries = nullptr;
+    DataNode** last = &node->entries;
     node->next = d.used_dar_list;
     d.used_dar_list = node;
     d.n_dar++;
@@ -118,7 +126,11 @@ int add_archive(void* p, u64 limit) {
         n->no = h->no;
         n->size = h->size;
         n->data = entry_data(h);
+        n->kind = h->kind;
         n->next = nullptr;
+        n->next_in_dar = nullptr;
+        *last = n;
+        last = &n->next_in_dar;
         DataNode** tail = bucket(h->no);
         while (*tail) tail = &(*tail)->next;
         *tail = n;
@@ -172,23 +184,22 @@ int DarDel(void* p) {
     d.free_dar_list = node;
     d.n_dar--;
 
-    const DarHeader* dar = node->dar;
-    for (u_int i = 0; i < dar->n_data; i++) {
-        if (!entry_fits(dar, i, node->limit)) continue;
-        const DataHeader* h = row(dar, i);
-        void* data = entry_data(h);
-        // Matched by address as well as number: with a number registered
-        // twice, this archive's own node goes.
-        DataNode** at = bucket(h->no);
-        while (*at && ((*at)->no != h->no || (*at)->data != data)) at = &(*at)->next;
-        DataNode* n = *at;
-        if (!n) continue;
-        *at = n->next;
+    for (DataNode* n = node->entries; n;) {
+        DataNode* following = n->next_in_dar;
+        // With a number registered twice, this archive's own node goes.
+        DataNode** at = bucket(n->no);
+        while (*at && *at != n) at = &(*at)->next;
+        if (*at) *at = n->next;
+        void* data = n->data;
+        const u_int kind = n->kind;
         n->next = d.free_data_list;
+        n->next_in_dar = nullptr;
         d.free_data_list = n;
         d.n_free_data++;
-        if (DarKindFunc del = kind_func(h->kind, false)) del(data);
+        if (DarKindFunc del = kind_func(kind, false)) del(data);
+        n = following;
     }
+    node->entries = nullptr;
     return 0;
 }
 

@@ -277,6 +277,30 @@ TEST_F(Dar, SizedArchivesKeepRowsAndDataInside) {
     }
 }
 
+TEST_F(Dar, DeletingDoesNotTrustATableOverwrittenSinceItsAdd) {
+    // Entries can overlap the table and be fixed up in place while loaded:
+    // the archive still leaves whole, each entry through the kind it came with.
+    SetAllKinds(std::make_integer_sequence<int, 8>{});
+    u_char* a = Archive({{1, 2, Bytes(16, 1)}, {2, 3, Bytes(16, 2)}});
+    ASSERT_EQ(DarAdd(a), 0);
+    void* d1 = DarDataAddress(1);
+    void* d2 = DarDataAddress(2);
+    *Word(a, CdDarRowOffset(0)) = 500;       // number
+    *Word(a, CdDarRowOffset(1) + 4) = 6;     // kind
+    *Word(a, CdDarRowOffset(1) + 8) += 16;   // offset
+    *Word(a, 16) = 0;                        // n_data
+    calls.clear();
+    DarDel(a);
+    EXPECT_EQ(DarDataAddress(1), nullptr);
+    EXPECT_EQ(DarDataAddress(2), nullptr);
+    EXPECT_EQ(DarNEntries(), 0);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].kind, 2);
+    EXPECT_EQ(calls[0].data, d1);
+    EXPECT_EQ(calls[1].kind, 3);
+    EXPECT_EQ(calls[1].data, d2);
+}
+
 TEST_F(Dar, AFileShorterThanAHeaderIsNotRead) {
     // Its header is not read at all: a block of exactly that many bytes.
     for (u_int size : {0u, 16u}) {

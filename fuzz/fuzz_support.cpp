@@ -79,6 +79,9 @@ void FuzzStartDisplay() {
     FuzzStartSystem();
     zuInitHeap();
     GsDrawSetEnabled(false);
+    // As the game runs it: the task thread must preempt this one, or no
+    // transfer would be seen to end and packet buffers would never return.
+    ChangeThreadPriority(0, MAIN_THREAD_PRIORITY);
     VSyncCallbackInit();
     MiscInit();
     BufInit();

@@ -5,6 +5,7 @@
 #include "src/gl/gl4zu.h"
 #include "src/movie/movie_mpeg.h"
 #include "src/sys/s_dar.h"
+#include "src/sys/s_task.h"
 #include "src/sys/s_tex.h"
 #include "zu/sys/zu_memory.h"
 
@@ -34,6 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (i % 50 == 0) MovieDraw(0, 0, 640, 448, 1.0f);
     }
     MovieRelease();
+    // Drain the transfers the draws queued, as a frame's end does, so each
+    // input starts with idle channels.
+    TaskPause();
+    TaskStart();
     if (zuMemBlockCount() != blocks) __builtin_trap();   // the movie gave its blocks back
     FuzzDarRelease();
     return 0;

@@ -59,7 +59,6 @@ namespace {
 
 constexpr int HOST_ADDRESS_MAX = 63;
 constexpr u_int INIT_SYSTEM_FLAGS = 0x1ff;
-constexpr int MAIN_THREAD_PRIORITY = 41;
 constexpr int SOUND_QUIET_PASSES = 5;
 constexpr u_int DISC_DRAIN_VSYNCS = 1200;
 constexpr u16 RESET_HOLD = 61;

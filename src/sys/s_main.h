@@ -6,6 +6,9 @@
 
 constexpr int ARGUMENT_MAX = 32;
 constexpr int IOP_CONF_N = 11;
+// Below the task thread's, so that transfer ends are handled while the main
+// thread works.
+constexpr int MAIN_THREAD_PRIORITY = 41;
 
 namespace sys {
 // The system's main; never returns. Named apart from the host's main.

@@ -3,15 +3,10 @@
 #include "platform/ee/ee_kernel.h"
 #include "platform/gs/gs_regs.h"
 #include "src/sys/s_buf.h"
+#include "src/sys/s_main.h"
 #include "src/sys/s_misc.h"
 #include "src/sys/s_task.h"
 #include "src/sys/s_vsync.h"
-
-namespace {
-
-constexpr int MAIN_THREAD_PRIORITY = 41;
-
-}  // namespace
 
 void TestSystemStart::Start(bool restart_kernel) {
     if (restart_kernel) {

@@ -17,27 +17,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SlgGrid_Init();
     static const std::vector<uint8_t> grid = mkmapelem::SampleGridFile(80, 80);
     MapGridInitMain(grid.data(), static_cast<u32>(grid.size()));
-    int sum = 0;
+    unsigned sum = 0;   // only to keep the reads; wraps freely
     const SLGGRID_POS base = {40, 40};
     for (int type = -1; type <= 200; type++) {
         int n = 0;
-        if (SlgGrid_GetAreaDataTopAddress(type, &n)) sum += n;
-        sum += SlgGrid_GetAreaDataMaxDist(type);
+        if (SlgGrid_GetAreaDataTopAddress(type, &n)) sum += static_cast<unsigned>(n);
+        sum += static_cast<unsigned>(SlgGrid_GetAreaDataMaxDist(type));
         for (int dir = -1; dir <= 4; dir++) {
             SLGGRID_POS* r = SlgGrid_GetRotateAreaData(type, &n, dir);
-            if (r && n > 0) sum += r[n - 1].v;
+            if (r && n > 0) sum += static_cast<unsigned>(r[n - 1].v);
             SlgGrid_DestroyRotateAreaData(r);
             r = SlgGrid_GetReverseAreaDataInfoCheck(type, &n, -1, 51, dir, &base);
-            if (r && n > 0) sum += r[n - 1].h;
+            if (r && n > 0) sum += static_cast<unsigned>(r[n - 1].h);
             SlgGrid_DestroyRotateAreaData(r);
         }
         if (SLGGRID_AREAINFO* a = SlgGrid_MakeAttackArea(&base, type, 0, 1, 5)) {
-            sum += a->pos_nums;
+            sum += static_cast<unsigned>(a->pos_nums);
             SlgGrid_ResetAreaInfo(a);
         }
     }
     SlgGrid_Quit();
     FuzzDarRelease();
-    fuzz_sink = sum;
+    fuzz_sink = static_cast<int>(sum);
     return 0;
 }

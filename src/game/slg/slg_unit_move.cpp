@@ -43,3 +43,26 @@ int _move_route_func(void* data) {
 
 int _move_jump_func(void*) { return 1; }
 void SlgUnit_MoveSetWorldPosByTime(int, const zuFVec*, float) {}
+void SlgUnit_MoveSetWorldPos(int, const zuFVec*, float, u32) {}
+void SlgUnit_MoveSetWorldPosMain(int, const zuFVec*, float, u32) {}
+void SlgUnit_ChangeDir(int, int, float) {}
+void SlgUnit_ChangeDirWithType(int, int, float, int) {}
+void SlgUnit_ChangeDirForBattle(int, int) {}
+void SlgUnit_ChangeDirMain(int, int, float, int) {}
+void SlgUnit_ChangeDirAtUnit(int, int, float) {}
+void SlgUnit_ChangeDirAtUnitWithType(int, int, float, int) {}
+void SlgUnit_ChangeDirAtUnitForBattle(int, int) {}
+void SlgUnit_ChangeDirGridPosForBattle(int, const SLGGRID_POS*) {}
+void SlgUnit_ChangeDirAtUnitMain(int, int, float, int, const zuFVec*, const zuFVec*) {}
+int SlgUnit_MoveEnd(int) { return 1; }
+void SlgUnit_MoveCancel(int) {}
+void SlgUnit_MoveAwaySet(int, int) {}
+void SlgUnit_MoveAwayReset(int) {}
+void SlgUnit_AttackAwaySet(int, int, int) {}
+void SlgUnit_MoveProtectPos(int, int, int) {}
+void SlgUnit_MoveProtectPosReset(int) {}
+int SlgUnit_IsMoveProtect(int) { return 0; }
+void SlgUnit_ResetMoveGridAttributeChange(int) {}
+int GetCrossDir(const SLGGRID_POS*, const SLGGRID_POS*) { return -1; }
+void _get_inter_accele(zuFVec*, const zuFVec*, const zuFVec*, float) {}
+void _get_inter_velocity(zuFVec*, const zuFVec*, float, float) {}

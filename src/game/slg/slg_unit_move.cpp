@@ -548,6 +548,9 @@ int _move_route_func(void* data) {
     gKeyControlSetKeyValue(mw->rot_key, 0, 0, deg * DEG_TO_RAD);
     zuFVec at = c0->pos;
     float at_rot = deg * DEG_TO_RAD;
+    // Keys of equal times would give the smooth turn no slope (a facing of
+    // NaN): steps of 0.1 s or less turn half a step before the cell.
+    const float lead = mw->move_time > ROT_KEY_LEAD ? ROT_KEY_LEAD : mw->move_time * 0.5f;
     float prev = deg;
     for (int i = 0; i < n; i++) {
         PlacePoint(unit, &w->path_table[i], &at);
@@ -570,7 +573,7 @@ int _move_route_func(void* data) {
             prev = c;
             at_rot = deg * DEG_TO_RAD;
         }
-        gKeyControlSetKeyTime(mw->rot_key, i + 1, t - ROT_KEY_LEAD);
+        gKeyControlSetKeyTime(mw->rot_key, i + 1, t - lead);
         gKeyControlSetKeyValue(mw->rot_key, i + 1, 0, at_rot);
     }
     for (int k = 0; k <= n; k++) {
@@ -711,6 +714,7 @@ void SlgUnit_ChangeDirAtUnitMain(int source_index, int, float time, int type, co
 }
 
 void SlgUnit_ChangeDirAtUnitWithType(int source_index, int target_index, float time, int type) {
+    if (!SlgUnit_GetUnitWork(target_index)) return;
     const zuFVec s = Slot0Pos(source_index);
     const zuFVec t = Slot0Pos(target_index);
     SlgUnit_ChangeDirAtUnitMain(source_index, target_index, time, type, &s, &t);
@@ -886,6 +890,7 @@ void SlgUnit_AttackAwaySet(int away_index, int attack_index, int away_only) {
 void SlgUnit_MoveProtectPos(int protect_index, int attack_index, int defence_index) {
     SLGUNIT_WORK* w = SlgUnit_GetUnitWork(protect_index);
     if (!w || !w->move_work || w->chara[0].bProtect) return;
+    if (!SlgUnit_GetUnitWork(attack_index) || !SlgUnit_GetUnitWork(defence_index)) return;
     w->chara[0].bProtect = 1;
     SLGGRID_POS cell = w->gpos;
     SlgUnit_GetPos(defence_index, &cell);

@@ -108,6 +108,11 @@ SLGGRID_POS Add(SLGGRID_POS a, SLGGRID_POS b) {
 }
 bool Same(SLGGRID_POS a, SLGGRID_POS b) { return a.v == b.v && a.h == b.h; }
 
+// The cells of the unit's path, kept within its tables.
+int PathNums(const SLGUNIT_WORK* w) {
+    return w->path_table_nums < 0 ? 0 : (w->path_table_nums > SLGUNIT_PATH_MAX ? SLGUNIT_PATH_MAX : w->path_table_nums);
+}
+
 // The world point a unit of its size stands on at `gpos`.
 void PlacePoint(int unit, const SLGGRID_POS* gpos, zuFVec* dest) {
     if (const SLGUNIT_AREA* a = SlgUnit_GetUnitAreaDataFromIndex(unit))
@@ -426,7 +431,7 @@ void FindBlockedSides(int away, const SLGUNIT_WORK* aw, const SLGUNIT_AREA* arow
         for (int i = 0; i < arow->border_nums; i++)
             if (Same(Add(aw->gpos, arow->border_pos[d][i]), mv->gpos_bak)) s->blocked[d] = true;
     }
-    const int path_nums = mv->path_table_nums < 0 ? 0 : (mv->path_table_nums > 64 ? 64 : mv->path_table_nums);
+    const int path_nums = PathNums(mv);
     for (int k = 0; k < path_nums; k++) {
         const SLGGRID_POS at = mv->path_table[k];
         for (int j = 0; j < arow->grid_nums; j++) {
@@ -474,7 +479,7 @@ bool FindDiagonal(const SLGUNIT_WORK* aw, const SLGUNIT_WORK* mv, const SLGUNIT_
         }
     };
     close(mv->gpos);
-    const int path_nums = mv->path_table_nums < 0 ? 0 : (mv->path_table_nums > 64 ? 64 : mv->path_table_nums);
+    const int path_nums = PathNums(mv);
     for (int k = 0; k < path_nums; k++) close(mv->path_table[k]);
     static const float diag[4][2] = {{-AWAY_STEP, AWAY_STEP}, {AWAY_STEP, AWAY_STEP}, {-AWAY_STEP, -AWAY_STEP},
                                      {AWAY_STEP, -AWAY_STEP}};
@@ -532,7 +537,7 @@ int _move_route_func(void* data) {
         if (other != unit && omw && !SlgUnit_MoveEnd(other))
             zulibc::printf("%d %d %d %d\n", mw->at_gpos.v, omw->at_gpos.v, mw->at_gpos.h, omw->at_gpos.h);
     }
-    const int n = w->path_table_nums < 0 ? 0 : (w->path_table_nums > SLGUNIT_PATH_MAX ? SLGUNIT_PATH_MAX : w->path_table_nums);
+    const int n = PathNums(w);
     mw->route_point_nums = static_cast<s8>(n);
     mw->move_timer = 0.0f;
     PlayMotion(unit, WalkMotion(mw->move_type), MOTION_BLEND);
@@ -925,7 +930,7 @@ int SlgUnit_IsMoveProtect(int unit_index) {
 void SlgUnit_ResetMoveGridAttributeChange(int unit_index) {
     const SLGUNIT_WORK* w = SlgUnit_GetUnitWork(unit_index);
     if (!w || !w->move_work || !SlgUnit_GetAutoChangeAttribute(unit_index)) return;
-    const int n = w->path_table_nums < 0 ? 0 : (w->path_table_nums > SLGUNIT_PATH_MAX ? SLGUNIT_PATH_MAX : w->path_table_nums);
+    const int n = PathNums(w);
     for (int i = 0; i < n; i++) SlgGrid_ResetGridAttributeInfo(&w->path_table[i], &w->move_work->grid_atr[i]);
 }
 

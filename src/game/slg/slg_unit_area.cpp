@@ -71,7 +71,32 @@ SLGGRID_AREAINFO* SlgUnit_GetAttackAreaInfo(int index) {
 }
 
 void SlgUnit_MoveAreaDispSwitch(int, int) {}
+void SlgUnit_MoveAreaDispSwitch_ForRemove(int, int, int) {}
+void SlgUnit_MoveAreaDispSwitchMain(int, int, int) {}
 void SlgUnit_AttackAreaDispSwitch(int, int) {}
+void SlgUnit_AttackAreaDispSwitchForPlay(int, int) {}
+void SlgUnit_AttackAreaDispSwitchForAI(int, int, int) {}
+void SlgUnit_AttackAreaDispSwitchForAIByDir(int, int, int) {}
+void SlgUnit_AttackAreaFollowCursorSwitch(int, int) {}
 void SlgUnit_MagicUseAreaDispSwitch(int, int, int) {}
+void SlgUnit_MagicEffectAreaDispSwitch(int, int, int, int) {}
+void SlgUnit_MagicEfctAreaFollowCursorSwitch(int, int) {}
+void SlgUnit_MagicAreaChantModeSwitch(int, int, int) {}
+void SlgUnit_UniteBootAreaDispSwitch(int, int) {}
 void SlgUnit_UniteUseAreaDispSwitch(int, int, int) {}
 void SlgUnit_UniteEffectAreaDispSwitch(int, int, int, int) {}
+int SlgUnit_GetUniteEffectAreaGridNums(int, int, int) { return 0; }
+void SlgUnit_TalkAreaDispSwitch(int, int) {}
+void SlgUnit_SetCursorLimitAttackArea(int, int) {}
+void SlgUnit_SetCursorLimitMagicUseArea(int, int, int) {}
+void SlgUnit_SetCursorLimitMagicEfctArea(int, int, int) {}
+void SlgUnit_SetCursorLimitUniteUseArea(int, int, int) {}
+void SlgUnit_SetCursorLimitUniteEfctArea(int, int, int) {}
+void SlgUnit_SetAttackCursorInitPos(int) {}
+void SlgUnit_SetMagicCursorInitPos(int, int) {}
+void SlgUnit_SetUniteCursorInitPos(int, int) {}
+int SlgUnit_SetAttackAutoCursorMain(int, const int*, int) { return 1; }
+int SlgUnit_GetAttackAreaUnit(int, const SLGGRID_POS*, int*, int) { return 0; }
+int SlgUnit_GetAreaUnit(int, const SLGGRID_AREAINFO*, int*, int) { return 0; }
+int SlgUnit_EfctAreaUnitCheck(int, int, int) { return 0; }
+int SlgUnit_IsUnitInArea(int, int, int) { return 0; }

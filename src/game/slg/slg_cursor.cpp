@@ -8,6 +8,7 @@
 #include "src/game/slg/slg_data.h"
 #include "src/game/slg/slg_grid_area.h"
 #include "src/game/slg/slg_grid_area_make.h"
+#include "src/game/slg/slg_grid_draw.h"
 #include "src/game/slg/slg_p_turn.h"
 #include "src/game/slg/slg_pad.h"
 #include "src/game/slg/slg_status.h"
@@ -244,8 +245,10 @@ int _slgcursor_draw_main_grid(void*) {
             const SLGGRID_AREAINFO* move_area = SlgUnit_GetMoveAreaInfo(SlgPTurn_GetActiveUnit());
             outside = move_area && !SlgGrid_CheckAreaHit(move_area, &w.gpos);
             if (outside) {
-                // The grid's area filter colour takes this place once the grid
-                // drawing provides it (SlgGrid_GetAreaFilterColor).
+                const u32 c = SlgGrid_GetAreaFilterColor();
+                col[0] = static_cast<float>(c & 0xFF) / 255.0f;
+                col[1] = static_cast<float>((c >> 8) & 0xFF) / 255.0f;
+                col[2] = static_cast<float>((c >> 16) & 0xFF) / 255.0f;
             } else {
                 col[0] = 0.5f;
                 col[1] = 1.5f;

@@ -4,6 +4,7 @@
 #include "src/game/slg/slg_cursor.h"
 #include "src/game/slg/slg_grid_area.h"
 #include "src/game/slg/slg_grid_area_make.h"
+#include "src/game/slg/slg_grid_draw.h"
 #include "src/game/slg/slg_misc.h"
 #include "src/game/slg/slg_p_turn.h"
 #include "src/game/slg/slg_unit.h"
@@ -14,16 +15,6 @@
 #include "src/game/slg/sys/slg_magic.h"
 
 namespace {
-
-// Area looks (the grid drawing's edge styles and tile colours).
-constexpr int EDGE_ATTACK_USE = 1;
-constexpr int EDGE_RECOVER_BASE = 3;
-constexpr int EDGE_MAGIC_BASE = 7;
-constexpr int EDGE_MAGIC_CURSOR = 11;
-constexpr int EDGE_TALK = 12;
-constexpr int COLOR_BLUE = 0;
-constexpr int COLOR_RED = 1;
-constexpr int COLOR_GREEN = 2;
 
 constexpr int MAGIC_FLAG_EFFECT_ROTATE = 64;   // the effect shape turns with a direction
 constexpr int MAGIC_FLAG_ATTACK_REACH = 128;   // reaches like the unit's own attack
@@ -122,8 +113,9 @@ void _slgunit_set_edge_color_type(SLGGRID_AREAINFO* area, int magic_id, int is_r
     if (!area || area->draw_type != SLGGRID_DRAW_TYPE_EDGE) return;
     const int b = 2 * is_range + is_chant;
     const int t = gSlgMagicGetEfctType(magic_id, 0);
-    int color = (t == 3 || t == 4 || t == 5 || t == 7) ? b + EDGE_RECOVER_BASE : b + EDGE_MAGIC_BASE;
-    if (!is_range && gSlgMagicCheckFlag(magic_id, MAGIC_FLAG_EFFECT_ROTATE)) color = EDGE_MAGIC_CURSOR;
+    const bool recover = t == 3 || t == 4 || t == 5 || t == 7;
+    int color = b + (recover ? SLGGRID_EDGE_TYPE_RECOVER_USE : SLGGRID_EDGE_TYPE_MAGIC_USE);
+    if (!is_range && gSlgMagicCheckFlag(magic_id, MAGIC_FLAG_EFFECT_ROTATE)) color = SLGGRID_EDGE_TYPE_MAGIC_CURSOR;
     SlgGrid_AreaDispSetColor(area, color);
 }
 
@@ -210,7 +202,7 @@ void SlgUnit_AttackAreaDispSwitch(int index, int onoff) {
         SlgGrid_MakeAttackArea(&w->gpos, type, 0, SlgUnit_IsThrowWeapon(index) ? 0 : 1, SLGGRID_DRAW_TYPE_EDGE);
     // A unit without an attack shape holds its (empty) area unseen.
     if (w->attack_area && type != 0) {
-        SlgGrid_AreaDispSetColor(w->attack_area, EDGE_ATTACK_USE);
+        SlgGrid_AreaDispSetColor(w->attack_area, SLGGRID_EDGE_TYPE_ATTACK_USE);
         SlgGrid_AreaDispSwitch(w->attack_area, 1);
     }
 }
@@ -301,7 +293,7 @@ void SlgUnit_MagicEffectAreaDispSwitch(int index, int magic_id, int magic_dir, i
     w->magic_effect_area = area;
     if (!area) return;
     _slgunit_set_edge_color_type(area, magic_id, 1, 0);
-    Show(area, w->unit_type == SLGUNIT_TYPE_PLAYER ? COLOR_RED : COLOR_BLUE);
+    Show(area, w->unit_type == SLGUNIT_TYPE_PLAYER ? SLGGRID_COLOR_RED : SLGGRID_COLOR_BLUE);
 }
 
 void SlgUnit_MagicEfctAreaFollowCursorSwitch(int index, int onoff) {
@@ -327,7 +319,7 @@ void SlgUnit_UniteBootAreaDispSwitch(int index, int onoff) {
     w->unite_boot_area = SlgGrid_MakeUniteUseArea(index, w->move_area);
     if (!w->unite_boot_area) return;
     SlgGrid_AreaDispSwitch(w->unite_boot_area, 1);
-    SlgGrid_AreaDispSetColor(w->unite_boot_area, COLOR_GREEN);
+    SlgGrid_AreaDispSetColor(w->unite_boot_area, SLGGRID_COLOR_GREEN);
 }
 
 void SlgUnit_UniteUseAreaDispSwitch(int unit_index, int unite_id, int onoff) {
@@ -356,7 +348,7 @@ void SlgUnit_UniteUseAreaDispSwitch(int unit_index, int unite_id, int onoff) {
     area->dir = -1;
     w->unite_use_area = area;
     _slgunit_set_edge_color_type(area, magic_id, 0, 0);
-    Show(area, COLOR_RED);
+    Show(area, SLGGRID_COLOR_RED);
 }
 
 void SlgUnit_UniteEffectAreaDispSwitch(int unit_index, int unite_id, int dir, int onoff) {
@@ -370,7 +362,7 @@ void SlgUnit_UniteEffectAreaDispSwitch(int unit_index, int unite_id, int dir, in
     w->unite_effect_area = MakeUniteEffectArea(unit_index, unite_id, dir);
     if (!w->unite_effect_area) return;
     _slgunit_set_edge_color_type(w->unite_effect_area, SlgUnite_GetMagicID(unite_id), 1, 0);
-    Show(w->unite_effect_area, COLOR_RED);
+    Show(w->unite_effect_area, SLGGRID_COLOR_RED);
 }
 
 int SlgUnit_GetUniteEffectAreaGridNums(int unit_index, int unite_id, int dir) {
@@ -405,7 +397,7 @@ void SlgUnit_TalkAreaDispSwitch(int unit_index, int onoff) {
     }
     SlgGrid_AreaDispSetDrawType(area, SLGGRID_DRAW_TYPE_EDGE);
     SlgGrid_AreaDispSwitch(area, 1);
-    SlgGrid_AreaDispSetColor(area, EDGE_TALK);
+    SlgGrid_AreaDispSetColor(area, SLGGRID_EDGE_TYPE_TALK);
     w->talk_area = area;
     SlgCursor_SetOffsetCursorMode(&w->gpos);
     SlgCursor_SetAreaLimit(area, -1);

@@ -268,7 +268,8 @@ int _slgcursor_draw_main_grid(void*) {
             if (own) {
                 gMapGridCellGetVertices(own, v);
                 const int slot = SlgUnit_IsRideOn(unit) ? 1 : 0;
-                const float h = static_cast<float>(SlgData_GetModelHeight(SlgUnit_GetCharaID(unit, slot))) * 2.0f / 3.0f;
+                const int model_height = SlgData_GetModelHeight(SlgUnit_GetCharaID(unit, slot));
+                const float h = static_cast<float>(model_height) * 2.0f / 3.0f;
                 if (h > height) height = h;
                 const int size = SlgUnit_GetUnitSize(unit);
                 if (size == SLG_UNIT_SIZE_BIG) {

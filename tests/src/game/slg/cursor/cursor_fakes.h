@@ -25,6 +25,7 @@ struct CursorFake {
     std::vector<int> se;
     int active = -1, step = 0, current = -1;
     std::vector<int> turn;   // the turn order
+    std::map<int, int> magic_attribute, magic_type;   // rune -> target attribute, type
     std::map<int, int> size, hp, catch_type, damage, attack_area;
     int force_boot_dir = -1, unite_dir = -1;
     SLGGRID_POS unite_base = {0, 0};

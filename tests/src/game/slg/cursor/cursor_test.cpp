@@ -310,4 +310,62 @@ TEST_F(Cursor, SuspendDataKeepsTheCell) {
     EXPECT_EQ(*SlgCursor_GetPos(), P(3, 7));
 }
 
+TEST_F(Cursor, TheLimitTakesTheUnitsExtraReachAroundItsCell) {
+    const int u = AddUnit(SLGUNIT_TYPE_PLAYER, P(5, 5));
+    SLGGRID_AREAINFO* limit = Row(1, 1, 1);
+    SlgCursor_SetAreaLimitWithAreaType(limit, u, 1);   // the four neighbours
+    SlgGrid_ResetAreaInfo(limit);
+    struct Case {
+        SLGGRID_POS at;
+        int inside;
+    };
+    for (const Case& c : {Case{P(1, 1), 1}, Case{P(4, 5), 1}, Case{P(5, 6), 1}, Case{P(5, 5), 0}, Case{P(3, 3), 0}}) {
+        SlgCursor_SetPos(&c.at);
+        EXPECT_EQ(SlgCursor_IsInLimitArea(), c.inside) << c.at;
+    }
+    // Free moves stay inside: from (5, 6) up to (4, 6) is refused.
+    const SLGGRID_POS east = P(5, 6);
+    SlgCursor_SetPos(&east);
+    Frame(UP);
+    EXPECT_EQ(*SlgCursor_GetPos(), P(5, 6));
+    SlgCursor_ResetAreaLimit();
+    EXPECT_EQ(SlgCursor_IsInLimitArea(), 1);
+}
+
+TEST_F(Cursor, AnAttributeRunesTableIsBuiltOnceAndLeavesNoLimit) {
+    const int a = AddUnit(SLGUNIT_TYPE_PLAYER, P(2, 2));
+    const int b = AddUnit(SLGUNIT_TYPE_ENEMY, P(2, 4));
+    const int c = AddUnit(SLGUNIT_TYPE_ENEMY, P(6, 6));
+    for (SLGGRID_POS p : {P(2, 2), P(2, 4), P(2, 6)}) SlgGrid_GetGridAttributeInfo(&p)->type = 1;
+    cf.turn = {a, b, c};
+    cf.magic_attribute = {{50, 1}, {51, 1}};
+    cf.magic_type = {{50, 1}, {51, 2}};
+    const SLGCURSOR_WORK* w = SlgCursor_GetWork();
+
+    // Type 1: every unit on a fire cell, once per use.
+    SlgCursor_SetUnitCursorModeAtrMagic(1, 50);
+    EXPECT_EQ(std::vector<int>(w->unit_table, w->unit_table + w->unit_nums), (std::vector<int>{a, b}));
+    EXPECT_EQ(w->status & (SLGCURSOR_STATUS_AREA_LIMIT | SLGCURSOR_STATUS_ATR_TABLE), SLGCURSOR_STATUS_ATR_TABLE);
+    EXPECT_EQ(w->unit_attribute, 1);
+    cf.turn.clear();
+    SlgCursor_SetUnitCursorModeAtrMagic(1, 50);
+    EXPECT_EQ(w->unit_nums, 2);
+
+    // Other types: partners of the active unit on fire cells, and the units
+    // in its rune effect area.
+    SlgCursor_SetUnitCursorModeAtrMagic(0, 50);
+    EXPECT_EQ(w->status & SLGCURSOR_STATUS_ATR_TABLE, 0);
+    cf.turn = {a, b, c};
+    cf.active = a;
+    SLGUNIT_WORK* aw = SlgUnit_GetUnitWork(a);
+    aw->magic_effect_area = Row(6, 5, 7);
+    SlgCursor_SetUnitCursorModeAtrMagic(1, 51);
+    EXPECT_EQ(std::vector<int>(w->unit_table, w->unit_table + w->unit_nums), (std::vector<int>{a, c}));
+    SlgGrid_ResetAreaInfo(aw->magic_effect_area);
+    aw->magic_effect_area = nullptr;
+    int used = 0;
+    for (int i = 0; i < SLGGRID_AREA_SLOT_NUM; i++) used += SlgGrid_GetWork()->be[i];
+    EXPECT_EQ(used, 0);
+}
+
 }  // namespace

@@ -104,6 +104,18 @@ void DropArea(SLGGRID_AREAINFO*& slot) {
     slot = nullptr;
 }
 
+// The unit whose area `slot` is to be built: none when switching off (the
+// held area is dropped), without a record, or while the area is held.
+SLGUNIT_WORK* SwitchUnit(int index, int onoff, SLGGRID_AREAINFO* SLGUNIT_WORK::*slot) {
+    SLGUNIT_WORK* w = SlgUnit_GetUnitWork(index);
+    if (!w) return nullptr;
+    if (!onoff) {
+        DropArea(w->*slot);
+        return nullptr;
+    }
+    return w->*slot ? nullptr : w;
+}
+
 void Show(SLGGRID_AREAINFO* area, int color) {
     SlgGrid_AreaDispSwitch(area, 1);
     if (area->draw_type != SLGGRID_DRAW_TYPE_EDGE) SlgGrid_AreaDispSetColor(area, color);
@@ -130,6 +142,14 @@ void CursorToUnit(int unit, SLGGRID_AREAINFO* area) {
 void ResetCursorLimit() {
     SlgCursor_ResetOffsetCursorMode();
     SlgCursor_ResetAreaLimit();
+}
+
+// The unit whose cursor limit is set; switching off resets the limit and
+// answers none.
+SLGUNIT_WORK* LimitUnit(int unit_index, int onoff) {
+    if (onoff) return SlgUnit_GetUnitWork(unit_index);
+    ResetCursorLimit();
+    return nullptr;
 }
 
 void UnitCursorModeForMagic(int magic_id) {
@@ -190,13 +210,8 @@ void SlgUnit_MoveAreaDispSwitchMain(int index, int onoff, int move_power) {
 }
 
 void SlgUnit_AttackAreaDispSwitch(int index, int onoff) {
-    SLGUNIT_WORK* w = SlgUnit_GetUnitWork(index);
+    SLGUNIT_WORK* w = SwitchUnit(index, onoff, &SLGUNIT_WORK::attack_area);
     if (!w) return;
-    if (!onoff) {
-        DropArea(w->attack_area);
-        return;
-    }
-    if (w->attack_area) return;
     const int type = SlgUnit_GetAttackArea(index);
     w->attack_area =
         SlgGrid_MakeAttackArea(&w->gpos, type, 0, SlgUnit_IsThrowWeapon(index) ? 0 : 1, SLGGRID_DRAW_TYPE_EDGE);
@@ -249,13 +264,8 @@ void SlgUnit_AttackAreaFollowCursorSwitch(int index, int onoff) {
 }
 
 void SlgUnit_MagicUseAreaDispSwitch(int index, int magic_id, int onoff) {
-    SLGUNIT_WORK* w = SlgUnit_GetUnitWork(index);
+    SLGUNIT_WORK* w = SwitchUnit(index, onoff, &SLGUNIT_WORK::magic_use_area);
     if (!w) return;
-    if (!onoff) {
-        DropArea(w->magic_use_area);
-        return;
-    }
-    if (w->magic_use_area) return;
     SLGGRID_AREAINFO* area;
     if (gSlgMagicCheckFlag(magic_id, MAGIC_FLAG_ATTACK_REACH))
         area = SlgGrid_MakeAttackArea(&w->gpos, SlgUnit_GetMagicArea(index, magic_id, 0), 0,
@@ -270,13 +280,8 @@ void SlgUnit_MagicUseAreaDispSwitch(int index, int magic_id, int onoff) {
 }
 
 void SlgUnit_MagicEffectAreaDispSwitch(int index, int magic_id, int magic_dir, int onoff) {
-    SLGUNIT_WORK* w = SlgUnit_GetUnitWork(index);
+    SLGUNIT_WORK* w = SwitchUnit(index, onoff, &SLGUNIT_WORK::magic_effect_area);
     if (!w) return;
-    if (!onoff) {
-        DropArea(w->magic_effect_area);
-        return;
-    }
-    if (w->magic_effect_area) return;
     SLGGRID_AREAINFO* area;
     if (gSlgMagicCheckFlag(magic_id, MAGIC_FLAG_EFFECT_ROTATE)) {
         area = SlgGrid_MakeMagicEffectRotateArea_ForDisp(index, magic_id, magic_dir, &w->gpos);
@@ -309,13 +314,8 @@ void SlgUnit_MagicAreaChantModeSwitch(int index, int magic_id, int onoff) {
 }
 
 void SlgUnit_UniteBootAreaDispSwitch(int index, int onoff) {
-    SLGUNIT_WORK* w = SlgUnit_GetUnitWork(index);
+    SLGUNIT_WORK* w = SwitchUnit(index, onoff, &SLGUNIT_WORK::unite_boot_area);
     if (!w) return;
-    if (!onoff) {
-        DropArea(w->unite_boot_area);
-        return;
-    }
-    if (w->unite_boot_area) return;
     w->unite_boot_area = SlgGrid_MakeUniteUseArea(index, w->move_area);
     if (!w->unite_boot_area) return;
     SlgGrid_AreaDispSwitch(w->unite_boot_area, 1);
@@ -323,13 +323,8 @@ void SlgUnit_UniteBootAreaDispSwitch(int index, int onoff) {
 }
 
 void SlgUnit_UniteUseAreaDispSwitch(int unit_index, int unite_id, int onoff) {
-    SLGUNIT_WORK* w = SlgUnit_GetUnitWork(unit_index);
+    SLGUNIT_WORK* w = SwitchUnit(unit_index, onoff, &SLGUNIT_WORK::unite_use_area);
     if (!w) return;
-    if (!onoff) {
-        DropArea(w->unite_use_area);
-        return;
-    }
-    if (w->unite_use_area) return;
     if (SlgUnite_GetForceBootDir(unite_id) != -1) return;
     SLGGRID_POS base = {0, 0};
     int base_dir = -1;
@@ -352,13 +347,8 @@ void SlgUnit_UniteUseAreaDispSwitch(int unit_index, int unite_id, int onoff) {
 }
 
 void SlgUnit_UniteEffectAreaDispSwitch(int unit_index, int unite_id, int dir, int onoff) {
-    SLGUNIT_WORK* w = SlgUnit_GetUnitWork(unit_index);
+    SLGUNIT_WORK* w = SwitchUnit(unit_index, onoff, &SLGUNIT_WORK::unite_effect_area);
     if (!w) return;
-    if (!onoff) {
-        DropArea(w->unite_effect_area);
-        return;
-    }
-    if (w->unite_effect_area) return;
     w->unite_effect_area = MakeUniteEffectArea(unit_index, unite_id, dir);
     if (!w->unite_effect_area) return;
     _slgunit_set_edge_color_type(w->unite_effect_area, SlgUnite_GetMagicID(unite_id), 1, 0);
@@ -411,11 +401,7 @@ void SlgUnit_TalkAreaDispSwitch(int unit_index, int onoff) {
 }
 
 void SlgUnit_SetCursorLimitAttackArea(int unit_index, int onoff) {
-    if (!onoff) {
-        ResetCursorLimit();
-        return;
-    }
-    SLGUNIT_WORK* w = SlgUnit_GetUnitWork(unit_index);
+    SLGUNIT_WORK* w = LimitUnit(unit_index, onoff);
     if (!w) return;
     if (SlgUnit_IsAttackCursorDirMode(unit_index)) {
         SlgCursor_SetOffsetCursorMode(&w->gpos);
@@ -428,11 +414,7 @@ void SlgUnit_SetCursorLimitAttackArea(int unit_index, int onoff) {
 }
 
 void SlgUnit_SetCursorLimitMagicUseArea(int unit_index, int magic_id, int onoff) {
-    if (!onoff) {
-        ResetCursorLimit();
-        return;
-    }
-    SLGUNIT_WORK* w = SlgUnit_GetUnitWork(unit_index);
+    SLGUNIT_WORK* w = LimitUnit(unit_index, onoff);
     if (!w || w->unit_type != SLGUNIT_TYPE_PLAYER || !w->magic_use_area) return;
     if (gSlgMagicCheckFlag(magic_id, MAGIC_FLAG_ATTACK_REACH)) {
         if (!SlgUnit_IsAttackCursorDirMode(unit_index) && !gSlgMagicIsUma1(magic_id)) {
@@ -450,11 +432,7 @@ void SlgUnit_SetCursorLimitMagicUseArea(int unit_index, int magic_id, int onoff)
 }
 
 void SlgUnit_SetCursorLimitMagicEfctArea(int unit_index, int magic_id, int onoff) {
-    if (!onoff) {
-        ResetCursorLimit();
-        return;
-    }
-    SLGUNIT_WORK* w = SlgUnit_GetUnitWork(unit_index);
+    SLGUNIT_WORK* w = LimitUnit(unit_index, onoff);
     if (!w || w->unit_type != SLGUNIT_TYPE_PLAYER || !w->magic_effect_area) return;
     if (gSlgMagicCheckFlag(magic_id, MAGIC_FLAG_ATTACK_REACH)) {
         if (SlgUnit_IsAttackCursorDirMode(unit_index) || gSlgMagicIsUma1(magic_id)) {
@@ -473,11 +451,7 @@ void SlgUnit_SetCursorLimitMagicEfctArea(int unit_index, int magic_id, int onoff
 }
 
 void SlgUnit_SetCursorLimitUniteUseArea(int unit_index, int unite_id, int onoff) {
-    if (!onoff) {
-        ResetCursorLimit();
-        return;
-    }
-    SLGUNIT_WORK* w = SlgUnit_GetUnitWork(unit_index);
+    SLGUNIT_WORK* w = LimitUnit(unit_index, onoff);
     if (!w) return;
     if (w->unite_use_area)
         SlgCursor_SetAreaLimitWithAreaType(w->unite_use_area, unit_index,
@@ -486,11 +460,7 @@ void SlgUnit_SetCursorLimitUniteUseArea(int unit_index, int unite_id, int onoff)
 }
 
 void SlgUnit_SetCursorLimitUniteEfctArea(int unit_index, int unite_id, int onoff) {
-    if (!onoff) {
-        ResetCursorLimit();
-        return;
-    }
-    SLGUNIT_WORK* w = SlgUnit_GetUnitWork(unit_index);
+    SLGUNIT_WORK* w = LimitUnit(unit_index, onoff);
     if (!w) return;
     if (w->unite_effect_area) {
         SlgCursor_SetAreaLimitWithAreaType(w->unite_effect_area, unit_index,

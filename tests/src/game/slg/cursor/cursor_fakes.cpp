@@ -13,9 +13,10 @@ void CursorField::SetUp() {
     cf = CursorFake{};
     blocks = zuMemBlockCount();
     DarInit();
-    std::vector<mkslgdata::AreaShape> shapes(3);
+    std::vector<mkslgdata::AreaShape> shapes(4);
     shapes[1] = mkslgdata::Diamond(1);
     shapes[2] = {{P(-1, 0), P(-2, 0)}, 2};
+    shapes[3] = {{P(-1, 1), P(-1, 0), P(2, 0)}, 2};
     std::vector<unsigned char> dar;
     std::string error;
     ASSERT_TRUE(CdDarBuild({{SLGGRID_AREA_DATA_ID, 0, mkslgdata::AreaData(shapes)}}, 0, dar, error)) << error;

@@ -45,7 +45,8 @@ inline bool operator==(SLGGRID_POS a, SLGGRID_POS b) { return a.v == b.v && a.h 
 inline std::ostream& operator<<(std::ostream& o, SLGGRID_POS p) { return o << "(" << int(p.v) << "," << int(p.h) << ")"; }
 
 // A battle field of w x h earth cells with area data, the unit work and the
-// cursor; shape 1 is the four neighbours, shape 2 the two cells ahead.
+// cursor; shape 1 is the four neighbours, shape 2 the two cells ahead,
+// shape 3 {(-1, 1), (-1, 0), (2, 0)}.
 class CursorField : public testing::Test {
 protected:
     void SetUp() override;

@@ -148,4 +148,30 @@ TEST_F(UnitArea, UnitsInAnAreaAreListedOnceEvenWhenTheyCoverSeveralCells) {
     SlgGrid_ResetAreaInfo(area);
 }
 
+TEST_F(UnitArea, TheAIsAttackBySideKeepsThatSideAndPointsAtTheLastFoeThere) {
+    const int me = AddUnit(SLGUNIT_TYPE_ENEMY, P(4, 4), SLG_UNIT_SIZE_BIG);
+    cf.attack_area[me] = 3;   // (3, 5), (3, 4), (6, 4)
+    const int foe_a = AddUnit(SLGUNIT_TYPE_PLAYER, P(3, 5));
+    const int foe_b = AddUnit(SLGUNIT_TYPE_PLAYER, P(3, 4));
+    AddUnit(SLGUNIT_TYPE_PLAYER, P(6, 4));
+    SlgUnit_AttackAreaDispSwitchForAIByDir(me, SLG_DIR_NORTH, 1);
+    const SLGGRID_AREAINFO* area = SlgUnit_GetAttackAreaInfo(me);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->pos_nums, 2);
+    EXPECT_EQ(*SlgCursor_GetPos(), P(3, 4));   // the last foe on the kept cells
+    SlgUnit_AttackAreaDispSwitch(me, 0);
+
+    // Only partners there: the first of them.
+    SlgUnit_GetUnitWork(foe_a)->unit_type = SLGUNIT_TYPE_ENEMY;
+    SlgUnit_GetUnitWork(foe_b)->unit_type = SLGUNIT_TYPE_ENEMY;
+    SlgUnit_AttackAreaDispSwitchForAIByDir(me, SLG_DIR_NORTH, 1);
+    EXPECT_EQ(*SlgCursor_GetPos(), P(3, 5));
+    SlgUnit_AttackAreaDispSwitch(me, 0);
+    // The west side holds no cell of the shape.
+    SlgUnit_AttackAreaDispSwitchForAIByDir(me, SLG_DIR_WEST, 1);
+    EXPECT_EQ(SlgUnit_GetAttackAreaInfo(me)->pos_nums, 0);
+    SlgUnit_AttackAreaDispSwitch(me, 0);
+    EXPECT_EQ(UsedSlots(), 0);
+}
+
 }  // namespace

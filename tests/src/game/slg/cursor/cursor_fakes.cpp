@@ -98,6 +98,9 @@ void __wrap__Z19SlgUnite_GetBasePosP11SLGGRID_POSPii(SLGGRID_POS* pos, int* dir,
 int __wrap__Z31gSlgMagicIsMagicTargetAttributei(int m) { return cf.magic_attribute.count(m) ? 1 : 0; }
 int __wrap__Z27gSlgMagicGetTargetAttributeii(int m, int no) { return no == 0 ? Get(cf.magic_attribute, m, 0) : 0; }
 int __wrap__Z21gSlgMagicGetMagicTypei(int m) { return Get(cf.magic_type, m, 0); }
+int __wrap__Z23SlgUnit_CheckEnableTalkiiPK11SLGGRID_POSS1_(int, int t, const SLGGRID_POS*, const SLGGRID_POS*) {
+    return cf.talkers.count(t) ? 1 : 0;
+}
 CellInfo* __wrap__Z19gMapGridGetCellInfoii(int x, int z) {
     return x >= 0 && z >= 0 && x < 12 && z < 10 ? &flat_cell : nullptr;
 }

@@ -27,6 +27,7 @@ struct CursorFake {
     std::vector<int> turn;   // the turn order
     std::map<int, int> magic_attribute, magic_type;   // rune -> target attribute, type
     std::map<int, int> size, hp, catch_type, damage, attack_area;
+    std::set<int> talkers;   // units the others may talk to
     int force_boot_dir = -1, unite_dir = -1;
     SLGGRID_POS unite_base = {0, 0};
     struct Strip {

@@ -174,4 +174,37 @@ TEST_F(UnitArea, TheAIsAttackBySideKeepsThatSideAndPointsAtTheLastFoeThere) {
     EXPECT_EQ(UsedSlots(), 0);
 }
 
+TEST_F(UnitArea, TheTalkAreaListsPartnersAroundAndPointsTheOffsetCursorAtTheFirst) {
+    const int me = AddUnit(SLGUNIT_TYPE_PLAYER, P(5, 5));
+    AddUnit(SLGUNIT_TYPE_ENEMY, P(4, 5));
+    const int east = AddUnit(SLGUNIT_TYPE_PLAYER, P(5, 6));
+    const int west = AddUnit(SLGUNIT_TYPE_PLAYER, P(5, 4));
+    cf.talkers = {east, west};
+    const SLGGRID_POS at = P(5, 5);
+    SlgCursor_SetPos(&at);
+    SlgCursor_LockSwitch(1);
+    SlgUnit_TalkAreaDispSwitch(me, 1);
+    const SLGGRID_AREAINFO* talk = SlgUnit_GetUnitWork(me)->talk_area;
+    ASSERT_NE(talk, nullptr);
+    ASSERT_EQ(talk->pos_nums, 2);
+    EXPECT_EQ(talk->pos[0], P(5, 4));   // direction order: west before east
+    EXPECT_EQ(talk->draw_color, 12);
+    EXPECT_EQ(SlgCursor_GetWork()->bLock, 0);
+    Frame();
+    EXPECT_EQ(*SlgCursor_GetPos(), P(5, 4));
+    cf.push = 0x1000;   // north holds no partner: refused
+    Frame();
+    EXPECT_EQ(*SlgCursor_GetPos(), P(5, 4));
+    cf.push = 0x2000;
+    Frame();
+    EXPECT_EQ(*SlgCursor_GetPos(), P(5, 6));
+
+    SlgUnit_TalkAreaDispSwitch(me, 0);
+    EXPECT_EQ(SlgUnit_GetUnitWork(me)->talk_area, nullptr);
+    EXPECT_EQ(*SlgCursor_GetPos(), P(5, 5));
+    EXPECT_EQ(SlgCursor_GetWork()->bLock, 1);
+    EXPECT_EQ(SlgCursor_GetWork()->mode, 0);
+    EXPECT_EQ(UsedSlots(), 0);
+}
+
 }  // namespace

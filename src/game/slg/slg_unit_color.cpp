@@ -171,7 +171,9 @@ void SlgUnit_UpdateUnitColor() {
         default:
             continue;
         }
-        c.apply_color = (c.base_color & 0x00FFFFFFu) | static_cast<u32>(alpha) << 24;
+        // Rounded, so that the pulse's half-way points give exactly half the
+        // strength.
+        c.apply_color = (c.base_color & 0x00FFFFFFu) | static_cast<u32>(alpha + 0.5f) << 24;
     }
     if (any) UpdaterRegister(0, ConvertFilter, nullptr);
 }

@@ -20,6 +20,12 @@ int __wrap__Z11TexTmpLock2ji(u_int no, int order) {
     if (lock_fail_from >= 0 && n >= lock_fail_from) return 1;
     return __real__Z11TexTmpLock2ji(no, order);
 }
+int __real__Z10TexTmpLockj(u_int no);
+int __wrap__Z10TexTmpLockj(u_int no) {
+    int n = lock_calls++;
+    if (lock_fail_from >= 0 && n >= lock_fail_from) return 1;
+    return __real__Z10TexTmpLockj(no);
+}
 int __real__Z9gTaskAdd1iiPFiPvES_(int id, int level, int (*func)(void*), void* data);
 int __wrap__Z9gTaskAdd1iiPFiPvES_(int id, int level, int (*func)(void*), void* data) {
     if (id == TID_3D) df.queued.push_back({level, func, data});

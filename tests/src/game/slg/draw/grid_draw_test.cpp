@@ -1,12 +1,15 @@
 // Grid drawing on the GS record: atlas tiles by open sides and corner order,
 // point layers over time, the glow of shown and given-back move areas, the
 // attribute colours of map 343 and outlines chained into loops.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "src/game/slg/slg_grid_attr.h"
 #include "src/game/sys/g_dt.h"
 #include "src/game/sys/g_task.h"
 #include "tests/src/game/slg/draw/draw_fixture.h"
+#include "tests/support/gs_writes.h"
 
 namespace {
 
@@ -249,6 +252,30 @@ TEST_F(GridDraw, EdgeTypesOutsideTheTableAreRefused) {
     zuFVec c;
     SlgGrid_GetTileColor(&c);
     EXPECT_FLOAT_EQ(c.y, 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The glow pass: the frame's copy, the 128 x 128 blur passes and the add
+// over the frame; without temporaries nothing is drawn and all come back.
+TEST_F(GridDraw, TheGlowPassBlursSmallAndHandsItsTemporariesBack) {
+    const int temps = TexTmpCount();
+    SlgGrid_GetWork()->grid_brightness_scale = 0.5f;
+    std::vector<GsPrim> prims = Draw(_slggrid_area_draw_brightness, nullptr);
+    EXPECT_EQ(TexTmpCount(), temps);
+    int small = 0;   // targets of 128 pixels' width (two 64-pixel columns)
+    for (uint64_t f : GsRegWrites(GS_FRAME_1)) small += ((f >> 16) & 0x3F) == 2 ? 1 : 0;
+    EXPECT_EQ(small, 1 + 21) << "the shrink and 21 blur passes";
+    const std::vector<uint64_t> alpha = GsRegWrites(GS_ALPHA_1);
+    EXPECT_NE(std::find(alpha.begin(), alpha.end(), 0x68ul | 32ul << 32), alpha.end()) << "added at 0.5 squared";
+    EXPECT_EQ(GsRegWrites(GS_FRAME_1).back() >> 32, 0u) << "colour writes restored";
+
+    lock_fail_from = lock_calls;
+    EXPECT_EQ(Draw(_slggrid_area_draw_brightness, nullptr).size(), 0u);
+    EXPECT_EQ(TexTmpCount(), temps);
+    lock_fail_from = -1;
 }
 
 }  // namespace

@@ -693,6 +693,62 @@ int _slggrid_draw_cube(void* data) {
     return 1;
 }
 
+namespace {
+
+void DrawOutline(const EDGE_DATA* e, const Segments& segs) {
+    if (e->is_smooth) DrawSmoothEdges(e, segs);
+    else DrawStraightEdges(e, segs);
+}
+
+u_int ColorByte(float c) {
+    const float v = c * 255.0f;
+    return v <= 0.0f ? 0u : v >= 255.0f ? 255u : static_cast<u_int>(v);
+}
+
+// The outline drawn again into a half-size texture cleared to its colour
+// (alpha 0), blurred there and laid over the frame.
+void BlurOutline(const EDGE_DATA* e, const Segments& segs) {
+    const short w = static_cast<short>(Scene()->width), h = static_cast<short>(Scene()->height);
+    const u_int t1 = LockedTemporary(w / 2, h / 2);
+    const u_int t2 = t1 ? LockedTemporary(w / 2, h / 2) : 0;
+    if (!t2) {
+        if (t1) TexTmpFree(t1);
+        return;
+    }
+    const rcRect page = {0, 0, w, h};
+    const rcRect half = {0, 0, static_cast<short>(w / 2), static_cast<short>(h / 2)};
+    sceVif1Packet pk;
+    SprPkInit(1, 1, &pk, reinterpret_cast<u_long128*>(0x70000000), 0x4000, nullptr, 0x4000);
+    gRcPkPush(&pk);
+    gRcPkChangeTarget(&pk, t1, 0);
+    gRcPkClearRect(&pk, &half, ColorByte(e->color.x) | ColorByte(e->color.y) << 8 | ColorByte(e->color.z) << 16, 1);
+    SprPkExec();
+    glColorMask(1, 1, 1, 1);   // the GL layer takes the new target's frame
+    DrawOutline(e, segs);
+    SprPkInit(1, 1, &pk, reinterpret_cast<u_long128*>(0x70000000), 0x4000, nullptr, 0x4000);
+    u_int cur = t1, other = t2;
+    const int saved = gRcGetPixelOffset();
+    for (int i = 0; i < e->blur_num; i++) {
+        gRcPkChangeTarget(&pk, other, 0);
+        gRcSetPixelOffset(i % 2 == 0 ? 12 : 4);
+        gRcPkTexDrawRectNoBlend(&pk, &half, cur, &half, 1.0f, 1);
+        std::swap(cur, other);
+        SprPkFlush();
+    }
+    gRcSetPixelOffset(saved);
+    gRcPkPop(&pk);
+    SetAlphaReg(&pk, 0x44);
+    gRcPkTexDrawRect(&pk, &page, cur, &half, 1.0f, 1);
+    SprPkExec();
+    glColorMask(1, 1, 1, 1);
+    for (u_int t : {t1, t2}) {
+        TexTmpUnlock(t);
+        TexTmpFree(t);
+    }
+}
+
+}  // namespace
+
 int _slggrid_area_draw_edge(void* data) {
     const SLGGRID_AREAINFO* area = static_cast<const SLGGRID_AREAINFO*>(data);
     if (!area) return 1;
@@ -707,8 +763,8 @@ int _slggrid_area_draw_edge(void* data) {
     glDisable(GL_LIGHTING);
     _slggrid_set_blend_func(e->blending_mode);
     if (e->antialias) glEnable(GL_LINE_SMOOTH);
-    if (e->is_smooth) DrawSmoothEdges(e, segs);
-    else DrawStraightEdges(e, segs);
+    DrawOutline(e, segs);
+    if (e->blur) BlurOutline(e, segs);
     glDisable(GL_LINE_SMOOTH);
     RestoreState();
     return 1;

@@ -279,3 +279,26 @@ TEST_F(GridDraw, TheGlowPassBlursSmallAndHandsItsTemporariesBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// A blurred outline is drawn twice: on the frame and into a half-size
+// target blurred `blur_num` times; without temporaries only on the frame.
+TEST_F(GridDraw, BlurredOutlinesGoThroughAHalfSizeTarget) {
+    const int temps = TexTmpCount();
+    SLGGRID_AREAINFO* a = Area(SLGGRID_DRAW_TYPE_EDGE, {P(2, 2)}, SLGGRID_EDGE_TYPE_SYSTEM);
+    for (bool locks : {true, false}) {
+        SCOPED_TRACE(locks);
+        lock_fail_from = locks ? -1 : lock_calls;
+        df.splines.clear();
+        Draw(_slggrid_area_draw_edge, a);
+        EXPECT_EQ(df.splines.size(), locks ? 2u : 1u);
+        int half = 0;   // targets of 320 pixels' width (five 64-pixel columns)
+        for (uint64_t f : GsRegWrites(GS_FRAME_1)) half += ((f >> 16) & 0x3F) == 5 ? 1 : 0;
+        EXPECT_GE(half, locks ? 1 + 5 : 0);
+        EXPECT_EQ(TexTmpCount(), temps);
+    }
+    lock_fail_from = -1;
+}
+
+}  // namespace

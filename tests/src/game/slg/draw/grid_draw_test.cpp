@@ -302,3 +302,43 @@ TEST_F(GridDraw, BlurredOutlinesGoThroughAHalfSizeTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GridDraw, RingTilesSpreadFromTheCentreAdditively) {
+    SLGGRID_AREAINFO* a = Area(SLGGRID_DRAW_TYPE_ADD_TILE, {P(2, 2), P(2, 3), P(2, 5)});
+    struct Case {
+        float t;
+        int near, far;   // alphas of the cells 100 and 300 units from the centre
+    };
+    // a = ((1250 t + 150) - d) x 0.3 x 0.02 t, within 0 .. 0.5, times 100 / d.
+    const Case cases[] = {{0.1f, 13, 0}, {1.0f, 64, 21}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.t);
+        a->counter = c.t;
+        std::vector<GsPrim> prims = Draw(_slggrid_draw_tile_add, a);
+        ASSERT_EQ(prims.size(), 6u);
+        EXPECT_EQ(prims[0].v[2].a, 128) << "the centre at full alpha";
+        EXPECT_NEAR(prims[2].v[2].a, c.near, 1);
+        EXPECT_NEAR(prims[4].v[2].a, c.far, 1);
+        EXPECT_EQ(prims[0].prim & 0x10, 0) << "no texture";
+        const std::vector<uint64_t> alpha = GsRegWrites(GS_ALPHA_1);
+        ASSERT_FALSE(alpha.empty());
+        EXPECT_EQ(alpha.front() & 0xFF, 0x48u) << "C x A + D";
+    }
+}
+
+TEST_F(GridDraw, BoxesShowTheirSidesAndTopInFlatColours) {
+    SLGGRID_AREAINFO* a = Area(SLGGRID_DRAW_TYPE_CUBE, {P(2, 2)});
+    std::vector<GsPrim> prims = Draw(_slggrid_draw_cube, a);
+    ASSERT_EQ(prims.size(), 10u) << "four sides of two triangles, then the top";
+    auto rgb = [](const GsVertex& v) { return static_cast<uint32_t>(v.r) << 16 | v.g << 8 | v.b; };
+    EXPECT_EQ(rgb(prims[0].v[2]), 0x00FFFFu) << "side 0-1";
+    EXPECT_EQ(rgb(prims[2].v[2]), 0x00FFFFu) << "side 1-3";
+    EXPECT_EQ(rgb(prims[4].v[2]), 0x0000FFu) << "side 3-2";
+    EXPECT_EQ(rgb(prims[6].v[2]), 0xFFFF00u) << "side 2-0";
+    EXPECT_EQ(rgb(prims[8].v[2]), 0xFF0000u) << "top";
+    EXPECT_LT(prims[8].v[0].y, prims[0].v[1].y) << "the top above the bottom";
+}
+
+}  // namespace

@@ -211,26 +211,30 @@ void AtlasTile(int open, float* u0, float* u1, float* v0, float* v1) {
     *v1 = v + 63.0f / 256.0f;
 }
 
-// Per-cell alpha for the tile drawers; negative keeps the colour's alpha.
+// Per-cell alpha for the tile drawers (null: the colour's own).
 using CellAlpha = float (*)(const SLGGRID_AREAINFO* area, const SLGGRID_POS& p, void* data);
 
-// The shared tile loop: every listed cell (plus the cursor in follow mode)
-// that has a map cell and that the cursor may cover.
+// One drawn cell: the atlas square of its open sides, in `rgba` (its alpha
+// from `alpha_of` when given). Skips cells without a map cell or that the
+// cursor may not cover.
+void _draw_tile_one(const SLGGRID_AREAINFO* area, const AreaMarks* marks, const SLGGRID_POS& p, const float* rgba,
+                    CellAlpha alpha_of, void* data) {
+    CellInfo* cell = MapCell(p);
+    if (!cell || !SlgGrid_CheckCursorMove(&p)) return;
+    float u0, u1, v0, v1;
+    AtlasTile(OpenSides(area, marks, p, cell), &u0, &u1, &v0, &v1);
+    float c[4] = {rgba[0], rgba[1], rgba[2], rgba[3]};
+    if (alpha_of) c[3] = alpha_of(area, p, data);
+    EmitQuad(cell, TILE_LIFT, u0, u1, v0, v1, c);
+}
+
+// The shared tile loop: every listed cell plus the cursor in follow mode.
 void DrawTiles(const SLGGRID_AREAINFO* area, const float* rgba, CellAlpha alpha_of = nullptr, void* data = nullptr) {
     static AreaMarks marks;
     const SLGGRID_POS offset = AreaOffset(area);
     marks.Build(area, offset);
     glBegin(GL_TRIANGLE_STRIP);
-    for (int i = 0; i < area->pos_nums; i++) {
-        const SLGGRID_POS p = Shift(area->pos[i], offset);
-        CellInfo* cell = MapCell(p);
-        if (!cell || !SlgGrid_CheckCursorMove(&p)) continue;
-        float u0, u1, v0, v1;
-        AtlasTile(OpenSides(area, &marks, p, cell), &u0, &u1, &v0, &v1);
-        float c[4] = {rgba[0], rgba[1], rgba[2], rgba[3]};
-        if (alpha_of) c[3] = alpha_of(area, p, data);
-        EmitQuad(cell, TILE_LIFT, u0, u1, v0, v1, c);
-    }
+    for (int i = 0; i < area->pos_nums; i++) _draw_tile_one(area, &marks, Shift(area->pos[i], offset), rgba, alpha_of, data);
     glEnd();
 }
 
@@ -396,7 +400,7 @@ void _make_clut_127_to_128(u_int* clut, void*) {
     for (int i = 0; i < RC_CLUT_NUM; i++) clut[i] = static_cast<u_int>(i < MARK_ALPHA ? MARK_ALPHA : i) << 24;
 }
 
-void DrawTileForMask(const SLGGRID_AREAINFO* area) {
+void _slggrid_draw_tile_for_mask(const SLGGRID_AREAINFO* area) {
     static const float white[4] = {1.0f, 1.0f, 1.0f, 0.5f};
     DrawTiles(area, white);
 }
@@ -434,7 +438,7 @@ void _slggrid_make_and_draw_mask(SLGGRID_WORK* g) {
                 SlgGrid_AddCalcMap(a);
                 std::memset(a->cost_map, -1, SLGGRID_NUM * SLGGRID_NUM);
                 for (int i = 0; i < a->pos_nums; i++) a->cost_map[a->pos[i].v * SLGGRID_NUM + a->pos[i].h] = 0;
-                DrawTileForMask(a);
+                _slggrid_draw_tile_for_mask(a);
             }
             if (list) glEndList();
             g->attr_dlists[0] = list;

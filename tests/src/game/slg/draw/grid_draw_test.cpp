@@ -10,6 +10,7 @@
 #include "src/game/sys/g_task.h"
 #include "tests/src/game/slg/draw/draw_fixture.h"
 #include "tests/support/gs_writes.h"
+#include "tools/tex_builder.h"
 
 namespace {
 
@@ -339,6 +340,41 @@ TEST_F(GridDraw, BoxesShowTheirSidesAndTopInFlatColours) {
     EXPECT_EQ(rgb(prims[6].v[2]), 0xFFFF00u) << "side 2-0";
     EXPECT_EQ(rgb(prims[8].v[2]), 0xFF0000u) << "top";
     EXPECT_LT(prims[8].v[0].y, prims[0].v[1].y) << "the top above the bottom";
+}
+
+}  // namespace
+
+namespace {
+
+// A style's tiles in pixels: the atlas (white here) tinted by the style's
+// colour at its alpha, over the cell only.
+TEST_F(GridDraw, StyleTilesTintTheirCellsPixels) {
+    texb::TexDesc atlas;
+    atlas.no = SLGGRID_TEX_TILE_ATLAS;
+    atlas.w = atlas.h = 64;
+    atlas.pixels.assign(64 * 64, 0x80FFFFFFu);
+    std::vector<unsigned char> bytes;
+    std::string error;
+    ASSERT_TRUE(texb::build_entry(atlas, bytes, error)) << error;
+    void* tex = zuMalloc(static_cast<int>(bytes.size()));
+    std::memcpy(tex, bytes.data(), bytes.size());
+    ASSERT_EQ(TexAdd(static_cast<TexHeader*>(tex)), 0);
+
+    GsDrawSetEnabled(true);
+    TILE_DATA* style = SlgGrid_GetTileData(SLGGRID_EDGE_TYPE_ATTACK_USE);
+    const float saved = style->counter;
+    style->counter = 1.5707964f;   // sin = 1: the style's full alpha 0.5
+    Wall(1000, 40, 40, 40);
+    SLGGRID_AREAINFO* a = Area(SLGGRID_DRAW_TYPE_EDGE, {P(2, 2)}, SLGGRID_EDGE_TYPE_ATTACK_USE);
+    Draw(_slggrid_draw_tile_anim, a);
+    style->counter = saved;
+    // Cell (2, 2): x -100 .. 0, z 600 .. 700, ground at y 100.
+    const uint32_t in = PixelAt(-50.0f, 97.5f, 650.0f), out = PixelAt(-150.0f, 97.5f, 650.0f);
+    EXPECT_NEAR(static_cast<int>(in & 0xFF), 40 + (255 - 40) / 2, 3) << "red 1.0 at half";
+    EXPECT_NEAR(static_cast<int>((in >> 8) & 0xFF), 40 + (102 - 40) / 2, 3) << "green 0.4 at half";
+    EXPECT_EQ(out & 0xFFFFFF, 0x282828u) << "the neighbour cell is not drawn";
+    TexDel(tex);
+    zuFree(tex);
 }
 
 }  // namespace

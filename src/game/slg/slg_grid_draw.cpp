@@ -234,7 +234,8 @@ void DrawTiles(const SLGGRID_AREAINFO* area, const float* rgba, CellAlpha alpha_
     const SLGGRID_POS offset = AreaOffset(area);
     marks.Build(area, offset);
     glBegin(GL_TRIANGLE_STRIP);
-    for (int i = 0; i < area->pos_nums; i++) _draw_tile_one(area, &marks, Shift(area->pos[i], offset), rgba, alpha_of, data);
+    for (int i = 0; i < area->pos_nums; i++)
+        _draw_tile_one(area, &marks, Shift(area->pos[i], offset), rgba, alpha_of, data);
     glEnd();
 }
 
@@ -639,7 +640,8 @@ int _slggrid_draw_tile_point(void* data) {
         const float rgba[4] = {1.0f, 1.0f, 1.0f, point_alpha_table[a] * (1.0f - f) + point_alpha_table[b] * f};
         for (int n = 0; n < area->pos_nums; n++) {
             CellInfo* cell = MapCell(Shift(area->pos[n], offset));
-            if (cell) EmitQuad(cell, TILE_LIFT + POINT_LAYER_STEP * static_cast<float>(k), 0.0f, 1.0f, 0.0f, 1.0f, rgba);
+            const float lift = TILE_LIFT + POINT_LAYER_STEP * static_cast<float>(k);
+            if (cell) EmitQuad(cell, lift, 0.0f, 1.0f, 0.0f, 1.0f, rgba);
         }
     }
     glEnd();
@@ -779,7 +781,8 @@ void _make_and_draw_bezier(const EDGE_DATA* edge, const zuFVec* vertices, int n,
     const int count = is_close ? n * div_num + 3 : (n - 1) * div_num + 1;
     if (count < BSPLINE_MIN_CONTROL_VERTEX) return;
     alignas(16) u8 stack[BSplineRecordSize(BEZIER_STACK_MAX)];
-    void* mem = count <= BEZIER_STACK_MAX ? static_cast<void*>(stack) : zuMalloc(static_cast<int>(BSplineRecordSize(count)));
+    void* mem =
+        count <= BEZIER_STACK_MAX ? static_cast<void*>(stack) : zuMalloc(static_cast<int>(BSplineRecordSize(count)));
     BSpline* path = static_cast<BSpline*>(mem);
     std::memset(path, 0, sizeof *path);
     path->numSize = static_cast<s32>(BSplineRecordSize(count));

@@ -114,7 +114,8 @@ TEST_F(Highlight, TintsFollowTheirTypesOverTime) {
                                           {0.25f, 0x00, true}, {0.5f, 0x60, true}}},
         {SLGUNIT_COLOR_TYPE_FADE_IN, 2.0f, {{0.25f, 0x30, true}, {0.5f, 0x60, true}, {1.0f, 0x60, true}}},
         {SLGUNIT_COLOR_TYPE_FADE_OUT, 2.0f, {{0.25f, 0x30, true}, {0.3f, 0x00, false}}},
-        {SLGUNIT_COLOR_TYPE_BLINK, 1.0f, {{0.25f, 0x60, true}, {0.5f, 0x00, true}, {0.5f, 0x00, true}, {0.0f, 0x60, true}}},
+        {SLGUNIT_COLOR_TYPE_BLINK, 1.0f,
+         {{0.25f, 0x60, true}, {0.5f, 0x00, true}, {0.5f, 0x00, true}, {0.0f, 0x60, true}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);

@@ -396,6 +396,26 @@ u_int LockedTemporary(int w, int h) {
     return 0;
 }
 
+void OpenScratchpad(sceVif1Packet* pk) {
+    SprPkInit(1, 1, pk, reinterpret_cast<u_long128*>(0x70000000), 0x4000, nullptr, 0x4000);
+}
+
+// `passes` copies between two textures of `rect`'s size, each shifted a
+// quarter pixel one way or the other so that the bilinear sampling averages
+// neighbours; the texture holding the result.
+u_int BlurBetween(sceVif1Packet* pk, u_int cur, u_int other, const rcRect* rect, int passes) {
+    const int saved = gRcGetPixelOffset();
+    for (int i = 0; i < passes; i++) {
+        gRcPkChangeTarget(pk, other, 0);
+        gRcSetPixelOffset(i % 2 == 0 ? 12 : 4);
+        gRcPkTexDrawRectNoBlend(pk, rect, cur, rect, 1.0f, 1);
+        std::swap(cur, other);
+        SprPkFlush();
+    }
+    gRcSetPixelOffset(saved);
+    return cur;
+}
+
 // Index values below 128 become alpha 128; the others are kept.
 void _make_clut_127_to_128(u_int* clut, void*) {
     for (int i = 0; i < RC_CLUT_NUM; i++) clut[i] = static_cast<u_int>(i < MARK_ALPHA ? MARK_ALPHA : i) << 24;
@@ -724,24 +744,15 @@ void BlurOutline(const EDGE_DATA* e, const Segments& segs) {
     const rcRect page = {0, 0, w, h};
     const rcRect half = {0, 0, static_cast<short>(w / 2), static_cast<short>(h / 2)};
     sceVif1Packet pk;
-    SprPkInit(1, 1, &pk, reinterpret_cast<u_long128*>(0x70000000), 0x4000, nullptr, 0x4000);
+    OpenScratchpad(&pk);
     gRcPkPush(&pk);
     gRcPkChangeTarget(&pk, t1, 0);
     gRcPkClearRect(&pk, &half, ColorByte(e->color.x) | ColorByte(e->color.y) << 8 | ColorByte(e->color.z) << 16, 1);
     SprPkExec();
     glColorMask(1, 1, 1, 1);   // the GL layer takes the new target's frame
     DrawOutline(e, segs);
-    SprPkInit(1, 1, &pk, reinterpret_cast<u_long128*>(0x70000000), 0x4000, nullptr, 0x4000);
-    u_int cur = t1, other = t2;
-    const int saved = gRcGetPixelOffset();
-    for (int i = 0; i < e->blur_num; i++) {
-        gRcPkChangeTarget(&pk, other, 0);
-        gRcSetPixelOffset(i % 2 == 0 ? 12 : 4);
-        gRcPkTexDrawRectNoBlend(&pk, &half, cur, &half, 1.0f, 1);
-        std::swap(cur, other);
-        SprPkFlush();
-    }
-    gRcSetPixelOffset(saved);
+    OpenScratchpad(&pk);
+    const u_int cur = BlurBetween(&pk, t1, t2, &half, e->blur_num);
     gRcPkPop(&pk);
     SetAlphaReg(&pk, 0x44);
     gRcPkTexDrawRect(&pk, &page, cur, &half, 1.0f, 1);
@@ -844,7 +855,7 @@ int _slggrid_area_draw_brightness(void*) {
         return 1;
     }
     sceVif1Packet pk;
-    SprPkInit(1, 1, &pk, reinterpret_cast<u_long128*>(0x70000000), 0x4000, nullptr, 0x4000);
+    OpenScratchpad(&pk);
     const rcRect page = {0, 0, static_cast<short>(Scene()->width), static_cast<short>(Scene()->height)};
     const rcRect big = {0, 0, GLOW_COPY_SIZE, GLOW_COPY_SIZE};
     const rcRect small = {0, 0, GLOW_SIZE, GLOW_SIZE};
@@ -857,7 +868,7 @@ int _slggrid_area_draw_brightness(void*) {
     SprPkExec();
     // Units standing on the shown area drop out of the frame's marks.
     gRcClearAlphaMinMaxOther(0, SlgUnit_GetSCAlphaIDMiddle(), 0);
-    SprPkInit(1, 1, &pk, reinterpret_cast<u_long128*>(0x70000000), 0x4000, nullptr, 0x4000);
+    OpenScratchpad(&pk);
     gRcPkPush(&pk);
     gRcPkChangeTarget(&pk, copy, 0);
     // Every copied pixel marked 128 or more takes the filter colour.
@@ -873,16 +884,7 @@ int _slggrid_area_draw_brightness(void*) {
     gRcPkTexDrawRect(&pk, &small, copy, &big, 1.0f, 1);
     SetAlphaReg(&pk, 0x44);
     SprPkFlush();
-    u_int cur = a, other = b;
-    const int saved = gRcGetPixelOffset();
-    for (int i = 0; i < GLOW_BLUR_PASSES; i++) {
-        gRcPkChangeTarget(&pk, other, 0);
-        gRcSetPixelOffset(i % 2 == 0 ? 12 : 4);
-        gRcPkTexDrawRectNoBlend(&pk, &small, cur, &small, 1.0f, 1);
-        std::swap(cur, other);
-        SprPkFlush();
-    }
-    gRcSetPixelOffset(saved);
+    const u_int cur = BlurBetween(&pk, a, b, &small, GLOW_BLUR_PASSES);
     gRcPkPop(&pk);
     // Added over the frame, fading with the glow's scale.
     const float scale = g->grid_brightness_scale * g->grid_brightness_scale;

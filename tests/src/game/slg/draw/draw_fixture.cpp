@@ -10,20 +10,14 @@
 #include "src/gl/gl4zu.h"
 
 DrawFakes df;
-int lock_fail_from = -1;
-int lock_calls = 0;
+
+int TestLockFails();
 
 extern "C" {
-int __real__Z11TexTmpLock2ji(u_int no, int order);
-int __wrap__Z11TexTmpLock2ji(u_int no, int order) {
-    int n = lock_calls++;
-    if (lock_fail_from >= 0 && n >= lock_fail_from) return 1;
-    return __real__Z11TexTmpLock2ji(no, order);
-}
+// The grid's passes lock through TexTmpLock as well.
 int __real__Z10TexTmpLockj(u_int no);
 int __wrap__Z10TexTmpLockj(u_int no) {
-    int n = lock_calls++;
-    if (lock_fail_from >= 0 && n >= lock_fail_from) return 1;
+    if (TestLockFails()) return 1;
     return __real__Z10TexTmpLockj(no);
 }
 int __real__Z9gTaskAdd1iiPFiPvES_(int id, int level, int (*func)(void*), void* data);

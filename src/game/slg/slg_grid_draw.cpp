@@ -211,26 +211,31 @@ void AtlasTile(int open, float* u0, float* u1, float* v0, float* v1) {
     *v1 = v + 63.0f / 256.0f;
 }
 
-// Per-cell alpha for the tile drawers; negative keeps the colour's alpha.
+// Per-cell alpha for the tile drawers (null: the colour's own).
 using CellAlpha = float (*)(const SLGGRID_AREAINFO* area, const SLGGRID_POS& p, void* data);
 
-// The shared tile loop: every listed cell (plus the cursor in follow mode)
-// that has a map cell and that the cursor may cover.
+// One drawn cell: the atlas square of its open sides, in `rgba` (its alpha
+// from `alpha_of` when given). Skips cells without a map cell or that the
+// cursor may not cover.
+void _draw_tile_one(const SLGGRID_AREAINFO* area, const AreaMarks* marks, const SLGGRID_POS& p, const float* rgba,
+                    CellAlpha alpha_of, void* data) {
+    CellInfo* cell = MapCell(p);
+    if (!cell || !SlgGrid_CheckCursorMove(&p)) return;
+    float u0, u1, v0, v1;
+    AtlasTile(OpenSides(area, marks, p, cell), &u0, &u1, &v0, &v1);
+    float c[4] = {rgba[0], rgba[1], rgba[2], rgba[3]};
+    if (alpha_of) c[3] = alpha_of(area, p, data);
+    EmitQuad(cell, TILE_LIFT, u0, u1, v0, v1, c);
+}
+
+// The shared tile loop: every listed cell plus the cursor in follow mode.
 void DrawTiles(const SLGGRID_AREAINFO* area, const float* rgba, CellAlpha alpha_of = nullptr, void* data = nullptr) {
     static AreaMarks marks;
     const SLGGRID_POS offset = AreaOffset(area);
     marks.Build(area, offset);
     glBegin(GL_TRIANGLE_STRIP);
-    for (int i = 0; i < area->pos_nums; i++) {
-        const SLGGRID_POS p = Shift(area->pos[i], offset);
-        CellInfo* cell = MapCell(p);
-        if (!cell || !SlgGrid_CheckCursorMove(&p)) continue;
-        float u0, u1, v0, v1;
-        AtlasTile(OpenSides(area, &marks, p, cell), &u0, &u1, &v0, &v1);
-        float c[4] = {rgba[0], rgba[1], rgba[2], rgba[3]};
-        if (alpha_of) c[3] = alpha_of(area, p, data);
-        EmitQuad(cell, TILE_LIFT, u0, u1, v0, v1, c);
-    }
+    for (int i = 0; i < area->pos_nums; i++)
+        _draw_tile_one(area, &marks, Shift(area->pos[i], offset), rgba, alpha_of, data);
     glEnd();
 }
 
@@ -391,12 +396,32 @@ u_int LockedTemporary(int w, int h) {
     return 0;
 }
 
+void OpenScratchpad(sceVif1Packet* pk) {
+    SprPkInit(1, 1, pk, reinterpret_cast<u_long128*>(0x70000000), 0x4000, nullptr, 0x4000);
+}
+
+// `passes` copies between two textures of `rect`'s size, each shifted a
+// quarter pixel one way or the other so that the bilinear sampling averages
+// neighbours; the texture holding the result.
+u_int BlurBetween(sceVif1Packet* pk, u_int cur, u_int other, const rcRect* rect, int passes) {
+    const int saved = gRcGetPixelOffset();
+    for (int i = 0; i < passes; i++) {
+        gRcPkChangeTarget(pk, other, 0);
+        gRcSetPixelOffset(i % 2 == 0 ? 12 : 4);
+        gRcPkTexDrawRectNoBlend(pk, rect, cur, rect, 1.0f, 1);
+        std::swap(cur, other);
+        SprPkFlush();
+    }
+    gRcSetPixelOffset(saved);
+    return cur;
+}
+
 // Index values below 128 become alpha 128; the others are kept.
 void _make_clut_127_to_128(u_int* clut, void*) {
     for (int i = 0; i < RC_CLUT_NUM; i++) clut[i] = static_cast<u_int>(i < MARK_ALPHA ? MARK_ALPHA : i) << 24;
 }
 
-void DrawTileForMask(const SLGGRID_AREAINFO* area) {
+void _slggrid_draw_tile_for_mask(const SLGGRID_AREAINFO* area) {
     static const float white[4] = {1.0f, 1.0f, 1.0f, 0.5f};
     DrawTiles(area, white);
 }
@@ -434,7 +459,7 @@ void _slggrid_make_and_draw_mask(SLGGRID_WORK* g) {
                 SlgGrid_AddCalcMap(a);
                 std::memset(a->cost_map, -1, SLGGRID_NUM * SLGGRID_NUM);
                 for (int i = 0; i < a->pos_nums; i++) a->cost_map[a->pos[i].v * SLGGRID_NUM + a->pos[i].h] = 0;
-                DrawTileForMask(a);
+                _slggrid_draw_tile_for_mask(a);
             }
             if (list) glEndList();
             g->attr_dlists[0] = list;
@@ -635,7 +660,8 @@ int _slggrid_draw_tile_point(void* data) {
         const float rgba[4] = {1.0f, 1.0f, 1.0f, point_alpha_table[a] * (1.0f - f) + point_alpha_table[b] * f};
         for (int n = 0; n < area->pos_nums; n++) {
             CellInfo* cell = MapCell(Shift(area->pos[n], offset));
-            if (cell) EmitQuad(cell, TILE_LIFT + POINT_LAYER_STEP * static_cast<float>(k), 0.0f, 1.0f, 0.0f, 1.0f, rgba);
+            const float lift = TILE_LIFT + POINT_LAYER_STEP * static_cast<float>(k);
+            if (cell) EmitQuad(cell, lift, 0.0f, 1.0f, 0.0f, 1.0f, rgba);
         }
     }
     glEnd();
@@ -693,6 +719,53 @@ int _slggrid_draw_cube(void* data) {
     return 1;
 }
 
+namespace {
+
+void DrawOutline(const EDGE_DATA* e, const Segments& segs) {
+    if (e->is_smooth) DrawSmoothEdges(e, segs);
+    else DrawStraightEdges(e, segs);
+}
+
+u_int ColorByte(float c) {
+    const float v = c * 255.0f;
+    return v <= 0.0f ? 0u : v >= 255.0f ? 255u : static_cast<u_int>(v);
+}
+
+// The outline drawn again into a half-size texture cleared to its colour
+// (alpha 0), blurred there and laid over the frame.
+void BlurOutline(const EDGE_DATA* e, const Segments& segs) {
+    const short w = static_cast<short>(Scene()->width), h = static_cast<short>(Scene()->height);
+    const u_int t1 = LockedTemporary(w / 2, h / 2);
+    const u_int t2 = t1 ? LockedTemporary(w / 2, h / 2) : 0;
+    if (!t2) {
+        if (t1) TexTmpFree(t1);
+        return;
+    }
+    const rcRect page = {0, 0, w, h};
+    const rcRect half = {0, 0, static_cast<short>(w / 2), static_cast<short>(h / 2)};
+    sceVif1Packet pk;
+    OpenScratchpad(&pk);
+    gRcPkPush(&pk);
+    gRcPkChangeTarget(&pk, t1, 0);
+    gRcPkClearRect(&pk, &half, ColorByte(e->color.x) | ColorByte(e->color.y) << 8 | ColorByte(e->color.z) << 16, 1);
+    SprPkExec();
+    glColorMask(1, 1, 1, 1);   // the GL layer takes the new target's frame
+    DrawOutline(e, segs);
+    OpenScratchpad(&pk);
+    const u_int cur = BlurBetween(&pk, t1, t2, &half, e->blur_num);
+    gRcPkPop(&pk);
+    SetAlphaReg(&pk, 0x44);
+    gRcPkTexDrawRect(&pk, &page, cur, &half, 1.0f, 1);
+    SprPkExec();
+    glColorMask(1, 1, 1, 1);
+    for (u_int t : {t1, t2}) {
+        TexTmpUnlock(t);
+        TexTmpFree(t);
+    }
+}
+
+}  // namespace
+
 int _slggrid_area_draw_edge(void* data) {
     const SLGGRID_AREAINFO* area = static_cast<const SLGGRID_AREAINFO*>(data);
     if (!area) return 1;
@@ -707,8 +780,8 @@ int _slggrid_area_draw_edge(void* data) {
     glDisable(GL_LIGHTING);
     _slggrid_set_blend_func(e->blending_mode);
     if (e->antialias) glEnable(GL_LINE_SMOOTH);
-    if (e->is_smooth) DrawSmoothEdges(e, segs);
-    else DrawStraightEdges(e, segs);
+    DrawOutline(e, segs);
+    if (e->blur) BlurOutline(e, segs);
     glDisable(GL_LINE_SMOOTH);
     RestoreState();
     return 1;
@@ -719,7 +792,8 @@ void _make_and_draw_bezier(const EDGE_DATA* edge, const zuFVec* vertices, int n,
     const int count = is_close ? n * div_num + 3 : (n - 1) * div_num + 1;
     if (count < BSPLINE_MIN_CONTROL_VERTEX) return;
     alignas(16) u8 stack[BSplineRecordSize(BEZIER_STACK_MAX)];
-    void* mem = count <= BEZIER_STACK_MAX ? static_cast<void*>(stack) : zuMalloc(static_cast<int>(BSplineRecordSize(count)));
+    void* mem =
+        count <= BEZIER_STACK_MAX ? static_cast<void*>(stack) : zuMalloc(static_cast<int>(BSplineRecordSize(count)));
     BSpline* path = static_cast<BSpline*>(mem);
     std::memset(path, 0, sizeof *path);
     path->numSize = static_cast<s32>(BSplineRecordSize(count));
@@ -781,7 +855,7 @@ int _slggrid_area_draw_brightness(void*) {
         return 1;
     }
     sceVif1Packet pk;
-    SprPkInit(1, 1, &pk, reinterpret_cast<u_long128*>(0x70000000), 0x4000, nullptr, 0x4000);
+    OpenScratchpad(&pk);
     const rcRect page = {0, 0, static_cast<short>(Scene()->width), static_cast<short>(Scene()->height)};
     const rcRect big = {0, 0, GLOW_COPY_SIZE, GLOW_COPY_SIZE};
     const rcRect small = {0, 0, GLOW_SIZE, GLOW_SIZE};
@@ -794,7 +868,7 @@ int _slggrid_area_draw_brightness(void*) {
     SprPkExec();
     // Units standing on the shown area drop out of the frame's marks.
     gRcClearAlphaMinMaxOther(0, SlgUnit_GetSCAlphaIDMiddle(), 0);
-    SprPkInit(1, 1, &pk, reinterpret_cast<u_long128*>(0x70000000), 0x4000, nullptr, 0x4000);
+    OpenScratchpad(&pk);
     gRcPkPush(&pk);
     gRcPkChangeTarget(&pk, copy, 0);
     // Every copied pixel marked 128 or more takes the filter colour.
@@ -810,16 +884,7 @@ int _slggrid_area_draw_brightness(void*) {
     gRcPkTexDrawRect(&pk, &small, copy, &big, 1.0f, 1);
     SetAlphaReg(&pk, 0x44);
     SprPkFlush();
-    u_int cur = a, other = b;
-    const int saved = gRcGetPixelOffset();
-    for (int i = 0; i < GLOW_BLUR_PASSES; i++) {
-        gRcPkChangeTarget(&pk, other, 0);
-        gRcSetPixelOffset(i % 2 == 0 ? 12 : 4);
-        gRcPkTexDrawRectNoBlend(&pk, &small, cur, &small, 1.0f, 1);
-        std::swap(cur, other);
-        SprPkFlush();
-    }
-    gRcSetPixelOffset(saved);
+    const u_int cur = BlurBetween(&pk, a, b, &small, GLOW_BLUR_PASSES);
     gRcPkPop(&pk);
     // Added over the frame, fading with the glow's scale.
     const float scale = g->grid_brightness_scale * g->grid_brightness_scale;

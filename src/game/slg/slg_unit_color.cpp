@@ -41,7 +41,8 @@ void TintAttacked(int unit) {
     SlgUnit_SetUnitColorParam(unit, SLGUNIT_COLOR_TYPE_PULSE, SLGUNIT_COLOR_ATTACKED, 1.0f);
 }
 
-int ConvertFilter(void*) {
+// The frame's colours through the table of this frame's tints.
+int filter(void*) {
     gRcConvertColorFromAlpha(make_clut, nullptr, CONVERT_ALPHA_REG, CONVERT_COLOR_MASK);
     return 1;
 }
@@ -171,9 +172,11 @@ void SlgUnit_UpdateUnitColor() {
         default:
             continue;
         }
-        c.apply_color = (c.base_color & 0x00FFFFFFu) | static_cast<u32>(alpha) << 24;
+        // Rounded, so that the pulse's half-way points give exactly half the
+        // strength.
+        c.apply_color = (c.base_color & 0x00FFFFFFu) | static_cast<u32>(alpha + 0.5f) << 24;
     }
-    if (any) UpdaterRegister(0, ConvertFilter, nullptr);
+    if (any) UpdaterRegister(0, filter, nullptr);
 }
 
 void make_clut(u_int* clut_table, void*) {

@@ -4,3 +4,6 @@
 
 void SlgCamera_SetMessageCamera(int) {}
 void SlgCamera_StageIntroductionInit() {}
+void SlgCamera_SetViewGridForce(const SLGGRID_POS*) {}
+int SlgCamera_GetCameraMode() { return 0; }
+float SlgCamera_GetCameraModeRate() { return 0.0f; }

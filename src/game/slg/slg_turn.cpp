@@ -4,3 +4,5 @@
 int SlgTurn_GetCurrentUnitIndex() { return -1; }
 void SlgTurn_DeleteUnit(int) {}
 void SlgTurn_CancelChantTurn(int) {}
+int SlgTurn_GetSortTurnPrimNum() { return 0; }
+int SlgTurn_GetUnitIndex(int) { return -1; }

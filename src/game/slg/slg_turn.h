@@ -7,3 +7,7 @@ int SlgTurn_GetCurrentUnitIndex();
 void SlgTurn_DeleteUnit(int unit_index);
 // Cancels the unit's chant entry (no queue yet: nothing).
 void SlgTurn_CancelChantTurn(int unit_index);
+// The number of units in the turn order (no queue yet: 0).
+int SlgTurn_GetSortTurnPrimNum();
+// The unit at place `turn_no` of the turn order, -1 when none.
+int SlgTurn_GetUnitIndex(int turn_no);

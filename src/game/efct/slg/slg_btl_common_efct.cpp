@@ -2,3 +2,6 @@
 
 int SlgBtlCommonEfctStartEfct(int) { return -1; }
 void SlgBtlCommonEfctSetSourceChara(int, SubCharacter*) {}
+void SlgBtlCommonEfctSetTargetChara(int, SubCharacter*) {}
+void SlgBtlCommonEfctSetWorldPos(int, const zuFVec*) {}
+void SlgBtlCommonEfctSetGridPos(int, int, int) {}

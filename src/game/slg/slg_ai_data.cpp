@@ -1,0 +1,3 @@
+#include "src/game/slg/slg_ai_data.h"
+
+void SlgAIData_UnitDelete(int) {}

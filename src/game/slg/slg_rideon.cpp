@@ -24,3 +24,5 @@ int SlgRide_GetRideCharaTypeFromRideCharaID(int chara_id) {
     default: return 0;
     }
 }
+
+void SlgRide_SetRideOnFlag(int, int, int) {}

@@ -8,3 +8,5 @@ int SlgRide_GetRideTypeFromRideCharaID(int chara_id);
 int SlgRide_GetRideType(int unit_index);
 // By the mount's current model: 1 horse, 2 armoured horse, 3 owl, 4 armoured owl, else 0.
 int SlgRide_GetRideCharaTypeFromRideCharaID(int chara_id);
+// Records that a rider rides a mount (onoff 1) or no longer does (nothing kept yet).
+void SlgRide_SetRideOnFlag(int b_chara_id, int s_chara_id, int onoff);

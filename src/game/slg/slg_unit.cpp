@@ -486,3 +486,6 @@ int SlgUnit_CheckEnableTalk(int source_index, int target_index, const SLGGRID_PO
     if (point == 100) return 1;
     return level == 0 ? 1 : 0;
 }
+
+void SlgUnit_MakeSuspendData() {}
+void SlgUnit_ResumeData() {}

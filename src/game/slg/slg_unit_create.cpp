@@ -25,3 +25,26 @@ int SlgUnit_GetSpecialObjType(int unit_index) {
     return (w && w->unit_type == SLGUNIT_TYPE_SPOBJ) ? w->sp_obj_type : 0;
 }
 void SlgUnit_StartTreasureBoxEfct(int) {}
+int SlgUnit_UnitCreateNoModel(int, int, int) { return -1; }
+int SlgUnit_UnitResume(int, int, int, int) { return -1; }
+int SlgUnit_UnitCreateMain(int, int, int, int, int, int) { return -1; }
+int SlgUnit_IsCreateEnd(int) { return 1; }
+int SlgUnit_CharaCreate(int, int, int) { return 0; }
+int SlgUnit_CharaCreateMain(int, int, int, int, int) { return 0; }
+void SlgUnit_CharaCreatePost(int, int, int) {}
+int SlgUnit_IsWaitAutoCreate() { return 1; }
+int _auto_unit_create(void*) { return 1; }
+int _search_space_grid_check(const SLGGRID_POS*, int, int) { return 0; }
+int _search_space_grid(SLGGRID_POS*, const SLGGRID_POS*, int, int, int, int best, int) { return best; }
+void SlgUnit_ReserveUnitCreateGroup(int) {}
+void SlgUnit_ClearReserveUnitCreateGroup() {}
+int SlgUnit_GetReserveUnitCreateGroupNum() { return 0; }
+int SlgUnit_CreateReserveUnitGroup() { return 0; }
+int SlgUnit_LoadModelReserveUnitGroup() { return 0; }
+int SlgUnit_CharaDelete(int, int) { return 1; }
+void SlgUnit_DeadUnitDelete() {}
+void SlgUnit_DeadEnd(int) {}
+int SlgUnit_GetSpecialObjTypeByModelID(int) { return 0; }
+void SlgUnit_ChangeMapObjUnit(int) {}
+void SlgUnit_InitSpecialObj(int) {}
+int SlgUnit_CheckTreasureBoxEfctEnd(int) { return 1; }

@@ -2,3 +2,5 @@
 
 int SlgBtlCommonEfctStartEfct(int) { return -1; }
 void SlgBtlCommonEfctSetSourceChara(int, SubCharacter*) {}
+void SlgBtlCommonEfctStopEfct(int) {}
+int SlgBtlCommonEfctCheckEnd(int) { return 1; }

@@ -6,3 +6,6 @@
 // The slot of the started effect, -1 when none could start.
 int SlgBtlCommonEfctStartEfct(int efctID);
 void SlgBtlCommonEfctSetSourceChara(int indexNo, SubCharacter* sc);
+void SlgBtlCommonEfctStopEfct(int indexNo);
+// 1 once the effect has ended (nothing runs yet: 1).
+int SlgBtlCommonEfctCheckEnd(int indexNo);

@@ -5,3 +5,7 @@
 
 void SlgStatusEfctWorkAddStatus(s8 stEfctID, u64 status);
 void SlgStatusEfctWorkDelStatus(s8 stEfctID, u64 status);
+struct SubCharacter;
+// A status-mark slot for a scene character, -1 when none (none yet).
+s8 SlgStatusEfctWorkAdd(SubCharacter* scp);
+void SlgStatusEfctWorkDelete(s8 stEfctID);

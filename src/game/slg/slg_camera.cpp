@@ -7,3 +7,4 @@ void SlgCamera_StageIntroductionInit() {}
 void SlgCamera_SetViewGrid(const SLGGRID_POS*) {}
 void SlgCamera_SetViewGridByTime(const SLGGRID_POS*, float) {}
 void SlgCamera_SetViewCursorMode(int) {}
+int SlgCamera_GetDistMode() { return 0; }

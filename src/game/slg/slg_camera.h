@@ -10,3 +10,5 @@ void SlgCamera_SetViewGrid(const SLGGRID_POS* view_gpos);
 void SlgCamera_SetViewGridByTime(const SLGGRID_POS* view_gpos, float time);
 // The camera follows the grid cursor while on (nothing yet).
 void SlgCamera_SetViewCursorMode(int onoff);
+// The battle camera's distance mode, 0..2 (no battle camera yet: 0).
+int SlgCamera_GetDistMode();

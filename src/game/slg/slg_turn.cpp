@@ -4,3 +4,5 @@
 int SlgTurn_GetCurrentUnitIndex() { return -1; }
 void SlgTurn_DeleteUnit(int) {}
 void SlgTurn_CancelChantTurn(int) {}
+void SlgTurn_AddUnit(int) {}
+int SlgTurn_Update(void*) { return 0; }

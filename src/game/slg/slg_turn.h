@@ -7,3 +7,7 @@ int SlgTurn_GetCurrentUnitIndex();
 void SlgTurn_DeleteUnit(int unit_index);
 // Cancels the unit's chant entry (no queue yet: nothing).
 void SlgTurn_CancelChantTurn(int unit_index);
+// Adds a unit to the turn queue (no queue yet: nothing).
+void SlgTurn_AddUnit(int unit_index);
+// Recomputes the turn queue (no queue yet: nothing).
+int SlgTurn_Update(void* data);

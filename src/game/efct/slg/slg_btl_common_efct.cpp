@@ -5,3 +5,5 @@ void SlgBtlCommonEfctSetSourceChara(int, SubCharacter*) {}
 void SlgBtlCommonEfctSetTargetChara(int, SubCharacter*) {}
 void SlgBtlCommonEfctSetWorldPos(int, const zuFVec*) {}
 void SlgBtlCommonEfctSetGridPos(int, int, int) {}
+void SlgBtlCommonEfctStopEfct(int) {}
+int SlgBtlCommonEfctCheckEnd(int) { return 1; }

@@ -10,3 +10,6 @@ void SlgBtlCommonEfctSetSourceChara(int indexNo, SubCharacter* sc);
 void SlgBtlCommonEfctSetTargetChara(int indexNo, SubCharacter* sc);
 void SlgBtlCommonEfctSetWorldPos(int indexNo, const zuFVec* pos);
 void SlgBtlCommonEfctSetGridPos(int indexNo, int v, int h);
+void SlgBtlCommonEfctStopEfct(int indexNo);
+// 1 once the effect has ended (nothing runs yet: 1).
+int SlgBtlCommonEfctCheckEnd(int indexNo);

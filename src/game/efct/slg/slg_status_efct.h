@@ -6,6 +6,6 @@
 
 void SlgStatusEfctWorkAddStatus(s8 stEfctID, u64 status);
 void SlgStatusEfctWorkDelStatus(s8 stEfctID, u64 status);
-// A status-mark slot for a scene character (-1: none yet).
+// A status-mark slot for a scene character, -1 when none (none yet).
 s8 SlgStatusEfctWorkAdd(SubCharacter* scp);
 void SlgStatusEfctWorkDelete(s8 stEfctID);

@@ -13,4 +13,4 @@ void SlgTask_SetData(SLGTASK*, void*) {}
 void SlgTask_SetUnitIndex(SLGTASK*, int) {}
 int SlgTask_GetUnitIndex() { return -1; }
 void SlgTask_SetWaitTime(float) {}
-void SlgTask_ChangeFuncMain(SlgTaskFunc, const char*) {}
+int SlgTask_ChangeFuncMain(SlgTaskFunc, const char*) { return 0; }

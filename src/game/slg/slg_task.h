@@ -27,5 +27,5 @@ void SlgTask_SetUnitIndex(SLGTASK* task, int unit_index);
 int SlgTask_GetUnitIndex();
 // The running task sleeps `wait_time` seconds before its next step.
 void SlgTask_SetWaitTime(float wait_time);
-// The running task goes on with `func`.
-void SlgTask_ChangeFuncMain(SlgTaskFunc func, const char* func_name);
+// Replaces the running task's function from its next step on; 1 on success.
+int SlgTask_ChangeFuncMain(SlgTaskFunc func, const char* func_name);

@@ -77,8 +77,10 @@ int __wrap__Z20SlgTask_GetUnitIndexv() { return fx.running ? fx.running->unit : 
 void __wrap__Z19SlgTask_SetWaitTimef(float t) {
     if (fx.running) fx.running->wait = t;
 }
-void __wrap__Z22SlgTask_ChangeFuncMainPFiPvEPKc(SlgTaskFunc func, const char*) {
-    if (fx.running) fx.running->func = func;
+int __wrap__Z22SlgTask_ChangeFuncMainPFiPvEPKc(SlgTaskFunc func, const char*) {
+    if (!fx.running) return 0;
+    fx.running->func = func;
+    return 1;
 }
 
 int __wrap__Z13SlgUnit_GetHPi(int u) { return fx.hp[u]; }

@@ -24,3 +24,5 @@ void SlgSound_ChangeBGM(int, int, float) {}
 void SlgSound_SetBGMMode(int) {}
 void SlgSound_SetReserveBGM(int, int) {}
 void SlgSound_CallFootSE(int) {}
+void SlgSound_CallAddFootSE(int, const SLGGRID_POS*) {}
+void SlgSound_StopFootSE(int) {}

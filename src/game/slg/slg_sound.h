@@ -3,6 +3,8 @@
 #pragma once
 #include "zu/zu_types.h"
 
+struct SLGGRID_POS;
+
 struct SlgSoundData {
     u_short type;          // 1: the model has no voice
     u_short call_no_min;   // voice call numbers of the model
@@ -20,5 +22,8 @@ void SlgSound_ChangeBGM(int type, int bgm_id, float sec);
 void SlgSound_SetBGMMode(int mode);
 void SlgSound_SetReserveBGM(int type, int bgm_id);
 
-// Foot sound of a walk (comes with the battle's sound control: nothing yet).
+// Foot sound of a walk (comes with the battle's sound control: nothing yet):
+// started with the walk, one step per cell, stopped at the end.
 void SlgSound_CallFootSE(int unit_index);
+void SlgSound_CallAddFootSE(int unit_index, const SLGGRID_POS* gpos);
+void SlgSound_StopFootSE(int unit_index);

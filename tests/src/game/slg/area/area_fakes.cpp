@@ -1,12 +1,14 @@
 #include "tests/src/game/slg/area/area_fakes.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/cdvd/cd_darfile.h"
 #include "src/game/slg/slg_unit_data.h"
 #include "src/game/slg/slg_unit_move.h"
 #include "src/game/slg/slg_unit_movecost.h"
+#include "src/game/sys/g_dt.h"
 #include "src/sys/s_dar.h"
 #include "zu/sys/zu_memory.h"
 
@@ -30,10 +32,26 @@ void RunTaskFrame() {
         if (t.alive) order.push_back(&t);
     std::stable_sort(order.begin(), order.end(), [](FakeTask* a, FakeTask* b) { return a->priority < b->priority; });
     for (FakeTask* t : order) {
-        if (!t->alive || !t->func(t->data)) continue;
+        if (!t->alive) continue;
+        if (t->wait >= 0.0f) {
+            t->waited += gGetDT();
+            if (t->waited < t->wait) continue;
+            t->wait = -1.0f;
+        }
+        af.running = t;
+        const int done = t->func(t->data);
+        af.running = nullptr;
+        if (!done) continue;
         t->alive = false;
         if (t->dest) t->dest(t->data);
     }
+}
+
+std::string TakeLog() {
+    std::string s;
+    for (const std::string& e : af.log) s += (s.empty() ? "" : "; ") + e;
+    af.log.clear();
+    return s;
 }
 
 std::vector<mkslgdata::AreaShape> TestShapes() {
@@ -134,6 +152,60 @@ void __wrap__Z21SlgTask_SetDestructorP7SLGTASKPFiPvE(SLGTASK* t, SlgTaskFunc f) 
     if (t) reinterpret_cast<FakeTask*>(t)->dest = f;
 }
 void __wrap__Z19SlgSound_CallFootSEi(int) { af.foot_se++; }
+SLGTASK* __wrap__Z28SlgTask_AddTaskMain_WaitTimeiPFiPvES_PKcf(int pri, SlgTaskFunc func, void* data,
+                                                             const char* name, float wait) {
+    af.tasks.push_back({pri, func, data, nullptr, name});
+    af.tasks.back().wait = wait < 0.0f ? 0.0f : wait;
+    return reinterpret_cast<SLGTASK*>(&af.tasks.back());
+}
+void __wrap__Z19SlgTask_SetWaitTimef(float wait) {
+    if (!af.running) return;
+    af.running->wait = wait < 0.0f ? 0.0f : wait;
+    af.running->waited = 0.0f;
+}
+int __wrap__Z22SlgTask_ChangeFuncMainPFiPvEPKc(SlgTaskFunc func, const char* name) {
+    if (!af.running) return 0;
+    af.running->func = func;
+    af.running->name = name;
+    return 1;
+}
+void __wrap__Z20SlgUnit_ChangeMotioniii(int u, int m, int f) {
+    af.log.push_back("motion " + std::to_string(u) + " " + std::to_string(m) + "/" + std::to_string(f));
+}
+int __wrap__Z16SlgUnit_IsMotionii(int u, int) { return Get(af.motion_busy, u, 0); }
+void __wrap__Z34SlgUnit_ReserveChangeNeutralMotionii(int u, int) { af.log.push_back("neutral " + std::to_string(u)); }
+void __wrap__Z39SlgUnit_ReserveChangeNeutralJointMotioniii(int u, int, int f) {
+    af.log.push_back("neutral " + std::to_string(u) + "/" + std::to_string(f));
+}
+void __wrap__Z27SlgUnit_ChangeMotionReserveiiiiiii(int u, int m, int jf, int wf, int tn, int njf, int nwf) {
+    af.log.push_back("reserve " + std::to_string(u) + " " + std::to_string(m) + "/" + std::to_string(jf) + " after " +
+                     std::to_string(wf) + (tn ? " neutral " : " ") + std::to_string(njf) + "/" + std::to_string(nwf));
+}
+void __wrap__Z21SlgUnit_SetAlphaAnimeiifff(int u, int slot, float from, float to, float time) {
+    char s[96];
+    std::snprintf(s, sizeof s, "alpha %d/%d %.1f->%.1f %.0f frames", u, slot, from, to, time * 59.94f);
+    af.log.push_back(s);
+}
+void __wrap__Z18SlgUnit_DispSwitchiii(int u, int slot, int on) {
+    af.log.push_back("disp " + std::to_string(u) + "/" + std::to_string(slot) + " " + std::to_string(on));
+}
+void __wrap__Z22SlgSound_CallAddFootSEiPK11SLGGRID_POS(int, const SLGGRID_POS*) { af.foot_steps++; }
+void __wrap__Z19SlgSound_StopFootSEi(int u) { af.log.push_back("foot stop " + std::to_string(u)); }
+int __wrap__Z20SlgOption_GetAISpeedv() { return af.ai_speed; }
+int __wrap__Z10gPadPressFii(int pad, int func) { return pad == 0 && func == 0 ? af.pad_held : 0; }
+void __wrap__Z12gSoundSECalli(int no) { af.log.push_back("se " + std::to_string(no)); }
+void __wrap__Z27EfctCharaEffectStartProtectP12SubCharacterPK6zuFVecS3_f(SubCharacter*, const zuFVec*, const zuFVec*,
+                                                                         float time) {
+    af.log.push_back("protect " + std::to_string(time).substr(0, 3));
+}
+void __wrap__Z25EfctCharaEffectStartWarp2P12SubCharacterPK6zuFVecf(SubCharacter*, const zuFVec*, float) {
+    af.log.push_back("warp out");
+}
+void __wrap__Z26EfctCharaEffectReturnWarp1P12SubCharacterPK6zuFVecf(SubCharacter*, const zuFVec*, float) {
+    af.log.push_back("warp in");
+}
+int __wrap__Z21SlgUnit_IsThrowWeaponi(int u) { return Get(af.throw_weapon, u, 0); }
+int __wrap__Z30SlgUnit_GetAutoChangeAttributei(int u) { return Get(af.auto_attr, u, 0); }
 
 int __wrap__Z25SlgUnite_GetUniteAttackIDii(int unit, int slot) {
     return unit == af.unite_unit && slot == 0 ? af.unite_id : 0;

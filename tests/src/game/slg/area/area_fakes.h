@@ -23,6 +23,8 @@ struct FakeTask {
     SlgTaskFunc dest = nullptr;
     std::string name;
     bool alive = true;
+    float wait = -1.0f;   // >= 0: seconds to wait before the next call
+    float waited = 0.0f;
 };
 
 struct AreaFake {
@@ -34,6 +36,13 @@ struct AreaFake {
     std::map<int, int> magic_flag;                // magic -> flags
     std::map<std::pair<int, int>, int> magic_area;   // (magic, range) -> area type
     std::deque<FakeTask> tasks;
+    FakeTask* running = nullptr;
+    // The move tasks' neighbours: motions, fades, display, sounds and
+    // effects are logged in call order; a unit's one-shot motion runs while
+    // `motion_busy` says so.
+    std::vector<std::string> log;
+    std::map<int, int> motion_busy, auto_attr, throw_weapon;
+    int foot_steps = 0, ai_speed = 2, pad_held = 0;
     // One unite attack: its id in slot 0 of `unite_unit`, its joining
     // characters and formation type; usable while `unite_unit` stands on
     // `unite_usable_at`.
@@ -48,10 +57,13 @@ inline SLGGRID_POS P(int v, int h) { return {static_cast<s8>(v), static_cast<s8>
 inline bool operator==(SLGGRID_POS a, SLGGRID_POS b) { return a.v == b.v && a.h == b.h; }
 inline std::ostream& operator<<(std::ostream& o, SLGGRID_POS p) { return o << "(" << int(p.v) << "," << int(p.h) << ")"; }
 std::vector<SLGGRID_POS> Cells(const SLGGRID_AREAINFO* area);
+// The log joined with "; ", then cleared.
+std::string TakeLog();
 int UsedSlots();
 
-// Runs every living task once, in ascending priority; those that answer
-// nonzero end (their destructor runs).
+// Runs every living task once, in ascending priority (a task still waiting
+// counts the frame time, gGetDT, instead); those that answer nonzero end
+// (their destructor runs).
 void RunTaskFrame();
 
 // A battle field: the grid work with area data and a grid of w x h cells

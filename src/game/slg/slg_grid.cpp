@@ -17,10 +17,6 @@
 
 namespace {
 
-// Style tables of the grid drawing; entry 0 is selected at init.
-const EDGE_DATA* const edge_data_table[1] = {nullptr};
-const TILE_DATA* const tile_data_table[1] = {nullptr};
-
 constexpr u32 GRID_AREA_FILTER_COLOR = 0x00705020;
 constexpr float GRID_CELL = 100.0f;
 constexpr float GRID_SCALE = 0.01f;
@@ -37,8 +33,8 @@ inline int Index(const SLGGRID_POS* pos) { return pos->v * SLGGRID_NUM + pos->h;
 void WorkSetUp() {
     grid_work = static_cast<SLGGRID_WORK*>(zuMalloc(sizeof(SLGGRID_WORK)));
     std::memset(static_cast<void*>(grid_work), 0, sizeof(SLGGRID_WORK));
-    grid_work->edge = edge_data_table[0];
-    grid_work->tile = tile_data_table[0];
+    grid_work->edge = SlgGrid_GetEdgeData(SLGGRID_EDGE_TYPE_SYSTEM);
+    grid_work->tile = SlgGrid_GetTileData(SLGGRID_EDGE_TYPE_SYSTEM);
     grid_work->grid_area_filter_color = GRID_AREA_FILTER_COLOR;
 }
 

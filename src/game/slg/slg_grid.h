@@ -131,8 +131,8 @@ struct SLGGRID_WORK {
     void* area_data;
     SLGGRID_POS offset_gpos;
     zuFVec offset_pos;
-    const EDGE_DATA* edge;
-    const TILE_DATA* tile;
+    EDGE_DATA* edge;
+    TILE_DATA* tile;
     SLGGRID_AREAINFO* delay_release_area;
     u32 grid_area_filter_color;
     float grid_brightness_scale;

@@ -2,3 +2,4 @@
 
 int SlgPTurn_GetStep() { return 0; }
 int SlgPTurn_GetActiveUnit() { return -1; }
+int SlgPTurn_IsAITurn() { return 0; }

@@ -11,3 +11,7 @@ void SlgTurn_CancelChantTurn(int unit_index);
 void SlgTurn_AddUnit(int unit_index);
 // Recomputes the turn queue (no queue yet: nothing).
 int SlgTurn_Update(void* data);
+// The number of units in the turn order (no queue yet: 0).
+int SlgTurn_GetSortTurnPrimNum();
+// The unit at place `turn_no` of the turn order, -1 when none.
+int SlgTurn_GetUnitIndex(int turn_no);

@@ -239,6 +239,7 @@ void SlgUnit_Init() {
     std::memset(static_cast<void*>(unit_local_work), 0, sizeof(SLGUNIT_LOCALWORK));
     std::memset(unit_local_work->unit_map, -1, sizeof unit_local_work->unit_map);
     SlgUnit_AddDamageInit();
+    SlgUnit_ResetSelectedStatus();
 }
 
 void SlgUnit_SetUp() {

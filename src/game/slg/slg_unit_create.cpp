@@ -85,10 +85,11 @@ int DeferredCreateTask(void* data) {
     if (!scp) return 0;
     c->scp = scp;
     SlgUnit_CharaCreatePost(w->unit_index, c->chara_id, MAIN_SLOT);
-    AddStatusMark(w);
+    w->status_efct_id = SlgStatusEfctWorkAdd(scp);
     const SLGGRID_POS gpos = w->gpos;
     SlgUnit_SetPos(w->unit_index, &gpos);
     SlgUnit_SetDir(w->unit_index, w->dir);
+    SlgStatus_InitEfctWork(w->unit_index);
     return 1;
 }
 

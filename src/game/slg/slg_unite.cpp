@@ -24,3 +24,5 @@ int SlgUnite_GetBaseUnit(int, int) { return -1; }
 int SlgUnite_GetMagicID(int) { return 0; }
 int SlgUnite_MagicID2UniteID(int) { return 0; }
 int SlgUnite_IsUseAreaHeightCheck(int) { return 0; }
+int SlgUnite_GetAttackEffectArea(int) { return -1; }
+int SlgUnite_GetForceBootDir(int) { return -1; }

@@ -28,3 +28,7 @@ int SlgUnite_GetBaseUnit(int unite_id, int dir);
 int SlgUnite_GetMagicID(int unite_id);
 int SlgUnite_MagicID2UniteID(int magic_id);
 int SlgUnite_IsUseAreaHeightCheck(int unite_id);
+// The effect area type of the unite attack (none: -1).
+int SlgUnite_GetAttackEffectArea(int unite_id);
+// Its forced boot direction, -1 none.
+int SlgUnite_GetForceBootDir(int unite_id);

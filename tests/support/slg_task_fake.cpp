@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "src/game/sys/g_dt.h"
+
 namespace {
 
 struct Task {
@@ -15,6 +17,8 @@ struct Task {
     long order = 0;
     bool live = false;
     bool turn_end = false;
+    bool paused = false;
+    int unit = -1;
 };
 
 constexpr int TASK_MAX = 256;
@@ -30,7 +34,7 @@ Task* Of(SLGTASK* t) {
 SLGTASK* Add(int priority, SlgTaskFunc func, void* data, const char* name, bool turn_end, float wait) {
     for (Task& t : tasks) {
         if (t.live) continue;
-        t = Task{priority, func, nullptr, data, name ? name : "", wait, added++, true, turn_end};
+        t = Task{priority, func, nullptr, data, name ? name : "", wait, added++, true, turn_end, false, -1};
         return reinterpret_cast<SLGTASK*>(&t);
     }
     return nullptr;
@@ -60,7 +64,12 @@ void Frame() {
     });
     const long frame_start = added;
     for (Task* t : order) {
-        if (!t->live || t->order >= frame_start) continue;
+        if (!t->live || t->paused || t->order >= frame_start) continue;
+        // A sleeping task counts its wait down by the frame's length.
+        if (t->wait > 0.0f) {
+            t->wait -= gGetDT();
+            continue;
+        }
         running = t;
         const int done = t->func(t->data);
         running = nullptr;
@@ -103,6 +112,25 @@ void __wrap__Z21SlgTask_SetDestructorP7SLGTASKPFiPvE(SLGTASK* task, SlgTaskFunc 
 void __wrap__Z16SlgTask_KillTaskP7SLGTASK(SLGTASK* task) {
     Task* t = Of(task);
     if (t && t != running) End(t);
+}
+void __wrap__Z16SlgTask_SetPauseP7SLGTASKi(SLGTASK* task, int onoff) {
+    if (Task* t = Of(task)) t->paused = onoff != 0;
+}
+void __wrap__Z15SlgTask_SetDataP7SLGTASKPv(SLGTASK* task, void* data) {
+    if (Task* t = Of(task)) t->data = data;
+}
+void __wrap__Z20SlgTask_SetUnitIndexP7SLGTASKi(SLGTASK* task, int unit) {
+    if (Task* t = Of(task)) t->unit = unit;
+}
+int __wrap__Z20SlgTask_GetUnitIndexv() { return running ? running->unit : -1; }
+void __wrap__Z19SlgTask_SetWaitTimef(float wait) {
+    if (running) running->wait = wait;
+}
+int __wrap__Z22SlgTask_ChangeFuncMainPFiPvEPKc(SlgTaskFunc func, const char* name) {
+    if (!running) return 0;
+    running->func = func;
+    running->name = name ? name : "";
+    return 1;
 }
 
 }  // extern "C"

@@ -1,7 +1,8 @@
 // A battle task list for tests, standing in for the battle flow's: tasks run
 // once per frame in ascending priority (ties in the order added) while their
-// function returns 0, a destructor runs when a task ends or is killed, and
-// turn-end tasks run when asked. A test program takes it by listing the
+// function returns 0, a destructor runs when a task ends or is killed,
+// paused tasks and tasks sleeping a wait time skip their turn (the wait
+// counts down by gGetDT), and turn-end tasks run when asked. A test program takes it by listing the
 // SlgTask_* functions of slg_task_fake.cpp in its wrap.txt.
 #pragma once
 #include <string>

@@ -1,12 +1,11 @@
 // The turn damage display queue: queuing, the fixed order, the floor of grid
 // damage, the numbers and totals each unit shows, the hidden-power roll and
-// the time-out, played on a small battle task list driven frame by frame.
+// the time-out, played on the tests' battle task list frame by frame.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <deque>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,23 +18,12 @@
 #include "src/game/slg/slg_unit_damage.h"
 #include "src/game/slg/slg_unit_data.h"
 #include "src/game/sys/g_dt.h"
+#include "tests/support/slg_task_fake.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
 
-// A battle task list as the queue sees it: tasks run once per frame in the
-// order they were added, paused tasks and sleeping tasks skip their turn.
-struct FakeTask {
-    SlgTaskFunc func;
-    void* data;
-    int unit = -1;
-    bool paused = false, ended = false;
-    float wait = 0.0f;
-};
-
 struct Fakes {
-    std::vector<std::unique_ptr<FakeTask>> tasks;
-    FakeTask* running = nullptr;
     std::map<int, int> hp, max_hp, size, grid_attr, skill24;   // by unit (grid_attr: unit cell element)
     std::map<int, int> cell_attr;                               // v * 80 + h -> element
     int rand_value = 99, motion_busy = 0, next_efct = 0;
@@ -54,35 +42,6 @@ std::string Str(std::initializer_list<int> v) {
 }  // namespace
 
 extern "C" {
-SLGTASK* __wrap__Z19SlgTask_AddTaskMainiPFiPvES_PKc(int, SlgTaskFunc func, void* data, const char*) {
-    fx.tasks.push_back(std::make_unique<FakeTask>());
-    fx.tasks.back()->func = func;
-    fx.tasks.back()->data = data;
-    return reinterpret_cast<SLGTASK*>(fx.tasks.back().get());
-}
-void __wrap__Z16SlgTask_KillTaskP7SLGTASK(SLGTASK* task) {
-    auto* t = reinterpret_cast<FakeTask*>(task);
-    if (t && t != fx.running) t->ended = true;
-}
-void __wrap__Z16SlgTask_SetPauseP7SLGTASKi(SLGTASK* task, int onoff) {
-    if (task) reinterpret_cast<FakeTask*>(task)->paused = onoff != 0;
-}
-void __wrap__Z15SlgTask_SetDataP7SLGTASKPv(SLGTASK* task, void* data) {
-    if (task) reinterpret_cast<FakeTask*>(task)->data = data;
-}
-void __wrap__Z20SlgTask_SetUnitIndexP7SLGTASKi(SLGTASK* task, int unit) {
-    if (task) reinterpret_cast<FakeTask*>(task)->unit = unit;
-}
-int __wrap__Z20SlgTask_GetUnitIndexv() { return fx.running ? fx.running->unit : -1; }
-void __wrap__Z19SlgTask_SetWaitTimef(float t) {
-    if (fx.running) fx.running->wait = t;
-}
-int __wrap__Z22SlgTask_ChangeFuncMainPFiPvEPKc(SlgTaskFunc func, const char*) {
-    if (!fx.running) return 0;
-    fx.running->func = func;
-    return 1;
-}
-
 int __wrap__Z13SlgUnit_GetHPi(int u) { return fx.hp[u]; }
 int __wrap__Z16SlgUnit_GetMaxHPi(int u) { return fx.max_hp[u]; }
 int __wrap__Z21SlgUnit_GetSkillParamiii(int u, int skill, int) { return skill == 24 ? fx.skill24[u] : 0; }
@@ -140,11 +99,13 @@ class Damage : public testing::Test {
 protected:
     void SetUp() override {
         fx = Fakes{};
+        slgtaskfake::Reset();
         blocks = zuMemBlockCount();
         gSetDT(DT);
         SlgUnit_Init();
     }
     void TearDown() override {
+        for (int u = 0; u < SLGUNIT_MAX; u++) Forget(u);
         SlgUnit_Quit();
         for (SLGUNIT_STATUS* s : statuses) zuFree(s);
         EXPECT_EQ(zuMemBlockCount(), blocks);
@@ -168,6 +129,14 @@ protected:
         fx.max_hp[w->unit_index] = max_hp;
         return w->unit_index;
     }
+    // The test's scene characters are not the character layer's to delete.
+    static void Forget(int u) {
+        if (SLGUNIT_WORK* w = SlgUnit_GetUnitWork(u)) w->chara[0].scp = nullptr;
+    }
+    static void Delete(int u) {
+        Forget(u);
+        SlgUnit_UnitDelete(u);
+    }
     // Runs the task list a frame at a time while the queues play (at most
     // `limit` seconds); the seconds it took.
     float Play(float limit = 60.0f) {
@@ -178,20 +147,7 @@ protected:
         }
         return t;
     }
-    void Frame() {
-        for (size_t i = 0; i < fx.tasks.size(); i++) {
-            FakeTask* task = fx.tasks[i].get();
-            if (task->ended || task->paused) continue;
-            if (task->wait > 0.0f) {
-                task->wait -= DT;
-                continue;
-            }
-            fx.running = task;
-            const int r = task->func(task->data);
-            fx.running = nullptr;
-            if (r) task->ended = true;
-        }
-    }
+    static void Frame() { slgtaskfake::Frame(); }
     std::vector<std::string> Only(const std::string& prefix) const {
         std::vector<std::string> out;
         for (const std::string& s : fx.log)
@@ -242,7 +198,7 @@ TEST_F(Damage, NumbersTotalsAndTheGridFloorByQueue) {
         EXPECT_EQ(got, c.numbers);
         const bool dead = !Only("status 3 " + std::to_string(SLG_STATUS_DEAD) + " 1").empty();
         EXPECT_EQ(dead, c.dead);
-        SlgUnit_UnitDelete(u);
+        Delete(u);
     }
 }
 
@@ -255,7 +211,7 @@ TEST_F(Damage, OneEntryPerKindAndOnlyKindsThatPlay) {
     SlgUnit_AddDamageTask(u, SUNIT_TASKTYPE_MAX, 1, 0);
     SlgUnit_AddDamageTask(u, -1, 1, 0);
     SlgUnit_AddDamageTask(40, SUNIT_TASKTYPE_POISON, 5, 0);   // no such unit
-    EXPECT_EQ(fx.tasks.size(), 1u);
+    EXPECT_EQ(slgtaskfake::Count(), 1);
     SlgUnit_SortDamageTask();
     const float t = Play();
     EXPECT_EQ(fx.numbers, V{"0 5 0 16"});
@@ -381,7 +337,7 @@ TEST_F(Damage, HiddenPowerRollsWhenTheNetDamageLeavesLessThanAFifth) {
         bool recovered = false;
         for (const std::string& n : fx.numbers) recovered |= n == Str({u, c.max_hp / 5, 3, 16});
         EXPECT_EQ(recovered, c.awakens);
-        SlgUnit_UnitDelete(u);
+        Delete(u);
     }
 }
 
@@ -396,7 +352,7 @@ TEST_F(Damage, TheWaitGivesUpAfterThirtySecondsAndStartsAgainForTheNextBatch) {
     EXPECT_EQ(SlgUnit_IsRunningDamageTask(), 0);
 
     SlgUnit_AddDamageWorkInit();
-    EXPECT_TRUE(fx.tasks[0]->ended) << "the old entry's task is killed";
+    EXPECT_EQ(slgtaskfake::Count(), 0) << "the old entry's task is killed";
     fx.motion_busy = 0;
     SlgUnit_AddDamageTask(u, SUNIT_TASKTYPE_POISON, 4, 0);
     SlgUnit_SortDamageTask();
@@ -412,7 +368,7 @@ TEST_F(Damage, DeletingAQueueKillsItsTasks) {
     SlgUnit_DeleteDamageTask(u);
     SlgUnit_DeleteDamageTask(-1);
     SlgUnit_DeleteDamageTask(SLGUNIT_MAX);
-    for (auto& t : fx.tasks) EXPECT_TRUE(t->ended);
+    EXPECT_EQ(slgtaskfake::Count(), 0);
     EXPECT_EQ(SlgUnit_IsRunningDamageTask(), 0);
     SlgUnit_AddDamageTask(u, SUNIT_TASKTYPE_POISON, 6, 0);
     SlgUnit_SortDamageTask();

@@ -35,6 +35,15 @@ void RidePair(const SLGUNIT_WORK* w, int onoff) {
     SlgRide_SetRideOnFlag(w->chara[SLOT_MAIN].chara_id, w->chara[SLOT_MOUNT].chara_id, onoff);
 }
 
+// A rider gives its pair up and its mount fades out over `time`; false for a
+// unit on foot.
+bool LeaveMount(int unit, SLGUNIT_WORK* w, float time) {
+    if (!w->bRideOn) return false;
+    RidePair(w, 0);
+    SlgUnit_SetAlphaAnime(unit, SLOT_MOUNT, 1.0f, 0.0f, time);
+    return true;
+}
+
 void DropMount(int unit, SLGUNIT_WORK* w) {
     if (!w->bRideOn) return;
     SlgUnit_CharaDelete(unit, SLOT_MOUNT);
@@ -148,11 +157,7 @@ void SlgUnit_UnitChangeStart(int unit_index, int chara_id) {
     SlgSupport_RneGridEfctAllDispOff(unit_index);
     unit_local_work->change_efct_index = SlgBtlCommonEfctStartEfct(EFCT_MEMBER_CHANGE);
     if (w->chara[SLOT_MAIN].scp) SlgBtlCommonEfctSetWorldPos(unit_local_work->change_efct_index, &pos);
-    if (w->bRideOn) {
-        RidePair(w, 0);
-        SlgUnit_SetAlphaAnime(unit_index, SLOT_MOUNT, 1.0f, 0.0f, 0.5f);
-        _slgunit_get_ridepos(w, &pos);
-    }
+    if (LeaveMount(unit_index, w, 0.5f)) _slgunit_get_ridepos(w, &pos);
     SlgUnit_MoveSetWorldPos(unit_index, &pos, WARP_TIME, WARP_OUT);
 }
 
@@ -215,10 +220,7 @@ void SlgUnit_UnitChangeFishmanStart(int unit_index, int chara_id) {
     const int efct = SlgBtlCommonEfctStartEfct(EFCT_FISHMAN);
     SlgBtlCommonEfctSetSourceChara(efct, w->chara[SLOT_MAIN].scp);
     SlgBtlCommonEfctSetTargetChara(efct, w->chara[SLOT_CHANGE].scp);
-    if (w->bRideOn) {
-        RidePair(w, 0);
-        SlgUnit_SetAlphaAnime(unit_index, SLOT_MOUNT, 1.0f, 0.0f, 1.0f);
-    }
+    LeaveMount(unit_index, w, 1.0f);
 }
 
 void SlgUnit_UnitChangeFishmanEnd(int unit_index) {
@@ -256,10 +258,7 @@ void SlgUnit_UnitDeadChangeStart(int unit_index, int chara_id) {
     SlgUnit_SetShadowColor(unit_index, 1);
     SlgUnit_SetDir(unit_index, SlgUnit_GetDir(unit_index));
     SlgUnit_SetAlphaAnime(unit_index, SLOT_CHANGE, 0.0f, 1.0f, 2.0f);
-    if (w->bRideOn) {
-        RidePair(w, 0);
-        SlgUnit_SetAlphaAnime(unit_index, SLOT_MOUNT, 1.0f, 0.0f, 0.5f);
-    }
+    LeaveMount(unit_index, w, 0.5f);
 }
 
 void SlgUnit_UnitDeadChangeEnd(int unit_index) {

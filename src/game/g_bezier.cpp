@@ -16,6 +16,21 @@ gKeyReal4* Key(gKeyControl* k, int i) {
 
 float Span(float d) { return d > 0.0f ? d : 1.0f; }
 
+// The tangent a chord type gives towards the neighbour `to` over `d` seconds
+// (minus the derivative when `to` is the previous key); smooth and user
+// tangents are left alone.
+void ChordTangent(u8 type, const float* from, const float* to, float d, float* out) {
+    for (int e = 0; e < 4; e++) {
+        switch (type) {
+        case G_TAN_STEP:
+        case G_TAN_SLOW: out[e] = 0.0f; break;
+        case G_TAN_LINEAR: out[e] = (to[e] - from[e]) / d; break;
+        case G_TAN_FAST: out[e] = 2.0f * (to[e] - from[e]) / d; break;
+        default: break;
+        }
+    }
+}
+
 void SetInTan(gKeyControl* k, int i) {
     gKeyReal4& key = k->keyTable[i];
     if (i == 0) {
@@ -24,16 +39,7 @@ void SetInTan(gKeyControl* k, int i) {
         return;
     }
     const gKeyReal4& p = k->keyTable[i - 1];
-    const float d = Span(key.time - p.time);
-    for (int e = 0; e < 4; e++) {
-        switch (key.inTanType) {
-        case G_TAN_STEP:
-        case G_TAN_SLOW: key.inTan[e] = 0.0f; break;
-        case G_TAN_LINEAR: key.inTan[e] = (p.values[e] - key.values[e]) / d; break;
-        case G_TAN_FAST: key.inTan[e] = 2.0f * (p.values[e] - key.values[e]) / d; break;
-        default: break;
-        }
-    }
+    ChordTangent(key.inTanType, key.values, p.values, Span(key.time - p.time), key.inTan);
 }
 
 void SetOutTan(gKeyControl* k, int i) {
@@ -44,16 +50,7 @@ void SetOutTan(gKeyControl* k, int i) {
         return;
     }
     const gKeyReal4& n = k->keyTable[i + 1];
-    const float d = Span(n.time - key.time);
-    for (int e = 0; e < 4; e++) {
-        switch (key.outTanType) {
-        case G_TAN_STEP:
-        case G_TAN_SLOW: key.outTan[e] = 0.0f; break;
-        case G_TAN_LINEAR: key.outTan[e] = (n.values[e] - key.values[e]) / d; break;
-        case G_TAN_FAST: key.outTan[e] = 2.0f * (n.values[e] - key.values[e]) / d; break;
-        default: break;
-        }
-    }
+    ChordTangent(key.outTanType, key.values, n.values, Span(n.time - key.time), key.outTan);
 }
 
 // The derivative at the start of the quadratic through this key and the next two.

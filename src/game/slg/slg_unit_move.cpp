@@ -108,6 +108,11 @@ SLGGRID_POS Add(SLGGRID_POS a, SLGGRID_POS b) {
 }
 bool Same(SLGGRID_POS a, SLGGRID_POS b) { return a.v == b.v && a.h == b.h; }
 
+// The cells of the unit's path, kept within its tables.
+int PathNums(const SLGUNIT_WORK* w) {
+    return w->path_table_nums < 0 ? 0 : (w->path_table_nums > SLGUNIT_PATH_MAX ? SLGUNIT_PATH_MAX : w->path_table_nums);
+}
+
 // The world point a unit of its size stands on at `gpos`.
 void PlacePoint(int unit, const SLGGRID_POS* gpos, zuFVec* dest) {
     if (const SLGUNIT_AREA* a = SlgUnit_GetUnitAreaDataFromIndex(unit))
@@ -426,7 +431,7 @@ void FindBlockedSides(int away, const SLGUNIT_WORK* aw, const SLGUNIT_AREA* arow
         for (int i = 0; i < arow->border_nums; i++)
             if (Same(Add(aw->gpos, arow->border_pos[d][i]), mv->gpos_bak)) s->blocked[d] = true;
     }
-    const int path_nums = mv->path_table_nums < 0 ? 0 : (mv->path_table_nums > 64 ? 64 : mv->path_table_nums);
+    const int path_nums = PathNums(mv);
     for (int k = 0; k < path_nums; k++) {
         const SLGGRID_POS at = mv->path_table[k];
         for (int j = 0; j < arow->grid_nums; j++) {
@@ -474,7 +479,7 @@ bool FindDiagonal(const SLGUNIT_WORK* aw, const SLGUNIT_WORK* mv, const SLGUNIT_
         }
     };
     close(mv->gpos);
-    const int path_nums = mv->path_table_nums < 0 ? 0 : (mv->path_table_nums > 64 ? 64 : mv->path_table_nums);
+    const int path_nums = PathNums(mv);
     for (int k = 0; k < path_nums; k++) close(mv->path_table[k]);
     static const float diag[4][2] = {{-AWAY_STEP, AWAY_STEP}, {AWAY_STEP, AWAY_STEP}, {-AWAY_STEP, -AWAY_STEP},
                                      {AWAY_STEP, -AWAY_STEP}};
@@ -532,7 +537,7 @@ int _move_route_func(void* data) {
         if (other != unit && omw && !SlgUnit_MoveEnd(other))
             zulibc::printf("%d %d %d %d\n", mw->at_gpos.v, omw->at_gpos.v, mw->at_gpos.h, omw->at_gpos.h);
     }
-    const int n = w->path_table_nums < 0 ? 0 : (w->path_table_nums > SLGUNIT_PATH_MAX ? SLGUNIT_PATH_MAX : w->path_table_nums);
+    const int n = PathNums(w);
     mw->route_point_nums = static_cast<s8>(n);
     mw->move_timer = 0.0f;
     PlayMotion(unit, WalkMotion(mw->move_type), MOTION_BLEND);
@@ -548,6 +553,9 @@ int _move_route_func(void* data) {
     gKeyControlSetKeyValue(mw->rot_key, 0, 0, deg * DEG_TO_RAD);
     zuFVec at = c0->pos;
     float at_rot = deg * DEG_TO_RAD;
+    // Keys of equal times would give the smooth turn no slope (a facing of
+    // NaN): steps of 0.1 s or less turn half a step before the cell.
+    const float lead = mw->move_time > ROT_KEY_LEAD ? ROT_KEY_LEAD : mw->move_time * 0.5f;
     float prev = deg;
     for (int i = 0; i < n; i++) {
         PlacePoint(unit, &w->path_table[i], &at);
@@ -570,7 +578,7 @@ int _move_route_func(void* data) {
             prev = c;
             at_rot = deg * DEG_TO_RAD;
         }
-        gKeyControlSetKeyTime(mw->rot_key, i + 1, t - ROT_KEY_LEAD);
+        gKeyControlSetKeyTime(mw->rot_key, i + 1, t - lead);
         gKeyControlSetKeyValue(mw->rot_key, i + 1, 0, at_rot);
     }
     for (int k = 0; k <= n; k++) {
@@ -711,6 +719,7 @@ void SlgUnit_ChangeDirAtUnitMain(int source_index, int, float time, int type, co
 }
 
 void SlgUnit_ChangeDirAtUnitWithType(int source_index, int target_index, float time, int type) {
+    if (!SlgUnit_GetUnitWork(target_index)) return;
     const zuFVec s = Slot0Pos(source_index);
     const zuFVec t = Slot0Pos(target_index);
     SlgUnit_ChangeDirAtUnitMain(source_index, target_index, time, type, &s, &t);
@@ -886,6 +895,7 @@ void SlgUnit_AttackAwaySet(int away_index, int attack_index, int away_only) {
 void SlgUnit_MoveProtectPos(int protect_index, int attack_index, int defence_index) {
     SLGUNIT_WORK* w = SlgUnit_GetUnitWork(protect_index);
     if (!w || !w->move_work || w->chara[0].bProtect) return;
+    if (!SlgUnit_GetUnitWork(attack_index) || !SlgUnit_GetUnitWork(defence_index)) return;
     w->chara[0].bProtect = 1;
     SLGGRID_POS cell = w->gpos;
     SlgUnit_GetPos(defence_index, &cell);
@@ -920,7 +930,7 @@ int SlgUnit_IsMoveProtect(int unit_index) {
 void SlgUnit_ResetMoveGridAttributeChange(int unit_index) {
     const SLGUNIT_WORK* w = SlgUnit_GetUnitWork(unit_index);
     if (!w || !w->move_work || !SlgUnit_GetAutoChangeAttribute(unit_index)) return;
-    const int n = w->path_table_nums < 0 ? 0 : (w->path_table_nums > SLGUNIT_PATH_MAX ? SLGUNIT_PATH_MAX : w->path_table_nums);
+    const int n = PathNums(w);
     for (int i = 0; i < n; i++) SlgGrid_ResetGridAttributeInfo(&w->path_table[i], &w->move_work->grid_atr[i]);
 }
 

@@ -129,22 +129,24 @@ TEST_F(UnitMove, WalkTurnsAtMostAQuarterPerStepWithoutWrapping) {
     struct Case {
         int dir;
         std::vector<SLGGRID_POS> path;
-        float degrees;
+        float degrees, step;
     } cases[] = {
-        {SLG_DIR_NORTH, {P(4, 5), P(4, 4)}, -90.0f},   // 0 -> 270 turns by -90
-        {SLG_DIR_WEST, {P(5, 4), P(4, 4)}, 360.0f},    // 270 -> 0 turns by +90
-        {SLG_DIR_EAST, {P(5, 6), P(6, 6), P(6, 5)}, 270.0f},
+        {SLG_DIR_NORTH, {P(4, 5), P(4, 4)}, -90.0f, 0.2f},   // 0 -> 270 turns by -90
+        {SLG_DIR_WEST, {P(5, 4), P(4, 4)}, 360.0f, 0.2f},    // 270 -> 0 turns by +90
+        {SLG_DIR_EAST, {P(5, 6), P(6, 6), P(6, 5)}, 270.0f, 0.2f},
+        // The fastest event walk: keys 0.1 s apart, the facing stays a number.
+        {SLG_DIR_NORTH, {P(4, 5), P(4, 4), P(3, 4)}, 0.0f, 0.1f},
     };
     for (const Case& c : cases) {
         const int me = Unit(P(5, 5), 0, c.dir);
-        Walk(me, c.path);
+        Walk(me, c.path, c.step, 1);
         // The turn travelled, frame by frame: the long way round would add
         // up to a different total.
         float travel = 0.0f, last = C(me)->rot_y;
         while (!SlgUnit_MoveEnd(me)) {
             RunTaskFrame();
             const float step = std::remainder(C(me)->rot_y - last, 2.0f * PI);
-            EXPECT_LT(std::fabs(step), 0.3f) << c.degrees;
+            ASSERT_LT(std::fabs(step), 0.3f) << c.degrees;
             travel += step;
             last = C(me)->rot_y;
         }
@@ -425,6 +427,9 @@ TEST_F(UnitMove, ProtectLeapAndBack) {
     EXPECT_FLOAT_EQ(C(guard)->pos.x, Center(P(5, 5)).x);
     EXPECT_NEAR(C(guard)->rot_y, 0.0f, 1e-6f);
     EXPECT_EQ(SlgUnit_IsMoveProtect(-1), 0);
+    // A protect leap for a unit that is not there goes nowhere.
+    SlgUnit_MoveProtectPos(guard, foe, 78);
+    EXPECT_FALSE(SlgUnit_IsMoveProtect(guard));
 }
 
 TEST_F(UnitMove, WorldPositionMovesAndTeleports) {

@@ -395,7 +395,7 @@ void SlgUnit_UnitCreateStageGroup(int group_index, int auto_create) {
     if (lw->create_num > 0 && !lw->auto_create_task) {
         lw->time = 0.0f;
         lw->auto_create_task = SlgTask_AddTaskMain(SLG_TASK_PRI_AUTO_CREATE, _auto_unit_create, lw, "_auto_unit_create");
-        // SlgCursor_DispSwitch(0) hides the grid cursor here once the cursor has it.
+        SlgCursor_DispSwitch(0);
         SlgCamera_SetViewCursorMode(0);
         SlgCamera_SetViewGrid(SlgCursor_GetPos());
         lw->create_efct_num = 0;
@@ -541,8 +541,7 @@ void SlgUnit_UnitDelete(int unit_index) {
 
 void SlgUnit_DeadUnitDelete() {
     for (int i = 0; i < SLGUNIT_MAX; i++) {
-        if (!SlgUnit_GetUnitWork(i) || !(SlgUnit_CheckStatus2(i, DEAD_MASK))) continue;
-        // Waits for SlgUnit_MoveEnd(i) here once the move tasks answer it.
+        if (!SlgUnit_GetUnitWork(i) || !SlgUnit_CheckStatus2(i, DEAD_MASK) || !SlgUnit_MoveEnd(i)) continue;
         if (SlgUnit_GetSpecialObjType(i) == SUNIT_SPOBJ_MAP) continue;
         SlgUnit_UnitDelete(i);
     }

@@ -193,6 +193,13 @@ TEST_F(Create, DeathHidesTheUnitUnlessItBecameAnObjectAndTheDeadAreRemoved) {
     EXPECT_TRUE(Shown(b)) << "an object stays in view";
     EXPECT_EQ(SlgUnit_GetUnitWork(a)->status_efct_id, -1);
     EXPECT_EQ(SlgUnit_GetSpecialObjType(obj), SUNIT_SPOBJ_MAP);
+    // A unit still on its way (its fall, a knock) is removed once it has arrived.
+    SLGTASK* fall = SlgTask_AddTaskMain(4096, [](void*) { return 0; }, nullptr, "fall");
+    SlgUnit_GetUnitWork(a)->move_task = fall;
+    SlgUnit_DeadUnitDelete();
+    EXPECT_NE(SlgUnit_GetUnitWork(a), nullptr);
+    EXPECT_EQ(SlgUnit_GetUnitWork(b), nullptr);
+    SlgTask_KillTask(fall);
     SlgUnit_DeadUnitDelete();
     EXPECT_EQ(SlgUnit_GetUnitWork(a), nullptr);
     EXPECT_EQ(SlgUnit_GetUnitWork(b), nullptr);

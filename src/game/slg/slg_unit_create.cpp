@@ -244,17 +244,23 @@ int SlgUnit_CharaCreateMain(int unit_index, int chara_id, int slot, int is_nomod
     if (!c) return 0;
     SLGUNIT_WORK* w = SlgUnit_GetUnitWork(unit_index);
     SubCharacter* scp = nullptr;
+    bool attached = false;
     if (!IsMonster(chara_id)) {
         if (!is_nomodel) scp = SlgChara_Create(chara_id, CharaFunc);
     } else {
         if ((slot == MAIN_SLOT || slot == CHANGE_SLOT) && !SlgMonster_IsAttachData(chara_id)) {
             chara_id = SlgMonster_AttachData(chara_id);
             SlgData_SetPreData(chara_id, 1);
+            attached = true;
         }
         if (!is_nomodel) scp = SlgMonster_Create(chara_id, CharaFunc);
     }
     c->chara_id = chara_id;
-    if (!is_nomodel && !scp) return 0;
+    if (!is_nomodel && !scp) {
+        // The work slot taken for it goes back: nothing else will free it.
+        if (attached) SlgMonster_DetachData(chara_id);
+        return 0;
+    }
     c->scp = scp;
     SlgUnit_ModelLock(unit_index, slot);
     if (slot == MAIN_SLOT) {

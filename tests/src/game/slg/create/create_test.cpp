@@ -149,9 +149,12 @@ TEST_F(Create, CreationFailuresLeaveTheRecordFree) {
     SlgUnit_SetStatus(0, SLG_STATUS_DEAD, 1);
     EXPECT_EQ(SlgUnit_UnitCreate(SLGUNIT_TYPE_ENEMY, MonsterKind(3), 0), 15);
     // A main character without scene character: no unit; a failed mount: no ride.
-    cfake.no_scene = {6, 77};
+    cfake.no_scene = {6, 77, 0x10110004};
     EXPECT_EQ(SlgUnit_UnitCreate(SLGUNIT_TYPE_PLAYER, 6, 0), -1);
     EXPECT_EQ(SlgUnit_GetUnitWork(16), nullptr);
+    // A monster without scene character gives back the work slot it took (17).
+    EXPECT_EQ(SlgUnit_UnitCreate(SLGUNIT_TYPE_ALLY, MonsterKind(4), 0), -1);
+    EXPECT_EQ(SlgMonster_IsAttachData(0x10110004), 0);
     const int rider = SlgUnit_UnitCreate(SLGUNIT_TYPE_PLAYER, 5, 77);
     ASSERT_GE(rider, 0);
     EXPECT_FALSE(SlgUnit_GetUnitWork(rider)->bRideOn);

@@ -244,17 +244,23 @@ int SlgUnit_CharaCreateMain(int unit_index, int chara_id, int slot, int is_nomod
     if (!c) return 0;
     SLGUNIT_WORK* w = SlgUnit_GetUnitWork(unit_index);
     SubCharacter* scp = nullptr;
+    bool attached = false;
     if (!IsMonster(chara_id)) {
         if (!is_nomodel) scp = SlgChara_Create(chara_id, CharaFunc);
     } else {
         if ((slot == MAIN_SLOT || slot == CHANGE_SLOT) && !SlgMonster_IsAttachData(chara_id)) {
             chara_id = SlgMonster_AttachData(chara_id);
             SlgData_SetPreData(chara_id, 1);
+            attached = true;
         }
         if (!is_nomodel) scp = SlgMonster_Create(chara_id, CharaFunc);
     }
     c->chara_id = chara_id;
-    if (!is_nomodel && !scp) return 0;
+    if (!is_nomodel && !scp) {
+        // The work slot taken for it goes back: nothing else will free it.
+        if (attached) SlgMonster_DetachData(chara_id);
+        return 0;
+    }
     c->scp = scp;
     SlgUnit_ModelLock(unit_index, slot);
     if (slot == MAIN_SLOT) {
@@ -395,7 +401,7 @@ void SlgUnit_UnitCreateStageGroup(int group_index, int auto_create) {
     if (lw->create_num > 0 && !lw->auto_create_task) {
         lw->time = 0.0f;
         lw->auto_create_task = SlgTask_AddTaskMain(SLG_TASK_PRI_AUTO_CREATE, _auto_unit_create, lw, "_auto_unit_create");
-        // SlgCursor_DispSwitch(0) hides the grid cursor here once the cursor has it.
+        SlgCursor_DispSwitch(0);
         SlgCamera_SetViewCursorMode(0);
         SlgCamera_SetViewGrid(SlgCursor_GetPos());
         lw->create_efct_num = 0;
@@ -541,8 +547,7 @@ void SlgUnit_UnitDelete(int unit_index) {
 
 void SlgUnit_DeadUnitDelete() {
     for (int i = 0; i < SLGUNIT_MAX; i++) {
-        if (!SlgUnit_GetUnitWork(i) || !(SlgUnit_CheckStatus2(i, DEAD_MASK))) continue;
-        // Waits for SlgUnit_MoveEnd(i) here once the move tasks answer it.
+        if (!SlgUnit_GetUnitWork(i) || !SlgUnit_CheckStatus2(i, DEAD_MASK) || !SlgUnit_MoveEnd(i)) continue;
         if (SlgUnit_GetSpecialObjType(i) == SUNIT_SPOBJ_MAP) continue;
         SlgUnit_UnitDelete(i);
     }

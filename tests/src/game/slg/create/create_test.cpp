@@ -149,9 +149,12 @@ TEST_F(Create, CreationFailuresLeaveTheRecordFree) {
     SlgUnit_SetStatus(0, SLG_STATUS_DEAD, 1);
     EXPECT_EQ(SlgUnit_UnitCreate(SLGUNIT_TYPE_ENEMY, MonsterKind(3), 0), 15);
     // A main character without scene character: no unit; a failed mount: no ride.
-    cfake.no_scene = {6, 77};
+    cfake.no_scene = {6, 77, 0x10110004};
     EXPECT_EQ(SlgUnit_UnitCreate(SLGUNIT_TYPE_PLAYER, 6, 0), -1);
     EXPECT_EQ(SlgUnit_GetUnitWork(16), nullptr);
+    // A monster without scene character gives back the work slot it took (17).
+    EXPECT_EQ(SlgUnit_UnitCreate(SLGUNIT_TYPE_ALLY, MonsterKind(4), 0), -1);
+    EXPECT_EQ(SlgMonster_IsAttachData(0x10110004), 0);
     const int rider = SlgUnit_UnitCreate(SLGUNIT_TYPE_PLAYER, 5, 77);
     ASSERT_GE(rider, 0);
     EXPECT_FALSE(SlgUnit_GetUnitWork(rider)->bRideOn);
@@ -193,6 +196,13 @@ TEST_F(Create, DeathHidesTheUnitUnlessItBecameAnObjectAndTheDeadAreRemoved) {
     EXPECT_TRUE(Shown(b)) << "an object stays in view";
     EXPECT_EQ(SlgUnit_GetUnitWork(a)->status_efct_id, -1);
     EXPECT_EQ(SlgUnit_GetSpecialObjType(obj), SUNIT_SPOBJ_MAP);
+    // A unit still on its way (its fall, a knock) is removed once it has arrived.
+    SLGTASK* fall = SlgTask_AddTaskMain(4096, [](void*) { return 0; }, nullptr, "fall");
+    SlgUnit_GetUnitWork(a)->move_task = fall;
+    SlgUnit_DeadUnitDelete();
+    EXPECT_NE(SlgUnit_GetUnitWork(a), nullptr);
+    EXPECT_EQ(SlgUnit_GetUnitWork(b), nullptr);
+    SlgTask_KillTask(fall);
     SlgUnit_DeadUnitDelete();
     EXPECT_EQ(SlgUnit_GetUnitWork(a), nullptr);
     EXPECT_EQ(SlgUnit_GetUnitWork(b), nullptr);

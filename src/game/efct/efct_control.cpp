@@ -10,3 +10,7 @@ void EfctControlWorkStartSlgCharaSpecificEfct(int, int) {}
 
 // The type registry comes with the effect runtime: no type is registered.
 const EfctBasicFunc* EfctControlWorkGetFuncTable(int) { return nullptr; }
+int EfctControlWorkAddSlgCharaSpecificEfct(SubCharacter*) { return -1; }
+void EfctControlWorkSlgCharaSpecificEfctDelEfct(int) {}
+void EfctControlWorkStartCharaSPEfctByDirectID(int, int) {}
+int EfctControlWorkCheckCharaSPEfctEndByDirectID(int, int) { return 1; }

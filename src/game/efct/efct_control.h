@@ -24,3 +24,11 @@ constexpr int EFCT_BASIC_FUNC_STOP = 6;
 
 // The operation table of effect type id; null outside the registry.
 const EfctBasicFunc* EfctControlWorkGetFuncTable(int id);
+
+struct SubCharacter;
+// Character-specific effect slots of scene characters (none yet: -1).
+int EfctControlWorkAddSlgCharaSpecificEfct(SubCharacter* scp);
+void EfctControlWorkSlgCharaSpecificEfctDelEfct(int index);
+// Starts special effect `id` of a slot; 1 once it has ended (nothing runs yet: 1).
+void EfctControlWorkStartCharaSPEfctByDirectID(int index, int id);
+int EfctControlWorkCheckCharaSPEfctEndByDirectID(int index, int id);

@@ -8,3 +8,5 @@ struct SubCharacter;
 int EMCAddSourceChara(EfctHeader* header, SubCharacter* sc);
 // The new number of sources; -1 when sc is not a source.
 int EMCDelSourceChara(EfctHeader* header, SubCharacter* sc);
+// Runs model-specific look function 0 or 1 on a scene character (none yet).
+void EmcSlgModelSpecifiFuncExecMain(SubCharacter* sc, int funcNo);

@@ -3,3 +3,5 @@
 int SlgAI_IsSpObj(int) { return 0; }
 int SlgAI_GetShipUnitIndex(const SLGGRID_POS*) { return -1; }
 int SlgAI_IsShipUnitDispOn(int) { return 1; }
+int SlgAI_GetShipPresetPos(int, SLGGRID_POS*) { return -1; }
+void SlgAI_SetShipUnitWork(int, const SLGGRID_POS*) {}

@@ -4,6 +4,10 @@
 
 void SlgCamera_SetMessageCamera(int) {}
 void SlgCamera_StageIntroductionInit() {}
+void SlgCamera_SetViewGrid(const SLGGRID_POS*) {}
+void SlgCamera_SetViewGridByTime(const SLGGRID_POS*, float) {}
+void SlgCamera_SetViewCursorMode(int) {}
+int SlgCamera_GetDistMode() { return 0; }
 void SlgCamera_SetViewGridForce(const SLGGRID_POS*) {}
 int SlgCamera_GetCameraMode() { return 0; }
 float SlgCamera_GetCameraModeRate() { return 0.0f; }

@@ -3,3 +3,5 @@
 
 // The balloon control task (continues, showing nothing yet).
 int SlgFukidashi_Control(void* data);
+// Sets up the unit's speech balloon (nothing yet).
+void SlgFukidashi_SetUp(int unit_index);

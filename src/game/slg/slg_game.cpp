@@ -6,3 +6,4 @@ int SlgGame_GetGroup(int) { return 0; }
 
 // Filled in with the battle conditions.
 int SlgGame_CheckDirect(int, int, int, int) { return 0; }
+int SlgGame_IsAnotherPowerGroup(int) { return 0; }

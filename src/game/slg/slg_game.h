@@ -10,3 +10,5 @@ int SlgGame_GetGroup(int no);
 
 // Evaluates one battle condition of kind `type` at once; nonzero when it holds.
 int SlgGame_CheckDirect(int type, int param0, int param1, int param2);
+// 1 when the stage group belongs to another power (none yet: 0).
+int SlgGame_IsAnotherPowerGroup(int group_id);

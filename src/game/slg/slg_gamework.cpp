@@ -18,3 +18,7 @@ int SlgGameWork_GetMapID() { return map_id; }
 void SlgGameWork_SetMapID(int id) { map_id = id; }
 void SlgGameWork_SetStatus(int type, int onoff) { status = onoff ? (status | type) : (status & ~type); }
 int SlgGameWork_GetStatus(int type) { return status & type; }
+void SlgGameWork_SetGroupCreateFlag(int) {}
+void SlgGameWork_AddTotalEnemyNum(int) {}
+void SlgGameWork_AddTotalFriendNum(int) {}
+void SlgGameWork_AddTotalEnemyLevel(int) {}

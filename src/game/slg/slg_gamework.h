@@ -20,3 +20,8 @@ void SlgGameWork_GetUnitPos(int index, SLGGRID_POS* dest_gpos);
 int SlgGameWork_GetUnitDir(int index);
 // Adds money (signed), clamped to 0 to 99,999,999; the new amount.
 int SlgGameWork_AddPotch(int potch);
+// Stage statistics (nothing kept yet).
+void SlgGameWork_SetGroupCreateFlag(int group_id);
+void SlgGameWork_AddTotalEnemyNum(int num);
+void SlgGameWork_AddTotalFriendNum(int num);
+void SlgGameWork_AddTotalEnemyLevel(int level);

@@ -24,3 +24,12 @@ int SlgRide_GetRideCharaTypeFromRideCharaID(int chara_id) {
     default: return 0;
     }
 }
+
+void SlgRide_SetRideOnFlag(int b_chara_id, int s_chara_id, int onoff) {
+    if (SlgRide_GetRideTypeFromRideCharaID(s_chara_id) == 0) return;
+    if (Slg_IsMonsterID(b_chara_id) || Slg_IsMonsterID(s_chara_id)) return;
+    SlgData_SetRideOnChara(b_chara_id, onoff ? s_chara_id : 0);
+    SlgData_SetRideOnChara(s_chara_id, onoff ? b_chara_id : 0);
+    SlgData_SetCharaFlag(b_chara_id, 16, onoff);
+    SlgData_SetCharaFlag(s_chara_id, 16, onoff);
+}

@@ -83,18 +83,6 @@ constexpr u64 SLG_STATUS_MASK_NO_CMD_RUNE = 0x1A60000ull;
 constexpr u64 SLG_STATUS_MASK_NO_CMD_ITEM = 0xA40000ull;
 constexpr u64 SLG_STATUS_MASK_NO_CMD_UNITE = 0x8A60000ull;
 
-// Damage display task kinds queued here.
-enum {
-    SUNIT_TASKTYPE_BADSTATUS_CLEAR = 1,
-    SUNIT_TASKTYPE_GOODSTATUS_CLEAR = 2,
-    SUNIT_TASKTYPE_GRID_DAMAGE = 3,
-    SUNIT_TASKTYPE_POISON = 4,
-    SUNIT_TASKTYPE_SUIKOMI = 5,
-    SUNIT_TASKTYPE_GRID_RECOVER = 6,
-    SUNIT_TASKTYPE_SUN_LIGHT = 7,
-    SUNIT_TASKTYPE_HIDDEN_POWER = 8,
-};
-
 // Queries (a unit without a record or a status record answers 0).
 int SlgUnit_CheckStatus(int unit_index, u64 status_type);
 u64 SlgUnit_CheckStatus2(int unit_index, u64 status_type);

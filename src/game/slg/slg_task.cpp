@@ -8,5 +8,9 @@ SLGTASK* SlgTask_AddTaskMain_WaitTime(int, SlgTaskFunc, void*, const char*, floa
 void SlgTask_KillTask(SLGTASK*) {}
 void SlgTask_SetSignal(SLGTASK*, int) {}
 void SlgTask_SetLoopFlag(SLGTASK*, int) {}
+void SlgTask_SetPause(SLGTASK*, int) {}
+void SlgTask_SetData(SLGTASK*, void*) {}
+void SlgTask_SetUnitIndex(SLGTASK*, int) {}
+int SlgTask_GetUnitIndex() { return -1; }
 void SlgTask_SetWaitTime(float) {}
 int SlgTask_ChangeFuncMain(SlgTaskFunc, const char*) { return 0; }

@@ -19,6 +19,12 @@ SLGTASK* SlgTask_AddTaskMain_WaitTime(int priority, SlgTaskFunc func, void* data
 void SlgTask_KillTask(SLGTASK* task);
 void SlgTask_SetSignal(SLGTASK* task, int signal);
 void SlgTask_SetLoopFlag(SLGTASK* task, int onoff);
+void SlgTask_SetPause(SLGTASK* task, int onoff);
+// Replaces the data passed to the task's function.
+void SlgTask_SetData(SLGTASK* task, void* data);
+void SlgTask_SetUnitIndex(SLGTASK* task, int unit_index);
+// The unit of the task now running (-1 outside a task).
+int SlgTask_GetUnitIndex();
 // The running task sleeps `wait_time` seconds before its next step.
 void SlgTask_SetWaitTime(float wait_time);
 // Replaces the running task's function from its next step on; 1 on success.

@@ -7,6 +7,10 @@ int SlgTurn_GetCurrentUnitIndex();
 void SlgTurn_DeleteUnit(int unit_index);
 // Cancels the unit's chant entry (no queue yet: nothing).
 void SlgTurn_CancelChantTurn(int unit_index);
+// Adds a unit to the turn queue (no queue yet: nothing).
+void SlgTurn_AddUnit(int unit_index);
+// Recomputes the turn queue (no queue yet: nothing).
+int SlgTurn_Update(void* data);
 // The number of units in the turn order (no queue yet: 0).
 int SlgTurn_GetSortTurnPrimNum();
 // The unit at place `turn_no` of the turn order, -1 when none.

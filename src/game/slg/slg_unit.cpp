@@ -1,10 +1,14 @@
 #include "src/game/slg/slg_unit.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "src/game/efct/efct_magic_control.h"
 #include "src/game/slg/slg_ai.h"
+#include "src/game/slg/slg_chara.h"
 #include "src/game/slg/slg_data.h"
+#include "src/game/slg/slg_monster.h"
 #include "src/game/slg/slg_fukidashi_control.h"
 #include "src/game/slg/slg_game.h"
 #include "src/game/slg/slg_grid_area.h"
@@ -21,7 +25,9 @@
 #include "src/game/slg/slg_unit_data.h"
 #include "src/game/slg/slg_unit_motion.h"
 #include "src/game/slg/slg_unit_movecost.h"
+#include "src/game/slg/sys/slg_savedata.h"
 #include "src/game/sys/g_dt.h"
+#include "zu/libc/zu_libc.h"
 #include "zu/sys/zu_memory.h"
 
 SLGUNIT_LOCALWORK* unit_local_work;
@@ -35,6 +41,9 @@ constexpr u64 MAP_WRITE_BLOCK_MASK = SLG_STATUS_SUIKOMI | SLG_STATUS_DEAD | SLG_
 constexpr u64 TALK_BLOCK_MASK =
     SLG_STATUS_CHANT | SLG_STATUS_SUIKOMI | SLG_STATUS_STUN | SLG_STATUS_SLEEP | SLG_STATUS_NO_UNITE;
 constexpr int MAX_COSTMAP_TASKS = 3;
+// Model states a resumed unit's model shows again (its look functions 0 and 1).
+constexpr u64 MODEL_LOOK0_STATUS = 1ull << 35;
+constexpr u64 MODEL_LOOK1_STATUS = 1ull << 34;
 constexpr int MOTION_NEUTRAL = 16;
 constexpr int PTURN_STEP_SPMOTION = 1;
 constexpr int PTURN_STEP_NO_ANIME = 14;
@@ -199,6 +208,29 @@ void UpdateSlots(SLGUNIT_WORK* w, int focus, float dt) {
     }
 }
 
+void RegisterUnitTasks() {
+    SlgTask_AddTurnEndTaskMain(0, SlgUnit_MakeUnitMap, nullptr, "SlgUnit_MakeUnitMap");
+    SlgTask_AddTaskMain(SLG_TASK_PRI_UNIT, SlgUnit_Exec_TaskFunc, nullptr, "SlgUnit_Exec_TaskFunc");
+    SlgTask_AddTaskMain(SLG_TASK_PRI_UNIT, SlgFukidashi_Control, nullptr, "SlgFukidashi_Control");
+}
+
+// A battle character id as a saved unit record may hold it: a character
+// 1..142, or a monster kind with a work slot number of 0..26.
+bool SavedCharaIDValid(s32 id) {
+    if (Slg_IsCharaID(id)) return id > 0 && id < SLG_CHARA_NUM;
+    return (id & ~0x1FFFFFFF) == 0 && ((id >> 16) & 0xFFF) <= SLG_MONSTER_WORK_NUM;
+}
+
+// The records come from the memory card: a type, cell or facing the battle
+// does not know, or a character id no table holds, would index past the
+// unit tables, the grid or the character records.
+bool SaveRecordValid(const SLGUNIT_SAVEDATA& r) {
+    if (r.unit_type < SLGUNIT_TYPE_PLAYER || r.unit_type > SLGUNIT_TYPE_AI_DUMMY) return false;
+    if (!OnMap(r.gpos.v, r.gpos.h) || r.dir < SLG_DIR_NORTH || r.dir > SLG_DIR_EAST) return false;
+    if (r.unit_type == SLGUNIT_TYPE_AI_DUMMY) return true;
+    return SavedCharaIDValid(r.chara_id[0]) && (r.chara_id[1] <= 0 || SavedCharaIDValid(r.chara_id[1]));
+}
+
 }  // namespace
 
 void SlgUnit_Init() {
@@ -211,9 +243,7 @@ void SlgUnit_Init() {
 }
 
 void SlgUnit_SetUp() {
-    SlgTask_AddTurnEndTaskMain(0, SlgUnit_MakeUnitMap, nullptr, "SlgUnit_MakeUnitMap");
-    SlgTask_AddTaskMain(SLG_TASK_PRI_UNIT, SlgUnit_Exec_TaskFunc, nullptr, "SlgUnit_Exec_TaskFunc");
-    SlgTask_AddTaskMain(SLG_TASK_PRI_UNIT, SlgFukidashi_Control, nullptr, "SlgFukidashi_Control");
+    RegisterUnitTasks();
     if (SlgGameWork_GetStageID() != 0) CreateStageUnits();
     SlgUnit_MakeUnitMap(nullptr);
     SlgUnit_SetAlphaIDAll(-1, nullptr);
@@ -486,4 +516,58 @@ int SlgUnit_CheckEnableTalk(int source_index, int target_index, const SLGGRID_PO
     if (level == 5) return 0;
     if (point == 100) return 1;
     return level == 0 ? 1 : 0;
+}
+
+void SlgUnit_MakeSuspendData() {
+    SlgUnitSaveData* save = SlgSavedataGetUnit();
+    for (int i = 0; i < SLGUNIT_SAVE_MAX; i++) {
+        SLGUNIT_SAVEDATA& r = save->unit_data[i];
+        const SLGUNIT_WORK* w = SlgUnit_GetUnitWork(i);
+        if (!w) {
+            r.unit_index = -1;
+            continue;
+        }
+        r.unit_index = static_cast<s16>(w->unit_index);
+        r.unit_type = w->unit_type;
+        r.gpos = w->gpos;
+        r.dir = w->dir;
+        r.chant_gpos = w->chant_gpos;
+        r.chant_rune_id = w->chant_rune_id;
+        r.chant_magic_id = w->chant_magic_id;
+        for (int s = 0; s < SLGUNIT_CHARA_SLOT; s++) r.chara_id[s] = w->chara[s].chara_id;
+    }
+}
+
+void SlgUnit_ResumeData() {
+    RegisterUnitTasks();
+    const SlgUnitSaveData* save = SlgSavedataGetUnit();
+    int refused = 0;
+    for (int i = 0; i < SLGUNIT_SAVE_MAX; i++) {
+        const SLGUNIT_SAVEDATA& r = save->unit_data[i];
+        if (r.unit_index < 0) continue;
+        if (!SaveRecordValid(r)) {
+            refused++;
+            continue;
+        }
+        const int chara = r.chara_id[0];
+        if (Slg_IsMonsterID(chara)) SlgMonster_ResumeData(chara);
+        const int unit = SlgUnit_UnitResume(r.unit_type, chara, r.chara_id[1], i);
+        if (unit != i) zulibc::printf("err resume unit\n");
+        SlgUnit_SetPos(unit, &r.gpos);
+        SlgUnit_SetDir(unit, r.dir);
+        SlgUnit_ChangeMotion(unit, SLG_MOTION_NEUTRAL, 0);
+        SubCharacter* scp = SlgUnit_GetSCP(i, 0);
+        if (scp) SlgUnit_EquipBattle(scp, SlgUnit_GetCharaID(i, 0));
+        if (scp && SlgUnit_CheckStatus(i, MODEL_LOOK0_STATUS)) EmcSlgModelSpecifiFuncExecMain(scp, 0);
+        if (scp && SlgUnit_CheckStatus(i, MODEL_LOOK1_STATUS)) EmcSlgModelSpecifiFuncExecMain(scp, 1);
+        if (SlgUnit_CheckStatus(i, SLG_STATUS_DEAD)) {
+            SlgUnit_DeadEnd(i);
+        } else if (SlgUnit_CheckStatus2(i, SLG_STATUS_FLOAT_AWAY | SLG_STATUS_SUIKOMI)) {
+            for (int s = 0; s < SLGUNIT_CHARA_SLOT; s++) SlgUnit_DispSwitch(i, s, 0);
+        }
+        SlgUnit_InitSpecialObj(i);
+    }
+    if (refused)
+        std::fprintf(stderr, "SlgUnit: suspend data: %d unit records out of range not restored\n", refused);
+    SlgUnit_MakeUnitMap(nullptr);
 }

@@ -164,6 +164,11 @@ void SlgUnit_Exec();
 int SlgUnit_Exec_TaskFunc(void* data);
 void SlgUnit_Quit();
 
+// Suspend data: the unit records 0..51 written to the suspend block, and a
+// resumed battle's units recreated from it (instead of SlgUnit_SetUp).
+void SlgUnit_MakeSuspendData();
+void SlgUnit_ResumeData();
+
 // A free record for a new unit of `unit_type`: `index` 0..78 asks for that
 // record, a negative index takes the first free one of the type's range.
 SLGUNIT_WORK* _slgunit_get_blank_unitwork(int index, int unit_type);

@@ -106,14 +106,9 @@ int SlgUnit_ModelLoadByStageGroup(int) { return gDataLoadSyncSet(0); }
 void SlgUnit_ModelLoadAllPlayerUnitForResume() {
     if (!model_work) return;
     const SlgUnitSaveData* save = SlgSavedataGetUnit();
-    for (const SLGUNIT_SAVEDATA& r : save->unit_data) {
-        s16 index;
-        s32 chara;
-        std::memcpy(&index, r.data + 0, 2);
-        std::memcpy(&chara, r.data + 4, 4);
-        const int type = static_cast<s8>(r.data[19]);
-        if (index >= 0 && chara && SlgUnit_IsAtLoadUnitType(type)) SlgUnit_ModelLoad_Main(type, chara, 1);
-    }
+    for (const SLGUNIT_SAVEDATA& r : save->unit_data)
+        if (r.unit_index >= 0 && r.chara_id[0] && SlgUnit_IsAtLoadUnitType(r.unit_type))
+            SlgUnit_ModelLoad_Main(r.unit_type, r.chara_id[0], 1);
     SlgUnit_ModelUnLockAll();
 }
 

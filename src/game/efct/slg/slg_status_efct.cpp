@@ -2,3 +2,5 @@
 
 void SlgStatusEfctWorkAddStatus(s8, u64) {}
 void SlgStatusEfctWorkDelStatus(s8, u64) {}
+s8 SlgStatusEfctWorkAdd(SubCharacter*) { return -1; }
+void SlgStatusEfctWorkDelete(s8) {}

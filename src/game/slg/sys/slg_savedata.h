@@ -249,12 +249,30 @@ struct SlgGridSaveData {
     u_char data[25600];   // 80 x 80 cells
 };
 
-struct SLGUNIT_SAVEDATA {
-    u_char data[24];
+// One unit record of the suspend data (record i for unit index i).
+struct _SLGUNIT_SAVEDATA {
+    s16 unit_index;           // -1 no unit
+    SLGGRID_POS chant_gpos;   // the chant's target cell
+    s32 chara_id[3];          // battle characters of slots 0..2
+    SLGGRID_POS gpos;
+    s8 dir;                   // 0..3
+    s8 unit_type;             // 0..4
+    s16 chant_rune_id;
+    s16 chant_magic_id;
 };
-struct SlgUnitSaveData {
+typedef _SLGUNIT_SAVEDATA SLGUNIT_SAVEDATA;
+static_assert(sizeof(SLGUNIT_SAVEDATA) == 24);
+static_assert(offsetof(SLGUNIT_SAVEDATA, chant_gpos) == 2);
+static_assert(offsetof(SLGUNIT_SAVEDATA, chara_id) == 4);
+static_assert(offsetof(SLGUNIT_SAVEDATA, gpos) == 16);
+static_assert(offsetof(SLGUNIT_SAVEDATA, dir) == 18);
+static_assert(offsetof(SLGUNIT_SAVEDATA, unit_type) == 19);
+static_assert(offsetof(SLGUNIT_SAVEDATA, chant_rune_id) == 20);
+static_assert(offsetof(SLGUNIT_SAVEDATA, chant_magic_id) == 22);
+struct _SlgUnitSaveData {
     SLGUNIT_SAVEDATA unit_data[52];
 };
+typedef _SlgUnitSaveData SlgUnitSaveData;
 static_assert(sizeof(SlgUnitSaveData) == 1248);
 
 struct SLG_AI_DATA_UNIT_WORK {

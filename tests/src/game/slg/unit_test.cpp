@@ -25,6 +25,10 @@ protected:
         std::memset(status, 0, sizeof status);
     }
     void TearDown() override {
+        // The scene characters here are stand-in addresses: deleting the
+        // units must not delete them.
+        for (SLGUNIT_WORK& w : unit_local_work->unit_work)
+            for (SLGUNIT_CHARAWORK& c : w.chara) c.scp = nullptr;
         SlgUnit_Quit();
         SlgGrid_Quit();
         EXPECT_EQ(unit_local_work, nullptr);

@@ -300,7 +300,7 @@ TEST_F(Cache, ResumeLoadsTheSuspendedPartyAndCachedModelsStayWhenUnitsGo) {
     SlgUnitSaveData* save = SlgSavedataGetUnit();
     std::memset(save, 0, sizeof *save);
     auto record = [&](int i, s16 index, s32 chara, s8 type) {
-        u8* r = save->unit_data[i].data;
+        u8* r = reinterpret_cast<u8*>(&save->unit_data[i]);
         std::memcpy(r + 0, &index, 2);
         std::memcpy(r + 4, &chara, 4);
         r[19] = static_cast<u8>(type);

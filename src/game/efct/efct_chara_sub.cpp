@@ -1,0 +1,3 @@
+#include "src/game/efct/efct_chara_sub.h"
+
+int EfctSCGetNullMat(zuMat*, SubCharacter*, int) { return 0; }

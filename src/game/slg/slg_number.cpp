@@ -1,0 +1,3 @@
+#include "src/game/slg/slg_number.h"
+
+void SlgNumber_Start(int, int, int, int) {}

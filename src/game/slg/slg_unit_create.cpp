@@ -53,7 +53,6 @@ constexpr int MODEL_EQUIP_ENTRY = 235;
 constexpr int EQUIP_SET_ENTRY = 5;
 constexpr float APPEAR_WAIT_GROUP = 0.3f, APPEAR_WAIT_NEXT_GROUP = 2.3f;
 constexpr float APPEAR_CAMERA_TIME = 0.2f, APPEAR_MOUNT_FADE = 2.0f;
-constexpr u64 DEAD_MASK = SLG_STATUS_DEAD | SLG_STATUS_FLOAT_AWAY;
 
 SLGUNIT_LOCALWORK* Work() { return unit_local_work; }
 
@@ -547,7 +546,7 @@ void SlgUnit_UnitDelete(int unit_index) {
 
 void SlgUnit_DeadUnitDelete() {
     for (int i = 0; i < SLGUNIT_MAX; i++) {
-        if (!SlgUnit_GetUnitWork(i) || !SlgUnit_CheckStatus2(i, DEAD_MASK) || !SlgUnit_MoveEnd(i)) continue;
+        if (!SlgUnit_GetUnitWork(i) || !SlgUnit_CheckStatus2(i, SLGUNIT_NOT_ALIVE_MASK) || !SlgUnit_MoveEnd(i)) continue;
         if (SlgUnit_GetSpecialObjType(i) == SUNIT_SPOBJ_MAP) continue;
         SlgUnit_UnitDelete(i);
     }

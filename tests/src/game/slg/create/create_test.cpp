@@ -249,3 +249,29 @@ TEST_F(Create, UnitsWithoutModelsGetTheirSceneCharacterOnceItHasLoaded) {
     const SLGGRID_POS at = P(4, 2);
     EXPECT_EQ(SlgUnit_GetUnitIndex(&at), unit);
 }
+
+TEST_F(Create, StageRecordsGiveDropsStealsEquipmentAttributeAndGroup) {
+    STAGE_UNIT_DATA u = StageUnit(MonsterKind(3), SLGUNIT_TYPE_ENEMY, 2, 2);
+    u.attribute = 3;
+    for (int i = 0; i < 6; i++) u.DROP_ITEM[i] = {static_cast<s16>(10 + i), static_cast<u8>(1 + i), static_cast<u8>(20 + i)};
+    u.item_id[1] = 31;   // the first block is applied whole
+    STAGE_UNIT_DATA plain = StageUnit(MonsterKind(4), SLGUNIT_TYPE_ENEMY, 3, 3);
+    plain.item_id[5] = 32;   // only the second block
+    const std::vector<int> made = CreateGroup({u, plain}, 0, 6);
+    ASSERT_EQ(made.size(), 2u);
+    const int a = SlgUnit_GetCharaID(made[0], 0), b = SlgUnit_GetCharaID(made[1], 0);
+    EXPECT_EQ(SlgData_GetHaveAttribute(a), 3);
+    EXPECT_EQ(SlgData_GetGroupIndex(a), 6);
+    for (int i = 0; i < 4; i++) {
+        EXPECT_EQ(SlgData_GetDropItemID(a, i), 10 + i);
+        EXPECT_EQ(SlgData_GetDropItemNums(a, i), 1 + i);
+        EXPECT_EQ(SlgData_GetDropItemProbability(a, i), 20 + i);
+    }
+    EXPECT_EQ(SlgData_GetStealItemID(a, 1), 15);
+    EXPECT_EQ(SlgData_GetStealItemNums(a, 1), 6);
+    EXPECT_EQ(SlgData_GetEquipItem(a, 0), 0);
+    EXPECT_EQ(SlgData_GetEquipItem(a, 1), 31);
+    const int before = SlgData_GetEquipItem(b, 0);
+    EXPECT_EQ(SlgData_GetEquipItem(b, 5), 32);
+    EXPECT_EQ(SlgData_GetEquipItem(b, 0), before) << "the first block was left alone";
+}

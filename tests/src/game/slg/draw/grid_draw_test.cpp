@@ -378,3 +378,24 @@ TEST_F(GridDraw, StyleTilesTintTheirCellsPixels) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GridDraw, StraightOutlinesAreOneLinePerOpenSide) {
+    SlgGrid_SetEdgeType(SLGGRID_EDGE_TYPE_ATTACK_USE);
+    SlgGrid_SetEdgeSmoothFlag(0);
+    SlgGrid_SetTileDisplayFlag(0);
+    SLGGRID_AREAINFO* a = Area(SLGGRID_DRAW_TYPE_EDGE, {P(2, 2), P(2, 3)}, SLGGRID_EDGE_TYPE_ATTACK_USE);
+    std::vector<GsPrim> prims = Draw(_slggrid_area_draw_edge, a);
+    SlgGrid_SetEdgeSmoothFlag(1);
+    SlgGrid_SetTileDisplayFlag(1);
+    EXPECT_TRUE(df.splines.empty());
+    ASSERT_EQ(prims.size(), 6u) << "two cells, three open sides each";
+    for (const GsPrim& p : prims) {
+        EXPECT_EQ(p.prim & 7, 1) << "lines";
+        EXPECT_EQ(p.v[1].r, 255);
+        EXPECT_EQ(p.v[1].g, 51) << "the style's edge colour";
+    }
+}
+
+}  // namespace

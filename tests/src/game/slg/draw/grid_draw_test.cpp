@@ -399,3 +399,23 @@ TEST_F(GridDraw, StraightOutlinesAreOneLinePerOpenSide) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GridDraw, TheAttributeMaskWaitsForFiveFreeSlots) {
+    const SLGGRID_POS cell = P(2, 2);
+    SlgGrid_GetGridAttributeInfo(&cell)->type = SLGGRID_ATTRIBUTE_TYPE_FIRE;
+    SlgGrid_SetAttributeDisplayFlag(1);
+    std::vector<SLGGRID_AREAINFO*> taken;
+    for (int i = 0; i < SLGGRID_AREA_SLOT_NUM - 4; i++) taken.push_back(SlgGrid_GetBlankAreaInfo());
+    Draw(_slggrid_draw_attribute, nullptr);
+    SLGGRID_WORK* g = SlgGrid_GetWork();
+    EXPECT_EQ(g->attr_dlists[0], 0u) << "no mask list yet";
+    EXPECT_EQ(SlgGrid_GetBlankAreaInfo(), &g->gwork[SLGGRID_AREA_SLOT_NUM - 4]) << "the four free slots given back";
+    SlgGrid_ResetAreaInfo(taken.back());
+    SlgGrid_ResetAreaInfo(&g->gwork[SLGGRID_AREA_SLOT_NUM - 4]);
+    Draw(_slggrid_draw_attribute, nullptr);
+    EXPECT_NE(g->attr_dlists[0], 0u) << "built once five are free";
+}
+
+}  // namespace

@@ -378,3 +378,44 @@ TEST_F(GridDraw, StyleTilesTintTheirCellsPixels) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GridDraw, StraightOutlinesAreOneLinePerOpenSide) {
+    SlgGrid_SetEdgeType(SLGGRID_EDGE_TYPE_ATTACK_USE);
+    SlgGrid_SetEdgeSmoothFlag(0);
+    SlgGrid_SetTileDisplayFlag(0);
+    SLGGRID_AREAINFO* a = Area(SLGGRID_DRAW_TYPE_EDGE, {P(2, 2), P(2, 3)}, SLGGRID_EDGE_TYPE_ATTACK_USE);
+    std::vector<GsPrim> prims = Draw(_slggrid_area_draw_edge, a);
+    SlgGrid_SetEdgeSmoothFlag(1);
+    SlgGrid_SetTileDisplayFlag(1);
+    EXPECT_TRUE(df.splines.empty());
+    ASSERT_EQ(prims.size(), 6u) << "two cells, three open sides each";
+    for (const GsPrim& p : prims) {
+        EXPECT_EQ(p.prim & 7, 1) << "lines";
+        EXPECT_EQ(p.v[1].r, 255);
+        EXPECT_EQ(p.v[1].g, 51) << "the style's edge colour";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GridDraw, TheAttributeMaskWaitsForFiveFreeSlots) {
+    const SLGGRID_POS cell = P(2, 2);
+    SlgGrid_GetGridAttributeInfo(&cell)->type = SLGGRID_ATTRIBUTE_TYPE_FIRE;
+    SlgGrid_SetAttributeDisplayFlag(1);
+    std::vector<SLGGRID_AREAINFO*> taken;
+    for (int i = 0; i < SLGGRID_AREA_SLOT_NUM - 4; i++) taken.push_back(SlgGrid_GetBlankAreaInfo());
+    Draw(_slggrid_draw_attribute, nullptr);
+    SLGGRID_WORK* g = SlgGrid_GetWork();
+    EXPECT_EQ(g->attr_dlists[0], 0u) << "no mask list yet";
+    EXPECT_EQ(SlgGrid_GetBlankAreaInfo(), &g->gwork[SLGGRID_AREA_SLOT_NUM - 4]) << "the four free slots given back";
+    SlgGrid_ResetAreaInfo(taken.back());
+    SlgGrid_ResetAreaInfo(&g->gwork[SLGGRID_AREA_SLOT_NUM - 4]);
+    Draw(_slggrid_draw_attribute, nullptr);
+    EXPECT_NE(g->attr_dlists[0], 0u) << "built once five are free";
+}
+
+}  // namespace

@@ -156,6 +156,17 @@ void* FuzzDarWrap(const uint8_t* data, size_t size, uint32_t no, uint32_t kind) 
     return DarDataAddress(no);
 }
 
+void* FuzzDarAdd(const std::vector<CdDarEntry>& entries) {
+    std::vector<unsigned char> archive;
+    std::string error;
+    if (!CdDarBuild(entries, 0, archive, error)) return nullptr;
+    void* p = zuMalloc(static_cast<int>(archive.size()));
+    if (!p) return nullptr;
+    std::memcpy(p, archive.data(), archive.size());
+    DarAddSize(p, static_cast<u_int>(archive.size()));
+    return p;
+}
+
 void FuzzDarRelease() {
     if (!wrapped_archive) return;
     DarDel(wrapped_archive);

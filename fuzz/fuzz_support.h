@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/cdvd/cd_darfile.h"
 
 // The heap region and the host kernel, with the calling thread as the EE main
 // thread. Safe to call on every input.
@@ -67,6 +70,10 @@ private:
 // with the archive layer, as a loader would find it; null when the archive
 // could not be built. FuzzDarRelease unregisters and frees it.
 void* FuzzDarWrap(const uint8_t* data, size_t size, uint32_t no, uint32_t kind);
+// Fixed entries (tables a target needs beside its input) built into an
+// archive in the engine heap and registered; null when it could not be
+// built. Free with DarDel and zuFree.
+void* FuzzDarAdd(const std::vector<CdDarEntry>& entries);
 void FuzzDarRelease();
 
 // FuzzStartScene and the map scene system: what the map loaders need.

@@ -15,12 +15,8 @@ void* tables;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzStartData();
-    std::vector<unsigned char> dar;
-    std::string error;
-    if (!CdDarBuild(mkslgdata::SampleTableEntries(), 0, dar, error)) return 0;
-    tables = zuMalloc(static_cast<int>(dar.size()));
-    std::memcpy(tables, dar.data(), dar.size());
-    DarAddSize(tables, static_cast<u_int>(dar.size()));
+    tables = FuzzDarAdd(mkslgdata::SampleTableEntries());
+    if (!tables) return 0;
     SlgItem_Init();
     return 0;
 }

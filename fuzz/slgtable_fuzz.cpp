@@ -33,12 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<CdDarEntry> others(sample);
     const uint32_t no = others[pick].no;
     others.erase(others.begin() + static_cast<long>(pick));
-    std::vector<unsigned char> dar;
-    std::string error;
-    if (!CdDarBuild(others, 0, dar, error)) return 0;
-    void* rest = zuMalloc(static_cast<int>(dar.size()));
-    std::memcpy(rest, dar.data(), dar.size());
-    DarAddSize(rest, static_cast<u_int>(dar.size()));
+    void* rest = FuzzDarAdd(others);
+    if (!rest) return 0;
     if (!FuzzDarWrap(data + 1, size - 1, no, 0)) {
         DarDel(rest);
         zuFree(rest);

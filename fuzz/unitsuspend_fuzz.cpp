@@ -23,15 +23,9 @@ void* tables;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzStartData();
-    std::vector<unsigned char> dar;
-    std::string error;
-    if (!CdDarBuild({{SLG_CHARA_DATA_ID, 0, mkslgdata::CharaTable(mkslgdata::SampleCharaRecords())},
-                     {SLG_MONSTER_DATA_ID, 0, mkslgdata::MonsterTable(mkslgdata::SampleMonsterRecords())}},
-                    0, dar, error))
-        return 0;
-    tables = zuMalloc(static_cast<int>(dar.size()));
-    std::memcpy(tables, dar.data(), dar.size());
-    DarAddSize(tables, static_cast<u_int>(dar.size()));
+    tables = FuzzDarAdd({{SLG_CHARA_DATA_ID, 0, mkslgdata::CharaTable(mkslgdata::SampleCharaRecords())},
+                         {SLG_MONSTER_DATA_ID, 0, mkslgdata::MonsterTable(mkslgdata::SampleMonsterRecords())}});
+    if (!tables) return 0;
     SlgChara_Init();
     SlgGrid_Init();
     const std::vector<uint8_t> grid = mkmapelem::SampleGridFile(80, 80);

@@ -17,8 +17,8 @@ struct Work {
 Work s_Work;
 
 // Whether the head and the offset table lie inside the block, and every entry
-// offset leaves room for the entry's common part. An element from an archive
-// is measured by its entry; one from the host by its own size field.
+// is aligned and leaves room for the entry's common part. An element from an
+// archive is measured by its entry; one from the host by its own size field.
 bool check_block(const unsigned char* top, u32 size) {
     // The block is read in place: it must lie as its fields do.
     if (size < sizeof(SEHeader) || reinterpret_cast<uintptr_t>(top) % alignof(SEPrim_Union) != 0) return false;
@@ -27,7 +27,7 @@ bool check_block(const unsigned char* top, u32 size) {
     for (s32 i = 0; i < h->numSe; i++) {
         u32 off;
         std::memcpy(&off, top + sizeof(SEHeader) + 4 * static_cast<u32>(i), 4);
-        if (off > size || size - off < sizeof(SEPrim_Union)) return false;
+        if (off > size || size - off < sizeof(SEPrim_Union) || off % alignof(SEPrim_Union) != 0) return false;
     }
     return true;
 }

@@ -50,14 +50,14 @@ void begin_frame(GsWork& w, GsFrame& f) {
     f.overflow = false;
 }
 
-bool room(GsFrame& f) {
+[[gnu::always_inline]] inline bool room(GsFrame& f) {
     if (f.overflow || work().not_recording) return false;
     if (f.writes.size() < MAX_WRITES && f.prims.size() < MAX_PRIMS) return true;
     f.overflow = true;
     return false;
 }
 
-void record_write(int reg, uint64_t value, int path, bool priv) {
+[[gnu::always_inline]] inline void record_write(int reg, uint64_t value, int path, bool priv) {
     GsFrame& f = work().current;
     if (!room(f)) return;
     GsWrite& w = f.writes.push();

@@ -179,14 +179,12 @@ void skel4(VuUnit& vu) {
                 nn = dir_by4(mats[0], n);
             } else {
                 __m128 wts = _mm_mul_ps(itof4(vu, node + 2), _mm_set1_ps(1.0f / 4096.0f));
-                float wt[4];
-                _mm_storeu_ps(wt, wts);
+                __m128 wt[4] = {lane<0>(wts), lane<1>(wts), lane<2>(wts), lane<3>(wts)};
                 v = _mm_setzero_ps();
                 nn = _mm_setzero_ps();
                 for (u32 i = 0; i < n_mats; i++) {
-                    __m128 wi = _mm_set1_ps(wt[i]);
-                    v = _mm_add_ps(v, _mm_mul_ps(point_by4(mats[i], p), wi));
-                    nn = _mm_add_ps(nn, _mm_mul_ps(dir_by4(mats[i], n), wi));
+                    v = _mm_add_ps(v, _mm_mul_ps(point_by4(mats[i], p), wt[i]));
+                    nn = _mm_add_ps(nn, _mm_mul_ps(dir_by4(mats[i], n), wt[i]));
                 }
             }
             __m128 c = table ? itof4(vu, vu.top + colour_at) : colour;
@@ -667,8 +665,10 @@ void draw(VuUnit& vu, bool textured, bool cull, bool scissor) {
         // reached, since sending it may change what the next one reads.
         u32 ent[4];
         std::memcpy(ent, entries, sizeof ent);
-        bool ahead = (qw & 0x1ff) < kClipPacket;
-        for (int e = 0; e < 4; e++) ahead = ahead && (ent[e] & 0x1ff) + 3 < kClipPacket;
+        // (entry & 0x1ff) + 3 < kClipPacket for all four at once.
+        __m128i low = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ent)), _mm_set1_epi32(0x1ff));
+        bool ahead = (qw & 0x1ff) < kClipPacket &&
+                     _mm_movemask_epi8(_mm_cmplt_epi32(low, _mm_set1_epi32(static_cast<int>(kClipPacket) - 3))) == 0xffff;
         if (ahead && w.scalar) {
             for (u32 e = 0; e < 4; e++) make_vertex(d, ent[e] & 0x3ff, ring[(k + e) & 7]);
         } else if (ahead) {

@@ -85,23 +85,43 @@ inline V4 point_by(const Mat& M, V4 p) {
 }
 inline V4 dir_by(const Mat& M, V4 n) { return add(add(mul(M.r[0], n.x), mul(M.r[1], n.y)), mul(M.r[2], n.z)); }
 
-void Skel(VuUnit& vu) {
-    const V4 colour = ld(vu, vu.itop);
+// A node group as its header gives it: the matrices blended, whether the
+// colours come from the part's table, and its nodes.
+struct Group {
+    const u32* mats;   // matrix addresses (low 16 bits)
+    u32 n_mats;
+    bool table;
+    u32 nodes_top, nodes_end;
+};
+
+// Calls f for each node group of the part, then marks the end of the node
+// links.
+template <class F>
+void each_group(VuUnit& vu, F f) {
     PartRange r = part_range(vu);
     u32 headers = 0;
     for (u32 h = (vu.top + 2) & 0x3ff; h < r.nodes_top && headers < kMaxNodes; h += 2, headers++) {
         const NodeHeader* nh = reinterpret_cast<const NodeHeader*>(VuQwU(vu, h));
-        const u32* nm = &nh->skeleton_offset;
         u32 kind = (nh->skel_routine_offset / 2) & 7;
         u32 n_mats = kind == 0 || kind >= 4 ? 1 : kind + 1;
         if (kind == 5) n_mats = 2;
         if (kind == 6) n_mats = 3;
         bool table = kind >= 4;
+        f(Group{&nh->skeleton_offset, n_mats, table, nh->nodes_top_offset & 0xffff, nh->nodes_end_offset & 0xffff});
+    }
+    VuQwU(vu, r.nodes_end + 3)[2] = r.nodes_end;
+}
+
+void Skel(VuUnit& vu) {
+    const V4 colour = ld(vu, vu.itop);
+    each_group(vu, [&](const Group& gr) {
+        const u32* nm = gr.mats;
+        const u32 n_mats = gr.n_mats, end = gr.nodes_end;
+        const bool table = gr.table;
         Mat mats[4];
         for (u32 i = 0; i < n_mats; i++) mats[i] = mat_at(vu, nm[i] & 0xffff);
-        u32 end = nh->nodes_end_offset & 0xffff;
         u32 count = 0;
-        for (u32 node = nh->nodes_top_offset & 0xffff; node < end && count < kMaxNodes; node += 4, count++) {
+        for (u32 node = gr.nodes_top; node < end && count < kMaxNodes; node += 4, count++) {
             const s32* d0 = VuQwI(vu, node);
             const s32* d1 = VuQwI(vu, node + 1);
             const s32* d2 = VuQwI(vu, node + 2);
@@ -135,8 +155,7 @@ void Skel(VuUnit& vu) {
             st(vu, node + 2, c);
             VuQwU(vu, node + 3)[2] = (node + 4) & 0xffff;
         }
-    }
-    VuQwU(vu, r.nodes_end + 3)[2] = r.nodes_end;
+    });
 }
 
 // Skel four lanes at a time: a matrix row times a coordinate is one row
@@ -154,22 +173,15 @@ inline __m128 dir_by4(const __m128* M, __m128 n) {
 void skel4(VuUnit& vu) {
     const __m128 colour = ld4(vu, vu.itop);
     const __m128 keep_w = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
-    PartRange r = part_range(vu);
-    u32 headers = 0;
-    for (u32 h = (vu.top + 2) & 0x3ff; h < r.nodes_top && headers < kMaxNodes; h += 2, headers++) {
-        const NodeHeader* nh = reinterpret_cast<const NodeHeader*>(VuQwU(vu, h));
-        const u32* nm = &nh->skeleton_offset;
-        u32 kind = (nh->skel_routine_offset / 2) & 7;
-        u32 n_mats = kind == 0 || kind >= 4 ? 1 : kind + 1;
-        if (kind == 5) n_mats = 2;
-        if (kind == 6) n_mats = 3;
-        bool table = kind >= 4;
+    each_group(vu, [&](const Group& gr) {
+        const u32* nm = gr.mats;
+        const u32 n_mats = gr.n_mats, end = gr.nodes_end;
+        const bool table = gr.table;
         __m128 mats[4][4];
         for (u32 i = 0; i < n_mats; i++)
             for (u32 j = 0; j < 4; j++) mats[i][j] = ld4(vu, (nm[i] & 0xffff) + j);
-        u32 end = nh->nodes_end_offset & 0xffff;
         u32 count = 0;
-        for (u32 node = nh->nodes_top_offset & 0xffff; node < end && count < kMaxNodes; node += 4, count++) {
+        for (u32 node = gr.nodes_top; node < end && count < kMaxNodes; node += 4, count++) {
             __m128 p = _mm_mul_ps(itof4(vu, node), _mm_set1_ps(1.0f / 16.0f));
             __m128 n = _mm_mul_ps(itof4(vu, node + 1), _mm_set1_ps(1.0f / 4096.0f));
             u32 colour_at = VuQwU(vu, node)[3];
@@ -194,8 +206,7 @@ void skel4(VuUnit& vu) {
             st4(vu, node + 2, c);
             VuQwU(vu, node + 3)[2] = (node + 4) & 0xffff;
         }
-    }
-    VuQwU(vu, r.nodes_end + 3)[2] = r.nodes_end;
+    });
 }
 
 // --- per-node routines ---------------------------------------------------------

@@ -397,7 +397,8 @@ void SlgUnit_UnitCreateStageGroup(int group_index, int auto_create) {
         }
         SlgGameWork_SetGroupCreateFlag(group_index);
     }
-    if (lw->create_num > 0 && !lw->auto_create_task) {
+    // A handle left by an ended task (nobody has asked for its end yet) runs nothing.
+    if (lw->create_num > 0 && !(lw->auto_create_task && SlgTask_IsRunning(lw->auto_create_task))) {
         lw->time = 0.0f;
         lw->auto_create_task = SlgTask_AddTaskMain(SLG_TASK_PRI_AUTO_CREATE, _auto_unit_create, lw, "_auto_unit_create");
         SlgCursor_DispSwitch(0);

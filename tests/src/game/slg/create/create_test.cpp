@@ -136,6 +136,18 @@ TEST_F(Create, AnAutoCreatedGroupAfterAnEndedOneStillAppears) {
     EXPECT_EQ(SlgUnit_IsWaitAutoCreate(), 1);
 }
 
+// A queued unit deleted before its turn to appear is passed over.
+TEST_F(Create, AQueuedUnitDeletedBeforeItAppearsIsPassedOver) {
+    const std::vector<int> made = CreateGroup(
+        {StageUnit(MonsterKind(3), SLGUNIT_TYPE_ENEMY, 1, 1), StageUnit(MonsterKind(4), SLGUNIT_TYPE_ENEMY, 1, 3)}, 1);
+    ASSERT_EQ(made.size(), 2u);
+    SlgUnit_UnitDelete(made[1]);
+    Frames(20, 0.0625f);
+    // The next unit comes on the next frame.
+    EXPECT_EQ(Log("appear"), (std::vector<std::string>{"appear 0 at 0.1250"}));
+    EXPECT_EQ(slgtaskfake::Count("_auto_unit_create"), 0);
+}
+
 TEST_F(Create, ReservedGroupsAreCreatedTogetherAndASeventeenthIsRefused) {
     cfake.stage_id = STAGE;
     cfake.groups[4] = {StageUnit(MonsterKind(3), SLGUNIT_TYPE_ENEMY, 1, 1)};

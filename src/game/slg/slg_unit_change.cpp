@@ -303,6 +303,8 @@ void SlgUnit_RideStart(int unit_index, int chara_id, int onoff) {
 void SlgUnit_RideEnd(int unit_index, int onoff) {
     SLGUNIT_WORK* w = SlgUnit_GetUnitWork(unit_index);
     if (!w) return;
+    // A mount that could not be made at the start leaves the unit on foot.
+    if (onoff && !w->chara[SLOT_MOUNT].scp) return;
     if (onoff) {
         w->bRideOn = 1;
         SlgUnit_SetAlphaAnime(unit_index, SLOT_MAIN, 0.0f, 1.0f, FADE_TIME);

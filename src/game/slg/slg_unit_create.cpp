@@ -397,7 +397,8 @@ void SlgUnit_UnitCreateStageGroup(int group_index, int auto_create) {
         }
         SlgGameWork_SetGroupCreateFlag(group_index);
     }
-    if (lw->create_num > 0 && !lw->auto_create_task) {
+    // A handle left by an ended task (nobody has asked for its end yet) runs nothing.
+    if (lw->create_num > 0 && !(lw->auto_create_task && SlgTask_IsRunning(lw->auto_create_task))) {
         lw->time = 0.0f;
         lw->auto_create_task = SlgTask_AddTaskMain(SLG_TASK_PRI_AUTO_CREATE, _auto_unit_create, lw, "_auto_unit_create");
         SlgCursor_DispSwitch(0);
@@ -434,15 +435,18 @@ int _auto_unit_create(void* data) {
         const int n = --lw->create_num;
         const int unit = lw->create_unit[n];
         const int group = lw->create_unit_group[n];
-        const int efct = SlgBtlCommonEfctStartEfct(EFCT_APPEAR);
-        SlgBtlCommonEfctSetSourceChara(efct, SlgUnit_GetSCP(unit, MAIN_SLOT));
-        const SLGUNIT_WORK* w = SlgUnit_GetUnitWork(unit);
-        if (w && w->bRideOn) SlgUnit_SetAlphaAnime(unit, MOUNT_SLOT, 0.0f, 1.0f, APPEAR_MOUNT_FADE);
-        if (lw->create_efct_num < SLGUNIT_MAX) lw->efct_index[lw->create_efct_num++] = efct;
-        SLGGRID_POS gpos;
-        SlgUnit_GetPos(unit, &gpos);
-        SlgCamera_SetViewGridByTime(&gpos, APPEAR_CAMERA_TIME);
-        lw->time = (n > 0 && lw->create_unit_group[n - 1] != group) ? APPEAR_WAIT_NEXT_GROUP : APPEAR_WAIT_GROUP;
+        // A unit deleted while it waited has nothing to show and no cell to
+        // look at: the next one follows on the next frame.
+        if (const SLGUNIT_WORK* w = SlgUnit_GetUnitWork(unit)) {
+            const int efct = SlgBtlCommonEfctStartEfct(EFCT_APPEAR);
+            SlgBtlCommonEfctSetSourceChara(efct, SlgUnit_GetSCP(unit, MAIN_SLOT));
+            if (w->bRideOn) SlgUnit_SetAlphaAnime(unit, MOUNT_SLOT, 0.0f, 1.0f, APPEAR_MOUNT_FADE);
+            if (lw->create_efct_num < SLGUNIT_MAX) lw->efct_index[lw->create_efct_num++] = efct;
+            SLGGRID_POS gpos;
+            SlgUnit_GetPos(unit, &gpos);
+            SlgCamera_SetViewGridByTime(&gpos, APPEAR_CAMERA_TIME);
+            lw->time = (n > 0 && lw->create_unit_group[n - 1] != group) ? APPEAR_WAIT_NEXT_GROUP : APPEAR_WAIT_GROUP;
+        }
     }
     bool running = false;
     for (int i = 0; i < lw->create_efct_num; i++) {

@@ -761,10 +761,13 @@ void SlgUnit_MoveCancel(int unit_index) {
     SLGUNIT_WORK* w = SlgUnit_GetUnitWork(unit_index);
     if (!w || !w->move_task || !SlgTask_IsRunning(w->move_task)) return;
     if (SLGUNIT_MOVEWORK* mw = w->move_work) {
-        if (mw->work_type == WORK_ROUTE && mw->route_point_nums > 0) {
-            const SLGGRID_POS goal = mw->at_gpos;
-            SlgUnit_SetPos(unit_index, &goal);
-            SlgUnit_SetDir(unit_index, w->dir_table[mw->route_point_nums - 1]);
+        if (mw->work_type == WORK_ROUTE) {
+            // Before its first step a walk has set up no route to finish.
+            if (mw->route_point_nums > 0) {
+                const SLGGRID_POS goal = mw->at_gpos;
+                SlgUnit_SetPos(unit_index, &goal);
+                SlgUnit_SetDir(unit_index, w->dir_table[mw->route_point_nums - 1]);
+            }
         } else if (w->dir_table[0] != SLG_DIR_INVALID) {
             SlgUnit_SetDir(unit_index, w->dir_table[0]);
         }

@@ -517,6 +517,14 @@ TEST_F(UnitMove, CancelFinishesTheMoveAtOnce) {
     // Nothing runs: nothing to cancel.
     SlgUnit_MoveCancel(me);
     EXPECT_EQ(W(me)->dir, SLG_DIR_WEST);
+    // A walk cancelled before its first step has no route yet: the unit stays
+    // on its cell with its facing.
+    const int other = Unit(P(2, 2));
+    Walk(other, {P(2, 1), P(2, 0)});
+    SlgUnit_MoveCancel(other);
+    EXPECT_EQ(W(other)->gpos, P(2, 2));
+    EXPECT_EQ(W(other)->dir, SLG_DIR_NORTH);
+    EXPECT_TRUE(SlgUnit_MoveEnd(other));
 }
 
 TEST_F(UnitMove, WalkLeavesItsAttributeAndTheUndoWritesTheCellsBack) {

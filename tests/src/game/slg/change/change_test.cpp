@@ -357,6 +357,7 @@ TEST_F(Change, QuickRidesNeedNoFades) {
     cf.fail_create.insert(MOUNT);
     SlgUnit_RideQuick(2, MOUNT, 1);
     SlgUnit_RideStart(2, MOUNT, 1);
+    SlgUnit_RideEnd(2, 1);
     EXPECT_EQ(w->bRideOn, 0);
     EXPECT_TRUE(cf.log.empty());
 }

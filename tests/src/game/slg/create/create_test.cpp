@@ -123,6 +123,31 @@ TEST_F(Create, AutoCreatedUnitsAppearLastQueuedFirstWithGroupPauses) {
     EXPECT_EQ(SlgUnit_IsWaitAutoCreate(), 1);
 }
 
+// A group created after the last appearances have played starts its own task,
+// whether or not anybody asked for the end of the one before.
+TEST_F(Create, AnAutoCreatedGroupAfterAnEndedOneStillAppears) {
+    CreateGroup({StageUnit(MonsterKind(3), SLGUNIT_TYPE_ENEMY, 1, 1)}, 1, 2);
+    Frames(20, 0.0625f);
+    ASSERT_EQ(slgtaskfake::Count("_auto_unit_create"), 0);
+    CreateGroup({StageUnit(MonsterKind(4), SLGUNIT_TYPE_ENEMY, 3, 3)}, 1, 3);
+    EXPECT_EQ(slgtaskfake::Count("_auto_unit_create"), 1);
+    Frames(20, 0.0625f);
+    EXPECT_EQ(Log("appear").size(), 2u);
+    EXPECT_EQ(SlgUnit_IsWaitAutoCreate(), 1);
+}
+
+// A queued unit deleted before its turn to appear is passed over.
+TEST_F(Create, AQueuedUnitDeletedBeforeItAppearsIsPassedOver) {
+    const std::vector<int> made = CreateGroup(
+        {StageUnit(MonsterKind(3), SLGUNIT_TYPE_ENEMY, 1, 1), StageUnit(MonsterKind(4), SLGUNIT_TYPE_ENEMY, 1, 3)}, 1);
+    ASSERT_EQ(made.size(), 2u);
+    SlgUnit_UnitDelete(made[1]);
+    Frames(20, 0.0625f);
+    // The next unit comes on the next frame.
+    EXPECT_EQ(Log("appear"), (std::vector<std::string>{"appear 0 at 0.1250"}));
+    EXPECT_EQ(slgtaskfake::Count("_auto_unit_create"), 0);
+}
+
 TEST_F(Create, ReservedGroupsAreCreatedTogetherAndASeventeenthIsRefused) {
     cfake.stage_id = STAGE;
     cfake.groups[4] = {StageUnit(MonsterKind(3), SLGUNIT_TYPE_ENEMY, 1, 1)};

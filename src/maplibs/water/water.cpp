@@ -89,11 +89,15 @@ void Water::Simulate(float dt) {
     }
     m_fTime += m_fTransmissionSpeed;
     const size_t bytes = static_cast<size_t>(m_numVertex) * sizeof(float);
-    while (m_fTime >= 1.0f) {
+    // A damaged speed can ask for more steps than a frame can take (and past
+    // 2^24 the count would never go down): whole steps beyond the limit are
+    // dropped, the fraction is kept, and a time that is no number restarts.
+    for (int steps = 0; m_fTime >= 1.0f && steps < WATER_MAX_STEPS_PER_FRAME; steps++) {
         m_fTime -= 1.0f;
         std::memcpy(m_pArrayHeightPrev, m_pArrayHeightNext, bytes);
         StepArray(m_pArrayHeightNext);
     }
+    if (!(m_fTime < 1.0f)) m_fTime = std::isfinite(m_fTime) ? m_fTime - std::floor(m_fTime) : 0.0f;
     const float t = m_fTime;
     for (int i = 0; i < m_numVertex; i++)
         m_pArrayHeight[i] = m_pArrayHeightNext[i] * t + m_pArrayHeightPrev[i] * (1.0f - t);

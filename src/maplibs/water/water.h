@@ -10,6 +10,9 @@
 #include "src/maplibs/collision/col_math.h"
 #include "zu/zu_types.h"
 
+// Interpolated simulation steps one frame may take at most.
+constexpr int WATER_MAX_STEPS_PER_FRAME = 16;
+
 class Water {
 public:
     using Vector3 = collision::Vector3;

@@ -96,6 +96,17 @@ TEST_F(WaterSim, InterpolationStepsAtTheTransmissionSpeed) {
     }
 }
 
+TEST_F(WaterSim, ADamagedSpeedTakesAtMostALimitedNumberOfStepsAFrame) {
+    ASSERT_TRUE(w->Create(8, 6, 10.0f, true));
+    // Huge, infinite and NaN speeds: each frame returns, the heights stay finite.
+    for (float speed : {1.0e30f, INFINITY, NAN, 40.25f}) {
+        w->SetTransmissionSpeed(speed);
+        w->Drop(3, 2, 1.0f, false);
+        for (int i = 0; i < 3; i++) w->Simulate(0.0f);
+        EXPECT_TRUE(std::isfinite(w->GetHeight(3, 2))) << speed;
+    }
+}
+
 TEST_F(WaterSim, PinnedPointStaysAtZero) {
     ASSERT_TRUE(w->Create(8, 6, 10.0f, false));
     w->SetMask(3, 2, true);

@@ -208,16 +208,32 @@ void BM_Vu1ModelVertices(benchmark::State& state) {
 }
 BENCHMARK(BM_Vu1ModelVertices)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// Arguments: the GS record on (as tests and tools keep it) or off (as `game`
+// runs); the model program's scalar reference loops or its 4-lane ones. The
+// hash is taken from a recorded frame either way.
 void BM_Vu1Frame50Models(benchmark::State& state) {
     env();
+    ModelMpg1SetScalar(state.range(1) != 0);
+    GsRecordClear();
+    for (int m = 0; m < 50; m++) draw_model(m);
+    state.counters["prims"] = static_cast<double>(GsRecordCurrent().prims.size());
+    state.counters["record_hash"] = hash_record(GsRecordCurrent());
+    GsRecordSetEnabled(state.range(0) != 0);
     for (auto _ : state) {
         GsRecordClear();
         for (int m = 0; m < 50; m++) draw_model(m);
     }
-    state.counters["prims"] = static_cast<double>(GsRecordCurrent().prims.size());
-    state.counters["record_hash"] = hash_record(GsRecordCurrent());
+    GsRecordSetEnabled(true);
+    ModelMpg1SetScalar(false);
 }
-BENCHMARK(BM_Vu1Frame50Models)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Vu1Frame50Models)
+    ->ArgNames({"record", "scalar"})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // One recorded frame of the scene drawn again from its record; the frame
 // and Z buffer are cleared once, so later passes blend onto the first.

@@ -114,14 +114,13 @@ void vertices(Path& p, int path, const uint8_t* in, size_t n) {
         uint64_t q[6];
         std::memcpy(q, in, sizeof q);
         p.q = static_cast<uint32_t>(q[1]);
-        GsRegWrite(GS_ST, q[0], path);
         uint64_t rgba = (q[2] & 0xff) | (((q[2] >> 32) & 0xff) << 8) | ((q[3] & 0xff) << 16) |
                         (((q[3] >> 32) & 0xff) << 24);
-        GsRegWrite(GS_RGBAQ, rgba | (static_cast<uint64_t>(p.q) << 32), path);
         uint64_t lo = q[4], hi = q[5];
         uint64_t v = (lo & 0xffff) | (((lo >> 32) & 0xffff) << 16) | (((hi >> 4) & 0xffffff) << 32) |
                      (((hi >> 36) & 0xff) << 56);
-        GsRegWrite((hi >> 47) & 1 ? GS_XYZF3 : GS_XYZF2, v, path);
+        GsRegWriteVertex(q[0], rgba | (static_cast<uint64_t>(p.q) << 32), (hi >> 47) & 1 ? GS_XYZF3 : GS_XYZF2, v,
+                         path);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/gs/gs_regs.h"
 
+#include <emmintrin.h>
+
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -48,14 +50,14 @@ void begin_frame(GsWork& w, GsFrame& f) {
     f.overflow = false;
 }
 
-bool room(GsFrame& f) {
+[[gnu::always_inline]] inline bool room(GsFrame& f) {
     if (f.overflow || work().not_recording) return false;
     if (f.writes.size() < MAX_WRITES && f.prims.size() < MAX_PRIMS) return true;
     f.overflow = true;
     return false;
 }
 
-void record_write(int reg, uint64_t value, int path, bool priv) {
+[[gnu::always_inline]] inline void record_write(int reg, uint64_t value, int path, bool priv) {
     GsFrame& f = work().current;
     if (!room(f)) return;
     GsWrite& w = f.writes.push();
@@ -85,13 +87,15 @@ void capture(const GsWork& w, GsVertex& v, uint64_t xyz, bool with_f) {
     uint64_t rgbaq = w.reg[GS_RGBAQ];
     uint64_t st = w.reg[GS_ST];
     uint64_t uv = w.reg[GS_UV];
-    uint64_t word[4] = {
-        (xyz & 0xffffffffu) | (z << 32),
-        f | ((rgbaq & 0xffffffffu) << 8),
-        (rgbaq >> 32) | (st << 32),
-        (st >> 32) | ((uv & 0x3fff) << 32) | (((uv >> 16) & 0x3fff) << 48),
-    };
-    std::memcpy(&v, word, sizeof word);
+    // Built in registers and stored as two 16-byte halves: words stored to
+    // memory and read back as one wider load cannot be forwarded and stall.
+    __m128i lo = _mm_set_epi64x(static_cast<long long>(f | ((rgbaq & 0xffffffffu) << 8)),
+                                static_cast<long long>((xyz & 0xffffffffu) | (z << 32)));
+    __m128i hi = _mm_set_epi64x(
+        static_cast<long long>((st >> 32) | ((uv & 0x3fff) << 32) | (((uv >> 16) & 0x3fff) << 48)),
+        static_cast<long long>((rgbaq >> 32) | (st << 32)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&v), lo);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&v) + 1, hi);
 }
 
 void draw(GsWork& w, uint16_t prim, int n, int path) {
@@ -233,6 +237,17 @@ void GsRegWrite(int reg, uint64_t value, int path) {
         GsDrawRegsChanged();
         break;
     }
+}
+
+void GsRegWriteVertex(uint64_t st, uint64_t rgbaq, int xyz_reg, uint64_t xyz, int path) {
+    GsWork& w = work();
+    record_write(GS_ST, st, path, false);
+    w.reg[GS_ST] = st;
+    record_write(GS_RGBAQ, rgbaq, path, false);
+    w.reg[GS_RGBAQ] = rgbaq;
+    record_write(xyz_reg, xyz, path, false);
+    w.reg[xyz_reg] = xyz;
+    vertex(w, xyz, true, xyz_reg == GS_XYZF2, path);
 }
 
 uint64_t GsRegRead(int reg) { return reg >= 0 && reg < GS_REG_MAX ? work().reg[reg] : 0; }

@@ -199,6 +199,10 @@ void GsRecordSetEnabled(bool on);
 // Writes a general register, with its effects (PRIM restarts the vertex
 // queue, XYZ writes add vertices and kick drawing).
 void GsRegWrite(int reg, uint64_t value, int path);
+// The three writes of one model vertex, ST, RGBAQ and then XYZF2 or XYZF3
+// (`xyz_reg`), in one call: the same effects and record as three
+// GsRegWrite calls.
+void GsRegWriteVertex(uint64_t st, uint64_t rgbaq, int xyz_reg, uint64_t xyz, int path);
 uint64_t GsRegRead(int reg);
 // Image data for the host-to-local transfer port: written to local memory
 // by the open transfer, and recorded.

@@ -1,5 +1,7 @@
 #include "src/sys/s_model_mpg1.h"
 
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -13,6 +15,7 @@ namespace {
 struct Mpg1Work {
     u32 image[2 * MODEL_MPG1_INSTRS];
     u32 out_flip;   // which of the two output packets is built next
+    bool scalar;    // the scalar reference loops instead of the 4-lane ones
 };
 
 Mpg1Work w;
@@ -39,6 +42,21 @@ inline float dot3(V4 a, V4 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 inline float clamp01(float f) { return f < 0.0f ? 0.0f : f > 1.0f ? 1.0f : f; }
 inline float maxf(float a, float b) { return a > b ? a : b; }
 inline float minf(float a, float b) { return a < b ? a : b; }
+
+// 4-lane forms. Each lane computes what the scalar line beside it computes:
+// the same IEEE operations on the same operands in the same order (no fused
+// multiply-add: the build turns contraction off), so every result is
+// bit-identical. maxps(a, b) is `a > b ? a : b` and minps(a, b) `a < b ? a :
+// b`, which are maxf and minf, NaN and signed zeros included.
+inline __m128 ld4(VuUnit& vu, u32 qw) { return _mm_loadu_ps(VuQwF(vu, qw)); }
+inline void st4(VuUnit& vu, u32 qw, __m128 v) { _mm_storeu_ps(VuQwF(vu, qw), v); }
+template <int L>
+inline __m128 lane(__m128 v) {
+    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(L, L, L, L));
+}
+inline __m128 m4(V4 v) { return _mm_setr_ps(v.x, v.y, v.z, v.w); }
+// Integer words to floats (cvtdq2ps rounds to nearest, as the cast does).
+inline __m128 itof4(VuUnit& vu, u32 qw) { return _mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(VuQwI(vu, qw)))); }
 
 // Part header words, made absolute by the unpack row; only the low 16 bits
 // of an address word count.
@@ -67,23 +85,43 @@ inline V4 point_by(const Mat& M, V4 p) {
 }
 inline V4 dir_by(const Mat& M, V4 n) { return add(add(mul(M.r[0], n.x), mul(M.r[1], n.y)), mul(M.r[2], n.z)); }
 
-void Skel(VuUnit& vu) {
-    const V4 colour = ld(vu, vu.itop);
+// A node group as its header gives it: the matrices blended, whether the
+// colours come from the part's table, and its nodes.
+struct Group {
+    const u32* mats;   // matrix addresses (low 16 bits)
+    u32 n_mats;
+    bool table;
+    u32 nodes_top, nodes_end;
+};
+
+// Calls f for each node group of the part, then marks the end of the node
+// links.
+template <class F>
+void each_group(VuUnit& vu, F f) {
     PartRange r = part_range(vu);
     u32 headers = 0;
     for (u32 h = (vu.top + 2) & 0x3ff; h < r.nodes_top && headers < kMaxNodes; h += 2, headers++) {
         const NodeHeader* nh = reinterpret_cast<const NodeHeader*>(VuQwU(vu, h));
-        const u32* nm = &nh->skeleton_offset;
         u32 kind = (nh->skel_routine_offset / 2) & 7;
         u32 n_mats = kind == 0 || kind >= 4 ? 1 : kind + 1;
         if (kind == 5) n_mats = 2;
         if (kind == 6) n_mats = 3;
         bool table = kind >= 4;
+        f(Group{&nh->skeleton_offset, n_mats, table, nh->nodes_top_offset & 0xffff, nh->nodes_end_offset & 0xffff});
+    }
+    VuQwU(vu, r.nodes_end + 3)[2] = r.nodes_end;
+}
+
+void Skel(VuUnit& vu) {
+    const V4 colour = ld(vu, vu.itop);
+    each_group(vu, [&](const Group& gr) {
+        const u32* nm = gr.mats;
+        const u32 n_mats = gr.n_mats, end = gr.nodes_end;
+        const bool table = gr.table;
         Mat mats[4];
         for (u32 i = 0; i < n_mats; i++) mats[i] = mat_at(vu, nm[i] & 0xffff);
-        u32 end = nh->nodes_end_offset & 0xffff;
         u32 count = 0;
-        for (u32 node = nh->nodes_top_offset & 0xffff; node < end && count < kMaxNodes; node += 4, count++) {
+        for (u32 node = gr.nodes_top; node < end && count < kMaxNodes; node += 4, count++) {
             const s32* d0 = VuQwI(vu, node);
             const s32* d1 = VuQwI(vu, node + 1);
             const s32* d2 = VuQwI(vu, node + 2);
@@ -117,8 +155,58 @@ void Skel(VuUnit& vu) {
             st(vu, node + 2, c);
             VuQwU(vu, node + 3)[2] = (node + 4) & 0xffff;
         }
-    }
-    VuQwU(vu, r.nodes_end + 3)[2] = r.nodes_end;
+    });
+}
+
+// Skel four lanes at a time: a matrix row times a coordinate is one row
+// times a broadcast lane. Dividing an integer by 16 or 4096 is exact as a
+// multiplication by 1/16 or 1/4096.
+inline __m128 point_by4(const __m128* M, __m128 p) {
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(M[0], lane<0>(p)), _mm_mul_ps(M[1], lane<1>(p))),
+                      _mm_add_ps(_mm_mul_ps(M[2], lane<2>(p)), M[3]));
+}
+inline __m128 dir_by4(const __m128* M, __m128 n) {
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(M[0], lane<0>(n)), _mm_mul_ps(M[1], lane<1>(n))),
+                      _mm_mul_ps(M[2], lane<2>(n)));
+}
+
+void skel4(VuUnit& vu) {
+    const __m128 colour = ld4(vu, vu.itop);
+    const __m128 keep_w = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
+    each_group(vu, [&](const Group& gr) {
+        const u32* nm = gr.mats;
+        const u32 n_mats = gr.n_mats, end = gr.nodes_end;
+        const bool table = gr.table;
+        __m128 mats[4][4];
+        for (u32 i = 0; i < n_mats; i++)
+            for (u32 j = 0; j < 4; j++) mats[i][j] = ld4(vu, (nm[i] & 0xffff) + j);
+        u32 count = 0;
+        for (u32 node = gr.nodes_top; node < end && count < kMaxNodes; node += 4, count++) {
+            __m128 p = _mm_mul_ps(itof4(vu, node), _mm_set1_ps(1.0f / 16.0f));
+            __m128 n = _mm_mul_ps(itof4(vu, node + 1), _mm_set1_ps(1.0f / 4096.0f));
+            u32 colour_at = VuQwU(vu, node)[3];
+            __m128 v, nn;
+            if (n_mats == 1) {
+                v = point_by4(mats[0], p);
+                nn = dir_by4(mats[0], n);
+            } else {
+                __m128 wts = _mm_mul_ps(itof4(vu, node + 2), _mm_set1_ps(1.0f / 4096.0f));
+                __m128 wt[4] = {lane<0>(wts), lane<1>(wts), lane<2>(wts), lane<3>(wts)};
+                v = _mm_setzero_ps();
+                nn = _mm_setzero_ps();
+                for (u32 i = 0; i < n_mats; i++) {
+                    v = _mm_add_ps(v, _mm_mul_ps(point_by4(mats[i], p), wt[i]));
+                    nn = _mm_add_ps(nn, _mm_mul_ps(dir_by4(mats[i], n), wt[i]));
+                }
+            }
+            __m128 c = table ? itof4(vu, vu.top + colour_at) : colour;
+            st4(vu, node, v);
+            __m128 n1 = ld4(vu, node + 1);
+            st4(vu, node + 1, _mm_or_ps(_mm_andnot_ps(keep_w, nn), _mm_and_ps(keep_w, n1)));
+            st4(vu, node + 2, c);
+            VuQwU(vu, node + 3)[2] = (node + 4) & 0xffff;
+        }
+    });
 }
 
 // --- per-node routines ---------------------------------------------------------
@@ -189,6 +277,45 @@ void finish(VuUnit& vu, bool phong) {
         V4 out = add(ambient, mul(D, c));
         out.w = phong ? prm.x * (prm.z * lane_dot(N, 3, n) + prm.w) : prm.y;
         st(vu, node + 2, out);
+    });
+}
+
+// The three or four lane dots of Para and finish in one step: lane j of
+// N[0] n.x + N[1] n.y + N[2] n.z is lane_dot(N, j, n).
+inline __m128 dots4(const __m128* N, __m128 n) {
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(N[0], lane<0>(n)), _mm_mul_ps(N[1], lane<1>(n))),
+                      _mm_mul_ps(N[2], lane<2>(n)));
+}
+
+void para4(VuUnit& vu) {
+    __m128 N[4], L[4];
+    for (u32 i = 0; i < 4; i++) N[i] = ld4(vu, vu.itop + i), L[i] = ld4(vu, vu.itop + 4 + i);
+    each_node(vu, [&](u32 node) {
+        __m128 k = _mm_max_ps(_mm_setzero_ps(), dots4(N, ld4(vu, node + 1)));
+        __m128 c = ld4(vu, node + 2);
+        c = _mm_add_ps(c, _mm_mul_ps(L[0], lane<0>(k)));
+        c = _mm_add_ps(c, _mm_mul_ps(L[1], lane<1>(k)));
+        c = _mm_add_ps(c, _mm_mul_ps(L[2], lane<2>(k)));
+        c = _mm_add_ps(c, _mm_mul_ps(L[3], lane<3>(k)));
+        st4(vu, node + 2, c);
+    });
+}
+
+void finish4(VuUnit& vu, bool phong) {
+    __m128 N[4], L[3];
+    for (u32 i = 0; i < 4; i++) N[i] = ld4(vu, vu.itop + i);
+    for (u32 i = 0; i < 3; i++) L[i] = ld4(vu, vu.itop + 4 + i);
+    __m128 D = ld4(vu, vu.itop + 8), ambient = _mm_mul_ps(ld4(vu, vu.itop + 9), N[3]);
+    V4 prm = ld(vu, vu.itop + 10);
+    each_node(vu, [&](u32 node) {
+        __m128 dots = dots4(N, ld4(vu, node + 1));
+        __m128 k = _mm_max_ps(_mm_setzero_ps(), dots);
+        __m128 c = ld4(vu, node + 2);
+        c = _mm_add_ps(c, _mm_mul_ps(L[0], lane<0>(k)));
+        c = _mm_add_ps(c, _mm_mul_ps(L[1], lane<1>(k)));
+        c = _mm_add_ps(c, _mm_mul_ps(L[2], lane<2>(k)));
+        st4(vu, node + 2, _mm_add_ps(ambient, _mm_mul_ps(D, c)));
+        VuQwF(vu, node + 2)[3] = phong ? prm.x * (prm.z * _mm_cvtss_f32(lane<3>(dots)) + prm.w) : prm.y;
     });
 }
 
@@ -329,6 +456,78 @@ u32 clip_code(V4 g) {
     put_st(o, o.s, o.t, q);
 }
 
+// --- the vertex in four lanes ---
+
+// ftoi of four lanes: in-range lanes convert at once, the others go through
+// the shared saturating conversion as in the scalar form.
+[[gnu::always_inline]] inline void ftoi4(__m128 f, float scale, u32* out) {
+    __m128 v = _mm_mul_ps(f, _mm_set1_ps(scale));
+    __m128 ok = _mm_and_ps(_mm_cmplt_ps(v, _mm_set1_ps(2147483648.0f)), _mm_cmpgt_ps(v, _mm_set1_ps(-2147483648.0f)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_cvttps_epi32(v));
+    if (_mm_movemask_ps(ok) == 0xf) [[likely]]
+        return;
+    float fl[4];
+    _mm_storeu_ps(fl, f);
+    int m = _mm_movemask_ps(ok);
+    for (int i = 0; i < 4; i++)
+        if (!(m >> i & 1)) out[i] = static_cast<u32>(VuFtoiScaled(fl[i], scale));
+}
+
+// clip_code of a clip-volume position: bit 2i of the code is lane i above
+// |w|, bit 2i + 1 lane i below -|w|.
+[[gnu::always_inline]] inline u32 clip_code4(__m128 g) {
+    static constexpr u8 spread[8] = {0, 1, 4, 5, 16, 17, 20, 21};
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    __m128 aw = _mm_andnot_ps(sign, lane<3>(g));
+    u32 above = static_cast<u32>(_mm_movemask_ps(_mm_cmpgt_ps(g, aw))) & 7;
+    u32 below = static_cast<u32>(_mm_movemask_ps(_mm_cmplt_ps(g, _mm_xor_ps(aw, sign)))) & 7;
+    return spread[above] | spread[below] << 1;
+}
+
+struct DrawCtx4 {
+    __m128 S0, S1, G0, G1, rgba_max;
+    u32 flat_rgba[4];
+};
+
+// make_vertex with q = 1 / v.z given in every lane (four vertices share one
+// division).
+[[gnu::always_inline]] inline void make_vertex4(const DrawCtx& d, const DrawCtx4& d4, u32 node, __m128 v,
+                                                __m128 q, Vertex& o) {
+    VuUnit& vu = *d.vu;
+    _mm_storeu_ps(&o.v.x, v);
+    // project: X = S1.x + S0.x v.x q, Y likewise, Z = S1.z + S0.z q,
+    // F = S1.w + S0.w q clamped to 0-255.
+    __m128 sv = _mm_shuffle_ps(_mm_mul_ps(d4.S0, v), d4.S0, _MM_SHUFFLE(3, 2, 1, 0));
+    __m128 xyzf = _mm_add_ps(d4.S1, _mm_mul_ps(sv, q));
+    __m128 fc = _mm_min_ps(_mm_max_ps(xyzf, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+    xyzf = _mm_shuffle_ps(xyzf, _mm_unpackhi_ps(xyzf, fc), _MM_SHUFFLE(3, 0, 1, 0));
+    o.X = _mm_cvtss_f32(xyzf);
+    o.Y = _mm_cvtss_f32(lane<1>(xyzf));
+    ftoi4(xyzf, 16.0f, o.qw[2]);
+    __m128 g = _mm_add_ps(d4.G1, _mm_mul_ps(d4.G0, v));
+    _mm_storeu_ps(&o.g.x, g);
+    o.clip = clip_code4(g);
+    __m128 st;
+    if (d.textured) {
+        __m128 col = _mm_min_ps(_mm_max_ps(ld4(vu, node + 2), _mm_setzero_ps()), d4.rgba_max);
+        _mm_storeu_ps(&o.col.x, col);
+        ftoi4(col, 1.0f, o.qw[1]);
+        st = _mm_mul_ps(itof4(vu, node + 3), _mm_set1_ps(1.0f / 4096.0f));
+    } else {
+        o.col = d.flat;
+        std::memcpy(o.qw[1], d4.flat_rgba, 16);
+        st = ld4(vu, node + 3);
+    }
+    o.s = _mm_cvtss_f32(st);
+    o.t = _mm_cvtss_f32(lane<1>(st));
+    // put_st: S q, T q, q, 0, each through clampf.
+    __m128 stq = _mm_movelh_ps(_mm_mul_ps(st, q), _mm_unpacklo_ps(q, _mm_setzero_ps()));
+    __m128 finite = _mm_cmple_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), stq), _mm_set1_ps(3.40282347e38f));
+    _mm_storeu_ps(reinterpret_cast<float*>(o.qw[0]), stq);
+    if (_mm_movemask_ps(finite) != 0xf) [[unlikely]]
+        for (int i = 0; i < 3; i++) o.qw[0][i] = VuFloatBits(VuClampF(VuBitsFloat(o.qw[0][i])));
+}
+
 void kick_out(DrawCtx& d) {
     if (!d.out_n) return;
     u32* tag = VuQwU(*d.vu, d.out);
@@ -459,6 +658,9 @@ void draw(VuUnit& vu, bool textured, bool cull, bool scissor) {
     d.out = w.out_flip ? MODEL_MPG1_OUT + MODEL_MPG1_BUFFER1 : MODEL_MPG1_OUT;
     d.out_n = 0;
     VuXgkick(vu.itop + 1);   // the template's drawing environment
+    DrawCtx4 d4;
+    d4.S0 = m4(d.S0), d4.S1 = m4(d.S1), d4.G0 = m4(d.G0), d4.G1 = m4(d.G1), d4.rgba_max = m4(d.rgba_max);
+    ftoi4(m4(d.flat), 1.0f, d4.flat_rgba);
 
     PartRange r = part_range(vu);
     // The vertices of the last two entry quadwords, by list position mod 8.
@@ -474,14 +676,31 @@ void draw(VuUnit& vu, bool textured, bool cull, bool scissor) {
         // reached, since sending it may change what the next one reads.
         u32 ent[4];
         std::memcpy(ent, entries, sizeof ent);
-        bool ahead = (qw & 0x1ff) < kClipPacket;
-        for (int e = 0; e < 4; e++) ahead = ahead && (ent[e] & 0x1ff) + 3 < kClipPacket;
-        if (ahead)
+        // (entry & 0x1ff) + 3 < kClipPacket for all four at once.
+        __m128i low = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ent)), _mm_set1_epi32(0x1ff));
+        bool ahead = (qw & 0x1ff) < kClipPacket &&
+                     _mm_movemask_epi8(_mm_cmplt_epi32(low, _mm_set1_epi32(static_cast<int>(kClipPacket) - 3))) == 0xffff;
+        if (ahead && w.scalar) {
             for (u32 e = 0; e < 4; e++) make_vertex(d, ent[e] & 0x3ff, ring[(k + e) & 7]);
+        } else if (ahead) {
+            __m128 v0 = ld4(vu, ent[0] & 0x3ff), v1 = ld4(vu, ent[1] & 0x3ff);
+            __m128 v2 = ld4(vu, ent[2] & 0x3ff), v3 = ld4(vu, ent[3] & 0x3ff);
+            __m128 z = _mm_movelh_ps(_mm_unpackhi_ps(v0, v1), _mm_unpackhi_ps(v2, v3));
+            __m128 q = _mm_div_ps(_mm_set1_ps(1.0f), z);
+            make_vertex4(d, d4, ent[0] & 0x3ff, v0, lane<0>(q), ring[k & 7]);
+            make_vertex4(d, d4, ent[1] & 0x3ff, v1, lane<1>(q), ring[(k + 1) & 7]);
+            make_vertex4(d, d4, ent[2] & 0x3ff, v2, lane<2>(q), ring[(k + 2) & 7]);
+            make_vertex4(d, d4, ent[3] & 0x3ff, v3, lane<3>(q), ring[(k + 3) & 7]);
+        }
         for (int e = 0; e < 4; e++, k++) {
             u32 entry = ahead ? ent[e] : entries[e];
             Vertex& cur = ring[k & 7];
-            if (!ahead) make_vertex(d, entry & 0x3ff, cur);
+            if (!ahead && w.scalar) {
+                make_vertex(d, entry & 0x3ff, cur);
+            } else if (!ahead) {
+                __m128 v = ld4(vu, entry & 0x3ff);
+                make_vertex4(d, d4, entry & 0x3ff, v, _mm_div_ps(_mm_set1_ps(1.0f), lane<2>(v)), cur);
+            }
             bool flagged = entry & MODEL_MPG1_NO_TRIANGLE;
             const Vertex& p1 = ring[(k + 7) & 7];
             const Vertex& p2 = ring[(k + 6) & 7];
@@ -613,8 +832,8 @@ void ShadowVolume(VuUnit& vu) {
 
 void Point(VuUnit& vu) { point_spot(vu, false); }
 void Spot(VuUnit& vu) { point_spot(vu, true); }
-void LFinish(VuUnit& vu) { finish(vu, false); }
-void PFinish(VuUnit& vu) { finish(vu, true); }
+void LFinish(VuUnit& vu) { w.scalar ? finish(vu, false) : finish4(vu, false); }
+void PFinish(VuUnit& vu) { w.scalar ? finish(vu, true) : finish4(vu, true); }
 // The draws: textured or flat colour, with or without back-face culling and
 // scissoring against the GS range.
 void Draw0(VuUnit& vu) { draw(vu, true, false, false); }
@@ -631,13 +850,13 @@ u32 ModelMpg1View(VuUnit& vu, u32 entry) {
     case MODEL_MPG1_END:
         break;
     case MODEL_MPG1_SKEL:
-        Skel(vu);
+        w.scalar ? Skel(vu) : skel4(vu);
         break;
     case MODEL_MPG1_NORMNORM:
         NormNorm(vu);
         break;
     case MODEL_MPG1_PARA:
-        Para(vu);
+        w.scalar ? Para(vu) : para4(vu);
         break;
     case MODEL_MPG1_POINT:
         Point(vu);
@@ -708,3 +927,5 @@ void ModelMpg1Init() {
 }
 
 void ModelMpg1Quit() {}
+
+void ModelMpg1SetScalar(bool on) { w.scalar = on; }

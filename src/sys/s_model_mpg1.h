@@ -99,3 +99,9 @@ void ModelMpg1Quit();
 
 // The program as the VIF starts it.
 u32 ModelMpg1View(VuUnit& vu, u32 entry);
+
+// Skinning, the parallel-light and finish loops and the vertex loop of the
+// draws run four float lanes at a time; on (true) they run the scalar loops
+// instead, the reference they are tested against bit for bit. Init turns
+// it off.
+void ModelMpg1SetScalar(bool on);

@@ -2,7 +2,9 @@
 // each routine, and the strips it kicks, read back as GS primitives.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "platform/gs/gif.h"
@@ -323,6 +325,99 @@ TEST_F(ModelMpg1, ScissoringBehindTheNearPlane) {
         }
         EXPECT_EQ(best > 0, c.drawn);
     }
+}
+
+// What a run leaves behind: VU1 data memory and the GS record.
+struct Outcome {
+    std::vector<uint8_t> memory;
+    std::vector<GsPrim> prims;
+    std::vector<std::pair<int, uint64_t>> writes;
+};
+
+// The 4-lane loops against the scalar reference, bit for bit: random parts
+// (every skinning kind, lighting, each draw) with values that reach every
+// saturating and clamping branch dropped into some nodes (infinities, NaNs
+// of both signs, depth 0, coordinates past the 32-bit range, colours
+// outside 0..rgba_max, denormals, a NaN lane in rgba_max).
+TEST_F(ModelMpg1, FourLaneLoopsMatchTheScalarReferenceBitForBit) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const float specials[] = {0.0f, -0.0f, inf, -inf, nan, -nan, 3e38f, -3e38f, 1e-40f, 2.2e9f, -2.2e9f, 1e30f};
+    const uint32_t draws[] = {MODEL_MPG1_DRAW0, MODEL_MPG1_DRAW1, MODEL_MPG1_DRAW2,
+                              MODEL_MPG1_DRAW3, MODEL_MPG1_DRAW7, MODEL_MPG1_DRAW8};
+    uint32_t seed = 12345;
+    auto rnd = [&](int lo, int hi) {
+        seed = seed * 1103515245u + 12345u;
+        return lo + static_cast<int>((seed >> 8) % static_cast<uint32_t>(hi - lo + 1));
+    };
+    auto rndf = [&](float scale) { return static_cast<float>(rnd(-1000, 1000)) * scale / 1000.0f; };
+    int drawn = 0;
+    for (int round = 0; round < 42; round++) {
+        SCOPED_TRACE(round);
+        int kind = round % 7;
+        uint32_t draw = draws[round % 6];
+        bool phong = round & 1, odd_values = round % 4 != 0;
+        std::vector<Node> nodes;
+        for (int i = 0; i < 28; i++)
+            nodes.push_back({rnd(-12, 12), rnd(-12, 12), rnd(-6, 10), rnd(-9000, 9000), rnd(-9000, 9000),
+                             rnd(-4096, 4096), rnd(0, 4096), rnd(0, 4096)});
+        std::vector<uint32_t> strip;
+        for (uint32_t i = 0; i < 28; i++) strip.push_back(N(static_cast<uint32_t>(rnd(0, 27)), i % 9 < 2 || rnd(0, 15) == 0));
+        PartFixture p(nodes, strip, kind);
+        if (kind >= 4)
+            for (int i = 0; i < 28; i++) I(p.node(i))[3] = rnd(0, 3);   // colour table rows at the part header
+        SetF(kMatShift, rndf(1.5f), rndf(0.3f), 0, 0), SetF(kMatShift + 3, rndf(50), rndf(50), 8, 8);
+        std::vector<float> lights(44);
+        for (float& f : lights) f = rndf(2);
+        std::vector<float> special_at(28 * 16, 0.0f);
+        std::vector<bool> is_special(28 * 16, false);
+        if (odd_values)
+            for (int i = 0; i < 40; i++) {
+                int at = rnd(0, 28 * 16 - 1);
+                special_at[at] = specials[rnd(0, 11)], is_special[at] = true;
+            }
+        float rgba_lane3 = round % 5 == 4 ? nan : 255.0f;
+        std::vector<uint8_t> start(VuMemory(VU1_DATA_ADDR, VU1_MEM_SIZE),
+                                   VuMemory(VU1_DATA_ADDR, VU1_MEM_SIZE) + VU1_MEM_SIZE);
+        auto run = [&](bool scalar) {
+            std::memcpy(VuMemory(VU1_DATA_ADDR, VU1_MEM_SIZE), start.data(), VU1_MEM_SIZE);
+            ModelMpg1Init();   // the output packet flip starts over
+            ModelMpg1SetScalar(scalar);
+            auto put_specials = [&] {
+                for (size_t i = 0; i < special_at.size(); i++)
+                    if (is_special[i]) F(p.node(0))[i] = special_at[i];
+                if (odd_values) {   // outside every plane of the clip volume, either side
+                    SetF(p.node(5), 1e30f, 1e30f, 1e30f, 1), SetF(p.node(6), -1e30f, -1e30f, -1e30f, 1);
+                }
+            };
+            Call(MODEL_MPG1_SKEL);
+            put_specials();
+            std::memcpy(F(MODEL_MPG1_ITOP1), lights.data(), 44 * 4);
+            // Either light alone and both, so that one's result is not
+            // hidden by the other's.
+            if (round % 3 != 2) Call(MODEL_MPG1_PARA, MODEL_MPG1_ITOP1);
+            if (round % 3 != 1) Call(phong ? MODEL_MPG1_PFINISH : MODEL_MPG1_LFINISH, MODEL_MPG1_ITOP1);
+            put_specials();
+            F(MODEL_MPG1_RGBA_MAX)[3] = rgba_lane3;
+            std::vector<GsPrim> prims = DrawPrims(draw);
+            Outcome o{std::vector<uint8_t>(VuMemory(VU1_DATA_ADDR, VU1_MEM_SIZE),
+                                           VuMemory(VU1_DATA_ADDR, VU1_MEM_SIZE) + VU1_MEM_SIZE),
+                      prims, {}};
+            for (const GsWrite& w : GsRecordCurrent().writes) o.writes.emplace_back(w.reg, w.value);
+            return o;
+        };
+        Outcome ref = run(true), lanes = run(false);
+        ModelMpg1SetScalar(false);
+        size_t differ = 0;
+        while (differ < ref.memory.size() && ref.memory[differ] == lanes.memory[differ]) differ++;
+        EXPECT_EQ(differ, ref.memory.size()) << "first differing byte of VU1 memory";
+        ASSERT_EQ(ref.prims.size(), lanes.prims.size());
+        if (!ref.prims.empty()) {
+            EXPECT_EQ(0, std::memcmp(ref.prims.data(), lanes.prims.data(), ref.prims.size() * sizeof(GsPrim)));
+        }
+        EXPECT_TRUE(ref.writes == lanes.writes);
+        drawn += ref.prims.size() > 0;
+    }
+    EXPECT_GT(drawn, 25);   // the table draws, not only refuses
 }
 
 }  // namespace

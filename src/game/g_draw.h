@@ -99,16 +99,15 @@ inline u_long gDrawRegScissor(int x0, int x1, int y0, int y1) {
     return (static_cast<u_long>(x0) & 0x7ff) | (static_cast<u_long>(x1) & 0x7ff) << 16 |
            (static_cast<u_long>(y0) & 0x7ff) << 32 | (static_cast<u_long>(y1) & 0x7ff) << 48;
 }
-inline u_long gDrawRegRegionClamp(int minu, int maxu, int minv, int maxv) {
-    return 3ul | 3ul << 2 | (static_cast<u_long>(minu) & 0x3ff) << 4 | (static_cast<u_long>(maxu) & 0x3ff) << 14 |
-           (static_cast<u_long>(minv) & 0x3ff) << 24 | (static_cast<u_long>(maxv) & 0x3ff) << 34;
-}
-
 // CLAMP with REGION_CLAMP (mode 2) in u and v: texels outside minu..maxu,
-// minv..maxv read the nearest edge texel.
+// minv..maxv read the nearest edge texel. (Mode 3 would read its fields as
+// a mask and a fixed value: with minu 0 every texel would be maxu.)
 inline u_long gDrawRegClampTo(int minu, int maxu, int minv, int maxv) {
     return 2ul | 2ul << 2 | (static_cast<u_long>(minu) & 0x3ff) << 4 | (static_cast<u_long>(maxu) & 0x3ff) << 14 |
            (static_cast<u_long>(minv) & 0x3ff) << 24 | (static_cast<u_long>(maxv) & 0x3ff) << 34;
+}
+inline u_long gDrawRegRegionClamp(int minu, int maxu, int minv, int maxv) {
+    return gDrawRegClampTo(minu, maxu, minv, maxv);
 }
 
 // Game GS packets: a pool buffer of `size` bytes; the A+D block is an END tag,

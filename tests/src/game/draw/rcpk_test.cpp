@@ -44,7 +44,7 @@ TEST_F(Rc, BlendRatioGivesTheColourOfEachVariant) {
         ASSERT_EQ(prims.size(), 1u);
         EXPECT_EQ(Reg(prims[0], GS_RGBAQ) & 0xffffffffu, c.rgba);
         EXPECT_EQ((prims[0].prim & 0x40) != 0, c.blended);
-        EXPECT_EQ(Reg(prims[0], GS_CLAMP_1), 0xFul | 7ul << 14 | 7ul << 34) << "region clamp to the source";
+        EXPECT_EQ(Reg(prims[0], GS_CLAMP_1), 0xAul | 7ul << 14 | 7ul << 34) << "region clamp to the source";
     }
     auto prims = Draw([&](sceVif1Packet* pk) { gRcPkDrawRect(pk, &r, 0x00332211, 0.25f, 0); });
     ASSERT_EQ(prims.size(), 1u);
@@ -60,7 +60,7 @@ TEST_F(Rc, StripPositionsAreFixedPointFromTheTopLeft) {
     EXPECT_EQ(prims[0].v[0].x, (2048 - 320) * 16 - 8);
     EXPECT_EQ(prims[0].v[1].x, (2048 - 320) * 16 + 1024 - 8);
     EXPECT_EQ(prims[0].v[2].y, (2048 - 224) * 16 + 512 - 8);
-    EXPECT_EQ(Reg(prims[0], GS_CLAMP_1), 0xFul | 64ul << 14 | 32ul << 34) << "bounding box of u, v";
+    EXPECT_EQ(Reg(prims[0], GS_CLAMP_1), 0xAul | 64ul << 14 | 32ul << 34) << "bounding box of u, v";
     prims = Draw([&](sceVif1Packet* pk) { gRcPkTexDrawTriangleFan(pk, RC_TEX_NONE, v, 3); });
     ASSERT_EQ(prims.size(), 1u);
     EXPECT_EQ(prims[0].prim & 7, 5);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "src/game/g_edge_filter.h"
 #include "src/game/slg/slg_grid_attr.h"
 #include "src/game/sys/g_dt.h"
 #include "src/game/sys/g_task.h"
@@ -416,6 +417,32 @@ TEST_F(GridDraw, TheAttributeMaskWaitsForFiveFreeSlots) {
     SlgGrid_ResetAreaInfo(&g->gwork[SLGGRID_AREA_SLOT_NUM - 4]);
     Draw(_slggrid_draw_attribute, nullptr);
     EXPECT_NE(g->attr_dlists[0], 0u) << "built once five are free";
+}
+
+}  // namespace
+
+namespace {
+
+// The glow's alpha marks in pixels: pixels outside the edge-filter id range
+// become 128 while the units' ids stay, and the restore turns exactly 128
+// into 127; colours are never touched.
+TEST_F(GridDraw, GlowMarksAndTheirRestoreInPixels) {
+    const int saved_min = gEdgeFilterGetIDRangeMin(), saved_max = gEdgeFilterGetIDRangeMax();
+    gEdgeFilterSetIDRange(192, 255);
+    GsDrawSetEnabled(true);
+    Wall(1000, 0x10, 0x20, 0x30, 100);
+    Fill(0, 0, 64, 64, 1000, 0x10, 0x20, 0x30, 200);
+    Draw(_slggrid_area_clear_alpha, nullptr);
+    glColorMask(1, 1, 1, 1);
+    glDepthMask(1);
+    EXPECT_EQ(Pixel(100, 100), 0x80302010u) << "outside the id range: marked";
+    EXPECT_EQ(Pixel(5, 5), 0xC8302010u) << "a unit's id stays";
+    Fill(300, 0, 364, 64, 1000, 0x10, 0x20, 0x30, 129);
+    Draw(_slggrid_restore_alpha_for_glare_filter, nullptr);
+    EXPECT_EQ(Pixel(100, 100), 0x7F302010u) << "128 becomes 127";
+    EXPECT_EQ(Pixel(5, 5), 0xC8302010u);
+    EXPECT_EQ(Pixel(310, 5), 0x81302010u) << "129 stays";
+    gEdgeFilterSetIDRange(saved_min, saved_max);
 }
 
 }  // namespace

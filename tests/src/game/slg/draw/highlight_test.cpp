@@ -206,3 +206,35 @@ TEST_F(Highlight, OnlyTintedUnitsRegisterTheFramesConversion) {
 }
 
 }  // namespace
+
+namespace {
+
+// In pixels: each pixel reads its own alpha as the table index, so only the
+// tinted unit's ids take the colour, and the ids themselves stay.
+TEST_F(Highlight, TheConversionTintsOnlyTheTintedIdsPixels) {
+    const int enemy = AddUnit(SLGUNIT_TYPE_ENEMY, P(2, 2));
+    GiveId(enemy, 200);
+    GsDrawSetEnabled(true);
+    Wall(1000, 0x10, 0x20, 0x30, 150);
+    Fill(0, 0, 64, 64, 1000, 0x10, 0x20, 0x30, 201);
+    SlgUnit_SetUnitColorFlag(enemy, 1);
+    SlgUnit_SetUnitColorParam(enemy, SLGUNIT_COLOR_TYPE_PULSE, SLGUNIT_COLOR_ATTACKED, 1.0f);
+    gSetDT(0.25f);   // full strength 0x60
+    SlgUnit_UpdateUnitColor();
+    UpdaterExec(0, 1);
+    UpdaterReset();
+    PrimsNow();
+    // (0xC0, 0x10, 0x10) over (0x10, 0x20, 0x30) at 0x60 / 0x80.
+    EXPECT_EQ(Pixel(5, 5), 0xC9181494u) << "id 201: tinted";
+    EXPECT_EQ(Pixel(60, 60), 0xC9181494u);
+    EXPECT_EQ(Pixel(100, 100), 0x96302010u) << "id 150: unchanged";
+    EXPECT_EQ(Pixel(300, 5), 0x96302010u);
+
+    // The alpha clear the grid's glow uses, on the same principle.
+    gRcClearAlphaMinMaxBetween(150, 150, 5);
+    PrimsNow();
+    EXPECT_EQ(Pixel(5, 5) >> 24, 201u);
+    EXPECT_EQ(Pixel(100, 100) >> 24, 5u);
+}
+
+}  // namespace

@@ -29,6 +29,12 @@ int gEventSetMapElement(void* data) {
         gevent_map_scene.element_num = 0;
         return 1;
     }
+    if (DarDataIsEntry(data) && DarDataSizeAt(data) < GEVENT_MAP_ELEMENT_HEAD) {
+        std::fprintf(stderr, "gEventSetMapElement: element data at 0x%08x refused: shorter than its head\n",
+                     EeAddr(data));
+        gevent_map_scene.element_num = 0;
+        return 1;
+    }
     u16 count;
     std::memcpy(&count, top + 6, sizeof count);
     gevent_map_scene.element_num = count;

@@ -46,28 +46,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gSlgMagicInit();
     gSlgSphereInit();
     SlgItem_InitItemSack();
-    long sum = 0;
+    long sum = 0;   // terms are added as long: a saturated answer is INT_MIN
     for (int id = -1; id <= SLG_ITEM_NUM; id++) {
         for (int item : {id, id + SLG_ITEM_UNKNOWN}) {
-            sum += SlgItem_GetItemNameID(item) + SlgItem_GetItemPochi(item) + SlgItem_GetItemNumMax(item);
+            sum += static_cast<long>(SlgItem_GetItemNameID(item)) + SlgItem_GetItemPochi(item) + SlgItem_GetItemNumMax(item);
             sum += SlgItem_GetUseItemPointer(item) ? 1 : 0;
-            sum += SlgItem_GetEquipItemStatusParam(item, 48) + SlgItem_GetEquipItemStatus(item, 2);
+            sum += static_cast<long>(SlgItem_GetEquipItemStatusParam(item, 48)) + SlgItem_GetEquipItemStatus(item, 2);
             SlgItem_AddItemSack(item, id);
         }
         sum += SlgParam_GetCheckEquipItem(0, id, id + 1, 10);
     }
     for (int id = 0; id < 40; id++) SlgItem_SubItemSack(id, 3);
     for (int id = -1; id <= 200; id++) {
-        sum += SlgSkill_GetParam(id, id % 8, id % 5) + SlgSkill_GetPoint(3, id, id % 8) + SlgSkill_MagicID2SkillID(id);
-        sum += gSlgMagicGetArea(id, 0, 3) + gSlgMagicGetArea(id, 1, 0) + gSlgMagicGetStatusData(id, 3, 4);
-        sum += gSlgMagicGetEfctType(id, 0) + gSlgMagicGetCursorFreeArea(id, 1) + gSlgMagicGetNameMsgID(id);
-        sum += gSlgSphereGetNameMsgID(id) + gSlgSphereGetMagicID(id, 3) + gSlgSphereGetStatus(id, 2, 1);
+        sum += static_cast<long>(SlgSkill_GetParam(id, id % 8, id % 5)) + SlgSkill_GetPoint(3, id, id % 8) + SlgSkill_MagicID2SkillID(id);
+        sum += static_cast<long>(gSlgMagicGetArea(id, 0, 3)) + gSlgMagicGetArea(id, 1, 0) + gSlgMagicGetStatusData(id, 3, 4);
+        sum += static_cast<long>(gSlgMagicGetEfctType(id, 0)) + gSlgMagicGetCursorFreeArea(id, 1) + gSlgMagicGetNameMsgID(id);
+        sum += static_cast<long>(gSlgSphereGetNameMsgID(id)) + gSlgSphereGetMagicID(id, 3) + gSlgSphereGetStatus(id, 2, 1);
     }
     for (int id = 0; id < 20; id++) {
         SlgChara_SetPreData(id);
         SlgChara_SetEquipItem(id, 0, 11 + id);
         SlgChara_SetEquipSphereForce(id, 0, 44);
-        sum += SlgParam_SetLevelInit(id, 50) + SlgChara_GetParam(id, 5);
+        sum += static_cast<long>(SlgParam_SetLevelInit(id, 50)) + SlgChara_GetParam(id, 5);
     }
     gSlgSphereQuit();
     gSlgMagicQuit();

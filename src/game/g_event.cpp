@@ -186,6 +186,15 @@ void gEventExec(int slot) {
     if (!SlotOk(slot)) return;
     GEventWork& w = gevent_work;
     if (!w.script_list[slot]) return;
+    // A slot is never stepped inside its own step: its object is mid-script.
+    const u16 bit = static_cast<u16>(1u << slot);
+    if (w.exec_running & bit) return;
+    struct Running {
+        u16& mask;
+        u16 bit;
+        ~Running() { mask = static_cast<u16>(mask & ~bit); }
+    } running{w.exec_running, bit};
+    w.exec_running = static_cast<u16>(w.exec_running | bit);
     w.script_list_changed[slot] = 0;
     w.current_script_list[slot] = w.script_list[slot];
     w.current_script_list_end[slot] = w.script_list_end[slot];

@@ -23,6 +23,9 @@ struct GEventWork {
     // only up to there.
     const u8* script_list_end[GEVENT_SLOT_N];
     const u8* current_script_list_end[GEVENT_SLOT_N];
+    // Slots whose step is running: a script that ends the event runs the
+    // exit slot from inside a step, and the exit slot's own script may do so.
+    u16 exec_running;
 };
 
 constexpr int GEVENT_VOICE_CHARA_N = 16;   // speakers of one event's voice table

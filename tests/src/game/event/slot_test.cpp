@@ -147,6 +147,26 @@ TEST_F(Slots, SkippedExitDoesNotRunTheEndStatusScripts) {
     EXPECT_EQ(gEventIsStatusSkip(), 0) << "cleared with the local work";
 }
 
+TEST_F(Slots, EndStatusScriptsEndingTheEventAgainDoNotRunThemselvesAgain) {
+    // The exit slot's scripts run from inside the exit; one that exits (or
+    // checks the end status) again must not start its own slot once more,
+    // which recursed until the stack ran out.
+    for (const char* command : {"ExitEvent", "ExecCheckStatus"}) {
+        SCOPED_TRACE(command);
+        EventLayersQuit();
+        EventLayersInit();
+        Register(std::string("list 720\nscript\nIncFlagValue 8 1\n") + command + "\nDie\nend\n");
+        Install(8, 720);
+        gEventEnterEvent();
+        gEventExitEvent();
+        EXPECT_EQ(Flag(8), 1);
+        EXPECT_EQ(gEventGetWork()->exec_running, 0) << "no slot left marked running";
+        gEventExecAll(0);
+        DarQuit();
+        DarInit();
+    }
+}
+
 TEST_F(Slots, TalkScriptLanguageFallsBackToLanguageOneThenZero) {
     Register(
         "script 710 lang 0\nIncFlagValue 100 1\nend\n"

@@ -26,10 +26,7 @@
 #ifdef EE_ASAN
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
-#endif
-
-#if !defined(__x86_64__)
-#include <ucontext.h>
+#include <sanitizer/lsan_interface.h>
 #endif
 
 #include "platform/ee/ee_addr.h"
@@ -56,7 +53,7 @@ void entryOfStack();
 
 // ---- Stacks and the switch ---------------------------------------------------
 
-#if defined(__x86_64__)
+#if EE_SWITCH_ASM
 // switchStack(save, to): pushes the callee-saved registers, the MXCSR and the
 // x87 control word, stores the stack pointer in *save and pops the same from
 // `to`. A fresh stack (prepareStack) returns into startStack, which calls the
@@ -179,6 +176,7 @@ Stack::~Stack() {
     // Frames that never returned leave their red zones poisoned; the next
     // mapping at these addresses must start clean.
     ASAN_UNPOISON_MEMORY_REGION(low(), size());
+    __lsan_unregister_root_region(low(), size());
 #endif
     munmap(base_, size_);
 }
@@ -191,6 +189,11 @@ void Stack::allocate() {
     base_ = static_cast<char*>(p);
     size_ = kStackBytes + kGuardBytes;
     mprotect(base_, kGuardBytes, PROT_NONE);
+#ifdef EE_ASAN
+    // The leak check scans host threads' stacks, not this mapping: what only
+    // a waiting EE thread still points to must not count as leaked.
+    __lsan_register_root_region(low(), size());
+#endif
 }
 
 char* Stack::low() const { return base_ + kGuardBytes; }

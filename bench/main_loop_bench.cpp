@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bench/bench_start.h"
+#include "platform/ee/ee_kernel.h"
 #include "platform/gs/gs_draw.h"
 #include "platform/gs/gs_regs.h"
 #include "src/sys/s_main.h"
@@ -77,8 +78,32 @@ void BM_MainLoopFrame(benchmark::State& state) {
 // the program runs; the arg is the GS's workers (`--gs-threads`).
 void BM_GameFrame(benchmark::State& state) { run_frames(state, true, static_cast<int>(state.range(0)), false); }
 
+void sleep_loop(void*) {
+    for (;;) SleepThread();
+}
+
+// Two kernel hand-overs: the main thread wakes a thread of higher priority,
+// which runs at once and sleeps again.
+void BM_KernelSwitch(benchmark::State& state) {
+    std::string error;
+    if (!BenchStartOnce(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    ThreadParam p{};
+    p.entry = sleep_loop;
+    p.initPriority = 0;
+    int t = CreateThread(&p);
+    StartThread(t, nullptr);
+    for (auto _ : state) WakeupThread(t);
+    TerminateThread(t);
+    DeleteThread(t);
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+
 }  // namespace
 
+BENCHMARK(BM_KernelSwitch)->UseRealTime();
 BENCHMARK(BM_MainLoopFrame)->Args({1, 1})->Args({1, 8})->Args({0, 1})->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFrame)->Arg(1)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

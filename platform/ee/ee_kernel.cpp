@@ -15,6 +15,9 @@
 
 #include <cxxabi.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
+#include <ucontext.h>
+#include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define EE_ASAN 1
@@ -53,16 +56,37 @@ void entryOfStack();
 
 // ---- Stacks and the switch ---------------------------------------------------
 
+// The C library's contexts work on every host, shadow stacks included, but
+// save the signal mask with a system call at every switch.
+namespace {
+
+void switchContext(Thread* from, Thread* to) { swapcontext(&from->uc, &to->uc); }
+
+[[noreturn]] void jumpContext(Thread* to) {
+    setcontext(&to->uc);
+    __builtin_unreachable();
+}
+
+void makeUContext(Thread* t) {
+    getcontext(&t->uc);
+    t->uc.uc_stack.ss_sp = t->stack.low();
+    t->uc.uc_stack.ss_size = t->stack.size();
+    t->uc.uc_link = nullptr;
+    makecontext(&t->uc, entryOfStack, 0);
+}
+
+}  // namespace
+
 #if EE_SWITCH_ASM
-// switchStack(save, to): pushes the callee-saved registers, the MXCSR and the
-// x87 control word, stores the stack pointer in *save and pops the same from
-// `to`. A fresh stack (prepareStack) returns into startStack, which calls the
-// function in r13; its frame pointer is null and the return address marked
-// undefined, so back-traces end there.
+// ee_switch_stack(save, to): pushes the callee-saved registers, the MXCSR and
+// the x87 control word, stores the stack pointer in *save and pops the same
+// from `to`. A fresh stack (makeContext) returns into ee_start_stack, which
+// calls the function in r13; its frame pointer is null and its return address
+// marked undefined, so back-traces end there.
 extern "C" void ee_switch_stack(void** save, void* to);
 extern "C" void ee_start_stack();
 asm(R"(
-    .text
+    .pushsection .text
     .p2align 4
     .globl ee_switch_stack
     .hidden ee_switch_stack
@@ -102,22 +126,42 @@ ee_start_stack:
     ud2
     .cfi_endproc
     .size ee_start_stack, .-ee_start_stack
+    .popsection
 )");
 
 namespace {
 
-void switchStack(Thread* from, Thread* to) { ee_switch_stack(&from->sp, to->sp); }
+// A return to an address the host's shadow stack did not push faults, so
+// where the host enforces shadow stacks the kernel uses the C library's
+// contexts, which keep one per stack.
+bool shadowStacksOn() {
+    constexpr int kArchShstkStatus = 0x5005;
+    unsigned long features = 0;
+    return syscall(SYS_arch_prctl, kArchShstkStatus, &features) == 0 && (features & 1) != 0;
+}
+
+bool ownSwitch = true;
+
+void switchStack(Thread* from, Thread* to) {
+    if (ownSwitch) ee_switch_stack(&from->sp, to->sp);
+    else switchContext(from, to);
+}
 
 [[noreturn]] void jumpStack(Thread* to) {
+    if (!ownSwitch) jumpContext(to);
     void* discard;
     ee_switch_stack(&discard, to->sp);
     __builtin_unreachable();
 }
 
-// The frame switchStack pops: control words, r15, r14, r13 (the function),
+// The frame ee_switch_stack pops: control words, r15, r14, r13 (the function),
 // r12, rbx, rbp (null), then the return address into ee_start_stack, placed so
 // that the call there sees the stack aligned as the ABI asks.
 void makeContext(Thread* t) {
+    if (!ownSwitch) {
+        makeUContext(t);
+        return;
+    }
     uint64_t* top = reinterpret_cast<uint64_t*>(t->stack.low() + t->stack.size());
     uint64_t* sp = top - 11;
     uint16_t fcw;
@@ -132,29 +176,16 @@ void makeContext(Thread* t) {
     t->sp = sp;
 }
 
+void chooseSwitch() { ownSwitch = !shadowStacksOn(); }
+
 }  // namespace
 #else
-// Other hosts switch with the C library's contexts: slower (they save the
-// signal mask), but the same order.
 namespace {
 
-ucontext_t* contextOf(Thread* t) { return &t->uc; }
-
-void switchStack(Thread* from, Thread* to) { swapcontext(contextOf(from), contextOf(to)); }
-
-[[noreturn]] void jumpStack(Thread* to) {
-    setcontext(contextOf(to));
-    __builtin_unreachable();
-}
-
-void makeContext(Thread* t) {
-    ucontext_t* uc = contextOf(t);
-    getcontext(uc);
-    uc->uc_stack.ss_sp = t->stack.low();
-    uc->uc_stack.ss_size = t->stack.size();
-    uc->uc_link = nullptr;
-    makecontext(uc, entryOfStack, 0);
-}
+void switchStack(Thread* from, Thread* to) { switchContext(from, to); }
+[[noreturn]] void jumpStack(Thread* to) { jumpContext(to); }
+void makeContext(Thread* t) { makeUContext(t); }
+void chooseSwitch() {}
 
 }  // namespace
 #endif
@@ -456,6 +487,7 @@ void EeKernelInit() {
     g.threads[1] = std::move(main);
     resetClock();
     exitRequested.store(false);
+    chooseSwitch();
     g.up = true;
 }
 

@@ -12,13 +12,15 @@
 #include <memory>
 #include <vector>
 
-// x86-64 switches with a few instructions of its own; other hosts (and a
-// build with EE_SWITCH_UCONTEXT defined) with the C library's contexts.
+#include <ucontext.h>
+
+// x86-64 switches with a few instructions of its own (unless the host
+// enforces shadow stacks); other hosts, and a build with EE_SWITCH_UCONTEXT
+// defined, with the C library's contexts.
 #if defined(__x86_64__) && !defined(EE_SWITCH_UCONTEXT)
 #define EE_SWITCH_ASM 1
 #else
 #define EE_SWITCH_ASM 0
-#include <ucontext.h>
 #endif
 
 #include "platform/ee/ee_kernel.h"
@@ -72,9 +74,7 @@ struct Thread {
     bool kill = false;          // set when its stack must unwind and end
     bool live = false;          // its stack holds a context that has not ended
     void* sp = nullptr;         // the saved context while it does not run
-#if !EE_SWITCH_ASM
     ucontext_t uc;              // ... where the C library's contexts keep it
-#endif
     Stack stack;                // none for the main thread: it keeps the host's
     const void* stackLow = nullptr;   // bounds and fake frames for AddressSanitizer
     size_t stackSize = 0;

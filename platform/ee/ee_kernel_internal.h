@@ -45,7 +45,6 @@ public:
     Stack& operator=(Stack&& o) noexcept;
     ~Stack();
     void allocate();               // once; the mapping is kept for restarts
-    bool empty() const { return base_ == nullptr; }
     char* low() const;             // lowest usable address
     size_t size() const;           // usable bytes
 private:
@@ -172,7 +171,7 @@ extern thread_local Thread* tlSelf;
 
 // Unwinds a terminated thread's stack to its entry wrapper.
 struct Kill {};
-// Unwinds ExitThread / ExitDeleteThread to the trampoline.
+// Unwinds ExitThread / ExitDeleteThread to the entry wrapper.
 struct ThreadExit {
     bool remove;
 };

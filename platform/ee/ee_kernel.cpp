@@ -1,15 +1,36 @@
 // Scheduler core of the host EE kernel: the ready queues, switching between
-// host threads, the idle clock loop, the spin point and start-up / shutdown.
+// the threads' stacks, the idle clock loop, the spin point and start-up /
+// shutdown.
+//
+// A switch between EE threads is a switch of stacks on one host thread, in
+// user space: it saves the callee-saved registers and the floating-point
+// control words on the old stack and loads them from the new one, about as
+// cheap as a call. The host scheduler never takes part, so the cost does not
+// depend on the load of the machine or on its cores; the GS's band workers
+// are the only other host threads and run wherever the host puts them.
 #include <atomic>
-#include <bit>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
-#include <linux/futex.h>
-#include <pthread.h>
-#include <sched.h>
+#include <cxxabi.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
+#include <ucontext.h>
 #include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define EE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define EE_ASAN 1
+#endif
+#endif
+#ifdef EE_ASAN
+#include <sanitizer/asan_interface.h>
+#include <sanitizer/common_interface_defs.h>
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "platform/ee/ee_addr.h"
 #include "platform/ee/ee_kernel_internal.h"
@@ -24,12 +45,244 @@ namespace {
 std::atomic<bool> exitRequested{false};
 std::atomic<int> exitStatus{0};
 
-// Nothing may touch kernel state between handing the baton on and getting it back.
+// Host threads got 8 MiB by default; the mapping is reserved, and only the
+// pages a thread touches take memory.
+constexpr size_t kStackBytes = size_t{8} << 20;
+constexpr size_t kGuardBytes = 4096;
+
+void entryOfStack();
+
+}  // namespace
+
+// ---- Stacks and the switch ---------------------------------------------------
+
+// The C library's contexts work on every host, shadow stacks included, but
+// save the signal mask with a system call at every switch.
+namespace {
+
+void switchContext(Thread* from, Thread* to) { swapcontext(&from->uc, &to->uc); }
+
+[[noreturn]] void jumpContext(Thread* to) {
+    setcontext(&to->uc);
+    __builtin_unreachable();
+}
+
+void makeUContext(Thread* t) {
+    getcontext(&t->uc);
+    t->uc.uc_stack.ss_sp = t->stack.low();
+    t->uc.uc_stack.ss_size = t->stack.size();
+    t->uc.uc_link = nullptr;
+    makecontext(&t->uc, entryOfStack, 0);
+}
+
+}  // namespace
+
+#if EE_SWITCH_ASM
+// ee_switch_stack(save, to): pushes the callee-saved registers, the MXCSR and
+// the x87 control word, stores the stack pointer in *save and pops the same
+// from `to`. A fresh stack (makeContext) returns into ee_start_stack, which
+// calls the function in r13; its frame pointer is null and its return address
+// marked undefined, so back-traces end there.
+extern "C" void ee_switch_stack(void** save, void* to);
+extern "C" void ee_start_stack();
+asm(R"(
+    .pushsection .text
+    .p2align 4
+    .globl ee_switch_stack
+    .hidden ee_switch_stack
+    .type ee_switch_stack, @function
+ee_switch_stack:
+    pushq %rbp
+    pushq %rbx
+    pushq %r12
+    pushq %r13
+    pushq %r14
+    pushq %r15
+    subq $16, %rsp
+    stmxcsr 8(%rsp)
+    fnstcw (%rsp)
+    movq %rsp, (%rdi)
+    movq %rsi, %rsp
+    fldcw (%rsp)
+    ldmxcsr 8(%rsp)
+    addq $16, %rsp
+    popq %r15
+    popq %r14
+    popq %r13
+    popq %r12
+    popq %rbx
+    popq %rbp
+    ret
+    .size ee_switch_stack, .-ee_switch_stack
+
+    .p2align 4
+    .globl ee_start_stack
+    .hidden ee_start_stack
+    .type ee_start_stack, @function
+ee_start_stack:
+    .cfi_startproc
+    .cfi_undefined rip
+    callq *%r13
+    ud2
+    .cfi_endproc
+    .size ee_start_stack, .-ee_start_stack
+    .popsection
+)");
+
+namespace {
+
+// A return to an address the host's shadow stack did not push faults, so
+// where the host enforces shadow stacks the kernel uses the C library's
+// contexts, which keep one per stack.
+bool shadowStacksOn() {
+    constexpr int kArchShstkStatus = 0x5005;
+    unsigned long features = 0;
+    return syscall(SYS_arch_prctl, kArchShstkStatus, &features) == 0 && (features & 1) != 0;
+}
+
+bool ownSwitch = true;
+
+void switchStack(Thread* from, Thread* to) {
+    if (ownSwitch) ee_switch_stack(&from->sp, to->sp);
+    else switchContext(from, to);
+}
+
+[[noreturn]] void jumpStack(Thread* to) {
+    if (!ownSwitch) jumpContext(to);
+    void* discard;
+    ee_switch_stack(&discard, to->sp);
+    __builtin_unreachable();
+}
+
+// The frame ee_switch_stack pops: control words, r15, r14, r13 (the function),
+// r12, rbx, rbp (null), then the return address into ee_start_stack, placed so
+// that the call there sees the stack aligned as the ABI asks.
+void makeContext(Thread* t) {
+    if (!ownSwitch) {
+        makeUContext(t);
+        return;
+    }
+    uint64_t* top = reinterpret_cast<uint64_t*>(t->stack.low() + t->stack.size());
+    uint64_t* sp = top - 11;
+    uint16_t fcw;
+    uint32_t mxcsr;
+    asm volatile("fnstcw %0" : "=m"(fcw));
+    asm volatile("stmxcsr %0" : "=m"(mxcsr));
+    std::memset(sp, 0, 11 * sizeof *sp);
+    std::memcpy(&sp[0], &fcw, sizeof fcw);
+    std::memcpy(&sp[1], &mxcsr, sizeof mxcsr);
+    sp[4] = reinterpret_cast<uint64_t>(&entryOfStack);
+    sp[8] = reinterpret_cast<uint64_t>(&ee_start_stack);
+    t->sp = sp;
+}
+
+void chooseSwitch() { ownSwitch = !shadowStacksOn(); }
+
+}  // namespace
+#else
+namespace {
+
+void switchStack(Thread* from, Thread* to) { switchContext(from, to); }
+[[noreturn]] void jumpStack(Thread* to) { jumpContext(to); }
+void makeContext(Thread* t) { makeUContext(t); }
+void chooseSwitch() {}
+
+}  // namespace
+#endif
+
+Stack& Stack::operator=(Stack&& o) noexcept {
+    if (this != &o) {
+        this->~Stack();
+        base_ = o.base_;
+        size_ = o.size_;
+        o.base_ = nullptr;
+        o.size_ = 0;
+    }
+    return *this;
+}
+
+Stack::~Stack() {
+    if (!base_) return;
+#ifdef EE_ASAN
+    // Frames that never returned leave their red zones poisoned; the next
+    // mapping at these addresses must start clean.
+    ASAN_UNPOISON_MEMORY_REGION(low(), size());
+    __lsan_unregister_root_region(low(), size());
+#endif
+    munmap(base_, size_);
+}
+
+void Stack::allocate() {
+    if (base_) return;
+    void* p = mmap(nullptr, kStackBytes + kGuardBytes, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+    if (p == MAP_FAILED) EeHalt("no memory for a thread's stack");
+    base_ = static_cast<char*>(p);
+    size_ = kStackBytes + kGuardBytes;
+    mprotect(base_, kGuardBytes, PROT_NONE);
+#ifdef EE_ASAN
+    // The leak check scans host threads' stacks, not this mapping: what only
+    // a waiting EE thread still points to must not count as leaked.
+    __lsan_register_root_region(low(), size());
+#endif
+}
+
+char* Stack::low() const { return base_ + kGuardBytes; }
+size_t Stack::size() const { return size_ - kGuardBytes; }
+
+namespace {
+
+// The runtime's per-host-thread exception globals, as the C++ ABI lays them out.
+EhState* ehGlobals() { return reinterpret_cast<EhState*>(abi::__cxa_get_globals()); }
+
+#ifdef EE_ASAN
+Thread* switchedFrom = nullptr;   // for the stack bounds of the main thread
+#endif
+
+// After a switch, on the stack switched to. The main thread's stack is the
+// host's: its bounds come from the first switch away from it.
+void arrived(Thread* self) {
+#ifdef EE_ASAN
+    const void* low = nullptr;
+    size_t size = 0;
+    __sanitizer_finish_switch_fiber(self->fakeStack, &low, &size);
+    if (switchedFrom && switchedFrom->stackSize == 0) {
+        switchedFrom->stackLow = low;
+        switchedFrom->stackSize = size;
+    }
+#else
+    (void)self;
+#endif
+}
+
+// Runs `to` until something switches back to `from`.
+void runOther(Thread* from, Thread* to) {
+    EhState* eh = ehGlobals();
+    from->eh = *eh;
+    *eh = to->eh;
+    tlSelf = to;
+#ifdef EE_ASAN
+    switchedFrom = from;
+    __sanitizer_start_switch_fiber(&from->fakeStack, to->stackLow, to->stackSize);
+#endif
+    switchStack(from, to);
+    arrived(from);
+}
+
+void entryOfStack() {
+    Thread* t = tlSelf;
+    t->fakeStack = nullptr;
+    arrived(t);
+    threadMain(t);
+    endStack();
+}
+
+// Nothing may touch kernel state between handing the CPU on and getting it back.
 void switchTo(Thread* self, Thread* next) {
     next->status = THS_RUN;
     g.cur = next;
-    next->go.release();
-    waitTurn(self);
+    runOther(self, next);
+    if (self->kill) throw Kill{};
 }
 
 [[noreturn]] void deadlock(const char* why) {
@@ -59,71 +312,35 @@ void idleUntilReady() {
     }
 }
 
-// All host threads of EE threads share one host core. Only one of them runs
-// at a time anyway; on one core a hand-over is a switch on that core, not a
-// wake-up of another (possibly idle) core, so it costs the same whatever the
-// host scheduler does with the rest of the machine.
-cpu_set_t savedAffinity;
-bool affinitySaved = false;
-int kernelCpu = -1;
-
-void pinToKernelCpu() {
-    if (kernelCpu < 0) return;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(kernelCpu, &one);
-    pthread_setaffinity_np(pthread_self(), sizeof one, &one);
-}
-
-void pinMainThread() {
-    affinitySaved = pthread_getaffinity_np(pthread_self(), sizeof savedAffinity, &savedAffinity) == 0;
-    int cpu = sched_getcpu();
-    kernelCpu = affinitySaved && cpu >= 0 && CPU_ISSET(cpu, &savedAffinity) ? cpu : -1;
-    pinToKernelCpu();
-}
-
-void unpinMainThread() {
-    if (affinitySaved) pthread_setaffinity_np(pthread_self(), sizeof savedAffinity, &savedAffinity);
-    affinitySaved = false;
-    kernelCpu = -1;
-}
-
 }  // namespace
 
-void pinHostThread() { pinToKernelCpu(); }
-
-void Baton::release() {
-    count.fetch_add(1);
-    // A thread that has not yet gone to sleep sees the count and returns.
-    if (sleepers.load() > 0)
-        syscall(SYS_futex, reinterpret_cast<int*>(&count), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+void prepareStack(Thread* t) {
+    t->stack.allocate();
+#ifdef EE_ASAN
+    ASAN_UNPOISON_MEMORY_REGION(t->stack.low(), t->stack.size());
+#endif
+    t->stackLow = t->stack.low();
+    t->stackSize = t->stack.size();
+    t->fakeStack = nullptr;
+    t->eh = EhState{};
+    t->live = true;
+    makeContext(t);
 }
 
-void Baton::acquire() {
-    for (;;) {
-        int v = count.load(std::memory_order_acquire);
-        if (v > 0) {
-            if (count.compare_exchange_weak(v, v - 1, std::memory_order_acquire)) return;
-            continue;
-        }
-        // Sleeps only while the count is still 0; a release in between wakes
-        // it at once or makes the call return.
-        sleepers.fetch_add(1);
-        syscall(SYS_futex, reinterpret_cast<int*>(&count), FUTEX_WAIT_PRIVATE, 0, nullptr, nullptr, 0);
-        sleepers.fetch_sub(1);
-    }
+void endStack() {
+    Thread* to = g.cur;
+    *ehGlobals() = to->eh;
+    tlSelf = to;
+#ifdef EE_ASAN
+    switchedFrom = nullptr;
+    __sanitizer_start_switch_fiber(nullptr, to->stackLow, to->stackSize);
+#endif
+    jumpStack(to);
 }
 
-void waitTurn(Thread* self) {
-    do self->go.acquire();
-    while (g.cur != self && !self->kill);
-    if (self->kill) throw Kill{};
-}
-
-void killHost(Thread* t) {
+void killStack(Thread* t) {
     t->kill = true;
-    t->go.release();
-    t->host.join();
+    runOther(tlSelf, t);
     t->kill = false;
 }
 
@@ -241,13 +458,13 @@ void leave() {
     }
     b->status = THS_RUN;
     g.cur = b;
-    b->go.release();
 }
 
-// Host threads parked here have handed the baton on for good.
-void joinZombies() {
-    for (auto& h : g.zombies) h.join();
+// Everything parked here has ended its stack for good, and the caller runs
+// on another.
+void freeZombies() {
     g.zombies.clear();
+    g.deadStacks.clear();
 }
 
 }  // namespace ee
@@ -270,7 +487,7 @@ void EeKernelInit() {
     g.threads[1] = std::move(main);
     resetClock();
     exitRequested.store(false);
-    pinMainThread();
+    chooseSwitch();
     g.up = true;
 }
 
@@ -281,15 +498,12 @@ void EeKernelShutdown() {
     // One at a time, so that guest destructors never run side by side.
     for (size_t i = 2; i < g.threads.size(); ++i) {
         Thread* t = g.threads[i].get();
-        if (!t || !t->host.joinable()) continue;
-        if (t->status == THS_DORMANT) t->host.join();
-        else killHost(t);
+        if (t && t->live) killStack(t);
     }
-    joinZombies();
+    freeZombies();
     g = State{};
     exitRequested.store(false);
     tlSelf = nullptr;
-    unpinMainThread();
 }
 
 void EeSpin() {

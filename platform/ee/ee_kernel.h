@@ -1,8 +1,9 @@
 // Host stand-in for the console's EE kernel: threads, semaphores, interrupt
 // handlers and a virtual clock with vertical blanks.
 //
-// Scheduling: every EE thread is backed by a host thread, but exactly one runs
-// at a time: the highest-priority ready thread (lower number first, FIFO within
+// Scheduling: every EE thread has a stack of its own on the host thread that
+// called EeKernelInit, and exactly one runs at a time: the highest-priority
+// ready thread (lower number first, FIFO within
 // a priority). Switches happen only inside kernel calls and where an interrupt
 // is delivered. Time is virtual and advances only when nothing can run (every
 // thread waits, or the running thread is at a spin point with nothing of higher
@@ -110,7 +111,7 @@ enum {
 };
 enum { DMAC_MAX = 16 };
 
-// Handlers run in interrupt context on whichever host thread delivers them;
+// Handlers run in interrupt context on whichever EE thread's stack delivers them;
 // they get the cause (or channel) and return 0 to let the chain go on.
 typedef int (*EeHandler)(int cause);
 

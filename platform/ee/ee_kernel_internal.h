@@ -1,16 +1,27 @@
 // Private state of the host EE kernel, shared by its source files.
 //
-// Exactly one host thread runs at a time: the one whose EE thread is current.
-// A switch sets the current thread and releases its semaphore (the baton), and
-// the old thread then waits on its own. The baton orders every access, so the
-// kernel state needs no lock; a call from any other host thread is refused.
+// Every EE thread runs on the host thread that called EeKernelInit, each on a
+// stack of its own; a switch saves the callee-saved registers on the old
+// stack and loads the new one (switchStack), without the host scheduler. Only
+// that host thread touches the kernel state, so it needs no lock; a call from
+// any other host thread is refused.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
-#include <atomic>
-#include <thread>
 #include <vector>
+
+#include <ucontext.h>
+
+// x86-64 switches with a few instructions of its own (unless the host
+// enforces shadow stacks); other hosts, and a build with EE_SWITCH_UCONTEXT
+// defined, with the C library's contexts.
+#if defined(__x86_64__) && !defined(EE_SWITCH_UCONTEXT)
+#define EE_SWITCH_ASM 1
+#else
+#define EE_SWITCH_ASM 0
+#endif
 
 #include "platform/ee/ee_kernel.h"
 
@@ -25,15 +36,28 @@ constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
 
 enum { WAIT_NONE = 0, WAIT_SLEEP = 1, WAIT_SEMA = 2 };
 
-// The hand-over signal of one thread: a counting semaphore on a futex that
-// blocks at once. The library semaphore spins and yields before it sleeps,
-// which on the one core the kernel's host threads share only delays the
-// thread that has just been handed the CPU.
-struct Baton {
-    std::atomic<int> count{0};
-    std::atomic<int> sleepers{0};
-    void release();
-    void acquire();
+// The memory an EE thread's stack lives in: mapped, with an inaccessible page
+// below it so an overflow faults instead of writing into other memory.
+class Stack {
+public:
+    Stack() = default;
+    Stack(Stack&& o) noexcept : base_(o.base_), size_(o.size_) { o.base_ = nullptr, o.size_ = 0; }
+    Stack& operator=(Stack&& o) noexcept;
+    ~Stack();
+    void allocate();               // once; the mapping is kept for restarts
+    char* low() const;             // lowest usable address
+    size_t size() const;           // usable bytes
+private:
+    char* base_ = nullptr;         // the guard page
+    size_t size_ = 0;              // the whole mapping
+};
+
+// The C++ runtime's exception bookkeeping is per host thread (the exceptions
+// being handled, and the count in flight); each EE thread keeps its own, so
+// a switch inside a catch block or while unwinding cannot mix them up.
+struct EhState {
+    void* caught = nullptr;
+    unsigned int uncaught = 0;
 };
 
 struct Thread {
@@ -46,9 +70,15 @@ struct Thread {
     int waitId = 0;
     int wakeups = 0;
     int waitResult = 0;
-    bool kill = false;          // set when its host thread must unwind and end
-    std::thread host;
-    Baton go;                   // released when it becomes current or is killed
+    bool kill = false;          // set when its stack must unwind and end
+    bool live = false;          // its stack holds a context that has not ended
+    void* sp = nullptr;         // the saved context while it does not run
+    ucontext_t uc;              // ... where the C library's contexts keep it
+    Stack stack;                // none for the main thread: it keeps the host's
+    const void* stackLow = nullptr;   // bounds and fake frames for AddressSanitizer
+    size_t stackSize = 0;
+    void* fakeStack = nullptr;
+    EhState eh;
     Thread* rqPrev = nullptr;   // ready queue links (the running thread is queued too)
     Thread* rqNext = nullptr;
     bool queued = false;
@@ -95,7 +125,8 @@ struct Fired {                  // a host event whose time has come, not yet run
 struct State {
     bool up = false;
     std::vector<std::unique_ptr<Thread>> threads;   // index = id; 0 unused
-    std::vector<std::thread> zombies;               // host threads left to join
+    std::vector<std::unique_ptr<Thread>> zombies;   // ended, deleted, not yet freed
+    std::vector<Stack> deadStacks;                  // stacks a restart replaced
     Thread* cur = nullptr;                          // the running (or last running) thread
     Thread* rqHead[kPriorities] = {};
     Thread* rqTail[kPriorities] = {};
@@ -135,11 +166,12 @@ struct State {
 // Never destroyed: threads still blocked when the process exits must not meet
 // destroyed kernel objects.
 extern State& g;
+// The EE thread running on this host thread; null on every other host thread.
 extern thread_local Thread* tlSelf;
 
-// Unwinds a terminated thread's host stack to its trampoline.
+// Unwinds a terminated thread's stack to its entry wrapper.
 struct Kill {};
-// Unwinds ExitThread / ExitDeleteThread to the trampoline.
+// Unwinds ExitThread / ExitDeleteThread to the entry wrapper.
 struct ThreadExit {
     bool remove;
 };
@@ -164,16 +196,20 @@ void preempt(Thread* self);
 // The calling thread stopped being ready: run the next thread, waiting for the
 // clock if nothing can run, and return once the caller runs again.
 void block(Thread* self);
-// A thread has become dormant and its host thread ends: hand over the CPU.
+// A thread has become dormant and its stack is done: picks the thread to run
+// next and makes it current; the caller then ends its stack (endStack).
 void leave();
-// Waits until the thread is current again; throws Kill if it was terminated.
-void waitTurn(Thread* self);
-// Makes a terminated thread's host thread unwind and end, and joins it. The
-// caller stays current, so only the dying thread runs meanwhile.
-void killHost(Thread* t);
-void joinZombies();
-// Puts the calling host thread on the core the kernel's threads share.
-void pinHostThread();
+// Makes a terminated thread's stack unwind and end. The caller stays current,
+// so only the dying thread runs meanwhile.
+void killStack(Thread* t);
+// Frees the stacks and threads that ended for good.
+void freeZombies();
+// Gives a dormant thread a fresh context that enters threadMain when run.
+void prepareStack(Thread* t);
+// Switches from the ending stack to the current thread, for good.
+[[noreturn]] void endStack();
+// The body of every EE thread but the main one: runs the entry, ends the thread.
+void threadMain(Thread* t);
 
 // Interrupts and clock.
 bool hasWork();

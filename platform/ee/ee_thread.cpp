@@ -1,6 +1,4 @@
 // Thread calls of the host EE kernel.
-#include <thread>
-
 #include "platform/ee/ee_addr.h"
 #include "platform/ee/ee_kernel_internal.h"
 
@@ -10,46 +8,17 @@ namespace {
 
 bool validPriority(int p) { return p >= 0 && p < kPriorities; }
 
-// The thread becomes dormant and its host thread hands the CPU on and ends.
+// The thread becomes dormant and its stack hands the CPU on and ends.
 void finish(Thread* t, bool remove) {
     rqRemove(t);
     t->status = THS_DORMANT;
     t->waitType = WAIT_NONE;
     t->waitId = 0;
-    // Handlers may still run on this host thread while it hands over, so the
-    // object outlives leave(); by then nothing in the kernel can reach it.
-    std::unique_ptr<Thread> hold;
-    if (remove) {
-        g.zombies.push_back(std::move(t->host));
-        hold = std::move(g.threads[t->id]);
-    }
+    t->live = false;
+    // Handlers may still run on this stack while it hands over, so the object
+    // and its stack outlive leave(); by then nothing in the kernel can reach it.
+    if (remove) g.zombies.push_back(std::move(g.threads[t->id]));
     leave();
-}
-
-void trampoline(Thread* t) {
-    tlSelf = t;
-    pinHostThread();
-    bool remove = false;
-    try {
-        waitTurn(t);
-        t->param.entry(t->arg);
-    } catch (const ThreadExit& e) {
-        remove = e.remove;
-    } catch (const Kill&) {
-        // TerminateThread or shutdown has already made it dormant.
-        return;
-    } catch (...) {
-        EeHalt("thread %d ended with an uncaught exception", t->id);
-    }
-    finish(t, remove);
-}
-
-// Host threads cannot join themselves: a handler running on a thread's own host
-// thread (while it hands over the CPU) parks the handle for a later join.
-void retireHost(Thread* t) {
-    if (!t->host.joinable()) return;
-    if (t->host.get_id() == std::this_thread::get_id()) g.zombies.push_back(std::move(t->host));
-    else t->host.join();
 }
 
 int statusOf(const Thread* t) { return t == g.cur && t->status == THS_RUN ? THS_RUN : t->status; }
@@ -126,11 +95,29 @@ int cancelWakeup(int tid) {
 
 }  // namespace
 
+void ee::threadMain(Thread* t) {
+    bool remove = false;
+    try {
+        if (t->kill) throw Kill{};
+        t->param.entry(t->arg);
+    } catch (const ThreadExit& e) {
+        remove = e.remove;
+    } catch (const Kill&) {
+        // TerminateThread or shutdown has already made it dormant; its killer
+        // is still the current thread.
+        t->live = false;
+        return;
+    } catch (...) {
+        EeHalt("thread %d ended with an uncaught exception", t->id);
+    }
+    finish(t, remove);
+}
+
 int CreateThread(ThreadParam* param) {
     enter();
     if (!param || !param->entry) return KE_ERROR;
     if (!validPriority(param->initPriority)) return KE_ILLEGAL_PRIORITY;
-    if (!g.inInterrupt) joinZombies();
+    if (!g.inInterrupt) freeZombies();
     int live = 0;
     for (auto& t : g.threads) live += t != nullptr;
     if (live >= kMaxThreads) return KE_NO_RESOURCE;
@@ -150,8 +137,7 @@ int DeleteThread(int tid) {
     Thread* t = findThread(tid, &err);
     if (!t) return err;
     if (t == self || t->status != THS_DORMANT) return KE_NOT_DORMANT;
-    // A dormant thread's host thread has handed the baton on (or was joined).
-    if (t->host.joinable()) t->host.join();
+    // A dormant thread other than the caller has ended its stack.
     g.threads[tid].reset();
     return tid;
 }
@@ -162,14 +148,16 @@ int StartThread(int tid, void* arg) {
     Thread* t = findThread(tid, &err);
     if (!t) return err;
     if (t->status != THS_DORMANT) return KE_NOT_DORMANT;
-    retireHost(t);
+    // A handler may restart the thread whose ending stack it runs on: that
+    // stack is freed once another thread runs.
+    if (t == tlSelf) g.deadStacks.push_back(std::move(t->stack));
     t->arg = arg;
     t->priority = t->param.initPriority;
     t->wakeups = 0;
     t->kill = false;
     t->rotatedEpoch = ~uint64_t{0};
     makeReady(t);
-    t->host = std::thread(trampoline, t);
+    prepareStack(t);
     preempt(self);
     return tid;
 }
@@ -213,7 +201,7 @@ int TerminateThread(int tid) {
     t->status = THS_DORMANT;
     t->waitType = WAIT_NONE;
     t->waitId = 0;
-    if (t->host.joinable()) killHost(t);
+    if (t->live) killStack(t);
     preempt(self);
     return tid;
 }

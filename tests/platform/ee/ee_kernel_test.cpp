@@ -4,7 +4,9 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/gs/gs_sync.h"
@@ -320,23 +322,85 @@ std::vector<int> host_cpus() {
 }
 
 std::vector<int> g_thread_cpus;
-void noteCpus(void*) { g_thread_cpus = host_cpus(); }
+pthread_t g_host;
+void noteHost(void*) {
+    g_host = pthread_self();
+    g_thread_cpus = host_cpus();
+}
 
-TEST_F(EeKernelTest, HostThreadsShareOneCoreUntilShutdown) {
-    // Hand-overs stay on one core: every EE thread's host thread, the main
-    // one included, is pinned to the same CPU; shutdown gives the main
-    // thread back the CPUs it had.
-    EeKernelShutdown();
-    std::vector<int> before = host_cpus();
-    EeKernelInit();
-    std::vector<int> main_cpus = host_cpus();
-    ASSERT_EQ(main_cpus.size(), 1u);
-    g_thread_cpus.clear();
-    spawn(noteCpus, 0);
-    EXPECT_EQ(g_thread_cpus, main_cpus);
-    EeKernelShutdown();
-    EXPECT_EQ(host_cpus(), before);
-    EeKernelInit();
+TEST_F(EeKernelTest, ThreadsRunOnTheHostThreadThatStartedTheKernel) {
+    // Switches stay in user space: no host thread per EE thread, and the
+    // caller's CPUs are left as they were.
+    std::vector<int> cpus = host_cpus();
+    spawn(noteHost, 0);
+    EXPECT_TRUE(pthread_equal(g_host, pthread_self()));
+    EXPECT_EQ(g_thread_cpus, cpus);
+}
+
+TEST_F(EeKernelDeathTest, CallsFromAnotherHostThreadHalt) {
+    EXPECT_EXIT(std::thread([] { GetThreadId(); }).join(), testing::ExitedWithCode(3),
+                "not an EE thread");
+}
+
+// Each thread keeps the exception it is handling across switches: the other
+// thread's catch block opens and closes in between.
+void catchAndSleep(void*) {
+    try {
+        throw std::runtime_error("inner");
+    } catch (...) {
+        SleepThread();
+        try {
+            throw;
+        } catch (const std::runtime_error& e) {
+            note(e.what());
+        }
+    }
+}
+
+TEST_F(EeKernelTest, ExceptionsBeingHandledStayWithTheirThread) {
+    int t = create(catchAndSleep, 0);
+    try {
+        throw std::runtime_error("outer");
+    } catch (...) {
+        StartThread(t, nullptr);  // runs into its catch block and sleeps there
+        try {
+            throw;
+        } catch (const std::runtime_error& e) {
+            note(e.what());
+        }
+    }
+    WakeupThread(t);
+    EXPECT_EQ(g_log, (Log{"outer", "inner"}));
+    EXPECT_EQ(ReferThreadStatus(t, nullptr), THS_DORMANT);
+}
+
+// A thread that ends while nothing else can run hands over on its own stack,
+// where the blank's handler restarts it: the new run gets a fresh stack.
+int g_restart_thread;
+int g_restart_sema;
+int g_restarts;
+void countRun(void*) { note(tagged("run", g_restarts)); }
+int restartOnBlank(int) {
+    if (g_restarts < 2) {
+        ++g_restarts;
+        StartThread(g_restart_thread, nullptr);
+    } else {
+        iSignalSema(g_restart_sema);
+    }
+    return 0;
+}
+
+TEST_F(EeKernelTest, AHandlerCanRestartTheThreadWhoseEndItRunsIn) {
+    g_restarts = 0;
+    g_restart_thread = create(countRun, 0);
+    g_restart_sema = makeSema(0, 1);
+    AddIntcHandler(INTC_VBLANK_S, restartOnBlank, 0);
+    EnableIntc(INTC_VBLANK_S);
+    EXPECT_EQ(WaitSema(g_restart_sema), g_restart_sema);
+    DisableIntc(INTC_VBLANK_S);
+    EXPECT_EQ(g_log, (Log{"run1", "run2"}));
+    EXPECT_EQ(EeVblankCount(), 3u);
+    EXPECT_EQ(DeleteThread(g_restart_thread), g_restart_thread);
 }
 
 TEST_F(EeKernelTest, WakeupsAreCountedAndSleepConsumesThem) {

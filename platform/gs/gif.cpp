@@ -110,17 +110,25 @@ constexpr uint64_t VERTEX_LIST = GIF_REG_ST | (GIF_REG_RGBAQ << 4) | (GIF_REG_XY
 // Whole loops of that list, decoded without the per-descriptor dispatch; the
 // writes are those packed() would make, in the same order.
 void vertices(Path& p, int path, const uint8_t* in, size_t n) {
-    for (size_t i = 0; i < n; i++, in += 48) {
-        uint64_t q[6];
-        std::memcpy(q, in, sizeof q);
-        p.q = static_cast<uint32_t>(q[1]);
-        uint64_t rgba = (q[2] & 0xff) | (((q[2] >> 32) & 0xff) << 8) | ((q[3] & 0xff) << 16) |
-                        (((q[3] >> 32) & 0xff) << 24);
-        uint64_t lo = q[4], hi = q[5];
-        uint64_t v = (lo & 0xffff) | (((lo >> 32) & 0xffff) << 16) | (((hi >> 4) & 0xffffff) << 32) |
-                     (((hi >> 36) & 0xff) << 56);
-        GsRegWriteVertex(q[0], rgba | (static_cast<uint64_t>(p.q) << 32), (hi >> 47) & 1 ? GS_XYZF3 : GS_XYZF2, v,
-                         path);
+    constexpr size_t RUN = 16;
+    GsVertexWrite run[RUN];
+    while (n) {
+        size_t k = n < RUN ? n : RUN;
+        for (size_t i = 0; i < k; i++, in += 48) {
+            uint64_t q[6];
+            std::memcpy(q, in, sizeof q);
+            p.q = static_cast<uint32_t>(q[1]);
+            uint64_t rgba = (q[2] & 0xff) | (((q[2] >> 32) & 0xff) << 8) | ((q[3] & 0xff) << 16) |
+                            (((q[3] >> 32) & 0xff) << 24);
+            uint64_t lo = q[4], hi = q[5];
+            run[i].st = q[0];
+            run[i].rgbaq = rgba | (static_cast<uint64_t>(p.q) << 32);
+            run[i].xyz = (lo & 0xffff) | (((lo >> 32) & 0xffff) << 16) | (((hi >> 4) & 0xffffff) << 32) |
+                         (((hi >> 36) & 0xff) << 56);
+            run[i].xyz_reg = (hi >> 47) & 1 ? GS_XYZF3 : GS_XYZF2;
+        }
+        GsRegWriteVertices(run, k, path);
+        n -= k;
     }
 }
 

@@ -57,14 +57,17 @@ void begin_frame(GsWork& w, GsFrame& f) {
     return false;
 }
 
-[[gnu::always_inline]] inline void record_write(int reg, uint64_t value, int path, bool priv) {
-    GsFrame& f = work().current;
-    if (!room(f)) return;
+[[gnu::always_inline]] inline void put_write(GsFrame& f, int reg, uint64_t value, int path, bool priv) {
     GsWrite& w = f.writes.push();
     w.value = value;
     w.reg = static_cast<uint16_t>(reg);
     w.path = static_cast<uint8_t>(path);
     w.priv = priv;
+}
+
+[[gnu::always_inline]] inline void record_write(int reg, uint64_t value, int path, bool priv) {
+    GsFrame& f = work().current;
+    if (room(f)) put_write(f, reg, value, path, priv);
 }
 
 uint16_t effective_prim(const GsWork& w) {
@@ -76,7 +79,7 @@ uint16_t effective_prim(const GsWork& w) {
 // Fills the vertex in place with four whole-word stores that follow the
 // record layout (the padding after `a` stays zero): byte-wise stores of the
 // same fields cost more than the rest of the vertex path.
-void capture(const GsWork& w, GsVertex& v, uint64_t xyz, bool with_f) {
+[[gnu::always_inline]] inline void capture(const GsWork& w, GsVertex& v, uint64_t xyz, bool with_f) {
     static_assert(sizeof(GsVertex) == 32 && offsetof(GsVertex, z) == 4 && offsetof(GsVertex, f) == 8 &&
                   offsetof(GsVertex, r) == 9 && offsetof(GsVertex, a) == 12 && offsetof(GsVertex, q) == 16 &&
                   offsetof(GsVertex, s) == 20 && offsetof(GsVertex, t) == 24 && offsetof(GsVertex, u) == 28 &&
@@ -98,9 +101,8 @@ void capture(const GsWork& w, GsVertex& v, uint64_t xyz, bool with_f) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(&v) + 1, hi);
 }
 
-void draw(GsWork& w, uint16_t prim, int n, int path) {
+[[gnu::always_inline]] inline void put_prim(GsWork& w, uint16_t prim, int n, int path) {
     GsFrame& f = w.current;
-    if (!room(f)) return;
     GsPrim& p = f.prims.push();
     p.write_index = static_cast<uint32_t>(f.writes.size());
     p.prim = prim;
@@ -111,25 +113,17 @@ void draw(GsWork& w, uint16_t prim, int n, int path) {
     p.v[2] = w.queue[2];
 }
 
-// Adds a vertex to the queue; with a kick, a complete primitive is drawn. The
-// queue keeps what the type reuses: a strip its last two vertices, a fan its
-// first and last, a line strip its last.
-void vertex(GsWork& w, uint64_t xyz, bool with_f, bool kick, int path) {
-    if (with_f) w.reg[GS_FOG] = (xyz >> 56) << 56;
-    uint16_t prim = effective_prim(w);
-    int type = prim & 7;
-    static const int needed[8] = {1, 2, 2, 3, 3, 3, 2, 0};
-    if (!needed[type]) {
-        w.queued = 0;
-        return;
-    }
-    capture(w, w.queue[w.queued++], xyz, with_f);
-    if (w.queued < needed[type]) return;
+void draw(GsWork& w, uint16_t prim, int n, int path) {
+    if (room(w.current)) put_prim(w, prim, n, path);
+}
+
+// Vertices a primitive of each type needs.
+constexpr int needed[8] = {1, 2, 2, 3, 3, 3, 2, 0};
+
+// After a full queue: the queue keeps what the type reuses, a strip its last
+// two vertices, a fan its first and last, a line strip its last.
+[[gnu::always_inline]] inline void advance(GsWork& w, int type) {
     GsVertex* q = w.queue;
-    if (kick) {
-        draw(w, prim, needed[type], path);
-        GsDrawKick(w.reg, prim, needed[type], w.queue);
-    }
     switch (type) {
     case GS_PRIM_LINESTRIP:
         q[0] = q[1];
@@ -148,6 +142,24 @@ void vertex(GsWork& w, uint64_t xyz, bool with_f, bool kick, int path) {
         w.queued = 0;
         break;
     }
+}
+
+// Adds a vertex to the queue; with a kick, a complete primitive is drawn.
+void vertex(GsWork& w, uint64_t xyz, bool with_f, bool kick, int path) {
+    if (with_f) w.reg[GS_FOG] = (xyz >> 56) << 56;
+    uint16_t prim = effective_prim(w);
+    int type = prim & 7;
+    if (!needed[type]) {
+        w.queued = 0;
+        return;
+    }
+    capture(w, w.queue[w.queued++], xyz, with_f);
+    if (w.queued < needed[type]) return;
+    if (kick) {
+        draw(w, prim, needed[type], path);
+        GsDrawKick(w.reg, prim, needed[type], w.queue);
+    }
+    advance(w, type);
 }
 
 int context_reg(int reg, bool ctxt2) {
@@ -248,6 +260,46 @@ void GsRegWriteVertex(uint64_t st, uint64_t rgbaq, int xyz_reg, uint64_t xyz, in
     record_write(xyz_reg, xyz, path, false);
     w.reg[xyz_reg] = xyz;
     vertex(w, xyz, true, xyz_reg == GS_XYZF2, path);
+}
+
+void GsRegWriteVertices(const GsVertexWrite* v, size_t n, int path) {
+    GsWork& w = work();
+    GsFrame& f = w.current;
+    bool rec = !f.overflow && !w.not_recording;
+    // Near the record's limits the vertices go one at a time, so that the
+    // record stops at the same write.
+    if (rec && (f.writes.size() + 3 * n >= MAX_WRITES || f.prims.size() + n >= MAX_PRIMS)) {
+        for (size_t i = 0; i < n; i++) GsRegWriteVertex(v[i].st, v[i].rgbaq, v[i].xyz_reg, v[i].xyz, path);
+        return;
+    }
+    // Nothing in the run changes the primitive or the drawing switch.
+    uint16_t prim = effective_prim(w);
+    int type = prim & 7;
+    int need = needed[type];
+    bool drawing = GsDrawEnabled();
+    for (size_t i = 0; i < n; i++) {
+        const GsVertexWrite& x = v[i];
+        if (rec) {
+            put_write(f, GS_ST, x.st, path, false);
+            put_write(f, GS_RGBAQ, x.rgbaq, path, false);
+            put_write(f, x.xyz_reg, x.xyz, path, false);
+        }
+        w.reg[GS_ST] = x.st;
+        w.reg[GS_RGBAQ] = x.rgbaq;
+        w.reg[x.xyz_reg] = x.xyz;
+        w.reg[GS_FOG] = (x.xyz >> 56) << 56;
+        if (!need) {
+            w.queued = 0;
+            continue;
+        }
+        capture(w, w.queue[w.queued++], x.xyz, true);
+        if (w.queued < need) continue;
+        if (x.xyz_reg == GS_XYZF2) {
+            if (rec) put_prim(w, prim, need, path);
+            if (drawing) GsDrawKick(w.reg, prim, need, w.queue);
+        }
+        advance(w, type);
+    }
 }
 
 uint64_t GsRegRead(int reg) { return reg >= 0 && reg < GS_REG_MAX ? work().reg[reg] : 0; }

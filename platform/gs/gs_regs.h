@@ -203,6 +203,13 @@ void GsRegWrite(int reg, uint64_t value, int path);
 // (`xyz_reg`), in one call: the same effects and record as three
 // GsRegWrite calls.
 void GsRegWriteVertex(uint64_t st, uint64_t rgbaq, int xyz_reg, uint64_t xyz, int path);
+// A run of such vertices (no other register written between them), in
+// order: the same effects and record as GsRegWriteVertex for each.
+struct GsVertexWrite {
+    uint64_t st, rgbaq, xyz;
+    int xyz_reg;   // GS_XYZF2 or GS_XYZF3
+};
+void GsRegWriteVertices(const GsVertexWrite* v, size_t n, int path);
 uint64_t GsRegRead(int reg);
 // Image data for the host-to-local transfer port: written to local memory
 // by the open transfer, and recorded.

@@ -155,6 +155,12 @@ public:
         return data_[size_++];
     }
     void push_back(const T& v) { push() = v; }
+    // Room for k more elements, so that the next k push_reserved calls need
+    // no check.
+    void reserve_more(size_t k) {
+        while (capacity_ - size_ < k) grow();
+    }
+    T& push_reserved() { return data_[size_++]; }
     void swap(GsList& o) noexcept {
         std::swap(data_, o.data_);
         std::swap(size_, o.size_);

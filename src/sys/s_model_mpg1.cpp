@@ -717,31 +717,45 @@ void draw(VuUnit& vu) {
     Vertex ring[8];
     u32 k = 0;
     u32 limit = 0x400 * 4;
-    for (u32 qw = r.strip_top; qw < r.strip_end && k < limit; qw++) {
-        const u32* entries = qwu(m, qw);
-        // A quadword's four vertices are made before any of them is sent, so
-        // that their divisions and conversions overlap, unless the entries or
-        // the nodes lie where the packets are written (from kClipPacket to
-        // the end of each buffer half); then each vertex is made as it is
-        // reached, since sending it may change what the next one reads.
+    // A quadword's four vertices are made before any of them is sent, so
+    // that their divisions and conversions overlap, unless the entries or
+    // the nodes lie where the packets are written (from kClipPacket to the
+    // end of each buffer half); then each vertex is made as it is reached,
+    // since sending it may change what the next one reads. For the same
+    // reason a quadword that is ahead can be read, and its division started,
+    // while the one before it is sent.
+    struct Quad {
         u32 ent[4];
-        std::memcpy(ent, entries, sizeof ent);
+        bool ahead;
+        __m128 v[4], q;
+    };
+    auto prepare = [&](u32 qw, Quad& o) {
+        std::memcpy(o.ent, qwu(m, qw), sizeof o.ent);
         // (entry & 0x1ff) + 3 < kClipPacket for all four at once.
-        __m128i low = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ent)), _mm_set1_epi32(0x1ff));
-        bool ahead = (qw & 0x1ff) < kClipPacket &&
-                     _mm_movemask_epi8(_mm_cmplt_epi32(low, _mm_set1_epi32(static_cast<int>(kClipPacket) - 3))) == 0xffff;
+        __m128i low = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(o.ent)), _mm_set1_epi32(0x1ff));
+        o.ahead = (qw & 0x1ff) < kClipPacket &&
+                  _mm_movemask_epi8(_mm_cmplt_epi32(low, _mm_set1_epi32(static_cast<int>(kClipPacket) - 3))) == 0xffff;
+        if (!o.ahead || w.scalar) return;
+        for (u32 e = 0; e < 4; e++) o.v[e] = ld4(m, o.ent[e] & 0x3ff);
+        __m128 z = _mm_movelh_ps(_mm_unpackhi_ps(o.v[0], o.v[1]), _mm_unpackhi_ps(o.v[2], o.v[3]));
+        o.q = _mm_div_ps(_mm_set1_ps(1.0f), z);
+    };
+    Quad quad[2];
+    if (r.strip_top < r.strip_end) prepare(r.strip_top, quad[0]);
+    for (u32 qw = r.strip_top, at = 0; qw < r.strip_end && k < limit; qw++, at ^= 1) {
+        const u32* entries = qwu(m, qw);
+        const Quad& cur4 = quad[at];
+        const u32* ent = cur4.ent;
+        const bool ahead = cur4.ahead;
         if (ahead && w.scalar) {
             for (u32 e = 0; e < 4; e++) make_vertex(d, ent[e] & 0x3ff, ring[(k + e) & 7]);
         } else if (ahead) {
-            __m128 v0 = ld4(m, ent[0] & 0x3ff), v1 = ld4(m, ent[1] & 0x3ff);
-            __m128 v2 = ld4(m, ent[2] & 0x3ff), v3 = ld4(m, ent[3] & 0x3ff);
-            __m128 z = _mm_movelh_ps(_mm_unpackhi_ps(v0, v1), _mm_unpackhi_ps(v2, v3));
-            __m128 q = _mm_div_ps(_mm_set1_ps(1.0f), z);
-            make_vertex4<textured, scissor>(d, d4, ent[0] & 0x3ff, v0, lane<0>(q), ring[k & 7]);
-            make_vertex4<textured, scissor>(d, d4, ent[1] & 0x3ff, v1, lane<1>(q), ring[(k + 1) & 7]);
-            make_vertex4<textured, scissor>(d, d4, ent[2] & 0x3ff, v2, lane<2>(q), ring[(k + 2) & 7]);
-            make_vertex4<textured, scissor>(d, d4, ent[3] & 0x3ff, v3, lane<3>(q), ring[(k + 3) & 7]);
+            make_vertex4<textured, scissor>(d, d4, ent[0] & 0x3ff, cur4.v[0], lane<0>(cur4.q), ring[k & 7]);
+            make_vertex4<textured, scissor>(d, d4, ent[1] & 0x3ff, cur4.v[1], lane<1>(cur4.q), ring[(k + 1) & 7]);
+            make_vertex4<textured, scissor>(d, d4, ent[2] & 0x3ff, cur4.v[2], lane<2>(cur4.q), ring[(k + 2) & 7]);
+            make_vertex4<textured, scissor>(d, d4, ent[3] & 0x3ff, cur4.v[3], lane<3>(cur4.q), ring[(k + 3) & 7]);
         }
+        if (qw + 1 < r.strip_end) prepare(qw + 1, quad[at ^ 1]);
         for (int e = 0; e < 4; e++, k++) {
             u32 entry = ahead ? ent[e] : entries[e];
             Vertex& cur = ring[k & 7];

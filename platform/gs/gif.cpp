@@ -9,13 +9,15 @@
 
 namespace {
 
+// reg and nreg are not neighbours: a test of both right after a tag set them
+// would be one wide load over two narrow stores, which cannot be forwarded.
 struct Path {
     uint32_t nloop;   // loops left in the current primitive; 0 = the next quadword is a tag
     uint32_t flg;
     uint32_t nreg;
-    uint32_t reg;     // next descriptor of the loop
-    uint64_t regs;    // the descriptors, four bits each
     uint32_t q;       // the current Q (float bits), reset to 1.0 by every tag
+    uint64_t regs;    // the descriptors, four bits each
+    uint32_t reg;     // next descriptor of the loop
 };
 
 struct GifWork {

@@ -191,7 +191,9 @@ template <u32 N>
 void skel4_group(Mem m, const Group& gr, __m128 colour, u32 top) {
     const __m128 keep_w = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
     __m128 mats[N][4];
+#pragma GCC unroll 4
     for (u32 i = 0; i < N; i++)
+#pragma GCC unroll 4
         for (u32 j = 0; j < 4; j++) mats[i][j] = ld4(m, (gr.mats[i] & 0xffff) + j);
     u32 count = 0;
     for (u32 node = gr.nodes_top; node < gr.nodes_end && count < kMaxNodes; node += 4, count++) {
@@ -207,6 +209,7 @@ void skel4_group(Mem m, const Group& gr, __m128 colour, u32 top) {
             __m128 wt[4] = {lane<0>(wts), lane<1>(wts), lane<2>(wts), lane<3>(wts)};
             v = _mm_setzero_ps();
             nn = _mm_setzero_ps();
+#pragma GCC unroll 4
             for (u32 i = 0; i < N; i++) {
                 v = _mm_add_ps(v, _mm_mul_ps(point_by4(mats[i], p), wt[i]));
                 nn = _mm_add_ps(nn, _mm_mul_ps(dir_by4(mats[i], n), wt[i]));
@@ -575,11 +578,14 @@ template <bool Textured, bool Scissor>
         for (int i = 0; i < 3; i++) o.qw[0][i] = VuFloatBits(VuClampF(VuBitsFloat(o.qw[0][i])));
 }
 
+// The tag and each vertex are stored whole: the GIF reads them back at once
+// in 8-byte words, which a narrower store just before could not forward.
 void kick_out(DrawCtx& d) {
     if (!d.out_n) return;
-    u32* tag = VuQwU(*d.vu, d.out);
+    u32 tag[4];
     std::memcpy(tag, d.giftag, 16);
     tag[0] = (tag[0] & ~0x7fffu) | d.out_n;
+    std::memcpy(VuQwU(*d.vu, d.out), tag, 16);
     VuXgkick(d.out);
     w.out_flip ^= 1;
     d.out = w.out_flip ? MODEL_MPG1_OUT + MODEL_MPG1_BUFFER1 : MODEL_MPG1_OUT;
@@ -588,8 +594,10 @@ void kick_out(DrawCtx& d) {
 
 [[gnu::always_inline]] inline void emit(DrawCtx& d, Mem m, const Vertex& o, bool adc) {
     u8* p = at(m, d.out + 1 + 3 * d.out_n);
-    std::memcpy(p, o.qw, sizeof o.qw);
-    if (adc) reinterpret_cast<u32*>(p)[11] |= MODEL_MPG1_NO_TRIANGLE;
+    std::memcpy(p, o.qw, 32);
+    __m128i xyzf = _mm_loadu_si128(reinterpret_cast<const __m128i*>(o.qw[2]));
+    xyzf = _mm_or_si128(xyzf, _mm_setr_epi32(0, 0, 0, adc ? static_cast<int>(MODEL_MPG1_NO_TRIANGLE) : 0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 32), xyzf);
     if (++d.out_n == 4) kick_out(d);
 }
 

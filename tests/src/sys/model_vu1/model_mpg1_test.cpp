@@ -420,4 +420,49 @@ TEST_F(ModelMpg1, FourLaneLoopsMatchTheScalarReferenceBitForBit) {
     EXPECT_GT(drawn, 25);   // the table draws, not only refuses
 }
 
+// Strip entries and nodes may lie where the draw writes its packets (clipped
+// polygons from 0x1A0, the output packets from 0x1F0): each is read as the
+// vertices sent before it left it. The four-lane loops make a quadword's
+// vertices before sending any, and start the next quadword's division while
+// sending, so they must not do either there.
+TEST_F(ModelMpg1, EntriesAndNodesWhereThePacketsAreWrittenAreReadAsSent) {
+    std::vector<Node> nodes;
+    for (int i = 0; i < 12; i++)
+        nodes.push_back({i == 11 ? 30 : (i % 4) * 3 - 5, (i / 4) * 3 - 4, i == 7 ? -20 : (i % 3) - 1, 700 * i, 350 * i});
+    std::vector<uint32_t> strip;
+    for (uint32_t i = 0; i < 16; i++) strip.push_back(N(i % 12, i == 0 || i == 1 || i == 9));
+    // Two of the entries name copies of nodes inside the first output packet.
+    strip[5] = 0x1F4, strip[10] = 0x1F8, strip[14] = 0x1F4;
+    PartFixture p(nodes, strip);
+    Call(MODEL_MPG1_SKEL);
+    std::memcpy(I(0x1F4), I(p.node(3)), 64);
+    std::memcpy(I(0x1F8), I(p.node(6)), 64);
+    // The strip moved to straddle the start of the clip packets.
+    constexpr uint32_t kStrip = 0x19E;
+    for (uint32_t q = 0; q < 4; q++) std::memcpy(I(kStrip + q), I(p.strip_top + q), 16);
+    SetI(1, 0, 0, kStrip, kStrip + 4);
+    std::vector<uint8_t> start(VuMemory(VU1_DATA_ADDR, VU1_MEM_SIZE), VuMemory(VU1_DATA_ADDR, VU1_MEM_SIZE) + VU1_MEM_SIZE);
+    for (uint32_t draw : {MODEL_MPG1_DRAW0, MODEL_MPG1_DRAW1, MODEL_MPG1_DRAW2, MODEL_MPG1_DRAW7, MODEL_MPG1_DRAW8}) {
+        SCOPED_TRACE(draw);
+        auto run = [&](bool scalar) {
+            std::memcpy(VuMemory(VU1_DATA_ADDR, VU1_MEM_SIZE), start.data(), VU1_MEM_SIZE);
+            ModelMpg1Init();
+            ModelMpg1SetScalar(scalar);
+            std::vector<GsPrim> prims = DrawPrims(draw);
+            Outcome o{std::vector<uint8_t>(VuMemory(VU1_DATA_ADDR, VU1_MEM_SIZE),
+                                           VuMemory(VU1_DATA_ADDR, VU1_MEM_SIZE) + VU1_MEM_SIZE),
+                      prims, {}};
+            for (const GsWrite& w : GsRecordCurrent().writes) o.writes.emplace_back(w.reg, w.value);
+            return o;
+        };
+        Outcome ref = run(true), lanes = run(false);
+        ModelMpg1SetScalar(false);
+        EXPECT_TRUE(ref.memory == lanes.memory);
+        ASSERT_EQ(ref.prims.size(), lanes.prims.size());
+        ASSERT_FALSE(ref.prims.empty());
+        EXPECT_EQ(0, std::memcmp(ref.prims.data(), lanes.prims.data(), ref.prims.size() * sizeof(GsPrim)));
+        EXPECT_TRUE(ref.writes == lanes.writes);
+    }
+}
+
 }  // namespace

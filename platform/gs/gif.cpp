@@ -1,5 +1,7 @@
 #include "platform/gs/gif.h"
 
+#include <emmintrin.h>
+
 #include <bit>
 #include <cstring>
 #include <initializer_list>
@@ -117,11 +119,16 @@ void vertices(Path& p, int path, const uint8_t* in, size_t n) {
     while (n) {
         size_t k = n < RUN ? n : RUN;
         for (size_t i = 0; i < k; i++, in += 48) {
+            // Word by word: one copy of the whole vertex would go through
+            // the stack.
             uint64_t q[6];
-            std::memcpy(q, in, sizeof q);
+            for (int j = 0; j < 6; j++) std::memcpy(&q[j], in + 8 * j, 8);
             p.q = static_cast<uint32_t>(q[1]);
-            uint64_t rgba = (q[2] & 0xff) | (((q[2] >> 32) & 0xff) << 8) | ((q[3] & 0xff) << 16) |
-                            (((q[3] >> 32) & 0xff) << 24);
+            // The low byte of each RGBA word, packed in four steps (no word
+            // exceeds 255 once masked, so neither pack saturates).
+            __m128i c = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16)), _mm_set1_epi32(0xff));
+            c = _mm_packs_epi32(c, c);
+            uint64_t rgba = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(c, c)));
             uint64_t lo = q[4], hi = q[5];
             run[i].st = q[0];
             run[i].rgbaq = rgba | (static_cast<uint64_t>(p.q) << 32);

@@ -405,15 +405,17 @@ void CalcSpe(VuUnit& vu) {
 
 // --- drawing -------------------------------------------------------------------
 
-struct Vertex {
+// 128 bytes, so that the ring of vertices is indexed by a shift.
+struct alignas(16) Vertex {
     u32 qw[3][4];       // ST, RGBAQ, XYZF2 as sent
-    float X, Y;         // screen position
-    u32 clip;
     V4 g;               // position in the GS clip volume
     V4 v;               // view position
     V4 col;             // colour clamped to rgba_max
+    float X, Y;         // screen position
+    u32 clip;
     float s, t;
 };
+static_assert(sizeof(Vertex) == 128);
 
 struct DrawCtx {
     VuUnit* vu;

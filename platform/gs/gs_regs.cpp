@@ -236,6 +236,7 @@ void tristrip_run(GsWork& w, const GsVertexWrite* v, size_t n, int path, uint16_
         w.reg[GS_ST] = x.st;
         w.reg[GS_RGBAQ] = x.rgbaq;
         w.reg[x.xyz_reg] = x.xyz;
+        w.reg[GS_FOG] = (x.xyz >> 56) << 56;
         Captured c = capture_of(x.xyz, true, 0, x.rgbaq, x.st, uv);
         if (queued < 2) {
             (queued ? q1 : q0) = c;
@@ -264,7 +265,6 @@ void tristrip_run(GsWork& w, const GsVertexWrite* v, size_t n, int path, uint16_
         q1 = c;
         stepped = true;
     }
-    if (n) w.reg[GS_FOG] = (v[n - 1].xyz >> 56) << 56;
     // The queue as one vertex at a time leaves it: after a full step the
     // third slot still holds the last vertex.
     store(w.queue[0], q0);

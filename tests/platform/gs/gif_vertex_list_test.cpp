@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/gs/gif.h"
+#include "platform/gs/gs_draw.h"
+#include "platform/gs/gs_mem.h"
 #include "platform/gs/gs_regs.h"
 #include "tests/platform/dma/packet_writer.h"
 
@@ -75,9 +77,30 @@ TEST(GifVertexList, WholeLoopsMatchQuadwordByQuadwordDelivery) {
     }
 }
 
-// Every primitive type (7 draws nothing) through whole-loop delivery against quadword by
-// quadword, and a strip whose first vertices go unrecorded: the queue a run
-// leaves behind must be the one the next run (or the next write) starts from.
+// The packet drawn into a 64 x 64 frame, delivered in pieces of `piece`
+// quadwords: whole runs hand the rasteriser the queue they keep in registers.
+std::vector<uint32_t> drawn(size_t total, size_t piece) {
+    GsMemInit();
+    GsDrawInit();
+    GifReset();
+    GsRegsReset();
+    GsRecordClear();
+    GsRegWrite(GS_FRAME_1, uint64_t{1} << 16, GIF_PATH3);
+    GsRegWrite(GS_SCISSOR_1, uint64_t{63} << 16 | uint64_t{63} << 48, GIF_PATH3);
+    GsRegWrite(GS_XYOFFSET_1, uint64_t{0x8000} | uint64_t{0x8000} << 32, GIF_PATH3);
+    for (size_t at = 0; at < total; at += piece)
+        GifPathWrite(GIF_PATH1, packet + 4 * at, std::min(piece, total - at));
+    GsDrawFlush();
+    std::vector<uint32_t> px;
+    for (uint32_t y = 0; y < 64; y++)
+        for (uint32_t x = 0; x < 64; x++) px.push_back(GsMemReadPixel(GS_PSMCT32, 0, 1, x, y));
+    return px;
+}
+
+// Every primitive type (7 draws nothing) through whole-loop delivery against
+// quadword by quadword, recorded and drawn, and with the record switched on
+// after the first vertices: the queue a run leaves behind must be the one
+// the next run (or the next write) starts from.
 TEST(GifVertexList, EveryTypeAndARecordSwitchedOnMidStrip) {
     const int types[] = {GS_PRIM_POINT, GS_PRIM_LINE, GS_PRIM_LINESTRIP, GS_PRIM_TRI,
                          GS_PRIM_TRISTRIP, GS_PRIM_TRIFAN, GS_PRIM_SPRITE, 7};
@@ -95,6 +118,9 @@ TEST(GifVertexList, EveryTypeAndARecordSwitchedOnMidStrip) {
         Record whole = deliver(total, total);
         EXPECT_EQ(whole.writes.size(), 28u);   // PRIM and three a vertex
         EXPECT_EQ(deliver(total, 1).prims, whole.prims);
+        std::vector<uint32_t> pixels = drawn(total, total);
+        EXPECT_EQ(pixels, drawn(total, 1));
+        EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0u) == 64 * 64, type == 7);
         for (size_t unrecorded : {size_t{4}, size_t{7}, size_t{10}}) {
             SCOPED_TRACE(unrecorded);
             Record split = deliver(total, total, unrecorded), one = deliver(total, 1, unrecorded);

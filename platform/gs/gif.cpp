@@ -1,5 +1,7 @@
 #include "platform/gs/gif.h"
 
+#include <emmintrin.h>
+
 #include <bit>
 #include <cstring>
 #include <initializer_list>
@@ -9,13 +11,15 @@
 
 namespace {
 
+// reg and nreg are not neighbours: a test of both right after a tag set them
+// would be one wide load over two narrow stores, which cannot be forwarded.
 struct Path {
     uint32_t nloop;   // loops left in the current primitive; 0 = the next quadword is a tag
     uint32_t flg;
     uint32_t nreg;
-    uint32_t reg;     // next descriptor of the loop
-    uint64_t regs;    // the descriptors, four bits each
     uint32_t q;       // the current Q (float bits), reset to 1.0 by every tag
+    uint64_t regs;    // the descriptors, four bits each
+    uint32_t reg;     // next descriptor of the loop
 };
 
 struct GifWork {
@@ -110,17 +114,30 @@ constexpr uint64_t VERTEX_LIST = GIF_REG_ST | (GIF_REG_RGBAQ << 4) | (GIF_REG_XY
 // Whole loops of that list, decoded without the per-descriptor dispatch; the
 // writes are those packed() would make, in the same order.
 void vertices(Path& p, int path, const uint8_t* in, size_t n) {
-    for (size_t i = 0; i < n; i++, in += 48) {
-        uint64_t q[6];
-        std::memcpy(q, in, sizeof q);
-        p.q = static_cast<uint32_t>(q[1]);
-        uint64_t rgba = (q[2] & 0xff) | (((q[2] >> 32) & 0xff) << 8) | ((q[3] & 0xff) << 16) |
-                        (((q[3] >> 32) & 0xff) << 24);
-        uint64_t lo = q[4], hi = q[5];
-        uint64_t v = (lo & 0xffff) | (((lo >> 32) & 0xffff) << 16) | (((hi >> 4) & 0xffffff) << 32) |
-                     (((hi >> 36) & 0xff) << 56);
-        GsRegWriteVertex(q[0], rgba | (static_cast<uint64_t>(p.q) << 32), (hi >> 47) & 1 ? GS_XYZF3 : GS_XYZF2, v,
-                         path);
+    constexpr size_t RUN = 16;
+    GsVertexWrite run[RUN];
+    while (n) {
+        size_t k = n < RUN ? n : RUN;
+        for (size_t i = 0; i < k; i++, in += 48) {
+            // Word by word: one copy of the whole vertex would go through
+            // the stack.
+            uint64_t q[6];
+            for (int j = 0; j < 6; j++) std::memcpy(&q[j], in + 8 * j, 8);
+            p.q = static_cast<uint32_t>(q[1]);
+            // The low byte of each RGBA word, packed in four steps (no word
+            // exceeds 255 once masked, so neither pack saturates).
+            __m128i c = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16)), _mm_set1_epi32(0xff));
+            c = _mm_packs_epi32(c, c);
+            uint64_t rgba = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(c, c)));
+            uint64_t lo = q[4], hi = q[5];
+            run[i].st = q[0];
+            run[i].rgbaq = rgba | (static_cast<uint64_t>(p.q) << 32);
+            run[i].xyz = (lo & 0xffff) | (((lo >> 32) & 0xffff) << 16) | (((hi >> 4) & 0xffffff) << 32) |
+                         (((hi >> 36) & 0xff) << 56);
+            run[i].xyz_reg = (hi >> 47) & 1 ? GS_XYZF3 : GS_XYZF2;
+        }
+        GsRegWriteVertices(run, k, path);
+        n -= k;
     }
 }
 

@@ -57,14 +57,17 @@ void begin_frame(GsWork& w, GsFrame& f) {
     return false;
 }
 
-[[gnu::always_inline]] inline void record_write(int reg, uint64_t value, int path, bool priv) {
-    GsFrame& f = work().current;
-    if (!room(f)) return;
+[[gnu::always_inline]] inline void put_write(GsFrame& f, int reg, uint64_t value, int path, bool priv) {
     GsWrite& w = f.writes.push();
     w.value = value;
     w.reg = static_cast<uint16_t>(reg);
     w.path = static_cast<uint8_t>(path);
     w.priv = priv;
+}
+
+[[gnu::always_inline]] inline void record_write(int reg, uint64_t value, int path, bool priv) {
+    GsFrame& f = work().current;
+    if (room(f)) put_write(f, reg, value, path, priv);
 }
 
 uint16_t effective_prim(const GsWork& w) {
@@ -73,34 +76,46 @@ uint16_t effective_prim(const GsWork& w) {
     return static_cast<uint16_t>((prim & 7) | (w.reg[GS_PRMODE] & 0x7f8));
 }
 
-// Fills the vertex in place with four whole-word stores that follow the
-// record layout (the padding after `a` stays zero): byte-wise stores of the
-// same fields cost more than the rest of the vertex path.
-void capture(const GsWork& w, GsVertex& v, uint64_t xyz, bool with_f) {
+// A captured vertex as its two 16-byte halves, in record layout.
+struct Captured {
+    __m128i lo, hi;
+};
+
+// Builds the vertex in registers, stored as two 16-byte halves: words
+// stored to memory and read back as one wider load cannot be forwarded and
+// stall, and byte-wise stores of the same fields cost more than the rest of
+// the vertex path. The padding after `a` stays zero.
+[[gnu::always_inline]] inline Captured capture_of(uint64_t xyz, bool with_f, uint64_t fog, uint64_t rgbaq, uint64_t st,
+                                                  uint64_t uv) {
     static_assert(sizeof(GsVertex) == 32 && offsetof(GsVertex, z) == 4 && offsetof(GsVertex, f) == 8 &&
                   offsetof(GsVertex, r) == 9 && offsetof(GsVertex, a) == 12 && offsetof(GsVertex, q) == 16 &&
                   offsetof(GsVertex, s) == 20 && offsetof(GsVertex, t) == 24 && offsetof(GsVertex, u) == 28 &&
                   offsetof(GsVertex, v) == 30);
     static_assert(std::endian::native == std::endian::little);
-    uint64_t f = with_f ? xyz >> 56 : w.reg[GS_FOG] >> 56;
+    uint64_t f = with_f ? xyz >> 56 : fog >> 56;
     uint64_t z = with_f ? (xyz >> 32) & 0xffffff : xyz >> 32;
-    uint64_t rgbaq = w.reg[GS_RGBAQ];
-    uint64_t st = w.reg[GS_ST];
-    uint64_t uv = w.reg[GS_UV];
-    // Built in registers and stored as two 16-byte halves: words stored to
-    // memory and read back as one wider load cannot be forwarded and stall.
-    __m128i lo = _mm_set_epi64x(static_cast<long long>(f | ((rgbaq & 0xffffffffu) << 8)),
-                                static_cast<long long>((xyz & 0xffffffffu) | (z << 32)));
-    __m128i hi = _mm_set_epi64x(
-        static_cast<long long>((st >> 32) | ((uv & 0x3fff) << 32) | (((uv >> 16) & 0x3fff) << 48)),
-        static_cast<long long>((rgbaq >> 32) | (st << 32)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(&v), lo);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(&v) + 1, hi);
+    return {_mm_set_epi64x(static_cast<long long>(f | ((rgbaq & 0xffffffffu) << 8)),
+                           static_cast<long long>((xyz & 0xffffffffu) | (z << 32))),
+            _mm_set_epi64x(static_cast<long long>((st >> 32) | ((uv & 0x3fff) << 32) | (((uv >> 16) & 0x3fff) << 48)),
+                           static_cast<long long>((rgbaq >> 32) | (st << 32)))};
 }
 
-void draw(GsWork& w, uint16_t prim, int n, int path) {
+[[gnu::always_inline]] inline void store(GsVertex& v, Captured c) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&v), c.lo);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&v) + 1, c.hi);
+}
+
+[[gnu::always_inline]] inline Captured load(const GsVertex& v) {
+    return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(&v)),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(&v) + 1)};
+}
+
+[[gnu::always_inline]] inline void capture(const GsWork& w, GsVertex& v, uint64_t xyz, bool with_f) {
+    store(v, capture_of(xyz, with_f, w.reg[GS_FOG], w.reg[GS_RGBAQ], w.reg[GS_ST], w.reg[GS_UV]));
+}
+
+[[gnu::always_inline]] inline void put_prim(GsWork& w, uint16_t prim, int n, int path) {
     GsFrame& f = w.current;
-    if (!room(f)) return;
     GsPrim& p = f.prims.push();
     p.write_index = static_cast<uint32_t>(f.writes.size());
     p.prim = prim;
@@ -111,25 +126,17 @@ void draw(GsWork& w, uint16_t prim, int n, int path) {
     p.v[2] = w.queue[2];
 }
 
-// Adds a vertex to the queue; with a kick, a complete primitive is drawn. The
-// queue keeps what the type reuses: a strip its last two vertices, a fan its
-// first and last, a line strip its last.
-void vertex(GsWork& w, uint64_t xyz, bool with_f, bool kick, int path) {
-    if (with_f) w.reg[GS_FOG] = (xyz >> 56) << 56;
-    uint16_t prim = effective_prim(w);
-    int type = prim & 7;
-    static const int needed[8] = {1, 2, 2, 3, 3, 3, 2, 0};
-    if (!needed[type]) {
-        w.queued = 0;
-        return;
-    }
-    capture(w, w.queue[w.queued++], xyz, with_f);
-    if (w.queued < needed[type]) return;
+void draw(GsWork& w, uint16_t prim, int n, int path) {
+    if (room(w.current)) put_prim(w, prim, n, path);
+}
+
+// Vertices a primitive of each type needs.
+constexpr int needed[8] = {1, 2, 2, 3, 3, 3, 2, 0};
+
+// After a full queue: the queue keeps what the type reuses, a strip its last
+// two vertices, a fan its first and last, a line strip its last.
+[[gnu::always_inline]] inline void advance(GsWork& w, int type) {
     GsVertex* q = w.queue;
-    if (kick) {
-        draw(w, prim, needed[type], path);
-        GsDrawKick(w.reg, prim, needed[type], w.queue);
-    }
     switch (type) {
     case GS_PRIM_LINESTRIP:
         q[0] = q[1];
@@ -148,6 +155,24 @@ void vertex(GsWork& w, uint64_t xyz, bool with_f, bool kick, int path) {
         w.queued = 0;
         break;
     }
+}
+
+// Adds a vertex to the queue; with a kick, a complete primitive is drawn.
+void vertex(GsWork& w, uint64_t xyz, bool with_f, bool kick, int path) {
+    if (with_f) w.reg[GS_FOG] = (xyz >> 56) << 56;
+    uint16_t prim = effective_prim(w);
+    int type = prim & 7;
+    if (!needed[type]) {
+        w.queued = 0;
+        return;
+    }
+    capture(w, w.queue[w.queued++], xyz, with_f);
+    if (w.queued < needed[type]) return;
+    if (kick) {
+        draw(w, prim, needed[type], path);
+        GsDrawKick(w.reg, prim, needed[type], w.queue);
+    }
+    advance(w, type);
 }
 
 int context_reg(int reg, bool ctxt2) {
@@ -178,6 +203,74 @@ constexpr uint64_t TEX2_FIELDS = (uint64_t{0x3f} << 20) | (~uint64_t{0} << 37);
 void merge_tex2(uint64_t* reg, int tex2, uint64_t value) {
     int tex0 = tex2 == GS_TEX2_1 ? GS_TEX0_1 : GS_TEX0_2;
     reg[tex0] = (reg[tex0] & ~TEX2_FIELDS) | (value & TEX2_FIELDS);
+}
+
+// A general register write as one 16-byte store (the padding is zero).
+[[gnu::always_inline]] inline void store_write(GsWrite& w, int reg, uint64_t value, int path) {
+    static_assert(sizeof(GsWrite) == 16 && offsetof(GsWrite, reg) == 8 && offsetof(GsWrite, path) == 10 &&
+                  offsetof(GsWrite, priv) == 11);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&w),
+                     _mm_set_epi64x(static_cast<long long>(static_cast<uint64_t>(reg) | (static_cast<uint64_t>(path) << 16)),
+                                    static_cast<long long>(value)));
+}
+
+// A run of strip vertices with the queue held in registers: it is read once
+// and stored once, and for a kick only when drawing reads it.
+void tristrip_run(GsWork& w, const GsVertexWrite* v, size_t n, int path, uint16_t prim, bool rec, bool drawing) {
+    GsFrame& f = w.current;
+    const uint64_t uv = w.reg[GS_UV];
+    int queued = w.queued;
+    Captured q0 = load(w.queue[0]), q1 = load(w.queue[1]);
+    bool stepped = false;
+    if (rec) {
+        f.writes.reserve_more(3 * n);
+        f.prims.reserve_more(n);
+    }
+    for (size_t i = 0; i < n; i++) {
+        const GsVertexWrite& x = v[i];
+        if (rec) {
+            store_write(f.writes.push_reserved(), GS_ST, x.st, path);
+            store_write(f.writes.push_reserved(), GS_RGBAQ, x.rgbaq, path);
+            store_write(f.writes.push_reserved(), x.xyz_reg, x.xyz, path);
+        }
+        w.reg[GS_ST] = x.st;
+        w.reg[GS_RGBAQ] = x.rgbaq;
+        w.reg[x.xyz_reg] = x.xyz;
+        w.reg[GS_FOG] = (x.xyz >> 56) << 56;
+        Captured c = capture_of(x.xyz, true, 0, x.rgbaq, x.st, uv);
+        if (queued < 2) {
+            (queued ? q1 : q0) = c;
+            queued++;
+            continue;
+        }
+        if (x.xyz_reg == GS_XYZF2) {
+            if (rec) {
+                GsPrim& p = f.prims.push_reserved();
+                p.write_index = static_cast<uint32_t>(f.writes.size());
+                p.prim = prim;
+                p.n = 3;
+                p.path = static_cast<uint8_t>(path);
+                store(p.v[0], q0);
+                store(p.v[1], q1);
+                store(p.v[2], c);
+            }
+            if (drawing) {
+                store(w.queue[0], q0);
+                store(w.queue[1], q1);
+                store(w.queue[2], c);
+                GsDrawKick(w.reg, prim, 3, w.queue);
+            }
+        }
+        q0 = q1;
+        q1 = c;
+        stepped = true;
+    }
+    // The queue as one vertex at a time leaves it: after a full step the
+    // third slot still holds the last vertex.
+    store(w.queue[0], q0);
+    store(w.queue[1], q1);
+    if (stepped) store(w.queue[2], q1);
+    w.queued = queued;
 }
 
 }  // namespace
@@ -248,6 +341,50 @@ void GsRegWriteVertex(uint64_t st, uint64_t rgbaq, int xyz_reg, uint64_t xyz, in
     record_write(xyz_reg, xyz, path, false);
     w.reg[xyz_reg] = xyz;
     vertex(w, xyz, true, xyz_reg == GS_XYZF2, path);
+}
+
+void GsRegWriteVertices(const GsVertexWrite* v, size_t n, int path) {
+    GsWork& w = work();
+    GsFrame& f = w.current;
+    bool rec = !f.overflow && !w.not_recording;
+    // Near the record's limits the vertices go one at a time, so that the
+    // record stops at the same write.
+    if (rec && (f.writes.size() + 3 * n >= MAX_WRITES || f.prims.size() + n >= MAX_PRIMS)) {
+        for (size_t i = 0; i < n; i++) GsRegWriteVertex(v[i].st, v[i].rgbaq, v[i].xyz_reg, v[i].xyz, path);
+        return;
+    }
+    // Nothing in the run changes the primitive or the drawing switch.
+    uint16_t prim = effective_prim(w);
+    int type = prim & 7;
+    int need = needed[type];
+    bool drawing = GsDrawEnabled();
+    if (type == GS_PRIM_TRISTRIP) {
+        tristrip_run(w, v, n, path, prim, rec, drawing);
+        return;
+    }
+    for (size_t i = 0; i < n; i++) {
+        const GsVertexWrite& x = v[i];
+        if (rec) {
+            put_write(f, GS_ST, x.st, path, false);
+            put_write(f, GS_RGBAQ, x.rgbaq, path, false);
+            put_write(f, x.xyz_reg, x.xyz, path, false);
+        }
+        w.reg[GS_ST] = x.st;
+        w.reg[GS_RGBAQ] = x.rgbaq;
+        w.reg[x.xyz_reg] = x.xyz;
+        w.reg[GS_FOG] = (x.xyz >> 56) << 56;
+        if (!need) {
+            w.queued = 0;
+            continue;
+        }
+        capture(w, w.queue[w.queued++], x.xyz, true);
+        if (w.queued < need) continue;
+        if (x.xyz_reg == GS_XYZF2) {
+            if (rec) put_prim(w, prim, need, path);
+            if (drawing) GsDrawKick(w.reg, prim, need, w.queue);
+        }
+        advance(w, type);
+    }
 }
 
 uint64_t GsRegRead(int reg) { return reg >= 0 && reg < GS_REG_MAX ? work().reg[reg] : 0; }

@@ -155,6 +155,12 @@ public:
         return data_[size_++];
     }
     void push_back(const T& v) { push() = v; }
+    // Room for k more elements, so that the next k push_reserved calls need
+    // no check.
+    void reserve_more(size_t k) {
+        while (capacity_ - size_ < k) grow();
+    }
+    T& push_reserved() { return data_[size_++]; }
     void swap(GsList& o) noexcept {
         std::swap(data_, o.data_);
         std::swap(size_, o.size_);
@@ -203,6 +209,13 @@ void GsRegWrite(int reg, uint64_t value, int path);
 // (`xyz_reg`), in one call: the same effects and record as three
 // GsRegWrite calls.
 void GsRegWriteVertex(uint64_t st, uint64_t rgbaq, int xyz_reg, uint64_t xyz, int path);
+// A run of such vertices (no other register written between them), in
+// order: the same effects and record as GsRegWriteVertex for each.
+struct GsVertexWrite {
+    uint64_t st, rgbaq, xyz;
+    int xyz_reg;   // GS_XYZF2 or GS_XYZF3
+};
+void GsRegWriteVertices(const GsVertexWrite* v, size_t n, int path);
 uint64_t GsRegRead(int reg);
 // Image data for the host-to-local transfer port: written to local memory
 // by the open transfer, and recorded.

@@ -58,6 +58,21 @@ inline __m128 m4(V4 v) { return _mm_setr_ps(v.x, v.y, v.z, v.w); }
 // Integer words to floats (cvtdq2ps rounds to nearest, as the cast does).
 inline __m128 itof4(VuUnit& vu, u32 qw) { return _mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(VuQwI(vu, qw)))); }
 
+// VU1 data memory as the four-lane loops address it, base and mask held in
+// registers: a vector store may alias anything, and through a word pointer
+// the mask itself, so addressing through the unit reads both again after
+// every store.
+struct Mem {
+    u8* data;
+    u32 mask;
+};
+inline Mem mem_of(const VuUnit& vu) { return {vu.data, vu.qw_mask}; }
+inline u8* at(Mem m, u32 qw) { return m.data + ((qw & m.mask) << 4); }
+inline u32* qwu(Mem m, u32 qw) { return reinterpret_cast<u32*>(at(m, qw)); }
+inline __m128 ld4(Mem m, u32 qw) { return _mm_loadu_ps(reinterpret_cast<const float*>(at(m, qw))); }
+inline void st4(Mem m, u32 qw, __m128 v) { _mm_storeu_ps(reinterpret_cast<float*>(at(m, qw)), v); }
+inline __m128 itof4(Mem m, u32 qw) { return _mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at(m, qw)))); }
+
 // Part header words, made absolute by the unpack row; only the low 16 bits
 // of an address word count.
 struct PartRange {
@@ -170,41 +185,63 @@ inline __m128 dir_by4(const __m128* M, __m128 n) {
                       _mm_mul_ps(M[2], lane<2>(n)));
 }
 
-void skel4(VuUnit& vu) {
-    const __m128 colour = ld4(vu, vu.itop);
+// One node group of N blended matrices (N known, so the matrices and the
+// weights stay in registers).
+template <u32 N>
+void skel4_group(Mem m, const Group& gr, __m128 colour, u32 top) {
     const __m128 keep_w = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
-    each_group(vu, [&](const Group& gr) {
-        const u32* nm = gr.mats;
-        const u32 n_mats = gr.n_mats, end = gr.nodes_end;
-        const bool table = gr.table;
-        __m128 mats[4][4];
-        for (u32 i = 0; i < n_mats; i++)
-            for (u32 j = 0; j < 4; j++) mats[i][j] = ld4(vu, (nm[i] & 0xffff) + j);
-        u32 count = 0;
-        for (u32 node = gr.nodes_top; node < end && count < kMaxNodes; node += 4, count++) {
-            __m128 p = _mm_mul_ps(itof4(vu, node), _mm_set1_ps(1.0f / 16.0f));
-            __m128 n = _mm_mul_ps(itof4(vu, node + 1), _mm_set1_ps(1.0f / 4096.0f));
-            u32 colour_at = VuQwU(vu, node)[3];
-            __m128 v, nn;
-            if (n_mats == 1) {
-                v = point_by4(mats[0], p);
-                nn = dir_by4(mats[0], n);
-            } else {
-                __m128 wts = _mm_mul_ps(itof4(vu, node + 2), _mm_set1_ps(1.0f / 4096.0f));
-                __m128 wt[4] = {lane<0>(wts), lane<1>(wts), lane<2>(wts), lane<3>(wts)};
-                v = _mm_setzero_ps();
-                nn = _mm_setzero_ps();
-                for (u32 i = 0; i < n_mats; i++) {
-                    v = _mm_add_ps(v, _mm_mul_ps(point_by4(mats[i], p), wt[i]));
-                    nn = _mm_add_ps(nn, _mm_mul_ps(dir_by4(mats[i], n), wt[i]));
-                }
+    __m128 mats[N][4];
+#pragma GCC unroll 4
+    for (u32 i = 0; i < N; i++)
+#pragma GCC unroll 4
+        for (u32 j = 0; j < 4; j++) mats[i][j] = ld4(m, (gr.mats[i] & 0xffff) + j);
+    u32 count = 0;
+    for (u32 node = gr.nodes_top; node < gr.nodes_end && count < kMaxNodes; node += 4, count++) {
+        __m128 p = _mm_mul_ps(itof4(m, node), _mm_set1_ps(1.0f / 16.0f));
+        __m128 n = _mm_mul_ps(itof4(m, node + 1), _mm_set1_ps(1.0f / 4096.0f));
+        u32 colour_at = qwu(m, node)[3];
+        __m128 v, nn;
+        if constexpr (N == 1) {
+            v = point_by4(mats[0], p);
+            nn = dir_by4(mats[0], n);
+        } else {
+            __m128 wts = _mm_mul_ps(itof4(m, node + 2), _mm_set1_ps(1.0f / 4096.0f));
+            __m128 wt[4] = {lane<0>(wts), lane<1>(wts), lane<2>(wts), lane<3>(wts)};
+            v = _mm_setzero_ps();
+            nn = _mm_setzero_ps();
+#pragma GCC unroll 4
+            for (u32 i = 0; i < N; i++) {
+                v = _mm_add_ps(v, _mm_mul_ps(point_by4(mats[i], p), wt[i]));
+                nn = _mm_add_ps(nn, _mm_mul_ps(dir_by4(mats[i], n), wt[i]));
             }
-            __m128 c = table ? itof4(vu, vu.top + colour_at) : colour;
-            st4(vu, node, v);
-            __m128 n1 = ld4(vu, node + 1);
-            st4(vu, node + 1, _mm_or_ps(_mm_andnot_ps(keep_w, nn), _mm_and_ps(keep_w, n1)));
-            st4(vu, node + 2, c);
-            VuQwU(vu, node + 3)[2] = (node + 4) & 0xffff;
+        }
+        __m128 c = gr.table ? itof4(m, top + colour_at) : colour;
+        __m128 n1 = ld4(m, node + 1);
+        st4(m, node, v);
+        st4(m, node + 1, _mm_or_ps(_mm_andnot_ps(keep_w, nn), _mm_and_ps(keep_w, n1)));
+        st4(m, node + 2, c);
+        qwu(m, node + 3)[2] = (node + 4) & 0xffff;
+    }
+}
+
+void skel4(VuUnit& vu) {
+    const Mem m = mem_of(vu);
+    const __m128 colour = ld4(m, vu.itop);
+    const u32 top = vu.top;
+    each_group(vu, [&](const Group& gr) {
+        switch (gr.n_mats) {
+        case 1:
+            skel4_group<1>(m, gr, colour, top);
+            break;
+        case 2:
+            skel4_group<2>(m, gr, colour, top);
+            break;
+        case 3:
+            skel4_group<3>(m, gr, colour, top);
+            break;
+        default:
+            skel4_group<4>(m, gr, colour, top);
+            break;
         }
     });
 }
@@ -288,34 +325,42 @@ inline __m128 dots4(const __m128* N, __m128 n) {
 }
 
 void para4(VuUnit& vu) {
+    const Mem m = mem_of(vu);
     __m128 N[4], L[4];
-    for (u32 i = 0; i < 4; i++) N[i] = ld4(vu, vu.itop + i), L[i] = ld4(vu, vu.itop + 4 + i);
+    for (u32 i = 0; i < 4; i++) N[i] = ld4(m, vu.itop + i), L[i] = ld4(m, vu.itop + 4 + i);
     each_node(vu, [&](u32 node) {
-        __m128 k = _mm_max_ps(_mm_setzero_ps(), dots4(N, ld4(vu, node + 1)));
-        __m128 c = ld4(vu, node + 2);
+        __m128 k = _mm_max_ps(_mm_setzero_ps(), dots4(N, ld4(m, node + 1)));
+        __m128 c = ld4(m, node + 2);
         c = _mm_add_ps(c, _mm_mul_ps(L[0], lane<0>(k)));
         c = _mm_add_ps(c, _mm_mul_ps(L[1], lane<1>(k)));
         c = _mm_add_ps(c, _mm_mul_ps(L[2], lane<2>(k)));
         c = _mm_add_ps(c, _mm_mul_ps(L[3], lane<3>(k)));
-        st4(vu, node + 2, c);
+        st4(m, node + 2, c);
     });
 }
 
+// The alpha word goes into lane 3 before the colour is stored: a word
+// stored over a fresh 16-byte store would stall the draw's 16-byte load.
 void finish4(VuUnit& vu, bool phong) {
+    const Mem m = mem_of(vu);
     __m128 N[4], L[3];
-    for (u32 i = 0; i < 4; i++) N[i] = ld4(vu, vu.itop + i);
-    for (u32 i = 0; i < 3; i++) L[i] = ld4(vu, vu.itop + 4 + i);
-    __m128 D = ld4(vu, vu.itop + 8), ambient = _mm_mul_ps(ld4(vu, vu.itop + 9), N[3]);
+    for (u32 i = 0; i < 4; i++) N[i] = ld4(m, vu.itop + i);
+    for (u32 i = 0; i < 3; i++) L[i] = ld4(m, vu.itop + 4 + i);
+    __m128 D = ld4(m, vu.itop + 8), ambient = _mm_mul_ps(ld4(m, vu.itop + 9), N[3]);
     V4 prm = ld(vu, vu.itop + 10);
+    const __m128 px = _mm_set_ss(prm.x), pz = _mm_set_ss(prm.z), pw = _mm_set_ss(prm.w), py = _mm_set_ss(prm.y);
     each_node(vu, [&](u32 node) {
-        __m128 dots = dots4(N, ld4(vu, node + 1));
+        __m128 dots = dots4(N, ld4(m, node + 1));
         __m128 k = _mm_max_ps(_mm_setzero_ps(), dots);
-        __m128 c = ld4(vu, node + 2);
+        __m128 c = ld4(m, node + 2);
         c = _mm_add_ps(c, _mm_mul_ps(L[0], lane<0>(k)));
         c = _mm_add_ps(c, _mm_mul_ps(L[1], lane<1>(k)));
         c = _mm_add_ps(c, _mm_mul_ps(L[2], lane<2>(k)));
-        st4(vu, node + 2, _mm_add_ps(ambient, _mm_mul_ps(D, c)));
-        VuQwF(vu, node + 2)[3] = phong ? prm.x * (prm.z * _mm_cvtss_f32(lane<3>(dots)) + prm.w) : prm.y;
+        __m128 out = _mm_add_ps(ambient, _mm_mul_ps(D, c));
+        // prm.x * (prm.z * dot 3 + prm.w), or prm.y
+        __m128 a = phong ? _mm_mul_ss(px, _mm_add_ss(_mm_mul_ss(pz, lane<3>(dots)), pw)) : py;
+        __m128 hi = _mm_shuffle_ps(out, a, _MM_SHUFFLE(0, 0, 2, 2));
+        st4(m, node + 2, _mm_shuffle_ps(out, hi, _MM_SHUFFLE(2, 0, 1, 0)));
     });
 }
 
@@ -360,15 +405,17 @@ void CalcSpe(VuUnit& vu) {
 
 // --- drawing -------------------------------------------------------------------
 
-struct Vertex {
+// 128 bytes, so that the ring of vertices is indexed by a shift.
+struct alignas(16) Vertex {
     u32 qw[3][4];       // ST, RGBAQ, XYZF2 as sent
-    float X, Y;         // screen position
-    u32 clip;
     V4 g;               // position in the GS clip volume
     V4 v;               // view position
     V4 col;             // colour clamped to rgba_max
+    float X, Y;         // screen position
+    u32 clip;
     float s, t;
 };
+static_assert(sizeof(Vertex) == 128);
 
 struct DrawCtx {
     VuUnit* vu;
@@ -485,16 +532,19 @@ u32 clip_code(V4 g) {
 }
 
 struct DrawCtx4 {
+    Mem m;
     __m128 S0, S1, G0, G1, rgba_max;
     u32 flat_rgba[4];
 };
 
 // make_vertex with q = 1 / v.z given in every lane (four vertices share one
-// division).
+// division). The view and clip-volume positions, the clamped colour and S, T
+// are kept only where a draw clips (Scissor): nothing else reads them.
+template <bool Textured, bool Scissor>
 [[gnu::always_inline]] inline void make_vertex4(const DrawCtx& d, const DrawCtx4& d4, u32 node, __m128 v,
                                                 __m128 q, Vertex& o) {
-    VuUnit& vu = *d.vu;
-    _mm_storeu_ps(&o.v.x, v);
+    const Mem m = d4.m;
+    if (Scissor) _mm_storeu_ps(&o.v.x, v);
     // project: X = S1.x + S0.x v.x q, Y likewise, Z = S1.z + S0.z q,
     // F = S1.w + S0.w q clamped to 0-255.
     __m128 sv = _mm_shuffle_ps(_mm_mul_ps(d4.S0, v), d4.S0, _MM_SHUFFLE(3, 2, 1, 0));
@@ -505,21 +555,23 @@ struct DrawCtx4 {
     o.Y = _mm_cvtss_f32(lane<1>(xyzf));
     ftoi4(xyzf, 16.0f, o.qw[2]);
     __m128 g = _mm_add_ps(d4.G1, _mm_mul_ps(d4.G0, v));
-    _mm_storeu_ps(&o.g.x, g);
+    if (Scissor) _mm_storeu_ps(&o.g.x, g);
     o.clip = clip_code4(g);
     __m128 st;
-    if (d.textured) {
-        __m128 col = _mm_min_ps(_mm_max_ps(ld4(vu, node + 2), _mm_setzero_ps()), d4.rgba_max);
-        _mm_storeu_ps(&o.col.x, col);
+    if (Textured) {
+        __m128 col = _mm_min_ps(_mm_max_ps(ld4(m, node + 2), _mm_setzero_ps()), d4.rgba_max);
+        if (Scissor) _mm_storeu_ps(&o.col.x, col);
         ftoi4(col, 1.0f, o.qw[1]);
-        st = _mm_mul_ps(itof4(vu, node + 3), _mm_set1_ps(1.0f / 4096.0f));
+        st = _mm_mul_ps(itof4(m, node + 3), _mm_set1_ps(1.0f / 4096.0f));
     } else {
-        o.col = d.flat;
+        if (Scissor) o.col = d.flat;
         std::memcpy(o.qw[1], d4.flat_rgba, 16);
-        st = ld4(vu, node + 3);
+        st = ld4(m, node + 3);
     }
-    o.s = _mm_cvtss_f32(st);
-    o.t = _mm_cvtss_f32(lane<1>(st));
+    if (Scissor) {
+        o.s = _mm_cvtss_f32(st);
+        o.t = _mm_cvtss_f32(lane<1>(st));
+    }
     // put_st: S q, T q, q, 0, each through clampf.
     __m128 stq = _mm_movelh_ps(_mm_mul_ps(st, q), _mm_unpacklo_ps(q, _mm_setzero_ps()));
     __m128 finite = _mm_cmple_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), stq), _mm_set1_ps(3.40282347e38f));
@@ -528,21 +580,26 @@ struct DrawCtx4 {
         for (int i = 0; i < 3; i++) o.qw[0][i] = VuFloatBits(VuClampF(VuBitsFloat(o.qw[0][i])));
 }
 
+// The tag and each vertex are stored whole: the GIF reads them back at once
+// in 8-byte words, which a narrower store just before could not forward.
 void kick_out(DrawCtx& d) {
     if (!d.out_n) return;
-    u32* tag = VuQwU(*d.vu, d.out);
+    u32 tag[4];
     std::memcpy(tag, d.giftag, 16);
     tag[0] = (tag[0] & ~0x7fffu) | d.out_n;
+    std::memcpy(VuQwU(*d.vu, d.out), tag, 16);
     VuXgkick(d.out);
     w.out_flip ^= 1;
     d.out = w.out_flip ? MODEL_MPG1_OUT + MODEL_MPG1_BUFFER1 : MODEL_MPG1_OUT;
     d.out_n = 0;
 }
 
-void emit(DrawCtx& d, const Vertex& o, bool adc) {
-    u32* p = VuQwU(*d.vu, d.out + 1 + 3 * d.out_n);
-    std::memcpy(p, o.qw, sizeof o.qw);
-    if (adc) p[11] |= MODEL_MPG1_NO_TRIANGLE;
+[[gnu::always_inline]] inline void emit(DrawCtx& d, Mem m, const Vertex& o, bool adc) {
+    u8* p = at(m, d.out + 1 + 3 * d.out_n);
+    std::memcpy(p, o.qw, 32);
+    __m128i xyzf = _mm_loadu_si128(reinterpret_cast<const __m128i*>(o.qw[2]));
+    xyzf = _mm_or_si128(xyzf, _mm_setr_epi32(0, 0, 0, adc ? static_cast<int>(MODEL_MPG1_NO_TRIANGLE) : 0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 32), xyzf);
     if (++d.out_n == 4) kick_out(d);
 }
 
@@ -646,7 +703,8 @@ void clip_and_send(DrawCtx& d, const Vertex* tri[3], const Vertex& prev2, const 
     VuXgkick(base);
 }
 
-void draw(VuUnit& vu, bool textured, bool cull, bool scissor) {
+template <bool textured, bool cull, bool scissor>
+void draw(VuUnit& vu) {
     DrawCtx d;
     d.vu = &vu;
     d.textured = textured, d.cull = cull, d.scissor = scissor;
@@ -659,6 +717,8 @@ void draw(VuUnit& vu, bool textured, bool cull, bool scissor) {
     d.out_n = 0;
     VuXgkick(vu.itop + 1);   // the template's drawing environment
     DrawCtx4 d4;
+    const Mem m = mem_of(vu);
+    d4.m = m;
     d4.S0 = m4(d.S0), d4.S1 = m4(d.S1), d4.G0 = m4(d.G0), d4.G1 = m4(d.G1), d4.rgba_max = m4(d.rgba_max);
     ftoi4(m4(d.flat), 1.0f, d4.flat_rgba);
 
@@ -667,39 +727,53 @@ void draw(VuUnit& vu, bool textured, bool cull, bool scissor) {
     Vertex ring[8];
     u32 k = 0;
     u32 limit = 0x400 * 4;
-    for (u32 qw = r.strip_top; qw < r.strip_end && k < limit; qw++) {
-        const u32* entries = VuQwU(vu, qw);
-        // A quadword's four vertices are made before any of them is sent, so
-        // that their divisions and conversions overlap, unless the entries or
-        // the nodes lie where the packets are written (from kClipPacket to
-        // the end of each buffer half); then each vertex is made as it is
-        // reached, since sending it may change what the next one reads.
+    // A quadword's four vertices are made before any of them is sent, so
+    // that their divisions and conversions overlap, unless the entries or
+    // the nodes lie where the packets are written (from kClipPacket to the
+    // end of each buffer half); then each vertex is made as it is reached,
+    // since sending it may change what the next one reads. For the same
+    // reason a quadword that is ahead can be read, and its division started,
+    // while the one before it is sent.
+    struct Quad {
         u32 ent[4];
-        std::memcpy(ent, entries, sizeof ent);
+        bool ahead;
+        __m128 v[4], q;
+    };
+    auto prepare = [&](u32 qw, Quad& o) {
+        std::memcpy(o.ent, qwu(m, qw), sizeof o.ent);
         // (entry & 0x1ff) + 3 < kClipPacket for all four at once.
-        __m128i low = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ent)), _mm_set1_epi32(0x1ff));
-        bool ahead = (qw & 0x1ff) < kClipPacket &&
-                     _mm_movemask_epi8(_mm_cmplt_epi32(low, _mm_set1_epi32(static_cast<int>(kClipPacket) - 3))) == 0xffff;
+        __m128i low = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(o.ent)), _mm_set1_epi32(0x1ff));
+        o.ahead = (qw & 0x1ff) < kClipPacket &&
+                  _mm_movemask_epi8(_mm_cmplt_epi32(low, _mm_set1_epi32(static_cast<int>(kClipPacket) - 3))) == 0xffff;
+        if (!o.ahead || w.scalar) return;
+        for (u32 e = 0; e < 4; e++) o.v[e] = ld4(m, o.ent[e] & 0x3ff);
+        __m128 z = _mm_movelh_ps(_mm_unpackhi_ps(o.v[0], o.v[1]), _mm_unpackhi_ps(o.v[2], o.v[3]));
+        o.q = _mm_div_ps(_mm_set1_ps(1.0f), z);
+    };
+    Quad quad[2];
+    if (r.strip_top < r.strip_end) prepare(r.strip_top, quad[0]);
+    for (u32 qw = r.strip_top, at = 0; qw < r.strip_end && k < limit; qw++, at ^= 1) {
+        const u32* entries = qwu(m, qw);
+        const Quad& cur4 = quad[at];
+        const u32* ent = cur4.ent;
+        const bool ahead = cur4.ahead;
         if (ahead && w.scalar) {
             for (u32 e = 0; e < 4; e++) make_vertex(d, ent[e] & 0x3ff, ring[(k + e) & 7]);
         } else if (ahead) {
-            __m128 v0 = ld4(vu, ent[0] & 0x3ff), v1 = ld4(vu, ent[1] & 0x3ff);
-            __m128 v2 = ld4(vu, ent[2] & 0x3ff), v3 = ld4(vu, ent[3] & 0x3ff);
-            __m128 z = _mm_movelh_ps(_mm_unpackhi_ps(v0, v1), _mm_unpackhi_ps(v2, v3));
-            __m128 q = _mm_div_ps(_mm_set1_ps(1.0f), z);
-            make_vertex4(d, d4, ent[0] & 0x3ff, v0, lane<0>(q), ring[k & 7]);
-            make_vertex4(d, d4, ent[1] & 0x3ff, v1, lane<1>(q), ring[(k + 1) & 7]);
-            make_vertex4(d, d4, ent[2] & 0x3ff, v2, lane<2>(q), ring[(k + 2) & 7]);
-            make_vertex4(d, d4, ent[3] & 0x3ff, v3, lane<3>(q), ring[(k + 3) & 7]);
+            make_vertex4<textured, scissor>(d, d4, ent[0] & 0x3ff, cur4.v[0], lane<0>(cur4.q), ring[k & 7]);
+            make_vertex4<textured, scissor>(d, d4, ent[1] & 0x3ff, cur4.v[1], lane<1>(cur4.q), ring[(k + 1) & 7]);
+            make_vertex4<textured, scissor>(d, d4, ent[2] & 0x3ff, cur4.v[2], lane<2>(cur4.q), ring[(k + 2) & 7]);
+            make_vertex4<textured, scissor>(d, d4, ent[3] & 0x3ff, cur4.v[3], lane<3>(cur4.q), ring[(k + 3) & 7]);
         }
+        if (qw + 1 < r.strip_end) prepare(qw + 1, quad[at ^ 1]);
         for (int e = 0; e < 4; e++, k++) {
             u32 entry = ahead ? ent[e] : entries[e];
             Vertex& cur = ring[k & 7];
             if (!ahead && w.scalar) {
                 make_vertex(d, entry & 0x3ff, cur);
             } else if (!ahead) {
-                __m128 v = ld4(vu, entry & 0x3ff);
-                make_vertex4(d, d4, entry & 0x3ff, v, _mm_div_ps(_mm_set1_ps(1.0f), lane<2>(v)), cur);
+                __m128 v = ld4(m, entry & 0x3ff);
+                make_vertex4<textured, scissor>(d, d4, entry & 0x3ff, v, _mm_div_ps(_mm_set1_ps(1.0f), lane<2>(v)), cur);
             }
             bool flagged = entry & MODEL_MPG1_NO_TRIANGLE;
             const Vertex& p1 = ring[(k + 7) & 7];
@@ -724,7 +798,7 @@ void draw(VuUnit& vu, bool textured, bool cull, bool scissor) {
                     clip_and_send(d, tri, p2, p1);
                 }
             }
-            emit(d, cur, adc);
+            emit(d, m, cur, adc);
         }
     }
     kick_out(d);
@@ -836,12 +910,12 @@ void LFinish(VuUnit& vu) { w.scalar ? finish(vu, false) : finish4(vu, false); }
 void PFinish(VuUnit& vu) { w.scalar ? finish(vu, true) : finish4(vu, true); }
 // The draws: textured or flat colour, with or without back-face culling and
 // scissoring against the GS range.
-void Draw0(VuUnit& vu) { draw(vu, true, false, false); }
-void Draw1(VuUnit& vu) { draw(vu, true, true, false); }
-void Draw2(VuUnit& vu) { draw(vu, false, false, false); }
-void Draw3(VuUnit& vu) { draw(vu, false, true, false); }
-void Draw7(VuUnit& vu) { draw(vu, true, true, true); }
-void Draw8(VuUnit& vu) { draw(vu, true, false, true); }
+void Draw0(VuUnit& vu) { draw<true, false, false>(vu); }
+void Draw1(VuUnit& vu) { draw<true, true, false>(vu); }
+void Draw2(VuUnit& vu) { draw<false, false, false>(vu); }
+void Draw3(VuUnit& vu) { draw<false, true, false>(vu); }
+void Draw7(VuUnit& vu) { draw<true, true, true>(vu); }
+void Draw8(VuUnit& vu) { draw<true, false, true>(vu); }
 
 }  // namespace
 

@@ -2,11 +2,14 @@
 // holds them; the record must not depend on how the data were delivered.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
 
 #include "platform/gs/gif.h"
+#include "platform/gs/gs_draw.h"
+#include "platform/gs/gs_mem.h"
 #include "platform/gs/gs_regs.h"
 #include "tests/platform/dma/packet_writer.h"
 
@@ -19,12 +22,19 @@ struct Record {
     std::vector<std::vector<uint8_t>> prims;
 };
 
-Record deliver(size_t total, size_t piece) {
+// Delivers the packet in pieces of `piece` quadwords, with the record off
+// for the first `unrecorded` quadwords (a piece ends there).
+Record deliver(size_t total, size_t piece, size_t unrecorded = 0) {
     GifReset();
     GsRegsReset();
     GsRecordClear();
-    for (size_t at = 0; at < total; at += piece)
-        GifPathWrite(GIF_PATH1, packet + 4 * at, piece < total - at ? piece : total - at);
+    for (size_t at = 0; at < total;) {
+        size_t end = at < unrecorded ? std::min(at + piece, unrecorded) : std::min(at + piece, total);
+        GsRecordSetEnabled(at >= unrecorded);
+        GifPathWrite(GIF_PATH1, packet + 4 * at, end - at);
+        at = end;
+    }
+    GsRecordSetEnabled(true);
     Record r;
     for (const GsWrite& w : GsRecordCurrent().writes) r.writes.emplace_back(w.reg, w.value);
     for (const GsPrim& p : GsRecordCurrent().prims) {
@@ -64,6 +74,60 @@ TEST(GifVertexList, WholeLoopsMatchQuadwordByQuadwordDelivery) {
         Record split = deliver(total, piece);
         EXPECT_EQ(split.writes, whole.writes) << piece;
         EXPECT_EQ(split.prims, whole.prims) << piece;
+    }
+}
+
+// The packet drawn into a 64 x 64 frame, delivered in pieces of `piece`
+// quadwords: whole runs hand the rasteriser the queue they keep in registers.
+std::vector<uint32_t> drawn(size_t total, size_t piece) {
+    GsMemInit();
+    GsDrawInit();
+    GifReset();
+    GsRegsReset();
+    GsRecordClear();
+    GsRegWrite(GS_FRAME_1, uint64_t{1} << 16, GIF_PATH3);
+    GsRegWrite(GS_SCISSOR_1, uint64_t{63} << 16 | uint64_t{63} << 48, GIF_PATH3);
+    GsRegWrite(GS_XYOFFSET_1, uint64_t{0x8000} | uint64_t{0x8000} << 32, GIF_PATH3);
+    for (size_t at = 0; at < total; at += piece)
+        GifPathWrite(GIF_PATH1, packet + 4 * at, std::min(piece, total - at));
+    GsDrawFlush();
+    std::vector<uint32_t> px;
+    for (uint32_t y = 0; y < 64; y++)
+        for (uint32_t x = 0; x < 64; x++) px.push_back(GsMemReadPixel(GS_PSMCT32, 0, 1, x, y));
+    return px;
+}
+
+// Every primitive type (7 draws nothing) through whole-loop delivery against
+// quadword by quadword, recorded and drawn, and with the record switched on
+// after the first vertices: the queue a run leaves behind must be the one
+// the next run (or the next write) starts from.
+TEST(GifVertexList, EveryTypeAndARecordSwitchedOnMidStrip) {
+    const int types[] = {GS_PRIM_POINT, GS_PRIM_LINE, GS_PRIM_LINESTRIP, GS_PRIM_TRI,
+                         GS_PRIM_TRISTRIP, GS_PRIM_TRIFAN, GS_PRIM_SPRITE, 7};
+    for (int type : types) {
+        SCOPED_TRACE(type);
+        PacketWriter w(packet);
+        w.qw(GifTagLo(9, 1, 1, static_cast<uint32_t>(type) | 0x18, GIF_PACKED, 3), 0x412);
+        for (uint32_t i = 0; i < 9; i++) {
+            w.qw((0x3f000000u + i) | (uint64_t{0x3e800000u + 3 * i} << 32), 0x3f800000u - 5 * i);
+            w.qw((7 * i) | (uint64_t{0x40 + i} << 32), (0x90 - i) | (uint64_t{0x70} << 32));
+            uint64_t hi = (uint64_t{0x2000 + 99 * i} << 4) | (uint64_t{i} << 36) | (i == 4 ? 1ull << 47 : 0);
+            w.qw((0x8000 + 40 * i) | (uint64_t{0x8000 + 24 * (i ^ 3)} << 32), hi);
+        }
+        size_t total = static_cast<size_t>(w.p - packet) / 4;
+        Record whole = deliver(total, total);
+        EXPECT_EQ(whole.writes.size(), 28u);   // PRIM and three a vertex
+        EXPECT_EQ(deliver(total, 1).prims, whole.prims);
+        std::vector<uint32_t> pixels = drawn(total, total);
+        EXPECT_EQ(pixels, drawn(total, 1));
+        EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0u) == 64 * 64, type == 7);
+        for (size_t unrecorded : {size_t{4}, size_t{7}, size_t{10}}) {
+            SCOPED_TRACE(unrecorded);
+            Record split = deliver(total, total, unrecorded), one = deliver(total, 1, unrecorded);
+            EXPECT_EQ(split.writes, one.writes);
+            EXPECT_EQ(split.prims, one.prims);
+            EXPECT_EQ(split.writes.size(), 28u - unrecorded);
+        }
     }
 }
 

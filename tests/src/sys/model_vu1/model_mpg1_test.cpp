@@ -334,6 +334,37 @@ struct Outcome {
     std::vector<std::pair<int, uint64_t>> writes;
 };
 
+std::vector<uint8_t> Vu1Data() {
+    const uint8_t* m = VuMemory(VU1_DATA_ADDR, VU1_MEM_SIZE);
+    return {m, m + VU1_MEM_SIZE};
+}
+
+// Starts a run over from VU1 data `start`, with the scalar or the 4-lane loops.
+void RunFrom(const std::vector<uint8_t>& start, bool scalar) {
+    std::memcpy(VuMemory(VU1_DATA_ADDR, VU1_MEM_SIZE), start.data(), VU1_MEM_SIZE);
+    ModelMpg1Init();   // the output packet flip starts over
+    ModelMpg1SetScalar(scalar);
+}
+
+Outcome DrawOutcome(uint32_t draw) {
+    Outcome o;
+    o.prims = DrawPrims(draw);
+    o.memory = Vu1Data();
+    for (const GsWrite& w : GsRecordCurrent().writes) o.writes.emplace_back(w.reg, w.value);
+    return o;
+}
+
+void ExpectSameOutcome(const Outcome& ref, const Outcome& lanes) {
+    size_t differ = 0;
+    while (differ < ref.memory.size() && ref.memory[differ] == lanes.memory[differ]) differ++;
+    EXPECT_EQ(differ, ref.memory.size()) << "first differing byte of VU1 memory";
+    ASSERT_EQ(ref.prims.size(), lanes.prims.size());
+    if (!ref.prims.empty()) {
+        EXPECT_EQ(0, std::memcmp(ref.prims.data(), lanes.prims.data(), ref.prims.size() * sizeof(GsPrim)));
+    }
+    EXPECT_TRUE(ref.writes == lanes.writes);
+}
+
 // The 4-lane loops against the scalar reference, bit for bit: random parts
 // (every skinning kind, lighting, each draw) with values that reach every
 // saturating and clamping branch dropped into some nodes (infinities, NaNs
@@ -376,12 +407,9 @@ TEST_F(ModelMpg1, FourLaneLoopsMatchTheScalarReferenceBitForBit) {
                 special_at[at] = specials[rnd(0, 11)], is_special[at] = true;
             }
         float rgba_lane3 = round % 5 == 4 ? nan : 255.0f;
-        std::vector<uint8_t> start(VuMemory(VU1_DATA_ADDR, VU1_MEM_SIZE),
-                                   VuMemory(VU1_DATA_ADDR, VU1_MEM_SIZE) + VU1_MEM_SIZE);
+        std::vector<uint8_t> start = Vu1Data();
         auto run = [&](bool scalar) {
-            std::memcpy(VuMemory(VU1_DATA_ADDR, VU1_MEM_SIZE), start.data(), VU1_MEM_SIZE);
-            ModelMpg1Init();   // the output packet flip starts over
-            ModelMpg1SetScalar(scalar);
+            RunFrom(start, scalar);
             auto put_specials = [&] {
                 for (size_t i = 0; i < special_at.size(); i++)
                     if (is_special[i]) F(p.node(0))[i] = special_at[i];
@@ -398,26 +426,48 @@ TEST_F(ModelMpg1, FourLaneLoopsMatchTheScalarReferenceBitForBit) {
             if (round % 3 != 1) Call(phong ? MODEL_MPG1_PFINISH : MODEL_MPG1_LFINISH, MODEL_MPG1_ITOP1);
             put_specials();
             F(MODEL_MPG1_RGBA_MAX)[3] = rgba_lane3;
-            std::vector<GsPrim> prims = DrawPrims(draw);
-            Outcome o{std::vector<uint8_t>(VuMemory(VU1_DATA_ADDR, VU1_MEM_SIZE),
-                                           VuMemory(VU1_DATA_ADDR, VU1_MEM_SIZE) + VU1_MEM_SIZE),
-                      prims, {}};
-            for (const GsWrite& w : GsRecordCurrent().writes) o.writes.emplace_back(w.reg, w.value);
-            return o;
+            return DrawOutcome(draw);
         };
         Outcome ref = run(true), lanes = run(false);
         ModelMpg1SetScalar(false);
-        size_t differ = 0;
-        while (differ < ref.memory.size() && ref.memory[differ] == lanes.memory[differ]) differ++;
-        EXPECT_EQ(differ, ref.memory.size()) << "first differing byte of VU1 memory";
-        ASSERT_EQ(ref.prims.size(), lanes.prims.size());
-        if (!ref.prims.empty()) {
-            EXPECT_EQ(0, std::memcmp(ref.prims.data(), lanes.prims.data(), ref.prims.size() * sizeof(GsPrim)));
-        }
-        EXPECT_TRUE(ref.writes == lanes.writes);
+        ExpectSameOutcome(ref, lanes);
         drawn += ref.prims.size() > 0;
     }
     EXPECT_GT(drawn, 25);   // the table draws, not only refuses
+}
+
+// Strip entries and nodes may lie where the draw writes its packets (clipped
+// polygons from 0x1A0, the output packets from 0x1F0): each is read as the
+// vertices sent before it left it. The four-lane loops make a quadword's
+// vertices before sending any, and start the next quadword's division while
+// sending, so they must not do either there.
+TEST_F(ModelMpg1, EntriesAndNodesWhereThePacketsAreWrittenAreReadAsSent) {
+    std::vector<Node> nodes;
+    for (int i = 0; i < 12; i++)
+        nodes.push_back({i == 11 ? 30 : (i % 4) * 3 - 5, (i / 4) * 3 - 4, i == 7 ? -20 : (i % 3) - 1, 700 * i, 350 * i});
+    std::vector<uint32_t> strip;
+    for (uint32_t i = 0; i < 16; i++) strip.push_back(N(i % 12, i == 0 || i == 1 || i == 9));
+    // Two of the entries name copies of nodes inside the first output packet.
+    strip[5] = 0x1F4, strip[10] = 0x1F8, strip[14] = 0x1F4;
+    PartFixture p(nodes, strip);
+    Call(MODEL_MPG1_SKEL);
+    std::memcpy(I(0x1F4), I(p.node(3)), 64);
+    std::memcpy(I(0x1F8), I(p.node(6)), 64);
+    // The strip moved to straddle the start of the clip packets.
+    constexpr uint32_t kStrip = 0x19E;
+    for (uint32_t q = 0; q < 4; q++) std::memcpy(I(kStrip + q), I(p.strip_top + q), 16);
+    SetI(1, 0, 0, kStrip, kStrip + 4);
+    std::vector<uint8_t> start = Vu1Data();
+    for (uint32_t draw : {MODEL_MPG1_DRAW0, MODEL_MPG1_DRAW1, MODEL_MPG1_DRAW2, MODEL_MPG1_DRAW7, MODEL_MPG1_DRAW8}) {
+        SCOPED_TRACE(draw);
+        RunFrom(start, true);
+        Outcome ref = DrawOutcome(draw);
+        RunFrom(start, false);
+        Outcome lanes = DrawOutcome(draw);
+        ModelMpg1SetScalar(false);
+        EXPECT_FALSE(ref.prims.empty());
+        ExpectSameOutcome(ref, lanes);
+    }
 }
 
 }  // namespace

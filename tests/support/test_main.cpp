@@ -13,13 +13,27 @@
 #include "platform/cdvd/cd_packfile.h"
 #include "platform/ee/ee_addr.h"
 #include "platform/ee/ee_kernel.h"
+#include "platform/gs/gs_draw.h"
 #include "src/sys/s_main.h"
+
+namespace {
+
+// GS drawing is off when each test starts: most tests read the GS record or
+// what transfers put into local memory, and rasterising pixels that no test
+// reads would be most of the suite's time. A test that looks at drawn pixels
+// switches drawing on itself.
+class DrawingOffAtStart : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { GsDrawSetEnabled(false); }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // One demo disc per run of a test program, in a temporary directory; the
-    // death tests' child processes use their parent's.
+    // One demo disc per run of a test program, in a temporary directory,
+    // unless ENGINE_TEST_DISC names one (ctest writes one for every program,
+    // and the death tests' child processes use their parent's).
     const char* inherited = std::getenv("ENGINE_TEST_DISC");
     std::string disc = inherited ? inherited : "";
     std::string error;
@@ -46,6 +60,7 @@ int main(int argc, char** argv) {
     EeKernelInit();
     // The graphics library's fixtures start it without the boot cycle.
     SysGraphicConnect();
+    testing::UnitTest::GetInstance()->listeners().Append(new DrawingOffAtStart);
     int rc = RUN_ALL_TESTS();
     EeKernelShutdown();
     if (!inherited) std::filesystem::remove_all(disc);

@@ -65,10 +65,18 @@ refusals() {
 
 # Ctrl-C ends a run that has no frame limit with its summary.
 interrupt() {
-  "$game" --disc "$disc" >"$work/int.out" 2>&1 &
+  mkdir "$work/shown"
+  "$game" --disc "$disc" --dump-frames "$work/shown" --dump-every 30 >"$work/int.out" 2>&1 &
   pid=$!
-  # The handler is in place before the system starts; a second is plenty.
-  sleep 1
+  # A background job of a script starts with SIGINT ignored until the game
+  # puts its handler in place, before the system starts: the signal goes only
+  # once a frame has been shown (a fixed wait is too short on a loaded host).
+  for _ in $(seq 600); do
+    [ -n "$(ls -A "$work/shown")" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.5
+  done
+  [ -n "$(ls -A "$work/shown")" ] || { kill -KILL "$pid" 2>/dev/null; fail "no frame shown: $(cat "$work/int.out")"; }
   kill -INT "$pid"
   set +e
   wait "$pid"

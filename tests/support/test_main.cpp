@@ -31,6 +31,22 @@ class DrawingOffAtStart : public testing::EmptyTestEventListener {
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Files the tests name under testing::TempDir() go into a directory of
+    // this run's own (TEST_TMPDIR), so that programs and shards running side
+    // by side never write the same path; death-test children use their
+    // parent's (ENGINE_TEST_TMPDIR).
+    const char* inherited_tmp = std::getenv("ENGINE_TEST_TMPDIR");
+    std::string tmp = inherited_tmp ? inherited_tmp : "";
+    if (tmp.empty()) {
+        char dir[] = "/tmp/engine_test_XXXXXX";
+        if (!mkdtemp(dir)) {
+            std::perror("test directory");
+            return 1;
+        }
+        tmp = dir;
+        setenv("ENGINE_TEST_TMPDIR", tmp.c_str(), 1);
+    }
+    setenv("TEST_TMPDIR", tmp.c_str(), 1);
     // One demo disc per run of a test program, in a temporary directory,
     // unless ENGINE_TEST_DISC names one (ctest writes one for every program,
     // and the death tests' child processes use their parent's).
@@ -47,6 +63,7 @@ int main(int argc, char** argv) {
         if (!CdPackWriteDemoDisc(disc, error)) {
             std::fprintf(stderr, "test disc: %s\n", error.c_str());
             std::filesystem::remove_all(disc);
+            std::filesystem::remove_all(tmp);
             return 1;
         }
         setenv("ENGINE_TEST_DISC", disc.c_str(), 1);
@@ -64,5 +81,6 @@ int main(int argc, char** argv) {
     int rc = RUN_ALL_TESTS();
     EeKernelShutdown();
     if (!inherited) std::filesystem::remove_all(disc);
+    if (!inherited_tmp) std::filesystem::remove_all(tmp);
     return rc;
 }

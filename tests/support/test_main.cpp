@@ -47,23 +47,18 @@ int main(int argc, char** argv) {
         setenv("ENGINE_TEST_TMPDIR", tmp.c_str(), 1);
     }
     setenv("TEST_TMPDIR", tmp.c_str(), 1);
-    // One demo disc per run of a test program, in a temporary directory,
-    // unless ENGINE_TEST_DISC names one (ctest writes one for every program,
-    // and the death tests' child processes use their parent's).
+    // One demo disc per run of a test program, in that directory, unless
+    // ENGINE_TEST_DISC names one (ctest writes one for every program, and the
+    // death tests' child processes use their parent's).
     const char* inherited = std::getenv("ENGINE_TEST_DISC");
     std::string disc = inherited ? inherited : "";
     std::string error;
     if (disc.empty()) {
-        char dir[] = "/tmp/engine_test_disc_XXXXXX";
-        if (!mkdtemp(dir)) {
-            std::perror("test disc");
-            return 1;
-        }
-        disc = dir;
-        if (!CdPackWriteDemoDisc(disc, error)) {
-            std::fprintf(stderr, "test disc: %s\n", error.c_str());
-            std::filesystem::remove_all(disc);
-            std::filesystem::remove_all(tmp);
+        disc = tmp + "/disc";
+        std::error_code made;
+        if (!std::filesystem::create_directory(disc, made) || !CdPackWriteDemoDisc(disc, error)) {
+            std::fprintf(stderr, "test disc: %s\n", made ? made.message().c_str() : error.c_str());
+            if (!inherited_tmp) std::filesystem::remove_all(tmp);
             return 1;
         }
         setenv("ENGINE_TEST_DISC", disc.c_str(), 1);

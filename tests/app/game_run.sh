@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# The game program end to end, headless: the PAL option, the first frames'
-# pixels, the start-up checks and their messages, and a clean stop on Ctrl-C.
-# Usage: game_run.sh GAME MKDEMODISC
+# The game program end to end, headless, in three parts that ctest runs side
+# by side: frames (the PAL option, the first frames' pixels), refusals (the
+# start-up checks and their messages) and interrupt (a clean stop on Ctrl-C).
+# Usage: game_run.sh PART GAME DISC (DISC: a demo disc from mkdemodisc, only
+# read)
 set -euo pipefail
-game=$1
-mkdemodisc=$2
+part=$1
+game=$2
+disc=$3
 work=$(mktemp -d /tmp/game_run_XXXXXX)
 trap 'rm -rf "$work"' EXIT
-"$mkdemodisc" "$work/disc" >/dev/null
 fail() { echo "FAILED: $*"; exit 1; }
 
 # Width and height of a PNG file, from its header.
@@ -15,25 +17,27 @@ png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $3 * 256 + $4, $
 # Virtual seconds from the summary line.
 vseconds() { sed -n 's/.*virtual seconds: \([0-9.]*\).*/\1/p' "$1"; }
 
-# NTSC and PAL: frame size and frame timing.
-for mode in ntsc pal; do
-  mkdir "$work/$mode"
-  flag=(); [ "$mode" = pal ] && flag=(--pal)
-  "$game" --disc "$work/disc" --frames 12 "${flag[@]}" --dump-frames "$work/$mode" >"$work/$mode.out"
-done
-[ "$(png_size "$work/ntsc/frame000012.png")" = 640x448 ] || fail "NTSC frames are $(png_size "$work/ntsc/frame000012.png")"
-[ "$(png_size "$work/pal/frame000012.png")" = 640x512 ] || fail "--pal frames are $(png_size "$work/pal/frame000012.png")"
-ntsc=$(vseconds "$work/ntsc.out")
-pal=$(vseconds "$work/pal.out")
-# The same frames take 59.94 / 50 times as long at 50 Hz.
-awk -v n="$ntsc" -v p="$pal" 'BEGIN { r = p / n; exit !(r > 1.15 && r < 1.25) }' ||
-  fail "--pal: $pal virtual seconds against $ntsc for NTSC"
+frames() {
+  # NTSC and PAL: frame size and frame timing.
+  for mode in ntsc pal; do
+    mkdir "$work/$mode"
+    flag=(); [ "$mode" = pal ] && flag=(--pal)
+    "$game" --disc "$disc" --frames 12 "${flag[@]}" --dump-frames "$work/$mode" >"$work/$mode.out"
+  done
+  [ "$(png_size "$work/ntsc/frame000012.png")" = 640x448 ] || fail "NTSC frames are $(png_size "$work/ntsc/frame000012.png")"
+  [ "$(png_size "$work/pal/frame000012.png")" = 640x512 ] || fail "--pal frames are $(png_size "$work/pal/frame000012.png")"
+  ntsc=$(vseconds "$work/ntsc.out")
+  pal=$(vseconds "$work/pal.out")
+  # The same frames take 59.94 / 50 times as long at 50 Hz.
+  awk -v n="$ntsc" -v p="$pal" 'BEGIN { r = p / n; exit !(r > 1.15 && r < 1.25) }' ||
+    fail "--pal: $pal virtual seconds against $ntsc for NTSC"
 
-# Nothing shows what video memory held before the first picture: the first
-# frames are all the same black picture.
-for f in 2 3; do
-  cmp -s "$work/ntsc/frame000001.png" "$work/ntsc/frame00000$f.png" || fail "frame $f differs from the black frame 1"
-done
+  # Nothing shows what video memory held before the first picture: the first
+  # frames are all the same black picture.
+  for f in 2 3; do
+    cmp -s "$work/ntsc/frame000001.png" "$work/ntsc/frame00000$f.png" || fail "frame $f differs from the black frame 1"
+  done
+}
 
 # Start-up refusals: status 2 and a message that names the cause.
 expect_refusal() {
@@ -46,27 +50,44 @@ expect_refusal() {
   [ "$status" -eq 2 ] || fail "$what: status $status, not 2"
   grep -q -- "$message" "$work/err" || fail "$what said: $(cat "$work/err")"
 }
-mkdir "$work/linked"
-cp "$work/disc/filedata.tbl" "$work/linked/"
-ln -s "$work/disc/filedata.bin" "$work/linked/filedata.bin"
-expect_refusal "linked packed data file" "is a symbolic link" "$game" --disc "$work/linked" --frames 1
-expect_refusal "--host naming a file" "--host: '$work/disc/filedata.tbl' is not a directory" \
-  "$game" --disc "$work/disc" --host "$work/disc/filedata.tbl" --frames 1
-expect_refusal "missing --card0" "--card0: directory '$work/none'" \
-  "$game" --disc "$work/disc" --card0 "$work/none" --frames 1
-expect_refusal "unwritable --record-pad" "--record-pad: cannot write" \
-  env -u DISPLAY -u WAYLAND_DISPLAY "$game" --disc "$work/disc" --window --record-pad "$work/none/rec.txt"
+refusals() {
+  mkdir "$work/linked"
+  cp "$disc/filedata.tbl" "$work/linked/"
+  ln -s "$disc/filedata.bin" "$work/linked/filedata.bin"
+  expect_refusal "linked packed data file" "is a symbolic link" "$game" --disc "$work/linked" --frames 1
+  expect_refusal "--host naming a file" "--host: '$disc/filedata.tbl' is not a directory" \
+    "$game" --disc "$disc" --host "$disc/filedata.tbl" --frames 1
+  expect_refusal "missing --card0" "--card0: directory '$work/none'" \
+    "$game" --disc "$disc" --card0 "$work/none" --frames 1
+  expect_refusal "unwritable --record-pad" "--record-pad: cannot write" \
+    env -u DISPLAY -u WAYLAND_DISPLAY "$game" --disc "$disc" --window --record-pad "$work/none/rec.txt"
+}
 
 # Ctrl-C ends a run that has no frame limit with its summary.
-"$game" --disc "$work/disc" >"$work/int.out" 2>&1 &
-pid=$!
-# The handler is in place before the system starts; a second is plenty.
-sleep 1
-kill -INT "$pid"
-set +e
-wait "$pid"
-status=$?
-set -e
-[ "$status" -eq 130 ] || fail "Ctrl-C: status $status, not 130"
-grep -q "^frames: " "$work/int.out" || fail "Ctrl-C printed no summary: $(cat "$work/int.out")"
-echo "game run checks: passed"
+interrupt() {
+  mkdir "$work/shown"
+  "$game" --disc "$disc" --dump-frames "$work/shown" --dump-every 30 >"$work/int.out" 2>&1 &
+  pid=$!
+  # A background job of a script starts with SIGINT ignored until the game
+  # puts its handler in place, before the system starts: the signal goes only
+  # once a frame has been shown (a fixed wait is too short on a loaded host).
+  for _ in $(seq 600); do
+    [ -n "$(ls -A "$work/shown")" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.5
+  done
+  [ -n "$(ls -A "$work/shown")" ] || { kill -KILL "$pid" 2>/dev/null; fail "no frame shown: $(cat "$work/int.out")"; }
+  kill -INT "$pid"
+  set +e
+  wait "$pid"
+  status=$?
+  set -e
+  [ "$status" -eq 130 ] || fail "Ctrl-C: status $status, not 130"
+  grep -q "^frames: " "$work/int.out" || fail "Ctrl-C printed no summary: $(cat "$work/int.out")"
+}
+
+case $part in
+frames | refusals | interrupt) "$part" ;;
+*) fail "no part '$part' (frames, refusals, interrupt)" ;;
+esac
+echo "game run, $part: passed"

@@ -13,26 +13,52 @@
 #include "platform/cdvd/cd_packfile.h"
 #include "platform/ee/ee_addr.h"
 #include "platform/ee/ee_kernel.h"
+#include "platform/gs/gs_draw.h"
 #include "src/sys/s_main.h"
+
+namespace {
+
+// GS drawing is off when each test starts: most tests read the GS record or
+// what transfers put into local memory, and rasterising pixels that no test
+// reads would be most of the suite's time. A test that looks at drawn pixels
+// switches drawing on itself.
+class DrawingOffAtStart : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { GsDrawSetEnabled(false); }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // One demo disc per run of a test program, in a temporary directory; the
-    // death tests' child processes use their parent's.
+    // Files the tests name under testing::TempDir() go into a directory of
+    // this run's own (TEST_TMPDIR), so that programs and shards running side
+    // by side never write the same path; death-test children use their
+    // parent's (ENGINE_TEST_TMPDIR).
+    const char* inherited_tmp = std::getenv("ENGINE_TEST_TMPDIR");
+    std::string tmp = inherited_tmp ? inherited_tmp : "";
+    if (tmp.empty()) {
+        char dir[] = "/tmp/engine_test_XXXXXX";
+        if (!mkdtemp(dir)) {
+            std::perror("test directory");
+            return 1;
+        }
+        tmp = dir;
+        setenv("ENGINE_TEST_TMPDIR", tmp.c_str(), 1);
+    }
+    setenv("TEST_TMPDIR", tmp.c_str(), 1);
+    // One demo disc per run of a test program, in that directory, unless
+    // ENGINE_TEST_DISC names one (ctest writes one for every program, and the
+    // death tests' child processes use their parent's).
     const char* inherited = std::getenv("ENGINE_TEST_DISC");
     std::string disc = inherited ? inherited : "";
     std::string error;
     if (disc.empty()) {
-        char dir[] = "/tmp/engine_test_disc_XXXXXX";
-        if (!mkdtemp(dir)) {
-            std::perror("test disc");
-            return 1;
-        }
-        disc = dir;
-        if (!CdPackWriteDemoDisc(disc, error)) {
-            std::fprintf(stderr, "test disc: %s\n", error.c_str());
-            std::filesystem::remove_all(disc);
+        disc = tmp + "/disc";
+        std::error_code made;
+        if (!std::filesystem::create_directory(disc, made) || !CdPackWriteDemoDisc(disc, error)) {
+            std::fprintf(stderr, "test disc: %s\n", made ? made.message().c_str() : error.c_str());
+            if (!inherited_tmp) std::filesystem::remove_all(tmp);
             return 1;
         }
         setenv("ENGINE_TEST_DISC", disc.c_str(), 1);
@@ -46,8 +72,10 @@ int main(int argc, char** argv) {
     EeKernelInit();
     // The graphics library's fixtures start it without the boot cycle.
     SysGraphicConnect();
+    testing::UnitTest::GetInstance()->listeners().Append(new DrawingOffAtStart);
     int rc = RUN_ALL_TESTS();
     EeKernelShutdown();
     if (!inherited) std::filesystem::remove_all(disc);
+    if (!inherited_tmp) std::filesystem::remove_all(tmp);
     return rc;
 }

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The data tools' command lines: usage on --help and on no arguments, bad
-# arguments refused with status 2, no file named like an option, lists read
-# as written, and what the listers print.
-# Usage: tools_run.sh BINDIR
+# The data tools' command lines, in three parts that ctest runs side by side:
+# usage (on --help and on no arguments), refusals (bad arguments refused with
+# status 2, no file named like an option, odd texture sizes, directories) and
+# lists (lists read as written, and what the listers print).
+# Usage: tools_run.sh PART BINDIR
 set -euo pipefail
-bin=$1
+part=$1
+bin=$2
 work=$(mktemp -d /tmp/tools_run_XXXXXX)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAILED: $*"; exit 1; }
@@ -20,49 +22,61 @@ run() {
 }
 mkdir "$work/cwd"
 
-for tool in mkdemodisc mksounddata mkmodel mkanim mktex mkdar mkfiledata; do
-  run 0 "$bin/$tool" --help
-  grep -q "^usage: $tool" "$work/out" || fail "$tool --help printed no usage"
-  run 2 "$bin/$tool"
-  grep -q "^usage: $tool" "$work/err" || fail "$tool with no arguments printed no usage"
-done
-# Options in the place of a file or directory are refused, and nothing is
-# written under their names.
-run 2 "$bin/mkdemodisc" --list
-run 2 "$bin/mksounddata" --bogus
-run 2 "$bin/mkmodel" --out
-run 2 "$bin/mkanim" --out
-run 2 "$bin/mktex" --entry 1:32:4x4
-run 2 "$bin/mktex" --no 3 --set 1:32:4x4
-run 2 "$bin/mkdar" --no x a.dar 1:0:f
-run 2 "$bin/mkdar" a.dar 1:9:f
-[ -z "$(ls -A "$work/cwd")" ] || fail "files named like options were written: $(ls -A "$work/cwd")"
+usage() {
+  for tool in mkdemodisc mksounddata mkmodel mkanim mktex mkdar mkfiledata; do
+    run 0 "$bin/$tool" --help
+    grep -q "^usage: $tool" "$work/out" || fail "$tool --help printed no usage"
+    run 2 "$bin/$tool"
+    grep -q "^usage: $tool" "$work/err" || fail "$tool with no arguments printed no usage"
+  done
+}
 
-# Textures of odd 4-bit sizes fit their entry.
-run 0 "$bin/mktex" "$work/t.dar" 1:4:1x1 2:4:33x1 3:8:3x3
-grep -q "wrote .*t.dar: 3 textures" "$work/out" || fail "mktex said: $(cat "$work/out")"
+refusals() {
+  # Options in the place of a file or directory are refused, and nothing is
+  # written under their names.
+  run 2 "$bin/mkdemodisc" --list
+  run 2 "$bin/mksounddata" --bogus
+  run 2 "$bin/mkmodel" --out
+  run 2 "$bin/mkanim" --out
+  run 2 "$bin/mktex" --entry 1:32:4x4
+  run 2 "$bin/mktex" --no 3 --set 1:32:4x4
+  run 2 "$bin/mkdar" --no x a.dar 1:0:f
+  run 2 "$bin/mkdar" a.dar 1:9:f
+  [ -z "$(ls -A "$work/cwd")" ] || fail "files named like options were written: $(ls -A "$work/cwd")"
 
-# A directory is no file, and no list.
-run 1 "$bin/mkdar" "$work/a.dar" "1:0:$work"
-grep -q "is a directory" "$work/err" || fail "mkdar on a directory said: $(cat "$work/err")"
-run 1 "$bin/mkfiledata" "$work/d" "$work"
-run 1 "$bin/mkdar" "$work/x.dar" @.
-[ ! -e "$work/x.dar" ] || fail "mkdar @. wrote an archive"
+  # Textures of odd 4-bit sizes fit their entry.
+  run 0 "$bin/mktex" "$work/t.dar" 1:4:1x1 2:4:33x1 3:8:3x3
+  grep -q "wrote .*t.dar: 3 textures" "$work/out" || fail "mktex said: $(cat "$work/out")"
 
-# Lists: blank lines and surrounding spaces are dropped, paths are taken
-# from the list's own directory.
-mkdir "$work/src"
-printf 'one' >"$work/src/a.bin"
-printf 'two!' >"$work/src/b.bin"
-printf '  a.bin  \n\nb.bin\t\n' >"$work/src/files.txt"
-printf '7:0:a.bin \n 8:3:b.bin\n' >"$work/src/entries.txt"
-run 0 "$bin/mkfiledata" "$work/disc" "@$work/src/files.txt"
-run 0 "$bin/mkdar" "$work/e.dar" "@$work/src/entries.txt"
+  # A directory is no file, and no list.
+  run 1 "$bin/mkdar" "$work/a.dar" "1:0:$work"
+  grep -q "is a directory" "$work/err" || fail "mkdar on a directory said: $(cat "$work/err")"
+  run 1 "$bin/mkfiledata" "$work/d" "$work"
+  run 1 "$bin/mkdar" "$work/x.dar" @.
+  [ ! -e "$work/x.dar" ] || fail "mkdar @. wrote an archive"
+}
 
-# The listers.
-run 0 "$bin/mkfiledata" --list "$work/disc"
-grep -q "2 data ids" "$work/out" || fail "mkfiledata --list said: $(cat "$work/out")"
-run 0 "$bin/mkdar" --list "$work/e.dar"
-grep -Eq "^ +8 +3 +[0-9]+ +4$" "$work/out" || fail "mkdar --list said: $(cat "$work/out")"
-run 1 "$bin/mkfiledata" --list "$work/src"
-echo "tool command lines: passed"
+lists() {
+  # Lists: blank lines and surrounding spaces are dropped, paths are taken
+  # from the list's own directory.
+  mkdir "$work/src"
+  printf 'one' >"$work/src/a.bin"
+  printf 'two!' >"$work/src/b.bin"
+  printf '  a.bin  \n\nb.bin\t\n' >"$work/src/files.txt"
+  printf '7:0:a.bin \n 8:3:b.bin\n' >"$work/src/entries.txt"
+  run 0 "$bin/mkfiledata" "$work/disc" "@$work/src/files.txt"
+  run 0 "$bin/mkdar" "$work/e.dar" "@$work/src/entries.txt"
+
+  # The listers.
+  run 0 "$bin/mkfiledata" --list "$work/disc"
+  grep -q "2 data ids" "$work/out" || fail "mkfiledata --list said: $(cat "$work/out")"
+  run 0 "$bin/mkdar" --list "$work/e.dar"
+  grep -Eq "^ +8 +3 +[0-9]+ +4$" "$work/out" || fail "mkdar --list said: $(cat "$work/out")"
+  run 1 "$bin/mkfiledata" --list "$work/src"
+}
+
+case $part in
+usage | refusals | lists) "$part" ;;
+*) fail "no part '$part' (usage, refusals, lists)" ;;
+esac
+echo "tool command lines, $part: passed"

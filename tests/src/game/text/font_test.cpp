@@ -2,6 +2,7 @@
 // colours, texture changes, bounds of the work's tables.
 #include <gtest/gtest.h>
 
+#include "platform/gs/gs_draw.h"
 #include "src/sys/s_sprpk.h"
 #include "tests/src/game/text/text_fixture.h"
 
@@ -103,6 +104,7 @@ TEST_F(Font, ShadowsFirstAndNotForIcons) {
 }
 
 TEST_F(Font, GlyphReachesTheFrameBuffer) {
+    GsDrawSetEnabled(true);   // reads drawn pixels
     GFontSetColor(&g, 128, 128, 128, 128);
     GFontSetPosition(&g, GsX(100), GsY(60), 0);
     Set({GRID_A});

@@ -1,6 +1,7 @@
 // Game draw environment, game temporary texture, blends and stored images.
 #include <cstring>
 
+#include "platform/gs/gs_draw.h"
 #include "platform/gs/gs_store.h"
 #include "src/game/sys/g_graphics.h"
 #include "src/game/sys/g_gsprof.h"
@@ -388,6 +389,7 @@ namespace {
 
 // What the blends leave in their targets, drawn by the host GS.
 TEST_F(Blend, PixelsOfTintAndBackgroundBlends) {
+    GsDrawSetEnabled(true);   // reads drawn pixels
     TexHeader* hp = Make({1, 64, 32, TEX_PSMCT32, 21});
     auto* img = reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(TexFixtureImage(hp)));
     for (int i = 0; i < 64 * 32; i++) img[i] = (img[i] & 0x00ffffffu) | 0x80000000u;

@@ -1,6 +1,8 @@
 // Upload packets, the load-request ring, temporaries and frame-buffer textures.
 #include <cstring>
 
+#include "platform/gs/gs_draw.h"
+
 #include "tests/src/sys/tex/tex_fixture_local.h"
 
 namespace {
@@ -80,6 +82,7 @@ TEST_F(Upload, ResidentTextureAppendsOneQuadwordAndNoFlush) {
 // Texels and CLUT land where TEX0 says, and the primitive drawn with the
 // returned value samples it.
 TEST_F(Upload, TexelsLandAtTheirPagesAndThePrimitiveSamplesThem) {
+    GsDrawSetEnabled(true);   // reads drawn pixels
     struct Case {
         TexFixtureDesc desc;
         bool gif;

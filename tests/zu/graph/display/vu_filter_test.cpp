@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/ee/ee_addr.h"
+#include "platform/gs/gs_draw.h"
 #include "platform/gs/gs_mem.h"
 #include "platform/vif/vu_program.h"
 #include "src/sys/s_graph_color0.h"
@@ -82,6 +83,7 @@ TEST_F(VuFilter, MonochromeSlicesTheDisplayIntoChannelBandsAndCopies) {
 }
 
 TEST_F(VuFilter, MonochromeTurnsThePictureGrey) {
+    GsDrawSetEnabled(true);   // reads drawn pixels
     // A picture of known colours in the buffer the pass reads and writes.
     const int w = zuGraphicDispBufferW(), h = zuGraphicDispBufferH();
     const u_int fbp = zuGraphicZBufferAddress() / 2048;
@@ -114,6 +116,7 @@ TEST_F(VuFilter, MonochromeTurnsThePictureGrey) {
 }
 
 TEST_F(VuFilter, FeatherWithoutSpreadLeavesThePicture) {
+    GsDrawSetEnabled(true);   // reads drawn pixels
     // The display-size picture at the Z-buffer address is copied onto the draw
     // page and drawn back, point by point, into the context-1 frame.
     const int w = zuGraphicDispBufferW(), h = zuGraphicDispBufferH();

@@ -33,6 +33,7 @@ struct Layout {
     bool wide;        // 128-pixel pages: BW / 2 across
     bool nibble;
     bool quads;       // every aligned group of four pixels of a row lies at +0, 4, 16, 20 bytes
+    bool halves;      // 16-bit: pixel x + 8 of an aligned group of sixteen sits 2 bytes after pixel x
 };
 
 enum { L32, L16, L16S, L8, L4, LZ32, LZ16, LZ16S, L_COUNT };
@@ -56,6 +57,13 @@ bool quads_of(const uint16_t* t, uint32_t w, uint32_t h) {
     return true;
 }
 
+bool halves_of(const uint16_t* t, uint32_t w, uint32_t h) {
+    for (uint32_t i = 0; i < w * h; i += 16)
+        for (uint32_t j = 0; j < 8; j++)
+            if (t[i + j + 8] != t[i + j] + 2) return false;
+    return true;
+}
+
 const Tables& tables() {
     static const Tables* t = [] {
         static Tables s;
@@ -67,14 +75,14 @@ const Tables& tables() {
         fill_table(s.z32, GS_PSMZ32, 64, 32);
         fill_table(s.z16, GS_PSMZ16, 64, 64);
         fill_table(s.z16s, GS_PSMZ16S, 64, 64);
-        s.l[L32] = {s.t32, 6, 5, false, false, quads_of(s.t32, 64, 32)};
-        s.l[L16] = {s.t16, 6, 6, false, false, quads_of(s.t16, 64, 64)};
-        s.l[L16S] = {s.t16s, 6, 6, false, false, quads_of(s.t16s, 64, 64)};
-        s.l[L8] = {s.t8, 7, 6, true, false, quads_of(s.t8, 128, 64)};
-        s.l[L4] = {s.t4, 7, 7, true, true, false};
-        s.l[LZ32] = {s.z32, 6, 5, false, false, quads_of(s.z32, 64, 32)};
-        s.l[LZ16] = {s.z16, 6, 6, false, false, quads_of(s.z16, 64, 64)};
-        s.l[LZ16S] = {s.z16s, 6, 6, false, false, quads_of(s.z16s, 64, 64)};
+        s.l[L32] = {s.t32, 6, 5, false, false, quads_of(s.t32, 64, 32), false};
+        s.l[L16] = {s.t16, 6, 6, false, false, quads_of(s.t16, 64, 64), halves_of(s.t16, 64, 64)};
+        s.l[L16S] = {s.t16s, 6, 6, false, false, quads_of(s.t16s, 64, 64), halves_of(s.t16s, 64, 64)};
+        s.l[L8] = {s.t8, 7, 6, true, false, quads_of(s.t8, 128, 64), false};
+        s.l[L4] = {s.t4, 7, 7, true, true, false, false};
+        s.l[LZ32] = {s.z32, 6, 5, false, false, quads_of(s.z32, 64, 32), false};
+        s.l[LZ16] = {s.z16, 6, 6, false, false, quads_of(s.z16, 64, 64), halves_of(s.z16, 64, 64)};
+        s.l[LZ16S] = {s.z16s, 6, 6, false, false, quads_of(s.z16s, 64, 64), halves_of(s.z16s, 64, 64)};
         return &s;
     }();
     return *t;
@@ -104,7 +112,7 @@ struct Row {
     const uint16_t* row;
     uint32_t base, page, wmask, amask;
     uint8_t ws;
-    bool quads;
+    bool quads, halves;
     uint32_t at(uint32_t x) const { return (base + (x >> ws) * page + row[x & wmask]) & amask; }
 };
 
@@ -122,6 +130,7 @@ struct Buffer {
         r.amask = l->nibble ? 2 * GS_MEM_SIZE - 1 : GS_MEM_SIZE - 1;
         r.ws = l->ws;
         r.quads = l->quads;
+        r.halves = l->halves;
         return r;
     }
 };
@@ -861,11 +870,12 @@ constexpr int NO_DITHER[4] = {};
 
 // Visits pixels x0 .. x0 + n - 1 of a buffer row a page run at a time, the
 // run's page resolved and wrapped once: one(i, p) for pixel x0 + i at p, or
-// four(i, p) for the aligned group of four from x0 + i, whose pixels lie at
-// p, p + 4, p + 16 and p + 20 (one look-up for four). A page that reaches
+// group(i, p, t) for the aligned group of G (4 or 16) from x0 + i, p its
+// page and t the row table at its first pixel: the four pixels of a quad lie
+// at p + t[0] + 0, 4, 16 and 20 (one look-up for four). A page that reaches
 // past the end of memory goes pixel by pixel, each address wrapped.
-template <class P, class One, class Four>
-[[gnu::always_inline]] inline void row_walk(const Row& r, P* m, int x0, int n, One one, Four four) {
+template <int G = 4, class P, class One, class Group>
+[[gnu::always_inline]] inline void row_walk(const Row& r, P* m, int x0, int n, One one, Group group) {
     for (int i = 0; i < n;) {
         uint32_t x = static_cast<uint32_t>(x0 + i);
         uint32_t pb = (r.base + (x >> r.ws) * r.page) & r.amask;
@@ -875,8 +885,8 @@ template <class P, class One, class Four>
         int j = 0;
         if (r.quads && pb + r.page <= GS_MEM_SIZE) {
             P* p = m + pb;
-            for (; j < run && ((k + j) & 3); j++) one(i + j, p + t[j]);
-            for (; j + 4 <= run; j += 4) four(i + j, p + t[j]);
+            for (; j < run && ((k + j) & (G - 1)); j++) one(i + j, p + t[j]);
+            for (; j + G <= run; j += G) group(i + j, p, t + j);
             for (; j < run; j++) one(i + j, p + t[j]);
         } else {
             for (; j < run; j++) one(i + j, m + ((pb + t[j]) & r.amask));
@@ -889,7 +899,7 @@ template <class P, class One, class Four>
 template <int TK>
 inline void fetch_row(const FastTex& f, uint32_t rbase, uint32_t trow, int iu0, int n, uint32_t* out) {
     const Level& l = f.l;
-    const Row r{l.table + trow, rbase, l.page, l.wm, l.amask, l.ws, l.quads};
+    const Row r{l.table + trow, rbase, l.page, l.wm, l.amask, l.ws, l.quads, false};
     const uint32_t* pal = f.pal;
     row_walk(
         r, f.m, iu0, n,
@@ -899,7 +909,8 @@ inline void fetch_row(const FastTex& f, uint32_t rbase, uint32_t trow, int iu0, 
             else
                 std::memcpy(out + i, p, 4);
         },
-        [&](int i, const uint8_t* p) {
+        [&](int i, const uint8_t* pg, const uint16_t* t) {
+            const uint8_t* p = pg + *t;
             if constexpr (TK == TK8) {
                 out[i] = pal[p[0]], out[i + 1] = pal[p[4]], out[i + 2] = pal[p[16]], out[i + 3] = pal[p[20]];
             } else {
@@ -1015,15 +1026,33 @@ void filter_store(uint8_t* m, const CopyOut& co, const int* dm, const uint32_t* 
         }
     }
     // Stored a page-row run at a time: the run's page is resolved once.
+    auto one = [&](int i, uint8_t* p) {
+        if constexpr (FK == SZ16)
+            wr16(p, 0, static_cast<uint16_t>(out[i]));
+        else
+            std::memcpy(p, out + i, 4);
+    };
+    if constexpr (FK == SZ16) {
+        // Pixels x and x + 8 share a word: sixteen pixels are four 8-byte
+        // stores.
+        if (frow.halves) {
+            row_walk<16>(frow, m, x0, n, one, [&](int i, uint8_t* pg, const uint16_t* t) {
+                for (int h = 0; h < 8; h += 4) {
+                    __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i + h));
+                    __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i + h + 8));
+                    __m128i w = _mm_or_si128(lo, _mm_slli_epi32(hi, 16));
+                    uint8_t* p = pg + t[h];
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), w);
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 16), _mm_srli_si128(w, 8));
+                }
+            });
+            return;
+        }
+    }
     row_walk(
-        frow, m, x0, n,
-        [&](int i, uint8_t* p) {
-            if constexpr (FK == SZ16)
-                wr16(p, 0, static_cast<uint16_t>(out[i]));
-            else
-                std::memcpy(p, out + i, 4);
-        },
-        [&](int i, uint8_t* p) {
+        frow, m, x0, n, one,
+        [&](int i, uint8_t* pg, const uint16_t* t) {
+            uint8_t* p = pg + *t;
             if constexpr (FK == SZ16) {
                 wr16(p, 0, static_cast<uint16_t>(out[i]));
                 wr16(p, 4, static_cast<uint16_t>(out[i + 1]));

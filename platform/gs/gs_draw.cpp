@@ -1271,6 +1271,138 @@ template <int ZK>
         wr32(m, za, ZK == SZ24 ? (old & 0xff000000u) | z : z);
 }
 
+// The bytes [lo, hi) a row's pages take for columns x0 .. x0 + n - 1; false
+// when they wrap around the end of memory.
+inline bool row_span(const Row& r, int x0, int n, uint32_t& lo, uint32_t& hi) {
+    lo = r.base + (static_cast<uint32_t>(x0) >> r.ws) * r.page;
+    hi = r.base + (static_cast<uint32_t>(x0 + n - 1) >> r.ws) * r.page + r.page;
+    return hi <= GS_MEM_SIZE;
+}
+
+inline bool apart(uint32_t a0, uint32_t a1, uint32_t b0, uint32_t b1) { return a1 <= b0 || b1 <= a0; }
+
+// A sprite row over a 32-bit frame with a constant V and Z, U stepping one
+// texel a pixel with no wrap inside it (two taps when bilinear), depth-tested
+// or blended: the depth test of the row first, then its texture rows read in
+// order, filtered, modulated and blended four pixels at a time with SSE2, and
+// the pixels that passed stored. Lane by lane the arithmetic of row_sample,
+// modulate_or_decal and put_pixel (see flat_blend_row for the blend's
+// product). Taking the row in steps changes the order of reads and writes,
+// so rows whose frame, Z and texture pages meet are left to the pixel loop.
+template <int TK, bool BIL, int ZK>
+bool sprite_blend_row(const State& st, const Span& sp, const PixelOut& o, const FastTex& tex, const Row& frow,
+                      const TexRows& tr, int r, int g, int b, int a, int tfx) {
+    const int xa = sp.xa, n = sp.xb - sp.xa;
+    if (n > MAX_COPY || sp.fd[FU] != (int64_t{16} << 16) || (ZK >= 0 && sp.fd[FZ] != 0)) return false;
+    const int u = static_cast<int>(sp.fv[FU] >> 16);
+    if (BIL && ((u - 8) & 15) != 0) return false;
+    const int iu0 = BIL ? (u - 8) >> 4 : u >> 4;
+    if (!wrap_keeps(tex.uclamp, tex.ua, tex.ub, iu0, iu0 + n - 1)) return false;
+    const Level& l = tex.l;
+    const Row zrow = st.zb.row(static_cast<uint32_t>(sp.y));
+    uint32_t f0, f1, z0 = 0, z1 = 0, a0, a1, b0, b1;
+    const Row ra{l.table + tr.t0, tr.r0, l.page, l.wm, l.amask, l.ws, l.quads, false};
+    const Row rb{l.table + tr.t1, tr.r1, l.page, l.wm, l.amask, l.ws, l.quads, false};
+    if (!row_span(frow, xa, n, f0, f1) || !row_span(ra, iu0, n, a0, a1) || !row_span(rb, iu0, n, b0, b1) ||
+        !apart(f0, f1, a0, a1) || !apart(f0, f1, b0, b1))
+        return false;
+    if constexpr (ZK >= 0)
+        if (!row_span(zrow, xa, n, z0, z1) || !apart(z0, z1, f0, f1) || !apart(z0, z1, a0, a1) ||
+            !apart(z0, z1, b0, b1))
+            return false;
+    uint8_t* m = mem();
+    // The depth test and Z write of the whole row.
+    alignas(16) uint8_t pass[MAX_COPY + 4];
+    int passed = n;
+    if constexpr (ZK >= 0) {
+        const int64_t zf = sp.fv[FZ] >> 16;
+        const uint32_t z = zf < 0 ? 0 : zf > st.zmax ? st.zmax : static_cast<uint32_t>(zf);
+        const int ztst = st.ztst;
+        const bool zwrite = st.fast_zwrite;
+        passed = 0;
+        for (int i = 0; i < n; i++) {
+            uint32_t za = zrow.at(static_cast<uint32_t>(xa + i));
+            uint32_t zw = ZK == SZ16 ? rd16(m, za) : rd32(m, za);
+            uint32_t zold = ZK == SZ24 ? zw & 0xffffff : zw;
+            bool ok = !(ztst == 0 || (ztst == 2 && z < zold) || (ztst == 3 && z <= zold));
+            pass[i] = ok;
+            passed += ok;
+            if (ok && zwrite) write_z<ZK>(m, za, zw, z);
+        }
+        if (!passed) return true;
+    }
+    alignas(16) uint32_t ta[MAX_COPY + 4], tb[MAX_COPY + 4], cd[MAX_COPY + 4], out[MAX_COPY + 4];
+    fetch_row<TK>(tex, tr.r0, tr.t0, iu0, n, ta);
+    if constexpr (BIL) fetch_row<TK>(tex, tr.r1, tr.t1, iu0, n, tb);
+    if (o.blend)
+        row_walk(
+            frow, static_cast<const uint8_t*>(m), xa, n, [&](int i, const uint8_t* p) { std::memcpy(cd + i, p, 4); },
+            [&](int i, const uint8_t* pg, const uint16_t* t) {
+                std::memcpy(cd + i, pg + *t, 8);
+                std::memcpy(cd + i + 2, pg + *t + 16, 8);
+            });
+    const bool tcc = st.tex.tcc;
+    const __m128i zero = _mm_setzero_si128(), lowbytes = _mm_set1_epi16(255);
+    const __m128i w0 = _mm_set1_epi16(static_cast<short>(16 - tr.fv)), w1 = _mm_set1_epi16(static_cast<short>(tr.fv));
+    const short sr = static_cast<short>(r), sg = static_cast<short>(g), sb = static_cast<short>(b),
+                sa = static_cast<short>(a);
+    const __m128i colour = _mm_setr_epi16(sr, sg, sb, sa, sr, sg, sb, sa);
+    // Alpha lanes: the texel's (TCC) or the vertex's.
+    const __m128i alpha_lane = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+    const __m128i keep_t = tcc ? _mm_set1_epi16(-1) : _mm_andnot_si128(alpha_lane, _mm_set1_epi16(-1));
+    const __m128i vert_a = tcc ? zero : _mm_and_si128(alpha_lane, _mm_set1_epi16(sa));
+    const __m128i cfix = _mm_set1_epi16(static_cast<short>(o.fix)), half = _mm_set1_epi16(0x80);
+    const __m128i fba = _mm_set1_epi32(static_cast<int>(o.fba));
+    auto all_alpha = [](__m128i v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xff), 0xff); };
+    // Two pixels in 16-bit lanes: the texel modulated or as it is, then blended.
+    auto pixel2 = [&](__m128i t, __m128i d) {
+        __m128i s = tfx == 0 ? _mm_min_epi16(_mm_srli_epi16(_mm_mullo_epi16(t, colour), 7), lowbytes) : t;
+        s = _mm_or_si128(_mm_and_si128(s, keep_t), vert_a);
+        if (!o.blend) return s;
+        __m128i as = all_alpha(s);
+        __m128i c = o.bc == 0 ? as : o.bc == 1 ? all_alpha(d) : cfix;
+        auto pick = [&](int sel) { return sel == 0 ? s : sel == 1 ? d : zero; };
+        __m128i diff = _mm_sub_epi16(pick(o.ba), pick(o.bb));
+        __m128i v = _mm_or_si128(_mm_srli_epi16(_mm_mullo_epi16(diff, c), 7), _mm_slli_epi16(_mm_mulhi_epi16(diff, c), 9));
+        v = _mm_add_epi16(v, pick(o.bd));
+        if (!o.colclamp) v = _mm_and_si128(v, lowbytes);
+        if (o.pabe) {
+            __m128i plain = _mm_cmplt_epi16(as, half);   // As < 0x80: not blended
+            v = _mm_or_si128(_mm_and_si128(plain, s), _mm_andnot_si128(plain, v));
+        }
+        // The source alpha is written as it is.
+        return _mm_or_si128(_mm_andnot_si128(alpha_lane, v), _mm_and_si128(alpha_lane, s));
+    };
+    for (int i = 0; i < n; i += 4) {
+        __m128i p = _mm_load_si128(reinterpret_cast<const __m128i*>(ta + i));
+        __m128i lo = _mm_unpacklo_epi8(p, zero), hi = _mm_unpackhi_epi8(p, zero);
+        if constexpr (BIL) {
+            __m128i q = _mm_load_si128(reinterpret_cast<const __m128i*>(tb + i));
+            lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(lo, w0), _mm_mullo_epi16(_mm_unpacklo_epi8(q, zero), w1)), 4);
+            hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(hi, w0), _mm_mullo_epi16(_mm_unpackhi_epi8(q, zero), w1)), 4);
+        }
+        __m128i d = o.blend ? _mm_load_si128(reinterpret_cast<const __m128i*>(cd + i)) : zero;
+        __m128i px = _mm_packus_epi16(pixel2(lo, _mm_unpacklo_epi8(d, zero)), pixel2(hi, _mm_unpackhi_epi8(d, zero)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(px, fba));
+    }
+    auto one = [&](int i, uint8_t* p) {
+        if (ZK < 0 || pass[i]) std::memcpy(p, out + i, 4);
+    };
+    row_walk(frow, m, xa, n, one, [&](int i, uint8_t* pg, const uint16_t* t) {
+        uint8_t* p = pg + *t;
+        uint32_t all = 1;
+        if constexpr (ZK >= 0) std::memcpy(&all, pass + i, 4), all = all == 0x01010101u;
+        if (all) {
+            std::memcpy(p, out + i, 8);
+            std::memcpy(p + 16, out + i + 2, 8);
+        } else {
+            one(i, p), one(i + 1, p + 4), one(i + 2, p + 16), one(i + 3, p + 20);
+        }
+    });
+    t_pixels += static_cast<uint64_t>(passed);
+    return true;
+}
+
 // TK: -1 untextured; ZK: -1 no depth test, else the Z storage; IIP: the
 // colour changes along the span; FGA: fog and an alpha test that drops
 // failing pixels (only with IIP, where the colour is read per pixel); FK: the
@@ -1299,6 +1431,16 @@ void span_fast(const State& st, Span& sp) {
     // Modulating by a flat 1.0 (0x80) leaves the texel as it is.
     if (!IIP && tfx == 0 && r0 == 0x80 && g0 == 0x80 && b0 == 0x80 && a0 == 0x80) tfx = 1;
     PixelOut o = pixel_out(st, sp.y, a0, !IIP && (TK < 0 || !tcc));
+    if constexpr (TK >= 0 && FST && !IIP && !FGA && FK == SZ32) {
+        // Sprite rows other than plain copies (those are span_sprite_row's).
+        if (dv == 0 && (ZK >= 0 || o.blend || tfx == 0)) {
+            FastTex t = st.ftex;
+            t.m = m;
+            if (sprite_blend_row<TK, BIL, ZK>(st, sp, o, t, frow, tex_rows<BIL>(t, static_cast<int>(fvv >> 16)), r0, g0,
+                                              b0, a0, tfx))
+                return;
+        }
+    }
     if constexpr (TK >= 0 && FST && ZK < 0 && !IIP && !FGA) {
         if (dv == 0) return span_sprite_row<TK, BIL, ABE, FK>(st, sp, o, r0, g0, b0, a0, tfx);
     }

@@ -647,6 +647,7 @@ struct FastCase {
     bool copies;                   // add 1:1 copy sprites (U from texel centres, V a quarter off)
     int zpsm = GS_PSMZ24;
     uint32_t tbp = TBP;   // the 8-bit texture; the 32-bit one 0x100 blocks on, wrapping at 4 MiB
+    bool pabe = false;
 };
 
 // A mixed scene (Z clear, then flat and Gouraud triangles and sprites,
@@ -674,6 +675,7 @@ std::vector<uint8_t> fast_scene(const FastCase& c, bool fast) {
     reg(GS_DIMX, 0x6071243571603524ull);
     reg(GS_TEST_1, 1 << 16 | 2 << 17);
     reg(GS_ALPHA_1, c.alpha);
+    reg(GS_PABE, c.pabe);
     reg(GS_CLAMP_1, c.clamp);
     reg(GS_FOGCOL, 0x4080c0);
     uint32_t seed = 7;
@@ -712,8 +714,14 @@ std::vector<uint8_t> fast_scene(const FastCase& c, bool fast) {
         // Copy sprites: corners half a pixel left of a pixel centre so U
         // starts at a texel centre, V a quarter texel off or not; some reach
         // past the texture's edge, some start at a fraction; widths not a
-        // multiple of four; flat 0x80 colour or not, blended at As 0x80.
+        // multiple of four; flat 0x80 colour or not, blended at As 0x80 or
+        // not; a depth that some pixels pass.
         reg(GS_TEX1_1, rnd(2) ? 0x61 : 0x01);
+        // Depth rising along each row, so a depth test passes part of a row.
+        const bool z16 = (c.zpsm & 2) != 0;
+        const uint32_t zmax = z16 ? 0xffff : 0xffffff;
+        for (uint32_t y = 0; y < 64; y++)
+            for (uint32_t x = 0; x < 64; x++) GsMemWritePixel(c.zpsm, 16 * 32, 1, x, y, (x * 64 + y) * (zmax / 4096));
         for (int i = 0; i < 24; i++) {
             texture(static_cast<int>(rnd(2)), rnd(2));
             reg(GS_TEX1_1, rnd(3) ? 0x61 : 0x01);
@@ -727,7 +735,7 @@ std::vector<uint8_t> fast_scene(const FastCase& c, bool fast) {
             uv(u0 + uf, v0);
             xyz(x, y);
             uv(u0 + uf + w, v0 + h);
-            xyz(x + w, y + h);
+            xyz(x + w, y + h, rnd(4096) * (zmax / 4096));
         }
     }
     std::vector<uint8_t> mem(GsMem(), GsMem() + 256 * 1024);
@@ -880,6 +888,7 @@ TEST(GsDrawState, FastPathsMatchTheGeneralPath) {
     // loops, for each state the engine issues and its neighbours.
     // Alpha test GREATER 0x40 with a GEQUAL depth test; AFAIL added per case.
     constexpr uint64_t GREATER_40 = 1 | 6 << 1 | 0x40 << 4 | 1 << 16 | 2 << 17;
+    constexpr uint64_t GEQUAL = 1 << 16 | 2 << 17;   // no alpha test
     static const FastCase CASES[] = {
         {"mixed scene, 32-bit frame", GS_PSMCT32, false, true, false, 0, 0x44, 0, false},
         {"display copy into 16S, dithered", GS_PSMCT16S, true, true, false, 0x31001, 0x44, 5, true},
@@ -901,6 +910,11 @@ TEST(GsDrawState, FastPathsMatchTheGeneralPath) {
          GS_PSMZ32},
         {"RGB only on a 32-bit frame", GS_PSMCT32, false, true, false, GREATER_40 | 3 << 12, 0x44, 0, true},
         {"fades and tints, Z ALWAYS", GS_PSMCT32, false, false, false, 1 << 16 | 1 << 17, 0x44, 0, true},
+        {"blended and depth-tested copies, clamp, wrap", GS_PSMCT32, false, false, true, GEQUAL, 0x44, 1 | 1 << 2, true},
+        {"copies under PABE, fixed weight", GS_PSMCT32, false, true, false, GEQUAL, 0x64 | 0x30ull << 32, 1 | 1 << 2,
+         true, GS_PSMZ32, TBP, true},
+        {"copies weighted by the frame's alpha, Z16", GS_PSMCT32, false, false, false, GEQUAL, 0x19, 1 | 1 << 2, true,
+         GS_PSMZ16},
         // Textures mid-page at the end of memory: their rows wrap to address 0.
         {"copies from the end of memory", GS_PSMCT16S, true, true, false, 0x31001, 0x44, 5, true, GS_PSMZ24, 0x3ff8},
         {"copies from the end of memory, 32-bit", GS_PSMCT32, false, true, false, 0, 0x44, 0, true, GS_PSMZ24, 0x3fb8},

@@ -32,6 +32,8 @@ struct Layout {
     uint8_t ws, hs;   // log2 of the page size
     bool wide;        // 128-pixel pages: BW / 2 across
     bool nibble;
+    bool quads;       // every aligned group of four pixels of a row lies at +0, 4, 16, 20 bytes
+    bool halves;      // 16-bit: pixel x + 8 of an aligned group of sixteen sits 2 bytes after pixel x
 };
 
 enum { L32, L16, L16S, L8, L4, LZ32, LZ16, LZ16S, L_COUNT };
@@ -47,6 +49,21 @@ void fill_table(uint16_t* t, int psm, uint32_t w, uint32_t h) {
         for (uint32_t x = 0; x < w; x++) t[y * w + x] = static_cast<uint16_t>(GsMemAddress(psm, 0, w / 64, x, y));
 }
 
+// Whether the row loops may take a layout's rows four pixels at a time
+// (one look-up, then fixed offsets): checked on the table itself.
+bool quads_of(const uint16_t* t, uint32_t w, uint32_t h) {
+    for (uint32_t i = 0; i < w * h; i += 4)
+        if (t[i + 1] != t[i] + 4 || t[i + 2] != t[i] + 16 || t[i + 3] != t[i] + 20) return false;
+    return true;
+}
+
+bool halves_of(const uint16_t* t, uint32_t w, uint32_t h) {
+    for (uint32_t i = 0; i < w * h; i += 16)
+        for (uint32_t j = 0; j < 8; j++)
+            if (t[i + j + 8] != t[i + j] + 2) return false;
+    return true;
+}
+
 const Tables& tables() {
     static const Tables* t = [] {
         static Tables s;
@@ -58,14 +75,14 @@ const Tables& tables() {
         fill_table(s.z32, GS_PSMZ32, 64, 32);
         fill_table(s.z16, GS_PSMZ16, 64, 64);
         fill_table(s.z16s, GS_PSMZ16S, 64, 64);
-        s.l[L32] = {s.t32, 6, 5, false, false};
-        s.l[L16] = {s.t16, 6, 6, false, false};
-        s.l[L16S] = {s.t16s, 6, 6, false, false};
-        s.l[L8] = {s.t8, 7, 6, true, false};
-        s.l[L4] = {s.t4, 7, 7, true, true};
-        s.l[LZ32] = {s.z32, 6, 5, false, false};
-        s.l[LZ16] = {s.z16, 6, 6, false, false};
-        s.l[LZ16S] = {s.z16s, 6, 6, false, false};
+        s.l[L32] = {s.t32, 6, 5, false, false, quads_of(s.t32, 64, 32), false};
+        s.l[L16] = {s.t16, 6, 6, false, false, quads_of(s.t16, 64, 64), halves_of(s.t16, 64, 64)};
+        s.l[L16S] = {s.t16s, 6, 6, false, false, quads_of(s.t16s, 64, 64), halves_of(s.t16s, 64, 64)};
+        s.l[L8] = {s.t8, 7, 6, true, false, quads_of(s.t8, 128, 64), false};
+        s.l[L4] = {s.t4, 7, 7, true, true, false, false};
+        s.l[LZ32] = {s.z32, 6, 5, false, false, quads_of(s.z32, 64, 32), false};
+        s.l[LZ16] = {s.z16, 6, 6, false, false, quads_of(s.z16, 64, 64), halves_of(s.z16, 64, 64)};
+        s.l[LZ16S] = {s.z16s, 6, 6, false, false, quads_of(s.z16s, 64, 64), halves_of(s.z16s, 64, 64)};
         return &s;
     }();
     return *t;
@@ -95,6 +112,7 @@ struct Row {
     const uint16_t* row;
     uint32_t base, page, wmask, amask;
     uint8_t ws;
+    bool quads, halves;
     uint32_t at(uint32_t x) const { return (base + (x >> ws) * page + row[x & wmask]) & amask; }
 };
 
@@ -111,6 +129,8 @@ struct Buffer {
         r.wmask = (1u << l->ws) - 1;
         r.amask = l->nibble ? 2 * GS_MEM_SIZE - 1 : GS_MEM_SIZE - 1;
         r.ws = l->ws;
+        r.quads = l->quads;
+        r.halves = l->halves;
         return r;
     }
 };
@@ -170,6 +190,7 @@ struct Level {
     const uint16_t* table;
     uint32_t base, rowpages, page, amask, wm, hm;
     uint8_t ws, hs;
+    bool quads;
     int tw, th;   // log2 size
     uint32_t at(uint32_t u, uint32_t v) const {
         return (base + (v >> hs) * rowpages + (u >> ws) * page + table[((v & hm) << ws) | (u & wm)]) & amask;
@@ -185,6 +206,7 @@ Level level(const Buffer& b, int tw, int th) {
     l.amask = b.l->nibble ? 2 * GS_MEM_SIZE - 1 : GS_MEM_SIZE - 1;
     l.ws = b.l->ws;
     l.hs = b.l->hs;
+    l.quads = b.l->quads;
     l.wm = (1u << l.ws) - 1;
     l.hm = (1u << l.hs) - 1;
     l.tw = tw;
@@ -848,25 +870,56 @@ inline bool row_drawn(const State& st, int y) {
 constexpr int MAX_COPY = 256;   // widest span the copy loops take
 constexpr int NO_DITHER[4] = {};
 
+// Visits pixels x0 .. x0 + n - 1 of a buffer row a page run at a time, the
+// run's page resolved and wrapped once: one(i, p) for pixel x0 + i at p, or
+// group(i, p, t) for the aligned group of G (4 or 16) from x0 + i, p its
+// page and t the row table at its first pixel: the four pixels of a quad lie
+// at p + t[0] + 0, 4, 16 and 20 (one look-up for four). A page that reaches
+// past the end of memory goes pixel by pixel, each address wrapped.
+template <int G = 4, class P, class One, class Group>
+[[gnu::always_inline]] inline void row_walk(const Row& r, P* m, int x0, int n, One one, Group group) {
+    for (int i = 0; i < n;) {
+        uint32_t x = static_cast<uint32_t>(x0 + i);
+        uint32_t pb = (r.base + (x >> r.ws) * r.page) & r.amask;
+        int k = static_cast<int>(x & r.wmask), run = static_cast<int>(r.wmask) + 1 - k;
+        if (run > n - i) run = n - i;
+        const uint16_t* t = r.row + k;
+        int j = 0;
+        if (r.quads && pb + r.page <= GS_MEM_SIZE) {
+            P* p = m + pb;
+            for (; j < run && ((k + j) & (G - 1)); j++) one(i + j, p + t[j]);
+            for (; j + G <= run; j += G) group(i + j, p, t + j);
+            for (; j < run; j++) one(i + j, p + t[j]);
+        } else {
+            for (; j < run; j++) one(i + j, m + ((pb + t[j]) & r.amask));
+        }
+        i += run;
+    }
+}
+
 // A texture row read in order: n texels from column iu0 on, no wrap.
 template <int TK>
 inline void fetch_row(const FastTex& f, uint32_t rbase, uint32_t trow, int iu0, int n, uint32_t* out) {
     const Level& l = f.l;
-    const uint16_t* tr = l.table + trow;
-    for (int i = 0; i < n;) {
-        uint32_t iu = static_cast<uint32_t>(iu0 + i);
-        uint32_t pb = rbase + (iu >> l.ws) * l.page;
-        int k = static_cast<int>(iu & l.wm), run = static_cast<int>(l.wm) + 1 - k;
-        if (run > n - i) run = n - i;
-        for (int j = 0; j < run; j++) {
-            uint32_t addr = (pb + tr[k + j]) & l.amask;
+    const Row r{l.table + trow, rbase, l.page, l.wm, l.amask, l.ws, l.quads, false};
+    const uint32_t* pal = f.pal;
+    row_walk(
+        r, f.m, iu0, n,
+        [&](int i, const uint8_t* p) {
             if constexpr (TK == TK8)
-                out[i + j] = f.pal[f.m[addr]];
+                out[i] = pal[*p];
             else
-                out[i + j] = rd32(f.m, addr);
-        }
-        i += run;
-    }
+                std::memcpy(out + i, p, 4);
+        },
+        [&](int i, const uint8_t* pg, const uint16_t* t) {
+            const uint8_t* p = pg + *t;
+            if constexpr (TK == TK8) {
+                out[i] = pal[p[0]], out[i + 1] = pal[p[4]], out[i + 2] = pal[p[16]], out[i + 3] = pal[p[20]];
+            } else {
+                std::memcpy(out + i, p, 8);
+                std::memcpy(out + i + 2, p + 16, 8);
+            }
+        });
 }
 
 // Whether columns lo..hi come through the wrap mode unchanged.
@@ -975,20 +1028,43 @@ void filter_store(uint8_t* m, const CopyOut& co, const int* dm, const uint32_t* 
         }
     }
     // Stored a page-row run at a time: the run's page is resolved once.
-    for (int i = 0; i < n;) {
-        uint32_t x = static_cast<uint32_t>(x0 + i);
-        uint32_t pb = frow.base + (x >> frow.ws) * frow.page;
-        int k = static_cast<int>(x & frow.wmask), run = static_cast<int>(frow.wmask) + 1 - k;
-        if (run > n - i) run = n - i;
-        for (int j = 0; j < run; j++) {
-            uint32_t addr = (pb + frow.row[k + j]) & frow.amask;
-            if constexpr (FK == SZ16)
-                wr16(m, addr, static_cast<uint16_t>(out[i + j]));
-            else
-                wr32(m, addr, out[i + j]);
+    auto one = [&](int i, uint8_t* p) {
+        if constexpr (FK == SZ16)
+            wr16(p, 0, static_cast<uint16_t>(out[i]));
+        else
+            std::memcpy(p, out + i, 4);
+    };
+    if constexpr (FK == SZ16) {
+        // Pixels x and x + 8 share a word: sixteen pixels are four 8-byte
+        // stores.
+        if (frow.halves) {
+            row_walk<16>(frow, m, x0, n, one, [&](int i, uint8_t* pg, const uint16_t* t) {
+                for (int h = 0; h < 8; h += 4) {
+                    __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i + h));
+                    __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i + h + 8));
+                    __m128i w = _mm_or_si128(lo, _mm_slli_epi32(hi, 16));
+                    uint8_t* p = pg + t[h];
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), w);
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 16), _mm_srli_si128(w, 8));
+                }
+            });
+            return;
         }
-        i += run;
     }
+    row_walk(
+        frow, m, x0, n, one,
+        [&](int i, uint8_t* pg, const uint16_t* t) {
+            uint8_t* p = pg + *t;
+            if constexpr (FK == SZ16) {
+                wr16(p, 0, static_cast<uint16_t>(out[i]));
+                wr16(p, 4, static_cast<uint16_t>(out[i + 1]));
+                wr16(p, 16, static_cast<uint16_t>(out[i + 2]));
+                wr16(p, 20, static_cast<uint16_t>(out[i + 3]));
+            } else {
+                std::memcpy(p, out + i, 8);
+                std::memcpy(p + 16, out + i + 2, 8);
+            }
+        });
 }
 
 CopyOut copy_out(const State& st, const PixelOut& o, int a) {

@@ -697,6 +697,7 @@ struct FastCase {
     uint64_t test, alpha, clamp;   // test 0: the scene's own mix of tests
     bool copies;                   // add 1:1 copy sprites (U from texel centres, V a quarter off)
     int zpsm = GS_PSMZ24;
+    uint32_t tbp = TBP;   // the 8-bit texture; the 32-bit one 0x100 blocks on, wrapping at 4 MiB
 };
 
 // A mixed scene (Z clear, then flat and Gouraud triangles and sprites,
@@ -707,10 +708,11 @@ struct FastCase {
 std::vector<uint8_t> fast_scene(const FastCase& c, bool fast) {
     fresh();
     GsDrawSetFastPaths(fast);
+    const uint32_t tbp32 = (c.tbp + 0x100) & 0x3fff;
     for (uint32_t y = 0; y < 16; y++)
         for (uint32_t x = 0; x < 16; x++) {
-            GsMemWritePixel(GS_PSMT8, TBP, 1, x, y, x * 16 + y);
-            GsMemWritePixel(GS_PSMCT32, TBP + 0x100, 1, x, y, (x * 0x10 | y << 12 | (x ^ y) << 20) + (y & 1) * 0x81000000u);
+            GsMemWritePixel(GS_PSMT8, c.tbp, 1, x, y, x * 16 + y);
+            GsMemWritePixel(GS_PSMCT32, tbp32, 1, x, y, (x * 0x10 | y << 12 | (x ^ y) << 20) + (y & 1) * 0x81000000u);
             GsMemWritePixel(GS_PSMCT32, CBP, 1, x, y, (y * 16 + x) * 0x01010101u);
         }
     reg(GS_ZBUF_1, 16 | uint64_t(c.zpsm & 0xf) << 24);
@@ -732,8 +734,7 @@ std::vector<uint8_t> fast_scene(const FastCase& c, bool fast) {
     };
     auto texture = [&](int tfx, bool tcc) {
         bool t8 = rnd(2);
-        uint64_t t = tex0(t8 ? GS_PSMT8 : GS_PSMCT32, 4, 4, tfx, tcc, 0, 0, 1);
-        if (!t8) t += 0x100;
+        uint64_t t = tex0(t8 ? GS_PSMT8 : GS_PSMCT32, 4, 4, tfx, tcc, 0, 0, 1) - TBP + (t8 ? c.tbp : tbp32);
         reg(GS_TEX0_1, t);
     };
     for (int i = 0; i < 60; i++) {
@@ -953,6 +954,9 @@ TEST(GsDrawState, FastPathsMatchTheGeneralPath) {
          GS_PSMZ32},
         {"RGB only on a 32-bit frame", GS_PSMCT32, false, true, false, GREATER_40 | 3 << 12, 0x44, 0, true},
         {"fades and tints, Z ALWAYS", GS_PSMCT32, false, false, false, 1 << 16 | 1 << 17, 0x44, 0, true},
+        // Textures mid-page at the end of memory: their rows wrap to address 0.
+        {"copies from the end of memory", GS_PSMCT16S, true, true, false, 0x31001, 0x44, 5, true, GS_PSMZ24, 0x3ff8},
+        {"copies from the end of memory, 32-bit", GS_PSMCT32, false, true, false, 0, 0x44, 0, true, GS_PSMZ24, 0x3fb8},
     };
     for (const FastCase& c : CASES) {
         SCOPED_TRACE(c.name);

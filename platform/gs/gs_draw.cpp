@@ -1468,23 +1468,18 @@ Colours colours_of(const int64_t* fd, bool fits) {
     }
 }
 
-// n 32-bit pixels from x0 of a frame row, stored a page run at a time.
+// n 32-bit pixels from x0 of a frame row, a page run at a time.
 [[gnu::always_inline]] inline void store_row32(uint8_t* m, const Row& r, int x0, int n, const uint32_t* px,
                                                uint32_t orv) {
-    for (int i = 0; i < n;) {
-        uint32_t x = static_cast<uint32_t>(x0 + i);
-        uint32_t pb = r.base + (x >> r.ws) * r.page;
-        int k = static_cast<int>(x & r.wmask), run = static_cast<int>(r.wmask) + 1 - k;
-        if (run > n - i) run = n - i;
-        const uint16_t* t = r.row + k;
-        if ((pb & r.amask) + r.page <= GS_MEM_SIZE) {
-            uint8_t* p = m + (pb & r.amask);
-            for (int j = 0; j < run; j++) wr32(p, t[j], px[i + j] | orv);
-        } else {
-            for (int j = 0; j < run; j++) wr32(m, (pb + t[j]) & r.amask, px[i + j] | orv);
-        }
-        i += run;
-    }
+    const __m128i o4 = _mm_set1_epi32(static_cast<int>(orv));
+    row_walk(
+        r, m, x0, n, [&](int i, uint8_t* p) { wr32(p, 0, px[i] | orv); },
+        [&](int i, uint8_t* pg, const uint16_t* t) {
+            __m128i c = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i)), o4);
+            uint8_t* p = pg + *t;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(p), c);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 16), _mm_srli_si128(c, 8));
+        });
 }
 
 // The pixels of one span for the fast loops; returns the pixels written.

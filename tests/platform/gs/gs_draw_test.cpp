@@ -221,6 +221,57 @@ TEST(GsDrawShading, FlatTakesTheLastVertexGouraudInterpolates) {
     EXPECT_EQ(px(8, 8), 0u);             // on the hypotenuse: right edge, not drawn
 }
 
+// Colour and Z are planes with gradients rounded once per triangle: every
+// pixel holds the plane's value rounded down, however its span is cut.
+// Here R = x / 3, G = 100 + y / 3, B = 200 - (x + y) / 3 and
+// Z = 1000 + (7x + 5y) / 3, drawn whole and through scissors that start
+// spans anywhere, with and without the fast loops and the wide SIMD.
+TEST(GsDrawShading, GouraudIsOnePlaneRoundedDown) {
+    struct Cut {
+        int x0, x1, y0, y1;
+    };
+    const std::vector<std::vector<Cut>> cuts = {
+        {{0, 63, 0, 63}},
+        {{0, 6, 0, 63}, {7, 62, 0, 20}, {7, 62, 21, 63}, {63, 63, 0, 63}},
+        {{0, 63, 0, 0}, {0, 2, 1, 63}, {3, 63, 1, 63}},
+    };
+    for (bool fast : {true, false})
+        for (bool wide : {true, false})
+            for (const auto& pieces : cuts) {
+                SCOPED_TRACE(testing::Message() << "fast " << fast << " wide " << wide << " pieces " << pieces.size());
+                fresh();
+                GsDrawSetFastPaths(fast);
+                GsDrawSetWideSimd(wide);
+                reg(GS_ZBUF_1, 16);   // PSMZ32 at page 16
+                reg(GS_TEST_1, 1 << 16 | 1 << 17);
+                for (const Cut& c : pieces) {
+                    reg(GS_SCISSOR_1, scissor(c.x0, c.x1, c.y0, c.y1));
+                    reg(GS_PRIM, prim(GS_PRIM_TRI, IIP));
+                    reg(GS_RGBAQ, rgba(0, 100, 200, 0x80));
+                    xyz(0, 0, 1000);
+                    reg(GS_RGBAQ, rgba(20, 100, 180, 0x80));
+                    xyz(60, 0, 1140);
+                    reg(GS_RGBAQ, rgba(0, 120, 180, 0x80));
+                    xyz(0, 60, 1100);
+                }
+                GsDrawSetFastPaths(true);
+                GsDrawSetWideSimd(true);
+                int wrong = 0;
+                for (int y = 0; y < W; y++)
+                    for (int x = 0; x < W; x++) {
+                        bool in = x + y < 60;
+                        uint32_t want = in ? static_cast<uint32_t>(x / 3) | static_cast<uint32_t>(100 + y / 3) << 8 |
+                                                 static_cast<uint32_t>(200 - (x + y + 2) / 3) << 16 | 0x80000000u
+                                           : 0;
+                        uint32_t zwant = in ? static_cast<uint32_t>((3000 + 7 * x + 5 * y) / 3) : 0;
+                        uint32_t z = GsMemReadPixel(GS_PSMZ32, 16 * 32, 1, x, y);
+                        if ((px(x, y) != want || z != zwant) && wrong++ < 4)
+                            ADD_FAILURE() << x << "," << y << ": " << std::hex << px(x, y) << " z " << z;
+                    }
+                EXPECT_EQ(wrong, 0);
+            }
+}
+
 // ---- Textures ----
 
 constexpr uint32_t TBP = 0x800;   // texture base, blocks (512 KiB in)
@@ -837,12 +888,14 @@ std::vector<uint8_t> banded_scene(int threads, uint64_t& pixels) {
 }
 
 TEST(GsDrawState, WideSimdDrawsTheSamePixels) {
-    // Eight-pixel AVX2 copies against four-pixel SSE2 ones (equal by
-    // construction on a CPU without AVX2), copies of every width up to 40.
+    // Eight-pixel AVX2 copies and Gouraud colours against four-pixel SSE2
+    // ones (equal by construction on a CPU without AVX2), copies of every
+    // width up to 40, triangles up to 64 pixels wide.
     static const FastCase CASES[] = {
         {"display copy into 16S, dithered", GS_PSMCT16S, true, true, false, 0x31001, 0x44, 5, true},
         {"display copy into 16, dither wraps", GS_PSMCT16, true, false, false, 0x31001, 0x44, 5, true},
         {"copy into 32, FBA, repeat", GS_PSMCT32, false, true, true, 0x31001, 0x44, 0, true},
+        {"Gouraud triangles, Z ALWAYS", GS_PSMCT32, false, true, false, 1 << 16 | 1 << 17, 0x44, 0, false},
     };
     for (const FastCase& c : CASES) {
         SCOPED_TRACE(c.name);

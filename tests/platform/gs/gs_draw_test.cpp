@@ -921,10 +921,12 @@ TEST(GsDrawBands, AnyNumberOfWorkersDrawsTheSamePixels) {
         EXPECT_EQ(differ, 0u) << "first at byte " << first;
         EXPECT_EQ(pixels, one_pixels);
     }
-    // The fast loops drawn in bands: the mixed scene and the display copy.
+    // The fast loops drawn in bands: the mixed scene, the display copy and
+    // blended, depth-tested copies.
     static const FastCase CASES[] = {
         {"mixed scene, 32-bit frame", GS_PSMCT32, false, true, false, 0, 0x44, 0, false},
         {"display copy into 16S, dithered", GS_PSMCT16S, true, true, false, 0x31001, 0x44, 5, true},
+        {"blended and depth-tested copies", GS_PSMCT32, false, false, true, 1 << 16 | 2 << 17, 0x44, 1 | 1 << 2, true},
     };
     for (const FastCase& c : CASES) {
         SCOPED_TRACE(c.name);

@@ -32,6 +32,8 @@ struct Layout {
     uint8_t ws, hs;   // log2 of the page size
     bool wide;        // 128-pixel pages: BW / 2 across
     bool nibble;
+    bool quads;       // every aligned group of four pixels of a row lies at +0, 4, 16, 20 bytes
+    bool halves;      // 16-bit: pixel x + 8 of an aligned group of sixteen sits 2 bytes after pixel x
 };
 
 enum { L32, L16, L16S, L8, L4, LZ32, LZ16, LZ16S, L_COUNT };
@@ -47,6 +49,21 @@ void fill_table(uint16_t* t, int psm, uint32_t w, uint32_t h) {
         for (uint32_t x = 0; x < w; x++) t[y * w + x] = static_cast<uint16_t>(GsMemAddress(psm, 0, w / 64, x, y));
 }
 
+// Whether the row loops may take a layout's rows four pixels at a time
+// (one look-up, then fixed offsets): checked on the table itself.
+bool quads_of(const uint16_t* t, uint32_t w, uint32_t h) {
+    for (uint32_t i = 0; i < w * h; i += 4)
+        if (t[i + 1] != t[i] + 4 || t[i + 2] != t[i] + 16 || t[i + 3] != t[i] + 20) return false;
+    return true;
+}
+
+bool halves_of(const uint16_t* t, uint32_t w, uint32_t h) {
+    for (uint32_t i = 0; i < w * h; i += 16)
+        for (uint32_t j = 0; j < 8; j++)
+            if (t[i + j + 8] != t[i + j] + 2) return false;
+    return true;
+}
+
 const Tables& tables() {
     static const Tables* t = [] {
         static Tables s;
@@ -58,14 +75,14 @@ const Tables& tables() {
         fill_table(s.z32, GS_PSMZ32, 64, 32);
         fill_table(s.z16, GS_PSMZ16, 64, 64);
         fill_table(s.z16s, GS_PSMZ16S, 64, 64);
-        s.l[L32] = {s.t32, 6, 5, false, false};
-        s.l[L16] = {s.t16, 6, 6, false, false};
-        s.l[L16S] = {s.t16s, 6, 6, false, false};
-        s.l[L8] = {s.t8, 7, 6, true, false};
-        s.l[L4] = {s.t4, 7, 7, true, true};
-        s.l[LZ32] = {s.z32, 6, 5, false, false};
-        s.l[LZ16] = {s.z16, 6, 6, false, false};
-        s.l[LZ16S] = {s.z16s, 6, 6, false, false};
+        s.l[L32] = {s.t32, 6, 5, false, false, quads_of(s.t32, 64, 32), false};
+        s.l[L16] = {s.t16, 6, 6, false, false, quads_of(s.t16, 64, 64), halves_of(s.t16, 64, 64)};
+        s.l[L16S] = {s.t16s, 6, 6, false, false, quads_of(s.t16s, 64, 64), halves_of(s.t16s, 64, 64)};
+        s.l[L8] = {s.t8, 7, 6, true, false, quads_of(s.t8, 128, 64), false};
+        s.l[L4] = {s.t4, 7, 7, true, true, false, false};
+        s.l[LZ32] = {s.z32, 6, 5, false, false, quads_of(s.z32, 64, 32), false};
+        s.l[LZ16] = {s.z16, 6, 6, false, false, quads_of(s.z16, 64, 64), halves_of(s.z16, 64, 64)};
+        s.l[LZ16S] = {s.z16s, 6, 6, false, false, quads_of(s.z16s, 64, 64), halves_of(s.z16s, 64, 64)};
         return &s;
     }();
     return *t;
@@ -95,6 +112,7 @@ struct Row {
     const uint16_t* row;
     uint32_t base, page, wmask, amask;
     uint8_t ws;
+    bool quads, halves;
     uint32_t at(uint32_t x) const { return (base + (x >> ws) * page + row[x & wmask]) & amask; }
 };
 
@@ -111,6 +129,8 @@ struct Buffer {
         r.wmask = (1u << l->ws) - 1;
         r.amask = l->nibble ? 2 * GS_MEM_SIZE - 1 : GS_MEM_SIZE - 1;
         r.ws = l->ws;
+        r.quads = l->quads;
+        r.halves = l->halves;
         return r;
     }
 };
@@ -170,6 +190,7 @@ struct Level {
     const uint16_t* table;
     uint32_t base, rowpages, page, amask, wm, hm;
     uint8_t ws, hs;
+    bool quads;
     int tw, th;   // log2 size
     uint32_t at(uint32_t u, uint32_t v) const {
         return (base + (v >> hs) * rowpages + (u >> ws) * page + table[((v & hm) << ws) | (u & wm)]) & amask;
@@ -185,6 +206,7 @@ Level level(const Buffer& b, int tw, int th) {
     l.amask = b.l->nibble ? 2 * GS_MEM_SIZE - 1 : GS_MEM_SIZE - 1;
     l.ws = b.l->ws;
     l.hs = b.l->hs;
+    l.quads = b.l->quads;
     l.wm = (1u << l.ws) - 1;
     l.hm = (1u << l.hs) - 1;
     l.tw = tw;
@@ -244,6 +266,7 @@ FastTex fast_tex(const Texture& x) {
 
 struct Span;
 struct Grad;
+struct Tri;
 
 struct State {
     // Coverage
@@ -274,6 +297,7 @@ struct State {
     int dm[4][4];
     // The span loop chosen for this state, and its texture resolved once.
     void (*fill)(const State&, Span&);
+    void (*tri)(const State&, const Tri&);   // a whole triangle
     FastTex ftex;
     // The alpha test and Z write as the fast loops see them (see pick).
     bool fast_ate, fast_zwrite;
@@ -837,7 +861,7 @@ Grad grad(const double* dval) {
     return g;
 }
 
-bool row_drawn(const State& st, int y) {
+inline bool row_drawn(const State& st, int y) {
     if (st.scanmsk == 2 && !(y & 1)) return false;
     if (st.scanmsk == 3 && (y & 1)) return false;
     return in_band(y);
@@ -846,25 +870,56 @@ bool row_drawn(const State& st, int y) {
 constexpr int MAX_COPY = 256;   // widest span the copy loops take
 constexpr int NO_DITHER[4] = {};
 
+// Visits pixels x0 .. x0 + n - 1 of a buffer row a page run at a time, the
+// run's page resolved and wrapped once: one(i, p) for pixel x0 + i at p, or
+// group(i, p, t) for the aligned group of G (4 or 16) from x0 + i, p its
+// page and t the row table at its first pixel: the four pixels of a quad lie
+// at p + t[0] + 0, 4, 16 and 20 (one look-up for four). A page that reaches
+// past the end of memory goes pixel by pixel, each address wrapped.
+template <int G = 4, class P, class One, class Group>
+[[gnu::always_inline]] inline void row_walk(const Row& r, P* m, int x0, int n, One one, Group group) {
+    for (int i = 0; i < n;) {
+        uint32_t x = static_cast<uint32_t>(x0 + i);
+        uint32_t pb = (r.base + (x >> r.ws) * r.page) & r.amask;
+        int k = static_cast<int>(x & r.wmask), run = static_cast<int>(r.wmask) + 1 - k;
+        if (run > n - i) run = n - i;
+        const uint16_t* t = r.row + k;
+        int j = 0;
+        if (r.quads && pb + r.page <= GS_MEM_SIZE) {
+            P* p = m + pb;
+            for (; j < run && ((k + j) & (G - 1)); j++) one(i + j, p + t[j]);
+            for (; j + G <= run; j += G) group(i + j, p, t + j);
+            for (; j < run; j++) one(i + j, p + t[j]);
+        } else {
+            for (; j < run; j++) one(i + j, m + ((pb + t[j]) & r.amask));
+        }
+        i += run;
+    }
+}
+
 // A texture row read in order: n texels from column iu0 on, no wrap.
 template <int TK>
 inline void fetch_row(const FastTex& f, uint32_t rbase, uint32_t trow, int iu0, int n, uint32_t* out) {
     const Level& l = f.l;
-    const uint16_t* tr = l.table + trow;
-    for (int i = 0; i < n;) {
-        uint32_t iu = static_cast<uint32_t>(iu0 + i);
-        uint32_t pb = rbase + (iu >> l.ws) * l.page;
-        int k = static_cast<int>(iu & l.wm), run = static_cast<int>(l.wm) + 1 - k;
-        if (run > n - i) run = n - i;
-        for (int j = 0; j < run; j++) {
-            uint32_t addr = (pb + tr[k + j]) & l.amask;
+    const Row r{l.table + trow, rbase, l.page, l.wm, l.amask, l.ws, l.quads, false};
+    const uint32_t* pal = f.pal;
+    row_walk(
+        r, f.m, iu0, n,
+        [&](int i, const uint8_t* p) {
             if constexpr (TK == TK8)
-                out[i + j] = f.pal[f.m[addr]];
+                out[i] = pal[*p];
             else
-                out[i + j] = rd32(f.m, addr);
-        }
-        i += run;
-    }
+                std::memcpy(out + i, p, 4);
+        },
+        [&](int i, const uint8_t* pg, const uint16_t* t) {
+            const uint8_t* p = pg + *t;
+            if constexpr (TK == TK8) {
+                out[i] = pal[p[0]], out[i + 1] = pal[p[4]], out[i + 2] = pal[p[16]], out[i + 3] = pal[p[20]];
+            } else {
+                std::memcpy(out + i, p, 8);
+                std::memcpy(out + i + 2, p + 16, 8);
+            }
+        });
 }
 
 // Whether columns lo..hi come through the wrap mode unchanged.
@@ -973,20 +1028,43 @@ void filter_store(uint8_t* m, const CopyOut& co, const int* dm, const uint32_t* 
         }
     }
     // Stored a page-row run at a time: the run's page is resolved once.
-    for (int i = 0; i < n;) {
-        uint32_t x = static_cast<uint32_t>(x0 + i);
-        uint32_t pb = frow.base + (x >> frow.ws) * frow.page;
-        int k = static_cast<int>(x & frow.wmask), run = static_cast<int>(frow.wmask) + 1 - k;
-        if (run > n - i) run = n - i;
-        for (int j = 0; j < run; j++) {
-            uint32_t addr = (pb + frow.row[k + j]) & frow.amask;
-            if constexpr (FK == SZ16)
-                wr16(m, addr, static_cast<uint16_t>(out[i + j]));
-            else
-                wr32(m, addr, out[i + j]);
+    auto one = [&](int i, uint8_t* p) {
+        if constexpr (FK == SZ16)
+            wr16(p, 0, static_cast<uint16_t>(out[i]));
+        else
+            std::memcpy(p, out + i, 4);
+    };
+    if constexpr (FK == SZ16) {
+        // Pixels x and x + 8 share a word: sixteen pixels are four 8-byte
+        // stores.
+        if (frow.halves) {
+            row_walk<16>(frow, m, x0, n, one, [&](int i, uint8_t* pg, const uint16_t* t) {
+                for (int h = 0; h < 8; h += 4) {
+                    __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i + h));
+                    __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i + h + 8));
+                    __m128i w = _mm_or_si128(lo, _mm_slli_epi32(hi, 16));
+                    uint8_t* p = pg + t[h];
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), w);
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 16), _mm_srli_si128(w, 8));
+                }
+            });
+            return;
         }
-        i += run;
     }
+    row_walk(
+        frow, m, x0, n, one,
+        [&](int i, uint8_t* pg, const uint16_t* t) {
+            uint8_t* p = pg + *t;
+            if constexpr (FK == SZ16) {
+                wr16(p, 0, static_cast<uint16_t>(out[i]));
+                wr16(p, 4, static_cast<uint16_t>(out[i + 1]));
+                wr16(p, 16, static_cast<uint16_t>(out[i + 2]));
+                wr16(p, 20, static_cast<uint16_t>(out[i + 3]));
+            } else {
+                std::memcpy(p, out + i, 8);
+                std::memcpy(p + 16, out + i + 2, 8);
+            }
+        });
 }
 
 CopyOut copy_out(const State& st, const PixelOut& o, int a) {
@@ -1195,36 +1273,482 @@ template <int ZK>
         wr32(m, za, ZK == SZ24 ? (old & 0xff000000u) | z : z);
 }
 
+// The bytes [lo, hi) a row's pages take for columns x0 .. x0 + n - 1; false
+// when they wrap around the end of memory.
+inline bool row_span(const Row& r, int x0, int n, uint32_t& lo, uint32_t& hi) {
+    lo = r.base + (static_cast<uint32_t>(x0) >> r.ws) * r.page;
+    hi = r.base + (static_cast<uint32_t>(x0 + n - 1) >> r.ws) * r.page + r.page;
+    return hi <= GS_MEM_SIZE;
+}
+
+inline bool apart(uint32_t a0, uint32_t a1, uint32_t b0, uint32_t b1) { return a1 <= b0 || b1 <= a0; }
+
+// A sprite row over a 32-bit frame with a constant V and Z, U stepping one
+// texel a pixel with no wrap inside it (two taps when bilinear), depth-tested
+// or blended: the depth test of the row first, then its texture rows read in
+// order, filtered, modulated and blended four pixels at a time with SSE2, and
+// the pixels that passed stored. Lane by lane the arithmetic of row_sample,
+// modulate_or_decal and put_pixel (see flat_blend_row for the blend's
+// product). Taking the row in steps changes the order of reads and writes,
+// so rows whose frame, Z and texture pages meet are left to the pixel loop.
+template <int TK, bool BIL, int ZK>
+bool sprite_blend_row(const State& st, const Span& sp, const PixelOut& o, const FastTex& tex, const Row& frow,
+                      const TexRows& tr, int r, int g, int b, int a, int tfx) {
+    const int xa = sp.xa, n = sp.xb - sp.xa;
+    if (n > MAX_COPY || sp.fd[FU] != (int64_t{16} << 16) || (ZK >= 0 && sp.fd[FZ] != 0)) return false;
+    const int u = static_cast<int>(sp.fv[FU] >> 16);
+    if (BIL && ((u - 8) & 15) != 0) return false;
+    const int iu0 = BIL ? (u - 8) >> 4 : u >> 4;
+    if (!wrap_keeps(tex.uclamp, tex.ua, tex.ub, iu0, iu0 + n - 1)) return false;
+    const Level& l = tex.l;
+    const Row zrow = st.zb.row(static_cast<uint32_t>(sp.y));
+    uint32_t f0, f1, z0 = 0, z1 = 0, a0, a1, b0, b1;
+    const Row ra{l.table + tr.t0, tr.r0, l.page, l.wm, l.amask, l.ws, l.quads, false};
+    const Row rb{l.table + tr.t1, tr.r1, l.page, l.wm, l.amask, l.ws, l.quads, false};
+    if (!row_span(frow, xa, n, f0, f1) || !row_span(ra, iu0, n, a0, a1) || !row_span(rb, iu0, n, b0, b1) ||
+        !apart(f0, f1, a0, a1) || !apart(f0, f1, b0, b1))
+        return false;
+    if constexpr (ZK >= 0)
+        if (!row_span(zrow, xa, n, z0, z1) || !apart(z0, z1, f0, f1) || !apart(z0, z1, a0, a1) ||
+            !apart(z0, z1, b0, b1))
+            return false;
+    uint8_t* m = mem();
+    // The depth test and Z write of the whole row.
+    alignas(16) uint8_t pass[MAX_COPY + 4];
+    int passed = n;
+    if constexpr (ZK >= 0) {
+        const int64_t zf = sp.fv[FZ] >> 16;
+        const uint32_t z = zf < 0 ? 0 : zf > st.zmax ? st.zmax : static_cast<uint32_t>(zf);
+        const int ztst = st.ztst;
+        const bool zwrite = st.fast_zwrite;
+        passed = 0;
+        for (int i = 0; i < n; i++) {
+            uint32_t za = zrow.at(static_cast<uint32_t>(xa + i));
+            uint32_t zw = ZK == SZ16 ? rd16(m, za) : rd32(m, za);
+            uint32_t zold = ZK == SZ24 ? zw & 0xffffff : zw;
+            bool ok = !(ztst == 0 || (ztst == 2 && z < zold) || (ztst == 3 && z <= zold));
+            pass[i] = ok;
+            passed += ok;
+            if (ok && zwrite) write_z<ZK>(m, za, zw, z);
+        }
+        if (!passed) return true;
+    }
+    alignas(16) uint32_t ta[MAX_COPY + 4], tb[MAX_COPY + 4], cd[MAX_COPY + 4], out[MAX_COPY + 4];
+    fetch_row<TK>(tex, tr.r0, tr.t0, iu0, n, ta);
+    if constexpr (BIL) fetch_row<TK>(tex, tr.r1, tr.t1, iu0, n, tb);
+    if (o.blend)
+        row_walk(
+            frow, static_cast<const uint8_t*>(m), xa, n, [&](int i, const uint8_t* p) { std::memcpy(cd + i, p, 4); },
+            [&](int i, const uint8_t* pg, const uint16_t* t) {
+                std::memcpy(cd + i, pg + *t, 8);
+                std::memcpy(cd + i + 2, pg + *t + 16, 8);
+            });
+    const bool tcc = st.tex.tcc;
+    const __m128i zero = _mm_setzero_si128(), lowbytes = _mm_set1_epi16(255);
+    const __m128i w0 = _mm_set1_epi16(static_cast<short>(16 - tr.fv)), w1 = _mm_set1_epi16(static_cast<short>(tr.fv));
+    const short sr = static_cast<short>(r), sg = static_cast<short>(g), sb = static_cast<short>(b),
+                sa = static_cast<short>(a);
+    const __m128i colour = _mm_setr_epi16(sr, sg, sb, sa, sr, sg, sb, sa);
+    // Alpha lanes: the texel's (TCC) or the vertex's.
+    const __m128i alpha_lane = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+    const __m128i keep_t = tcc ? _mm_set1_epi16(-1) : _mm_andnot_si128(alpha_lane, _mm_set1_epi16(-1));
+    const __m128i vert_a = tcc ? zero : _mm_and_si128(alpha_lane, _mm_set1_epi16(sa));
+    const __m128i cfix = _mm_set1_epi16(static_cast<short>(o.fix)), half = _mm_set1_epi16(0x80);
+    const __m128i fba = _mm_set1_epi32(static_cast<int>(o.fba));
+    auto all_alpha = [](__m128i v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xff), 0xff); };
+    // Two pixels in 16-bit lanes: the texel modulated or as it is, then blended.
+    auto pixel2 = [&](__m128i t, __m128i d) __attribute__((always_inline)) {
+        __m128i s = tfx == 0 ? _mm_min_epi16(_mm_srli_epi16(_mm_mullo_epi16(t, colour), 7), lowbytes) : t;
+        s = _mm_or_si128(_mm_and_si128(s, keep_t), vert_a);
+        if (!o.blend) return s;
+        __m128i as = all_alpha(s);
+        __m128i c = o.bc == 0 ? as : o.bc == 1 ? all_alpha(d) : cfix;
+        auto pick = [&](int sel) { return sel == 0 ? s : sel == 1 ? d : zero; };
+        __m128i diff = _mm_sub_epi16(pick(o.ba), pick(o.bb));
+        __m128i v = _mm_or_si128(_mm_srli_epi16(_mm_mullo_epi16(diff, c), 7), _mm_slli_epi16(_mm_mulhi_epi16(diff, c), 9));
+        v = _mm_add_epi16(v, pick(o.bd));
+        if (!o.colclamp) v = _mm_and_si128(v, lowbytes);
+        if (o.pabe) {
+            __m128i plain = _mm_cmplt_epi16(as, half);   // As < 0x80: not blended
+            v = _mm_or_si128(_mm_and_si128(plain, s), _mm_andnot_si128(plain, v));
+        }
+        // The source alpha is written as it is.
+        return _mm_or_si128(_mm_andnot_si128(alpha_lane, v), _mm_and_si128(alpha_lane, s));
+    };
+    for (int i = 0; i < n; i += 4) {
+        __m128i p = _mm_load_si128(reinterpret_cast<const __m128i*>(ta + i));
+        __m128i lo = _mm_unpacklo_epi8(p, zero), hi = _mm_unpackhi_epi8(p, zero);
+        if constexpr (BIL) {
+            __m128i q = _mm_load_si128(reinterpret_cast<const __m128i*>(tb + i));
+            lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(lo, w0), _mm_mullo_epi16(_mm_unpacklo_epi8(q, zero), w1)), 4);
+            hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(hi, w0), _mm_mullo_epi16(_mm_unpackhi_epi8(q, zero), w1)), 4);
+        }
+        __m128i d = o.blend ? _mm_load_si128(reinterpret_cast<const __m128i*>(cd + i)) : zero;
+        __m128i px = _mm_packus_epi16(pixel2(lo, _mm_unpacklo_epi8(d, zero)), pixel2(hi, _mm_unpackhi_epi8(d, zero)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(px, fba));
+    }
+    auto one = [&](int i, uint8_t* p) {
+        if (ZK < 0 || pass[i]) std::memcpy(p, out + i, 4);
+    };
+    row_walk(frow, m, xa, n, one, [&](int i, uint8_t* pg, const uint16_t* t) {
+        uint8_t* p = pg + *t;
+        uint32_t all = 1;
+        if constexpr (ZK >= 0) std::memcpy(&all, pass + i, 4), all = all == 0x01010101u;
+        if (all) {
+            std::memcpy(p, out + i, 8);
+            std::memcpy(p + 16, out + i + 2, 8);
+        } else {
+            one(i, p), one(i + 1, p + 4), one(i + 2, p + 16), one(i + 3, p + 20);
+        }
+    });
+    t_pixels += static_cast<uint64_t>(passed);
+    return true;
+}
+
+// ---- Triangle set-up ----
+
+inline int64_t ceil_div(int64_t n, int64_t d) { return n >= 0 ? (n + d - 1) / d : -((-n) / d); }
+inline int ceil16(int64_t v) { return static_cast<int>(ceil_div(v, 16)); }
+
+// An edge's first pixel centre at or right of it, row by row: ceil(n / d)
+// kept as quotient and remainder, so stepping a row costs no division and
+// gives exactly what dividing anew would.
+struct EdgeStep {
+    int64_t x, r, d, qs, rs;
+    void step() {
+        x += qs;
+        r -= rs;
+        if (r < 0) r += d, x++;
+    }
+};
+
+// The edge from p to q (p above, so Y[q] > Y[p]) at row y.
+EdgeStep edge_at(const int64_t* X, const int64_t* Y, int p, int q, int y) {
+    int64_t ey = Y[q] - Y[p];
+    EdgeStep e;
+    e.d = 16 * ey;
+    int64_t n = X[p] * ey + (int64_t{y} * 16 - Y[p]) * (X[q] - X[p]);
+    e.x = ceil_div(n, e.d);
+    e.r = e.x * e.d - n;
+    int64_t s = 16 * (X[q] - X[p]);
+    e.qs = s >= 0 ? s / e.d : -ceil_div(-s, e.d);
+    e.rs = s - e.qs * e.d;
+    return e;
+}
+
+// A triangle set up once. Colour, F, Z, U and V are each a plane over
+// window pixels with gradients rounded once to 16.16: the value of pixel
+// (x, y) is base + gx x + gy y, exactly, in integers. Stepping by rows, by
+// pixels, several pixels at a time or from any band therefore gives every
+// pixel the same value as evaluating it directly. S, T and Q stay floats:
+// the plane in doubles at each row's first pixel, stepped as floats.
+struct Tri {
+    int64_t X[3], Y[3];
+    int top, mid, bot;   // vertices by Y
+    int ya, yb, ym;      // rows drawn; the first row below the middle vertex
+    int xa, xb;          // no pixel lies outside columns xa..xb-1
+    int64_t base[FIXED], gx[FIXED], gy[FIXED];
+    bool stq;
+    double s0[3], sdx[3], sdy[3], fx0, fy0;
+};
+
+// Rows ya..yb-1 of the triangle, each clipped to the scissor and skipped
+// when masked or in another band: row(y, xa, xb) for pixels xa..xb-1.
+template <class RowFn>
+[[gnu::always_inline]] inline void tri_rows(const State& st, const Tri& t, RowFn&& row) {
+    EdgeStep el = edge_at(t.X, t.Y, t.top, t.bot, t.ya);
+    EdgeStep er = t.ya < t.ym ? edge_at(t.X, t.Y, t.top, t.mid, t.ya) : edge_at(t.X, t.Y, t.mid, t.bot, t.ya);
+    const int sx0 = st.sx0, sx1 = st.sx1;
+    for (int y = t.ya; y < t.yb; y++, el.step(), er.step()) {
+        // Rows above the middle vertex end on the top-middle edge, the rest
+        // on the middle-bottom one; the long edge runs the whole height.
+        if (y == t.ym && y != t.ya) er = edge_at(t.X, t.Y, t.mid, t.bot, y);
+        if (!row_drawn(st, y)) continue;
+        int xl = static_cast<int>(el.x), xr = static_cast<int>(er.x);
+        if (xl > xr) std::swap(xl, xr);
+        int xa = xl < sx0 ? sx0 : xl;
+        int xb = xr > sx1 + 1 ? sx1 + 1 : xr;
+        if (xa < xb) row(y, xa, xb);
+    }
+}
+
+// A row's values at its first pixel, as the span loops take them; values
+// a loop does not read are left as they are.
+template <bool Z = true, bool F = true, bool UV = true>
+[[gnu::always_inline]] inline void tri_span(const Tri& t, int y, int xa, int xb, Span& sp) {
+    sp.y = y, sp.xa = xa, sp.xb = xb;
+    auto at = [&](int k) { sp.fv[k] = t.base[k] + t.gy[k] * y + t.gx[k] * xa; };
+    at(FR), at(FG), at(FB), at(FA);
+    if constexpr (Z) at(FZ);
+    if constexpr (F) at(FF);
+    if constexpr (UV) at(FU), at(FV);
+    if (t.stq) {
+        double ox = xa - t.fx0, oy = y - t.fy0;
+        // The + dx * 0 keeps NaN planes as they always were.
+        sp.s = static_cast<float>(t.s0[0] + t.sdx[0] * ox + t.sdy[0] * oy + t.sdx[0] * 0);
+        sp.t = static_cast<float>(t.s0[1] + t.sdx[1] * ox + t.sdy[1] * oy + t.sdx[1] * 0);
+        sp.q = static_cast<float>(t.s0[2] + t.sdx[2] * ox + t.sdy[2] * oy + t.sdx[2] * 0);
+    }
+}
+
+inline void tri_steps(const Tri& t, Span& sp) {
+    std::memcpy(sp.fd, t.gx, sizeof sp.fd);
+    std::memset(sp.fv, 0, sizeof sp.fv);
+    sp.s = sp.t = sp.q = 0;
+    sp.ds = static_cast<float>(t.sdx[0]), sp.dt = static_cast<float>(t.sdx[1]), sp.dq = static_cast<float>(t.sdx[2]);
+}
+
+void tri_general(const State& st, const Tri& t) {
+    Span sp;
+    tri_steps(t, sp);
+    tri_rows(st, t, [&](int y, int xa, int xb) {
+        tri_span(t, y, xa, xb, sp);
+        span_general(st, sp);
+    });
+}
+
+// ---- Fast span loops ----
+
+// The state as the fast loops read it, copied out once: stores into local
+// memory may alias any byte, which would make the compiler reload the state
+// at every pixel.
+struct FastConst {
+    int tfx;
+    bool tcc, zwrite, fge, ate;
+    int ztst, atst, aref, afail;
+    uint32_t zmax;
+    int fog_r, fog_g, fog_b;
+};
+
+FastConst fast_const(const State& st) {
+    FastConst c;
+    c.tfx = st.tex.tfx;
+    c.tcc = st.tex.tcc, c.zwrite = st.fast_zwrite, c.fge = st.fge, c.ate = st.fast_ate;
+    c.ztst = st.ztst, c.atst = st.atst, c.aref = st.aref, c.afail = st.fast_afail;
+    c.zmax = st.zmax;
+    c.fog_r = static_cast<int>(st.fogcol & 255), c.fog_g = static_cast<int>((st.fogcol >> 8) & 255),
+    c.fog_b = static_cast<int>((st.fogcol >> 16) & 255);
+    return c;
+}
+
+constexpr int COLOUR_RUN = 64;   // pixels whose Gouraud colours are made at once
+
+inline int32_t low32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+
+// Gouraud colours as channel() gives them, packed as 32-bit RGBA, made four
+// or eight pixels a step in 32-bit lanes [R G B A]. Integer arithmetic
+// modulo 2^32 gives the low 32 bits of every value exactly, so a primitive
+// whose drawn values all fit 32 bits (checked once) gets them exactly;
+// packing with signed, then unsigned saturation is the 0..255 clamp.
+struct Colours {
+    __m128i off[4];   // the first four pixels from a start: 0, d, 2d, 3d
+    __m128i d4;
+    bool fits;
+};
+
+Colours colours_of(const int64_t* fd, bool fits) {
+    Colours c;
+    const __m128i d = _mm_setr_epi32(low32(fd[FR]), low32(fd[FG]), low32(fd[FB]), low32(fd[FA]));
+    c.off[0] = _mm_setzero_si128();
+    c.off[1] = d;
+    c.off[2] = _mm_add_epi32(d, d);
+    c.off[3] = _mm_add_epi32(c.off[2], d);
+    c.d4 = _mm_slli_epi32(d, 2);
+    c.fits = fits;
+    return c;
+}
+
+// Eight pixels a step with AVX2 (where the CPU has it): lanes [p | p + 4d]
+// of four registers, so that the packs, which work within each 128-bit
+// half, leave pixels 0-3 in the low half and 4-7 in the high one.
+[[gnu::target("avx2")]] void colours_wide(const Colours& c, __m128i p, int n, uint32_t* out) {
+    const __m256i d8 = _mm256_broadcastsi128_si256(_mm_add_epi32(c.d4, c.d4));
+    const __m128i p4 = _mm_add_epi32(p, c.d4);
+    __m256i v0 = _mm256_set_m128i(p4, p), v1 = _mm256_set_m128i(_mm_add_epi32(p4, c.off[1]), _mm_add_epi32(p, c.off[1]));
+    __m256i v2 = _mm256_set_m128i(_mm_add_epi32(p4, c.off[2]), _mm_add_epi32(p, c.off[2]));
+    __m256i v3 = _mm256_set_m128i(_mm_add_epi32(p4, c.off[3]), _mm_add_epi32(p, c.off[3]));
+    for (int i = 0; i < n; i += 8) {
+        __m256i a = _mm256_packs_epi32(_mm256_srai_epi32(v0, 16), _mm256_srai_epi32(v1, 16));
+        __m256i b = _mm256_packs_epi32(_mm256_srai_epi32(v2, 16), _mm256_srai_epi32(v3, 16));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(a, b));
+        v0 = _mm256_add_epi32(v0, d8), v1 = _mm256_add_epi32(v1, d8), v2 = _mm256_add_epi32(v2, d8),
+        v3 = _mm256_add_epi32(v3, d8);
+    }
+}
+
+// The colours of pixels i0 .. i0 + n - 1 of a span; out holds n rounded up
+// to eight.
+[[gnu::always_inline]] inline void colours(const Colours& c, const Span& sp, int i0, int n, uint32_t* out) {
+    const int64_t* fv = sp.fv;
+    const int64_t* fd = sp.fd;
+    if (!c.fits) {
+        for (int i = i0; i < i0 + n; i++)
+            out[i - i0] = static_cast<uint32_t>(channel(fv[FR] + fd[FR] * i)) |
+                          static_cast<uint32_t>(channel(fv[FG] + fd[FG] * i)) << 8 |
+                          static_cast<uint32_t>(channel(fv[FB] + fd[FB] * i)) << 16 |
+                          static_cast<uint32_t>(channel(fv[FA] + fd[FA] * i)) << 24;
+        return;
+    }
+    __m128i p = _mm_setr_epi32(low32(fv[FR] + fd[FR] * i0), low32(fv[FG] + fd[FG] * i0),
+                               low32(fv[FB] + fd[FB] * i0), low32(fv[FA] + fd[FA] * i0));
+    if (n > 8 && simd.avx2 && simd.wide) return colours_wide(c, p, n, out);
+    for (int i = 0; i < n; i += 4, p = _mm_add_epi32(p, c.d4)) {
+        __m128i a = _mm_packs_epi32(_mm_srai_epi32(p, 16), _mm_srai_epi32(_mm_add_epi32(p, c.off[1]), 16));
+        __m128i b = _mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(p, c.off[2]), 16),
+                                    _mm_srai_epi32(_mm_add_epi32(p, c.off[3]), 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, b));
+    }
+}
+
+// n 32-bit pixels from x0 of a frame row, a page run at a time.
+[[gnu::always_inline]] inline void store_row32(uint8_t* m, const Row& r, int x0, int n, const uint32_t* px,
+                                               uint32_t orv) {
+    const __m128i o4 = _mm_set1_epi32(static_cast<int>(orv));
+    row_walk(
+        r, m, x0, n, [&](int i, uint8_t* p) { wr32(p, 0, px[i] | orv); },
+        [&](int i, uint8_t* pg, const uint16_t* t) {
+            __m128i c = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i)), o4);
+            uint8_t* p = pg + *t;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(p), c);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 16), _mm_srli_si128(c, 8));
+        });
+}
+
+// The pixels of one span for the fast loops; returns the pixels written.
 // TK: -1 untextured; ZK: -1 no depth test, else the Z storage; IIP: the
 // colour changes along the span; FGA: fog and an alpha test that drops
 // failing pixels (only with IIP, where the colour is read per pixel); FK: the
-// frame's storage (32-bit, or 16-bit with dithering).
+// frame's storage (32-bit, or 16-bit with dithering). gc makes the Gouraud
+// colours.
+template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, bool FGA, int FK>
+[[gnu::always_inline]] inline uint64_t fast_pixels(uint8_t* m, const FastConst& c, const PixelOut& o,
+                                                   const FastTex& tex, const TexRows& rows, bool fixed_v,
+                                                   const Row& frow, const Row& zrow, const Span& sp,
+                                                   const Colours& gc, int r0, int g0, int b0, int a0) {
+    const int xa = sp.xa, xb = sp.xb;
+    // Untextured Gouraud pixels into a 32-bit frame store the colour as made.
+    constexpr bool PLAIN = IIP && TK < 0 && !ABE && !FGA && FK == SZ32;
+    [[maybe_unused]] alignas(32) uint32_t col[IIP ? COLOUR_RUN + 8 : 1];
+    if constexpr (PLAIN && ZK < 0) {
+        for (int x0 = xa; x0 < xb; x0 += COLOUR_RUN) {
+            const int n = xb - x0 < COLOUR_RUN ? xb - x0 : COLOUR_RUN;
+            colours(gc, sp, x0 - xa, n, col);
+            store_row32(m, frow, x0, n, col, o.fba);
+        }
+        return static_cast<uint64_t>(xb - xa);
+    }
+    int64_t fz = sp.fv[FZ], fu = sp.fv[FU], fvv = sp.fv[FV], ff = sp.fv[FF];
+    const int64_t dz = sp.fd[FZ], du = sp.fd[FU], dv = sp.fd[FV], dff = sp.fd[FF];
+    float s = sp.s, t = sp.t, q = sp.q;
+    const float ds = sp.ds, dt = sp.dt, dq = sp.dq;
+    const int tfx = c.tfx;
+    const bool tcc = c.tcc, zwrite = c.zwrite;
+    const int ztst = c.ztst;
+    const uint32_t zmax = c.zmax;
+    const bool fge = c.fge, ate = c.ate;
+    const int atst = c.atst, aref = c.aref, afail = c.afail;
+    const int fog_r = c.fog_r, fog_g = c.fog_g, fog_b = c.fog_b;
+    const uint32_t fba = o.fba;
+    uint64_t written = 0;
+    for (int x0 = xa; x0 < xb; x0 += COLOUR_RUN) {
+        const int n = xb - x0 < COLOUR_RUN ? xb - x0 : COLOUR_RUN;
+        if constexpr (IIP) colours(gc, sp, x0 - xa, n, col);
+        for (int i = 0; i < n; i++, fz += dz, fu += du, fvv += dv, ff += dff, s += ds, t += dt, q += dq) {
+            const int px = x0 + i;
+            // The depth test goes first: a hidden pixel costs no texel.
+            // Nothing is written before the Z write below, so reading early
+            // is the same.
+            [[maybe_unused]] uint32_t za = 0, zw = 0, z = 0;
+            if constexpr (ZK >= 0) {
+                za = zrow.at(static_cast<uint32_t>(px));
+                int64_t zf = fz >> 16;
+                z = zf < 0 ? 0 : zf > zmax ? zmax : static_cast<uint32_t>(zf);
+                zw = ZK == SZ16 ? rd16(m, za) : rd32(m, za);
+                uint32_t zold = ZK == SZ24 ? zw & 0xffffff : zw;
+                if (ztst == 0 || (ztst == 2 && z < zold) || (ztst == 3 && z <= zold)) continue;
+            }
+            if constexpr (PLAIN) {
+                uint32_t addr = frow.at(static_cast<uint32_t>(px));
+                if (zwrite) write_z<ZK>(m, za, zw, z);
+                wr32(m, addr, col[i] | fba);
+                written++;
+                continue;
+            }
+            [[maybe_unused]] bool zok = true;
+            int r = r0, g = g0, b = b0, a = a0;
+            if constexpr (IIP) {
+                uint32_t cv = col[i];
+                r = static_cast<int>(cv & 255), g = static_cast<int>((cv >> 8) & 255),
+                b = static_cast<int>((cv >> 16) & 255), a = static_cast<int>(cv >> 24);
+            }
+            if constexpr (TK >= 0) {
+                uint32_t tx;
+                if constexpr (FST) {
+                    if (fixed_v)
+                        tx = row_sample<TK, BIL, false>(tex, rows.r0, rows.t0, rows.r1, rows.t1, rows.fv,
+                                                        static_cast<int>(fu >> 16));
+                    else
+                        tx = fast_sample<TK, BIL>(tex, static_cast<int>(fu >> 16), static_cast<int>(fvv >> 16));
+                } else {
+                    float iq = q != 0 ? 1.0f / q : 1e30f;
+                    tx = fast_sample<TK, BIL>(tex, fixed16(s * iq * tex.tws), fixed16(t * iq * tex.ths));
+                }
+                modulate_or_decal(tx, tfx, tcc, r, g, b, a);
+            }
+            if constexpr (FGA) {
+                if (fge) {
+                    int f = channel(ff);
+                    r = (f * r + (255 - f) * fog_r) >> 8;
+                    g = (f * g + (255 - f) * fog_g) >> 8;
+                    b = (f * b + (255 - f) * fog_b) >> 8;
+                }
+                if (ate && !alpha_test(atst, a, aref)) {
+                    // AFAIL: KEEP drops the pixel, FB_ONLY keeps the frame
+                    // only, ZB_ONLY the depth only.
+                    if (afail == 0) continue;
+                    if (afail == 2) {
+                        if constexpr (ZK >= 0)
+                            if (zwrite) write_z<ZK>(m, za, zw, z);
+                        continue;
+                    }
+                    zok = false;
+                }
+            }
+            uint32_t addr = frow.at(static_cast<uint32_t>(px));
+            if constexpr (ZK >= 0) {
+                if (zwrite && zok) write_z<ZK>(m, za, zw, z);
+            }
+            put_pixel<FK, ABE>(m, addr, o, px, r, g, b, a);
+            written++;
+        }
+    }
+    return written;
+}
+
 template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, bool FGA, int FK>
 void span_fast(const State& st, Span& sp) {
     const int xa = sp.xa, xb = sp.xb;
-    int64_t fr = sp.fv[FR], fg = sp.fv[FG], fb = sp.fv[FB], fa_ = sp.fv[FA], fz = sp.fv[FZ], fu = sp.fv[FU],
-            fvv = sp.fv[FV], ff = sp.fv[FF];
-    const int64_t dr = sp.fd[FR], dg = sp.fd[FG], db = sp.fd[FB], da = sp.fd[FA], dz = sp.fd[FZ], du = sp.fd[FU],
-                  dv = sp.fd[FV], dff = sp.fd[FF];
-    float s = sp.s, t = sp.t, q = sp.q;
-    const float ds = sp.ds, dt = sp.dt, dq = sp.dq;
+    const int64_t dv = sp.fd[FV];
     uint8_t* m = mem();
     const Row frow = st.fb.row(static_cast<uint32_t>(sp.y));
     const Row zrow = st.zb.row(static_cast<uint32_t>(sp.y));
-    int tfx = st.tex.tfx;
-    const bool tcc = st.tex.tcc, zwrite = st.fast_zwrite;
-    const int ztst = st.ztst;
-    const uint32_t zmax = st.zmax;
-    const bool fge = st.fge, ate = st.fast_ate;
-    const int atst = st.atst, aref = st.aref, afail = st.fast_afail;
-    const int fog_r = static_cast<int>(st.fogcol & 255), fog_g = static_cast<int>((st.fogcol >> 8) & 255),
-              fog_b = static_cast<int>((st.fogcol >> 16) & 255);
-    const int r0 = channel(fr), g0 = channel(fg), b0 = channel(fb), a0 = channel(fa_);
+    FastConst c = fast_const(st);
+    const int r0 = channel(sp.fv[FR]), g0 = channel(sp.fv[FG]), b0 = channel(sp.fv[FB]), a0 = channel(sp.fv[FA]);
     // Modulating by a flat 1.0 (0x80) leaves the texel as it is.
-    if (!IIP && tfx == 0 && r0 == 0x80 && g0 == 0x80 && b0 == 0x80 && a0 == 0x80) tfx = 1;
-    PixelOut o = pixel_out(st, sp.y, a0, !IIP && (TK < 0 || !tcc));
+    if (!IIP && c.tfx == 0 && r0 == 0x80 && g0 == 0x80 && b0 == 0x80 && a0 == 0x80) c.tfx = 1;
+    PixelOut o = pixel_out(st, sp.y, a0, !IIP && (TK < 0 || !c.tcc));
+    if constexpr (TK >= 0 && FST && !IIP && !FGA && FK == SZ32) {
+        // Sprite rows other than plain copies (those are span_sprite_row's).
+        if (dv == 0 && (ZK >= 0 || o.blend || c.tfx == 0)) {
+            FastTex t = st.ftex;
+            t.m = m;
+            if (sprite_blend_row<TK, BIL, ZK>(st, sp, o, t, frow, tex_rows<BIL>(t, static_cast<int>(sp.fv[FV] >> 16)),
+                                              r0, g0, b0, a0, c.tfx))
+                return;
+        }
+    }
     if constexpr (TK >= 0 && FST && ZK < 0 && !IIP && !FGA) {
-        if (dv == 0) return span_sprite_row<TK, BIL, ABE, FK>(st, sp, o, r0, g0, b0, a0, tfx);
+        if (dv == 0) return span_sprite_row<TK, BIL, ABE, FK>(st, sp, o, r0, g0, b0, a0, c.tfx);
     }
     if constexpr (TK < 0 && ZK < 0 && !IIP && !FGA && ABE && FK == SZ32) {
         if (o.blend && !(o.pabe && a0 < 0x80)) return flat_blend_row(frow, o, xa, xb - xa, r0, g0, b0, a0);
@@ -1233,85 +1757,89 @@ void span_fast(const State& st, Span& sp) {
     if constexpr (TK >= 0) tex = st.ftex, tex.m = m;
     // A V that does not change along the span (sprites) reads the same
     // texture rows at every pixel.
-    [[maybe_unused]] TexRows rows{};
-    [[maybe_unused]] const bool fixed_v = FST && TK >= 0 && dv == 0;
+    TexRows rows{};
+    const bool fixed_v = FST && TK >= 0 && dv == 0;
     if constexpr (FST && TK >= 0)
-        if (fixed_v) rows = tex_rows<BIL>(tex, static_cast<int>(fvv >> 16));
-    uint64_t written = 0;
-    int px = xa;
-    for (; px < xb;
-         px++, fr += dr, fg += dg, fb += db, fa_ += da, fz += dz, fu += du, fvv += dv, ff += dff, s += ds, t += dt,
-         q += dq) {
-        // The depth test goes first: a hidden pixel costs no texel. Nothing
-        // is written before the Z write below, so reading early is the same.
-        [[maybe_unused]] uint32_t za = 0, zw = 0, z = 0;
-        if constexpr (ZK >= 0) {
-            za = zrow.at(static_cast<uint32_t>(px));
-            int64_t zf = fz >> 16;
-            z = zf < 0 ? 0 : zf > zmax ? zmax : static_cast<uint32_t>(zf);
-            zw = ZK == SZ16 ? rd16(m, za) : rd32(m, za);
-            uint32_t zold = ZK == SZ24 ? zw & 0xffffff : zw;
-            if (ztst == 0 || (ztst == 2 && z < zold) || (ztst == 3 && z <= zold)) continue;
-        }
-        [[maybe_unused]] bool zok = true;
-        int r = r0, g = g0, b = b0, a = a0;
-        if constexpr (IIP) r = channel(fr), g = channel(fg), b = channel(fb), a = channel(fa_);
-        if constexpr (TK >= 0) {
-            uint32_t tx;
-            if constexpr (FST) {
-                if (fixed_v)
-                    tx = row_sample<TK, BIL, false>(tex, rows.r0, rows.t0, rows.r1, rows.t1, rows.fv,
-                                                    static_cast<int>(fu >> 16));
-                else
-                    tx = fast_sample<TK, BIL>(tex, static_cast<int>(fu >> 16), static_cast<int>(fvv >> 16));
-            } else {
-                float iq = q != 0 ? 1.0f / q : 1e30f;
-                tx = fast_sample<TK, BIL>(tex, fixed16(s * iq * tex.tws), fixed16(t * iq * tex.ths));
-            }
-            modulate_or_decal(tx, tfx, tcc, r, g, b, a);
-        }
-        if constexpr (FGA) {
-            if (fge) {
-                int f = channel(ff);
-                r = (f * r + (255 - f) * fog_r) >> 8;
-                g = (f * g + (255 - f) * fog_g) >> 8;
-                b = (f * b + (255 - f) * fog_b) >> 8;
-            }
-            if (ate && !alpha_test(atst, a, aref)) {
-                // AFAIL: KEEP drops the pixel, FB_ONLY keeps the frame
-                // only, ZB_ONLY the depth only.
-                if (afail == 0) continue;
-                if (afail == 2) {
-                    if constexpr (ZK >= 0)
-                        if (zwrite) write_z<ZK>(m, za, zw, z);
-                    continue;
-                }
-                zok = false;
-            }
-        }
-        uint32_t addr = frow.at(static_cast<uint32_t>(px));
-        if constexpr (ZK >= 0) {
-            if (zwrite && zok) write_z<ZK>(m, za, zw, z);
-        }
-        put_pixel<FK, ABE>(m, addr, o, px, r, g, b, a);
-        written++;
+        if (fixed_v) rows = tex_rows<BIL>(tex, static_cast<int>(sp.fv[FV] >> 16));
+    Colours gc{};
+    if constexpr (IIP) gc = colours_of(sp.fd, false);   // lines and points: a pixel a span
+    t_pixels += fast_pixels<TK, FST, BIL, ZK, ABE, IIP, FGA, FK>(m, c, o, tex, rows, fixed_v, frow, zrow, sp, gc, r0,
+                                                                 g0, b0, a0);
+}
+
+// Whether every colour value a triangle can draw fits 32 bits: the planes
+// are linear, so their extremes over the rows and columns drawn lie at the
+// corners.
+bool colours_fit(const Tri& t) {
+    const int64_t x0 = t.xa, x1 = t.xb - 1, y0 = t.ya, y1 = t.yb - 1;
+    for (int k = FR; k <= FA; k++) {
+        int64_t v = t.base[k] + t.gx[k] * x0 + t.gy[k] * y0, wx = t.gx[k] * (x1 - x0), wy = t.gy[k] * (y1 - y0);
+        int64_t lo = v + std::min<int64_t>(wx, 0) + std::min<int64_t>(wy, 0);
+        int64_t hi = v + std::max<int64_t>(wx, 0) + std::max<int64_t>(wy, 0);
+        if (lo < INT32_MIN || hi > INT32_MAX) return false;
     }
+    return true;
+}
+
+// A whole triangle through the fast loops: what depends only on the state
+// and the flat colour is made once, not per row.
+template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, bool FGA, int FK>
+void tri_fast(const State& st, const Tri& t) {
+    uint8_t* m = mem();
+    FastConst c = fast_const(st);
+    const int r0 = channel(t.base[FR]), g0 = channel(t.base[FG]), b0 = channel(t.base[FB]), a0 = channel(t.base[FA]);
+    if (!IIP && c.tfx == 0 && r0 == 0x80 && g0 == 0x80 && b0 == 0x80 && a0 == 0x80) c.tfx = 1;
+    PixelOut o = pixel_out(st, t.ya, a0, !IIP && (TK < 0 || !c.tcc));
+    FastTex tex;
+    if constexpr (TK >= 0) tex = st.ftex, tex.m = m;
+    const bool fixed_v = FST && TK >= 0 && t.gx[FV] == 0;
+    Colours gc{};
+    if constexpr (IIP) gc = colours_of(t.gx, colours_fit(t));
+    Span sp;
+    tri_steps(t, sp);
+    uint64_t written = 0;
+    tri_rows(st, t, [&](int y, int xa, int xb) {
+        tri_span<(ZK >= 0), FGA, (FST && TK >= 0)>(t, y, xa, xb, sp);
+        const Row frow = st.fb.row(static_cast<uint32_t>(y));
+        if constexpr (FK == SZ16)
+            if (st.dither) std::memcpy(o.dm, st.dm[y & 3], sizeof o.dm);
+        if constexpr (TK < 0 && ZK < 0 && !IIP && !FGA && ABE && FK == SZ32) {
+            if (o.blend && !(o.pabe && a0 < 0x80)) return flat_blend_row(frow, o, xa, xb - xa, r0, g0, b0, a0);
+        }
+        TexRows rows{};
+        if constexpr (FST && TK >= 0)
+            if (fixed_v) rows = tex_rows<BIL>(tex, static_cast<int>(sp.fv[FV] >> 16));
+        Row zrow{};
+        if constexpr (ZK >= 0) zrow = st.zb.row(static_cast<uint32_t>(y));
+        written += fast_pixels<TK, FST, BIL, ZK, ABE, IIP, FGA, FK>(m, c, o, tex, rows, fixed_v, frow, zrow, sp, gc,
+                                                                    r0, g0, b0, a0);
+    });
     t_pixels += written;
 }
 
 using SpanFn = void (*)(const State&, Span&);
+using TriFn = void (*)(const State&, const Tri&);
+
+// A state's loops: one span, and a whole triangle.
+struct FastFns {
+    SpanFn span;
+    TriFn tri;
+};
+
+template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, bool FGA, int FK>
+constexpr FastFns FAST{span_fast<TK, FST, BIL, ZK, ABE, IIP, FGA, FK>, tri_fast<TK, FST, BIL, ZK, ABE, IIP, FGA, FK>};
 
 template <int TK, bool FST, bool BIL, int ZK, int FK>
-SpanFn pick_abe(bool abe, bool iip, bool fga) {
+const FastFns& pick_abe(bool abe, bool iip, bool fga) {
     if (fga)
-        return abe ? span_fast<TK, FST, BIL, ZK, true, true, true, FK> : span_fast<TK, FST, BIL, ZK, false, true, true, FK>;
+        return abe ? FAST<TK, FST, BIL, ZK, true, true, true, FK> : FAST<TK, FST, BIL, ZK, false, true, true, FK>;
     if (abe)
-        return iip ? span_fast<TK, FST, BIL, ZK, true, true, false, FK> : span_fast<TK, FST, BIL, ZK, true, false, false, FK>;
-    return iip ? span_fast<TK, FST, BIL, ZK, false, true, false, FK> : span_fast<TK, FST, BIL, ZK, false, false, false, FK>;
+        return iip ? FAST<TK, FST, BIL, ZK, true, true, false, FK> : FAST<TK, FST, BIL, ZK, true, false, false, FK>;
+    return iip ? FAST<TK, FST, BIL, ZK, false, true, false, FK> : FAST<TK, FST, BIL, ZK, false, false, false, FK>;
 }
 
 template <int TK, bool FST, bool BIL, int FK>
-SpanFn pick_z(int zk, bool abe, bool iip, bool fga) {
+const FastFns& pick_z(int zk, bool abe, bool iip, bool fga) {
     if (zk < 0) return pick_abe<TK, FST, BIL, -1, FK>(abe, iip, fga);
     if (zk == SZ24) return pick_abe<TK, FST, BIL, SZ24, FK>(abe, iip, fga);
     if (zk == SZ16) return pick_abe<TK, FST, BIL, SZ16, FK>(abe, iip, fga);
@@ -1319,13 +1847,13 @@ SpanFn pick_z(int zk, bool abe, bool iip, bool fga) {
 }
 
 template <int TK, int FK>
-SpanFn pick_tex(bool fst, bool bil, int zk, bool abe, bool iip, bool fga) {
+const FastFns& pick_tex(bool fst, bool bil, int zk, bool abe, bool iip, bool fga) {
     if (fst) return bil ? pick_z<TK, true, true, FK>(zk, abe, iip, fga) : pick_z<TK, true, false, FK>(zk, abe, iip, fga);
     return bil ? pick_z<TK, false, true, FK>(zk, abe, iip, fga) : pick_z<TK, false, false, FK>(zk, abe, iip, fga);
 }
 
 template <int FK>
-SpanFn pick_frame(const State& st, int zk, bool fga) {
+const FastFns& pick_frame(const State& st, int zk, bool fga) {
     if (!st.tme) return pick_z<-1, true, false, FK>(zk, st.abe, st.iip, fga);
     const Texture& x = st.tex;
     if (x.kind == TK8) return pick_tex<TK8, FK>(st.fst, x.mag_bilinear, zk, st.abe, st.iip, fga);
@@ -1349,6 +1877,7 @@ SpriteFn pick_sprite(const State& st) {
 // first reduced to what it does: ALWAYS is no test, and NEVER keeping the
 // frame only is no test and no Z write.
 SpanFn pick(State& st) {
+    st.tri = tri_general;
     st.fast_ate = st.ate && st.atst != 1;
     st.fast_zwrite = st.zwrite;
     if (st.fast_ate && st.atst == 0 && st.afail == 1) st.fast_ate = false, st.fast_zwrite = false;
@@ -1366,7 +1895,9 @@ SpanFn pick(State& st) {
         if (x.need_lod || x.tfx > 1 || (x.kind != TK8 && x.kind != TK32)) return span_general;
     }
     if (st.tme && st.fst && zk < 0 && !fga) st.sprite = pick_sprite(st);
-    return st.fst_kind == SZ16 ? pick_frame<SZ16>(st, zk, fga) : pick_frame<SZ32>(st, zk, fga);
+    const FastFns& f = st.fst_kind == SZ16 ? pick_frame<SZ16>(st, zk, fga) : pick_frame<SZ32>(st, zk, fga);
+    st.tri = f.tri;
+    return f.span;
 }
 
 void span(const State& st, int y, int xa, int xb, const double* val0, const Grad& g) {
@@ -1550,9 +2081,6 @@ void flatten(const State& st, const GsVertex& last, double a[][ATTRS], int n) {
     }
 }
 
-inline int64_t ceil_div(int64_t n, int64_t d) { return n >= 0 ? (n + d - 1) / d : -((-n) / d); }
-inline int ceil16(int64_t v) { return static_cast<int>(ceil_div(v, 16)); }
-
 
 void draw_point(const State& st, const GsVertex& v) {
     int x = static_cast<int>(std::floor((v.x - st.ofx) / 16.0 + 0.5));
@@ -1689,132 +2217,82 @@ void draw_sprite(const State& st, const GsVertex& v0, const GsVertex& v1) {
     }
 }
 
-// An edge's first pixel centre at or right of it, row by row: ceil(n / d)
-// kept as quotient and remainder, so stepping a row costs no division and
-// gives exactly what dividing anew would.
-struct EdgeStep {
-    int64_t x, r, d, qs, rs;
-    void step() {
-        x += qs;
-        r -= rs;
-        if (r < 0) r += d, x++;
-    }
-};
-
-// The edge from p to q (p above, so Y[q] > Y[p]) at row y.
-EdgeStep edge_at(const int64_t* X, const int64_t* Y, int p, int q, int y) {
-    int64_t ey = Y[q] - Y[p];
-    EdgeStep e;
-    e.d = 16 * ey;
-    int64_t n = X[p] * ey + (int64_t{y} * 16 - Y[p]) * (X[q] - X[p]);
-    e.x = ceil_div(n, e.d);
-    e.r = e.x * e.d - n;
-    int64_t s = 16 * (X[q] - X[p]);
-    e.qs = s >= 0 ? s / e.d : -ceil_div(-s, e.d);
-    e.rs = s - e.qs * e.d;
-    return e;
-}
-
-void draw_triangle(const State& st, const GsVertex& v0, const GsVertex& v1, const GsVertex& v2) {
-    int64_t X[3] = {v0.x - st.ofx, v1.x - st.ofx, v2.x - st.ofx};
-    int64_t Y[3] = {v0.y - st.ofy, v1.y - st.ofy, v2.y - st.ofy};
-    int64_t det = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
-    if (det == 0) return;
+// The triangle's rows, edges and planes; false when it draws no row.
+bool tri_setup(const State& st, const GsVertex& v0, const GsVertex& v1, const GsVertex& v2, Tri& t) {
+    int64_t* X = t.X;
+    int64_t* Y = t.Y;
+    X[0] = v0.x - st.ofx, X[1] = v1.x - st.ofx, X[2] = v2.x - st.ofx;
+    Y[0] = v0.y - st.ofy, Y[1] = v1.y - st.ofy, Y[2] = v2.y - st.ofy;
+    const int64_t ex1 = X[1] - X[0], ey1 = Y[1] - Y[0], ex2 = X[2] - X[0], ey2 = Y[2] - Y[0];
+    const int64_t det = ex1 * ey2 - ex2 * ey1;
+    if (det == 0) return false;
     // Nothing to set up for a triangle wholly outside the scissor.
     int64_t xmax = std::max({X[0], X[1], X[2]}), ymax = std::max({Y[0], Y[1], Y[2]});
     int64_t xmin = std::min({X[0], X[1], X[2]}), ymin = std::min({Y[0], Y[1], Y[2]});
-    if (ceil16(xmax) <= st.sx0 || ceil16(xmin) > st.sx1 || ceil16(ymax) <= st.sy0 || ceil16(ymin) > st.sy1) return;
-    // Sort by Y: top (t), middle (m), bottom (b).
-    int t = 0, mi = 1, b = 2;
-    if (Y[mi] < Y[t]) std::swap(mi, t);
-    if (Y[b] < Y[t]) std::swap(b, t);
-    if (Y[b] < Y[mi]) std::swap(b, mi);
-    int ya = ceil16(Y[t]), yb = ceil16(Y[b]);
-    if (ya < st.sy0) ya = st.sy0;
-    if (yb > st.sy1 + 1) yb = st.sy1 + 1;
-    if (ya >= yb) return;
-    double a[3][ATTRS];
-    attrs(v0, a[0]);
-    attrs(v1, a[1]);
-    attrs(v2, a[2]);
-    flatten(st, v2, a, 3);
-    // Plane of every attribute, in pixels.
-    double fx1 = (X[1] - X[0]) / 16.0, fy1 = (Y[1] - Y[0]) / 16.0;
-    double fx2 = (X[2] - X[0]) / 16.0, fy2 = (Y[2] - Y[0]) / 16.0;
-    double inv = 1.0 / (fx1 * fy2 - fx2 * fy1);
-    // Only the attributes the span loops read are set up.
-    bool use_z = st.zte, use_f = st.fge, use_uv = st.tme && st.fst, use_stq = st.tme && !st.fst;
-    bool used[ATTRS] = {true, true, true, true, use_z, use_f, use_stq, use_stq, use_stq, use_uv, use_uv};
-    double dx[ATTRS] = {}, dy[ATTRS] = {};
-    for (int k = 0; k < ATTRS; k++) {
-        if (!used[k]) continue;
-        double d1 = a[1][k] - a[0][k], d2 = a[2][k] - a[0][k];
-        dx[k] = (d1 * fy2 - d2 * fy1) * inv;
-        dy[k] = (d2 * fx1 - d1 * fx2) * inv;
+    if (ceil16(xmax) <= st.sx0 || ceil16(xmin) > st.sx1 || ceil16(ymax) <= st.sy0 || ceil16(ymin) > st.sy1)
+        return false;
+    int top = 0, mid = 1, bot = 2;
+    if (Y[mid] < Y[top]) std::swap(mid, top);
+    if (Y[bot] < Y[top]) std::swap(bot, top);
+    if (Y[bot] < Y[mid]) std::swap(bot, mid);
+    t.top = top, t.mid = mid, t.bot = bot;
+    t.ya = std::max(ceil16(Y[top]), st.sy0);
+    t.yb = std::min(ceil16(Y[bot]), st.sy1 + 1);
+    if (t.ya >= t.yb) return false;
+    t.ym = std::max(ceil16(Y[mid]), t.ya);
+    t.xa = std::max(ceil16(xmin), st.sx0);
+    t.xb = std::min(ceil16(xmax), st.sx1 + 1);
+    // Gradients in 16.16 per pixel, rounded once: 2^20 / det turns a
+    // difference over the determinant (in sixteenths) into one per pixel.
+    // The base is the plane at (0, 0) rounded down, so that the vertex the
+    // plane is taken from keeps its value exactly where it lies on a pixel
+    // centre; 1/1024 (64) more keeps exact values from falling to the
+    // integer below elsewhere. Gradients are clamped so that no value can
+    // overflow: only degenerate slivers reach the clamp.
+    const double inv = 1048576.0 / static_cast<double>(det);
+    auto plane = [&](int k, int64_t a0, int64_t a1, int64_t a2, int64_t bias) {
+        int64_t d1 = a1 - a0, d2 = a2 - a0;
+        t.gx[k] = fixed_of(static_cast<double>(d1 * ey2 - d2 * ey1) * inv, 0x1p40);
+        t.gy[k] = fixed_of(static_cast<double>(d2 * ex1 - d1 * ex2) * inv, 0x1p40);
+        t.base[k] = (((a0 << 20) - t.gx[k] * X[0] - t.gy[k] * Y[0]) >> 4) + bias;
+    };
+    std::memset(t.base, 0, sizeof t.base);
+    std::memset(t.gx, 0, sizeof t.gx);
+    std::memset(t.gy, 0, sizeof t.gy);
+    // Flat primitives take colour and fog from the vertex that completed them.
+    const GsVertex& c1 = st.iip ? v1 : v2;
+    const GsVertex& c0 = st.iip ? v0 : v2;
+    plane(FR, c0.r, c1.r, v2.r, 64);
+    plane(FG, c0.g, c1.g, v2.g, 64);
+    plane(FB, c0.b, c1.b, v2.b, 64);
+    plane(FA, c0.a, c1.a, v2.a, 64);
+    if (st.fge) plane(FF, c0.f, c1.f, v2.f, 64);
+    if (st.zte) plane(FZ, v0.z, v1.z, v2.z, 64);
+    if (st.tme && st.fst) {
+        plane(FU, v0.u, v1.u, v2.u, 0);
+        plane(FV, v0.v, v1.v, v2.v, 0);
     }
-    double fx0 = X[0] / 16.0, fy0 = Y[0] / 16.0;
-    Grad g = grad(dx);
-    // With every gradient finite the + dx * 0 below adds a zero, which
-    // changes no value to_fixed gives (at most the sign of a zero): rows
-    // then drop it and take the colours two at a time, the same operations
-    // lane by lane.
-    bool finite = true;
-    for (int k = 0; k < ATTRS; k++) finite = finite && std::isfinite(dx[k]) && std::isfinite(dy[k]);
-    const __m128d c01 = _mm_loadu_pd(&a[0][AR]), c23 = _mm_loadu_pd(&a[0][AB]);
-    const __m128d dx01 = _mm_loadu_pd(&dx[AR]), dx23 = _mm_loadu_pd(&dx[AB]);
-    const __m128d dy01 = _mm_loadu_pd(&dy[AR]), dy23 = _mm_loadu_pd(&dy[AB]);
-    const __m128d scale = _mm_set1_pd(65536.0);
-    // Rows above the middle vertex end on the top-middle edge, the rest on
-    // the middle-bottom one; the long edge runs the whole height.
-    int ym = ceil16(Y[mi]);
-    if (ym < ya) ym = ya;
-    EdgeStep el = edge_at(X, Y, t, b, ya);
-    EdgeStep er = ya < ym ? edge_at(X, Y, t, mi, ya) : edge_at(X, Y, mi, b, ya);
-    const int sx0 = st.sx0, sx1 = st.sx1;
-    // The span loops change only the values, never the steps.
-    Span sp;
-    std::memcpy(sp.fd, g.fd, sizeof sp.fd);
-    sp.s = sp.ds = sp.t = sp.dt = sp.q = sp.dq = 0;
-    for (int y = ya; y < yb; y++, el.step(), er.step()) {
-        if (y == ym && y != ya) er = edge_at(X, Y, mi, b, y);
-        if (!row_drawn(st, y)) continue;
-        int xl = static_cast<int>(el.x), xr = static_cast<int>(er.x);
-        if (xl > xr) std::swap(xl, xr);
-        if (xl >= xr) continue;
-        int xa = xl < sx0 ? sx0 : xl;
-        int xb = xr > sx1 + 1 ? sx1 + 1 : xr;
-        if (xa >= xb) continue;
-        double ox = xa - fx0, oy = y - fy0;
-        // Each value as the plane gives it at the span's first pixel, then
-        // stepped per pixel in fixed point; the + dx * 0 keeps NaN planes
-        // as they always were.
-        auto at = [&](int k) { return a[0][k] + dx[k] * ox + dy[k] * oy + dx[k] * 0; };
-        sp.y = y, sp.xa = xa, sp.xb = xb;
-        // Exact vertex values must not fall to the integer below.
-        static_assert(AR == 0 && AG == 1 && AB == 2 && AA == 3 && FR == 0 && FA == 3);
-        if (finite) {
-            const __m128d ox2 = _mm_set1_pd(ox), oy2 = _mm_set1_pd(oy);
-            __m128d f01 = _mm_mul_pd(_mm_add_pd(_mm_add_pd(c01, _mm_mul_pd(dx01, ox2)), _mm_mul_pd(dy01, oy2)), scale);
-            __m128d f23 = _mm_mul_pd(_mm_add_pd(_mm_add_pd(c23, _mm_mul_pd(dx23, ox2)), _mm_mul_pd(dy23, oy2)), scale);
-            sp.fv[FR] = fixed_of(_mm_cvtsd_f64(f01), 0x1p50) + 64;
-            sp.fv[FG] = fixed_of(_mm_cvtsd_f64(_mm_unpackhi_pd(f01, f01)), 0x1p50) + 64;
-            sp.fv[FB] = fixed_of(_mm_cvtsd_f64(f23), 0x1p50) + 64;
-            sp.fv[FA] = fixed_of(_mm_cvtsd_f64(_mm_unpackhi_pd(f23, f23)), 0x1p50) + 64;
-        } else {
-            for (int k = FR; k <= FA; k++) sp.fv[k] = to_fixed(at(FIXED_FROM[k]), 0x1p50) + 64;
+    t.stq = st.tme && !st.fst;
+    std::memset(t.sdx, 0, sizeof t.sdx);
+    if (t.stq) {
+        // As floats on the console: the plane in doubles.
+        double fx1 = ex1 / 16.0, fy1 = ey1 / 16.0, fx2 = ex2 / 16.0, fy2 = ey2 / 16.0;
+        double dinv = 1.0 / (fx1 * fy2 - fx2 * fy1);
+        const double a[3][3] = {{v0.s, v0.t, v0.q}, {v1.s, v1.t, v1.q}, {v2.s, v2.t, v2.q}};
+        for (int k = 0; k < 3; k++) {
+            double d1 = a[1][k] - a[0][k], d2 = a[2][k] - a[0][k];
+            t.s0[k] = a[0][k];
+            t.sdx[k] = (d1 * fy2 - d2 * fy1) * dinv;
+            t.sdy[k] = (d2 * fx1 - d1 * fx2) * dinv;
         }
-        auto fixed = [&](int k) { return finite ? a[0][k] + dx[k] * ox + dy[k] * oy : at(k); };
-        sp.fv[FF] = use_f ? to_fixed(fixed(AF), 0x1p50) + 64 : 0;
-        sp.fv[FZ] = use_z ? to_fixed(fixed(AZ), 0x1p50) + 64 : 0;
-        sp.fv[FU] = use_uv ? to_fixed(fixed(AU), 0x1p50) : 0;
-        sp.fv[FV] = use_uv ? to_fixed(fixed(AV), 0x1p50) : 0;
-        if (use_stq) {
-            sp.s = static_cast<float>(at(AS)), sp.ds = static_cast<float>(dx[AS]);
-            sp.t = static_cast<float>(at(AT)), sp.dt = static_cast<float>(dx[AT]);
-            sp.q = static_cast<float>(at(AQ)), sp.dq = static_cast<float>(dx[AQ]);
-        }
-        st.fill(st, sp);
+        t.fx0 = X[0] / 16.0, t.fy0 = Y[0] / 16.0;
     }
+    return true;
+}
+
+void draw_triangle(const State& st, const GsVertex& v0, const GsVertex& v1, const GsVertex& v2) {
+    Tri t;
+    if (tri_setup(st, v0, v1, v2, t)) st.tri(st, t);
 }
 
 const uint64_t TEX2_FIELDS = (uint64_t{0x3f} << 20) | (~uint64_t{0} << 37);

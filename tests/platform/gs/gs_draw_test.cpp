@@ -221,6 +221,57 @@ TEST(GsDrawShading, FlatTakesTheLastVertexGouraudInterpolates) {
     EXPECT_EQ(px(8, 8), 0u);             // on the hypotenuse: right edge, not drawn
 }
 
+// Colour and Z are planes with gradients rounded once per triangle: every
+// pixel holds the plane's value rounded down, however its span is cut.
+// Here R = x / 3, G = 100 + y / 3, B = 200 - (x + y) / 3 and
+// Z = 1000 + (7x + 5y) / 3, drawn whole and through scissors that start
+// spans anywhere, with and without the fast loops and the wide SIMD.
+TEST(GsDrawShading, GouraudIsOnePlaneRoundedDown) {
+    struct Cut {
+        int x0, x1, y0, y1;
+    };
+    const std::vector<std::vector<Cut>> cuts = {
+        {{0, 63, 0, 63}},
+        {{0, 6, 0, 63}, {7, 62, 0, 20}, {7, 62, 21, 63}, {63, 63, 0, 63}},
+        {{0, 63, 0, 0}, {0, 2, 1, 63}, {3, 63, 1, 63}},
+    };
+    for (bool fast : {true, false})
+        for (bool wide : {true, false})
+            for (const auto& pieces : cuts) {
+                SCOPED_TRACE(testing::Message() << "fast " << fast << " wide " << wide << " pieces " << pieces.size());
+                fresh();
+                GsDrawSetFastPaths(fast);
+                GsDrawSetWideSimd(wide);
+                reg(GS_ZBUF_1, 16);   // PSMZ32 at page 16
+                reg(GS_TEST_1, 1 << 16 | 1 << 17);
+                for (const Cut& c : pieces) {
+                    reg(GS_SCISSOR_1, scissor(c.x0, c.x1, c.y0, c.y1));
+                    reg(GS_PRIM, prim(GS_PRIM_TRI, IIP));
+                    reg(GS_RGBAQ, rgba(0, 100, 200, 0x80));
+                    xyz(0, 0, 1000);
+                    reg(GS_RGBAQ, rgba(20, 100, 180, 0x80));
+                    xyz(60, 0, 1140);
+                    reg(GS_RGBAQ, rgba(0, 120, 180, 0x80));
+                    xyz(0, 60, 1100);
+                }
+                GsDrawSetFastPaths(true);
+                GsDrawSetWideSimd(true);
+                int wrong = 0;
+                for (int y = 0; y < W; y++)
+                    for (int x = 0; x < W; x++) {
+                        bool in = x + y < 60;
+                        uint32_t want = in ? static_cast<uint32_t>(x / 3) | static_cast<uint32_t>(100 + y / 3) << 8 |
+                                                 static_cast<uint32_t>(200 - (x + y + 2) / 3) << 16 | 0x80000000u
+                                           : 0;
+                        uint32_t zwant = in ? static_cast<uint32_t>((3000 + 7 * x + 5 * y) / 3) : 0;
+                        uint32_t z = GsMemReadPixel(GS_PSMZ32, 16 * 32, 1, x, y);
+                        if ((px(x, y) != want || z != zwant) && wrong++ < 4)
+                            ADD_FAILURE() << x << "," << y << ": " << std::hex << px(x, y) << " z " << z;
+                    }
+                EXPECT_EQ(wrong, 0);
+            }
+}
+
 // ---- Textures ----
 
 constexpr uint32_t TBP = 0x800;   // texture base, blocks (512 KiB in)
@@ -646,6 +697,8 @@ struct FastCase {
     uint64_t test, alpha, clamp;   // test 0: the scene's own mix of tests
     bool copies;                   // add 1:1 copy sprites (U from texel centres, V a quarter off)
     int zpsm = GS_PSMZ24;
+    uint32_t tbp = TBP;   // the 8-bit texture; the 32-bit one 0x100 blocks on, wrapping at 4 MiB
+    bool pabe = false;
 };
 
 // A mixed scene (Z clear, then flat and Gouraud triangles and sprites,
@@ -656,10 +709,11 @@ struct FastCase {
 std::vector<uint8_t> fast_scene(const FastCase& c, bool fast) {
     fresh();
     GsDrawSetFastPaths(fast);
+    const uint32_t tbp32 = (c.tbp + 0x100) & 0x3fff;
     for (uint32_t y = 0; y < 16; y++)
         for (uint32_t x = 0; x < 16; x++) {
-            GsMemWritePixel(GS_PSMT8, TBP, 1, x, y, x * 16 + y);
-            GsMemWritePixel(GS_PSMCT32, TBP + 0x100, 1, x, y, (x * 0x10 | y << 12 | (x ^ y) << 20) + (y & 1) * 0x81000000u);
+            GsMemWritePixel(GS_PSMT8, c.tbp, 1, x, y, x * 16 + y);
+            GsMemWritePixel(GS_PSMCT32, tbp32, 1, x, y, (x * 0x10 | y << 12 | (x ^ y) << 20) + (y & 1) * 0x81000000u);
             GsMemWritePixel(GS_PSMCT32, CBP, 1, x, y, (y * 16 + x) * 0x01010101u);
         }
     reg(GS_ZBUF_1, 16 | uint64_t(c.zpsm & 0xf) << 24);
@@ -672,6 +726,7 @@ std::vector<uint8_t> fast_scene(const FastCase& c, bool fast) {
     reg(GS_DIMX, 0x6071243571603524ull);
     reg(GS_TEST_1, 1 << 16 | 2 << 17);
     reg(GS_ALPHA_1, c.alpha);
+    reg(GS_PABE, c.pabe);
     reg(GS_CLAMP_1, c.clamp);
     reg(GS_FOGCOL, 0x4080c0);
     uint32_t seed = 7;
@@ -681,8 +736,7 @@ std::vector<uint8_t> fast_scene(const FastCase& c, bool fast) {
     };
     auto texture = [&](int tfx, bool tcc) {
         bool t8 = rnd(2);
-        uint64_t t = tex0(t8 ? GS_PSMT8 : GS_PSMCT32, 4, 4, tfx, tcc, 0, 0, 1);
-        if (!t8) t += 0x100;
+        uint64_t t = tex0(t8 ? GS_PSMT8 : GS_PSMCT32, 4, 4, tfx, tcc, 0, 0, 1) - TBP + (t8 ? c.tbp : tbp32);
         reg(GS_TEX0_1, t);
     };
     for (int i = 0; i < 60; i++) {
@@ -711,8 +765,14 @@ std::vector<uint8_t> fast_scene(const FastCase& c, bool fast) {
         // Copy sprites: corners half a pixel left of a pixel centre so U
         // starts at a texel centre, V a quarter texel off or not; some reach
         // past the texture's edge, some start at a fraction; widths not a
-        // multiple of four; flat 0x80 colour or not, blended at As 0x80.
+        // multiple of four; flat 0x80 colour or not, blended at As 0x80 or
+        // not; a depth that some pixels pass.
         reg(GS_TEX1_1, rnd(2) ? 0x61 : 0x01);
+        // Depth rising along each row, so a depth test passes part of a row.
+        const bool z16 = (c.zpsm & 2) != 0;
+        const uint32_t zmax = z16 ? 0xffff : 0xffffff;
+        for (uint32_t y = 0; y < 64; y++)
+            for (uint32_t x = 0; x < 64; x++) GsMemWritePixel(c.zpsm, 16 * 32, 1, x, y, (x * 64 + y) * (zmax / 4096));
         for (int i = 0; i < 24; i++) {
             texture(static_cast<int>(rnd(2)), rnd(2));
             reg(GS_TEX1_1, rnd(3) ? 0x61 : 0x01);
@@ -726,7 +786,7 @@ std::vector<uint8_t> fast_scene(const FastCase& c, bool fast) {
             uv(u0 + uf, v0);
             xyz(x, y);
             uv(u0 + uf + w, v0 + h);
-            xyz(x + w, y + h);
+            xyz(x + w, y + h, rnd(4096) * (zmax / 4096));
         }
     }
     std::vector<uint8_t> mem(GsMem(), GsMem() + 256 * 1024);
@@ -828,12 +888,14 @@ std::vector<uint8_t> banded_scene(int threads, uint64_t& pixels) {
 }
 
 TEST(GsDrawState, WideSimdDrawsTheSamePixels) {
-    // Eight-pixel AVX2 copies against four-pixel SSE2 ones (equal by
-    // construction on a CPU without AVX2), copies of every width up to 40.
+    // Eight-pixel AVX2 copies and Gouraud colours against four-pixel SSE2
+    // ones (equal by construction on a CPU without AVX2), copies of every
+    // width up to 40, triangles up to 64 pixels wide.
     static const FastCase CASES[] = {
         {"display copy into 16S, dithered", GS_PSMCT16S, true, true, false, 0x31001, 0x44, 5, true},
         {"display copy into 16, dither wraps", GS_PSMCT16, true, false, false, 0x31001, 0x44, 5, true},
         {"copy into 32, FBA, repeat", GS_PSMCT32, false, true, true, 0x31001, 0x44, 0, true},
+        {"Gouraud triangles, Z ALWAYS", GS_PSMCT32, false, true, false, 1 << 16 | 1 << 17, 0x44, 0, false},
     };
     for (const FastCase& c : CASES) {
         SCOPED_TRACE(c.name);
@@ -859,10 +921,12 @@ TEST(GsDrawBands, AnyNumberOfWorkersDrawsTheSamePixels) {
         EXPECT_EQ(differ, 0u) << "first at byte " << first;
         EXPECT_EQ(pixels, one_pixels);
     }
-    // The fast loops drawn in bands: the mixed scene and the display copy.
+    // The fast loops drawn in bands: the mixed scene, the display copy and
+    // blended, depth-tested copies.
     static const FastCase CASES[] = {
         {"mixed scene, 32-bit frame", GS_PSMCT32, false, true, false, 0, 0x44, 0, false},
         {"display copy into 16S, dithered", GS_PSMCT16S, true, true, false, 0x31001, 0x44, 5, true},
+        {"blended and depth-tested copies", GS_PSMCT32, false, false, true, 1 << 16 | 2 << 17, 0x44, 1 | 1 << 2, true},
     };
     for (const FastCase& c : CASES) {
         SCOPED_TRACE(c.name);
@@ -879,6 +943,7 @@ TEST(GsDrawState, FastPathsMatchTheGeneralPath) {
     // loops, for each state the engine issues and its neighbours.
     // Alpha test GREATER 0x40 with a GEQUAL depth test; AFAIL added per case.
     constexpr uint64_t GREATER_40 = 1 | 6 << 1 | 0x40 << 4 | 1 << 16 | 2 << 17;
+    constexpr uint64_t GEQUAL = 1 << 16 | 2 << 17;   // no alpha test
     static const FastCase CASES[] = {
         {"mixed scene, 32-bit frame", GS_PSMCT32, false, true, false, 0, 0x44, 0, false},
         {"display copy into 16S, dithered", GS_PSMCT16S, true, true, false, 0x31001, 0x44, 5, true},
@@ -900,6 +965,14 @@ TEST(GsDrawState, FastPathsMatchTheGeneralPath) {
          GS_PSMZ32},
         {"RGB only on a 32-bit frame", GS_PSMCT32, false, true, false, GREATER_40 | 3 << 12, 0x44, 0, true},
         {"fades and tints, Z ALWAYS", GS_PSMCT32, false, false, false, 1 << 16 | 1 << 17, 0x44, 0, true},
+        {"blended and depth-tested copies, clamp, wrap", GS_PSMCT32, false, false, true, GEQUAL, 0x44, 1 | 1 << 2, true},
+        {"copies under PABE, fixed weight", GS_PSMCT32, false, true, false, GEQUAL, 0x64 | 0x30ull << 32, 1 | 1 << 2,
+         true, GS_PSMZ32, TBP, true},
+        {"copies weighted by the frame's alpha, Z16", GS_PSMCT32, false, false, false, GEQUAL, 0x19, 1 | 1 << 2, true,
+         GS_PSMZ16},
+        // Textures mid-page at the end of memory: their rows wrap to address 0.
+        {"copies from the end of memory", GS_PSMCT16S, true, true, false, 0x31001, 0x44, 5, true, GS_PSMZ24, 0x3ff8},
+        {"copies from the end of memory, 32-bit", GS_PSMCT32, false, true, false, 0, 0x44, 0, true, GS_PSMZ24, 0x3fb8},
     };
     for (const FastCase& c : CASES) {
         SCOPED_TRACE(c.name);

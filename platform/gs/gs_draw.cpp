@@ -1357,7 +1357,7 @@ bool sprite_blend_row(const State& st, const Span& sp, const PixelOut& o, const 
     const __m128i fba = _mm_set1_epi32(static_cast<int>(o.fba));
     auto all_alpha = [](__m128i v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xff), 0xff); };
     // Two pixels in 16-bit lanes: the texel modulated or as it is, then blended.
-    auto pixel2 = [&](__m128i t, __m128i d) {
+    auto pixel2 = [&](__m128i t, __m128i d) __attribute__((always_inline)) {
         __m128i s = tfx == 0 ? _mm_min_epi16(_mm_srli_epi16(_mm_mullo_epi16(t, colour), 7), lowbytes) : t;
         s = _mm_or_si128(_mm_and_si128(s, keep_t), vert_a);
         if (!o.blend) return s;

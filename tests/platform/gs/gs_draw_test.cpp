@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "platform/gs/gif.h"
@@ -468,6 +469,50 @@ TEST(GsDrawTexture, MipLevelFromK) {
         uv(7.5, 3.5);
         xyz(1, 1);
         EXPECT_EQ(px(0, 0), k ? 0x80000143u : 0x80000206u) << k;
+    }
+}
+
+// Degenerate triangles: vertices at the ends of the coordinate range,
+// slivers whose gradients reach the clamp, full-range Z32, extreme UV and
+// infinite or NaN S/T/Q. Drawn with and without the fast loops (under the
+// sanitizers: no overflow), they must give the same memory.
+TEST(GsDrawShading, ExtremeTrianglesMatchTheGeneralPath) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    struct V {
+        uint16_t x, y;
+        uint32_t z;
+        uint8_t c;
+        float st;
+        uint16_t uv;
+    };
+    const V tris[][3] = {
+        {{0, 0, 0, 0, 0, 0}, {0xffff, 3, 0xffffffff, 255, inf, 0x3fff}, {7, 0xffff, 5, 128, nan, 0}},
+        {{0, 0, 0, 255, 1, 0}, {1023, 1024, 0xffffffff, 0, -inf, 0x3fff}, {1024, 1025, 0, 255, 2, 9}},
+        {{16, 16, 0xffffffff, 0, 0.5f, 0}, {1000, 17, 0, 255, 1e30f, 0x3fff}, {17, 1000, 0xffffffff, 7, 0, 77}},
+        {{800, 0, 1, 1, 1, 5}, {0, 16, 0xfffffffe, 254, 1, 6}, {801, 1023, 2, 3, 1, 7}},
+    };
+    for (uint64_t attrs : {IIP, IIP | FGE, IIP | TME, IIP | TME | FST | FGE}) {
+        SCOPED_TRACE(attrs);
+        std::vector<uint8_t> out[2];
+        for (int fast = 0; fast < 2; fast++) {
+            fresh();
+            GsDrawSetFastPaths(fast);
+            reg(GS_ZBUF_1, 16);
+            reg(GS_TEST_1, 1 << 16 | 2 << 17);
+            reg(GS_TEX0_1, tex0(GS_PSMCT32, 4, 4, 0, true));
+            reg(GS_PRIM, prim(GS_PRIM_TRI, attrs));
+            for (const auto& t : tris)
+                for (const V& v : t) {
+                    reg(GS_RGBAQ, rgba(v.c, 255 - v.c, v.c, v.c, v.st));
+                    reg(GS_ST, uint64_t{std::bit_cast<uint32_t>(v.st)} | uint64_t{std::bit_cast<uint32_t>(-v.st)} << 32);
+                    reg(GS_UV, v.uv | uint64_t{v.uv} << 16);
+                    reg(GS_XYZF2, v.x | uint64_t{v.y} << 16 | uint64_t{v.z} << 32 | uint64_t{v.c} << 56);
+                }
+            GsDrawSetFastPaths(true);
+            EXPECT_GT(GsDrawPixelCount(), 1000u);
+            out[fast].assign(GsMem(), GsMem() + 256 * 1024);
+        }
+        EXPECT_TRUE(out[0] == out[1]);
     }
 }
 

@@ -11,8 +11,6 @@
 #include <vector>
 
 #include <immintrin.h>
-#include <pthread.h>
-#include <sched.h>
 
 #include "platform/gs/gs_mem.h"
 
@@ -2550,11 +2548,6 @@ void wait_while(A& a, T v) {
 }
 
 void worker(uint32_t seen) {
-    // The calling thread may be tied to one core (the emulated kernel's);
-    // the workers may run on any.
-    cpu_set_t all;
-    std::memset(&all, 0xff, sizeof all);
-    pthread_setaffinity_np(pthread_self(), sizeof all, &all);
     for (;;) {
         wait_while(pool.go, seen);
         seen = pool.go.load(std::memory_order_acquire);

@@ -6,6 +6,7 @@
 #include "src/game/slg/slg_chara.h"
 #include "src/game/sys/g_dt.h"
 #include "src/sys/s_dar.h"
+#include "tests/support/dar_fixture.h"
 #include "tests/support/slg_task_fake.h"
 #include "tools/mapelem_builder.h"
 #include "zu/sys/zu_memory.h"
@@ -54,15 +55,9 @@ void Create::SetUp() {
     monster[0x26].model_id = 185;   // the treasure box
     monster[0x30].model_id = 228;   // a gate
     monster[0x31].model_id = 291;   // a map object
-    std::vector<unsigned char> dar;
-    std::string error;
-    ASSERT_TRUE(CdDarBuild({{SLG_CHARA_DATA_ID, 0, mkslgdata::CharaTable(mkslgdata::SampleCharaRecords())},
-                            {SLG_MONSTER_DATA_ID, 0, mkslgdata::MonsterTable(monster)}},
-                           0, dar, error))
-        << error;
-    archive = zuMalloc(static_cast<int>(dar.size()));
-    std::memcpy(archive, dar.data(), dar.size());
-    ASSERT_EQ(DarAddSize(archive, static_cast<u_int>(dar.size())), 0);
+    archive = DarFixtureAdd({{SLG_CHARA_DATA_ID, 0, mkslgdata::CharaTable(mkslgdata::SampleCharaRecords())},
+                             {SLG_MONSTER_DATA_ID, 0, mkslgdata::MonsterTable(monster)}});
+    ASSERT_NE(archive, nullptr);
     SlgChara_Init();
     SlgMonster_Init();
     Grid(12, 12);
@@ -74,8 +69,7 @@ void Create::TearDown() {
     SlgGrid_Quit();
     SlgMonster_Quit();
     SlgChara_Quit();
-    DarDel(archive);
-    zuFree(archive);
+    DarFixtureRelease(archive);
     DarQuit();
     slgtaskfake::Reset();
     EXPECT_EQ(zuMemBlockCount(), blocks);

@@ -5,6 +5,7 @@
 #include "platform/cdvd/cd_darfile.h"
 #include "src/game/slg/slg_grid_area.h"
 #include "src/sys/s_dar.h"
+#include "tests/support/dar_fixture.h"
 #include "zu/sys/zu_memory.h"
 
 CursorFake cf;
@@ -17,12 +18,8 @@ void CursorField::SetUp() {
     shapes[1] = mkslgdata::Diamond(1);
     shapes[2] = {{P(-1, 0), P(-2, 0)}, 2};
     shapes[3] = {{P(-1, 1), P(-1, 0), P(2, 0)}, 2};
-    std::vector<unsigned char> dar;
-    std::string error;
-    ASSERT_TRUE(CdDarBuild({{SLGGRID_AREA_DATA_ID, 0, mkslgdata::AreaData(shapes)}}, 0, dar, error)) << error;
-    archive = zuMalloc(static_cast<int>(dar.size()));
-    std::memcpy(archive, dar.data(), dar.size());
-    ASSERT_EQ(DarAddSize(archive, static_cast<u_int>(dar.size())), 0);
+    archive = DarFixtureAdd({{SLGGRID_AREA_DATA_ID, 0, mkslgdata::AreaData(shapes)}});
+    ASSERT_NE(archive, nullptr);
     SlgGrid_Init();
     const std::vector<uint8_t> grid =
         mkmapelem::GridFile(w, h, std::vector<mkmapelem::GridCell>(static_cast<size_t>(w) * h));
@@ -35,8 +32,7 @@ void CursorField::TearDown() {
     SlgCursor_Quit();
     SlgUnit_Quit();
     SlgGrid_Quit();
-    DarDel(archive);
-    zuFree(archive);
+    DarFixtureRelease(archive);
     DarQuit();
     EXPECT_EQ(zuMemBlockCount(), blocks);
 }

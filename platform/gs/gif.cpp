@@ -3,6 +3,7 @@
 #include <emmintrin.h>
 
 #include <bit>
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
 
@@ -111,34 +112,54 @@ void reglist(Path& p, int path, uint64_t lo, uint64_t hi) {
 // The list almost every model vertex is sent with: ST, RGBAQ, XYZF2.
 constexpr uint64_t VERTEX_LIST = GIF_REG_ST | (GIF_REG_RGBAQ << 4) | (GIF_REG_XYZF2 << 8);
 
+// Decoded vertices not yet handed to the GS. Consecutive packets of that
+// list continue one run, since their tags (without PRIM) write nothing; the
+// run goes to the GS before any other write of the path and at the end of
+// each delivery, so the GS sees the writes in their order.
+struct Run {
+    static constexpr size_t MAX = 32;
+    GsVertexWrite v[MAX];
+    size_t n;
+};
+
+void flush(Run& r, int path) {
+    if (!r.n) return;
+    GsRegWriteVertices(r.v, r.n, path);
+    r.n = 0;
+}
+
 // Whole loops of that list, decoded without the per-descriptor dispatch; the
-// writes are those packed() would make, in the same order.
-void vertices(Path& p, int path, const uint8_t* in, size_t n) {
-    constexpr size_t RUN = 16;
-    GsVertexWrite run[RUN];
-    while (n) {
-        size_t k = n < RUN ? n : RUN;
-        for (size_t i = 0; i < k; i++, in += 48) {
-            // Word by word: one copy of the whole vertex would go through
-            // the stack.
-            uint64_t q[6];
-            for (int j = 0; j < 6; j++) std::memcpy(&q[j], in + 8 * j, 8);
-            p.q = static_cast<uint32_t>(q[1]);
-            // The low byte of each RGBA word, packed in four steps (no word
-            // exceeds 255 once masked, so neither pack saturates).
-            __m128i c = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16)), _mm_set1_epi32(0xff));
-            c = _mm_packs_epi32(c, c);
-            uint64_t rgba = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(c, c)));
-            uint64_t lo = q[4], hi = q[5];
-            run[i].st = q[0];
-            run[i].rgbaq = rgba | (static_cast<uint64_t>(p.q) << 32);
-            run[i].xyz = (lo & 0xffff) | (((lo >> 32) & 0xffff) << 16) | (((hi >> 4) & 0xffffff) << 32) |
-                         (((hi >> 36) & 0xff) << 56);
-            run[i].xyz_reg = (hi >> 47) & 1 ? GS_XYZF3 : GS_XYZF2;
-        }
-        GsRegWriteVertices(run, k, path);
-        n -= k;
+// writes are those packed() would make, in the same order. Each vertex is
+// built as two 16-byte halves in registers (ST and RGBAQ; XYZ and its
+// register).
+void vertices(Path& p, Run& r, int path, const uint8_t* in, size_t n) {
+    static_assert(sizeof(GsVertexWrite) == 32 && offsetof(GsVertexWrite, rgbaq) == 8 &&
+                  offsetof(GsVertexWrite, xyz) == 16 && offsetof(GsVertexWrite, xyz_reg) == 24);
+    const __m128i byte = _mm_set1_epi32(0xff), z24 = _mm_setr_epi32(0, 0, 0xffffff, 0);
+    __m128i st = _mm_setzero_si128();
+    for (size_t i = 0; i < n; i++, in += 48) {
+        if (r.n == Run::MAX) flush(r, path);
+        st = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        // The low byte of each RGBA word, packed in two steps (no word
+        // exceeds 255 once masked, so neither pack saturates), then Q.
+        __m128i c = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16)), byte);
+        c = _mm_packs_epi32(c, c);
+        c = _mm_packus_epi16(c, c);
+        __m128i rgbaq = _mm_unpacklo_epi32(c, _mm_shuffle_epi32(st, _MM_SHUFFLE(2, 2, 2, 2)));
+        // X and Y: the low 16 bits of each; Z: bits 4-27; F: bits 4-11.
+        __m128i xyzf = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 32));
+        __m128i xy = _mm_shufflelo_epi16(xyzf, _MM_SHUFFLE(3, 1, 2, 0));
+        __m128i sh = _mm_srli_epi32(xyzf, 4);
+        __m128i zf = _mm_or_si128(_mm_and_si128(sh, z24), _mm_srli_si128(_mm_slli_epi32(sh, 24), 4));
+        __m128i xyz = _mm_unpacklo_epi32(xy, _mm_shuffle_epi32(zf, _MM_SHUFFLE(2, 2, 2, 2)));
+        uint32_t f;
+        std::memcpy(&f, in + 44, 4);
+        int reg = (f >> 15) & 1 ? GS_XYZF3 : GS_XYZF2;
+        GsVertexWrite& v = r.v[r.n++];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&v), _mm_unpacklo_epi64(st, rgbaq));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&v) + 1, _mm_unpacklo_epi64(xyz, _mm_cvtsi32_si128(reg)));
     }
+    if (n) p.q = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(st, _MM_SHUFFLE(2, 2, 2, 2))));
 }
 
 }  // namespace
@@ -147,8 +168,11 @@ void GifPathWrite(int path, const void* data, size_t qwc) {
     if (path < GIF_PATH1 || path > GIF_PATH3) EeHalt("GIF: no PATH%d", path);
     Path& p = work.path[path];
     const uint8_t* in = static_cast<const uint8_t*>(data);
+    Run run;
+    run.n = 0;
     while (qwc) {
         if (p.nloop && p.flg == GIF_IMAGE) {
+            flush(run, path);
             size_t n = qwc < p.nloop ? qwc : p.nloop;
             GsImageWrite(path, in, n);
             p.nloop -= static_cast<uint32_t>(n);
@@ -159,7 +183,7 @@ void GifPathWrite(int path, const void* data, size_t qwc) {
         if (p.nloop && p.flg == GIF_PACKED && p.reg == 0 && p.nreg == 3 && (p.regs & 0xfff) == VERTEX_LIST &&
             qwc >= 3) {
             size_t n = qwc / 3 < p.nloop ? qwc / 3 : p.nloop;
-            vertices(p, path, in, n);
+            vertices(p, run, path, in, n);
             p.nloop -= static_cast<uint32_t>(n);
             in += n * 48;
             qwc -= n * 3;
@@ -170,10 +194,16 @@ void GifPathWrite(int path, const void* data, size_t qwc) {
         std::memcpy(&hi, in + 8, 8);
         in += 16;
         qwc--;
-        if (!p.nloop) tag(p, path, lo, hi);
-        else if (p.flg == GIF_PACKED) packed(p, path, lo, hi);
+        if (!p.nloop) {
+            if ((lo >> 46) & 1) flush(run, path);   // the tag writes PRIM
+            tag(p, path, lo, hi);
+            continue;
+        }
+        flush(run, path);
+        if (p.flg == GIF_PACKED) packed(p, path, lo, hi);
         else reglist(p, path, lo, hi);
     }
+    flush(run, path);
 }
 
 void GifReset() { std::memset(&work, 0, sizeof work); }

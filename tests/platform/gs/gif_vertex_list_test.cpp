@@ -15,7 +15,7 @@
 
 namespace {
 
-alignas(16) uint32_t packet[256];
+alignas(16) uint32_t packet[1024];
 
 struct Record {
     std::vector<std::pair<int, uint64_t>> writes;
@@ -129,6 +129,44 @@ TEST(GifVertexList, EveryTypeAndARecordSwitchedOnMidStrip) {
             EXPECT_EQ(split.writes.size(), 28u - unrecorded);
         }
     }
+}
+
+// Vertex-list packets back to back (as XGKICK sends a model's strips) go to
+// the GS as one run across their tags; a tag that sets PRIM, an A+D packet
+// and a tag without loops between them must still land in order, and a run
+// longer than the decoder holds at once must continue where it stopped.
+TEST(GifVertexList, PacketsBackToBackKeepTheirOrderWithTheWritesBetween) {
+    PacketWriter w(packet);
+    uint32_t at = 0;
+    auto list = [&](uint32_t n, int pre, uint32_t prim) {
+        w.qw(GifTagLo(n, 0, pre, prim, GIF_PACKED, 3), 0x412);
+        for (uint32_t i = 0; i < n; i++, at++) {
+            w.qw((0x3f000000u + 7 * at) | (uint64_t{0x3e000000u + at} << 32), 0x3f800000u - 3 * at);
+            w.qw((5 * at) & 0xff, (0x80 + at) & 0xff);
+            uint64_t hi = (uint64_t{0x1000 + 37 * at} << 4) | (uint64_t{at & 0xff} << 36) | (at % 5 == 3 ? 1ull << 47 : 0);
+            w.qw((0x8000 + 16 * (at % 9)) | (uint64_t{0x8000 + 16 * (at % 7)} << 32), hi);
+        }
+    };
+    list(5, 1, GS_PRIM_TRISTRIP | 0x10);
+    list(20, 0, 0);
+    list(20, 0, 0);   // the run passes the decoder's 32 here
+    w.qw(GifTagLo(0, 0, 0, 0, GIF_PACKED, 3), 0x412);
+    w.giftag_ad(1);
+    w.ad(GS_TEST_1, 0x5000d);
+    list(4, 0, 0);
+    list(3, 1, GS_PRIM_TRIFAN | 0x10);
+    list(2, 0, 0);
+    size_t total = static_cast<size_t>(w.p - packet) / 4;
+    Record whole = deliver(total, total);
+    ASSERT_EQ(whole.writes.size(), 2u + 3u * 54u + 1u);
+    EXPECT_EQ(whole.writes[1 + 3 * 45].first, GS_TEST_1);
+    EXPECT_EQ(whole.writes[2 + 3 * 49].first, GS_PRIM);
+    for (size_t piece : {size_t{1}, size_t{3}, size_t{7}, size_t{16}}) {
+        Record split = deliver(total, piece);
+        EXPECT_EQ(split.writes, whole.writes) << piece;
+        EXPECT_EQ(split.prims, whole.prims) << piece;
+    }
+    EXPECT_EQ(drawn(total, total), drawn(total, 1));
 }
 
 }  // namespace

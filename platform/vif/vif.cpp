@@ -52,6 +52,8 @@ struct ProgramTable {
     uint32_t n[2];
 };
 
+constexpr uint32_t KICK_QUEUE_QW = 512;
+
 struct VifWork {
     Vif vif[2];
     VuUnit vu[2];
@@ -59,6 +61,8 @@ struct VifWork {
     alignas(16) uint8_t vu0_data[VU0_MEM_SIZE];
     alignas(16) uint8_t vu1_micro[VU1_MEM_SIZE];
     alignas(16) uint8_t vu1_data[VU1_MEM_SIZE];
+    alignas(16) uint8_t kick_queue[16 * KICK_QUEUE_QW];   // packets of VuXgkickQueued not yet sent
+    uint32_t kick_qw;
 };
 
 VifWork work;
@@ -269,6 +273,7 @@ uint32_t run_at(VuUnit& vu, uint32_t instr) {
     if (!p) EeHalt("VU%d: no program image covers micro address 0x%x", vu.unit, instr);
     uint32_t load = instr - entry;
     uint32_t next = p->run(vu, entry);
+    VuXgkickFlush();
     vu.pc = (load + next) % micro_instrs(vu.unit);
     return next;
 }
@@ -383,6 +388,37 @@ void command(int unit, Vif& v, uint32_t code, uint32_t at) {
     }
 }
 
+// Quadwords of the GIF packet chain at `qw`: tag after tag until one with EOP.
+uint32_t kick_length(const VuUnit& vu, uint32_t qw) {
+    uint32_t sent = 0;
+    for (;;) {
+        const uint32_t* tag = reinterpret_cast<const uint32_t*>(vu.data + ((qw & 0x3ff) << 4));
+        uint32_t nloop = tag[0] & 0x7fff;
+        bool eop = (tag[0] >> 15) & 1;
+        uint32_t flg = (tag[1] >> 26) & 3;
+        uint32_t nreg = (tag[1] >> 28) & 15;
+        if (nreg == 0) nreg = 16;
+        uint32_t data = flg == GIF_PACKED ? nloop * nreg : flg == GIF_REGLIST ? (nloop * nreg + 1) / 2 : nloop;
+        sent += 1 + data;
+        if (sent > 0x400) EeHalt("XGKICK: the packet at quadword 0x%x is longer than VU1 memory", qw);
+        qw = (qw + 1 + data) & 0x3ff;
+        if (eop) return sent;
+    }
+}
+
+// Calls f(address, quadwords) for the pieces of `count` quadwords from `qw`,
+// split where the memory wraps.
+template <class F>
+void each_piece(const VuUnit& vu, uint32_t qw, uint32_t count, F f) {
+    while (count) {
+        uint32_t a = qw & 0x3ff;
+        uint32_t k = std::min(count, 0x400u - a);
+        f(vu.data + a * 16, k);
+        qw += k;
+        count -= k;
+    }
+}
+
 }  // namespace
 
 uint8_t* VuMemory(uint32_t addr, uint32_t bytes) {
@@ -463,6 +499,7 @@ void VifWriteTag(int unit, const uint32_t* words) {
 void VifReset(int unit) {
     if (unit != 0 && unit != 1) return;
     work.vif[unit] = Vif{};
+    if (unit == 1) work.kick_qw = 0;
     VuUnit& vu = unit_state(unit);
     vu.top = vu.itop = vu.pc = vu.runs = 0;
 }
@@ -501,31 +538,33 @@ VuUnit* VuUnitOf(int unit) { return unit == 0 || unit == 1 ? &unit_state(unit) :
 uint32_t VuRunAt(VuUnit& vu, uint32_t instr) { return run_at(vu, instr); }
 
 uint32_t VuXgkick(uint32_t qw) {
+    VuXgkickFlush();
     VuUnit& vu = unit_state(1);
-    uint32_t sent = 0;
-    auto send = [&](uint32_t from, uint32_t count) {
-        while (count) {
-            uint32_t a = from & 0x3ff;
-            uint32_t k = std::min(count, 0x400u - a);
-            GifPathWrite(GIF_PATH1, vu.data + a * 16, k);
-            from += k;
-            count -= k;
-        }
-    };
-    for (;;) {
-        const uint32_t* tag = VuQwU(vu, qw);
-        uint32_t nloop = tag[0] & 0x7fff;
-        bool eop = (tag[0] >> 15) & 1;
-        uint32_t flg = (tag[1] >> 26) & 3;
-        uint32_t nreg = (tag[1] >> 28) & 15;
-        if (nreg == 0) nreg = 16;
-        uint32_t data = flg == GIF_PACKED ? nloop * nreg : flg == GIF_REGLIST ? (nloop * nreg + 1) / 2 : nloop;
-        sent += 1 + data;
-        if (sent > 0x400) EeHalt("XGKICK: the packet at quadword 0x%x is longer than VU1 memory", qw);
-        send(qw, 1 + data);
-        qw = (qw + 1 + data) & 0x3ff;
-        if (eop) return sent;
+    uint32_t n = kick_length(vu, qw);
+    each_piece(vu, qw, n, [](const uint8_t* at, uint32_t k) { GifPathWrite(GIF_PATH1, at, k); });
+    return n;
+}
+
+uint32_t VuXgkickQueued(uint32_t qw) {
+    VuUnit& vu = unit_state(1);
+    uint32_t n = kick_length(vu, qw);
+    if (work.kick_qw + n > KICK_QUEUE_QW) VuXgkickFlush();
+    if (n > KICK_QUEUE_QW) {
+        each_piece(vu, qw, n, [](const uint8_t* at, uint32_t k) { GifPathWrite(GIF_PATH1, at, k); });
+        return n;
     }
+    each_piece(vu, qw, n, [](const uint8_t* at, uint32_t k) {
+        std::memcpy(work.kick_queue + 16 * work.kick_qw, at, 16 * k);
+        work.kick_qw += k;
+    });
+    return n;
+}
+
+void VuXgkickFlush() {
+    if (!work.kick_qw) return;
+    uint32_t n = work.kick_qw;
+    work.kick_qw = 0;
+    GifPathWrite(GIF_PATH1, work.kick_queue, n);
 }
 
 const VifRegisters* VifRegs(int unit) { return unit == 0 || unit == 1 ? &work.vif[unit].regs : nullptr; }

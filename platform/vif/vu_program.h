@@ -62,6 +62,15 @@ inline int32_t* VuQwI(VuUnit& vu, uint32_t qw) { return reinterpret_cast<int32_t
 // memory. Returns the quadwords sent.
 uint32_t VuXgkick(uint32_t qw);
 
+// XGKICK through a queue: the chain at `qw` is copied as XGKICK reads it now
+// and reaches PATH1 when the queue is full, at the next VuXgkick and when the
+// program returns, so a program that reaches the GIF only by XGKICK gives
+// the GS the same writes in the same order. Packets sent together let the
+// GIF hand the GS one long vertex run. Returns the quadwords queued.
+uint32_t VuXgkickQueued(uint32_t qw);
+// Sends the queue to PATH1 (nothing when it is empty).
+void VuXgkickFlush();
+
 // Runs whatever program covers micro instruction `instr` from its entry there,
 // as a jump into a separately uploaded routine does. Halts when no image
 // covers it. Returns the program's resume entry.

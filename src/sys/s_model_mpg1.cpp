@@ -405,6 +405,13 @@ void CalcSpe(VuUnit& vu) {
 
 // --- drawing -------------------------------------------------------------------
 
+// The draws' XGKICK: the four-lane loops queue their packets, so that the
+// GIF takes a part's strips in one delivery; the reference kicks each.
+void kick(u32 qw) {
+    if (w.scalar) VuXgkick(qw);
+    else VuXgkickQueued(qw);
+}
+
 // 128 bytes, so that the ring of vertices is indexed by a shift.
 struct alignas(16) Vertex {
     u32 qw[3][4];       // ST, RGBAQ, XYZF2 as sent
@@ -588,7 +595,7 @@ void kick_out(DrawCtx& d) {
     std::memcpy(tag, d.giftag, 16);
     tag[0] = (tag[0] & ~0x7fffu) | d.out_n;
     std::memcpy(VuQwU(*d.vu, d.out), tag, 16);
-    VuXgkick(d.out);
+    kick(d.out);
     w.out_flip ^= 1;
     d.out = w.out_flip ? MODEL_MPG1_OUT + MODEL_MPG1_BUFFER1 : MODEL_MPG1_OUT;
     d.out_n = 0;
@@ -700,7 +707,7 @@ void clip_and_send(DrawCtx& d, const Vertex* tri[3], const Vertex& prev2, const 
         std::memcpy(p, again[i]->qw, sizeof again[i]->qw);
         p[11] |= MODEL_MPG1_NO_TRIANGLE;
     }
-    VuXgkick(base);
+    kick(base);
 }
 
 template <bool textured, bool cull, bool scissor>
@@ -715,7 +722,7 @@ void draw(VuUnit& vu) {
     std::memcpy(d.giftag, VuQwU(vu, vu.itop), 16);
     d.out = w.out_flip ? MODEL_MPG1_OUT + MODEL_MPG1_BUFFER1 : MODEL_MPG1_OUT;
     d.out_n = 0;
-    VuXgkick(vu.itop + 1);   // the template's drawing environment
+    kick(vu.itop + 1);   // the template's drawing environment
     DrawCtx4 d4;
     const Mem m = mem_of(vu);
     d4.m = m;

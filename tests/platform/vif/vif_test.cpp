@@ -344,6 +344,33 @@ TEST(VifPrograms, XgkickSendsThePacketToPath1WrappingAtTheEnd) {
     EXPECT_EQ(GsRecordCurrent().writes[0].path, GIF_PATH1);
 }
 
+// Queued kicks read the memory when they are queued, wrap like XGKICK, and
+// reach PATH1 before a later plain kick's packet.
+TEST(VifPrograms, QueuedXgkicksKeepTheirDataAndOrder) {
+    VifReset(1);
+    GifReset();
+    GsRecordClear();
+    auto put = [](uint32_t qw, uint64_t lo, uint64_t hi) {
+        std::memcpy(Qw(1, qw), &lo, 8);
+        std::memcpy(Qw(1, qw) + 2, &hi, 8);
+    };
+    auto label = [&](uint32_t qw, uint64_t value) {
+        put(qw, GifTagLo(1, 1, 0, 0, GIF_PACKED, 1), 0xe);
+        put(qw + 1, value, 0x62);
+    };
+    label(0x10, 1);
+    EXPECT_EQ(VuXgkickQueued(0x10), 2u);
+    label(0x10, 2);   // the packet rewritten in place after its kick
+    put(0x3ff, GifTagLo(1, 1, 0, 0, GIF_PACKED, 1), 0xe);
+    put(0, 3, 0x62);
+    EXPECT_EQ(VuXgkickQueued(0x10), 2u);
+    EXPECT_EQ(VuXgkickQueued(0x3ff), 2u);
+    EXPECT_TRUE(LabelsOf(GsRecordCurrent()).empty());
+    label(0x20, 4);
+    EXPECT_EQ(VuXgkick(0x20), 2u);
+    EXPECT_EQ(LabelsOf(GsRecordCurrent()), (std::vector<uint64_t>{1, 2, 3, 4}));
+}
+
 TEST(VuMath, ConversionsSaturateAndTruncate) {
     EXPECT_EQ(VuFtoi0(-1.9f), -1);
     EXPECT_EQ(VuFtoi4(1.99f), 31);

@@ -215,38 +215,46 @@ void merge_tex2(uint64_t* reg, int tex2, uint64_t value) {
 }
 
 // A run of strip vertices with the queue held in registers: it is read once
-// and stored once, and for a kick only when drawing reads it.
-void tristrip_run(GsWork& w, const GsVertexWrite* v, size_t n, int path, uint16_t prim, bool rec, bool drawing) {
+// and stored once, and for a kick only when drawing reads it. A vertex's
+// words are read before anything is stored (a store may alias them), and
+// the record's slots are taken for the whole run at once.
+template <bool Rec, bool Drawing>
+void tristrip_run(GsWork& w, const GsVertexWrite* v, size_t n, int path, uint16_t prim) {
     GsFrame& f = w.current;
     const uint64_t uv = w.reg[GS_UV];
     int queued = w.queued;
     Captured q0 = load(w.queue[0]), q1 = load(w.queue[1]);
     bool stepped = false;
-    if (rec) {
-        f.writes.reserve_more(3 * n);
-        f.prims.reserve_more(n);
+    GsWrite* wr = nullptr;
+    GsPrim* pr = nullptr;
+    size_t write_index = 0, prims = 0;
+    if (Rec) {
+        write_index = f.writes.size();
+        wr = f.writes.push_n(3 * n);
+        pr = f.prims.spare(n);
     }
     for (size_t i = 0; i < n; i++) {
-        const GsVertexWrite& x = v[i];
-        if (rec) {
-            store_write(f.writes.push_reserved(), GS_ST, x.st, path);
-            store_write(f.writes.push_reserved(), GS_RGBAQ, x.rgbaq, path);
-            store_write(f.writes.push_reserved(), x.xyz_reg, x.xyz, path);
+        const uint64_t st = v[i].st, rgbaq = v[i].rgbaq, xyz = v[i].xyz;
+        const int xyz_reg = v[i].xyz_reg;
+        if (Rec) {
+            store_write(wr[3 * i], GS_ST, st, path);
+            store_write(wr[3 * i + 1], GS_RGBAQ, rgbaq, path);
+            store_write(wr[3 * i + 2], xyz_reg, xyz, path);
         }
-        w.reg[GS_ST] = x.st;
-        w.reg[GS_RGBAQ] = x.rgbaq;
-        w.reg[x.xyz_reg] = x.xyz;
-        w.reg[GS_FOG] = (x.xyz >> 56) << 56;
-        Captured c = capture_of(x.xyz, true, 0, x.rgbaq, x.st, uv);
+        w.reg[GS_ST] = st;
+        w.reg[GS_RGBAQ] = rgbaq;
+        w.reg[xyz_reg] = xyz;
+        w.reg[GS_FOG] = (xyz >> 56) << 56;
+        Captured c = capture_of(xyz, true, 0, rgbaq, st, uv);
         if (queued < 2) {
             (queued ? q1 : q0) = c;
             queued++;
             continue;
         }
-        if (x.xyz_reg == GS_XYZF2) {
-            if (rec) {
-                GsPrim& p = f.prims.push_reserved();
-                p.write_index = static_cast<uint32_t>(f.writes.size());
+        if (xyz_reg == GS_XYZF2) {
+            if (Rec) {
+                GsPrim& p = pr[prims++];
+                p.write_index = static_cast<uint32_t>(write_index + 3 * (i + 1));
                 p.prim = prim;
                 p.n = 3;
                 p.path = static_cast<uint8_t>(path);
@@ -254,7 +262,7 @@ void tristrip_run(GsWork& w, const GsVertexWrite* v, size_t n, int path, uint16_
                 store(p.v[1], q1);
                 store(p.v[2], c);
             }
-            if (drawing) {
+            if (Drawing) {
                 store(w.queue[0], q0);
                 store(w.queue[1], q1);
                 store(w.queue[2], c);
@@ -265,6 +273,7 @@ void tristrip_run(GsWork& w, const GsVertexWrite* v, size_t n, int path, uint16_
         q1 = c;
         stepped = true;
     }
+    if (Rec) f.prims.added(prims);
     // The queue as one vertex at a time leaves it: after a full step the
     // third slot still holds the last vertex.
     store(w.queue[0], q0);
@@ -359,7 +368,8 @@ void GsRegWriteVertices(const GsVertexWrite* v, size_t n, int path) {
     int need = needed[type];
     bool drawing = GsDrawEnabled();
     if (type == GS_PRIM_TRISTRIP) {
-        tristrip_run(w, v, n, path, prim, rec, drawing);
+        if (rec) drawing ? tristrip_run<true, true>(w, v, n, path, prim) : tristrip_run<true, false>(w, v, n, path, prim);
+        else drawing ? tristrip_run<false, true>(w, v, n, path, prim) : tristrip_run<false, false>(w, v, n, path, prim);
         return;
     }
     for (size_t i = 0; i < n; i++) {

@@ -161,6 +161,20 @@ public:
         while (capacity_ - size_ < k) grow();
     }
     T& push_reserved() { return data_[size_++]; }
+    // k new last elements, left as the memory held them.
+    T* push_n(size_t k) {
+        reserve_more(k);
+        T* p = data_ + size_;
+        size_ += k;
+        return p;
+    }
+    // Room for k more elements after the last, which the caller fills and
+    // then adds (at most k) with added().
+    T* spare(size_t k) {
+        reserve_more(k);
+        return data_ + size_;
+    }
+    void added(size_t k) { size_ += k; }
     void swap(GsList& o) noexcept {
         std::swap(data_, o.data_);
         std::swap(size_, o.size_);

@@ -1,5 +1,7 @@
 #include "platform/vif/vif.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -32,6 +34,10 @@ enum {
     VIF_DIRECTHL = 0x51,
 };
 
+struct UnpackShape {
+    uint32_t vl, vn, num, vectors, bytes_per_vector, words;
+};
+
 struct Vif {
     VifRegisters regs;
     uint32_t cmd;        // command whose data words are awaited
@@ -42,6 +48,7 @@ struct Vif {
     uint32_t part[4];    // DIRECT data quadword being assembled from loose words
     uint32_t part_n;
     uint32_t bulk_code;  // UNPACK or MPG whose data is being gathered
+    UnpackShape shape;   // of that UNPACK, worked out from its code and CYCLE once
     uint32_t bulk_need;  // words still missing
     uint32_t bulk_n;     // words gathered
     uint32_t bulk[1024]; // largest UNPACK (256 V4-32) or MPG (256 instructions)
@@ -114,10 +121,6 @@ void data_word(Vif& v, uint32_t w) {
     if (--v.need == 0) v.cmd = 0;
 }
 
-struct UnpackShape {
-    uint32_t vl, vn, num, vectors, bytes_per_vector, words;
-};
-
 UnpackShape unpack_shape(int unit, const Vif& v, uint32_t code) {
     UnpackShape u{};
     uint32_t cmd = (code >> 24) & 0x7f;
@@ -185,8 +188,7 @@ void read_vector(const UnpackShape& u, const uint8_t* in, uint32_t in_bytes, uin
     }
 }
 
-void unpack(int unit, Vif& v, uint32_t code, const uint32_t* words) {
-    UnpackShape u = unpack_shape(unit, v, code);
+void unpack(int unit, Vif& v, uint32_t code, const UnpackShape& u, const uint32_t* words) {
     VuUnit& vu = unit_state(unit);
     VifRegisters& r = v.regs;
     bool masked = (code >> 28) & 1;
@@ -304,7 +306,7 @@ void bulk_done(int unit, Vif& v, const uint32_t* words) {
     uint32_t code = v.bulk_code;
     v.bulk_code = 0;
     if (((code >> 24) & 0x7f) == VIF_MPG) mpg(unit, code, words);
-    else unpack(unit, v, code, words);
+    else unpack(unit, v, code, v.shape, words);
 }
 
 // `at` is the code's position inside its quadword.
@@ -316,9 +318,10 @@ void command(int unit, Vif& v, uint32_t code, uint32_t at) {
     if (cmd >= 0x60) {
         UnpackShape u = unpack_shape(unit, v, code);
         if (u.words == 0) {   // nothing but fill cycles
-            unpack(unit, v, code, nullptr);
+            unpack(unit, v, code, u, nullptr);
             return;
         }
+        v.shape = u;
         v.bulk_code = code;
         v.bulk_need = u.words;
         v.bulk_n = 0;
@@ -553,8 +556,12 @@ uint32_t VuXgkickQueued(uint32_t qw) {
         each_piece(vu, qw, n, [](const uint8_t* at, uint32_t k) { GifPathWrite(GIF_PATH1, at, k); });
         return n;
     }
+    // Quadword by quadword: a packet is a dozen quadwords, too few for a
+    // library copy's set-up.
     each_piece(vu, qw, n, [](const uint8_t* at, uint32_t k) {
-        std::memcpy(work.kick_queue + 16 * work.kick_qw, at, 16 * k);
+        __m128i* to = reinterpret_cast<__m128i*>(work.kick_queue) + work.kick_qw;
+        const __m128i* from = reinterpret_cast<const __m128i*>(at);
+        for (uint32_t i = 0; i < k; i++) _mm_store_si128(to + i, _mm_load_si128(from + i));
         work.kick_qw += k;
     });
     return n;

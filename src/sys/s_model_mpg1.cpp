@@ -591,10 +591,9 @@ template <bool Textured, bool Scissor>
 // in 8-byte words, which a narrower store just before could not forward.
 void kick_out(DrawCtx& d) {
     if (!d.out_n) return;
-    u32 tag[4];
-    std::memcpy(tag, d.giftag, 16);
-    tag[0] = (tag[0] & ~0x7fffu) | d.out_n;
-    std::memcpy(VuQwU(*d.vu, d.out), tag, 16);
+    __m128i tag = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d.giftag));
+    tag = _mm_or_si128(_mm_and_si128(tag, _mm_setr_epi32(~0x7fff, -1, -1, -1)), _mm_cvtsi32_si128(static_cast<int>(d.out_n)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(VuQwU(*d.vu, d.out)), tag);
     kick(d.out);
     w.out_flip ^= 1;
     d.out = w.out_flip ? MODEL_MPG1_OUT + MODEL_MPG1_BUFFER1 : MODEL_MPG1_OUT;

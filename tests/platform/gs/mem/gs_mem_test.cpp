@@ -253,11 +253,16 @@ std::vector<uint8_t> linear_bytes(size_t n) {
 std::vector<uint8_t> mem_copy() { return {GsMem(), GsMem() + GS_MEM_SIZE}; }
 
 void fill_mem_random(uint32_t seed) {
-    std::mt19937 rng(seed);
+    // Eight bytes a step of a cheap generator (splitmix64): the upload test
+    // fills all 4 MiB once per case.
+    uint64_t state = seed;
     uint8_t* m = GsMem();
-    for (size_t i = 0; i < GS_MEM_SIZE; i += 4) {
-        uint32_t r = static_cast<uint32_t>(rng());
-        std::memcpy(m + i, &r, 4);
+    for (size_t i = 0; i < GS_MEM_SIZE; i += 8) {
+        uint64_t z = (state += 0x9e3779b97f4a7c15u);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+        z ^= z >> 31;
+        std::memcpy(m + i, &z, 8);
     }
 }
 

@@ -22,6 +22,7 @@
 extern "C" char __executable_start;
 extern "C" char etext;
 extern "C" char _end;
+extern "C" char __bss_start;
 
 namespace {
 
@@ -73,17 +74,27 @@ void map_fixed(uintptr_t base, size_t size, const char* what) {
     }
 }
 
+#ifdef EE_ASAN
+// Memory that is touched, or read, in whole takes huge pages where the
+// kernel has them: one fault for 2 MiB rather than 512.
+void huge_pages(uintptr_t begin, uintptr_t end) {
+    const uintptr_t huge = 0x200000;
+    uintptr_t lo = (begin + huge - 1) & ~(huge - 1);
+    uintptr_t hi = end & ~(huge - 1);
+    if (hi > lo) madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_HUGEPAGE);
+}
+#endif
+
 // The region starts poisoned: only allocated blocks may be touched.
 void poison_region() {
 #ifdef EE_ASAN
-    // Its 16 MiB of shadow, written in whole, takes huge pages where the
-    // kernel has them rather than four thousand page faults.
+    // Its 16 MiB of shadow are written in whole.
     size_t scale = 0, offset = 0;
     __asan_get_shadow_mapping(&scale, &offset);
-    const uintptr_t huge = 0x200000;
-    uintptr_t lo = ((REGION_BASE >> scale) + offset + huge - 1) & ~(huge - 1);
-    uintptr_t hi = (((REGION_BASE + EE_HEAP_SIZE) >> scale) + offset) & ~(huge - 1);
-    if (hi > lo) madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_HUGEPAGE);
+    huge_pages((REGION_BASE >> scale) + offset, ((REGION_BASE + EE_HEAP_SIZE) >> scale) + offset);
+    // The leak check at exit reads all of the program's zero-initialised
+    // data (module work blocks of megabytes, mostly never written).
+    huge_pages(reinterpret_cast<uintptr_t>(&__bss_start), reinterpret_cast<uintptr_t>(&_end));
 #endif
     EE_POISON(heap_region, EE_HEAP_SIZE);
 }
@@ -94,6 +105,14 @@ void poison_region() {
 // allocations, so each run of them becomes a root of the check. Freed blocks
 // are not scanned. If another thread holds the lock, the whole region is.
 void leak_check_roots() {
+    // The check reads every page of the zero-initialised data; mapping those
+    // never touched in one call is cheaper than a fault for each.
+#ifdef MADV_POPULATE_READ
+    const uintptr_t page = 4096;
+    uintptr_t bss = reinterpret_cast<uintptr_t>(&__bss_start) & ~(page - 1);
+    uintptr_t bss_end = (reinterpret_cast<uintptr_t>(&_end) + page - 1) & ~(page - 1);
+    madvise(reinterpret_cast<void*>(bss), bss_end - bss, MADV_POPULATE_READ);   // older kernels refuse: no matter
+#endif
     Arenas& a = arenas();
     std::unique_lock<std::mutex> g(a.lock, std::try_to_lock);
     if (!g.owns_lock()) {

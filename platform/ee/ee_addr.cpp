@@ -9,21 +9,33 @@
 #include <map>
 #include <mutex>
 
-// The macros are no-ops unless the build has AddressSanitizer (either compiler).
-#include <sanitizer/asan_interface.h>
+#include "platform/ee/ee_asan.h"
+
+#ifdef EE_ASAN
 #define EE_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
 #define EE_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define EE_POISON(p, n) ((void)(p), (void)(n))
+#define EE_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
 
 extern "C" char __executable_start;
 extern "C" char etext;
 extern "C" char _end;
+extern "C" char __bss_start;
 
 namespace {
 
-// The heap region is part of the program's zero-initialised data, so that it
-// sits right after the image, well below 0x10000000, wherever the C
-// library's own heap lands.
-alignas(4096) unsigned char heap_region[EE_HEAP_SIZE];
+// The heap region is a mapping of its own at a fixed address: above the
+// program image and the C library's heap wherever it starts (up to 32 MiB
+// past the image), and ending below 0x0FF00000, whose addresses stay outside
+// the console's. Not being part of the program's data, it is not scanned
+// whole by the leak check at exit, which would read all 128 MiB: the blocks
+// still in use are handed to the check instead.
+constexpr uintptr_t REGION_BASE = 0x07800000u;
+constexpr uintptr_t BRK_RANDOM_RANGE = 0x02000000u;
+static_assert(REGION_BASE + EE_HEAP_SIZE <= 0x0FF00000u);
+unsigned char* const heap_region = reinterpret_cast<unsigned char*>(REGION_BASE);
 
 // Two arenas share the region: the engine heap, as large as the console's
 // free memory, so the game's data runs out where it would on the console;
@@ -62,20 +74,83 @@ void map_fixed(uintptr_t base, size_t size, const char* what) {
     }
 }
 
+#ifdef EE_ASAN
+// Memory that is touched, or read, in whole takes huge pages where the
+// kernel has them: one fault for 2 MiB rather than 512.
+void huge_pages(uintptr_t begin, uintptr_t end) {
+    const uintptr_t huge = 0x200000;
+    uintptr_t lo = (begin + huge - 1) & ~(huge - 1);
+    uintptr_t hi = end & ~(huge - 1);
+    if (hi > lo) madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_HUGEPAGE);
+}
+#endif
+
+// The region starts poisoned: only allocated blocks may be touched.
+void poison_region() {
+#ifdef EE_ASAN
+    // Its 16 MiB of shadow are written in whole.
+    size_t scale = 0, offset = 0;
+    __asan_get_shadow_mapping(&scale, &offset);
+    huge_pages((REGION_BASE >> scale) + offset, ((REGION_BASE + EE_HEAP_SIZE) >> scale) + offset);
+    // The leak check at exit reads all of the program's zero-initialised
+    // data (module work blocks of megabytes, mostly never written).
+    huge_pages(reinterpret_cast<uintptr_t>(&__bss_start), reinterpret_cast<uintptr_t>(&_end));
+#endif
+    EE_POISON(heap_region, EE_HEAP_SIZE);
+}
+
+#ifdef EE_ASAN
+// Runs at exit just before the leak check (the sanitizer installed its own
+// exit handler first): blocks still in use may hold the only pointers to host
+// allocations, so each run of them becomes a root of the check. Freed blocks
+// are not scanned. If another thread holds the lock, the whole region is.
+void leak_check_roots() {
+    // The check reads every page of the zero-initialised data; mapping those
+    // never touched in one call is cheaper than a fault for each.
+#ifdef MADV_POPULATE_READ
+    const uintptr_t page = 4096;
+    uintptr_t bss = reinterpret_cast<uintptr_t>(&__bss_start) & ~(page - 1);
+    uintptr_t bss_end = (reinterpret_cast<uintptr_t>(&_end) + page - 1) & ~(page - 1);
+    madvise(reinterpret_cast<void*>(bss), bss_end - bss, MADV_POPULATE_READ);   // older kernels refuse: no matter
+#endif
+    Arenas& a = arenas();
+    std::unique_lock<std::mutex> g(a.lock, std::try_to_lock);
+    if (!g.owns_lock()) {
+        __lsan_register_root_region(heap_region, EE_HEAP_SIZE);
+        return;
+    }
+    for (const Arena* r : {&a.heap, &a.host}) {
+        uint32_t begin = 0, end = 0;
+        for (const auto& [off, len] : r->used_blocks) {
+            if (off != end) {
+                if (end > begin) __lsan_register_root_region(heap_region + begin, end - begin);
+                begin = off;
+            }
+            end = off + len;
+        }
+        if (end > begin) __lsan_register_root_region(heap_region + begin, end - begin);
+    }
+}
+#endif
+
 }  // namespace
 
 void EeMemoryInit() {
     Arenas& a = arenas();
     std::lock_guard<std::mutex> g(a.lock);
     if (a.ready) return;
-    if (reinterpret_cast<uintptr_t>(&_end) > 0x10000000u) {
-        std::fprintf(stderr, "start-up: the program image and heap region end at %p, not below 0x10000000\n",
-                     static_cast<void*>(&_end));
+    if (reinterpret_cast<uintptr_t>(&_end) + BRK_RANDOM_RANGE > REGION_BASE) {
+        std::fprintf(stderr, "start-up: the program image ends at %p, too close to the heap region at 0x%08lx\n",
+                     static_cast<void*>(&_end), static_cast<unsigned long>(REGION_BASE));
         std::_Exit(3);
     }
     map_fixed(EE_SCRATCHPAD, EE_SCRATCHPAD_SIZE, "scratchpad");
+    map_fixed(REGION_BASE, EE_HEAP_SIZE, "heap region");
     for (Arena* r : {&a.heap, &a.host}) r->free_blocks[r->base] = r->size;
-    EE_POISON(heap_region, EE_HEAP_SIZE);
+    poison_region();
+#ifdef EE_ASAN
+    std::atexit(leak_check_roots);
+#endif
     a.ready = true;
 }
 

@@ -19,20 +19,8 @@
 #include <ucontext.h>
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define EE_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define EE_ASAN 1
-#endif
-#endif
-#ifdef EE_ASAN
-#include <sanitizer/asan_interface.h>
-#include <sanitizer/common_interface_defs.h>
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "platform/ee/ee_addr.h"
+#include "platform/ee/ee_asan.h"
 #include "platform/ee/ee_kernel_internal.h"
 
 namespace ee {

@@ -400,13 +400,46 @@ void block_read32(const uint8_t* blk, uint8_t* dst, size_t s) {
     }
 }
 
+// A PSMT4 block (32 x 16) is four columns of four rows. Each byte holds the
+// pixel at x of row r (r = 0, 1) and the one at x ^ 4 of row r + 2; the
+// bytes take the pixels eight apart in turn, and words of rows 0 and 1
+// alternate in pairs, the halves of every other column exchanged.
+[[gnu::always_inline]] inline void write4(uint8_t* blk, const uint8_t* src, size_t s) {
+    const __m128i nibble = _mm_set1_epi8(0x0f);
+    for (int c = 0; c < 4; c++) {
+        __m128i px[4][2];   // the four rows' 32 pixels, one a byte
+        for (int r = 0; r < 4; r++) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + (4 * c + r) * s));
+            __m128i lo = _mm_and_si128(v, nibble), hi = _mm_and_si128(_mm_srli_epi16(v, 4), nibble);
+            px[r][0] = _mm_unpacklo_epi8(lo, hi);
+            px[r][1] = _mm_unpackhi_epi8(lo, hi);
+        }
+        __m128i words[2][2];   // per row pair: the words of x & 7 = 0-3 and 4-7
+        for (int r = 0; r < 2; r++) {
+            __m128i a = _mm_or_si128(px[r][0], _mm_slli_epi16(_mm_shuffle_epi32(px[r + 2][0], 0xb1), 4));
+            __m128i b = _mm_or_si128(px[r][1], _mm_slli_epi16(_mm_shuffle_epi32(px[r + 2][1], 0xb1), 4));
+            __m128i t0 = _mm_unpacklo_epi8(a, b), t1 = _mm_unpackhi_epi8(a, b);
+            words[r][c & 1] = _mm_unpacklo_epi8(t0, t1);
+            words[r][(c & 1) ^ 1] = _mm_unpackhi_epi8(t0, t1);
+        }
+        __m128i* d = reinterpret_cast<__m128i*>(blk + 64 * c);
+        _mm_store_si128(d, _mm_unpacklo_epi64(words[0][0], words[1][0]));
+        _mm_store_si128(d + 1, _mm_unpackhi_epi64(words[0][0], words[1][0]));
+        _mm_store_si128(d + 2, _mm_unpacklo_epi64(words[0][1], words[1][1]));
+        _mm_store_si128(d + 3, _mm_unpackhi_epi64(words[0][1], words[1][1]));
+    }
+}
+
 // One row of whole blocks, with the block's code inlined into the loop.
 template <void (*Block)(uint8_t*, const uint8_t*, size_t)>
 [[gnu::always_inline]] inline void block_row(const Format& f, uint32_t bp, uint32_t bw, uint32_t x, uint32_t y,
                                              uint32_t w, const uint8_t* src, size_t stride) {
     uint32_t step = block_w(f.group);
     size_t src_step = size_t{step} * f.bits / 8;
-    for (uint32_t i = 0; i < w; i += step, src += src_step) Block(work.mem + address(f, bp, bw, x + i, y), src, stride);
+    // PSMT4 addresses count nibbles.
+    uint32_t shift = f.kind == K4 ? 1 : 0;
+    for (uint32_t i = 0; i < w; i += step, src += src_step)
+        Block(work.mem + (address(f, bp, bw, x + i, y) >> shift), src, stride);
 }
 
 using BlockRowFn = void (*)(const Format&, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, const uint8_t*, size_t);
@@ -422,6 +455,10 @@ void row16(const Format& f, uint32_t bp, uint32_t bw, uint32_t x, uint32_t y, ui
 void row8(const Format& f, uint32_t bp, uint32_t bw, uint32_t x, uint32_t y, uint32_t w, const uint8_t* src,
           size_t stride) {
     block_row<write8>(f, bp, bw, x, y, w, src, stride);
+}
+void row4(const Format& f, uint32_t bp, uint32_t bw, uint32_t x, uint32_t y, uint32_t w, const uint8_t* src,
+          size_t stride) {
+    block_row<write4>(f, bp, bw, x, y, w, src, stride);
 }
 
 // The same code in three-operand form saves the register copies the
@@ -445,6 +482,7 @@ BlockRowFn block_writer(int psm) {
     case GS_PSMZ16:
     case GS_PSMZ16S: return avx2 ? row16_avx2 : row16;
     case GS_PSMT8: return avx2 ? row8_avx2 : row8;
+    case GS_PSMT4: return row4;
     default: return nullptr;
     }
 }

@@ -253,11 +253,16 @@ std::vector<uint8_t> linear_bytes(size_t n) {
 std::vector<uint8_t> mem_copy() { return {GsMem(), GsMem() + GS_MEM_SIZE}; }
 
 void fill_mem_random(uint32_t seed) {
-    std::mt19937 rng(seed);
+    // Eight bytes a step of a cheap generator (splitmix64): the upload test
+    // fills all 4 MiB once per case.
+    uint64_t state = seed;
     uint8_t* m = GsMem();
-    for (size_t i = 0; i < GS_MEM_SIZE; i += 4) {
-        uint32_t r = static_cast<uint32_t>(rng());
-        std::memcpy(m + i, &r, 4);
+    for (size_t i = 0; i < GS_MEM_SIZE; i += 8) {
+        uint64_t z = (state += 0x9e3779b97f4a7c15u);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+        z ^= z >> 31;
+        std::memcpy(m + i, &z, 8);
     }
 }
 
@@ -367,12 +372,15 @@ TEST_F(GsMemTest, AddressesMatchTheReferenceForEveryFormatBaseAndWrap) {
 TEST_F(GsMemTest, UploadsMatchTheReferenceAndReadBack) {
     struct Rect {
         uint32_t bp, bw, x, y, w, h;
+        bool apart = true;   // no two pixels share a place, so they read back
     };
     const Rect rects[] = {
         {0, 4, 0, 0, 128, 64},      // whole blocks and pages
         {37, 3, 4, 3, 40, 21},      // inside blocks, odd base
         {16384 - 20, 2, 0, 16, 64, 48},   // runs past the end of memory
         {64, 2, 2032, 2040, 32, 16},     // coordinates past 2047
+        {96, 4, 32, 5, 64, 40},          // whole blocks between rows cut short
+        {200, 2, 0, 0, 192, 144, false},   // wider than the buffer: pixels meet
     };
     uint32_t seed = 1;
     std::vector<uint8_t> ref;   // one buffer for every case: local memory is large
@@ -390,6 +398,7 @@ TEST_F(GsMemTest, UploadsMatchTheReferenceAndReadBack) {
                 ref_write_rect(ref, psm, r.bp, r.bw, r.x, r.y, r.w, r.h, data);
                 ASSERT_EQ(std::memcmp(GsMem(), ref.data(), GS_MEM_SIZE), 0);
                 EXPECT_EQ(GsMemTransferDir(), 3u);
+                if (!r.apart) continue;
 
                 std::vector<uint8_t> back(n);
                 GsMemReadRect(psm, r.bp, r.bw, r.x, r.y, r.w, r.h, back.data());

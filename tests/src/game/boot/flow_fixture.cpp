@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <set>
 
 #include "platform/cdvd/cd_host_dirs.h"
 #include "platform/cdvd/cd_packfile.h"
@@ -44,7 +45,13 @@ double FlowSeconds() { return (EeVblankCount() - origin) / rate; }
 void FlowMakeDisc(const std::string& name, int movie_frames) {
     std::string dir = testing::TempDir() + name;
     std::string error;
-    ASSERT_TRUE(CdPackWriteDemoDisc(dir, error)) << error;
+    // The demo disc is only read: each is written once per run of the
+    // program; its movie file is written again.
+    static std::set<std::string> written;
+    if (!written.count(name)) {
+        ASSERT_TRUE(CdPackWriteDemoDisc(dir, error)) << error;
+        written.insert(name);
+    }
     std::string movie_dir = dir + "/MOVIE";
     mkdir(movie_dir.c_str(), 0755);
     std::remove((movie_dir + "/OP001E.PSS").c_str());

@@ -201,6 +201,8 @@ TEST_F(Stencil, ALightFromBelowCastsNothing) {
 }
 
 TEST_F(Stencil, EveryLockThatFailsLeavesThePoolAsItWas) {
+    // Only the pool is checked: the 24 passes draw nothing.
+    GsDrawSetEnabled(false);
     gSetShadowDensityModeSCID(caster_, 0, 2);   // deferred as well
     gSetShadowDensitySCID(caster_, 0, 1.0f);
     SubCharacter* other = Chara(30, 0, 600);

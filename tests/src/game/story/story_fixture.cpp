@@ -51,9 +51,14 @@ void StoryBoot(bool pal) {
     GsDrawSetEnabled(false);
     std::string dir = testing::TempDir() + "story_disc";
     std::string error;
-    std::vector<std::pair<int, CdPackEntry>> files;
-    ASSERT_TRUE(storyb::build_files(files, error)) << error;
-    ASSERT_TRUE(CdPackWriteDemoDisc(dir, error, files)) << error;
+    // The disc is only read: one per run of the program is enough.
+    static bool written = false;
+    if (!written) {
+        std::vector<std::pair<int, CdPackEntry>> files;
+        ASSERT_TRUE(storyb::build_files(files, error)) << error;
+        ASSERT_TRUE(CdPackWriteDemoDisc(dir, error, files)) << error;
+        written = true;
+    }
     ASSERT_TRUE(CdPackLoadTable(dir, error)) << error;
     CdHostSetDiscDir(dir);
     if (pal) zuGraphicSetStartMode(PAL_START_MODE);

@@ -74,27 +74,19 @@ void map_fixed(uintptr_t base, size_t size, const char* what) {
     }
 }
 
-#ifdef EE_ASAN
-// Memory that is touched, or read, in whole takes huge pages where the
-// kernel has them: one fault for 2 MiB rather than 512.
-void huge_pages(uintptr_t begin, uintptr_t end) {
-    const uintptr_t huge = 0x200000;
-    uintptr_t lo = (begin + huge - 1) & ~(huge - 1);
-    uintptr_t hi = end & ~(huge - 1);
-    if (hi > lo) madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_HUGEPAGE);
-}
-#endif
-
 // The region starts poisoned: only allocated blocks may be touched.
 void poison_region() {
 #ifdef EE_ASAN
-    // Its 16 MiB of shadow are written in whole.
+    // Its 16 MiB of shadow, written in whole, take huge pages where the
+    // kernel has them: a fault for 2 MiB rather than 512. (Not the program's
+    // data: the GS memory there would take them too, and the kernel may
+    // compact memory for each.)
     size_t scale = 0, offset = 0;
     __asan_get_shadow_mapping(&scale, &offset);
-    huge_pages((REGION_BASE >> scale) + offset, ((REGION_BASE + EE_HEAP_SIZE) >> scale) + offset);
-    // The leak check at exit reads all of the program's zero-initialised
-    // data (module work blocks of megabytes, mostly never written).
-    huge_pages(reinterpret_cast<uintptr_t>(&__bss_start), reinterpret_cast<uintptr_t>(&_end));
+    const uintptr_t huge = 0x200000;
+    uintptr_t lo = ((REGION_BASE >> scale) + offset + huge - 1) & ~(huge - 1);
+    uintptr_t hi = (((REGION_BASE + EE_HEAP_SIZE) >> scale) + offset) & ~(huge - 1);
+    if (hi > lo) madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_HUGEPAGE);
 #endif
     EE_POISON(heap_region, EE_HEAP_SIZE);
 }

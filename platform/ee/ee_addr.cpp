@@ -26,16 +26,23 @@ extern "C" char __bss_start;
 
 namespace {
 
-// The heap region is a mapping of its own at a fixed address: above the
-// program image and the C library's heap wherever it starts (up to 32 MiB
-// past the image), and ending below 0x0FF00000, whose addresses stay outside
-// the console's. Not being part of the program's data, it is not scanned
-// whole by the leak check at exit, which would read all 128 MiB: the blocks
-// still in use are handed to the check instead.
+#ifdef EE_ASAN
+// Under the sanitizer the heap region is a mapping of its own at a fixed
+// address past the program image, ending below 0x0FF00000, whose addresses
+// stay outside the console's. Not being part of the program's data, it is not
+// scanned whole by the leak check at exit, which would read all 128 MiB: the
+// blocks still in use are handed to the check instead. (The sanitizer's
+// allocator takes the C library's place, so no heap grows from the image's
+// end into it.)
 constexpr uintptr_t REGION_BASE = 0x07800000u;
-constexpr uintptr_t BRK_RANDOM_RANGE = 0x02000000u;
 static_assert(REGION_BASE + EE_HEAP_SIZE <= 0x0FF00000u);
 unsigned char* const heap_region = reinterpret_cast<unsigned char*>(REGION_BASE);
+#else
+// Otherwise it is part of the program's zero-initialised data, so that it
+// sits right after the image, well below 0x10000000, wherever the C
+// library's own heap lands.
+alignas(4096) unsigned char heap_region[EE_HEAP_SIZE];
+#endif
 
 // Two arenas share the region: the engine heap, as large as the console's
 // free memory, so the game's data runs out where it would on the console;
@@ -131,13 +138,23 @@ void EeMemoryInit() {
     Arenas& a = arenas();
     std::lock_guard<std::mutex> g(a.lock);
     if (a.ready) return;
-    if (reinterpret_cast<uintptr_t>(&_end) + BRK_RANDOM_RANGE > REGION_BASE) {
-        std::fprintf(stderr, "start-up: the program image ends at %p, too close to the heap region at 0x%08lx\n",
+#ifdef EE_ASAN
+    if (reinterpret_cast<uintptr_t>(&_end) > REGION_BASE) {
+        std::fprintf(stderr, "start-up: the program image ends at %p, past the heap region's start at 0x%08lx\n",
                      static_cast<void*>(&_end), static_cast<unsigned long>(REGION_BASE));
         std::_Exit(3);
     }
+#else
+    if (reinterpret_cast<uintptr_t>(&_end) > 0x10000000u) {
+        std::fprintf(stderr, "start-up: the program image and heap region end at %p, not below 0x10000000\n",
+                     static_cast<void*>(&_end));
+        std::_Exit(3);
+    }
+#endif
     map_fixed(EE_SCRATCHPAD, EE_SCRATCHPAD_SIZE, "scratchpad");
+#ifdef EE_ASAN
     map_fixed(REGION_BASE, EE_HEAP_SIZE, "heap region");
+#endif
     for (Arena* r : {&a.heap, &a.host}) r->free_blocks[r->base] = r->size;
     poison_region();
 #ifdef EE_ASAN

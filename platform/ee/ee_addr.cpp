@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +55,7 @@ struct Arena {
     std::map<uint32_t, uint32_t> free_blocks;   // offset -> size, address order
     std::map<uint32_t, uint32_t> used_blocks;   // offset -> size
     size_t in_use = 0;
+    uint32_t open_end = 0;   // offset past the part open for use (under the sanitizer)
 };
 
 struct Arenas {
@@ -70,9 +72,9 @@ Arenas& arenas() {
 
 bool in_range(uintptr_t p, uintptr_t base, uintptr_t size) { return p >= base && p < base + size; }
 
-void map_fixed(uintptr_t base, size_t size, const char* what) {
+void map_fixed(uintptr_t base, size_t size, const char* what, int prot = PROT_READ | PROT_WRITE) {
     void* want = reinterpret_cast<void*>(base);
-    void* got = mmap(want, size, PROT_READ | PROT_WRITE,
+    void* got = mmap(want, size, prot,
                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE | MAP_NORESERVE, -1, 0);
     if (got != want) {
         std::fprintf(stderr, "start-up: cannot map the %s at 0x%08lx (got %p)\n", what,
@@ -81,22 +83,35 @@ void map_fixed(uintptr_t base, size_t size, const char* what) {
     }
 }
 
-// The region starts poisoned: only allocated blocks may be touched.
-void poison_region() {
 #ifdef EE_ASAN
-    // Its 16 MiB of shadow, written in whole, take huge pages where the
-    // kernel has them: a fault for 2 MiB rather than 512. (Not the program's
-    // data: the GS memory there would take them too, and the kernel may
-    // compact memory for each.)
+// Only allocated blocks may be touched. Under the sanitizer the region opens
+// as blocks reach into it, a MiB at a time: until then it is mapped without
+// access (a stray access faults), and each part is poisoned as it opens.
+// Poisoning all 128 MiB at start-up cost every program about 50 ms of CPU;
+// most use a few MiB.
+constexpr uint32_t OPEN_STEP = 1u << 20;
+
+void open_to(Arena& a, uint32_t end) {
+    if (end <= a.open_end) return;
+    uint64_t to = std::min<uint64_t>((uint64_t{end} + OPEN_STEP - 1) / OPEN_STEP * OPEN_STEP, a.base + a.size);
+    unsigned char* from = heap_region + a.open_end;
+    size_t n = static_cast<size_t>(to - a.open_end);
+    if (mprotect(from, n, PROT_READ | PROT_WRITE) != 0) EeHalt("cannot open the heap region at %p", from);
+    EE_POISON(from, n);
+    a.open_end = static_cast<uint32_t>(to);
+}
+
+// The shadow of the parts that open takes huge pages where the kernel has
+// them: a fault for 2 MiB rather than 512.
+void shadow_huge_pages() {
     size_t scale = 0, offset = 0;
     __asan_get_shadow_mapping(&scale, &offset);
     const uintptr_t huge = 0x200000;
     uintptr_t lo = ((REGION_BASE >> scale) + offset + huge - 1) & ~(huge - 1);
     uintptr_t hi = (((REGION_BASE + EE_HEAP_SIZE) >> scale) + offset) & ~(huge - 1);
     if (hi > lo) madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_HUGEPAGE);
-#endif
-    EE_POISON(heap_region, EE_HEAP_SIZE);
 }
+#endif
 
 #ifdef EE_ASAN
 // Runs at exit just before the leak check (the sanitizer installed its own
@@ -152,13 +167,16 @@ void EeMemoryInit() {
     }
 #endif
     map_fixed(EE_SCRATCHPAD, EE_SCRATCHPAD_SIZE, "scratchpad");
+    for (Arena* r : {&a.heap, &a.host}) {
+        r->free_blocks[r->base] = r->size;
+        r->open_end = r->base;
+    }
 #ifdef EE_ASAN
-    map_fixed(REGION_BASE, EE_HEAP_SIZE, "heap region");
-#endif
-    for (Arena* r : {&a.heap, &a.host}) r->free_blocks[r->base] = r->size;
-    poison_region();
-#ifdef EE_ASAN
+    map_fixed(REGION_BASE, EE_HEAP_SIZE, "heap region", PROT_NONE);
+    shadow_huge_pages();
     std::atexit(leak_check_roots);
+#else
+    EE_POISON(heap_region, EE_HEAP_SIZE);
 #endif
     a.ready = true;
 }
@@ -207,6 +225,9 @@ void* arena_alloc(Arena& a, size_t align, size_t size) {
         a.used_blocks[start] = need;
         a.in_use += need;
         void* p = reinterpret_cast<void*>(uintptr_t{EeHeapBase()} + start);
+#ifdef EE_ASAN
+        open_to(a, start + need);
+#endif
         EE_UNPOISON(p, need);
         return p;
     }

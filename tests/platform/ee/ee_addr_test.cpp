@@ -1,5 +1,6 @@
-// The heap region and the leak check at exit: the region is no part of the
-// program's data, so the check scans the blocks in use in it, and only those.
+// The heap region under the sanitizer: no part of the program's data, so
+// the leak check at exit scans the blocks in use in it, and only those; and
+// none of it outside those blocks can be touched.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -35,11 +36,23 @@ namespace {
     std::exit(0);
 }
 
+[[gnu::noinline]] void touch(volatile unsigned char* p) { (void)*p; }
+
 bool failed(int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; }
 
-TEST(EeRegionLeakCheck, BlocksInUseKeepWhatTheyPointToFreedBlocksDoNot) {
+TEST(EeRegion, LeakCheckKeepsWhatBlocksInUsePointToFreedBlocksDoNot) {
     EXPECT_EXIT(hold_and_exit(false), testing::ExitedWithCode(0), "");
     EXPECT_EXIT(hold_and_exit(true), failed, "detected memory leaks");
+}
+
+// Region memory outside the blocks in use cannot be touched: freed blocks
+// are poisoned, and parts no block has reached yet are not even open.
+TEST(EeRegion, MemoryOutsideTheBlocksInUseCannotBeTouched) {
+    auto read = [](uint32_t addr) { touch(static_cast<volatile unsigned char*>(EePtr(addr))); };
+    uint32_t freed = EeAddr(EeMemalign(16, 64));
+    EeMemFree(EePtr(freed));
+    EXPECT_DEATH(read(freed), "use-after-poison");
+    EXPECT_DEATH(read(EeHeapBase() + EE_HEAP_SIZE - 16), "AddressSanitizer");
 }
 
 #endif

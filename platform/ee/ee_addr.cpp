@@ -111,9 +111,7 @@ void shadow_huge_pages() {
     uintptr_t hi = (((REGION_BASE + EE_HEAP_SIZE) >> scale) + offset) & ~(huge - 1);
     if (hi > lo) madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_HUGEPAGE);
 }
-#endif
 
-#ifdef EE_ASAN
 // Runs at exit just before the leak check (the sanitizer installed its own
 // exit handler first): blocks still in use may hold the only pointers to host
 // allocations, so each run of them becomes a root of the check. Freed blocks
@@ -175,8 +173,6 @@ void EeMemoryInit() {
     map_fixed(REGION_BASE, EE_HEAP_SIZE, "heap region", PROT_NONE);
     shadow_huge_pages();
     std::atexit(leak_check_roots);
-#else
-    EE_POISON(heap_region, EE_HEAP_SIZE);
 #endif
     a.ready = true;
 }

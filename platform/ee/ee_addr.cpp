@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -26,16 +27,23 @@ extern "C" char __bss_start;
 
 namespace {
 
-// The heap region is a mapping of its own at a fixed address: above the
-// program image and the C library's heap wherever it starts (up to 32 MiB
-// past the image), and ending below 0x0FF00000, whose addresses stay outside
-// the console's. Not being part of the program's data, it is not scanned
-// whole by the leak check at exit, which would read all 128 MiB: the blocks
-// still in use are handed to the check instead.
+#ifdef EE_ASAN
+// Under the sanitizer the heap region is a mapping of its own at a fixed
+// address past the program image, ending below 0x0FF00000, whose addresses
+// stay outside the console's. Not being part of the program's data, it is not
+// scanned whole by the leak check at exit, which would read all 128 MiB: the
+// blocks still in use are handed to the check instead. (The sanitizer's
+// allocator takes the C library's place, so no heap grows from the image's
+// end into it.)
 constexpr uintptr_t REGION_BASE = 0x07800000u;
-constexpr uintptr_t BRK_RANDOM_RANGE = 0x02000000u;
 static_assert(REGION_BASE + EE_HEAP_SIZE <= 0x0FF00000u);
 unsigned char* const heap_region = reinterpret_cast<unsigned char*>(REGION_BASE);
+#else
+// Otherwise it is part of the program's zero-initialised data, so that it
+// sits right after the image, well below 0x10000000, wherever the C
+// library's own heap lands.
+alignas(4096) unsigned char heap_region[EE_HEAP_SIZE];
+#endif
 
 // Two arenas share the region: the engine heap, as large as the console's
 // free memory, so the game's data runs out where it would on the console;
@@ -47,6 +55,7 @@ struct Arena {
     std::map<uint32_t, uint32_t> free_blocks;   // offset -> size, address order
     std::map<uint32_t, uint32_t> used_blocks;   // offset -> size
     size_t in_use = 0;
+    uint32_t open_end = 0;   // offset past the part open for use (under the sanitizer)
 };
 
 struct Arenas {
@@ -63,9 +72,9 @@ Arenas& arenas() {
 
 bool in_range(uintptr_t p, uintptr_t base, uintptr_t size) { return p >= base && p < base + size; }
 
-void map_fixed(uintptr_t base, size_t size, const char* what) {
+void map_fixed(uintptr_t base, size_t size, const char* what, int prot = PROT_READ | PROT_WRITE) {
     void* want = reinterpret_cast<void*>(base);
-    void* got = mmap(want, size, PROT_READ | PROT_WRITE,
+    void* got = mmap(want, size, prot,
                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE | MAP_NORESERVE, -1, 0);
     if (got != want) {
         std::fprintf(stderr, "start-up: cannot map the %s at 0x%08lx (got %p)\n", what,
@@ -75,31 +84,34 @@ void map_fixed(uintptr_t base, size_t size, const char* what) {
 }
 
 #ifdef EE_ASAN
-// Memory that is touched, or read, in whole takes huge pages where the
-// kernel has them: one fault for 2 MiB rather than 512.
-void huge_pages(uintptr_t begin, uintptr_t end) {
-    const uintptr_t huge = 0x200000;
-    uintptr_t lo = (begin + huge - 1) & ~(huge - 1);
-    uintptr_t hi = end & ~(huge - 1);
-    if (hi > lo) madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_HUGEPAGE);
-}
-#endif
+// Only allocated blocks may be touched. Under the sanitizer the region opens
+// as blocks reach into it, a MiB at a time: until then it is mapped without
+// access (a stray access faults), and each part is poisoned as it opens.
+// Poisoning all 128 MiB at start-up cost every program about 50 ms of CPU;
+// most use a few MiB.
+constexpr uint32_t OPEN_STEP = 1u << 20;
 
-// The region starts poisoned: only allocated blocks may be touched.
-void poison_region() {
-#ifdef EE_ASAN
-    // Its 16 MiB of shadow are written in whole.
+void open_to(Arena& a, uint32_t end) {
+    if (end <= a.open_end) return;
+    uint64_t to = std::min<uint64_t>((uint64_t{end} + OPEN_STEP - 1) / OPEN_STEP * OPEN_STEP, a.base + a.size);
+    unsigned char* from = heap_region + a.open_end;
+    size_t n = static_cast<size_t>(to - a.open_end);
+    if (mprotect(from, n, PROT_READ | PROT_WRITE) != 0) EeHalt("cannot open the heap region at %p", from);
+    EE_POISON(from, n);
+    a.open_end = static_cast<uint32_t>(to);
+}
+
+// The shadow of the parts that open takes huge pages where the kernel has
+// them: a fault for 2 MiB rather than 512.
+void shadow_huge_pages() {
     size_t scale = 0, offset = 0;
     __asan_get_shadow_mapping(&scale, &offset);
-    huge_pages((REGION_BASE >> scale) + offset, ((REGION_BASE + EE_HEAP_SIZE) >> scale) + offset);
-    // The leak check at exit reads all of the program's zero-initialised
-    // data (module work blocks of megabytes, mostly never written).
-    huge_pages(reinterpret_cast<uintptr_t>(&__bss_start), reinterpret_cast<uintptr_t>(&_end));
-#endif
-    EE_POISON(heap_region, EE_HEAP_SIZE);
+    const uintptr_t huge = 0x200000;
+    uintptr_t lo = ((REGION_BASE >> scale) + offset + huge - 1) & ~(huge - 1);
+    uintptr_t hi = (((REGION_BASE + EE_HEAP_SIZE) >> scale) + offset) & ~(huge - 1);
+    if (hi > lo) madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_HUGEPAGE);
 }
 
-#ifdef EE_ASAN
 // Runs at exit just before the leak check (the sanitizer installed its own
 // exit handler first): blocks still in use may hold the only pointers to host
 // allocations, so each run of them becomes a root of the check. Freed blocks
@@ -139,16 +151,27 @@ void EeMemoryInit() {
     Arenas& a = arenas();
     std::lock_guard<std::mutex> g(a.lock);
     if (a.ready) return;
-    if (reinterpret_cast<uintptr_t>(&_end) + BRK_RANDOM_RANGE > REGION_BASE) {
-        std::fprintf(stderr, "start-up: the program image ends at %p, too close to the heap region at 0x%08lx\n",
+#ifdef EE_ASAN
+    if (reinterpret_cast<uintptr_t>(&_end) > REGION_BASE) {
+        std::fprintf(stderr, "start-up: the program image ends at %p, past the heap region's start at 0x%08lx\n",
                      static_cast<void*>(&_end), static_cast<unsigned long>(REGION_BASE));
         std::_Exit(3);
     }
+#else
+    if (reinterpret_cast<uintptr_t>(&_end) > 0x10000000u) {
+        std::fprintf(stderr, "start-up: the program image and heap region end at %p, not below 0x10000000\n",
+                     static_cast<void*>(&_end));
+        std::_Exit(3);
+    }
+#endif
     map_fixed(EE_SCRATCHPAD, EE_SCRATCHPAD_SIZE, "scratchpad");
-    map_fixed(REGION_BASE, EE_HEAP_SIZE, "heap region");
-    for (Arena* r : {&a.heap, &a.host}) r->free_blocks[r->base] = r->size;
-    poison_region();
+    for (Arena* r : {&a.heap, &a.host}) {
+        r->free_blocks[r->base] = r->size;
+        r->open_end = r->base;
+    }
 #ifdef EE_ASAN
+    map_fixed(REGION_BASE, EE_HEAP_SIZE, "heap region", PROT_NONE);
+    shadow_huge_pages();
     std::atexit(leak_check_roots);
 #endif
     a.ready = true;
@@ -198,6 +221,9 @@ void* arena_alloc(Arena& a, size_t align, size_t size) {
         a.used_blocks[start] = need;
         a.in_use += need;
         void* p = reinterpret_cast<void*>(uintptr_t{EeHeapBase()} + start);
+#ifdef EE_ASAN
+        open_to(a, start + need);
+#endif
         EE_UNPOISON(p, need);
         return p;
     }

@@ -20,7 +20,7 @@ constexpr uint32_t EE_HEAP_SIZE = 0x08000000u;    // 128 MiB region
 constexpr uint32_t EE_ENGINE_HEAP_SIZE = 25331348u;
 constexpr uint32_t EE_HOST_POOL_OFFSET = 0x01900000u;   // 25 MiB, past the engine heap
 static_assert(EE_ENGINE_HEAP_SIZE <= EE_HOST_POOL_OFFSET && EE_HOST_POOL_OFFSET < EE_HEAP_SIZE);
-// Start of the region (mapped at a fixed address past the program image).
+// Start of the region, past the program image.
 uint32_t EeHeapBase();
 
 // Reserves the heap region and maps the scratchpad; safe to call repeatedly.

@@ -100,6 +100,21 @@ struct Captured {
                            static_cast<long long>((rgbaq >> 32) | (st << 32)))};
 }
 
+// capture_of(xyz, true, 0, rgbaq, st, uv) of a run's vertex from its two
+// 16-byte halves (ST and RGBAQ; XYZ and its register) by byte moves: the
+// record's first half is XYZ's low seven bytes, then its F byte and the
+// RGBA word; the second is Q, S, T and the UV bits (`uv_lane`, in lane 3).
+[[gnu::always_inline]] inline Captured capture_halves(__m128i st_rgbaq, __m128i xyz, __m128i uv_lane) {
+    static_assert(sizeof(GsVertexWrite) == 32 && offsetof(GsVertexWrite, rgbaq) == 8 &&
+                  offsetof(GsVertexWrite, xyz) == 16);
+    const __m128i low7 = _mm_setr_epi32(-1, 0x00ffffff, 0, 0), f_rgba = _mm_setr_epi32(0, 0, -1, 0xff);
+    __m128i c = _mm_unpacklo_epi64(xyz, _mm_unpackhi_epi64(st_rgbaq, st_rgbaq));
+    __m128i lo = _mm_or_si128(_mm_and_si128(c, low7), _mm_and_si128(_mm_slli_si128(c, 1), f_rgba));
+    __m128i hi = _mm_shuffle_epi32(st_rgbaq, _MM_SHUFFLE(3, 1, 0, 3));
+    hi = _mm_or_si128(_mm_and_si128(hi, _mm_setr_epi32(-1, -1, -1, 0)), uv_lane);
+    return {lo, hi};
+}
+
 [[gnu::always_inline]] inline void store(GsVertex& v, Captured c) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(&v), c.lo);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(&v) + 1, c.hi);
@@ -222,6 +237,8 @@ template <bool Rec, bool Drawing>
 void tristrip_run(GsWork& w, const GsVertexWrite* v, size_t n, int path, uint16_t prim) {
     GsFrame& f = w.current;
     const uint64_t uv = w.reg[GS_UV];
+    const __m128i uv_lane =
+        _mm_setr_epi32(0, 0, 0, static_cast<int>((uv & 0x3fff) | (((uv >> 16) & 0x3fff) << 16)));
     int queued = w.queued;
     Captured q0 = load(w.queue[0]), q1 = load(w.queue[1]);
     bool stepped = false;
@@ -236,6 +253,8 @@ void tristrip_run(GsWork& w, const GsVertexWrite* v, size_t n, int path, uint16_
     for (size_t i = 0; i < n; i++) {
         const uint64_t st = v[i].st, rgbaq = v[i].rgbaq, xyz = v[i].xyz;
         const int xyz_reg = v[i].xyz_reg;
+        const __m128i half0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&v[i]));
+        const __m128i half1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&v[i]) + 1);
         if (Rec) {
             store_write(wr[3 * i], GS_ST, st, path);
             store_write(wr[3 * i + 1], GS_RGBAQ, rgbaq, path);
@@ -245,7 +264,7 @@ void tristrip_run(GsWork& w, const GsVertexWrite* v, size_t n, int path, uint16_
         w.reg[GS_RGBAQ] = rgbaq;
         w.reg[xyz_reg] = xyz;
         w.reg[GS_FOG] = (xyz >> 56) << 56;
-        Captured c = capture_of(xyz, true, 0, rgbaq, st, uv);
+        Captured c = capture_halves(half0, half1, uv_lane);
         if (queued < 2) {
             (queued ? q1 : q0) = c;
             queued++;

@@ -59,7 +59,7 @@ inline int32_t* VuQwI(VuUnit& vu, uint32_t qw) { return reinterpret_cast<int32_t
 
 // XGKICK (VU1 only): hands the GIF's PATH1 the GIF packet at data-memory
 // quadword `qw`, tag after tag until one with EOP, wrapping at the end of the
-// memory. Returns the quadwords sent.
+// memory, after any queued kicks. Returns the quadwords sent.
 uint32_t VuXgkick(uint32_t qw);
 
 // XGKICK through a queue: the chain at `qw` is copied as XGKICK reads it now

@@ -600,12 +600,18 @@ void kick_out(DrawCtx& d) {
     d.out_n = 0;
 }
 
+// A vertex as sent: its three quadwords, the ADC bit in the last.
+[[gnu::always_inline]] inline void put_vertex(Mem m, u32 qw, const Vertex& o, bool adc) {
+    const __m128i* q = reinterpret_cast<const __m128i*>(o.qw);
+    __m128i xyzf = _mm_or_si128(_mm_loadu_si128(q + 2),
+                                _mm_setr_epi32(0, 0, 0, adc ? static_cast<int>(MODEL_MPG1_NO_TRIANGLE) : 0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at(m, qw)), _mm_loadu_si128(q));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at(m, qw + 1)), _mm_loadu_si128(q + 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at(m, qw + 2)), xyzf);
+}
+
 [[gnu::always_inline]] inline void emit(DrawCtx& d, Mem m, const Vertex& o, bool adc) {
-    u8* p = at(m, d.out + 1 + 3 * d.out_n);
-    std::memcpy(p, o.qw, 32);
-    __m128i xyzf = _mm_loadu_si128(reinterpret_cast<const __m128i*>(o.qw[2]));
-    xyzf = _mm_or_si128(xyzf, _mm_setr_epi32(0, 0, 0, adc ? static_cast<int>(MODEL_MPG1_NO_TRIANGLE) : 0));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 32), xyzf);
+    put_vertex(m, d.out + 1 + 3 * d.out_n, o, adc);
     if (++d.out_n == 4) kick_out(d);
 }
 
@@ -729,6 +735,9 @@ void draw(VuUnit& vu) {
     ftoi4(m4(d.flat), 1.0f, d4.flat_rgba);
 
     PartRange r = part_range(vu);
+    const __m128i tag4 = _mm_or_si128(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d.giftag)),
+                                                    _mm_setr_epi32(~0x7fff, -1, -1, -1)),
+                                      _mm_cvtsi32_si128(4));
     // The vertices of the last two entry quadwords, by list position mod 8.
     Vertex ring[8];
     u32 k = 0;
@@ -772,6 +781,25 @@ void draw(VuUnit& vu) {
             make_vertex4<textured, scissor>(d, d4, ent[3] & 0x3ff, cur4.v[3], lane<3>(cur4.q), ring[(k + 3) & 7]);
         }
         if (qw + 1 < r.strip_end) prepare(qw + 1, quad[at ^ 1]);
+        if (!scissor && ahead && !w.scalar && d.out_n == 0) {
+            // Without scissoring nothing is sent between the vertices of a
+            // quadword, and four entries fill a packet: the quadword's
+            // packet is written whole and kicked.
+            for (u32 e = 0; e < 4; e++, k++) {
+                const Vertex& cur = ring[k & 7];
+                const Vertex& p1 = ring[(k + 7) & 7];
+                const Vertex& p2 = ring[(k + 6) & 7];
+                bool have3 = k >= 2;
+                u32 clips = cur.clip | (k >= 1 ? p1.clip : 0) | (have3 ? p2.clip : 0);
+                bool away = cull && have3 && faces_away(p2.X, p2.Y, p1.X, p1.Y, cur.X, cur.Y, k);
+                put_vertex(m, d.out + 1 + 3 * e, cur, (ent[e] & MODEL_MPG1_NO_TRIANGLE) || clips || away);
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(qwu(m, d.out)), tag4);
+            kick(d.out);
+            w.out_flip ^= 1;
+            d.out = w.out_flip ? MODEL_MPG1_OUT + MODEL_MPG1_BUFFER1 : MODEL_MPG1_OUT;
+            continue;
+        }
         for (int e = 0; e < 4; e++, k++) {
             u32 entry = ahead ? ent[e] : entries[e];
             Vertex& cur = ring[k & 7];

@@ -71,10 +71,11 @@ interrupt() {
   # A background job of a script starts with SIGINT ignored until the game
   # puts its handler in place, before the system starts: the signal goes only
   # once a frame has been shown (a fixed wait is too short on a loaded host).
-  for _ in $(seq 600); do
+  # Polled often: the game runs flat out until the signal comes.
+  for _ in $(seq 3000); do
     [ -n "$(ls -A "$work/shown")" ] && break
     kill -0 "$pid" 2>/dev/null || break
-    sleep 0.5
+    sleep 0.1
   done
   [ -n "$(ls -A "$work/shown")" ] || { kill -KILL "$pid" 2>/dev/null; fail "no frame shown: $(cat "$work/int.out")"; }
   kill -INT "$pid"

@@ -133,8 +133,9 @@ TEST(GifVertexList, EveryTypeAndARecordSwitchedOnMidStrip) {
 
 // Vertex-list packets back to back (as XGKICK sends a model's strips) go to
 // the GS as one run across their tags; a tag that sets PRIM, an A+D packet
-// and a tag without loops between them must still land in order, and a run
-// longer than the decoder holds at once must continue where it stopped.
+// (UV, which the captured vertices carry) and a tag without loops between
+// them must still land in order, and a run longer than the decoder holds at
+// once must continue where it stopped.
 TEST(GifVertexList, PacketsBackToBackKeepTheirOrderWithTheWritesBetween) {
     PacketWriter w(packet);
     uint32_t at = 0;
@@ -152,14 +153,14 @@ TEST(GifVertexList, PacketsBackToBackKeepTheirOrderWithTheWritesBetween) {
     list(20, 0, 0);   // the run passes the decoder's 32 here
     w.qw(GifTagLo(0, 0, 0, 0, GIF_PACKED, 3), 0x412);
     w.giftag_ad(1);
-    w.ad(GS_TEST_1, 0x5000d);
+    w.ad(GS_UV, 0x2bcd1a5f);   // the later runs' vertices carry its U and V
     list(4, 0, 0);
     list(3, 1, GS_PRIM_TRIFAN | 0x10);
     list(2, 0, 0);
     size_t total = static_cast<size_t>(w.p - packet) / 4;
     Record whole = deliver(total, total);
     ASSERT_EQ(whole.writes.size(), 2u + 3u * 54u + 1u);
-    EXPECT_EQ(whole.writes[1 + 3 * 45].first, GS_TEST_1);
+    EXPECT_EQ(whole.writes[1 + 3 * 45].first, GS_UV);
     EXPECT_EQ(whole.writes[2 + 3 * 49].first, GS_PRIM);
     for (size_t piece : {size_t{1}, size_t{3}, size_t{7}, size_t{16}}) {
         Record split = deliver(total, piece);

@@ -369,6 +369,24 @@ TEST(VifPrograms, QueuedXgkicksKeepTheirDataAndOrder) {
     label(0x20, 4);
     EXPECT_EQ(VuXgkick(0x20), 2u);
     EXPECT_EQ(LabelsOf(GsRecordCurrent()), (std::vector<uint64_t>{1, 2, 3, 4}));
+
+    // A queue that fills sends what it holds first; a chain longer than the
+    // whole queue goes at once, after it.
+    GsRecordClear();
+    std::vector<uint64_t> want;
+    for (uint64_t i = 0; i < 300; i++) {
+        label(0x10, 100 + i);
+        VuXgkickQueued(0x10);
+        want.push_back(100 + i);
+    }
+    put(0x40, GifTagLo(600, 1, 0, 0, GIF_PACKED, 1), 0xe);
+    for (uint32_t i = 0; i < 600; i++) put(0x41 + i, 1000 + i, 0x62), want.push_back(1000 + i);
+    EXPECT_EQ(VuXgkickQueued(0x40), 601u);
+    label(0x10, 5);
+    VuXgkickQueued(0x10);
+    want.push_back(5);
+    VuXgkickFlush();
+    EXPECT_EQ(LabelsOf(GsRecordCurrent()), want);
 }
 
 TEST(VuMath, ConversionsSaturateAndTruncate) {

@@ -1874,8 +1874,12 @@ uint64_t stq_run(uint8_t* m, const FastConst& c, const PixelOut& o, const FastTe
         alignas(16) int32_t u[4], v[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(u), fixed16_4(_mm_mul_ps(_mm_mul_ps(_mm_load_ps(px.s + j), iq), tws)));
         _mm_store_si128(reinterpret_cast<__m128i*>(v), fixed16_4(_mm_mul_ps(_mm_mul_ps(_mm_load_ps(px.t + j), iq), ths)));
-        alignas(16) uint32_t tx[4];
-        for (int k = 0; k < 4; k++) tx[k] = fast_sample<TK, BIL>(tex, u[k], v[k]);
+        // Made from registers, not stored and loaded back: a vector load
+        // of four scalar stores still in flight waits for them to retire.
+        const __m128i t4 = _mm_setr_epi32(static_cast<int>(fast_sample<TK, BIL>(tex, u[0], v[0])),
+                                          static_cast<int>(fast_sample<TK, BIL>(tex, u[1], v[1])),
+                                          static_cast<int>(fast_sample<TK, BIL>(tex, u[2], v[2])),
+                                          static_cast<int>(fast_sample<TK, BIL>(tex, u[3], v[3])));
         __m128i col = flat;
         if constexpr (IIP) {
             const __m128i* p = reinterpret_cast<const __m128i*>(px.col[j]);
@@ -1883,7 +1887,6 @@ uint64_t stq_run(uint8_t* m, const FastConst& c, const PixelOut& o, const FastTe
             __m128i b = _mm_packs_epi32(_mm_srai_epi32(_mm_load_si128(p + 2), 16), _mm_srai_epi32(_mm_load_si128(p + 3), 16));
             col = _mm_packus_epi16(a, b);
         }
-        const __m128i t4 = _mm_load_si128(reinterpret_cast<const __m128i*>(tx));
         __m128i lo = tex_fn2(_mm_unpacklo_epi8(col, zero), _mm_unpacklo_epi8(t4, zero), c.tfx, tmask);
         __m128i hi = tex_fn2(_mm_unpackhi_epi8(col, zero), _mm_unpackhi_epi8(t4, zero), c.tfx, tmask);
         if (fge) {
@@ -1909,10 +1912,8 @@ uint64_t stq_run(uint8_t* m, const FastConst& c, const PixelOut& o, const FastTe
         }
         __m128i out = _mm_load_si128(reinterpret_cast<const __m128i*>(src));
         if (blend) {
-            alignas(16) uint32_t cd[4] = {};
-            for (int k = 0; k < left; k++)
-                if (fw[k]) cd[k] = rd32(m, px.fa[j + k]);
-            const __m128i d4 = _mm_load_si128(reinterpret_cast<const __m128i*>(cd));
+            auto cd = [&](int k) { return k < left && fw[k] ? static_cast<int>(rd32(m, px.fa[j + k])) : 0; };
+            const __m128i d4 = _mm_setr_epi32(cd(0), cd(1), cd(2), cd(3));
             __m128i b = _mm_packus_epi16(blend2(o, lo, _mm_unpacklo_epi8(d4, zero), fix),
                                          blend2(o, hi, _mm_unpackhi_epi8(d4, zero), fix));
             if (o.pabe) {

@@ -1897,22 +1897,36 @@ uint64_t stq_run(uint8_t* m, const FastConst& c, const PixelOut& o, const FastTe
             lo = fog2(lo, _mm_unpacklo_epi32(f01, f01), fogc, amask);
             hi = fog2(hi, _mm_unpackhi_epi32(f01, f01), fogc, amask);
         }
-        alignas(16) uint32_t src[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(src), _mm_packus_epi16(lo, hi));
-        // Per pixel: whether the frame and the depth are written.
-        bool fw[4], zw[4];
+        __m128i out = _mm_packus_epi16(lo, hi);
+        // Bit k: whether pixel j + k writes the frame, and the depth.
         const int left = n - j < 4 ? n - j : 4;
-        for (int k = 0; k < 4; k++) {
-            fw[k] = k < left, zw[k] = k < left && c.zwrite;
-            if (ate && fw[k] && !alpha_test(c.atst, static_cast<int>(src[k] >> 24), c.aref)) {
-                if (c.afail == 0) fw[k] = zw[k] = false;
-                else if (c.afail == 2) fw[k] = false;
-                else zw[k] = false;
+        int fw = (1 << left) - 1, zw = c.zwrite ? fw : 0;
+        if (ate) {
+            const __m128i a = _mm_srli_epi32(out, 24), ref = _mm_set1_epi32(c.aref);
+            const __m128i lt = _mm_cmplt_epi32(a, ref), gt = _mm_cmpgt_epi32(a, ref), eq = _mm_cmpeq_epi32(a, ref);
+            __m128i pass;
+            switch (c.atst) {
+            case 0: pass = zero; break;
+            case 1: pass = _mm_cmpeq_epi32(zero, zero); break;
+            case 2: pass = lt; break;
+            case 3: pass = _mm_or_si128(lt, eq); break;
+            case 4: pass = eq; break;
+            case 5: pass = _mm_or_si128(gt, eq); break;
+            case 6: pass = gt; break;
+            default: pass = _mm_andnot_si128(eq, _mm_cmpeq_epi32(zero, zero)); break;
             }
+            const int fail = ~_mm_movemask_ps(_mm_castsi128_ps(pass)) & fw;
+            // AFAIL: KEEP drops the pixel, FB_ONLY keeps the frame only,
+            // ZB_ONLY the depth only.
+            if (c.afail == 0)
+                fw &= ~fail, zw &= ~fail;
+            else if (c.afail == 2)
+                fw &= ~fail;
+            else
+                zw &= ~fail;
         }
-        __m128i out = _mm_load_si128(reinterpret_cast<const __m128i*>(src));
         if (blend) {
-            auto cd = [&](int k) { return k < left && fw[k] ? static_cast<int>(rd32(m, px.fa[j + k])) : 0; };
+            auto cd = [&](int k) { return (fw >> k) & 1 ? static_cast<int>(rd32(m, px.fa[j + k])) : 0; };
             const __m128i d4 = _mm_setr_epi32(cd(0), cd(1), cd(2), cd(3));
             __m128i b = _mm_packus_epi16(blend2(o, lo, _mm_unpacklo_epi8(d4, zero), fix),
                                          blend2(o, hi, _mm_unpackhi_epi8(d4, zero), fix));
@@ -1924,14 +1938,31 @@ uint64_t stq_run(uint8_t* m, const FastConst& c, const PixelOut& o, const FastTe
             const __m128i rgb = _mm_set1_epi32(0xffffff);
             out = _mm_or_si128(_mm_and_si128(b, rgb), _mm_andnot_si128(rgb, out));
         }
-        _mm_store_si128(reinterpret_cast<__m128i*>(src), out);
+        alignas(16) uint32_t src[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(src), _mm_or_si128(out, _mm_set1_epi32(static_cast<int>(o.fba))));
         for (int k = 0; k < left; k++) {
             if constexpr (ZK >= 0)
-                if (zw[k]) write_z<ZK>(m, px.za[j + k], px.zw[j + k], px.z[j + k]);
-            if (fw[k]) wr32(m, px.fa[j + k], src[k] | o.fba), written++;
+                if ((zw >> k) & 1) write_z<ZK>(m, px.za[j + k], px.zw[j + k], px.z[j + k]);
+            if ((fw >> k) & 1) wr32(m, px.fa[j + k], src[k]);
         }
+        written += static_cast<uint64_t>(__builtin_popcount(static_cast<unsigned>(fw)));
     }
     return written;
+}
+
+// A frame or Z buffer's rows as step one addresses them, from constants
+// copied out once (not read through the state at every row): row y starts
+// at base + (y >> hs) stride with the row table at ((y & hmask) << ws).
+// Frames and Z buffers are never 4-bit; the caller has checked that no
+// address reaches the end of memory, so none is wrapped.
+struct RowBase {
+    const uint16_t* table;
+    uint32_t base, stride, wmask, hmask, ws, hs;
+};
+
+RowBase row_base(const Buffer& b) {
+    const Layout& l = *b.l;
+    return {l.table, b.bp * 256, b.across * 8192, (1u << l.ws) - 1, (1u << l.hs) - 1, l.ws, l.hs};
 }
 
 // Step one over a triangle's rows, and the rest every STQ_BATCH pixels kept.
@@ -1947,13 +1978,21 @@ uint64_t tri_stq(const State& st, const Tri& t, const FastConst& c, const PixelO
     const float ds = static_cast<float>(t.sdx[0]), dt = static_cast<float>(t.sdx[1]), dq = static_cast<float>(t.sdx[2]);
     const __m128i dcol = _mm_setr_epi32(low32(t.gx[FR]), low32(t.gx[FG]), low32(t.gx[FB]), low32(t.gx[FA]));
     const bool fge = FGA && c.fge;
+    const RowBase fr = row_base(st.fb);
+    RowBase zr{};
+    if constexpr (ZK >= 0) zr = row_base(st.zb);
+    const int64_t bz = t.base[FZ], gxz = t.gx[FZ], gyz = t.gy[FZ];
+    const int64_t bf = t.base[FF], gxf = fge ? t.gx[FF] : 0, gyf = t.gy[FF];
     tri_rows(st, t, [&](int y, int xa, int xb) {
-        const Row frow = st.fb.row(static_cast<uint32_t>(y));
-        Row zrow{};
-        if constexpr (ZK >= 0) zrow = st.zb.row(static_cast<uint32_t>(y));
+        const uint32_t uy = static_cast<uint32_t>(y);
+        const uint16_t* ftab = fr.table + ((uy & fr.hmask) << fr.ws);
+        const uint32_t fbase = fr.base + (uy >> fr.hs) * fr.stride;
+        [[maybe_unused]] const uint16_t* ztab = nullptr;
+        [[maybe_unused]] uint32_t zbase = 0;
+        if constexpr (ZK >= 0) ztab = zr.table + ((uy & zr.hmask) << zr.ws), zbase = zr.base + (uy >> zr.hs) * zr.stride;
         int64_t fz = 0, ff = 0;
-        if constexpr (ZK >= 0) fz = t.base[FZ] + t.gy[FZ] * y + t.gx[FZ] * xa;
-        if (fge) ff = t.base[FF] + t.gy[FF] * y + t.gx[FF] * xa;
+        if constexpr (ZK >= 0) fz = bz + gyz * y + gxz * xa;
+        if (fge) ff = bf + gyf * y + gxf * xa;
         __m128i p{};
         if constexpr (IIP) {
             auto at = [&](int k) { return low32(t.base[k] + t.gy[k] * y + t.gx[k] * xa); };
@@ -1964,11 +2003,12 @@ uint64_t tri_stq(const State& st, const Tri& t, const FastConst& c, const PixelO
         float s = static_cast<float>(t.s0[0] + t.sdx[0] * ox + t.sdy[0] * oy + t.sdx[0] * 0);
         float tt = static_cast<float>(t.s0[1] + t.sdx[1] * ox + t.sdy[1] * oy + t.sdx[1] * 0);
         float q = static_cast<float>(t.s0[2] + t.sdx[2] * ox + t.sdy[2] * oy + t.sdx[2] * 0);
-        for (int x = xa; x < xb; x++, s += ds, tt += dt, q += dq, fz += t.gx[FZ], ff += t.gx[FF]) {
+        for (int x = xa; x < xb; x++, s += ds, tt += dt, q += dq, fz += gxz, ff += gxf) {
             if (n == STQ_BATCH) written += stq_run<TK, BIL, ZK, ABE, IIP, FGA>(m, c, o, tex, px, n, flat), n = 0;
+            const uint32_t ux = static_cast<uint32_t>(x);
             bool pass = true;
             if constexpr (ZK >= 0) {
-                const uint32_t za = zrow.at(static_cast<uint32_t>(x));
+                const uint32_t za = zbase + (ux >> zr.ws) * 8192 + ztab[ux & zr.wmask];
                 const int64_t zf = fz >> 16;
                 const uint32_t z = zf < 0 ? 0 : zf > zmax ? zmax : static_cast<uint32_t>(zf);
                 const uint32_t zw = ZK == SZ16 ? rd16(m, za) : rd32(m, za);
@@ -1976,7 +2016,7 @@ uint64_t tri_stq(const State& st, const Tri& t, const FastConst& c, const PixelO
                 pass = (ztst == 1) | ((ztst == 2) & (z >= zold)) | ((ztst == 3) & (z > zold));
                 px.za[n] = za, px.zw[n] = zw, px.z[n] = z;
             }
-            px.fa[n] = frow.at(static_cast<uint32_t>(x));
+            px.fa[n] = fbase + (ux >> fr.ws) * 8192 + ftab[ux & fr.wmask];
             px.s[n] = s, px.t[n] = tt, px.q[n] = q;
             if constexpr (IIP) {
                 _mm_store_si128(reinterpret_cast<__m128i*>(px.col[n]), p);
@@ -2521,7 +2561,10 @@ bool tri_setup(const State& st, const GsVertex& v0, const GsVertex& v1, const Gs
     if (t.stq) {
         // As floats on the console: the plane in doubles.
         double fx1 = ex1 / 16.0, fy1 = ey1 / 16.0, fx2 = ex2 / 16.0, fy2 = ey2 / 16.0;
-        double dinv = 1.0 / (fx1 * fy2 - fx2 * fy1);
+        // fx1 fy2 - fx2 fy1 is det / 256 exactly (products of integers in
+        // sixteenths, far inside 53 bits), so its reciprocal is inv / 4096,
+        // rounded alike: one division for both kinds of plane.
+        double dinv = inv * (1.0 / 4096);
         const double a[3][3] = {{v0.s, v0.t, v0.q}, {v1.s, v1.t, v1.q}, {v2.s, v2.t, v2.q}};
         for (int k = 0; k < 3; k++) {
             double d1 = a[1][k] - a[0][k], d2 = a[2][k] - a[0][k];

@@ -1022,6 +1022,11 @@ TEST(GsDrawState, FastPathsMatchTheGeneralPath) {
         // triangles that sample what they draw keep the pixel order.
         {"sampling the frame being drawn", GS_PSMCT32, false, true, false, 0, 0x44, 0, false, GS_PSMZ24, 0x3f00},
         {"sampling the Z buffer being drawn", GS_PSMCT32, false, false, false, 0, 0x48, 0, false, GS_PSMZ32, 0x100},
+        // Without copies, which rewrite the Z buffer: what the alpha test
+        // leaves in it shows.
+        {"alpha GREATER keeping Z, Z24", GS_PSMCT32, false, true, false, GREATER_40 | 2 << 12, 0x44, 0, false},
+        {"alpha GREATER keeping the frame, Z32", GS_PSMCT32, false, true, false, GREATER_40 | 1 << 12, 0x44, 0, false,
+         GS_PSMZ32},
     };
     for (const FastCase& c : CASES) {
         SCOPED_TRACE(c.name);

@@ -300,6 +300,8 @@ struct State {
     // The alpha test and Z write as the fast loops see them (see pick).
     bool fast_ate, fast_zwrite;
     int fast_afail;
+    // Frame, Z buffer and texture lie apart (see buffers_apart).
+    bool apart;
     // Textured sprites that may copy texels row by row, else null.
     bool (*sprite)(const State&, int, int, int, int, double*, const double*, const Grad&);
 };
@@ -1779,6 +1781,255 @@ bool colours_fit(const Tri& t) {
     return true;
 }
 
+// ---- Textured triangles in steps ----
+//
+// A textured STQ triangle over a 32-bit frame whose frame, Z buffer and
+// texture lie apart in memory (State::apart) is drawn in steps over up to
+// STQ_BATCH pixels at a time, across its rows: first the depth test of each
+// pixel, keeping those that pass with their S, T, Q, colour and fog; then,
+// four pixels at a time, the reciprocal of Q, the products and fixed16 in
+// lanes, the taps, the texture function, fog, the alpha test and the blend;
+// then the stores. Lane by lane each pixel's arithmetic is the pixel loop's
+// (IEEE single precision in either form; the blend's product as in
+// flat_blend_row), and no pixel of the triangle reads what another writes,
+// so taking the pixels in steps changes nothing. Rows of one or two pixels
+// (small triangles) no longer pay the four-pixel steps once per row.
+
+constexpr int STQ_BATCH = 64;
+
+struct StqPixels {
+    alignas(16) float s[STQ_BATCH], t[STQ_BATCH], q[STQ_BATCH];
+    alignas(16) int32_t col[STQ_BATCH][4];
+    alignas(16) int32_t f[STQ_BATCH];
+    uint32_t za[STQ_BATCH], zw[STQ_BATCH], z[STQ_BATCH], fa[STQ_BATCH];
+};
+
+// fixed16 of four coordinates: the same clamps (NaN to the low one), then
+// the float truncated and taken one lower when it rounded up.
+[[gnu::always_inline]] inline __m128i fixed16_4(__m128 u) {
+    const __m128 f = _mm_mul_ps(u, _mm_set1_ps(16.0f));
+    const __m128 lim = _mm_set1_ps(1048576.0f);
+    __m128i i = _mm_cvttps_epi32(f);
+    i = _mm_add_epi32(i, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(i), f)));
+    const __m128i big = _mm_castps_si128(_mm_cmpgt_ps(f, lim));
+    const __m128i above = _mm_castps_si128(_mm_cmpgt_ps(f, _mm_sub_ps(_mm_setzero_ps(), lim)));
+    i = _mm_or_si128(_mm_andnot_si128(big, i), _mm_and_si128(big, _mm_set1_epi32(1048576)));
+    return _mm_or_si128(_mm_and_si128(above, i), _mm_andnot_si128(above, _mm_set1_epi32(-1048576)));
+}
+
+// The texture function on two pixels in 16-bit lanes [R G B A R G B A]:
+// MODULATE (tfx 0) or DECAL, alpha from the texel with TCC.
+[[gnu::always_inline]] inline __m128i tex_fn2(__m128i c, __m128i tx, int tfx, __m128i amask) {
+    __m128i v = tfx == 0 ? _mm_min_epi16(_mm_srli_epi16(_mm_mullo_epi16(c, tx), 7), _mm_set1_epi16(255)) : tx;
+    return _mm_or_si128(_mm_andnot_si128(amask, v), _mm_and_si128(amask, c));
+}
+
+// Fog on two pixels: (F C + (255 - F) FOGCOL) >> 8 for R, G, B; every term
+// and the sum fit 16 unsigned bits.
+[[gnu::always_inline]] inline __m128i fog2(__m128i c, __m128i f, __m128i fogc, __m128i alpha) {
+    __m128i v = _mm_add_epi16(_mm_mullo_epi16(f, c), _mm_mullo_epi16(_mm_sub_epi16(_mm_set1_epi16(255), f), fogc));
+    v = _mm_srli_epi16(v, 8);
+    return _mm_or_si128(_mm_andnot_si128(alpha, v), _mm_and_si128(alpha, c));
+}
+
+// The blend of two pixels in 16-bit lanes, Cs and Cd unpacked; each
+// pixel's weight is its own As or Ad, or FIX.
+[[gnu::always_inline]] inline __m128i blend2(const PixelOut& o, __m128i cs, __m128i cd, __m128i fix) {
+    const __m128i zero = _mm_setzero_si128();
+    auto sel = [&](int s) { return s == 0 ? cs : s == 1 ? cd : zero; };
+    __m128i c = o.bc == 0   ? _mm_shufflehi_epi16(_mm_shufflelo_epi16(cs, 0xff), 0xff)
+                : o.bc == 1 ? _mm_shufflehi_epi16(_mm_shufflelo_epi16(cd, 0xff), 0xff)
+                            : fix;
+    __m128i d = _mm_sub_epi16(sel(o.ba), sel(o.bb));
+    __m128i v = _mm_or_si128(_mm_srli_epi16(_mm_mullo_epi16(d, c), 7), _mm_slli_epi16(_mm_mulhi_epi16(d, c), 9));
+    v = _mm_add_epi16(v, sel(o.bd));
+    return o.colclamp ? v : _mm_and_si128(v, _mm_set1_epi16(255));
+}
+
+// Steps two and three for the n pixels kept: returns the pixels written.
+template <int TK, bool BIL, int ZK, bool ABE, bool IIP, bool FGA>
+uint64_t stq_run(uint8_t* m, const FastConst& c, const PixelOut& o, const FastTex& tex, StqPixels& px, int n,
+                 __m128i flat) {
+    // The lanes past n are drawn too and dropped: give them harmless values.
+    for (int i = n; i < ((n + 3) & ~3); i++) {
+        px.s[i] = px.t[i] = 0, px.q[i] = 1;
+        if constexpr (IIP) std::memset(px.col[i], 0, sizeof px.col[i]);
+        if constexpr (FGA) px.f[i] = 0;
+    }
+    const __m128 tws = _mm_set1_ps(tex.tws), ths = _mm_set1_ps(tex.ths);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i amask = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+    const __m128i tmask = c.tcc ? zero : amask;   // lanes the colour keeps
+    const __m128i fogc = _mm_setr_epi16(static_cast<short>(c.fog_r), static_cast<short>(c.fog_g),
+                                        static_cast<short>(c.fog_b), 0, static_cast<short>(c.fog_r),
+                                        static_cast<short>(c.fog_g), static_cast<short>(c.fog_b), 0);
+    const __m128i fix = _mm_set1_epi16(static_cast<short>(o.fix));
+    const bool fge = FGA && c.fge, ate = FGA && c.ate;
+    const bool blend = ABE && o.blend;
+    uint64_t written = 0;
+    for (int j = 0; j < n; j += 4) {
+        const __m128 q = _mm_load_ps(px.q + j);
+        const __m128 iq = _mm_or_ps(_mm_and_ps(_mm_cmpneq_ps(q, _mm_setzero_ps()), _mm_div_ps(_mm_set1_ps(1.0f), q)),
+                                    _mm_andnot_ps(_mm_cmpneq_ps(q, _mm_setzero_ps()), _mm_set1_ps(1e30f)));
+        alignas(16) int32_t u[4], v[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(u), fixed16_4(_mm_mul_ps(_mm_mul_ps(_mm_load_ps(px.s + j), iq), tws)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(v), fixed16_4(_mm_mul_ps(_mm_mul_ps(_mm_load_ps(px.t + j), iq), ths)));
+        // Made from registers, not stored and loaded back: a vector load
+        // of four scalar stores still in flight waits for them to retire.
+        const __m128i t4 = _mm_setr_epi32(static_cast<int>(fast_sample<TK, BIL>(tex, u[0], v[0])),
+                                          static_cast<int>(fast_sample<TK, BIL>(tex, u[1], v[1])),
+                                          static_cast<int>(fast_sample<TK, BIL>(tex, u[2], v[2])),
+                                          static_cast<int>(fast_sample<TK, BIL>(tex, u[3], v[3])));
+        __m128i col = flat;
+        if constexpr (IIP) {
+            const __m128i* p = reinterpret_cast<const __m128i*>(px.col[j]);
+            __m128i a = _mm_packs_epi32(_mm_srai_epi32(_mm_load_si128(p), 16), _mm_srai_epi32(_mm_load_si128(p + 1), 16));
+            __m128i b = _mm_packs_epi32(_mm_srai_epi32(_mm_load_si128(p + 2), 16), _mm_srai_epi32(_mm_load_si128(p + 3), 16));
+            col = _mm_packus_epi16(a, b);
+        }
+        __m128i lo = tex_fn2(_mm_unpacklo_epi8(col, zero), _mm_unpacklo_epi8(t4, zero), c.tfx, tmask);
+        __m128i hi = tex_fn2(_mm_unpackhi_epi8(col, zero), _mm_unpackhi_epi8(t4, zero), c.tfx, tmask);
+        if (fge) {
+            // F of each pixel in its R, G and B lanes.
+            __m128i f = _mm_load_si128(reinterpret_cast<const __m128i*>(px.f + j));
+            f = _mm_packs_epi32(f, f);                 // f0 f1 f2 f3 f0 f1 f2 f3
+            __m128i f01 = _mm_unpacklo_epi16(f, f);    // f0 f0 f1 f1 f2 f2 f3 f3
+            lo = fog2(lo, _mm_unpacklo_epi32(f01, f01), fogc, amask);
+            hi = fog2(hi, _mm_unpackhi_epi32(f01, f01), fogc, amask);
+        }
+        __m128i out = _mm_packus_epi16(lo, hi);
+        // Bit k: whether pixel j + k writes the frame, and the depth.
+        const int left = n - j < 4 ? n - j : 4;
+        int fw = (1 << left) - 1, zw = c.zwrite ? fw : 0;
+        if (ate) {
+            const __m128i a = _mm_srli_epi32(out, 24), ref = _mm_set1_epi32(c.aref);
+            const __m128i lt = _mm_cmplt_epi32(a, ref), gt = _mm_cmpgt_epi32(a, ref), eq = _mm_cmpeq_epi32(a, ref);
+            __m128i pass;
+            switch (c.atst) {
+            case 0: pass = zero; break;
+            case 1: pass = _mm_cmpeq_epi32(zero, zero); break;
+            case 2: pass = lt; break;
+            case 3: pass = _mm_or_si128(lt, eq); break;
+            case 4: pass = eq; break;
+            case 5: pass = _mm_or_si128(gt, eq); break;
+            case 6: pass = gt; break;
+            default: pass = _mm_andnot_si128(eq, _mm_cmpeq_epi32(zero, zero)); break;
+            }
+            const int fail = ~_mm_movemask_ps(_mm_castsi128_ps(pass)) & fw;
+            // AFAIL: KEEP drops the pixel, FB_ONLY keeps the frame only,
+            // ZB_ONLY the depth only.
+            if (c.afail == 0)
+                fw &= ~fail, zw &= ~fail;
+            else if (c.afail == 2)
+                fw &= ~fail;
+            else
+                zw &= ~fail;
+        }
+        if (blend) {
+            auto cd = [&](int k) { return (fw >> k) & 1 ? static_cast<int>(rd32(m, px.fa[j + k])) : 0; };
+            const __m128i d4 = _mm_setr_epi32(cd(0), cd(1), cd(2), cd(3));
+            __m128i b = _mm_packus_epi16(blend2(o, lo, _mm_unpacklo_epi8(d4, zero), fix),
+                                         blend2(o, hi, _mm_unpackhi_epi8(d4, zero), fix));
+            if (o.pabe) {
+                // Pixels with As below 0x80 keep the source colour.
+                __m128i low_a = _mm_cmplt_epi32(_mm_srli_epi32(out, 24), _mm_set1_epi32(0x80));
+                b = _mm_or_si128(_mm_and_si128(low_a, out), _mm_andnot_si128(low_a, b));
+            }
+            const __m128i rgb = _mm_set1_epi32(0xffffff);
+            out = _mm_or_si128(_mm_and_si128(b, rgb), _mm_andnot_si128(rgb, out));
+        }
+        alignas(16) uint32_t src[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(src), _mm_or_si128(out, _mm_set1_epi32(static_cast<int>(o.fba))));
+        for (int k = 0; k < left; k++) {
+            if constexpr (ZK >= 0)
+                if ((zw >> k) & 1) write_z<ZK>(m, px.za[j + k], px.zw[j + k], px.z[j + k]);
+            if ((fw >> k) & 1) wr32(m, px.fa[j + k], src[k]);
+        }
+        written += static_cast<uint64_t>(__builtin_popcount(static_cast<unsigned>(fw)));
+    }
+    return written;
+}
+
+// A frame or Z buffer's rows as step one addresses them, from constants
+// copied out once (not read through the state at every row): row y starts
+// at base + (y >> hs) stride with the row table at ((y & hmask) << ws).
+// Frames and Z buffers are never 4-bit; the caller has checked that no
+// address reaches the end of memory, so none is wrapped.
+struct RowBase {
+    const uint16_t* table;
+    uint32_t base, stride, wmask, hmask, ws, hs;
+};
+
+RowBase row_base(const Buffer& b) {
+    const Layout& l = *b.l;
+    return {l.table, b.bp * 256, b.across * 8192, (1u << l.ws) - 1, (1u << l.hs) - 1, l.ws, l.hs};
+}
+
+// Step one over a triangle's rows, and the rest every STQ_BATCH pixels kept.
+template <int TK, bool BIL, int ZK, bool ABE, bool IIP, bool FGA>
+uint64_t tri_stq(const State& st, const Tri& t, const FastConst& c, const PixelOut& o, const FastTex& tex,
+                 __m128i flat) {
+    uint8_t* m = mem();
+    StqPixels px;
+    int n = 0;
+    uint64_t written = 0;
+    const int ztst = c.ztst;
+    const uint32_t zmax = c.zmax;
+    const float ds = static_cast<float>(t.sdx[0]), dt = static_cast<float>(t.sdx[1]), dq = static_cast<float>(t.sdx[2]);
+    const __m128i dcol = _mm_setr_epi32(low32(t.gx[FR]), low32(t.gx[FG]), low32(t.gx[FB]), low32(t.gx[FA]));
+    const bool fge = FGA && c.fge;
+    const RowBase fr = row_base(st.fb);
+    RowBase zr{};
+    if constexpr (ZK >= 0) zr = row_base(st.zb);
+    const int64_t bz = t.base[FZ], gxz = t.gx[FZ], gyz = t.gy[FZ];
+    const int64_t bf = t.base[FF], gxf = fge ? t.gx[FF] : 0, gyf = t.gy[FF];
+    tri_rows(st, t, [&](int y, int xa, int xb) {
+        const uint32_t uy = static_cast<uint32_t>(y);
+        const uint16_t* ftab = fr.table + ((uy & fr.hmask) << fr.ws);
+        const uint32_t fbase = fr.base + (uy >> fr.hs) * fr.stride;
+        [[maybe_unused]] const uint16_t* ztab = nullptr;
+        [[maybe_unused]] uint32_t zbase = 0;
+        if constexpr (ZK >= 0) ztab = zr.table + ((uy & zr.hmask) << zr.ws), zbase = zr.base + (uy >> zr.hs) * zr.stride;
+        int64_t fz = 0, ff = 0;
+        if constexpr (ZK >= 0) fz = bz + gyz * y + gxz * xa;
+        if (fge) ff = bf + gyf * y + gxf * xa;
+        __m128i p{};
+        if constexpr (IIP) {
+            auto at = [&](int k) { return low32(t.base[k] + t.gy[k] * y + t.gx[k] * xa); };
+            p = _mm_setr_epi32(at(FR), at(FG), at(FB), at(FA));
+        }
+        const double ox = xa - t.fx0, oy = y - t.fy0;
+        // The + dx * 0 keeps NaN planes as they always were.
+        float s = static_cast<float>(t.s0[0] + t.sdx[0] * ox + t.sdy[0] * oy + t.sdx[0] * 0);
+        float tt = static_cast<float>(t.s0[1] + t.sdx[1] * ox + t.sdy[1] * oy + t.sdx[1] * 0);
+        float q = static_cast<float>(t.s0[2] + t.sdx[2] * ox + t.sdy[2] * oy + t.sdx[2] * 0);
+        for (int x = xa; x < xb; x++, s += ds, tt += dt, q += dq, fz += gxz, ff += gxf) {
+            if (n == STQ_BATCH) written += stq_run<TK, BIL, ZK, ABE, IIP, FGA>(m, c, o, tex, px, n, flat), n = 0;
+            const uint32_t ux = static_cast<uint32_t>(x);
+            bool pass = true;
+            if constexpr (ZK >= 0) {
+                const uint32_t za = zbase + (ux >> zr.ws) * 8192 + ztab[ux & zr.wmask];
+                const int64_t zf = fz >> 16;
+                const uint32_t z = zf < 0 ? 0 : zf > zmax ? zmax : static_cast<uint32_t>(zf);
+                const uint32_t zw = ZK == SZ16 ? rd16(m, za) : rd32(m, za);
+                const uint32_t zold = ZK == SZ24 ? zw & 0xffffff : zw;
+                pass = (ztst == 1) | ((ztst == 2) & (z >= zold)) | ((ztst == 3) & (z > zold));
+                px.za[n] = za, px.zw[n] = zw, px.z[n] = z;
+            }
+            px.fa[n] = fbase + (ux >> fr.ws) * 8192 + ftab[ux & fr.wmask];
+            px.s[n] = s, px.t[n] = tt, px.q[n] = q;
+            if constexpr (IIP) {
+                _mm_store_si128(reinterpret_cast<__m128i*>(px.col[n]), p);
+                p = _mm_add_epi32(p, dcol);
+            }
+            if constexpr (FGA) px.f[n] = channel(ff);
+            n += pass;
+        }
+    });
+    if (n) written += stq_run<TK, BIL, ZK, ABE, IIP, FGA>(m, c, o, tex, px, n, flat);
+    return written;
+}
+
 // A whole triangle through the fast loops: what depends only on the state
 // and the flat colour is made once, not per row.
 template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, bool FGA, int FK>
@@ -1790,6 +2041,15 @@ void tri_fast(const State& st, const Tri& t) {
     PixelOut o = pixel_out(st, t.ya, a0, !IIP && (TK < 0 || !c.tcc));
     FastTex tex;
     if constexpr (TK >= 0) tex = st.ftex, tex.m = m;
+    if constexpr (TK >= 0 && !FST && FK == SZ32) {
+        if (st.apart && (!IIP || colours_fit(t))) {
+            const __m128i flat = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(r0) | static_cast<uint32_t>(g0) << 8 |
+                                                                 static_cast<uint32_t>(b0) << 16 |
+                                                                 static_cast<uint32_t>(a0) << 24));
+            t_pixels += tri_stq<TK, BIL, ZK, ABE, IIP, FGA>(st, t, c, o, tex, flat);
+            return;
+        }
+    }
     const bool fixed_v = FST && TK >= 0 && t.gx[FV] == 0;
     Colours gc{};
     if constexpr (IIP) gc = colours_of(t.gx, colours_fit(t));
@@ -1870,6 +2130,31 @@ SpriteFn pick_sprite(const State& st) {
     return pick_sprite_tk<TK32>(st.tex.mag_bilinear, fk16);
 }
 
+// Whether a state's frame, Z buffer (when tested) and level-0 texture lie
+// apart in memory over the scissor, no buffer's rows reaching past its
+// width or the end of memory: then no pixel of a primitive reads what
+// another writes, in whatever order they are drawn.
+bool buffers_apart(const State& st, int zk) {
+    auto rows = [&](const Buffer& b, uint64_t& lo, uint64_t& hi) {
+        const Layout& l = *b.l;
+        if (l.nibble || st.sy0 > st.sy1 || static_cast<uint64_t>(st.sx1) + 1 > uint64_t{b.across} << l.ws) return false;
+        lo = uint64_t{b.bp} * 256 + (static_cast<uint64_t>(st.sy0) >> l.hs) * b.across * 8192;
+        hi = uint64_t{b.bp} * 256 + ((static_cast<uint64_t>(st.sy1) >> l.hs) + 1) * b.across * 8192;
+        return hi <= GS_MEM_SIZE;
+    };
+    auto meet = [](uint64_t a0, uint64_t a1, uint64_t b0, uint64_t b1) { return a0 < b1 && b0 < a1; };
+    uint64_t f0, f1, z0 = 0, z1 = 0;
+    if (!rows(st.fb, f0, f1)) return false;
+    if (zk >= 0 && (!rows(st.zb, z0, z1) || meet(f0, f1, z0, z1))) return false;
+    const FastTex& x = st.ftex;
+    const Level& l = x.l;
+    if (l.amask != GS_MEM_SIZE - 1) return false;
+    auto top = [](bool clamp, int a, int b) { return static_cast<uint64_t>(clamp ? std::max(a, b) : a | b); };
+    const uint64_t t0 = l.base;
+    const uint64_t t1 = t0 + (top(x.vclamp, x.va, x.vb) >> l.hs) * l.rowpages + ((top(x.uclamp, x.ua, x.ub) >> l.ws) + 1) * l.page;
+    return t1 <= GS_MEM_SIZE && !meet(t0, t1, f0, f1) && (zk < 0 || !meet(t0, t1, z0, z1));
+}
+
 // The span loop for a state: a fast loop made for its frame, depth, texture
 // and blend when there is one, else the general loop. The alpha test is
 // first reduced to what it does: ALWAYS is no test, and NEVER keeping the
@@ -1893,6 +2178,7 @@ SpanFn pick(State& st) {
         if (x.need_lod || x.tfx > 1 || (x.kind != TK8 && x.kind != TK32)) return span_general;
     }
     if (st.tme && st.fst && zk < 0 && !fga) st.sprite = pick_sprite(st);
+    st.apart = st.tme && !st.fst && buffers_apart(st, zk);
     const FastFns& f = st.fst_kind == SZ16 ? pick_frame<SZ16>(st, zk, fga) : pick_frame<SZ32>(st, zk, fga);
     st.tri = f.tri;
     return f.span;
@@ -2275,7 +2561,10 @@ bool tri_setup(const State& st, const GsVertex& v0, const GsVertex& v1, const Gs
     if (t.stq) {
         // As floats on the console: the plane in doubles.
         double fx1 = ex1 / 16.0, fy1 = ey1 / 16.0, fx2 = ex2 / 16.0, fy2 = ey2 / 16.0;
-        double dinv = 1.0 / (fx1 * fy2 - fx2 * fy1);
+        // fx1 fy2 - fx2 fy1 is det / 256 exactly (products of integers in
+        // sixteenths, far inside 53 bits), so its reciprocal is inv / 4096,
+        // rounded alike: one division for both kinds of plane.
+        double dinv = inv * (1.0 / 4096);
         const double a[3][3] = {{v0.s, v0.t, v0.q}, {v1.s, v1.t, v1.q}, {v2.s, v2.t, v2.q}};
         for (int k = 0; k < 3; k++) {
             double d1 = a[1][k] - a[0][k], d2 = a[2][k] - a[0][k];

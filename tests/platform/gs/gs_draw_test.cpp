@@ -1018,6 +1018,15 @@ TEST(GsDrawState, FastPathsMatchTheGeneralPath) {
         // Textures mid-page at the end of memory: their rows wrap to address 0.
         {"copies from the end of memory", GS_PSMCT16S, true, true, false, 0x31001, 0x44, 5, true, GS_PSMZ24, 0x3ff8},
         {"copies from the end of memory, 32-bit", GS_PSMCT32, false, true, false, 0, 0x44, 0, true, GS_PSMZ24, 0x3fb8},
+        // The 32-bit texture on the frame's pages, then on the Z buffer's:
+        // triangles that sample what they draw keep the pixel order.
+        {"sampling the frame being drawn", GS_PSMCT32, false, true, false, 0, 0x44, 0, false, GS_PSMZ24, 0x3f00},
+        {"sampling the Z buffer being drawn", GS_PSMCT32, false, false, false, 0, 0x48, 0, false, GS_PSMZ32, 0x100},
+        // Without copies, which rewrite the Z buffer: what the alpha test
+        // leaves in it shows.
+        {"alpha GREATER keeping Z, Z24", GS_PSMCT32, false, true, false, GREATER_40 | 2 << 12, 0x44, 0, false},
+        {"alpha GREATER keeping the frame, Z32", GS_PSMCT32, false, true, false, GREATER_40 | 1 << 12, 0x44, 0, false,
+         GS_PSMZ32},
     };
     for (const FastCase& c : CASES) {
         SCOPED_TRACE(c.name);

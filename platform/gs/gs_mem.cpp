@@ -2,6 +2,7 @@
 
 #include "platform/gs/gs_draw.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -404,12 +405,13 @@ void block_read32(const uint8_t* blk, uint8_t* dst, size_t s) {
 // pixel at x of row r (r = 0, 1) and the one at x ^ 4 of row r + 2; the
 // bytes take the pixels eight apart in turn, and words of rows 0 and 1
 // alternate in pairs, the halves of every other column exchanged.
-[[gnu::always_inline]] inline void write4(uint8_t* blk, const uint8_t* src, size_t s) {
+// Column c of a block from its four rows of source, s bytes apart.
+[[gnu::always_inline]] inline void write4_column(uint8_t* col, const uint8_t* src, size_t s, int c) {
     const __m128i nibble = _mm_set1_epi8(0x0f);
-    for (int c = 0; c < 4; c++) {
+    {
         __m128i px[4][2];   // the four rows' 32 pixels, one a byte
         for (int r = 0; r < 4; r++) {
-            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + (4 * c + r) * s));
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + r * s));
             __m128i lo = _mm_and_si128(v, nibble), hi = _mm_and_si128(_mm_srli_epi16(v, 4), nibble);
             px[r][0] = _mm_unpacklo_epi8(lo, hi);
             px[r][1] = _mm_unpackhi_epi8(lo, hi);
@@ -422,11 +424,38 @@ void block_read32(const uint8_t* blk, uint8_t* dst, size_t s) {
             words[r][c & 1] = _mm_unpacklo_epi8(t0, t1);
             words[r][(c & 1) ^ 1] = _mm_unpackhi_epi8(t0, t1);
         }
-        __m128i* d = reinterpret_cast<__m128i*>(blk + 64 * c);
+        __m128i* d = reinterpret_cast<__m128i*>(col);
         _mm_store_si128(d, _mm_unpacklo_epi64(words[0][0], words[1][0]));
         _mm_store_si128(d + 1, _mm_unpackhi_epi64(words[0][0], words[1][0]));
         _mm_store_si128(d + 2, _mm_unpacklo_epi64(words[0][1], words[1][1]));
         _mm_store_si128(d + 3, _mm_unpackhi_epi64(words[0][1], words[1][1]));
+    }
+}
+
+[[gnu::always_inline]] inline void write4(uint8_t* blk, const uint8_t* src, size_t s) {
+    for (int c = 0; c < 4; c++) write4_column(blk + 64 * c, src + 4 * c * s, s, c);
+}
+
+// Rows of 4-bit block rows cut short (x and w on block edges, nothing
+// wrapping): whole columns, four rows from a multiple of four, go in at once;
+// the other rows pixel by pixel.
+void rows4(const Format& f, uint32_t bp, uint32_t bw, uint32_t x, uint32_t y, uint32_t w, uint32_t n,
+           const uint8_t* src, size_t stride, RectWrite generic) {
+    uint32_t r = 0;
+    while (r < n) {
+        uint32_t yy = y + r;
+        if (yy % 4 || n - r < 4) {
+            uint32_t k = yy % 4 ? std::min(n - r, 4 - yy % 4) : n - r;
+            generic(f, bp, bw, x, yy, w, k, src + r * stride);
+            r += k;
+            continue;
+        }
+        int c = static_cast<int>(yy % 16 / 4);
+        uint32_t top = yy - yy % 16;   // the block row's first row
+        const uint8_t* s = src + r * stride;
+        for (uint32_t i = 0; i < w; i += 32, s += 16)
+            write4_column(work.mem + (address(f, bp, bw, x + i, top) >> 1) + 64 * c, s, stride, c);
+        r += 4;
     }
 }
 
@@ -648,9 +677,14 @@ void GsMemWriteRect(int psm, uint32_t bp, uint32_t bw, uint32_t x, uint32_t y, u
     if (BlockRowFn fn = block_writer(psm)) {
         size_t stride = size_t{w} * f->bits / 8;
         bool pairs = (psm == GS_PSMCT32 || psm == GS_PSMZ32) && x % 8 == 0 && w % 8 == 0 && x + w <= 2048;
+        bool columns = psm == GS_PSMT4 && x % 32 == 0 && w % 32 == 0 && x + w <= 2048 && y + h <= 2048;
         by_blocks(
             *f, x, y, w, h, [&](uint32_t j) { fn(*f, bp, bw, x, y + j, w, in + j * stride, stride); },
             [&](uint32_t j, uint32_t n) {
+                if (columns) {
+                    rows4(*f, bp, bw, x, y + j, w, n, in + j * stride, stride, generic);
+                    return;
+                }
                 if (!pairs) {
                     generic(*f, bp, bw, x, y + j, w, n, in + j * stride);
                     return;

@@ -542,7 +542,7 @@ TEST(GsDrawShading, UntexturedGouraudMatchesTheGeneralPath) {
         {"rows around the end of memory", GS_PSMCT32, last, 2, all, 0, 0, false, 0, 1},
         {"Z32 format as the frame", GS_PSMZ32, 0, 2, all, 0, 0, false, 0, 1},
         {"Z ALWAYS, Z not written", GS_PSMCT32, 0, 2, all, 1 << 16 | 1 << 17, 64 | uint64_t{1} << 32, false, 0, 1},
-        {"Z GEQUAL", GS_PSMCT32, 0, 2, all, 1 << 16 | 2 << 17, 64, false, 0, 1},
+        {"Z16 GEQUAL", GS_PSMCT32, 0, 2, all, 1 << 16 | 2 << 17, 64 | uint64_t{GS_PSMZ16 & 0xf} << 24, false, 0, 1},
         {"16-bit frame, dithered", GS_PSMCT16, 0, 2, all, 0, 0, false, 0, 1},
         {"three workers", GS_PSMCT32, 0, 2, all, 0, 0, true, 0, 3},
     };
@@ -577,7 +577,7 @@ TEST(GsDrawShading, UntexturedGouraudMatchesTheGeneralPath) {
                 if (i % 10 == 9) x = cx + k * 200 + (k == 2), y = cy + k * 3;
                 reg(GS_RGBAQ, rgba(static_cast<int>(rnd(256)), static_cast<int>(rnd(256)), static_cast<int>(rnd(256)),
                                    static_cast<int>(rnd(256))));
-                reg(GS_XYZ2, x | uint64_t{y} << 16 | uint64_t{rnd(1 << 20)} << 32);
+                reg(GS_XYZ2, x | uint64_t{y} << 16 | uint64_t{rnd(1 << 17)} << 32);
             }
         }
         std::vector<uint8_t> out(GsMem(), GsMem() + GS_MEM_SIZE);

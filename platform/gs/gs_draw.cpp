@@ -1850,32 +1850,33 @@ bool colours_fit(const Tri& t) {
     const __m256i lx0 = _mm256_setr_epi32(0, 1, 0, 1, 2, 3, 2, 3), lx1 = _mm256_setr_epi32(4, 5, 4, 5, 6, 7, 6, 7);
     const __m256i eight = _mm256_set1_epi32(8);
     const int sx0 = st.sx0, sx1 = st.sx1, ya = t.ya, yb = t.yb, ym = t.ym;
+    const bool every = st.scanmsk < 2 && t_band.n == 1;   // no row masked or another thread's
     EdgeStep el = edge_at(t.X, t.Y, t.top, t.bot, ya);
     EdgeStep er = ya < ym ? edge_at(t.X, t.Y, t.top, t.mid, ya) : edge_at(t.X, t.Y, t.mid, t.bot, ya);
+    // Lanes of [lo0 hi0 lo1 hi1] spread over the stored dwords' rows.
+    const __m256i pick_lo = _mm256_setr_epi32(0, 0, 2, 2, 0, 0, 2, 2), pick_hi = _mm256_setr_epi32(1, 1, 3, 3, 1, 1, 3, 3);
+    __m128i crow = _mm_add_epi32(c0, _mm_mullo_epi32(gy, _mm_set1_epi32(ya & ~1)));
+    const __m128i gy2 = _mm_add_epi32(gy, gy);
     int64_t written = 0;
-    for (int y0 = ya & ~1; y0 < yb; y0 += 2) {
+    for (int y0 = ya & ~1; y0 < yb; y0 += 2, crow = _mm_add_epi32(crow, gy2)) {
         int lo[2] = {0, 0}, hi[2] = {0, 0};
         for (int r = 0; r < 2; r++) {
             const int y = y0 + r;
             if (y < ya || y >= yb) continue;
             if (y == ym && y != ya) er = edge_at(t.X, t.Y, t.mid, t.bot, y);
-            int xl = static_cast<int>(el.x), xr = static_cast<int>(er.x);
+            const int e0 = static_cast<int>(el.x), e1 = static_cast<int>(er.x);
             el.step(), er.step();
-            if (!row_drawn(st, y)) continue;
-            if (xl > xr) std::swap(xl, xr);
-            const int xa = xl < sx0 ? sx0 : xl, xb = xr > sx1 + 1 ? sx1 + 1 : xr;
+            if (!every && !row_drawn(st, y)) continue;
+            const int xa = std::max(std::min(e0, e1), sx0), xb = std::min(std::max(e0, e1), sx1 + 1);
             if (xa < xb) lo[r] = xa, hi[r] = xb, written += xb - xa;
         }
         const bool any0 = lo[0] < hi[0], any1 = lo[1] < hi[1];
         if (!any0 && !any1) continue;
         const int gl = (any0 && any1 ? std::min(lo[0], lo[1]) : any0 ? lo[0] : lo[1]) & ~7;
         const int gh = any0 && any1 ? std::max(hi[0], hi[1]) : any0 ? hi[0] : hi[1];
-        __m256i c = _mm256_broadcastsi128_si256(
-            _mm_add_epi32(c0, _mm_add_epi32(_mm_mullo_epi32(gy, _mm_set1_epi32(y0)), _mm_mullo_epi32(gx, _mm_set1_epi32(gl)))));
-        __m256i lov = _mm256_sub_epi32(_mm256_setr_epi32(lo[0], lo[0], lo[1], lo[1], lo[0], lo[0], lo[1], lo[1]),
-                                       _mm256_set1_epi32(gl));
-        __m256i hiv = _mm256_sub_epi32(_mm256_setr_epi32(hi[0], hi[0], hi[1], hi[1], hi[0], hi[0], hi[1], hi[1]),
-                                       _mm256_set1_epi32(gl));
+        __m256i c = _mm256_broadcastsi128_si256(_mm_add_epi32(crow, _mm_mullo_epi32(gx, _mm_set1_epi32(gl))));
+        const __m256i bounds = _mm256_castsi128_si256(_mm_sub_epi32(_mm_setr_epi32(lo[0], hi[0], lo[1], hi[1]), _mm_set1_epi32(gl)));
+        __m256i lov = _mm256_permutevar8x32_epi32(bounds, pick_lo), hiv = _mm256_permutevar8x32_epi32(bounds, pick_hi);
         const uint32_t prow = base + (static_cast<uint32_t>(y0) >> 5) * rowpages;
         const uint16_t* trow = tab + ((y0 & 31) << 6);
         for (int g = gl; g < gh; g += 8) {
@@ -2419,10 +2420,18 @@ constexpr int KEY_LIST[] = {GS_PRIM,     GS_FRAME_1,    GS_ZBUF_1,   GS_TEST_1, 
 constexpr int KEY_REGS = static_cast<int>(sizeof KEY_LIST / sizeof KEY_LIST[0]);
 static_assert(KEY_REGS == KEY_COUNT);
 
-int key_reg(int i, bool c2) {
+constexpr int key_reg(int i, bool c2) {
     int r = KEY_LIST[i];
     return i >= 1 && i <= 12 && c2 ? r + 1 : r;
 }
+
+// key_reg of every slot, for each context.
+constexpr auto KEY_AT = [] {
+    std::array<std::array<int, KEY_REGS>, 2> k{};
+    for (int c = 0; c < 2; c++)
+        for (int i = 0; i < KEY_REGS; i++) k[c][i] = key_reg(i, c != 0);
+    return k;
+}();
 
 void flush();
 void queue_reset();
@@ -2452,17 +2461,15 @@ const State* state_for(const uint64_t* regs, uint16_t prim, bool may_differ) {
     if (may_differ || !work.state_valid || (prim & 0x7ffu) != work.key[0]) {
         // Runs of primitives share their registers: the decoded state is
         // kept while the registers it came from are unchanged.
-        uint64_t key[KEY_REGS];
-        uint64_t differ = 0;
-        for (int i = 0; i < KEY_REGS; i++) {
-            key[i] = i ? regs[key_reg(i, c2)] : prim & 0x7ff;
-            differ |= key[i] ^ work.key[i];
-        }
+        const std::array<int, KEY_REGS>& at = KEY_AT[c2];
+        uint64_t differ = (prim & 0x7ffu) ^ work.key[0];
+        for (int i = 1; i < KEY_REGS; i++) differ |= regs[at[i]] ^ work.key[i];
         if (!work.state_valid || differ) {
             st = State{};
             work.gen++;
             work.state_ok = decode(regs, prim, st);
-            std::memcpy(work.key, key, sizeof key);
+            work.key[0] = prim & 0x7ffu;
+            for (int i = 1; i < KEY_REGS; i++) work.key[i] = regs[at[i]];
             work.state_valid = true;
             return work.state_ok ? &st : nullptr;
         }

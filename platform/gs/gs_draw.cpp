@@ -32,6 +32,7 @@ struct Layout {
     bool nibble;
     bool quads;       // every aligned group of four pixels of a row lies at +0, 4, 16, 20 bytes
     bool halves;      // 16-bit: pixel x + 8 of an aligned group of sixteen sits 2 bytes after pixel x
+    bool pairs;       // 32-bit: rows 2k and 2k + 1 of an aligned group of eight fill 64 bytes (PAIR_AT)
 };
 
 enum { L32, L16, L16S, L8, L4, LZ32, LZ16, LZ16S, L_COUNT };
@@ -62,6 +63,23 @@ bool halves_of(const uint16_t* t, uint32_t w, uint32_t h) {
     return true;
 }
 
+// Byte offsets of the pixels of an aligned group of eight in rows 2k and
+// 2k + 1 of a 32-bit layout, from the group's first byte: pairs of pixels,
+// the two rows alternating.
+constexpr uint16_t PAIR_AT[2][8] = {{0, 4, 16, 20, 32, 36, 48, 52}, {8, 12, 24, 28, 40, 44, 56, 60}};
+
+bool pairs_of(const uint16_t* t, uint32_t w, uint32_t h) {
+    for (uint32_t y = 0; y < h; y += 2)
+        for (uint32_t x = 0; x < w; x += 8) {
+            uint32_t b = t[y * w + x];
+            if (b % 64) return false;
+            for (uint32_t r = 0; r < 2; r++)
+                for (uint32_t k = 0; k < 8; k++)
+                    if (t[(y + r) * w + x + k] != b + PAIR_AT[r][k]) return false;
+        }
+    return true;
+}
+
 const Tables& tables() {
     static const Tables* t = [] {
         static Tables s;
@@ -73,14 +91,14 @@ const Tables& tables() {
         fill_table(s.z32, GS_PSMZ32, 64, 32);
         fill_table(s.z16, GS_PSMZ16, 64, 64);
         fill_table(s.z16s, GS_PSMZ16S, 64, 64);
-        s.l[L32] = {s.t32, 6, 5, false, false, quads_of(s.t32, 64, 32), false};
-        s.l[L16] = {s.t16, 6, 6, false, false, quads_of(s.t16, 64, 64), halves_of(s.t16, 64, 64)};
-        s.l[L16S] = {s.t16s, 6, 6, false, false, quads_of(s.t16s, 64, 64), halves_of(s.t16s, 64, 64)};
-        s.l[L8] = {s.t8, 7, 6, true, false, quads_of(s.t8, 128, 64), false};
-        s.l[L4] = {s.t4, 7, 7, true, true, false, false};
-        s.l[LZ32] = {s.z32, 6, 5, false, false, quads_of(s.z32, 64, 32), false};
-        s.l[LZ16] = {s.z16, 6, 6, false, false, quads_of(s.z16, 64, 64), halves_of(s.z16, 64, 64)};
-        s.l[LZ16S] = {s.z16s, 6, 6, false, false, quads_of(s.z16s, 64, 64), halves_of(s.z16s, 64, 64)};
+        s.l[L32] = {s.t32, 6, 5, false, false, quads_of(s.t32, 64, 32), false, pairs_of(s.t32, 64, 32)};
+        s.l[L16] = {s.t16, 6, 6, false, false, quads_of(s.t16, 64, 64), halves_of(s.t16, 64, 64), false};
+        s.l[L16S] = {s.t16s, 6, 6, false, false, quads_of(s.t16s, 64, 64), halves_of(s.t16s, 64, 64), false};
+        s.l[L8] = {s.t8, 7, 6, true, false, quads_of(s.t8, 128, 64), false, false};
+        s.l[L4] = {s.t4, 7, 7, true, true, false, false, false};
+        s.l[LZ32] = {s.z32, 6, 5, false, false, quads_of(s.z32, 64, 32), false, pairs_of(s.z32, 64, 32)};
+        s.l[LZ16] = {s.z16, 6, 6, false, false, quads_of(s.z16, 64, 64), halves_of(s.z16, 64, 64), false};
+        s.l[LZ16S] = {s.z16s, 6, 6, false, false, quads_of(s.z16s, 64, 64), halves_of(s.z16s, 64, 64), false};
         return &s;
     }();
     return *t;
@@ -2030,10 +2048,108 @@ uint64_t tri_stq(const State& st, const Tri& t, const FastConst& c, const PixelO
     return written;
 }
 
+// Untextured Gouraud triangles into a 32-bit frame with no depth test,
+// blend, fog or alpha test, with AVX2: rows 2k and 2k + 1 of an aligned
+// group of eight pixels fill 64 bytes (pairs, checked on the layout's
+// table), so a step makes the sixteen colours of both rows in storage order
+// as two 32-byte words and stores them whole, reading back first only a
+// word the rows cover in part. The coverage of each row is tri_rows' own;
+// a colour is the plane's value modulo 2^32, exact when every drawn value
+// fits (colours_fit), with channel()'s clamp from the two saturating packs.
+// Returns the pixels written, or -1 for a triangle it does not take
+// (colours past 32 bits, rows reaching past the end of memory).
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i pair_colours(__m256i c, const __m256i* off) {
+    __m256i a = _mm256_packs_epi32(_mm256_srai_epi32(_mm256_add_epi32(c, off[0]), 16),
+                                   _mm256_srai_epi32(_mm256_add_epi32(c, off[1]), 16));
+    __m256i b = _mm256_packs_epi32(_mm256_srai_epi32(_mm256_add_epi32(c, off[2]), 16),
+                                   _mm256_srai_epi32(_mm256_add_epi32(c, off[3]), 16));
+    return _mm256_packus_epi16(a, b);
+}
+
+// The pixels of px whose lanes lie in [lo, hi) (lane x: lx), stored at p.
+[[gnu::target("avx2"), gnu::always_inline]] inline void pair_store(uint8_t* p, __m256i px, __m256i lx, __m256i lo,
+                                                                   __m256i hi) {
+    const __m256i in = _mm256_andnot_si256(_mm256_cmpgt_epi32(lo, lx), _mm256_cmpgt_epi32(hi, lx));
+    const int bits = _mm256_movemask_ps(_mm256_castsi256_ps(in));
+    if (bits == 0xff)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), px);
+    else if (bits)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p),
+                            _mm256_blendv_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), px, in));
+}
+
+[[gnu::target("avx2")]] int64_t tri_pairs(const State& st, const Tri& t, uint32_t fba) {
+    const uint32_t base = st.fb.bp * 256, rowpages = st.fb.across * 8192;
+    const uint64_t end = base + uint64_t{rowpages} * (static_cast<uint32_t>(t.yb - 1) >> 5) +
+                         uint64_t{(static_cast<uint32_t>(t.xb - 1) >> 6) + 1} * 8192;
+    if (end > GS_MEM_SIZE || !colours_fit(t)) return -1;
+    const uint16_t* tab = st.fb.l->table;
+    uint8_t* m = mem();
+    const __m128i gx = _mm_setr_epi32(low32(t.gx[FR]), low32(t.gx[FG]), low32(t.gx[FB]), low32(t.gx[FA]));
+    const __m128i gy = _mm_setr_epi32(low32(t.gy[FR]), low32(t.gy[FG]), low32(t.gy[FB]), low32(t.gy[FA]));
+    const __m128i c0 = _mm_setr_epi32(low32(t.base[FR]), low32(t.base[FG]), low32(t.base[FB]), low32(t.base[FA]));
+    const __m128i gx2 = _mm_add_epi32(gx, gx), gx3 = _mm_add_epi32(gx2, gx);
+    // Lanes [pixel | pixel + 2] of four registers: row 2k pixels 0 and 1,
+    // then row 2k + 1's, so that the packs leave them in storage order.
+    const __m256i off[4] = {_mm256_set_m128i(gx2, _mm_setzero_si128()), _mm256_set_m128i(gx3, gx),
+                            _mm256_set_m128i(_mm_add_epi32(gx2, gy), gy),
+                            _mm256_set_m128i(_mm_add_epi32(gx3, gy), _mm_add_epi32(gx, gy))};
+    const __m256i d4 = _mm256_broadcastsi128_si256(_mm_slli_epi32(gx, 2));
+    const __m256i d8 = _mm256_broadcastsi128_si256(_mm_slli_epi32(gx, 3));
+    const __m256i orv = _mm256_set1_epi32(static_cast<int>(fba));
+    // Each stored dword's column in the group, and its row of the two.
+    const __m256i lx0 = _mm256_setr_epi32(0, 1, 0, 1, 2, 3, 2, 3), lx1 = _mm256_setr_epi32(4, 5, 4, 5, 6, 7, 6, 7);
+    const __m256i eight = _mm256_set1_epi32(8);
+    const int sx0 = st.sx0, sx1 = st.sx1, ya = t.ya, yb = t.yb, ym = t.ym;
+    const bool every = st.scanmsk < 2 && t_band.n == 1;   // no row masked or another thread's
+    EdgeStep el = edge_at(t.X, t.Y, t.top, t.bot, ya);
+    EdgeStep er = ya < ym ? edge_at(t.X, t.Y, t.top, t.mid, ya) : edge_at(t.X, t.Y, t.mid, t.bot, ya);
+    // Lanes of [lo0 hi0 lo1 hi1] spread over the stored dwords' rows.
+    const __m256i pick_lo = _mm256_setr_epi32(0, 0, 2, 2, 0, 0, 2, 2), pick_hi = _mm256_setr_epi32(1, 1, 3, 3, 1, 1, 3, 3);
+    __m128i crow = _mm_add_epi32(c0, _mm_mullo_epi32(gy, _mm_set1_epi32(ya & ~1)));
+    const __m128i gy2 = _mm_add_epi32(gy, gy);
+    int64_t written = 0;
+    for (int y0 = ya & ~1; y0 < yb; y0 += 2, crow = _mm_add_epi32(crow, gy2)) {
+        int lo[2] = {0, 0}, hi[2] = {0, 0};
+        for (int r = 0; r < 2; r++) {
+            const int y = y0 + r;
+            if (y < ya || y >= yb) continue;
+            if (y == ym && y != ya) er = edge_at(t.X, t.Y, t.mid, t.bot, y);
+            const int e0 = static_cast<int>(el.x), e1 = static_cast<int>(er.x);
+            el.step(), er.step();
+            if (!every && !row_drawn(st, y)) continue;
+            const int xa = std::max(std::min(e0, e1), sx0), xb = std::min(std::max(e0, e1), sx1 + 1);
+            if (xa < xb) lo[r] = xa, hi[r] = xb, written += xb - xa;
+        }
+        const bool any0 = lo[0] < hi[0], any1 = lo[1] < hi[1];
+        if (!any0 && !any1) continue;
+        const int gl = (any0 && any1 ? std::min(lo[0], lo[1]) : any0 ? lo[0] : lo[1]) & ~7;
+        const int gh = any0 && any1 ? std::max(hi[0], hi[1]) : any0 ? hi[0] : hi[1];
+        __m256i c = _mm256_broadcastsi128_si256(_mm_add_epi32(crow, _mm_mullo_epi32(gx, _mm_set1_epi32(gl))));
+        const __m256i bounds = _mm256_castsi128_si256(_mm_sub_epi32(_mm_setr_epi32(lo[0], hi[0], lo[1], hi[1]), _mm_set1_epi32(gl)));
+        __m256i lov = _mm256_permutevar8x32_epi32(bounds, pick_lo), hiv = _mm256_permutevar8x32_epi32(bounds, pick_hi);
+        const uint32_t prow = base + (static_cast<uint32_t>(y0) >> 5) * rowpages;
+        const uint16_t* trow = tab + ((y0 & 31) << 6);
+        for (int g = gl; g < gh; g += 8) {
+            uint8_t* p = m + prow + (static_cast<uint32_t>(g) >> 6) * 8192 + trow[g & 63];
+            pair_store(p, _mm256_or_si256(pair_colours(c, off), orv), lx0, lov, hiv);
+            pair_store(p + 32, _mm256_or_si256(pair_colours(_mm256_add_epi32(c, d4), off), orv), lx1, lov, hiv);
+            c = _mm256_add_epi32(c, d8), lov = _mm256_sub_epi32(lov, eight), hiv = _mm256_sub_epi32(hiv, eight);
+        }
+    }
+    return written;
+}
+
 // A whole triangle through the fast loops: what depends only on the state
 // and the flat colour is made once, not per row.
 template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, bool FGA, int FK>
 void tri_fast(const State& st, const Tri& t) {
+    if constexpr (TK < 0 && ZK < 0 && !ABE && IIP && !FGA && FK == SZ32) {
+        if (simd.avx2 && simd.wide && st.fb.l->pairs) {
+            const int64_t n = tri_pairs(st, t, st.fba ? 0x80u << 24 : 0);
+            if (n >= 0) return void(t_pixels += static_cast<uint64_t>(n));
+        }
+    }
     uint8_t* m = mem();
     FastConst c = fast_const(st);
     const int r0 = channel(t.base[FR]), g0 = channel(t.base[FG]), b0 = channel(t.base[FB]), a0 = channel(t.base[FA]);
@@ -2593,10 +2709,18 @@ constexpr int KEY_LIST[] = {GS_PRIM,     GS_FRAME_1,    GS_ZBUF_1,   GS_TEST_1, 
 constexpr int KEY_REGS = static_cast<int>(sizeof KEY_LIST / sizeof KEY_LIST[0]);
 static_assert(KEY_REGS == KEY_COUNT);
 
-int key_reg(int i, bool c2) {
+constexpr int key_reg(int i, bool c2) {
     int r = KEY_LIST[i];
     return i >= 1 && i <= 12 && c2 ? r + 1 : r;
 }
+
+// key_reg of every slot, for each context.
+constexpr auto KEY_AT = [] {
+    std::array<std::array<int, KEY_REGS>, 2> k{};
+    for (int c = 0; c < 2; c++)
+        for (int i = 0; i < KEY_REGS; i++) k[c][i] = key_reg(i, c != 0);
+    return k;
+}();
 
 void flush();
 void queue_reset();
@@ -2626,17 +2750,15 @@ const State* state_for(const uint64_t* regs, uint16_t prim, bool may_differ) {
     if (may_differ || !work.state_valid || (prim & 0x7ffu) != work.key[0]) {
         // Runs of primitives share their registers: the decoded state is
         // kept while the registers it came from are unchanged.
-        uint64_t key[KEY_REGS];
-        uint64_t differ = 0;
-        for (int i = 0; i < KEY_REGS; i++) {
-            key[i] = i ? regs[key_reg(i, c2)] : prim & 0x7ff;
-            differ |= key[i] ^ work.key[i];
-        }
+        const std::array<int, KEY_REGS>& at = KEY_AT[c2];
+        uint64_t differ = (prim & 0x7ffu) ^ work.key[0];
+        for (int i = 1; i < KEY_REGS; i++) differ |= regs[at[i]] ^ work.key[i];
         if (!work.state_valid || differ) {
             st = State{};
             work.gen++;
             work.state_ok = decode(regs, prim, st);
-            std::memcpy(work.key, key, sizeof key);
+            work.key[0] = prim & 0x7ffu;
+            for (int i = 1; i < KEY_REGS; i++) work.key[i] = regs[at[i]];
             work.state_valid = true;
             return work.state_ok ? &st : nullptr;
         }

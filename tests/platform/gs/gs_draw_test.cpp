@@ -516,6 +516,94 @@ TEST(GsDrawShading, ExtremeTrianglesMatchTheGeneralPath) {
     }
 }
 
+// Untextured Gouraud triangles without blending, fog, alpha or depth test
+// (on 32-bit frames drawn two rows at a time when the CPU has AVX2):
+// triangles of every width up to a dozen pixels at fractional positions,
+// large ones, slivers whose colours overflow 32 bits, over a frame that
+// already holds a pattern, drawn by the general loop, the four-pixel rows
+// and the wide rows; all of local memory must match byte for byte.
+TEST(GsDrawShading, UntexturedGouraudMatchesTheGeneralPath) {
+    struct Case {
+        const char* name;
+        int fpsm;
+        uint32_t fbp, fbw;
+        uint64_t scissor, test, zbuf;
+        bool fba;
+        int scanmsk, threads;
+    };
+    const uint64_t all = scissor(0, 127, 0, 127);
+    const uint32_t last = GS_MEM_SIZE / 8192 - 1;   // the last page: rows wrap to address 0
+    static const Case CASES[] = {
+        {"32-bit, 128 wide", GS_PSMCT32, 0, 2, all, 0, 0, false, 0, 1},
+        {"scissor at odd edges, FBA", GS_PSMCT32, 0, 2, scissor(3, 90, 5, 100), 0, 0, true, 0, 1},
+        {"even rows masked", GS_PSMCT32, 0, 2, all, 0, 0, false, 2, 1},
+        {"odd rows masked", GS_PSMCT32, 0, 2, all, 0, 0, false, 3, 1},
+        {"columns past the buffer's width", GS_PSMCT32, 4, 1, all, 0, 0, false, 0, 1},
+        {"rows around the end of memory", GS_PSMCT32, last, 2, all, 0, 0, false, 0, 1},
+        {"Z32 format as the frame", GS_PSMZ32, 0, 2, all, 0, 0, false, 0, 1},
+        {"Z ALWAYS, Z not written", GS_PSMCT32, 0, 2, all, 1 << 16 | 1 << 17, 64 | uint64_t{1} << 32, false, 0, 1},
+        {"Z16 GEQUAL", GS_PSMCT32, 0, 2, all, 1 << 16 | 2 << 17, 64 | uint64_t{GS_PSMZ16 & 0xf} << 24, false, 0, 1},
+        {"16-bit frame, dithered", GS_PSMCT16, 0, 2, all, 0, 0, false, 0, 1},
+        {"three workers", GS_PSMCT32, 0, 2, all, 0, 0, true, 0, 3},
+    };
+    auto scene = [](const Case& c, bool fast, bool wide, uint64_t& pixels) {
+        fresh();
+        GsDrawSetFastPaths(fast);
+        GsDrawSetWideSimd(wide);
+        GsDrawSetThreads(c.threads);
+        uint8_t* m = GsMem();
+        for (uint32_t i = 0; i < GS_MEM_SIZE; i++) m[i] = static_cast<uint8_t>(i * 7 ^ i >> 9);
+        reg(GS_FRAME_1, frame(c.fpsm, c.fbp, c.fbw));
+        reg(GS_SCISSOR_1, c.scissor);
+        reg(GS_TEST_1, c.test);
+        reg(GS_ZBUF_1, c.zbuf);
+        reg(GS_FBA_1, c.fba);
+        reg(GS_SCANMSK, static_cast<uint64_t>(c.scanmsk));
+        reg(GS_DTHE, 1);
+        reg(GS_DIMX, 0x6071243571603524ull);
+        reg(GS_PRIM, prim(GS_PRIM_TRI, IIP));
+        uint32_t seed = 5;
+        auto rnd = [&seed](uint32_t n) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 16) % n;
+        };
+        for (int i = 0; i < 400; i++) {
+            // Mostly small: every width up to a dozen pixels; some large;
+            // every tenth a sliver (nearly collinear, huge gradients).
+            const uint32_t size = i % 7 == 0 ? 64 * 16 : 16 * (1 + rnd(12));
+            const uint32_t cx = rnd(130 * 16), cy = rnd(130 * 16);
+            for (int k = 0; k < 3; k++) {
+                uint32_t x = cx + rnd(size), y = cy + rnd(size);
+                if (i % 10 == 9) x = cx + k * 200 + (k == 2), y = cy + k * 3;
+                reg(GS_RGBAQ, rgba(static_cast<int>(rnd(256)), static_cast<int>(rnd(256)), static_cast<int>(rnd(256)),
+                                   static_cast<int>(rnd(256))));
+                reg(GS_XYZ2, x | uint64_t{y} << 16 | uint64_t{rnd(1 << 17)} << 32);
+            }
+        }
+        std::vector<uint8_t> out(GsMem(), GsMem() + GS_MEM_SIZE);
+        pixels = GsDrawPixelCount();
+        GsDrawSetThreads(1);
+        GsDrawSetFastPaths(true);
+        GsDrawSetWideSimd(true);
+        return out;
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.name);
+        uint64_t want = 0, pixels = 0;
+        const std::vector<uint8_t> general = scene(c, false, true, want);
+        EXPECT_GT(want, 2000u);
+        for (bool wide : {false, true}) {
+            SCOPED_TRACE(wide ? "wide" : "narrow");
+            const std::vector<uint8_t> fast = scene(c, true, wide, pixels);
+            size_t differ = 0, first = 0;
+            for (size_t i = 0; i < fast.size(); i++)
+                if (fast[i] != general[i] && !differ++) first = i;
+            EXPECT_EQ(differ, 0u) << "first at byte " << first;
+            EXPECT_EQ(pixels, want);
+        }
+    }
+}
+
 // ---- Per-pixel tests, blending, writes ----
 
 TEST(GsDrawPixel, BlendSelectors) {

@@ -107,6 +107,12 @@ uint32_t* Qw(int unit, uint32_t qw) {
     return reinterpret_cast<uint32_t*>(VuMemory(unit ? VU1_DATA_ADDR : VU0_DATA_ADDR, 0) + qw * 16);
 }
 
+// Writes a quadword of VU1 data memory as two 64-bit halves.
+void put(uint32_t qw, uint64_t lo, uint64_t hi) {
+    std::memcpy(Qw(1, qw), &lo, 8);
+    std::memcpy(Qw(1, qw) + 2, &hi, 8);
+}
+
 std::vector<uint32_t> QwVec(int unit, uint32_t qw) {
     uint32_t* p = Qw(unit, qw);
     return {p[0], p[1], p[2], p[3]};
@@ -329,10 +335,6 @@ TEST(VifPrograms, XgkickSendsThePacketToPath1WrappingAtTheEnd) {
     GifReset();
     GsRecordClear();
     // Tag at 0x3fe without EOP (one A+D), then the EOP tag wraps to quadword 0.
-    auto put = [](uint32_t qw, uint64_t lo, uint64_t hi) {
-        std::memcpy(Qw(1, qw), &lo, 8);
-        std::memcpy(Qw(1, qw) + 2, &hi, 8);
-    };
     put(0x3fe, GifTagLo(1, 0, 0, 0, GIF_PACKED, 1), 0xe);
     put(0x3ff, 41, 0x62);
     put(0, GifTagLo(2, 1, 0, 0, GIF_PACKED, 1), 0xe);
@@ -350,10 +352,6 @@ TEST(VifPrograms, QueuedXgkicksKeepTheirDataAndOrder) {
     VifReset(1);
     GifReset();
     GsRecordClear();
-    auto put = [](uint32_t qw, uint64_t lo, uint64_t hi) {
-        std::memcpy(Qw(1, qw), &lo, 8);
-        std::memcpy(Qw(1, qw) + 2, &hi, 8);
-    };
     auto label = [&](uint32_t qw, uint64_t value) {
         put(qw, GifTagLo(1, 1, 0, 0, GIF_PACKED, 1), 0xe);
         put(qw + 1, value, 0x62);

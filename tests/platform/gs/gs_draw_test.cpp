@@ -1020,6 +1020,37 @@ std::vector<uint8_t> banded_scene(int threads, uint64_t& pixels) {
     return mem;
 }
 
+TEST(GsDrawState, TrianglesSamplingWhatTheyDrawKeepThePixelOrder) {
+    // Two STQ triangles over a 32 x 32 corner of the frame whose texture is
+    // the frame itself (modulated by 0x40, so each row is darker than the
+    // one above), or its Z buffer read as PSMZ32: every pixel samples the
+    // one above it, drawn a row before by the same triangle.
+    for (bool z : {false, true}) {
+        SCOPED_TRACE(z ? "Z buffer" : "frame");
+        std::vector<uint8_t> out[2];
+        for (int fast = 0; fast < 2; fast++) {
+            fresh();
+            GsDrawSetFastPaths(fast);
+            reg(GS_ZBUF_1, 16);
+            reg(GS_TEST_1, 1 << 16 | 1 << 17);   // ALWAYS, written
+            sprite(0, 0, 64, 64, rgba(255, 200, 100, 255));
+            const uint64_t t = tex0(z ? GS_PSMZ32 : GS_PSMCT32, 6, 6, z ? 1 : 0, true) - TBP + (z ? 16 * 32 : 0);
+            reg(GS_TEX0_1, t);
+            reg(GS_PRIM, prim(GS_PRIM_TRISTRIP, TME));
+            for (int i = 0; i < 4; i++) {
+                float sx = (i & 1) ? 0.5f : 0.0f, ty = ((i & 2) ? 31.0f : -1.0f) / 64.0f;
+                reg(GS_RGBAQ, rgba(0x40, 0x40, 0x40, 0x40, 1.0f));
+                reg(GS_ST, uint64_t{std::bit_cast<uint32_t>(sx)} | uint64_t{std::bit_cast<uint32_t>(ty)} << 32);
+                reg(GS_XYZ2, uint64_t((i & 1) * 32 * 16) | uint64_t((i & 2) * 16 * 16) << 16 | uint64_t(0x123456 + 0x1111 * i) << 32);
+            }
+            GsDrawSetFastPaths(true);
+            EXPECT_NE(px(5, 10), 0xff64c8ffu);
+            out[fast].assign(GsMem(), GsMem() + 256 * 1024);
+        }
+        EXPECT_TRUE(out[0] == out[1]);
+    }
+}
+
 TEST(GsDrawState, WideSimdDrawsTheSamePixels) {
     // Eight-pixel AVX2 copies and Gouraud colours against four-pixel SSE2
     // ones (equal by construction on a CPU without AVX2), copies of every

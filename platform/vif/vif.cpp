@@ -422,6 +422,12 @@ void each_piece(const VuUnit& vu, uint32_t qw, uint32_t count, F f) {
     }
 }
 
+// Sends `count` quadwords of VU1 memory from `qw` down PATH1, in the pieces
+// the wrap at the end of memory makes.
+void send_chain(const VuUnit& vu, uint32_t qw, uint32_t count) {
+    each_piece(vu, qw, count, [](const uint8_t* at, uint32_t k) { GifPathWrite(GIF_PATH1, at, k); });
+}
+
 }  // namespace
 
 uint8_t* VuMemory(uint32_t addr, uint32_t bytes) {
@@ -544,7 +550,7 @@ uint32_t VuXgkick(uint32_t qw) {
     VuXgkickFlush();
     VuUnit& vu = unit_state(1);
     uint32_t n = kick_length(vu, qw);
-    each_piece(vu, qw, n, [](const uint8_t* at, uint32_t k) { GifPathWrite(GIF_PATH1, at, k); });
+    send_chain(vu, qw, n);
     return n;
 }
 
@@ -553,7 +559,7 @@ uint32_t VuXgkickQueued(uint32_t qw) {
     uint32_t n = kick_length(vu, qw);
     if (work.kick_qw + n > KICK_QUEUE_QW) VuXgkickFlush();
     if (n > KICK_QUEUE_QW) {
-        each_piece(vu, qw, n, [](const uint8_t* at, uint32_t k) { GifPathWrite(GIF_PATH1, at, k); });
+        send_chain(vu, qw, n);
         return n;
     }
     // Quadword by quadword: a packet is a dozen quadwords, too few for a

@@ -1235,29 +1235,51 @@ void span_sprite_row(const State& st, Span& sp, PixelOut& o, int r, int g, int b
     t_pixels += static_cast<uint64_t>(xb - xa);
 }
 
+// Two pixels in 16-bit lanes [R G B A R G B A], shared by the four-pixel
+// loops. Each pixel's alpha in all four of its lanes:
+[[gnu::always_inline]] inline __m128i all_alpha(__m128i v) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xff), 0xff);
+}
+
+// The texture function: MODULATE (tfx 0) or DECAL, the alpha lanes from c
+// where amask is set (the vertex's alpha without TCC).
+[[gnu::always_inline]] inline __m128i tex_fn2(__m128i c, __m128i tx, int tfx, __m128i amask) {
+    __m128i v = tfx == 0 ? _mm_min_epi16(_mm_srli_epi16(_mm_mullo_epi16(c, tx), 7), _mm_set1_epi16(255)) : tx;
+    return _mm_or_si128(_mm_andnot_si128(amask, v), _mm_and_si128(amask, c));
+}
+
+// The blend ((A - B) C >> 7) + D with weight c, then the clamp or wrap.
+// Lane by lane the per-pixel arithmetic: the 32-bit product shifted right 7
+// fits 16 bits, so its low half is the product's bits 7 to 22; packing with
+// unsigned saturation afterwards is the 0..255 clamp.
+[[gnu::always_inline]] inline __m128i blend_lanes(const PixelOut& o, __m128i cs, __m128i cd, __m128i c) {
+    const __m128i zero = _mm_setzero_si128();
+    auto sel = [&](int s) { return s == 0 ? cs : s == 1 ? cd : zero; };
+    __m128i d = _mm_sub_epi16(sel(o.ba), sel(o.bb));
+    __m128i v = _mm_or_si128(_mm_srli_epi16(_mm_mullo_epi16(d, c), 7), _mm_slli_epi16(_mm_mulhi_epi16(d, c), 9));
+    v = _mm_add_epi16(v, sel(o.bd));
+    return o.colclamp ? v : _mm_and_si128(v, _mm_set1_epi16(255));
+}
+
+// The blend with each pixel's weight its own As or Ad, or FIX.
+[[gnu::always_inline]] inline __m128i blend2(const PixelOut& o, __m128i cs, __m128i cd, __m128i fix) {
+    return blend_lanes(o, cs, cd, o.bc == 0 ? all_alpha(cs) : o.bc == 1 ? all_alpha(cd) : fix);
+}
+
 // A flat untextured span blended over a 32-bit frame (fades, tints,
 // shadows): the frame row is read a page run at a time, blended four pixels
-// at a time and stored back. Lane by lane the per-pixel arithmetic: the
-// 32-bit product (A - B) C shifted right 7 fits 16 bits, so its low half is
-// the product's bits 7 to 22; packing with unsigned saturation is the 0..255
-// clamp.
+// at a time and stored back.
 void flat_blend_row(const Row& frow, const PixelOut& o, int xa, int n, int r, int g, int b, int a) {
     uint8_t* m = mem();
-    const __m128i zero = _mm_setzero_si128(), lowbytes = _mm_set1_epi16(255);
+    const __m128i zero = _mm_setzero_si128();
     const __m128i cs = _mm_setr_epi16(static_cast<short>(r), static_cast<short>(g), static_cast<short>(b), 0,
                                       static_cast<short>(r), static_cast<short>(g), static_cast<short>(b), 0);
     const int cfix = o.bc == 0 ? a : o.fix;
     const __m128i cconst = _mm_set1_epi16(static_cast<short>(cfix));
     const __m128i alpha = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(a) << 24 | o.fba));
     const __m128i rgb = _mm_set1_epi32(0xffffff);
-    auto pick = [&](int sel, __m128i cd) { return sel == 0 ? cs : sel == 1 ? cd : zero; };
-    auto blend = [&](__m128i cd) {
-        __m128i c = o.bc == 1 ? _mm_shufflehi_epi16(_mm_shufflelo_epi16(cd, 0xff), 0xff) : cconst;
-        __m128i d = _mm_sub_epi16(pick(o.ba, cd), pick(o.bb, cd));
-        __m128i v = _mm_or_si128(_mm_srli_epi16(_mm_mullo_epi16(d, c), 7), _mm_slli_epi16(_mm_mulhi_epi16(d, c), 9));
-        v = _mm_add_epi16(v, pick(o.bd, cd));
-        return o.colclamp ? v : _mm_and_si128(v, lowbytes);
-    };
+    // The source alpha is constant: a weight of As is a constant too.
+    auto blend = [&](__m128i cd) { return blend_lanes(o, cs, cd, o.bc == 1 ? all_alpha(cd) : cconst); };
     alignas(16) uint32_t px[MAX_COPY + 4];
     uint32_t addr[MAX_COPY + 4];
     for (int c0 = 0; c0 < n; c0 += MAX_COPY) {
@@ -1362,32 +1384,23 @@ bool sprite_blend_row(const State& st, const Span& sp, const PixelOut& o, const 
                 std::memcpy(cd + i + 2, pg + *t + 16, 8);
             });
     const bool tcc = st.tex.tcc;
-    const __m128i zero = _mm_setzero_si128(), lowbytes = _mm_set1_epi16(255);
+    const __m128i zero = _mm_setzero_si128();
     const __m128i w0 = _mm_set1_epi16(static_cast<short>(16 - tr.fv)), w1 = _mm_set1_epi16(static_cast<short>(tr.fv));
     const short sr = static_cast<short>(r), sg = static_cast<short>(g), sb = static_cast<short>(b),
                 sa = static_cast<short>(a);
     const __m128i colour = _mm_setr_epi16(sr, sg, sb, sa, sr, sg, sb, sa);
     // Alpha lanes: the texel's (TCC) or the vertex's.
     const __m128i alpha_lane = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
-    const __m128i keep_t = tcc ? _mm_set1_epi16(-1) : _mm_andnot_si128(alpha_lane, _mm_set1_epi16(-1));
-    const __m128i vert_a = tcc ? zero : _mm_and_si128(alpha_lane, _mm_set1_epi16(sa));
+    const __m128i tmask = tcc ? zero : alpha_lane;
     const __m128i cfix = _mm_set1_epi16(static_cast<short>(o.fix)), half = _mm_set1_epi16(0x80);
     const __m128i fba = _mm_set1_epi32(static_cast<int>(o.fba));
-    auto all_alpha = [](__m128i v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xff), 0xff); };
     // Two pixels in 16-bit lanes: the texel modulated or as it is, then blended.
     auto pixel2 = [&](__m128i t, __m128i d) __attribute__((always_inline)) {
-        __m128i s = tfx == 0 ? _mm_min_epi16(_mm_srli_epi16(_mm_mullo_epi16(t, colour), 7), lowbytes) : t;
-        s = _mm_or_si128(_mm_and_si128(s, keep_t), vert_a);
+        const __m128i s = tex_fn2(colour, t, tfx, tmask);
         if (!o.blend) return s;
-        __m128i as = all_alpha(s);
-        __m128i c = o.bc == 0 ? as : o.bc == 1 ? all_alpha(d) : cfix;
-        auto pick = [&](int sel) { return sel == 0 ? s : sel == 1 ? d : zero; };
-        __m128i diff = _mm_sub_epi16(pick(o.ba), pick(o.bb));
-        __m128i v = _mm_or_si128(_mm_srli_epi16(_mm_mullo_epi16(diff, c), 7), _mm_slli_epi16(_mm_mulhi_epi16(diff, c), 9));
-        v = _mm_add_epi16(v, pick(o.bd));
-        if (!o.colclamp) v = _mm_and_si128(v, lowbytes);
+        __m128i v = blend2(o, s, d, cfix);
         if (o.pabe) {
-            __m128i plain = _mm_cmplt_epi16(as, half);   // As < 0x80: not blended
+            __m128i plain = _mm_cmplt_epi16(all_alpha(s), half);   // As < 0x80: not blended
             v = _mm_or_si128(_mm_and_si128(plain, s), _mm_andnot_si128(plain, v));
         }
         // The source alpha is written as it is.
@@ -1835,13 +1848,6 @@ struct StqPixels {
     return _mm_or_si128(_mm_and_si128(above, i), _mm_andnot_si128(above, _mm_set1_epi32(-1048576)));
 }
 
-// The texture function on two pixels in 16-bit lanes [R G B A R G B A]:
-// MODULATE (tfx 0) or DECAL, alpha from the texel with TCC.
-[[gnu::always_inline]] inline __m128i tex_fn2(__m128i c, __m128i tx, int tfx, __m128i amask) {
-    __m128i v = tfx == 0 ? _mm_min_epi16(_mm_srli_epi16(_mm_mullo_epi16(c, tx), 7), _mm_set1_epi16(255)) : tx;
-    return _mm_or_si128(_mm_andnot_si128(amask, v), _mm_and_si128(amask, c));
-}
-
 // Fog on two pixels: (F C + (255 - F) FOGCOL) >> 8 for R, G, B; every term
 // and the sum fit 16 unsigned bits.
 [[gnu::always_inline]] inline __m128i fog2(__m128i c, __m128i f, __m128i fogc, __m128i alpha) {
@@ -1850,29 +1856,17 @@ struct StqPixels {
     return _mm_or_si128(_mm_andnot_si128(alpha, v), _mm_and_si128(alpha, c));
 }
 
-// The blend of two pixels in 16-bit lanes, Cs and Cd unpacked; each
-// pixel's weight is its own As or Ad, or FIX.
-[[gnu::always_inline]] inline __m128i blend2(const PixelOut& o, __m128i cs, __m128i cd, __m128i fix) {
-    const __m128i zero = _mm_setzero_si128();
-    auto sel = [&](int s) { return s == 0 ? cs : s == 1 ? cd : zero; };
-    __m128i c = o.bc == 0   ? _mm_shufflehi_epi16(_mm_shufflelo_epi16(cs, 0xff), 0xff)
-                : o.bc == 1 ? _mm_shufflehi_epi16(_mm_shufflelo_epi16(cd, 0xff), 0xff)
-                            : fix;
-    __m128i d = _mm_sub_epi16(sel(o.ba), sel(o.bb));
-    __m128i v = _mm_or_si128(_mm_srli_epi16(_mm_mullo_epi16(d, c), 7), _mm_slli_epi16(_mm_mulhi_epi16(d, c), 9));
-    v = _mm_add_epi16(v, sel(o.bd));
-    return o.colclamp ? v : _mm_and_si128(v, _mm_set1_epi16(255));
-}
-
 // Steps two and three for the n pixels kept: returns the pixels written.
-template <int TK, bool BIL, int ZK, bool ABE, bool IIP, bool FGA>
+// Fog, the alpha test and the blend are choices made on the constants, once
+// per four pixels: as template parameters they would multiply the loops.
+template <int TK, bool BIL, int ZK, bool IIP>
 uint64_t stq_run(uint8_t* m, const FastConst& c, const PixelOut& o, const FastTex& tex, StqPixels& px, int n,
                  __m128i flat) {
     // The lanes past n are drawn too and dropped: give them harmless values.
     for (int i = n; i < ((n + 3) & ~3); i++) {
         px.s[i] = px.t[i] = 0, px.q[i] = 1;
         if constexpr (IIP) std::memset(px.col[i], 0, sizeof px.col[i]);
-        if constexpr (FGA) px.f[i] = 0;
+        px.f[i] = 0;
     }
     const __m128 tws = _mm_set1_ps(tex.tws), ths = _mm_set1_ps(tex.ths);
     const __m128i zero = _mm_setzero_si128();
@@ -1882,8 +1876,7 @@ uint64_t stq_run(uint8_t* m, const FastConst& c, const PixelOut& o, const FastTe
                                         static_cast<short>(c.fog_b), 0, static_cast<short>(c.fog_r),
                                         static_cast<short>(c.fog_g), static_cast<short>(c.fog_b), 0);
     const __m128i fix = _mm_set1_epi16(static_cast<short>(o.fix));
-    const bool fge = FGA && c.fge, ate = FGA && c.ate;
-    const bool blend = ABE && o.blend;
+    const bool fge = c.fge, ate = c.ate, blend = o.blend;
     uint64_t written = 0;
     for (int j = 0; j < n; j += 4) {
         const __m128 q = _mm_load_ps(px.q + j);
@@ -1984,7 +1977,7 @@ RowBase row_base(const Buffer& b) {
 }
 
 // Step one over a triangle's rows, and the rest every STQ_BATCH pixels kept.
-template <int TK, bool BIL, int ZK, bool ABE, bool IIP, bool FGA>
+template <int TK, bool BIL, int ZK, bool IIP>
 uint64_t tri_stq(const State& st, const Tri& t, const FastConst& c, const PixelOut& o, const FastTex& tex,
                  __m128i flat) {
     uint8_t* m = mem();
@@ -1995,7 +1988,7 @@ uint64_t tri_stq(const State& st, const Tri& t, const FastConst& c, const PixelO
     const uint32_t zmax = c.zmax;
     const float ds = static_cast<float>(t.sdx[0]), dt = static_cast<float>(t.sdx[1]), dq = static_cast<float>(t.sdx[2]);
     const __m128i dcol = _mm_setr_epi32(low32(t.gx[FR]), low32(t.gx[FG]), low32(t.gx[FB]), low32(t.gx[FA]));
-    const bool fge = FGA && c.fge;
+    const bool fge = c.fge;
     const RowBase fr = row_base(st.fb);
     RowBase zr{};
     if constexpr (ZK >= 0) zr = row_base(st.zb);
@@ -2022,7 +2015,7 @@ uint64_t tri_stq(const State& st, const Tri& t, const FastConst& c, const PixelO
         float tt = static_cast<float>(t.s0[1] + t.sdx[1] * ox + t.sdy[1] * oy + t.sdx[1] * 0);
         float q = static_cast<float>(t.s0[2] + t.sdx[2] * ox + t.sdy[2] * oy + t.sdx[2] * 0);
         for (int x = xa; x < xb; x++, s += ds, tt += dt, q += dq, fz += gxz, ff += gxf) {
-            if (n == STQ_BATCH) written += stq_run<TK, BIL, ZK, ABE, IIP, FGA>(m, c, o, tex, px, n, flat), n = 0;
+            if (n == STQ_BATCH) written += stq_run<TK, BIL, ZK, IIP>(m, c, o, tex, px, n, flat), n = 0;
             const uint32_t ux = static_cast<uint32_t>(x);
             bool pass = true;
             if constexpr (ZK >= 0) {
@@ -2040,11 +2033,11 @@ uint64_t tri_stq(const State& st, const Tri& t, const FastConst& c, const PixelO
                 _mm_store_si128(reinterpret_cast<__m128i*>(px.col[n]), p);
                 p = _mm_add_epi32(p, dcol);
             }
-            if constexpr (FGA) px.f[n] = channel(ff);
+            if (fge) px.f[n] = channel(ff);
             n += pass;
         }
     });
-    if (n) written += stq_run<TK, BIL, ZK, ABE, IIP, FGA>(m, c, o, tex, px, n, flat);
+    if (n) written += stq_run<TK, BIL, ZK, IIP>(m, c, o, tex, px, n, flat);
     return written;
 }
 
@@ -2162,7 +2155,7 @@ void tri_fast(const State& st, const Tri& t) {
             const __m128i flat = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(r0) | static_cast<uint32_t>(g0) << 8 |
                                                                  static_cast<uint32_t>(b0) << 16 |
                                                                  static_cast<uint32_t>(a0) << 24));
-            t_pixels += tri_stq<TK, BIL, ZK, ABE, IIP, FGA>(st, t, c, o, tex, flat);
+            t_pixels += tri_stq<TK, BIL, ZK, IIP>(st, t, c, o, tex, flat);
             return;
         }
     }

@@ -1,6 +1,6 @@
 #include "src/sys/s_model_mpg1.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <cmath>
 #include <cstring>
@@ -16,6 +16,7 @@ struct Mpg1Work {
     u32 image[2 * MODEL_MPG1_INSTRS];
     u32 out_flip;   // which of the two output packets is built next
     bool scalar;    // the scalar reference loops instead of the 4-lane ones
+    bool wide = __builtin_cpu_supports("avx");   // 8-lane steps where the 4-lane loops have them
 };
 
 Mpg1Work w;
@@ -224,23 +225,77 @@ void skel4_group(Mem m, const Group& gr, __m128 colour, u32 top) {
     }
 }
 
+// skel4_group with the position in the low half of a 256-bit register and
+// the normal in the high half, so that one matrix step moves both. The
+// normal takes no translation: the high half of the fourth row is -0, and
+// x + -0 is x for every x (zeros of either sign and NaNs included).
+[[gnu::target("avx"), gnu::always_inline]] inline __m256 pair_by8(const __m256* M, __m256 pn) {
+    return _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(M[0], _mm256_permute_ps(pn, 0x00)),
+                                       _mm256_mul_ps(M[1], _mm256_permute_ps(pn, 0x55))),
+                         _mm256_add_ps(_mm256_mul_ps(M[2], _mm256_permute_ps(pn, 0xaa)), M[3]));
+}
+
+[[gnu::target("avx"), gnu::always_inline]] inline __m256 ld8(Mem m, u32 qw) {
+    return _mm256_loadu2_m128(reinterpret_cast<const float*>(at(m, qw + 1)), reinterpret_cast<const float*>(at(m, qw)));
+}
+
+template <u32 N>
+[[gnu::target("avx")]] void skel8_group(Mem m, const Group& gr, __m128 colour, u32 top) {
+    __m256 mats[N][4];
+#pragma GCC unroll 4
+    for (u32 i = 0; i < N; i++) {
+        const u32 at_m = gr.mats[i] & 0xffff;
+#pragma GCC unroll 3
+        for (u32 j = 0; j < 3; j++) mats[i][j] = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(at(m, at_m + j)));
+        mats[i][3] = _mm256_insertf128_ps(_mm256_set1_ps(-0.0f), ld4(m, at_m + 3), 0);
+    }
+    const __m256 scale = _mm256_setr_ps(1.0f / 16.0f, 1.0f / 16.0f, 1.0f / 16.0f, 1.0f / 16.0f, 1.0f / 4096.0f,
+                                        1.0f / 4096.0f, 1.0f / 4096.0f, 1.0f / 4096.0f);
+    u32 count = 0;
+    for (u32 node = gr.nodes_top; node < gr.nodes_end && count < kMaxNodes; node += 4, count++) {
+        const __m256 raw = ld8(m, node);
+        const __m256 pn = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_castps_si256(raw)), scale);
+        const u32 colour_at = qwu(m, node)[3];
+        __m256 out;
+        if constexpr (N == 1) {
+            out = pair_by8(mats[0], pn);
+        } else {
+            const __m256 wts = _mm256_mul_ps(
+                _mm256_cvtepi32_ps(_mm256_castps_si256(_mm256_broadcast_ps(reinterpret_cast<const __m128*>(at(m, node + 2))))),
+                _mm256_set1_ps(1.0f / 4096.0f));
+            const __m256 wt[4] = {_mm256_permute_ps(wts, 0x00), _mm256_permute_ps(wts, 0x55), _mm256_permute_ps(wts, 0xaa),
+                                  _mm256_permute_ps(wts, 0xff)};
+            out = _mm256_setzero_ps();
+#pragma GCC unroll 4
+            for (u32 i = 0; i < N; i++) out = _mm256_add_ps(out, _mm256_mul_ps(pair_by8(mats[i], pn), wt[i]));
+        }
+        const __m128 c = gr.table ? itof4(m, top + colour_at) : colour;
+        out = _mm256_blend_ps(out, raw, 0x80);   // the normal's fourth word stays
+        st4(m, node, _mm256_castps256_ps128(out));
+        st4(m, node + 1, _mm256_extractf128_ps(out, 1));
+        st4(m, node + 2, c);
+        qwu(m, node + 3)[2] = (node + 4) & 0xffff;
+    }
+}
+
 void skel4(VuUnit& vu) {
     const Mem m = mem_of(vu);
     const __m128 colour = ld4(m, vu.itop);
     const u32 top = vu.top;
+    const bool wide = w.wide;
     each_group(vu, [&](const Group& gr) {
         switch (gr.n_mats) {
         case 1:
-            skel4_group<1>(m, gr, colour, top);
+            wide ? skel8_group<1>(m, gr, colour, top) : skel4_group<1>(m, gr, colour, top);
             break;
         case 2:
-            skel4_group<2>(m, gr, colour, top);
+            wide ? skel8_group<2>(m, gr, colour, top) : skel4_group<2>(m, gr, colour, top);
             break;
         case 3:
-            skel4_group<3>(m, gr, colour, top);
+            wide ? skel8_group<3>(m, gr, colour, top) : skel4_group<3>(m, gr, colour, top);
             break;
         default:
-            skel4_group<4>(m, gr, colour, top);
+            wide ? skel8_group<4>(m, gr, colour, top) : skel4_group<4>(m, gr, colour, top);
             break;
         }
     });
@@ -1037,3 +1092,8 @@ void ModelMpg1Init() {
 void ModelMpg1Quit() {}
 
 void ModelMpg1SetScalar(bool on) { w.scalar = on; }
+
+bool ModelMpg1SetWide(bool on) {
+    w.wide = on && __builtin_cpu_supports("avx");
+    return w.wide;
+}

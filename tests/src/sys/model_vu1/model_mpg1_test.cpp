@@ -339,11 +339,13 @@ std::vector<uint8_t> Vu1Data() {
     return {m, m + VU1_MEM_SIZE};
 }
 
-// Starts a run over from VU1 data `start`, with the scalar or the 4-lane loops.
-void RunFrom(const std::vector<uint8_t>& start, bool scalar) {
+// Starts a run over from VU1 data `start`, with the scalar or the 4-lane
+// loops (these with or without their 8-lane steps).
+void RunFrom(const std::vector<uint8_t>& start, bool scalar, bool wide = true) {
     std::memcpy(VuMemory(VU1_DATA_ADDR, VU1_MEM_SIZE), start.data(), VU1_MEM_SIZE);
     ModelMpg1Init();   // the output packet flip starts over
     ModelMpg1SetScalar(scalar);
+    ModelMpg1SetWide(wide);
 }
 
 Outcome DrawOutcome(uint32_t draw) {
@@ -393,10 +395,14 @@ TEST_F(ModelMpg1, FourLaneLoopsMatchTheScalarReferenceBitForBit) {
                              rnd(-4096, 4096), rnd(0, 4096), rnd(0, 4096)});
         std::vector<uint32_t> strip;
         for (uint32_t i = 0; i < 28; i++) strip.push_back(N(static_cast<uint32_t>(rnd(0, 27)), i % 9 < 2 || rnd(0, 15) == 0));
-        PartFixture p(nodes, strip, kind);
+        // Every third part is placed by the random matrix alone (moved less,
+        // to stay in view), whose signed zeros can leave a normal's word at -0.
+        bool alone = round % 3 == 0;
+        PartFixture p(nodes, strip, kind, alone ? kMatShift : kMatDepth);
         if (kind >= 4)
             for (int i = 0; i < 28; i++) I(p.node(i))[3] = rnd(0, 3);   // colour table rows at the part header
-        SetF(kMatShift, rndf(1.5f), rndf(0.3f), 0, 0), SetF(kMatShift + 3, rndf(50), rndf(50), 8, 8);
+        SetF(kMatShift, rndf(1.5f), rndf(0.3f), 0, 0), SetF(kMatShift + 3, rndf(alone ? 3 : 50), rndf(alone ? 3 : 50), 8, 8);
+        SetF(kMatShift + 1, rnd(0, 1) ? -0.0f : rndf(0.3f), 1, 0, 0);
         std::vector<float> lights(44);
         for (float& f : lights) f = rndf(2);
         std::vector<float> special_at(28 * 16, 0.0f);
@@ -408,8 +414,8 @@ TEST_F(ModelMpg1, FourLaneLoopsMatchTheScalarReferenceBitForBit) {
             }
         float rgba_lane3 = round % 5 == 4 ? nan : 255.0f;
         std::vector<uint8_t> start = Vu1Data();
-        auto run = [&](bool scalar) {
-            RunFrom(start, scalar);
+        auto run = [&](bool scalar, bool wide) {
+            RunFrom(start, scalar, wide);
             auto put_specials = [&] {
                 for (size_t i = 0; i < special_at.size(); i++)
                     if (is_special[i]) F(p.node(0))[i] = special_at[i];
@@ -428,9 +434,13 @@ TEST_F(ModelMpg1, FourLaneLoopsMatchTheScalarReferenceBitForBit) {
             F(MODEL_MPG1_RGBA_MAX)[3] = rgba_lane3;
             return DrawOutcome(draw);
         };
-        Outcome ref = run(true), lanes = run(false);
-        ModelMpg1SetScalar(false);
-        ExpectSameOutcome(ref, lanes);
+        Outcome ref = run(true, false);
+        for (bool wide : {false, true}) {
+            SCOPED_TRACE(wide);
+            Outcome lanes = run(false, wide);
+            ModelMpg1SetScalar(false);
+            ExpectSameOutcome(ref, lanes);
+        }
         drawn += ref.prims.size() > 0;
     }
     EXPECT_GT(drawn, 25);   // the table draws, not only refuses

@@ -235,8 +235,9 @@ void skel4_group(Mem m, const Group& gr, __m128 colour, u32 top) {
                          _mm256_add_ps(_mm256_mul_ps(M[2], _mm256_permute_ps(pn, 0xaa)), M[3]));
 }
 
-[[gnu::target("avx"), gnu::always_inline]] inline __m256 ld8(Mem m, u32 qw) {
-    return _mm256_loadu2_m128(reinterpret_cast<const float*>(at(m, qw + 1)), reinterpret_cast<const float*>(at(m, qw)));
+// Quadwords lo and hi in the low and high halves.
+[[gnu::target("avx"), gnu::always_inline]] inline __m256 ld8(Mem m, u32 lo, u32 hi) {
+    return _mm256_loadu2_m128(reinterpret_cast<const float*>(at(m, hi)), reinterpret_cast<const float*>(at(m, lo)));
 }
 
 template <u32 N>
@@ -253,7 +254,7 @@ template <u32 N>
                                         1.0f / 4096.0f, 1.0f / 4096.0f, 1.0f / 4096.0f);
     u32 count = 0;
     for (u32 node = gr.nodes_top; node < gr.nodes_end && count < kMaxNodes; node += 4, count++) {
-        const __m256 raw = ld8(m, node);
+        const __m256 raw = ld8(m, node, node + 1);
         const __m256 pn = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_castps_si256(raw)), scale);
         const u32 colour_at = qwu(m, node)[3];
         __m256 out;
@@ -308,6 +309,14 @@ void each_node(VuUnit& vu, F f) {
     PartRange r = part_range(vu);
     u32 count = 0;
     for (u32 node = r.nodes_top; node < r.nodes_end && count < kMaxNodes; node += 4, count++) f(node);
+}
+
+// The same without the first `skip` nodes.
+template <class F>
+void each_node(VuUnit& vu, u32 skip, F f) {
+    PartRange r = part_range(vu);
+    u32 count = skip;
+    for (u32 node = r.nodes_top + 4 * skip; node < r.nodes_end && count < kMaxNodes; node += 4, count++) f(node);
 }
 
 V4 normal_of(VuUnit& vu, u32 node) {
@@ -396,7 +405,7 @@ void para4(VuUnit& vu) {
 
 // The alpha word goes into lane 3 before the colour is stored: a word
 // stored over a fresh 16-byte store would stall the draw's 16-byte load.
-void finish4(VuUnit& vu, bool phong) {
+void finish4(VuUnit& vu, bool phong, u32 skip = 0) {
     const Mem m = mem_of(vu);
     __m128 N[4], L[3];
     for (u32 i = 0; i < 4; i++) N[i] = ld4(m, vu.itop + i);
@@ -404,7 +413,7 @@ void finish4(VuUnit& vu, bool phong) {
     __m128 D = ld4(m, vu.itop + 8), ambient = _mm_mul_ps(ld4(m, vu.itop + 9), N[3]);
     V4 prm = ld(vu, vu.itop + 10);
     const __m128 px = _mm_set_ss(prm.x), pz = _mm_set_ss(prm.z), pw = _mm_set_ss(prm.w), py = _mm_set_ss(prm.y);
-    each_node(vu, [&](u32 node) {
+    each_node(vu, skip, [&](u32 node) {
         __m128 dots = dots4(N, ld4(m, node + 1));
         __m128 k = _mm_max_ps(_mm_setzero_ps(), dots);
         __m128 c = ld4(m, node + 2);
@@ -417,6 +426,39 @@ void finish4(VuUnit& vu, bool phong) {
         __m128 hi = _mm_shuffle_ps(out, a, _MM_SHUFFLE(0, 0, 2, 2));
         st4(m, node + 2, _mm_shuffle_ps(out, hi, _MM_SHUFFLE(2, 0, 1, 0)));
     });
+}
+
+// finish4 two nodes a step, one in each 128-bit half.
+[[gnu::target("avx")]] void finish8(VuUnit& vu, bool phong) {
+    const Mem m = mem_of(vu);
+    __m256 N[4], L[3];
+    for (u32 i = 0; i < 4; i++) N[i] = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(at(m, vu.itop + i)));
+    for (u32 i = 0; i < 3; i++) L[i] = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(at(m, vu.itop + 4 + i)));
+    const __m256 D = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(at(m, vu.itop + 8)));
+    const __m256 ambient = _mm256_mul_ps(_mm256_broadcast_ps(reinterpret_cast<const __m128*>(at(m, vu.itop + 9))), N[3]);
+    V4 prm = ld(vu, vu.itop + 10);
+    const __m256 px = _mm256_set1_ps(prm.x), pz = _mm256_set1_ps(prm.z), pw = _mm256_set1_ps(prm.w),
+                 py = _mm256_set1_ps(prm.y);
+    PartRange r = part_range(vu);
+    u32 count = 0, node = r.nodes_top;
+    for (; node + 4 < r.nodes_end && count + 1 < kMaxNodes; node += 8, count += 2) {
+        const __m256 n = ld8(m, node + 1, node + 5);
+        const __m256 dots = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(N[0], _mm256_permute_ps(n, 0x00)),
+                                                        _mm256_mul_ps(N[1], _mm256_permute_ps(n, 0x55))),
+                                          _mm256_mul_ps(N[2], _mm256_permute_ps(n, 0xaa)));
+        const __m256 k = _mm256_max_ps(_mm256_setzero_ps(), dots);
+        __m256 c = ld8(m, node + 2, node + 6);
+        c = _mm256_add_ps(c, _mm256_mul_ps(L[0], _mm256_permute_ps(k, 0x00)));
+        c = _mm256_add_ps(c, _mm256_mul_ps(L[1], _mm256_permute_ps(k, 0x55)));
+        c = _mm256_add_ps(c, _mm256_mul_ps(L[2], _mm256_permute_ps(k, 0xaa)));
+        const __m256 out = _mm256_add_ps(ambient, _mm256_mul_ps(D, c));
+        // Lane 3 of each half: prm.x * (prm.z * dot 3 + prm.w), or prm.y.
+        const __m256 a = phong ? _mm256_mul_ps(px, _mm256_add_ps(_mm256_mul_ps(pz, dots), pw)) : py;
+        const __m256 o = _mm256_blend_ps(out, a, 0x88);
+        st4(m, node + 2, _mm256_castps256_ps128(o));
+        st4(m, node + 6, _mm256_extractf128_ps(o, 1));
+    }
+    if (node < r.nodes_end && count < kMaxNodes) finish4(vu, phong, count);
 }
 
 void Texmat(VuUnit& vu) {
@@ -995,8 +1037,9 @@ void ShadowVolume(VuUnit& vu) {
 
 void Point(VuUnit& vu) { point_spot(vu, false); }
 void Spot(VuUnit& vu) { point_spot(vu, true); }
-void LFinish(VuUnit& vu) { w.scalar ? finish(vu, false) : finish4(vu, false); }
-void PFinish(VuUnit& vu) { w.scalar ? finish(vu, true) : finish4(vu, true); }
+void finish_lanes(VuUnit& vu, bool phong) { w.wide ? finish8(vu, phong) : finish4(vu, phong); }
+void LFinish(VuUnit& vu) { w.scalar ? finish(vu, false) : finish_lanes(vu, false); }
+void PFinish(VuUnit& vu) { w.scalar ? finish(vu, true) : finish_lanes(vu, true); }
 // The draws: textured or flat colour, with or without back-face culling and
 // scissoring against the GS range.
 void Draw0(VuUnit& vu) { draw<true, false, false>(vu); }

@@ -390,17 +390,18 @@ TEST_F(ModelMpg1, FourLaneLoopsMatchTheScalarReferenceBitForBit) {
         uint32_t draw = draws[round % 6];
         bool phong = round & 1, odd_values = round % 4 != 0;
         std::vector<Node> nodes;
-        for (int i = 0; i < 28; i++)
+        const int n_nodes = round % 5 == 3 ? 27 : 28;   // an odd count leaves a node out of the pairs
+        for (int i = 0; i < n_nodes; i++)
             nodes.push_back({rnd(-12, 12), rnd(-12, 12), rnd(-6, 10), rnd(-9000, 9000), rnd(-9000, 9000),
                              rnd(-4096, 4096), rnd(0, 4096), rnd(0, 4096)});
         std::vector<uint32_t> strip;
-        for (uint32_t i = 0; i < 28; i++) strip.push_back(N(static_cast<uint32_t>(rnd(0, 27)), i % 9 < 2 || rnd(0, 15) == 0));
+        for (uint32_t i = 0; i < 28; i++) strip.push_back(N(static_cast<uint32_t>(rnd(0, n_nodes - 1)), i % 9 < 2 || rnd(0, 15) == 0));
         // Every third part is placed by the random matrix alone (moved less,
         // to stay in view), whose signed zeros can leave a normal's word at -0.
         bool alone = round % 3 == 0;
         PartFixture p(nodes, strip, kind, alone ? kMatShift : kMatDepth);
         if (kind >= 4)
-            for (int i = 0; i < 28; i++) I(p.node(i))[3] = rnd(0, 3);   // colour table rows at the part header
+            for (int i = 0; i < n_nodes; i++) I(p.node(i))[3] = rnd(0, 3);   // colour table rows at the part header
         SetF(kMatShift, rndf(1.5f), rndf(0.3f), 0, 0), SetF(kMatShift + 3, rndf(alone ? 3 : 50), rndf(alone ? 3 : 50), 8, 8);
         SetF(kMatShift + 1, rnd(0, 1) ? -0.0f : rndf(0.3f), 1, 0, 0);
         std::vector<float> lights(44);

@@ -812,6 +812,148 @@ void clip_and_send(DrawCtx& d, const Vertex* tri[3], const Vertex& prev2, const 
     kick(base);
 }
 
+// A quadword's four vertices made and written as a packet of their own, the
+// four side by side: lane e of each step below is what make_vertex4 and
+// the packet loop compute for vertex e, operation for operation. Only
+// unscissored draws come here, which test the clip codes for zero alone, so
+// a vertex's code is 1 when any plane excludes it. `prev` are the two
+// vertices before the quadword (k > 0); k is a multiple of 4.
+template <bool Textured, bool Cull>
+[[gnu::always_inline]] inline void quad_packet(const DrawCtx& d, const DrawCtx4& d4, const u32* ent, const __m128* v,
+                                               __m128 q, u32 k, Vertex& p2, Vertex& p1, Vertex& o2, Vertex& o3) {
+    const Mem m = d4.m;
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    __m128 vx = v[0], vy = v[1], vz = v[2], vw = v[3];
+    _MM_TRANSPOSE4_PS(vx, vy, vz, vw);
+    const __m128 S0 = d4.S0, S1 = d4.S1, G0 = d4.G0, G1 = d4.G1;
+    // project
+    const __m128 X = _mm_add_ps(lane<0>(S1), _mm_mul_ps(_mm_mul_ps(lane<0>(S0), vx), q));
+    const __m128 Y = _mm_add_ps(lane<1>(S1), _mm_mul_ps(_mm_mul_ps(lane<1>(S0), vy), q));
+    const __m128 Z = _mm_add_ps(lane<2>(S1), _mm_mul_ps(lane<2>(S0), q));
+    const __m128 F = _mm_min_ps(_mm_max_ps(_mm_add_ps(lane<3>(S1), _mm_mul_ps(lane<3>(S0), q)), _mm_setzero_ps()),
+                                _mm_set1_ps(255.0f));
+    __m128 c16[4] = {_mm_mul_ps(X, _mm_set1_ps(16.0f)), _mm_mul_ps(Y, _mm_set1_ps(16.0f)),
+                     _mm_mul_ps(Z, _mm_set1_ps(16.0f)), _mm_mul_ps(F, _mm_set1_ps(16.0f))};
+    __m128i xyzf[4];
+    __m128 in_range = _mm_castsi128_ps(_mm_set1_epi32(-1));
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; i++) {
+        in_range = _mm_and_ps(in_range, _mm_and_ps(_mm_cmplt_ps(c16[i], _mm_set1_ps(2147483648.0f)),
+                                                   _mm_cmpgt_ps(c16[i], _mm_set1_ps(-2147483648.0f))));
+        xyzf[i] = _mm_cvttps_epi32(c16[i]);
+    }
+    if (_mm_movemask_ps(in_range) != 0xf) [[unlikely]] {
+        const __m128 f4[4] = {X, Y, Z, F};
+#pragma GCC unroll 4
+        for (int i = 0; i < 4; i++) {
+            alignas(16) float f[4], c[4];
+            alignas(16) s32 out[4];
+            _mm_store_ps(f, f4[i]);
+            _mm_store_ps(c, c16[i]);
+            _mm_store_si128(reinterpret_cast<__m128i*>(out), xyzf[i]);
+#pragma GCC unroll 4
+            for (int e = 0; e < 4; e++)
+                if (!(c[e] < 2147483648.0f && c[e] > -2147483648.0f)) out[e] = VuFtoiScaled(f[e], 16.0f);
+            xyzf[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(out));
+        }
+    }
+    // clip_code, zero or not
+    const __m128 gx = _mm_add_ps(lane<0>(G1), _mm_mul_ps(lane<0>(G0), vx));
+    const __m128 gy = _mm_add_ps(lane<1>(G1), _mm_mul_ps(lane<1>(G0), vy));
+    const __m128 gz = _mm_add_ps(lane<2>(G1), _mm_mul_ps(lane<2>(G0), vz));
+    const __m128 gw = _mm_add_ps(lane<3>(G1), _mm_mul_ps(lane<3>(G0), vw));
+    const __m128 aw = _mm_andnot_ps(sign, gw), naw = _mm_xor_ps(aw, sign);
+    const __m128 clip = _mm_or_ps(_mm_or_ps(_mm_or_ps(_mm_cmpgt_ps(gx, aw), _mm_cmplt_ps(gx, naw)),
+                                            _mm_or_ps(_mm_cmpgt_ps(gy, aw), _mm_cmplt_ps(gy, naw))),
+                                  _mm_or_ps(_mm_cmpgt_ps(gz, aw), _mm_cmplt_ps(gz, naw)));
+    // The vertices before each: lane e of m1 is vertex e - 1, of m2 vertex e - 2.
+    const bool first = k == 0;
+    const __m128 pX = first ? _mm_setzero_ps() : _mm_setr_ps(p2.X, p1.X, 0, 0);
+    const __m128 pY = first ? _mm_setzero_ps() : _mm_setr_ps(p2.Y, p1.Y, 0, 0);
+    const __m128 pC = first ? _mm_setzero_ps()
+                            : _mm_castsi128_ps(_mm_setr_epi32(p2.clip ? -1 : 0, p1.clip ? -1 : 0, 0, 0));
+    auto back2 = [](__m128 prev, __m128 cur) { return _mm_shuffle_ps(prev, cur, _MM_SHUFFLE(1, 0, 1, 0)); };
+    auto back1 = [](__m128 b2, __m128 cur) { return _mm_shuffle_ps(b2, cur, _MM_SHUFFLE(2, 1, 2, 1)); };
+    const __m128 C2 = back2(pC, clip), C1 = back1(C2, clip);
+    __m128 adc = _mm_or_ps(_mm_or_ps(clip, C1), C2);
+    if (Cull) {
+        const __m128 X2 = back2(pX, X), X1 = back1(X2, X), Y2 = back2(pY, Y), Y1 = back1(Y2, Y);
+        // faces_away(X2, Y2, X1, Y1, X, Y): lanes 1 and 3 are odd positions.
+        const __m128 a = _mm_sub_ps(_mm_mul_ps(_mm_sub_ps(X1, X2), _mm_sub_ps(Y, Y1)),
+                                    _mm_mul_ps(_mm_sub_ps(Y1, Y2), _mm_sub_ps(X, X1)));
+        const __m128 odd = _mm_castsi128_ps(_mm_setr_epi32(0, -1, 0, -1));
+        __m128 away = _mm_or_ps(_mm_andnot_ps(odd, _mm_cmpgt_ps(a, _mm_setzero_ps())),
+                                _mm_and_ps(odd, _mm_cmplt_ps(a, _mm_setzero_ps())));
+        if (first) away = _mm_and_ps(away, _mm_castsi128_ps(_mm_setr_epi32(0, 0, -1, -1)));   // no triangle yet
+        adc = _mm_or_ps(adc, away);
+    }
+    const __m128i entries = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ent));
+    const __m128i adc_bit = _mm_or_si128(_mm_and_si128(_mm_castps_si128(adc), _mm_set1_epi32(MODEL_MPG1_NO_TRIANGLE)),
+                                         _mm_and_si128(entries, _mm_set1_epi32(MODEL_MPG1_NO_TRIANGLE)));
+    xyzf[3] = _mm_or_si128(xyzf[3], adc_bit);
+    {
+        __m128 a0 = _mm_castsi128_ps(xyzf[0]), a1 = _mm_castsi128_ps(xyzf[1]), a2 = _mm_castsi128_ps(xyzf[2]),
+               a3 = _mm_castsi128_ps(xyzf[3]);
+        _MM_TRANSPOSE4_PS(a0, a1, a2, a3);
+        xyzf[0] = _mm_castps_si128(a0), xyzf[1] = _mm_castps_si128(a1), xyzf[2] = _mm_castps_si128(a2),
+        xyzf[3] = _mm_castps_si128(a3);
+    }
+    // colour and S, T, Q of each vertex
+    __m128i rgba[4];
+    __m128 stq[4];
+    __m128 col_ok = _mm_castsi128_ps(_mm_set1_epi32(-1)), finite = col_ok;
+    const __m128 qs[4] = {lane<0>(q), lane<1>(q), lane<2>(q), lane<3>(q)};
+#pragma GCC unroll 4
+    for (int e = 0; e < 4; e++) {
+        const u32 node = ent[e] & 0x3ff;
+        __m128 st;
+        if (Textured) {
+            __m128 col = _mm_min_ps(_mm_max_ps(ld4(m, node + 2), _mm_setzero_ps()), d4.rgba_max);
+            col_ok = _mm_and_ps(col_ok, _mm_and_ps(_mm_cmplt_ps(col, _mm_set1_ps(2147483648.0f)),
+                                                   _mm_cmpgt_ps(col, _mm_set1_ps(-2147483648.0f))));
+            rgba[e] = _mm_cvttps_epi32(col);
+            st = _mm_mul_ps(itof4(m, node + 3), _mm_set1_ps(1.0f / 4096.0f));
+        } else {
+            rgba[e] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d4.flat_rgba));
+            st = ld4(m, node + 3);
+        }
+        stq[e] = _mm_movelh_ps(_mm_mul_ps(st, qs[e]), _mm_unpacklo_ps(qs[e], _mm_setzero_ps()));
+        finite = _mm_and_ps(finite, _mm_cmple_ps(_mm_andnot_ps(sign, stq[e]), _mm_set1_ps(3.40282347e38f)));
+    }
+    if (Textured && _mm_movemask_ps(col_ok) != 0xf) [[unlikely]] {
+#pragma GCC unroll 4
+        for (int e = 0; e < 4; e++) {
+            const __m128 col = _mm_min_ps(_mm_max_ps(ld4(m, (ent[e] & 0x3ff) + 2), _mm_setzero_ps()), d4.rgba_max);
+            alignas(16) u32 out[4];
+            ftoi4(col, 1.0f, out);
+            rgba[e] = _mm_load_si128(reinterpret_cast<const __m128i*>(out));
+        }
+    }
+    if (_mm_movemask_ps(finite) != 0xf) [[unlikely]] {
+#pragma GCC unroll 4
+        for (int e = 0; e < 4; e++) {
+            alignas(16) u32 w4[4];
+            _mm_store_ps(reinterpret_cast<float*>(w4), stq[e]);
+            for (int i = 0; i < 3; i++) w4[i] = VuFloatBits(clampf(VuBitsFloat(w4[i])));
+            stq[e] = _mm_load_ps(reinterpret_cast<const float*>(w4));
+        }
+    }
+#pragma GCC unroll 4
+    for (int e = 0; e < 4; e++) {
+        u8* at_e = at(m, d.out + 1 + 3 * e);
+        _mm_storeu_ps(reinterpret_cast<float*>(at_e), stq[e]);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at(m, d.out + 2 + 3 * e)), rgba[e]);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at(m, d.out + 3 + 3 * e)), xyzf[e]);
+    }
+    // What the vertex loop reads of the quadword's last two vertices.
+    alignas(16) float xs[4], ys[4];
+    _mm_store_ps(xs, X);
+    _mm_store_ps(ys, Y);
+    const int cm = _mm_movemask_ps(clip);
+    o2.X = xs[2], o2.Y = ys[2], o2.clip = (cm >> 2) & 1;
+    o3.X = xs[3], o3.Y = ys[3], o3.clip = (cm >> 3) & 1;
+}
+
 template <bool textured, bool cull, bool scissor>
 void draw(VuUnit& vu) {
     DrawCtx d;
@@ -869,6 +1011,20 @@ void draw(VuUnit& vu) {
         const Quad& cur4 = quad[at];
         const u32* ent = cur4.ent;
         const bool ahead = cur4.ahead;
+        if (!scissor && ahead && !w.scalar && d.out_n == 0) {
+            // Without scissoring nothing is sent between the vertices of a
+            // quadword, and four entries fill a packet: the quadword's
+            // packet is written whole and kicked.
+            quad_packet<textured, cull>(d, d4, ent, cur4.v, cur4.q, k, ring[(k + 6) & 7], ring[(k + 7) & 7],
+                                        ring[(k + 2) & 7], ring[(k + 3) & 7]);
+            k += 4;
+            if (qw + 1 < r.strip_end) prepare(qw + 1, quad[at ^ 1]);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(qwu(m, d.out)), tag4);
+            kick(d.out);
+            w.out_flip ^= 1;
+            d.out = w.out_flip ? MODEL_MPG1_OUT + MODEL_MPG1_BUFFER1 : MODEL_MPG1_OUT;
+            continue;
+        }
         if (ahead && w.scalar) {
             for (u32 e = 0; e < 4; e++) make_vertex(d, ent[e] & 0x3ff, ring[(k + e) & 7]);
         } else if (ahead) {
@@ -878,25 +1034,6 @@ void draw(VuUnit& vu) {
             make_vertex4<textured, scissor>(d, d4, ent[3] & 0x3ff, cur4.v[3], lane<3>(cur4.q), ring[(k + 3) & 7]);
         }
         if (qw + 1 < r.strip_end) prepare(qw + 1, quad[at ^ 1]);
-        if (!scissor && ahead && !w.scalar && d.out_n == 0) {
-            // Without scissoring nothing is sent between the vertices of a
-            // quadword, and four entries fill a packet: the quadword's
-            // packet is written whole and kicked.
-            for (u32 e = 0; e < 4; e++, k++) {
-                const Vertex& cur = ring[k & 7];
-                const Vertex& p1 = ring[(k + 7) & 7];
-                const Vertex& p2 = ring[(k + 6) & 7];
-                bool have3 = k >= 2;
-                u32 clips = cur.clip | (k >= 1 ? p1.clip : 0) | (have3 ? p2.clip : 0);
-                bool away = cull && have3 && faces_away(p2.X, p2.Y, p1.X, p1.Y, cur.X, cur.Y, k);
-                put_vertex(m, d.out + 1 + 3 * e, cur, (ent[e] & MODEL_MPG1_NO_TRIANGLE) || clips || away);
-            }
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(qwu(m, d.out)), tag4);
-            kick(d.out);
-            w.out_flip ^= 1;
-            d.out = w.out_flip ? MODEL_MPG1_OUT + MODEL_MPG1_BUFFER1 : MODEL_MPG1_OUT;
-            continue;
-        }
         for (int e = 0; e < 4; e++, k++) {
             u32 entry = ahead ? ent[e] : entries[e];
             Vertex& cur = ring[k & 7];

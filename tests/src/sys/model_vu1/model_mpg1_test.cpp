@@ -395,7 +395,10 @@ TEST_F(ModelMpg1, FourLaneLoopsMatchTheScalarReferenceBitForBit) {
             nodes.push_back({rnd(-12, 12), rnd(-12, 12), rnd(-6, 10), rnd(-9000, 9000), rnd(-9000, 9000),
                              rnd(-4096, 4096), rnd(0, 4096), rnd(0, 4096)});
         std::vector<uint32_t> strip;
-        for (uint32_t i = 0; i < 28; i++) strip.push_back(N(static_cast<uint32_t>(rnd(0, n_nodes - 1)), i % 9 < 2 || rnd(0, 15) == 0));
+        // Strips start every nine entries; in odd rounds the list's first two
+        // entries are left unflagged (no triangle ends there all the same).
+        for (uint32_t i = 0; i < 28; i++)
+            strip.push_back(N(static_cast<uint32_t>(rnd(0, n_nodes - 1)), (i + round % 2) % 9 < 2 || rnd(0, 15) == 0));
         // Every third part is placed by the random matrix alone (moved less,
         // to stay in view), whose signed zeros can leave a normal's word at -0.
         bool alone = round % 3 == 0;

@@ -905,17 +905,20 @@ template <bool Textured, bool Cull>
     const __m128 qs[4] = {lane<0>(q), lane<1>(q), lane<2>(q), lane<3>(q)};
 #pragma GCC unroll 4
     for (int e = 0; e < 4; e++) {
-        const u32 node = ent[e] & 0x3ff;
+        // A node ahead does not reach the end of memory.
+        const u8* node = at(m, ent[e] & 0x3ff);
         __m128 st;
         if (Textured) {
-            __m128 col = _mm_min_ps(_mm_max_ps(ld4(m, node + 2), _mm_setzero_ps()), d4.rgba_max);
+            __m128 col = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(reinterpret_cast<const float*>(node + 32)), _mm_setzero_ps()),
+                                    d4.rgba_max);
             col_ok = _mm_and_ps(col_ok, _mm_and_ps(_mm_cmplt_ps(col, _mm_set1_ps(2147483648.0f)),
                                                    _mm_cmpgt_ps(col, _mm_set1_ps(-2147483648.0f))));
             rgba[e] = _mm_cvttps_epi32(col);
-            st = _mm_mul_ps(itof4(m, node + 3), _mm_set1_ps(1.0f / 4096.0f));
+            st = _mm_mul_ps(_mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(node + 48))),
+                            _mm_set1_ps(1.0f / 4096.0f));
         } else {
             rgba[e] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d4.flat_rgba));
-            st = ld4(m, node + 3);
+            st = _mm_loadu_ps(reinterpret_cast<const float*>(node + 48));
         }
         stq[e] = _mm_movelh_ps(_mm_mul_ps(st, qs[e]), _mm_unpacklo_ps(qs[e], _mm_setzero_ps()));
         finite = _mm_and_ps(finite, _mm_cmple_ps(_mm_andnot_ps(sign, stq[e]), _mm_set1_ps(3.40282347e38f)));
@@ -938,12 +941,13 @@ template <bool Textured, bool Cull>
             stq[e] = _mm_load_ps(reinterpret_cast<const float*>(w4));
         }
     }
+    // The output packets do not reach the end of memory either.
+    u8* out = at(m, d.out);
 #pragma GCC unroll 4
     for (int e = 0; e < 4; e++) {
-        u8* at_e = at(m, d.out + 1 + 3 * e);
-        _mm_storeu_ps(reinterpret_cast<float*>(at_e), stq[e]);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(at(m, d.out + 2 + 3 * e)), rgba[e]);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(at(m, d.out + 3 + 3 * e)), xyzf[e]);
+        _mm_storeu_ps(reinterpret_cast<float*>(out + 16 + 48 * e), stq[e]);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32 + 48 * e), rgba[e]);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 48 + 48 * e), xyzf[e]);
     }
     // What the vertex loop reads of the quadword's last two vertices.
     alignas(16) float xs[4], ys[4];
@@ -1000,6 +1004,7 @@ void draw(VuUnit& vu) {
         o.ahead = (qw & 0x1ff) < kClipPacket &&
                   _mm_movemask_epi8(_mm_cmplt_epi32(low, _mm_set1_epi32(static_cast<int>(kClipPacket) - 3))) == 0xffff;
         if (!o.ahead || w.scalar) return;
+#pragma GCC unroll 4
         for (u32 e = 0; e < 4; e++) o.v[e] = ld4(m, o.ent[e] & 0x3ff);
         __m128 z = _mm_movelh_ps(_mm_unpackhi_ps(o.v[0], o.v[1]), _mm_unpackhi_ps(o.v[2], o.v[3]));
         o.q = _mm_div_ps(_mm_set1_ps(1.0f), z);

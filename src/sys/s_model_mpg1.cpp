@@ -235,9 +235,35 @@ void skel4_group(Mem m, const Group& gr, __m128 colour, u32 top) {
                          _mm256_add_ps(_mm256_mul_ps(M[2], _mm256_permute_ps(pn, 0xaa)), M[3]));
 }
 
-// Quadwords lo and hi in the low and high halves.
-[[gnu::target("avx"), gnu::always_inline]] inline __m256 ld8(Mem m, u32 lo, u32 hi) {
-    return _mm256_loadu2_m128(reinterpret_cast<const float*>(at(m, hi)), reinterpret_cast<const float*>(at(m, lo)));
+// One node of skel8_group, its quadwords at p[0..3].
+template <u32 N>
+[[gnu::target("avx"), gnu::always_inline]] inline void skel8_node(const __m256 (&mats)[N][4], u8* const p[4], Mem m,
+                                                                  const Group& gr, __m128 colour, u32 top, u32 link) {
+    const __m256 scale = _mm256_setr_ps(1.0f / 16.0f, 1.0f / 16.0f, 1.0f / 16.0f, 1.0f / 16.0f, 1.0f / 4096.0f,
+                                        1.0f / 4096.0f, 1.0f / 4096.0f, 1.0f / 4096.0f);
+    const __m256 raw = _mm256_loadu2_m128(reinterpret_cast<const float*>(p[1]), reinterpret_cast<const float*>(p[0]));
+    const __m256 pn = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_castps_si256(raw)), scale);
+    u32 colour_at;
+    std::memcpy(&colour_at, p[0] + 12, 4);
+    __m256 out;
+    if constexpr (N == 1) {
+        out = pair_by8(mats[0], pn);
+    } else {
+        const __m256 wts = _mm256_mul_ps(
+            _mm256_cvtepi32_ps(_mm256_castps_si256(_mm256_broadcast_ps(reinterpret_cast<const __m128*>(p[2])))),
+            _mm256_set1_ps(1.0f / 4096.0f));
+        const __m256 wt[4] = {_mm256_permute_ps(wts, 0x00), _mm256_permute_ps(wts, 0x55), _mm256_permute_ps(wts, 0xaa),
+                              _mm256_permute_ps(wts, 0xff)};
+        out = _mm256_setzero_ps();
+#pragma GCC unroll 4
+        for (u32 i = 0; i < N; i++) out = _mm256_add_ps(out, _mm256_mul_ps(pair_by8(mats[i], pn), wt[i]));
+    }
+    const __m128 c = gr.table ? itof4(m, top + colour_at) : colour;
+    out = _mm256_blend_ps(out, raw, 0x80);   // the normal's fourth word stays
+    _mm_storeu_ps(reinterpret_cast<float*>(p[0]), _mm256_castps256_ps128(out));
+    _mm_storeu_ps(reinterpret_cast<float*>(p[1]), _mm256_extractf128_ps(out, 1));
+    _mm_storeu_ps(reinterpret_cast<float*>(p[2]), c);
+    std::memcpy(p[3] + 8, &link, 4);
 }
 
 template <u32 N>
@@ -250,32 +276,17 @@ template <u32 N>
         for (u32 j = 0; j < 3; j++) mats[i][j] = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(at(m, at_m + j)));
         mats[i][3] = _mm256_insertf128_ps(_mm256_set1_ps(-0.0f), ld4(m, at_m + 3), 0);
     }
-    const __m256 scale = _mm256_setr_ps(1.0f / 16.0f, 1.0f / 16.0f, 1.0f / 16.0f, 1.0f / 16.0f, 1.0f / 4096.0f,
-                                        1.0f / 4096.0f, 1.0f / 4096.0f, 1.0f / 4096.0f);
     u32 count = 0;
     for (u32 node = gr.nodes_top; node < gr.nodes_end && count < kMaxNodes; node += 4, count++) {
-        const __m256 raw = ld8(m, node, node + 1);
-        const __m256 pn = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_castps_si256(raw)), scale);
-        const u32 colour_at = qwu(m, node)[3];
-        __m256 out;
-        if constexpr (N == 1) {
-            out = pair_by8(mats[0], pn);
-        } else {
-            const __m256 wts = _mm256_mul_ps(
-                _mm256_cvtepi32_ps(_mm256_castps_si256(_mm256_broadcast_ps(reinterpret_cast<const __m128*>(at(m, node + 2))))),
-                _mm256_set1_ps(1.0f / 4096.0f));
-            const __m256 wt[4] = {_mm256_permute_ps(wts, 0x00), _mm256_permute_ps(wts, 0x55), _mm256_permute_ps(wts, 0xaa),
-                                  _mm256_permute_ps(wts, 0xff)};
-            out = _mm256_setzero_ps();
-#pragma GCC unroll 4
-            for (u32 i = 0; i < N; i++) out = _mm256_add_ps(out, _mm256_mul_ps(pair_by8(mats[i], pn), wt[i]));
+        const u32 a = node & m.mask, link = (node + 4) & 0xffff;
+        if (a + 3 <= m.mask) [[likely]] {
+            u8* const base = m.data + (a << 4);
+            u8* const p[4] = {base, base + 16, base + 32, base + 48};
+            skel8_node<N>(mats, p, m, gr, colour, top, link);
+        } else {   // the node wraps at the end of memory
+            u8* const p[4] = {at(m, node), at(m, node + 1), at(m, node + 2), at(m, node + 3)};
+            skel8_node<N>(mats, p, m, gr, colour, top, link);
         }
-        const __m128 c = gr.table ? itof4(m, top + colour_at) : colour;
-        out = _mm256_blend_ps(out, raw, 0x80);   // the normal's fourth word stays
-        st4(m, node, _mm256_castps256_ps128(out));
-        st4(m, node + 1, _mm256_extractf128_ps(out, 1));
-        st4(m, node + 2, c);
-        qwu(m, node + 3)[2] = (node + 4) & 0xffff;
     }
 }
 
@@ -429,34 +440,52 @@ void finish4(VuUnit& vu, bool phong, u32 skip = 0) {
 }
 
 // finish4 two nodes a step, one in each 128-bit half.
+struct Finish8 {
+    __m256 N[3], L[3], D, ambient, px, pz, pw, py;
+    bool phong;
+};
+
+// The pair whose normals are at n0, n1 and colours at c0, c1.
+[[gnu::target("avx"), gnu::always_inline]] inline void finish8_pair(const Finish8& f, const u8* n0, const u8* n1,
+                                                                   u8* c0, u8* c1) {
+    const __m256 n = _mm256_loadu2_m128(reinterpret_cast<const float*>(n1), reinterpret_cast<const float*>(n0));
+    const __m256 dots = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(f.N[0], _mm256_permute_ps(n, 0x00)),
+                                                    _mm256_mul_ps(f.N[1], _mm256_permute_ps(n, 0x55))),
+                                      _mm256_mul_ps(f.N[2], _mm256_permute_ps(n, 0xaa)));
+    const __m256 k = _mm256_max_ps(_mm256_setzero_ps(), dots);
+    __m256 c = _mm256_loadu2_m128(reinterpret_cast<const float*>(c1), reinterpret_cast<const float*>(c0));
+    c = _mm256_add_ps(c, _mm256_mul_ps(f.L[0], _mm256_permute_ps(k, 0x00)));
+    c = _mm256_add_ps(c, _mm256_mul_ps(f.L[1], _mm256_permute_ps(k, 0x55)));
+    c = _mm256_add_ps(c, _mm256_mul_ps(f.L[2], _mm256_permute_ps(k, 0xaa)));
+    const __m256 out = _mm256_add_ps(f.ambient, _mm256_mul_ps(f.D, c));
+    // Lane 3 of each half: prm.x * (prm.z * dot 3 + prm.w), or prm.y.
+    const __m256 a = f.phong ? _mm256_mul_ps(f.px, _mm256_add_ps(_mm256_mul_ps(f.pz, dots), f.pw)) : f.py;
+    const __m256 o = _mm256_blend_ps(out, a, 0x88);
+    _mm_storeu_ps(reinterpret_cast<float*>(c0), _mm256_castps256_ps128(o));
+    _mm_storeu_ps(reinterpret_cast<float*>(c1), _mm256_extractf128_ps(o, 1));
+}
+
 [[gnu::target("avx")]] void finish8(VuUnit& vu, bool phong) {
     const Mem m = mem_of(vu);
-    __m256 N[4], L[3];
-    for (u32 i = 0; i < 4; i++) N[i] = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(at(m, vu.itop + i)));
-    for (u32 i = 0; i < 3; i++) L[i] = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(at(m, vu.itop + 4 + i)));
-    const __m256 D = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(at(m, vu.itop + 8)));
-    const __m256 ambient = _mm256_mul_ps(_mm256_broadcast_ps(reinterpret_cast<const __m128*>(at(m, vu.itop + 9))), N[3]);
+    Finish8 f;
+    auto row = [&](u32 i) { return reinterpret_cast<const __m128*>(at(m, vu.itop + i)); };
+    for (u32 i = 0; i < 3; i++) f.N[i] = _mm256_broadcast_ps(row(i)), f.L[i] = _mm256_broadcast_ps(row(4 + i));
+    f.D = _mm256_broadcast_ps(row(8));
+    f.ambient = _mm256_mul_ps(_mm256_broadcast_ps(row(9)), _mm256_broadcast_ps(row(3)));
     V4 prm = ld(vu, vu.itop + 10);
-    const __m256 px = _mm256_set1_ps(prm.x), pz = _mm256_set1_ps(prm.z), pw = _mm256_set1_ps(prm.w),
-                 py = _mm256_set1_ps(prm.y);
+    f.px = _mm256_set1_ps(prm.x), f.pz = _mm256_set1_ps(prm.z);
+    f.pw = _mm256_set1_ps(prm.w), f.py = _mm256_set1_ps(prm.y);
+    f.phong = phong;
     PartRange r = part_range(vu);
     u32 count = 0, node = r.nodes_top;
     for (; node + 4 < r.nodes_end && count + 1 < kMaxNodes; node += 8, count += 2) {
-        const __m256 n = ld8(m, node + 1, node + 5);
-        const __m256 dots = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(N[0], _mm256_permute_ps(n, 0x00)),
-                                                        _mm256_mul_ps(N[1], _mm256_permute_ps(n, 0x55))),
-                                          _mm256_mul_ps(N[2], _mm256_permute_ps(n, 0xaa)));
-        const __m256 k = _mm256_max_ps(_mm256_setzero_ps(), dots);
-        __m256 c = ld8(m, node + 2, node + 6);
-        c = _mm256_add_ps(c, _mm256_mul_ps(L[0], _mm256_permute_ps(k, 0x00)));
-        c = _mm256_add_ps(c, _mm256_mul_ps(L[1], _mm256_permute_ps(k, 0x55)));
-        c = _mm256_add_ps(c, _mm256_mul_ps(L[2], _mm256_permute_ps(k, 0xaa)));
-        const __m256 out = _mm256_add_ps(ambient, _mm256_mul_ps(D, c));
-        // Lane 3 of each half: prm.x * (prm.z * dot 3 + prm.w), or prm.y.
-        const __m256 a = phong ? _mm256_mul_ps(px, _mm256_add_ps(_mm256_mul_ps(pz, dots), pw)) : py;
-        const __m256 o = _mm256_blend_ps(out, a, 0x88);
-        st4(m, node + 2, _mm256_castps256_ps128(o));
-        st4(m, node + 6, _mm256_extractf128_ps(o, 1));
+        const u32 a = node & m.mask;
+        if (a + 6 <= m.mask) [[likely]] {
+            u8* const base = m.data + (a << 4);
+            finish8_pair(f, base + 16, base + 80, base + 32, base + 96);
+        } else {   // the pair wraps at the end of memory
+            finish8_pair(f, at(m, node + 1), at(m, node + 5), at(m, node + 2), at(m, node + 6));
+        }
     }
     if (node < r.nodes_end && count < kMaxNodes) finish4(vu, phong, count);
 }

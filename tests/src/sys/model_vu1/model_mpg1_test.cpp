@@ -450,6 +450,41 @@ TEST_F(ModelMpg1, FourLaneLoopsMatchTheScalarReferenceBitForBit) {
     EXPECT_GT(drawn, 25);   // the table draws, not only refuses
 }
 
+// Nodes run on past the end of VU1 memory into its start: the last one
+// straddles the end, and so does the last pair the lighting takes at once.
+// The part header is at 0x3D0 (BASE 0x3D0 makes TOP 0x3D0), the node
+// headers before the nodes empty but the first.
+TEST_F(ModelMpg1, NodesWrappingAtTheEndOfMemoryMatchTheScalarReference) {
+    constexpr uint32_t kHeader = 0x3D0, kNodes = 0x3F2;
+    for (int kind : {0, 1, 5}) {
+        SCOPED_TRACE(kind);
+        std::vector<Node> nodes;
+        for (int i = 0; i < 4; i++)
+            nodes.push_back({i - 2, 3 - i, i + 1, 500 * i, 900 - 200 * i, 1000 * i - 4000, 4096 - 900 * i, 900 * i});
+        PartFixture p(nodes, {}, kind);
+        for (uint32_t q = 0; q < 16; q++) std::memcpy(I((kNodes + q) & 0x3ff), I(p.node(0) + q), 16);
+        SetI(kHeader, 1, 0, kNodes, kNodes + 16);
+        SetI(kHeader + 2, 4, 2 * kind, kNodes, kNodes + 16);
+        SetI(kHeader + 3, kMatDepth, kMatShift, 0, 0);
+        Vif1({0x03000000u | kHeader, 0x02000000u});
+        std::vector<float> lights(44);
+        for (size_t i = 0; i < lights.size(); i++) lights[i] = 0.1f * static_cast<float>((i * 7) % 11) - 0.4f;
+        std::vector<uint8_t> start = Vu1Data();
+        auto run = [&](bool scalar, bool wide) {
+            RunFrom(start, scalar, wide);
+            Call(MODEL_MPG1_SKEL);
+            std::memcpy(F(MODEL_MPG1_ITOP1), lights.data(), 44 * 4);
+            Call(MODEL_MPG1_PFINISH, MODEL_MPG1_ITOP1);
+            return Vu1Data();
+        };
+        std::vector<uint8_t> ref = run(true, false);
+        EXPECT_NE(0, std::memcmp(ref.data(), start.data(), 16)) << "the last node wrote over the start of memory";
+        EXPECT_TRUE(ref == run(false, false));
+        EXPECT_TRUE(ref == run(false, true));
+        ModelMpg1SetScalar(false);
+    }
+}
+
 // Strip entries and nodes may lie where the draw writes its packets (clipped
 // polygons from 0x1A0, the output packets from 0x1F0): each is read as the
 // vertices sent before it left it. The four-lane loops make a quadword's

@@ -572,6 +572,14 @@ uint32_t VuXgkickQueued(uint32_t qw) {
     return n;
 }
 
+uint8_t* VuXgkickQueueRoom(uint32_t qwc) {
+    if (qwc > KICK_QUEUE_QW) EeHalt("VuXgkickQueueRoom: %u quadwords exceed the queue", qwc);
+    if (work.kick_qw + qwc > KICK_QUEUE_QW) VuXgkickFlush();
+    uint8_t* at = work.kick_queue + 16 * work.kick_qw;
+    work.kick_qw += qwc;
+    return at;
+}
+
 void VuXgkickFlush() {
     if (!work.kick_qw) return;
     uint32_t n = work.kick_qw;

@@ -668,6 +668,7 @@ struct DrawCtx4 {
     Mem m;
     __m128 S0, S1, G0, G1, rgba_max;
     u32 flat_rgba[4];
+    __m128i tag4;   // the template's tag for four vertices
 };
 
 // make_vertex with q = 1 / v.z given in every lane (four vertices share one
@@ -849,7 +850,8 @@ void clip_and_send(DrawCtx& d, const Vertex* tri[3], const Vertex& prev2, const 
 // vertices before the quadword (k > 0); k is a multiple of 4.
 template <bool Textured, bool Cull>
 [[gnu::always_inline]] inline void quad_packet(const DrawCtx& d, const DrawCtx4& d4, const u32* ent, const __m128* v,
-                                               __m128 q, u32 k, Vertex& p2, Vertex& p1, Vertex& o2, Vertex& o3) {
+                                               __m128 q, u32 k, Vertex& p2, Vertex& p1, Vertex& o2, Vertex& o3,
+                                               u8* queued) {
     const Mem m = d4.m;
     const __m128 sign = _mm_set1_ps(-0.0f);
     __m128 vx = v[0], vy = v[1], vz = v[2], vw = v[3];
@@ -971,12 +973,16 @@ template <bool Textured, bool Cull>
         }
     }
     // The output packets do not reach the end of memory either.
-    u8* out = at(m, d.out);
+    u8* const out[2] = {at(m, d.out), queued};
+#pragma GCC unroll 2
+    for (u8* o : out) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), d4.tag4);
 #pragma GCC unroll 4
-    for (int e = 0; e < 4; e++) {
-        _mm_storeu_ps(reinterpret_cast<float*>(out + 16 + 48 * e), stq[e]);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32 + 48 * e), rgba[e]);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 48 + 48 * e), xyzf[e]);
+        for (int e = 0; e < 4; e++) {
+            _mm_storeu_ps(reinterpret_cast<float*>(o + 16 + 48 * e), stq[e]);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 32 + 48 * e), rgba[e]);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 48 + 48 * e), xyzf[e]);
+        }
     }
     // What the vertex loop reads of the quadword's last two vertices.
     alignas(16) float xs[4], ys[4];
@@ -1007,7 +1013,7 @@ void draw(VuUnit& vu) {
     ftoi4(m4(d.flat), 1.0f, d4.flat_rgba);
 
     PartRange r = part_range(vu);
-    const __m128i tag4 = _mm_or_si128(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d.giftag)),
+    d4.tag4 = _mm_or_si128(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d.giftag)),
                                                     _mm_setr_epi32(~0x7fff, -1, -1, -1)),
                                       _mm_cvtsi32_si128(4));
     // The vertices of the last two entry quadwords, by list position mod 8.
@@ -1049,12 +1055,12 @@ void draw(VuUnit& vu) {
             // Without scissoring nothing is sent between the vertices of a
             // quadword, and four entries fill a packet: the quadword's
             // packet is written whole and kicked.
+            // It goes to VU1 memory and, as its kick would copy it, to the
+            // kick queue.
             quad_packet<textured, cull>(d, d4, ent, cur4.v, cur4.q, k, ring[(k + 6) & 7], ring[(k + 7) & 7],
-                                        ring[(k + 2) & 7], ring[(k + 3) & 7]);
+                                        ring[(k + 2) & 7], ring[(k + 3) & 7], VuXgkickQueueRoom(13));
             k += 4;
             if (qw + 1 < r.strip_end) prepare(qw + 1, quad[at ^ 1]);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(qwu(m, d.out)), tag4);
-            kick(d.out);
             w.out_flip ^= 1;
             d.out = w.out_flip ? MODEL_MPG1_OUT + MODEL_MPG1_BUFFER1 : MODEL_MPG1_OUT;
             continue;

@@ -1056,11 +1056,11 @@ void draw(VuUnit& vu) {
             // quadword, and four entries fill a packet: the quadword's
             // packet is written whole and kicked.
             // It goes to VU1 memory and, as its kick would copy it, to the
-            // kick queue.
+            // kick queue. The next quadword's division starts first.
+            if (qw + 1 < r.strip_end) prepare(qw + 1, quad[at ^ 1]);
             quad_packet<textured, cull>(d, d4, ent, cur4.v, cur4.q, k, ring[(k + 6) & 7], ring[(k + 7) & 7],
                                         ring[(k + 2) & 7], ring[(k + 3) & 7], VuXgkickQueueRoom(13));
             k += 4;
-            if (qw + 1 < r.strip_end) prepare(qw + 1, quad[at ^ 1]);
             w.out_flip ^= 1;
             d.out = w.out_flip ? MODEL_MPG1_OUT + MODEL_MPG1_BUFFER1 : MODEL_MPG1_OUT;
             continue;

@@ -865,15 +865,17 @@ template <bool Textured, bool Cull>
                                 _mm_set1_ps(255.0f));
     __m128 c16[4] = {_mm_mul_ps(X, _mm_set1_ps(16.0f)), _mm_mul_ps(Y, _mm_set1_ps(16.0f)),
                      _mm_mul_ps(Z, _mm_set1_ps(16.0f)), _mm_mul_ps(F, _mm_set1_ps(16.0f))};
-    __m128i xyzf[4];
-    __m128 in_range = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    // cvttps2dq gives 0x80000000 exactly for the values ftoi leaves to the
+    // saturating conversion (outside (-2^31, 2^31), NaN), so one compare
+    // of the results finds them.
+    const __m128i indefinite = _mm_set1_epi32(INT32_MIN);
+    __m128i xyzf[4], saturate = _mm_setzero_si128();
 #pragma GCC unroll 4
     for (int i = 0; i < 4; i++) {
-        in_range = _mm_and_ps(in_range, _mm_and_ps(_mm_cmplt_ps(c16[i], _mm_set1_ps(2147483648.0f)),
-                                                   _mm_cmpgt_ps(c16[i], _mm_set1_ps(-2147483648.0f))));
         xyzf[i] = _mm_cvttps_epi32(c16[i]);
+        saturate = _mm_or_si128(saturate, _mm_cmpeq_epi32(xyzf[i], indefinite));
     }
-    if (_mm_movemask_ps(in_range) != 0xf) [[unlikely]] {
+    if (_mm_movemask_epi8(saturate)) [[unlikely]] {
         const __m128 f4[4] = {X, Y, Z, F};
 #pragma GCC unroll 4
         for (int i = 0; i < 4; i++) {
@@ -932,7 +934,8 @@ template <bool Textured, bool Cull>
     // colour and S, T, Q of each vertex
     __m128i rgba[4];
     __m128 stq[4];
-    __m128 col_ok = _mm_castsi128_ps(_mm_set1_epi32(-1)), finite = col_ok;
+    __m128i col_saturate = _mm_setzero_si128();
+    __m128 finite = _mm_castsi128_ps(_mm_set1_epi32(-1));
     const __m128 qs[4] = {lane<0>(q), lane<1>(q), lane<2>(q), lane<3>(q)};
 #pragma GCC unroll 4
     for (int e = 0; e < 4; e++) {
@@ -942,9 +945,8 @@ template <bool Textured, bool Cull>
         if (Textured) {
             __m128 col = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(reinterpret_cast<const float*>(node + 32)), _mm_setzero_ps()),
                                     d4.rgba_max);
-            col_ok = _mm_and_ps(col_ok, _mm_and_ps(_mm_cmplt_ps(col, _mm_set1_ps(2147483648.0f)),
-                                                   _mm_cmpgt_ps(col, _mm_set1_ps(-2147483648.0f))));
-            rgba[e] = _mm_cvttps_epi32(col);
+            rgba[e] = _mm_cvttps_epi32(col);   // ftoi(c, 1): c * 1 is c
+            col_saturate = _mm_or_si128(col_saturate, _mm_cmpeq_epi32(rgba[e], indefinite));
             st = _mm_mul_ps(_mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(node + 48))),
                             _mm_set1_ps(1.0f / 4096.0f));
         } else {
@@ -954,7 +956,7 @@ template <bool Textured, bool Cull>
         stq[e] = _mm_movelh_ps(_mm_mul_ps(st, qs[e]), _mm_unpacklo_ps(qs[e], _mm_setzero_ps()));
         finite = _mm_and_ps(finite, _mm_cmple_ps(_mm_andnot_ps(sign, stq[e]), _mm_set1_ps(3.40282347e38f)));
     }
-    if (Textured && _mm_movemask_ps(col_ok) != 0xf) [[unlikely]] {
+    if (Textured && _mm_movemask_epi8(col_saturate)) [[unlikely]] {
 #pragma GCC unroll 4
         for (int e = 0; e < 4; e++) {
             const __m128 col = _mm_min_ps(_mm_max_ps(ld4(m, (ent[e] & 0x3ff) + 2), _mm_setzero_ps()), d4.rgba_max);

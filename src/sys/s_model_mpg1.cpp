@@ -600,11 +600,27 @@ u32 clip_code(V4 g) {
     *q_out = q;
 }
 
+// S q or T q. Of two NaNs the product may be either (the compiler may swap
+// the operands), and the sign decides what clampf makes of it: S or T's is
+// taken, in every form of the draw.
+inline float st_times_q(float st, float q) { return st != st ? st : st * q; }
+
 [[gnu::always_inline]] inline void put_st(Vertex& o, float s, float t, float q) {
-    o.qw[0][0] = VuFloatBits(clampf(s * q));
-    o.qw[0][1] = VuFloatBits(clampf(t * q));
+    o.qw[0][0] = VuFloatBits(clampf(st_times_q(s, q)));
+    o.qw[0][1] = VuFloatBits(clampf(st_times_q(t, q)));
     o.qw[0][2] = VuFloatBits(clampf(q));
     o.qw[0][3] = 0;
+}
+
+// put_st's words from S and T (lanes 0 and 1 of st) and Q, for the 4-lane
+// forms when one of their products is not finite.
+[[gnu::noinline, gnu::cold]] void put_st_words(u32* out, __m128 st, float q) {
+    alignas(16) float f[4];
+    _mm_store_ps(f, st);
+    out[0] = VuFloatBits(clampf(st_times_q(f[0], q)));
+    out[1] = VuFloatBits(clampf(st_times_q(f[1], q)));
+    out[2] = VuFloatBits(clampf(q));
+    out[3] = 0;
 }
 
 [[gnu::always_inline]] inline void put_rgba(Vertex& o, V4 c) {
@@ -711,7 +727,7 @@ template <bool Textured, bool Scissor>
     __m128 finite = _mm_cmple_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), stq), _mm_set1_ps(3.40282347e38f));
     _mm_storeu_ps(reinterpret_cast<float*>(o.qw[0]), stq);
     if (_mm_movemask_ps(finite) != 0xf) [[unlikely]]
-        for (int i = 0; i < 3; i++) o.qw[0][i] = VuFloatBits(VuClampF(VuBitsFloat(o.qw[0][i])));
+        put_st_words(o.qw[0], st, _mm_cvtss_f32(q));
 }
 
 // The tag and each vertex are stored whole: the GIF reads them back at once
@@ -842,6 +858,16 @@ void clip_and_send(DrawCtx& d, const Vertex* tri[3], const Vertex& prev2, const 
     kick(base);
 }
 
+// S and T of the node at `node` (lanes 0 and 1): its texture words over
+// 4096, or the flat draws' float words.
+template <bool Textured>
+[[gnu::always_inline]] inline __m128 st_at(const u8* node) {
+    if (Textured)
+        return _mm_mul_ps(_mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(node + 48))),
+                          _mm_set1_ps(1.0f / 4096.0f));
+    return _mm_loadu_ps(reinterpret_cast<const float*>(node + 48));
+}
+
 // A quadword's four vertices made and written as a packet of their own, the
 // four side by side: lane e of each step below is what make_vertex4 and
 // the packet loop compute for vertex e, operation for operation. Only
@@ -941,18 +967,15 @@ template <bool Textured, bool Cull>
     for (int e = 0; e < 4; e++) {
         // A node ahead does not reach the end of memory.
         const u8* node = at(m, ent[e] & 0x3ff);
-        __m128 st;
         if (Textured) {
             __m128 col = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(reinterpret_cast<const float*>(node + 32)), _mm_setzero_ps()),
                                     d4.rgba_max);
             rgba[e] = _mm_cvttps_epi32(col);   // ftoi(c, 1): c * 1 is c
             col_saturate = _mm_or_si128(col_saturate, _mm_cmpeq_epi32(rgba[e], indefinite));
-            st = _mm_mul_ps(_mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(node + 48))),
-                            _mm_set1_ps(1.0f / 4096.0f));
         } else {
             rgba[e] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d4.flat_rgba));
-            st = _mm_loadu_ps(reinterpret_cast<const float*>(node + 48));
         }
+        const __m128 st = st_at<Textured>(node);
         stq[e] = _mm_movelh_ps(_mm_mul_ps(st, qs[e]), _mm_unpacklo_ps(qs[e], _mm_setzero_ps()));
         finite = _mm_and_ps(finite, _mm_cmple_ps(_mm_andnot_ps(sign, stq[e]), _mm_set1_ps(3.40282347e38f)));
     }
@@ -968,9 +991,10 @@ template <bool Textured, bool Cull>
     if (_mm_movemask_ps(finite) != 0xf) [[unlikely]] {
 #pragma GCC unroll 4
         for (int e = 0; e < 4; e++) {
+            // S and T read again (a node ahead is not written meanwhile).
+            const u8* node = at(m, ent[e] & 0x3ff);
             alignas(16) u32 w4[4];
-            _mm_store_ps(reinterpret_cast<float*>(w4), stq[e]);
-            for (int i = 0; i < 3; i++) w4[i] = VuFloatBits(clampf(VuBitsFloat(w4[i])));
+            put_st_words(w4, st_at<Textured>(node), _mm_cvtss_f32(qs[e]));
             stq[e] = _mm_load_ps(reinterpret_cast<const float*>(w4));
         }
     }
@@ -993,6 +1017,72 @@ template <bool Textured, bool Cull>
     const int cm = _mm_movemask_ps(clip);
     o2.X = xs[2], o2.Y = ys[2], o2.clip = (cm >> 2) & 1;
     o3.X = xs[3], o3.Y = ys[3], o3.clip = (cm >> 3) & 1;
+}
+
+// A quadword's four vertices are made before any of them is sent, so that
+// their divisions and conversions overlap, unless the entries or the nodes
+// lie where the packets are written (from kClipPacket to the end of each
+// buffer half); then each vertex is made as it is reached, since sending it
+// may change what the next one reads. For the same reason a quadword that
+// is ahead can be read, and its division started, while the one before it
+// is sent.
+struct Quad {
+    u32 ent[4];
+    bool ahead;
+    __m128 v[4], q;
+};
+
+[[gnu::always_inline]] inline void prepare(Mem m, u32 qw, Quad& o) {
+    std::memcpy(o.ent, qwu(m, qw), sizeof o.ent);
+    // (entry & 0x1ff) + 3 < kClipPacket for all four at once.
+    __m128i low = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(o.ent)), _mm_set1_epi32(0x1ff));
+    o.ahead = (qw & 0x1ff) < kClipPacket &&
+              _mm_movemask_epi8(_mm_cmplt_epi32(low, _mm_set1_epi32(static_cast<int>(kClipPacket) - 3))) == 0xffff;
+    if (!o.ahead || w.scalar) return;
+#pragma GCC unroll 4
+    for (u32 e = 0; e < 4; e++) o.v[e] = ld4(m, o.ent[e] & 0x3ff);
+    __m128 z = _mm_movelh_ps(_mm_unpackhi_ps(o.v[0], o.v[1]), _mm_unpackhi_ps(o.v[2], o.v[3]));
+    o.q = _mm_div_ps(_mm_set1_ps(1.0f), z);
+}
+
+// Where the vertex loop stands: the two quadwords in hand, the ring of
+// vertices, the entry quadword, which of the two it is, the list position.
+struct Run {
+    Quad* quad;
+    Vertex* ring;
+    u32& qw;
+    u32& at;
+    u32& k;
+    u32 end, limit;
+};
+
+// Without scissoring nothing is sent between the vertices of a quadword,
+// and four entries fill a packet: from an empty packet on, each quadword
+// that is ahead is made into its packet whole (quad_packet), written to VU1
+// memory and, as its kick would copy it, to the kick queue. The next
+// quadword's division starts first.
+template <bool textured, bool cull>
+[[gnu::always_inline]] inline void whole_run(DrawCtx& d, const DrawCtx4& d4, Run& r) {
+    Vertex* ring = r.ring;
+    u32 qw = r.qw, at = r.at, k = r.k;
+    do {
+        const Quad& cur4 = r.quad[at];
+        if (qw + 1 < r.end) prepare(d4.m, qw + 1, r.quad[at ^ 1]);
+        quad_packet<textured, cull>(d, d4, cur4.ent, cur4.v, cur4.q, k, ring[(k + 6) & 7], ring[(k + 7) & 7],
+                                    ring[(k + 2) & 7], ring[(k + 3) & 7], VuXgkickQueueRoom(13));
+        k += 4;
+        w.out_flip ^= 1;
+        d.out = w.out_flip ? MODEL_MPG1_OUT + MODEL_MPG1_BUFFER1 : MODEL_MPG1_OUT;
+        qw++, at ^= 1;
+    } while (qw < r.end && k < r.limit && r.quad[at].ahead);
+    r.qw = qw, r.at = at, r.k = k;
+}
+
+// The same compiled for AVX (chosen at run time): the same operations, in
+// VEX form, which needs fewer register copies.
+template <bool textured, bool cull>
+[[gnu::target("avx")]] void whole_run_avx(DrawCtx& d, const DrawCtx4& d4, Run& r) {
+    whole_run<textured, cull>(d, d4, r);
 }
 
 template <bool textured, bool cull, bool scissor>
@@ -1022,51 +1112,21 @@ void draw(VuUnit& vu) {
     Vertex ring[8];
     u32 k = 0;
     u32 limit = 0x400 * 4;
-    // A quadword's four vertices are made before any of them is sent, so
-    // that their divisions and conversions overlap, unless the entries or
-    // the nodes lie where the packets are written (from kClipPacket to the
-    // end of each buffer half); then each vertex is made as it is reached,
-    // since sending it may change what the next one reads. For the same
-    // reason a quadword that is ahead can be read, and its division started,
-    // while the one before it is sent.
-    struct Quad {
-        u32 ent[4];
-        bool ahead;
-        __m128 v[4], q;
-    };
-    auto prepare = [&](u32 qw, Quad& o) {
-        std::memcpy(o.ent, qwu(m, qw), sizeof o.ent);
-        // (entry & 0x1ff) + 3 < kClipPacket for all four at once.
-        __m128i low = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(o.ent)), _mm_set1_epi32(0x1ff));
-        o.ahead = (qw & 0x1ff) < kClipPacket &&
-                  _mm_movemask_epi8(_mm_cmplt_epi32(low, _mm_set1_epi32(static_cast<int>(kClipPacket) - 3))) == 0xffff;
-        if (!o.ahead || w.scalar) return;
-#pragma GCC unroll 4
-        for (u32 e = 0; e < 4; e++) o.v[e] = ld4(m, o.ent[e] & 0x3ff);
-        __m128 z = _mm_movelh_ps(_mm_unpackhi_ps(o.v[0], o.v[1]), _mm_unpackhi_ps(o.v[2], o.v[3]));
-        o.q = _mm_div_ps(_mm_set1_ps(1.0f), z);
-    };
     Quad quad[2];
-    if (r.strip_top < r.strip_end) prepare(r.strip_top, quad[0]);
-    for (u32 qw = r.strip_top, at = 0; qw < r.strip_end && k < limit; qw++, at ^= 1) {
+    if (r.strip_top < r.strip_end) prepare(m, r.strip_top, quad[0]);
+    u32 qw = r.strip_top, at = 0;
+    while (qw < r.strip_end && k < limit) {
+        if constexpr (!scissor) {
+            if (quad[at].ahead && !w.scalar && d.out_n == 0) {
+                Run run{quad, ring, qw, at, k, r.strip_end, limit};
+                w.wide ? whole_run_avx<textured, cull>(d, d4, run) : whole_run<textured, cull>(d, d4, run);
+                continue;
+            }
+        }
         const u32* entries = qwu(m, qw);
         const Quad& cur4 = quad[at];
         const u32* ent = cur4.ent;
         const bool ahead = cur4.ahead;
-        if (!scissor && ahead && !w.scalar && d.out_n == 0) {
-            // Without scissoring nothing is sent between the vertices of a
-            // quadword, and four entries fill a packet: the quadword's
-            // packet is written whole and kicked.
-            // It goes to VU1 memory and, as its kick would copy it, to the
-            // kick queue. The next quadword's division starts first.
-            if (qw + 1 < r.strip_end) prepare(qw + 1, quad[at ^ 1]);
-            quad_packet<textured, cull>(d, d4, ent, cur4.v, cur4.q, k, ring[(k + 6) & 7], ring[(k + 7) & 7],
-                                        ring[(k + 2) & 7], ring[(k + 3) & 7], VuXgkickQueueRoom(13));
-            k += 4;
-            w.out_flip ^= 1;
-            d.out = w.out_flip ? MODEL_MPG1_OUT + MODEL_MPG1_BUFFER1 : MODEL_MPG1_OUT;
-            continue;
-        }
         if (ahead && w.scalar) {
             for (u32 e = 0; e < 4; e++) make_vertex(d, ent[e] & 0x3ff, ring[(k + e) & 7]);
         } else if (ahead) {
@@ -1075,7 +1135,7 @@ void draw(VuUnit& vu) {
             make_vertex4<textured, scissor>(d, d4, ent[2] & 0x3ff, cur4.v[2], lane<2>(cur4.q), ring[(k + 2) & 7]);
             make_vertex4<textured, scissor>(d, d4, ent[3] & 0x3ff, cur4.v[3], lane<3>(cur4.q), ring[(k + 3) & 7]);
         }
-        if (qw + 1 < r.strip_end) prepare(qw + 1, quad[at ^ 1]);
+        if (qw + 1 < r.strip_end) prepare(m, qw + 1, quad[at ^ 1]);
         for (int e = 0; e < 4; e++, k++) {
             u32 entry = ahead ? ent[e] : entries[e];
             Vertex& cur = ring[k & 7];
@@ -1110,6 +1170,7 @@ void draw(VuUnit& vu) {
             }
             emit(d, m, cur, adc);
         }
+        qw++, at ^= 1;
     }
     kick_out(d);
 }

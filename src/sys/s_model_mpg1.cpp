@@ -872,12 +872,17 @@ template <bool Textured>
 // four side by side: lane e of each step below is what make_vertex4 and
 // the packet loop compute for vertex e, operation for operation. Only
 // unscissored draws come here, which test the clip codes for zero alone, so
-// a vertex's code is 1 when any plane excludes it. `prev` are the two
-// vertices before the quadword (k > 0); k is a multiple of 4.
+// a vertex's code is all ones when any plane excludes it. Lanes 2 and 3 of
+// `prev` (screen X, Y and clip code) are the two vertices before the
+// quadword (zeros for k = 0), and are left as the quadword's own; k is a
+// multiple of 4.
+struct Prev {
+    __m128 X, Y, clip;
+};
+
 template <bool Textured, bool Cull>
 [[gnu::always_inline]] inline void quad_packet(const DrawCtx& d, const DrawCtx4& d4, const u32* ent, const __m128* v,
-                                               __m128 q, u32 k, Vertex& p2, Vertex& p1, Vertex& o2, Vertex& o3,
-                                               u8* queued) {
+                                               __m128 q, u32 k, Prev& prev, u8* queued) {
     const Mem m = d4.m;
     const __m128 sign = _mm_set1_ps(-0.0f);
     __m128 vx = v[0], vy = v[1], vz = v[2], vw = v[3];
@@ -927,11 +932,8 @@ template <bool Textured, bool Cull>
                                   _mm_or_ps(_mm_cmpgt_ps(gz, aw), _mm_cmplt_ps(gz, naw)));
     // The vertices before each: lane e of m1 is vertex e - 1, of m2 vertex e - 2.
     const bool first = k == 0;
-    const __m128 pX = first ? _mm_setzero_ps() : _mm_setr_ps(p2.X, p1.X, 0, 0);
-    const __m128 pY = first ? _mm_setzero_ps() : _mm_setr_ps(p2.Y, p1.Y, 0, 0);
-    const __m128 pC = first ? _mm_setzero_ps()
-                            : _mm_castsi128_ps(_mm_setr_epi32(p2.clip ? -1 : 0, p1.clip ? -1 : 0, 0, 0));
-    auto back2 = [](__m128 prev, __m128 cur) { return _mm_shuffle_ps(prev, cur, _MM_SHUFFLE(1, 0, 1, 0)); };
+    const __m128 pX = prev.X, pY = prev.Y, pC = prev.clip;
+    auto back2 = [](__m128 before, __m128 cur) { return _mm_shuffle_ps(before, cur, _MM_SHUFFLE(1, 0, 3, 2)); };
     auto back1 = [](__m128 b2, __m128 cur) { return _mm_shuffle_ps(b2, cur, _MM_SHUFFLE(2, 1, 2, 1)); };
     const __m128 C2 = back2(pC, clip), C1 = back1(C2, clip);
     __m128 adc = _mm_or_ps(_mm_or_ps(clip, C1), C2);
@@ -1010,13 +1012,7 @@ template <bool Textured, bool Cull>
             _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 48 + 48 * e), xyzf[e]);
         }
     }
-    // What the vertex loop reads of the quadword's last two vertices.
-    alignas(16) float xs[4], ys[4];
-    _mm_store_ps(xs, X);
-    _mm_store_ps(ys, Y);
-    const int cm = _mm_movemask_ps(clip);
-    o2.X = xs[2], o2.Y = ys[2], o2.clip = (cm >> 2) & 1;
-    o3.X = xs[3], o3.Y = ys[3], o3.clip = (cm >> 3) & 1;
+    prev = {X, Y, clip};
 }
 
 // A quadword's four vertices are made before any of them is sent, so that
@@ -1065,16 +1061,30 @@ template <bool textured, bool cull>
 [[gnu::always_inline]] inline void whole_run(DrawCtx& d, const DrawCtx4& d4, Run& r) {
     Vertex* ring = r.ring;
     u32 qw = r.qw, at = r.at, k = r.k;
+    // The two vertices before, from the ring, and back to it at the end:
+    // the vertex loop reads their screen positions and clip codes.
+    Prev prev = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+    if (k) {
+        const Vertex &p2 = ring[(k + 6) & 7], &p1 = ring[(k + 7) & 7];
+        prev = {_mm_setr_ps(0, 0, p2.X, p1.X), _mm_setr_ps(0, 0, p2.Y, p1.Y),
+                _mm_castsi128_ps(_mm_setr_epi32(0, 0, p2.clip ? -1 : 0, p1.clip ? -1 : 0))};
+    }
     do {
         const Quad& cur4 = r.quad[at];
         if (qw + 1 < r.end) prepare(d4.m, qw + 1, r.quad[at ^ 1]);
-        quad_packet<textured, cull>(d, d4, cur4.ent, cur4.v, cur4.q, k, ring[(k + 6) & 7], ring[(k + 7) & 7],
-                                    ring[(k + 2) & 7], ring[(k + 3) & 7], VuXgkickQueueRoom(13));
+        quad_packet<textured, cull>(d, d4, cur4.ent, cur4.v, cur4.q, k, prev, VuXgkickQueueRoom(13));
         k += 4;
         w.out_flip ^= 1;
         d.out = w.out_flip ? MODEL_MPG1_OUT + MODEL_MPG1_BUFFER1 : MODEL_MPG1_OUT;
         qw++, at ^= 1;
     } while (qw < r.end && k < r.limit && r.quad[at].ahead);
+    alignas(16) float xs[4], ys[4];
+    _mm_store_ps(xs, prev.X);
+    _mm_store_ps(ys, prev.Y);
+    const int cm = _mm_movemask_ps(prev.clip);
+    Vertex &o2 = ring[(k + 6) & 7], &o3 = ring[(k + 7) & 7];
+    o2.X = xs[2], o2.Y = ys[2], o2.clip = (cm >> 2) & 1;
+    o3.X = xs[3], o3.Y = ys[3], o3.clip = (cm >> 3) & 1;
     r.qw = qw, r.at = at, r.k = k;
 }
 

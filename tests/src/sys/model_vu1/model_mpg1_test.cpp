@@ -399,6 +399,10 @@ TEST_F(ModelMpg1, FourLaneLoopsMatchTheScalarReferenceBitForBit) {
         // entries are left unflagged (no triangle ends there all the same).
         for (uint32_t i = 0; i < 28; i++)
             strip.push_back(N(static_cast<uint32_t>(rnd(0, n_nodes - 1)), (i + round % 2) % 9 < 2 || rnd(0, 15) == 0));
+        // Some lists read one vertex from the clip packet area (a copy of
+        // node 3), so its quadword is made vertex by vertex between others.
+        const bool in_packets = round % 4 == 2;
+        if (in_packets) strip[9] = 0x1B0 | (strip[9] & 0x8000);
         // Every third part is placed by the random matrix alone (moved less,
         // to stay in view), whose signed zeros can leave a normal's word at -0.
         bool alone = round % 3 == 0;
@@ -435,6 +439,7 @@ TEST_F(ModelMpg1, FourLaneLoopsMatchTheScalarReferenceBitForBit) {
             if (round % 3 != 2) Call(MODEL_MPG1_PARA, MODEL_MPG1_ITOP1);
             if (round % 3 != 1) Call(phong ? MODEL_MPG1_PFINISH : MODEL_MPG1_LFINISH, MODEL_MPG1_ITOP1);
             put_specials();
+            if (in_packets) std::memcpy(I(0x1B0), I(p.node(3)), 64);
             F(MODEL_MPG1_RGBA_MAX)[3] = rgba_lane3;
             return DrawOutcome(draw);
         };

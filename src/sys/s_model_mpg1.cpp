@@ -970,8 +970,8 @@ template <bool Textured, bool Cull>
         // A node ahead does not reach the end of memory.
         const u8* node = at(m, ent[e] & 0x3ff);
         if (Textured) {
-            __m128 col = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(reinterpret_cast<const float*>(node + 32)), _mm_setzero_ps()),
-                                    d4.rgba_max);
+            const __m128 c = _mm_loadu_ps(reinterpret_cast<const float*>(node + 32));
+            __m128 col = _mm_min_ps(_mm_max_ps(c, _mm_setzero_ps()), d4.rgba_max);
             rgba[e] = _mm_cvttps_epi32(col);   // ftoi(c, 1): c * 1 is c
             col_saturate = _mm_or_si128(col_saturate, _mm_cmpeq_epi32(rgba[e], indefinite));
         } else {

@@ -409,7 +409,8 @@ TEST_F(ModelMpg1, FourLaneLoopsMatchTheScalarReferenceBitForBit) {
         PartFixture p(nodes, strip, kind, alone ? kMatShift : kMatDepth);
         if (kind >= 4)
             for (int i = 0; i < n_nodes; i++) I(p.node(i))[3] = rnd(0, 3);   // colour table rows at the part header
-        SetF(kMatShift, rndf(1.5f), rndf(0.3f), 0, 0), SetF(kMatShift + 3, rndf(alone ? 3 : 50), rndf(alone ? 3 : 50), 8, 8);
+        const float reach = alone ? 3 : 50;
+        SetF(kMatShift, rndf(1.5f), rndf(0.3f), 0, 0), SetF(kMatShift + 3, rndf(reach), rndf(reach), 8, 8);
         SetF(kMatShift + 1, rnd(0, 1) ? -0.0f : rndf(0.3f), 1, 0, 0);
         std::vector<float> lights(44);
         for (float& f : lights) f = rndf(2);

@@ -157,14 +157,39 @@ void flush(Run& r, int path) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(&v) + 1, _mm_unpacklo_epi64(xyz, _mm_cvtsi32_si128(reg)));
 }
 
-// Whole loops of that list, as vertex_of makes them.
-void vertices(Path& p, Run& r, int path, const uint8_t* in, size_t n) {
+// After the last loop of a packet of that list: whether the next quadword is
+// the tag of another packet of that list (packed, with loops, no PRIM) and a
+// loop after it. Such a tag writes nothing (see tag()), so the run goes on
+// past it; it is taken here.
+[[gnu::always_inline]] inline bool list_goes_on(Path& p, int path, const uint8_t*& in, size_t& qwc) {
+    if (p.nloop || qwc < 4) return false;
+    uint64_t lo, hi;
+    std::memcpy(&lo, in, 8);
+    std::memcpy(&hi, in + 8, 8);
+    if (!(lo & 0x7fff) || ((lo >> 46) & 1) || ((lo >> 58) & 3) != GIF_PACKED || (lo >> 60) != 3 ||
+        (hi & 0xfff) != VERTEX_LIST)
+        return false;
+    tag(p, path, lo, hi);
+    in += 16, qwc--;
+    return true;
+}
+
+// Whole loops of that list, as vertex_of makes them, over the tags of
+// further packets of it. Returns the quadwords taken.
+size_t vertices(Path& p, Run& r, int path, const uint8_t* in, size_t qwc) {
+    const uint8_t* start = in;
     __m128i st = _mm_setzero_si128();
-    for (size_t i = 0; i < n; i++, in += 48) {
-        if (r.n == Run::MAX) flush(r, path);
-        vertex_of(r, in, st);
-    }
-    if (n) p.q = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(st, _MM_SHUFFLE(2, 2, 2, 2))));
+    do {
+        size_t n = qwc / 3 < p.nloop ? qwc / 3 : p.nloop;
+        p.nloop -= static_cast<uint32_t>(n);
+        qwc -= 3 * n;
+        for (size_t i = 0; i < n; i++, in += 48) {
+            if (r.n == Run::MAX) flush(r, path);
+            vertex_of(r, in, st);
+        }
+    } while (list_goes_on(p, path, in, qwc));
+    p.q = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(st, _MM_SHUFFLE(2, 2, 2, 2))));
+    return static_cast<size_t>(in - start) / 16;
 }
 
 // vertices two loops a step with AVX2, where the CPU has it (chosen at run
@@ -177,37 +202,45 @@ static_assert(GS_XYZF2 == 4 && GS_XYZF3 == 12);
     return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(a + 48), reinterpret_cast<const __m128i*>(a));
 }
 
-[[gnu::target("avx2")]] void vertices_wide(Path& p, Run& r, int path, const uint8_t* in, size_t n) {
+[[gnu::target("avx2")]] size_t vertices_wide(Path& p, Run& r, int path, const uint8_t* in, size_t qwc) {
     const __m256i byte = _mm256_set1_epi32(0xff), z24 = _mm256_setr_epi32(0, 0, 0xffffff, 0, 0, 0, 0xffffff, 0);
     const __m256i bit3 = _mm256_setr_epi32(0, 0, 0, 8, 0, 0, 0, 8), xyzf2 = _mm256_setr_epi32(0, 0, 0, 4, 0, 0, 0, 4);
+    const uint8_t* start = in;
     __m128i st = _mm_setzero_si128();
-    size_t i = 0;
-    for (; i + 2 <= n; i += 2, in += 96) {
-        if (r.n + 2 > Run::MAX) flush(r, path);   // where a run ends does not matter to the GS
-        const __m256i st2 = two(in);
-        __m256i c = _mm256_and_si256(two(in + 16), byte);
-        c = _mm256_packs_epi32(c, c);
-        c = _mm256_packus_epi16(c, c);
-        const __m256i rgbaq = _mm256_unpacklo_epi32(c, _mm256_shuffle_epi32(st2, _MM_SHUFFLE(2, 2, 2, 2)));
-        const __m256i xyzf = two(in + 32);
-        const __m256i xy = _mm256_shufflelo_epi16(xyzf, _MM_SHUFFLE(3, 1, 2, 0));
-        const __m256i sh = _mm256_srli_epi32(xyzf, 4);
-        const __m256i zf = _mm256_or_si256(_mm256_and_si256(sh, z24), _mm256_srli_si256(_mm256_slli_epi32(sh, 24), 4));
-        const __m256i xyz = _mm256_unpacklo_epi32(xy, _mm256_shuffle_epi32(zf, _MM_SHUFFLE(2, 2, 2, 2)));
-        const __m256i reg =
-            _mm256_srli_si256(_mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(xyzf, 12), bit3), xyzf2), 4);
-        const __m256i h0 = _mm256_unpacklo_epi64(st2, rgbaq), h1 = _mm256_blend_epi32(xyz, reg, 0xcc);
-        GsVertexWrite* v = r.v + r.n;
-        r.n += 2;
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(v), _mm256_permute2x128_si256(h0, h1, 0x20));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(v + 1), _mm256_permute2x128_si256(h0, h1, 0x31));
-        st = _mm256_extracti128_si256(st2, 1);
-    }
-    if (i < n) {   // an odd loop
-        if (r.n == Run::MAX) flush(r, path);
-        vertex_of(r, in, st);
-    }
-    if (n) p.q = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(st, _MM_SHUFFLE(2, 2, 2, 2))));
+    do {
+        size_t n = qwc / 3 < p.nloop ? qwc / 3 : p.nloop;
+        p.nloop -= static_cast<uint32_t>(n);
+        qwc -= 3 * n;
+        for (; n >= 2; n -= 2, in += 96) {
+            if (r.n + 2 > Run::MAX) flush(r, path);   // where a run ends does not matter to the GS
+            const __m256i st2 = two(in);
+            __m256i c = _mm256_and_si256(two(in + 16), byte);
+            c = _mm256_packs_epi32(c, c);
+            c = _mm256_packus_epi16(c, c);
+            const __m256i rgbaq = _mm256_unpacklo_epi32(c, _mm256_shuffle_epi32(st2, _MM_SHUFFLE(2, 2, 2, 2)));
+            const __m256i xyzf = two(in + 32);
+            const __m256i xy = _mm256_shufflelo_epi16(xyzf, _MM_SHUFFLE(3, 1, 2, 0));
+            const __m256i sh = _mm256_srli_epi32(xyzf, 4);
+            const __m256i zf =
+                _mm256_or_si256(_mm256_and_si256(sh, z24), _mm256_srli_si256(_mm256_slli_epi32(sh, 24), 4));
+            const __m256i xyz = _mm256_unpacklo_epi32(xy, _mm256_shuffle_epi32(zf, _MM_SHUFFLE(2, 2, 2, 2)));
+            const __m256i reg =
+                _mm256_srli_si256(_mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(xyzf, 12), bit3), xyzf2), 4);
+            const __m256i h0 = _mm256_unpacklo_epi64(st2, rgbaq), h1 = _mm256_blend_epi32(xyz, reg, 0xcc);
+            GsVertexWrite* v = r.v + r.n;
+            r.n += 2;
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(v), _mm256_permute2x128_si256(h0, h1, 0x20));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(v + 1), _mm256_permute2x128_si256(h0, h1, 0x31));
+            st = _mm256_extracti128_si256(st2, 1);
+        }
+        if (n) {   // an odd loop
+            if (r.n == Run::MAX) flush(r, path);
+            vertex_of(r, in, st);
+            in += 48;
+        }
+    } while (list_goes_on(p, path, in, qwc));
+    p.q = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(st, _MM_SHUFFLE(2, 2, 2, 2))));
+    return static_cast<size_t>(in - start) / 16;
 }
 
 struct Simd {
@@ -236,12 +269,10 @@ void GifPathWrite(int path, const void* data, size_t qwc) {
         }
         if (p.nloop && p.flg == GIF_PACKED && p.reg == 0 && p.nreg == 3 && (p.regs & 0xfff) == VERTEX_LIST &&
             qwc >= 3) {
-            size_t n = qwc / 3 < p.nloop ? qwc / 3 : p.nloop;
-            if (simd.avx2 && simd.wide) vertices_wide(p, run, path, in, n);
-            else vertices(p, run, path, in, n);
-            p.nloop -= static_cast<uint32_t>(n);
-            in += n * 48;
-            qwc -= n * 3;
+            size_t used =
+                simd.avx2 && simd.wide ? vertices_wide(p, run, path, in, qwc) : vertices(p, run, path, in, qwc);
+            in += used * 16;
+            qwc -= used;
             continue;
         }
         uint64_t lo, hi;

@@ -174,22 +174,33 @@ void flush(Run& r, int path) {
     return true;
 }
 
+// The loops of the current packet that the delivery holds, taken from it.
+[[gnu::always_inline]] inline size_t take_loops(Path& p, size_t& qwc) {
+    size_t n = qwc / 3 < p.nloop ? qwc / 3 : p.nloop;
+    p.nloop -= static_cast<uint32_t>(n);
+    qwc -= 3 * n;
+    return n;
+}
+
+// The path's Q is the last ST's; returns the quadwords taken from `start`.
+[[gnu::always_inline]] inline size_t list_done(Path& p, __m128i st, const uint8_t* start, const uint8_t* in) {
+    p.q = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(st, _MM_SHUFFLE(2, 2, 2, 2))));
+    return static_cast<size_t>(in - start) / 16;
+}
+
 // Whole loops of that list, as vertex_of makes them, over the tags of
 // further packets of it. Returns the quadwords taken.
 size_t vertices(Path& p, Run& r, int path, const uint8_t* in, size_t qwc) {
     const uint8_t* start = in;
     __m128i st = _mm_setzero_si128();
     do {
-        size_t n = qwc / 3 < p.nloop ? qwc / 3 : p.nloop;
-        p.nloop -= static_cast<uint32_t>(n);
-        qwc -= 3 * n;
+        size_t n = take_loops(p, qwc);
         for (size_t i = 0; i < n; i++, in += 48) {
             if (r.n == Run::MAX) flush(r, path);
             vertex_of(r, in, st);
         }
     } while (list_goes_on(p, path, in, qwc));
-    p.q = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(st, _MM_SHUFFLE(2, 2, 2, 2))));
-    return static_cast<size_t>(in - start) / 16;
+    return list_done(p, st, start, in);
 }
 
 // vertices two loops a step with AVX2, where the CPU has it (chosen at run
@@ -208,9 +219,7 @@ static_assert(GS_XYZF2 == 4 && GS_XYZF3 == 12);
     const uint8_t* start = in;
     __m128i st = _mm_setzero_si128();
     do {
-        size_t n = qwc / 3 < p.nloop ? qwc / 3 : p.nloop;
-        p.nloop -= static_cast<uint32_t>(n);
-        qwc -= 3 * n;
+        size_t n = take_loops(p, qwc);
         for (; n >= 2; n -= 2, in += 96) {
             if (r.n + 2 > Run::MAX) flush(r, path);   // where a run ends does not matter to the GS
             const __m256i st2 = two(in);
@@ -239,8 +248,7 @@ static_assert(GS_XYZF2 == 4 && GS_XYZF3 == 12);
             in += 48;
         }
     } while (list_goes_on(p, path, in, qwc));
-    p.q = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(st, _MM_SHUFFLE(2, 2, 2, 2))));
-    return static_cast<size_t>(in - start) / 16;
+    return list_done(p, st, start, in);
 }
 
 struct Simd {

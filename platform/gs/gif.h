@@ -43,6 +43,9 @@ constexpr uint64_t GifTagLo(uint32_t nloop, int eop, int pre, uint32_t prim, int
 void GifPathWrite(int path, const void* data, size_t qwc);
 // Forgets partly received primitives on every path.
 void GifReset();
+// The vertex-list decoder takes two loops a step with AVX2 where the CPU
+// has it (the default); off, one. Returns whether it does.
+bool GifSetWideSimd(bool on);
 
 // The GIF status word at offset 0x20 of the GIF block: it reads idle; writes
 // are ignored (the hardware documents it as read-only).

@@ -121,8 +121,9 @@ void data_word(Vif& v, uint32_t w) {
     if (--v.need == 0) v.cmd = 0;
 }
 
-UnpackShape unpack_shape(int unit, const Vif& v, uint32_t code) {
-    UnpackShape u{};
+// Written in place: a shape built aside and copied whole would be read back
+// in one wide load over the narrow stores just made, which stalls.
+void unpack_shape(int unit, const Vif& v, uint32_t code, UnpackShape& u) {
     uint32_t cmd = (code >> 24) & 0x7f;
     u.vl = cmd & 3;
     u.vn = (cmd >> 2) & 3;
@@ -134,7 +135,6 @@ UnpackShape unpack_shape(int unit, const Vif& v, uint32_t code) {
     u.vectors = cl >= wl ? u.num : cl * (u.num / wl) + std::min(u.num % wl, cl);
     u.bytes_per_vector = u.vl == 3 ? 2 : ((32u >> u.vl) * (u.vn + 1)) / 8;
     u.words = (u.vectors * u.bytes_per_vector + 3) / 4;
-    return u;
 }
 
 int32_t element(const uint8_t* p, uint32_t vl, bool usn) {
@@ -316,14 +316,13 @@ void command(int unit, Vif& v, uint32_t code, uint32_t at) {
     v.regs.code = code;
     if (unit == 0 && vif1_only(cmd)) EeHalt("VIF0: code 0x%08x is a VIF1 command", code);
     if (cmd >= 0x60) {
-        UnpackShape u = unpack_shape(unit, v, code);
-        if (u.words == 0) {   // nothing but fill cycles
-            unpack(unit, v, code, u, nullptr);
+        unpack_shape(unit, v, code, v.shape);
+        if (v.shape.words == 0) {   // nothing but fill cycles
+            unpack(unit, v, code, v.shape, nullptr);
             return;
         }
-        v.shape = u;
         v.bulk_code = code;
-        v.bulk_need = u.words;
+        v.bulk_need = v.shape.words;
         v.bulk_n = 0;
         return;
     }
@@ -571,6 +570,14 @@ uint32_t VuXgkickQueued(uint32_t qw) {
         work.kick_qw += k;
     });
     return n;
+}
+
+uint8_t* VuXgkickQueueRoom(uint32_t qwc) {
+    if (qwc > KICK_QUEUE_QW) EeHalt("VuXgkickQueueRoom: %u quadwords exceed the queue", qwc);
+    if (work.kick_qw + qwc > KICK_QUEUE_QW) VuXgkickFlush();
+    uint8_t* at = work.kick_queue + 16 * work.kick_qw;
+    work.kick_qw += qwc;
+    return at;
 }
 
 void VuXgkickFlush() {

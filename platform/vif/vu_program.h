@@ -68,6 +68,11 @@ uint32_t VuXgkick(uint32_t qw);
 // the GS the same writes in the same order. Packets sent together let the
 // GIF hand the GS one long vertex run. Returns the quadwords queued.
 uint32_t VuXgkickQueued(uint32_t qw);
+// Room for a one-tag packet of `qwc` quadwords (at most 512) at the end of
+// the queue, for a program that writes the packet to VU1 memory and the same
+// bytes here: the queue then holds what VuXgkickQueued of the written packet
+// would have copied, and is sent at the same points.
+uint8_t* VuXgkickQueueRoom(uint32_t qwc);
 // Sends the queue to PATH1 (nothing when it is empty).
 void VuXgkickFlush();
 

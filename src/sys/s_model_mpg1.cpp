@@ -1,6 +1,6 @@
 #include "src/sys/s_model_mpg1.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <cmath>
 #include <cstring>
@@ -16,6 +16,7 @@ struct Mpg1Work {
     u32 image[2 * MODEL_MPG1_INSTRS];
     u32 out_flip;   // which of the two output packets is built next
     bool scalar;    // the scalar reference loops instead of the 4-lane ones
+    bool wide = __builtin_cpu_supports("avx");   // 8-lane steps where the 4-lane loops have them
 };
 
 Mpg1Work w;
@@ -224,23 +225,89 @@ void skel4_group(Mem m, const Group& gr, __m128 colour, u32 top) {
     }
 }
 
+// skel4_group with the position in the low half of a 256-bit register and
+// the normal in the high half, so that one matrix step moves both. The
+// normal takes no translation: the high half of the fourth row is -0, and
+// x + -0 is x for every x (zeros of either sign and NaNs included).
+[[gnu::target("avx"), gnu::always_inline]] inline __m256 pair_by8(const __m256* M, __m256 pn) {
+    return _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(M[0], _mm256_permute_ps(pn, 0x00)),
+                                       _mm256_mul_ps(M[1], _mm256_permute_ps(pn, 0x55))),
+                         _mm256_add_ps(_mm256_mul_ps(M[2], _mm256_permute_ps(pn, 0xaa)), M[3]));
+}
+
+// One node of skel8_group, its quadwords at p[0..3].
+template <u32 N>
+[[gnu::target("avx"), gnu::always_inline]] inline void skel8_node(const __m256 (&mats)[N][4], u8* const p[4], Mem m,
+                                                                  const Group& gr, __m128 colour, u32 top, u32 link) {
+    const __m256 scale = _mm256_setr_ps(1.0f / 16.0f, 1.0f / 16.0f, 1.0f / 16.0f, 1.0f / 16.0f, 1.0f / 4096.0f,
+                                        1.0f / 4096.0f, 1.0f / 4096.0f, 1.0f / 4096.0f);
+    const __m256 raw = _mm256_loadu2_m128(reinterpret_cast<const float*>(p[1]), reinterpret_cast<const float*>(p[0]));
+    const __m256 pn = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_castps_si256(raw)), scale);
+    u32 colour_at;
+    std::memcpy(&colour_at, p[0] + 12, 4);
+    __m256 out;
+    if constexpr (N == 1) {
+        out = pair_by8(mats[0], pn);
+    } else {
+        const __m256 wts = _mm256_mul_ps(
+            _mm256_cvtepi32_ps(_mm256_castps_si256(_mm256_broadcast_ps(reinterpret_cast<const __m128*>(p[2])))),
+            _mm256_set1_ps(1.0f / 4096.0f));
+        const __m256 wt[4] = {_mm256_permute_ps(wts, 0x00), _mm256_permute_ps(wts, 0x55), _mm256_permute_ps(wts, 0xaa),
+                              _mm256_permute_ps(wts, 0xff)};
+        out = _mm256_setzero_ps();
+#pragma GCC unroll 4
+        for (u32 i = 0; i < N; i++) out = _mm256_add_ps(out, _mm256_mul_ps(pair_by8(mats[i], pn), wt[i]));
+    }
+    const __m128 c = gr.table ? itof4(m, top + colour_at) : colour;
+    out = _mm256_blend_ps(out, raw, 0x80);   // the normal's fourth word stays
+    _mm_storeu_ps(reinterpret_cast<float*>(p[0]), _mm256_castps256_ps128(out));
+    _mm_storeu_ps(reinterpret_cast<float*>(p[1]), _mm256_extractf128_ps(out, 1));
+    _mm_storeu_ps(reinterpret_cast<float*>(p[2]), c);
+    std::memcpy(p[3] + 8, &link, 4);
+}
+
+template <u32 N>
+[[gnu::target("avx")]] void skel8_group(Mem m, const Group& gr, __m128 colour, u32 top) {
+    __m256 mats[N][4];
+#pragma GCC unroll 4
+    for (u32 i = 0; i < N; i++) {
+        const u32 at_m = gr.mats[i] & 0xffff;
+#pragma GCC unroll 3
+        for (u32 j = 0; j < 3; j++) mats[i][j] = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(at(m, at_m + j)));
+        mats[i][3] = _mm256_insertf128_ps(_mm256_set1_ps(-0.0f), ld4(m, at_m + 3), 0);
+    }
+    u32 count = 0;
+    for (u32 node = gr.nodes_top; node < gr.nodes_end && count < kMaxNodes; node += 4, count++) {
+        const u32 a = node & m.mask, link = (node + 4) & 0xffff;
+        if (a + 3 <= m.mask) [[likely]] {
+            u8* const base = m.data + (a << 4);
+            u8* const p[4] = {base, base + 16, base + 32, base + 48};
+            skel8_node<N>(mats, p, m, gr, colour, top, link);
+        } else {   // the node wraps at the end of memory
+            u8* const p[4] = {at(m, node), at(m, node + 1), at(m, node + 2), at(m, node + 3)};
+            skel8_node<N>(mats, p, m, gr, colour, top, link);
+        }
+    }
+}
+
 void skel4(VuUnit& vu) {
     const Mem m = mem_of(vu);
     const __m128 colour = ld4(m, vu.itop);
     const u32 top = vu.top;
+    const bool wide = w.wide;
     each_group(vu, [&](const Group& gr) {
         switch (gr.n_mats) {
         case 1:
-            skel4_group<1>(m, gr, colour, top);
+            wide ? skel8_group<1>(m, gr, colour, top) : skel4_group<1>(m, gr, colour, top);
             break;
         case 2:
-            skel4_group<2>(m, gr, colour, top);
+            wide ? skel8_group<2>(m, gr, colour, top) : skel4_group<2>(m, gr, colour, top);
             break;
         case 3:
-            skel4_group<3>(m, gr, colour, top);
+            wide ? skel8_group<3>(m, gr, colour, top) : skel4_group<3>(m, gr, colour, top);
             break;
         default:
-            skel4_group<4>(m, gr, colour, top);
+            wide ? skel8_group<4>(m, gr, colour, top) : skel4_group<4>(m, gr, colour, top);
             break;
         }
     });
@@ -253,6 +320,14 @@ void each_node(VuUnit& vu, F f) {
     PartRange r = part_range(vu);
     u32 count = 0;
     for (u32 node = r.nodes_top; node < r.nodes_end && count < kMaxNodes; node += 4, count++) f(node);
+}
+
+// The same without the first `skip` nodes.
+template <class F>
+void each_node(VuUnit& vu, u32 skip, F f) {
+    PartRange r = part_range(vu);
+    u32 count = skip;
+    for (u32 node = r.nodes_top + 4 * skip; node < r.nodes_end && count < kMaxNodes; node += 4, count++) f(node);
 }
 
 V4 normal_of(VuUnit& vu, u32 node) {
@@ -341,7 +416,7 @@ void para4(VuUnit& vu) {
 
 // The alpha word goes into lane 3 before the colour is stored: a word
 // stored over a fresh 16-byte store would stall the draw's 16-byte load.
-void finish4(VuUnit& vu, bool phong) {
+void finish4(VuUnit& vu, bool phong, u32 skip = 0) {
     const Mem m = mem_of(vu);
     __m128 N[4], L[3];
     for (u32 i = 0; i < 4; i++) N[i] = ld4(m, vu.itop + i);
@@ -349,7 +424,7 @@ void finish4(VuUnit& vu, bool phong) {
     __m128 D = ld4(m, vu.itop + 8), ambient = _mm_mul_ps(ld4(m, vu.itop + 9), N[3]);
     V4 prm = ld(vu, vu.itop + 10);
     const __m128 px = _mm_set_ss(prm.x), pz = _mm_set_ss(prm.z), pw = _mm_set_ss(prm.w), py = _mm_set_ss(prm.y);
-    each_node(vu, [&](u32 node) {
+    each_node(vu, skip, [&](u32 node) {
         __m128 dots = dots4(N, ld4(m, node + 1));
         __m128 k = _mm_max_ps(_mm_setzero_ps(), dots);
         __m128 c = ld4(m, node + 2);
@@ -362,6 +437,57 @@ void finish4(VuUnit& vu, bool phong) {
         __m128 hi = _mm_shuffle_ps(out, a, _MM_SHUFFLE(0, 0, 2, 2));
         st4(m, node + 2, _mm_shuffle_ps(out, hi, _MM_SHUFFLE(2, 0, 1, 0)));
     });
+}
+
+// finish4 two nodes a step, one in each 128-bit half.
+struct Finish8 {
+    __m256 N[3], L[3], D, ambient, px, pz, pw, py;
+    bool phong;
+};
+
+// The pair whose normals are at n0, n1 and colours at c0, c1.
+[[gnu::target("avx"), gnu::always_inline]] inline void finish8_pair(const Finish8& f, const u8* n0, const u8* n1,
+                                                                   u8* c0, u8* c1) {
+    const __m256 n = _mm256_loadu2_m128(reinterpret_cast<const float*>(n1), reinterpret_cast<const float*>(n0));
+    const __m256 dots = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(f.N[0], _mm256_permute_ps(n, 0x00)),
+                                                    _mm256_mul_ps(f.N[1], _mm256_permute_ps(n, 0x55))),
+                                      _mm256_mul_ps(f.N[2], _mm256_permute_ps(n, 0xaa)));
+    const __m256 k = _mm256_max_ps(_mm256_setzero_ps(), dots);
+    __m256 c = _mm256_loadu2_m128(reinterpret_cast<const float*>(c1), reinterpret_cast<const float*>(c0));
+    c = _mm256_add_ps(c, _mm256_mul_ps(f.L[0], _mm256_permute_ps(k, 0x00)));
+    c = _mm256_add_ps(c, _mm256_mul_ps(f.L[1], _mm256_permute_ps(k, 0x55)));
+    c = _mm256_add_ps(c, _mm256_mul_ps(f.L[2], _mm256_permute_ps(k, 0xaa)));
+    const __m256 out = _mm256_add_ps(f.ambient, _mm256_mul_ps(f.D, c));
+    // Lane 3 of each half: prm.x * (prm.z * dot 3 + prm.w), or prm.y.
+    const __m256 a = f.phong ? _mm256_mul_ps(f.px, _mm256_add_ps(_mm256_mul_ps(f.pz, dots), f.pw)) : f.py;
+    const __m256 o = _mm256_blend_ps(out, a, 0x88);
+    _mm_storeu_ps(reinterpret_cast<float*>(c0), _mm256_castps256_ps128(o));
+    _mm_storeu_ps(reinterpret_cast<float*>(c1), _mm256_extractf128_ps(o, 1));
+}
+
+[[gnu::target("avx")]] void finish8(VuUnit& vu, bool phong) {
+    const Mem m = mem_of(vu);
+    Finish8 f;
+    auto row = [&](u32 i) { return reinterpret_cast<const __m128*>(at(m, vu.itop + i)); };
+    for (u32 i = 0; i < 3; i++) f.N[i] = _mm256_broadcast_ps(row(i)), f.L[i] = _mm256_broadcast_ps(row(4 + i));
+    f.D = _mm256_broadcast_ps(row(8));
+    f.ambient = _mm256_mul_ps(_mm256_broadcast_ps(row(9)), _mm256_broadcast_ps(row(3)));
+    V4 prm = ld(vu, vu.itop + 10);
+    f.px = _mm256_set1_ps(prm.x), f.pz = _mm256_set1_ps(prm.z);
+    f.pw = _mm256_set1_ps(prm.w), f.py = _mm256_set1_ps(prm.y);
+    f.phong = phong;
+    PartRange r = part_range(vu);
+    u32 count = 0, node = r.nodes_top;
+    for (; node + 4 < r.nodes_end && count + 1 < kMaxNodes; node += 8, count += 2) {
+        const u32 a = node & m.mask;
+        if (a + 6 <= m.mask) [[likely]] {
+            u8* const base = m.data + (a << 4);
+            finish8_pair(f, base + 16, base + 80, base + 32, base + 96);
+        } else {   // the pair wraps at the end of memory
+            finish8_pair(f, at(m, node + 1), at(m, node + 5), at(m, node + 2), at(m, node + 6));
+        }
+    }
+    if (node < r.nodes_end && count < kMaxNodes) finish4(vu, phong, count);
 }
 
 void Texmat(VuUnit& vu) {
@@ -474,11 +600,27 @@ u32 clip_code(V4 g) {
     *q_out = q;
 }
 
+// S q or T q. Of two NaNs the product may be either (the compiler may swap
+// the operands), and the sign decides what clampf makes of it: S or T's is
+// taken, in every form of the draw.
+inline float st_times_q(float st, float q) { return st != st ? st : st * q; }
+
 [[gnu::always_inline]] inline void put_st(Vertex& o, float s, float t, float q) {
-    o.qw[0][0] = VuFloatBits(clampf(s * q));
-    o.qw[0][1] = VuFloatBits(clampf(t * q));
+    o.qw[0][0] = VuFloatBits(clampf(st_times_q(s, q)));
+    o.qw[0][1] = VuFloatBits(clampf(st_times_q(t, q)));
     o.qw[0][2] = VuFloatBits(clampf(q));
     o.qw[0][3] = 0;
+}
+
+// put_st's words from S and T (lanes 0 and 1 of st) and Q, for the 4-lane
+// forms when one of their products is not finite.
+[[gnu::noinline, gnu::cold]] void put_st_words(u32* out, __m128 st, float q) {
+    alignas(16) float f[4];
+    _mm_store_ps(f, st);
+    out[0] = VuFloatBits(clampf(st_times_q(f[0], q)));
+    out[1] = VuFloatBits(clampf(st_times_q(f[1], q)));
+    out[2] = VuFloatBits(clampf(q));
+    out[3] = 0;
 }
 
 [[gnu::always_inline]] inline void put_rgba(Vertex& o, V4 c) {
@@ -542,6 +684,7 @@ struct DrawCtx4 {
     Mem m;
     __m128 S0, S1, G0, G1, rgba_max;
     u32 flat_rgba[4];
+    __m128i tag4;   // the template's tag for four vertices
 };
 
 // make_vertex with q = 1 / v.z given in every lane (four vertices share one
@@ -584,7 +727,7 @@ template <bool Textured, bool Scissor>
     __m128 finite = _mm_cmple_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), stq), _mm_set1_ps(3.40282347e38f));
     _mm_storeu_ps(reinterpret_cast<float*>(o.qw[0]), stq);
     if (_mm_movemask_ps(finite) != 0xf) [[unlikely]]
-        for (int i = 0; i < 3; i++) o.qw[0][i] = VuFloatBits(VuClampF(VuBitsFloat(o.qw[0][i])));
+        put_st_words(o.qw[0], st, _mm_cvtss_f32(q));
 }
 
 // The tag and each vertex are stored whole: the GIF reads them back at once
@@ -715,6 +858,243 @@ void clip_and_send(DrawCtx& d, const Vertex* tri[3], const Vertex& prev2, const 
     kick(base);
 }
 
+// S and T of the node at `node` (lanes 0 and 1): its texture words over
+// 4096, or the flat draws' float words.
+template <bool Textured>
+[[gnu::always_inline]] inline __m128 st_at(const u8* node) {
+    if (Textured)
+        return _mm_mul_ps(_mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(node + 48))),
+                          _mm_set1_ps(1.0f / 4096.0f));
+    return _mm_loadu_ps(reinterpret_cast<const float*>(node + 48));
+}
+
+// A quadword's four vertices made and written as a packet of their own, the
+// four side by side: lane e of each step below is what make_vertex4 and
+// the packet loop compute for vertex e, operation for operation. Only
+// unscissored draws come here, which test the clip codes for zero alone, so
+// a vertex's code is all ones when any plane excludes it. Lanes 2 and 3 of
+// `prev` (screen X, Y and clip code) are the two vertices before the
+// quadword (zeros for k = 0), and are left as the quadword's own; k is a
+// multiple of 4.
+struct Prev {
+    __m128 X, Y, clip;
+};
+
+template <bool Textured, bool Cull>
+[[gnu::always_inline]] inline void quad_packet(const DrawCtx& d, const DrawCtx4& d4, const u32* ent, const __m128* v,
+                                               __m128 q, u32 k, Prev& prev, u8* queued) {
+    const Mem m = d4.m;
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    __m128 vx = v[0], vy = v[1], vz = v[2], vw = v[3];
+    _MM_TRANSPOSE4_PS(vx, vy, vz, vw);
+    const __m128 S0 = d4.S0, S1 = d4.S1, G0 = d4.G0, G1 = d4.G1;
+    // project
+    const __m128 X = _mm_add_ps(lane<0>(S1), _mm_mul_ps(_mm_mul_ps(lane<0>(S0), vx), q));
+    const __m128 Y = _mm_add_ps(lane<1>(S1), _mm_mul_ps(_mm_mul_ps(lane<1>(S0), vy), q));
+    const __m128 Z = _mm_add_ps(lane<2>(S1), _mm_mul_ps(lane<2>(S0), q));
+    const __m128 F = _mm_min_ps(_mm_max_ps(_mm_add_ps(lane<3>(S1), _mm_mul_ps(lane<3>(S0), q)), _mm_setzero_ps()),
+                                _mm_set1_ps(255.0f));
+    __m128 c16[4] = {_mm_mul_ps(X, _mm_set1_ps(16.0f)), _mm_mul_ps(Y, _mm_set1_ps(16.0f)),
+                     _mm_mul_ps(Z, _mm_set1_ps(16.0f)), _mm_mul_ps(F, _mm_set1_ps(16.0f))};
+    // cvttps2dq gives 0x80000000 exactly for the values ftoi leaves to the
+    // saturating conversion (outside (-2^31, 2^31), NaN), so one compare
+    // of the results finds them.
+    const __m128i indefinite = _mm_set1_epi32(INT32_MIN);
+    __m128i xyzf[4], saturate = _mm_setzero_si128();
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; i++) {
+        xyzf[i] = _mm_cvttps_epi32(c16[i]);
+        saturate = _mm_or_si128(saturate, _mm_cmpeq_epi32(xyzf[i], indefinite));
+    }
+    if (_mm_movemask_epi8(saturate)) [[unlikely]] {
+        const __m128 f4[4] = {X, Y, Z, F};
+#pragma GCC unroll 4
+        for (int i = 0; i < 4; i++) {
+            alignas(16) float f[4], c[4];
+            alignas(16) s32 out[4];
+            _mm_store_ps(f, f4[i]);
+            _mm_store_ps(c, c16[i]);
+            _mm_store_si128(reinterpret_cast<__m128i*>(out), xyzf[i]);
+#pragma GCC unroll 4
+            for (int e = 0; e < 4; e++)
+                if (!(c[e] < 2147483648.0f && c[e] > -2147483648.0f)) out[e] = VuFtoiScaled(f[e], 16.0f);
+            xyzf[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(out));
+        }
+    }
+    // clip_code, zero or not
+    const __m128 gx = _mm_add_ps(lane<0>(G1), _mm_mul_ps(lane<0>(G0), vx));
+    const __m128 gy = _mm_add_ps(lane<1>(G1), _mm_mul_ps(lane<1>(G0), vy));
+    const __m128 gz = _mm_add_ps(lane<2>(G1), _mm_mul_ps(lane<2>(G0), vz));
+    const __m128 gw = _mm_add_ps(lane<3>(G1), _mm_mul_ps(lane<3>(G0), vw));
+    const __m128 aw = _mm_andnot_ps(sign, gw), naw = _mm_xor_ps(aw, sign);
+    const __m128 clip = _mm_or_ps(_mm_or_ps(_mm_or_ps(_mm_cmpgt_ps(gx, aw), _mm_cmplt_ps(gx, naw)),
+                                            _mm_or_ps(_mm_cmpgt_ps(gy, aw), _mm_cmplt_ps(gy, naw))),
+                                  _mm_or_ps(_mm_cmpgt_ps(gz, aw), _mm_cmplt_ps(gz, naw)));
+    // The vertices before each: lane e of m1 is vertex e - 1, of m2 vertex e - 2.
+    const bool first = k == 0;
+    const __m128 pX = prev.X, pY = prev.Y, pC = prev.clip;
+    auto back2 = [](__m128 before, __m128 cur) { return _mm_shuffle_ps(before, cur, _MM_SHUFFLE(1, 0, 3, 2)); };
+    auto back1 = [](__m128 b2, __m128 cur) { return _mm_shuffle_ps(b2, cur, _MM_SHUFFLE(2, 1, 2, 1)); };
+    const __m128 C2 = back2(pC, clip), C1 = back1(C2, clip);
+    __m128 adc = _mm_or_ps(_mm_or_ps(clip, C1), C2);
+    if (Cull) {
+        const __m128 X2 = back2(pX, X), X1 = back1(X2, X), Y2 = back2(pY, Y), Y1 = back1(Y2, Y);
+        // faces_away(X2, Y2, X1, Y1, X, Y): lanes 1 and 3 are odd positions.
+        const __m128 a = _mm_sub_ps(_mm_mul_ps(_mm_sub_ps(X1, X2), _mm_sub_ps(Y, Y1)),
+                                    _mm_mul_ps(_mm_sub_ps(Y1, Y2), _mm_sub_ps(X, X1)));
+        const __m128 odd = _mm_castsi128_ps(_mm_setr_epi32(0, -1, 0, -1));
+        __m128 away = _mm_or_ps(_mm_andnot_ps(odd, _mm_cmpgt_ps(a, _mm_setzero_ps())),
+                                _mm_and_ps(odd, _mm_cmplt_ps(a, _mm_setzero_ps())));
+        if (first) away = _mm_and_ps(away, _mm_castsi128_ps(_mm_setr_epi32(0, 0, -1, -1)));   // no triangle yet
+        adc = _mm_or_ps(adc, away);
+    }
+    const __m128i entries = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ent));
+    const __m128i adc_bit = _mm_or_si128(_mm_and_si128(_mm_castps_si128(adc), _mm_set1_epi32(MODEL_MPG1_NO_TRIANGLE)),
+                                         _mm_and_si128(entries, _mm_set1_epi32(MODEL_MPG1_NO_TRIANGLE)));
+    xyzf[3] = _mm_or_si128(xyzf[3], adc_bit);
+    {
+        __m128 a0 = _mm_castsi128_ps(xyzf[0]), a1 = _mm_castsi128_ps(xyzf[1]), a2 = _mm_castsi128_ps(xyzf[2]),
+               a3 = _mm_castsi128_ps(xyzf[3]);
+        _MM_TRANSPOSE4_PS(a0, a1, a2, a3);
+        xyzf[0] = _mm_castps_si128(a0), xyzf[1] = _mm_castps_si128(a1), xyzf[2] = _mm_castps_si128(a2),
+        xyzf[3] = _mm_castps_si128(a3);
+    }
+    // colour and S, T, Q of each vertex
+    __m128i rgba[4];
+    __m128 stq[4];
+    __m128i col_saturate = _mm_setzero_si128();
+    __m128 finite = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    const __m128 qs[4] = {lane<0>(q), lane<1>(q), lane<2>(q), lane<3>(q)};
+#pragma GCC unroll 4
+    for (int e = 0; e < 4; e++) {
+        // A node ahead does not reach the end of memory.
+        const u8* node = at(m, ent[e] & 0x3ff);
+        if (Textured) {
+            const __m128 c = _mm_loadu_ps(reinterpret_cast<const float*>(node + 32));
+            __m128 col = _mm_min_ps(_mm_max_ps(c, _mm_setzero_ps()), d4.rgba_max);
+            rgba[e] = _mm_cvttps_epi32(col);   // ftoi(c, 1): c * 1 is c
+            col_saturate = _mm_or_si128(col_saturate, _mm_cmpeq_epi32(rgba[e], indefinite));
+        } else {
+            rgba[e] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d4.flat_rgba));
+        }
+        const __m128 st = st_at<Textured>(node);
+        stq[e] = _mm_movelh_ps(_mm_mul_ps(st, qs[e]), _mm_unpacklo_ps(qs[e], _mm_setzero_ps()));
+        finite = _mm_and_ps(finite, _mm_cmple_ps(_mm_andnot_ps(sign, stq[e]), _mm_set1_ps(3.40282347e38f)));
+    }
+    if (Textured && _mm_movemask_epi8(col_saturate)) [[unlikely]] {
+#pragma GCC unroll 4
+        for (int e = 0; e < 4; e++) {
+            const __m128 col = _mm_min_ps(_mm_max_ps(ld4(m, (ent[e] & 0x3ff) + 2), _mm_setzero_ps()), d4.rgba_max);
+            alignas(16) u32 out[4];
+            ftoi4(col, 1.0f, out);
+            rgba[e] = _mm_load_si128(reinterpret_cast<const __m128i*>(out));
+        }
+    }
+    if (_mm_movemask_ps(finite) != 0xf) [[unlikely]] {
+#pragma GCC unroll 4
+        for (int e = 0; e < 4; e++) {
+            // S and T read again (a node ahead is not written meanwhile).
+            const u8* node = at(m, ent[e] & 0x3ff);
+            alignas(16) u32 w4[4];
+            put_st_words(w4, st_at<Textured>(node), _mm_cvtss_f32(qs[e]));
+            stq[e] = _mm_load_ps(reinterpret_cast<const float*>(w4));
+        }
+    }
+    // The output packets do not reach the end of memory either.
+    u8* const out[2] = {at(m, d.out), queued};
+#pragma GCC unroll 2
+    for (u8* o : out) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), d4.tag4);
+#pragma GCC unroll 4
+        for (int e = 0; e < 4; e++) {
+            _mm_storeu_ps(reinterpret_cast<float*>(o + 16 + 48 * e), stq[e]);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 32 + 48 * e), rgba[e]);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 48 + 48 * e), xyzf[e]);
+        }
+    }
+    prev = {X, Y, clip};
+}
+
+// A quadword's four vertices are made before any of them is sent, so that
+// their divisions and conversions overlap, unless the entries or the nodes
+// lie where the packets are written (from kClipPacket to the end of each
+// buffer half); then each vertex is made as it is reached, since sending it
+// may change what the next one reads. For the same reason a quadword that
+// is ahead can be read, and its division started, while the one before it
+// is sent.
+struct Quad {
+    u32 ent[4];
+    bool ahead;
+    __m128 v[4], q;
+};
+
+[[gnu::always_inline]] inline void prepare(Mem m, u32 qw, Quad& o) {
+    std::memcpy(o.ent, qwu(m, qw), sizeof o.ent);
+    // (entry & 0x1ff) + 3 < kClipPacket for all four at once.
+    __m128i low = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(o.ent)), _mm_set1_epi32(0x1ff));
+    o.ahead = (qw & 0x1ff) < kClipPacket &&
+              _mm_movemask_epi8(_mm_cmplt_epi32(low, _mm_set1_epi32(static_cast<int>(kClipPacket) - 3))) == 0xffff;
+    if (!o.ahead || w.scalar) return;
+#pragma GCC unroll 4
+    for (u32 e = 0; e < 4; e++) o.v[e] = ld4(m, o.ent[e] & 0x3ff);
+    __m128 z = _mm_movelh_ps(_mm_unpackhi_ps(o.v[0], o.v[1]), _mm_unpackhi_ps(o.v[2], o.v[3]));
+    o.q = _mm_div_ps(_mm_set1_ps(1.0f), z);
+}
+
+// Where the vertex loop stands: the two quadwords in hand, the ring of
+// vertices, the entry quadword, which of the two it is, the list position.
+struct Run {
+    Quad* quad;
+    Vertex* ring;
+    u32& qw;
+    u32& at;
+    u32& k;
+    u32 end, limit;
+};
+
+// Without scissoring nothing is sent between the vertices of a quadword,
+// and four entries fill a packet: from an empty packet on, each quadword
+// that is ahead is made into its packet whole (quad_packet), written to VU1
+// memory and, as its kick would copy it, to the kick queue. The next
+// quadword's division starts first.
+template <bool textured, bool cull>
+[[gnu::always_inline]] inline void whole_run(DrawCtx& d, const DrawCtx4& d4, Run& r) {
+    Vertex* ring = r.ring;
+    u32 qw = r.qw, at = r.at, k = r.k;
+    // The two vertices before, from the ring, and back to it at the end:
+    // the vertex loop reads their screen positions and clip codes.
+    Prev prev = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+    if (k) {
+        const Vertex &p2 = ring[(k + 6) & 7], &p1 = ring[(k + 7) & 7];
+        prev = {_mm_setr_ps(0, 0, p2.X, p1.X), _mm_setr_ps(0, 0, p2.Y, p1.Y),
+                _mm_castsi128_ps(_mm_setr_epi32(0, 0, p2.clip ? -1 : 0, p1.clip ? -1 : 0))};
+    }
+    do {
+        const Quad& cur4 = r.quad[at];
+        if (qw + 1 < r.end) prepare(d4.m, qw + 1, r.quad[at ^ 1]);
+        quad_packet<textured, cull>(d, d4, cur4.ent, cur4.v, cur4.q, k, prev, VuXgkickQueueRoom(13));
+        k += 4;
+        w.out_flip ^= 1;
+        d.out = w.out_flip ? MODEL_MPG1_OUT + MODEL_MPG1_BUFFER1 : MODEL_MPG1_OUT;
+        qw++, at ^= 1;
+    } while (qw < r.end && k < r.limit && r.quad[at].ahead);
+    alignas(16) float xs[4], ys[4];
+    _mm_store_ps(xs, prev.X);
+    _mm_store_ps(ys, prev.Y);
+    const int cm = _mm_movemask_ps(prev.clip);
+    Vertex &o2 = ring[(k + 6) & 7], &o3 = ring[(k + 7) & 7];
+    o2.X = xs[2], o2.Y = ys[2], o2.clip = (cm >> 2) & 1;
+    o3.X = xs[3], o3.Y = ys[3], o3.clip = (cm >> 3) & 1;
+    r.qw = qw, r.at = at, r.k = k;
+}
+
+// The same compiled for AVX (chosen at run time): the same operations, in
+// VEX form, which needs fewer register copies.
+template <bool textured, bool cull>
+[[gnu::target("avx")]] void whole_run_avx(DrawCtx& d, const DrawCtx4& d4, Run& r) {
+    whole_run<textured, cull>(d, d4, r);
+}
+
 template <bool textured, bool cull, bool scissor>
 void draw(VuUnit& vu) {
     DrawCtx d;
@@ -735,39 +1115,24 @@ void draw(VuUnit& vu) {
     ftoi4(m4(d.flat), 1.0f, d4.flat_rgba);
 
     PartRange r = part_range(vu);
-    const __m128i tag4 = _mm_or_si128(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d.giftag)),
+    d4.tag4 = _mm_or_si128(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d.giftag)),
                                                     _mm_setr_epi32(~0x7fff, -1, -1, -1)),
                                       _mm_cvtsi32_si128(4));
     // The vertices of the last two entry quadwords, by list position mod 8.
     Vertex ring[8];
     u32 k = 0;
     u32 limit = 0x400 * 4;
-    // A quadword's four vertices are made before any of them is sent, so
-    // that their divisions and conversions overlap, unless the entries or
-    // the nodes lie where the packets are written (from kClipPacket to the
-    // end of each buffer half); then each vertex is made as it is reached,
-    // since sending it may change what the next one reads. For the same
-    // reason a quadword that is ahead can be read, and its division started,
-    // while the one before it is sent.
-    struct Quad {
-        u32 ent[4];
-        bool ahead;
-        __m128 v[4], q;
-    };
-    auto prepare = [&](u32 qw, Quad& o) {
-        std::memcpy(o.ent, qwu(m, qw), sizeof o.ent);
-        // (entry & 0x1ff) + 3 < kClipPacket for all four at once.
-        __m128i low = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(o.ent)), _mm_set1_epi32(0x1ff));
-        o.ahead = (qw & 0x1ff) < kClipPacket &&
-                  _mm_movemask_epi8(_mm_cmplt_epi32(low, _mm_set1_epi32(static_cast<int>(kClipPacket) - 3))) == 0xffff;
-        if (!o.ahead || w.scalar) return;
-        for (u32 e = 0; e < 4; e++) o.v[e] = ld4(m, o.ent[e] & 0x3ff);
-        __m128 z = _mm_movelh_ps(_mm_unpackhi_ps(o.v[0], o.v[1]), _mm_unpackhi_ps(o.v[2], o.v[3]));
-        o.q = _mm_div_ps(_mm_set1_ps(1.0f), z);
-    };
     Quad quad[2];
-    if (r.strip_top < r.strip_end) prepare(r.strip_top, quad[0]);
-    for (u32 qw = r.strip_top, at = 0; qw < r.strip_end && k < limit; qw++, at ^= 1) {
+    if (r.strip_top < r.strip_end) prepare(m, r.strip_top, quad[0]);
+    u32 qw = r.strip_top, at = 0;
+    while (qw < r.strip_end && k < limit) {
+        if constexpr (!scissor) {
+            if (quad[at].ahead && !w.scalar && d.out_n == 0) {
+                Run run{quad, ring, qw, at, k, r.strip_end, limit};
+                w.wide ? whole_run_avx<textured, cull>(d, d4, run) : whole_run<textured, cull>(d, d4, run);
+                continue;
+            }
+        }
         const u32* entries = qwu(m, qw);
         const Quad& cur4 = quad[at];
         const u32* ent = cur4.ent;
@@ -780,26 +1145,7 @@ void draw(VuUnit& vu) {
             make_vertex4<textured, scissor>(d, d4, ent[2] & 0x3ff, cur4.v[2], lane<2>(cur4.q), ring[(k + 2) & 7]);
             make_vertex4<textured, scissor>(d, d4, ent[3] & 0x3ff, cur4.v[3], lane<3>(cur4.q), ring[(k + 3) & 7]);
         }
-        if (qw + 1 < r.strip_end) prepare(qw + 1, quad[at ^ 1]);
-        if (!scissor && ahead && !w.scalar && d.out_n == 0) {
-            // Without scissoring nothing is sent between the vertices of a
-            // quadword, and four entries fill a packet: the quadword's
-            // packet is written whole and kicked.
-            for (u32 e = 0; e < 4; e++, k++) {
-                const Vertex& cur = ring[k & 7];
-                const Vertex& p1 = ring[(k + 7) & 7];
-                const Vertex& p2 = ring[(k + 6) & 7];
-                bool have3 = k >= 2;
-                u32 clips = cur.clip | (k >= 1 ? p1.clip : 0) | (have3 ? p2.clip : 0);
-                bool away = cull && have3 && faces_away(p2.X, p2.Y, p1.X, p1.Y, cur.X, cur.Y, k);
-                put_vertex(m, d.out + 1 + 3 * e, cur, (ent[e] & MODEL_MPG1_NO_TRIANGLE) || clips || away);
-            }
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(qwu(m, d.out)), tag4);
-            kick(d.out);
-            w.out_flip ^= 1;
-            d.out = w.out_flip ? MODEL_MPG1_OUT + MODEL_MPG1_BUFFER1 : MODEL_MPG1_OUT;
-            continue;
-        }
+        if (qw + 1 < r.strip_end) prepare(m, qw + 1, quad[at ^ 1]);
         for (int e = 0; e < 4; e++, k++) {
             u32 entry = ahead ? ent[e] : entries[e];
             Vertex& cur = ring[k & 7];
@@ -834,6 +1180,7 @@ void draw(VuUnit& vu) {
             }
             emit(d, m, cur, adc);
         }
+        qw++, at ^= 1;
     }
     kick_out(d);
 }
@@ -940,8 +1287,9 @@ void ShadowVolume(VuUnit& vu) {
 
 void Point(VuUnit& vu) { point_spot(vu, false); }
 void Spot(VuUnit& vu) { point_spot(vu, true); }
-void LFinish(VuUnit& vu) { w.scalar ? finish(vu, false) : finish4(vu, false); }
-void PFinish(VuUnit& vu) { w.scalar ? finish(vu, true) : finish4(vu, true); }
+void finish_lanes(VuUnit& vu, bool phong) { w.wide ? finish8(vu, phong) : finish4(vu, phong); }
+void LFinish(VuUnit& vu) { w.scalar ? finish(vu, false) : finish_lanes(vu, false); }
+void PFinish(VuUnit& vu) { w.scalar ? finish(vu, true) : finish_lanes(vu, true); }
 // The draws: textured or flat colour, with or without back-face culling and
 // scissoring against the GS range.
 void Draw0(VuUnit& vu) { draw<true, false, false>(vu); }
@@ -1037,3 +1385,8 @@ void ModelMpg1Init() {
 void ModelMpg1Quit() {}
 
 void ModelMpg1SetScalar(bool on) { w.scalar = on; }
+
+bool ModelMpg1SetWide(bool on) {
+    w.wide = on && __builtin_cpu_supports("avx");
+    return w.wide;
+}

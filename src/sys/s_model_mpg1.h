@@ -105,3 +105,8 @@ u32 ModelMpg1View(VuUnit& vu, u32 entry);
 // instead, the reference they are tested against bit for bit. Init turns
 // it off.
 void ModelMpg1SetScalar(bool on);
+
+// Where the CPU has AVX, some 4-lane loops take two nodes or a node's
+// position and normal in one 8-lane step (the default); off, they keep to 4
+// lanes. Returns whether the 8-lane steps are used. Init restores the default.
+bool ModelMpg1SetWide(bool on);

@@ -158,16 +158,21 @@ TEST(GifVertexList, PacketsBackToBackKeepTheirOrderWithTheWritesBetween) {
     list(3, 1, GS_PRIM_TRIFAN | 0x10);
     list(2, 0, 0);
     size_t total = static_cast<size_t>(w.p - packet) / 4;
-    Record whole = deliver(total, total);
-    ASSERT_EQ(whole.writes.size(), 2u + 3u * 54u + 1u);
-    EXPECT_EQ(whole.writes[1 + 3 * 45].first, GS_UV);
-    EXPECT_EQ(whole.writes[2 + 3 * 49].first, GS_PRIM);
-    for (size_t piece : {size_t{1}, size_t{3}, size_t{7}, size_t{16}}) {
-        Record split = deliver(total, piece);
-        EXPECT_EQ(split.writes, whole.writes) << piece;
-        EXPECT_EQ(split.prims, whole.prims) << piece;
+    // Both decoders: two loops a step (where the CPU can) and one.
+    for (bool wide : {true, false}) {
+        SCOPED_TRACE(wide);
+        GifSetWideSimd(wide);
+        Record whole = deliver(total, total);
+        ASSERT_EQ(whole.writes.size(), 2u + 3u * 54u + 1u);
+        EXPECT_EQ(whole.writes[1 + 3 * 45].first, GS_UV);
+        EXPECT_EQ(whole.writes[2 + 3 * 49].first, GS_PRIM);
+        for (size_t piece : {size_t{1}, size_t{3}, size_t{7}, size_t{16}}) {
+            Record split = deliver(total, piece);
+            EXPECT_EQ(split.writes, whole.writes) << piece;
+            EXPECT_EQ(split.prims, whole.prims) << piece;
+        }
+        EXPECT_EQ(drawn(total, total), drawn(total, 1));
     }
-    EXPECT_EQ(drawn(total, total), drawn(total, 1));
 }
 
 }  // namespace

@@ -385,6 +385,18 @@ TEST(VifPrograms, QueuedXgkicksKeepTheirDataAndOrder) {
     want.push_back(5);
     VuXgkickFlush();
     EXPECT_EQ(LabelsOf(GsRecordCurrent()), want);
+
+    // Packets written into room taken in the queue keep their order too,
+    // a full queue going first.
+    GsRecordClear();
+    want.clear();
+    for (uint64_t i = 0; i < 300; i++) {
+        const uint64_t packet[4] = {GifTagLo(1, 1, 0, 0, GIF_PACKED, 1), 0xe, 200 + i, 0x62};
+        std::memcpy(VuXgkickQueueRoom(2), packet, sizeof packet);
+        want.push_back(200 + i);
+    }
+    VuXgkickFlush();
+    EXPECT_EQ(LabelsOf(GsRecordCurrent()), want);
 }
 
 TEST(VuMath, ConversionsSaturateAndTruncate) {

@@ -339,11 +339,13 @@ std::vector<uint8_t> Vu1Data() {
     return {m, m + VU1_MEM_SIZE};
 }
 
-// Starts a run over from VU1 data `start`, with the scalar or the 4-lane loops.
-void RunFrom(const std::vector<uint8_t>& start, bool scalar) {
+// Starts a run over from VU1 data `start`, with the scalar or the 4-lane
+// loops (these with or without their 8-lane steps).
+void RunFrom(const std::vector<uint8_t>& start, bool scalar, bool wide = true) {
     std::memcpy(VuMemory(VU1_DATA_ADDR, VU1_MEM_SIZE), start.data(), VU1_MEM_SIZE);
     ModelMpg1Init();   // the output packet flip starts over
     ModelMpg1SetScalar(scalar);
+    ModelMpg1SetWide(wide);
 }
 
 Outcome DrawOutcome(uint32_t draw) {
@@ -388,15 +390,28 @@ TEST_F(ModelMpg1, FourLaneLoopsMatchTheScalarReferenceBitForBit) {
         uint32_t draw = draws[round % 6];
         bool phong = round & 1, odd_values = round % 4 != 0;
         std::vector<Node> nodes;
-        for (int i = 0; i < 28; i++)
+        const int n_nodes = round % 5 == 3 ? 27 : 28;   // an odd count leaves a node out of the pairs
+        for (int i = 0; i < n_nodes; i++)
             nodes.push_back({rnd(-12, 12), rnd(-12, 12), rnd(-6, 10), rnd(-9000, 9000), rnd(-9000, 9000),
                              rnd(-4096, 4096), rnd(0, 4096), rnd(0, 4096)});
         std::vector<uint32_t> strip;
-        for (uint32_t i = 0; i < 28; i++) strip.push_back(N(static_cast<uint32_t>(rnd(0, 27)), i % 9 < 2 || rnd(0, 15) == 0));
-        PartFixture p(nodes, strip, kind);
+        // Strips start every nine entries; in odd rounds the list's first two
+        // entries are left unflagged (no triangle ends there all the same).
+        for (uint32_t i = 0; i < 28; i++)
+            strip.push_back(N(static_cast<uint32_t>(rnd(0, n_nodes - 1)), (i + round % 2) % 9 < 2 || rnd(0, 15) == 0));
+        // Some lists read one vertex from the clip packet area (a copy of
+        // node 3), so its quadword is made vertex by vertex between others.
+        const bool in_packets = round % 4 == 2;
+        if (in_packets) strip[9] = 0x1B0 | (strip[9] & 0x8000);
+        // Every third part is placed by the random matrix alone (moved less,
+        // to stay in view), whose signed zeros can leave a normal's word at -0.
+        bool alone = round % 3 == 0;
+        PartFixture p(nodes, strip, kind, alone ? kMatShift : kMatDepth);
         if (kind >= 4)
-            for (int i = 0; i < 28; i++) I(p.node(i))[3] = rnd(0, 3);   // colour table rows at the part header
-        SetF(kMatShift, rndf(1.5f), rndf(0.3f), 0, 0), SetF(kMatShift + 3, rndf(50), rndf(50), 8, 8);
+            for (int i = 0; i < n_nodes; i++) I(p.node(i))[3] = rnd(0, 3);   // colour table rows at the part header
+        const float reach = alone ? 3 : 50;
+        SetF(kMatShift, rndf(1.5f), rndf(0.3f), 0, 0), SetF(kMatShift + 3, rndf(reach), rndf(reach), 8, 8);
+        SetF(kMatShift + 1, rnd(0, 1) ? -0.0f : rndf(0.3f), 1, 0, 0);
         std::vector<float> lights(44);
         for (float& f : lights) f = rndf(2);
         std::vector<float> special_at(28 * 16, 0.0f);
@@ -408,8 +423,8 @@ TEST_F(ModelMpg1, FourLaneLoopsMatchTheScalarReferenceBitForBit) {
             }
         float rgba_lane3 = round % 5 == 4 ? nan : 255.0f;
         std::vector<uint8_t> start = Vu1Data();
-        auto run = [&](bool scalar) {
-            RunFrom(start, scalar);
+        auto run = [&](bool scalar, bool wide) {
+            RunFrom(start, scalar, wide);
             auto put_specials = [&] {
                 for (size_t i = 0; i < special_at.size(); i++)
                     if (is_special[i]) F(p.node(0))[i] = special_at[i];
@@ -425,15 +440,55 @@ TEST_F(ModelMpg1, FourLaneLoopsMatchTheScalarReferenceBitForBit) {
             if (round % 3 != 2) Call(MODEL_MPG1_PARA, MODEL_MPG1_ITOP1);
             if (round % 3 != 1) Call(phong ? MODEL_MPG1_PFINISH : MODEL_MPG1_LFINISH, MODEL_MPG1_ITOP1);
             put_specials();
+            if (in_packets) std::memcpy(I(0x1B0), I(p.node(3)), 64);
             F(MODEL_MPG1_RGBA_MAX)[3] = rgba_lane3;
             return DrawOutcome(draw);
         };
-        Outcome ref = run(true), lanes = run(false);
-        ModelMpg1SetScalar(false);
-        ExpectSameOutcome(ref, lanes);
+        Outcome ref = run(true, false);
+        for (bool wide : {false, true}) {
+            SCOPED_TRACE(wide);
+            Outcome lanes = run(false, wide);
+            ModelMpg1SetScalar(false);
+            ExpectSameOutcome(ref, lanes);
+        }
         drawn += ref.prims.size() > 0;
     }
     EXPECT_GT(drawn, 25);   // the table draws, not only refuses
+}
+
+// Nodes run on past the end of VU1 memory into its start: the last one
+// straddles the end, and so does the last pair the lighting takes at once.
+// The part header is at 0x3D0 (BASE 0x3D0 makes TOP 0x3D0), the node
+// headers before the nodes empty but the first.
+TEST_F(ModelMpg1, NodesWrappingAtTheEndOfMemoryMatchTheScalarReference) {
+    constexpr uint32_t kHeader = 0x3D0, kNodes = 0x3F2;
+    for (int kind : {0, 1, 5}) {
+        SCOPED_TRACE(kind);
+        std::vector<Node> nodes;
+        for (int i = 0; i < 4; i++)
+            nodes.push_back({i - 2, 3 - i, i + 1, 500 * i, 900 - 200 * i, 1000 * i - 4000, 4096 - 900 * i, 900 * i});
+        PartFixture p(nodes, {}, kind);
+        for (uint32_t q = 0; q < 16; q++) std::memcpy(I((kNodes + q) & 0x3ff), I(p.node(0) + q), 16);
+        SetI(kHeader, 1, 0, kNodes, kNodes + 16);
+        SetI(kHeader + 2, 4, 2 * kind, kNodes, kNodes + 16);
+        SetI(kHeader + 3, kMatDepth, kMatShift, 0, 0);
+        Vif1({0x03000000u | kHeader, 0x02000000u});
+        std::vector<float> lights(44);
+        for (size_t i = 0; i < lights.size(); i++) lights[i] = 0.1f * static_cast<float>((i * 7) % 11) - 0.4f;
+        std::vector<uint8_t> start = Vu1Data();
+        auto run = [&](bool scalar, bool wide) {
+            RunFrom(start, scalar, wide);
+            Call(MODEL_MPG1_SKEL);
+            std::memcpy(F(MODEL_MPG1_ITOP1), lights.data(), 44 * 4);
+            Call(MODEL_MPG1_PFINISH, MODEL_MPG1_ITOP1);
+            return Vu1Data();
+        };
+        std::vector<uint8_t> ref = run(true, false);
+        EXPECT_NE(0, std::memcmp(ref.data(), start.data(), 16)) << "the last node wrote over the start of memory";
+        EXPECT_TRUE(ref == run(false, false));
+        EXPECT_TRUE(ref == run(false, true));
+        ModelMpg1SetScalar(false);
+    }
 }
 
 // Strip entries and nodes may lie where the draw writes its packets (clipped

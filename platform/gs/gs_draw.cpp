@@ -964,7 +964,10 @@ struct CopyOut {
 // multiple of eight); the four-pixel loop does the rest.
 struct Simd {
     bool avx2 = __builtin_cpu_supports("avx2");
-    bool wide = true;   // use it (tests compare both)
+    bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                  __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq");
+    bool wide = true;     // use AVX2 (tests compare both)
+    bool widest = true;   // and AVX-512 where the wide loops have it
 };
 Simd simd;
 
@@ -2049,8 +2052,7 @@ uint64_t tri_stq(const State& st, const Tri& t, const FastConst& c, const PixelO
 // word the rows cover in part. The coverage of each row is tri_rows' own;
 // a colour is the plane's value modulo 2^32, exact when every drawn value
 // fits (colours_fit), with channel()'s clamp from the two saturating packs.
-// Returns the pixels written, or -1 for a triangle it does not take
-// (colours past 32 bits, rows reaching past the end of memory).
+// Takes only triangles that pairs_fit.
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i pair_colours(__m256i c, const __m256i* off) {
     __m256i a = _mm256_packs_epi32(_mm256_srai_epi32(_mm256_add_epi32(c, off[0]), 16),
                                    _mm256_srai_epi32(_mm256_add_epi32(c, off[1]), 16));
@@ -2071,11 +2073,49 @@ uint64_t tri_stq(const State& st, const Tri& t, const FastConst& c, const PixelO
                             _mm256_blendv_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), px, in));
 }
 
+// Whether tri_pairs takes the triangle: its colours fit 32 bits and its
+// rows do not reach past the end of memory.
+bool pairs_fit(const State& st, const Tri& t) {
+    const uint64_t end = st.fb.bp * 256 + uint64_t{st.fb.across * 8192u} * (static_cast<uint32_t>(t.yb - 1) >> 5) +
+                         uint64_t{(static_cast<uint32_t>(t.xb - 1) >> 6) + 1} * 8192;
+    return end <= GS_MEM_SIZE && colours_fit(t);
+}
+
+// Each row's columns [lo, hi) of a triangle as tri_rows covers them, from
+// row ya & ~1 to yb rounded up to even (sp[0] is row ya & ~1); a row not
+// drawn is empty, lo > hi, so that the lower bound of two rows is their
+// least lo and the upper their greatest hi. Returns the pixels covered.
+struct RowSpan {
+    int lo, hi;
+};
+constexpr int MAX_ROWS = 2050;   // rows of a scissor, rounded out to pairs
+constexpr RowSpan NO_SPAN = {1 << 30, -(1 << 30)};
+
+int64_t row_spans(const State& st, const Tri& t, RowSpan* sp) {
+    const int sx0 = st.sx0, sx1 = st.sx1, y0 = t.ya & ~1;
+    const bool every = st.scanmsk < 2 && t_band.n == 1;   // no row masked or another thread's
+    sp[0] = NO_SPAN, sp[t.yb - y0] = NO_SPAN;
+    EdgeStep el = edge_at(t.X, t.Y, t.top, t.bot, t.ya);
+    int64_t written = 0;
+    // Rows above the middle vertex end on the top-middle edge, the rest on
+    // the middle-bottom one; the long edge runs the whole height.
+    auto rows = [&](EdgeStep er, int from, int to) {
+        for (int y = from; y < to; y++, el.step(), er.step()) {
+            const int e0 = static_cast<int>(el.x), e1 = static_cast<int>(er.x);
+            const int xa = std::max(std::min(e0, e1), sx0), xb = std::min(std::max(e0, e1), sx1 + 1);
+            const bool drawn = xa < xb && (every || row_drawn(st, y));
+            sp[y - y0] = drawn ? RowSpan{xa, xb} : NO_SPAN;
+            written += drawn ? xb - xa : 0;
+        }
+    };
+    const int ym = std::min(t.ym, t.yb);
+    if (t.ya < ym) rows(edge_at(t.X, t.Y, t.top, t.mid, t.ya), t.ya, ym);
+    if (ym < t.yb) rows(edge_at(t.X, t.Y, t.mid, t.bot, ym), ym, t.yb);
+    return written;
+}
+
 [[gnu::target("avx2")]] int64_t tri_pairs(const State& st, const Tri& t, uint32_t fba) {
     const uint32_t base = st.fb.bp * 256, rowpages = st.fb.across * 8192;
-    const uint64_t end = base + uint64_t{rowpages} * (static_cast<uint32_t>(t.yb - 1) >> 5) +
-                         uint64_t{(static_cast<uint32_t>(t.xb - 1) >> 6) + 1} * 8192;
-    if (end > GS_MEM_SIZE || !colours_fit(t)) return -1;
     const uint16_t* tab = st.fb.l->table;
     uint8_t* m = mem();
     const __m128i gx = _mm_setr_epi32(low32(t.gx[FR]), low32(t.gx[FG]), low32(t.gx[FB]), low32(t.gx[FA]));
@@ -2093,33 +2133,18 @@ uint64_t tri_stq(const State& st, const Tri& t, const FastConst& c, const PixelO
     // Each stored dword's column in the group, and its row of the two.
     const __m256i lx0 = _mm256_setr_epi32(0, 1, 0, 1, 2, 3, 2, 3), lx1 = _mm256_setr_epi32(4, 5, 4, 5, 6, 7, 6, 7);
     const __m256i eight = _mm256_set1_epi32(8);
-    const int sx0 = st.sx0, sx1 = st.sx1, ya = t.ya, yb = t.yb, ym = t.ym;
-    const bool every = st.scanmsk < 2 && t_band.n == 1;   // no row masked or another thread's
-    EdgeStep el = edge_at(t.X, t.Y, t.top, t.bot, ya);
-    EdgeStep er = ya < ym ? edge_at(t.X, t.Y, t.top, t.mid, ya) : edge_at(t.X, t.Y, t.mid, t.bot, ya);
     // Lanes of [lo0 hi0 lo1 hi1] spread over the stored dwords' rows.
     const __m256i pick_lo = _mm256_setr_epi32(0, 0, 2, 2, 0, 0, 2, 2), pick_hi = _mm256_setr_epi32(1, 1, 3, 3, 1, 1, 3, 3);
-    __m128i crow = _mm_add_epi32(c0, _mm_mullo_epi32(gy, _mm_set1_epi32(ya & ~1)));
-    const __m128i gy2 = _mm_add_epi32(gy, gy);
-    int64_t written = 0;
-    for (int y0 = ya & ~1; y0 < yb; y0 += 2, crow = _mm_add_epi32(crow, gy2)) {
-        int lo[2] = {0, 0}, hi[2] = {0, 0};
-        for (int r = 0; r < 2; r++) {
-            const int y = y0 + r;
-            if (y < ya || y >= yb) continue;
-            if (y == ym && y != ya) er = edge_at(t.X, t.Y, t.mid, t.bot, y);
-            const int e0 = static_cast<int>(el.x), e1 = static_cast<int>(er.x);
-            el.step(), er.step();
-            if (!every && !row_drawn(st, y)) continue;
-            const int xa = std::max(std::min(e0, e1), sx0), xb = std::min(std::max(e0, e1), sx1 + 1);
-            if (xa < xb) lo[r] = xa, hi[r] = xb, written += xb - xa;
-        }
-        const bool any0 = lo[0] < hi[0], any1 = lo[1] < hi[1];
-        if (!any0 && !any1) continue;
-        const int gl = (any0 && any1 ? std::min(lo[0], lo[1]) : any0 ? lo[0] : lo[1]) & ~7;
-        const int gh = any0 && any1 ? std::max(hi[0], hi[1]) : any0 ? hi[0] : hi[1];
-        __m256i c = _mm256_broadcastsi128_si256(_mm_add_epi32(crow, _mm_mullo_epi32(gx, _mm_set1_epi32(gl))));
-        const __m256i bounds = _mm256_castsi128_si256(_mm_sub_epi32(_mm_setr_epi32(lo[0], hi[0], lo[1], hi[1]), _mm_set1_epi32(gl)));
+    RowSpan sp[MAX_ROWS];
+    const int64_t written = row_spans(st, t, sp);
+    for (int y0 = t.ya & ~1, i = 0; y0 < t.yb; y0 += 2, i += 2) {
+        const int gl = std::min(sp[i].lo, sp[i + 1].lo) & ~7, gh = std::max(sp[i].hi, sp[i + 1].hi);
+        if (gl >= gh) continue;
+        // [lo0 hi0 lo1 hi1] from the group's first column.
+        const __m128i span = _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sp + i)), _mm_set1_epi32(gl));
+        const __m128i at = _mm_add_epi32(_mm_mullo_epi32(gy, _mm_set1_epi32(y0)), _mm_mullo_epi32(gx, _mm_set1_epi32(gl)));
+        __m256i c = _mm256_broadcastsi128_si256(_mm_add_epi32(c0, at));
+        const __m256i bounds = _mm256_castsi128_si256(span);
         __m256i lov = _mm256_permutevar8x32_epi32(bounds, pick_lo), hiv = _mm256_permutevar8x32_epi32(bounds, pick_hi);
         const uint32_t prow = base + (static_cast<uint32_t>(y0) >> 5) * rowpages;
         const uint16_t* trow = tab + ((y0 & 31) << 6);
@@ -2133,14 +2158,76 @@ uint64_t tri_stq(const State& st, const Tri& t, const FastConst& c, const PixelO
     return written;
 }
 
+// The same with AVX-512, where the CPU has it: the 64 bytes of a group's
+// two rows are one register, stored under the coverage mask, so a word the
+// rows cover in part is not read back.
+#define GS_AVX512 "avx512f,avx512bw,avx512vl,avx512dq"
+// GCC 12's AVX-512 intrinsics pass _mm512_undefined_epi32() as the unused
+// merge source, which its own uninitialised-use warnings flag.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+[[gnu::target(GS_AVX512)]] int64_t tri_pairs512(const State& st, const Tri& t, uint32_t fba) {
+    const uint32_t base = st.fb.bp * 256, rowpages = st.fb.across * 8192;
+    const uint16_t* tab = st.fb.l->table;
+    uint8_t* m = mem();
+    const __m128i gx = _mm_setr_epi32(low32(t.gx[FR]), low32(t.gx[FG]), low32(t.gx[FB]), low32(t.gx[FA]));
+    const __m128i gy = _mm_setr_epi32(low32(t.gy[FR]), low32(t.gy[FG]), low32(t.gy[FB]), low32(t.gy[FA]));
+    const __m128i c0 = _mm_setr_epi32(low32(t.base[FR]), low32(t.base[FG]), low32(t.base[FB]), low32(t.base[FA]));
+    const __m128i gx2 = _mm_add_epi32(gx, gx), gx4 = _mm_add_epi32(gx2, gx2);
+    // 128-bit lanes [pixel | pixel + 2 | pixel + 4 | pixel + 6] of four
+    // registers: row 2k pixels 0 and 1, then row 2k + 1's, so that the packs
+    // leave all sixteen in storage order.
+    const __m512i even = _mm512_inserti32x4(
+        _mm512_inserti32x4(_mm512_inserti32x4(_mm512_setzero_si512(), gx2, 1), gx4, 2), _mm_add_epi32(gx4, gx2), 3);
+    const __m512i vgx = _mm512_broadcast_i32x4(gx), vgy = _mm512_broadcast_i32x4(gy);
+    const __m512i off0 = even, off1 = _mm512_add_epi32(even, vgx), off2 = _mm512_add_epi32(even, vgy),
+                  off3 = _mm512_add_epi32(off1, vgy);
+    const __m512i d8 = _mm512_broadcast_i32x4(_mm_slli_epi32(gx, 3));
+    const __m512i orv = _mm512_set1_epi32(static_cast<int>(fba));
+    // Each stored dword's column in the group; lanes of [lo0 hi0 lo1 hi1]
+    // spread over the stored dwords' rows.
+    const __m512i lx = _mm512_setr_epi32(0, 1, 0, 1, 2, 3, 2, 3, 4, 5, 4, 5, 6, 7, 6, 7);
+    const __m512i pick_lo = _mm512_setr_epi32(0, 0, 2, 2, 0, 0, 2, 2, 0, 0, 2, 2, 0, 0, 2, 2);
+    const __m512i pick_hi = _mm512_setr_epi32(1, 1, 3, 3, 1, 1, 3, 3, 1, 1, 3, 3, 1, 1, 3, 3);
+    const __m512i eight = _mm512_set1_epi32(8);
+    RowSpan sp[MAX_ROWS];
+    const int64_t written = row_spans(st, t, sp);
+    for (int y0 = t.ya & ~1, i = 0; y0 < t.yb; y0 += 2, i += 2) {
+        const int gl = std::min(sp[i].lo, sp[i + 1].lo) & ~7, gh = std::max(sp[i].hi, sp[i + 1].hi);
+        if (gl >= gh) continue;
+        // [lo0 hi0 lo1 hi1] from the group's first column.
+        const __m128i span = _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sp + i)), _mm_set1_epi32(gl));
+        const __m128i at = _mm_add_epi32(_mm_mullo_epi32(gy, _mm_set1_epi32(y0)), _mm_mullo_epi32(gx, _mm_set1_epi32(gl)));
+        __m512i c = _mm512_broadcast_i32x4(_mm_add_epi32(c0, at));
+        const __m512i bounds = _mm512_castsi128_si512(span);
+        __m512i lov = _mm512_permutexvar_epi32(pick_lo, bounds), hiv = _mm512_permutexvar_epi32(pick_hi, bounds);
+        const uint32_t prow = base + (static_cast<uint32_t>(y0) >> 5) * rowpages;
+        const uint16_t* trow = tab + ((y0 & 31) << 6);
+        for (int g = gl; g < gh; g += 8) {
+            uint8_t* p = m + prow + (static_cast<uint32_t>(g) >> 6) * 8192 + trow[g & 63];
+            const __m512i a = _mm512_packs_epi32(_mm512_srai_epi32(_mm512_add_epi32(c, off0), 16),
+                                                 _mm512_srai_epi32(_mm512_add_epi32(c, off1), 16));
+            const __m512i b = _mm512_packs_epi32(_mm512_srai_epi32(_mm512_add_epi32(c, off2), 16),
+                                                 _mm512_srai_epi32(_mm512_add_epi32(c, off3), 16));
+            const __mmask16 in = _mm512_mask_cmplt_epi32_mask(_mm512_cmpge_epi32_mask(lx, lov), lx, hiv);
+            _mm512_mask_storeu_epi32(p, in, _mm512_or_si512(_mm512_packus_epi16(a, b), orv));
+            c = _mm512_add_epi32(c, d8), lov = _mm512_sub_epi32(lov, eight), hiv = _mm512_sub_epi32(hiv, eight);
+        }
+    }
+    return written;
+}
+#pragma GCC diagnostic pop
+
 // A whole triangle through the fast loops: what depends only on the state
 // and the flat colour is made once, not per row.
 template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, bool FGA, int FK>
 void tri_fast(const State& st, const Tri& t) {
     if constexpr (TK < 0 && ZK < 0 && !ABE && IIP && !FGA && FK == SZ32) {
-        if (simd.avx2 && simd.wide && st.fb.l->pairs) {
-            const int64_t n = tri_pairs(st, t, st.fba ? 0x80u << 24 : 0);
-            if (n >= 0) return void(t_pixels += static_cast<uint64_t>(n));
+        if (simd.avx2 && simd.wide && st.fb.l->pairs && pairs_fit(st, t)) {
+            const uint32_t fba = st.fba ? 0x80u << 24 : 0;
+            const int64_t n = simd.avx512 && simd.widest ? tri_pairs512(st, t, fba) : tri_pairs(st, t, fba);
+            return void(t_pixels += static_cast<uint64_t>(n));
         }
     }
     uint8_t* m = mem();
@@ -3182,6 +3269,12 @@ bool GsDrawSetWideSimd(bool on) {
     flush();
     simd.wide = on;
     return simd.avx2 && on;
+}
+
+bool GsDrawSetWidestSimd(bool on) {
+    flush();
+    simd.widest = on;
+    return simd.avx512 && on;
 }
 
 void GsDrawFlush() { flush(); }

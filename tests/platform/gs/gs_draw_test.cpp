@@ -546,10 +546,11 @@ TEST(GsDrawShading, UntexturedGouraudMatchesTheGeneralPath) {
         {"16-bit frame, dithered", GS_PSMCT16, 0, 2, all, 0, 0, false, 0, 1},
         {"three workers", GS_PSMCT32, 0, 2, all, 0, 0, true, 0, 3},
     };
-    auto scene = [](const Case& c, bool fast, bool wide, uint64_t& pixels) {
+    auto scene = [](const Case& c, bool fast, int wide, uint64_t& pixels) {
         fresh();
         GsDrawSetFastPaths(fast);
-        GsDrawSetWideSimd(wide);
+        GsDrawSetWideSimd(wide > 0);
+        GsDrawSetWidestSimd(wide > 1);
         GsDrawSetThreads(c.threads);
         uint8_t* m = GsMem();
         for (uint32_t i = 0; i < GS_MEM_SIZE; i++) m[i] = static_cast<uint8_t>(i * 7 ^ i >> 9);
@@ -585,15 +586,18 @@ TEST(GsDrawShading, UntexturedGouraudMatchesTheGeneralPath) {
         GsDrawSetThreads(1);
         GsDrawSetFastPaths(true);
         GsDrawSetWideSimd(true);
+        GsDrawSetWidestSimd(true);
         return out;
     };
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.name);
         uint64_t want = 0, pixels = 0;
-        const std::vector<uint8_t> general = scene(c, false, true, want);
+        const std::vector<uint8_t> general = scene(c, false, 2, want);
         EXPECT_GT(want, 2000u);
-        for (bool wide : {false, true}) {
-            SCOPED_TRACE(wide ? "wide" : "narrow");
+        // Four pixels a step, AVX2 row pairs, AVX-512 row pairs (each where
+        // the CPU has it).
+        for (int wide : {0, 1, 2}) {
+            SCOPED_TRACE(wide == 0 ? "narrow" : wide == 1 ? "wide" : "widest");
             const std::vector<uint8_t> fast = scene(c, true, wide, pixels);
             size_t differ = 0, first = 0;
             for (size_t i = 0; i < fast.size(); i++)

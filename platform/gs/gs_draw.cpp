@@ -966,6 +966,7 @@ struct Simd {
     bool avx2 = __builtin_cpu_supports("avx2");
     bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                   __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq");
+    bool planes = avx512 && __builtin_cpu_supports("avx512vbmi");   // planes512
     bool wide = true;     // use AVX2 (tests compare both)
     bool widest = true;   // and AVX-512 where the wide loops have it
 };
@@ -2217,6 +2218,69 @@ int64_t row_spans(const State& st, const Tri& t, RowSpan* sp) {
     }
     return written;
 }
+
+// The bytes of a vertex that make the eight fixed planes' lanes (R, G, B,
+// A, F as 8 bits, Z as 32, U and V as 16), for one byte permute.
+static_assert(sizeof(GsVertex) == 32);
+constexpr std::array<uint8_t, 64> PLANE_BYTES = [] {
+    std::array<uint8_t, 64> a{};
+    auto put = [&a](int lane, size_t at, int n) {
+        for (int i = 0; i < n; i++) a[static_cast<size_t>(lane * 8 + i)] = static_cast<uint8_t>(at + static_cast<size_t>(i));
+    };
+    put(FR, offsetof(GsVertex, r), 1), put(FG, offsetof(GsVertex, g), 1), put(FB, offsetof(GsVertex, b), 1);
+    put(FA, offsetof(GsVertex, a), 1), put(FF, offsetof(GsVertex, f), 1), put(FZ, offsetof(GsVertex, z), 4);
+    put(FU, offsetof(GsVertex, u), 2), put(FV, offsetof(GsVertex, v), 2);
+    return a;
+}();
+constexpr uint64_t PLANE_BYTE_MASK = 0x0101010101ull | 0xfull << (FZ * 8) | 0x3ull << (FU * 8) | 0x3ull << (FV * 8);
+
+// tri_setup's planes, all eight at once with AVX-512 (where the CPU has
+// it): the same integer products and the same IEEE double operations lane
+// by lane (no fused multiply-add: the product is rounded before the half
+// is added, as in fixed_of), so the same integers. Lanes of planes the
+// state does not use are zero, as the scalar set-up leaves them.
+[[gnu::target(GS_AVX512 ",avx512vbmi")]] void planes512(const State& st, const GsVertex& v0, const GsVertex& v1,
+                                                       const GsVertex& v2, Tri& t, double inv, int64_t ex1,
+                                                       int64_t ey1, int64_t ex2, int64_t ey2) {
+    const __m512i idx = _mm512_loadu_si512(PLANE_BYTES.data());
+    const __m512i p0 = _mm512_maskz_permutexvar_epi8(
+        PLANE_BYTE_MASK, idx, _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(&v0))));
+    const __m512i p1 = _mm512_maskz_permutexvar_epi8(
+        PLANE_BYTE_MASK, idx, _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(&v1))));
+    const __m512i a2 = _mm512_maskz_permutexvar_epi8(
+        PLANE_BYTE_MASK, idx, _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(&v2))));
+    // Flat primitives take colour and fog from the vertex that completed them.
+    const __mmask8 flat = st.iip ? 0 : 0x1f;
+    const __m512i a0 = _mm512_mask_blend_epi64(flat, p0, a2), a1 = _mm512_mask_blend_epi64(flat, p1, a2);
+    const __mmask8 on = static_cast<__mmask8>(0x0f | (st.fge ? 1 << FF : 0) | (st.zte ? 1 << FZ : 0) |
+                                              (st.tme && st.fst ? 1 << FU | 1 << FV : 0));
+    const __m512i d1 = _mm512_sub_epi64(a1, a0), d2 = _mm512_sub_epi64(a2, a0);
+    const __m512i nx = _mm512_sub_epi64(_mm512_mullo_epi64(d1, _mm512_set1_epi64(ey2)),
+                                        _mm512_mullo_epi64(d2, _mm512_set1_epi64(ey1)));
+    const __m512i ny = _mm512_sub_epi64(_mm512_mullo_epi64(d2, _mm512_set1_epi64(ex1)),
+                                        _mm512_mullo_epi64(d1, _mm512_set1_epi64(ex2)));
+    const __m512d vinv = _mm512_set1_pd(inv), lim = _mm512_set1_pd(0x1p40), nlim = _mm512_set1_pd(-0x1p40);
+    const __m512d half = _mm512_set1_pd(0.5), nhalf = _mm512_set1_pd(-0.5);
+    __m512i g[2];
+    for (int k = 0; k < 2; k++) {
+        // fixed_of(n inv, 2^40): clamped (NaN to the low end), else rounded
+        // half away from zero.
+        const __m512d f = _mm512_mul_round_pd(_mm512_cvtepi64_pd(k ? ny : nx), vinv, _MM_FROUND_CUR_DIRECTION);
+        const __m512d h = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(f, _mm512_setzero_pd(), _CMP_LT_OQ), half, nhalf);
+        __m512i i = _mm512_cvttpd_epi64(_mm512_add_pd(f, h));
+        i = _mm512_mask_blend_epi64(_mm512_cmp_pd_mask(f, lim, _CMP_GT_OQ), i, _mm512_set1_epi64(int64_t{1} << 40));
+        g[k] = _mm512_mask_blend_epi64(_mm512_cmp_pd_mask(f, nlim, _CMP_GT_OQ), _mm512_set1_epi64(-(int64_t{1} << 40)), i);
+    }
+    const __m512i bias = _mm512_maskz_set1_epi64(static_cast<__mmask8>(0x3f), 64);   // colour, F and Z
+    const __m512i base = _mm512_add_epi64(
+        _mm512_srai_epi64(_mm512_sub_epi64(_mm512_sub_epi64(_mm512_slli_epi64(a0, 20), _mm512_mullo_epi64(g[0], _mm512_set1_epi64(t.X[0]))),
+                                           _mm512_mullo_epi64(g[1], _mm512_set1_epi64(t.Y[0]))),
+                          4),
+        bias);
+    _mm512_storeu_si512(t.base, _mm512_maskz_mov_epi64(on, base));
+    _mm512_storeu_si512(t.gx, _mm512_maskz_mov_epi64(on, g[0]));
+    _mm512_storeu_si512(t.gy, _mm512_maskz_mov_epi64(on, g[1]));
+}
 #pragma GCC diagnostic pop
 
 // A whole triangle through the fast loops: what depends only on the state
@@ -2697,6 +2761,35 @@ void draw_sprite(const State& st, const GsVertex& v0, const GsVertex& v1) {
     }
 }
 
+// The fixed planes of a triangle (see tri_setup), one at a time.
+void planes(const State& st, const GsVertex& v0, const GsVertex& v1, const GsVertex& v2, Tri& t, double inv,
+            int64_t ex1, int64_t ey1, int64_t ex2, int64_t ey2) {
+    const int64_t* X = t.X;
+    const int64_t* Y = t.Y;
+    auto plane = [&](int k, int64_t a0, int64_t a1, int64_t a2, int64_t bias) {
+        int64_t d1 = a1 - a0, d2 = a2 - a0;
+        t.gx[k] = fixed_of(static_cast<double>(d1 * ey2 - d2 * ey1) * inv, 0x1p40);
+        t.gy[k] = fixed_of(static_cast<double>(d2 * ex1 - d1 * ex2) * inv, 0x1p40);
+        t.base[k] = (((a0 << 20) - t.gx[k] * X[0] - t.gy[k] * Y[0]) >> 4) + bias;
+    };
+    std::memset(t.base, 0, sizeof t.base);
+    std::memset(t.gx, 0, sizeof t.gx);
+    std::memset(t.gy, 0, sizeof t.gy);
+    // Flat primitives take colour and fog from the vertex that completed them.
+    const GsVertex& c1 = st.iip ? v1 : v2;
+    const GsVertex& c0 = st.iip ? v0 : v2;
+    plane(FR, c0.r, c1.r, v2.r, 64);
+    plane(FG, c0.g, c1.g, v2.g, 64);
+    plane(FB, c0.b, c1.b, v2.b, 64);
+    plane(FA, c0.a, c1.a, v2.a, 64);
+    if (st.fge) plane(FF, c0.f, c1.f, v2.f, 64);
+    if (st.zte) plane(FZ, v0.z, v1.z, v2.z, 64);
+    if (st.tme && st.fst) {
+        plane(FU, v0.u, v1.u, v2.u, 0);
+        plane(FV, v0.v, v1.v, v2.v, 0);
+    }
+}
+
 // The triangle's rows, edges and planes; false when it draws no row.
 bool tri_setup(const State& st, const GsVertex& v0, const GsVertex& v1, const GsVertex& v2, Tri& t) {
     int64_t* X = t.X;
@@ -2730,28 +2823,11 @@ bool tri_setup(const State& st, const GsVertex& v0, const GsVertex& v1, const Gs
     // integer below elsewhere. Gradients are clamped so that no value can
     // overflow: only degenerate slivers reach the clamp.
     const double inv = 1048576.0 / static_cast<double>(det);
-    auto plane = [&](int k, int64_t a0, int64_t a1, int64_t a2, int64_t bias) {
-        int64_t d1 = a1 - a0, d2 = a2 - a0;
-        t.gx[k] = fixed_of(static_cast<double>(d1 * ey2 - d2 * ey1) * inv, 0x1p40);
-        t.gy[k] = fixed_of(static_cast<double>(d2 * ex1 - d1 * ex2) * inv, 0x1p40);
-        t.base[k] = (((a0 << 20) - t.gx[k] * X[0] - t.gy[k] * Y[0]) >> 4) + bias;
-    };
-    std::memset(t.base, 0, sizeof t.base);
-    std::memset(t.gx, 0, sizeof t.gx);
-    std::memset(t.gy, 0, sizeof t.gy);
-    // Flat primitives take colour and fog from the vertex that completed them.
-    const GsVertex& c1 = st.iip ? v1 : v2;
-    const GsVertex& c0 = st.iip ? v0 : v2;
-    plane(FR, c0.r, c1.r, v2.r, 64);
-    plane(FG, c0.g, c1.g, v2.g, 64);
-    plane(FB, c0.b, c1.b, v2.b, 64);
-    plane(FA, c0.a, c1.a, v2.a, 64);
-    if (st.fge) plane(FF, c0.f, c1.f, v2.f, 64);
-    if (st.zte) plane(FZ, v0.z, v1.z, v2.z, 64);
-    if (st.tme && st.fst) {
-        plane(FU, v0.u, v1.u, v2.u, 0);
-        plane(FV, v0.v, v1.v, v2.v, 0);
-    }
+    static_assert(FIXED == 8 && FR == 0 && FG == 1 && FB == 2 && FA == 3 && FF == 4 && FZ == 5);
+    if (simd.planes && simd.widest)
+        planes512(st, v0, v1, v2, t, inv, ex1, ey1, ex2, ey2);
+    else
+        planes(st, v0, v1, v2, t, inv, ex1, ey1, ex2, ey2);
     t.stq = st.tme && !st.fst;
     std::memset(t.sdx, 0, sizeof t.sdx);
     if (t.stq) {

@@ -1806,6 +1806,14 @@ void span_fast(const State& st, Span& sp) {
 // are linear, so their extremes over the rows and columns drawn lie at the
 // corners.
 bool colours_fit(const Tri& t) {
+    // Cheaply first: a value is the first vertex's (below 2^24, plus the
+    // bias) plus at most |gx| + |gy| per pixel of the vertices' extent (and
+    // one more for the rounding), which the extent plus one bounds.
+    const int64_t ext = (std::max({t.X[0], t.X[1], t.X[2]}) - std::min({t.X[0], t.X[1], t.X[2]}) +
+                         std::max({t.Y[0], t.Y[1], t.Y[2]}) - std::min({t.Y[0], t.Y[1], t.Y[2]})) / 16 + 2;
+    int64_t g = 0;
+    for (int k = FR; k <= FA; k++) g = std::max(g, std::abs(t.gx[k]) + std::abs(t.gy[k]));
+    if (g * ext < (int64_t{1} << 30)) return true;
     const int64_t x0 = t.xa, x1 = t.xb - 1, y0 = t.ya, y1 = t.yb - 1;
     for (int k = FR; k <= FA; k++) {
         int64_t v = t.base[k] + t.gx[k] * x0 + t.gy[k] * y0, wx = t.gx[k] * (x1 - x0), wy = t.gy[k] * (y1 - y0);

@@ -2123,13 +2123,41 @@ int64_t row_spans(const State& st, const Tri& t, RowSpan* sp) {
     return written;
 }
 
+// What both row-pair loops share: the rows' spans, the colour planes' low
+// 32 bits, and each pair with something to draw in turn (next()): its rows
+// y0 and y0 + 1, its groups of eight from gl up to gh, its spans
+// [lo0 hi0 lo1 hi1] from gl, and its rows' page run base (prow).
+struct RowPairs {
+    RowSpan sp[MAX_ROWS];
+    int64_t written;
+    int y0, gl, gh, i, yb;
+    __m128i gx, gy, c0, span;
+    uint8_t* m;
+    const uint16_t* tab;
+    uint32_t base, rowpages, prow;
+
+    RowPairs(const State& st, const Tri& t)
+        : written(row_spans(st, t, sp)), y0((t.ya & ~1) - 2), gl(0), gh(0), i(-2), yb(t.yb),
+          gx(_mm_setr_epi32(low32(t.gx[FR]), low32(t.gx[FG]), low32(t.gx[FB]), low32(t.gx[FA]))),
+          gy(_mm_setr_epi32(low32(t.gy[FR]), low32(t.gy[FG]), low32(t.gy[FB]), low32(t.gy[FA]))),
+          c0(_mm_setr_epi32(low32(t.base[FR]), low32(t.base[FG]), low32(t.base[FB]), low32(t.base[FA]))),
+          span(), m(mem()), tab(st.fb.l->table), base(st.fb.bp * 256), rowpages(st.fb.across * 8192), prow(0) {}
+
+    [[gnu::always_inline]] bool next() {
+        for (y0 += 2, i += 2; y0 < yb; y0 += 2, i += 2) {
+            gl = std::min(sp[i].lo, sp[i + 1].lo) & ~7, gh = std::max(sp[i].hi, sp[i + 1].hi);
+            if (gl >= gh) continue;
+            span = _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sp + i)), _mm_set1_epi32(gl));
+            prow = base + (static_cast<uint32_t>(y0) >> 5) * rowpages;
+            return true;
+        }
+        return false;
+    }
+};
+
 [[gnu::target("avx2")]] int64_t tri_pairs(const State& st, const Tri& t, uint32_t fba) {
-    const uint32_t base = st.fb.bp * 256, rowpages = st.fb.across * 8192;
-    const uint16_t* tab = st.fb.l->table;
-    uint8_t* m = mem();
-    const __m128i gx = _mm_setr_epi32(low32(t.gx[FR]), low32(t.gx[FG]), low32(t.gx[FB]), low32(t.gx[FA]));
-    const __m128i gy = _mm_setr_epi32(low32(t.gy[FR]), low32(t.gy[FG]), low32(t.gy[FB]), low32(t.gy[FA]));
-    const __m128i c0 = _mm_setr_epi32(low32(t.base[FR]), low32(t.base[FG]), low32(t.base[FB]), low32(t.base[FA]));
+    RowPairs rp(st, t);
+    const __m128i gx = rp.gx, gy = rp.gy;
     const __m128i gx2 = _mm_add_epi32(gx, gx), gx3 = _mm_add_epi32(gx2, gx);
     // Lanes [pixel | pixel + 2] of four registers: row 2k pixels 0 and 1,
     // then row 2k + 1's, so that the packs leave them in storage order.
@@ -2144,27 +2172,24 @@ int64_t row_spans(const State& st, const Tri& t, RowSpan* sp) {
     const __m256i eight = _mm256_set1_epi32(8);
     // Lanes of [lo0 hi0 lo1 hi1] spread over the stored dwords' rows.
     const __m256i pick_lo = _mm256_setr_epi32(0, 0, 2, 2, 0, 0, 2, 2), pick_hi = _mm256_setr_epi32(1, 1, 3, 3, 1, 1, 3, 3);
-    RowSpan sp[MAX_ROWS];
-    const int64_t written = row_spans(st, t, sp);
-    for (int y0 = t.ya & ~1, i = 0; y0 < t.yb; y0 += 2, i += 2) {
-        const int gl = std::min(sp[i].lo, sp[i + 1].lo) & ~7, gh = std::max(sp[i].hi, sp[i + 1].hi);
-        if (gl >= gh) continue;
-        // [lo0 hi0 lo1 hi1] from the group's first column.
-        const __m128i span = _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sp + i)), _mm_set1_epi32(gl));
+    while (rp.next()) {
+        const int y0 = rp.y0, gl = rp.gl, gh = rp.gh;
+        const __m128i span = rp.span;
         const __m128i at = _mm_add_epi32(_mm_mullo_epi32(gy, _mm_set1_epi32(y0)), _mm_mullo_epi32(gx, _mm_set1_epi32(gl)));
-        __m256i c = _mm256_broadcastsi128_si256(_mm_add_epi32(c0, at));
+        __m256i c = _mm256_broadcastsi128_si256(_mm_add_epi32(rp.c0, at));
         const __m256i bounds = _mm256_castsi128_si256(span);
         __m256i lov = _mm256_permutevar8x32_epi32(bounds, pick_lo), hiv = _mm256_permutevar8x32_epi32(bounds, pick_hi);
-        const uint32_t prow = base + (static_cast<uint32_t>(y0) >> 5) * rowpages;
-        const uint16_t* trow = tab + ((y0 & 31) << 6);
+        // In locals: a store through p may alias anything in rp.
+        uint8_t* const row = rp.m + rp.prow;
+        const uint16_t* const trow = rp.tab + ((y0 & 31) << 6);
         for (int g = gl; g < gh; g += 8) {
-            uint8_t* p = m + prow + (static_cast<uint32_t>(g) >> 6) * 8192 + trow[g & 63];
+            uint8_t* p = row + (static_cast<uint32_t>(g) >> 6) * 8192 + trow[g & 63];
             pair_store(p, _mm256_or_si256(pair_colours(c, off), orv), lx0, lov, hiv);
             pair_store(p + 32, _mm256_or_si256(pair_colours(_mm256_add_epi32(c, d4), off), orv), lx1, lov, hiv);
             c = _mm256_add_epi32(c, d8), lov = _mm256_sub_epi32(lov, eight), hiv = _mm256_sub_epi32(hiv, eight);
         }
     }
-    return written;
+    return rp.written;
 }
 
 // The same with AVX-512, where the CPU has it: the 64 bytes of a group's
@@ -2177,12 +2202,8 @@ int64_t row_spans(const State& st, const Tri& t, RowSpan* sp) {
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 [[gnu::target(GS_AVX512)]] int64_t tri_pairs512(const State& st, const Tri& t, uint32_t fba) {
-    const uint32_t base = st.fb.bp * 256, rowpages = st.fb.across * 8192;
-    const uint16_t* tab = st.fb.l->table;
-    uint8_t* m = mem();
-    const __m128i gx = _mm_setr_epi32(low32(t.gx[FR]), low32(t.gx[FG]), low32(t.gx[FB]), low32(t.gx[FA]));
-    const __m128i gy = _mm_setr_epi32(low32(t.gy[FR]), low32(t.gy[FG]), low32(t.gy[FB]), low32(t.gy[FA]));
-    const __m128i c0 = _mm_setr_epi32(low32(t.base[FR]), low32(t.base[FG]), low32(t.base[FB]), low32(t.base[FA]));
+    RowPairs rp(st, t);
+    const __m128i gx = rp.gx, gy = rp.gy;
     const __m128i gx2 = _mm_add_epi32(gx, gx), gx4 = _mm_add_epi32(gx2, gx2);
     // 128-bit lanes [pixel | pixel + 2 | pixel + 4 | pixel + 6] of four
     // registers: row 2k pixels 0 and 1, then row 2k + 1's, so that the packs
@@ -2200,21 +2221,18 @@ int64_t row_spans(const State& st, const Tri& t, RowSpan* sp) {
     const __m512i pick_lo = _mm512_setr_epi32(0, 0, 2, 2, 0, 0, 2, 2, 0, 0, 2, 2, 0, 0, 2, 2);
     const __m512i pick_hi = _mm512_setr_epi32(1, 1, 3, 3, 1, 1, 3, 3, 1, 1, 3, 3, 1, 1, 3, 3);
     const __m512i eight = _mm512_set1_epi32(8);
-    RowSpan sp[MAX_ROWS];
-    const int64_t written = row_spans(st, t, sp);
-    for (int y0 = t.ya & ~1, i = 0; y0 < t.yb; y0 += 2, i += 2) {
-        const int gl = std::min(sp[i].lo, sp[i + 1].lo) & ~7, gh = std::max(sp[i].hi, sp[i + 1].hi);
-        if (gl >= gh) continue;
-        // [lo0 hi0 lo1 hi1] from the group's first column.
-        const __m128i span = _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sp + i)), _mm_set1_epi32(gl));
+    while (rp.next()) {
+        const int y0 = rp.y0, gl = rp.gl, gh = rp.gh;
+        const __m128i span = rp.span;
         const __m128i at = _mm_add_epi32(_mm_mullo_epi32(gy, _mm_set1_epi32(y0)), _mm_mullo_epi32(gx, _mm_set1_epi32(gl)));
-        __m512i c = _mm512_broadcast_i32x4(_mm_add_epi32(c0, at));
+        __m512i c = _mm512_broadcast_i32x4(_mm_add_epi32(rp.c0, at));
         const __m512i bounds = _mm512_castsi128_si512(span);
         __m512i lov = _mm512_permutexvar_epi32(pick_lo, bounds), hiv = _mm512_permutexvar_epi32(pick_hi, bounds);
-        const uint32_t prow = base + (static_cast<uint32_t>(y0) >> 5) * rowpages;
-        const uint16_t* trow = tab + ((y0 & 31) << 6);
+        // In locals: a store through p may alias anything in rp.
+        uint8_t* const row = rp.m + rp.prow;
+        const uint16_t* const trow = rp.tab + ((y0 & 31) << 6);
         for (int g = gl; g < gh; g += 8) {
-            uint8_t* p = m + prow + (static_cast<uint32_t>(g) >> 6) * 8192 + trow[g & 63];
+            uint8_t* p = row + (static_cast<uint32_t>(g) >> 6) * 8192 + trow[g & 63];
             const __m512i a = _mm512_packs_epi32(_mm512_srai_epi32(_mm512_add_epi32(c, off0), 16),
                                                  _mm512_srai_epi32(_mm512_add_epi32(c, off1), 16));
             const __m512i b = _mm512_packs_epi32(_mm512_srai_epi32(_mm512_add_epi32(c, off2), 16),
@@ -2224,7 +2242,7 @@ int64_t row_spans(const State& st, const Tri& t, RowSpan* sp) {
             c = _mm512_add_epi32(c, d8), lov = _mm512_sub_epi32(lov, eight), hiv = _mm512_sub_epi32(hiv, eight);
         }
     }
-    return written;
+    return rp.written;
 }
 
 // The bytes of a vertex that make the eight fixed planes' lanes (R, G, B,

@@ -964,7 +964,11 @@ struct CopyOut {
 // multiple of eight); the four-pixel loop does the rest.
 struct Simd {
     bool avx2 = __builtin_cpu_supports("avx2");
-    bool wide = true;   // use it (tests compare both)
+    bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                  __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq");
+    bool planes = avx512 && __builtin_cpu_supports("avx512vbmi");   // planes512
+    bool wide = true;     // use AVX2 (tests compare both)
+    bool widest = true;   // and AVX-512 where the wide loops have it
 };
 Simd simd;
 
@@ -1802,6 +1806,14 @@ void span_fast(const State& st, Span& sp) {
 // are linear, so their extremes over the rows and columns drawn lie at the
 // corners.
 bool colours_fit(const Tri& t) {
+    // Cheaply first: a value is the first vertex's (below 2^24, plus the
+    // bias) plus at most |gx| + |gy| per pixel of the vertices' extent (and
+    // one more for the rounding), which the extent plus one bounds.
+    const int64_t ext = (std::max({t.X[0], t.X[1], t.X[2]}) - std::min({t.X[0], t.X[1], t.X[2]}) +
+                         std::max({t.Y[0], t.Y[1], t.Y[2]}) - std::min({t.Y[0], t.Y[1], t.Y[2]})) / 16 + 2;
+    int64_t g = 0;
+    for (int k = FR; k <= FA; k++) g = std::max(g, std::abs(t.gx[k]) + std::abs(t.gy[k]));
+    if (g * ext < (int64_t{1} << 30)) return true;
     const int64_t x0 = t.xa, x1 = t.xb - 1, y0 = t.ya, y1 = t.yb - 1;
     for (int k = FR; k <= FA; k++) {
         int64_t v = t.base[k] + t.gx[k] * x0 + t.gy[k] * y0, wx = t.gx[k] * (x1 - x0), wy = t.gy[k] * (y1 - y0);
@@ -2049,8 +2061,7 @@ uint64_t tri_stq(const State& st, const Tri& t, const FastConst& c, const PixelO
 // word the rows cover in part. The coverage of each row is tri_rows' own;
 // a colour is the plane's value modulo 2^32, exact when every drawn value
 // fits (colours_fit), with channel()'s clamp from the two saturating packs.
-// Returns the pixels written, or -1 for a triangle it does not take
-// (colours past 32 bits, rows reaching past the end of memory).
+// Takes only triangles that pairs_fit.
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i pair_colours(__m256i c, const __m256i* off) {
     __m256i a = _mm256_packs_epi32(_mm256_srai_epi32(_mm256_add_epi32(c, off[0]), 16),
                                    _mm256_srai_epi32(_mm256_add_epi32(c, off[1]), 16));
@@ -2071,16 +2082,82 @@ uint64_t tri_stq(const State& st, const Tri& t, const FastConst& c, const PixelO
                             _mm256_blendv_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), px, in));
 }
 
-[[gnu::target("avx2")]] int64_t tri_pairs(const State& st, const Tri& t, uint32_t fba) {
-    const uint32_t base = st.fb.bp * 256, rowpages = st.fb.across * 8192;
-    const uint64_t end = base + uint64_t{rowpages} * (static_cast<uint32_t>(t.yb - 1) >> 5) +
+// Whether tri_pairs takes the triangle: its colours fit 32 bits and its
+// rows do not reach past the end of memory.
+bool pairs_fit(const State& st, const Tri& t) {
+    const uint64_t end = st.fb.bp * 256 + uint64_t{st.fb.across * 8192u} * (static_cast<uint32_t>(t.yb - 1) >> 5) +
                          uint64_t{(static_cast<uint32_t>(t.xb - 1) >> 6) + 1} * 8192;
-    if (end > GS_MEM_SIZE || !colours_fit(t)) return -1;
-    const uint16_t* tab = st.fb.l->table;
-    uint8_t* m = mem();
-    const __m128i gx = _mm_setr_epi32(low32(t.gx[FR]), low32(t.gx[FG]), low32(t.gx[FB]), low32(t.gx[FA]));
-    const __m128i gy = _mm_setr_epi32(low32(t.gy[FR]), low32(t.gy[FG]), low32(t.gy[FB]), low32(t.gy[FA]));
-    const __m128i c0 = _mm_setr_epi32(low32(t.base[FR]), low32(t.base[FG]), low32(t.base[FB]), low32(t.base[FA]));
+    return end <= GS_MEM_SIZE && colours_fit(t);
+}
+
+// Each row's columns [lo, hi) of a triangle as tri_rows covers them, from
+// row ya & ~1 to yb rounded up to even (sp[0] is row ya & ~1); a row not
+// drawn is empty, lo > hi, so that the lower bound of two rows is their
+// least lo and the upper their greatest hi. Returns the pixels covered.
+struct RowSpan {
+    int lo, hi;
+};
+constexpr int MAX_ROWS = 2050;   // rows of a scissor, rounded out to pairs
+constexpr RowSpan NO_SPAN = {1 << 30, -(1 << 30)};
+
+int64_t row_spans(const State& st, const Tri& t, RowSpan* sp) {
+    const int sx0 = st.sx0, sx1 = st.sx1, y0 = t.ya & ~1;
+    const bool every = st.scanmsk < 2 && t_band.n == 1;   // no row masked or another thread's
+    sp[0] = NO_SPAN, sp[t.yb - y0] = NO_SPAN;
+    EdgeStep el = edge_at(t.X, t.Y, t.top, t.bot, t.ya);
+    int64_t written = 0;
+    // Rows above the middle vertex end on the top-middle edge, the rest on
+    // the middle-bottom one; the long edge runs the whole height.
+    auto rows = [&](EdgeStep er, int from, int to) {
+        for (int y = from; y < to; y++, el.step(), er.step()) {
+            const int e0 = static_cast<int>(el.x), e1 = static_cast<int>(er.x);
+            const int xa = std::max(std::min(e0, e1), sx0), xb = std::min(std::max(e0, e1), sx1 + 1);
+            const bool drawn = xa < xb && (every || row_drawn(st, y));
+            sp[y - y0] = drawn ? RowSpan{xa, xb} : NO_SPAN;
+            written += drawn ? xb - xa : 0;
+        }
+    };
+    const int ym = std::min(t.ym, t.yb);
+    if (t.ya < ym) rows(edge_at(t.X, t.Y, t.top, t.mid, t.ya), t.ya, ym);
+    if (ym < t.yb) rows(edge_at(t.X, t.Y, t.mid, t.bot, ym), ym, t.yb);
+    return written;
+}
+
+// What both row-pair loops share: the rows' spans, the colour planes' low
+// 32 bits, and each pair with something to draw in turn (next()): its rows
+// y0 and y0 + 1, its groups of eight from gl up to gh, its spans
+// [lo0 hi0 lo1 hi1] from gl, and its rows' page run base (prow).
+struct RowPairs {
+    RowSpan sp[MAX_ROWS];
+    int64_t written;
+    int y0, gl, gh, i, yb;
+    __m128i gx, gy, c0, span;
+    uint8_t* m;
+    const uint16_t* tab;
+    uint32_t base, rowpages, prow;
+
+    RowPairs(const State& st, const Tri& t)
+        : written(row_spans(st, t, sp)), y0((t.ya & ~1) - 2), gl(0), gh(0), i(-2), yb(t.yb),
+          gx(_mm_setr_epi32(low32(t.gx[FR]), low32(t.gx[FG]), low32(t.gx[FB]), low32(t.gx[FA]))),
+          gy(_mm_setr_epi32(low32(t.gy[FR]), low32(t.gy[FG]), low32(t.gy[FB]), low32(t.gy[FA]))),
+          c0(_mm_setr_epi32(low32(t.base[FR]), low32(t.base[FG]), low32(t.base[FB]), low32(t.base[FA]))),
+          span(), m(mem()), tab(st.fb.l->table), base(st.fb.bp * 256), rowpages(st.fb.across * 8192), prow(0) {}
+
+    [[gnu::always_inline]] bool next() {
+        for (y0 += 2, i += 2; y0 < yb; y0 += 2, i += 2) {
+            gl = std::min(sp[i].lo, sp[i + 1].lo) & ~7, gh = std::max(sp[i].hi, sp[i + 1].hi);
+            if (gl >= gh) continue;
+            span = _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sp + i)), _mm_set1_epi32(gl));
+            prow = base + (static_cast<uint32_t>(y0) >> 5) * rowpages;
+            return true;
+        }
+        return false;
+    }
+};
+
+[[gnu::target("avx2")]] int64_t tri_pairs(const State& st, const Tri& t, uint32_t fba) {
+    RowPairs rp(st, t);
+    const __m128i gx = rp.gx, gy = rp.gy;
     const __m128i gx2 = _mm_add_epi32(gx, gx), gx3 = _mm_add_epi32(gx2, gx);
     // Lanes [pixel | pixel + 2] of four registers: row 2k pixels 0 and 1,
     // then row 2k + 1's, so that the packs leave them in storage order.
@@ -2093,54 +2170,154 @@ uint64_t tri_stq(const State& st, const Tri& t, const FastConst& c, const PixelO
     // Each stored dword's column in the group, and its row of the two.
     const __m256i lx0 = _mm256_setr_epi32(0, 1, 0, 1, 2, 3, 2, 3), lx1 = _mm256_setr_epi32(4, 5, 4, 5, 6, 7, 6, 7);
     const __m256i eight = _mm256_set1_epi32(8);
-    const int sx0 = st.sx0, sx1 = st.sx1, ya = t.ya, yb = t.yb, ym = t.ym;
-    const bool every = st.scanmsk < 2 && t_band.n == 1;   // no row masked or another thread's
-    EdgeStep el = edge_at(t.X, t.Y, t.top, t.bot, ya);
-    EdgeStep er = ya < ym ? edge_at(t.X, t.Y, t.top, t.mid, ya) : edge_at(t.X, t.Y, t.mid, t.bot, ya);
     // Lanes of [lo0 hi0 lo1 hi1] spread over the stored dwords' rows.
     const __m256i pick_lo = _mm256_setr_epi32(0, 0, 2, 2, 0, 0, 2, 2), pick_hi = _mm256_setr_epi32(1, 1, 3, 3, 1, 1, 3, 3);
-    __m128i crow = _mm_add_epi32(c0, _mm_mullo_epi32(gy, _mm_set1_epi32(ya & ~1)));
-    const __m128i gy2 = _mm_add_epi32(gy, gy);
-    int64_t written = 0;
-    for (int y0 = ya & ~1; y0 < yb; y0 += 2, crow = _mm_add_epi32(crow, gy2)) {
-        int lo[2] = {0, 0}, hi[2] = {0, 0};
-        for (int r = 0; r < 2; r++) {
-            const int y = y0 + r;
-            if (y < ya || y >= yb) continue;
-            if (y == ym && y != ya) er = edge_at(t.X, t.Y, t.mid, t.bot, y);
-            const int e0 = static_cast<int>(el.x), e1 = static_cast<int>(er.x);
-            el.step(), er.step();
-            if (!every && !row_drawn(st, y)) continue;
-            const int xa = std::max(std::min(e0, e1), sx0), xb = std::min(std::max(e0, e1), sx1 + 1);
-            if (xa < xb) lo[r] = xa, hi[r] = xb, written += xb - xa;
-        }
-        const bool any0 = lo[0] < hi[0], any1 = lo[1] < hi[1];
-        if (!any0 && !any1) continue;
-        const int gl = (any0 && any1 ? std::min(lo[0], lo[1]) : any0 ? lo[0] : lo[1]) & ~7;
-        const int gh = any0 && any1 ? std::max(hi[0], hi[1]) : any0 ? hi[0] : hi[1];
-        __m256i c = _mm256_broadcastsi128_si256(_mm_add_epi32(crow, _mm_mullo_epi32(gx, _mm_set1_epi32(gl))));
-        const __m256i bounds = _mm256_castsi128_si256(_mm_sub_epi32(_mm_setr_epi32(lo[0], hi[0], lo[1], hi[1]), _mm_set1_epi32(gl)));
+    while (rp.next()) {
+        const int y0 = rp.y0, gl = rp.gl, gh = rp.gh;
+        const __m128i span = rp.span;
+        const __m128i at = _mm_add_epi32(_mm_mullo_epi32(gy, _mm_set1_epi32(y0)), _mm_mullo_epi32(gx, _mm_set1_epi32(gl)));
+        __m256i c = _mm256_broadcastsi128_si256(_mm_add_epi32(rp.c0, at));
+        const __m256i bounds = _mm256_castsi128_si256(span);
         __m256i lov = _mm256_permutevar8x32_epi32(bounds, pick_lo), hiv = _mm256_permutevar8x32_epi32(bounds, pick_hi);
-        const uint32_t prow = base + (static_cast<uint32_t>(y0) >> 5) * rowpages;
-        const uint16_t* trow = tab + ((y0 & 31) << 6);
+        // In locals: a store through p may alias anything in rp.
+        uint8_t* const row = rp.m + rp.prow;
+        const uint16_t* const trow = rp.tab + ((y0 & 31) << 6);
         for (int g = gl; g < gh; g += 8) {
-            uint8_t* p = m + prow + (static_cast<uint32_t>(g) >> 6) * 8192 + trow[g & 63];
+            uint8_t* p = row + (static_cast<uint32_t>(g) >> 6) * 8192 + trow[g & 63];
             pair_store(p, _mm256_or_si256(pair_colours(c, off), orv), lx0, lov, hiv);
             pair_store(p + 32, _mm256_or_si256(pair_colours(_mm256_add_epi32(c, d4), off), orv), lx1, lov, hiv);
             c = _mm256_add_epi32(c, d8), lov = _mm256_sub_epi32(lov, eight), hiv = _mm256_sub_epi32(hiv, eight);
         }
     }
-    return written;
+    return rp.written;
 }
+
+// The same with AVX-512, where the CPU has it: the 64 bytes of a group's
+// two rows are one register, stored under the coverage mask, so a word the
+// rows cover in part is not read back.
+#define GS_AVX512 "avx512f,avx512bw,avx512vl,avx512dq"
+// GCC 12's AVX-512 intrinsics pass _mm512_undefined_epi32() as the unused
+// merge source, which its own uninitialised-use warnings flag.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+[[gnu::target(GS_AVX512)]] int64_t tri_pairs512(const State& st, const Tri& t, uint32_t fba) {
+    RowPairs rp(st, t);
+    const __m128i gx = rp.gx, gy = rp.gy;
+    const __m128i gx2 = _mm_add_epi32(gx, gx), gx4 = _mm_add_epi32(gx2, gx2);
+    // 128-bit lanes [pixel | pixel + 2 | pixel + 4 | pixel + 6] of four
+    // registers: row 2k pixels 0 and 1, then row 2k + 1's, so that the packs
+    // leave all sixteen in storage order.
+    const __m512i even = _mm512_inserti32x4(
+        _mm512_inserti32x4(_mm512_inserti32x4(_mm512_setzero_si512(), gx2, 1), gx4, 2), _mm_add_epi32(gx4, gx2), 3);
+    const __m512i vgx = _mm512_broadcast_i32x4(gx), vgy = _mm512_broadcast_i32x4(gy);
+    const __m512i off0 = even, off1 = _mm512_add_epi32(even, vgx), off2 = _mm512_add_epi32(even, vgy),
+                  off3 = _mm512_add_epi32(off1, vgy);
+    const __m512i d8 = _mm512_broadcast_i32x4(_mm_slli_epi32(gx, 3));
+    const __m512i orv = _mm512_set1_epi32(static_cast<int>(fba));
+    // Each stored dword's column in the group; lanes of [lo0 hi0 lo1 hi1]
+    // spread over the stored dwords' rows.
+    const __m512i lx = _mm512_setr_epi32(0, 1, 0, 1, 2, 3, 2, 3, 4, 5, 4, 5, 6, 7, 6, 7);
+    const __m512i pick_lo = _mm512_setr_epi32(0, 0, 2, 2, 0, 0, 2, 2, 0, 0, 2, 2, 0, 0, 2, 2);
+    const __m512i pick_hi = _mm512_setr_epi32(1, 1, 3, 3, 1, 1, 3, 3, 1, 1, 3, 3, 1, 1, 3, 3);
+    const __m512i eight = _mm512_set1_epi32(8);
+    while (rp.next()) {
+        const int y0 = rp.y0, gl = rp.gl, gh = rp.gh;
+        const __m128i span = rp.span;
+        const __m128i at = _mm_add_epi32(_mm_mullo_epi32(gy, _mm_set1_epi32(y0)), _mm_mullo_epi32(gx, _mm_set1_epi32(gl)));
+        __m512i c = _mm512_broadcast_i32x4(_mm_add_epi32(rp.c0, at));
+        const __m512i bounds = _mm512_castsi128_si512(span);
+        __m512i lov = _mm512_permutexvar_epi32(pick_lo, bounds), hiv = _mm512_permutexvar_epi32(pick_hi, bounds);
+        // In locals: a store through p may alias anything in rp.
+        uint8_t* const row = rp.m + rp.prow;
+        const uint16_t* const trow = rp.tab + ((y0 & 31) << 6);
+        for (int g = gl; g < gh; g += 8) {
+            uint8_t* p = row + (static_cast<uint32_t>(g) >> 6) * 8192 + trow[g & 63];
+            const __m512i a = _mm512_packs_epi32(_mm512_srai_epi32(_mm512_add_epi32(c, off0), 16),
+                                                 _mm512_srai_epi32(_mm512_add_epi32(c, off1), 16));
+            const __m512i b = _mm512_packs_epi32(_mm512_srai_epi32(_mm512_add_epi32(c, off2), 16),
+                                                 _mm512_srai_epi32(_mm512_add_epi32(c, off3), 16));
+            const __mmask16 in = _mm512_mask_cmplt_epi32_mask(_mm512_cmpge_epi32_mask(lx, lov), lx, hiv);
+            _mm512_mask_storeu_epi32(p, in, _mm512_or_si512(_mm512_packus_epi16(a, b), orv));
+            c = _mm512_add_epi32(c, d8), lov = _mm512_sub_epi32(lov, eight), hiv = _mm512_sub_epi32(hiv, eight);
+        }
+    }
+    return rp.written;
+}
+
+// The bytes of a vertex that make the eight fixed planes' lanes (R, G, B,
+// A, F as 8 bits, Z as 32, U and V as 16), for one byte permute.
+static_assert(sizeof(GsVertex) == 32);
+constexpr std::array<uint8_t, 64> PLANE_BYTES = [] {
+    std::array<uint8_t, 64> a{};
+    auto put = [&a](int lane, size_t at, int n) {
+        for (int i = 0; i < n; i++) a[static_cast<size_t>(lane * 8 + i)] = static_cast<uint8_t>(at + static_cast<size_t>(i));
+    };
+    put(FR, offsetof(GsVertex, r), 1), put(FG, offsetof(GsVertex, g), 1), put(FB, offsetof(GsVertex, b), 1);
+    put(FA, offsetof(GsVertex, a), 1), put(FF, offsetof(GsVertex, f), 1), put(FZ, offsetof(GsVertex, z), 4);
+    put(FU, offsetof(GsVertex, u), 2), put(FV, offsetof(GsVertex, v), 2);
+    return a;
+}();
+constexpr uint64_t PLANE_BYTE_MASK = 0x0101010101ull | 0xfull << (FZ * 8) | 0x3ull << (FU * 8) | 0x3ull << (FV * 8);
+
+// tri_setup's planes, all eight at once with AVX-512 (where the CPU has
+// it): the same integer products and the same IEEE double operations lane
+// by lane (no fused multiply-add: the product is rounded before the half
+// is added, as in fixed_of), so the same integers. Lanes of planes the
+// state does not use are zero, as the scalar set-up leaves them.
+[[gnu::target(GS_AVX512 ",avx512vbmi")]] void planes512(const State& st, const GsVertex& v0, const GsVertex& v1,
+                                                       const GsVertex& v2, Tri& t, double inv, int64_t ex1,
+                                                       int64_t ey1, int64_t ex2, int64_t ey2) {
+    const __m512i idx = _mm512_loadu_si512(PLANE_BYTES.data());
+    const __m512i p0 = _mm512_maskz_permutexvar_epi8(
+        PLANE_BYTE_MASK, idx, _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(&v0))));
+    const __m512i p1 = _mm512_maskz_permutexvar_epi8(
+        PLANE_BYTE_MASK, idx, _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(&v1))));
+    const __m512i a2 = _mm512_maskz_permutexvar_epi8(
+        PLANE_BYTE_MASK, idx, _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(&v2))));
+    // Flat primitives take colour and fog from the vertex that completed them.
+    const __mmask8 flat = st.iip ? 0 : 0x1f;
+    const __m512i a0 = _mm512_mask_blend_epi64(flat, p0, a2), a1 = _mm512_mask_blend_epi64(flat, p1, a2);
+    const __mmask8 on = static_cast<__mmask8>(0x0f | (st.fge ? 1 << FF : 0) | (st.zte ? 1 << FZ : 0) |
+                                              (st.tme && st.fst ? 1 << FU | 1 << FV : 0));
+    const __m512i d1 = _mm512_sub_epi64(a1, a0), d2 = _mm512_sub_epi64(a2, a0);
+    const __m512i nx = _mm512_sub_epi64(_mm512_mullo_epi64(d1, _mm512_set1_epi64(ey2)),
+                                        _mm512_mullo_epi64(d2, _mm512_set1_epi64(ey1)));
+    const __m512i ny = _mm512_sub_epi64(_mm512_mullo_epi64(d2, _mm512_set1_epi64(ex1)),
+                                        _mm512_mullo_epi64(d1, _mm512_set1_epi64(ex2)));
+    const __m512d vinv = _mm512_set1_pd(inv), lim = _mm512_set1_pd(0x1p40), nlim = _mm512_set1_pd(-0x1p40);
+    const __m512d half = _mm512_set1_pd(0.5), nhalf = _mm512_set1_pd(-0.5);
+    __m512i g[2];
+    for (int k = 0; k < 2; k++) {
+        // fixed_of(n inv, 2^40): clamped (NaN to the low end), else rounded
+        // half away from zero.
+        const __m512d f = _mm512_mul_round_pd(_mm512_cvtepi64_pd(k ? ny : nx), vinv, _MM_FROUND_CUR_DIRECTION);
+        const __m512d h = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(f, _mm512_setzero_pd(), _CMP_LT_OQ), half, nhalf);
+        __m512i i = _mm512_cvttpd_epi64(_mm512_add_pd(f, h));
+        i = _mm512_mask_blend_epi64(_mm512_cmp_pd_mask(f, lim, _CMP_GT_OQ), i, _mm512_set1_epi64(int64_t{1} << 40));
+        g[k] = _mm512_mask_blend_epi64(_mm512_cmp_pd_mask(f, nlim, _CMP_GT_OQ), _mm512_set1_epi64(-(int64_t{1} << 40)), i);
+    }
+    const __m512i bias = _mm512_maskz_set1_epi64(static_cast<__mmask8>(0x3f), 64);   // colour, F and Z
+    const __m512i base = _mm512_add_epi64(
+        _mm512_srai_epi64(_mm512_sub_epi64(_mm512_sub_epi64(_mm512_slli_epi64(a0, 20), _mm512_mullo_epi64(g[0], _mm512_set1_epi64(t.X[0]))),
+                                           _mm512_mullo_epi64(g[1], _mm512_set1_epi64(t.Y[0]))),
+                          4),
+        bias);
+    _mm512_storeu_si512(t.base, _mm512_maskz_mov_epi64(on, base));
+    _mm512_storeu_si512(t.gx, _mm512_maskz_mov_epi64(on, g[0]));
+    _mm512_storeu_si512(t.gy, _mm512_maskz_mov_epi64(on, g[1]));
+}
+#pragma GCC diagnostic pop
 
 // A whole triangle through the fast loops: what depends only on the state
 // and the flat colour is made once, not per row.
 template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, bool FGA, int FK>
 void tri_fast(const State& st, const Tri& t) {
     if constexpr (TK < 0 && ZK < 0 && !ABE && IIP && !FGA && FK == SZ32) {
-        if (simd.avx2 && simd.wide && st.fb.l->pairs) {
-            const int64_t n = tri_pairs(st, t, st.fba ? 0x80u << 24 : 0);
-            if (n >= 0) return void(t_pixels += static_cast<uint64_t>(n));
+        if (simd.avx2 && simd.wide && st.fb.l->pairs && pairs_fit(st, t)) {
+            const uint32_t fba = st.fba ? 0x80u << 24 : 0;
+            const int64_t n = simd.avx512 && simd.widest ? tri_pairs512(st, t, fba) : tri_pairs(st, t, fba);
+            return void(t_pixels += static_cast<uint64_t>(n));
         }
     }
     uint8_t* m = mem();
@@ -2610,6 +2787,35 @@ void draw_sprite(const State& st, const GsVertex& v0, const GsVertex& v1) {
     }
 }
 
+// The fixed planes of a triangle (see tri_setup), one at a time.
+void planes(const State& st, const GsVertex& v0, const GsVertex& v1, const GsVertex& v2, Tri& t, double inv,
+            int64_t ex1, int64_t ey1, int64_t ex2, int64_t ey2) {
+    const int64_t* X = t.X;
+    const int64_t* Y = t.Y;
+    auto plane = [&](int k, int64_t a0, int64_t a1, int64_t a2, int64_t bias) {
+        int64_t d1 = a1 - a0, d2 = a2 - a0;
+        t.gx[k] = fixed_of(static_cast<double>(d1 * ey2 - d2 * ey1) * inv, 0x1p40);
+        t.gy[k] = fixed_of(static_cast<double>(d2 * ex1 - d1 * ex2) * inv, 0x1p40);
+        t.base[k] = (((a0 << 20) - t.gx[k] * X[0] - t.gy[k] * Y[0]) >> 4) + bias;
+    };
+    std::memset(t.base, 0, sizeof t.base);
+    std::memset(t.gx, 0, sizeof t.gx);
+    std::memset(t.gy, 0, sizeof t.gy);
+    // Flat primitives take colour and fog from the vertex that completed them.
+    const GsVertex& c1 = st.iip ? v1 : v2;
+    const GsVertex& c0 = st.iip ? v0 : v2;
+    plane(FR, c0.r, c1.r, v2.r, 64);
+    plane(FG, c0.g, c1.g, v2.g, 64);
+    plane(FB, c0.b, c1.b, v2.b, 64);
+    plane(FA, c0.a, c1.a, v2.a, 64);
+    if (st.fge) plane(FF, c0.f, c1.f, v2.f, 64);
+    if (st.zte) plane(FZ, v0.z, v1.z, v2.z, 64);
+    if (st.tme && st.fst) {
+        plane(FU, v0.u, v1.u, v2.u, 0);
+        plane(FV, v0.v, v1.v, v2.v, 0);
+    }
+}
+
 // The triangle's rows, edges and planes; false when it draws no row.
 bool tri_setup(const State& st, const GsVertex& v0, const GsVertex& v1, const GsVertex& v2, Tri& t) {
     int64_t* X = t.X;
@@ -2643,28 +2849,11 @@ bool tri_setup(const State& st, const GsVertex& v0, const GsVertex& v1, const Gs
     // integer below elsewhere. Gradients are clamped so that no value can
     // overflow: only degenerate slivers reach the clamp.
     const double inv = 1048576.0 / static_cast<double>(det);
-    auto plane = [&](int k, int64_t a0, int64_t a1, int64_t a2, int64_t bias) {
-        int64_t d1 = a1 - a0, d2 = a2 - a0;
-        t.gx[k] = fixed_of(static_cast<double>(d1 * ey2 - d2 * ey1) * inv, 0x1p40);
-        t.gy[k] = fixed_of(static_cast<double>(d2 * ex1 - d1 * ex2) * inv, 0x1p40);
-        t.base[k] = (((a0 << 20) - t.gx[k] * X[0] - t.gy[k] * Y[0]) >> 4) + bias;
-    };
-    std::memset(t.base, 0, sizeof t.base);
-    std::memset(t.gx, 0, sizeof t.gx);
-    std::memset(t.gy, 0, sizeof t.gy);
-    // Flat primitives take colour and fog from the vertex that completed them.
-    const GsVertex& c1 = st.iip ? v1 : v2;
-    const GsVertex& c0 = st.iip ? v0 : v2;
-    plane(FR, c0.r, c1.r, v2.r, 64);
-    plane(FG, c0.g, c1.g, v2.g, 64);
-    plane(FB, c0.b, c1.b, v2.b, 64);
-    plane(FA, c0.a, c1.a, v2.a, 64);
-    if (st.fge) plane(FF, c0.f, c1.f, v2.f, 64);
-    if (st.zte) plane(FZ, v0.z, v1.z, v2.z, 64);
-    if (st.tme && st.fst) {
-        plane(FU, v0.u, v1.u, v2.u, 0);
-        plane(FV, v0.v, v1.v, v2.v, 0);
-    }
+    static_assert(FIXED == 8 && FR == 0 && FG == 1 && FB == 2 && FA == 3 && FF == 4 && FZ == 5);
+    if (simd.planes && simd.widest)
+        planes512(st, v0, v1, v2, t, inv, ex1, ey1, ex2, ey2);
+    else
+        planes(st, v0, v1, v2, t, inv, ex1, ey1, ex2, ey2);
     t.stq = st.tme && !st.fst;
     std::memset(t.sdx, 0, sizeof t.sdx);
     if (t.stq) {
@@ -3182,6 +3371,12 @@ bool GsDrawSetWideSimd(bool on) {
     flush();
     simd.wide = on;
     return simd.avx2 && on;
+}
+
+bool GsDrawSetWidestSimd(bool on) {
+    flush();
+    simd.widest = on;
+    return simd.avx512 && on;
 }
 
 void GsDrawFlush() { flush(); }

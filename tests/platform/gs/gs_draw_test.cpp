@@ -491,12 +491,15 @@ TEST(GsDrawShading, ExtremeTrianglesMatchTheGeneralPath) {
         {{16, 16, 0xffffffff, 0, 0.5f, 0}, {1000, 17, 0, 255, 1e30f, 0x3fff}, {17, 1000, 0xffffffff, 7, 0, 77}},
         {{800, 0, 1, 1, 1, 5}, {0, 16, 0xfffffffe, 254, 1, 6}, {801, 1023, 2, 3, 1, 7}},
     };
-    for (uint64_t attrs : {IIP, IIP | FGE, IIP | TME, IIP | TME | FST | FGE}) {
+    // The general loop sets triangles up one plane at a time, the fast
+    // paths all planes at once where the CPU has AVX-512.
+    for (uint64_t attrs : {IIP, IIP | FGE, IIP | TME, IIP | TME | FST | FGE, FGE, TME | FST}) {
         SCOPED_TRACE(attrs);
         std::vector<uint8_t> out[2];
         for (int fast = 0; fast < 2; fast++) {
             fresh();
             GsDrawSetFastPaths(fast);
+            GsDrawSetWidestSimd(fast);
             reg(GS_ZBUF_1, 16);
             reg(GS_TEST_1, 1 << 16 | 2 << 17);
             reg(GS_TEX0_1, tex0(GS_PSMCT32, 4, 4, 0, true));
@@ -509,6 +512,7 @@ TEST(GsDrawShading, ExtremeTrianglesMatchTheGeneralPath) {
                     reg(GS_XYZF2, v.x | uint64_t{v.y} << 16 | uint64_t{v.z} << 32 | uint64_t{v.c} << 56);
                 }
             GsDrawSetFastPaths(true);
+            GsDrawSetWidestSimd(true);
             EXPECT_GT(GsDrawPixelCount(), 1000u);
             out[fast].assign(GsMem(), GsMem() + 256 * 1024);
         }
@@ -546,10 +550,11 @@ TEST(GsDrawShading, UntexturedGouraudMatchesTheGeneralPath) {
         {"16-bit frame, dithered", GS_PSMCT16, 0, 2, all, 0, 0, false, 0, 1},
         {"three workers", GS_PSMCT32, 0, 2, all, 0, 0, true, 0, 3},
     };
-    auto scene = [](const Case& c, bool fast, bool wide, uint64_t& pixels) {
+    auto scene = [](const Case& c, bool fast, int wide, uint64_t& pixels) {
         fresh();
         GsDrawSetFastPaths(fast);
-        GsDrawSetWideSimd(wide);
+        GsDrawSetWideSimd(wide > 0);
+        GsDrawSetWidestSimd(wide > 1);
         GsDrawSetThreads(c.threads);
         uint8_t* m = GsMem();
         for (uint32_t i = 0; i < GS_MEM_SIZE; i++) m[i] = static_cast<uint8_t>(i * 7 ^ i >> 9);
@@ -585,15 +590,18 @@ TEST(GsDrawShading, UntexturedGouraudMatchesTheGeneralPath) {
         GsDrawSetThreads(1);
         GsDrawSetFastPaths(true);
         GsDrawSetWideSimd(true);
+        GsDrawSetWidestSimd(true);
         return out;
     };
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.name);
         uint64_t want = 0, pixels = 0;
-        const std::vector<uint8_t> general = scene(c, false, true, want);
+        const std::vector<uint8_t> general = scene(c, false, 0, want);
         EXPECT_GT(want, 2000u);
-        for (bool wide : {false, true}) {
-            SCOPED_TRACE(wide ? "wide" : "narrow");
+        // Four pixels a step, AVX2 row pairs, AVX-512 row pairs (each where
+        // the CPU has it).
+        for (int wide : {0, 1, 2}) {
+            SCOPED_TRACE(wide == 0 ? "narrow" : wide == 1 ? "wide" : "widest");
             const std::vector<uint8_t> fast = scene(c, true, wide, pixels);
             size_t differ = 0, first = 0;
             for (size_t i = 0; i < fast.size(); i++)

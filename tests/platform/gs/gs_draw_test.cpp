@@ -832,6 +832,7 @@ struct FastCase {
     int zpsm = GS_PSMZ24;
     uint32_t tbp = TBP;   // the 8-bit texture; the 32-bit one 0x100 blocks on, wrapping at 4 MiB
     bool pabe = false;
+    bool big = false;   // 256 x 128 textures, several pages across and down (TBW 4)
 };
 
 // A mixed scene (Z clear, then flat and Gouraud triangles and sprites,
@@ -843,12 +844,15 @@ std::vector<uint8_t> fast_scene(const FastCase& c, bool fast) {
     fresh();
     GsDrawSetFastPaths(fast);
     const uint32_t tbp32 = (c.tbp + 0x100) & 0x3fff;
-    for (uint32_t y = 0; y < 16; y++)
-        for (uint32_t x = 0; x < 16; x++) {
-            GsMemWritePixel(GS_PSMT8, c.tbp, 1, x, y, x * 16 + y);
-            GsMemWritePixel(GS_PSMCT32, tbp32, 1, x, y, (x * 0x10 | y << 12 | (x ^ y) << 20) + (y & 1) * 0x81000000u);
-            GsMemWritePixel(GS_PSMCT32, CBP, 1, x, y, (y * 16 + x) * 0x01010101u);
+    const uint32_t tbw = c.big ? 4 : 1, tw = c.big ? 256 : 16, th = c.big ? 128 : 16;
+    for (uint32_t y = 0; y < th; y++)
+        for (uint32_t x = 0; x < tw; x++) {
+            // A texel a page away in U or V differs too.
+            GsMemWritePixel(GS_PSMT8, c.tbp, tbw, x, y, (x * 16 + y + x / 64 * 37 + y / 32 * 91) & 255);
+            GsMemWritePixel(GS_PSMCT32, tbp32, tbw, x, y, (x * 0x10 | y << 12 | (x ^ y) << 20) + (y & 1) * 0x81000000u);
         }
+    for (uint32_t y = 0; y < 16; y++)
+        for (uint32_t x = 0; x < 16; x++) GsMemWritePixel(GS_PSMCT32, CBP, 1, x, y, (y * 16 + x) * 0x01010101u);
     reg(GS_ZBUF_1, 16 | uint64_t(c.zpsm & 0xf) << 24);
     reg(GS_TEST_1, 1 << 16 | 1 << 17);
     sprite(0, 0, 64, 64, rgba(9, 9, 9, 9));
@@ -869,7 +873,8 @@ std::vector<uint8_t> fast_scene(const FastCase& c, bool fast) {
     };
     auto texture = [&](int tfx, bool tcc) {
         bool t8 = rnd(2);
-        uint64_t t = tex0(t8 ? GS_PSMT8 : GS_PSMCT32, 4, 4, tfx, tcc, 0, 0, 1) - TBP + (t8 ? c.tbp : tbp32);
+        uint64_t t = tex0(t8 ? GS_PSMT8 : GS_PSMCT32, c.big ? 8 : 4, c.big ? 7 : 4, tfx, tcc, 0, 0, 1, tbw) - TBP +
+                     (t8 ? c.tbp : tbp32);
         reg(GS_TEX0_1, t);
     };
     for (int i = 0; i < 60; i++) {
@@ -1146,6 +1151,11 @@ TEST(GsDrawState, FastPathsMatchTheGeneralPath) {
         {"alpha GREATER keeping Z, Z24", GS_PSMCT32, false, true, false, GREATER_40 | 2 << 12, 0x44, 0, false},
         {"alpha GREATER keeping the frame, Z32", GS_PSMCT32, false, true, false, GREATER_40 | 1 << 12, 0x44, 0, false,
          GS_PSMZ32},
+        // Texels of four-pixel steps addressed across pages; region clamp
+        // bounds crossed (MIN above MAX: MIN wins below, MAX above).
+        {"textures over several pages", GS_PSMCT32, false, true, false, 0, 0x44, 0, false, GS_PSMZ24, TBP, false, true},
+        {"region clamp, MIN above MAX", GS_PSMCT32, false, true, false, 0, 0x44, 2 | 2 << 2 | 9 << 4 | 3ull << 14 |
+         9ull << 24 | 3ull << 34, false},
     };
     for (const FastCase& c : CASES) {
         SCOPED_TRACE(c.name);

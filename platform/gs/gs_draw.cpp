@@ -1313,6 +1313,10 @@ template <int ZK>
         wr32(m, za, ZK == SZ24 ? (old & 0xff000000u) | z : z);
 }
 
+// The bits set in a four-bit mask, from a nibble table: x86-64's baseline
+// has no popcnt, and __builtin_popcount is a library call.
+inline int count4(int bits) { return static_cast<int>(0x4332322132212110ull >> (4 * bits) & 15); }
+
 // The bytes [lo, hi) a row's pages take for columns x0 .. x0 + n - 1; false
 // when they wrap around the end of memory.
 inline bool row_span(const Row& r, int x0, int n, uint32_t& lo, uint32_t& hi) {
@@ -1362,20 +1366,55 @@ bool sprite_blend_row(const State& st, const Span& sp, const PixelOut& o, const 
         const int ztst = st.ztst;
         const bool zwrite = st.fast_zwrite;
         passed = 0;
-        for (int i = 0; i < n; i++) {
-            uint32_t za = zrow.at(static_cast<uint32_t>(xa + i));
-            uint32_t zw = ZK == SZ16 ? rd16(m, za) : rd32(m, za);
+        auto test = [&](int i, uint8_t* p) {
+            uint32_t zw = ZK == SZ16 ? rd16(p, 0) : rd32(p, 0);
             uint32_t zold = ZK == SZ24 ? zw & 0xffffff : zw;
             bool ok = !(ztst == 0 || (ztst == 2 && z < zold) || (ztst == 3 && z <= zold));
             pass[i] = ok;
             passed += ok;
-            if (ok && zwrite) write_z<ZK>(m, za, zw, z);
-        }
+            if (ok && zwrite) write_z<ZK>(p, 0, zw, z);
+        };
+        // A group of four 32-bit Z values is two 8-byte halves: tested in
+        // lanes (unsigned, by flipping the sign bits), and written back
+        // whole, the failing lanes with the values they held.
+        const __m128i sign = _mm_set1_epi32(ZK == SZ32 ? INT32_MIN : 0);
+        const __m128i zs = _mm_xor_si128(_mm_set1_epi32(static_cast<int>(z)), sign);
+        const __m128i low24 = _mm_set1_epi32(ZK == SZ24 ? 0xffffff : -1);
+        const __m128i znew = _mm_set1_epi32(static_cast<int>(z));
+        row_walk(zrow, m, xa, n, test, [&](int i, uint8_t* pg, const uint16_t* t) {
+            uint8_t* p = pg + *t;
+            if constexpr (ZK == SZ16) {
+                test(i, p), test(i + 1, p + 4), test(i + 2, p + 16), test(i + 3, p + 20);
+            } else {
+                const __m128i old = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                                                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 16)));
+                const __m128i zo = _mm_xor_si128(_mm_and_si128(old, low24), sign);
+                const __m128i lt = _mm_cmplt_epi32(zs, zo);
+                const __m128i ok = ztst == 1   ? _mm_cmpeq_epi32(zs, zs)
+                                   : ztst == 2 ? _mm_andnot_si128(lt, _mm_cmpeq_epi32(zs, zs))
+                                   : ztst == 3 ? _mm_cmpgt_epi32(zs, zo)
+                                               : _mm_setzero_si128();
+                const int bits = _mm_movemask_ps(_mm_castsi128_ps(ok));
+                // Bit k of bits as byte k.
+                const uint32_t bytes = static_cast<uint32_t>(((bits * 0x204081) & 0x01010101));
+                std::memcpy(pass + i, &bytes, 4);
+                passed += count4(bits);
+                if (bits && zwrite) {
+                    __m128i w = ZK == SZ24 ? _mm_or_si128(_mm_andnot_si128(low24, old), znew) : znew;
+                    w = _mm_or_si128(_mm_and_si128(ok, w), _mm_andnot_si128(ok, old));
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), w);
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 16), _mm_unpackhi_epi64(w, w));
+                }
+            }
+        });
         if (!passed) return true;
     }
     alignas(16) uint32_t ta[MAX_COPY + 4], tb[MAX_COPY + 4], cd[MAX_COPY + 4], out[MAX_COPY + 4];
+    // A V weight of 0 (V at texel centres, as in 1:1 sprites) gives the
+    // first row's texels exactly: (16 c0 + 0 c1) >> 4.
+    const bool two_rows = BIL && tr.fv != 0;
     fetch_row<TK>(tex, tr.r0, tr.t0, iu0, n, ta);
-    if constexpr (BIL) fetch_row<TK>(tex, tr.r1, tr.t1, iu0, n, tb);
+    if (two_rows) fetch_row<TK>(tex, tr.r1, tr.t1, iu0, n, tb);
     if (o.blend)
         row_walk(
             frow, static_cast<const uint8_t*>(m), xa, n, [&](int i, const uint8_t* p) { std::memcpy(cd + i, p, 4); },
@@ -1409,7 +1448,7 @@ bool sprite_blend_row(const State& st, const Span& sp, const PixelOut& o, const 
     for (int i = 0; i < n; i += 4) {
         __m128i p = _mm_load_si128(reinterpret_cast<const __m128i*>(ta + i));
         __m128i lo = _mm_unpacklo_epi8(p, zero), hi = _mm_unpackhi_epi8(p, zero);
-        if constexpr (BIL) {
+        if (two_rows) {
             __m128i q = _mm_load_si128(reinterpret_cast<const __m128i*>(tb + i));
             lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(lo, w0), _mm_mullo_epi16(_mm_unpacklo_epi8(q, zero), w1)), 4);
             hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(hi, w0), _mm_mullo_epi16(_mm_unpackhi_epi8(q, zero), w1)), 4);
@@ -2074,9 +2113,7 @@ uint64_t stq_run(uint8_t* m, const FastConst& c, const PixelOut& o, const FastTe
                 if ((zw >> k) & 1) write_z<ZK>(m, px.za[j + k], px.zw[j + k], px.z[j + k]);
             if ((fw >> k) & 1) wr32(m, px.fa[j + k], src[k]);
         }
-        // The bits set in fw (four at most) from a nibble table: x86-64's
-        // baseline has no popcnt, and __builtin_popcount is a library call.
-        written += 0x4332322132212110ull >> (4 * fw) & 15;
+        written += static_cast<uint64_t>(count4(fw));
     }
     return written;
 }

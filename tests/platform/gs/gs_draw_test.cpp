@@ -906,11 +906,18 @@ std::vector<uint8_t> fast_scene(const FastCase& c, bool fast) {
         // multiple of four; flat 0x80 colour or not, blended at As 0x80 or
         // not; a depth that some pixels pass.
         reg(GS_TEX1_1, rnd(2) ? 0x61 : 0x01);
-        // Depth rising along each row, so a depth test passes part of a row.
-        const bool z16 = (c.zpsm & 2) != 0;
+        // Depth rising along each row of the upper half, so a depth test
+        // passes part of a row; in the lower half passing and failing
+        // pixels mix within groups of four, with ties (sprites' depths are
+        // multiples of 64 steps). A Z24 buffer's top bytes hold a pattern
+        // that depth writes keep.
+        const bool z16 = (c.zpsm & 2) != 0, z24 = c.zpsm == GS_PSMZ24;
         const uint32_t zmax = z16 ? 0xffff : 0xffffff;
         for (uint32_t y = 0; y < 64; y++)
-            for (uint32_t x = 0; x < 64; x++) GsMemWritePixel(c.zpsm, 16 * 32, 1, x, y, (x * 64 + y) * (zmax / 4096));
+            for (uint32_t x = 0; x < 64; x++)
+                GsMemWritePixel(z24 ? GS_PSMZ32 : c.zpsm, 16 * 32, 1, x, y,
+                                (y < 32 ? x * 64 + y : (x * 5 + y * 3) % 64 * 64) * (zmax / 4096) |
+                                    (z24 ? (x ^ y) << 24 : 0));
         for (int i = 0; i < 24; i++) {
             texture(static_cast<int>(rnd(2)), rnd(2));
             reg(GS_TEX1_1, rnd(3) ? 0x61 : 0x01);
@@ -924,7 +931,7 @@ std::vector<uint8_t> fast_scene(const FastCase& c, bool fast) {
             uv(u0 + uf, v0);
             xyz(x, y);
             uv(u0 + uf + w, v0 + h);
-            xyz(x + w, y + h, rnd(4096) * (zmax / 4096));
+            xyz(x + w, y + h, rnd(64) * 64 * (zmax / 4096));
         }
     }
     std::vector<uint8_t> mem(GsMem(), GsMem() + 256 * 1024);

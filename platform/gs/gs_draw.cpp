@@ -1954,13 +1954,14 @@ struct Taps4 {
 
 // Four texels of tap i as one register. Made from registers, not stored and
 // loaded back: a vector load of four scalar stores still in flight waits
-// for them to retire.
+// for them to retire. Only for states whose texture lies inside memory
+// (State::apart, which the textured steps need): no address wraps, so
+// none is masked.
 template <int TK>
 [[gnu::always_inline]] inline __m128i read_tap(const FastTex& f, const Taps4& k, int i) {
     const uint16_t* table = f.l.table;
-    const uint32_t amask = f.l.amask;
     auto texel = [&](int j) {
-        const uint32_t a = (k.base[4 * i + j] + table[k.index[4 * i + j]]) & amask;
+        const uint32_t a = k.base[4 * i + j] + table[k.index[4 * i + j]];
         if constexpr (TK == TK8)
             return static_cast<int>(f.pal[f.m[a]]);
         else
@@ -2108,10 +2109,16 @@ uint64_t stq_run(uint8_t* m, const FastConst& c, const PixelOut& o, const FastTe
         }
         alignas(16) uint32_t src[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(src), _mm_or_si128(out, _mm_set1_epi32(static_cast<int>(o.fba))));
-        for (int k = 0; k < left; k++) {
+        auto put = [&](int k, bool z, bool f) __attribute__((always_inline)) {
             if constexpr (ZK >= 0)
-                if ((zw >> k) & 1) write_z<ZK>(m, px.za[j + k], px.zw[j + k], px.z[j + k]);
-            if ((fw >> k) & 1) wr32(m, px.fa[j + k], src[k]);
+                if (z) write_z<ZK>(m, px.za[j + k], px.zw[j + k], px.z[j + k]);
+            if (f) wr32(m, px.fa[j + k], src[k]);
+        };
+        if (fw == 15 && zw == 15) {
+            // The common case, without a branch per pixel.
+            put(0, true, true), put(1, true, true), put(2, true, true), put(3, true, true);
+        } else {
+            for (int k = 0; k < left; k++) put(k, (zw >> k) & 1, (fw >> k) & 1);
         }
         written += static_cast<uint64_t>(count4(fw));
     }

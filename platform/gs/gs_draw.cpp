@@ -1901,9 +1901,8 @@ struct StqPixels {
 // once: the wrap, the page and the row table's index of each tap. Only the
 // table, memory and CLUT reads stay scalar (SSE2 has no gather). A tap at
 // (iu, iv) is read at base + ((iv >> hs) across + (iu >> ws)) << ps plus the
-// table's entry ((iv & hm) << ws) | (iu & wm), wrapped by amask: the same
-// sum as Level::at modulo 2^32, since rowpages is across << ps and page is
-// 1 << ps. The wrapped coordinates are below 2^15 (the wrap's bounds and
+// table's entry ((iv & hm) << ws) | (iu & wm): the same sum as Level::at
+// modulo 2^32, since rowpages is across << ps and page is 1 << ps. The wrapped coordinates are below 2^15 (the wrap's bounds and
 // masks are), so (iv >> hs) across is one 16-bit product (pmaddwd).
 struct TexLanes {
     __m128i ua, ub, va, vb;   // clamp bounds, or AND mask and OR value
@@ -2114,9 +2113,10 @@ uint64_t stq_run(uint8_t* m, const FastConst& c, const PixelOut& o, const FastTe
                 if (z) write_z<ZK>(m, px.za[j + k], px.zw[j + k], px.z[j + k]);
             if (f) wr32(m, px.fa[j + k], src[k]);
         };
-        if (fw == 15 && zw == 15) {
+        if (fw == 15 && (ZK < 0 || zw == 0 || zw == 15)) {
             // The common case, without a branch per pixel.
-            put(0, true, true), put(1, true, true), put(2, true, true), put(3, true, true);
+            const bool z = zw != 0;
+            put(0, z, true), put(1, z, true), put(2, z, true), put(3, z, true);
         } else {
             for (int k = 0; k < left; k++) put(k, (zw >> k) & 1, (fw >> k) & 1);
         }

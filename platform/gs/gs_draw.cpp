@@ -1317,6 +1317,10 @@ template <int ZK>
         wr32(m, za, ZK == SZ24 ? (old & 0xff000000u) | z : z);
 }
 
+// The bits set in a four-bit mask, from a nibble table: x86-64's baseline
+// has no popcnt, and __builtin_popcount is a library call.
+inline int count4(int bits) { return static_cast<int>(0x4332322132212110ull >> (4 * bits) & 15); }
+
 // The bytes [lo, hi) a row's pages take for columns x0 .. x0 + n - 1; false
 // when they wrap around the end of memory.
 inline bool row_span(const Row& r, int x0, int n, uint32_t& lo, uint32_t& hi) {
@@ -1366,20 +1370,55 @@ bool sprite_blend_row(const State& st, const Span& sp, const PixelOut& o, const 
         const int ztst = st.ztst;
         const bool zwrite = st.fast_zwrite;
         passed = 0;
-        for (int i = 0; i < n; i++) {
-            uint32_t za = zrow.at(static_cast<uint32_t>(xa + i));
-            uint32_t zw = ZK == SZ16 ? rd16(m, za) : rd32(m, za);
+        auto test = [&](int i, uint8_t* p) {
+            uint32_t zw = ZK == SZ16 ? rd16(p, 0) : rd32(p, 0);
             uint32_t zold = ZK == SZ24 ? zw & 0xffffff : zw;
             bool ok = !(ztst == 0 || (ztst == 2 && z < zold) || (ztst == 3 && z <= zold));
             pass[i] = ok;
             passed += ok;
-            if (ok && zwrite) write_z<ZK>(m, za, zw, z);
-        }
+            if (ok && zwrite) write_z<ZK>(p, 0, zw, z);
+        };
+        // A group of four 32-bit Z values is two 8-byte halves: tested in
+        // lanes (unsigned, by flipping the sign bits), and written back
+        // whole, the failing lanes with the values they held.
+        const __m128i sign = _mm_set1_epi32(ZK == SZ32 ? INT32_MIN : 0);
+        const __m128i zs = _mm_xor_si128(_mm_set1_epi32(static_cast<int>(z)), sign);
+        const __m128i low24 = _mm_set1_epi32(ZK == SZ24 ? 0xffffff : -1);
+        const __m128i znew = _mm_set1_epi32(static_cast<int>(z));
+        row_walk(zrow, m, xa, n, test, [&](int i, uint8_t* pg, const uint16_t* t) {
+            uint8_t* p = pg + *t;
+            if constexpr (ZK == SZ16) {
+                test(i, p), test(i + 1, p + 4), test(i + 2, p + 16), test(i + 3, p + 20);
+            } else {
+                const __m128i old = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                                                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 16)));
+                const __m128i zo = _mm_xor_si128(_mm_and_si128(old, low24), sign);
+                const __m128i lt = _mm_cmplt_epi32(zs, zo);
+                const __m128i ok = ztst == 1   ? _mm_cmpeq_epi32(zs, zs)
+                                   : ztst == 2 ? _mm_andnot_si128(lt, _mm_cmpeq_epi32(zs, zs))
+                                   : ztst == 3 ? _mm_cmpgt_epi32(zs, zo)
+                                               : _mm_setzero_si128();
+                const int bits = _mm_movemask_ps(_mm_castsi128_ps(ok));
+                // Bit k of bits as byte k.
+                const uint32_t bytes = static_cast<uint32_t>(((bits * 0x204081) & 0x01010101));
+                std::memcpy(pass + i, &bytes, 4);
+                passed += count4(bits);
+                if (bits && zwrite) {
+                    __m128i w = ZK == SZ24 ? _mm_or_si128(_mm_andnot_si128(low24, old), znew) : znew;
+                    w = _mm_or_si128(_mm_and_si128(ok, w), _mm_andnot_si128(ok, old));
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), w);
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 16), _mm_unpackhi_epi64(w, w));
+                }
+            }
+        });
         if (!passed) return true;
     }
     alignas(16) uint32_t ta[MAX_COPY + 4], tb[MAX_COPY + 4], cd[MAX_COPY + 4], out[MAX_COPY + 4];
+    // A V weight of 0 (V at texel centres, as in 1:1 sprites) gives the
+    // first row's texels exactly: (16 c0 + 0 c1) >> 4.
+    const bool two_rows = BIL && tr.fv != 0;
     fetch_row<TK>(tex, tr.r0, tr.t0, iu0, n, ta);
-    if constexpr (BIL) fetch_row<TK>(tex, tr.r1, tr.t1, iu0, n, tb);
+    if (two_rows) fetch_row<TK>(tex, tr.r1, tr.t1, iu0, n, tb);
     if (o.blend)
         row_walk(
             frow, static_cast<const uint8_t*>(m), xa, n, [&](int i, const uint8_t* p) { std::memcpy(cd + i, p, 4); },
@@ -1413,7 +1452,7 @@ bool sprite_blend_row(const State& st, const Span& sp, const PixelOut& o, const 
     for (int i = 0; i < n; i += 4) {
         __m128i p = _mm_load_si128(reinterpret_cast<const __m128i*>(ta + i));
         __m128i lo = _mm_unpacklo_epi8(p, zero), hi = _mm_unpackhi_epi8(p, zero);
-        if constexpr (BIL) {
+        if (two_rows) {
             __m128i q = _mm_load_si128(reinterpret_cast<const __m128i*>(tb + i));
             lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(lo, w0), _mm_mullo_epi16(_mm_unpacklo_epi8(q, zero), w1)), 4);
             hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(hi, w0), _mm_mullo_epi16(_mm_unpackhi_epi8(q, zero), w1)), 4);
@@ -1868,6 +1907,128 @@ struct StqPixels {
     return _mm_or_si128(_mm_andnot_si128(alpha, v), _mm_and_si128(alpha, c));
 }
 
+// ---- Texels four pixels at a time ----
+//
+// The texel addressing of fast_sample in 32-bit lanes, for four pixels at
+// once: the wrap, the page and the row table's index of each tap. Only the
+// table, memory and CLUT reads stay scalar (SSE2 has no gather). A tap at
+// (iu, iv) is read at base + ((iv >> hs) across + (iu >> ws)) << ps plus the
+// table's entry ((iv & hm) << ws) | (iu & wm): the same sum as Level::at
+// modulo 2^32, since rowpages is across << ps and page is 1 << ps. The wrapped coordinates are below 2^15 (the wrap's bounds and
+// masks are), so (iv >> hs) across is one 16-bit product (pmaddwd).
+struct TexLanes {
+    __m128i ua, ub, va, vb;   // clamp bounds, or AND mask and OR value
+    __m128i wm, hm, across, base;
+    __m128i ws, hs, ps;       // shift counts
+    bool uclamp, vclamp;
+};
+
+TexLanes tex_lanes(const FastTex& f) {
+    const Level& l = f.l;
+    TexLanes t;
+    t.ua = _mm_set1_epi32(f.ua), t.ub = _mm_set1_epi32(f.ub), t.va = _mm_set1_epi32(f.va), t.vb = _mm_set1_epi32(f.vb);
+    t.wm = _mm_set1_epi32(static_cast<int>(l.wm)), t.hm = _mm_set1_epi32(static_cast<int>(l.hm));
+    const int ps = __builtin_ctz(l.page);
+    t.across = _mm_set1_epi32(static_cast<int>(l.rowpages >> ps)), t.base = _mm_set1_epi32(static_cast<int>(l.base));
+    t.ws = _mm_cvtsi32_si128(l.ws), t.hs = _mm_cvtsi32_si128(l.hs), t.ps = _mm_cvtsi32_si128(ps);
+    t.uclamp = f.uclamp, t.vclamp = f.vclamp;
+    return t;
+}
+
+// fast_wrap in lanes: i < a ? a : i > b ? b : i, or (i & a) | b.
+[[gnu::always_inline]] inline __m128i wrap4(__m128i i, bool clamp, __m128i a, __m128i b) {
+    if (!clamp) return _mm_or_si128(_mm_and_si128(i, a), b);
+    const __m128i above = _mm_cmpgt_epi32(i, b), below = _mm_cmplt_epi32(i, a);
+    const __m128i r = _mm_or_si128(_mm_and_si128(above, b), _mm_andnot_si128(above, i));
+    return _mm_or_si128(_mm_and_si128(below, a), _mm_andnot_si128(below, r));
+}
+
+// The taps of four pixels: page bases and table indices, tap-major (tap k of
+// pixel p at 4k + p), then the texels read from them.
+struct Taps4 {
+    alignas(16) uint32_t base[16], index[16];
+};
+
+// The part of a tap's address that comes from a row (iv) and from a column
+// (iu): page rows (iv >> hs) across and table rows (iv & hm) << ws; page
+// columns iu >> ws and table columns iu & wm.
+[[gnu::always_inline]] inline void tap_rows(const TexLanes& t, __m128i iv, __m128i& page, __m128i& trow) {
+    page = _mm_madd_epi16(_mm_srl_epi32(iv, t.hs), t.across);
+    trow = _mm_sll_epi32(_mm_and_si128(iv, t.hm), t.ws);
+}
+
+[[gnu::always_inline]] inline void put_tap(const TexLanes& t, Taps4& k, int i, __m128i page, __m128i trow, __m128i iu) {
+    _mm_store_si128(reinterpret_cast<__m128i*>(k.base + 4 * i),
+                    _mm_add_epi32(t.base, _mm_sll_epi32(_mm_add_epi32(page, _mm_srl_epi32(iu, t.ws)), t.ps)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(k.index + 4 * i), _mm_or_si128(trow, _mm_and_si128(iu, t.wm)));
+}
+
+// Four texels of tap i as one register. Made from registers, not stored and
+// loaded back: a vector load of four scalar stores still in flight waits
+// for them to retire. Only for states whose texture lies inside memory
+// (State::apart, which the textured steps need): no address wraps, so
+// none is masked.
+template <int TK>
+[[gnu::always_inline]] inline __m128i read_tap(const FastTex& f, const Taps4& k, int i) {
+    const uint16_t* table = f.l.table;
+    auto texel = [&](int j) {
+        const uint32_t a = k.base[4 * i + j] + table[k.index[4 * i + j]];
+        if constexpr (TK == TK8)
+            return static_cast<int>(f.pal[f.m[a]]);
+        else
+            return static_cast<int>(rd32(f.m, a));
+    };
+    return _mm_setr_epi32(texel(0), texel(1), texel(2), texel(3));
+}
+
+// fast_sample of four pixels (u, v in sixteenths of a texel), as two
+// registers of 16-bit lanes [R G B A R G B A]: pixels 0 and 1, then 2 and 3.
+// The bilinear filter is the scalar one regrouped exactly: with h0 = 16 c00
+// + fu (c10 - c00) and h1 likewise, sum w c = 16 h0 + fv (h1 - h0), every
+// step an integer at most 255 x 256, so 16-bit lanes modulo 2^16 hold it.
+template <int TK, bool BIL>
+[[gnu::always_inline]] inline void sample4(const FastTex& f, const TexLanes& t, __m128i u, __m128i v, __m128i& lo,
+                                           __m128i& hi) {
+    const __m128i zero = _mm_setzero_si128();
+    Taps4 k;
+    if constexpr (!BIL) {
+        const __m128i iu = wrap4(_mm_srai_epi32(u, 4), t.uclamp, t.ua, t.ub);
+        const __m128i iv = wrap4(_mm_srai_epi32(v, 4), t.vclamp, t.va, t.vb);
+        __m128i page, trow;
+        tap_rows(t, iv, page, trow);
+        put_tap(t, k, 0, page, trow, iu);
+        const __m128i c = read_tap<TK>(f, k, 0);
+        lo = _mm_unpacklo_epi8(c, zero), hi = _mm_unpackhi_epi8(c, zero);
+    } else {
+        const __m128i eight = _mm_set1_epi32(8), one = _mm_set1_epi32(1), fifteen = _mm_set1_epi32(15);
+        const __m128i bu = _mm_sub_epi32(u, eight), bv = _mm_sub_epi32(v, eight);
+        const __m128i u0 = _mm_srai_epi32(bu, 4), v0 = _mm_srai_epi32(bv, 4);
+        const __m128i iu0 = wrap4(u0, t.uclamp, t.ua, t.ub), iu1 = wrap4(_mm_add_epi32(u0, one), t.uclamp, t.ua, t.ub);
+        const __m128i iv0 = wrap4(v0, t.vclamp, t.va, t.vb), iv1 = wrap4(_mm_add_epi32(v0, one), t.vclamp, t.va, t.vb);
+        __m128i page0, trow0, page1, trow1;
+        tap_rows(t, iv0, page0, trow0);
+        tap_rows(t, iv1, page1, trow1);
+        put_tap(t, k, 0, page0, trow0, iu0);
+        put_tap(t, k, 1, page0, trow0, iu1);
+        put_tap(t, k, 2, page1, trow1, iu0);
+        put_tap(t, k, 3, page1, trow1, iu1);
+        const __m128i c00 = read_tap<TK>(f, k, 0), c10 = read_tap<TK>(f, k, 1);
+        const __m128i c01 = read_tap<TK>(f, k, 2), c11 = read_tap<TK>(f, k, 3);
+        // Each pixel's fractions in its four lanes.
+        const __m128i fr = _mm_packs_epi32(_mm_and_si128(bu, fifteen), _mm_and_si128(bv, fifteen));
+        const __m128i fu = _mm_unpacklo_epi16(fr, fr), fv = _mm_unpackhi_epi16(fr, fr);
+        auto filter = [&](__m128i a, __m128i b, __m128i c, __m128i d, __m128i wu, __m128i wv) {
+            const __m128i h0 = _mm_add_epi16(_mm_slli_epi16(a, 4), _mm_mullo_epi16(_mm_sub_epi16(b, a), wu));
+            const __m128i h1 = _mm_add_epi16(_mm_slli_epi16(c, 4), _mm_mullo_epi16(_mm_sub_epi16(d, c), wu));
+            return _mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(h0, 4), _mm_mullo_epi16(_mm_sub_epi16(h1, h0), wv)), 8);
+        };
+        lo = filter(_mm_unpacklo_epi8(c00, zero), _mm_unpacklo_epi8(c10, zero), _mm_unpacklo_epi8(c01, zero),
+                    _mm_unpacklo_epi8(c11, zero), _mm_unpacklo_epi32(fu, fu), _mm_unpacklo_epi32(fv, fv));
+        hi = filter(_mm_unpackhi_epi8(c00, zero), _mm_unpackhi_epi8(c10, zero), _mm_unpackhi_epi8(c01, zero),
+                    _mm_unpackhi_epi8(c11, zero), _mm_unpackhi_epi32(fu, fu), _mm_unpackhi_epi32(fv, fv));
+    }
+}
+
 // Steps two and three for the n pixels kept: returns the pixels written.
 // Fog, the alpha test and the blend are choices made on the constants, once
 // per four pixels: as template parameters they would multiply the loops.
@@ -1881,6 +2042,7 @@ uint64_t stq_run(uint8_t* m, const FastConst& c, const PixelOut& o, const FastTe
         px.f[i] = 0;
     }
     const __m128 tws = _mm_set1_ps(tex.tws), ths = _mm_set1_ps(tex.ths);
+    const TexLanes lanes = tex_lanes(tex);
     const __m128i zero = _mm_setzero_si128();
     const __m128i amask = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
     const __m128i tmask = c.tcc ? zero : amask;   // lanes the colour keeps
@@ -1894,15 +2056,10 @@ uint64_t stq_run(uint8_t* m, const FastConst& c, const PixelOut& o, const FastTe
         const __m128 q = _mm_load_ps(px.q + j);
         const __m128 iq = _mm_or_ps(_mm_and_ps(_mm_cmpneq_ps(q, _mm_setzero_ps()), _mm_div_ps(_mm_set1_ps(1.0f), q)),
                                     _mm_andnot_ps(_mm_cmpneq_ps(q, _mm_setzero_ps()), _mm_set1_ps(1e30f)));
-        alignas(16) int32_t u[4], v[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(u), fixed16_4(_mm_mul_ps(_mm_mul_ps(_mm_load_ps(px.s + j), iq), tws)));
-        _mm_store_si128(reinterpret_cast<__m128i*>(v), fixed16_4(_mm_mul_ps(_mm_mul_ps(_mm_load_ps(px.t + j), iq), ths)));
-        // Made from registers, not stored and loaded back: a vector load
-        // of four scalar stores still in flight waits for them to retire.
-        const __m128i t4 = _mm_setr_epi32(static_cast<int>(fast_sample<TK, BIL>(tex, u[0], v[0])),
-                                          static_cast<int>(fast_sample<TK, BIL>(tex, u[1], v[1])),
-                                          static_cast<int>(fast_sample<TK, BIL>(tex, u[2], v[2])),
-                                          static_cast<int>(fast_sample<TK, BIL>(tex, u[3], v[3])));
+        const __m128i u = fixed16_4(_mm_mul_ps(_mm_mul_ps(_mm_load_ps(px.s + j), iq), tws));
+        const __m128i v = fixed16_4(_mm_mul_ps(_mm_mul_ps(_mm_load_ps(px.t + j), iq), ths));
+        __m128i tlo, thi;
+        sample4<TK, BIL>(tex, lanes, u, v, tlo, thi);
         __m128i col = flat;
         if constexpr (IIP) {
             const __m128i* p = reinterpret_cast<const __m128i*>(px.col[j]);
@@ -1910,8 +2067,8 @@ uint64_t stq_run(uint8_t* m, const FastConst& c, const PixelOut& o, const FastTe
             __m128i b = _mm_packs_epi32(_mm_srai_epi32(_mm_load_si128(p + 2), 16), _mm_srai_epi32(_mm_load_si128(p + 3), 16));
             col = _mm_packus_epi16(a, b);
         }
-        __m128i lo = tex_fn2(_mm_unpacklo_epi8(col, zero), _mm_unpacklo_epi8(t4, zero), c.tfx, tmask);
-        __m128i hi = tex_fn2(_mm_unpackhi_epi8(col, zero), _mm_unpackhi_epi8(t4, zero), c.tfx, tmask);
+        __m128i lo = tex_fn2(_mm_unpacklo_epi8(col, zero), tlo, c.tfx, tmask);
+        __m128i hi = tex_fn2(_mm_unpackhi_epi8(col, zero), thi, c.tfx, tmask);
         if (fge) {
             // F of each pixel in its R, G and B lanes.
             __m128i f = _mm_load_si128(reinterpret_cast<const __m128i*>(px.f + j));
@@ -1963,12 +2120,19 @@ uint64_t stq_run(uint8_t* m, const FastConst& c, const PixelOut& o, const FastTe
         }
         alignas(16) uint32_t src[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(src), _mm_or_si128(out, _mm_set1_epi32(static_cast<int>(o.fba))));
-        for (int k = 0; k < left; k++) {
+        auto put = [&](int k, bool z, bool f) __attribute__((always_inline)) {
             if constexpr (ZK >= 0)
-                if ((zw >> k) & 1) write_z<ZK>(m, px.za[j + k], px.zw[j + k], px.z[j + k]);
-            if ((fw >> k) & 1) wr32(m, px.fa[j + k], src[k]);
+                if (z) write_z<ZK>(m, px.za[j + k], px.zw[j + k], px.z[j + k]);
+            if (f) wr32(m, px.fa[j + k], src[k]);
+        };
+        if (fw == 15 && (ZK < 0 || zw == 0 || zw == 15)) {
+            // The common case, without a branch per pixel.
+            const bool z = zw != 0;
+            put(0, z, true), put(1, z, true), put(2, z, true), put(3, z, true);
+        } else {
+            for (int k = 0; k < left; k++) put(k, (zw >> k) & 1, (fw >> k) & 1);
         }
-        written += static_cast<uint64_t>(__builtin_popcount(static_cast<unsigned>(fw)));
+        written += static_cast<uint64_t>(count4(fw));
     }
     return written;
 }

@@ -840,6 +840,7 @@ struct FastCase {
     int zpsm = GS_PSMZ24;
     uint32_t tbp = TBP;   // the 8-bit texture; the 32-bit one 0x100 blocks on, wrapping at 4 MiB
     bool pabe = false;
+    bool big = false;   // 256 x 128 textures, several pages across and down (TBW 4)
 };
 
 // A mixed scene (Z clear, then flat and Gouraud triangles and sprites,
@@ -851,12 +852,15 @@ std::vector<uint8_t> fast_scene(const FastCase& c, bool fast) {
     fresh();
     GsDrawSetFastPaths(fast);
     const uint32_t tbp32 = (c.tbp + 0x100) & 0x3fff;
-    for (uint32_t y = 0; y < 16; y++)
-        for (uint32_t x = 0; x < 16; x++) {
-            GsMemWritePixel(GS_PSMT8, c.tbp, 1, x, y, x * 16 + y);
-            GsMemWritePixel(GS_PSMCT32, tbp32, 1, x, y, (x * 0x10 | y << 12 | (x ^ y) << 20) + (y & 1) * 0x81000000u);
-            GsMemWritePixel(GS_PSMCT32, CBP, 1, x, y, (y * 16 + x) * 0x01010101u);
+    const uint32_t tbw = c.big ? 4 : 1, tw = c.big ? 256 : 16, th = c.big ? 128 : 16;
+    for (uint32_t y = 0; y < th; y++)
+        for (uint32_t x = 0; x < tw; x++) {
+            // A texel a page away in U or V differs too.
+            GsMemWritePixel(GS_PSMT8, c.tbp, tbw, x, y, (x * 16 + y + x / 64 * 37 + y / 32 * 91) & 255);
+            GsMemWritePixel(GS_PSMCT32, tbp32, tbw, x, y, (x * 0x10 | y << 12 | (x ^ y) << 20) + (y & 1) * 0x81000000u);
         }
+    for (uint32_t y = 0; y < 16; y++)
+        for (uint32_t x = 0; x < 16; x++) GsMemWritePixel(GS_PSMCT32, CBP, 1, x, y, (y * 16 + x) * 0x01010101u);
     reg(GS_ZBUF_1, 16 | uint64_t(c.zpsm & 0xf) << 24);
     reg(GS_TEST_1, 1 << 16 | 1 << 17);
     sprite(0, 0, 64, 64, rgba(9, 9, 9, 9));
@@ -877,7 +881,8 @@ std::vector<uint8_t> fast_scene(const FastCase& c, bool fast) {
     };
     auto texture = [&](int tfx, bool tcc) {
         bool t8 = rnd(2);
-        uint64_t t = tex0(t8 ? GS_PSMT8 : GS_PSMCT32, 4, 4, tfx, tcc, 0, 0, 1) - TBP + (t8 ? c.tbp : tbp32);
+        uint64_t t = tex0(t8 ? GS_PSMT8 : GS_PSMCT32, c.big ? 8 : 4, c.big ? 7 : 4, tfx, tcc, 0, 0, 1, tbw) - TBP +
+                     (t8 ? c.tbp : tbp32);
         reg(GS_TEX0_1, t);
     };
     for (int i = 0; i < 60; i++) {
@@ -909,11 +914,18 @@ std::vector<uint8_t> fast_scene(const FastCase& c, bool fast) {
         // multiple of four; flat 0x80 colour or not, blended at As 0x80 or
         // not; a depth that some pixels pass.
         reg(GS_TEX1_1, rnd(2) ? 0x61 : 0x01);
-        // Depth rising along each row, so a depth test passes part of a row.
-        const bool z16 = (c.zpsm & 2) != 0;
+        // Depth rising along each row of the upper half, so a depth test
+        // passes part of a row; in the lower half passing and failing
+        // pixels mix within groups of four, with ties (sprites' depths are
+        // multiples of 64 steps). A Z24 buffer's top bytes hold a pattern
+        // that depth writes keep.
+        const bool z16 = (c.zpsm & 2) != 0, z24 = c.zpsm == GS_PSMZ24;
         const uint32_t zmax = z16 ? 0xffff : 0xffffff;
         for (uint32_t y = 0; y < 64; y++)
-            for (uint32_t x = 0; x < 64; x++) GsMemWritePixel(c.zpsm, 16 * 32, 1, x, y, (x * 64 + y) * (zmax / 4096));
+            for (uint32_t x = 0; x < 64; x++)
+                GsMemWritePixel(z24 ? GS_PSMZ32 : c.zpsm, 16 * 32, 1, x, y,
+                                (y < 32 ? x * 64 + y : (x * 5 + y * 3) % 64 * 64) * (zmax / 4096) |
+                                    (z24 ? (x ^ y) << 24 : 0));
         for (int i = 0; i < 24; i++) {
             texture(static_cast<int>(rnd(2)), rnd(2));
             reg(GS_TEX1_1, rnd(3) ? 0x61 : 0x01);
@@ -927,7 +939,7 @@ std::vector<uint8_t> fast_scene(const FastCase& c, bool fast) {
             uv(u0 + uf, v0);
             xyz(x, y);
             uv(u0 + uf + w, v0 + h);
-            xyz(x + w, y + h, rnd(4096) * (zmax / 4096));
+            xyz(x + w, y + h, rnd(64) * 64 * (zmax / 4096));
         }
     }
     std::vector<uint8_t> mem(GsMem(), GsMem() + 256 * 1024);
@@ -1154,6 +1166,11 @@ TEST(GsDrawState, FastPathsMatchTheGeneralPath) {
         {"alpha GREATER keeping Z, Z24", GS_PSMCT32, false, true, false, GREATER_40 | 2 << 12, 0x44, 0, false},
         {"alpha GREATER keeping the frame, Z32", GS_PSMCT32, false, true, false, GREATER_40 | 1 << 12, 0x44, 0, false,
          GS_PSMZ32},
+        // Texels of four-pixel steps addressed across pages; region clamp
+        // bounds crossed (MIN above MAX: MIN wins below, MAX above).
+        {"textures over several pages", GS_PSMCT32, false, true, false, 0, 0x44, 0, false, GS_PSMZ24, TBP, false, true},
+        {"region clamp, MIN above MAX", GS_PSMCT32, false, true, false, 0, 0x44, 2 | 2 << 2 | 9 << 4 | 3ull << 14 |
+         9ull << 24 | 3ull << 34, false},
     };
     for (const FastCase& c : CASES) {
         SCOPED_TRACE(c.name);

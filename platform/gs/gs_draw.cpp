@@ -699,13 +699,18 @@ inline uint32_t fast_wrap(int i, bool clamp, int a, int b) {
     return static_cast<uint32_t>((i & a) | b);
 }
 
+// The texel at byte address a: a CLUT entry for 8-bit textures.
 template <int TK>
-inline uint32_t fast_texel(const FastTex& f, uint32_t u, uint32_t v) {
-    uint32_t a = f.l.at(u, v);
+[[gnu::always_inline]] inline uint32_t texel_at(const FastTex& f, uint32_t a) {
     if constexpr (TK == TK8)
         return f.pal[f.m[a]];
     else
         return rd32(f.m, a);
+}
+
+template <int TK>
+inline uint32_t fast_texel(const FastTex& f, uint32_t u, uint32_t v) {
+    return texel_at<TK>(f, f.l.at(u, v));
 }
 
 template <int TK, bool BIL>
@@ -725,11 +730,7 @@ template <int TK, bool BIL>
         uint32_t p0 = (iu0 >> l.ws) * l.page, p1 = (iu1 >> l.ws) * l.page;
         uint32_t k0 = iu0 & l.wm, k1 = iu1 & l.wm;
         auto get = [&](uint32_t row, uint32_t trow, uint32_t col, uint32_t k) {
-            uint32_t addr = (row + col + l.table[trow | k]) & l.amask;
-            if constexpr (TK == TK8)
-                return f.pal[f.m[addr]];
-            else
-                return rd32(f.m, addr);
+            return texel_at<TK>(f, (row + col + l.table[trow | k]) & l.amask);
         };
         uint32_t c00 = get(r0, t0, p0, k0), c10 = get(r0, t0, p1, k1);
         uint32_t c01 = get(r1, t1, p0, k0), c11 = get(r1, t1, p1, k1);
@@ -753,11 +754,7 @@ template <int TK, bool BIL, bool TWO>
                                                   uint32_t fv, int u) {
     const Level& l = f.l;
     auto get = [&](uint32_t row, uint32_t trow, uint32_t iu) {
-        uint32_t addr = (row + (iu >> l.ws) * l.page + l.table[trow | (iu & l.wm)]) & l.amask;
-        if constexpr (TK == TK8)
-            return f.pal[f.m[addr]];
-        else
-            return rd32(f.m, addr);
+        return texel_at<TK>(f, (row + (iu >> l.ws) * l.page + l.table[trow | (iu & l.wm)]) & l.amask);
     };
     if constexpr (!BIL) {
         return get(r0, t0, fast_wrap(u >> 4, f.uclamp, f.ua, f.ub));
@@ -1971,13 +1968,7 @@ struct Taps4 {
 template <int TK>
 [[gnu::always_inline]] inline __m128i read_tap(const FastTex& f, const Taps4& k, int i) {
     const uint16_t* table = f.l.table;
-    auto texel = [&](int j) {
-        const uint32_t a = k.base[4 * i + j] + table[k.index[4 * i + j]];
-        if constexpr (TK == TK8)
-            return static_cast<int>(f.pal[f.m[a]]);
-        else
-            return static_cast<int>(rd32(f.m, a));
-    };
+    auto texel = [&](int j) { return static_cast<int>(texel_at<TK>(f, k.base[4 * i + j] + table[k.index[4 * i + j]])); };
     return _mm_setr_epi32(texel(0), texel(1), texel(2), texel(3));
 }
 

@@ -60,9 +60,9 @@ void GsDrawFlushWritten(uint32_t addr, uint32_t bytes);
 // (on by default), else four with SSE2; the pixels are the same. Returns
 // whether AVX2 is now used.
 bool GsDrawSetWideSimd(bool on);
-// Untextured Gouraud rows take AVX-512 where the CPU has it and the wide
-// loops are on (on by default); the pixels are the same. Returns whether
-// AVX-512 is now used.
+// Untextured Gouraud rows (when the wide loops are on too) and triangle
+// plane set-up take AVX-512 where the CPU has it (on by default); the pixels
+// are the same. Returns whether AVX-512 is now used.
 bool GsDrawSetWidestSimd(bool on);
 
 // Primitives drawn and pixels that reached the write stage since init.

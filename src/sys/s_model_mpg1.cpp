@@ -730,16 +730,25 @@ template <bool Textured, bool Scissor>
         put_st_words(o.qw[0], st, _mm_cvtss_f32(q));
 }
 
+// The template's GIF tag with NLOOP n.
+inline __m128i packet_tag(const DrawCtx& d, u32 n) {
+    const __m128i tag = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d.giftag));
+    return _mm_or_si128(_mm_and_si128(tag, _mm_setr_epi32(~0x7fff, -1, -1, -1)), _mm_cvtsi32_si128(static_cast<int>(n)));
+}
+
+// The next packet goes to the other half of the output buffer.
+inline void next_out(DrawCtx& d) {
+    w.out_flip ^= 1;
+    d.out = w.out_flip ? MODEL_MPG1_OUT + MODEL_MPG1_BUFFER1 : MODEL_MPG1_OUT;
+}
+
 // The tag and each vertex are stored whole: the GIF reads them back at once
 // in 8-byte words, which a narrower store just before could not forward.
 void kick_out(DrawCtx& d) {
     if (!d.out_n) return;
-    __m128i tag = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d.giftag));
-    tag = _mm_or_si128(_mm_and_si128(tag, _mm_setr_epi32(~0x7fff, -1, -1, -1)), _mm_cvtsi32_si128(static_cast<int>(d.out_n)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(VuQwU(*d.vu, d.out)), tag);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(VuQwU(*d.vu, d.out)), packet_tag(d, d.out_n));
     kick(d.out);
-    w.out_flip ^= 1;
-    d.out = w.out_flip ? MODEL_MPG1_OUT + MODEL_MPG1_BUFFER1 : MODEL_MPG1_OUT;
+    next_out(d);
     d.out_n = 0;
 }
 
@@ -1074,8 +1083,7 @@ template <bool textured, bool cull>
         if (qw + 1 < r.end) prepare(d4.m, qw + 1, r.quad[at ^ 1]);
         quad_packet<textured, cull>(d, d4, cur4.ent, cur4.v, cur4.q, k, prev, VuXgkickQueueRoom(13));
         k += 4;
-        w.out_flip ^= 1;
-        d.out = w.out_flip ? MODEL_MPG1_OUT + MODEL_MPG1_BUFFER1 : MODEL_MPG1_OUT;
+        next_out(d);
         qw++, at ^= 1;
     } while (qw < r.end && k < r.limit && r.quad[at].ahead);
     alignas(16) float xs[4], ys[4];
@@ -1115,9 +1123,7 @@ void draw(VuUnit& vu) {
     ftoi4(m4(d.flat), 1.0f, d4.flat_rgba);
 
     PartRange r = part_range(vu);
-    d4.tag4 = _mm_or_si128(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d.giftag)),
-                                                    _mm_setr_epi32(~0x7fff, -1, -1, -1)),
-                                      _mm_cvtsi32_si128(4));
+    d4.tag4 = packet_tag(d, 4);
     // The vertices of the last two entry quadwords, by list position mod 8.
     Vertex ring[8];
     u32 k = 0;

@@ -556,18 +556,18 @@ uint32_t VuXgkick(uint32_t qw) {
 uint32_t VuXgkickQueued(uint32_t qw) {
     VuUnit& vu = unit_state(1);
     uint32_t n = kick_length(vu, qw);
-    if (work.kick_qw + n > KICK_QUEUE_QW) VuXgkickFlush();
     if (n > KICK_QUEUE_QW) {
+        VuXgkickFlush();
         send_chain(vu, qw, n);
         return n;
     }
     // Quadword by quadword: a packet is a dozen quadwords, too few for a
     // library copy's set-up.
-    each_piece(vu, qw, n, [](const uint8_t* at, uint32_t k) {
-        __m128i* to = reinterpret_cast<__m128i*>(work.kick_queue) + work.kick_qw;
+    __m128i* to = reinterpret_cast<__m128i*>(VuXgkickQueueRoom(n));
+    each_piece(vu, qw, n, [&to](const uint8_t* at, uint32_t k) {
         const __m128i* from = reinterpret_cast<const __m128i*>(at);
         for (uint32_t i = 0; i < k; i++) _mm_store_si128(to + i, _mm_load_si128(from + i));
-        work.kick_qw += k;
+        to += k;
     });
     return n;
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <thread>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <immintrin.h>
@@ -1518,7 +1519,13 @@ struct Tri {
     int top, mid, bot;   // vertices by Y
     int ya, yb, ym;      // rows drawn; the first row below the middle vertex
     int xa, xb;          // no pixel lies outside columns xa..xb-1
+    int64_t ext;         // the vertices' width plus height in pixels, plus 2
     int64_t base[FIXED], gx[FIXED], gy[FIXED];
+    // The colour planes' greatest |gx| + |gy|, and the low 32 bits of their
+    // base, gx and gy as [R G B A]: made with the planes, so that the
+    // colour loops need not read back what the planes' wide stores wrote.
+    int64_t gmax;
+    alignas(16) int32_t c32[3][4];
     bool stq;
     double s0[3], sdx[3], sdy[3], fx0, fy0;
 };
@@ -1844,12 +1851,8 @@ void span_fast(const State& st, Span& sp) {
 bool colours_fit(const Tri& t) {
     // Cheaply first: a value is the first vertex's (below 2^24, plus the
     // bias) plus at most |gx| + |gy| per pixel of the vertices' extent (and
-    // one more for the rounding), which the extent plus one bounds.
-    const int64_t ext = (std::max({t.X[0], t.X[1], t.X[2]}) - std::min({t.X[0], t.X[1], t.X[2]}) +
-                         std::max({t.Y[0], t.Y[1], t.Y[2]}) - std::min({t.Y[0], t.Y[1], t.Y[2]})) / 16 + 2;
-    int64_t g = 0;
-    for (int k = FR; k <= FA; k++) g = std::max(g, std::abs(t.gx[k]) + std::abs(t.gy[k]));
-    if (g * ext < (int64_t{1} << 30)) return true;
+    // one more for the rounding), which the extent plus one (t.ext) bounds.
+    if (t.gmax * t.ext < (int64_t{1} << 30)) return true;
     const int64_t x0 = t.xa, x1 = t.xb - 1, y0 = t.ya, y1 = t.yb - 1;
     for (int k = FR; k <= FA; k++) {
         int64_t v = t.base[k] + t.gx[k] * x0 + t.gy[k] * y0, wx = t.gx[k] * (x1 - x0), wy = t.gy[k] * (y1 - y0);
@@ -2245,6 +2248,13 @@ bool pairs_fit(const State& st, const Tri& t) {
     return end <= GS_MEM_SIZE && colours_fit(t);
 }
 
+#define GS_AVX512 "avx512f,avx512bw,avx512vl,avx512dq"
+// GCC 12's AVX-512 intrinsics pass _mm512_undefined_epi32() as the unused
+// merge source, which its own uninitialised-use warnings flag.
+#define GS_AVX512_WARNINGS_OFF                                                                                         \
+    _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wuninitialized\"")                              \
+        _Pragma("GCC diagnostic ignored \"-Wmaybe-uninitialized\"")
+
 // Each row's columns [lo, hi) of a triangle as tri_rows covers them, from
 // row ya & ~1 to yb rounded up to even (sp[0] is row ya & ~1); a row not
 // drawn is empty, lo > hi, so that the lower bound of two rows is their
@@ -2253,11 +2263,84 @@ struct RowSpan {
     int lo, hi;
 };
 constexpr int MAX_ROWS = 2050;   // rows of a scissor, rounded out to pairs
+constexpr int SPAN_CHUNK = 16;   // rows row_spans512 writes at a time
 constexpr RowSpan NO_SPAN = {1 << 30, -(1 << 30)};
 
+// row_spans with AVX-512 where every row is drawn: sixteen rows at a time,
+// each edge's x = ceil(n / d) (see edge_at) in doubles. n and d are
+// integers far inside 53 bits, so both are exact; where rows use an edge,
+// |n / d| < 2^12, so the quotient rounds by under 2^-41, while one that is
+// not an integer lies at least 1 / d >= 2^-21 from the next integer: the
+// rounded quotient, rounded up, is exactly the integer ceiling. Rows of the
+// last chunk past yb get NO_SPAN (they may reach sp[yb - y0 + 15]).
+GS_AVX512_WARNINGS_OFF
+// n(y) = c + s y over d for the edge from p to q.
+struct Edge512 {
+    __m512d c, s, d;
+};
+
+[[gnu::target(GS_AVX512), gnu::always_inline]] inline Edge512 edge512(const Tri& t, int p, int q) {
+    const int64_t ey = t.Y[q] - t.Y[p], dx = t.X[q] - t.X[p];
+    return Edge512{_mm512_set1_pd(static_cast<double>(t.X[p] * ey - t.Y[p] * dx)),
+                   _mm512_set1_pd(static_cast<double>(16 * dx)), _mm512_set1_pd(static_cast<double>(16 * ey))};
+}
+
+// The left and right edges' x at eight rows y: the long edge el, and ea
+// above the middle vertex (rows before ym), eb below.
+[[gnu::target(GS_AVX512), gnu::always_inline]] inline void edges512(const Edge512& el, const Edge512& ea,
+                                                                   const Edge512& eb, __m512d ym, __m256i y,
+                                                                   __m256i& xl, __m256i& xr) {
+    const __m512d yd = _mm512_cvtepi32_pd(y);
+    const __mmask8 above = _mm512_cmp_pd_mask(yd, ym, _CMP_LT_OQ);
+    const __m512d c = _mm512_mask_blend_pd(above, eb.c, ea.c), s = _mm512_mask_blend_pd(above, eb.s, ea.s),
+                  d = _mm512_mask_blend_pd(above, eb.d, ea.d);
+    constexpr int NEAR = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC, UP = _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC;
+    xl = _mm512_cvt_roundpd_epi32(_mm512_div_round_pd(_mm512_fmadd_pd(yd, el.s, el.c), el.d, NEAR), UP);
+    xr = _mm512_cvt_roundpd_epi32(_mm512_div_round_pd(_mm512_fmadd_pd(yd, s, c), d, NEAR), UP);
+}
+
+[[gnu::target(GS_AVX512)]] int64_t row_spans512(const State& st, const Tri& t, RowSpan* sp) {
+    const int y0 = t.ya & ~1;
+    const Edge512 el = edge512(t, t.top, t.bot), ea = edge512(t, t.top, t.mid), eb = edge512(t, t.mid, t.bot);
+    const __m512d ym = _mm512_set1_pd(t.ym);
+    const __m512i sx0 = _mm512_set1_epi32(st.sx0), sx1 = _mm512_set1_epi32(st.sx1 + 1);
+    const __m512i ya = _mm512_set1_epi32(t.ya), yb = _mm512_set1_epi32(t.yb);
+    const __m512i no_lo = _mm512_set1_epi32(NO_SPAN.lo), no_hi = _mm512_set1_epi32(NO_SPAN.hi);
+    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512i pick0 = _mm512_setr_epi32(0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+    const __m512i pick1 = _mm512_add_epi32(pick0, _mm512_set1_epi32(8));
+    __m512i written = _mm512_setzero_si512();
+    for (int k = 0; k < t.yb - y0; k += SPAN_CHUNK) {
+        const __m512i y = _mm512_add_epi32(_mm512_set1_epi32(y0 + k), lane);
+        __m256i l0, r0, l1, r1;
+        edges512(el, ea, eb, ym, _mm512_castsi512_si256(y), l0, r0);
+        edges512(el, ea, eb, ym, _mm512_extracti64x4_epi64(y, 1), l1, r1);
+        const __m512i e0 = _mm512_inserti64x4(_mm512_castsi256_si512(l0), l1, 1);
+        const __m512i e1 = _mm512_inserti64x4(_mm512_castsi256_si512(r0), r1, 1);
+        const __m512i lo = _mm512_max_epi32(_mm512_min_epi32(e0, e1), sx0);
+        const __m512i hi = _mm512_min_epi32(_mm512_max_epi32(e0, e1), sx1);
+        const __mmask16 drawn = _mm512_cmplt_epi32_mask(lo, hi) & _mm512_cmpge_epi32_mask(y, ya) &
+                                _mm512_cmplt_epi32_mask(y, yb);
+        written = _mm512_add_epi32(written, _mm512_maskz_sub_epi32(drawn, hi, lo));
+        const __m512i l = _mm512_mask_mov_epi32(no_lo, drawn, lo), h = _mm512_mask_mov_epi32(no_hi, drawn, hi);
+        // A pair's 16 bytes at a time: the pair loops read them back at once.
+        const __m512i s0 = _mm512_permutex2var_epi32(l, pick0, h), s1 = _mm512_permutex2var_epi32(l, pick1, h);
+        __m128i* out = reinterpret_cast<__m128i*>(sp + k);
+        _mm_storeu_si128(out, _mm512_castsi512_si128(s0)), _mm_storeu_si128(out + 1, _mm512_extracti32x4_epi32(s0, 1));
+        _mm_storeu_si128(out + 2, _mm512_extracti32x4_epi32(s0, 2)), _mm_storeu_si128(out + 3, _mm512_extracti32x4_epi32(s0, 3));
+        _mm_storeu_si128(out + 4, _mm512_castsi512_si128(s1)), _mm_storeu_si128(out + 5, _mm512_extracti32x4_epi32(s1, 1));
+        _mm_storeu_si128(out + 6, _mm512_extracti32x4_epi32(s1, 2)), _mm_storeu_si128(out + 7, _mm512_extracti32x4_epi32(s1, 3));
+    }
+    sp[t.yb - y0] = NO_SPAN;
+    return _mm512_reduce_add_epi32(written);
+}
+#pragma GCC diagnostic pop
+
+// sp holds at least yb - (ya & ~1) + SPAN_CHUNK rows.
 int64_t row_spans(const State& st, const Tri& t, RowSpan* sp) {
     const int sx0 = st.sx0, sx1 = st.sx1, y0 = t.ya & ~1;
     const bool every = st.scanmsk < 2 && t_band.n == 1;   // no row masked or another thread's
+    if (every && simd.avx512 && simd.widest) return row_spans512(st, t, sp);
     sp[0] = NO_SPAN, sp[t.yb - y0] = NO_SPAN;
     EdgeStep el = edge_at(t.X, t.Y, t.top, t.bot, t.ya);
     int64_t written = 0;
@@ -2278,32 +2361,43 @@ int64_t row_spans(const State& st, const Tri& t, RowSpan* sp) {
     return written;
 }
 
+// A row pair to draw: its rows y0 and y0 + 1, its groups of eight from gl
+// up to gh, its spans [lo0 hi0 lo1 hi1] from gl, and its rows' page run
+// base (prow). A local of the loop, so that it stays in registers.
+struct Pair {
+    int y0, i, gl, gh;
+    __m128i span;
+    uint32_t prow;
+};
+
 // What both row-pair loops share: the rows' spans, the colour planes' low
-// 32 bits, and each pair with something to draw in turn (next()): its rows
-// y0 and y0 + 1, its groups of eight from gl up to gh, its spans
-// [lo0 hi0 lo1 hi1] from gl, and its rows' page run base (prow).
+// 32 bits, and each pair with something to draw in turn (next()).
 struct RowPairs {
-    RowSpan sp[MAX_ROWS];
+    RowSpan sp[MAX_ROWS + SPAN_CHUNK];
     int64_t written;
-    int y0, gl, gh, i, yb;
-    __m128i gx, gy, c0, span;
+    int yb;
+    __m128i gx, gy, c0;
     uint8_t* m;
     const uint16_t* tab;
-    uint32_t base, rowpages, prow;
+    uint32_t base, rowpages;
 
     RowPairs(const State& st, const Tri& t)
-        : written(row_spans(st, t, sp)), y0((t.ya & ~1) - 2), gl(0), gh(0), i(-2), yb(t.yb),
-          gx(_mm_setr_epi32(low32(t.gx[FR]), low32(t.gx[FG]), low32(t.gx[FB]), low32(t.gx[FA]))),
-          gy(_mm_setr_epi32(low32(t.gy[FR]), low32(t.gy[FG]), low32(t.gy[FB]), low32(t.gy[FA]))),
-          c0(_mm_setr_epi32(low32(t.base[FR]), low32(t.base[FG]), low32(t.base[FB]), low32(t.base[FA]))),
-          span(), m(mem()), tab(st.fb.l->table), base(st.fb.bp * 256), rowpages(st.fb.across * 8192), prow(0) {}
+        : written(row_spans(st, t, sp)), yb(t.yb),
+          gx(_mm_load_si128(reinterpret_cast<const __m128i*>(t.c32[1]))),
+          gy(_mm_load_si128(reinterpret_cast<const __m128i*>(t.c32[2]))),
+          c0(_mm_load_si128(reinterpret_cast<const __m128i*>(t.c32[0]))),
+          m(mem()), tab(st.fb.l->table), base(st.fb.bp * 256), rowpages(st.fb.across * 8192) {}
 
-    [[gnu::always_inline]] bool next() {
-        for (y0 += 2, i += 2; y0 < yb; y0 += 2, i += 2) {
-            gl = std::min(sp[i].lo, sp[i + 1].lo) & ~7, gh = std::max(sp[i].hi, sp[i + 1].hi);
-            if (gl >= gh) continue;
-            span = _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sp + i)), _mm_set1_epi32(gl));
-            prow = base + (static_cast<uint32_t>(y0) >> 5) * rowpages;
+    // The pair before the first: next() then steps to the first.
+    static Pair start(const Tri& t) { return Pair{(t.ya & ~1) - 2, -2, 0, 0, _mm_setzero_si128(), 0}; }
+
+    [[gnu::always_inline]] bool next(Pair& p) const {
+        for (p.y0 += 2, p.i += 2; p.y0 < yb; p.y0 += 2, p.i += 2) {
+            const RowSpan s0 = sp[p.i], s1 = sp[p.i + 1];
+            p.gl = std::min(s0.lo, s1.lo) & ~7, p.gh = std::max(s0.hi, s1.hi);
+            if (p.gl >= p.gh) continue;
+            p.span = _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sp + p.i)), _mm_set1_epi32(p.gl));
+            p.prow = base + (static_cast<uint32_t>(p.y0) >> 5) * rowpages;
             return true;
         }
         return false;
@@ -2327,15 +2421,15 @@ struct RowPairs {
     const __m256i eight = _mm256_set1_epi32(8);
     // Lanes of [lo0 hi0 lo1 hi1] spread over the stored dwords' rows.
     const __m256i pick_lo = _mm256_setr_epi32(0, 0, 2, 2, 0, 0, 2, 2), pick_hi = _mm256_setr_epi32(1, 1, 3, 3, 1, 1, 3, 3);
-    while (rp.next()) {
-        const int y0 = rp.y0, gl = rp.gl, gh = rp.gh;
-        const __m128i span = rp.span;
+    for (Pair pr = RowPairs::start(t); rp.next(pr);) {
+        const int y0 = pr.y0, gl = pr.gl, gh = pr.gh;
+        const __m128i span = pr.span;
         const __m128i at = _mm_add_epi32(_mm_mullo_epi32(gy, _mm_set1_epi32(y0)), _mm_mullo_epi32(gx, _mm_set1_epi32(gl)));
         __m256i c = _mm256_broadcastsi128_si256(_mm_add_epi32(rp.c0, at));
         const __m256i bounds = _mm256_castsi128_si256(span);
         __m256i lov = _mm256_permutevar8x32_epi32(bounds, pick_lo), hiv = _mm256_permutevar8x32_epi32(bounds, pick_hi);
         // In locals: a store through p may alias anything in rp.
-        uint8_t* const row = rp.m + rp.prow;
+        uint8_t* const row = rp.m + pr.prow;
         const uint16_t* const trow = rp.tab + ((y0 & 31) << 6);
         for (int g = gl; g < gh; g += 8) {
             uint8_t* p = row + (static_cast<uint32_t>(g) >> 6) * 8192 + trow[g & 63];
@@ -2350,12 +2444,7 @@ struct RowPairs {
 // The same with AVX-512, where the CPU has it: the 64 bytes of a group's
 // two rows are one register, stored under the coverage mask, so a word the
 // rows cover in part is not read back.
-#define GS_AVX512 "avx512f,avx512bw,avx512vl,avx512dq"
-// GCC 12's AVX-512 intrinsics pass _mm512_undefined_epi32() as the unused
-// merge source, which its own uninitialised-use warnings flag.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+GS_AVX512_WARNINGS_OFF
 [[gnu::target(GS_AVX512)]] int64_t tri_pairs512(const State& st, const Tri& t, uint32_t fba) {
     RowPairs rp(st, t);
     const __m128i gx = rp.gx, gy = rp.gy;
@@ -2376,25 +2465,34 @@ struct RowPairs {
     const __m512i pick_lo = _mm512_setr_epi32(0, 0, 2, 2, 0, 0, 2, 2, 0, 0, 2, 2, 0, 0, 2, 2);
     const __m512i pick_hi = _mm512_setr_epi32(1, 1, 3, 3, 1, 1, 3, 3, 1, 1, 3, 3, 1, 1, 3, 3);
     const __m512i eight = _mm512_set1_epi32(8);
-    while (rp.next()) {
-        const int y0 = rp.y0, gl = rp.gl, gh = rp.gh;
-        const __m128i span = rp.span;
+    // A 32-bit lane's value >> 16 always fits 16 bits, so the signed pack of
+    // the shifted lanes never saturates: it is their high words, which one
+    // two-register word permute picks (each 128-bit lane: four from the
+    // first register, then four from the second).
+    alignas(64) static constexpr uint16_t HIGH_WORDS[32] = {1,  3,  5,  7,  33, 35, 37, 39, 9,  11, 13,
+                                                            15, 41, 43, 45, 47, 17, 19, 21, 23, 49, 51,
+                                                            53, 55, 25, 27, 29, 31, 57, 59, 61, 63};
+    const __m512i high = _mm512_load_si512(HIGH_WORDS);
+    for (Pair pr = RowPairs::start(t); rp.next(pr);) {
+        const int y0 = pr.y0, gl = pr.gl, gh = pr.gh;
+        const __m128i span = pr.span;
         const __m128i at = _mm_add_epi32(_mm_mullo_epi32(gy, _mm_set1_epi32(y0)), _mm_mullo_epi32(gx, _mm_set1_epi32(gl)));
-        __m512i c = _mm512_broadcast_i32x4(_mm_add_epi32(rp.c0, at));
+        const __m512i c = _mm512_broadcast_i32x4(_mm_add_epi32(rp.c0, at));
+        __m512i v0 = _mm512_add_epi32(c, off0), v1 = _mm512_add_epi32(c, off1), v2 = _mm512_add_epi32(c, off2),
+                v3 = _mm512_add_epi32(c, off3);
         const __m512i bounds = _mm512_castsi128_si512(span);
-        __m512i lov = _mm512_permutexvar_epi32(pick_lo, bounds), hiv = _mm512_permutexvar_epi32(pick_hi, bounds);
+        const __m512i lov = _mm512_permutexvar_epi32(pick_lo, bounds), hiv = _mm512_permutexvar_epi32(pick_hi, bounds);
+        __m512i lxg = lx;
         // In locals: a store through p may alias anything in rp.
-        uint8_t* const row = rp.m + rp.prow;
+        uint8_t* const row = rp.m + pr.prow;
         const uint16_t* const trow = rp.tab + ((y0 & 31) << 6);
         for (int g = gl; g < gh; g += 8) {
             uint8_t* p = row + (static_cast<uint32_t>(g) >> 6) * 8192 + trow[g & 63];
-            const __m512i a = _mm512_packs_epi32(_mm512_srai_epi32(_mm512_add_epi32(c, off0), 16),
-                                                 _mm512_srai_epi32(_mm512_add_epi32(c, off1), 16));
-            const __m512i b = _mm512_packs_epi32(_mm512_srai_epi32(_mm512_add_epi32(c, off2), 16),
-                                                 _mm512_srai_epi32(_mm512_add_epi32(c, off3), 16));
-            const __mmask16 in = _mm512_mask_cmplt_epi32_mask(_mm512_cmpge_epi32_mask(lx, lov), lx, hiv);
+            const __m512i a = _mm512_permutex2var_epi16(v0, high, v1), b = _mm512_permutex2var_epi16(v2, high, v3);
+            const __mmask16 in = _mm512_mask_cmplt_epi32_mask(_mm512_cmpge_epi32_mask(lxg, lov), lxg, hiv);
             _mm512_mask_storeu_epi32(p, in, _mm512_or_si512(_mm512_packus_epi16(a, b), orv));
-            c = _mm512_add_epi32(c, d8), lov = _mm512_sub_epi32(lov, eight), hiv = _mm512_sub_epi32(hiv, eight);
+            v0 = _mm512_add_epi32(v0, d8), v1 = _mm512_add_epi32(v1, d8), v2 = _mm512_add_epi32(v2, d8),
+            v3 = _mm512_add_epi32(v3, d8), lxg = _mm512_add_epi32(lxg, eight);
         }
     }
     return rp.written;
@@ -2461,6 +2559,10 @@ constexpr uint64_t PLANE_BYTE_MASK = 0x0101010101ull | 0xfull << (FZ * 8) | 0x3u
     _mm512_storeu_si512(t.base, _mm512_maskz_mov_epi64(on, base));
     _mm512_storeu_si512(t.gx, _mm512_maskz_mov_epi64(on, g[0]));
     _mm512_storeu_si512(t.gy, _mm512_maskz_mov_epi64(on, g[1]));
+    t.gmax = _mm512_mask_reduce_max_epi64(0x0f, _mm512_add_epi64(_mm512_abs_epi64(g[0]), _mm512_abs_epi64(g[1])));
+    _mm_store_si128(reinterpret_cast<__m128i*>(t.c32[0]), _mm256_castsi256_si128(_mm512_cvtepi64_epi32(base)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(t.c32[1]), _mm256_castsi256_si128(_mm512_cvtepi64_epi32(g[0])));
+    _mm_store_si128(reinterpret_cast<__m128i*>(t.c32[2]), _mm256_castsi256_si128(_mm512_cvtepi64_epi32(g[1])));
 }
 #pragma GCC diagnostic pop
 
@@ -2969,6 +3071,11 @@ void planes(const State& st, const GsVertex& v0, const GsVertex& v1, const GsVer
         plane(FU, v0.u, v1.u, v2.u, 0);
         plane(FV, v0.v, v1.v, v2.v, 0);
     }
+    t.gmax = 0;
+    for (int k = FR; k <= FA; k++) {
+        t.gmax = std::max(t.gmax, std::abs(t.gx[k]) + std::abs(t.gy[k]));
+        t.c32[0][k] = low32(t.base[k]), t.c32[1][k] = low32(t.gx[k]), t.c32[2][k] = low32(t.gy[k]);
+    }
 }
 
 // The triangle's rows, edges and planes; false when it draws no row.
@@ -2996,6 +3103,7 @@ bool tri_setup(const State& st, const GsVertex& v0, const GsVertex& v1, const Gs
     t.ym = std::max(ceil16(Y[mid]), t.ya);
     t.xa = std::max(ceil16(xmin), st.sx0);
     t.xb = std::min(ceil16(xmax), st.sx1 + 1);
+    t.ext = (xmax - xmin + ymax - ymin) / 16 + 2;
     // Gradients in 16.16 per pixel, rounded once: 2^20 / det turns a
     // difference over the determinant (in sixteenths) into one per pixel.
     // The base is the plane at (0, 0) rounded down, so that the vertex the
@@ -3079,6 +3187,27 @@ void GsDrawQuit() {
 
 namespace {
 
+// Whether any register slot 1.. of the key differs from regs, each slot's
+// register a constant offset: from ctx (regs, or regs + 1 for the second
+// context) for the context's own registers (slots 1 to 12).
+template <size_t... I>
+[[gnu::always_inline]] inline uint64_t keys_differ(const uint64_t* regs, const uint64_t* ctx,
+                                                   std::index_sequence<I...>) {
+    return (((I + 1 <= 12 ? ctx : regs)[KEY_LIST[I + 1]] ^ work.key[I + 1]) | ...);
+}
+static_assert(KEY_AT[1][12] == KEY_LIST[12] + 1 && KEY_AT[1][13] == KEY_LIST[13]);
+
+[[gnu::noinline]] const State* state_decode(const uint64_t* regs, uint16_t prim, bool c2) {
+    State& st = work.state;
+    st = State{};
+    work.gen++;
+    work.state_ok = decode(regs, prim, st);
+    work.key[0] = prim & 0x7ffu;
+    for (int i = 1; i < KEY_REGS; i++) work.key[i] = regs[KEY_AT[c2][static_cast<size_t>(i)]];
+    work.state_valid = true;
+    return work.state_ok ? &st : nullptr;
+}
+
 // The decoded state for regs and prim. Unless the registers may differ from
 // those of the last call, only PRIM's attributes are compared.
 const State* state_for(const uint64_t* regs, uint16_t prim, bool may_differ) {
@@ -3087,18 +3216,9 @@ const State* state_for(const uint64_t* regs, uint16_t prim, bool may_differ) {
     if (may_differ || !work.state_valid || (prim & 0x7ffu) != work.key[0]) {
         // Runs of primitives share their registers: the decoded state is
         // kept while the registers it came from are unchanged.
-        const std::array<int, KEY_REGS>& at = KEY_AT[c2];
-        uint64_t differ = (prim & 0x7ffu) ^ work.key[0];
-        for (int i = 1; i < KEY_REGS; i++) differ |= regs[at[i]] ^ work.key[i];
-        if (!work.state_valid || differ) {
-            st = State{};
-            work.gen++;
-            work.state_ok = decode(regs, prim, st);
-            work.key[0] = prim & 0x7ffu;
-            for (int i = 1; i < KEY_REGS; i++) work.key[i] = regs[at[i]];
-            work.state_valid = true;
-            return work.state_ok ? &st : nullptr;
-        }
+        constexpr auto slots = std::make_index_sequence<KEY_REGS - 1>();
+        const uint64_t differ = ((prim & 0x7ffu) ^ work.key[0]) | keys_differ(regs, regs + c2, slots);
+        if (!work.state_valid || differ) return state_decode(regs, prim, c2);
     }
     if (!work.state_ok) return nullptr;
     if (st.tme && st.tex.kind >= TK8) {

@@ -1480,7 +1480,8 @@ bool sprite_blend_row(const State& st, const Span& sp, const PixelOut& o, const 
 // ---- Triangle set-up ----
 
 inline int64_t ceil_div(int64_t n, int64_t d) { return n >= 0 ? (n + d - 1) / d : -((-n) / d); }
-inline int ceil16(int64_t v) { return static_cast<int>(ceil_div(v, 16)); }
+// ceil(v / 16) as -floor(-v / 16), the shift rounding down.
+inline int ceil16(int64_t v) { return static_cast<int>(-((-v) >> 4)); }
 
 // An edge's first pixel centre at or right of it, row by row: ceil(n / d)
 // kept as quotient and remainder, so stepping a row costs no division and
@@ -1520,7 +1521,10 @@ struct Tri {
     int ya, yb, ym;      // rows drawn; the first row below the middle vertex
     int xa, xb;          // no pixel lies outside columns xa..xb-1
     int64_t ext;         // the vertices' width plus height in pixels, plus 2
-    int64_t base[FIXED], gx[FIXED], gy[FIXED];
+    // Aligned for planes512's whole-register stores.
+    alignas(64) int64_t base[FIXED];
+    alignas(64) int64_t gx[FIXED];
+    alignas(64) int64_t gy[FIXED];
     // The colour planes' greatest |gx| + |gy|, and the low 32 bits of their
     // base, gx and gy as [R G B A]: made with the planes, so that the
     // colour loops need not read back what the planes' wide stores wrote.
@@ -2266,6 +2270,9 @@ constexpr int MAX_ROWS = 2050;   // rows of a scissor, rounded out to pairs
 constexpr int SPAN_CHUNK = 16;   // rows row_spans512 writes at a time
 constexpr RowSpan NO_SPAN = {1 << 30, -(1 << 30)};
 
+// No row masked or another thread's.
+inline bool every_row(const State& st) { return st.scanmsk < 2 && t_band.n == 1; }
+
 // row_spans with AVX-512 where every row is drawn: sixteen rows at a time,
 // each edge's x = ceil(n / d) (see edge_at) in doubles. n and d are
 // integers far inside 53 bits, so both are exact; where rows use an edge,
@@ -2299,7 +2306,8 @@ struct Edge512 {
     xr = _mm512_cvt_roundpd_epi32(_mm512_div_round_pd(_mm512_fmadd_pd(yd, s, c), d, NEAR), UP);
 }
 
-[[gnu::target(GS_AVX512)]] int64_t row_spans512(const State& st, const Tri& t, RowSpan* sp) {
+[[gnu::target(GS_AVX512), gnu::always_inline]] inline int64_t row_spans512(const State& st, const Tri& t,
+                                                                          RowSpan* sp) {
     const int y0 = t.ya & ~1;
     const Edge512 el = edge512(t, t.top, t.bot), ea = edge512(t, t.top, t.mid), eb = edge512(t, t.mid, t.bot);
     const __m512d ym = _mm512_set1_pd(t.ym);
@@ -2336,11 +2344,9 @@ struct Edge512 {
 }
 #pragma GCC diagnostic pop
 
-// sp holds at least yb - (ya & ~1) + SPAN_CHUNK rows.
 int64_t row_spans(const State& st, const Tri& t, RowSpan* sp) {
     const int sx0 = st.sx0, sx1 = st.sx1, y0 = t.ya & ~1;
-    const bool every = st.scanmsk < 2 && t_band.n == 1;   // no row masked or another thread's
-    if (every && simd.avx512 && simd.widest) return row_spans512(st, t, sp);
+    const bool every = every_row(st);
     sp[0] = NO_SPAN, sp[t.yb - y0] = NO_SPAN;
     EdgeStep el = edge_at(t.X, t.Y, t.top, t.bot, t.ya);
     int64_t written = 0;
@@ -2381,8 +2387,9 @@ struct RowPairs {
     const uint16_t* tab;
     uint32_t base, rowpages;
 
+    // The spans are the caller's to fill, and written with them.
     RowPairs(const State& st, const Tri& t)
-        : written(row_spans(st, t, sp)), yb(t.yb),
+        : written(0), yb(t.yb),
           gx(_mm_load_si128(reinterpret_cast<const __m128i*>(t.c32[1]))),
           gy(_mm_load_si128(reinterpret_cast<const __m128i*>(t.c32[2]))),
           c0(_mm_load_si128(reinterpret_cast<const __m128i*>(t.c32[0]))),
@@ -2406,6 +2413,7 @@ struct RowPairs {
 
 [[gnu::target("avx2")]] int64_t tri_pairs(const State& st, const Tri& t, uint32_t fba) {
     RowPairs rp(st, t);
+    rp.written = row_spans(st, t, rp.sp);
     const __m128i gx = rp.gx, gy = rp.gy;
     const __m128i gx2 = _mm_add_epi32(gx, gx), gx3 = _mm_add_epi32(gx2, gx);
     // Lanes [pixel | pixel + 2] of four registers: row 2k pixels 0 and 1,
@@ -2445,8 +2453,10 @@ struct RowPairs {
 // two rows are one register, stored under the coverage mask, so a word the
 // rows cover in part is not read back.
 GS_AVX512_WARNINGS_OFF
-[[gnu::target(GS_AVX512)]] int64_t tri_pairs512(const State& st, const Tri& t, uint32_t fba) {
+template <bool FBA>
+[[gnu::target(GS_AVX512)]] int64_t tri_pairs512(const State& st, const Tri& t) {
     RowPairs rp(st, t);
+    rp.written = every_row(st) ? row_spans512(st, t, rp.sp) : row_spans(st, t, rp.sp);
     const __m128i gx = rp.gx, gy = rp.gy;
     const __m128i gx2 = _mm_add_epi32(gx, gx), gx4 = _mm_add_epi32(gx2, gx2);
     // 128-bit lanes [pixel | pixel + 2 | pixel + 4 | pixel + 6] of four
@@ -2455,15 +2465,14 @@ GS_AVX512_WARNINGS_OFF
     const __m512i even = _mm512_inserti32x4(
         _mm512_inserti32x4(_mm512_inserti32x4(_mm512_setzero_si512(), gx2, 1), gx4, 2), _mm_add_epi32(gx4, gx2), 3);
     const __m512i vgx = _mm512_broadcast_i32x4(gx), vgy = _mm512_broadcast_i32x4(gy);
-    const __m512i off0 = even, off1 = _mm512_add_epi32(even, vgx), off2 = _mm512_add_epi32(even, vgy),
-                  off3 = _mm512_add_epi32(off1, vgy);
+    // With the plane's base folded in.
+    const __m512i off0 = _mm512_add_epi32(even, _mm512_broadcast_i32x4(rp.c0)), off1 = _mm512_add_epi32(off0, vgx),
+                  off2 = _mm512_add_epi32(off0, vgy), off3 = _mm512_add_epi32(off1, vgy);
     const __m512i d8 = _mm512_broadcast_i32x4(_mm_slli_epi32(gx, 3));
-    const __m512i orv = _mm512_set1_epi32(static_cast<int>(fba));
+    const __m512i orv = _mm512_set1_epi32(static_cast<int>(0x80u << 24));
     // Each stored dword's column in the group; lanes of [lo0 hi0 lo1 hi1]
-    // spread over the stored dwords' rows.
+    // are spread over the stored dwords' rows by shuffles (lo0 lo0 lo1 lo1).
     const __m512i lx = _mm512_setr_epi32(0, 1, 0, 1, 2, 3, 2, 3, 4, 5, 4, 5, 6, 7, 6, 7);
-    const __m512i pick_lo = _mm512_setr_epi32(0, 0, 2, 2, 0, 0, 2, 2, 0, 0, 2, 2, 0, 0, 2, 2);
-    const __m512i pick_hi = _mm512_setr_epi32(1, 1, 3, 3, 1, 1, 3, 3, 1, 1, 3, 3, 1, 1, 3, 3);
     const __m512i eight = _mm512_set1_epi32(8);
     // A 32-bit lane's value >> 16 always fits 16 bits, so the signed pack of
     // the shifted lanes never saturates: it is their high words, which one
@@ -2477,11 +2486,11 @@ GS_AVX512_WARNINGS_OFF
         const int y0 = pr.y0, gl = pr.gl, gh = pr.gh;
         const __m128i span = pr.span;
         const __m128i at = _mm_add_epi32(_mm_mullo_epi32(gy, _mm_set1_epi32(y0)), _mm_mullo_epi32(gx, _mm_set1_epi32(gl)));
-        const __m512i c = _mm512_broadcast_i32x4(_mm_add_epi32(rp.c0, at));
+        const __m512i c = _mm512_broadcast_i32x4(at);
         __m512i v0 = _mm512_add_epi32(c, off0), v1 = _mm512_add_epi32(c, off1), v2 = _mm512_add_epi32(c, off2),
                 v3 = _mm512_add_epi32(c, off3);
-        const __m512i bounds = _mm512_castsi128_si512(span);
-        const __m512i lov = _mm512_permutexvar_epi32(pick_lo, bounds), hiv = _mm512_permutexvar_epi32(pick_hi, bounds);
+        const __m512i bounds = _mm512_broadcast_i32x4(span);
+        const __m512i lov = _mm512_shuffle_epi32(bounds, _MM_PERM_CCAA), hiv = _mm512_shuffle_epi32(bounds, _MM_PERM_DDBB);
         __m512i lxg = lx;
         // In locals: a store through p may alias anything in rp.
         uint8_t* const row = rp.m + pr.prow;
@@ -2490,7 +2499,9 @@ GS_AVX512_WARNINGS_OFF
             uint8_t* p = row + (static_cast<uint32_t>(g) >> 6) * 8192 + trow[g & 63];
             const __m512i a = _mm512_permutex2var_epi16(v0, high, v1), b = _mm512_permutex2var_epi16(v2, high, v3);
             const __mmask16 in = _mm512_mask_cmplt_epi32_mask(_mm512_cmpge_epi32_mask(lxg, lov), lxg, hiv);
-            _mm512_mask_storeu_epi32(p, in, _mm512_or_si512(_mm512_packus_epi16(a, b), orv));
+            __m512i px = _mm512_packus_epi16(a, b);
+            if constexpr (FBA) px = _mm512_or_si512(px, orv);
+            _mm512_mask_storeu_epi32(p, in, px);
             v0 = _mm512_add_epi32(v0, d8), v1 = _mm512_add_epi32(v1, d8), v2 = _mm512_add_epi32(v2, d8),
             v3 = _mm512_add_epi32(v3, d8), lxg = _mm512_add_epi32(lxg, eight);
         }
@@ -2573,7 +2584,9 @@ void tri_fast(const State& st, const Tri& t) {
     if constexpr (TK < 0 && ZK < 0 && !ABE && IIP && !FGA && FK == SZ32) {
         if (simd.avx2 && simd.wide && st.fb.l->pairs && pairs_fit(st, t)) {
             const uint32_t fba = st.fba ? 0x80u << 24 : 0;
-            const int64_t n = simd.avx512 && simd.widest ? tri_pairs512(st, t, fba) : tri_pairs(st, t, fba);
+            const int64_t n = !(simd.avx512 && simd.widest) ? tri_pairs(st, t, fba)
+                              : fba                         ? tri_pairs512<true>(st, t)
+                                                            : tri_pairs512<false>(st, t);
             return void(t_pixels += static_cast<uint64_t>(n));
         }
     }

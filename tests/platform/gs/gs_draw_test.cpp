@@ -523,7 +523,8 @@ TEST(GsDrawShading, ExtremeTrianglesMatchTheGeneralPath) {
 // Untextured Gouraud triangles without blending, fog, alpha or depth test
 // (on 32-bit frames drawn two rows at a time when the CPU has AVX2):
 // triangles of every width up to a dozen pixels at fractional positions,
-// large ones, slivers whose colours overflow 32 bits, over a frame that
+// large ones, ones reaching far outside the frame, slivers whose colours
+// overflow 32 bits, over a frame that
 // already holds a pattern, drawn by the general loop, the four-pixel rows
 // and the wide rows; all of local memory must match byte for byte.
 TEST(GsDrawShading, UntexturedGouraudMatchesTheGeneralPath) {
@@ -567,6 +568,17 @@ TEST(GsDrawShading, UntexturedGouraudMatchesTheGeneralPath) {
         reg(GS_DTHE, 1);
         reg(GS_DIMX, 0x6071243571603524ull);
         reg(GS_PRIM, prim(GS_PRIM_TRI, IIP));
+        // First, triangles whose vertices lie far outside the frame, in one
+        // colour each (so that their colours fit): their edges' row
+        // arithmetic works with the largest numbers a primitive can hold.
+        const uint32_t far[][3][2] = {{{0, 0}, {0xffff, 3}, {7, 0xffff}},
+                                      {{0xfff0, 0x13}, {0x11, 0xffe9}, {0x25, 0x37}},
+                                      {{1000 * 16 + 3, 5}, {5, 900 * 16 + 7}, {0xffff, 0xffff}},
+                                      {{0xffff, 0x7f5}, {0, 0x805}, {0x8000, 0x7ff}}};
+        for (const auto& t : far) {
+            reg(GS_RGBAQ, rgba(t[0][0] & 255, t[1][1] & 255, 0x40, 0x80));
+            for (const auto& v : t) reg(GS_XYZ2, v[0] | uint64_t{v[1]} << 16);
+        }
         uint32_t seed = 5;
         auto rnd = [&seed](uint32_t n) {
             seed = seed * 1103515245u + 12345u;

@@ -1876,10 +1876,12 @@ bool colours_fit(const Tri& t) {
 
 constexpr int STQ_BATCH = 64;
 
+// Three entries past the batch hold the lanes of a last step past n.
 struct StqPixels {
-    alignas(16) float s[STQ_BATCH], t[STQ_BATCH], q[STQ_BATCH];
-    alignas(16) int32_t col[STQ_BATCH][4];
-    alignas(16) int32_t f[STQ_BATCH];
+    alignas(16) float s[STQ_BATCH + 3], t[STQ_BATCH + 3], q[STQ_BATCH + 3];
+    alignas(16) int32_t col[STQ_BATCH + 3][4];
+    alignas(16) int32_t f[STQ_BATCH + 3];
+    alignas(16) uint32_t cd[STQ_BATCH + 3];
     uint32_t za[STQ_BATCH], zw[STQ_BATCH], z[STQ_BATCH], fa[STQ_BATCH];
 };
 
@@ -2020,6 +2022,17 @@ template <int TK, bool BIL>
     }
 }
 
+// Four values step one stored one by one, as a register. A vector load of
+// them would wait until those stores retire (a load is forwarded only from
+// one store that holds all of it), and stq_run follows step one at once.
+[[gnu::always_inline]] inline __m128 stored4(const void* at) {
+    const float* p = static_cast<const float*>(at);
+    __m128 a = _mm_load_ss(p), b = _mm_load_ss(p + 1), c = _mm_load_ss(p + 2), d = _mm_load_ss(p + 3);
+    // Kept apart: merged, the four loads would be the vector load again.
+    asm("" : "+x"(a), "+x"(b), "+x"(c), "+x"(d));
+    return _mm_movelh_ps(_mm_unpacklo_ps(a, b), _mm_unpacklo_ps(c, d));
+}
+
 // Steps two and three for the n pixels kept: returns the pixels written.
 // Fog, the alpha test and the blend are choices made on the constants, once
 // per four pixels: as template parameters they would multiply the loops.
@@ -2027,10 +2040,10 @@ template <int TK, bool BIL, int ZK, bool IIP>
 uint64_t stq_run(uint8_t* m, const FastConst& c, const PixelOut& o, const FastTex& tex, StqPixels& px, int n,
                  __m128i flat) {
     // The lanes past n are drawn too and dropped: give them harmless values.
-    for (int i = n; i < ((n + 3) & ~3); i++) {
+    for (int i = n; i < n + 3; i++) {
         px.s[i] = px.t[i] = 0, px.q[i] = 1;
         if constexpr (IIP) std::memset(px.col[i], 0, sizeof px.col[i]);
-        px.f[i] = 0;
+        px.f[i] = 0, px.cd[i] = 0;
     }
     const __m128 tws = _mm_set1_ps(tex.tws), ths = _mm_set1_ps(tex.ths);
     const TexLanes lanes = tex_lanes(tex);
@@ -2044,11 +2057,11 @@ uint64_t stq_run(uint8_t* m, const FastConst& c, const PixelOut& o, const FastTe
     const bool fge = c.fge, ate = c.ate, blend = o.blend;
     uint64_t written = 0;
     for (int j = 0; j < n; j += 4) {
-        const __m128 q = _mm_load_ps(px.q + j);
+        const __m128 q = stored4(px.q + j);
         const __m128 iq = _mm_or_ps(_mm_and_ps(_mm_cmpneq_ps(q, _mm_setzero_ps()), _mm_div_ps(_mm_set1_ps(1.0f), q)),
                                     _mm_andnot_ps(_mm_cmpneq_ps(q, _mm_setzero_ps()), _mm_set1_ps(1e30f)));
-        const __m128i u = fixed16_4(_mm_mul_ps(_mm_mul_ps(_mm_load_ps(px.s + j), iq), tws));
-        const __m128i v = fixed16_4(_mm_mul_ps(_mm_mul_ps(_mm_load_ps(px.t + j), iq), ths));
+        const __m128i u = fixed16_4(_mm_mul_ps(_mm_mul_ps(stored4(px.s + j), iq), tws));
+        const __m128i v = fixed16_4(_mm_mul_ps(_mm_mul_ps(stored4(px.t + j), iq), ths));
         __m128i tlo, thi;
         sample4<TK, BIL>(tex, lanes, u, v, tlo, thi);
         __m128i col = flat;
@@ -2062,7 +2075,7 @@ uint64_t stq_run(uint8_t* m, const FastConst& c, const PixelOut& o, const FastTe
         __m128i hi = tex_fn2(_mm_unpackhi_epi8(col, zero), thi, c.tfx, tmask);
         if (fge) {
             // F of each pixel in its R, G and B lanes.
-            __m128i f = _mm_load_si128(reinterpret_cast<const __m128i*>(px.f + j));
+            __m128i f = _mm_castps_si128(stored4(px.f + j));
             f = _mm_packs_epi32(f, f);                 // f0 f1 f2 f3 f0 f1 f2 f3
             __m128i f01 = _mm_unpacklo_epi16(f, f);    // f0 f0 f1 f1 f2 f2 f3 f3
             lo = fog2(lo, _mm_unpacklo_epi32(f01, f01), fogc, amask);
@@ -2097,8 +2110,7 @@ uint64_t stq_run(uint8_t* m, const FastConst& c, const PixelOut& o, const FastTe
                 zw &= ~fail;
         }
         if (blend) {
-            auto cd = [&](int k) { return (fw >> k) & 1 ? static_cast<int>(rd32(m, px.fa[j + k])) : 0; };
-            const __m128i d4 = _mm_setr_epi32(cd(0), cd(1), cd(2), cd(3));
+            const __m128i d4 = _mm_castps_si128(stored4(px.cd + j));
             __m128i b = _mm_packus_epi16(blend2(o, lo, _mm_unpacklo_epi8(d4, zero), fix),
                                          blend2(o, hi, _mm_unpackhi_epi8(d4, zero), fix));
             if (o.pabe) {
@@ -2155,7 +2167,7 @@ uint64_t tri_stq(const State& st, const Tri& t, const FastConst& c, const PixelO
     const uint32_t zmax = c.zmax;
     const float ds = static_cast<float>(t.sdx[0]), dt = static_cast<float>(t.sdx[1]), dq = static_cast<float>(t.sdx[2]);
     const __m128i dcol = _mm_setr_epi32(low32(t.gx[FR]), low32(t.gx[FG]), low32(t.gx[FB]), low32(t.gx[FA]));
-    const bool fge = c.fge;
+    const bool fge = c.fge, blend = o.blend;
     const RowBase fr = row_base(st.fb);
     RowBase zr{};
     if constexpr (ZK >= 0) zr = row_base(st.zb);
@@ -2195,6 +2207,10 @@ uint64_t tri_stq(const State& st, const Tri& t, const FastConst& c, const PixelO
                 px.za[n] = za, px.zw[n] = zw, px.z[n] = z;
             }
             px.fa[n] = fbase + (ux >> fr.ws) * 8192 + ftab[ux & fr.wmask];
+            // The frame as the blend reads it, read here beside the depth:
+            // no pixel of the triangle writes what another reads, and the
+            // two misses overlap.
+            if (blend) px.cd[n] = rd32(m, px.fa[n]);
             px.s[n] = s, px.t[n] = tt, px.q[n] = q;
             if constexpr (IIP) {
                 _mm_store_si128(reinterpret_cast<__m128i*>(px.col[n]), p);

@@ -2163,8 +2163,10 @@ uint64_t tri_stq(const State& st, const Tri& t, const FastConst& c, const PixelO
     StqPixels px;
     int n = 0;
     uint64_t written = 0;
-    const int ztst = c.ztst;
     const uint32_t zmax = c.zmax;
+    // The depth test as one comparison, z + zadd > zold over 64 bits: GEQUAL
+    // adds 1, GREATER nothing; ALWAYS and NEVER move z past any 32-bit zold.
+    const int64_t zadd = c.ztst == 1 ? int64_t{1} << 33 : c.ztst == 2 ? 1 : c.ztst == 3 ? 0 : -(int64_t{1} << 33);
     const float ds = static_cast<float>(t.sdx[0]), dt = static_cast<float>(t.sdx[1]), dq = static_cast<float>(t.sdx[2]);
     const __m128i dcol = _mm_setr_epi32(low32(t.gx[FR]), low32(t.gx[FG]), low32(t.gx[FB]), low32(t.gx[FA]));
     const bool fge = c.fge, blend = o.blend;
@@ -2173,6 +2175,11 @@ uint64_t tri_stq(const State& st, const Tri& t, const FastConst& c, const PixelO
     if constexpr (ZK >= 0) zr = row_base(st.zb);
     const int64_t bz = t.base[FZ], gxz = t.gx[FZ], gyz = t.gy[FZ];
     const int64_t bf = t.base[FF], gxf = fge ? t.gx[FF] : 0, gyf = t.gy[FF];
+    // The + dx * 0 keeps NaN planes as they always were.
+    const __m128d s0 = _mm_loadu_pd(t.s0), sdx = _mm_loadu_pd(t.sdx), sdy = _mm_loadu_pd(t.sdy);
+    const __m128d sdx0 = _mm_mul_pd(sdx, _mm_setzero_pd());
+    const __m128d q0 = _mm_load_sd(t.s0 + 2), qdx = _mm_load_sd(t.sdx + 2), qdy = _mm_load_sd(t.sdy + 2);
+    const __m128d qdx0 = _mm_mul_sd(qdx, _mm_setzero_pd());
     tri_rows(st, t, [&](int y, int xa, int xb) {
         const uint32_t uy = static_cast<uint32_t>(y);
         const uint16_t* ftab = fr.table + ((uy & fr.hmask) << fr.ws);
@@ -2188,11 +2195,13 @@ uint64_t tri_stq(const State& st, const Tri& t, const FastConst& c, const PixelO
             auto at = [&](int k) { return low32(t.base[k] + t.gy[k] * y + t.gx[k] * xa); };
             p = _mm_setr_epi32(at(FR), at(FG), at(FB), at(FA));
         }
-        const double ox = xa - t.fx0, oy = y - t.fy0;
-        // The + dx * 0 keeps NaN planes as they always were.
-        float s = static_cast<float>(t.s0[0] + t.sdx[0] * ox + t.sdy[0] * oy + t.sdx[0] * 0);
-        float tt = static_cast<float>(t.s0[1] + t.sdx[1] * ox + t.sdy[1] * oy + t.sdx[1] * 0);
-        float q = static_cast<float>(t.s0[2] + t.sdx[2] * ox + t.sdy[2] * oy + t.sdx[2] * 0);
+        // tri_span's S, T and Q, S and T in the lanes of one register.
+        const __m128d ox = _mm_set1_pd(xa - t.fx0), oy = _mm_set1_pd(y - t.fy0);
+        const __m128d st2 = _mm_add_pd(_mm_add_pd(_mm_add_pd(s0, _mm_mul_pd(sdx, ox)), _mm_mul_pd(sdy, oy)), sdx0);
+        const __m128d q1 = _mm_add_sd(_mm_add_sd(_mm_add_sd(q0, _mm_mul_sd(qdx, ox)), _mm_mul_sd(qdy, oy)), qdx0);
+        const __m128 stf = _mm_cvtpd_ps(st2);
+        float s = _mm_cvtss_f32(stf), tt = _mm_cvtss_f32(_mm_shuffle_ps(stf, stf, 1));
+        float q = static_cast<float>(_mm_cvtsd_f64(q1));
         for (int x = xa; x < xb; x++, s += ds, tt += dt, q += dq, fz += gxz, ff += gxf) {
             if (n == STQ_BATCH) written += stq_run<TK, BIL, ZK, IIP>(m, c, o, tex, px, n, flat), n = 0;
             const uint32_t ux = static_cast<uint32_t>(x);
@@ -2203,7 +2212,7 @@ uint64_t tri_stq(const State& st, const Tri& t, const FastConst& c, const PixelO
                 const uint32_t z = zf < 0 ? 0 : zf > zmax ? zmax : static_cast<uint32_t>(zf);
                 const uint32_t zw = ZK == SZ16 ? rd16(m, za) : rd32(m, za);
                 const uint32_t zold = ZK == SZ24 ? zw & 0xffffff : zw;
-                pass = (ztst == 1) | ((ztst == 2) & (z >= zold)) | ((ztst == 3) & (z > zold));
+                pass = static_cast<int64_t>(z) + zadd > static_cast<int64_t>(zold);
                 px.za[n] = za, px.zw[n] = zw, px.z[n] = z;
             }
             px.fa[n] = fbase + (ux >> fr.ws) * 8192 + ftab[ux & fr.wmask];

@@ -961,6 +961,7 @@ struct CopyOut {
 // multiple of eight); the four-pixel loop does the rest.
 struct Simd {
     bool avx2 = __builtin_cpu_supports("avx2");
+    bool bmi2 = __builtin_cpu_supports("bmi2");   // the textured steps' AVX2 build uses it too
     bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                   __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq");
     bool planes = avx512 && __builtin_cpu_supports("avx512vbmi");   // planes512
@@ -2037,8 +2038,8 @@ template <int TK, bool BIL>
 // Fog, the alpha test and the blend are choices made on the constants, once
 // per four pixels: as template parameters they would multiply the loops.
 template <int TK, bool BIL, int ZK, bool IIP>
-uint64_t stq_run(uint8_t* m, const FastConst& c, const PixelOut& o, const FastTex& tex, StqPixels& px, int n,
-                 __m128i flat) {
+[[gnu::always_inline]] inline uint64_t stq_body(uint8_t* m, const FastConst& c, const PixelOut& o, const FastTex& tex,
+                                                StqPixels& px, int n, __m128i flat) {
     // The lanes past n are drawn too and dropped: give them harmless values.
     for (int i = n; i < n + 3; i++) {
         px.s[i] = px.t[i] = 0, px.q[i] = 1;
@@ -2156,9 +2157,29 @@ RowBase row_base(const Buffer& b) {
 }
 
 // Step one over a triangle's rows, and the rest every STQ_BATCH pixels kept.
+// The steps as SSE2 and as compiled for AVX2 (where the CPU has it): the
+// same lane operations, VEX-encoded, with BMI2's shifts for the addresses.
 template <int TK, bool BIL, int ZK, bool IIP>
-uint64_t tri_stq(const State& st, const Tri& t, const FastConst& c, const PixelOut& o, const FastTex& tex,
+uint64_t stq_run(uint8_t* m, const FastConst& c, const PixelOut& o, const FastTex& tex, StqPixels& px, int n,
                  __m128i flat) {
+    return stq_body<TK, BIL, ZK, IIP>(m, c, o, tex, px, n, flat);
+}
+
+template <int TK, bool BIL, int ZK, bool IIP>
+[[gnu::target("avx2,bmi,bmi2")]] uint64_t stq_run_avx2(uint8_t* m, const FastConst& c, const PixelOut& o,
+                                                         const FastTex& tex, StqPixels& px, int n, __m128i flat) {
+    return stq_body<TK, BIL, ZK, IIP>(m, c, o, tex, px, n, flat);
+}
+
+template <int TK, bool BIL, int ZK, bool IIP, bool AVX2>
+[[gnu::always_inline]] inline uint64_t tri_stq_body(const State& st, const Tri& t, const FastConst& c,
+                                                    const PixelOut& o, const FastTex& tex, __m128i flat) {
+    auto run = [&](StqPixels& px, int n) __attribute__((always_inline)) {
+        if constexpr (AVX2)
+            return stq_run_avx2<TK, BIL, ZK, IIP>(mem(), c, o, tex, px, n, flat);
+        else
+            return stq_run<TK, BIL, ZK, IIP>(mem(), c, o, tex, px, n, flat);
+    };
     uint8_t* m = mem();
     StqPixels px;
     int n = 0;
@@ -2203,7 +2224,7 @@ uint64_t tri_stq(const State& st, const Tri& t, const FastConst& c, const PixelO
         float s = _mm_cvtss_f32(stf), tt = _mm_cvtss_f32(_mm_shuffle_ps(stf, stf, 1));
         float q = static_cast<float>(_mm_cvtsd_f64(q1));
         for (int x = xa; x < xb; x++, s += ds, tt += dt, q += dq, fz += gxz, ff += gxf) {
-            if (n == STQ_BATCH) written += stq_run<TK, BIL, ZK, IIP>(m, c, o, tex, px, n, flat), n = 0;
+            if (n == STQ_BATCH) written += run(px, n), n = 0;
             const uint32_t ux = static_cast<uint32_t>(x);
             bool pass = true;
             if constexpr (ZK >= 0) {
@@ -2229,8 +2250,20 @@ uint64_t tri_stq(const State& st, const Tri& t, const FastConst& c, const PixelO
             n += pass;
         }
     });
-    if (n) written += stq_run<TK, BIL, ZK, IIP>(m, c, o, tex, px, n, flat);
+    if (n) written += run(px, n);
     return written;
+}
+
+template <int TK, bool BIL, int ZK, bool IIP>
+uint64_t tri_stq(const State& st, const Tri& t, const FastConst& c, const PixelOut& o, const FastTex& tex,
+                 __m128i flat) {
+    return tri_stq_body<TK, BIL, ZK, IIP, false>(st, t, c, o, tex, flat);
+}
+
+template <int TK, bool BIL, int ZK, bool IIP>
+[[gnu::target("avx2,bmi,bmi2")]] uint64_t tri_stq_avx2(const State& st, const Tri& t, const FastConst& c,
+                                                         const PixelOut& o, const FastTex& tex, __m128i flat) {
+    return tri_stq_body<TK, BIL, ZK, IIP, true>(st, t, c, o, tex, flat);
 }
 
 // Untextured Gouraud triangles into a 32-bit frame with no depth test,
@@ -2512,7 +2545,8 @@ void tri_fast(const State& st, const Tri& t) {
             const __m128i flat = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(r0) | static_cast<uint32_t>(g0) << 8 |
                                                                  static_cast<uint32_t>(b0) << 16 |
                                                                  static_cast<uint32_t>(a0) << 24));
-            t_pixels += tri_stq<TK, BIL, ZK, IIP>(st, t, c, o, tex, flat);
+            t_pixels += simd.avx2 && simd.bmi2 && simd.wide ? tri_stq_avx2<TK, BIL, ZK, IIP>(st, t, c, o, tex, flat)
+                                                           : tri_stq<TK, BIL, ZK, IIP>(st, t, c, o, tex, flat);
             return;
         }
     }

@@ -1128,8 +1128,10 @@ TEST(GsDrawState, TexturedTrianglesDrawnTwiceTieOnDepth) {
 TEST(GsDrawState, WideSimdDrawsTheSamePixels) {
     // Eight-pixel AVX2 copies and Gouraud colours against four-pixel SSE2
     // ones (equal by construction on a CPU without AVX2), copies of every
-    // width up to 40, triangles up to 64 pixels wide.
+    // width up to 40, triangles up to 64 pixels wide; the textured steps
+    // built for AVX2 against their SSE2 build.
     static const FastCase CASES[] = {
+        {"mixed scene, 32-bit frame", GS_PSMCT32, false, true, false, 0, 0x44, 0, false},
         {"display copy into 16S, dithered", GS_PSMCT16S, true, true, false, 0x31001, 0x44, 5, true},
         {"display copy into 16, dither wraps", GS_PSMCT16, true, false, false, 0x31001, 0x44, 5, true},
         {"copy into 32, FBA, repeat", GS_PSMCT32, false, true, true, 0x31001, 0x44, 0, true},

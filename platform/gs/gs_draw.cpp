@@ -2141,6 +2141,13 @@ template <int TK, bool BIL, int ZK, bool IIP>
     return written;
 }
 
+// Four 32-bit lanes times k, modulo 2^32 (SSE2 multiplies two lanes at a time).
+[[gnu::always_inline]] inline __m128i mul32(__m128i v, int k) {
+    const __m128i kk = _mm_set1_epi32(k);
+    const __m128i even = _mm_mul_epu32(v, kk), odd = _mm_mul_epu32(_mm_srli_epi64(v, 32), kk);
+    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, 0x08), _mm_shuffle_epi32(odd, 0x08));
+}
+
 // A frame or Z buffer's rows as step one addresses them, from constants
 // copied out once (not read through the state at every row): row y starts
 // at base + (y >> hs) stride with the row table at ((y & hmask) << ws).
@@ -2189,7 +2196,11 @@ template <int TK, bool BIL, int ZK, bool IIP, bool AVX2>
     // adds 1, GREATER nothing; ALWAYS and NEVER move z past any 32-bit zold.
     const int64_t zadd = c.ztst == 1 ? int64_t{1} << 33 : c.ztst == 2 ? 1 : c.ztst == 3 ? 0 : -(int64_t{1} << 33);
     const float ds = static_cast<float>(t.sdx[0]), dt = static_cast<float>(t.sdx[1]), dq = static_cast<float>(t.sdx[2]);
+    // The colour planes modulo 2^32, which is all the lanes keep: a row's
+    // first colour is their sum in 32-bit lanes.
     const __m128i dcol = _mm_setr_epi32(low32(t.gx[FR]), low32(t.gx[FG]), low32(t.gx[FB]), low32(t.gx[FA]));
+    const __m128i gycol = _mm_setr_epi32(low32(t.gy[FR]), low32(t.gy[FG]), low32(t.gy[FB]), low32(t.gy[FA]));
+    const __m128i bcol = _mm_setr_epi32(low32(t.base[FR]), low32(t.base[FG]), low32(t.base[FB]), low32(t.base[FA]));
     const bool fge = c.fge, blend = o.blend;
     const RowBase fr = row_base(st.fb);
     RowBase zr{};
@@ -2212,10 +2223,7 @@ template <int TK, bool BIL, int ZK, bool IIP, bool AVX2>
         if constexpr (ZK >= 0) fz = bz + gyz * y + gxz * xa;
         if (fge) ff = bf + gyf * y + gxf * xa;
         __m128i p{};
-        if constexpr (IIP) {
-            auto at = [&](int k) { return low32(t.base[k] + t.gy[k] * y + t.gx[k] * xa); };
-            p = _mm_setr_epi32(at(FR), at(FG), at(FB), at(FA));
-        }
+        if constexpr (IIP) p = _mm_add_epi32(_mm_add_epi32(bcol, mul32(gycol, y)), mul32(dcol, xa));
         // tri_span's S, T and Q, S and T in the lanes of one register.
         const __m128d ox = _mm_set1_pd(xa - t.fx0), oy = _mm_set1_pd(y - t.fy0);
         const __m128d st2 = _mm_add_pd(_mm_add_pd(_mm_add_pd(s0, _mm_mul_pd(sdx, ox)), _mm_mul_pd(sdy, oy)), sdx0);

@@ -962,6 +962,7 @@ struct CopyOut {
 // multiple of eight); the four-pixel loop does the rest.
 struct Simd {
     bool avx2 = __builtin_cpu_supports("avx2");
+    bool bmi2 = __builtin_cpu_supports("bmi2");   // the textured steps' AVX2 build uses it too
     bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                   __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq");
     bool planes = avx512 && __builtin_cpu_supports("avx512vbmi");   // planes512
@@ -1883,10 +1884,12 @@ bool colours_fit(const Tri& t) {
 
 constexpr int STQ_BATCH = 64;
 
+// Three entries past the batch hold the lanes of a last step past n.
 struct StqPixels {
-    alignas(16) float s[STQ_BATCH], t[STQ_BATCH], q[STQ_BATCH];
-    alignas(16) int32_t col[STQ_BATCH][4];
-    alignas(16) int32_t f[STQ_BATCH];
+    alignas(16) float s[STQ_BATCH + 3], t[STQ_BATCH + 3], q[STQ_BATCH + 3];
+    alignas(16) int32_t col[STQ_BATCH + 3][4];
+    alignas(16) int32_t f[STQ_BATCH + 3];
+    alignas(16) uint32_t cd[STQ_BATCH + 3];
     uint32_t za[STQ_BATCH], zw[STQ_BATCH], z[STQ_BATCH], fa[STQ_BATCH];
 };
 
@@ -2027,17 +2030,28 @@ template <int TK, bool BIL>
     }
 }
 
+// Four values step one stored one by one, as a register. A vector load of
+// them would wait until those stores retire (a load is forwarded only from
+// one store that holds all of it), and stq_run follows step one at once.
+[[gnu::always_inline]] inline __m128 stored4(const void* at) {
+    const float* p = static_cast<const float*>(at);
+    __m128 a = _mm_load_ss(p), b = _mm_load_ss(p + 1), c = _mm_load_ss(p + 2), d = _mm_load_ss(p + 3);
+    // Kept apart: merged, the four loads would be the vector load again.
+    asm("" : "+x"(a), "+x"(b), "+x"(c), "+x"(d));
+    return _mm_movelh_ps(_mm_unpacklo_ps(a, b), _mm_unpacklo_ps(c, d));
+}
+
 // Steps two and three for the n pixels kept: returns the pixels written.
 // Fog, the alpha test and the blend are choices made on the constants, once
 // per four pixels: as template parameters they would multiply the loops.
 template <int TK, bool BIL, int ZK, bool IIP>
-uint64_t stq_run(uint8_t* m, const FastConst& c, const PixelOut& o, const FastTex& tex, StqPixels& px, int n,
-                 __m128i flat) {
+[[gnu::always_inline]] inline uint64_t stq_body(uint8_t* m, const FastConst& c, const PixelOut& o, const FastTex& tex,
+                                                StqPixels& px, int n, __m128i flat) {
     // The lanes past n are drawn too and dropped: give them harmless values.
-    for (int i = n; i < ((n + 3) & ~3); i++) {
+    for (int i = n; i < n + 3; i++) {
         px.s[i] = px.t[i] = 0, px.q[i] = 1;
         if constexpr (IIP) std::memset(px.col[i], 0, sizeof px.col[i]);
-        px.f[i] = 0;
+        px.f[i] = 0, px.cd[i] = 0;
     }
     const __m128 tws = _mm_set1_ps(tex.tws), ths = _mm_set1_ps(tex.ths);
     const TexLanes lanes = tex_lanes(tex);
@@ -2051,11 +2065,11 @@ uint64_t stq_run(uint8_t* m, const FastConst& c, const PixelOut& o, const FastTe
     const bool fge = c.fge, ate = c.ate, blend = o.blend;
     uint64_t written = 0;
     for (int j = 0; j < n; j += 4) {
-        const __m128 q = _mm_load_ps(px.q + j);
+        const __m128 q = stored4(px.q + j);
         const __m128 iq = _mm_or_ps(_mm_and_ps(_mm_cmpneq_ps(q, _mm_setzero_ps()), _mm_div_ps(_mm_set1_ps(1.0f), q)),
                                     _mm_andnot_ps(_mm_cmpneq_ps(q, _mm_setzero_ps()), _mm_set1_ps(1e30f)));
-        const __m128i u = fixed16_4(_mm_mul_ps(_mm_mul_ps(_mm_load_ps(px.s + j), iq), tws));
-        const __m128i v = fixed16_4(_mm_mul_ps(_mm_mul_ps(_mm_load_ps(px.t + j), iq), ths));
+        const __m128i u = fixed16_4(_mm_mul_ps(_mm_mul_ps(stored4(px.s + j), iq), tws));
+        const __m128i v = fixed16_4(_mm_mul_ps(_mm_mul_ps(stored4(px.t + j), iq), ths));
         __m128i tlo, thi;
         sample4<TK, BIL>(tex, lanes, u, v, tlo, thi);
         __m128i col = flat;
@@ -2069,7 +2083,7 @@ uint64_t stq_run(uint8_t* m, const FastConst& c, const PixelOut& o, const FastTe
         __m128i hi = tex_fn2(_mm_unpackhi_epi8(col, zero), thi, c.tfx, tmask);
         if (fge) {
             // F of each pixel in its R, G and B lanes.
-            __m128i f = _mm_load_si128(reinterpret_cast<const __m128i*>(px.f + j));
+            __m128i f = _mm_castps_si128(stored4(px.f + j));
             f = _mm_packs_epi32(f, f);                 // f0 f1 f2 f3 f0 f1 f2 f3
             __m128i f01 = _mm_unpacklo_epi16(f, f);    // f0 f0 f1 f1 f2 f2 f3 f3
             lo = fog2(lo, _mm_unpacklo_epi32(f01, f01), fogc, amask);
@@ -2104,8 +2118,7 @@ uint64_t stq_run(uint8_t* m, const FastConst& c, const PixelOut& o, const FastTe
                 zw &= ~fail;
         }
         if (blend) {
-            auto cd = [&](int k) { return (fw >> k) & 1 ? static_cast<int>(rd32(m, px.fa[j + k])) : 0; };
-            const __m128i d4 = _mm_setr_epi32(cd(0), cd(1), cd(2), cd(3));
+            const __m128i d4 = _mm_castps_si128(stored4(px.cd + j));
             __m128i b = _mm_packus_epi16(blend2(o, lo, _mm_unpacklo_epi8(d4, zero), fix),
                                          blend2(o, hi, _mm_unpackhi_epi8(d4, zero), fix));
             if (o.pabe) {
@@ -2135,6 +2148,13 @@ uint64_t stq_run(uint8_t* m, const FastConst& c, const PixelOut& o, const FastTe
     return written;
 }
 
+// Four 32-bit lanes times k, modulo 2^32 (SSE2 multiplies two lanes at a time).
+[[gnu::always_inline]] inline __m128i mul32(__m128i v, int k) {
+    const __m128i kk = _mm_set1_epi32(k);
+    const __m128i even = _mm_mul_epu32(v, kk), odd = _mm_mul_epu32(_mm_srli_epi64(v, 32), kk);
+    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, 0x08), _mm_shuffle_epi32(odd, 0x08));
+}
+
 // A frame or Z buffer's rows as step one addresses them, from constants
 // copied out once (not read through the state at every row): row y starts
 // at base + (y >> hs) stride with the row table at ((y & hmask) << ws).
@@ -2151,23 +2171,54 @@ RowBase row_base(const Buffer& b) {
 }
 
 // Step one over a triangle's rows, and the rest every STQ_BATCH pixels kept.
+// The steps as SSE2 and as compiled for AVX2 (where the CPU has it): the
+// same lane operations, VEX-encoded, with BMI2's shifts for the addresses.
 template <int TK, bool BIL, int ZK, bool IIP>
-uint64_t tri_stq(const State& st, const Tri& t, const FastConst& c, const PixelOut& o, const FastTex& tex,
+uint64_t stq_run(uint8_t* m, const FastConst& c, const PixelOut& o, const FastTex& tex, StqPixels& px, int n,
                  __m128i flat) {
+    return stq_body<TK, BIL, ZK, IIP>(m, c, o, tex, px, n, flat);
+}
+
+template <int TK, bool BIL, int ZK, bool IIP>
+[[gnu::target("avx2,bmi,bmi2")]] uint64_t stq_run_avx2(uint8_t* m, const FastConst& c, const PixelOut& o,
+                                                         const FastTex& tex, StqPixels& px, int n, __m128i flat) {
+    return stq_body<TK, BIL, ZK, IIP>(m, c, o, tex, px, n, flat);
+}
+
+template <int TK, bool BIL, int ZK, bool IIP, bool AVX2>
+[[gnu::always_inline]] inline uint64_t tri_stq_body(const State& st, const Tri& t, const FastConst& c,
+                                                    const PixelOut& o, const FastTex& tex, __m128i flat) {
+    auto run = [&](StqPixels& px, int n) __attribute__((always_inline)) {
+        if constexpr (AVX2)
+            return stq_run_avx2<TK, BIL, ZK, IIP>(mem(), c, o, tex, px, n, flat);
+        else
+            return stq_run<TK, BIL, ZK, IIP>(mem(), c, o, tex, px, n, flat);
+    };
     uint8_t* m = mem();
     StqPixels px;
     int n = 0;
     uint64_t written = 0;
-    const int ztst = c.ztst;
     const uint32_t zmax = c.zmax;
+    // The depth test as one comparison, z + zadd > zold over 64 bits: GEQUAL
+    // adds 1, GREATER nothing; ALWAYS and NEVER move z past any 32-bit zold.
+    const int64_t zadd = c.ztst == 1 ? int64_t{1} << 33 : c.ztst == 2 ? 1 : c.ztst == 3 ? 0 : -(int64_t{1} << 33);
     const float ds = static_cast<float>(t.sdx[0]), dt = static_cast<float>(t.sdx[1]), dq = static_cast<float>(t.sdx[2]);
+    // The colour planes modulo 2^32, which is all the lanes keep: a row's
+    // first colour is their sum in 32-bit lanes.
     const __m128i dcol = _mm_setr_epi32(low32(t.gx[FR]), low32(t.gx[FG]), low32(t.gx[FB]), low32(t.gx[FA]));
-    const bool fge = c.fge;
+    const __m128i gycol = _mm_setr_epi32(low32(t.gy[FR]), low32(t.gy[FG]), low32(t.gy[FB]), low32(t.gy[FA]));
+    const __m128i bcol = _mm_setr_epi32(low32(t.base[FR]), low32(t.base[FG]), low32(t.base[FB]), low32(t.base[FA]));
+    const bool fge = c.fge, blend = o.blend;
     const RowBase fr = row_base(st.fb);
     RowBase zr{};
     if constexpr (ZK >= 0) zr = row_base(st.zb);
     const int64_t bz = t.base[FZ], gxz = t.gx[FZ], gyz = t.gy[FZ];
     const int64_t bf = t.base[FF], gxf = fge ? t.gx[FF] : 0, gyf = t.gy[FF];
+    // The + dx * 0 keeps NaN planes as they always were.
+    const __m128d s0 = _mm_loadu_pd(t.s0), sdx = _mm_loadu_pd(t.sdx), sdy = _mm_loadu_pd(t.sdy);
+    const __m128d sdx0 = _mm_mul_pd(sdx, _mm_setzero_pd());
+    const __m128d q0 = _mm_load_sd(t.s0 + 2), qdx = _mm_load_sd(t.sdx + 2), qdy = _mm_load_sd(t.sdy + 2);
+    const __m128d qdx0 = _mm_mul_sd(qdx, _mm_setzero_pd());
     tri_rows(st, t, [&](int y, int xa, int xb) {
         const uint32_t uy = static_cast<uint32_t>(y);
         const uint16_t* ftab = fr.table + ((uy & fr.hmask) << fr.ws);
@@ -2179,17 +2230,16 @@ uint64_t tri_stq(const State& st, const Tri& t, const FastConst& c, const PixelO
         if constexpr (ZK >= 0) fz = bz + gyz * y + gxz * xa;
         if (fge) ff = bf + gyf * y + gxf * xa;
         __m128i p{};
-        if constexpr (IIP) {
-            auto at = [&](int k) { return low32(t.base[k] + t.gy[k] * y + t.gx[k] * xa); };
-            p = _mm_setr_epi32(at(FR), at(FG), at(FB), at(FA));
-        }
-        const double ox = xa - t.fx0, oy = y - t.fy0;
-        // The + dx * 0 keeps NaN planes as they always were.
-        float s = static_cast<float>(t.s0[0] + t.sdx[0] * ox + t.sdy[0] * oy + t.sdx[0] * 0);
-        float tt = static_cast<float>(t.s0[1] + t.sdx[1] * ox + t.sdy[1] * oy + t.sdx[1] * 0);
-        float q = static_cast<float>(t.s0[2] + t.sdx[2] * ox + t.sdy[2] * oy + t.sdx[2] * 0);
+        if constexpr (IIP) p = _mm_add_epi32(_mm_add_epi32(bcol, mul32(gycol, y)), mul32(dcol, xa));
+        // tri_span's S, T and Q, S and T in the lanes of one register.
+        const __m128d ox = _mm_set1_pd(xa - t.fx0), oy = _mm_set1_pd(y - t.fy0);
+        const __m128d st2 = _mm_add_pd(_mm_add_pd(_mm_add_pd(s0, _mm_mul_pd(sdx, ox)), _mm_mul_pd(sdy, oy)), sdx0);
+        const __m128d q1 = _mm_add_sd(_mm_add_sd(_mm_add_sd(q0, _mm_mul_sd(qdx, ox)), _mm_mul_sd(qdy, oy)), qdx0);
+        const __m128 stf = _mm_cvtpd_ps(st2);
+        float s = _mm_cvtss_f32(stf), tt = _mm_cvtss_f32(_mm_shuffle_ps(stf, stf, 1));
+        float q = static_cast<float>(_mm_cvtsd_f64(q1));
         for (int x = xa; x < xb; x++, s += ds, tt += dt, q += dq, fz += gxz, ff += gxf) {
-            if (n == STQ_BATCH) written += stq_run<TK, BIL, ZK, IIP>(m, c, o, tex, px, n, flat), n = 0;
+            if (n == STQ_BATCH) written += run(px, n), n = 0;
             const uint32_t ux = static_cast<uint32_t>(x);
             bool pass = true;
             if constexpr (ZK >= 0) {
@@ -2198,10 +2248,14 @@ uint64_t tri_stq(const State& st, const Tri& t, const FastConst& c, const PixelO
                 const uint32_t z = zf < 0 ? 0 : zf > zmax ? zmax : static_cast<uint32_t>(zf);
                 const uint32_t zw = ZK == SZ16 ? rd16(m, za) : rd32(m, za);
                 const uint32_t zold = ZK == SZ24 ? zw & 0xffffff : zw;
-                pass = (ztst == 1) | ((ztst == 2) & (z >= zold)) | ((ztst == 3) & (z > zold));
+                pass = static_cast<int64_t>(z) + zadd > static_cast<int64_t>(zold);
                 px.za[n] = za, px.zw[n] = zw, px.z[n] = z;
             }
             px.fa[n] = fbase + (ux >> fr.ws) * 8192 + ftab[ux & fr.wmask];
+            // The frame as the blend reads it, read here beside the depth:
+            // no pixel of the triangle writes what another reads, and the
+            // two misses overlap.
+            if (blend) px.cd[n] = rd32(m, px.fa[n]);
             px.s[n] = s, px.t[n] = tt, px.q[n] = q;
             if constexpr (IIP) {
                 _mm_store_si128(reinterpret_cast<__m128i*>(px.col[n]), p);
@@ -2211,8 +2265,20 @@ uint64_t tri_stq(const State& st, const Tri& t, const FastConst& c, const PixelO
             n += pass;
         }
     });
-    if (n) written += stq_run<TK, BIL, ZK, IIP>(m, c, o, tex, px, n, flat);
+    if (n) written += run(px, n);
     return written;
+}
+
+template <int TK, bool BIL, int ZK, bool IIP>
+uint64_t tri_stq(const State& st, const Tri& t, const FastConst& c, const PixelOut& o, const FastTex& tex,
+                 __m128i flat) {
+    return tri_stq_body<TK, BIL, ZK, IIP, false>(st, t, c, o, tex, flat);
+}
+
+template <int TK, bool BIL, int ZK, bool IIP>
+[[gnu::target("avx2,bmi,bmi2")]] uint64_t tri_stq_avx2(const State& st, const Tri& t, const FastConst& c,
+                                                         const PixelOut& o, const FastTex& tex, __m128i flat) {
+    return tri_stq_body<TK, BIL, ZK, IIP, true>(st, t, c, o, tex, flat);
 }
 
 // Untextured Gouraud triangles into a 32-bit frame with no depth test,
@@ -2602,7 +2668,8 @@ void tri_fast(const State& st, const Tri& t) {
             const __m128i flat = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(r0) | static_cast<uint32_t>(g0) << 8 |
                                                                  static_cast<uint32_t>(b0) << 16 |
                                                                  static_cast<uint32_t>(a0) << 24));
-            t_pixels += tri_stq<TK, BIL, ZK, IIP>(st, t, c, o, tex, flat);
+            t_pixels += simd.avx2 && simd.bmi2 && simd.wide ? tri_stq_avx2<TK, BIL, ZK, IIP>(st, t, c, o, tex, flat)
+                                                           : tri_stq<TK, BIL, ZK, IIP>(st, t, c, o, tex, flat);
             return;
         }
     }

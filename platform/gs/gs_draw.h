@@ -57,8 +57,9 @@ void GsDrawFlush();
 void GsDrawFlushWritten(uint32_t addr, uint32_t bytes);
 
 // The copy loops take eight pixels a step with AVX2 where the CPU has it
-// (on by default), else four with SSE2; the pixels are the same. Returns
-// whether AVX2 is now used.
+// (on by default), else four with SSE2, and the textured triangle steps
+// take their AVX2 build; the pixels are the same. Returns whether AVX2 is
+// now used.
 bool GsDrawSetWideSimd(bool on);
 // Untextured Gouraud rows (when the wide loops are on too) and triangle
 // plane set-up take AVX-512 where the CPU has it (on by default); the pixels

@@ -1083,11 +1083,67 @@ TEST(GsDrawState, TrianglesSamplingWhatTheyDrawKeepThePixelOrder) {
     }
 }
 
+TEST(GsDrawState, TexturedTrianglesDrawnTwiceTieOnDepth) {
+    // Blended, bilinear 8-bit STQ triangles drawn twice over themselves: the
+    // second time every pixel's depth ties with the one it wrote, which
+    // GEQUAL passes and GREATER fails. Z16's depths are mostly clamped.
+    static constexpr struct {
+        const char* name;
+        int zpsm, ztst;
+    } CASES[] = {{"GEQUAL, Z24", GS_PSMZ24, 2}, {"GREATER, Z24", GS_PSMZ24, 3}, {"GEQUAL, Z32", GS_PSMZ32, 2},
+                 {"GREATER, Z16", GS_PSMZ16, 3}, {"ALWAYS, Z16S", GS_PSMZ16S, 1}, {"NEVER, Z32", GS_PSMZ32, 0}};
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> out[2];
+        for (int fast = 0; fast < 2; fast++) {
+            fresh();
+            GsDrawSetFastPaths(fast);
+            for (uint32_t y = 0; y < 16; y++)
+                for (uint32_t x = 0; x < 16; x++) {
+                    GsMemWritePixel(GS_PSMT8, TBP, 1, x, y, (x * 16 + y * 7) & 255);
+                    GsMemWritePixel(GS_PSMCT32, CBP, 1, x, y, (y * 16 + x) * 0x01030507u);
+                }
+            reg(GS_ZBUF_1, 16 | uint64_t(c.zpsm & 0xf) << 24);
+            reg(GS_TEST_1, 1 << 16 | 1 << 17);
+            sprite(0, 0, 64, 64, rgba(9, 9, 9, 9));
+            reg(GS_TEST_1, 1 << 16 | uint64_t(c.ztst) << 17);
+            reg(GS_ALPHA_1, 0x48);   // Cs x As + Cd
+            reg(GS_FOGCOL, 0x4080c0);
+            reg(GS_TEX0_1, tex0(GS_PSMT8, 4, 4, 0, true, 0, 0, 1));
+            reg(GS_TEX1_1, 1 << 5 | 1 << 6);
+            for (int pass = 0; pass < 2; pass++) {
+                uint32_t seed = 5;
+                auto rnd = [&seed](uint32_t n) {
+                    seed = seed * 1103515245u + 12345u;
+                    return (seed >> 16) % n;
+                };
+                for (int i = 0; i < 40; i++) {
+                    reg(GS_PRIM, prim(GS_PRIM_TRI, IIP | TME | ABE | (i & 1 ? FGE : 0)));
+                    for (int k = 0; k < 3; k++) {
+                        float q = 0.5f + static_cast<float>(rnd(100)) / 50.0f;
+                        reg(GS_RGBAQ, rgba(static_cast<int>(rnd(256)), static_cast<int>(rnd(256)),
+                                           static_cast<int>(rnd(256)), static_cast<int>(rnd(128)), q));
+                        reg(GS_ST, uint64_t{std::bit_cast<uint32_t>(static_cast<float>(rnd(64)) / 32.0f * q)} |
+                                       uint64_t{std::bit_cast<uint32_t>(static_cast<float>(rnd(64)) / 32.0f * q)} << 32);
+                        reg(GS_XYZF2, rnd(64 * 16) | rnd(64 * 16) << 16 | uint64_t{rnd(0x1000000)} << 32 |
+                                          uint64_t{rnd(256)} << 56);
+                    }
+                }
+            }
+            GsDrawSetFastPaths(true);
+            out[fast].assign(GsMem(), GsMem() + 256 * 1024);
+        }
+        EXPECT_TRUE(out[0] == out[1]);
+    }
+}
+
 TEST(GsDrawState, WideSimdDrawsTheSamePixels) {
     // Eight-pixel AVX2 copies and Gouraud colours against four-pixel SSE2
     // ones (equal by construction on a CPU without AVX2), copies of every
-    // width up to 40, triangles up to 64 pixels wide.
+    // width up to 40, triangles up to 64 pixels wide; the textured steps
+    // built for AVX2 against their SSE2 build.
     static const FastCase CASES[] = {
+        {"mixed scene, 32-bit frame", GS_PSMCT32, false, true, false, 0, 0x44, 0, false},
         {"display copy into 16S, dithered", GS_PSMCT16S, true, true, false, 0x31001, 0x44, 5, true},
         {"display copy into 16, dither wraps", GS_PSMCT16, true, false, false, 0x31001, 0x44, 5, true},
         {"copy into 32, FBA, repeat", GS_PSMCT32, false, true, true, 0x31001, 0x44, 0, true},

@@ -2339,23 +2339,72 @@ constexpr RowSpan NO_SPAN = {1 << 30, -(1 << 30)};
 // No row masked or another thread's.
 inline bool every_row(const State& st) { return st.scanmsk < 2 && t_band.n == 1; }
 
+// What both row-pair loops share: the rows' spans, the colour planes' low
+// 32 bits, and the row pairs, pair i being rows y0 + 2i and y0 + 2i + 1
+// (y0 = ya & ~1): its groups of eight from gl[i] up to gh[i] (none where
+// gl[i] >= gh[i]), its spans [lo0 hi0 lo1 hi1] from gl[i], and the colour
+// planes' low 32 bits at (gl[i], y0 + 2i) less their base.
+constexpr int PAIRS = (MAX_ROWS + SPAN_CHUNK) / 2;
+struct RowPairs {
+    RowSpan sp[MAX_ROWS + SPAN_CHUNK];
+    alignas(64) int gl[PAIRS];
+    alignas(64) int gh[PAIRS];
+    alignas(64) int32_t span[PAIRS][4];
+    alignas(64) int32_t at[PAIRS][4];
+    int64_t written;
+    int y0, pairs;
+    __m128i gx, gy, c0;
+    uint8_t* m;
+    const uint16_t* tab;
+    uint32_t base, rowpages;
+
+    // The spans and pairs are the caller's to fill, and written with them.
+    RowPairs(const State& st, const Tri& t)
+        : written(0), y0(t.ya & ~1), pairs((t.yb - (t.ya & ~1) + 1) >> 1),
+          gx(_mm_load_si128(reinterpret_cast<const __m128i*>(t.c32[1]))),
+          gy(_mm_load_si128(reinterpret_cast<const __m128i*>(t.c32[2]))),
+          c0(_mm_load_si128(reinterpret_cast<const __m128i*>(t.c32[0]))),
+          m(mem()), tab(st.fb.l->table), base(st.fb.bp * 256), rowpages(st.fb.across * 8192) {}
+};
+
+// The pairs from the spans.
+[[gnu::target("avx2")]] void pair_list(RowPairs& rp) {
+    for (int i = 0; i < rp.pairs; i++) {
+        const RowSpan s0 = rp.sp[2 * i], s1 = rp.sp[2 * i + 1];
+        const int gl = std::min(s0.lo, s1.lo) & ~7;
+        rp.gl[i] = gl, rp.gh[i] = std::max(s0.hi, s1.hi);
+        const __m128i g = _mm_set1_epi32(gl);
+        _mm_store_si128(reinterpret_cast<__m128i*>(rp.span[i]),
+                        _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rp.sp + 2 * i)), g));
+        _mm_store_si128(reinterpret_cast<__m128i*>(rp.at[i]),
+                        _mm_add_epi32(_mm_mullo_epi32(rp.gy, _mm_set1_epi32(rp.y0 + 2 * i)), _mm_mullo_epi32(rp.gx, g)));
+    }
+}
+
 // row_spans with AVX-512 where every row is drawn: sixteen rows at a time,
-// each edge's x = ceil(n / d) (see edge_at) in doubles. n and d are
-// integers far inside 53 bits, so both are exact; where rows use an edge,
-// |n / d| < 2^12, so the quotient rounds by under 2^-41, while one that is
-// not an integer lies at least 1 / d >= 2^-21 from the next integer: the
-// rounded quotient, rounded up, is exactly the integer ceiling. Rows of the
-// last chunk past yb get NO_SPAN (they may reach sp[yb - y0 + 15]).
+// each edge's x = ceil(n / d) (see edge_at) in doubles, with no division
+// per row: n times 1 / d, less 2^-30, rounded once (a fused multiply-add),
+// then rounded up. n and d are integers far inside 53 bits, so both are
+// exact, and d < 2^21; where rows use an edge, |n / d| < 2^12, so n (1 / d)
+// and its rounding each miss n / d by at most 2^-41. An integer n / d = k
+// thus gives a value within 2^-40 of k - 2^-30, which rounds up to k; one
+// that is not an integer lies at least 1 / d > 2^-21 above the integer
+// below, more than the 2^-30 taken off: either way exactly the ceiling.
+// The pairs come straight from the spans' lanes, eight at a time, so the
+// spans are not stored; rows of the last chunk past yb are empty (its pairs
+// may reach pair (yb - y0) / 2 + 7).
 GS_AVX512_WARNINGS_OFF
-// n(y) = c + s y over d for the edge from p to q.
+// n(y) = c + s y over d, as 1 / d (r), for the edge from p to q.
 struct Edge512 {
-    __m512d c, s, d;
+    __m512d c, s, r;
 };
 
 [[gnu::target(GS_AVX512), gnu::always_inline]] inline Edge512 edge512(const Tri& t, int p, int q) {
     const int64_t ey = t.Y[q] - t.Y[p], dx = t.X[q] - t.X[p];
+    // A flat edge (ey = 0) bounds no row drawn: any value will do.
     return Edge512{_mm512_set1_pd(static_cast<double>(t.X[p] * ey - t.Y[p] * dx)),
-                   _mm512_set1_pd(static_cast<double>(16 * dx)), _mm512_set1_pd(static_cast<double>(16 * ey))};
+                   _mm512_set1_pd(static_cast<double>(16 * dx)),
+                   _mm512_set1_pd(ey ? 1.0 / static_cast<double>(16 * ey) : 0.0)};
 }
 
 // The left and right edges' x at eight rows y: the long edge el, and ea
@@ -2366,15 +2415,16 @@ struct Edge512 {
     const __m512d yd = _mm512_cvtepi32_pd(y);
     const __mmask8 above = _mm512_cmp_pd_mask(yd, ym, _CMP_LT_OQ);
     const __m512d c = _mm512_mask_blend_pd(above, eb.c, ea.c), s = _mm512_mask_blend_pd(above, eb.s, ea.s),
-                  d = _mm512_mask_blend_pd(above, eb.d, ea.d);
+                  r = _mm512_mask_blend_pd(above, eb.r, ea.r);
     constexpr int NEAR = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC, UP = _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC;
-    xl = _mm512_cvt_roundpd_epi32(_mm512_div_round_pd(_mm512_fmadd_pd(yd, el.s, el.c), el.d, NEAR), UP);
-    xr = _mm512_cvt_roundpd_epi32(_mm512_div_round_pd(_mm512_fmadd_pd(yd, s, c), d, NEAR), UP);
+    const __m512d less = _mm512_set1_pd(-0x1p-30);
+    xl = _mm512_cvt_roundpd_epi32(_mm512_fmadd_round_pd(_mm512_fmadd_pd(yd, el.s, el.c), el.r, less, NEAR), UP);
+    xr = _mm512_cvt_roundpd_epi32(_mm512_fmadd_round_pd(_mm512_fmadd_pd(yd, s, c), r, less, NEAR), UP);
 }
 
 [[gnu::target(GS_AVX512), gnu::always_inline]] inline int64_t row_spans512(const State& st, const Tri& t,
-                                                                          RowSpan* sp) {
-    const int y0 = t.ya & ~1;
+                                                                          RowPairs& rp) {
+    const int y0 = rp.y0;
     const Edge512 el = edge512(t, t.top, t.bot), ea = edge512(t, t.top, t.mid), eb = edge512(t, t.mid, t.bot);
     const __m512d ym = _mm512_set1_pd(t.ym);
     const __m512i sx0 = _mm512_set1_epi32(st.sx0), sx1 = _mm512_set1_epi32(st.sx1 + 1);
@@ -2383,6 +2433,17 @@ struct Edge512 {
     const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m512i pick0 = _mm512_setr_epi32(0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
     const __m512i pick1 = _mm512_add_epi32(pick0, _mm512_set1_epi32(8));
+    const __m512i not7 = _mm512_set1_epi32(~7);
+    // Each pair's gl (the first lane of its two) across the 128-bit lanes:
+    // pairs 0 to 3 of the chunk, then 4 to 7.
+    const __m512i quad0 = _mm512_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2, 4, 4, 4, 4, 6, 6, 6, 6);
+    const __m512i quad1 = _mm512_add_epi32(quad0, _mm512_set1_epi32(8));
+    const __m512i vgx = _mm512_broadcast_i32x4(rp.gx), vgy = _mm512_broadcast_i32x4(rp.gy);
+    // gy times the rows of pairs 0 to 3 of the chunk (quad0 is 2i in pair
+    // i's lane), then of 4 to 7.
+    __m512i at0 = _mm512_mullo_epi32(vgy, _mm512_add_epi32(_mm512_set1_epi32(y0), quad0));
+    __m512i at1 = _mm512_add_epi32(at0, _mm512_slli_epi32(vgy, 3));
+    const __m512i gy16 = _mm512_slli_epi32(vgy, 4);
     __m512i written = _mm512_setzero_si512();
     for (int k = 0; k < t.yb - y0; k += SPAN_CHUNK) {
         const __m512i y = _mm512_add_epi32(_mm512_set1_epi32(y0 + k), lane);
@@ -2397,15 +2458,20 @@ struct Edge512 {
                                 _mm512_cmplt_epi32_mask(y, yb);
         written = _mm512_add_epi32(written, _mm512_maskz_sub_epi32(drawn, hi, lo));
         const __m512i l = _mm512_mask_mov_epi32(no_lo, drawn, lo), h = _mm512_mask_mov_epi32(no_hi, drawn, hi);
-        // A pair's 16 bytes at a time: the pair loops read them back at once.
-        const __m512i s0 = _mm512_permutex2var_epi32(l, pick0, h), s1 = _mm512_permutex2var_epi32(l, pick1, h);
-        __m128i* out = reinterpret_cast<__m128i*>(sp + k);
-        _mm_storeu_si128(out, _mm512_castsi512_si128(s0)), _mm_storeu_si128(out + 1, _mm512_extracti32x4_epi32(s0, 1));
-        _mm_storeu_si128(out + 2, _mm512_extracti32x4_epi32(s0, 2)), _mm_storeu_si128(out + 3, _mm512_extracti32x4_epi32(s0, 3));
-        _mm_storeu_si128(out + 4, _mm512_castsi512_si128(s1)), _mm_storeu_si128(out + 5, _mm512_extracti32x4_epi32(s1, 1));
-        _mm_storeu_si128(out + 6, _mm512_extracti32x4_epi32(s1, 2)), _mm_storeu_si128(out + 7, _mm512_extracti32x4_epi32(s1, 3));
+        // Both lanes of a pair: its least lo, rounded down to a group, and
+        // its greatest hi.
+        const __m512i gl = _mm512_and_si512(_mm512_min_epi32(l, _mm512_shuffle_epi32(l, _MM_PERM_CDAB)), not7);
+        const __m512i gh = _mm512_max_epi32(h, _mm512_shuffle_epi32(h, _MM_PERM_CDAB));
+        const int i = k / 2;
+        _mm256_store_si256(reinterpret_cast<__m256i*>(rp.gl + i), _mm512_cvtepi64_epi32(gl));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(rp.gh + i), _mm512_cvtepi64_epi32(gh));
+        const __m512i lr = _mm512_sub_epi32(l, gl), hr = _mm512_sub_epi32(h, gl);
+        _mm512_store_si512(rp.span[i], _mm512_permutex2var_epi32(lr, pick0, hr));
+        _mm512_store_si512(rp.span[i + 4], _mm512_permutex2var_epi32(lr, pick1, hr));
+        _mm512_store_si512(rp.at[i], _mm512_add_epi32(at0, _mm512_mullo_epi32(vgx, _mm512_permutexvar_epi32(quad0, gl))));
+        _mm512_store_si512(rp.at[i + 4], _mm512_add_epi32(at1, _mm512_mullo_epi32(vgx, _mm512_permutexvar_epi32(quad1, gl))));
+        at0 = _mm512_add_epi32(at0, gy16), at1 = _mm512_add_epi32(at1, gy16);
     }
-    sp[t.yb - y0] = NO_SPAN;
     return _mm512_reduce_add_epi32(written);
 }
 #pragma GCC diagnostic pop
@@ -2433,53 +2499,10 @@ int64_t row_spans(const State& st, const Tri& t, RowSpan* sp) {
     return written;
 }
 
-// A row pair to draw: its rows y0 and y0 + 1, its groups of eight from gl
-// up to gh, its spans [lo0 hi0 lo1 hi1] from gl, and its rows' page run
-// base (prow). A local of the loop, so that it stays in registers.
-struct Pair {
-    int y0, i, gl, gh;
-    __m128i span;
-    uint32_t prow;
-};
-
-// What both row-pair loops share: the rows' spans, the colour planes' low
-// 32 bits, and each pair with something to draw in turn (next()).
-struct RowPairs {
-    RowSpan sp[MAX_ROWS + SPAN_CHUNK];
-    int64_t written;
-    int yb;
-    __m128i gx, gy, c0;
-    uint8_t* m;
-    const uint16_t* tab;
-    uint32_t base, rowpages;
-
-    // The spans are the caller's to fill, and written with them.
-    RowPairs(const State& st, const Tri& t)
-        : written(0), yb(t.yb),
-          gx(_mm_load_si128(reinterpret_cast<const __m128i*>(t.c32[1]))),
-          gy(_mm_load_si128(reinterpret_cast<const __m128i*>(t.c32[2]))),
-          c0(_mm_load_si128(reinterpret_cast<const __m128i*>(t.c32[0]))),
-          m(mem()), tab(st.fb.l->table), base(st.fb.bp * 256), rowpages(st.fb.across * 8192) {}
-
-    // The pair before the first: next() then steps to the first.
-    static Pair start(const Tri& t) { return Pair{(t.ya & ~1) - 2, -2, 0, 0, _mm_setzero_si128(), 0}; }
-
-    [[gnu::always_inline]] bool next(Pair& p) const {
-        for (p.y0 += 2, p.i += 2; p.y0 < yb; p.y0 += 2, p.i += 2) {
-            const RowSpan s0 = sp[p.i], s1 = sp[p.i + 1];
-            p.gl = std::min(s0.lo, s1.lo) & ~7, p.gh = std::max(s0.hi, s1.hi);
-            if (p.gl >= p.gh) continue;
-            p.span = _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sp + p.i)), _mm_set1_epi32(p.gl));
-            p.prow = base + (static_cast<uint32_t>(p.y0) >> 5) * rowpages;
-            return true;
-        }
-        return false;
-    }
-};
-
 [[gnu::target("avx2")]] int64_t tri_pairs(const State& st, const Tri& t, uint32_t fba) {
     RowPairs rp(st, t);
     rp.written = row_spans(st, t, rp.sp);
+    pair_list(rp);
     const __m128i gx = rp.gx, gy = rp.gy;
     const __m128i gx2 = _mm_add_epi32(gx, gx), gx3 = _mm_add_epi32(gx2, gx);
     // Lanes [pixel | pixel + 2] of four registers: row 2k pixels 0 and 1,
@@ -2495,16 +2518,21 @@ struct RowPairs {
     const __m256i eight = _mm256_set1_epi32(8);
     // Lanes of [lo0 hi0 lo1 hi1] spread over the stored dwords' rows.
     const __m256i pick_lo = _mm256_setr_epi32(0, 0, 2, 2, 0, 0, 2, 2), pick_hi = _mm256_setr_epi32(1, 1, 3, 3, 1, 1, 3, 3);
-    for (Pair pr = RowPairs::start(t); rp.next(pr);) {
-        const int y0 = pr.y0, gl = pr.gl, gh = pr.gh;
-        const __m128i span = pr.span;
-        const __m128i at = _mm_add_epi32(_mm_mullo_epi32(gy, _mm_set1_epi32(y0)), _mm_mullo_epi32(gx, _mm_set1_epi32(gl)));
-        __m256i c = _mm256_broadcastsi128_si256(_mm_add_epi32(rp.c0, at));
+    // In locals: a store through p may alias anything in rp.
+    uint8_t* const m = rp.m + rp.base;
+    const uint16_t* const tab = rp.tab;
+    const uint32_t rowpages = rp.rowpages;
+    const __m128i c0 = rp.c0;
+    for (int i = 0, n = rp.pairs; i < n; i++) {
+        const int y0 = rp.y0 + 2 * i, gl = rp.gl[i], gh = rp.gh[i];
+        if (gl >= gh) continue;
+        const __m128i span = _mm_load_si128(reinterpret_cast<const __m128i*>(rp.span[i]));
+        const __m128i at = _mm_load_si128(reinterpret_cast<const __m128i*>(rp.at[i]));
+        __m256i c = _mm256_broadcastsi128_si256(_mm_add_epi32(c0, at));
         const __m256i bounds = _mm256_castsi128_si256(span);
         __m256i lov = _mm256_permutevar8x32_epi32(bounds, pick_lo), hiv = _mm256_permutevar8x32_epi32(bounds, pick_hi);
-        // In locals: a store through p may alias anything in rp.
-        uint8_t* const row = rp.m + pr.prow;
-        const uint16_t* const trow = rp.tab + ((y0 & 31) << 6);
+        uint8_t* const row = m + (static_cast<uint32_t>(y0) >> 5) * rowpages;
+        const uint16_t* const trow = tab + ((y0 & 31) << 6);
         for (int g = gl; g < gh; g += 8) {
             uint8_t* p = row + (static_cast<uint32_t>(g) >> 6) * 8192 + trow[g & 63];
             pair_store(p, _mm256_or_si256(pair_colours(c, off), orv), lx0, lov, hiv);
@@ -2522,7 +2550,12 @@ GS_AVX512_WARNINGS_OFF
 template <bool FBA>
 [[gnu::target(GS_AVX512)]] int64_t tri_pairs512(const State& st, const Tri& t) {
     RowPairs rp(st, t);
-    rp.written = every_row(st) ? row_spans512(st, t, rp.sp) : row_spans(st, t, rp.sp);
+    if (every_row(st)) {
+        rp.written = row_spans512(st, t, rp);
+    } else {
+        rp.written = row_spans(st, t, rp.sp);
+        pair_list(rp);
+    }
     const __m128i gx = rp.gx, gy = rp.gy;
     const __m128i gx2 = _mm_add_epi32(gx, gx), gx4 = _mm_add_epi32(gx2, gx2);
     // 128-bit lanes [pixel | pixel + 2 | pixel + 4 | pixel + 6] of four
@@ -2548,19 +2581,22 @@ template <bool FBA>
                                                             15, 41, 43, 45, 47, 17, 19, 21, 23, 49, 51,
                                                             53, 55, 25, 27, 29, 31, 57, 59, 61, 63};
     const __m512i high = _mm512_load_si512(HIGH_WORDS);
-    for (Pair pr = RowPairs::start(t); rp.next(pr);) {
-        const int y0 = pr.y0, gl = pr.gl, gh = pr.gh;
-        const __m128i span = pr.span;
-        const __m128i at = _mm_add_epi32(_mm_mullo_epi32(gy, _mm_set1_epi32(y0)), _mm_mullo_epi32(gx, _mm_set1_epi32(gl)));
-        const __m512i c = _mm512_broadcast_i32x4(at);
+    // In locals: a store through p may alias anything in rp.
+    uint8_t* const m = rp.m + rp.base;
+    const uint16_t* const tab = rp.tab;
+    const uint32_t rowpages = rp.rowpages;
+    for (int i = 0, n = rp.pairs; i < n; i++) {
+        const int y0 = rp.y0 + 2 * i, gl = rp.gl[i], gh = rp.gh[i];
+        if (gl >= gh) continue;
+        const __m128i span = _mm_load_si128(reinterpret_cast<const __m128i*>(rp.span[i]));
+        const __m512i c = _mm512_broadcast_i32x4(_mm_load_si128(reinterpret_cast<const __m128i*>(rp.at[i])));
         __m512i v0 = _mm512_add_epi32(c, off0), v1 = _mm512_add_epi32(c, off1), v2 = _mm512_add_epi32(c, off2),
                 v3 = _mm512_add_epi32(c, off3);
         const __m512i bounds = _mm512_broadcast_i32x4(span);
         const __m512i lov = _mm512_shuffle_epi32(bounds, _MM_PERM_CCAA), hiv = _mm512_shuffle_epi32(bounds, _MM_PERM_DDBB);
         __m512i lxg = lx;
-        // In locals: a store through p may alias anything in rp.
-        uint8_t* const row = rp.m + pr.prow;
-        const uint16_t* const trow = rp.tab + ((y0 & 31) << 6);
+        uint8_t* const row = m + (static_cast<uint32_t>(y0) >> 5) * rowpages;
+        const uint16_t* const trow = tab + ((y0 & 31) << 6);
         for (int g = gl; g < gh; g += 8) {
             uint8_t* p = row + (static_cast<uint32_t>(g) >> 6) * 8192 + trow[g & 63];
             const __m512i a = _mm512_permutex2var_epi16(v0, high, v1), b = _mm512_permutex2var_epi16(v2, high, v3);
@@ -2616,16 +2652,17 @@ constexpr uint64_t PLANE_BYTE_MASK = 0x0101010101ull | 0xfull << (FZ * 8) | 0x3u
     const __m512i ny = _mm512_sub_epi64(_mm512_mullo_epi64(d2, _mm512_set1_epi64(ex1)),
                                         _mm512_mullo_epi64(d1, _mm512_set1_epi64(ex2)));
     const __m512d vinv = _mm512_set1_pd(inv), lim = _mm512_set1_pd(0x1p40), nlim = _mm512_set1_pd(-0x1p40);
-    const __m512d half = _mm512_set1_pd(0.5), nhalf = _mm512_set1_pd(-0.5);
+    const __m512i half = _mm512_castpd_si512(_mm512_set1_pd(0.5)), sign = _mm512_set1_epi64(INT64_MIN);
     __m512i g[2];
     for (int k = 0; k < 2; k++) {
-        // fixed_of(n inv, 2^40): clamped (NaN to the low end), else rounded
-        // half away from zero.
+        // fixed_of(n inv, 2^40): clamped first (max takes its second operand
+        // for NaN: the low end), then rounded half away from zero, the half
+        // taking the value's sign. The ends stay themselves: 2^40 +- 0.5 is
+        // exact and truncates back.
         const __m512d f = _mm512_mul_round_pd(_mm512_cvtepi64_pd(k ? ny : nx), vinv, _MM_FROUND_CUR_DIRECTION);
-        const __m512d h = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(f, _mm512_setzero_pd(), _CMP_LT_OQ), half, nhalf);
-        __m512i i = _mm512_cvttpd_epi64(_mm512_add_pd(f, h));
-        i = _mm512_mask_blend_epi64(_mm512_cmp_pd_mask(f, lim, _CMP_GT_OQ), i, _mm512_set1_epi64(int64_t{1} << 40));
-        g[k] = _mm512_mask_blend_epi64(_mm512_cmp_pd_mask(f, nlim, _CMP_GT_OQ), _mm512_set1_epi64(-(int64_t{1} << 40)), i);
+        const __m512d c = _mm512_min_pd(_mm512_max_pd(f, nlim), lim);
+        const __m512d h = _mm512_castsi512_pd(_mm512_ternarylogic_epi64(sign, _mm512_castpd_si512(c), half, 0xea));
+        g[k] = _mm512_cvttpd_epi64(_mm512_add_pd(c, h));
     }
     const __m512i bias = _mm512_maskz_set1_epi64(static_cast<__mmask8>(0x3f), 64);   // colour, F and Z
     const __m512i base = _mm512_add_epi64(
@@ -2636,7 +2673,11 @@ constexpr uint64_t PLANE_BYTE_MASK = 0x0101010101ull | 0xfull << (FZ * 8) | 0x3u
     _mm512_storeu_si512(t.base, _mm512_maskz_mov_epi64(on, base));
     _mm512_storeu_si512(t.gx, _mm512_maskz_mov_epi64(on, g[0]));
     _mm512_storeu_si512(t.gy, _mm512_maskz_mov_epi64(on, g[1]));
-    t.gmax = _mm512_mask_reduce_max_epi64(0x0f, _mm512_add_epi64(_mm512_abs_epi64(g[0]), _mm512_abs_epi64(g[1])));
+    // The colour lanes are the low four.
+    const __m256i sum = _mm256_add_epi64(_mm256_abs_epi64(_mm512_castsi512_si256(g[0])),
+                                         _mm256_abs_epi64(_mm512_castsi512_si256(g[1])));
+    const __m128i m2 = _mm_max_epi64(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
+    t.gmax = _mm_cvtsi128_si64(_mm_max_epi64(m2, _mm_unpackhi_epi64(m2, m2)));
     _mm_store_si128(reinterpret_cast<__m128i*>(t.c32[0]), _mm256_castsi256_si128(_mm512_cvtepi64_epi32(base)));
     _mm_store_si128(reinterpret_cast<__m128i*>(t.c32[1]), _mm256_castsi256_si128(_mm512_cvtepi64_epi32(g[0])));
     _mm_store_si128(reinterpret_cast<__m128i*>(t.c32[2]), _mm256_castsi256_si128(_mm512_cvtepi64_epi32(g[1])));

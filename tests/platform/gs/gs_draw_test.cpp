@@ -579,6 +579,18 @@ TEST(GsDrawShading, UntexturedGouraudMatchesTheGeneralPath) {
             reg(GS_RGBAQ, rgba(t[0][0] & 255, t[1][1] & 255, 0x40, 0x80));
             for (const auto& v : t) reg(GS_XYZ2, v[0] | uint64_t{v[1]} << 16);
         }
+        // Vertical edges on whole pixels, left and right, every row's edge
+        // exactly on a pixel centre: heights at which 1 / d rounds so that
+        // x times it lands just above the integer.
+        for (uint32_t h : {75u, 91u, 117u}) {
+            const uint32_t x = h % 7 * 9 + 3;
+            const uint32_t tris[2][3][2] = {{{x, 4}, {x, 4 + h}, {x + 30, 20}}, {{x + 60, 4}, {x + 60, 4 + h}, {x + 35, 50}}};
+            for (const auto& t : tris)
+                for (const auto& v : t) {
+                    reg(GS_RGBAQ, rgba(static_cast<int>(v[0] * 2), static_cast<int>(v[1]), 0x40, 0x80));
+                    reg(GS_XYZ2, v[0] * 16 | uint64_t{v[1] * 16} << 16);
+                }
+        }
         uint32_t seed = 5;
         auto rnd = [&seed](uint32_t n) {
             seed = seed * 1103515245u + 12345u;

@@ -2342,8 +2342,9 @@ inline bool every_row(const State& st) { return st.scanmsk < 2 && t_band.n == 1;
 // What both row-pair loops share: the rows' spans, the colour planes' low
 // 32 bits, and the row pairs, pair i being rows y0 + 2i and y0 + 2i + 1
 // (y0 = ya & ~1): its groups of eight from gl[i] up to gh[i] (none where
-// gl[i] >= gh[i]), its spans [lo0 hi0 lo1 hi1] from gl[i], and the colour
-// planes' low 32 bits at (gl[i], y0 + 2i) less their base.
+// gl[i] >= gh[i]), its rows' first columns from gl[i] and lengths (none for
+// a row not drawn) as [lo0 n0 lo1 n1], and the colour planes' low 32 bits at
+// (gl[i], y0 + 2i) less their base.
 constexpr int PAIRS = (MAX_ROWS + SPAN_CHUNK) / 2;
 struct RowPairs {
     RowSpan sp[MAX_ROWS + SPAN_CHUNK];
@@ -2373,9 +2374,9 @@ struct RowPairs {
         const RowSpan s0 = rp.sp[2 * i], s1 = rp.sp[2 * i + 1];
         const int gl = std::min(s0.lo, s1.lo) & ~7;
         rp.gl[i] = gl, rp.gh[i] = std::max(s0.hi, s1.hi);
-        const __m128i g = _mm_set1_epi32(gl);
-        _mm_store_si128(reinterpret_cast<__m128i*>(rp.span[i]),
-                        _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rp.sp + 2 * i)), g));
+        const __m128i g = _mm_set1_epi32(gl), v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rp.sp + 2 * i));
+        const __m128i n = _mm_max_epi32(_mm_sub_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 2, 0, 0))), _mm_setzero_si128());
+        _mm_store_si128(reinterpret_cast<__m128i*>(rp.span[i]), _mm_blend_epi32(_mm_sub_epi32(v, g), n, 0b1010));
         _mm_store_si128(reinterpret_cast<__m128i*>(rp.at[i]),
                         _mm_add_epi32(_mm_mullo_epi32(rp.gy, _mm_set1_epi32(rp.y0 + 2 * i)), _mm_mullo_epi32(rp.gx, g)));
     }
@@ -2465,9 +2466,9 @@ struct Edge512 {
         const int i = k / 2;
         _mm256_store_si256(reinterpret_cast<__m256i*>(rp.gl + i), _mm512_cvtepi64_epi32(gl));
         _mm256_store_si256(reinterpret_cast<__m256i*>(rp.gh + i), _mm512_cvtepi64_epi32(gh));
-        const __m512i lr = _mm512_sub_epi32(l, gl), hr = _mm512_sub_epi32(h, gl);
-        _mm512_store_si512(rp.span[i], _mm512_permutex2var_epi32(lr, pick0, hr));
-        _mm512_store_si512(rp.span[i + 4], _mm512_permutex2var_epi32(lr, pick1, hr));
+        const __m512i lr = _mm512_sub_epi32(l, gl), n = _mm512_max_epi32(_mm512_sub_epi32(h, l), _mm512_setzero_si512());
+        _mm512_store_si512(rp.span[i], _mm512_permutex2var_epi32(lr, pick0, n));
+        _mm512_store_si512(rp.span[i + 4], _mm512_permutex2var_epi32(lr, pick1, n));
         _mm512_store_si512(rp.at[i], _mm512_add_epi32(at0, _mm512_mullo_epi32(vgx, _mm512_permutexvar_epi32(quad0, gl))));
         _mm512_store_si512(rp.at[i + 4], _mm512_add_epi32(at1, _mm512_mullo_epi32(vgx, _mm512_permutexvar_epi32(quad1, gl))));
         at0 = _mm512_add_epi32(at0, gy16), at1 = _mm512_add_epi32(at1, gy16);
@@ -2530,7 +2531,8 @@ int64_t row_spans(const State& st, const Tri& t, RowSpan* sp) {
         const __m128i at = _mm_load_si128(reinterpret_cast<const __m128i*>(rp.at[i]));
         __m256i c = _mm256_broadcastsi128_si256(_mm_add_epi32(c0, at));
         const __m256i bounds = _mm256_castsi128_si256(span);
-        __m256i lov = _mm256_permutevar8x32_epi32(bounds, pick_lo), hiv = _mm256_permutevar8x32_epi32(bounds, pick_hi);
+        __m256i lov = _mm256_permutevar8x32_epi32(bounds, pick_lo);
+        __m256i hiv = _mm256_add_epi32(lov, _mm256_permutevar8x32_epi32(bounds, pick_hi));
         uint8_t* const row = m + (static_cast<uint32_t>(y0) >> 5) * rowpages;
         const uint16_t* const trow = tab + ((y0 & 31) << 6);
         for (int g = gl; g < gh; g += 8) {
@@ -2569,8 +2571,8 @@ template <bool FBA>
                   off2 = _mm512_add_epi32(off0, vgy), off3 = _mm512_add_epi32(off1, vgy);
     const __m512i d8 = _mm512_broadcast_i32x4(_mm_slli_epi32(gx, 3));
     const __m512i orv = _mm512_set1_epi32(static_cast<int>(0x80u << 24));
-    // Each stored dword's column in the group; lanes of [lo0 hi0 lo1 hi1]
-    // are spread over the stored dwords' rows by shuffles (lo0 lo0 lo1 lo1).
+    // Each stored dword's column in the group; lanes of [lo0 n0 lo1 n1] are
+    // spread over the stored dwords' rows by shuffles (lo0 lo0 lo1 lo1).
     const __m512i lx = _mm512_setr_epi32(0, 1, 0, 1, 2, 3, 2, 3, 4, 5, 4, 5, 6, 7, 6, 7);
     const __m512i eight = _mm512_set1_epi32(8);
     // A 32-bit lane's value >> 16 always fits 16 bits, so the signed pack of
@@ -2593,14 +2595,16 @@ template <bool FBA>
         __m512i v0 = _mm512_add_epi32(c, off0), v1 = _mm512_add_epi32(c, off1), v2 = _mm512_add_epi32(c, off2),
                 v3 = _mm512_add_epi32(c, off3);
         const __m512i bounds = _mm512_broadcast_i32x4(span);
-        const __m512i lov = _mm512_shuffle_epi32(bounds, _MM_PERM_CCAA), hiv = _mm512_shuffle_epi32(bounds, _MM_PERM_DDBB);
-        __m512i lxg = lx;
+        // A dword is drawn where its column less its row's first is below
+        // the row's length, unsigned: one compare.
+        const __m512i len = _mm512_shuffle_epi32(bounds, _MM_PERM_DDBB);
+        __m512i lxg = _mm512_sub_epi32(lx, _mm512_shuffle_epi32(bounds, _MM_PERM_CCAA));
         uint8_t* const row = m + (static_cast<uint32_t>(y0) >> 5) * rowpages;
         const uint16_t* const trow = tab + ((y0 & 31) << 6);
         for (int g = gl; g < gh; g += 8) {
             uint8_t* p = row + (static_cast<uint32_t>(g) >> 6) * 8192 + trow[g & 63];
             const __m512i a = _mm512_permutex2var_epi16(v0, high, v1), b = _mm512_permutex2var_epi16(v2, high, v3);
-            const __mmask16 in = _mm512_mask_cmplt_epi32_mask(_mm512_cmpge_epi32_mask(lxg, lov), lxg, hiv);
+            const __mmask16 in = _mm512_cmplt_epu32_mask(lxg, len);
             __m512i px = _mm512_packus_epi16(a, b);
             if constexpr (FBA) px = _mm512_or_si512(px, orv);
             _mm512_mask_storeu_epi32(p, in, px);

@@ -2169,11 +2169,10 @@ template <int TK, bool BIL, int ZK, bool IIP>
     return written;
 }
 
-// Four 32-bit lanes times k, modulo 2^32 (SSE2 multiplies two lanes at a time).
+// Four 32-bit lanes times k, modulo 2^32: a generic vector product, so that
+// the AVX2 build takes one pmulld and SSE2 two pmuludq.
 [[gnu::always_inline]] inline __m128i mul32(__m128i v, int k) {
-    const __m128i kk = _mm_set1_epi32(k);
-    const __m128i even = _mm_mul_epu32(v, kk), odd = _mm_mul_epu32(_mm_srli_epi64(v, 32), kk);
-    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, 0x08), _mm_shuffle_epi32(odd, 0x08));
+    return reinterpret_cast<__m128i>(reinterpret_cast<__v4su>(v) * static_cast<unsigned>(k));
 }
 
 // A frame or Z buffer's rows as step one addresses them, from constants
@@ -2237,9 +2236,9 @@ template <int TK, bool BIL, int ZK, bool IIP, bool AVX2>
     const float ds = static_cast<float>(t.sdx[0]), dt = static_cast<float>(t.sdx[1]), dq = static_cast<float>(t.sdx[2]);
     // The colour planes modulo 2^32, which is all the lanes keep: a row's
     // first colour is their sum in 32-bit lanes.
-    const __m128i dcol = _mm_setr_epi32(low32(t.gx[FR]), low32(t.gx[FG]), low32(t.gx[FB]), low32(t.gx[FA]));
-    const __m128i gycol = _mm_setr_epi32(low32(t.gy[FR]), low32(t.gy[FG]), low32(t.gy[FB]), low32(t.gy[FA]));
-    const __m128i bcol = _mm_setr_epi32(low32(t.base[FR]), low32(t.base[FG]), low32(t.base[FB]), low32(t.base[FA]));
+    const __m128i bcol = _mm_load_si128(reinterpret_cast<const __m128i*>(t.c32[0]));
+    const __m128i dcol = _mm_load_si128(reinterpret_cast<const __m128i*>(t.c32[1]));
+    const __m128i gycol = _mm_load_si128(reinterpret_cast<const __m128i*>(t.c32[2]));
     const bool fge = c.fge, blend = sc.o.blend;
     const RowBase fr = sc.fr;
     RowBase zr{};

@@ -285,6 +285,56 @@ struct Span;
 struct Grad;
 struct Tri;
 
+// The frame's part of a pixel, shared by the fast loops: blending (unless
+// the span showed it leaves the source colour as it is), dithering, clamp or
+// wrap, FBA and the store in the frame's format.
+struct PixelOut {
+    int ba, bb, bc, bd, fix;
+    bool pabe, colclamp, blend;
+    uint32_t fba;
+    int dm[4];
+};
+
+// The state as the fast loops read it, copied out once: stores into local
+// memory may alias any byte, which would make the compiler reload the state
+// at every pixel.
+struct FastConst {
+    int tfx;
+    bool tcc, zwrite, fge, ate;
+    int ztst, atst, aref, afail;
+    uint32_t zmax;
+    int fog_r, fog_g, fog_b;
+};
+
+// The texture as sample4 reads it, in lanes (see tex_lanes).
+struct TexLanes {
+    __m128i ua, ub, va, vb;   // clamp bounds, or AND mask and OR value
+    __m128i wm, hm, across, base;
+    __m128i ws, hs, ps;       // shift counts
+    bool uclamp, vclamp;
+};
+
+// A frame or Z buffer's rows as the textured steps address them (see row_base).
+struct RowBase {
+    const uint16_t* table;
+    uint32_t base, stride, wmask, hmask, ws, hs;
+};
+
+// What the textured steps (tri_stq) read of a state, made once when it is
+// decoded rather than per triangle: the fast loops' constants, the frame's
+// part for Gouraud triangles (whose alpha is not fixed, so it depends on the
+// state alone; flat ones make their own), the texture in lanes, and the
+// frame and Z rows.
+struct StqConst {
+    FastConst c;
+    PixelOut o;
+    TexLanes lanes;
+    __m128 tws, ths;
+    __m128i tmask, fogc, fix;   // lanes the colour keeps; FOGCOL and FIX in 16-bit lanes
+    int64_t zadd;               // the depth test as z + zadd > zold (see tri_stq)
+    RowBase fr, zr;
+};
+
 struct State {
     // Coverage
     int32_t ofx, ofy;
@@ -323,6 +373,7 @@ struct State {
     bool apart;
     // Textured sprites that may copy texels row by row, else null.
     bool (*sprite)(const State&, int, int, int, int, double*, const double*, const Grad&);
+    StqConst stq;   // made when apart
 };
 
 // ---- Work ----
@@ -795,16 +846,6 @@ template <int TK, bool BIL, bool TWO>
         if (tcc) a = ta;
     }
 }
-
-// The frame's part of a pixel, shared by the fast loops: blending (unless
-// the span showed it leaves the source colour as it is), dithering, clamp or
-// wrap, FBA and the store in the frame's format.
-struct PixelOut {
-    int ba, bb, bc, bd, fix;
-    bool pabe, colclamp, blend;
-    uint32_t fba;
-    int dm[4];
-};
 
 template <int FK, bool ABE>
 [[gnu::always_inline]] inline void put_pixel(uint8_t* m, uint32_t addr, const PixelOut& o, int x, int r, int g, int b,
@@ -1592,17 +1633,6 @@ void tri_general(const State& st, const Tri& t) {
 
 // ---- Fast span loops ----
 
-// The state as the fast loops read it, copied out once: stores into local
-// memory may alias any byte, which would make the compiler reload the state
-// at every pixel.
-struct FastConst {
-    int tfx;
-    bool tcc, zwrite, fge, ate;
-    int ztst, atst, aref, afail;
-    uint32_t zmax;
-    int fog_r, fog_g, fog_b;
-};
-
 FastConst fast_const(const State& st) {
     FastConst c;
     c.tfx = st.tex.tfx;
@@ -1923,13 +1953,6 @@ struct StqPixels {
 // table's entry ((iv & hm) << ws) | (iu & wm): the same sum as Level::at
 // modulo 2^32, since rowpages is across << ps and page is 1 << ps. The wrapped coordinates are below 2^15 (the wrap's bounds and
 // masks are), so (iv >> hs) across is one 16-bit product (pmaddwd).
-struct TexLanes {
-    __m128i ua, ub, va, vb;   // clamp bounds, or AND mask and OR value
-    __m128i wm, hm, across, base;
-    __m128i ws, hs, ps;       // shift counts
-    bool uclamp, vclamp;
-};
-
 TexLanes tex_lanes(const FastTex& f) {
     const Level& l = f.l;
     TexLanes t;
@@ -2045,23 +2068,21 @@ template <int TK, bool BIL>
 // Fog, the alpha test and the blend are choices made on the constants, once
 // per four pixels: as template parameters they would multiply the loops.
 template <int TK, bool BIL, int ZK, bool IIP>
-[[gnu::always_inline]] inline uint64_t stq_body(uint8_t* m, const FastConst& c, const PixelOut& o, const FastTex& tex,
-                                                StqPixels& px, int n, __m128i flat) {
+[[gnu::always_inline]] inline uint64_t stq_body(uint8_t* m, const StqConst& sc, const FastTex& tex, StqPixels& px,
+                                                int n, __m128i flat) {
+    const FastConst& c = sc.c;
+    const PixelOut& o = sc.o;
     // The lanes past n are drawn too and dropped: give them harmless values.
     for (int i = n; i < n + 3; i++) {
         px.s[i] = px.t[i] = 0, px.q[i] = 1;
         if constexpr (IIP) std::memset(px.col[i], 0, sizeof px.col[i]);
         px.f[i] = 0, px.cd[i] = 0;
     }
-    const __m128 tws = _mm_set1_ps(tex.tws), ths = _mm_set1_ps(tex.ths);
-    const TexLanes lanes = tex_lanes(tex);
+    const __m128 tws = sc.tws, ths = sc.ths;
+    const TexLanes& lanes = sc.lanes;
     const __m128i zero = _mm_setzero_si128();
     const __m128i amask = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
-    const __m128i tmask = c.tcc ? zero : amask;   // lanes the colour keeps
-    const __m128i fogc = _mm_setr_epi16(static_cast<short>(c.fog_r), static_cast<short>(c.fog_g),
-                                        static_cast<short>(c.fog_b), 0, static_cast<short>(c.fog_r),
-                                        static_cast<short>(c.fog_g), static_cast<short>(c.fog_b), 0);
-    const __m128i fix = _mm_set1_epi16(static_cast<short>(o.fix));
+    const __m128i tmask = sc.tmask, fogc = sc.fogc, fix = sc.fix;
     const bool fge = c.fge, ate = c.ate, blend = o.blend;
     uint64_t written = 0;
     for (int j = 0; j < n; j += 4) {
@@ -2148,11 +2169,10 @@ template <int TK, bool BIL, int ZK, bool IIP>
     return written;
 }
 
-// Four 32-bit lanes times k, modulo 2^32 (SSE2 multiplies two lanes at a time).
+// Four 32-bit lanes times k, modulo 2^32: a generic vector product, so that
+// the AVX2 build takes one pmulld and SSE2 two pmuludq.
 [[gnu::always_inline]] inline __m128i mul32(__m128i v, int k) {
-    const __m128i kk = _mm_set1_epi32(k);
-    const __m128i even = _mm_mul_epu32(v, kk), odd = _mm_mul_epu32(_mm_srli_epi64(v, 32), kk);
-    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, 0x08), _mm_shuffle_epi32(odd, 0x08));
+    return reinterpret_cast<__m128i>(reinterpret_cast<__v4su>(v) * static_cast<unsigned>(k));
 }
 
 // A frame or Z buffer's rows as step one addresses them, from constants
@@ -2160,58 +2180,69 @@ template <int TK, bool BIL, int ZK, bool IIP>
 // at base + (y >> hs) stride with the row table at ((y & hmask) << ws).
 // Frames and Z buffers are never 4-bit; the caller has checked that no
 // address reaches the end of memory, so none is wrapped.
-struct RowBase {
-    const uint16_t* table;
-    uint32_t base, stride, wmask, hmask, ws, hs;
-};
-
 RowBase row_base(const Buffer& b) {
     const Layout& l = *b.l;
     return {l.table, b.bp * 256, b.across * 8192, (1u << l.ws) - 1, (1u << l.hs) - 1, l.ws, l.hs};
+}
+
+StqConst stq_const(const State& st) {
+    StqConst k;
+    k.c = fast_const(st);
+    k.o = pixel_out(st, 0, 0, false);
+    const FastConst& c = k.c;
+    k.lanes = tex_lanes(st.ftex);
+    k.tws = _mm_set1_ps(st.ftex.tws), k.ths = _mm_set1_ps(st.ftex.ths);
+    k.tmask = c.tcc ? _mm_setzero_si128() : _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+    k.fogc = _mm_setr_epi16(static_cast<short>(c.fog_r), static_cast<short>(c.fog_g), static_cast<short>(c.fog_b), 0,
+                            static_cast<short>(c.fog_r), static_cast<short>(c.fog_g), static_cast<short>(c.fog_b), 0);
+    k.fix = _mm_set1_epi16(static_cast<short>(k.o.fix));
+    // The depth test as one comparison, z + zadd > zold over 64 bits: GEQUAL
+    // adds 1, GREATER nothing; ALWAYS and NEVER move z past any 32-bit zold.
+    k.zadd = c.ztst == 1 ? int64_t{1} << 33 : c.ztst == 2 ? 1 : c.ztst == 3 ? 0 : -(int64_t{1} << 33);
+    k.fr = row_base(st.fb), k.zr = row_base(st.zb);
+    return k;
 }
 
 // Step one over a triangle's rows, and the rest every STQ_BATCH pixels kept.
 // The steps as SSE2 and as compiled for AVX2 (where the CPU has it): the
 // same lane operations, VEX-encoded, with BMI2's shifts for the addresses.
 template <int TK, bool BIL, int ZK, bool IIP>
-uint64_t stq_run(uint8_t* m, const FastConst& c, const PixelOut& o, const FastTex& tex, StqPixels& px, int n,
-                 __m128i flat) {
-    return stq_body<TK, BIL, ZK, IIP>(m, c, o, tex, px, n, flat);
+uint64_t stq_run(uint8_t* m, const StqConst& sc, const FastTex& tex, StqPixels& px, int n, __m128i flat) {
+    return stq_body<TK, BIL, ZK, IIP>(m, sc, tex, px, n, flat);
 }
 
 template <int TK, bool BIL, int ZK, bool IIP>
-[[gnu::target("avx2,bmi,bmi2")]] uint64_t stq_run_avx2(uint8_t* m, const FastConst& c, const PixelOut& o,
-                                                         const FastTex& tex, StqPixels& px, int n, __m128i flat) {
-    return stq_body<TK, BIL, ZK, IIP>(m, c, o, tex, px, n, flat);
+[[gnu::target("avx2,bmi,bmi2")]] uint64_t stq_run_avx2(uint8_t* m, const StqConst& sc, const FastTex& tex,
+                                                         StqPixels& px, int n, __m128i flat) {
+    return stq_body<TK, BIL, ZK, IIP>(m, sc, tex, px, n, flat);
 }
 
 template <int TK, bool BIL, int ZK, bool IIP, bool AVX2>
-[[gnu::always_inline]] inline uint64_t tri_stq_body(const State& st, const Tri& t, const FastConst& c,
-                                                    const PixelOut& o, const FastTex& tex, __m128i flat) {
+[[gnu::always_inline]] inline uint64_t tri_stq_body(const State& st, const Tri& t, const StqConst& sc,
+                                                    const FastTex& tex, __m128i flat) {
     auto run = [&](StqPixels& px, int n) __attribute__((always_inline)) {
         if constexpr (AVX2)
-            return stq_run_avx2<TK, BIL, ZK, IIP>(mem(), c, o, tex, px, n, flat);
+            return stq_run_avx2<TK, BIL, ZK, IIP>(mem(), sc, tex, px, n, flat);
         else
-            return stq_run<TK, BIL, ZK, IIP>(mem(), c, o, tex, px, n, flat);
+            return stq_run<TK, BIL, ZK, IIP>(mem(), sc, tex, px, n, flat);
     };
+    const FastConst& c = sc.c;
     uint8_t* m = mem();
     StqPixels px;
     int n = 0;
     uint64_t written = 0;
     const uint32_t zmax = c.zmax;
-    // The depth test as one comparison, z + zadd > zold over 64 bits: GEQUAL
-    // adds 1, GREATER nothing; ALWAYS and NEVER move z past any 32-bit zold.
-    const int64_t zadd = c.ztst == 1 ? int64_t{1} << 33 : c.ztst == 2 ? 1 : c.ztst == 3 ? 0 : -(int64_t{1} << 33);
+    const int64_t zadd = sc.zadd;
     const float ds = static_cast<float>(t.sdx[0]), dt = static_cast<float>(t.sdx[1]), dq = static_cast<float>(t.sdx[2]);
     // The colour planes modulo 2^32, which is all the lanes keep: a row's
     // first colour is their sum in 32-bit lanes.
-    const __m128i dcol = _mm_setr_epi32(low32(t.gx[FR]), low32(t.gx[FG]), low32(t.gx[FB]), low32(t.gx[FA]));
-    const __m128i gycol = _mm_setr_epi32(low32(t.gy[FR]), low32(t.gy[FG]), low32(t.gy[FB]), low32(t.gy[FA]));
-    const __m128i bcol = _mm_setr_epi32(low32(t.base[FR]), low32(t.base[FG]), low32(t.base[FB]), low32(t.base[FA]));
-    const bool fge = c.fge, blend = o.blend;
-    const RowBase fr = row_base(st.fb);
+    const __m128i bcol = _mm_load_si128(reinterpret_cast<const __m128i*>(t.c32[0]));
+    const __m128i dcol = _mm_load_si128(reinterpret_cast<const __m128i*>(t.c32[1]));
+    const __m128i gycol = _mm_load_si128(reinterpret_cast<const __m128i*>(t.c32[2]));
+    const bool fge = c.fge, blend = sc.o.blend;
+    const RowBase fr = sc.fr;
     RowBase zr{};
-    if constexpr (ZK >= 0) zr = row_base(st.zb);
+    if constexpr (ZK >= 0) zr = sc.zr;
     const int64_t bz = t.base[FZ], gxz = t.gx[FZ], gyz = t.gy[FZ];
     const int64_t bf = t.base[FF], gxf = fge ? t.gx[FF] : 0, gyf = t.gy[FF];
     // The + dx * 0 keeps NaN planes as they always were.
@@ -2270,15 +2301,14 @@ template <int TK, bool BIL, int ZK, bool IIP, bool AVX2>
 }
 
 template <int TK, bool BIL, int ZK, bool IIP>
-uint64_t tri_stq(const State& st, const Tri& t, const FastConst& c, const PixelOut& o, const FastTex& tex,
-                 __m128i flat) {
-    return tri_stq_body<TK, BIL, ZK, IIP, false>(st, t, c, o, tex, flat);
+uint64_t tri_stq(const State& st, const Tri& t, const StqConst& sc, __m128i flat) {
+    return tri_stq_body<TK, BIL, ZK, IIP, false>(st, t, sc, st.ftex, flat);
 }
 
 template <int TK, bool BIL, int ZK, bool IIP>
-[[gnu::target("avx2,bmi,bmi2")]] uint64_t tri_stq_avx2(const State& st, const Tri& t, const FastConst& c,
-                                                         const PixelOut& o, const FastTex& tex, __m128i flat) {
-    return tri_stq_body<TK, BIL, ZK, IIP, true>(st, t, c, o, tex, flat);
+[[gnu::target("avx2,bmi,bmi2")]] uint64_t tri_stq_avx2(const State& st, const Tri& t, const StqConst& sc,
+                                                         __m128i flat) {
+    return tri_stq_body<TK, BIL, ZK, IIP, true>(st, t, sc, st.ftex, flat);
 }
 
 // Untextured Gouraud triangles into a 32-bit frame with no depth test,
@@ -2701,6 +2731,28 @@ void tri_fast(const State& st, const Tri& t) {
             return void(t_pixels += static_cast<uint64_t>(n));
         }
     }
+    if constexpr (TK >= 0 && !FST && FK == SZ32) {
+        if (st.apart && (!IIP || colours_fit(t))) {
+            auto steps = [&](const StqConst& sc, __m128i flat) {
+                t_pixels += simd.avx2 && simd.bmi2 && simd.wide ? tri_stq_avx2<TK, BIL, ZK, IIP>(st, t, sc, flat)
+                                                               : tri_stq<TK, BIL, ZK, IIP>(st, t, sc, flat);
+            };
+            if constexpr (IIP) {
+                return steps(st.stq, _mm_setzero_si128());
+            } else {
+                // A flat colour of 0x80s makes MODULATE a copy, and a fixed
+                // alpha may make the blend one.
+                StqConst sc = st.stq;
+                const int r0 = channel(t.base[FR]), g0 = channel(t.base[FG]), b0 = channel(t.base[FB]),
+                          a0 = channel(t.base[FA]);
+                if (sc.c.tfx == 0 && r0 == 0x80 && g0 == 0x80 && b0 == 0x80 && a0 == 0x80) sc.c.tfx = 1;
+                sc.o = pixel_out(st, t.ya, a0, !sc.c.tcc);
+                return steps(sc, _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(r0) | static_cast<uint32_t>(g0) << 8 |
+                                                                 static_cast<uint32_t>(b0) << 16 |
+                                                                 static_cast<uint32_t>(a0) << 24)));
+            }
+        }
+    }
     uint8_t* m = mem();
     FastConst c = fast_const(st);
     const int r0 = channel(t.base[FR]), g0 = channel(t.base[FG]), b0 = channel(t.base[FB]), a0 = channel(t.base[FA]);
@@ -2708,16 +2760,6 @@ void tri_fast(const State& st, const Tri& t) {
     PixelOut o = pixel_out(st, t.ya, a0, !IIP && (TK < 0 || !c.tcc));
     FastTex tex;
     if constexpr (TK >= 0) tex = st.ftex, tex.m = m;
-    if constexpr (TK >= 0 && !FST && FK == SZ32) {
-        if (st.apart && (!IIP || colours_fit(t))) {
-            const __m128i flat = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(r0) | static_cast<uint32_t>(g0) << 8 |
-                                                                 static_cast<uint32_t>(b0) << 16 |
-                                                                 static_cast<uint32_t>(a0) << 24));
-            t_pixels += simd.avx2 && simd.bmi2 && simd.wide ? tri_stq_avx2<TK, BIL, ZK, IIP>(st, t, c, o, tex, flat)
-                                                           : tri_stq<TK, BIL, ZK, IIP>(st, t, c, o, tex, flat);
-            return;
-        }
-    }
     const bool fixed_v = FST && TK >= 0 && t.gx[FV] == 0;
     Colours gc{};
     if constexpr (IIP) gc = colours_of(t.gx, colours_fit(t));
@@ -2847,6 +2889,7 @@ SpanFn pick(State& st) {
     }
     if (st.tme && st.fst && zk < 0 && !fga) st.sprite = pick_sprite(st);
     st.apart = st.tme && !st.fst && buffers_apart(st, zk);
+    if (st.apart) st.stq = stq_const(st);
     const FastFns& f = st.fst_kind == SZ16 ? pick_frame<SZ16>(st, zk, fga) : pick_frame<SZ32>(st, zk, fga);
     st.tri = f.tri;
     return f.span;

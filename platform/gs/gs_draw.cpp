@@ -2073,7 +2073,7 @@ template <int TK, bool BIL, int ZK, bool IIP>
     const FastConst& c = sc.c;
     const PixelOut& o = sc.o;
     // The lanes past n are drawn too and dropped: give them harmless values.
-    for (int i = n; i < n + 3; i++) {
+    for (int i = n; i < ((n + 3) & ~3); i++) {
         px.s[i] = px.t[i] = 0, px.q[i] = 1;
         if constexpr (IIP) std::memset(px.col[i], 0, sizeof px.col[i]);
         px.f[i] = 0, px.cd[i] = 0;
@@ -2217,6 +2217,10 @@ template <int TK, bool BIL, int ZK, bool IIP>
     return stq_body<TK, BIL, ZK, IIP>(m, sc, tex, px, n, flat);
 }
 
+// Rows at least this long are drawn in runs inside a page (see tri_stq_body):
+// shorter ones, most of a model's, pay more for the runs than they save.
+constexpr int STQ_LONG_ROW = 8;
+
 template <int TK, bool BIL, int ZK, bool IIP, bool AVX2>
 [[gnu::always_inline]] inline uint64_t tri_stq_body(const State& st, const Tri& t, const StqConst& sc,
                                                     const FastTex& tex, __m128i flat) {
@@ -2269,12 +2273,11 @@ template <int TK, bool BIL, int ZK, bool IIP, bool AVX2>
         const __m128 stf = _mm_cvtpd_ps(st2);
         float s = _mm_cvtss_f32(stf), tt = _mm_cvtss_f32(_mm_shuffle_ps(stf, stf, 1));
         float q = static_cast<float>(_mm_cvtsd_f64(q1));
-        for (int x = xa; x < xb; x++, s += ds, tt += dt, q += dq, fz += gxz, ff += gxf) {
+        // One pixel at frame address fa and Z address za.
+        auto pixel = [&](uint32_t za, uint32_t fa) __attribute__((always_inline)) {
             if (n == STQ_BATCH) written += run(px, n), n = 0;
-            const uint32_t ux = static_cast<uint32_t>(x);
             bool pass = true;
             if constexpr (ZK >= 0) {
-                const uint32_t za = zbase + (ux >> zr.ws) * 8192 + ztab[ux & zr.wmask];
                 const int64_t zf = fz >> 16;
                 const uint32_t z = zf < 0 ? 0 : zf > zmax ? zmax : static_cast<uint32_t>(zf);
                 const uint32_t zw = ZK == SZ16 ? rd16(m, za) : rd32(m, za);
@@ -2282,11 +2285,11 @@ template <int TK, bool BIL, int ZK, bool IIP, bool AVX2>
                 pass = static_cast<int64_t>(z) + zadd > static_cast<int64_t>(zold);
                 px.za[n] = za, px.zw[n] = zw, px.z[n] = z;
             }
-            px.fa[n] = fbase + (ux >> fr.ws) * 8192 + ftab[ux & fr.wmask];
+            px.fa[n] = fa;
             // The frame as the blend reads it, read here beside the depth:
             // no pixel of the triangle writes what another reads, and the
             // two misses overlap.
-            if (blend) px.cd[n] = rd32(m, px.fa[n]);
+            if (blend) px.cd[n] = rd32(m, fa);
             px.s[n] = s, px.t[n] = tt, px.q[n] = q;
             if constexpr (IIP) {
                 _mm_store_si128(reinterpret_cast<__m128i*>(px.col[n]), p);
@@ -2294,6 +2297,37 @@ template <int TK, bool BIL, int ZK, bool IIP, bool AVX2>
             }
             if (fge) px.f[n] = channel(ff);
             n += pass;
+            s += ds, tt += dt, q += dq, fz += gxz, ff += gxf;
+        };
+        if (xb - xa < STQ_LONG_ROW) {
+            for (int x = xa; x < xb; x++) {
+                const uint32_t ux = static_cast<uint32_t>(x);
+                uint32_t za = 0;
+                if constexpr (ZK >= 0) za = zbase + (ux >> zr.ws) * 8192 + ztab[ux & zr.wmask];
+                pixel(za, fbase + (ux >> fr.ws) * 8192 + ftab[ux & fr.wmask]);
+            }
+            return;
+        }
+        // A long row in runs inside one page of the frame and of the Z
+        // buffer: a pixel's address is its run's page plus the next entry of
+        // the row table.
+        for (int x = xa; x < xb;) {
+            const uint32_t ux = static_cast<uint32_t>(x);
+            int end = std::min(xb, static_cast<int>(((ux >> fr.ws) + 1) << fr.ws));
+            const uint32_t fpage = fbase + (ux >> fr.ws) * 8192;
+            const uint16_t* ft = ftab + (ux & fr.wmask);
+            [[maybe_unused]] uint32_t zpage = 0;
+            [[maybe_unused]] const uint16_t* zt = nullptr;
+            if constexpr (ZK >= 0) {
+                end = std::min(end, static_cast<int>(((ux >> zr.ws) + 1) << zr.ws));
+                zpage = zbase + (ux >> zr.ws) * 8192, zt = ztab + (ux & zr.wmask);
+            }
+            for (int i = 0; i < end - x; i++) {
+                uint32_t za = 0;
+                if constexpr (ZK >= 0) za = zpage + zt[i];
+                pixel(za, fpage + ft[i]);
+            }
+            x = end;
         }
     });
     if (n) written += run(px, n);

@@ -1099,17 +1099,27 @@ TEST(GsDrawState, TexturedTrianglesDrawnTwiceTieOnDepth) {
     // Blended, bilinear 8-bit STQ triangles drawn twice over themselves: the
     // second time every pixel's depth ties with the one it wrote, which
     // GEQUAL passes and GREATER fails. Z16's depths are mostly clamped.
+    // Frames three pages wide have rows that cross pages. Drawn by the
+    // general path, then in steps as built for AVX2 and for SSE2.
     static constexpr struct {
         const char* name;
         int zpsm, ztst;
-    } CASES[] = {{"GEQUAL, Z24", GS_PSMZ24, 2}, {"GREATER, Z24", GS_PSMZ24, 3}, {"GEQUAL, Z32", GS_PSMZ32, 2},
-                 {"GREATER, Z16", GS_PSMZ16, 3}, {"ALWAYS, Z16S", GS_PSMZ16S, 1}, {"NEVER, Z32", GS_PSMZ32, 0}};
+        uint32_t fbw = 1;
+    } CASES[] = {{"GEQUAL, Z24", GS_PSMZ24, 2},      {"GREATER, Z24", GS_PSMZ24, 3},
+                 {"GEQUAL, Z32", GS_PSMZ32, 2},      {"GREATER, Z16", GS_PSMZ16, 3},
+                 {"ALWAYS, Z16S", GS_PSMZ16S, 1},    {"NEVER, Z32", GS_PSMZ32, 0},
+                 {"GEQUAL, Z24, rows across pages", GS_PSMZ24, 2, 3},
+                 {"GREATER, Z16, rows across pages", GS_PSMZ16, 3, 3}};
     for (const auto& c : CASES) {
         SCOPED_TRACE(c.name);
-        std::vector<uint8_t> out[2];
-        for (int fast = 0; fast < 2; fast++) {
+        const uint32_t w = 64 * c.fbw;
+        std::vector<uint8_t> out[3];
+        for (int run = 0; run < 3; run++) {
             fresh();
-            GsDrawSetFastPaths(fast);
+            reg(GS_FRAME_1, frame(GS_PSMCT32, 0, c.fbw));
+            reg(GS_SCISSOR_1, scissor(0, static_cast<int>(w) - 1, 0, 63));
+            GsDrawSetFastPaths(run != 0);
+            GsDrawSetWideSimd(run != 2);
             for (uint32_t y = 0; y < 16; y++)
                 for (uint32_t x = 0; x < 16; x++) {
                     GsMemWritePixel(GS_PSMT8, TBP, 1, x, y, (x * 16 + y * 7) & 255);
@@ -1117,7 +1127,7 @@ TEST(GsDrawState, TexturedTrianglesDrawnTwiceTieOnDepth) {
                 }
             reg(GS_ZBUF_1, 16 | uint64_t(c.zpsm & 0xf) << 24);
             reg(GS_TEST_1, 1 << 16 | 1 << 17);
-            sprite(0, 0, 64, 64, rgba(9, 9, 9, 9));
+            sprite(0, 0, w, 64, rgba(9, 9, 9, 9));
             reg(GS_TEST_1, 1 << 16 | uint64_t(c.ztst) << 17);
             reg(GS_ALPHA_1, 0x48);   // Cs x As + Cd
             reg(GS_FOGCOL, 0x4080c0);
@@ -1137,15 +1147,17 @@ TEST(GsDrawState, TexturedTrianglesDrawnTwiceTieOnDepth) {
                                            static_cast<int>(rnd(256)), static_cast<int>(rnd(128)), q));
                         reg(GS_ST, uint64_t{std::bit_cast<uint32_t>(static_cast<float>(rnd(64)) / 32.0f * q)} |
                                        uint64_t{std::bit_cast<uint32_t>(static_cast<float>(rnd(64)) / 32.0f * q)} << 32);
-                        reg(GS_XYZF2, rnd(64 * 16) | rnd(64 * 16) << 16 | uint64_t{rnd(0x1000000)} << 32 |
+                        reg(GS_XYZF2, rnd(w * 16) | rnd(64 * 16) << 16 | uint64_t{rnd(0x1000000)} << 32 |
                                           uint64_t{rnd(256)} << 56);
                     }
                 }
             }
             GsDrawSetFastPaths(true);
-            out[fast].assign(GsMem(), GsMem() + 256 * 1024);
+            GsDrawSetWideSimd(true);
+            out[run].assign(GsMem(), GsMem() + 256 * 1024);
         }
         EXPECT_TRUE(out[0] == out[1]);
+        EXPECT_TRUE(out[0] == out[2]);
     }
 }
 

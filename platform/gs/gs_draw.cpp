@@ -608,6 +608,12 @@ inline int64_t to_fixed(double v, double limit) { return fixed_of(v * 65536.0, l
 
 inline int channel(int64_t v) { return v < 0 ? 0 : v >= (int64_t{256} << 16) ? 255 : static_cast<int>(v >> 16); }
 
+// The texture function under a flat colour: MODULATE by 0x80 (1.0) in every
+// channel leaves the texel as it is, so it draws as DECAL.
+inline int flat_tfx(int tfx, int r, int g, int b, int a) {
+    return tfx == 0 && r == 0x80 && g == 0x80 && b == 0x80 && a == 0x80 ? 1 : tfx;
+}
+
 // One clipped span: pixels xa .. xb-1 of row y with the attributes at xa and
 // their step per pixel.
 struct Span {
@@ -1170,8 +1176,7 @@ bool sprite_copy(const State& st, int px0, int px1, int py0, int py1, double* va
     int64_t f[4];
     for (int k = FR; k <= FA; k++) f[k] = to_fixed(val[FIXED_FROM[k]] + dval[FIXED_FROM[k]] * 0, 0x1p50) + 64;
     const int r0 = channel(f[FR]), g0 = channel(f[FG]), b0 = channel(f[FB]), a0 = channel(f[FA]);
-    int tfx = st.tex.tfx;
-    if (tfx == 0 && r0 == 0x80 && g0 == 0x80 && b0 == 0x80 && a0 == 0x80) tfx = 1;
+    const int tfx = flat_tfx(st.tex.tfx, r0, g0, b0, a0);
     if (tfx != 1 || g.fd[FU] != (int64_t{16} << 16)) return false;
     PixelOut o = pixel_out(st, py0, a0, !st.tex.tcc);
     if (o.blend) return false;
@@ -1847,8 +1852,7 @@ void span_fast(const State& st, Span& sp) {
     const Row zrow = st.zb.row(static_cast<uint32_t>(sp.y));
     FastConst c = fast_const(st);
     const int r0 = channel(sp.fv[FR]), g0 = channel(sp.fv[FG]), b0 = channel(sp.fv[FB]), a0 = channel(sp.fv[FA]);
-    // Modulating by a flat 1.0 (0x80) leaves the texel as it is.
-    if (!IIP && c.tfx == 0 && r0 == 0x80 && g0 == 0x80 && b0 == 0x80 && a0 == 0x80) c.tfx = 1;
+    if (!IIP) c.tfx = flat_tfx(c.tfx, r0, g0, b0, a0);
     PixelOut o = pixel_out(st, sp.y, a0, !IIP && (TK < 0 || !c.tcc));
     if constexpr (TK >= 0 && FST && !IIP && !FGA && FK == SZ32) {
         // Sprite rows other than plain copies (those are span_sprite_row's).
@@ -2774,12 +2778,12 @@ void tri_fast(const State& st, const Tri& t) {
             if constexpr (IIP) {
                 return steps(st.stq, _mm_setzero_si128());
             } else {
-                // A flat colour of 0x80s makes MODULATE a copy, and a fixed
-                // alpha may make the blend one.
+                // The flat colour may make MODULATE a copy, and a fixed
+                // alpha the blend one.
                 StqConst sc = st.stq;
                 const int r0 = channel(t.base[FR]), g0 = channel(t.base[FG]), b0 = channel(t.base[FB]),
                           a0 = channel(t.base[FA]);
-                if (sc.c.tfx == 0 && r0 == 0x80 && g0 == 0x80 && b0 == 0x80 && a0 == 0x80) sc.c.tfx = 1;
+                sc.c.tfx = flat_tfx(sc.c.tfx, r0, g0, b0, a0);
                 sc.o = pixel_out(st, t.ya, a0, !sc.c.tcc);
                 return steps(sc, _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(r0) | static_cast<uint32_t>(g0) << 8 |
                                                                  static_cast<uint32_t>(b0) << 16 |
@@ -2790,7 +2794,7 @@ void tri_fast(const State& st, const Tri& t) {
     uint8_t* m = mem();
     FastConst c = fast_const(st);
     const int r0 = channel(t.base[FR]), g0 = channel(t.base[FG]), b0 = channel(t.base[FB]), a0 = channel(t.base[FA]);
-    if (!IIP && c.tfx == 0 && r0 == 0x80 && g0 == 0x80 && b0 == 0x80 && a0 == 0x80) c.tfx = 1;
+    if (!IIP) c.tfx = flat_tfx(c.tfx, r0, g0, b0, a0);
     PixelOut o = pixel_out(st, t.ya, a0, !IIP && (TK < 0 || !c.tcc));
     FastTex tex;
     if constexpr (TK >= 0) tex = st.ftex, tex.m = m;
@@ -3356,9 +3360,13 @@ constexpr int KEY_LIST[] = {GS_PRIM,     GS_FRAME_1,    GS_ZBUF_1,   GS_TEST_1, 
 constexpr int KEY_REGS = static_cast<int>(sizeof KEY_LIST / sizeof KEY_LIST[0]);
 static_assert(KEY_REGS == KEY_COUNT);
 
+// Slots 1 to KEY_CTX_LAST hold the context's own registers, each the next
+// register in the second context.
+constexpr int KEY_CTX_LAST = 12;
+
 constexpr int key_reg(int i, bool c2) {
     int r = KEY_LIST[i];
-    return i >= 1 && i <= 12 && c2 ? r + 1 : r;
+    return i >= 1 && i <= KEY_CTX_LAST && c2 ? r + 1 : r;
 }
 
 // key_reg of every slot, for each context.
@@ -3391,13 +3399,12 @@ namespace {
 
 // Whether any register slot 1.. of the key differs from regs, each slot's
 // register a constant offset: from ctx (regs, or regs + 1 for the second
-// context) for the context's own registers (slots 1 to 12).
+// context) for the context's own registers (slots 1 to KEY_CTX_LAST).
 template <size_t... I>
 [[gnu::always_inline]] inline uint64_t keys_differ(const uint64_t* regs, const uint64_t* ctx,
                                                    std::index_sequence<I...>) {
-    return (((I + 1 <= 12 ? ctx : regs)[KEY_LIST[I + 1]] ^ work.key[I + 1]) | ...);
+    return (((I + 1 <= KEY_CTX_LAST ? ctx : regs)[KEY_LIST[I + 1]] ^ work.key[I + 1]) | ...);
 }
-static_assert(KEY_AT[1][12] == KEY_LIST[12] + 1 && KEY_AT[1][13] == KEY_LIST[13]);
 
 [[gnu::noinline]] const State* state_decode(const uint64_t* regs, uint16_t prim, bool c2) {
     State& st = work.state;

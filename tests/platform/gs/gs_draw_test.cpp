@@ -1161,6 +1161,81 @@ TEST(GsDrawState, TexturedTrianglesDrawnTwiceTieOnDepth) {
     }
 }
 
+TEST(GsDrawState, ReplayedSmallTexturedTrianglesSeeEachOthersPixels) {
+    // Hundreds of textured Gouraud triangles of a few pixels each, piled on
+    // a 16 x 16 patch: each one's depth test and blend read what earlier
+    // ones wrote, and with the alpha test dropping failures the depth
+    // written depends on the texel. Runs of one state are broken by a
+    // change of fog colour, a sprite, a flat triangle and a CLUT reload.
+    // Replayed from the record through the fast loops (with one worker and
+    // with eight) against the general path.
+    static constexpr struct {
+        const char* name;
+        int psm;
+        bool bilinear;
+    } CASES[] = {{"32-bit texels, nearest", GS_PSMCT32, false}, {"8-bit texels, bilinear", GS_PSMT8, true}};
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        for (uint32_t y = 0; y < 16; y++)
+            for (uint32_t x = 0; x < 16; x++) {
+                GsMemWritePixel(GS_PSMT8, TBP, 1, x, y, (x * 16 + y * 7) & 255);
+                GsMemWritePixel(GS_PSMCT32, TBP, 1, x, y, (x * 0x1020 + y * 0x30401) | ((x ^ y) * 16) << 24);
+                GsMemWritePixel(GS_PSMCT32, CBP, 1, x, y, (y * 16 + x) * 0x01030507u);
+            }
+        reg(GS_ZBUF_1, 16 | uint64_t{GS_PSMZ24 & 0xf} << 24);
+        reg(GS_TEST_1, 1 << 16 | 1 << 17);
+        sprite(0, 0, 64, 64, rgba(9, 9, 9, 9));
+        reg(GS_TEST_1, 1 | 6 << 1 | 0x30 << 4 | 1 << 16 | 2 << 17);   // alpha GREATER 0x30, Z GEQUAL
+        reg(GS_ALPHA_1, 0x48);                                        // Cs x As + Cd
+        reg(GS_TEX0_1, tex0(c.psm, 4, 4, 0, true, 0, 0, 1));
+        reg(GS_TEX1_1, c.bilinear ? 1 << 5 | 1 << 6 : 0);
+        uint32_t seed = 3;
+        auto rnd = [&seed](uint32_t n) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 16) % n;
+        };
+        for (int i = 0; i < 400; i++) {
+            if (i % 50 == 17) reg(GS_FOGCOL, rnd(0x1000000));
+            if (i % 50 == 29) sprite(rnd(16), rnd(16), 8 + rnd(16), 8 + rnd(16), rgba(40, 80, 120, 60));
+            if (i % 50 == 41) reg(GS_TEX0_1, tex0(c.psm, 4, 4, 0, true, 0, 0, 1));   // the CLUT loaded again
+            reg(GS_PRIM, prim(GS_PRIM_TRI, (i % 50 == 5 ? 0 : IIP) | TME | ABE | FGE));
+            const double x0 = rnd(14 * 16) / 16.0, y0 = rnd(14 * 16) / 16.0;
+            for (int k = 0; k < 3; k++) {
+                float q = 0.5f + static_cast<float>(rnd(100)) / 50.0f;
+                reg(GS_RGBAQ, rgba(static_cast<int>(rnd(256)), static_cast<int>(rnd(256)), static_cast<int>(rnd(256)),
+                                   static_cast<int>(rnd(256)), q));
+                reg(GS_ST, uint64_t{std::bit_cast<uint32_t>(static_cast<float>(rnd(64)) / 32.0f * q)} |
+                               uint64_t{std::bit_cast<uint32_t>(static_cast<float>(rnd(64)) / 32.0f * q)} << 32);
+                reg(GS_XYZF2, uint64_t((x0 + rnd(64) / 16.0) * 16) | uint64_t((y0 + rnd(64) / 16.0) * 16) << 16 |
+                                  uint64_t{0x800000 + rnd(0x1000)} << 32 | uint64_t{rnd(256)} << 56);
+            }
+        }
+        // Frame and Z buffer cleared, the record drawn again.
+        auto replay = [](bool fast, int threads) {
+            std::memset(GsMem(), 0, 2 * 8192);
+            std::memset(GsMem() + 16 * 8192, 0, 2 * 8192);
+            GsDrawSetFastPaths(fast);
+            GsDrawSetThreads(threads);
+            GsDrawReplay(GsRecordCurrent());
+            std::vector<uint8_t> out(GsMem(), GsMem() + 256 * 1024);
+            GsDrawSetThreads(1);
+            GsDrawSetFastPaths(true);
+            return out;
+        };
+        const std::vector<uint8_t> general = replay(false, 1);
+        EXPECT_NE(px(8, 8), 0x09090909u);
+        for (int threads : {1, 8}) {
+            SCOPED_TRACE(threads);
+            const std::vector<uint8_t> fast = replay(true, threads);
+            size_t differ = 0, first = 0;
+            for (size_t i = 0; i < general.size(); i++)
+                if (general[i] != fast[i] && !differ++) first = i;
+            EXPECT_EQ(differ, 0u) << "first at byte " << first;
+        }
+    }
+}
+
 TEST(GsDrawState, WideSimdDrawsTheSamePixels) {
     // Eight-pixel AVX2 copies and Gouraud colours against four-pixel SSE2
     // ones (equal by construction on a CPU without AVX2), copies of every

@@ -396,9 +396,6 @@ struct GsDrawWork {
     // The state was decoded (or checked) from the GS's own registers, and
     // none that it depends on has been written since.
     bool live_clean;
-    // Inside GsDrawReplay: primitives drawn at once may leave pixels held
-    // back (see StqPool) until the replay ends or something reads memory.
-    bool replaying;
     // Counts decodes and palette expansions: a queued primitive keeps a copy
     // of the state when this has moved since the last copy.
     uint64_t gen;
@@ -425,9 +422,6 @@ thread_local Band t_band;
 // Pixels written by this thread, added to the count by whoever drew.
 thread_local uint64_t t_pixels;
 
-// Draws the textured pixels this thread holds back, if any (see StqPool).
-void stq_drain();
-
 inline bool in_band(int y) {
     return t_band.n == 1 || (static_cast<unsigned>(y) >> BAND_SHIFT) % static_cast<unsigned>(t_band.n) ==
                                 static_cast<unsigned>(t_band.k);
@@ -452,7 +446,6 @@ const uint32_t* palette(int cpsm, uint32_t csa, const Texture& x) {
                    uint64_t{x.aem} << 24;
     if (work.pal_valid && work.pal_key == key && !std::memcmp(work.pal_clut, GsClut(), sizeof work.pal_clut))
         return work.pal;
-    stq_drain();   // pixels held back may sample the palette being replaced
     work.gen++;
     for (uint32_t i = 0; i < 256; i++) {
         uint32_t k = csa * 16 + i;
@@ -1934,37 +1927,6 @@ struct StqPixels {
     uint32_t za[STQ_BATCH], zw[STQ_BATCH], z[STQ_BATCH], fa[STQ_BATCH];
 };
 
-using StqRun = uint64_t (*)(uint8_t*, const StqConst&, const FastTex&, StqPixels&, int, __m128i);
-
-// Steps two and three of a triangle of four or five pixels fill barely half
-// their lanes. Gouraud triangles of one state therefore leave the pixels
-// they keep here, and steps two and three run once a batch is full, or when
-// anything else is to be drawn or read: another state, another kind of
-// primitive or triangle, the end of a replay, band or flush, a transfer or
-// read of local memory (GsDrawFlush), a CLUT load. Stores stay in primitive
-// order; what must still be kept right is a later pixel's depth test and
-// blend, which read what an earlier pixel held here may write at the same
-// place: marks (a hash of the frame address, the pixel's place in both
-// buffers) of the pixels held send step one to drain the pool before it
-// reads any place marked. A shared mark drains needlessly, never wrongly.
-constexpr int STQ_MARKS = 1024;
-
-struct StqPool {
-    StqPixels px;
-    int n = 0;
-    const State* st = nullptr;   // whose pixels are held
-    StqRun run = nullptr;
-    uint8_t mark[STQ_MARKS] = {};
-};
-thread_local StqPool t_stq;
-
-[[gnu::always_inline]] inline uint32_t stq_mark(uint32_t fa) { return (fa >> 2 ^ fa >> 12) & (STQ_MARKS - 1); }
-
-// Clears the marks of the pixels held once they are drawn.
-[[gnu::always_inline]] inline void stq_unmark(StqPool& p, int n) {
-    for (int i = 0; i < n; i++) p.mark[stq_mark(p.px.fa[i])] = 0;
-}
-
 // fixed16 of four coordinates: the same clamps (NaN to the low one), then
 // the float truncated and taken one lower when it rounded up.
 [[gnu::always_inline]] inline __m128i fixed16_4(__m128 u) {
@@ -2274,18 +2236,9 @@ template <int TK, bool BIL, int ZK, bool IIP, bool AVX2>
     };
     const FastConst& c = sc.c;
     uint8_t* m = mem();
-    // Gouraud triangles hold their pixels in the pool; a flat one's colour
-    // and constants are its own, so it draws them before it returns.
-    StqPool& pool = t_stq;
-    if (pool.n && (!IIP || pool.st != &st)) stq_drain();
-    StqPixels& px = pool.px;
-    int n = pool.n;
+    StqPixels px;
+    int n = 0;
     uint64_t written = 0;
-    auto drain = [&]() __attribute__((always_inline)) {
-        written += run(px, n);
-        stq_unmark(pool, n);
-        n = 0;
-    };
     const uint32_t zmax = c.zmax;
     const int64_t zadd = sc.zadd;
     const float ds = static_cast<float>(t.sdx[0]), dt = static_cast<float>(t.sdx[1]), dq = static_cast<float>(t.sdx[2]);
@@ -2326,8 +2279,7 @@ template <int TK, bool BIL, int ZK, bool IIP, bool AVX2>
         float q = static_cast<float>(_mm_cvtsd_f64(q1));
         // One pixel at frame address fa and Z address za.
         auto pixel = [&](uint32_t za, uint32_t fa) __attribute__((always_inline)) {
-            uint8_t& mk = pool.mark[stq_mark(fa)];
-            if (n == STQ_BATCH || mk) drain();
+            if (n == STQ_BATCH) written += run(px, n), n = 0;
             bool pass = true;
             if constexpr (ZK >= 0) {
                 const int64_t zf = fz >> 16;
@@ -2348,7 +2300,6 @@ template <int TK, bool BIL, int ZK, bool IIP, bool AVX2>
                 p = _mm_add_epi32(p, dcol);
             }
             if (fge) px.f[n] = channel(ff);
-            mk = pass;
             n += pass;
             s += ds, tt += dt, q += dq, fz += gxz, ff += gxf;
         };
@@ -2383,24 +2334,8 @@ template <int TK, bool BIL, int ZK, bool IIP, bool AVX2>
             x = end;
         }
     });
-    if constexpr (IIP) {
-        pool.n = n, pool.st = &st;
-        if constexpr (AVX2)
-            pool.run = stq_run_avx2<TK, BIL, ZK, IIP>;
-        else
-            pool.run = stq_run<TK, BIL, ZK, IIP>;
-    } else if (n) {
-        drain();
-    }
+    if (n) written += run(px, n);
     return written;
-}
-
-void stq_drain() {
-    StqPool& p = t_stq;
-    if (!p.n) return;
-    t_pixels += p.run(mem(), p.st->stq, p.st->ftex, p.px, p.n, _mm_setzero_si128());
-    stq_unmark(p, p.n);
-    p.n = 0;
 }
 
 template <int TK, bool BIL, int ZK, bool IIP>
@@ -2855,8 +2790,6 @@ void tri_fast(const State& st, const Tri& t) {
                                                                  static_cast<uint32_t>(a0) << 24)));
             }
         }
-        // A triangle of the state whose pixels the pool holds, drawn otherwise.
-        if (t_stq.n) stq_drain();
     }
     uint8_t* m = mem();
     FastConst c = fast_const(st);
@@ -3475,7 +3408,6 @@ template <size_t... I>
 
 [[gnu::noinline]] const State* state_decode(const uint64_t* regs, uint16_t prim, bool c2) {
     State& st = work.state;
-    stq_drain();   // pixels held back read the state being replaced
     st = State{};
     work.gen++;
     work.state_ok = decode(regs, prim, st);
@@ -3508,9 +3440,7 @@ const State* state_for(const uint64_t* regs, uint16_t prim, bool may_differ) {
 }
 
 void draw_prim(const State& st, uint16_t prim, int n, const GsVertex* v) {
-    const int kind = prim & 7;
-    if (t_stq.n && (t_stq.st != &st || kind < GS_PRIM_TRI || kind > GS_PRIM_TRIFAN)) stq_drain();
-    switch (kind) {
+    switch (prim & 7) {
     case GS_PRIM_POINT:
         if (n >= 1) draw_point(st, v[0]);
         break;
@@ -3676,7 +3606,6 @@ void draw_tiles() {
             const Cmd& c = queue.cmds[i];
             draw_prim(queue.states[c.state], c.prim, c.n, c.v);
         }
-        stq_drain();
         t_band = {};
         pool.pixels.fetch_add(t_pixels, std::memory_order_relaxed);
         t_pixels = 0;
@@ -3728,17 +3657,8 @@ void queue_reset() {
     queue.pixels = 0;
 }
 
-// Draws what the calling thread holds back (see StqPool) and counts it.
-void drain_held() {
-    stq_drain();
-    work.pixels += t_pixels;
-    t_pixels = 0;
-}
-
 void flush() {
-    if (t_band.n != 1) return;
-    drain_held();
-    if (queue.cmds.empty()) return;
+    if (queue.cmds.empty() || t_band.n != 1) return;
     for (size_t i = 0; i < queue.states.size(); i++)
         if (queue.pal_of[i] >= 0) {
             const uint32_t* p = queue.pals[static_cast<size_t>(queue.pal_of[i])].data();
@@ -3764,14 +3684,13 @@ void flush() {
         for (int d; (d = pool.done.load(std::memory_order_acquire)) != tiles;) wait_while(pool.done, d);
         work.pixels += pool.pixels.exchange(0, std::memory_order_relaxed);
     }
-    drain_held();
+    work.pixels += t_pixels;
+    t_pixels = 0;
     queue_reset();
 }
 
-// Outside a replay the pixels are in memory when the primitive returns.
 void draw_now(const State& st, uint16_t prim, int n, const GsVertex* v) {
     draw_prim(st, prim, n, v);
-    if (!work.replaying) stq_drain();
     work.pixels += t_pixels;
     t_pixels = 0;
 }
@@ -3878,7 +3797,6 @@ void GsDrawReplay(const GsFrame& f) {
     bool was = work.disabled;
     work.disabled = false;
     work.live_clean = false;
-    work.replaying = true;
     bool changed = true;
     for (const GsPrim& p : f.prims) {
         for (; w < p.write_index && w < f.writes.size(); w++) {
@@ -3900,8 +3818,6 @@ void GsDrawReplay(const GsFrame& f) {
         if (const State* st = state_for(regs, p.prim, changed)) submit(*st, p.prim, p.n, p.v);
         changed = false;
     }
-    work.replaying = false;
-    drain_held();
     work.disabled = was;
 }
 
@@ -3950,7 +3866,6 @@ bool GsDrawSetWidestSimd(bool on) {
 void GsDrawFlush() { flush(); }
 
 void GsDrawFlushWritten(uint32_t addr, uint32_t bytes) {
-    drain_held();
     if (queue.cmds.empty() || !bytes) return;
     for (uint32_t p = addr >> 13; p <= (addr + bytes - 1) >> 13; p++)
         if ((queue.written.w[(p >> 6) % (PAGES / 64)] >> (p & 63)) & 1) return flush();

@@ -33,7 +33,8 @@ struct Layout {
     bool nibble;
     bool quads;       // every aligned group of four pixels of a row lies at +0, 4, 16, 20 bytes
     bool halves;      // 16-bit: pixel x + 8 of an aligned group of sixteen sits 2 bytes after pixel x
-    bool pairs;       // 32-bit: rows 2k and 2k + 1 of an aligned group of eight fill 64 bytes (PAIR_AT)
+    bool pairs;       // 32-bit: rows 2k and 2k + 1 of an aligned group of eight fill 64 bytes (PAIR_AT),
+                      // rows 4k + 2 and 4k + 3 the next 64
 };
 
 enum { L32, L16, L16S, L8, L4, LZ32, LZ16, LZ16S, L_COUNT };
@@ -73,7 +74,7 @@ bool pairs_of(const uint16_t* t, uint32_t w, uint32_t h) {
     for (uint32_t y = 0; y < h; y += 2)
         for (uint32_t x = 0; x < w; x += 8) {
             uint32_t b = t[y * w + x];
-            if (b % 64) return false;
+            if (b % 64 || (y % 4 == 2 && b != t[(y - 2) * w + x] + 64u)) return false;
             for (uint32_t r = 0; r < 2; r++)
                 for (uint32_t k = 0; k < 8; k++)
                     if (t[(y + r) * w + x + k] != b + PAIR_AT[r][k]) return false;
@@ -1884,14 +1885,16 @@ void span_fast(const State& st, Span& sp) {
                                                                  g0, b0, a0);
 }
 
+// colours_fit's cheap test: a value is the first vertex's (below 2^24,
+// plus the bias) plus at most |gx| + |gy| per pixel of the vertices' extent
+// (and one more for the rounding), which the extent plus one (t.ext) bounds.
+inline bool colours_small(const Tri& t) { return t.gmax * t.ext < (int64_t{1} << 30); }
+
 // Whether every colour value a triangle can draw fits 32 bits: the planes
 // are linear, so their extremes over the rows and columns drawn lie at the
 // corners.
 bool colours_fit(const Tri& t) {
-    // Cheaply first: a value is the first vertex's (below 2^24, plus the
-    // bias) plus at most |gx| + |gy| per pixel of the vertices' extent (and
-    // one more for the rounding), which the extent plus one (t.ext) bounds.
-    if (t.gmax * t.ext < (int64_t{1} << 30)) return true;
+    if (colours_small(t)) return true;
     const int64_t x0 = t.xa, x1 = t.xb - 1, y0 = t.ya, y1 = t.yb - 1;
     for (int k = FR; k <= FA; k++) {
         int64_t v = t.base[k] + t.gx[k] * x0 + t.gy[k] * y0, wx = t.gx[k] * (x1 - x0), wy = t.gy[k] * (y1 - y0);
@@ -2383,7 +2386,7 @@ template <int TK, bool BIL, int ZK, bool IIP>
 bool pairs_fit(const State& st, const Tri& t) {
     const uint64_t end = st.fb.bp * 256 + uint64_t{st.fb.across * 8192u} * (static_cast<uint32_t>(t.yb - 1) >> 5) +
                          uint64_t{(static_cast<uint32_t>(t.xb - 1) >> 6) + 1} * 8192;
-    return end <= GS_MEM_SIZE && colours_fit(t);
+    return end <= GS_MEM_SIZE && (colours_small(t) || colours_fit(t));
 }
 
 #define GS_AVX512 "avx512f,avx512bw,avx512vl,avx512dq"
@@ -2428,8 +2431,9 @@ struct RowPairs {
     uint32_t base, rowpages;
 
     // The spans and pairs are the caller's to fill, and written with them.
-    RowPairs(const State& st, const Tri& t)
-        : written(0), y0(t.ya & ~1), pairs((t.yb - (t.ya & ~1) + 1) >> 1),
+    // Rows from ya & ~1, or from ya & ~3 for pairs taken two at a time.
+    RowPairs(const State& st, const Tri& t, int align = 1)
+        : written(0), y0(t.ya & ~align), pairs((t.yb - (t.ya & ~align) + 1) >> 1),
           gx(_mm_load_si128(reinterpret_cast<const __m128i*>(t.c32[1]))),
           gy(_mm_load_si128(reinterpret_cast<const __m128i*>(t.c32[2]))),
           c0(_mm_load_si128(reinterpret_cast<const __m128i*>(t.c32[0]))),
@@ -2491,6 +2495,7 @@ struct Edge512 {
     xr = _mm512_cvt_roundpd_epi32(_mm512_fmadd_round_pd(_mm512_fmadd_pd(yd, s, c), r, less, NEAR), UP);
 }
 
+template <bool FOUR>
 [[gnu::target(GS_AVX512), gnu::always_inline]] inline int64_t row_spans512(const State& st, const Tri& t,
                                                                           RowPairs& rp) {
     const int y0 = rp.y0;
@@ -2528,9 +2533,15 @@ struct Edge512 {
         written = _mm512_add_epi32(written, _mm512_maskz_sub_epi32(drawn, hi, lo));
         const __m512i l = _mm512_mask_mov_epi32(no_lo, drawn, lo), h = _mm512_mask_mov_epi32(no_hi, drawn, hi);
         // Both lanes of a pair: its least lo, rounded down to a group, and
-        // its greatest hi.
-        const __m512i gl = _mm512_and_si512(_mm512_min_epi32(l, _mm512_shuffle_epi32(l, _MM_PERM_CDAB)), not7);
-        const __m512i gh = _mm512_max_epi32(h, _mm512_shuffle_epi32(h, _MM_PERM_CDAB));
+        // its greatest hi; with FOUR, those of the pair and the next (y0 is
+        // then a multiple of four: each 128-bit lane is four rows).
+        __m512i ml = _mm512_min_epi32(l, _mm512_shuffle_epi32(l, _MM_PERM_CDAB));
+        __m512i gh = _mm512_max_epi32(h, _mm512_shuffle_epi32(h, _MM_PERM_CDAB));
+        if constexpr (FOUR) {
+            ml = _mm512_min_epi32(ml, _mm512_shuffle_epi32(ml, _MM_PERM_BADC));
+            gh = _mm512_max_epi32(gh, _mm512_shuffle_epi32(gh, _MM_PERM_BADC));
+        }
+        const __m512i gl = _mm512_and_si512(ml, not7);
         const int i = k / 2;
         _mm256_store_si256(reinterpret_cast<__m256i*>(rp.gl + i), _mm512_cvtepi64_epi32(gl));
         _mm256_store_si256(reinterpret_cast<__m256i*>(rp.gh + i), _mm512_cvtepi64_epi32(gh));
@@ -2617,15 +2628,11 @@ int64_t row_spans(const State& st, const Tri& t, RowSpan* sp) {
 // two rows are one register, stored under the coverage mask, so a word the
 // rows cover in part is not read back.
 GS_AVX512_WARNINGS_OFF
-template <bool FBA>
-[[gnu::target(GS_AVX512)]] int64_t tri_pairs512(const State& st, const Tri& t) {
-    RowPairs rp(st, t);
-    if (every_row(st)) {
-        rp.written = row_spans512(st, t, rp);
-    } else {
-        rp.written = row_spans(st, t, rp.sp);
-        pair_list(rp);
-    }
+struct Pair512 {
+    __m512i off0, off1, off2, off3, d8, lx, high;
+};
+
+[[gnu::target(GS_AVX512), gnu::always_inline]] inline Pair512 pair512(const RowPairs& rp) {
     const __m128i gx = rp.gx, gy = rp.gy;
     const __m128i gx2 = _mm_add_epi32(gx, gx), gx4 = _mm_add_epi32(gx2, gx2);
     // 128-bit lanes [pixel | pixel + 2 | pixel + 4 | pixel + 6] of four
@@ -2634,15 +2641,14 @@ template <bool FBA>
     const __m512i even = _mm512_inserti32x4(
         _mm512_inserti32x4(_mm512_inserti32x4(_mm512_setzero_si512(), gx2, 1), gx4, 2), _mm_add_epi32(gx4, gx2), 3);
     const __m512i vgx = _mm512_broadcast_i32x4(gx), vgy = _mm512_broadcast_i32x4(gy);
+    Pair512 c;
     // With the plane's base folded in.
-    const __m512i off0 = _mm512_add_epi32(even, _mm512_broadcast_i32x4(rp.c0)), off1 = _mm512_add_epi32(off0, vgx),
-                  off2 = _mm512_add_epi32(off0, vgy), off3 = _mm512_add_epi32(off1, vgy);
-    const __m512i d8 = _mm512_broadcast_i32x4(_mm_slli_epi32(gx, 3));
-    const __m512i orv = _mm512_set1_epi32(static_cast<int>(0x80u << 24));
+    c.off0 = _mm512_add_epi32(even, _mm512_broadcast_i32x4(rp.c0)), c.off1 = _mm512_add_epi32(c.off0, vgx),
+    c.off2 = _mm512_add_epi32(c.off0, vgy), c.off3 = _mm512_add_epi32(c.off1, vgy);
+    c.d8 = _mm512_broadcast_i32x4(_mm_slli_epi32(gx, 3));
     // Each stored dword's column in the group; lanes of [lo0 n0 lo1 n1] are
     // spread over the stored dwords' rows by shuffles (lo0 lo0 lo1 lo1).
-    const __m512i lx = _mm512_setr_epi32(0, 1, 0, 1, 2, 3, 2, 3, 4, 5, 4, 5, 6, 7, 6, 7);
-    const __m512i eight = _mm512_set1_epi32(8);
+    c.lx = _mm512_setr_epi32(0, 1, 0, 1, 2, 3, 2, 3, 4, 5, 4, 5, 6, 7, 6, 7);
     // A 32-bit lane's value >> 16 always fits 16 bits, so the signed pack of
     // the shifted lanes never saturates: it is their high words, which one
     // two-register word permute picks (each 128-bit lane: four from the
@@ -2650,7 +2656,70 @@ template <bool FBA>
     alignas(64) static constexpr uint16_t HIGH_WORDS[32] = {1,  3,  5,  7,  33, 35, 37, 39, 9,  11, 13,
                                                             15, 41, 43, 45, 47, 17, 19, 21, 23, 49, 51,
                                                             53, 55, 25, 27, 29, 31, 57, 59, 61, 63};
-    const __m512i high = _mm512_load_si512(HIGH_WORDS);
+    c.high = _mm512_load_si512(HIGH_WORDS);
+    return c;
+}
+
+// One row pair's walk: its colours at its first group and the compare's
+// operands (a dword is drawn where its column less its row's first is
+// below the row's length, unsigned: one compare).
+struct PairWalk {
+    __m512i v0, v1, v2, v3, lxg, len;
+};
+
+[[gnu::target(GS_AVX512), gnu::always_inline]] inline PairWalk pair_walk(const Pair512& c, const RowPairs& rp, int i) {
+    const __m512i at = _mm512_broadcast_i32x4(_mm_load_si128(reinterpret_cast<const __m128i*>(rp.at[i])));
+    const __m512i bounds = _mm512_broadcast_i32x4(_mm_load_si128(reinterpret_cast<const __m128i*>(rp.span[i])));
+    return PairWalk{_mm512_add_epi32(at, c.off0), _mm512_add_epi32(at, c.off1), _mm512_add_epi32(at, c.off2),
+                    _mm512_add_epi32(at, c.off3), _mm512_sub_epi32(c.lx, _mm512_shuffle_epi32(bounds, _MM_PERM_CCAA)),
+                    _mm512_shuffle_epi32(bounds, _MM_PERM_DDBB)};
+}
+
+// The pair's group at p, then a step to the next group.
+template <bool FBA>
+[[gnu::target(GS_AVX512), gnu::always_inline]] inline void pair_group(const Pair512& c, PairWalk& w, uint8_t* p) {
+    const __m512i a = _mm512_permutex2var_epi16(w.v0, c.high, w.v1), b = _mm512_permutex2var_epi16(w.v2, c.high, w.v3);
+    const __mmask16 in = _mm512_cmplt_epu32_mask(w.lxg, w.len);
+    __m512i px = _mm512_packus_epi16(a, b);
+    if constexpr (FBA) px = _mm512_or_si512(px, _mm512_set1_epi32(static_cast<int>(0x80u << 24)));
+    _mm512_mask_storeu_epi32(p, in, px);
+    w.v0 = _mm512_add_epi32(w.v0, c.d8), w.v1 = _mm512_add_epi32(w.v1, c.d8), w.v2 = _mm512_add_epi32(w.v2, c.d8),
+    w.v3 = _mm512_add_epi32(w.v3, c.d8), w.lxg = _mm512_add_epi32(w.lxg, _mm512_set1_epi32(8));
+}
+
+// Where every row is drawn: row pairs two at a time, four rows of a group
+// being 128 bytes (pairs), over the columns of both.
+template <bool FBA>
+[[gnu::target(GS_AVX512)]] int64_t tri_fours512(const State& st, const Tri& t) {
+    RowPairs rp(st, t, 3);
+    rp.written = row_spans512<true>(st, t, rp);
+    const Pair512 c = pair512(rp);
+    // In locals: a store through p may alias anything in rp.
+    uint8_t* const m = rp.m + rp.base;
+    const uint16_t* const tab = rp.tab;
+    const uint32_t rowpages = rp.rowpages;
+    for (int i = 0, n = rp.pairs; i < n; i += 2) {
+        const int y0 = rp.y0 + 2 * i, gl = rp.gl[i], gh = rp.gh[i];
+        if (gl >= gh) continue;
+        PairWalk w0 = pair_walk(c, rp, i), w1 = pair_walk(c, rp, i + 1);
+        uint8_t* const row = m + (static_cast<uint32_t>(y0) >> 5) * rowpages;
+        const uint16_t* const trow = tab + ((y0 & 31) << 6);
+        for (int g = gl; g < gh; g += 8) {
+            uint8_t* p = row + (static_cast<uint32_t>(g) >> 6) * 8192 + trow[g & 63];
+            pair_group<FBA>(c, w0, p);
+            pair_group<FBA>(c, w1, p + 64);
+        }
+    }
+    return rp.written;
+}
+
+template <bool FBA>
+[[gnu::target(GS_AVX512)]] int64_t tri_pairs512(const State& st, const Tri& t) {
+    if (every_row(st)) return tri_fours512<FBA>(st, t);
+    RowPairs rp(st, t);
+    rp.written = row_spans(st, t, rp.sp);
+    pair_list(rp);
+    const Pair512 c = pair512(rp);
     // In locals: a store through p may alias anything in rp.
     uint8_t* const m = rp.m + rp.base;
     const uint16_t* const tab = rp.tab;
@@ -2658,27 +2727,10 @@ template <bool FBA>
     for (int i = 0, n = rp.pairs; i < n; i++) {
         const int y0 = rp.y0 + 2 * i, gl = rp.gl[i], gh = rp.gh[i];
         if (gl >= gh) continue;
-        const __m128i span = _mm_load_si128(reinterpret_cast<const __m128i*>(rp.span[i]));
-        const __m512i c = _mm512_broadcast_i32x4(_mm_load_si128(reinterpret_cast<const __m128i*>(rp.at[i])));
-        __m512i v0 = _mm512_add_epi32(c, off0), v1 = _mm512_add_epi32(c, off1), v2 = _mm512_add_epi32(c, off2),
-                v3 = _mm512_add_epi32(c, off3);
-        const __m512i bounds = _mm512_broadcast_i32x4(span);
-        // A dword is drawn where its column less its row's first is below
-        // the row's length, unsigned: one compare.
-        const __m512i len = _mm512_shuffle_epi32(bounds, _MM_PERM_DDBB);
-        __m512i lxg = _mm512_sub_epi32(lx, _mm512_shuffle_epi32(bounds, _MM_PERM_CCAA));
+        PairWalk w = pair_walk(c, rp, i);
         uint8_t* const row = m + (static_cast<uint32_t>(y0) >> 5) * rowpages;
         const uint16_t* const trow = tab + ((y0 & 31) << 6);
-        for (int g = gl; g < gh; g += 8) {
-            uint8_t* p = row + (static_cast<uint32_t>(g) >> 6) * 8192 + trow[g & 63];
-            const __m512i a = _mm512_permutex2var_epi16(v0, high, v1), b = _mm512_permutex2var_epi16(v2, high, v3);
-            const __mmask16 in = _mm512_cmplt_epu32_mask(lxg, len);
-            __m512i px = _mm512_packus_epi16(a, b);
-            if constexpr (FBA) px = _mm512_or_si512(px, orv);
-            _mm512_mask_storeu_epi32(p, in, px);
-            v0 = _mm512_add_epi32(v0, d8), v1 = _mm512_add_epi32(v1, d8), v2 = _mm512_add_epi32(v2, d8),
-            v3 = _mm512_add_epi32(v3, d8), lxg = _mm512_add_epi32(lxg, eight);
-        }
+        for (int g = gl; g < gh; g += 8) pair_group<FBA>(c, w, row + (static_cast<uint32_t>(g) >> 6) * 8192 + trow[g & 63]);
     }
     return rp.written;
 }
@@ -2757,18 +2809,10 @@ constexpr uint64_t PLANE_BYTE_MASK = 0x0101010101ull | 0xfull << (FZ * 8) | 0x3u
 #pragma GCC diagnostic pop
 
 // A whole triangle through the fast loops: what depends only on the state
-// and the flat colour is made once, not per row.
+// and the flat colour is made once, not per row. Apart from tri_entry's
+// row pairs, whose triangles then skip this one's set-up of its frame.
 template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, bool FGA, int FK>
-void tri_fast(const State& st, const Tri& t) {
-    if constexpr (TK < 0 && ZK < 0 && !ABE && IIP && !FGA && FK == SZ32) {
-        if (simd.avx2 && simd.wide && st.fb.l->pairs && pairs_fit(st, t)) {
-            const uint32_t fba = st.fba ? 0x80u << 24 : 0;
-            const int64_t n = !(simd.avx512 && simd.widest) ? tri_pairs(st, t, fba)
-                              : fba                         ? tri_pairs512<true>(st, t)
-                                                            : tri_pairs512<false>(st, t);
-            return void(t_pixels += static_cast<uint64_t>(n));
-        }
-    }
+[[gnu::noinline]] void tri_fast(const State& st, const Tri& t) {
     if constexpr (TK >= 0 && !FST && FK == SZ32) {
         if (st.apart && (!IIP || colours_fit(t))) {
             auto steps = [&](const StqConst& sc, __m128i flat) {
@@ -2832,8 +2876,24 @@ struct FastFns {
     TriFn tri;
 };
 
+// Untextured Gouraud triangles into 32-bit frames as row pairs where they
+// can be, the rest through tri_fast.
 template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, bool FGA, int FK>
-constexpr FastFns FAST{span_fast<TK, FST, BIL, ZK, ABE, IIP, FGA, FK>, tri_fast<TK, FST, BIL, ZK, ABE, IIP, FGA, FK>};
+void tri_entry(const State& st, const Tri& t) {
+    if constexpr (TK < 0 && ZK < 0 && !ABE && IIP && !FGA && FK == SZ32) {
+        if (simd.avx2 && simd.wide && st.fb.l->pairs && pairs_fit(st, t)) {
+            const uint32_t fba = st.fba ? 0x80u << 24 : 0;
+            const int64_t n = !(simd.avx512 && simd.widest) ? tri_pairs(st, t, fba)
+                              : fba                         ? tri_pairs512<true>(st, t)
+                                                            : tri_pairs512<false>(st, t);
+            return void(t_pixels += static_cast<uint64_t>(n));
+        }
+    }
+    tri_fast<TK, FST, BIL, ZK, ABE, IIP, FGA, FK>(st, t);
+}
+
+template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, bool FGA, int FK>
+constexpr FastFns FAST{span_fast<TK, FST, BIL, ZK, ABE, IIP, FGA, FK>, tri_entry<TK, FST, BIL, ZK, ABE, IIP, FGA, FK>};
 
 template <int TK, bool FST, bool BIL, int ZK, int FK>
 const FastFns& pick_abe(bool abe, bool iip, bool fga) {

@@ -1921,13 +1921,16 @@ bool colours_fit(const Tri& t) {
 
 constexpr int STQ_BATCH = 64;
 
-// Three entries past the batch hold the lanes of a last step past n.
+// Three entries past the batch hold the lanes of a last step past n. A
+// pixel's S, T and Q are one store [S T Q 0], which step two loads whole
+// (a load is forwarded from one store that holds all of it) and turns into
+// lanes; zv is the depth word as written, made beside the depth test.
 struct StqPixels {
-    alignas(16) float s[STQ_BATCH + 3], t[STQ_BATCH + 3], q[STQ_BATCH + 3];
+    alignas(16) float stq[STQ_BATCH + 3][4];
     alignas(16) int32_t col[STQ_BATCH + 3][4];
     alignas(16) int32_t f[STQ_BATCH + 3];
     alignas(16) uint32_t cd[STQ_BATCH + 3];
-    uint32_t za[STQ_BATCH], zw[STQ_BATCH], z[STQ_BATCH], fa[STQ_BATCH];
+    uint32_t za[STQ_BATCH], zv[STQ_BATCH], fa[STQ_BATCH];
 };
 
 // fixed16 of four coordinates: the same clamps (NaN to the low one), then
@@ -2081,7 +2084,7 @@ template <int TK, bool BIL, int ZK, bool IIP>
     const PixelOut& o = sc.o;
     // The lanes past n are drawn too and dropped: give them harmless values.
     for (int i = n; i < ((n + 3) & ~3); i++) {
-        px.s[i] = px.t[i] = 0, px.q[i] = 1;
+        _mm_store_ps(px.stq[i], _mm_setr_ps(0, 0, 1, 0));
         if constexpr (IIP) std::memset(px.col[i], 0, sizeof px.col[i]);
         px.f[i] = 0, px.cd[i] = 0;
     }
@@ -2093,11 +2096,15 @@ template <int TK, bool BIL, int ZK, bool IIP>
     const bool fge = c.fge, ate = c.ate, blend = o.blend;
     uint64_t written = 0;
     for (int j = 0; j < n; j += 4) {
-        const __m128 q = stored4(px.q + j);
+        // The four pixels' [S T Q 0] turned into S, T and Q lanes.
+        const __m128 p0 = _mm_load_ps(px.stq[j]), p1 = _mm_load_ps(px.stq[j + 1]);
+        const __m128 p2 = _mm_load_ps(px.stq[j + 2]), p3 = _mm_load_ps(px.stq[j + 3]);
+        const __m128 st01 = _mm_unpacklo_ps(p0, p1), st23 = _mm_unpacklo_ps(p2, p3);
+        const __m128 q = _mm_movelh_ps(_mm_unpackhi_ps(p0, p1), _mm_unpackhi_ps(p2, p3));
         const __m128 iq = _mm_or_ps(_mm_and_ps(_mm_cmpneq_ps(q, _mm_setzero_ps()), _mm_div_ps(_mm_set1_ps(1.0f), q)),
                                     _mm_andnot_ps(_mm_cmpneq_ps(q, _mm_setzero_ps()), _mm_set1_ps(1e30f)));
-        const __m128i u = fixed16_4(_mm_mul_ps(_mm_mul_ps(stored4(px.s + j), iq), tws));
-        const __m128i v = fixed16_4(_mm_mul_ps(_mm_mul_ps(stored4(px.t + j), iq), ths));
+        const __m128i u = fixed16_4(_mm_mul_ps(_mm_mul_ps(_mm_movelh_ps(st01, st23), iq), tws));
+        const __m128i v = fixed16_4(_mm_mul_ps(_mm_mul_ps(_mm_movehl_ps(st23, st01), iq), ths));
         __m128i tlo, thi;
         sample4<TK, BIL>(tex, lanes, u, v, tlo, thi);
         __m128i col = flat;
@@ -2160,8 +2167,11 @@ template <int TK, bool BIL, int ZK, bool IIP>
         alignas(16) uint32_t src[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(src), _mm_or_si128(out, _mm_set1_epi32(static_cast<int>(o.fba))));
         auto put = [&](int k, bool z, bool f) __attribute__((always_inline)) {
-            if constexpr (ZK >= 0)
-                if (z) write_z<ZK>(m, px.za[j + k], px.zw[j + k], px.z[j + k]);
+            if constexpr (ZK == SZ16) {
+                if (z) wr16(m, px.za[j + k], static_cast<uint16_t>(px.zv[j + k]));
+            } else if constexpr (ZK >= 0) {
+                if (z) wr32(m, px.za[j + k], px.zv[j + k]);
+            }
             if (f) wr32(m, px.fa[j + k], src[k]);
         };
         if (fw == 15 && (ZK < 0 || zw == 0 || zw == 15)) {
@@ -2244,7 +2254,8 @@ template <int TK, bool BIL, int ZK, bool IIP, bool AVX2>
     uint64_t written = 0;
     const uint32_t zmax = c.zmax;
     const int64_t zadd = sc.zadd;
-    const float ds = static_cast<float>(t.sdx[0]), dt = static_cast<float>(t.sdx[1]), dq = static_cast<float>(t.sdx[2]);
+    const __m128 dstq = _mm_setr_ps(static_cast<float>(t.sdx[0]), static_cast<float>(t.sdx[1]),
+                                    static_cast<float>(t.sdx[2]), 0.0f);
     // The colour planes modulo 2^32, which is all the lanes keep: a row's
     // first colour is their sum in 32-bit lanes.
     const __m128i bcol = _mm_load_si128(reinterpret_cast<const __m128i*>(t.c32[0]));
@@ -2277,9 +2288,9 @@ template <int TK, bool BIL, int ZK, bool IIP, bool AVX2>
         const __m128d ox = _mm_set1_pd(xa - t.fx0), oy = _mm_set1_pd(y - t.fy0);
         const __m128d st2 = _mm_add_pd(_mm_add_pd(_mm_add_pd(s0, _mm_mul_pd(sdx, ox)), _mm_mul_pd(sdy, oy)), sdx0);
         const __m128d q1 = _mm_add_sd(_mm_add_sd(_mm_add_sd(q0, _mm_mul_sd(qdx, ox)), _mm_mul_sd(qdy, oy)), qdx0);
-        const __m128 stf = _mm_cvtpd_ps(st2);
-        float s = _mm_cvtss_f32(stf), tt = _mm_cvtss_f32(_mm_shuffle_ps(stf, stf, 1));
-        float q = static_cast<float>(_mm_cvtsd_f64(q1));
+        // [S T Q 0] in single precision, stepped lane by lane as the scalar
+        // sums were (q1's upper lane is q0's, zero).
+        __m128 stq = _mm_movelh_ps(_mm_cvtpd_ps(st2), _mm_cvtpd_ps(q1));
         // One pixel at frame address fa and Z address za.
         auto pixel = [&](uint32_t za, uint32_t fa) __attribute__((always_inline)) {
             if (n == STQ_BATCH) written += run(px, n), n = 0;
@@ -2290,21 +2301,21 @@ template <int TK, bool BIL, int ZK, bool IIP, bool AVX2>
                 const uint32_t zw = ZK == SZ16 ? rd16(m, za) : rd32(m, za);
                 const uint32_t zold = ZK == SZ24 ? zw & 0xffffff : zw;
                 pass = static_cast<int64_t>(z) + zadd > static_cast<int64_t>(zold);
-                px.za[n] = za, px.zw[n] = zw, px.z[n] = z;
+                px.za[n] = za, px.zv[n] = ZK == SZ24 ? (zw & 0xff000000u) | z : z;
             }
             px.fa[n] = fa;
             // The frame as the blend reads it, read here beside the depth:
             // no pixel of the triangle writes what another reads, and the
             // two misses overlap.
             if (blend) px.cd[n] = rd32(m, fa);
-            px.s[n] = s, px.t[n] = tt, px.q[n] = q;
+            _mm_store_ps(px.stq[n], stq);
             if constexpr (IIP) {
                 _mm_store_si128(reinterpret_cast<__m128i*>(px.col[n]), p);
                 p = _mm_add_epi32(p, dcol);
             }
             if (fge) px.f[n] = channel(ff);
             n += pass;
-            s += ds, tt += dt, q += dq, fz += gxz, ff += gxf;
+            stq = _mm_add_ps(stq, dstq), fz += gxz, ff += gxf;
         };
         if (xb - xa < STQ_LONG_ROW) {
             for (int x = xa; x < xb; x++) {

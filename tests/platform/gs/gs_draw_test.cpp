@@ -1099,8 +1099,9 @@ TEST(GsDrawState, TexturedTrianglesDrawnTwiceTieOnDepth) {
     // Blended, bilinear 8-bit STQ triangles drawn twice over themselves: the
     // second time every pixel's depth ties with the one it wrote, which
     // GEQUAL passes and GREATER fails. Z16's depths are mostly clamped.
-    // Frames three pages wide have rows that cross pages. Drawn by the
-    // general path, then in steps as built for AVX2 and for SSE2.
+    // Frames three pages wide have rows that cross pages. The Z buffer
+    // starts with every byte set, so Z24 has a top byte to keep. Drawn by
+    // the general path, then in steps as built for AVX2 and for SSE2.
     static constexpr struct {
         const char* name;
         int zpsm, ztst;
@@ -1125,6 +1126,7 @@ TEST(GsDrawState, TexturedTrianglesDrawnTwiceTieOnDepth) {
                     GsMemWritePixel(GS_PSMT8, TBP, 1, x, y, (x * 16 + y * 7) & 255);
                     GsMemWritePixel(GS_PSMCT32, CBP, 1, x, y, (y * 16 + x) * 0x01030507u);
                 }
+            std::memset(GsMem() + 16 * 8192, 0xa5, 2 * c.fbw * 8192);
             reg(GS_ZBUF_1, 16 | uint64_t(c.zpsm & 0xf) << 24);
             reg(GS_TEST_1, 1 << 16 | 1 << 17);
             sprite(0, 0, w, 64, rgba(9, 9, 9, 9));

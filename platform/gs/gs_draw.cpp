@@ -2721,9 +2721,10 @@ template <bool FBA>
     return rp.written;
 }
 
-// One triangle's row pairs held back: tri_pairs_avx512 sets up a triangle
-// and only then draws the one before, so that the set-up, a chain of
-// latencies from the vertices to the pairs, overlaps the other's stores.
+// One triangle's row pairs held back (tri_pairs_avx512) and drawn during
+// the next triangle's set-up, before its planes: the set-up is a chain of
+// latencies (the division, the planes, the spans), which the held
+// triangle's stores overlap.
 // Only the thread that draws every row holds one (workers draw bands), and
 // whatever draws anything else or reads memory draws it first (held_draw):
 // the pixels land in primitive order as before. The pairs keep all the
@@ -2932,8 +2933,8 @@ template <bool FBA>
     const bool fit = pairs_fit(st, t);
     if (fit && every_row(st)) {
         RowPairs& rp = *new (&held.rp[held.next]) RowPairs(st, t, 3);
-        rp.written = row_spans512<true>(st, t, rp);
         held_draw();
+        rp.written = row_spans512<true>(st, t, rp);
         held.on = true, held.fba = FBA, held.next ^= 1;
         return void(t_pixels += static_cast<uint64_t>(rp.written));
     }
@@ -3432,6 +3433,7 @@ bool tri_setup(const State& st, const GsVertex& v0, const GsVertex& v1, const Gs
     // overflow: only degenerate slivers reach the clamp.
     const double inv = 1048576.0 / static_cast<double>(det);
     static_assert(FIXED == 8 && FR == 0 && FG == 1 && FB == 2 && FA == 3 && FF == 4 && FZ == 5);
+    if (st.holds) held_draw();   // overlaps the division and the planes (see Held)
     if (simd.planes && simd.widest)
         planes512(st, v0, v1, v2, t, inv, ex1, ey1, ex2, ey2);
     else

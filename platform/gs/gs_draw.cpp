@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -366,6 +367,7 @@ struct State {
     // The span loop chosen for this state, and its texture resolved once.
     void (*fill)(const State&, Span&);
     void (*tri)(const State&, const Tri&);   // a whole triangle
+    bool holds;                              // tri may hold triangles back (see Held)
     FastTex ftex;
     // The alpha test and Z write as the fast loops see them (see pick).
     bool fast_ate, fast_zwrite;
@@ -2441,6 +2443,7 @@ struct RowPairs {
     const uint16_t* tab;
     uint32_t base, rowpages;
 
+    RowPairs() = default;
     // The spans and pairs are the caller's to fill, and written with them.
     // Rows from ya & ~1, or from ya & ~3 for pairs taken two at a time.
     RowPairs(const State& st, const Tri& t, int align = 1)
@@ -2699,11 +2702,9 @@ template <bool FBA>
 }
 
 // Where every row is drawn: row pairs two at a time, four rows of a group
-// being 128 bytes (pairs), over the columns of both.
+// being 128 bytes (pairs), over the columns of both; rp from row_spans512<true>.
 template <bool FBA>
-[[gnu::target(GS_AVX512)]] int64_t tri_fours512(const State& st, const Tri& t) {
-    RowPairs rp(st, t, 3);
-    rp.written = row_spans512<true>(st, t, rp);
+[[gnu::target(GS_AVX512), gnu::always_inline]] inline void fours512(const RowPairs& rp) {
     const Pair512 c = pair512(rp);
     // In locals: a store through p may alias anything in rp.
     uint8_t* const m = rp.m + rp.base;
@@ -2721,7 +2722,39 @@ template <bool FBA>
             pair_group<FBA>(c, w1, p + 64);
         }
     }
+}
+
+template <bool FBA>
+[[gnu::target(GS_AVX512)]] int64_t tri_fours512(const State& st, const Tri& t) {
+    RowPairs rp(st, t, 3);
+    rp.written = row_spans512<true>(st, t, rp);
+    fours512<FBA>(rp);
     return rp.written;
+}
+
+// One triangle's row pairs held back (tri_pairs_avx512) and drawn during
+// the next triangle's set-up, before its planes: the set-up is a chain of
+// latencies (the division, the planes, the spans), which the held
+// triangle's stores overlap.
+// Only the thread that draws every row holds one (workers draw bands), and
+// whatever draws anything else or reads memory draws it first (held_draw):
+// the pixels land in primitive order as before. The pairs keep all the
+// drawing reads (memory, layout, base), none of it from the state.
+struct Held {
+    RowPairs rp[2];
+    int next;
+    bool on, fba;
+};
+Held held;
+
+[[gnu::target(GS_AVX512)]] void held_draw_now() {
+    held.on = false;
+    const RowPairs& rp = held.rp[held.next ^ 1];
+    held.fba ? fours512<true>(rp) : fours512<false>(rp);
+}
+
+inline void held_draw() {
+    if (held.on) held_draw_now();
 }
 
 template <bool FBA>
@@ -2903,6 +2936,24 @@ void tri_entry(const State& st, const Tri& t) {
     tri_fast<TK, FST, BIL, ZK, ABE, IIP, FGA, FK>(st, t);
 }
 
+// tri_entry's row pairs with AVX-512, chosen when the state is decoded (the
+// wide-SIMD switches drop the decoded state), so that a triangle pays no
+// test of the CPU, the frame's layout or FBA.
+template <bool FBA>
+[[gnu::target(GS_AVX512)]] void tri_pairs_avx512(const State& st, const Tri& t) {
+    const bool fit = pairs_fit(st, t);
+    if (fit && every_row(st)) {
+        RowPairs& rp = *new (&held.rp[held.next]) RowPairs(st, t, 3);
+        held_draw();
+        rp.written = row_spans512<true>(st, t, rp);
+        held.on = true, held.fba = FBA, held.next ^= 1;
+        return void(t_pixels += static_cast<uint64_t>(rp.written));
+    }
+    held_draw();
+    if (fit) return void(t_pixels += static_cast<uint64_t>(tri_pairs512<FBA>(st, t)));
+    tri_fast<-1, true, false, -1, false, true, false, SZ32>(st, t);
+}
+
 template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, bool FGA, int FK>
 constexpr FastFns FAST{span_fast<TK, FST, BIL, ZK, ABE, IIP, FGA, FK>, tri_entry<TK, FST, BIL, ZK, ABE, IIP, FGA, FK>};
 
@@ -3001,6 +3052,9 @@ SpanFn pick(State& st) {
     if (st.apart) st.stq = stq_const(st);
     const FastFns& f = st.fst_kind == SZ16 ? pick_frame<SZ16>(st, zk, fga) : pick_frame<SZ32>(st, zk, fga);
     st.tri = f.tri;
+    if (f.tri == FAST<-1, true, false, -1, false, true, false, SZ32>.tri && simd.avx2 && simd.wide && simd.avx512 &&
+        simd.widest && st.fb.l->pairs)
+        st.tri = st.fba ? tri_pairs_avx512<true> : tri_pairs_avx512<false>, st.holds = true;
     return f.span;
 }
 
@@ -3390,6 +3444,7 @@ bool tri_setup(const State& st, const GsVertex& v0, const GsVertex& v1, const Gs
     // overflow: only degenerate slivers reach the clamp.
     const double inv = 1048576.0 / static_cast<double>(det);
     static_assert(FIXED == 8 && FR == 0 && FG == 1 && FB == 2 && FA == 3 && FF == 4 && FZ == 5);
+    if (st.holds) held_draw();   // overlaps the division and the planes (see Held)
     if (simd.planes && simd.widest)
         planes512(st, v0, v1, v2, t, inv, ex1, ey1, ex2, ey2);
     else
@@ -3511,6 +3566,12 @@ const State* state_for(const uint64_t* regs, uint16_t prim, bool may_differ) {
 }
 
 void draw_prim(const State& st, uint16_t prim, int n, const GsVertex* v) {
+    // A held triangle is drawn before anything else (see Held), bar a
+    // triangle that may take its place.
+    if (held.on) {
+        const int kind = prim & 7;
+        if (!st.holds || (kind != GS_PRIM_TRI && kind != GS_PRIM_TRISTRIP && kind != GS_PRIM_TRIFAN)) held_draw_now();
+    }
     switch (prim & 7) {
     case GS_PRIM_POINT:
         if (n >= 1) draw_point(st, v[0]);
@@ -3729,7 +3790,9 @@ void queue_reset() {
 }
 
 void flush() {
-    if (queue.cmds.empty() || t_band.n != 1) return;
+    if (t_band.n != 1) return;
+    held_draw();
+    if (queue.cmds.empty()) return;
     for (size_t i = 0; i < queue.states.size(); i++)
         if (queue.pal_of[i] >= 0) {
             const uint32_t* p = queue.pals[static_cast<size_t>(queue.pal_of[i])].data();
@@ -3737,6 +3800,7 @@ void flush() {
         }
     if (queue.pixels < ALONE_PIXELS || pool.threads.empty()) {
         for (const Cmd& c : queue.cmds) draw_prim(queue.states[c.state], c.prim, c.n, c.v);
+        held_draw();
     } else {
         const int tiles = pool.tiles;
         queue.bins.resize(static_cast<size_t>(tiles));
@@ -3924,12 +3988,14 @@ int GsDrawThreads() { return pool.n; }
 
 bool GsDrawSetWideSimd(bool on) {
     flush();
+    work.state_valid = false;
     simd.wide = on;
     return simd.avx2 && on;
 }
 
 bool GsDrawSetWidestSimd(bool on) {
     flush();
+    work.state_valid = false;
     simd.widest = on;
     return simd.avx512 && on;
 }
@@ -3937,6 +4003,7 @@ bool GsDrawSetWidestSimd(bool on) {
 void GsDrawFlush() { flush(); }
 
 void GsDrawFlushWritten(uint32_t addr, uint32_t bytes) {
+    held_draw();
     if (queue.cmds.empty() || !bytes) return;
     for (uint32_t p = addr >> 13; p <= (addr + bytes - 1) >> 13; p++)
         if ((queue.written.w[(p >> 6) % (PAGES / 64)] >> (p & 63)) & 1) return flush();

@@ -636,6 +636,73 @@ TEST(GsDrawShading, UntexturedGouraudMatchesTheGeneralPath) {
     }
 }
 
+// Untextured Gouraud triangles on the row-pair path may be drawn a call
+// late: whatever follows (another kind of primitive, a read, a CLUT load
+// from their pixels) must still find them drawn, in order.
+void gouraud(int x, int y, int k) {
+    reg(GS_PRIM, prim(GS_PRIM_TRI, IIP));
+    const int v[3][2] = {{x, y}, {x + 16, y + 3}, {x + 5, y + 16}};
+    for (int i = 0; i < 3; i++) {
+        reg(GS_RGBAQ, rgba(40 * i + k, 255 - 30 * k, 60 * i, 0x80));
+        xyz(v[i][0], v[i][1]);
+    }
+}
+
+TEST(GsDrawShading, LateGouraudTrianglesLandInOrder) {
+    struct Case {
+        const char* name;
+        void (*then)(std::vector<uint32_t>& seen);
+    };
+    static const Case CASES[] = {
+        {"a sprite over them", [](std::vector<uint32_t>&) { sprite(4, 4, 12, 12, 0x80102030); }},
+        {"a blended triangle over them",
+         [](std::vector<uint32_t>&) {
+             reg(GS_ALPHA_1, 0x44);
+             reg(GS_PRIM, prim(GS_PRIM_TRI, ABE));
+             reg(GS_RGBAQ, rgba(200, 10, 10, 0x40));
+             xyz(2, 2), xyz(30, 4), xyz(6, 20);
+         }},
+        {"a texture read from them",
+         [](std::vector<uint32_t>&) {
+             reg(GS_TEX0_1, tex0(GS_PSMCT32, 4, 4, 1, true) - TBP);   // the frame itself
+             reg(GS_PRIM, prim(GS_PRIM_SPRITE, TME | FST));
+             reg(GS_RGBAQ, rgba(0x80, 0x80, 0x80, 0x80));
+             uv(0.5, 0.5), xyz(40, 40), uv(16.5, 16.5), xyz(56, 56);
+         }},
+        {"a pixel read", [](std::vector<uint32_t>& seen) { seen.push_back(px(8, 8)); }},
+        {"a CLUT loaded from them",
+         [](std::vector<uint32_t>&) {
+             reg(GS_FRAME_1, frame(GS_PSMCT32, CBP / 32));
+             gouraud(0, 0, 5);
+             reg(GS_FRAME_1, frame(GS_PSMCT32));
+             reg(GS_TEX0_1, tex0(GS_PSMT8, 3, 3, 1, true, GS_PSMCT32, 0, 1));
+             tex_sprite(8, 8);
+         }},
+    };
+    auto scene = [&](const Case& c, bool fast) {
+        fresh();
+        GsDrawSetFastPaths(fast);
+        for (int y = 0; y < 8; y++)
+            for (int x = 0; x < 8; x++) GsMemWritePixel(GS_PSMT8, TBP, 1, x, y, static_cast<uint32_t>(x * 9 + y * 13));
+        std::vector<uint32_t> seen;
+        for (int k = 0; k < 4; k++) gouraud(3 * k, 2 * k, k);
+        c.then(seen);
+        gouraud(20, 20, 7);
+        std::vector<uint8_t> mem(GsMem(), GsMem() + GS_MEM_SIZE);
+        GsDrawSetFastPaths(true);
+        return std::make_pair(mem, seen);
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.name);
+        const auto general = scene(c, false), fast = scene(c, true);
+        size_t differ = 0, first = 0;
+        for (size_t i = 0; i < GS_MEM_SIZE; i++)
+            if (fast.first[i] != general.first[i] && !differ++) first = i;
+        EXPECT_EQ(differ, 0u) << "first at byte " << first;
+        EXPECT_EQ(fast.second, general.second);
+    }
+}
+
 // ---- Per-pixel tests, blending, writes ----
 
 TEST(GsDrawPixel, BlendSelectors) {

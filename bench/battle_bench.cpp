@@ -104,8 +104,6 @@ void BM_BattleFrame(benchmark::State& state) {
     SlgUnit_SetShadowColorAll(0);
 
     BenchDrawFrames(state, FRAMES, static_cast<size_t>(units), SlgUnit_Exec);
-    state.counters["ms_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations() * FRAMES),
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 
     for (int i = 0; i < units; i++) SlgChara_Delete(SlgUnit_GetSCP(i, 0));
     SlgUnit_Quit();

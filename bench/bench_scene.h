@@ -4,6 +4,7 @@
 #pragma once
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -74,7 +75,9 @@ inline std::vector<SubCharacter*> BenchCharacters(void* model, int n) {
 // `update`, the game's own per-frame work, when given), then the counters of
 // the runs.
 inline void BenchDrawFrames(benchmark::State& state, int frames, size_t characters, void (*update)() = nullptr) {
+    std::chrono::duration<double, std::milli> wall{0};
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         for (int f = 0; f < frames; f++) {
             if (update) update();
             TaskStart();
@@ -83,8 +86,12 @@ inline void BenchDrawFrames(benchmark::State& state, int frames, size_t characte
             zuGraphicWaitVSync();
             TaskPause();
         }
+        wall += std::chrono::steady_clock::now() - start;
     }
     state.SetItemsProcessed(state.iterations() * frames);
+    // Milliseconds per frame on the wall clock (GS band workers are other threads).
+    if (state.iterations() > 0)
+        state.counters["ms_per_frame"] = wall.count() / static_cast<double>(state.iterations() * frames);
     state.counters["frames_per_second"] =
         benchmark::Counter(static_cast<double>(state.iterations() * frames), benchmark::Counter::kIsRate);
     state.counters["characters"] = static_cast<double>(characters);

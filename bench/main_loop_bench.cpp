@@ -61,10 +61,11 @@ void run_frames(benchmark::State& state, bool drawing, int workers, bool record)
     double frames = static_cast<double>(state.iterations() * FRAMES);
     state.SetItemsProcessed(state.iterations() * FRAMES);
     state.counters["frames_per_second"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
-    state.counters["ms_per_frame"] =
-        benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    // The share of the console's frame time a frame takes, on the wall clock.
-    if (frames > 0) state.counters["of_budget"] = wall.count() / frames / FRAME_BUDGET_MS;
+    // The time a frame takes and its share of the console's, on the wall clock.
+    if (frames > 0) {
+        state.counters["ms_per_frame"] = wall.count() / frames;
+        state.counters["of_budget"] = wall.count() / frames / FRAME_BUDGET_MS;
+    }
 }
 
 // Arg 1 draws as the game does; arg 0 with drawing off (the kernel, the

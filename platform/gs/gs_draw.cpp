@@ -2509,7 +2509,6 @@ struct Edge512 {
     xr = _mm512_cvt_roundpd_epi32(_mm512_fmadd_round_pd(_mm512_fmadd_pd(yd, s, c), r, less, NEAR), UP);
 }
 
-template <bool FOUR>
 [[gnu::target(GS_AVX512), gnu::always_inline]] inline int64_t row_spans512(const State& st, const Tri& t,
                                                                           RowPairs& rp) {
     const int y0 = rp.y0;
@@ -2546,15 +2545,13 @@ template <bool FOUR>
                                 _mm512_cmplt_epi32_mask(y, yb);
         written = _mm512_add_epi32(written, _mm512_maskz_sub_epi32(drawn, hi, lo));
         const __m512i l = _mm512_mask_mov_epi32(no_lo, drawn, lo), h = _mm512_mask_mov_epi32(no_hi, drawn, hi);
-        // Both lanes of a pair: its least lo, rounded down to a group, and
-        // its greatest hi; with FOUR, those of the pair and the next (y0 is
-        // then a multiple of four: each 128-bit lane is four rows).
+        // Both lanes of a pair and those of the next (y0 is a multiple of
+        // four: each 128-bit lane is four rows): their least lo, rounded
+        // down to a group, and their greatest hi.
         __m512i ml = _mm512_min_epi32(l, _mm512_shuffle_epi32(l, _MM_PERM_CDAB));
         __m512i gh = _mm512_max_epi32(h, _mm512_shuffle_epi32(h, _MM_PERM_CDAB));
-        if constexpr (FOUR) {
-            ml = _mm512_min_epi32(ml, _mm512_shuffle_epi32(ml, _MM_PERM_BADC));
-            gh = _mm512_max_epi32(gh, _mm512_shuffle_epi32(gh, _MM_PERM_BADC));
-        }
+        ml = _mm512_min_epi32(ml, _mm512_shuffle_epi32(ml, _MM_PERM_BADC));
+        gh = _mm512_max_epi32(gh, _mm512_shuffle_epi32(gh, _MM_PERM_BADC));
         const __m512i gl = _mm512_and_si512(ml, not7);
         const int i = k / 2;
         _mm256_store_si256(reinterpret_cast<__m256i*>(rp.gl + i), _mm512_cvtepi64_epi32(gl));
@@ -2702,7 +2699,7 @@ template <bool FBA>
 }
 
 // Where every row is drawn: row pairs two at a time, four rows of a group
-// being 128 bytes (pairs), over the columns of both; rp from row_spans512<true>.
+// being 128 bytes (pairs), over the columns of both; rp from row_spans512.
 template <bool FBA>
 [[gnu::target(GS_AVX512), gnu::always_inline]] inline void fours512(const RowPairs& rp) {
     const Pair512 c = pair512(rp);
@@ -2722,14 +2719,6 @@ template <bool FBA>
             pair_group<FBA>(c, w1, p + 64);
         }
     }
-}
-
-template <bool FBA>
-[[gnu::target(GS_AVX512)]] int64_t tri_fours512(const State& st, const Tri& t) {
-    RowPairs rp(st, t, 3);
-    rp.written = row_spans512<true>(st, t, rp);
-    fours512<FBA>(rp);
-    return rp.written;
 }
 
 // One triangle's row pairs held back (tri_pairs_avx512) and drawn during
@@ -2757,9 +2746,10 @@ inline void held_draw() {
     if (held.on) held_draw_now();
 }
 
+// Row pairs one at a time, where rows are masked or drawn in bands (where
+// every row is drawn, tri_pairs_avx512 holds the triangle instead).
 template <bool FBA>
 [[gnu::target(GS_AVX512)]] int64_t tri_pairs512(const State& st, const Tri& t) {
-    if (every_row(st)) return tri_fours512<FBA>(st, t);
     RowPairs rp(st, t);
     rp.written = row_spans(st, t, rp.sp);
     pair_list(rp);
@@ -2927,10 +2917,8 @@ void tri_entry(const State& st, const Tri& t) {
     if constexpr (TK < 0 && ZK < 0 && !ABE && IIP && !FGA && FK == SZ32) {
         if (simd.avx2 && simd.wide && st.fb.l->pairs && pairs_fit(st, t)) {
             const uint32_t fba = st.fba ? 0x80u << 24 : 0;
-            const int64_t n = !(simd.avx512 && simd.widest) ? tri_pairs(st, t, fba)
-                              : fba                         ? tri_pairs512<true>(st, t)
-                                                            : tri_pairs512<false>(st, t);
-            return void(t_pixels += static_cast<uint64_t>(n));
+            // With AVX-512 the state takes tri_pairs_avx512 instead (see pick).
+            return void(t_pixels += static_cast<uint64_t>(tri_pairs(st, t, fba)));
         }
     }
     tri_fast<TK, FST, BIL, ZK, ABE, IIP, FGA, FK>(st, t);
@@ -2945,7 +2933,7 @@ template <bool FBA>
     if (fit && every_row(st)) {
         RowPairs& rp = *new (&held.rp[held.next]) RowPairs(st, t, 3);
         held_draw();
-        rp.written = row_spans512<true>(st, t, rp);
+        rp.written = row_spans512(st, t, rp);
         held.on = true, held.fba = FBA, held.next ^= 1;
         return void(t_pixels += static_cast<uint64_t>(rp.written));
     }

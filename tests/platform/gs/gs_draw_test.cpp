@@ -52,6 +52,16 @@ void fresh(int psm = GS_PSMCT32) {
 
 uint32_t px(int x, int y, int psm = GS_PSMCT32) { return GsMemReadPixel(psm, 0, 1, x, y); }
 
+// Two images of memory, byte for byte: a failure says how many bytes differ
+// and where the first lies.
+void expect_same_bytes(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    ASSERT_EQ(a.size(), b.size());
+    size_t differ = 0, first = 0;
+    for (size_t i = 0; i < a.size(); i++)
+        if (a[i] != b[i] && !differ++) first = i;
+    EXPECT_EQ(differ, 0u) << "first at byte " << first;
+}
+
 void sprite(double x0, double y0, double x1, double y1, uint32_t c) {
     reg(GS_PRIM, prim(GS_PRIM_SPRITE));
     reg(GS_RGBAQ, c);
@@ -627,10 +637,7 @@ TEST(GsDrawShading, UntexturedGouraudMatchesTheGeneralPath) {
         for (int wide : {0, 1, 2}) {
             SCOPED_TRACE(wide == 0 ? "narrow" : wide == 1 ? "wide" : "widest");
             const std::vector<uint8_t> fast = scene(c, true, wide, pixels);
-            size_t differ = 0, first = 0;
-            for (size_t i = 0; i < fast.size(); i++)
-                if (fast[i] != general[i] && !differ++) first = i;
-            EXPECT_EQ(differ, 0u) << "first at byte " << first;
+            expect_same_bytes(fast, general);
             EXPECT_EQ(pixels, want);
         }
     }
@@ -695,10 +702,7 @@ TEST(GsDrawShading, LateGouraudTrianglesLandInOrder) {
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.name);
         const auto general = scene(c, false), fast = scene(c, true);
-        size_t differ = 0, first = 0;
-        for (size_t i = 0; i < GS_MEM_SIZE; i++)
-            if (fast.first[i] != general.first[i] && !differ++) first = i;
-        EXPECT_EQ(differ, 0u) << "first at byte " << first;
+        expect_same_bytes(fast.first, general.first);
         EXPECT_EQ(fast.second, general.second);
     }
 }
@@ -1297,10 +1301,7 @@ TEST(GsDrawState, ReplayedSmallTexturedTrianglesSeeEachOthersPixels) {
         for (int threads : {1, 8}) {
             SCOPED_TRACE(threads);
             const std::vector<uint8_t> fast = replay(true, threads);
-            size_t differ = 0, first = 0;
-            for (size_t i = 0; i < general.size(); i++)
-                if (general[i] != fast[i] && !differ++) first = i;
-            EXPECT_EQ(differ, 0u) << "first at byte " << first;
+            expect_same_bytes(general, fast);
         }
     }
 }
@@ -1335,10 +1336,7 @@ TEST(GsDrawBands, AnyNumberOfWorkersDrawsTheSamePixels) {
         SCOPED_TRACE(n);
         uint64_t pixels = 0;
         std::vector<uint8_t> many = banded_scene(n, pixels);
-        size_t differ = 0, first = 0;
-        for (size_t i = 0; i < one.size(); i++)
-            if (one[i] != many[i] && !differ++) first = i;
-        EXPECT_EQ(differ, 0u) << "first at byte " << first;
+        expect_same_bytes(one, many);
         EXPECT_EQ(pixels, one_pixels);
     }
     // The fast loops drawn in bands: the mixed scene, the display copy and
@@ -1413,10 +1411,7 @@ TEST(GsDrawState, FastPathsMatchTheGeneralPath) {
         std::vector<uint8_t> fast = fast_scene(c, true);
         uint64_t pixels = GsDrawPixelCount();   // since the scene's GsDrawInit
         std::vector<uint8_t> general = fast_scene(c, false);
-        size_t differ = 0, first = 0;
-        for (size_t i = 0; i < fast.size(); i++)
-            if (fast[i] != general[i] && !differ++) first = i;
-        EXPECT_EQ(differ, 0u) << "first at byte " << first;
+        expect_same_bytes(fast, general);
         EXPECT_GT(pixels, 4000u);
     }
 }

@@ -2010,10 +2010,13 @@ struct Taps4 {
 // for them to retire. Only for states whose texture lies inside memory
 // (State::apart, which the textured steps need): no address wraps, so
 // none is masked.
-template <int TK>
+// With L = 2 only the first two pixels' texels are read (the others are 0).
+template <int TK, int L = 4>
 [[gnu::always_inline]] inline __m128i read_tap(const FastTex& f, const Taps4& k, int i) {
     const uint16_t* table = f.l.table;
-    auto texel = [&](int j) { return static_cast<int>(texel_at<TK>(f, k.base[4 * i + j] + table[k.index[4 * i + j]])); };
+    auto texel = [&](int j) {
+        return j < L ? static_cast<int>(texel_at<TK>(f, k.base[4 * i + j] + table[k.index[4 * i + j]])) : 0;
+    };
     return _mm_setr_epi32(texel(0), texel(1), texel(2), texel(3));
 }
 
@@ -2022,7 +2025,7 @@ template <int TK>
 // The bilinear filter is the scalar one regrouped exactly: with h0 = 16 c00
 // + fu (c10 - c00) and h1 likewise, sum w c = 16 h0 + fv (h1 - h0), every
 // step an integer at most 255 x 256, so 16-bit lanes modulo 2^16 hold it.
-template <int TK, bool BIL>
+template <int TK, bool BIL, int L = 4>
 [[gnu::always_inline]] inline void sample4(const FastTex& f, const TexLanes& t, __m128i u, __m128i v, __m128i& lo,
                                            __m128i& hi) {
     const __m128i zero = _mm_setzero_si128();
@@ -2033,7 +2036,7 @@ template <int TK, bool BIL>
         __m128i page, trow;
         tap_rows(t, iv, page, trow);
         put_tap(t, k, 0, page, trow, iu);
-        const __m128i c = read_tap<TK>(f, k, 0);
+        const __m128i c = read_tap<TK, L>(f, k, 0);
         lo = _mm_unpacklo_epi8(c, zero), hi = _mm_unpackhi_epi8(c, zero);
     } else {
         const __m128i eight = _mm_set1_epi32(8), one = _mm_set1_epi32(1), fifteen = _mm_set1_epi32(15);
@@ -2048,8 +2051,8 @@ template <int TK, bool BIL>
         put_tap(t, k, 1, page0, trow0, iu1);
         put_tap(t, k, 2, page1, trow1, iu0);
         put_tap(t, k, 3, page1, trow1, iu1);
-        const __m128i c00 = read_tap<TK>(f, k, 0), c10 = read_tap<TK>(f, k, 1);
-        const __m128i c01 = read_tap<TK>(f, k, 2), c11 = read_tap<TK>(f, k, 3);
+        const __m128i c00 = read_tap<TK, L>(f, k, 0), c10 = read_tap<TK, L>(f, k, 1);
+        const __m128i c01 = read_tap<TK, L>(f, k, 2), c11 = read_tap<TK, L>(f, k, 3);
         // Each pixel's fractions in its four lanes.
         const __m128i fr = _mm_packs_epi32(_mm_and_si128(bu, fifteen), _mm_and_si128(bv, fifteen));
         const __m128i fu = _mm_unpacklo_epi16(fr, fr), fv = _mm_unpackhi_epi16(fr, fr);
@@ -2134,11 +2137,11 @@ template <bool IIP>
         zw &= ~fail;
 }
 
-// Steps two and three for pixels j to j + 3 of the n kept: returns the pixels
-// written. Fog, the alpha test and the blend are choices made on the
+// Steps two and three for pixels j to j + 3 of the n kept, or j and j + 1
+// when L is 2 (at most two remain): returns the pixels written. Fog, the alpha test and the blend are choices made on the
 // constants, once per step: as template parameters they would multiply the
 // loops.
-template <int TK, bool BIL, int ZK, bool IIP>
+template <int TK, bool BIL, int ZK, bool IIP, int L = 4>
 [[gnu::always_inline]] inline uint64_t stq_step4(uint8_t* m, const StqConst& sc, const StqRegs& r, const FastTex& tex,
                                                  StqPixels& px, int j, int n, __m128i flat) {
     const FastConst& c = sc.c;
@@ -2156,7 +2159,7 @@ template <int TK, bool BIL, int ZK, bool IIP>
     const __m128i u = fixed16_4(_mm_mul_ps(_mm_mul_ps(_mm_movelh_ps(st01, st23), iq), r.tws));
     const __m128i v = fixed16_4(_mm_mul_ps(_mm_mul_ps(_mm_movehl_ps(st23, st01), iq), r.ths));
     __m128i tlo, thi;
-    sample4<TK, BIL>(tex, lanes, u, v, tlo, thi);
+    sample4<TK, BIL, L>(tex, lanes, u, v, tlo, thi);
     __m128i col = flat;
     if constexpr (IIP) {
         const __m128i* p = reinterpret_cast<const __m128i*>(px.col[j]);
@@ -2176,7 +2179,7 @@ template <int TK, bool BIL, int ZK, bool IIP>
     }
     __m128i out = _mm_packus_epi16(lo, hi);
     // Bit k: whether pixel j + k writes the frame, and the depth.
-    const int left = n - j < 4 ? n - j : 4;
+    const int left = n - j < L ? n - j : L;
     int fw = (1 << left) - 1, zw = c.zwrite ? fw : 0;
     if (r.ate) {
         const __m128i a = _mm_srli_epi32(out, 24), ref = _mm_set1_epi32(c.aref);
@@ -2208,7 +2211,7 @@ template <int TK, bool BIL, int ZK, bool IIP>
     }
     alignas(16) uint32_t src[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(src), _mm_or_si128(out, _mm_set1_epi32(static_cast<int>(o.fba))));
-    stq_put<ZK, 4>(m, px, j, src, left, fw, zw);
+    stq_put<ZK, L>(m, px, j, src, left, fw, zw);
     return static_cast<uint64_t>(count4(fw));
 }
 
@@ -2472,8 +2475,11 @@ template <int TK, bool BIL, int ZK, bool IIP>
         if (n - j > 4) {
             written += stq_step8<TK, BIL, ZK, IIP>(m, sc, r, tex, px, j, n, flat);
             j += 8;
-        } else {
+        } else if (n - j > 2) {
             written += stq_step4<TK, BIL, ZK, IIP>(m, sc, r, tex, px, j, n, flat);
+            j += 4;
+        } else {
+            written += stq_step4<TK, BIL, ZK, IIP, 2>(m, sc, r, tex, px, j, n, flat);
             j += 4;
         }
     }

@@ -2010,10 +2010,13 @@ struct Taps4 {
 // for them to retire. Only for states whose texture lies inside memory
 // (State::apart, which the textured steps need): no address wraps, so
 // none is masked.
-template <int TK>
+// With L = 2 only the first two pixels' texels are read (the others are 0).
+template <int TK, int L = 4>
 [[gnu::always_inline]] inline __m128i read_tap(const FastTex& f, const Taps4& k, int i) {
     const uint16_t* table = f.l.table;
-    auto texel = [&](int j) { return static_cast<int>(texel_at<TK>(f, k.base[4 * i + j] + table[k.index[4 * i + j]])); };
+    auto texel = [&](int j) {
+        return j < L ? static_cast<int>(texel_at<TK>(f, k.base[4 * i + j] + table[k.index[4 * i + j]])) : 0;
+    };
     return _mm_setr_epi32(texel(0), texel(1), texel(2), texel(3));
 }
 
@@ -2022,7 +2025,7 @@ template <int TK>
 // The bilinear filter is the scalar one regrouped exactly: with h0 = 16 c00
 // + fu (c10 - c00) and h1 likewise, sum w c = 16 h0 + fv (h1 - h0), every
 // step an integer at most 255 x 256, so 16-bit lanes modulo 2^16 hold it.
-template <int TK, bool BIL>
+template <int TK, bool BIL, int L = 4>
 [[gnu::always_inline]] inline void sample4(const FastTex& f, const TexLanes& t, __m128i u, __m128i v, __m128i& lo,
                                            __m128i& hi) {
     const __m128i zero = _mm_setzero_si128();
@@ -2033,7 +2036,7 @@ template <int TK, bool BIL>
         __m128i page, trow;
         tap_rows(t, iv, page, trow);
         put_tap(t, k, 0, page, trow, iu);
-        const __m128i c = read_tap<TK>(f, k, 0);
+        const __m128i c = read_tap<TK, L>(f, k, 0);
         lo = _mm_unpacklo_epi8(c, zero), hi = _mm_unpackhi_epi8(c, zero);
     } else {
         const __m128i eight = _mm_set1_epi32(8), one = _mm_set1_epi32(1), fifteen = _mm_set1_epi32(15);
@@ -2048,8 +2051,8 @@ template <int TK, bool BIL>
         put_tap(t, k, 1, page0, trow0, iu1);
         put_tap(t, k, 2, page1, trow1, iu0);
         put_tap(t, k, 3, page1, trow1, iu1);
-        const __m128i c00 = read_tap<TK>(f, k, 0), c10 = read_tap<TK>(f, k, 1);
-        const __m128i c01 = read_tap<TK>(f, k, 2), c11 = read_tap<TK>(f, k, 3);
+        const __m128i c00 = read_tap<TK, L>(f, k, 0), c10 = read_tap<TK, L>(f, k, 1);
+        const __m128i c01 = read_tap<TK, L>(f, k, 2), c11 = read_tap<TK, L>(f, k, 3);
         // Each pixel's fractions in its four lanes.
         const __m128i fr = _mm_packs_epi32(_mm_and_si128(bu, fifteen), _mm_and_si128(bv, fifteen));
         const __m128i fu = _mm_unpacklo_epi16(fr, fr), fv = _mm_unpackhi_epi16(fr, fr);
@@ -2076,117 +2079,346 @@ template <int TK, bool BIL>
     return _mm_movelh_ps(_mm_unpacklo_ps(a, b), _mm_unpacklo_ps(c, d));
 }
 
-// Steps two and three for the n pixels kept: returns the pixels written.
-// Fog, the alpha test and the blend are choices made on the constants, once
-// per four pixels: as template parameters they would multiply the loops.
-template <int TK, bool BIL, int ZK, bool IIP>
-[[gnu::always_inline]] inline uint64_t stq_body(uint8_t* m, const StqConst& sc, const FastTex& tex, StqPixels& px,
-                                                int n, __m128i flat) {
-    const FastConst& c = sc.c;
-    const PixelOut& o = sc.o;
-    // The lanes past n are drawn too and dropped: give them harmless values.
+// Step three for pixels j to j + W - 1: the Z and frame stores of those whose
+// bits are set in zw and fw (the first `left` may be).
+template <int ZK, int W>
+[[gnu::always_inline]] inline void stq_put(uint8_t* m, const StqPixels& px, int j, const uint32_t* src, int left,
+                                           int fw, int zw) {
+    auto put = [&](int k, bool z, bool f) __attribute__((always_inline)) {
+        if constexpr (ZK == SZ16) {
+            if (z) wr16(m, px.za[j + k], static_cast<uint16_t>(px.zv[j + k]));
+        } else if constexpr (ZK >= 0) {
+            if (z) wr32(m, px.za[j + k], px.zv[j + k]);
+        }
+        if (f) wr32(m, px.fa[j + k], src[k]);
+    };
+    constexpr int all = (1 << W) - 1;
+    if (fw == all && (ZK < 0 || zw == 0 || zw == all)) {
+        // The common case, without a branch per pixel.
+        const bool z = zw != 0;
+#pragma GCC unroll 8
+        for (int k = 0; k < W; k++) put(k, z, true);
+    } else {
+        for (int k = 0; k < left; k++) put(k, (zw >> k) & 1, (fw >> k) & 1);
+    }
+}
+
+// What steps two and three keep in registers over a run, copied out of
+// StqConst once (stores into local memory may alias it).
+struct StqRegs {
+    __m128 tws, ths;
+    __m128i tmask, fogc, fix;
+    bool fge, ate, blend;
+};
+
+// The lanes past n are drawn too and dropped: give them harmless values.
+// Up to the next multiple of four is enough for the eight-pixel steps too,
+// which are taken only while more than four pixels remain.
+template <bool IIP>
+[[gnu::always_inline]] inline StqRegs stq_start(const StqConst& sc, StqPixels& px, int n) {
     for (int i = n; i < ((n + 3) & ~3); i++) {
         _mm_store_ps(px.stq[i], _mm_setr_ps(0, 0, 1, 0));
         if constexpr (IIP) std::memset(px.col[i], 0, sizeof px.col[i]);
         px.f[i] = 0, px.cd[i] = 0;
     }
-    const __m128 tws = sc.tws, ths = sc.ths;
+    return {sc.tws, sc.ths, sc.tmask, sc.fogc, sc.fix, sc.c.fge, sc.c.ate, sc.o.blend};
+}
+
+// The alpha test's pass mask of lanes whose alpha is a, and AFAIL applied to
+// the frame and depth write bits fw and zw (KEEP drops the pixel, FB_ONLY
+// keeps the frame only, ZB_ONLY the depth only).
+[[gnu::always_inline]] inline void stq_afail(const FastConst& c, int pass, int& fw, int& zw) {
+    const int fail = ~pass & fw;
+    if (c.afail == 0)
+        fw &= ~fail, zw &= ~fail;
+    else if (c.afail == 2)
+        fw &= ~fail;
+    else
+        zw &= ~fail;
+}
+
+// Steps two and three for pixels j to j + 3 of the n kept, or j and j + 1
+// when L is 2 (at most two remain): returns the pixels written. Fog, the alpha test and the blend are choices made on the
+// constants, once per step: as template parameters they would multiply the
+// loops.
+template <int TK, bool BIL, int ZK, bool IIP, int L = 4>
+[[gnu::always_inline]] inline uint64_t stq_step4(uint8_t* m, const StqConst& sc, const StqRegs& r, const FastTex& tex,
+                                                 StqPixels& px, int j, int n, __m128i flat) {
+    const FastConst& c = sc.c;
+    const PixelOut& o = sc.o;
     const TexLanes& lanes = sc.lanes;
     const __m128i zero = _mm_setzero_si128();
     const __m128i amask = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
-    const __m128i tmask = sc.tmask, fogc = sc.fogc, fix = sc.fix;
-    const bool fge = c.fge, ate = c.ate, blend = o.blend;
-    uint64_t written = 0;
-    for (int j = 0; j < n; j += 4) {
-        // The four pixels' [S T Q 0] turned into S, T and Q lanes.
-        const __m128 p0 = _mm_load_ps(px.stq[j]), p1 = _mm_load_ps(px.stq[j + 1]);
-        const __m128 p2 = _mm_load_ps(px.stq[j + 2]), p3 = _mm_load_ps(px.stq[j + 3]);
-        const __m128 st01 = _mm_unpacklo_ps(p0, p1), st23 = _mm_unpacklo_ps(p2, p3);
-        const __m128 q = _mm_movelh_ps(_mm_unpackhi_ps(p0, p1), _mm_unpackhi_ps(p2, p3));
-        const __m128 iq = _mm_or_ps(_mm_and_ps(_mm_cmpneq_ps(q, _mm_setzero_ps()), _mm_div_ps(_mm_set1_ps(1.0f), q)),
-                                    _mm_andnot_ps(_mm_cmpneq_ps(q, _mm_setzero_ps()), _mm_set1_ps(1e30f)));
-        const __m128i u = fixed16_4(_mm_mul_ps(_mm_mul_ps(_mm_movelh_ps(st01, st23), iq), tws));
-        const __m128i v = fixed16_4(_mm_mul_ps(_mm_mul_ps(_mm_movehl_ps(st23, st01), iq), ths));
-        __m128i tlo, thi;
-        sample4<TK, BIL>(tex, lanes, u, v, tlo, thi);
-        __m128i col = flat;
-        if constexpr (IIP) {
-            const __m128i* p = reinterpret_cast<const __m128i*>(px.col[j]);
-            __m128i a = _mm_packs_epi32(_mm_srai_epi32(_mm_load_si128(p), 16), _mm_srai_epi32(_mm_load_si128(p + 1), 16));
-            __m128i b = _mm_packs_epi32(_mm_srai_epi32(_mm_load_si128(p + 2), 16), _mm_srai_epi32(_mm_load_si128(p + 3), 16));
-            col = _mm_packus_epi16(a, b);
-        }
-        __m128i lo = tex_fn2(_mm_unpacklo_epi8(col, zero), tlo, c.tfx, tmask);
-        __m128i hi = tex_fn2(_mm_unpackhi_epi8(col, zero), thi, c.tfx, tmask);
-        if (fge) {
-            // F of each pixel in its R, G and B lanes.
-            __m128i f = _mm_castps_si128(stored4(px.f + j));
-            f = _mm_packs_epi32(f, f);                 // f0 f1 f2 f3 f0 f1 f2 f3
-            __m128i f01 = _mm_unpacklo_epi16(f, f);    // f0 f0 f1 f1 f2 f2 f3 f3
-            lo = fog2(lo, _mm_unpacklo_epi32(f01, f01), fogc, amask);
-            hi = fog2(hi, _mm_unpackhi_epi32(f01, f01), fogc, amask);
-        }
-        __m128i out = _mm_packus_epi16(lo, hi);
-        // Bit k: whether pixel j + k writes the frame, and the depth.
-        const int left = n - j < 4 ? n - j : 4;
-        int fw = (1 << left) - 1, zw = c.zwrite ? fw : 0;
-        if (ate) {
-            const __m128i a = _mm_srli_epi32(out, 24), ref = _mm_set1_epi32(c.aref);
-            const __m128i lt = _mm_cmplt_epi32(a, ref), gt = _mm_cmpgt_epi32(a, ref), eq = _mm_cmpeq_epi32(a, ref);
-            __m128i pass;
-            switch (c.atst) {
-            case 0: pass = zero; break;
-            case 1: pass = _mm_cmpeq_epi32(zero, zero); break;
-            case 2: pass = lt; break;
-            case 3: pass = _mm_or_si128(lt, eq); break;
-            case 4: pass = eq; break;
-            case 5: pass = _mm_or_si128(gt, eq); break;
-            case 6: pass = gt; break;
-            default: pass = _mm_andnot_si128(eq, _mm_cmpeq_epi32(zero, zero)); break;
-            }
-            const int fail = ~_mm_movemask_ps(_mm_castsi128_ps(pass)) & fw;
-            // AFAIL: KEEP drops the pixel, FB_ONLY keeps the frame only,
-            // ZB_ONLY the depth only.
-            if (c.afail == 0)
-                fw &= ~fail, zw &= ~fail;
-            else if (c.afail == 2)
-                fw &= ~fail;
-            else
-                zw &= ~fail;
-        }
-        if (blend) {
-            const __m128i d4 = _mm_castps_si128(stored4(px.cd + j));
-            __m128i b = _mm_packus_epi16(blend2(o, lo, _mm_unpacklo_epi8(d4, zero), fix),
-                                         blend2(o, hi, _mm_unpackhi_epi8(d4, zero), fix));
-            if (o.pabe) {
-                // Pixels with As below 0x80 keep the source colour.
-                __m128i low_a = _mm_cmplt_epi32(_mm_srli_epi32(out, 24), _mm_set1_epi32(0x80));
-                b = _mm_or_si128(_mm_and_si128(low_a, out), _mm_andnot_si128(low_a, b));
-            }
-            const __m128i rgb = _mm_set1_epi32(0xffffff);
-            out = _mm_or_si128(_mm_and_si128(b, rgb), _mm_andnot_si128(rgb, out));
-        }
-        alignas(16) uint32_t src[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(src), _mm_or_si128(out, _mm_set1_epi32(static_cast<int>(o.fba))));
-        auto put = [&](int k, bool z, bool f) __attribute__((always_inline)) {
-            if constexpr (ZK == SZ16) {
-                if (z) wr16(m, px.za[j + k], static_cast<uint16_t>(px.zv[j + k]));
-            } else if constexpr (ZK >= 0) {
-                if (z) wr32(m, px.za[j + k], px.zv[j + k]);
-            }
-            if (f) wr32(m, px.fa[j + k], src[k]);
-        };
-        if (fw == 15 && (ZK < 0 || zw == 0 || zw == 15)) {
-            // The common case, without a branch per pixel.
-            const bool z = zw != 0;
-            put(0, z, true), put(1, z, true), put(2, z, true), put(3, z, true);
-        } else {
-            for (int k = 0; k < left; k++) put(k, (zw >> k) & 1, (fw >> k) & 1);
-        }
-        written += static_cast<uint64_t>(count4(fw));
+    // The four pixels' [S T Q 0] turned into S, T and Q lanes.
+    const __m128 p0 = _mm_load_ps(px.stq[j]), p1 = _mm_load_ps(px.stq[j + 1]);
+    const __m128 p2 = _mm_load_ps(px.stq[j + 2]), p3 = _mm_load_ps(px.stq[j + 3]);
+    const __m128 st01 = _mm_unpacklo_ps(p0, p1), st23 = _mm_unpacklo_ps(p2, p3);
+    const __m128 q = _mm_movelh_ps(_mm_unpackhi_ps(p0, p1), _mm_unpackhi_ps(p2, p3));
+    const __m128 iq = _mm_or_ps(_mm_and_ps(_mm_cmpneq_ps(q, _mm_setzero_ps()), _mm_div_ps(_mm_set1_ps(1.0f), q)),
+                                _mm_andnot_ps(_mm_cmpneq_ps(q, _mm_setzero_ps()), _mm_set1_ps(1e30f)));
+    const __m128i u = fixed16_4(_mm_mul_ps(_mm_mul_ps(_mm_movelh_ps(st01, st23), iq), r.tws));
+    const __m128i v = fixed16_4(_mm_mul_ps(_mm_mul_ps(_mm_movehl_ps(st23, st01), iq), r.ths));
+    __m128i tlo, thi;
+    sample4<TK, BIL, L>(tex, lanes, u, v, tlo, thi);
+    __m128i col = flat;
+    if constexpr (IIP) {
+        const __m128i* p = reinterpret_cast<const __m128i*>(px.col[j]);
+        __m128i a = _mm_packs_epi32(_mm_srai_epi32(_mm_load_si128(p), 16), _mm_srai_epi32(_mm_load_si128(p + 1), 16));
+        __m128i b = _mm_packs_epi32(_mm_srai_epi32(_mm_load_si128(p + 2), 16), _mm_srai_epi32(_mm_load_si128(p + 3), 16));
+        col = _mm_packus_epi16(a, b);
     }
-    return written;
+    __m128i lo = tex_fn2(_mm_unpacklo_epi8(col, zero), tlo, c.tfx, r.tmask);
+    __m128i hi = tex_fn2(_mm_unpackhi_epi8(col, zero), thi, c.tfx, r.tmask);
+    if (r.fge) {
+        // F of each pixel in its R, G and B lanes.
+        __m128i f = _mm_castps_si128(stored4(px.f + j));
+        f = _mm_packs_epi32(f, f);                 // f0 f1 f2 f3 f0 f1 f2 f3
+        __m128i f01 = _mm_unpacklo_epi16(f, f);    // f0 f0 f1 f1 f2 f2 f3 f3
+        lo = fog2(lo, _mm_unpacklo_epi32(f01, f01), r.fogc, amask);
+        hi = fog2(hi, _mm_unpackhi_epi32(f01, f01), r.fogc, amask);
+    }
+    __m128i out = _mm_packus_epi16(lo, hi);
+    // Bit k: whether pixel j + k writes the frame, and the depth.
+    const int left = n - j < L ? n - j : L;
+    int fw = (1 << left) - 1, zw = c.zwrite ? fw : 0;
+    if (r.ate) {
+        const __m128i a = _mm_srli_epi32(out, 24), ref = _mm_set1_epi32(c.aref);
+        const __m128i lt = _mm_cmplt_epi32(a, ref), gt = _mm_cmpgt_epi32(a, ref), eq = _mm_cmpeq_epi32(a, ref);
+        __m128i pass;
+        switch (c.atst) {
+        case 0: pass = zero; break;
+        case 1: pass = _mm_cmpeq_epi32(zero, zero); break;
+        case 2: pass = lt; break;
+        case 3: pass = _mm_or_si128(lt, eq); break;
+        case 4: pass = eq; break;
+        case 5: pass = _mm_or_si128(gt, eq); break;
+        case 6: pass = gt; break;
+        default: pass = _mm_andnot_si128(eq, _mm_cmpeq_epi32(zero, zero)); break;
+        }
+        stq_afail(c, _mm_movemask_ps(_mm_castsi128_ps(pass)), fw, zw);
+    }
+    if (r.blend) {
+        const __m128i d4 = _mm_castps_si128(stored4(px.cd + j));
+        __m128i b = _mm_packus_epi16(blend2(o, lo, _mm_unpacklo_epi8(d4, zero), r.fix),
+                                     blend2(o, hi, _mm_unpackhi_epi8(d4, zero), r.fix));
+        if (o.pabe) {
+            // Pixels with As below 0x80 keep the source colour.
+            __m128i low_a = _mm_cmplt_epi32(_mm_srli_epi32(out, 24), _mm_set1_epi32(0x80));
+            b = _mm_or_si128(_mm_and_si128(low_a, out), _mm_andnot_si128(low_a, b));
+        }
+        const __m128i rgb = _mm_set1_epi32(0xffffff);
+        out = _mm_or_si128(_mm_and_si128(b, rgb), _mm_andnot_si128(rgb, out));
+    }
+    alignas(16) uint32_t src[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(src), _mm_or_si128(out, _mm_set1_epi32(static_cast<int>(o.fba))));
+    stq_put<ZK, L>(m, px, j, src, left, fw, zw);
+    return static_cast<uint64_t>(count4(fw));
 }
+
+// ---- Eight kept pixels a step (AVX2) ----
+//
+// The four-pixel step's operations on two groups of four at once, each in
+// one 128-bit half: the same IEEE single operations and integer lanes, so
+// every pixel's value is the four-pixel step's. Pixels j to j + 3 sit in the
+// low half, j + 4 to j + 7 in the high one; after the unpacks to 16-bit
+// lanes a register holds pixels [0 1 | 4 5] or [2 3 | 6 7], and the packs put
+// them back in order.
+#define STQ_AVX2 gnu::target("avx2,bmi,bmi2"), gnu::always_inline
+#define STQ_AVX2_LAMBDA __attribute__((target("avx2,bmi,bmi2"), always_inline))
+
+[[STQ_AVX2]] inline __m256i fixed16_8(__m256 u) {
+    const __m256 f = _mm256_mul_ps(u, _mm256_set1_ps(16.0f));
+    const __m256 lim = _mm256_set1_ps(1048576.0f);
+    __m256i i = _mm256_cvttps_epi32(f);
+    i = _mm256_add_epi32(i, _mm256_castps_si256(_mm256_cmp_ps(_mm256_cvtepi32_ps(i), f, _CMP_GT_OS)));
+    const __m256i big = _mm256_castps_si256(_mm256_cmp_ps(f, lim, _CMP_GT_OS));
+    const __m256i above = _mm256_castps_si256(_mm256_cmp_ps(f, _mm256_sub_ps(_mm256_setzero_ps(), lim), _CMP_GT_OS));
+    i = _mm256_or_si256(_mm256_andnot_si256(big, i), _mm256_and_si256(big, _mm256_set1_epi32(1048576)));
+    return _mm256_or_si256(_mm256_and_si256(above, i), _mm256_andnot_si256(above, _mm256_set1_epi32(-1048576)));
+}
+
+[[STQ_AVX2]] inline __m256i wide(__m128i v) { return _mm256_broadcastsi128_si256(v); }
+
+[[STQ_AVX2]] inline __m256i wrap8(__m256i i, bool clamp, __m128i a, __m128i b) {
+    if (!clamp) return _mm256_or_si256(_mm256_and_si256(i, wide(a)), wide(b));
+    const __m256i above = _mm256_cmpgt_epi32(i, wide(b)), below = _mm256_cmpgt_epi32(wide(a), i);
+    const __m256i r = _mm256_or_si256(_mm256_and_si256(above, wide(b)), _mm256_andnot_si256(above, i));
+    return _mm256_or_si256(_mm256_and_si256(below, wide(a)), _mm256_andnot_si256(below, r));
+}
+
+// The taps of eight pixels, tap-major (tap k of pixel p at 8k + p).
+struct Taps8 {
+    alignas(32) uint32_t base[32], index[32];
+};
+
+[[STQ_AVX2]] inline void put_tap8(const TexLanes& t, Taps8& k, int i, __m256i page, __m256i trow, __m256i iu) {
+    _mm256_store_si256(reinterpret_cast<__m256i*>(k.base + 8 * i),
+                       _mm256_add_epi32(wide(t.base), _mm256_sll_epi32(_mm256_add_epi32(page, _mm256_srl_epi32(iu, t.ws)), t.ps)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(k.index + 8 * i), _mm256_or_si256(trow, _mm256_and_si256(iu, wide(t.wm))));
+}
+
+template <int TK>
+[[STQ_AVX2]] inline __m256i read_tap8(const FastTex& f, const Taps8& k, int i) {
+    const uint16_t* table = f.l.table;
+    auto texel = [&](int j) { return static_cast<int>(texel_at<TK>(f, k.base[8 * i + j] + table[k.index[8 * i + j]])); };
+    return _mm256_setr_epi32(texel(0), texel(1), texel(2), texel(3), texel(4), texel(5), texel(6), texel(7));
+}
+
+template <int TK, bool BIL>
+[[STQ_AVX2]] inline void sample8(const FastTex& f, const TexLanes& t, __m256i u, __m256i v, __m256i& lo, __m256i& hi) {
+    const __m256i zero = _mm256_setzero_si256();
+    Taps8 k;
+    auto rows = [&](__m256i iv, __m256i& page, __m256i& trow) STQ_AVX2_LAMBDA {
+        page = _mm256_madd_epi16(_mm256_srl_epi32(iv, t.hs), wide(t.across));
+        trow = _mm256_sll_epi32(_mm256_and_si256(iv, wide(t.hm)), t.ws);
+    };
+    if constexpr (!BIL) {
+        const __m256i iu = wrap8(_mm256_srai_epi32(u, 4), t.uclamp, t.ua, t.ub);
+        const __m256i iv = wrap8(_mm256_srai_epi32(v, 4), t.vclamp, t.va, t.vb);
+        __m256i page, trow;
+        rows(iv, page, trow);
+        put_tap8(t, k, 0, page, trow, iu);
+        const __m256i c = read_tap8<TK>(f, k, 0);
+        lo = _mm256_unpacklo_epi8(c, zero), hi = _mm256_unpackhi_epi8(c, zero);
+    } else {
+        const __m256i eight = _mm256_set1_epi32(8), one = _mm256_set1_epi32(1), fifteen = _mm256_set1_epi32(15);
+        const __m256i bu = _mm256_sub_epi32(u, eight), bv = _mm256_sub_epi32(v, eight);
+        const __m256i u0 = _mm256_srai_epi32(bu, 4), v0 = _mm256_srai_epi32(bv, 4);
+        const __m256i iu0 = wrap8(u0, t.uclamp, t.ua, t.ub), iu1 = wrap8(_mm256_add_epi32(u0, one), t.uclamp, t.ua, t.ub);
+        const __m256i iv0 = wrap8(v0, t.vclamp, t.va, t.vb), iv1 = wrap8(_mm256_add_epi32(v0, one), t.vclamp, t.va, t.vb);
+        __m256i page0, trow0, page1, trow1;
+        rows(iv0, page0, trow0);
+        rows(iv1, page1, trow1);
+        put_tap8(t, k, 0, page0, trow0, iu0);
+        put_tap8(t, k, 1, page0, trow0, iu1);
+        put_tap8(t, k, 2, page1, trow1, iu0);
+        put_tap8(t, k, 3, page1, trow1, iu1);
+        const __m256i c00 = read_tap8<TK>(f, k, 0), c10 = read_tap8<TK>(f, k, 1);
+        const __m256i c01 = read_tap8<TK>(f, k, 2), c11 = read_tap8<TK>(f, k, 3);
+        const __m256i fr = _mm256_packs_epi32(_mm256_and_si256(bu, fifteen), _mm256_and_si256(bv, fifteen));
+        const __m256i fu = _mm256_unpacklo_epi16(fr, fr), fv = _mm256_unpackhi_epi16(fr, fr);
+        auto filter = [&](__m256i a, __m256i b, __m256i c, __m256i d, __m256i wu, __m256i wv) STQ_AVX2_LAMBDA {
+            const __m256i h0 = _mm256_add_epi16(_mm256_slli_epi16(a, 4), _mm256_mullo_epi16(_mm256_sub_epi16(b, a), wu));
+            const __m256i h1 = _mm256_add_epi16(_mm256_slli_epi16(c, 4), _mm256_mullo_epi16(_mm256_sub_epi16(d, c), wu));
+            return _mm256_srli_epi16(
+                _mm256_add_epi16(_mm256_slli_epi16(h0, 4), _mm256_mullo_epi16(_mm256_sub_epi16(h1, h0), wv)), 8);
+        };
+        lo = filter(_mm256_unpacklo_epi8(c00, zero), _mm256_unpacklo_epi8(c10, zero), _mm256_unpacklo_epi8(c01, zero),
+                    _mm256_unpacklo_epi8(c11, zero), _mm256_unpacklo_epi32(fu, fu), _mm256_unpacklo_epi32(fv, fv));
+        hi = filter(_mm256_unpackhi_epi8(c00, zero), _mm256_unpackhi_epi8(c10, zero), _mm256_unpackhi_epi8(c01, zero),
+                    _mm256_unpackhi_epi8(c11, zero), _mm256_unpackhi_epi32(fu, fu), _mm256_unpackhi_epi32(fv, fv));
+    }
+}
+
+[[STQ_AVX2]] inline __m256i tex_fn8(__m256i c, __m256i tx, int tfx, __m256i amask) {
+    __m256i v = tfx == 0 ? _mm256_min_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(c, tx), 7), _mm256_set1_epi16(255)) : tx;
+    return _mm256_or_si256(_mm256_andnot_si256(amask, v), _mm256_and_si256(amask, c));
+}
+
+[[STQ_AVX2]] inline __m256i fog8(__m256i c, __m256i f, __m256i fogc, __m256i alpha) {
+    __m256i v = _mm256_add_epi16(_mm256_mullo_epi16(f, c),
+                                 _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_set1_epi16(255), f), fogc));
+    v = _mm256_srli_epi16(v, 8);
+    return _mm256_or_si256(_mm256_andnot_si256(alpha, v), _mm256_and_si256(alpha, c));
+}
+
+[[STQ_AVX2]] inline __m256i all_alpha8(__m256i v) {
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xff), 0xff);
+}
+
+[[STQ_AVX2]] inline __m256i blend8(const PixelOut& o, __m256i cs, __m256i cd, __m256i fix) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i c = o.bc == 0 ? all_alpha8(cs) : o.bc == 1 ? all_alpha8(cd) : fix;
+    auto sel = [&](int s) STQ_AVX2_LAMBDA { return s == 0 ? cs : s == 1 ? cd : zero; };
+    __m256i d = _mm256_sub_epi16(sel(o.ba), sel(o.bb));
+    __m256i v = _mm256_or_si256(_mm256_srli_epi16(_mm256_mullo_epi16(d, c), 7), _mm256_slli_epi16(_mm256_mulhi_epi16(d, c), 9));
+    v = _mm256_add_epi16(v, sel(o.bd));
+    return o.colclamp ? v : _mm256_and_si256(v, _mm256_set1_epi16(255));
+}
+
+// Two halves of four, [lo | hi].
+[[STQ_AVX2]] inline __m256i halves(__m128i lo, __m128i hi) { return _mm256_set_m128i(hi, lo); }
+
+// Steps two and three for pixels j to j + 7 of the n kept (more than four
+// of them remain).
+template <int TK, bool BIL, int ZK, bool IIP>
+[[STQ_AVX2]] inline uint64_t stq_step8(uint8_t* m, const StqConst& sc, const StqRegs& r, const FastTex& tex,
+                                       StqPixels& px, int j, int n, __m128i flat) {
+    const FastConst& c = sc.c;
+    const PixelOut& o = sc.o;
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i amask = _mm256_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1);
+    auto stq = [&](int k) STQ_AVX2_LAMBDA { return _mm256_set_m128(_mm_load_ps(px.stq[j + k + 4]), _mm_load_ps(px.stq[j + k])); };
+    const __m256 p0 = stq(0), p1 = stq(1), p2 = stq(2), p3 = stq(3);
+    const __m256 st01 = _mm256_unpacklo_ps(p0, p1), st23 = _mm256_unpacklo_ps(p2, p3);
+    const __m256 q = _mm256_shuffle_ps(_mm256_unpackhi_ps(p0, p1), _mm256_unpackhi_ps(p2, p3), 0x44);
+    const __m256 nz = _mm256_cmp_ps(q, _mm256_setzero_ps(), _CMP_NEQ_UQ);
+    const __m256 iq = _mm256_or_ps(_mm256_and_ps(nz, _mm256_div_ps(_mm256_set1_ps(1.0f), q)),
+                                   _mm256_andnot_ps(nz, _mm256_set1_ps(1e30f)));
+    const __m256 tws = _mm256_set_m128(r.tws, r.tws), ths = _mm256_set_m128(r.ths, r.ths);
+    const __m256i u = fixed16_8(_mm256_mul_ps(_mm256_mul_ps(_mm256_shuffle_ps(st01, st23, 0x44), iq), tws));
+    const __m256i v = fixed16_8(_mm256_mul_ps(_mm256_mul_ps(_mm256_shuffle_ps(st01, st23, 0xee), iq), ths));
+    __m256i tlo, thi;
+    sample8<TK, BIL>(tex, sc.lanes, u, v, tlo, thi);
+    __m256i col = wide(flat);
+    if constexpr (IIP) {
+        auto pair = [&](int k) STQ_AVX2_LAMBDA {
+            return _mm256_srai_epi32(halves(_mm_load_si128(reinterpret_cast<const __m128i*>(px.col[j + k])),
+                                            _mm_load_si128(reinterpret_cast<const __m128i*>(px.col[j + k + 4]))),
+                                     16);
+        };
+        col = _mm256_packus_epi16(_mm256_packs_epi32(pair(0), pair(1)), _mm256_packs_epi32(pair(2), pair(3)));
+    }
+    const __m256i tmask = wide(r.tmask);
+    __m256i lo = tex_fn8(_mm256_unpacklo_epi8(col, zero), tlo, c.tfx, tmask);
+    __m256i hi = tex_fn8(_mm256_unpackhi_epi8(col, zero), thi, c.tfx, tmask);
+    if (r.fge) {
+        __m256i f = halves(_mm_castps_si128(stored4(px.f + j)), _mm_castps_si128(stored4(px.f + j + 4)));
+        f = _mm256_packs_epi32(f, f);
+        const __m256i f01 = _mm256_unpacklo_epi16(f, f);
+        const __m256i fogc = wide(r.fogc);
+        lo = fog8(lo, _mm256_unpacklo_epi32(f01, f01), fogc, amask);
+        hi = fog8(hi, _mm256_unpackhi_epi32(f01, f01), fogc, amask);
+    }
+    __m256i out = _mm256_packus_epi16(lo, hi);
+    const int left = n - j < 8 ? n - j : 8;
+    int fw = (1 << left) - 1, zw = c.zwrite ? fw : 0;
+    if (r.ate) {
+        const __m256i a = _mm256_srli_epi32(out, 24), ref = _mm256_set1_epi32(c.aref);
+        const __m256i lt = _mm256_cmpgt_epi32(ref, a), gt = _mm256_cmpgt_epi32(a, ref), eq = _mm256_cmpeq_epi32(a, ref);
+        const __m256i ones = _mm256_cmpeq_epi32(zero, zero);
+        __m256i pass;
+        switch (c.atst) {
+        case 0: pass = zero; break;
+        case 1: pass = ones; break;
+        case 2: pass = lt; break;
+        case 3: pass = _mm256_or_si256(lt, eq); break;
+        case 4: pass = eq; break;
+        case 5: pass = _mm256_or_si256(gt, eq); break;
+        case 6: pass = gt; break;
+        default: pass = _mm256_andnot_si256(eq, ones); break;
+        }
+        stq_afail(c, _mm256_movemask_ps(_mm256_castsi256_ps(pass)), fw, zw);
+    }
+    if (r.blend) {
+        const __m256i d8 = halves(_mm_castps_si128(stored4(px.cd + j)), _mm_castps_si128(stored4(px.cd + j + 4)));
+        const __m256i fix = wide(r.fix);
+        __m256i b = _mm256_packus_epi16(blend8(o, lo, _mm256_unpacklo_epi8(d8, zero), fix),
+                                        blend8(o, hi, _mm256_unpackhi_epi8(d8, zero), fix));
+        if (o.pabe) {
+            const __m256i low_a = _mm256_cmpgt_epi32(_mm256_set1_epi32(0x80), _mm256_srli_epi32(out, 24));
+            b = _mm256_or_si256(_mm256_and_si256(low_a, out), _mm256_andnot_si256(low_a, b));
+        }
+        const __m256i rgb = _mm256_set1_epi32(0xffffff);
+        out = _mm256_or_si256(_mm256_and_si256(b, rgb), _mm256_andnot_si256(rgb, out));
+    }
+    alignas(32) uint32_t src[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(src), _mm256_or_si256(out, _mm256_set1_epi32(static_cast<int>(o.fba))));
+    stq_put<ZK, 8>(m, px, j, src, left, fw, zw);
+    return static_cast<uint64_t>(count4(fw & 15) + count4(fw >> 4));
+}
+#undef STQ_AVX2
+#undef STQ_AVX2_LAMBDA
 
 // Four 32-bit lanes times k, modulo 2^32: a generic vector product, so that
 // the AVX2 build takes one pmulld and SSE2 two pmuludq.
@@ -2224,16 +2456,34 @@ StqConst stq_const(const State& st) {
 
 // Step one over a triangle's rows, and the rest every STQ_BATCH pixels kept.
 // The steps as SSE2 and as compiled for AVX2 (where the CPU has it): the
-// same lane operations, VEX-encoded, with BMI2's shifts for the addresses.
+// same lane operations, VEX-encoded, with BMI2's shifts for the addresses,
+// and eight pixels a step while more than four remain.
 template <int TK, bool BIL, int ZK, bool IIP>
 uint64_t stq_run(uint8_t* m, const StqConst& sc, const FastTex& tex, StqPixels& px, int n, __m128i flat) {
-    return stq_body<TK, BIL, ZK, IIP>(m, sc, tex, px, n, flat);
+    const StqRegs r = stq_start<IIP>(sc, px, n);
+    uint64_t written = 0;
+    for (int j = 0; j < n; j += 4) written += stq_step4<TK, BIL, ZK, IIP>(m, sc, r, tex, px, j, n, flat);
+    return written;
 }
 
 template <int TK, bool BIL, int ZK, bool IIP>
 [[gnu::target("avx2,bmi,bmi2")]] uint64_t stq_run_avx2(uint8_t* m, const StqConst& sc, const FastTex& tex,
                                                          StqPixels& px, int n, __m128i flat) {
-    return stq_body<TK, BIL, ZK, IIP>(m, sc, tex, px, n, flat);
+    const StqRegs r = stq_start<IIP>(sc, px, n);
+    uint64_t written = 0;
+    for (int j = 0; j < n;) {
+        if (n - j > 4) {
+            written += stq_step8<TK, BIL, ZK, IIP>(m, sc, r, tex, px, j, n, flat);
+            j += 8;
+        } else if (n - j > 2) {
+            written += stq_step4<TK, BIL, ZK, IIP>(m, sc, r, tex, px, j, n, flat);
+            j += 4;
+        } else {
+            written += stq_step4<TK, BIL, ZK, IIP, 2>(m, sc, r, tex, px, j, n, flat);
+            j += 4;
+        }
+    }
+    return written;
 }
 
 // Rows at least this long are drawn in runs inside a page (see tri_stq_body):

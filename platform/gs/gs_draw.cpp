@@ -1546,7 +1546,7 @@ struct EdgeStep {
 };
 
 // The edge from p to q (p above, so Y[q] > Y[p]) at row y.
-EdgeStep edge_at(const int64_t* X, const int64_t* Y, int p, int q, int y) {
+[[gnu::always_inline]] inline EdgeStep edge_at(const int64_t* X, const int64_t* Y, int p, int q, int y) {
     int64_t ey = Y[q] - Y[p];
     EdgeStep e;
     e.d = 16 * ey;
@@ -3446,13 +3446,21 @@ bool tri_setup(const State& st, const GsVertex& v0, const GsVertex& v1, const Gs
         // sixteenths, far inside 53 bits), so its reciprocal is inv / 4096,
         // rounded alike: one division for both kinds of plane.
         double dinv = inv * (1.0 / 4096);
-        const double a[3][3] = {{v0.s, v0.t, v0.q}, {v1.s, v1.t, v1.q}, {v2.s, v2.t, v2.q}};
-        for (int k = 0; k < 3; k++) {
-            double d1 = a[1][k] - a[0][k], d2 = a[2][k] - a[0][k];
-            t.s0[k] = a[0][k];
-            t.sdx[k] = (d1 * fy2 - d2 * fy1) * dinv;
-            t.sdy[k] = (d2 * fx1 - d1 * fx2) * dinv;
-        }
+        // S and T in the lanes of one register, Q beside: the scalar
+        // operations lane by lane (SSE2 has no fused multiply-add to
+        // contract them into).
+        auto st2 = [](const GsVertex& v) {
+            return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&v.s))));
+        };
+        const __m128d a0 = st2(v0), d1 = _mm_sub_pd(st2(v1), a0), d2 = _mm_sub_pd(st2(v2), a0);
+        const __m128d vdinv = _mm_set1_pd(dinv);
+        _mm_storeu_pd(t.s0, a0);
+        _mm_storeu_pd(t.sdx, _mm_mul_pd(_mm_sub_pd(_mm_mul_pd(d1, _mm_set1_pd(fy2)), _mm_mul_pd(d2, _mm_set1_pd(fy1))), vdinv));
+        _mm_storeu_pd(t.sdy, _mm_mul_pd(_mm_sub_pd(_mm_mul_pd(d2, _mm_set1_pd(fx1)), _mm_mul_pd(d1, _mm_set1_pd(fx2))), vdinv));
+        const double q0 = v0.q, q1 = v1.q - q0, q2 = v2.q - q0;
+        t.s0[2] = q0;
+        t.sdx[2] = (q1 * fy2 - q2 * fy1) * dinv;
+        t.sdy[2] = (q2 * fx1 - q1 * fx2) * dinv;
         t.fx0 = X[0] / 16.0, t.fy0 = Y[0] / 16.0;
     }
     return true;
@@ -3938,7 +3946,18 @@ void GsDrawReplay(const GsFrame& f) {
                 GsClutTex0(wr.value, regs[GS_TEXCLUT]);
             }
         }
-        if (const State* st = state_for(regs, p.prim, changed)) submit(*st, p.prim, p.n, p.v);
+        // A run of primitives of one state on the calling thread alone
+        // (a strip's triangles) goes straight to drawing: what state_for
+        // and submit would do for it, without the two calls.
+        if (!changed && pool.n == 1 && work.state_valid && work.state_ok && (p.prim & 0x7ffu) == work.key[0] &&
+            !(work.state.tme && work.state.tex.kind >= TK8)) {
+            work.prims++;
+            draw_prim(work.state, p.prim, p.n, p.v);
+            work.pixels += t_pixels;
+            t_pixels = 0;
+        } else if (const State* st = state_for(regs, p.prim, changed)) {
+            submit(*st, p.prim, p.n, p.v);
+        }
         changed = false;
     }
     work.disabled = was;

@@ -1550,10 +1550,23 @@ struct EdgeStep {
     int64_t ey = Y[q] - Y[p];
     EdgeStep e;
     e.d = 16 * ey;
-    int64_t n = X[p] * ey + (int64_t{y} * 16 - Y[p]) * (X[q] - X[p]);
+    const int64_t dx = X[q] - X[p], s = 16 * dx;
+    // n is the vertex's whole pixel times d plus n2, the vertex's fraction
+    // and the rows down to y along the edge. An edge that moves less than a
+    // pixel a row, met near its vertex (-d < n2 <= d and -d <= s < d, as
+    // small triangles' edges often are), needs no division: the quotients
+    // are the vertex's pixel or the next, and 0 or -1.
+    const int64_t xi = X[p] >> 4, n2 = (X[p] & 15) * ey + (int64_t{y} * 16 - Y[p]) * dx;
+    if (static_cast<uint64_t>(n2 + e.d - 1) < static_cast<uint64_t>(2 * e.d) &&
+        static_cast<uint64_t>(s + e.d) < static_cast<uint64_t>(2 * e.d)) {
+        const bool up = n2 > 0, back = s < 0;
+        e.x = xi + up, e.r = (up ? e.d : 0) - n2;
+        e.qs = -int64_t{back}, e.rs = back ? s + e.d : s;
+        return e;
+    }
+    int64_t n = X[p] * ey + (int64_t{y} * 16 - Y[p]) * dx;
     e.x = ceil_div(n, e.d);
     e.r = e.x * e.d - n;
-    int64_t s = 16 * (X[q] - X[p]);
     e.qs = s >= 0 ? s / e.d : -ceil_div(-s, e.d);
     e.rs = s - e.qs * e.d;
     return e;

@@ -1290,6 +1290,17 @@ TEST(GsDrawState, TexturedTrianglesDrawnTwiceTieOnDepth) {
                                           uint64_t{rnd(256)} << 56);
                     }
                 }
+                // Slivers across a row centre whose colours pass 32 bits,
+                // which go by rows, not in steps.
+                for (int i = 0; i < 4; i++) {
+                    reg(GS_PRIM, prim(GS_PRIM_TRI, IIP | TME | ABE));
+                    const uint32_t cx = rnd(w * 16 - 420), cy = 16 * rnd(60) + 13;
+                    for (uint32_t k = 0; k < 3; k++) {
+                        reg(GS_RGBAQ, rgba(static_cast<int>(rnd(256)), static_cast<int>(rnd(256)), 0x40, 0x40));
+                        reg(GS_ST, uint64_t{std::bit_cast<uint32_t>(0.5f)} | uint64_t{std::bit_cast<uint32_t>(0.25f)} << 32);
+                        reg(GS_XYZF2, (cx + k * 200 + (k == 2)) | (cy + k * 3) << 16 | uint64_t{rnd(0x1000000)} << 32);
+                    }
+                }
             }
             GsDrawSetFastPaths(true);
             GsDrawSetWideSimd(true);

@@ -367,7 +367,6 @@ struct State {
     // The span loop chosen for this state, and its texture resolved once.
     void (*fill)(const State&, Span&);
     void (*tri)(const State&, const Tri&);   // a whole triangle
-    void (*tri_by_rows)(const State&, const Tri&);   // tri_fast, when tri goes in steps
     bool holds;                              // tri may hold triangles back (see Held)
     FastTex ftex;
     // The alpha test and Z write as the fast loops see them (see pick).
@@ -2956,24 +2955,6 @@ template <bool FBA>
     tri_fast<-1, true, false, -1, false, true, false, SZ32>(st, t);
 }
 
-// A textured triangle in steps with AVX2 (see tri_stq), chosen when the
-// state is decoded for what tri_fast would take them for, so that a
-// triangle goes there in one call; one whose colours do not fit 32 bits
-// goes by rows (tri_by_rows, the state's tri_fast).
-template <int TK, bool BIL, int ZK>
-void tri_stq_entry(const State& st, const Tri& t) {
-    if (colours_fit(t)) return void(t_pixels += tri_stq_avx2<TK, BIL, ZK, true>(st, t, st.stq, _mm_setzero_si128()));
-    st.tri_by_rows(st, t);
-}
-
-template <int TK, bool BIL>
-TriFn pick_stq_entry(int zk) {
-    if (zk < 0) return tri_stq_entry<TK, BIL, -1>;
-    if (zk == SZ24) return tri_stq_entry<TK, BIL, SZ24>;
-    if (zk == SZ16) return tri_stq_entry<TK, BIL, SZ16>;
-    return tri_stq_entry<TK, BIL, SZ32>;
-}
-
 template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, bool FGA, int FK>
 constexpr FastFns FAST{span_fast<TK, FST, BIL, ZK, ABE, IIP, FGA, FK>, tri_entry<TK, FST, BIL, ZK, ABE, IIP, FGA, FK>};
 
@@ -3072,14 +3053,6 @@ SpanFn pick(State& st) {
     if (st.apart) st.stq = stq_const(st);
     const FastFns& f = st.fst_kind == SZ16 ? pick_frame<SZ16>(st, zk, fga) : pick_frame<SZ32>(st, zk, fga);
     st.tri = f.tri;
-    // tri_fast's textured steps (Gouraud, or flat with fog or an alpha
-    // test, which take the Gouraud loops) with AVX2, straight from the state.
-    if (st.apart && st.fst_kind == SZ32 && (st.iip || fga) && simd.avx2 && simd.bmi2 && simd.wide) {
-        st.tri_by_rows = f.tri;
-        const bool bil = st.tex.mag_bilinear;
-        st.tri = st.tex.kind == TK8 ? (bil ? pick_stq_entry<TK8, true>(zk) : pick_stq_entry<TK8, false>(zk))
-                                    : (bil ? pick_stq_entry<TK32, true>(zk) : pick_stq_entry<TK32, false>(zk));
-    }
     if (f.tri == FAST<-1, true, false, -1, false, true, false, SZ32>.tri && simd.avx2 && simd.wide && simd.avx512 &&
         simd.widest && st.fb.l->pairs)
         st.tri = st.fba ? tri_pairs_avx512<true> : tri_pairs_avx512<false>, st.holds = true;

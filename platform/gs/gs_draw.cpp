@@ -3942,14 +3942,17 @@ void GsDrawReplay(const GsFrame& f) {
     work.disabled = false;
     work.live_clean = false;
     bool changed = true;
+    // Vertex data (and PRIM, passed with each primitive) is no part of the
+    // decoded state and nothing here reads it back: only other writes are
+    // kept, and they need a comparison.
+    static_assert(GS_PRIM == 0 && GS_XYZ2 == 5);
+    constexpr uint64_t VERTEX = 0x3full | 1ull << GS_FOG | 1ull << GS_XYZF3 | 1ull << GS_XYZ3;
+    const GsWrite* writes = f.writes.begin();
     for (const GsPrim& p : f.prims) {
-        for (; w < p.write_index && w < f.writes.size(); w++) {
-            const GsWrite& wr = f.writes[w];
-            if (wr.priv) continue;
-            // Vertex data (and PRIM, passed with each primitive) is no part
-            // of the decoded state: only other writes need a comparison.
-            bool vertex = wr.reg <= GS_XYZ2 || wr.reg == GS_FOG || wr.reg == GS_XYZF3 || wr.reg == GS_XYZ3;
-            if (!vertex) changed = true;
+        for (const size_t end = std::min<size_t>(p.write_index, f.writes.size()); w < end; w++) {
+            const GsWrite& wr = writes[w];
+            if ((wr.reg < 64 && ((VERTEX >> wr.reg) & 1)) || wr.priv) continue;
+            changed = true;
             regs[wr.reg] = wr.value;
             if (wr.reg == GS_TEX2_1 || wr.reg == GS_TEX2_2) {
                 int tex0 = wr.reg == GS_TEX2_1 ? GS_TEX0_1 : GS_TEX0_2;

@@ -1546,14 +1546,27 @@ struct EdgeStep {
 };
 
 // The edge from p to q (p above, so Y[q] > Y[p]) at row y.
-EdgeStep edge_at(const int64_t* X, const int64_t* Y, int p, int q, int y) {
+[[gnu::always_inline]] inline EdgeStep edge_at(const int64_t* X, const int64_t* Y, int p, int q, int y) {
     int64_t ey = Y[q] - Y[p];
     EdgeStep e;
     e.d = 16 * ey;
-    int64_t n = X[p] * ey + (int64_t{y} * 16 - Y[p]) * (X[q] - X[p]);
+    const int64_t dx = X[q] - X[p], s = 16 * dx;
+    // n is the vertex's whole pixel times d plus n2, the vertex's fraction
+    // and the rows down to y along the edge. An edge that moves less than a
+    // pixel a row, met near its vertex (-d < n2 <= d and -d <= s < d, as
+    // small triangles' edges often are), needs no division: the quotients
+    // are the vertex's pixel or the next, and 0 or -1.
+    const int64_t xi = X[p] >> 4, n2 = (X[p] & 15) * ey + (int64_t{y} * 16 - Y[p]) * dx;
+    if (static_cast<uint64_t>(n2 + e.d - 1) < static_cast<uint64_t>(2 * e.d) &&
+        static_cast<uint64_t>(s + e.d) < static_cast<uint64_t>(2 * e.d)) {
+        const bool up = n2 > 0, back = s < 0;
+        e.x = xi + up, e.r = (up ? e.d : 0) - n2;
+        e.qs = -int64_t{back}, e.rs = back ? s + e.d : s;
+        return e;
+    }
+    int64_t n = X[p] * ey + (int64_t{y} * 16 - Y[p]) * dx;
     e.x = ceil_div(n, e.d);
     e.r = e.x * e.d - n;
-    int64_t s = 16 * (X[q] - X[p]);
     e.qs = s >= 0 ? s / e.d : -ceil_div(-s, e.d);
     e.rs = s - e.qs * e.d;
     return e;
@@ -3696,13 +3709,21 @@ bool tri_setup(const State& st, const GsVertex& v0, const GsVertex& v1, const Gs
         // sixteenths, far inside 53 bits), so its reciprocal is inv / 4096,
         // rounded alike: one division for both kinds of plane.
         double dinv = inv * (1.0 / 4096);
-        const double a[3][3] = {{v0.s, v0.t, v0.q}, {v1.s, v1.t, v1.q}, {v2.s, v2.t, v2.q}};
-        for (int k = 0; k < 3; k++) {
-            double d1 = a[1][k] - a[0][k], d2 = a[2][k] - a[0][k];
-            t.s0[k] = a[0][k];
-            t.sdx[k] = (d1 * fy2 - d2 * fy1) * dinv;
-            t.sdy[k] = (d2 * fx1 - d1 * fx2) * dinv;
-        }
+        // S and T in the lanes of one register, Q beside: the scalar
+        // operations lane by lane (SSE2 has no fused multiply-add to
+        // contract them into).
+        auto st2 = [](const GsVertex& v) {
+            return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&v.s))));
+        };
+        const __m128d a0 = st2(v0), d1 = _mm_sub_pd(st2(v1), a0), d2 = _mm_sub_pd(st2(v2), a0);
+        const __m128d vdinv = _mm_set1_pd(dinv);
+        _mm_storeu_pd(t.s0, a0);
+        _mm_storeu_pd(t.sdx, _mm_mul_pd(_mm_sub_pd(_mm_mul_pd(d1, _mm_set1_pd(fy2)), _mm_mul_pd(d2, _mm_set1_pd(fy1))), vdinv));
+        _mm_storeu_pd(t.sdy, _mm_mul_pd(_mm_sub_pd(_mm_mul_pd(d2, _mm_set1_pd(fx1)), _mm_mul_pd(d1, _mm_set1_pd(fx2))), vdinv));
+        const double q0 = v0.q, q1 = v1.q - q0, q2 = v2.q - q0;
+        t.s0[2] = q0;
+        t.sdx[2] = (q1 * fy2 - q2 * fy1) * dinv;
+        t.sdy[2] = (q2 * fx1 - q1 * fx2) * dinv;
         t.fx0 = X[0] / 16.0, t.fy0 = Y[0] / 16.0;
     }
     return true;
@@ -4171,14 +4192,17 @@ void GsDrawReplay(const GsFrame& f) {
     work.disabled = false;
     work.live_clean = false;
     bool changed = true;
+    // Vertex data (and PRIM, passed with each primitive) is no part of the
+    // decoded state and nothing here reads it back: only other writes are
+    // kept, and they need a comparison.
+    static_assert(GS_PRIM == 0 && GS_XYZ2 == 5);
+    constexpr uint64_t VERTEX = 0x3full | 1ull << GS_FOG | 1ull << GS_XYZF3 | 1ull << GS_XYZ3;
+    const GsWrite* writes = f.writes.begin();
     for (const GsPrim& p : f.prims) {
-        for (; w < p.write_index && w < f.writes.size(); w++) {
-            const GsWrite& wr = f.writes[w];
-            if (wr.priv) continue;
-            // Vertex data (and PRIM, passed with each primitive) is no part
-            // of the decoded state: only other writes need a comparison.
-            bool vertex = wr.reg <= GS_XYZ2 || wr.reg == GS_FOG || wr.reg == GS_XYZF3 || wr.reg == GS_XYZ3;
-            if (!vertex) changed = true;
+        for (const size_t end = std::min<size_t>(p.write_index, f.writes.size()); w < end; w++) {
+            const GsWrite& wr = writes[w];
+            if ((wr.reg < 64 && ((VERTEX >> wr.reg) & 1)) || wr.priv) continue;
+            changed = true;
             regs[wr.reg] = wr.value;
             if (wr.reg == GS_TEX2_1 || wr.reg == GS_TEX2_2) {
                 int tex0 = wr.reg == GS_TEX2_1 ? GS_TEX0_1 : GS_TEX0_2;
@@ -4188,7 +4212,18 @@ void GsDrawReplay(const GsFrame& f) {
                 GsClutTex0(wr.value, regs[GS_TEXCLUT]);
             }
         }
-        if (const State* st = state_for(regs, p.prim, changed)) submit(*st, p.prim, p.n, p.v);
+        // A run of primitives of one state on the calling thread alone
+        // (a strip's triangles) goes straight to drawing: what state_for
+        // and submit would do for it, without the two calls.
+        if (!changed && pool.n == 1 && work.state_valid && work.state_ok && (p.prim & 0x7ffu) == work.key[0] &&
+            !(work.state.tme && work.state.tex.kind >= TK8)) {
+            work.prims++;
+            draw_prim(work.state, p.prim, p.n, p.v);
+            work.pixels += t_pixels;
+            t_pixels = 0;
+        } else if (const State* st = state_for(regs, p.prim, changed)) {
+            submit(*st, p.prim, p.n, p.v);
+        }
         changed = false;
     }
     work.disabled = was;

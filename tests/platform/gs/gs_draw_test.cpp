@@ -3,6 +3,8 @@
 // the write masks, on small fixtures with exact pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -159,6 +161,74 @@ TEST(GsDrawCoverage, StripAndFanCoverARectangleExactlyOnce) {
         }
     EXPECT_EQ(twice, 0);
     EXPECT_EQ(missed, 0);
+}
+
+// Each triangle alone against coverage worked out here by exact integer
+// division: rows ceil(ymin) <= y < ceil(ymax), and on each row the pixels
+// from one edge's crossing, rounded up, to the other's. Window coordinates
+// reach 2048 pixels either side (XYOFFSET 2048), so numerators are large
+// and negative; edges pass through pixel centres, run at exactly one pixel
+// a row either way, and slivers are a sixteenth tall or wide.
+TEST(GsDrawCoverage, TriangleRowsAreTheExactEdgeCrossings) {
+    struct P {
+        int x, y;   // window position in sixteenths
+    };
+    std::vector<std::array<P, 3>> tris = {
+        {{{16, 16}, {16 * 9, 16 * 9}, {16, 16 * 9}}},             // one pixel a row, through centres
+        {{{16 * 40, 16}, {16 * 30, 16 * 11}, {16 * 41, 16 * 11}}},   // one pixel a row back
+        {{{8, 8}, {16 * 20 + 8, 16 * 20 + 8}, {8, 16 * 20 + 8}}},   // between centres
+        {{{16 * 3 + 1, 16 * 2}, {16 * 60, 16 * 2 + 1}, {16 * 3, 16 * 40}}},   // a sixteenth tall
+        {{{16 * 5, 16 * 3}, {16 * 5 + 1, 16 * 50}, {16 * 6 + 15, 16 * 50}}},  // thin and steep
+        {{{-16 * 2000, -16 * 1900}, {16 * 2000, 16 * 30 + 7}, {16 * 10 + 3, 16 * 2040}}},   // far outside
+        {{{-16 * 3 - 5, 16 * 4 + 9}, {16 * 2 - 1, 16 * 4 + 9}, {-16 * 2047, 16 * 2047}}},   // negative x
+        {{{16 * 70, -16 * 5}, {-16 * 6 - 3, 16 * 33}, {16 * 64, 16 * 70}}},                 // through the scissor
+        // Edges from above the scissor reaching the first row at a centre.
+        {{{16 * 10, -16 * 4}, {16 * 8, 16 * 4}, {16 * 20, 16 * 4}}},
+        {{{16 * 10, -16 * 4}, {16 * 12, 16 * 4}, {16, 16 * 4}}},
+    };
+    uint32_t seed = 12345;
+    auto rnd = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+    };
+    // Small triangles at any sixteenth, as a model's are, and some larger;
+    // then on half pixels, where edges meet centres in every row.
+    for (int i = 0; i < 150; i++) {
+        const int size = i % 3 == 2 ? 16 * 40 : 16 * 6, x0 = rnd(16 * 60) - 16 * 2, y0 = rnd(16 * 60) - 16 * 2;
+        tris.push_back({{{x0, y0}, {x0 + rnd(size), y0 + rnd(size)}, {x0 + rnd(size) - size / 2, y0 + rnd(size)}}});
+    }
+    for (int i = 0; i < 150; i++) {
+        auto at = [&] { return 8 * rnd(2 * 80) - 16 * 12; };
+        tris.push_back({{{at(), at()}, {at(), at()}, {at(), at()}}});
+    }
+    auto ceil_div = [](int64_t n, int64_t d) { return n / d + (n % d > 0 ? 1 : 0); };   // d > 0
+    for (const auto& t : tris) {
+        SCOPED_TRACE(testing::Message() << t[0].x << "," << t[0].y << " " << t[1].x << "," << t[1].y << " " << t[2].x
+                                        << "," << t[2].y);
+        fresh();
+        reg(GS_XYOFFSET_1, uint64_t{2048 * 16} | uint64_t{2048 * 16} << 32);
+        reg(GS_PRIM, prim(GS_PRIM_TRI));
+        reg(GS_RGBAQ, rgba(1, 0, 0, 0));
+        for (const P& v : t) reg(GS_XYZ2, uint64_t(v.x + 2048 * 16) | uint64_t(v.y + 2048 * 16) << 16);
+        int wrong = 0;
+        for (int y = 0; y < W; y++) {
+            // The edges that cross row y (upper end in, lower end out).
+            int64_t lo = INT64_MAX, hi = INT64_MIN;
+            for (int e = 0; e < 3; e++) {
+                P p = t[e], q = t[(e + 1) % 3];
+                if (p.y > q.y) std::swap(p, q);
+                if (!(p.y <= 16 * y && 16 * y < q.y)) continue;
+                const int64_t ey = q.y - p.y;
+                const int64_t x = ceil_div(int64_t{p.x} * ey + (16 * y - p.y) * int64_t{q.x - p.x}, 16 * ey);
+                lo = std::min(lo, x), hi = std::max(hi, x);
+            }
+            for (int x = 0; x < W; x++) {
+                const bool in = lo != INT64_MAX && x >= lo && x < hi;
+                if ((px(x, y) != 0) != in && wrong++ < 4) ADD_FAILURE() << "pixel " << x << "," << y;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST(GsDrawCoverage, PointsAndLinesTakeTheNearestCentre) {
@@ -1222,6 +1292,17 @@ TEST(GsDrawState, TexturedTrianglesDrawnTwiceTieOnDepth) {
                                        uint64_t{std::bit_cast<uint32_t>(static_cast<float>(rnd(64)) / 32.0f * q)} << 32);
                         reg(GS_XYZF2, rnd(w * 16) | rnd(64 * 16) << 16 | uint64_t{rnd(0x1000000)} << 32 |
                                           uint64_t{rnd(256)} << 56);
+                    }
+                }
+                // Slivers across a row centre whose colours pass 32 bits,
+                // which go by rows, not in steps.
+                for (int i = 0; i < 4; i++) {
+                    reg(GS_PRIM, prim(GS_PRIM_TRI, IIP | TME | ABE));
+                    const uint32_t cx = rnd(w * 16 - 420), cy = 16 * rnd(60) + 13;
+                    for (uint32_t k = 0; k < 3; k++) {
+                        reg(GS_RGBAQ, rgba(static_cast<int>(rnd(256)), static_cast<int>(rnd(256)), 0x40, 0x40));
+                        reg(GS_ST, uint64_t{std::bit_cast<uint32_t>(0.5f)} | uint64_t{std::bit_cast<uint32_t>(0.25f)} << 32);
+                        reg(GS_XYZF2, (cx + k * 200 + (k == 2)) | (cy + k * 3) << 16 | uint64_t{rnd(0x1000000)} << 32);
                     }
                 }
             }

@@ -2151,9 +2151,9 @@ template <bool IIP>
 }
 
 // Steps two and three for pixels j to j + 3 of the n kept, or j and j + 1
-// when L is 2 (at most two remain): returns the pixels written. Fog, the alpha test and the blend are choices made on the
-// constants, once per step: as template parameters they would multiply the
-// loops.
+// when L is 2 (at most two remain): returns the pixels written. Fog, the
+// alpha test and the blend are choices made on the constants, once per step:
+// as template parameters they would multiply the loops.
 template <int TK, bool BIL, int ZK, bool IIP, int L = 4>
 [[gnu::always_inline]] inline uint64_t stq_step4(uint8_t* m, const StqConst& sc, const StqRegs& r, const FastTex& tex,
                                                  StqPixels& px, int j, int n, __m128i flat) {
@@ -4218,9 +4218,7 @@ void GsDrawReplay(const GsFrame& f) {
         if (!changed && pool.n == 1 && work.state_valid && work.state_ok && (p.prim & 0x7ffu) == work.key[0] &&
             !(work.state.tme && work.state.tex.kind >= TK8)) {
             work.prims++;
-            draw_prim(work.state, p.prim, p.n, p.v);
-            work.pixels += t_pixels;
-            t_pixels = 0;
+            draw_now(work.state, p.prim, p.n, p.v);
         } else if (const State* st = state_for(regs, p.prim, changed)) {
             submit(*st, p.prim, p.n, p.v);
         }

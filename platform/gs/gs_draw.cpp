@@ -2137,10 +2137,22 @@ template <bool IIP>
     return {sc.tws, sc.ths, sc.tmask, sc.fogc, sc.fix, sc.c.fge, sc.c.ate, sc.o.blend};
 }
 
-// The alpha test's pass mask of lanes whose alpha is a, and AFAIL applied to
-// the frame and depth write bits fw and zw (KEEP drops the pixel, FB_ONLY
-// keeps the frame only, ZB_ONLY the depth only).
-[[gnu::always_inline]] inline void stq_afail(const FastConst& c, int pass, int& fw, int& zw) {
+// The alpha test on the lanes whose alpha is below (bits lt) or equal to
+// (bits eq) AREF, and AFAIL applied to the frame and depth write bits fw and
+// zw (KEEP drops the pixel, FB_ONLY keeps the frame only, ZB_ONLY the depth
+// only). As bit masks, for steps of any width.
+[[gnu::always_inline]] inline void stq_afail(const FastConst& c, int lt, int eq, int& fw, int& zw) {
+    int pass;
+    switch (c.atst) {
+    case 0: pass = 0; break;
+    case 1: pass = ~0; break;
+    case 2: pass = lt; break;
+    case 3: pass = lt | eq; break;
+    case 4: pass = eq; break;
+    case 5: pass = ~lt; break;
+    case 6: pass = ~(lt | eq); break;
+    default: pass = ~eq; break;
+    }
     const int fail = ~pass & fw;
     if (c.afail == 0)
         fw &= ~fail, zw &= ~fail;
@@ -2196,19 +2208,8 @@ template <int TK, bool BIL, int ZK, bool IIP, int L = 4>
     int fw = (1 << left) - 1, zw = c.zwrite ? fw : 0;
     if (r.ate) {
         const __m128i a = _mm_srli_epi32(out, 24), ref = _mm_set1_epi32(c.aref);
-        const __m128i lt = _mm_cmplt_epi32(a, ref), gt = _mm_cmpgt_epi32(a, ref), eq = _mm_cmpeq_epi32(a, ref);
-        __m128i pass;
-        switch (c.atst) {
-        case 0: pass = zero; break;
-        case 1: pass = _mm_cmpeq_epi32(zero, zero); break;
-        case 2: pass = lt; break;
-        case 3: pass = _mm_or_si128(lt, eq); break;
-        case 4: pass = eq; break;
-        case 5: pass = _mm_or_si128(gt, eq); break;
-        case 6: pass = gt; break;
-        default: pass = _mm_andnot_si128(eq, _mm_cmpeq_epi32(zero, zero)); break;
-        }
-        stq_afail(c, _mm_movemask_ps(_mm_castsi128_ps(pass)), fw, zw);
+        stq_afail(c, _mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(a, ref))),
+                  _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, ref))), fw, zw);
     }
     if (r.blend) {
         const __m128i d4 = _mm_castps_si128(stored4(px.cd + j));
@@ -2398,20 +2399,8 @@ template <int TK, bool BIL, int ZK, bool IIP>
     int fw = (1 << left) - 1, zw = c.zwrite ? fw : 0;
     if (r.ate) {
         const __m256i a = _mm256_srli_epi32(out, 24), ref = _mm256_set1_epi32(c.aref);
-        const __m256i lt = _mm256_cmpgt_epi32(ref, a), gt = _mm256_cmpgt_epi32(a, ref), eq = _mm256_cmpeq_epi32(a, ref);
-        const __m256i ones = _mm256_cmpeq_epi32(zero, zero);
-        __m256i pass;
-        switch (c.atst) {
-        case 0: pass = zero; break;
-        case 1: pass = ones; break;
-        case 2: pass = lt; break;
-        case 3: pass = _mm256_or_si256(lt, eq); break;
-        case 4: pass = eq; break;
-        case 5: pass = _mm256_or_si256(gt, eq); break;
-        case 6: pass = gt; break;
-        default: pass = _mm256_andnot_si256(eq, ones); break;
-        }
-        stq_afail(c, _mm256_movemask_ps(_mm256_castsi256_ps(pass)), fw, zw);
+        stq_afail(c, _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(ref, a))),
+                  _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(a, ref))), fw, zw);
     }
     if (r.blend) {
         const __m256i d8 = halves(_mm_castps_si128(stored4(px.cd + j)), _mm_castps_si128(stored4(px.cd + j + 4)));

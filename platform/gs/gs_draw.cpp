@@ -498,10 +498,12 @@ uint32_t sample(const Texture& x, int level, int u, int v, bool bilinear) {
     int bu = u - 8, bv = v - 8;
     int fu = bu & 15, fv = bv & 15;
     int u0 = bu >> 4, v0 = bv >> 4;
+    // A neighbour of weight 0 is not read: a copy into the buffer that
+    // follows its texture can then be drawn in bands (see sprite_texture_pages).
     uint32_t iu0 = static_cast<uint32_t>(wrap(u0, x.wms, lv.tw, minu, maxu));
-    uint32_t iu1 = static_cast<uint32_t>(wrap(u0 + 1, x.wms, lv.tw, minu, maxu));
+    uint32_t iu1 = fu ? static_cast<uint32_t>(wrap(u0 + 1, x.wms, lv.tw, minu, maxu)) : iu0;
     uint32_t iv0 = static_cast<uint32_t>(wrap(v0, x.wmt, lv.th, minv, maxv));
-    uint32_t iv1 = static_cast<uint32_t>(wrap(v0 + 1, x.wmt, lv.th, minv, maxv));
+    uint32_t iv1 = fv ? static_cast<uint32_t>(wrap(v0 + 1, x.wmt, lv.th, minv, maxv)) : iv0;
     uint32_t c00 = texel(x, lv, iu0, iv0), c10 = texel(x, lv, iu1, iv0);
     uint32_t c01 = texel(x, lv, iu0, iv1), c11 = texel(x, lv, iu1, iv1);
     uint32_t w00 = (16 - fu) * (16 - fv), w10 = fu * (16 - fv), w01 = (16 - fu) * fv, w11 = fu * fv;
@@ -782,8 +784,9 @@ template <int TK, bool BIL>
         int bu = u - 8, bv = v - 8;
         uint32_t fu = static_cast<uint32_t>(bu & 15), fv = static_cast<uint32_t>(bv & 15);
         int u0 = bu >> 4, v0 = bv >> 4;
-        uint32_t iu0 = fast_wrap(u0, f.uclamp, f.ua, f.ub), iu1 = fast_wrap(u0 + 1, f.uclamp, f.ua, f.ub);
-        uint32_t iv0 = fast_wrap(v0, f.vclamp, f.va, f.vb), iv1 = fast_wrap(v0 + 1, f.vclamp, f.va, f.vb);
+        // Neighbours of weight 0 are not read (see sample).
+        uint32_t iu0 = fast_wrap(u0, f.uclamp, f.ua, f.ub), iu1 = fu ? fast_wrap(u0 + 1, f.uclamp, f.ua, f.ub) : iu0;
+        uint32_t iv0 = fast_wrap(v0, f.vclamp, f.va, f.vb), iv1 = fv ? fast_wrap(v0 + 1, f.vclamp, f.va, f.vb) : iv0;
         // The two rows and two columns are resolved once each.
         const Level& l = f.l;
         uint32_t r0 = l.base + (iv0 >> l.hs) * l.rowpages, r1 = l.base + (iv1 >> l.hs) * l.rowpages;
@@ -832,7 +835,7 @@ template <int TK, bool BIL, bool TWO>
             return rb | ga;
         } else {
             uint32_t fu = static_cast<uint32_t>(bu & 15);
-            uint32_t iu1 = fast_wrap(u0 + 1, f.uclamp, f.ua, f.ub);
+            uint32_t iu1 = fu ? fast_wrap(u0 + 1, f.uclamp, f.ua, f.ub) : iu0;
             uint32_t c10 = get(r0, t0, iu1), c11 = get(r1, t1, iu1);
             uint32_t w00 = (16 - fu) * (16 - fv), w10 = fu * (16 - fv), w01 = (16 - fu) * fv, w11 = fu * fv;
             uint32_t rb = ((c00 & 0xff00ff) * w00 + (c10 & 0xff00ff) * w10 + (c01 & 0xff00ff) * w01 +
@@ -1154,8 +1157,13 @@ struct RowCache {
     int next = 0;
     alignas(16) uint32_t data[2][MAX_COPY + 4];
     const uint32_t* get(const FastTex& f, int row, int iu0, int n) {
+        // The other slot is the next to go, so the row just got stays
+        // while the row below it is read.
         for (int i = 0; i < 2; i++)
-            if (iv[i] == row) return data[i];
+            if (iv[i] == row) {
+                next = i ^ 1;
+                return data[i];
+            }
         int slot = next;
         next ^= 1;
         iv[slot] = row;
@@ -1201,7 +1209,7 @@ bool sprite_copy(const State& st, int px0, int px1, int py0, int py1, double* va
             int bv = v - 8;
             fv = static_cast<uint32_t>(bv & 15);
             ta = cache.get(tex, static_cast<int>(fast_wrap(bv >> 4, tex.vclamp, tex.va, tex.vb)), iu0, n);
-            tb = cache.get(tex, static_cast<int>(fast_wrap((bv >> 4) + 1, tex.vclamp, tex.va, tex.vb)), iu0, n);
+            tb = fv ? cache.get(tex, static_cast<int>(fast_wrap((bv >> 4) + 1, tex.vclamp, tex.va, tex.vb)), iu0, n) : ta;
         } else {
             ta = cache.get(tex, static_cast<int>(fast_wrap(v >> 4, tex.vclamp, tex.va, tex.vb)), iu0, n);
         }
@@ -1245,7 +1253,7 @@ TexRows tex_rows(const FastTex& tex, int v) {
         int bv = v - 8;
         fv = static_cast<uint32_t>(bv & 15);
         iv0 = fast_wrap(bv >> 4, tex.vclamp, tex.va, tex.vb);
-        iv1 = fast_wrap((bv >> 4) + 1, tex.vclamp, tex.va, tex.vb);
+        iv1 = fv ? fast_wrap((bv >> 4) + 1, tex.vclamp, tex.va, tex.vb) : iv0;
     } else {
         iv0 = iv1 = fast_wrap(v >> 4, tex.vclamp, tex.va, tex.vb);
     }
@@ -3581,31 +3589,40 @@ bool fill_fast(const State& st, const double* a, int x0, int y0, int x1, int y1)
     return true;
 }
 
+// A sprite's pixels px0..px1-1 by py0..py1-1 inside the scissor, and the
+// first vertex's place and the size in pixels its values are spread over.
+struct SpriteRect {
+    int px0, px1, py0, py1;
+    double fx0, fy0, w, h;
+};
+
+bool sprite_rect(const State& st, const GsVertex& v0, const GsVertex& v1, SpriteRect& s) {
+    int64_t x0 = v0.x - st.ofx, y0 = v0.y - st.ofy, x1 = v1.x - st.ofx, y1 = v1.y - st.ofy;
+    if (x0 == x1 || y0 == y1) return false;
+    s.px0 = std::max(ceil16(x0 < x1 ? x0 : x1), st.sx0), s.px1 = std::min(ceil16(x0 < x1 ? x1 : x0), st.sx1 + 1);
+    s.py0 = std::max(ceil16(y0 < y1 ? y0 : y1), st.sy0), s.py1 = std::min(ceil16(y0 < y1 ? y1 : y0), st.sy1 + 1);
+    s.fx0 = x0 / 16.0, s.fy0 = y0 / 16.0, s.w = (x1 - x0) / 16.0, s.h = (y1 - y0) / 16.0;
+    return s.px0 < s.px1 && s.py0 < s.py1;
+}
+
 void draw_sprite(const State& st, const GsVertex& v0, const GsVertex& v1) {
     // Colour, Z, fog and Q all come from the second vertex.
     double a[2][ATTRS];
     attrs(v0, a[0]);
     attrs(v1, a[1]);
-    int64_t x0 = v0.x - st.ofx, y0 = v0.y - st.ofy, x1 = v1.x - st.ofx, y1 = v1.y - st.ofy;
-    if (x0 == x1 || y0 == y1) return;
-    int px0 = ceil16(x0 < x1 ? x0 : x1), px1 = ceil16(x0 < x1 ? x1 : x0);
-    int py0 = ceil16(y0 < y1 ? y0 : y1), py1 = ceil16(y0 < y1 ? y1 : y0);
-    if (px0 < st.sx0) px0 = st.sx0;
-    if (px1 > st.sx1 + 1) px1 = st.sx1 + 1;
-    if (py0 < st.sy0) py0 = st.sy0;
-    if (py1 > st.sy1 + 1) py1 = st.sy1 + 1;
-    if (px0 >= px1 || py0 >= py1) return;
+    SpriteRect s;
+    if (!sprite_rect(st, v0, v1, s)) return;
+    const int px0 = s.px0, px1 = s.px1, py0 = s.py0, py1 = s.py1;
     if (fill_fast(st, a[1], px0, py0, px1, py1)) return;
     double val[ATTRS], dx[ATTRS] = {}, dy[ATTRS] = {};
     std::memcpy(val, a[1], sizeof val);
-    double fx0 = x0 / 16.0, fy0 = y0 / 16.0, w = (x1 - x0) / 16.0, h = (y1 - y0) / 16.0;
     for (int k : {AS, AU}) {
-        dx[k] = (a[1][k] - a[0][k]) / w;
-        val[k] = a[0][k] + dx[k] * (px0 - fx0);
+        dx[k] = (a[1][k] - a[0][k]) / s.w;
+        val[k] = a[0][k] + dx[k] * (px0 - s.fx0);
     }
     for (int k : {AT, AV}) {
-        dy[k] = (a[1][k] - a[0][k]) / h;
-        val[k] = a[0][k] + dy[k] * (py0 - fy0);
+        dy[k] = (a[1][k] - a[0][k]) / s.h;
+        val[k] = a[0][k] + dy[k] * (py0 - s.fy0);
     }
     Grad g = grad(dx);
     if (st.sprite && st.sprite(st, px0, px1, py0, py1, val, dy, g)) return;
@@ -3877,9 +3894,20 @@ struct Pages {
     }
 };
 
+// The pages of a level's texel rectangle: page columns c0..c1 and page rows
+// r0..r1, a page and the next when the base is not on a page boundary.
+void level_pages(const Level& l, uint32_t c0, uint32_t c1, uint32_t r0, uint32_t r1, Pages& out) {
+    uint32_t shift = l.amask == 2 * GS_MEM_SIZE - 1 ? 14 : 13;   // nibbles or bytes per page
+    for (uint32_t r = r0; r <= r1; r++)
+        for (uint32_t c = c0; c <= c1; c++) {
+            uint32_t a = (l.base + r * l.rowpages + c * l.page) & l.amask;
+            out.set(a >> shift);
+            if (a & ((1u << shift) - 1)) out.set((a >> shift) + 1);
+        }
+}
+
 // The pages a state's texture may read: every level in use over its size
-// (region modes up to 1024 texels), a page and the next when the base is
-// not on a page boundary.
+// (region modes up to 1024 texels).
 void texture_pages(const State& st, Pages& out) {
     out.clear();
     if (!st.tme) return;
@@ -3888,15 +3916,57 @@ void texture_pages(const State& st, Pages& out) {
     for (int n = 0; n <= levels; n++) {
         const Level& l = x.lv[n];
         uint32_t ue = x.wms >= 2 ? 1024 : 1u << l.tw, ve = x.wmt >= 2 ? 1024 : 1u << l.th;
-        uint32_t cols = (ue + l.wm) >> l.ws, rows = (ve + l.hm) >> l.hs;
-        uint32_t shift = l.amask == 2 * GS_MEM_SIZE - 1 ? 14 : 13;   // nibbles or bytes per page
-        for (uint32_t r = 0; r < rows; r++)
-            for (uint32_t c = 0; c < cols; c++) {
-                uint32_t a = (l.base + r * l.rowpages + c * l.page) & l.amask;
-                out.set(a >> shift);
-                if (a & ((1u << shift) - 1)) out.set((a >> shift) + 1);
-            }
+        level_pages(l, 0, (ue - 1) >> l.ws, 0, (ve - 1) >> l.hs, out);
     }
+}
+
+// The texels lo..hi of one axis after its wrap mode, when they stay one
+// range: clamps move both ends, a repeat that does not wrap keeps them.
+bool wrapped_range(int& lo, int& hi, int mode, int size_log2, int minc, int maxc) {
+    const int size = 1 << size_log2;
+    switch (mode) {
+    case 0: return lo >= 0 && hi < size;
+    case 1: lo = std::clamp(lo, 0, size - 1), hi = std::clamp(hi, 0, size - 1); return true;
+    case 2:
+        if (minc > maxc) return false;
+        lo = std::clamp(lo, minc, maxc), hi = std::clamp(hi, minc, maxc);
+        return true;
+    default: return false;
+    }
+}
+
+// The pages a UV sprite reads: the texels of its first and last pixels on
+// each axis and, when filtering, their neighbours of non-zero weight (no
+// sampler reads a texel of weight 0), after the wrap modes. The margin
+// covers the rounding of the interpolation. Only for one level and modes
+// that keep a range; false leaves the sprite to its state's pages.
+bool sprite_texture_pages(const State& st, const GsVertex& v0, const GsVertex& v1, Pages& out) {
+    const Texture& x = st.tex;
+    if (!st.tme || !st.fst || x.mip) return false;
+    out.clear();
+    SpriteRect s;
+    if (!sprite_rect(st, v0, v1, s)) return true;
+    const Level& l = x.lv[0];
+    // Texels lo..hi for values a + d (p - p0) over pixels p = pa..pb.
+    const bool filter = x.mag_bilinear || x.min_bilinear;
+    auto texels = [filter](double a, double d, double p0, int pa, int pb, int& lo, int& hi) {
+        double e0 = a + d * (pa - p0), e1 = a + d * (pb - p0);
+        constexpr double MARGIN = 1.0 / 32;
+        int f0 = static_cast<int>(std::floor(std::min(e0, e1) - MARGIN));
+        int f1 = static_cast<int>(std::floor(std::max(e0, e1) + MARGIN));
+        if (filter)
+            lo = (f0 - 8) >> 4, hi = (f1 - 8 + 15) >> 4;
+        else
+            lo = f0 >> 4, hi = f1 >> 4;
+    };
+    int u0, u1, t0, t1;
+    texels(v0.u, (v1.u - v0.u) / s.w, s.fx0, s.px0, s.px1 - 1, u0, u1);
+    texels(v0.v, (v1.v - v0.v) / s.h, s.fy0, s.py0, s.py1 - 1, t0, t1);
+    if (!wrapped_range(u0, u1, x.wms, l.tw, x.minu, x.maxu) || !wrapped_range(t0, t1, x.wmt, l.th, x.minv, x.maxv))
+        return false;
+    level_pages(l, static_cast<uint32_t>(u0) >> l.ws, static_cast<uint32_t>(u1) >> l.ws, static_cast<uint32_t>(t0) >> l.hs,
+                static_cast<uint32_t>(t1) >> l.hs, out);
+    return true;
 }
 
 // The pages a primitive writes in one buffer over columns x0..x1-1 and rows
@@ -4127,8 +4197,15 @@ void submit(const State& st, uint16_t prim, int n, const GsVertex* v) {
         if ((wp.w[p >> 6] >> (p & 63)) & 1) alone = i >= frame_pages;   // the Z buffer over the frame
         wp.set(p);
     }
-    alone = alone || tex.meets(wp);
-    bool wait = alone || wp.meets(queue.read) || tex.meets(queue.written);
+    // A UV sprite whose state's texture meets pages written here or queued
+    // (a copy from one buffer into the next, which the texture's whole size
+    // overlaps) is judged on the texels it reads instead.
+    Pages own;
+    bool narrow = st.tme && (prim & 7) == GS_PRIM_SPRITE && n >= 2 && (tex.meets(wp) || tex.meets(queue.written)) &&
+                  sprite_texture_pages(st, v[0], v[1], own);
+    const Pages& reads = narrow ? own : tex;
+    alone = alone || reads.meets(wp);
+    bool wait = alone || wp.meets(queue.read) || reads.meets(queue.written);
     for (int i = 0; i < wl.n && !wait; i++) {
         uint32_t p = wl.page[i];
         wait = ((queue.written.w[p >> 6] >> (p & 63)) & 1) && queue.owner[p] != wl.owner[i];
@@ -4150,8 +4227,9 @@ void submit(const State& st, uint16_t prim, int n, const GsVertex* v) {
     }
     for (int i = 0; i < wl.n; i++) queue.owner[wl.page[i]] = wl.owner[i];
     queue.written.add(wp);
-    queue.read.add(tex);
-    queue.last_valid = true;
+    queue.read.add(reads);
+    // A later primitive of the state may read other texels: it is checked.
+    queue.last_valid = !narrow;
     queue.lx0 = x0 & ~63, queue.lx1 = (x1 + 63) & ~63, queue.ly0 = y0 & ~31, queue.ly1 = (y1 + 31) & ~31;
     push(prim, n, v, x0, x1, y0, y1);
 }

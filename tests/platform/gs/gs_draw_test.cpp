@@ -1437,6 +1437,66 @@ TEST(GsDrawBands, AnyNumberOfWorkersDrawsTheSamePixels) {
     }
 }
 
+// A copy from a 64-pixel-wide texture at page 0 into the frame after it,
+// with the texture declared 128 x 128, so that its whole size overlaps the
+// frame: with workers, the copy waits for a queued sprite that wrote the
+// texture's pages only when it reads a texel there of non-zero weight. The
+// wait shows in local memory before any flush: the queued sprite is drawn.
+TEST(GsDrawBands, CopiesWaitOnlyForTexelsTheyRead) {
+    constexpr uint64_t CLAMP = 1 | 1 << 2, REPEAT = 0, FILTER = 0x60, NEAREST = 0;
+    struct Case {
+        const char* name;
+        uint32_t tbw;            // the texture's width in pages; the frame follows its pages
+        int wx, wy;              // the pixels written first, inside another of the texture's pages
+        double u0, v0, u1, v1;   // the copy's UV, its first vertex at (0, 0)
+        uint64_t tex1, clamp;
+        bool waits;
+    };
+    static const Case CASES[] = {
+        {"rows at texel centres end above the page", 1, 8, 40, 0.5, 0.5, 64.5, 32.5, FILTER, CLAMP, false},
+        {"a quarter texel lower reaches it", 1, 8, 40, 0.5, 0.75, 64.5, 32.75, FILTER, CLAMP, true},
+        {"nearest texels a quarter lower do not", 1, 8, 40, 0.5, 0.75, 64.5, 32.75, NEAREST, CLAMP, false},
+        {"nor when a region clamp ends at row 31", 1, 8, 40, 0.5, 0.75, 64.5, 32.75, FILTER,
+         2 | 2 << 2 | 63ull << 14 | 31ull << 34, false},
+        {"a repeat wraps the first row to the last", 1, 8, 104, 0.5, 0.25, 64.5, 32.25, FILTER, REPEAT, true},
+        {"columns at texel centres end left of the page", 2, 72, 8, 0.5, 0.5, 64.5, 32.5, FILTER, CLAMP, false},
+        {"a quarter texel right reaches it", 2, 72, 8, 0.75, 0.5, 64.75, 32.5, FILTER, CLAMP, true},
+        {"mirrored, the first column is on it", 2, 72, 8, 64.5, 0.5, 0.5, 32.5, FILTER, CLAMP, true},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> out[2];
+        for (int threads : {1, 2}) {
+            fresh();
+            GsDrawSetThreads(threads);
+            reg(GS_FRAME_1, frame(GS_PSMCT32, 0, c.tbw));
+            reg(GS_SCISSOR_1, scissor(0, 127, 0, 127));
+            sprite(0, 0, 64.0 * c.tbw, 128, rgba(10, 20, 30, 40));
+            GsDrawFlush();
+            sprite(c.wx, c.wy, c.wx + 2, c.wy + 2, rgba(200, 100, 50, 255));
+            const uint32_t page = 8192;
+            std::vector<uint8_t> before(GsMemRaw(), GsMemRaw() + 4 * c.tbw * page);
+            reg(GS_FRAME_1, frame(GS_PSMCT32, 2 * c.tbw, 1));
+            reg(GS_SCISSOR_1, scissor(0, 63, 0, 31));
+            reg(GS_TEX0_1, tex0(GS_PSMCT32, 7, 7, 1, true, 0, 0, 0, c.tbw) - TBP);
+            reg(GS_TEX1_1, c.tex1);
+            reg(GS_CLAMP_1, c.clamp);
+            reg(GS_PRIM, prim(GS_PRIM_SPRITE, TME | FST));
+            uv(c.u0, c.v0);
+            xyz(0, 0);
+            uv(c.u1, c.v1);
+            xyz(64, 32);
+            if (threads > 1) {
+                bool drawn = !std::equal(before.begin(), before.end(), GsMemRaw());
+                EXPECT_EQ(drawn, c.waits);
+            }
+            out[threads - 1].assign(GsMem(), GsMem() + 6 * c.tbw * page);
+        }
+        GsDrawSetThreads(1);
+        expect_same_bytes(out[0], out[1]);
+    }
+}
+
 TEST(GsDrawState, FastPathsMatchTheGeneralPath) {
     // Frame and Z buffer must match byte for byte with and without the fast
     // loops, for each state the engine issues and its neighbours.

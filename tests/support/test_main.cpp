@@ -30,11 +30,14 @@ class DrawingOffAtStart : public testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Death tests fork: the emulated threads share this one host thread, and
+    // starting the program again for each child cost more than its test.
+    GTEST_FLAG_SET(death_test_style, "fast");
     // Files the tests name under testing::TempDir() go into a directory of
     // this run's own (TEST_TMPDIR), so that programs and shards running side
-    // by side never write the same path; death-test children use their
-    // parent's (ENGINE_TEST_TMPDIR).
+    // by side never write the same path (ENGINE_TEST_TMPDIR: a copy of the
+    // program started by itself, as gtest's threadsafe death tests do, uses
+    // its parent's).
     const char* inherited_tmp = std::getenv("ENGINE_TEST_TMPDIR");
     std::string tmp = inherited_tmp ? inherited_tmp : "";
     if (tmp.empty()) {
@@ -48,8 +51,7 @@ int main(int argc, char** argv) {
     }
     setenv("TEST_TMPDIR", tmp.c_str(), 1);
     // One demo disc per run of a test program, in that directory, unless
-    // ENGINE_TEST_DISC names one (ctest writes one for every program, and the
-    // death tests' child processes use their parent's).
+    // ENGINE_TEST_DISC names one (ctest writes one for every program).
     const char* inherited = std::getenv("ENGINE_TEST_DISC");
     std::string disc = inherited ? inherited : "";
     std::string error;

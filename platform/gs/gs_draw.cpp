@@ -498,8 +498,7 @@ uint32_t sample(const Texture& x, int level, int u, int v, bool bilinear) {
     int bu = u - 8, bv = v - 8;
     int fu = bu & 15, fv = bv & 15;
     int u0 = bu >> 4, v0 = bv >> 4;
-    // A neighbour of weight 0 is not read: a copy into the buffer that
-    // follows its texture can then be drawn in bands (see sprite_texture_pages).
+    // A neighbour of weight 0 is not read (see fast_tap1).
     uint32_t iu0 = static_cast<uint32_t>(wrap(u0, x.wms, lv.tw, minu, maxu));
     uint32_t iu1 = fu ? static_cast<uint32_t>(wrap(u0 + 1, x.wms, lv.tw, minu, maxu)) : iu0;
     uint32_t iv0 = static_cast<uint32_t>(wrap(v0, x.wmt, lv.th, minv, maxv));
@@ -762,6 +761,14 @@ inline uint32_t fast_wrap(int i, bool clamp, int a, int b) {
     return static_cast<uint32_t>((i & a) | b);
 }
 
+// The filter's second tap on an axis, after the first (i0 = tap i): none of
+// weight 0 is read, so a copy's taps stay inside the rows and columns it
+// covers and a copy into the buffer that follows its texture can be drawn
+// in bands (see sprite_texture_pages). Its product was 0: no value changes.
+inline uint32_t fast_tap1(uint32_t i0, int i, uint32_t frac, bool clamp, int a, int b) {
+    return frac ? fast_wrap(i + 1, clamp, a, b) : i0;
+}
+
 // The texel at byte address a: a CLUT entry for 8-bit textures.
 template <int TK>
 [[gnu::always_inline]] inline uint32_t texel_at(const FastTex& f, uint32_t a) {
@@ -784,9 +791,8 @@ template <int TK, bool BIL>
         int bu = u - 8, bv = v - 8;
         uint32_t fu = static_cast<uint32_t>(bu & 15), fv = static_cast<uint32_t>(bv & 15);
         int u0 = bu >> 4, v0 = bv >> 4;
-        // Neighbours of weight 0 are not read (see sample).
-        uint32_t iu0 = fast_wrap(u0, f.uclamp, f.ua, f.ub), iu1 = fu ? fast_wrap(u0 + 1, f.uclamp, f.ua, f.ub) : iu0;
-        uint32_t iv0 = fast_wrap(v0, f.vclamp, f.va, f.vb), iv1 = fv ? fast_wrap(v0 + 1, f.vclamp, f.va, f.vb) : iv0;
+        uint32_t iu0 = fast_wrap(u0, f.uclamp, f.ua, f.ub), iu1 = fast_tap1(iu0, u0, fu, f.uclamp, f.ua, f.ub);
+        uint32_t iv0 = fast_wrap(v0, f.vclamp, f.va, f.vb), iv1 = fast_tap1(iv0, v0, fv, f.vclamp, f.va, f.vb);
         // The two rows and two columns are resolved once each.
         const Level& l = f.l;
         uint32_t r0 = l.base + (iv0 >> l.hs) * l.rowpages, r1 = l.base + (iv1 >> l.hs) * l.rowpages;
@@ -835,7 +841,7 @@ template <int TK, bool BIL, bool TWO>
             return rb | ga;
         } else {
             uint32_t fu = static_cast<uint32_t>(bu & 15);
-            uint32_t iu1 = fu ? fast_wrap(u0 + 1, f.uclamp, f.ua, f.ub) : iu0;
+            uint32_t iu1 = fast_tap1(iu0, u0, fu, f.uclamp, f.ua, f.ub);
             uint32_t c10 = get(r0, t0, iu1), c11 = get(r1, t1, iu1);
             uint32_t w00 = (16 - fu) * (16 - fv), w10 = fu * (16 - fv), w01 = (16 - fu) * fv, w11 = fu * fv;
             uint32_t rb = ((c00 & 0xff00ff) * w00 + (c10 & 0xff00ff) * w10 + (c01 & 0xff00ff) * w01 +
@@ -1208,8 +1214,10 @@ bool sprite_copy(const State& st, int px0, int px1, int py0, int py1, double* va
         if constexpr (BIL) {
             int bv = v - 8;
             fv = static_cast<uint32_t>(bv & 15);
-            ta = cache.get(tex, static_cast<int>(fast_wrap(bv >> 4, tex.vclamp, tex.va, tex.vb)), iu0, n);
-            tb = fv ? cache.get(tex, static_cast<int>(fast_wrap((bv >> 4) + 1, tex.vclamp, tex.va, tex.vb)), iu0, n) : ta;
+            const uint32_t r0 = fast_wrap(bv >> 4, tex.vclamp, tex.va, tex.vb);
+            const uint32_t r1 = fast_tap1(r0, bv >> 4, fv, tex.vclamp, tex.va, tex.vb);
+            ta = cache.get(tex, static_cast<int>(r0), iu0, n);
+            tb = cache.get(tex, static_cast<int>(r1), iu0, n);
         } else {
             ta = cache.get(tex, static_cast<int>(fast_wrap(v >> 4, tex.vclamp, tex.va, tex.vb)), iu0, n);
         }
@@ -1253,7 +1261,7 @@ TexRows tex_rows(const FastTex& tex, int v) {
         int bv = v - 8;
         fv = static_cast<uint32_t>(bv & 15);
         iv0 = fast_wrap(bv >> 4, tex.vclamp, tex.va, tex.vb);
-        iv1 = fv ? fast_wrap((bv >> 4) + 1, tex.vclamp, tex.va, tex.vb) : iv0;
+        iv1 = fast_tap1(iv0, bv >> 4, fv, tex.vclamp, tex.va, tex.vb);
     } else {
         iv0 = iv1 = fast_wrap(v >> 4, tex.vclamp, tex.va, tex.vb);
     }
@@ -4201,7 +4209,7 @@ void submit(const State& st, uint16_t prim, int n, const GsVertex* v) {
     // (a copy from one buffer into the next, which the texture's whole size
     // overlaps) is judged on the texels it reads instead.
     Pages own;
-    bool narrow = st.tme && (prim & 7) == GS_PRIM_SPRITE && n >= 2 && (tex.meets(wp) || tex.meets(queue.written)) &&
+    bool narrow = (prim & 7) == GS_PRIM_SPRITE && n >= 2 && (tex.meets(wp) || tex.meets(queue.written)) &&
                   sprite_texture_pages(st, v[0], v[1], own);
     const Pages& reads = narrow ? own : tex;
     alone = alone || reads.meets(wp);

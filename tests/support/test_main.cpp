@@ -35,20 +35,13 @@ int main(int argc, char** argv) {
     GTEST_FLAG_SET(death_test_style, "fast");
     // Files the tests name under testing::TempDir() go into a directory of
     // this run's own (TEST_TMPDIR), so that programs and shards running side
-    // by side never write the same path (ENGINE_TEST_TMPDIR: a copy of the
-    // program started by itself, as gtest's threadsafe death tests do, uses
-    // its parent's).
-    const char* inherited_tmp = std::getenv("ENGINE_TEST_TMPDIR");
-    std::string tmp = inherited_tmp ? inherited_tmp : "";
-    if (tmp.empty()) {
-        char dir[] = "/tmp/engine_test_XXXXXX";
-        if (!mkdtemp(dir)) {
-            std::perror("test directory");
-            return 1;
-        }
-        tmp = dir;
-        setenv("ENGINE_TEST_TMPDIR", tmp.c_str(), 1);
+    // by side never write the same path.
+    char dir[] = "/tmp/engine_test_XXXXXX";
+    if (!mkdtemp(dir)) {
+        std::perror("test directory");
+        return 1;
     }
+    const std::string tmp = dir;
     setenv("TEST_TMPDIR", tmp.c_str(), 1);
     // One demo disc per run of a test program, in that directory, unless
     // ENGINE_TEST_DISC names one (ctest writes one for every program).
@@ -60,13 +53,13 @@ int main(int argc, char** argv) {
         std::error_code made;
         if (!std::filesystem::create_directory(disc, made) || !CdPackWriteDemoDisc(disc, error)) {
             std::fprintf(stderr, "test disc: %s\n", made ? made.message().c_str() : error.c_str());
-            if (!inherited_tmp) std::filesystem::remove_all(tmp);
+            std::filesystem::remove_all(tmp);
             return 1;
         }
-        setenv("ENGINE_TEST_DISC", disc.c_str(), 1);
     }
     if (!CdPackLoadTable(disc, error)) {
         std::fprintf(stderr, "test disc: %s\n", error.c_str());
+        std::filesystem::remove_all(tmp);
         return 1;
     }
     CdHostSetDiscDir(disc);
@@ -77,7 +70,6 @@ int main(int argc, char** argv) {
     testing::UnitTest::GetInstance()->listeners().Append(new DrawingOffAtStart);
     int rc = RUN_ALL_TESTS();
     EeKernelShutdown();
-    if (!inherited) std::filesystem::remove_all(disc);
-    if (!inherited_tmp) std::filesystem::remove_all(tmp);
+    std::filesystem::remove_all(tmp);
     return rc;
 }

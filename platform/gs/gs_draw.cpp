@@ -335,6 +335,7 @@ struct StqConst {
     __m128i tmask, fogc, fix;   // lanes the colour keeps; FOGCOL and FIX in 16-bit lanes
     int64_t zadd;               // the depth test as z + zadd > zold (see tri_stq)
     RowBase fr, zr;
+    bool batch;                 // triangles share batches (see StqHeld)
 };
 
 struct State {
@@ -2469,6 +2470,8 @@ StqConst stq_const(const State& st) {
     // adds 1, GREATER nothing; ALWAYS and NEVER move z past any 32-bit zold.
     k.zadd = c.ztst == 1 ? int64_t{1} << 33 : c.ztst == 2 ? 1 : c.ztst == 3 ? 0 : -(int64_t{1} << 33);
     k.fr = row_base(st.fb), k.zr = row_base(st.zb);
+    // Gouraud colours are kept per pixel, flat ones made per triangle.
+    k.batch = st.iip;
     return k;
 }
 
@@ -2504,6 +2507,51 @@ template <int TK, bool BIL, int ZK, bool IIP>
     return written;
 }
 
+// A batch of kept pixels held from one triangle to the next: a model's
+// triangles are a few pixels each, and each would otherwise pay steps two
+// and three with most lanes empty. Triangles of a state whose
+// StqConst::batch holds share it: their pixels differ only in what the
+// batch keeps per pixel (colour, S, T, Q and fog). Within a triangle no
+// pixel reads what another writes; across triangles one may, so a pixel
+// whose slot (a hash of its frame address) a kept pixel already took draws
+// the batch first: its depth and frame are then read as they would be had
+// each triangle been drawn alone. A frame and Z buffer that lie apart map
+// one pixel to one address each, so the frame address stands for both.
+// The texture lies apart from both (State::apart), so sampling later reads
+// the same texels. Only the thread that draws every row holds a batch (see
+// Held), and whatever draws anything else, decodes a state or reaches
+// local memory (a transfer, a CLUT load) draws it first.
+using StqRunFn = uint64_t (*)(uint8_t*, const StqConst&, const FastTex&, StqPixels&, int, __m128i);
+constexpr int STQ_SLOTS = 2048;
+struct StqHeld {
+    StqPixels px;
+    int n;   // pixels held
+    const State* st;
+    StqRunFn run;
+    // A slot is taken while it holds the batch's mark.
+    uint16_t slot[STQ_SLOTS];
+    uint16_t mark = 1;
+};
+StqHeld stq_held;
+
+// The pixels of one page take distinct slots.
+inline uint32_t stq_slot(uint32_t fa) { return ((fa >> 2) + (fa >> 13) * 97) & (STQ_SLOTS - 1); }
+
+// Frees every slot.
+inline void stq_next_mark() {
+    if (++stq_held.mark == 0) {
+        std::memset(stq_held.slot, 0, sizeof stq_held.slot);
+        stq_held.mark = 1;
+    }
+}
+
+void stq_held_draw() {
+    const int n = stq_held.n;
+    stq_held.n = 0;
+    stq_next_mark();
+    work.pixels += stq_held.run(mem(), stq_held.st->stq, stq_held.st->ftex, stq_held.px, n, _mm_setzero_si128());
+}
+
 // Rows at least this long are drawn in runs inside a page (see tri_stq_body):
 // shorter ones, most of a model's, pay more for the runs than they save.
 constexpr int STQ_LONG_ROW = 8;
@@ -2511,16 +2559,15 @@ constexpr int STQ_LONG_ROW = 8;
 template <int TK, bool BIL, int ZK, bool IIP, bool AVX2>
 [[gnu::always_inline]] inline uint64_t tri_stq_body(const State& st, const Tri& t, const StqConst& sc,
                                                     const FastTex& tex, __m128i flat) {
-    auto run = [&](StqPixels& px, int n) __attribute__((always_inline)) {
-        if constexpr (AVX2)
-            return stq_run_avx2<TK, BIL, ZK, IIP>(mem(), sc, tex, px, n, flat);
-        else
-            return stq_run<TK, BIL, ZK, IIP>(mem(), sc, tex, px, n, flat);
-    };
+    constexpr StqRunFn run_fn = AVX2 ? stq_run_avx2<TK, BIL, ZK, IIP> : stq_run<TK, BIL, ZK, IIP>;
+    auto run = [&](StqPixels& px, int n) __attribute__((always_inline)) { return run_fn(mem(), sc, tex, px, n, flat); };
     const FastConst& c = sc.c;
     uint8_t* m = mem();
-    StqPixels px;
-    int n = 0;
+    const bool held = sc.batch && t_band.n == 1;
+    StqPixels own;
+    if (held && stq_held.n && stq_held.st != &st) stq_held_draw();
+    StqPixels& px = held ? stq_held.px : own;
+    int n = held ? stq_held.n : 0;
     uint64_t written = 0;
     const uint32_t zmax = c.zmax;
     const int64_t zadd = sc.zadd;
@@ -2563,7 +2610,13 @@ template <int TK, bool BIL, int ZK, bool IIP, bool AVX2>
         __m128 stq = _mm_movelh_ps(_mm_cvtpd_ps(st2), _mm_cvtpd_ps(q1));
         // One pixel at frame address fa and Z address za.
         auto pixel = [&](uint32_t za, uint32_t fa) __attribute__((always_inline)) {
-            if (n == STQ_BATCH) written += run(px, n), n = 0;
+            if (held) {
+                uint16_t& slot = stq_held.slot[stq_slot(fa)];
+                if (slot == stq_held.mark || n == STQ_BATCH) written += run(px, n), n = 0, stq_next_mark();
+                slot = stq_held.mark;
+            } else if (n == STQ_BATCH) {
+                written += run(px, n), n = 0;
+            }
             bool pass = true;
             if constexpr (ZK >= 0) {
                 const int64_t zf = fz >> 16;
@@ -2618,7 +2671,11 @@ template <int TK, bool BIL, int ZK, bool IIP, bool AVX2>
             x = end;
         }
     });
-    if (n) written += run(px, n);
+    if (held) {
+        stq_held.n = n, stq_held.st = &st, stq_held.run = run_fn;
+    } else if (n) {
+        written += run(px, n);
+    }
     return written;
 }
 
@@ -3004,14 +3061,21 @@ struct Held {
 };
 Held held;
 
-[[gnu::target(GS_AVX512)]] void held_draw_now() {
+[[gnu::target(GS_AVX512)]] void held_pairs_draw() {
     held.on = false;
     const RowPairs& rp = held.rp[held.next ^ 1];
     held.fba ? fours512<true>(rp) : fours512<false>(rp);
 }
 
+// At most one of the two is held: a triangle of another state draws it.
+void held_draw_now() {
+    if (stq_held.n) stq_held_draw();
+    if (held.on) held_pairs_draw();
+}
+
+// Draws what is held (row pairs, a batch of textured pixels).
 inline void held_draw() {
-    if (held.on) held_draw_now();
+    if (held.on || stq_held.n) held_draw_now();
 }
 
 // Row pairs one at a time, where rows are masked or drawn in bands (where
@@ -3136,6 +3200,7 @@ template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, bool FGA, int 
                                                                  static_cast<uint32_t>(a0) << 24)));
             }
         }
+        held_draw();   // this state's batch, before its pixels (see StqHeld)
     }
     uint8_t* m = mem();
     FastConst c = fast_const(st);
@@ -3806,6 +3871,7 @@ template <size_t... I>
 }
 
 [[gnu::noinline]] const State* state_decode(const uint64_t* regs, uint16_t prim, bool c2) {
+    held_draw();   // a held batch reads the state it came from
     State& st = work.state;
     st = State{};
     work.gen++;
@@ -3839,11 +3905,13 @@ const State* state_for(const uint64_t* regs, uint16_t prim, bool may_differ) {
 }
 
 void draw_prim(const State& st, uint16_t prim, int n, const GsVertex* v) {
-    // A held triangle is drawn before anything else (see Held), bar a
-    // triangle that may take its place.
-    if (held.on) {
+    // A held triangle or batch is drawn before anything else (see Held and
+    // StqHeld), bar a triangle that may take its place or join it.
+    if (held.on || stq_held.n) {
         const int kind = prim & 7;
-        if (!st.holds || (kind != GS_PRIM_TRI && kind != GS_PRIM_TRISTRIP && kind != GS_PRIM_TRIFAN)) held_draw_now();
+        if ((held.on && !st.holds) || (stq_held.n && stq_held.st != &st) ||
+            (kind != GS_PRIM_TRI && kind != GS_PRIM_TRISTRIP && kind != GS_PRIM_TRIFAN))
+            held_draw_now();
     }
     switch (prim & 7) {
     case GS_PRIM_POINT:

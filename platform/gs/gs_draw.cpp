@@ -2563,9 +2563,11 @@ template <int TK, bool BIL, int ZK, bool IIP, bool AVX2>
     auto run = [&](StqPixels& px, int n) __attribute__((always_inline)) { return run_fn(mem(), sc, tex, px, n, flat); };
     const FastConst& c = sc.c;
     uint8_t* m = mem();
-    const bool held = sc.batch && t_band.n == 1;
+    // A triangle that may fill a batch alone is drawn as it comes, without
+    // the slots.
+    const bool held = sc.batch && t_band.n == 1 && (t.xb - t.xa) * (t.yb - t.ya) < STQ_BATCH;
     StqPixels own;
-    if (held && stq_held.n && stq_held.st != &st) stq_held_draw();
+    if (stq_held.n && (!held || stq_held.st != &st)) stq_held_draw();
     StqPixels& px = held ? stq_held.px : own;
     int n = held ? stq_held.n : 0;
     uint64_t written = 0;

@@ -3202,7 +3202,7 @@ template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, bool FGA, int 
                                                                  static_cast<uint32_t>(a0) << 24)));
             }
         }
-        held_draw();   // this state's batch, before its pixels (see StqHeld)
+        if (stq_held.n) stq_held_draw();   // this state's batch, before its pixels
     }
     uint8_t* m = mem();
     FastConst c = fast_const(st);
@@ -3873,7 +3873,7 @@ template <size_t... I>
 }
 
 [[gnu::noinline]] const State* state_decode(const uint64_t* regs, uint16_t prim, bool c2) {
-    held_draw();   // a held batch reads the state it came from
+    if (stq_held.n) stq_held_draw();   // a held batch reads the state it came from
     State& st = work.state;
     st = State{};
     work.gen++;

@@ -1320,9 +1320,11 @@ TEST(GsDrawState, ReplayedSmallTexturedTrianglesSeeEachOthersPixels) {
     // a 16 x 16 patch: each one's depth test and blend read what earlier
     // ones wrote, and with the alpha test dropping failures the depth
     // written depends on the texel. Runs of one state are broken by a
-    // change of fog colour, a sprite, a flat triangle and a CLUT reload.
-    // Replayed from the record through the fast loops (with one worker and
-    // with eight) against the general path.
+    // change of fog colour, a sprite, a flat triangle and a CLUT reload;
+    // among them, triangles of the same state too large to share a batch
+    // and slivers whose colours pass 32 bits (drawn by rows). Replayed from
+    // the record through the fast loops (with one worker and with eight)
+    // against the general path.
     static constexpr struct {
         const char* name;
         int psm;
@@ -1349,20 +1351,34 @@ TEST(GsDrawState, ReplayedSmallTexturedTrianglesSeeEachOthersPixels) {
             seed = seed * 1103515245u + 12345u;
             return (seed >> 16) % n;
         };
+        double x0 = 0, y0 = 0;
         for (int i = 0; i < 400; i++) {
             if (i % 50 == 17) reg(GS_FOGCOL, rnd(0x1000000));
             if (i % 50 == 29) sprite(rnd(16), rnd(16), 8 + rnd(16), 8 + rnd(16), rgba(40, 80, 120, 60));
             if (i % 50 == 41) reg(GS_TEX0_1, tex0(c.psm, 4, 4, 0, true, 0, 0, 1));   // the CLUT loaded again
             reg(GS_PRIM, prim(GS_PRIM_TRI, (i % 50 == 5 ? 0 : IIP) | TME | ABE | FGE));
-            const double x0 = rnd(14 * 16) / 16.0, y0 = rnd(14 * 16) / 16.0;
+            if (i % 50 == 35) {
+                // Across the last triangle, in front of it.
+                const uint32_t cx = static_cast<uint32_t>(x0 * 16), cy = static_cast<uint32_t>(y0 + 1) * 16 + 13;
+                for (uint32_t k = 0; k < 3; k++) {
+                    reg(GS_RGBAQ, rgba(static_cast<int>(rnd(256)), static_cast<int>(rnd(256)), 0x40, 0xc0));
+                    reg(GS_ST, uint64_t{std::bit_cast<uint32_t>(0.5f)} | uint64_t{std::bit_cast<uint32_t>(0.25f)} << 32);
+                    reg(GS_XYZF2, (cx + k * 200 + (k == 2)) | (cy + k * 3) << 16 | uint64_t{0x900000} << 32);
+                }
+                continue;
+            }
+            x0 = rnd(14 * 16) / 16.0, y0 = rnd(14 * 16) / 16.0;
+            const uint32_t size = i % 10 == 3 ? 12 * 16 : 64;
+            const bool under = i % 50 == 34;   // the sliver's, drawn while still held
             for (int k = 0; k < 3; k++) {
                 float q = 0.5f + static_cast<float>(rnd(100)) / 50.0f;
                 reg(GS_RGBAQ, rgba(static_cast<int>(rnd(256)), static_cast<int>(rnd(256)), static_cast<int>(rnd(256)),
                                    static_cast<int>(rnd(256)), q));
                 reg(GS_ST, uint64_t{std::bit_cast<uint32_t>(static_cast<float>(rnd(64)) / 32.0f * q)} |
                                uint64_t{std::bit_cast<uint32_t>(static_cast<float>(rnd(64)) / 32.0f * q)} << 32);
-                reg(GS_XYZF2, uint64_t((x0 + rnd(64) / 16.0) * 16) | uint64_t((y0 + rnd(64) / 16.0) * 16) << 16 |
-                                  uint64_t{0x800000 + rnd(0x1000)} << 32 | uint64_t{rnd(256)} << 56);
+                const double dx = under ? 4.0 * (k == 1) : rnd(size) / 16.0, dy = under ? 4.0 * (k == 2) : rnd(size) / 16.0;
+                reg(GS_XYZF2, uint64_t((x0 + dx) * 16) | uint64_t((y0 + dy) * 16) << 16 |
+                                  uint64_t{under ? 0x8ff000 : 0x800000 + rnd(0x1000)} << 32 | uint64_t{rnd(256)} << 56);
             }
         }
         // Frame and Z buffer cleared, the record drawn again.
@@ -1384,6 +1400,65 @@ TEST(GsDrawState, ReplayedSmallTexturedTrianglesSeeEachOthersPixels) {
             const std::vector<uint8_t> fast = replay(true, threads);
             expect_same_bytes(general, fast);
         }
+    }
+}
+
+TEST(GsDrawState, HeldTexturedPixelsLandBeforeWhatFollows) {
+    // A small textured Gouraud triangle's pixels wait for the next triangle
+    // of its state. Whatever comes next over them, in front (depth GEQUAL),
+    // must find them drawn and leave its own depth: a sliver of that state
+    // whose colours pass 32 bits (drawn by rows), a triangle of that state
+    // too large to share a batch, a sprite, or a read of local memory
+    // (which finds the held triangle's depth).
+    static constexpr struct {
+        const char* name;
+        int next;
+        uint32_t z;
+    } CASES[] = {{"sliver", 0, 0x200}, {"large triangle", 1, 0x200}, {"sprite", 2, 0x200}, {"read", 3, 0x100}};
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> out[2];
+        for (int fast = 0; fast < 2; fast++) {
+            fresh();
+            GsDrawSetFastPaths(fast);
+            for (uint32_t y = 0; y < 16; y++)
+                for (uint32_t x = 0; x < 16; x++) GsMemWritePixel(GS_PSMCT32, TBP, 1, x, y, 0x80000000u | (x * 0x1020 + y * 0x30401));
+            reg(GS_ZBUF_1, 16 | uint64_t{GS_PSMZ32 & 0xf} << 24);
+            reg(GS_TEST_1, 1 << 16 | 2 << 17);   // GEQUAL
+            reg(GS_TEX0_1, tex0(GS_PSMCT32, 4, 4, 0, true));
+            reg(GS_PRIM, prim(GS_PRIM_TRI, IIP | TME));
+            auto vertex = [](uint32_t colour, double x, double y, uint32_t z) {
+                reg(GS_RGBAQ, colour);
+                reg(GS_ST, uint64_t{std::bit_cast<uint32_t>(0.25f)} | uint64_t{std::bit_cast<uint32_t>(0.5f)} << 32);
+                xyz(x, y, z);
+            };
+            vertex(rgba(0x80, 0x80, 0x80, 0x80), 12, 56, 0x100);
+            vertex(rgba(0x40, 0x80, 0x80, 0x80), 16, 56, 0x100);
+            vertex(rgba(0x80, 0x40, 0x80, 0x80), 12, 60, 0x100);
+            switch (c.next) {
+            case 0:   // all but a line, covering (13, 58)
+                vertex(rgba(0, 0, 0x40, 0x40), 0.5, 57.8125, 0x200);
+                vertex(rgba(255, 10, 0x40, 0x40), 13, 58, 0x200);
+                vertex(rgba(10, 255, 0x40, 0x40), 25.5625, 58.1875, 0x200);
+                break;
+            case 1:
+                vertex(rgba(0x20, 0x80, 0x80, 0x80), 2, 50, 0x200);
+                vertex(rgba(0x80, 0x20, 0x80, 0x80), 40, 50, 0x200);
+                vertex(rgba(0x80, 0x80, 0x20, 0x80), 2, 63, 0x200);
+                break;
+            case 2:
+                reg(GS_PRIM, prim(GS_PRIM_SPRITE));
+                reg(GS_RGBAQ, rgba(1, 2, 3, 4));
+                xyz(4, 54, 0x200);
+                xyz(20, 62, 0x200);
+                break;
+            default: break;
+            }
+            EXPECT_EQ(GsMemReadPixel(GS_PSMZ32, 16 * 32, 1, 13, 58), c.z);
+            GsDrawSetFastPaths(true);
+            out[fast].assign(GsMem(), GsMem() + 256 * 1024);
+        }
+        expect_same_bytes(out[0], out[1]);
     }
 }
 

@@ -335,7 +335,6 @@ struct StqConst {
     __m128i tmask, fogc, fix;   // lanes the colour keeps; FOGCOL and FIX in 16-bit lanes
     int64_t zadd;               // the depth test as z + zadd > zold (see tri_stq)
     RowBase fr, zr;
-    bool batch;                 // triangles share batches (see StqHeld)
 };
 
 struct State {
@@ -2470,8 +2469,6 @@ StqConst stq_const(const State& st) {
     // adds 1, GREATER nothing; ALWAYS and NEVER move z past any 32-bit zold.
     k.zadd = c.ztst == 1 ? int64_t{1} << 33 : c.ztst == 2 ? 1 : c.ztst == 3 ? 0 : -(int64_t{1} << 33);
     k.fr = row_base(st.fb), k.zr = row_base(st.zb);
-    // Gouraud colours are kept per pixel, flat ones made per triangle.
-    k.batch = st.iip;
     return k;
 }
 
@@ -2509,9 +2506,10 @@ template <int TK, bool BIL, int ZK, bool IIP>
 
 // A batch of kept pixels held from one triangle to the next: a model's
 // triangles are a few pixels each, and each would otherwise pay steps two
-// and three with most lanes empty. Triangles of a state whose
-// StqConst::batch holds share it: their pixels differ only in what the
-// batch keeps per pixel (colour, S, T, Q and fog). Within a triangle no
+// and three with most lanes empty. Gouraud triangles of one state share
+// it: their pixels differ only in what the batch keeps per pixel (colour,
+// S, T, Q and fog; a flat triangle's colour and blend are made per
+// triangle). Within a triangle no
 // pixel reads what another writes; across triangles one may, so a pixel
 // whose slot (a hash of its frame address) a kept pixel already took draws
 // the batch first: its depth and frame are then read as they would be had
@@ -2547,6 +2545,7 @@ inline void stq_next_mark() {
 
 void stq_held_draw() {
     const int n = stq_held.n;
+    if (!n) return;
     stq_held.n = 0;
     stq_next_mark();
     work.pixels += stq_held.run(mem(), stq_held.st->stq, stq_held.st->ftex, stq_held.px, n, _mm_setzero_si128());
@@ -2565,7 +2564,7 @@ template <int TK, bool BIL, int ZK, bool IIP, bool AVX2>
     uint8_t* m = mem();
     // A triangle that may fill a batch alone is drawn as it comes, without
     // the slots.
-    const bool held = sc.batch && t_band.n == 1 && (t.xb - t.xa) * (t.yb - t.ya) < STQ_BATCH;
+    const bool held = IIP && t_band.n == 1 && (t.xb - t.xa) * (t.yb - t.ya) < STQ_BATCH;
     StqPixels own;
     if (stq_held.n && (!held || stq_held.st != &st)) stq_held_draw();
     StqPixels& px = held ? stq_held.px : own;
@@ -3071,7 +3070,7 @@ Held held;
 
 // At most one of the two is held: a triangle of another state draws it.
 void held_draw_now() {
-    if (stq_held.n) stq_held_draw();
+    stq_held_draw();
     if (held.on) held_pairs_draw();
 }
 
@@ -3202,7 +3201,7 @@ template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, bool FGA, int 
                                                                  static_cast<uint32_t>(a0) << 24)));
             }
         }
-        if (stq_held.n) stq_held_draw();   // this state's batch, before its pixels
+        stq_held_draw();   // this state's batch, before its pixels
     }
     uint8_t* m = mem();
     FastConst c = fast_const(st);
@@ -3873,7 +3872,7 @@ template <size_t... I>
 }
 
 [[gnu::noinline]] const State* state_decode(const uint64_t* regs, uint16_t prim, bool c2) {
-    if (stq_held.n) stq_held_draw();   // a held batch reads the state it came from
+    stq_held_draw();   // a held batch reads the state it came from
     State& st = work.state;
     st = State{};
     work.gen++;

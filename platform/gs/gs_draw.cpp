@@ -4342,7 +4342,15 @@ void GsDrawReplay(const GsFrame& f) {
     static_assert(GS_PRIM == 0 && GS_XYZ2 == 5);
     constexpr uint64_t VERTEX = 0x3full | 1ull << GS_FOG | 1ull << GS_XYZF3 | 1ull << GS_XYZ3;
     const GsWrite* writes = f.writes.begin();
-    for (const GsPrim& p : f.prims) {
+    const GsPrim* prims = f.prims.begin();
+    const size_t nprims = f.prims.size(), last_write = f.writes.empty() ? 0 : f.writes.size() - 1;
+    for (size_t i = 0; i < nprims; i++) {
+        const GsPrim& p = prims[i];
+        // A model frame's record is tens of megabytes, read once per replay,
+        // and skipping a primitive's vertex writes waits on their loads: the
+        // record is asked for a few primitives ahead.
+        __builtin_prefetch(prims + std::min(i + 8, nprims - 1));
+        if (!f.writes.empty()) __builtin_prefetch(writes + std::min<size_t>(w + 24, last_write));
         for (const size_t end = std::min<size_t>(p.write_index, f.writes.size()); w < end; w++) {
             const GsWrite& wr = writes[w];
             if ((wr.reg < 64 && ((VERTEX >> wr.reg) & 1)) || wr.priv) continue;

@@ -942,6 +942,9 @@ inline bool row_drawn(const State& st, int y) {
     return in_band(y);
 }
 
+// No row masked or another thread's.
+inline bool every_row(const State& st) { return st.scanmsk < 2 && t_band.n == 1; }
+
 constexpr int MAX_COPY = 256;   // widest span the copy loops take
 constexpr int NO_DITHER[4] = {};
 
@@ -1600,6 +1603,7 @@ struct Tri {
     int ya, yb, ym;      // rows drawn; the first row below the middle vertex
     int xa, xb;          // no pixel lies outside columns xa..xb-1
     int64_t ext;         // the vertices' width plus height in pixels, plus 2
+    bool inside;         // its columns lie within the scissor's
     // Aligned for planes512's whole-register stores.
     alignas(64) int64_t base[FIXED];
     alignas(64) int64_t gx[FIXED];
@@ -1631,6 +1635,24 @@ template <class RowFn>
         int xb = xr > sx1 + 1 ? sx1 + 1 : xr;
         if (xa < xb) row(y, xa, xb);
     }
+}
+
+// tri_rows for a triangle inside the scissor's columns drawn on every row
+// (every_row): no clipping or row checks, and the rows above and below the
+// middle vertex as loops of their own.
+template <class RowFn>
+[[gnu::always_inline]] inline void tri_rows_inside(const Tri& t, RowFn&& row) {
+    EdgeStep el = edge_at(t.X, t.Y, t.top, t.bot, t.ya);
+    int y = t.ya;
+    auto part = [&](EdgeStep er, int end) __attribute__((always_inline)) {
+        for (; y < end; y++, el.step(), er.step()) {
+            int xa = static_cast<int>(el.x), xb = static_cast<int>(er.x);
+            if (xa > xb) std::swap(xa, xb);
+            if (xa < xb) row(y, xa, xb);
+        }
+    };
+    if (t.ya < t.ym) part(edge_at(t.X, t.Y, t.top, t.mid, t.ya), std::min(t.ym, t.yb));
+    if (y < t.yb) part(edge_at(t.X, t.Y, t.mid, t.bot, y), t.yb);
 }
 
 // A row's values at its first pixel, as the span loops take them; values
@@ -2590,84 +2612,113 @@ template <int TK, bool BIL, int ZK, bool IIP, bool AVX2>
     const __m128d sdx0 = _mm_mul_pd(sdx, _mm_setzero_pd());
     const __m128d q0 = _mm_load_sd(t.s0 + 2), qdx = _mm_load_sd(t.sdx + 2), qdy = _mm_load_sd(t.sdy + 2);
     const __m128d qdx0 = _mm_mul_sd(qdx, _mm_setzero_pd());
-    tri_rows(st, t, [&](int y, int xa, int xb) {
+    // A row's tables, and the values of the pixel it is at.
+    struct At {
+        const uint16_t* ftab;
+        uint32_t fbase;
+        const uint16_t* ztab;
+        uint32_t zbase;
+        int64_t fz, ff;
+        __m128i p;
+        __m128 stq;
+    };
+    auto start = [&](int y, int xa) __attribute__((always_inline)) {
         const uint32_t uy = static_cast<uint32_t>(y);
-        const uint16_t* ftab = fr.table + ((uy & fr.hmask) << fr.ws);
-        const uint32_t fbase = fr.base + (uy >> fr.hs) * fr.stride;
-        [[maybe_unused]] const uint16_t* ztab = nullptr;
-        [[maybe_unused]] uint32_t zbase = 0;
-        if constexpr (ZK >= 0) ztab = zr.table + ((uy & zr.hmask) << zr.ws), zbase = zr.base + (uy >> zr.hs) * zr.stride;
-        int64_t fz = 0, ff = 0;
-        if constexpr (ZK >= 0) fz = bz + gyz * y + gxz * xa;
-        if (fge) ff = bf + gyf * y + gxf * xa;
-        __m128i p{};
-        if constexpr (IIP) p = _mm_add_epi32(_mm_add_epi32(bcol, mul32(gycol, y)), mul32(dcol, xa));
+        At a{};
+        a.ftab = fr.table + ((uy & fr.hmask) << fr.ws);
+        a.fbase = fr.base + (uy >> fr.hs) * fr.stride;
+        if constexpr (ZK >= 0)
+            a.ztab = zr.table + ((uy & zr.hmask) << zr.ws), a.zbase = zr.base + (uy >> zr.hs) * zr.stride;
+        if constexpr (ZK >= 0) a.fz = bz + gyz * y + gxz * xa;
+        if (fge) a.ff = bf + gyf * y + gxf * xa;
+        if constexpr (IIP) a.p = _mm_add_epi32(_mm_add_epi32(bcol, mul32(gycol, y)), mul32(dcol, xa));
         // tri_span's S, T and Q, S and T in the lanes of one register.
         const __m128d ox = _mm_set1_pd(xa - t.fx0), oy = _mm_set1_pd(y - t.fy0);
         const __m128d st2 = _mm_add_pd(_mm_add_pd(_mm_add_pd(s0, _mm_mul_pd(sdx, ox)), _mm_mul_pd(sdy, oy)), sdx0);
         const __m128d q1 = _mm_add_sd(_mm_add_sd(_mm_add_sd(q0, _mm_mul_sd(qdx, ox)), _mm_mul_sd(qdy, oy)), qdx0);
         // [S T Q 0] in single precision, stepped lane by lane as the scalar
         // sums were (q1's upper lane is q0's, zero).
-        __m128 stq = _mm_movelh_ps(_mm_cvtpd_ps(st2), _mm_cvtpd_ps(q1));
-        // One pixel at frame address fa and Z address za.
-        auto pixel = [&](uint32_t za, uint32_t fa) __attribute__((always_inline)) {
-            if (held) {
-                uint16_t& slot = stq_held.slot[stq_slot(fa)];
-                if (slot == stq_held.mark || n == STQ_BATCH) written += run(px, n), n = 0, stq_next_mark();
-                slot = stq_held.mark;
-            } else if (n == STQ_BATCH) {
-                written += run(px, n), n = 0;
-            }
-            bool pass = true;
-            if constexpr (ZK >= 0) {
-                const int64_t zf = fz >> 16;
-                const uint32_t z = zf < 0 ? 0 : zf > zmax ? zmax : static_cast<uint32_t>(zf);
-                const uint32_t zw = ZK == SZ16 ? rd16(m, za) : rd32(m, za);
-                const uint32_t zold = ZK == SZ24 ? zw & 0xffffff : zw;
-                pass = static_cast<int64_t>(z) + zadd > static_cast<int64_t>(zold);
-                px.za[n] = za, px.zv[n] = ZK == SZ24 ? (zw & 0xff000000u) | z : z;
-            }
-            px.fa[n] = fa;
-            // The frame as the blend reads it, read here beside the depth:
-            // no pixel of the triangle writes what another reads, and the
-            // two misses overlap.
-            if (blend) px.cd[n] = rd32(m, fa);
-            _mm_store_ps(px.stq[n], stq);
-            if constexpr (IIP) {
-                _mm_store_si128(reinterpret_cast<__m128i*>(px.col[n]), p);
-                p = _mm_add_epi32(p, dcol);
-            }
-            if (fge) px.f[n] = channel(ff);
-            n += pass;
-            stq = _mm_add_ps(stq, dstq), fz += gxz, ff += gxf;
-        };
-        if (xb - xa < STQ_LONG_ROW) {
-            for (int x = xa; x < xb; x++) {
-                const uint32_t ux = static_cast<uint32_t>(x);
-                uint32_t za = 0;
-                if constexpr (ZK >= 0) za = zbase + (ux >> zr.ws) * 8192 + ztab[ux & zr.wmask];
-                pixel(za, fbase + (ux >> fr.ws) * 8192 + ftab[ux & fr.wmask]);
-            }
-            return;
+        a.stq = _mm_movelh_ps(_mm_cvtpd_ps(st2), _mm_cvtpd_ps(q1));
+        return a;
+    };
+    // One pixel at frame address fa and Z address za; may_fill is false
+    // where room for the whole triangle was made first.
+    auto pixel = [&](At& a, uint32_t za, uint32_t fa, auto may_fill) __attribute__((always_inline)) {
+        if (!decltype(may_fill)::value || held) {
+            uint16_t& slot = stq_held.slot[stq_slot(fa)];
+            if (slot == stq_held.mark || (decltype(may_fill)::value && n == STQ_BATCH))
+                written += run(px, n), n = 0, stq_next_mark();
+            slot = stq_held.mark;
+        } else if (n == STQ_BATCH) {
+            written += run(px, n), n = 0;
         }
+        bool pass = true;
+        if constexpr (ZK >= 0) {
+            const int64_t zf = a.fz >> 16;
+            const uint32_t z = zf < 0 ? 0 : zf > zmax ? zmax : static_cast<uint32_t>(zf);
+            const uint32_t zw = ZK == SZ16 ? rd16(m, za) : rd32(m, za);
+            const uint32_t zold = ZK == SZ24 ? zw & 0xffffff : zw;
+            pass = static_cast<int64_t>(z) + zadd > static_cast<int64_t>(zold);
+            px.za[n] = za, px.zv[n] = ZK == SZ24 ? (zw & 0xff000000u) | z : z;
+        }
+        px.fa[n] = fa;
+        // The frame as the blend reads it, read here beside the depth: no
+        // pixel of the triangle writes what another reads, and the two
+        // misses overlap.
+        if (blend) px.cd[n] = rd32(m, fa);
+        _mm_store_ps(px.stq[n], a.stq);
+        if constexpr (IIP) {
+            _mm_store_si128(reinterpret_cast<__m128i*>(px.col[n]), a.p);
+            a.p = _mm_add_epi32(a.p, dcol);
+        }
+        if (fge) px.f[n] = channel(a.ff);
+        n += pass;
+        a.stq = _mm_add_ps(a.stq, dstq), a.fz += gxz, a.ff += gxf;
+    };
+    // Pixels xa..xb-1 of the row started, each addressed on its own.
+    auto pixels = [&](At& a, int xa, int xb, auto may_fill) __attribute__((always_inline)) {
+        for (int x = xa; x < xb; x++) {
+            const uint32_t ux = static_cast<uint32_t>(x);
+            uint32_t za = 0;
+            if constexpr (ZK >= 0) za = a.zbase + (ux >> zr.ws) * 8192 + a.ztab[ux & zr.wmask];
+            pixel(a, za, a.fbase + (ux >> fr.ws) * 8192 + a.ftab[ux & fr.wmask], may_fill);
+        }
+    };
+    // A held triangle on every row and inside the scissor's columns (a
+    // model's, mostly) walks its rows unchecked and makes room for its whole
+    // box first, so that a pixel asks only for its slot.
+    if constexpr (IIP) {
+        if (held && every_row(st) && t.inside) {
+            if (n > STQ_BATCH - (t.xb - t.xa) * (t.yb - t.ya)) written += run(px, n), n = 0, stq_next_mark();
+            tri_rows_inside(t, [&](int y, int xa, int xb) __attribute__((always_inline)) {
+                At a = start(y, xa);
+                pixels(a, xa, xb, std::false_type{});
+            });
+            stq_held.n = n, stq_held.st = &st, stq_held.run = run_fn;
+            return written;
+        }
+    }
+    tri_rows(st, t, [&](int y, int xa, int xb) {
+        At a = start(y, xa);
+        if (xb - xa < STQ_LONG_ROW) return pixels(a, xa, xb, std::true_type{});
         // A long row in runs inside one page of the frame and of the Z
         // buffer: a pixel's address is its run's page plus the next entry of
         // the row table.
         for (int x = xa; x < xb;) {
             const uint32_t ux = static_cast<uint32_t>(x);
             int end = std::min(xb, static_cast<int>(((ux >> fr.ws) + 1) << fr.ws));
-            const uint32_t fpage = fbase + (ux >> fr.ws) * 8192;
-            const uint16_t* ft = ftab + (ux & fr.wmask);
+            const uint32_t fpage = a.fbase + (ux >> fr.ws) * 8192;
+            const uint16_t* ft = a.ftab + (ux & fr.wmask);
             [[maybe_unused]] uint32_t zpage = 0;
             [[maybe_unused]] const uint16_t* zt = nullptr;
             if constexpr (ZK >= 0) {
                 end = std::min(end, static_cast<int>(((ux >> zr.ws) + 1) << zr.ws));
-                zpage = zbase + (ux >> zr.ws) * 8192, zt = ztab + (ux & zr.wmask);
+                zpage = a.zbase + (ux >> zr.ws) * 8192, zt = a.ztab + (ux & zr.wmask);
             }
             for (int i = 0; i < end - x; i++) {
                 uint32_t za = 0;
                 if constexpr (ZK >= 0) za = zpage + zt[i];
-                pixel(za, fpage + ft[i]);
+                pixel(a, za, fpage + ft[i], std::true_type{});
             }
             x = end;
         }
@@ -2745,9 +2796,6 @@ struct RowSpan {
 constexpr int MAX_ROWS = 2050;   // rows of a scissor, rounded out to pairs
 constexpr int SPAN_CHUNK = 16;   // rows row_spans512 writes at a time
 constexpr RowSpan NO_SPAN = {1 << 30, -(1 << 30)};
-
-// No row masked or another thread's.
-inline bool every_row(const State& st) { return st.scanmsk < 2 && t_band.n == 1; }
 
 // What both row-pair loops share: the rows' spans, the colour planes' low
 // 32 bits, and the row pairs, pair i being rows y0 + 2i and y0 + 2i + 1
@@ -3766,6 +3814,7 @@ bool tri_setup(const State& st, const GsVertex& v0, const GsVertex& v1, const Gs
     t.xa = std::max(ceil16(xmin), st.sx0);
     t.xb = std::min(ceil16(xmax), st.sx1 + 1);
     t.ext = (xmax - xmin + ymax - ymin) / 16 + 2;
+    t.inside = ceil16(xmin) >= st.sx0 && ceil16(xmax) <= st.sx1 + 1;
     // Gradients in 16.16 per pixel, rounded once: 2^20 / det turns a
     // difference over the determinant (in sixteenths) into one per pixel.
     // The base is the plane at (0, 0) rounded down, so that the vertex the

@@ -1324,12 +1324,16 @@ TEST(GsDrawState, ReplayedSmallTexturedTrianglesSeeEachOthersPixels) {
     // among them, triangles of the same state too large to share a batch
     // and slivers whose colours pass 32 bits (drawn by rows). Replayed from
     // the record through the fast loops (with one worker and with eight)
-    // against the general path.
+    // against the general path; once more with a scissor that cuts the
+    // patch's rows and columns, so that triangles lose rows above and below
+    // their middle vertex.
     static constexpr struct {
         const char* name;
         int psm;
-        bool bilinear;
-    } CASES[] = {{"32-bit texels, nearest", GS_PSMCT32, false}, {"8-bit texels, bilinear", GS_PSMT8, true}};
+        bool bilinear, clipped;
+    } CASES[] = {{"32-bit texels, nearest", GS_PSMCT32, false, false},
+                 {"8-bit texels, bilinear", GS_PSMT8, true, false},
+                 {"32-bit texels, nearest, scissored", GS_PSMCT32, false, true}};
     for (const auto& c : CASES) {
         SCOPED_TRACE(c.name);
         fresh();
@@ -1342,6 +1346,7 @@ TEST(GsDrawState, ReplayedSmallTexturedTrianglesSeeEachOthersPixels) {
         reg(GS_ZBUF_1, 16 | uint64_t{GS_PSMZ24 & 0xf} << 24);
         reg(GS_TEST_1, 1 << 16 | 1 << 17);
         sprite(0, 0, 64, 64, rgba(9, 9, 9, 9));
+        if (c.clipped) reg(GS_SCISSOR_1, scissor(3, 12, 2, 10));
         reg(GS_TEST_1, 1 | 6 << 1 | 0x30 << 4 | 1 << 16 | 2 << 17);   // alpha GREATER 0x30, Z GEQUAL
         reg(GS_ALPHA_1, 0x48);                                        // Cs x As + Cd
         reg(GS_TEX0_1, tex0(c.psm, 4, 4, 0, true, 0, 0, 1));
@@ -1403,6 +1408,18 @@ TEST(GsDrawState, ReplayedSmallTexturedTrianglesSeeEachOthersPixels) {
     }
 }
 
+// A fresh GS drawing through the fast loops or not, with a 16 x 16
+// PSMCT32 texture, a 32-bit Z buffer at page 16 and the depth test GEQUAL.
+void held_fixture(bool fast) {
+    fresh();
+    GsDrawSetFastPaths(fast);
+    for (uint32_t y = 0; y < 16; y++)
+        for (uint32_t x = 0; x < 16; x++) GsMemWritePixel(GS_PSMCT32, TBP, 1, x, y, 0x80000000u | (x * 0x1020 + y * 0x30401));
+    reg(GS_ZBUF_1, 16 | uint64_t{GS_PSMZ32 & 0xf} << 24);
+    reg(GS_TEST_1, 1 << 16 | 2 << 17);   // GEQUAL
+    reg(GS_TEX0_1, tex0(GS_PSMCT32, 4, 4, 0, true));
+}
+
 TEST(GsDrawState, HeldTexturedPixelsLandBeforeWhatFollows) {
     // A small textured Gouraud triangle's pixels wait for the next triangle
     // of its state. Whatever comes next over them, in front (depth GEQUAL),
@@ -1419,13 +1436,7 @@ TEST(GsDrawState, HeldTexturedPixelsLandBeforeWhatFollows) {
         SCOPED_TRACE(c.name);
         std::vector<uint8_t> out[2];
         for (int fast = 0; fast < 2; fast++) {
-            fresh();
-            GsDrawSetFastPaths(fast);
-            for (uint32_t y = 0; y < 16; y++)
-                for (uint32_t x = 0; x < 16; x++) GsMemWritePixel(GS_PSMCT32, TBP, 1, x, y, 0x80000000u | (x * 0x1020 + y * 0x30401));
-            reg(GS_ZBUF_1, 16 | uint64_t{GS_PSMZ32 & 0xf} << 24);
-            reg(GS_TEST_1, 1 << 16 | 2 << 17);   // GEQUAL
-            reg(GS_TEX0_1, tex0(GS_PSMCT32, 4, 4, 0, true));
+            held_fixture(fast);
             reg(GS_PRIM, prim(GS_PRIM_TRI, IIP | TME));
             auto vertex = [](uint32_t colour, double x, double y, uint32_t z) {
                 reg(GS_RGBAQ, colour);
@@ -1460,6 +1471,30 @@ TEST(GsDrawState, HeldTexturedPixelsLandBeforeWhatFollows) {
         }
         expect_same_bytes(out[0], out[1]);
     }
+}
+
+TEST(GsDrawState, HeldTrianglesFillWholeBatches) {
+    // A strip of small textured Gouraud triangles, one pixel wide and ten
+    // rows tall, that never overlap (as a model's strips do): no pixel meets
+    // another's place, so the kept pixels fill batch after batch, and a
+    // triangle must not start where the batch has no room left for it.
+    // Drawn by the fast loops and by the general path.
+    std::vector<uint8_t> out[2];
+    for (int fast = 0; fast < 2; fast++) {
+        held_fixture(fast);
+        reg(GS_PRIM, prim(GS_PRIM_TRISTRIP, IIP | TME));
+        for (int k = 0; k < 120; k++) {
+            const int i = k / 2;
+            reg(GS_RGBAQ, rgba((i * 37) & 255, (k * 91) & 255, 0x80, 0x80));
+            reg(GS_ST, uint64_t{std::bit_cast<uint32_t>(static_cast<float>(i % 16) / 16.0f)} |
+                           uint64_t{std::bit_cast<uint32_t>(k % 2 ? 0.75f : 0.0625f)} << 32);
+            xyz(2 + i + 0.25 * (k % 3), k % 2 ? 14.5 : 4.25, 0x100 + static_cast<uint32_t>(k) * 0x10);
+        }
+        GsDrawSetFastPaths(true);
+        out[fast].assign(GsMem(), GsMem() + 256 * 1024);
+    }
+    EXPECT_NE(GsMemReadPixel(GS_PSMCT32, 0, 1, 30, 9), 0u);
+    expect_same_bytes(out[0], out[1]);
 }
 
 TEST(GsDrawState, WideSimdDrawsTheSamePixels) {

@@ -2687,6 +2687,7 @@ template <int TK, bool BIL, int ZK, bool IIP, bool AVX2>
     // A held triangle on every row and inside the scissor's columns (a
     // model's, mostly) walks its rows unchecked and makes room for its whole
     // box first, so that a pixel asks only for its slot.
+    bool walked = false;
     if constexpr (IIP) {
         if (held && every_row(st) && t.inside) {
             if (n > STQ_BATCH - (t.xb - t.xa) * (t.yb - t.ya)) written += run(px, n), n = 0, stq_next_mark();
@@ -2694,11 +2695,10 @@ template <int TK, bool BIL, int ZK, bool IIP, bool AVX2>
                 At a = start(y, xa);
                 pixels(a, xa, xb, std::false_type{});
             });
-            stq_held.n = n, stq_held.st = &st, stq_held.run = run_fn;
-            return written;
+            walked = true;
         }
     }
-    tri_rows(st, t, [&](int y, int xa, int xb) {
+    if (!walked) tri_rows(st, t, [&](int y, int xa, int xb) {
         At a = start(y, xa);
         if (xb - xa < STQ_LONG_ROW) return pixels(a, xa, xb, std::true_type{});
         // A long row in runs inside one page of the frame and of the Z
@@ -4392,15 +4392,15 @@ void GsDrawReplay(const GsFrame& f) {
     constexpr uint64_t VERTEX = 0x3full | 1ull << GS_FOG | 1ull << GS_XYZF3 | 1ull << GS_XYZ3;
     const GsWrite* writes = f.writes.begin();
     const GsPrim* prims = f.prims.begin();
-    const size_t nprims = f.prims.size(), last_write = f.writes.empty() ? 0 : f.writes.size() - 1;
+    const size_t nprims = f.prims.size(), nwrites = f.writes.size();
     for (size_t i = 0; i < nprims; i++) {
         const GsPrim& p = prims[i];
         // A model frame's record is tens of megabytes, read once per replay,
         // and skipping a primitive's vertex writes waits on their loads: the
-        // record is asked for a few primitives ahead.
+        // record is asked for a few primitives ahead (a prefetch never faults).
         __builtin_prefetch(prims + std::min(i + 8, nprims - 1));
-        if (!f.writes.empty()) __builtin_prefetch(writes + std::min<size_t>(w + 24, last_write));
-        for (const size_t end = std::min<size_t>(p.write_index, f.writes.size()); w < end; w++) {
+        __builtin_prefetch(writes + std::min<size_t>(w + 24, nwrites));
+        for (const size_t end = std::min<size_t>(p.write_index, nwrites); w < end; w++) {
             const GsWrite& wr = writes[w];
             if ((wr.reg < 64 && ((VERTEX >> wr.reg) & 1)) || wr.priv) continue;
             changed = true;

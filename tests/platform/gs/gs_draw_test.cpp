@@ -1493,7 +1493,7 @@ TEST(GsDrawState, HeldTrianglesFillWholeBatches) {
         GsDrawSetFastPaths(true);
         out[fast].assign(GsMem(), GsMem() + 256 * 1024);
     }
-    EXPECT_NE(GsMemReadPixel(GS_PSMCT32, 0, 1, 30, 9), 0u);
+    EXPECT_NE(px(30, 9), 0u);
     expect_same_bytes(out[0], out[1]);
 }
 

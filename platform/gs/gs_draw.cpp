@@ -40,6 +40,10 @@ struct Layout {
 
 enum { L32, L16, L16S, L8, L4, LZ32, LZ16, LZ16S, L_COUNT };
 
+// The pages of the 32-bit and 16-bit layouts (frame and Z alike), as log2
+// of their width and height in pixels: the textured steps build them in.
+constexpr uint8_t WS32 = 6, HS32 = 5, WS16 = 6, HS16 = 6;
+
 struct Tables {
     uint16_t t32[64 * 32], t16[64 * 64], t16s[64 * 64], t8[128 * 64], t4[128 * 128];
     uint16_t z32[64 * 32], z16[64 * 64], z16s[64 * 64];
@@ -94,14 +98,14 @@ const Tables& tables() {
         fill_table(s.z32, GS_PSMZ32, 64, 32);
         fill_table(s.z16, GS_PSMZ16, 64, 64);
         fill_table(s.z16s, GS_PSMZ16S, 64, 64);
-        s.l[L32] = {s.t32, 6, 5, false, false, quads_of(s.t32, 64, 32), false, pairs_of(s.t32, 64, 32)};
-        s.l[L16] = {s.t16, 6, 6, false, false, quads_of(s.t16, 64, 64), halves_of(s.t16, 64, 64), false};
-        s.l[L16S] = {s.t16s, 6, 6, false, false, quads_of(s.t16s, 64, 64), halves_of(s.t16s, 64, 64), false};
+        s.l[L32] = {s.t32, WS32, HS32, false, false, quads_of(s.t32, 64, 32), false, pairs_of(s.t32, 64, 32)};
+        s.l[L16] = {s.t16, WS16, HS16, false, false, quads_of(s.t16, 64, 64), halves_of(s.t16, 64, 64), false};
+        s.l[L16S] = {s.t16s, WS16, HS16, false, false, quads_of(s.t16s, 64, 64), halves_of(s.t16s, 64, 64), false};
         s.l[L8] = {s.t8, 7, 6, true, false, quads_of(s.t8, 128, 64), false, false};
         s.l[L4] = {s.t4, 7, 7, true, true, false, false, false};
-        s.l[LZ32] = {s.z32, 6, 5, false, false, quads_of(s.z32, 64, 32), false, pairs_of(s.z32, 64, 32)};
-        s.l[LZ16] = {s.z16, 6, 6, false, false, quads_of(s.z16, 64, 64), halves_of(s.z16, 64, 64), false};
-        s.l[LZ16S] = {s.z16s, 6, 6, false, false, quads_of(s.z16s, 64, 64), halves_of(s.z16s, 64, 64), false};
+        s.l[LZ32] = {s.z32, WS32, HS32, false, false, quads_of(s.z32, 64, 32), false, pairs_of(s.z32, 64, 32)};
+        s.l[LZ16] = {s.z16, WS16, HS16, false, false, quads_of(s.z16, 64, 64), halves_of(s.z16, 64, 64), false};
+        s.l[LZ16S] = {s.z16s, WS16, HS16, false, false, quads_of(s.z16s, 64, 64), halves_of(s.z16s, 64, 64), false};
         return &s;
     }();
     return *t;
@@ -319,7 +323,7 @@ struct TexLanes {
 // A frame or Z buffer's rows as the textured steps address them (see row_base).
 struct RowBase {
     const uint16_t* table;
-    uint32_t base, stride, wmask, hmask, ws, hs;
+    uint32_t base, stride;
 };
 
 // What the textured steps (tri_stq) read of a state, made once when it is
@@ -2468,13 +2472,11 @@ template <int TK, bool BIL, int ZK, bool IIP>
 
 // A frame or Z buffer's rows as step one addresses them, from constants
 // copied out once (not read through the state at every row): row y starts
-// at base + (y >> hs) stride with the row table at ((y & hmask) << ws).
+// at base + (y >> hs) stride with the row table at ((y & hmask) << ws),
+// the page's shape known where the steps are compiled (tri_stq_body).
 // Frames and Z buffers are never 4-bit; the caller has checked that no
 // address reaches the end of memory, so none is wrapped.
-RowBase row_base(const Buffer& b) {
-    const Layout& l = *b.l;
-    return {l.table, b.bp * 256, b.across * 8192, (1u << l.ws) - 1, (1u << l.hs) - 1, l.ws, l.hs};
-}
+RowBase row_base(const Buffer& b) { return {b.l->table, b.bp * 256, b.across * 8192}; }
 
 StqConst stq_const(const State& st) {
     StqConst k;
@@ -2605,6 +2607,12 @@ template <int TK, bool BIL, int ZK, bool IIP, bool AVX2>
     const RowBase fr = sc.fr;
     RowBase zr{};
     if constexpr (ZK >= 0) zr = sc.zr;
+    // The frames and Z buffers taken here (32-bit frames; 32-, 24- and 16-bit
+    // Z) have the pages of the 32-bit and 16-bit layouts: known when
+    // compiled, so that the rows and pixels hold no shifts or masks.
+    static_assert(WS32 == WS16);
+    constexpr uint32_t WS = WS32, WMASK = (1u << WS) - 1, FHS = HS32, FHMASK = (1u << FHS) - 1;
+    constexpr uint32_t ZHS = ZK == SZ16 ? HS16 : HS32, ZHMASK = (1u << ZHS) - 1;
     const int64_t bz = t.base[FZ], gxz = t.gx[FZ], gyz = t.gy[FZ];
     const int64_t bf = t.base[FF], gxf = fge ? t.gx[FF] : 0, gyf = t.gy[FF];
     // The + dx * 0 keeps NaN planes as they always were.
@@ -2625,10 +2633,10 @@ template <int TK, bool BIL, int ZK, bool IIP, bool AVX2>
     auto start = [&](int y, int xa) __attribute__((always_inline)) {
         const uint32_t uy = static_cast<uint32_t>(y);
         At a{};
-        a.ftab = fr.table + ((uy & fr.hmask) << fr.ws);
-        a.fbase = fr.base + (uy >> fr.hs) * fr.stride;
+        a.ftab = fr.table + ((uy & FHMASK) << WS);
+        a.fbase = fr.base + (uy >> FHS) * fr.stride;
         if constexpr (ZK >= 0)
-            a.ztab = zr.table + ((uy & zr.hmask) << zr.ws), a.zbase = zr.base + (uy >> zr.hs) * zr.stride;
+            a.ztab = zr.table + ((uy & ZHMASK) << WS), a.zbase = zr.base + (uy >> ZHS) * zr.stride;
         if constexpr (ZK >= 0) a.fz = bz + gyz * y + gxz * xa;
         if (fge) a.ff = bf + gyf * y + gxf * xa;
         if constexpr (IIP) a.p = _mm_add_epi32(_mm_add_epi32(bcol, mul32(gycol, y)), mul32(dcol, xa));
@@ -2680,8 +2688,8 @@ template <int TK, bool BIL, int ZK, bool IIP, bool AVX2>
         for (int x = xa; x < xb; x++) {
             const uint32_t ux = static_cast<uint32_t>(x);
             uint32_t za = 0;
-            if constexpr (ZK >= 0) za = a.zbase + (ux >> zr.ws) * 8192 + a.ztab[ux & zr.wmask];
-            pixel(a, za, a.fbase + (ux >> fr.ws) * 8192 + a.ftab[ux & fr.wmask], may_fill);
+            if constexpr (ZK >= 0) za = a.zbase + (ux >> WS) * 8192 + a.ztab[ux & WMASK];
+            pixel(a, za, a.fbase + (ux >> WS) * 8192 + a.ftab[ux & WMASK], may_fill);
         }
     };
     // A held triangle on every row and inside the scissor's columns (a
@@ -2706,14 +2714,14 @@ template <int TK, bool BIL, int ZK, bool IIP, bool AVX2>
         // the row table.
         for (int x = xa; x < xb;) {
             const uint32_t ux = static_cast<uint32_t>(x);
-            int end = std::min(xb, static_cast<int>(((ux >> fr.ws) + 1) << fr.ws));
-            const uint32_t fpage = a.fbase + (ux >> fr.ws) * 8192;
-            const uint16_t* ft = a.ftab + (ux & fr.wmask);
+            int end = std::min(xb, static_cast<int>(((ux >> WS) + 1) << WS));
+            const uint32_t fpage = a.fbase + (ux >> WS) * 8192;
+            const uint16_t* ft = a.ftab + (ux & WMASK);
             [[maybe_unused]] uint32_t zpage = 0;
             [[maybe_unused]] const uint16_t* zt = nullptr;
             if constexpr (ZK >= 0) {
-                end = std::min(end, static_cast<int>(((ux >> zr.ws) + 1) << zr.ws));
-                zpage = a.zbase + (ux >> zr.ws) * 8192, zt = a.ztab + (ux & zr.wmask);
+                end = std::min(end, static_cast<int>(((ux >> WS) + 1) << WS));
+                zpage = a.zbase + (ux >> WS) * 8192, zt = a.ztab + (ux & WMASK);
             }
             for (int i = 0; i < end - x; i++) {
                 uint32_t za = 0;

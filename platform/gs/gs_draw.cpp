@@ -2594,7 +2594,8 @@ template <int TK, bool BIL, int ZK, bool IIP, bool AVX2>
     StqPixels& px = held ? stq_held.px : own;
     int n = held ? stq_held.n : 0;
     uint64_t written = 0;
-    const uint32_t zmax = c.zmax;
+    // The Z buffer's format sets its greatest value (State::zmax).
+    constexpr uint32_t zmax = ZK == SZ16 ? 0xffff : ZK == SZ24 ? 0xffffff : 0xffffffffu;
     const int64_t zadd = sc.zadd;
     const __m128 dstq = _mm_setr_ps(static_cast<float>(t.sdx[0]), static_cast<float>(t.sdx[1]),
                                     static_cast<float>(t.sdx[2]), 0.0f);

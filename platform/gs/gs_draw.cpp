@@ -2636,9 +2636,10 @@ template <int TK, bool BIL, int ZK, bool IIP, bool AVX2>
         At a{};
         a.ftab = fr.table + ((uy & FHMASK) << WS);
         a.fbase = fr.base + (uy >> FHS) * fr.stride;
-        if constexpr (ZK >= 0)
+        if constexpr (ZK >= 0) {
             a.ztab = zr.table + ((uy & ZHMASK) << WS), a.zbase = zr.base + (uy >> ZHS) * zr.stride;
-        if constexpr (ZK >= 0) a.fz = bz + gyz * y + gxz * xa;
+            a.fz = bz + gyz * y + gxz * xa;
+        }
         if (fge) a.ff = bf + gyf * y + gxf * xa;
         if constexpr (IIP) a.p = _mm_add_epi32(_mm_add_epi32(bcol, mul32(gycol, y)), mul32(dcol, xa));
         // tri_span's S, T and Q, S and T in the lanes of one register.
@@ -2711,19 +2712,16 @@ template <int TK, bool BIL, int ZK, bool IIP, bool AVX2>
         At a = start(y, xa);
         if (xb - xa < STQ_LONG_ROW) return pixels(a, xa, xb, std::true_type{});
         // A long row in runs inside one page of the frame and of the Z
-        // buffer: a pixel's address is its run's page plus the next entry of
-        // the row table.
+        // buffer (their pages are equally wide): a pixel's address is its
+        // run's page plus the next entry of the row table.
         for (int x = xa; x < xb;) {
             const uint32_t ux = static_cast<uint32_t>(x);
-            int end = std::min(xb, static_cast<int>(((ux >> WS) + 1) << WS));
+            const int end = std::min(xb, static_cast<int>(((ux >> WS) + 1) << WS));
             const uint32_t fpage = a.fbase + (ux >> WS) * 8192;
             const uint16_t* ft = a.ftab + (ux & WMASK);
             [[maybe_unused]] uint32_t zpage = 0;
             [[maybe_unused]] const uint16_t* zt = nullptr;
-            if constexpr (ZK >= 0) {
-                end = std::min(end, static_cast<int>(((ux >> WS) + 1) << WS));
-                zpage = a.zbase + (ux >> WS) * 8192, zt = a.ztab + (ux & WMASK);
-            }
+            if constexpr (ZK >= 0) zpage = a.zbase + (ux >> WS) * 8192, zt = a.ztab + (ux & WMASK);
             for (int i = 0; i < end - x; i++) {
                 uint32_t za = 0;
                 if constexpr (ZK >= 0) za = zpage + zt[i];

@@ -192,6 +192,9 @@ int storage_of(int psm) {
     }
 }
 
+// The greatest depth a Z buffer of a storage kind holds.
+constexpr uint32_t zmax_of(int kind) { return kind == SZ16 ? 0xffff : kind == SZ24 ? 0xffffff : 0xffffffffu; }
+
 bool frame_psm(int psm) {
     switch (psm) {
     case GS_PSMCT32:
@@ -2594,8 +2597,7 @@ template <int TK, bool BIL, int ZK, bool IIP, bool AVX2>
     StqPixels& px = held ? stq_held.px : own;
     int n = held ? stq_held.n : 0;
     uint64_t written = 0;
-    // The Z buffer's format sets its greatest value (State::zmax).
-    constexpr uint32_t zmax = ZK == SZ16 ? 0xffff : ZK == SZ24 ? 0xffffff : 0xffffffffu;
+    constexpr uint32_t zmax = zmax_of(ZK);
     const int64_t zadd = sc.zadd;
     const __m128 dstq = _mm_setr_ps(static_cast<float>(t.sdx[0]), static_cast<float>(t.sdx[1]),
                                     static_cast<float>(t.sdx[2]), 0.0f);
@@ -3474,7 +3476,7 @@ bool decode(const uint64_t* regs, uint16_t prim, State& st) {
     if (!frame_psm(zpsm)) zpsm = GS_PSMZ32;
     st.zb = buffer(zpsm, static_cast<uint32_t>(zbuf & 0x1ff) * 32, fbw);
     st.zs_kind = storage_of(zpsm);
-    st.zmax = st.zs_kind == SZ16 ? 0xffff : st.zs_kind == SZ24 ? 0xffffff : 0xffffffffu;
+    st.zmax = zmax_of(st.zs_kind);
     st.ofx = static_cast<int32_t>(xyoff & 0xffff);
     st.ofy = static_cast<int32_t>((xyoff >> 32) & 0xffff);
     st.sx0 = static_cast<int>(sc & 0x7ff);

@@ -19,6 +19,7 @@
 #include "src/game/sys/g_dataload.h"
 #include "src/game/sys/g_dt.h"
 #include "src/sys/s_dar.h"
+#include "src/sys/s_data.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
@@ -70,11 +71,32 @@ void clear_slot(DarInfo* d) {
     d->idMap = -1;
 }
 
+// Whether `data` lies in the archive loaded for data id `id`.
+bool archive_holds(int id, const void* data) {
+    const auto* base = static_cast<const unsigned char*>(DataAddress(id));
+    const auto* p = static_cast<const unsigned char*>(data);
+    return base && p >= base && p < base + DataSize(id);
+}
+
+// A request for an archive another slot already holds brings no new index
+// file (the archive is registered once): it shares that slot's.
+bool share_index_file(int slot) {
+    DarInfo* d = &s_Work.tblDarInfo[slot];
+    for (const DarInfo& other : s_Work.tblDarInfo) {
+        if (&other == d || other.id != d->id || !other.ptr) continue;
+        d->ptr = other.ptr;
+        return true;
+    }
+    return false;
+}
+
 // A request whose archive never brought an index file (the read failed, or
-// the archive has none) is dropped, so that no change waits for ever.
+// the archive has none) is dropped, so that no change waits for ever. Only
+// this slot's own reference to its archive is given back.
 void drop_failed_request(int slot) {
     DarInfo* d = &s_Work.tblDarInfo[slot];
-    std::fprintf(stderr, "gMapScene: map archive (data id %d) brought no index file; request dropped\n", d->id);
+    std::fprintf(stderr, "gMapScene: map archive (data id %d) %s; request dropped\n", d->id,
+                 DataAddress(d->id) ? "holds no index file" : "could not be read");
     if (d->id != 0) gDataFree(static_cast<u_int>(d->id));
     delete_scene(d->pScene);
     clear_slot(d);
@@ -101,7 +123,9 @@ void check_requests() {
             code = gDataLoadSyncSet(MAP_LOAD_PRI);
             continue;
         }
-        if (!gDataLoadSync(code)) drop_failed_request(i);
+        if (gDataLoadSync(code)) continue;
+        // The load has passed: this slot holds its own reference now.
+        if (!share_index_file(i)) drop_failed_request(i);
     }
 }
 
@@ -407,8 +431,11 @@ void gMapSceneEnableLightOnly(int handle) {
     s_Work.tblDarInfo[handle].pScene->EnableLightOnly();
 }
 
+// Each index file goes to the slots whose requested archive holds it, so a
+// request made before an earlier one has arrived leaves both maps whole.
 int map_dar_add_func(void* data) {
-    if (valid_slot(s_Work.idxLastReadDarInfo)) s_Work.tblDarInfo[s_Work.idxLastReadDarInfo].ptr = data;
+    for (DarInfo& d : s_Work.tblDarInfo)
+        if (d.id != 0 && !d.ptr && archive_holds(d.id, data)) d.ptr = data;
     return 1;
 }
 

@@ -171,6 +171,23 @@ TEST_F(MapSceneBuild, WholeDemoMap) {
     EXPECT_EQ(rec.slg_deleted, 1);
 }
 
+TEST_F(MapSceneBuild, ReCreateSceneOverUnreleasedElementsBuildsEveryModelAgain) {
+    Build(Demo());
+    // Map model, sky, placed object.
+    ASSERT_EQ(scene->m_listSubCharacter.size(), 3u);
+    SubCharacter* first_map = scene->m_ptblSubCharacter[0];
+    const int characters = maptest::SceneSetup::Characters();
+    scene->ReCreateScene();
+    EXPECT_EQ(scene->m_listSubCharacter.size(), 6u);
+    EXPECT_EQ(maptest::SceneSetup::Characters(), characters + 3);
+    EXPECT_NE(scene->m_ptblSubCharacter[0], first_map) << "the slot holds the second map model";
+    EXPECT_EQ(scene->m_listAutoSemiTransSubCharacter.size(), 2u);
+    // Released and built again: one of each. The drop frees both sets.
+    scene->ReleaseElements();
+    scene->ReCreateScene();
+    EXPECT_EQ(scene->m_listSubCharacter.size(), 3u);
+}
+
 TEST_F(MapSceneBuild, WaterWalkAndTextureScrolls) {
     // Entry 0: a plain mesh; entry 1: a mesh scrolled by entry 0; entry 2: a
     // scroll of texture 0x1000 (the map model's group 0).

@@ -186,12 +186,23 @@ TEST_F(MapSceneLife, ArchiveRequestBuildsMapMinusOne) {
 
 TEST_F(MapSceneLife, FailedLoadsDoNotWaitForEver) {
     Go();
-    for (int map : {MAP_MISSING, MAP_NO_INDEX}) {
+    const struct {
+        int map;
+        const char* report;
+    } failed[] = {
+        {MAP_MISSING, "map archive (data id 100) could not be read; request dropped"},
+        {MAP_NO_INDEX, "map archive (data id 3) holds no index file; request dropped"},
+    };
+    for (const auto& [map, report] : failed) {
         SCOPED_TRACE(map);
         const int h = gMapSceneChangeFromMapID(map);
         ASSERT_GE(h, 0);
         EXPECT_EQ(gMapSceneGetStatus(h), 2);
-        ASSERT_GE(FramesWhile([] { return gMapSceneGetStatus(0) == 2; }), 0) << "still loading";
+        testing::internal::CaptureStderr();
+        const int frames = FramesWhile([] { return gMapSceneGetStatus(0) == 2; });
+        const std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_GE(frames, 0) << "still loading";
+        EXPECT_NE(err.find(report), std::string::npos) << err;
         EXPECT_EQ(gMapSceneGetStatus(h), 0);
         EXPECT_EQ(W().tblDarInfo[h].id, 0) << "the slot is free again";
         EXPECT_EQ(gMapGetActiveHandle(), -1);
@@ -209,6 +220,49 @@ TEST_F(MapSceneLife, FailedLoadsDoNotWaitForEver) {
     gMapSceneWaitLoading();
     EXPECT_EQ(gMapSceneGetStatus(a), 1);
     EXPECT_EQ(gMapSceneGetCurrentMapID(), MAP_A);
+    ExpectAllReleased();
+}
+
+TEST_F(MapSceneLife, OverlappingRequestsFileEachIndexFileInItsOwnSlot) {
+    Go();
+    // A read and, before its archive has come, a change to another map.
+    const int a = gMapSceneReadFromMapID(MAP_A);
+    const int b = gMapSceneChangeFromMapID(MAP_B);
+    ASSERT_GE(FramesWhile([] { return gMapSceneGetStatus(0) == 2; }), 0);
+    EXPECT_EQ(W().tblDarInfo[a].ptr, DarDataAddress(5000));
+    EXPECT_EQ(W().tblDarInfo[b].ptr, DarDataAddress(6000));
+    ASSERT_NE(W().pCurrentScene, nullptr);
+    EXPECT_EQ(W().pCurrentScene->m_pIdsData, DarDataAddress(6000)) << "the change built from its own map";
+    // Frames later the read still holds its map, and the current scene runs
+    // on a loaded archive.
+    for (int i = 0; i < 4; i++) MapFrame();
+    EXPECT_EQ(W().tblDarInfo[a].id, ID_MAP_A);
+    EXPECT_EQ(gMapSceneGetStatus(a), 1);
+    EXPECT_NE(DarDataAddress(5000), nullptr);
+    gMapSceneSetUpdateFlag(a, 1);
+    EXPECT_EQ(gMapSceneGetCurrentMapID(), MAP_A);
+    EXPECT_EQ(W().pCurrentScene->m_pIdsData, DarDataAddress(5000));
+    MapFrame();
+    ExpectAllReleased();
+}
+
+TEST_F(MapSceneLife, ChangeToAMapAnotherSlotHoldsSharesItsIndexFile) {
+    Go();
+    const int a = gMapSceneReadFromMapID(MAP_A);
+    gMapSceneWaitLoading();
+    const int b = gMapSceneChangeFromMapID(MAP_A);
+    ASSERT_NE(b, a);
+    ASSERT_GE(FramesWhile([] { return gMapSceneGetStatus(0) == 2; }), 0);
+    EXPECT_EQ(W().tblDarInfo[b].ptr, W().tblDarInfo[a].ptr);
+    EXPECT_EQ(gMapSceneGetStatus(b), 1);
+    EXPECT_EQ(gMapGetActiveHandle(), b);
+    ASSERT_NE(W().pCurrentScene, nullptr);
+    EXPECT_NE(gMapSceneGetSubCharacter(0), nullptr);
+    // Each slot holds its own reference: deleting the read leaves the
+    // archive to the change.
+    gMapSceneDelete(a);
+    for (int i = 0; i < 3; i++) MapFrame();
+    EXPECT_EQ(DarDataAddress(5000), W().tblDarInfo[b].ptr);
     ExpectAllReleased();
 }
 

@@ -1,9 +1,11 @@
 #include "src/game/g_event_map.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/ee/ee_addr.h"
+#include "src/game/g_map_element.h"
 #include "src/game/g_message.h"
 #include "src/sys/s_dar.h"
 #include "zu/libc/zu_libc.h"
@@ -29,9 +31,11 @@ int gEventSetMapElement(void* data) {
         gevent_map_scene.element_num = 0;
         return 1;
     }
-    if (DarDataIsEntry(data) && DarDataSizeAt(data) < GEVENT_MAP_ELEMENT_HEAD) {
-        std::fprintf(stderr, "gEventSetMapElement: element data at 0x%08x refused: shorter than its head\n",
-                     EeAddr(data));
+    // Elements are read only as far as their archive entry or loose file
+    // reaches; a block made in memory is taken as its count says.
+    const u32 limit = gMapElementLimit(data, UINT32_MAX);
+    if (limit < GEVENT_MAP_ELEMENT_HEAD) {
+        gMapElementRefuse("gEventSetMapElement", "element data", data, limit, "shorter than its head");
         gevent_map_scene.element_num = 0;
         return 1;
     }
@@ -40,17 +44,13 @@ int gEventSetMapElement(void* data) {
     gevent_map_scene.element_num = count;
     zulibc::printf("ELEM_NUM:%d\n", count);
     gevent_map_scene.top_elem = reinterpret_cast<GEventMapElement*>(top + GEVENT_MAP_ELEMENT_HEAD);
-    // Elements are read only as far as their archive entry reaches.
-    const u32 size = DarDataSizeAt(data);
     int usable = count;
-    if (DarDataIsEntry(data)) {
-        const u32 room = size < GEVENT_MAP_ELEMENT_HEAD ? 0 : (size - GEVENT_MAP_ELEMENT_HEAD) / sizeof(GEventMapElement);
-        if (room < count) {
-            std::fprintf(stderr, "gEventSetMapElement: element data at 0x%08x holds %u of its %d elements\n",
-                         EeAddr(data), room, count);
-            usable = static_cast<int>(room);
-            gevent_map_scene.element_num = usable;
-        }
+    const u32 room = (limit - GEVENT_MAP_ELEMENT_HEAD) / sizeof(GEventMapElement);
+    if (room < count) {
+        std::fprintf(stderr, "gEventSetMapElement: element data at 0x%08x holds %u of its %d elements\n", EeAddr(data),
+                     room, count);
+        usable = static_cast<int>(room);
+        gevent_map_scene.element_num = usable;
     }
     int bad = 0;
     for (int i = 0; i < usable; i++) {

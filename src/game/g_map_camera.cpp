@@ -9,11 +9,11 @@
 #include "src/debug/dd.h"
 #include "src/game/g_bspline.h"
 #include "src/game/g_map_camera_type.h"
+#include "src/game/g_map_element.h"
 #include "src/game/sys/g_dt.h"
 #include "src/gl/gl4zu.h"
 #include "src/gl/gl4zu_prim.h"
 #include "src/map3d/m3_view.h"
-#include "src/sys/s_dar.h"
 #include "zu/libc/zu_libc.h"
 #include "zu/scene/zu_scene.h"
 
@@ -282,18 +282,12 @@ void gMapCameraInit() {
 void gMapCameraBindBinary(void* data) {
     if (!data) return;
     unsigned char* top = bytes(data);
-    // A block inside an archive is held to its entry; any other to its own size.
-    uint64_t size = DarDataSizeAt(data);
-    if (!DarDataIsEntry(data)) {
-        s32 own;
-        std::memcpy(&own, top + 4, 4);
-        size = own > 0 ? static_cast<uint64_t>(own) : 0;
-    }
+    // The block's own size is its second word.
+    const u32 size = gMapElementLimitAt(data, 4);
     const char* why = Manager.numCameraBlock >= MAP_CAMERA_BLOCK_MAX ? "all 16 block slots in use"
                                                                      : check_block(top, size);
     if (why) {
-        std::fprintf(stderr, "gMapCameraBindBinary: camera block at 0x%08x (%u bytes) refused: %s\n", EeAddr(data),
-                     static_cast<unsigned>(size), why);
+        gMapElementRefuse("gMapCameraBindBinary", "camera block", data, size, "%s", why);
         return;
     }
     auto* block = static_cast<CameraBlockHeader*>(data);

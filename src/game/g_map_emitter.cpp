@@ -1,11 +1,12 @@
 #include "src/game/g_map_emitter.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/ee/ee_addr.h"
 #include "src/debug/dd.h"
-#include "src/sys/s_dar.h"
+#include "src/game/g_map_element.h"
 
 namespace {
 
@@ -51,11 +52,9 @@ void gMapEmitterBindBinary(void* data) {
     s_Work.pData = nullptr;
     if (!data) return;
     EfctEmitterHeader* h = static_cast<EfctEmitterHeader*>(data);
-    u32 size = DarDataSizeAt(data);
-    if (!DarDataIsEntry(data)) size = h->data_size > 0 ? static_cast<u32>(h->data_size) : 0;
+    const u32 size = gMapElementLimitAt(data, offsetof(EfctEmitterHeader, data_size));
     if (EeAddr(data) % 16 || !check_block(h, size)) {
-        std::fprintf(stderr, "gMapEmitterBindBinary: emitter points at 0x%08x (%u bytes) refused: groups outside it\n",
-                     EeAddr(data), size);
+        gMapElementRefuse("gMapEmitterBindBinary", "emitter points", data, size, "groups outside it");
         return;
     }
     s_Work.pData = h;

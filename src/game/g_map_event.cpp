@@ -1,9 +1,10 @@
 #include "src/game/g_map_event.h"
 
+#include <cstddef>
 #include <cstdio>
 
 #include "platform/ee/ee_addr.h"
-#include "src/sys/s_dar.h"
+#include "src/game/g_map_element.h"
 #include "zu/libc/zu_libc.h"
 
 namespace {
@@ -100,14 +101,13 @@ void gMapEventBindBinary(void* data) {
     }
     unsigned char* top = static_cast<unsigned char*>(data);
     EventHeader* h = static_cast<EventHeader*>(data);
-    u32 limit = DarDataSizeAt(data);
-    if (!DarDataIsEntry(data)) limit = h->sizeTotal > 0 ? static_cast<u32>(h->sizeTotal) : 0;
+    const u32 limit = gMapElementLimitAt(data, offsetof(EventHeader, sizeTotal));
     const int n = check_file(top, limit);
     int free_entries = 0;
     for (const EventManagerEntry& e : w.Event) free_entries += e.pEventData == nullptr;
     if (slot < 0 || n < 0 || n > free_entries) {
-        std::fprintf(stderr, "gMapEventBindBinary: event-point file at 0x%08x (%u bytes) refused: %s\n", EeAddr(data),
-                     limit, slot < 0 ? "16 files bound" : n < 0 ? "blocks outside the file or malformed" : "too many points");
+        gMapElementRefuse("gMapEventBindBinary", "event-point file", data, limit, "%s",
+                          slot < 0 ? "16 files bound" : n < 0 ? "blocks outside the file or malformed" : "too many points");
         return;
     }
     w.ptblRegisteredBlock[slot] = h;

@@ -6,9 +6,9 @@
 #include <initializer_list>
 
 #include "platform/ee/ee_addr.h"
+#include "src/game/g_map_element.h"
 #include "src/gl/gl4zu.h"
 #include "src/gl/gl4zu_prim.h"
-#include "src/sys/s_dar.h"
 #include "zu/libc/zu_libc.h"
 
 namespace {
@@ -92,16 +92,10 @@ void line(const CellInfo* c, int a, int b) {
 void gMapGridBindBinary(void* data) {
     if (!data) return;
     unsigned char* top = static_cast<unsigned char*>(data);
-    // A file inside an archive is held to its entry; any other to its own size.
-    u32 limit = DarDataSizeAt(data);
-    if (!DarDataIsEntry(data)) {
-        s32 own;
-        std::memcpy(&own, top, 4);
-        limit = own > 0 ? static_cast<u32>(own) : 0;
-    }
+    // The file's own size is its first word.
+    const u32 limit = gMapElementLimitAt(data, 0);
     if (!check_file(top, limit)) {
-        std::fprintf(stderr, "gMapGridBindBinary: grid file at 0x%08x (%u bytes) refused: cells or buffers outside it\n",
-                     EeAddr(data), limit);
+        gMapElementRefuse("gMapGridBindBinary", "grid file", data, limit, "cells or buffers outside it");
         return;
     }
     s_Work.header = reinterpret_cast<CellHeader*>(top);

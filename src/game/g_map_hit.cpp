@@ -6,11 +6,11 @@
 
 #include "platform/ee/ee_addr.h"
 #include "src/game/g_event_map.h"
+#include "src/game/g_map_element.h"
 #include "src/gl/gl4zu.h"
 #include "src/gl/gl4zu_prim.h"
 #include "src/maplibs/bsp/bsp.h"
 #include "src/maplibs/collision/collision.h"
-#include "src/sys/s_dar.h"
 #include "zu/libc/zu_libc.h"
 #include "zu/scene/zu_scene.h"
 #include "zu/vu0/zu_vu0.h"
@@ -188,10 +188,10 @@ void gMapHitRelease() {
 
 void gMapHitBindBinary(void* data) {
     unsigned char* top = static_cast<unsigned char*>(data);
-    const u32 size = DarDataSizeAt(data);
+    // The tree carries no size of its own: a block made in memory is refused.
+    const u32 size = gMapElementLimit(data, 0);
     if (!CBspNode::CheckBinary(top, static_cast<int>(size))) {
-        std::fprintf(stderr, "gMapHitBindBinary: hit element at 0x%08x (%u bytes) refused: tree outside it\n",
-                     EeAddr(data), size);
+        gMapElementRefuse("gMapHitBindBinary", "hit element", data, size, "tree outside it");
         return;
     }
     HitManager::m_pBspRoot = CBspNode::MakeBspTreeFromBinary(top, nullptr);

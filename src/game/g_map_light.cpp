@@ -1,13 +1,14 @@
 #include "src/game/g_map_light.h"
 
+#include <cstddef>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/ee/ee_addr.h"
+#include "src/game/g_map_element.h"
 #include "src/game/g_shadow.h"
 #include "src/map3d/light.h"
-#include "src/sys/s_dar.h"
 #include "zu/libc/zu_libc.h"
 #include "zu/scene/zu_scene.h"
 #include "zu/sys/zu_memory.h"
@@ -297,19 +298,16 @@ void gMapLightBindBinary(void* data) {
     }
     unsigned char* top = static_cast<unsigned char*>(data);
     LightHeader* h = static_cast<LightHeader*>(data);
-    // A file inside an archive is held to its entry; one made in memory
-    // (gdMapLightMakeBinary) to its own total.
-    u32 limit = DarDataSizeAt(data);
-    if (!DarDataIsEntry(data)) limit = h->sizeTotal > 0 ? static_cast<u32>(h->sizeTotal) : 0;
+    // One made in memory (gdMapLightMakeBinary) is held to its own total.
+    const u32 limit = gMapElementLimitAt(data, offsetof(LightHeader, sizeTotal));
     const int n = check_file(top, limit);
     if (n < 0) {
-        std::fprintf(stderr, "gMapLightBindBinary: light file at 0x%08x (%u bytes) refused: blocks outside the file or malformed\n",
-                     EeAddr(data), limit);
+        gMapElementRefuse("gMapLightBindBinary", "light file", data, limit, "blocks outside the file or malformed");
         return;
     }
     if (n > count_free_slots()) {
-        std::fprintf(stderr, "gMapLightBindBinary: light file at 0x%08x refused: %d lights, %d free slots\n", EeAddr(data),
-                     n, count_free_slots());
+        gMapElementRefuse("gMapLightBindBinary", "light file", data, limit, "%d lights, %d free slots", n,
+                          count_free_slots());
         return;
     }
     w.ptblRegisteredBlock[slot] = h;

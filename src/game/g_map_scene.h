@@ -95,7 +95,7 @@ struct SceneElementData {
     u16 model : 1;   // read as a model
     u16 pad : 14;
     void* ptr;       // the file (engine heap)
-    u32 size;        // bytes the file holds, for the element walks
+    u32 size;        // bytes the file holds: no element read from it reaches further
 };
 
 struct MapSceneFadeInfo {
@@ -271,6 +271,9 @@ void gMapSceneReloadHitDataFromPrefix(const char* prefix);
 // Whether a scene prefix or a name from a list file may enter a host path:
 // 1 to 31 characters, no path separator or drive mark, not only dots.
 bool gMapScenePathNameIsSafe(const char* name);
+// Whether `data` is the start of a loose file in the element cache of a scene
+// of the slots or of the current scene; its size in `size` (may be null).
+bool gMapSceneLooseFileSize(const void* data, u32* size);
 // The list files of a loose-file map. Object list: lines end at CR or LF; a
 // line starting with '#' or holding no letter is skipped. Cuts the lines in
 // place and collects at most `max` names; returns how many.

@@ -20,6 +20,7 @@
 #include "src/map3d/debug/io.h"
 #include "src/sys/s_dar.h"
 #include "src/sys/s_data.h"
+#include "zu/cd/zu_hd.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
@@ -127,6 +128,27 @@ bool gMapScenePathNameIsSafe(const char* name) {
 
 // ---- element cache
 
+namespace {
+bool cached_size(const MapSceneObject* scene, const void* data, u32* size) {
+    if (!scene) return false;
+    for (const auto& [path, entry] : scene->m_mapBinaryData) {
+        if (entry->ptr != data) continue;
+        if (size) *size = entry->size;
+        return true;
+    }
+    return false;
+}
+}  // namespace
+
+bool gMapSceneLooseFileSize(const void* data, u32* size) {
+    if (!data) return false;
+    const MapSceneWork* w = gMapSceneGetWork();
+    if (cached_size(w->pCurrentScene, data, size)) return true;
+    for (const DarInfo& d : w->tblDarInfo)
+        if (cached_size(d.pScene, data, size)) return true;
+    return false;
+}
+
 SceneElementData* MapSceneObject::ReadBinary(const Path& path) {
     auto it = m_mapBinaryData.find(path);
     if (it != m_mapBinaryData.end()) {
@@ -138,7 +160,10 @@ SceneElementData* MapSceneObject::ReadBinary(const Path& path) {
     if (HdDataSize(path.c_str()) <= 0) return nullptr;
     void* data = Load0(path.c_str());
     if (!data) return nullptr;
-    const int size = Load0Size(path.c_str());
+    // Load0 rounds its buffer up; the elements are held to the file itself.
+    int size = Load0Size(path.c_str());
+    const int exact = zuHdSize(path.c_str());
+    if (exact > 0 && exact < size) size = exact;
     auto* entry = static_cast<SceneElementData*>(zuCalloc(1, sizeof(SceneElementData)));
     if (!entry) {
         zuFree(data);
@@ -275,13 +300,7 @@ void MapSceneObject::LoadElements_Hit(const char* p) {
 }
 
 void MapSceneObject::LoadElements_Camera(const char* p) {
-    SceneElementData* e = ReadBinary(map_file(p, ".cams"));
-    if (!e) return;
-    // A loose block is held to its own size: that must not reach past the file.
-    s32 own = 0;
-    if (e->size >= 8) std::memcpy(&own, static_cast<unsigned char*>(e->ptr) + 4, 4);
-    if (own > 0 && static_cast<u32>(own) <= e->size) gMapCameraBindBinary(e->ptr);
-    else std::fprintf(stderr, "CreateSceneFromPrefix: %s claims %d bytes; not bound\n", map_file(p, ".cams").c_str(), own);
+    if (SceneElementData* e = ReadBinary(map_file(p, ".cams"))) gMapCameraBindBinary(e->ptr);
 }
 
 void MapSceneObject::LoadElements_Light(const char* p) {
@@ -438,10 +457,10 @@ void MapSceneObject::ReloadHitDataFromPrefix(const char* prefix) {
     if (it == m_mapBinaryData.end()) return;
     SceneElementData* old = it->second;
     m_mapBinaryData.erase(it);
+    // The collision module lets go of the old file before it is freed; it
+    // holds the new one when that is there and sound, else nothing.
+    gMapHitRelease();
     LoadElements_Hit(prefix);
-    // The collision module holds the new file now, or nothing when the file
-    // has gone from the host; the old one can go.
-    if (m_mapBinaryData.find(map_file(prefix, ".hit")) == m_mapBinaryData.end()) gMapHitRelease();
     zuFree(old->ptr);
     zuFree(old);
 }

@@ -1,10 +1,11 @@
 #include "src/game/g_map_sound.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/ee/ee_addr.h"
-#include "src/sys/s_dar.h"
+#include "src/game/g_map_element.h"
 #include "zu/libc/zu_libc.h"
 
 namespace {
@@ -45,11 +46,9 @@ void gMapSoundBindBinary(void* data) {
     }
     const unsigned char* top = static_cast<const unsigned char*>(data);
     const SEHeader* h = static_cast<const SEHeader*>(data);
-    u32 size = DarDataSizeAt(data);
-    if (!DarDataIsEntry(data)) size = h->sizeTotal > 0 ? static_cast<u32>(h->sizeTotal) : 0;
+    const u32 size = gMapElementLimitAt(data, offsetof(SEHeader, sizeTotal));
     if (!check_block(top, size)) {
-        std::fprintf(stderr, "gMapSoundBindBinary: sound entries at 0x%08x (%u bytes) refused: entries outside it\n",
-                     EeAddr(data), size);
+        gMapElementRefuse("gMapSoundBindBinary", "sound entries", data, size, "entries outside it");
         s_Work.pData = nullptr;
         return;
     }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "src/game/g_map_element.h"
 #include "src/game/g_map_table.h"
 #include "src/game/slg/slg_grid_area.h"
 #include "src/game/slg/slg_grid_attr.h"
@@ -166,7 +167,7 @@ void SlgGrid_MapGridQuitForDebug() {
 
 void SlgGrid_MapGridInit() {
     void* data = gMapGridGetEditerData();
-    MapGridInitMain(data, data ? DarDataSizeAt(data) : 0);
+    MapGridInitMain(data, gMapElementLimit(data, 0));
 }
 
 void MapGridInitMain(const void* data, u32 size) {

@@ -3,9 +3,18 @@
 
 #include "../../sys/data/data_fixture.h"
 #include "map_fixture.h"
+#include "src/game/g_event_map.h"
 #include "src/game/g_map_camera.h"
+#include "src/game/g_map_element.h"
+#include "src/game/g_map_emitter.h"
+#include "src/game/g_map_event.h"
+#include "src/game/g_map_grid.h"
+#include "src/game/g_map_hit.h"
+#include "src/game/g_map_light.h"
 #include "src/game/g_map_scene.h"
+#include "src/game/g_map_sound.h"
 #include "src/map3d/m3_sc.h"
+#include "tools/mapelem_builder.h"
 
 using maptest::rec;
 using namespace mkmap;
@@ -40,6 +49,21 @@ protected:
         std::string error;
         ASSERT_TRUE(BuildLooseDemoMap(p, tex, files, error)) << error;
         for (const LooseFile& f : files) Put(f.path, f.bytes);
+    }
+    // The demo map with every element a binder takes: the grid, hits, sound
+    // entries and emitter points besides the loose demo's own.
+    void PutWholeDemo(const std::string& p) {
+        PutDemo(p, TEX_A);
+        const std::vector<CdDarEntry> e = DemoMap(0);
+        Put(LoosePath(p, ".grd"), e[DEMO_GRID].bytes);
+        Put(LoosePath(p, ".hit"), e[DEMO_HITS].bytes);
+        Put(LoosePath(p, ".sei"), e[DEMO_SOUND].bytes);
+        Put(LoosePath(p, ".emt"), e[DEMO_EMITTER].bytes);
+    }
+    // Material + 1 of the demo floor under the origin; 0 without collision.
+    static int FloorUnderOrigin() {
+        zuFVec pre = {0.0f, 0.0f, 0.0f, 1.0f}, want = {5.0f, 0.0f, 0.0f, 1.0f}, out = {};
+        return gMapHitWalkCheck(&out, &want, &pre, 5.0f);
     }
     static MapSceneObject* Scene() { return gMapSceneGetWork()->pCurrentScene; }
     static SceneElementData* Cached(const std::string& path) {
@@ -120,19 +144,79 @@ TEST_F(MapSceneLoose, BuildsEveryElementFoundAndReleasesThemAll) {
     EXPECT_EQ(DarDataAddress(EVENT_DAR), nullptr);
 }
 
-TEST_F(MapSceneLoose, CameraBlockClaimingMoreThanItsFileIsNotBound) {
-    PutDemo("tslg007", TEX_A);
+TEST_F(MapSceneLoose, EveryBinderTakesTheRealFilesOfAMap) {
+    rec.real_hits = true;
+    PutWholeDemo("tslg007");
+    const Bytes meg = mkmapelem::SampleGridFile(4, 4);
+    Put("works/conv/slg/mapgrid/tslg007/tslg007.meg", meg);
+    gMapSceneReadFromPrefix("tslg007");
+    // The battle grid is read later, held to the file as it lies.
+    EXPECT_EQ(gMapElementLimit(gMapGridGetEditerData(), 0), meg.size());
+    EXPECT_EQ(gMapLightGetLightNumByBindBinary(), 3);
+    EXPECT_EQ(gMapEventGetNum(), 4);
+    EXPECT_EQ(gEventGetMapElementNum(), 2);
+    EXPECT_EQ(gMapGridGetGridNumX(), 4);
+    EXPECT_NE(gMapSoundGetBinary(), nullptr);
+    EXPECT_GT(gMapEmitterGetGroupNum(), 0);
+    EXPECT_EQ(gMapCameraGetContextNum(), 6);
+    EXPECT_EQ(FloorUnderOrigin(), 3) << "the floor's material 2: the scene has collision";
+
+    // A reloaded collision file that cannot be bound leaves no collision,
+    // and nothing bound to the old file it replaced.
+    Bytes cut = DemoMap(0)[DEMO_HITS].bytes;
+    cut.resize(cut.size() / 2);
+    Put(LoosePath("tslg007", ".hit"), cut);
+    gMapSceneReloadHitDataFromPrefix("tslg007");
+    EXPECT_EQ(FloorUnderOrigin(), 0);
+    Put(LoosePath("tslg007", ".hit"), DemoMap(0)[DEMO_HITS].bytes);
+    gMapSceneReloadHitDataFromPrefix("tslg007");
+    EXPECT_EQ(FloorUnderOrigin(), 3);
+}
+
+TEST_F(MapSceneLoose, LooseFilesAreHeldToTheSizeTheyHaveNotTheSizeTheyClaim) {
+    rec.real_hits = true;
+    const std::vector<CdDarEntry> e = DemoMap(0);
+    auto cut = [&](DemoEntry k, size_t n) { return Bytes(e[k].bytes.begin(), e[k].bytes.begin() + n); };
+    auto less = [&](DemoEntry k, size_t n) { return cut(k, e[k].bytes.size() - n); };
+    // Element data of 8 bytes whose count claims 65,535 elements.
+    Bytes elements(8, 0);
+    elements[6] = elements[7] = 0xFF;
     Bytes cams = mkmapelem::CameraBlock(mkmapelem::SampleCameras());
-    // More than the block the file was read into.
     const s32 claim = 1 << 20;
     std::memcpy(cams.data() + 4, &claim, 4);
-    Put(LoosePath("tslg007", ".cams"), cams);
-    testing::internal::CaptureStderr();
-    gMapSceneReadFromPrefix("tslg007");
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("tslg007.cams claims " + std::to_string(claim) + " bytes; not bound"), std::string::npos)
-        << err;
-    EXPECT_EQ(gMapCameraGetContextNum(), 0);
+    const std::string p = "tslg007";
+    // What each binder holds afterwards: nothing for a file whose records
+    // run past its end; a claim past the end that no record needs is not read.
+    const struct {
+        const char* what;
+        std::string path;
+        Bytes bytes;
+        int (*bound)();
+        int want;
+    } cases[] = {
+        {"grid, cells past the end", LoosePath(p, ".grd"), cut(DEMO_GRID, 160), gMapGridGetGridNumX, 0},
+        {"lights, last record cut", LoosePath(p, ".lgts"), less(DEMO_LIGHTS, 16), gMapLightGetLightNumByBindBinary, 0},
+        {"event points, last record cut", LoosePath(p, ".evts"), less(DEMO_EVENTS, 16), gMapEventGetNum, 0},
+        {"sound entries, head only", LoosePath(p, ".sei"), cut(DEMO_SOUND, 16),
+         [] { return gMapSoundGetBinary() != nullptr ? 1 : 0; }, 0},
+        {"emitter points, head only", LoosePath(p, ".emt"), cut(DEMO_EMITTER, 16), gMapEmitterGetGroupNum, 0},
+        {"hits, half a tree", LoosePath(p, ".hit"), less(DEMO_HITS, e[DEMO_HITS].bytes.size() / 2), FloorUnderOrigin,
+         0},
+        {"map elements, 65,535 claimed", "works/conv/event/map/" + p + "/" + p + ".mib", elements,
+         gEventGetMapElementNum, 0},
+        {"cameras, last record cut", LoosePath(p, ".cams"), less(DEMO_CAMERA, 16), gMapCameraGetContextNum, 0},
+        {"cameras, 1 MiB claimed", LoosePath(p, ".cams"), cams, gMapCameraGetContextNum, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PutWholeDemo(p);
+        Put(c.path, c.bytes);
+        testing::internal::CaptureStderr();
+        gMapSceneChangeFromPrefix(p.c_str());
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(c.bound(), c.want) << err;
+        EXPECT_NE(gMapSceneGetSubCharacter(0), nullptr) << "the scene is built without it";
+    }
     gMapSceneRelease();
 }
 

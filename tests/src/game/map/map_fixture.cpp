@@ -21,6 +21,7 @@ extern "C" {
 int __real__Z22gMapGetFileIDFromMapIDi(int id);
 void __real__Z15gSlgModelDeleteP12SubCharacter(SubCharacter* scp);
 void __real__Z20gTexScrollBindBinaryP12SubCharacterPv(SubCharacter* scp, void* data);
+void __real__Z17gMapHitBindBinaryPv(void* data);
 
 int __wrap__ZN6zulibc6printfEPKcz(const char* fmt, ...) {
     char buf[512];
@@ -79,7 +80,10 @@ int __wrap__Z14gGraphicDrawY0v() { return 1824; }
 
 void __wrap__Z19gMapWaterBindBinaryPv(void* data) { rec.waters.push_back(data); }
 
-void __wrap__Z17gMapHitBindBinaryPv(void* data) { rec.hits.push_back(data); }
+void __wrap__Z17gMapHitBindBinaryPv(void* data) {
+    rec.hits.push_back(data);
+    if (rec.real_hits) __real__Z17gMapHitBindBinaryPv(data);
+}
 
 void __wrap__Z32gMapWaterBindBinaryWithTexScrollPvS_(void* water, void* scroll) {
     rec.scrolled_waters.emplace_back(water, scroll);

@@ -29,6 +29,7 @@ struct Record {
     std::vector<std::pair<SubCharacter*, void*>> scrolls;
     std::vector<void*> waters;
     std::vector<void*> hits;                    // collision files bound
+    bool real_hits = false;                     // hand them on to the collision module too
     std::vector<std::pair<void*, void*>> scrolled_waters;
     std::map<int, int> map_files;               // map id -> data id
     void* slg_model = nullptr;                  // model data gSlgModelCreate builds from; null: fails

@@ -9,6 +9,7 @@
 #include "src/game/g_message.h"
 #include "src/game/slg/slg_chara_love.h"
 #include "src/game/slg/slg_item.h"
+#include "src/game/slg/slg_misc.h"
 #include "src/game/slg/slg_param.h"
 #include "src/game/slg/slg_status.h"
 #include "src/game/slg/slg_unit.h"
@@ -50,25 +51,19 @@ struct CharaWork {
 };
 CharaWork chara_work;
 
-// The character table in its archive entry; refused when its records do not
-// fit the entry.
+// The character table in its archive entry: SLG_CHARA_NUM records of the
+// head's stride.
+void CharaTableShape(const void* head, int* count, int* stride) {
+    _SCharaDataPreHeader h;
+    std::memcpy(&h, head, sizeof h);
+    *count = SLG_CHARA_NUM;
+    *stride = h.data_size;
+}
+
 const _SCharaDataPreHeader* FindTable() {
-    const void* data = DarDataAddress(SLG_CHARA_DATA_ID);
-    if (!data) return nullptr;
-    const u32 size = DarDataSize(SLG_CHARA_DATA_ID);
-    _SCharaDataPreHeader head;
-    if (size < sizeof head) {
-        std::fprintf(stderr, "SlgChara: character table %u: %u bytes, no header\n", SLG_CHARA_DATA_ID, size);
-        return nullptr;
-    }
-    std::memcpy(&head, data, sizeof head);
-    const u64 need = sizeof head + u64(SLG_CHARA_NUM) * (head.data_size > 0 ? u32(head.data_size) : 0u);
-    if (head.data_size < static_cast<int>(sizeof(_SCharaDataPre)) || need > size) {
-        std::fprintf(stderr, "SlgChara: character table %u: %d records of %d bytes do not fit %u bytes\n",
-                     SLG_CHARA_DATA_ID, SLG_CHARA_NUM, head.data_size, size);
-        return nullptr;
-    }
-    return static_cast<const _SCharaDataPreHeader*>(data);
+    return static_cast<const _SCharaDataPreHeader*>(SlgMisc_FindRecordTable(
+        SLG_CHARA_DATA_ID, sizeof(_SCharaDataPreHeader), sizeof(_SCharaDataPre), CharaTableShape, "SlgChara",
+        "character table"));
 }
 
 inline SCharaDataPre* Pre(int id) { return SlgChara_GetDataPre(id); }

@@ -1,5 +1,9 @@
 #include "src/game/slg/slg_misc.h"
 
+#include <cstdio>
+
+#include "src/sys/s_dar.h"
+
 namespace {
 
 struct MiscWork {
@@ -50,3 +54,24 @@ int SlgMisc_GetReverseDir(int dir) {
     }
 }
 int SlgMisc_SizeAlign16(int size) { return (size + 15) & ~15; }
+
+const void* SlgMisc_FindRecordTable(u_int entry, u32 head_size, u32 record_size,
+                                    void (*shape)(const void* head, int* count, int* stride), const char* who,
+                                    const char* name) {
+    const void* data = DarDataAddress(entry);
+    if (!data) return nullptr;
+    const u32 size = DarDataSize(entry);
+    if (size < head_size) {
+        std::fprintf(stderr, "%s: %s %u: %u bytes, no header\n", who, name, entry, size);
+        return nullptr;
+    }
+    int count = 0, stride = 0;
+    shape(data, &count, &stride);
+    const u64 need = head_size + u64(count > 0 ? count : 0) * u64(stride > 0 ? stride : 0);
+    if (stride < static_cast<int>(record_size) || need > size) {
+        std::fprintf(stderr, "%s: %s %u: %d records of %d bytes do not fit %u bytes\n", who, name, entry, count, stride,
+                     size);
+        return nullptr;
+    }
+    return data;
+}

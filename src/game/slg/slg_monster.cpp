@@ -5,6 +5,7 @@
 
 #include "src/game/g_message.h"
 #include "src/game/slg/slg_chara.h"
+#include "src/game/slg/slg_misc.h"
 #include "src/game/slg/slg_param.h"
 #include "src/game/slg/slg_status.h"
 #include "src/game/slg/slg_unit.h"
@@ -47,26 +48,19 @@ inline int Kind(int id) { return id & 0xFFFF; }
 inline int Slot(int id) { return ((id >> 16) & 0xFFF) - 1; }
 inline bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
-// The monster table in its archive entry; refused when its records do not
-// fit the entry.
+// The monster table in its archive entry: the head's count of records of its
+// stride.
+void MonsterTableShape(const void* head, int* count, int* stride) {
+    _SMonsterDataPreHeader h;
+    std::memcpy(&h, head, sizeof h);
+    *count = h.data_nums;
+    *stride = h.data_size;
+}
+
 const _SMonsterDataPreHeader* FindTable() {
-    const void* data = DarDataAddress(SLG_MONSTER_DATA_ID);
-    if (!data) return nullptr;
-    const u32 size = DarDataSize(SLG_MONSTER_DATA_ID);
-    _SMonsterDataPreHeader head;
-    if (size < sizeof head) {
-        std::fprintf(stderr, "SlgMonster: monster table %u: %u bytes, no header\n", SLG_MONSTER_DATA_ID, size);
-        return nullptr;
-    }
-    std::memcpy(&head, data, sizeof head);
-    const u64 nums = head.data_nums > 0 ? u64(head.data_nums) : 0;
-    const u64 need = sizeof head + nums * (head.data_size > 0 ? u64(head.data_size) : 0);
-    if (head.data_size < static_cast<int>(sizeof(SMonsterDataPre)) || need > size) {
-        std::fprintf(stderr, "SlgMonster: monster table %u: %d records of %d bytes do not fit %u bytes\n",
-                     SLG_MONSTER_DATA_ID, head.data_nums, head.data_size, size);
-        return nullptr;
-    }
-    return static_cast<const _SMonsterDataPreHeader*>(data);
+    return static_cast<const _SMonsterDataPreHeader*>(SlgMisc_FindRecordTable(
+        SLG_MONSTER_DATA_ID, sizeof(_SMonsterDataPreHeader), sizeof(SMonsterDataPre), MonsterTableShape, "SlgMonster",
+        "monster table"));
 }
 
 inline SMonsterDataPre* Pre(int id) { return SlgMonster_GetDataPre(id); }

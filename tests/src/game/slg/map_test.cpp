@@ -100,6 +100,9 @@ TEST_F(Map, InitLoadsTheSceneAndSetsUpShadowsAndEdges) {
 
     mf.file_id = 0;
     EXPECT_EQ(SlgMap_InitEx(12), 0);
+    EXPECT_EQ(SlgMap_GetMapHandle(), -1) << "no file: no slot named";
+    SlgMap_Quit();
+    EXPECT_EQ(mf.Take(), "") << "slot 0, shadows and edges left alone";
     mf.file_id = 500;
     mf.handle = -1;
     EXPECT_EQ(SlgMap_InitEx(330), 0);

@@ -185,8 +185,9 @@ TEST_F(MapSceneLoose, LooseFilesAreHeldToTheSizeTheyHaveNotTheSizeTheyClaim) {
     const s32 claim = 1 << 20;
     std::memcpy(cams.data() + 4, &claim, 4);
     const std::string p = "tslg007";
-    // What each binder holds afterwards: nothing for a file whose records
-    // run past its end; a claim past the end that no record needs is not read.
+    // Every file but the last is shorter than its header says, its records
+    // running past its end: its binder holds nothing. The last claims 1 MiB
+    // but holds all its records: it is bound, and nothing past it is read.
     const struct {
         const char* what;
         std::string path;

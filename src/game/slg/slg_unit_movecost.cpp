@@ -268,6 +268,9 @@ void PathSearch(const SLGGRID_POS& p, int count, int cost, int arrival, int turn
 }
 
 void MarkBlockedCells(int index, int move_mode, int move_type) {
+    // Cells past the map's last row or column are never walked on, so no
+    // part of a large unit's footprint may reach them either.
+    std::memset(mc.grid_unit_map, 1, sizeof mc.grid_unit_map);
     const int nv = std::min(SlgGrid_GetNumsV(), SLGGRID_NUM), nh = std::min(SlgGrid_GetNumsH(), SLGGRID_NUM);
     for (int v = 0; v < nv; v++) {
         for (int h = 0; h < nh; h++) {
@@ -277,6 +280,7 @@ void MarkBlockedCells(int index, int move_mode, int move_type) {
                 block = SlgGrid_CheckUseForEvent(&p) ? 0 : 1;
                 continue;
             }
+            block = 0;
             const int u = SlgUnit_GetUnitIndex(&p);
             if (SlgUnit_GetSpecialObjType(u) == SPOBJ_GATE || !SlgGrid_CheckUse(&p)) {
                 block = 1;

@@ -127,6 +127,23 @@ TEST_F(Move, ABigUnitDoesNotStandOnUnevenCells) {
     EXPECT_EQ(SlgUnit_GetMoveCostReal(big, &west), 1);
 }
 
+TEST_F(Move, ABigUnitsWalkKeepsItsWholeFootprintOnTheMap) {
+    Load();   // 10 rows, 12 columns
+    const int big = AddUnit(0, P(7, 9));
+    af.size[big] = 1;
+    af.move_power[big] = 5;
+    const struct {
+        SLGGRID_POS goal;
+        int cost;
+    } cases[] = {
+        {P(8, 9), 1},     // its footprint's last row is the map's
+        {P(9, 9), -1},    // half of it past the last row
+        {P(7, 10), 1},
+        {P(7, 11), -1},   // half of it past the last column
+    };
+    for (const auto& c : cases) EXPECT_EQ(SlgUnit_GetMoveCostReal(big, &c.goal), c.cost) << c.goal;
+}
+
 class CostMap : public Field {
 protected:
     void SetUp() override {

@@ -286,10 +286,7 @@ void gMapEffectAllStart(int force) {
             if (mode == 0) place_at_event(w);
             const int k = kind(w);
             if (k == 4 || k == 8) continue;
-            if (k == 5) {
-                w.stat = 1;
-                continue;
-            }
+            if (k == 5) w.stat = 1;
             // No character is attached while the map starts.
             if (mode == 1) {
                 gMapEffectStop(n, 0);

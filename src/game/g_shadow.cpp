@@ -518,7 +518,9 @@ int gGetShadowClipType() { return d.clip_type; }
 // ---- Records ------------------------------------------------------------------------
 
 void gAddShadowCharacterID(SubCharacter* scp, int id, void* shadow_model) {
-    if (!scp) return;
+    // The record keeps its id in one byte: a larger id would be stored cut
+    // and never found again, so every registration would take a new record.
+    if (!scp || id < 0 || id >= SHADOW_W_MAX) return;
     if (SHADOW_W* r = find(scp, id)) {
         r->shadow_model = shadow_model;
         return;

@@ -63,7 +63,8 @@ void ReadGridData(const u8* data, u32 size) {
     }
     for (int x = 0; x < w; x++) {
         for (int z = 0; z < h; z++) {
-            const u64 at = u64(u32(head.offset)) + u64(u32(head.grid_size)) * u64(x * h + z);
+            // A column holds all the file's rows, also those cut off here.
+            const u64 at = u64(u32(head.offset)) + u64(u32(head.grid_size)) * (u64(x) * u64(u32(head.h)) + u64(z));
             if (at + sizeof(GRID_DATA_) > size) {
                 std::fprintf(stderr, "SlgGrid: grid records past %u bytes of data not read\n", size);
                 return;

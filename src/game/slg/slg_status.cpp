@@ -93,7 +93,11 @@ SLGUNIT_STATUS* Rec(int unit) {
 
 int BattleChara(int unit) { return SlgUnit_GetCharaID(unit, 0); }
 
-void SwitchEfct(int unit, u64 status, int onoff);
+// The unit's status-effect slot (-1 without a unit).
+int EfctId(int unit) {
+    const SLGUNIT_WORK* w = SlgUnit_GetUnitWork(unit);
+    return w ? w->status_efct_id : -1;
+}
 
 // Removes or queues the removal of a condition whose count ran out.
 void CountOut(int unit, int n_bit) {
@@ -197,7 +201,7 @@ void GiveStatus(int unit, u64 mask) {
             s->status &= ~Bit(n_bit);
             continue;
         }
-        if (n_bit != 26) SwitchEfct(unit, Bit(n_bit), 1);
+        if (n_bit != 26) SlgStatus_SwitchEfct(unit, EfctId(unit), Bit(n_bit), 1);
         switch (n_bit) {
         case 29: GiveDead(unit, w, s); break;
         case 26:
@@ -236,7 +240,7 @@ void RemoveStatus(int unit, u64 mask) {
             SlgUnit_SetStatusParam(unit, SLG_STATUS_BALLOON, static_cast<s8>(static_cast<s8>(s->status_param[26]) - 1));
         } else {
             s->status &= ~Bit(n_bit);
-            SwitchEfct(unit, Bit(n_bit), 0);
+            SlgStatus_SwitchEfct(unit, EfctId(unit), Bit(n_bit), 0);
         }
         if (n_bit == 17) {
             if (SLGTASK* chant = SlgUnit_GetChantTask(unit)) {
@@ -247,16 +251,6 @@ void RemoveStatus(int unit, u64 mask) {
         }
         if (n_bit == 45 && (old & SLG_STATUS_EFCT_OFF)) SlgStatus_DispSwitchStatusEfct(unit, 1);
     }
-}
-
-void SwitchEfct(int unit, u64 status, int onoff) {
-    const SLGUNIT_WORK* w = SlgUnit_GetUnitWork(unit);
-    if (!w) return;
-    if (status == SLG_STATUS_MAGIC_INVALID && SlgData_GetModelIDNow(BattleChara(unit)) == MODEL_NO_MAGIC_MARK) return;
-    if (onoff)
-        SlgStatusEfctWorkAddStatus(w->status_efct_id, status);
-    else
-        SlgStatusEfctWorkDelStatus(w->status_efct_id, status);
 }
 
 // The status bit an equipment status entry gives, 0 when none.
@@ -300,11 +294,11 @@ void SlgUnit_SetStatusParam(int unit_index, u64 status_type, s8 param) {
     if (param >= 1 && param <= BALLOON_MAX && param == level + 1) {
         s->status |= SLG_STATUS_BALLOON;
         s->status_param[26] = param;
-        SwitchEfct(unit_index, SLG_STATUS_BALLOON, 1);
+        SlgStatus_SwitchEfct(unit_index, EfctId(unit_index), SLG_STATUS_BALLOON, 1);
         if (param == BALLOON_MAX) SlgUnit_SetStatus(unit_index, SLG_STATUS_FLOAT_AWAY, 1);
     } else if (param >= 0 && param <= BALLOON_MAX - 1 && param == level - 1) {
         s->status_param[26] = param;
-        SwitchEfct(unit_index, SLG_STATUS_BALLOON, 0);
+        SlgStatus_SwitchEfct(unit_index, EfctId(unit_index), SLG_STATUS_BALLOON, 0);
         SlgUnit_SetStatus(unit_index, SLG_STATUS_FLOAT_AWAY, 0);
     }
     if (static_cast<s8>(s->status_param[26] & 0xFF) <= 0) {
@@ -484,8 +478,9 @@ void SlgUnit_SuikomiReset(int unit_index) {
     if (IsUnitIndex(target)) {
         const int efct = SlgBtlCommonEfctStartEfct(EFCT_SUIKOMI_RELEASE);
         if (SubCharacter* scp = SlgUnit_GetSCPFromCharaID(BattleChara(target))) SlgBtlCommonEfctSetSourceChara(efct, scp);
-        SlgUnit_DispSwitch(target, 0, 0);
-        SlgUnit_DispSwitch(target, 1, 0);
+        // The released unit comes out where its swallower stood: shown again.
+        SlgUnit_DispSwitch(target, 0, 1);
+        SlgUnit_DispSwitch(target, 1, 1);
         if (SlgUnit_IsRideOn(target)) SlgUnit_SetAlphaAnime(target, 1, 0.0f, 1.0f, 2.0f);
         SlgUnit_SetStatus(target, SLG_STATUS_SUIKOMI, 0);
         SlgUnit_SetStatusParam(target, SLG_STATUS_SUIKOMI, -1);
@@ -578,6 +573,15 @@ void SlgStatus_InitEfctWork(int unit_index) {
     SlgUnit_SetStatus(unit_index, SLG_STATUS_EFCT_OFF, 0);
 }
 
+void SlgStatus_SwitchEfct(int unit_index, int efct_id, u64 status, int onoff) {
+    if (status == SLG_STATUS_MAGIC_INVALID && SlgData_GetModelIDNow(BattleChara(unit_index)) == MODEL_NO_MAGIC_MARK)
+        return;
+    if (onoff)
+        SlgStatusEfctWorkAddStatus(static_cast<s8>(efct_id), status);
+    else
+        SlgStatusEfctWorkDelStatus(static_cast<s8>(efct_id), status);
+}
+
 void SlgStatus_DispSwitchStatusEfct(int unit_index, int onoff) {
     SLGUNIT_WORK* w = SlgUnit_GetUnitWork(unit_index);
     const SLGUNIT_STATUS* s = Rec(unit_index);
@@ -586,7 +590,7 @@ void SlgStatus_DispSwitchStatusEfct(int unit_index, int onoff) {
         if (!(s->status & Bit(n_bit))) continue;
         if (n_bit == 26) {
             for (int level = static_cast<s8>(s->status_param[26] & 0xFF); level > 0; level--)
-                SwitchEfct(unit_index, SLG_STATUS_BALLOON, onoff);
+                SlgStatus_SwitchEfct(unit_index, EfctId(unit_index), SLG_STATUS_BALLOON, onoff);
             continue;
         }
         if (n_bit == 17) {
@@ -597,7 +601,7 @@ void SlgStatus_DispSwitchStatusEfct(int unit_index, int onoff) {
                 w->chant_task = nullptr;
             }
         }
-        SwitchEfct(unit_index, Bit(n_bit), onoff);
+        SlgStatus_SwitchEfct(unit_index, EfctId(unit_index), Bit(n_bit), onoff);
     }
 }
 

@@ -124,6 +124,9 @@ void SlgStatus_InitWork(int id_, SLGUNIT_STATUS* swork);
 void SlgUnit_DataInit(int unit_index);
 // Shows the marks of what the record holds and drops the event-mode hide.
 void SlgStatus_InitEfctWork(int unit_index);
+// Adds (onoff nonzero) or removes the marks of `status` in status-effect
+// slot `efct_id`.
+void SlgStatus_SwitchEfct(int unit_index, int efct_id, u64 status, int onoff);
 void SlgStatus_DispSwitchStatusEfct(int unit_index, int onoff);
 void SlgStatus_AddStatusFromEquipItem(int unit_index, int item_id);
 void SlgStatus_DelStatusFromEquipItem(int unit_index, int item_id);

@@ -40,6 +40,12 @@ void ClearAll() {
     for (SLGUNIT_DAMAGEWORK& dw : local_damage_work) ClearWork(&dw);
 }
 
+// One entry has played; the queue that empties starts afresh, so that a
+// next batch counts its own entries and total.
+void PlayedOne(SLGUNIT_DAMAGEWORK* dw) {
+    if (--dw->nums <= 0) ClearWork(dw);
+}
+
 int damage_task_start(void* data);
 int damage_task_wait(void* data);
 int damage_task_total(void* data);
@@ -146,9 +152,9 @@ int damage_task_wait(void* data) {
         return 0;
     }
     dw->counter++;
-    dw->nums--;
     // The handle dies with this step: nothing may kill it later.
     prim->task = nullptr;
+    PlayedOne(dw);
     if (dw->counter < SLGUNIT_DAMAGE_PRIM_MAX && dw->prim[dw->counter].task)
         SlgTask_SetPause(dw->prim[dw->counter].task, 0);
     return 1;
@@ -172,8 +178,8 @@ int damage_task_total(void* data) {
 int damage_task_last(void* data) {
     auto* prim = static_cast<DAMAGE_PRIM*>(data);
     SLGUNIT_DAMAGEWORK* dw = RunningWork();
-    if (dw) dw->nums--;
     if (prim) prim->task = nullptr;
+    if (dw) PlayedOne(dw);
     return 1;
 }
 

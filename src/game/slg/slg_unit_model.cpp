@@ -4,6 +4,7 @@
 
 #include "src/game/slg/slg_data.h"
 #include "src/game/slg/slg_gamework.h"
+#include "src/game/slg/slg_stage_data.h"
 #include "src/game/slg/slg_unit.h"
 #include "src/game/slg/sys/slg_model.h"
 #include "src/game/slg/sys/slg_savedata.h"
@@ -15,6 +16,7 @@ SLGUNIT_MODELWORK* model_work;
 namespace {
 
 constexpr int PARTY_NUM = 12;
+constexpr int STAGE_GROUP_NUM = 16;
 constexpr int CHARA_TYPE_MOUNT = 1;
 constexpr int SYNC_PRI = 2;
 
@@ -40,6 +42,19 @@ void LoadIntoSlot(MODEL_INFO* m, int model, int lock_flag) {
     m->lock = static_cast<s8>(lock_flag);
     m->model_id = static_cast<s16>(model);
     m->used = 1;
+}
+
+// Loads, locked, the models of a stage group's unit records of the cache's
+// types: allies only, or players and allies.
+void LoadStageGroup(int stage, int group, bool players_too) {
+    const int n = SlgStage_GetGroupUnitNums(stage, group);
+    for (int i = 0; i < n; i++) {
+        const STAGE_UNIT_DATA* u = SlgStage_GetUnitData(stage, group, i);
+        if (!u || !u->chara_id) continue;
+        const int type = static_cast<s8>(u->unit_type);
+        if (type == SLGUNIT_TYPE_ALLY || (players_too && type == SLGUNIT_TYPE_PLAYER))
+            SlgUnit_ModelLoad_Main(type, u->chara_id, 1);
+    }
 }
 
 }  // namespace
@@ -98,10 +113,16 @@ void SlgUnit_ModelLoadAllPlayerUnit() {
     for (int i = 0; i < PARTY_NUM; i++)
         if (const int chara = SlgGameWork_GetUnitCharaID(i, 0))
             SlgUnit_ModelLoad_Main(SLGUNIT_TYPE_PLAYER, chara, 1);
+    const int stage = SlgGameWork_GetStageID();
+    for (int g = 0; g < STAGE_GROUP_NUM; g++) LoadStageGroup(stage, g, false);
     SlgUnit_ModelUnLockAll();
 }
 
-int SlgUnit_ModelLoadByStageGroup(int) { return gDataLoadSyncSet(0); }
+int SlgUnit_ModelLoadByStageGroup(int group_index) {
+    const int stage = SlgGameWork_GetStageID();
+    if (stage > 0) LoadStageGroup(stage, group_index, true);
+    return gDataLoadSyncSet(0);
+}
 
 void SlgUnit_ModelLoadAllPlayerUnitForResume() {
     if (!model_work) return;

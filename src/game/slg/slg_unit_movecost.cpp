@@ -31,6 +31,9 @@ constexpr int SPOBJ_GATE = 4;
 constexpr int COSTMAP_FIRST_LEVEL = 20;
 constexpr int COSTMAP_MIN_LEVEL = 22;
 constexpr int STEP_MAX = 3;   // no step costs more, so deeper cells add nothing
+// A climb of 3 leaves two levels empty before the cell it reaches, so only a
+// third empty level in a row shows that the frontier is exhausted.
+constexpr int COSTMAP_EMPTY_LEVELS = STEP_MAX;
 constexpr int SEARCH_NONE = 64;
 // The flood keeps remaining budgets and costs in signed bytes.
 constexpr int FLOOD_BUDGET_MAX = 127;
@@ -171,7 +174,8 @@ int _movecost_func(void* data) {
         } else {
             cw->pos_nums_check++;
         }
-        if (level >= COSTMAP_MIN_LEVEL && (cw->pos_nums_check >= 2 || level == SLGUNIT_MOVECOST_MAX - 1)) {
+        const bool exhausted = cw->pos_nums_check >= COSTMAP_EMPTY_LEVELS;
+        if (level >= COSTMAP_MIN_LEVEL && (exhausted || level == SLGUNIT_MOVECOST_MAX - 1)) {
             std::memcpy(cw->cost_map, cw->area->cost_map, sizeof cw->cost_map);
             return 1;
         }
@@ -264,6 +268,9 @@ void PathSearch(const SLGGRID_POS& p, int count, int cost, int arrival, int turn
 }
 
 void MarkBlockedCells(int index, int move_mode, int move_type) {
+    // Cells past the map's last row or column are never walked on, so no
+    // part of a large unit's footprint may reach them either.
+    std::memset(mc.grid_unit_map, 1, sizeof mc.grid_unit_map);
     const int nv = std::min(SlgGrid_GetNumsV(), SLGGRID_NUM), nh = std::min(SlgGrid_GetNumsH(), SLGGRID_NUM);
     for (int v = 0; v < nv; v++) {
         for (int h = 0; h < nh; h++) {
@@ -273,6 +280,7 @@ void MarkBlockedCells(int index, int move_mode, int move_type) {
                 block = SlgGrid_CheckUseForEvent(&p) ? 0 : 1;
                 continue;
             }
+            block = 0;
             const int u = SlgUnit_GetUnitIndex(&p);
             if (SlgUnit_GetSpecialObjType(u) == SPOBJ_GATE || !SlgGrid_CheckUse(&p)) {
                 block = 1;

@@ -177,6 +177,24 @@ TEST_F(MapEffect, AttachModesAndTheStartPass) {
     EXPECT_EQ(Slot(3).disp, 1) << "forced";
 }
 
+// Kinds 4 and 8 are left as they stand; kind 5 is marked and, without a
+// character at the map's start, stopped like every characterless slot.
+TEST_F(MapEffect, TheStartPassLeavesKinds4And8AndStopsKind5) {
+    for (int i = 1; i <= 3; i++) fxtest::Loaded(i);
+    SetUpList({EffectEntry(0, 1, 4), EffectEntry(1, 2, 5), EffectEntry(2, 3, 8)});
+    for (int no = 0; no < 3; no++) gMapEffectStart(no);
+    rec.stopped.clear();
+    gMapEffectAllStart(1);
+    const struct {
+        int no, disp, stat;
+    } cases[] = {{0, 1, 0}, {1, 0, 1}, {2, 1, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(Slot(c.no).disp, c.disp) << "slot " << c.no;
+        EXPECT_EQ(Slot(c.no).stat, c.stat) << "slot " << c.no;
+    }
+    EXPECT_EQ(rec.stopped, (std::vector<EfctHeader*>{&rec.instances[2].root}));
+}
+
 TEST_F(MapEffect, ParticlesThinOutWithTheCameraDistance) {
     fxtest::Loaded(1, {0, 0, 0, 1}, 10);
     fxtest::Loaded(2, {0, 0, 0, 1}, 1);

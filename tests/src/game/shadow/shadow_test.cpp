@@ -93,6 +93,20 @@ TEST_F(Settings, RecordsByCharacterAndId) {
         }
 }
 
+TEST_F(Settings, IdsOutsideTheRecordRangeAreRefused) {
+    SubCharacter* a = Chara(0, 0, 100);
+    for (int id : {-1, SHADOW_W_MAX, 256, 300}) {
+        gAddShadowCharacterID(a, id, quad_);
+        gAddShadowCharacterID(a, id, quad_);
+        EXPECT_EQ(gGetShadowModel(a, id), nullptr) << id;
+    }
+    int used = 0;
+    for (const SHADOW_W& s : gShadowWork()->sw) used += s.scp != nullptr;
+    EXPECT_EQ(used, 0);
+    gAddShadowCharacterID(a, SHADOW_W_MAX - 1, quad_);
+    EXPECT_EQ(gGetShadowModel(a, SHADOW_W_MAX - 1), quad_);
+}
+
 TEST_F(Settings, ADeletedCharacterKeepsItsRecordUntilTheNextStencilPass) {
     SubCharacter* a = Chara(0, 0, 100);
     gAddShadowCharacterID(a, 0, quad_);

@@ -141,6 +141,20 @@ TEST_F(Grid, OversizeGridsAndRecordsPastTheDataAreCut) {
     EXPECT_EQ(SlgGrid_GetNumsH(), 80);
     EXPECT_EQ(SlgGrid_GetNumsV(), 80);
 
+    // 2 x 82: each column's file rows 0 to 79 are kept (the map grid's rows),
+    // read at the file's own column stride.
+    std::vector<GridCell> tall(2 * 82, GridCell{0, 1, 0});
+    for (int v = 0; v < 82; v++) tall[static_cast<size_t>(v) * 2 + 1] = {v % 7, 3, 0};
+    HeapBytes rows(mkmapelem::GridFile(2, 82, tall));
+    MapGridInitMain(rows.data, rows.size);
+    EXPECT_EQ(SlgGrid_GetNumsV(), 80);
+    for (int z = 0; z < 80; z++) {
+        const SLGGRID_POS left = P(79 - z, 0), right = P(79 - z, 1);
+        EXPECT_EQ(SlgGrid_GetGridKind(&left), 1) << z;
+        EXPECT_EQ(SlgGrid_GetGridKind(&right), 3) << z;
+        EXPECT_EQ(SlgGrid_GetHeight(&right), (81 - z) % 7) << z;
+    }
+
     // 3 x 2 with its last two records (column 2) cut off.
     std::vector<uint8_t> bytes = mkmapelem::GridFile(3, 2, Field3x2());
     bytes.resize(bytes.size() - 12);

@@ -127,6 +127,23 @@ TEST_F(Move, ABigUnitDoesNotStandOnUnevenCells) {
     EXPECT_EQ(SlgUnit_GetMoveCostReal(big, &west), 1);
 }
 
+TEST_F(Move, ABigUnitsWalkKeepsItsWholeFootprintOnTheMap) {
+    Load();   // 10 rows, 12 columns
+    const int big = AddUnit(0, P(7, 9));
+    af.size[big] = 1;
+    af.move_power[big] = 5;
+    const struct {
+        SLGGRID_POS goal;
+        int cost;
+    } cases[] = {
+        {P(8, 9), 1},     // its footprint's last row is the map's
+        {P(9, 9), -1},    // half of it past the last row
+        {P(7, 10), 1},
+        {P(7, 11), -1},   // half of it past the last column
+    };
+    for (const auto& c : cases) EXPECT_EQ(SlgUnit_GetMoveCostReal(big, &c.goal), c.cost) << c.goal;
+}
+
 class CostMap : public Field {
 protected:
     void SetUp() override {
@@ -209,7 +226,7 @@ TEST_F(CostMap, AHugeBudgetFloodsAsFarAsTheSignedByteMapsHold) {
     EXPECT_EQ(a->cost_map[79 * 80 + 49], -1);
 }
 
-TEST_F(Move, ABuildThatFindsNothingNewStillRunsLevels21And22) {
+TEST_F(Move, ABuildThatFindsNothingNewStillRunsLevels21To23) {
     Load();
     const int u = AddUnit(0, P(0, 0));
     const int dummy = AddUnit(4, P(9, 9));
@@ -217,13 +234,33 @@ TEST_F(Move, ABuildThatFindsNothingNewStillRunsLevels21And22) {
     ASSERT_NE(t, nullptr);
     RunTaskFrame();
     EXPECT_FALSE(SlgTask_IsRunning(t));
-    EXPECT_EQ(SlgUnit_GetMoveCostWork(u)->cost, 23);
+    EXPECT_EQ(SlgUnit_GetMoveCostWork(u)->cost, 24);
     EXPECT_EQ(SlgUnit_GetMoveCostWork(u)->cost_map[9 * 80 + 11], 20);
     SlgUnit_MoveCostWorkDestroy(SlgUnit_GetMoveCostWork(u));
     // An AI dummy without a unit to stand for builds nothing.
     EXPECT_EQ(SlgUnit_MakeMoveCostMap(dummy, 8), nullptr);
     EXPECT_EQ(SlgUnit_GetMoveCostWorkFlag(dummy), 0);
     EXPECT_EQ(SlgUnit_MakeMoveCostMap(u, 8), nullptr);   // nothing changed
+}
+
+// A climb of 3 leaves two cost levels without a new cell; the build goes on
+// past them to the cells above.
+TEST_F(CostMap, AClimbOfThreeAfterLevel20IsReached) {
+    for (int v = 1; v < h; v++)
+        for (int c = 0; c < w; c++) Set(v, c, 0, SLG_MAP_TYPE_NONE);
+    for (int c = 22; c < w; c++) Set(0, c, 3);
+    Load();
+    const int u = AddUnit(0, P(0, 0));
+    af.jump[u] = 3;
+    SLGTASK* t = SlgUnit_MakeMoveCostMap(u, 8);
+    ASSERT_NE(t, nullptr);
+    while (SlgTask_IsRunning(t)) RunTaskFrame();
+    ASSERT_EQ(SlgUnit_CheckMoveCostMap(u), 1);
+    const SLGGRID_POS below = P(0, 21), above = P(0, 22), further = P(0, 30);
+    EXPECT_EQ(SlgUnit_GetMoveCost(u, &below), 21);
+    EXPECT_EQ(SlgUnit_GetMoveCost(u, &above), 24);
+    EXPECT_EQ(SlgUnit_GetMoveCost(u, &further), 32);
+    SlgUnit_MoveCostWorkDestroy(SlgUnit_GetMoveCostWork(u));
 }
 
 TEST_F(Move, PathSearchPrefersFewTurnsThenTheCursorsFirstDirection) {

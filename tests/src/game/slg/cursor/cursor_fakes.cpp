@@ -94,6 +94,10 @@ void __wrap__Z19SlgUnite_GetBasePosP11SLGGRID_POSPii(SLGGRID_POS* pos, int* dir,
 int __wrap__Z31gSlgMagicIsMagicTargetAttributei(int m) { return cf.magic_attribute.count(m) ? 1 : 0; }
 int __wrap__Z27gSlgMagicGetTargetAttributeii(int m, int no) { return no == 0 ? Get(cf.magic_attribute, m, 0) : 0; }
 int __wrap__Z21gSlgMagicGetMagicTypei(int m) { return Get(cf.magic_type, m, 0); }
+int __wrap__Z18gSlgMagicCheckFlagii(int m, int flag) { return (Get(cf.magic_flags, m, 0) & flag) ? 1 : 0; }
+int __wrap__Z26gSlgMagicGetCursorFreeAreaii(int m, int range) { return Get(cf.free_area, m * 10 + range, -1); }
+int __wrap__Z29SlgUnit_IsAttackCursorDirModei(int u) { return cf.dir_mode.count(u) ? 1 : 0; }
+int __wrap__Z19SlgUnite_GetMagicIDi(int) { return cf.unite_magic; }
 int __wrap__Z23SlgUnit_CheckEnableTalkiiPK11SLGGRID_POSS1_(int, int t, const SLGGRID_POS*, const SLGGRID_POS*) {
     return cf.talkers.count(t) ? 1 : 0;
 }

@@ -26,6 +26,10 @@ struct CursorFake {
     int active = -1, step = 0, current = -1;
     std::vector<int> turn;   // the turn order
     std::map<int, int> magic_attribute, magic_type;   // rune -> target attribute, type
+    std::map<int, int> magic_flags;                   // rune -> flags
+    std::map<int, int> free_area;                     // rune * 10 + range -> cursor area type
+    std::set<int> dir_mode;                           // units that attack by direction
+    int unite_magic = 0;                              // the rune of every unite attack
     std::map<int, int> size, hp, catch_type, damage, attack_area;
     std::set<int> talkers;   // units the others may talk to
     int force_boot_dir = -1, unite_dir = -1;

@@ -1,6 +1,7 @@
 // Unit area switches and queries: the attack area's display, the automatic
 // attack direction, the unite use area, the move area with the cursor's
-// record, and the units found in an area.
+// record, the units found in an area, the cursor limits of each area and
+// the checks on the active unit's areas.
 #include <gtest/gtest.h>
 
 #include "src/game/slg/slg_grid_area.h"
@@ -15,6 +16,27 @@ int UsedSlots() {
     int n = 0;
     for (int i = 0; i < SLGGRID_AREA_SLOT_NUM; i++) n += SlgGrid_GetWork()->be[i];
     return n;
+}
+
+SLGGRID_AREAINFO* Area(std::initializer_list<SLGGRID_POS> cells) {
+    SLGGRID_AREAINFO* a = SlgGrid_GetBlankAreaInfo();
+    for (SLGGRID_POS p : cells) a->pos[a->pos_nums++] = p;
+    return a;
+}
+
+// Gives back an area a test hung on a unit.
+void Drop(SLGGRID_AREAINFO*& area) {
+    SlgGrid_ResetAreaInfo(area);
+    area = nullptr;
+}
+
+// Runes of the limit tests: 5 reaches like the unit's attack, 93 too (but
+// is aimed by direction), 6 has cursor area types 17 and 18, 7 targets an
+// element.
+void Runes() {
+    cf.magic_flags = {{5, 128}, {93, 128}};
+    cf.free_area = {{60, 17}, {61, 18}};
+    cf.magic_attribute = {{7, 1}};
 }
 
 TEST_F(UnitArea, AnAttackAreaWithoutAShapeIsHeldButNotShown) {
@@ -205,6 +227,199 @@ TEST_F(UnitArea, TheTalkAreaListsPartnersAroundAndPointsTheOffsetCursorAtTheFirs
     EXPECT_EQ(SlgCursor_GetWork()->bLock, 1);
     EXPECT_EQ(SlgCursor_GetWork()->mode, 0);
     EXPECT_EQ(UsedSlots(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UnitArea, CursorLimitsOfTheRuneUseArea) {
+    Runes();
+    const int me = AddUnit(SLGUNIT_TYPE_PLAYER, P(5, 5));
+    SLGUNIT_WORK* w = SlgUnit_GetUnitWork(me);
+    w->magic_use_area = Area({P(5, 6), P(5, 7), P(4, 6)});
+    const SLGCURSOR_WORK* c = SlgCursor_GetWork();
+    struct Case {
+        const char* what;
+        int magic;
+        bool by_dir;
+        int type;
+        bool limited;
+        int limit_unit, limit_type, mode, lock;
+    } cases[] = {
+        {"attack reach", 5, false, SLGUNIT_TYPE_PLAYER, true, me, -2, 0, 1},
+        {"attack reach by direction", 5, true, SLGUNIT_TYPE_PLAYER, true, -1, -1, 1, 0},
+        {"rune 93", 93, false, SLGUNIT_TYPE_PLAYER, true, -1, -1, 1, 0},
+        {"the rune's cursor area", 6, false, SLGUNIT_TYPE_PLAYER, true, me, 17, 0, 1},
+        {"an element rune", 7, false, SLGUNIT_TYPE_PLAYER, false, -1, -1, 0, 1},
+        {"not a player's unit", 6, false, SLGUNIT_TYPE_ENEMY, false, -1, -1, 0, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        cf.dir_mode.clear();
+        if (k.by_dir) cf.dir_mode.insert(me);
+        w->unit_type = static_cast<s8>(k.type);
+        SlgCursor_LockSwitch(1);
+        SlgUnit_SetCursorLimitMagicUseArea(me, k.magic, 1);
+        EXPECT_EQ(c->area_limit != nullptr, k.limited);
+        if (c->area_limit) {
+            EXPECT_EQ(c->area_limit->pos_nums, 3);
+        }
+        EXPECT_EQ(c->add_limit_index, k.limit_unit);
+        if (k.limit_type != -2) {
+            EXPECT_EQ(c->add_limit_area, k.limit_type);
+        }
+        EXPECT_EQ(c->mode, k.mode);
+        if (k.mode) {
+            EXPECT_EQ(c->base_gpos, P(5, 5));
+        }
+        EXPECT_EQ(c->bLock, k.lock);
+        const bool player = k.type == SLGUNIT_TYPE_PLAYER;
+        EXPECT_EQ((c->status & SLGCURSOR_STATUS_UNIT_CURSOR) != 0, player);
+        EXPECT_EQ((c->status & SLGCURSOR_STATUS_ATR_TABLE) != 0, player && k.magic == 7);
+        SlgUnit_SetCursorLimitMagicUseArea(me, k.magic, 0);
+        EXPECT_EQ(c->area_limit, nullptr);
+        EXPECT_EQ(c->mode, 0);
+        EXPECT_EQ(c->status & (SLGCURSOR_STATUS_AREA_LIMIT | SLGCURSOR_STATUS_UNIT_CURSOR), 0);
+    }
+    Drop(w->magic_use_area);
+    EXPECT_EQ(UsedSlots(), 0);
+}
+
+TEST_F(UnitArea, CursorLimitsOfTheRuneEffectAttackAndUniteAreas) {
+    Runes();
+    const int me = AddUnit(SLGUNIT_TYPE_PLAYER, P(5, 5));
+    SLGUNIT_WORK* w = SlgUnit_GetUnitWork(me);
+    w->magic_effect_area = Area({P(5, 7), P(5, 8)});
+    const SLGCURSOR_WORK* c = SlgCursor_GetWork();
+    // Aimed by direction, the cursor leaves offset mode where it stands.
+    const SLGGRID_POS base = P(5, 5), aim = P(5, 6);
+    SlgCursor_SetOffsetCursorMode(&base);
+    SlgCursor_SetPos(&aim);
+    SlgCursor_LockSwitch(1);
+    cf.dir_mode = {me};
+    SlgUnit_SetCursorLimitMagicEfctArea(me, 5, 1);
+    EXPECT_EQ(c->mode, 0);
+    EXPECT_EQ(*SlgCursor_GetPos(), aim);
+    EXPECT_EQ(c->bLock, 0);
+    ASSERT_NE(c->area_limit, nullptr);
+    EXPECT_EQ(c->area_limit->pos_nums, 2);
+    EXPECT_EQ(c->add_limit_index, -1);
+    SlgUnit_SetCursorLimitMagicEfctArea(me, 5, 0);
+    // Not by direction: offset mode stays.
+    cf.dir_mode.clear();
+    SlgCursor_SetOffsetCursorMode(&base);
+    SlgUnit_SetCursorLimitMagicEfctArea(me, 5, 1);
+    EXPECT_EQ(c->mode, 1);
+    EXPECT_EQ(c->add_limit_index, -1);
+    SlgUnit_SetCursorLimitMagicEfctArea(me, 5, 0);
+    SlgUnit_SetCursorLimitMagicEfctArea(me, 6, 1);
+    EXPECT_EQ(c->add_limit_index, me);
+    EXPECT_EQ(c->add_limit_area, 18);
+    SlgUnit_SetCursorLimitMagicEfctArea(me, 6, 0);
+    Drop(w->magic_effect_area);
+
+    // The attack area: by direction an offset cursor around the unit.
+    w->attack_area = Area({P(4, 5), P(6, 5)});
+    cf.dir_mode = {me};
+    SlgUnit_SetCursorLimitAttackArea(me, 1);
+    EXPECT_EQ(c->mode, 1);
+    EXPECT_EQ(c->base_gpos, base);
+    EXPECT_EQ(c->add_limit_index, -1);
+    EXPECT_NE(c->status & SLGCURSOR_STATUS_UNIT_CURSOR, 0);
+    SlgUnit_SetCursorLimitAttackArea(me, 0);
+    EXPECT_EQ(c->mode, 0);
+    cf.dir_mode.clear();
+    SlgUnit_SetCursorLimitAttackArea(me, 1);
+    EXPECT_EQ(c->mode, 0);
+    EXPECT_EQ(c->add_limit_index, me);
+    SlgUnit_SetCursorLimitAttackArea(me, 0);
+    Drop(w->attack_area);
+
+    // Unite areas take the cursor area type of the unite attack's rune.
+    cf.unite_magic = 6;
+    SlgUnit_SetCursorLimitUniteUseArea(me, 3, 1);
+    EXPECT_EQ(c->area_limit, nullptr) << "no unite use area held";
+    EXPECT_NE(c->status & SLGCURSOR_STATUS_UNIT_CURSOR, 0);
+    w->unite_use_area = Area({P(5, 6)});
+    SlgUnit_SetCursorLimitUniteUseArea(me, 3, 1);
+    EXPECT_EQ(c->add_limit_area, 17);
+    SlgUnit_SetCursorLimitUniteUseArea(me, 3, 0);
+    w->unite_effect_area = Area({P(5, 6)});
+    SlgUnit_SetCursorLimitUniteEfctArea(me, 3, 1);
+    EXPECT_EQ(c->add_limit_area, 17);
+    EXPECT_EQ(c->add_limit_index, me);
+    SlgUnit_SetCursorLimitUniteEfctArea(me, 3, 0);
+    EXPECT_EQ(c->area_limit, nullptr);
+    Drop(w->unite_use_area);
+    Drop(w->unite_effect_area);
+    EXPECT_EQ(UsedSlots(), 0);
+}
+
+TEST_F(UnitArea, WhetherAUnitStandsInTheActiveUnitsAreas) {
+    Runes();
+    const int me = AddUnit(SLGUNIT_TYPE_PLAYER, P(5, 5));
+    const int foe = AddUnit(SLGUNIT_TYPE_ENEMY, P(5, 7));
+    SLGUNIT_WORK* w = SlgUnit_GetUnitWork(me);
+    EXPECT_EQ(SlgUnit_IsUnitInArea(foe, 2, 0), 0) << "no active unit";
+    cf.active = me;
+    EXPECT_EQ(SlgUnit_IsUnitInArea(foe, 4, 6), 1) << "no use area: in it";
+    EXPECT_EQ(SlgUnit_IsUnitInArea(foe, 3, 6), 0);
+    w->magic_use_area = Area({P(5, 6), P(5, 7), P(4, 6)});
+    w->magic_effect_area = Area({P(5, 7), P(5, 8)});
+    w->magic_effect_area->base_pos = P(5, 7);
+    w->attack_area = Area({P(5, 6)});
+    struct Case {
+        const char* what;
+        int type, magic, want;
+    } cases[] = {
+        {"effect area", 0, 6, 1},       {"use area", 3, 6, 1},      {"use area", 4, 6, 1},
+        {"element rune", 3, 7, 1},      {"attack area", 2, 6, 0},   {"unknown type", 5, 6, 0},
+        {"rune effect as unite", 1, 6, 1},
+    };
+    for (const Case& k : cases) EXPECT_EQ(SlgUnit_IsUnitInArea(foe, k.type, k.magic), k.want) << k.what;
+    // The effect area aimed outside the use area.
+    w->magic_effect_area->base_pos = P(5, 9);
+    EXPECT_EQ(SlgUnit_IsUnitInArea(foe, 0, 6), 0);
+    EXPECT_EQ(SlgUnit_IsUnitInArea(foe, 3, 6), 0);
+    EXPECT_EQ(SlgUnit_IsUnitInArea(foe, 3, 5), 1) << "attack reach: the aim is not checked";
+    w->magic_use_area->bFollowCursor = 1;
+    EXPECT_EQ(SlgUnit_IsUnitInArea(foe, 4, 5), 0) << "a use area following the cursor";
+    w->magic_effect_area->bFollowCursor = 1;
+    EXPECT_EQ(SlgUnit_IsUnitInArea(foe, 0, 6), 0) << "an effect area following the cursor";
+    // A unite effect area comes before the rune's.
+    w->unite_effect_area = Area({P(5, 8)});
+    EXPECT_EQ(SlgUnit_IsUnitInArea(foe, 1, 6), 0);
+    Drop(w->magic_use_area);
+    Drop(w->magic_effect_area);
+    Drop(w->attack_area);
+    Drop(w->unite_effect_area);
+}
+
+TEST_F(UnitArea, AnEffectAreaIsUsableWhenItHoldsAFoe) {
+    const int me = AddUnit(SLGUNIT_TYPE_PLAYER, P(5, 5));
+    const int ally = AddUnit(SLGUNIT_TYPE_PLAYER, P(5, 7));
+    AddUnit(SLGUNIT_TYPE_ENEMY, P(5, 8));
+    SLGUNIT_WORK* w = SlgUnit_GetUnitWork(me);
+    EXPECT_EQ(SlgUnit_EfctAreaUnitCheck(me, 0, 0), 0) << "no area";
+    w->magic_effect_area = Area({P(5, 7), P(5, 8)});
+    w->magic_use_area = Area({P(5, 6)});
+    EXPECT_EQ(SlgUnit_EfctAreaUnitCheck(me, 0, 0), 1);
+    EXPECT_EQ(SlgUnit_EfctAreaUnitCheck(me, 0, 1), 1) << "no unite area: the rune's";
+    EXPECT_EQ(SlgUnit_EfctAreaUnitCheck(me, 0, 2), 0);
+    // Unite attack 31 also needs the cursor in the use area.
+    const SLGGRID_POS out = P(1, 1), in = P(5, 6);
+    SlgCursor_SetPos(&out);
+    EXPECT_EQ(SlgUnit_EfctAreaUnitCheck(me, 31, 0), 0);
+    SlgCursor_SetPos(&in);
+    EXPECT_EQ(SlgUnit_EfctAreaUnitCheck(me, 31, 0), 1);
+    w->unite_effect_area = Area({P(5, 7)});   // a partner only
+    EXPECT_EQ(SlgUnit_EfctAreaUnitCheck(me, 0, 1), 0);
+    EXPECT_EQ(SlgUnit_GetUnitIndex(&w->unite_effect_area->pos[0]), ally);
+    EXPECT_EQ(SlgUnit_EfctAreaUnitCheck(60, 0, 0), 0) << "no unit record";
+    Drop(w->magic_use_area);
+    Drop(w->magic_effect_area);
+    Drop(w->unite_effect_area);
 }
 
 }  // namespace

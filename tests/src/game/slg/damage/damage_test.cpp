@@ -310,6 +310,25 @@ TEST_F(Damage, UnitsPlayTogetherAndEnemiesLockTheirTurnDamage) {
     EXPECT_EQ(SlgUnit_GetUnitWork(b)->bTurnDamageLock, 0);
 }
 
+TEST_F(Damage, ABatchQueuedAfterTheLastPlayedOutCountsAfresh) {
+    const int u = Unit(12, SLGUNIT_TYPE_ENEMY, 50);
+    SlgUnit_AddDamageTask(u, SUNIT_TASKTYPE_POISON, 2, 0);
+    SlgUnit_AddDamageTask(u, SUNIT_TASKTYPE_SUN_LIGHT, 3, 0);
+    SlgUnit_SortDamageTask();
+    Play();
+    fx.numbers.clear();
+    SlgUnit_AddDamageTask(u, SUNIT_TASKTYPE_GRID_DAMAGE, 5, 0);
+    SlgUnit_AddDamageTask(u, SUNIT_TASKTYPE_POISON, 3, 0);
+    SlgUnit_SortDamageTask();
+    EXPECT_LT(Play(), 5.0f);
+    EXPECT_EQ(fx.numbers, (V{"12 5 1 16", "12 3 1 16", "12 8 0 8"}));
+    fx.numbers.clear();
+    SlgUnit_AddDamageTask(u, SUNIT_TASKTYPE_POISON, 5, 0);
+    SlgUnit_SortDamageTask();
+    EXPECT_LT(Play(), 2.0f);
+    EXPECT_EQ(fx.numbers, V{"12 5 0 16"}) << "one entry: its own number, no total";
+}
+
 TEST_F(Damage, HiddenPowerRollsWhenTheNetDamageLeavesLessThanAFifth) {
     struct Case {
         int hp, max_hp, damage, recover, chance, roll;

@@ -121,11 +121,13 @@ int __wrap__Z31SlgItem_IsEquipItemChangeStatusi(int sid) { return sid >= 33 && s
 u64 __wrap__Z32SlgItem_EquipItemStatusID2Statusi(int sid) {
     return sid >= 33 && sid <= 41 ? 1ull << (sid - 33) : 0;
 }
-void __wrap__Z26SlgStatusEfctWorkAddStatusam(s8, u64 status) {
+void __wrap__Z26SlgStatusEfctWorkAddStatusam(s8 slot, u64 status) {
     dfake.marks.push_back("+" + std::to_string(__builtin_ctzll(status)));
+    dfake.mark_slots.push_back(slot);
 }
-void __wrap__Z26SlgStatusEfctWorkDelStatusam(s8, u64 status) {
+void __wrap__Z26SlgStatusEfctWorkDelStatusam(s8 slot, u64 status) {
     dfake.marks.push_back("-" + std::to_string(__builtin_ctzll(status)));
+    dfake.mark_slots.push_back(slot);
 }
 void __wrap__Z18SlgTurn_DeleteUniti(int unit) { dfake.deleted_from_turn.push_back(unit); }
 void __wrap__Z23SlgTurn_CancelChantTurni(int unit) { dfake.chant_cancel.push_back(unit); }
@@ -134,6 +136,12 @@ void __wrap__Z29SlgUnit_MoveSetWorldPosByTimeiPK6zuFVecf(int unit, const zuFVec*
     dfake.rise.emplace_back(unit, pos->y);
     dfake.rise_time = time;
 }
+int __wrap__Z18gSlgMagicCheckFlagii(int m, int flag) {
+    return dfake.magic_flags.count(m) && (dfake.magic_flags[m] & flag) ? 1 : 0;
+}
+int __wrap__Z16gSlgMagicGetAreaiii(int m, int range, int level) { return m * 100 + range * 10 + level; }
+int __wrap__Z21gSlgMagicGetChantTurni(int m) { return dfake.chant_turn.count(m) ? dfake.chant_turn[m] : 0; }
+int __wrap__Z24SlgSkill_MagicID2SkillIDi(int m) { return dfake.magic_skill.count(m) ? dfake.magic_skill[m] : 0; }
 int __wrap__Z21SlgChara_GetLoveLevelii(int source, int target) {
     const auto it = dfake.love_level.find(source * 1000 + target);
     return it == dfake.love_level.end() ? -1 : it->second;

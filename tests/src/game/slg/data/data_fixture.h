@@ -25,9 +25,13 @@ struct DataFakes {
     std::map<int, int> param_per;                   // equipment status -> percent
     std::map<int, std::vector<int>> item_status;    // item -> its three status ids
     std::map<int, int> love_level;                  // source * 1000 + target -> level
+    // Runes: flags, chant turns and the skill that levels each; a rune's
+    // area is magic * 100 + range * 10 + level.
+    std::map<int, int> magic_flags, chant_turn, magic_skill;
     std::vector<std::string> damage;                // "unit type value wait"
     std::vector<std::string> clears;                // "unit type bit"
     std::vector<std::string> marks;                 // "+bit" / "-bit"
+    std::vector<int> mark_slots;                    // the status-effect slot of each
     std::vector<int> deleted_from_turn, chant_cancel, dead_start;
     std::vector<std::pair<int, float>> rise;        // unit, y after the rise
     float rise_time = 0.0f;

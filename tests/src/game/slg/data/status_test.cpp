@@ -2,13 +2,16 @@
 // combinations and exclusive groups, balloons and floating away, chants,
 // turn-end damage and regeneration, hidden marks, permanent conditions,
 // record set-up and swallowing.
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "src/game/slg/slg_data.h"
 #include "src/game/slg/slg_status.h"
 #include "src/game/slg/slg_unit_data.h"
+#include "src/map3d/m3_sc.h"
 #include "tests/src/game/slg/data/data_fixture.h"
+#include "zu/sys/zu_memory.h"
 
 namespace {
 
@@ -183,6 +186,16 @@ TEST_F(Status, EventModeHidesEveryMarkAndShowsThemAgain) {
     EXPECT_EQ(dfake.marks, (std::vector<std::string>{"-45", "+22", "+26", "+26"}));
 }
 
+TEST_F(Status, MarksGoToTheStatusEffectSlotNamed) {
+    SlgUnit_GetUnitWork(a)->status_efct_id = 3;
+    SlgUnit_SetStatus(a, SLG_STATUS_POISON, 1);
+    SlgUnit_SetStatus(a, SLG_STATUS_POISON, 0);
+    SlgStatus_SwitchEfct(a, 7, SLG_STATUS_POISON, 1);
+    SlgStatus_SwitchEfct(a, 7, SLG_STATUS_POISON, 0);
+    EXPECT_EQ(dfake.marks, (std::vector<std::string>{"+22", "-22", "+22", "-22"}));
+    EXPECT_EQ(dfake.mark_slots, (std::vector<int>{3, 3, 7, 7}));
+}
+
 TEST_F(Status, PermanentConditionsSurviveRemovalAndCountdownsUntilUnequipped) {
     dfake.item_status[50] = {36, 0, 41};   // defence up and magic invalid
     SlgStatus_AddStatusFromEquipItem(a, 50);
@@ -219,10 +232,21 @@ TEST_F(Status, ARecordStartsWithTheModelsAndTheEquipmentsPermanentConditions) {
 }
 
 TEST_F(Status, ASwallowedUnitTravelsWithItsSwallowerAndComesOutWhereItStands) {
+    // b rides: a scene character in each of its slots.
+    SubCharacter* sc[2];
+    for (int slot = 0; slot < 2; slot++) {
+        sc[slot] = static_cast<SubCharacter*>(zuMalloc(sizeof(SubCharacter)));
+        std::memset(static_cast<void*>(sc[slot]), 0, sizeof(SubCharacter));
+        sc[slot]->status = SCB_DISPLAY;
+        SlgUnit_GetCharaWork(b, slot)->scp = sc[slot];
+    }
+    auto shown = [&](int slot) { return (sc[slot]->status & SCB_DISPLAY) != 0; };
     SlgUnit_SuikomiSet(a, 79);
     EXPECT_EQ(SlgUnit_GetSuikomiUnitIndex(a), 79);
     EXPECT_EQ(Bits(a), 0u);
     SlgUnit_SuikomiSet(a, b);
+    EXPECT_FALSE(shown(0));
+    EXPECT_FALSE(shown(1));
     EXPECT_TRUE(Bits(b) & SLG_STATUS_SUIKOMI);
     EXPECT_EQ(SlgUnit_GetStatusParam(b, SLG_STATUS_SUIKOMI), a);
     const SLGGRID_POS old_b = P(1, 3);
@@ -239,6 +263,12 @@ TEST_F(Status, ASwallowedUnitTravelsWithItsSwallowerAndComesOutWhereItStands) {
     EXPECT_EQ(SlgUnit_GetStatusParam(b, SLG_STATUS_SUIKOMI), -1);
     EXPECT_EQ(SlgUnit_GetSuikomiUnitIndex(a), -1);
     EXPECT_EQ(SlgUnit_GetUnitWork(b)->gpos.v, 5);
+    EXPECT_TRUE(shown(0)) << "released: shown again";
+    EXPECT_TRUE(shown(1));
+    for (int slot = 0; slot < 2; slot++) {
+        SlgUnit_GetCharaWork(b, slot)->scp = nullptr;
+        zuFree(sc[slot]);
+    }
     // Records that swallow each other (as a damaged save could hold) cannot
     // send placing or reading round in circles.
     SlgUnit_SetSuikomiUnitIndex(a, b);

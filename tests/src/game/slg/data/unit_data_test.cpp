@@ -16,6 +16,8 @@ protected:
     void SetUp() override {
         Battle::SetUp();
         chara[30].have_attribute = SLGGRID_ATTRIBUTE_TYPE_FIRE;
+        chara[31].height_move_power = 1;
+        chara[32].height_move_power = SLG_JPOWER_AIR;
         LoadTables(chara, monster);
         // Row 0 fire, row 1 water, the rest without element.
         std::vector<int> atr(64, 0);
@@ -107,6 +109,64 @@ TEST_F(UnitData, AHeavyBlowCanWakeHiddenPowerThatRecoversLater) {
     SlgData_SetNowHpParam(30, 100);
     SlgUnit_AddHP(u, -50);
     EXPECT_EQ(SlgUnit_CheckTurnFlag(u, SLG_TURN_FLAG_HIDDEN_POWER), 0);
+}
+
+TEST_F(UnitData, AHalfDeflatedBalloonLiftsAWalkerToAJumpOfThree) {
+    const int walker = Unit(31, 2, 2), flier = Unit(32, 2, 4);
+    struct Case {
+        int unit, balloons, jump;
+    };
+    for (const Case c : {Case{walker, 0, 1}, Case{walker, 1, 1}, Case{walker, 2, 3}, Case{flier, 2, SLG_JPOWER_AIR}}) {
+        for (int i = 0; i < c.balloons; i++) SlgUnit_SetStatus(c.unit, SLG_STATUS_BALLOON, 1);
+        EXPECT_EQ(SlgUnit_GetJumpPower(c.unit), c.jump) << c.unit << " with " << c.balloons;
+        for (int i = 0; i < c.balloons; i++) SlgUnit_SetStatus(c.unit, SLG_STATUS_BALLOON, 0);
+    }
+}
+
+TEST_F(UnitData, RuneAreasAndChantTurnsFollowTheRunesSkill) {
+    // Rune 40 is levelled by skill 11 (level 2: area level 3, one turn
+    // less); 41 has no skill; 5 and 93 reach like an attack.
+    SlgChara_SetSkillForce(30, 11, 0);
+    SlgChara_SetSkillLevel(30, 11, 2);
+    dfake.skill_param[11 * 100 + 2 * 10 + 2] = 3;
+    dfake.skill_param[11 * 100 + 2 * 10 + 1] = 1;
+    dfake.magic_skill = {{40, 11}, {42, 11}};
+    dfake.magic_flags = {{5, 0x80}, {93, 0x80}};
+    dfake.chant_turn = {{40, 3}, {41, 2}, {42, 0}};
+    struct Area {
+        int unit, magic, range, want;
+    };
+    for (const Area c : {Area{u, 40, 0, 4003}, Area{u, 40, 1, 4010}, Area{79, 40, 0, 4000}, Area{u, 41, 0, 4100},
+                         Area{u, 93, 0, 9}, Area{u, 93, 1, 9310}, Area{u, 5, 0, SlgUnit_GetAttackArea(u)}})
+        EXPECT_EQ(SlgUnit_GetMagicArea(c.unit, c.magic, c.range), c.want) << c.unit << " " << c.magic << " " << c.range;
+    struct Chant {
+        int unit, magic, want;
+    };
+    for (const Chant c : {Chant{u, 40, 2}, Chant{79, 40, 3}, Chant{u, 41, 2}, Chant{u, 42, 0}})
+        EXPECT_EQ(SlgUnit_GetMagicChantTurn(c.unit, c.magic), c.want) << c.unit << " " << c.magic;
+}
+
+TEST_F(UnitData, APhasedUnitChangesItsRuneBelowEachPhasesHp) {
+    SlgChara_SetParam(30, 0, 300);
+    struct Case {
+        int phase, hp_after, change;
+    };
+    for (const Case c : {Case{1, 201, 0}, Case{1, 200, 1}, Case{2, 101, 0}, Case{2, 100, 1}, Case{0, 10, 0}}) {
+        SlgUnit_SetStatus(u, SLG_STATUS_LASA | SLG_STATUS_LASA_CHANGE, 0);
+        if (c.phase) {
+            SlgUnit_SetStatus(u, SLG_STATUS_LASA, 1);
+            SlgUnit_SetLasaLevel(u, c.phase);
+        }
+        SlgData_SetNowHpParam(30, 300);
+        SlgUnit_AddHP(u, c.hp_after - 300);
+        EXPECT_EQ(SlgUnit_CheckStatus(u, SLG_STATUS_LASA_CHANGE), c.change) << c.phase << " at " << c.hp_after;
+        EXPECT_EQ(SlgUnit_CheckChangeMagicUse(u), c.change ? 190 + c.phase : 0);
+    }
+    // Bit 38 without a phase level: no rune change.
+    SlgUnit_SetStatus(u, SLG_STATUS_LASA, 1);
+    SlgUnit_SetLasaLevel(u, 3);
+    SlgUnit_SetStatus(u, SLG_STATUS_LASA_CHANGE, 1);
+    EXPECT_EQ(SlgUnit_CheckChangeMagicUse(u), 0);
 }
 
 TEST_F(UnitData, SupportReachesFurtherWithLove) {

@@ -92,6 +92,15 @@ int __wrap__Z16gDataLoadSyncSeti(int) {
 }
 int __wrap__Z13gDataLoadSynci(int code) { return look.sync_pending.count(code) ? look.sync_pending[code] : 0; }
 void __wrap__Z17gDataFreeExecSyncv() { Log("free sync"); }
+int __wrap__Z26SlgGameWork_GetUnitCharaIDii(int index, int) { return look.party.count(index) ? look.party[index] : 0; }
+int __wrap__Z25SlgStage_GetGroupUnitNumsii(int stage, int group) {
+    if (stage != look.stage_id || !look.stage_groups.count(group)) return 0;
+    return static_cast<int>(look.stage_groups[group].size());
+}
+STAGE_UNIT_DATA* __wrap__Z20SlgStage_GetUnitDataiii(int stage, int group, int no) {
+    if (no < 0 || no >= __wrap__Z25SlgStage_GetGroupUnitNumsii(stage, group)) return nullptr;
+    return &look.stage_groups[group][static_cast<size_t>(no)];
+}
 int __wrap__Z8DataSizei(int id) { return look.data_size.count(id) ? look.data_size[id] : 2048; }
 
 SubCharacter* __wrap__Z17SCCreateCharacterjPvS_(u32 id, void* model, void*) {

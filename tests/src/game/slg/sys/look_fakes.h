@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "src/game/slg/slg_stage_data.h"
 #include "src/game/slg/slg_task.h"
 #include "src/map3d/m3_sc.h"
 #include "tools/slgdata_builder.h"
@@ -25,6 +26,9 @@ struct LookFakes {
     int rand_pick = 0;                          // Rand answers this (clamped)
     int id_min = 4, id_max = 64, id_step = 2;   // edge-filter id range
     int unit_shadow_setting = 0;
+    std::map<int, int> party;                   // party entry -> character
+    int stage_id = 0;                           // the stage whose groups follow
+    std::map<int, std::vector<STAGE_UNIT_DATA>> stage_groups;
     std::vector<SubCharacter*> created;         // characters handed out
     // Delayed tasks: function and data of the last one, killed handles.
     SlgTaskFunc task_func = nullptr;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/ee/ee_printf.h"
+#include "src/game/slg/slg_gamework.h"
 #include "src/game/slg/slg_unit.h"
 #include "src/game/slg/slg_unit_model.h"
 #include "src/game/slg/sys/slg_savedata.h"
@@ -293,6 +294,40 @@ TEST_F(Cache, QuitFreesEveryCachedModelOnce) {
     EXPECT_EQ(look.Take(), "free 456; free 457; free sync");
     EXPECT_EQ(model_work, nullptr);
     EXPECT_EQ(gSlgModelGetLoadCount(3), 0);
+}
+
+TEST_F(Cache, APartyBatchAndAStageGroupLoadTheirPlayersAndAllies) {
+    ModelArchive a(mkslgdata::ModelTable(Rows(), 315, DATA_NUM), Entries());
+    auto unit = [](s32 chara, int type) {
+        STAGE_UNIT_DATA u;
+        std::memset(&u, 0, sizeof u);
+        u.chara_id = chara;
+        u.unit_type = static_cast<u8>(type);
+        return u;
+    };
+    look.party = {{0, 1}, {3, 2}};
+    look.stage_id = 7;
+    look.stage_groups[0] = {unit(3, 2), unit(4, 1), unit(5, 0), unit(0, 2)};
+    look.stage_groups[15] = {unit(6, 2)};
+    look.stage_groups[16] = {unit(8, 2)};
+    SlgGameWork_SetStageID(7);
+    SlgUnit_ModelLoadAllPlayerUnit();
+    EXPECT_EQ(look.Take(), "load 454 " + Slot(0) + "; load 455 " + Slot(1) + "; load 456 " + Slot(2) +
+                               "; load 459 " + Slot(3))
+        << "the party, then the allies of groups 0 to 15";
+    for (const MODEL_INFO& m : model_work->model) EXPECT_EQ(m.lock, 0) << "unlocked after the batch";
+
+    // A group brought in later: its players and allies, held locked.
+    const int sync = SlgUnit_ModelLoadByStageGroup(0);
+    EXPECT_EQ(sync, look.sync_next - 1);
+    EXPECT_EQ(look.Take(), "load 458 " + Slot(4));
+    EXPECT_EQ(model_work->model[2].lock, 1) << "an ally already cached is locked";
+    EXPECT_EQ(model_work->model[4].lock, 1);
+    EXPECT_EQ(model_work->model[0].lock, 0);
+    look.stage_id = 0;
+    SlgGameWork_SetStageID(0);
+    SlgUnit_ModelLoadByStageGroup(16);
+    EXPECT_EQ(look.Take(), "") << "no stage, no group";
 }
 
 TEST_F(Cache, ResumeLoadsTheSuspendedPartyAndCachedModelsStayWhenUnitsGo) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/ee/ee_addr.h"
+#include "platform/gs/gif.h"
 #include "platform/gs/gs_regs.h"
 #include "src/game/g_draw.h"
 #include "src/game/sys/g_graphics.h"
@@ -228,6 +229,137 @@ void gRcPkZ24toAlpha(sceVif1Packet* pk, int, int, int use_sprpk) {
     }
     gRcPkPop(pk);
     if (use_sprpk) SprPkFlush();
+}
+
+u_int clut_8bitlow[RC_CLUT_NUM] __attribute__((aligned(16)));
+u_int clut_8bithigh[RC_CLUT_NUM] __attribute__((aligned(16)));
+
+namespace {
+
+constexpr u_long PSMT8 = 0x13;
+constexpr int Z16_PAGE = 64;                 // a 16-bit depth page is 64 x 64 pixels
+constexpr int Z16_LIST_LOOPS = 3 * 32;       // three loops for each block of a page
+constexpr u_int Z16_LIST_QWC = 1 + Z16_LIST_LOOPS * 9 / 2;   // tag, then 9 registers a loop
+
+// Memory block at each raster position of a 16-bit depth page (16 x 8 pixel
+// blocks, four to a row).
+constexpr u_char Z16_BLOCK_ORDER[32] = {24, 26, 8,  10, 25, 27, 9,  11, 16, 18, 0, 2, 17, 19, 1, 3,
+                                        28, 30, 12, 14, 29, 31, 13, 15, 20, 22, 4, 6, 21, 23, 5, 7};
+
+// One loop of a sprite list: a CLAMP_1 value and two sprites, each given as
+// texel rectangle (u0, v0, u1, v1) in the block's 8-bit view and pixel
+// rectangle (x0, y0, x1, y1) in its depth view.
+struct Z16Loop {
+    u_long clamp;
+    short sprite[2][8];
+};
+// Per pass (0 low byte, 1 high byte): CLAMP_1 0x3F77 and 0x23F77 fold u
+// by region repeat with bit 3 of u cleared and set, 5 clamps both ways.
+constexpr Z16Loop Z16_LOOPS[2][3] = {
+    {{0x3F77, {{4, 4, 12, 6, 0, 2, 8, 4}, {4, 12, 12, 14, 0, 6, 8, 8}}},
+     {0x23F77, {{4, 4, 12, 6, 8, 2, 16, 4}, {4, 12, 12, 14, 8, 6, 16, 8}}},
+     {5, {{0, 0, 16, 2, 0, 0, 16, 2}, {0, 8, 16, 10, 0, 4, 16, 6}}}},
+    {{0x3F77, {{4, 2, 12, 4, 0, 0, 8, 2}, {4, 10, 12, 12, 0, 4, 8, 6}}},
+     {0x23F77, {{4, 2, 12, 4, 8, 0, 16, 2}, {4, 10, 12, 12, 8, 4, 16, 6}}},
+     {5, {{0, 6, 16, 8, 0, 2, 16, 4}, {0, 14, 16, 16, 0, 6, 16, 8}}}},
+};
+
+struct Z16List {
+    alignas(16) u_long word[Z16_LIST_QWC * 2];
+};
+
+// The sprite list of a pass over one page: a REGLIST GIF tag (CLAMP_1, then
+// UV and XYZ2 four times a loop) and its loops, three for each block. The
+// same for every page, so it is made once, at compile time, and referenced.
+constexpr Z16List make_z16_list(int pass) {
+    Z16List l{};
+    u_long* w = l.word;
+    *w++ = GifTagLo(Z16_LIST_LOOPS, 1, 0, 0, GIF_REGLIST, 9);
+    *w++ = GIF_REG_CLAMP_1 | u_long{0x53535353} << 4;
+    for (int i = 0; i < 32; i++) {
+        const int b = Z16_BLOCK_ORDER[i];
+        const int X = 16 * (i % 4), Y = 8 * (i / 4);
+        const int U = 16 * ((b & 1) + 2 * (b >> 2 & 1) + 4 * (b >> 4 & 1));
+        const int V = 16 * ((b >> 1 & 1) + 2 * (b >> 3 & 1));
+        for (const Z16Loop& loop : Z16_LOOPS[pass]) {
+            *w++ = loop.clamp;
+            for (const auto& s : loop.sprite) {
+                for (int c = 0; c < 2; c++) {
+                    *w++ = static_cast<u_long>((U + s[2 * c]) * 16) | static_cast<u_long>((V + s[2 * c + 1]) * 16) << 16;
+                    *w++ = static_cast<u_long>((2048 + X + s[4 + 2 * c]) * 16) |
+                           static_cast<u_long>((2048 + Y + s[5 + 2 * c]) * 16) << 16;
+                }
+            }
+        }
+    }
+    return l;
+}
+
+constexpr Z16List Z16_LISTS[2] = {make_z16_list(0), make_z16_list(1)};
+
+// One pass over every page of the depth buffer, each page read as a
+// 128 x 64 8-bit texture whose texels index the CLUT at `clut`.
+void z16_pass(sceVif1Packet* pk, int pass, int zba, int sw, int sh, int clut) {
+    const void* list = Z16_LISTS[pass].word;
+    for (int x = 0; x < sw; x += Z16_PAGE) {
+        for (int y = 0; y < sh; y += Z16_PAGE) {
+            const u_long tbp = static_cast<u_long>(zba + 2048 * (x / 64 + (sw / 64) * (y / 64))) / 64;
+            gRcPkBeginAD(pk);
+            sceVif1PkAddGsAD(pk, GS_XYOFFSET_1,
+                             static_cast<u_long>((2048 - x) * 16) | static_cast<u_long>((2048 - y) * 16) << 32);
+            sceVif1PkAddGsAD(pk, GS_TEX0_1,
+                             (tbp & 0x3FFF) | static_cast<u_long>(sw / 32) << 14 | PSMT8 << 20 | 7ul << 26 |
+                                 6ul << 30 | 1ul << 34 | TFX_DECAL << 35 |
+                                 static_cast<u_long>((clut / 64) & 0x3FFF) << 37 | 1ul << 61);
+            // The A+D block's tag resets PRIM: the list draws sprites.
+            sceVif1PkAddGsAD(pk, GS_PRIM, PRIM_SPRITE_UV);
+            gRcPkEndAD(pk);
+            sceVif1PkRef(pk, list, Z16_LIST_QWC, 0);
+            sceVif1PkAddCode(pk, VIF_CODE_NOP);
+            sceVif1PkAddCode(pk, VifCodeDirect(Z16_LIST_QWC));
+        }
+    }
+}
+
+}  // namespace
+
+void loadZ16toAlphaClut(sceVif1Packet* pk, int bitshift, int clutlow, int cluthigh) {
+    for (u_int i = 0; i < RC_CLUT_NUM; i++) {
+        clut_8bitlow[i] = (i >> (8 - bitshift)) << 24;
+        clut_8bithigh[i] = (std::min(i, 255u >> bitshift) << bitshift) << 24;
+    }
+    _palette_arrange(clut_8bitlow, RC_CLUT_NUM);
+    _palette_arrange(clut_8bithigh, RC_CLUT_NUM);
+    FlushCache(0);
+    sceVif1PkRefLoadImage(pk, static_cast<u_short>(clutlow / 64), 0, 1, reinterpret_cast<const u_long128*>(clut_8bitlow),
+                          CLUT_BYTES / 16, 0, 0, 16, 16);
+    sceVif1PkRefLoadImage(pk, static_cast<u_short>(cluthigh / 64), 0, 1,
+                          reinterpret_cast<const u_long128*>(clut_8bithigh), CLUT_BYTES / 16, 0, 0, 16, 16);
+    gRcPkBeginAD(pk);
+    sceVif1PkAddGsAD(pk, GS_TEXFLUSH, 0);
+    gRcPkEndAD(pk);
+}
+
+void gRcPkZ16toAlpha(sceVif1Packet* pk, int sfba, int zba, int sw, int sh, int bitshift, int clutlow, int cluthigh) {
+    const u_long frame = static_cast<u_long>((sfba + 2047) / 2048) | static_cast<u_long>((sw + 63) / 64) << 16;
+    gRcPkBeginAD(pk);
+    sceVif1PkAddGsAD(pk, GS_TEX1_1, 1);
+    sceVif1PkAddGsAD(pk, GS_TEST_1, 0x31001);
+    sceVif1PkAddGsAD(pk, GS_PRIM, PRIM_SPRITE_UV);
+    sceVif1PkAddGsAD(pk, GS_FRAME_1, frame | 0x00FFFFFFul << 32);
+    gRcPkEndAD(pk);
+    z16_pass(pk, 0, zba, sw, sh, clutlow);
+    // Only the top 8 - bitshift bits of alpha take the high byte.
+    gRcPkBeginAD(pk);
+    sceVif1PkAddGsAD(pk, GS_FRAME_1, frame | static_cast<u_long>(0xFFFFFFFFu >> (8 - bitshift)) << 32);
+    gRcPkEndAD(pk);
+    z16_pass(pk, 1, zba, sw, sh, cluthigh);
+    gRcPkBeginAD(pk);
+    sceVif1PkAddGsAD(pk, GS_FRAME_1, frame);
+    sceVif1PkAddGsAD(pk, GS_TEST_1, 0x5000C);
+    sceVif1PkAddGsAD(pk, GS_XYOFFSET_1,
+                     static_cast<u_long>((2048 - sw / 2) * 16) | static_cast<u_long>((2048 - sh / 2) * 16) << 32);
+    gRcPkEndAD(pk);
 }
 
 void gRcFilterDepthFogging(u_int) {

@@ -29,6 +29,17 @@ void make_clut_table_for_clear_alpha_between(u_int* clut, void* data);
 
 void gRcFilterDepthFogging(u_int color);
 void gRcPkZ24toAlpha(sceVif1Packet* pk, int src_buff, int dest_buff, int use_sprpk);
+
+// The 16-bit depth variant: the two tables that split each depth value's
+// low and high byte into the frame's alpha, uploaded at word addresses
+// `clutlow` and `cluthigh`, then alpha = depth >> (8 - bitshift) with its
+// upper part saturated, for the sw x sh depth buffer at word address `zba`
+// and the 32-bit frame at word address `sfba`.
+extern u_int clut_8bitlow[RC_CLUT_NUM];
+extern u_int clut_8bithigh[RC_CLUT_NUM];
+void loadZ16toAlphaClut(sceVif1Packet* pk, int bitshift, int clutlow, int cluthigh);
+void gRcPkZ16toAlpha(sceVif1Packet* pk, int sfba, int zba, int sw, int sh, int bitshift, int clutlow, int cluthigh);
+
 void gRcFilterEmphasisIntensity(u_int threshold_color);
 // A locked temporary texture holding `rect` of `org_tex_id` blurred
 // `blur_num` times, or 0; the caller unlocks and frees it.

@@ -70,28 +70,58 @@ bool CheckNodes(const unsigned char* base, int size, int off, int depth, int& co
 
 }  // namespace
 
+CClipResult::CClipResult(const CClipResult& other) { *this = other; }
+
+CClipResult& CClipResult::operator=(const CClipResult& other) {
+    if (this == &other) return *this;
+    Clear();
+    for (int i = 0; i < other.m_numBspNode; i++) PushBspNode(other.GetCheckNode(i));
+    return *this;
+}
+
+CClipResult::~CClipResult() {
+    if (m_ptblMore) zuFree(m_ptblMore);
+}
+
 bool CClipResult::PushBspNode(CBspNode* node) {
-    if (m_numBspNode >= kCapacity) return false;
-    m_ptblBspNode[m_numBspNode++] = node;
+    if (m_numBspNode < kCapacity) {
+        m_ptblBspNode[m_numBspNode++] = node;
+        return true;
+    }
+    const int more = m_numBspNode - kCapacity;
+    if (more == m_numMoreMax) {
+        // Doubling keeps a brush over n leaves at O(n) copies.
+        const int grown = m_numMoreMax ? 2 * m_numMoreMax : kCapacity;
+        CBspNode** table = static_cast<CBspNode**>(zuMalloc(grown * static_cast<int>(sizeof(CBspNode*))));
+        if (m_ptblMore) {
+            std::memcpy(table, m_ptblMore, static_cast<size_t>(more) * sizeof(CBspNode*));
+            zuFree(m_ptblMore);
+        }
+        m_ptblMore = table;
+        m_numMoreMax = grown;
+    }
+    m_ptblMore[more] = node;
+    m_numBspNode++;
     return true;
 }
 
 void CClipResult::Copy_CheckNode(CClipResult& dst) const {
     for (int i = 0; i < m_numBspNode; i++) {
+        CBspNode* node = GetCheckNode(i);
         bool held = false;
-        for (int j = 0; j < dst.m_numBspNode && !held; j++) held = dst.m_ptblBspNode[j] == m_ptblBspNode[i];
-        if (!held && !dst.PushBspNode(m_ptblBspNode[i])) return;
+        for (int j = 0; j < dst.m_numBspNode && !held; j++) held = dst.GetCheckNode(j) == node;
+        if (!held) dst.PushBspNode(node);
     }
 }
 
 void CClipResult::Draw() const {
-    for (int i = 0; i < m_numBspNode; i++) m_ptblBspNode[i]->Draw_NodeOnly(nullptr);
+    for (int i = 0; i < m_numBspNode; i++) GetCheckNode(i)->Draw_NodeOnly(nullptr);
 }
 
 bool CClipResult::Detect(CResultGroup& gresult, const CPrimitive& prim, PreDetectionCallback pre_func) const {
     PcScope pc(m_countTime);
     bool any = false;
-    for (int i = 0; i < m_numBspNode; i++) any = m_ptblBspNode[i]->Detect(gresult, prim, pre_func) || any;
+    for (int i = 0; i < m_numBspNode; i++) any = GetCheckNode(i)->Detect(gresult, prim, pre_func) || any;
     return any;
 }
 
@@ -99,8 +129,7 @@ bool CClipResult::Detect(CResultGroup& gresult, const CPrimitive& prim, const Ve
                          PreDetectionCallback pre_func) const {
     PcScope pc(m_countTime);
     bool any = false;
-    for (int i = 0; i < m_numBspNode; i++)
-        any = m_ptblBspNode[i]->Detect(gresult, prim, velocity, pre_func) || any;
+    for (int i = 0; i < m_numBspNode; i++) any = GetCheckNode(i)->Detect(gresult, prim, velocity, pre_func) || any;
     return any;
 }
 

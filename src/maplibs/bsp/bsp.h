@@ -24,20 +24,30 @@ enum PrimitiveDataType : int32_t {
 
 class CBspNode;
 
-// The leaves found by one brush.
+// The leaves found by one brush. The first kCapacity are held in the object;
+// a brush that meets more (long sweeps over a large map) keeps them in an
+// engine heap block, grown as needed and freed with the object, so no leaf
+// is ever lost.
 class CClipResult {
 public:
     static constexpr int kCapacity = 64;
 
     int m_numBspNode = 0;
     CBspNode* m_ptblBspNode[kCapacity];
+    CBspNode** m_ptblMore = nullptr;  // leaves kCapacity and on
+    int m_numMoreMax = 0;
 
     static int64_t m_countTime;
 
-    // False when the table is full: the node is not collected.
+    CClipResult() = default;
+    CClipResult(const CClipResult& other);
+    CClipResult& operator=(const CClipResult& other);
+    ~CClipResult();
+
     bool PushBspNode(CBspNode* node);
     int GetCheckNodeNum() const { return m_numBspNode; }
-    CBspNode* GetCheckNode(int i) const { return m_ptblBspNode[i]; }
+    CBspNode* GetCheckNode(int i) const { return i < kCapacity ? m_ptblBspNode[i] : m_ptblMore[i - kCapacity]; }
+    // Keeps the heap block for the next brush.
     void Clear() { m_numBspNode = 0; }
     void Copy_CheckNode(CClipResult& dst) const;
     void Draw() const;

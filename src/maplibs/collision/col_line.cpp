@@ -87,8 +87,14 @@ bool CoreLine::DetectBySphere(CResult& r, const CoreSphere& sphere, const Vector
     if (rad * rad - d2 < 0.0f || pt == 0.0f) return false;
     Vector3 pm = c + velocity * ps;
 
-    // Already overlapping the infinite line: only an end cap can be met.
-    if (Length(Foot(c, s, ul) - c) < rad) {
+    // Already overlapping the infinite line: only an end cap can be met, and
+    // only from beyond the segment's ends. A sphere already overlapping the
+    // segment itself met it before this step; as with a sphere starting
+    // inside a sphere or a cap, nothing is reported (a later cap contact
+    // along the way would stop a sweep at a false place).
+    const Vector3 g = Foot(c, s, ul);
+    if (Length(g - c) < rad) {
+        if (!(Dot(g - e, g - s) > 0.0f)) return false;
         Vector3 q = SquaredLength(s - c) < SquaredLength(e - c) ? s : e;
         return CapTest(r, *this, q, rad, c, velocity);
     }

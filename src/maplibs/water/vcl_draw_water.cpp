@@ -92,15 +92,16 @@ void set_up(VuUnit& vu) {
 }
 
 // One vertex into the seven quadwords at `out`.
-void vertex(VuUnit& vu, uint32_t out, const float* rows[3], int i, float x, float z, float u_coord, float v_coord,
-            bool env) {
+void vertex(VuUnit& vu, uint32_t out, const float* rows[3], int i, const float pos_xyz[3], float u_coord,
+            float v_coord, bool env) {
     const float d = VuQwF(vu, 3)[2];
     auto h = [&](int r, int k) { return rows[r][k]; };   // r: 0 previous, 1 this, 2 next row
     const float diag = h(2, i + 1) - h(0, i - 1);
     const float anti = h(2, i - 1) - h(0, i + 1);
     const V4 n_world = normalize3({diag + (h(2, i) - h(0, i)) + anti, -(d > 1.0f ? d : 1.0f),
                                    diag - anti + (h(1, i + 1) - h(1, i - 1)), 0});
-    const V4 pos = {x, h(1, i), z, 1.0f};
+    // The surface lies at the draw offset's height, where it is culled and hit.
+    const V4 pos = {pos_xyz[0], pos_xyz[1] + h(1, i), pos_xyz[2], 1.0f};
     const V4 view = transform(vu, 4, pos);
     V4 n = transform(vu, 4, n_world);   // w 0: rotation rows only
     n.w = 0.0f;
@@ -192,8 +193,8 @@ void row(VuUnit& vu) {
     const uint32_t other = 2 * WATER_VU1_BUF0 + WATER_VU1_BUF_QWC - top;
     for (int c = 0; c < columns; c++) {
         const uint32_t out = top + 1 + 2 * WATER_VU1_VERTEX_QWC * static_cast<uint32_t>(c);
-        vertex(vu, out, rows, c + 2 - back, offset[0], offset[2] + static_cast<float>(c) * d,
-               uv[1] + static_cast<float>(c) * uv[3], uv[0], env);
+        const float at[3] = {offset[0], offset[1], offset[2] + static_cast<float>(c) * d};
+        vertex(vu, out, rows, c + 2 - back, at, uv[1] + static_cast<float>(c) * uv[3], uv[0], env);
     }
     VuXgkick(31);
     if (done > 0) {

@@ -59,21 +59,25 @@ void Water::StepArray(float* height) {
     const int W = m_stepMeshU, H = m_stepMeshV;
     float* velo = m_pArrayVelocity;
     double sum = 0.0;
-    // Velocities first, all from the heights before the step.
+    auto pinned = [this](int i) { return (m_tblMask[i >> 5] & (1u << (i & 31))) != 0; };
+    // Velocities first, all from the heights before the step: a pinned
+    // point's height is cleared only once every neighbour has read it.
     for (int y = 1; y <= H - 2; y++) {
         for (int x = 2; x <= W - 3; x++) {
             const int i = y * W + x;
-            if (m_tblMask[i >> 5] & (1u << (i & 31))) {
-                height[i] = 0.0f;
+            if (pinned(i)) {
                 velo[i] = 0.0f;
-            } else {
-                const float a = (height[i - W] + height[i + W] + height[i - 1] + height[i + 1]) * 0.25f;
-                velo[i] = velo[i] * m_fAttenuation + (a - height[i]) * 0.25f;
+                continue;   // adds 0: its height is 0 after the step
             }
+            const float a = (height[i - W] + height[i + W] + height[i - 1] + height[i + 1]) * 0.25f;
+            velo[i] = velo[i] * m_fAttenuation + (a - height[i]) * 0.25f;
             sum += height[i] + velo[i];
         }
     }
     m_fAvgHeight = static_cast<float>(sum / static_cast<double>(W * H));
+    for (int y = 1; y <= H - 2; y++)
+        for (int x = 2; x <= W - 3; x++)
+            if (pinned(y * W + x)) height[y * W + x] = 0.0f;
     for (int i = W; i < (H - 1) * W; i++) height[i] += velo[i];
 }
 

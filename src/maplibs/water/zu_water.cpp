@@ -80,6 +80,14 @@ void add_words(sceVif1Packet* pk, const void* data, u_int n_words) {
 
 void add_qw(sceVif1Packet* pk, const void* data, u_int qwc) { add_words(pk, data, qwc * 4); }
 
+// Display point (i, r) in the world: at the draw offset's height, where the
+// surface is culled and hit.
+void mesh_vertex(const Water& w, int i, int r) {
+    const float d = w.m_stepfDistance;
+    glVertex3f(w.m_vecDrawOffset[0] + static_cast<float>(r) * d, w.m_vecDrawOffset[1] + w.GetHeight(i, r),
+               w.m_vecDrawOffset[2] + static_cast<float>(i) * d);
+}
+
 }  // namespace
 
 // ---- zuWater
@@ -174,15 +182,13 @@ void zuWater::Draw() const {
     glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, m_vecAmbient.m_Vector);
     const float su = U > 1 ? 1.0f / static_cast<float>(U - 1) : 0.0f;
     const float sv = V > 1 ? 1.0f / static_cast<float>(V - 1) : 0.0f;
-    const float d = m_stepfDistance;
     for (int j = 0; j + 1 < V; j++) {
         glBegin(GL_TRIANGLE_STRIP);
         for (int i = 0; i < U; i++) {
             for (int r = j + 1; r >= j; r--) {
                 glNormal3fv(normal[r * U + i].m_Vector);
                 glTexCoord2f(static_cast<float>(i) * su, static_cast<float>(r) * sv);
-                glVertex3f(m_vecDrawOffset[0] + static_cast<float>(r) * d, GetHeight(i, r),
-                           m_vecDrawOffset[2] + static_cast<float>(i) * d);
+                mesh_vertex(*this, i, r);
             }
         }
         glEnd();
@@ -484,15 +490,13 @@ void zuSea::Draw() const {
     const int U = m_stepDisplayMeshU, V = m_stepDisplayMeshV;
     const float du = U > 1 ? (m_vecUV[2] - m_vecUV[0]) / static_cast<float>(U - 1) : 0.0f;
     const float dv = V > 1 ? (m_vecUV[3] - m_vecUV[1]) / static_cast<float>(V - 1) : 0.0f;
-    const float d = m_stepfDistance;
     for (int j = 0; j + 1 < V; j++) {
         glBegin(GL_TRIANGLE_STRIP);
         for (int i = 0; i < U; i++) {
             for (int r = j + 1; r >= j; r--) {
                 glColor4fv(rgba);
                 glTexCoord2f(m_vecUV[0] + static_cast<float>(i) * du, m_vecUV[1] + static_cast<float>(r) * dv);
-                glVertex3f(m_vecDrawOffset[0] + static_cast<float>(r) * d, GetHeight(i, r),
-                           m_vecDrawOffset[2] + static_cast<float>(i) * d);
+                mesh_vertex(*this, i, r);
             }
         }
         glEnd();

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -218,26 +220,81 @@ TEST(BspTree, CandidatePlanesAreListedOnce) {
     EXPECT_EQ(list.size(), 3u);
 }
 
-// A brush that meets more leaves than the clip table holds stops
-// collecting at 64 instead of writing past it.
-TEST(BspTree, ClipResultHoldsAtMost64Leaves) {
+// A brush that meets more leaves than the table in the object holds keeps
+// every one of them (in the engine heap, freed with the result).
+TEST(BspTree, ClipResultKeepsEveryLeafPast64) {
     coltest::HeapCheck heap;
     // A chain of 100 levels would be refused as a file; build it in memory:
-    // 80 leaves along x, all reached by a sphere sweeping through them.
+    // 200 leaves along x, all reached by a sphere sweeping through them.
     CPrimitiveGroup* g = new CPrimitiveGroup();
-    for (int i = 0; i < 80; i++) g->AddPrimitive(new CSphere(Vector3(200.0f * i, 0, 0), 10));
+    for (int i = 0; i < 200; i++) g->AddPrimitive(new CSphere(Vector3(200.0f * i, 0, 0), 10));
     CBspNode* root = mkbsp::BuildTree(g, 1, 1, 16);
-    CClipResult clip;
-    CSphere probe(Vector3(-100, 0, 0), 5);
-    EXPECT_TRUE(root->Brush(clip, probe, Vector3(16200, 0, 0)));
-    EXPECT_EQ(clip.GetCheckNodeNum(), CClipResult::kCapacity);
-    CResultGroup hits;
-    EXPECT_TRUE(clip.Detect(hits, probe, Vector3(16200, 0, 0), nullptr));
-    CClipResult dst;
-    dst.PushBspNode(clip.GetCheckNode(3));
-    clip.Copy_CheckNode(dst);
-    EXPECT_EQ(dst.GetCheckNodeNum(), CClipResult::kCapacity) << "no repeats, no overflow";
+    {
+        CClipResult clip;
+        CSphere probe(Vector3(-100, 0, 0), 5);
+        const Vector3 v(40200, 0, 0);
+        EXPECT_TRUE(root->Brush(clip, probe, v));
+        // Every leaf holding primitives (spheres split by a plane are in both).
+        auto leaves = [](auto& self, const CBspNode* n) -> int {
+            return n ? (n->m_bExistPrimitive != 0) + self(self, n->GetChild(0)) + self(self, n->GetChild(1)) : 0;
+        };
+        const int all = leaves(leaves, root);
+        ASSERT_GT(all, 3 * CClipResult::kCapacity);
+        EXPECT_EQ(clip.GetCheckNodeNum(), all);
+        CResultGroup hits;
+        EXPECT_TRUE(clip.Detect(hits, probe, v, nullptr));
+        EXPECT_EQ(hits.GetResultNum(), CResultGroup::kCapacity) << "the nearest kept";
+        EXPECT_FLOAT_EQ(hits.GetNear().m_vecPoint.X(), -15.0f) << "touching the first sphere";
+        CClipResult dst;
+        dst.PushBspNode(clip.GetCheckNode(150));
+        clip.Copy_CheckNode(dst);
+        EXPECT_EQ(dst.GetCheckNodeNum(), all) << "no repeats, nothing dropped";
+        CClipResult copy;
+        copy = clip;
+        clip.Clear();
+        EXPECT_EQ(copy.GetCheckNodeNum(), all);
+        EXPECT_EQ(copy.GetCheckNode(all - 1), dst.GetCheckNode(all - 1));
+    }
     mkbsp::DeleteTree(root);
+}
+
+// Camera-length sweeps (3,000 to 6,000 units) across a large map meet far
+// more leaves than 64; the tree answers as a scan of every primitive does.
+TEST(BspTree, LongSweepsOverALargeTerrainMatchABruteForceScan) {
+    coltest::HeapCheck heap;
+    // 4,000 triangles over 5,000 units, built with the default limits.
+    CBspNode* built = mkbsp::BuildTree(mkbsp::Terrain(50, 40, 5000));
+    std::vector<uint8_t> file = mkbsp::BspFile(built);
+    mkbsp::DeleteTree(built);
+    Bound b(file);
+    CPrimitiveGroup* flat = mkbsp::Terrain(50, 40, 5000);
+    uint32_t seed = 12345;
+    auto rnd = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    int hits = 0, most_leaves = 0;
+    for (int k = 0; k < 40; k++) {
+        // From the map's edge across it; half of them come down through the
+        // ground between 40 % and 90 % of the way, half stay above it.
+        const float a = rnd(0, 6.2831853f), aim = a + 3.1415927f + rnd(-0.5f, 0.5f), len = rnd(3000, 6000);
+        const Vector3 from(2300 * std::cos(a), -150, 2300 * std::sin(a));
+        const float drop = k & 1 ? 0.0f : 150.0f / rnd(0.4f, 0.9f);
+        const Vector3 v(len * std::cos(aim), drop, len * std::sin(aim));
+        CSphere probe(from, 17.5f);
+        CResultGroup want, got;
+        const bool want_hit = flat->Detect(want, probe, v, nullptr);
+        CClipResult clip;
+        const bool got_hit = b.root->Brush(clip, probe, v) && clip.Detect(got, probe, v, nullptr);
+        most_leaves = std::max(most_leaves, clip.GetCheckNodeNum());
+        ASSERT_EQ(got_hit, want_hit) << k << ": " << clip.GetCheckNodeNum() << " leaves";
+        if (!want_hit) continue;
+        hits++;
+        EXPECT_FLOAT_EQ(got.GetNear().m_fDist, want.GetNear().m_fDist) << k;
+    }
+    EXPECT_GE(hits, 15);
+    EXPECT_GT(most_leaves, CClipResult::kCapacity);
+    delete flat;
 }
 
 TEST(BspTree, RefusedFiles) {

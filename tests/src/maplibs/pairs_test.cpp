@@ -98,6 +98,15 @@ TEST(CollisionPairs, Polygons) {
          kNone, 0, 0},
         {"quad: static sphere", UnitQuad(), sp(0.5f, 0.5f, 0.25f, 0.5f), false, O, true, Vector3(0.5f, 0.5f, 0.5f),
          Vector3(0, 0, 1), 0.25f, kAny},
+        // The quad's edges, the closing one (vertex 3 to 0) included, and a corner.
+        {"quad: static sphere on the closing edge", UnitQuad(), sp(-0.3f, 0.5f, 0, 0.5f), false, O, true,
+         Vector3(-0.5f, 0.5f, 0), Vector3(-1, 0, 0), 0.2f, kAny},
+        {"quad: static sphere over edge 1, above the plane", UnitQuad(), sp(1.2f, 0.5f, 0.2f, 0.5f), false, O, true,
+         Vector3(1.353553f, 0.5f, 0.353553f), Vector3(0.707107f, 0, 0.707107f), 0.5f - 0.282843f, kAny},
+        {"quad: static sphere at corner 2", UnitQuad(), sp(1.3f, 1.4f, 0, 0.6f), false, O, true,
+         Vector3(1.36f, 1.48f, 0), Vector3(0.6f, 0.8f, 0), 0.1f, kAny},
+        {"quad: static sphere short of edge 1", UnitQuad(), sp(1.6f, 0.5f, 0, 0.5f), false, O, false, kNone, kNone, 0,
+         0},
         {"quad: moving sphere", UnitQuad(), sp(0.5f, 0.5f, 2, 0.5f), true, Vector3(0, 0, -3), true,
          Vector3(0.5f, 0.5f, 0.5f), Vector3(0, 0, 1), 1.5f, 0.5f},
     });
@@ -141,6 +150,16 @@ TEST(CollisionPairs, Segments) {
         {"parallel, starting beside the end", seg(), sp(12, 0.5f, 0, 1), true, Vector3(-4, 0, 0), false, kNone,
          kNone, 0, 0},
         {"static sphere is not a pair of the table", seg(), sp(5, 1, 0, 2), false, O, false, kNone, kNone, 0, 0},
+        // Starting within r of the line: from beyond the end only the cap is met
+        // (the point test of the cap sphere: it enters at t = 0.29805)...
+        {"starting beside the end, slanting in: the end cap", seg(), sp(12, 0.5f, 0, 1), true,
+         Vector3(-4, 0.3f, 0), true, Vector3(10.80781f, 0.58942f, 0), Vector3(0.80781f, 0.58942f, 0), 1.19554f, kAny},
+        // ... and a sphere already overlapping the segment's middle meets nothing
+        // later, though its path runs through the end cap.
+        {"starting on the middle, slanting out past the end", seg(), sp(5, 0.5f, 0, 1), true, Vector3(20, 0.5f, 0),
+         false, kNone, kNone, 0, 0},
+        {"starting on the middle, moving across", seg(), sp(5, 0.5f, 0, 1), true, Vector3(0, -4, 1), false, kNone,
+         kNone, 0, 0},
     });
     CoreLine l(Vector3(0, 0, 0), Vector3(10, 0, 0));
     CResult r;

@@ -1,5 +1,6 @@
-// The frame draw: character classes and depth order, the empty scene, the
-// automatic fade, the draw switches, freezing and the captured picture.
+// The frame draw: character classes and depth order, each class's GS state,
+// the empty scene, the automatic fade, the draw switches, freezing and the
+// captured picture.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "src/game/g_draw.h"
 #include "src/game/sys/g_task.h"
 #include "src/sys/s_graph_fade.h"
+#include "src/sys/s_model_draw.h"
 #include "src/map3d/m3_sc.h"
 #include "src/map3d/m3_view.h"
 #include "tests/src/game/draw/draw_fixture.h"
@@ -122,6 +124,67 @@ TEST_F(Frame, ClassesRunOnceInOrderAndCharactersByDepthWithinAClass) {
     gDraw3DStop();
     Frame1();
     EXPECT_TRUE(calls.empty()) << "3D off";
+}
+
+// Each class's models draw with that class's Z writes, pixel test, blending
+// and constant colour: one textured quad per class, in class order.
+TEST_F(Frame, EachCharacterClassDrawsWithItsOwnGsState) {
+    // A quad of constant shading: its colour is the part's, or the class's
+    // constant colour.
+    mkmodel::ModelDesc desc = mkmodel::QuadModel();
+    desc.vu1_parts[0].shading_type = MODEL_SHADING_CONSTANT;
+    const std::vector<u8> file = mkmodel::BuildModel(desc);
+    void* quad = zuMalloc(static_cast<int>(file.size()));
+    std::memcpy(quad, file.data(), file.size());
+    struct Class {
+        u32 priority;
+        uint64_t zmsk, test, alpha;
+        bool constant_colour;
+    };
+    const u_long alpha_default = 0x44;
+    const Class classes[] = {
+        {0x1000, 1, 0x33001, alpha_default, false},   // far background: Z off, colour only
+        {0x2000, 0, 0x330AD, alpha_default, false},   // far background writing Z
+        {0x3000, 0, 0x5340D, alpha_default, false},   // background
+        {0x5000, 1, 0x5340D, alpha_default, true},    // background shadows: Z off, constant colour
+        // Characters: Z on, constant colour off, the model defaults again
+        // (model drawing begins anew for them).
+        {0x6000, 0, MODEL_VU1_TEST_DEFAULT, alpha_default, false},
+        {0x9000, 1, 0x5000D, 0x48, false},            // additive foreground
+        {0xA000, 1, 0x5000D, alpha_default, false},   // front characters: blending back
+    };
+    gDraw3DStart();
+    gSetBGShadowColor(10, 20, 30, 40);
+    for (const Class& c : classes) {
+        SubCharacter* s = SCCreateCharacter(c.priority, quad, nullptr);
+        ASSERT_NE(s, nullptr);
+        SCSetPosXYZ(s, 0, 0, 300);
+        SCUpdate(s);
+    }
+    GsRecordClear();
+    gDrawAll();
+    std::vector<GsPrim> tris;
+    for (const GsPrim& p : PrimsNow())
+        if ((p.prim & 7) == 4) tris.push_back(p);
+    ASSERT_EQ(tris.size(), 2 * std::size(classes)) << "one two-triangle strip per class";
+    for (size_t i = 0; i < std::size(classes); i++) {
+        const Class& c = classes[i];
+        for (const GsPrim& p : {tris[2 * i], tris[2 * i + 1]}) {
+            EXPECT_EQ(Reg(p, GS_ZBUF_1) >> 32 & 1, c.zmsk) << std::hex << c.priority;
+            EXPECT_EQ(Reg(p, GS_TEST_1), c.test) << std::hex << c.priority;
+            EXPECT_EQ(Reg(p, GS_ALPHA_1), c.alpha) << std::hex << c.priority;
+            if (c.constant_colour) {
+                EXPECT_EQ(p.v[0].r, 10) << std::hex << c.priority;
+                EXPECT_EQ(p.v[0].b, 30) << std::hex << c.priority;
+                EXPECT_EQ(p.v[0].a, 40) << std::hex << c.priority;
+            } else {
+                EXPECT_NE(p.v[0].b, 30) << std::hex << c.priority;
+            }
+        }
+    }
+    for (SubCharacter* s = SCGetHeadCharacter(); s; s = s->next) SCDeleteCharacter(s);
+    SCExecDeleteAll();
+    zuFree(quad);
 }
 
 TEST_F(Frame, EachDrawnContextDrawsTheScene) {

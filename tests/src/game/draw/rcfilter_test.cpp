@@ -1,8 +1,11 @@
-// Colour tables of the render filters and the alpha redraw through them.
+// Colour tables of the render filters, the alpha redraw through them and
+// depth turned into alpha.
 #include <algorithm>
 #include <numeric>
 
+#include "platform/gs/gs_mem.h"
 #include "src/game/g_rcfilter.h"
+#include "src/sys/s_sprpk.h"
 #include "tests/src/game/draw/draw_fixture.h"
 
 namespace {
@@ -162,6 +165,58 @@ TEST_F(RcFilter, GlowSubtractsTheThresholdThenAddsFiveShiftedCopies) {
     EXPECT_EQ(prims[2 + 20].v[0].x - prims[2].v[0].x, -16);
     EXPECT_EQ(prims[2 + 20].v[0].y - prims[2].v[0].y, -16);
     EXPECT_EQ(TexTmpCount(), temps);
+}
+
+}  // namespace
+
+namespace {
+
+// A 16-bit depth buffer of 2 x 2 pages (PSMZ16S, the system's 16-bit Z
+// format, whose block order the sprite lists follow) turned into the alpha
+// of a 32-bit frame, drawn for real: every pixel's alpha is its depth's high
+// and low byte put together by the two tables, colour untouched.
+TEST_F(RcFilter, SixteenBitDepthBecomesAlphaOnEveryPixel) {
+    GsDrawSetEnabled(true);
+    const int sw = 128, sh = 128;
+    const int zba = 0xE0000, sfba = 0xF0000, clutlow = 0xF8000, cluthigh = 0xF8400;   // word addresses
+    std::vector<uint16_t> z(sw * sh);
+    std::vector<uint32_t> frame(sw * sh);
+    for (int y = 0; y < sh; y++)
+        for (int x = 0; x < sw; x++) {
+            z[y * sw + x] = static_cast<uint16_t>(x * 509 + y * 1021 + x * y * 7);
+            frame[y * sw + x] = 0x55000000u | static_cast<uint32_t>(x << 16 | y << 8 | (x ^ y));
+        }
+    GsMemWriteRect(TEX_PSMZ16S, zba / 64, sw / 64, 0, 0, sw, sh, z.data());
+    for (int bitshift : {0, 3}) {
+        GsMemWriteRect(TEX_PSMCT32, sfba / 64, sw / 64, 0, 0, sw, sh, frame.data());
+        GsRecordClear();
+        sceVif1Packet pk;
+        SprPkInit(1, 1, &pk, reinterpret_cast<u_long128*>(0x70000000), 0x4000, nullptr, 0x4000);
+        // The caller's environment gives the scissor.
+        gRcPkBeginAD(&pk);
+        sceVif1PkAddGsAD(&pk, GS_SCISSOR_1, Scissor(0, sw - 1, 0, sh - 1));
+        gRcPkEndAD(&pk);
+        loadZ16toAlphaClut(&pk, bitshift, clutlow, cluthigh);
+        gRcPkZ16toAlpha(&pk, sfba, zba, sw, sh, bitshift, clutlow, cluthigh);
+        SprPkExec();
+        const std::vector<GsPrim> prims = PrimsNow();
+        EXPECT_EQ(prims.size(), 2u * 4 * 32 * 6) << "two passes, four pages, six sprites a block";
+        std::vector<uint32_t> got(sw * sh);
+        GsMemReadRect(TEX_PSMCT32, sfba / 64, sw / 64, 0, 0, sw, sh, got.data());
+        int wrong = 0;
+        for (int i = 0; i < sw * sh; i++) {
+            const u_int hi = z[i] >> 8, lo = z[i] & 0xFF;
+            const u_int want = (std::min(hi, 255u >> bitshift) << bitshift) | lo >> (8 - bitshift);
+            if (got[i] != ((frame[i] & 0xFFFFFF) | want << 24) && wrong++ < 5)
+                ADD_FAILURE() << "bitshift " << bitshift << " pixel (" << i % sw << ", " << i / sw << ") depth "
+                              << z[i] << ": " << std::hex << got[i] << " want alpha " << want;
+        }
+        EXPECT_EQ(wrong, 0) << bitshift;
+        // The frame, test and offset go back to ordinary drawing.
+        EXPECT_EQ(Writes(GS_FRAME_1).back() >> 32, 0u);
+        EXPECT_EQ(Writes(GS_TEST_1).back(), 0x5000Cu);
+        EXPECT_EQ(Writes(GS_XYOFFSET_1).back(), static_cast<uint64_t>((2048 - 64) * 16) | uint64_t{(2048 - 64) * 16} << 32);
+    }
 }
 
 }  // namespace

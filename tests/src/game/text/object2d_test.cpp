@@ -1,5 +1,6 @@
 // 2D objects and extended 2D objects: placement, the pool, clamping, the
-// hide bit, GS state, and the wipe fades of the grid-drawn objects.
+// hide bit, GS state (ST coordinates, write mask, region clamp), and the wipe
+// fades of the grid-drawn objects.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -56,6 +57,47 @@ TEST_F(Object2d, RotatedTopLeftAnchorStaysAndOptionsReachTheGs) {
     gObject2d_Draw(o);
     EXPECT_EQ(Writes(GS_TEST_1)[0], 0x70003u) << "alpha always, Z greater";
     EXPECT_EQ(Writes(GS_ALPHA_1)[0], 0x68ul | (64ul << 32));
+}
+
+// Normalised ST coordinates (u / 16 / width), a frame write mask around the
+// vertices, and the region clamp over the texture rectangle.
+TEST_F(Object2d, StCoordinatesWriteMaskAndClampReachTheGs) {
+    Make({0x3D93, 64, 32, TEX_PSMCT32});
+    OBJECT2D_W* o = gObject2d_SearchWork();
+    ASSERT_NE(o, nullptr);
+    const OBJECT2D_TEXINFO t{0x3D93, 8, 4, 32, 16};
+    gObject2d_SetTexInfo(o, &t);
+    gObject2d_SetColRGBA(o, 128, 128, 128, 128);
+    gObject2d_SetPosXYZWH(o, 100, 100, 100, 32, 16);
+    gObject2d_SetTexMapType(o, 1);
+    gObject2d_SetDrawMaskRGBA(o, 0, 0, 0, 0xFF);
+    GsRecordClear();
+    gObject2d_Draw(o);
+    std::vector<GsPrim> p = PrimsNow();
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_EQ(p[0].prim & 0x110, 0x10) << "textured, ST (no FST)";
+    EXPECT_FLOAT_EQ(p[0].v[0].s, 8.0f / 16 / 64);
+    EXPECT_FLOAT_EQ(p[0].v[0].t, 4.0f / 16 / 32);
+    EXPECT_FLOAT_EQ(p[1].v[2].s, 40.0f / 16 / 64);
+    EXPECT_FLOAT_EQ(p[1].v[2].t, 20.0f / 16 / 32);
+    EXPECT_FLOAT_EQ(p[1].v[2].q, 1.0f);
+    // Region clamp over u 8..39 and v 4..19.
+    EXPECT_EQ(Reg(p[0], GS_CLAMP_1), 2ul | 2ul << 2 | 8ul << 4 | 39ul << 14 | 4ul << 24 | 19ul << 34);
+    EXPECT_EQ(Reg(p[0], GS_FRAME_1) >> 32, 0xFF000000u) << "alpha kept while drawing";
+    EXPECT_EQ(Writes(GS_FRAME_1).back() >> 32, 0u) << "no mask afterwards";
+
+    // A texture that is not loaded gives the middle of whatever is bound.
+    const OBJECT2D_TEXINFO absent{0x3D94, 8, 4, 32, 16};
+    gObject2d_SetTexInfo(o, &absent);
+    gObject2d_SetDrawMask(o, 0);
+    GsRecordClear();
+    gObject2d_Draw(o);
+    p = PrimsNow();
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_FLOAT_EQ(p[1].v[2].s, 0.5f);
+    EXPECT_FLOAT_EQ(p[1].v[2].t, 0.5f);
+    EXPECT_TRUE(Writes(GS_FRAME_1).empty()) << "no mask: FRAME_1 is not touched";
+    gObject2d_ClearWork(o);
 }
 
 TEST_F(Object2d, PoolOf256) {

@@ -139,6 +139,10 @@ TEST_F(WaterDraw, PositionsNormalsAndTextureMatchTheGlPath) {
     w->Draw();
     ASSERT_EQ(gl_begins, 3);
     ASSERT_EQ(gl_vertices.size(), 3u * 16);
+    // The surface lies at the draw offset's height (10), where it is culled
+    // and hit; the VU1 path is held to the same positions below.
+    EXPECT_FLOAT_EQ(gl_vertices[0].pos[1], 10.0f + w->GetHeight(0, 1));
+    EXPECT_FLOAT_EQ(gl_vertices[3].pos[1], 10.0f + w->GetHeight(1, 0));
     w->SetFlagDrawVU1(true);
     const std::vector<GsPrim> prims = DrawVu1();
     ASSERT_EQ(prims.size(), 3u * 14) << "one band of 8 columns, three row pairs";

@@ -124,6 +124,20 @@ TEST_F(WaterSim, PinnedPointStaysAtZero) {
     EXPECT_EQ(w->Mask(3, 2), 0u);
 }
 
+// A pinned point's height before the step reaches all four neighbours alike,
+// and only then is cleared.
+TEST_F(WaterSim, NeighboursOfAPinnedPointSeeItsHeightBeforeTheStep) {
+    ASSERT_TRUE(w->Create(8, 6, 10.0f, false));
+    w->SetMask(3, 2, true);
+    w->SetHeight(3, 2, 8.0f);
+    w->Simulate(0.0f);
+    EXPECT_EQ(w->GetHeight(3, 2), 0.0f);
+    const float want = 8.0f * 0.25f * 0.25f;
+    for (auto [u, v] : {std::pair{2, 2}, std::pair{4, 2}, std::pair{3, 1}, std::pair{3, 3}})
+        EXPECT_FLOAT_EQ(w->GetHeight(u, v), want) << u << ", " << v;
+    EXPECT_NEAR(w->m_fAvgHeight, 4 * want / (12 * 8), 1e-6f) << "the pinned point adds nothing";
+}
+
 TEST_F(WaterSim, NormalFollowsTheSlope) {
     ASSERT_TRUE(w->Create(8, 6, 2.0f, false));
     // Heights rising by 1 per column (world z): the normal leans back along z.

@@ -105,10 +105,10 @@ bool check_dir(const char* option, const std::string& path) {
     return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    AppOptions options;
+// The command line checked, the disc's table loaded and the console
+// stand-in's directories, language and pad script set: -1 to go on, else the
+// status to exit with.
+int configure(int argc, char** argv, AppOptions& options) {
     std::string error;
     if (!AppParseOptions(argc, argv, options, error)) {
         std::fprintf(stderr, "game: %s\n%s", error.c_str(), AppUsage());
@@ -149,19 +149,23 @@ int main(int argc, char** argv) {
         }
         PadHostSetScript(script, 0);
     }
+    return -1;
+}
 
-    if (!options.dump_dir.empty() && !check_dir("--dump-frames", options.dump_dir)) return 2;
+// The frame files, the pad recording and the window, opened before play so
+// that a path that cannot be written is found before the session rather than
+// after it. False (with the message printed) when one cannot be opened.
+bool open_outputs(const AppOptions& options, std::FILE*& record) {
+    std::string error;
+    if (!options.dump_dir.empty() && !check_dir("--dump-frames", options.dump_dir)) return false;
     frame_dump.dir = options.dump_dir;
     frame_dump.every = options.dump_every;
-    // The recording's file is opened before play, so that a path that cannot
-    // be written is found before the session rather than after it.
-    std::FILE* record = nullptr;
     if (!options.record_pad.empty()) {
         record = std::fopen(options.record_pad.c_str(), "w");
         if (!record) {
             std::fprintf(stderr, "game: --record-pad: cannot write '%s': %s\n", options.record_pad.c_str(),
                          std::strerror(errno));
-            return 2;
+            return false;
         }
     }
     if (options.window) {
@@ -172,13 +176,18 @@ int main(int argc, char** argv) {
                 std::fclose(record);
                 std::remove(options.record_pad.c_str());
             }
-            return 2;
+            return false;
         }
         // Live play: an analog controller in port 0 from the first blank.
         if (options.pad_script.empty()) PadHostSetScript(AppLivePadScript(), 0);
     }
     if (!frame_dump.dir.empty() || window) GsPresentSetSink(show_frame, nullptr);
+    return true;
+}
 
+// Runs the system until it ends, the frame limit or a stop signal, in the
+// window's loop when there is one; returns the system's exit status.
+int run(const AppOptions& options, SystemRun& run, double& host_seconds) {
     // Nothing in a run reads the GS's frame record.
     GsRecordSetEnabled(false);
     frame_limit = options.frames;
@@ -194,13 +203,18 @@ int main(int argc, char** argv) {
     GsDrawSetThreads(options.gs_threads ? static_cast<int>(options.gs_threads)
                                         : static_cast<int>(std::min(cores ? cores : 1u, 64u)));
 
-    SystemRun run{&options.console_args, options.pal, 0, 0.0};
     auto host_start = std::chrono::steady_clock::now();
     int status = window ? AppWindowRun(window, run_system, &run) : run_system(&run);
-    double host_seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - host_start).count();
+    host_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - host_start).count();
     GsPresentSetSink(nullptr, nullptr);
     GsDrawSetThreads(1);
+    return status;
+}
+
+// Closes the outputs and prints the summary; a recording or frame file that
+// could not be written turns a clean exit into status 1.
+int report(const AppOptions& options, std::FILE* record, int status, const SystemRun& run,
+           double host_seconds) {
     if (window) {
         if (record) {
             std::string text = AppPadScriptText(AppWindowRecording(window));
@@ -209,7 +223,6 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "game: cannot write the pad recording '%s'\n", options.record_pad.c_str());
                 if (status == 0) status = 1;
             }
-            record = nullptr;
         }
         AppWindowClose(window);
         window = nullptr;
@@ -222,4 +235,17 @@ int main(int argc, char** argv) {
                 host_seconds);
     if (!frame_dump.dir.empty()) std::printf("frame files: %ld\n", frame_dump.written);
     return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    AppOptions options;
+    if (int exit_status = configure(argc, argv, options); exit_status >= 0) return exit_status;
+    std::FILE* record = nullptr;
+    if (!open_outputs(options, record)) return 2;
+    SystemRun system{&options.console_args, options.pal, 0, 0.0};
+    double host_seconds = 0.0;
+    int status = run(options, system, host_seconds);
+    return report(options, record, status, system, host_seconds);
 }

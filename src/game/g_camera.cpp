@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/gs/gs_regs.h"
+#include "platform/gs/gs_values.h"
 #include "src/game/g_draw.h"
 #include "src/game/g_event_camera.h"
 #include "src/game/g_exec.h"
@@ -83,7 +84,7 @@ void gDrawOverlayAlloc(CAM& c) {
     sceVif1PkAddGsAD(&pk, GS_ZBUF_1, gGraphicGetZBufferMask(0));
     sceVif1PkAddGsAD(&pk, GS_XYOFFSET_1, centre);
     sceVif1PkAddGsAD(&pk, GS_SCISSOR_1, gGraphicGetScissor());
-    sceVif1PkAddGsAD(&pk, GS_TEST_1, 0x30003);
+    sceVif1PkAddGsAD(&pk, GS_TEST_1, GS_TEST_PASS_ALL);
     sceVif1PkAddGsAD(&pk, GS_FBA_1, 0);
     sceVif1PkAddGsAD(&pk, GS_TEXA, 0x80ul << 32);
     sceVif1PkAddGsAD(&pk, GS_RGBAQ, gGetClearColor());
@@ -123,7 +124,7 @@ void gDrawOverlayFree(CAM& c) {
     // Mask pass: only the destination alpha is written.
     sceVif1PkAddGsAD(&pk, GS_FRAME_1, gGraphicGetFrameBufferMask(0x00FFFFFF));
     sceVif1PkAddGsAD(&pk, GS_ZBUF_1, gGraphicGetZBufferMask(1));
-    sceVif1PkAddGsAD(&pk, GS_TEST_1, 0x30003);
+    sceVif1PkAddGsAD(&pk, GS_TEST_1, GS_TEST_PASS_ALL);
     if (c.alpha_tex) {
         int mw = mask ? TexW(mask) : 1, mh = mask ? TexH(mask) : 1;
         u_int a = c.alpha_flag ? c.alpha : 0x80;
@@ -149,12 +150,12 @@ void gDrawOverlayFree(CAM& c) {
     sceVif1PkAddGsAD(&pk, GS_TEXFLUSH, 0);
     sceVif1PkAddGsAD(&pk, GS_TEX0_1, k.tfno ? TexRegTEX0(k.tfno) : 0);
     sceVif1PkAddGsAD(&pk, GS_TEX1_1, 0x61);
-    sceVif1PkAddGsAD(&pk, GS_TEST_1, 0x30003);
+    sceVif1PkAddGsAD(&pk, GS_TEST_1, GS_TEST_PASS_ALL);
     sceVif1PkAddGsAD(&pk, GS_CLAMP_1, gDrawRegRegionClamp(0, k.tw - 1, 0, k.th - 1));
     sceVif1PkAddGsAD(&pk, GS_PRIM, PRIM_SPRITE_TEX_UV_BLEND);
-    sceVif1PkAddGsAD(&pk, GS_TEST_1, 0x30003);
-    sceVif1PkAddGsAD(&pk, GS_ALPHA_1, 0x54);
-    sceVif1PkAddGsAD(&pk, GS_RGBAQ, 0x80808080ul);
+    sceVif1PkAddGsAD(&pk, GS_TEST_1, GS_TEST_PASS_ALL);
+    sceVif1PkAddGsAD(&pk, GS_ALPHA_1, GsAlphaValue(GS_BLEND_CS, GS_BLEND_CD, GS_BLEND_AD, GS_BLEND_CD));
+    sceVif1PkAddGsAD(&pk, GS_RGBAQ, GS_RGBA_NEUTRAL);
     sceVif1PkAddGsAD(&pk, GS_UV, gDrawRegUV(0, 0));
     sceVif1PkAddGsAD(&pk, GS_XYZ2, d0);
     sceVif1PkAddGsAD(&pk, GS_UV, gDrawRegUV((k.tw - 1) * 16, (k.th - 1) * 16));
@@ -366,8 +367,9 @@ void gSetDrawAreaByTaskEx(int x, int y, int w, int h, int clear, int is_viewport
     if (clear) {
         sceVif1PkAddGsAD(&pk, GS_ZBUF_1, gGraphicGetZBufferMask(0));
         // Modes other than 1 and 2 keep the TEST state as it was.
-        if (clear == 1) sceVif1PkAddGsAD(&pk, GS_TEST_1, 0x30000);
-        if (clear == 2) sceVif1PkAddGsAD(&pk, GS_TEST_1, 0x32001);
+        if (clear == 1) sceVif1PkAddGsAD(&pk, GS_TEST_1, GsTestDepth(GS_ZTST_ALWAYS));
+        if (clear == 2) sceVif1PkAddGsAD(&pk, GS_TEST_1,
+            GsTestAlpha(GS_ATST_NEVER, 0, GS_AFAIL_ZB_ONLY) | GsTestDepth(GS_ZTST_ALWAYS));
         sceVif1PkAddGsAD(&pk, GS_RGBAQ, gGetClearColor());
         sceVif1PkAddGsAD(&pk, GS_XYZ2, gDrawRegXYZ((2048 - w / 2) * 16 - 8, (2048 - h / 2) * 16 - 8));
         sceVif1PkAddGsAD(&pk, GS_XYZ2, gDrawRegXYZ((2048 + w / 2) * 16 - 8, (2048 + h / 2) * 16 - 8));

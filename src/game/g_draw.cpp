@@ -5,6 +5,7 @@
 #include "platform/ee/ee_addr.h"
 #include "platform/gs/gif.h"
 #include "platform/gs/gs_regs.h"
+#include "platform/gs/gs_values.h"
 #include "src/game/efct/efct_after3d_render.h"
 #include "src/game/efct/efct_control.h"
 #include "src/game/efct/efct_pre_characters_render.h"
@@ -140,8 +141,8 @@ void CaptureFrame() {
     sceVif1PkAddGsAD(&pk, GS_CLAMP_1, 5);
     sceVif1PkAddGsAD(&pk, GS_TEX0_1, zuGraphicDrawPageTEX0(1, 1));
     sceVif1PkAddGsAD(&pk, GS_TEX1_1, 1);
-    sceVif1PkAddGsAD(&pk, GS_TEST_1, 0x30003);
-    sceVif1PkAddGsAD(&pk, GS_RGBAQ, 0x80808080ul);
+    sceVif1PkAddGsAD(&pk, GS_TEST_1, GS_TEST_PASS_ALL);
+    sceVif1PkAddGsAD(&pk, GS_RGBAQ, GS_RGBA_NEUTRAL);
     for (int x = 0; x < w; x += 32) {
         sceVif1PkAddGsAD(&pk, GS_SCISSOR_1, gDrawRegScissor(x, x + 31, 0, h - 1));
         sceVif1PkAddGsAD(&pk, GS_UV, gDrawRegUV(0, 0));
@@ -160,11 +161,11 @@ void DrawCaptureFrame() {
     gDrawPacketOpen(&pk, 2048, PRIM_SPRITE_TEX_UV);
     sceVif1PkAddGsAD(&pk, GS_FRAME_1, zuGraphicFrameBufferMask(0));
     sceVif1PkAddGsAD(&pk, GS_ZBUF_1, zuGraphicZBufferMask(1));
-    sceVif1PkAddGsAD(&pk, GS_TEST_1, 0x30003);
+    sceVif1PkAddGsAD(&pk, GS_TEST_1, GS_TEST_PASS_ALL);
     sceVif1PkAddGsAD(&pk, GS_TEX0_1, (tex0 & ~(3ul << 35)) | 1ul << 34 | 1ul << 35);
     sceVif1PkAddGsAD(&pk, GS_TEX1_1, 1);
     sceVif1PkAddGsAD(&pk, GS_CLAMP_1, 5);
-    sceVif1PkAddGsAD(&pk, GS_RGBAQ, 0x80808080ul);
+    sceVif1PkAddGsAD(&pk, GS_RGBAQ, GS_RGBA_NEUTRAL);
     int w = gGraphicDrawBufferW(), h = gGraphicDrawBufferH();
     for (int x = 0; x < w; x += 32) {
         sceVif1PkAddGsAD(&pk, GS_SCISSOR_1, gDrawRegScissor(x, x + 31, 0, h - 1));

@@ -4,6 +4,7 @@
 
 #include "platform/ee/ee_addr.h"
 #include "platform/gs/gs_regs.h"
+#include "platform/gs/gs_values.h"
 #include "src/game/efct/efct_filter.h"
 #include "src/game/g_draw.h"
 #include "src/game/sys/g_graphics.h"
@@ -141,11 +142,11 @@ void filter() {
     gDrawSprListOpen(pk(), 0x11E);
     ad(GS_FRAME_1, TexRegFRAME(tmp));
     ad(GS_ZBUF_1, gGraphicGetZBufferMask(1));
-    ad(GS_TEST_1, 0x30003);
+    ad(GS_TEST_1, GS_TEST_PASS_ALL);
     ad(GS_TEX0_1, tex0[0]);
     ad(GS_TEX1_1, 0x61);
     ad(GS_CLAMP_1, gDrawRegClampTo(bx, bx + bw - 1, by, by + bh - 1));
-    ad(GS_RGBAQ, 0x80808080);
+    ad(GS_RGBAQ, GS_RGBA_NEUTRAL);
     draw_area(full, 32, true, u0, v0, u1, v1, 0, 0x11E);
 
     // Pass 2: the diagonal neighbour's (id', 255 - id', 0) added, wrapping.
@@ -154,8 +155,8 @@ void filter() {
     ad(GS_TEX1_1, 1);
     ad(GS_CLAMP_1, gDrawRegClampTo(0, dw - 1, 0, dh - 1));
     ad(GS_COLCLAMP, 0);
-    ad(GS_ALPHA_1, 0x8000000068ul);
-    ad(GS_RGBAQ, 0x80808080);
+    ad(GS_ALPHA_1, GsAlphaValue(GS_BLEND_CS, GS_BLEND_ZERO, GS_BLEND_FIX, GS_BLEND_CD, 0x80));
+    ad(GS_RGBAQ, GS_RGBA_NEUTRAL);
     draw_area(moved, 64, true, u0, v0, u1, v1, 0, 0x15E);
 
     // Pass 3: where the sum read as depth is below 0xFFFFFF the ids differ.
@@ -163,8 +164,8 @@ void filter() {
     ad(GS_TEXFLUSH, 0);
     ad(GS_FRAME_1, gGraphicGetFrameBufferMask(0xFF000000));
     ad(GS_ZBUF_1, TexRegZBUF(tmp) | 1ul << 32);
-    ad(GS_TEST_1, 0x70002);
-    ad(GS_ALPHA_1, 0x44);
+    ad(GS_TEST_1, GsTestFields(false, GS_ATST_ALWAYS, 0, GS_AFAIL_KEEP, false, false, true, GS_ZTST_GREATER));
+    ad(GS_ALPHA_1, GS_ALPHA_SOURCE_OVER);
     if (e.mode == G_EDGE_AUTO_ID || e.mode == G_EDGE_OWN_ID) {
         ad(GS_PRIM, 0x4E);
         ad(GS_RGBAQ, rgba(static_cast<int>(e.color.x * color_mul[0]), static_cast<int>(e.color.y * color_mul[1]),
@@ -181,7 +182,7 @@ void filter() {
     }
     ad(GS_FRAME_1, gGraphicGetFrameBufferMask(0));
     ad(GS_ZBUF_1, gGraphicGetZBufferMask(0));
-    ad(GS_TEST_1, 0x30003);
+    ad(GS_TEST_1, GS_TEST_PASS_ALL);
     gDrawSprListClose(pk());
     SprPkExec();
     for (CLUT_TEX& t : clut_tex) TexDel(&t.head);

@@ -4,6 +4,7 @@
 
 #include "platform/ee/ee_addr.h"
 #include "platform/gs/gs_regs.h"
+#include "platform/gs/gs_values.h"
 #include "src/game/g_draw.h"
 #include "src/sys/s_main.h"
 #include "src/sys/s_misc.h"
@@ -28,6 +29,23 @@ constexpr u_long TFX_MASK = 3ul << 35;
 constexpr u_long TFX_DECAL = 1ul << 35;
 constexpr u_long TFX_HIGHLIGHT2 = 3ul << 35;
 constexpr u_long TCC = 1ul << 34;
+
+// Colour drawn as it is (0x80 is 1.0), and a nearly transparent copy.
+constexpr u_long RGBA_WHITE = GsRgbaValue(0x80, 0x80, 0x80, 0x80);
+constexpr u_long RGBA_WHITE_A1 = GsRgbaValue(0x80, 0x80, 0x80, 0x01);
+// The zone alpha: depth compared, every pixel kept.
+constexpr u_long TEST_ZONES =
+    GsTestFields(false, GS_ATST_ALWAYS, 0, GS_AFAIL_KEEP, false, false, true, GS_ZTST_GEQUAL);
+constexpr u_long TEST_COPY = GsTestAlpha(GS_ATST_ALWAYS) | GsTestDepth(GS_ZTST_ALWAYS);
+// The blurred layers: only the frame's zones (alpha against a reference,
+// with or without the destination alpha test) take a layer.
+constexpr u_long TEST_LAYER_NEAR_1 =
+    GsTestAlpha(GS_ATST_LEQUAL, 0x60) | GsTestDestAlpha(false) | GsTestDepth(GS_ZTST_ALWAYS);
+constexpr u_long TEST_LAYER_NEAR_0 =
+    GsTestAlpha(GS_ATST_LEQUAL, 0x40) | GsTestDestAlpha(false) | GsTestDepth(GS_ZTST_ALWAYS);
+constexpr u_long TEST_LAYER_FAR_2 = GsTestAlpha(GS_ATST_GEQUAL, 0x81) | GsTestDepth(GS_ZTST_ALWAYS);
+constexpr u_long TEST_LAYER_FAR_3 = GsTestAlpha(GS_ATST_GEQUAL, 0xA1) | GsTestDepth(GS_ZTST_ALWAYS);
+constexpr u_long TEST_DEFAULT = GsTestAlpha(GS_ATST_GREATER) | GsTestDepth(GS_ZTST_GEQUAL);
 
 FOCUS_WORK& f = focus_work;
 
@@ -91,13 +109,13 @@ void zone_alpha() {
     ad(GS_FRAME_1, frame_reg(0x00FFFFFF));
     ad(GS_XYOFFSET_1, screen_xyoffset());
     ad(GS_SCISSOR_1, gDrawRegScissor(0, f.w - 1, 0, f.h - 1));
-    ad(GS_TEST_1, 0x50002);
+    ad(GS_TEST_1, TEST_ZONES);
     ad(GS_TEX1_1, 1);
     ad(GS_PRIM, PRIM_FILL);
     for (int s = 4; s >= 0; s--) {
         if (s < 4 && !active(s)) continue;
         u_int z = s == 4 ? zmax() : static_cast<u_int>(f.zbuf[s]);
-        ad(GS_RGBAQ, static_cast<u_long>(0x40 + 32 * s) << 24);
+        ad(GS_RGBAQ, GsRgbaValue(0, 0, 0, static_cast<u_int>(0x40 + 32 * s)));
         for (int x = gDrawCoverX0(f.w); x < gDrawCoverX1(f.w); x += 64 * 16) {
             gDrawSprListNeed(pk(), 3, 0);
             ad(GS_XYZ2, gDrawRegXYZ(x, gDrawCoverX0(f.h), z));
@@ -132,12 +150,12 @@ void build_type0() {
         zone_alpha();
 
         // The frame at half size, turned by 180 degrees.
-        ad(GS_TEST_1, 0x30003);
-        ad(GS_TEST_2, 0x30003);
+        ad(GS_TEST_1, TEST_COPY);
+        ad(GS_TEST_2, TEST_COPY);
         ad(GS_TEX1_1, 0x61);
         ad(GS_TEX1_2, 0x61);
         ad(GS_PRIM, PRIM_COPY);
-        ad(GS_RGBAQ, 0x80808080);
+        ad(GS_RGBAQ, RGBA_WHITE);
         ad(GS_TEXFLUSH, 0);
         target(1, tmp0);
         ad(GS_TEX0_1, frame_tex0());
@@ -152,18 +170,18 @@ void build_type0() {
             ad(GS_CLAMP_1, gDrawRegClampTo(0, W4 - 1, 0, H4 - 1));
             for (int i = 0; i < f.swaps[1] - 1; i++) {
                 ad(GS_TEXFLUSH, 0);
-                ad(GS_RGBAQ, 0x01808080);
+                ad(GS_RGBAQ, RGBA_WHITE_A1);
                 ad(GS_PRIM, PRIM_COPY_2);
                 copy_in_columns(W4, H4, 16, W2 * 16, -0x200, H2 * 16, 0, PRIM_COPY_2);
                 ad(GS_TEXFLUSH, 0);
-                ad(GS_RGBAQ, 0x80808080);
+                ad(GS_RGBAQ, RGBA_WHITE);
                 ad(GS_PRIM, PRIM_COPY);
                 copy_in_columns(W2, H2, 64, W4 * 16, -0x200, H4 * 16, 0, PRIM_COPY);
             }
         }
         if (a[0] || a[3]) {
             ad(GS_TEXFLUSH, 0);
-            ad(GS_RGBAQ, 0x80808080);
+            ad(GS_RGBAQ, RGBA_WHITE);
             ad(GS_PRIM, PRIM_COPY);
             target(1, tmp1);
             ad(GS_TEX0_1, TexRegTEX0(tmp0));
@@ -176,11 +194,11 @@ void build_type0() {
                 ad(GS_TEX0_1, TexRegTEX0(tmp2));
                 for (int i = 0; i < f.swaps[0] - f.swaps[1] - 1; i++) {
                     ad(GS_TEXFLUSH, 0);
-                    ad(GS_RGBAQ, 0x01808080);
+                    ad(GS_RGBAQ, RGBA_WHITE_A1);
                     ad(GS_PRIM, PRIM_COPY_2);
                     copy_in_columns(W2, H2, 64, W4 * 16, -0x200, H4 * 16, 0, PRIM_COPY_2);
                     ad(GS_TEXFLUSH, 0);
-                    ad(GS_RGBAQ, 0x80808080);
+                    ad(GS_RGBAQ, RGBA_WHITE);
                     ad(GS_PRIM, PRIM_COPY);
                     copy_in_columns(W4, H4, 16, W2 * 16, -0x200, H2 * 16, 0, PRIM_COPY);
                 }
@@ -189,7 +207,7 @@ void build_type0() {
 
         // The blurred copies over the frame, judged by their zone alpha.
         ad(GS_TEXFLUSH, 0);
-        ad(GS_RGBAQ, 0x80808080);
+        ad(GS_RGBAQ, RGBA_WHITE);
         ad(GS_PRIM, PRIM_COPY);
         ad(GS_FRAME_1, frame_reg(0xFF000000));
         ad(GS_SCISSOR_1, gDrawRegScissor(0, W - 1, 0, H - 1));
@@ -198,7 +216,8 @@ void build_type0() {
             int level;
             u_long test;
         };
-        const Layer layers[4] = {{1, 0x34607}, {0, 0x34407}, {2, 0x3081B}, {3, 0x30A1B}};
+        const Layer layers[4] = {
+            {1, TEST_LAYER_NEAR_1}, {0, TEST_LAYER_NEAR_0}, {2, TEST_LAYER_FAR_2}, {3, TEST_LAYER_FAR_3}};
         for (const Layer& l : layers) {
             if (!a[l.level]) continue;
             bool half = l.level == 1 || l.level == 2;
@@ -216,8 +235,8 @@ void build_type0() {
         ad(GS_FRAME_2, frame_reg(0));
         ad(GS_ZBUF_1, zbuf_reg(0));
         ad(GS_ZBUF_2, zbuf_reg(0));
-        ad(GS_TEST_1, 0x5000D);
-        ad(GS_TEST_2, 0x5000D);
+        ad(GS_TEST_1, TEST_DEFAULT);
+        ad(GS_TEST_2, TEST_DEFAULT);
         gDrawSprListClose(pk());
         SprPkExec();
     }

@@ -44,6 +44,39 @@ const OBJECT2D_TEXINFO gover_tex = {18133, 0, 0, 640, 448};
 const s16 panel_pos[2][2] = {{64, 96}, {64, 224}};
 const s16 tex_pen_pos[4][2] = {{144, 84}, {472, 84}, {144, 210}, {472, 210}};
 
+// The steps of the screen (StepValue), of the panels' text and of the pen.
+enum {
+    STEP_LOAD,
+    STEP_LOAD_WAIT,     // then the background movie and the draw tasks start
+    STEP_WRITE,         // the pen writes the two options
+    STEP_SELECT,
+    STEP_DECIDED,       // the choice is held, or skipped by a button after 1 s
+    STEP_PANELS_OUT,
+    STEP_CHOSEN,
+    STEP_STREAM_WAIT,   // giving up: the game-over picture and its music
+    STEP_PICTURE_IN,
+    STEP_PICTURE,
+    STEP_PICTURE_OUT,
+    STEP_GIVE_UP,
+    STEP_FIGHT_ON,      // fighting on: the fade-out, then the battle again
+};
+enum {
+    FRAME_WAIT_FIRST,
+    FRAME_FIRST_IN,
+    FRAME_WAIT_SECOND,
+    FRAME_SECOND_IN,
+    FRAME_FIRST_DIM,
+    FRAME_DONE,
+};
+enum {
+    PEN_TO_FIRST,
+    PEN_WRITE_FIRST,
+    PEN_LEAVE_FIRST,
+    PEN_TO_SECOND,
+    PEN_WRITE_SECOND,
+    PEN_END,
+};
+
 struct GameOverWork {
     GCtrl2DSingleObj pen;
     float alpha[2];
@@ -129,16 +162,16 @@ void gGameOverPenInit(int dar_id) { gStoryPenInit(&d.pen, dar_id); }
 void gGameOverPenQuit() { gStoryPenQuit(&d.pen); }
 
 int gGameOver() {
-    int result = 0;
+    int result = GAMEOVER_SHOWN;
     const float dt = gGetDT();
     StepLowerLevel();
     switch (StepValue()) {
-        case 0:
+        case STEP_LOAD:
             gDataLoad(FK_DAR, 0, DATA_GAMEOVER);
             d.select_max = 2;
             StepNextValue();
             break;
-        case 1:
+        case STEP_LOAD_WAIT:
             if (gDataIsLoading()) break;
             MovieCreateByDarID(MOVIE_BG);
             MovieSetRepeat(1);
@@ -150,25 +183,25 @@ int gGameOver() {
             d.timer0 = d.timer = 0.0f;
             d.alpha[0] = d.alpha[1] = 0.0f;
             d.frame_atimer0 = d.frame_atimer1 = 0.0f;
-            d.frame_step = 0;
+            d.frame_step = FRAME_WAIT_FIRST;
             d.pen_timer = d.pen_atimer = d.pen_anitimerf = 0.0f;
             d.pen_x = tex_pen_pos[0][0];
             d.pen_y = tex_pen_pos[0][1];
             d.pen_step = d.pen_endflag = d.pen_startflag = 0;
             d.decide = d.select_end = 0;
             d.select = 1;
-            StepSetValue(2);
+            StepSetValue(STEP_WRITE);
             break;
-        case 2:
+        case STEP_WRITE:
             gGameOverSelectDrawingExec();
             if (!d.pen_endflag) break;
             gTaskDel(TID_2D, LEVEL, gGameOverSelectDraw2D_0, nullptr);
             d.pen_anitimerf = 0.0f;
             gGameOverPenInit(PEN_MOVE);
             GCtrl2DSingleSetObjectOffsetPos(&d.pen, d.pen_x, d.pen_y);
-            StepSetValue(3);
+            StepSetValue(STEP_SELECT);
             break;
-        case 3: {
+        case STEP_SELECT: {
             const u16 repeat = gPadRepeat(0);
             const s16 before = d.select;
             if (repeat & PAD_DOWN) d.select = static_cast<s16>((d.select + 1) % d.select_max);
@@ -180,28 +213,28 @@ int gGameOver() {
                 gSoundSECall(SE_DECIDE);
                 d.timer0 = 2.0f;
                 gGameOverPenQuit();
-                StepSetValue(4);
+                StepSetValue(STEP_DECIDED);
             }
             break;
         }
-        case 4:
+        case STEP_DECIDED:
             d.timer += dt;
             if ((d.timer > 1.0f && (gPadPushF(0, 0) || gPadPushF(0, 1))) || d.timer >= d.timer0) {
                 d.select_end = 1;
                 d.timer = 0.0f;
-                StepSetValue(5);
+                StepSetValue(STEP_PANELS_OUT);
             }
             break;
-        case 5:
+        case STEP_PANELS_OUT:
             d.timer += dt;
-            if (d.timer >= 1.0f) StepSetValue(6);
+            if (d.timer >= 1.0f) StepSetValue(STEP_CHOSEN);
             break;
-        case 6:
+        case STEP_CHOSEN:
             gGameOverPenQuit();
             gDraw3DStop();
             if (d.select == 1) {
                 zuGraphicFadeoutTime(0.5f, 0, 0, 0, 0);
-                StepSetValue(12);
+                StepSetValue(STEP_FIGHT_ON);
                 break;
             }
             d.pen_endflag = 0;
@@ -209,46 +242,46 @@ int gGameOver() {
             d.frame_atimer0 = d.frame_atimer1 = 0.0f;
             gTaskAdd(TID_2D, LEVEL, gGameOverGOverDraw2D_0, nullptr);
             gSoundStreamStandby(STREAM_CH, STREAM_GAMEOVER);
-            StepSetValue(7);
+            StepSetValue(STEP_STREAM_WAIT);
             break;
-        case 7:
+        case STEP_STREAM_WAIT:
             if (!gSoundStreamIsReady(STREAM_CH)) break;
             gSoundStreamStart(STREAM_CH);
-            StepSetValue(8);
+            StepSetValue(STEP_PICTURE_IN);
             break;
-        case 8:
+        case STEP_PICTURE_IN:
             d.frame_atimer0 += dt;
             if (d.frame_atimer0 >= PICTURE_FADE) {
                 d.frame_atimer0 = PICTURE_FADE;
-                StepSetValue(9);
+                StepSetValue(STEP_PICTURE);
             }
             break;
-        case 9:
+        case STEP_PICTURE:
             d.timer += dt;
             if (d.timer > 1.0f && (gPadPushF(0, 0) || gPadPushF(0, 1))) {
                 zuGraphicFadeoutTime(1.0f, 0, 0, 0, 0);
                 gSoundStreamFadeoutTime(STREAM_CH, 1.0f);
-                StepSetValue(10);
+                StepSetValue(STEP_PICTURE_OUT);
             }
             break;
-        case 10:
+        case STEP_PICTURE_OUT:
             if (!zuGraphicIsFadeoutEnd()) break;
             gTaskDel(TID_2D, LEVEL, gGameOverGOverDraw2D_0, nullptr);
-            StepSetValue(11);
+            StepSetValue(STEP_GIVE_UP);
             break;
-        case 11:
+        case STEP_GIVE_UP:
             remove_select_tasks();
             gSoundStreamStop(STREAM_CH);
             MovieRelease();
             gDataFree(DATA_GAMEOVER);
-            result = 1;
+            result = GAMEOVER_GIVE_UP;
             break;
-        case 12:
+        case STEP_FIGHT_ON:
             if (!zuGraphicIsFadeoutEnd()) break;
             remove_select_tasks();
             MovieRelease();
             gDataFree(DATA_GAMEOVER);
-            result = 2;
+            result = GAMEOVER_FIGHT_ON;
             break;
     }
     MoviePlay();
@@ -259,31 +292,31 @@ int gGameOver() {
 void gGameOverSelectDrawingExec() {
     const float dt = gGetDT();
     switch (d.frame_step) {
-        case 0:
-            if (d.pen_step >= 1) d.frame_step = 1;
+        case FRAME_WAIT_FIRST:
+            if (d.pen_step >= PEN_WRITE_FIRST) d.frame_step = FRAME_FIRST_IN;
             break;
-        case 1:
+        case FRAME_FIRST_IN:
             d.frame_atimer0 += dt;
             if (d.frame_atimer0 >= TEXT_FADE) {
                 d.frame_atimer0 = TEXT_FADE;
-                d.frame_step = 2;
+                d.frame_step = FRAME_WAIT_SECOND;
             }
             break;
-        case 2:
-            if (d.pen_step > 3) d.frame_step = 3;
+        case FRAME_WAIT_SECOND:
+            if (d.pen_step > PEN_TO_SECOND) d.frame_step = FRAME_SECOND_IN;
             break;
-        case 3:
+        case FRAME_SECOND_IN:
             d.frame_atimer1 += dt;
             if (d.frame_atimer1 >= TEXT_FADE) {
                 d.frame_atimer1 = TEXT_FADE;
-                d.frame_step = 4;
+                d.frame_step = FRAME_FIRST_DIM;
             }
             break;
-        case 4:
+        case FRAME_FIRST_DIM:
             d.frame_atimer0 -= dt;
             if (d.frame_atimer0 <= TEXT_FADE / 2.0f) {
                 d.frame_atimer0 = TEXT_FADE / 2.0f;
-                d.frame_step = 5;
+                d.frame_step = FRAME_DONE;
             }
             break;
         default:
@@ -291,7 +324,7 @@ void gGameOverSelectDrawingExec() {
     }
 
     switch (d.pen_step) {
-        case 0:
+        case PEN_TO_FIRST:
             if (!d.pen_startflag) {
                 gGameOverPenInit(PEN_MOVE);
                 d.pen_startflag = 1;
@@ -304,37 +337,37 @@ void gGameOverSelectDrawingExec() {
                 gGameOverPenInit(PEN_WRITE);
                 d.pen_atimer = PEN_FADE;
                 d.pen_timer = 0.0f;
-                d.pen_step = 1;
+                d.pen_step = PEN_WRITE_FIRST;
             }
             break;
-        case 1:
-        case 4: {
-            const int first = d.pen_step == 1 ? 0 : 2;
+        case PEN_WRITE_FIRST:
+        case PEN_WRITE_SECOND: {
+            const int first = d.pen_step == PEN_WRITE_FIRST ? 0 : 2;
             pen_stroke(tex_pen_pos[first][0], tex_pen_pos[first][1]);
             if (d.pen_timer > STROKE) {
                 gGameOverPenQuit();
                 gGameOverPenInit(PEN_MOVE);
-                if (d.pen_step == 1) {
+                if (d.pen_step == PEN_WRITE_FIRST) {
                     d.pen_timer = 0.0f;
-                    d.pen_step = 2;
+                    d.pen_step = PEN_LEAVE_FIRST;
                 } else {
                     d.pen_timer = STROKE;
-                    d.pen_step = 6;
+                    d.pen_step = PEN_END;
                 }
             }
             break;
         }
-        case 2:
+        case PEN_LEAVE_FIRST:
             d.pen_x = tex_pen_pos[1][0];
             d.pen_y = tex_pen_pos[1][1];
             d.pen_atimer -= dt;
             if (d.pen_atimer <= 0.0f) {
                 d.pen_timer = 0.0f;
                 d.pen_atimer = 0.0f;
-                d.pen_step = 3;
+                d.pen_step = PEN_TO_SECOND;
             }
             break;
-        case 3:
+        case PEN_TO_SECOND:
             d.pen_x = tex_pen_pos[2][0];
             d.pen_y = tex_pen_pos[2][1];
             d.pen_atimer += dt;
@@ -342,12 +375,12 @@ void gGameOverSelectDrawingExec() {
                 gGameOverPenQuit();
                 gGameOverPenInit(PEN_WRITE);
                 d.pen_atimer = PEN_FADE;
-                d.pen_step = 4;
+                d.pen_step = PEN_WRITE_SECOND;
             }
             break;
-        case 6:
+        case PEN_END:
             gGameOverPenQuit();
-            d.pen_step = 0;
+            d.pen_step = PEN_TO_FIRST;
             d.pen_endflag = 1;
             break;
         default:

@@ -1,7 +1,9 @@
 // Game-over screen: after a lost battle the player gives up or fights on.
 #pragma once
 
-// 0 while shown, 1 give up, 2 fight on (the battle is retried).
+// What gGameOver answers: shown still, or the player's choice once it has
+// faded out (fighting on retries the battle).
+enum { GAMEOVER_SHOWN, GAMEOVER_GIVE_UP, GAMEOVER_FIGHT_ON };
 int gGameOver();
 
 // The pen's layout animation from an archive entry, drawn by itself at level 5.

@@ -583,13 +583,13 @@ int gGameOverCall() {
     switch (StepValue()) {
         case STEP_MAIN:
             switch (gGameOver()) {
-                case 1:   // give up: back to the demo
+                case GAMEOVER_GIVE_UP:   // back to the demo
                     gGameSetNeverGiveupMode(0);
                     gGameSetNoBSetupMode(0);
                     gGameModeChange(GMODE_QUIT);
                     StepNextValue();
                     break;
-                case 2:   // retry the battle
+                case GAMEOVER_FIGHT_ON:   // retry the battle
                     gGameSetNeverGiveupMode(1);
                     gGameModeChange(GMODE_SIMULATION);
                     StepNextValue();

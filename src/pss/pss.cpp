@@ -36,6 +36,7 @@ int read_frames(const char* path) {
 
 int PssWorkSize() { return PSS_WORK_SIZE; }
 void PssSetWorkAddress(void* work) { s.work = work; }
+// Filled in with the stream movie player: the stand-in shows no picture.
 void PssSetOMode(int) {}
 void PssSetDoubleBufferMode(int) {}
 void PssSetDispPageAddress(u_int) {}

@@ -4,6 +4,7 @@
 
 #include "platform/gs/gif.h"
 #include "platform/gs/gs_regs.h"
+#include "platform/gs/gs_values.h"
 #include "zu/graph/zu_graphic.h"
 
 namespace {
@@ -47,17 +48,17 @@ void ColorFilterMakePacketMain(sceVif1Packet* pk) {
     const int* a = d.cfilter_alpha;
     open(pk);
     if (a[3] != 0) {
-        sceVif1PkAddGsAD(pk, GS_ALPHA_1, 0x44);
-        sceVif1PkAddGsAD(pk, GS_TEST_1, 0x30003);
+        sceVif1PkAddGsAD(pk, GS_ALPHA_1, GS_ALPHA_SOURCE_OVER);
+        sceVif1PkAddGsAD(pk, GS_TEST_1, GS_TEST_PASS_ALL);
         sceVif1PkAddGsAD(pk, GS_RGBAQ, rgbaq(c[0], c[1], c[2], a[3]));
         rectangle(pk);
-        sceVif1PkAddGsAD(pk, GS_TEST_1, 0x50003);
+        sceVif1PkAddGsAD(pk, GS_TEST_1, GsTestAlpha(GS_ATST_ALWAYS) | GsTestDepth(GS_ZTST_GEQUAL));
     } else if (a[0] || a[1] || a[2]) {
         // One pass per channel, each written only into its own byte.
         static constexpr u_int masks[3] = {0xFFFFFF00u, 0xFFFF00FFu, 0xFF00FFFFu};
         sceVif1PkAddGsAD(pk, GS_TEXA, 0x400080);
-        sceVif1PkAddGsAD(pk, GS_ALPHA_1, 0x44);
-        sceVif1PkAddGsAD(pk, GS_TEST_1, 0x30003);
+        sceVif1PkAddGsAD(pk, GS_ALPHA_1, GS_ALPHA_SOURCE_OVER);
+        sceVif1PkAddGsAD(pk, GS_TEST_1, GS_TEST_PASS_ALL);
         for (int k = 0; k < 3; k++) {
             if (a[k] == 0) continue;
             int rgb[3] = {0, 0, 0};
@@ -67,7 +68,7 @@ void ColorFilterMakePacketMain(sceVif1Packet* pk) {
             rectangle(pk);
         }
         sceVif1PkAddGsAD(pk, GS_FRAME_1, zuGraphicFrameBufferMask(0));
-        sceVif1PkAddGsAD(pk, GS_TEST_1, 0x50003);
+        sceVif1PkAddGsAD(pk, GS_TEST_1, GsTestAlpha(GS_ATST_ALWAYS) | GsTestDepth(GS_ZTST_GEQUAL));
     }
     close(pk);
 }
@@ -76,18 +77,18 @@ void ColorAdditionMakePacketMain(sceVif1Packet* pk) {
     const int* c = d.additional_color;
     open(pk);
     sceVif1PkAddGsAD(pk, GS_TEXA, 0x400080);
-    sceVif1PkAddGsAD(pk, GS_TEST_1, 0x30003);
+    sceVif1PkAddGsAD(pk, GS_TEST_1, GS_TEST_PASS_ALL);
     if (c[0] > 0 || c[1] > 0 || c[2] > 0) {
-        sceVif1PkAddGsAD(pk, GS_ALPHA_1, 0x8000000068);
+        sceVif1PkAddGsAD(pk, GS_ALPHA_1, GsAlphaValue(GS_BLEND_CS, GS_BLEND_ZERO, GS_BLEND_FIX, GS_BLEND_CD, 0x80));
         sceVif1PkAddGsAD(pk, GS_RGBAQ, rgbaq(std::max(c[0], 0), std::max(c[1], 0), std::max(c[2], 0), 0));
         rectangle(pk);
     }
     if (c[0] < 0 || c[1] < 0 || c[2] < 0) {
-        sceVif1PkAddGsAD(pk, GS_ALPHA_1, 0x8000000062);
+        sceVif1PkAddGsAD(pk, GS_ALPHA_1, GsAlphaValue(GS_BLEND_ZERO, GS_BLEND_CS, GS_BLEND_FIX, GS_BLEND_CD, 0x80));
         sceVif1PkAddGsAD(pk, GS_RGBAQ, rgbaq(std::max(-c[0], 0), std::max(-c[1], 0), std::max(-c[2], 0), 0));
         rectangle(pk);
     }
-    sceVif1PkAddGsAD(pk, GS_TEST_1, 0x50003);
+    sceVif1PkAddGsAD(pk, GS_TEST_1, GsTestAlpha(GS_ATST_ALWAYS) | GsTestDepth(GS_ZTST_GEQUAL));
     close(pk);
 }
 

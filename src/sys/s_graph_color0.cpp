@@ -4,6 +4,7 @@
 
 #include "platform/gs/gif.h"
 #include "platform/gs/gs_regs.h"
+#include "platform/gs/gs_values.h"
 #include "platform/vif/vu_program.h"
 #include "src/sys/s_main.h"
 #include "src/sys/s_mpg_control.h"
@@ -230,8 +231,8 @@ int zuGraphicColor0MakePacket(sceVif1Packet* pk, const zuGraphicColor0Param* par
         {GS_TEX1_2, 1},
         {GS_CLAMP_1, 5},
         {GS_CLAMP_2, 5},
-        {GS_TEST_1, 0x31001},
-        {GS_TEST_2, 0x31001},
+        {GS_TEST_1, GsTestAlpha(GS_ATST_NEVER, 0, GS_AFAIL_FB_ONLY) | GsTestDepth(GS_ZTST_ALWAYS)},
+        {GS_TEST_2, GsTestAlpha(GS_ATST_NEVER, 0, GS_AFAIL_FB_ONLY) | GsTestDepth(GS_ZTST_ALWAYS)},
         {GS_TEXFLUSH, 0},
         {GS_TEX2_2, static_cast<u_long>(PSMT8) << 20 | static_cast<u_long>(param->sub[0].cba / 64) << 37 |
                         u_long{3} << 61},
@@ -240,7 +241,7 @@ int zuGraphicColor0MakePacket(sceVif1Packet* pk, const zuGraphicColor0Param* par
 
     MpgCallAndRun(pk, MPG_CODE_COLOR0, d.mpg_load, &b, sizeof b / 16);
 
-    const u_long restore[][2] = {{GS_TEST_1, 0x5000D}};
+    const u_long restore[][2] = {{GS_TEST_1, GsTestAlpha(GS_ATST_GREATER) | GsTestDepth(GS_ZTST_GEQUAL)}};
     add_direct_ad(pk, restore, 1);
     return 1;
 }

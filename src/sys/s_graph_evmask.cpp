@@ -2,6 +2,7 @@
 
 #include "platform/gs/gif.h"
 #include "platform/gs/gs_regs.h"
+#include "platform/gs/gs_values.h"
 #include "zu/graph/zu_graphic.h"
 
 namespace {
@@ -42,7 +43,7 @@ void zuGraphicEventMaskMakePacket(sceVif1Packet* pk) {
     sceVif1PkCnt(pk, 0);
     sceVif1PkOpenDirectCode(pk, 0);
     sceVif1PkOpenGifTag(pk, PkGifTag(GifTagLo(0, 1, 1, GS_PRIM_SPRITE, GIF_PACKED, 1), GIF_REG_AD));
-    sceVif1PkAddGsAD(pk, GS_TEST_1, 0x50003);
+    sceVif1PkAddGsAD(pk, GS_TEST_1, GsTestAlpha(GS_ATST_ALWAYS) | GsTestDepth(GS_ZTST_GEQUAL));
     sceVif1PkAddGsAD(pk, GS_RGBAQ, 0);
     sceVif1PkAddGsAD(pk, GS_XYZ2, xyz(x0, zuGraphicDispY0() * 16 - 8, z));
     sceVif1PkAddGsAD(pk, GS_XYZ2, xyz(x1, (zuGraphicDispY0() + value) * 16 - 8, z));

@@ -2,6 +2,7 @@
 
 #include "platform/gs/gif.h"
 #include "platform/gs/gs_regs.h"
+#include "platform/gs/gs_values.h"
 #include "src/game/sys/g_dt.h"
 #include "src/sys/s_graph_fakeblur.h"
 #include "src/sys/s_vsync.h"
@@ -147,8 +148,8 @@ void zuGraphicFadingMakePacket(sceVif1Packet* pk) {
     sceVif1PkCnt(pk, 0);
     sceVif1PkOpenDirectCode(pk, 0);
     sceVif1PkOpenGifTag(pk, PkGifTag(GifTagLo(0, 1, 1, 0x46, GIF_PACKED, 1), GIF_REG_AD));
-    sceVif1PkAddGsAD(pk, GS_ALPHA_1, 0x44);
-    sceVif1PkAddGsAD(pk, GS_TEST_1, 0x30003);
+    sceVif1PkAddGsAD(pk, GS_ALPHA_1, GS_ALPHA_SOURCE_OVER);
+    sceVif1PkAddGsAD(pk, GS_TEST_1, GS_TEST_PASS_ALL);
     sceVif1PkAddGsAD(pk, GS_RGBAQ, static_cast<u_long>(d.fade_r & 0xff) | static_cast<u_long>(d.fade_g & 0xff) << 8 |
                                        static_cast<u_long>(d.fade_b & 0xff) << 16 |
                                        static_cast<u_long>(alpha & 0xff) << 24);

@@ -2,6 +2,7 @@
 
 #include "platform/gs/gif.h"
 #include "platform/gs/gs_regs.h"
+#include "platform/gs/gs_values.h"
 #include "zu/graph/zu_graphic.h"
 
 namespace {
@@ -31,9 +32,9 @@ void zuGraphicFakeBlurMakePacket(sceVif1Packet* pk) {
     sceVif1PkAddGsAD(pk, GS_TEXFLUSH, 0);
     sceVif1PkAddGsAD(pk, GS_TEX0_1, zuGraphicDispPageTEX0(0, 0));
     sceVif1PkAddGsAD(pk, GS_TEX1_1, 0x65);
-    sceVif1PkAddGsAD(pk, GS_ALPHA_1, 0x64 | static_cast<u_long>(fix & 0xff) << 32);
-    sceVif1PkAddGsAD(pk, GS_TEST_1, 0x30003);
-    sceVif1PkAddGsAD(pk, GS_RGBAQ, 0x80808080);
+    sceVif1PkAddGsAD(pk, GS_ALPHA_1, GsAlphaValue(GS_BLEND_CS, GS_BLEND_CD, GS_BLEND_FIX, GS_BLEND_CD, fix));
+    sceVif1PkAddGsAD(pk, GS_TEST_1, GS_TEST_PASS_ALL);
+    sceVif1PkAddGsAD(pk, GS_RGBAQ, GS_RGBA_NEUTRAL);
     sceVif1PkAddGsAD(pk, GS_UV, 0);
     sceVif1PkAddGsAD(pk, GS_XYZ2, static_cast<u_long>(zuGraphicDrawX0() * 16 - 8) |
                                       static_cast<u_long>(zuGraphicDrawY0() * 16 - 8) << 16);

@@ -5,6 +5,7 @@
 
 #include "platform/gs/gif.h"
 #include "platform/gs/gs_regs.h"
+#include "platform/gs/gs_values.h"
 #include "platform/vif/vu_program.h"
 #include "src/sys/s_main.h"
 #include "src/sys/s_mpg_control.h"
@@ -151,13 +152,13 @@ void FeatherMakePacketMain(sceVif1Packet* pk) {
     sceVif1PkOpenDirectCode(pk, 0);
     sceVif1PkOpenGifTag(pk, PkGifTag(GifTagLo(0, 1, 1, PRIM_SPRITE_TEX_UV_CTX2, GIF_PACKED, 1), GIF_REG_AD));
     sceVif1PkAddGsAD(pk, GS_FRAME_2, static_cast<u_long>(draw / 2048) | static_cast<u_long>(w / 64) << 16);
-    sceVif1PkAddGsAD(pk, GS_ZBUF_2, 0x13A000000ull);
+    sceVif1PkAddGsAD(pk, GS_ZBUF_2, GsZbufValue(0, 0x3A, true));
     sceVif1PkAddGsAD(pk, GS_XYOFFSET_2, static_cast<u_long>(ox * 16) | static_cast<u_long>(oy * 16) << 32);
     sceVif1PkAddGsAD(pk, GS_SCISSOR_2, static_cast<u_long>(w - 1) << 16 | static_cast<u_long>(h - 1) << 48);
     sceVif1PkAddGsAD(pk, GS_TEX0_2, tex0(zba, w, tw, th));
     sceVif1PkAddGsAD(pk, GS_TEX1_2, 1);
     sceVif1PkAddGsAD(pk, GS_CLAMP_2, 0);
-    sceVif1PkAddGsAD(pk, GS_TEST_2, 0x33001);
+    sceVif1PkAddGsAD(pk, GS_TEST_2, GsTestAlpha(GS_ATST_NEVER, 0, GS_AFAIL_RGB_ONLY) | GsTestDepth(GS_ZTST_ALWAYS));
     sceVif1PkAddGsAD(pk, GS_RGBAQ, 0x3F80000080808080ull);
     sceVif1PkAddGsAD(pk, GS_UV, 0);
     sceVif1PkAddGsAD(pk, GS_XYZF2, static_cast<u_long>(ox * 16 - 8) | static_cast<u_long>(oy * 16 - 8) << 16);
@@ -168,7 +169,7 @@ void FeatherMakePacketMain(sceVif1Packet* pk) {
     sceVif1PkAddGsAD(pk, GS_TEX1_1, 0x61);
     sceVif1PkAddGsAD(pk, GS_CLAMP_1, u_long{2} | u_long{2} << 2 | static_cast<u_long>(w - 1) << 14 |
                                          static_cast<u_long>(h - 1) << 34);
-    sceVif1PkAddGsAD(pk, GS_TEST_1, 0x33001);
+    sceVif1PkAddGsAD(pk, GS_TEST_1, GsTestAlpha(GS_ATST_NEVER, 0, GS_AFAIL_RGB_ONLY) | GsTestDepth(GS_ZTST_ALWAYS));
     sceVif1PkCloseGifTag(pk);
     sceVif1PkCloseDirectCode(pk);
 
@@ -177,7 +178,7 @@ void FeatherMakePacketMain(sceVif1Packet* pk) {
     sceVif1PkAddCode(pk, VIF_CODE_FLUSHA);
     sceVif1PkOpenDirectCode(pk, 0);
     sceVif1PkOpenGifTag(pk, PkGifTag(GifTagLo(0, 1, 0, 0, GIF_PACKED, 1), GIF_REG_AD));
-    sceVif1PkAddGsAD(pk, GS_TEST_1, 0x5000D);
+    sceVif1PkAddGsAD(pk, GS_TEST_1, GsTestAlpha(GS_ATST_GREATER) | GsTestDepth(GS_ZTST_GEQUAL));
     sceVif1PkCloseGifTag(pk);
     sceVif1PkCloseDirectCode(pk);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/gs/gif.h"
 #include "platform/gs/gs_regs.h"
+#include "platform/gs/gs_values.h"
 #include "src/sys/s_misc.h"
 #include "src/sys/s_main.h"
 #include "zu/graph/zu_graphic.h"
@@ -11,7 +12,7 @@
 namespace {
 
 constexpr int LEVELS = FOCUS_LEVEL_MAX - FOCUS_LEVEL_MIN + 1;
-constexpr u_long ZBUF_Z16_MASKED = 0x13A000000;   // ZBP 0, 16-bit Z written as 58 << 24, no Z writes
+constexpr u_long ZBUF_Z16_MASKED = GsZbufValue(0, 0x3A, true);   // PSMZ16S at page 0, no Z writes
 
 // Each array runs from level -2 (the two far entries) to level 2.
 struct FocusWork {
@@ -76,9 +77,9 @@ void copy_setup(sceVif1Packet* pk, const zuGraphicFocusParam* p) {
                                         u_long{1} << 34);
     sceVif1PkAddGsAD(pk, GS_TEX1_1, 0x61);
     sceVif1PkAddGsAD(pk, GS_CLAMP_1, region_clamp(p->src_w, p->src_h));
-    sceVif1PkAddGsAD(pk, GS_RGBAQ, 0x80808080);
-    sceVif1PkAddGsAD(pk, GS_TEST_1, 0x30003);
-    sceVif1PkAddGsAD(pk, GS_ALPHA_1, 0x8000000064);
+    sceVif1PkAddGsAD(pk, GS_RGBAQ, GS_RGBA_NEUTRAL);
+    sceVif1PkAddGsAD(pk, GS_TEST_1, GS_TEST_PASS_ALL);
+    sceVif1PkAddGsAD(pk, GS_ALPHA_1, GsAlphaValue(GS_BLEND_CS, GS_BLEND_CD, GS_BLEND_FIX, GS_BLEND_CD, 0x80));
 }
 
 void open(sceVif1Packet* pk, int pre, u_long prim) {
@@ -115,7 +116,8 @@ void MakePacket_ZBUF(sceVif1Packet* pk, const zuGraphicFocusParam* p) {
         sceVif1PkAddGsAD(pk, GS_ZBUF_1, p->src_zba / 2048 | ZBUF_Z16_MASKED);
         sceVif1PkAddGsAD(pk, GS_XYOFFSET_1, xyoffset(p->src_w, p->src_h));
         sceVif1PkAddGsAD(pk, GS_SCISSOR_1, scissor(p->src_w, p->src_h));
-        sceVif1PkAddGsAD(pk, GS_TEST_1, 0x50002);
+        sceVif1PkAddGsAD(pk, GS_TEST_1,
+                         GsTestFields(false, GS_ATST_ALWAYS, 0, GS_AFAIL_KEEP, false, false, true, GS_ZTST_GEQUAL));
         sceVif1PkAddGsAD(pk, GS_PRIM, GS_PRIM_SPRITE);
         sceVif1PkAddGsAD(pk, GS_TEXFLUSH, 0);
         for (int level = hi; level >= lo; level--) {
@@ -129,21 +131,23 @@ void MakePacket_ZBUF(sceVif1Packet* pk, const zuGraphicFocusParam* p) {
     copy_setup(pk, p);
     copy_sprite(pk, p, 0, 0);
     if (lo <= -1) {
-        sceVif1PkAddGsAD(pk, GS_TEST_1, 0x34707);
+        sceVif1PkAddGsAD(pk, GS_TEST_1,
+                         GsTestAlpha(GS_ATST_LEQUAL, 0x70) | GsTestDestAlpha(false) | GsTestDepth(GS_ZTST_ALWAYS));
         blur(pk, p, -20, 0, 85);
         blur(pk, p, 20, 0, 51);
         if (lo <= -2) {
-            sceVif1PkAddGsAD(pk, GS_TEST_1, 0x34607);
+            sceVif1PkAddGsAD(pk, GS_TEST_1,
+                             GsTestAlpha(GS_ATST_LEQUAL, 0x60) | GsTestDestAlpha(false) | GsTestDepth(GS_ZTST_ALWAYS));
             blur(pk, p, 0, -16, 31);
             blur(pk, p, 0, 16, 25);
         }
     }
     if (hi >= 1) {
-        sceVif1PkAddGsAD(pk, GS_TEST_1, 0x3090B);
+        sceVif1PkAddGsAD(pk, GS_TEST_1, GsTestAlpha(GS_ATST_GEQUAL, 0x90) | GsTestDepth(GS_ZTST_ALWAYS));
         blur(pk, p, -44, 0, 54);
         blur(pk, p, 44, 0, 38);
         if (hi >= 2) {
-            sceVif1PkAddGsAD(pk, GS_TEST_1, 0x30A0B);
+            sceVif1PkAddGsAD(pk, GS_TEST_1, GsTestAlpha(GS_ATST_GEQUAL, 0xA0) | GsTestDepth(GS_ZTST_ALWAYS));
             blur(pk, p, 0, -24, 42);
             blur(pk, p, 0, 24, 32);
         }

@@ -4,6 +4,7 @@
 
 #include "platform/ee/ee_addr.h"
 #include "platform/gs/gs_regs.h"
+#include "platform/gs/gs_values.h"
 #include "platform/pkt/libpkt.h"
 #include "src/map3d/light.h"
 #include "src/sys/s_buf.h"
@@ -128,7 +129,7 @@ void InitSprData() {
     s.fdraw.tex0 = AD(0x7F, 0);
     s.fdraw.tex1 = AD(0x7F, 0);
     s.fdraw.clamp = AD(0x7F, 0);
-    s.fdraw.alpha = AD(GS_ALPHA_1, 0x44);
+    s.fdraw.alpha = AD(GS_ALPHA_1, GS_ALPHA_SOURCE_OVER);
     s.fdraw.fogcol = AD(GS_FOGCOL, 0);
     s.fdraw.color_scale = {255, 255, 255, 128};
     s.ndraw.tag = CntTag(8);
@@ -145,12 +146,12 @@ void InitSprData() {
     s.edraw.tex0 = AD(GS_TEX0_1, 0);
     s.edraw.tex1 = AD(GS_TEX1_1, 0x61);
     s.edraw.clamp = AD(GS_CLAMP_1, 5);
-    s.edraw.alpha = AD(GS_ALPHA_1, 0x44);
+    s.edraw.alpha = AD(GS_ALPHA_1, GS_ALPHA_SOURCE_OVER);
     s.edraw.nop = AD(0x7F, 0);
     s.edraw.reflection_color = {1, 1, 1, 0};
     s.edraw.specular = {128, 128, 128, 128};
     s.sdraw = s.edraw;
-    s.sdraw.alpha = AD(GS_ALPHA_1, 0x58);
+    s.sdraw.alpha = AD(GS_ALPHA_1, GsAlphaValue(GS_BLEND_CS, GS_BLEND_ZERO, GS_BLEND_AD, GS_BLEND_CD));
     s.sdraw.nop = AD(GS_FOGCOL, 0);
     s.pdraw.tag = CntTag(9);
     s.pdraw.giftag = giftag;

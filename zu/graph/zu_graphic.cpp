@@ -10,6 +10,7 @@
 #include "platform/gs/gs_lib.h"
 #include "platform/gs/gs_regs.h"
 #include "platform/gs/gs_sync.h"
+#include "platform/gs/gs_values.h"
 #include "zu/scene/zu_scene.h"
 
 namespace {
@@ -215,8 +216,8 @@ void add_copy_packet(sceGifPacket* pk) {
     sceGifPkAddGsAD(pk, GS_TEX0_1, tex0_value(m.fba[0], m.draw_w, m.draw_psm, w.draw_tw, w.draw_th, 0, 0));
     sceGifPkAddGsAD(pk, GS_TEX1_1, 0x61);
     sceGifPkAddGsAD(pk, GS_TEXA, 0x80 | u_long{0x80} << 32);
-    sceGifPkAddGsAD(pk, GS_TEST_1, 0x31001);
-    sceGifPkAddGsAD(pk, GS_ALPHA_1, 0x44);
+    sceGifPkAddGsAD(pk, GS_TEST_1, GsTestAlpha(GS_ATST_NEVER, 0, GS_AFAIL_FB_ONLY) | GsTestDepth(GS_ZTST_ALWAYS));
+    sceGifPkAddGsAD(pk, GS_ALPHA_1, GS_ALPHA_SOURCE_OVER);
     sceGifPkAddGsAD(pk, GS_CLAMP_1, 5);
     u_long alpha = static_cast<u_long>((1.0f - sys().fake_blur_rate()) * 128.0f);
     sceGifPkAddGsAD(pk, GS_RGBAQ, rgbaq(0x80, 0x80, 0x80, alpha & 0xff));
@@ -237,13 +238,13 @@ void add_copy_packet(sceGifPacket* pk) {
 void add_clear_packet(sceGifPacket* pk) {
     sceGifPkCnt(pk, 0, 0, 0);
     sceGifPkOpenGifTag(pk, PkGifTag(GifTagLo(0, 1, 1, GS_PRIM_SPRITE, GIF_PACKED, 1), GIF_REG_AD));
-    sceGifPkAddGsAD(pk, GS_TEST_1, 0x30003);
+    sceGifPkAddGsAD(pk, GS_TEST_1, GS_TEST_PASS_ALL);
     sceGifPkAddGsAD(pk, GS_RGBAQ, rgbaq(w.clear_color[0], w.clear_color[1], w.clear_color[2], 0));
     for (int x = w.draw_x0; x < w.draw_x1; x += 64) {
         sceGifPkAddGsAD(pk, GS_XYZ2, xyz(static_cast<u_long>(x) * 16, u_long{w.draw_y0} * 16, 0));
         sceGifPkAddGsAD(pk, GS_XYZ2, xyz(static_cast<u_long>(x + 64) * 16, u_long{w.draw_y1} * 16, 0));
     }
-    sceGifPkAddGsAD(pk, GS_TEST_1, 0x5000D);
+    sceGifPkAddGsAD(pk, GS_TEST_1, GsTestAlpha(GS_ATST_GREATER) | GsTestDepth(GS_ZTST_GEQUAL));
     sceGifPkCloseGifTag(pk);
 }
 

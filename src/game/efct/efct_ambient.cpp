@@ -1,6 +1,6 @@
 #include "src/game/efct/efct_ambient.h"
 
-// The ambient and map-light effects come with the effect types.
+// Filled in with the effect types.
 void EfctAmbientInit() {}
 void EfctAmbientDestroy() {}
 void EfctMapLightInit() {}

@@ -1,7 +1,7 @@
 #include "src/game/efct/efct_basic.h"
 
-// Creation, starting and the instance's frame come with the effect runtime;
-// until then no instance exists and these change nothing.
+// Filled in with the effect runtime: until then no instance exists and these
+// change nothing.
 EfctHeader* EfctBasicCreate(EfctInitData*) { return nullptr; }
 void EfctBasicDestroy(EfctHeader*, int, int) {}
 int EfctBasicStart(EfctHeader*) { return 0; }

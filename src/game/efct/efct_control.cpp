@@ -1,5 +1,6 @@
 #include "src/game/efct/efct_control.h"
 
+// Filled in with the effect runtime.
 void EfctControlWorkEarlyUpdate() {}
 void EfctControlWorkUpdate() {}
 
@@ -8,7 +9,7 @@ void EfctControlWorkDestroy() {}
 void EfctControlWorkRender() {}
 void EfctControlWorkStartSlgCharaSpecificEfct(int, int) {}
 
-// The type registry comes with the effect runtime: no type is registered.
+// Filled in with the effect runtime: no type is registered until then.
 const EfctBasicFunc* EfctControlWorkGetFuncTable(int) { return nullptr; }
 int EfctControlWorkAddSlgCharaSpecificEfct(SubCharacter*) { return -1; }
 void EfctControlWorkSlgCharaSpecificEfctDelEfct(int) {}

@@ -1,6 +1,7 @@
 #include "src/game/efct/efct_filter.h"
 
 #include "platform/gs/gs_regs.h"
+#include "platform/gs/gs_values.h"
 #include "src/game/g_draw.h"
 #include "src/game/sys/g_graphics.h"
 
@@ -8,7 +9,7 @@ void EfctFilterSetFrameBufferAlpha(unsigned char, unsigned char alpha) {
     sceVif1Packet pk;
     gDrawPacketOpen(&pk, 256, GS_PRIM_SPRITE);
     sceVif1PkAddGsAD(&pk, GS_FRAME_1, gGraphicGetFrameBufferMask(0x00FFFFFF));
-    sceVif1PkAddGsAD(&pk, GS_TEST_1, 0x30000);
+    sceVif1PkAddGsAD(&pk, GS_TEST_1, GsTestDepth(GS_ZTST_ALWAYS));
     sceVif1PkAddGsAD(&pk, GS_ZBUF_1, gGraphicGetZBufferMask(1));
     sceVif1PkAddGsAD(&pk, GS_RGBAQ, static_cast<u_long>(alpha) << 24);
     sceVif1PkAddGsAD(&pk, GS_XYZ2, gGraphicDrawXYZ0() & 0xffffffffu);

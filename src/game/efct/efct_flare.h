@@ -1,14 +1,12 @@
 // Lens flares. Only the sky's background flare entry points are here until
 // the lens-flare effect type is built: they keep the flare's last sun
-// position and drawing alpha and draw nothing.
+// position and draw nothing.
 #pragma once
 #include "zu/zu_types.h"
 
 struct EFCT_FLARE_W {
     u32 flag;          // 0x1 active
     int x, y;          // source on the screen, pixels
-    float last_alpha;  // of the last render
-    int renders;
 };
 
 void EfctBgFlareInit(EFCT_FLARE_W* flare);

@@ -1,6 +1,6 @@
 #include "src/game/efct/efct_foot.h"
 
-// Footstep effects come with the effect types: none is made yet.
+// Filled in with the effect types: no footstep effect is made until then.
 void EfctFootInit() {}
 int EfctFootCreate(EfctInitData*, int, const MapEfctElem*) { return 0; }
 int EfctFootSetUp(int) { return 0; }

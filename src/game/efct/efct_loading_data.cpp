@@ -1,5 +1,5 @@
 #include "src/game/efct/efct_loading_data.h"
 
-// Effect data files come with the effect runtime: nothing is loaded yet.
+// Filled in with the effect runtime: no effect data file is loaded until then.
 EfctInitData* EfctLoadingDataHeaderAttachAllData(int) { return nullptr; }
 void EfctLoadingDataHeaderDetachAllData(int) {}

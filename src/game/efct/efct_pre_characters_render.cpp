@@ -1,3 +1,4 @@
 #include "src/game/efct/efct_pre_characters_render.h"
 
+// Filled in with the effect render lists.
 void EfctPreCharactersRender() {}

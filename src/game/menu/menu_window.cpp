@@ -1,5 +1,6 @@
 #include "src/game/menu/menu_window.h"
 
+// Filled in with the menu windows.
 void MenuWindowSystemInit() {}
 void MenuWindowSystemQuit() {}
 void MenuWindowSystemSet() {}

@@ -1,5 +1,6 @@
 #include "src/game/slg/slg_ai.h"
 
+// Filled in with the battle AI.
 int SlgAI_IsSpObj(int) { return 0; }
 int SlgAI_GetShipUnitIndex(const SLGGRID_POS*) { return -1; }
 int SlgAI_IsShipUnitDispOn(int) { return 1; }

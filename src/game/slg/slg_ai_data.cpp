@@ -1,5 +1,6 @@
 #include "src/game/slg/slg_ai_data.h"
 
+// Filled in with the battle AI.
 void SlgAIData_UnitCreate(int, int) {}
 void SlgAIData_UnitDelete(int) {}
 void SlgAIData_SetWeightData(int, int) {}

@@ -1,3 +1,4 @@
 #include "src/game/slg/slg_chant.h"
 
+// Filled in with the chants.
 void SlgChant_StartResume(int, int, int) {}

@@ -1,4 +1,5 @@
 #include "src/game/slg/slg_fukidashi_control.h"
 
+// Filled in with the battle speech balloons.
 int SlgFukidashi_Control(void*) { return 0; }
 void SlgFukidashi_SetUp(int) {}

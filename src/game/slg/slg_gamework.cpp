@@ -1,5 +1,6 @@
 #include "src/game/slg/slg_gamework.h"
 
+// Filled in with the battle flow.
 void SlgGameWork_Init() {}
 void SlgGameWork_DataInit() {}
 namespace {

@@ -4,6 +4,7 @@
 #include "src/game/g_main.h"
 #include "src/game/slg/slg_item.h"
 
+// Filled in with the battle flow.
 void SlgMain_DataLoad() {}
 void SlgMain_DataFree() {}
 

@@ -1,3 +1,4 @@
 #include "src/game/slg/slg_number.h"
 
+// Filled in with the damage numbers.
 void SlgNumber_Start(int, int, int, int) {}

@@ -1,4 +1,4 @@
 #include "src/game/slg/slg_option.h"
 
-// The option settings come with the battle flow; until then the middle speed.
+// Filled in with the battle flow: the middle speed until then.
 int SlgOption_GetAISpeed() { return 2; }

@@ -1,7 +1,7 @@
 #include "src/game/slg/slg_pad.h"
 
+// Filled in with the battle camera.
 u16 SlgPad_ConvertCameraDir(u16 pad) { return pad; }
-
 u16 SlgPad_ConvertCameraDir_Stick() { return 0; }
 
 s8 SlgPad_GetDir(int pad_) {

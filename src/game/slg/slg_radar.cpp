@@ -1,3 +1,4 @@
 #include "src/game/slg/slg_radar.h"
 
+// Filled in with the battle radar.
 int SlgRadar_GetDisplayFlag() { return 0; }

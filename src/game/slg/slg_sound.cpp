@@ -7,8 +7,8 @@ constexpr u_short TYPE_NO_VOICE = 1;
 
 }  // namespace
 
-// The battle's sound records come with the battle data; until that is loaded
-// no model has one.
+// Filled in with the battle data: until it is loaded no model has a sound
+// record.
 SlgSoundData* SlgSound_GetData(int, int) { return nullptr; }
 
 int SlgSound_GetVoiceCallNoRange(int model_id, u_short* dest_min, u_short* dest_max) {
@@ -19,7 +19,7 @@ int SlgSound_GetVoiceCallNoRange(int model_id, u_short* dest_min, u_short* dest_
     return 1;
 }
 
-// Battle music comes with the battle's sound control.
+// Filled in with the battle's sound control.
 void SlgSound_ChangeBGM(int, int, float) {}
 void SlgSound_SetBGMMode(int) {}
 void SlgSound_SetReserveBGM(int, int) {}

@@ -1,5 +1,6 @@
 #include "src/game/slg/slg_stage_data.h"
 
+// Filled in with the stage table.
 void SlgStage_SetCharaFlagAll(int, int) {}
 int SlgStage_CheckClearFlag(int) { return 0; }
 int SlgStage_MakeUnitLayoutArea(int, int, SLGGRID_AREAINFO*) { return 0; }

@@ -1,4 +1,5 @@
 #include "src/game/slg/slg_support_command.h"
 
+// Filled in with the support commands.
 void SlgSupport_RneGridEfct(int, int) {}
 void SlgSupport_RneGridEfctAllDispOff(int) {}

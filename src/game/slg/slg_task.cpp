@@ -1,5 +1,6 @@
 #include "src/game/slg/slg_task.h"
 
+// Filled in with the battle tasks.
 SLGTASK* SlgTask_AddTaskMain(int, SlgTaskFunc, void*, const char*) { return nullptr; }
 SLGTASK* SlgTask_AddTurnEndTaskMain(int, SlgTaskFunc, void*, const char*) { return nullptr; }
 int SlgTask_IsRunning(SLGTASK*) { return 0; }

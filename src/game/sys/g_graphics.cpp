@@ -2,6 +2,7 @@
 
 #include "platform/gs/gif.h"
 #include "platform/gs/gs_regs.h"
+#include "platform/gs/gs_values.h"
 #include "src/game/sys/g_dt.h"
 #include "src/sys/s_sprpk.h"
 #include "zu/graph/zu_graphic.h"
@@ -118,8 +119,8 @@ void gGraphicFadingMakePacketMain(sceVif1Packet* pk, const int color[4]) {
     sceVif1PkCnt(pk, 0);
     sceVif1PkOpenDirectCode(pk, 0);
     sceVif1PkOpenGifTag(pk, PkGifTag(GifTagLo(0, 1, 1, 0x46, GIF_PACKED, 1), GIF_REG_AD));
-    sceVif1PkAddGsAD(pk, GS_ALPHA_1, 0x44);
-    sceVif1PkAddGsAD(pk, GS_TEST_1, 0x30003);
+    sceVif1PkAddGsAD(pk, GS_ALPHA_1, GS_ALPHA_SOURCE_OVER);
+    sceVif1PkAddGsAD(pk, GS_TEST_1, GS_TEST_PASS_ALL);
     sceVif1PkAddGsAD(pk, GS_RGBAQ, static_cast<u_long>(color[0] & 0xff) | static_cast<u_long>(color[1] & 0xff) << 8 |
                                        static_cast<u_long>(color[2] & 0xff) << 16 |
                                        static_cast<u_long>(color[3] & 0xff) << 24);
@@ -130,7 +131,7 @@ void gGraphicFadingMakePacketMain(sceVif1Packet* pk, const int color[4]) {
         sceVif1PkAddGsAD(pk, GS_XYZ2, static_cast<u_long>(x) | y0 << 16);
         sceVif1PkAddGsAD(pk, GS_XYZ2, static_cast<u_long>(x + 1024) | y1 << 16);
     }
-    sceVif1PkAddGsAD(pk, GS_TEST_1, 0x5000D);
+    sceVif1PkAddGsAD(pk, GS_TEST_1, G_ENV_TEST_DEFAULT);
     sceVif1PkCloseGifTag(pk);
     sceVif1PkCloseDirectCode(pk);
 }
@@ -143,7 +144,7 @@ namespace {
 constexpr u_long PRIM_SPRITE = 6;
 constexpr u_long PRIM_SPRITE_TEX_UV = 0x116;          // sprite, textured, UV coordinates
 constexpr u_long PRIM_SPRITE_TEX_BLEND_UV = 0x156;    // and alpha blended
-constexpr u_long TEST_ALWAYS = 0x30003;
+constexpr u_long TEST_ALWAYS = GS_TEST_PASS_ALL;
 
 struct EnvWork {
     G_ENV env[G_ENV_MAX];
@@ -416,7 +417,7 @@ void gGraphicClearZbufferByAlphaMask(int alpha) {
     sceVif1PkAddGsAD(&pk, GS_FRAME_1, gGraphicGetFrameBufferMask(0xffffffffu));
     sceVif1PkAddGsAD(&pk, GS_TEX0_1, gGetDrawBufTex0());
     sceVif1PkAddGsAD(&pk, GS_TEX1_1, 1);
-    sceVif1PkAddGsAD(&pk, GS_RGBAQ, 0x80808080ul);
+    sceVif1PkAddGsAD(&pk, GS_RGBAQ, GS_RGBA_NEUTRAL);
     // alpha test GEQUAL alpha (failing pixels kept), depth test ALWAYS
     u_long test = 1 | (5ul << 1) | ((static_cast<u_long>(alpha) & 0xff) << 4) | (1ul << 16) | (1ul << 17);
     sceVif1PkAddGsAD(&pk, GS_TEST_1, test);
@@ -566,16 +567,16 @@ u_int gGraphicTextureBlendPreMain(u_int tex1, u_int tex2, float blend, int mode,
         sceVif1PkAddGsAD(pk, GS_XYZ2, xyz0);
         sceVif1PkAddGsAD(pk, GS_XYZ2, xyz1);
         sceVif1PkAddGsAD(pk, GS_RGBAQ, 0x808080ul | (to_int(blend, 128.0f) << 24));
-        sceVif1PkAddGsAD(pk, GS_ALPHA_1, 0x44);
+        sceVif1PkAddGsAD(pk, GS_ALPHA_1, GS_ALPHA_SOURCE_OVER);
         break;
     case G_BLEND_TINT:
-        sceVif1PkAddGsAD(pk, GS_ALPHA_1, 0x88);
+        sceVif1PkAddGsAD(pk, GS_ALPHA_1, GsAlphaValue(GS_BLEND_CS, GS_BLEND_ZERO, GS_BLEND_AS, GS_BLEND_ZERO));
         break;
     case G_BLEND_CROSS:
         sceVif1PkAddGsAD(pk, GS_ALPHA_1, 0);
         break;
     default:
-        sceVif1PkAddGsAD(pk, GS_ALPHA_1, 0x80000000A8ul);
+        sceVif1PkAddGsAD(pk, GS_ALPHA_1, GsAlphaValue(GS_BLEND_CS, GS_BLEND_ZERO, GS_BLEND_FIX, GS_BLEND_ZERO, 0x80));
         break;
     }
     draw_tex_sprite(pk, tex1, tex0_1, xyz0, xyz1);
@@ -641,7 +642,7 @@ u_int gGraphicTextureMessageBlendPre(u_int tex1, int msg_type, int msg_id, int x
     sceVif1PkAddGsAD(pk, GS_SCISSOR_1, TexRegSCISSOR(target));
     sceVif1PkAddGsAD(pk, GS_XYOFFSET_1, TexRegXYOFFSET(target, 0, 0));
     sceVif1PkAddGsAD(pk, GS_TEST_1, TEST_ALWAYS);
-    sceVif1PkAddGsAD(pk, GS_ALPHA_1, 0x44ul | (128ul << 32));
+    sceVif1PkAddGsAD(pk, GS_ALPHA_1, GsAlphaValue(GS_BLEND_CS, GS_BLEND_CD, GS_BLEND_AS, GS_BLEND_CD, 128));
     sceVif1PkAddGsAD(pk, GS_TEX0_1, tex0);
     sceVif1PkAddGsAD(pk, GS_UV, uv_of(0, 0));
     sceVif1PkAddGsAD(pk, GS_XYZ2, xyz_of((2048 - w / 2) * 16 - 8, (2048 - h / 2) * 16 - 8));

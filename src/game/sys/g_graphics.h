@@ -2,6 +2,7 @@
 // own point of the frame. Its rate is the cover's opacity (0 clear, 128
 // covered), the opposite of the engine fade's.
 #pragma once
+#include "platform/gs/gs_values.h"
 #include "platform/pkt/libpkt.h"
 #include "src/sys/s_tex.h"
 
@@ -46,7 +47,8 @@ struct G_ENV {
 };
 
 constexpr int G_ENV_MAX = 4;
-constexpr u_long G_ENV_TEST_DEFAULT = 0x5000D;  // alpha > 0 kept, Z GEQUAL
+// Alpha above 0 kept, Z GEQUAL.
+constexpr u_long G_ENV_TEST_DEFAULT = GsTestAlpha(GS_ATST_GREATER) | GsTestDepth(GS_ZTST_GEQUAL);
 
 // The first entry becomes current and is set to the screen.
 void gGraphicInitEnvironment();

@@ -1,5 +1,6 @@
 #include "src/game/efct/slg/slg_btl_common_efct.h"
 
+// Filled in with the battle effects.
 int SlgBtlCommonEfctStartEfct(int) { return -1; }
 void SlgBtlCommonEfctSetSourceChara(int, SubCharacter*) {}
 void SlgBtlCommonEfctSetTargetChara(int, SubCharacter*) {}

@@ -1,5 +1,6 @@
 // Camera contexts: overlay clipping and skipping, alpha, overlay mode, the
 // draw-area packet, the composed overlay and the live window's slides.
+#include "platform/gs/gs_values.h"
 #include "src/game/g_exec.h"
 #include "src/game/sys/g_dt.h"
 #include "tests/src/game/draw/draw_fixture.h"
@@ -108,7 +109,7 @@ TEST_F(Camera, AlphaOverlayIsComposedThroughTheWrittenAlpha) {
     EXPECT_EQ(Reg(prims[1], GS_FRAME_1) >> 32, 0x00FFFFFFu) << "only the alpha is written";
     EXPECT_EQ(Reg(prims[2], GS_ALPHA_1), 0x54u);
     EXPECT_EQ(prims[2].v[0].x, (gGraphicDrawX0() + 64) * 16 - 8);
-    EXPECT_EQ(Writes(GS_TEST_1).back(), 0x5000Du);
+    EXPECT_EQ(Writes(GS_TEST_1).back(), GsTestAlpha(GS_ATST_GREATER) | GsTestDepth(GS_ZTST_GEQUAL));
 }
 
 TEST_F(Camera, CopyingASceneOntoItselfDoesNothing) {

@@ -13,10 +13,26 @@
 
 namespace {
 
+// The flare's drawing calls, seen through the link seam.
+struct {
+    int renders = 0;
+    float alpha = 0.0f;
+} flare;
+
+}  // namespace
+
+extern "C" void __wrap__Z17EfctBgFlareRenderP12EFCT_FLARE_Wfi(EFCT_FLARE_W*, float alpha, int) {
+    flare.renders++;
+    flare.alpha = alpha;
+}
+
+namespace {
+
 class Sky : public DrawTest {
 protected:
     void SetUp() override {
         DrawTest::SetUp();
+        flare = {};
         _gl4zu_init();
         gSetDT(0.5f);
         gMapEventInit();
@@ -157,12 +173,12 @@ TEST_F(Sky, CheckQueuesTheReadBackAndUsesTheLastBrightness) {
     ZSquare(300, 200, 8);
     Sun(300, 200);
     gMapSkyCheckZValue();
-    EXPECT_EQ(gMapSkyGetWork()->flare.renders, 0) << "no brightness yet: no halation, no flare";
+    EXPECT_EQ(flare.renders, 0) << "no brightness yet: no halation, no flare";
     PrimsNow();   // the task thread runs the read-back
     EXPECT_NEAR(gMapSkyGetWork()->SunOnScreen.brightness, 0.45f, 1e-5f);
     gMapSkyCheckZValue();
-    EXPECT_EQ(gMapSkyGetWork()->flare.renders, 1);
-    EXPECT_NEAR(gMapSkyGetWork()->flare.last_alpha, 0.45f, 1e-5f);
+    EXPECT_EQ(flare.renders, 1);
+    EXPECT_NEAR(flare.alpha, 0.45f, 1e-5f);
 
     gMapSkyGetWork()->SunOnScreen.is_drawn = 0;
     gMapSkyCheckZValue();
@@ -174,7 +190,7 @@ TEST_F(Sky, NoNullMarkerNoSun) {
     EXPECT_EQ(gMapSkyGetWork()->SunOnScreen.is_drawn, 0);
     gMapSkyCheckZValue();
     EXPECT_EQ(gMapSkyGetWork()->SunOnScreen.brightness, 0.0f);
-    EXPECT_EQ(gMapSkyGetWork()->flare.renders, 0);
+    EXPECT_EQ(flare.renders, 0);
 }
 
 TEST_F(Sky, ReleaseWhileTheReadBackIsQueued) {

@@ -3,6 +3,7 @@
 
 #include "platform/gs/gs_draw.h"
 #include "platform/gs/gs_store.h"
+#include "platform/gs/gs_values.h"
 #include "src/game/sys/g_graphics.h"
 #include "src/game/sys/g_gsprof.h"
 #include "tests/src/sys/tex/tex_fixture_local.h"
@@ -223,7 +224,7 @@ TEST_F(Blend, TintAndBackgroundColourDrawIntoANewTemporary) {
     EXPECT_EQ(prims[0].v[1].u, 32 * 16);
     EXPECT_EQ(prims[0].v[0].x, (2048 - 32) * 16 - 8);
     EXPECT_EQ(prims[0].v[1].x, (2048 + 32) * 16 - 8);
-    EXPECT_EQ(R(prims[0], GS_TEST_1), 0x30003u);
+    EXPECT_EQ(R(prims[0], GS_TEST_1), GS_TEST_PASS_ALL);
     // Background: a plain fill of the clamped colour, then the texture at
     // 1 - blend.
     EXPECT_EQ(prims[1].prim & 7, GS_PRIM_SPRITE);

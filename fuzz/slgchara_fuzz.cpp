@@ -42,7 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (int id : kLevelledIds) {
         sum += SlgChara_SetPreData(id);
-        sum += SlgChara_SetExp(id, 12345) + SlgChara_AddExp(id, 40000) + SlgChara_GetLevel(id);
+        // The last record grows a level or two; the others to the top.
+        const bool top = id != SLG_CHARA_NUM - 1;
+        sum += SlgChara_SetExp(id, top ? 12345 : 2345) + SlgChara_AddExp(id, top ? 40000 : 1500);
+        sum += SlgChara_GetLevel(id);
         sum += SlgChara_SetEquipItem(id, 3, 7) + SlgChara_SetSkill(id, 3, 1) + SlgChara_CheckEquipSphere(id, 0, 5);
     }
     for (int id : {85, 2, 3, 4, 5}) SlgChara_SetFlag(id, SLG_CHARA_FLAG_PARTY, 1);

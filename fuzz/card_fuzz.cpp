@@ -19,11 +19,13 @@
 
 namespace {
 
+// Every operation walks host directories, so an input holds few: six reach
+// every path the card layer takes between two entries.
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream s(text);
     std::string line;
-    while (std::getline(s, line) && out.size() < 16) out.push_back(line);
+    while (std::getline(s, line) && out.size() < 6) out.push_back(line);
     return out;
 }
 

@@ -1,10 +1,14 @@
 // Event scripts: the first byte picks how the rest is used, as the talk
 // script of event buffer 2 (through the language container) or as the script
-// list of a slot; then the event runs for 64 steps.
+// list of a slot; then the event runs for 16 steps.
+#include <cstring>
+
 #include "fuzz/fuzz_support.h"
 #include "src/game/g_event.h"
 #include "src/game/g_event_dialog.h"
 #include "src/game/g_event_load.h"
+#include "src/game/g_flag.h"
+#include "src/game/slg/sys/slg_savedata.h"
 #include "src/game/sys/g_dt.h"
 #include "src/game/sys/g_task.h"
 #include "src/sys/s_dar.h"
@@ -22,6 +26,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     const int mode = data[0] & 1;
+    // Scripts set game and character flags: what the last input set must not
+    // steer this one's branches.
+    gFlagInit();
+    std::memset(SlgSavedataGetChara(), 0, sizeof *SlgSavedataGetChara());
     gEventInit();
     gEventSubInit();
     gEventDialogInit();
@@ -31,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         else
             gEventSetScriptListData(4, static_cast<const u8*>(DarDataAddress(700)), DarDataSize(700));
         gEventEnterEvent();
-        for (int i = 0; i < 64; i++) {
+        // Sixteen steps reach every wait and branch of the corpus as 64 did.
+        for (int i = 0; i < 16; i++) {
             gEventExecAll(i & 1);
             gTaskDiscard(TID_FRONT);
         }

@@ -93,15 +93,25 @@ void FuzzStartDisplay() {
     TaskStart();
 }
 
-void* FuzzCopyIn(const uint8_t* data, size_t size) {
-    size_t total = size + kRedZone;
-    auto* p = static_cast<uint8_t*>(EeMemalign(16, total));
+namespace {
+
+// `size` bytes of engine memory, 16-byte aligned, with the red zone after
+// them poisoned.
+uint8_t* engine_block(size_t size) {
+    auto* p = static_cast<uint8_t*>(EeMemalign(16, size + kRedZone));
     if (!p) {
         std::fprintf(stderr, "fuzz: no engine memory for %zu bytes\n", size);
         std::abort();
     }
-    if (size) std::memcpy(p, data, size);
     ASAN_POISON_MEMORY_REGION(p + size, kRedZone);
+    return p;
+}
+
+}  // namespace
+
+void* FuzzCopyIn(const uint8_t* data, size_t size) {
+    uint8_t* p = engine_block(size);
+    if (size) std::memcpy(p, data, size);
     return p;
 }
 
@@ -112,7 +122,11 @@ void FuzzFree(void* p) {
 
 const std::string& FuzzScratchDir() {
     if (scratch.dir.empty()) {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "fuzzXXXXXX").string();
+        // In memory where the host has it: the card layer syncs what it
+        // writes, and a sync to disk would cost more than the rest of an input.
+        const std::filesystem::path base = access("/dev/shm", W_OK) == 0 ? std::filesystem::path("/dev/shm")
+                                                                        : std::filesystem::temp_directory_path();
+        std::string tmpl = (base / "fuzzXXXXXX").string();
         if (!mkdtemp(tmpl.data())) {
             std::perror("fuzz: mkdtemp");
             std::abort();
@@ -141,29 +155,42 @@ void* wrapped_archive = nullptr;
 
 void* FuzzDarWrap(const uint8_t* data, size_t size, uint32_t no, uint32_t kind) {
     FuzzDarRelease();
-    std::vector<unsigned char> archive;
-    std::string error;
-    CdDarEntry entry;
-    entry.no = no;
-    entry.kind = kind;
-    entry.bytes.assign(data, data + size);
-    if (!CdDarBuild({entry}, 1, archive, error)) return nullptr;
-    wrapped_archive = FuzzCopyIn(archive.data(), archive.size());
-    if (DarAddSize(wrapped_archive, static_cast<u_int>(archive.size())) != 0) {
+    // The archive CdDarBuild would make of this one entry, written in place:
+    // one copy of the input per call instead of four.
+    constexpr size_t at = CD_DAR_HEADER_SIZE + CD_DAR_ROW_SIZE;   // already 16-byte aligned
+    static_assert(at % CD_DAR_ALIGN == 0);
+    if (kind >= CD_DAR_KINDS || size > 0xFFFFFFF0u - at) return nullptr;
+    const size_t total = (at + size + CD_DAR_ALIGN - 1) & ~size_t{CD_DAR_ALIGN - 1};
+    uint8_t* p = engine_block(total);
+    const uint32_t words[12] = {CD_DAR_ID, CD_DAR_REVISION, static_cast<uint32_t>(total), 1, 1, CD_DAR_HEADER_SIZE, 0, 0,
+                                no,        kind,            static_cast<uint32_t>(at) - CdDarRowOffset(0), static_cast<uint32_t>(size)};
+    static_assert(sizeof words == at);
+    std::memcpy(p, words, sizeof words);
+    if (size) std::memcpy(p + at, data, size);
+    std::memset(p + at + size, 0, total - at - size);
+    wrapped_archive = p;
+    if (DarAddSize(wrapped_archive, static_cast<u_int>(total)) != 0) {
         FuzzDarRelease();
         return nullptr;
     }
     return DarDataAddress(no);
 }
 
-void* FuzzDarAdd(const std::vector<CdDarEntry>& entries) {
+void* FuzzDarBuild(const std::vector<CdDarEntry>& entries, u_int* size) {
     std::vector<unsigned char> archive;
     std::string error;
     if (!CdDarBuild(entries, 0, archive, error)) return nullptr;
     void* p = zuMalloc(static_cast<int>(archive.size()));
     if (!p) return nullptr;
     std::memcpy(p, archive.data(), archive.size());
-    DarAddSize(p, static_cast<u_int>(archive.size()));
+    *size = static_cast<u_int>(archive.size());
+    return p;
+}
+
+void* FuzzDarAdd(const std::vector<CdDarEntry>& entries) {
+    u_int size = 0;
+    void* p = FuzzDarBuild(entries, &size);
+    if (p) DarAddSize(p, size);
     return p;
 }
 

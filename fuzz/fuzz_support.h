@@ -36,8 +36,8 @@ void FuzzStartScene();
 void* FuzzCopyIn(const uint8_t* data, size_t size);
 void FuzzFree(void* p);
 
-// A fresh empty directory for this process (removed at exit), and a helper
-// that writes one file into it.
+// A fresh empty directory for this process (in memory where the host has
+// /dev/shm; removed at exit), and a helper that writes one file into it.
 const std::string& FuzzScratchDir();
 void FuzzClearScratchDir();
 bool FuzzWriteFile(const std::string& path, const uint8_t* data, size_t size);
@@ -74,6 +74,9 @@ void* FuzzDarWrap(const uint8_t* data, size_t size, uint32_t no, uint32_t kind);
 // archive in the engine heap and registered; null when it could not be
 // built. Free with DarDel and zuFree.
 void* FuzzDarAdd(const std::vector<CdDarEntry>& entries);
+// The same archive, not registered: a target builds it once and registers it
+// (DarAddSize with `size`, DarDel) only for the inputs that need it.
+void* FuzzDarBuild(const std::vector<CdDarEntry>& entries, u_int* size);
 void FuzzDarRelease();
 
 // FuzzStartScene and the map scene system: what the map loaders need.

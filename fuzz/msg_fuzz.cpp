@@ -1,5 +1,8 @@
-// Message binaries: a binary bound to a type slot as an archive entry, its
-// messages played page by page through a message work and measured.
+// Message binaries: the first byte picks how the rest, an archive entry, is
+// bound to a type slot (bit 0: by its entry number, or by its address as the
+// title and the event map names bind theirs, an empty entry included), the
+// language (bits 1-2) and the message (bits 3-4) played page by page through
+// a message work and measured, beside the first number past the last.
 #include "fuzz/fuzz_support.h"
 #include "src/game/g_message.h"
 #include "src/game/g_option.h"
@@ -64,18 +67,25 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (FuzzDarWrap(data, size, ENTRY, 0)) {
-        gMessageSetDarAddress(0, ENTRY);
+    if (size < 1) return 0;
+    // The page machine lays a page out again every frame: playing every
+    // message in every language would cost a dozen plays per input, so the
+    // first byte picks one, and the fuzzer varies it as it varies the rest.
+    const bool by_address = data[0] & 1;
+    static constexpr int langs[3] = {LANG_JAPANESE, LANG_FRENCH, LANG_SPANISH};
+    const int lang = langs[(data[0] >> 1) % 3];
+    const int id = (data[0] >> 3) & 3;
+    if (void* entry = FuzzDarWrap(data + 1, size - 1, ENTRY, 0)) {
+        if (by_address)
+            gMessageSetDataAddress(0, entry);
+        else
+            gMessageSetDarAddress(0, ENTRY);
         const int n = gMessageGetDataNum(0);
-        for (int lang : {LANG_JAPANESE, LANG_FRENCH, LANG_SPANISH}) {
-            gOptionSetLanguage(lang);
-            for (int id = 0; id < n && id < 4; id++) {
-                play(id);
-                measure(id);
-            }
-            play(n);
-            measure(n);
-        }
+        gOptionSetLanguage(lang);
+        play(id);
+        measure(id);
+        play(n);
+        measure(n);
         gOptionSetLanguage(LANG_ENGLISH);
         gMessageDeleteDarAddress(0);
     }

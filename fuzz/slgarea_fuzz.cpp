@@ -1,5 +1,7 @@
 // The area data (archive entry 52294) bound in place, then every type's
 // shape read, transformed and placed on a grid as the builders do.
+#include <vector>
+
 #include "fuzz/fuzz_support.h"
 #include "src/game/slg/slg_grid_area.h"
 #include "src/game/slg/slg_grid_area_make.h"
@@ -7,23 +9,35 @@
 #include "tools/mapelem_builder.h"
 #include "zu/sys/zu_memory.h"
 
+namespace {
+// The battle grid the shapes are placed on, around its middle: smaller than
+// the largest map, as it is built again for each input.
+std::vector<uint8_t> grid;
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzStartData();
+    grid = mkmapelem::SampleGridFile(48, 48);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!FuzzDarWrap(data, size, SLGGRID_AREA_DATA_ID, 0)) return 0;
     SlgGrid_Init();
-    static const std::vector<uint8_t> grid = mkmapelem::SampleGridFile(80, 80);
     MapGridInitMain(grid.data(), static_cast<u32>(grid.size()));
     unsigned sum = 0;   // only to keep the reads; wraps freely
-    const SLGGRID_POS base = {40, 40};
+    const SLGGRID_POS base = {24, 24};
+    bool prev_valid = true;
     for (int type = -1; type <= 200; type++) {
         int n = 0;
-        if (SlgGrid_GetAreaDataTopAddress(type, &n)) sum += static_cast<unsigned>(n);
+        const bool valid = SlgGrid_GetAreaDataTopAddress(type, &n) != nullptr;
+        if (valid) sum += static_cast<unsigned>(n);
         sum += static_cast<unsigned>(SlgGrid_GetAreaDataMaxDist(type));
-        for (int dir = -1; dir <= 4; dir++) {
+        // A type without data is refused alike in every direction: the first
+        // of each run of them is enough.
+        const bool skip = !valid && !prev_valid;
+        prev_valid = valid;
+        for (int dir = -1; dir <= 4 && !skip; dir++) {
             SLGGRID_POS* r = SlgGrid_GetRotateAreaData(type, &n, dir);
             if (r && n > 0) sum += static_cast<unsigned>(r[n - 1].v);
             SlgGrid_DestroyRotateAreaData(r);

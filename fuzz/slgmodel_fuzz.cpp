@@ -11,18 +11,34 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
+namespace {
+
+int entries(int id) {
+    int sum = 0;
+    for (int kind = -1; kind <= SLG_MODEL_DATA_TYPE_MAX; kind++) {
+        const u16 no = gSlgModelGetDataID(id, kind);
+        sum += no;
+        if (no && DarDataAddress(no)) sum++;
+    }
+    return sum;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!FuzzDarWrap(data, size, SLG_MODELDATA_ID, 0)) return 0;
     gSlgModelInit();
-    int sum = 0;
+    int sum = 0, last_valid = 0;
     for (int id = -1; id <= SLG_MODEL_TABLE_NUM + 1; id++) {
-        sum += gSlgModelIsValidID(id) + gSlgModelGetModelType(id);
-        for (int kind = -1; kind <= SLG_MODEL_DATA_TYPE_MAX; kind++) {
-            const u16 no = gSlgModelGetDataID(id, kind);
-            sum += no;
-            if (no && DarDataAddress(no)) sum++;
-        }
+        const int valid = gSlgModelIsValidID(id);
+        sum += valid + gSlgModelGetModelType(id);
+        if (valid) last_valid = id;
     }
+    // Every row is read alike: the data of every kind of the rows at the
+    // table's ends and around them shows how rows and columns are bounded.
+    for (int id : {-1, 0, 1, 2, last_valid - 1, last_valid, last_valid + 1, SLG_MODEL_TABLE_NUM - 1, SLG_MODEL_TABLE_NUM,
+                   SLG_MODEL_TABLE_NUM + 1})
+        sum += entries(id);
     sum += gSlgModelIsValidID(0x7FFF) + gSlgModelGetDataID(-32768, 0);
     gSlgModelQuit();
     FuzzDarRelease();

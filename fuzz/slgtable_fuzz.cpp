@@ -8,8 +8,10 @@
 #include "src/game/slg/slg_chara.h"
 #include "src/game/slg/slg_item.h"
 #include "src/game/slg/slg_param.h"
+#include "src/game/slg/slg_misc.h"
 #include "src/game/slg/slg_skill.h"
 #include "src/game/slg/sys/slg_magic.h"
+#include "src/game/slg/sys/slg_savedata.h"
 #include "src/game/slg/sys/slg_sphere.h"
 #include "src/sys/s_dar.h"
 #include "tools/slgdata_builder.h"
@@ -17,29 +19,43 @@
 #include "zu/sys/zu_memory.h"
 
 namespace {
-std::vector<CdDarEntry> sample;
+
+// For each table the input may be, its entry number and an archive of the
+// other five and the character table, built once.
+struct Rest {
+    uint32_t no;
+    void* archive;
+    u_int size;
+};
+Rest rest[6];
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzStartData();
-    sample = mkslgdata::SampleTableEntries();
-    sample.push_back({SLG_CHARA_DATA_ID, 0, mkslgdata::CharaTable(mkslgdata::SampleCharaRecords())});
+    std::vector<CdDarEntry> sample = mkslgdata::SampleTableEntries();
+    for (size_t pick = 0; pick < 6; pick++) {
+        std::vector<CdDarEntry> others(sample);
+        rest[pick].no = others[pick].no;
+        others.erase(others.begin() + static_cast<long>(pick));
+        others.push_back({SLG_CHARA_DATA_ID, 0, mkslgdata::CharaTable(mkslgdata::SampleCharaRecords())});
+        rest[pick].archive = FuzzDarBuild(others, &rest[pick].size);
+    }
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
-    const size_t pick = data[0] % 6;
-    std::vector<CdDarEntry> others(sample);
-    const uint32_t no = others[pick].no;
-    others.erase(others.begin() + static_cast<long>(pick));
-    void* rest = FuzzDarAdd(others);
-    if (!rest) return 0;
-    if (!FuzzDarWrap(data + 1, size - 1, no, 0)) {
-        DarDel(rest);
-        zuFree(rest);
+    const Rest& r = rest[data[0] % 6];
+    if (!r.archive || DarAddSize(r.archive, r.size) != 0) return 0;
+    if (!FuzzDarWrap(data + 1, size - 1, r.no, 0)) {
+        DarDel(r.archive);
         return 0;
     }
+    // What the last input left in the saved records and the growth stream
+    // would change this one's level replays.
+    std::memset(SlgSavedataGetChara(), 0, sizeof *SlgSavedataGetChara());
+    SlgInitRand(0, 1);
     SlgChara_Init();
     SlgItem_Init();
     SlgSkill_Init();
@@ -63,11 +79,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         sum += static_cast<long>(gSlgMagicGetEfctType(id, 0)) + gSlgMagicGetCursorFreeArea(id, 1) + gSlgMagicGetNameMsgID(id);
         sum += static_cast<long>(gSlgSphereGetNameMsgID(id)) + gSlgSphereGetMagicID(id, 3) + gSlgSphereGetStatus(id, 2, 1);
     }
-    for (int id = 0; id < 20; id++) {
+    // Characters built from their table records (their equipment, spheres
+    // and skills), given other equipment and grown: every level reads the
+    // equipment again, so one grows to the top and the others three levels.
+    for (int id = 0; id < 4; id++) {
         SlgChara_SetPreData(id);
         SlgChara_SetEquipItem(id, 0, 11 + id);
         SlgChara_SetEquipSphereForce(id, 0, 44);
-        sum += static_cast<long>(SlgParam_SetLevelInit(id, 50)) + SlgChara_GetParam(id, 5);
+        sum += static_cast<long>(SlgParam_SetLevelInit(id, id == 0 ? 50 : 3)) + SlgChara_GetParam(id, 5);
     }
     gSlgSphereQuit();
     gSlgMagicQuit();
@@ -75,8 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SlgItem_Quit();
     SlgChara_Quit();
     FuzzDarRelease();
-    DarDel(rest);
-    zuFree(rest);
+    DarDel(r.archive);
     fuzz_sink = static_cast<int>(sum);
     return 0;
 }

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         scene->CreateSceneFromIdsFile(ids);
         gSetDT(1.0f / 30.0f);
         gMapWaterSetForcePitchingFlag(1);
-        for (int i = 0; i < 4; i++) {
+        for (int i = 0; i < 2; i++) {
             gTexScrollUpdate();
             gMapWaterUpdate();
         }

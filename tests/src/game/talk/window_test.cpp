@@ -189,6 +189,21 @@ TEST_F(Talk, MovieModeKeepsTheFrameRecordInsteadOfQueueing) {
     EXPECT_EQ(MsgW.movie_flag, 0);
 }
 
+TEST_F(Talk, PlayEndingInMovieModeReturnsTheRecordsObjects) {
+    Bind({{"A"}});
+    gMessageSetMovieMode(1);
+    ASSERT_EQ(gMessageSubtitleInit(0, -1, 0, 0x0A), 1);
+    Frame();
+    const auto* rec = static_cast<const GMessageDrawParm*>(MsgW.movie_window[0]);
+    ASSERT_NE(rec, nullptr);
+    OBJECT2D_W* frame = rec->window;
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(frame->flag, 0);
+    gMessageQuit();
+    EXPECT_EQ(frame->flag, 0) << "back in the pool";
+    EXPECT_EQ(MsgW.movie_window[0], nullptr);
+}
+
 TEST_F(Talk, WindowNumbersOutsideTheThreeAreRefused) {
     Bind({{"A"}});
     EXPECT_EQ(gMessageSubtitleInit(3, -1, 0, 0), 0);

@@ -113,6 +113,18 @@ TEST_P(AfterReset, LogoOnlySkippableAfterHalfASecondThenDemoAndTitle) {
 INSTANTIATE_TEST_SUITE_P(Rates, AfterReset, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Pal50Hz" : "Ntsc5994Hz"; });
 
+TEST_F(Boot, TitleAsksAgainForItsFileWhileTheLoadQueueRefuses) {
+    flow.refused_file = 14;   // the title's pictures
+    flow.refusals = 3;
+    FlowStart(false, "0 0 plug analog\n");
+    ASSERT_TRUE(FlowRunUntil([] { return FlowCount("add", fn(gGameTitleDrawSub)) > 0; }, 10.0));
+    EXPECT_EQ(flow.refusals, 0);
+    int loads = 0;
+    for (const FlowEvent& e : flow.events) loads += e.what == "load" && e.value == 14;
+    EXPECT_EQ(loads, 1) << "queued once it was accepted";
+    FlowStop();
+}
+
 TEST_F(Boot, PadScriptStartsANewGameAtTheStartEvent) {
     FlowStart(false, "0 0 plug analog\n");
     ASSERT_TRUE(FlowRunUntil([] { return FlowCount("add", fn(gGameTitleDrawSub)) > 0; }, 10.0));

@@ -171,6 +171,13 @@ extern "C" void __wrap__Z26gGameTitleInitialSelectioni(int mode) {
     flow.title_selection = mode;
     __real__Z26gGameTitleInitialSelectioni(mode);
 }
+extern "C" int __real__Z9gDataLoadiij(int, int, u_int);
+extern "C" int __wrap__Z9gDataLoadiij(int kind, int pri, u_int file) {
+    if (file == flow.refused_file && flow.refusals > 0) return --flow.refusals, 0;
+    const int r = __real__Z9gDataLoadiij(kind, pri, file);
+    if (r) note("load", nullptr, static_cast<int>(file));
+    return r;
+}
 extern "C" int __real__Z14gDataIsLoadingv();
 extern "C" int __wrap__Z14gDataIsLoadingv() { return flow.loading >= 0 ? flow.loading : __real__Z14gDataIsLoadingv(); }
 extern "C" float __real__Z6gGetDTv();

@@ -12,6 +12,7 @@
 #include "src/game/g_2d.h"
 #include "src/game/g_draw.h"
 #include "src/game/g_exec.h"
+#include "src/game/g_title.h"
 #include "src/game/sys/g_dataload.h"
 #include "src/game/sys/g_dt.h"
 #include "src/game/sys/g_pad.h"
@@ -90,6 +91,19 @@ void FlowStop() {
 }
 
 void FlowFrame() { TestMainFrame(); }
+
+void FlowBootOnce() {
+    if (gGameLogoIsBooted()) return;
+    FlowStart(false, "0 0 plug analog\n");
+    ASSERT_TRUE(FlowRunUntil([] { return FlowCount("add", reinterpret_cast<void*>(gScreenModeSelectDraw)) > 0; }, 5.0));
+    PadScript script;
+    std::string error;
+    ASSERT_TRUE(PadScriptParse("0 0 plug analog\n30 0 hold cross\n34 0 release cross\n", script, error)) << error;
+    PadHostSetScript(script, EeVblankCount());
+    ASSERT_TRUE(FlowRunUntil([] { return gGameLogoIsBooted() != 0; }, 30.0));
+    FlowStop();
+    flow = FlowScript{};
+}
 
 double FlowFirst(const std::string& what, void* func, int from) {
     for (size_t i = static_cast<size_t>(from); i < flow.events.size(); i++)

@@ -40,6 +40,9 @@ double FlowSeconds();
 // The demo disc with a demo movie of `movie_frames` frames (none: -1).
 void FlowMakeDisc(const std::string& name, int movie_frames);
 void FlowStart(bool pal, const std::string& pad_script);
+// Plays the process's first boot (the normal display chosen, the card check,
+// the whole maker logo) unless one has been played, then stops.
+void FlowBootOnce();
 void FlowStop();
 void FlowFrame();
 // Runs frames until `pred` or `max_sec` virtual seconds have passed; true

@@ -7,7 +7,18 @@
 
 namespace {
 
-class Talk : public TalkTest {};
+class Talk : public TalkTest {
+protected:
+    // Window 0 opened in movie mode and drawn once: the record kept for the
+    // movie player.
+    const GMessageDrawParm* MovieRecord() {
+        Bind({{"A"}});
+        gMessageSetMovieMode(1);
+        EXPECT_EQ(gMessageSubtitleInit(0, -1, 0, 0x0A), 1);
+        Frame();
+        return static_cast<const GMessageDrawParm*>(MsgW.movie_window[0]);
+    }
+};
 
 TEST_F(Talk, HiddenUntilTheFirstCharacterAndTextWithoutFace) {
     Bind({{"ABC"}, {"{chara 5}ABC"}});
@@ -174,11 +185,7 @@ TEST_F(Talk, ConfirmWaitsAfterAPageTurnButCancelDoesNot) {
 }
 
 TEST_F(Talk, MovieModeKeepsTheFrameRecordInsteadOfQueueing) {
-    Bind({{"A"}});
-    gMessageSetMovieMode(1);
-    ASSERT_EQ(gMessageSubtitleInit(0, -1, 0, 0x0A), 1);
-    Frame();
-    const auto* rec = static_cast<const GMessageDrawParm*>(MsgW.movie_window[0]);
+    const GMessageDrawParm* rec = MovieRecord();
     ASSERT_NE(rec, nullptr);
     EXPECT_NE(rec->window, nullptr);
     EXPECT_EQ(W().draw.window, nullptr) << "the record owns the objects now";
@@ -190,11 +197,7 @@ TEST_F(Talk, MovieModeKeepsTheFrameRecordInsteadOfQueueing) {
 }
 
 TEST_F(Talk, PlayEndingInMovieModeReturnsTheRecordsObjects) {
-    Bind({{"A"}});
-    gMessageSetMovieMode(1);
-    ASSERT_EQ(gMessageSubtitleInit(0, -1, 0, 0x0A), 1);
-    Frame();
-    const auto* rec = static_cast<const GMessageDrawParm*>(MsgW.movie_window[0]);
+    const GMessageDrawParm* rec = MovieRecord();
     ASSERT_NE(rec, nullptr);
     OBJECT2D_W* frame = rec->window;
     ASSERT_NE(frame, nullptr);

@@ -164,16 +164,22 @@ int gEventSubtitleInitSetPage(int n, int name_id, int page) {
 
 int gEventSubtitleDraw() {
     GEventLocalWork& l = L();
+    // A page that prepares no line (window not typing, page ended, unvoiced,
+    // skipping) only draws in its first call: the controller and the
+    // stream-ready flag are taken from the next call on.
+    bool to_drawing = false;
     if (l.subtitle_step == 0) {
         if (l.is_camera_set) SlgCamera_SetMessageCamera(l.subtitle_chara_id);
         if (gMessageSubtitleGetStatus(0) != WINDOW_BUSY || gMessageSubtitlePageEnd(0) || l.subtitle_chara_id == 0) {
             l.subtitle_step = 3;
+            to_drawing = true;
         } else {
             if (l.is_select_page == 1) PushVoiceStreamID(l.subtitle_chara_id);
             int s = -1;
             for (int i = 0; i <= l.select_page; i++) s = GetVoiceStreamID(l.subtitle_chara_id);
             if (gMessageIsAutoSkip()) {
                 l.subtitle_step = 3;
+                to_drawing = true;
             } else {
                 if (s != -1) {
                     gSoundStreamStandby(VOICE_CH, s);
@@ -193,7 +199,7 @@ int gEventSubtitleDraw() {
         if (l.voice_flag) gSoundStreamStart(VOICE_CH);
         l.subtitle_step = 3;
     }
-    if (l.subtitle_step == 3) {
+    if (l.subtitle_step == 3 && !to_drawing) {
         l.stream_ready = 1;
         if (gMessageSubtitlePageControl() == PAGE_NEXT) {
             gSoundStreamFadeoutTime(VOICE_CH, VOICE_FADE);

@@ -1,5 +1,6 @@
 #include "src/game/g_message.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -27,12 +28,12 @@ constexpr float MOVIE_FRAME_TIME = 1.0f / 29.97f;
 constexpr int NAME_SPACE_W = 21;
 const u16 width_spacing_codes[10] = {0x0005, 0x0025, 0x0084, 0x00A4, 0x00C4, 0x00E4, 0x0104, 0x0124, 0x0144, 0x0164};
 
-// Where message msg_id of a binary lies. size 0: the binary's size is not
-// known, and only the walks' own limits bound what is read.
+// Where message msg_id of a binary lies, and how many of its codes may be
+// read: to the end of the binary when its size is known, else one page.
 struct MessageRef {
     u32 data_num, offset;
     const u16* code;
-    int code_max;
+    u32 code_max;
 };
 
 const void* last_refused;
@@ -44,7 +45,8 @@ void refuse(const void* data, int msg_id, const char* why) {
 }
 
 // The size of a binary: that of the slot it is bound to when known, else
-// that of the archive entry at its address. False when neither is known.
+// that of the archive entry at its address (which may be 0 bytes). False
+// when neither is known.
 bool size_of(const void* data, u_int* size) {
     for (int i = 0; i < MSG_TYPE_MAX; i++)
         if (MsgW.Buffer[i] == data && MsgW.sized[i]) {
@@ -52,7 +54,7 @@ bool size_of(const void* data, u_int* size) {
             return true;
         }
     *size = DarDataSizeAt(data);
-    return *size != 0;
+    return DarDataIsEntry(data) != 0;
 }
 
 bool find_message(const void* data, int msg_id, MessageRef* ref) {
@@ -100,11 +102,10 @@ bool find_message(const void* data, int msg_id, MessageRef* ref) {
         offset = o;
     }
     u64 pos = kind == MSG_KIND_100 || kind == MSG_KIND_200 || kind == MSG_KIND_300 ? start + 2ull * offset : 8;
-    int code_max = MSG_PAGE_MAX;
+    u32 code_max = MSG_PAGE_MAX;
     if (sized) {
         if (pos + 2 > size) return refuse(data, msg_id, "text outside the binary"), false;
-        u64 n = (size - pos) / 2;
-        if (n < static_cast<u64>(code_max)) code_max = static_cast<int>(n);
+        code_max = static_cast<u32>((size - pos) / 2);
     }
     ref->data_num = data_num;
     ref->offset = offset;
@@ -119,7 +120,7 @@ bool slot_message(int msg_type, int msg_id, MessageRef* ref) {
 }
 
 // Reads code i of a message, the end code beyond what may be read.
-u16 code_at(const u16* code, int max, int i) { return i >= 0 && i < max ? code[i] : FONTCODE_END; }
+u16 code_at(const u16* code, u32 max, u32 i) { return i < max ? code[i] : FONTCODE_END; }
 
 bool is_glyph(int cls) {
     return cls == FONTCODE_TYPE_GRID || cls == FONTCODE_TYPE_PROP || cls == FONTCODE_TYPE_ICON ||
@@ -140,7 +141,7 @@ void unbind(GMessageData* msg) {
 }
 
 // Whether the page that starts at position i begins with a wait.
-bool nextpage_is_wait(const GMessageData* msg, int i) {
+bool nextpage_is_wait(const GMessageData* msg, u32 i) {
     for (int k = 0; k < MSG_PAGE_MAX; k++, i++) {
         u16 c = code_at(msg->code, msg->code_max, i);
         if (c == FONTCODE_END || c == 0) return false;
@@ -157,7 +158,7 @@ struct PageLayout {
     u16 codes[MSG_PAGE_MAX + 1];
     int n;          // codes, the page break included when there is one
     int brk;        // index of the page break in codes (n when the page has none)
-    int src_next;   // message position of the next page
+    u32 src_next;   // message position of the next page
 };
 
 void layout_width_add(GMessageData* msg, float& width, u16 c, bool& spaced, bool& prev_prop, bool in_name) {
@@ -192,7 +193,7 @@ void layout_page(GMessageData* msg, PageLayout* p) {
     p->n = 0;
     p->brk = -1;
     msg->sel_cnt = 0;
-    int i = msg->next_pos;
+    u32 i = msg->next_pos;
     for (;;) {
         u16 c = code_at(msg->code, msg->code_max, i);
         if (c == FONTCODE_END || p->n >= MSG_PAGE_MAX) {
@@ -294,6 +295,9 @@ void gMessageInit() {
 }
 
 void gMessageQuit() {
+    // Play ends with the 2D pool still up: the talk windows give their
+    // objects back, those held for the movie player included.
+    for (int w = 0; w < GMSG_WINDOW_N; w++) gMessageSubtitleQuit(w);
     for (int t = 0; t < MSG_TYPE_MAX; t++) free_owned(t);
     gMessageInit();
 }
@@ -312,8 +316,9 @@ int gMessageSetDataAddress(int msg_type, void* data) {
     if (msg_type < 0 || msg_type >= MSG_TYPE_MAX) return 0;
     free_owned(msg_type);
     MsgW.Buffer[msg_type] = MsgW.CurrentBuffer[msg_type] = data;
+    // An archive entry is sized even when empty; other memory is not.
     MsgW.size[msg_type] = data ? DarDataSizeAt(data) : 0;
-    MsgW.sized[msg_type] = MsgW.size[msg_type] ? 1 : 0;
+    MsgW.sized[msg_type] = data && DarDataIsEntry(data) ? 1 : 0;
     return 0;
 }
 
@@ -402,7 +407,7 @@ int gMessageSetData(GMessageData* msg, const void* data, int msg_id) {
     msg->offset = ref.offset;
     msg->data = data;
     msg->code = ref.code;
-    msg->code_max = static_cast<u16>(ref.code_max);
+    msg->code_max = ref.code_max;
     msg->color_id = 0;
     return 0;
 }
@@ -470,7 +475,7 @@ int gMessageDrawData(GMessageData* msg) {
             msg->status = MSG_STATUS_WAIT_KEY;
             break;
         case MSG_STATUS_NEXT:
-            msg->next_pos = static_cast<u16>(page.src_next);
+            msg->next_pos = page.src_next;
             msg->page_end = code_at(msg->code, msg->code_max, msg->next_pos) == FONTCODE_END;
             if (msg->page_select_mode) {
                 msg->page_end = 1;
@@ -510,9 +515,10 @@ GFontWork* gMessageDrawDataSub(GMessageData* msg) {
 int gMessageSetPage(GMessageData* msg, int page_no) {
     if (!msg || !msg->code) return 0;
     msg->page_cnt = 0;
-    for (int i = 0; i < MSG_PAGE_MAX; i++) {
+    // Pages are counted through the whole message, not one page's length.
+    for (u32 i = 0; i < msg->code_max; i++) {
         if (msg->page_cnt == page_no) {
-            msg->next_pos = static_cast<u16>(i);
+            msg->next_pos = i;
             msg->status = MSG_STATUS_TYPING;
             msg->speed = msg->speed_def;
             msg->page_select_mode = 1;
@@ -533,7 +539,7 @@ int gMessageSetPage(GMessageData* msg, int page_no) {
 
 int gMessageGetPage(GMessageData* msg) {
     if (!msg || !msg->code) return 0;
-    for (int i = 0; i < MSG_PAGE_MAX; i++) {
+    for (u32 i = 0; i < msg->code_max; i++) {
         u16 c = code_at(msg->code, msg->code_max, i);
         if (c == 0 || c == FONTCODE_END) break;
         if (c == FONTCODE_PAGE) msg->page_cnt++;
@@ -769,7 +775,7 @@ const u16* gMessageGetCodeAddress(int msg_type, int msg_id) {
 const u16* gMessageGetCodeRange(int msg_type, int msg_id, int* code_max) {
     MessageRef m;
     if (!slot_message(msg_type, msg_id, &m)) return nullptr;
-    if (code_max) *code_max = m.code_max;
+    if (code_max) *code_max = m.code_max < MSG_PAGE_MAX ? static_cast<int>(m.code_max) : MSG_PAGE_MAX;
     return m.code;
 }
 
@@ -787,8 +793,26 @@ int gMessageGetCharaID(int msg_id) {
 
 char* gMessageGetCharFromCode(u16 code) { return GFontcodeGetCharFromCode(code, MsgW.font_type); }
 
+namespace {
+
+// Codes readable from p: to the end of the sized binary bound to a slot that
+// holds p, else one page.
+u32 codes_readable(const u16* p) {
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    for (int t = 0; t < MSG_TYPE_MAX; t++) {
+        const auto top = reinterpret_cast<std::uintptr_t>(MsgW.Buffer[t]);
+        if (!top || !MsgW.sized[t] || at < top || at >= top + MsgW.size[t]) continue;
+        const std::uintptr_t n = (top + MsgW.size[t] - at) / 2;
+        return n < MSG_PAGE_MAX ? static_cast<u32>(n) : MSG_PAGE_MAX;
+    }
+    return MSG_PAGE_MAX;
+}
+
+}  // namespace
+
 char* gMessageGetStringFromCode(char* p_dst_, const u16* p_src_) {
     if (!p_dst_ || !p_src_) return nullptr;
+    const u32 max = codes_readable(p_src_);
     size_t len = 0;
     p_dst_[0] = 0;
     auto append = [&](u16 c) {
@@ -798,7 +822,7 @@ char* gMessageGetStringFromCode(char* p_dst_, const u16* p_src_) {
         std::memcpy(p_dst_ + len, s, n + 1);
         len += n;
     };
-    for (int i = 0; i < MSG_PAGE_MAX && p_src_[i] != FONTCODE_END && p_src_[i] != FONTCODE_PAGE; i++) {
+    for (u32 i = 0; i < max && p_src_[i] != FONTCODE_END && p_src_[i] != FONTCODE_PAGE; i++) {
         u16 c = p_src_[i];
         if (GFontcodeGetCodeType(c) == FONTCODE_TYPE_CTRL_NAME) {
             const u16* name = name_slot(c);

@@ -61,7 +61,7 @@ struct GMessageData {
     u8 wait_step;
     u8 wait_draw;
     u16 buf_cnt;
-    u16 next_pos;
+    u32 next_pos;   // wider than a page count: long messages run past 65,535 codes
     u16 page_cnt;
     u16 page_cnt_now;
     u8 status;
@@ -81,7 +81,7 @@ struct GMessageData {
     u16 buf[MSG_PAGE_MAX];
     u8 page_select_mode;
     u8 select_page_end;
-    u16 code_max;    // codes readable from `code` (at most 1,024 are ever walked)
+    u32 code_max;    // codes readable from `code`: to the end of its binary
 };
 
 extern GMessageWork MsgW;
@@ -145,7 +145,8 @@ int gMessageGetCode(GFontWork* gfw, int msg_type, int font_type, int msg_id, int
 int gMessageGetCodeLine(GFontWork* gfw, int msg_type, int font_type, int msg_id, int line_num, zuIVec* pos,
                         u16* buff);
 const u16* gMessageGetCodeAddress(int msg_type, int msg_id);
-// The message's codes and how many of them may be read; null when unbound.
+// The message's codes and how many of them may be read (at most one page);
+// null when unbound.
 const u16* gMessageGetCodeRange(int msg_type, int msg_id, int* code_max);
 int gMessageGetCharaID(int msg_id);
 char* gMessageGetCharFromCode(u16 code);

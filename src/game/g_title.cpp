@@ -394,7 +394,8 @@ int gGameTitle() {
     StepLowerLevel();
     switch (StepValue()) {
         case 0:
-            gDataLoad(FK_DAR, 0, DATA_TITLE);
+            // A full load queue refuses the request: ask again next frame.
+            if (!gDataLoad(FK_DAR, 0, DATA_TITLE)) break;
             gSlgModelInit();
             gMapSceneInit();
             w.flag = 0;

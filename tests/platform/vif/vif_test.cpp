@@ -75,6 +75,9 @@ TEST(Vif, MisplacedDirectUnsupportedAndForeignCodesStopTheRun) {
     EXPECT_EXIT(feed(1, {0x63010000u}), testing::ExitedWithCode(3), "invalid UNPACK");
     EXPECT_EXIT(feed(1, {0x01000001u, 0x6c010000u}), testing::ExitedWithCode(3), "write length 0");
     EXPECT_EXIT(feed(1, {0x4a010000u}), testing::ExitedWithCode(3), "doubleword");
+    // MSCAL at micro address 0 with no image there (another test may have
+    // left one).
+    std::memset(VuMemory(VU1_MICRO_ADDR, 16), 0, 16);
     EXPECT_EXIT(feed(1, {0x14000000u}), testing::ExitedWithCode(3), "no program image");
     EXPECT_EXIT(feed(0, {0, 0, 0, VifCodeDirect(1)}), testing::ExitedWithCode(3), "VIF1 command");
     EXPECT_EXIT(feed(1, {0x08000000u}), testing::ExitedWithCode(3), "invalid code");

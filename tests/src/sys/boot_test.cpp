@@ -145,12 +145,14 @@ TEST_F(Boot, TwoCyclesRunFirstPassStepsOnceAndLeaveTheHeapEmpty) {
         "TaskPause"};
 
     int clock_reads = EeCdClockReads();
+    // The first pass is the process's first Init: another test may have run one.
+    const bool first_pass = clock_reads == 0;
     for (int cycle = 0; cycle < 2; cycle++) {
         trace.clear();
         gmain_calls = 0;
         frames_before_reset = 3;
         Init();
-        EXPECT_EQ(only(init_order), cycle == 0 ? init_order : [&] {
+        EXPECT_EQ(only(init_order), cycle == 0 && first_pass ? init_order : [&] {
             std::vector<std::string> later;
             for (const std::string& s : init_order)
                 if (s != "Sd_Init_EESound" && s != "zuHdInit" && s != "zuMcInit") later.push_back(s);

@@ -268,6 +268,7 @@ TEST(Utility, ArgumentsBeyondTheCountAreNull) {
     EXPECT_EQ(GetArgument(2), nullptr);
     EXPECT_EQ(GetArgument(31), nullptr);
     EXPECT_EQ(GetArgument(32), nullptr);
+    StoreArguments(0, nullptr);   // the strings above live on this stack frame
 }
 
 TEST(Utility, RandomSequenceAndBounds) {

@@ -1,10 +1,12 @@
 // The boot sequence, the demo and the title screen end to end on virtual
-// time with a scripted controller. The first boot of the process must run
-// first: the boot flag lives as long as the process, as it lives through a
-// soft reset.
+// time with a scripted controller. The boot flag lives as long as the
+// process, as it lives through a soft reset: the first boot is played in a
+// process of its own, and the tests after a boot play one first when none
+// has been played.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "platform/gs/gs_draw.h"
@@ -42,8 +44,8 @@ protected:
     void SetUp() override { flow = FlowScript{}; }
 };
 
-TEST_F(Boot, FirstBootShowsScreenModeCardCheckAndAnUnskippableLogo) {
-    ASSERT_EQ(gGameLogoIsBooted(), 0) << "this test must run first in its process";
+void FirstBoot() {
+    ASSERT_EQ(gGameLogoIsBooted(), 0);
     FlowStart(false, "0 0 plug analog\n");
     ASSERT_TRUE(FlowRunUntil([] { return FlowCount("add", fn(gScreenModeSelectDraw)) > 0; }, 5.0));
     double page = FlowSeconds();
@@ -73,10 +75,21 @@ TEST_F(Boot, FirstBootShowsScreenModeCardCheckAndAnUnskippableLogo) {
     FlowStop();
 }
 
+TEST_F(Boot, FirstBootShowsScreenModeCardCheckAndAnUnskippableLogo) {
+    // A fresh process runs this test alone up to here and plays the boot.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            FirstBoot();
+            std::_Exit(testing::Test::HasFailure() ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 class AfterReset : public Boot, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(AfterReset, LogoOnlySkippableAfterHalfASecondThenDemoAndTitle) {
-    ASSERT_EQ(gGameLogoIsBooted(), 1) << "runs after the first boot";
+    FlowBootOnce();
     const bool pal = GetParam();
     const double rate = 59.94;   // game seconds
     FlowStart(pal, "0 0 plug analog\n");
@@ -113,7 +126,21 @@ TEST_P(AfterReset, LogoOnlySkippableAfterHalfASecondThenDemoAndTitle) {
 INSTANTIATE_TEST_SUITE_P(Rates, AfterReset, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Pal50Hz" : "Ntsc5994Hz"; });
 
+TEST_F(Boot, TitleAsksAgainForItsFileWhileTheLoadQueueRefuses) {
+    FlowBootOnce();
+    flow.refused_file = 14;   // the title's pictures
+    flow.refusals = 3;
+    FlowStart(false, "0 0 plug analog\n");
+    ASSERT_TRUE(FlowRunUntil([] { return FlowCount("add", fn(gGameTitleDrawSub)) > 0; }, 10.0));
+    EXPECT_EQ(flow.refusals, 0);
+    int loads = 0;
+    for (const FlowEvent& e : flow.events) loads += e.what == "load" && e.value == 14;
+    EXPECT_EQ(loads, 1) << "queued once it was accepted";
+    FlowStop();
+}
+
 TEST_F(Boot, PadScriptStartsANewGameAtTheStartEvent) {
+    FlowBootOnce();
     FlowStart(false, "0 0 plug analog\n");
     ASSERT_TRUE(FlowRunUntil([] { return FlowCount("add", fn(gGameTitleDrawSub)) > 0; }, 10.0));
     EXPECT_EQ(gGameTitleGetCursor(), 0) << "the title starts on new game";

@@ -12,6 +12,7 @@
 #include "src/game/g_2d.h"
 #include "src/game/g_draw.h"
 #include "src/game/g_exec.h"
+#include "src/game/g_title.h"
 #include "src/game/sys/g_dataload.h"
 #include "src/game/sys/g_dt.h"
 #include "src/game/sys/g_pad.h"
@@ -90,6 +91,19 @@ void FlowStop() {
 }
 
 void FlowFrame() { TestMainFrame(); }
+
+void FlowBootOnce() {
+    if (gGameLogoIsBooted()) return;
+    FlowStart(false, "0 0 plug analog\n");
+    ASSERT_TRUE(FlowRunUntil([] { return FlowCount("add", reinterpret_cast<void*>(gScreenModeSelectDraw)) > 0; }, 5.0));
+    PadScript script;
+    std::string error;
+    ASSERT_TRUE(PadScriptParse("0 0 plug analog\n30 0 hold cross\n34 0 release cross\n", script, error)) << error;
+    PadHostSetScript(script, EeVblankCount());
+    ASSERT_TRUE(FlowRunUntil([] { return gGameLogoIsBooted() != 0; }, 30.0));
+    FlowStop();
+    flow = FlowScript{};
+}
 
 double FlowFirst(const std::string& what, void* func, int from) {
     for (size_t i = static_cast<size_t>(from); i < flow.events.size(); i++)
@@ -170,6 +184,13 @@ extern "C" void __real__Z26gGameTitleInitialSelectioni(int);
 extern "C" void __wrap__Z26gGameTitleInitialSelectioni(int mode) {
     flow.title_selection = mode;
     __real__Z26gGameTitleInitialSelectioni(mode);
+}
+extern "C" int __real__Z9gDataLoadiij(int, int, u_int);
+extern "C" int __wrap__Z9gDataLoadiij(int kind, int pri, u_int file) {
+    if (file == flow.refused_file && flow.refusals > 0) return --flow.refusals, 0;
+    const int r = __real__Z9gDataLoadiij(kind, pri, file);
+    if (r) note("load", nullptr, static_cast<int>(file));
+    return r;
 }
 extern "C" int __real__Z14gDataIsLoadingv();
 extern "C" int __wrap__Z14gDataIsLoadingv() { return flow.loading >= 0 ? flow.loading : __real__Z14gDataIsLoadingv(); }

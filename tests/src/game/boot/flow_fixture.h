@@ -29,6 +29,8 @@ struct FlowScript {
     int event_check_result = 0;
     int event_movie = 0;        // the movie of every event
     int skip_marks = 0;         // movie skip marks drawn into overlay packets
+    u_int refused_file = 0;     // gDataLoad refuses this file's next `refusals` requests
+    int refusals = 0;
 };
 extern FlowScript flow;
 
@@ -38,6 +40,9 @@ double FlowSeconds();
 // The demo disc with a demo movie of `movie_frames` frames (none: -1).
 void FlowMakeDisc(const std::string& name, int movie_frames);
 void FlowStart(bool pal, const std::string& pad_script);
+// Plays the process's first boot (the normal display chosen, the card check,
+// the whole maker logo) unless one has been played, then stops.
+void FlowBootOnce();
 void FlowStop();
 void FlowFrame();
 // Runs frames until `pred` or `max_sec` virtual seconds have passed; true
@@ -53,6 +58,7 @@ bool FlowRunUntil(F pred, double max_sec) {
 }
 // The virtual second of the first recorded event matching, -1 none.
 double FlowFirst(const std::string& what, void* func = nullptr, int from = 0);
-// The value of the first recorded event of that kind, -1 none.
+// The value of the first recorded event of that kind, -1 none. Accepted
+// gDataLoad requests are recorded as "load" with the file as value.
 int FlowValue(const std::string& what);
 int FlowCount(const std::string& what, void* func = nullptr);

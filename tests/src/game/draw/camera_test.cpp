@@ -124,6 +124,24 @@ TEST_F(Camera, CopyingASceneOntoItselfDoesNothing) {
     EXPECT_EQ(gGetCurrentCameraContext(), 0);
 }
 
+TEST_F(Camera, OverlayModeSwitchesTheZBufferAndALiveWindowLeavesIt) {
+    // Z depth 0: the 16-bit buffer, 1: the 24-bit one; a mode takes effect
+    // at the next display switch.
+    gSetOverlayMode(0);
+    Swap();
+    EXPECT_EQ(gGraphicModeGetZDepth(), 1);
+    gSetOverlayMode(1);
+    Swap();
+    EXPECT_EQ(gGraphicModeGetZDepth(), 0);
+    gSetOverlayMode(0);
+    Swap();
+    EXPECT_EQ(gGraphicModeGetZDepth(), 1);
+    ASSERT_EQ(gSetLiveWindowOpen(1, GLIVE_TYPE_R, 0.5f, 0, 200, 300), 1);
+    Swap();
+    EXPECT_EQ(gGetOverlayMode(), 1);
+    EXPECT_EQ(gGraphicModeGetZDepth(), 1) << "whoever set the overlay mode chose the Z buffer";
+}
+
 TEST_F(Camera, LiveWindowSlidesInFromItsSideAndOut) {
     struct Case {
         GLIVE_TYPE type;

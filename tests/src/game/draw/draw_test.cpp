@@ -29,8 +29,23 @@ void rec_class() {
 void rec_chara(SubCharacter* sc) { calls.push_back("c" + std::to_string(static_cast<int>(sc->pos.z))); }
 
 int bg_runs;
+bool bg_stripes;
+// Counts its runs; with bg_stripes set it draws 40-pixel vertical bands over
+// the whole height: red, green, then the clear colour left showing.
 int bg_task(void*) {
     bg_runs++;
+    if (!bg_stripes) return 0;
+    sceVif1Packet pk;
+    gDrawPacketOpen(&pk, 2048, 6);   // flat sprites
+    for (int x = 0; x < 640; x += 120) {
+        for (int k = 0; k < 2; k++) {
+            const int x0 = x + 40 * k;
+            sceVif1PkAddGsAD(&pk, GS_RGBAQ, k ? 0x80008000ul : 0x800000C0ul);
+            sceVif1PkAddGsAD(&pk, GS_XYZ2, gDrawRegXYZ((gGraphicDrawX0() + x0) * 16, gGraphicDrawY0() * 16));
+            sceVif1PkAddGsAD(&pk, GS_XYZ2, gDrawRegXYZ((gGraphicDrawX0() + x0 + 40) * 16, (gGraphicDrawY0() + 448) * 16));
+        }
+    }
+    gDrawPacketSend(&pk);
     return 0;
 }
 
@@ -39,8 +54,12 @@ protected:
     void SetUp() override {
         DrawTest::SetUp();
         gDrawInit();
+        // The draw area's scissor and offset, as a frame's drawing finds them.
+        gResetDrawAreaByTask();
+        PrimsNow();
         calls.clear();
         bg_runs = 0;
+        bg_stripes = false;
         CameraLookSwitch(1);
         SetCameraCenterXYZ(0, 0, 0);
         zuFVec look{0, 0, 100, 1};
@@ -270,14 +289,19 @@ TEST_F(Frame, PausedThreeDShowsThePictureOfThePausingFrame) {
 
     gDraw3DPause();
     gSetClearColor(200, 100, 50, 128);
+    bg_stripes = true;
     Frame1();
+    bg_stripes = false;
     const DRAW_WORK* w = gDrawGetWork();
     EXPECT_EQ(w->captured, CAPTURE_STAT_PAUSE);
     EXPECT_EQ(w->clear_zbuf, 0) << "the picture lives in the Z buffer";
     EXPECT_EQ(w->draw_flag & (G_DRAW_3D | G_DRAW_3D_FILTER), 0);
     EXPECT_EQ(bg_runs, 2) << "the pausing frame still draws 3D";
-    EXPECT_EQ(Pixel(), Stored(200, 100, 50, 128));
     std::vector<uint32_t> paused = Page();
+    // A picture with structure, so that a shifted capture shows.
+    for (int x : {0, 39, 240, 639}) EXPECT_EQ(paused[x], Stored(0xC0, 0, 0, 128)) << x;
+    for (int x : {40, 79, 280, 559}) EXPECT_EQ(paused[x], Stored(0, 0x80, 0, 128)) << x;
+    for (int x : {80, 119, 320, 599}) EXPECT_EQ(paused[x], Stored(200, 100, 50, 128)) << x;
 
     gSetClearColor(0, 0, 255, 128);
     Frame1();

@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -48,6 +49,8 @@ struct EventFakes {
     std::map<int, int> vell_fellow, vell_dead;
     int select_result = -1;
     std::vector<int> subtitle_inits;
+    int check_direct = 0;                            // SlgGame_CheckDirect's answer
+    std::vector<std::array<int, 4>> direct_checks;   // and what it was asked
 };
 extern EventFakes fakes;
 

@@ -71,3 +71,8 @@ int __wrap__Z19SlgItem_SubItemSackii(int id, int n) {
     return 0;
 }
 }
+
+extern "C" int __wrap__Z19SlgGame_CheckDirectiiii(int type, int p0, int p1, int p2) {
+    fakes.direct_checks.push_back({type, p0, p1, p2});
+    return fakes.check_direct;
+}

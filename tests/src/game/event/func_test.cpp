@@ -163,6 +163,28 @@ TEST_F(Func, ConditionsAndComparisons) {
     }
 }
 
+TEST_F(Func, CheckVudeLandAsksTheBattleConditionOfItsCode) {
+    const struct {
+        const char* text;
+        std::array<int, 4> asked;
+    } cases[] = {
+        {"CheckVudeLand 0", {22, 1, 4, 0}},
+        {"CheckVudeLand 1", {22, 4, 1, 0}},
+        {"CheckVudeLand 2", {34, 4, 1, 0}},
+    };
+    for (const auto& c : cases) {
+        for (int answer : {0, 3}) {
+            SCOPED_TRACE(std::string(c.text) + " answered " + std::to_string(answer));
+            TearDown();
+            SetUp();
+            fakes.check_direct = answer;
+            EXPECT_EQ(Call(c.text), answer ? G_NEXT : G_FAIL);
+            const std::vector<std::array<int, 4>> asked{c.asked};
+            EXPECT_EQ(fakes.direct_checks, asked);
+        }
+    }
+}
+
 TEST_F(Func, WaitsAndBreaks) {
     // Wait 3 on four consecutive steps; a break never goes on in its first step.
     const struct {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <map>
 #include <string>
@@ -327,6 +328,41 @@ TEST_F(GameMain, PlayTimerCarriesFractionsAndMarksTheWrap) {
     gGameTimerAdd();
     EXPECT_EQ(gGameTimerGetSecond(), 0u);
     EXPECT_EQ(gGameTimerIsOverflow(), 1);
+}
+
+TEST_F(GameMain, PlayTimerReducesARestoredFractionOfOneOrMoreInOneFrame) {
+    // Fractions as a damaged save may hold them: whole seconds are counted
+    // (as many as subtracting 1 while above 1 would), what is not a number,
+    // infinite or negative restarts the second. From 2^24 on this frame's
+    // time is below the float's precision.
+    const struct {
+        float restored;
+        u_int seconds;
+        float fraction;
+        bool plus_dt;   // this frame's time added to the fraction
+    } cases[] = {
+        {1.0f, 1, 0.0f, true},
+        {2.5f, 2, 0.5f, true},
+        {33554432.0f, 33554431, 1.0f, false},               // 2^25
+        {1099511627776.0f, 0xFFFFFFFFu, 1.0f, false},       // 2^40: seconds wrap
+        {INFINITY, 0, 0.0f, true},
+        {NAN, 0, 0.0f, true},
+        {-3.0f, 0, 0.0f, true},
+    };
+    gSetDF();
+    uint32_t v = EeVblankCount();
+    while (EeVblankCount() == v) EeSpin();
+    gSetDF();
+    const float dt = gGetRealDT();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.restored);
+        gGameTimerInit();
+        GTimerData* t = gGameTimerGetTruePlaytime();
+        t->ftimer = c.restored;
+        gGameTimerAdd();
+        EXPECT_EQ(gGameTimerGetSecond(), c.seconds);
+        EXPECT_NEAR(t->ftimer, c.fraction + (c.plus_dt ? dt : 0.0f), 1e-5);
+    }
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ protected:
         PadHostSetScript(script, EeVblankCount());
     }
     void TearDown() override {
+        pinned_ipf = 0;   // the pacing wrap must not outlive the test
         PadQuit();
         PadHostReset();
         GsDrawSetEnabled(true);

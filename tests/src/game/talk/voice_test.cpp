@@ -109,6 +109,9 @@ TEST_F(Voice, UnvoicedSubtitleAndStreamNotReady) {
     ASSERT_EQ(gEventSubtitleInit(3, 9), 1) << "a character named: unvoiced";
     gEventSubtitleDraw();
     EXPECT_TRUE(Played().empty());
+    EXPECT_EQ(gEventSubtitleStreamIsReady(), 0) << "the page's first call only draws";
+    EXPECT_EQ(gEventGetLocalWork()->subtitle_step, 3);
+    gEventSubtitleDraw();
     EXPECT_EQ(gEventSubtitleStreamIsReady(), 1);
 
     talk.ready = 0;

@@ -7,7 +7,18 @@
 
 namespace {
 
-class Talk : public TalkTest {};
+class Talk : public TalkTest {
+protected:
+    // Window 0 opened in movie mode and drawn once: the record kept for the
+    // movie player.
+    const GMessageDrawParm* MovieRecord() {
+        Bind({{"A"}});
+        gMessageSetMovieMode(1);
+        EXPECT_EQ(gMessageSubtitleInit(0, -1, 0, 0x0A), 1);
+        Frame();
+        return static_cast<const GMessageDrawParm*>(MsgW.movie_window[0]);
+    }
+};
 
 TEST_F(Talk, HiddenUntilTheFirstCharacterAndTextWithoutFace) {
     Bind({{"ABC"}, {"{chara 5}ABC"}});
@@ -174,11 +185,7 @@ TEST_F(Talk, ConfirmWaitsAfterAPageTurnButCancelDoesNot) {
 }
 
 TEST_F(Talk, MovieModeKeepsTheFrameRecordInsteadOfQueueing) {
-    Bind({{"A"}});
-    gMessageSetMovieMode(1);
-    ASSERT_EQ(gMessageSubtitleInit(0, -1, 0, 0x0A), 1);
-    Frame();
-    const auto* rec = static_cast<const GMessageDrawParm*>(MsgW.movie_window[0]);
+    const GMessageDrawParm* rec = MovieRecord();
     ASSERT_NE(rec, nullptr);
     EXPECT_NE(rec->window, nullptr);
     EXPECT_EQ(W().draw.window, nullptr) << "the record owns the objects now";
@@ -187,6 +194,17 @@ TEST_F(Talk, MovieModeKeepsTheFrameRecordInsteadOfQueueing) {
     gMessageSetMovieMode(0);
     EXPECT_EQ(MsgW.movie_window[0], nullptr);
     EXPECT_EQ(MsgW.movie_flag, 0);
+}
+
+TEST_F(Talk, PlayEndingInMovieModeReturnsTheRecordsObjects) {
+    const GMessageDrawParm* rec = MovieRecord();
+    ASSERT_NE(rec, nullptr);
+    OBJECT2D_W* frame = rec->window;
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(frame->flag, 0);
+    gMessageQuit();
+    EXPECT_EQ(frame->flag, 0) << "back in the pool";
+    EXPECT_EQ(MsgW.movie_window[0], nullptr);
 }
 
 TEST_F(Talk, WindowNumbersOutsideTheThreeAreRefused) {

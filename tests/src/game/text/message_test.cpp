@@ -37,6 +37,16 @@ protected:
         for (const char* s : pages) p.push_back(Text(s));
         return msgb::message(p);
     }
+    // Registers an archive of `entries` in a heap block with `pad` bytes
+    // after it (none: reading past its last entry is caught).
+    void* Archive(const std::vector<CdDarEntry>& entries, size_t pad = 0) {
+        std::vector<unsigned char> dar;
+        std::string error;
+        EXPECT_TRUE(CdDarBuild(entries, 0, dar, error)) << error;
+        void* p = Heap(dar, pad);
+        EXPECT_EQ(DarAddSize(p, static_cast<u_int>(dar.size())), 0);
+        return p;
+    }
     std::unique_ptr<GMessageData> m;
 };
 
@@ -265,6 +275,86 @@ TEST_F(Message, Measuring) {
     EXPECT_EQ(line[3], FONTCODE_END);
     char text[MSG_STRING_MAX];
     EXPECT_STREQ(gMessageGetStringFromCode(text, gMessageGetCodeAddress(0, 0)), "AA\nA A");
+}
+
+TEST_F(Message, LongMessagesKeepEveryPage) {
+    // 70 pages of 1,000 glyphs each (page k all letter k mod 3): past one
+    // page's 1,024 codes and past 65,535 codes in all.
+    const u16 letters[3] = {A, B, C};
+    std::vector<msgb::Codes> pages;
+    for (int k = 0; k < 70; k++) pages.push_back(msgb::Codes(1000, letters[k % 3]));
+    Archive({{51010, 0, msgb::build(100, {{msgb::message(pages)}})}});
+    gMessageSetDarAddress(0, 51010);
+    Start(0, 0);
+    for (int k = 0; k < 70; k++) {
+        SCOPED_TRACE(k);
+        ASSERT_EQ(Frame(), MSG_STATUS_WAIT_KEY);
+        EXPECT_EQ(Visible(), std::vector<u16>(1000, letters[k % 3]));
+        m->status = MSG_STATUS_NEXT;
+        ASSERT_EQ(Frame(), MSG_STATUS_TYPING);
+    }
+    EXPECT_EQ(m->page_end, 1);
+    EXPECT_EQ(Frame(), MSG_STATUS_NONE);
+
+    Start(0, 0);
+    EXPECT_EQ(gMessageGetPage(m.get()), 70);
+    Start(0, 0);
+    ASSERT_EQ(gMessageSetPage(m.get(), 68), MSG_STATUS_TYPING);
+    EXPECT_EQ(Frame(), MSG_STATUS_WAIT_KEY);
+    EXPECT_EQ(Visible(), std::vector<u16>(1000, letters[68 % 3]));
+}
+
+TEST_F(Message, EmptyArchiveEntryBoundByAddressHasNoMessages) {
+    // The empty entry last, its address the end of the archive; what
+    // follows it looks like the header of a binary of one message.
+    Archive({{51011, 0, msgb::build(100, {{Msg({"A"})}})}, {51012, 0, {}}}, 16);
+    u8* empty = static_cast<u8*>(DarDataAddress(51012));
+    ASSERT_NE(empty, nullptr);
+    const u8 header[8] = {100, 0, 0, 0, 0, 0, 2, 0};
+    std::memcpy(empty, header, sizeof header);
+    gMessageSetDataAddress(5, empty);
+    EXPECT_EQ(gMessageGetDataNum(5), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(gMessageGetCodeAddress(5, 0), nullptr);
+    EXPECT_EQ(gMessageSetData(m.get(), empty, 0), 1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("shorter than its header"), std::string::npos);
+}
+
+TEST_F(Message, StringOfALastMessageWithoutEndCodeStopsAtItsEntry) {
+    // Kind 7 (codes from byte 8): A B and the entry ends; C C follow in the
+    // next entry.
+    std::vector<unsigned char> cut = msgb::build(7, {{msgb::Codes{A, B}}});
+    cut.resize(12);
+    Archive({{51013, 0, cut}, {51014, 0, msgb::build(7, {{msgb::Codes{C, C, 0xFFFF}}})}});
+    gMessageSetDarAddress(6, 51013);
+    char text[MSG_STRING_MAX];
+    EXPECT_STREQ(gMessageGetStringFromCode(text, gMessageGetCodeAddress(6, 0)), "AB");
+}
+
+TEST_F(Message, APageThatStartsWithAWaitHidesUntilItsFirstCharacter) {
+    // The page after the first: whether the work hides as it turns to it.
+    const struct {
+        const char* page;
+        int wait_draw;
+    } cases[] = {
+        {"{wait 5}B", 1},
+        {"{face 2}{chara 4}{wait 5}B", 1},   // other control codes are passed over
+        {"\n{wait 5}B", 1},                  // and layout codes
+        {"B{wait 5}", 0},
+        {"{name 0}{wait 5}B", 0},
+        {"{select}B{wait 5}", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        BindMessages(0, 100, {{Msg({"A", c.page})}});
+        Start(0, 3);
+        int frames = 0;
+        while (Frame() != MSG_STATUS_WAIT_KEY && frames++ < 60) {
+        }
+        m->status = MSG_STATUS_NEXT;
+        ASSERT_EQ(Frame(), MSG_STATUS_TYPING);
+        EXPECT_EQ(m->wait_draw, c.wait_draw);
+    }
 }
 
 TEST_F(Message, DirectLoadNeverFreesArchiveData) {

@@ -46,9 +46,9 @@ protected:
         gObject2dEx_InitWork(MEMORY_OBJECT2DEX, OBJECT2DEX_MAX);
     }
     void TearDown() override {
+        gMessageQuit();   // returns the talk windows' objects to the pool
         gObject2dEx_QuitWork(MEMORY_OBJECT2DEX);
         gObject2d_QuitWork(MEMORY_OBJECT2D);
-        gMessageQuit();
         GFontcodeUnbindTables();
         TaskPause();
         TaskStart();
@@ -58,10 +58,11 @@ protected:
         TexTest::TearDown();
     }
 
-    // A copy of bytes in the engine heap (what the system addresses).
-    void* Heap(const std::vector<unsigned char>& b) {
-        void* p = zuMalloc(static_cast<int>(b.size() + 16));
-        std::memset(p, 0, b.size() + 16);
+    // A copy of bytes in the engine heap (what the system addresses), with
+    // `pad` zero bytes after them.
+    void* Heap(const std::vector<unsigned char>& b, size_t pad = 16) {
+        void* p = zuMalloc(static_cast<int>(b.size() + pad));
+        std::memset(p, 0, b.size() + pad);
         std::memcpy(p, b.data(), b.size());
         heap_.push_back(p);
         return p;

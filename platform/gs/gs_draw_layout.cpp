@@ -1,0 +1,236 @@
+// The layouts of local memory as the rasteriser addresses them, and the
+// pages a primitive reads and writes (for the queue's checks).
+#include "platform/gs/gs_draw_internal.h"
+
+namespace gsdraw {
+namespace {
+
+void fill_table(uint16_t* t, int psm, uint32_t w, uint32_t h) {
+    for (uint32_t y = 0; y < h; y++)
+        for (uint32_t x = 0; x < w; x++) t[y * w + x] = static_cast<uint16_t>(GsMemAddress(psm, 0, w / 64, x, y));
+}
+
+// Whether the row loops may take a layout's rows four pixels at a time
+// (one look-up, then fixed offsets): checked on the table itself.
+bool quads_of(const uint16_t* t, uint32_t w, uint32_t h) {
+    for (uint32_t i = 0; i < w * h; i += 4)
+        if (t[i + 1] != t[i] + 4 || t[i + 2] != t[i] + 16 || t[i + 3] != t[i] + 20) return false;
+    return true;
+}
+
+bool halves_of(const uint16_t* t, uint32_t w, uint32_t h) {
+    for (uint32_t i = 0; i < w * h; i += 16)
+        for (uint32_t j = 0; j < 8; j++)
+            if (t[i + j + 8] != t[i + j] + 2) return false;
+    return true;
+}
+
+// Byte offsets of the pixels of an aligned group of eight in rows 2k and
+// 2k + 1 of a 32-bit layout, from the group's first byte: pairs of pixels,
+// the two rows alternating.
+constexpr uint16_t PAIR_AT[2][8] = {{0, 4, 16, 20, 32, 36, 48, 52}, {8, 12, 24, 28, 40, 44, 56, 60}};
+
+bool pairs_of(const uint16_t* t, uint32_t w, uint32_t h) {
+    for (uint32_t y = 0; y < h; y += 2)
+        for (uint32_t x = 0; x < w; x += 8) {
+            uint32_t b = t[y * w + x];
+            if (b % 64 || (y % 4 == 2 && b != t[(y - 2) * w + x] + 64u)) return false;
+            for (uint32_t r = 0; r < 2; r++)
+                for (uint32_t k = 0; k < 8; k++)
+                    if (t[(y + r) * w + x + k] != b + PAIR_AT[r][k]) return false;
+        }
+    return true;
+}
+
+int layout_of(int psm) {
+    switch (psm) {
+    case GS_PSMCT32:
+    case GS_PSMCT24:
+    case GS_PSMT8H:
+    case GS_PSMT4HL:
+    case GS_PSMT4HH: return L32;
+    case GS_PSMCT16: return L16;
+    case GS_PSMCT16S: return L16S;
+    case GS_PSMT8: return L8;
+    case GS_PSMT4: return L4;
+    case GS_PSMZ32:
+    case GS_PSMZ24: return LZ32;
+    case GS_PSMZ16: return LZ16;
+    case GS_PSMZ16S: return LZ16S;
+    default: return -1;
+    }
+}
+
+}  // namespace
+
+const Tables& tables() {
+    static const Tables* t = [] {
+        static Tables s;
+        fill_table(s.t32, GS_PSMCT32, 64, 32);
+        fill_table(s.t16, GS_PSMCT16, 64, 64);
+        fill_table(s.t16s, GS_PSMCT16S, 64, 64);
+        fill_table(s.t8, GS_PSMT8, 128, 64);
+        fill_table(s.t4, GS_PSMT4, 128, 128);
+        fill_table(s.z32, GS_PSMZ32, 64, 32);
+        fill_table(s.z16, GS_PSMZ16, 64, 64);
+        fill_table(s.z16s, GS_PSMZ16S, 64, 64);
+        s.l[L32] = {s.t32, WS32, HS32, false, false, quads_of(s.t32, 64, 32), false, pairs_of(s.t32, 64, 32)};
+        s.l[L16] = {s.t16, WS16, HS16, false, false, quads_of(s.t16, 64, 64), halves_of(s.t16, 64, 64), false};
+        s.l[L16S] = {s.t16s, WS16, HS16, false, false, quads_of(s.t16s, 64, 64), halves_of(s.t16s, 64, 64), false};
+        s.l[L8] = {s.t8, 7, 6, true, false, quads_of(s.t8, 128, 64), false, false};
+        s.l[L4] = {s.t4, 7, 7, true, true, false, false, false};
+        s.l[LZ32] = {s.z32, WS32, HS32, false, false, quads_of(s.z32, 64, 32), false, pairs_of(s.z32, 64, 32)};
+        s.l[LZ16] = {s.z16, WS16, HS16, false, false, quads_of(s.z16, 64, 64), halves_of(s.z16, 64, 64), false};
+        s.l[LZ16S] = {s.z16s, WS16, HS16, false, false, quads_of(s.z16s, 64, 64), halves_of(s.z16s, 64, 64), false};
+        return &s;
+    }();
+    return *t;
+}
+
+Buffer buffer(int psm, uint32_t bp, uint32_t bw) {
+    const Layout* l = &tables().l[layout_of(psm)];
+    return Buffer{l, bp, l->wide ? bw >> 1 : bw};
+}
+
+int storage_of(int psm) {
+    switch (psm) {
+    case GS_PSMCT24:
+    case GS_PSMZ24: return SZ24;
+    case GS_PSMCT16:
+    case GS_PSMCT16S:
+    case GS_PSMZ16:
+    case GS_PSMZ16S: return SZ16;
+    default: return SZ32;
+    }
+}
+
+bool frame_psm(int psm) {
+    switch (psm) {
+    case GS_PSMCT32:
+    case GS_PSMCT24:
+    case GS_PSMCT16:
+    case GS_PSMCT16S:
+    case GS_PSMZ32:
+    case GS_PSMZ24:
+    case GS_PSMZ16:
+    case GS_PSMZ16S: return true;
+    default: return false;
+    }
+}
+
+Level level(const Buffer& b, int tw, int th) {
+    Level l;
+    l.table = b.l->table;
+    l.page = b.l->nibble ? 16384 : 8192;
+    l.base = b.bp * (b.l->nibble ? 512 : 256);
+    l.rowpages = b.across * l.page;
+    l.amask = b.l->nibble ? 2 * GS_MEM_SIZE - 1 : GS_MEM_SIZE - 1;
+    l.ws = b.l->ws;
+    l.hs = b.l->hs;
+    l.quads = b.l->quads;
+    l.wm = (1u << l.ws) - 1;
+    l.hm = (1u << l.hs) - 1;
+    l.tw = tw;
+    l.th = th;
+    return l;
+}
+
+// ---- Pages ----
+
+namespace {
+
+// The pages of a level's texel rectangle: page columns c0..c1 and page rows
+// r0..r1, a page and the next when the base is not on a page boundary.
+void level_pages(const Level& l, uint32_t c0, uint32_t c1, uint32_t r0, uint32_t r1, Pages& out) {
+    uint32_t shift = l.amask == 2 * GS_MEM_SIZE - 1 ? 14 : 13;   // nibbles or bytes per page
+    for (uint32_t r = r0; r <= r1; r++)
+        for (uint32_t c = c0; c <= c1; c++) {
+            uint32_t a = (l.base + r * l.rowpages + c * l.page) & l.amask;
+            out.set(a >> shift);
+            if (a & ((1u << shift) - 1)) out.set((a >> shift) + 1);
+        }
+}
+
+// The texels lo..hi of one axis after its wrap mode, when they stay one
+// range: clamps move both ends, a repeat that does not wrap keeps them.
+bool wrapped_range(int& lo, int& hi, int mode, int size_log2, int minc, int maxc) {
+    const int size = 1 << size_log2;
+    switch (mode) {
+    case 0: return lo >= 0 && hi < size;
+    case 1: lo = std::clamp(lo, 0, size - 1), hi = std::clamp(hi, 0, size - 1); return true;
+    case 2:
+        if (minc > maxc) return false;
+        lo = std::clamp(lo, minc, maxc), hi = std::clamp(hi, minc, maxc);
+        return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+// The pages a state's texture may read: every level in use over its size
+// (region modes up to 1024 texels).
+void texture_pages(const State& st, Pages& out) {
+    out.clear();
+    if (!st.tme) return;
+    const Texture& x = st.tex;
+    int levels = x.mip ? x.mxl : 0;
+    for (int n = 0; n <= levels; n++) {
+        const Level& l = x.lv[n];
+        uint32_t ue = x.wms >= 2 ? 1024 : 1u << l.tw, ve = x.wmt >= 2 ? 1024 : 1u << l.th;
+        level_pages(l, 0, (ue - 1) >> l.ws, 0, (ve - 1) >> l.hs, out);
+    }
+}
+
+// The pages a UV sprite reads: the texels of its first and last pixels on
+// each axis and, when filtering, their neighbours of non-zero weight (no
+// sampler reads a texel of weight 0), after the wrap modes. The margin
+// covers the rounding of the interpolation. Only for one level and modes
+// that keep a range; false leaves the sprite to its state's pages.
+bool sprite_texture_pages(const State& st, const GsVertex& v0, const GsVertex& v1, Pages& out) {
+    const Texture& x = st.tex;
+    if (!st.tme || !st.fst || x.mip) return false;
+    out.clear();
+    SpriteRect s;
+    if (!sprite_rect(st, v0, v1, s)) return true;
+    const Level& l = x.lv[0];
+    // Texels lo..hi for values a + d (p - p0) over pixels p = pa..pb.
+    const bool filter = x.mag_bilinear || x.min_bilinear;
+    auto texels = [filter](double a, double d, double p0, int pa, int pb, int& lo, int& hi) {
+        double e0 = a + d * (pa - p0), e1 = a + d * (pb - p0);
+        constexpr double MARGIN = 1.0 / 32;
+        int f0 = static_cast<int>(std::floor(std::min(e0, e1) - MARGIN));
+        int f1 = static_cast<int>(std::floor(std::max(e0, e1) + MARGIN));
+        if (filter)
+            lo = (f0 - 8) >> 4, hi = (f1 - 8 + 15) >> 4;
+        else
+            lo = f0 >> 4, hi = f1 >> 4;
+    };
+    int u0, u1, t0, t1;
+    texels(v0.u, (v1.u - v0.u) / s.w, s.fx0, s.px0, s.px1 - 1, u0, u1);
+    texels(v0.v, (v1.v - v0.v) / s.h, s.fy0, s.py0, s.py1 - 1, t0, t1);
+    if (!wrapped_range(u0, u1, x.wms, l.tw, x.minu, x.maxu) || !wrapped_range(t0, t1, x.wmt, l.th, x.minv, x.maxv))
+        return false;
+    level_pages(l, static_cast<uint32_t>(u0) >> l.ws, static_cast<uint32_t>(u1) >> l.ws, static_cast<uint32_t>(t0) >> l.hs,
+                static_cast<uint32_t>(t1) >> l.hs, out);
+    return true;
+}
+
+bool buffer_pages(const Buffer& b, int x0, int x1, int y0, int y1, PageList& out) {
+    const Layout& l = *b.l;
+    if (b.across == 0 || static_cast<uint32_t>(x1) > b.across << l.ws) return false;
+    uint32_t pr0 = static_cast<uint32_t>(y0) >> l.hs, pr1 = static_cast<uint32_t>(y1 - 1) >> l.hs;
+    uint32_t pc0 = static_cast<uint32_t>(x0) >> l.ws, pc1 = static_cast<uint32_t>(x1 - 1) >> l.ws;
+    if ((pr1 - pr0 + 1) * b.across > static_cast<uint32_t>(PAGES)) return false;
+    uint64_t desc = static_cast<uint64_t>(l.table - tables().t32) << 40 | uint64_t{b.bp} << 20 | b.across;
+    for (uint32_t r = pr0; r <= pr1; r++)
+        for (uint32_t c = pc0; c <= pc1; c++) {
+            uint32_t logical = r * b.across + c;
+            if (out.n == PAGES) return false;
+            out.page[out.n] = static_cast<uint16_t>(((b.bp >> 5) + logical) % PAGES);
+            out.owner[out.n++] = desc << 12 ^ logical;
+        }
+    return true;
+}
+
+}  // namespace gsdraw

@@ -110,4 +110,20 @@ inline std::vector<unsigned char> build(uint32_t kind, const std::vector<std::ve
     return b;
 }
 
+// A kind-200 binary of one-page messages from their texts in the five text
+// languages (texts[0] English, then French, Italian, German, Spanish: text
+// languages 1 to 5); language 0 repeats English.
+inline bool build_five_languages(const std::vector<std::vector<const char*>>& texts, std::vector<unsigned char>& out,
+                                 std::string& error) {
+    std::vector<std::vector<Codes>> langs(6);
+    for (size_t l = 0; l < 6; l++)
+        for (const char* t : texts.at(l == 0 ? 0 : l - 1)) {
+            Codes c;
+            if (!text(t, c, error)) return false;
+            langs[l].push_back(message({c}));
+        }
+    out = build(200, langs);
+    return true;
+}
+
 }  // namespace msgb

@@ -36,22 +36,14 @@ constexpr uint32_t CHAPTER1_SCRIPTS = 9590;
 // five text languages (1 English, 2 French, 3 Italian, 4 German, 5 Spanish;
 // language 0 repeats English).
 inline bool talk_messages(Bytes& out, std::string& error) {
-    static const char* const texts[5][2] = {
+    static const std::vector<std::vector<const char*>> texts = {
         {"Narrator", "The demo disc starts a new game here.\nThe story goes on to its ending."},
         {"Narrateur", "Le disque de démonstration commence ici une partie.\nL'histoire passe à sa fin."},
         {"Narratore", "Il disco dimostrativo inizia qui una partita.\nLa storia passa al suo finale."},
         {"Erzähler", "Die Demo-Disc beginnt hier ein neues Spiel.\nDie Geschichte geht zu ihrem Ende über."},
         {"Narrador", "El disco de demostración empieza aquí una partida.\nLa historia pasa a su final."},
     };
-    std::vector<std::vector<msgb::Codes>> langs(6);
-    for (int l = 0; l < 6; l++)
-        for (const char* text : texts[l == 0 ? 0 : l - 1]) {
-            msgb::Codes c;
-            if (!msgb::text(text, c, error)) return false;
-            langs[static_cast<size_t>(l)].push_back(msgb::message({c}));
-        }
-    out = msgb::build(200, langs);
-    return true;
+    return msgb::build_five_languages(texts, out, error);
 }
 
 // A movie stream as the movie layer reads it: a sequence header giving the

@@ -76,7 +76,7 @@ constexpr uint32_t DEMO_NEWGAME_BG_ID = 22;
 
 // The screen-mode page's nine messages in the text languages (1 English, 2
 // French, 3 Italian, 4 German, 5 Spanish; language 0 repeats English).
-const char* const SCREEN_MODE_TEXTS[5][9] = {
+const std::vector<std::vector<const char*>> SCREEN_MODE_TEXTS = {
     {"Screen mode", "Normal (480i)", "Progressive (480p)", "Choose with UP and DOWN, confirm with CROSS.",
      "Progressive mode needs a television that can show it.", "Progressive (480p)", "Keep this mode?", "Yes",
      "No"},
@@ -134,14 +134,8 @@ bool boot_entries(int id, std::vector<CdDarEntry>& entries, std::string& error) 
         entries.push_back(std::move(e));
     }
     if (id == 11) {
-        std::vector<std::vector<msgb::Codes>> langs(6);
-        for (int l = 0; l < 6; l++)
-            for (const char* text : SCREEN_MODE_TEXTS[l == 0 ? 0 : l - 1]) {
-                msgb::Codes c;
-                if (!msgb::text(text, c, error)) return false;
-                langs[static_cast<size_t>(l)].push_back(msgb::message({c}));
-            }
-        entries.push_back(CdDarEntry{51008, 0, msgb::build(200, langs)});
+        entries.push_back(CdDarEntry{51008, 0, {}});
+        if (!msgb::build_five_languages(SCREEN_MODE_TEXTS, entries.back().bytes, error)) return false;
     }
     if (id == 15 && !storyb::gameover_entries(entries, error)) return false;
     if (id == 12) {

@@ -3,9 +3,10 @@
 set -euo pipefail
 need=()
 # libsdl2-dev gives game --window; xvfb and xauth let its test open a window
-# without a screen.
+# without a screen; unifont is the bitmap font the demo disc's glyphs and
+# labels are drawn from.
 for pkg in cmake ninja-build g++ libgtest-dev libgmock-dev zlib1g-dev libbenchmark-dev libpng-dev libsdl2-dev \
-  xvfb xauth; do
+  xvfb xauth unifont; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then

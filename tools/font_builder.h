@@ -1,8 +1,16 @@
 // The font archive (data id 10): the character, proportional, digit and
-// Latin-1 tables at their entry numbers, and a few glyph pages drawn as
-// simple shapes. Shared by mkfont, the demo disc and the tests.
+// Latin-1 tables at their entry numbers, and the glyph pages drawn from a
+// real bitmap font, GNU Unifont's .hex file (Debian's `unifont` package).
+// Also draws text labels into textures with the same glyphs. Shared by
+// mkfont, mktex, the demo disc and the tests.
 #pragma once
+#include <cctype>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,7 +27,13 @@ constexpr uint32_t ENTRY_TEX0 = 1100;
 constexpr uint32_t TEX_GRID_PAGE0 = 0x3D92, TEX_GRID_PAGE1 = 0x3D85, TEX_PROP = 0x3B53, TEX_LATIN1 = 0x3B54;
 constexpr int CELL = 21;
 constexpr int GRID = 12;
-constexpr uint32_t INK = 0x80808080u;   // grey at full intensity, opaque
+constexpr int PAGE_W = 256, PROP_PAGE_H = 128;
+// Unifont glyphs are 16 rows high; a glyph sits this far below the top of
+// its 21-pixel row, so that the extra row the printer samples below a
+// proportional glyph (its height is the cell height + 1) is blank.
+constexpr int GLYPH_H = 16, GLYPH_TOP = 2;
+constexpr uint32_t INK = 0x80FFFFFFu;   // white, opaque: the print colour tints it
+constexpr const char* UNIFONT_HEX = "/usr/share/unifont/unifont.hex";
 
 struct Char {
     uint16_t code, p_flag, page, s, t;
@@ -28,6 +42,27 @@ struct Char {
 struct PChar {
     int16_t u, v, w, offset_y;
 };
+
+// One Unifont glyph: 8 or 16 pixels wide, 16 rows; bit (w - 1 - x) of
+// rows[y] is pixel (x, y).
+struct Glyph {
+    int w = 0;
+    uint16_t rows[GLYPH_H] = {};
+    bool ink(int x, int y) const { return (rows[y] >> (w - 1 - x)) & 1; }
+    // First and last inked column; an empty glyph gives (0, -1).
+    void ink_span(int& first, int& last) const {
+        first = w;
+        last = -1;
+        for (int y = 0; y < GLYPH_H; y++)
+            for (int x = 0; x < w; x++)
+                if (ink(x, y)) {
+                    if (x < first) first = x;
+                    if (x > last) last = x;
+                }
+        if (last < 0) first = 0;
+    }
+};
+typedef std::map<uint32_t, Glyph> Glyphs;
 
 inline void put(std::vector<unsigned char>& b, uint16_t v) {
     b.push_back(static_cast<unsigned char>(v));
@@ -60,6 +95,79 @@ inline std::vector<uint16_t> grid_chars() {
     return c;
 }
 
+// The Unicode character of a grid character (their full-width forms).
+inline uint32_t grid_unicode(uint16_t sjis) {
+    if (sjis == 0x815E) return 0xFF0F;
+    if (sjis == 0x81A0) return 0x25A1;
+    if (sjis >= 0x824F && sjis <= 0x8258) return 0xFF10 + (sjis - 0x824Fu);
+    if (sjis >= 0x8260 && sjis <= 0x8279) return 0xFF21 + (sjis - 0x8260u);
+    return 0xFF41 + (sjis - 0x8281u);
+}
+
+// Every character the archive and the labels draw: ASCII 0x20-0x7A, Latin-1
+// 160-255 and the grid characters' full-width forms.
+inline std::vector<uint32_t> wanted_chars() {
+    std::vector<uint32_t> v;
+    for (uint32_t c = 0x20; c <= 0x7A; c++) v.push_back(c);
+    for (uint32_t c = 160; c <= 255; c++) v.push_back(c);
+    for (uint16_t c : grid_chars()) v.push_back(grid_unicode(c));
+    return v;
+}
+
+// Reads the glyphs of `want` from a Unifont .hex file (lines "XXXX:" and 32
+// or 64 hex digits); every wanted character must be there.
+inline bool read_unifont(const std::string& path, const std::vector<uint32_t>& want, Glyphs& out,
+                         std::string& error) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = "cannot read the bitmap font '" + path + "': " + std::strerror(errno) +
+                " (Debian package unifont)";
+        return false;
+    }
+    std::map<uint32_t, bool> need;
+    for (uint32_t c : want) need[c] = true;
+    char line[512];
+    while (std::fgets(line, sizeof line, f)) {
+        char* colon = std::strchr(line, ':');
+        if (!colon) continue;
+        *colon = 0;
+        char* end = nullptr;
+        const unsigned long cp = std::strtoul(line, &end, 16);
+        if (end == line || *end || !need.count(static_cast<uint32_t>(cp))) continue;
+        const char* hex = colon + 1;
+        size_t n = 0;
+        while (std::isxdigit(static_cast<unsigned char>(hex[n]))) n++;
+        if (n != 32 && n != 64) continue;
+        Glyph g;
+        g.w = n == 32 ? 8 : 16;
+        const int digits = g.w / 4;
+        for (int y = 0; y < GLYPH_H; y++) {
+            char row[5] = {};
+            std::memcpy(row, hex + y * digits, static_cast<size_t>(digits));
+            g.rows[y] = static_cast<uint16_t>(std::strtoul(row, nullptr, 16));
+        }
+        out[static_cast<uint32_t>(cp)] = g;
+    }
+    std::fclose(f);
+    for (uint32_t c : want)
+        if (!out.count(c)) {
+            char name[16];
+            std::snprintf(name, sizeof name, "U+%04X", c);
+            error = "the bitmap font '" + path + "' has no glyph for " + name;
+            return false;
+        }
+    return true;
+}
+
+// The glyphs every builder here draws, read once per program and file.
+inline const Glyphs* unifont_glyphs(const std::string& path, std::string& error) {
+    static std::map<std::string, Glyphs> read;
+    if (auto it = read.find(path); it != read.end()) return &it->second;
+    Glyphs g;
+    if (!read_unifont(path, wanted_chars(), g, error)) return nullptr;
+    return &(read[path] = std::move(g));
+}
+
 // The main character table: proportional ASCII 0x20 to 0x7A on page 10,
 // then the grid characters, then the terminating record.
 inline std::vector<Char> main_table() {
@@ -88,7 +196,8 @@ inline std::vector<Char> digit_table() {
     return t;
 }
 
-// n proportional records, 16 to a row of height 1, widths 6 to 12.
+// n proportional records, 16 to a row of height 1, widths 6 to 12: the
+// number fonts' tables, whose pictures the demo disc does not carry.
 inline std::vector<PChar> prop_table(int n) {
     std::vector<PChar> t;
     for (int i = 0; i < n; i++)
@@ -97,52 +206,95 @@ inline std::vector<PChar> prop_table(int n) {
     return t;
 }
 
-// A glyph page: each grid cell outlined, with a mark from its position.
-inline texb::TexDesc grid_page(uint32_t no) {
+// A proportional page and its records: the glyphs of `chars` packed left to
+// right in rows of the cell height, each record the inked columns of its
+// glyph. A glyph with no ink (a space) is 4 pixels wide. Two blank columns
+// follow each glyph: the printer samples one column past the width.
+inline void prop_page(uint32_t no, const std::vector<uint32_t>& chars, const Glyphs& glyphs, texb::TexDesc& page,
+                      std::vector<PChar>& records) {
+    page = texb::TexDesc();
+    page.no = no;
+    page.w = PAGE_W;
+    page.h = PROP_PAGE_H;
+    page.pixels.assign(static_cast<size_t>(PAGE_W) * PROP_PAGE_H, 0);
+    records.clear();
+    int x = 1, row = 0;
+    for (uint32_t c : chars) {
+        const Glyph& g = glyphs.at(c);
+        int first, last;
+        g.ink_span(first, last);
+        const int w = last < 0 ? 4 : last - first + 1;
+        if (x + w + 2 > PAGE_W) {
+            x = 1;
+            row++;
+        }
+        records.push_back({static_cast<int16_t>(x), static_cast<int16_t>(row), static_cast<int16_t>(w), 0});
+        for (int y = 0; y < GLYPH_H; y++)
+            for (int gx = first; gx <= last; gx++)
+                if (g.ink(gx, y))
+                    page.pixels[static_cast<size_t>(row * CELL + GLYPH_TOP + y) * PAGE_W + x + gx - first] = INK;
+        x += w + 2;
+    }
+}
+
+// A grid page: the full-width glyphs of the grid characters on `page`,
+// centred in their 21-pixel cells.
+inline texb::TexDesc grid_page(uint32_t no, int page, const Glyphs& glyphs) {
     texb::TexDesc d;
     d.no = no;
-    d.w = d.h = 256;
-    d.pixels.assign(256 * 256, 0);
-    for (int row = 0; row < GRID; row++)
-        for (int col = 0; col < GRID; col++)
-            for (int y = 2; y < CELL - 2; y++)
-                for (int x = 2; x < CELL - 2; x++) {
-                    bool edge = x == 2 || x == CELL - 3 || y == 2 || y == CELL - 3;
-                    bool mark = y == 4 + (col % 12) && x > 4 && x < 4 + row + 2;
-                    if (edge || mark) d.pixels[(row * CELL + y) * 256 + col * CELL + x] = INK;
-                }
+    d.w = d.h = PAGE_W;
+    d.pixels.assign(static_cast<size_t>(PAGE_W) * PAGE_W, 0);
+    for (const Char& c : main_table()) {
+        if (c.p_flag || c.code == 0 || c.page != page) continue;
+        const Glyph& g = glyphs.at(grid_unicode(c.code));
+        const int x0 = c.s * CELL + (CELL - g.w) / 2, y0 = c.t * CELL + (CELL - GLYPH_H) / 2;
+        for (int y = 0; y < GLYPH_H; y++)
+            for (int x = 0; x < g.w; x++)
+                if (g.ink(x, y)) d.pixels[static_cast<size_t>(y0 + y) * PAGE_W + x0 + x] = INK;
+    }
     return d;
 }
 
-// The proportional page: each record a filled bar of its width.
-inline texb::TexDesc prop_page(uint32_t no, int cell_h) {
-    texb::TexDesc d;
-    d.no = no;
-    d.w = 256;
-    d.h = 128;
-    d.pixels.assign(256 * 128, 0);
-    for (const PChar& p : prop_table(91))
-        for (int y = 3; y < cell_h - 3; y++)
-            for (int x = 1; x < p.w; x++) {
-                int py = p.v * cell_h + y;
-                if (py < 128) d.pixels[py * 256 + p.u + x] = INK;
-            }
-    return d;
+inline std::vector<uint32_t> range(uint32_t first, uint32_t last) {
+    std::vector<uint32_t> v;
+    for (uint32_t c = first; c <= last; c++) v.push_back(c);
+    return v;
 }
 
-// The whole font archive, numbered as data id 10.
-inline bool build_archive(std::vector<unsigned char>& out, std::string& error) {
+// The proportional records of ASCII 0x20-0x7A and Latin-1 160-255 as the
+// archive holds them (entries 1010 and 1020).
+inline bool prop_records(std::vector<PChar>& ascii, std::vector<PChar>& latin1, std::string& error,
+                         const std::string& hex = UNIFONT_HEX) {
+    const Glyphs* glyphs = unifont_glyphs(hex, error);
+    if (!glyphs) return false;
+    texb::TexDesc page;
+    prop_page(TEX_PROP, range(0x20, 0x7A), *glyphs, page, ascii);
+    prop_page(TEX_LATIN1, range(160, 255), *glyphs, page, latin1);
+    return true;
+}
+
+// The whole font archive from the Unifont file `hex`, numbered as data id 10.
+inline bool build_archive(std::vector<unsigned char>& out, std::string& error, const std::string& hex = UNIFONT_HEX) {
+    const Glyphs* read = unifont_glyphs(hex, error);
+    if (!read) return false;
+    const Glyphs& glyphs = *read;
+    texb::TexDesc ascii_page, latin1_page;
+    std::vector<PChar> ascii, latin1;
+    prop_page(TEX_PROP, range(0x20, 0x7A), glyphs, ascii_page, ascii);
+    prop_page(TEX_LATIN1, range(160, 255), glyphs, latin1_page, latin1);
     std::vector<CdDarEntry> e;
     e.push_back({ENTRY_MAIN, 0, char_bytes(main_table())});
     for (uint32_t no : {ENTRY_DAMAGE, ENTRY_RECOVERY, ENTRY_EXP, ENTRY_LEVELUP})
         e.push_back({no, 0, char_bytes(digit_table())});
-    for (uint32_t no : {ENTRY_P_MAIN, ENTRY_P_14, ENTRY_P_16}) e.push_back({no, 0, pchar_bytes(prop_table(91))});
+    // The 14- and 16-pixel fonts share the records; the demo disc has no
+    // pictures of their own for them.
+    for (uint32_t no : {ENTRY_P_MAIN, ENTRY_P_14, ENTRY_P_16}) e.push_back({no, 0, pchar_bytes(ascii)});
     e.push_back({ENTRY_P_DIGITS, 0, pchar_bytes(prop_table(13))});
-    e.push_back({ENTRY_LATIN1, 0, pchar_bytes(prop_table(96))});
-    e.push_back({ENTRY_LATIN1_16, 0, pchar_bytes(prop_table(96))});
+    e.push_back({ENTRY_LATIN1, 0, pchar_bytes(latin1)});
+    e.push_back({ENTRY_LATIN1_16, 0, pchar_bytes(latin1)});
     uint32_t no = ENTRY_TEX0;
-    for (const texb::TexDesc& d : {grid_page(TEX_GRID_PAGE0), grid_page(TEX_GRID_PAGE1), prop_page(TEX_PROP, CELL),
-                                   prop_page(TEX_LATIN1, CELL)}) {
+    for (const texb::TexDesc& d :
+         {grid_page(TEX_GRID_PAGE0, 0, glyphs), grid_page(TEX_GRID_PAGE1, 1, glyphs), ascii_page, latin1_page}) {
         CdDarEntry t;
         t.no = no++;
         t.kind = texb::TEX_KIND;
@@ -150,6 +302,112 @@ inline bool build_archive(std::vector<unsigned char>& out, std::string& error) {
         e.push_back(std::move(t));
     }
     return CdDarBuild(e, 10, out, error);
+}
+
+// ---- Text labels drawn into textures with the same glyphs.
+
+// UTF-8 text to code points; only ASCII 0x20-0x7A, Latin-1 160-255 and
+// newlines have glyphs.
+inline bool decode_label(const std::string& s, std::vector<uint32_t>& out, std::string& error) {
+    for (size_t i = 0; i < s.size(); i++) {
+        uint32_t c = static_cast<unsigned char>(s[i]);
+        if ((c == 0xC2 || c == 0xC3) && i + 1 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80)
+            c = ((c & 0x1F) << 6) | (static_cast<unsigned char>(s[++i]) & 0x3F);
+        if (c != '\n' && (c < 0x20 || c > 0x7A) && (c < 160 || c > 255)) {
+            error = "character " + std::to_string(c) + " of '" + s + "' has no glyph";
+            return false;
+        }
+        out.push_back(c);
+    }
+    return true;
+}
+
+// Advance of a label character: its inked width and one blank column, as
+// the printer spaces proportional glyphs; a space is 4 pixels.
+inline int label_advance(const Glyph& g) {
+    int first, last;
+    g.ink_span(first, last);
+    return last < 0 ? 4 : last - first + 2;
+}
+
+// A label's mask of w x h pixels: 1 where a glyph is inked, 2 for its shadow
+// one pixel below and right, 0 elsewhere. Lines are centred; the scale is the
+// largest whole one (1 to 8) at which the text fits.
+inline bool label_mask(const std::string& text, int w, int h, const Glyphs& glyphs, std::vector<unsigned char>& mask,
+                       std::string& error) {
+    std::vector<uint32_t> cps;
+    if (!decode_label(text, cps, error)) return false;
+    std::vector<std::vector<uint32_t>> lines(1);
+    for (uint32_t c : cps) {
+        if (c == '\n') lines.emplace_back();
+        else lines.back().push_back(c);
+    }
+    std::vector<int> widths;
+    int widest = 0;
+    for (const auto& line : lines) {
+        int lw = 0;
+        for (uint32_t c : line) lw += label_advance(glyphs.at(c));
+        widths.push_back(lw);
+        if (lw > widest) widest = lw;
+    }
+    const int line_h = GLYPH_H + 2, text_h = line_h * static_cast<int>(lines.size());
+    int scale = 8;
+    while (scale > 1 && (widest * scale > w - 2 || text_h * scale > h)) scale--;
+    mask.assign(static_cast<size_t>(w) * h, 0);
+    const int top = (h - text_h * scale) / 2 + scale;
+    for (size_t l = 0; l < lines.size(); l++) {
+        int x = (w - widths[l] * scale) / 2;
+        const int y0 = top + static_cast<int>(l) * line_h * scale;
+        for (uint32_t c : lines[l]) {
+            const Glyph& g = glyphs.at(c);
+            int first, last;
+            g.ink_span(first, last);
+            for (int y = 0; y < GLYPH_H * scale; y++)
+                for (int gx = 0; last >= 0 && gx < (last - first + 1) * scale; gx++) {
+                    if (!g.ink(first + gx / scale, y / scale)) continue;
+                    for (int s = 0; s < 2; s++) {
+                        const int px = x + gx + s, py = y0 + y + s;
+                        if (px < 0 || py < 0 || px >= w || py >= h) continue;
+                        unsigned char& m = mask[static_cast<size_t>(py) * w + px];
+                        if (s == 0) m = 1;
+                        else if (m == 0) m = 2;
+                    }
+                }
+            x += label_advance(g) * scale;
+        }
+    }
+    return true;
+}
+
+// A 32-bit texture of w x h showing `text` in `ink` (0xRRGGBB) with a dark
+// shadow, over a vertical gradient of `back` (or transparent when `back` is
+// negative).
+inline bool label_texture(uint32_t no, int w, int h, const std::string& text, uint32_t ink, int64_t back,
+                          texb::TexDesc& out, std::string& error, const std::string& hex = UNIFONT_HEX) {
+    const Glyphs* glyphs = unifont_glyphs(hex, error);
+    std::vector<unsigned char> mask;
+    if (!glyphs || !label_mask(text, w, h, *glyphs, mask, error)) return false;
+    out = texb::TexDesc();
+    out.no = no;
+    out.w = w;
+    out.h = h;
+    out.pixels.resize(static_cast<size_t>(w) * h);
+    // 0xRRGGBB to the GS's order (red in the low byte).
+    auto bgr = [](uint32_t rgb) { return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16); };
+    const uint32_t back_gs = back >= 0 ? bgr(static_cast<uint32_t>(back)) : 0;
+    for (int y = 0; y < h; y++) {
+        uint32_t bg = 0;
+        if (back >= 0) {
+            const uint32_t k = 64 + 64 * static_cast<uint32_t>(y) / static_cast<uint32_t>(h);
+            bg = 0x80000000u;
+            for (int c = 0; c < 3; c++) bg |= (((back_gs >> (8 * c)) & 0xFF) * k / 128) << (8 * c);
+        }
+        for (int x = 0; x < w; x++) {
+            const size_t i = static_cast<size_t>(y) * w + x;
+            out.pixels[i] = mask[i] == 1 ? 0x80000000u | bgr(ink) : mask[i] == 2 ? 0x80000000u : bg;
+        }
+    }
+    return true;
 }
 
 }  // namespace fontb

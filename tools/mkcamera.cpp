@@ -7,23 +7,15 @@
 //
 // Pack them into DAR archives with mkdar.
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "tools/camera_builder.h"
+#include "tools/tool_args.h"
 
 namespace {
 
-bool write_file(const std::string& path, const std::vector<uint8_t>& data) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    if (!out) {
-        std::fprintf(stderr, "mkcamera: cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
-}
+const char USAGE[] = "usage: mkcamera DIR   writes pan.cam and cut.cam (event-camera scripts) into DIR\n";
 
 std::vector<uint8_t> pan() {
     CameraScriptBuilder b(120);
@@ -58,12 +50,9 @@ std::vector<uint8_t> cut() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: mkcamera DIR\n");
-        return 2;
-    }
-    std::string dir = argv[1];
-    if (!write_file(dir + "/pan.cam", pan())) return 1;
-    if (!write_file(dir + "/cut.cam", cut())) return 1;
-    return 0;
+    if (int status = ToolStart(argc, argv, USAGE); status >= 0) return status;
+    if (argc != 2) return ToolBadArgs("mkcamera", "one directory is needed", USAGE);
+    const std::string dir = argv[1];
+    if (!ToolOutputNameOk(dir)) return ToolBadArgs("mkcamera", "'" + dir + "' is not a directory name", USAGE);
+    return ToolWriteFilesInto("mkcamera", dir, {{"pan.cam", pan()}, {"cut.cam", cut()}}) ? 0 : 1;
 }

@@ -53,6 +53,13 @@ int list(const std::string& path) {
         return 1;
     }
     uint32_t n = word(b, 16), table = word(b, 20);
+    // The header first: a table that cannot fit in the file is refused
+    // before any row is printed.
+    if (uint64_t{table} + uint64_t{CD_DAR_ROW_SIZE} * n > b.size()) {
+        std::fprintf(stderr, "mkdar: '%s': its table of %u entries at %u lies outside the %zu-byte file\n",
+                     path.c_str(), n, table, b.size());
+        return 1;
+    }
     std::printf("%s: archive %u, %zu bytes, %u entries\n", path.c_str(), word(b, 12), b.size(), n);
     std::printf("%8s %4s %10s %10s\n", "no", "kind", "offset", "size");
     int status = 0;

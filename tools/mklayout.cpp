@@ -7,7 +7,6 @@
 //   frame                            starts a frame; its parts copy the frame before
 //   key PART X Y [ROTZ [SX SY [ALPHA]]]   sets a part in the current frame
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,16 +14,25 @@
 #include "tools/layout_builder.h"
 #include "tools/tool_args.h"
 
+namespace {
+
+const char USAGE[] =
+    "usage: mklayout OUT DESCRIPTION\n"
+    "  lines: part TEX W H U0 V0 U1 V1 | frame | key PART X Y [ROTZ [SX SY [ALPHA]]]\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: mklayout OUT DESCRIPTION\n");
-        return 2;
-    }
-    std::ifstream in(argv[2]);
-    if (!in) {
-        std::fprintf(stderr, "mklayout: cannot read '%s'\n", argv[2]);
+    if (int status = ToolStart(argc, argv, USAGE); status >= 0) return status;
+    if (argc != 3) return ToolBadArgs("mklayout", "an output and a description file are needed", USAGE);
+    if (!ToolOutputNameOk(argv[1])) return ToolBadArgs("mklayout", std::string("'") + argv[1] + "' is not a file name", USAGE);
+    std::vector<unsigned char> source;
+    std::string read_error;
+    if (!ToolReadFile(argv[2], source, read_error)) {
+        std::fprintf(stderr, "mklayout: %s\n", read_error.c_str());
         return 1;
     }
+    std::istringstream in(std::string(source.begin(), source.end()));
     std::vector<layoutb::Part> parts;
     std::vector<std::vector<layoutb::Frame>> frames;
     std::string line;

@@ -14,7 +14,6 @@
 // element files alone.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "platform/ee/ee_addr.h"
@@ -24,46 +23,36 @@
 
 namespace {
 
-bool write_file(const char* path, const std::vector<unsigned char>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (out) return true;
-    std::fprintf(stderr, "mkmap: cannot write %s\n", path);
-    return false;
+const char USAGE[] =
+    "usage: mkmap ARCHIVE [BASE]                          the demo map's archive, entries from BASE (40800)\n"
+    "       mkmap --loose DIR PREFIX                      the same map as loose files under DIR\n"
+    "       mkmap --element grid|water|scroll|hits FILE   one element file alone\n";
+
+// Writes a file, making its directory; says what it wrote, or why not.
+bool write_file(const std::string& path, const std::vector<unsigned char>& bytes) {
+    std::error_code ec;
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    if (!ToolWriteFile("mkmap", path, bytes)) return false;
+    std::printf("mkmap: wrote %s (%zu bytes)\n", path.c_str(), bytes.size());
+    return true;
 }
 
-int write_element(const std::string& kind, const char* path) {
+int write_element(const std::string& kind, const std::string& path) {
     std::vector<unsigned char> b;
     if (kind == "grid") b = mkmap::DemoGrid();
     else if (kind == "water") b = mkmap::DemoWater();
     else if (kind == "scroll") b = mkmap::BuildScroll(mkmap::DemoScroll());
     else if (kind == "hits") b = mkmap::DemoHits();
-    else {
-        std::fprintf(stderr, "mkmap: unknown element '%s' (grid, water, scroll, hits)\n", kind.c_str());
-        return 2;
-    }
+    else return ToolBadArgs("mkmap", "unknown element '" + kind + "' (grid, water, scroll, hits)", USAGE);
+    if (!ToolOutputNameOk(path)) return ToolBadArgs("mkmap", "'" + path + "' is not a file name", USAGE);
     return write_file(path, b) ? 0 : 1;
 }
 
-}  // namespace
-
-namespace {
-
-bool write_file(const std::string& path, const std::vector<unsigned char>& bytes) {
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (out) return true;
-    std::fprintf(stderr, "mkmap: cannot write %s\n", path.c_str());
-    return false;
-}
-
 int write_loose(const std::string& dir, const std::string& prefix) {
-    if (!gMapScenePathNameIsSafe(prefix.c_str())) {
-        std::fprintf(stderr, "mkmap: bad scene prefix '%s'\n", prefix.c_str());
-        return 2;
-    }
+    if (!ToolOutputNameOk(dir)) return ToolBadArgs("mkmap", "'" + dir + "' is not a directory name", USAGE);
+    if (!gMapScenePathNameIsSafe(prefix.c_str()))
+        return ToolBadArgs("mkmap", "bad scene prefix '" + prefix + "'", USAGE);
     std::vector<mkmap::LooseFile> files;
     std::string error;
     if (!mkmap::BuildLooseDemoMap(prefix, 40800, files, error)) {
@@ -78,27 +67,29 @@ int write_loose(const std::string& dir, const std::string& prefix) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (int status = ToolStart(argc, argv, USAGE); status >= 0) return status;
     // The hit element's tree is built in the engine heap.
     EeMemoryInit();
     zuInitHeap();
-    if (argc == 4 && std::string(argv[1]) == "--loose") return write_loose(argv[2], argv[3]);
-    if (argc == 4 && std::string(argv[1]) == "--element") return write_element(argv[2], argv[3]);
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr,
-                     "usage: mkmap ARCHIVE [BASE]\n       mkmap --loose DIR PREFIX\n"
-                     "       mkmap --element grid|water|scroll|hits FILE\n");
-        return 2;
+    const std::string first = argv[1];
+    if (first == "--loose") {
+        if (argc != 4) return ToolBadArgs("mkmap", "--loose takes a directory and a scene prefix", USAGE);
+        return write_loose(argv[2], argv[3]);
     }
+    if (first == "--element") {
+        if (argc != 4) return ToolBadArgs("mkmap", "--element takes an element kind and a file", USAGE);
+        return write_element(argv[2], argv[3]);
+    }
+    if (argc != 2 && argc != 3) return ToolBadArgs("mkmap", "an archive and at most a base entry number", USAGE);
+    if (!ToolOutputNameOk(first)) return ToolBadArgs("mkmap", "'" + first + "' is not a file name", USAGE);
     uint32_t base = 40800;
-    if (argc == 3 && (!ToolParseU32(argv[2], base) || base > 0xFFFFFFFFu - mkmap::DEMO_ENTRY_NUM)) {
-        std::fprintf(stderr, "mkmap: bad entry number '%s'\n", argv[2]);
-        return 2;
-    }
+    if (argc == 3 && (!ToolParseU32(argv[2], base) || base > 0xFFFFFFFFu - mkmap::DEMO_ENTRY_NUM))
+        return ToolBadArgs("mkmap", std::string("bad entry number '") + argv[2] + "'", USAGE);
     std::vector<unsigned char> dar;
     std::string error;
     if (!mkmap::BuildDemoMapArchive(base, 0, dar, error)) {
         std::fprintf(stderr, "mkmap: %s\n", error.c_str());
         return 1;
     }
-    return write_file(argv[1], dar) ? 0 : 1;
+    return write_file(first, dar) ? 0 : 1;
 }

@@ -5,9 +5,9 @@
 // The text file holds messages one after the other: a line "---" ends a
 // message, a line "===" ends a page, a line "@lang N" starts the messages of
 // language N (kinds 200 and 300). Lines of a page are joined by new lines;
-// escapes as msg_builder.h lists them.
+// text is UTF-8 (Latin-1 letters become their Latin-1 codes); escapes as
+// msg_builder.h lists them.
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,23 +15,34 @@
 #include "tools/msg_builder.h"
 #include "tools/tool_args.h"
 
+namespace {
+
+const char USAGE[] =
+    "usage: mkmsg [--kind 100|200|300] OUT TEXTFILE\n"
+    "  messages end with a line \"---\", pages with \"===\"; \"@lang N\" starts language N (0-5);\n"
+    "  text is UTF-8: ASCII 0x21-0x7A and Latin-1 letters, escapes as in docs/text.md\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (int status = ToolStart(argc, argv, USAGE); status >= 0) return status;
     std::vector<std::string> args(argv + 1, argv + argc);
     uint32_t kind = 100;
     size_t i = 0;
     if (args.size() >= 2 && args[0] == "--kind") {
-        if (!ToolParseU32(args[1], kind)) args.clear();
+        if (!ToolParseU32(args[1], kind) || (kind != 100 && kind != 200 && kind != 300))
+            return ToolBadArgs("mkmsg", "--kind '" + args[1] + "': the kinds are 100, 200 and 300", USAGE);
         i = 2;
     }
-    if (args.size() != i + 2) {
-        std::fprintf(stderr, "usage: mkmsg [--kind 100|200|300] OUT TEXTFILE\n");
-        return 2;
-    }
-    std::ifstream in(args[i + 1]);
-    if (!in) {
-        std::fprintf(stderr, "mkmsg: cannot read '%s'\n", args[i + 1].c_str());
+    if (args.size() != i + 2) return ToolBadArgs("mkmsg", "an output and a text file are needed", USAGE);
+    if (!ToolOutputNameOk(args[i])) return ToolBadArgs("mkmsg", "'" + args[i] + "' is not a file name", USAGE);
+    std::vector<unsigned char> source;
+    std::string read_error;
+    if (!ToolReadFile(args[i + 1], source, read_error)) {
+        std::fprintf(stderr, "mkmsg: %s\n", read_error.c_str());
         return 1;
     }
+    std::istringstream in(std::string(source.begin(), source.end()));
     std::vector<std::vector<msgb::Codes>> langs(1);
     size_t lang = 0;
     std::vector<msgb::Codes> pages;
@@ -56,9 +67,9 @@ int main(int argc, char** argv) {
             langs[lang].push_back(msgb::message(pages));
             pages.clear();
         } else if (line.rfind("@lang ", 0) == 0) {
-            lang = std::stoul(line.substr(6));
-            if (lang >= 6) ok = (error = "language out of range", false);
-            else if (langs.size() <= lang) langs.resize(lang + 1);
+            uint32_t n = 0;
+            if (!ToolParseU32(line.substr(6), n) || n >= 6) ok = (error = "language out of range (0 to 5)", false);
+            else if (langs.size() <= (lang = n)) langs.resize(lang + 1);
         } else {
             if (page_open) page += '\n';
             page += line;

@@ -10,7 +10,11 @@
 // shapes) follow. With ENTRYDIR each entry is also written there as a bare
 // file named after its number. Layouts in docs/battle-field.md and
 // docs/grid-areas.md.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,10 +23,29 @@
 #include "tools/slgtable_builder.h"
 #include "tools/tool_args.h"
 
+namespace {
+
+const char USAGE[] =
+    "usage: mkslgdata ARCHIVE [ENTRYDIR]   the battle tables as one archive; each entry also\n"
+    "                                     as a bare file in ENTRYDIR (an existing directory)\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: mkslgdata ARCHIVE [ENTRYDIR]\n");
-        return 2;
+    if (int status = ToolStart(argc, argv, USAGE); status >= 0) return status;
+    if (argc != 2 && argc != 3) return ToolBadArgs("mkslgdata", "an archive and at most one directory", USAGE);
+    for (int i = 1; i < argc; i++)
+        if (!ToolOutputNameOk(argv[i])) return ToolBadArgs("mkslgdata", std::string("'") + argv[i] + "' is not a name", USAGE);
+    // The entry directory is checked before anything is written, so that a
+    // bad one leaves no archive behind.
+    struct stat st;
+    if (argc == 3 && stat(argv[2], &st) != 0) {
+        std::fprintf(stderr, "mkslgdata: cannot use the entry directory '%s': %s\n", argv[2], std::strerror(errno));
+        return 1;
+    }
+    if (argc == 3 && !S_ISDIR(st.st_mode)) {
+        std::fprintf(stderr, "mkslgdata: cannot use the entry directory '%s': not a directory\n", argv[2]);
+        return 1;
     }
     std::vector<CdDarEntry> entries;
     CdDarEntry chara;
@@ -48,9 +71,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mkslgdata: %s\n", error.c_str());
         return 1;
     }
-    bool ok = ToolWriteFile("mkslgdata", argv[1], archive);
-    if (argc == 3)
+    if (!ToolWriteFile("mkslgdata", argv[1], archive)) return 1;
+    std::printf("mkslgdata: wrote %s: %zu entries, %zu bytes\n", argv[1], entries.size(), archive.size());
+    if (argc == 3) {
         for (const CdDarEntry& e : entries)
-            ok = ToolWriteFile("mkslgdata", std::string(argv[2]) + "/" + std::to_string(e.no), e.bytes) && ok;
-    return ok ? 0 : 1;
+            if (!ToolWriteFile("mkslgdata", std::string(argv[2]) + "/" + std::to_string(e.no), e.bytes)) return 1;
+        std::printf("mkslgdata: wrote %zu entry files into %s\n", entries.size(), argv[2]);
+    }
+    return 0;
 }

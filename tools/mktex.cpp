@@ -5,6 +5,8 @@
 //   mktex [--no N] ARCHIVE TEXTURE...      TEXTURE = NO:FORMAT:WxH[:OPTION...]
 //   mktex --entry FILE TEXTURE             one entry, no archive
 //   mktex --set ARCHIVE                    the standard test set (below)
+//   TEXTURE = NO:32:WxH[:ink=RRGGBB][:back=RRGGBB]:text=LABEL
+//                                          a text label in the font's glyphs
 //
 // FORMAT is 32 (PSMCT32, no CLUT), 8 (PSMT8, 16 x 16 CLUT) or 4 (PSMT4,
 // 8 x 2 CLUT). Options: "t32" sends the image as 32-bit pixels (dpsm 0,
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "platform/cdvd/cd_darfile.h"
+#include "tools/font_builder.h"
 #include "tools/tex_builder.h"
 #include "tools/tool_args.h"
 
@@ -28,7 +31,31 @@ namespace {
 
 using namespace texb;
 
-bool parse_texture(const std::string& arg, TexDesc& s, std::string& error) {
+// A text label drawn into a 32-bit texture with the font's glyphs.
+struct Label {
+    bool on = false;
+    std::string text;
+    uint32_t ink = 0xFFFFFF;
+    int64_t back = -1;
+};
+
+bool parse_rgb(const std::string& o, size_t at, uint32_t& rgb) {
+    char* end = nullptr;
+    const std::string v = o.substr(at);
+    const unsigned long x = std::strtoul(v.c_str(), &end, 16);
+    rgb = static_cast<uint32_t>(x);
+    return v.size() == 6 && end && !*end;
+}
+
+bool parse_texture(const std::string& given, TexDesc& s, Label& label, std::string& error) {
+    // "text=" takes the rest of the argument, colons included.
+    std::string arg = given;
+    if (size_t t = arg.find(":text="); t != std::string::npos) {
+        label.on = true;
+        label.text = arg.substr(t + 6);
+        for (size_t n; (n = label.text.find("\\n")) != std::string::npos;) label.text.replace(n, 2, "\n");
+        arg.resize(t);
+    }
     std::vector<std::string> part;
     size_t from = 0;
     for (;;) {
@@ -54,6 +81,8 @@ bool parse_texture(const std::string& arg, TexDesc& s, std::string& error) {
         else if (o == "notqwc") s.notqwc = true;
         else if (o == "nocqwc") s.nocqwc = true;
         else if (o.rfind("seed=", 0) == 0 && ToolParseU32(o.substr(5), s.seed)) continue;
+        else if (o.rfind("ink=", 0) == 0 && parse_rgb(o, 4, label.ink)) continue;
+        else if (uint32_t rgb = 0; o.rfind("back=", 0) == 0 && parse_rgb(o, 5, rgb)) label.back = rgb;
         else {
             error = "bad option '" + o + "' in '" + arg + "'";
             return false;
@@ -63,7 +92,23 @@ bool parse_texture(const std::string& arg, TexDesc& s, std::string& error) {
         error = "t32 needs an indexed format whose size divides into 32-bit pixels: '" + arg + "'";
         return false;
     }
+    if (label.on && (s.bits != 32 || s.t32)) {
+        error = "a text label needs the 32-bit format: '" + given + "'";
+        return false;
+    }
     return true;
+}
+
+// The entry of a parsed texture: the pattern, or the label.
+bool build_texture(TexDesc& s, const Label& label, std::vector<unsigned char>& b, std::string& error) {
+    if (label.on) {
+        TexDesc drawn;
+        if (!fontb::label_texture(s.no, s.w, s.h, label.text, label.ink, label.back, drawn, error)) return false;
+        drawn.notqwc = s.notqwc;
+        drawn.nocqwc = s.nocqwc;
+        s = drawn;
+    }
+    return build_entry(s, b, error);
 }
 
 // One texture entry as the texture manager reads it.
@@ -71,7 +116,10 @@ const char USAGE[] =
     "usage: mktex [--no N] ARCHIVE TEXTURE...   a kind-2 DAR archive of textures\n"
     "       mktex --entry FILE TEXTURE          one texture entry alone, for mkdar\n"
     "       mktex --set ARCHIVE                 the standard test set\n"
-    "TEXTURE = NO:32|8|4:WxH[:t32][:notqwc][:nocqwc][:seed=N], sizes 1 to 2048 (docs/textures.md)\n";
+    "TEXTURE = NO:32|8|4:WxH[:t32][:notqwc][:nocqwc][:seed=N], sizes 1 to 2048 (docs/textures.md)\n"
+    "          NO:32:WxH[:ink=RRGGBB][:back=RRGGBB]:text=LABEL   LABEL (UTF-8, to the end of the\n"
+    "          argument, \"\\n\" a new line) drawn with the font's glyphs over a gradient of back\n"
+    "          (transparent without it)\n";
 
 // 32-bit without CLUT, 8-bit and 4-bit with CLUTs, an 8-bit image sent as
 // 32-bit pixels, headers without image and without CLUT sizes, and an image
@@ -92,9 +140,10 @@ int main(int argc, char** argv) {
         if (args.size() != 3) return bad("--entry takes an output file and one texture");
         if (!ToolOutputNameOk(args[1])) return bad("'" + args[1] + "' is not a file name");
         TexDesc s;
+        Label label;
         std::vector<unsigned char> b;
-        if (!parse_texture(args[2], s, error)) return bad(error);
-        if (!build_entry(s, b, error)) {
+        if (!parse_texture(args[2], s, label, error)) return bad(error);
+        if (!build_texture(s, label, b, error)) {
             std::fprintf(stderr, "mktex: %s\n", error.c_str());
             return 1;
         }
@@ -123,9 +172,10 @@ int main(int argc, char** argv) {
     std::vector<CdDarEntry> entries;
     for (const std::string& arg : textures) {
         TexDesc s;
+        Label label;
         CdDarEntry e;
-        if (!parse_texture(arg, s, error)) return bad(error);
-        if (!build_entry(s, e.bytes, error)) {
+        if (!parse_texture(arg, s, label, error)) return bad(error);
+        if (!build_texture(s, label, e.bytes, error)) {
             std::fprintf(stderr, "mktex: %s\n", error.c_str());
             return 1;
         }

@@ -1,6 +1,7 @@
 // Message binaries: text turned into text codes through a small glyph table
 // (printable ASCII as the proportional glyphs of page 10, as the font
-// archive holds them), messages made of pages, and the binary of kind 100,
+// archive holds them, and Latin-1 letters, written in UTF-8, as the Latin-1
+// codes 0xEF00 + code point - 160), messages made of pages, and the binary of kind 100,
 // 200 or 300 around them. Shared by mkmsg and the tests.
 #pragma once
 #include <cstdint>
@@ -49,6 +50,12 @@ inline bool text(const std::string& s, Codes& out, std::string& error) {
             i = e;
         } else if (c > 0x20 && c <= 0x7A) {
             out.push_back(static_cast<uint16_t>(0x8A00 | (c - 0x20)));
+        } else if ((c == 0xC2 || c == 0xC3) && i + 1 < s.size() &&
+                   (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80 &&
+                   (((c & 0x1F) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3F)) >= 160) {
+            // A Latin-1 letter in UTF-8: its glyph in the Latin-1 table.
+            const unsigned cp = ((c & 0x1F) << 6) | (static_cast<unsigned char>(s[++i]) & 0x3F);
+            out.push_back(static_cast<uint16_t>(0xEF00 | (cp - 160)));
         } else {
             error = "character " + std::to_string(c) + " has no glyph";
             return false;
@@ -101,6 +108,22 @@ inline std::vector<unsigned char> build(uint32_t kind, const std::vector<std::ve
     for (uint16_t c : texts) put(c, 2);
     while (b.size() % 16) b.push_back(0);
     return b;
+}
+
+// A kind-200 binary of one-page messages from their texts in the five text
+// languages (texts[0] English, then French, Italian, German, Spanish: text
+// languages 1 to 5); language 0 repeats English.
+inline bool build_five_languages(const std::vector<std::vector<const char*>>& texts, std::vector<unsigned char>& out,
+                                 std::string& error) {
+    std::vector<std::vector<Codes>> langs(6);
+    for (size_t l = 0; l < 6; l++)
+        for (const char* t : texts.at(l == 0 ? 0 : l - 1)) {
+            Codes c;
+            if (!text(t, c, error)) return false;
+            langs[l].push_back(message({c}));
+        }
+    out = build(200, langs);
+    return true;
 }
 
 }  // namespace msgb

@@ -12,7 +12,9 @@
 #include "platform/cdvd/cd_darfile.h"
 #include "platform/cdvd/cd_packfile.h"
 #include "tools/event_builder.h"
+#include "tools/font_builder.h"
 #include "tools/layout_builder.h"
+#include "tools/msg_builder.h"
 #include "tools/tex_builder.h"
 
 namespace storyb {
@@ -24,6 +26,25 @@ constexpr int MOVIE_TITLE = 44784, MOVIE_LOOP = 8333, MOVIE_OPENING = 8332, MOVI
               MOVIE_CLOSE = 43643;
 constexpr int PEN_MOVE = 16370, PEN_WRITE = 16372;
 constexpr int EVENT_ARCHIVE = 1167;   // data id of event 6, the first chapter's title
+constexpr uint32_t TALK_MESSAGES = 11223;   // its talk window's messages
+// Chapter 1's event archive and the script list the chapter's events start
+// from.
+constexpr int CHAPTER1_ARCHIVE = 348;
+constexpr uint32_t CHAPTER1_SCRIPTS = 9590;
+
+// Event 6's talk: message 0 the speaker's name, message 1 the text, in the
+// five text languages (1 English, 2 French, 3 Italian, 4 German, 5 Spanish;
+// language 0 repeats English).
+inline bool talk_messages(Bytes& out, std::string& error) {
+    static const std::vector<std::vector<const char*>> texts = {
+        {"Narrator", "The demo disc starts a new game here.\nThe story goes on to its ending."},
+        {"Narrateur", "Le disque de démonstration commence ici une partie.\nL'histoire passe à sa fin."},
+        {"Narratore", "Il disco dimostrativo inizia qui una partita.\nLa storia passa al suo finale."},
+        {"Erzähler", "Die Demo-Disc beginnt hier ein neues Spiel.\nDie Geschichte geht zu ihrem Ende über."},
+        {"Narrador", "El disco de demostración empieza aquí una partida.\nLa historia pasa a su final."},
+    };
+    return msgb::build_five_languages(texts, out, error);
+}
 
 // A movie stream as the movie layer reads it: a sequence header giving the
 // picture size, then `pictures` picture start codes.
@@ -35,8 +56,11 @@ inline Bytes movie(int w, int h, int pictures) {
     return b;
 }
 
-// A 4-bit picture of horizontal bands ramping through one colour.
-inline bool picture(uint32_t no, int w, int h, uint32_t rgb, CdDarEntry& out, std::string& error) {
+// A 4-bit picture of horizontal bands ramping through one colour (CLUT
+// entries 1 to 13), with `text` (when not empty) drawn in the font's glyphs:
+// entry 15 its ink, entry 0 its shadow.
+inline bool picture(uint32_t no, int w, int h, uint32_t rgb, const std::string& text, CdDarEntry& out,
+                    std::string& error) {
     texb::TexDesc t;
     t.no = no;
     t.bits = 4;
@@ -44,17 +68,23 @@ inline bool picture(uint32_t no, int w, int h, uint32_t rgb, CdDarEntry& out, st
     t.h = h;
     out.no = no;
     out.kind = texb::TEX_KIND;
+    std::vector<unsigned char> mask(static_cast<size_t>(w) * h, 0);
+    const fontb::Glyphs* glyphs = text.empty() ? nullptr : fontb::unifont_glyphs(fontb::UNIFONT_HEX, error);
+    if (!text.empty() && (!glyphs || !fontb::label_mask(text, w, h, *glyphs, mask, error))) return false;
     if (!texb::build_entry(t, out.bytes, error)) return false;
     for (uint32_t i = 0; i < 16; i++) {
         uint32_t px = 0x80000000u;
-        for (int c = 0; c < 3; c++) px |= (((rgb >> (8 * c)) & 0xFF) * (4 + i) / 19) << (8 * c);
+        if (i == 15) px |= 0xF0F0F0u;
+        else if (i > 0)
+            for (int c = 0; c < 3; c++) px |= (((rgb >> (8 * c)) & 0xFF) * (4 + i) / 19) << (8 * c);
         texb::put32(out.bytes, texb::HEADER + 4 * i, px);
     }
     unsigned char* img = out.bytes.data() + texb::HEADER + 64;
     for (int y = 0; y < h; y++) {
-        const unsigned k = static_cast<unsigned>(y * 16 / h);
+        const unsigned band = 1 + static_cast<unsigned>(y * 13 / h);
         for (int x = 0; x < w; x++) {
             const size_t i = static_cast<size_t>(y) * w + x;
+            const unsigned k = mask[i] == 1 ? 15 : mask[i] == 2 ? 0 : band;
             img[i / 2] = static_cast<unsigned char>((img[i / 2] & ((i & 1) ? 0x0F : 0xF0)) | (k << ((i & 1) * 4)));
         }
     }
@@ -72,12 +102,13 @@ struct Pic {
     uint32_t no;
     int w, h;
     uint32_t rgb;
+    std::string text;
 };
 
 inline bool add_pictures(const std::vector<Pic>& pics, std::vector<CdDarEntry>& entries, std::string& error) {
     for (const Pic& p : pics) {
         CdDarEntry e;
-        if (!picture(p.no, p.w, p.h, p.rgb, e, error)) return false;
+        if (!picture(p.no, p.w, p.h, p.rgb, p.text, e, error)) return false;
         entries.push_back(std::move(e));
     }
     return true;
@@ -88,8 +119,10 @@ inline bool gameover_entries(std::vector<CdDarEntry>& entries, std::string& erro
     entries.push_back(CdDarEntry{MOVIE_LOOP, 0, movie(64, 32, 30)});
     entries.push_back(pen(PEN_MOVE));
     entries.push_back(pen(PEN_WRITE));
-    return add_pictures({{17780, 512, 120, 0x604840}, {18131, 512, 120, 0xC0C0C0}, {18132, 512, 120, 0xC0C0C0},
-                         {18133, 640, 448, 0x300010}},
+    return add_pictures({{17780, 512, 120, 0x604840, "Game over"},
+                         {18131, 512, 120, 0x606060, "Continue"},
+                         {18132, 512, 120, 0x606060, "Back to the title"},
+                         {18133, 640, 448, 0x300010, ""}},
                         entries, error);
 }
 
@@ -101,9 +134,34 @@ inline bool archive(int id, std::vector<CdDarEntry> entries, std::vector<std::pa
     return true;
 }
 
-inline std::vector<Pic> page_pics(uint32_t first, int n, int w, int h, uint32_t rgb) {
+// n pictures numbered from `first`, each saying what it is and its number.
+inline std::vector<Pic> page_pics(uint32_t first, int n, int w, int h, uint32_t rgb, const std::string& what) {
     std::vector<Pic> v;
-    for (int i = 0; i < n; i++) v.push_back({first + static_cast<uint32_t>(i), w, h, rgb});
+    for (int i = 0; i < n; i++)
+        v.push_back({first + static_cast<uint32_t>(i), w, h, rgb, what + "\npage " + std::to_string(i + 1)});
+    return v;
+}
+
+// The staff roll's pages: what each part of the work was, page by page.
+inline std::vector<Pic> staff_roll_pics() {
+    static const char* const roles[] = {
+        "Story",          "Scenario",        "Game design",    "Battle design",  "Maps",
+        "Characters",     "Models",          "Animation",      "Effects",        "Interface",
+        "Programming",    "Engine",          "Host layer",     "Rasteriser",     "Sound driver",
+        "Music",          "Sound effects",   "Voices",         "Movies",         "Text",
+        "Translation",    "Tools",           "Demo disc",      "Testing",        "Fuzzing",
+        "Documentation",  "Support",         "Thanks",         "Special thanks", "Producer",
+        "Director"};
+    std::vector<uint32_t> nos;
+    for (uint32_t i = 0; i < 29; i++) nos.push_back(18213 + i);
+    nos.push_back(17857);
+    nos.push_back(17858);
+    std::vector<Pic> v;
+    for (size_t i = 0; i < nos.size(); i++)
+        v.push_back({nos[i], 512, 448, 0x304060,
+                     std::string("Staff roll ") + std::to_string(i + 1) + " / 31\n\n" + roles[i] + "\nThe demo team"});
+    // Entry 11 of the roll's list, which it does not show.
+    v.push_back({17898, 512, 448, 0x304060, "Staff roll"});
     return v;
 }
 
@@ -111,12 +169,12 @@ inline std::vector<Pic> page_pics(uint32_t first, int n, int w, int h, uint32_t 
 inline bool build_files(std::vector<std::pair<int, CdPackEntry>>& out, std::string& error) {
     // 317: the chapter titles' movies and chapter 5's narration pages.
     std::vector<CdDarEntry> e317 = {{MOVIE_TITLE, 0, movie(64, 32, 60)}, {MOVIE_LOOP, 0, movie(64, 32, 30)}};
-    if (!add_pictures(page_pics(18143, 2, 512, 448, 0x405060), e317, error) || !archive(317, e317, out, error))
+    if (!add_pictures(page_pics(18143, 2, 512, 448, 0x405060, "Chapter 5 narration"), e317, error) || !archive(317, e317, out, error))
         return false;
     // 319: chapter 2's title picture; 347: the frame and the pens.
     std::vector<CdDarEntry> e319, e347 = {pen(PEN_MOVE), pen(PEN_WRITE)};
-    if (!add_pictures({{18064, 640, 448, 0xE0C080}}, e319, error) || !archive(319, e319, out, error) ||
-        !add_pictures({{17264, 640, 448, 0x605040}}, e347, error) || !archive(347, e347, out, error))
+    if (!add_pictures({{18064, 640, 448, 0x806040, "Chapter 2"}}, e319, error) || !archive(319, e319, out, error) ||
+        !add_pictures({{17264, 640, 448, 0x605040, ""}}, e347, error) || !archive(347, e347, out, error))
         return false;
     // 343: the prologue holds all it shows.
     std::vector<CdDarEntry> e343 = {{MOVIE_OPENING, 0, movie(64, 32, 90)},
@@ -124,37 +182,43 @@ inline bool build_files(std::vector<std::pair<int, CdPackEntry>>& out, std::stri
                                     {MOVIE_TITLE, 0, movie(64, 32, 60)},
                                     pen(PEN_MOVE),
                                     pen(PEN_WRITE)};
-    std::vector<Pic> p343 = page_pics(18153, 5, 512, 448, 0x506070);
-    p343.push_back({17264, 640, 448, 0x605040});
-    p343.push_back({18064, 640, 448, 0xE0C080});
+    std::vector<Pic> p343 = page_pics(18153, 5, 512, 448, 0x506070, "Prologue");
+    p343.push_back({17264, 640, 448, 0x605040, ""});
+    p343.push_back({18064, 640, 448, 0x806040, "Chapter 2"});
     if (!add_pictures(p343, e343, error) || !archive(343, e343, out, error)) return false;
     // 344: the first pages and the letters.
     std::vector<CdDarEntry> e344 = {{MOVIE_TITLE, 0, movie(64, 32, 60)}, {MOVIE_LOOP, 0, movie(64, 32, 30)}};
-    std::vector<Pic> p344 = page_pics(18145, 8, 512, 448, 0x607080);
-    for (const Pic& p : page_pics(18138, 4, 512, 192, 0xC0B090)) p344.push_back(p);
-    p344.push_back({18142, 512, 192, 0xC0B090});
-    p344.push_back({17794, 640, 448, 0x403020});
+    std::vector<Pic> p344 = page_pics(18145, 8, 512, 448, 0x607080, "Epilogue");
+    for (const Pic& p : page_pics(18138, 5, 512, 192, 0x706050, "Letter")) p344.push_back(p);
+    p344.push_back({17794, 640, 448, 0x403020, "Epilogue"});
     if (!add_pictures(p344, e344, error) || !archive(344, e344, out, error)) return false;
     // 346: the staff roll (entries 12 to 42 of its 43 pictures are shown).
     std::vector<CdDarEntry> e346 = {{MOVIE_TITLE, 0, movie(64, 32, 60)}, {MOVIE_LOOP, 0, movie(64, 32, 30)}};
-    std::vector<Pic> p346 = page_pics(18213, 29, 512, 448, 0x304060);
-    p346.push_back({17898, 512, 448, 0x304060});
-    p346.push_back({17857, 512, 448, 0x304060});
-    p346.push_back({17858, 512, 448, 0x304060});
-    if (!add_pictures(p346, e346, error) || !archive(346, e346, out, error)) return false;
+    if (!add_pictures(staff_roll_pics(), e346, error) || !archive(346, e346, out, error)) return false;
     // 345: the second pages and the close.
     std::vector<CdDarEntry> e345 = {{MOVIE_SECOND, 0, movie(64, 32, 60)}, {MOVIE_CLOSE, 0, movie(64, 32, 90)}};
-    std::vector<Pic> p345 = page_pics(18134, 3, 512, 448, 0x708060);
-    p345.push_back({18137, 512, 192, 0xE0E0C0});
+    std::vector<Pic> p345 = page_pics(18134, 3, 512, 448, 0x708060, "Epilogue, part 2");
+    p345.push_back({18137, 512, 192, 0x706050, "The last letter"});
     if (!add_pictures(p345, e345, error) || !archive(345, e345, out, error)) return false;
-    // Event 6: when the first chapter's title has been shown the story ends,
-    // so a new game on the demo disc goes on to the ending.
+    // Event 6: a narrator's talk window, then, when the first chapter's
+    // title has been shown, the story ends, so a new game on the demo disc
+    // goes on to the ending.
     CdPackEntry ev{"EVENT6.DAR", {}};
-    if (!evb::BuildArchive("info 11220\n  type 4\n  status 11221\nend\n"
-                           "list 11221\nscript\n  SetEnding\n  Die\nend\n",
-                           EVENT_ARCHIVE, ev.bytes, error))
+    std::vector<CdDarEntry> ev_entries;
+    if (!evb::CompileSource("info 11220\n  type 4\n  evb 11222\n  msb 11223\n  status 11221\nend\n"
+                            "script 11222\n  InitSubtitleMessage 0 0 0 0\n  Wait 240\n  QuitSubtitleMessage\nend\n"
+                            "list 11221\nscript\n  SetEnding\n  Die\nend\n",
+                            ev_entries, error))
+        return false;
+    ev_entries.push_back({TALK_MESSAGES, 0, {}});
+    if (!talk_messages(ev_entries.back().bytes, error) || !CdDarBuild(ev_entries, EVENT_ARCHIVE, ev.bytes, error))
         return false;
     out.emplace_back(EVENT_ARCHIVE, std::move(ev));
+    // Chapter 1's event archive: the chapter's script list, with nothing to
+    // start yet.
+    CdPackEntry ch1{"EVENT_CH1.DAR", {}};
+    if (!evb::BuildArchive("list " + std::to_string(CHAPTER1_SCRIPTS) + "\nscript\n  Die\nend\n", CHAPTER1_ARCHIVE, ch1.bytes, error)) return false;
+    out.emplace_back(CHAPTER1_ARCHIVE, std::move(ch1));
     return true;
 }
 

@@ -14,9 +14,13 @@ struct PngError {
     char text[200];
 };
 
+// A failed write of the file is reported by its reason (errno, which the
+// failed fwrite set), not by libpng's "Write Error".
 void on_error(png_structp png, png_const_charp message) {
     auto* e = static_cast<PngError*>(png_get_error_ptr(png));
-    std::snprintf(e->text, sizeof e->text, "%s", message);
+    const int err = errno;
+    if (std::strcmp(message, "Write Error") == 0 && err) std::snprintf(e->text, sizeof e->text, "%s", std::strerror(err));
+    else std::snprintf(e->text, sizeof e->text, "%s", message);
     png_longjmp(png, 1);
 }
 void on_warning(png_structp, png_const_charp) {}
@@ -93,19 +97,34 @@ bool GsPngWrite(const std::string& path, const GsPicture& picture, std::string& 
         error = "no picture to write";
         return false;
     }
-    std::FILE* f = std::fopen(path.c_str(), "wb");
+    // Written under a temporary name and renamed when complete, so that a
+    // failed write (a full disk) leaves no truncated picture behind.
+    const std::string temp = path + ".part";
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
     if (!f) {
         error = "cannot write '" + path + "': " + std::strerror(errno);
         return false;
     }
     std::vector<uint8_t> row(size_t{picture.width} * 3);
     PngError e{};
+    errno = 0;
     bool ok = encode(f, picture.width, picture.height, picture.rgba.data(), row.data(), &e);
+    if (ok && std::fflush(f) != 0) {
+        std::snprintf(e.text, sizeof e.text, "%s", std::strerror(errno));
+        ok = false;
+    }
     if (std::fclose(f) != 0 && ok) {
         std::snprintf(e.text, sizeof e.text, "%s", std::strerror(errno));
         ok = false;
     }
-    if (!ok) error = "cannot write '" + path + "': " + e.text;
+    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::snprintf(e.text, sizeof e.text, "%s", std::strerror(errno));
+        ok = false;
+    }
+    if (!ok) {
+        std::remove(temp.c_str());
+        error = "cannot write '" + path + "': " + e.text;
+    }
     return ok;
 }
 

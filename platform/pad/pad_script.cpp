@@ -4,9 +4,9 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -187,23 +187,39 @@ bool PadScriptParse(const std::string& text, PadScript& script, std::string& err
 }
 
 bool PadScriptLoadFile(const std::string& path, PadScript& script, std::string& error) {
+    // Any readable stream will do (a file, a pipe, "<(...)", /dev/null); a
+    // directory is refused, and a stream is read to its end or to the limit.
     struct stat st;
     if (stat(path.c_str(), &st) != 0) {
         error = "pad script '" + path + "' cannot be read: " + std::strerror(errno);
         return false;
     }
-    if (!S_ISREG(st.st_mode)) {
-        error = "pad script '" + path + "' cannot be read: not a regular file";
+    if (S_ISDIR(st.st_mode)) {
+        error = "pad script '" + path + "' cannot be read: it is a directory";
         return false;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
         error = "pad script '" + path + "' cannot be read: " + std::strerror(errno);
         return false;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (!PadScriptParse(text.str(), script, error)) {
+    std::string text;
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && text.size() <= PAD_SCRIPT_MAX_BYTES) text.append(buf, n);
+    const bool failed = std::ferror(f) != 0;
+    const int err = errno;
+    std::fclose(f);
+    if (failed) {
+        error = "pad script '" + path + "' cannot be read: " + std::strerror(err);
+        return false;
+    }
+    if (text.size() > PAD_SCRIPT_MAX_BYTES) {
+        error = "pad script '" + path + "' cannot be read: longer than " + std::to_string(PAD_SCRIPT_MAX_BYTES) +
+                " bytes";
+        return false;
+    }
+    if (!PadScriptParse(text, script, error)) {
         error = "pad script '" + path + "' " + error;
         return false;
     }

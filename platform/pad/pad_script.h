@@ -3,6 +3,7 @@
 // described in docs/pad-script.md). Indexing by vertical blank rather than by
 // frame makes a replay the same at any frame pacing.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -60,7 +61,11 @@ struct PadScript {
 // Parses script text. On a malformed line returns false with `error` set to
 // "line N: reason" and leaves `script` empty.
 bool PadScriptParse(const std::string& text, PadScript& script, std::string& error);
-// Reads and parses a file; errors name the file.
+// The longest script read (a stream without end, such as /dev/zero, is
+// refused at it).
+constexpr size_t PAD_SCRIPT_MAX_BYTES = 64u << 20;
+// Reads and parses a script from any readable stream (a file, a pipe, a
+// process substitution, /dev/null); errors name the path.
 bool PadScriptLoadFile(const std::string& path, PadScript& script, std::string& error);
 
 // Index 0 ... 11 of a button in the pressure bytes of a read, or -1 when the

@@ -30,8 +30,11 @@ const GCtrl2DParts* parts_of(const void* buf) {
 bool data_ok(const void* buf, int max_parts) {
     u_int size = DarDataSizeAt(buf);
     const bool sized = DarDataIsEntry(buf);
+    // Refusals name the archive entry when the data are one.
+    char name[32] = "";
+    if (sized) std::snprintf(name, sizeof name, " of entry %d", DarDataNoAt(buf));
     if (sized && size < GCTRL2D_HEADER_SIZE) {
-        std::fprintf(stderr, "!! GCtrl data %p refused: %u bytes\n", buf, size);
+        std::fprintf(stderr, "!! GCtrl data%s refused: %u bytes\n", name, size);
         return false;
     }
     int n = GetObjectNum(buf), f = GetFrameNum(buf);
@@ -44,7 +47,7 @@ bool data_ok(const void* buf, int max_parts) {
         if (sized && need > size) why = "parts and frames beyond the entry";
     }
     if (!why) return true;
-    std::fprintf(stderr, "!! GCtrl data %p refused: %s (%d parts, %d frames)\n", buf, why, n, f);
+    std::fprintf(stderr, "!! GCtrl data%s refused: %s (%d parts, %d frames)\n", name, why, n, f);
     return false;
 }
 

@@ -11,6 +11,7 @@
 #include "src/sys/s_sprpk.h"
 #include "src/sys/s_reset_func.h"
 #include "src/sys/s_tex_tmp.h"
+#include "zu/libc/zu_libc.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
@@ -66,7 +67,7 @@ bool MovieMpeg::take_stream(const u8* p, int size) {
     m_size = static_cast<u32>(size);
     m_width = p[4] * 16 + (p[5] >> 4);
     m_height = (p[5] & 0x0F) * 256 + p[6];
-    std::printf("movie : %d x %d\n", m_width, m_height);
+    zulibc::printf("movie : %d x %d\n", m_width, m_height);
     return true;
 }
 

@@ -86,12 +86,20 @@ DarKindFunc kind_func(u_int kind, bool add) {
     return add ? k.add_func : k.del_func;
 }
 
+// The archive's number, as refusals name it; 0 when its header cannot be
+// read.
+u_int archive_no(const DarHeader* dar, u64 limit) {
+    if (reinterpret_cast<uintptr_t>(dar) % alignof(DarHeader) != 0) return 0;
+    if (limit != NO_LIMIT && limit < sizeof(DarHeader)) return 0;
+    return dar->no;
+}
+
 int add_archive(void* p, u64 limit) {
     d.refused = 0;
     if (!p) return 0;
     DarHeader* dar = static_cast<DarHeader*>(p);
     if (!table_fits(dar, limit)) {
-        scePrintf("DarAdd: dar %p: entry table outside the archive\n", p);
+        scePrintf("DarAdd: archive %u: entry table outside the archive\n", archive_no(dar, limit));
         return -1;
     }
     u_int wanted = 0;
@@ -99,7 +107,7 @@ int add_archive(void* p, u64 limit) {
         if (entry_fits(dar, i, limit)) wanted++;
     }
     if (!d.free_dar_list || wanted > static_cast<u_int>(d.n_free_data)) {
-        scePrintf("DarAdd: dar %p: no room for its %u entries\n", p, wanted);
+        scePrintf("DarAdd: archive %u: no room for its %u entries\n", dar->no, wanted);
         return -1;
     }
 
@@ -116,7 +124,7 @@ int add_archive(void* p, u64 limit) {
     for (u_int i = 0; i < dar->n_data; i++) {
         const DataHeader* h = row(dar, i);
         if (!entry_fits(dar, i, limit)) {
-            scePrintf("DarAdd: dar %p: entry %u lies outside the archive\n", p, h->no);
+            scePrintf("DarAdd: archive %u: entry %u lies outside the archive\n", dar->no, h->no);
             d.refused++;
             continue;
         }
@@ -241,6 +249,11 @@ u_int DarDataSizeAt(const void* data) {
 }
 
 int DarDataIsEntry(const void* data) { return node_at(data) != nullptr; }
+
+int DarDataNoAt(const void* data) {
+    const DataNode* n = node_at(data);
+    return n ? static_cast<int>(n->no) : -1;
+}
 
 u_int DarLastAddRefused() { return d.refused; }
 

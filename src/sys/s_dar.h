@@ -65,6 +65,9 @@ u_int DarDataSize(u_int no);
 u_int DarDataSizeAt(const void* data);
 // Whether a registered entry starts at `data` (also for entries of 0 bytes).
 int DarDataIsEntry(const void* data);
+// The number of the registered entry that starts at `data`, or -1 (refusals
+// name data by it).
+int DarDataNoAt(const void* data);
 // Entries the last DarAdd or DarAddSize left out because their data did not
 // lie inside the archive (refusals are printed on the console output).
 u_int DarLastAddRefused();

@@ -1,5 +1,7 @@
 #include "src/sys/s_tex.h"
 
+#include <cstdio>
+
 #include <cstring>
 
 #include "platform/ee/ee_printf.h"
@@ -88,33 +90,38 @@ void TexExec() {
 int TexAdd(void* data) {
     TexHeader* hp = static_cast<TexHeader*>(data);
     if (!hp) return 1;
+    // Refusals name the archive entry (or, for data outside archives, the
+    // texture number) rather than a host address.
+    const int entry = DarDataNoAt(data);
+    char name[48];
+    if (entry >= 0) std::snprintf(name, sizeof name, "entry %d", entry);
+    else std::snprintf(name, sizeof name, "texture data");
     // Headers are read as words and images sent by DMA in quadwords; an
     // archive entry must also hold its header and every quadword it names.
     if (reinterpret_cast<uintptr_t>(data) % 16 != 0) {
-        scePrintf("TexAdd(%p): not aligned to 16 bytes\n", data);
+        scePrintf("TexAdd: %s: not aligned to 16 bytes\n", name);
         return 1;
     }
-    if (DarDataIsEntry(data)) {
+    if (entry >= 0) {
         const u64 size = DarDataSizeAt(data);
         if (size < sizeof(TexHeader)) {
-            scePrintf("TexAdd(%p): entry of %llu bytes holds no texture header\n", data,
-                      static_cast<unsigned long long>(size));
+            scePrintf("TexAdd: %s: %llu bytes hold no texture header\n", name, static_cast<unsigned long long>(size));
             return 1;
         }
         if ((hp->tqwc && u64{hp->tex_offset} + u64{hp->tqwc} * 16 > size) ||
             (hp->cqwc && u64{hp->col_offset} + u64{hp->cqwc} * 16 > size)) {
-            scePrintf("TexAdd(%p): texture %u: image or CLUT outside its %llu-byte entry\n", data, hp->no,
+            scePrintf("TexAdd: %s: texture %u: image or CLUT outside its %llu-byte entry\n", name, hp->no,
                       static_cast<unsigned long long>(size));
             return 1;
         }
     }
     if (hp->no == 0) {
-        zulibc::printf("TexAdd(%p): no=0\n", data);
+        zulibc::printf("TexAdd: %s: no=0\n", name);
         return 1;
     }
     Node* n = tex_work.free_list;
     if (!n) {
-        zulibc::printf("TexAdd(%p): registry full\n", data);
+        zulibc::printf("TexAdd: %s: texture %u: registry full\n", name, hp->no);
         return 1;
     }
     tex_work.free_list = n->next;

@@ -2,12 +2,14 @@
 # The game program end to end, headless, in three parts that ctest runs side
 # by side: frames (the PAL option, the first frames' pixels), refusals (the
 # start-up checks and their messages) and interrupt (a clean stop on Ctrl-C).
-# Usage: game_run.sh PART GAME DISC (DISC: a demo disc from mkdemodisc, only
-# read)
+# Usage: game_run.sh PART GAME DISC [FRAME_TEXT] (DISC: a demo disc from
+# mkdemodisc, only read; FRAME_TEXT: the checker of text in frames, for the
+# part readable)
 set -euo pipefail
 part=$1
 game=$2
 disc=$3
+frame_text=${4:-}
 work=$(mktemp -d /tmp/game_run_XXXXXX)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAILED: $*"; exit 1; }
@@ -37,6 +39,25 @@ frames() {
   for f in 2 3; do
     cmp -s "$work/ntsc/frame000001.png" "$work/ntsc/frame00000$f.png" || fail "frame $f differs from the black frame 1"
   done
+}
+
+# The demo disc can be read: scripts/new-game.pad's first frames, the
+# screen-mode page, in English and in French show text (many narrow glyphs of
+# many shapes, not boxes, noise or gradients), and the text changes with the
+# language.
+readable() {
+  pad="$(dirname "$0")/../../scripts/new-game.pad"
+  for lang in 1 2; do
+    mkdir "$work/lang$lang"
+    "$game" --disc "$disc" --pad "$pad" --language "$lang" --frames 60 --dump-frames "$work/lang$lang" \
+      --dump-every 60 >"$work/lang$lang.out" 2>&1 || fail "language $lang: $(cat "$work/lang$lang.out")"
+    ! grep -q "refused\|not found" "$work/lang$lang.out" || fail "language $lang: $(cat "$work/lang$lang.out")"
+    read -r _ glyphs _ shapes _ widest < <("$frame_text" "$work/lang$lang/frame000060.png" 0 0 640 448)
+    [ "$glyphs" -ge 100 ] && [ "$shapes" -ge 30 ] && [ "$widest" -le 24 ] ||
+      fail "language $lang: the screen-mode page shows $glyphs glyphs of $shapes shapes, the widest $widest pixels"
+  done
+  ! cmp -s "$work/lang1/frame000060.png" "$work/lang2/frame000060.png" ||
+    fail "the screen-mode page is the same in English and French"
 }
 
 # Start-up refusals: status 2 and a message that names the cause.
@@ -88,7 +109,7 @@ interrupt() {
 }
 
 case $part in
-frames | refusals | interrupt) "$part" ;;
-*) fail "no part '$part' (frames, refusals, interrupt)" ;;
+frames | refusals | interrupt | readable) "$part" ;;
+*) fail "no part '$part' (frames, refusals, interrupt, readable)" ;;
 esac
 echo "game run, $part: passed"

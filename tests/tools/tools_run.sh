@@ -23,7 +23,8 @@ run() {
 mkdir "$work/cwd"
 
 usage() {
-  for tool in mkdemodisc mksounddata mkmodel mkanim mktex mkdar mkfiledata; do
+  for tool in mkdemodisc mksounddata mkmodel mkanim mktex mkdar mkfiledata mkfont mkmsg mklayout mkmap mkcamera \
+    mkslgdata; do
     run 0 "$bin/$tool" --help
     grep -q "^usage: $tool" "$work/out" || fail "$tool --help printed no usage"
     run 2 "$bin/$tool"
@@ -54,6 +55,36 @@ refusals() {
   run 1 "$bin/mkfiledata" "$work/d" "$work"
   run 1 "$bin/mkdar" "$work/x.dar" @.
   [ ! -e "$work/x.dar" ] || fail "mkdar @. wrote an archive"
+
+  # Messages that say what is wrong.
+  run 0 "$bin/mkdar" "$work/big.dar" "1:0:$work/t.dar"
+  printf '\xff\xff\xff\x7f' | dd of="$work/big.dar" bs=1 seek=16 conv=notrunc status=none
+  run 1 "$bin/mkdar" --list "$work/big.dar"
+  [ ! -s "$work/out" ] || fail "mkdar --list of a table outside the file printed rows: $(head -3 "$work/out")"
+  grep -q "2147483647 entries .* lies outside" "$work/err" || fail "mkdar --list said: $(cat "$work/err")"
+  run 2 "$bin/mkmap" --element grid
+  grep -q "takes an element kind and a file" "$work/err" || fail "mkmap --element grid said: $(cat "$work/err")"
+  run 2 "$bin/mkmsg" --kind 150 "$work/m.bin" "$work/none.txt"
+  run 1 "$bin/mkmsg" "$work/m.bin" "$work/none.txt"
+  grep -q "none.txt': No such file" "$work/err" || fail "mkmsg on a missing file said: $(cat "$work/err")"
+  run 1 "$bin/mklayout" "$work/l.bin" "$work/none.txt"
+  grep -q "none.txt': No such file" "$work/err" || fail "mklayout on a missing file said: $(cat "$work/err")"
+  run 1 "$bin/mkslgdata" "$work/s.dar" "$work/none"
+  [ ! -e "$work/s.dar" ] || fail "mkslgdata wrote its archive before refusing the entry directory"
+
+  # Every tool says what it wrote.
+  mkdir "$work/cam"
+  run 0 "$bin/mkcamera" "$work/cam"
+  grep -q "wrote .*pan.cam" "$work/out" || fail "mkcamera said: $(cat "$work/out")"
+  run 0 "$bin/mkmap" --loose "$work/loose" demo
+  grep -q "wrote " "$work/out" || fail "mkmap --loose said: $(cat "$work/out")"
+
+  # Text labels in the font's glyphs, and messages in Latin-1 letters.
+  run 0 "$bin/mktex" "$work/label.dar" "1:32:96x24:ink=FFE080:back=203040:text=Menü: 1"
+  grep -q "wrote .*label.dar: 1 textures" "$work/out" || fail "mktex with a label said: $(cat "$work/out")"
+  run 2 "$bin/mktex" "$work/label.dar" "1:8:96x24:text=Menu"
+  printf 'Oui\n---\n@lang 2\nÇa va ?\n---\n' >"$work/m.txt"
+  run 0 "$bin/mkmsg" --kind 200 "$work/m.bin" "$work/m.txt"
 }
 
 lists() {

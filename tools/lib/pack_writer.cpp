@@ -74,36 +74,68 @@ bool gradient_tex(uint32_t no, int w, int h, uint32_t rgb, CdDarEntry& out, std:
 // menus' background (22), and the game-over screen's file (15).
 constexpr uint32_t DEMO_NEWGAME_BG_ID = 22;
 
+// The screen-mode page's nine messages in the text languages (1 English, 2
+// French, 3 Italian, 4 German, 5 Spanish; language 0 repeats English).
+const std::vector<std::vector<const char*>> SCREEN_MODE_TEXTS = {
+    {"Screen mode", "Normal (480i)", "Progressive (480p)", "Choose with UP and DOWN, confirm with CROSS.",
+     "Progressive mode needs a television that can show it.", "Progressive (480p)", "Keep this mode?", "Yes",
+     "No"},
+    {"Mode d'affichage", "Normal (480i)", "Progressif (480p)", "Choisissez avec HAUT et BAS, validez avec CROIX.",
+     "Le mode progressif demande un téléviseur compatible.", "Progressif (480p)", "Garder ce mode ?", "Oui",
+     "Non"},
+    {"Modalità schermo", "Normale (480i)", "Progressiva (480p)", "Scegli con SU e GIÙ, conferma con CROCE.",
+     "La modalità progressiva richiede un televisore adatto.", "Progressiva (480p)", "Mantenere questa modalità?",
+     "Sì", "No"},
+    {"Bildschirmmodus", "Normal (480i)", "Progressiv (480p)", "Mit OBEN und UNTEN wählen, mit KREUZ bestätigen.",
+     "Der progressive Modus braucht einen geeigneten Fernseher.", "Progressiv (480p)", "Diesen Modus behalten?",
+     "Ja", "Nein"},
+    {"Modo de pantalla", "Normal (480i)", "Progresivo (480p)", "Elige con ARRIBA y ABAJO, confirma con CRUZ.",
+     "El modo progresivo necesita un televisor adecuado.", "Progresivo (480p)", "¿Mantener este modo?", "Sí",
+     "No"},
+};
+
 bool boot_entries(int id, std::vector<CdDarEntry>& entries, std::string& error) {
+    // Pictures of words carry them as text labels (ink over a gradient of
+    // back); the others are plain gradients.
     struct Tex {
         int id;
         uint32_t no;
         int w, h;
-        uint32_t rgb;
+        uint32_t back;
+        const char* text;
+        uint32_t ink;
     };
     static const Tex texs[] = {
-        {12, 18209, 336, 128, 0x604020}, {12, 18210, 336, 128, 0x206040}, {13, 5740, 640, 448, 0x806040},
-        {14, 18125, 640, 88, 0x402020},  {14, 18122, 640, 288, 0x2060A0}, {14, 18128, 256, 32, 0xE0E0E0},
-        {14, 18129, 256, 32, 0x808080},  {14, 18126, 256, 32, 0xE0E0E0},  {14, 18127, 256, 32, 0x808080},
-        {14, 18123, 256, 32, 0xE0E0E0},  {14, 18124, 256, 32, 0x808080},  {22, 17938, 640, 448, 0x203040},
+        {12, 18209, 336, 128, 0x604020, "Now loading", 0xFFF0C0},
+        {12, 18210, 336, 128, 0x206040, "Now loading...", 0xFFF0C0},
+        {13, 5740, 640, 448, 0x806040, "Demo disc\nhost build", 0xFFFFFF},
+        {14, 18125, 640, 88, 0x402020, nullptr, 0},
+        {14, 18122, 640, 288, 0x2060A0, "Demo disc", 0xFFE080},
+        {14, 18128, 256, 32, 0x3060A0, "New game", 0xFFFFFF},
+        {14, 18129, 256, 32, 0x303030, "New game", 0xA0A0A0},
+        {14, 18126, 256, 32, 0x3060A0, "Load", 0xFFFFFF},
+        {14, 18127, 256, 32, 0x303030, "Load", 0xA0A0A0},
+        {14, 18123, 256, 32, 0x3060A0, "Continue", 0xFFFFFF},
+        {14, 18124, 256, 32, 0x303030, "Continue", 0xA0A0A0},
+        {22, 17938, 640, 448, 0x203040, nullptr, 0},
     };
     for (const Tex& t : texs) {
         if (t.id != id) continue;
         CdDarEntry e;
-        if (!gradient_tex(t.no, t.w, t.h, t.rgb, e, error)) return false;
+        if (t.text) {
+            texb::TexDesc d;
+            if (!fontb::label_texture(t.no, t.w, t.h, t.text, t.ink, t.back, d, error)) return false;
+            e.no = t.no;
+            e.kind = texb::TEX_KIND;
+            if (!texb::build_entry(d, e.bytes, error)) return false;
+        } else if (!gradient_tex(t.no, t.w, t.h, t.back, e, error)) {
+            return false;
+        }
         entries.push_back(std::move(e));
     }
     if (id == 11) {
-        static const char* const texts[] = {"SCREEN MODE",  "NORMAL",       "PROGRESSIVE", "CHOOSE A MODE",
-                                            "480P NEEDS A SUITABLE SET",     "PROGRESSIVE", "KEEP THIS MODE?",
-                                            "YES",          "NO"};
-        std::vector<msgb::Codes> msgs;
-        for (const char* text : texts) {
-            msgb::Codes c;
-            if (!msgb::text(text, c, error)) return false;
-            msgs.push_back(msgb::message({c}));
-        }
-        entries.push_back(CdDarEntry{51008, 0, msgb::build(200, {msgs})});
+        entries.push_back(CdDarEntry{51008, 0, {}});
+        if (!msgb::build_five_languages(SCREEN_MODE_TEXTS, entries.back().bytes, error)) return false;
     }
     if (id == 15 && !storyb::gameover_entries(entries, error)) return false;
     if (id == 12) {

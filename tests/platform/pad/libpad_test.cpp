@@ -1,6 +1,7 @@
 // The input script and the emulated controllers behind the controller
 // library: what a script may say, and how a controller answers over time.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -105,7 +106,26 @@ TEST(PadScript, AFileErrorNamesTheFile) {
     EXPECT_FALSE(PadScriptLoadFile(path, script, error));
     EXPECT_EQ(error, "pad script '" + path + "' cannot be read: No such file or directory");
     EXPECT_FALSE(PadScriptLoadFile(testing::TempDir(), script, error)) << "a directory is not a script";
-    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    EXPECT_NE(error.find("it is a directory"), std::string::npos) << error;
+}
+
+TEST(PadScript, ReadFromAnyReadableStream) {
+    // A pipe (as "--pad <(...)" gives) and an empty device.
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const char text[] = "0 0 plug analog\n+6 0 hold cross\n";
+    ASSERT_EQ(write(fds[1], text, sizeof text - 1), static_cast<ssize_t>(sizeof text - 1));
+    close(fds[1]);
+    PadScript script;
+    std::string error;
+    EXPECT_TRUE(PadScriptLoadFile("/dev/fd/" + std::to_string(fds[0]), script, error)) << error;
+    close(fds[0]);
+    ASSERT_EQ(script.events.size(), 2u);
+    EXPECT_EQ(script.events[1].vblank, 6u);
+    EXPECT_TRUE(PadScriptLoadFile("/dev/null", script, error)) << error;
+    EXPECT_TRUE(script.events.empty());
+    EXPECT_FALSE(PadScriptLoadFile("/dev/zero", script, error)) << "a stream without end";
+    EXPECT_NE(error.find("longer than"), std::string::npos) << error;
 }
 
 TEST_F(EmulatedPad, AnalogControllerIsFoundSwitchesModeAndReadsSticks) {

@@ -29,8 +29,10 @@ TEST_F(GlobalMovie, PlaysItsNextMovieThenEndsOrRepeats) {
     const int blocks = zuMemBlockCount();
 
     EXPECT_EQ(MoviePlay(), 1) << "no movie";
+    testing::internal::CaptureStdout();
     MovieCreateByDarID(44784);
     MovieSetNextMovieByDarID(8333);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "the picture size is debug output, kept silent";
     // 60 pictures, the switch (which shows the next movie's first picture),
     // its 29 others; then the end, on every later call too.
     EXPECT_EQ(PlaysUntilEnd(1000), 60 + 1 + 29);

@@ -28,6 +28,14 @@ protected:
 
 constexpr u_short GRID_A = 0x0001, PROP_A = 0x8A21;
 
+// W of the proportional 'A' in the demo font: its record's width + 1.
+int PropAW() {
+    std::vector<fontb::PChar> ascii, latin1;
+    std::string error;
+    EXPECT_TRUE(fontb::prop_records(ascii, latin1, error)) << error;
+    return ascii.at(0x21).w + 1;
+}
+
 TEST_F(Font, RightAndCentreAlignment) {
     Set({GRID_A, GRID_A});
     GFontSetFlag(&g, GFONT_FLAG_RIGHT, 1);
@@ -88,8 +96,9 @@ TEST_F(Font, TextureUploadOnlyOnChangeAndTestRestored) {
     EXPECT_EQ(Writes(GS_CLAMP_1).back(), 5u);
     EXPECT_EQ(Writes(GS_ALPHA_1).back(), 0x44u);
     // Proportional glyphs advance by W + 1 + spacing; a space after one is 7.
-    EXPECT_EQ(s[3].v[0].x - s[2].v[0].x, (11 + 1) * 16);
-    EXPECT_EQ(s[4].v[0].x - s[3].v[0].x, (11 + 1 + 7) * 16);
+    const int w = PropAW();
+    EXPECT_EQ(s[3].v[0].x - s[2].v[0].x, (w + 1) * 16);
+    EXPECT_EQ(s[4].v[0].x - s[3].v[0].x, (w + 1 + 7) * 16);
 }
 
 TEST_F(Font, ShadowsFirstAndNotForIcons) {
@@ -122,8 +131,13 @@ TEST_F(Font, GlyphReachesTheFrameBuffer) {
         return GsMemReadPixel(psm, fbp, fbw, static_cast<uint32_t>(gGraphicDrawX0() + x - ox),
                               static_cast<uint32_t>(gGraphicDrawY0() + y - oy)) & 0xFFFFFF;
     };
-    EXPECT_GE(px(100 + 10, 60 + 2) & 0xFF, 0x60u) << "the outline of the cell";
-    EXPECT_EQ(px(100 + 10, 60 + 10), 0u) << "inside the outline";
+    // The full-width A: strokes, not a filled or empty cell, and nothing
+    // beyond its cell.
+    int lit = 0;
+    for (int y = 0; y < 21; y++)
+        for (int x = 0; x < 21; x++) lit += (px(100 + x, 60 + y) & 0xFF) >= 0x60u;
+    EXPECT_GE(lit, 20) << "the glyph's strokes";
+    EXPECT_LE(lit, 21 * 21 / 3) << "not a filled cell";
     EXPECT_EQ(px(100 + 30, 60 + 2), 0u) << "beyond the glyph";
 }
 
@@ -156,8 +170,9 @@ TEST_F(Font, FormattedTextIsCutToTheBuffer) {
     EXPECT_EQ(g.buff_num, GFONT_TEXT_MAX - 1);
     EXPECT_EQ(g.buff[1023], PROP_A);
     EXPECT_EQ(g.buff[1024], FONTCODE_END);
-    EXPECT_EQ(GFontGetWide(&g, 0, "%s", "AA"), 2 * (11 + 1));
-    EXPECT_EQ(GFontGetWide(&g, 1, "%s", "A\nA A"), 12 + 7 + 12);
+    const int w = PropAW();
+    EXPECT_EQ(GFontGetWide(&g, 0, "%s", "AA"), 2 * (w + 1));
+    EXPECT_EQ(GFontGetWide(&g, 1, "%s", "A\nA A"), (w + 1) + 7 + (w + 1));
     GFontWork empty;
     GFontWorkInit(&empty, 0, 0);
     EXPECT_EQ(GFontPrintCode(&empty), 1);
@@ -192,7 +207,7 @@ TEST_F(Font, MessageDrawnByAGameTask) {
     gTaskExec(TID_2D);
     std::vector<GsPrim> s = Sprites();
     ASSERT_EQ(s.size(), 4u) << "two glyphs with shadows";
-    EXPECT_EQ(s[3].v[0].x, GsX(10) - 12 * 16 - 8) << "right-aligned at x 10";
+    EXPECT_EQ(s[3].v[0].x, GsX(10) - (PropAW() + 1) * 16 - 8) << "right-aligned at x 10";
     EXPECT_EQ(gMessageDraw(&w, 1, 5, 10, 20, 1.0f, 1.0f, 0, 0), 1) << "no such message";
 }
 

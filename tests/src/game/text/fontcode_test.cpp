@@ -95,16 +95,21 @@ TEST_F(Fontcode, GlyphQueries) {
         int type;
         int tex, u, v, w, h, off;
     };
+    // The proportional records of the demo font: 'A' and two Latin-1 letters.
+    std::vector<fontb::PChar> ascii, latin1;
+    std::string error;
+    ASSERT_TRUE(fontb::prop_records(ascii, latin1, error)) << error;
+    const fontb::PChar a = ascii[0x21], e_acute = latin1[0x49], nbsp = latin1[0];
     const Case cases[] = {
         {"grid", 0x0001, 0, 0x3D92, 0, 21, 21, 21, 0},
         {"grid, page 1", 0x0448, 0, 0x3D85, 42, 168, 21, 21, 0},
-        {"proportional A", 0x8A21, 0, 0x3B53, 16, 42, 11, 22, 0},
+        {"proportional A", 0x8A21, 0, 0x3B53, a.u, a.v * 21, a.w + 1, 22, 0},
         {"proportional digit, number font: no +1", 0x8003, 1, 0x4067, 48, 0, 7, 25, 0},
         {"icon", 0xE002, 0, 0x0AA6, 42, 0, 22, 21, 0},
         {"wide icon, per language", 0xE400, 0, 0x4068, 0, 0, 35, 24, 4},
         {"select button", 0xE501, 0, 0x3237, 40, 0, 42, 21, 0},
-        {"Latin-1, type 3", 0xEF49, 3, 0x3DAB, 16 * (0x49 % 16), 16 * (0x49 / 16), 6 + (0x49 * 5) % 7 + 1, 17, 0},
-        {"Latin-1, type 0", 0xEF00, 0, 0x3B54, 0, 0, 7, 22, 0},
+        {"Latin-1, type 3", 0xEF49, 3, 0x3DAB, e_acute.u, e_acute.v * 16, e_acute.w + 1, 17, 0},
+        {"Latin-1, type 0", 0xEF00, 0, 0x3B54, nbsp.u, nbsp.v * 21, nbsp.w + 1, 22, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(GFontcodeGetTexID(c.code, c.type), c.tex) << c.what;

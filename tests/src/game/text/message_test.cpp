@@ -253,8 +253,10 @@ TEST_F(Message, OneShotPacketDrawsTheMessage) {
 
 TEST_F(Message, Measuring) {
     BindMessages(0, 100, {{Msg({"AA\nA A", "B"}), Msg({""})}});
-    EXPECT_EQ(gMessageGetWidth(0, 0, 0, 0), 2 * (11 + 2));
-    EXPECT_EQ(gMessageGetWidth(0, 0, 0, 1), 13 + 7 + 13);
+    // Proportional glyphs advance by W + 2 when measured, a space after one by 7.
+    const int a = PropW('A');
+    EXPECT_EQ(gMessageGetWidth(0, 0, 0, 0), 2 * (a + 2));
+    EXPECT_EQ(gMessageGetWidth(0, 0, 0, 1), (a + 2) + 7 + (a + 2));
     EXPECT_EQ(gMessageGetWidth(0, 0, 1, 0), 0);
     EXPECT_EQ(gMessageGetWidth(5, 0, 0, 0), -1) << "nothing bound";
     EXPECT_EQ(gMessageGetCharaNum(0, 0), 5);
@@ -263,15 +265,15 @@ TEST_F(Message, Measuring) {
     GFontWork g;
     GFontWorkInit(&g, 0, 0);
     zuIVec pos{};
-    EXPECT_EQ(gMessageGetCode(&g, 0, 0, 0, 3, &pos), 33);
-    EXPECT_EQ(pos.x, 11);
-    EXPECT_EQ(pos.z, 11);
+    EXPECT_EQ(gMessageGetCode(&g, 0, 0, 0, 3, &pos), (a + 2) + 7 + (a + 2)) << "the line's width";
+    EXPECT_EQ(pos.x, a);
+    EXPECT_EQ(pos.z, a);
     EXPECT_EQ(gMessageGetCode(&g, 0, 0, 0, 4, &pos), 0) << "a page break counts two lines here";
     EXPECT_EQ(g.buff[0], B);
     EXPECT_EQ(g.buff[1], FONTCODE_END);
     EXPECT_EQ(gMessageGetCode(&g, 0, 0, 0, 9, &pos), -1);
     u16 line[MSG_PAGE_MAX];
-    EXPECT_EQ(gMessageGetCodeLine(&g, 0, 0, 0, 1, &pos, line), 13 + 7 + 11);
+    EXPECT_EQ(gMessageGetCodeLine(&g, 0, 0, 0, 1, &pos, line), (a + 2) + 7 + a);
     EXPECT_EQ(line[3], FONTCODE_END);
     char text[MSG_STRING_MAX];
     EXPECT_STREQ(gMessageGetStringFromCode(text, gMessageGetCodeAddress(0, 0)), "AA\nA A");

@@ -73,6 +73,13 @@ protected:
         gMessageSetDataAddress(type, p);
         return p;
     }
+    // W of a proportional ASCII glyph in the demo font: its record's width + 1.
+    static int PropW(char c) {
+        std::vector<fontb::PChar> ascii, latin1;
+        std::string error;
+        EXPECT_TRUE(fontb::prop_records(ascii, latin1, error)) << error;
+        return ascii.at(static_cast<size_t>(c - 0x20)).w + 1;
+    }
     static msgb::Codes Text(const std::string& s) {
         msgb::Codes c;
         std::string error;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/cdvd/cd_darfile.h"
+#include "platform/ee/ee_printf.h"
 #include "src/sys/s_dar.h"
 #include "zu/sys/zu_memory.h"
 
@@ -255,25 +256,33 @@ TEST_F(Dar, SizedArchivesKeepRowsAndDataInside) {
     EXPECT_EQ(calls.size(), 1u) << "only the registered entry leaves";
     EXPECT_EQ(DarNEntries(), 0);
 
-    // A table that does not lie inside the archive refuses it whole.
+    // A table that does not lie inside the archive refuses it whole, and the
+    // refusal names the archive by its number (unreadable in a header cut
+    // short), never by a host address.
     struct Case {
         const char* what;
         u_int n_data, offset, size;
+        const char* said;
     };
     const Case cases[] = {
-        {"n_data beyond the size", 1000, 32, size},
-        {"table offset beyond the size", 3, 0xFFFFFFF0, size},
-        {"shorter than a header", 0, 32, 16},
-        {"misaligned table", 3, 33, size},
+        {"n_data beyond the size", 1000, 32, size, "DarAdd: archive 77: entry table outside the archive"},
+        {"table offset beyond the size", 3, 0xFFFFFFF0, size, "DarAdd: archive 77: entry table outside"},
+        {"shorter than a header", 0, 32, 16, "DarAdd: archive 0: entry table outside"},
+        {"misaligned table", 3, 33, size, "DarAdd: archive 77: entry table outside"},
     };
     for (const Case& c : cases) {
         u_char* b = Archive({{9, 2, Bytes(16, 9)}, {10, 2, Bytes(16, 9)}, {11, 2, Bytes(16, 9)}});
+        *Word(b, 12) = 77;
         *Word(b, 16) = c.n_data;
         *Word(b, 20) = c.offset;
         calls.clear();
+        EePrintfClear();
         EXPECT_EQ(DarAddSize(b, c.size), -1) << c.what;
         EXPECT_EQ(DarNArchives(), 0) << c.what;
         EXPECT_TRUE(calls.empty()) << c.what;
+        std::string said;
+        for (const std::string& line : EePrintfLog()) said += line;
+        EXPECT_NE(said.find(c.said), std::string::npos) << c.what << ": " << said;
     }
 }
 

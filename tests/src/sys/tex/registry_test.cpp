@@ -130,10 +130,12 @@ TEST_F(Registry, ArchiveEntriesMustHoldTheirTexture) {
     EXPECT_EQ(TexCount(), 1);
     std::string said;
     for (const std::string& line : EePrintfLog()) said += line;
-    EXPECT_NE(said.find("image or CLUT outside its 80-byte entry"), std::string::npos) << said;
-    EXPECT_NE(said.find("entry of 32 bytes holds no texture header"), std::string::npos) << said;
-    EXPECT_NE(said.find("not aligned"), std::string::npos) << said;
-    EXPECT_NE(said.find("entry of 0 bytes"), std::string::npos) << said;
+    // Each refusal names its entry, never a host address.
+    for (const char* line : {"TexAdd: entry 51: texture 50: image or CLUT outside its 80-byte entry",
+                             "TexAdd: entry 52: 32 bytes hold no texture header",
+                             "TexAdd: entry 53: not aligned to 16 bytes", "TexAdd: entry 54: 0 bytes hold no"})
+        EXPECT_NE(said.find(line), std::string::npos) << said;
+    EXPECT_EQ(said.find("0x"), std::string::npos) << said;
     DarDel(dar);
     DarQuit();
     EeMemFree(dar);

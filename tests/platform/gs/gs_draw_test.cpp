@@ -1547,6 +1547,24 @@ TEST(GsDrawBands, AnyNumberOfWorkersDrawsTheSamePixels) {
     }
 }
 
+// A flat fill through a frame-buffer mask has no fast loop: its pixels,
+// and only those, count as the general path's, on one worker or on bands.
+TEST(GsDrawBands, GeneralPathPixelsAreCounted) {
+    for (int threads : {1, 8}) {
+        SCOPED_TRACE(threads);
+        fresh();
+        GsDrawSetThreads(threads);
+        reg(GS_FRAME_1, frame(GS_PSMCT32, 0, 2));
+        reg(GS_SCISSOR_1, scissor(0, 127, 0, 127));
+        sprite(0, 0, 128, 64, rgba(10, 20, 30, 40));
+        reg(GS_FRAME_1, frame(GS_PSMCT32, 0, 2, 0xff000000u));
+        sprite(0, 64, 128, 128, rgba(50, 60, 70, 80));
+        EXPECT_EQ(GsDrawPixelCount(), 128u * 128u);
+        EXPECT_EQ(GsDrawGeneralPixelCount(), 128u * 64u);
+        GsDrawSetThreads(1);
+    }
+}
+
 // A copy from a 64-pixel-wide texture at page 0 into the frame after it,
 // with the texture declared 128 x 128, so that its whole size overlaps the
 // frame: with workers, the copy waits for a queued sprite that wrote the

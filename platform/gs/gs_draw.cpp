@@ -249,12 +249,19 @@ void submit(const State& st, uint16_t prim, int n, const GsVertex* v) {
         if ((wp.w[p >> 6] >> (p & 63)) & 1) alone = i >= frame_pages;   // the Z buffer over the frame
         wp.set(p);
     }
-    // A UV sprite whose state's texture meets pages written here or queued
-    // (a copy from one buffer into the next, which the texture's whole size
-    // overlaps) is judged on the texels it reads instead.
+    // A UV sprite or a triangle whose state's texture meets pages written
+    // here or queued (a copy from one buffer into the next, which the
+    // texture's whole size overlaps; a texture page beside the frame) is
+    // judged on the texels it reads instead.
     Pages own;
-    bool narrow = (prim & 7) == GS_PRIM_SPRITE && n >= 2 && (tex.meets(wp) || tex.meets(queue.written)) &&
-                  sprite_texture_pages(st, v[0], v[1], own);
+    bool narrow = false;
+    if (tex.meets(wp) || tex.meets(queue.written)) {
+        const int type = prim & 7;
+        if (type == GS_PRIM_SPRITE && n >= 2)
+            narrow = sprite_texture_pages(st, v[0], v[1], own);
+        else if (type >= GS_PRIM_TRI && type <= GS_PRIM_TRIFAN && n >= 3)
+            narrow = triangle_texture_pages(st, v, own);
+    }
     const Pages& reads = narrow ? own : tex;
     alone = alone || reads.meets(wp);
     bool wait = alone || wp.meets(queue.read) || reads.meets(queue.written);

@@ -586,6 +586,7 @@ bool sprite_rect(const State& st, const GsVertex& v0, const GsVertex& v1, Sprite
 // Pages (gs_draw_layout.cpp).
 void texture_pages(const State& st, Pages& out);
 bool sprite_texture_pages(const State& st, const GsVertex& v0, const GsVertex& v1, Pages& out);
+bool triangle_texture_pages(const State& st, const GsVertex* v, Pages& out);
 bool buffer_pages(const Buffer& b, int x0, int x1, int y0, int y1, PageList& out);
 
 // The fast loops of one texture kind (-1: none), frame storage, texture

@@ -14,6 +14,7 @@
 #include "src/sys/s_main.h"
 #include "src/sys/s_misc.h"
 #include "src/sys/s_updater.h"
+#include "src/game/g_title.h"
 #include "src/game/sys/g_task.h"
 
 namespace {
@@ -121,7 +122,8 @@ void BM_GameFrame(benchmark::State& state) { run_frames(state, true, static_cast
 
 // `game --pad scripts/new-game.pad` past the title: the new game's frames
 // after the last START of the script, as the program draws them; the arg is
-// the GS's workers.
+// the GS's workers. One batch: only the first boot of a process is a
+// power-on one.
 constexpr uint32_t NEW_GAME_SKIP_VBLANKS = 1800;
 
 void BM_GameFrameNewGame(benchmark::State& state) {
@@ -130,6 +132,12 @@ void BM_GameFrameNewGame(benchmark::State& state) {
     static bool loaded = PadScriptLoadFile(ENGINE_SOURCE_DIR "/scripts/new-game.pad", pad, pad_error);
     if (!loaded) {
         state.SkipWithError(pad_error.c_str());
+        return;
+    }
+    // The script plays the power-on boot; after a soft reset the game boots
+    // another way (the logo only) and the script's presses land elsewhere.
+    if (gGameLogoIsBooted()) {
+        state.SkipWithError("not a power-on boot: run one variant per process, first (--benchmark_filter)");
         return;
     }
     run_frames(state, true, static_cast<int>(state.range(0)), false, Play{&pad, NEW_GAME_SKIP_VBLANKS});
@@ -163,5 +171,5 @@ void BM_KernelSwitch(benchmark::State& state) {
 BENCHMARK(BM_KernelSwitch)->UseRealTime();
 BENCHMARK(BM_MainLoopFrame)->Args({1, 1})->Args({1, 8})->Args({0, 1})->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFrame)->Arg(1)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GameFrameNewGame)->Arg(1)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFrameNewGame)->Arg(1)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

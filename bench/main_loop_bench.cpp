@@ -168,8 +168,9 @@ void BM_KernelSwitch(benchmark::State& state) {
 
 }  // namespace
 
+// First, so that a plain run gets the power-on boot for one worker.
+BENCHMARK(BM_GameFrameNewGame)->Arg(1)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KernelSwitch)->UseRealTime();
 BENCHMARK(BM_MainLoopFrame)->Args({1, 1})->Args({1, 8})->Args({0, 1})->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFrame)->Arg(1)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GameFrameNewGame)->Arg(1)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -9,19 +9,41 @@
 #include "platform/ee/ee_kernel.h"
 #include "platform/gs/gs_draw.h"
 #include "platform/gs/gs_regs.h"
+#include "platform/pad/libpad.h"
+#include "platform/pad/pad_script.h"
 #include "src/sys/s_main.h"
 #include "src/sys/s_misc.h"
 #include "src/sys/s_updater.h"
+#include "src/game/g_title.h"
 #include "src/game/sys/g_task.h"
 
 namespace {
 
 constexpr int FRAMES = 1000;
-int frames_left;
 
-// A staying task that asks for the soft reset after the batch.
+// A batch: frames before the timed ones (untimed), then the timed frames.
+struct Batch {
+    uint32_t origin;                 // the vertical blank the batch began at
+    uint32_t skip_vblanks;           // blanks played before the clock starts
+    int frames_left;                 // timed frames still to run
+    bool timing;
+    std::chrono::steady_clock::time_point start;
+    uint64_t pixels, general;        // the GS's counts when the clock started
+};
+Batch batch;
+
+// A staying task that starts the clock once the skipped blanks are played
+// and asks for the soft reset after the timed frames.
 int end_batch(void*) {
-    if (--frames_left > 0) return 0;
+    if (!batch.timing) {
+        if (EeVblankCount() - batch.origin < batch.skip_vblanks) return 0;
+        batch.timing = true;
+        batch.pixels = GsDrawPixelCount();
+        batch.general = GsDrawGeneralPixelCount();
+        batch.start = std::chrono::steady_clock::now();
+        return 0;
+    }
+    if (--batch.frames_left > 0) return 0;
     SetResetDisableBy(0, 0);
     SoftResetSetFlag(1);
     return 1;
@@ -30,9 +52,18 @@ int end_batch(void*) {
 // One NTSC field: the time a frame has on the console.
 constexpr double FRAME_BUDGET_MS = 1001.0 / 60.0;
 
-// Batches of FRAMES main-loop frames, each batch from Init to a soft reset.
-// Timed on the wall clock: the GS's band workers are other host threads.
-void run_frames(benchmark::State& state, bool drawing, int workers, bool record) {
+// What a batch plays: with a pad script, the controller follows it from the
+// batch's first blank and the clock starts after `skip_vblanks` of them.
+struct Play {
+    const PadScript* pad = nullptr;
+    uint32_t skip_vblanks = 0;
+};
+
+// Batches of FRAMES timed main-loop frames, each batch from Init to a soft
+// reset. Timed on the wall clock: the GS's band workers are other host
+// threads. The frames skipped before the clock starts are not counted in
+// the benchmark's time either.
+void run_frames(benchmark::State& state, bool drawing, int workers, bool record, const Play& play = {}) {
     std::string error;
     if (!BenchStartOnce(error)) {
         state.SkipWithError(error.c_str());
@@ -41,21 +72,29 @@ void run_frames(benchmark::State& state, bool drawing, int workers, bool record)
     GsDrawSetThreads(workers);
     GsRecordSetEnabled(record);
     std::chrono::duration<double, std::milli> wall{0};
+    uint64_t pixels = 0, general = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        PadHostReset();
+        batch = Batch{EeVblankCount(), play.skip_vblanks, FRAMES, play.skip_vblanks == 0, {}, 0, 0};
+        if (play.pad) PadHostSetScript(*play.pad, batch.origin);
         Init();
-        frames_left = FRAMES;
         gTaskAdd(TID_FRONT, TLV_FRONT_0, end_batch, nullptr);
         GsDrawSetEnabled(drawing);
-        state.ResumeTiming();
-        auto start = std::chrono::steady_clock::now();
+        batch.pixels = GsDrawPixelCount();
+        batch.general = GsDrawGeneralPixelCount();
+        batch.start = std::chrono::steady_clock::now();
         MainLoop();
-        wall += std::chrono::steady_clock::now() - start;
-        state.PauseTiming();
+        auto end = std::chrono::steady_clock::now();
+        wall += end - batch.start;
+        state.SetIterationTime(std::chrono::duration<double>(end - batch.start).count());
+        pixels += GsDrawPixelCount() - batch.pixels;
+        general += GsDrawGeneralPixelCount() - batch.general;
         Tini();
         GsDrawSetEnabled(true);
         state.ResumeTiming();
     }
+    PadHostReset();
     GsRecordSetEnabled(true);
     GsDrawSetThreads(1);
     double frames = static_cast<double>(state.iterations() * FRAMES);
@@ -66,6 +105,8 @@ void run_frames(benchmark::State& state, bool drawing, int workers, bool record)
         state.counters["ms_per_frame"] = wall.count() / frames;
         state.counters["of_budget"] = wall.count() / frames / FRAME_BUDGET_MS;
     }
+    // The share of the pixels written that the general per-pixel path drew.
+    if (drawing) state.counters["general_pixels"] = pixels ? static_cast<double>(general) / pixels : 0.0;
 }
 
 // Arg 1 draws as the game does; arg 0 with drawing off (the kernel, the
@@ -78,6 +119,29 @@ void BM_MainLoopFrame(benchmark::State& state) {
 // A frame of `game` on the demo disc: drawing on and the GS record off, as
 // the program runs; the arg is the GS's workers (`--gs-threads`).
 void BM_GameFrame(benchmark::State& state) { run_frames(state, true, static_cast<int>(state.range(0)), false); }
+
+// `game --pad scripts/new-game.pad` past the title: the new game's frames
+// after the last START of the script, as the program draws them; the arg is
+// the GS's workers. One batch: only the first boot of a process is a
+// power-on one.
+constexpr uint32_t NEW_GAME_SKIP_VBLANKS = 1800;
+
+void BM_GameFrameNewGame(benchmark::State& state) {
+    static PadScript pad;
+    static std::string pad_error;
+    static bool loaded = PadScriptLoadFile(ENGINE_SOURCE_DIR "/scripts/new-game.pad", pad, pad_error);
+    if (!loaded) {
+        state.SkipWithError(pad_error.c_str());
+        return;
+    }
+    // The script plays the power-on boot; after a soft reset the game boots
+    // another way (the logo only) and the script's presses land elsewhere.
+    if (gGameLogoIsBooted()) {
+        state.SkipWithError("not a power-on boot: run one variant per process, first (--benchmark_filter)");
+        return;
+    }
+    run_frames(state, true, static_cast<int>(state.range(0)), false, Play{&pad, NEW_GAME_SKIP_VBLANKS});
+}
 
 void sleep_loop(void*) {
     for (;;) SleepThread();
@@ -104,7 +168,9 @@ void BM_KernelSwitch(benchmark::State& state) {
 
 }  // namespace
 
+// First, so that a plain run gets the power-on boot for one worker.
+BENCHMARK(BM_GameFrameNewGame)->Arg(1)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KernelSwitch)->UseRealTime();
-BENCHMARK(BM_MainLoopFrame)->Args({1, 1})->Args({1, 8})->Args({0, 1})->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GameFrame)->Arg(1)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainLoopFrame)->Args({1, 1})->Args({1, 8})->Args({0, 1})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFrame)->Arg(1)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -19,6 +19,7 @@ Simd simd;
 Held held;
 constinit thread_local Band t_band;
 constinit thread_local uint64_t t_pixels;
+constinit thread_local uint64_t t_general;
 
 namespace {
 
@@ -79,7 +80,7 @@ struct Pool {
     std::atomic<uint64_t> ticket{0};
     std::atomic<int> done{0};         // tiles drawn
     int tiles = 1;
-    std::atomic<uint64_t> pixels{0};
+    std::atomic<uint64_t> pixels{0}, general{0};
     std::atomic<bool> stop{false};
     ~Pool();
 };
@@ -102,7 +103,8 @@ void draw_tiles() {
         }
         t_band = {};
         pool.pixels.fetch_add(t_pixels, std::memory_order_relaxed);
-        t_pixels = 0;
+        pool.general.fetch_add(t_general, std::memory_order_relaxed);
+        t_pixels = t_general = 0;
         if (pool.done.fetch_add(1, std::memory_order_acq_rel) + 1 == pool.tiles) pool.done.notify_all();
         tk = pool.ticket.load(std::memory_order_acquire);
     }
@@ -151,6 +153,13 @@ void queue_reset() {
     queue.pixels = 0;
 }
 
+// The calling thread's pixel counts into the module's.
+void take_counts() {
+    work.pixels += t_pixels;
+    work.general += t_general;
+    t_pixels = t_general = 0;
+}
+
 void flush() {
     if (t_band.n != 1) return;
     held_draw();
@@ -180,16 +189,15 @@ void flush() {
         draw_tiles();
         for (int d; (d = pool.done.load(std::memory_order_acquire)) != tiles;) wait_while(pool.done, d);
         work.pixels += pool.pixels.exchange(0, std::memory_order_relaxed);
+        work.general += pool.general.exchange(0, std::memory_order_relaxed);
     }
-    work.pixels += t_pixels;
-    t_pixels = 0;
+    take_counts();
     queue_reset();
 }
 
 void draw_now(const State& st, uint16_t prim, int n, const GsVertex* v) {
     draw_prim(st, prim, n, v);
-    work.pixels += t_pixels;
-    t_pixels = 0;
+    take_counts();
 }
 
 // Adds a primitive with the last state queued.
@@ -241,12 +249,19 @@ void submit(const State& st, uint16_t prim, int n, const GsVertex* v) {
         if ((wp.w[p >> 6] >> (p & 63)) & 1) alone = i >= frame_pages;   // the Z buffer over the frame
         wp.set(p);
     }
-    // A UV sprite whose state's texture meets pages written here or queued
-    // (a copy from one buffer into the next, which the texture's whole size
-    // overlaps) is judged on the texels it reads instead.
+    // A UV sprite or a triangle whose state's texture meets pages written
+    // here or queued (a copy from one buffer into the next, which the
+    // texture's whole size overlaps; a texture page beside the frame) is
+    // judged on the texels it reads instead.
     Pages own;
-    bool narrow = (prim & 7) == GS_PRIM_SPRITE && n >= 2 && (tex.meets(wp) || tex.meets(queue.written)) &&
-                  sprite_texture_pages(st, v[0], v[1], own);
+    bool narrow = false;
+    if (tex.meets(wp) || tex.meets(queue.written)) {
+        const int type = prim & 7;
+        if (type == GS_PRIM_SPRITE && n >= 2)
+            narrow = sprite_texture_pages(st, v[0], v[1], own);
+        else if (type >= GS_PRIM_TRI && type <= GS_PRIM_TRIFAN && n >= 3)
+            narrow = triangle_texture_pages(st, v, own);
+    }
     const Pages& reads = narrow ? own : tex;
     alone = alone || reads.meets(wp);
     bool wait = alone || wp.meets(queue.read) || reads.meets(queue.written);
@@ -383,6 +398,10 @@ uint64_t GsDrawPrimCount() { return work.prims; }
 uint64_t GsDrawPixelCount() {
     flush();
     return work.pixels;
+}
+uint64_t GsDrawGeneralPixelCount() {
+    flush();
+    return work.general;
 }
 
 void GsDrawSetThreads(int n) {

@@ -69,3 +69,6 @@ bool GsDrawSetWidestSimd(bool on);
 // Primitives drawn and pixels that reached the write stage since init.
 uint64_t GsDrawPrimCount();
 uint64_t GsDrawPixelCount();
+// Of those pixels, the ones the general per-pixel path wrote: a state it
+// draws has no fast loop.
+uint64_t GsDrawGeneralPixelCount();

@@ -120,6 +120,7 @@ void span_general(const State& st, Span& sp) {
         written++;
     }
     t_pixels += written;
+    t_general += written;
 }
 
 void tri_general(const State& st, const Tri& t) {

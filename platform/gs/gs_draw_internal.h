@@ -272,6 +272,7 @@ constexpr int KEY_COUNT = 20;
 struct GsDrawWork {
     bool disabled;
     uint64_t prims, pixels;
+    uint64_t general;   // of those pixels, the ones the general path wrote
     // The palette of indexed textures, expanded once per CLUT state.
     uint32_t pal[256];
     uint16_t pal_clut[512];   // the CLUT buffer it was expanded from
@@ -310,6 +311,9 @@ struct Band {
 extern constinit thread_local Band t_band;
 // Pixels written by this thread, added to the count by whoever drew.
 extern constinit thread_local uint64_t t_pixels;
+// Of those, the pixels the general path wrote: counted once per span, on
+// that path only, so the fast loops pay nothing for it.
+extern constinit thread_local uint64_t t_general;
 
 // ---- Pixels ----
 
@@ -582,6 +586,7 @@ bool sprite_rect(const State& st, const GsVertex& v0, const GsVertex& v1, Sprite
 // Pages (gs_draw_layout.cpp).
 void texture_pages(const State& st, Pages& out);
 bool sprite_texture_pages(const State& st, const GsVertex& v0, const GsVertex& v1, Pages& out);
+bool triangle_texture_pages(const State& st, const GsVertex* v, Pages& out);
 bool buffer_pages(const Buffer& b, int x0, int x1, int y0, int y1, PageList& out);
 
 // The fast loops of one texture kind (-1: none), frame storage, texture

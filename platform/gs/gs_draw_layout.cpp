@@ -182,38 +182,115 @@ void texture_pages(const State& st, Pages& out) {
     }
 }
 
+namespace {
+
+// The texels lo..hi that sample points between e0 and e1 (in sixteenths of
+// a texel, either way round, give or take `margin`) read: when filtering,
+// with their neighbours of non-zero weight (no sampler reads a texel of
+// weight 0).
+void texel_range(double e0, double e1, double margin, bool filter, int& lo, int& hi) {
+    int f0 = static_cast<int>(std::floor(std::min(e0, e1) - margin));
+    int f1 = static_cast<int>(std::floor(std::max(e0, e1) + margin));
+    if (filter)
+        lo = (f0 - 8) >> 4, hi = (f1 - 8 + 15) >> 4;
+    else
+        lo = f0 >> 4, hi = f1 >> 4;
+}
+
+// The pages of texels u0..u1 by t0..t1 of the first level after the wrap
+// modes; false when a mode does not keep them one range.
+bool box_pages(const Texture& x, int u0, int u1, int t0, int t1, Pages& out) {
+    const Level& l = x.lv[0];
+    if (!wrapped_range(u0, u1, x.wms, l.tw, x.minu, x.maxu) || !wrapped_range(t0, t1, x.wmt, l.th, x.minv, x.maxv))
+        return false;
+    out.clear();
+    level_pages(l, static_cast<uint32_t>(u0) >> l.ws, static_cast<uint32_t>(u1) >> l.ws, static_cast<uint32_t>(t0) >> l.hs,
+                static_cast<uint32_t>(t1) >> l.hs, out);
+    return true;
+}
+
+}  // namespace
+
 // The pages a UV sprite reads: the texels of its first and last pixels on
-// each axis and, when filtering, their neighbours of non-zero weight (no
-// sampler reads a texel of weight 0), after the wrap modes. The margin
-// covers the rounding of the interpolation. Only for one level and modes
-// that keep a range; false leaves the sprite to its state's pages.
+// each axis after the wrap modes. The margin covers the rounding of the
+// interpolation. Only for one level and modes that keep a range; false
+// leaves the sprite to its state's pages.
 bool sprite_texture_pages(const State& st, const GsVertex& v0, const GsVertex& v1, Pages& out) {
     const Texture& x = st.tex;
     if (!st.tme || !st.fst || x.mip) return false;
     out.clear();
     SpriteRect s;
     if (!sprite_rect(st, v0, v1, s)) return true;
-    const Level& l = x.lv[0];
     // Texels lo..hi for values a + d (p - p0) over pixels p = pa..pb.
     const bool filter = x.mag_bilinear || x.min_bilinear;
     auto texels = [filter](double a, double d, double p0, int pa, int pb, int& lo, int& hi) {
-        double e0 = a + d * (pa - p0), e1 = a + d * (pb - p0);
-        constexpr double MARGIN = 1.0 / 32;
-        int f0 = static_cast<int>(std::floor(std::min(e0, e1) - MARGIN));
-        int f1 = static_cast<int>(std::floor(std::max(e0, e1) + MARGIN));
-        if (filter)
-            lo = (f0 - 8) >> 4, hi = (f1 - 8 + 15) >> 4;
-        else
-            lo = f0 >> 4, hi = f1 >> 4;
+        texel_range(a + d * (pa - p0), a + d * (pb - p0), 1.0 / 32, filter, lo, hi);
     };
     int u0, u1, t0, t1;
     texels(v0.u, (v1.u - v0.u) / s.w, s.fx0, s.px0, s.px1 - 1, u0, u1);
     texels(v0.v, (v1.v - v0.v) / s.h, s.fy0, s.py0, s.py1 - 1, t0, t1);
-    if (!wrapped_range(u0, u1, x.wms, l.tw, x.minu, x.maxu) || !wrapped_range(t0, t1, x.wmt, l.th, x.minv, x.maxv))
-        return false;
-    level_pages(l, static_cast<uint32_t>(u0) >> l.ws, static_cast<uint32_t>(u1) >> l.ws, static_cast<uint32_t>(t0) >> l.hs,
-                static_cast<uint32_t>(t1) >> l.hs, out);
-    return true;
+    return box_pages(x, u0, u1, t0, t1, out);
+}
+
+// The pages a triangle reads: its pixels sample inside the box of its three
+// vertices' texture coordinates (UV, or S/Q and T/Q with Q of one sign), so
+// the texels of that box, after the wrap modes. The margin covers the
+// rounding. UV: the planes' gradients err by half a unit of 16.16 and their
+// base by one, at most 1/16 of a sixteenth over the 8,190 pixels a triangle
+// can span; planes whose gradients would be clamped are not judged. STQ: the
+// float steps, allowed for far beyond their error, and a whole texel more on
+// each side, since the STQ steps read all four filter taps, weight 0 or not.
+// Only for one level; false leaves the triangle to its state's pages.
+bool triangle_texture_pages(const State& st, const GsVertex* v, Pages& out) {
+    const Texture& x = st.tex;
+    if (!st.tme || x.mip) return false;
+    const Level& l = x.lv[0];
+    const bool filter = x.mag_bilinear || x.min_bilinear;
+    double emin[2], emax[2], margin;
+    if (st.fst) {
+        const int64_t ex1 = v[1].x - v[0].x, ey1 = v[1].y - v[0].y, ex2 = v[2].x - v[0].x, ey2 = v[2].y - v[0].y;
+        const int64_t det = std::abs(ex1 * ey2 - ex2 * ey1);
+        for (int k = 0; k < 2; k++) {
+            auto c = [k](const GsVertex& w) { return static_cast<int64_t>(k ? w.v : w.u); };
+            const int64_t d1 = c(v[1]) - c(v[0]), d2 = c(v[2]) - c(v[0]);
+            if (std::abs(d1 * ey2 - d2 * ey1) >= det << 19 || std::abs(d2 * ex1 - d1 * ex2) >= det << 19) return false;
+            emin[k] = static_cast<double>(std::min({c(v[0]), c(v[1]), c(v[2])}));
+            emax[k] = static_cast<double>(std::max({c(v[0]), c(v[1]), c(v[2])}));
+        }
+        margin = 1.0 / 8;
+    } else {
+        // S/Q and T/Q of every pixel lie between the vertices' when Q keeps
+        // one sign; steps of floats err by about a float's precision times
+        // the steps at each of S, T and Q, which weighs more where Q is small.
+        double qmin = INFINITY, qmax = 0, smax = 0;
+        const bool negative = v[0].q < 0;
+        for (int i = 0; i < 3; i++) {
+            double q = v[i].q, s = v[i].s, t = v[i].t;
+            if (!std::isfinite(q) || !std::isfinite(s) || !std::isfinite(t) || q == 0 || (q < 0) != negative) return false;
+            qmin = std::min(qmin, std::fabs(q)), qmax = std::max(qmax, std::fabs(q));
+            smax = std::max({smax, std::fabs(s), std::fabs(t)});
+        }
+        if (qmax > 64 * qmin) return false;
+        const double ext = (std::max({v[0].x, v[1].x, v[2].x}) - std::min({v[0].x, v[1].x, v[2].x}) +
+                            std::max({v[0].y, v[1].y, v[2].y}) - std::min({v[0].y, v[1].y, v[2].y})) / 16.0 + 4;
+        const double eps = ext * 0x1p-20;
+        const double size = 16.0 * (1 << std::max(l.tw, l.th));
+        margin = 16 + size * eps * (smax / qmin) * (1 + qmax / qmin);
+        if (!(margin < 1024)) return false;
+        for (int k = 0; k < 2; k++) {
+            const double scale = 16.0 * (1 << (k ? l.th : l.tw));
+            emin[k] = INFINITY, emax[k] = -INFINITY;
+            for (int i = 0; i < 3; i++) {
+                double e = (k ? v[i].t : v[i].s) / v[i].q * scale;
+                emin[k] = std::min(emin[k], e), emax[k] = std::max(emax[k], e);
+            }
+            if (std::fabs(emin[k]) > 0x1p24 || std::fabs(emax[k]) > 0x1p24) return false;
+        }
+    }
+    int u0, u1, t0, t1;
+    texel_range(emin[0], emax[0], margin, filter, u0, u1);
+    texel_range(emin[1], emax[1], margin, filter, t0, t1);
+    return box_pages(x, u0, u1, t0, t1, out);
 }
 
 bool buffer_pages(const Buffer& b, int x0, int x1, int y0, int y1, PageList& out) {

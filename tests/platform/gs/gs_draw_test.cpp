@@ -1547,6 +1547,24 @@ TEST(GsDrawBands, AnyNumberOfWorkersDrawsTheSamePixels) {
     }
 }
 
+// A flat fill through a frame-buffer mask has no fast loop: its pixels,
+// and only those, count as the general path's, on one worker or on bands.
+TEST(GsDrawBands, GeneralPathPixelsAreCounted) {
+    for (int threads : {1, 8}) {
+        SCOPED_TRACE(threads);
+        fresh();
+        GsDrawSetThreads(threads);
+        reg(GS_FRAME_1, frame(GS_PSMCT32, 0, 2));
+        reg(GS_SCISSOR_1, scissor(0, 127, 0, 127));
+        sprite(0, 0, 128, 64, rgba(10, 20, 30, 40));
+        reg(GS_FRAME_1, frame(GS_PSMCT32, 0, 2, 0xff000000u));
+        sprite(0, 64, 128, 128, rgba(50, 60, 70, 80));
+        EXPECT_EQ(GsDrawPixelCount(), 128u * 128u);
+        EXPECT_EQ(GsDrawGeneralPixelCount(), 128u * 64u);
+        GsDrawSetThreads(1);
+    }
+}
+
 // A copy from a 64-pixel-wide texture at page 0 into the frame after it,
 // with the texture declared 128 x 128, so that its whole size overlaps the
 // frame: with workers, the copy waits for a queued sprite that wrote the
@@ -1601,6 +1619,69 @@ TEST(GsDrawBands, CopiesWaitOnlyForTexelsTheyRead) {
                 EXPECT_EQ(drawn, c.waits);
             }
             out[threads - 1].assign(GsMem(), GsMem() + 6 * c.tbw * page);
+        }
+        GsDrawSetThreads(1);
+        expect_same_bytes(out[0], out[1]);
+    }
+}
+
+// Textured triangles into frame B (page 8) from a texture at page 0
+// declared 128 x 256, so that its whole size overlaps B: with workers, a
+// triangle whose texel box stays above B is queued and drawn in bands; one
+// that reaches B's pages, or whose Q changes sign, is drawn at once, alone.
+// The pixels are those of one worker either way.
+TEST(GsDrawBands, TrianglesAreJudgedOnTheirTexelBox) {
+    struct Case {
+        const char* name;
+        uint64_t attrs;
+        double v1;   // the third vertex's texel row (UV), or its T/Q (STQ)
+        float q2;    // the third vertex's Q (STQ)
+        bool queued;
+    };
+    static const Case CASES[] = {
+        {"UV above the frame", IIP | TME | FST, 120.0, 1.0f, true},
+        {"UV reaching the frame", IIP | TME | FST, 140.0, 1.0f, false},
+        {"STQ above the frame, Q from 1 to 2", IIP | TME, 0.45, 2.0f, true},
+        {"STQ reaching the frame", IIP | TME, 0.6, 1.0f, false},
+        {"STQ with Q of both signs", IIP | TME, 0.45, -1.0f, false},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> out[2];
+        for (int threads : {1, 8}) {
+            fresh();
+            GsDrawSetThreads(threads);
+            reg(GS_FRAME_1, frame(GS_PSMCT32, 0, 2));
+            reg(GS_SCISSOR_1, scissor(0, 127, 0, 127));
+            reg(GS_PRIM, prim(GS_PRIM_TRI, IIP));
+            for (int i = 0; i < 6; i++) {
+                reg(GS_RGBAQ, rgba(40 * i, 255 - 30 * i, 17 * i, 255));
+                xyz(i & 1 ? 128 : 0, i < 3 ? (i ? 0 : 128) : (i == 3 ? 0 : 128));
+            }
+            GsDrawFlush();
+            std::vector<uint8_t> before(GsMemRaw(), GsMemRaw() + 16 * 8192);
+            reg(GS_FRAME_1, frame(GS_PSMCT32, 8, 2));
+            reg(GS_TEX0_1, tex0(GS_PSMCT32, 7, 8, 0, true, 0, 0, 0, 2) - TBP);
+            reg(GS_TEX1_1, 0x60);
+            reg(GS_CLAMP_1, 1 | 1 << 2);
+            reg(GS_PRIM, prim(GS_PRIM_TRI, c.attrs));
+            const double x[3] = {4, 120, 30}, y[3] = {2, 40, 120};
+            const double u[3] = {1, 127, 60}, vv[3] = {0, 30, c.v1};
+            const float q[3] = {1.0f, 1.5f, c.q2};
+            for (int k = 0; k < 3; k++) {
+                reg(GS_RGBAQ, rgba(200, 100, 50, 128, q[k]));
+                const float s = static_cast<float>(u[k] / 128) * q[k];
+                const double tq = k == 2 && !(c.attrs & FST) ? c.v1 : vv[k] / 256;
+                const float t = static_cast<float>(tq) * q[k];
+                reg(GS_ST, uint64_t{std::bit_cast<uint32_t>(s)} | uint64_t{std::bit_cast<uint32_t>(t)} << 32);
+                uv(u[k], vv[k]);
+                xyz(x[k], y[k]);
+            }
+            if (threads > 1) {
+                bool drawn = !std::equal(before.begin(), before.end(), GsMemRaw());
+                EXPECT_EQ(drawn, !c.queued);
+            }
+            out[threads == 1 ? 0 : 1].assign(GsMem(), GsMem() + 16 * 8192);
         }
         GsDrawSetThreads(1);
         expect_same_bytes(out[0], out[1]);

@@ -10,21 +10,29 @@
 #include "zu/sys/zu_memory.h"
 
 namespace {
-// The battle grid the shapes are placed on, around its middle: smaller than
-// the largest map, as it is built again for each input.
-std::vector<uint8_t> grid;
+// The battle work with the grid the shapes are placed on read in, once: the
+// grid's neighbour steps cost more than the rest of an input. Each input
+// starts from a copy of it, with its own area data.
+SLGGRID_WORK* grid_work_read;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzStartData();
-    grid = mkmapelem::SampleGridFile(48, 48);
+    const std::vector<uint8_t> grid = mkmapelem::SampleGridFile(48, 48);
+    SlgGrid_Init();
+    MapGridInitMain(grid.data(), static_cast<u32>(grid.size()));
+    grid_work_read = new SLGGRID_WORK(*SlgGrid_GetWork());
+    SlgGrid_Quit();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!FuzzDarWrap(data, size, SLGGRID_AREA_DATA_ID, 0)) return 0;
     SlgGrid_Init();
-    MapGridInitMain(grid.data(), static_cast<u32>(grid.size()));
+    SLGGRID_WORK* work = SlgGrid_GetWork();
+    void* area_data = work->area_data;
+    *work = *grid_work_read;
+    work->area_data = area_data;
     unsigned sum = 0;   // only to keep the reads; wraps freely
     const SLGGRID_POS base = {24, 24};
     bool prev_valid = true;

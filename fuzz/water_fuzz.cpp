@@ -13,6 +13,7 @@
 #include "src/map3d/clani.h"
 #include "src/map3d/m3_sc.h"
 #include "src/map3d/m3_view.h"
+#include "src/maplibs/water/zu_water.h"
 #include "src/nr/nr_allocator.h"
 #include "src/sys/s_dar.h"
 #include "src/sys/s_task.h"
@@ -20,6 +21,16 @@
 #include "src/sys/s_updater.h"
 #include "zu/scene/zu_scene.h"
 #include "zu/sys/zu_memory.h"
+
+namespace {
+
+// The draw runs the water program over every point of a surface, row by row,
+// alike for every row: a surface of up to 16,384 points costs tens of
+// milliseconds. Surfaces up to this many points are drawn (wide enough for
+// three bands of columns); the fuzzer moves what it mutates into them.
+constexpr int kDrawnPointsMax = 320;
+
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The draw streams rows to VU1 through the packet pool and task layer;
@@ -46,7 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             gTexScrollUpdate();
             gMapWaterUpdate();
         }
-        for (int h = 0; h < MAP_WATER_MAX; h++) gMapWaterSetDisplayFlag(h, 1);
+        for (int h = 0; h < MAP_WATER_MAX; h++) {
+            const zuWaterVU1* w = gMapWaterGetWork()->tblWater[h].pWater;
+            gMapWaterSetDisplayFlag(h, w && w->GetStepU() * w->GetStepV() <= kDrawnPointsMax);
+        }
         gMapWaterDraw();
         TaskPause();
         TaskStart();

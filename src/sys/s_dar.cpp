@@ -22,6 +22,7 @@ struct DataNode {
     u_int size;
     u_int kind;
     DataNode* next_in_dar;   // the archive's entries in table order
+    DataNode* next_at;       // the same address bucket
 };
 
 // An archive remembers the entries it registered: its table can be
@@ -39,6 +40,7 @@ struct DarWork {
     DataNode data[DAR_DATA_N];
     DataNode* free_data_list;
     DataNode* data_hash_table[DAR_HASH_N];
+    DataNode* addr_hash_table[DAR_HASH_N];   // by data address, for the look-ups by pointer
     DarNode dar[DAR_DAR_N];
     DarNode* free_dar_list;
     DarNode* used_dar_list;
@@ -50,6 +52,11 @@ struct DarWork {
 DarWork d;
 
 DataNode** bucket(u_int no) { return &d.data_hash_table[no & (DAR_HASH_N - 1)]; }
+
+DataNode** addr_bucket(const void* data) {
+    const uintptr_t a = reinterpret_cast<uintptr_t>(data);
+    return &d.addr_hash_table[((a >> 4) ^ (a >> 12)) & (DAR_HASH_N - 1)];
+}
 
 const DataHeader* row(const DarHeader* dar, u_int i) {
     return reinterpret_cast<const DataHeader*>(reinterpret_cast<const u_char*>(dar) + dar->offset +
@@ -142,6 +149,9 @@ int add_archive(void* p, u64 limit) {
         DataNode** tail = bucket(h->no);
         while (*tail) tail = &(*tail)->next;
         *tail = n;
+        DataNode** at = addr_bucket(n->data);
+        n->next_at = *at;
+        *at = n;
         if (h->kind >= DAR_KIND_N) {
             zulibc::printf("DarAdd: entry %u has kind %u\n", h->no, h->kind);
             continue;
@@ -198,6 +208,10 @@ int DarDel(void* p) {
         DataNode** at = bucket(n->no);
         while (*at && *at != n) at = &(*at)->next;
         if (*at) *at = n->next;
+        DataNode** by_addr = addr_bucket(n->data);
+        while (*by_addr && *by_addr != n) by_addr = &(*by_addr)->next_at;
+        if (*by_addr) *by_addr = n->next_at;
+        n->next_at = nullptr;
         void* data = n->data;
         const u_int kind = n->kind;
         n->next = d.free_data_list;
@@ -233,12 +247,24 @@ u_int DarDataSize(u_int no) {
 
 namespace {
 
-const DataNode* node_at(const void* data) {
-    if (!data) return nullptr;
+// With several entries at one address, the first in the number buckets'
+// order answers, as it always has.
+const DataNode* first_by_number(const void* data) {
     for (const DataNode* head : d.data_hash_table)
         for (const DataNode* n = head; n; n = n->next)
             if (n->data == data) return n;
     return nullptr;
+}
+
+const DataNode* node_at(const void* data) {
+    if (!data) return nullptr;
+    const DataNode* found = nullptr;
+    for (const DataNode* n = *addr_bucket(data); n; n = n->next_at) {
+        if (n->data != data) continue;
+        if (found) return first_by_number(data);
+        found = n;
+    }
+    return found;
 }
 
 }  // namespace

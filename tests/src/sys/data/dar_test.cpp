@@ -336,3 +336,41 @@ TEST_F(Dar, QuitUnregistersWhatOwnersLeft) {
     EXPECT_EQ(DarNEntries(), 0);
     EXPECT_EQ(DarDataAddress(1), nullptr);
 }
+
+TEST_F(Dar, LookupsByDataAddress) {
+    // 9 holds no bytes, so its data lie where 11's begin: the lower bucket
+    // answers for the shared address.
+    u_char* a = Archive({{7, 0, {1, 2, 3}}, {9, 0, {}}, {11, 0, Bytes(17, 4)}, {135, 0, Bytes(5, 5)}});
+    u_char* b = Archive({{1000, 0, Bytes(8, 0xB)}});
+    DarAdd(a);
+    DarAdd(b);
+    const struct {
+        u_int no;
+        u_int size;
+        int answer;
+    } cases[] = {{7, 3, 7}, {9, 0, 9}, {11, 0, 9}, {135, 5, 135}, {1000, 8, 1000}};
+    for (const auto& c : cases) {
+        void* p = DarDataAddress(c.no);
+        EXPECT_EQ(DarDataSizeAt(p), c.size) << c.no;
+        EXPECT_EQ(DarDataNoAt(p), c.answer) << c.no;
+        EXPECT_TRUE(DarDataIsEntry(p)) << c.no;
+    }
+    // Only an entry's first byte is its address.
+    EXPECT_FALSE(DarDataIsEntry(static_cast<u_char*>(DarDataAddress(7)) + 1));
+    EXPECT_EQ(DarDataNoAt(nullptr), -1);
+    EXPECT_EQ(DarDataSizeAt(nullptr), 0u);
+
+    void* seven = DarDataAddress(7);
+    void* thousand = DarDataAddress(1000);
+    DarDel(a);
+    EXPECT_FALSE(DarDataIsEntry(seven));
+    EXPECT_EQ(DarDataNoAt(thousand), 1000);
+    DarAdd(a);
+    DarAdd(a);   // registered twice: the older registration answers
+    EXPECT_EQ(DarDataNoAt(seven), 7);
+    EXPECT_EQ(DarDataSizeAt(seven), 3u);
+    DarDel(a);
+    DarDel(a);
+    DarDel(b);
+    EXPECT_FALSE(DarDataIsEntry(thousand));
+}

@@ -4,12 +4,14 @@
 //   frame_text PNG X0 Y0 X1 Y1
 //
 // Ink is what is clearly brighter than the region's most common brightness
-// (its background): a third of the way to its brightest pixel. Rows with ink make text lines; in each line, runs of
-// columns with ink are glyphs. It prints "glyphs G shapes S widest W": the
-// glyphs found, how many different bitmaps they have, and the widest one.
-// Text shows as many glyphs of many shapes, all narrow; boxes for every
-// character show as few shapes, pictures of noise (whatever video memory
-// held) as wide runs, gradients as no glyphs at all.
+// (its background): a third of the way to its brightest pixel. Rows with ink
+// make text lines; in each line, runs of columns with ink are glyphs. It
+// prints "glyphs G shapes S widest W brightest L": the glyphs found, how many
+// different bitmaps they have, the widest one, and the brightness (0 to 255)
+// of the brightest pixel. Text shows as many glyphs of many shapes, all
+// narrow, and text a person reads easily is bright; boxes for every character
+// show as few shapes, pictures of noise (whatever video memory held) as wide
+// runs, gradients as no glyphs at all.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -93,6 +95,6 @@ int main(int argc, char** argv) {
             if (x - left > widest) widest = x - left;
         }
     }
-    std::printf("glyphs %d shapes %zu widest %d\n", glyphs, shapes.size(), widest);
+    std::printf("glyphs %d shapes %zu widest %d brightest %d\n", glyphs, shapes.size(), widest, brightest);
     return 0;
 }

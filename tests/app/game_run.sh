@@ -43,21 +43,28 @@ frames() {
 
 # The demo disc can be read: scripts/new-game.pad's first frames, the
 # screen-mode page, in English and in French show text (many narrow glyphs of
-# many shapes, not boxes, noise or gradients), and the text changes with the
-# language.
+# many shapes, not boxes, noise or gradients) that stands out from its window,
+# and the text changes with the language; in English the title's menu (frame
+# 600) shows its items.
 readable() {
   pad="$(dirname "$0")/../../scripts/new-game.pad"
   for lang in 1 2; do
     mkdir "$work/lang$lang"
-    "$game" --disc "$disc" --pad "$pad" --language "$lang" --frames 60 --dump-frames "$work/lang$lang" \
+    frames=60; [ "$lang" = 1 ] && frames=600
+    "$game" --disc "$disc" --pad "$pad" --language "$lang" --frames "$frames" --dump-frames "$work/lang$lang" \
       --dump-every 60 >"$work/lang$lang.out" 2>&1 || fail "language $lang: $(cat "$work/lang$lang.out")"
     ! grep -q "refused\|not found" "$work/lang$lang.out" || fail "language $lang: $(cat "$work/lang$lang.out")"
-    read -r _ glyphs _ shapes _ widest < <("$frame_text" "$work/lang$lang/frame000060.png" 0 0 640 448)
-    [ "$glyphs" -ge 100 ] && [ "$shapes" -ge 30 ] && [ "$widest" -le 24 ] ||
-      fail "language $lang: the screen-mode page shows $glyphs glyphs of $shapes shapes, the widest $widest pixels"
+    # Inside the page's window (32, 32, 576 x 384), clear of its edges.
+    read -r _ glyphs _ shapes _ widest _ contrast < <("$frame_text" "$work/lang$lang/frame000060.png" 40 40 600 408)
+    [ "$glyphs" -ge 100 ] && [ "$shapes" -ge 30 ] && [ "$widest" -le 24 ] && [ "$contrast" -ge 80 ] ||
+      fail "language $lang: the screen-mode page shows $glyphs glyphs of $shapes shapes, the widest $widest pixels, contrast $contrast"
   done
   ! cmp -s "$work/lang1/frame000060.png" "$work/lang2/frame000060.png" ||
     fail "the screen-mode page is the same in English and French"
+  # The menu items "New game", "Load" and "Continue" at the right.
+  read -r _ glyphs _ shapes _ widest _ contrast < <("$frame_text" "$work/lang1/frame000600.png" 368 264 640 380)
+  [ "$glyphs" -ge 15 ] && [ "$shapes" -ge 10 ] && [ "$widest" -le 24 ] && [ "$contrast" -ge 80 ] ||
+    fail "the title's menu shows $glyphs glyphs of $shapes shapes, the widest $widest pixels, contrast $contrast"
 }
 
 # Start-up refusals: status 2 and a message that names the cause.

@@ -3,13 +3,16 @@
 //
 //   frame_text PNG X0 Y0 X1 Y1
 //
-// Ink is what is clearly brighter than the region's most common brightness
-// (its background): a third of the way to its brightest pixel. Rows with ink make text lines; in each line, runs of
-// columns with ink are glyphs. It prints "glyphs G shapes S widest W": the
-// glyphs found, how many different bitmaps they have, and the widest one.
-// Text shows as many glyphs of many shapes, all narrow; boxes for every
-// character show as few shapes, pictures of noise (whatever video memory
-// held) as wide runs, gradients as no glyphs at all.
+// Ink is what clearly stands out from the region's most common brightness
+// (its background): brighter on a dark background, darker on a light one, a
+// third of the way to the farthest pixel. Rows with ink make text lines; in
+// each line, runs of columns with ink are glyphs. It prints "glyphs G shapes
+// S widest W contrast C": the glyphs found, how many different bitmaps they
+// have, the widest one, and how far (0 to 255) the farthest ink lies from the
+// background. Text shows as many glyphs of many shapes, all narrow, and text
+// a person reads easily has a high contrast; boxes for every character show
+// as few shapes, pictures of noise (whatever video memory held) as wide runs,
+// gradients as no glyphs at all.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -51,13 +54,18 @@ int main(int argc, char** argv) {
     int background = 0;
     for (int l = 1; l < 256; l++)
         if (histogram[l] > histogram[background]) background = l;
-    int brightest = background;
-    for (int l : luma) brightest = std::max(brightest, l);
-    // A third of the way from the background to the brightest pixel, and
-    // clearly above the background: dim text on black counts, a gradient
-    // does not.
-    const int threshold = std::max(background + (brightest - background) / 3, background + 12);
-    auto ink = [&](int x, int y) { return luma[static_cast<size_t>(y) * rw + x] > threshold; };
+    // Light text on dark, or dark text on light.
+    const bool dark_ink = background >= 128;
+    int farthest = background;
+    for (int l : luma) farthest = dark_ink ? std::min(farthest, l) : std::max(farthest, l);
+    const int contrast = dark_ink ? background - farthest : farthest - background;
+    // A third of the way from the background to the farthest pixel, and
+    // clearly away from the background: dim text counts, a gradient does not.
+    const int step = std::max(contrast / 3, 12);
+    auto ink = [&](int x, int y) {
+        const int l = luma[static_cast<size_t>(y) * rw + x];
+        return dark_ink ? l < background - step : l > background + step;
+    };
     int glyphs = 0, widest = 0;
     std::set<std::string> shapes;
     for (int y = 0; y < rh;) {
@@ -93,6 +101,6 @@ int main(int argc, char** argv) {
             if (x - left > widest) widest = x - left;
         }
     }
-    std::printf("glyphs %d shapes %zu widest %d\n", glyphs, shapes.size(), widest);
+    std::printf("glyphs %d shapes %zu widest %d contrast %d\n", glyphs, shapes.size(), widest, contrast);
     return 0;
 }

@@ -89,17 +89,15 @@ bool MovieMpeg::Play() {
 }
 
 void MovieMpeg::Draw(int x, int y, int width, int height, float alpha) {
-    glEnable(GL_TEXTURE_2D);
+    // Filled in with the movie player: no picture is decoded until then, so the
+    // movie's place is drawn black rather than from a texture nothing wrote.
+    glDisable(GL_TEXTURE_2D);
     glDisable(GL_LIGHTING);
-    glBindTexture(GL_TEXTURE_2D, LockTexture());
     glBegin(10);   // sprite: two opposite corners
-    glColor4f(1.0f, 1.0f, 1.0f, alpha);
-    glTexCoord2i(0, 0);
+    glColor4f(0.0f, 0.0f, 0.0f, alpha);
     glVertex3f(static_cast<float>(x) - 0.5f, static_cast<float>(y) - 0.5f, 0.0f);
-    glTexCoord2i(m_width, m_height);
     glVertex3f(static_cast<float>(x + width), static_cast<float>(y + height), 0.0f);
     glEnd();
-    UnlockTexture();
 }
 
 int MovieMpeg::GetWidth() const { return m_width; }

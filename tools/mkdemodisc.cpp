@@ -16,7 +16,7 @@
 #include "platform/ee/ee_addr.h"
 #include "platform/sound/sd_data.h"
 #include "src/game/g_map_table.h"
-#include "tools/map_builder.h"
+#include "tools/lib/map_builder.h"
 #include "tools/slgdata_builder.h"
 #include "tools/slgtable_builder.h"
 #include "tools/story_builder.h"

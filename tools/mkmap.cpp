@@ -17,7 +17,7 @@
 #include <string>
 
 #include "platform/ee/ee_addr.h"
-#include "tools/map_builder.h"
+#include "tools/lib/map_builder.h"
 #include "tools/tool_args.h"
 #include "zu/sys/zu_memory.h"
 

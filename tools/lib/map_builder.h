@@ -24,7 +24,7 @@
 #include "tools/bsp_builder.h"
 #include "tools/mapelem_camera_builder.h"
 #include "tools/mapelem_effect_builder.h"
-#include "tools/model_builder.h"
+#include "tools/lib/model_builder.h"
 
 namespace mkmap {
 

@@ -1,6 +1,6 @@
 // Builds an event archive from an event source: info record, talk scripts
 // (one language or a language container), script lists, message binaries
-// and voice tables, each an entry of one DAR archive. tools/event_builder.h
+// and voice tables, each an entry of one DAR archive. tools/lib/event_builder.h
 // describes the source; pack the archive into a disc with mkfiledata.
 //
 //   mkevent [--no N] ARCHIVE SOURCE
@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/cdvd/cd_packfile.h"
-#include "tools/event_builder.h"
+#include "tools/lib/event_builder.h"
 #include "tools/tool_args.h"
 
 namespace {

@@ -270,7 +270,7 @@ ModelDesc TwoGroupModel() {
 }
 
 std::vector<u8> BuildClusterAnime(u16 n_frames, u16 revision,
-                                         const std::vector<std::vector<Element1>>& keys) {
+                                  const std::vector<std::vector<Element1>>& keys) {
     Bytes f;
     f.Put(CLUSTER_ANIME_ID);
     f.Put(revision);

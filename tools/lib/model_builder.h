@@ -152,7 +152,7 @@ ModelDesc TwoGroupModel();
 
 // Cluster animation file: keys[c] = (frame, weight) pairs of cluster c.
 std::vector<u8> BuildClusterAnime(u16 n_frames, u16 revision,
-                                         const std::vector<std::vector<Element1>>& keys);
+                                  const std::vector<std::vector<Element1>>& keys);
 
 // ---- characters with a face and cloth ----
 

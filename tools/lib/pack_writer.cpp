@@ -9,7 +9,7 @@
 #include "platform/cdvd/cd_darfile.h"
 #include "platform/cdvd/cd_packfile.h"
 #include "platform/sound/sd_data.h"
-#include "tools/font_builder.h"
+#include "tools/lib/font_builder.h"
 #include "tools/layout_builder.h"
 #include "tools/lib/tool_file.h"
 #include "tools/msg_builder.h"

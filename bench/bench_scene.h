@@ -18,7 +18,7 @@
 #include "src/sys/s_misc.h"
 #include "src/sys/s_task.h"
 #include "zu/graph/zu_graphic.h"
-#include "tools/model_builder.h"
+#include "tools/lib/model_builder.h"
 #include "zu/sys/zu_memory.h"
 
 // The system started and Init run for a drawn benchmark: GS drawing on or off

@@ -14,7 +14,7 @@
 #include "src/map3d/m3_sc.h"
 #include "src/map3d/m3_view.h"
 #include "src/sys/s_dar.h"
-#include "tools/model_builder.h"
+#include "tools/lib/model_builder.h"
 #include "zu/scene/zu_scene.h"
 #include "zu/sys/zu_memory.h"
 #include "platform/cdvd/cd_darfile.h"

@@ -21,7 +21,7 @@
 #include "src/map3d/m3_view.h"
 #include "src/sys/s_main.h"
 #include "src/sys/s_task.h"
-#include "tools/model_builder.h"
+#include "tools/lib/model_builder.h"
 #include "zu/graph/zu_graphic.h"
 #include "zu/sys/zu_memory.h"
 

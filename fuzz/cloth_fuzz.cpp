@@ -9,7 +9,7 @@
 #include "src/game/g_cloth.h"
 #include "src/map3d/m3_sc.h"
 #include "src/sys/s_dar.h"
-#include "tools/model_builder.h"
+#include "tools/lib/model_builder.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {

@@ -9,48 +9,43 @@
 // .prm holds the scene as one linear primitive array ("PrmGrp "); .bsp the
 // scene's tree built with the library's default limits. Layouts in
 // docs/collision.md.
-#include <cstdio>
-#include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/ee/ee_addr.h"
 #include "tools/bsp_builder.h"
+#include "tools/tool_args.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
 
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& data) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    if (!out) {
-        std::fprintf(stderr, "mkbsp: cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
-}
+const char USAGE[] =
+    "usage: mkbsp DIR     write the sample collision scenes into DIR (which must exist):\n"
+    "                     floor_wall, corridor and round, each as NAME.prm and NAME.bsp\n";
 
-bool WriteScene(const std::string& dir, const std::string& name, collision::CPrimitiveGroup* (*scene)()) {
+// A scene as its linear primitive array and as its tree.
+void AddScene(std::vector<ToolOutputFile>& files, const std::string& name, collision::CPrimitiveGroup* (*scene)()) {
     collision::CPrimitiveGroup* flat = scene();
-    bool ok = WriteFile(dir + "/" + name + ".prm", mkbsp::LinearArray(flat));
+    files.push_back({name + ".prm", mkbsp::LinearArray(flat)});
     delete flat;
     collision::CBspNode* root = mkbsp::BuildTree(scene());
-    ok = WriteFile(dir + "/" + name + ".bsp", mkbsp::BspFile(root)) && ok;
+    files.push_back({name + ".bsp", mkbsp::BspFile(root)});
     mkbsp::DeleteTree(root);
-    return ok;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: mkbsp DIR\n");
-        return 2;
-    }
+    if (int status = ToolStart(argc, argv, USAGE); status >= 0) return status;
+    if (argc != 2) return ToolBadArgs("mkbsp", "one directory is needed", USAGE);
+    const std::string dir = argv[1];
+    if (!ToolOutputNameOk(dir)) return ToolBadArgs("mkbsp", "'" + dir + "' is not a directory name", USAGE);
+    // The trees are built in the engine heap.
     EeMemoryInit();
     zuInitHeap();
-    std::string dir = argv[1];
-    bool ok = WriteScene(dir, "floor_wall", mkbsp::FloorWithWall);
-    ok = WriteScene(dir, "corridor", mkbsp::Corridor) && ok;
-    ok = WriteScene(dir, "round", mkbsp::RoundShapes) && ok;
-    return ok ? 0 : 1;
+    std::vector<ToolOutputFile> files;
+    AddScene(files, "floor_wall", mkbsp::FloorWithWall);
+    AddScene(files, "corridor", mkbsp::Corridor);
+    AddScene(files, "round", mkbsp::RoundShapes);
+    return ToolWriteFilesInto("mkbsp", dir, files) ? 0 : 1;
 }

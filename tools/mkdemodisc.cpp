@@ -16,7 +16,7 @@
 #include "platform/ee/ee_addr.h"
 #include "platform/sound/sd_data.h"
 #include "src/game/g_map_table.h"
-#include "tools/map_builder.h"
+#include "tools/lib/map_builder.h"
 #include "tools/slgdata_builder.h"
 #include "tools/slgtable_builder.h"
 #include "tools/story_builder.h"
@@ -93,12 +93,8 @@ int main(int argc, char** argv) {
     // The demo movie for the movie player's stand-in: its frame count.
     std::string movie_dir = dir + "/MOVIE";
     mkdir(movie_dir.c_str(), 0755);
-    std::FILE* movie = std::fopen((movie_dir + "/OP001E.PSS").c_str(), "wb");
-    const unsigned char frames[4] = {DEMO_MOVIE_FRAMES, 0, 0, 0};
-    if (!movie || std::fwrite(frames, 1, 4, movie) != 4 || std::fclose(movie) != 0) {
-        std::fprintf(stderr, "mkdemodisc: cannot write %s/OP001E.PSS\n", movie_dir.c_str());
-        return 1;
-    }
+    const std::vector<unsigned char> frames = {DEMO_MOVIE_FRAMES, 0, 0, 0};
+    if (!ToolWriteFile("mkdemodisc", movie_dir + "/OP001E.PSS", frames)) return 1;
     std::printf("mkdemodisc: wrote %s/%s, %s/%s and %s/%s\n", dir.c_str(), CD_PACK_DATA_NAME, dir.c_str(),
                 CD_PACK_TABLE_NAME, dir.c_str(), SD_DATA_NAME);
     return 0;

@@ -1,27 +1,22 @@
 // Builds an event archive from an event source: info record, talk scripts
 // (one language or a language container), script lists, message binaries
-// and voice tables, each an entry of one DAR archive. tools/event_builder.h
+// and voice tables, each an entry of one DAR archive. tools/lib/event_builder.h
 // describes the source; pack the archive into a disc with mkfiledata.
 //
 //   mkevent [--no N] ARCHIVE SOURCE
 //   mkevent --asm SCRIPT OUT        assembles one script to raw bytes
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/cdvd/cd_packfile.h"
-#include "tools/event_builder.h"
+#include "tools/lib/event_builder.h"
 #include "tools/tool_args.h"
 
 namespace {
 
-int usage() {
-    std::fprintf(stderr,
-                 "usage: mkevent [--no N] ARCHIVE SOURCE\n"
-                 "       mkevent --asm SCRIPT OUT\n");
-    return 2;
-}
+const char USAGE[] =
+    "usage: mkevent [--no N] ARCHIVE SOURCE    build an event archive (archive number N, 0 by default)\n"
+    "       mkevent --asm SCRIPT OUT            assemble one script to raw bytes\n";
 
 bool read_text(const std::string& path, std::string& text, std::string& error) {
     std::vector<unsigned char> bytes;
@@ -30,40 +25,34 @@ bool read_text(const std::string& path, std::string& text, std::string& error) {
     return true;
 }
 
-bool write_file(const std::string& path, const evb::Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string error, text, out_path;
+    if (int status = ToolStart(argc, argv, USAGE); status >= 0) return status;
+    std::string error, text, out_path, in_path;
     evb::Bytes out;
-    if (argc == 4 && std::string(argv[1]) == "--asm") {
-        if (!read_text(argv[2], text, error) || !evb::Assemble(text, out, error)) {
-            std::fprintf(stderr, "mkevent: %s: %s\n", argv[2], error.c_str());
-            return 1;
-        }
+    const bool assemble = std::string(argv[1]) == "--asm";
+    int i = 1;
+    uint32_t archive_no = 0;
+    if (assemble) {
+        if (argc != 4) return ToolBadArgs("mkevent", "--asm takes a script and an output file", USAGE);
+        in_path = argv[2];
         out_path = argv[3];
     } else {
-        uint32_t archive_no = 0;
-        int i = 1;
         if (i + 1 < argc && std::string(argv[i]) == "--no") {
-            if (!ToolParseU32(argv[i + 1], archive_no)) return usage();
+            if (!ToolParseU32(argv[i + 1], archive_no))
+                return ToolBadArgs("mkevent", std::string("bad archive number '") + argv[i + 1] + "'", USAGE);
             i += 2;
         }
-        if (argc - i != 2) return usage();
-        if (!read_text(argv[i + 1], text, error) || !evb::BuildArchive(text, archive_no, out, error)) {
-            std::fprintf(stderr, "mkevent: %s: %s\n", argv[i + 1], error.c_str());
-            return 1;
-        }
+        if (argc - i != 2) return ToolBadArgs("mkevent", "an archive and an event source are needed", USAGE);
         out_path = argv[i];
+        in_path = argv[i + 1];
     }
-    if (!write_file(out_path, out)) {
-        std::fprintf(stderr, "mkevent: cannot write %s\n", out_path.c_str());
+    if (!ToolOutputNameOk(out_path)) return ToolBadArgs("mkevent", "'" + out_path + "' is not a file name", USAGE);
+    if (!read_text(in_path, text, error) ||
+        !(assemble ? evb::Assemble(text, out, error) : evb::BuildArchive(text, archive_no, out, error))) {
+        std::fprintf(stderr, "mkevent: %s: %s\n", in_path.c_str(), error.c_str());
         return 1;
     }
-    return 0;
+    return ToolWriteFileSaid("mkevent", out_path, out) ? 0 : 1;
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/font_builder.h"
+#include "tools/lib/font_builder.h"
 #include "tools/tool_args.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "platform/ee/ee_addr.h"
-#include "tools/map_builder.h"
+#include "tools/lib/map_builder.h"
 #include "tools/tool_args.h"
 #include "zu/sys/zu_memory.h"
 
@@ -33,9 +33,7 @@ bool write_file(const std::string& path, const std::vector<unsigned char>& bytes
     std::error_code ec;
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    if (!ToolWriteFile("mkmap", path, bytes)) return false;
-    std::printf("mkmap: wrote %s (%zu bytes)\n", path.c_str(), bytes.size());
-    return true;
+    return ToolWriteFileSaid("mkmap", path, bytes);
 }
 
 int write_element(const std::string& kind, const std::string& path) {

@@ -25,21 +25,29 @@
 #include "tools/mapelem_effect_builder.h"
 #include "tools/tool_args.h"
 
+namespace {
+
+const char USAGE[] =
+    "usage: mkmapelem DIR     write the sample map element files into DIR (which must exist):\n"
+    "                         field.meg, full.meg, sample.cams, free.cams, sample.sei,\n"
+    "                         sample.emt and sample_effect.efb\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: mkmapelem DIR\n");
-        return 2;
-    }
+    if (int status = ToolStart(argc, argv, USAGE); status >= 0) return status;
+    if (argc != 2) return ToolBadArgs("mkmapelem", "one directory is needed", USAGE);
     const std::string dir = argv[1];
-    bool ok = ToolWriteFile("mkmapelem", dir + "/field.meg", mkmapelem::SampleGridFile(12, 10));
-    ok = ToolWriteFile("mkmapelem", dir + "/full.meg", mkmapelem::SampleGridFile(SLGGRID_NUM, SLGGRID_NUM)) && ok;
-    ok = ToolWriteFile("mkmapelem", dir + "/sample.cams", mkmapelem::CameraBlock(mkmapelem::SampleCameras())) && ok;
-    ok = ToolWriteFile("mkmapelem", dir + "/free.cams",
-                       mkmapelem::CameraBlock({mkmapelem::Camera(MAP_CAMERA_TYPE_FREE, {-1e5f, -1e5f, -1e5f, 1},
-                                                                 {1e5f, 1e5f, 1e5f, 1})})) &&
-         ok;
-    ok = ToolWriteFile("mkmapelem", dir + "/sample.sei", mkmapelem::SampleSoundFile()) && ok;
-    ok = ToolWriteFile("mkmapelem", dir + "/sample.emt", mkmapelem::SampleEmitterFile()) && ok;
-    ok = ToolWriteFile("mkmapelem", dir + "/sample_effect.efb", mkmapelem::SampleEffectList()) && ok;
-    return ok ? 0 : 1;
+    if (!ToolOutputNameOk(dir)) return ToolBadArgs("mkmapelem", "'" + dir + "' is not a directory name", USAGE);
+    const std::vector<ToolOutputFile> files = {
+        {"field.meg", mkmapelem::SampleGridFile(12, 10)},
+        {"full.meg", mkmapelem::SampleGridFile(SLGGRID_NUM, SLGGRID_NUM)},
+        {"sample.cams", mkmapelem::CameraBlock(mkmapelem::SampleCameras())},
+        {"free.cams", mkmapelem::CameraBlock({mkmapelem::Camera(MAP_CAMERA_TYPE_FREE, {-1e5f, -1e5f, -1e5f, 1},
+                                                                {1e5f, 1e5f, 1e5f, 1})})},
+        {"sample.sei", mkmapelem::SampleSoundFile()},
+        {"sample.emt", mkmapelem::SampleEmitterFile()},
+        {"sample_effect.efb", mkmapelem::SampleEffectList()},
+    };
+    return ToolWriteFilesInto("mkmapelem", dir, files) ? 0 : 1;
 }

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/model_builder.h"
+#include "tools/lib/model_builder.h"
 #include "tools/tool_args.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "platform/cdvd/cd_darfile.h"
-#include "tools/font_builder.h"
+#include "tools/lib/font_builder.h"
 #include "tools/tex_builder.h"
 #include "tools/tool_args.h"
 

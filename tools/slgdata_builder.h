@@ -17,7 +17,7 @@
 #include "platform/cdvd/cd_darfile.h"
 #include "src/game/slg/sys/slg_model.h"
 #include "tools/anime_builder.h"
-#include "tools/model_builder.h"
+#include "tools/lib/model_builder.h"
 
 namespace mkslgdata {
 

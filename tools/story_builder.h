@@ -11,8 +11,8 @@
 
 #include "platform/cdvd/cd_darfile.h"
 #include "platform/cdvd/cd_packfile.h"
-#include "tools/event_builder.h"
-#include "tools/font_builder.h"
+#include "tools/lib/event_builder.h"
+#include "tools/lib/font_builder.h"
 #include "tools/layout_builder.h"
 #include "tools/msg_builder.h"
 #include "tools/tex_builder.h"

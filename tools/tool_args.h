@@ -5,10 +5,6 @@
 // read or write says which file and why (status 1); every tool says what it
 // wrote.
 #pragma once
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +12,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "tools/lib/tool_file.h"
 
 // A whole unsigned 32-bit number in decimal, hex (0x) or octal; no sign, no
 // trailing characters.
@@ -55,51 +53,6 @@ inline int ToolBadArgs(const char* tool, const std::string& what, const char* us
 // An output file or directory must not look like an option: a misplaced
 // option would otherwise become a file of that name.
 inline bool ToolOutputNameOk(const std::string& path) { return !path.empty() && path[0] != '-'; }
-
-// Reads a whole regular file; false with the reason otherwise (a directory,
-// a missing or unreadable file).
-inline bool ToolReadFile(const std::string& path, std::vector<unsigned char>& out, std::string& error) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st;
-    if (fd < 0 || fstat(fd, &st) != 0) {
-        error = "cannot read '" + path + "': " + std::strerror(errno);
-        if (fd >= 0) close(fd);
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        error = "cannot read '" + path + "': " + (S_ISDIR(st.st_mode) ? "it is a directory" : "not a regular file");
-        close(fd);
-        return false;
-    }
-    out.clear();
-    unsigned char buf[65536];
-    for (;;) {
-        ssize_t n = read(fd, buf, sizeof buf);
-        if (n < 0) {
-            error = "cannot read '" + path + "': " + std::strerror(errno);
-            close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        out.insert(out.end(), buf, buf + n);
-    }
-    close(fd);
-    return true;
-}
-
-// Writes a whole file; false with the reason otherwise.
-inline bool ToolWriteFile(const std::string& path, const void* data, size_t size, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        error = "cannot write '" + path + "': " + std::strerror(errno);
-        return false;
-    }
-    bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
-    int e = errno;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) error = "cannot write '" + path + "': " + std::strerror(e ? e : errno);
-    return ok;
-}
 
 // argv[first..] with every "@LIST" replaced by the lines of that file: blank
 // lines skipped, spaces and tabs around a line dropped, and relative paths
@@ -148,19 +101,21 @@ inline bool ToolWriteFile(const char* tool, const std::string& path, const std::
     return false;
 }
 
+// Writes bytes to path and says so on standard output; false (with a
+// message naming the tool and the reason) when it fails.
+inline bool ToolWriteFileSaid(const char* tool, const std::string& path, const std::vector<unsigned char>& bytes) {
+    if (!ToolWriteFile(tool, path, bytes)) return false;
+    std::printf("%s: wrote %s (%zu bytes)\n", tool, path.c_str(), bytes.size());
+    return true;
+}
+
 // Files a tool writes into a directory, each said as it is written.
 struct ToolOutputFile {
-    const char* name;
+    std::string name;
     std::vector<unsigned char> data;
 };
 inline bool ToolWriteFilesInto(const char* tool, const std::string& dir, const std::vector<ToolOutputFile>& files) {
-    std::string error;
-    for (const ToolOutputFile& f : files) {
-        if (!ToolWriteFile(dir + "/" + f.name, f.data.data(), f.data.size(), error)) {
-            std::fprintf(stderr, "%s: %s\n", tool, error.c_str());
-            return false;
-        }
-        std::printf("%s: wrote %s/%s (%zu bytes)\n", tool, dir.c_str(), f.name, f.data.size());
-    }
+    for (const ToolOutputFile& f : files)
+        if (!ToolWriteFileSaid(tool, dir + "/" + f.name, f.data)) return false;
     return true;
 }

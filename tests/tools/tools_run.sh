@@ -23,13 +23,21 @@ run() {
 mkdir "$work/cwd"
 
 usage() {
-  for tool in mkdemodisc mksounddata mkmodel mkanim mktex mkdar mkfiledata mkfont mkmsg mklayout mkmap mkcamera \
-    mkslgdata; do
-    run 0 "$bin/$tool" --help
-    grep -q "^usage: $tool" "$work/out" || fail "$tool --help printed no usage"
-    run 2 "$bin/$tool"
-    grep -q "^usage: $tool" "$work/err" || fail "$tool with no arguments printed no usage"
+  # Every built tool, so that a new one cannot miss the contract.
+  local count=0
+  for path in "$bin"/mk*; do
+    [ -f "$path" ] && [ -x "$path" ] || continue
+    local tool
+    tool=$(basename "$path")
+    count=$((count + 1))
+    run 0 "$path" --help
+    grep -q "^usage: $tool" "$work/out" || fail "$tool --help printed no usage on standard output"
+    [ -z "$(ls -A "$work/cwd")" ] || fail "$tool --help wrote $(ls -A "$work/cwd")"
+    run 2 "$path"
+    grep -q "^usage: $tool" "$work/err" || fail "$tool with no arguments printed no usage on standard error"
+    [ ! -s "$work/out" ] || fail "$tool with no arguments printed on standard output: $(cat "$work/out")"
   done
+  [ "$count" -ge 16 ] || fail "only $count tools found in $bin"
 }
 
 refusals() {
@@ -43,6 +51,10 @@ refusals() {
   run 2 "$bin/mktex" --no 3 --set 1:32:4x4
   run 2 "$bin/mkdar" --no x a.dar 1:0:f
   run 2 "$bin/mkdar" a.dar 1:9:f
+  run 2 "$bin/mkbsp" --out
+  run 2 "$bin/mkmapelem" --out
+  run 2 "$bin/mkevent" --out "$work/none.txt"
+  run 2 "$bin/mkevent" --asm "$work/none.txt" --out
   [ -z "$(ls -A "$work/cwd")" ] || fail "files named like options were written: $(ls -A "$work/cwd")"
 
   # Textures of odd 4-bit sizes fit their entry.
@@ -70,6 +82,13 @@ refusals() {
   run 1 "$bin/mklayout" "$work/l.bin" "$work/none.txt"
   grep -q "none.txt': No such file" "$work/err" || fail "mklayout on a missing file said: $(cat "$work/err")"
   run 1 "$bin/mkslgdata" "$work/s.dar" "$work/none"
+  run 1 "$bin/mkevent" "$work/e.dar" "$work/none.txt"
+  grep -q "none.txt': No such file" "$work/err" || fail "mkevent on a missing source said: $(cat "$work/err")"
+  [ ! -e "$work/e.dar" ] || fail "mkevent wrote an archive for a missing source"
+  for tool in mkbsp mkmapelem; do
+    run 1 "$bin/$tool" "$work/none"
+    grep -q "cannot write '$work/none/.*': No such file" "$work/err" || fail "$tool into a missing directory said: $(cat "$work/err")"
+  done
   [ ! -e "$work/s.dar" ] || fail "mkslgdata wrote its archive before refusing the entry directory"
 
   # Every tool says what it wrote.

@@ -9,8 +9,9 @@
 #include "platform/cdvd/cd_darfile.h"
 #include "platform/cdvd/cd_packfile.h"
 #include "platform/sound/sd_data.h"
-#include "tools/font_builder.h"
+#include "tools/lib/font_builder.h"
 #include "tools/layout_builder.h"
+#include "tools/lib/tool_file.h"
 #include "tools/msg_builder.h"
 #include "tools/story_builder.h"
 #include "tools/tex_builder.h"
@@ -25,18 +26,6 @@ void put32(unsigned char* p, uint32_t v) {
 
 void put64(unsigned char* p, uint64_t v) {
     for (int i = 0; i < 8; i++) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-
-bool write_file(const std::string& path, const std::vector<unsigned char>& bytes, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        error = "cannot write '" + path + "': " + std::strerror(errno);
-        return false;
-    }
-    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) error = "cannot write '" + path + "'";
-    return ok;
 }
 
 std::vector<unsigned char> generated(size_t size, uint32_t seed) {
@@ -174,8 +163,8 @@ bool CdPackWrite(const std::string& dir, const std::vector<CdPackEntry>& files, 
     put32(&table[4], static_cast<uint32_t>(files.size()));
     put32(&table[8], static_cast<uint32_t>(sector));
     put32(&table[12], 0);
-    return write_file(dir + "/" + CD_PACK_DATA_NAME, data, error) &&
-           write_file(dir + "/" + CD_PACK_TABLE_NAME, table, error);
+    return ToolWriteFile(dir + "/" + CD_PACK_DATA_NAME, data, error) &&
+           ToolWriteFile(dir + "/" + CD_PACK_TABLE_NAME, table, error);
 }
 
 bool CdPackWriteDemoDisc(const std::string& dir, std::string& error,

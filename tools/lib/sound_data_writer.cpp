@@ -1,10 +1,7 @@
 // The sound driver's data file written for the tools and tests: the default
 // banks and streams the demo disc carries (platform/sound/sd_data.h).
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include "platform/sound/sd_data.h"
+#include "tools/lib/tool_file.h"
 
 namespace {
 
@@ -81,14 +78,5 @@ SdData SdDataDefault() {
 
 bool SdDataWriteDefault(const std::string& dir, std::string& error) {
     std::vector<unsigned char> bytes = SdDataBytes(SdDataDefault());
-    std::string path = dir + "/" + SD_DATA_NAME;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        error = "cannot write '" + path + "': " + std::strerror(errno);
-        return false;
-    }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) error = "cannot write '" + path + "'";
-    return ok;
+    return ToolWriteFile(dir + "/" + SD_DATA_NAME, bytes, error);
 }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "src/map3d/clani.h"
-#include "tools/model_builder.h"
+#include "tools/lib/model_builder.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {

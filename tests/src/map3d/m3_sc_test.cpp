@@ -14,7 +14,7 @@
 #include "src/map3d/m3_view.h"
 #include "src/map3d/skelton.h"
 #include "tools/anime_builder.h"
-#include "tools/model_builder.h"
+#include "tools/lib/model_builder.h"
 #include "zu/scene/zu_scene.h"
 #include "zu/sys/zu_memory.h"
 

@@ -12,7 +12,7 @@
 #include "src/map3d/m3_sc.h"
 #include "src/map3d/m3_view.h"
 #include "tests/src/game/draw/draw_fixture.h"
-#include "tools/model_builder.h"
+#include "tools/lib/model_builder.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {

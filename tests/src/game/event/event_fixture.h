@@ -17,7 +17,7 @@
 #include "src/game/slg/slg_item.h"
 #include "src/game/sys/g_dt.h"
 #include "src/sys/s_dar.h"
-#include "tools/event_builder.h"
+#include "tools/lib/event_builder.h"
 #include "zu/sys/zu_memory.h"
 
 // What the fakes answer and record.

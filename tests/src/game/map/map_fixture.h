@@ -12,7 +12,7 @@
 #include "src/map3d/clani.h"
 #include "src/map3d/m3_sc.h"
 #include "src/map3d/m3_view.h"
-#include "tools/map_builder.h"
+#include "tools/lib/map_builder.h"
 #include "zu/scene/zu_scene.h"
 #include "zu/sys/zu_memory.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "src/sys/s_dar.h"
-#include "tools/map_builder.h"
+#include "tools/lib/map_builder.h"
 #include "zu/sys/zu_memory.h"
 
 namespace envtest {

@@ -1,6 +1,6 @@
 // The frame draw brought up with a camera at the origin looking along +z,
 // a wall drawn straight into the frame (colour and Z) and models built by
-// tools/model_builder.h, for the shadow pass and the screen filters.
+// tools/lib/model_builder.h, for the shadow pass and the screen filters.
 #pragma once
 #include <cstring>
 #include <vector>
@@ -11,7 +11,7 @@
 #include "src/map3d/m3_sc.h"
 #include "src/map3d/m3_view.h"
 #include "tests/src/game/draw/draw_fixture.h"
-#include "tools/model_builder.h"
+#include "tools/lib/model_builder.h"
 #include "zu/graph/zu_graphic.h"
 #include "zu/sys/zu_memory.h"
 #include "zu/vu0/zu_vu0.h"

@@ -8,7 +8,7 @@
 #include "src/game/g_event.h"
 #include "src/game/g_event_data.h"
 #include "src/game/g_event_voice.h"
-#include "tools/event_builder.h"
+#include "tools/lib/event_builder.h"
 
 namespace {
 

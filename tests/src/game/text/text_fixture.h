@@ -18,7 +18,7 @@
 #include "src/sys/s_memory.h"
 #include "tests/src/sys/tex/tex_fixture_local.h"
 #include "tests/support/gs_writes.h"
-#include "tools/font_builder.h"
+#include "tools/lib/font_builder.h"
 #include "tools/msg_builder.h"
 
 class TextTest : public TexTest {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/sys/s_model.h"
-#include "tools/model_builder.h"
+#include "tools/lib/model_builder.h"
 #include "zu/scene/zu_scene.h"
 #include "zu/sys/zu_memory.h"
 

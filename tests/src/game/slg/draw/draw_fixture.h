@@ -10,7 +10,7 @@
 #include "src/game/slg/slg_grid_draw.h"
 #include "src/game/slg/slg_unit.h"
 #include "tests/src/game/shadow/shadow_fixture.h"
-#include "tools/map_builder.h"
+#include "tools/lib/map_builder.h"
 
 struct QueuedTask {
     int level;

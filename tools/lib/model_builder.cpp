@@ -1,73 +1,15 @@
-// Model and cluster-animation file builder, shared by tools/mkmodel.cpp and
-// the tests. Writes the byte layouts the engine reads in place; the part
-// packets use the VIF encoding described in docs/models.md.
-#pragma once
-#include <cstring>
-#include <string>
-#include <vector>
-
-#include "src/game/g_cloth.h"
-#include "src/game/g_eye.h"
-#include "src/map3d/clani.h"
-#include "src/sys/s_model.h"
+// Model and cluster-animation file builder (tools/lib/model_builder.h).
+#include "tools/lib/model_builder.h"
 
 namespace mkmodel {
 
-struct Node {
-    int x = 0, y = 0, z = 0;              // position, 4 fraction bits
-    int nx = 0, ny = 0, nz = 4096;        // normal, 12 fraction bits
-    int w0 = 4096, w1 = 0, w2 = 0, w3 = 0; // blend weights, 12 fraction bits
-    int s = 0, t = 0;                     // texture coordinates, 12 fraction bits
-};
-
-struct PartDesc {
-    int kind = 0;                         // skinning kind of the one node group
-    std::vector<Node> nodes;
-    std::vector<int> strip;               // node indices; negative = -(index + 1) with the no-triangle flag
-    std::vector<u16> skeletons;
-    std::vector<u16> pairs;
-    std::vector<ClusterData> cluster_data;  // dst given as a node index, turned into an address
-    u32 tex_index = 0;
-    u8 group_id = 0;
-    u8 shading_type = 0;
-    u8 equipment_id = 0;
-    u8 backclip = 0;
-    u8 specular_pos = 0;
-    u8 alpha_type = 0;
-    float reflection = 0.0f;
-    bool has_bound = false;
-    zuFVec bound[2] = {};
-    zuFVec diffuse = {128.0f, 128.0f, 128.0f, 128.0f};
-    TextureParam texture_param = {0, 0x60};
-};
-
-struct ModelDesc {
-    u32 id = 0xFFFF0001u;
-    u32 revision = 6;
-    std::vector<zuMat> initial;           // bind-pose matrices, one per skeleton
-    std::vector<s16> parents;
-    std::vector<SkeletonPair> pairs;
-    std::vector<zuMat> pcms;
-    std::vector<u32> textures;
-    u32 n_groups = 1;
-    std::vector<DefaultClusterNode> cluster_nodes;
-    std::vector<std::vector<ClusterElement>> clusters;
-    std::vector<FuncData> funcs;
-    bool has_hit = false;
-    HitData hit = {};
-    bool has_box = false;
-    zuFVec box_min = {}, box_max = {};
-    std::vector<PartDesc> vu1_parts;
-    std::vector<PartDesc> vu0_parts;
-};
-
-inline zuMat Unit() {
+zuMat Unit() {
     zuMat m = {};
     for (int i = 0; i < 4; i++) m.m[i][i] = 1.0f;
     return m;
 }
 
-inline zuMat Translate(float x, float y, float z) {
+zuMat Translate(float x, float y, float z) {
     zuMat m = Unit();
     m.m[3][0] = x;
     m.m[3][1] = y;
@@ -75,46 +17,7 @@ inline zuMat Translate(float x, float y, float z) {
     return m;
 }
 
-class Bytes {
-public:
-    std::vector<u8> data;
-    u32 Size() const { return static_cast<u32>(data.size()); }
-    void Align(u32 a) {
-        while (data.size() % a) data.push_back(0);
-    }
-    template <class T>
-    u32 Put(const T& v) {
-        const u32 at = Size();
-        data.resize(data.size() + sizeof(T));
-        std::memcpy(&data[at], &v, sizeof(T));
-        return at;
-    }
-    template <class T>
-    u32 PutAll(const std::vector<T>& v, u32 align) {
-        if (v.empty()) return 0;
-        Align(align);
-        const u32 at = Size();
-        for (const T& x : v) Put(x);
-        return at;
-    }
-    void PutBytes(const std::vector<u8>& v) { data.insert(data.end(), v.begin(), v.end()); }
-    template <class T>
-    T* At(u32 offset) {
-        return reinterpret_cast<T*>(&data[offset]);
-    }
-};
-
-// Part buffer in quadwords (see docs/models.md for its layout) and the
-// packet that builds it.
-struct PartBuffer {
-    std::vector<u32> words;               // 4 per quadword
-    u32 nodes_top = 0, nodes_end = 0, strip_top = 0, strip_end = 0;
-    u32 n_headers = 1;
-    u32 data_skeletons = 0, data_pairs = 0;
-    u32 total_qw = 0;                     // buffer plus matrices
-};
-
-inline PartBuffer MakePartBuffer(const PartDesc& p) {
+PartBuffer MakePartBuffer(const PartDesc& p) {
     PartBuffer b;
     const u32 n = static_cast<u32>(p.nodes.size());
     b.nodes_top = 2 + 2 * b.n_headers;
@@ -158,25 +61,7 @@ inline PartBuffer MakePartBuffer(const PartDesc& p) {
     return b;
 }
 
-class Vif {
-public:
-    std::vector<u32> w;
-    void Code(u32 c) { w.push_back(c); }
-    // UNPACK codes sit last in their quadword so their data is aligned.
-    void Unpack(u32 cmd, u32 addr, const u32* qw, u32 nqw) {
-        while (w.size() % 4 != 3) w.push_back(0);
-        w.push_back(cmd | ((nqw & 0xFF) << 16) | 0x8000 | addr);
-        w.insert(w.end(), qw, qw + 4 * nqw);
-    }
-    void Pad() {
-        while (w.size() % 4) w.push_back(0);
-    }
-};
-
-constexpr u32 UNPACK_V4_32 = 0x6C000000u;
-constexpr u32 UNPACK_V4_32_MASKED = 0x7C000000u;
-
-inline std::vector<u32> MakePartPacket(const PartBuffer& b) {
+std::vector<u32> MakePartPacket(const PartBuffer& b) {
     Vif v;
     const u32* w = b.words.data();
     const u32 nqw = static_cast<u32>(b.words.size() / 4);
@@ -205,7 +90,7 @@ inline std::vector<u32> MakePartPacket(const PartBuffer& b) {
     return v.w;
 }
 
-inline u32 PutPart(Bytes& f, const PartDesc& p, const ModelDesc&) {
+u32 PutPart(Bytes& f, const PartDesc& p, const ModelDesc&) {
     const PartBuffer buf = MakePartBuffer(p);
     const std::vector<u32> packet = MakePartPacket(buf);
     f.Align(16);
@@ -258,13 +143,11 @@ inline u32 PutPart(Bytes& f, const PartDesc& p, const ModelDesc&) {
     return at;
 }
 
-// Parts whose buffer would reach the vector units' reserved areas are
-// refused: 0x18A on VU1, 0xF0 (the parameter blocks) on VU0.
-inline bool PartFits(const PartDesc& p, bool vu0) {
+bool PartFits(const PartDesc& p, bool vu0) {
     return MakePartBuffer(p).total_qw <= (vu0 ? 0xF0u : 0x18Au);
 }
 
-inline std::vector<u8> BuildModel(const ModelDesc& d) {
+std::vector<u8> BuildModel(const ModelDesc& d) {
     Bytes f;
     f.Put(Model{});
     Model h = {};
@@ -325,8 +208,7 @@ inline std::vector<u8> BuildModel(const ModelDesc& d) {
     return f.data;
 }
 
-// A textured quad of side 2 * half (file units), as a two-triangle strip.
-inline PartDesc Quad(int half, u32 tex_index, u8 group_id) {
+PartDesc Quad(int half, u32 tex_index, u8 group_id) {
     PartDesc p;
     const int h = half * 16;
     p.nodes = {{-h, -h, 0, 0, 0, 4096, 4096, 0, 0, 0, 0, 0},
@@ -343,8 +225,7 @@ inline PartDesc Quad(int half, u32 tex_index, u8 group_id) {
     return p;
 }
 
-// (a) one bone, one textured VU1 quad, one texture, a box.
-inline ModelDesc QuadModel() {
+ModelDesc QuadModel() {
     ModelDesc d;
     d.initial = {Unit()};
     d.textures = {0x1000};
@@ -355,8 +236,7 @@ inline ModelDesc QuadModel() {
     return d;
 }
 
-// (b) 300 bones in a chain with 10 skinning pairs, no parts.
-inline ModelDesc BigSkeletonModel() {
+ModelDesc BigSkeletonModel() {
     ModelDesc d;
     for (int i = 0; i < 300; i++) {
         d.initial.push_back(Translate(static_cast<float>(i), static_cast<float>(i % 7), static_cast<float>(-i % 5)));
@@ -371,8 +251,7 @@ inline ModelDesc BigSkeletonModel() {
     return d;
 }
 
-// (c) one cluster of one element moving node 3 by (16, 0, 0) file units.
-inline ModelDesc ClusterModel() {
+ModelDesc ClusterModel() {
     ModelDesc d = QuadModel();
     for (s16 i = 0; i < 4; i++) d.cluster_nodes.push_back({static_cast<s16>(16 * i), static_cast<s16>(-16 * i), 32});
     d.clusters = {{{16, 0, 0, 3}}};
@@ -380,8 +259,7 @@ inline ModelDesc ClusterModel() {
     return d;
 }
 
-// (d) two groups: a VU1 quad in group 0, a VU0 quad in group 1.
-inline ModelDesc TwoGroupModel() {
+ModelDesc TwoGroupModel() {
     ModelDesc d = QuadModel();
     d.textures = {0x1000, 0x1001};
     d.n_groups = 2;
@@ -391,9 +269,8 @@ inline ModelDesc TwoGroupModel() {
     return d;
 }
 
-// Cluster animation file: keys[c] = (frame, weight) pairs of cluster c.
-inline std::vector<u8> BuildClusterAnime(u16 n_frames, u16 revision,
-                                         const std::vector<std::vector<Element1>>& keys) {
+std::vector<u8> BuildClusterAnime(u16 n_frames, u16 revision,
+                                  const std::vector<std::vector<Element1>>& keys) {
     Bytes f;
     f.Put(CLUSTER_ANIME_ID);
     f.Put(revision);
@@ -414,14 +291,7 @@ inline std::vector<u8> BuildClusterAnime(u16 n_frames, u16 revision,
     return f.data;
 }
 
-// ---- characters with a face and cloth ----
-
-// A cape character: bone 0 the root at the origin; column c of u hangs from
-// bone 1 + c * (v - 1) at (2c, 0, 0) down to row v - 2, one unit per row (+y
-// is down); then the right and left heels (attach points 5 and 6) at
-// (1, 4, 0) and (-1, 5, 0). Five groups, the eye textures 0x2000 and 0x2001 and a
-// one-quad part in group 0.
-inline ModelDesc CapeModel(int u, int v) {
+ModelDesc CapeModel(int u, int v) {
     ModelDesc d;
     d.initial.push_back(Unit());
     d.parents.push_back(-1);
@@ -443,24 +313,7 @@ inline ModelDesc CapeModel(int u, int v) {
     return d;
 }
 
-struct ClothObjectDesc {
-    s16 u = 1, v = 2, type = CS_OBJTYPE_OPEN;
-    u16 col_flag = 1, init_flag = 1;
-    std::vector<u16> entries;   // u x v, column by column
-    std::vector<float> ends;    // u end lengths
-    CL_OBJPARM parm = {0.0f, 98.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 100.0f, 50.0f, 20.0f,
-                       1.0f, 0.0f, 0.5f, 1.0f};
-};
-
-struct ClothDesc {
-    std::vector<ClothObjectDesc> objects;
-    std::vector<CL_COL> cols;
-    std::vector<CL_CTRL> ctrls;
-};
-
-// The object of a CapeModel(u, v): rows above the last name the column's
-// bones; the last row has no control point.
-inline ClothObjectDesc CapeObject(int u, int v, int type) {
+ClothObjectDesc CapeObject(int u, int v, int type) {
     ClothObjectDesc o;
     o.u = static_cast<s16>(u);
     o.v = static_cast<s16>(v);
@@ -473,9 +326,7 @@ inline ClothObjectDesc CapeObject(int u, int v, int type) {
     return o;
 }
 
-// The cloth parameter block: header, objects (entries, 2 pad bytes when
-// u x v is even, end lengths, parameters), shapes, control points.
-inline std::vector<u8> BuildClothParam(const ClothDesc& d) {
+std::vector<u8> BuildClothParam(const ClothDesc& d) {
     Bytes f;
     f.Put(CL_HEAD{static_cast<s16>(d.objects.size()), static_cast<s16>(d.cols.size())});
     for (const ClothObjectDesc& o : d.objects) {
@@ -490,7 +341,7 @@ inline std::vector<u8> BuildClothParam(const ClothDesc& d) {
     return f.data;
 }
 
-inline std::vector<u8> CapeCloth() {
+std::vector<u8> CapeCloth() {
     ClothDesc d;
     d.objects = {CapeObject(3, 4, CS_OBJTYPE_OPEN)};
     d.objects[0].entries[3] = 0;  // column 0 gets a control point on bone 0
@@ -501,10 +352,7 @@ inline std::vector<u8> CapeCloth() {
     return BuildClothParam(d);
 }
 
-// The face record of a CapeModel: eye textures 0x2000 + i, groups 0 to 2
-// named by mask bits 1 to 3, the head on bone 1, the shield group 3; group 4
-// is named by no bit.
-inline EYE_TEX CapeEyeTex() {
+EYE_TEX CapeEyeTex() {
     EYE_TEX e = {};
     for (int i = 0; i < EYE_TEX_MAX; i++) e.eye_tex[i] = static_cast<u16>(0x2000 + i);
     for (int i = 0; i < EQG_MAX; i++) e.group[i] = -1;
@@ -517,7 +365,7 @@ inline EYE_TEX CapeEyeTex() {
     return e;
 }
 
-inline std::vector<u8> EyeTexBytes(const EYE_TEX& e) {
+std::vector<u8> EyeTexBytes(const EYE_TEX& e) {
     Bytes f;
     f.Put(e);
     return f.data;

@@ -1,75 +1,26 @@
-// Map archive builder, shared by tools/mkmap.cpp, the demo disc and the
-// tests: the index file (DAR kind 3) and the element files the map scene
-// reads (lights, event points, map elements, group info, cloud data, default
-// event group flags, grid, water with texture scrolls, hits, cameras), with models from
-// the model builder. docs/map.md has the formats.
-#pragma once
-#include <cmath>
-#include <cstring>
-#include <functional>
-#include <utility>
-#include <string>
-#include <vector>
-
-#include "platform/cdvd/cd_darfile.h"
-#include "src/game/g_event_map.h"
-#include "src/game/g_map_event.h"
-#include "src/game/g_map_grid.h"
-#include "src/game/g_map_hit.h"
-#include "src/game/g_map_light.h"
-#include "src/game/g_map_scene.h"
-#include "src/game/g_map_water.h"
-#include "src/game/g_tex_scroll.h"
-#include "tools/bsp_builder.h"
-#include "tools/mapelem_camera_builder.h"
-#include "tools/mapelem_effect_builder.h"
-#include "tools/model_builder.h"
+// Map archive builder (tools/lib/map_builder.h).
+#include "tools/lib/map_builder.h"
 
 namespace mkmap {
 
-using Bytes = std::vector<u8>;
-
-template <class T>
-Bytes Raw(const T& v) {
-    Bytes b(sizeof(T));
-    std::memcpy(b.data(), &v, sizeof(T));
-    return b;
-}
-
-template <class T>
-void Append(Bytes& out, const T& v) {
-    const size_t at = out.size();
-    out.resize(at + sizeof(T));
-    std::memcpy(&out[at], &v, sizeof(T));
-}
-
-inline void Pad(Bytes& out, size_t to) {
+void Pad(Bytes& out, size_t to) {
     while (out.size() % to) out.push_back(0);
 }
 
-// ---- index file
-
-inline Bytes BuildIds(const std::vector<TypesInfo>& entries) {
+Bytes BuildIds(const std::vector<TypesInfo>& entries) {
     Bytes b;
     Append(b, static_cast<u32>(entries.size()));
     for (const TypesInfo& t : entries) Append(b, t);
     return b;
 }
 
-// ---- lights
+Light_SceneAmbient Ambient(float r, float g, float b) { return {{r, g, b, 0.0f}}; }
 
-inline Light_SceneAmbient Ambient(float r, float g, float b) { return {{r, g, b, 0.0f}}; }
-inline Light_Direction Direction(zuFVec dir, zuFVec rgb) { return {dir, rgb, {}}; }
-inline Light_Point Point(zuFVec pos, zuFVec rgb, float start, float end) { return {pos, rgb, start, end, 0, 0}; }
+Light_Direction Direction(zuFVec dir, zuFVec rgb) { return {dir, rgb, {}}; }
 
-// One block: records of one type, `stride` bytes apart (0: the record size).
-struct LightBlock {
-    s32 type = 0;
-    u32 stride = 0;
-    std::vector<Bytes> records;
-};
+Light_Point Point(zuFVec pos, zuFVec rgb, float start, float end) { return {pos, rgb, start, end, 0, 0}; }
 
-inline Bytes BuildLights(const std::vector<LightBlock>& blocks) {
+Bytes BuildLights(const std::vector<LightBlock>& blocks) {
     Bytes b(sizeof(LightHeader), 0);
     for (const LightBlock& blk : blocks) {
         const size_t head = b.size();
@@ -87,21 +38,7 @@ inline Bytes BuildLights(const std::vector<LightBlock>& blocks) {
     return b;
 }
 
-// ---- event points
-
-struct EventPoint {
-    s32 type = MAP_EVENT_TYPE_CHARA;
-    s32 local_index = 0;
-    zuFVec pos = {};          // w: rotation about Y
-    float radius = 0.0f;      // link points
-    s32 link_index = 0;       // null points
-    u32 event_id = 0;
-};
-
-// Points in file order; neighbours of one type share a block. The offset
-// table has `table_entries` entries (at least one past the largest local
-// index), padded so the blocks start on 16 bytes.
-inline Bytes BuildEvents(const std::vector<EventPoint>& points, u32 table_entries) {
+Bytes BuildEvents(const std::vector<EventPoint>& points, u32 table_entries) {
     const u32 table_size = (table_entries * 4 + 15) / 16 * 16;
     Bytes b(sizeof(EventHeader) + table_size, 0);
     int blocks = 0;
@@ -132,9 +69,7 @@ inline Bytes BuildEvents(const std::vector<EventPoint>& points, u32 table_entrie
     return b;
 }
 
-// ---- map event elements
-
-inline Bytes BuildElements(const std::vector<GEventMapElement>& elements) {
+Bytes BuildElements(const std::vector<GEventMapElement>& elements) {
     Bytes b(GEVENT_MAP_ELEMENT_HEAD, 0);
     const u16 n = static_cast<u16>(elements.size());
     std::memcpy(&b[6], &n, 2);
@@ -142,9 +77,7 @@ inline Bytes BuildElements(const std::vector<GEventMapElement>& elements) {
     return b;
 }
 
-// ---- small formats the scene reads itself
-
-inline GroupInfo Groups(s32 model_group, const std::vector<std::pair<int, int>>& event_groups) {
+GroupInfo Groups(s32 model_group, const std::vector<std::pair<int, int>>& event_groups) {
     GroupInfo g = {};
     g.model_group_index = model_group;
     std::memset(g.event_group_table, 0xFF, sizeof g.event_group_table);
@@ -155,36 +88,20 @@ inline GroupInfo Groups(s32 model_group, const std::vector<std::pair<int, int>>&
     return g;
 }
 
-inline EventGroupDefaultFlags DefaultFlags(const std::vector<int>& shown) {
+EventGroupDefaultFlags DefaultFlags(const std::vector<int>& shown) {
     EventGroupDefaultFlags f = {};
     for (int i : shown) f.bitflag[i / 64] |= 1ull << (i % 64);
     return f;
 }
 
-inline CloudData Clouds(float sky, float slots5to11) {
+CloudData Clouds(float sky, float slots5to11) {
     CloudData c = {};
     c.ftblRoundTime[0] = sky;
     for (int i = 2; i < 9; i++) c.ftblRoundTime[i] = slots5to11;
     return c;
 }
 
-
-// ---- grid
-
-// A grid of nx x nz cells of `cell` units from `start`, each corner at the
-// height corner_y(ix, iz) (ix 0..nx, iz 0..nz). Every cell is used, flat
-// cells get one normal, split cells (split(ix, iz) true) two, split along
-// V1-V2. `tweak` may change a cell record after it is made.
-struct GridDesc {
-    int nx = 1, nz = 1;
-    float cell = 10.0f;
-    zuFVec start = {0.0f, 0.0f, 0.0f, 1.0f};
-    std::function<float(int, int)> corner_y = [](int, int) { return 0.0f; };
-    std::function<bool(int, int)> split = [](int, int) { return false; };
-    std::function<void(int, int, CellInfo&)> tweak = [](int, int, CellInfo&) {};
-};
-
-inline zuFVec GridNormal(const zuFVec& a, const zuFVec& b, const zuFVec& c) {
+zuFVec GridNormal(const zuFVec& a, const zuFVec& b, const zuFVec& c) {
     const float ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
     const float vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
     zuFVec n = {uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx, 0.0f};
@@ -193,7 +110,7 @@ inline zuFVec GridNormal(const zuFVec& a, const zuFVec& b, const zuFVec& c) {
     return {n.x / l, n.y / l, n.z / l, 0.0f};
 }
 
-inline Bytes BuildGrid(const GridDesc& d) {
+Bytes BuildGrid(const GridDesc& d) {
     std::vector<zuFVec> verts, normals;
     auto corner = [&](int ix, int iz) { return static_cast<u16>(ix * (d.nz + 1) + iz); };
     for (int ix = 0; ix <= d.nx; ix++)
@@ -240,18 +157,7 @@ inline Bytes BuildGrid(const GridDesc& d) {
     return b;
 }
 
-// ---- texture scrolls and water
-
-// A scroll of texture `texture` over frames [start, end]; curves[p] are the
-// keys of parameter p (u offset, v offset, u scale, v scale, fade), empty for
-// none.
-struct ScrollDesc {
-    s32 texture = 0;
-    s32 start = 0, end = 60;
-    std::vector<fcurves::KeyInfo> curves[5];
-};
-
-inline Bytes BuildScroll(const ScrollDesc& d) {
+Bytes BuildScroll(const ScrollDesc& d) {
     TexScrollInfo info = {};
     info.type = 1;
     info.noTexture = d.texture;
@@ -274,22 +180,7 @@ inline Bytes BuildScroll(const ScrollDesc& d) {
     return b;
 }
 
-// A water mesh of u x v points `spacing` apart with its corner at `pos`; the
-// mask table marks every point; `scroll` >= 0 names the record that scrolls it.
-struct WaterDesc {
-    s16 u = 4, v = 4;
-    float spacing = 10.0f;
-    zuFVec pos = {0.0f, 0.0f, 0.0f, 0.0f};
-    bool auto_pitching = false;
-    bool masking = false;
-    int scroll = -1;
-    float pitching = 1.0f;
-    s32 base_texture = 0, env_texture = 0;
-    float env_alpha = 0.5f;
-    std::vector<std::pair<int, int>> pinned;   // display points (u, v) held at height 0
-};
-
-inline Bytes BuildWaterMesh(const WaterDesc& d) {
+Bytes BuildWaterMesh(const WaterDesc& d) {
     WaterMeshInfo m = {};
     m.type = 0;
     m.numMeshU = d.u;
@@ -322,8 +213,7 @@ inline Bytes BuildWaterMesh(const WaterDesc& d) {
     return b;
 }
 
-// The water file: a 16-byte head, then the records in order.
-inline Bytes BuildWater(const std::vector<Bytes>& records) {
+Bytes BuildWater(const std::vector<Bytes>& records) {
     Bytes b(sizeof(MapWaterHeader), 0);
     for (const Bytes& r : records) b.insert(b.end(), r.begin(), r.end());
     const MapWaterHeader h = {static_cast<s32>(records.size()), static_cast<s32>(b.size()), 0, 0};
@@ -331,30 +221,15 @@ inline Bytes BuildWater(const std::vector<Bytes>& records) {
     return b;
 }
 
-// ---- hits
-
-// One collision quad of the map, corners in order around its face.
-struct HitQuad {
-    zuFVec p[4];
-    u32 attribute = MAP_HIT_ATTRIBUTE_HIT | MAP_HIT_ATTRIBUTE_GROUND;
-    u32 event_id = 0;
-    u8 material = 0;
-};
-
-inline HitQuad HitFloor(float x0, float z0, float x1, float z1, float y, u32 attr, u8 material = 0) {
+HitQuad HitFloor(float x0, float z0, float x1, float z1, float y, u32 attr, u8 material) {
     return {{{x0, y, z0, 0}, {x1, y, z0, 0}, {x1, y, z1, 0}, {x0, y, z1, 0}}, attr, 0, material};
 }
 
-// A wall on the line x = x, from z0 to z1, from y0 up to y1 (y1 < y0),
-// facing +x.
-inline HitQuad HitWallX(float x, float z0, float z1, float y0, float y1, u32 attr) {
+HitQuad HitWallX(float x, float z0, float z1, float y0, float y1, u32 attr) {
     return {{{x, y0, z0, 0}, {x, y0, z1, 0}, {x, y1, z1, 0}, {x, y1, z0, 0}}, attr, 0, 0};
 }
 
-// The hit element: a BSP file (docs/collision.md) over the quads, each
-// carrying (event id, attribute, material, 0) as its identity. Builds the
-// tree in the engine heap.
-inline Bytes BuildHits(const std::vector<HitQuad>& quads) {
+Bytes BuildHits(const std::vector<HitQuad>& quads) {
     using collision::Vector3;
     collision::CPrimitiveGroup* g = new collision::CPrimitiveGroup();
     for (const HitQuad& q : quads) {
@@ -372,11 +247,7 @@ inline Bytes BuildHits(const std::vector<HitQuad>& quads) {
     return b;
 }
 
-// ---- the demo map
-
-// A model of `groups` part groups, one textured quad each (texture 0x1000 +
-// group), its root bone at (x, y, z).
-inline mkmodel::ModelDesc GroupModel(int groups, float x = 0.0f, float y = 0.0f, float z = 0.0f) {
+mkmodel::ModelDesc GroupModel(int groups, float x, float y, float z) {
     mkmodel::ModelDesc d;
     d.initial = {mkmodel::Translate(x, y, z)};
     d.n_groups = static_cast<u32>(groups);
@@ -387,7 +258,7 @@ inline mkmodel::ModelDesc GroupModel(int groups, float x = 0.0f, float y = 0.0f,
     return d;
 }
 
-inline Bytes DemoGrid() {
+Bytes DemoGrid() {
     GridDesc g;
     g.nx = g.nz = 4;
     g.start = {-20.0f, 0.0f, -20.0f, 1.0f};
@@ -396,7 +267,7 @@ inline Bytes DemoGrid() {
     return BuildGrid(g);
 }
 
-inline ScrollDesc DemoScroll() {
+ScrollDesc DemoScroll() {
     ScrollDesc s;
     s.texture = 0x1000;
     s.curves[0] = {{fcurves::tLinear, 0, 0.0f, 0, 0}, {fcurves::tLinear, 60, 1.0f, 0, 0}};
@@ -404,7 +275,7 @@ inline ScrollDesc DemoScroll() {
     return s;
 }
 
-inline Bytes DemoWater() {
+Bytes DemoWater() {
     WaterDesc w;
     w.u = w.v = 8;
     w.spacing = 6.0f;
@@ -414,43 +285,13 @@ inline Bytes DemoWater() {
     return BuildWater({BuildScroll(DemoScroll()), BuildWaterMesh(w)});
 }
 
-inline Bytes DemoHits() {
+Bytes DemoHits() {
     const u32 ground = MAP_HIT_ATTRIBUTE_HIT | MAP_HIT_ATTRIBUTE_GROUND | MAP_HIT_ATTRIBUTE_SHADOW;
     return BuildHits({HitFloor(-100.0f, -100.0f, 100.0f, 100.0f, 0.0f, ground, 2),
                       HitWallX(60.0f, -100.0f, 100.0f, 0.0f, -50.0f, MAP_HIT_ATTRIBUTE_HIT | MAP_HIT_ATTRIBUTE_WALL)});
 }
 
-// Entry numbers of the demo map, from its base.
-enum DemoEntry : u32 {
-    DEMO_IDS = 0,
-    DEMO_GROUPS = 1,
-    DEMO_MODEL = 2,
-    DEMO_SKY = 3,
-    DEMO_LIGHTS = 4,
-    DEMO_EVENTS = 5,
-    DEMO_ELEMENTS = 6,
-    DEMO_FLAGS = 7,
-    DEMO_CLOUDS = 8,
-    DEMO_OBJECT = 9,
-    DEMO_GRID = 10,
-    DEMO_WATER = 11,
-    DEMO_HITS = 12,
-    DEMO_CAMERA = 13,
-    DEMO_SOUND = 14,
-    DEMO_EMITTER = 15,
-    DEMO_EFFECT = 16,
-    DEMO_ENTRY_NUM = 17,
-};
-
-// The demo map: a map model of three part groups (event groups 0 and 1 shown
-// by groups 1 and 2, group 1 shown by default), a sky, an ambient, a
-// directional and a point light, four event points, one event object
-// element, clouds, one placed object standing at (40, 0, -30), a 4 x 4 grid
-// of 10-unit cells from (-20, 0, -20), a pond (an 8 x 8 water mesh scrolled
-// by a texture scroll), a floor with a wall as hits, the sample camera block
-// (six map cameras), and the sample sound entries, emitter points and effect
-// list.
-inline std::vector<CdDarEntry> DemoMap(u32 base) {
+std::vector<CdDarEntry> DemoMap(u32 base) {
     std::vector<CdDarEntry> e;
     auto add = [&](u32 k, u32 kind, Bytes bytes) { e.push_back(CdDarEntry{base + k, kind, std::move(bytes)}); };
     add(DEMO_IDS, 3,
@@ -498,37 +339,23 @@ inline std::vector<CdDarEntry> DemoMap(u32 base) {
     return e;
 }
 
-// The demo map as an archive.
-inline bool BuildDemoMapArchive(u32 base, u32 archive_no, Bytes& out, std::string& error) {
+bool BuildDemoMapArchive(u32 base, u32 archive_no, Bytes& out, std::string& error) {
     return CdDarBuild(DemoMap(base), archive_no, out, error);
 }
 
-// ---- loose files
-
-// One file of a map as it lies on the development host, its path relative
-// to the host directory.
-struct LooseFile {
-    std::string path;
-    Bytes bytes;
-};
-
-// Map file X of map p, and archive file X of map p.
-inline std::string LoosePath(const std::string& p, const std::string& x) {
+std::string LoosePath(const std::string& p, const std::string& x) {
     return "works/conv/chara/" + p + "/" + p + x;
 }
-inline std::string LooseDarPath(const std::string& p, const std::string& x) { return "works/conv/dar/" + p + x; }
 
-// An object list: a comment line, then one model name a line (CR LF ends).
-inline Bytes BuildObjectList(const std::vector<std::string>& names) {
+std::string LooseDarPath(const std::string& p, const std::string& x) { return "works/conv/dar/" + p + x; }
+
+Bytes BuildObjectList(const std::vector<std::string>& names) {
     std::string text = "# placed objects\r\n";
     for (const std::string& n : names) text += n + "\r\n";
     return Bytes(text.begin(), text.end());
 }
 
-// The demo map as loose files under prefix p: group info, map model with its
-// texture archive (one entry, `tex_no`), sky, lights, event points, map
-// elements, clouds, cameras, and one placed object named in the object list.
-inline bool BuildLooseDemoMap(const std::string& p, u32 tex_no, std::vector<LooseFile>& out, std::string& error) {
+bool BuildLooseDemoMap(const std::string& p, u32 tex_no, std::vector<LooseFile>& out, std::string& error) {
     const std::vector<CdDarEntry> e = DemoMap(0);
     auto entry = [&](u32 k) { return e[k].bytes; };
     Bytes tex;

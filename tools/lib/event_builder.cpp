@@ -1,60 +1,23 @@
-// Event data on the host side: the script assembler behind tools/mkevent and
-// the event fixtures of the tests. docs/event.md describes the formats.
-//
-// Script text: one command a line, `NAME operand...`, where NAME is a script
-// function ("gFuncWait" or "Wait"), optionally with `@X` for the command
-// word's extra datum (0 to 63). Operands follow the function's list: integers
-// (decimal or 0x hex, negative allowed) for u16 and u32, numbers for f32, and
-// a label or an offset for addresses (stored relative to the script's start).
-// `NAME:` on a line of its own is a label; `#` starts a comment. Raw forms:
-// `cmd N` (a command word N with no operands), `.u16 N`, `.u32 N`.
-//
-// Event source (mkevent): blocks that each become an archive entry.
-//   info NO                  the event info record; then `key value` lines:
-//     type T, start_flag F, end_flag F, standby_flag F, blackback B,
-//     evb NO, msb NO, status NO, voice NO, middle NO, efct NO, bgm N
-//   end
-//   script NO [lang L]       a talk script (several `lang` blocks of one
-//     ...                    entry make a language container)
-//   end
-//   list NO                  a script list: each `script` line starts the
-//     script                 next script of the list
-//     ...
-//   end
-//   message NO COUNT         a message binary of COUNT one-page messages
-//   voice NO                 a voice table: `speaker CHARA STREAM...` lines
-//   end
-#pragma once
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <map>
-#include <sstream>
-#include <string>
-#include <vector>
-
-#include "platform/cdvd/cd_darfile.h"
-#include "src/game/g_event_data.h"
-#include "src/game/g_event_func.h"
-#include "tools/msg_builder.h"
+// The script assembler and event-archive builder (tools/lib/event_builder.h).
+#include "tools/lib/event_builder.h"
 
 namespace evb {
 
-using Bytes = std::vector<unsigned char>;
-
-inline void PutU16(Bytes& b, uint32_t v) {
+void PutU16(Bytes& b, uint32_t v) {
     b.push_back(static_cast<unsigned char>(v));
     b.push_back(static_cast<unsigned char>(v >> 8));
 }
-inline void PutU32(Bytes& b, uint32_t v) {
+
+void PutU32(Bytes& b, uint32_t v) {
     PutU16(b, v & 0xFFFF);
     PutU16(b, v >> 16);
 }
-inline void SetU32(Bytes& b, size_t at, uint32_t v) {
+
+void SetU32(Bytes& b, size_t at, uint32_t v) {
     for (int i = 0; i < 4; i++) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
-inline bool ParseInt(const std::string& s, int64_t& out) {
+bool ParseInt(const std::string& s, int64_t& out) {
     if (s.empty()) return false;
     char* end = nullptr;
     errno = 0;
@@ -65,8 +28,7 @@ inline bool ParseInt(const std::string& s, int64_t& out) {
     return true;
 }
 
-// The entry of a script function by its full or short name; -1 when none.
-inline int FindFunction(const std::string& name) {
+int FindFunction(const std::string& name) {
     for (int i = 0; i < GFUNC_INFO_N; i++) {
         const char* full = gfunc_operand_list[i].name;
         if (name == full || name == full + 5) return i;
@@ -74,7 +36,7 @@ inline int FindFunction(const std::string& name) {
     return -1;
 }
 
-inline std::vector<std::string> Words(const std::string& line) {
+std::vector<std::string> Words(const std::string& line) {
     std::string text = line.substr(0, line.find('#'));
     std::istringstream in(text);
     std::vector<std::string> words;
@@ -82,8 +44,7 @@ inline std::vector<std::string> Words(const std::string& line) {
     return words;
 }
 
-// Assembles one script; false with a reason naming the line.
-inline bool Assemble(const std::string& text, Bytes& out, std::string& error) {
+bool Assemble(const std::string& text, Bytes& out, std::string& error) {
     struct Fixup {
         size_t at;
         std::string label;
@@ -162,9 +123,7 @@ inline bool Assemble(const std::string& text, Bytes& out, std::string& error) {
     return true;
 }
 
-// A script list: offsets of the scripts from the list's start, 0, then the
-// scripts.
-inline Bytes ScriptList(const std::vector<Bytes>& scripts) {
+Bytes ScriptList(const std::vector<Bytes>& scripts) {
     Bytes b;
     uint32_t at = static_cast<uint32_t>(4 * (scripts.size() + 1));
     for (const Bytes& s : scripts) {
@@ -176,9 +135,7 @@ inline Bytes ScriptList(const std::vector<Bytes>& scripts) {
     return b;
 }
 
-// A language container: 0x0000FFFF, one offset per language (0 = absent),
-// then the scripts.
-inline Bytes LanguageContainer(const std::vector<Bytes>& per_language) {
+Bytes LanguageContainer(const std::vector<Bytes>& per_language) {
     Bytes b;
     PutU32(b, 0x0000FFFFu);
     uint32_t at = static_cast<uint32_t>(4 + 4 * per_language.size());
@@ -190,20 +147,13 @@ inline Bytes LanguageContainer(const std::vector<Bytes>& per_language) {
     return b;
 }
 
-// The smallest message binary of one language (kind 100): `count` messages,
-// each one page of one glyph (its number).
-inline Bytes MessageBinary(int count) {
+Bytes MessageBinary(int count) {
     std::vector<msgb::Codes> messages;
     for (int i = 0; i < count; i++) messages.push_back(msgb::message({{static_cast<uint16_t>(i + 1)}}));
     return msgb::build(100, {messages});
 }
 
-struct Speaker {
-    uint32_t chara_id;
-    std::vector<uint32_t> streams;
-};
-
-inline Bytes VoiceTable(const std::vector<Speaker>& speakers) {
+Bytes VoiceTable(const std::vector<Speaker>& speakers) {
     Bytes b;
     uint32_t total = 0;
     for (const Speaker& s : speakers) total += static_cast<uint32_t>(s.streams.size());
@@ -221,14 +171,13 @@ inline Bytes VoiceTable(const std::vector<Speaker>& speakers) {
     return b;
 }
 
-inline Bytes InfoRecord(const EVENT_INFO& info) {
+Bytes InfoRecord(const EVENT_INFO& info) {
     Bytes b(sizeof info);
     std::memcpy(b.data(), &info, sizeof info);
     return b;
 }
 
-// Compiles an event source into archive entries (kind 0).
-inline bool CompileSource(const std::string& text, std::vector<CdDarEntry>& entries, std::string& error) {
+bool CompileSource(const std::string& text, std::vector<CdDarEntry>& entries, std::string& error) {
     std::istringstream in(text);
     std::vector<std::string> lines;
     for (std::string l; std::getline(in, l);) lines.push_back(l);
@@ -357,8 +306,7 @@ inline bool CompileSource(const std::string& text, std::vector<CdDarEntry>& entr
     return true;
 }
 
-// An event source as one archive.
-inline bool BuildArchive(const std::string& text, uint32_t archive_no, Bytes& out, std::string& error) {
+bool BuildArchive(const std::string& text, uint32_t archive_no, Bytes& out, std::string& error) {
     std::vector<CdDarEntry> entries;
     return CompileSource(text, entries, error) && CdDarBuild(entries, archive_no, out, error);
 }

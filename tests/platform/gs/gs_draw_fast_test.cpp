@@ -1,0 +1,776 @@
+// The fast loops and the band workers against the general path: every state
+// the fast paths take, byte for byte; replays of held and textured
+// triangles; any number of workers drawing the same pixels.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <vector>
+
+#include "platform/gs/gif.h"
+#include "platform/gs/gs_draw.h"
+#include "platform/gs/gs_mem.h"
+#include "platform/gs/gs_regs.h"
+#include "tests/platform/gs/gs_draw_fixture.h"
+
+namespace {
+
+using namespace gs_draw_fixture;
+
+// One state of the fast-path comparison: the frame, dithering, and a TEST,
+// ALPHA and CLAMP used for every primitive instead of the scene's own mix.
+struct FastCase {
+    const char* name;
+    int fpsm;
+    bool dither, colclamp, fba;
+    uint64_t test, alpha, clamp;   // test 0: the scene's own mix of tests
+    bool copies;                   // add 1:1 copy sprites (U from texel centres, V a quarter off)
+    int zpsm = GS_PSMZ24;
+    uint32_t tbp = TBP;   // the 8-bit texture; the 32-bit one 0x100 blocks on, wrapping at 4 MiB
+    bool pabe = false;
+    bool big = false;   // 256 x 128 textures, several pages across and down (TBW 4)
+};
+
+// A mixed scene (Z clear, then flat and Gouraud triangles and sprites,
+// untextured or with an 8-bit or 32-bit texture, UV or STQ, nearest or
+// bilinear, blended or not, fogged or not, alpha-tested or not,
+// depth-tested), and with c.copies the display layer's kind of copy sprites,
+// drawn with or without the fast loops; returns local memory.
+std::vector<uint8_t> fast_scene(const FastCase& c, bool fast) {
+    fresh();
+    GsDrawSetFastPaths(fast);
+    const uint32_t tbp32 = (c.tbp + 0x100) & 0x3fff;
+    const uint32_t tbw = c.big ? 4 : 1, tw = c.big ? 256 : 16, th = c.big ? 128 : 16;
+    for (uint32_t y = 0; y < th; y++)
+        for (uint32_t x = 0; x < tw; x++) {
+            // A texel a page away in U or V differs too.
+            GsMemWritePixel(GS_PSMT8, c.tbp, tbw, x, y, (x * 16 + y + x / 64 * 37 + y / 32 * 91) & 255);
+            GsMemWritePixel(GS_PSMCT32, tbp32, tbw, x, y, (x * 0x10 | y << 12 | (x ^ y) << 20) + (y & 1) * 0x81000000u);
+        }
+    for (uint32_t y = 0; y < 16; y++)
+        for (uint32_t x = 0; x < 16; x++) GsMemWritePixel(GS_PSMCT32, CBP, 1, x, y, (y * 16 + x) * 0x01010101u);
+    reg(GS_ZBUF_1, 16 | uint64_t(c.zpsm & 0xf) << 24);
+    reg(GS_TEST_1, 1 << 16 | 1 << 17);
+    sprite(0, 0, 64, 64, rgba(9, 9, 9, 9));
+    reg(GS_FRAME_1, frame(c.fpsm));
+    reg(GS_COLCLAMP, c.colclamp);
+    reg(GS_FBA_1, c.fba);
+    reg(GS_DTHE, c.dither);
+    reg(GS_DIMX, 0x6071243571603524ull);
+    reg(GS_TEST_1, 1 << 16 | 2 << 17);
+    reg(GS_ALPHA_1, c.alpha);
+    reg(GS_PABE, c.pabe);
+    reg(GS_CLAMP_1, c.clamp);
+    reg(GS_FOGCOL, 0x4080c0);
+    uint32_t seed = 7;
+    auto rnd = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    auto texture = [&](int tfx, bool tcc) {
+        bool t8 = rnd(2);
+        uint64_t t = tex0(t8 ? GS_PSMT8 : GS_PSMCT32, c.big ? 8 : 4, c.big ? 7 : 4, tfx, tcc, 0, 0, 1, tbw) - TBP +
+                     (t8 ? c.tbp : tbp32);
+        reg(GS_TEX0_1, t);
+    };
+    for (int i = 0; i < 60; i++) {
+        bool tme = rnd(3) != 0, fst = rnd(2), iip = rnd(2), abe = rnd(2), sprite_prim = rnd(3) == 0;
+        bool fge = rnd(2);
+        // No alpha test, GREATER 0x40 dropping failures, or GEQUAL keeping Z.
+        static constexpr uint64_t ALPHA[] = {0, 1 | 6 << 1 | 0x40 << 4, 1 | 5 << 1 | 0x60 << 4 | 2 << 12};
+        reg(GS_TEST_1, c.test ? c.test : ALPHA[rnd(3)] | 1 << 16 | 2 << 17);
+        if (tme) {
+            texture(static_cast<int>(rnd(2)), rnd(2));
+            reg(GS_TEX1_1, rnd(2) ? 1 << 5 | 1 << 6 : 0);
+        }
+        uint64_t attrs = (tme ? TME : 0) | (fst ? FST : 0) | (iip ? IIP : 0) | (abe ? ABE : 0) | (fge ? FGE : 0);
+        reg(GS_PRIM, prim(sprite_prim ? GS_PRIM_SPRITE : GS_PRIM_TRI, attrs));
+        for (int k = 0; k < (sprite_prim ? 2 : 3); k++) {
+            float q = 0.5f + static_cast<float>(rnd(100)) / 50.0f;
+            reg(GS_RGBAQ, rgba(static_cast<int>(rnd(256)), static_cast<int>(rnd(256)), static_cast<int>(rnd(256)),
+                               static_cast<int>(rnd(256)), q));
+            reg(GS_ST, uint64_t{std::bit_cast<uint32_t>(static_cast<float>(rnd(64)) / 32.0f * q)} |
+                           uint64_t{std::bit_cast<uint32_t>(static_cast<float>(rnd(64)) / 32.0f * q)} << 32);
+            reg(GS_UV, rnd(16 * 40) | rnd(16 * 40) << 16);
+            reg(GS_XYZF2, rnd(64 * 16) | rnd(64 * 16) << 16 | uint64_t{rnd(0x1000000)} << 32 | uint64_t{rnd(256)} << 56);
+        }
+    }
+    if (c.copies) {
+        // Copy sprites: corners half a pixel left of a pixel centre so U
+        // starts at a texel centre, V a quarter texel off or not; some reach
+        // past the texture's edge, some start at a fraction; widths not a
+        // multiple of four; flat 0x80 colour or not, blended at As 0x80 or
+        // not; a depth that some pixels pass.
+        reg(GS_TEX1_1, rnd(2) ? 0x61 : 0x01);
+        // Depth rising along each row of the upper half, so a depth test
+        // passes part of a row; in the lower half passing and failing
+        // pixels mix within groups of four, with ties (sprites' depths are
+        // multiples of 64 steps). A Z24 buffer's top bytes hold a pattern
+        // that depth writes keep.
+        const bool z16 = (c.zpsm & 2) != 0, z24 = c.zpsm == GS_PSMZ24;
+        const uint32_t zmax = z16 ? 0xffff : 0xffffff;
+        for (uint32_t y = 0; y < 64; y++)
+            for (uint32_t x = 0; x < 64; x++)
+                GsMemWritePixel(z24 ? GS_PSMZ32 : c.zpsm, 16 * 32, 1, x, y,
+                                (y < 32 ? x * 64 + y : (x * 5 + y * 3) % 64 * 64) * (zmax / 4096) |
+                                    (z24 ? (x ^ y) << 24 : 0));
+        for (int i = 0; i < 24; i++) {
+            texture(static_cast<int>(rnd(2)), rnd(2));
+            reg(GS_TEX1_1, rnd(3) ? 0x61 : 0x01);
+            // Every fourth one untextured: a fade or a tint over the frame.
+            reg(GS_PRIM, prim(GS_PRIM_SPRITE, (i % 4 ? TME : 0) | FST | (rnd(2) ? ABE : 0)));
+            int gray = rnd(3) ? 0x80 : static_cast<int>(rnd(256));
+            reg(GS_RGBAQ, rgba(gray, gray, gray, rnd(3) ? 0x80 : static_cast<int>(rnd(256))));
+            int w = 1 + static_cast<int>(rnd(rnd(4) ? 16 : 40)), h = 1 + static_cast<int>(rnd(30));
+            int u0 = static_cast<int>(rnd(20)), v0 = static_cast<int>(rnd(16));
+            double x = rnd(40) + 0.5, y = rnd(40) + (rnd(2) ? 0.75 : 0.5), uf = rnd(4) ? 0 : 0.25;
+            uv(u0 + uf, v0);
+            xyz(x, y);
+            uv(u0 + uf + w, v0 + h);
+            xyz(x + w, y + h, rnd(64) * 64 * (zmax / 4096));
+        }
+    }
+    std::vector<uint8_t> mem(GsMem(), GsMem() + 256 * 1024);
+    GsDrawSetFastPaths(true);
+    return mem;
+}
+
+// A scene whose primitives depend on each other through local memory, for
+// the banded workers: Gouraud triangles into frame A; textured triangles
+// into B sampling A (A's pages drawn by queued primitives); sprites over A
+// while those still sample it; a Z buffer on B's pages; sprites sampling
+// their own frame; an upload through the transfer registers into A, then
+// sampled; a CLUT loaded from pixels just drawn; points, lines and a
+// scissor wider than the frame; additive blending throughout, so a pixel
+// drawn twice or out of order shows. Returns the first MiB.
+std::vector<uint8_t> banded_scene(int threads, uint64_t& pixels) {
+    fresh();
+    GsDrawSetThreads(threads);
+    uint32_t seed = 11;
+    auto rnd = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    auto colour = [&] {
+        return rgba(static_cast<int>(rnd(256)), static_cast<int>(rnd(256)), static_cast<int>(rnd(256)),
+                    static_cast<int>(rnd(256)), 0.5f + static_cast<float>(rnd(100)) / 50.0f);
+    };
+    auto vertex = [&](int size, uint32_t z = 0) {
+        reg(GS_RGBAQ, colour());
+        reg(GS_ST, uint64_t{std::bit_cast<uint32_t>(static_cast<float>(rnd(64)) / 64.0f)} |
+                       uint64_t{std::bit_cast<uint32_t>(static_cast<float>(rnd(64)) / 64.0f)} << 32);
+        reg(GS_UV, rnd(16 * 128) | rnd(16 * 128) << 16);
+        reg(GS_XYZ2, rnd(size * 16) | rnd(size * 16) << 16 | uint64_t{z ? rnd(z) : 0} << 32);
+    };
+    auto tris = [&](int count, uint64_t attrs, uint32_t z = 0) {
+        reg(GS_PRIM, prim(GS_PRIM_TRI, attrs));
+        for (int i = 0; i < count * 3; i++) vertex(128, z);
+    };
+    auto sprites = [&](int count, uint64_t attrs) {
+        reg(GS_PRIM, prim(GS_PRIM_SPRITE, attrs));
+        for (int i = 0; i < count * 2; i++) vertex(128);
+    };
+    // Frame A: 128 x 128 at page 0; B at page 16; C at page 32.
+    auto frame128 = [](uint32_t fbp) { return frame(GS_PSMCT32, fbp, 2); };
+    const uint64_t sample_a = tex0(GS_PSMCT32, 7, 7, 0, true, 0, 0, 0, 2) - TBP;
+    reg(GS_SCISSOR_1, scissor(0, 127, 0, 127));
+    reg(GS_ALPHA_1, 0x48);   // Cs x As + Cd
+    reg(GS_FRAME_1, frame128(0));
+    tris(40, IIP | ABE);
+    reg(GS_FRAME_1, frame128(16));
+    reg(GS_TEX0_1, sample_a);
+    reg(GS_TEX1_1, 0x61);
+    tris(20, IIP | TME | ABE);
+    tris(10, IIP | TME | FST | ABE);
+    reg(GS_FRAME_1, frame128(0));
+    sprites(10, ABE);
+    reg(GS_FRAME_1, frame128(16));
+    tris(10, IIP | ABE);
+    reg(GS_FRAME_1, frame128(32));
+    reg(GS_ZBUF_1, 16 | uint64_t{GS_PSMZ24 & 0xf} << 24);
+    reg(GS_TEST_1, 1 << 16 | 2 << 17);
+    tris(20, IIP | ABE, 0x1000000);
+    reg(GS_TEST_1, 0);
+    reg(GS_FRAME_1, frame128(0));
+    sprites(5, TME | FST | ABE);
+    // An 8 x 8 upload into A at (4, 4), then sampled into C.
+    reg(GS_BITBLTBUF, uint64_t{2} << 48);
+    reg(GS_TRXPOS, uint64_t{4} << 32 | uint64_t{4} << 48);
+    reg(GS_TRXREG, 8 | uint64_t{8} << 32);
+    reg(GS_TRXDIR, 0);
+    for (int i = 0; i < 32; i++) reg(GS_HWREG, 0x0102030405060708ull * (i + 1));
+    reg(GS_FRAME_1, frame128(32));
+    sprites(5, TME | FST);
+    // A CLUT drawn as pixels at CBP, loaded at once, used by an 8-bit texture.
+    for (uint32_t y = 0; y < 16; y++)
+        for (uint32_t x = 0; x < 16; x++) GsMemWritePixel(GS_PSMT8, TBP, 1, x, y, x * 16 + y);
+    reg(GS_FRAME_1, frame(GS_PSMCT32, CBP / 32, 1));
+    reg(GS_PRIM, prim(GS_PRIM_TRISTRIP, IIP));
+    for (int i = 0; i < 4; i++) {
+        reg(GS_RGBAQ, colour());
+        xyz(i & 1 ? 16 : 0, i & 2 ? 16 : 0);
+    }
+    reg(GS_FRAME_1, frame128(16));
+    reg(GS_TEX0_1, tex0(GS_PSMT8, 4, 4, 0, true, 0, 0, 1));
+    sprites(6, TME | FST | ABE);
+    reg(GS_PRIM, prim(GS_PRIM_LINESTRIP, IIP | ABE));
+    for (int i = 0; i < 12; i++) vertex(128);
+    reg(GS_PRIM, prim(GS_PRIM_POINT, ABE));
+    for (int i = 0; i < 30; i++) vertex(128);
+    // A scissor wider than a 64-pixel frame: rows wrap into the next page row.
+    reg(GS_FRAME_1, frame(GS_PSMCT32, 48, 1));
+    tris(4, IIP | ABE);
+    reg(GS_FRAME_1, frame128(16));
+    tris(10, IIP | ABE);
+    pixels = GsDrawPixelCount();
+    std::vector<uint8_t> mem(GsMem(), GsMem() + 1024 * 1024);
+    GsDrawSetThreads(1);
+    return mem;
+}
+
+TEST(GsDrawState, TrianglesSamplingWhatTheyDrawKeepThePixelOrder) {
+    // Two STQ triangles over a 32 x 32 corner of the frame whose texture is
+    // the frame itself (modulated by 0x40, so each row is darker than the
+    // one above), or its Z buffer read as PSMZ32: every pixel samples the
+    // one above it, drawn a row before by the same triangle.
+    for (bool z : {false, true}) {
+        SCOPED_TRACE(z ? "Z buffer" : "frame");
+        std::vector<uint8_t> out[2];
+        for (int fast = 0; fast < 2; fast++) {
+            fresh();
+            GsDrawSetFastPaths(fast);
+            reg(GS_ZBUF_1, 16);
+            reg(GS_TEST_1, 1 << 16 | 1 << 17);   // ALWAYS, written
+            sprite(0, 0, 64, 64, rgba(255, 200, 100, 255));
+            const uint64_t t = tex0(z ? GS_PSMZ32 : GS_PSMCT32, 6, 6, z ? 1 : 0, true) - TBP + (z ? 16 * 32 : 0);
+            reg(GS_TEX0_1, t);
+            reg(GS_PRIM, prim(GS_PRIM_TRISTRIP, TME));
+            for (int i = 0; i < 4; i++) {
+                float sx = (i & 1) ? 0.5f : 0.0f, ty = ((i & 2) ? 31.0f : -1.0f) / 64.0f;
+                reg(GS_RGBAQ, rgba(0x40, 0x40, 0x40, 0x40, 1.0f));
+                reg(GS_ST, uint64_t{std::bit_cast<uint32_t>(sx)} | uint64_t{std::bit_cast<uint32_t>(ty)} << 32);
+                reg(GS_XYZ2, uint64_t((i & 1) * 32 * 16) | uint64_t((i & 2) * 16 * 16) << 16 | uint64_t(0x123456 + 0x1111 * i) << 32);
+            }
+            GsDrawSetFastPaths(true);
+            EXPECT_NE(px(5, 10), 0xff64c8ffu);
+            out[fast].assign(GsMem(), GsMem() + 256 * 1024);
+        }
+        EXPECT_TRUE(out[0] == out[1]);
+    }
+}
+
+TEST(GsDrawState, TexturedTrianglesDrawnTwiceTieOnDepth) {
+    // Blended, bilinear 8-bit STQ triangles drawn twice over themselves: the
+    // second time every pixel's depth ties with the one it wrote, which
+    // GEQUAL passes and GREATER fails. Z16's depths are mostly clamped.
+    // Frames three pages wide have rows that cross pages. The Z buffer
+    // starts with every byte set, so Z24 has a top byte to keep. Drawn by
+    // the general path, then in steps as built for AVX2 and for SSE2.
+    static constexpr struct {
+        const char* name;
+        int zpsm, ztst;
+        uint32_t fbw = 1;
+    } CASES[] = {{"GEQUAL, Z24", GS_PSMZ24, 2},      {"GREATER, Z24", GS_PSMZ24, 3},
+                 {"GEQUAL, Z32", GS_PSMZ32, 2},      {"GREATER, Z16", GS_PSMZ16, 3},
+                 {"ALWAYS, Z16S", GS_PSMZ16S, 1},    {"NEVER, Z32", GS_PSMZ32, 0},
+                 {"GEQUAL, Z24, rows across pages", GS_PSMZ24, 2, 3},
+                 {"GREATER, Z16, rows across pages", GS_PSMZ16, 3, 3}};
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(c.name);
+        const uint32_t w = 64 * c.fbw;
+        std::vector<uint8_t> out[3];
+        for (int run = 0; run < 3; run++) {
+            fresh();
+            reg(GS_FRAME_1, frame(GS_PSMCT32, 0, c.fbw));
+            reg(GS_SCISSOR_1, scissor(0, static_cast<int>(w) - 1, 0, 63));
+            GsDrawSetFastPaths(run != 0);
+            GsDrawSetWideSimd(run != 2);
+            for (uint32_t y = 0; y < 16; y++)
+                for (uint32_t x = 0; x < 16; x++) {
+                    GsMemWritePixel(GS_PSMT8, TBP, 1, x, y, (x * 16 + y * 7) & 255);
+                    GsMemWritePixel(GS_PSMCT32, CBP, 1, x, y, (y * 16 + x) * 0x01030507u);
+                }
+            std::memset(GsMem() + 16 * 8192, 0xa5, 2 * c.fbw * 8192);
+            reg(GS_ZBUF_1, 16 | uint64_t(c.zpsm & 0xf) << 24);
+            reg(GS_TEST_1, 1 << 16 | 1 << 17);
+            sprite(0, 0, w, 64, rgba(9, 9, 9, 9));
+            reg(GS_TEST_1, 1 << 16 | uint64_t(c.ztst) << 17);
+            reg(GS_ALPHA_1, 0x48);   // Cs x As + Cd
+            reg(GS_FOGCOL, 0x4080c0);
+            reg(GS_TEX0_1, tex0(GS_PSMT8, 4, 4, 0, true, 0, 0, 1));
+            reg(GS_TEX1_1, 1 << 5 | 1 << 6);
+            for (int pass = 0; pass < 2; pass++) {
+                uint32_t seed = 5;
+                auto rnd = [&seed](uint32_t n) {
+                    seed = seed * 1103515245u + 12345u;
+                    return (seed >> 16) % n;
+                };
+                for (int i = 0; i < 40; i++) {
+                    reg(GS_PRIM, prim(GS_PRIM_TRI, IIP | TME | ABE | (i & 1 ? FGE : 0)));
+                    for (int k = 0; k < 3; k++) {
+                        float q = 0.5f + static_cast<float>(rnd(100)) / 50.0f;
+                        reg(GS_RGBAQ, rgba(static_cast<int>(rnd(256)), static_cast<int>(rnd(256)),
+                                           static_cast<int>(rnd(256)), static_cast<int>(rnd(128)), q));
+                        reg(GS_ST, uint64_t{std::bit_cast<uint32_t>(static_cast<float>(rnd(64)) / 32.0f * q)} |
+                                       uint64_t{std::bit_cast<uint32_t>(static_cast<float>(rnd(64)) / 32.0f * q)} << 32);
+                        reg(GS_XYZF2, rnd(w * 16) | rnd(64 * 16) << 16 | uint64_t{rnd(0x1000000)} << 32 |
+                                          uint64_t{rnd(256)} << 56);
+                    }
+                }
+                // Slivers across a row centre whose colours pass 32 bits,
+                // which go by rows, not in steps.
+                for (int i = 0; i < 4; i++) {
+                    reg(GS_PRIM, prim(GS_PRIM_TRI, IIP | TME | ABE));
+                    const uint32_t cx = rnd(w * 16 - 420), cy = 16 * rnd(60) + 13;
+                    for (uint32_t k = 0; k < 3; k++) {
+                        reg(GS_RGBAQ, rgba(static_cast<int>(rnd(256)), static_cast<int>(rnd(256)), 0x40, 0x40));
+                        reg(GS_ST, uint64_t{std::bit_cast<uint32_t>(0.5f)} | uint64_t{std::bit_cast<uint32_t>(0.25f)} << 32);
+                        reg(GS_XYZF2, (cx + k * 200 + (k == 2)) | (cy + k * 3) << 16 | uint64_t{rnd(0x1000000)} << 32);
+                    }
+                }
+            }
+            GsDrawSetFastPaths(true);
+            GsDrawSetWideSimd(true);
+            out[run].assign(GsMem(), GsMem() + 256 * 1024);
+        }
+        EXPECT_TRUE(out[0] == out[1]);
+        EXPECT_TRUE(out[0] == out[2]);
+    }
+}
+
+TEST(GsDrawState, ReplayedSmallTexturedTrianglesSeeEachOthersPixels) {
+    // Hundreds of textured Gouraud triangles of a few pixels each, piled on
+    // a 16 x 16 patch: each one's depth test and blend read what earlier
+    // ones wrote, and with the alpha test dropping failures the depth
+    // written depends on the texel. Runs of one state are broken by a
+    // change of fog colour, a sprite, a flat triangle and a CLUT reload;
+    // among them, triangles of the same state too large to share a batch
+    // and slivers whose colours pass 32 bits (drawn by rows). Replayed from
+    // the record through the fast loops (with one worker and with eight)
+    // against the general path; once more with a scissor that cuts the
+    // patch's rows and columns, so that triangles lose rows above and below
+    // their middle vertex.
+    static constexpr struct {
+        const char* name;
+        int psm;
+        bool bilinear, clipped;
+    } CASES[] = {{"32-bit texels, nearest", GS_PSMCT32, false, false},
+                 {"8-bit texels, bilinear", GS_PSMT8, true, false},
+                 {"32-bit texels, nearest, scissored", GS_PSMCT32, false, true}};
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        for (uint32_t y = 0; y < 16; y++)
+            for (uint32_t x = 0; x < 16; x++) {
+                GsMemWritePixel(GS_PSMT8, TBP, 1, x, y, (x * 16 + y * 7) & 255);
+                GsMemWritePixel(GS_PSMCT32, TBP, 1, x, y, (x * 0x1020 + y * 0x30401) | ((x ^ y) * 16) << 24);
+                GsMemWritePixel(GS_PSMCT32, CBP, 1, x, y, (y * 16 + x) * 0x01030507u);
+            }
+        reg(GS_ZBUF_1, 16 | uint64_t{GS_PSMZ24 & 0xf} << 24);
+        reg(GS_TEST_1, 1 << 16 | 1 << 17);
+        sprite(0, 0, 64, 64, rgba(9, 9, 9, 9));
+        if (c.clipped) reg(GS_SCISSOR_1, scissor(3, 12, 2, 10));
+        reg(GS_TEST_1, 1 | 6 << 1 | 0x30 << 4 | 1 << 16 | 2 << 17);   // alpha GREATER 0x30, Z GEQUAL
+        reg(GS_ALPHA_1, 0x48);                                        // Cs x As + Cd
+        reg(GS_TEX0_1, tex0(c.psm, 4, 4, 0, true, 0, 0, 1));
+        reg(GS_TEX1_1, c.bilinear ? 1 << 5 | 1 << 6 : 0);
+        uint32_t seed = 3;
+        auto rnd = [&seed](uint32_t n) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 16) % n;
+        };
+        double x0 = 0, y0 = 0;
+        for (int i = 0; i < 400; i++) {
+            if (i % 50 == 17) reg(GS_FOGCOL, rnd(0x1000000));
+            if (i % 50 == 29) sprite(rnd(16), rnd(16), 8 + rnd(16), 8 + rnd(16), rgba(40, 80, 120, 60));
+            if (i % 50 == 41) reg(GS_TEX0_1, tex0(c.psm, 4, 4, 0, true, 0, 0, 1));   // the CLUT loaded again
+            reg(GS_PRIM, prim(GS_PRIM_TRI, (i % 50 == 5 ? 0 : IIP) | TME | ABE | FGE));
+            if (i % 50 == 35) {
+                // Across the last triangle, in front of it.
+                const uint32_t cx = static_cast<uint32_t>(x0 * 16), cy = static_cast<uint32_t>(y0 + 1) * 16 + 13;
+                for (uint32_t k = 0; k < 3; k++) {
+                    reg(GS_RGBAQ, rgba(static_cast<int>(rnd(256)), static_cast<int>(rnd(256)), 0x40, 0xc0));
+                    reg(GS_ST, uint64_t{std::bit_cast<uint32_t>(0.5f)} | uint64_t{std::bit_cast<uint32_t>(0.25f)} << 32);
+                    reg(GS_XYZF2, (cx + k * 200 + (k == 2)) | (cy + k * 3) << 16 | uint64_t{0x900000} << 32);
+                }
+                continue;
+            }
+            x0 = rnd(14 * 16) / 16.0, y0 = rnd(14 * 16) / 16.0;
+            const uint32_t size = i % 10 == 3 ? 12 * 16 : 64;
+            const bool under = i % 50 == 34;   // the sliver's, drawn while still held
+            for (int k = 0; k < 3; k++) {
+                float q = 0.5f + static_cast<float>(rnd(100)) / 50.0f;
+                reg(GS_RGBAQ, rgba(static_cast<int>(rnd(256)), static_cast<int>(rnd(256)), static_cast<int>(rnd(256)),
+                                   static_cast<int>(rnd(256)), q));
+                reg(GS_ST, uint64_t{std::bit_cast<uint32_t>(static_cast<float>(rnd(64)) / 32.0f * q)} |
+                               uint64_t{std::bit_cast<uint32_t>(static_cast<float>(rnd(64)) / 32.0f * q)} << 32);
+                const double dx = under ? 4.0 * (k == 1) : rnd(size) / 16.0, dy = under ? 4.0 * (k == 2) : rnd(size) / 16.0;
+                reg(GS_XYZF2, uint64_t((x0 + dx) * 16) | uint64_t((y0 + dy) * 16) << 16 |
+                                  uint64_t{under ? 0x8ff000 : 0x800000 + rnd(0x1000)} << 32 | uint64_t{rnd(256)} << 56);
+            }
+        }
+        // Frame and Z buffer cleared, the record drawn again.
+        auto replay = [](bool fast, int threads) {
+            std::memset(GsMem(), 0, 2 * 8192);
+            std::memset(GsMem() + 16 * 8192, 0, 2 * 8192);
+            GsDrawSetFastPaths(fast);
+            GsDrawSetThreads(threads);
+            GsDrawReplay(GsRecordCurrent());
+            std::vector<uint8_t> out(GsMem(), GsMem() + 256 * 1024);
+            GsDrawSetThreads(1);
+            GsDrawSetFastPaths(true);
+            return out;
+        };
+        const std::vector<uint8_t> general = replay(false, 1);
+        EXPECT_NE(px(8, 8), 0x09090909u);
+        for (int threads : {1, 8}) {
+            SCOPED_TRACE(threads);
+            const std::vector<uint8_t> fast = replay(true, threads);
+            expect_same_bytes(general, fast);
+        }
+    }
+}
+
+// A fresh GS drawing through the fast loops or not, with a 16 x 16
+// PSMCT32 texture, a 32-bit Z buffer at page 16 and the depth test GEQUAL.
+void held_fixture(bool fast) {
+    fresh();
+    GsDrawSetFastPaths(fast);
+    for (uint32_t y = 0; y < 16; y++)
+        for (uint32_t x = 0; x < 16; x++) GsMemWritePixel(GS_PSMCT32, TBP, 1, x, y, 0x80000000u | (x * 0x1020 + y * 0x30401));
+    reg(GS_ZBUF_1, 16 | uint64_t{GS_PSMZ32 & 0xf} << 24);
+    reg(GS_TEST_1, 1 << 16 | 2 << 17);   // GEQUAL
+    reg(GS_TEX0_1, tex0(GS_PSMCT32, 4, 4, 0, true));
+}
+
+TEST(GsDrawState, HeldTexturedPixelsLandBeforeWhatFollows) {
+    // A small textured Gouraud triangle's pixels wait for the next triangle
+    // of its state. Whatever comes next over them, in front (depth GEQUAL),
+    // must find them drawn and leave its own depth: a sliver of that state
+    // whose colours pass 32 bits (drawn by rows), a triangle of that state
+    // too large to share a batch, a sprite, or a read of local memory
+    // (which finds the held triangle's depth).
+    static constexpr struct {
+        const char* name;
+        int next;
+        uint32_t z;
+    } CASES[] = {{"sliver", 0, 0x200}, {"large triangle", 1, 0x200}, {"sprite", 2, 0x200}, {"read", 3, 0x100}};
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> out[2];
+        for (int fast = 0; fast < 2; fast++) {
+            held_fixture(fast);
+            reg(GS_PRIM, prim(GS_PRIM_TRI, IIP | TME));
+            auto vertex = [](uint32_t colour, double x, double y, uint32_t z) {
+                reg(GS_RGBAQ, colour);
+                reg(GS_ST, uint64_t{std::bit_cast<uint32_t>(0.25f)} | uint64_t{std::bit_cast<uint32_t>(0.5f)} << 32);
+                xyz(x, y, z);
+            };
+            vertex(rgba(0x80, 0x80, 0x80, 0x80), 12, 56, 0x100);
+            vertex(rgba(0x40, 0x80, 0x80, 0x80), 16, 56, 0x100);
+            vertex(rgba(0x80, 0x40, 0x80, 0x80), 12, 60, 0x100);
+            switch (c.next) {
+            case 0:   // all but a line, covering (13, 58)
+                vertex(rgba(0, 0, 0x40, 0x40), 0.5, 57.8125, 0x200);
+                vertex(rgba(255, 10, 0x40, 0x40), 13, 58, 0x200);
+                vertex(rgba(10, 255, 0x40, 0x40), 25.5625, 58.1875, 0x200);
+                break;
+            case 1:
+                vertex(rgba(0x20, 0x80, 0x80, 0x80), 2, 50, 0x200);
+                vertex(rgba(0x80, 0x20, 0x80, 0x80), 40, 50, 0x200);
+                vertex(rgba(0x80, 0x80, 0x20, 0x80), 2, 63, 0x200);
+                break;
+            case 2:
+                reg(GS_PRIM, prim(GS_PRIM_SPRITE));
+                reg(GS_RGBAQ, rgba(1, 2, 3, 4));
+                xyz(4, 54, 0x200);
+                xyz(20, 62, 0x200);
+                break;
+            default: break;
+            }
+            EXPECT_EQ(GsMemReadPixel(GS_PSMZ32, 16 * 32, 1, 13, 58), c.z);
+            GsDrawSetFastPaths(true);
+            out[fast].assign(GsMem(), GsMem() + 256 * 1024);
+        }
+        expect_same_bytes(out[0], out[1]);
+    }
+}
+
+TEST(GsDrawState, HeldTrianglesFillWholeBatches) {
+    // A strip of small textured Gouraud triangles, one pixel wide and ten
+    // rows tall, that never overlap (as a model's strips do): no pixel meets
+    // another's place, so the kept pixels fill batch after batch, and a
+    // triangle must not start where the batch has no room left for it.
+    // Drawn by the fast loops and by the general path.
+    std::vector<uint8_t> out[2];
+    for (int fast = 0; fast < 2; fast++) {
+        held_fixture(fast);
+        reg(GS_PRIM, prim(GS_PRIM_TRISTRIP, IIP | TME));
+        for (int k = 0; k < 120; k++) {
+            const int i = k / 2;
+            reg(GS_RGBAQ, rgba((i * 37) & 255, (k * 91) & 255, 0x80, 0x80));
+            reg(GS_ST, uint64_t{std::bit_cast<uint32_t>(static_cast<float>(i % 16) / 16.0f)} |
+                           uint64_t{std::bit_cast<uint32_t>(k % 2 ? 0.75f : 0.0625f)} << 32);
+            xyz(2 + i + 0.25 * (k % 3), k % 2 ? 14.5 : 4.25, 0x100 + static_cast<uint32_t>(k) * 0x10);
+        }
+        GsDrawSetFastPaths(true);
+        out[fast].assign(GsMem(), GsMem() + 256 * 1024);
+    }
+    EXPECT_NE(px(30, 9), 0u);
+    expect_same_bytes(out[0], out[1]);
+}
+
+TEST(GsDrawState, WideSimdDrawsTheSamePixels) {
+    // Eight-pixel AVX2 copies and Gouraud colours against four-pixel SSE2
+    // ones (equal by construction on a CPU without AVX2), copies of every
+    // width up to 40, triangles up to 64 pixels wide; the textured steps
+    // built for AVX2 against their SSE2 build.
+    static const FastCase CASES[] = {
+        {"mixed scene, 32-bit frame", GS_PSMCT32, false, true, false, 0, 0x44, 0, false},
+        {"display copy into 16S, dithered", GS_PSMCT16S, true, true, false, 0x31001, 0x44, 5, true},
+        {"display copy into 16, dither wraps", GS_PSMCT16, true, false, false, 0x31001, 0x44, 5, true},
+        {"copy into 32, FBA, repeat", GS_PSMCT32, false, true, true, 0x31001, 0x44, 0, true},
+        {"Gouraud triangles, Z ALWAYS", GS_PSMCT32, false, true, false, 1 << 16 | 1 << 17, 0x44, 0, false},
+    };
+    for (const FastCase& c : CASES) {
+        SCOPED_TRACE(c.name);
+        GsDrawSetWideSimd(false);
+        std::vector<uint8_t> narrow = fast_scene(c, true);
+        GsDrawSetWideSimd(true);
+        std::vector<uint8_t> wide = fast_scene(c, true);
+        EXPECT_TRUE(narrow == wide);
+    }
+}
+
+TEST(GsDrawBands, AnyNumberOfWorkersDrawsTheSamePixels) {
+    uint64_t one_pixels = 0;
+    std::vector<uint8_t> one = banded_scene(1, one_pixels);
+    EXPECT_GT(one_pixels, 50000u);
+    for (int n : {2, 8}) {
+        SCOPED_TRACE(n);
+        uint64_t pixels = 0;
+        std::vector<uint8_t> many = banded_scene(n, pixels);
+        expect_same_bytes(one, many);
+        EXPECT_EQ(pixels, one_pixels);
+    }
+    // The fast loops drawn in bands: the mixed scene, the display copy and
+    // blended, depth-tested copies.
+    static const FastCase CASES[] = {
+        {"mixed scene, 32-bit frame", GS_PSMCT32, false, true, false, 0, 0x44, 0, false},
+        {"display copy into 16S, dithered", GS_PSMCT16S, true, true, false, 0x31001, 0x44, 5, true},
+        {"blended and depth-tested copies", GS_PSMCT32, false, false, true, 1 << 16 | 2 << 17, 0x44, 1 | 1 << 2, true},
+    };
+    for (const FastCase& c : CASES) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> alone = fast_scene(c, true);
+        GsDrawSetThreads(8);
+        std::vector<uint8_t> banded = fast_scene(c, true);
+        GsDrawSetThreads(1);
+        EXPECT_TRUE(alone == banded);
+    }
+}
+
+// A flat fill through a frame-buffer mask has no fast loop: its pixels,
+// and only those, count as the general path's, on one worker or on bands.
+TEST(GsDrawBands, GeneralPathPixelsAreCounted) {
+    for (int threads : {1, 8}) {
+        SCOPED_TRACE(threads);
+        fresh();
+        GsDrawSetThreads(threads);
+        reg(GS_FRAME_1, frame(GS_PSMCT32, 0, 2));
+        reg(GS_SCISSOR_1, scissor(0, 127, 0, 127));
+        sprite(0, 0, 128, 64, rgba(10, 20, 30, 40));
+        reg(GS_FRAME_1, frame(GS_PSMCT32, 0, 2, 0xff000000u));
+        sprite(0, 64, 128, 128, rgba(50, 60, 70, 80));
+        EXPECT_EQ(GsDrawPixelCount(), 128u * 128u);
+        EXPECT_EQ(GsDrawGeneralPixelCount(), 128u * 64u);
+        GsDrawSetThreads(1);
+    }
+}
+
+// A copy from a 64-pixel-wide texture at page 0 into the frame after it,
+// with the texture declared 128 x 128, so that its whole size overlaps the
+// frame: with workers, the copy waits for a queued sprite that wrote the
+// texture's pages only when it reads a texel there of non-zero weight. The
+// wait shows in local memory before any flush: the queued sprite is drawn.
+TEST(GsDrawBands, CopiesWaitOnlyForTexelsTheyRead) {
+    constexpr uint64_t CLAMP = 1 | 1 << 2, REPEAT = 0, FILTER = 0x60, NEAREST = 0;
+    struct Case {
+        const char* name;
+        uint32_t tbw;            // the texture's width in pages; the frame follows its pages
+        int wx, wy;              // the pixels written first, inside another of the texture's pages
+        double u0, v0, u1, v1;   // the copy's UV, its first vertex at (0, 0)
+        uint64_t tex1, clamp;
+        bool waits;
+    };
+    static const Case CASES[] = {
+        {"rows at texel centres end above the page", 1, 8, 40, 0.5, 0.5, 64.5, 32.5, FILTER, CLAMP, false},
+        {"a quarter texel lower reaches it", 1, 8, 40, 0.5, 0.75, 64.5, 32.75, FILTER, CLAMP, true},
+        {"nearest texels a quarter lower do not", 1, 8, 40, 0.5, 0.75, 64.5, 32.75, NEAREST, CLAMP, false},
+        {"nor when a region clamp ends at row 31", 1, 8, 40, 0.5, 0.75, 64.5, 32.75, FILTER,
+         2 | 2 << 2 | 63ull << 14 | 31ull << 34, false},
+        {"a repeat wraps the first row to the last", 1, 8, 104, 0.5, 0.25, 64.5, 32.25, FILTER, REPEAT, true},
+        {"columns at texel centres end left of the page", 2, 72, 8, 0.5, 0.5, 64.5, 32.5, FILTER, CLAMP, false},
+        {"a quarter texel right reaches it", 2, 72, 8, 0.75, 0.5, 64.75, 32.5, FILTER, CLAMP, true},
+        {"mirrored, the first column is on it", 2, 72, 8, 64.5, 0.5, 0.5, 32.5, FILTER, CLAMP, true},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> out[2];
+        for (int threads : {1, 2}) {
+            fresh();
+            GsDrawSetThreads(threads);
+            reg(GS_FRAME_1, frame(GS_PSMCT32, 0, c.tbw));
+            reg(GS_SCISSOR_1, scissor(0, 127, 0, 127));
+            sprite(0, 0, 64.0 * c.tbw, 128, rgba(10, 20, 30, 40));
+            GsDrawFlush();
+            sprite(c.wx, c.wy, c.wx + 2, c.wy + 2, rgba(200, 100, 50, 255));
+            const uint32_t page = 8192;
+            std::vector<uint8_t> before(GsMemRaw(), GsMemRaw() + 4 * c.tbw * page);
+            reg(GS_FRAME_1, frame(GS_PSMCT32, 2 * c.tbw, 1));
+            reg(GS_SCISSOR_1, scissor(0, 63, 0, 31));
+            reg(GS_TEX0_1, tex0(GS_PSMCT32, 7, 7, 1, true, 0, 0, 0, c.tbw) - TBP);
+            reg(GS_TEX1_1, c.tex1);
+            reg(GS_CLAMP_1, c.clamp);
+            reg(GS_PRIM, prim(GS_PRIM_SPRITE, TME | FST));
+            uv(c.u0, c.v0);
+            xyz(0, 0);
+            uv(c.u1, c.v1);
+            xyz(64, 32);
+            if (threads > 1) {
+                bool drawn = !std::equal(before.begin(), before.end(), GsMemRaw());
+                EXPECT_EQ(drawn, c.waits);
+            }
+            out[threads - 1].assign(GsMem(), GsMem() + 6 * c.tbw * page);
+        }
+        GsDrawSetThreads(1);
+        expect_same_bytes(out[0], out[1]);
+    }
+}
+
+// Textured triangles into frame B (page 8) from a texture at page 0
+// declared 128 x 256, so that its whole size overlaps B: with workers, a
+// triangle whose texel box stays above B is queued and drawn in bands; one
+// that reaches B's pages, or whose Q changes sign, is drawn at once, alone.
+// The pixels are those of one worker either way.
+TEST(GsDrawBands, TrianglesAreJudgedOnTheirTexelBox) {
+    struct Case {
+        const char* name;
+        uint64_t attrs;
+        double v1;   // the third vertex's texel row (UV), or its T/Q (STQ)
+        float q2;    // the third vertex's Q (STQ)
+        bool queued;
+    };
+    static const Case CASES[] = {
+        {"UV above the frame", IIP | TME | FST, 120.0, 1.0f, true},
+        {"UV reaching the frame", IIP | TME | FST, 140.0, 1.0f, false},
+        {"STQ above the frame, Q from 1 to 2", IIP | TME, 0.45, 2.0f, true},
+        {"STQ reaching the frame", IIP | TME, 0.6, 1.0f, false},
+        {"STQ with Q of both signs", IIP | TME, 0.45, -1.0f, false},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> out[2];
+        for (int threads : {1, 8}) {
+            fresh();
+            GsDrawSetThreads(threads);
+            reg(GS_FRAME_1, frame(GS_PSMCT32, 0, 2));
+            reg(GS_SCISSOR_1, scissor(0, 127, 0, 127));
+            reg(GS_PRIM, prim(GS_PRIM_TRI, IIP));
+            for (int i = 0; i < 6; i++) {
+                reg(GS_RGBAQ, rgba(40 * i, 255 - 30 * i, 17 * i, 255));
+                xyz(i & 1 ? 128 : 0, i < 3 ? (i ? 0 : 128) : (i == 3 ? 0 : 128));
+            }
+            GsDrawFlush();
+            std::vector<uint8_t> before(GsMemRaw(), GsMemRaw() + 16 * 8192);
+            reg(GS_FRAME_1, frame(GS_PSMCT32, 8, 2));
+            reg(GS_TEX0_1, tex0(GS_PSMCT32, 7, 8, 0, true, 0, 0, 0, 2) - TBP);
+            reg(GS_TEX1_1, 0x60);
+            reg(GS_CLAMP_1, 1 | 1 << 2);
+            reg(GS_PRIM, prim(GS_PRIM_TRI, c.attrs));
+            const double x[3] = {4, 120, 30}, y[3] = {2, 40, 120};
+            const double u[3] = {1, 127, 60}, vv[3] = {0, 30, c.v1};
+            const float q[3] = {1.0f, 1.5f, c.q2};
+            for (int k = 0; k < 3; k++) {
+                reg(GS_RGBAQ, rgba(200, 100, 50, 128, q[k]));
+                const float s = static_cast<float>(u[k] / 128) * q[k];
+                const double tq = k == 2 && !(c.attrs & FST) ? c.v1 : vv[k] / 256;
+                const float t = static_cast<float>(tq) * q[k];
+                reg(GS_ST, uint64_t{std::bit_cast<uint32_t>(s)} | uint64_t{std::bit_cast<uint32_t>(t)} << 32);
+                uv(u[k], vv[k]);
+                xyz(x[k], y[k]);
+            }
+            if (threads > 1) {
+                bool drawn = !std::equal(before.begin(), before.end(), GsMemRaw());
+                EXPECT_EQ(drawn, !c.queued);
+            }
+            out[threads == 1 ? 0 : 1].assign(GsMem(), GsMem() + 16 * 8192);
+        }
+        GsDrawSetThreads(1);
+        expect_same_bytes(out[0], out[1]);
+    }
+}
+
+TEST(GsDrawState, FastPathsMatchTheGeneralPath) {
+    // Frame and Z buffer must match byte for byte with and without the fast
+    // loops, for each state the engine issues and its neighbours.
+    // Alpha test GREATER 0x40 with a GEQUAL depth test; AFAIL added per case.
+    constexpr uint64_t GREATER_40 = 1 | 6 << 1 | 0x40 << 4 | 1 << 16 | 2 << 17;
+    constexpr uint64_t GEQUAL = 1 << 16 | 2 << 17;   // no alpha test
+    static const FastCase CASES[] = {
+        {"mixed scene, 32-bit frame", GS_PSMCT32, false, true, false, 0, 0x44, 0, false},
+        {"display copy into 16S, dithered", GS_PSMCT16S, true, true, false, 0x31001, 0x44, 5, true},
+        {"display copy into 16, dither wraps", GS_PSMCT16, true, false, false, 0x31001, 0x44, 5, true},
+        {"copy into 32, FBA, repeat", GS_PSMCT32, false, true, true, 0x31001, 0x44, 0, true},
+        {"copy into 32, region clamp", GS_PSMCT32, false, true, false, 0, 0x48, 2 | 2 << 2 | 12ull << 14 | 12ull << 34, true},
+        {"copy, region repeat", GS_PSMCT32, false, true, false, 0, 0x44, 3 | 3 << 2 | 7 << 4 | 7 << 24, true},
+        {"mixed scene, 16S frame, dithered", GS_PSMCT16S, true, true, false, 0, 0x44, 0, false},
+        {"mixed scene, 16 frame, wrap", GS_PSMCT16, true, false, true, 0, 0x64, 1 | 1 << 2, true},
+        {"Z ALWAYS, alpha NEVER keeping the frame", GS_PSMCT32, false, true, false, 0x31001, 0x44, 0, false},
+        {"Z ALWAYS written, alpha ALWAYS", GS_PSMCT16S, true, true, false, 0x30003, 0x24, 0, true},
+        {"alpha NEVER keeping Z", GS_PSMCT32, false, true, false, 0x52001, 0x44, 0, true},
+        {"24-bit frame", GS_PSMCT24, true, true, true, 0, 0x44, 0, true},
+        {"Z16, alpha GREATER keeping the frame", GS_PSMCT32, false, true, false, GREATER_40 | 1 << 12, 0x44, 0, true,
+         GS_PSMZ16},
+        {"Z16S, alpha GREATER keeping Z, 16S frame", GS_PSMCT16S, true, true, false, GREATER_40 | 2 << 12, 0x44, 0,
+         true, GS_PSMZ16S},
+        {"RGB only on a 16-bit frame, Z32", GS_PSMCT16, true, true, false, GREATER_40 | 3 << 12, 0x44, 0, true,
+         GS_PSMZ32},
+        {"RGB only on a 32-bit frame", GS_PSMCT32, false, true, false, GREATER_40 | 3 << 12, 0x44, 0, true},
+        {"fades and tints, Z ALWAYS", GS_PSMCT32, false, false, false, 1 << 16 | 1 << 17, 0x44, 0, true},
+        {"blended and depth-tested copies, clamp, wrap", GS_PSMCT32, false, false, true, GEQUAL, 0x44, 1 | 1 << 2, true},
+        {"copies under PABE, fixed weight", GS_PSMCT32, false, true, false, GEQUAL, 0x64 | 0x30ull << 32, 1 | 1 << 2,
+         true, GS_PSMZ32, TBP, true},
+        {"copies weighted by the frame's alpha, Z16", GS_PSMCT32, false, false, false, GEQUAL, 0x19, 1 | 1 << 2, true,
+         GS_PSMZ16},
+        // Textures mid-page at the end of memory: their rows wrap to address 0.
+        {"copies from the end of memory", GS_PSMCT16S, true, true, false, 0x31001, 0x44, 5, true, GS_PSMZ24, 0x3ff8},
+        {"copies from the end of memory, 32-bit", GS_PSMCT32, false, true, false, 0, 0x44, 0, true, GS_PSMZ24, 0x3fb8},
+        // The 32-bit texture on the frame's pages, then on the Z buffer's:
+        // triangles that sample what they draw keep the pixel order.
+        {"sampling the frame being drawn", GS_PSMCT32, false, true, false, 0, 0x44, 0, false, GS_PSMZ24, 0x3f00},
+        {"sampling the Z buffer being drawn", GS_PSMCT32, false, false, false, 0, 0x48, 0, false, GS_PSMZ32, 0x100},
+        // Without copies, which rewrite the Z buffer: what the alpha test
+        // leaves in it shows.
+        {"alpha GREATER keeping Z, Z24", GS_PSMCT32, false, true, false, GREATER_40 | 2 << 12, 0x44, 0, false},
+        {"alpha GREATER keeping the frame, Z32", GS_PSMCT32, false, true, false, GREATER_40 | 1 << 12, 0x44, 0, false,
+         GS_PSMZ32},
+        // Texels of four-pixel steps addressed across pages; region clamp
+        // bounds crossed (MIN above MAX: MIN wins below, MAX above).
+        {"textures over several pages", GS_PSMCT32, false, true, false, 0, 0x44, 0, false, GS_PSMZ24, TBP, false, true},
+        {"region clamp, MIN above MAX", GS_PSMCT32, false, true, false, 0, 0x44, 2 | 2 << 2 | 9 << 4 | 3ull << 14 |
+         9ull << 24 | 3ull << 34, false},
+    };
+    for (const FastCase& c : CASES) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> fast = fast_scene(c, true);
+        uint64_t pixels = GsDrawPixelCount();   // since the scene's GsDrawInit
+        std::vector<uint8_t> general = fast_scene(c, false);
+        expect_same_bytes(fast, general);
+        EXPECT_GT(pixels, 4000u);
+    }
+}
+
+}  // namespace

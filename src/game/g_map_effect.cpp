@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/ee/ee_addr.h"
 #include "src/game/efct/efct_ambient.h"
 #include "src/game/efct/efct_basic.h"
 #include "src/game/efct/efct_control.h"
@@ -17,6 +16,7 @@
 #include "src/game/g_event.h"
 #include "src/game/g_flag.h"
 #include "src/game/g_map_camera.h"
+#include "src/game/g_map_element.h"
 #include "src/game/g_map_event.h"
 #include "src/game/g_map_scene.h"
 #include "src/game/g_tex_scroll.h"
@@ -168,21 +168,18 @@ void gMapEffectSetUp(void* data) {
     const MapEfctInfo* info = static_cast<const MapEfctInfo*>(data);
     // The list is read in place: it must lie as its fields do.
     if (info && reinterpret_cast<uintptr_t>(data) % alignof(MapEfctInfo) != 0) {
-        std::fprintf(stderr, "gMapEffectSetUp: effect list at 0x%08x refused: not aligned\n", EeAddr(data));
+        gMapElementRefuse("gMapEffectSetUp", "effect list", data, 0, "not aligned");
         info = nullptr;
     }
     const u32 size = info ? list_size(data) : 0;
     if (info && size < sizeof(MapEfctInfo)) {
-        std::fprintf(stderr, "gMapEffectSetUp: effect list at 0x%08x (%u bytes) refused: shorter than its head\n",
-                     EeAddr(data), size);
+        gMapElementRefuse("gMapEffectSetUp", "effect list", data, size, "shorter than its head");
         info = nullptr;
     }
     if (info && info->version == MAP_EFCT_VERSION) {
         if (!check_list(info, size)) {
-            std::fprintf(stderr,
-                         "gMapEffectSetUp: effect list at 0x%08x (%u bytes) refused: %d entries outside it, past 64 "
-                         "or sharing a slot\n",
-                         EeAddr(data), size, info->dataNum);
+            gMapElementRefuse("gMapEffectSetUp", "effect list", data, size,
+                              "%d entries outside it, past 64 or sharing a slot", info->dataNum);
         } else {
             work.sea_height = info->seaHeight;
             const MapEfctElem* e = reinterpret_cast<const MapEfctElem*>(info + 1);

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/ee/ee_addr.h"
 #include "src/game/g_map_scene.h"
 #include "src/sys/s_dar.h"
 
@@ -31,5 +30,11 @@ void gMapElementRefuse(const char* func, const char* what, const void* data, u32
     va_start(ap, why);
     std::vsnprintf(reason, sizeof reason, why, ap);
     va_end(ap);
-    std::fprintf(stderr, "%s: %s at 0x%08x (%u bytes) refused: %s\n", func, what, EeAddr(data), size, reason);
+    // Named by what the player's data knows it as, not by a host address.
+    char where[32];
+    if (data && DarDataIsEntry(data))
+        std::snprintf(where, sizeof where, "entry %d", DarDataNoAt(data));
+    else
+        std::snprintf(where, sizeof where, "%s", data && gMapSceneLooseFileSize(data, nullptr) ? "a loose file" : "memory");
+    std::fprintf(stderr, "%s: %s in %s (%u bytes) refused: %s\n", func, what, where, size, reason);
 }

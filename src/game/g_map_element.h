@@ -12,7 +12,8 @@ u32 gMapElementLimit(const void* data, u32 own);
 // when negative), then the limit as above.
 u32 gMapElementLimitAt(const void* data, u32 offset);
 
-// Prints "FUNC: WHAT at 0xADDRESS (SIZE bytes) refused: WHY" on the console
-// output; WHY is a printf format with its arguments.
+// Prints "FUNC: WHAT in entry N (SIZE bytes) refused: WHY" on the console
+// output ("in a loose file" or "in memory" for the others); WHY is a printf
+// format with its arguments.
 void gMapElementRefuse(const char* func, const char* what, const void* data, u32 size, const char* why, ...)
     __attribute__((format(printf, 5, 6)));

@@ -5,6 +5,7 @@
 // places fields: it checks no combination.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 // TEST: the alpha test's comparison (pixel alpha against AREF) and what a
@@ -54,6 +55,11 @@ constexpr uint64_t GS_ALPHA_SOURCE_OVER = GsAlphaValue(GS_BLEND_CS, GS_BLEND_CD,
 // RGBAQ with Q = 0 (0x80 = 1.0 in each channel as the texture function reads it).
 constexpr uint64_t GsRgbaValue(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
     return uint64_t{r & 0xff} | uint64_t{g & 0xff} << 8 | uint64_t{b & 0xff} << 16 | uint64_t{a & 0xff} << 24;
+}
+
+// RGBAQ with its Q (the texture's divisor for STQ coordinates).
+constexpr uint64_t GsRgbaqValue(uint32_t r, uint32_t g, uint32_t b, uint32_t a, float q) {
+    return GsRgbaValue(r, g, b, a) | uint64_t{std::bit_cast<uint32_t>(q)} << 32;
 }
 
 // Every channel 1.0: texels drawn as they are under MODULATE.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/gs/gs_regs.h"
+#include "platform/gs/gs_values.h"
 #include "src/game/g_rcpk.h"
 #include "src/game/sys/g_dataload.h"
 #include "src/game/sys/g_dt.h"
@@ -52,7 +53,7 @@ u_int render_clouds(float count) {
     const rcRect all = {0, 0, TEX_SIZE, TEX_SIZE};
     gRcPkDrawRect(&pk, &all, 0x000000, 1.0f, 0);
     gRcPkBeginAD(&pk);
-    sceVif1PkAddGsAD(&pk, GS_ALPHA_1, 0x8000000044ul);
+    sceVif1PkAddGsAD(&pk, GS_ALPHA_1, GsAlphaValue(GS_BLEND_CS, GS_BLEND_CD, GS_BLEND_AS, GS_BLEND_CD, 0x80));
     gRcPkEndAD(&pk);
     // Two copies side by side so the strip wraps without a seam.
     const rcRect src = {256, 512, 128, 64};

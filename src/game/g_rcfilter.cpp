@@ -7,6 +7,7 @@
 #include "platform/ee/ee_addr.h"
 #include "platform/gs/gif.h"
 #include "platform/gs/gs_regs.h"
+#include "platform/gs/gs_values.h"
 #include "src/game/g_draw.h"
 #include "src/game/sys/g_graphics.h"
 #include "src/sys/s_buf.h"
@@ -26,6 +27,12 @@ u_long128* const SPR_TOP = reinterpret_cast<u_long128*>(0x70000000);
 constexpr int SPR_SIZE = 0x4000;
 constexpr u_long PSMT8H = 0x1B;
 constexpr u_long TFX_MODULATE = 0;
+
+// The alpha test off (its comparison left at GREATER, as the passes have
+// always written it) and the depth test as given.
+constexpr u_long TestNoAlpha(GsZtst ztst, bool datm = false) {
+    return GsTestFields(false, GS_ATST_GREATER, 0, GS_AFAIL_KEEP, false, datm, true, ztst);
+}
 
 // Per byte: (a * wa + b * wb) / div.
 u_int mix(u_int a, u_int wa, u_int b, u_int wb, u_int div) {
@@ -166,12 +173,13 @@ void gRcConvertColorFromAlpha(CovertFunction func, void* data, u_long alpha_reg,
     const u_long frame = gGraphicGetFrameBufferMask(0);
     const u_long zbuf = gGraphicGetZBufferMask(0);
     const u_long zbuf_off = zbuf | 1ul << 32;
-    draw_through_clut(&pk, tex, (frame & 0xFFFFFFFFul) | static_cast<u_long>(color_mask) << 32, &zbuf_off, 0x3000C,
+    draw_through_clut(&pk, tex, (frame & 0xFFFFFFFFul) | static_cast<u_long>(color_mask) << 32, &zbuf_off,
+                      TestNoAlpha(GS_ZTST_ALWAYS),
                       alpha_reg);
     gRcPkBeginAD(&pk);
     sceVif1PkAddGsAD(&pk, GS_FRAME_1, frame & 0xFFFFFFFFul);
-    sceVif1PkAddGsAD(&pk, GS_TEST_1, 0x5000D);
-    sceVif1PkAddGsAD(&pk, GS_ALPHA_1, 0x44);
+    sceVif1PkAddGsAD(&pk, GS_TEST_1, GsTestAlpha(GS_ATST_GREATER) | GsTestDepth(GS_ZTST_GEQUAL));
+    sceVif1PkAddGsAD(&pk, GS_ALPHA_1, GS_ALPHA_SOURCE_OVER);
     sceVif1PkAddGsAD(&pk, GS_ZBUF_1, zbuf & ~(1ul << 32));
     gRcPkEndAD(&pk);
 
@@ -184,12 +192,12 @@ void gRcConvertColorFromAlpha(CovertFunction func, void* data, u_long alpha_reg,
 
 void gRcClearAlphaMinMaxOther(int min_alpha, int max_alpha, int alpha) {
     ClearAlphaData d = {static_cast<u_int>(min_alpha), static_cast<u_int>(max_alpha), static_cast<u_int>(alpha)};
-    gRcConvertColorFromAlpha(make_clut_table_for_clear_alpha_other, &d, 0x44, 0x00FFFFFF);
+    gRcConvertColorFromAlpha(make_clut_table_for_clear_alpha_other, &d, GS_ALPHA_SOURCE_OVER, 0x00FFFFFF);
 }
 
 void gRcClearAlphaMinMaxBetween(int min_alpha, int max_alpha, int alpha) {
     ClearAlphaData d = {static_cast<u_int>(min_alpha), static_cast<u_int>(max_alpha), static_cast<u_int>(alpha)};
-    gRcConvertColorFromAlpha(make_clut_table_for_clear_alpha_between, &d, 0x44, 0x00FFFFFF);
+    gRcConvertColorFromAlpha(make_clut_table_for_clear_alpha_between, &d, GS_ALPHA_SOURCE_OVER, 0x00FFFFFF);
 }
 
 void gRcPkZ24toAlpha(sceVif1Packet* pk, int, int, int use_sprpk) {
@@ -204,10 +212,10 @@ void gRcPkZ24toAlpha(sceVif1Packet* pk, int, int, int use_sprpk) {
     // odd 16-bit pixel, where the Z buffer's top 16 bits land as texels.
     sceVif1PkAddGsAD(pk, GS_FRAME_1, (frame & ~(0x3Ful << 24) & 0xFFFFFFFFul) | 2ul << 24 | 0x3FFFul << 32);
     sceVif1PkAddGsAD(pk, GS_ZBUF_1, zbuf | 1ul << 32);
-    sceVif1PkAddGsAD(pk, GS_TEST_1, 0x30003);
+    sceVif1PkAddGsAD(pk, GS_TEST_1, GS_TEST_PASS_ALL);
     const u_long scissor = gGraphicGetScissor();
     sceVif1PkAddGsAD(pk, GS_SCISSOR_1, (scissor & ~(0x7FFul << 48)) | static_cast<u_long>(2 * H - 1) << 48);
-    sceVif1PkAddGsAD(pk, GS_ALPHA_1, 0x88);
+    sceVif1PkAddGsAD(pk, GS_ALPHA_1, GsAlphaValue(GS_BLEND_CS, GS_BLEND_ZERO, GS_BLEND_AS, GS_BLEND_ZERO));
     sceVif1PkAddGsAD(pk, GS_TEXFLUSH, 0);
     sceVif1PkAddGsAD(pk, GS_TEXA, 0x80ul << 32);
     const u_long tw = W <= 512 ? 9 : 10;
@@ -219,7 +227,7 @@ void gRcPkZ24toAlpha(sceVif1Packet* pk, int, int, int use_sprpk) {
     for (int k = 0, x = 0; k < strips / 2; k++, x += 16) {
         gRcPkBeginAD(pk);
         sceVif1PkAddGsAD(pk, GS_PRIM, PRIM_SPRITE_UV);
-        sceVif1PkAddGsAD(pk, GS_RGBAQ, 0x3F80000080808080ul);
+        sceVif1PkAddGsAD(pk, GS_RGBAQ, GsRgbaqValue(0x80, 0x80, 0x80, 0x80, 1.0f));
         sceVif1PkAddGsAD(pk, GS_UV, gDrawRegUV(x * 16, 0));
         sceVif1PkAddGsAD(pk, GS_XYZ2, gDrawRegXYZ((prim_x + x) * 16 + 120, prim_y * 16 - 8));
         sceVif1PkAddGsAD(pk, GS_UV, gDrawRegUV((x + 8) * 16, 2 * H * 16));
@@ -344,7 +352,7 @@ void gRcPkZ16toAlpha(sceVif1Packet* pk, int sfba, int zba, int sw, int sh, int b
     const u_long frame = static_cast<u_long>((sfba + 2047) / 2048) | static_cast<u_long>((sw + 63) / 64) << 16;
     gRcPkBeginAD(pk);
     sceVif1PkAddGsAD(pk, GS_TEX1_1, 1);
-    sceVif1PkAddGsAD(pk, GS_TEST_1, 0x31001);
+    sceVif1PkAddGsAD(pk, GS_TEST_1, GsTestAlpha(GS_ATST_NEVER, 0, GS_AFAIL_FB_ONLY) | GsTestDepth(GS_ZTST_ALWAYS));
     sceVif1PkAddGsAD(pk, GS_PRIM, PRIM_SPRITE_UV);
     sceVif1PkAddGsAD(pk, GS_FRAME_1, frame | 0x00FFFFFFul << 32);
     gRcPkEndAD(pk);
@@ -356,7 +364,7 @@ void gRcPkZ16toAlpha(sceVif1Packet* pk, int sfba, int zba, int sw, int sh, int b
     z16_pass(pk, 1, zba, sw, sh, cluthigh);
     gRcPkBeginAD(pk);
     sceVif1PkAddGsAD(pk, GS_FRAME_1, frame);
-    sceVif1PkAddGsAD(pk, GS_TEST_1, 0x5000C);
+    sceVif1PkAddGsAD(pk, GS_TEST_1, TestNoAlpha(GS_ZTST_GEQUAL));
     sceVif1PkAddGsAD(pk, GS_XYOFFSET_1,
                      static_cast<u_long>((2048 - sw / 2) * 16) | static_cast<u_long>((2048 - sh / 2) * 16) << 32);
     gRcPkEndAD(pk);
@@ -378,10 +386,10 @@ void gRcFilterDepthFogging(u_int) {
     gRcPkPush(&pk);
     const u_long frame = gGraphicGetFrameBufferMask(0);
     const u_long zbuf = gGraphicGetZBufferMask(0);
-    draw_through_clut(&pk, tex, frame & 0xFFFFFFFFul, nullptr, 0x5000C, 0x44);
+    draw_through_clut(&pk, tex, frame & 0xFFFFFFFFul, nullptr, TestNoAlpha(GS_ZTST_GEQUAL), GS_ALPHA_SOURCE_OVER);
     gRcPkBeginAD(&pk);
-    sceVif1PkAddGsAD(&pk, GS_TEST_1, 0x5000D);
-    sceVif1PkAddGsAD(&pk, GS_ALPHA_1, 0x44);
+    sceVif1PkAddGsAD(&pk, GS_TEST_1, GsTestAlpha(GS_ATST_GREATER) | GsTestDepth(GS_ZTST_GEQUAL));
+    sceVif1PkAddGsAD(&pk, GS_ALPHA_1, GS_ALPHA_SOURCE_OVER);
     sceVif1PkAddGsAD(&pk, GS_FBA_1, 0);
     sceVif1PkAddGsAD(&pk, GS_ZBUF_1, zbuf & ~(1ul << 32));
     gRcPkEndAD(&pk);
@@ -408,17 +416,17 @@ void gRcFilterEmphasisIntensity(u_int threshold_color) {
     gRcPkChangeTarget(&pk, tex, 0);
     gRcPkTexDrawRect(&pk, &small, RC_TEX_DRAW_PAGE, &page, 1.0f, 0);
     // What stays of each colour above the threshold.
-    set_alpha(&pk, 0x42);
+    set_alpha(&pk, GsAlphaValue(GS_BLEND_ZERO, GS_BLEND_CS, GS_BLEND_AS, GS_BLEND_CD));
     gRcPkDrawRect(&pk, &small, threshold_color, 1.0f, 0);
     gRcPkPop(&pk);
-    set_alpha(&pk, 0x48);
+    set_alpha(&pk, GsAlphaValue(GS_BLEND_CS, GS_BLEND_ZERO, GS_BLEND_AS, GS_BLEND_CD));
     static const int offs[5][2] = {{0, 0}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
     for (const auto& o : offs) {
         const rcRect dst = {static_cast<short>(page.x + o[0]), static_cast<short>(page.y + o[1]), page.w, page.h};
         gRcPkTexDrawRect(&pk, &dst, tex, &small, 1.0f, 1);
         SprPkFlush();
     }
-    set_alpha(&pk, 0x44);
+    set_alpha(&pk, GS_ALPHA_SOURCE_OVER);
     SprPkExec();
     TexTmpUnlock(tex);
     TexTmpFree(tex);
@@ -440,8 +448,8 @@ u_int gRcMakeBlurTexture(int w, int h, int psm, int blur_num, const rcRect* rect
     gRcPkChangeTarget(&pk, a, 0);
     gRcPkBeginAD(&pk);
     sceVif1PkAddGsAD(&pk, GS_FRAME_1, gGraphicGetFrameBufferMask(0) & 0xFFFFFFFFul);
-    sceVif1PkAddGsAD(&pk, GS_TEST_1, 0x3800C);
-    sceVif1PkAddGsAD(&pk, GS_ALPHA_1, 0x44);
+    sceVif1PkAddGsAD(&pk, GS_TEST_1, TestNoAlpha(GS_ZTST_ALWAYS, true));
+    sceVif1PkAddGsAD(&pk, GS_ALPHA_1, GS_ALPHA_SOURCE_OVER);
     sceVif1PkAddGsAD(&pk, GS_TEX1_1, 0x60);   // bilinear
     gRcPkEndAD(&pk);
     const int saved = gRcGetPixelOffset();

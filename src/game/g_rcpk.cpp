@@ -8,6 +8,7 @@
 #include "platform/gs/gif.h"
 #include "platform/gs/gs_regs.h"
 #include "platform/vif/vu_math.h"
+#include "platform/gs/gs_values.h"
 #include "src/game/sys/g_graphics.h"
 #include "src/sys/s_tex.h"
 #include "src/sys/s_tex_load.h"
@@ -19,8 +20,8 @@ namespace {
 
 RcWork s_Work;
 
-constexpr u_long TEST_DEFAULT = 0x5000D;
-constexpr u_long TEST_ALWAYS = 0x30003;
+constexpr u_long TEST_DEFAULT = GsTestAlpha(GS_ATST_GREATER) | GsTestDepth(GS_ZTST_GEQUAL);
+constexpr u_long TEST_ALWAYS = GS_TEST_PASS_ALL;
 constexpr u_int PRIM_SPRITE = 6;
 constexpr u_int PRIM_TRI_STRIP = 4;
 constexpr u_int PRIM_TRI_FAN = 5;
@@ -308,7 +309,7 @@ u_int gRcPkGenerateMipmapTexture(sceVif1Packet* pk, u_int org_tex_id, u_int mipm
     s_Work.different_format_id = 0;
     s_Work.mipmap_level = 0;
     open_block(pk, 0);
-    sceVif1PkAddGsAD(pk, GS_ALPHA_1, 0x44);
+    sceVif1PkAddGsAD(pk, GS_ALPHA_1, GS_ALPHA_SOURCE_OVER);
     close_block(pk);
     u_int src = org_tex_id;
     if (static_cast<int>(psm) != src_psm) {

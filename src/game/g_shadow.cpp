@@ -5,6 +5,7 @@
 
 #include "platform/ee/ee_addr.h"
 #include "platform/gs/gs_regs.h"
+#include "platform/gs/gs_values.h"
 #include "src/game/g_draw.h"
 #include "src/game/g_shadow_circle.h"
 #include "src/game/g_shadow_volume.h"
@@ -33,7 +34,8 @@ constexpr u_long FBMSK_ALPHA = 0xFF000000ul << 32;
 constexpr u_long ZMSK = 1ul << 32;
 constexpr u_long TEXA_PLAIN = 0x80ul << 32;                      // TA0 0, AEM 0, TA1 0x80
 constexpr u_long TEXA_COUNT = 0x80ul | 1ul << 15 | 0x80ul << 32; // colour 0 reads alpha 0
-constexpr u_long ALPHA_COPY = 0x80000000A8ul;                    // Cs x FIX(0x80) / 128
+// Cs x FIX(0x80) / 128
+constexpr u_long ALPHA_COPY = GsAlphaValue(GS_BLEND_CS, GS_BLEND_ZERO, GS_BLEND_FIX, GS_BLEND_ZERO, 0x80);
 
 SHADOW_WORK& d = shadow_work;
 
@@ -109,7 +111,7 @@ void stencil_setup() {
     ad(GS_FBA_1, 0);
     ad(GS_TEXA, TEXA_PLAIN);
     ad(GS_ZBUF_1, gGraphicGetZBufferMask(1));
-    ad(GS_TEST_1, 0x30003);
+    ad(GS_TEST_1, GS_TEST_PASS_ALL);
     ad(GS_CLAMP_1, 5);
     if (d.is_small_zbuf) {
         // The frame's Z buffer point-sampled down into the Z copy.
@@ -119,7 +121,7 @@ void stencil_setup() {
         ad(GS_TEX0_1, decal(gGetZBufTex0()));
         ad(GS_TEX1_1, 1);
         ad(GS_TEXFLUSH, 0);
-        ad(GS_RGBAQ, 0x80808080);
+        ad(GS_RGBAQ, GS_RGBA_NEUTRAL);
         int bx = gGraphicBufferX(), by = gGraphicBufferY();
         int bw = gGraphicBufferW(), bh = gGraphicBufferH();
         for (int x = 0; x < d.w; x += 32) {
@@ -157,7 +159,7 @@ void stencil_setup() {
         }
     }
     ad(GS_FRAME_1, TexRegFRAME(d.stencil_fno) | FBMSK_ALPHA);
-    ad(GS_TEST_1, 0x70003);
+    ad(GS_TEST_1, GsTestAlpha(GS_ATST_ALWAYS) | GsTestDepth(GS_ZTST_GREATER));
     gDrawSprListClose(pk());
 }
 
@@ -168,10 +170,10 @@ void stencil_mask() {
     ad(GS_TEX0_1, TexRegTEX0(d.stencil_fno));
     ad(GS_TEX1_1, 0x61);
     ad(GS_TEXFLUSH, 0);
-    ad(GS_TEST_1, 0x30003);
-    ad(GS_ALPHA_1, 0x88);
+    ad(GS_TEST_1, GS_TEST_PASS_ALL);
+    ad(GS_ALPHA_1, GsAlphaValue(GS_BLEND_CS, GS_BLEND_ZERO, GS_BLEND_AS, GS_BLEND_ZERO));
     ad(GS_TEXA, TEXA_COUNT);
-    ad(GS_RGBAQ, 0x80000000);
+    ad(GS_RGBAQ, GsRgbaValue(0, 0, 0, 0x80));
     copy_columns(d.tw, d.th, d.w * 16, d.h * 16, PRIM_SPRITE_UV_AB);
     ad(GS_SCISSOR_1, TexRegSCISSOR(d.shadowtex_fno));
     ad(GS_TEXA, TEXA_PLAIN);
@@ -179,8 +181,8 @@ void stencil_mask() {
 
     gDrawSprListOpen(pk(), PRIM_SPRITE_AB);
     ad(GS_FRAME_1, TexRegFRAME(d.shadowtex_fno) | FBMSK_ALPHA);
-    ad(GS_ALPHA_1, 0x88);
-    ad(GS_RGBAQ, 0x80FFFFFF);
+    ad(GS_ALPHA_1, GsAlphaValue(GS_BLEND_CS, GS_BLEND_ZERO, GS_BLEND_AS, GS_BLEND_ZERO));
+    ad(GS_RGBAQ, GsRgbaValue(0xff, 0xff, 0xff, 0x80));
     fill_columns(d.tw, d.th, 64, PRIM_SPRITE_AB);
     ad(GS_TEXFLUSH, 0);
     gDrawSprListClose(pk());
@@ -191,11 +193,11 @@ u_int final_fno;
 
 void stencil_blur() {
     gDrawSprListOpen(pk(), PRIM_SPRITE_UV_AB);
-    ad(GS_TEST_1, 0x30003);
+    ad(GS_TEST_1, GS_TEST_PASS_ALL);
     ad(GS_FBA_1, 0);
     ad(GS_TEX1_1, 0x61);
     ad(GS_ALPHA_1, ALPHA_COPY);
-    ad(GS_RGBAQ, 0x80808080);
+    ad(GS_RGBAQ, GS_RGBA_NEUTRAL);
     u_int src = d.shadowtex_fno;
     int hw = d.tw / 2, hh = d.th / 2;
     for (int i = 0; i < d.bilinear_filter; i++) {
@@ -242,10 +244,12 @@ void stencil_composite(float density) {
     gDrawSprListOpen(pk(), PRIM_SPRITE_UV_AB);
     ad(GS_FRAME_1, gGraphicGetFrameBufferMask(0xFF000000));
     ad(GS_ZBUF_1, gGraphicGetZBufferMask(1));
-    ad(GS_TEST_1, d.date == 1 ? 0x34003 : d.date == 2 ? 0x3C003 : 0x30003);
+    ad(GS_TEST_1, d.date == 1   ? GS_TEST_PASS_ALL | GsTestDestAlpha(false)
+                  : d.date == 2 ? GS_TEST_PASS_ALL | GsTestDestAlpha(true)
+                                : GS_TEST_PASS_ALL);
     ad(GS_TEX0_1, TexRegTEX0(final_fno));
     ad(GS_TEX1_1, 0x61);
-    ad(GS_ALPHA_1, 0x44);
+    ad(GS_ALPHA_1, GS_ALPHA_SOURCE_OVER);
     int a = static_cast<int>(density * 128.0f);
     ad(GS_RGBAQ, static_cast<u_long>(d.color.x & 0xff) | static_cast<u_long>(d.color.y & 0xff) << 8 |
                      static_cast<u_long>(d.color.z & 0xff) << 16 | static_cast<u_long>(a & 0xff) << 24);

@@ -2,7 +2,9 @@
 
 #include "platform/ee/ee_addr.h"
 #include "platform/gs/gif.h"
+#include "platform/gs/gs_mem.h"
 #include "platform/gs/gs_regs.h"
+#include "platform/gs/gs_values.h"
 #include "src/sys/s_buf.h"
 #include "src/sys/s_graph_cfilter.h"
 #include "src/sys/s_graph_evmask.h"
@@ -30,9 +32,9 @@ void close(sceVif1Packet* pk) {
 void PostFilterSetupFsaa(sceVif1Packet* pk) {
     int w = zuGraphicDispBufferW(), h = zuGraphicDispBufferH();
     open(pk);
-    sceVif1PkAddGsAD(pk, GS_FRAME_1, zuGraphicZBufferAddress() / 2048 | static_cast<u_long>(w / 64) << 16 |
-                                         static_cast<u_long>(zuGraphicDispBufferPsm() & 0x3f) << 24);
-    sceVif1PkAddGsAD(pk, GS_ZBUF_1, 0x13A000000);
+    sceVif1PkAddGsAD(pk, GS_FRAME_1,
+                     GsFrameValue(zuGraphicZBufferAddress() / 2048, w / 64, zuGraphicDispBufferPsm() & 0x3f, 0));
+    sceVif1PkAddGsAD(pk, GS_ZBUF_1, GsZbufValue(0, GS_PSMZ16S, true));
     sceVif1PkAddGsAD(pk, GS_XYOFFSET_1,
                      static_cast<u_long>(2048 - w / 2) * 16 | (static_cast<u_long>(2048 - h / 2) * 16) << 32);
     sceVif1PkAddGsAD(pk, GS_SCISSOR_1, static_cast<u_long>(w - 1) << 16 | static_cast<u_long>(h - 1) << 48);
@@ -41,8 +43,8 @@ void PostFilterSetupFsaa(sceVif1Packet* pk) {
 
 void PostFilterSetupCommon(sceVif1Packet* pk) {
     open(pk);
-    sceVif1PkAddGsAD(pk, GS_ALPHA_1, 0x44);
-    sceVif1PkAddGsAD(pk, GS_TEST_1, 0x30003);
+    sceVif1PkAddGsAD(pk, GS_ALPHA_1, GS_ALPHA_SOURCE_OVER);
+    sceVif1PkAddGsAD(pk, GS_TEST_1, GS_TEST_PASS_ALL);
     close(pk);
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/gs/gs_regs.h"
+#include "platform/gs/gs_values.h"
 #include "src/game/g_bspline.h"
 #include "src/game/g_edge_filter.h"
 #include "src/game/g_map_grid.h"
@@ -429,7 +430,7 @@ void _slggrid_draw_tile_for_mask(const SLGGRID_AREAINFO* area) {
 // Marks the attributed cells in the frame's alpha (0.5, below the 128 every
 // other pixel is lifted to), so that the attribute textures draw there only.
 void _slggrid_make_and_draw_mask(SLGGRID_WORK* g) {
-    gRcConvertColorFromAlpha(_make_clut_127_to_128, nullptr, 0x44, 0x00FFFFFF);
+    gRcConvertColorFromAlpha(_make_clut_127_to_128, nullptr, GS_ALPHA_SOURCE_OVER, 0x00FFFFFF);
     glColorMask(0, 0, 0, 1);
     glDepthMask(0);
     TileState(SLGGRID_TEX_TILE_ATLAS, 0.0f);
@@ -754,7 +755,7 @@ void BlurOutline(const EDGE_DATA* e, const Segments& segs) {
     OpenScratchpad(&pk);
     const u_int cur = BlurBetween(&pk, t1, t2, &half, e->blur_num);
     gRcPkPop(&pk);
-    SetAlphaReg(&pk, 0x44);
+    SetAlphaReg(&pk, GS_ALPHA_SOURCE_OVER);
     gRcPkTexDrawRect(&pk, &page, cur, &half, 1.0f, 1);
     SprPkExec();
     glColorMask(1, 1, 1, 1);
@@ -862,7 +863,7 @@ int _slggrid_area_draw_brightness(void*) {
     // The frame, alpha ids and all, into the copy.
     gRcPkPush(&pk);
     gRcPkChangeTarget(&pk, copy, 0);
-    SetAlphaReg(&pk, 0x44);
+    SetAlphaReg(&pk, GS_ALPHA_SOURCE_OVER);
     gRcPkTexDrawRectNoBlend(&pk, &big, RC_TEX_DRAW_PAGE, &page, 1.0f, 1);
     gRcPkPop(&pk);
     SprPkExec();
@@ -874,7 +875,7 @@ int _slggrid_area_draw_brightness(void*) {
     // Every copied pixel marked 128 or more takes the filter colour.
     gRcPkBeginAD(&pk);
     sceVif1PkAddGsAD(&pk, GS_FRAME_1, TexRegFRAME(copy) | u_long{0xFF000000u} << 32);
-    sceVif1PkAddGsAD(&pk, GS_TEST_1, 0x3C000);
+    sceVif1PkAddGsAD(&pk, GS_TEST_1, GsTestDestAlpha(true) | GsTestDepth(GS_ZTST_ALWAYS));
     gRcPkEndAD(&pk);
     gRcPkClearRect(&pk, &big, g->grid_area_filter_color & 0x00FFFFFF, 1);
     // Shrunk through the glow mask: the mask's alpha weighs the copy.
@@ -882,7 +883,7 @@ int _slggrid_area_draw_brightness(void*) {
     gRcPkTexDrawRectNoBlend(&pk, &small, SLGGRID_TEX_GLOW_MASK, &small, 1.0f, 1);
     SetAlphaReg(&pk, 0x98);   // Cs * Ad
     gRcPkTexDrawRect(&pk, &small, copy, &big, 1.0f, 1);
-    SetAlphaReg(&pk, 0x44);
+    SetAlphaReg(&pk, GS_ALPHA_SOURCE_OVER);
     SprPkFlush();
     const u_int cur = BlurBetween(&pk, a, b, &small, GLOW_BLUR_PASSES);
     gRcPkPop(&pk);
@@ -891,7 +892,7 @@ int _slggrid_area_draw_brightness(void*) {
     const u_long fix = static_cast<u_long>(scale * 128.0f);
     SetAlphaReg(&pk, 0x68 | fix << 32);   // Cs * FIX + Cd
     gRcPkTexDrawRect(&pk, &page, cur, &small, 1.0f, 1);
-    SetAlphaReg(&pk, 0x44);
+    SetAlphaReg(&pk, GS_ALPHA_SOURCE_OVER);
     SprPkExec();
     for (u_int t : {copy, a, b}) {
         TexTmpUnlock(t);

@@ -9,6 +9,7 @@
 #include "platform/gs/gif.h"
 #include "platform/gs/gs_regs.h"
 #include "platform/vif/vu_math.h"
+#include "platform/gs/gs_values.h"
 #include "src/gl/gl4zu.h"
 #include "src/gl/gl4zu_prim.h"
 #include "src/map3d/light.h"
@@ -36,7 +37,7 @@ namespace {
 constexpr int SPR_BYTES = 0x4000;
 constexpr int DST_BYTES = 0x4000;
 constexpr u_int CONST_QWC = sizeof(WaterVu1Block) / 16;
-constexpr u_long TEST_WATER = 0x5101D;
+constexpr u_long TEST_WATER = GsTestAlpha(GS_ATST_GREATER, 1, GS_AFAIL_FB_ONLY) | GsTestDepth(GS_ZTST_GEQUAL);
 constexpr u_long PRIM_STRIP_TEX = 0x4 | 1 << 3 | 1 << 4 | 1 << 5 | 1 << 6;   // IIP TME FGE ABE
 constexpr u_long PRIM_STRIP_PLAIN = 0x4 | 1 << 3 | 1 << 5 | 1 << 6;
 constexpr u_long REGS_BASE = 0x41FF2FF;    // NOP NOP ST NOP NOP RGBAQ XYZF2
@@ -93,7 +94,12 @@ void mesh_vertex(const Water& w, int i, int r) {
 // ---- zuWater
 
 u_long zuWater::AlphaReg(BlendType type, bool destination_alpha) {
-    static const u_long table[numBlendType][2] = {{0x44, 0x54}, {0x48, 0x58}, {0x42, 0x52}};
+    static const u_long table[numBlendType][2] = {
+        {GS_ALPHA_SOURCE_OVER, GsAlphaValue(GS_BLEND_CS, GS_BLEND_CD, GS_BLEND_AD, GS_BLEND_CD)},
+        {GsAlphaValue(GS_BLEND_CS, GS_BLEND_ZERO, GS_BLEND_AS, GS_BLEND_CD),
+         GsAlphaValue(GS_BLEND_CS, GS_BLEND_ZERO, GS_BLEND_AD, GS_BLEND_CD)},
+        {GsAlphaValue(GS_BLEND_ZERO, GS_BLEND_CS, GS_BLEND_AS, GS_BLEND_CD),
+         GsAlphaValue(GS_BLEND_ZERO, GS_BLEND_CS, GS_BLEND_AD, GS_BLEND_CD)}};
     const int t = type >= 0 && type < numBlendType ? type : tBlend;
     return table[t][destination_alpha ? 1 : 0];
 }
@@ -285,7 +291,7 @@ void zuWaterVU1::InitPacketEnvSprPk(sceVif1Packet* pk) const {
     b.reg_env[3] = ad(GS_ALPHA_1, AlphaReg(m_typeBlendEnvMap, m_bUseDestinationAlpha));
     b.reg_env[4] = ad(GS_TEST_1, TEST_WATER);
     b.reg_plain[0] = PkGifTag(GifTagLo(1, 1, 0, 0, GIF_PACKED, 1), GIF_REG_AD);
-    b.reg_plain[1] = ad(GS_ALPHA_1, 0x48);
+    b.reg_plain[1] = ad(GS_ALPHA_1, GsAlphaValue(GS_BLEND_CS, GS_BLEND_ZERO, GS_BLEND_AS, GS_BLEND_CD));
     b.color[0] = b.color[1] = b.color[2] = 1.0f;
     b.color[3] = m_vecColor[3];
     // The CPU's conversion saturates out-of-range colours, as the vector unit's does.
@@ -403,7 +409,7 @@ void zuWaterVU1::RestoreContext() {
     sceVif1PkAddCode(&pk, VIF_CODE_NOP);
     sceVif1PkOpenDirectCode(&pk, 0);
     sceVif1PkOpenGifTag(&pk, PkGifTag(GifTagLo(1, 1, 0, 0, GIF_PACKED, 1), GIF_REG_AD));
-    sceVif1PkAddGsAD(&pk, GS_ALPHA_1, 0x44);
+    sceVif1PkAddGsAD(&pk, GS_ALPHA_1, GS_ALPHA_SOURCE_OVER);
     sceVif1PkCloseGifTag(&pk);
     sceVif1PkCloseDirectCode(&pk);
     sceVif1PkTerminate(&pk);

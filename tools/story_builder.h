@@ -107,7 +107,7 @@ inline bool picture(uint32_t no, int w, int h, uint32_t rgb, const std::string& 
 
 // The talk window's pictures: its frame (0x4671), a light panel inside a dark
 // edge under the window's dark text, and its next-page icon (0x3F62), four
-// 16 x 16 frames of a down arrow that brightens and fades.
+// 16 x 16 frames of a down arrow that darkens and lightens again.
 inline bool talk_window_pictures(std::vector<CdDarEntry>& entries, std::string& error) {
     const uint32_t frame_clut[16] = {0x80303848u, 0x80C8D8E0u};
     entries.emplace_back();

@@ -1,8 +1,9 @@
 // The story screens' data on the demo disc: pictures, pen animations and
 // background movies of the game-over screen (data file 15), the prologue and
-// the chapter-2 title (343, 317, 319, 347), the epilogue (344, 345, 346) and
-// the chapter title's event (archive 1167, event 6). Shared by the demo disc
-// writer and the tests.
+// the chapter-2 title (343, 317, 319, 347), the epilogue (344, 345, 346), the
+// chapter title's event (archive 1167, event 6), chapter 1's script list (348)
+// and the narrator's talk that it starts (archive 1119, event 1). Shared by the
+// demo disc writer and the tests.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -26,13 +27,16 @@ constexpr int MOVIE_TITLE = 44784, MOVIE_LOOP = 8333, MOVIE_OPENING = 8332, MOVI
               MOVIE_CLOSE = 43643;
 constexpr int PEN_MOVE = 16370, PEN_WRITE = 16372;
 constexpr int EVENT_ARCHIVE = 1167;   // data id of event 6, the first chapter's title
-constexpr uint32_t TALK_MESSAGES = 11223;   // its talk window's messages
 // Chapter 1's event archive and the script list the chapter's events start
 // from.
 constexpr int CHAPTER1_ARCHIVE = 348;
 constexpr uint32_t CHAPTER1_SCRIPTS = 9590;
+// Event 1, the narrator's talk, and the game flag its start sets.
+constexpr int TALK_ARCHIVE = 1119;
+constexpr uint32_t TALK_MESSAGES = 11218;
+constexpr int TALK_START_FLAG = 100;
 
-// Event 6's talk: message 0 the speaker's name, message 1 the text, in the
+// Event 1's talk: message 0 the speaker's name, message 1 the text, in the
 // five text languages (1 English, 2 French, 3 Italian, 4 German, 5 Spanish;
 // language 0 repeats English).
 inline bool talk_messages(Bytes& out, std::string& error) {
@@ -56,11 +60,11 @@ inline Bytes movie(int w, int h, int pictures) {
     return b;
 }
 
-// A 4-bit picture of horizontal bands ramping through one colour (CLUT
-// entries 1 to 13), with `text` (when not empty) drawn in the font's glyphs:
-// entry 15 its ink, entry 0 its shadow.
-inline bool picture(uint32_t no, int w, int h, uint32_t rgb, const std::string& text, CdDarEntry& out,
-                    std::string& error) {
+// A 4-bit picture: `clut` gives the 16 colours (0xAABBGGRR), `at(x, y)` the
+// entry of each pixel.
+template <class At>
+inline bool picture4(uint32_t no, int w, int h, const uint32_t (&clut)[16], At at, CdDarEntry& out,
+                     std::string& error) {
     texb::TexDesc t;
     t.no = no;
     t.bits = 4;
@@ -68,27 +72,56 @@ inline bool picture(uint32_t no, int w, int h, uint32_t rgb, const std::string& 
     t.h = h;
     out.no = no;
     out.kind = texb::TEX_KIND;
+    if (!texb::build_entry(t, out.bytes, error)) return false;
+    for (uint32_t i = 0; i < 16; i++) texb::put32(out.bytes, texb::HEADER + 4 * i, clut[i]);
+    unsigned char* img = out.bytes.data() + texb::HEADER + 64;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            const size_t i = static_cast<size_t>(y) * w + x;
+            const unsigned k = at(x, y) & 15u;
+            img[i / 2] = static_cast<unsigned char>((img[i / 2] & ((i & 1) ? 0x0F : 0xF0)) | (k << ((i & 1) * 4)));
+        }
+    return true;
+}
+
+// A 4-bit picture of horizontal bands ramping through one colour (CLUT
+// entries 1 to 13), with `text` (when not empty) drawn in the font's glyphs:
+// entry 15 its ink, entry 0 its shadow.
+inline bool picture(uint32_t no, int w, int h, uint32_t rgb, const std::string& text, CdDarEntry& out,
+                    std::string& error) {
     std::vector<unsigned char> mask(static_cast<size_t>(w) * h, 0);
     const fontb::Glyphs* glyphs = text.empty() ? nullptr : fontb::unifont_glyphs(fontb::UNIFONT_HEX, error);
     if (!text.empty() && (!glyphs || !fontb::label_mask(text, w, h, *glyphs, mask, error))) return false;
-    if (!texb::build_entry(t, out.bytes, error)) return false;
+    uint32_t clut[16];
     for (uint32_t i = 0; i < 16; i++) {
-        uint32_t px = 0x80000000u;
-        if (i == 15) px |= 0xF0F0F0u;
+        clut[i] = 0x80000000u;
+        if (i == 15) clut[i] |= 0xF0F0F0u;
         else if (i > 0)
-            for (int c = 0; c < 3; c++) px |= (((rgb >> (8 * c)) & 0xFF) * (4 + i) / 19) << (8 * c);
-        texb::put32(out.bytes, texb::HEADER + 4 * i, px);
+            for (int c = 0; c < 3; c++) clut[i] |= (((rgb >> (8 * c)) & 0xFF) * (4 + i) / 19) << (8 * c);
     }
-    unsigned char* img = out.bytes.data() + texb::HEADER + 64;
-    for (int y = 0; y < h; y++) {
-        const unsigned band = 1 + static_cast<unsigned>(y * 13 / h);
-        for (int x = 0; x < w; x++) {
-            const size_t i = static_cast<size_t>(y) * w + x;
-            const unsigned k = mask[i] == 1 ? 15 : mask[i] == 2 ? 0 : band;
-            img[i / 2] = static_cast<unsigned char>((img[i / 2] & ((i & 1) ? 0x0F : 0xF0)) | (k << ((i & 1) * 4)));
-        }
-    }
-    return true;
+    return picture4(no, w, h, clut, [&](int x, int y) {
+        const unsigned char m = mask[static_cast<size_t>(y) * w + x];
+        return m == 1 ? 15u : m == 2 ? 0u : 1u + static_cast<unsigned>(y * 13 / h);
+    }, out, error);
+}
+
+// The talk window's pictures: its frame (0x4671), a light panel inside a dark
+// edge under the window's dark text, and its next-page icon (0x3F62), four
+// 16 x 16 frames of a down arrow that darkens and lightens again.
+inline bool talk_window_pictures(std::vector<CdDarEntry>& entries, std::string& error) {
+    const uint32_t frame_clut[16] = {0x80303848u, 0x80C8D8E0u};
+    entries.emplace_back();
+    if (!picture4(0x4671, 640, 160, frame_clut, [](int x, int y) {
+            return x < 4 || x >= 636 || y < 4 || y >= 156 ? 0u : 1u;
+        }, entries.back(), error))
+        return false;
+    const uint32_t icon_clut[16] = {0x00C8D8E0u, 0x80605040u, 0x80403020u, 0x80201810u};
+    entries.emplace_back();
+    return picture4(0x3F62, 64, 16, icon_clut, [](int x, int y) {
+        const int dx = x % 16 - 8;
+        const bool arrow = y >= 4 && y < 12 && dx >= -(12 - y) && dx < 12 - y;
+        return arrow ? 1u + static_cast<unsigned>(x / 16 == 3 ? 0 : x / 16) : 0u;
+    }, entries.back(), error);
 }
 
 // A pen: a thin plain quad whose tip sits on the layout's origin, with eight frames.
@@ -200,24 +233,38 @@ inline bool build_files(std::vector<std::pair<int, CdPackEntry>>& out, std::stri
     std::vector<Pic> p345 = page_pics(18134, 3, 512, 448, 0x708060, "Epilogue, part 2");
     p345.push_back({18137, 512, 192, 0x706050, "The last letter"});
     if (!add_pictures(p345, e345, error) || !archive(345, e345, out, error)) return false;
-    // Event 6: a narrator's talk window, then, when the first chapter's
-    // title has been shown, the story ends, so a new game on the demo disc
-    // goes on to the ending.
+    // Event 6, the first chapter's title: as the prologue ends, its end
+    // status asks for the world map. There chapter 1's script list starts
+    // event 1 once, an ordinary event whose talk script fades the picture
+    // in, shows the narrator's talk window until CROSS closes it, and leaves
+    // the event, whose end status asks for the ending.
     CdPackEntry ev{"EVENT6.DAR", {}};
-    std::vector<CdDarEntry> ev_entries;
-    if (!evb::CompileSource("info 11220\n  type 4\n  evb 11222\n  msb 11223\n  status 11221\nend\n"
-                            "script 11222\n  InitSubtitleMessage 0 0 0 0\n  Wait 240\n  QuitSubtitleMessage\nend\n"
-                            "list 11221\nscript\n  SetEnding\n  Die\nend\n",
-                            ev_entries, error))
-        return false;
-    ev_entries.push_back({TALK_MESSAGES, 0, {}});
-    if (!talk_messages(ev_entries.back().bytes, error) || !CdDarBuild(ev_entries, EVENT_ARCHIVE, ev.bytes, error))
+    if (!evb::BuildArchive("info 11220\n  type 4\n  status 11221\nend\n"
+                           "list 11221\nscript\n  SetWorldMapChange 0 0\n  Die\nend\n",
+                           EVENT_ARCHIVE, ev.bytes, error))
         return false;
     out.emplace_back(EVENT_ARCHIVE, std::move(ev));
-    // Chapter 1's event archive: the chapter's script list, with nothing to
-    // start yet.
+    CdPackEntry talk{"EVENT1.DAR", {}};
+    std::vector<CdDarEntry> talk_entries;
+    if (!evb::CompileSource("info 11215\n  type 5\n  start_flag " + std::to_string(TALK_START_FLAG) +
+                                "\n  evb 11217\n  msb " + std::to_string(TALK_MESSAGES) + "\n  status 11216\nend\n"
+                                "script 11217\n  SetFadeinTime 0.5\n  InitSubtitleMessage 0 0 0 0\n"
+                                "  DrawSubtitleMessage\n  ExitEvent\n  Die\nend\n"
+                                "list 11216\nscript\n  SetEnding\n  Die\nend\n",
+                            talk_entries, error))
+        return false;
+    talk_entries.push_back({TALK_MESSAGES, 0, {}});
+    if (!talk_messages(talk_entries.back().bytes, error) || !talk_window_pictures(talk_entries, error) ||
+        !CdDarBuild(talk_entries, TALK_ARCHIVE, talk.bytes, error))
+        return false;
+    out.emplace_back(TALK_ARCHIVE, std::move(talk));
+    // Chapter 1's event archive: the chapter's script list starts the talk
+    // while no event runs and until the talk has started.
     CdPackEntry ch1{"EVENT_CH1.DAR", {}};
-    if (!evb::BuildArchive("list " + std::to_string(CHAPTER1_SCRIPTS) + "\nscript\n  Die\nend\n", CHAPTER1_ARCHIVE, ch1.bytes, error)) return false;
+    if (!evb::BuildArchive("list " + std::to_string(CHAPTER1_SCRIPTS) + "\nscript\n  IsNotEvent\n  CompareFlag " +
+                               std::to_string(TALK_START_FLAG) + " 0 0\n  EventLoadEventID 1\n  Die\nend\n",
+                           CHAPTER1_ARCHIVE, ch1.bytes, error))
+        return false;
     out.emplace_back(CHAPTER1_ARCHIVE, std::move(ch1));
     return true;
 }

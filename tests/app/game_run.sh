@@ -45,12 +45,13 @@ frames() {
 # screen-mode page, in English and in French show text (many narrow glyphs of
 # many shapes, not boxes, noise or gradients) that stands out from its window,
 # and the text changes with the language; in English the title's menu (frame
-# 600) shows its items.
+# 600) shows its items, and after the prologue the narrator's talk window
+# (frames 2,250 to 2,460) its line.
 readable() {
   pad="$(dirname "$0")/../../scripts/new-game.pad"
   for lang in 1 2; do
     mkdir "$work/lang$lang"
-    frames=60; [ "$lang" = 1 ] && frames=600
+    frames=60; [ "$lang" = 1 ] && frames=2400
     "$game" --disc "$disc" --pad "$pad" --language "$lang" --frames "$frames" --dump-frames "$work/lang$lang" \
       --dump-every 60 >"$work/lang$lang.out" 2>&1 || fail "language $lang: $(cat "$work/lang$lang.out")"
     ! grep -q "refused\|not found" "$work/lang$lang.out" || fail "language $lang: $(cat "$work/lang$lang.out")"
@@ -65,6 +66,16 @@ readable() {
   read -r _ glyphs _ shapes _ widest _ contrast < <("$frame_text" "$work/lang1/frame000600.png" 368 264 640 380)
   [ "$glyphs" -ge 15 ] && [ "$shapes" -ge 10 ] && [ "$widest" -le 24 ] && [ "$contrast" -ge 80 ] ||
     fail "the title's menu shows $glyphs glyphs of $shapes shapes, the widest $widest pixels, contrast $contrast"
+  # The talk window's panel (640 x 160 at the bottom), clear of its edges: the
+  # speaker's name and two lines. Two of three frames a second apart must show
+  # it, so that the story's timing may shift by a second or two.
+  shown=0 seen=""
+  for f in 2280 2340 2400; do
+    read -r _ glyphs _ shapes _ widest _ contrast < <("$frame_text" "$work/lang1/frame00$f.png" 100 296 600 440)
+    seen+=" frame $f: $glyphs glyphs of $shapes shapes, the widest $widest pixels, contrast $contrast;"
+    [ "$glyphs" -ge 50 ] && [ "$shapes" -ge 20 ] && [ "$widest" -le 24 ] && [ "$contrast" -ge 80 ] && shown=$((shown + 1))
+  done
+  [ "$shown" -ge 2 ] || fail "the talk window shows no legible line:$seen"
 }
 
 # Start-up refusals: status 2 and a message that names the cause.

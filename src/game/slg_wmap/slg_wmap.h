@@ -15,6 +15,7 @@ int SlgWmap_GetCIPLevel();
 void SlgWmap_SetStartType(int type);
 void SlgWmap_SetPlaceID(int place_id);
 // One frame of a world-map stay; nonzero once the stay is over and the next
-// game mode has been requested (not built yet: the stay ends at once with a
-// return to the title).
+// game mode has been requested. Until the map itself is built a stay is the
+// event check its steps make: it lasts while an event loads or runs, ends for
+// the mode an event requests, and otherwise returns to the title.
 int SlgWmap_Main();

@@ -129,6 +129,25 @@ TEST_F(Modes, BattleAndGameOverEnds) {
     EXPECT_EQ(gGameIsNeverGiveup(), 1);
 }
 
+TEST_F(Modes, WorldMapStaysWhileAnEventRunsAndEndsForTheModeItAsksFor) {
+    // An event that loads or runs keeps the stay going, checked every frame.
+    flow.event_check_result = 1;
+    for (int i = 0; i < 30; i++) ASSERT_EQ(Frame(gGameWorldMap), GMODE_STAT_NOTHING) << i;
+    EXPECT_GE(FlowCount("event check"), 25);
+    EXPECT_EQ(FlowValue("event check"), 1) << "the check runs the event scripts";
+    // The mode the event asked for, already requested, ends the stay.
+    gGameModeChange(GMODE_ENDING);
+    flow.event_check_result = 2;
+    EXPECT_EQ(Run(gGameWorldMap), GMODE_STAT_MODECHANGE);
+    EXPECT_EQ(gGameIsModeChange(), GMODE_ENDING);
+    EXPECT_EQ(gGameGetWork()->back_to, BACK_TO_DEMO);
+    // With nothing to run, the stay returns to the title.
+    SetUp();
+    EXPECT_EQ(Run(gGameWorldMap), GMODE_STAT_MODECHANGE);
+    EXPECT_EQ(gGameIsModeChange(), GMODE_QUIT);
+    EXPECT_EQ(gGameGetWork()->back_to, BACK_TO_TITLE);
+}
+
 TEST_F(Modes, StartPaths) {
     struct Case {
         const char* what;

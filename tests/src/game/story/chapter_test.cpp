@@ -10,6 +10,8 @@
 #include "src/game/g_event_load.h"
 #include "src/game/g_flag.h"
 #include "src/game/g_main.h"
+#include "src/game/g_message.h"
+#include "src/game/g_message_subtitle.h"
 #include "src/game/g_mode.h"
 #include "tests/src/game/story/story_fixture.h"
 
@@ -127,15 +129,50 @@ TEST_F(Chapter, TitlePenSweepsFromLeftToRight) {
 
 TEST_F(Chapter, NewGameChapterTitleModePlaysThePrologueAndGoesWhereItsEventLeads) {
     // The first chapter's title event (6) on the story disc asks for the
-    // ending once it has been shown: the mode plays the whole prologue
+    // world map once it has been shown: the mode plays the whole prologue
     // first, then hands over, instead of ending at once and starting again.
     gGameModeInit();
     gFlagSetValue(GFLAG_CHAPTER, 1);
     gEventSetChapterTitle(6);
+    ASSERT_EQ(gEventIsChapterTitle(), 1);   // the request, taken up as the event flow asks for the mode
     ASSERT_EQ(StoryRun(gGameChapterTitle, 200.0), GMODE_STAT_MODECHANGE);
     EXPECT_GT(StorySeconds(), 40.0);
     EXPECT_EQ(StoryStreams(1), std::vector<int>{393});
+    EXPECT_EQ(gGameIsModeChange(), GMODE_WORLDMAP);
+    EXPECT_EQ(gEventGetWorldMapStartType(), 0);
+    gGameModeInit();
+    gEventFreeChapterScript();   // the mode's own, kept for the next mode
+    StoryFrames(2);
+    StoryExpectReleased();
+
+    // There chapter 1's script list starts the narrator's talk (event 1)
+    // once: its window shows the narrator's line until CROSS, then the
+    // event's end asks for the ending.
+    double shown = -1.0, closed = -1.0;
+    int name = -1, text = -1;
+    bool bound = false;
+    story.on_frame = [&](double sec) {
+        const bool open = gMessageSubtitleGetStatus(0) != 0;
+        if (open && shown < 0) {
+            shown = sec;
+            name = msg_subtitle[0].name_id;
+            text = msg_subtitle[0].str_id;
+            bound = gMessageGetDataAddress(2) != nullptr;
+        }
+        if (!open && shown >= 0 && closed < 0) closed = sec;
+    };
+    ASSERT_EQ(StoryRun(gGameWorldMap, 60.0, {{10.0, "cross"}}), GMODE_STAT_MODECHANGE);
+    story.on_frame = nullptr;
+    EXPECT_GT(shown, 0.0);
+    EXPECT_LT(shown, 3.0) << "the talk loads and opens at once";
+    EXPECT_TRUE(bound) << "the talk's messages are bound";
+    EXPECT_EQ(name, 0) << "the speaker's name, message 0";
+    EXPECT_EQ(text, 1) << "the line, message 1";
+    EXPECT_GE(closed, 10.0) << "the window waits for CROSS";
+    EXPECT_LT(closed, 11.0);
     EXPECT_EQ(gGameIsModeChange(), GMODE_ENDING);
+    EXPECT_EQ(gEventGetCurrentEventID(), 1);
+    EXPECT_EQ(gFlagGetValue(100), 1) << "the talk's start flag keeps it from starting again";
     gGameModeInit();
     gEventFreeChapterScript();   // the mode's own, kept for the next mode
     StoryFrames(2);

@@ -2,6 +2,7 @@
 // checks with their groups and flags, the death-event pass, and the areas
 // shown for goals of reaching a place.
 #include "src/game/g_flag.h"
+#include "src/game/slg/slg_ai_state.h"
 #include "src/game/slg/slg_game_check.h"
 #include "src/game/slg/slg_grid_area.h"
 #include "src/game/slg/slg_status.h"
@@ -169,6 +170,15 @@ TEST_F(Conditions, AreasAreShownOnlyForRelationsMarkedForDisplay) {
     SlgGrid_ResetAreaInfo(area);
     EXPECT_EQ(SlgGame_MakeEventAreaInfo(0), nullptr);
     EXPECT_EQ(SlgGame_MakeEventAreaInfo(64), nullptr);
+}
+
+TEST_F(Conditions, SidesByUnitType) {
+    const int units[4] = {Unit(2, 0, 0, 0), Unit(3, 0, 1, 1), Unit(5, 0, 2, 2), Unit(6, 0, 3, 3)};
+    // side -> holds for unit types 0, 1, 2, 3
+    const int table[8][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {1, 1, 0, 0}, {0, 0, 1, 0},
+                             {0, 0, 1, 0}, {1, 1, 1, 0}, {0, 0, 0, 1}, {0, 0, 0, 0}};
+    for (int side = 0; side < 8; side++)
+        for (int t = 0; t < 4; t++) EXPECT_EQ(SlgAIState_CheckSide(units[t], side), table[side][t]) << side << " " << t;
 }
 
 TEST_F(Conditions, SetAndGetStayInRange) {

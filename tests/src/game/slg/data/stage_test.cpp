@@ -6,6 +6,8 @@
 #include <functional>
 
 #include "src/game/g_flag.h"
+#include "src/game/slg/slg_chara.h"
+#include "src/game/slg/slg_data.h"
 #include "src/game/slg/slg_game_check.h"
 #include "src/game/slg/slg_gamework.h"
 #include "src/game/slg/slg_ruda_dungeon.h"
@@ -145,6 +147,25 @@ TEST_F(Stage, ItemAndClearFlagsLiveInTheAllStagesFlags) {
     EXPECT_EQ(SlgStage_GetStageTitleMsgID(STAGE), 5);
     EXPECT_EQ(SlgStage_GetLoseConditionMsgID(3000), -1);
     gFlagSetValue(CLEAR_FLAG, 0);
+}
+
+TEST_F(Stage, TheAverageLevelKeepsTheTwelveHighestJoinedFighters) {
+    // Fourteen joined characters at levels 2..15, one not joined at 40 and
+    // one away (flag 0x100) at 50: the twelve highest are 4..15.
+    for (int i = 0; i < 14; i++) {
+        SlgData_SetCharaFlag(2 + i, 1, 1);
+        SlgData_SetExp(2 + i, (i + 1) * 1000);
+    }
+    SlgData_SetExp(30, 39000);
+    SlgData_SetCharaFlag(31, 1, 1);
+    SlgData_SetCharaFlag(31, 0x100, 1);
+    SlgData_SetExp(31, 49000);
+    SlgStage_CalcFriendAvarageLevel();
+    EXPECT_EQ(SlgStage_GetAverageLevel(), (4 + 15) * 12 / 2 / 12);
+    // One of the kept wearing sphere 49 raises it by 2.
+    SlgChara_SetEquipSphereForce(10, 1, 49);
+    SlgStage_CalcFriendAvarageLevel();
+    EXPECT_EQ(SlgStage_GetAverageLevel(), (4 + 15) * 12 / 2 / 12 + 2);
 }
 
 TEST_F(Stage, RandomStagesPickAmongTheirVariants) {

@@ -27,7 +27,8 @@ long ReadStage() {
         if (area && SlgStage_MakeUnitLayoutArea(STAGE, g, area)) {
             sum += area->pos_nums;
             for (int k = 0; k < area->pos_nums; k++)
-                sum += SlgStage_GetUnitLayoutDir(STAGE, g, k) + SlgStage_GetUnitLayoutDirFromPos(STAGE, g, &area->pos[k]);
+                sum += SlgStage_GetUnitLayoutDir(STAGE, g, k) +
+                       SlgStage_GetUnitLayoutDirFromPos(STAGE, g, &area->pos[k]);
         }
     }
     zuFree(area);

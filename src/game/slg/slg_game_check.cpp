@@ -67,19 +67,23 @@ int Dist(int unit, int pos_param) {
     return SlgGrid_GetDist(&p, &at);
 }
 
-// Inside the rectangle of two corners, borders included.
-bool InRect(const SLGGRID_POS& p, int corner0, int corner1) {
+// The rows and columns of a rectangle given by two corners in either order.
+struct Rect {
+    int v0, v1, h0, h1;
+};
+Rect RectOf(int corner0, int corner1) {
     const SLGGRID_POS a = PosFromParam(corner0), b = PosFromParam(corner1);
-    const int v0 = a.v < b.v ? a.v : b.v, v1 = a.v < b.v ? b.v : a.v;
-    const int h0 = a.h < b.h ? a.h : b.h, h1 = a.h < b.h ? b.h : a.h;
-    return p.v >= v0 && p.v <= v1 && p.h >= h0 && p.h <= h1;
+    return {a.v < b.v ? a.v : b.v, a.v < b.v ? b.v : a.v, a.h < b.h ? a.h : b.h, a.h < b.h ? b.h : a.h};
+}
+// Inside the rectangle, borders included.
+bool InRect(const SLGGRID_POS& p, int corner0, int corner1) {
+    const Rect r = RectOf(corner0, corner1);
+    return p.v >= r.v0 && p.v <= r.v1 && p.h >= r.h0 && p.h <= r.h1;
 }
 // On the border of the rectangle or outside it.
 bool OnOrOutRect(const SLGGRID_POS& p, int corner0, int corner1) {
-    const SLGGRID_POS a = PosFromParam(corner0), b = PosFromParam(corner1);
-    const int v0 = a.v < b.v ? a.v : b.v, v1 = a.v < b.v ? b.v : a.v;
-    const int h0 = a.h < b.h ? a.h : b.h, h1 = a.h < b.h ? b.h : a.h;
-    return p.v <= v0 || p.v >= v1 || p.h <= h0 || p.h >= h1;
+    const Rect r = RectOf(corner0, corner1);
+    return p.v <= r.v0 || p.v >= r.v1 || p.h <= r.h0 || p.h >= r.h1;
 }
 
 int SideUnitNum(int side, bool skip_40000) {
@@ -280,12 +284,13 @@ void GameCheckFlag_SetValue(u_int flag_id, int param) { gFlagSetValue(flag_id, s
 void GameCheckFlag_IncValue(u_int flag_id, int param) { gFlagIncValue(flag_id, param); }
 void GameCheckFlag_DecValue(u_int flag_id, int param) { gFlagIncValue(flag_id, -param); }
 void (*const game_check_flag_func[4])(u_int, int) = {nullptr, GameCheckFlag_SetValue, GameCheckFlag_IncValue,
-                                                      GameCheckFlag_DecValue};
+                                                     GameCheckFlag_DecValue};
 
 // ---- Area builders ----------------------------------------------------------------------------
 
 void AreaAdd(SlgGameCheckOneAreaWork_* list, int v, int h) {
-    if (list->nums < SLGGRID_AREA_POS_MAX) list->pos[list->nums++] = SLGGRID_POS{static_cast<s8>(v), static_cast<s8>(h)};
+    if (list->nums < SLGGRID_AREA_POS_MAX)
+        list->pos[list->nums++] = SLGGRID_POS{static_cast<s8>(v), static_cast<s8>(h)};
 }
 bool OnGrid(int v, int h) { return v >= 0 && v < SLGGRID_NUM && h >= 0 && h < SLGGRID_NUM; }
 
@@ -316,29 +321,50 @@ void MakeArea_ReachPosToPosOut(SlgGameCheckOneAreaWork_* list, int, int p1, int 
             if (OnOrOutRect(SLGGRID_POS{static_cast<s8>(v), static_cast<s8>(h)}, p1, p2)) AreaAdd(list, v, h);
 }
 // The character and the side forms of each kind build the same cells.
-#define MakeArea_CharaReachAreaIn MakeArea_ReachAreaIn
-#define MakeArea_UnitReachAreaIn MakeArea_ReachAreaIn
-#define MakeArea_CharaReachAreaOut MakeArea_ReachAreaOut
-#define MakeArea_UnitReachAreaOut MakeArea_ReachAreaOut
-#define MakeArea_CharaReachPosToPosIn MakeArea_ReachPosToPosIn
-#define MakeArea_UnitReachPosToPosIn MakeArea_ReachPosToPosIn
-#define MakeArea_CharaReachPosToPosOut MakeArea_ReachPosToPosOut
-#define MakeArea_UnitReachPosToPosOut MakeArea_ReachPosToPosOut
+void MakeArea_CharaReachAreaIn(SlgGameCheckOneAreaWork_* l, int p0, int p1, int p2) {
+    MakeArea_ReachAreaIn(l, p0, p1, p2);
+}
+void MakeArea_UnitReachAreaIn(SlgGameCheckOneAreaWork_* l, int p0, int p1, int p2) {
+    MakeArea_ReachAreaIn(l, p0, p1, p2);
+}
+void MakeArea_CharaReachAreaOut(SlgGameCheckOneAreaWork_* l, int p0, int p1, int p2) {
+    MakeArea_ReachAreaOut(l, p0, p1, p2);
+}
+void MakeArea_UnitReachAreaOut(SlgGameCheckOneAreaWork_* l, int p0, int p1, int p2) {
+    MakeArea_ReachAreaOut(l, p0, p1, p2);
+}
+void MakeArea_CharaReachPosToPosIn(SlgGameCheckOneAreaWork_* l, int p0, int p1, int p2) {
+    MakeArea_ReachPosToPosIn(l, p0, p1, p2);
+}
+void MakeArea_UnitReachPosToPosIn(SlgGameCheckOneAreaWork_* l, int p0, int p1, int p2) {
+    MakeArea_ReachPosToPosIn(l, p0, p1, p2);
+}
+void MakeArea_CharaReachPosToPosOut(SlgGameCheckOneAreaWork_* l, int p0, int p1, int p2) {
+    MakeArea_ReachPosToPosOut(l, p0, p1, p2);
+}
+void MakeArea_UnitReachPosToPosOut(SlgGameCheckOneAreaWork_* l, int p0, int p1, int p2) {
+    MakeArea_ReachPosToPosOut(l, p0, p1, p2);
+}
 
 using MakeAreaFunc = void (*)(SlgGameCheckOneAreaWork_*, int, int, int);
-MakeAreaFunc MakeAreaOf(int type) {
-    switch (type) {
-    case 8: return MakeArea_CharaReachAreaIn;
-    case 9: return MakeArea_CharaReachAreaOut;
-    case 10: return MakeArea_UnitReachAreaIn;
-    case 11: return MakeArea_UnitReachAreaOut;
-    case 12: return MakeArea_CharaReachPosToPosIn;
-    case 13: return MakeArea_CharaReachPosToPosOut;
-    case 14: return MakeArea_UnitReachPosToPosIn;
-    case 15: return MakeArea_UnitReachPosToPosOut;
-    default: return nullptr;
-    }
-}
+const MakeAreaFunc game_check_make_area_func[SLG_GAME_CHECK_TYPE_MAX] = {
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    MakeArea_CharaReachAreaIn,
+    MakeArea_CharaReachAreaOut,
+    MakeArea_UnitReachAreaIn,
+    MakeArea_UnitReachAreaOut,
+    MakeArea_CharaReachPosToPosIn,
+    MakeArea_CharaReachPosToPosOut,
+    MakeArea_UnitReachPosToPosIn,
+    MakeArea_UnitReachPosToPosOut,
+};
 
 bool ListHas(const SlgGameCheckOneAreaWork_& list, const SLGGRID_POS& p) {
     for (int i = 0; i < list.nums; i++)
@@ -351,7 +377,8 @@ SLGGRID_AREAINFO* MakeAreaInfo(const SLG_GAME_CHECK_WORK& check) {
     for (int k = 0; k < SLG_GAME_CHECK_NUM; k++) {
         w.list[k].nums = 0;
         const int type = check.check_type[k];
-        if (MakeAreaFunc f = MakeAreaOf(type))
+        if (type < 0 || type >= SLG_GAME_CHECK_TYPE_MAX) continue;
+        if (MakeAreaFunc f = game_check_make_area_func[type])
             f(&w.list[k], check.check_param[k][0], check.check_param[k][1], check.check_param[k][2]);
     }
     w.total.nums = 0;
@@ -503,9 +530,7 @@ int SlgGame_GetCheckType(int result, int no) { return GetType(ResultWork(result)
 int SlgGame_GetGroupCheckType(int group_id, int no) { return GetType(GroupWork(group_id), no); }
 int SlgGame_GetEventCheckType(int event_no, int no) { return GetType(EventCheckWork(event_no), no); }
 int SlgGame_GetCheckParam(int result, int no, int param_n) { return GetParam(ResultWork(result), no, param_n); }
-int SlgGame_GetGroupCheckParam(int group_id, int no, int param_n) {
-    return GetParam(GroupWork(group_id), no, param_n);
-}
+int SlgGame_GetGroupCheckParam(int group_id, int no, int param_n) { return GetParam(GroupWork(group_id), no, param_n); }
 int SlgGame_GetEventCheckParam(int event_no, int no, int param_n) {
     return GetParam(EventCheckWork(event_no), no, param_n);
 }

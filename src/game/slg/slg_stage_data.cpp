@@ -198,7 +198,8 @@ struct StageFileCheck {
     int events_in_file = 0;   // above 64: only the first 64 are read
 
     bool Fail(const char* what, s64 value) {
-        if (ok) std::fprintf(stderr, "SlgStage: stage file %u: %s (%lld)\n", entry, what, static_cast<long long>(value));
+        if (ok)
+            std::fprintf(stderr, "SlgStage: stage file %u: %s (%lld)\n", entry, what, static_cast<long long>(value));
         ok = false;
         return false;
     }
@@ -262,7 +263,8 @@ bool CheckItemBlock(StageFileCheck& c, s64 pos) {
         const s32 a = ReadS32(c.data, pos + 4 + 4 * s64(i));
         if (!c.Fits(a, sizeof(STAGE_ITEM_DATA), 2, "item record outside the file")) return false;
         const int kinds = At<STAGE_ITEM_DATA>(c.data, a)->item_kind_nums;
-        if (kinds < 0 || !c.Fits(a, 8 + 4 * s64(kinds), 2, "item kinds do not fit the file")) return c.Fail("kinds", kinds);
+        if (kinds < 0 || !c.Fits(a, 8 + 4 * s64(kinds), 2, "item kinds do not fit the file"))
+            return c.Fail("kinds", kinds);
     }
     return true;
 }
@@ -300,7 +302,8 @@ bool CheckStageFile(const void* data, u32 size, u_int entry, int* groups, int* e
     // A file that holds together but offers more than the battle keeps is
     // read in part, said once.
     if (c.groups_in_file > *groups || c.events_in_file > *events)
-        std::fprintf(stderr, "SlgStage: stage file %u: %d unit groups and %d event records, the first %d and %d are read\n",
+        std::fprintf(stderr,
+                     "SlgStage: stage file %u: %d unit groups and %d event records, the first %d and %d are read\n",
                      entry, c.groups_in_file, c.events_in_file, *groups, *events);
     return true;
 }
@@ -516,7 +519,8 @@ void SlgStage_SetCharaFlagAll(int group_index, int chara_id) {
     for (int i = 0; i < n; i++) {
         const STAGE_UNIT_DATA* u = SlgStage_GetUnitData(stage, group_index, i);
         if (u->chara_id != chara_id) continue;
-        for (const auto& f : unit_flag_chara_flag) SlgData_SetCharaFlag(chara_id, f.flag, (u->unit_flag & f.mask) ? 1 : 0);
+        for (const auto& f : unit_flag_chara_flag)
+            SlgData_SetCharaFlag(chara_id, f.flag, (u->unit_flag & f.mask) ? 1 : 0);
     }
 }
 
@@ -662,7 +666,9 @@ STAGE_BCONDITION_BLOCK_HEADER* SlgStage_GetBConditionBlockHeader(int stage_id) {
     return const_cast<STAGE_BCONDITION_BLOCK_HEADER*>(At<STAGE_BCONDITION_BLOCK_HEADER>(c, c->bcondition_bheader_pos));
 }
 
-int SlgStage_GetEventConditionNums(int stage_id) { return SlgStage_GetBConditionBlockHeader(stage_id) ? stage_work.event_nums : 0; }
+int SlgStage_GetEventConditionNums(int stage_id) {
+    return SlgStage_GetBConditionBlockHeader(stage_id) ? stage_work.event_nums : 0;
+}
 
 void SlgStage_SetBattleCondition(int stage_id) {
     const STAGE_BCONDITION_BLOCK_HEADER* h = SlgStage_GetBConditionBlockHeader(stage_id);
@@ -738,7 +744,10 @@ void SlgStage_CalcFriendAvarageLevel() {
     }
     int sum = 0, num = 0;
     for (int level : levels)
-        if (level > 0) sum += level, num++;
+        if (level > 0) {
+            sum += level;
+            num++;
+        }
     stage_work.average_level = num > 0 ? sum / num : 1;
     if (sphere49) stage_work.average_level += 2;
 }

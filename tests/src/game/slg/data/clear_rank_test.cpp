@@ -134,7 +134,8 @@ TEST_F(ClearRank, TheOverallRankAveragesTheStagesCleared) {
     EXPECT_EQ(SlgClearRank_CalcTotalRank(), SLG_CLEAR_RANK_C);
     struct Case {
         int s, a, b, c, rank;
-    } cases[] = {{1, 0, 0, 0, 0}, {1, 1, 0, 0, 0}, {1, 0, 0, 1, 2}, {0, 1, 0, 0, 1}, {0, 0, 1, 0, 2}, {0, 0, 1, 1, 3}, {0, 0, 0, 3, 3}};
+    } cases[] = {{1, 0, 0, 0, 0}, {1, 1, 0, 0, 0}, {1, 0, 0, 1, 2}, {0, 1, 0, 0, 1},
+                 {0, 0, 1, 0, 2}, {0, 0, 1, 1, 3}, {0, 0, 0, 3, 3}};
     for (const Case& c : cases) {
         sfake.clear_rank_num[0] = c.s;
         sfake.clear_rank_num[1] = c.a;

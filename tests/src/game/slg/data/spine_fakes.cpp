@@ -32,7 +32,9 @@ int __wrap__Z26SlgGameWork_GetUnitCharaIDii(int i, int type) {
     return type == 0 ? sfake.party[i].chara : type == 1 ? sfake.party[i].mount : 0;
 }
 void __wrap__Z22SlgGameWork_SetUnitPosiPK11SLGGRID_POS(int i, const SLGGRID_POS* p) {
-    if (SlotOk(i)) sfake.party[i].pos = *p, sfake.party[i].flags |= 2;
+    if (!SlotOk(i)) return;
+    sfake.party[i].pos = *p;
+    sfake.party[i].flags |= 2;
 }
 void __wrap__Z22SlgGameWork_SetUnitDirii(int i, int dir) {
     if (SlotOk(i)) sfake.party[i].dir = dir;
@@ -41,7 +43,8 @@ void __wrap__Z30SlgGameWork_SetupDataStageInitv() {
     for (auto& s : sfake.party) s.flags = 0;
 }
 void __wrap__Z21SlgSetUp_SetCharaFlagiii(int i, int flag, int onoff) {
-    if (SlotOk(i)) sfake.party[i].flags = onoff ? (sfake.party[i].flags | flag) : (sfake.party[i].flags & ~unsigned(flag));
+    if (!SlotOk(i)) return;
+    sfake.party[i].flags = onoff ? (sfake.party[i].flags | flag) : (sfake.party[i].flags & ~unsigned(flag));
 }
 int __wrap__Z32SlgGameWork_CheckGroupCreateFlagi(int g) { return sfake.created_groups.count(g) ? 1 : 0; }
 int __wrap__Z20SlgTurn_GetTotalTurnv() { return sfake.total_turn; }

@@ -41,7 +41,8 @@ protected:
         DarFixtureRelease(stage_archive);
         SlgStage_DataFree();
         STAGE_ALLDATA row{STAGE, 5, 6, 7, 0, CLEAR_FLAG, {ITEM_FLAG0, ITEM_FLAG1}, 0};
-        stage_archive = DarFixtureAdd({{STAGE_ENTRY, 0, file}, {SLG_STAGE_ALLDATA_ID, 0, mk::BuildStageAllData({row})}});
+        stage_archive =
+            DarFixtureAdd({{STAGE_ENTRY, 0, file}, {SLG_STAGE_ALLDATA_ID, 0, mk::BuildStageAllData({row})}});
     }
     void* stage_archive = nullptr;
 };
@@ -222,7 +223,8 @@ TEST_F(Stage, DamagedFilesAreRefusedOrClampedWithOneMessage) {
         {"item kinds 30000", [&](auto& f) { put16(f, at.item_records[0], 30000); }, true},
         {"rank info past the entry", [&](auto& f) { put32(f, 44, static_cast<int>(good.size()) - 8); }, true},
         {"event records 70 that fit", [&](auto&) {}, false},
-        {"event records beyond the entry", [&](auto& f) { put32(f, at.condition_block + 12, static_cast<int>(good.size()) - 200); }, true},
+        {"event records beyond the entry",
+         [&](auto& f) { put32(f, at.condition_block + 12, static_cast<int>(good.size()) - 200); }, true},
         {"file shorter than its header", [&](auto& f) { f.resize(40); }, true},
     };
     for (const Case& c : cases) {

@@ -177,7 +177,7 @@ StageFile SampleStage() {
     return s;
 }
 
-std::vector<STAGE_ALLDATA> SampleStageRows() { return {STAGE_ALLDATA{2000, 0, 1, 2, 0, 200, {201, 0}, 0}}; }
+std::vector<STAGE_ALLDATA> SampleStageRows() { return {STAGE_ALLDATA{2000, 0, 1, 2, 0, 200, {3000, 0}, 0}}; }
 
 std::vector<std::string> SampleStageTexts() {
     return {"The first battle", "Defeat every enemy", "The party falls"};

@@ -16,14 +16,17 @@ constexpr int STAGE = 2000;
 constexpr uint32_t STAGE_ENTRY = 59001;
 
 long ReadStage() {
-    long sum = SlgStage_GetMapID(STAGE) + SlgStage_GetBasePotch(STAGE) + SlgStage_GetBaseSkillPoint(STAGE) +
-               SlgStage_GetBGMID(STAGE) + SlgStage_GetEnemyLevel(STAGE);
+    // Values from the file are any ints: each is added as long.
+    long sum = 0;
+    for (long v : {SlgStage_GetMapID(STAGE), SlgStage_GetBasePotch(STAGE), SlgStage_GetBaseSkillPoint(STAGE),
+                   SlgStage_GetBGMID(STAGE), SlgStage_GetEnemyLevel(STAGE)})
+        sum += v;
     auto* area = static_cast<SLGGRID_AREAINFO*>(zuCalloc(1, sizeof(SLGGRID_AREAINFO)));
     for (int g = -1; g <= SLG_STAGE_GROUP_MAX; g++) {
         const int n = SlgStage_GetGroupUnitNums(STAGE, g);
         for (int i = 0; i <= n; i++)
             if (const STAGE_UNIT_DATA* u = SlgStage_GetUnitData(STAGE, g, i))
-                sum += u->chara_id + u->gpos.v + u->item_id[9] + u->unit_flag;
+                sum += static_cast<long>(u->chara_id) + u->gpos.v + u->item_id[9] + u->unit_flag;
         if (area && SlgStage_MakeUnitLayoutArea(STAGE, g, area)) {
             sum += area->pos_nums;
             for (int k = 0; k < area->pos_nums; k++)
@@ -41,10 +44,11 @@ long ReadStage() {
     }
     SlgGame_InitCheckWork();
     SlgStage_SetBattleCondition(STAGE);
-    for (int e = 0; e < SLG_GAME_EVENT_CHECK_MAX; e++) sum += SlgGame_GetEventCheckType(e, 0) + SlgGame_GetGroup(e);
+    for (int e = 0; e < SLG_GAME_EVENT_CHECK_MAX; e++)
+        sum += static_cast<long>(SlgGame_GetEventCheckType(e, 0)) + SlgGame_GetGroup(e);
     SlgClearRank_Init();
     SlgStage_RankInfoInit();
-    sum += SlgClearRank_GetSRankItem() + SlgClearRank_CheckSp() + SlgClearRank_GetSpRankItem();
+    sum += static_cast<long>(SlgClearRank_GetSRankItem()) + SlgClearRank_CheckSp() + SlgClearRank_GetSpRankItem();
     sum += SlgStage_GetStageTitleMsgID(STAGE) + SlgStage_GetWinConditionMsgID(STAGE) + SlgStage_CheckClearFlag(STAGE);
     return sum;
 }

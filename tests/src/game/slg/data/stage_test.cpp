@@ -150,6 +150,29 @@ TEST_F(Stage, ItemAndClearFlagsLiveInTheAllStagesFlags) {
     gFlagSetValue(CLEAR_FLAG, 0);
 }
 
+TEST_F(Stage, TreasureBoxesAndCharacterFlagsOfTheCurrentStage) {
+    mk::StageFile s = mk::SampleStage();
+    s.groups[0].units[0].unit_flag = 1 | 4;
+    Load(mk::BuildStageFile(s));
+    gFlagSetValue(ITEM_FLAG0, 0);
+    Grid(20, 20);
+    const int finder = Unit(2, 12, 12, 0);
+    const int other = Unit(3, 12, 13, 0);
+    ASSERT_NE(SlgStage_GetTreasureBoxItemData(finder), nullptr);
+    EXPECT_EQ(SlgStage_GetTreasureBoxItemData(other), nullptr);
+    SlgStage_SetTreasureBoxGetFlag(finder);
+    EXPECT_EQ(SlgStage_CheckItemFlag(STAGE, 0), 1);
+    // Still found once taken: whether it was taken is the caller's test.
+    EXPECT_NE(SlgStage_GetTreasureBoxItemData(finder), nullptr);
+    gFlagSetValue(ITEM_FLAG0, 0);
+
+    SlgData_SetCharaFlag(75, 64, 1);
+    SlgStage_SetCharaFlagAll(0, 75);
+    EXPECT_NE(SlgData_CheckCharaFlag(75, 32), 0);
+    EXPECT_EQ(SlgData_CheckCharaFlag(75, 64), 0);
+    EXPECT_NE(SlgData_CheckCharaFlag(75, 128), 0);
+}
+
 TEST_F(Stage, TheAverageLevelKeepsTheTwelveHighestJoinedFighters) {
     // Fourteen joined characters at levels 2..15, one not joined at 40 and
     // one away (flag 0x100) at 50: the twelve highest are 4..15.

@@ -1,9 +1,3 @@
 #include "src/game/slg/slg_game.h"
 
 int SlgGame_GetMode() { return 0; }
-int SlgGame_EventCheck(int, int, int) { return 0; }
-int SlgGame_GetGroup(int) { return 0; }
-
-// Filled in with the battle conditions.
-int SlgGame_CheckDirect(int, int, int, int) { return 0; }
-int SlgGame_IsAnotherPowerGroup(int) { return 0; }

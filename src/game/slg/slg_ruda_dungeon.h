@@ -1,5 +1,6 @@
-// The labyrinth of the battle stages.
+// The labyrinth of the battle stages: which stage each floor fights on.
 #pragma once
 
-// Stage id of the labyrinth's current floor.
+// The base stage id of the labyrinth's current floor (byte game flag 2052),
+// 0 for a floor without one.
 int SlgRudaDungeon_GetStageID();

@@ -476,6 +476,9 @@ int SlgUnit_IsWaitAutoCreate() {
 void SlgUnit_ReserveUnitCreateGroup(int group_id) {
     SLGUNIT_LOCALWORK* lw = Work();
     if (!lw) return;
+    // Events checked between turns ask again for a group still waiting.
+    for (int i = 0; i < lw->reserve_create_group_num; i++)
+        if (lw->reserve_create_group[i] == group_id) return;
     // Room for 16 between two clears; a further group is refused.
     if (lw->reserve_create_group_num >= SLGUNIT_RESERVE_GROUP_MAX) {
         std::fprintf(stderr, "SlgUnit: reserved group %d refused, %d already reserved\n", group_id,

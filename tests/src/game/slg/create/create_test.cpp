@@ -154,10 +154,10 @@ TEST_F(Create, ReservedGroupsAreCreatedTogetherAndASeventeenthIsRefused) {
     cfake.groups[5] = {StageUnit(MonsterKind(4), SLGUNIT_TYPE_ENEMY, 2, 2)};
     SlgUnit_ReserveUnitCreateGroup(4);
     SlgUnit_ReserveUnitCreateGroup(5);
-    for (int i = 0; i < 14; i++) SlgUnit_ReserveUnitCreateGroup(9);
-    SlgUnit_ReserveUnitCreateGroup(6);
+    for (int i = 0; i < 14; i++) SlgUnit_ReserveUnitCreateGroup(6 + i);
+    SlgUnit_ReserveUnitCreateGroup(30);
     EXPECT_EQ(SlgUnit_GetReserveUnitCreateGroupNum(), 16);
-    EXPECT_EQ(unit_local_work->reserve_create_group[15], 9) << "the 17th was not written past the list";
+    EXPECT_EQ(unit_local_work->reserve_create_group[15], 19) << "the 17th was not written past the list";
     EXPECT_EQ(SlgUnit_CreateReserveUnitGroup(), 16);
     EXPECT_EQ(SlgUnit_GetUnitNums(SLGUNIT_TYPE_ENEMY), 2);
     EXPECT_EQ(unit_local_work->create_num, 2) << "both wait to appear";

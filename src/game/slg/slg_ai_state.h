@@ -1,0 +1,7 @@
+// AI state conditions: tests of the battle situation seen from one unit.
+#pragma once
+
+// 1 when the unit's type matches the side kind: 0 player (type 0), 1 enemy
+// (type 1), 2 either, 3 and 4 ally (type 2), 5 any type but special objects
+// (3), 6 special objects; any other side 0.
+int SlgAIState_CheckSide(int unit_index, int side);

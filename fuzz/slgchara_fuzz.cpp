@@ -88,11 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (int id : kLevelledIds) {
         sum += SlgChara_SetPreData(id);
-        // The first record grows to the top; the others a level or two past
-        // their replay, which takes every growth and magic-count path their
-        // own records steer, as the climb to the top did at a third of the
-        // cost.
-        const bool top = id == 0;
+        // The last record grows a level or two; the others to the top.
+        const bool top = id != SLG_CHARA_NUM - 1;
         sum += SlgChara_SetExp(id, top ? 12345 : 2345) + SlgChara_AddExp(id, top ? 40000 : 1500);
         sum += SlgChara_GetLevel(id);
         sum += SlgChara_SetEquipItem(id, 3, 7) + SlgChara_SetSkill(id, 3, 1) + SlgChara_CheckEquipSphere(id, 0, 5);

@@ -53,10 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Sixteen steps reach every wait and branch of the corpus as 64 did.
         // A step that ran out of commands has run a loop without a wait 4,096
         // times, and would run it again each step at a hundred times the
-        // cost of the other inputs: the input ends one step later (a second
-        // run-out at the same command is not reported again).
+        // cost of the other inputs: the input ends four steps later, enough
+        // for what the loop waits on (a flag another script sets, the next
+        // mode) to reach the corpus's paths.
         EePrintfClear();
-        for (int i = 0, after_out = 0; i < 16 && after_out < 2; i++) {
+        for (int i = 0, after_out = 0; i < 16 && after_out < 5; i++) {
             gEventExecAll(i & 1);
             gTaskDiscard(TID_FRONT);
             if (after_out || ran_out()) after_out++;

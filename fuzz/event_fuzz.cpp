@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "fuzz/fuzz_support.h"
+#include "platform/ee/ee_printf.h"
 #include "src/game/g_event.h"
 #include "src/game/g_event_dialog.h"
 #include "src/game/g_event_load.h"
@@ -13,6 +14,16 @@
 #include "src/game/sys/g_task.h"
 #include "src/sys/s_dar.h"
 #include "zu/sys/zu_memory.h"
+
+namespace {
+
+bool ran_out() {
+    for (const std::string& line : EePrintfLog())
+        if (line.find("without a wait") != std::string::npos || line.find("restarted") != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // Scripts reach subtitles and fades, which draw through the display.
@@ -40,9 +51,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             gEventSetScriptListData(4, static_cast<const u8*>(DarDataAddress(700)), DarDataSize(700));
         gEventEnterEvent();
         // Sixteen steps reach every wait and branch of the corpus as 64 did.
-        for (int i = 0; i < 16; i++) {
+        // A step that ran out of commands has run a loop without a wait 4,096
+        // times, and would run it again each step at a hundred times the
+        // cost of the other inputs: the input ends four steps later, enough
+        // for what the loop waits on (a flag another script sets, the next
+        // mode) to reach the corpus's paths.
+        EePrintfClear();
+        for (int i = 0, after_out = 0; i < 16 && after_out < 5; i++) {
             gEventExecAll(i & 1);
             gTaskDiscard(TID_FRONT);
+            if (after_out || ran_out()) after_out++;
         }
     }
     gEventQuit();

@@ -2,13 +2,24 @@
 // character's table reads, then the saved-record operations (experience,
 // level replays, equipment, skills, spheres) on the ids whose records take
 // their own paths, and the battle members.
+//
+// The first byte picks how the rest is read. Bit 0 clear: the rest is the
+// whole entry, for the header and size refusals. Bit 0 set: the rest is laid
+// over a sample table (the 16-byte header, then the records of kOverlaidIds
+// in that order at the sample's stride; what the input lacks keeps the
+// sample's bytes). A table that fits holds 143 records, 91 KB: as whole
+// entries every input would be that long, and libFuzzer's copy and hash of
+// it, with mutations spread over records no operation reads, cost more than
+// the reads themselves.
 #include <cstring>
+#include <vector>
 
 #include "fuzz/fuzz_support.h"
 #include "src/game/slg/slg_chara.h"
 #include "src/game/slg/slg_misc.h"
 #include "src/game/slg/sys/slg_savedata.h"
 #include "src/sys/s_dar.h"
+#include "tools/slgdata_builder.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
@@ -20,15 +31,50 @@ namespace {
 // code: the fuzzer moves what it mutates into these records.
 constexpr int kLevelledIds[] = {-1, 0, 57, 85, SLG_CHARA_NUM - 1, SLG_CHARA_NUM};
 
+// The records an overlaid input holds: the levelled ones and the battle
+// members.
+constexpr int kOverlaidIds[] = {0, 2, 3, 4, 5, 57, 85, SLG_CHARA_NUM - 1};
+constexpr size_t kStride = sizeof(SCharaDataPre);
+constexpr size_t kHeader = sizeof(_SCharaDataPreHeader);
+
+std::vector<uint8_t> sample;   // the sample table, never changed
+std::vector<uint8_t> table;    // the sample with the current input laid over it
+
+// Lays `data` over `table` (or, with `data` null, puts the sample's bytes
+// back where an input of `size` bytes was laid).
+void overlay(const uint8_t* data, size_t size) {
+    auto put = [&](size_t to, size_t from, size_t n) {
+        std::memcpy(table.data() + to, data ? data + from : sample.data() + to, n);
+    };
+    size_t at = size < kHeader ? size : kHeader;
+    put(0, 0, at);
+    for (int id : kOverlaidIds) {
+        if (at >= size) break;
+        const size_t n = size - at < kStride ? size - at : kStride;
+        put(kHeader + static_cast<size_t>(id) * kStride, at, n);
+        at += n;
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzStartData();
+    sample = mkslgdata::CharaTable(mkslgdata::SampleCharaRecords());
+    table = sample;
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (!FuzzDarWrap(data, size, SLG_CHARA_DATA_ID, 0)) return 0;
+    if (size < 1) return 0;
+    const bool overlaid = data[0] & 1;
+    data++;
+    size--;
+    if (overlaid) overlay(data, size);
+    const bool bound = overlaid ? FuzzDarWrap(table.data(), table.size(), SLG_CHARA_DATA_ID, 0) != nullptr
+                                : FuzzDarWrap(data, size, SLG_CHARA_DATA_ID, 0) != nullptr;
+    if (overlaid) overlay(nullptr, size);
+    if (!bound) return 0;
     // What the last input left in the saved records and the growth stream
     // would change this one's level replays.
     std::memset(SlgSavedataGetChara(), 0, sizeof *SlgSavedataGetChara());

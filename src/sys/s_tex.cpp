@@ -92,9 +92,11 @@ int TexAdd(void* data) {
     if (!hp) return 1;
     // Refusals name the archive entry (or, for data outside archives, the
     // texture number) rather than a host address.
-    const int entry = DarDataNoAt(data);
+    // Entry numbers take all 32 bits: whether the data are an entry is asked
+    // of the archive layer, not read from the number's sign.
+    const bool entry = DarDataIsEntry(data);
     char name[48];
-    if (entry >= 0) std::snprintf(name, sizeof name, "entry %d", entry);
+    if (entry) std::snprintf(name, sizeof name, "entry %u", static_cast<u_int>(DarDataNoAt(data)));
     else std::snprintf(name, sizeof name, "texture data");
     // Headers are read as words and images sent by DMA in quadwords; an
     // archive entry must also hold its header and every quadword it names.
@@ -102,7 +104,7 @@ int TexAdd(void* data) {
         scePrintf("TexAdd: %s: not aligned to 16 bytes\n", name);
         return 1;
     }
-    if (entry >= 0) {
+    if (entry) {
         const u64 size = DarDataSizeAt(data);
         if (size < sizeof(TexHeader)) {
             scePrintf("TexAdd: %s: %llu bytes hold no texture header\n", name, static_cast<unsigned long long>(size));

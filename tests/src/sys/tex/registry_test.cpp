@@ -111,6 +111,7 @@ TEST_F(Registry, ArchiveEntriesMustHoldTheirTexture) {
         {51, 2, std::vector<unsigned char>(whole.begin(), whole.begin() + 64 + 16)},   // image cut short
         {52, 2, std::vector<unsigned char>(whole.begin(), whole.begin() + 32)},        // half a header
         {53, 2, whole},                                                                // moved off the quadword
+        {0x80000034u, 2, std::vector<unsigned char>(whole.begin(), whole.begin() + 32)},   // half a header, top bit set
         {54, 2, {}},                                                                   // nothing, at the very end
     };
     std::vector<unsigned char> bytes;
@@ -126,14 +127,15 @@ TEST_F(Registry, ArchiveEntriesMustHoldTheirTexture) {
     EePrintfClear();
     ASSERT_EQ(DarAddSize(dar, static_cast<u_int>(bytes.size())), 0);
     EXPECT_NE(TexAddress(50), nullptr);
-    for (u_int no : {51u, 52u, 53u, 54u}) EXPECT_EQ(TexAddress(no), nullptr) << no;
+    for (u_int no : {51u, 52u, 53u, 54u, 0x80000034u}) EXPECT_EQ(TexAddress(no), nullptr) << no;
     EXPECT_EQ(TexCount(), 1);
     std::string said;
     for (const std::string& line : EePrintfLog()) said += line;
     // Each refusal names its entry, never a host address.
     for (const char* line : {"TexAdd: entry 51: texture 50: image or CLUT outside its 80-byte entry",
                              "TexAdd: entry 52: 32 bytes hold no texture header",
-                             "TexAdd: entry 53: not aligned to 16 bytes", "TexAdd: entry 54: 0 bytes hold no"})
+                             "TexAdd: entry 53: not aligned to 16 bytes", "TexAdd: entry 54: 0 bytes hold no",
+                             "TexAdd: entry 2147483700: 32 bytes hold no texture header"})
         EXPECT_NE(said.find(line), std::string::npos) << said;
     EXPECT_EQ(said.find("0x"), std::string::npos) << said;
     DarDel(dar);

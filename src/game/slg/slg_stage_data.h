@@ -75,3 +75,15 @@ int SlgStage_CheckItemFlag(int stage_id, int item_no);
 int SlgStage_GetAverageLevel();
 // The stage's enemy level, 1 when the stage is missing.
 int SlgStage_GetEnemyLevel(int stage_id);
+
+// Stage header values the battle flow reads (no stage tables yet: 0).
+int SlgStage_GetBasePotch(int stage_id);
+int SlgStage_GetBaseSkillPoint(int stage_id);
+// The facing stage layout 0 gives a placement cell, 0 when not a layout cell.
+int SlgStage_GetUnitLayoutDirFromPos(const SLGGRID_POS* gpos);
+
+void SlgStage_DataLoad(int stage_id);
+void SlgStage_Init();
+void SlgStage_Quit();
+void SlgStage_SetClearFlag(int stage_id, int onoff);
+void SlgStage_ResultAreaDispSwitch(int onoff);

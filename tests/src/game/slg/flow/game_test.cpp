@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "src/game/g_flag.h"
@@ -119,6 +120,58 @@ TEST_F(Battle, BreakEndsAfterTheTurn) {
     fx.RunToEnd();
     EXPECT_EQ(flow.turns.size(), 1u);
     EXPECT_NE(std::find(fx.modes.begin(), fx.modes.end(), 5), fx.modes.end());
+}
+
+TEST_F(Battle, TutorialStartBuildsTheQueueOneStepLater) {
+    for (int tutorial : {0, 1}) {
+        if (tutorial) {
+            fx.Stop();
+            flow.Reset();
+            flow.units = true;
+            flow.unit_type = {{0, 0}, {1, 1}};
+            flow.speed = {{0, 20}, {1, 10}};
+            gFlagSetValue(2, 0);
+            fx.Start(STAGE);
+        }
+        flow.tutorial = tutorial;
+        fx.RunUntil([] { return gFlagGetValue(2) != 0; });
+        // Placement has just ended: without the tutorial the queue is built now.
+        EXPECT_EQ(SlgTurn_GetCurrentUnitIndex() >= 0, tutorial == 0) << tutorial;
+        fx.Frame();
+        EXPECT_GE(SlgTurn_GetCurrentUnitIndex(), 0) << tutorial;
+        EXPECT_EQ(SlgGame_GetMode(), 1);
+        ResetFuncTini();
+    }
+}
+
+TEST_F(Battle, ResumeWaitsForTheResumeScreenThenPlaysTheSavedTurn) {
+    // Restart as a resumed battle whose suspend data holds the two units,
+    // unit 1 to act, and two damaged entries that must not reach the queue.
+    fx.Stop();
+    SlgTurnSaveData* save = SlgSavedataGetTurn();
+    std::memset(save, 0, sizeof(*save));
+    for (SLG_TURN_PRIM& p : save->prim) p.unit_index = p.unit_index_pair = -1;
+    for (SLG_TURN_PRIM& p : save->sp_prim) p.unit_index = p.unit_index_pair = -1;
+    save->prim[0].unit_index = 0;
+    save->prim[0].wait_time = 100.0f;
+    save->prim[1].unit_index = 1;
+    save->prim[2].unit_index = 200;
+    save->prim[3].unit_index = 2;
+    save->prim[3].wait_type = 9;
+    save->current_prim = save->prim[1];
+    gGameSetContinueMode(1);
+    fx.Start(STAGE);
+    WinAfter(1);
+    const int waited = fx.RunUntil([] { return SlgGame_IsResumeWait() != 0; });
+    EXPECT_GT(waited, 0);
+    EXPECT_EQ(SlgTurn_GetSortTurnPrimNum(), 2);
+    for (int f = 0; f < 30; ++f) fx.Frame();
+    EXPECT_TRUE(flow.turns.empty());   // the resume screen is still up
+    SlgGame_SetResumeWait(0);          // as the resume screen does when it has finished
+    fx.RunToEnd();
+    EXPECT_EQ(flow.turns, std::vector<int>{1});
+    EXPECT_EQ(flow.setup_menu, 0);     // no placement in a resumed battle
+    EXPECT_FALSE(gGameIsContinue());
 }
 
 TEST_F(Battle, SoftResetInATurnRunsEveryRegisteredQuitOnce) {

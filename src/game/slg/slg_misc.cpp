@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "src/map3d/m3_sc.h"
 #include "src/sys/s_dar.h"
 
 namespace {
@@ -65,10 +64,6 @@ int SlgMisc_GetReverseDir(int dir) {
 }
 int SlgMisc_SizeAlign16(int size) { return (size + 15) & ~15; }
 
-void SlgGlmSetLeftArmDisp(SubCharacter* sc, int mode) { SCSetGroupDrawFlag(sc, 1, mode); }
-int SlgGlmGetLeftArmDisp(SubCharacter* sc) { return SCGroupDrawFlag(sc, 1); }
-void SlgGlmSetRightArmDisp(SubCharacter* sc, int mode) { SCSetGroupDrawFlag(sc, 2, mode); }
-int SlgGlmGetRightArmDisp(SubCharacter* sc) { return SCGroupDrawFlag(sc, 2); }
 
 const void* SlgMisc_FindRecordTable(u_int entry, u32 head_size, u32 record_size,
                                     void (*shape)(const void* head, int* count, int* stride), const char* who,

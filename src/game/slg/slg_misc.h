@@ -24,13 +24,6 @@ void SlgMisc_CSrand(u_int seed);
 int SlgMisc_GetReverseDir(int dir);
 // `size` rounded up to a multiple of 16.
 int SlgMisc_SizeAlign16(int size);
-struct SubCharacter;
-// Shows or hides (or reads) the left arm, draw group 1, and the right arm,
-// draw group 2, of a scene character's model.
-void SlgGlmSetLeftArmDisp(SubCharacter* sc, int mode);
-int SlgGlmGetLeftArmDisp(SubCharacter* sc);
-void SlgGlmSetRightArmDisp(SubCharacter* sc, int mode);
-int SlgGlmGetRightArmDisp(SubCharacter* sc);
 
 // A record table in archive entry `entry`: a head of `head_size` bytes, then
 // `count` records `stride` bytes apart, each at least `record_size` bytes;

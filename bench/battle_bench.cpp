@@ -17,16 +17,26 @@
 #include "platform/gs/gs_draw.h"
 #include "src/game/g_draw.h"
 #include "src/game/g_edge_filter.h"
+#include "src/game/g_event_load.h"
+#include "src/game/g_main.h"
 #include "src/game/g_shadow.h"
 #include "src/game/slg/slg_chara.h"
+#include "src/game/slg/slg_game.h"
+#include "src/game/slg/slg_gamework.h"
 #include "src/game/slg/slg_grid.h"
+#include "src/game/slg/slg_main.h"
+#include "src/game/slg/slg_turn.h"
 #include "src/game/slg/slg_unit.h"
 #include "src/game/slg/slg_unit_motion.h"
 #include "src/game/slg/sys/slg_model.h"
+#include "src/game/sys/g_dataload.h"
 #include "src/map3d/m3_view.h"
 #include "src/sys/s_dar.h"
+#include "src/sys/s_graph_fade.h"
 #include "src/sys/s_main.h"
 #include "src/sys/s_misc.h"
+#include "src/sys/s_reset_func.h"
+#include "src/sys/s_step.h"
 #include "src/sys/s_task.h"
 #include "tools/slgdata_builder.h"
 #include "zu/graph/zu_graphic.h"
@@ -116,6 +126,74 @@ void BM_BattleFrame(benchmark::State& state) {
     GsDrawSetEnabled(true);
 }
 
+// The battle step machine alone: 1,000 frames of SlgMain_Exec with 40 units
+// in the turn queue and drawing off. The machine cycles through the steps
+// between turns (events, win and lose checks, the next unit) and each unit's
+// turn (booked at once until the unit turn exists), with the task list every
+// frame; the counter is host time per battle frame.
+void BM_BattleStepMachine(benchmark::State& state) {
+    constexpr int STEP_FRAMES = 1000, QUEUED = 40;
+    if (!BenchStartDrawing(state)) return;
+    void* dar = BattleArchive();
+    if (!dar) {
+        state.SkipWithError("battle archive refused");
+        return;
+    }
+    StepInit();
+    // The booted game's pending changes are done with, as when its simulation
+    // game mode starts.
+    gGameModeChangeEnd();
+    gEventEndSimulationChange();
+    gEventResetWorldMapChange();
+    SlgMain_Init();
+    SlgMain_Init2();
+    SlgGameWork_SetStageID(2000);
+    // One frame of the game loop around the battle: the loader's turn, the
+    // battle, the fades.
+    auto frame = [] {
+        gDataLoadExec();
+        SlgMain_Exec();
+        zuGraphicExecFading();
+    };
+    // Until the turns run, the files the battle asks for are read at once
+    // (the disc job runs while the loader waits).
+    for (int f = 0; f < 600 && SlgGame_GetMode() != 1; f++) {
+        gDataWaitLoading();
+        frame();
+    }
+    int queued = 0;
+    for (int i = 0; i < QUEUED; i++) {
+        const int type = i < 10 ? 0 : 1;
+        SLGUNIT_WORK* w = _slgunit_get_blank_unitwork(-1, type);
+        if (!w) break;
+        w->unit_type = static_cast<s8>(type);
+        w->chara[0].chara_id = i % UNITS;
+        SlgTurn_AddUnit(w->unit_index);
+        queued++;
+    }
+    SlgTurn_Update(nullptr);   // the first turn, as the end of placement takes it
+    if (SlgGame_GetMode() != 1 || queued != QUEUED || SlgTurn_GetSortTurnPrimNum() != QUEUED) {
+        const std::string why = "the battle did not reach its turns: mode " + std::to_string(SlgGame_GetMode()) +
+                                ", " + std::to_string(queued) + " units made, " +
+                                std::to_string(SlgTurn_GetSortTurnPrimNum()) + " queued";
+        state.SkipWithError(why.c_str());
+    } else {
+        for (auto _ : state) {
+            for (int f = 0; f < STEP_FRAMES; f++) frame();
+        }
+        state.counters["per_frame"] = benchmark::Counter(
+            static_cast<double>(state.iterations()) * STEP_FRAMES,
+            benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+        state.counters["turns"] = SlgTurn_GetTotalTurn();
+    }
+    ResetFuncTini();   // takes the battle and the battle layer down from any step
+    DarDel(dar);
+    EeMemFree(dar);
+    Tini();
+    GsDrawSetEnabled(true);
+}
+
 }  // namespace
 
+BENCHMARK(BM_BattleStepMachine)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BattleFrame)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);

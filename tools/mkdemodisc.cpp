@@ -78,6 +78,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     extra.emplace_back(BATTLE_TABLES_ID, std::move(tables));
+    // The battle's resident archives, which start-up and play queue; nothing
+    // reads an entry of them yet.
+    for (int id : {213, 214, 215}) {
+        CdPackEntry resident{"SLGRESIDENT" + std::to_string(id) + ".DAR", {}};
+        if (!CdDarBuild({}, static_cast<uint32_t>(id), resident.bytes, error)) {
+            std::fprintf(stderr, "mkdemodisc: battle resident data %d: %s\n", id, error.c_str());
+            return 1;
+        }
+        extra.emplace_back(id, std::move(resident));
+    }
     for (int m = 1; m <= 2; m++) {
         CdPackEntry model{"MODEL" + std::to_string(m) + ".DAR", {}};
         if (!mkslgdata::SampleModelArchive(m, m == 2 ? BIG_MODEL_FILE : 0, model.bytes, error)) {

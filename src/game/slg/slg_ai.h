@@ -12,3 +12,9 @@ int SlgAI_IsShipUnitDispOn(int unit_index);
 int SlgAI_GetShipPresetPos(int unit_index, SLGGRID_POS* gpos);
 // Registers a ship unit at a cell (no ships yet: nothing).
 void SlgAI_SetShipUnitWork(int unit_index, const SLGGRID_POS* gpos);
+
+void SlgAI_Init();
+void SlgAI_Quit();
+void SlgAI_InitSpObjWork();
+void SlgAI_QuitSpObjWork();
+void SlgAI_ResumeData();

@@ -9,3 +9,8 @@ void SlgAIData_SetWeightDataNoSub(int, int, int) {}
 void SlgAIData_SetWeightDataChangeType(int, int, int) {}
 void SlgAIData_SetWeightDataChangeParam(int, int, int, int) {}
 void SlgAIData_SetGroupId(int, int) {}
+
+// Filled in with the battle AI.
+void SlgAIData_Init() {}
+void SlgAIData_Quit() {}
+void SlgAIData_ResumeData() {}

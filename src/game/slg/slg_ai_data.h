@@ -10,3 +10,7 @@ void SlgAIData_SetWeightDataNoSub(int unit_index, int n, int data_no);
 void SlgAIData_SetWeightDataChangeType(int unit_index, int n, int change_type);
 void SlgAIData_SetWeightDataChangeParam(int unit_index, int n, int param_n, int data);
 void SlgAIData_SetGroupId(int unit_index, int group_id);
+
+void SlgAIData_Init();
+void SlgAIData_Quit();
+void SlgAIData_ResumeData();

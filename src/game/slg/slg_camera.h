@@ -19,3 +19,9 @@ void SlgCamera_SetViewGridForce(const SLGGRID_POS* gpos);
 // camera yet: 0).
 int SlgCamera_GetCameraMode();
 float SlgCamera_GetCameraModeRate();
+
+void SlgCamera_Init();
+void SlgCamera_Quit();
+void SlgCamera_SetUp();
+void SlgCamera_ResumeData();
+void SlgCamera_SetUserMode(int mode);

@@ -3,3 +3,8 @@
 // Filled in with the battle speech balloons.
 int SlgFukidashi_Control(void*) { return 0; }
 void SlgFukidashi_SetUp(int) {}
+
+// Filled in with the battle speech balloons.
+void SlgFukidashi_ControlInit() {}
+void SlgFukidashi_ControlQuit() {}
+void SlgFukidashi_DispSwitch(int) {}

@@ -5,3 +5,7 @@
 int SlgFukidashi_Control(void* data);
 // Sets up the unit's speech balloon (nothing yet).
 void SlgFukidashi_SetUp(int unit_index);
+
+void SlgFukidashi_ControlInit();
+void SlgFukidashi_ControlQuit();
+void SlgFukidashi_DispSwitch(int onoff);

@@ -6,6 +6,7 @@
 
 #include "src/game/slg/slg_ai.h"
 #include "src/game/slg/slg_grid_draw.h"
+#include "src/game/slg/slg_misc.h"
 #include "src/game/slg/slg_status.h"
 #include "src/game/slg/slg_unit.h"
 #include "src/game/slg/slg_unit_catch.h"
@@ -134,7 +135,7 @@ int SlgGrid_GetGridAttributeNums(int attribute) {
 }
 
 void SlgGrid_SetAttributeRandom() {
-    ForEachMapCell([](const SLGGRID_POS& pos) { SlgGrid_ChangeGridAttribute(&pos, std::rand() % 5 + 1, -1); });
+    ForEachMapCell([](const SLGGRID_POS& pos) { SlgGrid_ChangeGridAttribute(&pos, SlgMisc_CRand() % 5 + 1, -1); });
 }
 
 int _slggrid_atr_exec(void*) {

@@ -1,22 +1,23 @@
-// Battle main: the battle layer's start-up, resident data and new-game
-// defaults. Only what the game framework asks of it is here so far.
+// Battle main: the battle layer's entry points for the game flow. Each init
+// and data load registers its counterpart as a reset hook, so a soft reset
+// tears the battle layer down from any step.
 #pragma once
 
-// Queues the battle's resident data (nothing to queue yet).
-void SlgMain_DataLoad();
+// Queue the battle's resident data (file 215; files 213 and 214); the sync code.
+int SlgMain_DataLoad();
+int SlgMain_DataLoad2();
 void SlgMain_DataFree();
+void SlgMain_DataFree2();
+// Start and end of the battle layer around play.
+void SlgMain_Init();
+void SlgMain_Init2();
+void SlgMain_Quit();
+void SlgMain_Quit2();
 // New-game defaults of the battle side.
 void SlgMain_NewGameInit();
-// Non-zero while the battle's main work is active (no battle yet: 0).
-int SlgMain_IsActive();
-// Start and end of the battle layer around play, the second group of battle
-// data, and one battle frame (nonzero once the battle has requested the next
-// game mode). Not built yet: nothing to set up, and a battle ends at once
-// with a return to the title.
-void SlgMain_Init();
-void SlgMain_Quit();
-void SlgMain_DataLoad2();
-void SlgMain_DataFree2();
-void SlgMain_Init2();
-void SlgMain_Quit2();
+// One battle frame: loads the stage, then runs the battle step machine; 1 in
+// the frame the battle has ended and everything is torn down.
 int SlgMain_Exec();
+// 1 from the frame the stage load is queued until the battle has ended.
+int SlgMain_IsActive();
+void SlgMain_CommonDataReload();

@@ -9,8 +9,9 @@ namespace {
 struct MiscWork {
     u_int seed[2];
     u_char average_mode;
+    u_int crand_seed;
 };
-MiscWork misc_work;
+MiscWork misc_work = {{0, 0}, 0, 1};
 
 // One step of stream `type`: a float from 0 up to 1 (single-precision
 // rounding can reach 1.0, which the callers clamp).
@@ -31,6 +32,7 @@ int SlgRand(int type, int max) {
     if (type < 0 || type >= 2) return 0;
     if (misc_work.average_mode) return max / 2;
     const int r = static_cast<int>(static_cast<float>(max) * NextRand(type));
+    if (max <= 0) return 0;   // max - 1 would be outside the range asked for
     return r < max ? r : max - 1;
 }
 
@@ -43,6 +45,13 @@ float SlgRandF(int type, float max) {
 void SlgRand_SetAverageMode(int onoff) { misc_work.average_mode = onoff ? 1 : 0; }
 
 int SlgTzc_ULong(u64 d) { return d ? __builtin_ctzll(d) : 64; }
+int SlgTzc_UInt(u_int d) { return d ? __builtin_ctz(d) : 32; }
+
+int SlgMisc_CRand() {
+    misc_work.crand_seed = misc_work.crand_seed * 1103515245u + 12345u;
+    return static_cast<int>(misc_work.crand_seed >> 16 & 0x7FFF);
+}
+void SlgMisc_CSrand(u_int seed) { misc_work.crand_seed = seed; }
 
 int SlgMisc_GetReverseDir(int dir) {
     switch (dir) {
@@ -54,6 +63,7 @@ int SlgMisc_GetReverseDir(int dir) {
     }
 }
 int SlgMisc_SizeAlign16(int size) { return (size + 15) & ~15; }
+
 
 const void* SlgMisc_FindRecordTable(u_int entry, u32 head_size, u32 record_size,
                                     void (*shape)(const void* head, int* count, int* stride), const char* who,

@@ -6,13 +6,20 @@
 #include "zu/zu_types.h"
 
 void SlgInitRand(int type, u_int seed);
-// An integer from 0 to max - 1 from stream `type`; max / 2 in average mode.
+// An integer from 0 to max - 1 from stream `type` (0 for max 0 or less, the
+// stream still stepping); max / 2 in average mode, without a draw.
 int SlgRand(int type, int max);
 // A float from 0 to max from stream `type`.
 float SlgRandF(int type, float max);
 void SlgRand_SetAverageMode(int onoff);
 // Index of the lowest set bit, 64 for 0.
 int SlgTzc_ULong(u64 d);
+// Index of the lowest set bit, 32 for 0.
+int SlgTzc_UInt(u_int d);
+// The battle's stand-in for the C library's rand: 0 to 32,767 from one
+// engine-owned generator, so that runs stay deterministic; tests seed it.
+int SlgMisc_CRand();
+void SlgMisc_CSrand(u_int seed);
 // The opposite grid direction, -1 for other values.
 int SlgMisc_GetReverseDir(int dir);
 // `size` rounded up to a multiple of 16.

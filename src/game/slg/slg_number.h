@@ -12,3 +12,6 @@ enum {
 
 // Shows `value` of number type `type` over the unit after `wait_frame` frames.
 void SlgNumber_Start(int unit_index, int value, int type, int wait_frame);
+
+void SlgNumber_Init();
+void SlgNumber_Quit();

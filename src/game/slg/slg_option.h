@@ -1,5 +1,13 @@
-// Battle options the battle field reads. Only the AI speed is here so far.
+// Battle options of the game-state block: one switch bit per option number.
+// The battle itself reads the AI speed (options 1, 2, 3: speeds 1 to 3).
 #pragma once
 
-// The AI speed option: 1, 2 or 3 (3 makes walks three times faster).
+void SlgOption_Init();
+void SlgOption_Quit();
+void SlgOption_MakeSaveData();
+// Sets or clears option `kind` (taken modulo 32).
+void SlgOption_Switch(int kind, int onoff);
+int SlgOption_Check(int kind);
+// The AI speed: 1 when option 1 is set, else 3 when option 3 is set, else 2.
 int SlgOption_GetAISpeed();
+void SlgOption_SetAISpeed(int speed);

@@ -2,3 +2,7 @@
 
 // Filled in with the battle radar.
 int SlgRadar_GetDisplayFlag() { return 0; }
+
+// Filled in with the battle radar.
+void SlgRadar_Init() {}
+void SlgRadar_Quit() {}

@@ -3,3 +3,6 @@
 
 // 1 while the radar is shown (never yet).
 int SlgRadar_GetDisplayFlag();
+
+void SlgRadar_Init();
+void SlgRadar_Quit();

@@ -20,9 +20,25 @@ int SlgSound_GetVoiceCallNoRange(int model_id, u_short* dest_min, u_short* dest_
 }
 
 // Filled in with the battle's sound control.
-void SlgSound_ChangeBGM(int, int, float) {}
+SLGTASK* SlgSound_ChangeBGM(int, int, float) { return nullptr; }
 void SlgSound_SetBGMMode(int) {}
 void SlgSound_SetReserveBGM(int, int) {}
 void SlgSound_CallFootSE(int) {}
 void SlgSound_CallAddFootSE(int, const SLGGRID_POS*) {}
 void SlgSound_StopFootSE(int) {}
+
+// Filled in with the battle data.
+void SlgSound_Init() {}
+void SlgSound_Quit() {}
+void SlgSound_InitEnemyVoiceDataTrans() {}
+void SlgSound_ReverveInit() {}
+void SlgSound_ReverveQuit() {}
+void SlgSound_SetBGMSuspendMode(int, int) {}
+void SlgSound_FadeOutMapSETime(int, float) {}
+void SlgSound_StartEnemyVoiceDataTransAll() {}
+void SlgSound_CallMapSE(int) {}
+int SlgSound_IsEnemyVoiceDataTransEnd() { return 1; }
+void SlgSound_StopBGM(int, float) {}
+void SlgSound_StopBGMByID(int, float) {}
+void SlgSound_ExitSimulation() {}
+int SlgSound_IsBgmChanging() { return 0; }

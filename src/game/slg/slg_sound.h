@@ -17,8 +17,10 @@ SlgSoundData* SlgSound_GetData(int model_id, int kind);
 // stored, 0 (nothing stored) when the model has no record or no voice.
 int SlgSound_GetVoiceCallNoRange(int model_id, u_short* dest_min, u_short* dest_max);
 
-// Battle music.
-void SlgSound_ChangeBGM(int type, int bgm_id, float sec);
+struct SLGTASK;
+// Battle music: starts a change of music; the battle task that performs it,
+// or null when the change is done at once.
+SLGTASK* SlgSound_ChangeBGM(int type, int bgm_id, float sec);
 void SlgSound_SetBGMMode(int mode);
 void SlgSound_SetReserveBGM(int type, int bgm_id);
 
@@ -27,3 +29,18 @@ void SlgSound_SetReserveBGM(int type, int bgm_id);
 void SlgSound_CallFootSE(int unit_index);
 void SlgSound_CallAddFootSE(int unit_index, const SLGGRID_POS* gpos);
 void SlgSound_StopFootSE(int unit_index);
+
+void SlgSound_Init();
+void SlgSound_Quit();
+void SlgSound_InitEnemyVoiceDataTrans();
+void SlgSound_ReverveInit();
+void SlgSound_ReverveQuit();
+void SlgSound_SetBGMSuspendMode(int mode, int param);
+void SlgSound_FadeOutMapSETime(int type, float sec);
+void SlgSound_StartEnemyVoiceDataTransAll();
+void SlgSound_CallMapSE(int type);
+int SlgSound_IsEnemyVoiceDataTransEnd();
+void SlgSound_StopBGM(int type, float sec);
+void SlgSound_StopBGMByID(int bgm_id, float sec);
+void SlgSound_ExitSimulation();
+int SlgSound_IsBgmChanging();

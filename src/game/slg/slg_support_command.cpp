@@ -3,3 +3,7 @@
 // Filled in with the support commands.
 void SlgSupport_RneGridEfct(int, int) {}
 void SlgSupport_RneGridEfctAllDispOff(int) {}
+
+// Filled in with the support commands.
+void SlgSupport_Init() {}
+void SlgSupport_Quit() {}

@@ -4,3 +4,6 @@
 
 void SlgSupport_RneGridEfct(int unit_index, int is_voice);
 void SlgSupport_RneGridEfctAllDispOff(int unit_index);
+
+void SlgSupport_Init();
+void SlgSupport_Quit();

@@ -4,3 +4,5 @@
 
 int SlgTalk_CheckEnableEventTalk(int src_index, int dest_index);
 int SlgTalk_UniteEventCheck(int src_index, int dest_index);
+
+void SlgTalk_InitFukidashiUniteOK();

@@ -163,11 +163,11 @@ TEST_F(Boot, TwoCyclesRunFirstPassStepsOnceAndLeaveTheHeapEmpty) {
         MainLoop();
         // 60 frames of pad settling, one frame clearing cause 0, then gMain:
         // it asks for the reset from its third call on, but the game's
-        // start-up sets cause 0 again until play begins (start-up over two
-        // calls, boot, demo, title, then play's first frame clears it); the
-        // next loop head leaves.
-        EXPECT_EQ(gmain_calls, 6);
-        EXPECT_EQ(count("gExecAll"), 67);
+        // start-up sets cause 0 again until play begins (start-up over three
+        // calls while the battle's resident data loads, boot, demo, title,
+        // then play's first frame clears it); the next loop head leaves.
+        EXPECT_EQ(gmain_calls, 7);
+        EXPECT_EQ(count("gExecAll"), 68);
         std::vector<std::string> first_frame(trace.begin(), trace.begin() + 1);
         EXPECT_EQ(first_frame[0], "zuGraphicWaitOddField");
         EXPECT_EQ(std::vector<std::string>(trace.begin() + 1, trace.begin() + 1 + frame_order.size()), frame_order);

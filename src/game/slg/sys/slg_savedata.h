@@ -160,15 +160,70 @@ struct SlgCharaData {
 };
 static_assert(sizeof(SlgCharaData) == 34888);
 
+// The battle's campaign totals.
+struct SLG_GAMEDATA {
+    s64 skill_point;
+    s64 potch;                  // money
+    u_char pad[4];
+    u64 unite_learn_flag;       // one bit per unite attack learned
+    int total_rank_num[4];      // stages cleared with clear rank 0..3
+};
+static_assert(sizeof(SLG_GAMEDATA) == 48);
+static_assert(offsetof(SLG_GAMEDATA, unite_learn_flag) == 24);
+static_assert(offsetof(SLG_GAMEDATA, total_rank_num) == 32);
+
+constexpr int SLG_GAMEWORK_SETUP_MAX = 12;
+constexpr int SLG_GAMEWORK_GET_ITEM_MAX = 10;
+
+// The campaign totals and the party prepared for the next battle.
 struct SlgGameWorkData {
-    u_char data[192];
+    SLG_GAMEDATA game_data;
+    struct {
+        int chara_id[3];        // main character (0: empty slot), its rider, a third kept as is
+    } SetUp[SLG_GAMEWORK_SETUP_MAX];
 };
+static_assert(sizeof(SlgGameWorkData) == 192);
+static_assert(offsetof(SlgGameWorkData, SetUp) == 48);
+
+// The running battle's record.
 struct SlgGameWorkSuspendData {
-    u_char data[128];
+    int stage_id;
+    int map_id;
+    u_int status;               // battle-field status bits
+    s8 status_param[5];         // a parameter per status bit 0..4
+    s64 stage_skill_point;      // earned in this stage, 0..99,999,999
+    s64 stage_potch;
+    int create_group_flag;      // bit g: stage unit group g created
+    short get_item_kind_nums;
+    struct {
+        short get_item_id;
+        short get_item_nums;
+    } GetItem[SLG_GAMEWORK_GET_ITEM_MAX];
+    int total_enemy_damage;
+    int total_friend_damage;
+    int total_recover;
+    int total_exp;
+    int good_atr_turn;
+    int total_friend_num;
+    int total_enemy_num;
+    int total_attack_num;
+    int total_enemy_level;
 };
+static_assert(sizeof(SlgGameWorkSuspendData) == 128);
+static_assert(offsetof(SlgGameWorkSuspendData, status_param) == 12);
+static_assert(offsetof(SlgGameWorkSuspendData, stage_skill_point) == 24);
+static_assert(offsetof(SlgGameWorkSuspendData, create_group_flag) == 40);
+static_assert(offsetof(SlgGameWorkSuspendData, GetItem) == 46);
+static_assert(offsetof(SlgGameWorkSuspendData, total_enemy_damage) == 88);
+static_assert(offsetof(SlgGameWorkSuspendData, total_enemy_level) == 120);
+
+// The snapshot taken when placement ends, which retry and defeat restore.
 struct SlgGameWorkStartData {
-    u_char data[24];
+    s64 skill_point;
+    s64 potch;
+    u64 unite_learn_flag;
 };
+static_assert(sizeof(SlgGameWorkStartData) == 24);
 
 // One object of the item pool: a stack of the item sack, the sack's head, its
 // end marker or a free object (id 0). Links are pool indices.
@@ -283,9 +338,26 @@ struct SlgAIData {
 };
 static_assert(sizeof(SlgAIData) == 14352);
 
+// One entry of the turn queue.
 struct SLG_TURN_PRIM {
-    u_char data[40];
+    short unit_index;           // 0..78, -1 free
+    short unit_index_pair;      // partner of a two-unit chant, -1 none
+    char wait_type;             // 0 normal, 1 chanting, 2 chant partner, 3 chant completes now
+    char resistance;
+    short magic_id;
+    short chant_turn_base;      // chant length in chant turns
+    float turn;                 // battle-clock time to this entry's next turn
+    float speed;
+    float chant_speed;
+    float wait_time;            // wait still to work off
+    float chant_turn;           // time until the chant completes
+    float chant_turn_calc;      // the full chant time at the current speeds
+    short turn_num;             // turns this unit has taken
+    short s_pad;
 };
+static_assert(sizeof(SLG_TURN_PRIM) == 40);
+static_assert(offsetof(SLG_TURN_PRIM, turn) == 12);
+static_assert(offsetof(SLG_TURN_PRIM, turn_num) == 36);
 struct SlgTurnSaveData {
     SLG_TURN_PRIM prim[47];
     SLG_TURN_PRIM sp_prim[10];

@@ -11,6 +11,7 @@
 #include "platform/pad/libpad.h"
 #include "src/game/g_2d.h"
 #include "src/game/g_draw.h"
+#include "src/game/g_main.h"
 #include "src/game/g_exec.h"
 #include "src/game/g_title.h"
 #include "src/game/sys/g_dataload.h"
@@ -177,7 +178,10 @@ extern "C" int __wrap__Z18gEpilogueNarrationv() { return ++flow.epilogue, 1; }
 extern "C" int __real__Z12SlgMain_Execv();
 extern "C" int __wrap__Z12SlgMain_Execv() {
     if (flow.slg_exec.empty()) return __real__Z12SlgMain_Execv();
-    return answer(flow.slg_exec);
+    // A scripted battle that ends has asked to quit, as its closing event would.
+    const int r = answer(flow.slg_exec);
+    if (r) gGameModeChange(GMODE_QUIT);
+    return r;
 }
 extern "C" void __wrap__Z17SlgMain_DataLoad2v() { flow.data_load2++; }
 extern "C" void __real__Z26gGameTitleInitialSelectioni(int);

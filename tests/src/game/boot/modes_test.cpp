@@ -108,7 +108,7 @@ TEST_F(Modes, MovieEventsAreSkippableOnlyOnceTheGameIsCleared) {
 
 TEST_F(Modes, BattleAndGameOverEnds) {
     // A battle that ends asking to quit returns to the title.
-    flow.slg_exec = {0, 0};
+    flow.slg_exec = {0, 0, 1};
     EXPECT_EQ(Run(gGameSimulation), GMODE_STAT_MODECHANGE);
     EXPECT_EQ(gGameIsModeChange(), GMODE_QUIT);
     EXPECT_EQ(gGameGetWork()->back_to, BACK_TO_TITLE);

@@ -82,6 +82,10 @@ extern "C" int __wrap__Z14gDataIsLoadingv() {
     return __real__Z14gDataIsLoadingv();
 }
 
+// The battle's resident data is not loaded here: the tests script how long
+// start-up waits through gDataIsLoading.
+extern "C" int __wrap__Z16SlgMain_DataLoadv() { return 0; }
+
 extern "C" int __wrap__Z9gGameLogov() { return ++logo_calls, 1; }
 extern "C" int __wrap__Z9gGameDemov() { return ++demo_calls, 1; }
 extern "C" int __wrap__Z10gGameTitlev() {

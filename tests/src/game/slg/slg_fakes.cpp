@@ -93,6 +93,9 @@ SLGTASK* __wrap__Z23SlgUnit_MakeMoveCostMapii(int unit, int) {
     return TaskHandle(unit);
 }
 int __wrap__Z17SlgTask_IsRunningP7SLGTASK(SLGTASK*) { return 1; }
+// The cost-map builds hand out tokens, not tasks: nothing to set or kill.
+void __wrap__Z21SlgTask_SetDestructorP7SLGTASKPFiPvE(SLGTASK*, SlgTaskFunc) {}
+void __wrap__Z16SlgTask_KillTaskP7SLGTASK(SLGTASK*) {}
 
 int __wrap__Z19SlgParam_SetLevelUpii(int id, int level) {
     fake.level_ups.emplace_back(id, level);

@@ -1,0 +1,5 @@
+// The battle's effect set-up.
+#pragma once
+
+void SlgEfctInit();
+void SlgEfctClear();

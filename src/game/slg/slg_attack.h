@@ -1,0 +1,5 @@
+// Normal attack execution.
+#pragma once
+
+void SlgAttack_Init();
+void SlgAttack_Quit();

@@ -1,0 +1,5 @@
+// Hit marks shown where attacks land.
+#pragma once
+
+void SlgBashi_Init();
+void SlgBashi_Quit();

@@ -1,0 +1,6 @@
+// The result screen after a won battle.
+#pragma once
+
+void SlgResultInit();
+int SlgResultMain();
+void SlgResultQuit();

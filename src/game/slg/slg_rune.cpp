@@ -1,0 +1,5 @@
+#include "src/game/slg/slg_rune.h"
+
+// Filled in with the rune execution.
+void SlgRune_Init() {}
+void SlgRune_Quit() {}

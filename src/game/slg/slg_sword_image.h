@@ -1,0 +1,5 @@
+// Weapon trails of attacks.
+#pragma once
+
+void SlgSword_Init();
+void SlgSword_Quit();

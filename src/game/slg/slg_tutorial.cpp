@@ -1,0 +1,7 @@
+#include "src/game/slg/slg_tutorial.h"
+
+// Filled in with the battle tutorial.
+int SlgTutorial_CheckStart() { return 0; }
+int SlgTutorial_CheckMain() { return 1; }
+void SlgTutorial_Main() {}
+void SlgTutorial_End() {}

@@ -1,0 +1,164 @@
+// The turn queue: order by speed and wait, ties, chants shown twice and kept
+// by status, inert previews after a turn end, a full queue, refused indices,
+// and a queue whose turns all lie beyond the limit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "src/game/slg/slg_game.h"
+#include "src/game/slg/slg_task.h"
+#include "src/game/slg/slg_turn.h"
+#include "tests/src/game/slg/flow/flow_fakes.h"
+
+namespace {
+
+class Turn : public ::testing::Test {
+protected:
+    void SetUp() override {
+        flow.Reset();
+        flow.units = true;
+        SlgTask_Init();
+        SlgTurn_Init();
+        SlgGame_SetMode(SLG_GAME_MODE_BATTLE);
+    }
+    void TearDown() override {
+        SlgTurn_Quit();
+        SlgTask_Quit();
+        SlgGame_SetMode(SLG_GAME_MODE_NONE);
+        flow.Reset();
+    }
+    static void Add(int unit, int speed, int type = 0, int magic = 0) {
+        flow.unit_type[unit] = type;
+        flow.speed[unit] = speed;
+        flow.magic[unit] = magic;
+        SlgTurn_AddUnit(unit);
+    }
+    // The next turn: advance and make it current; its unit.
+    static int Next() {
+        SlgTurn_Update(nullptr);
+        return SlgTurn_GetCurrentUnitIndex();
+    }
+    static std::vector<int> Preview() {
+        std::vector<int> out;
+        for (int i = 0; i < SlgTurn_GetSortTurnPrimNum(); ++i) out.push_back(SlgTurn_GetUnitIndex(i));
+        return out;
+    }
+};
+
+TEST_F(Turn, EqualSpeedAndWaitLowerEntryActsFirstPreviewByUnit) {
+    Add(9, 10);
+    Add(4, 10);
+    EXPECT_EQ(Preview(), (std::vector<int>{4, 9}));
+    EXPECT_EQ(Next(), 9);   // entry 0 is met first
+}
+
+TEST_F(Turn, FasterUnitsActMoreOftenAndTheClockAdvances) {
+    Add(0, 70);
+    Add(1, 0);
+    std::vector<int> order;
+    for (int i = 0; i < 4; ++i) {
+        order.push_back(Next());
+        SlgTurn_SetCurrentTurnEnd(order.back(), -1);
+    }
+    // Speeds 126.9 and 73.1 (every unit gets half the fastest plus slowest on
+    // top): the faster unit takes three of four turns.
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 0, 0}));
+    EXPECT_EQ(SlgTurn_GetTotalTurn(), 4);
+    EXPECT_EQ(SlgTurn_GetUnitTurnNum(0), 3);
+}
+
+TEST_F(Turn, AddUnitStartsWithOneTurnWaitWithoutAdvancing) {
+    Add(0, 20);
+    Next();
+    SlgTurn_SetCurrentTurnEnd(0, -1);
+    Next();
+    const SLG_TURN_PRIM before = *SlgTurn_GetCurrentTurn();
+    Add(1, 40);
+    EXPECT_EQ(SlgTurn_GetUnitTurnSource(1)->wait_time, 100.0f);
+    EXPECT_EQ(SlgTurn_GetCurrentUnitIndex(), before.unit_index);
+    // The sum of speed parameters changed: unit 0's speed was recomputed.
+    EXPECT_NE(SlgTurn_GetUnitTurnSource(0)->speed, before.speed);
+}
+
+TEST_F(Turn, ChantLongerThanTheNextTurnShowsTwice) {
+    flow.chant[50] = 30;
+    Add(0, 40, 0, 0);
+    Add(1, 40, 0, 0);
+    ASSERT_EQ(Next(), 0);
+    SlgTurn_SetCurrentTurnEnd(0, 50);
+    SlgTurn_Update(nullptr);
+    std::vector<int> p = Preview();
+    EXPECT_EQ(std::count(p.begin(), p.end(), 0), 2);
+    int last = -1;
+    for (int i = 0; i < SlgTurn_GetSortTurnPrimNum(); ++i)
+        if (SlgTurn_GetTurn(i)->unit_index == 0) last = i;
+    EXPECT_EQ(SlgTurn_GetTurn(last)->wait_type, 3);
+    EXPECT_EQ(SlgTurn_GetMagicID(0), 50);
+    EXPECT_GT(SlgTurn_GetChantTurn(0), 0.0f);
+}
+
+TEST_F(Turn, OrdinaryTurnEndClearsAChantUnlessTheStatusKeepsIt) {
+    flow.chant[50] = 30;
+    for (bool keep : {false, true}) {
+        SlgTurn_Quit();
+        SlgTurn_Init();
+        flow.keep_chant.clear();
+        if (keep) flow.keep_chant.insert(0);
+        Add(0, 40);
+        Add(1, 40);
+        ASSERT_EQ(Next(), 0);
+        SlgTurn_SetCurrentTurnEnd(0, 50);
+        SlgTurn_SetCurrentTurnEnd(0, -1);
+        EXPECT_EQ(SlgTurn_GetUnitTurnSource(0)->wait_type, keep ? 1 : 0) << keep;
+    }
+}
+
+TEST_F(Turn, PreviewsAreInertWhileTheTurnEndFlagIsSet) {
+    Add(0, 40);
+    Add(1, 20);
+    Next();
+    const std::vector<int> before = Preview();
+    SlgTurn_SetTurnEndFlag(1);
+    SlgTurn_GetAfterOrderPreCheckSort(0, 500.0f);
+    EXPECT_EQ(Preview(), before);
+    SlgTurn_SetTurnEndFlag(0);
+    SlgTurn_GetAfterOrderPreCheckSort(0, 500.0f);
+    EXPECT_NE(Preview(), before);   // unit 0 would now stand behind unit 1
+    SlgTurn_GetAfterOrderSortReset();
+    EXPECT_EQ(Preview(), before);
+}
+
+TEST_F(Turn, RefusedUnitsAndIndices) {
+    for (int u = 0; u < 47; ++u) Add(u, 10);
+    Add(47, 10);
+    EXPECT_EQ(SlgTurn_GetUnitTurnSource(47), nullptr);
+    SlgTurn_AddUnit(3);   // already queued
+    EXPECT_EQ(SlgTurn_GetSortTurnPrimNum(), 47);
+    flow.unit_type[60] = 3;   // an object that is no special object
+    SlgTurn_AddUnit(60);
+    EXPECT_EQ(SlgTurn_GetUnitTurnSource(60), nullptr);
+    EXPECT_EQ(SlgTurn_GetTurn(-1), nullptr);
+    EXPECT_EQ(SlgTurn_GetUnitIndex(-1), -1);
+    EXPECT_EQ(SlgTurn_GetTurn(124), nullptr);
+    EXPECT_EQ(SlgTurn_GetUnitTurn(-1, nullptr), nullptr);
+    EXPECT_EQ(SlgTurn_GetUnitTurn(79, nullptr), nullptr);
+    SlgTurn_DeleteUnit(-1);
+    EXPECT_EQ(SlgTurn_GetSortTurnPrimNum(), 47);
+}
+
+TEST_F(Turn, NothingBelowTheLimitTakesTheNearestTurn) {
+    Add(0, 10);
+    Add(1, 10);
+    SlgTurn_GetUnitTurnSource(0)->wait_time = 5.0e6f;
+    SlgTurn_GetUnitTurnSource(1)->wait_time = 4.0e6f;
+    EXPECT_EQ(Next(), 1);
+}
+
+TEST_F(Turn, OutsideBattleModeNothingMoves) {
+    Add(0, 10);
+    SlgGame_SetMode(SLG_GAME_MODE_SETUP);
+    EXPECT_EQ(Next(), -1);
+}
+
+}  // namespace

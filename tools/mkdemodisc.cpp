@@ -17,9 +17,9 @@
 #include "platform/sound/sd_data.h"
 #include "src/game/g_map_table.h"
 #include "tools/lib/map_builder.h"
-#include "tools/slgdata_builder.h"
-#include "tools/slgtable_builder.h"
-#include "tools/story_builder.h"
+#include "tools/lib/slgdata_builder.h"
+#include "tools/lib/slgtable_builder.h"
+#include "tools/lib/story_builder.h"
 #include "tools/tool_args.h"
 #include "zu/sys/zu_memory.h"
 
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     if (!ToolOutputNameOk(dir)) return ToolBadArgs("mkdemodisc", "'" + dir + "' is not a directory name", USAGE);
     std::string error;
     CdPackEntry map{"TSLG001.DAR", {}};
-    if (!mkmap::BuildDemoMapArchive(DEMO_MAP_ENTRY, 0, map.bytes, error)) {
+    if (!mk::BuildDemoMapArchive(DEMO_MAP_ENTRY, 0, map.bytes, error)) {
         std::fprintf(stderr, "mkdemodisc: %s\n", error.c_str());
         return 1;
     }
@@ -58,21 +58,21 @@ int main(int argc, char** argv) {
     for (int map_id : TITLE_MAP_IDS) {
         int id = gMapGetFileIDFromMapID(map_id);
         CdPackEntry title{"TITLE" + std::to_string(map_id) + ".DAR", {}};
-        if (id < 0 || !mkmap::BuildDemoMapArchive(static_cast<uint32_t>(id) * 100u, 0, title.bytes, error)) {
+        if (id < 0 || !mk::BuildDemoMapArchive(static_cast<uint32_t>(id) * 100u, 0, title.bytes, error)) {
             std::fprintf(stderr, "mkdemodisc: title map %d: %s\n", map_id, error.empty() ? "no data id" : error.c_str());
             return 1;
         }
         extra.emplace_back(id, std::move(title));
     }
-    if (!storyb::build_files(extra, error)) {
+    if (!mk::BuildStoryFiles(extra, error)) {
         std::fprintf(stderr, "mkdemodisc: story screens: %s\n", error.c_str());
         return 1;
     }
     CdPackEntry tables{"SLGDATA.DAR", {}};
-    CdDarEntry chara{SLG_CHARA_DATA_ID, 0, mkslgdata::CharaTable(mkslgdata::SampleCharaRecords())};
-    CdDarEntry models{SLG_MODELDATA_ID, 0, mkslgdata::SampleModelTable()};
+    CdDarEntry chara{SLG_CHARA_DATA_ID, 0, mk::CharaTable(mk::SampleCharaRecords())};
+    CdDarEntry models{SLG_MODELDATA_ID, 0, mk::SampleModelTable()};
     std::vector<CdDarEntry> table_entries = {chara, models};
-    for (CdDarEntry& e : mkslgdata::SampleTableEntries()) table_entries.push_back(std::move(e));
+    for (CdDarEntry& e : mk::SampleTableEntries()) table_entries.push_back(std::move(e));
     if (!CdDarBuild(table_entries, BATTLE_TABLES_ID, tables.bytes, error)) {
         std::fprintf(stderr, "mkdemodisc: battle tables: %s\n", error.c_str());
         return 1;
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     extra.emplace_back(BATTLE_TABLES_ID, std::move(tables));
     for (int m = 1; m <= 2; m++) {
         CdPackEntry model{"MODEL" + std::to_string(m) + ".DAR", {}};
-        if (!mkslgdata::SampleModelArchive(m, m == 2 ? BIG_MODEL_FILE : 0, model.bytes, error)) {
+        if (!mk::SampleModelArchive(m, m == 2 ? BIG_MODEL_FILE : 0, model.bytes, error)) {
             std::fprintf(stderr, "mkdemodisc: battle model %d: %s\n", m, error.c_str());
             return 1;
         }

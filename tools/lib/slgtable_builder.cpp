@@ -1,10 +1,10 @@
 // The item, skill, rune and sphere tables written for the tools and tests
-// (tools/slgtable_builder.h).
-#include "tools/slgtable_builder.h"
+// (tools/lib/slgtable_builder.h).
+#include "tools/lib/slgtable_builder.h"
 
 #include <cstring>
 
-namespace mkslgdata {
+namespace mk {
 
 namespace {
 
@@ -176,4 +176,4 @@ std::vector<CdDarEntry> SampleTableEntries() {
     };
 }
 
-}  // namespace mkslgdata
+}  // namespace mk

@@ -12,7 +12,7 @@
 #include "src/game/slg/sys/slg_magic.h"
 #include "src/game/slg/sys/slg_sphere.h"
 
-namespace mkslgdata {
+namespace mk {
 
 // Entry bytes. Item and sphere tables are padded with zero records to their
 // fixed counts; use and equipment tables hold the records as given (record 0
@@ -37,4 +37,4 @@ std::vector<_SLG_SPHERE_DATA> SampleSpheres();
 // The six entries of the sample set.
 std::vector<CdDarEntry> SampleTableEntries();
 
-}  // namespace mkslgdata
+}  // namespace mk

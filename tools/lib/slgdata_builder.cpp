@@ -1,28 +1,11 @@
-// Battle tables as archive entries, built on the host for mkslgdata and the
-// tests: the character table (entry 52666, a 16-byte header and 143 records
-// of 640 bytes), the monster table (entry 52898, a 16-byte header and
-// 284-byte records), the battle model table (entry 52237, a 32-byte header
-// and one row of 16-bit columns per model id) and the area data (entry
-// 52294). Layouts in docs/battle-field.md and docs/grid-areas.md.
-#pragma once
-#include <cstdint>
-#include <cstring>
-#include <string>
-#include <utility>
-#include <vector>
+// Bodies of the builder in tools/lib/slgdata_builder.h.
+#include "tools/lib/slgdata_builder.h"
 
-#include "src/game/slg/slg_chara.h"
-#include "src/game/slg/slg_grid_area.h"
-#include "src/game/slg/slg_monster.h"
-#include "platform/cdvd/cd_darfile.h"
-#include "src/game/slg/sys/slg_model.h"
-#include "tools/anime_builder.h"
-#include "tools/lib/model_builder.h"
+#include "tools/lib/bytes.h"
 
-namespace mkslgdata {
+namespace mk {
 
-// A blank character record: no saved record (work index -1), no model.
-inline SCharaDataPre BlankChara(int id) {
+SCharaDataPre BlankChara(int id) {
     SCharaDataPre c;
     std::memset(&c, 0, sizeof c);
     c.chara_id = static_cast<u16>(id);
@@ -30,9 +13,7 @@ inline SCharaDataPre BlankChara(int id) {
     return c;
 }
 
-// A playable character with saved record `work_index`: one model, sword
-// (weapon type 1), every growth type 1, slots 0 and 1 taking class 0x8.
-inline SCharaDataPre SampleChara(int id, int work_index) {
+SCharaDataPre SampleChara(int id, int work_index) {
     SCharaDataPre c = BlankChara(id);
     c.name_msg_id = static_cast<u16>(id);
     c.model[0] = static_cast<u16>(100 + id);
@@ -56,9 +37,8 @@ inline SCharaDataPre SampleChara(int id, int work_index) {
     return c;
 }
 
-// The entry's bytes: header then the records at `data_size` stride.
-inline std::vector<uint8_t> CharaTable(const std::vector<SCharaDataPre>& records, int16_t version = 0,
-                                       int16_t data_size = sizeof(SCharaDataPre)) {
+std::vector<uint8_t> CharaTable(const std::vector<SCharaDataPre>& records, int16_t version,
+                                int16_t data_size) {
     std::vector<uint8_t> out(sizeof(_SCharaDataPreHeader) + records.size() * static_cast<size_t>(data_size));
     _SCharaDataPreHeader head{};
     head.version = version;
@@ -70,46 +50,34 @@ inline std::vector<uint8_t> CharaTable(const std::vector<SCharaDataPre>& records
     return out;
 }
 
-// A full table: characters 0..88 keep saved records 0..88, 89..142 have none.
-inline std::vector<SCharaDataPre> SampleCharaRecords() {
+std::vector<SCharaDataPre> SampleCharaRecords() {
     std::vector<SCharaDataPre> recs;
     for (int id = 0; id < SLG_CHARA_NUM; id++)
         recs.push_back(id < SLG_CHARA_WORK_NUM ? SampleChara(id, id) : BlankChara(id));
     return recs;
 }
 
-// One shape of the area data: (v, h) offsets for a north-facing user, in
-// the order that decides where a line of fire stops, and its max distance.
-struct AreaShape {
-    std::vector<SLGGRID_POS> cells;
-    int32_t max_dist = 0;
-};
-
-// The area data entry (52294): version, N, N offsets counted from 8 + 4N,
-// then each shape {n, n offsets, padding to 4, max distance}.
-inline std::vector<uint8_t> AreaData(const std::vector<AreaShape>& shapes, int32_t version = 0) {
+std::vector<uint8_t> AreaData(const std::vector<AreaShape>& shapes, int32_t version) {
     const size_t table = 8 + 4 * shapes.size();
     std::vector<uint8_t> out(table);
-    auto put32 = [&](size_t at, int32_t v) { std::memcpy(out.data() + at, &v, 4); };
-    put32(0, version);
-    put32(4, static_cast<int32_t>(shapes.size()));
+    SetU32(out, 0, static_cast<uint32_t>(version));
+    SetU32(out, 4, static_cast<uint32_t>(shapes.size()));
     for (size_t t = 0; t < shapes.size(); t++) {
-        put32(8 + 4 * t, static_cast<int32_t>(out.size() - table));
+        SetU32(out, 8 + 4 * t, static_cast<uint32_t>(out.size() - table));
         const size_t at = out.size();
         const size_t n = shapes[t].cells.size();
         out.resize(at + 4 + 2 * n + (n & 1 ? 2 : 0) + 4, 0);
-        put32(at, static_cast<int32_t>(n));
+        SetU32(out, at, static_cast<uint32_t>(n));
         for (size_t i = 0; i < n; i++) {
             out[at + 4 + 2 * i] = static_cast<uint8_t>(shapes[t].cells[i].v);
             out[at + 5 + 2 * i] = static_cast<uint8_t>(shapes[t].cells[i].h);
         }
-        put32(out.size() - 4, shapes[t].max_dist);
+        SetU32(out, out.size() - 4, static_cast<uint32_t>(shapes[t].max_dist));
     }
     return out;
 }
 
-// The cells at grid distance 1..r around the user, nearest first.
-inline AreaShape Diamond(int r) {
+AreaShape Diamond(int r) {
     AreaShape s;
     for (int d = 1; d <= r; d++)
         for (int v = -d; v <= d; v++) {
@@ -121,20 +89,14 @@ inline AreaShape Diamond(int r) {
     return s;
 }
 
-// The sample area data: 140 types, type t the diamond of radius 1 + t mod 3,
-// except type 3, a line of five cells ahead of the user.
-inline std::vector<AreaShape> SampleAreaShapes() {
+std::vector<AreaShape> SampleAreaShapes() {
     std::vector<AreaShape> shapes;
     for (int t = 0; t < 140; t++) shapes.push_back(Diamond(1 + t % 3));
     shapes[3] = {{{-1, 0}, {-2, 0}, {-3, 0}, {-4, 0}, {-5, 0}}, 5};
     return shapes;
 }
 
-// A monster kind: model 200 + kind, spear (weapon type 2), move 4, climb 2,
-// growth type 1 for every parameter, element fire, skill 3 at base level 2
-// (growth row 1) in slot 0, two special attacks (magic 300 twice per battle,
-// magic 301 without limit), one drop and one steal item.
-inline SMonsterDataPre SampleMonster(int kind) {
+SMonsterDataPre SampleMonster(int kind) {
     SMonsterDataPre m;
     std::memset(&m, 0, sizeof m);
     m.msg_id = static_cast<s16>(kind);
@@ -174,9 +136,8 @@ inline SMonsterDataPre SampleMonster(int kind) {
     return m;
 }
 
-// The entry's bytes: header then the records at `data_size` stride.
-inline std::vector<uint8_t> MonsterTable(const std::vector<SMonsterDataPre>& records, int16_t version = 1,
-                                         int16_t data_size = sizeof(SMonsterDataPre)) {
+std::vector<uint8_t> MonsterTable(const std::vector<SMonsterDataPre>& records, int16_t version,
+                                  int16_t data_size) {
     std::vector<uint8_t> out(sizeof(_SMonsterDataPreHeader) + records.size() * static_cast<size_t>(data_size));
     _SMonsterDataPreHeader head{};
     head.version = version;
@@ -189,23 +150,14 @@ inline std::vector<uint8_t> MonsterTable(const std::vector<SMonsterDataPre>& rec
     return out;
 }
 
-// A table of `nums` sample kinds.
-inline std::vector<SMonsterDataPre> SampleMonsterRecords(int nums = 192) {
+std::vector<SMonsterDataPre> SampleMonsterRecords(int nums) {
     std::vector<SMonsterDataPre> recs;
     for (int kind = 0; kind < nums; kind++) recs.push_back(SampleMonster(kind));
     return recs;
 }
 
-// One model row: the archive entry of each data kind (0 none) and the type.
-struct ModelRow {
-    std::vector<uint16_t> entries;   // kind c at index c
-    uint16_t type = 0;
-};
-
-// The model table with `data_num` data columns and one additional column
-// (the type); rows 0..model_num, missing rows all zero.
-inline std::vector<uint8_t> ModelTable(const std::vector<std::pair<int, ModelRow>>& rows, int model_num,
-                                       int data_num, int16_t version = 0) {
+std::vector<uint8_t> ModelTable(const std::vector<std::pair<int, ModelRow>>& rows, int model_num,
+                                int data_num, int16_t version) {
     const size_t width = static_cast<size_t>(data_num) + 1;
     std::vector<uint8_t> out(sizeof(SLG_MODELDATA_HEADER) + (static_cast<size_t>(model_num) + 1) * width * 2);
     SLG_MODELDATA_HEADER head{};
@@ -224,18 +176,11 @@ inline std::vector<uint8_t> ModelTable(const std::vector<std::pair<int, ModelRow
     return out;
 }
 
-// Entry numbers of the sample models' data: model m's kind c is entry
-// SampleModelEntry(m, c).
-constexpr uint16_t SAMPLE_MODEL_ENTRY_BASE = 60000;
-constexpr int SAMPLE_MODEL_DATA_NUM = 112;
-inline uint16_t SampleModelEntry(int model_id, int kind) {
+uint16_t SampleModelEntry(int model_id, int kind) {
     return static_cast<uint16_t>(SAMPLE_MODEL_ENTRY_BASE + model_id * SAMPLE_MODEL_DATA_NUM + kind);
 }
 
-// The sample table: models 1 and 2 are characters (type 0) with a model and
-// the neutral and walking motions (kinds 16 and 17); the rest of the 315 ids
-// have no data.
-inline std::vector<uint8_t> SampleModelTable() {
+std::vector<uint8_t> SampleModelTable() {
     std::vector<std::pair<int, ModelRow>> rows;
     for (int m = 1; m <= 2; m++) {
         ModelRow r;
@@ -246,27 +191,22 @@ inline std::vector<uint8_t> SampleModelTable() {
     return ModelTable(rows, SLG_MODEL_TABLE_NUM - 1, SAMPLE_MODEL_DATA_NUM);
 }
 
-// A one-bone looped motion: the model turns `amplitude` radians to and fro
-// over 30 frames.
-inline std::vector<u8> SampleMotion(float amplitude) {
-    mkanim::AnimeDesc d;
+std::vector<u8> SampleMotion(float amplitude) {
+    AnimeDesc d;
     d.loop = true;
     d.roots = {true};
     for (int f = 0; f < 30; f++) {
-        mkanim::Key k;
+        AnimeKey k;
         k.type = TYPE_ROT;
         k.r[1] = amplitude * static_cast<float>(f < 15 ? f : 30 - f) / 15.0f;
         d.frames.push_back({k});
     }
-    return mkanim::BuildAnime(d);
+    return BuildAnime(d);
 }
 
-// The archive of sample model `model_id` (data id 453 + id): the quad model
-// and motions 16 and 17; with `pad_to` above its size a filler entry makes
-// the file that large (a model too large for a unit model cache slot).
-inline bool SampleModelArchive(int model_id, size_t pad_to, std::vector<unsigned char>& out, std::string& error) {
+bool SampleModelArchive(int model_id, size_t pad_to, std::vector<unsigned char>& out, std::string& error) {
     std::vector<CdDarEntry> entries = {
-        {SampleModelEntry(model_id, 0), 0, mkmodel::BuildModel(mkmodel::QuadModel())},
+        {SampleModelEntry(model_id, 0), 0, BuildModel(QuadModel())},
         {SampleModelEntry(model_id, 16), 0, SampleMotion(0.1f)},
         {SampleModelEntry(model_id, 17), 0, SampleMotion(0.4f)},
     };
@@ -275,5 +215,4 @@ inline bool SampleModelArchive(int model_id, size_t pad_to, std::vector<unsigned
     entries.push_back({SampleModelEntry(model_id, 111), 0, std::vector<unsigned char>(pad_to - out.size(), 0)});
     return CdDarBuild(entries, static_cast<uint32_t>(SLG_MODEL_FILE_BASE + model_id), out, error);
 }
-
-}  // namespace mkslgdata
+}  // namespace mk

@@ -1,0 +1,175 @@
+// Bodies of the builder in tools/lib/story_builder.h.
+#include "tools/lib/story_builder.h"
+
+namespace mk {
+
+bool StoryTalkMessages(Bytes& out, std::string& error) {
+    static const std::vector<std::vector<const char*>> texts = {
+        {"Narrator", "The demo disc starts a new game here.\nThe story goes on to its ending."},
+        {"Narrateur", "Le disque de démonstration commence ici une partie.\nL'histoire passe à sa fin."},
+        {"Narratore", "Il disco dimostrativo inizia qui una partita.\nLa storia passa al suo finale."},
+        {"Erzähler", "Die Demo-Disc beginnt hier ein neues Spiel.\nDie Geschichte geht zu ihrem Ende über."},
+        {"Narrador", "El disco de demostración empieza aquí una partida.\nLa historia pasa a su final."},
+    };
+    return mk::BuildMsgFiveLanguages(texts, out, error);
+}
+
+Bytes StoryMovie(int w, int h, int pictures) {
+    Bytes b = {0, 0, 1, 0xB3, static_cast<unsigned char>(w >> 4),
+               static_cast<unsigned char>(((w & 15) << 4) | ((h >> 8) & 15)), static_cast<unsigned char>(h), 0x13,
+               0, 0, 0, 0};
+    for (int i = 0; i < pictures; i++) b.insert(b.end(), {0, 0, 1, 0, static_cast<unsigned char>(i), 0, 0, 0});
+    return b;
+}
+
+bool StoryPicture(uint32_t no, int w, int h, uint32_t rgb, const std::string& text, CdDarEntry& out,
+                  std::string& error) {
+    mk::TexDesc t;
+    t.no = no;
+    t.bits = 4;
+    t.w = w;
+    t.h = h;
+    out.no = no;
+    out.kind = mk::TEX_KIND;
+    std::vector<unsigned char> mask(static_cast<size_t>(w) * h, 0);
+    const mk::Glyphs* glyphs = text.empty() ? nullptr : mk::UnifontGlyphs(mk::UNIFONT_HEX, error);
+    if (!text.empty() && (!glyphs || !mk::LabelMask(text, w, h, *glyphs, mask, error))) return false;
+    if (!mk::BuildTexEntry(t, out.bytes, error)) return false;
+    for (uint32_t i = 0; i < 16; i++) {
+        uint32_t px = 0x80000000u;
+        if (i == 15) px |= 0xF0F0F0u;
+        else if (i > 0)
+            for (int c = 0; c < 3; c++) px |= (((rgb >> (8 * c)) & 0xFF) * (4 + i) / 19) << (8 * c);
+        mk::SetU32(out.bytes, mk::TEX_HEADER + 4 * i, px);
+    }
+    unsigned char* img = out.bytes.data() + mk::TEX_HEADER + 64;
+    for (int y = 0; y < h; y++) {
+        const unsigned band = 1 + static_cast<unsigned>(y * 13 / h);
+        for (int x = 0; x < w; x++) {
+            const size_t i = static_cast<size_t>(y) * w + x;
+            const unsigned k = mask[i] == 1 ? 15 : mask[i] == 2 ? 0 : band;
+            img[i / 2] = static_cast<unsigned char>((img[i / 2] & ((i & 1) ? 0x0F : 0xF0)) | (k << ((i & 1) * 4)));
+        }
+    }
+    return true;
+}
+
+CdDarEntry StoryPen(uint32_t no) {
+    std::vector<std::vector<mk::LayoutFrame>> frames;
+    for (int f = 0; f < 8; f++) frames.push_back({mk::LayoutAt(0.0f, static_cast<float>(-24 - (f & 3)))});
+    return CdDarEntry{no, 0, mk::BuildLayout({mk::LayoutQuad(0, 8, 48, 0, 0, 0, 0)}, frames)};
+}
+
+bool AddStoryPictures(const std::vector<StoryPic>& pics, std::vector<CdDarEntry>& entries, std::string& error) {
+    for (const StoryPic& p : pics) {
+        CdDarEntry e;
+        if (!StoryPicture(p.no, p.w, p.h, p.rgb, p.text, e, error)) return false;
+        entries.push_back(std::move(e));
+    }
+    return true;
+}
+
+bool GameOverEntries(std::vector<CdDarEntry>& entries, std::string& error) {
+    entries.push_back(CdDarEntry{MOVIE_LOOP, 0, StoryMovie(64, 32, 30)});
+    entries.push_back(StoryPen(PEN_MOVE));
+    entries.push_back(StoryPen(PEN_WRITE));
+    return AddStoryPictures({{17780, 512, 120, 0x604840, "Game over"},
+                         {18131, 512, 120, 0x606060, "Continue"},
+                         {18132, 512, 120, 0x606060, "Back to the title"},
+                         {18133, 640, 448, 0x300010, ""}},
+                        entries, error);
+}
+
+bool StoryArchive(int id, std::vector<CdDarEntry> entries, std::vector<std::pair<int, CdPackEntry>>& out,
+                  std::string& error) {
+    CdPackEntry e{"STORY" + std::to_string(id) + ".DAR", {}};
+    if (!CdDarBuild(entries, static_cast<uint32_t>(id), e.bytes, error)) return false;
+    out.emplace_back(id, std::move(e));
+    return true;
+}
+
+std::vector<StoryPic> StoryPagePics(uint32_t first, int n, int w, int h, uint32_t rgb, const std::string& what) {
+    std::vector<StoryPic> v;
+    for (int i = 0; i < n; i++)
+        v.push_back({first + static_cast<uint32_t>(i), w, h, rgb, what + "\npage " + std::to_string(i + 1)});
+    return v;
+}
+
+std::vector<StoryPic> StaffRollPics() {
+    static const char* const roles[] = {
+        "Story",          "Scenario",        "Game design",    "Battle design",  "Maps",
+        "Characters",     "Models",          "Animation",      "Effects",        "Interface",
+        "Programming",    "Engine",          "Host layer",     "Rasteriser",     "Sound driver",
+        "Music",          "Sound effects",   "Voices",         "Movies",         "Text",
+        "Translation",    "Tools",           "Demo disc",      "Testing",        "Fuzzing",
+        "Documentation",  "Support",         "Thanks",         "Special thanks", "Producer",
+        "Director"};
+    std::vector<uint32_t> nos;
+    for (uint32_t i = 0; i < 29; i++) nos.push_back(18213 + i);
+    nos.push_back(17857);
+    nos.push_back(17858);
+    std::vector<StoryPic> v;
+    for (size_t i = 0; i < nos.size(); i++)
+        v.push_back({nos[i], 512, 448, 0x304060,
+                     std::string("Staff roll ") + std::to_string(i + 1) + " / 31\n\n" + roles[i] + "\nThe demo team"});
+    // Entry 11 of the roll's list, which it does not show.
+    v.push_back({17898, 512, 448, 0x304060, "Staff roll"});
+    return v;
+}
+
+bool BuildStoryFiles(std::vector<std::pair<int, CdPackEntry>>& out, std::string& error) {
+    // 317: the chapter titles' movies and chapter 5's narration pages.
+    std::vector<CdDarEntry> e317 = {{MOVIE_TITLE, 0, StoryMovie(64, 32, 60)}, {MOVIE_LOOP, 0, StoryMovie(64, 32, 30)}};
+    if (!AddStoryPictures(StoryPagePics(18143, 2, 512, 448, 0x405060, "Chapter 5 narration"), e317, error) || !StoryArchive(317, e317, out, error))
+        return false;
+    // 319: chapter 2's title picture; 347: the frame and the pens.
+    std::vector<CdDarEntry> e319, e347 = {StoryPen(PEN_MOVE), StoryPen(PEN_WRITE)};
+    if (!AddStoryPictures({{18064, 640, 448, 0x806040, "Chapter 2"}}, e319, error) || !StoryArchive(319, e319, out, error) ||
+        !AddStoryPictures({{17264, 640, 448, 0x605040, ""}}, e347, error) || !StoryArchive(347, e347, out, error))
+        return false;
+    // 343: the prologue holds all it shows.
+    std::vector<CdDarEntry> e343 = {{MOVIE_OPENING, 0, StoryMovie(64, 32, 90)},
+                                    {MOVIE_LOOP, 0, StoryMovie(64, 32, 30)},
+                                    {MOVIE_TITLE, 0, StoryMovie(64, 32, 60)},
+                                    StoryPen(PEN_MOVE),
+                                    StoryPen(PEN_WRITE)};
+    std::vector<StoryPic> p343 = StoryPagePics(18153, 5, 512, 448, 0x506070, "Prologue");
+    p343.push_back({17264, 640, 448, 0x605040, ""});
+    p343.push_back({18064, 640, 448, 0x806040, "Chapter 2"});
+    if (!AddStoryPictures(p343, e343, error) || !StoryArchive(343, e343, out, error)) return false;
+    // 344: the first pages and the letters.
+    std::vector<CdDarEntry> e344 = {{MOVIE_TITLE, 0, StoryMovie(64, 32, 60)}, {MOVIE_LOOP, 0, StoryMovie(64, 32, 30)}};
+    std::vector<StoryPic> p344 = StoryPagePics(18145, 8, 512, 448, 0x607080, "Epilogue");
+    for (const StoryPic& p : StoryPagePics(18138, 5, 512, 192, 0x706050, "Letter")) p344.push_back(p);
+    p344.push_back({17794, 640, 448, 0x403020, "Epilogue"});
+    if (!AddStoryPictures(p344, e344, error) || !StoryArchive(344, e344, out, error)) return false;
+    // 346: the staff roll (entries 12 to 42 of its 43 pictures are shown).
+    std::vector<CdDarEntry> e346 = {{MOVIE_TITLE, 0, StoryMovie(64, 32, 60)}, {MOVIE_LOOP, 0, StoryMovie(64, 32, 30)}};
+    if (!AddStoryPictures(StaffRollPics(), e346, error) || !StoryArchive(346, e346, out, error)) return false;
+    // 345: the second pages and the close.
+    std::vector<CdDarEntry> e345 = {{MOVIE_SECOND, 0, StoryMovie(64, 32, 60)}, {MOVIE_CLOSE, 0, StoryMovie(64, 32, 90)}};
+    std::vector<StoryPic> p345 = StoryPagePics(18134, 3, 512, 448, 0x708060, "Epilogue, part 2");
+    p345.push_back({18137, 512, 192, 0x706050, "The last letter"});
+    if (!AddStoryPictures(p345, e345, error) || !StoryArchive(345, e345, out, error)) return false;
+    // Event 6: a narrator's talk window, then, when the first chapter's
+    // title has been shown, the story ends, so a new game on the demo disc
+    // goes on to the ending.
+    CdPackEntry ev{"EVENT6.DAR", {}};
+    std::vector<CdDarEntry> ev_entries;
+    if (!mk::CompileEventSource("info 11220\n  type 4\n  evb 11222\n  msb 11223\n  status 11221\nend\n"
+                            "script 11222\n  InitSubtitleMessage 0 0 0 0\n  Wait 240\n  QuitSubtitleMessage\nend\n"
+                            "list 11221\nscript\n  SetEnding\n  Die\nend\n",
+                            ev_entries, error))
+        return false;
+    ev_entries.push_back({TALK_MESSAGES, 0, {}});
+    if (!StoryTalkMessages(ev_entries.back().bytes, error) || !CdDarBuild(ev_entries, EVENT_ARCHIVE, ev.bytes, error))
+        return false;
+    out.emplace_back(EVENT_ARCHIVE, std::move(ev));
+    // Chapter 1's event archive: the chapter's script list, with nothing to
+    // start yet.
+    CdPackEntry ch1{"EVENT_CH1.DAR", {}};
+    if (!mk::BuildEventArchive("list " + std::to_string(CHAPTER1_SCRIPTS) + "\nscript\n  Die\nend\n", CHAPTER1_ARCHIVE, ch1.bytes, error)) return false;
+    out.emplace_back(CHAPTER1_ARCHIVE, std::move(ch1));
+    return true;
+}
+}  // namespace mk

@@ -167,7 +167,7 @@ bool CdPackWrite(const std::string& dir, const std::vector<CdPackEntry>& files, 
            ToolWriteFile(dir + "/" + CD_PACK_TABLE_NAME, table, error);
 }
 
-bool CdPackWriteDemoDisc(const std::string& dir, std::string& error,
+bool CdPackWriteTestDisc(const std::string& dir, std::string& error,
                          const std::vector<std::pair<int, CdPackEntry>>& extra) {
     if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) {
         error = "cannot create '" + dir + "': " + std::strerror(errno);

@@ -2,6 +2,7 @@
 #include "tools/lib/slgdata_builder.h"
 
 #include "tools/lib/bytes.h"
+#include "tools/lib/slgtable_builder.h"
 
 namespace mk {
 
@@ -37,17 +38,11 @@ SCharaDataPre SampleChara(int id, int work_index) {
     return c;
 }
 
-std::vector<uint8_t> CharaTable(const std::vector<SCharaDataPre>& records, int16_t version,
-                                int16_t data_size) {
-    std::vector<uint8_t> out(sizeof(_SCharaDataPreHeader) + records.size() * static_cast<size_t>(data_size));
+std::vector<uint8_t> CharaTable(const std::vector<SCharaDataPre>& records, int16_t version, int16_t data_size) {
     _SCharaDataPreHeader head{};
     head.version = version;
     head.data_size = data_size;
-    std::memcpy(out.data(), &head, sizeof head);
-    for (size_t i = 0; i < records.size(); i++)
-        std::memcpy(out.data() + sizeof head + i * static_cast<size_t>(data_size), &records[i],
-                    sizeof(SCharaDataPre) < size_t(data_size) ? sizeof(SCharaDataPre) : size_t(data_size));
-    return out;
+    return TableWithHeader(head, records, data_size);
 }
 
 std::vector<SCharaDataPre> SampleCharaRecords() {
@@ -136,18 +131,12 @@ SMonsterDataPre SampleMonster(int kind) {
     return m;
 }
 
-std::vector<uint8_t> MonsterTable(const std::vector<SMonsterDataPre>& records, int16_t version,
-                                  int16_t data_size) {
-    std::vector<uint8_t> out(sizeof(_SMonsterDataPreHeader) + records.size() * static_cast<size_t>(data_size));
+std::vector<uint8_t> MonsterTable(const std::vector<SMonsterDataPre>& records, int16_t version, int16_t data_size) {
     _SMonsterDataPreHeader head{};
     head.version = version;
     head.data_size = data_size;
     head.data_nums = static_cast<s16>(records.size());
-    std::memcpy(out.data(), &head, sizeof head);
-    const size_t n = sizeof(SMonsterDataPre) < size_t(data_size) ? sizeof(SMonsterDataPre) : size_t(data_size);
-    for (size_t i = 0; i < records.size(); i++)
-        std::memcpy(out.data() + sizeof head + i * static_cast<size_t>(data_size), &records[i], n);
-    return out;
+    return TableWithHeader(head, records, data_size);
 }
 
 std::vector<SMonsterDataPre> SampleMonsterRecords(int nums) {

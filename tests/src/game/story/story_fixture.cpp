@@ -56,7 +56,7 @@ void StoryBoot(bool pal) {
     if (!written) {
         std::vector<std::pair<int, CdPackEntry>> files;
         ASSERT_TRUE(mk::BuildStoryFiles(files, error)) << error;
-        ASSERT_TRUE(CdPackWriteDemoDisc(dir, error, files)) << error;
+        ASSERT_TRUE(CdPackWriteTestDisc(dir, error, files)) << error;
         written = true;
     }
     ASSERT_TRUE(CdPackLoadTable(dir, error)) << error;

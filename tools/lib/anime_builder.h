@@ -48,6 +48,7 @@ void AppendAnimeTrans(Bytes& b, const float* v, int version, bool root);
 // One frame: key codes eight to a word, each followed by its values.
 void AppendAnimeFrame(Bytes& b, const AnimeDesc& d, const std::vector<AnimeKey>& keys);
 
+// The animation file of `d`, padded to 16 bytes.
 Bytes BuildAnime(const AnimeDesc& d);
 
 }  // namespace mk

@@ -39,6 +39,7 @@ std::vector<uint8_t> CameraPath(const std::vector<zuFVec>& cv);
 // One record: head, parameter, focus data, then the path.
 std::vector<uint8_t> CameraRecordBytes(const CameraRecord& r);
 
+// The block: head, the records' offsets, then the records.
 std::vector<uint8_t> CameraBlock(const std::vector<CameraRecord>& records);
 
 // A path along x at height y and depth z, from x0 to x1 with `n` control

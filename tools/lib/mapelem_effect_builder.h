@@ -24,6 +24,8 @@ struct SoundEntry {
     float half = 50.0f;                   // box half size
 };
 
+// The sound file: header, one offset per entry, then the entries from the
+// next 16-byte boundary.
 Bytes SoundFile(const std::vector<SoundEntry>& entries);
 
 // Emitter groups: the points of each; an empty group is stored with offset 0.
@@ -33,6 +35,7 @@ Bytes EmitterFile(const std::vector<std::vector<zuFVec>>& groups);
 // event group, full emission.
 MapEfctElem EffectEntry(int efctno, int edhid, int kind, int hitid = -1);
 
+// The effect list: its header, then the entries.
 Bytes EffectList(const std::vector<MapEfctElem>& entries, float sea_height = 0.0f, int version = MAP_EFCT_VERSION);
 
 // Samples: a point, a path and a box of sound; two emitter groups and an

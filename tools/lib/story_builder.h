@@ -55,11 +55,13 @@ struct StoryPic {
     std::string text;
 };
 
+// Each picture as a texture entry, added to `entries`.
 bool AddStoryPictures(const std::vector<StoryPic>& pics, std::vector<CdDarEntry>& entries, std::string& error);
 
 // The entries of the game-over file (data id 15).
 bool GameOverEntries(std::vector<CdDarEntry>& entries, std::string& error);
 
+// The entries as the archive "STORY<id>.DAR", added to `out` at data id `id`.
 bool StoryArchive(int id, std::vector<CdDarEntry> entries, std::vector<std::pair<int, CdPackEntry>>& out,
                   std::string& error);
 

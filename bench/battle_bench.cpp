@@ -38,7 +38,7 @@
 #include "src/sys/s_reset_func.h"
 #include "src/sys/s_step.h"
 #include "src/sys/s_task.h"
-#include "tools/slgdata_builder.h"
+#include "tools/lib/slgdata_builder.h"
 #include "zu/graph/zu_graphic.h"
 
 namespace {
@@ -51,19 +51,19 @@ constexpr uint16_t MODEL_ENTRY = 61000, NEUTRAL_ENTRY = 61016;
 // heap: characters 0..19 have models 100..119, all of them the nine-quad
 // model with a neutral motion.
 void* BattleArchive() {
-    std::vector<std::pair<int, mkslgdata::ModelRow>> rows;
+    std::vector<std::pair<int, mk::ModelRow>> rows;
     for (int m = 100; m < 100 + UNITS; m++) {
-        mkslgdata::ModelRow r;
+        mk::ModelRow r;
         r.entries.assign(112, 0);
         r.entries[0] = MODEL_ENTRY;
         r.entries[16] = NEUTRAL_ENTRY;
         rows.emplace_back(m, r);
     }
     std::vector<CdDarEntry> entries = {
-        {SLG_CHARA_DATA_ID, 0, mkslgdata::CharaTable(mkslgdata::SampleCharaRecords())},
-        {SLG_MODELDATA_ID, 0, mkslgdata::ModelTable(rows, SLG_MODEL_TABLE_NUM - 1, 112)},
+        {SLG_CHARA_DATA_ID, 0, mk::CharaTable(mk::SampleCharaRecords())},
+        {SLG_MODELDATA_ID, 0, mk::ModelTable(rows, SLG_MODEL_TABLE_NUM - 1, 112)},
         {MODEL_ENTRY, 0, BenchNineQuadModelBytes()},
-        {NEUTRAL_ENTRY, 0, mkslgdata::SampleMotion(0.3f)},
+        {NEUTRAL_ENTRY, 0, mk::SampleMotion(0.3f)},
     };
     std::vector<unsigned char> bytes;
     std::string error;

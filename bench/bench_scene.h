@@ -38,10 +38,10 @@ inline bool BenchStartDrawing(benchmark::State& state) {
 }
 
 inline std::vector<u8> BenchNineQuadModelBytes() {
-    mkmodel::ModelDesc d = mkmodel::QuadModel();
+    mk::ModelDesc d = mk::QuadModel();
     d.vu1_parts.clear();
     for (int i = 0; i < 9; i++) {
-        mkmodel::PartDesc q = mkmodel::Quad(6, 0, 0);
+        mk::PartDesc q = mk::Quad(6, 0, 0);
         for (auto& n : q.nodes) {
             n.x += (i % 3 - 1) * 12 * 16;
             n.y += (i / 3 - 1) * 12 * 16;
@@ -49,7 +49,7 @@ inline std::vector<u8> BenchNineQuadModelBytes() {
         q.has_bound = false;
         d.vu1_parts.push_back(q);
     }
-    return mkmodel::BuildModel(d);
+    return mk::BuildModel(d);
 }
 
 inline void* BenchNineQuadModel() {

@@ -12,6 +12,8 @@
 #include "platform/cdvd/cd_packfile.h"
 #include "platform/ee/ee_addr.h"
 #include "platform/ee/ee_kernel.h"
+#include "tools/lib/demo_disc.h"
+#include "zu/sys/zu_memory.h"
 
 inline bool BenchStartOnce(std::string& error) {
     static bool started = false;
@@ -22,7 +24,7 @@ inline bool BenchStartOnce(std::string& error) {
         return ok;
     }
     started = true;
-    // The demo disc goes into a temporary directory, removed at exit.
+    // The disc goes into a temporary directory, removed at exit.
     static char dir[] = "/tmp/engine_bench_disc_XXXXXX";
     if (!mkdtemp(dir)) {
         error = first_error = "cannot make a temporary directory";
@@ -30,11 +32,14 @@ inline bool BenchStartOnce(std::string& error) {
     }
     std::atexit([] { std::filesystem::remove_all(dir); });
     std::string disc = dir;
-    ok = CdPackWriteDemoDisc(disc, first_error) && CdPackLoadTable(disc, first_error);
+    // The demo disc as mkdemodisc writes it, so that the game's frames draw
+    // what the game draws there (its map is built in the engine heap).
+    EeMemoryInit();
+    zuInitHeap();
+    ok = mk::WriteDemoDisc(disc, first_error) && CdPackLoadTable(disc, first_error);
     error = first_error;
     if (!ok) return false;
     CdHostSetDiscDir(disc);
-    EeMemoryInit();
     EeKernelInit();
     return true;
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/ee/ee_addr.h"
-#include "tools/bsp_builder.h"
+#include "tools/lib/bsp_builder.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
@@ -22,10 +22,10 @@ struct Map {
     Map() {
         EeMemoryInit();
         zuInitHeap();
-        collision::CBspNode* built = mkbsp::BuildTree(mkbsp::Terrain(100, 50, 5000));
-        std::vector<uint8_t> bytes = mkbsp::BspFile(built);
-        mkbsp::DeleteTree(built);
-        file = mkbsp::HeapCopy(bytes);
+        collision::CBspNode* built = mk::BuildBspTree(mk::Terrain(100, 50, 5000));
+        std::vector<uint8_t> bytes = mk::BspFile(built);
+        mk::DeleteBspTree(built);
+        file = mk::HeapCopy(bytes);
         if (!collision::CBspNode::CheckBinary(file, static_cast<int>(bytes.size()))) std::abort();
         root = collision::CBspNode::MakeBspTreeFromBinary(file, nullptr);
         // Paths of 150 units, half of them dropping onto the ground.

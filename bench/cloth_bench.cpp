@@ -46,15 +46,15 @@ void BM_ClothFrame(benchmark::State& state) {
     gSetDT(2.0f / 59.94f);
     gClothInit();
 
-    void* model = HeapCopy(mkmodel::BuildModel(mkmodel::CapeModel(u, v)));
-    mkmodel::ClothDesc d;
-    d.objects = {mkmodel::CapeObject(u, v, type)};
+    void* model = HeapCopy(mk::BuildModel(mk::CapeModel(u, v)));
+    mk::ClothDesc d;
+    d.objects = {mk::CapeObject(u, v, type)};
     d.objects[0].parm.int_rate = 0.3f;
     d.cols = {CL_COL{CS_COLID_SPHERE, 0, 0, 20, 10, 0, 0, 0, 8, 8, 0},
               CL_COL{CS_COLID_CYLINDER, 0, 0, 30, -10, 0, 0, 0, 6, 9, 30}};
     CdDarEntry e;
     e.no = 1;
-    e.bytes = mkmodel::BuildClothParam(d);
+    e.bytes = mk::BuildClothParam(d);
     std::vector<unsigned char> dar;
     std::string error;
     CdDarBuild({e}, 1, dar, error);

@@ -21,8 +21,8 @@
 #include "src/game/slg/slg_unit_move.h"
 #include "src/game/slg/slg_unit_movecost.h"
 #include "src/sys/s_dar.h"
-#include "tools/mapelem_builder.h"
-#include "tools/slgdata_builder.h"
+#include "tools/lib/mapelem_builder.h"
+#include "tools/lib/slgdata_builder.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
@@ -37,7 +37,7 @@ struct Battle {
         DarInit();
         std::vector<unsigned char> dar;
         std::string error;
-        if (!CdDarBuild({{SLG_CHARA_DATA_ID, 0, mkslgdata::CharaTable(mkslgdata::SampleCharaRecords())}}, 0, dar,
+        if (!CdDarBuild({{SLG_CHARA_DATA_ID, 0, mk::CharaTable(mk::SampleCharaRecords())}}, 0, dar,
                         error))
             std::abort();
         void* archive = zuMalloc(static_cast<int>(dar.size()));
@@ -45,7 +45,7 @@ struct Battle {
         if (DarAddSize(archive, static_cast<u_int>(dar.size())) != 0) std::abort();
         SlgChara_Init();
         SlgGrid_Init();
-        const std::vector<uint8_t> grid = mkmapelem::SampleGridFile(80, 80);
+        const std::vector<uint8_t> grid = mk::SampleGridFile(80, 80);
         MapGridInitMain(grid.data(), static_cast<u32>(grid.size()));
         SlgUnit_Init();
         for (int i = 0; i < UNITS; i++) {

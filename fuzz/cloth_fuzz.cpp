@@ -19,7 +19,7 @@ void* model;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzStartScene();
     gClothInit();
-    const std::vector<u8> m = mkmodel::BuildModel(mkmodel::CapeModel(3, 4));
+    const std::vector<u8> m = mk::BuildModel(mk::CapeModel(3, 4));
     model = FuzzCopyIn(m.data(), m.size());
     return 0;
 }

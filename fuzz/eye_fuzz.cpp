@@ -18,9 +18,9 @@ void* model;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzStartScene();
     gEyeAnimeInit();
-    mkmodel::ModelDesc d = mkmodel::CapeModel(3, 4);
+    mk::ModelDesc d = mk::CapeModel(3, 4);
     d.funcs = {{2, 14}, {3, 8}, {4, 9}, {5, 10}, {6, 11}, {7, 5}};
-    const std::vector<u8> m = mkmodel::BuildModel(d);
+    const std::vector<u8> m = mk::BuildModel(d);
     model = FuzzCopyIn(m.data(), m.size());
     return 0;
 }
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 SCSetHeadSearchSubCharacter2(s, t);
             for (int b = 0; b < ap->sk_num; b++) ap->key[b] = 1;
             for (int f = 0; f < 12; f++) gEyeAnimeExec();
-            zuMat out, rot = mkmodel::Unit();
+            zuMat out, rot = mk::Unit();
             if (ap->hook2)
                 for (int b = 0; b < ap->sk_num; b++) ap->hook2(&out, ap, &rot, b);
         }

@@ -6,7 +6,7 @@
 #include "src/game/slg/slg_grid_area.h"
 #include "src/game/slg/slg_grid_area_make.h"
 #include "src/sys/s_dar.h"
-#include "tools/mapelem_builder.h"
+#include "tools/lib/mapelem_builder.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
@@ -18,7 +18,7 @@ SLGGRID_WORK* grid_work_read;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzStartData();
-    const std::vector<uint8_t> grid = mkmapelem::SampleGridFile(48, 48);
+    const std::vector<uint8_t> grid = mk::SampleGridFile(48, 48);
     SlgGrid_Init();
     MapGridInitMain(grid.data(), static_cast<u32>(grid.size()));
     grid_work_read = new SLGGRID_WORK(*SlgGrid_GetWork());

@@ -19,7 +19,7 @@
 #include "src/game/slg/slg_misc.h"
 #include "src/game/slg/sys/slg_savedata.h"
 #include "src/sys/s_dar.h"
-#include "tools/slgdata_builder.h"
+#include "tools/lib/slgdata_builder.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
@@ -60,7 +60,7 @@ void overlay(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzStartData();
-    sample = mkslgdata::CharaTable(mkslgdata::SampleCharaRecords());
+    sample = mk::CharaTable(mk::SampleCharaRecords());
     table = sample;
     return 0;
 }

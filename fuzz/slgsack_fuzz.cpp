@@ -6,7 +6,7 @@
 #include "fuzz/fuzz_support.h"
 #include "src/game/slg/slg_item.h"
 #include "src/sys/s_dar.h"
-#include "tools/slgtable_builder.h"
+#include "tools/lib/slgtable_builder.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
@@ -15,7 +15,7 @@ void* tables;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzStartData();
-    tables = FuzzDarAdd(mkslgdata::SampleTableEntries());
+    tables = FuzzDarAdd(mk::SampleTableEntries());
     if (!tables) return 0;
     SlgItem_Init();
     return 0;

@@ -14,8 +14,8 @@
 #include "src/game/slg/sys/slg_savedata.h"
 #include "src/game/slg/sys/slg_sphere.h"
 #include "src/sys/s_dar.h"
-#include "tools/slgdata_builder.h"
-#include "tools/slgtable_builder.h"
+#include "tools/lib/slgdata_builder.h"
+#include "tools/lib/slgtable_builder.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
@@ -33,12 +33,12 @@ Rest rest[6];
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzStartData();
-    std::vector<CdDarEntry> sample = mkslgdata::SampleTableEntries();
+    std::vector<CdDarEntry> sample = mk::SampleTableEntries();
     for (size_t pick = 0; pick < 6; pick++) {
         std::vector<CdDarEntry> others(sample);
         rest[pick].no = others[pick].no;
         others.erase(others.begin() + static_cast<long>(pick));
-        others.push_back({SLG_CHARA_DATA_ID, 0, mkslgdata::CharaTable(mkslgdata::SampleCharaRecords())});
+        others.push_back({SLG_CHARA_DATA_ID, 0, mk::CharaTable(mk::SampleCharaRecords())});
         rest[pick].archive = FuzzDarBuild(others, &rest[pick].size);
     }
     return 0;

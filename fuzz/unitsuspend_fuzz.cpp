@@ -13,8 +13,8 @@
 #include "src/game/slg/slg_unit_data.h"
 #include "src/game/slg/sys/slg_savedata.h"
 #include "src/sys/s_dar.h"
-#include "tools/mapelem_builder.h"
-#include "tools/slgdata_builder.h"
+#include "tools/lib/mapelem_builder.h"
+#include "tools/lib/slgdata_builder.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
@@ -23,12 +23,12 @@ void* tables;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzStartData();
-    tables = FuzzDarAdd({{SLG_CHARA_DATA_ID, 0, mkslgdata::CharaTable(mkslgdata::SampleCharaRecords())},
-                         {SLG_MONSTER_DATA_ID, 0, mkslgdata::MonsterTable(mkslgdata::SampleMonsterRecords())}});
+    tables = FuzzDarAdd({{SLG_CHARA_DATA_ID, 0, mk::CharaTable(mk::SampleCharaRecords())},
+                         {SLG_MONSTER_DATA_ID, 0, mk::MonsterTable(mk::SampleMonsterRecords())}});
     if (!tables) return 0;
     SlgChara_Init();
     SlgGrid_Init();
-    const std::vector<uint8_t> grid = mkmapelem::SampleGridFile(80, 80);
+    const std::vector<uint8_t> grid = mk::SampleGridFile(80, 80);
     void* data = zuMalloc(static_cast<int>(grid.size()));
     std::memcpy(data, grid.data(), grid.size());
     MapGridInitMain(data, static_cast<u32>(grid.size()));

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/anime_builder.h"
+#include "tools/lib/anime_builder.h"
 #include "tools/tool_args.h"
 
 namespace {
@@ -25,14 +25,14 @@ const char USAGE[] =
 
 // Three bones in a chain; every frame is a full key so that any frame can
 // start a seek.
-mkanim::AnimeDesc Walk(int version) {
-    mkanim::AnimeDesc d;
+mk::AnimeDesc Walk(int version) {
+    mk::AnimeDesc d;
     d.version = version;
     d.loop = true;
     d.roots = {true, false, false};
     for (int f = 0; f < 30; f++) {
         float a = 0.5f * std::sin(f * 6.2831853f / 30.0f);
-        std::vector<mkanim::Key> keys(3);
+        std::vector<mk::AnimeKey> keys(3);
         keys[0].type = TYPE_ROT_TRANS;
         keys[0].t[1] = 10.0f + a;
         keys[0].r[1] = a;
@@ -47,11 +47,11 @@ mkanim::AnimeDesc Walk(int version) {
     return d;
 }
 
-mkanim::AnimeDesc Wave() {
-    mkanim::AnimeDesc d;
+mk::AnimeDesc Wave() {
+    mk::AnimeDesc d;
     d.roots = {true, false};
     for (int f = 0; f < 10; f++) {
-        std::vector<mkanim::Key> keys(2);
+        std::vector<mk::AnimeKey> keys(2);
         keys[0].type = f == 0 ? TYPE_ROT_TRANS : TYPE_NOP;
         keys[1].type = f == 0 ? TYPE_ROT : f == 5 ? TYPE_ROT_COMP : TYPE_NOP;
         keys[1].r[2] = f == 5 ? 1.0f : 0.0f;
@@ -70,15 +70,15 @@ int main(int argc, char** argv) {
     if (argc != 2) return ToolBadArgs("mkanim", "one directory is needed", USAGE);
     std::string dir = argv[1];
     if (!ToolOutputNameOk(dir)) return ToolBadArgs("mkanim", "'" + dir + "' is not a directory name", USAGE);
-    mkanim::AnimeDesc x = Walk(ANIME_VERSION_SF);
+    mk::AnimeDesc x = Walk(ANIME_VERSION_SF);
     x.extended = true;
     x.imm_frames = {0, 10, 20};
     const std::vector<ToolOutputFile> items = {
-        {"walk4.ska", mkanim::BuildAnime(Walk(ANIME_VERSION_F))},
-        {"walk2.ska", mkanim::BuildAnime(Walk(ANIME_VERSION_FF))},
-        {"walk6.ska", mkanim::BuildAnime(Walk(ANIME_VERSION_SF))},
-        {"walk6x.ska", mkanim::BuildAnime(x)},
-        {"wave4.ska", mkanim::BuildAnime(Wave())},
+        {"walk4.ska", mk::BuildAnime(Walk(ANIME_VERSION_F))},
+        {"walk2.ska", mk::BuildAnime(Walk(ANIME_VERSION_FF))},
+        {"walk6.ska", mk::BuildAnime(Walk(ANIME_VERSION_SF))},
+        {"walk6x.ska", mk::BuildAnime(x)},
+        {"wave4.ska", mk::BuildAnime(Wave())},
     };
     return ToolWriteFilesInto("mkanim", dir, items) ? 0 : 1;
 }

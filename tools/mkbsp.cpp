@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/ee/ee_addr.h"
-#include "tools/bsp_builder.h"
+#include "tools/lib/bsp_builder.h"
 #include "tools/tool_args.h"
 #include "zu/sys/zu_memory.h"
 
@@ -26,11 +26,11 @@ const char USAGE[] =
 // A scene as its linear primitive array and as its tree.
 void AddScene(std::vector<ToolOutputFile>& files, const std::string& name, collision::CPrimitiveGroup* (*scene)()) {
     collision::CPrimitiveGroup* flat = scene();
-    files.push_back({name + ".prm", mkbsp::LinearArray(flat)});
+    files.push_back({name + ".prm", mk::LinearArray(flat)});
     delete flat;
-    collision::CBspNode* root = mkbsp::BuildTree(scene());
-    files.push_back({name + ".bsp", mkbsp::BspFile(root)});
-    mkbsp::DeleteTree(root);
+    collision::CBspNode* root = mk::BuildBspTree(scene());
+    files.push_back({name + ".bsp", mk::BspFile(root)});
+    mk::DeleteBspTree(root);
 }
 
 }  // namespace
@@ -44,8 +44,8 @@ int main(int argc, char** argv) {
     EeMemoryInit();
     zuInitHeap();
     std::vector<ToolOutputFile> files;
-    AddScene(files, "floor_wall", mkbsp::FloorWithWall);
-    AddScene(files, "corridor", mkbsp::Corridor);
-    AddScene(files, "round", mkbsp::RoundShapes);
+    AddScene(files, "floor_wall", mk::FloorWithWall);
+    AddScene(files, "corridor", mk::Corridor);
+    AddScene(files, "round", mk::RoundShapes);
     return ToolWriteFilesInto("mkbsp", dir, files) ? 0 : 1;
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/camera_builder.h"
+#include "tools/lib/camera_builder.h"
 #include "tools/tool_args.h"
 
 namespace {
@@ -18,17 +18,17 @@ namespace {
 const char USAGE[] = "usage: mkcamera DIR   writes pan.cam and cut.cam (event-camera scripts) into DIR\n";
 
 std::vector<uint8_t> pan() {
-    CameraScriptBuilder b(120);
-    b.AddKey(CameraScriptBuilder::Full(0, -100, -500, 0, -50, 0, 512));
+    mk::CameraScriptBuilder b(120);
+    b.AddKey(mk::CameraScriptBuilder::Full(0, -100, -500, 0, -50, 0, 512));
     for (int f = 1; f < 50; f++) {
-        CameraScriptBuilder::Key k;
+        mk::CameraScriptBuilder::Key k;
         k.has_pos = true;
         k.pos[0] = static_cast<float>(f * 4), k.pos[1] = -100, k.pos[2] = -500;
         b.AddKey(k);
     }
     b.AddHold(20);
     for (int f = 70; f < 120; f++) {
-        CameraScriptBuilder::Key k;
+        mk::CameraScriptBuilder::Key k;
         k.has_pos = true;
         k.pos[0] = static_cast<float>((f - 20) * 4), k.pos[1] = -100, k.pos[2] = -500;
         b.AddKey(k);
@@ -37,12 +37,12 @@ std::vector<uint8_t> pan() {
 }
 
 std::vector<uint8_t> cut() {
-    CameraScriptBuilder b(60);
+    mk::CameraScriptBuilder b(60);
     b.AddCut(0, 0);
     b.AddCut(0, 30);
-    b.AddKey(CameraScriptBuilder::Full(0, -100, -500, 0, -50, 0, 512));
+    b.AddKey(mk::CameraScriptBuilder::Full(0, -100, -500, 0, -50, 0, 512));
     b.AddHold(29);
-    b.AddKey(CameraScriptBuilder::Full(500, -100, 0, 0, -50, 0, 400, 0, true));
+    b.AddKey(mk::CameraScriptBuilder::Full(500, -100, 0, 0, -50, 0, 400, 0, true));
     b.AddHold(29);
     return b.Bytes();
 }

@@ -30,7 +30,7 @@ bool read_text(const std::string& path, std::string& text, std::string& error) {
 int main(int argc, char** argv) {
     if (int status = ToolStart(argc, argv, USAGE); status >= 0) return status;
     std::string error, text, out_path, in_path;
-    evb::Bytes out;
+    mk::Bytes out;
     const bool assemble = std::string(argv[1]) == "--asm";
     int i = 1;
     uint32_t archive_no = 0;
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     }
     if (!ToolOutputNameOk(out_path)) return ToolBadArgs("mkevent", "'" + out_path + "' is not a file name", USAGE);
     if (!read_text(in_path, text, error) ||
-        !(assemble ? evb::Assemble(text, out, error) : evb::BuildArchive(text, archive_no, out, error))) {
+        !(assemble ? mk::AssembleScript(text, out, error) : mk::BuildEventArchive(text, archive_no, out, error))) {
         std::fprintf(stderr, "mkevent: %s: %s\n", in_path.c_str(), error.c_str());
         return 1;
     }

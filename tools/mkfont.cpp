@@ -20,7 +20,7 @@ const char USAGE[] =
 
 int main(int argc, char** argv) {
     if (int status = ToolStart(argc, argv, USAGE); status >= 0) return status;
-    std::string hex = fontb::UNIFONT_HEX;
+    std::string hex = mk::UNIFONT_HEX;
     int a = 1;
     if (argc == 4 && std::string(argv[1]) == "--unifont") {
         hex = argv[2];
@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     if (!ToolOutputNameOk(out)) return ToolBadArgs("mkfont", "'" + out + "' is not a file name", USAGE);
     std::vector<unsigned char> bytes;
     std::string error;
-    if (!fontb::build_archive(bytes, error, hex)) {
+    if (!mk::BuildFontArchive(bytes, error, hex)) {
         std::fprintf(stderr, "mkfont: %s\n", error.c_str());
         return 1;
     }

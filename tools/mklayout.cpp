@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/layout_builder.h"
+#include "tools/lib/layout_builder.h"
 #include "tools/tool_args.h"
 
 namespace {
@@ -33,8 +33,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::istringstream in(std::string(source.begin(), source.end()));
-    std::vector<layoutb::Part> parts;
-    std::vector<std::vector<layoutb::Frame>> frames;
+    std::vector<mk::LayoutPart> parts;
+    std::vector<std::vector<mk::LayoutFrame>> frames;
     std::string line;
     int line_no = 0;
     while (std::getline(in, line)) {
@@ -48,17 +48,17 @@ int main(int argc, char** argv) {
             float w, h;
             ok = static_cast<bool>(s >> tex >> w >> h >> u0 >> v0 >> u1 >> v1);
             if (ok)
-                parts.push_back(layoutb::quad(static_cast<int16_t>(tex), w, h, static_cast<int16_t>(u0),
+                parts.push_back(mk::LayoutQuad(static_cast<int16_t>(tex), w, h, static_cast<int16_t>(u0),
                                               static_cast<int16_t>(v0), static_cast<int16_t>(u1),
                                               static_cast<int16_t>(v1)));
         } else if (word == "frame") {
-            frames.push_back(frames.empty() ? std::vector<layoutb::Frame>(parts.size()) : frames.back());
+            frames.push_back(frames.empty() ? std::vector<mk::LayoutFrame>(parts.size()) : frames.back());
         } else if (word == "key" && !frames.empty()) {
             size_t p;
             float x, y;
             ok = static_cast<bool>(s >> p >> x >> y) && p < parts.size();
             if (ok) {
-                layoutb::Frame& f = frames.back()[p];
+                mk::LayoutFrame& f = frames.back()[p];
                 f.trans[0] = x;
                 f.trans[1] = y;
                 if (s >> f.rot[2] && s >> f.scale[0] >> f.scale[1]) s >> f.transparency;
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mklayout: need 1 to 256 parts and at least one frame\n");
         return 1;
     }
-    std::vector<unsigned char> bytes = layoutb::build(parts, frames);
+    std::vector<unsigned char> bytes = mk::BuildLayout(parts, frames);
     if (!ToolWriteFile("mklayout", argv[1], bytes)) return 1;
     std::printf("mklayout: wrote %s: %zu parts, %zu frames, %zu bytes\n", argv[1], parts.size(), frames.size(),
                 bytes.size());

@@ -38,10 +38,10 @@ bool write_file(const std::string& path, const std::vector<unsigned char>& bytes
 
 int write_element(const std::string& kind, const std::string& path) {
     std::vector<unsigned char> b;
-    if (kind == "grid") b = mkmap::DemoGrid();
-    else if (kind == "water") b = mkmap::DemoWater();
-    else if (kind == "scroll") b = mkmap::BuildScroll(mkmap::DemoScroll());
-    else if (kind == "hits") b = mkmap::DemoHits();
+    if (kind == "grid") b = mk::DemoGrid();
+    else if (kind == "water") b = mk::DemoWater();
+    else if (kind == "scroll") b = mk::BuildScroll(mk::DemoScroll());
+    else if (kind == "hits") b = mk::DemoHits();
     else return ToolBadArgs("mkmap", "unknown element '" + kind + "' (grid, water, scroll, hits)", USAGE);
     if (!ToolOutputNameOk(path)) return ToolBadArgs("mkmap", "'" + path + "' is not a file name", USAGE);
     return write_file(path, b) ? 0 : 1;
@@ -51,13 +51,13 @@ int write_loose(const std::string& dir, const std::string& prefix) {
     if (!ToolOutputNameOk(dir)) return ToolBadArgs("mkmap", "'" + dir + "' is not a directory name", USAGE);
     if (!gMapScenePathNameIsSafe(prefix.c_str()))
         return ToolBadArgs("mkmap", "bad scene prefix '" + prefix + "'", USAGE);
-    std::vector<mkmap::LooseFile> files;
+    std::vector<mk::LooseFile> files;
     std::string error;
-    if (!mkmap::BuildLooseDemoMap(prefix, 40800, files, error)) {
+    if (!mk::BuildLooseDemoMap(prefix, 40800, files, error)) {
         std::fprintf(stderr, "mkmap: %s\n", error.c_str());
         return 1;
     }
-    for (const mkmap::LooseFile& f : files)
+    for (const mk::LooseFile& f : files)
         if (!write_file(dir + "/" + f.path, f.bytes)) return 1;
     return 0;
 }
@@ -81,11 +81,11 @@ int main(int argc, char** argv) {
     if (argc != 2 && argc != 3) return ToolBadArgs("mkmap", "an archive and at most a base entry number", USAGE);
     if (!ToolOutputNameOk(first)) return ToolBadArgs("mkmap", "'" + first + "' is not a file name", USAGE);
     uint32_t base = 40800;
-    if (argc == 3 && (!ToolParseU32(argv[2], base) || base > 0xFFFFFFFFu - mkmap::DEMO_ENTRY_NUM))
+    if (argc == 3 && (!ToolParseU32(argv[2], base) || base > 0xFFFFFFFFu - mk::DEMO_ENTRY_NUM))
         return ToolBadArgs("mkmap", std::string("bad entry number '") + argv[2] + "'", USAGE);
     std::vector<unsigned char> dar;
     std::string error;
-    if (!mkmap::BuildDemoMapArchive(base, 0, dar, error)) {
+    if (!mk::BuildDemoMapArchive(base, 0, dar, error)) {
         std::fprintf(stderr, "mkmap: %s\n", error.c_str());
         return 1;
     }

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/mapelem_builder.h"
-#include "tools/mapelem_camera_builder.h"
-#include "tools/mapelem_effect_builder.h"
+#include "tools/lib/mapelem_builder.h"
+#include "tools/lib/mapelem_camera_builder.h"
+#include "tools/lib/mapelem_effect_builder.h"
 #include "tools/tool_args.h"
 
 namespace {
@@ -40,14 +40,14 @@ int main(int argc, char** argv) {
     const std::string dir = argv[1];
     if (!ToolOutputNameOk(dir)) return ToolBadArgs("mkmapelem", "'" + dir + "' is not a directory name", USAGE);
     const std::vector<ToolOutputFile> files = {
-        {"field.meg", mkmapelem::SampleGridFile(12, 10)},
-        {"full.meg", mkmapelem::SampleGridFile(SLGGRID_NUM, SLGGRID_NUM)},
-        {"sample.cams", mkmapelem::CameraBlock(mkmapelem::SampleCameras())},
-        {"free.cams", mkmapelem::CameraBlock({mkmapelem::Camera(MAP_CAMERA_TYPE_FREE, {-1e5f, -1e5f, -1e5f, 1},
+        {"field.meg", mk::SampleGridFile(12, 10)},
+        {"full.meg", mk::SampleGridFile(SLGGRID_NUM, SLGGRID_NUM)},
+        {"sample.cams", mk::CameraBlock(mk::SampleCameras())},
+        {"free.cams", mk::CameraBlock({mk::BoxCamera(MAP_CAMERA_TYPE_FREE, {-1e5f, -1e5f, -1e5f, 1},
                                                                 {1e5f, 1e5f, 1e5f, 1})})},
-        {"sample.sei", mkmapelem::SampleSoundFile()},
-        {"sample.emt", mkmapelem::SampleEmitterFile()},
-        {"sample_effect.efb", mkmapelem::SampleEffectList()},
+        {"sample.sei", mk::SampleSoundFile()},
+        {"sample.emt", mk::SampleEmitterFile()},
+        {"sample_effect.efb", mk::SampleEffectList()},
     };
     return ToolWriteFilesInto("mkmapelem", dir, files) ? 0 : 1;
 }

@@ -35,14 +35,14 @@ int main(int argc, char** argv) {
     const std::string dir = argv[1];
     if (!ToolOutputNameOk(dir)) return ToolBadArgs("mkmodel", "'" + dir + "' is not a directory name", USAGE);
     const std::vector<ToolOutputFile> items = {
-        {"quad.mdl", mkmodel::BuildModel(mkmodel::QuadModel())},
-        {"bones.mdl", mkmodel::BuildModel(mkmodel::BigSkeletonModel())},
-        {"cluster.mdl", mkmodel::BuildModel(mkmodel::ClusterModel())},
-        {"groups.mdl", mkmodel::BuildModel(mkmodel::TwoGroupModel())},
-        {"face.cla", mkmodel::BuildClusterAnime(30, 1, {{{0, 0}, {10, 4096}, {29, 2048}}})},
-        {"cape.mdl", mkmodel::BuildModel(mkmodel::CapeModel(3, 4))},
-        {"cape.cloth", mkmodel::CapeCloth()},
-        {"cape.eye", mkmodel::EyeTexBytes(mkmodel::CapeEyeTex())},
+        {"quad.mdl", mk::BuildModel(mk::QuadModel())},
+        {"bones.mdl", mk::BuildModel(mk::BigSkeletonModel())},
+        {"cluster.mdl", mk::BuildModel(mk::ClusterModel())},
+        {"groups.mdl", mk::BuildModel(mk::TwoGroupModel())},
+        {"face.cla", mk::BuildClusterAnime(30, 1, {{{0, 0}, {10, 4096}, {29, 2048}}})},
+        {"cape.mdl", mk::BuildModel(mk::CapeModel(3, 4))},
+        {"cape.cloth", mk::CapeCloth()},
+        {"cape.eye", mk::EyeTexBytes(mk::CapeEyeTex())},
     };
     return ToolWriteFilesInto("mkmodel", dir, items) ? 0 : 1;
 }

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/msg_builder.h"
+#include "tools/lib/msg_builder.h"
 #include "tools/tool_args.h"
 
 namespace {
@@ -43,14 +43,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::istringstream in(std::string(source.begin(), source.end()));
-    std::vector<std::vector<msgb::Codes>> langs(1);
+    std::vector<std::vector<mk::MsgCodes>> langs(1);
     size_t lang = 0;
-    std::vector<msgb::Codes> pages;
+    std::vector<mk::MsgCodes> pages;
     std::string page, line, error;
     bool page_open = false;
     auto end_page = [&]() {
-        msgb::Codes c;
-        if (!msgb::text(page, c, error)) return false;
+        mk::MsgCodes c;
+        if (!mk::MsgText(page, c, error)) return false;
         pages.push_back(c);
         page.clear();
         page_open = false;
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
             ok = end_page();
         } else if (line == "---") {
             ok = end_page();
-            langs[lang].push_back(msgb::message(pages));
+            langs[lang].push_back(mk::MsgMessage(pages));
             pages.clear();
         } else if (line.rfind("@lang ", 0) == 0) {
             uint32_t n = 0;
@@ -85,13 +85,13 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "mkmsg: %s\n", error.c_str());
             return 1;
         }
-        langs[lang].push_back(msgb::message(pages));
+        langs[lang].push_back(mk::MsgMessage(pages));
     }
     if (langs[0].empty()) {
         std::fprintf(stderr, "mkmsg: no messages\n");
         return 1;
     }
-    std::vector<unsigned char> bytes = msgb::build(kind, langs);
+    std::vector<unsigned char> bytes = mk::BuildMsg(kind, langs);
     if (!ToolWriteFile("mkmsg", args[i], bytes)) return 1;
     std::printf("mkmsg: wrote %s: %zu messages, %zu bytes\n", args[i].c_str(), langs[0].size(), bytes.size());
     return 0;

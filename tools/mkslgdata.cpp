@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "platform/cdvd/cd_darfile.h"
-#include "tools/slgdata_builder.h"
-#include "tools/slgtable_builder.h"
+#include "tools/lib/slgdata_builder.h"
+#include "tools/lib/slgtable_builder.h"
 #include "tools/lib/stage_builder.h"
 #include "tools/tool_args.h"
 
@@ -52,20 +52,20 @@ int main(int argc, char** argv) {
     std::vector<CdDarEntry> entries;
     CdDarEntry chara;
     chara.no = SLG_CHARA_DATA_ID;
-    chara.bytes = mkslgdata::CharaTable(mkslgdata::SampleCharaRecords());
+    chara.bytes = mk::CharaTable(mk::SampleCharaRecords());
     entries.push_back(chara);
     CdDarEntry monster;
     monster.no = SLG_MONSTER_DATA_ID;
-    monster.bytes = mkslgdata::MonsterTable(mkslgdata::SampleMonsterRecords());
+    monster.bytes = mk::MonsterTable(mk::SampleMonsterRecords());
     entries.push_back(monster);
     CdDarEntry model;
     model.no = SLG_MODELDATA_ID;
-    model.bytes = mkslgdata::SampleModelTable();
+    model.bytes = mk::SampleModelTable();
     entries.push_back(model);
-    for (CdDarEntry& e : mkslgdata::SampleTableEntries()) entries.push_back(e);
+    for (CdDarEntry& e : mk::SampleTableEntries()) entries.push_back(e);
     CdDarEntry area;
     area.no = SLGGRID_AREA_DATA_ID;
-    area.bytes = mkslgdata::AreaData(mkslgdata::SampleAreaShapes());
+    area.bytes = mk::AreaData(mk::SampleAreaShapes());
     entries.push_back(area);
     entries.push_back({59001, 0, mk::BuildStageFile(mk::SampleStage())});
     entries.push_back({SLG_STAGE_ALLDATA_ID, 0, mk::BuildStageAllData(mk::SampleStageRows())});

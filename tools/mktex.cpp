@@ -24,12 +24,12 @@
 
 #include "platform/cdvd/cd_darfile.h"
 #include "tools/lib/font_builder.h"
-#include "tools/tex_builder.h"
+#include "tools/lib/tex_builder.h"
 #include "tools/tool_args.h"
 
 namespace {
 
-using namespace texb;
+using namespace mk;
 
 // A text label drawn into a 32-bit texture with the font's glyphs.
 struct Label {
@@ -103,12 +103,12 @@ bool parse_texture(const std::string& given, TexDesc& s, Label& label, std::stri
 bool build_texture(TexDesc& s, const Label& label, std::vector<unsigned char>& b, std::string& error) {
     if (label.on) {
         TexDesc drawn;
-        if (!fontb::label_texture(s.no, s.w, s.h, label.text, label.ink, label.back, drawn, error)) return false;
+        if (!mk::LabelTexture(s.no, s.w, s.h, label.text, label.ink, label.back, drawn, error)) return false;
         drawn.notqwc = s.notqwc;
         drawn.nocqwc = s.nocqwc;
         s = drawn;
     }
-    return build_entry(s, b, error);
+    return BuildTexEntry(s, b, error);
 }
 
 // One texture entry as the texture manager reads it.

@@ -54,11 +54,13 @@ bool CdPackLoadTable(const std::string& dir, std::string& error);
 const std::vector<uint64_t>& CdPackTable();
 void CdPackClearTable();
 
-// The demo disc: the sixteen files the engine names itself (data ids 0 to 15)
-// with small generated contents, packed into `dir` (created when missing).
+// The test disc, the base the test programs boot: the sixteen files the
+// engine names itself (data ids 0 to 15) with small generated contents,
+// packed into `dir` (created when missing). The demo disc (mk::WriteDemoDisc,
+// tools/lib/demo_disc.h) is this disc with the demo's own files added.
 // The archives (data ids 9 to 15) are DAR archives of three plain entries
 // numbered 100 * id + 0, 1 and 2; data files 11 to 14 and 22 also carry what
 // the boot sequence and the title read (docs/boot.md). `extra` adds files at
 // data ids above 15; the ids between stay empty.
-bool CdPackWriteDemoDisc(const std::string& dir, std::string& error,
+bool CdPackWriteTestDisc(const std::string& dir, std::string& error,
                          const std::vector<std::pair<int, CdPackEntry>>& extra = {});

@@ -17,7 +17,7 @@
 #include "src/sys/s_reset_func.h"
 #include "src/sys/s_step.h"
 #include "tests/support/dar_fixture.h"
-#include "tools/slgdata_builder.h"
+#include "tools/lib/slgdata_builder.h"
 #include "zu/sys/zu_memory.h"
 
 void BattleFixture::Start(int stage_id) {
@@ -28,8 +28,8 @@ void BattleFixture::Start(int stage_id) {
     std::memset(SlgSavedataGetChara(), 0, sizeof(SlgCharaData));
     std::memset(SlgSavedataGetMonster(), 0, sizeof(SlgMonsterData));
     std::memset(SlgSavedataGetUnit(), 0, sizeof(SlgUnitSaveData));
-    archive = DarFixtureAdd({{SLG_CHARA_DATA_ID, 0, mkslgdata::CharaTable(mkslgdata::SampleCharaRecords())},
-                             {SLG_MONSTER_DATA_ID, 0, mkslgdata::MonsterTable(mkslgdata::SampleMonsterRecords())}});
+    archive = DarFixtureAdd({{SLG_CHARA_DATA_ID, 0, mk::CharaTable(mk::SampleCharaRecords())},
+                             {SLG_MONSTER_DATA_ID, 0, mk::MonsterTable(mk::SampleMonsterRecords())}});
     ASSERT_NE(archive, nullptr);
     SlgMain_Init();
     SlgMain_Init2();

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     if (disc.empty()) {
         disc = tmp + "/disc";
         std::error_code made;
-        if (!std::filesystem::create_directory(disc, made) || !CdPackWriteDemoDisc(disc, error)) {
+        if (!std::filesystem::create_directory(disc, made) || !CdPackWriteTestDisc(disc, error)) {
             std::fprintf(stderr, "test disc: %s\n", made ? made.message().c_str() : error.c_str());
             std::filesystem::remove_all(tmp);
             return 1;

@@ -3,17 +3,17 @@
 #include <cstring>
 
 #include "platform/ee/ee_addr.h"
-#include "tools/tex_builder.h"
+#include "tools/lib/tex_builder.h"
 
 namespace {
 
-using texb::log2_ceil;
-using texb::mix;
+using mk::TexLog2Ceil;
+using mk::TexMix;
 
 }  // namespace
 
 uint32_t TexFixtureTexel(const TexFixtureDesc& s, int x, int y) {
-    uint32_t v = mix(s.seed * 0x9e3779b9u + static_cast<uint32_t>(y) * 4096u + static_cast<uint32_t>(x));
+    uint32_t v = TexMix(s.seed * 0x9e3779b9u + static_cast<uint32_t>(y) * 4096u + static_cast<uint32_t>(x));
     if (s.psm == TEX_PSMT8) return v & 0xff;
     if (s.psm == TEX_PSMT4) return v & 0xf;
     return v;
@@ -38,8 +38,8 @@ TexHeader* TexFixtureMake(const TexFixtureDesc& s) {
     if (bits != 32 && (tbw & 1)) tbw++;   // indexed buffers are two pages of 64 wide
     hp->tbw = hp->dbw = static_cast<u_char>(tbw);
     hp->tpsm = hp->dpsm = static_cast<u_char>(s.psm);
-    hp->tw = static_cast<u_char>(log2_ceil(s.w));
-    hp->th = static_cast<u_char>(log2_ceil(s.h));
+    hp->tw = static_cast<u_char>(TexLog2Ceil(s.w));
+    hp->th = static_cast<u_char>(TexLog2Ceil(s.h));
     hp->dw = static_cast<u_short>(s.w);
     hp->dh = static_cast<u_short>(s.h);
     hp->n_pages = static_cast<u_short>(((s.w + page_w - 1) / page_w) * ((s.h + page_h - 1) / page_h));
@@ -53,7 +53,7 @@ TexHeader* TexFixtureMake(const TexFixtureDesc& s) {
         hp->cw = static_cast<u_char>(bits == 8 ? 16 : 8);
         hp->ch = static_cast<u_char>(bits == 8 ? 16 : 2);
         auto* clut = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(hp) + 64);
-        for (int i = 0; i < clut_n; i++) clut[i] = mix(s.seed + 77u + static_cast<uint32_t>(i));
+        for (int i = 0; i < clut_n; i++) clut[i] = TexMix(s.seed + 77u + static_cast<uint32_t>(i));
     }
     uint8_t* img = reinterpret_cast<uint8_t*>(hp) + hp->tex_offset;
     for (int y = 0; y < s.h; y++)

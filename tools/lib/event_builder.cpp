@@ -1,23 +1,9 @@
 // The script assembler and event-archive builder (tools/lib/event_builder.h).
 #include "tools/lib/event_builder.h"
 
-namespace evb {
+namespace mk {
 
-void PutU16(Bytes& b, uint32_t v) {
-    b.push_back(static_cast<unsigned char>(v));
-    b.push_back(static_cast<unsigned char>(v >> 8));
-}
-
-void PutU32(Bytes& b, uint32_t v) {
-    PutU16(b, v & 0xFFFF);
-    PutU16(b, v >> 16);
-}
-
-void SetU32(Bytes& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; i++) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
-}
-
-bool ParseInt(const std::string& s, int64_t& out) {
+bool EventParseInt(const std::string& s, int64_t& out) {
     if (s.empty()) return false;
     char* end = nullptr;
     errno = 0;
@@ -28,7 +14,7 @@ bool ParseInt(const std::string& s, int64_t& out) {
     return true;
 }
 
-int FindFunction(const std::string& name) {
+int EventFindFunction(const std::string& name) {
     for (int i = 0; i < GFUNC_INFO_N; i++) {
         const char* full = gfunc_operand_list[i].name;
         if (name == full || name == full + 5) return i;
@@ -36,7 +22,7 @@ int FindFunction(const std::string& name) {
     return -1;
 }
 
-std::vector<std::string> Words(const std::string& line) {
+std::vector<std::string> EventWords(const std::string& line) {
     std::string text = line.substr(0, line.find('#'));
     std::istringstream in(text);
     std::vector<std::string> words;
@@ -44,7 +30,7 @@ std::vector<std::string> Words(const std::string& line) {
     return words;
 }
 
-bool Assemble(const std::string& text, Bytes& out, std::string& error) {
+bool AssembleScript(const std::string& text, Bytes& out, std::string& error) {
     struct Fixup {
         size_t at;
         std::string label;
@@ -61,7 +47,7 @@ bool Assemble(const std::string& text, Bytes& out, std::string& error) {
     };
     for (std::string line; std::getline(in, line);) {
         line_no++;
-        std::vector<std::string> w = Words(line);
+        std::vector<std::string> w = EventWords(line);
         if (w.empty()) continue;
         if (w.size() == 1 && w[0].size() > 1 && w[0].back() == ':') {
             std::string label = w[0].substr(0, w[0].size() - 1);
@@ -71,26 +57,26 @@ bool Assemble(const std::string& text, Bytes& out, std::string& error) {
         }
         int64_t v = 0;
         if (w[0] == ".u16" || w[0] == ".u32" || w[0] == "cmd") {
-            if (w.size() != 2 || !ParseInt(w[1], v)) return fail("'" + w[0] + "' takes one number");
+            if (w.size() != 2 || !EventParseInt(w[1], v)) return fail("'" + w[0] + "' takes one number");
             if (w[0] == ".u32")
-                PutU32(out, static_cast<uint32_t>(v));
+                AppendU32(out, static_cast<uint32_t>(v));
             else
-                PutU16(out, static_cast<uint32_t>(v));
+                AppendU16(out, static_cast<uint32_t>(v));
             continue;
         }
         std::string name = w[0];
         uint32_t x = 0;
         if (size_t at = name.find('@'); at != std::string::npos) {
-            if (!ParseInt(name.substr(at + 1), v) || v < 0 || v > 63) return fail("bad extra datum in '" + name + "'");
+            if (!EventParseInt(name.substr(at + 1), v) || v < 0 || v > 63) return fail("bad extra datum in '" + name + "'");
             x = static_cast<uint32_t>(v);
             name = name.substr(0, at);
         }
-        const int index = FindFunction(name);
+        const int index = EventFindFunction(name);
         if (index < 0) return fail("unknown command '" + name + "'");
         const std::string kinds = gfunc_operand_list[index].operands;
         if (w.size() - 1 != kinds.size())
             return fail(name + " takes " + std::to_string(kinds.size()) + " operand(s)");
-        PutU16(out, static_cast<uint32_t>(index) | x << 10);
+        AppendU16(out, static_cast<uint32_t>(index) | x << 10);
         for (size_t k = 0; k < kinds.size(); k++) {
             const std::string& op = w[k + 1];
             if (kinds[k] == 'f') {
@@ -99,16 +85,16 @@ bool Assemble(const std::string& text, Bytes& out, std::string& error) {
                 if (*end) return fail("bad number '" + op + "'");
                 uint32_t bits;
                 std::memcpy(&bits, &f, 4);
-                PutU32(out, bits);
-            } else if (kinds[k] == 'a' && !ParseInt(op, v)) {
+                AppendU32(out, bits);
+            } else if (kinds[k] == 'a' && !EventParseInt(op, v)) {
                 fixups.push_back({out.size(), op, line_no});
-                PutU32(out, 0);
+                AppendU32(out, 0);
             } else {
-                if (!ParseInt(op, v)) return fail("bad number '" + op + "'");
+                if (!EventParseInt(op, v)) return fail("bad number '" + op + "'");
                 if (kinds[k] == 'h')
-                    PutU16(out, static_cast<uint32_t>(v));
+                    AppendU16(out, static_cast<uint32_t>(v));
                 else
-                    PutU32(out, static_cast<uint32_t>(v));
+                    AppendU32(out, static_cast<uint32_t>(v));
             }
         }
     }
@@ -123,61 +109,61 @@ bool Assemble(const std::string& text, Bytes& out, std::string& error) {
     return true;
 }
 
-Bytes ScriptList(const std::vector<Bytes>& scripts) {
+Bytes EventScriptList(const std::vector<Bytes>& scripts) {
     Bytes b;
     uint32_t at = static_cast<uint32_t>(4 * (scripts.size() + 1));
     for (const Bytes& s : scripts) {
-        PutU32(b, at);
+        AppendU32(b, at);
         at += static_cast<uint32_t>(s.size());
     }
-    PutU32(b, 0);
+    AppendU32(b, 0);
     for (const Bytes& s : scripts) b.insert(b.end(), s.begin(), s.end());
     return b;
 }
 
-Bytes LanguageContainer(const std::vector<Bytes>& per_language) {
+Bytes EventLanguageContainer(const std::vector<Bytes>& per_language) {
     Bytes b;
-    PutU32(b, 0x0000FFFFu);
+    AppendU32(b, 0x0000FFFFu);
     uint32_t at = static_cast<uint32_t>(4 + 4 * per_language.size());
     for (const Bytes& s : per_language) {
-        PutU32(b, s.empty() ? 0 : at);
+        AppendU32(b, s.empty() ? 0 : at);
         at += static_cast<uint32_t>(s.size());
     }
     for (const Bytes& s : per_language) b.insert(b.end(), s.begin(), s.end());
     return b;
 }
 
-Bytes MessageBinary(int count) {
-    std::vector<msgb::Codes> messages;
-    for (int i = 0; i < count; i++) messages.push_back(msgb::message({{static_cast<uint16_t>(i + 1)}}));
-    return msgb::build(100, {messages});
+Bytes EventMessageBinary(int count) {
+    std::vector<MsgCodes> messages;
+    for (int i = 0; i < count; i++) messages.push_back(MsgMessage({{static_cast<uint16_t>(i + 1)}}));
+    return BuildMsg(100, {messages});
 }
 
-Bytes VoiceTable(const std::vector<Speaker>& speakers) {
+Bytes EventVoiceTable(const std::vector<EventSpeaker>& speakers) {
     Bytes b;
     uint32_t total = 0;
-    for (const Speaker& s : speakers) total += static_cast<uint32_t>(s.streams.size());
-    PutU32(b, total);
-    PutU32(b, static_cast<uint32_t>(speakers.size()));
+    for (const EventSpeaker& s : speakers) total += static_cast<uint32_t>(s.streams.size());
+    AppendU32(b, total);
+    AppendU32(b, static_cast<uint32_t>(speakers.size()));
     uint32_t at = static_cast<uint32_t>(8 + 12 * speakers.size());
-    for (const Speaker& s : speakers) {
-        PutU32(b, s.chara_id);
-        PutU32(b, at);
-        PutU32(b, static_cast<uint32_t>(s.streams.size()));
+    for (const EventSpeaker& s : speakers) {
+        AppendU32(b, s.chara_id);
+        AppendU32(b, at);
+        AppendU32(b, static_cast<uint32_t>(s.streams.size()));
         at += static_cast<uint32_t>(4 * s.streams.size());
     }
-    for (const Speaker& s : speakers)
-        for (uint32_t id : s.streams) PutU32(b, id);
+    for (const EventSpeaker& s : speakers)
+        for (uint32_t id : s.streams) AppendU32(b, id);
     return b;
 }
 
-Bytes InfoRecord(const EVENT_INFO& info) {
+Bytes EventInfoRecord(const EVENT_INFO& info) {
     Bytes b(sizeof info);
     std::memcpy(b.data(), &info, sizeof info);
     return b;
 }
 
-bool CompileSource(const std::string& text, std::vector<CdDarEntry>& entries, std::string& error) {
+bool CompileEventSource(const std::string& text, std::vector<CdDarEntry>& entries, std::string& error) {
     std::istringstream in(text);
     std::vector<std::string> lines;
     for (std::string l; std::getline(in, l);) lines.push_back(l);
@@ -196,7 +182,7 @@ bool CompileSource(const std::string& text, std::vector<CdDarEntry>& entries, st
     auto block = [&](size_t& i, std::string& body, std::vector<size_t>* starts) {
         size_t first = i;
         for (i++; i < lines.size(); i++) {
-            std::vector<std::string> w = Words(lines[i]);
+            std::vector<std::string> w = EventWords(lines[i]);
             if (w.size() == 1 && w[0] == "end") return true;
             if (starts && w.size() == 1 && w[0] == "script") {
                 starts->push_back(body.size());
@@ -209,10 +195,10 @@ bool CompileSource(const std::string& text, std::vector<CdDarEntry>& entries, st
         return false;
     };
     for (size_t i = 0; i < lines.size(); i++) {
-        std::vector<std::string> w = Words(lines[i]);
+        std::vector<std::string> w = EventWords(lines[i]);
         if (w.empty()) continue;
         int64_t no = 0;
-        if (w.size() < 2 || !ParseInt(w[1], no) || no < 0) return fail(i, "expected a block and its entry number");
+        if (w.size() < 2 || !EventParseInt(w[1], no) || no < 0) return fail(i, "expected a block and its entry number");
         const uint32_t entry = static_cast<uint32_t>(no);
         const size_t head = i;
         std::string body;
@@ -221,10 +207,10 @@ bool CompileSource(const std::string& text, std::vector<CdDarEntry>& entries, st
             EVENT_INFO info{};
             std::istringstream b(body);
             for (std::string l; std::getline(b, l);) {
-                std::vector<std::string> kv = Words(l);
+                std::vector<std::string> kv = EventWords(l);
                 if (kv.empty()) continue;
                 int64_t v = 0;
-                if (kv.size() != 2 || !ParseInt(kv[1], v)) return fail(head, "bad info line '" + l + "'");
+                if (kv.size() != 2 || !EventParseInt(kv[1], v)) return fail(head, "bad info line '" + l + "'");
                 const uint32_t u = static_cast<uint32_t>(v);
                 const std::string& k = kv[0];
                 if (k == "type") info.event_type = static_cast<uint16_t>(u);
@@ -241,17 +227,17 @@ bool CompileSource(const std::string& text, std::vector<CdDarEntry>& entries, st
                 else if (k == "blackback") info.is_blackback = static_cast<uint8_t>(u);
                 else return fail(head, "unknown info key '" + k + "'");
             }
-            add(entry, InfoRecord(info));
+            add(entry, EventInfoRecord(info));
         } else if (w[0] == "script") {
             int64_t lang = -1;
             if (w.size() == 4 && w[2] == "lang") {
-                if (!ParseInt(w[3], lang) || lang < 0 || lang > 15) return fail(i, "bad language");
+                if (!EventParseInt(w[3], lang) || lang < 0 || lang > 15) return fail(i, "bad language");
             } else if (w.size() != 2) {
                 return fail(i, "script NO [lang L]");
             }
             if (!block(i, body, nullptr)) return fail(head, "script without end");
             Bytes s;
-            if (!Assemble(body, s, error)) return fail(head, "script " + std::to_string(entry) + ", " + error);
+            if (!AssembleScript(body, s, error)) return fail(head, "script " + std::to_string(entry) + ", " + error);
             if (lang < 0) {
                 add(entry, s);
             } else {
@@ -265,33 +251,33 @@ bool CompileSource(const std::string& text, std::vector<CdDarEntry>& entries, st
             for (size_t k = 0; k < starts.size(); k++) {
                 const size_t to = k + 1 < starts.size() ? starts[k + 1] : body.size();
                 Bytes s;
-                if (!Assemble(body.substr(starts[k], to - starts[k]), s, error))
+                if (!AssembleScript(body.substr(starts[k], to - starts[k]), s, error))
                     return fail(head, "list " + std::to_string(entry) + " script " + std::to_string(k) + ", " + error);
                 scripts.push_back(s);
             }
-            add(entry, ScriptList(scripts));
+            add(entry, EventScriptList(scripts));
         } else if (w[0] == "message") {
             int64_t count = 0;
-            if (w.size() != 3 || !ParseInt(w[2], count) || count < 0 || count > 1000)
+            if (w.size() != 3 || !EventParseInt(w[2], count) || count < 0 || count > 1000)
                 return fail(i, "message NO COUNT");
-            add(entry, MessageBinary(static_cast<int>(count)));
+            add(entry, EventMessageBinary(static_cast<int>(count)));
         } else if (w[0] == "voice") {
             if (!block(i, body, nullptr)) return fail(head, "voice without end");
-            std::vector<Speaker> speakers;
+            std::vector<EventSpeaker> speakers;
             std::istringstream b(body);
             for (std::string l; std::getline(b, l);) {
-                std::vector<std::string> sw = Words(l);
+                std::vector<std::string> sw = EventWords(l);
                 if (sw.empty()) continue;
                 int64_t v = 0;
-                if (sw[0] != "speaker" || sw.size() < 2 || !ParseInt(sw[1], v)) return fail(head, "speaker CHARA STREAM...");
-                Speaker s{static_cast<uint32_t>(v), {}};
+                if (sw[0] != "speaker" || sw.size() < 2 || !EventParseInt(sw[1], v)) return fail(head, "speaker CHARA STREAM...");
+                EventSpeaker s{static_cast<uint32_t>(v), {}};
                 for (size_t k = 2; k < sw.size(); k++) {
-                    if (!ParseInt(sw[k], v)) return fail(head, "bad stream '" + sw[k] + "'");
+                    if (!EventParseInt(sw[k], v)) return fail(head, "bad stream '" + sw[k] + "'");
                     s.streams.push_back(static_cast<uint32_t>(v));
                 }
                 speakers.push_back(s);
             }
-            add(entry, VoiceTable(speakers));
+            add(entry, EventVoiceTable(speakers));
         } else {
             return fail(i, "unknown block '" + w[0] + "'");
         }
@@ -299,16 +285,16 @@ bool CompileSource(const std::string& text, std::vector<CdDarEntry>& entries, st
     for (auto& [no, by_lang] : languages) {
         std::vector<Bytes> per(static_cast<size_t>(by_lang.rbegin()->first + 1));
         for (auto& [l, s] : by_lang) per[static_cast<size_t>(l)] = s;
-        data[no] = LanguageContainer(per);
+        data[no] = EventLanguageContainer(per);
     }
     entries.clear();
     for (uint32_t no : order) entries.push_back(CdDarEntry{no, 0, data[no]});
     return true;
 }
 
-bool BuildArchive(const std::string& text, uint32_t archive_no, Bytes& out, std::string& error) {
+bool BuildEventArchive(const std::string& text, uint32_t archive_no, Bytes& out, std::string& error) {
     std::vector<CdDarEntry> entries;
-    return CompileSource(text, entries, error) && CdDarBuild(entries, archive_no, out, error);
+    return CompileEventSource(text, entries, error) && CdDarBuild(entries, archive_no, out, error);
 }
 
-}  // namespace evb
+}  // namespace mk

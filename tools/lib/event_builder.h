@@ -36,51 +36,46 @@
 #include "platform/cdvd/cd_darfile.h"
 #include "src/game/g_event_data.h"
 #include "src/game/g_event_func.h"
-#include "tools/msg_builder.h"
+#include "tools/lib/bytes.h"
+#include "tools/lib/msg_builder.h"
 
-namespace evb {
+namespace mk {
 
-using Bytes = std::vector<unsigned char>;
-
-void PutU16(Bytes& b, uint32_t v);
-void PutU32(Bytes& b, uint32_t v);
-void SetU32(Bytes& b, size_t at, uint32_t v);
-
-bool ParseInt(const std::string& s, int64_t& out);
+bool EventParseInt(const std::string& s, int64_t& out);
 
 // The entry of a script function by its full or short name; -1 when none.
-int FindFunction(const std::string& name);
+int EventFindFunction(const std::string& name);
 
-std::vector<std::string> Words(const std::string& line);
+std::vector<std::string> EventWords(const std::string& line);
 
 // Assembles one script; false with a reason naming the line.
-bool Assemble(const std::string& text, Bytes& out, std::string& error);
+bool AssembleScript(const std::string& text, Bytes& out, std::string& error);
 
 // A script list: offsets of the scripts from the list's start, 0, then the
 // scripts.
-Bytes ScriptList(const std::vector<Bytes>& scripts);
+Bytes EventScriptList(const std::vector<Bytes>& scripts);
 
 // A language container: 0x0000FFFF, one offset per language (0 = absent),
 // then the scripts.
-Bytes LanguageContainer(const std::vector<Bytes>& per_language);
+Bytes EventLanguageContainer(const std::vector<Bytes>& per_language);
 
 // The smallest message binary of one language (kind 100): `count` messages,
 // each one page of one glyph (its number).
-Bytes MessageBinary(int count);
+Bytes EventMessageBinary(int count);
 
-struct Speaker {
+struct EventSpeaker {
     uint32_t chara_id;
     std::vector<uint32_t> streams;
 };
 
-Bytes VoiceTable(const std::vector<Speaker>& speakers);
+Bytes EventVoiceTable(const std::vector<EventSpeaker>& speakers);
 
-Bytes InfoRecord(const EVENT_INFO& info);
+Bytes EventInfoRecord(const EVENT_INFO& info);
 
 // Compiles an event source into archive entries (kind 0).
-bool CompileSource(const std::string& text, std::vector<CdDarEntry>& entries, std::string& error);
+bool CompileEventSource(const std::string& text, std::vector<CdDarEntry>& entries, std::string& error);
 
 // An event source as one archive.
-bool BuildArchive(const std::string& text, uint32_t archive_no, Bytes& out, std::string& error);
+bool BuildEventArchive(const std::string& text, uint32_t archive_no, Bytes& out, std::string& error);
 
-}  // namespace evb
+}  // namespace mk

@@ -1,28 +1,25 @@
 // The font archive and text labels (tools/lib/font_builder.h).
 #include "tools/lib/font_builder.h"
 
-namespace fontb {
+#include "tools/lib/bytes.h"
 
-void put(std::vector<unsigned char>& b, uint16_t v) {
-    b.push_back(static_cast<unsigned char>(v));
-    b.push_back(static_cast<unsigned char>(v >> 8));
-}
+namespace mk {
 
-std::vector<unsigned char> char_bytes(const std::vector<Char>& t) {
+std::vector<unsigned char> FontCharBytes(const std::vector<FontChar>& t) {
     std::vector<unsigned char> b;
-    for (const Char& c : t)
-        for (uint16_t v : {c.code, c.p_flag, c.page, c.s, c.t}) put(b, v);
+    for (const FontChar& c : t)
+        for (uint16_t v : {c.code, c.p_flag, c.page, c.s, c.t}) AppendU16(b, v);
     return b;
 }
 
-std::vector<unsigned char> pchar_bytes(const std::vector<PChar>& t) {
+std::vector<unsigned char> FontPCharBytes(const std::vector<FontPChar>& t) {
     std::vector<unsigned char> b;
-    for (const PChar& c : t)
-        for (int16_t v : {c.u, c.v, c.w, c.offset_y}) put(b, static_cast<uint16_t>(v));
+    for (const FontPChar& c : t)
+        for (int16_t v : {c.u, c.v, c.w, c.offset_y}) AppendU16(b, static_cast<uint16_t>(v));
     return b;
 }
 
-std::vector<uint16_t> grid_chars() {
+std::vector<uint16_t> FontGridChars() {
     std::vector<uint16_t> c = {0x815E, 0x81A0};
     for (int i = 0; i < 10; i++) c.push_back(static_cast<uint16_t>(0x824F + i));
     for (int i = 0; i < 26; i++) c.push_back(static_cast<uint16_t>(0x8260 + i));
@@ -30,7 +27,7 @@ std::vector<uint16_t> grid_chars() {
     return c;
 }
 
-uint32_t grid_unicode(uint16_t sjis) {
+uint32_t FontGridUnicode(uint16_t sjis) {
     if (sjis == 0x815E) return 0xFF0F;
     if (sjis == 0x81A0) return 0x25A1;
     if (sjis >= 0x824F && sjis <= 0x8258) return 0xFF10 + (sjis - 0x824Fu);
@@ -38,15 +35,15 @@ uint32_t grid_unicode(uint16_t sjis) {
     return 0xFF41 + (sjis - 0x8281u);
 }
 
-std::vector<uint32_t> wanted_chars() {
+std::vector<uint32_t> FontWantedChars() {
     std::vector<uint32_t> v;
     for (uint32_t c = 0x20; c <= 0x7A; c++) v.push_back(c);
     for (uint32_t c = 160; c <= 255; c++) v.push_back(c);
-    for (uint16_t c : grid_chars()) v.push_back(grid_unicode(c));
+    for (uint16_t c : FontGridChars()) v.push_back(FontGridUnicode(c));
     return v;
 }
 
-bool read_unifont(const std::string& path, const std::vector<uint32_t>& want, Glyphs& out,
+bool ReadUnifont(const std::string& path, const std::vector<uint32_t>& want, Glyphs& out,
                   std::string& error) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
@@ -89,20 +86,20 @@ bool read_unifont(const std::string& path, const std::vector<uint32_t>& want, Gl
     return true;
 }
 
-const Glyphs* unifont_glyphs(const std::string& path, std::string& error) {
+const Glyphs* UnifontGlyphs(const std::string& path, std::string& error) {
     static std::map<std::string, Glyphs> read;
     if (auto it = read.find(path); it != read.end()) return &it->second;
     Glyphs g;
-    if (!read_unifont(path, wanted_chars(), g, error)) return nullptr;
+    if (!ReadUnifont(path, FontWantedChars(), g, error)) return nullptr;
     return &(read[path] = std::move(g));
 }
 
-std::vector<Char> main_table() {
-    std::vector<Char> t;
+std::vector<FontChar> FontMainTable() {
+    std::vector<FontChar> t;
     for (int ch = 0x20; ch <= 0x7A; ch++)
         t.push_back({static_cast<uint16_t>(ch << 8), 1, 10, static_cast<uint16_t>(ch - 0x20), 0});
     int k = 1;
-    for (uint16_t c : grid_chars()) {
+    for (uint16_t c : FontGridChars()) {
         if (c == 0x81A0) {
             t.push_back({c, 0, 1, 2, 8});
             continue;
@@ -114,24 +111,24 @@ std::vector<Char> main_table() {
     return t;
 }
 
-std::vector<Char> digit_table() {
+std::vector<FontChar> FontDigitTable() {
     const char chars[] = "%+-0123456789";
-    std::vector<Char> t;
+    std::vector<FontChar> t;
     for (int i = 0; i < 13; i++) t.push_back({static_cast<uint16_t>(chars[i] << 8), 1, 0, static_cast<uint16_t>(i), 0});
     return t;
 }
 
-std::vector<PChar> prop_table(int n) {
-    std::vector<PChar> t;
+std::vector<FontPChar> FontPropTable(int n) {
+    std::vector<FontPChar> t;
     for (int i = 0; i < n; i++)
         t.push_back({static_cast<int16_t>((i % 16) * 16), static_cast<int16_t>(i / 16),
                      static_cast<int16_t>(6 + (i * 5) % 7), 0});
     return t;
 }
 
-void prop_page(uint32_t no, const std::vector<uint32_t>& chars, const Glyphs& glyphs, texb::TexDesc& page,
-               std::vector<PChar>& records) {
-    page = texb::TexDesc();
+void FontPropPage(uint32_t no, const std::vector<uint32_t>& chars, const Glyphs& glyphs, TexDesc& page,
+               std::vector<FontPChar>& records) {
+    page = TexDesc();
     page.no = no;
     page.w = PAGE_W;
     page.h = PROP_PAGE_H;
@@ -141,7 +138,7 @@ void prop_page(uint32_t no, const std::vector<uint32_t>& chars, const Glyphs& gl
     for (uint32_t c : chars) {
         const Glyph& g = glyphs.at(c);
         int first, last;
-        g.ink_span(first, last);
+        g.InkSpan(first, last);
         const int w = last < 0 ? 4 : last - first + 1;
         if (x + w + 2 > PAGE_W) {
             x = 1;
@@ -150,75 +147,75 @@ void prop_page(uint32_t no, const std::vector<uint32_t>& chars, const Glyphs& gl
         records.push_back({static_cast<int16_t>(x), static_cast<int16_t>(row), static_cast<int16_t>(w), 0});
         for (int y = 0; y < GLYPH_H; y++)
             for (int gx = first; gx <= last; gx++)
-                if (g.ink(gx, y))
+                if (g.Ink(gx, y))
                     page.pixels[static_cast<size_t>(row * CELL + GLYPH_TOP + y) * PAGE_W + x + gx - first] = INK;
         x += w + 2;
     }
 }
 
-texb::TexDesc grid_page(uint32_t no, int page, const Glyphs& glyphs) {
-    texb::TexDesc d;
+TexDesc FontGridPage(uint32_t no, int page, const Glyphs& glyphs) {
+    TexDesc d;
     d.no = no;
     d.w = d.h = PAGE_W;
     d.pixels.assign(static_cast<size_t>(PAGE_W) * PAGE_W, 0);
-    for (const Char& c : main_table()) {
+    for (const FontChar& c : FontMainTable()) {
         if (c.p_flag || c.code == 0 || c.page != page) continue;
-        const Glyph& g = glyphs.at(grid_unicode(c.code));
+        const Glyph& g = glyphs.at(FontGridUnicode(c.code));
         const int x0 = c.s * CELL + (CELL - g.w) / 2, y0 = c.t * CELL + (CELL - GLYPH_H) / 2;
         for (int y = 0; y < GLYPH_H; y++)
             for (int x = 0; x < g.w; x++)
-                if (g.ink(x, y)) d.pixels[static_cast<size_t>(y0 + y) * PAGE_W + x0 + x] = INK;
+                if (g.Ink(x, y)) d.pixels[static_cast<size_t>(y0 + y) * PAGE_W + x0 + x] = INK;
     }
     return d;
 }
 
-std::vector<uint32_t> range(uint32_t first, uint32_t last) {
+std::vector<uint32_t> FontRange(uint32_t first, uint32_t last) {
     std::vector<uint32_t> v;
     for (uint32_t c = first; c <= last; c++) v.push_back(c);
     return v;
 }
 
-bool prop_records(std::vector<PChar>& ascii, std::vector<PChar>& latin1, std::string& error,
+bool FontPropRecords(std::vector<FontPChar>& ascii, std::vector<FontPChar>& latin1, std::string& error,
                   const std::string& hex) {
-    const Glyphs* glyphs = unifont_glyphs(hex, error);
+    const Glyphs* glyphs = UnifontGlyphs(hex, error);
     if (!glyphs) return false;
-    texb::TexDesc page;
-    prop_page(TEX_PROP, range(0x20, 0x7A), *glyphs, page, ascii);
-    prop_page(TEX_LATIN1, range(160, 255), *glyphs, page, latin1);
+    TexDesc page;
+    FontPropPage(TEX_PROP, FontRange(0x20, 0x7A), *glyphs, page, ascii);
+    FontPropPage(TEX_LATIN1, FontRange(160, 255), *glyphs, page, latin1);
     return true;
 }
 
-bool build_archive(std::vector<unsigned char>& out, std::string& error, const std::string& hex) {
-    const Glyphs* read = unifont_glyphs(hex, error);
+bool BuildFontArchive(std::vector<unsigned char>& out, std::string& error, const std::string& hex) {
+    const Glyphs* read = UnifontGlyphs(hex, error);
     if (!read) return false;
     const Glyphs& glyphs = *read;
-    texb::TexDesc ascii_page, latin1_page;
-    std::vector<PChar> ascii, latin1;
-    prop_page(TEX_PROP, range(0x20, 0x7A), glyphs, ascii_page, ascii);
-    prop_page(TEX_LATIN1, range(160, 255), glyphs, latin1_page, latin1);
+    TexDesc ascii_page, latin1_page;
+    std::vector<FontPChar> ascii, latin1;
+    FontPropPage(TEX_PROP, FontRange(0x20, 0x7A), glyphs, ascii_page, ascii);
+    FontPropPage(TEX_LATIN1, FontRange(160, 255), glyphs, latin1_page, latin1);
     std::vector<CdDarEntry> e;
-    e.push_back({ENTRY_MAIN, 0, char_bytes(main_table())});
+    e.push_back({ENTRY_MAIN, 0, FontCharBytes(FontMainTable())});
     for (uint32_t no : {ENTRY_DAMAGE, ENTRY_RECOVERY, ENTRY_EXP, ENTRY_LEVELUP})
-        e.push_back({no, 0, char_bytes(digit_table())});
+        e.push_back({no, 0, FontCharBytes(FontDigitTable())});
     // The 14- and 16-pixel fonts share the records; the demo disc has no
     // pictures of their own for them.
-    for (uint32_t no : {ENTRY_P_MAIN, ENTRY_P_14, ENTRY_P_16}) e.push_back({no, 0, pchar_bytes(ascii)});
-    e.push_back({ENTRY_P_DIGITS, 0, pchar_bytes(prop_table(13))});
-    e.push_back({ENTRY_LATIN1, 0, pchar_bytes(latin1)});
-    e.push_back({ENTRY_LATIN1_16, 0, pchar_bytes(latin1)});
+    for (uint32_t no : {ENTRY_P_MAIN, ENTRY_P_14, ENTRY_P_16}) e.push_back({no, 0, FontPCharBytes(ascii)});
+    e.push_back({ENTRY_P_DIGITS, 0, FontPCharBytes(FontPropTable(13))});
+    e.push_back({ENTRY_LATIN1, 0, FontPCharBytes(latin1)});
+    e.push_back({ENTRY_LATIN1_16, 0, FontPCharBytes(latin1)});
     uint32_t no = ENTRY_TEX0;
-    for (const texb::TexDesc& d :
-         {grid_page(TEX_GRID_PAGE0, 0, glyphs), grid_page(TEX_GRID_PAGE1, 1, glyphs), ascii_page, latin1_page}) {
+    for (const TexDesc& d :
+         {FontGridPage(TEX_GRID_PAGE0, 0, glyphs), FontGridPage(TEX_GRID_PAGE1, 1, glyphs), ascii_page, latin1_page}) {
         CdDarEntry t;
         t.no = no++;
-        t.kind = texb::TEX_KIND;
-        if (!texb::build_entry(d, t.bytes, error)) return false;
+        t.kind = TEX_KIND;
+        if (!BuildTexEntry(d, t.bytes, error)) return false;
         e.push_back(std::move(t));
     }
     return CdDarBuild(e, 10, out, error);
 }
 
-bool decode_label(const std::string& s, std::vector<uint32_t>& out, std::string& error) {
+bool DecodeLabel(const std::string& s, std::vector<uint32_t>& out, std::string& error) {
     for (size_t i = 0; i < s.size(); i++) {
         uint32_t c = static_cast<unsigned char>(s[i]);
         if ((c == 0xC2 || c == 0xC3) && i + 1 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80)
@@ -232,16 +229,16 @@ bool decode_label(const std::string& s, std::vector<uint32_t>& out, std::string&
     return true;
 }
 
-int label_advance(const Glyph& g) {
+int LabelAdvance(const Glyph& g) {
     int first, last;
-    g.ink_span(first, last);
+    g.InkSpan(first, last);
     return last < 0 ? 4 : last - first + 2;
 }
 
-bool label_mask(const std::string& text, int w, int h, const Glyphs& glyphs, std::vector<unsigned char>& mask,
+bool LabelMask(const std::string& text, int w, int h, const Glyphs& glyphs, std::vector<unsigned char>& mask,
                 std::string& error) {
     std::vector<uint32_t> cps;
-    if (!decode_label(text, cps, error)) return false;
+    if (!DecodeLabel(text, cps, error)) return false;
     std::vector<std::vector<uint32_t>> lines(1);
     for (uint32_t c : cps) {
         if (c == '\n') lines.emplace_back();
@@ -251,7 +248,7 @@ bool label_mask(const std::string& text, int w, int h, const Glyphs& glyphs, std
     int widest = 0;
     for (const auto& line : lines) {
         int lw = 0;
-        for (uint32_t c : line) lw += label_advance(glyphs.at(c));
+        for (uint32_t c : line) lw += LabelAdvance(glyphs.at(c));
         widths.push_back(lw);
         if (lw > widest) widest = lw;
     }
@@ -266,10 +263,10 @@ bool label_mask(const std::string& text, int w, int h, const Glyphs& glyphs, std
         for (uint32_t c : lines[l]) {
             const Glyph& g = glyphs.at(c);
             int first, last;
-            g.ink_span(first, last);
+            g.InkSpan(first, last);
             for (int y = 0; y < GLYPH_H * scale; y++)
                 for (int gx = 0; last >= 0 && gx < (last - first + 1) * scale; gx++) {
-                    if (!g.ink(first + gx / scale, y / scale)) continue;
+                    if (!g.Ink(first + gx / scale, y / scale)) continue;
                     for (int s = 0; s < 2; s++) {
                         const int px = x + gx + s, py = y0 + y + s;
                         if (px < 0 || py < 0 || px >= w || py >= h) continue;
@@ -278,18 +275,18 @@ bool label_mask(const std::string& text, int w, int h, const Glyphs& glyphs, std
                         else if (m == 0) m = 2;
                     }
                 }
-            x += label_advance(g) * scale;
+            x += LabelAdvance(g) * scale;
         }
     }
     return true;
 }
 
-bool label_texture(uint32_t no, int w, int h, const std::string& text, uint32_t ink, int64_t back,
-                   texb::TexDesc& out, std::string& error, const std::string& hex) {
-    const Glyphs* glyphs = unifont_glyphs(hex, error);
+bool LabelTexture(uint32_t no, int w, int h, const std::string& text, uint32_t ink, int64_t back,
+                   TexDesc& out, std::string& error, const std::string& hex) {
+    const Glyphs* glyphs = UnifontGlyphs(hex, error);
     std::vector<unsigned char> mask;
-    if (!glyphs || !label_mask(text, w, h, *glyphs, mask, error)) return false;
-    out = texb::TexDesc();
+    if (!glyphs || !LabelMask(text, w, h, *glyphs, mask, error)) return false;
+    out = TexDesc();
     out.no = no;
     out.w = w;
     out.h = h;
@@ -312,4 +309,4 @@ bool label_texture(uint32_t no, int w, int h, const std::string& text, uint32_t 
     return true;
 }
 
-}  // namespace fontb
+}  // namespace mk

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "platform/cdvd/cd_darfile.h"
-#include "tools/tex_builder.h"
+#include "tools/lib/tex_builder.h"
 
-namespace fontb {
+namespace mk {
 
 // Entry numbers the game reads (see the text-code tables).
 constexpr uint32_t ENTRY_MAIN = 1000, ENTRY_DAMAGE = 1001, ENTRY_RECOVERY = 1002, ENTRY_EXP = 1003,
@@ -35,11 +35,11 @@ constexpr int GLYPH_H = 16, GLYPH_TOP = 2;
 constexpr uint32_t INK = 0x80FFFFFFu;   // white, opaque: the print colour tints it
 constexpr const char* UNIFONT_HEX = "/usr/share/unifont/unifont.hex";
 
-struct Char {
+struct FontChar {
     uint16_t code, p_flag, page, s, t;
 };
 
-struct PChar {
+struct FontPChar {
     int16_t u, v, w, offset_y;
 };
 
@@ -48,14 +48,14 @@ struct PChar {
 struct Glyph {
     int w = 0;
     uint16_t rows[GLYPH_H] = {};
-    bool ink(int x, int y) const { return (rows[y] >> (w - 1 - x)) & 1; }
+    bool Ink(int x, int y) const { return (rows[y] >> (w - 1 - x)) & 1; }
     // First and last inked column; an empty glyph gives (0, -1).
-    void ink_span(int& first, int& last) const {
+    void InkSpan(int& first, int& last) const {
         first = w;
         last = -1;
         for (int y = 0; y < GLYPH_H; y++)
             for (int x = 0; x < w; x++)
-                if (ink(x, y)) {
+                if (Ink(x, y)) {
                     if (x < first) first = x;
                     if (x > last) last = x;
                 }
@@ -64,86 +64,84 @@ struct Glyph {
 };
 typedef std::map<uint32_t, Glyph> Glyphs;
 
-void put(std::vector<unsigned char>& b, uint16_t v);
+std::vector<unsigned char> FontCharBytes(const std::vector<FontChar>& t);
 
-std::vector<unsigned char> char_bytes(const std::vector<Char>& t);
-
-std::vector<unsigned char> pchar_bytes(const std::vector<PChar>& t);
+std::vector<unsigned char> FontPCharBytes(const std::vector<FontPChar>& t);
 
 // The two-byte characters on grid pages, in code order: the full-width
 // slash, white square, digits and letters. The white square sits on page 1,
 // column 2, row 8 (code 0x0448); the others fill page 0 row by row from
 // cell 1, so that no character has the code 0.
-std::vector<uint16_t> grid_chars();
+std::vector<uint16_t> FontGridChars();
 
 // The Unicode character of a grid character (their full-width forms).
-uint32_t grid_unicode(uint16_t sjis);
+uint32_t FontGridUnicode(uint16_t sjis);
 
 // Every character the archive and the labels draw: ASCII 0x20-0x7A, Latin-1
 // 160-255 and the grid characters' full-width forms.
-std::vector<uint32_t> wanted_chars();
+std::vector<uint32_t> FontWantedChars();
 
 // Reads the glyphs of `want` from a Unifont .hex file (lines "XXXX:" and 32
 // or 64 hex digits); every wanted character must be there.
-bool read_unifont(const std::string& path, const std::vector<uint32_t>& want, Glyphs& out,
+bool ReadUnifont(const std::string& path, const std::vector<uint32_t>& want, Glyphs& out,
                   std::string& error);
 
 // The glyphs every builder here draws, read once per program and file.
-const Glyphs* unifont_glyphs(const std::string& path, std::string& error);
+const Glyphs* UnifontGlyphs(const std::string& path, std::string& error);
 
 // The main character table: proportional ASCII 0x20 to 0x7A on page 10,
 // then the grid characters, then the terminating record.
-std::vector<Char> main_table();
+std::vector<FontChar> FontMainTable();
 
 // Thirteen one-byte digit characters of the number fonts, as proportional
 // records 0 to 12 of page 0.
-std::vector<Char> digit_table();
+std::vector<FontChar> FontDigitTable();
 
 // n proportional records, 16 to a row of height 1, widths 6 to 12: the
 // number fonts' tables, whose pictures the demo disc does not carry.
-std::vector<PChar> prop_table(int n);
+std::vector<FontPChar> FontPropTable(int n);
 
 // A proportional page and its records: the glyphs of `chars` packed left to
 // right in rows of the cell height, each record the inked columns of its
 // glyph. A glyph with no ink (a space) is 4 pixels wide. Two blank columns
 // follow each glyph: the printer samples one column past the width.
-void prop_page(uint32_t no, const std::vector<uint32_t>& chars, const Glyphs& glyphs, texb::TexDesc& page,
-               std::vector<PChar>& records);
+void FontPropPage(uint32_t no, const std::vector<uint32_t>& chars, const Glyphs& glyphs, TexDesc& page,
+               std::vector<FontPChar>& records);
 
 // A grid page: the full-width glyphs of the grid characters on `page`,
 // centred in their 21-pixel cells.
-texb::TexDesc grid_page(uint32_t no, int page, const Glyphs& glyphs);
+TexDesc FontGridPage(uint32_t no, int page, const Glyphs& glyphs);
 
-std::vector<uint32_t> range(uint32_t first, uint32_t last);
+std::vector<uint32_t> FontRange(uint32_t first, uint32_t last);
 
 // The proportional records of ASCII 0x20-0x7A and Latin-1 160-255 as the
 // archive holds them (entries 1010 and 1020).
-bool prop_records(std::vector<PChar>& ascii, std::vector<PChar>& latin1, std::string& error,
+bool FontPropRecords(std::vector<FontPChar>& ascii, std::vector<FontPChar>& latin1, std::string& error,
                   const std::string& hex = UNIFONT_HEX);
 
 // The whole font archive from the Unifont file `hex`, numbered as data id 10.
-bool build_archive(std::vector<unsigned char>& out, std::string& error, const std::string& hex = UNIFONT_HEX);
+bool BuildFontArchive(std::vector<unsigned char>& out, std::string& error, const std::string& hex = UNIFONT_HEX);
 
 // ---- Text labels drawn into textures with the same glyphs.
 
 // UTF-8 text to code points; only ASCII 0x20-0x7A, Latin-1 160-255 and
 // newlines have glyphs.
-bool decode_label(const std::string& s, std::vector<uint32_t>& out, std::string& error);
+bool DecodeLabel(const std::string& s, std::vector<uint32_t>& out, std::string& error);
 
 // Advance of a label character: its inked width and one blank column, as
 // the printer spaces proportional glyphs; a space is 4 pixels.
-int label_advance(const Glyph& g);
+int LabelAdvance(const Glyph& g);
 
 // A label's mask of w x h pixels: 1 where a glyph is inked, 2 for its shadow
 // one pixel below and right, 0 elsewhere. Lines are centred; the scale is the
 // largest whole one (1 to 8) at which the text fits.
-bool label_mask(const std::string& text, int w, int h, const Glyphs& glyphs, std::vector<unsigned char>& mask,
+bool LabelMask(const std::string& text, int w, int h, const Glyphs& glyphs, std::vector<unsigned char>& mask,
                 std::string& error);
 
 // A 32-bit texture of w x h showing `text` in `ink` (0xRRGGBB) with a dark
 // shadow, over a vertical gradient of `back` (or transparent when `back` is
 // negative).
-bool label_texture(uint32_t no, int w, int h, const std::string& text, uint32_t ink, int64_t back,
-                   texb::TexDesc& out, std::string& error, const std::string& hex = UNIFONT_HEX);
+bool LabelTexture(uint32_t no, int w, int h, const std::string& text, uint32_t ink, int64_t back,
+                   TexDesc& out, std::string& error, const std::string& hex = UNIFONT_HEX);
 
-}  // namespace fontb
+}  // namespace mk

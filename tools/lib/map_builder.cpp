@@ -1,11 +1,7 @@
 // Map archive builder (tools/lib/map_builder.h).
 #include "tools/lib/map_builder.h"
 
-namespace mkmap {
-
-void Pad(Bytes& out, size_t to) {
-    while (out.size() % to) out.push_back(0);
-}
+namespace mk {
 
 Bytes BuildIds(const std::vector<TypesInfo>& entries) {
     Bytes b;
@@ -241,19 +237,19 @@ Bytes BuildHits(const std::vector<HitQuad>& quads) {
         prim->SetID(0, 3);
         g->AddPrimitive(prim);
     }
-    collision::CBspNode* root = mkbsp::BuildTree(g);
-    Bytes b = mkbsp::BspFile(root);
-    mkbsp::DeleteTree(root);
+    collision::CBspNode* root = BuildBspTree(g);
+    Bytes b = BspFile(root);
+    DeleteBspTree(root);
     return b;
 }
 
-mkmodel::ModelDesc GroupModel(int groups, float x, float y, float z) {
-    mkmodel::ModelDesc d;
-    d.initial = {mkmodel::Translate(x, y, z)};
+ModelDesc GroupModel(int groups, float x, float y, float z) {
+    ModelDesc d;
+    d.initial = {Translate(x, y, z)};
     d.n_groups = static_cast<u32>(groups);
     for (int g = 0; g < groups; g++) {
         d.textures.push_back(0x1000u + static_cast<u32>(g));
-        d.vu1_parts.push_back(mkmodel::Quad(20 + 10 * g, static_cast<u32>(g), static_cast<u8>(g)));
+        d.vu1_parts.push_back(Quad(20 + 10 * g, static_cast<u32>(g), static_cast<u8>(g)));
     }
     return d;
 }
@@ -312,8 +308,8 @@ std::vector<CdDarEntry> DemoMap(u32 base) {
                   {MAP_ELEMENT_EMITTER, static_cast<s32>(base + DEMO_EMITTER)},
                   {MAP_ELEMENT_EFFECT, static_cast<s32>(base + DEMO_EFFECT)}}));
     add(DEMO_GROUPS, 0, Raw(Groups(0, {{0, 1}, {1, 2}})));
-    add(DEMO_MODEL, 0, mkmodel::BuildModel(GroupModel(3)));
-    add(DEMO_SKY, 0, mkmodel::BuildModel(GroupModel(1)));
+    add(DEMO_MODEL, 0, BuildModel(GroupModel(3)));
+    add(DEMO_SKY, 0, BuildModel(GroupModel(1)));
     add(DEMO_LIGHTS, 0,
         BuildLights({{MAP_LIGHT_TYPE_SCENE_AMBIENT, 0, {Raw(Ambient(0.3f, 0.3f, 0.3f))}},
                      {MAP_LIGHT_TYPE_DIRECTION, 0, {Raw(Direction({0.0f, 1.0f, 0.5f, 0.0f}, {0.8f, 0.8f, 0.7f, 1.0f}))}},
@@ -328,14 +324,14 @@ std::vector<CdDarEntry> DemoMap(u32 base) {
     add(DEMO_ELEMENTS, 0, BuildElements({{4, 2, 7, 0, 0, 0, 0, 0}, {3, 0, 1, 0, 0, 0, 0, 0}}));
     add(DEMO_FLAGS, 0, Raw(DefaultFlags({0})));
     add(DEMO_CLOUDS, 0, Raw(Clouds(20.0f, 0.0f)));
-    add(DEMO_OBJECT, 0, mkmodel::BuildModel(GroupModel(1, 40.0f, 0.0f, -30.0f)));
+    add(DEMO_OBJECT, 0, BuildModel(GroupModel(1, 40.0f, 0.0f, -30.0f)));
     add(DEMO_GRID, 0, DemoGrid());
     add(DEMO_WATER, 0, DemoWater());
     add(DEMO_HITS, 0, DemoHits());
-    add(DEMO_CAMERA, 0, mkmapelem::CameraBlock(mkmapelem::SampleCameras()));
-    add(DEMO_SOUND, 0, mkmapelem::SampleSoundFile());
-    add(DEMO_EMITTER, 0, mkmapelem::SampleEmitterFile());
-    add(DEMO_EFFECT, 0, mkmapelem::SampleEffectList());
+    add(DEMO_CAMERA, 0, CameraBlock(SampleCameras()));
+    add(DEMO_SOUND, 0, SampleSoundFile());
+    add(DEMO_EMITTER, 0, SampleEmitterFile());
+    add(DEMO_EFFECT, 0, SampleEffectList());
     return e;
 }
 
@@ -376,4 +372,4 @@ bool BuildLooseDemoMap(const std::string& p, u32 tex_no, std::vector<LooseFile>&
     return true;
 }
 
-}  // namespace mkmap
+}  // namespace mk

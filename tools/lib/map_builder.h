@@ -21,30 +21,13 @@
 #include "src/game/g_map_scene.h"
 #include "src/game/g_map_water.h"
 #include "src/game/g_tex_scroll.h"
-#include "tools/bsp_builder.h"
-#include "tools/mapelem_camera_builder.h"
-#include "tools/mapelem_effect_builder.h"
+#include "tools/lib/bsp_builder.h"
+#include "tools/lib/mapelem_camera_builder.h"
+#include "tools/lib/mapelem_effect_builder.h"
+#include "tools/lib/bytes.h"
 #include "tools/lib/model_builder.h"
 
-namespace mkmap {
-
-using Bytes = std::vector<u8>;
-
-template <class T>
-Bytes Raw(const T& v) {
-    Bytes b(sizeof(T));
-    std::memcpy(b.data(), &v, sizeof(T));
-    return b;
-}
-
-template <class T>
-void Append(Bytes& out, const T& v) {
-    const size_t at = out.size();
-    out.resize(at + sizeof(T));
-    std::memcpy(&out[at], &v, sizeof(T));
-}
-
-void Pad(Bytes& out, size_t to);
+namespace mk {
 
 // ---- index file
 
@@ -171,7 +154,7 @@ Bytes BuildHits(const std::vector<HitQuad>& quads);
 
 // A model of `groups` part groups, one textured quad each (texture 0x1000 +
 // group), its root bone at (x, y, z).
-mkmodel::ModelDesc GroupModel(int groups, float x = 0.0f, float y = 0.0f, float z = 0.0f);
+ModelDesc GroupModel(int groups, float x = 0.0f, float y = 0.0f, float z = 0.0f);
 
 Bytes DemoGrid();
 
@@ -237,4 +220,4 @@ Bytes BuildObjectList(const std::vector<std::string>& names);
 // elements, clouds, cameras, and one placed object named in the object list.
 bool BuildLooseDemoMap(const std::string& p, u32 tex_no, std::vector<LooseFile>& out, std::string& error);
 
-}  // namespace mkmap
+}  // namespace mk

@@ -1,7 +1,7 @@
 // Model and cluster-animation file builder (tools/lib/model_builder.h).
 #include "tools/lib/model_builder.h"
 
-namespace mkmodel {
+namespace mk {
 
 zuMat Unit() {
     zuMat m = {};
@@ -90,7 +90,7 @@ std::vector<u32> MakePartPacket(const PartBuffer& b) {
     return v.w;
 }
 
-u32 PutPart(Bytes& f, const PartDesc& p, const ModelDesc&) {
+u32 PutPart(ModelBytes& f, const PartDesc& p, const ModelDesc&) {
     const PartBuffer buf = MakePartBuffer(p);
     const std::vector<u32> packet = MakePartPacket(buf);
     f.Align(16);
@@ -148,7 +148,7 @@ bool PartFits(const PartDesc& p, bool vu0) {
 }
 
 std::vector<u8> BuildModel(const ModelDesc& d) {
-    Bytes f;
+    ModelBytes f;
     f.Put(Model{});
     Model h = {};
     h.id = d.id;
@@ -271,7 +271,7 @@ ModelDesc TwoGroupModel() {
 
 std::vector<u8> BuildClusterAnime(u16 n_frames, u16 revision,
                                   const std::vector<std::vector<Element1>>& keys) {
-    Bytes f;
+    ModelBytes f;
     f.Put(CLUSTER_ANIME_ID);
     f.Put(revision);
     f.Put(static_cast<u16>(0));
@@ -327,7 +327,7 @@ ClothObjectDesc CapeObject(int u, int v, int type) {
 }
 
 std::vector<u8> BuildClothParam(const ClothDesc& d) {
-    Bytes f;
+    ModelBytes f;
     f.Put(CL_HEAD{static_cast<s16>(d.objects.size()), static_cast<s16>(d.cols.size())});
     for (const ClothObjectDesc& o : d.objects) {
         f.Put(CL_OBJHEAD{o.u, o.v, o.type, o.col_flag, o.init_flag});
@@ -366,9 +366,9 @@ EYE_TEX CapeEyeTex() {
 }
 
 std::vector<u8> EyeTexBytes(const EYE_TEX& e) {
-    Bytes f;
+    ModelBytes f;
     f.Put(e);
     return f.data;
 }
 
-}  // namespace mkmodel
+}  // namespace mk

@@ -12,7 +12,7 @@
 #include "src/map3d/clani.h"
 #include "src/sys/s_model.h"
 
-namespace mkmodel {
+namespace mk {
 
 struct Node {
     int x = 0, y = 0, z = 0;              // position, 4 fraction bits
@@ -66,7 +66,7 @@ zuMat Unit();
 
 zuMat Translate(float x, float y, float z);
 
-class Bytes {
+class ModelBytes {
 public:
     std::vector<u8> data;
     u32 Size() const { return static_cast<u32>(data.size()); }
@@ -127,7 +127,7 @@ constexpr u32 UNPACK_V4_32_MASKED = 0x7C000000u;
 
 std::vector<u32> MakePartPacket(const PartBuffer& b);
 
-u32 PutPart(Bytes& f, const PartDesc& p, const ModelDesc&);
+u32 PutPart(ModelBytes& f, const PartDesc& p, const ModelDesc&);
 
 // Parts whose buffer would reach the vector units' reserved areas are
 // refused: 0x18A on VU1, 0xF0 (the parameter blocks) on VU0.
@@ -195,4 +195,4 @@ EYE_TEX CapeEyeTex();
 
 std::vector<u8> EyeTexBytes(const EYE_TEX& e);
 
-}  // namespace mkmodel
+}  // namespace mk

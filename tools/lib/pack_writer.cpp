@@ -10,11 +10,11 @@
 #include "platform/cdvd/cd_packfile.h"
 #include "platform/sound/sd_data.h"
 #include "tools/lib/font_builder.h"
-#include "tools/layout_builder.h"
+#include "tools/lib/layout_builder.h"
 #include "tools/lib/tool_file.h"
-#include "tools/msg_builder.h"
-#include "tools/story_builder.h"
-#include "tools/tex_builder.h"
+#include "tools/lib/msg_builder.h"
+#include "tools/lib/story_builder.h"
+#include "tools/lib/tex_builder.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ std::vector<unsigned char> generated(size_t size, uint32_t seed) {
 
 // A texture entry of a soft vertical gradient in one colour.
 bool gradient_tex(uint32_t no, int w, int h, uint32_t rgb, CdDarEntry& out, std::string& error) {
-    texb::TexDesc t;
+    mk::TexDesc t;
     t.no = no;
     t.w = w;
     t.h = h;
@@ -53,8 +53,8 @@ bool gradient_tex(uint32_t no, int w, int h, uint32_t rgb, CdDarEntry& out, std:
         for (int x = 0; x < w; x++) t.pixels[static_cast<size_t>(y) * w + x] = px;
     }
     out.no = no;
-    out.kind = texb::TEX_KIND;
-    return texb::build_entry(t, out.bytes, error);
+    out.kind = mk::TEX_KIND;
+    return mk::BuildTexEntry(t, out.bytes, error);
 }
 
 // What the boot sequence, the title and the new game read: the screen-mode
@@ -112,11 +112,11 @@ bool boot_entries(int id, std::vector<CdDarEntry>& entries, std::string& error) 
         if (t.id != id) continue;
         CdDarEntry e;
         if (t.text) {
-            texb::TexDesc d;
-            if (!fontb::label_texture(t.no, t.w, t.h, t.text, t.ink, t.back, d, error)) return false;
+            mk::TexDesc d;
+            if (!mk::LabelTexture(t.no, t.w, t.h, t.text, t.ink, t.back, d, error)) return false;
             e.no = t.no;
-            e.kind = texb::TEX_KIND;
-            if (!texb::build_entry(d, e.bytes, error)) return false;
+            e.kind = mk::TEX_KIND;
+            if (!mk::BuildTexEntry(d, e.bytes, error)) return false;
         } else if (!gradient_tex(t.no, t.w, t.h, t.back, e, error)) {
             return false;
         }
@@ -124,13 +124,13 @@ bool boot_entries(int id, std::vector<CdDarEntry>& entries, std::string& error) 
     }
     if (id == 11) {
         entries.push_back(CdDarEntry{51008, 0, {}});
-        if (!msgb::build_five_languages(SCREEN_MODE_TEXTS, entries.back().bytes, error)) return false;
+        if (!mk::BuildMsgFiveLanguages(SCREEN_MODE_TEXTS, entries.back().bytes, error)) return false;
     }
-    if (id == 15 && !storyb::gameover_entries(entries, error)) return false;
+    if (id == 15 && !mk::GameOverEntries(entries, error)) return false;
     if (id == 12) {
-        std::vector<std::vector<layoutb::Frame>> frames;
-        for (int f = 0; f < 8; f++) frames.push_back({layoutb::at(static_cast<float>(4 * f), 0)});
-        entries.push_back(CdDarEntry{50264, 0, layoutb::build({layoutb::quad(0, 16, 16, 0, 0, 0, 0)}, frames)});
+        std::vector<std::vector<mk::LayoutFrame>> frames;
+        for (int f = 0; f < 8; f++) frames.push_back({mk::LayoutAt(static_cast<float>(4 * f), 0)});
+        entries.push_back(CdDarEntry{50264, 0, mk::BuildLayout({mk::LayoutQuad(0, 16, 16, 0, 0, 0, 0)}, frames)});
     }
     return true;
 }
@@ -167,7 +167,7 @@ bool CdPackWrite(const std::string& dir, const std::vector<CdPackEntry>& files, 
            ToolWriteFile(dir + "/" + CD_PACK_TABLE_NAME, table, error);
 }
 
-bool CdPackWriteDemoDisc(const std::string& dir, std::string& error,
+bool CdPackWriteTestDisc(const std::string& dir, std::string& error,
                          const std::vector<std::pair<int, CdPackEntry>>& extra) {
     if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) {
         error = "cannot create '" + dir + "': " + std::strerror(errno);
@@ -186,7 +186,7 @@ bool CdPackWriteDemoDisc(const std::string& dir, std::string& error,
             const char text[] = "BOOT2 = cdrom0:\\DEMO.ELF;1\r\nVER = 1.00\r\nVMODE = NTSC\r\n";
             e.bytes.assign(text, text + sizeof text - 1);
         } else if (i == 10) {
-            if (!fontb::build_archive(e.bytes, error)) return false;
+            if (!mk::BuildFontArchive(e.bytes, error)) return false;
         } else if (i >= 9) {
             // The other archives: three plain entries each, numbered 100 * id + 0..2;
             // the font archive (id 10) is the real one.

@@ -1,10 +1,10 @@
 // The item, skill, rune and sphere tables written for the tools and tests
-// (tools/slgtable_builder.h).
-#include "tools/slgtable_builder.h"
+// (tools/lib/slgtable_builder.h).
+#include "tools/lib/slgtable_builder.h"
 
 #include <cstring>
 
-namespace mkslgdata {
+namespace mk {
 
 namespace {
 
@@ -12,16 +12,6 @@ template <class T>
 std::vector<uint8_t> Records(const std::vector<T>& records, size_t count) {
     std::vector<uint8_t> out(count * sizeof(T), 0);
     for (size_t i = 0; i < records.size() && i < count; i++) std::memcpy(out.data() + i * sizeof(T), &records[i], sizeof(T));
-    return out;
-}
-
-template <class H, class T>
-std::vector<uint8_t> WithHeader(const H& head, const std::vector<T>& records, int16_t data_size) {
-    const size_t stride = data_size > 0 ? size_t(data_size) : 0;
-    std::vector<uint8_t> out(sizeof head + records.size() * stride, 0);
-    std::memcpy(out.data(), &head, sizeof head);
-    const size_t n = sizeof(T) < stride ? sizeof(T) : stride;
-    for (size_t i = 0; i < records.size(); i++) std::memcpy(out.data() + sizeof head + i * stride, &records[i], n);
     return out;
 }
 
@@ -39,7 +29,7 @@ std::vector<uint8_t> SkillTable(const std::vector<_SKILL_DATA>& records, int16_t
     _SKILL_DATA_HEADER head{};
     head.data_nums = static_cast<s16>(records.size());
     head.data_size = data_size;
-    return WithHeader(head, records, data_size);
+    return TableWithHeader(head, records, data_size);
 }
 
 std::vector<uint8_t> MagicTable(const std::vector<_SLG_MAGIC_DATA>& records, int16_t version, int16_t data_size) {
@@ -47,7 +37,7 @@ std::vector<uint8_t> MagicTable(const std::vector<_SLG_MAGIC_DATA>& records, int
     head.version = version;
     head.data_size = data_size;
     head.data_num = static_cast<s16>(records.size());
-    return WithHeader(head, records, data_size);
+    return TableWithHeader(head, records, data_size);
 }
 
 std::vector<uint8_t> SphereTable(const std::vector<_SLG_SPHERE_DATA>& records) {
@@ -176,4 +166,4 @@ std::vector<CdDarEntry> SampleTableEntries() {
     };
 }
 
-}  // namespace mkslgdata
+}  // namespace mk

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "tools/msg_builder.h"
+#include "tools/lib/msg_builder.h"
 
 namespace mk {
 namespace {
@@ -137,14 +137,14 @@ std::vector<uint8_t> BuildStageAllData(const std::vector<STAGE_ALLDATA>& rows) {
 }
 
 std::vector<uint8_t> BuildStageMessages(const std::vector<std::string>& texts) {
-    std::vector<msgb::Codes> msgs;
+    std::vector<MsgCodes> msgs;
     for (const std::string& t : texts) {
-        msgb::Codes c;
+        MsgCodes c;
         std::string error;
-        if (!msgb::text(t, c, error)) c.clear();
-        msgs.push_back(msgb::message({c}));
+        if (!MsgText(t, c, error)) c.clear();
+        msgs.push_back(MsgMessage({c}));
     }
-    return msgb::build(100, {msgs});
+    return BuildMsg(100, {msgs});
 }
 
 StageFile SampleStage() {

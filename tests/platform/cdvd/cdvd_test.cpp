@@ -218,7 +218,7 @@ TEST_F(Dirs, TheTableIsFoundOnTheDiscAsTheSystemSeesIt) {
 
 TEST_F(Dirs, DemoDiscIsValid) {
     std::string error;
-    ASSERT_TRUE(CdPackWriteDemoDisc(root + "/demo", error)) << error;
+    ASSERT_TRUE(CdPackWriteTestDisc(root + "/demo", error)) << error;
     ASSERT_TRUE(CdPackLoadTable(root + "/demo", error)) << error;
     // The sixteen files the engine names and the card menus' background.
     EXPECT_EQ(CdPackTable().size(), 23u);

@@ -4,7 +4,7 @@
 
 #include "src/game/g_map_camera_collision.h"
 #include "src/game/g_map_hit.h"
-#include "tools/bsp_builder.h"
+#include "tools/lib/bsp_builder.h"
 
 using collision::Vector3;
 
@@ -16,17 +16,17 @@ constexpr float kPi = 3.14159265358979f;
 // asked, a wall at z = 60 facing -z; bound from its BSP file.
 class MapCameraCollision : public testing::Test {
 protected:
-    void Bind(bool side_wall, int side_attr = mkbsp::kWall) {
-        collision::CPrimitiveGroup* g = mkbsp::FloorWithWall();
+    void Bind(bool side_wall, int side_attr = mk::BSP_WALL) {
+        collision::CPrimitiveGroup* g = mk::FloorWithWall();
         if (side_wall) {
             auto* q = new collision::CQuad(Vector3(-500, 0, 60), Vector3(500, 0, 60), Vector3(500, -300, 60),
                                            Vector3(-500, -300, 60));
-            g->AddPrimitive(mkbsp::Tag(q, 500, side_attr));
+            g->AddPrimitive(mk::BspTag(q, 500, side_attr));
         }
-        collision::CBspNode* built = mkbsp::BuildTree(g);
-        std::vector<uint8_t> file = mkbsp::BspFile(built);
-        mkbsp::DeleteTree(built);
-        file_ = mkbsp::HeapCopy(file);
+        collision::CBspNode* built = mk::BuildBspTree(g);
+        std::vector<uint8_t> file = mk::BspFile(built);
+        mk::DeleteBspTree(built);
+        file_ = mk::HeapCopy(file);
         ASSERT_TRUE(collision::CBspNode::CheckBinary(file_, static_cast<int>(file.size())));
         HitManager::m_pBspRoot = collision::CBspNode::MakeBspTreeFromBinary(file_, nullptr);
     }

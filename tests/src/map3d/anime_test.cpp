@@ -11,14 +11,14 @@
 #include "src/map3d/anime.h"
 #include "src/map3d/skelton.h"
 #include "src/sys/s_dar.h"
-#include "tools/anime_builder.h"
+#include "tools/lib/anime_builder.h"
 #include "zu/sys/zu_memory.h"
 #include "zu/vu0/zu_vu0quaternion.h"
 
 namespace {
 
-using mkanim::AnimeDesc;
-using mkanim::Key;
+using mk::AnimeDesc;
+using mk::AnimeKey;
 
 // An animation file copied into the engine heap, as a loaded file would be.
 struct HeapAnime {
@@ -27,14 +27,14 @@ struct HeapAnime {
         data = zuMalloc(static_cast<int>(b.size()));
         std::memcpy(data, b.data(), b.size());
     }
-    explicit HeapAnime(const AnimeDesc& d) : HeapAnime(mkanim::BuildAnime(d)) {}
+    explicit HeapAnime(const AnimeDesc& d) : HeapAnime(mk::BuildAnime(d)) {}
     ~HeapAnime() { zuFree(data); }
     HeapAnime(const HeapAnime&) = delete;
     HeapAnime& operator=(const HeapAnime&) = delete;
 };
 
-Key RotTrans(float tx, float ty, float tz, float rx, float ry, float rz) {
-    Key k;
+AnimeKey RotTrans(float tx, float ty, float tz, float rx, float ry, float rz) {
+    AnimeKey k;
     k.type = TYPE_ROT_TRANS;
     k.t[0] = tx;
     k.t[1] = ty;
@@ -92,7 +92,7 @@ protected:
 };
 
 // Expected model matrices of a chain from the key values of one frame.
-std::vector<zuMat> Expected(const std::vector<Key>& keys) {
+std::vector<zuMat> Expected(const std::vector<AnimeKey>& keys) {
     std::vector<zuMat> out;
     for (size_t i = 0; i < keys.size(); i++) {
         zuFVec r{keys[i].r[0], keys[i].r[1], keys[i].r[2], 0};
@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Versions, AnimeDecode,
 TEST_F(AnimePlayer, UnplayableDataIsNoData) {
     Bones({-1});
     AnimeDesc d = Counter(4, false);
-    std::vector<u8> bytes = mkanim::BuildAnime(d);
+    std::vector<u8> bytes = mk::BuildAnime(d);
     bytes[2] &= static_cast<u8>(~ANIME_FLAG_VERSION);  // version 0
     HeapAnime v0(bytes);
     EXPECT_EQ(zuSetAnime3d(&ap, v0.data), 0);
@@ -351,7 +351,7 @@ TEST_F(AnimePlayer, SeekPathsAgree) {
     // Every fourth frame (the immediate ones) is a full key; between them
     // bone 1 has NOPs and complements of each kind.
     for (int f = 0; f < 12; f++) {
-        Key& k = d.frames[f][1];
+        AnimeKey& k = d.frames[f][1];
         if (f % 4 == 1) {
             k.type = TYPE_NOP;
         } else if (f % 4 >= 2) {
@@ -373,7 +373,7 @@ TEST_F(AnimePlayer, SeekPathsAgree) {
     };
     auto run = [&](int exec_type, bool table, int frame) {
         zuAnime3dSetExecType(exec_type);
-        std::vector<u8> bytes = mkanim::BuildAnime(d);
+        std::vector<u8> bytes = mk::BuildAnime(d);
         if (!table) {
             u16 flags;
             std::memcpy(&flags, &bytes[10], 2);
@@ -430,7 +430,7 @@ TEST_F(AnimePlayer, SeekPathsAgree) {
 // Animations from an archive are played only when every read the player can
 // make stays inside their entry, for the skeleton they drive.
 TEST_F(AnimePlayer, ArchiveEntriesMustHoldTheirFrames) {
-    const std::vector<u8> good = mkanim::BuildAnime(Motion(ANIME_VERSION_SF, true));
+    const std::vector<u8> good = mk::BuildAnime(Motion(ANIME_VERSION_SF, true));
     u32 sub;
     std::memcpy(&sub, &good[4], 4);
     auto with = [&](u32 at, u32 value) {
@@ -505,14 +505,14 @@ TEST_F(AnimePlayer, ArchiveEntriesMustHoldTheirFrames) {
 TEST_F(AnimePlayer, ComplementEasesFromStartPose) {
     AnimeDesc d;
     d.roots = {true};
-    Key k0 = RotTrans(0, 0, 0, 0, 0, 0);
-    Key k1;
+    AnimeKey k0 = RotTrans(0, 0, 0, 0, 0, 0);
+    AnimeKey k1;
     k1.type = TYPE_ROT_TRANS_COMP_TRANS;
     k1.s[0] = 8.0f;
     k1.t[0] = 0.0f;
     k1.axis[3] = 0.0f;
     k1.c_delta = 8192;  // a quarter per frame
-    d.frames = {{k0}, {k1}, {Key{}}, {Key{}}, {Key{}}, {Key{}}};
+    d.frames = {{k0}, {k1}, {AnimeKey{}}, {AnimeKey{}}, {AnimeKey{}}, {AnimeKey{}}};
     HeapAnime a(d);
     Bones({-1});
     zuSetAnime3d(&ap, a.data);

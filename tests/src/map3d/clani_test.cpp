@@ -37,7 +37,7 @@ protected:
 
 // 30 frames; cluster 0 ramps 0 -> 1 over frames 0-10 and falls to 0.5 at 29.
 HeapAnime* Face() {
-    return new HeapAnime(mkmodel::BuildClusterAnime(30, 1, {{{0, 0}, {10, 4096}, {29, 2048}}, {{0, 4096}}}));
+    return new HeapAnime(mk::BuildClusterAnime(30, 1, {{{0, 0}, {10, 4096}, {29, 2048}}, {{0, 4096}}}));
 }
 
 TEST_F(ClusterAnimeTest, LinearKeys) {
@@ -105,7 +105,7 @@ TEST_F(ClusterAnimeTest, Timing) {
 
 TEST_F(ClusterAnimeTest, OtherRevisionsAnimateNothing) {
     for (u16 revision : {0, 2}) {
-        HeapAnime a(mkmodel::BuildClusterAnime(30, revision, {{{0, 4096}, {29, 4096}}}));
+        HeapAnime a(mk::BuildClusterAnime(30, revision, {{{0, 4096}, {29, 4096}}}));
         ClusterAnime* ca = ClusterAnimeNew(1);
         ClusterAnimeSet(ca, a.data);
         EXPECT_EQ(WeightAt(ca, 5.0f), 0.0f) << revision;
@@ -114,8 +114,8 @@ TEST_F(ClusterAnimeTest, OtherRevisionsAnimateNothing) {
 }
 
 TEST_F(ClusterAnimeTest, SetIgnoresForeignFiles) {
-    HeapAnime good(mkmodel::BuildClusterAnime(30, 1, {{{0, 4096}}}));
-    HeapAnime two(mkmodel::BuildClusterAnime(30, 1, {{{0, 0}}, {{0, 0}}}));
+    HeapAnime good(mk::BuildClusterAnime(30, 1, {{{0, 4096}}}));
+    HeapAnime two(mk::BuildClusterAnime(30, 1, {{{0, 0}}, {{0, 0}}}));
     ClusterAnime* ca = ClusterAnimeNew(1);
     ClusterAnimeSet(ca, good.data);
     ClusterAnimeSet(ca, two.data);          // cluster count differs
@@ -129,8 +129,8 @@ TEST_F(ClusterAnimeTest, SetIgnoresForeignFiles) {
 
 // Key lists that break the order still give a weight and return.
 TEST_F(ClusterAnimeTest, MalformedKeysTerminate) {
-    HeapAnime late(mkmodel::BuildClusterAnime(30, 1, {{{5, 1000}, {10, 3000}}}));
-    HeapAnime shuffled(mkmodel::BuildClusterAnime(30, 1, {{{0, 0}, {20, 4096}, {3, 100}, {15, 2000}, {29, 0}}}));
+    HeapAnime late(mk::BuildClusterAnime(30, 1, {{{5, 1000}, {10, 3000}}}));
+    HeapAnime shuffled(mk::BuildClusterAnime(30, 1, {{{0, 0}, {20, 4096}, {3, 100}, {15, 2000}, {29, 0}}}));
     ClusterAnime* ca = ClusterAnimeNew(1);
     ClusterAnimeSet(ca, late.data);
     EXPECT_FLOAT_EQ(WeightAt(ca, 2.0f), 1000.0f / 4096.0f);   // before the first key
@@ -144,7 +144,7 @@ TEST_F(ClusterAnimeTest, MalformedKeysTerminate) {
 }
 
 TEST_F(ClusterAnimeTest, CheckRefusesListsOutsideTheFile) {
-    std::vector<u8> bytes = mkmodel::BuildClusterAnime(30, 1, {{{0, 0}, {29, 4096}}});
+    std::vector<u8> bytes = mk::BuildClusterAnime(30, 1, {{{0, 0}, {29, 4096}}});
     HeapAnime ok(bytes);
     EXPECT_EQ(ClusterAnimeCheck(ok.data, ok.size), 1);
     EXPECT_EQ(ClusterAnimeCheck(ok.data, 12), 0);

@@ -13,7 +13,7 @@
 #include "src/map3d/m3_scutil.h"
 #include "src/map3d/m3_view.h"
 #include "src/map3d/skelton.h"
-#include "tools/anime_builder.h"
+#include "tools/lib/anime_builder.h"
 #include "tools/lib/model_builder.h"
 #include "zu/scene/zu_scene.h"
 #include "zu/sys/zu_memory.h"
@@ -33,10 +33,10 @@ struct HeapFile {
 
 // A chain of n bones, each 10 units above its parent, with attach point 7
 // bound to the last bone.
-mkmodel::ModelDesc Chain(int n) {
-    mkmodel::ModelDesc d;
+mk::ModelDesc Chain(int n) {
+    mk::ModelDesc d;
     for (int i = 0; i < n; i++) {
-        d.initial.push_back(mkmodel::Translate(0, 10.0f * i, 0));
+        d.initial.push_back(mk::Translate(0, 10.0f * i, 0));
         d.parents.push_back(static_cast<s16>(i - 1));
     }
     d.funcs = {{static_cast<s16>(n - 1), 7}};
@@ -46,10 +46,10 @@ mkmodel::ModelDesc Chain(int n) {
 
 // Root translation x = frame number; bone 1 turns about z by 0.1 per frame.
 std::vector<u8> Counter(int frames, int bones) {
-    mkanim::AnimeDesc d;
+    mk::AnimeDesc d;
     d.roots = {true};
     for (int f = 0; f < frames; f++) {
-        std::vector<mkanim::Key> keys(bones);
+        std::vector<mk::AnimeKey> keys(bones);
         keys[0].type = TYPE_ROT_TRANS;
         keys[0].t[0] = static_cast<float>(f);
         for (int b = 1; b < bones; b++) {
@@ -59,7 +59,7 @@ std::vector<u8> Counter(int frames, int bones) {
         }
         d.frames.push_back(keys);
     }
-    return mkanim::BuildAnime(d);
+    return mk::BuildAnime(d);
 }
 
 class SceneCharacters : public testing::Test {
@@ -89,8 +89,8 @@ protected:
     }
     zuScene scene;
     int heap_blocks = 0;
-    HeapFile model{mkmodel::BuildModel(Chain(2))};
-    HeapFile model3{mkmodel::BuildModel(Chain(3))};
+    HeapFile model{mk::BuildModel(Chain(2))};
+    HeapFile model3{mk::BuildModel(Chain(3))};
     HeapFile anime{Counter(10, 2)};
 };
 
@@ -351,7 +351,7 @@ TEST_F(SceneCharacters, SetModelLeavesCharactersWithoutAModelAlone) {
 
 TEST_F(SceneCharacters, ArchiveModelsMustLieInsideTheirEntry) {
     // One archive entry holding the model, once whole and once cut short.
-    const std::vector<u8> file = mkmodel::BuildModel(Chain(2));
+    const std::vector<u8> file = mk::BuildModel(Chain(2));
     for (const u_int size : {static_cast<u_int>(file.size()), u_int{160}}) {
         SCOPED_TRACE(size);
         DarInit();

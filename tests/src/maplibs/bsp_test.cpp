@@ -6,7 +6,7 @@
 
 #include "col_fixture.h"
 #include "src/maplibs/bsp/bsp.h"
-#include "tools/bsp_builder.h"
+#include "tools/lib/bsp_builder.h"
 
 using namespace collision;
 using coltest::Near3;
@@ -36,7 +36,7 @@ std::vector<uint8_t> File(const std::vector<NodeRec>& nodes) {
 struct Bound {
     unsigned char* mem;
     CBspNode* root;
-    explicit Bound(const std::vector<uint8_t>& bytes) : mem(mkbsp::HeapCopy(bytes)) {
+    explicit Bound(const std::vector<uint8_t>& bytes) : mem(mk::HeapCopy(bytes)) {
         EXPECT_TRUE(CBspNode::CheckBinary(mem, static_cast<int>(bytes.size())));
         root = CBspNode::MakeBspTreeFromBinary(mem, nullptr);
     }
@@ -122,18 +122,18 @@ TEST(BspTree, BrushVisitsOnlyReachableChildren) {
 // The bound file answers queries as the scene's flat group does.
 TEST(BspTree, BuiltTreeWrittenAndBoundMatchesTheFlatScene) {
     coltest::HeapCheck heap;
-    CBspNode* built = mkbsp::BuildTree(mkbsp::Corridor());
+    CBspNode* built = mk::BuildBspTree(mk::Corridor());
     const int size = built->CheckSize();
     const int all = built->GetAllPrimitiveNum();
-    std::vector<uint8_t> file = mkbsp::BspFile(built);
+    std::vector<uint8_t> file = mk::BspFile(built);
     EXPECT_EQ(static_cast<int>(file.size()), size);
     EXPECT_GT(built->GetTreeDepth(), 0);
-    mkbsp::DeleteTree(built);
+    mk::DeleteBspTree(built);
 
     Bound b(file);
     EXPECT_EQ(b.root->GetAllPrimitiveNum(), all);
     EXPECT_EQ(b.root->CheckSize(), size);
-    CPrimitiveGroup* flat = mkbsp::Corridor();
+    CPrimitiveGroup* flat = mk::Corridor();
     struct Sweep {
         Vector3 from, v;
     } sweeps[] = {
@@ -169,24 +169,24 @@ TEST(BspTree, BuildSplitsAndLimits) {
         }
         return g;
     };
-    CBspNode* leaf = mkbsp::BuildTree(strip(20, 100));
+    CBspNode* leaf = mk::BuildBspTree(strip(20, 100));
     EXPECT_EQ(leaf->GetTreeDepth(), 0);
     EXPECT_NE(leaf->m_bExistPrimitive, 0);
-    mkbsp::DeleteTree(leaf);
-    CBspNode* split = mkbsp::BuildTree(strip(21, 100));
+    mk::DeleteBspTree(leaf);
+    CBspNode* split = mk::BuildBspTree(strip(21, 100));
     EXPECT_GT(split->GetTreeDepth(), 0);
     EXPECT_EQ(split->GetPrimitiveGroup(), nullptr) << "inner nodes keep no group";
     EXPECT_EQ(split->m_bExistPrimitive, 0);
     EXPECT_GE(split->GetAllPrimitiveNum(), 21) << "crossing members are counted on both sides";
-    mkbsp::DeleteTree(split);
+    mk::DeleteBspTree(split);
     // Many primitives inside a box under 100 units: still a leaf.
-    CBspNode* small = mkbsp::BuildTree(strip(40, 2));
+    CBspNode* small = mk::BuildBspTree(strip(40, 2));
     EXPECT_EQ(small->GetTreeDepth(), 0);
-    mkbsp::DeleteTree(small);
+    mk::DeleteBspTree(small);
     // Depth 0: no split.
-    CBspNode* flat = mkbsp::BuildTree(strip(40, 100), 20, 100, 0);
+    CBspNode* flat = mk::BuildBspTree(strip(40, 100), 20, 100, 0);
     EXPECT_EQ(flat->GetTreeDepth(), 0);
-    mkbsp::DeleteTree(flat);
+    mk::DeleteBspTree(flat);
 
     // One primitive lying in the winning plane goes to child 0; a crossing
     // one is in both children (itself in 0, a copy in 1).
@@ -197,7 +197,7 @@ TEST(BspTree, BuildSplitsAndLimits) {
     g->AddPrimitive(crossing);
     for (int i = 0; i < 3; i++) g->AddPrimitive(new CPoint(Vector3(-300.0f - i, 0, 0)));
     for (int i = 0; i < 3; i++) g->AddPrimitive(new CPoint(Vector3(300.0f + i, 0, 0)));
-    CBspNode* n = mkbsp::BuildTree(g, 2, 100, 1);
+    CBspNode* n = mk::BuildBspTree(g, 2, 100, 1);
     EXPECT_TRUE(Near3(n->GetPlane().GetNormal(), Vector3(1, 0, 0)));
     EXPECT_NEAR(n->GetPlane().GetD(), 0, 1e-5f);
     CPrimitiveGroup* front = n->GetChild(0)->GetPrimitiveGroup();
@@ -208,7 +208,7 @@ TEST(BspTree, BuildSplitsAndLimits) {
     ASSERT_EQ(back->GetPrimitiveNum(cpLine), 1);
     EXPECT_NE(back->GetPrimitivePtr(0), crossing);
     EXPECT_EQ(back->GetPrimitivePtr(0)->GetID(0), 99);
-    mkbsp::DeleteTree(n);
+    mk::DeleteBspTree(n);
 }
 
 TEST(BspTree, CandidatePlanesAreListedOnce) {
@@ -228,7 +228,7 @@ TEST(BspTree, ClipResultKeepsEveryLeafPast64) {
     // 200 leaves along x, all reached by a sphere sweeping through them.
     CPrimitiveGroup* g = new CPrimitiveGroup();
     for (int i = 0; i < 200; i++) g->AddPrimitive(new CSphere(Vector3(200.0f * i, 0, 0), 10));
-    CBspNode* root = mkbsp::BuildTree(g, 1, 1, 16);
+    CBspNode* root = mk::BuildBspTree(g, 1, 1, 16);
     {
         CClipResult clip;
         CSphere probe(Vector3(-100, 0, 0), 5);
@@ -255,7 +255,7 @@ TEST(BspTree, ClipResultKeepsEveryLeafPast64) {
         EXPECT_EQ(copy.GetCheckNodeNum(), all);
         EXPECT_EQ(copy.GetCheckNode(all - 1), dst.GetCheckNode(all - 1));
     }
-    mkbsp::DeleteTree(root);
+    mk::DeleteBspTree(root);
 }
 
 // Camera-length sweeps (3,000 to 6,000 units) across a large map meet far
@@ -263,11 +263,11 @@ TEST(BspTree, ClipResultKeepsEveryLeafPast64) {
 TEST(BspTree, LongSweepsOverALargeTerrainMatchABruteForceScan) {
     coltest::HeapCheck heap;
     // 4,000 triangles over 5,000 units, built with the default limits.
-    CBspNode* built = mkbsp::BuildTree(mkbsp::Terrain(50, 40, 5000));
-    std::vector<uint8_t> file = mkbsp::BspFile(built);
-    mkbsp::DeleteTree(built);
+    CBspNode* built = mk::BuildBspTree(mk::Terrain(50, 40, 5000));
+    std::vector<uint8_t> file = mk::BspFile(built);
+    mk::DeleteBspTree(built);
     Bound b(file);
-    CPrimitiveGroup* flat = mkbsp::Terrain(50, 40, 5000);
+    CPrimitiveGroup* flat = mk::Terrain(50, 40, 5000);
     uint32_t seed = 12345;
     auto rnd = [&seed](float lo, float hi) {
         seed = seed * 1664525u + 1013904223u;
@@ -299,9 +299,9 @@ TEST(BspTree, LongSweepsOverALargeTerrainMatchABruteForceScan) {
 
 TEST(BspTree, RefusedFiles) {
     coltest::HeapCheck heap;
-    CBspNode* built = mkbsp::BuildTree(mkbsp::FloorWithWall());
-    std::vector<uint8_t> good = mkbsp::BspFile(built);
-    mkbsp::DeleteTree(built);
+    CBspNode* built = mk::BuildBspTree(mk::FloorWithWall());
+    std::vector<uint8_t> good = mk::BspFile(built);
+    mk::DeleteBspTree(built);
     ASSERT_GT(good.size(), 16u + 3 * 80);
     auto with = [&](size_t at, int32_t v) {
         std::vector<uint8_t> b = good;
@@ -339,7 +339,7 @@ TEST(BspTree, RefusedFiles) {
         {"deeper than 64 levels", File(chain), static_cast<int>(16 + 80 * chain.size())},
     };
     for (const Case& c : cases) {
-        unsigned char* mem = mkbsp::HeapCopy(c.bytes);
+        unsigned char* mem = mk::HeapCopy(c.bytes);
         EXPECT_FALSE(CBspNode::CheckBinary(mem, c.size)) << c.what;
         zuFree(mem);
     }

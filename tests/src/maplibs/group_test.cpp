@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "col_fixture.h"
-#include "tools/bsp_builder.h"
+#include "tools/lib/bsp_builder.h"
 
 using namespace collision;
 using coltest::Near3;
@@ -56,7 +56,7 @@ TEST(PrimitiveGroup, LinearArrayLayout) {
 
 TEST(PrimitiveGroup, RoundTripAndDetectionAgreeInBothForms) {
     coltest::HeapCheck heap;
-    CPrimitiveGroup* g = mkbsp::RoundShapes();
+    CPrimitiveGroup* g = mk::RoundShapes();
     const int n = g->GetPrimitiveNum();
     CSphere probe(Vector3(0, -100, 0), 60);
     const Vector3 v(300, 0, 0);
@@ -64,7 +64,7 @@ TEST(PrimitiveGroup, RoundTripAndDetectionAgreeInBothForms) {
     ASSERT_TRUE(g->Detect(list_hits, probe, v, nullptr));
     // Identities point into the members, which the conversion releases.
     const int list_id = list_hits.GetNear().GetID(0);
-    std::vector<uint8_t> bytes = mkbsp::LinearArray(g);
+    std::vector<uint8_t> bytes = mk::LinearArray(g);
     CResultGroup linear_hits;
     ASSERT_TRUE(g->Detect(linear_hits, probe, v, nullptr));
     ASSERT_EQ(linear_hits.GetResultNum(), list_hits.GetResultNum());
@@ -75,7 +75,7 @@ TEST(PrimitiveGroup, RoundTripAndDetectionAgreeInBothForms) {
     EXPECT_TRUE(id >= a && id < a + bytes.size()) << "hits point into the array";
     ASSERT_TRUE(g->ConvertToList());
     EXPECT_EQ(g->GetPrimitiveNum(), n);
-    EXPECT_EQ(mkbsp::LinearArray(g), bytes) << "list -> array -> list -> array is byte-identical";
+    EXPECT_EQ(mk::LinearArray(g), bytes) << "list -> array -> list -> array is byte-identical";
     // A filter that rejects everything finds nothing.
     CResultGroup none;
     EXPECT_FALSE(g->Detect(none, probe, v, RejectAll));
@@ -85,10 +85,10 @@ TEST(PrimitiveGroup, RoundTripAndDetectionAgreeInBothForms) {
 
 TEST(PrimitiveGroup, LinearGroupOverCallerMemoryOwnsNothing) {
     coltest::HeapCheck heap;
-    CPrimitiveGroup* src = mkbsp::FloorWithWall();
-    std::vector<uint8_t> bytes = mkbsp::LinearArray(src);
+    CPrimitiveGroup* src = mk::FloorWithWall();
+    std::vector<uint8_t> bytes = mk::LinearArray(src);
     delete src;
-    unsigned char* file = mkbsp::HeapCopy(bytes);
+    unsigned char* file = mk::HeapCopy(bytes);
     {
         CPrimitiveGroup over(file);
         CResultGroup hits;
@@ -107,7 +107,7 @@ TEST(PrimitiveGroup, LoadedArraysAreCheckedBeforeUse) {
     CPrimitiveGroup g;
     g.AddPrimitive(new CTriangle(Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 1, 0)));
     g.AddPrimitive(new CPoint(Vector3(0, 0, 0)));
-    std::vector<uint8_t> good = mkbsp::LinearArray(&g);
+    std::vector<uint8_t> good = mk::LinearArray(&g);
     ASSERT_EQ(good.size(), 16u + 96 + 48);
     auto patched = [&](int off, int32_t v) {
         std::vector<uint8_t> b = good;
@@ -145,7 +145,7 @@ TEST(PrimitiveGroup, LoadedArraysAreCheckedBeforeUse) {
     const float ball[] = {5, 0, 0, 1};
     std::memcpy(&ell[128], ball, 16);
     ASSERT_TRUE(CPrimitiveGroup::CheckLinearArray(ell.data(), static_cast<int>(ell.size())));
-    unsigned char* mem = mkbsp::HeapCopy(ell);
+    unsigned char* mem = mk::HeapCopy(ell);
     {
         CPrimitiveGroup over(mem);
         CResultGroup hits;
@@ -238,12 +238,12 @@ TEST(PrimitiveGroup, WallsFromLinesAndPolygonEdges) {
     // A flat floor's outer border gets walls; a steep face's edges do not.
     CPrimitiveGroup* floor = new CPrimitiveGroup();
     int id = 1;
-    mkbsp::AddFloor(floor, 0, 0, 100, 100, 0, 1, id);
+    mk::AddFloor(floor, 0, 0, 100, 100, 0, 1, id);
     CPrimitiveGroup* floor_walls = floor->CreateWallFromPolygonEdge(up, kTolerance);
     ASSERT_NE(floor_walls, nullptr);
     EXPECT_EQ(floor_walls->GetPrimitiveNum(), 4);
     delete floor_walls;
-    mkbsp::AddWallX(floor, 100, 0, 100, 50, true, id);
+    mk::AddWallX(floor, 100, 0, 100, 50, true, id);
     floor_walls = floor->CreateWallFromPolygonEdge(up, kTolerance);
     ASSERT_NE(floor_walls, nullptr);
     EXPECT_EQ(floor_walls->GetPrimitiveNum(), 3) << "the border under the steep wall is dropped";

@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string error;
-    if (!CdPackWriteDemoDisc(argv[1], error)) {
+    if (!CdPackWriteTestDisc(argv[1], error)) {
         std::fprintf(stderr, "test_disc: %s\n", error.c_str());
         return 1;
     }

@@ -51,7 +51,7 @@ void FlowMakeDisc(const std::string& name, int movie_frames) {
     // program; its movie file is written again.
     static std::set<std::string> written;
     if (!written.count(name)) {
-        ASSERT_TRUE(CdPackWriteDemoDisc(dir, error)) << error;
+        ASSERT_TRUE(CdPackWriteTestDisc(dir, error)) << error;
         written.insert(name);
     }
     std::string movie_dir = dir + "/MOVIE";

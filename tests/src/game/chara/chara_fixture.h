@@ -76,8 +76,8 @@ protected:
     }
 
     // A character of the given model; its model lives as long as the test.
-    SubCharacter* Character(const mkmodel::ModelDesc& d) {
-        const std::vector<u8> bytes = mkmodel::BuildModel(d);
+    SubCharacter* Character(const mk::ModelDesc& d) {
+        const std::vector<u8> bytes = mk::BuildModel(d);
         void* m = zuMalloc(static_cast<int>(bytes.size()));
         std::memcpy(m, bytes.data(), bytes.size());
         models.push_back(m);

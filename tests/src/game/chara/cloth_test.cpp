@@ -5,22 +5,22 @@
 
 namespace {
 
-using mkmodel::ClothDesc;
-using mkmodel::ClothObjectDesc;
+using mk::ClothDesc;
+using mk::ClothObjectDesc;
 
 class ClothTest : public CharaFixture {
 protected:
     // A character of CapeModel(u, v) with the given block, simulated always.
     SubCharacter* Caped(int u, int v, const ClothDesc& d, int* result = nullptr) {
-        SubCharacter* s = Character(mkmodel::CapeModel(u, v));
-        const int r = gClothAddCharacter(s, Entry(mkmodel::BuildClothParam(d), next_no++));
+        SubCharacter* s = Character(mk::CapeModel(u, v));
+        const int r = gClothAddCharacter(s, Entry(mk::BuildClothParam(d), next_no++));
         if (result) *result = r;
         gClothSetCalcMode(s, 3);
         return s;
     }
     static ClothDesc Plain(int u, int v, int type = CS_OBJTYPE_OPEN) {
         ClothDesc d;
-        d.objects = {mkmodel::CapeObject(u, v, type)};
+        d.objects = {mk::CapeObject(u, v, type)};
         return d;
     }
     // Free of forces: no gravity, no spring constants, no air.
@@ -89,7 +89,7 @@ TEST_F(ClothTest, EvenParticleCountsArePaddedBeforeTheEndLengths) {
         SCOPED_TRACE(testing::Message() << c.u << "x" << c.v);
         ClothDesc d = Plain(c.u, c.v);
         for (int k = 0; k < c.u; k++) d.objects[0].ends[k] = 30.0f + 10.0f * k;
-        const std::vector<u8> block = mkmodel::BuildClothParam(d);
+        const std::vector<u8> block = mk::BuildClothParam(d);
         ASSERT_EQ(block.size(), c.bytes);
         EXPECT_EQ(cs_CheckParam(block.data(), c.bytes), c.bytes);
         EXPECT_EQ(cs_CheckParam(block.data(), c.bytes - 1), 0u);
@@ -129,9 +129,9 @@ TEST_F(ClothTest, BadBlocksAndBonesAreRefusedWithTheHeapBack) {
         SCOPED_TRACE(c.what);
         ClothDesc d = Plain(3, 4);
         c.edit(d);
-        std::vector<u8> block = mkmodel::BuildClothParam(d);
+        std::vector<u8> block = mk::BuildClothParam(d);
         if (std::strcmp(c.what, "negative shape count") == 0) block[2] = block[3] = 0xFF;
-        SubCharacter* s = Character(mkmodel::CapeModel(3, 4));
+        SubCharacter* s = Character(mk::CapeModel(3, 4));
         void* entry = Entry(block, next_no++);
         const int blocks = zuMemBlockCount();
         EePrintfClear();
@@ -146,9 +146,9 @@ TEST_F(ClothTest, BadBlocksAndBonesAreRefusedWithTheHeapBack) {
 }
 
 TEST_F(ClothTest, AddingIsRefusedForNullDuplicatesLooseDataAndAFullPool) {
-    const std::vector<u8> block = mkmodel::BuildClothParam(Plain(1, 2));
+    const std::vector<u8> block = mk::BuildClothParam(Plain(1, 2));
     void* entry = Entry(block, 300);
-    SubCharacter* s = Character(mkmodel::CapeModel(1, 2));
+    SubCharacter* s = Character(mk::CapeModel(1, 2));
     EXPECT_EQ(gClothAddCharacter(nullptr, entry), CS_ERROR);
     EXPECT_EQ(gClothAddCharacter(s, nullptr), CS_ERROR);
     // Outside an archive entry the block's size is unknown.
@@ -159,8 +159,8 @@ TEST_F(ClothTest, AddingIsRefusedForNullDuplicatesLooseDataAndAFullPool) {
     EXPECT_EQ(gClothAddCharacter(s, entry), CS_SUCCESS);
     EXPECT_EQ(gClothAddCharacter(s, entry), CS_ERROR);
     for (int i = 1; i < CS_CLOTH_MAX; i++)
-        EXPECT_EQ(gClothAddCharacter(Character(mkmodel::CapeModel(1, 2)), entry), CS_SUCCESS);
-    EXPECT_EQ(gClothAddCharacter(Character(mkmodel::CapeModel(1, 2)), entry), CS_ERROR);
+        EXPECT_EQ(gClothAddCharacter(Character(mk::CapeModel(1, 2)), entry), CS_SUCCESS);
+    EXPECT_EQ(gClothAddCharacter(Character(mk::CapeModel(1, 2)), entry), CS_ERROR);
     EXPECT_EQ(cs.alloc_count, CS_CLOTH_MAX);
     EXPECT_EQ(gClothDelCharacter(s), CS_SUCCESS);
     EXPECT_EQ(gClothDelCharacter(s), CS_ERROR);
@@ -201,9 +201,9 @@ TEST_F(ClothTest, ControlsChooseObjectsGroundAndCoordinates) {
     EXPECT_NE(Cloth(s)->flag & CS_FLAG_STABLE, 0);
 
     gClothSetDefaultCalcCoord(CS_COORD_LOCAL_SK);
-    SubCharacter* other = Character(mkmodel::CapeModel(1, 3));
+    SubCharacter* other = Character(mk::CapeModel(1, 3));
     other->chara_id = 7;
-    ASSERT_EQ(gClothAddCharacter(other, Entry(mkmodel::BuildClothParam(Plain(1, 3)), 301)), CS_SUCCESS);
+    ASSERT_EQ(gClothAddCharacter(other, Entry(mk::BuildClothParam(Plain(1, 3)), 301)), CS_SUCCESS);
     EXPECT_EQ(Cloth(other)->calc_coord, CS_COORD_LOCAL_SK);
     EXPECT_EQ(Cloth(other)->ground_mode, CS_GROUND_SCENE);
 }
@@ -215,7 +215,7 @@ TEST_F(ClothTest, ACharacterGoneOrReskinnedLosesItsCloth) {
     SCDeleteCharacter(a);
     // A model of another bone count gets a new skeleton: the particles'
     // bones are gone with the old one.
-    SubCharacter* c = Character(mkmodel::CapeModel(2, 3));  // 7 bones to b's 5
+    SubCharacter* c = Character(mk::CapeModel(2, 3));  // 7 bones to b's 5
     SCSetModel(b, SCModelAdr(c), nullptr);
     Frames(1);
     EXPECT_EQ(Cloth(a), nullptr);
@@ -377,10 +377,10 @@ TEST_F(ClothTest, CylindersPushOutRadiallyAndColFlagSkipsTheFirstShape) {
 TEST_F(ClothTest, GroundAtTheLowerHeelOrTheCharacter) {
     for (bool both_heels : {true, false}) {
         SCOPED_TRACE(both_heels);
-        mkmodel::ModelDesc m = mkmodel::CapeModel(1, 8);
+        mk::ModelDesc m = mk::CapeModel(1, 8);
         if (!both_heels) m.funcs.pop_back();
         SubCharacter* s = Character(m);
-        ASSERT_EQ(gClothAddCharacter(s, Entry(mkmodel::BuildClothParam(Plain(1, 8)), next_no++)), CS_SUCCESS);
+        ASSERT_EQ(gClothAddCharacter(s, Entry(mk::BuildClothParam(Plain(1, 8)), next_no++)), CS_SUCCESS);
         gClothSetCalcMode(s, 3);
         gClothSetGroundMode(s, CS_GROUND_AUTO);
         Frames(3);

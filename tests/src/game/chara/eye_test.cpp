@@ -7,9 +7,9 @@ namespace {
 
 class EyeTest : public CharaFixture {
 protected:
-    SubCharacter* Face(const mkmodel::ModelDesc& d = mkmodel::CapeModel(3, 4)) {
+    SubCharacter* Face(const mk::ModelDesc& d = mk::CapeModel(3, 4)) {
         SubCharacter* s = Character(d);
-        if (!record) record = static_cast<EYE_TEX*>(Entry(mkmodel::EyeTexBytes(mkmodel::CapeEyeTex()), 100));
+        if (!record) record = static_cast<EYE_TEX*>(Entry(mk::EyeTexBytes(mk::CapeEyeTex()), 100));
         SCAddEyeAnime(s, record);
         return s;
     }
@@ -104,7 +104,7 @@ TEST_F(EyeTest, HeadLooksAtPointsWithinItsLimits) {
     // The hook turns the head bone only.
     zuAnime3d* ap = SCAnime3d(s);
     ASSERT_NE(ap->hook2, nullptr);
-    zuMat out = mkmodel::Unit(), rot = mkmodel::Unit();
+    zuMat out = mk::Unit(), rot = mk::Unit();
     EXPECT_EQ(ap->hook2(&out, ap, &rot, 2), 0);
     EXPECT_EQ(ap->hook2(&out, ap, &rot, SCGetHeadSkeletonID(s)), 1);
     // Head up: the bone's down axis leans to -z... its y row stays a unit row.
@@ -114,7 +114,7 @@ TEST_F(EyeTest, HeadLooksAtPointsWithinItsLimits) {
 
 TEST_F(EyeTest, DeletedTargetEasesBackAndRemovesTheHook) {
     SubCharacter* s = Face();
-    SubCharacter* t = Character(mkmodel::CapeModel(1, 2));
+    SubCharacter* t = Character(mk::CapeModel(1, 2));
     SCSetPosXYZ(t, 50, 0, 0);
     SCUpdateMatrix(t);
     SCSetHeadSearchSubCharacter2(s, t);
@@ -194,7 +194,7 @@ TEST_F(EyeTest, EquipmentMasksShowGroupsAndLeaveTheShield) {
 }
 
 TEST_F(EyeTest, AnimationKeysChangeTheEquipmentUnlessDisabled) {
-    mkmodel::ModelDesc d = mkmodel::CapeModel(3, 4);
+    mk::ModelDesc d = mk::CapeModel(3, 4);
     d.funcs = {{2, 14}, {3, 8}, {4, 9}, {5, 10}, {6, 11}, {7, 5}};
     SubCharacter* s = Face(d);
     u8* key = SCAnime3d(s)->key;
@@ -224,7 +224,7 @@ TEST_F(EyeTest, AnimationKeysChangeTheEquipmentUnlessDisabled) {
 
 TEST_F(EyeTest, PoolRecordSizeAndLifetime) {
     std::vector<SubCharacter*> made;
-    for (int i = 0; i < EYE_WORK_MAX + 1; i++) made.push_back(Face(mkmodel::CapeModel(1, 2)));
+    for (int i = 0; i < EYE_WORK_MAX + 1; i++) made.push_back(Face(mk::CapeModel(1, 2)));
     EXPECT_NE(Eye(made[EYE_WORK_MAX - 1]), nullptr);
     EXPECT_EQ(Eye(made[EYE_WORK_MAX]), nullptr);  // the 81st gets none
 
@@ -238,7 +238,7 @@ TEST_F(EyeTest, PoolRecordSizeAndLifetime) {
     EXPECT_EQ(Eye(made[2]), nullptr);
 
     // A record whose entry is shorter than 120 bytes is refused.
-    std::vector<u8> short_record = mkmodel::EyeTexBytes(mkmodel::CapeEyeTex());
+    std::vector<u8> short_record = mk::EyeTexBytes(mk::CapeEyeTex());
     short_record.resize(100);
     SubCharacter* other = made[3];
     SCDeleteEyeAnime(other);

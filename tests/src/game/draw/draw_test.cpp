@@ -65,11 +65,11 @@ protected:
         zuFVec look{0, 0, 100, 1};
         SetCameraLookCenter(&look);
         CallViewManagerVSync();
-        mkmodel::ModelDesc d;
-        d.initial.push_back(mkmodel::Translate(0, 0, 0));
+        mk::ModelDesc d;
+        d.initial.push_back(mk::Translate(0, 0, 0));
         d.parents.push_back(-1);
         d.n_groups = 0;
-        std::vector<u8> file = mkmodel::BuildModel(d);
+        std::vector<u8> file = mk::BuildModel(d);
         model_ = zuMalloc(static_cast<int>(file.size()));
         std::memcpy(model_, file.data(), file.size());
     }
@@ -150,9 +150,9 @@ TEST_F(Frame, ClassesRunOnceInOrderAndCharactersByDepthWithinAClass) {
 TEST_F(Frame, EachCharacterClassDrawsWithItsOwnGsState) {
     // A quad of constant shading: its colour is the part's, or the class's
     // constant colour.
-    mkmodel::ModelDesc desc = mkmodel::QuadModel();
+    mk::ModelDesc desc = mk::QuadModel();
     desc.vu1_parts[0].shading_type = MODEL_SHADING_CONSTANT;
-    const std::vector<u8> file = mkmodel::BuildModel(desc);
+    const std::vector<u8> file = mk::BuildModel(desc);
     void* quad = zuMalloc(static_cast<int>(file.size()));
     std::memcpy(quad, file.data(), file.size());
     struct Class {

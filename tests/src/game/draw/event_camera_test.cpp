@@ -5,12 +5,12 @@
 #include "src/game/g_event_camera.h"
 #include "src/map3d/m3_view.h"
 #include "tests/src/game/draw/draw_fixture.h"
-#include "tools/camera_builder.h"
+#include "tools/lib/camera_builder.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
 
-using Key = CameraScriptBuilder::Key;
+using Key = mk::CameraScriptBuilder::Key;
 
 class EventCamera : public DrawTest {
 protected:
@@ -20,7 +20,7 @@ protected:
         DrawTest::TearDown();
     }
     // The script in the engine heap, as a loaded archive entry holds it.
-    void Play(const CameraScriptBuilder& b, int size_cut = 0) {
+    void Play(const mk::CameraScriptBuilder& b, int size_cut = 0) {
         std::vector<uint8_t> bytes = b.Bytes();
         size_ = static_cast<int>(bytes.size()) - size_cut;
         data_ = zuMalloc(static_cast<int>(bytes.size()));
@@ -40,10 +40,10 @@ protected:
 };
 
 // Looking along +z from the origin, screen 500.
-Key Opening(float x = 0) { return CameraScriptBuilder::Full(x, 0, 0, x, 0, 100, 500); }
+Key Opening(float x = 0) { return mk::CameraScriptBuilder::Full(x, 0, 0, x, 0, 100, 500); }
 
 TEST_F(EventCamera, PositionFloatsStartOnTheNextMultipleOfFour) {
-    CameraScriptBuilder b(3);
+    mk::CameraScriptBuilder b(3);
     b.AddKey(Opening());
     b.AddKey(Pos(10));   // flag 0x0002: two bytes of flag, two of padding, then the floats
     b.AddKey(Pos(20));
@@ -62,7 +62,7 @@ TEST_F(EventCamera, PositionFloatsStartOnTheNextMultipleOfFour) {
 }
 
 TEST_F(EventCamera, HoldRepeatsTheKeyForItsFrames) {
-    CameraScriptBuilder b(6);
+    mk::CameraScriptBuilder b(6);
     b.AddKey(Opening());
     b.AddKey(Pos(30));
     b.AddHold(3);   // frames 2, 3, 4 repeat frame 1
@@ -82,15 +82,15 @@ TEST_F(EventCamera, CutsJumpInsteadOfInterpolating) {
         Key second;
         bool cut;
     } cases[] = {
-        {"small turn", CameraScriptBuilder::Full(10, 0, 0, 10 + 20, 0, 100, 500), false},
-        {"turn past cos 0.94", CameraScriptBuilder::Full(10, 0, 0, 10 + 50, 0, 100, 500), true},
-        {"screen step over 50", CameraScriptBuilder::Full(10, 0, 0, 10, 0, 100, 560), true},
-        {"flagged cut", CameraScriptBuilder::Full(10, 0, 0, 10, 0, 100, 500, 0, true), true},
+        {"small turn", mk::CameraScriptBuilder::Full(10, 0, 0, 10 + 20, 0, 100, 500), false},
+        {"turn past cos 0.94", mk::CameraScriptBuilder::Full(10, 0, 0, 10 + 50, 0, 100, 500), true},
+        {"screen step over 50", mk::CameraScriptBuilder::Full(10, 0, 0, 10, 0, 100, 560), true},
+        {"flagged cut", mk::CameraScriptBuilder::Full(10, 0, 0, 10, 0, 100, 500, 0, true), true},
     };
     for (Case& c : cases) {
         gEventCameraReset();
         if (data_) zuFree(data_);
-        CameraScriptBuilder b(3);
+        mk::CameraScriptBuilder b(3);
         b.AddKey(Opening());
         b.AddKey(c.second);
         b.AddHold(1);
@@ -103,7 +103,7 @@ TEST_F(EventCamera, CutsJumpInsteadOfInterpolating) {
 }
 
 TEST_F(EventCamera, TimeNeverGoesBackAndTheEndHolds) {
-    CameraScriptBuilder b(3);
+    mk::CameraScriptBuilder b(3);
     b.AddKey(Opening());
     b.AddKey(Pos(10));
     b.AddKey(Pos(30));
@@ -127,7 +127,7 @@ TEST_F(EventCamera, NoScriptAndBrokenScripts) {
     gEventCameraSet(nullptr, 0);
     EXPECT_EQ(gEventCameraExec(1.0f), 1);
 
-    CameraScriptBuilder b(4);
+    mk::CameraScriptBuilder b(4);
     b.AddKey(Opening());
     b.AddKey(Pos(10));
     b.AddKey(Pos(20));
@@ -147,7 +147,7 @@ TEST_F(EventCamera, NoScriptAndBrokenScripts) {
 }
 
 TEST_F(EventCamera, EachContextHasItsOwnCamera) {
-    CameraScriptBuilder b(3);
+    mk::CameraScriptBuilder b(3);
     b.AddKey(Opening());
     b.AddKey(Pos(10));
     b.AddKey(Pos(20));

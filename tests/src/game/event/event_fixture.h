@@ -80,9 +80,9 @@ inline void EventLayersQuit() {
 
 // Registers an archive built from an event source in an engine-heap block.
 inline void RegisterEventArchive(const std::string& source, std::vector<void*>& blocks) {
-    evb::Bytes bytes;
+    mk::Bytes bytes;
     std::string error;
-    ASSERT_TRUE(evb::BuildArchive(source, 0, bytes, error)) << error;
+    ASSERT_TRUE(mk::BuildEventArchive(source, 0, bytes, error)) << error;
     void* p = zuMalloc(static_cast<int>(bytes.size()));
     std::memcpy(p, bytes.data(), bytes.size());
     blocks.push_back(p);

@@ -201,10 +201,10 @@ TEST_F(Interp, EveryEntryReadsExactlyItsOperands) {
 namespace {
 
 TEST(EventAssembler, EncodesCommandsAndRefusesBadLines) {
-    evb::Bytes b;
+    mk::Bytes b;
     std::string error;
-    ASSERT_TRUE(evb::Assemble("top:\ngFuncWait@2 3  # comment\nSetEventStatus -1\nADJump top", b, error)) << error;
-    EXPECT_EQ(b, (evb::Bytes{0x04, 0x08, 3, 0, 38, 0, 0xFF, 0xFF, 0xFF, 0xFF, 9, 0, 0, 0, 0, 0}));
+    ASSERT_TRUE(mk::AssembleScript("top:\ngFuncWait@2 3  # comment\nSetEventStatus -1\nADJump top", b, error)) << error;
+    EXPECT_EQ(b, (mk::Bytes{0x04, 0x08, 3, 0, 38, 0, 0xFF, 0xFF, 0xFF, 0xFF, 9, 0, 0, 0, 0, 0}));
     struct Case {
         const char* text;
         const char* error;
@@ -217,10 +217,10 @@ TEST(EventAssembler, EncodesCommandsAndRefusesBadLines) {
         {"Wait x", "bad number 'x'"},
     };
     for (const Case& c : cases) {
-        EXPECT_FALSE(evb::Assemble(c.text, b, error)) << c.text;
+        EXPECT_FALSE(mk::AssembleScript(c.text, b, error)) << c.text;
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
-    EXPECT_FALSE(evb::BuildArchive("script 5\nDummy\n", 0, b, error));
+    EXPECT_FALSE(mk::BuildEventArchive("script 5\nDummy\n", 0, b, error));
     EXPECT_NE(error.find("script without end"), std::string::npos) << error;
 }
 

@@ -39,10 +39,10 @@ protected:
 
     void SetUp() override {
         DataTest::SetUp();
-        evb::Bytes a, b;
+        mk::Bytes a, b;
         std::string error;
-        ASSERT_TRUE(evb::BuildArchive(event_a, 1, a, error)) << error;
-        ASSERT_TRUE(evb::BuildArchive(event_b, 2, b, error)) << error;
+        ASSERT_TRUE(mk::BuildEventArchive(event_a, 1, a, error)) << error;
+        ASSERT_TRUE(mk::BuildEventArchive(event_b, 2, b, error)) << error;
         packed = {Pattern(16, 0), a, b};
     }
     void TearDown() override {

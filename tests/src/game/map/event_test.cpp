@@ -7,7 +7,7 @@
 using maptest::HasMessage;
 using maptest::HeapFile;
 using maptest::rec;
-using namespace mkmap;
+using namespace mk;
 
 namespace {
 

@@ -10,7 +10,7 @@
 using maptest::HasMessage;
 using maptest::HeapFile;
 using maptest::rec;
-using namespace mkmap;
+using namespace mk;
 
 namespace {
 

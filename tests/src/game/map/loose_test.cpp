@@ -14,10 +14,10 @@
 #include "src/game/g_map_scene.h"
 #include "src/game/g_map_sound.h"
 #include "src/map3d/m3_sc.h"
-#include "tools/mapelem_builder.h"
+#include "tools/lib/mapelem_builder.h"
 
 using maptest::rec;
-using namespace mkmap;
+using namespace mk;
 
 namespace {
 
@@ -70,7 +70,7 @@ protected:
         auto it = Scene()->m_mapBinaryData.find(MapSceneObject::Path(path.c_str()));
         return it == Scene()->m_mapBinaryData.end() ? nullptr : it->second;
     }
-    static Bytes Model(int groups) { return mkmodel::BuildModel(GroupModel(groups)); }
+    static Bytes Model(int groups) { return mk::BuildModel(GroupModel(groups)); }
 
     maptest::SceneSetup setup;
     int blocks = 0, archives = 0;
@@ -147,7 +147,7 @@ TEST_F(MapSceneLoose, BuildsEveryElementFoundAndReleasesThemAll) {
 TEST_F(MapSceneLoose, EveryBinderTakesTheRealFilesOfAMap) {
     rec.real_hits = true;
     PutWholeDemo("tslg007");
-    const Bytes meg = mkmapelem::SampleGridFile(4, 4);
+    const Bytes meg = mk::SampleGridFile(4, 4);
     Put("works/conv/slg/mapgrid/tslg007/tslg007.meg", meg);
     gMapSceneReadFromPrefix("tslg007");
     // The battle grid is read later, held to the file as it lies.
@@ -181,7 +181,7 @@ TEST_F(MapSceneLoose, LooseFilesAreHeldToTheSizeTheyHaveNotTheSizeTheyClaim) {
     // Element data of 8 bytes whose count claims 65,535 elements.
     Bytes elements(8, 0);
     elements[6] = elements[7] = 0xFF;
-    Bytes cams = mkmapelem::CameraBlock(mkmapelem::SampleCameras());
+    Bytes cams = mk::CameraBlock(mk::SampleCameras());
     const s32 claim = 1 << 20;
     std::memcpy(cams.data() + 4, &claim, 4);
     const std::string p = "tslg007";

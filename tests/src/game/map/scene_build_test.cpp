@@ -12,7 +12,7 @@
 
 using maptest::HeapFile;
 using maptest::rec;
-using namespace mkmap;
+using namespace mk;
 
 namespace {
 
@@ -118,7 +118,7 @@ TEST_F(MapSceneBuild, IgnoredTypesLeaveNoTrace) {
 }
 
 TEST_F(MapSceneBuild, WholeDemoMap) {
-    HeapFile object_model(mkmodel::BuildModel(GroupModel(1)));
+    HeapFile object_model(mk::BuildModel(GroupModel(1)));
     rec.slg_model = object_model.data;
     std::vector<TypesInfo> ids = Demo();
     ids.push_back(T(MAP_ELEMENT_MODEL, BASE + 2));   // a second map model takes slot 0
@@ -300,9 +300,9 @@ TEST_F(MapSceneBuild, EventGroupsAndDisplayFlags) {
 TEST_F(MapSceneBuild, NearestPlacedObjectAndFades) {
     Build({T(MAP_ELEMENT_OBJECT, 90), T(MAP_ELEMENT_OBJECT + 5, 91), T(MAP_ELEMENT_OBJECT, 92),
            T(MAP_ELEMENT_FADE1 + 2, BASE + 3)},
-          {{90, 0, mkmodel::BuildModel(GroupModel(1, 10, 0, 0))},
-           {91, 0, mkmodel::BuildModel(GroupModel(1, -10, 0, 0))},
-           {92, 0, mkmodel::BuildModel(GroupModel(1, 50, 0, 0))}});
+          {{90, 0, mk::BuildModel(GroupModel(1, 10, 0, 0))},
+           {91, 0, mk::BuildModel(GroupModel(1, -10, 0, 0))},
+           {92, 0, mk::BuildModel(GroupModel(1, 50, 0, 0))}});
     auto it = scene->m_listAutoSemiTransSubCharacter.begin();
     zuFVec origin = {0, 0, 0, 1}, right = {45, 0, 0, 1};
     EXPECT_EQ(scene->GetAutoSemiTransSubCharacter(&origin), *it) << "equal distances: the first";

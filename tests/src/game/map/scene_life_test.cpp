@@ -55,7 +55,7 @@ protected:
     static Bytes MapDar(u32 base) {
         Bytes b;
         std::string error;
-        EXPECT_TRUE(mkmap::BuildDemoMapArchive(base, 0, b, error)) << error;
+        EXPECT_TRUE(mk::BuildDemoMapArchive(base, 0, b, error)) << error;
         return b;
     }
     // One frame as the battle runs it: data queue, releases, map step.

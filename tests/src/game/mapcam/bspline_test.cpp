@@ -5,7 +5,7 @@
 #include "mapcam_fixture.h"
 #include "src/game/g_bspline.h"
 #include "src/gl/gl4zu.h"
-#include "tools/mapelem_camera_builder.h"
+#include "tools/lib/mapelem_camera_builder.h"
 
 using mapcam::rec;
 using mapcam::V;
@@ -14,7 +14,7 @@ namespace {
 
 // A path record in engine memory, as a bound camera block holds it.
 struct Path {
-    explicit Path(const std::vector<zuFVec>& cv) : bytes(mkmapelem::CameraPath(cv)) {}
+    explicit Path(const std::vector<zuFVec>& cv) : bytes(mk::CameraPath(cv)) {}
     const BSpline* get() const { return static_cast<const BSpline*>(bytes.data); }
     mapcam::HeapBytes bytes;
 };

@@ -2,12 +2,12 @@
 // camera, selection by score and the per-frame update handed to the view.
 #include "mapcam_fixture.h"
 #include "src/game/g_map_camera_type.h"
-#include "tools/mapelem_camera_builder.h"
+#include "tools/lib/mapelem_camera_builder.h"
 
 using mapcam::rec;
 using mapcam::V;
-using mkmapelem::Camera;
-using mkmapelem::CameraRecord;
+using mk::BoxCamera;
+using mk::CameraRecord;
 
 namespace {
 
@@ -16,7 +16,7 @@ constexpr float kPi = 3.14159265358979f;
 // A follow record over the box [lo, hi] whose score is twice the distance
 // from `at` to the target.
 CameraRecord Follow(float x0, float x1, zuFVec at = V(0, 0, 0), int priority = 1) {
-    CameraRecord r = Camera(MAP_CAMERA_TYPE_FOLLOW, V(x0, -1000, -1000), V(x1, 1000, 1000));
+    CameraRecord r = BoxCamera(MAP_CAMERA_TYPE_FOLLOW, V(x0, -1000, -1000), V(x1, 1000, 1000));
     r.param.vecPosition = at;
     r.param.iPriority = priority;
     r.param.vecFollowOffset = V(0, -100, -300, 0);
@@ -26,7 +26,7 @@ CameraRecord Follow(float x0, float x1, zuFVec at = V(0, 0, 0), int priority = 1
 class MapCamera : public mapcam::MapCameraTest {
 protected:
     void Bind(const std::vector<CameraRecord>& records) {
-        blocks.push_back(std::make_unique<mapcam::HeapBytes>(mkmapelem::CameraBlock(records)));
+        blocks.push_back(std::make_unique<mapcam::HeapBytes>(mk::CameraBlock(records)));
         gMapCameraBindBinary(blocks.back()->data);
     }
     void Target(float x, float y = 0, float z = 0) {
@@ -47,7 +47,7 @@ protected:
 }  // namespace
 
 TEST_F(MapCamera, RecordsOfTheSampleBlock) {
-    Bind(mkmapelem::SampleCameras());
+    Bind(mk::SampleCameras());
     ASSERT_EQ(gMapCameraGetContextNum(), 6);
     const int types[] = {0, 1, 3, 4, 2, 5};
     for (int i = 0; i < 6; i++) EXPECT_EQ(gMapCameraGetType(i), types[i]) << i;
@@ -93,9 +93,9 @@ TEST_F(MapCamera, RecordsOfTheSampleBlock) {
 }
 
 TEST_F(MapCamera, BlocksThatDoNotHoldTogetherAreRefused) {
-    std::vector<CameraRecord> path_only = {Camera(MAP_CAMERA_TYPE_PATH, V(-1, -1, -1), V(1, 1, 1))};
-    path_only[0].path = mkmapelem::CameraLine(0, 100, 0, 0, 4);
-    const std::vector<uint8_t> good = mkmapelem::CameraBlock(path_only);
+    std::vector<CameraRecord> path_only = {BoxCamera(MAP_CAMERA_TYPE_PATH, V(-1, -1, -1), V(1, 1, 1))};
+    path_only[0].path = mk::CameraLine(0, 100, 0, 0, 4);
+    const std::vector<uint8_t> good = mk::CameraBlock(path_only);
     auto put = [](std::vector<uint8_t> b, size_t at, s32 v) {
         std::memcpy(b.data() + at, &v, 4);
         return b;
@@ -126,7 +126,7 @@ TEST_F(MapCamera, BlocksThatDoNotHoldTogetherAreRefused) {
         gMapCameraRelease();
     }
     // Focus data flagged on the last record but not there.
-    std::vector<uint8_t> follow = mkmapelem::CameraBlock({Follow(-10, 10)});
+    std::vector<uint8_t> follow = mk::CameraBlock({Follow(-10, 10)});
     follow[record + 16 + 364] = 1;
     {
         mapcam::HeapBytes b(follow);
@@ -181,7 +181,7 @@ TEST_F(MapCamera, SelectionByScore) {
 TEST_F(MapCamera, ScoresOfTheTypes) {
     // The fixed camera scores depth x (angle / half + 0.5): on its axis at
     // depth 400 that is 200, against a follow camera 150 away (300).
-    CameraRecord fixed = Camera(MAP_CAMERA_TYPE_FIX, V(-1000, -1000, -1000), V(1000, 1000, 1000));
+    CameraRecord fixed = BoxCamera(MAP_CAMERA_TYPE_FIX, V(-1000, -1000, -1000), V(1000, 1000, 1000));
     fixed.param.vecPosition = V(0, 0, -400);
     fixed.param.vecTarget = V(0, 0, 0);
     Bind({Follow(-1000, 1000, V(0, 0, 150)), fixed});
@@ -201,9 +201,9 @@ TEST_F(MapCamera, ScoresOfTheTypes) {
 
     // A path camera not yet in use scores from its nearer end; a free
     // camera by its distances (5 + 250 in preset 0's record).
-    CameraRecord path = Camera(MAP_CAMERA_TYPE_PATH, V(-1000, -1000, -1000), V(1000, 1000, 1000));
-    path.path = mkmapelem::CameraLine(-300, 300, 0, 60, 4);   // curve from (-100, 0, 60) to (100, 0, 60)
-    CameraRecord free = Camera(MAP_CAMERA_TYPE_FREE, V(-1000, -1000, -1000), V(1000, 1000, 1000));
+    CameraRecord path = BoxCamera(MAP_CAMERA_TYPE_PATH, V(-1000, -1000, -1000), V(1000, 1000, 1000));
+    path.path = mk::CameraLine(-300, 300, 0, 60, 4);   // curve from (-100, 0, 60) to (100, 0, 60)
+    CameraRecord free = BoxCamera(MAP_CAMERA_TYPE_FREE, V(-1000, -1000, -1000), V(1000, 1000, 1000));
     free.param.fminDistanceToChara = 5;
     free.param.fmaxDistanceToChara = 250;
     Bind({free, path});
@@ -396,7 +396,7 @@ TEST_F(MapCamera, EasingBetweenRecords) {
 }
 
 TEST_F(MapCamera, DebugDrawingDrawsThePaths) {
-    Bind(mkmapelem::SampleCameras());
+    Bind(mk::SampleCameras());
     gdMapCameraDrawAll();
     // Three path records: a start and an end sphere each.
     EXPECT_EQ(mapcam::Calls(rec.gl, "sphere").size(), 6u);

@@ -3,12 +3,12 @@
 #include "mapcam_fixture.h"
 #include "src/game/g_bspline.h"
 #include "src/game/g_map_camera_type.h"
-#include "tools/mapelem_camera_builder.h"
+#include "tools/lib/mapelem_camera_builder.h"
 
 using mapcam::rec;
 using mapcam::V;
-using mkmapelem::Camera;
-using mkmapelem::CameraRecord;
+using mk::BoxCamera;
+using mk::CameraRecord;
 
 namespace {
 
@@ -20,7 +20,7 @@ protected:
     // Binds one record and makes it the camera of the last update, so the
     // motion runs as "same camera" unless `first`.
     CameraParameter* Use(const CameraRecord& r, bool first) {
-        block = std::make_unique<mapcam::HeapBytes>(mkmapelem::CameraBlock({r}));
+        block = std::make_unique<mapcam::HeapBytes>(mk::CameraBlock({r}));
         gMapCameraBindBinary(block->data);
         Manager.idxCurrentCamera = 0;
         Manager.idxPreCamera = first ? -1 : 0;
@@ -33,7 +33,7 @@ protected:
     std::unique_ptr<mapcam::HeapBytes> block;
 };
 
-CameraRecord Any(int type) { return Camera(type, V(-1e5f, -1e5f, -1e5f), V(1e5f, 1e5f, 1e5f)); }
+CameraRecord Any(int type) { return BoxCamera(type, V(-1e5f, -1e5f, -1e5f), V(1e5f, 1e5f, 1e5f)); }
 
 }  // namespace
 
@@ -75,7 +75,7 @@ TEST_F(CameraTypes, PathCameraKeepsSmallParameterChanges) {
     CameraRecord r = Any(MAP_CAMERA_TYPE_PATH);
     r.param.fAgility = 100;   // kp = 1: the camera sits on the path point
     r.param.fSpeed = 600;
-    r.path = mkmapelem::CameraLine(0, 600, 0, -100, 4);   // x = 200 + 200 t, z = -100
+    r.path = mk::CameraLine(0, 600, 0, -100, 4);   // x = 200 + 200 t, z = -100
     const CameraParameter* p = Use(r, true);
     const float length = gMapCameraGetPath(p)->fLength;
     ASSERT_NEAR(length, 200.0f, 0.01f);
@@ -126,7 +126,7 @@ TEST_F(CameraTypes, FollowPathCamerasKeepTheirDistance) {
     // middle 424 away, above the maximum 400: the camera finds the point
     // 400 away.
     CameraRecord r = Any(MAP_CAMERA_TYPE_FOLLOW_PATH);
-    r.path = mkmapelem::CameraLine(-900, 900, 0, -300, 4);
+    r.path = mk::CameraLine(-900, 900, 0, -300, 4);
     r.param.fminDistanceToChara = 50;
     r.param.fmaxDistanceToChara = 400;
     const CameraParameter* p = Use(r, true);
@@ -139,7 +139,7 @@ TEST_F(CameraTypes, FollowPathCamerasKeepTheirDistance) {
     // With an angle limit: the first update starts the minimum distance
     // before the nearest point (60 / 600 of the path) and keeps 60 from it.
     CameraRecord al = Any(MAP_CAMERA_TYPE_FOLLOW_PATH_AL);
-    al.path = mkmapelem::CameraLine(-900, 900, 0, -300, 4);
+    al.path = mk::CameraLine(-900, 900, 0, -300, 4);
     al.param.fminDistanceToChara = 60;
     al.param.fmaxDistanceToChara = 600;
     gMapCameraRelease();

@@ -46,7 +46,7 @@ float __wrap__Z24SlgGrid_GetHeightFromPosPK6zuFVec(const zuFVec*) { return seen.
 
 namespace {
 
-using namespace mkmap;
+using namespace mk;
 
 class Circle : public DrawTest {
 protected:
@@ -55,7 +55,7 @@ protected:
         seen = {};
         DarInit();
         _gl4zu_init();
-        const Bytes m = mkmodel::BuildModel(GroupModel(1, 0.0f, 0.0f, 0.0f));
+        const Bytes m = mk::BuildModel(GroupModel(1, 0.0f, 0.0f, 0.0f));
         model = zuMalloc(static_cast<int>(m.size()));
         std::memcpy(model, m.data(), m.size());
         sc = SCCreateCharacter(SC_PRI_CHARA, model, nullptr);

@@ -10,7 +10,7 @@
 #include "src/maplibs/water/zu_water.h"
 #include "tests/src/game/draw/draw_fixture.h"
 
-using namespace mkmap;
+using namespace mk;
 
 // Records each surface the map water hands to the VU1 renderer, with the
 // environment texture it has at that moment, and draws it.
@@ -42,7 +42,7 @@ protected:
         gMapWaterInit();
         gSetDT(1.0f / 30.0f);
         Make({TEX, 64, 32, 0});
-        const Bytes m = mkmodel::BuildModel(GroupModel(1));
+        const Bytes m = mk::BuildModel(GroupModel(1));
         model = Heap(m);
         sc = SCCreateCharacter(0x3000, model, nullptr);
         tmp = TexTmpCount();

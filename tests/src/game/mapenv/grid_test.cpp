@@ -5,7 +5,7 @@
 #include "env_fixture.h"
 #include "src/game/g_map_grid.h"
 
-using namespace mkmap;
+using namespace mk;
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "env_fixture.h"
 #include "src/game/g_map_hit.h"
 
-using namespace mkmap;
+using namespace mk;
 
 namespace {
 

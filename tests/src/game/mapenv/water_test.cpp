@@ -8,7 +8,7 @@
 #include "src/game/sys/g_dt.h"
 #include "src/maplibs/water/zu_water.h"
 
-using namespace mkmap;
+using namespace mk;
 
 namespace {
 

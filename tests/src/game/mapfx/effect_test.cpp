@@ -9,10 +9,10 @@
 #include "src/game/g_flag.h"
 #include "src/game/g_map_camera.h"
 #include "src/game/g_map_effect.h"
-#include "tools/mapelem_effect_builder.h"
+#include "tools/lib/mapelem_effect_builder.h"
 
 using fxtest::rec;
-using mkmapelem::EffectEntry;
+using mk::EffectEntry;
 
 namespace {
 
@@ -34,9 +34,9 @@ protected:
     }
     // Sets up a list registered as an archive entry (its size bounds it).
     void SetUpList(const std::vector<MapEfctElem>& entries, int version = MAP_EFCT_VERSION) {
-        SetUpBytes(mkmapelem::EffectList(entries, 12.5f, version));
+        SetUpBytes(mk::EffectList(entries, 12.5f, version));
     }
-    void SetUpBytes(const mkmapelem::Bytes& b) {
+    void SetUpBytes(const mk::Bytes& b) {
         void* data;
         archive.reset();
         archive = envtest::Entry(4000, b, &data);
@@ -87,15 +87,15 @@ TEST_F(MapEffect, ListsThatBreakTheTableAreRefused) {
     fxtest::Loaded(1);
     std::vector<MapEfctElem> many;
     for (int i = 0; i < 65; i++) many.push_back(EffectEntry(i % 64, 1, 1));
-    mkmapelem::Bytes cut = mkmapelem::EffectList({EffectEntry(0, 1, 1), EffectEntry(1, 1, 1)});
+    mk::Bytes cut = mk::EffectList({EffectEntry(0, 1, 1), EffectEntry(1, 1, 1)});
     cut.resize(cut.size() - 8);
-    const mkmapelem::Bytes cases[] = {
-        mkmapelem::EffectList({EffectEntry(0, 1, 1), EffectEntry(0, 1, 1)}),   // one slot twice
-        mkmapelem::EffectList({EffectEntry(64, 1, 1)}),                      // no slot 64
-        mkmapelem::EffectList(many),                                         // more than 64
+    const mk::Bytes cases[] = {
+        mk::EffectList({EffectEntry(0, 1, 1), EffectEntry(0, 1, 1)}),   // one slot twice
+        mk::EffectList({EffectEntry(64, 1, 1)}),                      // no slot 64
+        mk::EffectList(many),                                         // more than 64
         cut,                                                                 // entries past the end
     };
-    for (const mkmapelem::Bytes& b : cases) {
+    for (const mk::Bytes& b : cases) {
         SetUpBytes(b);
         EXPECT_EQ(gMapEffectGetDataNum(), 0);
         EXPECT_TRUE(rec.attached.empty());

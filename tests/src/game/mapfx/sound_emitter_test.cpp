@@ -6,7 +6,7 @@
 #include "mapfx_fixture.h"
 #include "src/game/g_map_emitter.h"
 #include "src/game/g_map_sound.h"
-#include "tools/mapelem_effect_builder.h"
+#include "tools/lib/mapelem_effect_builder.h"
 
 using fxtest::rec;
 
@@ -24,7 +24,7 @@ extern "C" void __wrap__Z7ddAxis2PA4_KfPK6zuFVecf(const float (*mat)[4], const z
 
 namespace {
 
-using mkmapelem::SoundEntry;
+using mk::SoundEntry;
 
 class MapElements : public testing::Test {
 protected:
@@ -53,14 +53,14 @@ protected:
 
 TEST_F(MapElements, SoundEntriesBindAndReportBadTypesOnce) {
     EXPECT_EQ(gMapSoundGetBinary(), nullptr);
-    void* empty = Heap(mkmapelem::SoundFile({}));
+    void* empty = Heap(mk::SoundFile({}));
     gMapSoundBindBinary(empty);
     EXPECT_EQ(gMapSoundGetBinary(), empty);
     EXPECT_EQ(Invalid(), 0);
 
     SoundEntry bad;
     bad.type = 3;
-    void* mixed = Heap(mkmapelem::SoundFile({SoundEntry(), bad, {SE_PRIM_BOUNDING_CUBE}}));
+    void* mixed = Heap(mk::SoundFile({SoundEntry(), bad, {SE_PRIM_BOUNDING_CUBE}}));
     gMapSoundBindBinary(mixed);
     EXPECT_EQ(Invalid(), 1);
     EXPECT_EQ(gMapSoundGetBinary(), mixed) << "bound in spite of the bad entry";
@@ -75,7 +75,7 @@ TEST_F(MapElements, SoundEntriesBindAndReportBadTypesOnce) {
 }
 
 TEST_F(MapElements, SoundBlockWhoseEntriesLeaveItIsRefused) {
-    mkmapelem::Bytes b = mkmapelem::SoundFile({SoundEntry(), SoundEntry()});
+    mk::Bytes b = mk::SoundFile({SoundEntry(), SoundEntry()});
     struct Case {
         size_t at;
         u32 value;
@@ -85,8 +85,8 @@ TEST_F(MapElements, SoundBlockWhoseEntriesLeaveItIsRefused) {
         {16 + 4, static_cast<u32>(b.size()) - 8},   // an entry cut short by the end
     };
     for (const Case& c : cases) {
-        mkmapelem::Bytes bad = b;
-        mkmapelem::Put(bad, c.at, c.value);
+        mk::Bytes bad = b;
+        mk::PutAt(bad, c.at, c.value);
         gMapSoundBindBinary(Heap(b));
         gMapSoundBindBinary(Heap(bad));
         EXPECT_EQ(gMapSoundGetBinary(), nullptr) << c.at;
@@ -103,7 +103,7 @@ TEST_F(MapElements, EmitterGroupsAndPoints) {
     gMapEmitterDraw(0);
     EXPECT_TRUE(axes.empty());
 
-    unsigned char* data = static_cast<unsigned char*>(Heap(mkmapelem::SampleEmitterFile()));
+    unsigned char* data = static_cast<unsigned char*>(Heap(mk::SampleEmitterFile()));
     gMapEmitterBindBinary(data);
     EXPECT_EQ(gMapEmitterGetGroupNum(), 3);
     EXPECT_EQ(gMapEmitterGetGroupMax(), 2);
@@ -129,7 +129,7 @@ TEST_F(MapElements, EmitterGroupsAndPoints) {
 }
 
 TEST_F(MapElements, EmitterBlockWhosePointsLeaveItIsRefused) {
-    const mkmapelem::Bytes good = mkmapelem::SampleEmitterFile();
+    const mk::Bytes good = mk::SampleEmitterFile();
     struct Case {
         size_t at;
         u32 value;
@@ -140,8 +140,8 @@ TEST_F(MapElements, EmitterBlockWhosePointsLeaveItIsRefused) {
         {sizeof(EfctEmitterHeader), 20},                            // points not on quadwords
     };
     for (const Case& c : cases) {
-        mkmapelem::Bytes bad = good;
-        mkmapelem::Put(bad, c.at, c.value);
+        mk::Bytes bad = good;
+        mk::PutAt(bad, c.at, c.value);
         gMapEmitterBindBinary(Heap(good));
         gMapEmitterBindBinary(Heap(bad));
         EXPECT_EQ(gMapEmitterGetGroupNum(), 0) << c.at;

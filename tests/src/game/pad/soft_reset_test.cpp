@@ -29,7 +29,7 @@ protected:
     static void SetUpTestSuite() {
         std::string dir = testing::TempDir() + "pad_soft_reset_disc";
         std::string error;
-        ASSERT_TRUE(CdPackWriteDemoDisc(dir, error)) << error;
+        ASSERT_TRUE(CdPackWriteTestDisc(dir, error)) << error;
         ASSERT_TRUE(CdPackLoadTable(dir, error)) << error;
         CdHostSetDiscDir(dir);
     }

@@ -32,11 +32,11 @@ protected:
         zuFVec look{0, 0, 100, 1};
         SetCameraLookCenter(&look);
         CallViewManagerVSync();
-        mkmodel::ModelDesc e;
-        e.initial.push_back(mkmodel::Translate(0, 0, 0));
+        mk::ModelDesc e;
+        e.initial.push_back(mk::Translate(0, 0, 0));
         e.parents.push_back(-1);
-        empty_ = Heap(mkmodel::BuildModel(e));
-        quad_ = Heap(mkmodel::BuildModel(mkmodel::QuadModel()));
+        empty_ = Heap(mk::BuildModel(e));
+        quad_ = Heap(mk::BuildModel(mk::QuadModel()));
     }
     void TearDown() override {
         for (SubCharacter* s = SCGetHeadCharacter(); s; s = s->next) SCDeleteCharacter(s);

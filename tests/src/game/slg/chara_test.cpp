@@ -9,7 +9,7 @@
 #include "src/game/slg/slg_chara.h"
 #include "src/sys/s_dar.h"
 #include "tests/src/game/slg/slg_fakes.h"
-#include "tools/slgdata_builder.h"
+#include "tools/lib/slgdata_builder.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
@@ -20,10 +20,10 @@ protected:
         FakeReset();
         DarInit();
         std::memset(SlgSavedataGetChara(), 0, sizeof(SlgCharaData));
-        recs = mkslgdata::SampleCharaRecords();
+        recs = mk::SampleCharaRecords();
         recs[7].work_index = -1;   // a character without a saved record
         recs[7].model[2] = 55;
-        Load(mkslgdata::CharaTable(recs));
+        Load(mk::CharaTable(recs));
     }
     void TearDown() override {
         SlgChara_Quit();
@@ -143,7 +143,7 @@ TEST_F(Chara, ParametersSkillsAndSlotsKeepTheirLimits) {
     recs[2].face_tex[0][3] = 70;
     recs[2].face_tex[1][3] = 71;
     recs[2].face_tex[4][3] = 74;
-    Load(mkslgdata::CharaTable(recs));
+    Load(mk::CharaTable(recs));
     EXPECT_EQ(SlgChara_GetFaceTexID(2, 3), 70);
     gFlagSetValue(39, 1);
     EXPECT_EQ(SlgChara_GetFaceTexID(2, 3), 71) << "flag 39 moves characters 2, 3, 13 and 14 to row 1";
@@ -184,7 +184,7 @@ TEST_F(Chara, EquipmentSlotRules) {
     for (const Case& c : cases)
         EXPECT_EQ(SlgChara_CheckEquipItem(2, c.pos, c.item, c.etc), c.want) << c.pos << " " << c.item;
     recs[2].equip_info[0].type = 0x8008;   // locked slot
-    Load(mkslgdata::CharaTable(recs));
+    Load(mk::CharaTable(recs));
     EXPECT_EQ(SlgChara_CheckEquipItem(2, 0, 10, 1), -1);
     EXPECT_EQ(SlgChara_SetEquipItem(2, 3, 12), -1);
     EXPECT_EQ(r->equip[3], 0);
@@ -236,7 +236,7 @@ TEST_F(Chara, SceneCharactersComeFromTheCurrentModelType) {
     recs[2].model[1] = 77;
     recs[2].hit_radius[1] = 33;
     recs[2].wp_type = 4;
-    Load(mkslgdata::CharaTable(recs));
+    Load(mk::CharaTable(recs));
     EXPECT_EQ(SlgChara_Create(2, SCUpdate), nullptr);
     fake.model = static_cast<SubCharacter*>(zuMalloc(sizeof(SubCharacter)));
     std::memset(static_cast<void*>(fake.model), 0, sizeof(SubCharacter));
@@ -251,14 +251,14 @@ TEST_F(Chara, SceneCharactersComeFromTheCurrentModelType) {
 }
 
 TEST_F(Chara, ATableWhoseRecordsDoNotFitItsEntryIsRefused) {
-    std::vector<uint8_t> t = mkslgdata::CharaTable(recs);
+    std::vector<uint8_t> t = mk::CharaTable(recs);
     t.resize(t.size() - 1);
     Load(t);
     EXPECT_EQ(SlgChara_GetDataPre(0), nullptr);
     EXPECT_EQ(SlgChara_GetExp(2), -1);
-    Load(mkslgdata::CharaTable(recs, 0, 600));   // stride shorter than a record
+    Load(mk::CharaTable(recs, 0, 600));   // stride shorter than a record
     EXPECT_EQ(SlgChara_GetDataPre(0), nullptr);
-    Load(mkslgdata::CharaTable(recs, 3, 656));   // any version, a longer stride
+    Load(mk::CharaTable(recs, 3, 656));   // any version, a longer stride
     ASSERT_NE(SlgChara_GetDataPre(142), nullptr);
     EXPECT_EQ(SlgChara_GetDataPre(142)->chara_id, 142);
 }

@@ -11,12 +11,12 @@
 #include "src/game/slg/slg_grid.h"
 #include "src/sys/s_dar.h"
 #include "tests/src/game/slg/slg_fakes.h"
-#include "tools/mapelem_builder.h"
+#include "tools/lib/mapelem_builder.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
 
-using mkmapelem::GridCell;
+using mk::GridCell;
 
 SLGGRID_POS P(int v, int h) { return {static_cast<s8>(v), static_cast<s8>(h)}; }
 
@@ -54,7 +54,7 @@ std::vector<GridCell> Field3x2() {
 }
 
 TEST_F(Grid, DataIsReadColumnByColumnIntoCellsAndNeighbourSteps) {
-    HeapBytes f(mkmapelem::GridFile(3, 2, Field3x2()));
+    HeapBytes f(mk::GridFile(3, 2, Field3x2()));
     MapGridInitMain(f.data, f.size);
     EXPECT_EQ(SlgGrid_GetNumsH(), 3);
     EXPECT_EQ(SlgGrid_GetNumsV(), 2);
@@ -100,7 +100,7 @@ TEST_F(Grid, DataIsReadColumnByColumnIntoCellsAndNeighbourSteps) {
 }
 
 TEST_F(Grid, PositionsOutsideTheArraysAnswerEmpty) {
-    HeapBytes f(mkmapelem::GridFile(3, 2, Field3x2()));
+    HeapBytes f(mk::GridFile(3, 2, Field3x2()));
     MapGridInitMain(f.data, f.size);
     for (SLGGRID_POS p : {P(-1, 0), P(0, -1), P(0, 80), P(80, 0), P(-128, -128)}) {
         EXPECT_EQ(SlgGrid_GetGridKind(&p), 0);
@@ -136,7 +136,7 @@ TEST_F(Grid, WithoutDataEveryCellIsEarthAndUseFollowsTheMapCells) {
 
 TEST_F(Grid, OversizeGridsAndRecordsPastTheDataAreCut) {
     // The header claims 200 x 200; only a 3 x 2 grid's records follow.
-    HeapBytes big(mkmapelem::GridFile(3, 2, Field3x2(), 6, 200, 200));
+    HeapBytes big(mk::GridFile(3, 2, Field3x2(), 6, 200, 200));
     MapGridInitMain(big.data, big.size);
     EXPECT_EQ(SlgGrid_GetNumsH(), 80);
     EXPECT_EQ(SlgGrid_GetNumsV(), 80);
@@ -145,7 +145,7 @@ TEST_F(Grid, OversizeGridsAndRecordsPastTheDataAreCut) {
     // read at the file's own column stride.
     std::vector<GridCell> tall(2 * 82, GridCell{0, 1, 0});
     for (int v = 0; v < 82; v++) tall[static_cast<size_t>(v) * 2 + 1] = {v % 7, 3, 0};
-    HeapBytes rows(mkmapelem::GridFile(2, 82, tall));
+    HeapBytes rows(mk::GridFile(2, 82, tall));
     MapGridInitMain(rows.data, rows.size);
     EXPECT_EQ(SlgGrid_GetNumsV(), 80);
     for (int z = 0; z < 80; z++) {
@@ -156,7 +156,7 @@ TEST_F(Grid, OversizeGridsAndRecordsPastTheDataAreCut) {
     }
 
     // 3 x 2 with its last two records (column 2) cut off.
-    std::vector<uint8_t> bytes = mkmapelem::GridFile(3, 2, Field3x2());
+    std::vector<uint8_t> bytes = mk::GridFile(3, 2, Field3x2());
     bytes.resize(bytes.size() - 12);
     HeapBytes cut(bytes);
     MapGridInitMain(cut.data, cut.size);
@@ -165,7 +165,7 @@ TEST_F(Grid, OversizeGridsAndRecordsPastTheDataAreCut) {
     EXPECT_EQ(SlgGrid_GetGridKind(&lost), 0);
 
     // A header alone, a negative stride.
-    std::vector<uint8_t> head = mkmapelem::GridFile(3, 2, Field3x2());
+    std::vector<uint8_t> head = mk::GridFile(3, 2, Field3x2());
     const s32 stride = -6;
     std::memcpy(&head[20], &stride, 4);
     HeapBytes neg(head);
@@ -181,7 +181,7 @@ TEST_F(Grid, SetUpReadsTheMapsGridEntryAndPlacesTheLattice) {
     DarInit();
     std::vector<unsigned char> dar;
     std::string error;
-    ASSERT_TRUE(CdDarBuild({{900, 0, mkmapelem::GridFile(3, 2, Field3x2())}}, 0, dar, error)) << error;
+    ASSERT_TRUE(CdDarBuild({{900, 0, mk::GridFile(3, 2, Field3x2())}}, 0, dar, error)) << error;
     HeapBytes archive(dar);
     ASSERT_EQ(DarAddSize(archive.data, archive.size), 0);
     fake.grid.Load(3, 2, {-300, 0, 200, 0});
@@ -201,7 +201,7 @@ TEST_F(Grid, SetUpReadsTheMapsGridEntryAndPlacesTheLattice) {
 }
 
 TEST_F(Grid, WorldPositionsWithAndWithoutMapCells) {
-    HeapBytes f(mkmapelem::GridFile(3, 2, Field3x2()));
+    HeapBytes f(mk::GridFile(3, 2, Field3x2()));
     MapGridInitMain(f.data, f.size);
     // No map grid: the lattice formulas.
     const SLGGRID_POS p = P(1, 0);   // height level 2
@@ -300,7 +300,7 @@ TEST(GridDebug, TheDevelopmentCopyIsReadFromTheHostByScenePrefix) {
     const std::string old_host = CdHostHostDir();
     const std::string dir = testing::TempDir() + "slg_grid_debug";
     std::filesystem::create_directories(dir + "/works/conv/slg/mapgrid");
-    const std::vector<uint8_t> file = mkmapelem::GridFile(3, 2, Field3x2());
+    const std::vector<uint8_t> file = mk::GridFile(3, 2, Field3x2());
     std::ofstream(dir + "/works/conv/slg/mapgrid/tslg001.meg", std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
     CdHostSetHostDir(dir);

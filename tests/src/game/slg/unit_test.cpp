@@ -8,7 +8,7 @@
 #include "src/game/slg/slg_unit.h"
 #include "src/game/slg/slg_unit_area.h"
 #include "tests/src/game/slg/slg_fakes.h"
-#include "tools/mapelem_builder.h"
+#include "tools/lib/mapelem_builder.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
@@ -45,8 +45,8 @@ protected:
         fake.unit_size[w->unit_index] = size;
         return w->unit_index;
     }
-    void Grid(int w, int h, const std::vector<mkmapelem::GridCell>& cells) {
-        bytes = mkmapelem::GridFile(w, h, cells);
+    void Grid(int w, int h, const std::vector<mk::GridCell>& cells) {
+        bytes = mk::GridFile(w, h, cells);
         void* data = zuMalloc(static_cast<int>(bytes.size()));
         std::memcpy(data, bytes.data(), bytes.size());
         MapGridInitMain(data, static_cast<u32>(bytes.size()));
@@ -169,7 +169,7 @@ TEST_F(Unit, LargeUnitsAtTheMapsEdgeWriteNothingOutside) {
 
 TEST_F(Unit, StandingNeedsFreeCellsOfNearlyEqualHeight) {
     // Row 0 heights 0, 2, 3, 4; row 1 the same; a water cell at (2, 0).
-    std::vector<mkmapelem::GridCell> cells(12);
+    std::vector<mk::GridCell> cells(12);
     const int heights[4] = {0, 2, 3, 4};
     for (int v = 0; v < 3; v++)
         for (int h = 0; h < 4; h++) cells[v * 4 + h] = {heights[h], 1, 0};
@@ -197,7 +197,7 @@ TEST_F(Unit, StandingNeedsFreeCellsOfNearlyEqualHeight) {
 }
 
 TEST_F(Unit, AttacksReachByShapeAndHeight) {
-    std::vector<mkmapelem::GridCell> cells(16, {0, 1, 0});
+    std::vector<mk::GridCell> cells(16, {0, 1, 0});
     cells[0 * 4 + 2] = {3, 1, 0};   // (0, 2) three levels up
     cells[3 * 4 + 1] = {5, 9, 0};   // (3, 1) sky
     Grid(4, 4, cells);
@@ -216,7 +216,7 @@ TEST_F(Unit, AttacksReachByShapeAndHeight) {
 }
 
 TEST_F(Unit, TalkRules) {
-    std::vector<mkmapelem::GridCell> cells(4, {0, 1, 0});
+    std::vector<mk::GridCell> cells(4, {0, 1, 0});
     cells[3] = {3, 1, 0};
     Grid(2, 2, cells);
     const int a = Add(0, P(0, 0)), b = Add(0, P(0, 1)), far = Add(0, P(1, 1)), enemy = Add(1, P(1, 0));

@@ -22,7 +22,7 @@
 #include "src/sys/s_main.h"
 #include "src/sys/s_step.h"
 #include "src/sys/s_task.h"
-#include "tools/story_builder.h"
+#include "tools/lib/story_builder.h"
 #include "zu/graph/zu_graphic.h"
 #include "tests/support/main_frame.h"
 #include "zu/mc/zu_mc.h"
@@ -55,8 +55,8 @@ void StoryBoot(bool pal) {
     static bool written = false;
     if (!written) {
         std::vector<std::pair<int, CdPackEntry>> files;
-        ASSERT_TRUE(storyb::build_files(files, error)) << error;
-        ASSERT_TRUE(CdPackWriteDemoDisc(dir, error, files)) << error;
+        ASSERT_TRUE(mk::BuildStoryFiles(files, error)) << error;
+        ASSERT_TRUE(CdPackWriteTestDisc(dir, error, files)) << error;
         written = true;
     }
     ASSERT_TRUE(CdPackLoadTable(dir, error)) << error;

@@ -64,8 +64,8 @@ TEST_F(Names, LatinOneLettersBecomeOneCode) {
 }
 
 TEST_F(Names, CharacterNamesUpToTheirPageBreak) {
-    std::vector<msgb::Codes> names = {msgb::message({Text("Bob"), Text("X")}),
-                                      msgb::message({Text("ABCDEFGHIJKLMNOPQRSTUVWXYZ")})};
+    std::vector<mk::MsgCodes> names = {mk::MsgMessage({Text("Bob"), Text("X")}),
+                                      mk::MsgMessage({Text("ABCDEFGHIJKLMNOPQRSTUVWXYZ")})};
     BindMessages(4, 100, {names});
     talk.name_ids = {{5, 0}, {6, 1}};
     gMessageSetNamePartyMember(3, 5);

@@ -31,11 +31,11 @@ protected:
     }
     // The talk-window message type (2) bound to a binary of one message per entry.
     void Bind(const std::vector<std::vector<const char*>>& messages) {
-        std::vector<msgb::Codes> list;
+        std::vector<mk::MsgCodes> list;
         for (const auto& pages : messages) {
-            std::vector<msgb::Codes> p;
+            std::vector<mk::MsgCodes> p;
             for (const char* s : pages) p.push_back(Text(s));
-            list.push_back(msgb::message(p));
+            list.push_back(mk::MsgMessage(p));
         }
         BindMessages(2, 100, {list});
     }

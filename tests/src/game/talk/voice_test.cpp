@@ -30,21 +30,21 @@ protected:
         gEventDataSetInfoList(nullptr, 0);
         TalkTest::TearDown();
     }
-    void Table(const std::vector<evb::Speaker>& speakers) {
-        evb::Bytes archive;
+    void Table(const std::vector<mk::EventSpeaker>& speakers) {
+        mk::Bytes archive;
         std::string error;
         if (!info_dar) {
-            ASSERT_TRUE(evb::BuildArchive("info 800\n voice 808\nend\n", 0, archive, error)) << error;
+            ASSERT_TRUE(mk::BuildEventArchive("info 800\n voice 808\nend\n", 0, archive, error)) << error;
             info_dar = Heap(archive);
             ASSERT_EQ(DarAddSize(info_dar, static_cast<u_int>(archive.size())), 0);
         }
         std::string text = "voice 808\n";
-        for (const evb::Speaker& s : speakers) {
+        for (const mk::EventSpeaker& s : speakers) {
             text += " speaker " + std::to_string(s.chara_id);
             for (uint32_t st : s.streams) text += " " + std::to_string(st);
             text += "\n";
         }
-        ASSERT_TRUE(evb::BuildArchive(text + "end\n", 1, archive, error)) << error;
+        ASSERT_TRUE(mk::BuildEventArchive(text + "end\n", 1, archive, error)) << error;
         voice_dar = Heap(archive);
         ASSERT_EQ(DarAddSize(voice_dar, static_cast<u_int>(archive.size())), 0);
     }
@@ -123,7 +123,7 @@ TEST_F(Voice, UnvoicedSubtitleAndStreamNotReady) {
 }
 
 TEST_F(Voice, TablesOutsideTheirLimitsAreRefused) {
-    std::vector<evb::Speaker> many;
+    std::vector<mk::EventSpeaker> many;
     for (uint32_t i = 0; i < 17; i++) many.push_back({i + 1, {100 + i}});
     Table(many);
     EePrintfClear();

@@ -4,7 +4,7 @@
 
 #include "src/game/g_ctrl2d.h"
 #include "tests/src/game/text/text_fixture.h"
-#include "tools/layout_builder.h"
+#include "tools/lib/layout_builder.h"
 
 namespace {
 
@@ -17,11 +17,11 @@ protected:
     // Part 0 textured (64 x 32 of texels 0..63 x 0..31), part 1 plain; three
     // frames moving both right by 10 per frame.
     std::vector<unsigned char> Sample(int frames = 3) {
-        std::vector<layoutb::Part> parts = {layoutb::quad(0x3D92, 64, 32, 0, 0, 63, 31),
-                                            layoutb::quad(0, 40, 20, 0, 0, 0, 0)};
-        std::vector<std::vector<layoutb::Frame>> f;
-        for (int i = 0; i < frames; i++) f.push_back({layoutb::at(100.0f + 10 * i, 50), layoutb::at(10.0f * i, 5)});
-        return layoutb::build(parts, f);
+        std::vector<mk::LayoutPart> parts = {mk::LayoutQuad(0x3D92, 64, 32, 0, 0, 63, 31),
+                                            mk::LayoutQuad(0, 40, 20, 0, 0, 0, 0)};
+        std::vector<std::vector<mk::LayoutFrame>> f;
+        for (int i = 0; i < frames; i++) f.push_back({mk::LayoutAt(100.0f + 10 * i, 50), mk::LayoutAt(10.0f * i, 5)});
+        return mk::BuildLayout(parts, f);
     }
     int FreeObjects() {
         std::vector<OBJECT2D_W*> t;
@@ -34,12 +34,12 @@ protected:
 
 TEST_F(Ctrl2d, FramesPlaceThePartsAndTheLastFrameHolds) {
     std::vector<unsigned char> b = Sample();
-    layoutb::Frame turned = layoutb::at(77, 5);
+    mk::LayoutFrame turned = mk::LayoutAt(77, 5);
     turned.rot[2] = 1.0f;
-    std::vector<std::vector<layoutb::Frame>> f = {{layoutb::at(100, 50), layoutb::at(0, 5)},
-                                                  {layoutb::at(110, 50), layoutb::at(10, 5)},
-                                                  {layoutb::at(120, 50), turned}};
-    b = layoutb::build({layoutb::quad(0x3D92, 64, 32, 0, 0, 63, 31), layoutb::quad(0, 40, 20, 0, 0, 0, 0)}, f);
+    std::vector<std::vector<mk::LayoutFrame>> f = {{mk::LayoutAt(100, 50), mk::LayoutAt(0, 5)},
+                                                  {mk::LayoutAt(110, 50), mk::LayoutAt(10, 5)},
+                                                  {mk::LayoutAt(120, 50), turned}};
+    b = mk::BuildLayout({mk::LayoutQuad(0x3D92, 64, 32, 0, 0, 63, 31), mk::LayoutQuad(0, 40, 20, 0, 0, 0, 0)}, f);
     ASSERT_EQ(GCtrl2DDataInit(ctrl.get(), Heap(b)), 1);
     EXPECT_EQ(FreeObjects(), OBJECT2D_MAX - 1) << "one object for the textured part only";
     OBJECT2D_W* o = GCtrl2DGetObject2DWork(ctrl.get(), 0);
@@ -64,13 +64,13 @@ TEST_F(Ctrl2d, FramesPlaceThePartsAndTheLastFrameHolds) {
 }
 
 TEST_F(Ctrl2d, ScrollAndColourOfAFrame) {
-    layoutb::Frame f = layoutb::at(0, 0);
+    mk::LayoutFrame f = mk::LayoutAt(0, 0);
     f.offset_u = 0.5f;
     f.shading_type = 0;
     f.mcol[0] = 128;
     f.mamb[0] = 200;
     f.transparency = 0.5f;
-    ASSERT_EQ(GCtrl2DDataInit(ctrl.get(), Heap(layoutb::build({layoutb::quad(0x3D92, 64, 32, 0, 0, 63, 31)}, {{f}}))), 1);
+    ASSERT_EQ(GCtrl2DDataInit(ctrl.get(), Heap(mk::BuildLayout({mk::LayoutQuad(0x3D92, 64, 32, 0, 0, 63, 31)}, {{f}}))), 1);
     OBJECT2D_W* o = GCtrl2DGetObject2DWork(ctrl.get(), 0);
     EXPECT_EQ(o->vinfo[0].u, 32) << "half of a 64-texel rectangle";
     EXPECT_EQ(o->vinfo[1].u, 96);
@@ -84,9 +84,9 @@ TEST_F(Ctrl2d, ScrollAndColourOfAFrame) {
 
 TEST_F(Ctrl2d, DataThatCannotBeBoundIsRefused) {
     testing::internal::CaptureStderr();
-    std::vector<layoutb::Part> many(257, layoutb::quad(0x3D92, 8, 8, 0, 0, 7, 7));
-    std::vector<std::vector<layoutb::Frame>> f1(1, std::vector<layoutb::Frame>(257));
-    EXPECT_EQ(GCtrl2DDataInit(ctrl.get(), Heap(layoutb::build(many, f1))), 0) << "257 parts";
+    std::vector<mk::LayoutPart> many(257, mk::LayoutQuad(0x3D92, 8, 8, 0, 0, 7, 7));
+    std::vector<std::vector<mk::LayoutFrame>> f1(1, std::vector<mk::LayoutFrame>(257));
+    EXPECT_EQ(GCtrl2DDataInit(ctrl.get(), Heap(mk::BuildLayout(many, f1))), 0) << "257 parts";
     EXPECT_EQ(GCtrl2DDataInit(ctrl.get(), Heap(Sample(0))), 0) << "no frame";
     // An archive entry shorter than its parts and frames.
     std::vector<unsigned char> b = Sample();
@@ -109,18 +109,18 @@ TEST_F(Ctrl2d, DataThatCannotBeBoundIsRefused) {
 TEST_F(Ctrl2d, FailedBindingReturnsItsObjects) {
     std::vector<OBJECT2D_W*> t;
     for (int i = 0; i < OBJECT2D_MAX - 1; i++) t.push_back(gObject2d_SearchWork());
-    std::vector<layoutb::Part> three(3, layoutb::quad(0x3D92, 8, 8, 0, 0, 7, 7));
-    std::vector<std::vector<layoutb::Frame>> f(1, std::vector<layoutb::Frame>(3));
-    EXPECT_EQ(GCtrl2DDataInit(ctrl.get(), Heap(layoutb::build(three, f))), 0);
+    std::vector<mk::LayoutPart> three(3, mk::LayoutQuad(0x3D92, 8, 8, 0, 0, 7, 7));
+    std::vector<std::vector<mk::LayoutFrame>> f(1, std::vector<mk::LayoutFrame>(3));
+    EXPECT_EQ(GCtrl2DDataInit(ctrl.get(), Heap(mk::BuildLayout(three, f))), 0);
     EXPECT_EQ(FreeObjects(), 1);
     for (OBJECT2D_W* o : t) gObject2d_ClearWork(o);
 }
 
 TEST_F(Ctrl2d, SingleControlAnimatesByItselfAndWraps) {
-    std::vector<std::vector<layoutb::Frame>> f;
-    for (int i = 0; i < 12; i++) f.push_back({layoutb::at(static_cast<float>(i), 0)});
+    std::vector<std::vector<mk::LayoutFrame>> f;
+    for (int i = 0; i < 12; i++) f.push_back({mk::LayoutAt(static_cast<float>(i), 0)});
     GCtrl2DSingleObj s;
-    ASSERT_EQ(GCtrl2DSingleDataInit(&s, Heap(layoutb::build({layoutb::quad(0x3D92, 8, 8, 0, 0, 7, 7)}, f))), 1);
+    ASSERT_EQ(GCtrl2DSingleDataInit(&s, Heap(mk::BuildLayout({mk::LayoutQuad(0x3D92, 8, 8, 0, 0, 7, 7)}, f))), 1);
     gSetIPF(1);
     gSetMaxIPF(1);
     gSetDF();
@@ -135,7 +135,7 @@ TEST_F(Ctrl2d, SingleControlAnimatesByItselfAndWraps) {
     GCtrl2DSingleSetAlpha(&s, 0.5f);
     f[0][0].shading_type = 0;
     GCtrl2DSingleDataQuit(&s);
-    ASSERT_EQ(GCtrl2DSingleDataInit(&s, Heap(layoutb::build({layoutb::quad(0x3D92, 8, 8, 0, 0, 7, 7)}, f))), 1);
+    ASSERT_EQ(GCtrl2DSingleDataInit(&s, Heap(mk::BuildLayout({mk::LayoutQuad(0x3D92, 8, 8, 0, 0, 7, 7)}, f))), 1);
     GCtrl2DSingleSetAlpha(&s, 0.5f);
     GCtrl2DSingleSetDataFrame(&s, 30);
     EXPECT_EQ(s.pframe, s.top_pframe + 11) << "beyond the last frame: the last";
@@ -148,10 +148,10 @@ TEST_F(Ctrl2d, SingleControlAnimatesByItselfAndWraps) {
 }
 
 TEST_F(Ctrl2d, SingleControlSwitchingToAPlainPartReturnsItsObject) {
-    std::vector<layoutb::Part> parts = {layoutb::quad(0x3D92, 8, 8, 0, 0, 7, 7), layoutb::quad(0, 30, 10, 0, 0, 0, 0)};
-    std::vector<std::vector<layoutb::Frame>> f(2, std::vector<layoutb::Frame>(2));
+    std::vector<mk::LayoutPart> parts = {mk::LayoutQuad(0x3D92, 8, 8, 0, 0, 7, 7), mk::LayoutQuad(0, 30, 10, 0, 0, 0, 0)};
+    std::vector<std::vector<mk::LayoutFrame>> f(2, std::vector<mk::LayoutFrame>(2));
     GCtrl2DSingleObj s;
-    ASSERT_EQ(GCtrl2DSingleDataInit(&s, Heap(layoutb::build(parts, f))), 1);
+    ASSERT_EQ(GCtrl2DSingleDataInit(&s, Heap(mk::BuildLayout(parts, f))), 1);
     EXPECT_EQ(GCtrl2DSingleSetObjectNo(&s, 0), 0) << "already current";
     EXPECT_EQ(GCtrl2DSingleSetObjectNo(&s, 2), 0) << "no such part";
     EXPECT_EQ(GCtrl2DSingleSetObjectNo(&s, 1), 1);

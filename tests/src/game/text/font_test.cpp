@@ -30,9 +30,9 @@ constexpr u_short GRID_A = 0x0001, PROP_A = 0x8A21;
 
 // W of the proportional 'A' in the demo font: its record's width + 1.
 int PropAW() {
-    std::vector<fontb::PChar> ascii, latin1;
+    std::vector<mk::FontPChar> ascii, latin1;
     std::string error;
-    EXPECT_TRUE(fontb::prop_records(ascii, latin1, error)) << error;
+    EXPECT_TRUE(mk::FontPropRecords(ascii, latin1, error)) << error;
     return ascii.at(0x21).w + 1;
 }
 
@@ -199,7 +199,7 @@ TEST_F(Font, ScratchpadPacketOfAFullPage) {
 }
 
 TEST_F(Font, MessageDrawnByAGameTask) {
-    BindMessages(1, 100, {{msgb::message({Text("AA")})}});
+    BindMessages(1, 100, {{mk::MsgMessage({Text("AA")})}});
     GMessageData w;
     EXPECT_EQ(gMessageDraw(&w, 1, 0, 10, 20, 1.0f, 1.0f, 1, 4), 0);
     GsRecordClear();

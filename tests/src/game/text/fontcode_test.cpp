@@ -96,10 +96,10 @@ TEST_F(Fontcode, GlyphQueries) {
         int tex, u, v, w, h, off;
     };
     // The proportional records of the demo font: 'A' and two Latin-1 letters.
-    std::vector<fontb::PChar> ascii, latin1;
+    std::vector<mk::FontPChar> ascii, latin1;
     std::string error;
-    ASSERT_TRUE(fontb::prop_records(ascii, latin1, error)) << error;
-    const fontb::PChar a = ascii[0x21], e_acute = latin1[0x49], nbsp = latin1[0];
+    ASSERT_TRUE(mk::FontPropRecords(ascii, latin1, error)) << error;
+    const mk::FontPChar a = ascii[0x21], e_acute = latin1[0x49], nbsp = latin1[0];
     const Case cases[] = {
         {"grid", 0x0001, 0, 0x3D92, 0, 21, 21, 21, 0},
         {"grid, page 1", 0x0448, 0, 0x3D85, 42, 168, 21, 21, 0},
@@ -140,7 +140,7 @@ TEST_F(Fontcode, CodesBackToText) {
 }
 
 TEST_F(Fontcode, DamagedTableEntryIsRefusedAndReportedOnce) {
-    std::vector<CdDarEntry> e = {{fontb::ENTRY_P_MAIN, 0, std::vector<unsigned char>(13, 1)}};
+    std::vector<CdDarEntry> e = {{mk::ENTRY_P_MAIN, 0, std::vector<unsigned char>(13, 1)}};
     std::vector<unsigned char> dar;
     std::string error;
     ASSERT_TRUE(CdDarBuild(e, 10, dar, error));

@@ -32,10 +32,10 @@ protected:
         for (int i = 0; m->buf[i] != FONTCODE_END; i++) v.push_back(m->buf[i]);
         return v;
     }
-    static msgb::Codes Msg(std::initializer_list<const char*> pages) {
-        std::vector<msgb::Codes> p;
+    static mk::MsgCodes Msg(std::initializer_list<const char*> pages) {
+        std::vector<mk::MsgCodes> p;
         for (const char* s : pages) p.push_back(Text(s));
-        return msgb::message(p);
+        return mk::MsgMessage(p);
     }
     // Registers an archive of `entries` in a heap block with `pad` bytes
     // after it (none: reading past its last entry is caught).
@@ -55,7 +55,7 @@ constexpr u16 A = 0x8A21, B = 0x8A22, C = 0x8A23;
 TEST_F(Message, KindsLanguagesAndEntries) {
     // Message id of language l starts with the code l * 100 + id + 1.
     auto langs = [](int n_lang, int n) {
-        std::vector<std::vector<msgb::Codes>> l(static_cast<size_t>(n_lang));
+        std::vector<std::vector<mk::MsgCodes>> l(static_cast<size_t>(n_lang));
         for (int k = 0; k < n_lang; k++)
             for (int id = 0; id < n; id++) l[static_cast<size_t>(k)].push_back({static_cast<u16>(k * 100 + id + 1), 0xC100, 0xFFFF});
         return l;
@@ -89,7 +89,7 @@ TEST_F(Message, KindsLanguagesAndEntries) {
 }
 
 TEST_F(Message, OffsetsOutsideTheArchiveEntryAreRefused) {
-    std::vector<unsigned char> bin = msgb::build(100, {{Msg({"A"}), Msg({"B"})}});
+    std::vector<unsigned char> bin = mk::BuildMsg(100, {{Msg({"A"}), Msg({"B"})}});
     bin[8 + 3 * 2] = 0xFF;   // message 1's offset far past the entry
     bin[8 + 3 * 2 + 1] = 0x7F;
     std::vector<unsigned char> dar;
@@ -183,7 +183,7 @@ TEST_F(Message, ChosenPageOnly) {
 }
 
 TEST_F(Message, NamesAreInsertedAndBounded) {
-    msgb::Codes bob = Text("BAB");
+    mk::MsgCodes bob = Text("BAB");
     std::copy(bob.begin(), bob.end(), msg_value[0]);
     msg_value[0][3] = FONTCODE_END;
     msg_value[1][0] = FONTCODE_END;
@@ -204,7 +204,7 @@ TEST_F(Message, NamesAreInsertedAndBounded) {
 }
 
 TEST_F(Message, TextWithoutItsLastPageBreakStopsAtTheEnd) {
-    BindMessages(0, 7, {{msgb::Codes{A, B, 0xFFFF}}});
+    BindMessages(0, 7, {{mk::MsgCodes{A, B, 0xFFFF}}});
     Start(0, 0);
     EXPECT_EQ(Frame(), MSG_STATUS_WAIT_KEY);
     EXPECT_EQ(Visible(), (std::vector<u16>{A, B}));
@@ -283,9 +283,9 @@ TEST_F(Message, LongMessagesKeepEveryPage) {
     // 70 pages of 1,000 glyphs each (page k all letter k mod 3): past one
     // page's 1,024 codes and past 65,535 codes in all.
     const u16 letters[3] = {A, B, C};
-    std::vector<msgb::Codes> pages;
-    for (int k = 0; k < 70; k++) pages.push_back(msgb::Codes(1000, letters[k % 3]));
-    Archive({{51010, 0, msgb::build(100, {{msgb::message(pages)}})}});
+    std::vector<mk::MsgCodes> pages;
+    for (int k = 0; k < 70; k++) pages.push_back(mk::MsgCodes(1000, letters[k % 3]));
+    Archive({{51010, 0, mk::BuildMsg(100, {{mk::MsgMessage(pages)}})}});
     gMessageSetDarAddress(0, 51010);
     Start(0, 0);
     for (int k = 0; k < 70; k++) {
@@ -309,7 +309,7 @@ TEST_F(Message, LongMessagesKeepEveryPage) {
 TEST_F(Message, EmptyArchiveEntryBoundByAddressHasNoMessages) {
     // The empty entry last, its address the end of the archive; what
     // follows it looks like the header of a binary of one message.
-    Archive({{51011, 0, msgb::build(100, {{Msg({"A"})}})}, {51012, 0, {}}}, 16);
+    Archive({{51011, 0, mk::BuildMsg(100, {{Msg({"A"})}})}, {51012, 0, {}}}, 16);
     u8* empty = static_cast<u8*>(DarDataAddress(51012));
     ASSERT_NE(empty, nullptr);
     const u8 header[8] = {100, 0, 0, 0, 0, 0, 2, 0};
@@ -325,9 +325,9 @@ TEST_F(Message, EmptyArchiveEntryBoundByAddressHasNoMessages) {
 TEST_F(Message, StringOfALastMessageWithoutEndCodeStopsAtItsEntry) {
     // Kind 7 (codes from byte 8): A B and the entry ends; C C follow in the
     // next entry.
-    std::vector<unsigned char> cut = msgb::build(7, {{msgb::Codes{A, B}}});
+    std::vector<unsigned char> cut = mk::BuildMsg(7, {{mk::MsgCodes{A, B}}});
     cut.resize(12);
-    Archive({{51013, 0, cut}, {51014, 0, msgb::build(7, {{msgb::Codes{C, C, 0xFFFF}}})}});
+    Archive({{51013, 0, cut}, {51014, 0, mk::BuildMsg(7, {{mk::MsgCodes{C, C, 0xFFFF}}})}});
     gMessageSetDarAddress(6, 51013);
     char text[MSG_STRING_MAX];
     EXPECT_STREQ(gMessageGetStringFromCode(text, gMessageGetCodeAddress(6, 0)), "AB");
@@ -362,7 +362,7 @@ TEST_F(Message, APageThatStartsWithAWaitHidesUntilItsFirstCharacter) {
 TEST_F(Message, DirectLoadNeverFreesArchiveData) {
     std::vector<unsigned char> dar;
     std::string error;
-    ASSERT_TRUE(CdDarBuild({{51001, 0, msgb::build(100, {{Msg({"A"})}})}}, 0, dar, error));
+    ASSERT_TRUE(CdDarBuild({{51001, 0, mk::BuildMsg(100, {{Msg({"A"})}})}}, 0, dar, error));
     void* p = Heap(dar);
     ASSERT_EQ(DarAdd(p), 0);
     gMessageSetDarAddress(2, 51001);

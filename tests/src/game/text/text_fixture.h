@@ -19,7 +19,7 @@
 #include "tests/src/sys/tex/tex_fixture_local.h"
 #include "tests/support/gs_writes.h"
 #include "tools/lib/font_builder.h"
-#include "tools/msg_builder.h"
+#include "tools/lib/msg_builder.h"
 
 class TextTest : public TexTest {
 protected:
@@ -33,7 +33,7 @@ protected:
         DarAddKindFunc(2, TexAdd, TexDel);
         std::vector<unsigned char> font;
         std::string error;
-        ASSERT_TRUE(fontb::build_archive(font, error)) << error;
+        ASSERT_TRUE(mk::BuildFontArchive(font, error)) << error;
         font_ = Heap(font);
         ASSERT_EQ(DarAddSize(font_, static_cast<u_int>(font.size())), 0);
         ASSERT_EQ(GFontcodeBindTables(), 0);
@@ -68,22 +68,22 @@ protected:
         return p;
     }
     // A message binary in the engine heap bound to slot `type`.
-    void* BindMessages(int type, uint32_t kind, const std::vector<std::vector<msgb::Codes>>& langs) {
-        void* p = Heap(msgb::build(kind, langs));
+    void* BindMessages(int type, uint32_t kind, const std::vector<std::vector<mk::MsgCodes>>& langs) {
+        void* p = Heap(mk::BuildMsg(kind, langs));
         gMessageSetDataAddress(type, p);
         return p;
     }
     // W of a proportional ASCII glyph in the demo font: its record's width + 1.
     static int PropW(char c) {
-        std::vector<fontb::PChar> ascii, latin1;
+        std::vector<mk::FontPChar> ascii, latin1;
         std::string error;
-        EXPECT_TRUE(fontb::prop_records(ascii, latin1, error)) << error;
+        EXPECT_TRUE(mk::FontPropRecords(ascii, latin1, error)) << error;
         return ascii.at(static_cast<size_t>(c - 0x20)).w + 1;
     }
-    static msgb::Codes Text(const std::string& s) {
-        msgb::Codes c;
+    static mk::MsgCodes Text(const std::string& s) {
+        mk::MsgCodes c;
         std::string error;
-        EXPECT_TRUE(msgb::text(s, c, error)) << error;
+        EXPECT_TRUE(mk::MsgText(s, c, error)) << error;
         return c;
     }
     // Sprites recorded since the record was cleared, after the queue ran.

@@ -108,7 +108,7 @@ protected:
         TexFakeQuit();
         SceneTest::TearDown();
     }
-    static zuMat At(float x, float y, float z) { return mkmodel::Translate(x, y, z); }
+    static zuMat At(float x, float y, float z) { return mk::Translate(x, y, z); }
     static std::string Sequence() {
         std::string s;
         for (const Call& c : calls) s += (s.empty() ? "" : " ") + c.what;
@@ -165,7 +165,7 @@ TEST_F(ModelDrawTest, FrameBracket) {
 }
 
 TEST_F(ModelDrawTest, BoxCullingKeepsAClipHistory) {
-    HeapModel m(mkmodel::QuadModel());
+    HeapModel m(mk::QuadModel());
     HeapWork hw(m.model);
     const zuMat front = At(0, 0, 1000), right = At(1e6f, 0, 1000);
     ModelDraw(m.model, hw.work, &front, nullptr, nullptr);
@@ -189,9 +189,9 @@ TEST_F(ModelDrawTest, BoxCullingKeepsAClipHistory) {
 }
 
 TEST_F(ModelDrawTest, ModelWithoutBoxIsNeverCulled) {
-    HeapModel boxed(mkmodel::QuadModel());
+    HeapModel boxed(mk::QuadModel());
     HeapWork bw(boxed.model);
-    mkmodel::ModelDesc d = mkmodel::QuadModel();
+    mk::ModelDesc d = mk::QuadModel();
     d.has_box = false;
     HeapModel m(d);
     HeapWork hw(m.model);
@@ -211,7 +211,7 @@ TEST_F(ModelDrawTest, ModelWithoutBoxIsNeverCulled) {
 }
 
 TEST_F(ModelDrawTest, PassesByEnvironment) {
-    HeapModel m(mkmodel::TwoGroupModel());
+    HeapModel m(mk::TwoGroupModel());
     HeapWork hw(m.model);
     ModelWorkSetTexFake(m.model, hw.work, 0x1000, 0x2000);
     const zuMat front = At(0, 0, 1000);
@@ -277,7 +277,7 @@ int LightCheck(zuFVec* a, zuFVec* b) {
 }
 
 TEST_F(ModelDrawTest, HookAndLightCheckFollowTheParts) {
-    HeapModel m(mkmodel::QuadModel());
+    HeapModel m(mk::QuadModel());
     HeapWork hw(m.model);
     hook_calls = light_checks = 0;
     ModelWorkSetDrawHook(hw.work, Hook, &hook_calls);
@@ -296,7 +296,7 @@ TEST_F(ModelDrawTest, HookAndLightCheckFollowTheParts) {
 }
 
 TEST_F(ModelDrawTest, HitViewerDrawsOnlyWithItsFlag) {
-    HeapModel m(mkmodel::QuadModel());
+    HeapModel m(mk::QuadModel());
     HeapWork hw(m.model);
     const zuMat front = At(0, 0, 1000);
     EXPECT_EQ(ModelHitsViewFlag(), 0) << "off after start-up";
@@ -331,12 +331,12 @@ void ExpectMatricesDirect(const void* model, ModelWork* w, const zuMat& mwm) {
 }
 
 TEST_F(ModelDrawTest, SkeletonAndEnvelopeMatrices) {
-    zuMat wv = mkmodel::Translate(3, -2, 50);
+    zuMat wv = mk::Translate(3, -2, 50);
     wv.m[0][1] = 0.5f;
     zuSetWorldViewMatrix(&wv);
     const zuMat mwm = At(10, 20, 30);
-    for (const mkmodel::ModelDesc& d : {mkmodel::BigSkeletonModel(), mkmodel::QuadModel()}) {
-        mkmodel::ModelDesc small = d;
+    for (const mk::ModelDesc& d : {mk::BigSkeletonModel(), mk::QuadModel()}) {
+        mk::ModelDesc small = d;
         HeapModel m(small);
         HeapWork hw(m.model);
         ModelInitCW();
@@ -350,7 +350,7 @@ TEST_F(ModelDrawTest, SkeletonAndEnvelopeMatrices) {
         ModelFreeCW();
     }
     // A small model with pairs: envelopes through the scratchpad as well.
-    mkmodel::ModelDesc d = mkmodel::BigSkeletonModel();
+    mk::ModelDesc d = mk::BigSkeletonModel();
     d.initial.resize(40);
     d.parents.resize(40);
     for (SkeletonPair& p : d.pairs) p.child_no = static_cast<s16>(p.child_no % 40);
@@ -365,7 +365,7 @@ TEST_F(ModelDrawTest, SkeletonAndEnvelopeMatrices) {
 }
 
 TEST_F(ModelDrawTest, ClusterNodes) {
-    HeapModel m(mkmodel::ClusterModel());
+    HeapModel m(mk::ClusterModel());
     HeapWork hw(m.model);
     ModelInitCW();
     ModelAllocCW(m.model);
@@ -387,7 +387,7 @@ TEST_F(ModelDrawTest, ClusterNodes) {
 }
 
 TEST_F(ModelDrawTest, ClusterNodesBeyondTheScratchpad) {
-    mkmodel::ModelDesc d = mkmodel::ClusterModel();
+    mk::ModelDesc d = mk::ClusterModel();
     d.cluster_nodes.clear();
     for (int i = 0; i < 1000; i++) d.cluster_nodes.push_back({static_cast<s16>(i), static_cast<s16>(-i), 1});
     d.clusters = {{{32, 0, -16, 3}, {16, 16, 0, 900}}, {{0, 64, 0, 900}}};
@@ -410,9 +410,9 @@ TEST_F(ModelDrawTest, ClusterNodesBeyondTheScratchpad) {
 }
 
 TEST_F(ModelDrawTest, PartBounds) {
-    mkmodel::ModelDesc d = mkmodel::QuadModel();
-    d.vu1_parts.push_back(mkmodel::Quad(5000, 0, 0));   // crosses the view's sides at z = 1000
-    d.vu1_parts.push_back(mkmodel::Quad(10, 0, 0));
+    mk::ModelDesc d = mk::QuadModel();
+    d.vu1_parts.push_back(mk::Quad(5000, 0, 0));   // crosses the view's sides at z = 1000
+    d.vu1_parts.push_back(mk::Quad(10, 0, 0));
     d.vu1_parts[2].has_bound = false;
     HeapModel m(d);
     HeapWork hw(m.model);
@@ -437,7 +437,7 @@ TEST_F(ModelDrawTest, PartBounds) {
 }
 
 TEST_F(ModelDrawTest, MatricesParentAndReflection) {
-    mkmodel::ModelDesc d = mkmodel::BigSkeletonModel();
+    mk::ModelDesc d = mk::BigSkeletonModel();
     d.pairs = {{4, 1}, {4, 2}, {7, 2}, {9, 3}};
     d.pcms.resize(4);
     HeapModel m(d);

@@ -19,7 +19,7 @@ struct HeapModel {
         model = zuMalloc(static_cast<int>(bytes.size()));
         std::memcpy(model, bytes.data(), bytes.size());
     }
-    explicit HeapModel(const mkmodel::ModelDesc& d) : HeapModel(mkmodel::BuildModel(d)) {}
+    explicit HeapModel(const mk::ModelDesc& d) : HeapModel(mk::BuildModel(d)) {}
     ~HeapModel() { zuFree(model); }
     HeapModel(const HeapModel&) = delete;
     HeapModel& operator=(const HeapModel&) = delete;

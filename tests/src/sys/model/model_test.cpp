@@ -10,13 +10,13 @@
 
 namespace {
 
-using mkmodel::ModelDesc;
+using mk::ModelDesc;
 
 Part* FirstVu1(const HeapModel& m) { return ModelVu1Parts(m.model); }
 
 TEST(ModelFile, BuilderModelsPassTheCheck) {
-    for (const ModelDesc& d : {mkmodel::QuadModel(), mkmodel::BigSkeletonModel(), mkmodel::ClusterModel(),
-                               mkmodel::TwoGroupModel()}) {
+    for (const ModelDesc& d : {mk::QuadModel(), mk::BigSkeletonModel(), mk::ClusterModel(),
+                               mk::TwoGroupModel()}) {
         HeapModel m(d);
         EXPECT_EQ(ModelCheck(m.model, m.size), 1);
     }
@@ -28,7 +28,7 @@ TEST(ModelFile, IdentityDecidesByTheUpperHalf) {
         int valid;
     } cases[] = {{0xFFFF0000u, 1}, {0xFFFF1234u, 1}, {0xFFFFFFFFu, 1}, {0xFFFE0003u, 0}, {0x7FFF0000u, 0}, {0, 0}};
     for (const Case& c : cases) {
-        ModelDesc d = mkmodel::QuadModel();
+        ModelDesc d = mk::QuadModel();
         d.id = c.id;
         HeapModel m(d);
         EXPECT_EQ(ModelLooksValid(m.model), c.valid) << std::hex << c.id;
@@ -63,20 +63,20 @@ TEST(ModelFile, CheckRefusesOutOfRangeData) {
          }},
     };
     for (const Case& c : cases) {
-        HeapModel m(mkmodel::QuadModel());
+        HeapModel m(mk::QuadModel());
         c.spoil(m);
         EXPECT_EQ(ModelCheck(m.model, m.size), 0) << c.what;
     }
     // Cluster indices are written through: an element naming a node beyond
     // the nodes, or cluster data reaching past them, is refused.
     {
-        ModelDesc d = mkmodel::ClusterModel();
+        ModelDesc d = mk::ClusterModel();
         d.clusters[0][0].index = 4;
         HeapModel m(d);
         EXPECT_EQ(ModelCheck(m.model, m.size), 0);
     }
     {
-        ModelDesc d = mkmodel::ClusterModel();
+        ModelDesc d = mk::ClusterModel();
         d.vu1_parts[0].cluster_data[0].n = 5;
         HeapModel m(d);
         EXPECT_EQ(ModelCheck(m.model, m.size), 0);
@@ -103,10 +103,10 @@ TEST(ModelFile, CheckRefusesWhatTheDrawCannotHold) {
     for (const Case& c : cases) {
         ModelDesc d;
         d.n_groups = 0;
-        d.initial.assign(static_cast<size_t>(c.skeletons), mkmodel::Unit());
+        d.initial.assign(static_cast<size_t>(c.skeletons), mk::Unit());
         for (int j = 0; j < c.pairs; j++) {
             d.pairs.push_back({0, 0});
-            d.pcms.push_back(mkmodel::Unit());
+            d.pcms.push_back(mk::Unit());
         }
         d.cluster_nodes.assign(static_cast<size_t>(c.nodes), DefaultClusterNode{});
         HeapModel m(d);
@@ -115,7 +115,7 @@ TEST(ModelFile, CheckRefusesWhatTheDrawCannotHold) {
 }
 
 TEST(ModelFile, HitDefaultsWithoutHitData) {
-    ModelDesc d = mkmodel::QuadModel();
+    ModelDesc d = mk::QuadModel();
     {
         HeapModel m(d);
         EXPECT_EQ(ModelHitRadius(m.model), 160.0f);
@@ -143,9 +143,9 @@ TEST(ModelFile, HitDefaultsWithoutHitData) {
 // leaves the part buffer at the base with every address word rebased and
 // every other word as built.
 TEST(ModelFile, PartPacketBuildsTheBufferInVectorMemory) {
-    HeapModel m(mkmodel::QuadModel());
+    HeapModel m(mk::QuadModel());
     const Part* part = FirstVu1(m);
-    const mkmodel::PartBuffer expect = mkmodel::MakePartBuffer(mkmodel::QuadModel().vu1_parts[0]);
+    const mk::PartBuffer expect = mk::MakePartBuffer(mk::QuadModel().vu1_parts[0]);
     for (u32 base : {0x000u, 0x200u}) {
         VifReset(1);
         const u32 setup[8] = {0, 0x03000000u | base, 0x02000000u, 0x30000000u, base, base, base, base};
@@ -185,7 +185,7 @@ TEST(ModelWork, SizeFollowsTheLayoutFormula) {
     for (const Case& c : cases) {
         ModelDesc d;
         d.n_groups = static_cast<u32>(c.groups);
-        d.initial.assign(static_cast<size_t>(c.skeletons), mkmodel::Unit());
+        d.initial.assign(static_cast<size_t>(c.skeletons), mk::Unit());
         for (int i = 0; i < c.textures; i++) d.textures.push_back(static_cast<u32>(100 + i));
         for (int i = 0; i < c.clusters; i++) d.clusters.push_back({});
         HeapModel m(d);
@@ -212,8 +212,8 @@ TEST(ModelWork, SizeFollowsTheLayoutFormula) {
 }
 
 TEST(ModelWork, InitSetsTheDefaults) {
-    ModelDesc d = mkmodel::TwoGroupModel();
-    d.initial = {mkmodel::Translate(1, 2, 3), mkmodel::Translate(4, 5, 6)};
+    ModelDesc d = mk::TwoGroupModel();
+    d.initial = {mk::Translate(1, 2, 3), mk::Translate(4, 5, 6)};
     d.clusters = {{}, {}};
     HeapModel m(d);
     ModelWork* w = static_cast<ModelWork*>(zuMalloc(ModelWorkSize(m.model)));
@@ -253,8 +253,8 @@ int CountFunc(void*, ModelWork*, int skeleton_no, void* data) {
 }
 
 TEST(ModelFile, AttachPoints) {
-    ModelDesc d = mkmodel::QuadModel();
-    d.initial = {mkmodel::Unit(), mkmodel::Translate(1, 0, 0), mkmodel::Translate(2, 0, 0)};
+    ModelDesc d = mk::QuadModel();
+    d.initial = {mk::Unit(), mk::Translate(1, 0, 0), mk::Translate(2, 0, 0)};
     d.funcs = {{2, 7}, {1, 7}, {1, 9}};
     HeapModel m(d);
     HeapWork hw(m.model);
@@ -275,7 +275,7 @@ TEST(ModelFile, AttachPoints) {
 }
 
 TEST(ModelFile, GroupTextures) {
-    HeapModel m(mkmodel::TwoGroupModel());
+    HeapModel m(mk::TwoGroupModel());
     HeapWork hw(m.model);
     EXPECT_EQ(ModelGetGroupTexture(m.model, 0), 0x1000u);
     EXPECT_EQ(ModelGetGroupTexture(m.model, 1), 0x1001u);   // only a VU0 part uses group 1
@@ -298,7 +298,7 @@ protected:
 };
 
 TEST_F(ModelTexControls, SubstitutionsArePushedForOneDraw) {
-    HeapModel m(mkmodel::TwoGroupModel());
+    HeapModel m(mk::TwoGroupModel());
     HeapWork hw(m.model);
     ModelWorkSetTexFake(m.model, hw.work, 0x2000, 0x3000);   // not a texture of this model
     for (int i = 0; i < 2; i++) {
@@ -328,7 +328,7 @@ TEST_F(ModelTexControls, SubstitutionsArePushedForOneDraw) {
     EXPECT_EQ(hw.work->cluts[0], 0u);
 
     // A model without textures pushes nothing.
-    ModelDesc d = mkmodel::BigSkeletonModel();
+    ModelDesc d = mk::BigSkeletonModel();
     HeapModel bare(d);
     HeapWork bw(bare.model);
     ModelTexFakePush(bare.model, bw.work);
@@ -338,7 +338,7 @@ TEST_F(ModelTexControls, SubstitutionsArePushedForOneDraw) {
 }
 
 TEST_F(ModelTexControls, TextureMatrices) {
-    HeapModel m(mkmodel::TwoGroupModel());
+    HeapModel m(mk::TwoGroupModel());
     HeapWork hw(m.model);
     EXPECT_EQ(ModelWorkTexmat(m.model, hw.work, 0x1234), nullptr);
     EXPECT_EQ(ModelWorkTexmatFlag(m.model, hw.work, 0x1234), 0);
@@ -353,7 +353,7 @@ TEST_F(ModelTexControls, TextureMatrices) {
 }
 
 TEST_F(ModelTexControls, EquipmentBits) {
-    HeapModel m(mkmodel::QuadModel());
+    HeapModel m(mk::QuadModel());
     HeapWork hw(m.model);
     ModelWork* w = hw.work;
     // From the initial state (all set), one bit changes alone.

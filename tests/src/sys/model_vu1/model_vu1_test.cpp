@@ -63,7 +63,7 @@ protected:
         GsRecordClear();
         TaskStart();
         ModelDrawPre();
-        zuMat at = mkmodel::Translate(0, 0, 200);
+        zuMat at = mk::Translate(0, 0, 200);
         for (int i = 0; i < draws; i++) ModelDraw(const_cast<void*>(model), work, &at, &zu_unit_matrix, nullptr);
         ModelDrawPost();
         TaskPause();
@@ -76,7 +76,7 @@ private:
 };
 
 TEST_F(ModelVu1Test, FirstDrawUploadsTheProgramAndTheQuadReachesTheGs) {
-    HeapModel m(mkmodel::QuadModel());
+    HeapModel m(mk::QuadModel());
     HeapWork w(m.model);
     EXPECT_EQ(VuProgramAt(1, 0), -1);
     std::vector<GsPrim> prims = Frame(m.model, w.work);
@@ -91,14 +91,14 @@ TEST_F(ModelVu1Test, FirstDrawUploadsTheProgramAndTheQuadReachesTheGs) {
 }
 
 TEST_F(ModelVu1Test, HiddenGroupDrawsNothing) {
-    HeapModel m(mkmodel::QuadModel());
+    HeapModel m(mk::QuadModel());
     HeapWork w(m.model);
     ModelWorkSetGroupDrawFlag(w.work, 0, 0);
     EXPECT_TRUE(Frame(m.model, w.work).empty());
 }
 
 TEST_F(ModelVu1Test, FlashLayers) {
-    HeapModel m(mkmodel::QuadModel());
+    HeapModel m(mk::QuadModel());
     HeapWork w(m.model);
     ModelWorkSetGroupFlashFlag(w.work, 0, 1);
     struct Case {
@@ -116,7 +116,7 @@ TEST_F(ModelVu1Test, FlashLayers) {
 }
 
 TEST_F(ModelVu1Test, EnvironmentLayerAndScissoringSwitch) {
-    mkmodel::ModelDesc d = mkmodel::QuadModel();
+    mk::ModelDesc d = mk::QuadModel();
     d.vu1_parts[0].reflection = 0.5f;
     d.vu1_parts[0].shading_type = MODEL_SHADING_CONSTANT;
     HeapModel m(d);

@@ -54,8 +54,8 @@ std::string TakeLog() {
     return s;
 }
 
-std::vector<mkslgdata::AreaShape> TestShapes() {
-    std::vector<mkslgdata::AreaShape> s(140, mkslgdata::Diamond(1));
+std::vector<mk::AreaShape> TestShapes() {
+    std::vector<mk::AreaShape> s(140, mk::Diamond(1));
     s[0] = {{}, 0};
     s[2] = {{P(-1, 1), P(-2, 0)}, 2};
     s[3] = {{P(-1, 0), P(-2, 0), P(-3, 0), P(-4, 0), P(-5, 0)}, 5};
@@ -67,7 +67,7 @@ void Field::SetUp() {
     af = AreaFake{};
     blocks = zuMemBlockCount();
     DarInit();
-    cells.assign(static_cast<size_t>(w) * h, mkmapelem::GridCell{});
+    cells.assign(static_cast<size_t>(w) * h, mk::GridCell{});
 }
 
 void Field::TearDown() {
@@ -96,9 +96,9 @@ void Field::LoadAreaData(const std::vector<uint8_t>& bytes) {
     SlgGrid_Init();
 }
 
-void Field::Load(std::vector<mkslgdata::AreaShape> shapes) {
-    LoadAreaData(mkslgdata::AreaData(shapes.empty() ? TestShapes() : shapes));
-    const std::vector<uint8_t> grid = mkmapelem::GridFile(w, h, cells);
+void Field::Load(std::vector<mk::AreaShape> shapes) {
+    LoadAreaData(mk::AreaData(shapes.empty() ? TestShapes() : shapes));
+    const std::vector<uint8_t> grid = mk::GridFile(w, h, cells);
     MapGridInitMain(grid.data(), static_cast<u32>(grid.size()));
     if (!unit_local_work) SlgUnit_Init();
 }

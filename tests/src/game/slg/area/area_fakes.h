@@ -13,8 +13,8 @@
 #include "src/game/slg/slg_grid_area.h"
 #include "src/game/slg/slg_task.h"
 #include "src/game/slg/slg_unit.h"
-#include "tools/mapelem_builder.h"
-#include "tools/slgdata_builder.h"
+#include "tools/lib/mapelem_builder.h"
+#include "tools/lib/slgdata_builder.h"
 
 struct FakeTask {
     int priority;
@@ -73,17 +73,17 @@ protected:
     void SetUp() override;
     void TearDown() override;
     // Loads the grid and the area data (the sample shapes unless given).
-    void Load(std::vector<mkslgdata::AreaShape> shapes = {});
+    void Load(std::vector<mk::AreaShape> shapes = {});
     void LoadAreaData(const std::vector<uint8_t>& bytes);
     void Set(int v, int h, int height, int type = 1) { cells[static_cast<size_t>(v) * w + h] = {height, type, 0}; }
     // A unit of `type` on `pos` with a move work.
     int AddUnit(int type, SLGGRID_POS pos, int chara_id = 0);
     int w = 12, h = 10;
-    std::vector<mkmapelem::GridCell> cells;
+    std::vector<mk::GridCell> cells;
     void* archive = nullptr;
     int blocks = 0;
 };
 
 // Shapes of the tests: 0 empty, 1 the four neighbours, 2 {(-1, 1), (-2, 0)}
 // reaching 2, 3 a line of five ahead, 4 three in a row, 5..139 neighbours.
-std::vector<mkslgdata::AreaShape> TestShapes();
+std::vector<mk::AreaShape> TestShapes();

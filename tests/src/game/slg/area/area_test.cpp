@@ -190,7 +190,7 @@ TEST_F(Area, ShapesAreRotatedOrReflectedForTheFacing) {
 }
 
 TEST_F(Area, AreaDataPastItsEntryIsRefused) {
-    const std::vector<uint8_t> good = mkslgdata::AreaData(TestShapes());
+    const std::vector<uint8_t> good = mk::AreaData(TestShapes());
     auto put = [](std::vector<uint8_t> b, size_t at, int32_t v) {
         std::memcpy(b.data() + at, &v, 4);
         return b;

@@ -8,7 +8,7 @@
 #include "src/sys/s_dar.h"
 #include "tests/support/dar_fixture.h"
 #include "tests/support/slg_task_fake.h"
-#include "tools/mapelem_builder.h"
+#include "tools/lib/mapelem_builder.h"
 #include "zu/sys/zu_memory.h"
 
 CreateFakes cfake;
@@ -51,12 +51,12 @@ void Create::SetUp() {
     std::memset(SlgSavedataGetChara(), 0, sizeof(SlgCharaData));
     std::memset(SlgSavedataGetMonster(), 0, sizeof(SlgMonsterData));
     std::memset(SlgSavedataGetUnit(), 0, sizeof(SlgUnitSaveData));
-    monster = mkslgdata::SampleMonsterRecords();
+    monster = mk::SampleMonsterRecords();
     monster[0x26].model_id = 185;   // the treasure box
     monster[0x30].model_id = 228;   // a gate
     monster[0x31].model_id = 291;   // a map object
-    archive = DarFixtureAdd({{SLG_CHARA_DATA_ID, 0, mkslgdata::CharaTable(mkslgdata::SampleCharaRecords())},
-                             {SLG_MONSTER_DATA_ID, 0, mkslgdata::MonsterTable(monster)}});
+    archive = DarFixtureAdd({{SLG_CHARA_DATA_ID, 0, mk::CharaTable(mk::SampleCharaRecords())},
+                             {SLG_MONSTER_DATA_ID, 0, mk::MonsterTable(monster)}});
     ASSERT_NE(archive, nullptr);
     SlgChara_Init();
     SlgMonster_Init();
@@ -78,7 +78,7 @@ void Create::TearDown() {
 void Create::Grid(int w, int h) {
     SlgGrid_Quit();
     SlgGrid_Init();
-    const std::vector<uint8_t> bytes = mkmapelem::GridFile(w, h, std::vector<mkmapelem::GridCell>(w * h));
+    const std::vector<uint8_t> bytes = mk::GridFile(w, h, std::vector<mk::GridCell>(w * h));
     void* data = zuMalloc(static_cast<int>(bytes.size()));
     std::memcpy(data, bytes.data(), bytes.size());
     MapGridInitMain(data, static_cast<u32>(bytes.size()));

@@ -14,7 +14,7 @@
 #include "src/game/slg/slg_monster.h"
 #include "src/game/slg/slg_stage_data.h"
 #include "src/game/slg/slg_unit.h"
-#include "tools/slgdata_builder.h"
+#include "tools/lib/slgdata_builder.h"
 
 struct CreateFakes {
     // The stage.

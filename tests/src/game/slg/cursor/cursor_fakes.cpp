@@ -14,15 +14,15 @@ void CursorField::SetUp() {
     cf = CursorFake{};
     blocks = zuMemBlockCount();
     DarInit();
-    std::vector<mkslgdata::AreaShape> shapes(4);
-    shapes[1] = mkslgdata::Diamond(1);
+    std::vector<mk::AreaShape> shapes(4);
+    shapes[1] = mk::Diamond(1);
     shapes[2] = {{P(-1, 0), P(-2, 0)}, 2};
     shapes[3] = {{P(-1, 1), P(-1, 0), P(2, 0)}, 2};
-    archive = DarFixtureAdd({{SLGGRID_AREA_DATA_ID, 0, mkslgdata::AreaData(shapes)}});
+    archive = DarFixtureAdd({{SLGGRID_AREA_DATA_ID, 0, mk::AreaData(shapes)}});
     ASSERT_NE(archive, nullptr);
     SlgGrid_Init();
     const std::vector<uint8_t> grid =
-        mkmapelem::GridFile(w, h, std::vector<mkmapelem::GridCell>(static_cast<size_t>(w) * h));
+        mk::GridFile(w, h, std::vector<mk::GridCell>(static_cast<size_t>(w) * h));
     MapGridInitMain(grid.data(), static_cast<u32>(grid.size()));
     SlgUnit_Init();
     SlgCursor_Init();

@@ -13,8 +13,8 @@
 #include "src/game/slg/slg_task.h"
 #include "src/game/slg/slg_unit.h"
 #include "src/game/slg/slg_unit_data.h"
-#include "tools/mapelem_builder.h"
-#include "tools/slgdata_builder.h"
+#include "tools/lib/mapelem_builder.h"
+#include "tools/lib/slgdata_builder.h"
 
 struct CursorFake {
     u16 repeat = 0, press = 0, push = 0;   // pad 0 this frame

@@ -17,8 +17,8 @@ void Battle::SetUp() {
     std::memset(SlgSavedataGetChara(), 0, sizeof(SlgCharaData));
     std::memset(SlgSavedataGetMonster(), 0, sizeof(SlgMonsterData));
     std::memset(SlgSavedataGetGrid(), 0, sizeof(SlgGridSaveData));
-    chara = mkslgdata::SampleCharaRecords();
-    monster = mkslgdata::SampleMonsterRecords();
+    chara = mk::SampleCharaRecords();
+    monster = mk::SampleMonsterRecords();
     LoadTables(chara, monster);
     SlgGrid_Init();
     SlgUnit_Init();
@@ -38,7 +38,7 @@ void Battle::TearDown() {
 }
 
 void Battle::LoadTables(const std::vector<SCharaDataPre>& c, const std::vector<SMonsterDataPre>& m) {
-    LoadTableBytes(mkslgdata::CharaTable(c), mkslgdata::MonsterTable(m));
+    LoadTableBytes(mk::CharaTable(c), mk::MonsterTable(m));
 }
 
 void Battle::LoadTableBytes(const std::vector<uint8_t>& c, const std::vector<uint8_t>& m) {
@@ -61,9 +61,9 @@ void Battle::LoadTableBytes(const std::vector<uint8_t>& c, const std::vector<uin
 }
 
 void Battle::Grid(int w, int h, const std::vector<int>& attributes) {
-    std::vector<mkmapelem::GridCell> cells(static_cast<size_t>(w) * h);
+    std::vector<mk::GridCell> cells(static_cast<size_t>(w) * h);
     for (size_t i = 0; i < attributes.size() && i < cells.size(); i++) cells[i].attribute = attributes[i];
-    grid_bytes = mkmapelem::GridFile(w, h, cells);
+    grid_bytes = mk::GridFile(w, h, cells);
     void* data = zuMalloc(static_cast<int>(grid_bytes.size()));
     std::memcpy(data, grid_bytes.data(), grid_bytes.size());
     MapGridInitMain(data, static_cast<u32>(grid_bytes.size()));

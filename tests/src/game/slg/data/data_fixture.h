@@ -13,8 +13,8 @@
 #include "src/game/slg/slg_grid.h"
 #include "src/game/slg/slg_monster.h"
 #include "src/game/slg/slg_unit.h"
-#include "tools/mapelem_builder.h"
-#include "tools/slgdata_builder.h"
+#include "tools/lib/mapelem_builder.h"
+#include "tools/lib/slgdata_builder.h"
 
 // What the wrapped neighbours answer and what they were asked.
 struct DataFakes {

@@ -53,12 +53,12 @@ TEST_F(MonsterSlots, ABareKindReadsTheTableButNoWorkRecord) {
 }
 
 TEST_F(MonsterSlots, ATableWhoseRecordsDoNotFitItsEntryIsRefused) {
-    std::vector<SMonsterDataPre> few(3, mkslgdata::SampleMonster(0));
+    std::vector<SMonsterDataPre> few(3, mk::SampleMonster(0));
     LoadTables(chara, few);
     EXPECT_EQ(SlgMonster_GetDataNums(), 3);
-    std::vector<uint8_t> bytes = mkslgdata::MonsterTable(few);
+    std::vector<uint8_t> bytes = mk::MonsterTable(few);
     bytes[4] = 200;   // more kinds than the entry holds
-    LoadTableBytes(mkslgdata::CharaTable(chara), bytes);
+    LoadTableBytes(mk::CharaTable(chara), bytes);
     EXPECT_EQ(SlgMonster_GetDataNums(), 0);
     EXPECT_EQ(SlgMonster_GetModelID(K | 150), -1);
     EXPECT_EQ(SlgMonster_GetModelID(K | 1), -1);

@@ -42,7 +42,7 @@ void __wrap__Z22SlgGameWork_SetUnitDirii(int i, int dir) {
 void __wrap__Z30SlgGameWork_SetupDataStageInitv() {
     for (auto& s : sfake.party) s.flags = 0;
 }
-void __wrap__Z21SlgSetUp_SetCharaFlagiii(int i, int flag, int onoff) {
+void __wrap__Z21SlgSetUp_SetCharaFlagiji(int i, u_int flag, int onoff) {
     if (!SlotOk(i)) return;
     sfake.party[i].flags = onoff ? (sfake.party[i].flags | flag) : (sfake.party[i].flags & ~unsigned(flag));
 }

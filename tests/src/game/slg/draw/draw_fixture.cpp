@@ -59,13 +59,13 @@ void GridDraw::BindGrid(std::function<void(int, int, CellInfo&)> tweak) {
     SlgGrid_Quit();
     gMapGridRelease();
     if (grid_) zuFree(grid_);
-    mkmap::GridDesc d;
+    mk::GridDesc d;
     d.nx = d.nz = N;
     d.cell = 100.0f;
     d.start = {-300.0f, 100.0f, 300.0f, 1.0f};
     d.corner_y = [](int, int) { return 100.0f; };
     d.tweak = tweak;
-    const mkmap::Bytes b = mkmap::BuildGrid(d);
+    const mk::Bytes b = mk::BuildGrid(d);
     grid_ = zuMalloc(static_cast<int>(b.size()));
     std::memcpy(grid_, b.data(), b.size());
     gMapGridBindBinary(grid_);

@@ -11,7 +11,7 @@
 #include "src/game/sys/g_task.h"
 #include "tests/src/game/slg/draw/draw_fixture.h"
 #include "tests/support/gs_writes.h"
-#include "tools/tex_builder.h"
+#include "tools/lib/tex_builder.h"
 
 namespace {
 
@@ -350,13 +350,13 @@ namespace {
 // A style's tiles in pixels: the atlas (white here) tinted by the style's
 // colour at its alpha, over the cell only.
 TEST_F(GridDraw, StyleTilesTintTheirCellsPixels) {
-    texb::TexDesc atlas;
+    mk::TexDesc atlas;
     atlas.no = SLGGRID_TEX_TILE_ATLAS;
     atlas.w = atlas.h = 64;
     atlas.pixels.assign(64 * 64, 0x80FFFFFFu);
     std::vector<unsigned char> bytes;
     std::string error;
-    ASSERT_TRUE(texb::build_entry(atlas, bytes, error)) << error;
+    ASSERT_TRUE(mk::BuildTexEntry(atlas, bytes, error)) << error;
     void* tex = zuMalloc(static_cast<int>(bytes.size()));
     std::memcpy(tex, bytes.data(), bytes.size());
     ASSERT_EQ(TexAdd(static_cast<TexHeader*>(tex)), 0);

@@ -18,8 +18,8 @@
 #include "src/game/slg/sys/slg_sphere.h"
 #include "src/sys/s_dar.h"
 #include "tests/support/dar_fixture.h"
-#include "tools/slgdata_builder.h"
-#include "tools/slgtable_builder.h"
+#include "tools/lib/slgdata_builder.h"
+#include "tools/lib/slgtable_builder.h"
 
 class SlgTables : public testing::Test {
 protected:
@@ -28,10 +28,10 @@ protected:
         gFlagInit();
         std::memset(SlgSavedataGetChara(), 0, sizeof(SlgCharaData));
         std::memset(SlgSavedataGetCharaBackup(), 0, sizeof(SlgCharaData));
-        charas = mkslgdata::SampleCharaRecords();
-        items = mkslgdata::SampleItems();
-        monsters = mkslgdata::SampleMonsterRecords(16);
-        for (const CdDarEntry& e : mkslgdata::SampleTableEntries()) entries[e.no] = e.bytes;
+        charas = mk::SampleCharaRecords();
+        items = mk::SampleItems();
+        monsters = mk::SampleMonsterRecords(16);
+        for (const CdDarEntry& e : mk::SampleTableEntries()) entries[e.no] = e.bytes;
         Build();
         SlgInitRand(0, 1234);
         SlgInitRand(1, 5678);
@@ -45,9 +45,9 @@ protected:
     // and `entries`.
     void Build() {
         Quit();
-        entries[SLG_CHARA_DATA_ID] = mkslgdata::CharaTable(charas);
-        entries[SLG_MONSTER_DATA_ID] = mkslgdata::MonsterTable(monsters);
-        if (!items.empty()) entries[SLG_ITEM_DATA_ID] = mkslgdata::ItemTable(items);
+        entries[SLG_CHARA_DATA_ID] = mk::CharaTable(charas);
+        entries[SLG_MONSTER_DATA_ID] = mk::MonsterTable(monsters);
+        if (!items.empty()) entries[SLG_ITEM_DATA_ID] = mk::ItemTable(items);
         std::vector<CdDarEntry> list;
         for (const auto& [no, bytes] : entries) list.push_back({no, 0, bytes});
         archive = DarFixtureAdd(list);

@@ -12,7 +12,7 @@
 #include "src/game/slg/slg_stage_data.h"
 #include "src/game/slg/slg_task.h"
 #include "src/map3d/m3_sc.h"
-#include "tools/slgdata_builder.h"
+#include "tools/lib/slgdata_builder.h"
 
 struct LookFakes {
     std::vector<std::string> log;               // calls, in order

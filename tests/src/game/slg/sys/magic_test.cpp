@@ -7,7 +7,7 @@
 #include "src/game/slg/sys/slg_magic.h"
 #include "src/game/slg/sys/slg_sphere.h"
 #include "src/sys/s_dar.h"
-#include "tools/slgtable_builder.h"
+#include "tools/lib/slgtable_builder.h"
 #include "tests/support/dar_fixture.h"
 
 namespace {
@@ -16,8 +16,8 @@ class MagicTable : public testing::Test {
 protected:
     void SetUp() override {
         DarInit();
-        magics = mkslgdata::SampleMagics();
-        spheres = mkslgdata::SampleSpheres();
+        magics = mk::SampleMagics();
+        spheres = mk::SampleSpheres();
     }
     void TearDown() override {
         Unload();
@@ -25,9 +25,9 @@ protected:
     }
     void Load(int16_t version = 1) {
         Unload();
-        archive = DarFixtureAdd({{SLG_MAGIC_DATA_ID, 0, mkslgdata::MagicTable(magics, version)},
+        archive = DarFixtureAdd({{SLG_MAGIC_DATA_ID, 0, mk::MagicTable(magics, version)},
                                  {SLG_SPHERE_DATA_ID, 0,
-                                  sphere_bytes.empty() ? mkslgdata::SphereTable(spheres) : sphere_bytes}});
+                                  sphere_bytes.empty() ? mk::SphereTable(spheres) : sphere_bytes}});
         ASSERT_NE(archive, nullptr);
         gSlgMagicInit();
         gSlgSphereInit();
@@ -160,7 +160,7 @@ TEST_F(MagicTable, Spheres) {
     EXPECT_EQ(gSlgSphereIsOwlRideonSphere(31), 0);
     EXPECT_EQ(gSlgSphereIsOwlRideonSphere(32), 1);
 
-    sphere_bytes = mkslgdata::SphereTable(spheres);
+    sphere_bytes = mk::SphereTable(spheres);
     sphere_bytes.resize(59 * sizeof(_SLG_SPHERE_DATA));
     Load();
     testing::internal::CaptureStderr();

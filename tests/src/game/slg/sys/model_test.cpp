@@ -17,7 +17,7 @@
 
 namespace {
 
-using mkslgdata::ModelRow;
+using mk::ModelRow;
 
 constexpr int DATA_NUM = 112;
 
@@ -61,7 +61,7 @@ protected:
 };
 
 TEST_F(Model, LoadsAreCountedPerModel) {
-    ModelArchive a(mkslgdata::ModelTable(Rows(), 315, DATA_NUM), Entries());
+    ModelArchive a(mk::ModelTable(Rows(), 315, DATA_NUM), Entries());
     ASSERT_TRUE(a.ok());
     EXPECT_EQ(gSlgModelLoad(12, nullptr), 1);
     EXPECT_EQ(gSlgModelLoad(12, nullptr), 0) << "a second load only counts";
@@ -80,7 +80,7 @@ TEST_F(Model, LoadsAreCountedPerModel) {
 }
 
 TEST_F(Model, TableLookUps) {
-    ModelArchive a(mkslgdata::ModelTable(Rows(), 315, DATA_NUM), Entries());
+    ModelArchive a(mk::ModelTable(Rows(), 315, DATA_NUM), Entries());
     EXPECT_EQ(gSlgModelGetDataID(12, 1), 2000);
     EXPECT_EQ(gSlgModelGetModelType(30), 1);
     EXPECT_EQ(gSlgModelGetModelType(40), 3);
@@ -96,7 +96,7 @@ TEST_F(Model, TableLookUps) {
 
 TEST_F(Model, KindsPastTheDataColumnsHaveNoEntry) {
     // Three data columns: column 3 is the type, not an entry.
-    ModelArchive a(mkslgdata::ModelTable({{5, Row(7, {{0, 1005}, {2, 2001}})}}, 10, 3), {1005, 2001});
+    ModelArchive a(mk::ModelTable({{5, Row(7, {{0, 1005}, {2, 2001}})}}, 10, 3), {1005, 2001});
     EXPECT_EQ(gSlgModelGetModelType(5), 7);
     EXPECT_EQ(gSlgModelGetDataID(5, 2), 2001);
     EXPECT_EQ(gSlgModelGetDataID(5, 3), 0);
@@ -104,7 +104,7 @@ TEST_F(Model, KindsPastTheDataColumnsHaveNoEntry) {
 
 TEST_F(Model, AnUnusableTableMakesEveryIdInvalid) {
     {
-        ModelArchive a(mkslgdata::ModelTable(Rows(), 315, DATA_NUM, 1), Entries());
+        ModelArchive a(mk::ModelTable(Rows(), 315, DATA_NUM, 1), Entries());
         EXPECT_EQ(gSlgModelIsValidID(12), 0) << "version 1";
         EXPECT_EQ(gSlgModelGetDataID(12, 0), 0);
         EXPECT_EQ(gSlgModelGetDataSize(12), -1);
@@ -112,7 +112,7 @@ TEST_F(Model, AnUnusableTableMakesEveryIdInvalid) {
         EXPECT_EQ(gSlgModelCreate(12, 10, nullptr), nullptr);
         EXPECT_EQ(look.Take(), "");
     }
-    std::vector<uint8_t> cut = mkslgdata::ModelTable(Rows(), 315, DATA_NUM);
+    std::vector<uint8_t> cut = mk::ModelTable(Rows(), 315, DATA_NUM);
     cut.resize(cut.size() - 2 * (DATA_NUM + 1));   // the last row
     ModelArchive a(cut, Entries());
     EePrintfClear();
@@ -124,7 +124,7 @@ TEST_F(Model, AnUnusableTableMakesEveryIdInvalid) {
 }
 
 TEST_F(Model, CharacterModelsGetClothShadowAndEyes) {
-    ModelArchive a(mkslgdata::ModelTable(Rows(), 315, DATA_NUM), Entries());
+    ModelArchive a(mk::ModelTable(Rows(), 315, DATA_NUM), Entries());
     SubCharacter* scp = gSlgModelCreate(12, 35, nullptr);
     ASSERT_NE(scp, nullptr);
     EXPECT_EQ(look.Take(), "sc 24588 model 1012; cloth 2000; shadow 12; eye 2001; equip 5; patch");
@@ -143,7 +143,7 @@ TEST_F(Model, CharacterModelsGetClothShadowAndEyes) {
 }
 
 TEST_F(Model, MapObjectsPlayTheirAnimations) {
-    ModelArchive a(mkslgdata::ModelTable(Rows(), 315, DATA_NUM), Entries());
+    ModelArchive a(mk::ModelTable(Rows(), 315, DATA_NUM), Entries());
     SubCharacter* loop = gSlgModelCreate(31, 0, MapObjUpdate_Random);
     EXPECT_EQ(look.Take(), "sc 16415 model 1031; anime 3104; loop 1");
     EXPECT_EQ(loop->function, SCUpdate) << "a looped animation replaces the caller's function";
@@ -224,7 +224,7 @@ protected:
 };
 
 TEST_F(Cache, PlayerModelsFillTheSlotsAndReplaceTheFirstUnlocked) {
-    ModelArchive a(mkslgdata::ModelTable(Rows(), 315, DATA_NUM), Entries());
+    ModelArchive a(mk::ModelTable(Rows(), 315, DATA_NUM), Entries());
     EXPECT_EQ(static_cast<u8*>(model_work->model[1].addres) - static_cast<u8*>(model_work->model[0].addres),
               SLGUNIT_MODEL_BUFFER_SIZE);
     for (int c = 1; c <= 13; c++) SlgUnit_ModelLoadFixAddress(c % 2 ? 0 : 2, c);
@@ -253,7 +253,7 @@ TEST_F(Cache, PlayerModelsFillTheSlotsAndReplaceTheFirstUnlocked) {
 }
 
 TEST_F(Cache, AllLockedLoadsNothingAndAPartyBatchUnlocksAtTheEnd) {
-    ModelArchive a(mkslgdata::ModelTable(Rows(), 315, DATA_NUM), Entries());
+    ModelArchive a(mk::ModelTable(Rows(), 315, DATA_NUM), Entries());
     for (int c = 1; c <= 13; c++) SlgUnit_ModelLoadFixAddressWithLock(0, c);
     look.log.clear();
     SlgUnit_ModelLoadFixAddress(0, 14);
@@ -266,7 +266,7 @@ TEST_F(Cache, AllLockedLoadsNothingAndAPartyBatchUnlocksAtTheEnd) {
 }
 
 TEST_F(Cache, AFileLargerThanASlotIsNeverCached) {
-    ModelArchive a(mkslgdata::ModelTable(Rows(), 315, DATA_NUM), Entries());
+    ModelArchive a(mk::ModelTable(Rows(), 315, DATA_NUM), Entries());
     look.data_size[453 + 3] = SLGUNIT_MODEL_BUFFER_SIZE + 2048;
     look.data_size[453 + 4] = SLGUNIT_MODEL_BUFFER_SIZE;
     SlgUnit_ModelLoadFixAddressWithLock(0, 3);
@@ -276,7 +276,7 @@ TEST_F(Cache, AFileLargerThanASlotIsNeverCached) {
 }
 
 TEST_F(Cache, LoadingStateFollowsTheSyncMarker) {
-    ModelArchive a(mkslgdata::ModelTable(Rows(), 315, DATA_NUM), Entries());
+    ModelArchive a(mk::ModelTable(Rows(), 315, DATA_NUM), Entries());
     EXPECT_EQ(SlgUnit_IsModelLoading(3), 0) << "not cached";
     SlgUnit_ModelLoadFixAddress(0, 3);
     EXPECT_NE(SlgUnit_IsModelLoading(3), 0);
@@ -285,7 +285,7 @@ TEST_F(Cache, LoadingStateFollowsTheSyncMarker) {
 }
 
 TEST_F(Cache, QuitFreesEveryCachedModelOnce) {
-    ModelArchive a(mkslgdata::ModelTable(Rows(), 315, DATA_NUM), Entries());
+    ModelArchive a(mk::ModelTable(Rows(), 315, DATA_NUM), Entries());
     SlgUnit_ModelLoadFixAddress(0, 3);
     gSlgModelLoad(3, nullptr);   // a second reference from elsewhere
     SlgUnit_ModelLoadFixAddress(2, 4);
@@ -297,7 +297,7 @@ TEST_F(Cache, QuitFreesEveryCachedModelOnce) {
 }
 
 TEST_F(Cache, APartyBatchAndAStageGroupLoadTheirPlayersAndAllies) {
-    ModelArchive a(mkslgdata::ModelTable(Rows(), 315, DATA_NUM), Entries());
+    ModelArchive a(mk::ModelTable(Rows(), 315, DATA_NUM), Entries());
     auto unit = [](s32 chara, int type) {
         STAGE_UNIT_DATA u;
         std::memset(&u, 0, sizeof u);
@@ -331,7 +331,7 @@ TEST_F(Cache, APartyBatchAndAStageGroupLoadTheirPlayersAndAllies) {
 }
 
 TEST_F(Cache, ResumeLoadsTheSuspendedPartyAndCachedModelsStayWhenUnitsGo) {
-    ModelArchive a(mkslgdata::ModelTable(Rows(), 315, DATA_NUM), Entries());
+    ModelArchive a(mk::ModelTable(Rows(), 315, DATA_NUM), Entries());
     SlgUnitSaveData* save = SlgSavedataGetUnit();
     std::memset(save, 0, sizeof *save);
     auto record = [&](int i, s16 index, s32 chara, s8 type) {

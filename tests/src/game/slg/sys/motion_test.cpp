@@ -17,7 +17,7 @@
 
 namespace {
 
-using mkslgdata::ModelRow;
+using mk::ModelRow;
 
 constexpr int DATA_NUM = 112;
 constexpr int MONSTER = 0x10000000;
@@ -45,7 +45,7 @@ protected:
             return Row(base, kinds);
         };
         std::vector<int> no_pinch = {0, 5, 16, 21, 64};
-        archive = new ModelArchive(mkslgdata::ModelTable({{1, add(1000, FIGHTER)},
+        archive = new ModelArchive(mk::ModelTable({{1, add(1000, FIGHTER)},
                                                           {2, add(2000, {0, 5, 16, 18})},
                                                           {3, add(3000, {0, 5, 9, 16})},
                                                           {4, add(4000, no_pinch)}},

@@ -1,37 +1,9 @@
-// Map element files of the map's sounds, emitters and effects, built on the
-// host for mkmapelem, the tests and the fuzz corpora: sound entries (".sei"),
-// emitter points (".emt") and the effect list ("_effect.efb"). Layouts in
-// docs/map-elements.md.
-#pragma once
-#include <cstdint>
-#include <cstring>
-#include <vector>
+// Bodies of the builder in tools/lib/mapelem_effect_builder.h.
+#include "tools/lib/mapelem_effect_builder.h"
 
-#include "src/game/g_map_effect.h"
-#include "src/game/g_map_emitter.h"
-#include "src/game/g_map_sound.h"
+namespace mk {
 
-namespace mkmapelem {
-
-using Bytes = std::vector<uint8_t>;
-
-template <class T>
-void Put(Bytes& b, size_t at, const T& v) {
-    if (b.size() < at + sizeof v) b.resize(at + sizeof v, 0);
-    std::memcpy(b.data() + at, &v, sizeof v);
-}
-
-// One sound entry: its shape (0 point, 1 path, 2 bounding cube; other
-// values are stored as given) and where it is heard.
-struct SoundEntry {
-    int type = SE_PRIM_POINT;
-    int id_se = 1;
-    float start = 100.0f, end = 400.0f;   // fall-off distances
-    float pos[4] = {0, 0, 0, 1};          // point position or box centre
-    float half = 50.0f;                   // box half size
-};
-
-inline Bytes SoundFile(const std::vector<SoundEntry>& entries) {
+Bytes SoundFile(const std::vector<SoundEntry>& entries) {
     Bytes b;
     const size_t table = sizeof(SEHeader);
     size_t at = table + 4 * entries.size();
@@ -59,28 +31,27 @@ inline Bytes SoundFile(const std::vector<SoundEntry>& entries) {
             }
             for (int k = 0; k < 8; k++)
                 for (int a = 0; a < 3; a++) c.vecAreaVertices[k][a] = e.pos[a] + (k >> a & 1 ? e.half : -e.half);
-            Put(b, at, c);
+            PutAt(b, at, c);
             at += sizeof c;
         } else if (e.type == SE_PRIM_PATH) {
-            Put(b, at, head);
+            PutAt(b, at, head);
             at += sizeof head;
         } else {
             SEPrim_Point p = {};
             p.head = head;
             std::memcpy(p.vecPosition, e.pos, sizeof p.vecPosition);
-            Put(b, at, p);
+            PutAt(b, at, p);
             at += sizeof p;
         }
     }
     b.resize(at, 0);
     const SEHeader h = {static_cast<s32>(entries.size()), static_cast<s32>(b.size()), 0, 0};
-    Put(b, 0, h);
-    for (size_t i = 0; i < offsets.size(); i++) Put(b, table + 4 * i, offsets[i]);
+    PutAt(b, 0, h);
+    for (size_t i = 0; i < offsets.size(); i++) PutAt(b, table + 4 * i, offsets[i]);
     return b;
 }
 
-// Emitter groups: the points of each; an empty group is stored with offset 0.
-inline Bytes EmitterFile(const std::vector<std::vector<zuFVec>>& groups) {
+Bytes EmitterFile(const std::vector<std::vector<zuFVec>>& groups) {
     Bytes b;
     const size_t table = sizeof(EfctEmitterHeader);
     size_t at = (table + 8 * groups.size() + 15) & ~size_t{15};
@@ -89,22 +60,20 @@ inline Bytes EmitterFile(const std::vector<std::vector<zuFVec>>& groups) {
         if (!groups[g].empty()) {
             t.offset = static_cast<u32>(at);
             for (const zuFVec& p : groups[g]) {
-                Put(b, at, p);
+                PutAt(b, at, p);
                 at += sizeof p;
             }
         }
-        Put(b, table + 8 * g, t);
+        PutAt(b, table + 8 * g, t);
     }
     b.resize(at, 0);
     const EfctEmitterHeader h = {static_cast<s32>(b.size()), static_cast<s32>(groups.size()),
                                  static_cast<s32>(groups.size())};
-    Put(b, 0, h);
+    PutAt(b, 0, h);
     return b;
 }
 
-// An effect list entry with nothing switched: no flags, no scrolls, no
-// event group, full emission.
-inline MapEfctElem EffectEntry(int efctno, int edhid, int kind, int hitid = -1) {
+MapEfctElem EffectEntry(int efctno, int edhid, int kind, int hitid) {
     MapEfctElem e = {};
     e.efctno = static_cast<u16>(efctno);
     e.hitid = static_cast<s16>(hitid);
@@ -120,22 +89,19 @@ inline MapEfctElem EffectEntry(int efctno, int edhid, int kind, int hitid = -1) 
     return e;
 }
 
-inline Bytes EffectList(const std::vector<MapEfctElem>& entries, float sea_height = 0.0f, int version = MAP_EFCT_VERSION) {
+Bytes EffectList(const std::vector<MapEfctElem>& entries, float sea_height, int version) {
     Bytes b;
     MapEfctInfo h = {};
     h.version = static_cast<u8>(version);
     h.dataNum = static_cast<u16>(entries.size());
     h.seaHeight = sea_height;
-    Put(b, 0, h);
-    for (size_t i = 0; i < entries.size(); i++) Put(b, sizeof h + sizeof(MapEfctElem) * i, entries[i]);
+    PutAt(b, 0, h);
+    for (size_t i = 0; i < entries.size(); i++) PutAt(b, sizeof h + sizeof(MapEfctElem) * i, entries[i]);
     b.resize(sizeof h + sizeof(MapEfctElem) * entries.size(), 0);
     return b;
 }
 
-// Samples: a point, a path and a box of sound; two emitter groups and an
-// empty one; a list of a fire on event point 0, a glow switched by game
-// flag 100 and a mist shown with map event group 1.
-inline Bytes SampleSoundFile() {
+Bytes SampleSoundFile() {
     SoundEntry point, path, box;
     point.pos[0] = 120.0f;
     path.type = SE_PRIM_PATH;
@@ -146,11 +112,11 @@ inline Bytes SampleSoundFile() {
     return SoundFile({point, path, box});
 }
 
-inline Bytes SampleEmitterFile() {
+Bytes SampleEmitterFile() {
     return EmitterFile({{{0, 0, 0, 1}, {50, -20, 0, 1}, {100, 0, 0, 1}}, {}, {{-40, -10, 60, 1}}});
 }
 
-inline Bytes SampleEffectList() {
+Bytes SampleEffectList() {
     MapEfctElem fire = EffectEntry(0, 1, 1, 0);
     MapEfctElem glow = EffectEntry(1, 2, 1, 1);
     glow.startflag = 100;
@@ -160,5 +126,4 @@ inline Bytes SampleEffectList() {
     mist.bg_group = 1;
     return EffectList({fire, glow, mist}, 25.0f);
 }
-
-}  // namespace mkmapelem
+}  // namespace mk

@@ -4,6 +4,7 @@
 // 52598 (60 records). Layouts in docs/battle-field.md.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/cdvd/cd_darfile.h"
@@ -12,7 +13,19 @@
 #include "src/game/slg/sys/slg_magic.h"
 #include "src/game/slg/sys/slg_sphere.h"
 
-namespace mkslgdata {
+namespace mk {
+
+// A table entry: the header, then each record at `data_size` stride (cut
+// to the stride, or zero-filled up to it; a stride below zero holds none).
+template <class H, class T>
+std::vector<uint8_t> TableWithHeader(const H& head, const std::vector<T>& records, int16_t data_size) {
+    const size_t stride = data_size > 0 ? size_t(data_size) : 0;
+    std::vector<uint8_t> out(sizeof head + records.size() * stride, 0);
+    std::memcpy(out.data(), &head, sizeof head);
+    const size_t n = sizeof(T) < stride ? sizeof(T) : stride;
+    for (size_t i = 0; i < records.size(); i++) std::memcpy(out.data() + sizeof head + i * stride, &records[i], n);
+    return out;
+}
 
 // Entry bytes. Item and sphere tables are padded with zero records to their
 // fixed counts; use and equipment tables hold the records as given (record 0
@@ -37,4 +50,4 @@ std::vector<_SLG_SPHERE_DATA> SampleSpheres();
 // The six entries of the sample set.
 std::vector<CdDarEntry> SampleTableEntries();
 
-}  // namespace mkslgdata
+}  // namespace mk

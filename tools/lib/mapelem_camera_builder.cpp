@@ -1,30 +1,11 @@
-// Camera blocks (".cams") built on the host for mkmapelem and the tests: a
-// 16-byte head with one offset per record, then the records, each a 16-byte
-// record head, the 368-byte camera parameter, the 40-byte focus data when
-// asked for, and for the path types a path record (48 bytes and 16 per
-// control vertex); every record and path starts on a 16-byte boundary.
-// Layout in docs/map-camera.md.
-#pragma once
-#include <cmath>
-#include <cstdint>
-#include <cstring>
-#include <vector>
+// Bodies of the builder in tools/lib/mapelem_camera_builder.h.
+#include "tools/lib/mapelem_camera_builder.h"
 
-#include "src/game/g_bspline.h"
-#include "src/game/g_map_camera.h"
+#include "tools/lib/bytes.h"
 
-namespace mkmapelem {
+namespace mk {
 
-struct CameraRecord {
-    CameraParameter param{};
-    bool focus = false;
-    FocusParameter focus_data{};
-    std::vector<zuFVec> path;   // control vertices (path types)
-};
-
-// The box [lo, hi] as the record's area: inside means n.p + d < 0 for all six
-// planes, so a point on a face is outside.
-inline void CameraArea(CameraParameter& p, const zuFVec& lo, const zuFVec& hi) {
+void CameraArea(CameraParameter& p, const zuFVec& lo, const zuFVec& hi) {
     p.Planes[0] = {-1, 0, 0, lo.x};
     p.Planes[1] = {1, 0, 0, -hi.x};
     p.Planes[2] = {0, -1, 0, lo.y};
@@ -35,8 +16,7 @@ inline void CameraArea(CameraParameter& p, const zuFVec& lo, const zuFVec& hi) {
         p.AreaVertices[i] = {(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z, 1};
 }
 
-// A record of `type` with ordinary view settings over the box [lo, hi].
-inline CameraRecord Camera(int type, const zuFVec& lo, const zuFVec& hi) {
+CameraRecord BoxCamera(int type, const zuFVec& lo, const zuFVec& hi) {
     CameraRecord r;
     CameraParameter& p = r.param;
     p.typeCamera = type;
@@ -60,8 +40,7 @@ inline CameraRecord Camera(int type, const zuFVec& lo, const zuFVec& hi) {
     return r;
 }
 
-// The path point at parameter 0 or 1 of a uniform cubic B-spline.
-inline zuFVec CameraPathEnd(const std::vector<zuFVec>& cv, bool end) {
+zuFVec CameraPathEnd(const std::vector<zuFVec>& cv, bool end) {
     const size_t i = end ? cv.size() - 3 : 0;
     const zuFVec& a = cv[i];
     const zuFVec& b = cv[i + 1];
@@ -70,9 +49,7 @@ inline zuFVec CameraPathEnd(const std::vector<zuFVec>& cv, bool end) {
             (a.w + 4 * b.w + c.w) / 6};
 }
 
-// The path record of control vertices `cv`, its length measured along the
-// curve.
-inline std::vector<uint8_t> CameraPath(const std::vector<zuFVec>& cv) {
+std::vector<uint8_t> CameraPath(const std::vector<zuFVec>& cv) {
     const int n = static_cast<int>(cv.size());
     std::vector<uint8_t> out(BSplineRecordSize(n));
     BSpline head{};
@@ -100,10 +77,7 @@ inline std::vector<uint8_t> CameraPath(const std::vector<zuFVec>& cv) {
     return out;
 }
 
-inline void CameraPad16(std::vector<uint8_t>& out) { out.resize((out.size() + 15) & ~size_t{15}, 0); }
-
-// One record: head, parameter, focus data, then the path.
-inline std::vector<uint8_t> CameraRecordBytes(const CameraRecord& r) {
+std::vector<uint8_t> CameraRecordBytes(const CameraRecord& r) {
     std::vector<uint8_t> out(sizeof(CameraInfoHeader) + sizeof(CameraParameter));
     CameraParameter p = r.param;
     p.bExtFocus = r.focus ? 1 : 0;
@@ -113,22 +87,22 @@ inline std::vector<uint8_t> CameraRecordBytes(const CameraRecord& r) {
         out.resize(at + sizeof(FocusParameter));
         std::memcpy(out.data() + at, &r.focus_data, sizeof r.focus_data);
     }
-    CameraPad16(out);
+    AlignTo(out, 16);
     CameraInfoHeader info{};
     info.offsetToData = static_cast<s32>(out.size());
     if (!r.path.empty()) {
         const std::vector<uint8_t> path = CameraPath(r.path);
         out.insert(out.end(), path.begin(), path.end());
-        CameraPad16(out);
+        AlignTo(out, 16);
     }
     info.sizeTotal = static_cast<s32>(out.size());
     std::memcpy(out.data(), &info, sizeof info);
     return out;
 }
 
-inline std::vector<uint8_t> CameraBlock(const std::vector<CameraRecord>& records) {
+std::vector<uint8_t> CameraBlock(const std::vector<CameraRecord>& records) {
     std::vector<uint8_t> out(sizeof(CameraBlockHeader) + 4 * records.size());
-    CameraPad16(out);
+    AlignTo(out, 16);
     std::vector<u32> offsets;
     for (const CameraRecord& r : records) {
         offsets.push_back(static_cast<u32>(out.size()));
@@ -143,21 +117,15 @@ inline std::vector<uint8_t> CameraBlock(const std::vector<CameraRecord>& records
     return out;
 }
 
-// A path along x at height y and depth z, from x0 to x1 with `n` control
-// vertices.
-inline std::vector<zuFVec> CameraLine(float x0, float x1, float y, float z, int n) {
+std::vector<zuFVec> CameraLine(float x0, float x1, float y, float z, int n) {
     std::vector<zuFVec> cv;
     for (int i = 0; i < n; i++) cv.push_back({x0 + (x1 - x0) * static_cast<float>(i) / static_cast<float>(n - 1), y, z, 1});
     return cv;
 }
 
-// The sample block: a fixed camera over the whole field with focus data, a
-// path camera and a follow-path camera whose areas overlap it (the path
-// camera competes at low priority), a follow-path camera with an angle limit,
-// a follow camera and a free camera in their own areas.
-inline std::vector<CameraRecord> SampleCameras() {
+std::vector<CameraRecord> SampleCameras() {
     std::vector<CameraRecord> r;
-    CameraRecord fixed = Camera(MAP_CAMERA_TYPE_FIX, {-1000, -1000, -1000, 1}, {1000, 1000, 1000, 1});
+    CameraRecord fixed = BoxCamera(MAP_CAMERA_TYPE_FIX, {-1000, -1000, -1000, 1}, {1000, 1000, 1000, 1});
     fixed.param.vecPosition = {0, -400, -800, 1};
     fixed.param.vecTarget = {0, 0, 0, 1};
     fixed.focus = true;
@@ -166,29 +134,28 @@ inline std::vector<CameraRecord> SampleCameras() {
     for (int i = 0; i < 4; i++) fixed.focus_data.table[i] = {i + 1, 500.0f * static_cast<float>(i + 1)};
     r.push_back(fixed);
 
-    CameraRecord path = Camera(MAP_CAMERA_TYPE_PATH, {-500, -1000, -500, 1}, {500, 1000, 500, 1});
+    CameraRecord path = BoxCamera(MAP_CAMERA_TYPE_PATH, {-500, -1000, -500, 1}, {500, 1000, 500, 1});
     path.param.iPriority = 0;
     path.path = CameraLine(-600, 600, -300, -700, 6);
     r.push_back(path);
 
-    CameraRecord follow_path = Camera(MAP_CAMERA_TYPE_FOLLOW_PATH, {200, -1000, -1000, 1}, {1000, 1000, 1000, 1});
+    CameraRecord follow_path = BoxCamera(MAP_CAMERA_TYPE_FOLLOW_PATH, {200, -1000, -1000, 1}, {1000, 1000, 1000, 1});
     follow_path.path = CameraLine(0, 1200, -250, -600, 5);
     r.push_back(follow_path);
 
-    CameraRecord al = Camera(MAP_CAMERA_TYPE_FOLLOW_PATH_AL, {1000, -1000, -1000, 1}, {2000, 1000, 1000, 1});
+    CameraRecord al = BoxCamera(MAP_CAMERA_TYPE_FOLLOW_PATH_AL, {1000, -1000, -1000, 1}, {2000, 1000, 1000, 1});
     al.path = CameraLine(900, 2100, -250, -600, 8);
     al.param.fLimitAngle = 60;
     r.push_back(al);
 
-    CameraRecord follow = Camera(MAP_CAMERA_TYPE_FOLLOW, {-2000, -1000, -1000, 1}, {-1000, 1000, 1000, 1});
+    CameraRecord follow = BoxCamera(MAP_CAMERA_TYPE_FOLLOW, {-2000, -1000, -1000, 1}, {-1000, 1000, 1000, 1});
     follow.param.vecPosition = {-1500, -300, -600, 1};
     follow.param.vecFollowOffset = {0, -300, -500, 0};
     r.push_back(follow);
 
-    CameraRecord free = Camera(MAP_CAMERA_TYPE_FREE, {-1000, -1000, 1000, 1}, {1000, 1000, 2000, 1});
+    CameraRecord free = BoxCamera(MAP_CAMERA_TYPE_FREE, {-1000, -1000, 1000, 1}, {1000, 1000, 2000, 1});
     free.param.fmaxDistanceToChara = 400;
     r.push_back(free);
     return r;
 }
-
-}  // namespace mkmapelem
+}  // namespace mk

@@ -1,0 +1,87 @@
+// The demo disc (tools/lib/demo_disc.h).
+#include "tools/lib/demo_disc.h"
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "platform/cdvd/cd_packfile.h"
+#include "src/game/g_map_table.h"
+#include "tools/lib/map_builder.h"
+#include "tools/lib/slgdata_builder.h"
+#include "tools/lib/slgtable_builder.h"
+#include "tools/lib/story_builder.h"
+#include "tools/lib/tool_file.h"
+
+namespace mk {
+
+namespace {
+
+constexpr int DEMO_MAP_ID = 314;           // the first battle map
+constexpr uint32_t DEMO_MAP_ENTRY = 40800;
+// The title screen's five background maps: each the demo map again.
+constexpr int TITLE_MAP_IDS[] = {315, 336, 340, 350, 356};
+constexpr unsigned char DEMO_MOVIE_FRAMES = 90;   // three seconds
+// The battle tables' archive sits in the data id of model row 0, which no
+// model uses.
+constexpr int BATTLE_TABLES_ID = SLG_MODEL_FILE_BASE;
+constexpr size_t BIG_MODEL_FILE = 320 * 1024;
+
+}  // namespace
+
+bool WriteDemoDisc(const std::string& dir, std::string& error) {
+    CdPackEntry map{"TSLG001.DAR", {}};
+    if (!BuildDemoMapArchive(DEMO_MAP_ENTRY, 0, map.bytes, error)) return false;
+    std::vector<std::pair<int, CdPackEntry>> extra = {{gMapGetFileIDFromMapID(DEMO_MAP_ID), map}};
+    for (int map_id : TITLE_MAP_IDS) {
+        int id = gMapGetFileIDFromMapID(map_id);
+        CdPackEntry title{"TITLE" + std::to_string(map_id) + ".DAR", {}};
+        if (id < 0 || !BuildDemoMapArchive(static_cast<uint32_t>(id) * 100u, 0, title.bytes, error)) {
+            error = "title map " + std::to_string(map_id) + ": " + (error.empty() ? "no data id" : error);
+            return false;
+        }
+        extra.emplace_back(id, std::move(title));
+    }
+    if (!BuildStoryFiles(extra, error)) {
+        error = "story screens: " + error;
+        return false;
+    }
+    CdPackEntry tables{"SLGDATA.DAR", {}};
+    CdDarEntry chara{SLG_CHARA_DATA_ID, 0, CharaTable(SampleCharaRecords())};
+    CdDarEntry models{SLG_MODELDATA_ID, 0, SampleModelTable()};
+    std::vector<CdDarEntry> table_entries = {chara, models};
+    for (CdDarEntry& e : SampleTableEntries()) table_entries.push_back(std::move(e));
+    if (!CdDarBuild(table_entries, BATTLE_TABLES_ID, tables.bytes, error)) {
+        error = "battle tables: " + error;
+        return false;
+    }
+    extra.emplace_back(BATTLE_TABLES_ID, std::move(tables));
+    // The battle's resident archives, which start-up and play queue; nothing
+    // reads an entry of them yet.
+    for (int id : {213, 214, 215}) {
+        CdPackEntry resident{"SLGRESIDENT" + std::to_string(id) + ".DAR", {}};
+        if (!CdDarBuild({}, static_cast<uint32_t>(id), resident.bytes, error)) {
+            error = "battle resident data " + std::to_string(id) + ": " + error;
+            return false;
+        }
+        extra.emplace_back(id, std::move(resident));
+    }
+    for (int m = 1; m <= 2; m++) {
+        CdPackEntry model{"MODEL" + std::to_string(m) + ".DAR", {}};
+        if (!SampleModelArchive(m, m == 2 ? BIG_MODEL_FILE : 0, model.bytes, error)) {
+            error = "battle model " + std::to_string(m) + ": " + error;
+            return false;
+        }
+        extra.emplace_back(SLG_MODEL_FILE_BASE + m, std::move(model));
+    }
+    if (!CdPackWriteTestDisc(dir, error, extra)) return false;
+    // The opening movie for the movie player's stand-in: its frame count.
+    const std::string movie_dir = dir + "/MOVIE";
+    mkdir(movie_dir.c_str(), 0755);
+    const std::vector<unsigned char> frames = {DEMO_MOVIE_FRAMES, 0, 0, 0};
+    return ToolWriteFile(movie_dir + "/OP001E.PSS", frames, error);
+}
+
+}  // namespace mk

@@ -1,0 +1,216 @@
+// Bodies of the builder in tools/lib/story_builder.h.
+#include "tools/lib/story_builder.h"
+
+namespace mk {
+
+bool StoryTalkMessages(Bytes& out, std::string& error) {
+    static const std::vector<std::vector<const char*>> texts = {
+        {"Narrator", "The demo disc starts a new game here.\nThe story goes on to its ending."},
+        {"Narrateur", "Le disque de démonstration commence ici une partie.\nL'histoire passe à sa fin."},
+        {"Narratore", "Il disco dimostrativo inizia qui una partita.\nLa storia passa al suo finale."},
+        {"Erzähler", "Die Demo-Disc beginnt hier ein neues Spiel.\nDie Geschichte geht zu ihrem Ende über."},
+        {"Narrador", "El disco de demostración empieza aquí una partida.\nLa historia pasa a su final."},
+    };
+    return mk::BuildMsgFiveLanguages(texts, out, error);
+}
+
+Bytes StoryMovie(int w, int h, int pictures) {
+    Bytes b = {0, 0, 1, 0xB3, static_cast<unsigned char>(w >> 4),
+               static_cast<unsigned char>(((w & 15) << 4) | ((h >> 8) & 15)), static_cast<unsigned char>(h), 0x13,
+               0, 0, 0, 0};
+    for (int i = 0; i < pictures; i++) b.insert(b.end(), {0, 0, 1, 0, static_cast<unsigned char>(i), 0, 0, 0});
+    return b;
+}
+
+// A 4-bit picture: `clut` gives the 16 colours (0xAABBGGRR), `at(x, y)` the
+// entry of each pixel.
+template <class At>
+bool StoryPicture4(uint32_t no, int w, int h, const uint32_t (&clut)[16], At at, CdDarEntry& out,
+                   std::string& error) {
+    mk::TexDesc t;
+    t.no = no;
+    t.bits = 4;
+    t.w = w;
+    t.h = h;
+    out.no = no;
+    out.kind = mk::TEX_KIND;
+    if (!mk::BuildTexEntry(t, out.bytes, error)) return false;
+    for (uint32_t i = 0; i < 16; i++) mk::SetU32(out.bytes, mk::TEX_HEADER + 4 * i, clut[i]);
+    unsigned char* img = out.bytes.data() + mk::TEX_HEADER + 64;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            const size_t i = static_cast<size_t>(y) * w + x;
+            const unsigned k = at(x, y) & 15u;
+            img[i / 2] = static_cast<unsigned char>((img[i / 2] & ((i & 1) ? 0x0F : 0xF0)) | (k << ((i & 1) * 4)));
+        }
+    return true;
+}
+
+bool StoryPicture(uint32_t no, int w, int h, uint32_t rgb, const std::string& text, CdDarEntry& out,
+                  std::string& error) {
+    std::vector<unsigned char> mask(static_cast<size_t>(w) * h, 0);
+    const mk::Glyphs* glyphs = text.empty() ? nullptr : mk::UnifontGlyphs(mk::UNIFONT_HEX, error);
+    if (!text.empty() && (!glyphs || !mk::LabelMask(text, w, h, *glyphs, mask, error))) return false;
+    uint32_t clut[16];
+    for (uint32_t i = 0; i < 16; i++) {
+        clut[i] = 0x80000000u;
+        if (i == 15) clut[i] |= 0xF0F0F0u;
+        else if (i > 0)
+            for (int c = 0; c < 3; c++) clut[i] |= (((rgb >> (8 * c)) & 0xFF) * (4 + i) / 19) << (8 * c);
+    }
+    return StoryPicture4(no, w, h, clut, [&](int x, int y) {
+        const unsigned char m = mask[static_cast<size_t>(y) * w + x];
+        return m == 1 ? 15u : m == 2 ? 0u : 1u + static_cast<unsigned>(y * 13 / h);
+    }, out, error);
+}
+
+bool StoryTalkWindowPictures(std::vector<CdDarEntry>& entries, std::string& error) {
+    const uint32_t frame_clut[16] = {0x80303848u, 0x80C8D8E0u};
+    entries.emplace_back();
+    if (!StoryPicture4(0x4671, 640, 160, frame_clut, [](int x, int y) {
+            return x < 4 || x >= 636 || y < 4 || y >= 156 ? 0u : 1u;
+        }, entries.back(), error))
+        return false;
+    const uint32_t icon_clut[16] = {0x00C8D8E0u, 0x80605040u, 0x80403020u, 0x80201810u};
+    entries.emplace_back();
+    return StoryPicture4(0x3F62, 64, 16, icon_clut, [](int x, int y) {
+        const int dx = x % 16 - 8;
+        const bool arrow = y >= 4 && y < 12 && dx >= -(12 - y) && dx < 12 - y;
+        return arrow ? 1u + static_cast<unsigned>(x / 16 == 3 ? 0 : x / 16) : 0u;
+    }, entries.back(), error);
+}
+
+CdDarEntry StoryPen(uint32_t no) {
+    std::vector<std::vector<mk::LayoutFrame>> frames;
+    for (int f = 0; f < 8; f++) frames.push_back({mk::LayoutAt(0.0f, static_cast<float>(-24 - (f & 3)))});
+    return CdDarEntry{no, 0, mk::BuildLayout({mk::LayoutQuad(0, 8, 48, 0, 0, 0, 0)}, frames)};
+}
+
+bool AddStoryPictures(const std::vector<StoryPic>& pics, std::vector<CdDarEntry>& entries, std::string& error) {
+    for (const StoryPic& p : pics) {
+        CdDarEntry e;
+        if (!StoryPicture(p.no, p.w, p.h, p.rgb, p.text, e, error)) return false;
+        entries.push_back(std::move(e));
+    }
+    return true;
+}
+
+bool GameOverEntries(std::vector<CdDarEntry>& entries, std::string& error) {
+    entries.push_back(CdDarEntry{MOVIE_LOOP, 0, StoryMovie(64, 32, 30)});
+    entries.push_back(StoryPen(PEN_MOVE));
+    entries.push_back(StoryPen(PEN_WRITE));
+    return AddStoryPictures({{17780, 512, 120, 0x604840, "Game over"},
+                         {18131, 512, 120, 0x606060, "Continue"},
+                         {18132, 512, 120, 0x606060, "Back to the title"},
+                         {18133, 640, 448, 0x300010, ""}},
+                        entries, error);
+}
+
+bool StoryArchive(int id, std::vector<CdDarEntry> entries, std::vector<std::pair<int, CdPackEntry>>& out,
+                  std::string& error) {
+    CdPackEntry e{"STORY" + std::to_string(id) + ".DAR", {}};
+    if (!CdDarBuild(entries, static_cast<uint32_t>(id), e.bytes, error)) return false;
+    out.emplace_back(id, std::move(e));
+    return true;
+}
+
+std::vector<StoryPic> StoryPagePics(uint32_t first, int n, int w, int h, uint32_t rgb, const std::string& what) {
+    std::vector<StoryPic> v;
+    for (int i = 0; i < n; i++)
+        v.push_back({first + static_cast<uint32_t>(i), w, h, rgb, what + "\npage " + std::to_string(i + 1)});
+    return v;
+}
+
+std::vector<StoryPic> StaffRollPics() {
+    static const char* const roles[] = {
+        "Story",          "Scenario",        "Game design",    "Battle design",  "Maps",
+        "Characters",     "Models",          "Animation",      "Effects",        "Interface",
+        "Programming",    "Engine",          "Host layer",     "Rasteriser",     "Sound driver",
+        "Music",          "Sound effects",   "Voices",         "Movies",         "Text",
+        "Translation",    "Tools",           "Demo disc",      "Testing",        "Fuzzing",
+        "Documentation",  "Support",         "Thanks",         "Special thanks", "Producer",
+        "Director"};
+    std::vector<uint32_t> nos;
+    for (uint32_t i = 0; i < 29; i++) nos.push_back(18213 + i);
+    nos.push_back(17857);
+    nos.push_back(17858);
+    std::vector<StoryPic> v;
+    for (size_t i = 0; i < nos.size(); i++)
+        v.push_back({nos[i], 512, 448, 0x304060,
+                     std::string("Staff roll ") + std::to_string(i + 1) + " / 31\n\n" + roles[i] + "\nThe demo team"});
+    // Entry 11 of the roll's list, which it does not show.
+    v.push_back({17898, 512, 448, 0x304060, "Staff roll"});
+    return v;
+}
+
+bool BuildStoryFiles(std::vector<std::pair<int, CdPackEntry>>& out, std::string& error) {
+    // 317: the chapter titles' movies and chapter 5's narration pages.
+    std::vector<CdDarEntry> e317 = {{MOVIE_TITLE, 0, StoryMovie(64, 32, 60)}, {MOVIE_LOOP, 0, StoryMovie(64, 32, 30)}};
+    if (!AddStoryPictures(StoryPagePics(18143, 2, 512, 448, 0x405060, "Chapter 5 narration"), e317, error) || !StoryArchive(317, e317, out, error))
+        return false;
+    // 319: chapter 2's title picture; 347: the frame and the pens.
+    std::vector<CdDarEntry> e319, e347 = {StoryPen(PEN_MOVE), StoryPen(PEN_WRITE)};
+    if (!AddStoryPictures({{18064, 640, 448, 0x806040, "Chapter 2"}}, e319, error) || !StoryArchive(319, e319, out, error) ||
+        !AddStoryPictures({{17264, 640, 448, 0x605040, ""}}, e347, error) || !StoryArchive(347, e347, out, error))
+        return false;
+    // 343: the prologue holds all it shows.
+    std::vector<CdDarEntry> e343 = {{MOVIE_OPENING, 0, StoryMovie(64, 32, 90)},
+                                    {MOVIE_LOOP, 0, StoryMovie(64, 32, 30)},
+                                    {MOVIE_TITLE, 0, StoryMovie(64, 32, 60)},
+                                    StoryPen(PEN_MOVE),
+                                    StoryPen(PEN_WRITE)};
+    std::vector<StoryPic> p343 = StoryPagePics(18153, 5, 512, 448, 0x506070, "Prologue");
+    p343.push_back({17264, 640, 448, 0x605040, ""});
+    p343.push_back({18064, 640, 448, 0x806040, "Chapter 2"});
+    if (!AddStoryPictures(p343, e343, error) || !StoryArchive(343, e343, out, error)) return false;
+    // 344: the first pages and the letters.
+    std::vector<CdDarEntry> e344 = {{MOVIE_TITLE, 0, StoryMovie(64, 32, 60)}, {MOVIE_LOOP, 0, StoryMovie(64, 32, 30)}};
+    std::vector<StoryPic> p344 = StoryPagePics(18145, 8, 512, 448, 0x607080, "Epilogue");
+    for (const StoryPic& p : StoryPagePics(18138, 5, 512, 192, 0x706050, "Letter")) p344.push_back(p);
+    p344.push_back({17794, 640, 448, 0x403020, "Epilogue"});
+    if (!AddStoryPictures(p344, e344, error) || !StoryArchive(344, e344, out, error)) return false;
+    // 346: the staff roll (entries 12 to 42 of its 43 pictures are shown).
+    std::vector<CdDarEntry> e346 = {{MOVIE_TITLE, 0, StoryMovie(64, 32, 60)}, {MOVIE_LOOP, 0, StoryMovie(64, 32, 30)}};
+    if (!AddStoryPictures(StaffRollPics(), e346, error) || !StoryArchive(346, e346, out, error)) return false;
+    // 345: the second pages and the close.
+    std::vector<CdDarEntry> e345 = {{MOVIE_SECOND, 0, StoryMovie(64, 32, 60)}, {MOVIE_CLOSE, 0, StoryMovie(64, 32, 90)}};
+    std::vector<StoryPic> p345 = StoryPagePics(18134, 3, 512, 448, 0x708060, "Epilogue, part 2");
+    p345.push_back({18137, 512, 192, 0x706050, "The last letter"});
+    if (!AddStoryPictures(p345, e345, error) || !StoryArchive(345, e345, out, error)) return false;
+    // Event 6, the first chapter's title: as the prologue ends, its end
+    // status asks for the world map. There chapter 1's script list starts
+    // event 1 once, an ordinary event whose talk script fades the picture
+    // in, shows the narrator's talk window until CROSS closes it, and leaves
+    // the event, whose end status asks for the ending.
+    CdPackEntry ev{"EVENT6.DAR", {}};
+    if (!mk::BuildEventArchive("info 11220\n  type 4\n  status 11221\nend\n"
+                               "list 11221\nscript\n  SetWorldMapChange 0 0\n  Die\nend\n",
+                               EVENT_ARCHIVE, ev.bytes, error))
+        return false;
+    out.emplace_back(EVENT_ARCHIVE, std::move(ev));
+    CdPackEntry talk{"EVENT1.DAR", {}};
+    std::vector<CdDarEntry> talk_entries;
+    if (!mk::CompileEventSource("info 11215\n  type 5\n  start_flag " + std::to_string(TALK_START_FLAG) +
+                                    "\n  evb 11217\n  msb " + std::to_string(TALK_MESSAGES) +
+                                    "\n  status 11216\nend\n"
+                                    "script 11217\n  SetFadeinTime 0.5\n  InitSubtitleMessage 0 0 0 0\n"
+                                    "  DrawSubtitleMessage\n  ExitEvent\n  Die\nend\n"
+                                    "list 11216\nscript\n  SetEnding\n  Die\nend\n",
+                                talk_entries, error))
+        return false;
+    talk_entries.push_back({TALK_MESSAGES, 0, {}});
+    if (!StoryTalkMessages(talk_entries.back().bytes, error) || !StoryTalkWindowPictures(talk_entries, error) ||
+        !CdDarBuild(talk_entries, TALK_ARCHIVE, talk.bytes, error))
+        return false;
+    out.emplace_back(TALK_ARCHIVE, std::move(talk));
+    // Chapter 1's event archive: the chapter's script list starts the talk
+    // while no event runs and until the talk has started.
+    CdPackEntry ch1{"EVENT_CH1.DAR", {}};
+    if (!mk::BuildEventArchive("list " + std::to_string(CHAPTER1_SCRIPTS) + "\nscript\n  IsNotEvent\n  CompareFlag " +
+                                   std::to_string(TALK_START_FLAG) + " 0 0\n  EventLoadEventID 1\n  Die\nend\n",
+                               CHAPTER1_ARCHIVE, ch1.bytes, error))
+        return false;
+    out.emplace_back(CHAPTER1_ARCHIVE, std::move(ch1));
+    return true;
+}
+}  // namespace mk

@@ -1,0 +1,86 @@
+// The story screens' data on the demo disc: pictures, pen animations and
+// background movies of the game-over screen (data file 15), the prologue and
+// the chapter-2 title (343, 317, 319, 347), the epilogue (344, 345, 346), the
+// chapter title's event (archive 1167, event 6), chapter 1's script list (348)
+// and the narrator's talk that it starts (archive 1119, event 1). Shared by the
+// demo disc writer and the tests.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/cdvd/cd_darfile.h"
+#include "platform/cdvd/cd_packfile.h"
+#include "tools/lib/event_builder.h"
+#include "tools/lib/font_builder.h"
+#include "tools/lib/layout_builder.h"
+#include "tools/lib/msg_builder.h"
+#include "tools/lib/tex_builder.h"
+
+namespace mk {
+
+// Pictures per page of the staff roll and archive entries of the movies.
+constexpr int MOVIE_TITLE = 44784, MOVIE_LOOP = 8333, MOVIE_OPENING = 8332, MOVIE_SECOND = 44729,
+              MOVIE_CLOSE = 43643;
+constexpr int PEN_MOVE = 16370, PEN_WRITE = 16372;
+constexpr int EVENT_ARCHIVE = 1167;   // data id of event 6, the first chapter's title
+// Chapter 1's event archive and the script list the chapter's events start
+// from.
+constexpr int CHAPTER1_ARCHIVE = 348;
+constexpr uint32_t CHAPTER1_SCRIPTS = 9590;
+// Event 1, the narrator's talk, and the game flag its start sets.
+constexpr int TALK_ARCHIVE = 1119;
+constexpr uint32_t TALK_MESSAGES = 11218;
+constexpr int TALK_START_FLAG = 100;
+
+// Event 1's talk: message 0 the speaker's name, message 1 the text, in the
+// five text languages (1 English, 2 French, 3 Italian, 4 German, 5 Spanish;
+// language 0 repeats English).
+bool StoryTalkMessages(Bytes& out, std::string& error);
+
+// A movie stream as the movie layer reads it: a sequence header giving the
+// picture size, then `pictures` picture start codes.
+Bytes StoryMovie(int w, int h, int pictures);
+
+// A 4-bit picture of horizontal bands ramping through one colour (CLUT
+// entries 1 to 13), with `text` (when not empty) drawn in the font's glyphs:
+// entry 15 its ink, entry 0 its shadow.
+bool StoryPicture(uint32_t no, int w, int h, uint32_t rgb, const std::string& text, CdDarEntry& out,
+                  std::string& error);
+
+// The talk window's pictures: its frame (0x4671), a light panel inside a dark
+// edge under the window's dark text, and its next-page icon (0x3F62), four
+// 16 x 16 frames of a down arrow that darkens and lightens again.
+bool StoryTalkWindowPictures(std::vector<CdDarEntry>& entries, std::string& error);
+
+// A pen: a thin plain quad whose tip sits on the layout's origin, with eight frames.
+CdDarEntry StoryPen(uint32_t no);
+
+struct StoryPic {
+    uint32_t no;
+    int w, h;
+    uint32_t rgb;
+    std::string text;
+};
+
+// Each picture as a texture entry, added to `entries`.
+bool AddStoryPictures(const std::vector<StoryPic>& pics, std::vector<CdDarEntry>& entries, std::string& error);
+
+// The entries of the game-over file (data id 15).
+bool GameOverEntries(std::vector<CdDarEntry>& entries, std::string& error);
+
+// The entries as the archive "STORY<id>.DAR", added to `out` at data id `id`.
+bool StoryArchive(int id, std::vector<CdDarEntry> entries, std::vector<std::pair<int, CdPackEntry>>& out,
+                  std::string& error);
+
+// n pictures numbered from `first`, each saying what it is and its number.
+std::vector<StoryPic> StoryPagePics(uint32_t first, int n, int w, int h, uint32_t rgb, const std::string& what);
+
+// The staff roll's pages: what each part of the work was, page by page.
+std::vector<StoryPic> StaffRollPics();
+
+// Every story file but the game-over one, by data id.
+bool BuildStoryFiles(std::vector<std::pair<int, CdPackEntry>>& out, std::string& error);
+
+}  // namespace mk

@@ -1,0 +1,82 @@
+// Bodies of the builder in tools/lib/tex_builder.h.
+#include "tools/lib/tex_builder.h"
+
+#include "tools/lib/bytes.h"
+
+namespace mk {
+
+uint32_t TexMix(uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352du;
+    x ^= x >> 15;
+    x *= 0x846ca68bu;
+    x ^= x >> 16;
+    return x;
+}
+
+int TexLog2Ceil(int v) {
+    int e = 0;
+    while ((1 << e) < v) e++;
+    return e;
+}
+
+bool BuildTexEntry(const TexDesc& s, std::vector<unsigned char>& b, std::string& error) {
+    int page_w = s.bits == 32 ? 64 : 128;
+    int page_h = s.bits == 32 ? 32 : s.bits == 8 ? 64 : 128;
+    int clut_n = s.bits == 8 ? 256 : s.bits == 4 ? 16 : 0;
+    size_t clut_bytes = static_cast<size_t>(clut_n) * 4;
+    // Whole bytes for every texel (a 4-bit image of odd size ends in half a
+    // byte), in whole quadwords.
+    size_t image_bytes = ((static_cast<size_t>(s.w) * s.h * s.bits + 7) / 8 + 15) & ~size_t{15};
+    int pages = ((s.w + page_w - 1) / page_w) * ((s.h + page_h - 1) / page_h);
+    if (pages > 0xfff) {
+        error = "texture " + std::to_string(s.no) + " needs more than 4095 pages";
+        return false;
+    }
+    b.assign(TEX_HEADER + clut_bytes + image_bytes, 0);
+    int tbw = (s.w + 63) / 64;
+    if (s.bits != 32 && (tbw & 1)) tbw++;
+    SetU32(b, 8, static_cast<uint32_t>(b.size()));
+    SetU32(b, 12, s.no);
+    SetU16(b, 16, static_cast<uint32_t>(TEX_HEADER + clut_bytes));   // tex_offset: the CLUT comes first
+    SetU16(b, 18, clut_n ? TEX_HEADER : 0);                           // col_offset
+    SetU16(b, 20, static_cast<uint32_t>(s.w));
+    SetU16(b, 22, static_cast<uint32_t>(s.h));
+    b[24] = static_cast<unsigned char>(tbw);
+    b[25] = static_cast<unsigned char>(s.bits == 32 ? 0 : s.bits == 8 ? 19 : 20);
+    b[26] = static_cast<unsigned char>(TexLog2Ceil(s.w));
+    b[27] = static_cast<unsigned char>(TexLog2Ceil(s.h));
+    if (clut_n) {
+        b[28] = 1;                                                  // cbw
+        b[29] = 0;                                                  // cpsm: 32-bit
+        b[30] = static_cast<unsigned char>(s.bits == 8 ? 16 : 8);   // cw
+        b[31] = static_cast<unsigned char>(s.bits == 8 ? 16 : 2);   // ch
+    }
+    SetU32(b, 32, s.notqwc ? 0 : static_cast<uint32_t>(image_bytes / 16));
+    SetU32(b, 36, s.nocqwc ? 0 : static_cast<uint32_t>(clut_bytes / 16));
+    int dw = s.w, dh = s.h, dbw = tbw, dpsm = b[25];
+    if (s.t32) {
+        dw = s.bits == 8 ? s.w / 2 : s.w / 8;
+        dh = s.bits == 8 ? s.h / 2 : s.h / 4;
+        dbw = (dw + 63) / 64;
+        dpsm = 0;
+    }
+    SetU16(b, 40, static_cast<uint32_t>(dw));
+    SetU16(b, 42, static_cast<uint32_t>(dh));
+    b[44] = static_cast<unsigned char>(dbw);
+    b[45] = static_cast<unsigned char>(dpsm);
+    SetU16(b, 46, static_cast<uint32_t>(pages));
+    for (int i = 0; i < clut_n; i++) SetU32(b, TEX_HEADER + 4 * i, TexMix(s.seed + 77u + static_cast<uint32_t>(i)));
+    unsigned char* img = b.data() + TEX_HEADER + clut_bytes;
+    for (int y = 0; y < s.h; y++)
+        for (int x = 0; x < s.w; x++) {
+            uint32_t t = TexMix(s.seed * 0x9e3779b9u + static_cast<uint32_t>(y) * 4096u + static_cast<uint32_t>(x));
+            size_t i = static_cast<size_t>(y) * s.w + x;
+            if (s.bits == 32 && !s.pixels.empty()) t = s.pixels[i];
+            if (s.bits == 32) std::memcpy(img + i * 4, &t, 4);
+            else if (s.bits == 8) img[i] = static_cast<unsigned char>(t);
+            else img[i / 2] = static_cast<unsigned char>(img[i / 2] | ((t & 15) << ((i & 1) * 4)));
+        }
+    return true;
+}
+}  // namespace mk

@@ -1,0 +1,34 @@
+// Texture entries as archives hold them: a 64-byte header, then the CLUT,
+// then the image. Shared by mktex, mkfont and the tests.
+#pragma once
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace mk {
+
+constexpr uint32_t TEX_KIND = 2;
+constexpr int TEX_HEADER = 64;
+
+struct TexDesc {
+    uint32_t no = 0;
+    int bits = 32;
+    int w = 0, h = 0;
+    bool t32 = false, notqwc = false, nocqwc = false;
+    uint32_t seed = 1;
+    // 32-bit only: the texels to store (w x h, row by row) instead of the pattern.
+    std::vector<uint32_t> pixels;
+};
+
+// The hash behind the generated texels and CLUT colours.
+uint32_t TexMix(uint32_t x);
+
+// The smallest e with 2^e >= v.
+int TexLog2Ceil(int v);
+
+// The entry's bytes: header, CLUT, then the image (the generated pattern, or
+// `pixels`); fails on a texture of more than 4095 pages.
+bool BuildTexEntry(const TexDesc& s, std::vector<unsigned char>& b, std::string& error);
+
+}  // namespace mk

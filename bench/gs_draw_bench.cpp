@@ -1,7 +1,9 @@
 // Host cost of drawing: a 640 x 448 PSMCT32 frame filled by a flat sprite,
-// by 1:1 textured sprites (PSMT8 with a CLUT, and PSMCT32) and by Gouraud
-// triangles, and the display layer's copy of a draw buffer into a dithered
-// 16-bit display buffer, each beside a memset (fills) or memcpy (textured) of
+// by 1:1 textured sprites (PSMT8 or PSMT4 with a CLUT, and PSMCT32), by
+// PSMT4 triangles as the game draws its maps, by Gouraud triangles, by fills
+// through a frame mask, and the display layer's copy of a draw buffer into a
+// dithered 16-bit display buffer, each beside a memset (fills) or memcpy
+// (textured) of
 // the same frame bytes timed in the same run, with the ratio as a counter
 // (x_host); and one recorded frame of a few
 // hundred textured, shaded, depth-tested triangles and sprites drawn again
@@ -69,7 +71,10 @@ void base_regs(uint64_t* regs) {
 void texture(int psm) {
     for (uint32_t y = 0; y < 256; y++)
         for (uint32_t x = 0; x < 256; x++)
-            GsMemWritePixel(psm, TBP, 4, x, y, psm == GS_PSMT8 ? (x ^ y) & 255 : 0x80000000u | x << 8 | y);
+            GsMemWritePixel(psm, TBP, 4, x, y,
+                            psm == GS_PSMT8   ? (x ^ y) & 255
+                            : psm == GS_PSMT4 ? (x ^ y) & 15
+                                              : 0x80000000u | x << 8 | y);
     for (uint32_t e = 0; e < 256; e++) GsMemWritePixel(GS_PSMCT32, CBP, 1, e & 15, e >> 4, 0x80000000u | e * 0x010305u);
 }
 
@@ -87,6 +92,9 @@ void report(benchmark::State& state, double host, Clock::time_point start) {
     state.SetItemsProcessed(static_cast<int64_t>(frames * FW * FH));
     state.counters["Mpx/s"] = frames * FW * FH / seconds / 1e6;
     state.counters["x_host"] = seconds / frames / host;
+    // The share of the pixels the general per-pixel path drew.
+    const uint64_t pixels = GsDrawPixelCount();
+    state.counters["general"] = pixels ? static_cast<double>(GsDrawGeneralPixelCount()) / pixels : 0.0;
 }
 
 void BM_GsDrawFlatSprite(benchmark::State& state) {
@@ -124,6 +132,78 @@ void BM_GsDrawTexturedSprite(benchmark::State& state) {
                 GsVertex v[2] = {vtx(x, y, 0x80808080, 0.5, 0.5), vtx(x + w, y + h, 0x80808080, w + 0.5, h + 0.5)};
                 GsDrawPrim(regs, prim, 2, v);
             }
+        benchmark::ClobberMemory();
+    }
+    report(state, host, start);
+}
+
+constexpr int CELLS = (FW / 16) * (FH / 16);
+using Grid = GsVertex[CELLS * 2][3];
+
+// A grid of 40 x 28 cells of 16 x 16 pixels, two Gouraud triangles each,
+// the cells' corners coloured ca (top left) to cd (bottom right). The
+// vertices are made once: the loops time the drawing only.
+const Grid& gouraud_grid(uint32_t ca, uint32_t cb, uint32_t cc, uint32_t cd) {
+    static Grid tris;
+    for (int y = 0, i = 0; y < FH; y += 16)
+        for (int x = 0; x < FW; x += 16, i += 2) {
+            GsVertex a = vtx(x, y, ca), b = vtx(x + 16, y, cb), c = vtx(x, y + 16, cc), d = vtx(x + 16, y + 16, cd);
+            tris[i][0] = a, tris[i][1] = b, tris[i][2] = c;
+            tris[i + 1][0] = b, tris[i + 1][1] = c, tris[i + 1][2] = d;
+        }
+    return tris;
+}
+
+// The game's map tiles: PSMT4 UV triangles, bilinear, Gouraud, region
+// clamp, MODULATE with the texel's alpha, blended (Cs - Cd) As + Cd and
+// alpha-tested GREATER, dropping failures; two triangles over the frame.
+// Arg 1 draws them through the general path, for comparison.
+void BM_GsDrawPsmt4Triangles(benchmark::State& state) {
+    GsMemInit();
+    GsDrawInit();
+    GsDrawSetFastPaths(state.range(0) == 0);
+    texture(GS_PSMT4);
+    uint64_t regs[GS_REG_MAX];
+    base_regs(regs);
+    regs[GS_TEX0_1] = tex0(GS_PSMT4);
+    GsClutTex0(regs[GS_TEX0_1], 0);
+    regs[GS_TEX1_1] = 1 << 5 | 1 << 6;
+    regs[GS_CLAMP_1] = 2 | 2 << 2 | uint64_t{255} << 14 | uint64_t{255} << 34;
+    regs[GS_ALPHA_1] = 0x44;
+    regs[GS_TEST_1] = 1 | 6 << 1 | 0x20 << 4;
+    uint16_t prim = GS_PRIM_TRI | 1 << 3 | 1 << 4 | 1 << 6 | 1 << 8;
+    GsVertex a = vtx(0, 0, 0x80ff8040, 0.5, 0.5), b = vtx(FW, 0, 0x804080ff, 200.5, 0.5),
+             c = vtx(0, FH, 0x8080ff40, 0.5, 150.5), d = vtx(FW, FH, 0x80808080, 200.5, 150.5);
+    GsVertex t[2][3] = {{a, b, c}, {b, c, d}};
+    double host = host_seconds(true);
+    Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        for (const auto& v : t) GsDrawPrim(regs, prim, 3, v);
+        benchmark::ClobberMemory();
+    }
+    report(state, host, start);
+    GsDrawSetFastPaths(true);
+}
+
+// Fills through a frame mask that keeps the colour (the alpha written
+// alone, as the game marks depth zones): a flat sprite over the frame
+// (arg 0), or the Gouraud triangles' grid of 16 x 16 cells (arg 1).
+void BM_GsDrawMaskedFill(benchmark::State& state) {
+    GsMemInit();
+    GsDrawInit();
+    uint64_t regs[GS_REG_MAX];
+    base_regs(regs);
+    regs[GS_FRAME_1] |= uint64_t{0x00ffffff} << 32;
+    const Grid& tris = gouraud_grid(0x40ff0000, 0x6000ff00, 0x800000ff, 0xa0ffffff);
+    GsVertex v[2] = {vtx(0, 0, 0x60000000), vtx(FW, FH, 0x60000000)};
+    const bool gouraud = state.range(0) != 0;
+    double host = host_seconds(false);
+    Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        if (gouraud)
+            for (const auto& t : tris) GsDrawPrim(regs, GS_PRIM_TRI | 1 << 3, 3, t);
+        else
+            GsDrawPrim(regs, GS_PRIM_SPRITE, 2, v);
         benchmark::ClobberMemory();
     }
     report(state, host, start);
@@ -173,16 +253,7 @@ void BM_GsDrawGouraudTriangles(benchmark::State& state) {
     uint64_t regs[GS_REG_MAX];
     base_regs(regs);
     uint16_t prim = GS_PRIM_TRI | 1 << 3;
-    // The vertices are made once: the loop times the drawing only.
-    constexpr int CELLS = (FW / 16) * (FH / 16);
-    static GsVertex tris[CELLS * 2][3];
-    for (int y = 0, i = 0; y < FH; y += 16)
-        for (int x = 0; x < FW; x += 16, i += 2) {
-            GsVertex a = vtx(x, y, 0x80ff0000), b = vtx(x + 16, y, 0x8000ff00), c = vtx(x, y + 16, 0x800000ff),
-                     d = vtx(x + 16, y + 16, 0x80ffffff);
-            tris[i][0] = a, tris[i][1] = b, tris[i][2] = c;
-            tris[i + 1][0] = b, tris[i + 1][1] = c, tris[i + 1][2] = d;
-        }
+    const Grid& tris = gouraud_grid(0x80ff0000, 0x8000ff00, 0x800000ff, 0x80ffffff);
     double host = host_seconds(false);
     Clock::time_point start = Clock::now();
     for (auto _ : state) {
@@ -290,7 +361,14 @@ void BM_FrameMemcpy(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_GsDrawFlatSprite)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GsDrawTexturedSprite)->Arg(GS_PSMT8)->Arg(GS_PSMCT32)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GsDrawTexturedSprite)
+    ->Arg(GS_PSMT8)
+    ->Arg(GS_PSMT4)
+    ->Arg(GS_PSMCT32)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GsDrawPsmt4Triangles)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GsDrawMaskedFill)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GsDrawDisplayCopy)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GsDrawGouraudTriangles)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameMemset)->Unit(benchmark::kMicrosecond);

@@ -117,6 +117,11 @@ template <int TK, bool BIL, bool TWO>
     }
 }
 
+// A 32-bit frame pixel written through FBMSK (the bits of msk kept).
+[[gnu::always_inline]] inline void put32(uint8_t* m, uint32_t addr, uint32_t px, uint32_t msk) {
+    wr32(m, addr, msk ? (px & ~msk) | (rd32(m, addr) & msk) : px);
+}
+
 template <int FK, bool ABE>
 [[gnu::always_inline]] inline void put_pixel(uint8_t* m, uint32_t addr, const PixelOut& o, int x, int r, int g, int b,
                                              int a) {
@@ -148,9 +153,12 @@ template <int FK, bool ABE>
             r = clamp255(r), g = clamp255(g), b = clamp255(b);
         else
             r &= 255, g &= 255, b &= 255;
-        wr16(m, addr, static_cast<uint16_t>(r >> 3 | (g >> 3) << 5 | (b >> 3) << 10 | (a32 >> 31) << 15));
+        uint16_t h = static_cast<uint16_t>(r >> 3 | (g >> 3) << 5 | (b >> 3) << 10 | (a32 >> 31) << 15);
+        if (o.msk16) h = static_cast<uint16_t>((h & ~o.msk16) | (rd16(m, addr) & o.msk16));
+        wr16(m, addr, h);
     } else {
-        wr32(m, addr, static_cast<uint32_t>(r) | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b) << 16 | a32);
+        put32(m, addr, static_cast<uint32_t>(r) | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b) << 16 | a32,
+              o.msk);
     }
 }
 
@@ -188,23 +196,26 @@ template <int G = 4, class P, class One, class Group>
 template <int TK>
 inline void fetch_row(const FastTex& f, uint32_t rbase, uint32_t trow, int iu0, int n, uint32_t* out) {
     const Level& l = f.l;
+    if constexpr (TK == TK4) {
+        // Nibble addresses: a texel at a time.
+        const uint16_t* t = l.table + trow;
+        for (int i = 0; i < n; i++) {
+            const uint32_t x = static_cast<uint32_t>(iu0 + i);
+            out[i] = texel_at<TK4>(f, (rbase + (x >> l.ws) * l.page + t[x & l.wm]) & l.amask);
+        }
+        return;
+    }
     const Row r{l.table + trow, rbase, l.page, l.wm, l.amask, l.ws, l.quads, false};
-    const uint32_t* pal = f.pal;
     row_walk(
-        r, f.m, iu0, n,
-        [&](int i, const uint8_t* p) {
-            if constexpr (TK == TK8)
-                out[i] = pal[*p];
-            else
-                std::memcpy(out + i, p, 4);
-        },
+        r, f.m, iu0, n, [&](int i, const uint8_t* p) { out[i] = texel_from<TK>(f, p); },
         [&](int i, const uint8_t* pg, const uint16_t* t) {
             const uint8_t* p = pg + *t;
-            if constexpr (TK == TK8) {
-                out[i] = pal[p[0]], out[i + 1] = pal[p[4]], out[i + 2] = pal[p[16]], out[i + 3] = pal[p[20]];
-            } else {
+            if constexpr (TK == TK32) {
                 std::memcpy(out + i, p, 8);
                 std::memcpy(out + i + 2, p + 16, 8);
+            } else {
+                out[i] = texel_from<TK>(f, p), out[i + 1] = texel_from<TK>(f, p + 4);
+                out[i + 2] = texel_from<TK>(f, p + 16), out[i + 3] = texel_from<TK>(f, p + 20);
             }
         });
 }
@@ -411,7 +422,7 @@ void span_sprite_row(const State& st, Span& sp, PixelOut& o, int r, int g, int b
     // U stepping whole texels from a texel centre keeps the horizontal
     // weight at 0 for the whole span.
     const bool two = BIL && du == (int64_t{16} << 16) && ((static_cast<int>(fu >> 16) - 8) & 15) == 0;
-    if (tfx == TFX_DECAL && !o.blend && du == (int64_t{16} << 16) && (two || !BIL) &&
+    if (tfx == TFX_DECAL && !o.blend && !o.msk && du == (int64_t{16} << 16) && (two || !BIL) &&
         copy_rows<TK, BIL, FK>(st, sp, o, tex, frow, fv, std::array<uint32_t, 4>{r0, t0, r1, t1}.data(), a))
         return;
     auto run = [&](auto two_taps) {
@@ -688,10 +699,11 @@ inline Colours colours_of(const int64_t* fd, bool fits) {
 // The pixels of one span for the fast loops; returns the pixels written.
 // TK: -1 untextured; ZK: -1 no depth test, else the Z storage; IIP: the
 // colour changes along the span; FGA: fog and an alpha test that drops
-// failing pixels (only with IIP, where the colour is read per pixel); FK: the
+// failing pixels, or that test alone (only with IIP, where the colour is
+// read per pixel; see FGA_NONE); FK: the
 // frame's storage (32-bit, or 16-bit with dithering). gc makes the Gouraud
 // colours.
-template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, bool FGA, int FK>
+template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, int FGA, int FK>
 [[gnu::always_inline]] inline uint64_t fast_pixels(uint8_t* m, const FastConst& c, const PixelOut& o,
                                                    const FastTex& tex, const TexRows& rows, bool fixed_v,
                                                    const Row& frow, const Row& zrow, const Span& sp,
@@ -699,14 +711,18 @@ template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, bool FGA, int 
     const int xa = sp.xa, xb = sp.xb;
     // Untextured Gouraud pixels into a 32-bit frame store the colour as made.
     constexpr bool PLAIN = IIP && TK < 0 && !ABE && !FGA && FK == SZ32;
+    const uint32_t msk = o.msk;
     [[maybe_unused]] alignas(32) uint32_t col[IIP ? COLOUR_RUN + 8 : 1];
+    // (Through a frame mask they go a pixel at a time.)
     if constexpr (PLAIN && ZK < 0) {
-        for (int x0 = xa; x0 < xb; x0 += COLOUR_RUN) {
-            const int n = xb - x0 < COLOUR_RUN ? xb - x0 : COLOUR_RUN;
-            colours(gc, sp, x0 - xa, n, col);
-            store_row32(m, frow, x0, n, col, o.fba);
+        if (!msk) {
+            for (int x0 = xa; x0 < xb; x0 += COLOUR_RUN) {
+                const int n = xb - x0 < COLOUR_RUN ? xb - x0 : COLOUR_RUN;
+                colours(gc, sp, x0 - xa, n, col);
+                store_row32(m, frow, x0, n, col, o.fba);
+            }
+            return static_cast<uint64_t>(xb - xa);
         }
-        return static_cast<uint64_t>(xb - xa);
     }
     int64_t fz = sp.fv[FZ], fu = sp.fv[FU], fvv = sp.fv[FV], ff = sp.fv[FF];
     const int64_t dz = sp.fd[FZ], du = sp.fd[FU], dv = sp.fd[FV], dff = sp.fd[FF];
@@ -743,7 +759,7 @@ template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, bool FGA, int 
             if constexpr (PLAIN) {
                 uint32_t addr = frow.at(static_cast<uint32_t>(px));
                 if (zwrite) write_z<ZK>(m, za, zw, z);
-                wr32(m, addr, col[i] | fba);
+                put32(m, addr, col[i] | fba, msk);
                 written++;
                 continue;
             }
@@ -768,8 +784,8 @@ template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, bool FGA, int 
                 }
                 modulate_or_decal(tx, tfx, tcc, r, g, b, a);
             }
-            if constexpr (FGA) {
-                if (fge) {
+            if constexpr (FGA != FGA_NONE) {
+                if (FGA == FGA_FOG && fge) {
                     int f = channel(ff);
                     r = (f * r + (255 - f) * fog_r) >> 8;
                     g = (f * g + (255 - f) * fog_g) >> 8;
@@ -798,7 +814,7 @@ template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, bool FGA, int 
     return written;
 }
 
-template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, bool FGA, int FK>
+template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, int FGA, int FK>
 void span_fast(const State& st, Span& sp) {
     const int xa = sp.xa, xb = sp.xb;
     const int64_t dv = sp.fd[FV];
@@ -809,9 +825,12 @@ void span_fast(const State& st, Span& sp) {
     const int r0 = channel(sp.fv[FR]), g0 = channel(sp.fv[FG]), b0 = channel(sp.fv[FB]), a0 = channel(sp.fv[FA]);
     if (!IIP) c.tfx = flat_tfx(c.tfx, r0, g0, b0, a0);
     PixelOut o = pixel_out(st, sp.y, a0, !IIP && (TK < 0 || !c.tcc));
-    if constexpr (TK >= 0 && FST && !IIP && !FGA && FK == SZ32) {
+    // The row loops below store whole pixels: through a frame mask a span
+    // goes a pixel at a time. 4-bit texels are addressed in nibbles, which
+    // sprite_blend_row's test of the rows' overlap does not take.
+    if constexpr (TK >= 0 && TK != TK4 && FST && !IIP && !FGA && FK == SZ32) {
         // Sprite rows other than plain copies (those are span_sprite_row's).
-        if (dv == 0 && (ZK >= 0 || o.blend || c.tfx == TFX_MODULATE)) {
+        if (dv == 0 && !o.msk && (ZK >= 0 || o.blend || c.tfx == TFX_MODULATE)) {
             FastTex t = st.ftex;
             t.m = m;
             if (sprite_blend_row<TK, BIL, ZK>(st, sp, o, t, frow, tex_rows<BIL>(t, static_cast<int>(sp.fv[FV] >> 16)),
@@ -823,7 +842,7 @@ void span_fast(const State& st, Span& sp) {
         if (dv == 0) return span_sprite_row<TK, BIL, ABE, FK>(st, sp, o, r0, g0, b0, a0, c.tfx);
     }
     if constexpr (TK < 0 && ZK < 0 && !IIP && !FGA && ABE && FK == SZ32) {
-        if (o.blend && !(o.pabe && a0 < 0x80)) return flat_blend_row(frow, o, xa, xb - xa, r0, g0, b0, a0);
+        if (o.blend && !(o.pabe && a0 < 0x80) && !o.msk) return flat_blend_row(frow, o, xa, xb - xa, r0, g0, b0, a0);
     }
     FastTex tex;
     if constexpr (TK >= 0) tex = st.ftex, tex.m = m;
@@ -842,9 +861,10 @@ void span_fast(const State& st, Span& sp) {
 // A whole triangle through the fast loops: what depends only on the state
 // and the flat colour is made once, not per row. Apart from tri_entry's
 // row pairs, whose triangles then skip this one's set-up of its frame.
-template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, bool FGA, int FK>
+template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, int FGA, int FK>
 [[gnu::noinline]] void tri_fast(const State& st, const Tri& t) {
-    if constexpr (TK >= 0 && !FST && FK == SZ32) {
+    // The steps are built for 8-bit and 32-bit texels (gs_draw_stq.h).
+    if constexpr ((TK == TK8 || TK == TK32) && !FST && FK == SZ32) {
         if (st.apart && (!IIP || colours_fit(t))) {
             auto steps = [&](const StqConst& sc, __m128i flat) {
                 t_pixels += simd.avx2 && simd.bmi2 && simd.wide ? tri_stq_avx2<TK, BIL, ZK, IIP>(st, t, sc, flat)
@@ -881,12 +901,12 @@ template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, bool FGA, int 
     tri_steps(t, sp);
     uint64_t written = 0;
     tri_rows(st, t, [&](int y, int xa, int xb) {
-        tri_span<(ZK >= 0), FGA, (FST && TK >= 0)>(t, y, xa, xb, sp);
+        tri_span<(ZK >= 0), FGA == FGA_FOG, (FST && TK >= 0)>(t, y, xa, xb, sp);
         const Row frow = st.fb.row(static_cast<uint32_t>(y));
         if constexpr (FK == SZ16)
             if (st.dither) std::memcpy(o.dm, st.dm[y & 3], sizeof o.dm);
         if constexpr (TK < 0 && ZK < 0 && !IIP && !FGA && ABE && FK == SZ32) {
-            if (o.blend && !(o.pabe && a0 < 0x80)) return flat_blend_row(frow, o, xa, xb - xa, r0, g0, b0, a0);
+            if (o.blend && !(o.pabe && a0 < 0x80) && !o.msk) return flat_blend_row(frow, o, xa, xb - xa, r0, g0, b0, a0);
         }
         TexRows rows{};
         if constexpr (FST && TK >= 0)
@@ -901,10 +921,10 @@ template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, bool FGA, int 
 
 // Untextured Gouraud triangles into 32-bit frames as row pairs where they
 // can be, the rest through tri_fast.
-template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, bool FGA, int FK>
+template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, int FGA, int FK>
 void tri_entry(const State& st, const Tri& t) {
     if constexpr (TK < 0 && ZK < 0 && !ABE && IIP && !FGA && FK == SZ32) {
-        if (simd.avx2 && simd.wide && st.fb.l->pairs && pairs_fit(st, t)) {
+        if (simd.avx2 && simd.wide && st.fb.l->pairs && !st.fbmsk && pairs_fit(st, t)) {
             const uint32_t fba = st.fba ? 0x80u << 24 : 0;
             // With AVX-512 the state takes tri_pairs_avx512 instead (see pick).
             return void(t_pixels += static_cast<uint64_t>(tri_pairs(st, t, fba)));
@@ -913,23 +933,25 @@ void tri_entry(const State& st, const Tri& t) {
     tri_fast<TK, FST, BIL, ZK, ABE, IIP, FGA, FK>(st, t);
 }
 
-template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, bool FGA, int FK>
+template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, int FGA, int FK>
 constexpr FastFns FAST{span_fast<TK, FST, BIL, ZK, ABE, IIP, FGA, FK>, tri_entry<TK, FST, BIL, ZK, ABE, IIP, FGA, FK>};
 
 template <int TK, bool FST, bool BIL, int ZK, int FK>
-const FastFns& pick_abe(bool abe, bool iip, bool fga) {
-    if (fga)
-        return abe ? FAST<TK, FST, BIL, ZK, true, true, true, FK> : FAST<TK, FST, BIL, ZK, false, true, true, FK>;
+const FastFns& pick_abe(bool abe, bool iip, int fga) {
+    if (fga == FGA_FOG)
+        return abe ? FAST<TK, FST, BIL, ZK, true, true, FGA_FOG, FK> : FAST<TK, FST, BIL, ZK, false, true, FGA_FOG, FK>;
+    if (fga == FGA_ATEST)
+        return abe ? FAST<TK, FST, BIL, ZK, true, true, FGA_ATEST, FK> : FAST<TK, FST, BIL, ZK, false, true, FGA_ATEST, FK>;
     if (abe)
-        return iip ? FAST<TK, FST, BIL, ZK, true, true, false, FK> : FAST<TK, FST, BIL, ZK, true, false, false, FK>;
-    return iip ? FAST<TK, FST, BIL, ZK, false, true, false, FK> : FAST<TK, FST, BIL, ZK, false, false, false, FK>;
+        return iip ? FAST<TK, FST, BIL, ZK, true, true, FGA_NONE, FK> : FAST<TK, FST, BIL, ZK, true, false, FGA_NONE, FK>;
+    return iip ? FAST<TK, FST, BIL, ZK, false, true, FGA_NONE, FK> : FAST<TK, FST, BIL, ZK, false, false, FGA_NONE, FK>;
 }
 
 
 }  // namespace
 
 template <int TK, int FK, bool FST, bool BIL, int ZK>
-const FastFns& fast_fns(bool abe, bool iip, bool fga) {
+const FastFns& fast_fns(bool abe, bool iip, int fga) {
     return pick_abe<TK, FST, BIL, ZK, FK>(abe, iip, fga);
 }
 

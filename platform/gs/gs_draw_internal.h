@@ -149,6 +149,10 @@ struct Texture {
     const uint32_t* pal;
 };
 
+// A texture as the fast loops read it. The 8-bit index in the top byte of
+// a 32-bit texel (PSMT8H, PSMT4HL, PSMT4HH) reads as PSMT8 three bytes on,
+// through a CLUT expanded for all 256 byte values (see palette), so those
+// kinds share PSMT8's loops (fast_kind).
 struct FastTex {
     Level l;
     const uint32_t* pal;
@@ -156,9 +160,13 @@ struct FastTex {
     bool uclamp, vclamp;   // else AND / OR
     int ua, ub, va, vb;    // clamp bounds, or AND mask and OR value
     float tws, ths;
+    uint32_t ta0, ta1;   // TEXA, for 16-bit and 24-bit texels
+    bool aem;
 };
 
 FastTex fast_tex(const Texture& x);
+// The texture kind whose fast loops read a kind, or -1 when none does.
+int fast_kind(int kind);
 
 struct Span;
 struct Grad;
@@ -174,6 +182,8 @@ struct PixelOut {
     bool pabe, colclamp, blend;
     uint32_t fba;
     int dm[4];
+    uint32_t msk;     // FBMSK: the frame's bits kept, in the 32-bit form
+    uint16_t msk16;   // the same bits of a 16-bit frame pixel
 };
 
 // The state as the fast loops read it, copied out once: stores into local
@@ -526,6 +536,11 @@ using SpanFn = void (*)(const State&, Span&);
 using TriFn = void (*)(const State&, const Tri&);
 using SpriteFn = bool (*)(const State&, int, int, int, int, double*, const double*, const Grad&);
 
+// What of fog and the alpha test a fast loop does per pixel: nothing, fog
+// and the alpha test (each when the state has it), or the alpha test alone,
+// without the fog arithmetic.
+enum { FGA_NONE, FGA_FOG, FGA_ATEST };
+
 // A state's loops: one span, and a whole triangle.
 struct FastFns {
     SpanFn span;
@@ -591,10 +606,10 @@ bool buffer_pages(const Buffer& b, int x0, int x1, int y0, int y1, PageList& out
 
 // The fast loops of one texture kind (-1: none), frame storage, texture
 // coordinates (FST: UV), filter and depth storage (-1: no test), by blend,
-// shading and fog or alpha test; each group is built in a file of its own
-// (gs_draw_fast.h).
+// shading and fog or alpha test (FGA_*); each group is built in a file of
+// its own (gs_draw_fast.h).
 template <int TK, int FK, bool FST, bool BIL, int ZK>
-const FastFns& fast_fns(bool abe, bool iip, bool fga);
+const FastFns& fast_fns(bool abe, bool iip, int fga);
 // Textured sprites that copy texels row by row.
 template <int TK>
 SpriteFn sprite_fn(bool bil, bool fk16);
@@ -684,6 +699,23 @@ inline bool alpha_test(Atst atst, int a, int ref) {
     }
 }
 
+// A 32-bit RGBA pixel as a 16-bit frame stores it: each bit of the result
+// is one bit of the colour, so a mask converts the same way.
+inline uint32_t to16(uint32_t px) {
+    return ((px >> 3) & 0x1f) | ((px >> 11) & 0x1f) << 5 | ((px >> 19) & 0x1f) << 10 | (px >> 31) << 15;
+}
+
+// 16-bit and 24-bit texels as 32-bit RGBA, their alpha from TEXA.
+inline uint32_t expand16(uint32_t t, uint32_t ta0, uint32_t ta1, bool aem) {
+    uint32_t r = (t & 0x1f) << 3, g = ((t >> 5) & 0x1f) << 3, b = ((t >> 10) & 0x1f) << 3;
+    uint32_t a = (t & 0x8000) ? ta1 : (aem && !(t & 0x7fff)) ? 0 : ta0;
+    return r | g << 8 | b << 16 | a << 24;
+}
+inline uint32_t expand24(uint32_t t, uint32_t ta0, bool aem) {
+    t &= 0xffffff;
+    return t | ((aem && !t) ? 0 : ta0) << 24;
+}
+
 // A stored frame pixel as 32-bit RGBA.
 inline uint32_t frame_rgba(int kind, uint32_t p) {
     if (kind == SZ16)
@@ -723,6 +755,8 @@ inline PixelOut pixel_out(const State& st, int y, int a, bool a_fixed) {
     o.blend = st.abe && !blend_is_source(st, a, a_fixed);
     o.fba = st.fba ? 0x80u << 24 : 0;
     for (int i = 0; i < 4; i++) o.dm[i] = st.dither ? st.dm[y & 3][i] : 0;
+    o.msk = st.fbmsk;
+    o.msk16 = static_cast<uint16_t>(to16(st.fbmsk));
     return o;
 }
 
@@ -887,13 +921,27 @@ inline void held_draw() {
     if (held.on || stq_held.n) held_draw_now();
 }
 
-// The texel at byte address a: a CLUT entry for 8-bit textures.
+// The texel at p, of a kind stored in whole bytes: a CLUT entry for
+// 8-bit textures, 16-bit and 24-bit ones through TEXA.
+template <int TK>
+[[gnu::always_inline]] inline uint32_t texel_from(const FastTex& f, const uint8_t* p) {
+    if constexpr (TK == TK8)
+        return f.pal[*p];
+    else if constexpr (TK == TK16)
+        return expand16(rd16(p, 0), f.ta0, f.ta1, f.aem);
+    else if constexpr (TK == TK24)
+        return expand24(rd32(p, 0), f.ta0, f.aem);
+    else
+        return rd32(p, 0);
+}
+
+// The texel at address a (in nibbles for 4-bit textures, else in bytes).
 template <int TK>
 [[gnu::always_inline]] inline uint32_t texel_at(const FastTex& f, uint32_t a) {
-    if constexpr (TK == TK8)
-        return f.pal[f.m[a]];
+    if constexpr (TK == TK4)
+        return f.pal[(f.m[a >> 1] >> ((a & 1) << 2)) & 15];
     else
-        return rd32(f.m, a);
+        return texel_from<TK>(f, f.m + a);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ bool pairs_fit(const State& st, const Tri& t) {
 namespace {
 
 template <int TK, int FK, bool FST, bool BIL>
-const FastFns& pick_z(int zk, bool abe, bool iip, bool fga) {
+const FastFns& pick_z(int zk, bool abe, bool iip, int fga) {
     if (zk < 0) return fast_fns<TK, FK, FST, BIL, -1>(abe, iip, fga);
     if (zk == SZ24) return fast_fns<TK, FK, FST, BIL, SZ24>(abe, iip, fga);
     if (zk == SZ16) return fast_fns<TK, FK, FST, BIL, SZ16>(abe, iip, fga);
@@ -41,23 +41,33 @@ const FastFns& pick_z(int zk, bool abe, bool iip, bool fga) {
 }
 
 template <int TK, int FK>
-const FastFns& pick_tex(bool fst, bool bil, int zk, bool abe, bool iip, bool fga) {
+const FastFns& pick_tex(bool fst, bool bil, int zk, bool abe, bool iip, int fga) {
     if (fst) return bil ? pick_z<TK, FK, true, true>(zk, abe, iip, fga) : pick_z<TK, FK, true, false>(zk, abe, iip, fga);
     return bil ? pick_z<TK, FK, false, true>(zk, abe, iip, fga) : pick_z<TK, FK, false, false>(zk, abe, iip, fga);
 }
 
 template <int FK>
-const FastFns& pick_frame(const State& st, int zk, bool fga) {
+const FastFns& pick_frame(const State& st, int zk, int fga) {
     if (!st.tme) return pick_z<-1, FK, true, false>(zk, st.abe, st.iip, fga);
-    const Texture& x = st.tex;
-    if (x.kind == TK8) return pick_tex<TK8, FK>(st.fst, x.mag_bilinear, zk, st.abe, st.iip, fga);
-    return pick_tex<TK32, FK>(st.fst, x.mag_bilinear, zk, st.abe, st.iip, fga);
+    const bool fst = st.fst, bil = st.tex.mag_bilinear;
+    switch (fast_kind(st.tex.kind)) {
+    case TK8: return pick_tex<TK8, FK>(fst, bil, zk, st.abe, st.iip, fga);
+    case TK4: return pick_tex<TK4, FK>(fst, bil, zk, st.abe, st.iip, fga);
+    case TK16: return pick_tex<TK16, FK>(fst, bil, zk, st.abe, st.iip, fga);
+    case TK24: return pick_tex<TK24, FK>(fst, bil, zk, st.abe, st.iip, fga);
+    default: return pick_tex<TK32, FK>(fst, bil, zk, st.abe, st.iip, fga);
+    }
 }
 
 SpriteFn pick_sprite(const State& st) {
-    bool fk16 = st.fst_kind == SZ16;
-    if (st.tex.kind == TK8) return sprite_fn<TK8>(st.tex.mag_bilinear, fk16);
-    return sprite_fn<TK32>(st.tex.mag_bilinear, fk16);
+    const bool fk16 = st.fst_kind == SZ16, bil = st.tex.mag_bilinear;
+    switch (fast_kind(st.tex.kind)) {
+    case TK8: return sprite_fn<TK8>(bil, fk16);
+    case TK4: return sprite_fn<TK4>(bil, fk16);
+    case TK16: return sprite_fn<TK16>(bil, fk16);
+    case TK24: return sprite_fn<TK24>(bil, fk16);
+    default: return sprite_fn<TK32>(bil, fk16);
+    }
 }
 
 // Whether a state's frame, Z buffer (when tested) and level-0 texture lie
@@ -95,26 +105,29 @@ SpanFn pick(State& st) {
     st.fast_zwrite = st.zwrite;
     if (st.fast_ate && st.atst == ATST_NEVER && st.afail == AFAIL_FB_ONLY) st.fast_ate = false, st.fast_zwrite = false;
     if (work.general_only) return span_general;
-    if (st.fst_kind == SZ24 || st.fbmsk || st.date) return span_general;
+    if (st.fst_kind == SZ24 || st.date) return span_general;
     // RGB_ONLY keeps the frame's alpha on a 32-bit frame; on the others it
     // is FB_ONLY.
     st.fast_afail = st.afail == AFAIL_RGB_ONLY ? AFAIL_FB_ONLY : st.afail;
     if (st.fast_ate && st.afail == AFAIL_RGB_ONLY && st.fst_kind == SZ32) return span_general;
-    bool fga = st.fge || st.fast_ate;
+    // The alpha test without fog has loops without the fog arithmetic.
+    const int fga = st.fge ? FGA_FOG : st.fast_ate ? FGA_ATEST : FGA_NONE;
     int zk = -1;
     if (st.zte && !(st.ztst == ZTST_ALWAYS && !st.fast_zwrite)) zk = st.zs_kind;
     if (st.tme) {
         const Texture& x = st.tex;
-        if (x.need_lod || x.tfx > TFX_DECAL || (x.kind != TK8 && x.kind != TK32)) return span_general;
+        if (x.need_lod || x.tfx > TFX_DECAL || fast_kind(x.kind) < 0) return span_general;
     }
-    if (st.tme && st.fst && zk < 0 && !fga) st.sprite = pick_sprite(st);
-    st.apart = st.tme && !st.fst && buffers_apart(st, zk);
+    // The row copies and the steps store whole pixels: through a frame mask
+    // the fast loops go a pixel at a time.
+    if (st.tme && st.fst && zk < 0 && !fga && !st.fbmsk) st.sprite = pick_sprite(st);
+    st.apart = st.tme && !st.fst && !st.fbmsk && buffers_apart(st, zk);
     if (st.apart) st.stq = stq_const(st);
     const FastFns& f = st.fst_kind == SZ16 ? pick_frame<SZ16>(st, zk, fga) : pick_frame<SZ32>(st, zk, fga);
     st.tri = f.tri;
     // Untextured Gouraud triangles into a 32-bit frame with no depth test,
     // blend, fog or alpha test take row pairs where they can.
-    const bool plain = !st.tme && zk < 0 && !st.abe && st.iip && !fga && st.fst_kind == SZ32;
+    const bool plain = !st.tme && zk < 0 && !st.abe && st.iip && !fga && st.fst_kind == SZ32 && !st.fbmsk;
     if (plain && simd.avx2 && simd.wide && simd.avx512 && simd.widest && st.fb.l->pairs)
         st.tri_rest = f.tri, st.tri = st.fba ? tri_pairs_avx512<true> : tri_pairs_avx512<false>, st.holds = true;
     return f.span;
@@ -373,13 +386,14 @@ void fill_rect(const Buffer& buf, int x0, int y0, int x1, int y1, uint32_t v, ui
     }
 }
 
-// A flat sprite on a 32-bit frame with no test but an ALWAYS depth test, no
-// blend and no mask: the frame (and the Z buffer) take one value each.
+// A flat sprite on a 32-bit or 24-bit frame with no test but an ALWAYS depth
+// test and no blend: the frame (and the Z buffer) take one value each,
+// through FBMSK (a 24-bit frame keeps its top byte too).
 bool fill_fast(const State& st, const double* a, int x0, int y0, int x1, int y1) {
     // Blending that gives the source colour (a fade at its full weight) is
     // no blending.
     bool blends = st.abe && !blend_is_source(st, colour(a[AA]), true);
-    if (work.general_only || st.tme || st.fge || (st.ate && st.atst != ATST_ALWAYS) || st.date || blends || st.fbmsk || st.fst_kind != SZ32 ||
+    if (work.general_only || st.tme || st.fge || (st.ate && st.atst != ATST_ALWAYS) || st.date || blends || st.fst_kind == SZ16 ||
         st.scanmsk >= 2 || (st.zte && (st.ztst != ZTST_ALWAYS || st.zs_kind == SZ16)))
         return false;
     if (st.fb.l->hs != 5 || st.fb.l->ws != 6) return false;
@@ -389,7 +403,7 @@ bool fill_fast(const State& st, const double* a, int x0, int y0, int x1, int y1)
     uint32_t z = a[AZ] > st.zmax ? st.zmax : static_cast<uint32_t>(a[AZ]);
     auto fill = [&](int ya, int yb) {
         if (st.zwrite) fill_rect(st.zb, x0, ya, x1, yb, z, st.zs_kind == SZ24 ? 0xff000000u : 0);
-        fill_rect(st.fb, x0, ya, x1, yb, v, 0);
+        fill_rect(st.fb, x0, ya, x1, yb, v, st.fbmsk | (st.fst_kind == SZ24 ? 0xff000000u : 0));
         t_pixels += static_cast<uint64_t>(x1 - x0) * static_cast<uint64_t>(yb - ya);
     };
     if (t_band.n == 1) {

@@ -6,28 +6,25 @@
 namespace gsdraw {
 namespace {
 
-inline uint32_t expand16(uint32_t t, const Texture& x) {
-    uint32_t r = (t & 0x1f) << 3, g = ((t >> 5) & 0x1f) << 3, b = ((t >> 10) & 0x1f) << 3;
-    uint32_t a = (t & 0x8000) ? x.ta1 : (x.aem && !(t & 0x7fff)) ? 0 : x.ta0;
-    return r | g << 8 | b << 16 | a << 24;
-}
-
-inline uint32_t expand24(uint32_t t, const Texture& x) {
-    t &= 0xffffff;
-    return t | ((x.aem && !t) ? 0 : x.ta0) << 24;
-}
+inline uint32_t expand16(uint32_t t, const Texture& x) { return expand16(t, x.ta0, x.ta1, x.aem); }
+inline uint32_t expand24(uint32_t t, const Texture& x) { return expand24(t, x.ta0, x.aem); }
 
 }  // namespace
 
+// The CLUT expanded to 32 bits, indexed by the texel's byte: for the 4-bit
+// indices in the top byte of a 32-bit texel (PSMT4HL, PSMT4HH) every byte
+// value maps to the entry of its low or high nibble, so every kind that
+// reads a byte reads the table alike.
 const uint32_t* palette(int cpsm, uint32_t csa, const Texture& x) {
     bool c16 = cpsm == GS_PSMCT16 || cpsm == GS_PSMCT16S;
-    uint64_t key = uint64_t{csa} | uint64_t{c16} << 5 | uint64_t{x.ta0} << 8 | uint64_t{x.ta1} << 16 |
-                   uint64_t{x.aem} << 24;
+    const uint32_t nib = x.kind == TK4HL ? 1 : x.kind == TK4HH ? 2 : 0;
+    uint64_t key = uint64_t{csa} | uint64_t{c16} << 5 | uint64_t{nib} << 6 | uint64_t{x.ta0} << 8 |
+                   uint64_t{x.ta1} << 16 | uint64_t{x.aem} << 24;
     if (work.pal_valid && work.pal_key == key && !std::memcmp(work.pal_clut, GsClut(), sizeof work.pal_clut))
         return work.pal;
     work.gen++;
     for (uint32_t i = 0; i < 256; i++) {
-        uint32_t k = csa * 16 + i;
+        uint32_t k = csa * 16 + (nib == 1 ? i & 15 : nib == 2 ? i >> 4 : i);
         work.pal[i] = c16 ? expand16(GsClutEntry16(k), x) : GsClutEntry32(k);
     }
     work.pal_key = key;
@@ -47,9 +44,7 @@ inline uint32_t texel(const Texture& x, const Level& lv, uint32_t u, uint32_t v)
     case TK16: return expand16(rd16(m, a), x);
     case TK8: return x.pal[m[a]];
     case TK4: return x.pal[(m[a >> 1] >> ((a & 1) * 4)) & 15];
-    case TK8H: return x.pal[m[a + 3]];
-    case TK4HL: return x.pal[m[a + 3] & 15];
-    default: return x.pal[m[a + 3] >> 4];
+    default: return x.pal[m[a + 3]];   // PSMT8H, PSMT4HL, PSMT4HH (see palette)
     }
 }
 
@@ -140,11 +135,29 @@ uint32_t texture(const State& st, float s, float t, float q, int u16, int v16) {
     return lerp_texel(at_level(l0), at_level(l0 + 1), f16);
 }
 
+int fast_kind(int kind) {
+    switch (kind) {
+    case TK32:
+    case TK24:
+    case TK16:
+    case TK8:
+    case TK4: return kind;
+    case TK8H:
+    case TK4HL:
+    case TK4HH: return TK8;
+    default: return -1;
+    }
+}
+
 FastTex fast_tex(const Texture& x) {
     FastTex f;
     f.l = x.lv[0];
     f.pal = x.pal;
     f.m = mem();
+    f.ta0 = x.ta0, f.ta1 = x.ta1, f.aem = x.aem;
+    // The index in a 32-bit texel's top byte read as an 8-bit texel: its
+    // address is 4-aligned, so adding 3 never crosses the end of memory.
+    if (fast_kind(x.kind) == TK8 && x.kind != TK8) f.l.base += 3;
     auto axis = [](int mode, int size_log2, int lo, int hi, bool& clamp, int& a, int& b) {
         int max = (1 << size_log2) - 1;
         switch (mode) {

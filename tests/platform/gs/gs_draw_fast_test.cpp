@@ -22,15 +22,21 @@ using namespace gs_draw_fixture;
 // One state of the fast-path comparison: the frame, dithering, and a TEST,
 // ALPHA and CLAMP used for every primitive instead of the scene's own mix.
 struct FastCase {
-    const char* name;
-    int fpsm;
-    bool dither, colclamp, fba;
-    uint64_t test, alpha, clamp;   // test 0: the scene's own mix of tests
-    bool copies;                   // add 1:1 copy sprites (U from texel centres, V a quarter off)
+    const char* name = "";
+    int fpsm = GS_PSMCT32;
+    bool dither = false, colclamp = false, fba = false;
+    uint64_t test = 0, alpha = 0, clamp = 0;   // test 0: the scene's own mix of tests
+    bool copies = false;                       // add 1:1 copy sprites (U from texel centres, V a quarter off)
     int zpsm = GS_PSMZ24;
     uint32_t tbp = TBP;   // the 8-bit texture; the 32-bit one 0x100 blocks on, wrapping at 4 MiB
     bool pabe = false;
     bool big = false;   // 256 x 128 textures, several pages across and down (TBW 4)
+    // The format of the 8-bit texture's place (indexed formats through the
+    // CLUT at CSA 0 or csa, switched between primitives; 16-bit and 24-bit
+    // ones through TEXA), the CLUT's format, and FBMSK.
+    int tpsm = GS_PSMT8;
+    int csa = 0, cpsm = GS_PSMCT32;
+    uint32_t fbmsk = 0;
 };
 
 // A mixed scene (Z clear, then flat and Gouraud triangles and sprites,
@@ -43,10 +49,22 @@ std::vector<uint8_t> fast_scene(const FastCase& c, bool fast) {
     GsDrawSetFastPaths(fast);
     const uint32_t tbp32 = (c.tbp + 0x100) & 0x3fff;
     const uint32_t tbw = c.big ? 4 : 1, tw = c.big ? 256 : 16, th = c.big ? 128 : 16;
+    const bool indexed = c.tpsm == GS_PSMT8 || c.tpsm == GS_PSMT4 || c.tpsm == GS_PSMT8H || c.tpsm == GS_PSMT4HL ||
+                         c.tpsm == GS_PSMT4HH;
     for (uint32_t y = 0; y < th; y++)
         for (uint32_t x = 0; x < tw; x++) {
-            // A texel a page away in U or V differs too.
-            GsMemWritePixel(GS_PSMT8, c.tbp, tbw, x, y, (x * 16 + y + x / 64 * 37 + y / 32 * 91) & 255);
+            // A texel a page away in U or V differs too. The index formats
+            // kept in a 32-bit texel's top byte share it with other bits;
+            // 16-bit and 24-bit texels include 0 (TEXA's AEM) and both
+            // values of the 16-bit alpha bit.
+            const uint32_t v = (x * 16 + y + x / 64 * 37 + y / 32 * 91) & 255;
+            if (c.tpsm == GS_PSMT8H || c.tpsm == GS_PSMT4HL || c.tpsm == GS_PSMT4HH)
+                GsMemWritePixel(GS_PSMCT32, c.tbp, tbw, x, y, (x * 0x3517 + y * 0x9d) * 0x01010101u);
+            GsMemWritePixel(c.tpsm, c.tbp, tbw, x, y,
+                            c.tpsm == GS_PSMCT16 || c.tpsm == GS_PSMCT16S ? v * 0x8081
+                            : c.tpsm == GS_PSMCT24                        ? v * 0x010203
+                            : c.tpsm == GS_PSMT8 || c.tpsm == GS_PSMT8H   ? v
+                                                                          : v * 7 >> 3);
             GsMemWritePixel(GS_PSMCT32, tbp32, tbw, x, y, (x * 0x10 | y << 12 | (x ^ y) << 20) + (y & 1) * 0x81000000u);
         }
     for (uint32_t y = 0; y < 16; y++)
@@ -54,7 +72,8 @@ std::vector<uint8_t> fast_scene(const FastCase& c, bool fast) {
     reg(GS_ZBUF_1, 16 | uint64_t(c.zpsm & 0xf) << 24);
     reg(GS_TEST_1, 1 << 16 | 1 << 17);
     sprite(0, 0, 64, 64, rgba(9, 9, 9, 9));
-    reg(GS_FRAME_1, frame(c.fpsm));
+    reg(GS_FRAME_1, frame(c.fpsm, 0, 1, c.fbmsk));
+    reg(GS_TEXA, 0x30 | 1 << 15 | uint64_t{0xc0} << 32);
     reg(GS_COLCLAMP, c.colclamp);
     reg(GS_FBA_1, c.fba);
     reg(GS_DTHE, c.dither);
@@ -71,8 +90,10 @@ std::vector<uint8_t> fast_scene(const FastCase& c, bool fast) {
     };
     auto texture = [&](int tfx, bool tcc) {
         bool t8 = rnd(2);
-        uint64_t t = tex0(t8 ? GS_PSMT8 : GS_PSMCT32, c.big ? 8 : 4, c.big ? 7 : 4, tfx, tcc, 0, 0, 1, tbw) - TBP +
-                     (t8 ? c.tbp : tbp32);
+        // The CLUT is loaded again at every TEX0, from CSA 0 or c.csa.
+        const int csa = rnd(2) ? c.csa : 0;
+        uint64_t t = tex0(t8 ? c.tpsm : GS_PSMCT32, c.big ? 8 : 4, c.big ? 7 : 4, tfx, tcc, indexed ? c.cpsm : 0,
+                          indexed ? csa : 0, 1, tbw) - TBP + (t8 ? c.tbp : tbp32);
         reg(GS_TEX0_1, t);
     };
     for (int i = 0; i < 60; i++) {
@@ -561,6 +582,8 @@ TEST(GsDrawBands, AnyNumberOfWorkersDrawsTheSamePixels) {
         {"mixed scene, 32-bit frame", GS_PSMCT32, false, true, false, 0, 0x44, 0, false},
         {"display copy into 16S, dithered", GS_PSMCT16S, true, true, false, 0x31001, 0x44, 5, true},
         {"blended and depth-tested copies", GS_PSMCT32, false, false, true, 1 << 16 | 2 << 17, 0x44, 1 | 1 << 2, true},
+        {.name = "4-bit texels, frame mask", .fpsm = GS_PSMCT32, .colclamp = true, .alpha = 0x44, .copies = true,
+         .tpsm = GS_PSMT4, .csa = 3, .fbmsk = 0x0f0f3cc3},
     };
     for (const FastCase& c : CASES) {
         SCOPED_TRACE(c.name);
@@ -572,8 +595,9 @@ TEST(GsDrawBands, AnyNumberOfWorkersDrawsTheSamePixels) {
     }
 }
 
-// A flat fill through a frame-buffer mask has no fast loop: its pixels,
-// and only those, count as the general path's, on one worker or on bands.
+// A flat fill under the destination alpha test has no fast loop: its
+// pixels, and only those, count as the general path's, on one worker or on
+// bands.
 TEST(GsDrawBands, GeneralPathPixelsAreCounted) {
     for (int threads : {1, 8}) {
         SCOPED_TRACE(threads);
@@ -582,7 +606,7 @@ TEST(GsDrawBands, GeneralPathPixelsAreCounted) {
         reg(GS_FRAME_1, frame(GS_PSMCT32, 0, 2));
         reg(GS_SCISSOR_1, scissor(0, 127, 0, 127));
         sprite(0, 0, 128, 64, rgba(10, 20, 30, 40));
-        reg(GS_FRAME_1, frame(GS_PSMCT32, 0, 2, 0xff000000u));
+        reg(GS_TEST_1, 1 << 14);   // DATE: where the frame's alpha bit is 0, as everywhere here
         sprite(0, 64, 128, 128, rgba(50, 60, 70, 80));
         EXPECT_EQ(GsDrawPixelCount(), 128u * 128u);
         EXPECT_EQ(GsDrawGeneralPixelCount(), 128u * 64u);
@@ -713,6 +737,49 @@ TEST(GsDrawBands, TrianglesAreJudgedOnTheirTexelBox) {
     }
 }
 
+// Flat and Gouraud fills through FBMSK, sprites and triangles, with a depth
+// test ALWAYS (not written) or GEQUAL, over every frame format: the fast
+// fills and loops against the general path. A 24-bit frame keeps its top
+// byte whatever the mask.
+TEST(GsDrawState, MaskedFillsMatchTheGeneralPath) {
+    static constexpr struct {
+        const char* name;
+        int fpsm;
+        uint32_t fbmsk;
+    } CASES[] = {{"32-bit, alpha alone", GS_PSMCT32, 0x00ffffff}, {"32-bit, scattered bits", GS_PSMCT32, 0x81c3e7f0},
+                 {"24-bit, scattered bits", GS_PSMCT24, 0x5a0ff00f}, {"24-bit, colour kept", GS_PSMCT24, 0x00ffffff},
+                 {"16-bit, bits it drops and keeps", GS_PSMCT16, 0x8007f8f1}, {"16S, everything kept", GS_PSMCT16S, 0xffffffff}};
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> out[2];
+        for (int fast = 0; fast < 2; fast++) {
+            fresh(c.fpsm);
+            for (uint32_t i = 0; i < 64 * 64; i++) GsMemWritePixel(GS_PSMCT32, 0, 1, i & 63, i >> 6, i * 0x9e3779b1u);
+            GsDrawSetFastPaths(fast);
+            reg(GS_ZBUF_1, 16 | uint64_t{GS_PSMZ24 & 0xf} << 24 | uint64_t{1} << 32);   // Z not written
+            reg(GS_FRAME_1, frame(c.fpsm, 0, 1, c.fbmsk));
+            reg(GS_DTHE, 1);
+            reg(GS_DIMX, 0x6071243571603524ull);
+            for (int ztst : {1, 2}) {
+                reg(GS_TEST_1, 1 << 16 | ztst << 17);
+                sprite(3.5, 1, 61, 29.25, rgba(0x12, 0x80, 0xfe, 0x60 + ztst));
+                for (uint64_t attrs : {uint64_t{0}, IIP}) {
+                    reg(GS_PRIM, prim(GS_PRIM_TRI, attrs));
+                    reg(GS_RGBAQ, rgba(255, 0, 40, 200));
+                    xyz(1, 30);
+                    reg(GS_RGBAQ, rgba(0, 255, 90, 10));
+                    xyz(63, 34.5, 0x800000);
+                    reg(GS_RGBAQ, rgba(30, 60, 255, 130));
+                    xyz(20 + 20 * static_cast<double>(attrs != 0), 63, 0xffffff);
+                }
+            }
+            GsDrawSetFastPaths(true);
+            out[fast].assign(GsMem(), GsMem() + 64 * 8192);
+        }
+        expect_same_bytes(out[0], out[1]);
+    }
+}
+
 TEST(GsDrawState, FastPathsMatchTheGeneralPath) {
     // Frame and Z buffer must match byte for byte with and without the fast
     // loops, for each state the engine issues and its neighbours.
@@ -762,6 +829,43 @@ TEST(GsDrawState, FastPathsMatchTheGeneralPath) {
         {"textures over several pages", GS_PSMCT32, false, true, false, 0, 0x44, 0, false, GS_PSMZ24, TBP, false, true},
         {"region clamp, MIN above MAX", GS_PSMCT32, false, true, false, 0, 0x44, 2 | 2 << 2 | 9 << 4 | 3ull << 14 |
          9ull << 24 | 3ull << 34, false},
+        // Every texture format through its own loops: wrap modes, tests
+        // and blends across them (repeat's seam, where a bilinear tap wraps
+        // to the far texel, in every scene), CLUTs reloaded between
+        // primitives at another CSA.
+        {.name = "4-bit texels, repeat", .fpsm = GS_PSMCT32, .colclamp = true, .alpha = 0x44, .copies = true,
+         .tpsm = GS_PSMT4, .csa = 3},
+        {.name = "4-bit texels, region clamp, alpha GREATER, 16-bit CLUT", .fpsm = GS_PSMCT32, .colclamp = true,
+         .test = GREATER_40, .alpha = 0x44, .clamp = 2 | 2 << 2 | 2 << 4 | 13ull << 14 | 1ull << 24 | 11ull << 34,
+         .tpsm = GS_PSMT4, .csa = 2, .cpsm = GS_PSMCT16},
+        {.name = "4-bit texels over several pages, clamp", .fpsm = GS_PSMCT32, .colclamp = true, .alpha = 0x48,
+         .clamp = 1 | 1 << 2, .big = true, .tpsm = GS_PSMT4, .csa = 1},
+        {.name = "8-bit texels in the top byte, region repeat", .fpsm = GS_PSMCT32, .colclamp = true, .alpha = 0x44,
+         .clamp = 3 | 3 << 2 | 7 << 4 | 7 << 24, .copies = true, .tpsm = GS_PSMT8H},
+        {.name = "4-bit texels in the low top nibble, 16S frame, dithered", .fpsm = GS_PSMCT16S, .dither = true,
+         .colclamp = true, .alpha = 0x44, .copies = true, .tpsm = GS_PSMT4HL, .csa = 5},
+        {.name = "4-bit texels in the high top nibble, Z16, alpha keeping Z", .fpsm = GS_PSMCT32, .colclamp = true,
+         .test = GREATER_40 | 2 << 12, .alpha = 0x44, .copies = true, .zpsm = GS_PSMZ16, .tpsm = GS_PSMT4HH,
+         .csa = 7},
+        {.name = "16-bit texels, repeat, FBA", .fpsm = GS_PSMCT32, .colclamp = true, .fba = true, .alpha = 0x44,
+         .copies = true, .tpsm = GS_PSMCT16},
+        {.name = "16S texels, clamp, 16-bit frame, wrap", .fpsm = GS_PSMCT16, .dither = true, .alpha = 0x44,
+         .clamp = 1 | 1 << 2, .copies = true, .tpsm = GS_PSMCT16S},
+        {.name = "24-bit texels, region clamp, fixed weight", .fpsm = GS_PSMCT32, .colclamp = true,
+         .alpha = 0x64 | 0x30ull << 32, .clamp = 2 | 2 << 2 | 12ull << 14 | 12ull << 34, .copies = true,
+         .tpsm = GS_PSMCT24},
+        {.name = "24-bit texels over several pages, Z32", .fpsm = GS_PSMCT32, .colclamp = true, .alpha = 0x44,
+         .zpsm = GS_PSMZ32, .big = true, .tpsm = GS_PSMCT24},
+        // FBMSK: whole channels and scattered bits, on 32-bit and 16-bit
+        // frames (a 16-bit pixel keeps the mask's bits that it stores).
+        {.name = "frame mask keeping the colour", .fpsm = GS_PSMCT32, .colclamp = true, .alpha = 0x44,
+         .copies = true, .fbmsk = 0x00ffffff},
+        {.name = "frame mask of scattered bits, 4-bit texels", .fpsm = GS_PSMCT32, .colclamp = true, .test = GEQUAL,
+         .alpha = 0x48, .copies = true, .tpsm = GS_PSMT4, .fbmsk = 0x0f0f3cc3},
+        {.name = "frame mask over a 16-bit frame, dithered", .fpsm = GS_PSMCT16, .dither = true, .colclamp = true,
+         .alpha = 0x44, .copies = true, .fbmsk = 0x8003f8f0},
+        {.name = "frame mask over a 16S frame, alpha keeping the frame", .fpsm = GS_PSMCT16S, .colclamp = true,
+         .test = GREATER_40 | 1 << 12, .alpha = 0x44, .copies = true, .fbmsk = 0x00ff00ff},
     };
     for (const FastCase& c : CASES) {
         SCOPED_TRACE(c.name);

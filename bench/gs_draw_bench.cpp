@@ -231,11 +231,9 @@ void BM_GsDrawUvSpans(benchmark::State& state) {
 
 void reg(int r, uint64_t v) { GsRegWrite(r, v, 1); }
 
-// Builds a frame's record as a model scene would send it: a background
-// sprite that also clears Z, strips of 22 textured (bilinear, STQ) Gouraud
-// triangles of varied size with a depth test, and 64 x 64 blended sprites;
-// drawing is off while it is recorded.
-void record_scene(int strips, int sprites) {
+// A fresh GS recording with drawing off: the PSMT8 texture, the frame and
+// scissor over 640 x 448, and the Z buffer zbuf.
+void begin_record(uint64_t zbuf) {
     GifReset();
     GsRegsReset();
     GsRecordClear();
@@ -244,8 +242,16 @@ void record_scene(int strips, int sprites) {
     texture(GS_PSMT8);
     GsDrawSetEnabled(false);
     reg(GS_FRAME_1, uint64_t{FW / 64} << 16);
-    reg(GS_ZBUF_1, ZBP | uint64_t{GS_PSMZ24 & 0xf} << 24);
+    reg(GS_ZBUF_1, zbuf);
     reg(GS_SCISSOR_1, uint64_t{FW - 1} << 16 | uint64_t{FH - 1} << 48);
+}
+
+// Builds a frame's record as a model scene would send it: a background
+// sprite that also clears Z, strips of 22 textured (bilinear, STQ) Gouraud
+// triangles of varied size with a depth test, and 64 x 64 blended sprites;
+// drawing is off while it is recorded.
+void record_scene(int strips, int sprites) {
+    begin_record(ZBP | uint64_t{GS_PSMZ24 & 0xf} << 24);
     reg(GS_XYOFFSET_1, uint64_t{(2048 - FW / 2) * 16} | uint64_t{(2048 - FH / 2) * 16} << 32);
     reg(GS_COLCLAMP, 1);
     reg(GS_TEST_1, 1 << 16 | 1 << 17);   // ZTST ALWAYS for the clears
@@ -313,17 +319,8 @@ void BM_GsDrawRecordedFrame(benchmark::State& state) {
 // PSMT8, Z24 GEQUAL, blended, spread over the frame. ms per frame is the
 // figure; px/tri the pixels written per triangle.
 void BM_GsDrawSmallTriangles(benchmark::State& state) {
-    GifReset();
-    GsRegsReset();
-    GsRecordClear();
-    GsMemInit();
-    GsDrawInit();
-    texture(GS_PSMT8);
-    GsDrawSetEnabled(false);
-    reg(GS_FRAME_1, uint64_t{FW / 64} << 16);
     // Z tested, not written: every replay draws the same pixels.
-    reg(GS_ZBUF_1, ZBP | uint64_t{GS_PSMZ24 & 0xf} << 24 | uint64_t{1} << 32);
-    reg(GS_SCISSOR_1, uint64_t{FW - 1} << 16 | uint64_t{FH - 1} << 48);
+    begin_record(ZBP | uint64_t{GS_PSMZ24 & 0xf} << 24 | uint64_t{1} << 32);
     reg(GS_COLCLAMP, 1);
     reg(GS_TEST_1, 1 << 16 | 2 << 17);   // GEQUAL
     reg(GS_TEX0_1, tex0(GS_PSMT8));

@@ -422,6 +422,9 @@ struct Colours {
 // flat_blend_row), and no pixel of the triangle reads what another writes,
 // so taking the pixels in steps changes nothing. Rows of one or two pixels
 // (small triangles) no longer pay the four-pixel steps once per row.
+// UV triangles keep each pixel's U and V as integers instead (no
+// reciprocal); spans, UV textured or untextured, are drawn as triangles of
+// one row (span_steps).
 
 constexpr int STQ_BATCH = 64;
 

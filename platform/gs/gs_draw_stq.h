@@ -1,5 +1,6 @@
-// Textured STQ triangles in steps (see "Textured triangles in steps" in
-// gs_draw_internal.h): four pixels a step with SSE2, and, in files compiled
+// Textured triangles in steps, STQ or UV, and spans as triangles of one row
+// (see "Textured triangles in steps" in gs_draw_internal.h): four pixels a
+// step with SSE2, and, in files compiled
 // for AVX2, eight while more than four remain, one form of each step over
 // the register's width (gs_draw_lanes.h). The fast loops' files build
 // the SSE2 instances; gs_draw_avx2.cpp builds the AVX2 ones.

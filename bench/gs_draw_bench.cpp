@@ -263,13 +263,48 @@ void BM_GsDrawGouraudTriangles(benchmark::State& state) {
     report(state, host, start);
 }
 
+// Full-frame sprites one row a span in the states the game's new-game run
+// draws most, over a Z24 buffer that half of each row passes (GEQUAL):
+// range 0, untextured Gouraud blended with fog; 1, UV bilinear PSMCT32
+// modulated, blended and alpha-tested. Beside a memcpy of the frame.
+void BM_GsDrawUvSpans(benchmark::State& state) {
+    const bool textured = state.range(0) != 0;
+    GsMemInit();
+    GsDrawInit();
+    texture(GS_PSMCT32);
+    for (uint32_t y = 0; y < FH; y++)
+        for (uint32_t x = 0; x < FW; x++) GsMemWritePixel(GS_PSMZ32, ZBP * 32, FW / 64, x, y, (x * 3 + y) << 12);
+    uint64_t regs[GS_REG_MAX];
+    base_regs(regs);
+    regs[GS_ZBUF_1] = ZBP | uint64_t{GS_PSMZ24 & 0xf} << 24 | uint64_t{1} << 32;   // not written: every frame alike
+    regs[GS_TEST_1] = 1 << 16 | 2 << 17;
+    regs[GS_ALPHA_1] = 0x44;
+    regs[GS_FOGCOL] = 0x204060;
+    uint16_t prim = GS_PRIM_SPRITE | 1 << 3 | 1 << 6;
+    if (textured) {
+        regs[GS_TEX0_1] = tex0(GS_PSMCT32);
+        regs[GS_TEX1_1] = 1 << 5 | 1 << 6;
+        regs[GS_TEST_1] |= 1 | 6 << 1 | 0x20 << 4;   // alpha GREATER 0x20
+        prim |= 1 << 4 | 1 << 8;
+    } else {
+        prim |= 1 << 5;
+    }
+    GsVertex v[2] = {vtx(0, 0, 0x60336699, 0, 0, 0x400000), vtx(FW, FH, 0x60336699, 256, 256, 0x400000)};
+    v[0].f = v[1].f = 0x90;
+    double host = host_seconds(true);
+    Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        GsDrawPrim(regs, prim, 2, v);
+        benchmark::ClobberMemory();
+    }
+    report(state, host, start);
+}
+
 void reg(int r, uint64_t v) { GsRegWrite(r, v, 1); }
 
-// Builds a frame's record as a model scene would send it: a background
-// sprite that also clears Z, strips of 22 textured (bilinear, STQ) Gouraud
-// triangles of varied size with a depth test, and 64 x 64 blended sprites;
-// drawing is off while it is recorded.
-void record_scene(int strips, int sprites) {
+// A fresh GS recording with drawing off: the PSMT8 texture, the frame and
+// scissor over 640 x 448, and the Z buffer zbuf.
+void begin_record(uint64_t zbuf) {
     GifReset();
     GsRegsReset();
     GsRecordClear();
@@ -278,8 +313,16 @@ void record_scene(int strips, int sprites) {
     texture(GS_PSMT8);
     GsDrawSetEnabled(false);
     reg(GS_FRAME_1, uint64_t{FW / 64} << 16);
-    reg(GS_ZBUF_1, ZBP | uint64_t{GS_PSMZ24 & 0xf} << 24);
+    reg(GS_ZBUF_1, zbuf);
     reg(GS_SCISSOR_1, uint64_t{FW - 1} << 16 | uint64_t{FH - 1} << 48);
+}
+
+// Builds a frame's record as a model scene would send it: a background
+// sprite that also clears Z, strips of 22 textured (bilinear, STQ) Gouraud
+// triangles of varied size with a depth test, and 64 x 64 blended sprites;
+// drawing is off while it is recorded.
+void record_scene(int strips, int sprites) {
+    begin_record(ZBP | uint64_t{GS_PSMZ24 & 0xf} << 24);
     reg(GS_XYOFFSET_1, uint64_t{(2048 - FW / 2) * 16} | uint64_t{(2048 - FH / 2) * 16} << 32);
     reg(GS_COLCLAMP, 1);
     reg(GS_TEST_1, 1 << 16 | 1 << 17);   // ZTST ALWAYS for the clears
@@ -342,6 +385,49 @@ void BM_GsDrawRecordedFrame(benchmark::State& state) {
     state.counters["pixels"] = static_cast<double>(pixels);
 }
 
+// 140,000 triangles of about 5 pixels (the model scene's count and size),
+// recorded once and drawn again from the record: Gouraud, STQ bilinear
+// PSMT8, Z24 GEQUAL, blended, spread over the frame. ms per frame is the
+// figure; px/tri the pixels written per triangle.
+void BM_GsDrawSmallTriangles(benchmark::State& state) {
+    // Z tested, not written: every replay draws the same pixels.
+    begin_record(ZBP | uint64_t{GS_PSMZ24 & 0xf} << 24 | uint64_t{1} << 32);
+    reg(GS_COLCLAMP, 1);
+    reg(GS_TEST_1, 1 << 16 | 2 << 17);   // GEQUAL
+    reg(GS_TEX0_1, tex0(GS_PSMT8));
+    reg(GS_TEX1_1, 1 << 5 | 1 << 6);
+    reg(GS_ALPHA_1, 0x44);
+    reg(GS_PRIM, GS_PRIM_TRI | 1 << 3 | 1 << 4 | 1 << 6);
+    constexpr int TRIS = 140000;
+    uint32_t seed = 5;
+    auto rnd = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
+    };
+    for (int i = 0; i < TRIS; i++) {
+        // Legs of 2.5 to 4 pixels, at sixteenths.
+        const int x = rnd((FW - 8) * 16), y = rnd((FH - 8) * 16), dx = 40 + rnd(24), dy = 40 + rnd(24);
+        const uint64_t z = 0x100000 + static_cast<uint64_t>(i) * 16;
+        for (int k = 0; k < 3; k++) {
+            reg(GS_ST, uint64_t{std::bit_cast<uint32_t>(static_cast<float>(rnd(256)) / 256.0f)} |
+                           uint64_t{std::bit_cast<uint32_t>(static_cast<float>(rnd(256)) / 256.0f)} << 32);
+            reg(GS_RGBAQ, rgbaq(0x80000000u | static_cast<uint32_t>(rnd(0xffffff))));
+            reg(GS_XYZ2, static_cast<uint64_t>(x + (k == 1 ? dx : 0)) | static_cast<uint64_t>(y + (k == 2 ? dy : 0)) << 16 |
+                             z << 32);
+        }
+    }
+    GsDrawSetEnabled(true);
+    const GsFrame& f = GsRecordCurrent();
+    uint64_t pixels = 0;
+    for (auto _ : state) {
+        const uint64_t before = GsDrawPixelCount();
+        GsDrawReplay(f);
+        pixels = GsDrawPixelCount() - before;
+        benchmark::ClobberMemory();
+    }
+    state.counters["px/tri"] = static_cast<double>(pixels) / TRIS;
+}
+
 void BM_FrameMemset(benchmark::State& state) {
     for (auto _ : state) {
         std::memset(host_a, 1, FRAME_BYTES);
@@ -371,6 +457,8 @@ BENCHMARK(BM_GsDrawPsmt4Triangles)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmar
 BENCHMARK(BM_GsDrawMaskedFill)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GsDrawDisplayCopy)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GsDrawGouraudTriangles)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GsDrawUvSpans)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GsDrawSmallTriangles)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameMemset)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameMemcpy)->Unit(benchmark::kMicrosecond);
 // Strips, sprites, workers.

@@ -814,6 +814,53 @@ template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, int FGA, int F
     return written;
 }
 
+// A triangle, or with row a span's one row, drawn in steps (gs_draw_stq.h):
+// UV (FST) or STQ coordinates, or none (TK -1). A flat colour may make
+// MODULATE a copy, and a fixed alpha the blend one.
+template <int TK, bool FST, bool BIL, int ZK, bool IIP>
+[[gnu::always_inline]] inline uint64_t steps_draw(const State& st, const Tri& t, const Span* row) {
+    auto steps = [&](const StqConst& sc, __m128i flat) __attribute__((always_inline)) {
+        return simd.avx2 && simd.bmi2 && simd.wide ? tri_stq_avx2<TK, BIL, ZK, IIP, FST>(st, t, sc, flat, row)
+                                                   : tri_stq<TK, BIL, ZK, IIP, FST>(st, t, sc, flat, row);
+    };
+    if constexpr (IIP) {
+        return steps(st.stq, _mm_setzero_si128());
+    } else {
+        StqConst sc = st.stq;
+        const int r0 = channel(t.base[FR]), g0 = channel(t.base[FG]), b0 = channel(t.base[FB]),
+                  a0 = channel(t.base[FA]);
+        sc.c.tfx = flat_tfx(sc.c.tfx, r0, g0, b0, a0);
+        sc.o = pixel_out(st, t.ya, a0, TK < 0 || !sc.c.tcc);
+        return steps(sc, _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(r0) | static_cast<uint32_t>(g0) << 8 |
+                                                         static_cast<uint32_t>(b0) << 16 |
+                                                         static_cast<uint32_t>(a0) << 24)));
+    }
+}
+
+// A span in steps, as a triangle of one row whose planes are the span's
+// values (gy 0): the same integers at every pixel. False where its colours
+// pass 32 bits (lines' only).
+template <int TK, bool FST, bool BIL, int ZK, bool IIP>
+bool span_steps(const State& st, const Span& sp) {
+    Tri t;
+    int64_t gmax = 0;
+    for (int k = 0; k < FIXED; k++) {
+        t.base[k] = sp.fv[k] - sp.fd[k] * sp.xa, t.gx[k] = sp.fd[k], t.gy[k] = 0;
+        if (k <= FA) {
+            gmax = std::max(gmax, std::abs(sp.fd[k]));
+            t.c32[0][k] = low32(t.base[k]), t.c32[1][k] = low32(t.gx[k]), t.c32[2][k] = 0;
+        }
+    }
+    t.xa = sp.xa, t.xb = sp.xb, t.ya = sp.y, t.yb = sp.y + 1;
+    t.gmax = gmax, t.ext = sp.xb - sp.xa + 2;
+    t.inside = false, t.stq = false;
+    std::memset(t.sdx, 0, sizeof t.sdx);
+    std::memset(t.sdy, 0, sizeof t.sdy);
+    if (IIP && !colours_fit(t)) return false;
+    t_pixels += steps_draw<TK, FST, BIL, ZK, IIP>(st, t, &sp);
+    return true;
+}
+
 template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, int FGA, int FK>
 void span_fast(const State& st, Span& sp) {
     const int xa = sp.xa, xb = sp.xb;
@@ -844,6 +891,12 @@ void span_fast(const State& st, Span& sp) {
     if constexpr (TK < 0 && ZK < 0 && !IIP && !FGA && ABE && FK == SZ32) {
         if (o.blend && !(o.pabe && a0 < 0x80) && !o.msk) return flat_blend_row(frow, o, xa, xb - xa, r0, g0, b0, a0);
     }
+    // UV textured spans, and untextured ones with a depth test, fog or an
+    // alpha test, in steps where the state allows.
+    if constexpr (FK == SZ32 && (TK < 0 || TK == TK8 || TK == TK32) && (TK >= 0 ? FST : ZK >= 0 || FGA)) {
+        if (st.apart && span_steps<TK, FST, BIL, ZK, IIP>(st, sp)) return;
+    }
+    held_draw();   // pixels of this state held in steps land first
     FastTex tex;
     if constexpr (TK >= 0) tex = st.ftex, tex.m = m;
     // A V that does not change along the span (sprites) reads the same
@@ -864,27 +917,9 @@ void span_fast(const State& st, Span& sp) {
 template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, int FGA, int FK>
 [[gnu::noinline]] void tri_fast(const State& st, const Tri& t) {
     // The steps are built for 8-bit and 32-bit texels (gs_draw_stq.h).
-    if constexpr ((TK == TK8 || TK == TK32) && !FST && FK == SZ32) {
-        if (st.apart && (!IIP || colours_fit(t))) {
-            auto steps = [&](const StqConst& sc, __m128i flat) {
-                t_pixels += simd.avx2 && simd.bmi2 && simd.wide ? tri_stq_avx2<TK, BIL, ZK, IIP>(st, t, sc, flat)
-                                                               : tri_stq<TK, BIL, ZK, IIP>(st, t, sc, flat);
-            };
-            if constexpr (IIP) {
-                return steps(st.stq, _mm_setzero_si128());
-            } else {
-                // The flat colour may make MODULATE a copy, and a fixed
-                // alpha the blend one.
-                StqConst sc = st.stq;
-                const int r0 = channel(t.base[FR]), g0 = channel(t.base[FG]), b0 = channel(t.base[FB]),
-                          a0 = channel(t.base[FA]);
-                sc.c.tfx = flat_tfx(sc.c.tfx, r0, g0, b0, a0);
-                sc.o = pixel_out(st, t.ya, a0, !sc.c.tcc);
-                return steps(sc, _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(r0) | static_cast<uint32_t>(g0) << 8 |
-                                                                 static_cast<uint32_t>(b0) << 16 |
-                                                                 static_cast<uint32_t>(a0) << 24)));
-            }
-        }
+    if constexpr ((TK == TK8 || TK == TK32) && FK == SZ32) {
+        if (st.apart && (!IIP || colours_fit(t)))
+            return void(t_pixels += steps_draw<TK, FST, BIL, ZK, IIP>(st, t, nullptr));
         stq_held_draw();   // this state's batch, before its pixels
     }
     uint8_t* m = mem();

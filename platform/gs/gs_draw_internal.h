@@ -432,6 +432,9 @@ struct Colours {
 // flat_blend_row), and no pixel of the triangle reads what another writes,
 // so taking the pixels in steps changes nothing. Rows of one or two pixels
 // (small triangles) no longer pay the four-pixel steps once per row.
+// UV triangles keep each pixel's U and V as integers instead (no
+// reciprocal); spans, UV textured or untextured, are drawn as triangles of
+// one row (span_steps).
 
 constexpr int STQ_BATCH = 64;
 
@@ -617,10 +620,12 @@ SpriteFn sprite_fn(bool bil, bool fk16);
 // Textured STQ triangles in steps (gs_draw_stq.h): SSE2 and AVX2 builds.
 StqConst stq_const(const State& st);
 void stq_held_draw();
-template <int TK, bool BIL, int ZK, bool IIP>
-uint64_t tri_stq(const State& st, const Tri& t, const StqConst& sc, __m128i flat);
-template <int TK, bool BIL, int ZK, bool IIP>
-uint64_t tri_stq_avx2(const State& st, const Tri& t, const StqConst& sc, __m128i flat);
+// UV: U and V planes (FST) rather than S, T and Q; TK -1: untextured. row:
+// a span's one row (see span_steps), else null.
+template <int TK, bool BIL, int ZK, bool IIP, bool UV>
+uint64_t tri_stq(const State& st, const Tri& t, const StqConst& sc, __m128i flat, const Span* row);
+template <int TK, bool BIL, int ZK, bool IIP, bool UV>
+uint64_t tri_stq_avx2(const State& st, const Tri& t, const StqConst& sc, __m128i flat, const Span* row);
 
 // AVX2 (gs_draw_avx2.cpp): only where simd.avx2.
 template <bool BIL, int FK>

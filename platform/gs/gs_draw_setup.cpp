@@ -70,7 +70,8 @@ SpriteFn pick_sprite(const State& st) {
     }
 }
 
-// Whether a state's frame, Z buffer (when tested) and level-0 texture lie
+// Whether a state's frame, Z buffer (when tested) and level-0 texture (when
+// textured) lie
 // apart in memory over the scissor, no buffer's rows reaching past its
 // width or the end of memory: then no pixel of a primitive reads what
 // another writes, in whatever order they are drawn.
@@ -86,6 +87,7 @@ bool buffers_apart(const State& st, int zk) {
     uint64_t f0, f1, z0 = 0, z1 = 0;
     if (!rows(st.fb, f0, f1)) return false;
     if (zk >= 0 && (!rows(st.zb, z0, z1) || meet(f0, f1, z0, z1))) return false;
+    if (!st.tme) return true;
     const FastTex& x = st.ftex;
     const Level& l = x.l;
     if (l.amask != GS_MEM_SIZE - 1) return false;
@@ -121,7 +123,7 @@ SpanFn pick(State& st) {
     // The row copies and the steps store whole pixels: through a frame mask
     // the fast loops go a pixel at a time.
     if (st.tme && st.fst && zk < 0 && !fga && !st.fbmsk) st.sprite = pick_sprite(st);
-    st.apart = st.tme && !st.fst && !st.fbmsk && buffers_apart(st, zk);
+    st.apart = !st.fbmsk && buffers_apart(st, zk);
     if (st.apart) st.stq = stq_const(st);
     const FastFns& f = st.fst_kind == SZ16 ? pick_frame<SZ16>(st, zk, fga) : pick_frame<SZ32>(st, zk, fga);
     st.tri = f.tri;

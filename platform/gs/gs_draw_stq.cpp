@@ -36,7 +36,7 @@ StqConst stq_const(const State& st) {
     k.c = fast_const(st);
     k.o = pixel_out(st, 0, 0, false);
     const FastConst& c = k.c;
-    k.lanes = tex_lanes(st.ftex);
+    if (st.tme) k.lanes = tex_lanes(st.ftex);
     k.tws = _mm_set1_ps(st.ftex.tws), k.ths = _mm_set1_ps(st.ftex.ths);
     k.tmask = c.tcc ? _mm_setzero_si128() : _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
     k.fogc = _mm_setr_epi16(static_cast<short>(c.fog_r), static_cast<short>(c.fog_g), static_cast<short>(c.fog_b), 0,

@@ -1,5 +1,6 @@
-// Textured STQ triangles in steps (see "Textured triangles in steps" in
-// gs_draw_internal.h): four pixels a step with SSE2, and, in files compiled
+// Textured triangles in steps, STQ or UV, and spans as triangles of one row
+// (see "Textured triangles in steps" in gs_draw_internal.h): four pixels a
+// step with SSE2, and, in files compiled
 // for AVX2, eight while more than four remain, one form of each step over
 // the register's width (gs_draw_lanes.h). The fast loops' files build
 // the SSE2 instances; gs_draw_avx2.cpp builds the AVX2 ones.
@@ -247,7 +248,7 @@ template <bool IIP>
 // packs put them back in order. Fog, the alpha test and the blend are
 // choices made on the constants, once per step: as template parameters
 // they would multiply the loops.
-template <int TK, bool BIL, int ZK, bool IIP, class I, int L = pixels_of<I>()>
+template <int TK, bool BIL, int ZK, bool IIP, bool UV, class I, int L = pixels_of<I>()>
 GS_LANE uint64_t stq_step(uint8_t* m, const StqConst& sc, const StqRegs& r, const FastTex& tex, StqPixels& px, int j,
                           int n, __m128i flat) {
     using F = FloatOf<I>;
@@ -255,24 +256,35 @@ GS_LANE uint64_t stq_step(uint8_t* m, const StqConst& sc, const StqRegs& r, cons
     const PixelOut& o = sc.o;
     const I zero = splat32<I>(0);
     const I amask = wide<I>(_mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1));
-    // The pixels' [S T Q 0] turned into S, T and Q lanes.
-    const F p0 = stq_of<I>(px, j), p1 = stq_of<I>(px, j + 1), p2 = stq_of<I>(px, j + 2), p3 = stq_of<I>(px, j + 3);
-    const F st01 = lo32(p0, p1), st23 = lo32(p2, p3);
-    const F q = lows(hi32(p0, p1), hi32(p2, p3));
-    const F nz = neq(q, splat<I>(0.0f));
-    const F iq = or_(and_(nz, div(splat<I>(1.0f), q)), andnot(nz, splat<I>(1e30f)));
-    const I u = fixed16_lanes<I>(mul(mul(lows(st01, st23), iq), wide<I>(r.tws)));
-    const I v = fixed16_lanes<I>(mul(mul(highs(st01, st23), iq), wide<I>(r.ths)));
-    I tlo, thi;
-    sample_lanes<TK, BIL, I, L>(tex, sc.lanes, u, v, tlo, thi);
+    I tlo{}, thi{};
+    if constexpr (TK >= 0) {
+        // The pixels' [S T Q 0] turned into S, T and Q lanes; or their
+        // [U V] as integers, already in sixteenths of a texel.
+        const F p0 = stq_of<I>(px, j), p1 = stq_of<I>(px, j + 1), p2 = stq_of<I>(px, j + 2), p3 = stq_of<I>(px, j + 3);
+        const F st01 = lo32(p0, p1), st23 = lo32(p2, p3);
+        I u, v;
+        if constexpr (UV) {
+            u = bits(lows(st01, st23)), v = bits(highs(st01, st23));
+        } else {
+            const F q = lows(hi32(p0, p1), hi32(p2, p3));
+            const F nz = neq(q, splat<I>(0.0f));
+            const F iq = or_(and_(nz, div(splat<I>(1.0f), q)), andnot(nz, splat<I>(1e30f)));
+            u = fixed16_lanes<I>(mul(mul(lows(st01, st23), iq), wide<I>(r.tws)));
+            v = fixed16_lanes<I>(mul(mul(highs(st01, st23), iq), wide<I>(r.ths)));
+        }
+        sample_lanes<TK, BIL, I, L>(tex, sc.lanes, u, v, tlo, thi);
+    }
     I col = wide<I>(flat);
     if constexpr (IIP) {
         auto at = [&](int k) __attribute__((always_inline)) { return srai32(colour_of<I>(px, j + k), 16); };
         col = packus16(packs32(at(0), at(1)), packs32(at(2), at(3)));
     }
-    const I tmask = wide<I>(r.tmask);
-    I lo = tex_fn(lo8(col, zero), tlo, c.tfx, tmask);
-    I hi = tex_fn(hi8(col, zero), thi, c.tfx, tmask);
+    I lo = lo8(col, zero), hi = hi8(col, zero);
+    if constexpr (TK >= 0) {
+        const I tmask = wide<I>(r.tmask);
+        lo = tex_fn(lo, tlo, c.tfx, tmask);
+        hi = tex_fn(hi, thi, c.tfx, tmask);
+    }
     if (r.fge) {
         // F of each pixel in its R, G and B lanes.
         I f = stored<I>(px.f + j);
@@ -313,29 +325,29 @@ GS_LANE uint64_t stq_step(uint8_t* m, const StqConst& sc, const StqRegs& r, cons
 // The steps as SSE2 and as compiled for AVX2 (where the CPU has it): the
 // same lane operations, VEX-encoded, with BMI2's shifts for the addresses,
 // and eight pixels a step while more than four remain.
-template <int TK, bool BIL, int ZK, bool IIP>
+template <int TK, bool BIL, int ZK, bool IIP, bool UV>
 uint64_t stq_run(uint8_t* m, const StqConst& sc, const FastTex& tex, StqPixels& px, int n, __m128i flat) {
     const StqRegs r = stq_start<IIP>(sc, px, n);
     uint64_t written = 0;
-    for (int j = 0; j < n; j += 4) written += stq_step<TK, BIL, ZK, IIP, __m128i>(m, sc, r, tex, px, j, n, flat);
+    for (int j = 0; j < n; j += 4) written += stq_step<TK, BIL, ZK, IIP, UV, __m128i>(m, sc, r, tex, px, j, n, flat);
     return written;
 }
 
 #ifdef __AVX2__
-template <int TK, bool BIL, int ZK, bool IIP>
+template <int TK, bool BIL, int ZK, bool IIP, bool UV>
 uint64_t stq_run_avx2(uint8_t* m, const StqConst& sc, const FastTex& tex,
                                                          StqPixels& px, int n, __m128i flat) {
     const StqRegs r = stq_start<IIP>(sc, px, n);
     uint64_t written = 0;
     for (int j = 0; j < n;) {
         if (n - j > 4) {
-            written += stq_step<TK, BIL, ZK, IIP, __m256i>(m, sc, r, tex, px, j, n, flat);
+            written += stq_step<TK, BIL, ZK, IIP, UV, __m256i>(m, sc, r, tex, px, j, n, flat);
             j += 8;
         } else if (n - j > 2) {
-            written += stq_step<TK, BIL, ZK, IIP, __m128i>(m, sc, r, tex, px, j, n, flat);
+            written += stq_step<TK, BIL, ZK, IIP, UV, __m128i>(m, sc, r, tex, px, j, n, flat);
             j += 4;
         } else {
-            written += stq_step<TK, BIL, ZK, IIP, __m128i, 2>(m, sc, r, tex, px, j, n, flat);
+            written += stq_step<TK, BIL, ZK, IIP, UV, __m128i, 2>(m, sc, r, tex, px, j, n, flat);
             j += 4;
         }
     }
@@ -347,9 +359,11 @@ uint64_t stq_run_avx2(uint8_t* m, const StqConst& sc, const FastTex& tex,
 // shorter ones, most of a model's, pay more for the runs than they save.
 constexpr int STQ_LONG_ROW = 8;
 
-template <int TK, bool BIL, int ZK, bool IIP, StqRunFn RUN>
+// row: a span's one row instead of the triangle's (its planes are then
+// the span's values, gy 0).
+template <int TK, bool BIL, int ZK, bool IIP, bool UV, StqRunFn RUN>
 [[gnu::always_inline]] inline uint64_t tri_stq_body(const State& st, const Tri& t, const StqConst& sc,
-                                                    const FastTex& tex, __m128i flat) {
+                                                    const FastTex& tex, __m128i flat, const Span* row = nullptr) {
     constexpr StqRunFn run_fn = RUN;
     auto run = [&](StqPixels& px, int n) __attribute__((always_inline)) { return run_fn(mem(), sc, tex, px, n, flat); };
     const FastConst& c = sc.c;
@@ -364,8 +378,11 @@ template <int TK, bool BIL, int ZK, bool IIP, StqRunFn RUN>
     uint64_t written = 0;
     constexpr uint32_t zmax = zmax_of(ZK);
     const int64_t zadd = sc.zadd;
+    constexpr bool STQ = TK >= 0 && !UV;
     const __m128 dstq = _mm_setr_ps(static_cast<float>(t.sdx[0]), static_cast<float>(t.sdx[1]),
                                     static_cast<float>(t.sdx[2]), 0.0f);
+    // U and V in 16.16 sixteenths, as two 64-bit lanes.
+    const __m128i duv = _mm_set_epi64x(t.gx[FV], t.gx[FU]);
     // The colour planes modulo 2^32, which is all the lanes keep: a row's
     // first colour is their sum in 32-bit lanes.
     const __m128i bcol = _mm_load_si128(reinterpret_cast<const __m128i*>(t.c32[0]));
@@ -384,9 +401,11 @@ template <int TK, bool BIL, int ZK, bool IIP, StqRunFn RUN>
     const int64_t bz = t.base[FZ], gxz = t.gx[FZ], gyz = t.gy[FZ];
     const int64_t bf = t.base[FF], gxf = fge ? t.gx[FF] : 0, gyf = t.gy[FF];
     // The + dx * 0 keeps NaN planes as they always were.
-    const __m128d s0 = _mm_loadu_pd(t.s0), sdx = _mm_loadu_pd(t.sdx), sdy = _mm_loadu_pd(t.sdy);
+    // (Only STQ triangles set s0.)
+    const __m128d s0 = STQ ? _mm_loadu_pd(t.s0) : _mm_setzero_pd(), sdx = _mm_loadu_pd(t.sdx), sdy = _mm_loadu_pd(t.sdy);
     const __m128d sdx0 = _mm_mul_pd(sdx, _mm_setzero_pd());
-    const __m128d q0 = _mm_load_sd(t.s0 + 2), qdx = _mm_load_sd(t.sdx + 2), qdy = _mm_load_sd(t.sdy + 2);
+    const __m128d q0 = STQ ? _mm_load_sd(t.s0 + 2) : _mm_setzero_pd(), qdx = _mm_load_sd(t.sdx + 2),
+                  qdy = _mm_load_sd(t.sdy + 2);
     const __m128d qdx0 = _mm_mul_sd(qdx, _mm_setzero_pd());
     // A row's tables, and the values of the pixel it is at.
     struct At {
@@ -395,7 +414,7 @@ template <int TK, bool BIL, int ZK, bool IIP, StqRunFn RUN>
         const uint16_t* ztab;
         uint32_t zbase;
         int64_t fz, ff;
-        __m128i p;
+        __m128i p, uv;
         __m128 stq;
     };
     auto start = [&](int y, int xa) __attribute__((always_inline)) {
@@ -409,6 +428,11 @@ template <int TK, bool BIL, int ZK, bool IIP, StqRunFn RUN>
         }
         if (fge) a.ff = bf + gyf * y + gxf * xa;
         if constexpr (IIP) a.p = _mm_add_epi32(_mm_add_epi32(bcol, mul32(gycol, y)), mul32(dcol, xa));
+        if constexpr (UV) {
+            a.uv = _mm_set_epi64x(t.base[FV] + t.gy[FV] * y + t.gx[FV] * xa, t.base[FU] + t.gy[FU] * y + t.gx[FU] * xa);
+            return a;
+        }
+        if constexpr (!STQ) return a;
         // tri_span's S, T and Q, S and T in the lanes of one register.
         const __m128d ox = _mm_set1_pd(xa - t.fx0), oy = _mm_set1_pd(y - t.fy0);
         const __m128d st2 = _mm_add_pd(_mm_add_pd(_mm_add_pd(s0, _mm_mul_pd(sdx, ox)), _mm_mul_pd(sdy, oy)), sdx0);
@@ -443,14 +467,21 @@ template <int TK, bool BIL, int ZK, bool IIP, StqRunFn RUN>
         // pixel of the triangle writes what another reads, and the two
         // misses overlap.
         if (blend) px.cd[n] = rd32(m, fa);
-        _mm_store_ps(px.stq[n], a.stq);
+        if constexpr (UV) {
+            // [U V U V]: the integer parts, as fast_pixels takes them.
+            _mm_store_si128(reinterpret_cast<__m128i*>(px.stq[n]), _mm_shuffle_epi32(_mm_srli_epi64(a.uv, 16), 0x88));
+            a.uv = _mm_add_epi64(a.uv, duv);
+        } else if constexpr (STQ) {
+            _mm_store_ps(px.stq[n], a.stq);
+            a.stq = _mm_add_ps(a.stq, dstq);
+        }
         if constexpr (IIP) {
             _mm_store_si128(reinterpret_cast<__m128i*>(px.col[n]), a.p);
             a.p = _mm_add_epi32(a.p, dcol);
         }
         if (fge) px.f[n] = channel(a.ff);
         n += pass;
-        a.stq = _mm_add_ps(a.stq, dstq), a.fz += gxz, a.ff += gxf;
+        a.fz += gxz, a.ff += gxf;
     };
     // Pixels xa..xb-1 of the row started, each addressed on its own.
     auto pixels = [&](At& a, int xa, int xb, auto may_fill) __attribute__((always_inline)) {
@@ -466,7 +497,7 @@ template <int TK, bool BIL, int ZK, bool IIP, StqRunFn RUN>
     // box first, so that a pixel asks only for its slot.
     bool walked = false;
     if constexpr (IIP) {
-        if (held && every_row(st) && t.inside) {
+        if (!row && held && every_row(st) && t.inside) {
             if (n > STQ_BATCH - (t.xb - t.xa) * (t.yb - t.ya)) written += run(px, n), n = 0, stq_next_mark();
             tri_rows_inside(t, [&](int y, int xa, int xb) __attribute__((always_inline)) {
                 At a = start(y, xa);
@@ -475,7 +506,7 @@ template <int TK, bool BIL, int ZK, bool IIP, StqRunFn RUN>
             walked = true;
         }
     }
-    if (!walked) tri_rows(st, t, [&](int y, int xa, int xb) {
+    auto draw_row = [&](int y, int xa, int xb) {
         At a = start(y, xa);
         if (xb - xa < STQ_LONG_ROW) return pixels(a, xa, xb, std::true_type{});
         // A long row in runs inside one page of the frame and of the Z
@@ -496,7 +527,11 @@ template <int TK, bool BIL, int ZK, bool IIP, StqRunFn RUN>
             }
             x = end;
         }
-    });
+    };
+    if (row)
+        draw_row(row->y, row->xa, row->xb);
+    else if (!walked)
+        tri_rows(st, t, draw_row);
     if (held) {
         stq_held.n = n, stq_held.st = &st, stq_held.run = run_fn;
     } else if (n) {
@@ -507,15 +542,15 @@ template <int TK, bool BIL, int ZK, bool IIP, StqRunFn RUN>
 
 }  // namespace
 
-template <int TK, bool BIL, int ZK, bool IIP>
-uint64_t tri_stq(const State& st, const Tri& t, const StqConst& sc, __m128i flat) {
-    return tri_stq_body<TK, BIL, ZK, IIP, stq_run<TK, BIL, ZK, IIP>>(st, t, sc, st.ftex, flat);
+template <int TK, bool BIL, int ZK, bool IIP, bool UV>
+uint64_t tri_stq(const State& st, const Tri& t, const StqConst& sc, __m128i flat, const Span* row) {
+    return tri_stq_body<TK, BIL, ZK, IIP, UV, stq_run<TK, BIL, ZK, IIP, UV>>(st, t, sc, st.ftex, flat, row);
 }
 
 #ifdef __AVX2__
-template <int TK, bool BIL, int ZK, bool IIP>
-uint64_t tri_stq_avx2(const State& st, const Tri& t, const StqConst& sc, __m128i flat) {
-    return tri_stq_body<TK, BIL, ZK, IIP, stq_run_avx2<TK, BIL, ZK, IIP>>(st, t, sc, st.ftex, flat);
+template <int TK, bool BIL, int ZK, bool IIP, bool UV>
+uint64_t tri_stq_avx2(const State& st, const Tri& t, const StqConst& sc, __m128i flat, const Span* row) {
+    return tri_stq_body<TK, BIL, ZK, IIP, UV, stq_run_avx2<TK, BIL, ZK, IIP, UV>>(st, t, sc, st.ftex, flat, row);
 }
 #endif
 

@@ -780,6 +780,103 @@ TEST(GsDrawState, MaskedFillsMatchTheGeneralPath) {
     }
 }
 
+TEST(GsDrawState, UvStepsMatchTheGeneralPath) {
+    // UV triangles (Gouraud and flat, a few pixels to a few dozen wide),
+    // UV sprites whose rows start on odd pixels with widths 1 to 19, lines,
+    // and untextured Gouraud sprites under a depth test or fog: the steps'
+    // four- and eight-pixel forms against the general path, per depth
+    // format and test, alpha test and AFAIL, blend and wrap mode. The Z
+    // buffer holds a ramp, so a depth test passes part of each row.
+    static constexpr struct {
+        const char* name;
+        int zpsm, ztst;
+        uint64_t atest;   // TEST bits 0-15
+        uint64_t alpha, clamp;
+        bool bilinear;
+    } CASES[] = {
+        {"Z24 GEQUAL, blended, repeat", GS_PSMZ24, 2, 0, 0x44, 0, false},
+        {"Z32 GREATER, alpha GREATER keeping the frame, bilinear", GS_PSMZ32, 3, 1 | 6 << 1 | 0x40 << 4 | 1 << 12,
+         0x48, 0, true},
+        {"Z16 GEQUAL, alpha LESS dropping, clamp", GS_PSMZ16, 2, 1 | 1 << 1 | 0x60 << 4, 0x44, 1 | 1 << 2, false},
+        {"Z16S ALWAYS, alpha LEQUAL keeping Z, region clamp", GS_PSMZ16S, 1, 1 | 3 << 1 | 0x80 << 4 | 2 << 12, 0x19,
+         2 | 2 << 2 | 3ull << 14 | 12ull << 34, true},
+        {"no depth test, alpha NOTEQUAL, region repeat, FIX", -1, 0, 1 | 7 << 1 | 0x20 << 4, 0x64 | 0x30ull << 32,
+         3 | 3 << 2 | 7 << 4 | 7 << 24, true},
+        {"Z24 GREATER, alpha GEQUAL keeping Z", GS_PSMZ24, 3, 1 | 5 << 1 | 0x50 << 4 | 2 << 12, 0x44, 0, false},
+    };
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> out[3];
+        for (int run = 0; run < 3; run++) {
+            fresh();
+            GsDrawSetFastPaths(run != 0);
+            GsDrawSetWideSimd(run != 2);
+            for (uint32_t y = 0; y < 16; y++)
+                for (uint32_t x = 0; x < 16; x++) {
+                    GsMemWritePixel(GS_PSMT8, TBP, 1, x, y, (x * 16 + y * 7) & 255);
+                    GsMemWritePixel(GS_PSMCT32, TBP + 0x100, 1, x, y, (x * 0x1020 + y * 0x30401) | ((x ^ y) * 16) << 24);
+                    GsMemWritePixel(GS_PSMCT32, CBP, 1, x, y, (y * 16 + x) * 0x01030507u);
+                }
+            const bool z16 = (c.zpsm & 2) != 0;
+            if (c.zpsm >= 0) {
+                for (uint32_t y = 0; y < 64; y++)
+                    for (uint32_t x = 0; x < 64; x++)
+                        GsMemWritePixel(c.zpsm == GS_PSMZ24 ? GS_PSMZ32 : c.zpsm, 16 * 32, 1, x, y,
+                                        (x * 64 + y * 17) * (z16 ? 8 : 2048) | (c.zpsm == GS_PSMZ24 ? (x ^ y) << 24 : 0));
+                reg(GS_ZBUF_1, 16 | uint64_t(c.zpsm & 0xf) << 24);
+            }
+            reg(GS_TEST_1, c.atest | (c.zpsm >= 0 ? 1 << 16 | uint64_t(c.ztst) << 17 : 0));
+            reg(GS_ALPHA_1, c.alpha);
+            reg(GS_CLAMP_1, c.clamp);
+            reg(GS_FOGCOL, 0x4080c0);
+            reg(GS_TEX1_1, c.bilinear ? 1 << 5 | 1 << 6 : 0);
+            uint32_t seed = 9;
+            auto rnd = [&seed](uint32_t n) {
+                seed = seed * 1103515245u + 12345u;
+                return (seed >> 16) % n;
+            };
+            auto vertex = [&](double x, double y) {
+                reg(GS_RGBAQ, rgba(static_cast<int>(rnd(256)), static_cast<int>(rnd(256)), static_cast<int>(rnd(256)),
+                                   static_cast<int>(rnd(256))));
+                reg(GS_UV, rnd(16 * 40) | rnd(16 * 40) << 16);
+                reg(GS_XYZF2, uint64_t(x * 16) | uint64_t(y * 16) << 16 |
+                                  uint64_t{rnd(4096) * (z16 ? 16 : 4096)} << 32 | uint64_t{rnd(256)} << 56);
+            };
+            for (int i = 0; i < 80; i++) {
+                const bool t8 = rnd(2);
+                reg(GS_TEX0_1, tex0(t8 ? GS_PSMT8 : GS_PSMCT32, 4, 4, static_cast<int>(rnd(2)), rnd(2), 0, 0, 1) +
+                                   (t8 ? 0 : 0x100));
+                const uint64_t attrs = TME | FST | (rnd(3) ? IIP : 0) | (rnd(2) ? ABE : 0) | (rnd(2) ? FGE : 0);
+                const int kind = static_cast<int>(rnd(8));
+                if (kind < 5) {
+                    // Triangles of a few pixels (most) to a few dozen across.
+                    reg(GS_PRIM, prim(GS_PRIM_TRI, attrs));
+                    const double x0 = rnd(56 * 16) / 16.0, y0 = rnd(56 * 16) / 16.0, size = kind ? 4 : 30;
+                    const uint32_t span = static_cast<uint32_t>(size * 16);
+                    for (int k = 0; k < 3; k++) vertex(x0 + rnd(span) / 16.0, y0 + rnd(span) / 16.0);
+                } else if (kind < 7) {
+                    // A sprite from an odd pixel, 1 to 19 wide; or untextured
+                    // Gouraud (its colour from the second vertex).
+                    reg(GS_PRIM, prim(GS_PRIM_SPRITE, kind == 6 ? (attrs & ~TME) | IIP : attrs));
+                    const double x = 2 * rnd(20) + 1, y = rnd(50);
+                    vertex(x - 0.5, y);
+                    vertex(x - 0.5 + 1 + rnd(19), y + 1 + rnd(12));
+                } else {
+                    reg(GS_PRIM, prim(GS_PRIM_LINE, attrs));
+                    vertex(rnd(60), rnd(60));
+                    vertex(rnd(60), rnd(60));
+                }
+            }
+            GsDrawSetFastPaths(true);
+            GsDrawSetWideSimd(true);
+            EXPECT_GT(drawn().size(), 300u);
+            out[run].assign(GsMem(), GsMem() + 256 * 1024);
+        }
+        expect_same_bytes(out[0], out[1]);
+        expect_same_bytes(out[0], out[2]);
+    }
+}
+
 TEST(GsDrawState, FastPathsMatchTheGeneralPath) {
     // Frame and Z buffer must match byte for byte with and without the fast
     // loops, for each state the engine issues and its neighbours.

@@ -893,7 +893,7 @@ void span_fast(const State& st, Span& sp) {
     }
     // UV textured spans, and untextured ones with a depth test, fog or an
     // alpha test, in steps where the state allows.
-    if constexpr (FK == SZ32 && (TK < 0 || TK == TK8 || TK == TK32) && (TK >= 0 ? FST : ZK >= 0 || FGA)) {
+    if constexpr (FK == SZ32 && (TK < 0 || TK == TK4 || TK == TK8 || TK == TK32) && (TK >= 0 ? FST : ZK >= 0 || FGA)) {
         if (st.apart && span_steps<TK, FST, BIL, ZK, IIP>(st, sp)) return;
     }
     held_draw();   // pixels of this state held in steps land first
@@ -916,8 +916,8 @@ void span_fast(const State& st, Span& sp) {
 // row pairs, whose triangles then skip this one's set-up of its frame.
 template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, int FGA, int FK>
 [[gnu::noinline]] void tri_fast(const State& st, const Tri& t) {
-    // The steps are built for 8-bit and 32-bit texels (gs_draw_stq.h).
-    if constexpr ((TK == TK8 || TK == TK32) && FK == SZ32) {
+    // The steps are built for 4-, 8- and 32-bit texels (gs_draw_stq.h).
+    if constexpr ((TK == TK4 || TK == TK8 || TK == TK32) && FK == SZ32) {
         if (st.apart && (!IIP || colours_fit(t)))
             return void(t_pixels += steps_draw<TK, FST, BIL, ZK, IIP>(st, t, nullptr));
         stq_held_draw();   // this state's batch, before its pixels

@@ -90,11 +90,16 @@ bool buffers_apart(const State& st, int zk) {
     if (!st.tme) return true;
     const FastTex& x = st.ftex;
     const Level& l = x.l;
-    if (l.amask != GS_MEM_SIZE - 1) return false;
+    // 4-bit textures are addressed in nibbles: their extent is compared in
+    // bytes, rounded outwards.
+    const uint64_t units = l.amask + uint64_t{1};
+    if (units != GS_MEM_SIZE && units != 2 * GS_MEM_SIZE) return false;
+    const int nib = units != GS_MEM_SIZE;
     auto top = [](bool clamp, int a, int b) { return static_cast<uint64_t>(clamp ? std::max(a, b) : a | b); };
-    const uint64_t t0 = l.base;
-    const uint64_t t1 = t0 + (top(x.vclamp, x.va, x.vb) >> l.hs) * l.rowpages + ((top(x.uclamp, x.ua, x.ub) >> l.ws) + 1) * l.page;
-    return t1 <= GS_MEM_SIZE && !meet(t0, t1, f0, f1) && (zk < 0 || !meet(t0, t1, z0, z1));
+    const uint64_t n1 =
+        l.base + (top(x.vclamp, x.va, x.vb) >> l.hs) * l.rowpages + ((top(x.uclamp, x.ua, x.ub) >> l.ws) + 1) * l.page;
+    const uint64_t t0 = uint64_t{l.base} >> nib, t1 = (n1 + nib) >> nib;
+    return n1 <= units && !meet(t0, t1, f0, f1) && (zk < 0 || !meet(t0, t1, z0, z1));
 }
 
 // The span loop for a state: a fast loop made for its frame, depth, texture

@@ -786,13 +786,15 @@ TEST(GsDrawState, UvStepsMatchTheGeneralPath) {
     // and untextured Gouraud sprites under a depth test or fog: the steps'
     // four- and eight-pixel forms against the general path, per depth
     // format and test, alpha test and AFAIL, blend and wrap mode. The Z
-    // buffer holds a ramp, so a depth test passes part of each row.
+    // buffer holds a ramp, so a depth test passes part of each row. The
+    // indexed texture is 8-bit, or 4-bit (nibble-addressed, 16 CLUT entries).
     static constexpr struct {
         const char* name;
         int zpsm, ztst;
         uint64_t atest;   // TEST bits 0-15
         uint64_t alpha, clamp;
         bool bilinear;
+        int tpsm = GS_PSMT8;
     } CASES[] = {
         {"Z24 GEQUAL, blended, repeat", GS_PSMZ24, 2, 0, 0x44, 0, false},
         {"Z32 GREATER, alpha GREATER keeping the frame, bilinear", GS_PSMZ32, 3, 1 | 6 << 1 | 0x40 << 4 | 1 << 12,
@@ -803,6 +805,12 @@ TEST(GsDrawState, UvStepsMatchTheGeneralPath) {
         {"no depth test, alpha NOTEQUAL, region repeat, FIX", -1, 0, 1 | 7 << 1 | 0x20 << 4, 0x64 | 0x30ull << 32,
          3 | 3 << 2 | 7 << 4 | 7 << 24, true},
         {"Z24 GREATER, alpha GEQUAL keeping Z", GS_PSMZ24, 3, 1 | 5 << 1 | 0x50 << 4 | 2 << 12, 0x44, 0, false},
+        {"4-bit, no depth test, alpha GREATER, blended, bilinear", -1, 0, 1 | 6 << 1 | 0x30 << 4, 0x44, 0, true,
+         GS_PSMT4},
+        {"4-bit, Z24 GEQUAL, alpha GEQUAL keeping Z, clamp", GS_PSMZ24, 2, 1 | 5 << 1 | 0x28 << 4 | 2 << 12, 0x48,
+         1 | 1 << 2, false, GS_PSMT4},
+        {"4-bit, Z16 GREATER, region repeat, FIX", GS_PSMZ16, 3, 0, 0x64 | 0x30ull << 32, 3 | 3 << 2 | 7 << 4 | 7 << 24,
+         true, GS_PSMT4},
     };
     for (const auto& c : CASES) {
         SCOPED_TRACE(c.name);
@@ -813,7 +821,8 @@ TEST(GsDrawState, UvStepsMatchTheGeneralPath) {
             GsDrawSetWideSimd(run != 2);
             for (uint32_t y = 0; y < 16; y++)
                 for (uint32_t x = 0; x < 16; x++) {
-                    GsMemWritePixel(GS_PSMT8, TBP, 1, x, y, (x * 16 + y * 7) & 255);
+                    GsMemWritePixel(c.tpsm, TBP, 1, x, y,
+                                    c.tpsm == GS_PSMT4 ? (x * 5 + y * 3) & 15 : (x * 16 + y * 7) & 255);
                     GsMemWritePixel(GS_PSMCT32, TBP + 0x100, 1, x, y, (x * 0x1020 + y * 0x30401) | ((x ^ y) * 16) << 24);
                     GsMemWritePixel(GS_PSMCT32, CBP, 1, x, y, (y * 16 + x) * 0x01030507u);
                 }
@@ -844,7 +853,7 @@ TEST(GsDrawState, UvStepsMatchTheGeneralPath) {
             };
             for (int i = 0; i < 80; i++) {
                 const bool t8 = rnd(2);
-                reg(GS_TEX0_1, tex0(t8 ? GS_PSMT8 : GS_PSMCT32, 4, 4, static_cast<int>(rnd(2)), rnd(2), 0, 0, 1) +
+                reg(GS_TEX0_1, tex0(t8 ? c.tpsm : GS_PSMCT32, 4, 4, static_cast<int>(rnd(2)), rnd(2), 0, 0, 1) +
                                    (t8 ? 0 : 0x100));
                 const uint64_t attrs = TME | FST | (rnd(3) ? IIP : 0) | (rnd(2) ? ABE : 0) | (rnd(2) ? FGE : 0);
                 const int kind = static_cast<int>(rnd(8));

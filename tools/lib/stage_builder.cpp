@@ -1,30 +1,18 @@
 #include "tools/lib/stage_builder.h"
 
-#include <cstring>
-
+#include "tools/lib/bytes.h"
 #include "tools/lib/msg_builder.h"
 
 namespace mk {
 namespace {
 
-// Little-endian bytes appended or written in place.
-struct Bytes {
-    std::vector<uint8_t> b;
-
-    uint32_t Here() const { return static_cast<uint32_t>(b.size()); }
-    template <typename T>
-    uint32_t Put(const T& v) {
-        const uint32_t at = Here();
-        const auto* p = reinterpret_cast<const uint8_t*>(&v);
-        b.insert(b.end(), p, p + sizeof v);
-        return at;
-    }
-    void Put32(int32_t v) { Put(v); }
-    void Set32(uint32_t at, int32_t v) { std::memcpy(&b[at], &v, sizeof v); }
-    void Align4() {
-        while (b.size() % 4) b.push_back(0);
-    }
-};
+// Appends `v` (little-endian, as the host lays it out) and answers where it starts.
+template <typename T>
+uint32_t Place(Bytes& b, const T& v) {
+    const auto at = static_cast<uint32_t>(b.size());
+    Append(b, v);
+    return at;
+}
 
 }  // namespace
 
@@ -63,77 +51,76 @@ std::vector<uint8_t> BuildStageFile(const StageFile& s, StageFileLayout* out) {
     c.potch = s.potch;
     c.skill_point = s.skill_point;
     c.bgm_id = s.bgm_id;
-    f.Put(c);
-    auto set_pos = [&](size_t field, uint32_t at) { f.Set32(static_cast<uint32_t>(field), static_cast<int32_t>(at)); };
+    Place(f, c);
 
     if (!s.groups.empty()) {
         const int n = static_cast<int>(s.groups.size());
-        l.unit_block = f.Put(STAGE_UNIT_BLOCK_HEADER{static_cast<s16>(n), 0});
-        const uint32_t table = f.Here();
-        for (int i = 0; i < 2 * n; i++) f.Put32(0);
+        l.unit_block = Place(f, STAGE_UNIT_BLOCK_HEADER{static_cast<s16>(n), 0});
+        const uint32_t table = static_cast<uint32_t>(f.size());
+        for (int i = 0; i < 2 * n; i++) AppendU32(f, 0);
         for (int g = 0; g < n; g++) {
             const StageGroup& grp = s.groups[g];
-            const uint32_t gh = f.Put(STAGE_UNIT_GROUP_HEADER{static_cast<s16>(grp.units.size()), 8,
+            const uint32_t gh = Place(f, STAGE_UNIT_GROUP_HEADER{static_cast<s16>(grp.units.size()), 8,
                                                               static_cast<s16>(sizeof(STAGE_UNIT_DATA)), 0});
-            for (const STAGE_UNIT_DATA& u : grp.units) f.Put(u);
-            f.Set32(table + 4 * g, static_cast<int32_t>(gh));
+            for (const STAGE_UNIT_DATA& u : grp.units) Place(f, u);
+            SetU32(f, table + 4 * g, static_cast<int32_t>(gh));
             l.group_headers.push_back(gh);
             uint32_t lh = 0;
             if (grp.has_layout) {
-                lh = f.Put(STAGE_UNIT_LAYOUT_HEADER{static_cast<s16>(grp.layout.size()), 8,
+                lh = Place(f, STAGE_UNIT_LAYOUT_HEADER{static_cast<s16>(grp.layout.size()), 8,
                                                     static_cast<s16>(sizeof(STAGE_LAYOUT_DATA)), 0});
-                for (const STAGE_LAYOUT_DATA& d : grp.layout) f.Put(d);
-                f.Set32(table + 4 * (n + g), static_cast<int32_t>(lh));
+                for (const STAGE_LAYOUT_DATA& d : grp.layout) Place(f, d);
+                SetU32(f, table + 4 * (n + g), static_cast<int32_t>(lh));
             }
             l.layout_headers.push_back(lh);
         }
-        set_pos(offsetof(STAGE_DATA_COMMON, unit_bheader_pos), l.unit_block);
+        SetU32(f, offsetof(STAGE_DATA_COMMON, unit_bheader_pos), l.unit_block);
     }
     if (s.has_items) {
-        l.item_block = f.Put(STAGE_ITEM_BLOCK_HEADER{static_cast<s16>(s.items.size()), 0});
-        const uint32_t table = f.Here();
-        for (size_t i = 0; i < s.items.size(); i++) f.Put32(0);
+        l.item_block = Place(f, STAGE_ITEM_BLOCK_HEADER{static_cast<s16>(s.items.size()), 0});
+        const uint32_t table = static_cast<uint32_t>(f.size());
+        for (size_t i = 0; i < s.items.size(); i++) AppendU32(f, 0);
         for (size_t i = 0; i < s.items.size(); i++) {
             const StageItem& it = s.items[i];
-            const uint32_t at = f.Put(STAGE_ITEM_DATA{static_cast<s16>(it.kinds.size()), it.gpos,
+            const uint32_t at = Place(f, STAGE_ITEM_DATA{static_cast<s16>(it.kinds.size()), it.gpos,
                                                       static_cast<u8>(it.treasure), static_cast<u8>(it.dir), 0});
-            for (const STAGE_ITEM_KIND& k : it.kinds) f.Put(k);
-            f.Set32(table + 4 * static_cast<uint32_t>(i), static_cast<int32_t>(at));
+            for (const STAGE_ITEM_KIND& k : it.kinds) Place(f, k);
+            SetU32(f, table + 4 * static_cast<uint32_t>(i), static_cast<int32_t>(at));
             l.item_records.push_back(at);
         }
-        set_pos(offsetof(STAGE_DATA_COMMON, item_bheader_pos), l.item_block);
+        SetU32(f, offsetof(STAGE_DATA_COMMON, item_bheader_pos), l.item_block);
     }
     if (s.has_conditions) {
         STAGE_BCONDITION_BLOCK_HEADER h{};
         h.game_conditon_nums = static_cast<s16>(s.events.size());
-        l.condition_block = f.Put(h);
-        const int32_t win = static_cast<int32_t>(f.Put(s.win));
-        const int32_t lose = static_cast<int32_t>(f.Put(s.lose));
-        const int32_t events = static_cast<int32_t>(f.Here());
-        for (const STAGE_GCONDITION_DATA& e : s.events) f.Put(e);
-        f.Set32(l.condition_block + 4, win);
-        f.Set32(l.condition_block + 8, lose);
-        f.Set32(l.condition_block + 12, s.events.empty() ? 0 : events);
-        set_pos(offsetof(STAGE_DATA_COMMON, bcondition_bheader_pos), l.condition_block);
+        l.condition_block = Place(f, h);
+        const int32_t win = static_cast<int32_t>(Place(f, s.win));
+        const int32_t lose = static_cast<int32_t>(Place(f, s.lose));
+        const int32_t events = static_cast<int32_t>(static_cast<uint32_t>(f.size()));
+        for (const STAGE_GCONDITION_DATA& e : s.events) Place(f, e);
+        SetU32(f, l.condition_block + 4, win);
+        SetU32(f, l.condition_block + 8, lose);
+        SetU32(f, l.condition_block + 12, s.events.empty() ? 0 : events);
+        SetU32(f, offsetof(STAGE_DATA_COMMON, bcondition_bheader_pos), l.condition_block);
     }
     if (s.has_rank) {
-        l.rank_info = f.Put(s.rank);
-        set_pos(offsetof(STAGE_DATA_COMMON, rank_info_pos), l.rank_info);
+        l.rank_info = Place(f, s.rank);
+        SetU32(f, offsetof(STAGE_DATA_COMMON, rank_info_pos), l.rank_info);
     }
-    const uint32_t graphics = f.Put(STAGE_GRAPHICS_INFO{{255, 255, 255, 128}, {64, 128, 255, 64}});
-    set_pos(offsetof(STAGE_DATA_COMMON, graphics_info_pos), graphics);
-    f.Align4();
-    f.Set32(0, static_cast<int32_t>(f.Here()));
+    const uint32_t graphics = Place(f, STAGE_GRAPHICS_INFO{{255, 255, 255, 128}, {64, 128, 255, 64}});
+    SetU32(f, offsetof(STAGE_DATA_COMMON, graphics_info_pos), graphics);
+    AlignTo(f, 4);
+    SetU32(f, 0, static_cast<int32_t>(static_cast<uint32_t>(f.size())));
     if (out) *out = l;
-    return f.b;
+    return f;
 }
 
 std::vector<uint8_t> BuildStageAllData(const std::vector<STAGE_ALLDATA>& rows) {
     Bytes f;
-    f.Put(STAGE_ALLDATA_HEADER{1, static_cast<s16>(rows.size()), sizeof(STAGE_ALLDATA_HEADER),
+    Place(f, STAGE_ALLDATA_HEADER{1, static_cast<s16>(rows.size()), sizeof(STAGE_ALLDATA_HEADER),
                                sizeof(STAGE_ALLDATA), {0, 0}});
-    for (const STAGE_ALLDATA& r : rows) f.Put(r);
-    return f.b;
+    for (const STAGE_ALLDATA& r : rows) Place(f, r);
+    return f;
 }
 
 std::vector<uint8_t> BuildStageMessages(const std::vector<std::string>& texts) {

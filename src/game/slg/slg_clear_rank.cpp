@@ -5,7 +5,6 @@
 #include "src/game/slg/slg_gamework.h"
 #include "src/game/slg/slg_grid_attr.h"
 #include "src/game/slg/slg_item.h"
-#include "src/game/slg/slg_setup.h"
 #include "src/game/slg/slg_status.h"
 #include "src/game/slg/slg_turn.h"
 #include "src/game/slg/slg_unit.h"

@@ -15,7 +15,6 @@
 #include "src/game/slg/slg_item.h"
 #include "src/game/slg/slg_misc.h"
 #include "src/game/slg/slg_setup.h"
-#include "src/game/slg/slg_turn.h"
 #include "src/game/slg/slg_unit_data.h"
 #include "src/game/sys/g_dataload.h"
 #include "src/sys/s_dar.h"

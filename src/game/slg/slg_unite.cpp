@@ -11,6 +11,8 @@ int SlgUnite_CheckMemberStatus(int) { return 0; }
 int SlgUnite_CheckUsableUniteAttack(int, int) { return 0; }
 int SlgUnite_GetJoinCharaNums(int) { return 0; }
 int SlgUnite_GetJoinCharaID(int, int) { return 0; }
+int SlgUnite_GetJoinUnitIndex(int, int) { return -1; }
+int SlgUnite_IsJoinZav(int) { return 0; }
 int SlgUnite_GetFormationType(int) { return -1; }
 int SlgUnite_GetSubFormationType(int) { return -1; }
 int SlgUnite_GetFixFormationType(int) { return -1; }

@@ -15,6 +15,10 @@ int SlgUnite_CheckMemberStatus(int unite_id);
 int SlgUnite_CheckUsableUniteAttack(int unit_index, int slot);
 int SlgUnite_GetJoinCharaNums(int unite_id);
 int SlgUnite_GetJoinCharaID(int unite_id, int i);
+// The unit holding member `no`, -1 for an empty slot.
+int SlgUnite_GetJoinUnitIndex(int unite_id, int no);
+// The kin character a unite attack carries (0 none).
+int SlgUnite_IsJoinZav(int unite_id);
 // Area types of the formations; negative: none.
 int SlgUnite_GetFormationType(int unite_id);
 int SlgUnite_GetSubFormationType(int unite_id);

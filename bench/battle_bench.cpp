@@ -20,7 +20,11 @@
 #include "src/game/g_event_load.h"
 #include "src/game/g_main.h"
 #include "src/game/g_shadow.h"
+#include "src/game/slg/slg_calc.h"
 #include "src/game/slg/slg_chara.h"
+#include "src/game/slg/slg_data.h"
+#include "src/game/slg/slg_misc.h"
+#include "src/game/slg/slg_status.h"
 #include "src/game/slg/slg_game.h"
 #include "src/game/slg/slg_gamework.h"
 #include "src/game/slg/slg_grid.h"
@@ -193,7 +197,65 @@ void BM_BattleStepMachine(benchmark::State& state) {
     GsDrawSetEnabled(true);
 }
 
+// The attack formulas alone: SlgCalc_GetAttackResult for every ordered pair
+// of 40 units (20 players, 20 enemies, the sample characters with their
+// statuses) standing on distinct cells, stream 1 drawing as in battle. The
+// counter is host time per exchange.
+void BM_CalcAttackResult(benchmark::State& state) {
+    constexpr int CALC_UNITS = 40;
+    if (!BenchStartDrawing(state)) return;
+    void* dar = BattleArchive();
+    if (!dar) {
+        state.SkipWithError("battle archive refused");
+        return;
+    }
+    SlgChara_Init();
+    SlgUnit_Init();
+    int units = 0;
+    for (int i = 0; i < CALC_UNITS; i++) {
+        const int type = i < CALC_UNITS / 2 ? 0 : 1;
+        SLGUNIT_WORK* w = _slgunit_get_blank_unitwork(-1, type);
+        if (!w) break;
+        w->unit_type = static_cast<s8>(type);
+        w->chara[0].chara_id = i % UNITS;
+        w->status = SlgData_GetStatusWork(i % UNITS);
+        w->gpos = {static_cast<s8>(i / 8), static_cast<s8>(i % 8)};
+        w->dir = static_cast<s8>(i % 4);
+        SlgUnit_DataInit(w->unit_index);
+        units++;
+    }
+    SlgUnit_MakeUnitMap(nullptr);
+    SlgInitRand(1, 75);
+    SlgMisc_CSrand(75);
+    SlgAttackResultAll result;
+    long long checksum = 0;
+    for (auto _ : state) {
+        for (int s = 0; s < units; s++)
+            for (int t = 0; t < units; t++) {
+                if (s == t) continue;
+                SlgCalc_AttackWorkInit(t, -1);
+                SlgCalc_GetAttackResult(result, s, t);
+                checksum += result[0].target_total_damage + result[1].target_total_damage;
+            }
+        benchmark::DoNotOptimize(checksum);
+    }
+    const double pairs = static_cast<double>(units) * (units - 1);
+    state.counters["per_call"] = benchmark::Counter(static_cast<double>(state.iterations()) * pairs,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["pairs"] = pairs;
+    // The mean damage of an exchange (attack and counter), to show the
+    // formulas run on real numbers.
+    state.counters["damage"] = static_cast<double>(checksum) / (static_cast<double>(state.iterations()) * pairs);
+    SlgUnit_Quit();
+    SlgChara_Quit();
+    DarDel(dar);
+    EeMemFree(dar);
+    Tini();
+    GsDrawSetEnabled(true);
+}
+
 }  // namespace
 
 BENCHMARK(BM_BattleStepMachine)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalcAttackResult)->Arg(0)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BattleFrame)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);

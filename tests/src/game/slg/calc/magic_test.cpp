@@ -187,8 +187,8 @@ TEST_F(Magic, StatusTablesByElement) {
         u64 bits;
     } rows[] = {
         {32, 1, Bit(10)}, {32, 2, Bit(12)}, {32, 3, Bit(14)}, {32, 4, Bit(13)}, {32, 5, Bit(11)}, {32, 0, 0},
-        {50, 1, Bit(40)}, {50, 5, Bit(41)}, {50, 9, 0},       {18, 0, Bit(0)},  {47, 0, Bit(22) | Bit(23) | Bit(24) | Bit(25) | Bit(27)},
-        {99, 0, 0},
+        {50, 1, Bit(40)}, {50, 5, Bit(41)}, {50, 9, 0},       {18, 0, Bit(0)},  {99, 0, 0},
+        {47, 0, Bit(22) | Bit(23) | Bit(24) | Bit(25) | Bit(27)},
     };
     for (const Row& row : rows)
         EXPECT_EQ(_change_magicstatus2unitstatus(row.status, row.attribute), row.bits) << row.status;

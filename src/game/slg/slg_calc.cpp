@@ -1176,12 +1176,12 @@ int SlgCalc_GetMagicTotalDamage(int source_index, int target_index, int magic_id
                                        magic_id) == 0)
         return 0;
     SlgMagicResult local;
+    const int flag = PreviewTargetFlag(source_index, target_index, magic_id);
+    SlgCalc_GetMagicResult_Target(&local, magic_id, source_index, target_index, flag | add_flag);
     if (source_index == target_index && gSlgMagicGetSourceDamage(magic_id) > 0) {
         SlgCalc_GetMagicResult_Source(&local, magic_id, source_index, target_index);
         return local.damage;
     }
-    const int flag = PreviewTargetFlag(source_index, target_index, magic_id);
-    SlgCalc_GetMagicResult_Target(&local, magic_id, source_index, target_index, flag | add_flag);
     return local.damage + local.add_damage;
 }
 

@@ -302,6 +302,11 @@ TEST_F(Magic, PreviewsOverTheEffectArea) {
     cw.magic[SLEEP].stat[3][1] = 37;
     cw.magic[SLEEP].stat[2][1] = 6;
     EXPECT_EQ(SlgCalc_GetRecoverStatus(SLEEP), 0x0FF80000ull);
+    // A magic that hurts its caster previews the caster's own loss on itself.
+    cw.magic[FIRE_BOLT].flags = 128;
+    EXPECT_EQ(SlgCalc_GetMagicTotalDamage(0, 0, FIRE_BOLT, 0), 0);
+    cw.magic[FIRE_BOLT].source_damage = 25;
+    EXPECT_EQ(SlgCalc_GetMagicTotalDamage(0, 0, FIRE_BOLT, 0), 25);
     cw.works[0].magic_effect_area = nullptr;
     zuFree(area);
     EXPECT_EQ(SlgCalc_GetMagicHitProbability(0, 1, 0, FIRE_BOLT), 0);

@@ -64,6 +64,7 @@ void CalcTest::SetUp() {
     cw.flags.clear();
     cw.cell_attr.clear();
     cw.average_enemy_level = 10;
+    cw.unite_members.clear();
     cw.draws.clear();
     cw.draw_count = 0;
     cw.works = static_cast<SLGUNIT_WORK*>(zuCalloc(SLGUNIT_MAX, sizeof(SLGUNIT_WORK)));
@@ -224,6 +225,10 @@ int __wrap__Z25gSlgMagicIsInvalidAirUniti(int id) { return M(id).air_immune; }
 int __wrap__Z31gSlgMagicIsMagicTargetAttributei(int id) { return M(id).target_attribute; }
 int __wrap__Z27gSlgMagicGetTargetAttributeii(int id, int no) { return M(id).target_attr[no & 1]; }
 int __wrap__Z24SlgSkill_MagicID2SkillIDi(int) { return 0; }
+int __wrap__Z25SlgUnite_GetJoinCharaNumsi(int) { return static_cast<int>(cw.unite_members.size()); }
+int __wrap__Z25SlgUnite_GetJoinUnitIndexii(int, int no) {
+    return no >= 0 && no < static_cast<int>(cw.unite_members.size()) ? cw.unite_members[no] : -1;
+}
 int __wrap__Z22gSlgSphereIsItemSpherei(int sphere) { return sphere == 900; }
 int __wrap__Z32gSlgSphereIsSupportCommandSpherei(int sphere) { return sphere == 901; }
 }

@@ -9,6 +9,7 @@
 #include <deque>
 #include <map>
 #include <set>
+#include <vector>
 #include <utility>
 
 #include "src/game/slg/slg_calc.h"
@@ -59,6 +60,7 @@ struct CalcWorld {
     std::map<u_int, int> flags;
     std::map<int, int> cell_attr;   // v * 256 + h -> element
     int average_enemy_level = 10;
+    std::vector<int> unite_members;   // units of the one unite attack
     std::deque<int> draws;   // scripted stream-1 draws, used first
     int draw_count = 0;
     SLGUNIT_WORK* works = nullptr;   // engine heap, one per unit

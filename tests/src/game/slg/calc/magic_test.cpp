@@ -76,6 +76,23 @@ TEST_F(Magic, DamageFormulaAndRecovery) {
     EXPECT_EQ(r.damage_table[0], 77);
 }
 
+// Each member brings the larger of POW and MAG; kind 41 meets DEF, others MDEF.
+TEST_F(Magic, UniteAttackDamage) {
+    CalcAddUnit(2, 0, 0);
+    cw.unite_members = {0, 2};
+    cw.unit[0].uparam[1] = 30;   // MAG 50 counts
+    cw.unit[2].uparam[1] = 40;   // POW 40 counts
+    cw.unit[2].uparam[3] = 40;
+    cw.unit[1].uparam[5] = 20;
+    cw.unit[1].uparam[6] = 60;
+    SlgRand_SetAverageMode(1);
+    EXPECT_EQ(SlgCalc_GetUniteAttackDamage(7, 1, 50, 10, 41), 90 * 150 / 100 - 20 + 10);
+    EXPECT_EQ(SlgCalc_GetUniteAttackDamage(7, 1, 50, 10, 51), 90 * 150 / 100 - 60 + 10);
+    cw.unit[1].uparam[6] = 500;
+    EXPECT_EQ(SlgCalc_GetUniteAttackDamage(7, 1, 50, 10, 51), 1);
+    SlgRand_SetAverageMode(0);
+}
+
 TEST_F(Magic, NullifiedByBit8ButNotForItems) {
     cw.unit[1].status = Bit(8) | Bit(23) | Bit(17);
     SlgCalc_GetMagicResult_Target(&r, FIRE_BOLT, 0, 1, 0);

@@ -6,6 +6,7 @@
 #include "src/game/efct/efct_control.h"
 #include "src/game/efct/efct_loading_data.h"
 #include "src/game/efct/efct_magic_control.h"
+#include "src/game/efct/efct_motion.h"
 #include "src/game/efct/efct_render_list.h"
 #include "src/game/g_bezier.h"
 #include "src/game/g_flag.h"
@@ -301,7 +302,7 @@ EfctHeader* EfctBasicDestroyMain(EfctHeader* header, int allChild, int initDataD
     header->preShadowRender = header->preCharactersRender = nullptr;
     header->afterSeaRender = header->after3DRender = nullptr;
     EfctBasicDelUpdateLink(header);
-    header->efctSdIndexNo = 0;
+    EfctBasicClearAllSDCall(header);
     EfctInitData* initData = header->initData;
     if (f->destroyFunc) f->destroyFunc(header);
     if (initData && initData->refCount) initData->refCount--;
@@ -396,7 +397,7 @@ EfctHeader* EfctBasicRestartMain(EfctHeader* header) {
     if (header->charaPreRender) EfctClearCharaPreRender(header);
     if (header->charaPostRender) EfctClearCharaPostRender(header);
     header->preCharactersRender = nullptr;
-    header->efctSdIndexNo = 0;
+    EfctBasicClearAllSDCall(header);
     if (header->frame && header->frame->parent) EfctFrameRemoveChild(header->frame);
     return header;
 }

@@ -3,8 +3,10 @@
 #include <cstring>
 
 #include "src/game/efct/efct_basic.h"
+#include "src/game/efct/efct_basic_render.h"
 #include "src/game/efct/efct_frame.h"
 #include "src/game/efct/efct_render_list.h"
+#include "src/game/efct/efct_spad.h"
 #include "src/game/efct/efct_test.h"
 #include "src/game/g_draw.h"
 #include "src/game/g_event.h"
@@ -126,6 +128,7 @@ int EfctControlWorkAddEarlyUpdate(EfctControlWorkEarlyUpdateFunc func, void* wor
 void EfctControlWorkUpdate() {
     EfctControlWork* work = &controlWork;
     const float dt = gGetDT();
+    EfctSpadStackInit();
     work->count++;
     work->time += dt;
     const float step = dt * work->timeScale;
@@ -152,7 +155,10 @@ void EfctControlWorkRender() {
     if (!(work->flg & EFCT_CONTROL_RENDER)) return;
     make_clip_matrices();
     EfctControlWorkSetDefaultTest();
+    // The effects leave the frame buffer's alpha bits as they are.
+    EfctFrameBufferMaskSet(0xFF000000u);
     EfctControlWorkRenderMain(work);
+    EfctFrameBufferMaskSet(0);
 }
 
 void EfctControlWorkRenderMain(EfctControlWork*) {

@@ -5,3 +5,4 @@ void EfctBasicMoveUpdate(EfctHeader*, float) {}
 void EfctBasicMoveDynamicsUpdate(EfctHeader*, float) {}
 void EfctBasicRotateUpdate(EfctHeader*, float) {}
 void EfctBasicScaleUpdate(EfctHeader*, float) {}
+void EfctBasicClearAllSDCall(EfctHeader*) {}

@@ -2,6 +2,7 @@
 // skipped and type instructions, the step budget of a script that never
 // waits, pause, priority chains, hidden instances and self-destruction.
 #include "src/game/efct/efct_script.h"
+#include "src/map3d/m3_sc.h"
 #include "tests/src/game/efct/efct_fixture.h"
 
 namespace efcttest {
@@ -155,6 +156,28 @@ TEST_F(Script, PriorityChain) {
     order.clear();
     for (EfctHeader* x = h->topPriority; x; x = x->nextPriority) order += x->name;
     EXPECT_EQ(order, "H") << "the hidden update left only the head; C is gone from it";
+    EfctBasicDestroy(h, 1, 0);
+}
+
+TEST_F(Script, DrawOfOneInstance) {
+    EfctInitData* n = Node(TYPE_PLAIN, "D", {Node(TYPE_PLAIN, "K")});
+    EfctHeader* h = Started(n);
+    EfctBasicWarp(h);
+    rec.log.clear();
+    EXPECT_EQ(EfctBasicRender(h), 1);
+    EXPECT_EQ(rec.log, (std::vector<std::string>{"warp D", "render D"})) << "the child is not visible";
+    EXPECT_FALSE(h->core.flg & EFCT_FLG_WARP);
+    h->core.testFlg = 3;
+    rec.log.clear();
+    EfctBasicRenderSelf(h);
+    EXPECT_EQ(rec.log, (std::vector<std::string>{"render D"}));
+    EXPECT_EQ(EfctControlWorkCheckFlg(EFCT_CONTROL_FORCE_TEST), 0u) << "forced only for the draw";
+    n->dispOffFlg = 1;
+    EXPECT_EQ(EfctBasicRenderSelf(h), 0);
+    n->dispOffFlg = 0;
+    SubCharacter* sc = static_cast<SubCharacter*>(Alloc(sizeof(SubCharacter)));
+    h->checkSC = sc;
+    EXPECT_EQ(EfctBasicRenderSelf(h), 0) << "its character is not displayed";
     EfctBasicDestroy(h, 1, 0);
 }
 

@@ -4,12 +4,6 @@
 
 namespace {
 
-int finish(EfctHeader* h) {
-    h->core.currentTag += h->core.currentTag->inst.dataNums + 1;
-    h->core.currentInstNo++;
-    return EFCT_RET_END;
-}
-
 const EfctTag& operand(const EfctHeader* h, int n) { return h->core.currentTag[n]; }
 
 }  // namespace
@@ -35,7 +29,7 @@ int EfctBasicInstWaitTime(EfctHeader* thisEfct) {
     c.waitTimer += c.realTime;
     if (c.waitTimer < c.waitTime) return EFCT_RET_CONT;
     c.flg &= ~EFCT_FLG_WAIT;
-    return finish(thisEfct);
+    return EfctInstFinish(&thisEfct->core);
 }
 
 int EfctBasicInstSetFlag(EfctHeader* thisEfct) {
@@ -44,5 +38,5 @@ int EfctBasicInstSetFlag(EfctHeader* thisEfct) {
         thisEfct->core.flg |= mask;
     else
         thisEfct->core.flg &= ~mask;
-    return finish(thisEfct);
+    return EfctInstFinish(&thisEfct->core);
 }

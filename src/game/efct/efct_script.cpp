@@ -22,12 +22,6 @@ constexpr int INST_TAG_TABLE_MAX = 256;
 
 bool is_end(const EfctTag* tag) { return tag->inst.instID == EFCT_INST_END || tag->inst.instID == EFCT_INST_LOOP; }
 
-int skip_inst(EfctHeaderCore* core) {
-    core->currentTag += core->currentTag->inst.dataNums + 1;
-    core->currentInstNo++;
-    return EFCT_RET_END;
-}
-
 EfctHeader* as_header(EfctHeaderCore* core) { return reinterpret_cast<EfctHeader*>(core); }
 
 // The entries of the node's script table, up to its terminator.
@@ -118,22 +112,28 @@ const EfctFunc efctBasicFuncTable[EFCT_BASIC_INST_NUMS] = {
 
 // ---- execution ----
 
+int EfctInstFinish(EfctHeaderCore* core) {
+    core->currentTag += core->currentTag->inst.dataNums + 1;
+    core->currentInstNo++;
+    return EFCT_RET_END;
+}
+
 int EfctBasicDoInst(EfctHeader* header, const EfctBasicFunc* basicFunc) {
     EfctHeaderCore* core = &header->core;
     const u16 id = core->currentTag->inst.instID;
     if (id < EFCT_INST_TYPE_BASE) {
         if (id < EFCT_BASIC_INST_NUMS && efctBasicFuncTable[id]) return efctBasicFuncTable[id](header);
-        return skip_inst(core);
+        return EfctInstFinish(core);
     }
-    if (!basicFunc || !basicFunc->funcTable) return skip_inst(core);
+    if (!basicFunc || !basicFunc->funcTable) return EfctInstFinish(core);
     int n;
     if (id >= EFCT_INST_VARIANT_BASE) {
         n = EFCT_MAGIC_CONTROL_INST_NUMS + (id - EFCT_INST_VARIANT_BASE);
     } else {
         n = id - EFCT_INST_TYPE_BASE;
-        if (EfctCheckMagicControlType(core->id) && n >= EFCT_MAGIC_CONTROL_INST_NUMS) return skip_inst(core);
+        if (EfctCheckMagicControlType(core->id) && n >= EFCT_MAGIC_CONTROL_INST_NUMS) return EfctInstFinish(core);
     }
-    if (n >= basicFunc->funcTableNums || !basicFunc->funcTable[n]) return skip_inst(core);
+    if (n >= basicFunc->funcTableNums || !basicFunc->funcTable[n]) return EfctInstFinish(core);
     return basicFunc->funcTable[n](header);
 }
 

@@ -49,6 +49,10 @@ enum {
 
 extern const EfctFunc efctBasicFuncTable[EFCT_BASIC_INST_NUMS];
 
+// Moves the script past the current instruction and says so (EFCT_RET_END):
+// what a handler that finishes returns, and what a skipped instruction does.
+int EfctInstFinish(EfctHeaderCore* core);
+
 // Instruction execution.
 int EfctBasicDoInst(EfctHeader* header, const EfctBasicFunc* basicFunc);
 void EfctBasicUpdateInst(EfctHeader* header, const EfctBasicFunc* basicFunc);

@@ -51,9 +51,7 @@ int warp(EfctHeader* h) {
 template <int N>
 int type_inst(EfctHeader* h) {
     rec.log.push_back("type " + std::to_string(N));
-    h->core.currentTag += h->core.currentTag->inst.dataNums + 1;
-    h->core.currentInstNo++;
-    return 0;
+    return EfctInstFinish(&h->core);
 }
 EfctFunc typeTable[91] = {};
 

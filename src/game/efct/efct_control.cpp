@@ -2,8 +2,11 @@
 
 #include <cstring>
 
+#include "src/game/efct/efct_ambient.h"
 #include "src/game/efct/efct_basic.h"
 #include "src/game/efct/efct_basic_render.h"
+#include "src/game/efct/efct_basic_sd.h"
+#include "src/game/efct/efct_filter.h"
 #include "src/game/efct/efct_frame.h"
 #include "src/game/efct/efct_render_list.h"
 #include "src/game/efct/efct_spad.h"
@@ -51,6 +54,10 @@ EfctControlWork* EfctControlWorkCreate() {
     work->bufferLast = work->buffer;
     EfctFrameWorkCreate();
     EfctControlWorkSetDefaultTest();
+    EfctAmbientInit();
+    EfctFilterInit();
+    EfctMapLightInit();
+    EfctBasicSDInit();
     EfctControlWorkClearRender();
     work->timeScale = 1.0f;
     return work;
@@ -77,6 +84,10 @@ void EfctControlWorkDestroy() {
     work->efctHeaderListBottom = nullptr;
     work->efctNums = 0;
     EfctControlWorkAllClearEfctInitDataList();
+    EfctAmbientDestroy();
+    EfctFilterDestroy();
+    EfctMapLightDestroy();
+    EfctBasicSDClear();
     EfctControlWorkFreeBuffer();
     EfctFrameWorkDestroy();
     zulibc::printf("EfctControlWorkDestroy end\n");
@@ -138,6 +149,9 @@ void EfctControlWorkUpdate() {
         work->flg &= ~EFCT_CONTROL_SLG;
     if (work->flg & EFCT_CONTROL_UPDATE) {
         work->groundY = 0.0f;
+        EfctAmbientUpdate(step);
+        EfctFilterUpdate(step);
+        EfctMapLightUpdate(step);
         EfctControlWorkClearRender();
         EfctHeader* h = work->efctHeaderListTop;
         for (u32 n = work->efctNums; h && n > 0; n--) {
@@ -145,6 +159,7 @@ void EfctControlWorkUpdate() {
             EfctBasicUpdate(h, step);
             h = next;
         }
+        EfctBasicSDUpdate(step);
     }
     gTaskAdd1(1, 1, gDrawEffect, nullptr);
 }

@@ -81,7 +81,7 @@ int fade_node(EfctHeader* h, void*) {
     if (EfctCheckParticleParts(h)) {
         EfctParticleWorkSetFadeOut(EfctParticlePartsWork(h), FADE_OUT_TIME);
     } else if (const EfctBasicFunc* f = EfctControlWorkGetFuncTable(h->core.id)) {
-        if (f->func[EFCT_BASIC_FUNC_STOP]) f->func[EFCT_BASIC_FUNC_STOP](h);
+        if (f->stopFunc) f->stopFunc(h);
     }
     return 1;
 }

@@ -5,3 +5,5 @@ void EfctAmbientInit() {}
 void EfctAmbientDestroy() {}
 void EfctMapLightInit() {}
 void EfctMapLightDestroy() {}
+void EfctAmbientUpdate(float) {}
+void EfctMapLightUpdate(float) {}

@@ -5,3 +5,6 @@ void EfctAmbientInit();
 void EfctAmbientDestroy();
 void EfctMapLightInit();
 void EfctMapLightDestroy();
+// Advance the ambient light and map-light changes by time seconds.
+void EfctAmbientUpdate(float time);
+void EfctMapLightUpdate(float time);

@@ -1,43 +1,176 @@
-// Effect instances and their tree. Until the effect runtime is built here,
-// the instance record carries only the head the map effects read (type,
-// children, flag word, tree links) and creation makes nothing; the tree
-// walks, the particle-parts test and the flag switches are the real ones.
+// Effect instances and their tree. Every running effect is an instance whose
+// header (`EfctHeader`) heads its type's work block; instances made from one
+// description tree form a tree of the same shape. Creation, links,
+// destruction, start, stop, restart, warp and position live here; the
+// per-frame update and the script machine are in efct_script.
 #pragma once
+#include "src/game/efct/efct_frame.h"
+#include "src/game/efct/efct_script.h"
 #include "zu/zu_types.h"
 #include "zu/zu_vector.h"
 
-struct EfctInitData;   // a node of a stored effect description
+struct EfctInitData;
+struct gKeyControl;
+struct SubCharacter;
+struct EfctRenderPriority;
 
+// The script machine's state; used alone by records that keep no frame.
 struct EfctHeaderCore {
-    u16 id;          // effect type
-    u8 childNo;      // number among the parent's children
-    u8 childNums;    // children linked under this instance
-    u32 flg;         // system and script flags
-    u32 statusFlg;
+    u16 id;                   // effect type after mapping (0 to 65)
+    u8 childNo;               // number among the parent's children, in order of addition
+    u8 childNums;             // children linked under this instance
+    u32 flg;                  // system and script flags (EFCT_FLG_*)
+    u32 statusFlg;            // status flags (EFCT_STATUS_*)
+    float time;               // seconds since start or restart
+    float waitTime;           // length of the wait in progress
+    float waitTimer;          // time waited so far
+    float realTime;           // length of the current step (0 while paused)
+    u8 currentInstNo;         // index of the current instruction
+    s8 currentInstIndexNo;    // script entry running; -1 set directly
+    u8 step;                  // free for instruction handlers
+    u8 count;                 // free for instruction handlers (loop counts)
+    u8 returnInstNo;          // loop start saved by the loop-start instruction
+    s8 returnInstIndexNo;
+    u8 testFlg;               // bit 0 forces depth testing on, bit 1 off
+    u8 tmp;
+    EfctTag* currentTag;      // instruction to execute; null: no script
+    EfctTag* currentTagTable; // first instruction of the running script
+    EfctTag* returnTag;       // first instruction of the loop body
 };
 
 struct EfctHeader {
     EfctHeaderCore core;
+    char name[32];
+    EfctFrame* frame;                 // places the instance: frameBody or a frame given
+    EfctFrame frameBody;
+    EfctHeader* magicControl;         // magic control owning the tree, or null
     EfctHeader* parent;
-    EfctHeader* child;   // first child; siblings through next
+    EfctHeader* child;                // first child; siblings through next
     EfctHeader* next;
+    zuFVec vel, acc;
+    float m;
+    float alpha;
+    float moveTime;
+    u8 currentInitDataNo;
+    u8 efctSdIndexNo;
+    u8 efctSdIndex[6];
+    EfctInitData* initData;
+    void* currentInitData;            // type init data in use
+    gKeyControl* posKey;
+    zuFVec currentRot;
+    gKeyControl* rotKey;
+    gKeyControl* scaleKey;
+    SubCharacter* checkSC;            // draw only while this character is displayed
+    zuFVec oldPos;                    // world position at the last update
+    EfctHeader* preUpdate;            // the control work's list of top-level effects
+    EfctHeader* nextUpdate;
+    float cameraZ;                    // view depth for the depth sort
+    EfctHeader* nextPriority;         // priority-sorted drawing chain
+    EfctHeader* topPriority;
+    void* charaPreRender;             // scene-character draw hooks
+    void* charaPostRender;
+    EfctRenderPriority* renderPriority;
+    void* preShadowRender;            // nodes in the special render lists
+    void* preCharactersRender;
+    void* afterSeaRender;
+    void* after3DRender;
+    EfctHeader** headerP;             // the owner's pointer, cleared on self-destruction
+    zuMat tmpMat;                     // world matrix saved by a warp preparation
+    short targetGridNo;
+    short sourceGridNo;
 };
 
-// A new registered instance tree from init data; null on failure.
-EfctHeader* EfctBasicCreate(EfctInitData* initdata);
-void EfctBasicDestroy(EfctHeader* header, int allChild, int initDataDestroy);
-// The instance started by its type's start operation; 0 for null.
-int EfctBasicStart(EfctHeader* header);
-// Selects script program 0; 1 for null.
-int EfctBasicStartInst(EfctHeader* header);
-void EfctBasicStop(EfctHeader* header);
+// Bits of EfctHeaderCore::flg the machine uses; all others are free for
+// scripts and types.
+enum : u32 {
+    EFCT_FLG_BATTLE_MODE = 0x800,
+    EFCT_FLG_WAIT = 0x10000,
+    EFCT_FLG_VISIBLE = 0x20000,
+    EFCT_FLG_START = 0x40000,
+    EFCT_FLG_INST = 0x80000,
+    EFCT_FLG_FOLLOW_VEL = 0x100000,
+    EFCT_FLG_LOOP = 0x4000000,
+    EFCT_FLG_WARP = 0x10000000,
+    EFCT_FLG_RENDER_HOOK = 0x20000000,
+    EFCT_FLG_KEEP = 0x40000000,
+};
+
+// Bits of EfctHeaderCore::statusFlg.
+enum : u32 {
+    EFCT_STATUS_OWN_FRAME = 0x1,
+    EFCT_STATUS_MOVE = 0x2,
+    EFCT_STATUS_ROTATE = 0x4,
+    EFCT_STATUS_SCALE = 0x8,
+    EFCT_STATUS_INST_CHOSEN = 0x10,
+    EFCT_STATUS_AUTO_DESTROY = 0x20,
+    EFCT_STATUS_VEL_MOVE = 0x40,
+    EFCT_STATUS_SCALE2 = 0x80,
+    EFCT_STATUS_HIDE = 0x200,
+    EFCT_STATUS_DISABLE = 0x400,
+    EFCT_STATUS_CHILD_PENDING = 0x1000,
+    EFCT_STATUS_DESTROY_RECURSIVE = 0x2000,
+    EFCT_STATUS_STOP_ALL_CHILD = 0x8000,
+    EFCT_STATUS_PAUSE = 0x10000,
+};
+
+// Clears the header (alpha 1), gives it its own root frame unless one is
+// given, and key controllers for each nonzero flag. Null for null.
+EfctHeader* EfctHeaderInit(EfctHeader* header, EfctFrame* frame, int posKey, int rotKey, int scaleKey);
+
+// Creation from a description tree; the new root, or null.
+EfctHeader* EfctBasicCreate(EfctInitData* initData);
+EfctHeader* EfctBasicForceCreate(EfctInitData* initData);
+EfctHeader* EfctBasicCreateWithoutRegist(EfctInitData* initData);
+EfctHeader* EfctBasicForceCreateWithoutRegist(EfctInitData* initData);
+EfctHeader* EfctBasicCreateMain(EfctInitData* initData, EfctHeader* magicControl, int forceCreate);
+// Incremental creation: one generation under one node per call.
+EfctHeader* EfctBasicCreateOnlyMySelf(EfctInitData* initData, EfctHeader* magicControl, int forceCreate);
+EfctHeader* EfctBasicCreateChild(EfctHeader* header, EfctHeader* magicControl, int forceCreate);
+int EfctBasicCreateRecursiveMain(EfctHeader* header, int forceCreate);
+// 0 until the tree in *slot is complete; then it is registered and 1 returned.
+int EfctBasicCreateRecursive(EfctHeader** slot, EfctInitData* initData);
+
+// Links.
+EfctHeader* EfctBasicAddChild(EfctHeader* header, EfctHeader* child);
+EfctHeader* EfctBasicAddChildCore(EfctHeader* header, EfctHeader* child);
+EfctHeader* EfctBasicDecChild(EfctHeader* header, EfctHeader* child);
+EfctHeader* EfctBasicDetachTree(EfctHeader* header);
+EfctHeader* EfctBasicGetParent(EfctHeader* header);
+// The no-th child from the head of the list; null past childNums or disabled.
+EfctHeader* EfctBasicGetChildByNo(EfctHeader* header, int no);
+EfctHeader* EfctBasicGetChildByInitData(EfctHeader* header, EfctInitData* initData);
+int EfctBasicGetBrotherNums(EfctHeader* header);
+EfctHeader* EfctBasicGetBrother(EfctHeader* header, int no);
+
+// Destruction: null once the instance is gone, the header while it is not.
+EfctHeader* EfctBasicDestroyMain(EfctHeader* header, int allChild, int initDataDestroy, int atOnce);
+EfctHeader* EfctBasicDestroy(EfctHeader* header, int allChild, int initDataDestroy);
+EfctHeader* EfctBasicDestroyRecursive(EfctHeader* header, int allChild, int initDataDestroy);
+EfctHeader* EfctBasicDestroyRecursive2(EfctHeader* header, int allChild, int initDataDestroy, int times);
+EfctHeader* EfctBasicDestroyAllChild(EfctHeader* thisEfct, int initDataDestroy, int atOnce);
+
+// Control.
+EfctHeader* EfctBasicStart(EfctHeader* header);
+EfctHeader* EfctBasicStop(EfctHeader* header);
+EfctHeader* EfctBasicStopMain(EfctHeader* header);
+EfctHeader* EfctBasicStopAllChild(EfctHeader* header);
+EfctHeader* EfctBasicRestart(EfctHeader* header);
+EfctHeader* EfctBasicRestartOnly(EfctHeader* header);
+EfctHeader* EfctBasicRestartMain(EfctHeader* header);
+EfctHeader* EfctBasicPrepareWarp(EfctHeader* header);
+EfctHeader* EfctBasicPrepareWarpMain(EfctHeader* header);
+EfctHeader* EfctBasicWarp(EfctHeader* header);
+EfctHeader* EfctBasicWarpMain(EfctHeader* header);
+
+// Position: 1 on success, 0 for a null header or vector.
+int EfctBasicSetLocalPos(EfctHeader* header, const zuFVec* pos);
+int EfctBasicSetWorldPos(EfctHeader* header, const zuFVec* pos);
+int EfctBasicGetWorldPos(EfctHeader* header, zuFVec* pos);
+int EfctBasicGetLocalPos(EfctHeader* header, zuFVec* pos);
+
 // func(node, data) on the instance, then depth first on its children, until
 // a call returns 0. Returns 0 when a call stopped the walk, else 1.
 int EfctBasicExecAllChild(EfctHeader* header, int (*func)(EfctHeader*, void*), void* data);
-// The no-th child, or null.
-EfctHeader* EfctBasicGetChildByNo(EfctHeader* header, int no);
-int EfctBasicSetLocalPos(EfctHeader* header, const zuFVec* pos);
-int EfctBasicGetWorldPos(EfctHeader* header, zuFVec* pos);
 void EfctBasicRotateByTime(EfctHeader* header, const zuFVec* rot, float time);
 void EfctBasicSetFadeAlpha(EfctHeader* header, float alpha);
 void EfctBasicSetTransparency(EfctHeader* header, float start, float end, int force);
@@ -46,3 +179,7 @@ int EfctCheckParticleParts(const EfctHeader* header);
 // Unhooks the instance's character pre- and post-render functions.
 void EfctClearCharaPreRender(EfctHeader* header);
 void EfctClearCharaPostRender(EfctHeader* header);
+// 1 for the types based on the magic control.
+int EfctCheckMagicControlType(int id);
+// Nonzero while the punishing attack is to do no damage (a game flag).
+int EfctCheckPunishNoDamage();

@@ -1,16 +1,328 @@
 #include "src/game/efct/efct_control.h"
 
-// Filled in with the effect runtime.
-void EfctControlWorkEarlyUpdate() {}
-void EfctControlWorkUpdate() {}
+#include <cstring>
 
-void EfctControlWorkCreate() {}
-void EfctControlWorkDestroy() {}
-void EfctControlWorkRender() {}
+#include "src/game/efct/efct_ambient.h"
+#include "src/game/efct/efct_basic.h"
+#include "src/game/efct/efct_basic_render.h"
+#include "src/game/efct/efct_basic_sd.h"
+#include "src/game/efct/efct_filter.h"
+#include "src/game/efct/efct_frame.h"
+#include "src/game/efct/efct_render_list.h"
+#include "src/game/efct/efct_spad.h"
+#include "src/game/efct/efct_test.h"
+#include "src/game/g_draw.h"
+#include "src/game/g_event.h"
+#include "src/game/g_option.h"
+#include "src/game/sys/g_dt.h"
+#include "src/game/sys/g_task.h"
+#include "zu/libc/zu_libc.h"
+#include "zu/libc/zu_sprintf.h"
+#include "zu/scene/zu_scene.h"
+#include "zu/sys/zu_memory.h"
+
+namespace {
+
+EfctControlWork controlWork;
+zuMat clipMat;
+zuMat24 clipMat24;
+int routine;
+char prefixBuffer[32];
+
+// The text put after the prefix of a type of the second numbering.
+constexpr const char* SECOND_PREFIX_SUFFIX = "v2";
+
+void make_clip_matrices() {
+    const zuMat* vc = zuGetViewClipMatrix();
+    // 0.3 widens the clip region of the particle renderers.
+    std::memset(&clipMat, 0, sizeof(clipMat));
+    clipMat.m[0][0] = vc->m[0][0] * 0.3f;
+    clipMat.m[1][1] = vc->m[1][1] * 0.3f;
+    clipMat.m[2][2] = vc->m[2][2];
+    clipMat.m[2][3] = vc->m[2][3];
+    clipMat.m[3][2] = vc->m[3][2];
+    const float d[8] = {clipMat.m[0][0], clipMat.m[1][1], vc->m[2][2], 1.0f, 0.0f, 0.0f, vc->m[3][2], 0.0f};
+    std::memcpy(clipMat24.d, d, sizeof(d));
+}
+
+}  // namespace
+
+EfctControlWork* EfctControlWorkCreate() {
+    EfctControlWork* work = &controlWork;
+    std::memset(static_cast<void*>(work), 0, sizeof(*work));
+    work->flg = EFCT_CONTROL_FLG_DEFAULT;
+    work->bufferLast = work->buffer;
+    EfctFrameWorkCreate();
+    EfctControlWorkSetDefaultTest();
+    EfctAmbientInit();
+    EfctFilterInit();
+    EfctMapLightInit();
+    EfctBasicSDInit();
+    EfctControlWorkClearRender();
+    work->timeScale = 1.0f;
+    return work;
+}
+
+void EfctControlWorkDestroy() {
+    EfctControlWork* work = &controlWork;
+    zulibc::printf("EfctControlWorkDestroy");
+    if (EfctControlWorkDestroyFunc cb = work->destroyCB) {
+        work->destroyCB = nullptr;
+        cb(work, work->destroyWork);
+        work->destroyWork = nullptr;
+    }
+    zulibc::printf("%s 2", __func__);
+    zulibc::printf("\twork->efctNums %d\n", static_cast<int>(work->efctNums));
+    zulibc::printf("work->efctHeaderListTop:%p\n", static_cast<void*>(work->efctHeaderListTop));
+    EfctHeader* h = work->efctHeaderListTop;
+    for (u32 n = work->efctNums; h && n > 0; n--) {
+        EfctHeader* next = h->nextUpdate;
+        EfctBasicDestroy(h, 1, 0);
+        h = next;
+    }
+    work->efctHeaderListTop = nullptr;
+    work->efctHeaderListBottom = nullptr;
+    work->efctNums = 0;
+    EfctControlWorkAllClearEfctInitDataList();
+    EfctAmbientDestroy();
+    EfctFilterDestroy();
+    EfctMapLightDestroy();
+    EfctBasicSDClear();
+    EfctControlWorkFreeBuffer();
+    EfctFrameWorkDestroy();
+    zulibc::printf("EfctControlWorkDestroy end\n");
+}
+
+EfctControlWork* EfctControlWorkGetWork() { return &controlWork; }
+
+void EfctControlWorkEarlyUpdate() {
+    EfctControlWork* work = &controlWork;
+    if (!(work->flg & EFCT_CONTROL_UPDATE)) return;
+    if (work->flg & EFCT_CONTROL_EVENT) gEventExecAll(1);
+    // The queue is taken whole before any call, so that an entry queued by a
+    // callback waits for the next frame instead of taking a slot still in use.
+    EfctControlWorkEarlyUpdateData queued[EFCT_EARLY_UPDATE_MAX];
+    int n = 0;
+    for (EfctControlWorkEarlyUpdateData* e = work->topEarlyUpdate; e && n < EFCT_EARLY_UPDATE_MAX; e = e->next)
+        queued[n++] = *e;
+    for (int i = 0; i < EFCT_EARLY_UPDATE_MAX; i++) work->earlyUpdate[i] = EfctControlWorkEarlyUpdateData{};
+    work->earlyUpdateNums = 0;
+    work->topEarlyUpdate = nullptr;
+    for (int i = 0; i < n; i++) {
+        queued[i].next = nullptr;
+        if (queued[i].func) queued[i].func(queued[i].work);
+        if (queued[i].workFree) zuFree(queued[i].work);
+    }
+}
+
+void EfctControlWorkEarlyUpdateDataClear(EfctControlWork* work, EfctControlWorkEarlyUpdateData* entry) {
+    if (!work || !entry) return;
+    entry->next = nullptr;
+    if (work->earlyUpdateNums > 0) work->earlyUpdateNums--;
+    if (entry->workFree) zuFree(entry->work);
+    entry->work = nullptr;
+    entry->workFree = 0;
+}
+
+int EfctControlWorkAddEarlyUpdate(EfctControlWorkEarlyUpdateFunc func, void* work, int workFree) {
+    EfctControlWork* w = &controlWork;
+    if (w->earlyUpdateNums >= EFCT_EARLY_UPDATE_MAX) return 0;
+    EfctControlWorkEarlyUpdateData* e = &w->earlyUpdate[w->earlyUpdateNums++];
+    e->func = func;
+    e->work = work;
+    e->workFree = workFree;
+    e->next = w->topEarlyUpdate;
+    w->topEarlyUpdate = e;
+    return 1;
+}
+
+void EfctControlWorkUpdate() {
+    EfctControlWork* work = &controlWork;
+    const float dt = gGetDT();
+    EfctSpadStackInit();
+    work->count++;
+    work->time += dt;
+    const float step = dt * work->timeScale;
+    if (gOptionGetSimulationMode())
+        work->flg |= EFCT_CONTROL_SLG;
+    else
+        work->flg &= ~EFCT_CONTROL_SLG;
+    if (work->flg & EFCT_CONTROL_UPDATE) {
+        work->groundY = 0.0f;
+        EfctAmbientUpdate(step);
+        EfctFilterUpdate(step);
+        EfctMapLightUpdate(step);
+        EfctControlWorkClearRender();
+        EfctHeader* h = work->efctHeaderListTop;
+        for (u32 n = work->efctNums; h && n > 0; n--) {
+            EfctHeader* next = h->nextUpdate;
+            EfctBasicUpdate(h, step);
+            h = next;
+        }
+        EfctBasicSDUpdate(step);
+    }
+    gTaskAdd1(1, 1, gDrawEffect, nullptr);
+}
+
+void EfctControlWorkRender() {
+    EfctControlWork* work = &controlWork;
+    EfctFrameWorkUpdate();
+    if (!(work->flg & EFCT_CONTROL_RENDER)) return;
+    make_clip_matrices();
+    EfctControlWorkSetDefaultTest();
+    // The effects leave the frame buffer's alpha bits as they are.
+    EfctFrameBufferMaskSet(0xFF000000u);
+    EfctControlWorkRenderMain(work);
+    EfctFrameBufferMaskSet(0);
+}
+
+void EfctControlWorkRenderMain(EfctControlWork*) {
+    // The levels of the render-priority lists are drawn here once the lists
+    // and their depth sort are built.
+}
+
+void EfctDebugMenu() {}
+
+const EfctBasicFunc* EfctControlWorkSetFuncTable(int id, const EfctBasicFunc* table) {
+    if (id < 0 || id >= EFCT_KIND_NUMS) return nullptr;
+    controlWork.efctFuncTable[id] = table;
+    return table;
+}
+
+int EfctControlWorkMapID(int id) { return id >= EFCT_ID_SECOND ? id - EFCT_ID_SECOND : id; }
+
+const EfctBasicFunc* EfctControlWorkGetFuncTable(int id) {
+    const int t = EfctControlWorkMapID(id);
+    if (t < 0 || t >= EFCT_KIND_NUMS) return nullptr;
+    return controlWork.efctFuncTable[t];
+}
+
+void EfctControlWorkSetFilePrefix(int id, const char* prefix) {
+    if (id >= 0 && id < EFCT_KIND_NUMS) controlWork.prefix[id] = prefix;
+}
+
+const char* EfctControlWorkGetFilePrefix(int id) {
+    if (id >= 0 && id < EFCT_KIND_NUMS) return controlWork.prefix[id];
+    const int t = id - EFCT_ID_SECOND;
+    if (t < 0 || t >= EFCT_KIND_NUMS || !controlWork.prefix[t]) return nullptr;
+    zulibc::sprintf(prefixBuffer, "%.16s_%s", controlWork.prefix[t], SECOND_PREFIX_SUFFIX);
+    return prefixBuffer;
+}
+
+int EfctControlWorkSetEfct(EfctHeader* header) {
+    EfctControlWork* work = &controlWork;
+    if (!header || work->efctNums >= EFCT_HEADER_MAX) return -1;
+    header->nextUpdate = nullptr;
+    header->preUpdate = work->efctHeaderListBottom;
+    if (work->efctHeaderListBottom)
+        work->efctHeaderListBottom->nextUpdate = header;
+    else
+        work->efctHeaderListTop = header;
+    work->efctHeaderListBottom = header;
+    return static_cast<int>(work->efctNums++);
+}
+
+void EfctControlWorkDeleteEfct(EfctHeader* header) {
+    EfctControlWork* work = &controlWork;
+    if (!header) return;
+    if (!header->preUpdate && work->efctHeaderListTop != header) return;
+    if (header->preUpdate)
+        header->preUpdate->nextUpdate = header->nextUpdate;
+    else
+        work->efctHeaderListTop = header->nextUpdate;
+    if (header->nextUpdate)
+        header->nextUpdate->preUpdate = header->preUpdate;
+    else
+        work->efctHeaderListBottom = header->preUpdate;
+    header->preUpdate = header->nextUpdate = nullptr;
+    if (work->efctNums) work->efctNums--;
+}
+
+u32 EfctControlWorkGetCount() { return controlWork.count; }
+
+void EfctControlWorkCleanUpAutoDestroyEfct() {
+    EfctHeader* h = controlWork.efctHeaderListTop;
+    for (u32 n = controlWork.efctNums; h && n > 0; n--) {
+        EfctHeader* next = h->nextUpdate;
+        if (h->core.statusFlg & EFCT_STATUS_AUTO_DESTROY) EfctBasicDestroy(h, 1, 0);
+        h = next;
+    }
+}
+
+void EfctControlWorkSetFlg(u32 bits, int on) {
+    if ((bits & EFCT_CONTROL_CAMERA) && (controlWork.flg & EFCT_CONTROL_CAMERA_LOCK)) return;
+    if (on)
+        controlWork.flg |= bits;
+    else
+        controlWork.flg &= ~bits;
+}
+
+u32 EfctControlWorkCheckFlg(u32 bits) { return controlWork.flg & bits; }
+
+void EfctBasicControlWorkSetDestroyCallBack(EfctControlWorkDestroyFunc func, void* work) {
+    controlWork.destroyCB = func;
+    controlWork.destroyWork = work;
+}
+
+void EfctControlWorkSetTimeScale(float scale) { controlWork.timeScale = scale; }
+float EfctControlWorkGetTime() { return controlWork.time; }
+float EfctControlWorkGetGroundY() { return controlWork.groundY; }
+
+zuMat* EfctClipMat() { return &clipMat; }
+zuMat24* EfctClipMat24() { return &clipMat24; }
+
+void EfctControlWorkSetInstData(int id, EfctPartsInstData* data) {
+    if (id >= 0 && id < 128) controlWork.efctInstData[id] = data;
+}
+
+EfctPartsInstData* EfctControlWorkGetInstData(int id) {
+    return id >= 0 && id < 128 ? controlWork.efctInstData[id] : nullptr;
+}
+
+void EfctControlWorkSetBasicInstData(EfctPartsInstData* data) { controlWork.efctBasicInstData = data; }
+EfctPartsInstData* EfctControlWorkGetBasicInstData() { return controlWork.efctBasicInstData; }
+
+void EfctControlWorkInitBuffer() {
+    if (!controlWork.buffer) controlWork.buffer = static_cast<u8*>(zuMalloc(EFCT_CONTROL_BUFFER_SIZE));
+    EfctControlWorkClearBuffer();
+}
+
+void EfctControlWorkFreeBuffer() {
+    zuFree(controlWork.buffer);
+    controlWork.buffer = nullptr;
+    controlWork.bufferLast = nullptr;
+    controlWork.bufferUsedSize = 0;
+}
+
+void* EfctControlWorkGetBuffer(int size) {
+    EfctControlWork* w = &controlWork;
+    const int step = (size + 15) & ~15;
+    // A request past the buffer's end gets nothing rather than memory
+    // beyond it.
+    if (!w->buffer || size < 0 || step > EFCT_CONTROL_BUFFER_SIZE - w->bufferUsedSize) return nullptr;
+    u8* p = w->bufferLast;
+    if (size >= 4) std::memset(p, 0, 4);
+    w->bufferLast += step;
+    w->bufferUsedSize += step;
+    return p;
+}
+
+void* EfctControlWorkGetMaxBuffer() {
+    return EfctControlWorkGetBuffer(EFCT_CONTROL_BUFFER_SIZE - controlWork.bufferUsedSize);
+}
+
+int EfctControlWorkGetBufferSize() { return controlWork.bufferUsedSize; }
+
+void EfctControlWorkClearBuffer() {
+    controlWork.bufferLast = controlWork.buffer;
+    controlWork.bufferUsedSize = 0;
+}
+
+void EfctRoutineSet(int value) { routine = value; }
+int EfctRoutine() { return routine; }
+
+// Filled in with the effect types.
 void EfctControlWorkStartSlgCharaSpecificEfct(int, int) {}
-
-// Filled in with the effect runtime: no type is registered until then.
-const EfctBasicFunc* EfctControlWorkGetFuncTable(int) { return nullptr; }
 int EfctControlWorkAddSlgCharaSpecificEfct(SubCharacter*) { return -1; }
 void EfctControlWorkSlgCharaSpecificEfctDelEfct(int) {}
 void EfctControlWorkStartCharaSPEfctByDirectID(int, int) {}

@@ -1,31 +1,176 @@
-// Effect control work: the effect system's per-frame updates. Only what the
-// game update asks of it is here so far.
+// Effect control work: the one record of the effect runtime. It registers
+// the effect types, keeps the list of live top-level effect trees, and runs
+// the three per-frame entry points: early update (before the game's main
+// step), update (after it, also while the world is paused) and draw.
 #pragma once
-
-// Before the game's main step.
-void EfctControlWorkEarlyUpdate();
-// After it, also while the world is paused.
-void EfctControlWorkUpdate();
-
-// Creation and destruction with the frame draw, and drawing all effects.
-void EfctControlWorkCreate();
-void EfctControlWorkDestroy();
-void EfctControlWorkRender();
-// Starts the effects bound to a motion of a character (none yet).
-void EfctControlWorkStartSlgCharaSpecificEfct(int index, int motion);
+#include "src/game/efct/efct_edit.h"
+#include "src/game/efct/efct_script.h"
+#include "zu/zu_types.h"
+#include "zu/zu_vector.h"
 
 struct EfctHeader;
-
-// The operations of an effect type; entry 6 stops an instance.
-struct EfctBasicFunc {
-    int (*func[16])(EfctHeader*);
-};
-constexpr int EFCT_BASIC_FUNC_STOP = 6;
-
-// The operation table of effect type id; null outside the registry.
-const EfctBasicFunc* EfctControlWorkGetFuncTable(int id);
-
+struct EfctRenderPriority;
 struct SubCharacter;
+
+// The operations of one effect type, in slot order; any slot may be null.
+struct EfctBasicFunc {
+    EfctHeader* (*createFunc)(void* initData);
+    int (*updateFunc)(EfctHeader* header, float realTime);
+    int (*renderFunc)(EfctHeader* header);
+    int (*preDestroyFunc)(EfctHeader* header, int atOnce);
+    int (*destroyFunc)(EfctHeader* header);
+    int (*startFunc)(EfctHeader* header);
+    int (*stopFunc)(EfctHeader* header);
+    int (*restartFunc)(EfctHeader* header);
+    void* (*initDataUnserializeFunc)(void* initData, int allocFlg);
+    const EfctFunc* funcTable;   // type instructions, ids 0x8000 and above
+    int (*initDataSetFunc)(EfctHeader* header, int no);
+    int (*warpFunc)(EfctHeader* header);
+    int (*initDataInvalidCheckFunc)(void* initData);
+    int funcTableNums;           // entries of funcTable; ids beyond it are skipped
+};
+
+constexpr int EFCT_KIND_NUMS = 66;
+// Ids from this one on are a second numbering of the same types.
+constexpr int EFCT_ID_SECOND = 2047;
+constexpr int EFCT_HEADER_MAX = 128;
+constexpr int EFCT_EARLY_UPDATE_MAX = 12;
+constexpr int EFCT_CONTROL_BUFFER_SIZE = 0x40000;
+
+// Control flags.
+enum : u32 {
+    EFCT_CONTROL_UPDATE = 0x1,
+    EFCT_CONTROL_RENDER = 0x2,
+    EFCT_CONTROL_CAMERA = 0x4,
+    EFCT_CONTROL_NO_BATTLE_FLG = 0x20,
+    EFCT_CONTROL_FORCE_TEST = 0x80,
+    EFCT_CONTROL_SLG = 0x100,
+    EFCT_CONTROL_FOOT_PRINT = 0x200,
+    EFCT_CONTROL_EVENT = 0x800,
+    EFCT_CONTROL_SWING = 0x20000,
+    EFCT_CONTROL_PIP_CAMERA = 0x100000,
+    EFCT_CONTROL_CAMERA_LOCK = 0x200000,
+    EFCT_CONTROL_SLG_EFCT_INIT = 0x2000000,
+    EFCT_CONTROL_SLG_EFCT_UPDATE = 0x4000000,
+    EFCT_CONTROL_FORCE_CREATE = 0x80000000,
+};
+constexpr u32 EFCT_CONTROL_FLG_DEFAULT = 27;
+
+typedef void (*EfctControlWorkEarlyUpdateFunc)(void* work);
+
+struct EfctControlWorkEarlyUpdateData {
+    EfctControlWorkEarlyUpdateData* next;
+    void* work;
+    EfctControlWorkEarlyUpdateFunc func;
+    int workFree;   // nonzero: work is freed after the call
+};
+
+struct EfctControlWork;
+typedef void (*EfctControlWorkDestroyFunc)(EfctControlWork* work, void* data);
+
+struct EfctControlWork {
+    u32 flg;
+    u32 efctNums;            // registered top-level effects
+    u32 count;               // updates since creation
+    u8 alphaTest, alphaTMode, alpha, alphaFailMode, destAlpha, destAlphaMode, zTest, zTestMode, zTestOnOff;
+    s8 currentUnisonAttackLevel;
+    u8 pad[2];
+    u8 zWrite, alphaBlend;
+    u8 controlDataNums, enchantNums;
+    u32 cameraEnableCount;
+    u64 testTag[2];
+    int renderPriorityNums;
+    float groundY;           // reset to 0 at the start of every update
+    float cameraUnder;
+    float time;              // unscaled frame times since creation
+    const EfctBasicFunc* efctFuncTable[EFCT_KIND_NUMS];
+    EfctHeader* efctHeaderListTop;
+    EfctHeader* efctHeaderListBottom;
+    EfctRenderPriority* renderPriorityTop;
+    EfctRenderPriority* zRenderPriorityTop;
+    EfctHeader* swordImageWork;
+    EfctHeader* statusEfctWork;
+    EfctHeader* auraEfctWork;
+    EfctHeader* bashiMarkWork;
+    EfctHeader* enchantWork[12];
+    EfctHeader* addEfctWork;
+    void* charaSpecificEfctWork;
+    EfctPartsInstData* efctInstData[128];
+    const char* prefix[EFCT_KIND_NUMS];
+    EfctControlWorkDestroyFunc destroyCB;
+    void* destroyWork;
+    void* charaEffectWork;
+    int earlyUpdateNums;
+    EfctControlWorkEarlyUpdateData earlyUpdate[EFCT_EARLY_UPDATE_MAX];
+    EfctControlWorkEarlyUpdateData* topEarlyUpdate;   // the last queued
+    float timeScale;
+    EfctInitDataList* initDataList[EFCT_INIT_DATA_LIST_NUMS];
+    EfctInitDataList* initDataListLast[EFCT_INIT_DATA_LIST_NUMS];
+    int epmIDTable[EFCT_KIND_NUMS];
+    EfctFlagData* eptFlagDataTable[EFCT_KIND_NUMS];
+    int bufferUsedSize;
+    EfctPartsInstData* efctBasicInstData;
+    u8* buffer;
+    u8* bufferLast;
+};
+
+EfctControlWork* EfctControlWorkCreate();
+void EfctControlWorkDestroy();
+EfctControlWork* EfctControlWorkGetWork();
+
+void EfctControlWorkEarlyUpdate();
+void EfctControlWorkUpdate();
+void EfctControlWorkRender();
+void EfctControlWorkRenderMain(EfctControlWork* work);
+void EfctDebugMenu();
+
+// The registry. Set takes ids below 66 only; Get maps the second numbering.
+const EfctBasicFunc* EfctControlWorkSetFuncTable(int id, const EfctBasicFunc* table);
+const EfctBasicFunc* EfctControlWorkGetFuncTable(int id);
+void EfctControlWorkSetFilePrefix(int id, const char* prefix);
+const char* EfctControlWorkGetFilePrefix(int id);
+// The type id with the second numbering mapped; ids past the registry stay
+// as they are (and find no operations).
+int EfctControlWorkMapID(int id);
+
+// The list of top-level effects.
+int EfctControlWorkSetEfct(EfctHeader* header);
+void EfctControlWorkDeleteEfct(EfctHeader* header);
+u32 EfctControlWorkGetCount();
+void EfctControlWorkCleanUpAutoDestroyEfct();
+
+void EfctControlWorkSetFlg(u32 bits, int on);
+u32 EfctControlWorkCheckFlg(u32 bits);
+int EfctControlWorkAddEarlyUpdate(EfctControlWorkEarlyUpdateFunc func, void* work, int workFree);
+void EfctControlWorkEarlyUpdateDataClear(EfctControlWork* work, EfctControlWorkEarlyUpdateData* entry);
+void EfctBasicControlWorkSetDestroyCallBack(EfctControlWorkDestroyFunc func, void* work);
+void EfctControlWorkSetTimeScale(float scale);
+float EfctControlWorkGetTime();
+float EfctControlWorkGetGroundY();
+
+// Clip matrices made at each draw, widened for the particle renderers.
+zuMat* EfctClipMat();
+zuMat24* EfctClipMat24();
+
+// Descriptions of the instructions (editor support).
+void EfctControlWorkSetInstData(int id, EfctPartsInstData* data);
+EfctPartsInstData* EfctControlWorkGetInstData(int id);
+void EfctControlWorkSetBasicInstData(EfctPartsInstData* data);
+EfctPartsInstData* EfctControlWorkGetBasicInstData();
+
+// The serialization buffer.
+void EfctControlWorkInitBuffer();
+void EfctControlWorkFreeBuffer();
+void* EfctControlWorkGetBuffer(int size);
+void* EfctControlWorkGetMaxBuffer();
+int EfctControlWorkGetBufferSize();
+void EfctControlWorkClearBuffer();
+
+void EfctRoutineSet(int value);
+int EfctRoutine();
+
+// Starts the effects bound to a motion of a character (none yet).
+void EfctControlWorkStartSlgCharaSpecificEfct(int index, int motion);
 // Character-specific effect slots of scene characters (none yet: -1).
 int EfctControlWorkAddSlgCharaSpecificEfct(SubCharacter* scp);
 void EfctControlWorkSlgCharaSpecificEfctDelEfct(int index);

@@ -19,3 +19,8 @@ void EfctFilterSetFrameBufferAlpha(unsigned char, unsigned char alpha) {
     sceVif1PkAddGsAD(&pk, GS_TEST_1, G_ENV_TEST_DEFAULT);
     gDrawPacketSend(&pk);
 }
+
+// Filled in with the effect types.
+void EfctFilterInit() {}
+void EfctFilterDestroy() {}
+void EfctFilterUpdate(float) {}

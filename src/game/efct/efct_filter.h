@@ -5,3 +5,8 @@
 #pragma once
 
 void EfctFilterSetFrameBufferAlpha(unsigned char least_alpha, unsigned char alpha);
+
+// The screen-filter works of the effects (fake blur, colour filter, flash).
+void EfctFilterInit();
+void EfctFilterDestroy();
+void EfctFilterUpdate(float time);

@@ -4,3 +4,6 @@
 int EMCAddSourceChara(EfctHeader*, SubCharacter*) { return -1; }
 int EMCDelSourceChara(EfctHeader*, SubCharacter*) { return -1; }
 void EmcSlgModelSpecifiFuncExecMain(SubCharacter*, int) {}
+
+// Filled in with the magic control.
+void EfctMagicControlSetEfctModelNums(EfctHeader*) {}

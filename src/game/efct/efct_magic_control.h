@@ -10,3 +10,6 @@ int EMCAddSourceChara(EfctHeader* header, SubCharacter* sc);
 int EMCDelSourceChara(EfctHeader* header, SubCharacter* sc);
 // Runs model-specific look function 0 or 1 on a scene character (none yet).
 void EmcSlgModelSpecifiFuncExecMain(SubCharacter* sc, int funcNo);
+// Counts the effect-model children of a magic control and gives each a
+// character control.
+void EfctMagicControlSetEfctModelNums(EfctHeader* header);

@@ -55,12 +55,18 @@ void __wrap__Z29gMapEventGetPositionFromIndexiP6zuFVec(int index, zuFVec* pos) {
 float __wrap__Z28gMapEventGetRotateYFromIndexi(int) { return 0.0f; }
 int __wrap__Z28gTexScrollGetHandleFromTexIDii(int tex, int) { return tex == 77 ? 4 : -1; }
 float __wrap__Z25gTexScrollCheckPastFrameFif(int handle, float) { return handle == 4 ? rec.past : -1.0f; }
-int __wrap__Z14EfctBasicStartP10EfctHeader(EfctHeader* h) {
+EfctHeader* __wrap__Z14EfctBasicStartP10EfctHeader(EfctHeader* h) {
     rec.started.push_back(h);
-    return 1;
+    return h;
 }
-void __wrap__Z13EfctBasicStopP10EfctHeader(EfctHeader* h) { rec.stopped.push_back(h); }
-void __wrap__Z16EfctBasicDestroyP10EfctHeaderii(EfctHeader* h, int, int) { rec.destroyed.push_back(h); }
+EfctHeader* __wrap__Z13EfctBasicStopP10EfctHeader(EfctHeader* h) {
+    rec.stopped.push_back(h);
+    return h;
+}
+EfctHeader* __wrap__Z16EfctBasicDestroyP10EfctHeaderii(EfctHeader* h, int, int) {
+    rec.destroyed.push_back(h);
+    return nullptr;
+}
 int __wrap__Z20EfctBasicGetWorldPosP10EfctHeaderP6zuFVec(EfctHeader* h, zuFVec* pos) {
     *pos = reinterpret_cast<fxtest::Instance*>(h)->pos;
     return 1;

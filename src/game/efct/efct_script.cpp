@@ -1,0 +1,501 @@
+#include "src/game/efct/efct_script.h"
+
+#include "platform/vu0/libvu0.h"
+#include "src/game/efct/efct_basic.h"
+#include "src/game/efct/efct_control.h"
+#include "src/game/efct/efct_inst_flow.h"
+#include "src/game/efct/efct_key.h"
+#include "src/game/efct/efct_loading_data.h"
+#include "src/game/efct/efct_motion.h"
+#include "src/game/efct/efct_render_list.h"
+#include "src/game/efct/efct_test.h"
+#include "src/map3d/m3_sc.h"
+#include "zu/libc/zu_libc.h"
+#include "zu/scene/zu_scene.h"
+
+namespace {
+
+// Longest chain walked; a longer one is a broken link.
+constexpr int CHAIN_MAX = 4096;
+// A script table longer than this is taken as unterminated.
+constexpr int INST_TAG_TABLE_MAX = 256;
+
+bool is_end(const EfctTag* tag) { return tag->inst.instID == EFCT_INST_END || tag->inst.instID == EFCT_INST_LOOP; }
+
+EfctHeader* as_header(EfctHeaderCore* core) { return reinterpret_cast<EfctHeader*>(core); }
+
+// The entries of the node's script table, up to its terminator.
+int inst_table_nums(const EfctInitData* initData) {
+    if (!initData || !initData->instTag) return 0;
+    const EePtr32<EfctTag>* table = initData->instTag.get();
+    int n = 0;
+    while (n < INST_TAG_TABLE_MAX && table[n]) n++;
+    return n;
+}
+
+int priority_of(const EfctHeader* h) { return h->initData ? h->initData->priority : 0; }
+
+void motion_update(EfctHeader* h, float step, bool drawn) {
+    const float rt = h->core.realTime;
+    const u32 scaleBits = drawn ? (EFCT_STATUS_SCALE | EFCT_STATUS_SCALE2) : EFCT_STATUS_SCALE;
+    if (h->core.statusFlg & scaleBits) EfctBasicScaleUpdate(h, rt);
+    if (h->core.statusFlg & EFCT_STATUS_ROTATE) EfctBasicRotateUpdate(h, rt);
+    if (h->core.statusFlg & EFCT_STATUS_MOVE) {
+        EfctBasicMoveUpdate(h, rt);
+    } else if (h->core.statusFlg & EFCT_STATUS_VEL_MOVE) {
+        EfctBasicMoveDynamicsUpdate(h, rt);
+    } else if (step > 0.0f && h->frame) {
+        zuFVec p;
+        EfctBasicGetWorldPos(h, &p);
+        h->vel = zuFVec{p.x - h->oldPos.x, p.y - h->oldPos.y, p.z - h->oldPos.z, 0.0f};
+        h->oldPos = p;
+    }
+}
+
+// The frame's up axis turned along vel.
+void follow_vel(EfctHeader* h) {
+    const bool follow = (h->core.flg & EFCT_FLG_FOLLOW_VEL) || (h->initData && (h->initData->flg & EFCT_INIT_FLG_FOLLOW_VEL));
+    if (!follow || !h->frame) return;
+    zuMat m;
+    sceVu0UnitMatrix(m.m);
+    EfctUpToMatrix2(&h->vel, &m);
+    if (EfctFrame* parent = h->frame->parent) {
+        zuMat inv;
+        sceVu0InversMatrix(inv.m, EfctFrameGetLTM(parent)->m);
+        m.v[3] = zuFVec{0.0f, 0.0f, 0.0f, 1.0f};
+        sceVu0MulMatrix(m.m, inv.m, m.m);
+    }
+    for (int i = 0; i < 3; i++) h->frame->matrix.v[i] = m.v[i];
+    EfctFrameUpdateObjects(h->frame);
+}
+
+void open_chain(EfctHeader* h, EfctHeader** local) {
+    h->topPriority = nullptr;
+    h->nextPriority = nullptr;
+    *local = h;
+}
+
+// Whether the instance is outside one of the view's clip planes.
+bool culled(EfctHeader* h) {
+    if (!h->initData || !(h->initData->flg & EFCT_INIT_FLG_CULL) || !h->frame) return false;
+    const zuScene* scene = zu_scene_global_work.current;
+    if (!scene) return false;
+    zuFVec p;
+    EfctBasicGetWorldPos(h, &p);
+    const float r = h->initData->boundingSphere;
+    for (const zuFVec& n : scene->sissor_plane_in_world)
+        if (n.x * p.x + n.y * p.y + n.z * p.z + n.w + r <= 0.0f) return true;
+    return false;
+}
+
+bool budget_reported;
+
+void end_of_script_destroy(EfctHeader* header, bool oneNode) {
+    if (header->core.flg & EFCT_FLG_INST || !(header->core.statusFlg & EFCT_STATUS_AUTO_DESTROY)) return;
+    if (oneNode) {
+        EfctHeader** owner = header->headerP;
+        if (!EfctBasicDestroyRecursive(header, 1, 0) && owner) *owner = nullptr;
+        return;
+    }
+    if (header->headerP) *header->headerP = nullptr;
+    EfctBasicDestroy(header, 1, 0);
+}
+
+}  // namespace
+
+const EfctFunc efctBasicFuncTable[EFCT_BASIC_INST_NUMS] = {
+    EfctBasicInstEnd,
+    EfctBasicInstLoop,
+    EfctBasicInstWaitTime,
+    EfctBasicInstSetFlag,
+};
+
+// ---- execution ----
+
+int EfctInstFinish(EfctHeaderCore* core) {
+    core->currentTag += core->currentTag->inst.dataNums + 1;
+    core->currentInstNo++;
+    return EFCT_RET_END;
+}
+
+int EfctBasicDoInst(EfctHeader* header, const EfctBasicFunc* basicFunc) {
+    EfctHeaderCore* core = &header->core;
+    const u16 id = core->currentTag->inst.instID;
+    if (id < EFCT_INST_TYPE_BASE) {
+        if (id < EFCT_BASIC_INST_NUMS && efctBasicFuncTable[id]) return efctBasicFuncTable[id](header);
+        return EfctInstFinish(core);
+    }
+    if (!basicFunc || !basicFunc->funcTable) return EfctInstFinish(core);
+    int n;
+    if (id >= EFCT_INST_VARIANT_BASE) {
+        n = EFCT_MAGIC_CONTROL_INST_NUMS + (id - EFCT_INST_VARIANT_BASE);
+    } else {
+        n = id - EFCT_INST_TYPE_BASE;
+        if (EfctCheckMagicControlType(core->id) && n >= EFCT_MAGIC_CONTROL_INST_NUMS) return EfctInstFinish(core);
+    }
+    if (n >= basicFunc->funcTableNums || !basicFunc->funcTable[n]) return EfctInstFinish(core);
+    return basicFunc->funcTable[n](header);
+}
+
+void EfctBasicUpdateInst(EfctHeader* header, const EfctBasicFunc* basicFunc) {
+    for (int steps = 0; header->core.currentTag; steps++) {
+        if (steps == EFCT_INST_STEP_BUDGET) {
+            // The script jumps without ever waiting: it waits here instead
+            // and goes on from the same place in the next frame.
+            if (!budget_reported) zulibc::printf("efct script of %.32s: no wait in %d steps\n", header->name, steps);
+            budget_reported = true;
+            return;
+        }
+        if (EfctBasicDoInst(header, basicFunc)) return;
+    }
+}
+
+void EfctHeaderCoreUpdateInst(EfctHeaderCore* headerCore, const EfctBasicFunc* basicFunc, float realTime) {
+    if (!headerCore) return;
+    headerCore->realTime = realTime;
+    headerCore->time += realTime;
+    if (headerCore->flg & EFCT_FLG_INST) EfctBasicUpdateInst(as_header(headerCore), basicFunc);
+}
+
+void EfctBasicInstExec(EfctHeader* header) {
+    if (header) EfctBasicUpdateInst(header, EfctControlWorkGetFuncTable(header->core.id));
+}
+
+// ---- selection ----
+
+int EfctHeaderCoreSetInst(EfctHeaderCore* headerCore, EfctTag* tagTable) {
+    if (!headerCore) return 1;
+    headerCore->currentTagTable = tagTable;
+    headerCore->currentTag = tagTable;
+    headerCore->currentInstNo = 0;
+    headerCore->currentInstIndexNo = -1;
+    headerCore->flg |= EFCT_FLG_INST;
+    return 0;
+}
+
+int EfctBasicSetInst(EfctHeader* header, EfctTag* tagTable) {
+    return header ? EfctHeaderCoreSetInst(&header->core, tagTable) : 1;
+}
+
+int EfctBasicSetInstByNo(EfctHeader* header, int no) {
+    if (!header || !header->initData || !header->initData->instTag) return 1;
+    if (header->core.statusFlg & EFCT_STATUS_INST_CHOSEN) {
+        header->core.statusFlg &= ~EFCT_STATUS_INST_CHOSEN;
+        return 0;
+    }
+    // An entry past the table's end is no script.
+    if (no < 0 || no >= inst_table_nums(header->initData)) return 1;
+    EfctBasicSetInst(header, header->initData->instTag.get()[no].get());
+    header->core.currentInstIndexNo = static_cast<s8>(no);
+    return 0;
+}
+
+int EfctBasicStartInst(EfctHeader* header) { return EfctBasicSetInstByNo(header, 0); }
+
+int EfctBasicStopInst(EfctHeader* header) {
+    if (!header) return 1;
+    header->core.flg &= ~EFCT_FLG_INST;
+    header->core.statusFlg &= ~EFCT_STATUS_STOP_ALL_CHILD;
+    return 1;
+}
+
+EfctTag* EfctBasicGetInstTag(EfctHeader* header, int diff) {
+    if (!header || !header->core.currentTagTable) return nullptr;
+    const int index = header->core.currentInstNo + diff;
+    return EfctTagGetInstByNo(header->core.currentTagTable, index < 1 ? 0 : index);
+}
+
+EePtr32<EfctTag>* EfctBasicSetInstTagArray(EfctHeader* header, int indexNo, EfctTag* tag) {
+    EePtr32<EfctTag>* entry = EfctBasicGetInstTagArrayPointer(header, indexNo);
+    if (!entry) return nullptr;
+    entry->set(tag);
+    if (header->core.currentInstIndexNo == indexNo) {
+        EfctBasicSetInst(header, tag);
+        header->core.currentInstIndexNo = static_cast<s8>(indexNo);
+    }
+    return entry;
+}
+
+EePtr32<EfctTag>* EfctBasicGetInstTagArrayPointer(EfctHeader* header, int indexNo) {
+    if (!header || !header->initData || !header->initData->instTag) return nullptr;
+    if (indexNo < 0 || indexNo >= inst_table_nums(header->initData)) return nullptr;
+    return &header->initData->instTag.get()[indexNo];
+}
+
+// ---- words ----
+
+int EfctTagCopyTag(EfctTag* dest, const EfctTag* source, int instNo) {
+    if (!dest || !source) return 0;
+    int words = 0;
+    for (int n = 0; instNo < 0 || n < instNo; n++) {
+        const int len = source->inst.dataNums + 1;
+        for (int i = 0; i < len; i++) dest[words + i] = source[i];
+        words += len;
+        if (is_end(source)) break;
+        source += len;
+    }
+    return words;
+}
+
+EfctTag* EfctTagGetInstByNo(EfctTag* tag, int instNo) {
+    if (!tag) return nullptr;
+    for (int n = 0; !is_end(tag); n++) {
+        if (instNo >= 0 && n == instNo) return tag;
+        tag += tag->inst.dataNums + 1;
+    }
+    return tag;
+}
+
+int EfctTagGetAllTagNums(const EfctTag* tag) {
+    if (!tag) return 0;
+    int words = 0;
+    for (;;) {
+        const int len = tag->inst.dataNums + 1;
+        words += len;
+        if (is_end(tag)) return words;
+        tag += len;
+    }
+}
+
+int EfctTagGetAllInstNums(const EfctTag* tag) {
+    if (!tag) return 0;
+    int n = 1;
+    for (; !is_end(tag); n++) tag += tag->inst.dataNums + 1;
+    return n;
+}
+
+// ---- update ----
+
+int EfctBasicUpdate(EfctHeader* header, float realTime) {
+    if (!header) return 0;
+    EfctHeader* top = nullptr;
+    const int r = EfctBasicUpdateMain(header, realTime, 1, &top, 1);
+    end_of_script_destroy(header, (header->core.statusFlg & EFCT_STATUS_DESTROY_RECURSIVE) != 0);
+    return r;
+}
+
+int EfctBasicUpdateMain(EfctHeader* header, float realTime, int addRender, EfctHeader** top, int render) {
+    if (!header) return 0;
+    EfctHeaderCore* core = &header->core;
+    const EfctBasicFunc* f = EfctControlWorkGetFuncTable(core->id);
+    if (core->flg & EFCT_FLG_START) {
+        if (core->statusFlg & EFCT_STATUS_PAUSE) {
+            core->realTime = 0.0f;
+        } else {
+            core->realTime = realTime;
+            core->time += realTime;
+        }
+    }
+    if (core->flg & EFCT_FLG_INST) EfctBasicUpdateInst(header, f);
+    motion_update(header, realTime, true);
+    follow_vel(header);
+    int result = 0;
+    if ((core->flg & EFCT_FLG_START) && f && f->updateFunc) result = f->updateFunc(header, core->realTime);
+
+    if (render && (core->statusFlg & EFCT_STATUS_HIDE)) render = 0;
+    EfctHeader* local = nullptr;
+    EfctHeader** chain = top;
+    int topFlg = 0;
+    if (core->flg & EFCT_FLG_RENDER_HOOK) {
+        open_chain(header, &local);
+        chain = &local;
+        topFlg = 1;
+        addRender = 0;
+    } else if (header->initData && (header->initData->flg & EFCT_INIT_FLG_PRIORITY_TOP)) {
+        addRender = 0;
+        if (!*top) {
+            open_chain(header, &local);
+            chain = &local;
+            topFlg = 1;
+        }
+    }
+    EfctHeader* c = header->child;
+    for (int i = 0; c && i < core->childNums; i++) {
+        EfctHeader* next = c->next;
+        EfctBasicUpdateMain(c, realTime, addRender, chain, render);
+        c = next;
+    }
+    EfctBasicUpdateSetUpRenderLink(header, chain, addRender, render, topFlg);
+    return result;
+}
+
+int EfctBasicUpdateMainWithoutRender(EfctHeader* header, float realTime) {
+    if (!header) return 0;
+    EfctHeaderCore* core = &header->core;
+    const EfctBasicFunc* f = EfctControlWorkGetFuncTable(core->id);
+    if (core->flg & EFCT_FLG_START) {
+        core->realTime = realTime;
+        core->time += realTime;
+    }
+    if (core->flg & EFCT_FLG_INST) EfctBasicUpdateInst(header, f);
+    motion_update(header, realTime, false);
+    follow_vel(header);
+    int result = 0;
+    if ((core->flg & EFCT_FLG_START) && f && f->updateFunc) result = f->updateFunc(header, core->realTime);
+    EfctHeader* c = header->child;
+    for (int i = 0; c && i < core->childNums; i++) {
+        EfctHeader* next = c->next;
+        EfctBasicUpdateMainWithoutRender(c, realTime);
+        c = next;
+    }
+    return result;
+}
+
+int EfctBasicUpdateNums(EfctHeader* header, float realTime, int nums) {
+    if (!header || nums <= 0) return 0;
+    int r = 0;
+    for (int i = 0; i < nums; i++) r = EfctBasicUpdateMainWithoutRender(header, realTime);
+    end_of_script_destroy(header, false);
+    return r;
+}
+
+int EfctBasicUpdateFunc(EfctHeader* header, float updateTime, int loop, int instRun) {
+    if (!header) return 0;
+    const EfctBasicFunc* f = EfctControlWorkGetFuncTable(header->core.id);
+    int r = 0;
+    for (int i = 0; i < loop; i++) {
+        if (i == 0 && instRun) {
+            const bool running = (header->core.flg & EFCT_FLG_INST) != 0;
+            if (!running) EfctBasicStartInst(header);
+            if (header->core.flg & EFCT_FLG_INST) EfctBasicUpdateInst(header, f);
+            // The instance's own start must not choose the entry again.
+            if (!running) header->core.statusFlg |= EFCT_STATUS_INST_CHOSEN;
+        }
+        if (f && f->updateFunc) r = f->updateFunc(header, updateTime);
+        EfctHeader* c = header->child;
+        for (int n = 0; c && n < header->core.childNums; n++, c = c->next) EfctBasicUpdateFunc(c, updateTime, 1, 1);
+    }
+    return r;
+}
+
+void EfctBasicUpdateSetUpRenderLink(EfctHeader* header, EfctHeader** top, int addRender, int render, int topFlg) {
+    if (!header || !top) return;
+    if (!(header->core.flg & EFCT_FLG_VISIBLE) && !topFlg) return;
+    if (header->core.flg & EFCT_FLG_RENDER_HOOK) {
+        if (topFlg) {
+            header->topPriority = *top;
+        } else {
+            EfctBasicClearPriorityLink(header);
+            *top = EfctBasicPrioritySortInsert(*top, header);
+        }
+        header->renderPriority = nullptr;
+    } else if (addRender) {
+        if (render) header->renderPriority = EfctControlWorkAddRender(header);
+    } else if (topFlg) {
+        header->renderPriority = nullptr;
+        header->topPriority = *top;
+        if (*top) (*top)->renderPriority = render ? EfctControlWorkAddRender(*top) : nullptr;
+        *top = nullptr;
+    } else {
+        EfctBasicClearPriorityLink(header);
+        header->renderPriority = nullptr;
+        if (render) *top = EfctBasicPrioritySortInsert(*top, header);
+    }
+}
+
+// ---- draw ----
+
+int EfctBasicRenderSelf(EfctHeader* header) {
+    if (!header || !(header->core.flg & EFCT_FLG_VISIBLE)) return 0;
+    if (header->initData && header->initData->dispOffFlg) return 0;
+    const EfctBasicFunc* f = EfctControlWorkGetFuncTable(header->core.id);
+    if (!f || !f->renderFunc) return 0;
+    if (header->checkSC && !SCGetDisplaySwitch(header->checkSC)) return 0;
+    if (header->core.flg & EFCT_FLG_WARP) {
+        if (f->warpFunc) f->warpFunc(header);
+        header->core.flg &= ~EFCT_FLG_WARP;
+    }
+    if (culled(header)) return 0;
+    const u8 test = header->core.testFlg & 3;
+    if (test) {
+        EfctControlWorkSetZTest(test & 1 ? 1 : 0);
+        EfctControlWorkSetFlg(EFCT_CONTROL_FORCE_TEST, 1);
+    }
+    const int r = f->renderFunc(header);
+    if (test) EfctControlWorkSetFlg(EFCT_CONTROL_FORCE_TEST, 0);
+    return r;
+}
+
+int EfctBasicRender(EfctHeader* header) {
+    if (!header) return 0;
+    const int r = EfctBasicRenderSelf(header);
+    EfctHeader* c = header->child;
+    for (int i = 0; c && i < header->core.childNums; i++, c = c->next) EfctBasicRender(c);
+    return r;
+}
+
+int EfctBasicRenderByPriority(EfctHeader* header) {
+    if (!header) return 0;
+    const int r = EfctBasicRenderSelf(header);
+    EfctHeader* n = header->nextPriority;
+    for (int i = 0; n && i < CHAIN_MAX; i++, n = n->nextPriority) EfctBasicRenderSelf(n);
+    return r;
+}
+
+int EfctBasicRenderByPriorityFromTop(EfctHeader* header) {
+    if (!header) return 0;
+    if (header->frame) EfctFrameUpdateAllChild(header->frame->root);
+    return header->topPriority ? EfctBasicRenderByPriority(header->topPriority) : 0;
+}
+
+// ---- priority chains ----
+
+EfctHeader* EfctBasicPrioritySortInsert(EfctHeader* top, EfctHeader* add) {
+    if (!add) return top;
+    EfctHeader* before = nullptr;
+    EfctHeader* n = top;
+    for (int i = 0; n && priority_of(n) >= priority_of(add) && i < CHAIN_MAX; i++) {
+        before = n;
+        n = n->nextPriority;
+    }
+    add->nextPriority = n;
+    if (!before) return add;
+    before->nextPriority = add;
+    return top;
+}
+
+EfctHeader* EfctBasicPrioritySortChild(EfctHeader* header) {
+    if (!header) return nullptr;
+    EfctBasicClearPriorityLink(header);
+    EfctHeader* top = header;
+    EfctHeader* c = header->child;
+    for (int i = 0; c && i < header->core.childNums; i++, c = c->next) {
+        EfctBasicClearPriorityLink(c);
+        top = EfctBasicPrioritySortInsert(top, c);
+    }
+    return top;
+}
+
+void EfctBasicClearPriorityLink(EfctHeader* header) {
+    if (!header) return;
+    header->nextPriority = nullptr;
+    header->topPriority = nullptr;
+}
+
+void EfctBasicDelPriorityLink(EfctHeader* header) {
+    if (!header) return;
+    EfctHeader* holder = header;
+    while (holder && !holder->topPriority) holder = holder->parent;
+    if (!holder) {
+        holder = header;
+        while (holder->parent) holder = holder->parent;
+    }
+    EfctHeader** link = &holder->topPriority;
+    for (int i = 0; *link && i < CHAIN_MAX; i++) {
+        if (*link == header) {
+            *link = header->nextPriority;
+            break;
+        }
+        link = &(*link)->nextPriority;
+    }
+    header->nextPriority = nullptr;
+    header->topPriority = nullptr;
+}
+
+void EfctBasicDelUpdateLink(EfctHeader* header) {
+    if (!header) return;
+    if (header->preUpdate) header->preUpdate->nextUpdate = header->nextUpdate;
+    if (header->nextUpdate) header->nextUpdate->preUpdate = header->preUpdate;
+    header->preUpdate = nullptr;
+    header->nextUpdate = nullptr;
+}

@@ -1,0 +1,113 @@
+// The control work: the time scale, the registry and its second numbering,
+// the locked camera flag, early-update entries, updates with updating off,
+// and the serialization buffer.
+#include "tests/src/game/efct/efct_fixture.h"
+#include "zu/sys/zu_memory.h"
+
+namespace efcttest {
+namespace {
+
+using Control = EfctTest;
+
+TEST_F(Control, TimeScaleSlowsEffectsNotTheClock) {
+    EfctHeader* h = EfctBasicCreate(Node(TYPE_PLAIN, "T"));
+    EfctBasicStart(h);
+    rec.dt = 1.0f / 30.0f;
+    EfctControlWorkSetTimeScale(0.5f);
+    EfctControlWorkUpdate();
+    EXPECT_FLOAT_EQ(h->core.time, 1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(EfctControlWorkGetTime(), 1.0f / 30.0f);
+    EXPECT_EQ(EfctControlWorkGetCount(), 1u);
+    EXPECT_EQ(rec.drawsQueued, 1);
+}
+
+TEST_F(Control, UpdatingOffStillQueuesTheDraw) {
+    EfctHeader* h = EfctBasicCreate(Node(TYPE_PLAIN, "T"));
+    EfctBasicStart(h);
+    EfctControlWorkSetFlg(EFCT_CONTROL_UPDATE, 0);
+    EfctControlWorkUpdate();
+    EXPECT_EQ(h->core.time, 0.0f);
+    EXPECT_EQ(rec.drawsQueued, 1);
+    EXPECT_EQ(EfctControlWorkGetTime(), rec.dt);
+}
+
+TEST_F(Control, Registry) {
+    const EfctBasicFunc* t = EfctControlWorkGetFuncTable(TYPE_PLAIN);
+    EXPECT_EQ(EfctControlWorkSetFuncTable(2, t), t);
+    EXPECT_EQ(EfctControlWorkGetFuncTable(2049), t);
+    EXPECT_EQ(EfctControlWorkSetFuncTable(2049, t), nullptr);
+    EXPECT_EQ(EfctControlWorkSetFuncTable(66, t), nullptr);
+    EXPECT_EQ(EfctControlWorkGetFuncTable(66), nullptr);
+    EXPECT_EQ(EfctControlWorkGetFuncTable(2047 + 66), nullptr);
+    EXPECT_EQ(EfctControlWorkGetFuncTable(-1), nullptr);
+    EfctControlWorkSetFilePrefix(2, "pp00");
+    EXPECT_STREQ(EfctControlWorkGetFilePrefix(2), "pp00");
+    EXPECT_STREQ(EfctControlWorkGetFilePrefix(2049), "pp00_v2");
+    EXPECT_EQ(EfctControlWorkGetFilePrefix(3000), nullptr);
+}
+
+TEST_F(Control, FlagsAndTheCameraLock) {
+    EXPECT_EQ(EfctControlWorkCheckFlg(0xFFFFFFFF), EFCT_CONTROL_FLG_DEFAULT);
+    EfctControlWorkSetFlg(EFCT_CONTROL_UPDATE, 0);
+    EfctControlWorkSetFlg(EFCT_CONTROL_CAMERA_LOCK, 1);
+    EfctControlWorkSetFlg(0x5, 1);
+    EXPECT_EQ(EfctControlWorkCheckFlg(0x5), 0u);
+    EfctControlWorkSetFlg(0x1, 1);
+    EXPECT_EQ(EfctControlWorkCheckFlg(0x5), 0x1u);
+}
+
+std::string earlyLog;
+void early(void* w) { earlyLog += *static_cast<const char*>(w); }
+
+TEST_F(Control, EarlyUpdateRunsLastQueuedFirstOnce) {
+    earlyLog.clear();
+    static const char names[] = "ABC";
+    for (int i = 0; i < 3; i++) EXPECT_EQ(EfctControlWorkAddEarlyUpdate(early, const_cast<char*>(&names[i]), 0), 1);
+    char* owned = static_cast<char*>(zuMalloc(1));
+    *owned = 'D';
+    EfctControlWorkAddEarlyUpdate(early, owned, 1);   // freed after its call
+    EfctControlWorkEarlyUpdate();
+    EXPECT_EQ(earlyLog, "DCBA");
+    EfctControlWorkEarlyUpdate();
+    EXPECT_EQ(earlyLog, "DCBA");
+    for (int i = 0; i < EFCT_EARLY_UPDATE_MAX; i++) EfctControlWorkAddEarlyUpdate(early, const_cast<char*>(names), 0);
+    EXPECT_EQ(EfctControlWorkAddEarlyUpdate(early, const_cast<char*>(names), 0), 0);
+    EfctControlWorkSetFlg(EFCT_CONTROL_UPDATE, 0);
+    EfctControlWorkEarlyUpdate();
+    EXPECT_EQ(earlyLog, "DCBA") << "nothing runs while updating is off";
+}
+
+TEST_F(Control, DestroyCallbackAndAutoDestroyCleanUp) {
+    EfctHeader* keep = EfctBasicCreate(Node(TYPE_PLAIN, "K"));
+    EfctHeader* gone = EfctBasicCreate(Node(TYPE_PLAIN, "G"));
+    gone->core.statusFlg |= EFCT_STATUS_AUTO_DESTROY;
+    EfctControlWorkCleanUpAutoDestroyEfct();
+    EXPECT_EQ(EfctControlWorkGetWork()->efctHeaderListTop, keep);
+    EXPECT_EQ(EfctControlWorkGetWork()->efctNums, 1u);
+    static int called;
+    called = 0;
+    static int value = 5;
+    EfctBasicControlWorkSetDestroyCallBack([](EfctControlWork*, void* d) { called = *static_cast<int*>(d); }, &value);
+    rec.log.clear();
+    EfctControlWorkDestroy();
+    EXPECT_EQ(called, 5);
+    EXPECT_EQ(rec.log.back(), "destroy K") << "registered effects go with the work";
+    EfctControlWorkCreate();   // for the fixture's own destruction
+}
+
+TEST_F(Control, SerializationBuffer) {
+    EXPECT_EQ(EfctControlWorkGetBuffer(16), nullptr) << "no buffer yet";
+    EfctControlWorkInitBuffer();
+    u8* a = static_cast<u8*>(EfctControlWorkGetBuffer(20));
+    u8* b = static_cast<u8*>(EfctControlWorkGetBuffer(4));
+    EXPECT_EQ(b - a, 32);
+    EXPECT_EQ(EfctControlWorkGetBufferSize(), 48);
+    EXPECT_EQ(EfctControlWorkGetBuffer(EFCT_CONTROL_BUFFER_SIZE), nullptr) << "past the end";
+    EXPECT_NE(EfctControlWorkGetMaxBuffer(), nullptr);
+    EXPECT_EQ(EfctControlWorkGetBufferSize(), EFCT_CONTROL_BUFFER_SIZE);
+    EfctControlWorkClearBuffer();
+    EXPECT_EQ(EfctControlWorkGetBuffer(4), a);
+}
+
+}  // namespace
+}  // namespace efcttest

@@ -8,3 +8,5 @@ int puts(const char*) { return 0; }
 int putchar(int) { return 0; }
 
 }  // namespace zulibc
+
+int zuFontPrintf(const char*, ...) { return 0; }

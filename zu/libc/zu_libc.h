@@ -8,3 +8,6 @@ int printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 int puts(const char* s);
 int putchar(int c);
 }  // namespace zulibc
+
+// The font printer of the debug screen: this system shows no debug text.
+int zuFontPrintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

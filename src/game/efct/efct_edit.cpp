@@ -5,12 +5,10 @@
 #include "src/game/efct/efct_control.h"
 #include "src/game/efct/efct_init_data_list.h"
 #include "src/game/efct/efct_script.h"
+#include "zu/libc/zu_libc.h"
 #include "zu/libc/zu_sprintf.h"
 
 namespace {
-
-// The font printer of the tools' screen; this system shows nothing.
-int zuFontPrintf(const char*, ...) { return 0; }
 
 EfctInitDataList* list_top(int id) {
     const int index = EfctControlWorkGetInitDataListIndex(id);

@@ -25,6 +25,7 @@
 #include "src/game/sys/g_task.h"
 #include "src/gl/gl4zu.h"
 #include "src/gl/gl4zu_prim.h"
+#include "zu/libc/zu_libc.h"
 
 namespace {
 
@@ -48,9 +49,6 @@ int count_down;
 int old_flag;
 
 bool Same(SLGGRID_POS a, SLGGRID_POS b) { return a.v == b.v && a.h == b.h; }
-
-// The debug print of the cursor: prints nothing.
-int zuFontPrintf(const char*, ...) { return 0; }
 
 void AddUnitEntry(int unit) {
     SLGCURSOR_WORK& w = cursor_work;

@@ -1,0 +1,47 @@
+// The battle camera's and the attack feedback's neighbours as the tests
+// script them: a flat grid with chosen heights and kinds, the grid cursor,
+// the pad, and recorders of the view, focus, sound and effect calls.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "src/game/slg/slg_grid.h"
+#include "zu/zu_vector.h"
+
+namespace camfake {
+
+constexpr float kCell = 100.0f;   // world units between cell centres
+
+struct World {
+    std::map<std::pair<int, int>, float> height;   // (v, h) -> centre y (default 0)
+    std::map<std::pair<int, int>, int> kind;       // (v, h) -> terrain kind (default 1)
+    SLGGRID_POS cursor{0, 0};
+    int cursor_moved = 0;
+    int push_camera_button = 0;
+    float stick_x = 0.0f, stick_y = 0.0f;
+    zuFVec eye{}, look{};
+    int views = 0;
+    float model_scale = -1.0f;
+    int focus_mode = -1;
+    std::map<int, std::pair<int, float>> focus;   // level -> (count, distance)
+    float fovy = 0.0f;
+    int fog_power = -1;
+    std::vector<int> sounds;                        // gSoundSECall numbers, in order
+    // Units: character or monster id of slot 0 (unit -> id), monsters, their
+    // current models, type flags and weapon types.
+    std::map<int, int> unit_chara;
+    std::map<int, int> monster;       // id -> 1
+    std::map<int, int> model;         // id -> model (default 1)
+    std::map<int, int> type_flags;    // id -> flag bits
+    std::map<int, int> weapon;        // id -> weapon type
+};
+extern World world;
+
+// The centre of a cell as the fake grid places it.
+zuFVec Centre(int v, int h);
+int Get(const std::map<int, int>& m, int key, int dflt);
+
+}  // namespace camfake

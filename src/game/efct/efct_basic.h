@@ -7,6 +7,7 @@
 #include "zu/zu_vector.h"
 
 struct EfctInitData;   // a node of a stored effect description
+struct EfctFrame;      // the transform node that places an instance
 
 struct EfctHeaderCore {
     u16 id;          // effect type
@@ -21,6 +22,7 @@ struct EfctHeader {
     EfctHeader* parent;
     EfctHeader* child;   // first child; siblings through next
     EfctHeader* next;
+    EfctFrame* frame;    // places the instance
 };
 
 // A new registered instance tree from init data; null on failure.

@@ -11,6 +11,9 @@
 #include "src/game/slg/slg_grid.h"
 #include "zu/zu_vector.h"
 
+struct SubCharacter;
+struct EfctHeader;
+
 namespace camfake {
 
 constexpr float kCell = 100.0f;   // world units between cell centres
@@ -37,11 +40,32 @@ struct World {
     std::map<int, int> model;         // id -> model (default 1)
     std::map<int, int> type_flags;    // id -> flag bits
     std::map<int, int> weapon;        // id -> weapon type
+    // Scene characters and places of units.
+    std::map<int, SubCharacter*> scp;          // unit -> slot 0's character
+    std::map<int, int> throw_weapon;           // unit -> 1
+    std::map<int, int> protect;                // unit -> 1 (in a protecting position)
+    std::map<int, zuFVec> cell_centre;         // unit -> world centre of its cells
+    std::map<int, zuFVec> world_pos;           // unit -> world position
+    std::map<SubCharacter*, zuFVec> null8;     // character -> null 8 (none when absent)
+    std::map<SubCharacter*, zuFVec> top;       // character -> top skeleton point
+    zuMat camera{};                            // CameraMatrixR
+    // Effects: loaded data entries, instances and what was done to them.
+    std::map<int, int> loaded;                 // entry -> 1
+    std::map<int, int> own_mark;               // monster kind id -> its own entry (normal)
+    int attached = 0, detached = 0, created = 0, destroyed = 0, started = 0;
+    std::map<EfctHeader*, zuFVec> local_pos;
+    std::vector<EfctHeader*> live;             // instances not destroyed
 };
 extern World world;
 
 // The centre of a cell as the fake grid places it.
 zuFVec Centre(int v, int h);
 int Get(const std::map<int, int>& m, int key, int dflt);
+// The local matrix of an instance's frame.
+zuMat* FrameOf(EfctHeader* h);
+// A scene character in the engine heap at a place, turned by `yaw` about
+// the vertical axis; freed by FreeCharacters.
+SubCharacter* Character(const zuFVec& pos, float yaw, int radius);
+void FreeCharacters();
 
 }  // namespace camfake

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "src/game/efct/efct_basic.h"
 #include "src/game/efct/efct_chara_sub.h"
+#include "src/game/efct/efct_control.h"
 #include "src/game/efct/efct_frame.h"
 #include "src/game/efct/efct_loading_data.h"
 #include "src/game/efct/slg/slg_chara_specific_efct.h"
@@ -109,6 +112,14 @@ TEST_WRAP_REAL(SlgUnit_GetGridCenterWorldPos);
 TEST_WRAP_REAL(EfctLoadingDataHeaderAttachAllData);
 TEST_WRAP_REAL(EfctLoadingDataHeaderDetachAllData);
 TEST_WRAP_REAL(SlgCharaSpecificEfctDataGetBashiEfctDarID);
+TEST_WRAP_REAL(EfctControlWorkStartArrow);
+TEST_WRAP_REAL(EfctControlWorkDelSwordImage);
+TEST_WRAP_REAL(EfctControlWorkInitSwordImage);
+TEST_WRAP_REAL(EfctControlWorkStartSwordImage);
+TEST_WRAP_REAL(EfctControlWorkDestroySwordImage);
+TEST_WRAP_REAL(EfctControlWorkFadeOutSwordImage);
+TEST_WRAP_REAL(EfctControlWorkAddCharaSwordImage);
+TEST_WRAP_REAL(EfctBasicControlWorkGetSwordImageWork);
 TEST_WRAP_REAL(zuSetFieldOfViewInY);
 TEST_WRAP_REAL(zuSetNearClip);
 TEST_WRAP_REAL(zuSetFarClip);
@@ -215,5 +226,45 @@ EfctInitData* __wrap__Z34EfctLoadingDataHeaderAttachAllDatai(int id) {
 void __wrap__Z34EfctLoadingDataHeaderDetachAllDatai(int) { world.detached++; }
 int __wrap__Z41SlgCharaSpecificEfctDataGetBashiEfctDarIDii(int id, int kind) {
     return kind == 0 ? camfake::Get(world.own_mark, id, 0) : 0;
+}
+int __wrap__Z25EfctControlWorkStartArrowiP6zuFVec19EfctSwordImageATypef(int no, zuFVec* pos, int type, float time) {
+    char b[96];
+    std::snprintf(b, sizeof b, "arrow %d %g %g type %d %.3f", no, pos->x, pos->z, type, time);
+    world.sword.push_back(b);
+    return 0;
+}
+int __wrap__Z28EfctControlWorkDelSwordImagei(int no) {
+    world.sword.push_back("del " + std::to_string(no));
+    return 0;
+}
+void __wrap__Z29EfctControlWorkInitSwordImagev() {
+    world.sword.push_back("init");
+    world.sword_work = true;
+}
+int __wrap__Z30EfctControlWorkStartSwordImagei19EfctSwordImageAType(int no, int type) {
+    world.sword.push_back("start " + std::to_string(no) + " type " + std::to_string(type));
+    return 0;
+}
+int __wrap__Z32EfctControlWorkDestroySwordImagev() {
+    world.sword.push_back("destroy");
+    world.sword_work = false;
+    return 0;
+}
+int __wrap__Z32EfctControlWorkFadeOutSwordImagei(int no) {
+    world.sword.push_back("fade " + std::to_string(no));
+    return 0;
+}
+int __wrap__Z33EfctControlWorkAddCharaSwordImagePv(void*) {
+    int slot = static_cast<int>(world.sword.size());
+    if (!world.sword_slots.empty()) {
+        slot = world.sword_slots.front();
+        world.sword_slots.erase(world.sword_slots.begin());
+    }
+    world.sword.push_back("add " + std::to_string(slot));
+    return slot;
+}
+EfctHeader* __wrap__Z37EfctBasicControlWorkGetSwordImageWorkv() {
+    static EfctHeader work;
+    return world.sword_work ? &work : nullptr;
 }
 }

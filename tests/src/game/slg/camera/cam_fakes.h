@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,12 @@ struct World {
     int attached = 0, detached = 0, created = 0, destroyed = 0, started = 0;
     std::map<EfctHeader*, zuFVec> local_pos;
     std::vector<EfctHeader*> live;             // instances not destroyed
+    // The weapon-trail service: calls in order ("add 3", "start 3", "arrow 3
+    // x z time", "fade 3", "del 3", "init", "destroy"), and the slots it
+    // hands out (-1 refuses).
+    std::vector<std::string> sword;
+    std::vector<int> sword_slots;
+    bool sword_work = false;
 };
 extern World world;
 

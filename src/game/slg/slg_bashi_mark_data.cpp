@@ -215,17 +215,29 @@ int monsterCriticalBashiTypeGetDarID(int charaID, int count) { return monster_da
 int monsterBashiRotateTypeGet(int charaID, int count) { return monster_rotate(charaID, count, false); }
 int monsterCriticalBashiRotateTypeGet(int charaID, int count) { return monster_rotate(charaID, count, true); }
 
-int SlgBashiMarkGetDataID(int charaID, int bashiType, int hit_count) {
-    if (is_normal(bashiType) || is_critical(bashiType)) {
-        const bool critical = is_critical(bashiType);
-        if (Slg_IsCharaID(charaID)) {
-            if (SlgData_GetWeaponType(charaID) >= SLG_BASHI_WEAPON_TYPE_NUM) return 0;
-            return critical ? charaCriticalBashiTypeGetDarID(charaID, hit_count)
-                            : charaBashiTypeGetDarID(charaID, hit_count);
-        }
-        return critical ? monsterCriticalBashiTypeGetDarID(charaID, hit_count)
-                        : monsterBashiTypeGetDarID(charaID, hit_count);
+namespace {
+
+// A normal or critical blow by the attacker: characters with a weapon type
+// of their own mark, or monsters. The four functions: character normal,
+// character critical, monster normal, monster critical.
+int by_attacker(int charaID, int bashiType, int hit_count, int (*const fn[4])(int, int)) {
+    const int critical = is_critical(bashiType) ? 1 : 0;
+    if (Slg_IsCharaID(charaID)) {
+        if (SlgData_GetWeaponType(charaID) >= SLG_BASHI_WEAPON_TYPE_NUM) return 0;
+        return fn[critical](charaID, hit_count);
     }
+    return fn[2 + critical](charaID, hit_count);
+}
+
+int (*const kDarFuncs[4])(int, int) = {charaBashiTypeGetDarID, charaCriticalBashiTypeGetDarID,
+                                       monsterBashiTypeGetDarID, monsterCriticalBashiTypeGetDarID};
+int (*const kRotateFuncs[4])(int, int) = {charaBashiRotateTypeGet, charaCriticalBashiRotateTypeGet,
+                                          monsterBashiRotateTypeGet, monsterCriticalBashiRotateTypeGet};
+
+}  // namespace
+
+int SlgBashiMarkGetDataID(int charaID, int bashiType, int hit_count) {
+    if (is_normal(bashiType) || is_critical(bashiType)) return by_attacker(charaID, bashiType, hit_count, kDarFuncs);
     switch (bashiType) {
     case SLG_BASHI_TYPE_FULL_GUARD: return fullGuradBashiDarID;
     case SLG_BASHI_TYPE_PARING: return paringBashiDarID;
@@ -246,16 +258,8 @@ int SlgBashiMarkGetDataID(int charaID, int bashiType, int hit_count) {
 }
 
 int SlgBashiMarkGetRotateType(int charaID, int bashiType, int hit_count) {
-    if (is_normal(bashiType) || is_critical(bashiType)) {
-        const bool critical = is_critical(bashiType);
-        if (Slg_IsCharaID(charaID)) {
-            if (SlgData_GetWeaponType(charaID) >= SLG_BASHI_WEAPON_TYPE_NUM) return 0;
-            return critical ? charaCriticalBashiRotateTypeGet(charaID, hit_count)
-                            : charaBashiRotateTypeGet(charaID, hit_count);
-        }
-        return critical ? monsterCriticalBashiRotateTypeGet(charaID, hit_count)
-                        : monsterBashiRotateTypeGet(charaID, hit_count);
-    }
+    if (is_normal(bashiType) || is_critical(bashiType))
+        return by_attacker(charaID, bashiType, hit_count, kRotateFuncs);
     if ((bashiType >= SLG_BASHI_TYPE_FULL_GUARD && bashiType <= SLG_BASHI_TYPE_BIRD_CRITICAL) ||
         bashiType == SLG_BASHI_TYPE_SHIELD_DEFENCE || bashiType == SLG_BASHI_TYPE_SPINING_SHIELD)
         return kRotateFixed;

@@ -192,6 +192,13 @@ void draw_unit(int unit, int v, int h, float f, bool gauge, float yaw_deg, GLuin
 
 void queue_draw() { gTaskAdd1(2, 4, SlgRadar_Draw, nullptr); }
 
+// Advances an opening or closing; true once it has run its time.
+bool transition_over(float dt) {
+    s_Work.past_time += dt;
+    s_Work.rot_offset += kRotSpeed * dt;
+    return s_Work.past_time > kTransitionTime;
+}
+
 }  // namespace
 
 void SlgRadar_Init() {
@@ -216,9 +223,7 @@ int SlgRadar_Exec(void*) {
     s_Work.scroll_x += (s_Work.scroll_target_x - s_Work.scroll_x) * k;
     s_Work.scroll_y += (s_Work.scroll_target_y - s_Work.scroll_y) * k;
     if (s_Work.state == 1) {
-        s_Work.past_time += dt;
-        s_Work.rot_offset += kRotSpeed * dt;
-        if (s_Work.past_time > kTransitionTime) {
+        if (transition_over(dt)) {
             s_Work.is_disp = 1;
             s_Work.past_time = 0.0f;
             s_Work.scale = 1.0f;
@@ -230,9 +235,7 @@ int SlgRadar_Exec(void*) {
         }
         queue_draw();
     } else if (s_Work.state == 2) {
-        s_Work.past_time += dt;
-        s_Work.rot_offset += kRotSpeed * dt;
-        if (s_Work.past_time > kTransitionTime) {
+        if (transition_over(dt)) {
             s_Work.past_time = 0.0f;
             s_Work.is_disp = 0;
             s_Work.state = 0;

@@ -362,4 +362,98 @@ TEST_F(Camera, SuspendRecordRoundTripAndRefusals) {
     }
 }
 
+TEST_F(Camera, ManualCameraAndItsLimits) {
+    std::vector<mk::CameraRecord> r = {ModeRecord(0), ModeRecord(1), ModeRecord(2)};
+    r[2].param.fmaxLimitPitch = 2.0f;
+    Bind(r);
+    SlgCamera_SetUp();
+    SlgCamera_LockSwitch(0);
+    const zuFVec at{100, 0, 200, 1};
+    SlgCamera_SetAtPosManual(&at);
+    SlgCamera_SetViewDistanceManual(1000.0f);
+    Frame();
+    EXPECT_FLOAT_EQ(world.model_scale, 0.0f);
+    EXPECT_FLOAT_EQ(world.look.x, 100.0f);
+    EXPECT_FLOAT_EQ(world.look.z, 200.0f) << "no height difference in manual frames";
+    EXPECT_NEAR(world.eye.z, 1200.0f, 1e-3f);
+    SlgCamera_SetViewYawManual(static_cast<float>(M_PI) / 2.0f);
+    Frame();
+    EXPECT_NEAR(world.eye.x, 100.0f - 1000.0f, 1e-3f);
+    EXPECT_NEAR(world.eye.z, 200.0f, 1e-3f);
+
+    // Limits between the near (2500) and far (7500) records, by distance:
+    // the base pitch of (0, 300, -400) is -atan(300 / 400).
+    const float base = -std::atan2(300.0f, 400.0f);
+    EXPECT_NEAR(SlgCamera_GetViewPitchManualMax(2500.0f), 1.0f - base, 1e-5f);
+    EXPECT_NEAR(SlgCamera_GetViewPitchManualMax(5000.0f), 1.5f - base, 1e-5f);
+    EXPECT_NEAR(SlgCamera_GetViewPitchManualMin(7500.0f), -0.5f - base, 1e-5f);
+    EXPECT_FLOAT_EQ(SlgCamera_GetDistanceManualMax(), 7500.0f);
+}
+
+TEST_F(Camera, AngleLimitsAndOffsets) {
+    Bind();
+    SlgCamera_SetCursorMarginMode(0);
+    Aim(0, 0);
+    // Limits narrowed by the camera margin (pitch -0.5..1.0, yaw -20..20 degrees).
+    SlgCamera_SetViewPitch(5.0f);
+    EXPECT_FLOAT_EQ(SlgCamera_GetViewPitch(), 0.95f);
+    SlgCamera_SetViewYaw(-1.0f);
+    EXPECT_NEAR(SlgCamera_GetViewYaw(), (-20.0f + 2.86479f) / 57.2958f, 1e-6f);
+    SlgCamera_SetCameraMarginMode(0);
+    SlgCamera_SetViewPitch(5.0f);
+    EXPECT_FLOAT_EQ(SlgCamera_GetViewPitch(), 1.0f);
+    EXPECT_FLOAT_EQ(SlgCamera_GetViewPitchMax(1), 1.0f);
+    EXPECT_EQ(SlgCamera_GetViewPitchMax(3), 0.0f);
+
+    auto eye_distance = [] {
+        const float dx = world.eye.x - world.look.x, dy = world.eye.y - (world.look.y + 50.0f),
+                    dz = world.eye.z - world.look.z;
+        return std::sqrt(dx * dx + dy * dy + dz * dz);
+    };
+    Frame();
+    EXPECT_NEAR(eye_distance(), 5000.0f, 0.05f);
+    // A distance offset brings the eye 50 units nearer per step.
+    SlgCamera_SetViewDistOffsetMode(1);
+    SlgCamera_SetViewDistOffset(10.0f);
+    Frame(2);
+    EXPECT_NEAR(eye_distance(), 4500.0f, 0.05f);
+    // A translation offset moves look-at point and eye over its time.
+    SlgCamera_SetTranslationOffsetMode(1);
+    const zuFVec shift{100, 0, 0, 0};
+    SlgCamera_SetTranslationOffsetbyTime(&shift, 0.5f);
+    Frame(8);
+    EXPECT_GT(world.look.x, 0.0f);
+    EXPECT_LT(world.look.x, 100.0f);
+    Frame(9);
+    EXPECT_FLOAT_EQ(world.look.x, 100.0f);
+    // The position offset moves only the look-at point.
+    const float eye_z = world.eye.z;
+    const zuFVec off{0, 0, 30, 0};
+    SlgCamera_SetViewGridOffset(&off);
+    SlgCamera_SetViewPosOffsetMode(1);
+    Frame();
+    EXPECT_FLOAT_EQ(world.look.z, 30.0f);
+    EXPECT_FLOAT_EQ(world.eye.z, eye_z);
+}
+
+TEST_F(Camera, StageIntroductionTakesTheFourthRecordWhenThereIsOne) {
+    std::vector<mk::CameraRecord> r = {ModeRecord(0), ModeRecord(1), ModeRecord(2)};
+    r[1].param.fFovy = 60.0f;
+    r[1].param.bFog = 0;
+    Bind(r);
+    SlgCamera_StageIntroductionInit();
+    EXPECT_NEAR(world.fovy, 60.0f * static_cast<float>(M_PI) / 180.0f, 1e-6f);
+    EXPECT_EQ(world.fog_power, 0);
+
+    gMapCameraRelease();
+    r.push_back(ModeRecord(0));
+    r[3].param.fFovy = 90.0f;
+    r[3].param.ftblFogColor = {0.5f, 0.5f, 0.5f, 0.5f};
+    Bind(r);
+    SlgCamera_StageIntroductionInit();
+    EXPECT_NEAR(world.fovy, static_cast<float>(M_PI) / 2.0f, 1e-6f);
+    EXPECT_EQ(world.fog_power, 127);
+    EXPECT_EQ(world.focus_mode, 2);
+}
+
 }  // namespace

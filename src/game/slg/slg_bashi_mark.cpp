@@ -126,8 +126,12 @@ void orient(SLG_BASHI_WORK* w, zuMat* m) {
     Z = normalize(Z);
 }
 
+// A record the module has already cleared (SlgBashi_Quit) ends its task.
+bool gone(SLG_BASHI_WORK* w) { return !w->be || !w->efct_header; }
+
 int _slgbashi_exec(void* data) {
     SLG_BASHI_WORK* w = static_cast<SLG_BASHI_WORK*>(data);
+    if (gone(w)) return 1;
     w->timer += gGetDT();
     if (w->timer < kShowTime) return 0;
     destroy_mark(w);
@@ -136,6 +140,7 @@ int _slgbashi_exec(void* data) {
 
 int _slgbashi_wait(void* data) {
     SLG_BASHI_WORK* w = static_cast<SLG_BASHI_WORK*>(data);
+    if (gone(w)) return 1;
     w->timer += gGetDT();
     bool found = false;
     if (w->timer < gGetFtoT(w->start_frame)) {

@@ -27,6 +27,7 @@ void clear_all() {
 
 int _slgsword_exec(void* data) {
     SLG_SWORD_WORK* w = static_cast<SLG_SWORD_WORK*>(data);
+    if (!w->be) return 1;   // cleared by SlgSword_Quit
     w->timer += gGetDT();
     switch (w->step) {
     case 0:

@@ -130,6 +130,15 @@ TEST_F(Bashi, PoolTimingAndTheFourSecondLife) {
         waited++;
     }
     EXPECT_EQ(waited, 6);
+
+    // A mark cleared by the module's quit ends its task without touching an
+    // effect.
+    SlgBashi_Start(kSource, kTarget, 6, &diff, 1, 0);
+    SlgTask_Exec();
+    SlgBashi_Quit();
+    SlgTask_Exec();
+    SlgTask_Exec();
+    EXPECT_EQ(world.started, 33);
 }
 
 TEST_F(Bashi, MarkWithoutItsEffectIsFreedAtOnce) {

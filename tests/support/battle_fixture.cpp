@@ -18,6 +18,7 @@
 #include "src/sys/s_step.h"
 #include "tests/support/dar_fixture.h"
 #include "tools/lib/slgdata_builder.h"
+#include "zu/scene/zu_scene.h"
 #include "zu/sys/zu_memory.h"
 
 void BattleFixture::Start(int stage_id) {
@@ -25,6 +26,11 @@ void BattleFixture::Start(int stage_id) {
     blocks = zuMemBlockCount();
     StepInit();
     DarInit();
+    // The scene context the battle camera hands its view settings to.
+    scene = zuMalloc(sizeof(zuScene));
+    std::memset(scene, 0, sizeof(zuScene));
+    zuInitSceneContext(static_cast<zuScene*>(scene));
+    zuSetSceneContext(static_cast<zuScene*>(scene));
     std::memset(SlgSavedataGetChara(), 0, sizeof(SlgCharaData));
     std::memset(SlgSavedataGetMonster(), 0, sizeof(SlgMonsterData));
     std::memset(SlgSavedataGetUnit(), 0, sizeof(SlgUnitSaveData));
@@ -46,6 +52,9 @@ void BattleFixture::Stop() {
     DarFixtureRelease(archive);
     archive = nullptr;
     DarQuit();
+    zuSetSceneContext(nullptr);
+    zuFree(scene);
+    scene = nullptr;
     EXPECT_EQ(zuMemBlockCount(), blocks);
 }
 

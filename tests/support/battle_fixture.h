@@ -22,4 +22,5 @@ struct BattleFixture {
     std::vector<int> modes;   // the battle modes seen, in order, without repeats
     int blocks = 0;           // engine heap blocks before Start
     void* archive = nullptr;
+    void* scene = nullptr;    // the scene context (engine heap)
 };

@@ -177,3 +177,23 @@ void EfctControlWorkSlgCharaSpecificEfctDelEfct(int index);
 // Starts special effect `id` of a slot; 1 once it has ended (nothing runs yet: 1).
 void EfctControlWorkStartCharaSPEfctByDirectID(int index, int id);
 int EfctControlWorkCheckCharaSPEfctEndByDirectID(int index, int id);
+
+// The weapon-trail (sword image) effect work; null when none exists.
+EfctHeader* EfctBasicControlWorkGetSwordImageWork();
+
+// Weapon trails of scene characters, by the slot a character is registered
+// in. Attack types: 0 normal attack, 1 counter, 2 direct.
+enum EfctSwordImageAType {
+    EFCT_SWORD_IMAGE_DUMMY = -1,
+    EFCT_SWORD_IMAGE_NORMAL_ATTACK = 0,
+    EFCT_SWORD_IMAGE_COUNTER = 1,
+    EFCT_SWORD_IMAGE_DIRECT = 2,
+};
+void EfctControlWorkInitSwordImage();
+// The character's slot, or -1.
+int EfctControlWorkAddCharaSwordImage(void* scp);
+int EfctControlWorkStartSwordImage(int no, EfctSwordImageAType attackType);
+int EfctControlWorkStartArrow(int no, zuFVec* targetPos, EfctSwordImageAType attackType, float time);
+int EfctControlWorkFadeOutSwordImage(int no);
+int EfctControlWorkDelSwordImage(int no);
+int EfctControlWorkDestroySwordImage();

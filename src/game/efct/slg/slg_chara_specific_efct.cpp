@@ -1,0 +1,4 @@
+#include "src/game/efct/slg/slg_chara_specific_efct.h"
+
+// Filled in with the battle effects: no monster has a hit mark of its own.
+int SlgCharaSpecificEfctDataGetBashiEfctDarID(int, int) { return 0; }

@@ -3,3 +3,7 @@
 // Filled in with the normal attacks.
 void SlgAttack_Init() {}
 void SlgAttack_Quit() {}
+
+// Filled in with the normal attack.
+SLGTASK* SlgAttack_Start(int, int) { return nullptr; }
+SLGTASK* SlgAttack_StartByDir(int, int) { return nullptr; }

@@ -17,4 +17,5 @@ void SlgCamera_Init() {}
 void SlgCamera_Quit() {}
 void SlgCamera_SetUp() {}
 void SlgCamera_ResumeData() {}
+void SlgCamera_MakeSuspendData() {}
 void SlgCamera_SetUserMode(int) {}

@@ -5,3 +5,7 @@ int SlgTutorial_CheckStart();
 int SlgTutorial_CheckMain();
 void SlgTutorial_Main();
 void SlgTutorial_End();
+// Tutorial events the unit turn waits for (none yet: 0).
+int SlgTutorial_CheckActionEventAll();
+int SlgTutorial_GetFirstFukidashiEvent();
+int SlgTutorial_CheckOnlyFirstActionEventStage02();

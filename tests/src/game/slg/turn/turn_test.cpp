@@ -1,0 +1,358 @@
+// A unit's turn: computer turns from scripted AI lists (one action, three,
+// none or too many, a move or attack the field refuses, the wait before the
+// last action), player turns from the pad (move then undo, move and attack,
+// the attack confirmation cancelled, wait), the stage command menu's
+// suspend and retry, and the step numbers other modules read.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "src/game/slg/slg_cursor.h"
+#include "src/game/slg/slg_grid.h"
+#include "src/game/slg/slg_grid_area.h"
+#include "src/game/slg/slg_menu.h"
+#include "src/game/slg/slg_p_turn.h"
+#include "src/game/slg/slg_task.h"
+#include "src/game/slg/slg_unit.h"
+#include "src/game/slg/slg_unit_data.h"
+#include "src/game/sys/g_dt.h"
+#include "src/sys/s_dar.h"
+#include "src/sys/s_step.h"
+#include "tests/src/game/slg/turn/turn_fakes.h"
+#include "tests/support/dar_fixture.h"
+#include "tools/lib/mapelem_builder.h"
+#include "tools/lib/slgdata_builder.h"
+#include "zu/sys/zu_memory.h"
+
+namespace {
+
+constexpr int DECIDE = 0, CANCEL = 1, STAGE_COMMAND = 16;
+using Ints = std::vector<int>;
+
+SLGGRID_POS P(int v, int h) { return {static_cast<s8>(v), static_cast<s8>(h)}; }
+int Cell(SLGGRID_POS p) { return p.v * 256 + p.h; }
+
+class Turn : public testing::Test {
+protected:
+    void SetUp() override {
+        tf = TurnFake{};
+        blocks = zuMemBlockCount();
+        StepInit();
+        DarInit();
+        std::vector<mk::AreaShape> shapes(2);
+        shapes[1] = mk::Diamond(1);
+        archive = DarFixtureAdd({{SLGGRID_AREA_DATA_ID, 0, mk::AreaData(shapes)}});
+        ASSERT_NE(archive, nullptr);
+        SlgTask_Init();
+        SlgGrid_Init();
+        const std::vector<uint8_t> grid = mk::GridFile(8, 8, std::vector<mk::GridCell>(64));
+        MapGridInitMain(grid.data(), static_cast<u32>(grid.size()));
+        SlgUnit_Init();
+        SlgCursor_Init();
+        SlgMenu_Init();
+        SlgPTurn_Init();
+        gSetIPF(2);
+        gSetDT(2.0f / 59.94f + 2e-7f);
+        player = AddUnit(SLGUNIT_TYPE_PLAYER, P(2, 2));
+        enemy = AddUnit(SLGUNIT_TYPE_ENEMY, P(2, 5));
+        tf.turn_order = {player, enemy};
+    }
+    void TearDown() override {
+        SlgPTurn_Quit();
+        SlgMenu_Quit();
+        SlgCursor_Quit();
+        SlgUnit_Quit();
+        SlgGrid_Quit();
+        SlgTask_Quit();
+        DarFixtureRelease(archive);
+        DarQuit();
+        EXPECT_EQ(zuMemBlockCount(), blocks);
+        tf = TurnFake{};
+    }
+    int AddUnit(int type, SLGGRID_POS pos) {
+        SLGUNIT_WORK* u = _slgunit_get_blank_unitwork(-1, type);
+        EXPECT_NE(u, nullptr);
+        u->unit_type = static_cast<s8>(type);
+        SlgUnit_SetPos(u->unit_index, &pos);
+        return u->unit_index;
+    }
+    // One battle frame of the unit's turn: the turn's driver, then the task
+    // list. `keys` are pressed in this frame only.
+    int Frame(int unit, std::set<int> keys = {}) {
+        tf.push = std::move(keys);
+        const int ret = SlgPTurn_Exec(unit);
+        SlgTask_Exec();
+        tf.push.clear();
+        return ret;
+    }
+    // Frames until the turn reports its end (the count), or -1 at `cap`.
+    int RunTurn(int unit, int cap = 300) {
+        for (int f = 1; f <= cap; f++)
+            if (Frame(unit)) return f;
+        return -1;
+    }
+    int RunUntilStep(int unit, int step, int cap = 100) {
+        for (int f = 1; f <= cap; f++) {
+            Frame(unit);
+            if (SlgPTurn_GetStep() == step) return f;
+        }
+        return -1;
+    }
+    int player = -1, enemy = -1, blocks = 0;
+    void* archive = nullptr;
+};
+
+// An AI list of the given actions, with a move cell and an attack target.
+std::function<int(SLG_AI_RESULT_WORK*)> List(Ints actions, SLGGRID_POS move = P(2, 4),
+                                              SLGGRID_POS target = P(2, 2)) {
+    return [=](SLG_AI_RESULT_WORK* w) {
+        for (size_t i = 0; i < actions.size() && i < 4; i++) w->action[i] = actions[i];
+        w->action_num = static_cast<int>(actions.size());
+        w->move_gpos = move;
+        w->attack_gpos = target;
+        w->attack_dir = -1;
+        return 1;
+    };
+}
+
+TEST_F(Turn, ComputerListsAreCarriedOutAndEveryTurnIsBookedOnce) {
+    struct Case {
+        const char* name;
+        Ints actions;
+        Ints moves, attacks;
+        u_int status;
+    } cases[] = {
+        {"one wait", {SLG_AI_ACTION_WAIT}, {}, {}, 0x20100},
+        {"move, attack, wait", {SLG_AI_ACTION_MOVE, SLG_AI_ACTION_ATTACK, SLG_AI_ACTION_WAIT},
+         {Cell(P(2, 4))}, {0}, 0x20103},
+        {"move then attack", {SLG_AI_ACTION_MOVE, SLG_AI_ACTION_ATTACK}, {Cell(P(2, 4))}, {0}, 0x20003},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tf.ai = List(c.actions);
+        tf.moves.clear();
+        tf.attacks.clear();
+        tf.booked.clear();
+        const SLGGRID_POS home = P(2, 5);
+        SlgUnit_SetPos(enemy, &home);
+        EXPECT_GT(RunTurn(enemy), 0);
+        EXPECT_EQ(tf.booked, Ints{enemy});
+        Ints moves, attacks;
+        for (auto [u, cell] : tf.moves) moves.push_back(cell);
+        for (auto [u, t] : tf.attacks) attacks.push_back(t);
+        EXPECT_EQ(moves, c.moves);
+        EXPECT_EQ(attacks, c.attacks);
+        EXPECT_EQ(SlgPTurn_GetWork()->status, c.status);
+        EXPECT_EQ(SlgTask_GetFunc(SlgPTurn_GetWork()->main_task), nullptr);
+    }
+}
+
+TEST_F(Turn, OnlyTheLastActionCarriesTheEndOfTheTurn) {
+    // Each action but the last ends its own main task without booking.
+    tf.ai = List({SLG_AI_ACTION_MOVE, SLG_AI_ACTION_WAIT, SLG_AI_ACTION_WAIT});
+    std::vector<int> true_end_at_action;
+    for (int f = 0; f < 300; f++) {
+        const SLG_P_TURN_WORK* w = SlgPTurn_GetWork();
+        const int step = w->e_turn_step;
+        const bool end = w->is_true_end;
+        if (Frame(enemy)) break;
+        if (end && (true_end_at_action.empty() || true_end_at_action.back() != step))
+            true_end_at_action.push_back(step);
+        if (!tf.booked.empty()) {
+            EXPECT_EQ(SlgPTurn_GetWork()->e_turn_step, 2);
+        }
+    }
+    EXPECT_EQ(true_end_at_action, Ints{2});
+    EXPECT_EQ(tf.booked, Ints{enemy});
+}
+
+TEST_F(Turn, ComputerListsTheTurnCannotCarryOutEndInOneWait) {
+    struct Case {
+        const char* name;
+        std::function<int(SLG_AI_RESULT_WORK*)> ai;
+        std::set<long> bad_cells;
+        std::set<int> no_attack;
+    } cases[] = {
+        {"no action", [](SLG_AI_RESULT_WORK* w) { w->action_num = 0; return 1; }, {}, {}},
+        {"five actions",
+         [](SLG_AI_RESULT_WORK* w) {
+             for (int& a : w->action) a = SLG_AI_ACTION_MOVE;
+             w->action_num = 5;
+             return 1;
+         },
+         {},
+         {}},
+        {"a move cell the field refuses", List({SLG_AI_ACTION_MOVE}), {2 * 256 + 4}, {}},
+        {"an attack target the field refuses", List({SLG_AI_ACTION_ATTACK}), {}, {0}},
+        {"an attack on an empty cell", List({SLG_AI_ACTION_ATTACK}, P(2, 4), P(6, 6)), {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tf.ai = c.ai;
+        tf.bad_cells = c.bad_cells;
+        tf.no_attack = c.no_attack;
+        tf.booked.clear();
+        tf.moves.clear();
+        tf.attacks.clear();
+        EXPECT_GT(RunTurn(enemy), 0);
+        EXPECT_EQ(tf.booked, Ints{enemy});
+        EXPECT_TRUE(tf.moves.empty());
+        EXPECT_TRUE(tf.attacks.empty());
+        EXPECT_TRUE(SlgPTurn_CheckUnitAction(0x100));
+    }
+}
+
+TEST_F(Turn, TheAIIsAskedEveryFrameUntilItAnswers) {
+    int frames = 0;
+    tf.ai = [&](SLG_AI_RESULT_WORK* w) { return ++frames < 4 ? 0 : List({SLG_AI_ACTION_WAIT})(w); };
+    EXPECT_GT(RunTurn(enemy), 0);
+    EXPECT_EQ(tf.ai_calls, 4);
+    EXPECT_EQ(tf.se.front(), 132);   // a computer turn's start
+}
+
+TEST_F(Turn, AWaitedComputerConfirmationFollowsTheAISpeed) {
+    // The attack's confirmation waits 3.5 s scaled by the speed and
+    // truncated: 3 s at speed 2, 1 s at speed 3; at speed 1 it waits for the
+    // decide button under the button-press sign.
+    std::map<int, int> frames;
+    for (int speed : {2, 3}) {
+        tf.ai_speed = speed;
+        tf.ai = List({SLG_AI_ACTION_ATTACK});
+        frames[speed] = RunTurn(enemy);
+    }
+    EXPECT_EQ(frames[2] - frames[3], 60);
+    EXPECT_EQ(tf.booked, (Ints{enemy, enemy}));
+
+    tf.ai_speed = 1;
+    EXPECT_EQ(RunTurn(enemy, 400), -1);
+    EXPECT_EQ(SlgPTurn_GetStep(), 5);
+    EXPECT_EQ(SlgMenu_GetWork(10)->loop, 1);   // the sign was opened
+    Frame(enemy, {DECIDE});
+    EXPECT_GT(RunTurn(enemy), 0);
+    EXPECT_EQ(tf.attacks.size(), 3u);
+}
+
+TEST_F(Turn, PlayerMovesUndoesTheMoveAndMovesAgain) {
+    EXPECT_GT(RunUntilStep(player, 17), 0);   // the command menu opens at once
+    EXPECT_EQ(tf.se.front(), 133);
+    EXPECT_EQ(SlgPTurn_GetActiveUnit(), player);
+    EXPECT_EQ(SlgMenu_GetWork(0)->unit_index, player);
+
+    tf.select[0] = SLG_MENUCOM_MOVE;
+    EXPECT_GT(RunUntilStep(player, 4), 0);
+    const SLGGRID_POS to = P(3, 2);
+    SlgCursor_SetPos(&to);
+    Frame(player, {DECIDE});
+    EXPECT_EQ(SlgPTurn_GetStep(), 9);
+    EXPECT_GT(RunUntilStep(player, 17), 0);
+    EXPECT_TRUE(SlgPTurn_CheckUnitAction(0x1));
+    SLGGRID_POS at;
+    SlgUnit_GetPos(player, &at);
+    EXPECT_EQ(Cell(at), Cell(to));
+
+    // Cancel in the command menu puts the unit back and reopens the menu.
+    tf.select[0] = SLG_MENUCOM_CANCEL;
+    for (int f = 0; f < 5; f++) Frame(player);
+    EXPECT_EQ(SlgPTurn_GetStep(), 17);
+    EXPECT_FALSE(SlgPTurn_CheckUnitAction(0x1));
+    SlgUnit_GetPos(player, &at);
+    EXPECT_EQ(Cell(at), Cell(P(2, 2)));
+    EXPECT_EQ(tf.move_area[player], 1);
+
+    // A refused cell keeps the choice open with the refusal sound.
+    tf.select[0] = SLG_MENUCOM_MOVE;
+    EXPECT_GT(RunUntilStep(player, 4), 0);
+    tf.bad_cells = {Cell(P(5, 5))};
+    const SLGGRID_POS bad = P(5, 5);
+    SlgCursor_SetPos(&bad);
+    tf.se.clear();
+    Frame(player, {DECIDE});
+    EXPECT_EQ(tf.se, Ints{15});
+    EXPECT_EQ(SlgPTurn_GetStep(), 4);
+    Frame(player, {CANCEL});   // back to the command menu
+    EXPECT_EQ(RunUntilStep(player, 17), 1);
+    EXPECT_TRUE(tf.booked.empty());
+}
+
+TEST_F(Turn, PlayerAttacksAfterCancellingTheConfirmationOnce) {
+    tf.select[0] = SLG_MENUCOM_ATTACK;
+    EXPECT_GT(RunUntilStep(player, 5), 0);
+    // An empty cell is refused.
+    const SLGGRID_POS empty = P(4, 4);
+    SlgCursor_SetPos(&empty);
+    tf.se.clear();
+    Frame(player, {DECIDE});
+    EXPECT_EQ(tf.se, Ints{15});
+    const SLGGRID_POS target = P(2, 5);
+    SlgCursor_SetPos(&target);
+    Frame(player, {DECIDE});
+    EXPECT_EQ(tf.se.back(), 135);   // the confirmation opened
+    for (int f = 0; f < 8; f++) Frame(player);           // its 0.2 s wait
+    Frame(player, {CANCEL});
+    EXPECT_EQ(SlgPTurn_GetStep(), 5);
+    Frame(player, {DECIDE});
+    for (int f = 0; f < 8; f++) Frame(player);
+    Frame(player, {DECIDE});
+    EXPECT_EQ(tf.attacks, (std::vector<std::pair<int, int>>{{player, enemy}}));
+    EXPECT_GT(RunTurn(player), 0);
+    EXPECT_EQ(tf.booked, Ints{player});
+    EXPECT_TRUE(SlgPTurn_CheckUnitAction(0x2));
+}
+
+TEST_F(Turn, PlayerWaitEndsTheTurn) {
+    tf.select[0] = SLG_MENUCOM_WAIT;
+    EXPECT_GT(RunTurn(player), 0);
+    EXPECT_EQ(tf.booked, Ints{player});
+    EXPECT_EQ(SlgPTurn_GetWork()->status, 0x20100u);
+}
+
+TEST_F(Turn, StageCommandSuspendAndRetry) {
+    // The stage command menu answers through its record; suspend asks the
+    // card layer, retry asks for confirmation.
+    tf.scripted_menus = {0, 13};
+    struct Case {
+        int choice;
+        int answer;   // suspend answer of the card layer, or 1/-1 for the retry window
+        bool ends;
+    } cases[] = {{2, 2, true}, {2, 1, false}, {3, DECIDE, true}, {3, CANCEL, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.choice * 10 + c.answer);
+        StepInit();
+        SlgPTurn_Init();
+        tf.booked.clear();
+        tf.breaks = tf.retries = 0;
+        tf.suspend_answer = c.choice == 2 ? c.answer : 0;
+        EXPECT_GT(RunUntilStep(player, 17), 0);
+        tf.select[0] = SLG_MENUCOM_CANCEL;   // the key cancels the command menu, then the stage menu opens
+        Frame(player, {STAGE_COMMAND});
+        EXPECT_GT(RunUntilStep(player, 19), 0);
+        tf.select[13] = c.choice;
+        int ended = 0;
+        for (int f = 0; f < 30 && !ended; f++) ended = Frame(player, c.choice == 3 && f > 20 ? std::set<int>{c.answer} : std::set<int>{});
+        EXPECT_EQ(ended != 0, c.ends);
+        if (c.choice == 2) {
+            EXPECT_EQ(tf.breaks, c.ends ? 1 : 0);
+            if (c.ends) {
+                EXPECT_EQ(tf.title_selection, 3);
+            }
+        } else {
+            EXPECT_EQ(tf.retries, c.ends ? 1 : 0);
+        }
+        if (!c.ends) {
+            EXPECT_EQ(SlgPTurn_GetStep(), 19);   // back at the stage command menu
+        }
+        EXPECT_TRUE(tf.booked.empty());
+        SlgTask_KillTask(SlgPTurn_GetWork()->main_task);
+    }
+}
+
+TEST_F(Turn, StepsReadByOtherModules) {
+    EXPECT_EQ(SlgPTurn_GetStep(), 0);   // no main task
+    EXPECT_GT(RunUntilStep(player, 17), 0);
+    tf.status[player] = 0x80000000;
+    tf.select[0] = SLG_MENUCOM_WAIT;
+    Frame(player);
+    EXPECT_EQ(SlgPTurn_GetStep(), -1);   // the acting unit defeated
+}
+
+}  // namespace

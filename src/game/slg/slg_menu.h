@@ -6,7 +6,8 @@
 #pragma once
 #include "zu/zu_types.h"
 
-struct MenuWindowData;
+struct _MenuWindowData;
+typedef struct _MenuWindowData MenuWindowData;
 
 enum {
     SLG_MENU_TYPE_COMMAND = 0,

@@ -1,5 +1,6 @@
 #include "tests/src/game/slg/turn/turn_fakes.h"
 
+#include "src/game/menu/menu_window.h"
 #include "src/game/slg/slg_task.h"
 #include "src/game/slg/slg_unit.h"
 #include "src/game/slg/slg_unit_data.h"
@@ -21,6 +22,15 @@ int __wrap__Z9gPadPushFii(int, int key) { return tf.push.count(key) ? 1 : 0; }
 int __wrap__Z11gPadRepeatFii(int, int key) { return tf.repeat.count(key) ? 1 : 0; }
 int __wrap__Z10gPadPressFii(int, int key) { return tf.press.count(key) ? 1 : 0; }
 u16 __wrap__Z9gPadPressi(int) { return 0; }
+u16 __wrap__Z10gPadRepeati(int) { return tf.pad_repeat; }
+int __wrap__Z13MenuWindowSubP15_MenuWindowData(MenuWindowData* wd) {
+    if (tf.sub_move && wd->cursor_y_num > 0)
+        wd->cursor_y = static_cast<s8>((wd->cursor_y + tf.sub_move + wd->cursor_y_num) % wd->cursor_y_num);
+    tf.sub_move = 0;
+    const int s = tf.sub;
+    tf.sub = 0;
+    return s;
+}
 void __wrap__Z12gSoundSECalli(int se) { tf.se.push_back(se); }
 float __wrap__Z11gPadLStickXi(int) { return tf.stick_x; }
 float __wrap__Z11gPadLStickYi(int) { return tf.stick_y; }
@@ -91,5 +101,18 @@ int __wrap__Z20SlgOption_GetAISpeedv() { return tf.ai_speed; }
 int __wrap__Z29SlgUnit_IsAttackCursorDirModei(int) { return 0; }
 int __wrap__Z32SlgCursor_GetOffsetCursorModeDirv() { return -1; }
 int __wrap__Z19SlgUnit_CheckStatusim(int u, u64 mask) { return (Get(tf.status, u, 0) & mask) ? 1 : 0; }
+int __wrap__Z25SlgUnite_GetUniteAttackIDii(int, int slot) { return slot == 0 ? tf.unite_id : -1; }
+int __wrap__Z30SlgUnite_CheckUsableUnitePointi(int) { return 1; }
+int __wrap__Z26SlgUnite_CheckMemberStatusi(int) { return 1; }
+int __wrap__Z23SlgUnite_CheckLearnFlagi(int) { return 1; }
+int __wrap__Z31SlgUnite_CheckUsableUniteAttackii(int, int) { return 0; }
+int __wrap__Z29SlgTalk_CheckFukidashiUniteOKi(int id) { return tf.announced.count(id) ? 1 : 0; }
+void __wrap__Z27SlgTalk_SetFukidashiUniteOKi(int id) { tf.announced.insert(id); }
+int __wrap__Z22SlgFukidashi_SetSerifuiiii(int u, int, int, int type) {
+    tf.balloons.emplace_back(u, type);
+    return 0;
+}
+void __wrap__Z30SlgTurn_GetAfterOrderSortResetv() { tf.preview_resets++; }
+int __wrap__Z21SlgUnit_GetAttackAreai(int) { return 1; }
 }  // extern "C"
 TEST_WRAP_REAL(__real__Z17SlgMenu_GetSelecti);

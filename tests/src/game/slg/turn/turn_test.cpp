@@ -7,100 +7,12 @@
 
 #include <map>
 
-#include "src/game/slg/slg_cursor.h"
-#include "src/game/slg/slg_grid.h"
-#include "src/game/slg/slg_grid_area.h"
-#include "src/game/slg/slg_menu.h"
-#include "src/game/slg/slg_p_turn.h"
-#include "src/game/slg/slg_task.h"
-#include "src/game/slg/slg_unit.h"
-#include "src/game/slg/slg_unit_data.h"
-#include "src/game/sys/g_dt.h"
-#include "src/sys/s_dar.h"
-#include "src/sys/s_step.h"
 #include "tests/src/game/slg/turn/turn_fakes.h"
-#include "tests/support/dar_fixture.h"
-#include "tools/lib/mapelem_builder.h"
-#include "tools/lib/slgdata_builder.h"
-#include "zu/sys/zu_memory.h"
 
 namespace {
 
 constexpr int DECIDE = 0, CANCEL = 1, STAGE_COMMAND = 16;
-using Ints = std::vector<int>;
-
-SLGGRID_POS P(int v, int h) { return {static_cast<s8>(v), static_cast<s8>(h)}; }
-int Cell(SLGGRID_POS p) { return p.v * 256 + p.h; }
-
-class Turn : public testing::Test {
-protected:
-    void SetUp() override {
-        tf = TurnFake{};
-        blocks = zuMemBlockCount();
-        StepInit();
-        DarInit();
-        std::vector<mk::AreaShape> shapes(2);
-        shapes[1] = mk::Diamond(1);
-        archive = DarFixtureAdd({{SLGGRID_AREA_DATA_ID, 0, mk::AreaData(shapes)}});
-        ASSERT_NE(archive, nullptr);
-        SlgTask_Init();
-        SlgGrid_Init();
-        const std::vector<uint8_t> grid = mk::GridFile(8, 8, std::vector<mk::GridCell>(64));
-        MapGridInitMain(grid.data(), static_cast<u32>(grid.size()));
-        SlgUnit_Init();
-        SlgCursor_Init();
-        SlgMenu_Init();
-        SlgPTurn_Init();
-        gSetIPF(2);
-        gSetDT(2.0f / 59.94f + 2e-7f);
-        player = AddUnit(SLGUNIT_TYPE_PLAYER, P(2, 2));
-        enemy = AddUnit(SLGUNIT_TYPE_ENEMY, P(2, 5));
-        tf.turn_order = {player, enemy};
-    }
-    void TearDown() override {
-        SlgPTurn_Quit();
-        SlgMenu_Quit();
-        SlgCursor_Quit();
-        SlgUnit_Quit();
-        SlgGrid_Quit();
-        SlgTask_Quit();
-        DarFixtureRelease(archive);
-        DarQuit();
-        EXPECT_EQ(zuMemBlockCount(), blocks);
-        tf = TurnFake{};
-    }
-    int AddUnit(int type, SLGGRID_POS pos) {
-        SLGUNIT_WORK* u = _slgunit_get_blank_unitwork(-1, type);
-        EXPECT_NE(u, nullptr);
-        u->unit_type = static_cast<s8>(type);
-        SlgUnit_SetPos(u->unit_index, &pos);
-        return u->unit_index;
-    }
-    // One battle frame of the unit's turn: the turn's driver, then the task
-    // list. `keys` are pressed in this frame only.
-    int Frame(int unit, std::set<int> keys = {}) {
-        tf.push = std::move(keys);
-        const int ret = SlgPTurn_Exec(unit);
-        SlgTask_Exec();
-        tf.push.clear();
-        return ret;
-    }
-    // Frames until the turn reports its end (the count), or -1 at `cap`.
-    int RunTurn(int unit, int cap = 300) {
-        for (int f = 1; f <= cap; f++)
-            if (Frame(unit)) return f;
-        return -1;
-    }
-    int RunUntilStep(int unit, int step, int cap = 100) {
-        for (int f = 1; f <= cap; f++) {
-            Frame(unit);
-            if (SlgPTurn_GetStep() == step) return f;
-        }
-        return -1;
-    }
-    int player = -1, enemy = -1, blocks = 0;
-    void* archive = nullptr;
-};
+using Turn = TurnField;
 
 // An AI list of the given actions, with a move cell and an attack target.
 std::function<int(SLG_AI_RESULT_WORK*)> List(Ints actions, SLGGRID_POS move = P(2, 4),
@@ -238,8 +150,9 @@ TEST_F(Turn, PlayerMovesUndoesTheMoveAndMovesAgain) {
     EXPECT_EQ(SlgPTurn_GetActiveUnit(), player);
     EXPECT_EQ(SlgMenu_GetWork(0)->unit_index, player);
 
-    tf.select[0] = SLG_MENUCOM_MOVE;
+    tf.sub = SLG_MENUCOM_MOVE;
     EXPECT_GT(RunUntilStep(player, 4), 0);
+    Settle(player);
     const SLGGRID_POS to = P(3, 2);
     SlgCursor_SetPos(&to);
     Frame(player, {DECIDE});
@@ -251,17 +164,18 @@ TEST_F(Turn, PlayerMovesUndoesTheMoveAndMovesAgain) {
     EXPECT_EQ(Cell(at), Cell(to));
 
     // Cancel in the command menu puts the unit back and reopens the menu.
-    tf.select[0] = SLG_MENUCOM_CANCEL;
-    for (int f = 0; f < 5; f++) Frame(player);
-    EXPECT_EQ(SlgPTurn_GetStep(), 17);
+    tf.sub = SLG_MENUCOM_CANCEL;
+    for (int f = 0; f < 20 && SlgPTurn_CheckUnitAction(0x1); f++) Frame(player);
+    EXPECT_EQ(RunUntilStep(player, 17), 1);
     EXPECT_FALSE(SlgPTurn_CheckUnitAction(0x1));
     SlgUnit_GetPos(player, &at);
     EXPECT_EQ(Cell(at), Cell(P(2, 2)));
     EXPECT_EQ(tf.move_area[player], 1);
 
     // A refused cell keeps the choice open with the refusal sound.
-    tf.select[0] = SLG_MENUCOM_MOVE;
+    tf.sub = SLG_MENUCOM_MOVE;
     EXPECT_GT(RunUntilStep(player, 4), 0);
+    Settle(player);
     tf.bad_cells = {Cell(P(5, 5))};
     const SLGGRID_POS bad = P(5, 5);
     SlgCursor_SetPos(&bad);
@@ -275,8 +189,9 @@ TEST_F(Turn, PlayerMovesUndoesTheMoveAndMovesAgain) {
 }
 
 TEST_F(Turn, PlayerAttacksAfterCancellingTheConfirmationOnce) {
-    tf.select[0] = SLG_MENUCOM_ATTACK;
+    tf.sub = SLG_MENUCOM_ATTACK;
     EXPECT_GT(RunUntilStep(player, 5), 0);
+    Settle(player);
     // An empty cell is refused.
     const SLGGRID_POS empty = P(4, 4);
     SlgCursor_SetPos(&empty);
@@ -300,7 +215,7 @@ TEST_F(Turn, PlayerAttacksAfterCancellingTheConfirmationOnce) {
 }
 
 TEST_F(Turn, PlayerWaitEndsTheTurn) {
-    tf.select[0] = SLG_MENUCOM_WAIT;
+    tf.sub = SLG_MENUCOM_WAIT;
     EXPECT_GT(RunTurn(player), 0);
     EXPECT_EQ(tf.booked, Ints{player});
     EXPECT_EQ(SlgPTurn_GetWork()->status, 0x20100u);
@@ -309,7 +224,7 @@ TEST_F(Turn, PlayerWaitEndsTheTurn) {
 TEST_F(Turn, StageCommandSuspendAndRetry) {
     // The stage command menu answers through its record; suspend asks the
     // card layer, retry asks for confirmation.
-    tf.scripted_menus = {0, 13};
+    tf.scripted_menus = {13};
     struct Case {
         int choice;
         int answer;   // suspend answer of the card layer, or 1/-1 for the retry window
@@ -323,7 +238,7 @@ TEST_F(Turn, StageCommandSuspendAndRetry) {
         tf.breaks = tf.retries = 0;
         tf.suspend_answer = c.choice == 2 ? c.answer : 0;
         EXPECT_GT(RunUntilStep(player, 17), 0);
-        tf.select[0] = SLG_MENUCOM_CANCEL;   // the key cancels the command menu, then the stage menu opens
+        tf.sub = SLG_MENUCOM_CANCEL;   // the key cancels the command menu, then the stage menu opens
         Frame(player, {STAGE_COMMAND});
         EXPECT_GT(RunUntilStep(player, 19), 0);
         tf.select[13] = c.choice;
@@ -350,9 +265,8 @@ TEST_F(Turn, StepsReadByOtherModules) {
     EXPECT_EQ(SlgPTurn_GetStep(), 0);   // no main task
     EXPECT_GT(RunUntilStep(player, 17), 0);
     tf.status[player] = 0x80000000;
-    tf.select[0] = SLG_MENUCOM_WAIT;
-    Frame(player);
-    EXPECT_EQ(SlgPTurn_GetStep(), -1);   // the acting unit defeated
+    tf.sub = SLG_MENUCOM_WAIT;
+    EXPECT_GT(RunUntilStep(player, -1, 10), 0);   // the acting unit defeated
 }
 
 }  // namespace

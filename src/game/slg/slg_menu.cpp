@@ -473,7 +473,7 @@ void SlgMenu_Init() {
 }
 
 void SlgMenu_Quit() {
-    gMessageSetDarAddress(MSG_BATTLE_MENU, 0);
+    gMessageSetDarAddress(MSG_BATTLE_MENU, -1);
     for (SLGMENU_WORK* m : menu.local_menu_work) {
         if (!m) continue;
         MenuWindowFree(m->menu_work);

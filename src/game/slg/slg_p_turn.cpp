@@ -823,11 +823,11 @@ int SlgPTurn_UnitSelectPad(SLG_P_TURN_WORK* w) {
         int c = s != -2 ? s : w->turn_cursor;
         for (int i = 0; i < 5; i++) {
             c++;
-            if (c >= n - 1) break;
+            if (c >= n) break;
             if (i < 4 && skip(c)) continue;
             break;
         }
-        if (c >= n - 1 && (c > n - 1 || skip(c))) {
+        if (c >= n) {
             w->turn_cursor = static_cast<short>(n - 1);
         } else {
             w->turn_cursor = static_cast<short>(c);

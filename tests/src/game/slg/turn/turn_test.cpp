@@ -1,8 +1,9 @@
 // A unit's turn: computer turns from scripted AI lists (one action, three,
 // none or too many, a move or attack the field refuses, the wait before the
 // last action), player turns from the pad (move then undo, move and attack,
-// the attack confirmation cancelled, wait), the stage command menu's
-// suspend and retry, and the step numbers other modules read.
+// the attack confirmation cancelled, wait, cancel after a committed move),
+// browsing the turn order, the stage command menu's suspend, retry and
+// cancel, and the step numbers other modules read.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -267,6 +268,71 @@ TEST_F(Turn, StepsReadByOtherModules) {
     tf.status[player] = 0x80000000;
     tf.sub = SLG_MENUCOM_WAIT;
     EXPECT_GT(RunUntilStep(player, -1, 10), 0);   // the acting unit defeated
+}
+
+
+TEST_F(Turn, ShoulderButtonsBrowseTheTurnOrder) {
+    constexpr int NEXT = 13, PREV = 14;
+    const int ally = AddUnit(SLGUNIT_TYPE_ALLY, P(5, 5));
+    const int object = AddUnit(SLGUNIT_TYPE_SPOBJ, P(6, 6));
+    struct Case {
+        const char* name;
+        Ints order;
+        int turn_cursor, under_cursor, key;
+        int want_cursor, want_unit, moved;
+    } cases[] = {
+        {"forward to the next unit", {player, enemy, ally}, 0, player, NEXT, 1, enemy, 1},
+        {"forward over a special object", {player, object, ally}, 0, player, NEXT, 2, ally, 1},
+        {"forward at the end stays", {player, enemy, ally}, 2, ally, NEXT, 2, ally, 0},
+        {"back to the acting unit first in the order", {player, enemy, ally}, 1, enemy, PREV, 0, player, 1},
+        {"back at the first position stays", {player, enemy, ally}, 0, player, PREV, 0, player, 0},
+        {"back to the acting unit elsewhere in the order", {enemy, player, ally}, 0, enemy, PREV, -1, player, 1},
+    };
+    SLG_P_TURN_WORK* w = SlgPTurn_GetWork();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tf.turn_order = c.order;
+        w->action_unit_index = static_cast<short>(player);
+        w->turn_cursor = static_cast<short>(c.turn_cursor);
+        SlgCursor_SetUnitPos(c.under_cursor);
+        tf.repeat = {c.key};
+        tf.se.clear();
+        EXPECT_EQ(SlgPTurn_UnitSelectPad(w), c.moved);
+        EXPECT_EQ(w->turn_cursor, c.want_cursor);
+        EXPECT_EQ(SlgUnit_GetUnitIndex(SlgCursor_GetPos()), c.want_unit);
+        EXPECT_EQ(tf.se, c.moved ? Ints{148} : Ints{});
+    }
+    tf.repeat.clear();
+}
+
+TEST_F(Turn, LeavingTheStageCommandMenuSelectsTheActingUnitAgain) {
+    tf.scripted_menus = {13};
+    EXPECT_GT(RunUntilStep(player, 17), 0);
+    tf.sub = SLG_MENUCOM_CANCEL;
+    Frame(player, {STAGE_COMMAND});
+    EXPECT_GT(RunUntilStep(player, 19), 0);
+    EXPECT_FALSE(SlgPTurn_CheckUnitAction(0x20000));   // the turn starts over
+    tf.select[13] = -1;
+    EXPECT_GT(RunUntilStep(player, 17), 0);             // without a key press
+    EXPECT_EQ(SlgPTurn_GetActiveUnit(), player);
+}
+
+
+TEST_F(Turn, CancelAfterACommittedMoveReturnsToUnitSelection) {
+    tf.sub = SLG_MENUCOM_MOVE;
+    EXPECT_GT(RunUntilStep(player, 4), 0);
+    Settle(player);
+    const SLGGRID_POS to = P(3, 2);
+    SlgCursor_SetPos(&to);
+    Frame(player, {DECIDE});
+    EXPECT_GT(RunUntilStep(player, 17), 0);
+    SlgPTurn_GetWork()->status |= 0x10000;   // a change or ride followed the move
+    tf.sub = SLG_MENUCOM_CANCEL;
+    EXPECT_GT(RunUntilStep(player, 1, 10), 0);
+    SLGGRID_POS at;
+    SlgUnit_GetPos(player, &at);
+    EXPECT_EQ(Cell(at), Cell(to));   // the move stays
+    EXPECT_EQ(SlgPTurn_GetActiveUnit(), -1);
 }
 
 }  // namespace

@@ -337,13 +337,14 @@ void CommandOpen(SLGMENU_WORK* mwp) {
         }
         menu.command_offset[n++] = static_cast<short>(id);
     }
+    for (; n < COMMAND_NUM; n++) menu.command_offset[n] = 0;
     MenuWindowData* w = mwp->menu_work;
     SlgMenu_SetMenu(w, -(160 + AddW()), 0, -10, 0, 130 + AddW(), 0, 130 + AddW(), 0, SLIDE_TIME);
     const int u = mwp->unit_index;
     const int last = mwp->items_max - 1;
     int row;
     if (mwp->previous_cursor)
-        row = mwp->previous_cursor;
+        row = mwp->previous_cursor < mwp->items_max ? mwp->previous_cursor : last;
     else if (SlgUnit_CheckStatus(u, 0xA80000))
         row = last;
     else if (!UnitMoved())
@@ -441,8 +442,8 @@ int _slgMenu_Command(int menu_no) {
         EndMenu(mwp);
         return 0;
     }
-    help_set(1, help_message_id[RowCommand(mwp->menu_work->cursor_y) - 1 < 0 ? 0 : RowCommand(mwp->menu_work->cursor_y) - 1],
-             MSG_BATTLE_MENU);
+    const int command = RowCommand(mwp->menu_work->cursor_y);
+    if (command > 0) help_set(1, help_message_id[command - 1], MSG_BATTLE_MENU);
     return 0;
 }
 

@@ -53,7 +53,6 @@ constexpr int KEY_STAGE_COMMAND = 16;
 constexpr u64 STATUS_DEFEATED = 0xA0000000;   // defeated or removed
 constexpr u64 STATUS_NO_AREAS = 0xA40000;
 constexpr u64 STATUS_SWALLOWED = 0x40000;
-constexpr int UNIT_MAX = 79;
 
 struct PTurnStatic {
     SLG_P_TURN_WORK work;
@@ -252,11 +251,6 @@ void AddMainTask(SLG_P_TURN_WORK* w, SlgTaskFunc func) {
     w->main_task = SlgTask_AddTaskMain(MAIN_TASK_PRIORITY, func, w, nullptr);
 }
 
-void ClearAIResult(SLG_P_TURN_WORK* w) {
-    const int wait_dir = w->ai_result_work.wait_dir;
-    std::memset(&w->ai_result_work, 0, sizeof w->ai_result_work);
-    w->ai_result_work.wait_dir = wait_dir;
-}
 
 // The unit's areas and information while the AI plans or before its action.
 void ShowPlanningUnit(SLG_P_TURN_WORK* w) {
@@ -343,10 +337,7 @@ int SlgPTurn_ResumeReserve() {
 void SlgPTurn_MakeSuspendData() { SlgSavedataGetPTurn()->status = pturn.work.status; }
 void SlgPTurn_ResumeData() { pturn.work.status = SlgSavedataGetPTurn()->status; }
 void SlgPTurn_Reset() {}
-void SlgPTurn_Quit() {
-    std::memset(&pturn, 0, sizeof pturn);
-    StepSetValue(0);
-}
+void SlgPTurn_Quit() { std::memset(&pturn, 0, sizeof pturn); }
 
 int SlgPTurn_Exec(int unit_index) {
     SLG_P_TURN_WORK* w = &pturn.work;
@@ -426,7 +417,7 @@ int SlgPTurn_Exec(int unit_index) {
             w->e_turn_step = 0;
             w->e_turn_step_sub = 0;
             w->is_true_end = 0;
-            ClearAIResult(w);
+            std::memset(&w->ai_result_work, 0, sizeof w->ai_result_work);
             StepSetValue(2);
         } else if (!SlgTask_IsRunning(w->main_task)) {
             if (!IsAI(w) || w->is_true_end) {
@@ -652,7 +643,7 @@ int _pturn_init(void* data) {
     const int u = entry->unit_index;
     w->unit_index = static_cast<short>(u);
     w->magic_id = entry->magic_id;
-    w->rune_id = SlgUnit_GetUnitWork(u)->chant_rune_id;
+    if (const SLGUNIT_WORK* uw = SlgUnit_GetUnitWork(u)) w->rune_id = uw->chant_rune_id;
     w->status |= SLG_PTURN_ACT_BEGUN;
     if (IsAI(w)) {
         SlgCursor_SetUnitPos(u);

@@ -97,6 +97,11 @@ void MenuWindowChildWindowFree(MenuWindowData* wd) {
 void MenuWindowFree(MenuWindowData* wd) {
     if (!wd) return;
     MenuWindowChildWindowFree(wd);
+    for (MenuWindowDataStr* p = wd->str_window_top; p;) {
+        MenuWindowDataStr* next = p->next_window;
+        zuFree(p);
+        p = next;
+    }
     zuFree(wd);
 }
 int MenuWindowMoveOpen(MenuWindowData* wd) {
@@ -111,5 +116,21 @@ int MenuWindowMoveTarget(MenuWindowData* wd) {
 }
 void MenuWindowSetCursorOn(MenuWindowData* wd, int onoff) { wd->cursor_on = static_cast<s8>(onoff); }
 int MenuWindowSub(MenuWindowData*) { return 0; }
-MenuWindowDataStr* MenuWindowSetMessageID(MenuWindowData*, int, int, int, int) { return nullptr; }
+MenuWindowDataStr* MenuWindowSetMessageID(MenuWindowData* wd, int msg_type, int msg_id, int x, int y) {
+    auto* p = static_cast<MenuWindowDataStr*>(zuCalloc(1, sizeof(MenuWindowDataStr)));
+    p->be = 1;
+    p->msg_type = static_cast<short>(msg_type);
+    p->msg_id = static_cast<short>(msg_id);
+    p->rx = static_cast<short>(x);
+    p->ry = static_cast<short>(y);
+    p->r = p->g = p->b = p->a = p->a_bk = 128;
+    p->root_window = wd;
+    p->prev_window = wd->str_window;
+    if (wd->str_window)
+        wd->str_window->next_window = p;
+    else
+        wd->str_window_top = p;
+    wd->str_window = p;
+    return p;
+}
 

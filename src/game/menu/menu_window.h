@@ -20,6 +20,7 @@ struct GCtrl2DObj;
 typedef struct _MenuWindowDataCur MenuWindowDataCur;
 typedef struct _MenuWindowDataTex MenuWindowDataTex;
 typedef struct _MenuWindowDataStr MenuWindowDataStr;
+struct _MenuWindowData;
 
 // One window: a rectangle of the 2D screen with its slide and size
 // animation, its cursor grid, its parts and its sub-windows.
@@ -83,6 +84,29 @@ typedef struct _MenuWindowData {
     short timer;
     int se_cursor, se_ok, se_cancel, se_error;
 } MenuWindowData;
+
+// One text part of a window: a string, a message or a number.
+struct _MenuWindowDataStr {
+    u_char be;
+    int font_type;
+    u_char pos_type;
+    short rx, ry;
+    s8 shadow;
+    s8 right;
+    short r, g, b, a;
+    short a_bk;
+    s8 kaigyou;
+    short x, y;
+    float scale_x, scale_y;
+    short msg_type, msg_id;
+    char* str;
+    s8 figure;
+    int number;
+    short special_type, special_type_sub;
+    struct _MenuWindowData* root_window;
+    MenuWindowDataStr* prev_window;
+    MenuWindowDataStr* next_window;
+};
 
 // Window creation: a top-level window, a texture-cursor base and a framed
 // cursor window on such a base.

@@ -261,11 +261,12 @@ void SlgMenu_SetMenu(MenuWindowData* mwp, int sx, int sy, int ex, int ey, int sw
 
 namespace {
 
+// A disabled row's label is grey.
 void _slgMenu_CommandSetFontColor(MenuWindowData* row, int onoff) {
-    // A disabled row's label is grey.
-    if (!row || onoff) return;
-    row->r = row->g = row->b = 64;
-    row->a = 128;
+    MenuWindowDataStr* label = row ? row->str_window_top : nullptr;
+    if (!label || onoff) return;
+    label->r = label->g = label->b = 64;
+    label->a = 128;
 }
 
 void _slgMenu_CommandDispSwitch(SLGMENU_WORK* mwp, int on_off) {
@@ -304,8 +305,8 @@ void _slgMenu_CommandRemake(SLGMENU_WORK* mwp) {
         mwp->mw_sub[i] = row;
         MenuWindowDataStr* label =
             MenuWindowSetMessageID(row, MSG_BATTLE_MENU, command_msg_table[RowCommand(i) - 1], 26, 1);
-        (void)label;
         if (!_slgMenu_CheckCommandUse(mwp, RowCommand(i))) _slgMenu_CommandSetFontColor(row, 0);
+        if (label) label->font_type = 0;
     }
 }
 

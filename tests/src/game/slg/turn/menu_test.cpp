@@ -56,6 +56,37 @@ TEST_F(CommandList, FlagsLeaveChangeAndRideOut) {
     Close();
 }
 
+TEST_F(CommandList, RowsCarryTheUnitsLabelsAndDisabledOnesAreGrey) {
+    // (label of the Attack row, label of the Ride row) by leading character
+    // and mount; Move is grey once the unit has moved.
+    struct Case {
+        int chara;
+        bool riding, moved;
+        int attack_label, ride_label, move_grey;
+    } cases[] = {
+        {1, false, false, 2, 26, 128},
+        {34, true, true, 28, 27, 64},
+        {50, false, true, 31, 26, 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chara);
+        tf.chara[player] = c.chara;
+        tf.riding = c.riding ? std::set<int>{player} : std::set<int>{};
+        SlgPTurn_GetWork()->status = c.moved ? 0x20001 : 0;
+        MenuWindowData* w = Open(player);
+        std::vector<MenuWindowDataStr*> labels;
+        for (MenuWindowData* row = w->cursor_window_top; row; row = row->next_window)
+            labels.push_back(row->str_window_top);
+        ASSERT_EQ(labels.size(), 10u);
+        EXPECT_EQ(labels[1]->msg_id, c.attack_label);
+        EXPECT_EQ(labels[7]->msg_id, c.ride_label);
+        EXPECT_EQ(labels[0]->r, c.move_grey);
+        EXPECT_EQ(labels[9]->r, 128);   // Wait is always enabled
+        Close();
+        SlgMenu_InitCursorPosition(0);
+    }
+}
+
 TEST_F(CommandList, TheCursorOpensOnTheRowOfTheRule) {
     const SLGGRID_POS near = P(2, 3), far = P(6, 6);
     struct Case {

@@ -114,5 +114,6 @@ int __wrap__Z22SlgFukidashi_SetSerifuiiii(int u, int, int, int type) {
 }
 void __wrap__Z30SlgTurn_GetAfterOrderSortResetv() { tf.preview_resets++; }
 int __wrap__Z21SlgUnit_GetAttackAreai(int) { return 1; }
+int __wrap__Z16SlgUnit_IsRideOni(int u) { return tf.riding.count(u) ? 1 : 0; }
 }  // extern "C"
 TEST_WRAP_REAL(__real__Z17SlgMenu_GetSelecti);

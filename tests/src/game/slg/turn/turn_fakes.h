@@ -58,6 +58,7 @@ struct TurnFake {
     std::set<int> announced;            // unite attacks announced
     std::vector<std::pair<int, int>> balloons;   // (unit, talk type)
     int preview_resets = 0;
+    std::set<int> riding;               // units riding a mount
 };
 extern TurnFake tf;
 

@@ -135,6 +135,14 @@ protected:
         }
         return -1;
     }
+    // Chooses a command from the command list and runs until the step of the
+    // command with the list closed (the frames, -1 when not reached).
+    int ChooseCommand(int unit, int command, int step) {
+        tf.sub = command;
+        const int frames = RunUntilStep(unit, step);
+        Settle(unit);
+        return frames;
+    }
     // Frames until the command menu has closed.
     void Settle(int unit) {
         for (int f = 0; f < 10 && !SlgMenu_IsEnd(0); f++) Frame(unit);

@@ -151,9 +151,7 @@ TEST_F(Turn, PlayerMovesUndoesTheMoveAndMovesAgain) {
     EXPECT_EQ(SlgPTurn_GetActiveUnit(), player);
     EXPECT_EQ(SlgMenu_GetWork(0)->unit_index, player);
 
-    tf.sub = SLG_MENUCOM_MOVE;
-    EXPECT_GT(RunUntilStep(player, 4), 0);
-    Settle(player);
+    EXPECT_GT(ChooseCommand(player, SLG_MENUCOM_MOVE, 4), 0);
     const SLGGRID_POS to = P(3, 2);
     SlgCursor_SetPos(&to);
     Frame(player, {DECIDE});
@@ -174,9 +172,7 @@ TEST_F(Turn, PlayerMovesUndoesTheMoveAndMovesAgain) {
     EXPECT_EQ(tf.move_area[player], 1);
 
     // A refused cell keeps the choice open with the refusal sound.
-    tf.sub = SLG_MENUCOM_MOVE;
-    EXPECT_GT(RunUntilStep(player, 4), 0);
-    Settle(player);
+    EXPECT_GT(ChooseCommand(player, SLG_MENUCOM_MOVE, 4), 0);
     tf.bad_cells = {Cell(P(5, 5))};
     const SLGGRID_POS bad = P(5, 5);
     SlgCursor_SetPos(&bad);
@@ -190,9 +186,7 @@ TEST_F(Turn, PlayerMovesUndoesTheMoveAndMovesAgain) {
 }
 
 TEST_F(Turn, PlayerAttacksAfterCancellingTheConfirmationOnce) {
-    tf.sub = SLG_MENUCOM_ATTACK;
-    EXPECT_GT(RunUntilStep(player, 5), 0);
-    Settle(player);
+    EXPECT_GT(ChooseCommand(player, SLG_MENUCOM_ATTACK, 5), 0);
     // An empty cell is refused.
     const SLGGRID_POS empty = P(4, 4);
     SlgCursor_SetPos(&empty);
@@ -270,7 +264,6 @@ TEST_F(Turn, StepsReadByOtherModules) {
     EXPECT_GT(RunUntilStep(player, -1, 10), 0);   // the acting unit defeated
 }
 
-
 TEST_F(Turn, ShoulderButtonsBrowseTheTurnOrder) {
     constexpr int NEXT = 13, PREV = 14;
     const int ally = AddUnit(SLGUNIT_TYPE_ALLY, P(5, 5));
@@ -317,11 +310,8 @@ TEST_F(Turn, LeavingTheStageCommandMenuSelectsTheActingUnitAgain) {
     EXPECT_EQ(SlgPTurn_GetActiveUnit(), player);
 }
 
-
 TEST_F(Turn, CancelAfterACommittedMoveReturnsToUnitSelection) {
-    tf.sub = SLG_MENUCOM_MOVE;
-    EXPECT_GT(RunUntilStep(player, 4), 0);
-    Settle(player);
+    EXPECT_GT(ChooseCommand(player, SLG_MENUCOM_MOVE, 4), 0);
     const SLGGRID_POS to = P(3, 2);
     SlgCursor_SetPos(&to);
     Frame(player, {DECIDE});

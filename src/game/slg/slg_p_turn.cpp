@@ -919,7 +919,12 @@ int _pturn_command_exec(void* data) {
         SlgUnit_AttackAreaDispSwitch(u, 0);
         SlgFukidashi_DispSwitch(1);
         w->pre_cursor_gpos = *SlgCursor_GetPos();
-        Change(_pturn_atmove_select);
+        if (!IsAI(w) && (SlgTutorial_CheckFirstMoveEvent() || SlgTutorial_CheckTalkActionEventStage03())) {
+            SlgPTurn_CursorLock(1);
+            TutoHook(_pturn_atmove_select);
+        } else {
+            Change(_pturn_atmove_select);
+        }
         break;
     case SLG_MENUCOM_ATTACK: {
         const int c = SlgUnit_GetCharaID(u, 0);
@@ -927,6 +932,10 @@ int _pturn_command_exec(void* data) {
             SlgPTurn_CursorLock(0);
             SlgPTurn_CursorDisp(1);
             SlgUnit_MoveAreaDispSwitch(u, 0);
+            if (!IsAI(w) && SlgTutorial_CheckFirstAttackEvent()) {
+                TutoHook(_pturn_attack_select_tuto_post);
+                break;
+            }
             if (!IsAI(w)) {
                 SlgUnit_AttackAreaDispSwitch(u, 1);
                 SlgUnit_AttackAreaFollowCursorSwitch(u, 0);
@@ -948,12 +957,20 @@ int _pturn_command_exec(void* data) {
     case SLG_MENUCOM_RUNE:
         SlgPTurn_MenuDisp(w, 1, u);
         HideAreas(u);
-        Change(_pturn_rune_menu_exec);
+        if (!IsAI(w) && SlgTutorial_CheckEmblemActionEventStage02()) {
+            SlgPTurn_CursorLock(1);
+            TutoHook(_pturn_rune_menu_exec);
+        } else {
+            Change(_pturn_rune_menu_exec);
+        }
         break;
     case SLG_MENUCOM_ITEM:
         SlgPTurn_MenuDisp(w, 2, u);
         HideAreas(u);
-        Change(_pturn_item_menu_exec);
+        if (!IsAI(w) && SlgTutorial_CheckFirstItemEvent())
+            TutoHook(_pturn_item_menu_exec);
+        else
+            Change(_pturn_item_menu_exec);
         break;
     case SLG_MENUCOM_UNITE_ATTACK:
         SlgPTurn_MenuDisp(w, 3, u);

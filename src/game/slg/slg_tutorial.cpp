@@ -10,3 +10,8 @@ void SlgTutorial_End() {}
 int SlgTutorial_CheckActionEventAll() { return 0; }
 int SlgTutorial_GetFirstFukidashiEvent() { return 0; }
 int SlgTutorial_CheckOnlyFirstActionEventStage02() { return 0; }
+int SlgTutorial_CheckFirstMoveEvent() { return 0; }
+int SlgTutorial_CheckTalkActionEventStage03() { return 0; }
+int SlgTutorial_CheckFirstAttackEvent() { return 0; }
+int SlgTutorial_CheckEmblemActionEventStage02() { return 0; }
+int SlgTutorial_CheckFirstItemEvent() { return 0; }

@@ -9,3 +9,8 @@ void SlgTutorial_End();
 int SlgTutorial_CheckActionEventAll();
 int SlgTutorial_GetFirstFukidashiEvent();
 int SlgTutorial_CheckOnlyFirstActionEventStage02();
+int SlgTutorial_CheckFirstMoveEvent();
+int SlgTutorial_CheckTalkActionEventStage03();
+int SlgTutorial_CheckFirstAttackEvent();
+int SlgTutorial_CheckEmblemActionEventStage02();
+int SlgTutorial_CheckFirstItemEvent();

@@ -114,6 +114,13 @@ int __wrap__Z22SlgFukidashi_SetSerifuiiii(int u, int, int, int type) {
 }
 void __wrap__Z30SlgTurn_GetAfterOrderSortResetv() { tf.preview_resets++; }
 int __wrap__Z21SlgUnit_GetAttackAreai(int) { return 1; }
+int __wrap__Z31SlgTutorial_CheckFirstMoveEventv() { return tf.first_move_event; }
+int __wrap__Z11gEventChecki(int) { return tf.event_frames-- > 0 ? 1 : 0; }
+void __wrap__Z16SlgTutorial_Mainv() { tf.tutorial_main++; }
+void __wrap__Z15SlgTutorial_Endv() {
+    tf.tutorial_end++;
+    tf.first_move_event = 0;
+}
 int __wrap__Z16SlgUnit_IsRideOni(int u) { return tf.riding.count(u) ? 1 : 0; }
 }  // extern "C"
 TEST_WRAP_REAL(__real__Z17SlgMenu_GetSelecti);

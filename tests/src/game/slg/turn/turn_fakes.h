@@ -59,6 +59,9 @@ struct TurnFake {
     std::vector<std::pair<int, int>> balloons;   // (unit, talk type)
     int preview_resets = 0;
     std::set<int> riding;               // units riding a mount
+    int first_move_event = 0;           // the first-move tutorial event is pending
+    int event_frames = 0;               // frames the tutorial event runs
+    int tutorial_main = 0, tutorial_end = 0;
 };
 extern TurnFake tf;
 

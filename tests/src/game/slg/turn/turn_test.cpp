@@ -185,6 +185,16 @@ TEST_F(Turn, PlayerMovesUndoesTheMoveAndMovesAgain) {
     EXPECT_TRUE(tf.booked.empty());
 }
 
+TEST_F(Turn, ATutorialEventRunsBeforeTheMoveTargetIsChosen) {
+    tf.first_move_event = 1;
+    tf.event_frames = 3;
+    EXPECT_GT(RunUntilStep(player, 17), 0);
+    tf.sub = SLG_MENUCOM_MOVE;
+    EXPECT_GT(RunUntilStep(player, 4), 0);
+    EXPECT_EQ(tf.tutorial_main, 3);   // once a frame while the event runs
+    EXPECT_EQ(tf.tutorial_end, 1);
+}
+
 TEST_F(Turn, PlayerAttacksAfterCancellingTheConfirmationOnce) {
     EXPECT_GT(ChooseCommand(player, SLG_MENUCOM_ATTACK, 5), 0);
     // An empty cell is refused.

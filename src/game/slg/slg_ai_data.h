@@ -14,3 +14,4 @@ void SlgAIData_SetGroupId(int unit_index, int group_id);
 void SlgAIData_Init();
 void SlgAIData_Quit();
 void SlgAIData_ResumeData();
+void SlgAIData_MakeSuspendData();

@@ -8,3 +8,10 @@ void SlgFukidashi_SetUp(int) {}
 void SlgFukidashi_ControlInit() {}
 void SlgFukidashi_ControlQuit() {}
 void SlgFukidashi_DispSwitch(int) {}
+
+// Filled in with the speech balloons.
+void SlgFukidashi_Checktokui(SLGUNIT_WORK*, int) {}
+void SlgFukidashi_CheckAttackArea(SLGUNIT_WORK*) {}
+void SlgFukidashi_CheckRecover(SLGUNIT_WORK*) {}
+int SlgFukidashi_SetSerifu(int, int, int, int) { return 0; }
+void SlgFukidashi_AllClear() {}

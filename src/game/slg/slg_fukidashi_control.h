@@ -9,3 +9,11 @@ void SlgFukidashi_SetUp(int unit_index);
 void SlgFukidashi_ControlInit();
 void SlgFukidashi_ControlQuit();
 void SlgFukidashi_DispSwitch(int onoff);
+struct _SLGUNIT_WORK;
+typedef struct _SLGUNIT_WORK SLGUNIT_WORK;
+// Hint icons and balloons (none shown yet).
+void SlgFukidashi_Checktokui(SLGUNIT_WORK* unit_work, int on_off);
+void SlgFukidashi_CheckAttackArea(SLGUNIT_WORK* unit_work);
+void SlgFukidashi_CheckRecover(SLGUNIT_WORK* unit_work);
+int SlgFukidashi_SetSerifu(int unit_index, int dest_index, int wait_frame, int talk_type);
+void SlgFukidashi_AllClear();

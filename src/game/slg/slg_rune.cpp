@@ -3,3 +3,6 @@
 // Filled in with the rune execution.
 void SlgRune_Init() {}
 void SlgRune_Quit() {}
+
+// Filled in with the rune execution.
+int SlgRune_IsTaskRunning() { return 0; }

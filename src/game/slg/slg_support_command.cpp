@@ -7,3 +7,7 @@ void SlgSupport_RneGridEfctAllDispOff(int) {}
 // Filled in with the support commands.
 void SlgSupport_Init() {}
 void SlgSupport_Quit() {}
+
+// Filled in with the support commands.
+SLGTASK* SlgSupport_NoaStart(int, int) { return nullptr; }
+int SlgSupport_GetMagicID(int) { return 0; }

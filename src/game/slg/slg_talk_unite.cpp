@@ -6,3 +6,8 @@ int SlgTalk_UniteEventCheck(int, int) { return 0; }
 
 // Filled in with the unite attacks.
 void SlgTalk_InitFukidashiUniteOK() {}
+
+// Filled in with the talk and unite events.
+int SlgTalk_CheckEventTalk(int) { return 0; }
+int SlgTalk_CheckFukidashiUniteOK(int) { return 0; }
+void SlgTalk_SetFukidashiUniteOK(int) {}

@@ -6,3 +6,8 @@ int SlgTalk_CheckEnableEventTalk(int src_index, int dest_index);
 int SlgTalk_UniteEventCheck(int src_index, int dest_index);
 
 void SlgTalk_InitFukidashiUniteOK();
+// Event talk with a neighbouring unit: its event id, 0 for none (none yet).
+int SlgTalk_CheckEventTalk(int unit_index);
+// Whether a unite attack was announced before, and marking it (none yet).
+int SlgTalk_CheckFukidashiUniteOK(int unite_id);
+void SlgTalk_SetFukidashiUniteOK(int unite_id);

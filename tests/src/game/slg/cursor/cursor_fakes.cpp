@@ -4,6 +4,7 @@
 
 #include "platform/cdvd/cd_darfile.h"
 #include "src/game/slg/slg_grid_area.h"
+#include "src/map3d/m3_view.h"
 #include "src/sys/s_dar.h"
 #include "tests/support/dar_fixture.h"
 #include "zu/sys/zu_memory.h"
@@ -26,6 +27,10 @@ void CursorField::SetUp() {
     MapGridInitMain(grid.data(), static_cast<u32>(grid.size()));
     SlgUnit_Init();
     SlgCursor_Init();
+    // The camera looks straight ahead: pad directions are grid directions.
+    zuMat* r = CameraMatrixR();
+    *r = zuMat{};
+    for (int i = 0; i < 4; i++) r->m[i][i] = 1.0f;
 }
 
 void CursorField::TearDown() {

@@ -72,11 +72,12 @@ void __wrap__Z25SlgChara_ReturnBackupDatav() {
     flow.backup_restores++;
     __real__Z25SlgChara_ReturnBackupDatav();
 }
-int __real__Z13SlgPTurn_Execi(int);
+// A unit's turn is over at once: the turn is booked as the unit waited.
 int __wrap__Z13SlgPTurn_Execi(int unit) {
     flow.turns.push_back(unit);
     if (flow.on_turn) flow.on_turn(unit);
-    return __real__Z13SlgPTurn_Execi(unit);
+    SlgTurn_SetCurrentTurnEnd(unit, -1);
+    return 1;
 }
 // The stage's units join the queue as the battle sets its units up.
 void __real__Z13SlgUnit_SetUpv();

@@ -1,0 +1,21 @@
+// The battle's unit and turn information windows.
+#pragma once
+
+// Shows or hides the unit information windows.
+void SlgMenu_SetUnitInfoDisp(int on_off);
+// One frame of the unit information windows.
+void SlgMenu_UnitInfoMain();
+// The turn-order strip jumps back to the acting unit.
+void SlgMenu_TurnInfoDispInit();
+struct SLGMENU_WORK;
+// The turn information window (battle menu 4): set-up, its step function, end.
+void SlgMenu_TurnInfoInit(SLGMENU_WORK* pointer);
+int SlgMenu_TurnInfo(int menu_no);
+void SlgMenu_TurnInfoQuit();
+void SlgMenu_UnitInfoInit();
+void SlgMenu_UnitInfoQuit();
+// The grid notice banners.
+void SlgMenu_GridInit();
+void SlgMenu_GridMain();
+void SlgMenu_GridQuit();
+

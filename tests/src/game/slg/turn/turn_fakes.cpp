@@ -1,0 +1,126 @@
+#include "tests/src/game/slg/turn/turn_fakes.h"
+
+#include "src/game/menu/menu_window.h"
+#include "src/game/slg/slg_task.h"
+#include "src/game/slg/slg_unit.h"
+#include "src/game/slg/slg_unit_data.h"
+#include "tests/support/wrap_real.h"
+
+TurnFake tf;
+
+namespace {
+int Get(const std::map<int, int>& m, int key, int dflt) {
+    auto it = m.find(key);
+    return it == m.end() ? dflt : it->second;
+}
+// A move lasts tf.move_frames calls of SlgUnit_MoveEnd.
+std::map<int, int> move_left;
+}  // namespace
+
+extern "C" {
+int __wrap__Z9gPadPushFii(int, int key) { return tf.push.count(key) ? 1 : 0; }
+int __wrap__Z11gPadRepeatFii(int, int key) { return tf.repeat.count(key) ? 1 : 0; }
+int __wrap__Z10gPadPressFii(int, int key) { return tf.press.count(key) ? 1 : 0; }
+u16 __wrap__Z9gPadPressi(int) { return 0; }
+u16 __wrap__Z10gPadRepeati(int) { return tf.pad_repeat; }
+int __wrap__Z13MenuWindowSubP15_MenuWindowData(MenuWindowData* wd) {
+    if (tf.sub_move && wd->cursor_y_num > 0)
+        wd->cursor_y = static_cast<s8>((wd->cursor_y + tf.sub_move + wd->cursor_y_num) % wd->cursor_y_num);
+    tf.sub_move = 0;
+    const int s = tf.sub;
+    tf.sub = 0;
+    return s;
+}
+void __wrap__Z12gSoundSECalli(int se) { tf.se.push_back(se); }
+float __wrap__Z11gPadLStickXi(int) { return tf.stick_x; }
+float __wrap__Z11gPadLStickYi(int) { return tf.stick_y; }
+
+int __wrap__Z12SlgAI_AIMainP18SLG_AI_RESULT_WORKi(SLG_AI_RESULT_WORK* w, int) {
+    tf.ai_calls++;
+    if (tf.ai) return tf.ai(w);
+    w->action[0] = SLG_AI_ACTION_WAIT;
+    w->action_num = 1;
+    return 1;
+}
+
+int __wrap__Z23SlgUnit_CheckEnableMoveiPK11SLGGRID_POS(int, const SLGGRID_POS* p) {
+    return tf.bad_cells.count(p->v * 256L + p->h) ? 0 : 1;
+}
+int __wrap__Z15SlgUnit_MoveSetiPK11SLGGRID_POS(int u, const SLGGRID_POS* p) {
+    tf.moves.emplace_back(u, p->v * 256 + p->h);
+    SlgUnit_BackUpPos(u);
+    SlgUnit_SetPos(u, p);
+    move_left[u] = tf.move_frames;
+    return 3;
+}
+int __wrap__Z15SlgUnit_MoveEndi(int u) { return move_left[u]-- <= 0 ? 1 : 0; }
+int __wrap__Z25SlgUnit_CheckEnableAttackii(int, int t) { return tf.no_attack.count(t) ? 0 : 1; }
+int __wrap__Z28SlgUnit_CheckEnableAttackDirii(int, int d) { return d >= 0 && d < 4 ? 1 : 0; }
+SLGTASK* __wrap__Z15SlgAttack_Startii(int u, int t) {
+    tf.attacks.emplace_back(u, t);
+    return nullptr;
+}
+SLGTASK* __wrap__Z20SlgAttack_StartByDirii(int u, int d) {
+    tf.dir_attacks.emplace_back(u, d);
+    return nullptr;
+}
+int __real__Z17SlgMenu_GetSelecti(int);
+int __wrap__Z17SlgMenu_GetSelecti(int menu_no) {
+    if (!tf.scripted_menus.count(menu_no)) return __real__Z17SlgMenu_GetSelecti(menu_no);
+    auto it = tf.select.find(menu_no);
+    if (it == tf.select.end()) return 0;
+    const int s = it->second;
+    tf.select.erase(it);
+    return s;
+}
+SLG_TURN_PRIM* __wrap__Z22SlgTurn_GetCurrentTurnv() { return &tf.entry; }
+void __wrap__Z25SlgTurn_SetCurrentTurnEndii(int u, int) { tf.booked.push_back(u); }
+int __wrap__Z20SlgTurn_GetUnitIndexi(int i) {
+    return i >= 0 && i < static_cast<int>(tf.turn_order.size()) ? tf.turn_order[static_cast<size_t>(i)] : -1;
+}
+int __wrap__Z26SlgTurn_GetSortTurnPrimNumv() { return static_cast<int>(tf.turn_order.size()); }
+int __wrap__Z18SlgUnit_GetCharaIDii(int u, int) { return Get(tf.chara, u, 1); }
+int __wrap__Z16SlgData_IsBattlei(int c) { return c != 34 && c != 31 ? 1 : 0; }
+void __wrap__Z26SlgUnit_MoveAreaDispSwitchii(int u, int on) { tf.move_area[u] = on; }
+void __wrap__Z28SlgUnit_AttackAreaDispSwitchii(int u, int on) { tf.attack_area[u] = on; }
+void __wrap__Z36SlgUnit_AttackAreaFollowCursorSwitchii(int, int) {}
+void __wrap__Z32SlgUnit_SetCursorLimitAttackAreaii(int, int) {}
+void __wrap__Z26SlgUnit_ChangeDirForBattleii(int, int) {}
+void __wrap__Z33SlgUnit_ChangeDirGridPosForBattleiPK11SLGGRID_POS(int, const SLGGRID_POS*) {}
+void __wrap__Z33SlgUnit_AttackAreaDispSwitchForAIiii(int, int, int) {}
+void __wrap__Z38SlgUnit_AttackAreaDispSwitchForAIByDiriii(int, int, int) {}
+void __wrap__Z21SlgUnit_MakeUnitColori(int) {}
+int __wrap__Z19SlgUnit_GetUnitSizei(int u) { return Get(tf.size, u, 0); }
+int __wrap__Z26SlgMcStepSuspendResumeMaini(int) { return tf.suspend_answer; }
+void __wrap__Z16SlgGame_SetBreakv() { tf.breaks++; }
+void __wrap__Z16SlgGame_SetRetryv() { tf.retries++; }
+void __wrap__Z26gGameTitleInitialSelectioni(int s) { tf.title_selection = s; }
+void __wrap__Z25gEventSetSimulationChangei(int id) { tf.simulation_change = id; }
+void __wrap__Z21gEventSetInterruptionv() {}
+int __wrap__Z20SlgOption_GetAISpeedv() { return tf.ai_speed; }
+int __wrap__Z29SlgUnit_IsAttackCursorDirModei(int) { return 0; }
+int __wrap__Z32SlgCursor_GetOffsetCursorModeDirv() { return -1; }
+int __wrap__Z19SlgUnit_CheckStatusim(int u, u64 mask) { return (Get(tf.status, u, 0) & mask) ? 1 : 0; }
+int __wrap__Z25SlgUnite_GetUniteAttackIDii(int, int slot) { return slot == 0 ? tf.unite_id : -1; }
+int __wrap__Z30SlgUnite_CheckUsableUnitePointi(int) { return 1; }
+int __wrap__Z26SlgUnite_CheckMemberStatusi(int) { return 1; }
+int __wrap__Z23SlgUnite_CheckLearnFlagi(int) { return 1; }
+int __wrap__Z31SlgUnite_CheckUsableUniteAttackii(int, int) { return 0; }
+int __wrap__Z29SlgTalk_CheckFukidashiUniteOKi(int id) { return tf.announced.count(id) ? 1 : 0; }
+void __wrap__Z27SlgTalk_SetFukidashiUniteOKi(int id) { tf.announced.insert(id); }
+int __wrap__Z22SlgFukidashi_SetSerifuiiii(int u, int, int, int type) {
+    tf.balloons.emplace_back(u, type);
+    return 0;
+}
+void __wrap__Z30SlgTurn_GetAfterOrderSortResetv() { tf.preview_resets++; }
+int __wrap__Z21SlgUnit_GetAttackAreai(int) { return 1; }
+int __wrap__Z31SlgTutorial_CheckFirstMoveEventv() { return tf.first_move_event; }
+int __wrap__Z11gEventChecki(int) { return tf.event_frames-- > 0 ? 1 : 0; }
+void __wrap__Z16SlgTutorial_Mainv() { tf.tutorial_main++; }
+void __wrap__Z15SlgTutorial_Endv() {
+    tf.tutorial_end++;
+    tf.first_move_event = 0;
+}
+int __wrap__Z16SlgUnit_IsRideOni(int u) { return tf.riding.count(u) ? 1 : 0; }
+}  // extern "C"
+TEST_WRAP_REAL(__real__Z17SlgMenu_GetSelecti);

@@ -1,14 +1,299 @@
-// Menu window framework. Only what the game framework asks of it is here so
-// far: the system's start and end around play.
+// Menu window framework: window records and their parts, the global window
+// list, creation, freeing and ordering, and the open, close and slide steps.
+// Records live in the engine heap and hold host pointers: they are never
+// stored or read from files.
 #pragma once
+#include "src/game/g_2d.h"
+#include "src/game/g_ctrl2d.h"
 #include "zu/zu_types.h"
 
+enum {
+    WINDOW_FUNC_NORMAL = 0,
+    WINDOW_FUNC_CURSOR = 1,
+    WINDOW_FUNC_DUMMY = 2,
+    WINDOW_FUNC_TEXTURE_CURSOR = 3,
+    WINDOW_FUNC_WINDOW_CURSOR = 4,
+};
+
+enum {
+    WINDOW_TYPE_NORMAL = 1,
+    WINDOW_TYPE_TILE = 2,
+    WINDOW_TYPE_FRAME = 3,
+    WINDOW_TYPE_FRAME_TILE = 4,
+    WINDOW_TYPE_CTRL2D = 5,
+    WINDOW_TYPE_TEXTURE = 6,
+};
+
+// Number of layout kinds of the layout table.
+constexpr int WINDOW_TEX_MAX = 112;
+
+struct _MenuWindowData;
+
+typedef struct _MenuWindowDataCur {
+    u8 be;
+    s16 tex_type;
+    float x, y;
+    float w, h;
+    u8 pos_type;
+    float rx, ry;
+    s16 r, g, b, a;
+    s16 a_bk;
+    s8 cursor_y_no, cursor_x_no;
+    s8 cursor_lock;
+    s8 current_cursor;
+    _MenuWindowDataCur* prev_data;
+    _MenuWindowDataCur* next_data;
+    _MenuWindowData* root_window;
+} MenuWindowDataCur;
+
+typedef struct _MenuWindowDataTex {
+    u8 be;
+    s8 disp_type;
+    s8 fade_type;
+    s8 base_type;
+    OBJECT2D_TEXINFO tex_type;
+    s8 prio;
+    u8 pos_type;
+    float rx, ry;
+    float dw, dh;
+    s16 u, v, w, h;
+    s16 r, g, b, a;
+    s16 a_bk;
+    float x, y;
+    s32 chara_id, face_id, face_size_type;
+    s32 tex_id;
+    _MenuWindowData* root_window;
+    _MenuWindowDataTex* prev_window;
+    _MenuWindowDataTex* next_window;
+} MenuWindowDataTex;
+
+typedef struct _MenuWindowDataStr {
+    u8 be;
+    s32 font_type;
+    u8 pos_type;
+    s16 rx, ry;
+    s8 shadow;
+    s8 right;
+    s16 r, g, b, a;
+    s16 a_bk;
+    s8 kaigyou;
+    s16 x, y;
+    float scale_x, scale_y;
+    s16 msg_type, msg_id;
+    char* str;
+    s8 figure;
+    s32 number;
+    s16 special_type, special_type_sub;
+    _MenuWindowData* root_window;
+    _MenuWindowDataStr* prev_window;
+    _MenuWindowDataStr* next_window;
+} MenuWindowDataStr;
+
+typedef struct _MenuWindowData {
+    u8 be;
+    u8 flag;
+    u8 disp_on;
+    u8 no;
+    u8 win_func;
+    s32 win_type;
+    s32 tex_type;
+    float x, y;
+    float w, h;
+    s16 z;
+    u8 pos_type;
+    float rx, ry;
+    float ax, ay;
+    float cx, cy;
+    float x_start, y_start;
+    float x_end, y_end;
+    float w_start, h_start;
+    float w_end, h_end;
+    float x_target, y_target;
+    float x_speed, y_speed;
+    float w_speed, h_speed;
+    s16 r, g, b, a;
+    s16 a_bk;
+    s8 cursor_on;
+    s8 cursor_lock;
+    s8 cursor_y, cursor_y_num;
+    s16 cursor_y_max;
+    s8 cursor_x, cursor_x_num;
+    s16 cursor_x_max;
+    s8 cursor_y_no, cursor_x_no;
+    s8 key_trg;
+    s8 current_cursor;
+    s8 active_flag;
+    s16 menu_x_base, menu_y_base;
+    MenuWindowDataCur* cursor_data_top;
+    MenuWindowDataCur* cursor_data;
+    MenuWindowDataTex* tex_window_top;
+    MenuWindowDataTex* tex_window;
+    MenuWindowDataStr* str_window_top;
+    MenuWindowDataStr* str_window;
+    _MenuWindowData* cursor_window_top;
+    _MenuWindowData* cursor_window;
+    _MenuWindowData* cursor_window_now;
+    _MenuWindowData* child_window_top;
+    _MenuWindowData* child_window;
+    _MenuWindowData* root_window;
+    _MenuWindowData* prev_window;
+    _MenuWindowData* next_window;
+    GCtrl2DObj* ctrl2d_window;
+    s16 obj_no;
+    s16 frame_loop_flag;
+    s32 frame_counter;
+    s32 frame_num;
+    float frame_timer;
+    s8 anime_flag;
+    s32 int_timer;
+    s16 timer;
+    s32 se_cursor, se_ok, se_cancel, se_error;
+} MenuWindowData;
+
+// Menu system.
 void MenuWindowSystemInit();
-void MenuWindowSystemQuit();
-// Sets the window system up for play (nothing to set yet).
 void MenuWindowSystemSet();
+void MenuWindowSystemQuit();
+void MenuWindowSystemClear();
+
+int MenuWindowGetTimer();
+float MenuWindowGetCursorTimer();
+void MenuWindowSetCursorTimer(float time);
+MenuWindowData* MenuWindowGetWindowTop();
+MenuWindowData* MenuWindowGetWindowNow();
+void MenuWindowSetWindowTop(MenuWindowData* wd);
+void MenuWindowSetWindowNow(MenuWindowData* wd);
+MenuWindowData* MenuWindowGetMenuBack();
+void MenuWindowSetMenuBack(MenuWindowData* buff);
+int MenuWindowCheckMainMenu();
+
+// Constant texture tables.
+const u_int* MenuWindowGetCtrl2DTbl();
+const int* MenuWindowGetFrameTbl(int tex_type);
+int MenuWindowCursorGetTexID(int tex_type);
+OBJECT2D_TEXINFO* MenuWindowGetTbl(int tex_type);
+OBJECT2D_TEXINFO* MenuWindowCursorGetTbl(int tex_type);
+int MenuWindowGetTitleTex();
+int MenuWindowGetHelpTex();
+int MenuWindowGetPcchaTex();
+int MenuWindowGetNatalyNo();
+void MenuWindowSetNatalyNo(int no);
+
+// Record storage: uncleared apart from `be`.
+MenuWindowData* MenuWindowDataBufferGet();
+MenuWindowDataTex* MenuWindowDataTexBufferGet();
+MenuWindowDataStr* MenuWindowDataStrBufferGet();
+MenuWindowDataCur* MenuWindowDataCurBufferGet();
+void MenuWindowDataBufferFree(MenuWindowData* wd);
+void MenuWindowDataTexBufferFree(MenuWindowDataTex* wdt);
+void MenuWindowDataStrBufferFree(MenuWindowDataStr* wds);
+void MenuWindowDataCurBufferFree(MenuWindowDataCur* wdc);
+
+// Creation.
+MenuWindowData* MenuWindowCreate(int win_type, int tex_type, s16 x, s16 y, s16 w, s16 h);
+MenuWindowData* MenuWindowCreateFull(int win_type, int tex_type, s16 ex, s16 ey, s16 ew, s16 eh, s16 sx, s16 sy, s16 sw,
+                                     s16 sh, float spdx, float spdy, float spdw, float spdh);
+MenuWindowData* MenuWindowCreateCtrl2D(int tex_type);
+MenuWindowData* MenuWindowCreateCtrl2DFull(int tex_type, float spdx, float spdy);
+MenuWindowData* MenuWindowCreateTextureCursorBase(int tex_id, int tex_cursor_id, s16 x, s16 y);
+MenuWindowData* MenuWindowCreateTextureCursorBaseFull(int tex_id, int tex_cursor_id, s16 ex, s16 ey, s16 sx, s16 sy,
+                                                      float spdx, float spdy);
+MenuWindowData* MenuWindowCreateCursorWindow(MenuWindowData* rwd, int win_type, int tex_type, s8 cursor_x, s8 cursor_y,
+                                             s16 x, s16 y, s16 w, s16 h);
+MenuWindowData* MenuWindowCreateCursorWindowFull(MenuWindowData* rwd, int win_type, int tex_type, s8 cursor_x, s8 cursor_y,
+                                                 s16 ex, s16 ey, s16 ew, s16 eh, s16 sx, s16 sy, s16 sw, s16 sh, float spdx,
+                                                 float spdy, float spdw, float spdh);
+MenuWindowData* MenuWindowCreateCursorWindowCtrl2D(MenuWindowData* rwd, int tex_type, s8 cursor_x, s8 cursor_y, s16 x, s16 y);
+MenuWindowData* MenuWindowCreateCursorWindowCtrl2DFull(MenuWindowData* rwd, int tex_type, s8 cursor_x, s8 cursor_y, s16 ex,
+                                                       s16 ey, s16 sx, s16 sy, float spdx, float spdy);
+MenuWindowData* MenuWindowCreateTextureCursor(MenuWindowData* rwd, s8 cursor_x, s8 cursor_y, s16 x, s16 y);
+MenuWindowData* MenuWindowCreateTextureCursorFull(MenuWindowData* rwd, s8 cursor_x, s8 cursor_y, s16 ex, s16 ey, s16 sx, s16 sy,
+                                                  float spdx, float spdy, float spdw, float spdh);
+MenuWindowData* MenuWindowCreateWindowCursor(MenuWindowData* rwd, s8 cursor_x, s8 cursor_y, s16 x, s16 y, s16 w, s16 h);
+MenuWindowData* MenuWindowCreateChild(MenuWindowData* rwd, int win_type, int tex_type, s16 x, s16 y, s16 w, s16 h);
+MenuWindowData* MenuWindowCreateChildFull(MenuWindowData* rwd, int win_type, int tex_type, s16 ex, s16 ey, s16 ew, s16 eh,
+                                          s16 sx, s16 sy, s16 sw, s16 sh, float spdx, float spdy, float spdw, float spdh);
+MenuWindowData* MenuWindowCreateChildCtrl2D(MenuWindowData* rwd, int tex_type, s16 x, s16 y);
+MenuWindowData* MenuWindowCreateChildCtrl2DFull(MenuWindowData* rwd, int tex_type, s16 ex, s16 ey, s16 sx, s16 sy, float spdx,
+                                                float spdy);
+
+// Freeing (null is ignored).
+void MenuWindowFree(MenuWindowData* wd);
+void MenuWindowFreeNextAll(MenuWindowData* wd);
+void MenuWindowFreeAll();
+void MenuWindowChildFree(MenuWindowData* wd);
+void MenuWindowChildPartsFree(MenuWindowData* wd);
+void MenuWindowChildStrFree(MenuWindowData* wd);
+void MenuWindowChildTexFree(MenuWindowData* wd);
+void MenuWindowChildWindowFree(MenuWindowData* wd);
+void MenuWindowCursorFree(MenuWindowData* wd);
+void TexMenuWindowFree0(MenuWindowDataTex* wdt);
+void StrMenuWindowFree0(MenuWindowDataStr* wds);
+void CurDataFree0(MenuWindowDataCur* wdc);
+void TexMenuWindowFree(MenuWindowDataTex* wdt);
+void StrMenuWindowFree(MenuWindowDataStr* wds);
+void CurDataFree(MenuWindowDataCur* wdc);
+
+// Ordering.
+void MenuWindowWindowUp(MenuWindowData* wd);
+void MenuWindowCursorWindowUp(MenuWindowData* wd);
+MenuWindowData* MenuWindowWindowUpperCheck(MenuWindowData* wd0, MenuWindowData* wd1);
+void MenuWindowWindowChange(MenuWindowData* wd0, MenuWindowData* wd1);
+
+// Opening, closing and movement: 1 when the window and its sub-windows have
+// arrived (null: 1).
+int MenuWindowOpen(MenuWindowData* wd);
+int MenuWindowOpenSub(MenuWindowData* wd);
+int MenuWindowClose(MenuWindowData* wd);
+int MenuWindowCloseSub(MenuWindowData* wd);
+int MenuWindowMoveOpen(MenuWindowData* wd);
+int MenuWindowMoveOpenSub(MenuWindowData* wd);
+int MenuWindowMoveClose(MenuWindowData* wd);
+int MenuWindowMoveCloseSub(MenuWindowData* wd, int endflag);
+int MenuWindowMoveTarget(MenuWindowData* wd);
+int MenuWindowMoveTargetSub(MenuWindowData* wd);
+int MenuWindowOpenQuickly(MenuWindowData* wd);
+int MenuWindowOpenSubQuickly(MenuWindowData* wd);
+int MenuWindowCloseQuickly(MenuWindowData* wd);
+int MenuWindowCloseSubQuickly(MenuWindowData* wd);
+int MenuWindowMoveOpenQuickly(MenuWindowData* wd);
+int MenuWindowMoveOpenSubQuickly(MenuWindowData* wd);
+int MenuWindowMoveCloseQuickly(MenuWindowData* wd);
+int MenuWindowMoveCloseSubQuickly(MenuWindowData* wd);
+int MenuWindowMoveOpenAll();
+int MenuWindowMoveCloseAll();
+void MenuWindowFullOpen();
+void MenuWindowFullClose();
+void MenuWindowSetAlphaAll(MenuWindowData* wd, int alpha);
+
+// Layout look-ups: an object number out of range leaves the outputs as they
+// are.
+void MenuWindowGetPosClean();
+void MenuWindowGetPosInit(int tex_type);
+void MenuWindowGetPosInit2(int tex_type);
+void MenuWindowGetPos(int grid_id, float* x, float* y);
+void MenuWindowGetPos2(int grid_id, float* x, float* y);
+void MenuWindowGetSize(int grid_id, float* w, float* h);
+void MenuWindowGetSize2(int grid_id, float* w, float* h);
+void MenuWindowGetPosQuit();
+void MenuWindowGetPosQuit2();
+void MenuWindowGetPosCtrl2DDirect(GCtrl2DObj* ctrl2d_window, int grid_id, float* x, float* y);
+void MenuWindowGetPosCtrl2D(int tex_type, int grid_id, float* x, float* y);
+void MenuWindowGetSizeCtrl2D(int tex_type, int grid_id, float* w, float* h);
+// Layout data of a kind, or null when the kind is outside the table, has no
+// entry, or its entry is too short to hold a part.
+const void* MenuWindowCtrl2DData(int tex_type);
+
+// Sound-effect sets (input steps).
+void MenuWindowSetSE(MenuWindowData* wd, int type);
+void MenuWindowSETypeSet(int se_type);
+void MenuWindowSETypeUp();
+void MenuWindowSETypeDown();
+
+// Drawing: the draw task.
+int MenuWindowDispMain(void* data);
 // A menu window frame and a menu cursor bar (colour as R, G, B, A in the low
-// to high bytes). Until the menu windows are built a frame draws only its
+// to high bytes). Until the menu windows are drawn a frame draws only its
 // plain light backing and a cursor nothing.
 void MenuWindowDispFrame(int tex_type, int pattern, int x, int y, int z, int w, int h, u32 color);
 void MenuWindowDispCursor(int tex_type, int x, int y, int z, int w, int h, u32 color);

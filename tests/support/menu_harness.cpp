@@ -27,7 +27,7 @@ std::vector<unsigned char> MenuLayoutData(int parts, short w, short h, short tex
     std::vector<mk::LayoutPart> p;
     std::vector<mk::LayoutFrame> f;
     for (int i = 0; i < parts; i++) {
-        p.push_back(mk::LayoutQuad(i == 0 ? tex : 0, 8.0f + i, 4.0f + i, 0, 0, 7, 3));
+        p.push_back(mk::LayoutQuad(i == 0 ? tex : 0, 8.0f + 2 * i, 4.0f + 2 * i, 0, 0, 7, 3));
         f.push_back(mk::LayoutAt(10.0f * i, 20.0f * i));
     }
     std::vector<unsigned char> b = mk::BuildLayout(p, {f});

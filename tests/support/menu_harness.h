@@ -17,7 +17,8 @@ std::vector<MenuWindowData*> MenuWindowGlobalList();
 // Whether the list's links agree both ways and its ends are top and tail.
 bool MenuWindowListLinked(MenuWindowData* top, MenuWindowData* tail);
 // Layout data with `parts` plain parts of one frame, the window size w x h at
-// bytes 16 and 18 (the first part's head) and part i placed at (10 i, 20 i).
+// bytes 16 and 18 (the first part's head); part i is (8 + 2i) x (4 + 2i) at
+// (10 i, 20 i).
 std::vector<unsigned char> MenuLayoutData(int parts, short w, short h, short tex = 0);
 
 class MenuTest : public TextTest {

@@ -297,3 +297,78 @@ int MenuWindowDispMain(void* data);
 // plain light backing and a cursor nothing.
 void MenuWindowDispFrame(int tex_type, int pattern, int x, int y, int z, int w, int h, u32 color);
 void MenuWindowDispCursor(int tex_type, int x, int y, int z, int w, int h, u32 color);
+
+// ---- drawing of window parts ----
+
+// Texture part kinds (`disp_type`) and edge fades (`fade_type`).
+enum {
+    WINTEX_1 = 0,
+    WINTEX_2 = 1,
+    WINTEX_SCROLL_BAR = 2,
+    WINTEX_FACE = 3,
+    WINTEX_FACE_SLG = 4,
+    WINTEX_FACE_SLG2 = 5,
+    WINTEX_FACE_SLG_FADE = 6,
+};
+enum {
+    WINTEX_FADE_NONE = 0,
+    WINTEX_FADE_RIGHT = 1,
+    WINTEX_FADE_DOWN = 2,
+    WINTEX_FADE_LEFT = 3,
+    WINTEX_FADE_UP = 4,
+};
+
+struct GMessageData;
+struct GFontWork;
+
+void MenuWindowDispTexture(int tex_id, short x, short y, short z, short u, short v, short w, short h, const zuCVec* color);
+void MenuWindowDispTexture2(int tex_id, short x, short y, short z, short dw, short dh, short u, short v, int w, int h,
+                            const zuCVec* color);
+void MenuWindowDispTexture3(int tex_id, short x, short y, short z, short u, short v, short w, short h, const zuCVec* color,
+                            const u_char* a);
+void MenuWindowDispTexSub(MenuWindowDataTex* wdt);
+void MenuWindowDispTexSub2(MenuWindowDataTex* wdt);
+void MenuWindowDispTexSub3(MenuWindowDataTex* wdt);
+void MenuWindowDispScrollBarSub(MenuWindowDataTex* wdt);
+void MenuWindowDispFaceSub(MenuWindowDataTex* wdt);
+void MenuWindowDispFaceSlgSub(MenuWindowDataTex* wdt);
+void MenuWindowDispStrSub(MenuWindowDataStr* wds);
+// Nothing is drawn for a page size or item count that gives no whole page.
+void MenuWindowDispScrollBar(int x, int y, int z, int wsize, int item_base, int item_max, int page_size, const zuCVec* color);
+void MenuWindowDispFaceSlg(int chara_id, short face_id, short fade, short x, short y, const zuCVec* color, float dw, float dh);
+void MenuWindowDispFaceSlgR(int chara_id, short face_id, short fade, short x, short y, const zuCVec* color, float dw, float dh);
+void MenuWindowDispFaceSlg2(int chara_id, short face_id, short face_size_type, short x, short y, const zuCVec* color);
+void MenuWindowDispFaceSlgFade(int chara_id, int face_id, short face_size_type, short fade, short x, short y,
+                               const zuCVec* color);
+void MenuWindowDispFace(int chara_id, short face_size_type, short fade, short x, short y, const zuCVec* color);
+// Texts into the open text packet (MFontPrintCodeStart .. MFontPrintCodeEnd).
+// Formatted texts are cut at 1,023 characters.
+void MenuWindowDispMessage(int font_type, short x, short y, char shadow, const zuCVec* color, const char* msg, ...)
+    __attribute__((format(printf, 6, 7)));
+void MenuWindowDispNumberSlg(int font_type, short x, short y, char shadow, char right, const zuCVec* color, const char* msg,
+                             ...) __attribute__((format(printf, 7, 8)));
+void MenuWindowDispMessageSimple(int font_type, short x, short y, char shadow, char right, const zuCVec* color,
+                                 const char* msg);
+// The last `figure` (1 to 9) digits of the number's magnitude, padded with
+// spaces.
+void MenuWindowDispNumber(int font_type, short x, short y, char shadow, char right, const zuCVec* color, int number,
+                          int figure);
+void MenuWindowDispMessageID(int font_type, short x, short y, char shadow, char right, const zuCVec* color, int msg_type,
+                             int msg_id, int kaigyou);
+void MenuWindowDispMessageDarID(int font_type, short x, short y, char shadow, char right, const zuCVec* color, int msg_id,
+                                int kaigyou);
+void MMessageInitData(GMessageData* msg, short px, short py, float sx, float sy, int is_shadow, int is_center);
+int MMessageDraw2Direct(GMessageData* msg, int msg_type, int msg_id, short px, short py, float sx, float sy, int is_shadow,
+                        int right, const zuCVec* col, int kaigyou);
+int MenuWindowMessage_ClipSub(int x, int y);
+int MenuWindowMessageID_ClipSub(int x, int y, int font_type, int msg_type, int msg_id);
+int MFontPrintCodeStart();
+int MFontPrintCode(GFontWork* gfw);
+int MFontPrintCodeEnd();
+int MenuWindowGetSpecialNumber(int special_type, int special_type_sub);
+
+// ---- cursor input: blinking arrows and face rectangles ----
+
+int MenuWindowBlinkArrow(int tex_id);
+int MenuGetFaceTableId(int chara_id);
+OBJECT2D_TEXINFO MenuGetFaceSizeSlg(int chara_id, int face_size_type);

@@ -216,3 +216,5 @@ void MenuWindow2d_Send(sceVif1Packet* p) {
     sceVif1PkTerminate(p);
     send(p, menu_window_2d_work.MenuFrameBuffer);
 }
+
+OBJECT2D_W* MenuWindow2d_GetWork() { return &menu_window_2d_work.menu_obj; }

@@ -8,6 +8,8 @@
 #include "zu/zu_vector.h"
 
 OBJECT2D_W* MenuWindow2d_InitWork();
+// The sprite record every menu sprite is drawn through.
+OBJECT2D_W* MenuWindow2d_GetWork();
 void MenuWindow2d_SetTexInfo(OBJECT2D_W* obj, const OBJECT2D_TEXINFO* tinfop);
 void MenuWindow2d_SetTexInfoLR(OBJECT2D_W* obj, const OBJECT2D_TEXINFO* tinfop);
 void MenuWindow2d_SetPosXYZWH(OBJECT2D_W* obj, short x, short y, short z, short w, short h);

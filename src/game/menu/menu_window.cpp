@@ -21,8 +21,6 @@ constexpr float SHORT_SPEED = 32.0f;
 struct MenuWindowWork {
     MenuWindowData* window_top;
     MenuWindowData* window_now;
-    int menu_window_timer;
-    float menu_cursor_timer;
     MenuWindowData* mback;
 };
 
@@ -265,9 +263,6 @@ void MenuWindowSystemQuit() {
 
 void MenuWindowSystemClear() { menu_window_work.mback = nullptr; }
 
-int MenuWindowGetTimer() { return menu_window_work.menu_window_timer; }
-float MenuWindowGetCursorTimer() { return menu_window_work.menu_cursor_timer; }
-void MenuWindowSetCursorTimer(float time) { menu_window_work.menu_cursor_timer = time; }
 MenuWindowData* MenuWindowGetWindowTop() { return menu_window_work.window_top; }
 MenuWindowData* MenuWindowGetWindowNow() { return menu_window_work.window_now; }
 void MenuWindowSetWindowTop(MenuWindowData* wd) { menu_window_work.window_top = wd; }

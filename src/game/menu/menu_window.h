@@ -290,13 +290,22 @@ void MenuWindowSETypeSet(int se_type);
 void MenuWindowSETypeUp();
 void MenuWindowSETypeDown();
 
-// Drawing: the draw task.
+// Window drawing: the draw task (2D group, level 4) and the primitives other
+// screens call.
 int MenuWindowDispMain(void* data);
-// A menu window frame and a menu cursor bar (colour as R, G, B, A in the low
-// to high bytes). Until the menu windows are drawn a frame draws only its
-// plain light backing and a cursor nothing.
-void MenuWindowDispFrame(int tex_type, int pattern, int x, int y, int z, int w, int h, u32 color);
-void MenuWindowDispCursor(int tex_type, int x, int y, int z, int w, int h, u32 color);
+void MenuWindowDispSub(MenuWindowData* wd);
+void MenuWindowGetRealPos(MenuWindowData* wd, float* x, float* y);
+int MenuWindowSystemGetCursorRGB();
+int MenuWindowSystemGetCursorA();
+void MenuWindowDispFrame(int tex_type, int tile, short x, short y, short z, short w, short h, const zuCVec* color);
+void MenuWindowDispFrame2(int tex_type, int tile, short x, short y, short z, short w, short h, const zuCVec* color,
+                          int is_disp_small_frame);
+void MenuWindowDispPlate(int tex_type, int tile, short x, short y, short z, short w, short h, const zuCVec* color);
+void MenuWindowDispCursor(int tex_type, short x, short y, short z, short w, short h, const zuCVec* color);
+void MenuWindowDispSubCursor(MenuWindowDataCur* wdc);
+void MenuWindowDispSubTexCursor(MenuWindowDataCur* wdc);
+void MenuWindowDispTitleBar(short x, short y);
+void MenuWindowGetTitlePosition(float* x, float* y);
 
 // ---- drawing of window parts ----
 

@@ -381,3 +381,70 @@ int MenuWindowGetSpecialNumber(int special_type, int special_type_sub);
 int MenuWindowBlinkArrow(int tex_id);
 int MenuGetFaceTableId(int chara_id);
 OBJECT2D_TEXINFO MenuGetFaceSizeSlg(int chara_id, int face_size_type);
+
+// ---- window contents: parts and cursors ----
+
+// Cursor modes (`cursor_on`).
+enum {
+    WINCUR_OFF = 0,
+    WINCUR_WINDOW = 1,
+    WINCUR_CURSOR = 2,
+    WINCUR_CTRL2D = 3,
+    WINCUR_ONE = 4,
+    WINCUR_TEX = 5,
+    WINCUR_TEX_WINDOW = 6,
+};
+
+MenuWindowDataTex* MenuWindowSetTexture(MenuWindowData* wd, int tex_id, short x, short y, short u, short v, short w, short h);
+MenuWindowDataTex* MenuWindowSetTextureAuto(MenuWindowData* wd, int tex_id, short x, short y);
+MenuWindowDataTex* MenuWindowSetTexture2(MenuWindowData* wd, int tex_id, short x, short y, short dw, short dh, short u, short v,
+                                         short w, short h);
+MenuWindowDataTex* MenuWindowSetTexture3(MenuWindowData* wd, int a, int tex_id, short x, short y, short u, short v, short w,
+                                         short h);
+MenuWindowDataTex* MenuWindowSetScrollBar(MenuWindowData* wd, short x, short y, short wsize, short item_pos, short item_max,
+                                          short page_size);
+MenuWindowDataTex* MenuWindowSetFace(MenuWindowData* wd, int chara_id, int face_size_type, int fade, short x, short y);
+MenuWindowDataTex* MenuWindowSetFaceSlg(MenuWindowData* wd, int chara_id, int face_id, short x, short y, float dw, float dh);
+MenuWindowDataTex* MenuWindowSetFaceSlg2(MenuWindowData* wd, int chara_id, int face_id, int face_size_type, short x, short y);
+MenuWindowDataTex* MenuWindowSetFaceSlgFade(MenuWindowData* wd, int chara_id, int face_id, int face_size_type, int fade,
+                                            short x, short y);
+MenuWindowDataTex* MenuWindowSetTextureCtrl2D(MenuWindowData* wd, int tex_id, int grid_id, short u, short v, short w, short h);
+MenuWindowDataTex* MenuWindowSetTextureAutoCtrl2D(MenuWindowData* wd, int tex_id, int grid_id);
+MenuWindowDataTex* MenuWindowSetScrollBarCtrl2D(MenuWindowData* wd, int grid_id, short wsize, short item_pos, short item_max,
+                                                short page_size);
+MenuWindowDataTex* MenuWindowSetFaceCtrl2D(MenuWindowData* wd, int chara_id, int face_size_type, int fade, int grid_id);
+// Two parts (a faded 16-pixel strip on side alpha 1 to 4, and the rest);
+// returns the second, or null for another side.
+MenuWindowDataTex* MenuWindowSetFaceOld(MenuWindowData* wd, int alpha, int chara_id, int face_no, short x, short y, short u,
+                                        short v, short w, short h);
+MenuWindowDataTex* MenuWindowSetFaceRGBA(MenuWindowData* wd, int alpha, int chara_id, int face_no, short x, short y, short u,
+                                         short v, short w, short h, int r, int g, int b, int a);
+
+MenuWindowDataStr* MenuWindowSetStr(MenuWindowData* wd, char* str, short x, short y);
+MenuWindowDataStr* MenuWindowSetMessageID(MenuWindowData* wd, int msg_type, int msg_id, short x, short y);
+MenuWindowDataStr* MenuWindowSetNumber(MenuWindowData* wd, int number, int figure, short x, short y);
+MenuWindowDataStr* MenuWindowSetSpecialNumber(MenuWindowData* wd, int type, int type_sub, int figure, short x, short y);
+MenuWindowDataStr* MenuWindowSetMessageIDCtrl2D(MenuWindowData* wd, int msg_type, int msg_id, int grid_id);
+MenuWindowDataStr* MenuWindowSetNumberCtrl2D(MenuWindowData* wd, int number, int figure, int grid_id);
+MenuWindowDataStr* MenuWindowSetSpecialNumberCtrl2D(MenuWindowData* wd, int type, int type_sub, int figure, int grid_id);
+int GetWeaponNameMessageData(int chara_id);
+int GetWeaponNameID(int chara_id);
+
+MenuWindowDataCur* MenuWindowCreateCursor(MenuWindowData* rwd, s8 cursor_x, s8 cursor_y, short x, short y, short w, short h);
+MenuWindowDataCur* MenuWindowCreateCursorTex(MenuWindowData* rwd, int tex_id, s8 cursor_x, s8 cursor_y, short x, short y,
+                                             short w, short h);
+MenuWindowDataCur* MenuWindowCreateCursorPosCtrl2D(MenuWindowData* rwd, s8 cursor_x, s8 cursor_y, int grid_id);
+void MenuWindowSetCursorType(MenuWindowDataCur* wdc, int tex_type, short w, short h);
+int MenuWindowSetCursorWH(MenuWindowDataCur* wdc);
+void MenuWindowSetCursorOn(MenuWindowData* wd, int onoff);
+int MenuWindowGetCursorOn(MenuWindowData* wd);
+MenuWindowDataCur* MenuWindowGetCursor(MenuWindowData* wd, int cx, int cy);
+MenuWindowData* MenuWindowGetCursorWindow(MenuWindowData* wd, int cx, int cy);
+void MenuWindowCursorLockOn(MenuWindowData* wd, int cx, int cy);
+void MenuWindowCursorLockOff(MenuWindowData* wd, int cx, int cy);
+void MenuWindowCursorWindowLockOn(MenuWindowData* wd, int cx, int cy);
+void MenuWindowCursorWindowLockOff(MenuWindowData* wd, int cx, int cy);
+int MenuWindowCheckCursorHit(MenuWindowData* wpm);
+int MenuWindowSetTextureWH(MenuWindowData* wd);
+int MenuWindowGetTextureCtrl2D(int tex_type, int grid_id);
+int MenuWindowSetTextureCtrl2DData(int tex_type, int grid_id, int tex_id);

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int WINCUR_WINDOW = 1, WINCUR_CURSOR = 2, WINCUR_CTRL2D = 3, WINCUR_ONE = 4, WINCUR_TEX = 5, WINCUR_TEX_WINDOW = 6;
 constexpr int WINDOW_TEX_ARROWA = 21, WINDOW_TEX_ARROWB = 22;
 constexpr int TITLE_BAR_TEX = 16200;
 constexpr float SLIDE_STEP = 2.4f;

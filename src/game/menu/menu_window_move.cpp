@@ -242,3 +242,15 @@ void MenuWindowGetSizeCtrl2D(int tex_type, int grid_id, float* w, float* h) {
     GCtrl2DGetObjectSize(obj, grid_id, w, h);
     release_temporary(obj);
 }
+
+int MenuWindowGetTextureCtrl2D(int tex_type, int grid_id) {
+    GCtrl2DObj* obj = temporary(tex_type);
+    const int tex = GCtrl2DGetObjectTexID(obj, grid_id);
+    release_temporary(obj);
+    return tex;
+}
+
+int MenuWindowSetTextureCtrl2DData(int tex_type, int grid_id, int tex_id) {
+    if (const void* data = MenuWindowCtrl2DData(tex_type)) GCtrl2DDataTextureChange(const_cast<void*>(data), grid_id, tex_id);
+    return tex_id;
+}

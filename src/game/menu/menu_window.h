@@ -284,11 +284,44 @@ void MenuWindowGetSizeCtrl2D(int tex_type, int grid_id, float* w, float* h);
 // entry, or its entry is too short to hold a part.
 const void* MenuWindowCtrl2DData(int tex_type);
 
-// Sound-effect sets (input steps).
+// Cursor input: one step per frame on the active window; 0 running, the
+// chosen cell index + 1, or -1 when cancelled.
+int MenuWindowSub(MenuWindowData* wd);
+int MenuWindowSubScroll(MenuWindowData* wd);
+int MenuWindowSubScroll2(MenuWindowData* wd);
+int MenuWindowSubGetChangeFlag();
+void MenuWindowSetCurrentCursor(MenuWindowData* wd);
+void SetNextCursorYNo(MenuWindowData* wd);
+void SetPrevCursorYNo(MenuWindowData* wd);
+void SetNextCursorXNo(MenuWindowData* wd);
+void SetPrevCursorXNo(MenuWindowData* wd);
+
+// Sound effects.
 void MenuWindowSetSE(MenuWindowData* wd, int type);
+void MenuWindowSECallCursor(MenuWindowData* wd);
+void MenuWindowSECallOK(MenuWindowData* wd);
+void MenuWindowSECallCancel(MenuWindowData* wd);
+void MenuWindowSECallError(MenuWindowData* wd);
+void MenuWindowSECallOK_Direct(int no);
+void MenuWindowSECallCancel_Direct(int no);
+void MenuWindowSECallRegi();
+void MenuWindowSECalllr();
 void MenuWindowSETypeSet(int se_type);
 void MenuWindowSETypeUp();
 void MenuWindowSETypeDown();
+void MenuWindowCursorSECall();
+void MenuWindowSetSEOK();
+void MenuWindowSetSEOK0();
+void MenuWindowSetSECancel();
+void MenuWindowSetSEError();
+void MenuWindowSetSEOK1();
+void MenuWindowSetSEInn();
+void MenuWindowSetSERegi();
+void MenuWindowSetSECursorPre(MenuWindowData* wd);
+void MenuWindowSetSECursor(MenuWindowData* wd);
+void MenuWindowSetSEWarCursor(MenuWindowData* wd);
+void MenuWindowSetSEOldBook(MenuWindowData* wd);
+void MenuWindowCursorFlash(MenuWindowData* wd);
 
 // Window drawing: the draw task (2D group, level 4) and the primitives other
 // screens call.
@@ -381,6 +414,15 @@ int MenuWindowGetSpecialNumber(int special_type, int special_type_sub);
 int MenuWindowBlinkArrow(int tex_id);
 int MenuGetFaceTableId(int chara_id);
 OBJECT2D_TEXINFO MenuGetFaceSizeSlg(int chara_id, int face_size_type);
+OBJECT2D_TEXINFO MenuGetFaceSize(int chara_id, int face_size_type);
+int MenuMain();
+int MenuGetSupportMessageID(int chara_id);
+int MenuCheckUseTarget(int item_id);
+int MainMenuCheckPartyItemUse(int item_id, int cursor);
+MenuWindowData* MenuWindowUniteInit();
+void MenuWindowRuneRuneRemake(MenuWindowData* wd, int chara_id, int flag);
+void MenuWindowEquipItemRemake(MenuWindowData* wm, int chara_id, int flag);
+void MenuStatusTestDisp();
 
 // ---- window contents: parts and cursors ----
 

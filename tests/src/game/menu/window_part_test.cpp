@@ -8,6 +8,7 @@
 
 #include "src/game/g_fontcode.h"
 #include "src/game/slg/slg_data.h"
+#include "tests/src/game/menu/menu_input.h"
 #include "tests/support/menu_harness.h"
 #include "tests/support/wrap_real.h"
 
@@ -16,7 +17,6 @@ namespace {
 // Texts handed to the font code conversion, and the face texture answered.
 std::vector<std::string> texts;
 int face_tex = 0;
-int pad_repeat = -1;   // -1: the pad layer answers
 
 }  // namespace
 
@@ -27,11 +27,6 @@ extern "C" u_short* __wrap__Z15GFontcodeGetStrPKhPti(const u_char* in, u_short* 
 }
 extern "C" int __real__Z20SlgData_GetFaceTexIDii(int, int);
 extern "C" int __wrap__Z20SlgData_GetFaceTexIDii(int, int) { return face_tex; }
-extern "C" u16 __real__Z10gPadRepeati(int);
-extern "C" u16 __wrap__Z10gPadRepeati(int pad) {
-    return pad_repeat >= 0 ? static_cast<u16>(pad_repeat) : __real__Z10gPadRepeati(pad);
-}
-TEST_WRAP_REAL(__real__Z10gPadRepeati);
 TEST_WRAP_REAL(__real__Z15GFontcodeGetStrPKhPti);
 TEST_WRAP_REAL(__real__Z20SlgData_GetFaceTexIDii);
 
@@ -43,7 +38,7 @@ protected:
         MenuTest::SetUp();
         texts.clear();
         face_tex = 0;
-        pad_repeat = -1;
+        menu_input = {};
         wd = MenuWindowCreate(WINDOW_TYPE_NORMAL, 0, 100, 50, 200, 100);
         wd->x = 100;
         wd->y = 50;
@@ -207,13 +202,14 @@ TEST_F(MenuWindowPart, ArrowLitOnlyWhenPolledAndRepeating) {
         uint64_t want;
     };
     for (Case c : {Case{0x8000, 1, 200}, Case{0x8000, 0, 128}, Case{0x2000, 1, 128}}) {
-        pad_repeat = c.repeat;
+        menu_input.on = true;
+        menu_input.repeat = static_cast<uint16_t>(c.repeat);
         wd->active_flag = static_cast<s8>(c.active);
         GsRecordClear();
         MenuWindowDispTexSub(t);
         EXPECT_EQ(Writes(GS_RGBAQ)[0] & 0xFF, c.want) << "repeat " << c.repeat << " polled " << c.active;
     }
-    pad_repeat = -1;
+    menu_input = {};
     EXPECT_EQ(MenuWindowBlinkArrow(16300), 0) << "not an arrow";
     MenuWindowDataTex* locked = Tex(WINTEX_2, 16455);
     locked->dw = 32;

@@ -168,7 +168,8 @@ void draw_sub_windows(MenuWindowData* top) {
     }
 }
 
-void cursor_colour(const MenuWindowDataCur* wdc, zuCVec* col, short* x, short* y) {
+// A cursor record's colour and position, stored back into the record.
+void cursor_colour(MenuWindowDataCur* wdc, zuCVec* col, short* x, short* y) {
     const MenuWindowData* wd = wdc->root_window;
     *col = colour_of(wdc->r, wdc->g, wdc->b, wdc->a);
     if (wd->cursor_lock) halve(col);
@@ -181,6 +182,8 @@ void cursor_colour(const MenuWindowDataCur* wdc, zuCVec* col, short* x, short* y
     }
     *x = static_cast<short>(static_cast<int>(bx) + static_cast<int>(wdc->rx));
     *y = static_cast<short>(static_cast<int>(by) + static_cast<int>(wdc->ry));
+    wdc->x = *x;
+    wdc->y = *y;
 }
 
 struct Piece {
@@ -371,8 +374,6 @@ void MenuWindowDispSubCursor(MenuWindowDataCur* wdc) {
     zuCVec col;
     short x, y;
     cursor_colour(wdc, &col, &x, &y);
-    wdc->x = x;
-    wdc->y = y;
     MenuWindowDispCursor(wdc->tex_type, x, y, 0, static_cast<short>(wdc->w), static_cast<short>(wdc->h), &col);
 }
 
@@ -380,8 +381,6 @@ void MenuWindowDispSubTexCursor(MenuWindowDataCur* wdc) {
     zuCVec col;
     short x, y;
     cursor_colour(wdc, &col, &x, &y);
-    wdc->x = x;
-    wdc->y = y;
     const TexHeader* hp = tex_of(wdc->tex_type);
     MenuWindowDispTexture(wdc->tex_type, x, y, 0, 0, 0, static_cast<short>(hp ? TexW(hp) : 0),
                           static_cast<short>(hp ? TexH(hp) : 0), &col);

@@ -136,6 +136,25 @@ void moved(MenuWindowData* wd) {
     MenuWindowSetSECursor(wd);
 }
 
+// Up in a list: the row above, scrolling at the top of the page; on the
+// first item, with wrap, to the last item.
+void scroll_up(MenuWindowData* wd, bool wrap) {
+    wd->cursor_y = static_cast<s8>(wd->cursor_y - 1);
+    if (wd->cursor_y >= 0) return;
+    wd->cursor_y = 0;
+    if (wd->menu_y_base > 0) {
+        wd->menu_y_base = static_cast<s16>(wd->menu_y_base - 1);
+    } else if (!wrap) {
+        return;
+    } else if (wd->cursor_y_max - wd->cursor_y_num < 0) {
+        wd->menu_y_base = 0;
+        wd->cursor_y = static_cast<s8>(wd->cursor_y_max - 1);
+    } else {
+        wd->menu_y_base = static_cast<s16>(wd->cursor_y_max - wd->cursor_y_num);
+        wd->cursor_y = static_cast<s8>(wd->cursor_y_num - 1);
+    }
+}
+
 // The page keys move the view by a page, within the list.
 bool page_keys(MenuWindowData* wd, u16 push) {
     if (push & PAD_L1) {
@@ -266,19 +285,7 @@ int MenuWindowSubScroll(MenuWindowData* wd) {
     const u16 repeat = gPadRepeat(0), push = gPadPush(0);
     bool step = true;
     if (up_pressed(wd, push, repeat)) {
-        wd->cursor_y = static_cast<s8>(wd->cursor_y - 1);
-        if (wd->cursor_y < 0) {
-            wd->cursor_y = 0;
-            if (wd->menu_y_base > 0) {
-                wd->menu_y_base = static_cast<s16>(wd->menu_y_base - 1);
-            } else if (wd->cursor_y_max - wd->cursor_y_num < 0) {
-                wd->menu_y_base = 0;
-                wd->cursor_y = static_cast<s8>(wd->cursor_y_max - 1);
-            } else {
-                wd->menu_y_base = static_cast<s16>(wd->cursor_y_max - wd->cursor_y_num);
-                wd->cursor_y = static_cast<s8>(wd->cursor_y_num - 1);
-            }
-        }
+        scroll_up(wd, true);
     } else if (down_pressed(wd, push, repeat)) {
         const int page = wd->cursor_y_max != 0 && wd->cursor_y_max < wd->cursor_y_num ? wd->cursor_y_max : wd->cursor_y_num;
         const s8 before = wd->cursor_y;
@@ -306,11 +313,7 @@ int MenuWindowSubScroll2(MenuWindowData* wd) {
     const u16 repeat = gPadRepeat(0), push = gPadPush(0);
     bool step = true;
     if (up_pressed(wd, push, repeat)) {
-        wd->cursor_y = static_cast<s8>(wd->cursor_y - 1);
-        if (wd->cursor_y < 0) {
-            wd->cursor_y = 0;
-            if (wd->menu_y_base > 0) wd->menu_y_base = static_cast<s16>(wd->menu_y_base - 1);
-        }
+        scroll_up(wd, false);
     } else if (down_pressed(wd, push, repeat)) {
         const s8 before = wd->cursor_y;
         const int next = before + 1;

@@ -15,35 +15,15 @@ protected:
         GsRecordClear();
     }
     // A texture part of the window at (rx, 0) and priority prio.
-    MenuWindowDataTex* Part(MenuWindowData* wd, int prio, float rx = 0) {
-        MenuWindowDataTex* t = MenuWindowDataTexBufferGet();
-        t->root_window = wd;
-        t->disp_type = WINTEX_1;
-        t->tex_id = PART_TEX;
-        t->w = t->h = 16;
+    MenuWindowDataTex* Part(MenuWindowData* wd, int prio, short rx = 0) {
+        MenuWindowDataTex* t = MenuWindowSetTexture(wd, PART_TEX, rx, 0, 0, 0, 16, 16);
         t->pos_type = 1;
-        t->rx = rx;
         t->prio = static_cast<s8>(prio);
-        t->r = t->g = t->b = t->a = 128;
-        t->prev_window = wd->tex_window;
-        if (wd->tex_window) wd->tex_window->next_window = t;
-        else wd->tex_window_top = t;
-        wd->tex_window = t;
         return t;
     }
     MenuWindowDataCur* Cursor(MenuWindowData* wd, int x_no, int y_no) {
-        MenuWindowDataCur* c = MenuWindowDataCurBufferGet();
-        c->root_window = wd;
-        c->tex_type = 1;
-        c->w = 40;
-        c->h = 10;
-        c->cursor_x_no = static_cast<s8>(x_no);
-        c->cursor_y_no = static_cast<s8>(y_no);
+        MenuWindowDataCur* c = MenuWindowCreateCursor(wd, static_cast<s8>(x_no), static_cast<s8>(y_no), 0, 0, 40, 10);
         c->r = c->g = c->b = c->a = 128;
-        c->prev_data = wd->cursor_data;
-        if (wd->cursor_data) wd->cursor_data->next_data = c;
-        else wd->cursor_data_top = c;
-        wd->cursor_data = c;
         return c;
     }
     // Textured sprites sent since the record was cleared (each writes CLAMP 5).

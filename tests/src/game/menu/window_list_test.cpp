@@ -14,36 +14,10 @@ using MenuWindowList_ = MenuTest;
 
 MenuWindowData* Plain(int x = 0) { return MenuWindowCreate(WINDOW_TYPE_FRAME, 1, static_cast<s16>(x), 0, 10, 10); }
 
-// Parts appended at the tail as the part creators will.
-MenuWindowDataStr* AddStr(MenuWindowData* wd) {
-    MenuWindowDataStr* s = MenuWindowDataStrBufferGet();
-    s->root_window = wd;
-    s->prev_window = wd->str_window;
-    if (wd->str_window) wd->str_window->next_window = s;
-    else wd->str_window_top = s;
-    wd->str_window = s;
-    return s;
-}
-
-MenuWindowDataTex* AddTex(MenuWindowData* wd) {
-    MenuWindowDataTex* t = MenuWindowDataTexBufferGet();
-    t->root_window = wd;
-    t->prev_window = wd->tex_window;
-    if (wd->tex_window) wd->tex_window->next_window = t;
-    else wd->tex_window_top = t;
-    wd->tex_window = t;
-    return t;
-}
-
-MenuWindowDataCur* AddCur(MenuWindowData* wd) {
-    MenuWindowDataCur* c = MenuWindowDataCurBufferGet();
-    c->root_window = wd;
-    c->prev_data = wd->cursor_data;
-    if (wd->cursor_data) wd->cursor_data->next_data = c;
-    else wd->cursor_data_top = c;
-    wd->cursor_data = c;
-    return c;
-}
+char text[] = "part";
+MenuWindowDataStr* AddStr(MenuWindowData* wd) { return MenuWindowSetStr(wd, text, 0, 0); }
+MenuWindowDataTex* AddTex(MenuWindowData* wd) { return MenuWindowSetTexture(wd, 1, 0, 0, 0, 0, 1, 1); }
+MenuWindowDataCur* AddCur(MenuWindowData* wd) { return MenuWindowCreateCursor(wd, 0, 0, 0, 0, 1, 1); }
 
 TEST_F(MenuWindowList_, SystemStartsEmptyAndQuitDetachesItself) {
     EXPECT_EQ(MenuWindowCheckMainMenu(), 0);

@@ -277,17 +277,19 @@ int gScreenModeSelect() {
 
 int gScreenModeSelectDraw(void*) {
     const TitleWork& w = title_work;
-    constexpr u32 GREY = 0x80808080u;
+    // The page's text is dark: its window is light paper.
+    constexpr zuCVec PAPER = {0xB0, 0xA8, 0x98, 0x80};
+    constexpr zuCVec GREY = {0x80, 0x80, 0x80, 0x80};
     constexpr int CURSOR_H = 22;
     if (w.cursor2 < 0) {
-        MenuWindowDispFrame(0, 0, 32, 32, 0, 576, 384, GREY);
+        MenuWindowDispFrame(0, 0, 32, 32, 0, 576, 384, &PAPER);
         const ScreenModeMessage& at = choice_msgs[1 + (w.cursor & 1)];
-        MenuWindowDispCursor(0, at.x - 264 / 2, at.y, 0, 264, CURSOR_H, GREY);
+        MenuWindowDispCursor(0, static_cast<short>(at.x - 264 / 2), static_cast<short>(at.y), 0, 264, CURSOR_H, &GREY);
         for (const ScreenModeMessage& m : choice_msgs) draw_screen_message(m);
     } else {
-        MenuWindowDispFrame(0, 0, 96, 32, 0, 448, 192, GREY);
+        MenuWindowDispFrame(0, 0, 96, 32, 0, 448, 192, &PAPER);
         const ScreenModeMessage& at = confirm_msgs[2 + (w.cursor2 & 1)];
-        MenuWindowDispCursor(0, at.x - 110 / 2, at.y, 0, 110, CURSOR_H, GREY);
+        MenuWindowDispCursor(0, static_cast<short>(at.x - 110 / 2), static_cast<short>(at.y), 0, 110, CURSOR_H, &GREY);
         for (const ScreenModeMessage& m : confirm_msgs) draw_screen_message(m);
     }
     return 0;

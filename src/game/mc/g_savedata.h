@@ -2,3 +2,6 @@
 #pragma once
 
 void* GSavedataGetV4Data();
+// The face texture of a character in the card menus' composite faces: the
+// card layer keeps no such texture, so every answer is -1.
+int gCharaGetFaceTexID(int chara_id, int face_id);

@@ -1,41 +1,106 @@
-// Menu window framework. Only what the game framework asks of it is here so
-// far: the system's start and end around play.
+// Menu window framework: window records and their parts, the global window
+// list, creation, freeing and ordering, and the open, close and slide steps.
+// Records live in the engine heap and hold host pointers: they are never
+// stored or read from files.
 #pragma once
+#include "src/game/g_2d.h"
+#include "src/game/g_ctrl2d.h"
 #include "zu/zu_types.h"
 
-void MenuWindowSystemInit();
-void MenuWindowSystemQuit();
-// Sets the window system up for play (nothing to set yet).
-void MenuWindowSystemSet();
-// A menu window frame and a menu cursor bar (colour as R, G, B, A in the low
-// to high bytes). Until the menu windows are built a frame draws only its
-// plain light backing and a cursor nothing.
-void MenuWindowDispFrame(int tex_type, int pattern, int x, int y, int z, int w, int h, u32 color);
-void MenuWindowDispCursor(int tex_type, int x, int y, int z, int w, int h, u32 color);
+enum {
+    WINDOW_FUNC_NORMAL = 0,
+    WINDOW_FUNC_CURSOR = 1,
+    WINDOW_FUNC_DUMMY = 2,
+    WINDOW_FUNC_TEXTURE_CURSOR = 3,
+    WINDOW_FUNC_WINDOW_CURSOR = 4,
+};
 
-struct _MenuWindowDataCur;
-struct _MenuWindowDataTex;
-struct _MenuWindowDataStr;
-struct GCtrl2DObj;
-typedef struct _MenuWindowDataCur MenuWindowDataCur;
-typedef struct _MenuWindowDataTex MenuWindowDataTex;
-typedef struct _MenuWindowDataStr MenuWindowDataStr;
+enum {
+    WINDOW_TYPE_NORMAL = 1,
+    WINDOW_TYPE_TILE = 2,
+    WINDOW_TYPE_FRAME = 3,
+    WINDOW_TYPE_FRAME_TILE = 4,
+    WINDOW_TYPE_CTRL2D = 5,
+    WINDOW_TYPE_TEXTURE = 6,
+};
+
+// Number of layout kinds of the layout table.
+constexpr int WINDOW_TEX_MAX = 112;
+
 struct _MenuWindowData;
 
-// One window: a rectangle of the 2D screen with its slide and size
-// animation, its cursor grid, its parts and its sub-windows.
-typedef struct _MenuWindowData {
-    u_char be;
-    u_char flag;
-    u_char disp_on;
-    u_char no;
-    u_char win_func;
-    int win_type;
-    int tex_type;
+typedef struct _MenuWindowDataCur {
+    u8 be;
+    s16 tex_type;
     float x, y;
     float w, h;
-    short z;
-    u_char pos_type;
+    u8 pos_type;
+    float rx, ry;
+    s16 r, g, b, a;
+    s16 a_bk;
+    s8 cursor_y_no, cursor_x_no;
+    s8 cursor_lock;
+    s8 current_cursor;
+    _MenuWindowDataCur* prev_data;
+    _MenuWindowDataCur* next_data;
+    _MenuWindowData* root_window;
+} MenuWindowDataCur;
+
+typedef struct _MenuWindowDataTex {
+    u8 be;
+    s8 disp_type;
+    s8 fade_type;
+    s8 base_type;
+    OBJECT2D_TEXINFO tex_type;
+    s8 prio;
+    u8 pos_type;
+    float rx, ry;
+    float dw, dh;
+    s16 u, v, w, h;
+    s16 r, g, b, a;
+    s16 a_bk;
+    float x, y;
+    s32 chara_id, face_id, face_size_type;
+    s32 tex_id;
+    _MenuWindowData* root_window;
+    _MenuWindowDataTex* prev_window;
+    _MenuWindowDataTex* next_window;
+} MenuWindowDataTex;
+
+typedef struct _MenuWindowDataStr {
+    u8 be;
+    s32 font_type;
+    u8 pos_type;
+    s16 rx, ry;
+    s8 shadow;
+    s8 right;
+    s16 r, g, b, a;
+    s16 a_bk;
+    s8 kaigyou;
+    s16 x, y;
+    float scale_x, scale_y;
+    s16 msg_type, msg_id;
+    char* str;
+    s8 figure;
+    s32 number;
+    s16 special_type, special_type_sub;
+    _MenuWindowData* root_window;
+    _MenuWindowDataStr* prev_window;
+    _MenuWindowDataStr* next_window;
+} MenuWindowDataStr;
+
+typedef struct _MenuWindowData {
+    u8 be;
+    u8 flag;
+    u8 disp_on;
+    u8 no;
+    u8 win_func;
+    s32 win_type;
+    s32 tex_type;
+    float x, y;
+    float w, h;
+    s16 z;
+    u8 pos_type;
     float rx, ry;
     float ax, ay;
     float cx, cy;
@@ -46,83 +111,382 @@ typedef struct _MenuWindowData {
     float x_target, y_target;
     float x_speed, y_speed;
     float w_speed, h_speed;
-    short r, g, b, a;
-    short a_bk;
+    s16 r, g, b, a;
+    s16 a_bk;
     s8 cursor_on;
     s8 cursor_lock;
     s8 cursor_y, cursor_y_num;
-    short cursor_y_max;
+    s16 cursor_y_max;
     s8 cursor_x, cursor_x_num;
-    short cursor_x_max;
+    s16 cursor_x_max;
     s8 cursor_y_no, cursor_x_no;
     s8 key_trg;
     s8 current_cursor;
     s8 active_flag;
-    short menu_x_base, menu_y_base;
+    s16 menu_x_base, menu_y_base;
     MenuWindowDataCur* cursor_data_top;
     MenuWindowDataCur* cursor_data;
     MenuWindowDataTex* tex_window_top;
     MenuWindowDataTex* tex_window;
     MenuWindowDataStr* str_window_top;
     MenuWindowDataStr* str_window;
-    struct _MenuWindowData* cursor_window_top;
-    struct _MenuWindowData* cursor_window;
-    struct _MenuWindowData* cursor_window_now;
-    struct _MenuWindowData* child_window_top;
-    struct _MenuWindowData* child_window;
-    struct _MenuWindowData* root_window;
-    struct _MenuWindowData* prev_window;
-    struct _MenuWindowData* next_window;
+    _MenuWindowData* cursor_window_top;
+    _MenuWindowData* cursor_window;
+    _MenuWindowData* cursor_window_now;
+    _MenuWindowData* child_window_top;
+    _MenuWindowData* child_window;
+    _MenuWindowData* root_window;
+    _MenuWindowData* prev_window;
+    _MenuWindowData* next_window;
     GCtrl2DObj* ctrl2d_window;
-    short obj_no;
-    short frame_loop_flag;
-    int frame_counter;
-    int frame_num;
+    s16 obj_no;
+    s16 frame_loop_flag;
+    s32 frame_counter;
+    s32 frame_num;
     float frame_timer;
     s8 anime_flag;
-    int int_timer;
-    short timer;
-    int se_cursor, se_ok, se_cancel, se_error;
+    s32 int_timer;
+    s16 timer;
+    s32 se_cursor, se_ok, se_cancel, se_error;
 } MenuWindowData;
 
-// One text part of a window: a string, a message or a number.
-struct _MenuWindowDataStr {
-    u_char be;
-    int font_type;
-    u_char pos_type;
-    short rx, ry;
-    s8 shadow;
-    s8 right;
-    short r, g, b, a;
-    short a_bk;
-    s8 kaigyou;
-    short x, y;
-    float scale_x, scale_y;
-    short msg_type, msg_id;
-    char* str;
-    s8 figure;
-    int number;
-    short special_type, special_type_sub;
-    struct _MenuWindowData* root_window;
-    MenuWindowDataStr* prev_window;
-    MenuWindowDataStr* next_window;
+// Menu system.
+void MenuWindowSystemInit();
+void MenuWindowSystemSet();
+void MenuWindowSystemQuit();
+void MenuWindowSystemClear();
+
+int MenuWindowGetTimer();
+float MenuWindowGetCursorTimer();
+void MenuWindowSetCursorTimer(float time);
+MenuWindowData* MenuWindowGetWindowTop();
+MenuWindowData* MenuWindowGetWindowNow();
+void MenuWindowSetWindowTop(MenuWindowData* wd);
+void MenuWindowSetWindowNow(MenuWindowData* wd);
+MenuWindowData* MenuWindowGetMenuBack();
+void MenuWindowSetMenuBack(MenuWindowData* buff);
+int MenuWindowCheckMainMenu();
+
+// Constant texture tables.
+const u_int* MenuWindowGetCtrl2DTbl();
+const int* MenuWindowGetFrameTbl(int tex_type);
+int MenuWindowCursorGetTexID(int tex_type);
+OBJECT2D_TEXINFO* MenuWindowGetTbl(int tex_type);
+OBJECT2D_TEXINFO* MenuWindowCursorGetTbl(int tex_type);
+int MenuWindowGetTitleTex();
+int MenuWindowGetHelpTex();
+int MenuWindowGetPcchaTex();
+int MenuWindowGetNatalyNo();
+void MenuWindowSetNatalyNo(int no);
+
+// Record storage: uncleared apart from `be`.
+MenuWindowData* MenuWindowDataBufferGet();
+MenuWindowDataTex* MenuWindowDataTexBufferGet();
+MenuWindowDataStr* MenuWindowDataStrBufferGet();
+MenuWindowDataCur* MenuWindowDataCurBufferGet();
+void MenuWindowDataBufferFree(MenuWindowData* wd);
+void MenuWindowDataTexBufferFree(MenuWindowDataTex* wdt);
+void MenuWindowDataStrBufferFree(MenuWindowDataStr* wds);
+void MenuWindowDataCurBufferFree(MenuWindowDataCur* wdc);
+
+// Creation.
+MenuWindowData* MenuWindowCreate(int win_type, int tex_type, s16 x, s16 y, s16 w, s16 h);
+MenuWindowData* MenuWindowCreateFull(int win_type, int tex_type, s16 ex, s16 ey, s16 ew, s16 eh, s16 sx, s16 sy, s16 sw,
+                                     s16 sh, float spdx, float spdy, float spdw, float spdh);
+MenuWindowData* MenuWindowCreateCtrl2D(int tex_type);
+MenuWindowData* MenuWindowCreateCtrl2DFull(int tex_type, float spdx, float spdy);
+MenuWindowData* MenuWindowCreateTextureCursorBase(int tex_id, int tex_cursor_id, s16 x, s16 y);
+MenuWindowData* MenuWindowCreateTextureCursorBaseFull(int tex_id, int tex_cursor_id, s16 ex, s16 ey, s16 sx, s16 sy,
+                                                      float spdx, float spdy);
+MenuWindowData* MenuWindowCreateCursorWindow(MenuWindowData* rwd, int win_type, int tex_type, s8 cursor_x, s8 cursor_y,
+                                             s16 x, s16 y, s16 w, s16 h);
+MenuWindowData* MenuWindowCreateCursorWindowFull(MenuWindowData* rwd, int win_type, int tex_type, s8 cursor_x, s8 cursor_y,
+                                                 s16 ex, s16 ey, s16 ew, s16 eh, s16 sx, s16 sy, s16 sw, s16 sh, float spdx,
+                                                 float spdy, float spdw, float spdh);
+MenuWindowData* MenuWindowCreateCursorWindowCtrl2D(MenuWindowData* rwd, int tex_type, s8 cursor_x, s8 cursor_y, s16 x, s16 y);
+MenuWindowData* MenuWindowCreateCursorWindowCtrl2DFull(MenuWindowData* rwd, int tex_type, s8 cursor_x, s8 cursor_y, s16 ex,
+                                                       s16 ey, s16 sx, s16 sy, float spdx, float spdy);
+MenuWindowData* MenuWindowCreateTextureCursor(MenuWindowData* rwd, s8 cursor_x, s8 cursor_y, s16 x, s16 y);
+MenuWindowData* MenuWindowCreateTextureCursorFull(MenuWindowData* rwd, s8 cursor_x, s8 cursor_y, s16 ex, s16 ey, s16 sx, s16 sy,
+                                                  float spdx, float spdy, float spdw, float spdh);
+MenuWindowData* MenuWindowCreateWindowCursor(MenuWindowData* rwd, s8 cursor_x, s8 cursor_y, s16 x, s16 y, s16 w, s16 h);
+MenuWindowData* MenuWindowCreateChild(MenuWindowData* rwd, int win_type, int tex_type, s16 x, s16 y, s16 w, s16 h);
+MenuWindowData* MenuWindowCreateChildFull(MenuWindowData* rwd, int win_type, int tex_type, s16 ex, s16 ey, s16 ew, s16 eh,
+                                          s16 sx, s16 sy, s16 sw, s16 sh, float spdx, float spdy, float spdw, float spdh);
+MenuWindowData* MenuWindowCreateChildCtrl2D(MenuWindowData* rwd, int tex_type, s16 x, s16 y);
+MenuWindowData* MenuWindowCreateChildCtrl2DFull(MenuWindowData* rwd, int tex_type, s16 ex, s16 ey, s16 sx, s16 sy, float spdx,
+                                                float spdy);
+
+// Freeing (null is ignored).
+void MenuWindowFree(MenuWindowData* wd);
+void MenuWindowFreeNextAll(MenuWindowData* wd);
+void MenuWindowFreeAll();
+void MenuWindowChildFree(MenuWindowData* wd);
+void MenuWindowChildPartsFree(MenuWindowData* wd);
+void MenuWindowChildStrFree(MenuWindowData* wd);
+void MenuWindowChildTexFree(MenuWindowData* wd);
+void MenuWindowChildWindowFree(MenuWindowData* wd);
+void MenuWindowCursorFree(MenuWindowData* wd);
+void TexMenuWindowFree0(MenuWindowDataTex* wdt);
+void StrMenuWindowFree0(MenuWindowDataStr* wds);
+void CurDataFree0(MenuWindowDataCur* wdc);
+void TexMenuWindowFree(MenuWindowDataTex* wdt);
+void StrMenuWindowFree(MenuWindowDataStr* wds);
+void CurDataFree(MenuWindowDataCur* wdc);
+
+// Ordering.
+void MenuWindowWindowUp(MenuWindowData* wd);
+void MenuWindowCursorWindowUp(MenuWindowData* wd);
+MenuWindowData* MenuWindowWindowUpperCheck(MenuWindowData* wd0, MenuWindowData* wd1);
+void MenuWindowWindowChange(MenuWindowData* wd0, MenuWindowData* wd1);
+
+// Opening, closing and movement: 1 when the window and its sub-windows have
+// arrived (null: 1).
+int MenuWindowOpen(MenuWindowData* wd);
+int MenuWindowOpenSub(MenuWindowData* wd);
+int MenuWindowClose(MenuWindowData* wd);
+int MenuWindowCloseSub(MenuWindowData* wd);
+int MenuWindowMoveOpen(MenuWindowData* wd);
+int MenuWindowMoveOpenSub(MenuWindowData* wd);
+int MenuWindowMoveClose(MenuWindowData* wd);
+int MenuWindowMoveCloseSub(MenuWindowData* wd, int endflag);
+int MenuWindowMoveTarget(MenuWindowData* wd);
+int MenuWindowMoveTargetSub(MenuWindowData* wd);
+int MenuWindowOpenQuickly(MenuWindowData* wd);
+int MenuWindowOpenSubQuickly(MenuWindowData* wd);
+int MenuWindowCloseQuickly(MenuWindowData* wd);
+int MenuWindowCloseSubQuickly(MenuWindowData* wd);
+int MenuWindowMoveOpenQuickly(MenuWindowData* wd);
+int MenuWindowMoveOpenSubQuickly(MenuWindowData* wd);
+int MenuWindowMoveCloseQuickly(MenuWindowData* wd);
+int MenuWindowMoveCloseSubQuickly(MenuWindowData* wd);
+int MenuWindowMoveOpenAll();
+int MenuWindowMoveCloseAll();
+void MenuWindowFullOpen();
+void MenuWindowFullClose();
+void MenuWindowSetAlphaAll(MenuWindowData* wd, int alpha);
+
+// Layout look-ups: an object number out of range leaves the outputs as they
+// are.
+void MenuWindowGetPosClean();
+void MenuWindowGetPosInit(int tex_type);
+void MenuWindowGetPosInit2(int tex_type);
+void MenuWindowGetPos(int grid_id, float* x, float* y);
+void MenuWindowGetPos2(int grid_id, float* x, float* y);
+void MenuWindowGetSize(int grid_id, float* w, float* h);
+void MenuWindowGetSize2(int grid_id, float* w, float* h);
+void MenuWindowGetPosQuit();
+void MenuWindowGetPosQuit2();
+void MenuWindowGetPosCtrl2DDirect(GCtrl2DObj* ctrl2d_window, int grid_id, float* x, float* y);
+void MenuWindowGetPosCtrl2D(int tex_type, int grid_id, float* x, float* y);
+void MenuWindowGetSizeCtrl2D(int tex_type, int grid_id, float* w, float* h);
+// Layout data of a kind, or null when the kind is outside the table, has no
+// entry, or its entry is too short to hold a part.
+const void* MenuWindowCtrl2DData(int tex_type);
+
+// Cursor input: one step per frame on the active window; 0 running, the
+// chosen cell index + 1, or -1 when cancelled.
+int MenuWindowSub(MenuWindowData* wd);
+int MenuWindowSubScroll(MenuWindowData* wd);
+int MenuWindowSubScroll2(MenuWindowData* wd);
+int MenuWindowSubGetChangeFlag();
+void MenuWindowSetCurrentCursor(MenuWindowData* wd);
+void SetNextCursorYNo(MenuWindowData* wd);
+void SetPrevCursorYNo(MenuWindowData* wd);
+void SetNextCursorXNo(MenuWindowData* wd);
+void SetPrevCursorXNo(MenuWindowData* wd);
+
+// Sound effects.
+void MenuWindowSetSE(MenuWindowData* wd, int type);
+void MenuWindowSECallCursor(MenuWindowData* wd);
+void MenuWindowSECallOK(MenuWindowData* wd);
+void MenuWindowSECallCancel(MenuWindowData* wd);
+void MenuWindowSECallError(MenuWindowData* wd);
+void MenuWindowSECallOK_Direct(int no);
+void MenuWindowSECallCancel_Direct(int no);
+void MenuWindowSECallRegi();
+void MenuWindowSECalllr();
+void MenuWindowSETypeSet(int se_type);
+void MenuWindowSETypeUp();
+void MenuWindowSETypeDown();
+void MenuWindowCursorSECall();
+void MenuWindowSetSEOK();
+void MenuWindowSetSEOK0();
+void MenuWindowSetSECancel();
+void MenuWindowSetSEError();
+void MenuWindowSetSEOK1();
+void MenuWindowSetSEInn();
+void MenuWindowSetSERegi();
+void MenuWindowSetSECursorPre(MenuWindowData* wd);
+void MenuWindowSetSECursor(MenuWindowData* wd);
+void MenuWindowSetSEWarCursor(MenuWindowData* wd);
+void MenuWindowSetSEOldBook(MenuWindowData* wd);
+void MenuWindowCursorFlash(MenuWindowData* wd);
+
+// Window drawing: the draw task (2D group, level 4) and the primitives other
+// screens call.
+int MenuWindowDispMain(void* data);
+void MenuWindowDispSub(MenuWindowData* wd);
+void MenuWindowGetRealPos(MenuWindowData* wd, float* x, float* y);
+int MenuWindowSystemGetCursorRGB();
+int MenuWindowSystemGetCursorA();
+void MenuWindowDispFrame(int tex_type, int tile, short x, short y, short z, short w, short h, const zuCVec* color);
+void MenuWindowDispFrame2(int tex_type, int tile, short x, short y, short z, short w, short h, const zuCVec* color,
+                          int is_disp_small_frame);
+void MenuWindowDispPlate(int tex_type, int tile, short x, short y, short z, short w, short h, const zuCVec* color);
+void MenuWindowDispCursor(int tex_type, short x, short y, short z, short w, short h, const zuCVec* color);
+void MenuWindowDispSubCursor(MenuWindowDataCur* wdc);
+void MenuWindowDispSubTexCursor(MenuWindowDataCur* wdc);
+void MenuWindowDispTitleBar(short x, short y);
+void MenuWindowGetTitlePosition(float* x, float* y);
+
+// ---- drawing of window parts ----
+
+// Texture part kinds (`disp_type`) and edge fades (`fade_type`).
+enum {
+    WINTEX_1 = 0,
+    WINTEX_2 = 1,
+    WINTEX_SCROLL_BAR = 2,
+    WINTEX_FACE = 3,
+    WINTEX_FACE_SLG = 4,
+    WINTEX_FACE_SLG2 = 5,
+    WINTEX_FACE_SLG_FADE = 6,
+};
+enum {
+    WINTEX_FADE_NONE = 0,
+    WINTEX_FADE_RIGHT = 1,
+    WINTEX_FADE_DOWN = 2,
+    WINTEX_FADE_LEFT = 3,
+    WINTEX_FADE_UP = 4,
 };
 
-// Window creation: a top-level window, a texture-cursor base and a framed
-// cursor window on such a base.
-MenuWindowData* MenuWindowCreate(int win_type, int tex_type, int x, int y, int w, int h);
-MenuWindowData* MenuWindowCreateTextureCursorBase(int tex_id, int tex_cursor_id, int x, int y);
-MenuWindowData* MenuWindowCreateWindowCursor(MenuWindowData* rwd, int cursor_x, int cursor_y, int x, int y, int w,
-                                             int h);
-// Frees the window with everything it owns; its cursor and child windows only.
-void MenuWindowFree(MenuWindowData* wd);
-void MenuWindowChildWindowFree(MenuWindowData* wd);
-// Slides: in to the end position, to the target position; 1 when there.
-int MenuWindowMoveOpen(MenuWindowData* wd);
-int MenuWindowMoveTarget(MenuWindowData* wd);
-void MenuWindowSetCursorOn(MenuWindowData* wd, int onoff);
-// One frame of cursor input: the chosen cell + 1, -1 for cancel, 0 for none.
-int MenuWindowSub(MenuWindowData* wd);
-// A message part of the window.
-MenuWindowDataStr* MenuWindowSetMessageID(MenuWindowData* wd, int msg_type, int msg_id, int x, int y);
+struct GMessageData;
+struct GFontWork;
 
+void MenuWindowDispTexture(int tex_id, short x, short y, short z, short u, short v, short w, short h, const zuCVec* color);
+void MenuWindowDispTexture2(int tex_id, short x, short y, short z, short dw, short dh, short u, short v, int w, int h,
+                            const zuCVec* color);
+void MenuWindowDispTexture3(int tex_id, short x, short y, short z, short u, short v, short w, short h, const zuCVec* color,
+                            const u_char* a);
+void MenuWindowDispTexSub(MenuWindowDataTex* wdt);
+void MenuWindowDispTexSub2(MenuWindowDataTex* wdt);
+void MenuWindowDispTexSub3(MenuWindowDataTex* wdt);
+void MenuWindowDispScrollBarSub(MenuWindowDataTex* wdt);
+void MenuWindowDispFaceSub(MenuWindowDataTex* wdt);
+void MenuWindowDispFaceSlgSub(MenuWindowDataTex* wdt);
+void MenuWindowDispStrSub(MenuWindowDataStr* wds);
+// Nothing is drawn for a page size or item count that gives no whole page.
+void MenuWindowDispScrollBar(int x, int y, int z, int wsize, int item_base, int item_max, int page_size, const zuCVec* color);
+void MenuWindowDispFaceSlg(int chara_id, short face_id, short fade, short x, short y, const zuCVec* color, float dw, float dh);
+void MenuWindowDispFaceSlgR(int chara_id, short face_id, short fade, short x, short y, const zuCVec* color, float dw, float dh);
+void MenuWindowDispFaceSlg2(int chara_id, short face_id, short face_size_type, short x, short y, const zuCVec* color);
+void MenuWindowDispFaceSlgFade(int chara_id, int face_id, short face_size_type, short fade, short x, short y,
+                               const zuCVec* color);
+void MenuWindowDispFace(int chara_id, short face_size_type, short fade, short x, short y, const zuCVec* color);
+// Texts into the open text packet (MFontPrintCodeStart .. MFontPrintCodeEnd).
+// Formatted texts are cut at 1,023 characters.
+void MenuWindowDispMessage(int font_type, short x, short y, char shadow, const zuCVec* color, const char* msg, ...)
+    __attribute__((format(printf, 6, 7)));
+void MenuWindowDispNumberSlg(int font_type, short x, short y, char shadow, char right, const zuCVec* color, const char* msg,
+                             ...) __attribute__((format(printf, 7, 8)));
+void MenuWindowDispMessageSimple(int font_type, short x, short y, char shadow, char right, const zuCVec* color,
+                                 const char* msg);
+// The last `figure` (1 to 9) digits of the number's magnitude, padded with
+// spaces.
+void MenuWindowDispNumber(int font_type, short x, short y, char shadow, char right, const zuCVec* color, int number,
+                          int figure);
+void MenuWindowDispMessageID(int font_type, short x, short y, char shadow, char right, const zuCVec* color, int msg_type,
+                             int msg_id, int kaigyou);
+void MenuWindowDispMessageDarID(int font_type, short x, short y, char shadow, char right, const zuCVec* color, int msg_id,
+                                int kaigyou);
+void MMessageInitData(GMessageData* msg, short px, short py, float sx, float sy, int is_shadow, int is_center);
+int MMessageDraw2Direct(GMessageData* msg, int msg_type, int msg_id, short px, short py, float sx, float sy, int is_shadow,
+                        int right, const zuCVec* col, int kaigyou);
+int MenuWindowMessage_ClipSub(int x, int y);
+int MenuWindowMessageID_ClipSub(int x, int y, int font_type, int msg_type, int msg_id);
+int MFontPrintCodeStart();
+int MFontPrintCode(GFontWork* gfw);
+int MFontPrintCodeEnd();
+int MenuWindowGetSpecialNumber(int special_type, int special_type_sub);
+
+// ---- cursor input: blinking arrows and face rectangles ----
+
+int MenuWindowBlinkArrow(int tex_id);
+int MenuGetFaceTableId(int chara_id);
+OBJECT2D_TEXINFO MenuGetFaceSizeSlg(int chara_id, int face_size_type);
+OBJECT2D_TEXINFO MenuGetFaceSize(int chara_id, int face_size_type);
+int MenuMain();
+int MenuGetSupportMessageID(int chara_id);
+int MenuCheckUseTarget(int item_id);
+int MainMenuCheckPartyItemUse(int item_id, int cursor);
+MenuWindowData* MenuWindowUniteInit();
+void MenuWindowRuneRuneRemake(MenuWindowData* wd, int chara_id, int flag);
+void MenuWindowEquipItemRemake(MenuWindowData* wm, int chara_id, int flag);
+void MenuStatusTestDisp();
+
+// ---- window contents: parts and cursors ----
+
+// Cursor modes (`cursor_on`).
+enum {
+    WINCUR_OFF = 0,
+    WINCUR_WINDOW = 1,
+    WINCUR_CURSOR = 2,
+    WINCUR_CTRL2D = 3,
+    WINCUR_ONE = 4,
+    WINCUR_TEX = 5,
+    WINCUR_TEX_WINDOW = 6,
+};
+
+MenuWindowDataTex* MenuWindowSetTexture(MenuWindowData* wd, int tex_id, short x, short y, short u, short v, short w, short h);
+MenuWindowDataTex* MenuWindowSetTextureAuto(MenuWindowData* wd, int tex_id, short x, short y);
+MenuWindowDataTex* MenuWindowSetTexture2(MenuWindowData* wd, int tex_id, short x, short y, short dw, short dh, short u, short v,
+                                         short w, short h);
+MenuWindowDataTex* MenuWindowSetTexture3(MenuWindowData* wd, int a, int tex_id, short x, short y, short u, short v, short w,
+                                         short h);
+MenuWindowDataTex* MenuWindowSetScrollBar(MenuWindowData* wd, short x, short y, short wsize, short item_pos, short item_max,
+                                          short page_size);
+MenuWindowDataTex* MenuWindowSetFace(MenuWindowData* wd, int chara_id, int face_size_type, int fade, short x, short y);
+MenuWindowDataTex* MenuWindowSetFaceSlg(MenuWindowData* wd, int chara_id, int face_id, short x, short y, float dw, float dh);
+MenuWindowDataTex* MenuWindowSetFaceSlg2(MenuWindowData* wd, int chara_id, int face_id, int face_size_type, short x, short y);
+MenuWindowDataTex* MenuWindowSetFaceSlgFade(MenuWindowData* wd, int chara_id, int face_id, int face_size_type, int fade,
+                                            short x, short y);
+MenuWindowDataTex* MenuWindowSetTextureCtrl2D(MenuWindowData* wd, int tex_id, int grid_id, short u, short v, short w, short h);
+MenuWindowDataTex* MenuWindowSetTextureAutoCtrl2D(MenuWindowData* wd, int tex_id, int grid_id);
+MenuWindowDataTex* MenuWindowSetScrollBarCtrl2D(MenuWindowData* wd, int grid_id, short wsize, short item_pos, short item_max,
+                                                short page_size);
+MenuWindowDataTex* MenuWindowSetFaceCtrl2D(MenuWindowData* wd, int chara_id, int face_size_type, int fade, int grid_id);
+// Two parts (a faded 16-pixel strip on side alpha 1 to 4, and the rest);
+// returns the second, or null for another side.
+MenuWindowDataTex* MenuWindowSetFaceOld(MenuWindowData* wd, int alpha, int chara_id, int face_no, short x, short y, short u,
+                                        short v, short w, short h);
+MenuWindowDataTex* MenuWindowSetFaceRGBA(MenuWindowData* wd, int alpha, int chara_id, int face_no, short x, short y, short u,
+                                         short v, short w, short h, int r, int g, int b, int a);
+
+MenuWindowDataStr* MenuWindowSetStr(MenuWindowData* wd, char* str, short x, short y);
+MenuWindowDataStr* MenuWindowSetMessageID(MenuWindowData* wd, int msg_type, int msg_id, short x, short y);
+MenuWindowDataStr* MenuWindowSetNumber(MenuWindowData* wd, int number, int figure, short x, short y);
+MenuWindowDataStr* MenuWindowSetSpecialNumber(MenuWindowData* wd, int type, int type_sub, int figure, short x, short y);
+MenuWindowDataStr* MenuWindowSetMessageIDCtrl2D(MenuWindowData* wd, int msg_type, int msg_id, int grid_id);
+MenuWindowDataStr* MenuWindowSetNumberCtrl2D(MenuWindowData* wd, int number, int figure, int grid_id);
+MenuWindowDataStr* MenuWindowSetSpecialNumberCtrl2D(MenuWindowData* wd, int type, int type_sub, int figure, int grid_id);
+int GetWeaponNameMessageData(int chara_id);
+int GetWeaponNameID(int chara_id);
+
+MenuWindowDataCur* MenuWindowCreateCursor(MenuWindowData* rwd, s8 cursor_x, s8 cursor_y, short x, short y, short w, short h);
+MenuWindowDataCur* MenuWindowCreateCursorTex(MenuWindowData* rwd, int tex_id, s8 cursor_x, s8 cursor_y, short x, short y,
+                                             short w, short h);
+MenuWindowDataCur* MenuWindowCreateCursorPosCtrl2D(MenuWindowData* rwd, s8 cursor_x, s8 cursor_y, int grid_id);
+void MenuWindowSetCursorType(MenuWindowDataCur* wdc, int tex_type, short w, short h);
+int MenuWindowSetCursorWH(MenuWindowDataCur* wdc);
+void MenuWindowSetCursorOn(MenuWindowData* wd, int onoff);
+int MenuWindowGetCursorOn(MenuWindowData* wd);
+MenuWindowDataCur* MenuWindowGetCursor(MenuWindowData* wd, int cx, int cy);
+MenuWindowData* MenuWindowGetCursorWindow(MenuWindowData* wd, int cx, int cy);
+void MenuWindowCursorLockOn(MenuWindowData* wd, int cx, int cy);
+void MenuWindowCursorLockOff(MenuWindowData* wd, int cx, int cy);
+void MenuWindowCursorWindowLockOn(MenuWindowData* wd, int cx, int cy);
+void MenuWindowCursorWindowLockOff(MenuWindowData* wd, int cx, int cy);
+int MenuWindowCheckCursorHit(MenuWindowData* wpm);
+int MenuWindowSetTextureWH(MenuWindowData* wd);
+int MenuWindowGetTextureCtrl2D(int tex_type, int grid_id);
+int MenuWindowSetTextureCtrl2DData(int tex_type, int grid_id, int tex_id);

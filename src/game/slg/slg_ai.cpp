@@ -490,7 +490,7 @@ int SlgAI_AIMain(SLG_AI_RESULT_WORK* work, int unit_index) {
     }
 }
 
-// Filled in with the battle AI.
+// Filled in with the AI special stage objects.
 int SlgAI_IsSpObj(int) { return 0; }
 int SlgAI_PreActionSpObj(int) { return 0; }
 int SlgAI_ActionSpObj(SLG_AI_RESULT_WORK*, int) { return 1; }

@@ -5,6 +5,7 @@
 
 #include "platform/cdvd/cd_darfile.h"
 #include "src/game/slg/slg_turn.h"
+#include "src/game/slg/slg_unit_area.h"
 #include "src/sys/s_dar.h"
 #include "tools/lib/mapelem_builder.h"
 #include "zu/sys/zu_memory.h"
@@ -17,6 +18,12 @@ void AIField::SetUp() {
 }
 
 void AIField::TearDown() {
+    for (int u = 0; u < SLGUNIT_MAX; u++) {
+        SLGUNIT_WORK* w = SlgUnit_GetUnitWork(u);
+        if (w && w->unit_type != SLGUNIT_TYPE_AI_DUMMY) w->status = nullptr;
+    }
+    for (SLGUNIT_STATUS* s : statuses) zuFree(s);
+    statuses.clear();
     SlgAI_Quit();
     SlgAIData_Quit();
     Field::TearDown();
@@ -43,16 +50,23 @@ void AIField::LoadAI(const std::vector<uint8_t>& weights, std::vector<mk::AreaSh
 int AIField::AddAIUnit(int type, SLGGRID_POS pos, int set) {
     const int u = AddUnit(type, pos);
     EXPECT_EQ(SlgAIData_UnitCreate(u, set), 1);
+    auto* status = static_cast<SLGUNIT_STATUS*>(zuCalloc(1, sizeof(SLGUNIT_STATUS)));
+    SlgUnit_GetUnitWork(u)->status = status;
+    statuses.push_back(status);
     return u;
 }
 
 int AIField::Think(SLG_AI_RESULT_WORK* work, int unit, int cap) {
-    for (int f = 1; f <= cap; f++) {
-        const int done = SlgAI_AIMain(work, unit);
+    // The unit turn shows the acting unit's move area while the AI thinks.
+    SlgUnit_MoveAreaDispSwitch(unit, 1);
+    int frames = -1;
+    for (int f = 1; f <= cap && frames < 0; f++) {
+        if (SlgAI_AIMain(work, unit)) frames = f;
+        SlgUnit_Exec();   // starts the cost-map builds
         RunTaskFrame();
-        if (done) return f;
     }
-    return -1;
+    SlgUnit_MoveAreaDispSwitch(unit, 0);
+    return frames;
 }
 
 std::vector<uint8_t> FlatWeights(int agent, int eval, int inst) {

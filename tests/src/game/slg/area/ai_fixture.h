@@ -31,8 +31,9 @@ protected:
     void LoadAI(const std::vector<uint8_t>& weights, std::vector<mk::AreaShape> shapes = {});
     // A unit of `type` on `pos` with AI records of weight set `set`.
     int AddAIUnit(int type, SLGGRID_POS pos, int set = 1);
-    // Frames of SlgAI_AIMain (the task list run after each) until it answers 1; -1 at `cap`.
+    // Frames of SlgAI_AIMain (the unit layer and the task list run after each) until it answers 1; -1 at `cap`.
     int Think(SLG_AI_RESULT_WORK* work, int unit, int cap = 400);
+    std::vector<SLGUNIT_STATUS*> statuses;   // status records of the AI units
 };
 
 // A weight file of the five agents whose sets weigh every agent `agent` and

@@ -536,3 +536,29 @@ TEST_F(AI, AUnitThatCannotActWaitsFacingItsWay) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AI, WeightSetFollowsTheFirstChangeConditionThatHolds) {
+    const mk::AIWeightCounts counts = mk::FullAIWeightCounts();
+    LoadAI(mk::AIWeightFile(counts, {mk::UniformAIWeightSet(1, counts, 10, 10, 10, 0),
+                                     mk::UniformAIWeightSet(2, counts, 20, 20, 20, 0),
+                                     mk::UniformAIWeightSet(3, counts, 30, 30, 30, 0)}));
+    const int me = AddAIUnit(1, P(2, 2), 1);
+    for (int n = 0; n < 2; n++) {
+        SlgAIData_SetWeightDataNoSub(me, n, 2 + n);
+        SlgAIData_SetWeightDataChangeType(me, n, 5 + n);
+    }
+    aif.state[6] = 1;
+    SlgAI_SetWeight(me);
+    EXPECT_EQ(SlgAIData_GetWeightDataNoNow(me), 3);
+    aif.state[5] = 1;   // an earlier condition takes precedence
+    SlgAI_SetWeight(me);
+    EXPECT_EQ(SlgAIData_GetAgentWeight(me, 0), 20);
+    aif.state.clear();   // none holds: the default set comes back
+    SlgAI_SetWeight(me);
+    EXPECT_EQ(SlgAIData_GetWeightDataNoNow(me), 1);
+    EXPECT_EQ(SlgAIData_GetAgentWeight(me, 0), 10);
+}
+
+}  // namespace

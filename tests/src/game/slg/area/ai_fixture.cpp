@@ -94,6 +94,12 @@ int __real__Z20SlgUnit_GetCatchTypeii(int, int);
 int __real__Z21SlgData_GetModelIDNowi(int);
 int __real__Z20gSlgMagicGetEfctTypeii(int, int);
 SLG_TURN_PRIM* __real__Z22SlgTurn_GetCurrentTurnv();
+int __real__Z21SlgUnit_IsEquipSphereii(int, int);
+
+int __wrap__Z21SlgUnit_IsEquipSphereii(int u, int sphere) {
+    int v;
+    return Pinned(aif.sphere, u, &v) ? v == sphere : __real__Z21SlgUnit_IsEquipSphereii(u, sphere);
+}
 
 int __wrap__Z13SlgUnit_GetHPi(int u) {
     int v;

@@ -20,6 +20,7 @@ struct AIFake {
     std::map<int, unsigned long> change_status;                         // by target
     unsigned long recover_status = 0;
     std::map<int, int> state;                // change condition kind -> holds
+    std::map<int, int> sphere;               // unit -> a sphere it wears
 };
 extern AIFake aif;
 

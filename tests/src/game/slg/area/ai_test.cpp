@@ -562,3 +562,55 @@ TEST_F(AI, WeightSetFollowsTheFirstChangeConditionThatHolds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AI, ALoneSphere41TargetOnlyBecomesTheSkunk) {
+    LoadAI(FlatWeights(50, 50));
+    const int me = AddAIUnit(1, P(5, 5)), foe = AddAIUnit(0, P(5, 6));
+    aif.attack_area[me] = 5;
+    aif.sphere[foe] = 41;
+    SlgAIEval_SetWork(me);
+    SlgUnit_MoveAreaDispSwitch(me, 1);
+    SLGGRID_AREAINFO* cells = Area({P(5, 5), P(4, 6), P(6, 6)});
+    AI_WORK* w = SlgAI_GetWork();
+    std::memset(static_cast<void*>(w), 0, sizeof *w);
+    for (int f = 0; f < 10 && !SlgAIAttack_Main(me, &w->at_work, &w->mv_work, cells); f++) {
+    }
+    EXPECT_EQ(w->at_work.at_num, 0);
+    EXPECT_EQ(w->at_work.skunk_work.eval_head.isEvaluated, 1);
+    EXPECT_EQ(w->at_work.skunk_work.eval_head.isSkunk, 1);
+    EXPECT_EQ(w->at_work.skunk_work.target_index[0], foe);
+    EXPECT_EQ(SlgAI_GetAttackMaxMarks(), &w->at_work.skunk_work.eval_head);
+    zuFree(cells);
+    SlgAIEval_WorkFree(me);
+}
+
+TEST_F(AI, AnAttackAreaDirectiveKeepsTargetsInsideIt) {
+    LoadAI(FlatWeights(50, 50));
+    const int me = AddAIUnit(1, P(5, 5)), inside = AddAIUnit(0, P(5, 6)), outside = AddAIUnit(0, P(4, 5));
+    aif.attack_area[me] = 5;
+    SlgAIData_SetFlag(me, 0x20, 1);
+    const SLGGRID_POS centre = P(5, 7);
+    SlgAIData_SetAttackPos(me, &centre);
+    SlgAIData_SetAttackArea(me, 1);
+    SlgAIEval_SetWork(me);
+    SlgUnit_MoveAreaDispSwitch(me, 1);
+    SLGGRID_AREAINFO* cells = Area({P(5, 5)});   // the unit's own cell touches both
+    AI_WORK* w = SlgAI_GetWork();
+    std::memset(static_cast<void*>(w), 0, sizeof *w);
+    for (int f = 0; f < 10 && !SlgAIAttack_Main(me, &w->at_work, &w->mv_work, cells); f++) {
+    }
+    ASSERT_EQ(w->at_work.at_num, 1);
+    EXPECT_EQ(w->at_work.work[0].target_index[0], inside);
+    SlgAIData_SetFlag(me, 0x20, 0);
+    std::memset(static_cast<void*>(&w->at_work), 0, sizeof w->at_work);
+    for (int f = 0; f < 10 && !SlgAIAttack_Main(me, &w->at_work, &w->mv_work, cells); f++) {
+    }
+    EXPECT_EQ(w->at_work.at_num, 2);
+    EXPECT_EQ(w->at_work.work[1].target_index[0] + w->at_work.work[0].target_index[0], inside + outside);
+    zuFree(cells);
+    SlgAIEval_WorkFree(me);
+}
+
+}  // namespace

@@ -614,3 +614,49 @@ TEST_F(AI, AnAttackAreaDirectiveKeepsTargetsInsideIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AI, MoveAfterTheActionWithThePowerLeft) {
+    LoadAI(KeenWeights());
+    const int me = AddAIUnit(1, P(5, 2)), foe = AddAIUnit(0, P(5, 5));
+    aif.attack_area[me] = 5;
+    SlgUnit_MoveAreaDispSwitch(me, 1);
+    SlgUnit_MoveAreaDispSwitch(me, 0);
+    RunTaskFrame();
+    const int slots = UsedSlots(), dummies = SlgUnit_GetUnitNums(SLG_UNIT_TYPE_DUMMY);
+    SLG_AI_RESULT_WORK r{};
+    const int plain = Think(&r, me);
+    ASSERT_GT(plain, 0);
+    // With the skill the re-move is planned too: its area, dummy and move agent take frames of their own.
+    aif.skill25[me] = 1;
+    r = SLG_AI_RESULT_WORK{};
+    EXPECT_GE(Think(&r, me), plain + 3);
+    ASSERT_EQ(std::vector<int>(r.action, r.action + r.action_num),
+              (std::vector<int>{SLG_AI_ACTION_MOVE, SLG_AI_ACTION_ATTACK}));
+    EXPECT_EQ(r.attack_gpos, P(5, 5));
+    // The re-move starts where the attack was made, with what the move left.
+    EXPECT_LE(SlgGrid_GetDist(&r.move_gpos, &r.re_move_gpos),
+              SlgUnit_GetMovePower(me) - SlgUnit_GetMoveCostReal(me, &r.move_gpos));
+    EXPECT_EQ(UsedSlots(), slots);
+    EXPECT_EQ(SlgUnit_GetUnitNums(SLG_UNIT_TYPE_DUMMY), dummies);
+    (void)foe;
+}
+
+TEST_F(AI, AReMoveWithoutAnAreaRecordIsSkipped) {
+    LoadAI(KeenWeights());
+    const int me = AddAIUnit(1, P(5, 2));
+    AddAIUnit(0, P(5, 8));
+    ASSERT_EQ(SlgAI_InitAI(me), 1);
+    SLG_AI_RESULT_WORK r{};
+    r.move_gpos = r.re_move_gpos = P(5, 3);
+    std::vector<SLGGRID_AREAINFO*> held;
+    while (SLGGRID_AREAINFO* a = SlgGrid_GetBlankAreaInfo()) held.push_back(a);
+    EXPECT_EQ(SlgAI_MakeReMoveArea(&r, me), 0);
+    EXPECT_EQ(SlgAI_GetWork()->move_area, nullptr);
+    for (SLGGRID_AREAINFO* a : held) SlgGrid_ResetAreaInfo(a);
+    EXPECT_EQ(r.re_move_gpos, P(5, 3));
+    SlgAI_QuitAI(me);
+}
+
+}  // namespace

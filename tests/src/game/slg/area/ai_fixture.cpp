@@ -96,6 +96,11 @@ int __real__Z20gSlgMagicGetEfctTypeii(int, int);
 SLG_TURN_PRIM* __real__Z22SlgTurn_GetCurrentTurnv();
 int __real__Z21SlgUnit_IsEquipSphereii(int, int);
 
+int __wrap__Z27SlgGame_GetCheckTargetCharaii(int result, int no) {
+    int v;
+    return Pinned(aif.check_chara, std::make_pair(result, no), &v) ? v : -1;
+}
+
 int __wrap__Z21SlgUnit_IsEquipSphereii(int u, int sphere) {
     int v;
     return Pinned(aif.sphere, u, &v) ? v == sphere : __real__Z21SlgUnit_IsEquipSphereii(u, sphere);

@@ -21,6 +21,7 @@ struct AIFake {
     unsigned long recover_status = 0;
     std::map<int, int> state;                // change condition kind -> holds
     std::map<int, int> sphere;               // unit -> a sphere it wears
+    std::map<std::pair<int, int>, int> check_chara;   // (win 0 / lose 1, condition) -> character
 };
 extern AIFake aif;
 

@@ -660,3 +660,32 @@ TEST_F(AI, AReMoveWithoutAnAreaRecordIsSkipped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AI, DirectiveTargetsByIndexCharacterAndConditions) {
+    LoadAI(FlatWeights(50, 50));
+    const int me = AddAIUnit(1, P(5, 5));
+    const int a = AddUnit(0, P(5, 8), 30), b = AddUnit(0, P(8, 5), 31), c = AddUnit(0, P(5, 6), 32);
+    SlgAIData_SetTargetUnitIndex(me, c);
+    EXPECT_EQ(SlgAIData_GetTargetUnit(me), c);
+    // Win conditions naming 31 then 30, both three cells away: the lower condition wins.
+    aif.check_chara[{0, 1}] = 31;
+    aif.check_chara[{0, 2}] = 30;
+    aif.check_chara[{0, 3}] = 77;   // nobody on the field
+    SlgAIData_SetFlag(me, 0x200, 1);
+    EXPECT_EQ(SlgAIData_GetTargetUnit(me), b);
+    aif.check_chara[{0, 0}] = 32;
+    EXPECT_EQ(SlgAIData_GetTargetUnit(me), c);
+    // Lose conditions only without the win flag.
+    aif.check_chara[{1, 0}] = 30;
+    SlgAIData_SetFlag(me, 0x400, 1);
+    EXPECT_EQ(SlgAIData_GetTargetUnit(me), c);
+    SlgAIData_SetFlag(me, 0x200, 0);
+    EXPECT_EQ(SlgAIData_GetTargetUnit(me), a);
+    SlgAIData_SetFlag(me, 0x400, 0);
+    aif.check_chara.clear();
+    EXPECT_EQ(SlgAIData_GetTargetUnit(me), c);
+}
+
+}  // namespace

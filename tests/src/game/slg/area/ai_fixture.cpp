@@ -113,6 +113,7 @@ int __wrap__Z13SlgUnit_GetHPi(int u) {
 int __wrap__Z16SlgUnit_GetParamii(int u, int p) {
     int v;
     if (p == 0 && Pinned(aif.max_hp, u, &v)) return v;
+    if (p == 10 && Pinned(aif.defense, u, &v)) return v;
     return __real__Z16SlgUnit_GetParamii(u, p);
 }
 int __wrap__Z21SlgUnit_GetSkillParamiii(int u, int skill, int p) {

@@ -14,7 +14,7 @@
 
 struct AIFake {
     int wait_type = -1;                      // >= 0: the current turn entry's
-    std::map<int, int> hp, max_hp, skill25, attack_area, catch_type, model, change_magic;
+    std::map<int, int> hp, max_hp, defense, skill25, attack_area, catch_type, model, change_magic;
     std::map<std::pair<int, int>, int> efct_type;   // (magic, type)
     std::map<int, int> hit, counter, damage, avg_damage, magic_damage;   // by target
     std::map<int, unsigned long> change_status;                         // by target

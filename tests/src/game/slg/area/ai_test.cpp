@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "src/game/slg/slg_ai.h"
 #include "src/game/slg/slg_ai_eval.h"
@@ -686,6 +687,53 @@ TEST_F(AI, DirectiveTargetsByIndexCharacterAndConditions) {
     SlgAIData_SetFlag(me, 0x400, 0);
     aif.check_chara.clear();
     EXPECT_EQ(SlgAIData_GetTargetUnit(me), c);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AI, AttackAndMoveCriteriaValues) {
+    LoadAI(FlatWeights(50, 50));
+    const int me = AddAIUnit(1, P(2, 2)), f1 = AddAIUnit(0, P(2, 5)), f2 = AddAIUnit(0, P(6, 2));
+    aif.defense = {{f1, 10}, {f2, 30}};
+    aif.hp = {{f1, 40}, {f2, 80}};
+    aif.max_hp = {{f1, 100}, {f2, 100}};
+    SlgAIEval_SetWork(me);
+    SlgAIEvalAttackWork a{};
+    a.pos = P(2, 4);
+    a.target_nums = 1;
+    a.target_index[0] = f1;
+    a.damage[0] = 30;
+    SlgAIEvalHeader* h = &a.eval_head;
+    const float r = 0.5f;
+    struct Case {
+        const char* what;
+        std::function<float()> value;
+        float want;
+    } cases[] = {
+        {"damage: the weakest defence scores full", [&] { return EvalAttack_Damage(h, me, r); }, 50.0f},
+        {"rest HP against the strongest enemy", [&] { return EvalAttack_RestHP(h, me, r); }, 25.0f},
+        {"rest HP after the blow", [&] { return EvalAttack_RestHPLow(h, me, r); }, 45.0f},
+        {"counter chance 30", [&] { aif.counter[f1] = 30; return EvalAttack_CounterRate(h, me, r); }, 35.0f},
+        {"counter chance above 100", [&] { aif.counter[f1] = 150; return EvalAttack_CounterRate(h, me, r); }, 0.0f},
+        {"hit chance 60", [&] { aif.hit[f1] = 60; return EvalAttack_HitRate(h, me, r); }, 30.0f},
+        {"hit chance above 100", [&] { aif.hit[f1] = 120; return EvalAttack_HitRate(h, me, r); }, 50.0f},
+        {"hit chance below 0", [&] { aif.hit[f1] = -5; return EvalAttack_HitRate(h, me, r); }, 0.0f},
+        {"damage: the strongest defence scores 0", [&] { a.target_index[0] = f2; return EvalAttack_Damage(h, me, r); }, 0.0f},
+    };
+    for (const Case& c : cases) EXPECT_NEAR(c.value(), c.want, 1e-4) << c.what;
+
+    SlgAIEvalMoveWork m{};
+    m.pos = P(2, 4);
+    m.move_power = 4;
+    // The nearest enemy one cell away: (30 - 1) x r x 100/30.
+    EXPECT_NEAR(EvalMove_EnemyDistNear(&m.eval_head, me, r), 29 * 0.5f * 3.333333f, 1e-3);
+    // Nobody stands more than move power + 2 away: the interval is the start value, 30.
+    EXPECT_NEAR(EvalMove_EnemyDistInterval(&m.eval_head, me, r), 0.0f, 1e-4);
+    // Nearest enemy from the own cell 3 (+ power 4) against 1 from the candidate.
+    EXPECT_NEAR(EvalMove_EnemyDistFar(&m.eval_head, me, r), 1.0f / 7.0f * 100.0f * r, 1e-3);
+    SlgAIEval_WorkFree(me);
 }
 
 }  // namespace

@@ -222,58 +222,81 @@ int SlgAIData_SetWeightData(int unit_index, int ai_data_no) {
     return 1;
 }
 
-void SlgAIData_SetWeightDataNo(int unit_index, int data_no) {
-    if (SLG_AI_DATA_UNIT_WORK* w = SlgAIData_GetUnitWork(unit_index)) w->ai_data_no = data_no;
+// Plain fields of a unit's record: getters 0 and setters nothing without a
+// record; slot 0-3 and parameter 0-1, else the same.
+#define UNIT_GET(name, expr)                                                \
+    int name(int unit_index) {                                              \
+        const SLG_AI_DATA_UNIT_WORK* w = SlgAIData_GetUnitWork(unit_index); \
+        return w ? (expr) : 0;                                              \
+    }
+#define UNIT_SET(name, field)                                                               \
+    void name(int unit_index, int value) {                                                  \
+        if (SLG_AI_DATA_UNIT_WORK* w = SlgAIData_GetUnitWork(unit_index)) w->field = value; \
+    }
+#define UNIT_SET_WEIGHT(name, field)                                     \
+    void name(int unit_index, int weight) {                              \
+        SLG_AI_DATA_UNIT_WORK* w = SlgAIData_GetUnitWork(unit_index);    \
+        if (w && IsWeight(weight)) w->field = static_cast<char>(weight); \
+    }
+#define SLOT_INT(get, set, field)                                           \
+    int get(int unit_index, int no) {                                       \
+        const SLG_AI_DATA_UNIT_WORK* w = SlgAIData_GetUnitWork(unit_index); \
+        return w && IsSlot(no) ? w->field[no] : 0;                          \
+    }                                                                       \
+    void set(int unit_index, int no, int v) {                               \
+        SLG_AI_DATA_UNIT_WORK* w = SlgAIData_GetUnitWork(unit_index);       \
+        if (w && IsSlot(no)) w->field[no] = v;                              \
+    }
+#define SLOT_PARAM(get, set, field)                                         \
+    int get(int unit_index, int no, int p) {                                \
+        const SLG_AI_DATA_UNIT_WORK* w = SlgAIData_GetUnitWork(unit_index); \
+        return w && IsSlot(no) && IsParam(p) ? w->field[no][p] : 0;         \
+    }                                                                       \
+    void set(int unit_index, int no, int p, int v) {                        \
+        SLG_AI_DATA_UNIT_WORK* w = SlgAIData_GetUnitWork(unit_index);       \
+        if (w && IsSlot(no) && IsParam(p)) w->field[no][p] = v;             \
+    }
+#define SLOT_WEIGHT(get, set, field)                                             \
+    int get(int unit_index, int no) {                                            \
+        const SLG_AI_DATA_UNIT_WORK* w = SlgAIData_GetUnitWork(unit_index);      \
+        return w && IsSlot(no) ? w->field[no] : 0;                               \
+    }                                                                            \
+    void set(int unit_index, int no, int v) {                                    \
+        SLG_AI_DATA_UNIT_WORK* w = SlgAIData_GetUnitWork(unit_index);            \
+        if (w && IsSlot(no) && IsWeight(v)) w->field[no] = static_cast<char>(v); \
+    }
+
+UNIT_SET(SlgAIData_SetWeightDataNo, ai_data_no)
+UNIT_GET(SlgAIData_GetWeightDataNo, w->ai_data_no)
+UNIT_GET(SlgAIData_GetWeightDataNoNow, w->ai_data_no_now)
+SLOT_INT(SlgAIData_GetWeightDataNoSub, SlgAIData_SetWeightDataNoSub, ai_data_sub)
+SLOT_INT(SlgAIData_GetWeightDataChangeType, SlgAIData_SetWeightDataChangeType, ai_data_sub_change_type)
+SLOT_PARAM(SlgAIData_GetWeightDataChangeParam, SlgAIData_SetWeightDataChangeParam, ai_data_sub_change_param)
+
+namespace {
+// An agent's weight or random weight; null for another kind or without a weight set.
+char* AgentWeight(int unit_index, int kind, bool rand) {
+    SLG_AI_DATA_UNIT_SUB_WORK* s = SlgAIData_GetUnitSubWork(unit_index);
+    if (!s || kind < 0 || kind >= SLG_AI_EVAL_KIND_NUM) return nullptr;
+    return rand ? &s->agent_rand_weight[kind] : &s->agent_weight[kind];
 }
-int SlgAIData_GetWeightDataNo(int unit_index) {
-    const SLG_AI_DATA_UNIT_WORK* w = SlgAIData_GetUnitWork(unit_index);
-    return w ? w->ai_data_no : 0;
-}
-int SlgAIData_GetWeightDataNoNow(int unit_index) {
-    const SLG_AI_DATA_UNIT_WORK* w = SlgAIData_GetUnitWork(unit_index);
-    return w ? w->ai_data_no_now : 0;
-}
-void SlgAIData_SetWeightDataNoSub(int unit_index, int n, int data_no) {
-    SLG_AI_DATA_UNIT_WORK* w = SlgAIData_GetUnitWork(unit_index);
-    if (w && IsSlot(n)) w->ai_data_sub[n] = data_no;
-}
-int SlgAIData_GetWeightDataNoSub(int unit_index, int n) {
-    const SLG_AI_DATA_UNIT_WORK* w = SlgAIData_GetUnitWork(unit_index);
-    return w && IsSlot(n) ? w->ai_data_sub[n] : 0;
-}
-void SlgAIData_SetWeightDataChangeType(int unit_index, int n, int change_type) {
-    SLG_AI_DATA_UNIT_WORK* w = SlgAIData_GetUnitWork(unit_index);
-    if (w && IsSlot(n)) w->ai_data_sub_change_type[n] = change_type;
-}
-int SlgAIData_GetWeightDataChangeType(int unit_index, int n) {
-    const SLG_AI_DATA_UNIT_WORK* w = SlgAIData_GetUnitWork(unit_index);
-    return w && IsSlot(n) ? w->ai_data_sub_change_type[n] : 0;
-}
-void SlgAIData_SetWeightDataChangeParam(int unit_index, int n, int param_n, int data) {
-    SLG_AI_DATA_UNIT_WORK* w = SlgAIData_GetUnitWork(unit_index);
-    if (w && IsSlot(n) && IsParam(param_n)) w->ai_data_sub_change_param[n][param_n] = data;
-}
-int SlgAIData_GetWeightDataChangeParam(int unit_index, int n, int param_n) {
-    const SLG_AI_DATA_UNIT_WORK* w = SlgAIData_GetUnitWork(unit_index);
-    return w && IsSlot(n) && IsParam(param_n) ? w->ai_data_sub_change_param[n][param_n] : 0;
-}
+}  // namespace
 
 int SlgAIData_GetAgentWeight(int unit_index, int kind) {
-    const SLG_AI_DATA_UNIT_SUB_WORK* s = SlgAIData_GetUnitSubWork(unit_index);
-    return s && kind >= 0 && kind < SLG_AI_EVAL_KIND_NUM ? s->agent_weight[kind] : 0;
+    const char* w = AgentWeight(unit_index, kind, false);
+    return w ? *w : 0;
 }
 void SlgAIData_SetAgentWeight(int unit_index, int kind, int weight) {
-    SLG_AI_DATA_UNIT_SUB_WORK* s = SlgAIData_GetUnitSubWork(unit_index);
-    if (s && kind >= 0 && kind < SLG_AI_EVAL_KIND_NUM && IsWeight(weight)) s->agent_weight[kind] = static_cast<char>(weight);
+    char* w = AgentWeight(unit_index, kind, false);
+    if (w && IsWeight(weight)) *w = static_cast<char>(weight);
 }
 int SlgAIData_GetAgentRandWeight(int unit_index, int kind) {
-    const SLG_AI_DATA_UNIT_SUB_WORK* s = SlgAIData_GetUnitSubWork(unit_index);
-    return s && kind >= 0 && kind < SLG_AI_EVAL_KIND_NUM ? s->agent_rand_weight[kind] : 0;
+    const char* w = AgentWeight(unit_index, kind, true);
+    return w ? *w : 0;
 }
 void SlgAIData_SetAgentRandWeight(int unit_index, int kind, int weight) {
-    SLG_AI_DATA_UNIT_SUB_WORK* s = SlgAIData_GetUnitSubWork(unit_index);
-    if (s && kind >= 0 && kind < SLG_AI_EVAL_KIND_NUM && IsWeight(weight))
-        s->agent_rand_weight[kind] = static_cast<char>(weight);
+    char* w = AgentWeight(unit_index, kind, true);
+    if (w && IsWeight(weight)) *w = static_cast<char>(weight);
 }
 int SlgAIData_GetEvalWeight(int unit_index, int func_no, int eval_kind, int weight_kind) {
     return GetEval(unit_index, func_no, eval_kind, weight_kind, false);
@@ -288,16 +311,6 @@ void SlgAIData_SetEvalRandWeight(int unit_index, int func_no, int eval_kind, int
     SetEval(unit_index, func_no, eval_kind, weight_kind, weight, true);
 }
 
-#define UNIT_GET(name, expr)                                    \
-    int name(int unit_index) {                                  \
-        const SLG_AI_DATA_UNIT_WORK* w = SlgAIData_GetUnitWork(unit_index); \
-        return w ? (expr) : 0;                                  \
-    }
-#define UNIT_SET_WEIGHT(name, field)                           \
-    void name(int unit_index, int weight) {                    \
-        SLG_AI_DATA_UNIT_WORK* w = SlgAIData_GetUnitWork(unit_index); \
-        if (w && IsWeight(weight)) w->field = static_cast<char>(weight); \
-    }
 UNIT_GET(SlgAIData_GetInstWeight, w->inst_weight)
 UNIT_SET_WEIGHT(SlgAIData_SetInstWeight, inst_weight)
 UNIT_GET(SlgAIData_GetInstRandWeight, w->inst_rand_weight)
@@ -311,10 +324,6 @@ UNIT_GET(SlgAIData_GetTargetUnitIndex, w->target_index)
 UNIT_GET(SlgAIData_GetTargetUnitCharaID, w->target_chara_id)
 UNIT_GET(SlgAIData_GetGroupId, w->group_id)
 
-#define UNIT_SET(name, field)                                  \
-    void name(int unit_index, int value) {                     \
-        if (SLG_AI_DATA_UNIT_WORK* w = SlgAIData_GetUnitWork(unit_index)) w->field = value; \
-    }
 UNIT_SET(SlgAIData_SetMoveArea, area)
 UNIT_SET(SlgAIData_SetAttackArea, attack_area)
 UNIT_SET(SlgAIData_SetTargetUnitIndex, target_index)
@@ -337,34 +346,6 @@ void SlgAIData_SetFlag(int unit_index, u_int flag, int mode) {
     else w->flag &= ~flag;
 }
 
-// Slot fields: slot 0-3 and parameter 0-1, else getters 0 and setters nothing.
-#define SLOT_INT(get, set, field)                                           \
-    int get(int unit_index, int no) {                                       \
-        const SLG_AI_DATA_UNIT_WORK* w = SlgAIData_GetUnitWork(unit_index); \
-        return w && IsSlot(no) ? w->field[no] : 0;                          \
-    }                                                                       \
-    void set(int unit_index, int no, int v) {                               \
-        SLG_AI_DATA_UNIT_WORK* w = SlgAIData_GetUnitWork(unit_index);       \
-        if (w && IsSlot(no)) w->field[no] = v;                              \
-    }
-#define SLOT_PARAM(get, set, field)                                             \
-    int get(int unit_index, int no, int p) {                                    \
-        const SLG_AI_DATA_UNIT_WORK* w = SlgAIData_GetUnitWork(unit_index);     \
-        return w && IsSlot(no) && IsParam(p) ? w->field[no][p] : 0;             \
-    }                                                                           \
-    void set(int unit_index, int no, int p, int v) {                            \
-        SLG_AI_DATA_UNIT_WORK* w = SlgAIData_GetUnitWork(unit_index);           \
-        if (w && IsSlot(no) && IsParam(p)) w->field[no][p] = v;                 \
-    }
-#define SLOT_WEIGHT(get, set, field)                                        \
-    int get(int unit_index, int no) {                                       \
-        const SLG_AI_DATA_UNIT_WORK* w = SlgAIData_GetUnitWork(unit_index); \
-        return w && IsSlot(no) ? w->field[no] : 0;                          \
-    }                                                                       \
-    void set(int unit_index, int no, int v) {                               \
-        SLG_AI_DATA_UNIT_WORK* w = SlgAIData_GetUnitWork(unit_index);       \
-        if (w && IsSlot(no) && IsWeight(v)) w->field[no] = static_cast<char>(v); \
-    }
 SLOT_INT(SlgAIData_GetInstType, SlgAIData_SetInstType, inst_type)
 SLOT_PARAM(SlgAIData_GetInstParam, SlgAIData_SetInstParam, inst_param)
 SLOT_INT(SlgAIData_GetInstResetCheckType, SlgAIData_SetInstResetCheckType, inst_auto_reset_type)

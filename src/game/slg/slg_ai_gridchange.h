@@ -1,4 +1,5 @@
-// AI grid-change agent: proposes magic that changes the element of grid cells for a computer unit, scored by the evaluation.
+// AI grid-change agent: proposes magic that changes the element of grid cells
+// for a computer unit, scored by the evaluation.
 #pragma once
 #include "src/game/slg/slg_ai_move.h"
 #include "src/game/slg/slg_ai_util.h"
@@ -37,4 +38,5 @@ struct SlgAIGridChangeWork {
     SLGAIUTIL_GRIDLIST* grid_list[12];   // entry p - 1: standing cells of pass p
 };
 
-int SlgAIGridChange_Main(int unit_index, SlgAIGridChangeWork* gc_work, SlgAIMoveWork* mv_work, SLGGRID_AREAINFO* move_area);
+int SlgAIGridChange_Main(int unit_index, SlgAIGridChangeWork* gc_work, SlgAIMoveWork* mv_work,
+                         SLGGRID_AREAINFO* move_area);

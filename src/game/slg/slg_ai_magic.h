@@ -1,4 +1,5 @@
-// AI magic agent: proposes attack magic of its runes and items for a computer unit, scored by the evaluation.
+// AI magic agent: proposes attack magic of its runes and items
+// for a computer unit, scored by the evaluation.
 #pragma once
 #include "src/game/slg/slg_ai_move.h"
 #include "src/game/slg/slg_ai_util.h"

@@ -1,5 +1,7 @@
-// AI recover agent: proposes healing and curing magic of its runes and items for a computer unit, scored by the evaluation.
+// AI recover agent: proposes healing and curing magic of its runes and items
+// for a computer unit, scored by the evaluation.
 #pragma once
+#include "src/game/slg/slg_ai_magic.h"
 #include "src/game/slg/slg_ai_move.h"
 #include "src/game/slg/slg_ai_util.h"
 
@@ -10,21 +12,8 @@ enum {
     AI_RECOVER_EXIT_STEP = 3,
 };
 
-// One means: a usable magic with where it comes from.
-struct SlgAIRecoverMeans {
-    int magic_id;
-    int sphere_id;   // rune sphere carrying it; 58 for an item
-    int item_id;     // -1 for a rune
-    int pos;         // sphere slot 0-2 or item slot 2-9
-    int no;          // magic slot of the sphere
-    int turn;        // chant turns for the unit
-    int source_efct_type;
-    int means_id;    // the pass it belongs to, 0 unassigned
-    int large_flg;   // 1 when it forms a pass alone
-    int area_type;
-    SLGGRID_AREAINFO* magic_area[4];
-    int area_num;
-};
+// A recover means holds what a magic means holds.
+using SlgAIRecoverMeans = SlgAIMagicMeans;
 
 struct SlgAIRecoverWork {
     u_int step;
@@ -38,4 +27,5 @@ struct SlgAIRecoverWork {
     SLGAIUTIL_GRIDLIST* grid_list[12];   // entry p - 1: standing cells of pass p
 };
 
-int SlgAIRecover_Main(int unit_index, SlgAIRecoverWork* re_work, SlgAIMoveWork* mv_work, SLGGRID_AREAINFO* move_area);
+int SlgAIRecover_Main(int unit_index, SlgAIRecoverWork* re_work, SlgAIMoveWork* mv_work,
+                      SLGGRID_AREAINFO* move_area);

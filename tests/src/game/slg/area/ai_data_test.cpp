@@ -124,12 +124,7 @@ TEST_F(AIData, DamagedFilesAreRefusedAndLeaveTheSetAlone) {
         EXPECT_EQ(SlgAIData_GetAgentWeight(u, 0), 0);
         int agents = 0, counts[2 * SLG_AI_DATA_AGENT_MAX] = {};
         EXPECT_EQ(SlgAIData_SearchWeightData(1, &agents, counts), nullptr);
-        SlgUnit_Quit();
-        SlgAI_Quit();
-        SlgAIData_Quit();
-        DarDel(archive);
-        zuFree(archive);
-        archive = nullptr;
+        UnloadAI();
     }
 }
 

@@ -47,6 +47,15 @@ void AIField::LoadAI(const std::vector<uint8_t>& weights, std::vector<mk::AreaSh
     SlgAI_Init();
 }
 
+void AIField::UnloadAI() {
+    SlgUnit_Quit();
+    SlgAI_Quit();
+    SlgAIData_Quit();
+    DarDel(archive);
+    zuFree(archive);
+    archive = nullptr;
+}
+
 int AIField::AddAIUnit(int type, SLGGRID_POS pos, int set) {
     const int u = AddUnit(type, pos);
     EXPECT_EQ(SlgAIData_UnitCreate(u, set), 1);

@@ -31,6 +31,8 @@ protected:
     void TearDown() override;
     // The field with `weights` as entry 54610 (none when empty) and the AI up.
     void LoadAI(const std::vector<uint8_t>& weights, std::vector<mk::AreaShape> shapes = {});
+    // Takes the field and the AI down again, for a test that loads another file.
+    void UnloadAI();
     // A unit of `type` on `pos` with AI records of weight set `set`.
     int AddAIUnit(int type, SLGGRID_POS pos, int set = 1);
     // Frames of SlgAI_AIMain (the unit layer and the task list run after each) until it answers 1; -1 at `cap`.

@@ -153,12 +153,7 @@ TEST_F(AI, MarksFromWeightsVetoesAndInstructions) {
         EXPECT_EQ(cand.eval_head.isEvaluated, 1);
         EXPECT_FLOAT_EQ(cand.eval_head.marks, c.marks);
         SlgAIEval_WorkFree(me);
-        SlgUnit_Quit();
-        SlgAI_Quit();
-        SlgAIData_Quit();
-        DarDel(archive);
-        zuFree(archive);
-        archive = nullptr;
+        UnloadAI();
     }
 }
 

@@ -732,3 +732,31 @@ TEST_F(AI, AttackAndMoveCriteriaValues) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AI, HealingIsVetoedWhenNobodyIsBelowTheRecoverWeight) {
+    LoadAI(FlatWeights(60, 50));   // the recover agent weighs 60: heal below 60 per cent
+    const int me = AddAIUnit(1, P(2, 2)), mate = AddAIUnit(1, P(2, 3));
+    aif.efct_type[{4, 0}] = 3;   // magic 4 heals
+    aif.max_hp[mate] = 100;
+    auto* rw = static_cast<SlgAIEvalRecoverWork*>(zuCalloc(1, sizeof(SlgAIEvalRecoverWork)));
+    rw->magic_id = 4;
+    rw->friend_nums = 1;
+    rw->friend_index[0] = mate;
+    struct Case {
+        int hp;
+        float want;
+    } cases[] = {{60, SLG_AI_EVAL_VETO}, {100, SLG_AI_EVAL_VETO}, {59, 41.0f * 0.5f}};
+    for (const Case& c : cases) {
+        aif.hp[mate] = c.hp;
+        EXPECT_FLOAT_EQ(EvalRecover_RestHPRate(&rw->eval_head, me, 0.5f), c.want) << c.hp;
+    }
+    // A magic that does not heal is never vetoed here.
+    aif.efct_type[{4, 0}] = 5;
+    aif.hp[mate] = 100;
+    EXPECT_FLOAT_EQ(EvalRecover_RestHPRate(&rw->eval_head, me, 0.5f), 0.0f);
+    zuFree(rw);
+}
+
+}  // namespace

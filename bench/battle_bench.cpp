@@ -1,3 +1,4 @@
+// BM_BattleAIThink: one computer unit's whole think (below).
 // Host cost of one battle frame with 20 units standing on grid cells: each
 // unit's character is a battle-model scene character (nine textured VU1
 // quads) made through the character table and the battle model table,
@@ -20,6 +21,8 @@
 #include "src/game/g_event_load.h"
 #include "src/game/g_main.h"
 #include "src/game/g_shadow.h"
+#include "src/game/slg/slg_ai.h"
+#include "src/game/slg/slg_ai_data.h"
 #include "src/game/slg/slg_calc.h"
 #include "src/game/slg/slg_chara.h"
 #include "src/game/slg/slg_data.h"
@@ -30,7 +33,11 @@
 #include "src/game/slg/slg_grid.h"
 #include "src/game/slg/slg_main.h"
 #include "src/game/slg/slg_turn.h"
+#include "src/game/slg/slg_task.h"
 #include "src/game/slg/slg_unit.h"
+#include "src/game/slg/slg_unit_area.h"
+#include "src/game/slg/slg_unit_data.h"
+#include "src/game/slg/slg_unit_move.h"
 #include "src/game/slg/slg_unit_motion.h"
 #include "src/game/slg/sys/slg_model.h"
 #include "src/game/sys/g_dataload.h"
@@ -42,6 +49,8 @@
 #include "src/sys/s_reset_func.h"
 #include "src/sys/s_step.h"
 #include "src/sys/s_task.h"
+#include "tools/lib/ai_weight_builder.h"
+#include "tools/lib/mapelem_builder.h"
 #include "tools/lib/slgdata_builder.h"
 #include "zu/graph/zu_graphic.h"
 
@@ -254,8 +263,83 @@ void BM_CalcAttackResult(benchmark::State& state) {
     GsDrawSetEnabled(true);
 }
 
+// One computer unit's whole think on a 32 x 32 grid (the sample terrain)
+// with 40 units, 20 a side: every candidate of the move and attack agents
+// scored by all their criteria (sample weight set 1), the dummies' cost maps
+// built by their battle tasks, the attack re-check. Each iteration is one
+// turn of the same unit, frame by frame (the unit layer and the battle task
+// list run after each SlgAI_AIMain); "frames" is how many frames the think
+// spreads over, "per_think" the host time of all of them.
+void BM_BattleAIThink(benchmark::State& state) {
+    constexpr int AI_UNITS = 40, GRID = 32;
+    EeMemoryInit();
+    zuInitHeap();
+    DarInit();
+    const std::vector<CdDarEntry> entries = {
+        {SLG_CHARA_DATA_ID, 0, mk::CharaTable(mk::SampleCharaRecords())},
+        {SLGGRID_AREA_DATA_ID, 0, mk::AreaData(mk::SampleAreaShapes())},
+        {SLG_AI_WEIGHT_DATA_ID, 0, mk::AIWeightFile(mk::FullAIWeightCounts(), mk::SampleAIWeightSets())},
+    };
+    std::vector<unsigned char> bytes;
+    std::string error;
+    if (!CdDarBuild(entries, 0, bytes, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    void* dar = zuMalloc(static_cast<int>(bytes.size()));
+    std::memcpy(dar, bytes.data(), bytes.size());
+    DarAddSize(dar, static_cast<u_int>(bytes.size()));
+    SlgChara_Init();
+    SlgGrid_Init();
+    const std::vector<uint8_t> grid = mk::SampleGridFile(GRID, GRID);
+    MapGridInitMain(grid.data(), static_cast<u32>(grid.size()));
+    SlgTask_Init();
+    SlgUnit_Init();
+    SlgAIData_Init();
+    SlgAI_Init();
+    for (int i = 0; i < AI_UNITS; i++) {
+        SLGUNIT_WORK* w = _slgunit_get_blank_unitwork(-1, i % 2);
+        w->unit_type = static_cast<s8>(i % 2);
+        w->chara[0].chara_id = i;
+        w->move_work = SlgUnit_MoveWorkCreate();
+        // Two loose crowds facing each other across the middle rows.
+        const SLGGRID_POS p = {static_cast<s8>(i % 2 ? 18 + (i / 16) * 2 : 10 + (i / 16) * 2),
+                               static_cast<s8>(2 + (i / 2 % 8) * 4)};
+        SlgUnit_SetPos(w->unit_index, &p);
+        SlgAIData_UnitCreate(w->unit_index, 1);
+    }
+    const int me = 1;   // an enemy in the front row
+    long frames = 0, thinks = 0, attacks = 0;
+    for (auto _ : state) {
+        SLG_AI_RESULT_WORK result{};
+        SlgUnit_MoveAreaDispSwitch(me, 1);
+        int done = 0;
+        for (int f = 0; f < 2000 && !done; f++) {
+            done = SlgAI_AIMain(&result, me);
+            SlgUnit_Exec();
+            SlgTask_Exec();
+            frames++;
+        }
+        SlgUnit_MoveAreaDispSwitch(me, 0);
+        thinks++;
+        for (int a = 0; a < result.action_num; a++) attacks += result.action[a] == SLG_AI_ACTION_ATTACK;
+    }
+    state.counters["frames"] = benchmark::Counter(static_cast<double>(frames) / static_cast<double>(thinks));
+    state.counters["attacks"] = benchmark::Counter(static_cast<double>(attacks) / static_cast<double>(thinks));
+    SlgAI_Quit();
+    SlgAIData_Quit();
+    SlgUnit_Quit();
+    SlgTask_Quit();
+    SlgGrid_Quit();
+    SlgChara_Quit();
+    DarDel(dar);
+    zuFree(dar);
+    DarQuit();
+}
+
 }  // namespace
 
+BENCHMARK(BM_BattleAIThink)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BattleStepMachine)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalcAttackResult)->Arg(0)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BattleFrame)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -9,6 +9,8 @@
 
 #include "platform/cdvd/cd_packfile.h"
 #include "src/game/g_map_table.h"
+#include "src/game/slg/slg_ai_data.h"
+#include "tools/lib/ai_weight_builder.h"
 #include "tools/lib/map_builder.h"
 #include "tools/lib/slgdata_builder.h"
 #include "tools/lib/slgtable_builder.h"
@@ -53,6 +55,7 @@ bool WriteDemoDisc(const std::string& dir, std::string& error) {
     CdDarEntry models{SLG_MODELDATA_ID, 0, SampleModelTable()};
     std::vector<CdDarEntry> table_entries = {chara, models};
     for (CdDarEntry& e : SampleTableEntries()) table_entries.push_back(std::move(e));
+    table_entries.push_back({SLG_AI_WEIGHT_DATA_ID, 0, AIWeightFile(FullAIWeightCounts(), SampleAIWeightSets())});
     if (!CdDarBuild(table_entries, BATTLE_TABLES_ID, tables.bytes, error)) {
         error = "battle tables: " + error;
         return false;

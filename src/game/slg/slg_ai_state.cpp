@@ -15,3 +15,6 @@ int SlgAIState_CheckSide(int unit_index, int side) {
     default: return 0;
     }
 }
+
+// Filled in with the AI state conditions.
+int SlgAIState_CheckState(int, int, int, int) { return 0; }

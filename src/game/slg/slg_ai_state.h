@@ -5,3 +5,5 @@
 // (type 1), 2 either, 3 and 4 ally (type 2), 5 any type but special objects
 // (3), 6 special objects; any other side 0.
 int SlgAIState_CheckSide(int unit_index, int side);
+// 1 when state condition `type` (1-47) holds for the unit; kind 0 never holds.
+int SlgAIState_CheckState(int unit_index, int type, int param0, int param1);

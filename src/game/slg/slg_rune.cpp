@@ -1,8 +1,14 @@
 #include "src/game/slg/slg_rune.h"
 
+#include "src/game/slg/slg_grid.h"
+
 // Filled in with the rune execution.
 void SlgRune_Init() {}
 void SlgRune_Quit() {}
 
 // Filled in with the rune execution.
 int SlgRune_IsTaskRunning() { return 0; }
+int SlgRune_GetUseMagicAfterPos(int, int, const SLGGRID_POS* source_gpos, SLGGRID_POS*, SLGGRID_POS* after_gpos) {
+    *after_gpos = *source_gpos;
+    return 0;
+}

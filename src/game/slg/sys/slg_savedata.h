@@ -330,9 +330,42 @@ struct _SlgUnitSaveData {
 typedef _SlgUnitSaveData SlgUnitSaveData;
 static_assert(sizeof(SlgUnitSaveData) == 1248);
 
+// One unit's AI settings: group, weight-set numbers and their change
+// conditions, the four instruction slots and the directive in force.
 struct SLG_AI_DATA_UNIT_WORK {
-    u_char data[276];
+    int used;                              // 1 while the record belongs to a unit
+    int unit_index;
+    int group_id;                          // AI group 0-3
+    u_int flag;                            // directive flags
+    int ai_data_no_now;                    // weight set now loaded
+    int inst_exec_no;                      // instruction slot last executed (0-3)
+    int area;                              // size of a move-area directive
+    int attack_area;                       // size of an attack-area directive
+    int target_index;                      // directive target by unit index
+    int target_chara_id;                   // directive target by character
+    SLGGRID_POS dest_pos;                  // move destination, centre of a move area
+    SLGGRID_POS attack_pos;                // centre of an attack-area directive
+    char inst_weight, inst_rand_weight;    // weights of the instruction in force
+    char auto_inst_weight;                 // weight of the automatic directive
+    char pad0;
+    int ai_data_no;                        // default weight set
+    int ai_data_sub[4];                    // alternative weight sets
+    int ai_data_sub_change_type[4];        // their state condition kinds, 0 never
+    int ai_data_sub_change_param[4][2];
+    int inst_type[4];
+    int inst_param[4][2];
+    int inst_auto_start_type[4];
+    int inst_auto_start_param[4][2];
+    int inst_auto_reset_type[4];
+    int inst_auto_reset_param[4][2];
+    char inst_weight_data[4], inst_rand_weight_data[4];
+    char inst_exec_flg[4];                 // 1 once the slot has run its course
+    char inst_id[4];                       // slots with equal instructions share an id; -1 unassigned
 };
+static_assert(sizeof(SLG_AI_DATA_UNIT_WORK) == 276);
+static_assert(offsetof(SLG_AI_DATA_UNIT_WORK, dest_pos) == 40);
+static_assert(offsetof(SLG_AI_DATA_UNIT_WORK, ai_data_no) == 48);
+static_assert(offsetof(SLG_AI_DATA_UNIT_WORK, inst_weight_data) == 260);
 struct SlgAIData {
     SLG_AI_DATA_UNIT_WORK ai_unit_work[52];
 };

@@ -54,3 +54,11 @@ int EfctCheckParticleParts(const EfctHeader* header) {
     default: return 0;
     }
 }
+
+// Filled in with the effect runtime.
+int EfctBasicCreateRecursive(EfctHeader** header, EfctInitData*) {
+    if (header) *header = nullptr;
+    return 1;
+}
+EfctHeader* EfctBasicDestroyRecursive(EfctHeader*, int, int) { return nullptr; }
+void EfctBasicSetFadeAlphaAnime(EfctHeader*, float, float) {}

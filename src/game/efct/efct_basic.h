@@ -46,3 +46,9 @@ int EfctCheckParticleParts(const EfctHeader* header);
 // Unhooks the instance's character pre- and post-render functions.
 void EfctClearCharaPreRender(EfctHeader* header);
 void EfctClearCharaPostRender(EfctHeader* header);
+
+// Builds an effect tree a part at a time into *header; 0 while unfinished.
+int EfctBasicCreateRecursive(EfctHeader** header, EfctInitData* initData);
+// Destroys a tree over frames: null once it is gone, else call again.
+EfctHeader* EfctBasicDestroyRecursive(EfctHeader* header, int allChild, int initDataDestroy);
+void EfctBasicSetFadeAlphaAnime(EfctHeader* topEfct, float alphaRate, float time);

@@ -10,3 +10,16 @@ int EMCAddSourceChara(EfctHeader* header, SubCharacter* sc);
 int EMCDelSourceChara(EfctHeader* header, SubCharacter* sc);
 // Runs model-specific look function 0 or 1 on a scene character (none yet).
 void EmcSlgModelSpecifiFuncExecMain(SubCharacter* sc, int funcNo);
+
+#include "src/game/efct/efct_basic.h"
+
+// The head of every magic-control instance (only the fields the battle reads
+// and sets so far).
+struct EfctMagicControl {
+    EfctHeader header;
+    int slg_index;       // 0x10000 | rune work number when the battle casts it; -1 otherwise
+    u_short commonFlg;   // enchant emblem: 0x0001 start motion over, 0x0010 chant ended
+};
+
+// Type id of the battle-map magic.
+constexpr int EFCT_TYPE_SLG_MAGIC = 62;

@@ -8,3 +8,8 @@ void SlgAttack_Quit();
 int SlgAttack_IsDoubleHit(int unit_index, int attack_count);
 int SlgAttack_AttackCount2HitCount(int unit_index, int attack_count);
 int SlgAttack_HitCount2AttackCount(int unit_index, int hit_count);
+
+struct SLGTASK;
+// A normal attack played inside a magic; the attack's task, null when none started.
+SLGTASK* SlgAttack_StartForMagic(int source_index, int target_index, int magic_id, int attack_count,
+                                 int total_damage, int add_damage, int is_invalid_magic);

@@ -8,3 +8,6 @@ void SlgFukidashi_SetUp(int) {}
 void SlgFukidashi_ControlInit() {}
 void SlgFukidashi_ControlQuit() {}
 void SlgFukidashi_DispSwitch(int) {}
+
+// Filled in with the battle speech balloons.
+int SlgFukidashi_SetSerifu(int, int, int, int) { return 0; }

@@ -109,9 +109,9 @@ int ModelOf(int unit) {
 bool SameCell(const SLGGRID_POS& a, const SLGGRID_POS& b) { return a.v == b.v && a.h == b.h; }
 
 SLGGRID_POS Neighbour(const SLGGRID_POS& p, int dir) {
-    static constexpr int dv[4] = {-1, 0, 1, 0}, dh[4] = {0, 1, 0, -1};
-    if (dir < 0 || dir > 3) return p;
-    return {static_cast<s8>(p.v + dv[dir]), static_cast<s8>(p.h + dh[dir])};
+    SLGGRID_POS n;
+    SlgGrid_GetDirOffsetPos(&n, &p, dir);
+    return n;
 }
 
 bool Accepts(int select, int magic_type, bool partner) {

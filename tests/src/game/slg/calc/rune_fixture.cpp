@@ -5,6 +5,7 @@
 #include "src/game/slg/slg_chant.h"
 #include "src/game/slg/slg_grid_area.h"
 #include "src/game/slg/slg_task.h"
+#include "src/game/slg/slg_unit.h"
 #include "src/game/sys/g_dt.h"
 #include "zu/sys/zu_memory.h"
 
@@ -49,7 +50,9 @@ void RuneTest::SetUp() {
     load_done_frame.clear();
     frame_no = 0;
     script_task = nullptr;
+    gInitRefreshRate();
     gSetIPF(2);
+    gSetDT(2.0f / 59.94f + 2e-7f);   // a game frame at two vertical blanks
     SlgTask_Init();
     SlgRune_Init();
     SlgChant_Init();
@@ -221,3 +224,29 @@ EfctHeader* __wrap__Z25EfctBasicDestroyRecursiveP10EfctHeaderii(EfctHeader* h, i
 }
 
 extern "C" void __wrap__Z18SlgUnit_SuikomiSetii(int source, int target) { rw.swallowed.push_back({source, target}); }
+
+// The unit module's own look-ups read its real records: answer from the world.
+extern "C" {
+SLGUNIT_CHARAWORK* __wrap__Z20SlgUnit_GetCharaWorkii(int u, int slot) {
+    SLGUNIT_WORK* w = SlgUnit_GetUnitWork(u);
+    return w && slot >= 0 && slot < SLGUNIT_CHARA_SLOT ? &w->chara[slot] : nullptr;
+}
+SubCharacter* __wrap__Z14SlgUnit_GetSCPii(int u, int slot) {
+    SLGUNIT_CHARAWORK* c = __wrap__Z20SlgUnit_GetCharaWorkii(u, slot);
+    return c ? c->scp : nullptr;
+}
+int __wrap__Z27SlgUnit_GetUnitIndexFromSCPP12SubCharacterPiS1_(SubCharacter* scp, int* unit, int* slot) {
+    for (int u = 0; scp && u < SLGUNIT_MAX; u++)
+        for (int s = 0; s < SLGUNIT_CHARA_SLOT; s++)
+            if (SlgUnit_GetUnitWork(u) && cw.works[u].chara[s].scp == scp) {
+                if (unit) *unit = u;
+                if (slot) *slot = s;
+                return 1;
+            }
+    return 0;
+}
+void __wrap__Z20SlgUnit_SetChantTaskiP7SLGTASKii(int u, SLGTASK* t, int, int) {
+    if (SlgUnit_GetUnitWork(u)) cw.works[u].chant_task = t;
+}
+SLGTASK* __wrap__Z20SlgUnit_GetChantTaski(int u) { return SlgUnit_GetUnitWork(u) ? cw.works[u].chant_task : nullptr; }
+}

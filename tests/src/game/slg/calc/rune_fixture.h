@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "src/game/efct/efct_magic_control.h"
+#include "src/game/slg/slg_access.h"
 #include "src/game/slg/slg_rune.h"
 #include "tests/src/game/slg/calc/calc_fixture.h"
 

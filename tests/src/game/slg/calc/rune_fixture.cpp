@@ -250,3 +250,4 @@ void __wrap__Z20SlgUnit_SetChantTaskiP7SLGTASKii(int u, SLGTASK* t, int, int) {
 }
 SLGTASK* __wrap__Z20SlgUnit_GetChantTaski(int u) { return SlgUnit_GetUnitWork(u) ? cw.works[u].chant_task : nullptr; }
 }
+extern "C" void __wrap__Z27SlgUnit_SetTurnAttackedUnitii(int u, int by) { cw.unit[u].attacked_by = by; }

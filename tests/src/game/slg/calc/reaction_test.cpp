@@ -12,25 +12,9 @@ class Reaction : public RuneTest {
 protected:
     void SetUp() override {
         RuneTest::SetUp();
-        CalcAddUnit(0, 0, 0).uparam[3] = 50;
-        cw.works[0].gpos = {0, 0};
-        CalcMagic bolt;
-        bolt.type = 2;
-        bolt.stat[0][0] = 4;
-        bolt.stat[0][1] = 1;
-        bolt.param[0] = 10;
-        cw.magic[BOLT] = bolt;
-        rw.magic[BOLT].select = 2;
-        rw.magic[BOLT].cells = {{1, 0}};
-        CalcMagic heal;   // recovery of 50 on a partner
-        heal.type = 1;
-        heal.stat[0][0] = 4;
-        heal.stat[0][1] = 2;
-        heal.param[0] = 50;
-        cw.magic[HEAL] = heal;
-        rw.magic[HEAL].select = 3;
-        rw.magic[HEAL].cells = {{1, 0}};
-        SlgRand_SetAverageMode(1);
+        AddCaster();
+        AddMagic(BOLT, 2, 1, 10, 2, {{1, 0}});   // damage on anyone not a partner
+        AddMagic(HEAL, 1, 2, 50, 3, {{1, 0}});   // recovery on a partner
     }
     // Starts a cast on the cell (1, 0) and plays it with the script.
     int Play(int magic) {
@@ -137,14 +121,8 @@ TEST_F(Reaction, CasterHealingItselfSaysNothing) {
 TEST_F(Reaction, SwallowMaskNeverSetsAStatus) {
     CalcAddUnit(1, 1, 1, 200);
     cw.works[1].gpos = {1, 0};
-    CalcMagic gulp;   // magic status 39 swallows (unit status bit 18)
-    gulp.type = 2;
-    gulp.stat[0][0] = 4;
-    gulp.stat[0][1] = 39;
-    gulp.stat[0][3] = 100;
-    cw.magic[GULP] = gulp;
-    rw.magic[GULP].select = 2;
-    rw.magic[GULP].cells = {{1, 0}};
+    AddMagic(GULP, 2, 39, 0, 2, {{1, 0}});   // magic status 39 swallows (unit status bit 18)
+    cw.magic[GULP].stat[0][3] = 100;
     At(0, [](EfctMagicControl* mc) { SlgAccess_StatusChange(mc->slg_index, &rw.sc[1]); });
     ASSERT_GT(Play(GULP), 0);
     EXPECT_EQ(rw.swallowed, (std::vector<std::pair<int, int>>{{0, 1}}));

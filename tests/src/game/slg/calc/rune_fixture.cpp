@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "src/game/slg/slg_chant.h"
+#include "src/game/slg/slg_misc.h"
 #include "src/game/slg/slg_grid_area.h"
 #include "src/game/slg/slg_task.h"
 #include "src/game/slg/slg_unit.h"
@@ -67,6 +68,23 @@ void RuneTest::TearDown() {
     zuFree(rw.sc);
     rw.sc = nullptr;
     CalcTest::TearDown();
+}
+
+void RuneTest::AddCaster() {
+    CalcAddUnit(0, 0, 0).uparam[3] = 50;
+    cw.works[0].gpos = {0, 0};
+    SlgRand_SetAverageMode(1);
+}
+
+void RuneTest::AddMagic(int id, int type, int kind, int power, int select, std::vector<SLGGRID_POS> cells) {
+    CalcMagic m;
+    m.type = type;
+    m.stat[0][0] = 4;
+    m.stat[0][1] = kind;
+    m.param[0] = power;
+    cw.magic[id] = m;
+    rw.magic[id].select = select;
+    rw.magic[id].cells = std::move(cells);
 }
 
 void RuneTest::Frames(int frames) {

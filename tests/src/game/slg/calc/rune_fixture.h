@@ -63,4 +63,9 @@ protected:
     // Frames until no rune work is in use (the count), -1 at `cap`.
     int RunRune(int cap = 10000);
     SubCharacter* Sc(int unit) { return &rw.sc[unit]; }
+    // Caster 0 (player, MAG 50) on the cell (0, 0), stream draws at their middle.
+    void AddCaster();
+    // A magic of one effect entry on anyone (target kind 4): its type, its
+    // effect kind and power, its select type and its area.
+    void AddMagic(int id, int type, int kind, int power, int select, std::vector<SLGGRID_POS> cells);
 };

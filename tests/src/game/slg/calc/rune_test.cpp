@@ -14,16 +14,8 @@ class Rune : public RuneTest {
 protected:
     void SetUp() override {
         RuneTest::SetUp();
-        CalcAddUnit(0, 0, 0).uparam[3] = 50;
-        cw.works[0].gpos = {0, 0};
-        CalcMagic bolt;   // damage with power 10 on anyone not a partner
-        bolt.type = 2;
-        bolt.stat[0][0] = 4;
-        bolt.stat[0][1] = 1;
-        bolt.param[0] = 10;
-        cw.magic[BOLT] = bolt;
-        rw.magic[BOLT].select = 2;
-        SlgRand_SetAverageMode(1);
+        AddCaster();
+        AddMagic(BOLT, 2, 1, 10, 2, {});   // damage with power 10 on anyone not a partner
     }
     SLGUNIT_WORK& Enemy(int u, s8 v, s8 h, int hp = 200) {
         CalcAddUnit(u, 1, 1, hp);

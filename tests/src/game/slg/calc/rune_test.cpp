@@ -180,6 +180,17 @@ TEST_F(Rune, WithoutEffectDataMovesStatusesAndAttributesStillApply) {
     EXPECT_TRUE(rw.numbers.empty());   // hits are shown only by the effect
 }
 
+TEST_F(Rune, SupportCommandVoices) {
+    // Stream draws at their middle: SlgRand(1, n) gives n / 2.
+    for (auto [magic, voice] : {std::pair{97, 6}, std::pair{98, 7}}) {
+        AddMagic(magic, 4, 1, 10, 2, {{1, 0}});
+        rw.voices.clear();
+        ASSERT_TRUE(Cast(magic));
+        ASSERT_GT(RunRune(600), 0);
+        EXPECT_EQ(rw.voices, (std::vector<std::pair<int, int>>{{0, voice}})) << magic;
+    }
+}
+
 TEST_F(Rune, EffectDataTableRows) {
     int with = 0;
     for (int m = 0; m < SLG_RUNE_EFCTDATA_NUM; m++) {

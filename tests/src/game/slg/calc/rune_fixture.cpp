@@ -269,3 +269,22 @@ void __wrap__Z20SlgUnit_SetChantTaskiP7SLGTASKii(int u, SLGTASK* t, int, int) {
 SLGTASK* __wrap__Z20SlgUnit_GetChantTaski(int u) { return SlgUnit_GetUnitWork(u) ? cw.works[u].chant_task : nullptr; }
 }
 extern "C" void __wrap__Z27SlgUnit_SetTurnAttackedUnitii(int u, int by) { cw.unit[u].attacked_by = by; }
+
+// Unite attacks and stealing.
+extern "C" {
+int __wrap__Z24SlgUnite_MagicID2UniteIDi(int magic) { return rw.unite_of.count(magic) ? rw.unite_of[magic] : 0; }
+int __wrap__Z24SlgData_SetStealItemFlagiii(int chara, int no, int onoff) {
+    for (CalcUnit& u : cw.unit)
+        if (u.used && u.chara == chara) u.steal[no & 1].stolen = onoff;
+    return 1;
+}
+int __wrap__Z24SlgGameWork_AddStageItemii(int item, int nums) {
+    rw.items.push_back({item, nums});
+    return 1;
+}
+int __wrap__Z22gEventDialogAddItemGetii(int, int) {
+    rw.dialog_frames = 3;
+    return 1;
+}
+int __wrap__Z16gEventDialogExecv() { return rw.dialog_frames > 0 ? rw.dialog_frames-- : 0; }
+}

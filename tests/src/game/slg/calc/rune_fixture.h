@@ -46,6 +46,9 @@ struct RuneWorld {
     std::map<int, int> sphere_info, ride_type, magic_count;
     std::vector<int> serifu;                    // units that said a balloon
     std::vector<std::pair<int, int>> swallowed; // (caster, unit)
+    std::map<int, int> unite_of;                // magic -> unite attack
+    std::vector<std::pair<int, int>> items;     // (item, count) added to the stage's items
+    int dialog_frames = 0;                      // frames the item dialog stays open
     RuneScript script;
     EfctMagicControl* efct = nullptr;   // the live scripted effect
     int created = 0, destroyed = 0;

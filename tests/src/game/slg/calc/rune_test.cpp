@@ -180,6 +180,27 @@ TEST_F(Rune, WithoutEffectDataMovesStatusesAndAttributesStillApply) {
     EXPECT_TRUE(rw.numbers.empty());   // hits are shown only by the effect
 }
 
+TEST_F(Rune, UniteStealTakesOneItemPerTargetThroughTheDialog) {
+    constexpr int STEAL = 60;
+    AddMagic(STEAL, 3, 1, 10, 2, {{1, 0}, {1, 1}, {1, 2}});
+    rw.magic[STEAL].through = 1;
+    rw.unite_of[STEAL] = 20;
+    CalcAddUnit(5, 0, 0);
+    cw.unite_members = {0, 5};
+    Enemy(1, 1, 0).unit_index = 1;
+    Enemy(2, 1, 1);
+    Enemy(3, 1, 2);
+    cw.unit[1].steal[0] = {30, 2, 0, 0};
+    cw.unit[3].steal[1] = {31, 1, 0, 0};   // unit 2 carries nothing
+    SLG_RUNE_WORK* w = Cast(STEAL);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->source_nums, 2);
+    ASSERT_GT(RunRune(600), 0);
+    EXPECT_EQ(rw.items, (std::vector<std::pair<int, int>>{{30, 2}, {31, 1}}));
+    EXPECT_EQ(cw.unit[1].steal[0].stolen, 1);
+    EXPECT_EQ(cw.unit[3].steal[1].stolen, 1);
+}
+
 TEST_F(Rune, SupportCommandVoices) {
     // Stream draws at their middle: SlgRand(1, n) gives n / 2.
     for (auto [magic, voice] : {std::pair{97, 6}, std::pair{98, 7}}) {

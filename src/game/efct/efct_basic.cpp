@@ -512,3 +512,6 @@ int EfctCheckParticleParts(const EfctHeader* header) {
     default: return 0;
     }
 }
+
+// Filled in with the effect tree services.
+void EfctBasicSetFadeAlphaAnime(EfctHeader*, float, float) {}

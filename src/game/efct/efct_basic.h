@@ -183,3 +183,6 @@ void EfctClearCharaPostRender(EfctHeader* header);
 int EfctCheckMagicControlType(int id);
 // Nonzero while the punishing attack is to do no damage (a game flag).
 int EfctCheckPunishNoDamage();
+
+// Fades a whole tree's alpha to alphaRate over time seconds.
+void EfctBasicSetFadeAlphaAnime(EfctHeader* topEfct, float alphaRate, float time);

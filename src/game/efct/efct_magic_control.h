@@ -1,6 +1,8 @@
 // Sources of magic-control effects.
 #pragma once
 
+#include "src/game/efct/efct_basic.h"
+
 struct EfctHeader;
 struct SubCharacter;
 
@@ -13,3 +15,14 @@ void EmcSlgModelSpecifiFuncExecMain(SubCharacter* sc, int funcNo);
 // Counts the effect-model children of a magic control and gives each a
 // character control.
 void EfctMagicControlSetEfctModelNums(EfctHeader* header);
+
+// The head of every magic-control instance (only the fields the battle reads
+// and sets so far).
+struct EfctMagicControl {
+    EfctHeader header;
+    int slg_index;       // 0x10000 | rune work number when the battle casts it; -1 otherwise
+    u_short commonFlg;   // enchant emblem: 0x0001 start motion over, 0x0010 chant ended
+};
+
+// Type id of the battle-map magic.
+constexpr int EFCT_TYPE_SLG_MAGIC = 62;

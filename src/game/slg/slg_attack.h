@@ -13,3 +13,6 @@ struct SLGTASK;
 // and answers its battle task (no attack yet: none).
 SLGTASK* SlgAttack_Start(int source_index, int target_index);
 SLGTASK* SlgAttack_StartByDir(int source_index, int dir);
+// A normal attack played inside a magic; the attack's task, null when none started.
+SLGTASK* SlgAttack_StartForMagic(int source_index, int target_index, int magic_id, int attack_count,
+                                 int total_damage, int add_damage, int is_invalid_magic);

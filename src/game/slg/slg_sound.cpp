@@ -42,3 +42,15 @@ void SlgSound_StopBGM(int, float) {}
 void SlgSound_StopBGMByID(int, float) {}
 void SlgSound_ExitSimulation() {}
 int SlgSound_IsBgmChanging() { return 0; }
+
+// Filled in with the battle's sound control.
+void SlgSound_InitVoiceDataTrans() {}
+int SlgSound_StartVoiceDataTrans(int) { return -1; }
+int SlgSound_CheckVoiceDataTrans(int, int) { return -1; }
+int SlgSound_IsVoiceDataTransEnd() { return 1; }
+int SlgSound_IsVoiceDataTransEndOne(int) { return 1; }
+int SlgSound_StartUniteVoiceDataTrans(int) { return 1; }
+int SlgSound_ForceStartUniteVoiceDataTrans(int, const short*, int) { return 0; }
+int SlgSound_IsUniteVoiceDataTransEnd() { return 1; }
+void SlgSound_RestoreEnemyVoice() {}
+void SlgSound_CallVoice(int, int) {}

@@ -44,3 +44,16 @@ void SlgSound_StopBGM(int type, float sec);
 void SlgSound_StopBGMByID(int bgm_id, float sec);
 void SlgSound_ExitSimulation();
 int SlgSound_IsBgmChanging();
+
+// Voice transfers of the battle's units (comes with the battle's sound
+// control: until then no unit has voice data and every transfer is over).
+void SlgSound_InitVoiceDataTrans();
+int SlgSound_StartVoiceDataTrans(int unit_index);
+int SlgSound_CheckVoiceDataTrans(int unit_index, int block);
+int SlgSound_IsVoiceDataTransEnd();
+int SlgSound_IsVoiceDataTransEndOne(int block);
+int SlgSound_StartUniteVoiceDataTrans(int unite_id);
+int SlgSound_ForceStartUniteVoiceDataTrans(int unite_id, const short* unit_table, int unit_nums);
+int SlgSound_IsUniteVoiceDataTransEnd();
+void SlgSound_RestoreEnemyVoice();
+void SlgSound_CallVoice(int unit_index, int voice_type);

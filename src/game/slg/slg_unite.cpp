@@ -28,3 +28,7 @@ int SlgUnite_MagicID2UniteID(int) { return 0; }
 int SlgUnite_IsUseAreaHeightCheck(int) { return 0; }
 int SlgUnite_GetAttackEffectArea(int) { return -1; }
 int SlgUnite_GetForceBootDir(int) { return -1; }
+
+// Filled in with the unite attacks.
+int SlgUnite_IsBootDirSelect(int) { return 0; }
+int SlgUnite_GetInitUnitDir(int, int, const SLGGRID_POS*, int boot_dir) { return boot_dir; }

@@ -36,3 +36,8 @@ int SlgUnite_IsUseAreaHeightCheck(int unite_id);
 int SlgUnite_GetAttackEffectArea(int unite_id);
 // Its forced boot direction, -1 none.
 int SlgUnite_GetForceBootDir(int unite_id);
+
+// 1 when the player chooses the boot direction (boot position types 1 to 4).
+int SlgUnite_IsBootDirSelect(int unite_id);
+// The direction a member is turned to when the unite attack is cast.
+int SlgUnite_GetInitUnitDir(int unite_id, int unit_index, const SLGGRID_POS* base_gpos, int boot_dir);

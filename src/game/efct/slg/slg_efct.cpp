@@ -3,3 +3,12 @@
 // Filled in with the magic control.
 void SlgEfctInit() {}
 void SlgEfctClear() {}
+
+// Filled in with the magic control.
+int SlgMagicEnchantEfctCreate(EfctHeader** header, int, void*, int) {
+    if (header) *header = nullptr;
+    return 1;
+}
+EfctHeader* SlgMagicEnchantEfctClear(EfctHeader*, int, int) { return nullptr; }
+void SlgRuneStartEfcts() {}
+void SlgRuneEndEfcts() {}

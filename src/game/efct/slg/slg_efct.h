@@ -3,3 +3,13 @@
 
 void SlgEfctInit();
 void SlgEfctClear();
+
+struct EfctHeader;
+// The enchant emblem of a rune sphere around a character: 0 until it exists,
+// then stored in *header.
+int SlgMagicEnchantEfctCreate(EfctHeader** header, int emblemID, void* sc, int atOnece);
+// Non-null while a step-by-step clear is still going on.
+EfctHeader* SlgMagicEnchantEfctClear(EfctHeader* header, int emblemID, int atOnece);
+// Screen effects that frame a rune cast.
+void SlgRuneStartEfcts();
+void SlgRuneEndEfcts();

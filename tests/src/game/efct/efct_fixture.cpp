@@ -135,7 +135,9 @@ int __wrap__Z9gTaskAdd1iiPFiPvES_(int task_id, int level, int (*)(void*), void*)
     if (task_id == 1 && level == 1) efcttest::rec.drawsQueued++;
     return 1;
 }
+EfctRenderPriority* __real__Z24EfctControlWorkAddRenderP10EfctHeader(EfctHeader* h);
 EfctRenderPriority* __wrap__Z24EfctControlWorkAddRenderP10EfctHeader(EfctHeader* h) {
+    if (efcttest::rec.realRender) return __real__Z24EfctControlWorkAddRenderP10EfctHeader(h);
     efcttest::rec.renderNodes.push_back(h);
     return reinterpret_cast<EfctRenderPriority*>(h);
 }

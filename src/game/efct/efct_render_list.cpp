@@ -125,7 +125,10 @@ void EfctControlWorkDelRenderList(EfctControlWork* work, EfctRenderPriority* nod
 
 void EfctControlWorkDelRender(EfctHeader* header) {
     if (!header || !header->renderPriority) return;
-    EfctControlWorkDelRenderList(EfctControlWorkGetWork(), header->renderPriority);
+    // A node kept from an earlier frame may have gone to another header
+    // since the pool was taken back; that header keeps it.
+    if (header->renderPriority->efctHeader == header)
+        EfctControlWorkDelRenderList(EfctControlWorkGetWork(), header->renderPriority);
     header->renderPriority = nullptr;
 }
 

@@ -13,18 +13,7 @@
 namespace efcttest {
 namespace {
 
-class DataList : public EfctTest {
-protected:
-    void SetUp() override {
-        EfctTest::SetUp();
-        DarInit();
-    }
-    void TearDown() override {
-        DarFixtureRelease(archive_);
-        EfctTest::TearDown();
-    }
-    void* archive_ = nullptr;
-};
+using DataList = EfctDarTest;
 
 TEST_F(DataList, SameNameCountsOneNodeAndTheListNeverOwnsTextures) {
     void* tex = Alloc(16);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "src/sys/s_dar.h"
+#include "tests/support/dar_fixture.h"
 #include "zu/sys/zu_memory.h"
 
 namespace efcttest {
@@ -87,6 +89,17 @@ void EfctTest::TearDown() {
     for (void* b : blocks_) zuFree(b);
     blocks_.clear();
     EXPECT_EQ(zuMemBlockCount(), heapBlocks_) << "engine heap blocks left";
+}
+
+void EfctDarTest::SetUp() {
+    EfctTest::SetUp();
+    DarInit();
+}
+
+void EfctDarTest::TearDown() {
+    DarFixtureRelease(archive_);
+    archive_ = nullptr;
+    EfctTest::TearDown();
 }
 
 void* EfctTest::Alloc(size_t size) {

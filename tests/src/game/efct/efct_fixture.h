@@ -49,4 +49,14 @@ protected:
     int heapBlocks_ = 0;
 };
 
+// With the archive layer: tests register their entries in archive_, released
+// at the end.
+class EfctDarTest : public EfctTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    void* archive_ = nullptr;
+};
+
 }  // namespace efcttest

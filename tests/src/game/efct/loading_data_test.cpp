@@ -17,16 +17,8 @@ namespace {
 
 constexpr int HEADER_ENTRY = 9001;
 
-class LoadingData : public EfctTest {
+class LoadingData : public EfctDarTest {
 protected:
-    void SetUp() override {
-        EfctTest::SetUp();
-        DarInit();
-    }
-    void TearDown() override {
-        DarFixtureRelease(archive_);
-        EfctTest::TearDown();
-    }
     // The sample header and the given binary, with the animation and texture
     // entries it names.
     void Load(const mk::Bytes& binary, const mk::Bytes& header = mk::BuildEfctDataHeader(mk::EfctSampleHeaderSpec())) {
@@ -68,8 +60,6 @@ protected:
         zuFree(n->childInitData.get());
         zuFree(n);
     }
-
-    void* archive_ = nullptr;
 };
 
 TEST_F(LoadingData, AttachListsResourcesAndUnserializesInPlace) {

@@ -86,6 +86,17 @@ TEST_F(RenderList, PoolGivesOutAtMost255NodesAFrame) {
     EXPECT_EQ(EfctControlWorkAddRender(h), nullptr) << "drawing is off";
 }
 
+TEST_F(RenderList, ANodeFromAnEarlierFrameIsNotTakenFromItsNewHolder) {
+    EfctHeader* old = At("O", 1);
+    EfctHeader* now = At("N", 1);
+    old->renderPriority = EfctControlWorkAddRender(old);
+    EfctControlWorkClearRender();
+    now->renderPriority = EfctControlWorkAddRender(now);
+    ASSERT_EQ(now->renderPriority, old->renderPriority) << "the pool's first node again";
+    EfctBasicDestroy(old, 1, 0);
+    EXPECT_EQ(EfctControlWorkGetTopPriority(), now->renderPriority);
+}
+
 TEST_F(RenderList, LevelsFromHighestAndRemoval) {
     EfctControlWork* w = EfctControlWorkGetWork();
     EfctHeader* h[5];

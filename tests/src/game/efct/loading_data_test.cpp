@@ -214,3 +214,49 @@ TEST_F(LoadingData, SharedHelpersCopyOrPointIntoTheSource) {
 
 }  // namespace
 }  // namespace efcttest
+
+namespace efcttest {
+namespace {
+
+// Type data with a table of sub-records: each stored entry is an offset from
+// the data's start; the record's first byte is doubled on unserializing.
+void* double_first(u32 entry, void* dataTop, int) {
+    u8* rec = static_cast<u8*>(dataTop) + entry;
+    rec[0] = static_cast<u8>(rec[0] * 2);
+    return rec;
+}
+void* same(void* entry) { return entry; }
+int destroyed;
+void count_destroy(void*) { destroyed++; }
+
+TEST_F(LoadingData, PointerTablesRoundTrip) {
+    u8* top = static_cast<u8*>(Alloc(64));
+    const u32 table[] = {32, 40, 0};
+    std::memcpy(top + 8, table, sizeof table);
+    top[32] = 3;
+    top[40] = 5;
+    EXPECT_EQ(EfctBasicPTableUnserialize(0, top, double_first, 0), nullptr);
+    EePtr32<void>* inPlace = EfctBasicPTableUnserialize(8, top, double_first, 0);
+    EXPECT_EQ(static_cast<void*>(inPlace), top + 8);
+    EXPECT_EQ(inPlace[0].get(), top + 32);
+    EXPECT_EQ(top[40], 10);
+    EXPECT_FALSE(inPlace[2]);
+
+    EfctControlWorkInitBuffer();
+    u32* stored = EfctBasicPTableSerialize(inPlace, top, same);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored[0], 32u);
+    EXPECT_EQ(stored[1], 40u);
+    EXPECT_EQ(stored[2], 0u);
+
+    std::memcpy(top + 8, stored, sizeof table);   // stored form again
+    EePtr32<void>* copy = EfctBasicPTableUnserialize(8, top, double_first, 1);
+    EXPECT_NE(static_cast<void*>(copy), top + 8);
+    EXPECT_EQ(copy[1].get(), top + 40);
+    destroyed = 0;
+    EfctBasicPTableDestroy(copy, count_destroy);
+    EXPECT_EQ(destroyed, 2);
+}
+
+}  // namespace
+}  // namespace efcttest

@@ -8,6 +8,7 @@
 #include "src/game/efct/efct_control.h"
 #include "src/game/efct/efct_loading_data.h"
 #include "src/sys/s_dar.h"
+#include "tools/lib/efct_builder.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
@@ -27,18 +28,6 @@ void walk(const EfctInitData* n, int depth) {
         for (int i = 0; i < n->childNums && n->childInitData.get()[i]; i++)
             walk(n->childInitData.get()[i].get(), depth + 1);
     }
-}
-
-void free_copy(EfctInitData* n) {
-    if (!n) return;
-    for (int i = 0; i < n->childNums; i++) free_copy(n->childInitData.get()[i].get());
-    if (n->instTag) {
-        for (EePtr32<EfctTag>* t = n->instTag.get(); *t; t++) zuFree(t->get());
-        zuFree(n->instTag.get());
-    }
-    if (n->version) zuFree(n->initData.get());
-    zuFree(n->childInitData.get());
-    zuFree(n);
 }
 
 }  // namespace
@@ -79,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (bin && EfctBinaryHeaderCheck(bin, DarDataSizeAt(bin))) {
             EfctInitData* copy = EfctInitDataUnserialize(EfctBinaryHeaderGetData(bin), 1);
             walk(copy, 0);
-            if (copy != EfctBinaryHeaderGetData(bin)) free_copy(copy);
+            if (copy != EfctBinaryHeaderGetData(bin)) mk::EfctFreeUnserializedCopy(copy);
         }
         DarDel(again);
         zuFree(again);

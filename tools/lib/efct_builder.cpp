@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "zu/sys/zu_memory.h"
+
 namespace mk {
 
 namespace {
@@ -214,6 +216,22 @@ EfctDataHeaderSpec EfctSampleHeaderSpec() {
                {"smoke", EFCT_SAMPLE_ANIM_ENTRY + 1, -1},
                {"ring", EFCT_SAMPLE_ANIM_ENTRY + 2, EFCT_SAMPLE_TEX_ENTRY + 2}};
     return s;
+}
+
+}  // namespace mk
+
+namespace mk {
+
+void EfctFreeUnserializedCopy(EfctInitData* node) {
+    if (!node) return;
+    for (int i = 0; i < node->childNums; i++) EfctFreeUnserializedCopy(node->childInitData.get()[i].get());
+    if (node->instTag) {
+        for (EePtr32<EfctTag>* t = node->instTag.get(); *t; t++) zuFree(t->get());
+        zuFree(node->instTag.get());
+    }
+    if (node->version) zuFree(node->initData.get());
+    zuFree(node->childInitData.get());
+    zuFree(node);
 }
 
 }  // namespace mk

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "src/game/efct/efct_loading_data.h"
 #include "tools/lib/bytes.h"
 
 namespace mk {
@@ -78,5 +79,13 @@ constexpr int32_t EFCT_SAMPLE_BINARY_ENTRY = 9000;
 constexpr int32_t EFCT_SAMPLE_ANIM_ENTRY = 9010;   // 9010..9012
 constexpr int32_t EFCT_SAMPLE_TEX_ENTRY = 9020;    // 9020, 9022
 EfctDataHeaderSpec EfctSampleHeaderSpec();
+
+}  // namespace mk
+
+namespace mk {
+
+// Frees a heap copy of a tree made by EfctInitDataUnserialize with allocFlg,
+// for types whose type data were not copied (no unserialize operation).
+void EfctFreeUnserializedCopy(EfctInitData* node);
 
 }  // namespace mk

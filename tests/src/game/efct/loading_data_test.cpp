@@ -48,18 +48,6 @@ protected:
         std::memcpy(w.data(), script, 4u * n);
         return w;
     }
-    // Frees a heap copy made by the unserializer.
-    static void FreeCopy(EfctInitData* n) {
-        if (!n) return;
-        for (int i = 0; i < n->childNums; i++) FreeCopy(n->childInitData.get()[i].get());
-        if (n->instTag) {
-            for (EePtr32<EfctTag>* t = n->instTag.get(); *t; t++) zuFree(t->get());
-            zuFree(n->instTag.get());
-        }
-        if (n->version) zuFree(n->initData.get());
-        zuFree(n->childInitData.get());
-        zuFree(n);
-    }
 };
 
 TEST_F(LoadingData, AttachListsResourcesAndUnserializesInPlace) {
@@ -156,7 +144,7 @@ TEST_F(LoadingData, HeapCopyLeavesTheStoredTreeAndCopiesScriptsToTheirEnd) {
     EXPECT_TRUE(s0 < bin || s0 >= bin + Binary()->binSize) << "a copy, not the stored script";
     EXPECT_STREQ(copy->childInitData.get()[0]->childInitData.get()[0]->name, "a1");
     EXPECT_FALSE(copy->childInitData.get()[2]);
-    FreeCopy(copy);
+    mk::EfctFreeUnserializedCopy(copy);
 
     // One node with two scripts and nothing else: the copy takes the node,
     // a table of three words and three words for each script.
@@ -170,7 +158,7 @@ TEST_F(LoadingData, HeapCopyLeavesTheStoredTreeAndCopiesScriptsToTheirEnd) {
     const int before = zuMemSize();
     EfctInitData* single = EfctInitDataUnserialize(EfctBinaryHeaderGetData(Binary()), 1);
     EXPECT_EQ(zuMemSize() - before, 68 + 12 + 12 + 12);
-    FreeCopy(single);
+    mk::EfctFreeUnserializedCopy(single);
 }
 
 TEST_F(LoadingData, BrokenBinariesAndHeadersAreRefusedWithNothingAttached) {

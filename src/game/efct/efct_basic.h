@@ -93,6 +93,7 @@ enum : u32 {
     EFCT_FLG_WARP = 0x10000000,
     EFCT_FLG_RENDER_HOOK = 0x20000000,
     EFCT_FLG_KEEP = 0x40000000,
+    EFCT_FLG_NO_ZSORT = 0x40000000,   // drawn at view depth 0
 };
 
 // Bits of EfctHeaderCore::statusFlg.

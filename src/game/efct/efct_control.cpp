@@ -6,6 +6,7 @@
 #include "src/game/efct/efct_basic.h"
 #include "src/game/efct/efct_basic_render.h"
 #include "src/game/efct/efct_basic_sd.h"
+#include "src/game/efct/efct_captex.h"
 #include "src/game/efct/efct_filter.h"
 #include "src/game/efct/efct_frame.h"
 #include "src/game/efct/efct_render_list.h"
@@ -52,6 +53,13 @@ EfctControlWork* EfctControlWorkCreate() {
     std::memset(static_cast<void*>(work), 0, sizeof(*work));
     work->flg = EFCT_CONTROL_FLG_DEFAULT;
     work->bufferLast = work->buffer;
+    EfctBasicControlWorkInitTexDataList();
+    EfctBasicControlWorkInitAnimDataList();
+    EfctBasicControlWorkInitModelDataList();
+    EfctBasicControlWorkInitMotionDataList();
+    EfctBasicControlWorkInitEventDataList();
+    EfctBasicControlWorkInitBoneDataList();
+    EfctCpatexWorkInit(&work->capTexWork);
     EfctFrameWorkCreate();
     EfctControlWorkSetDefaultTest();
     EfctAmbientInit();
@@ -88,6 +96,9 @@ void EfctControlWorkDestroy() {
     EfctFilterDestroy();
     EfctMapLightDestroy();
     EfctBasicSDClear();
+    EfctBasicControlWorkDeleteAllAnimData();
+    EfctBasicControlWorkDeleteAllTexData();
+    EfctBasicControlWorkDeleteAllBoneData();
     EfctControlWorkFreeBuffer();
     EfctFrameWorkDestroy();
     zulibc::printf("EfctControlWorkDestroy end\n");
@@ -168,17 +179,25 @@ void EfctControlWorkRender() {
     EfctControlWork* work = &controlWork;
     EfctFrameWorkUpdate();
     if (!(work->flg & EFCT_CONTROL_RENDER)) return;
+    // Distortion effects sample the picture drawn so far; the battle map
+    // has none.
+    if (!(work->flg & EFCT_CONTROL_SLG)) EfctControlWorkSetCapturedTex(EFCT_CAPTURE_W, EFCT_CAPTURE_H);
     make_clip_matrices();
     EfctControlWorkSetDefaultTest();
     // The effects leave the frame buffer's alpha bits as they are.
     EfctFrameBufferMaskSet(0xFF000000u);
     EfctControlWorkRenderMain(work);
     EfctFrameBufferMaskSet(0);
+    EfctControlWorkReleaseCapturedTex();
 }
 
-void EfctControlWorkRenderMain(EfctControlWork*) {
-    // The levels of the render-priority lists are drawn here once the lists
-    // and their depth sort are built.
+void EfctControlWorkRenderMain(EfctControlWork* work) {
+    NRTreeNodeType entries[EFCT_ZSORT_ENTRY_MAX];
+    for (EfctRenderPriority* level = EfctControlWorkGetTopPriority(); level;
+         level = EfctControlWorkGetNextPriority(level)) {
+        EfctBasicControlMakeZSortTree(work, entries, level);
+        EfctBasicControlRenderZSortTree();
+    }
 }
 
 void EfctDebugMenu() {}

@@ -3,8 +3,11 @@
 // the three per-frame entry points: early update (before the game's main
 // step), update (after it, also while the world is paused) and draw.
 #pragma once
+#include "src/game/efct/efct_cap_tex_work.h"
+#include "src/game/efct/efct_data_list.h"
 #include "src/game/efct/efct_edit.h"
 #include "src/game/efct/efct_script.h"
+#include "src/nr/nr_tree.h"
 #include "zu/zu_types.h"
 #include "zu/zu_vector.h"
 
@@ -112,6 +115,10 @@ struct EfctControlWork {
     EfctPartsInstData* efctBasicInstData;
     u8* buffer;
     u8* bufferLast;
+    EfctDataList texDataListTop, animDataListTop, modelDataListTop, motionDataListTop, eventDataListTop,
+        boneDataListTop;
+    EfctCapTexWork capTexWork;
+    NRTreeType zSortTree;   // depth sort of the level being drawn
 };
 
 EfctControlWork* EfctControlWorkCreate();

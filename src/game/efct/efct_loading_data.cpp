@@ -1,5 +1,421 @@
 #include "src/game/efct/efct_loading_data.h"
 
-// Filled in with the effect runtime: no effect data file is loaded until then.
-EfctInitData* EfctLoadingDataHeaderAttachAllData(int) { return nullptr; }
-void EfctLoadingDataHeaderDetachAllData(int) {}
+#include <cstring>
+
+#include "src/game/efct/efct_control.h"
+#include "src/game/efct/efct_data_list.h"
+#include "src/game/efct/efct_script.h"
+#include "src/sys/s_dar.h"
+#include "zu/libc/zu_libc.h"
+#include "zu/sys/zu_memory.h"
+
+namespace {
+
+constexpr u32 NODE_SIZE = sizeof(EfctInitData);
+
+// ---- checks of stored data ----
+
+// Marks per word of a binary under check: a word rewritten in place may
+// belong to one record only, and a script read later must not share a word
+// with anything rewritten.
+enum : u8 { MARK_WRITTEN = 1, MARK_READ = 2 };
+
+struct BinaryCheck {
+    const u8* base;
+    u64 size;
+    bool usable;   // the tree is unserialized already: references are addresses
+    u32 baseAddr;
+    u8* marks;     // one per word
+};
+
+u32 word_at(const BinaryCheck& c, u64 pos) {
+    u32 v;
+    std::memcpy(&v, c.base + pos, sizeof v);
+    return v;
+}
+
+bool span(const BinaryCheck& c, u64 pos, u64 len) { return pos <= c.size && len <= c.size - pos; }
+
+// The position a reference of the record at `from` names: an offset from the
+// record in stored form, an address in usable form.
+bool resolve(const BinaryCheck& c, u64 from, u32 value, u64* pos) {
+    // Offsets count modulo 2^32, so a record may name one stored before it.
+    *pos = c.usable ? u32(value - c.baseAddr) : u32(from + value);
+    return *pos < c.size && *pos % 4 == 0;
+}
+
+bool mark(BinaryCheck& c, u64 pos, u64 len, u8 how) {
+    if (!span(c, pos, len)) return false;
+    for (u64 w = pos / 4; w < (pos + len + 3) / 4; w++) {
+        const u8 m = c.marks[w];
+        if ((m & MARK_WRITTEN) || (how == MARK_WRITTEN && m)) return false;
+        c.marks[w] |= how;
+    }
+    return true;
+}
+
+// A zero-terminated table of words at pos, its terminator inside; marks it
+// rewritten and gives its entry count.
+bool check_zero_table(BinaryCheck& c, u64 pos, u32* nums) {
+    u32 n = 0;
+    for (;; n++) {
+        if (!span(c, pos + 4u * n, 4)) return false;
+        if (word_at(c, pos + 4u * n) == 0) break;
+    }
+    *nums = n;
+    return mark(c, pos, 4u * (n + 1), MARK_WRITTEN);
+}
+
+// A script: instructions up to its End or Loop, all inside.
+bool check_script(BinaryCheck& c, u64 pos) {
+    const u64 start = pos;
+    for (;;) {
+        if (!span(c, pos, 4)) return false;
+        const u32 head = word_at(c, pos);
+        if ((head >> 16) == EFCT_INST_END || (head >> 16) == EFCT_INST_LOOP) break;
+        pos += 4u * (1u + (head & 0xFFFFu));
+    }
+    return mark(c, start, pos + 4 - start, MARK_READ);
+}
+
+bool check_node(BinaryCheck& c, u64 pos, int depth) {
+    if (depth > EFCT_INIT_DATA_DEPTH_MAX || pos % 4 || !mark(c, pos, NODE_SIZE, MARK_WRITTEN)) return false;
+    EfctInitData node;
+    std::memcpy(static_cast<void*>(&node), c.base + pos, NODE_SIZE);
+    if ((node.binaryFlg == 0) != c.usable) return false;
+    u64 at;
+    if (node.initData.addr) {
+        if (!resolve(c, pos, node.initData.addr, &at)) return false;
+        if (node.version == 0) {
+            if (!mark(c, at, 4, MARK_WRITTEN)) return false;
+        } else {
+            u32 nums;
+            if (!check_zero_table(c, at, &nums)) return false;
+            for (u32 i = 0; i < nums; i++) {
+                u64 data;
+                if (!resolve(c, pos, word_at(c, at + 4u * i), &data) || !mark(c, data, 4, MARK_WRITTEN)) return false;
+            }
+        }
+    }
+    if (node.instTag.addr) {
+        u32 nums;
+        if (!resolve(c, pos, node.instTag.addr, &at) || !check_zero_table(c, at, &nums)) return false;
+        for (u32 i = 0; i < nums; i++) {
+            u64 script;
+            if (!resolve(c, pos, word_at(c, at + 4u * i), &script) || !check_script(c, script)) return false;
+        }
+    }
+    if (node.childInitData.addr) {
+        // The child table holds a spare entry for the terminator.
+        if (!resolve(c, pos, node.childInitData.addr, &at) || !mark(c, at, 4u * (node.childNums + 1u), MARK_WRITTEN))
+            return false;
+        if (c.usable && word_at(c, at + 4u * node.childNums) != 0) return false;
+        for (u32 i = 0; i < node.childNums; i++) {
+            const u32 ref = word_at(c, at + 4u * i);
+            u64 child;
+            if (!ref || !resolve(c, pos, ref, &child) || !check_node(c, child, depth + 1)) return false;
+        }
+    } else if (node.childNums) {
+        return false;
+    }
+    return true;
+}
+
+// The data header's tables and names lie inside its entry.
+bool check_data_header(const EfctDataHeader* h, u32 size) {
+    if (size < sizeof(EfctDataHeader)) return false;
+    auto inside = [size](u32 offset, u32 nums, u32 elem) {
+        return offset == 0 || (u64{offset} + u64{nums} * elem <= size);
+    };
+    const u32 name = EFCT_DATA_HEADER_NAME_SIZE;
+    return inside(h->animNameTable, h->animNums, name) && inside(h->texDarIDTable, h->animNums, 4) &&
+           inside(h->animDarIDTable, h->animNums, 4) && inside(h->modelIDTable, h->modelNums, 4) &&
+           inside(h->motionDarIDTable, h->motionNums, 4) && inside(h->eventDarIDTable, h->eventNums, 4) &&
+           inside(h->boneNameTable, h->boneNums, name) && inside(h->boneDarIDTable, h->boneNums, 4) &&
+           inside(h->modelNameTable, h->modelNums, name) && inside(h->motionNameTable, h->motionNums, name) &&
+           inside(h->eventNameTable, h->eventNums, name);
+}
+
+// ---- the data header's resources ----
+
+const u8* header_at(const EfctDataHeader* h, u32 offset) { return reinterpret_cast<const u8*>(h) + offset; }
+
+int id_at(const EfctDataHeader* h, u32 table, int i) {
+    s32 v;
+    std::memcpy(&v, header_at(h, table) + 4 * i, sizeof v);
+    return v;
+}
+
+// Name i of a table, cut to the key size (stored names need not end inside
+// their 128 bytes).
+const char* name_at(const EfctDataHeader* h, u32 table, int i, char* out) {
+    std::memcpy(out, header_at(h, table) + EFCT_DATA_HEADER_NAME_SIZE * i, EFCT_DATA_HEADER_NAME_SIZE);
+    out[EFCT_DATA_HEADER_NAME_SIZE - 1] = '\0';
+    return out;
+}
+
+void* entry_data(int no) { return DarDataAddress(static_cast<u_int>(no)); }
+
+using AddFunc = void* (*)(void* data, const char* name, int darID);
+using DelFunc = void* (*)(void* data, const char* name);
+
+// Entries -1 are skipped; so is the whole step when a table is missing.
+void attach_entries(const EfctDataHeader* h, int nums, u32 idTable, u32 nameTable, AddFunc add) {
+    if (!idTable || !nameTable) return;
+    char name[EFCT_DATA_HEADER_NAME_SIZE];
+    for (int i = 0; i < nums; i++) {
+        const int no = id_at(h, idTable, i);
+        if (no != -1) add(entry_data(no), name_at(h, nameTable, i, name), no);
+    }
+}
+
+void detach_entries(const EfctDataHeader* h, int nums, u32 idTable, u32 nameTable, DelFunc del) {
+    if (!idTable || !nameTable) return;
+    char name[EFCT_DATA_HEADER_NAME_SIZE];
+    for (int i = 0; i < nums; i++) {
+        const int no = id_at(h, idTable, i);
+        if (no != -1) del(entry_data(no), name_at(h, nameTable, i, name));
+    }
+}
+
+// ---- unserializing ----
+
+// A record's offset made an address, modulo 2^32 as the console counts.
+u8* at(void* base, u32 offset) { return static_cast<u8*>(EePtr(EeAddr(base) + offset)); }
+
+void* type_data(const EfctBasicFunc* f, void* source, int allocFlg) {
+    // A type without its own operation uses its stored data as it lies.
+    return f && f->initDataUnserializeFunc ? f->initDataUnserializeFunc(source, allocFlg) : source;
+}
+
+u32 zero_table_nums(const u32* table) {
+    u32 n = 0;
+    while (table[n]) n++;
+    return n;
+}
+
+// Words of a script up to and including its End or Loop head.
+u32 script_words(const u32* script) {
+    u32 n = 0;
+    while ((script[n] >> 16) != EFCT_INST_END && (script[n] >> 16) != EFCT_INST_LOOP) n += 1 + (script[n] & 0xFFFFu);
+    return n + 1;
+}
+
+void* heap_copy(const void* source, u32 size) {
+    void* p = zuMalloc(static_cast<int>(size));
+    std::memcpy(p, source, size);
+    return p;
+}
+
+u16 flags_of_version(u16 flg, u8 version) {
+    if (version == 6) return flg;
+    if (version == 5) return flg & 0xF;
+    if (version == 4) return flg & 0x3;
+    if (version <= 3) return flg & 0x1;
+    return flg & 0xFF;
+}
+
+}  // namespace
+
+int EfctBinaryHeaderCheck(const EfctBinaryHeader* binHeader, u32 size) {
+    if (!binHeader || size < sizeof(EfctBinaryHeader)) return 0;
+    const u64 binSize = static_cast<u32>(binHeader->binSize);
+    if (binHeader->binSize < static_cast<s32>(sizeof(EfctBinaryHeader)) || binSize > size) return 0;
+    const u64 root = static_cast<u32>(binHeader->offset);
+    if (root % 4 || root + NODE_SIZE > binSize) return 0;
+    BinaryCheck c;
+    c.base = reinterpret_cast<const u8*>(binHeader);
+    c.size = binSize;
+    c.baseAddr = EeAddr(binHeader);
+    c.usable = reinterpret_cast<const EfctInitData*>(c.base + root)->binaryFlg == 0;
+    c.marks = static_cast<u8*>(zuCalloc(static_cast<int>(binSize / 4 + 1), 1));
+    const bool ok = mark(c, 0, sizeof(EfctBinaryHeader), MARK_WRITTEN) && check_node(c, root, 0);
+    zuFree(c.marks);
+    return ok ? 1 : 0;
+}
+
+EfctInitData* EfctLoadingDataHeaderAttachAllData(int edhid) {
+    void* data = DarDataAddress(static_cast<u_int>(edhid));
+    if (!data) return nullptr;
+    return EfctLoadingDataHeaderAttachAllDataMain(static_cast<EfctDataHeader*>(data), nullptr);
+}
+
+EfctInitData* EfctLoadingDataHeaderAttachAllDataByDataAddress(EfctDataHeader* data, EfctBinaryHeader* emdData) {
+    if (!data) {
+        zulibc::printf("EfctLoadingDataHeaderAttachAllDataByDataAddress  Miss :%x\n", 0u);
+        return nullptr;
+    }
+    return EfctLoadingDataHeaderAttachAllDataMain(data, emdData);
+}
+
+EfctInitData* EfctLoadingDataHeaderAttachAllDataMain(EfctDataHeader* data, EfctBinaryHeader* emdData) {
+    // Everything is checked before anything is attached, so a refused file
+    // leaves no references behind.
+    if (!data || !check_data_header(data, DarDataSizeAt(data))) return nullptr;
+    EfctBinaryHeader* bin = emdData ? emdData : static_cast<EfctBinaryHeader*>(entry_data(data->efctDarID));
+    if (!bin || !EfctBinaryHeaderCheck(bin, DarDataSizeAt(bin))) return nullptr;
+    attach_entries(data, data->animNums, data->texDarIDTable, data->animNameTable, EfctBasicControlWorkAddTexData);
+    attach_entries(data, data->animNums, data->animDarIDTable, data->animNameTable, EfctBasicControlWorkAddAnimData);
+    if (data->modelIDTable && data->modelNameTable) {
+        char name[EFCT_DATA_HEADER_NAME_SIZE];
+        for (int i = 0; i < data->modelNums; i++) {
+            const int id = id_at(data, data->modelIDTable, i);
+            if (id != -1) EfctBasicControlWorkAddModelData(name_at(data, data->modelNameTable, i, name), id);
+        }
+    }
+    attach_entries(data, data->motionNums, data->motionDarIDTable, data->motionNameTable,
+                   EfctBasicControlWorkAddMotionData);
+    attach_entries(data, data->boneNums, data->boneDarIDTable, data->boneNameTable, EfctBasicControlWorkAddBoneData);
+    return EfctInitDataUnserialize(EfctBinaryHeaderGetData(bin), 0);
+}
+
+EfctInitData* EfctLoadingDataHeaderDetachAllData(int edhid) {
+    return EfctLoadingDataHeaderDetachAllDataMain(static_cast<EfctDataHeader*>(entry_data(edhid)));
+}
+
+EfctInitData* EfctLoadingDataHeaderDetachAllDataByDataAddress(EfctDataHeader* data) {
+    return EfctLoadingDataHeaderDetachAllDataMain(data);
+}
+
+EfctInitData* EfctLoadingDataHeaderDetachAllDataMain(EfctDataHeader* data) {
+    if (!data || !check_data_header(data, DarDataSizeAt(data))) return nullptr;
+    detach_entries(data, data->animNums, data->texDarIDTable, data->animNameTable,
+                   EfctBasicControlWorkDeleteTexData);
+    detach_entries(data, data->animNums, data->animDarIDTable, data->animNameTable,
+                   EfctBasicControlWorkDeleteAnimData);
+    if (data->modelIDTable && data->modelNameTable) {
+        char name[EFCT_DATA_HEADER_NAME_SIZE];
+        for (int i = 0; i < data->modelNums; i++) {
+            if (id_at(data, data->modelIDTable, i) != -1)
+                EfctBasicControlWorkDeleteModelData(name_at(data, data->modelNameTable, i, name));
+        }
+    }
+    detach_entries(data, data->motionNums, data->motionDarIDTable, data->motionNameTable,
+                   EfctBasicControlWorkDeleteMotionData);
+    detach_entries(data, data->boneNums, data->boneDarIDTable, data->boneNameTable,
+                   EfctBasicControlWorkDeleteBoneData);
+    return nullptr;
+}
+
+EfctInitData* EfctBinaryHeaderGetData(EfctBinaryHeader* binHeader) {
+    if (!binHeader) return nullptr;
+    return reinterpret_cast<EfctInitData*>(at(binHeader, static_cast<u32>(binHeader->offset)));
+}
+
+EfctInitData* EfctInitDataUnserialize(EfctInitData* efctInitData, int allocFlg) {
+    if (!efctInitData || !efctInitData->binaryFlg) return efctInitData;
+    const u32 nums = efctInitData->childNums;
+    const u32 tableOffset = efctInitData->childInitData.addr;
+    EfctInitData* u = EfctInitDataUnserializeMain(efctInitData, allocFlg);
+    if (!tableOffset) {
+        u->childInitData.addr = 0;
+        return u;
+    }
+    u32* stored = reinterpret_cast<u32*>(at(efctInitData, tableOffset));
+    EePtr32<EfctInitData>* table =
+        allocFlg ? u->childInitData.get() : reinterpret_cast<EePtr32<EfctInitData>*>(stored);
+    for (u32 i = 0; i < nums; i++) {
+        EfctInitData* child = reinterpret_cast<EfctInitData*>(at(efctInitData, stored[i]));
+        table[i].set(EfctInitDataUnserialize(child, allocFlg));
+    }
+    if (table) table[nums].addr = 0;
+    u->childInitData.set(table);
+    return u;
+}
+
+EfctInitData* EfctInitDataUnserializeMain(EfctInitData* efctInitData, int allocFlg) {
+    EfctInitData* node = efctInitData;
+    EfctInitData* u = node;
+    if (allocFlg) {
+        u = static_cast<EfctInitData*>(heap_copy(node, NODE_SIZE));
+        u->childInitData.addr = 0;
+        if (node->childNums) u->childInitData.set(static_cast<EePtr32<EfctInitData>*>(zuCalloc(node->childNums + 1, 4)));
+    }
+    const u8 version = node->version;
+    const EfctBasicFunc* f = EfctControlWorkGetFuncTable(node->id);
+    const u32 dataOffset = node->initData.addr;
+    if (!dataOffset) {
+        u->initData.addr = 0;
+    } else if (version == 0) {
+        u->initData.set(type_data(f, at(node, dataOffset), allocFlg));
+    } else {
+        u32* stored = reinterpret_cast<u32*>(at(node, dataOffset));
+        const u32 nums = zero_table_nums(stored);
+        EePtr32<void>* table = allocFlg ? static_cast<EePtr32<void>*>(zuCalloc(static_cast<int>(nums + 1), 4))
+                                        : reinterpret_cast<EePtr32<void>*>(stored);
+        for (u32 i = 0; i < nums; i++) table[i].set(type_data(f, at(node, stored[i]), allocFlg));
+        table[nums].addr = 0;
+        u->initData.set(table);
+    }
+    if (node->instTag.addr)
+        u->instTag.set(EfctBasicInstUnserialize(node, at(node, node->instTag.addr), node->id, allocFlg));
+    u->refCount = 0;
+    u->binaryFlg = 0;
+    if (allocFlg) u->changeFlg = 0;
+    u->flg = flags_of_version(u->flg, version);
+    if (version) u->version = 6;
+    u->dispOffFlg = 0;
+    return u;
+}
+
+EePtr32<EfctTag>* EfctBasicInstUnserialize(void* top, void* instTag, int, int allocFlg) {
+    if (!instTag) return nullptr;
+    u32* stored = static_cast<u32*>(instTag);
+    const u32 nums = zero_table_nums(stored);
+    EePtr32<EfctTag>* table = allocFlg ? static_cast<EePtr32<EfctTag>*>(zuCalloc(static_cast<int>(nums + 1), 4))
+                                       : reinterpret_cast<EePtr32<EfctTag>*>(stored);
+    for (u32 i = 0; i < nums; i++) {
+        EfctTag* script = reinterpret_cast<EfctTag*>(at(top, stored[i]));
+        if (allocFlg)
+            script = static_cast<EfctTag*>(heap_copy(script, 4 * script_words(reinterpret_cast<const u32*>(script))));
+        table[i].set(script);
+    }
+    table[nums].addr = 0;
+    return table;
+}
+
+u32* EfctBasicPTableSerialize(EePtr32<void>* pTable, void* top, EfctPTableSerializeFunc serializeFunc) {
+    if (!pTable) return nullptr;
+    u32 nums = 0;
+    while (pTable[nums]) nums++;
+    u32* out = static_cast<u32*>(EfctControlWorkGetBuffer(static_cast<int>(4 * (nums + 1))));
+    if (!out) return nullptr;
+    for (u32 i = 0; i < nums; i++) out[i] = EeAddr(serializeFunc(pTable[i].get())) - EeAddr(top);
+    out[nums] = 0;
+    return out;
+}
+
+EePtr32<void>* EfctBasicPTableUnserialize(u32 tableTop, void* dataTop, EfctPTableUnserializeFunc unserializeFunc,
+                                          int allocFlg) {
+    if (!tableTop) return nullptr;
+    u32* stored = reinterpret_cast<u32*>(at(dataTop, tableTop));
+    const u32 nums = zero_table_nums(stored);
+    EePtr32<void>* table = allocFlg ? static_cast<EePtr32<void>*>(zuCalloc(static_cast<int>(nums + 1), 4))
+                                    : reinterpret_cast<EePtr32<void>*>(stored);
+    for (u32 i = 0; i < nums; i++) table[i].set(unserializeFunc(stored[i], dataTop, allocFlg));
+    table[nums].addr = 0;
+    return table;
+}
+
+void EfctBasicPTableDestroy(EePtr32<void>* pTable, EfctPTableDestroyFunc destroyFunc) {
+    if (!pTable) return;
+    for (u32 i = 0; pTable[i]; i++) destroyFunc(pTable[i].get());
+    zuFree(pTable);
+}
+
+void* EfctBasicUnserializeKeyFunc(void* source, int allocFlg, int key_nums, int offset, int size) {
+    if (!source || key_nums == 0) return nullptr;
+    void* keys = at(source, static_cast<u32>(offset));
+    return allocFlg ? heap_copy(keys, static_cast<u32>(key_nums * size)) : keys;
+}
+
+void* EfctBasicUnserializeBinaryFunc(void* source, int allocFlg, int size) {
+    if (!source) return nullptr;
+    return allocFlg ? heap_copy(source, static_cast<u32>(size)) : source;
+}
+
+char* EfctBasicUnserializeStrFunc(void* source, int allocFlg, int offset) {
+    if (!source) return nullptr;
+    char* text = reinterpret_cast<char*>(at(source, static_cast<u32>(offset)));
+    return allocFlg ? static_cast<char*>(heap_copy(text, static_cast<u32>(std::strlen(text) + 1))) : text;
+}

@@ -38,7 +38,84 @@ enum : u16 {
     EFCT_INIT_FLG_FOLLOW_VEL = 0x20,    // the frame's up axis follows the velocity
 };
 
-// The init data of effect data header edhid (an archive entry) with all its
-// data attached; null when it is not loaded.
+// A data header (one archive entry): the resources an effect needs and the
+// entry of its binary. Offsets are from the header's start; 0 means none.
+struct EfctDataHeader {
+    s32 efctDarID;            // archive entry of the effect binary
+    u8 texNums;               // stored, not used: textures pair with the animations
+    u8 animNums;              // 2D animations, and their paired textures
+    u8 modelNums;
+    u8 motionNums;
+    u8 eventNums;             // not attached
+    u8 boneNums;
+    u16 spad;
+    u32 animNameTable;        // animNums names of 128 bytes (also the textures' names)
+    u32 texDarIDTable;        // s32[animNums], -1 none
+    u32 animDarIDTable;       // s32[animNums]
+    u32 modelIDTable;         // s32[modelNums]
+    u32 motionDarIDTable;     // s32[motionNums]
+    u32 eventDarIDTable;      // s32[eventNums]
+    u32 boneNameTable;        // boneNums names of 128 bytes
+    u32 boneDarIDTable;       // s32[boneNums]
+    u32 modelNameTable;       // modelNums names of 128 bytes
+    u32 motionNameTable;      // motionNums names of 128 bytes
+    u32 eventNameTable;       // eventNums names of 128 bytes
+};
+static_assert(sizeof(EfctDataHeader) == 56);
+
+constexpr int EFCT_DATA_HEADER_NAME_SIZE = 128;
+
+// The head of an effect binary.
+struct EfctBinaryHeader {
+    s32 epmID;
+    s32 binSize;              // bytes of the binary, this header included
+    s32 offset;               // of the root node from this header
+    u8 texDataNums, animDataNums, modelDataNums, motionDataNums;
+};
+static_assert(sizeof(EfctBinaryHeader) == 16);
+
+// Trees deeper than the instance tree's own walk are refused.
+constexpr int EFCT_INIT_DATA_DEPTH_MAX = 64;
+
+// The root of the effect of data header `edhid` (an archive entry) with all
+// its resources attached and its tree unserialized in place; null when the
+// header or its binary is not loaded or is broken (nothing is attached then).
 EfctInitData* EfctLoadingDataHeaderAttachAllData(int edhid);
-void EfctLoadingDataHeaderDetachAllData(int edhid);
+// The same for a header at `data`; `emdData`, when given, is the binary. Both
+// must be archive entries, whose sizes bound every offset.
+EfctInitData* EfctLoadingDataHeaderAttachAllDataByDataAddress(EfctDataHeader* data, EfctBinaryHeader* emdData);
+EfctInitData* EfctLoadingDataHeaderAttachAllDataMain(EfctDataHeader* data, EfctBinaryHeader* emdData);
+// Release the resources of one attach again; return null.
+EfctInitData* EfctLoadingDataHeaderDetachAllData(int edhid);
+EfctInitData* EfctLoadingDataHeaderDetachAllDataByDataAddress(EfctDataHeader* data);
+EfctInitData* EfctLoadingDataHeaderDetachAllDataMain(EfctDataHeader* data);
+
+EfctInitData* EfctBinaryHeaderGetData(EfctBinaryHeader* binHeader);
+// 1 when the binary of `size` bytes can be unserialized safely: every
+// offset, table, terminator and script inside, 4-aligned, the child tables'
+// spare entry present, no node reached twice, at most 64 levels. A tree
+// unserialized in place already is checked in its usable form.
+int EfctBinaryHeaderCheck(const EfctBinaryHeader* binHeader, u32 size);
+
+// The usable tree of a node (in place, or as a heap copy with allocFlg); a
+// node already usable is returned as it is. The tree must have passed
+// EfctBinaryHeaderCheck.
+EfctInitData* EfctInitDataUnserialize(EfctInitData* efctInitData, int allocFlg);
+EfctInitData* EfctInitDataUnserializeMain(EfctInitData* efctInitData, int allocFlg);
+// The usable script table of the stored table at instTag (entries relative to
+// top).
+EePtr32<EfctTag>* EfctBasicInstUnserialize(void* top, void* instTag, int efctID, int allocFlg);
+
+// Zero-terminated pointer tables of type data.
+typedef void* (*EfctPTableSerializeFunc)(void* entry);
+typedef void* (*EfctPTableUnserializeFunc)(u32 entry, void* dataTop, int allocFlg);
+typedef void (*EfctPTableDestroyFunc)(void* entry);
+u32* EfctBasicPTableSerialize(EePtr32<void>* pTable, void* top, EfctPTableSerializeFunc serializeFunc);
+EePtr32<void>* EfctBasicPTableUnserialize(u32 tableTop, void* dataTop, EfctPTableUnserializeFunc unserializeFunc,
+                                          int allocFlg);
+void EfctBasicPTableDestroy(EePtr32<void>* pTable, EfctPTableDestroyFunc destroyFunc);
+
+// Shared by the types' unserialize operations; null for a null source.
+void* EfctBasicUnserializeKeyFunc(void* source, int allocFlg, int key_nums, int offset, int size);
+void* EfctBasicUnserializeBinaryFunc(void* source, int allocFlg, int size);
+char* EfctBasicUnserializeStrFunc(void* source, int allocFlg, int offset);

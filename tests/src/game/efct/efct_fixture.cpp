@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "src/sys/s_dar.h"
+#include "tests/support/dar_fixture.h"
 #include "zu/sys/zu_memory.h"
 
 namespace efcttest {
@@ -89,6 +91,17 @@ void EfctTest::TearDown() {
     EXPECT_EQ(zuMemBlockCount(), heapBlocks_) << "engine heap blocks left";
 }
 
+void EfctDarTest::SetUp() {
+    EfctTest::SetUp();
+    DarInit();
+}
+
+void EfctDarTest::TearDown() {
+    DarFixtureRelease(archive_);
+    archive_ = nullptr;
+    EfctTest::TearDown();
+}
+
 void* EfctTest::Alloc(size_t size) {
     void* p = zuCalloc(1, size);
     blocks_.push_back(p);
@@ -135,7 +148,9 @@ int __wrap__Z9gTaskAdd1iiPFiPvES_(int task_id, int level, int (*)(void*), void*)
     if (task_id == 1 && level == 1) efcttest::rec.drawsQueued++;
     return 1;
 }
+EfctRenderPriority* __real__Z24EfctControlWorkAddRenderP10EfctHeader(EfctHeader* h);
 EfctRenderPriority* __wrap__Z24EfctControlWorkAddRenderP10EfctHeader(EfctHeader* h) {
+    if (efcttest::rec.realRender) return __real__Z24EfctControlWorkAddRenderP10EfctHeader(h);
     efcttest::rec.renderNodes.push_back(h);
     return reinterpret_cast<EfctRenderPriority*>(h);
 }

@@ -18,6 +18,7 @@ struct Record {
     std::vector<std::string> log;          // "op name" per type operation
     int preDestroyAnswer = 1;              // what the pre-destroy says
     std::vector<EfctHeader*> renderNodes;  // headers given a render-priority node
+    bool realRender = false;               // hand out real render-priority nodes
     float dt = 1.0f / 60.0f;               // the frame time gGetDT reports
     int drawsQueued = 0;                   // gTaskAdd1 calls for the effect draw
     int simulation = 0;                    // the battle mode option
@@ -46,6 +47,16 @@ protected:
 
     std::vector<void*> blocks_;
     int heapBlocks_ = 0;
+};
+
+// With the archive layer: tests register their entries in archive_, released
+// at the end.
+class EfctDarTest : public EfctTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    void* archive_ = nullptr;
 };
 
 }  // namespace efcttest

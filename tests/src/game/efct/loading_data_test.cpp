@@ -1,0 +1,250 @@
+// Effect data files: attach and detach of a data header with its resources,
+// the in-place and copied unserializing of the stored tree, and the refusal
+// of broken binaries.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "src/game/efct/efct_data_list.h"
+#include "src/sys/s_dar.h"
+#include "tests/src/game/efct/efct_fixture.h"
+#include "tests/support/dar_fixture.h"
+#include "tools/lib/efct_builder.h"
+#include "zu/sys/zu_memory.h"
+
+namespace efcttest {
+namespace {
+
+constexpr int HEADER_ENTRY = 9001;
+
+class LoadingData : public EfctDarTest {
+protected:
+    // The sample header and the given binary, with the animation and texture
+    // entries it names.
+    void Load(const mk::Bytes& binary, const mk::Bytes& header = mk::BuildEfctDataHeader(mk::EfctSampleHeaderSpec())) {
+        DarFixtureRelease(archive_);
+        std::vector<CdDarEntry> entries = {{HEADER_ENTRY, 0, header},
+                                           {mk::EFCT_SAMPLE_BINARY_ENTRY, 0, binary}};
+        for (int i = 0; i < 3; i++)
+            entries.push_back({static_cast<uint32_t>(mk::EFCT_SAMPLE_ANIM_ENTRY + i), 0, mk::Bytes(16, 1)});
+        for (int i : {0, 2})
+            entries.push_back({static_cast<uint32_t>(mk::EFCT_SAMPLE_TEX_ENTRY + i), 0, mk::Bytes(16, 2)});
+        archive_ = DarFixtureAdd(entries);
+    }
+    static EfctBinaryHeader* Binary() {
+        return static_cast<EfctBinaryHeader*>(DarDataAddress(mk::EFCT_SAMPLE_BINARY_ENTRY));
+    }
+    // "name:count" of each listed node after the head.
+    static std::string Listed(EfctDataList* top) {
+        std::string s;
+        for (EfctDataList* n = top; !EfctDataListCheckBottom(n);) {
+            n = n->next;
+            s += std::string(s.empty() ? "" : " ") + n->name + ":" + std::to_string(n->count);
+        }
+        return s;
+    }
+    static std::vector<u32> Words(const EfctTag* script, int n) {
+        std::vector<u32> w(n);
+        std::memcpy(w.data(), script, 4u * n);
+        return w;
+    }
+};
+
+TEST_F(LoadingData, AttachListsResourcesAndUnserializesInPlace) {
+    Load(mk::EfctSampleBinary(5));
+    EfctInitData* root = EfctLoadingDataHeaderAttachAllData(HEADER_ENTRY);
+    ASSERT_EQ(root, EfctBinaryHeaderGetData(Binary()));
+    EXPECT_EQ(Listed(EfctBasicControlWorkGetTexDataListTop()), "spark:1 ring:1") << "the second has no texture";
+    EXPECT_EQ(Listed(EfctBasicControlWorkGetAnimDataListTop()),
+              "works/conv/menu/spark/spark.2do:1 works/conv/menu/ring/ring.2do:1 "
+              "works/conv/menu/smoke/smoke.2do:1")
+        << "each new animation goes right after the first of its kind";
+    EXPECT_EQ(EfctBasicControlWorkLoadTexData("ring"), DarDataAddress(mk::EFCT_SAMPLE_TEX_ENTRY + 2));
+    EfctBasicControlWorkDeleteTexData(nullptr, "ring");
+
+    // The tree in usable form, in place: children, scripts, variants.
+    EXPECT_EQ(root->binaryFlg, 0);
+    EXPECT_EQ(root->version, 6);
+    EXPECT_EQ(root->flg, 0xF);
+    ASSERT_EQ(root->childNums, 2);
+    EePtr32<EfctInitData>* kids = root->childInitData.get();
+    EXPECT_STREQ(kids[0]->name, "a");
+    EXPECT_STREQ(kids[1]->name, "b");
+    EXPECT_FALSE(kids[2]);
+    EXPECT_STREQ(kids[0]->childInitData.get()[0]->name, "a1");
+    EePtr32<EfctTag>* scripts = root->instTag.get();
+    EXPECT_EQ(Words(scripts[0].get(), 3), (std::vector<u32>{0x20001u, 0x3F800000u, 0u}));
+    EXPECT_EQ(Words(scripts[1].get(), 3), (std::vector<u32>{0x30001u, 1u, 0x10000u}));
+    EXPECT_FALSE(scripts[2]);
+    EePtr32<void>* variants = static_cast<EePtr32<void>*>(root->initData.get());
+    EXPECT_EQ(static_cast<u8*>(variants[0].get())[0], 1);
+    EXPECT_EQ(static_cast<u8*>(variants[1].get())[0], 9);
+    EXPECT_FALSE(variants[2]);
+
+    // A second attach finds the tree usable and leaves it alone; it counts
+    // the resources again, so two detaches release them.
+    root->refCount = 3;
+    const std::vector<u8> before(reinterpret_cast<u8*>(Binary()), reinterpret_cast<u8*>(Binary()) + Binary()->binSize);
+    EXPECT_EQ(EfctLoadingDataHeaderAttachAllData(HEADER_ENTRY), root);
+    EXPECT_EQ(std::memcmp(before.data(), Binary(), before.size()), 0);
+    EXPECT_EQ(Listed(EfctBasicControlWorkGetTexDataListTop()), "spark:2 ring:2");
+    EXPECT_EQ(EfctLoadingDataHeaderDetachAllData(HEADER_ENTRY), nullptr);
+    EXPECT_EQ(Listed(EfctBasicControlWorkGetTexDataListTop()), "spark:1 ring:1");
+    EfctLoadingDataHeaderDetachAllData(HEADER_ENTRY);
+    EXPECT_EQ(Listed(EfctBasicControlWorkGetTexDataListTop()), "");
+    EXPECT_EQ(Listed(EfctBasicControlWorkGetAnimDataListTop()), "");
+    EXPECT_EQ(EfctBasicControlWorkLoadTexData("spark"), nullptr);
+}
+
+TEST_F(LoadingData, StoredVersionsMaskFlagsAndReadSixAfterwards) {
+    struct Case {
+        u8 version, flg, after;
+    } cases[] = {{5, 0xF, 6}, {4, 0x3, 6}, {2, 0x1, 6}, {0, 0x1, 0}, {6, 0x3F, 6}, {7, 0x3F, 6}};
+    for (const Case& c : cases) {
+        Load(mk::EfctSampleBinary(c.version));
+        EfctInitData* root = EfctLoadingDataHeaderAttachAllData(HEADER_ENTRY);
+        ASSERT_NE(root, nullptr) << int{c.version};
+        EXPECT_EQ(root->flg, c.flg) << int{c.version};
+        EXPECT_EQ(root->version, c.after) << int{c.version};
+        EXPECT_EQ(root->childInitData.get()[0]->childInitData.get()[0]->flg, c.flg) << "every node, " << int{c.version};
+        if (c.version == 0) {
+            EXPECT_EQ(static_cast<u8*>(root->initData.get())[0], 1) << "one block of type data";
+        }
+        EfctLoadingDataHeaderDetachAllData(HEADER_ENTRY);
+    }
+}
+
+// The type's own unserialize operation gets each stored block and its flag.
+std::vector<std::pair<int, int>> unserialized;
+void* record_unserialize(void* initData, int allocFlg) {
+    unserialized.push_back({static_cast<u8*>(initData)[0], allocFlg});
+    return static_cast<u8*>(initData) + 4;
+}
+
+TEST_F(LoadingData, HeapCopyLeavesTheStoredTreeAndCopiesScriptsToTheirEnd) {
+    EfctBasicFunc withData = *EfctControlWorkGetFuncTable(TYPE_PLAIN);
+    withData.initDataUnserializeFunc = record_unserialize;
+    EfctControlWorkSetFuncTable(TYPE_PLAIN, &withData);
+    unserialized.clear();
+    Load(mk::EfctSampleBinary(2));
+    ASSERT_EQ(EfctBinaryHeaderCheck(Binary(), static_cast<u32>(Binary()->binSize)), 1);
+    EfctInitData* stored = EfctBinaryHeaderGetData(Binary());
+    EfctInitData* copy = EfctInitDataUnserialize(stored, 1);
+    ASSERT_NE(copy, stored);
+    EXPECT_EQ(stored->binaryFlg, 1) << "the stored tree stays as it was";
+    EXPECT_EQ(copy->binaryFlg, 0);
+    EXPECT_EQ(copy->version, 6);
+    EXPECT_EQ(unserialized.size(), 8u) << "two variants in each of four nodes";
+    EXPECT_EQ(unserialized[0], (std::pair<int, int>{1, 1}));
+    EXPECT_EQ(unserialized[1], (std::pair<int, int>{9, 1}));
+    EePtr32<EfctTag>* scripts = copy->instTag.get();
+    EXPECT_EQ(Words(scripts[0].get(), 3), (std::vector<u32>{0x20001u, 0x3F800000u, 0u}));
+    const u8* bin = reinterpret_cast<const u8*>(Binary());
+    const u8* s0 = reinterpret_cast<const u8*>(scripts[0].get());
+    EXPECT_TRUE(s0 < bin || s0 >= bin + Binary()->binSize) << "a copy, not the stored script";
+    EXPECT_STREQ(copy->childInitData.get()[0]->childInitData.get()[0]->name, "a1");
+    EXPECT_FALSE(copy->childInitData.get()[2]);
+    mk::EfctFreeUnserializedCopy(copy);
+
+    // One node with two scripts and nothing else: the copy takes the node,
+    // a table of three words and three words for each script.
+    mk::EfctBinaryBuilder one;
+    mk::EfctNode n;
+    std::vector<u32> wait = mk::EfctInst(2, {0x3F800000u}), end = mk::EfctInst(0);
+    wait.insert(wait.end(), end.begin(), end.end());
+    n.scripts = {wait, wait};
+    one.Add(n);
+    Load(one.Build());
+    const int before = zuMemSize();
+    EfctInitData* single = EfctInitDataUnserialize(EfctBinaryHeaderGetData(Binary()), 1);
+    EXPECT_EQ(zuMemSize() - before, 68 + 12 + 12 + 12);
+    mk::EfctFreeUnserializedCopy(single);
+}
+
+TEST_F(LoadingData, BrokenBinariesAndHeadersAreRefusedWithNothingAttached) {
+    using mk::EfctBreak;
+    const EfctBreak breaks[] = {EfctBreak::ChildPastEnd, EfctBreak::Cycle, EfctBreak::ScriptNoEnd,
+                                EfctBreak::TableNoTerminator, EfctBreak::NoSpareEntry};
+    for (EfctBreak b : breaks) {
+        Load(mk::EfctSampleBinary(5, b));
+        EXPECT_EQ(EfctLoadingDataHeaderAttachAllData(HEADER_ENTRY), nullptr) << static_cast<int>(b);
+        EXPECT_EQ(EfctBinaryHeaderGetData(Binary())->binaryFlg, 1) << "left as stored";
+        EXPECT_EQ(Listed(EfctBasicControlWorkGetTexDataListTop()), "") << static_cast<int>(b);
+    }
+    // A binary larger than its entry claims to be.
+    mk::Bytes longer = mk::EfctSampleBinary(5);
+    mk::SetU32(longer, 4, static_cast<u32>(longer.size() + 4));
+    Load(longer);
+    EXPECT_EQ(EfctLoadingDataHeaderAttachAllData(HEADER_ENTRY), nullptr);
+    // A header whose name table runs past its entry.
+    mk::Bytes header = mk::BuildEfctDataHeader(mk::EfctSampleHeaderSpec());
+    mk::SetU32(header, 12, static_cast<u32>(header.size() - 100));
+    Load(mk::EfctSampleBinary(5), header);
+    EXPECT_EQ(EfctLoadingDataHeaderAttachAllData(HEADER_ENTRY), nullptr);
+    EXPECT_EQ(EfctLoadingDataHeaderAttachAllData(12345), nullptr) << "not loaded";
+    EXPECT_EQ(EfctLoadingDataHeaderAttachAllDataByDataAddress(nullptr, nullptr), nullptr);
+}
+
+TEST_F(LoadingData, SharedHelpersCopyOrPointIntoTheSource) {
+    u8* src = static_cast<u8*>(Alloc(16));
+    std::memcpy(src, "abcdefgh\0ijklmno", 16);
+    EXPECT_EQ(EfctBasicUnserializeKeyFunc(src, 0, 2, 4, 2), src + 4);
+    EXPECT_EQ(EfctBasicUnserializeKeyFunc(src, 1, 0, 4, 2), nullptr);
+    void* keys = EfctBasicUnserializeKeyFunc(src, 1, 2, 4, 2);
+    EXPECT_EQ(std::memcmp(keys, "efgh", 4), 0);
+    char* text = EfctBasicUnserializeStrFunc(src, 1, 2);
+    EXPECT_STREQ(text, "cdefgh");
+    EXPECT_EQ(EfctBasicUnserializeStrFunc(src, 0, 2), reinterpret_cast<char*>(src + 2));
+    EXPECT_EQ(EfctBasicUnserializeBinaryFunc(nullptr, 1, 4), nullptr);
+    zuFree(keys);
+    zuFree(text);
+}
+
+}  // namespace
+}  // namespace efcttest
+
+namespace efcttest {
+namespace {
+
+// Type data with a table of sub-records: each stored entry is an offset from
+// the data's start; the record's first byte is doubled on unserializing.
+void* double_first(u32 entry, void* dataTop, int) {
+    u8* rec = static_cast<u8*>(dataTop) + entry;
+    rec[0] = static_cast<u8>(rec[0] * 2);
+    return rec;
+}
+void* same(void* entry) { return entry; }
+int destroyed;
+void count_destroy(void*) { destroyed++; }
+
+TEST_F(LoadingData, PointerTablesRoundTrip) {
+    u8* top = static_cast<u8*>(Alloc(64));
+    const u32 table[] = {32, 40, 0};
+    std::memcpy(top + 8, table, sizeof table);
+    top[32] = 3;
+    top[40] = 5;
+    EXPECT_EQ(EfctBasicPTableUnserialize(0, top, double_first, 0), nullptr);
+    EePtr32<void>* inPlace = EfctBasicPTableUnserialize(8, top, double_first, 0);
+    EXPECT_EQ(static_cast<void*>(inPlace), top + 8);
+    EXPECT_EQ(inPlace[0].get(), top + 32);
+    EXPECT_EQ(top[40], 10);
+    EXPECT_FALSE(inPlace[2]);
+
+    EfctControlWorkInitBuffer();
+    u32* stored = EfctBasicPTableSerialize(inPlace, top, same);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored[0], 32u);
+    EXPECT_EQ(stored[1], 40u);
+    EXPECT_EQ(stored[2], 0u);
+
+    std::memcpy(top + 8, stored, sizeof table);   // stored form again
+    EePtr32<void>* copy = EfctBasicPTableUnserialize(8, top, double_first, 1);
+    EXPECT_NE(static_cast<void*>(copy), top + 8);
+    EXPECT_EQ(copy[1].get(), top + 40);
+    destroyed = 0;
+    EfctBasicPTableDestroy(copy, count_destroy);
+    EXPECT_EQ(destroyed, 2);
+}
+
+}  // namespace
+}  // namespace efcttest

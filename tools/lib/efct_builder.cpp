@@ -1,0 +1,237 @@
+#include "tools/lib/efct_builder.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "zu/sys/zu_memory.h"
+
+namespace mk {
+
+namespace {
+
+constexpr size_t NODE_SIZE = 68;
+constexpr size_t BIN_HEAD_SIZE = 16;
+
+struct Layout {
+    size_t node, childTable, scriptTable, variantTable;
+    std::vector<size_t> scripts, typeData;
+    size_t end;
+};
+
+Layout lay_out(const EfctNode& n, size_t at) {
+    Layout l;
+    l.node = at;
+    at += NODE_SIZE;
+    l.childTable = at;
+    if (!n.children.empty()) at += 4 * (n.children.size() + 1);
+    l.scriptTable = at;
+    if (!n.scripts.empty()) at += 4 * (n.scripts.size() + 1);
+    for (const auto& s : n.scripts) {
+        l.scripts.push_back(at);
+        at += 4 * s.size();
+    }
+    l.variantTable = at;
+    if (n.version && !n.typeData.empty()) at += 4 * (n.typeData.size() + 1);
+    for (const auto& d : n.typeData) {
+        l.typeData.push_back(at);
+        at += (d.size() + 3) & ~size_t{3};
+    }
+    l.end = at;
+    return l;
+}
+
+uint32_t rel(size_t to, size_t from) { return static_cast<uint32_t>(to - from); }
+
+// A name cut to `room` - 1 bytes; the rest of its field stays zero.
+void put_name(Bytes& out, size_t at, const std::string& name, size_t room) {
+    std::memcpy(&out[at], name.data(), std::min(name.size(), room - 1));
+}
+
+}  // namespace
+
+int EfctBinaryBuilder::Add(const EfctNode& node) {
+    nodes_.push_back(node);
+    return static_cast<int>(nodes_.size() - 1);
+}
+
+std::vector<uint32_t> EfctInst(uint16_t id, std::vector<uint32_t> operands) {
+    std::vector<uint32_t> w{static_cast<uint32_t>(operands.size()) | uint32_t{id} << 16};
+    w.insert(w.end(), operands.begin(), operands.end());
+    return w;
+}
+
+Bytes EfctBinaryBuilder::Build(int epmID, EfctBreak how) const {
+    std::vector<Layout> layouts;
+    size_t at = BIN_HEAD_SIZE;
+    for (const auto& n : nodes_) {
+        layouts.push_back(lay_out(n, at));
+        at = layouts.back().end;
+    }
+    Bytes out(at, 0);
+    SetU32(out, 0, static_cast<uint32_t>(epmID));
+    SetU32(out, 4, static_cast<uint32_t>(at));
+    SetU32(out, 8, nodes_.empty() ? 0 : static_cast<uint32_t>(BIN_HEAD_SIZE));
+    for (size_t i = 0; i < nodes_.size(); i++) {
+        const EfctNode& n = nodes_[i];
+        const Layout& l = layouts[i];
+        SetU16(out, l.node + 0, n.id);
+        out[l.node + 2] = 1;   // stored form
+        out[l.node + 3] = static_cast<unsigned char>(n.priority);
+        put_name(out, l.node + 4, n.name, 32);
+        if (n.version) {
+            if (!n.typeData.empty()) {
+                SetU32(out, l.node + 36, rel(l.variantTable, l.node));
+                for (size_t v = 0; v < n.typeData.size(); v++)
+                    SetU32(out, l.variantTable + 4 * v, rel(l.typeData[v], l.node));
+            }
+        } else if (!n.typeData.empty()) {
+            SetU32(out, l.node + 36, rel(l.typeData[0], l.node));
+        }
+        for (size_t d = 0; d < n.typeData.size(); d++)
+            std::memcpy(&out[l.typeData[d]], n.typeData[d].data(), n.typeData[d].size());
+        if (!n.scripts.empty()) {
+            SetU32(out, l.node + 40, rel(l.scriptTable, l.node));
+            for (size_t s = 0; s < n.scripts.size(); s++) {
+                SetU32(out, l.scriptTable + 4 * s, rel(l.scripts[s], l.node));
+                for (size_t w = 0; w < n.scripts[s].size(); w++) SetU32(out, l.scripts[s] + 4 * w, n.scripts[s][w]);
+            }
+        }
+        out[l.node + 44] = static_cast<unsigned char>(n.children.size());
+        out[l.node + 45] = n.version;
+        if (!n.children.empty()) {
+            SetU32(out, l.node + 48, rel(l.childTable, l.node));
+            for (size_t c = 0; c < n.children.size(); c++)
+                SetU32(out, l.childTable + 4 * c, rel(layouts[n.children[c]].node, l.node));
+        }
+        PutAt(out, l.node + 52, n.boundingSphere);
+        SetU16(out, l.node + 62, n.flg);
+    }
+    if (nodes_.empty()) return out;
+    const Layout& root = layouts[0];
+    switch (how) {
+    case EfctBreak::None: break;
+    case EfctBreak::ChildPastEnd: SetU32(out, root.childTable, static_cast<uint32_t>(out.size())); break;
+    case EfctBreak::Cycle: {
+        // The first child's first child is the root again.
+        const Layout& child = layouts[nodes_[0].children.at(0)];
+        SetU32(out, child.childTable, rel(root.node, child.node));
+        break;
+    }
+    case EfctBreak::ScriptNoEnd: {
+        // The last word of the first script (its End) becomes a wait that
+        // runs past the binary.
+        const size_t last = root.scripts.at(0) + 4 * (nodes_[0].scripts[0].size() - 1);
+        SetU32(out, last, 2u << 16 | 1u);
+        out.resize(last + 8);
+        SetU32(out, 4, static_cast<uint32_t>(out.size()));
+        break;
+    }
+    case EfctBreak::TableNoTerminator:
+        out.resize(root.scriptTable + 4 * nodes_[0].scripts.size());
+        SetU32(out, 4, static_cast<uint32_t>(out.size()));
+        break;
+    case EfctBreak::NoSpareEntry: {
+        size_t i = nodes_.size();
+        while (i > 0 && nodes_[i - 1].children.empty()) i--;
+        const Layout& l = layouts.at(i - 1);
+        out.resize(l.childTable + 4 * nodes_[i - 1].children.size());
+        SetU32(out, 4, static_cast<uint32_t>(out.size()));
+        break;
+    }
+    }
+    return out;
+}
+
+Bytes BuildEfctDataHeader(const EfctDataHeaderSpec& spec) {
+    constexpr size_t NAME = 128;
+    Bytes out(56, 0);
+    SetU32(out, 0, static_cast<uint32_t>(spec.efctDarID));
+    out[5] = static_cast<unsigned char>(spec.anims.size());
+    out[4] = out[5];
+    out[6] = static_cast<unsigned char>(spec.models.size());
+    out[7] = static_cast<unsigned char>(spec.motions.size());
+    out[9] = static_cast<unsigned char>(spec.bones.size());
+    auto names = [&out](size_t field, const std::vector<EfctResource>& list) {
+        if (list.empty()) return;
+        SetU32(out, field, static_cast<uint32_t>(out.size()));
+        for (const auto& r : list) {
+            const size_t at = out.size();
+            out.resize(at + NAME, 0);
+            put_name(out, at, r.name, NAME);
+        }
+    };
+    auto ids = [&out](size_t field, const std::vector<EfctResource>& list, bool tex) {
+        if (list.empty()) return;
+        SetU32(out, field, static_cast<uint32_t>(out.size()));
+        for (const auto& r : list) AppendU32(out, static_cast<uint32_t>(tex ? r.texEntry : r.entry));
+    };
+    names(12, spec.anims);
+    ids(16, spec.anims, true);
+    ids(20, spec.anims, false);
+    ids(24, spec.models, false);
+    ids(28, spec.motions, false);
+    names(36, spec.bones);
+    ids(40, spec.bones, false);
+    names(44, spec.models);
+    names(48, spec.motions);
+    return out;
+}
+
+}  // namespace mk
+
+namespace mk {
+
+Bytes EfctSampleBinary(uint8_t version, EfctBreak how) {
+    constexpr uint32_t ONE = 0x3F800000u;   // 1.0f
+    EfctBinaryBuilder b;
+    auto node = [version](const char* name) {
+        EfctNode n;
+        n.name = name;
+        n.version = version;
+        n.flg = 0x3F;
+        n.typeData.push_back(Bytes{1, 2, 3, 4, 5, 6, 7, 8});
+        if (version) n.typeData.push_back(Bytes{9, 10, 11, 12, 13, 14, 15, 16});
+        return n;
+    };
+    EfctNode root = node("root");
+    std::vector<uint32_t> wait = EfctInst(2, {ONE}), end = EfctInst(0);
+    wait.insert(wait.end(), end.begin(), end.end());
+    std::vector<uint32_t> flag = EfctInst(3, {1}), loop = EfctInst(1);
+    flag.insert(flag.end(), loop.begin(), loop.end());
+    root.scripts = {wait, flag};
+    root.children = {1, 2};
+    b.Add(root);
+    EfctNode a = node("a");
+    a.children = {3};
+    b.Add(a);
+    b.Add(node("b"));
+    b.Add(node("a1"));
+    return b.Build(0, how);
+}
+
+EfctDataHeaderSpec EfctSampleHeaderSpec() {
+    EfctDataHeaderSpec s;
+    s.efctDarID = EFCT_SAMPLE_BINARY_ENTRY;
+    s.anims = {{"spark", EFCT_SAMPLE_ANIM_ENTRY, EFCT_SAMPLE_TEX_ENTRY},
+               {"smoke", EFCT_SAMPLE_ANIM_ENTRY + 1, -1},
+               {"ring", EFCT_SAMPLE_ANIM_ENTRY + 2, EFCT_SAMPLE_TEX_ENTRY + 2}};
+    return s;
+}
+
+}  // namespace mk
+
+namespace mk {
+
+void EfctFreeUnserializedCopy(EfctInitData* node) {
+    if (!node) return;
+    for (int i = 0; i < node->childNums; i++) EfctFreeUnserializedCopy(node->childInitData.get()[i].get());
+    if (node->instTag) {
+        for (EePtr32<EfctTag>* t = node->instTag.get(); *t; t++) zuFree(t->get());
+        zuFree(node->instTag.get());
+    }
+    if (node->version) zuFree(node->initData.get());
+    zuFree(node->childInitData.get());
+    zuFree(node);
+}
+
+}  // namespace mk

@@ -1,0 +1,91 @@
+// Builds effect data files: a data header (56 bytes) naming the resources of
+// an effect and the archive entry of its binary, and the binary itself (a
+// 16-byte head, then a tree of 68-byte nodes, each followed by its child
+// table with its spare entry, its script table and scripts, and its type
+// data), all in stored form with node-relative offsets. Broken binaries for
+// the loader's refusals are made from good ones.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "src/game/efct/efct_loading_data.h"
+#include "tools/lib/bytes.h"
+
+namespace mk {
+
+struct EfctNode {
+    uint16_t id = 1;
+    int8_t priority = 0;
+    std::string name;
+    uint8_t version = 0;       // 0: one type data block; nonzero: a table of variants
+    uint16_t flg = 0;
+    float boundingSphere = 0;
+    std::vector<std::vector<uint32_t>> scripts;   // words, each ending in End or Loop
+    std::vector<Bytes> typeData;                  // version 0: at most one
+    std::vector<int> children;                    // indices of later nodes
+};
+
+// Ways to break a good binary.
+enum class EfctBreak {
+    None,
+    ChildPastEnd,        // the root's first child offset points past the binary
+    Cycle,               // the root's first child names the root again
+    ScriptNoEnd,         // the root's first script runs off the binary (its End removed)
+    TableNoTerminator,   // the root's script table is not zero-terminated inside the binary
+    NoSpareEntry,        // binSize ends inside the last node's child table terminator
+};
+
+class EfctBinaryBuilder {
+public:
+    // Node 0 is the root; children must come after their parent.
+    int Add(const EfctNode& node);
+    Bytes Build(int epmID = 0, EfctBreak how = EfctBreak::None) const;
+
+private:
+    std::vector<EfctNode> nodes_;
+};
+
+// The script words of one instruction: the head (operand count low, id high)
+// and its operands.
+std::vector<uint32_t> EfctInst(uint16_t id, std::vector<uint32_t> operands = {});
+
+struct EfctResource {
+    std::string name;
+    int32_t entry = -1;        // archive entry (model id for models), -1 none
+    int32_t texEntry = -1;     // animations: the paired texture's entry
+};
+
+struct EfctDataHeaderSpec {
+    int32_t efctDarID = 0;
+    std::vector<EfctResource> anims, models, motions, bones;
+};
+
+Bytes BuildEfctDataHeader(const EfctDataHeaderSpec& spec);
+
+}  // namespace mk
+
+namespace mk {
+
+// A sample effect of type 1 nodes: a root with two children, the first with
+// a child of its own; the root runs "WaitTime(1), End" and "SetFlag(1), Loop";
+// every node has 8 bytes of type data (two variants when `version` is
+// nonzero) and flags 0x3F.
+Bytes EfctSampleBinary(uint8_t version, EfctBreak how = EfctBreak::None);
+
+// Archive entries the sample data header names: the binary, then three
+// animations (the second without a texture) with their textures.
+constexpr int32_t EFCT_SAMPLE_BINARY_ENTRY = 9000;
+constexpr int32_t EFCT_SAMPLE_ANIM_ENTRY = 9010;   // 9010..9012
+constexpr int32_t EFCT_SAMPLE_TEX_ENTRY = 9020;    // 9020, 9022
+EfctDataHeaderSpec EfctSampleHeaderSpec();
+
+}  // namespace mk
+
+namespace mk {
+
+// Frees a heap copy of a tree made by EfctInitDataUnserialize with allocFlg,
+// for types whose type data were not copied (no unserialize operation).
+void EfctFreeUnserializedCopy(EfctInitData* node);
+
+}  // namespace mk

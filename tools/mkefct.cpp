@@ -1,0 +1,47 @@
+// Writes sample effect data files into a directory:
+//
+//   mkefct DIR
+//
+//   sample.edh              data header: binary entry 9000, animations
+//                           "spark", "smoke", "ring" (entries 9010-9012) with
+//                           textures 9020 and 9022 ("smoke" has none)
+//   sample_v0.emd, sample_v2.emd, sample_v5.emd
+//                           the same effect tree stored as versions 0, 2, 5
+//   broken_past_end.emd, broken_cycle.emd, broken_no_end.emd,
+//   broken_no_terminator.emd, broken_no_spare.emd
+//                           binaries the loader refuses
+//
+// Pack them into DAR archives with mkdar (the binary the header names as
+// entry 9000).
+#include <string>
+
+#include "tools/lib/efct_builder.h"
+#include "tools/tool_args.h"
+
+namespace {
+
+const char USAGE[] =
+    "usage: mkefct DIR   writes sample.edh, sample_v{0,2,5}.emd and broken_*.emd (effect data files) into DIR\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (int status = ToolStart(argc, argv, USAGE); status >= 0) return status;
+    if (argc != 2) return ToolBadArgs("mkefct", "one directory is needed", USAGE);
+    const std::string dir = argv[1];
+    if (!ToolOutputNameOk(dir)) return ToolBadArgs("mkefct", "'" + dir + "' is not a directory name", USAGE);
+    using mk::EfctBreak;
+    using mk::EfctSampleBinary;
+    return ToolWriteFilesInto("mkefct", dir,
+                              {{"sample.edh", mk::BuildEfctDataHeader(mk::EfctSampleHeaderSpec())},
+                               {"sample_v0.emd", EfctSampleBinary(0)},
+                               {"sample_v2.emd", EfctSampleBinary(2)},
+                               {"sample_v5.emd", EfctSampleBinary(5)},
+                               {"broken_past_end.emd", EfctSampleBinary(5, EfctBreak::ChildPastEnd)},
+                               {"broken_cycle.emd", EfctSampleBinary(5, EfctBreak::Cycle)},
+                               {"broken_no_end.emd", EfctSampleBinary(5, EfctBreak::ScriptNoEnd)},
+                               {"broken_no_terminator.emd", EfctSampleBinary(5, EfctBreak::TableNoTerminator)},
+                               {"broken_no_spare.emd", EfctSampleBinary(5, EfctBreak::NoSpareEntry)}})
+               ? 0
+               : 1;
+}

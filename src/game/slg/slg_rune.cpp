@@ -3,3 +3,7 @@
 // Filled in with the rune execution.
 void SlgRune_Init() {}
 void SlgRune_Quit() {}
+
+// Filled in with the rune execution.
+SLG_RUNE_WORK* SlgRune_SetStartInfo(int, int, int, SLGGRID_POS*, int) { return nullptr; }
+int SlgRune_TaskStart(void*) { return 1; }

@@ -6,3 +6,6 @@ void SlgAttack_Quit() {}
 int SlgAttack_IsDoubleHit(int, int) { return 0; }
 int SlgAttack_AttackCount2HitCount(int, int attack_count) { return attack_count; }
 int SlgAttack_HitCount2AttackCount(int, int) { return 0; }
+
+// Filled in with the normal attacks.
+SLGTASK* SlgAttack_StartForNoa(int, int, int) { return nullptr; }

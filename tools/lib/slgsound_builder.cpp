@@ -1,7 +1,6 @@
 #include "tools/lib/slgsound_builder.h"
 
-#include <algorithm>
-#include <cstring>
+#include "tools/lib/slgtable_builder.h"
 
 namespace mk {
 
@@ -10,12 +9,7 @@ std::vector<uint8_t> SoundDataFile(const std::vector<SOUND_DATA>& records, int16
     h.version = version;
     h.data_size = data_size;
     h.data_nums = static_cast<short>(records.size());
-    const size_t stride = data_size > 0 ? static_cast<size_t>(data_size) : 0;
-    std::vector<uint8_t> out(sizeof(h) + stride * records.size());
-    std::memcpy(out.data(), &h, sizeof(h));
-    for (size_t i = 0; i < records.size(); i++)
-        std::memcpy(out.data() + sizeof(h) + i * stride, &records[i], std::min(stride, sizeof(SOUND_DATA)));
-    return out;
+    return TableWithHeader(h, records, data_size);
 }
 
 SOUND_DATA SoundRecord(int model_id, int type, int first, uint32_t dar_id) {

@@ -1,7 +1,6 @@
 #include "tools/lib/slgunite_builder.h"
 
-#include <algorithm>
-#include <cstring>
+#include "tools/lib/slgtable_builder.h"
 
 namespace mk {
 
@@ -10,12 +9,7 @@ std::vector<uint8_t> UniteDataFile(const std::vector<SLG_UNITE_INFO_MAIN>& recor
     SLG_UNITE_INFO_HEADER h{};
     h.data_nums = data_nums >= 0 ? data_nums : static_cast<short>(records.size());
     h.data_size = data_size;
-    const size_t stride = data_size > 0 ? static_cast<size_t>(data_size) : 0;
-    std::vector<uint8_t> out(sizeof(h) + stride * records.size());
-    std::memcpy(out.data(), &h, sizeof(h));
-    for (size_t i = 0; i < records.size(); i++)
-        std::memcpy(out.data() + sizeof(h) + i * stride, &records[i], std::min(stride, sizeof(SLG_UNITE_INFO_MAIN)));
-    return out;
+    return TableWithHeader(h, records, data_size);
 }
 
 SLG_UNITE_INFO_MAIN UniteRecord(int unite_id, int magic_id, std::vector<int> members, int unite_type,

@@ -135,6 +135,17 @@ Fit LayFormation(int unite_id, const Member& cand, int area_type, int dir) {
 
 }  // namespace
 
+namespace {
+
+// A field of the unite's record, `missing` without one.
+template <class T>
+int Field(int unite_id, T SLG_UNITE_INFO_MAIN::*field, int missing) {
+    const SLG_UNITE_INFO_MAIN* u = SlgUnite_GetInfo(unite_id);
+    return u ? u->*field : missing;
+}
+
+}  // namespace
+
 void SlgUnite_Init() {}
 void SlgUnite_Quit() {}
 
@@ -158,35 +169,17 @@ SLG_UNITE_INFO_MAIN* SlgUnite_GetInfo(int unite_id) {
     return info;
 }
 
-int SlgUnite_GetMagicID(int unite_id) {
-    const SLG_UNITE_INFO_MAIN* u = SlgUnite_GetInfo(unite_id);
-    return u ? u->magic_id : -1;
-}
+int SlgUnite_GetMagicID(int unite_id) { return Field(unite_id, &SLG_UNITE_INFO_MAIN::magic_id, -1); }
 
-int SlgUnite_GetActionTurn(int unite_id) {
-    const SLG_UNITE_INFO_MAIN* u = SlgUnite_GetInfo(unite_id);
-    return u ? u->turn : -1;
-}
+int SlgUnite_GetActionTurn(int unite_id) { return Field(unite_id, &SLG_UNITE_INFO_MAIN::turn, -1); }
 
-int SlgUnite_GetBootPosType(int unite_id) {
-    const SLG_UNITE_INFO_MAIN* u = SlgUnite_GetInfo(unite_id);
-    return u ? u->unite_type : 0;
-}
+int SlgUnite_GetBootPosType(int unite_id) { return Field(unite_id, &SLG_UNITE_INFO_MAIN::unite_type, 0); }
 
-int SlgUnite_GetFormationType(int unite_id) {
-    const SLG_UNITE_INFO_MAIN* u = SlgUnite_GetInfo(unite_id);
-    return u ? u->formation : -1;
-}
+int SlgUnite_GetFormationType(int unite_id) { return Field(unite_id, &SLG_UNITE_INFO_MAIN::formation, -1); }
 
-int SlgUnite_GetSubFormationType(int unite_id) {
-    const SLG_UNITE_INFO_MAIN* u = SlgUnite_GetInfo(unite_id);
-    return u ? u->formation_sub : -1;
-}
+int SlgUnite_GetSubFormationType(int unite_id) { return Field(unite_id, &SLG_UNITE_INFO_MAIN::formation_sub, -1); }
 
-int SlgUnite_GetFixFormationType(int unite_id) {
-    const SLG_UNITE_INFO_MAIN* u = SlgUnite_GetInfo(unite_id);
-    return u ? u->fix_formation : -1;
-}
+int SlgUnite_GetFixFormationType(int unite_id) { return Field(unite_id, &SLG_UNITE_INFO_MAIN::fix_formation, -1); }
 
 int SlgUnite_GetJoinCharaID(int unite_id, int no) {
     const SLG_UNITE_INFO_MAIN* u = SlgUnite_GetInfo(unite_id);

@@ -43,6 +43,10 @@ extern "C" void __wrap__Z12gSoundSECalli(int no) {
     calls.push_back("se " + std::to_string(no));
     __real__Z12gSoundSECalli(no);
 }
+extern "C" void __wrap__Z12gSoundSEStopi(int no) { calls.push_back("stop " + std::to_string(no)); }
+extern "C" void __wrap__Z18gSoundMapSEFadeOutif(int no, float sec) {
+    calls.push_back("fade " + std::to_string(no) + " " + std::to_string(sec));
+}
 extern "C" void __wrap__Z16gSoundSEDataCallii(int no, int vol) {
     calls.push_back("ee " + std::to_string(no) + " " + std::to_string(vol));
 }
@@ -263,6 +267,27 @@ TEST_F(BattleSound, AUniteBankBorrowsBlockZeroWhenEveryBankIsATargetsAndGivesItB
     EXPECT_EQ(SlgSound_ForceStartUniteVoiceDataTrans(2, targets + 1, 7), 1);
     EXPECT_EQ(calls, (std::vector<std::string>{"bank 1 118"}));
     EXPECT_EQ(SlgSound_ForceStartUniteVoiceDataTrans(30, targets, 8), 0) << "unite 30 has no bank";
+}
+
+TEST_F(BattleSound, TheBattleLoopOfTheMapPlaysOnceAndFadesAtTheEnd) {
+    SlgGameWork_SetMapID(324);
+    SlgSound_CallMapSE(2);
+    SlgSound_CallMapSE(2);
+    SlgSound_CallMapSE(3);
+    EXPECT_EQ(calls, (std::vector<std::string>{"se 191"}));
+    EXPECT_EQ(SlgSound_GetMapBGMID(), 0);
+    SlgSound_StopMapSE(2);
+    SlgSound_FadeOutMapSE(2);   // already stopped: nothing to fade
+    SlgSound_CallMapSE(2);
+    SlgSound_ExitSimulation();
+    EXPECT_EQ(calls, (std::vector<std::string>{"se 191", "stop 191", "se 191", "fade 191 0.500000"}));
+
+    calls.clear();
+    SlgGameWork_SetMapID(314);   // a map without sounds
+    SlgSound_CallMapSE(2);
+    SlgSound_StopMapSE(2);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(SlgSound_GetMapBGMID(), -1);
 }
 
 TEST_F(BattleSound, ReverbByMap) {

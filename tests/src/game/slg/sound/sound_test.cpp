@@ -218,6 +218,35 @@ TEST_F(BattleSound, VoicesByRecordKind) {
     EXPECT_EQ(SlgSound_GetVoiceCallNoRange(200, &lo, &hi), 0);
 }
 
+TEST_F(BattleSound, APlayersVoiceDataGoesToATransferBlockOnce) {
+    Open();
+    archive = DarFixtureAdd({{SLG_SOUND_DATA_DAR_ID, 0, mk::SoundDataFile(mk::SampleSoundRecords())},
+                             {58642, 0, std::vector<uint8_t>(SD_TRANS_BLOCK_SIZE, 0x5A)}});
+    ASSERT_NE(archive, nullptr);
+    units[0] = {0, 1};
+    units[1] = {1, 200};
+    units[2] = {0, 2};   // its voice data entry is missing
+    SlgSound_InitVoiceDataTrans();
+    EXPECT_EQ(SlgSound_StartVoiceDataTrans(2), -1);
+    EXPECT_EQ(SlgSound_StartVoiceDataTrans(1), -1) << "an enemy has a voice bank instead";
+    int block = SlgSound_StartVoiceDataTrans(0);
+    ASSERT_EQ(block, 0);
+    EXPECT_EQ(SlgSound_StartVoiceDataTrans(0), 0) << "the model is there already";
+    EXPECT_EQ(SlgSound_CheckVoiceDataTrans(0, 0), 1);
+    EXPECT_EQ(SlgSound_CheckVoiceDataTrans(0, 1), -1);
+    EXPECT_EQ(SlgSound_CheckVoiceDataTrans(0, 5), -1);
+    EXPECT_EQ(SlgSound_CheckVoiceDataTrans(1, 0), -1);
+    EXPECT_EQ(SlgSound_IsVoiceDataTransEnd(), 0);
+    EXPECT_EQ(SlgSound_IsVoiceDataTransEndOne(3), 1) << "an empty block";
+    int frames = 0;
+    while (!SlgSound_IsVoiceDataTransEnd() && frames < 20) {
+        Step();
+        frames++;
+    }
+    EXPECT_LT(frames, 20);
+    EXPECT_EQ(SlgSound_IsVoiceDataTransEndOne(0), 1);
+}
+
 TEST_F(BattleSound, DamagedFilesGiveNoRecord) {
     std::vector<uint8_t> good = mk::SoundDataFile(mk::SampleSoundRecords());
     std::vector<uint8_t> past = good;

@@ -312,7 +312,7 @@ int gSoundDataIsLoadingID(int id) {
     return 0;
 }
 
-void gSoundSEDataTransfer(void* addr, int chara_id) { Sd_TransSdData_ToIOP(addr, static_cast<u_int>(chara_id)); }
+int gSoundSEDataTransfer(void* addr, int chara_id) { return Sd_TransSdData_ToIOP(addr, static_cast<u_int>(chara_id)); }
 
 int gSoundSEDataIsTransferring(int block, int chara_id) {
     return Sd_CheckDmaAndOpenFin(block, static_cast<u_int>(chara_id)) == 1 ? 0 : 1;

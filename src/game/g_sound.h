@@ -55,7 +55,8 @@ void gSoundDataLoadAt(int block, int id);
 int gSoundDataIsLoadMapData();
 int gSoundDataIsLoadingID(int id);
 
-void gSoundSEDataTransfer(void* addr, int chara_id);
+// The transfer block the data goes to; negative when none could be taken.
+int gSoundSEDataTransfer(void* addr, int chara_id);
 int gSoundSEDataIsTransferring(int block, int chara_id);
 void gSoundSEDataCall(int call_no, int vol);
 void gSoundSetReverve(int type, int depth);

@@ -11,3 +11,4 @@ int SlgAttack_HitCount2AttackCount(int, int) { return 0; }
 SLGTASK* SlgAttack_Start(int, int) { return nullptr; }
 SLGTASK* SlgAttack_StartByDir(int, int) { return nullptr; }
 SLGTASK* SlgAttack_StartForMagic(int, int, int, int, int, int, int) { return nullptr; }
+SLGTASK* SlgAttack_StartForNoa(int, int, int) { return nullptr; }

@@ -1,6 +1,8 @@
 // Normal attack execution.
 #pragma once
 
+struct SLGTASK;
+
 void SlgAttack_Init();
 void SlgAttack_Quit();
 
@@ -16,3 +18,5 @@ SLGTASK* SlgAttack_StartByDir(int source_index, int dir);
 // A normal attack played inside a magic; the attack's task, null when none started.
 SLGTASK* SlgAttack_StartForMagic(int source_index, int target_index, int magic_id, int attack_count,
                                  int total_damage, int add_damage, int is_invalid_magic);
+// The thief's steal attack against the target; the task playing it.
+SLGTASK* SlgAttack_StartForNoa(int source_index, int target_index, int is_success);

@@ -7,3 +7,6 @@ int SlgEvent_GetDisableSwitch() { return 0; }
 void SlgEvent_Init(int) {}
 int SlgEvent_Exec() { return 0; }
 void SlgEvent_Quit() {}
+
+// Filled in with the battle-map event engine.
+void SlgEvent_ReserveSEWorkInit() {}

@@ -5,3 +5,5 @@ int SlgEvent_GetDisableSwitch();
 void SlgEvent_Init(int event_id);
 int SlgEvent_Exec();
 void SlgEvent_Quit();
+// Forgets the sounds the events reserved.
+void SlgEvent_ReserveSEWorkInit();

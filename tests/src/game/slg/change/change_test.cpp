@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "src/game/slg/slg_grid.h"
+#include "src/game/slg/slg_task.h"
 #include "src/game/slg/slg_status.h"
 #include "src/game/slg/slg_unit.h"
 #include "src/game/slg/slg_unit_change.h"
@@ -141,7 +142,10 @@ void __wrap__Z17SlgUnit_SetStatusimi(int u, u64 bits, int onoff) {
 }
 void __wrap__Z20SlgAIData_UnitDeletei(int u) { cf.log.push_back(F("ai delete %g", u)); }
 void __wrap__Z18SlgFukidashi_SetUpi(int u) { cf.log.push_back(F("balloon %g", u)); }
-void __wrap__Z22SlgSupport_RneGridEfctii(int u, int) { cf.log.push_back(F("runes on %g", u)); }
+SLGTASK* __wrap__Z22SlgSupport_RneGridEfctii(int u, int) {
+    cf.log.push_back(F("runes on %g", u));
+    return nullptr;
+}
 void __wrap__Z32SlgSupport_RneGridEfctAllDispOffi(int u) { cf.log.push_back(F("runes off %g", u)); }
 void __wrap__Z8SCUpdateP12SubCharacter(SubCharacter*) {}
 void __wrap__Z15SCSetAnimeFrameP12SubCharacteri(SubCharacter* sc, int f) { cf.anime_frame[sc] = f; }

@@ -18,12 +18,14 @@
 #include "src/sys/s_step.h"
 #include "tests/support/dar_fixture.h"
 #include "tools/lib/slgdata_builder.h"
+#include "zu/graph/zu_graphic.h"
 #include "zu/scene/zu_scene.h"
 #include "zu/sys/zu_memory.h"
 
 void BattleFixture::Start(int stage_id) {
     modes.clear();
     blocks = zuMemBlockCount();
+    zuGraphicInit();   // the battle menus read the screen's depth range
     StepInit();
     DarInit();
     // The scene context the battle camera hands its view settings to.

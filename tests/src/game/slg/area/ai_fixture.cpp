@@ -165,8 +165,9 @@ int __wrap__Z31SlgCalc_GetAttackHitProbabilityiii(int, int t, int) {
     int v;
     return Pinned(aif.hit, t, &v) ? v : 100;
 }
-int __wrap__Z35SlgCalc_GetAttackCounterProbabilityiiiiP11SLGGRID_POSS0_(int, int t, int, int, SLGGRID_POS*,
-                                                                       SLGGRID_POS*) {
+int __wrap__Z35SlgCalc_GetAttackCounterProbabilityiiiiPK11SLGGRID_POSS1_(int, int t, int, int,
+                                                                         const SLGGRID_POS*,
+                                                                         const SLGGRID_POS*) {
     int v;
     return Pinned(aif.counter, t, &v) ? v : 0;
 }

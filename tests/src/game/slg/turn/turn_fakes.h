@@ -26,6 +26,7 @@
 #include "tests/support/dar_fixture.h"
 #include "tools/lib/mapelem_builder.h"
 #include "tools/lib/slgdata_builder.h"
+#include "zu/graph/zu_graphic.h"
 #include "zu/sys/zu_memory.h"
 #include "src/game/slg/sys/slg_savedata.h"
 
@@ -77,6 +78,7 @@ protected:
     void SetUp() override {
         tf = TurnFake{};
         blocks = zuMemBlockCount();
+        zuGraphicInit();   // the menu windows read the screen's depth range
         StepInit();
         DarInit();
         std::vector<mk::AreaShape> shapes(2);

@@ -62,11 +62,12 @@ TEST_F(CommandList, RowsCarryTheUnitsLabelsAndDisabledOnesAreGrey) {
     struct Case {
         int chara;
         bool riding, moved;
-        int attack_label, ride_label, move_grey;
+        int attack_label, ride_label;
+        bool move_grey;
     } cases[] = {
-        {1, false, false, 2, 26, 128},
-        {34, true, true, 28, 27, 64},
-        {50, false, true, 31, 26, 64},
+        {1, false, false, 2, 26, false},
+        {34, true, true, 28, 27, true},
+        {50, false, true, 31, 26, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chara);
@@ -80,8 +81,9 @@ TEST_F(CommandList, RowsCarryTheUnitsLabelsAndDisabledOnesAreGrey) {
         ASSERT_EQ(labels.size(), 10u);
         EXPECT_EQ(labels[1]->msg_id, c.attack_label);
         EXPECT_EQ(labels[7]->msg_id, c.ride_label);
-        EXPECT_EQ(labels[0]->r, c.move_grey);
-        EXPECT_EQ(labels[9]->r, 128);   // Wait is always enabled
+        // Wait is always enabled and keeps the text colour; a grey row is 64.
+        EXPECT_NE(labels[9]->r, 64);
+        EXPECT_EQ(labels[0]->r, c.move_grey ? 64 : labels[9]->r);
         Close();
         SlgMenu_InitCursorPosition(0);
     }

@@ -446,15 +446,7 @@ void span_sprite_row(const State& st, Span& sp, PixelOut& o, int r, int g, int b
 // at a time and stored back.
 inline void flat_blend_row(const Row& frow, const PixelOut& o, int xa, int n, int r, int g, int b, int a) {
     uint8_t* m = mem();
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i cs = _mm_setr_epi16(static_cast<short>(r), static_cast<short>(g), static_cast<short>(b), 0,
-                                      static_cast<short>(r), static_cast<short>(g), static_cast<short>(b), 0);
-    const int cfix = o.bc == BLEND_AS ? a : o.fix;
-    const __m128i cconst = _mm_set1_epi16(static_cast<short>(cfix));
-    const __m128i alpha = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(a) << 24 | o.fba));
-    const __m128i rgb = _mm_set1_epi32(0xffffff);
-    // The source alpha is constant: a weight of As is a constant too.
-    auto blend = [&](__m128i cd) { return blend_lanes(o, cs, cd, o.bc == BLEND_AD ? all_alpha(cd) : cconst); };
+    const FlatBlend fb = flat_blend(o, r, g, b, a);
     alignas(16) uint32_t px[MAX_COPY + 4];
     uint32_t addr[MAX_COPY + 4];
     for (int c0 = 0; c0 < n; c0 += MAX_COPY) {
@@ -471,9 +463,8 @@ inline void flat_blend_row(const Row& frow, const PixelOut& o, int xa, int n, in
             i += run;
         }
         for (int i = 0; i < len; i += 4) {
-            __m128i cd = _mm_load_si128(reinterpret_cast<const __m128i*>(px + i));
-            __m128i out = _mm_packus_epi16(blend(_mm_unpacklo_epi8(cd, zero)), blend(_mm_unpackhi_epi8(cd, zero)));
-            _mm_store_si128(reinterpret_cast<__m128i*>(px + i), _mm_or_si128(_mm_and_si128(out, rgb), alpha));
+            const __m128i cd = _mm_load_si128(reinterpret_cast<const __m128i*>(px + i));
+            _mm_store_si128(reinterpret_cast<__m128i*>(px + i), flat_blend4(fb, cd));
         }
         for (int i = 0; i < len; i++) wr32(m, addr[i], px[i]);
     }

@@ -187,6 +187,34 @@ GS_LANE I blend(const PixelOut& o, I cs, I cd, I fix) {
     return blend_lanes(o, cs, cd, o.bc == BLEND_AS ? all_alpha(cs) : o.bc == BLEND_AD ? all_alpha(cd) : fix);
 }
 
+// One flat source colour blended over 32-bit frame pixels (fades, tints,
+// shadows): the source alpha is constant, so a weight of As is a constant
+// too, and the source's alpha (with FBA) is what the pixels keep.
+struct FlatBlend {
+    PixelOut o;
+    __m128i cs, cconst, alpha;
+};
+
+inline FlatBlend flat_blend(const PixelOut& o, int r, int g, int b, int a) {
+    FlatBlend f;
+    f.o = o;
+    f.cs = _mm_setr_epi16(static_cast<short>(r), static_cast<short>(g), static_cast<short>(b), 0,
+                          static_cast<short>(r), static_cast<short>(g), static_cast<short>(b), 0);
+    f.cconst = _mm_set1_epi16(static_cast<short>(o.bc == BLEND_AS ? a : o.fix));
+    f.alpha = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(a) << 24 | o.fba));
+    return f;
+}
+
+// Four frame pixels blended.
+GS_LANE __m128i flat_blend4(const FlatBlend& f, __m128i cd) {
+    const __m128i zero = _mm_setzero_si128();
+    auto one = [&](__m128i d) __attribute__((always_inline)) {
+        return blend_lanes(f.o, f.cs, d, f.o.bc == BLEND_AD ? all_alpha(d) : f.cconst);
+    };
+    const __m128i out = _mm_packus_epi16(one(lo8(cd, zero)), one(hi8(cd, zero)));
+    return or_(and_(out, _mm_set1_epi32(0xffffff)), f.alpha);
+}
+
 template <class I>
 GS_LANE I loadu(const uint32_t* p) {
     if constexpr (sizeof(I) == 16)

@@ -2,6 +2,7 @@
 // chosen, and each primitive's set-up (points, lines, sprites, triangles)
 // down to its spans or whole-triangle loop.
 #include "platform/gs/gs_draw_internal.h"
+#include "platform/gs/gs_draw_lanes.h"
 
 #include <array>
 
@@ -47,9 +48,9 @@ const FastFns& pick_tex(bool fst, bool bil, int zk, bool abe, bool iip, int fga)
 }
 
 template <int FK>
-const FastFns& pick_frame(const State& st, int zk, int fga) {
+const FastFns& pick_frame(const State& st, int zk, int fga, bool bil) {
     if (!st.tme) return pick_z<-1, FK, true, false>(zk, st.abe, st.iip, fga);
-    const bool fst = st.fst, bil = st.tex.mag_bilinear;
+    const bool fst = st.fst;
     switch (fast_kind(st.tex.kind)) {
     case TK8: return pick_tex<TK8, FK>(fst, bil, zk, st.abe, st.iip, fga);
     case TK4: return pick_tex<TK4, FK>(fst, bil, zk, st.abe, st.iip, fga);
@@ -102,6 +103,19 @@ bool buffers_apart(const State& st, int zk) {
     return n1 <= units && !meet(t0, t1, f0, f1) && (zk < 0 || !meet(t0, t1, z0, z1));
 }
 
+// The fog and alpha-test kind of the fast loops for a state (see pick): the
+// alpha test without fog has loops without the fog arithmetic.
+int fast_fga(const State& st) { return st.fge ? FGA_FOG : st.fast_ate ? FGA_ATEST : FGA_NONE; }
+
+// The depth storage the fast loops test, or -1: no test and no Z write.
+int fast_zk(const State& st) {
+    return st.zte && !(st.ztst == ZTST_ALWAYS && !st.fast_zwrite) ? st.zs_kind : -1;
+}
+
+const FastFns& fast_of(const State& st, int zk, int fga, bool bil) {
+    return st.fst_kind == SZ16 ? pick_frame<SZ16>(st, zk, fga, bil) : pick_frame<SZ32>(st, zk, fga, bil);
+}
+
 // The span loop for a state: a fast loop made for its frame, depth, texture
 // and blend when there is one, else the general loop. The alpha test is
 // first reduced to what it does: ALWAYS is no test, and NEVER keeping the
@@ -117,10 +131,7 @@ SpanFn pick(State& st) {
     // is FB_ONLY.
     st.fast_afail = st.afail == AFAIL_RGB_ONLY ? AFAIL_FB_ONLY : st.afail;
     if (st.fast_ate && st.afail == AFAIL_RGB_ONLY && st.fst_kind == SZ32) return span_general;
-    // The alpha test without fog has loops without the fog arithmetic.
-    const int fga = st.fge ? FGA_FOG : st.fast_ate ? FGA_ATEST : FGA_NONE;
-    int zk = -1;
-    if (st.zte && !(st.ztst == ZTST_ALWAYS && !st.fast_zwrite)) zk = st.zs_kind;
+    const int fga = fast_fga(st), zk = fast_zk(st);
     if (st.tme) {
         const Texture& x = st.tex;
         if (x.need_lod || x.tfx > TFX_DECAL || fast_kind(x.kind) < 0) return span_general;
@@ -130,7 +141,7 @@ SpanFn pick(State& st) {
     if (st.tme && st.fst && zk < 0 && !fga && !st.fbmsk) st.sprite = pick_sprite(st);
     st.apart = !st.fbmsk && buffers_apart(st, zk);
     if (st.apart) st.stq = stq_const(st);
-    const FastFns& f = st.fst_kind == SZ16 ? pick_frame<SZ16>(st, zk, fga) : pick_frame<SZ32>(st, zk, fga);
+    const FastFns& f = fast_of(st, zk, fga, st.tme && st.tex.mag_bilinear);
     st.tri = f.tri;
     // Untextured Gouraud triangles into a 32-bit frame with no depth test,
     // blend, fog or alpha test take row pairs where they can.
@@ -358,16 +369,15 @@ void draw_line(const State& st, const GsVertex& v0, const GsVertex& v1) {
     }
 }
 
-// A rectangle of a 32-bit buffer set to v, keeping the bits of keep (the top
-// byte of a 24-bit buffer). Whole 8 x 8 blocks are 256 contiguous bytes, so
-// they are stored as runs.
-void fill_rect(const Buffer& buf, int x0, int y0, int x1, int y1, uint32_t v, uint32_t keep) {
-    uint8_t* m = mem();
-    auto put = [&](uint32_t addr) { wr32(m, addr, keep ? (rd32(m, addr) & keep) | (v & ~keep) : v); };
+// Every pixel of a rectangle of a 32-bit buffer through one (addr) and
+// every whole 8 x 8 block, 256 contiguous bytes, through block (its first
+// byte): the block's pixels in any order.
+template <class One, class Block>
+void rect_pixels(const Buffer& buf, int x0, int y0, int x1, int y1, One one, Block block) {
     auto pixels = [&](int xa, int xb, int ya, int yb) {
         for (int y = ya; y < yb; y++) {
             Row r = buf.row(static_cast<uint32_t>(y));
-            for (int x = xa; x < xb; x++) put(r.at(static_cast<uint32_t>(x)));
+            for (int x = xa; x < xb; x++) one(r.at(static_cast<uint32_t>(x)));
         }
     };
     int bx0 = (x0 + 7) >> 3, bx1 = x1 >> 3, by0 = (y0 + 7) >> 3, by1 = y1 >> 3;
@@ -379,46 +389,112 @@ void fill_rect(const Buffer& buf, int x0, int y0, int x1, int y1, uint32_t v, ui
     pixels(x0, x1, by1 * 8, y1);
     pixels(x0, bx0 * 8, by0 * 8, by1 * 8);
     pixels(bx1 * 8, x1, by0 * 8, by1 * 8);
-    uint64_t v2 = v | uint64_t{v} << 32;
+    uint8_t* m = mem();
     for (int by = by0; by < by1; by++) {
         Row r = buf.row(static_cast<uint32_t>(by * 8));
-        for (int bx = bx0; bx < bx1; bx++) {
-            uint8_t* p = m + (r.at(static_cast<uint32_t>(bx * 8)) & ~255u);
-            if (keep) {
-                for (int i = 0; i < 256; i += 4) wr32(p, static_cast<uint32_t>(i), (rd32(p, static_cast<uint32_t>(i)) & keep) | (v & ~keep));
-            } else {
-                for (int i = 0; i < 256; i += 8) std::memcpy(p + i, &v2, 8);
-            }
-        }
+        for (int bx = bx0; bx < bx1; bx++) block(m + (r.at(static_cast<uint32_t>(bx * 8)) & ~255u));
     }
 }
 
-// A flat sprite on a 32-bit or 24-bit frame with no test but an ALWAYS depth
-// test and no blend: the frame (and the Z buffer) take one value each,
-// through FBMSK (a 24-bit frame keeps its top byte too).
+// A rectangle of a 32-bit buffer set to v, keeping the bits of keep (the top
+// byte of a 24-bit buffer, FBMSK).
+void fill_rect(const Buffer& buf, int x0, int y0, int x1, int y1, uint32_t v, uint32_t keep) {
+    uint8_t* m = mem();
+    const uint64_t v2 = v | uint64_t{v} << 32;
+    rect_pixels(
+        buf, x0, y0, x1, y1, [&](uint32_t addr) { wr32(m, addr, keep ? (rd32(m, addr) & keep) | (v & ~keep) : v); },
+        [&](uint8_t* p) {
+            if (keep) {
+                const __m128i k = _mm_set1_epi32(static_cast<int>(keep));
+                const __m128i vk = _mm_set1_epi32(static_cast<int>(v & ~keep));
+                for (int i = 0; i < 256; i += 16) {
+                    __m128i* q = reinterpret_cast<__m128i*>(p + i);
+                    _mm_storeu_si128(q, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(q), k), vk));
+                }
+            } else {
+                for (int i = 0; i < 256; i += 8) std::memcpy(p + i, &v2, 8);
+            }
+        });
+}
+
+// A rectangle of a 32-bit frame blended with one colour, keeping the bits
+// of keep (FBMSK).
+void blend_rect(const Buffer& buf, int x0, int y0, int x1, int y1, const FlatBlend& fb, uint32_t keep) {
+    uint8_t* m = mem();
+    const __m128i k = _mm_set1_epi32(static_cast<int>(keep));
+    auto four = [&](__m128i cd) { return or_(andnot(k, flat_blend4(fb, cd)), and_(k, cd)); };
+    auto one = [&](uint32_t addr) {
+        const __m128i cd = _mm_cvtsi32_si128(static_cast<int>(rd32(m, addr)));
+        wr32(m, addr, static_cast<uint32_t>(_mm_cvtsi128_si32(four(cd))));
+    };
+    rect_pixels(
+        buf, x0, y0, x1, y1, one,
+        [&](uint8_t* p) {
+            for (int i = 0; i < 256; i += 16) {
+                __m128i* q = reinterpret_cast<__m128i*>(p + i);
+                _mm_storeu_si128(q, four(_mm_loadu_si128(q)));
+            }
+        });
+}
+
+// A flat untextured sprite on a 32-bit or 24-bit frame under an ALWAYS
+// depth test (or none): every pixel takes the same path, so the alpha test,
+// AFAIL and fog are decided once, and the frame (and the Z buffer) take one
+// value each, or the frame one blend, through FBMSK (a 24-bit frame keeps
+// its top byte too).
 bool fill_fast(const State& st, const double* a, int x0, int y0, int x1, int y1) {
-    // Blending that gives the source colour (a fade at its full weight) is
-    // no blending.
-    bool blends = st.abe && !blend_is_source(st, colour(a[AA]), true);
-    if (work.general_only || st.tme || st.fge || (st.ate && st.atst != ATST_ALWAYS) || st.date || blends || st.fst_kind == SZ16 ||
-        st.scanmsk >= 2 || (st.zte && (st.ztst != ZTST_ALWAYS || st.zs_kind == SZ16)))
+    if (work.general_only || st.tme || st.date || st.fst_kind == SZ16 || st.scanmsk >= 2 ||
+        (st.zte && (st.ztst != ZTST_ALWAYS || (st.zwrite && st.zs_kind == SZ16))))
         return false;
     if (st.fb.l->hs != 5 || st.fb.l->ws != 6) return false;
-    uint32_t a8 = static_cast<uint32_t>(colour(a[AA]) | (st.fba ? 0x80 : 0));
-    uint32_t v = static_cast<uint32_t>(colour(a[AR])) | static_cast<uint32_t>(colour(a[AG])) << 8 |
-                 static_cast<uint32_t>(colour(a[AB])) << 16 | a8 << 24;
-    uint32_t z = a[AZ] > st.zmax ? st.zmax : static_cast<uint32_t>(a[AZ]);
+    int r = colour(a[AR]), g = colour(a[AG]), b = colour(a[AB]);
+    const int al = colour(a[AA]);
+    if (st.fge) {
+        const int f = colour(a[AF]);
+        auto fog = [&](int c, int k) {
+            return (f * c + (255 - f) * static_cast<int>((st.fogcol >> (8 * k)) & 255)) >> 8;
+        };
+        r = fog(r, 0), g = fog(g, 1), b = fog(b, 2);
+    }
+    bool fbw = true, zbw = st.zwrite;
+    uint32_t msk = st.fbmsk;
+    if (st.ate && !alpha_test(st.atst, al, st.aref)) {
+        switch (st.afail) {
+        case AFAIL_KEEP: return true;
+        case AFAIL_FB_ONLY: zbw = false; break;
+        case AFAIL_ZB_ONLY: fbw = false; break;
+        default:
+            zbw = false;
+            if (st.fst_kind == SZ32) msk |= 0xff000000u;
+            break;
+        }
+    }
+    // Blending that gives the source colour (a fade at its full weight) is
+    // no blending; PABE leaves a source alpha below 0x80 unblended.
+    const PixelOut o = pixel_out(st, 0, al, true);
+    const bool blends = fbw && o.blend && !(st.pabe && al < 0x80);
+    // The blend reads the frame: only a 32-bit one, away from the Z buffer
+    // written first.
+    if (blends && (st.fst_kind != SZ32 || (zbw && !buffers_apart(st, st.zs_kind)))) return false;
+    const uint32_t v = static_cast<uint32_t>(r) | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b) << 16 |
+                       static_cast<uint32_t>(al | (st.fba ? 0x80 : 0)) << 24;
+    const uint32_t z = a[AZ] > st.zmax ? st.zmax : static_cast<uint32_t>(a[AZ]);
+    const FlatBlend fb = flat_blend(o, r, g, b, al);
     auto fill = [&](int ya, int yb) {
-        if (st.zwrite) fill_rect(st.zb, x0, ya, x1, yb, z, st.zs_kind == SZ24 ? 0xff000000u : 0);
-        fill_rect(st.fb, x0, ya, x1, yb, v, st.fbmsk | (st.fst_kind == SZ24 ? 0xff000000u : 0));
+        if (zbw) fill_rect(st.zb, x0, ya, x1, yb, z, st.zs_kind == SZ24 ? 0xff000000u : 0);
+        if (!fbw) return;
+        if (blends)
+            blend_rect(st.fb, x0, ya, x1, yb, fb, msk);
+        else
+            fill_rect(st.fb, x0, ya, x1, yb, v, msk | (st.fst_kind == SZ24 ? 0xff000000u : 0));
         t_pixels += static_cast<uint64_t>(x1 - x0) * static_cast<uint64_t>(yb - ya);
     };
     if (t_band.n == 1) {
         fill(y0, y1);
         return true;
     }
-    for (int b = y0 >> BAND_SHIFT; b <= (y1 - 1) >> BAND_SHIFT; b++)
-        if (b % t_band.n == t_band.k) fill(std::max(y0, b << BAND_SHIFT), std::min(y1, (b + 1) << BAND_SHIFT));
+    for (int band = y0 >> BAND_SHIFT; band <= (y1 - 1) >> BAND_SHIFT; band++)
+        if (band % t_band.n == t_band.k) fill(std::max(y0, band << BAND_SHIFT), std::min(y1, (band + 1) << BAND_SHIFT));
     return true;
 }
 
@@ -566,9 +642,25 @@ bool tri_setup(const State& st, const GsVertex& v0, const GsVertex& v1, const Gs
     return true;
 }
 
+// Whether every pixel of a UV triangle sits on a texel centre: U and V
+// step whole texels (2^20 in 16.16 sixteenths) and are 8 sixteenths past a
+// whole texel where the planes start.
+bool on_texel_centres(const Tri& t) {
+    constexpr int64_t TEXEL = (int64_t{1} << 20) - 1, HALF = int64_t{8} << 16;
+    return ((t.gx[FU] | t.gy[FU] | t.gx[FV] | t.gy[FV] | (t.base[FU] - HALF) | (t.base[FV] - HALF)) & TEXEL) == 0;
+}
+
 void draw_triangle(const State& st, const GsVertex& v0, const GsVertex& v1, const GsVertex& v2) {
     Tri t;
-    if (tri_setup(st, v0, v1, v2, t)) st.tri(st, t);
+    if (!tri_setup(st, v0, v1, v2, t)) return;
+    // On texel centres a bilinear tap's right and lower neighbours weigh 0,
+    // so it is the nearest texel (u - 8) >> 4: a 2D layer's 1:1 textures
+    // take the nearest loops, half a texel back.
+    if (st.tme && st.fst && st.tex.mag_bilinear && st.tri != tri_general && on_texel_centres(t)) {
+        t.base[FU] -= int64_t{8} << 16, t.base[FV] -= int64_t{8} << 16;
+        return fast_of(st, fast_zk(st), fast_fga(st), false).tri(st, t);
+    }
+    st.tri(st, t);
 }
 
 // The registers a decoded state depends on (slot 0 holds PRIM's attributes;

@@ -876,6 +876,26 @@ TEST(GsDrawState, UvStepsMatchTheGeneralPath) {
                     vertex(rnd(60), rnd(60));
                 }
             }
+            // Quads whose pixels sit on texel centres (pixel corners on
+            // texel corners: a 2D layer's 1:1 texture, mirrored, doubled,
+            // from an odd pixel), and one a sixteenth of a texel off.
+            static constexpr struct {
+                double x, y;
+                int u0, v0, du, dv;   // sixteenths at the first corner; per pixel
+            } QUADS[] = {{3.5, 5.5, 0, 0, 16, 16}, {20.5, 1.5, 16 * 40, 32, -16, 16},
+                         {1.5, 30.5, 16 * 3 + 8, 16 * 70, 32, -16}, {40.5, 40.5, 17, 0, 16, 16}};
+            for (const auto& q : QUADS) {
+                reg(GS_TEX0_1, tex0(c.tpsm, 4, 4, static_cast<int>(rnd(2)), rnd(2), 0, 0, 1));
+                reg(GS_PRIM, prim(GS_PRIM_TRISTRIP, TME | FST | IIP | (rnd(2) ? ABE : 0)));
+                for (int k = 0; k < 4; k++) {
+                    const int dx = k & 1 ? 21 : 0, dy = k & 2 ? 19 : 0;
+                    reg(GS_RGBAQ, rgba(static_cast<int>(rnd(256)), static_cast<int>(rnd(256)),
+                                       static_cast<int>(rnd(256)), static_cast<int>(rnd(256))));
+                    reg(GS_UV, static_cast<uint64_t>(q.u0 + q.du * dx) | static_cast<uint64_t>(q.v0 + q.dv * dy) << 16);
+                    reg(GS_XYZF2, uint64_t((q.x + dx) * 16) | uint64_t((q.y + dy) * 16) << 16 |
+                                      uint64_t{rnd(4096) * (z16 ? 16 : 4096)} << 32);
+                }
+            }
             GsDrawSetFastPaths(true);
             GsDrawSetWideSimd(true);
             EXPECT_GT(drawn().size(), 300u);
@@ -892,6 +912,7 @@ TEST(GsDrawState, FastPathsMatchTheGeneralPath) {
     // Alpha test GREATER 0x40 with a GEQUAL depth test; AFAIL added per case.
     constexpr uint64_t GREATER_40 = 1 | 6 << 1 | 0x40 << 4 | 1 << 16 | 2 << 17;
     constexpr uint64_t GEQUAL = 1 << 16 | 2 << 17;   // no alpha test
+    constexpr uint64_t GREATER_40_ONLY = 1 | 6 << 1 | 0x40 << 4, Z_ALWAYS = 1 << 16 | 1 << 17;
     static const FastCase CASES[] = {
         {"mixed scene, 32-bit frame", GS_PSMCT32, false, true, false, 0, 0x44, 0, false},
         {"display copy into 16S, dithered", GS_PSMCT16S, true, true, false, 0x31001, 0x44, 5, true},
@@ -972,6 +993,18 @@ TEST(GsDrawState, FastPathsMatchTheGeneralPath) {
          .alpha = 0x44, .copies = true, .fbmsk = 0x8003f8f0},
         {.name = "frame mask over a 16S frame, alpha keeping the frame", .fpsm = GS_PSMCT16S, .colclamp = true,
          .test = GREATER_40 | 1 << 12, .alpha = 0x44, .copies = true, .fbmsk = 0x00ff00ff},
+        // Flat sprites under an ALWAYS depth test fill their rectangle: the
+        // alpha test and AFAIL decided once, fogged, blended, masked.
+        {.name = "Z ALWAYS written, alpha GREATER dropping", .fpsm = GS_PSMCT32, .colclamp = true,
+         .test = Z_ALWAYS | GREATER_40_ONLY, .alpha = 0x44, .copies = true},
+        {.name = "Z ALWAYS written, alpha keeping Z, weight of the frame's alpha", .fpsm = GS_PSMCT32,
+         .test = Z_ALWAYS | GREATER_40_ONLY | 2 << 12, .alpha = 0x58, .copies = true, .zpsm = GS_PSMZ32},
+        {.name = "Z ALWAYS written, RGB only, FBA, frame mask", .fpsm = GS_PSMCT32, .colclamp = true, .fba = true,
+         .test = Z_ALWAYS | GREATER_40_ONLY | 3 << 12, .alpha = 0x44, .copies = true, .fbmsk = 0x0f0f3cc3},
+        {.name = "Z ALWAYS written, alpha keeping the frame, 24-bit frame", .fpsm = GS_PSMCT24, .colclamp = true,
+         .test = Z_ALWAYS | GREATER_40_ONLY | 1 << 12, .alpha = 0x44, .copies = true},
+        {.name = "Z ALWAYS written, no alpha test, PABE, fixed weight", .fpsm = GS_PSMCT32, .test = Z_ALWAYS,
+         .alpha = 0x64 | 0x30ull << 32, .copies = true, .pabe = true},
     };
     for (const FastCase& c : CASES) {
         SCOPED_TRACE(c.name);

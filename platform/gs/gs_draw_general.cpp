@@ -50,17 +50,7 @@ void span_general(const State& st, Span& sp) {
         }
         bool fbw = true, zbw = st.zwrite;
         uint32_t msk = st.fbmsk;
-        if (st.ate && !alpha_test(st.atst, a, st.aref)) {
-            switch (st.afail) {
-            case AFAIL_KEEP: continue;
-            case AFAIL_FB_ONLY: zbw = false; break;
-            case AFAIL_ZB_ONLY: fbw = false; break;
-            default:
-                zbw = false;
-                if (st.fst_kind == SZ32) msk |= 0xff000000u;
-                break;
-            }
-        }
+        if (st.ate && !alpha_test(st.atst, a, st.aref) && !alpha_fail_writes(st, fbw, zbw, msk)) continue;
         uint32_t fa = frow.at(static_cast<uint32_t>(x));
         uint32_t old = st.fst_kind == SZ16 ? rd16(m, fa) : rd32(m, fa);
         if (st.date && st.fst_kind != SZ24) {

@@ -694,6 +694,20 @@ inline bool alpha_test(Atst atst, int a, int ref) {
     }
 }
 
+// A pixel that fails the alpha test: false when AFAIL keeps it whole, else
+// what it may still write (frame, depth, or the frame without its alpha).
+inline bool alpha_fail_writes(const State& st, bool& fbw, bool& zbw, uint32_t& msk) {
+    switch (st.afail) {
+    case AFAIL_KEEP: return false;
+    case AFAIL_FB_ONLY: zbw = false; return true;
+    case AFAIL_ZB_ONLY: fbw = false; return true;
+    default:
+        zbw = false;
+        if (st.fst_kind == SZ32) msk |= 0xff000000u;
+        return true;
+    }
+}
+
 // The depth test of depth z over the stored zold.
 [[gnu::always_inline]] inline bool depth_pass(Ztst ztst, uint32_t z, uint32_t zold) {
     switch (ztst) {

@@ -458,17 +458,7 @@ bool fill_fast(const State& st, const double* a, int x0, int y0, int x1, int y1)
     }
     bool fbw = true, zbw = st.zwrite;
     uint32_t msk = st.fbmsk;
-    if (st.ate && !alpha_test(st.atst, al, st.aref)) {
-        switch (st.afail) {
-        case AFAIL_KEEP: return true;
-        case AFAIL_FB_ONLY: zbw = false; break;
-        case AFAIL_ZB_ONLY: fbw = false; break;
-        default:
-            zbw = false;
-            if (st.fst_kind == SZ32) msk |= 0xff000000u;
-            break;
-        }
-    }
+    if (st.ate && !alpha_test(st.atst, al, st.aref) && !alpha_fail_writes(st, fbw, zbw, msk)) return true;
     // Blending that gives the source colour (a fade at its full weight) is
     // no blending; PABE leaves a source alpha below 0x80 unblended.
     const PixelOut o = pixel_out(st, 0, al, true);

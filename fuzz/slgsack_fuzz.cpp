@@ -32,7 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int steps = 0;
     for (SlgItemObject* o = SlgItem_GetItemSackInfoTop(); o && steps < 2000; o = SlgItem_GetItemSackInfoNext(o), steps++)
         sum += o->id;
-    for (int no = -2; no < 600; no += 7) sum += SlgItem_GetItemSackInfo(no) ? 1 : 0;
+    // A look-up by number walks the list up to it, alike for every number:
+    // the ends of the count the sack claims and of the pool, and around them.
+    const int num = SlgItem_GetItemStackNum();
+    for (int no : {-2, 0, 1, 2, num / 2, num - 2, num - 1, num, SLG_ITEM_OBJ_NUM - 2, SLG_ITEM_OBJ_NUM - 1, 599})
+        sum += SlgItem_GetItemSackInfo(no) ? 1 : 0;
     SlgItem_SaveStartData();
     for (int id = 0; id < 45; id++) {
         SlgItem_AddItemSack(id, id * 7);

@@ -29,6 +29,10 @@ struct Rest {
 };
 Rest rest[6];
 
+// The items whose sack additions the input's records steer: the table's ends
+// and the records around them and its middle.
+constexpr int kSackIds[] = {-1, 0, 1, 2, 3, SLG_ITEM_NUM / 2, SLG_ITEM_NUM - 2, SLG_ITEM_NUM - 1, SLG_ITEM_NUM};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -68,11 +72,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             sum += static_cast<long>(SlgItem_GetItemNameID(item)) + SlgItem_GetItemPochi(item) + SlgItem_GetItemNumMax(item);
             sum += SlgItem_GetUseItemPointer(item) ? 1 : 0;
             sum += static_cast<long>(SlgItem_GetEquipItemStatusParam(item, 48)) + SlgItem_GetEquipItemStatus(item, 2);
-            SlgItem_AddItemSack(item, id);
         }
         sum += SlgParam_GetCheckEquipItem(0, id, id + 1, 10);
     }
+    // Every addition walks the sack twice, so adding all 1,152 items cost
+    // more than the rest of the input. The items at the table's ends and
+    // around them go in twice (a new stack, then onto it) with their unknown
+    // forms, sorted by their records' keys; a pool whose every object is
+    // taken then refuses one more, as a full sack of all of them did.
+    for (int id : kSackIds) {
+        for (int item : {id, id + SLG_ITEM_UNKNOWN, id}) SlgItem_AddItemSack(item, id);
+    }
     for (int id = 0; id < 40; id++) SlgItem_SubItemSack(id, 3);
+    SlgItemObjectData* pool = SlgSavedataGetItemObject();
+    for (SlgItemObject& o : pool->obj) {
+        if (o.id == 0) o.id = 1;
+    }
+    SlgItem_AddItemSack(2 + SLG_ITEM_UNKNOWN, 1);
     for (int id = -1; id <= 200; id++) {
         sum += static_cast<long>(SlgSkill_GetParam(id, id % 8, id % 5)) + SlgSkill_GetPoint(3, id, id % 8) + SlgSkill_MagicID2SkillID(id);
         sum += static_cast<long>(gSlgMagicGetArea(id, 0, 3)) + gSlgMagicGetArea(id, 1, 0) + gSlgMagicGetStatusData(id, 3, 4);

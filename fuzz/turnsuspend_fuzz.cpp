@@ -42,7 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int u = -1; u <= SLGUNIT_MAX; u++) {
         int no = 0;
         sum += SlgTurn_GetUnitTurn(u, &no) ? no : 0;
-        sum += SlgTurn_GetMagicID(u) + static_cast<long>(SlgTurn_GetChantTurn(u));
+        // The chant turn is the file's float as stored: any value, so only
+        // whether it is set goes into the sum (a conversion could overflow).
+        sum += SlgTurn_GetMagicID(u) + (SlgTurn_GetChantTurn(u) != 0.0f ? 1 : 0);
     }
     sum += SlgTurn_GetAfterOrderStatus(0);
     SlgTurn_GetAfterOrderStatusSort(0);

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     using mk::EfctBreak;
     using mk::EfctSampleBinary;
     return ToolWriteFilesInto("mkefct", dir,
-                              {{"sample.edh", mk::BuildEfctDataHeader(mk::EfctSampleHeaderSpec())},
+                              {{"sample.edh", mk::BuildEfctDataHeader(mk::EfctSampleHeaderDesc())},
                                {"sample_v0.emd", EfctSampleBinary(0)},
                                {"sample_v2.emd", EfctSampleBinary(2)},
                                {"sample_v5.emd", EfctSampleBinary(5)},

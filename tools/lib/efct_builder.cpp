@@ -142,15 +142,15 @@ Bytes EfctBinaryBuilder::Build(int epmID, EfctBreak how) const {
     return out;
 }
 
-Bytes BuildEfctDataHeader(const EfctDataHeaderSpec& spec) {
+Bytes BuildEfctDataHeader(const EfctDataHeaderDesc& desc) {
     constexpr size_t NAME = 128;
     Bytes out(56, 0);
-    SetU32(out, 0, static_cast<uint32_t>(spec.efctDarID));
-    out[5] = static_cast<unsigned char>(spec.anims.size());
+    SetU32(out, 0, static_cast<uint32_t>(desc.efctDarID));
+    out[5] = static_cast<unsigned char>(desc.anims.size());
     out[4] = out[5];
-    out[6] = static_cast<unsigned char>(spec.models.size());
-    out[7] = static_cast<unsigned char>(spec.motions.size());
-    out[9] = static_cast<unsigned char>(spec.bones.size());
+    out[6] = static_cast<unsigned char>(desc.models.size());
+    out[7] = static_cast<unsigned char>(desc.motions.size());
+    out[9] = static_cast<unsigned char>(desc.bones.size());
     auto names = [&out](size_t field, const std::vector<EfctResource>& list) {
         if (list.empty()) return;
         SetU32(out, field, static_cast<uint32_t>(out.size()));
@@ -165,15 +165,15 @@ Bytes BuildEfctDataHeader(const EfctDataHeaderSpec& spec) {
         SetU32(out, field, static_cast<uint32_t>(out.size()));
         for (const auto& r : list) AppendU32(out, static_cast<uint32_t>(tex ? r.texEntry : r.entry));
     };
-    names(12, spec.anims);
-    ids(16, spec.anims, true);
-    ids(20, spec.anims, false);
-    ids(24, spec.models, false);
-    ids(28, spec.motions, false);
-    names(36, spec.bones);
-    ids(40, spec.bones, false);
-    names(44, spec.models);
-    names(48, spec.motions);
+    names(12, desc.anims);
+    ids(16, desc.anims, true);
+    ids(20, desc.anims, false);
+    ids(24, desc.models, false);
+    ids(28, desc.motions, false);
+    names(36, desc.bones);
+    ids(40, desc.bones, false);
+    names(44, desc.models);
+    names(48, desc.motions);
     return out;
 }
 
@@ -209,8 +209,8 @@ Bytes EfctSampleBinary(uint8_t version, EfctBreak how) {
     return b.Build(0, how);
 }
 
-EfctDataHeaderSpec EfctSampleHeaderSpec() {
-    EfctDataHeaderSpec s;
+EfctDataHeaderDesc EfctSampleHeaderDesc() {
+    EfctDataHeaderDesc s;
     s.efctDarID = EFCT_SAMPLE_BINARY_ENTRY;
     s.anims = {{"spark", EFCT_SAMPLE_ANIM_ENTRY, EFCT_SAMPLE_TEX_ENTRY},
                {"smoke", EFCT_SAMPLE_ANIM_ENTRY + 1, -1},

@@ -56,12 +56,12 @@ struct EfctResource {
     int32_t texEntry = -1;     // animations: the paired texture's entry
 };
 
-struct EfctDataHeaderSpec {
+struct EfctDataHeaderDesc {
     int32_t efctDarID = 0;
     std::vector<EfctResource> anims, models, motions, bones;
 };
 
-Bytes BuildEfctDataHeader(const EfctDataHeaderSpec& spec);
+Bytes BuildEfctDataHeader(const EfctDataHeaderDesc& desc);
 
 }  // namespace mk
 
@@ -78,7 +78,7 @@ Bytes EfctSampleBinary(uint8_t version, EfctBreak how = EfctBreak::None);
 constexpr int32_t EFCT_SAMPLE_BINARY_ENTRY = 9000;
 constexpr int32_t EFCT_SAMPLE_ANIM_ENTRY = 9010;   // 9010..9012
 constexpr int32_t EFCT_SAMPLE_TEX_ENTRY = 9020;    // 9020, 9022
-EfctDataHeaderSpec EfctSampleHeaderSpec();
+EfctDataHeaderDesc EfctSampleHeaderDesc();
 
 }  // namespace mk
 

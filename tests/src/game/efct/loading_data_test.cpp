@@ -21,7 +21,7 @@ class LoadingData : public EfctDarTest {
 protected:
     // The sample header and the given binary, with the animation and texture
     // entries it names.
-    void Load(const mk::Bytes& binary, const mk::Bytes& header = mk::BuildEfctDataHeader(mk::EfctSampleHeaderSpec())) {
+    void Load(const mk::Bytes& binary, const mk::Bytes& header = mk::BuildEfctDataHeader(mk::EfctSampleHeaderDesc())) {
         DarFixtureRelease(archive_);
         std::vector<CdDarEntry> entries = {{HEADER_ENTRY, 0, header},
                                            {mk::EFCT_SAMPLE_BINARY_ENTRY, 0, binary}};
@@ -177,7 +177,7 @@ TEST_F(LoadingData, BrokenBinariesAndHeadersAreRefusedWithNothingAttached) {
     Load(longer);
     EXPECT_EQ(EfctLoadingDataHeaderAttachAllData(HEADER_ENTRY), nullptr);
     // A header whose name table runs past its entry.
-    mk::Bytes header = mk::BuildEfctDataHeader(mk::EfctSampleHeaderSpec());
+    mk::Bytes header = mk::BuildEfctDataHeader(mk::EfctSampleHeaderDesc());
     mk::SetU32(header, 12, static_cast<u32>(header.size() - 100));
     Load(mk::EfctSampleBinary(5), header);
     EXPECT_EQ(EfctLoadingDataHeaderAttachAllData(HEADER_ENTRY), nullptr);

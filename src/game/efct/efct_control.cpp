@@ -348,7 +348,6 @@ void EfctControlWorkStartCharaSPEfctByDirectID(int, int) {}
 int EfctControlWorkCheckCharaSPEfctEndByDirectID(int, int) { return 1; }
 
 // Filled in with the effect types: no weapon-trail work exists until then.
-EfctHeader* EfctBasicControlWorkGetSwordImageWork() { return nullptr; }
 void EfctControlWorkInitSwordImage() {}
 int EfctControlWorkAddCharaSwordImage(void*) { return -1; }
 int EfctControlWorkStartSwordImage(int, EfctSwordImageAType) { return 0; }

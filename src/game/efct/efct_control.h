@@ -185,9 +185,6 @@ void EfctControlWorkSlgCharaSpecificEfctDelEfct(int index);
 void EfctControlWorkStartCharaSPEfctByDirectID(int index, int id);
 int EfctControlWorkCheckCharaSPEfctEndByDirectID(int index, int id);
 
-// The weapon-trail (sword image) effect work; null when none exists.
-EfctHeader* EfctBasicControlWorkGetSwordImageWork();
-
 // Weapon trails of scene characters, by the slot a character is registered
 // in. Attack types: 0 normal attack, 1 counter, 2 direct.
 enum EfctSwordImageAType {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "src/game/efct/efct_control.h"
+#include "src/game/efct/efct_global.h"
 #include "src/game/slg/slg_bashi_mark.h"
 #include "src/game/slg/slg_task.h"
 #include "src/game/slg/slg_unit.h"

@@ -4,6 +4,8 @@
 void SlgUnite_SetUnitePointMax(int) {}
 
 int SlgUnite_GetUniteAttackID(int, int) { return 0; }
+
+int SlgUnite_GetNameMsgID(int) { return -1; }
 int SlgUnite_CheckLearnFlag(int) { return 0; }
 int SlgUnite_CheckUsableUnitePoint(int) { return 0; }
 int SlgUnite_CheckMemberAll(int) { return 0; }

@@ -8,6 +8,8 @@ struct SLGGRID_POS;
 void SlgUnite_SetUnitePointMax(int unite_id);
 
 int SlgUnite_GetUniteAttackID(int unit_index, int slot);
+// Message id of the attack's name (kind 8), -1 for none.
+int SlgUnite_GetNameMsgID(int unite_id);
 int SlgUnite_CheckLearnFlag(int unite_id);
 int SlgUnite_CheckUsableUnitePoint(int unite_id);
 int SlgUnite_CheckMemberAll(int unite_id);

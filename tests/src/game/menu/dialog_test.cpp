@@ -8,9 +8,7 @@
 
 #include "src/game/g_font.h"
 #include "src/game/menu/menu_dialog.h"
-#include "tests/src/game/menu/menu_input.h"
-#include "tests/support/menu_harness.h"
-#include "tests/support/slg_tables.h"
+#include "tests/src/game/menu/menu_slg.h"
 #include "tests/support/wrap_real.h"
 #include "zu/graph/zu_graphic.h"
 
@@ -29,10 +27,9 @@ TEST_WRAP_REAL(__real__Z21SlgUnite_GetNameMsgIDi);
 
 namespace {
 
-class MenuDialog : public MenuTest {
+class MenuDialog : public MenuSlgTest {
 protected:
-    void SetUp() override {
-        MenuTest::SetUp();
+    void AddEntries() override {
         // Dialog texts "M<n>" (message 0 the button mark), item names
         // "Item<n>" with item 7's far past a line.
         std::vector<mk::MsgCodes> dialog, items, names;
@@ -43,21 +40,20 @@ protected:
         tables.entries[SLG_ITEM_MSG_ID] = mk::BuildMsg(100, {items});
         tables.entries[NAMES_ID] = mk::BuildMsg(100, {names});
         tables.entries[UNITE_NAMES_ID] = mk::BuildMsg(100, {{Msg("Cross"), Msg("Storm")}});
-        tables.Start(false);
+    }
+    void SetUp() override {
+        MenuSlgTest::SetUp();
         gMessageSetDarAddress(4, NAMES_ID);
         gMessageSetDarAddress(8, UNITE_NAMES_ID);
         unite_names = {{3, 1}};
-        menu_drawn = {};
     }
     void TearDown() override {
         gMessageDeleteDarAddress(4);
         gMessageDeleteDarAddress(8);
         gMessageDeleteDarAddress(16);
-        tables.Stop();
-        MenuTest::TearDown();
+        MenuSlgTest::TearDown();
     }
     static constexpr u32 NAMES_ID = 90004, UNITE_NAMES_ID = 90008;
-    SlgTableSet tables;
     static mk::MsgCodes Msg(const std::string& s) { return mk::MsgMessage({Text(s)}); }
     static int Wide(const std::string& s) {
         GFontWork gfw;

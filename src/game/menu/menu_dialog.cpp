@@ -9,7 +9,7 @@
 #include "src/game/slg/slg_data.h"
 #include "src/game/slg/slg_item.h"
 #include "src/game/slg/slg_unite.h"
-#include "zu/graph/zu_graphic.h"
+#include "zu/scene/zu_scene.h"
 
 namespace {
 
@@ -64,14 +64,32 @@ void Append(char* line, size_t size, const char* fmt, const char* piece) {
     std::snprintf(line + len, size - len, fmt, piece);
 }
 
-int CentreX() { return zuGraphicBufferW() / 2; }
-int CentreY() { return zuGraphicBufferH() / 2; }
+// The screen size of the current scene; before any scene exists, the size
+// every scene starts with.
+constexpr int SCREEN_W = 640, SCREEN_H = 448;
+int CentreX() { return (zu_scene_global_work.current ? zu_scene_global_work.current->width : SCREEN_W) / 2; }
+int CentreY() { return (zu_scene_global_work.current ? zu_scene_global_work.current->height : SCREEN_H) / 2; }
 
 int ItemForm(int item_id, int num, int dialog_type) {
     return DispItemDialog_(item_id, num, dialog_type, CentreX(), CentreY(), 1);
 }
 int PotchForm(s64 potch, int dialog_type) { return DispPotchDialog_(potch, dialog_type, CentreX(), CentreY(), 1); }
 int UniteForm(int unite_id, int dialog_type) { return DispUniteDialog_(unite_id, dialog_type, CentreX(), CentreY(), 1); }
+
+// "<name> <message>": a character or unite attack name before the kind's
+// message.
+int NamedDialog(int name_type, int name_id, int msg, int pad_w, int x, int y, int is_disp_button) {
+    DispDialogPre_();
+    const int width = gMessageGetWidth(name_type, FONT_NAME, name_id, 0) +
+                      gMessageGetWidth(MENU_DIALOG_MSG_TYPE, FONT_NAME, msg, 0) + pad_w;
+    char text[LINE_MAX];
+    char part[LINE_MAX];
+    MsgString(text, sizeof text, name_type, name_id);
+    MsgString(part, sizeof part, MENU_DIALOG_MSG_TYPE, msg);
+    Append(text, sizeof text, " %s", part);
+    gFontConvertAscii2Sjis(text, text);
+    return DispDialog_(text, width, x, y, is_disp_button);
+}
 
 }  // namespace
 
@@ -128,17 +146,7 @@ int DispPartyDialog_(int chara_id, int dialog_type) {
     // such character at all).
     const int name_id = SlgData_GetCharaNameID(chara_id);
     if (name_id <= 0) return 0;
-    DispDialogPre_();
-    const int msg = KindMsg(party_msg, dialog_type);
-    const int width = gMessageGetWidth(MSG_TYPE_CHARA, FONT_NAME, name_id, 0) +
-                      gMessageGetWidth(MENU_DIALOG_MSG_TYPE, FONT_NAME, msg, 0) + MARGIN_W;
-    char text[LINE_MAX];
-    char part[LINE_MAX];
-    MsgString(text, sizeof text, MSG_TYPE_CHARA, name_id);
-    MsgString(part, sizeof part, MENU_DIALOG_MSG_TYPE, msg);
-    Append(text, sizeof text, " %s", part);
-    gFontConvertAscii2Sjis(text, text);
-    return DispDialog_(text, width, CentreX(), CentreY(), 1);
+    return NamedDialog(MSG_TYPE_CHARA, name_id, KindMsg(party_msg, dialog_type), MARGIN_W, CentreX(), CentreY(), 1);
 }
 
 int DispPotchDialog_(s64 potch, int dialog_type, int x, int y, int is_disp_button) {
@@ -172,17 +180,7 @@ int DispCommonDialog_(int dialog_type, int is_disp_button) {
 int DispUniteDialog_(int unite_id, int dialog_type, int x, int y, int is_disp_button) {
     const int name_id = SlgUnite_GetNameMsgID(unite_id);
     if (name_id == -1) return 0;
-    DispDialogPre_();
-    const int msg = KindMsg(unite_msg, dialog_type);
-    const int width = gMessageGetWidth(MSG_TYPE_UNITE, FONT_NAME, name_id, 0) +
-                      gMessageGetWidth(MENU_DIALOG_MSG_TYPE, FONT_NAME, msg, 0) + UNITE_PAD_W;
-    char text[LINE_MAX];
-    char part[LINE_MAX];
-    MsgString(text, sizeof text, MSG_TYPE_UNITE, name_id);
-    MsgString(part, sizeof part, MENU_DIALOG_MSG_TYPE, msg);
-    Append(text, sizeof text, " %s", part);
-    gFontConvertAscii2Sjis(text, text);
-    return DispDialog_(text, width, x, y, is_disp_button);
+    return NamedDialog(MSG_TYPE_UNITE, name_id, KindMsg(unite_msg, dialog_type), UNITE_PAD_W, x, y, is_disp_button);
 }
 
 int MenuDialogDispItemGet(int item_id, int num) { return ItemForm(item_id, num, 0); }

@@ -108,6 +108,13 @@ void SetNumber(MenuWindowDataStr* s, int nums, int x) {
 
 void Move(MenuWindowDataStr* s, int x) { s->rx = static_cast<s16>(x); }
 
+// The two texts of a three-piece help line, the second at x2.
+void MoveTexts(int x2) {
+    TitlebarWork& w = titlebar_work;
+    if (w.menu_titlebar_help0) Move(w.menu_titlebar_help0, HELP_X);
+    if (w.menu_titlebar_help2) Move(w.menu_titlebar_help2, x2);
+}
+
 }  // namespace
 
 void SlgMenu_InitTitlebar() { titlebar_work = {}; }
@@ -182,8 +189,7 @@ void SlgMenu_SetTitlebar_HelpMsg_NumBetween(int msg_data0, int msg_id0, int nums
     const int x2 = x1 + FIGURE_W * Figures(nums);
     if (w.menu_titlebar_help1) {
         SetNumber(w.menu_titlebar_help1, nums, x1);
-        if (w.menu_titlebar_help0) Move(w.menu_titlebar_help0, HELP_X);
-        if (w.menu_titlebar_help2) Move(w.menu_titlebar_help2, x2);
+        MoveTexts(x2);
         return;
     }
     SlgMenu_DeleteTitlebar_HelpMsg_Nums();
@@ -206,8 +212,7 @@ void SlgMenu_SetTitlebar_HelpMsg_LevelBetween(int msg_data0, int msg_id0, int le
     if (w.menu_titlebar_help1) {
         w.menu_titlebar_help1->str = letter;
         Move(w.menu_titlebar_help1, x1);
-        if (w.menu_titlebar_help0) Move(w.menu_titlebar_help0, HELP_X);
-        if (w.menu_titlebar_help2) Move(w.menu_titlebar_help2, x2);
+        MoveTexts(x2);
         return;
     }
     SlgMenu_DeleteTitlebar_HelpMsg_Nums();

@@ -10,7 +10,7 @@
 #include "src/game/menu/menu_dialog.h"
 #include "tests/src/game/menu/menu_slg.h"
 #include "tests/support/wrap_real.h"
-#include "zu/graph/zu_graphic.h"
+#include "zu/scene/zu_scene.h"
 
 namespace {
 
@@ -112,7 +112,8 @@ TEST_F(MenuDialog, LinesOfEachKind) {
 }
 
 TEST_F(MenuDialog, BoxWidthsCountsAndButtonMark) {
-    const int cx = zuGraphicBufferW() / 2, cy = zuGraphicBufferH() / 2;
+    const zuScene* scene = zu_scene_global_work.current;
+    const int cx = (scene ? scene->width : 640) / 2, cy = (scene ? scene->height : 448) / 2;
     ASSERT_EQ(MenuDialogDispItemGet(5, 1), 1);
     const Box one = Drawn();
     EXPECT_EQ(one.y, cy);

@@ -1,7 +1,9 @@
 #include "src/game/menu/menu_dialog.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "src/game/g_font.h"
 #include "src/game/g_message.h"
@@ -45,6 +47,17 @@ int KindMsg(const int (&table)[N], int dialog_type) {
     return dialog_type >= 0 && static_cast<size_t>(dialog_type) < N ? table[dialog_type] : MSG_UNKNOWN;
 }
 
+// Appends pieces to a line, cut at the line's end.
+void Append(char* line, size_t size, std::initializer_list<const char*> pieces) {
+    size_t len = std::strlen(line);
+    for (const char* piece : pieces) {
+        const size_t n = std::min(std::strlen(piece), size - 1 - len);
+        std::memcpy(line + len, piece, n);
+        len += n;
+    }
+    line[len] = 0;
+}
+
 // The text of a message, cut to `size` bytes; empty when the message is
 // missing.
 void MsgString(char* out, size_t size, int msg_type, int msg_id) {
@@ -54,14 +67,7 @@ void MsgString(char* out, size_t size, int msg_type, int msg_id) {
     if (!codes) return;
     char text[MSG_STRING_MAX];
     if (!gMessageGetStringFromCode(text, codes)) return;
-    std::snprintf(out, size, "%s", text);
-}
-
-// Appends a formatted piece to a line, cut at the line's end.
-void Append(char* line, size_t size, const char* fmt, const char* piece) {
-    const size_t len = std::strlen(line);
-    if (len + 1 >= size) return;
-    std::snprintf(line + len, size - len, fmt, piece);
+    Append(out, size, {text});
 }
 
 // The screen size of the current scene; before any scene exists, the size
@@ -86,7 +92,7 @@ int NamedDialog(int name_type, int name_id, int msg, int pad_w, int x, int y, in
     char part[LINE_MAX];
     MsgString(text, sizeof text, name_type, name_id);
     MsgString(part, sizeof part, MENU_DIALOG_MSG_TYPE, msg);
-    Append(text, sizeof text, " %s", part);
+    Append(text, sizeof text, {" ", part});
     gFontConvertAscii2Sjis(text, text);
     return DispDialog_(text, width, x, y, is_disp_button);
 }
@@ -133,10 +139,10 @@ int DispItemDialog_(int item_id, int num, int dialog_type, int x, int y, int is_
         GFontWorkInit(&gfw, 0, 0);
         GFontSetFontType(&gfw, FONT_ITEM);
         width += GFontGetWide(&gfw, 0, "x%s", count) + MARGIN_W;
-        Append(name, sizeof name, " x%s", count);
+        Append(name, sizeof name, {" x", count});
     }
     width += ITEM_PAD_W;
-    Append(text, sizeof text, " %s. ", name);
+    Append(text, sizeof text, {" ", name, ". "});
     gFontConvertAscii2Sjis(text, text);
     return DispDialog_(text, width, x, y, is_disp_button);
 }
@@ -162,7 +168,7 @@ int DispPotchDialog_(s64 potch, int dialog_type, int x, int y, int is_disp_butto
                       gMessageGetWidth(MENU_DIALOG_MSG_TYPE, FONT_NAME, msg, 0);
     char part[LINE_MAX];
     MsgString(part, sizeof part, MENU_DIALOG_MSG_TYPE, msg);
-    Append(text, sizeof text, "%s", part);
+    Append(text, sizeof text, {part});
     gFontConvertAscii2Sjis(text, text);
     return DispDialog_(text, width, x, y, is_disp_button);
 }

@@ -54,7 +54,7 @@ protected:
         unit_type.clear();
         MenuSlgTest::TearDown();
     }
-    // Units 0..3 of each side.
+    // The next unit index, of the given side.
     static void Place(int chara_id, int type) {
         const int u = static_cast<int>(unit_of.size());
         unit_of[chara_id] = u;

@@ -22,6 +22,7 @@
 #include "src/game/menu/menu_window.h"
 #include "src/game/slg/mc/slg_mc_step.h"
 #include "src/game/slg/menu/slg_menu_option.h"
+#include "src/game/slg/menu/slg_menu_titlebar.h"
 #include "src/game/slg/slg_gamework.h"
 #include "src/game/slg/slg_grid.h"
 #include "src/game/slg/slg_main.h"

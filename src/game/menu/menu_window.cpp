@@ -6,7 +6,7 @@
 #include "src/game/g_message.h"
 #include "src/game/menu/menu_window_2d.h"
 #include "src/game/menu/menu_window_tex.h"
-#include "src/game/slg/menu/slg_menu_option.h"
+#include "src/game/slg/menu/slg_menu_titlebar.h"
 #include "src/game/sys/g_task.h"
 #include "src/sys/s_dar.h"
 #include "src/sys/s_reset_func.h"

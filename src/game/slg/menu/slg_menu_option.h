@@ -1,8 +1,6 @@
-// The option menu and the title bar of the party menus. Only what the game
-// framework asks of it is here so far.
+// The option menu. Only what the game framework asks of it is here so far.
 #pragma once
 
-void SlgMenu_InitTitlebar();
 void SlgMenu_Option_Init();
 // 1: opened from a new game.
 void SlgMenu_Option_SetType(int type);

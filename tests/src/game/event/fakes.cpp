@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "zu/zu_vector.h"
+
 EventFakes fakes;
 
 extern "C" {
@@ -76,3 +78,13 @@ extern "C" int __wrap__Z19SlgGame_CheckDirectiiii(int type, int p0, int p1, int 
     fakes.direct_checks.push_back({type, p0, p1, p2});
     return fakes.check_direct;
 }
+
+// The dialog boxes draw nothing here (no display or 2D pool): the tests step
+// the queues.
+extern "C" void __wrap__Z19MenuWindowDispFrameiisssssPK6zuCVec(int, int, short, short, short, short, short,
+                                                               const zuCVec*) {}
+extern "C" int __wrap__Z19MFontPrintCodeStartv() { return 0; }
+extern "C" int __wrap__Z17MFontPrintCodeEndv() { return 0; }
+extern "C" void __wrap__Z21MenuWindowDispMessageisscPK6zuCVecPKcz(int, short, short, char, const zuCVec*, const char*, ...) {}
+extern "C" void __wrap__Z23MenuWindowDispMessageIDissccPK6zuCVeciii(int, short, short, char, char, const zuCVec*, int, int,
+                                                                    int) {}

@@ -1,7 +1,10 @@
 // The pad bits and sound calls the menu test program sees: set per frame by
-// the tests (the pad layer answers while `on` is false), recorded sounds.
+// the tests (the pad layer answers while `on` is false), recorded sounds;
+// and what reached the drawing primitives: texts handed to the font code
+// conversion, frames and archive messages drawn.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct MenuInput {
@@ -12,3 +15,17 @@ struct MenuInput {
 };
 
 extern MenuInput menu_input;
+
+struct MenuDrawn {
+    struct Frame {
+        int tex_type, x, y, w, h;
+    };
+    struct Message {
+        int x, y, msg_type, msg_id;
+    };
+    std::vector<std::string> texts;
+    std::vector<Frame> frames;
+    std::vector<Message> messages;
+};
+
+extern MenuDrawn menu_drawn;

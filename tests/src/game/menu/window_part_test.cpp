@@ -15,19 +15,13 @@
 namespace {
 
 // Texts handed to the font code conversion, and the face texture answered.
-std::vector<std::string> texts;
+std::vector<std::string>& texts = menu_drawn.texts;
 int face_tex = 0;
 
 }  // namespace
 
-extern "C" u_short* __real__Z15GFontcodeGetStrPKhPti(const u_char*, u_short*, int);
-extern "C" u_short* __wrap__Z15GFontcodeGetStrPKhPti(const u_char* in, u_short* out, int type) {
-    texts.emplace_back(reinterpret_cast<const char*>(in));
-    return __real__Z15GFontcodeGetStrPKhPti(in, out, type);
-}
 extern "C" int __real__Z20SlgData_GetFaceTexIDii(int, int);
 extern "C" int __wrap__Z20SlgData_GetFaceTexIDii(int, int) { return face_tex; }
-TEST_WRAP_REAL(__real__Z15GFontcodeGetStrPKhPti);
 TEST_WRAP_REAL(__real__Z20SlgData_GetFaceTexIDii);
 
 namespace {

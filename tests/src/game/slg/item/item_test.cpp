@@ -8,7 +8,7 @@
 
 #include "src/game/slg/slg_grid.h"
 #include "src/game/slg/slg_unit.h"
-#include "tests/src/game/slg/item/slg_tables.h"
+#include "tests/support/slg_tables.h"
 
 namespace {
 

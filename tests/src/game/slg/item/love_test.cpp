@@ -6,7 +6,7 @@
 
 #include "src/game/slg/slg_chara_love.h"
 #include "src/game/slg/slg_data.h"
-#include "tests/src/game/slg/item/slg_tables.h"
+#include "tests/support/slg_tables.h"
 
 namespace {
 

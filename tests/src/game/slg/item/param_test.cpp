@@ -7,7 +7,7 @@
 
 #include "src/game/slg/slg_data.h"
 #include "src/game/slg/slg_param.h"
-#include "tests/src/game/slg/item/slg_tables.h"
+#include "tests/support/slg_tables.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The battle tables of the sample set (mkslgdata's) loaded as one archive,
 // the character records set up from them, an empty item sack and seeded
-// random streams.
+// random streams: SlgTableSet for fixtures with another base, SlgTables as a
+// test fixture of its own.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -21,10 +22,12 @@
 #include "tools/lib/slgdata_builder.h"
 #include "tools/lib/slgtable_builder.h"
 
-class SlgTables : public testing::Test {
-protected:
-    void SetUp() override {
-        DarInit();
+struct SlgTableSet {
+    // own_dar: the set starts and stops the archive registry itself (false
+    // when the fixture's base owns it).
+    void Start(bool own_dar = true) {
+        own_dar_ = own_dar;
+        if (own_dar_) DarInit();
         gFlagInit();
         std::memset(SlgSavedataGetChara(), 0, sizeof(SlgCharaData));
         std::memset(SlgSavedataGetCharaBackup(), 0, sizeof(SlgCharaData));
@@ -37,9 +40,9 @@ protected:
         SlgInitRand(1, 5678);
         SlgItem_InitItemSack();
     }
-    void TearDown() override {
+    void Stop() {
         Quit();
-        DarQuit();
+        if (own_dar_) DarQuit();
     }
     // Rebuilds the archive from `charas`, `monsters`, `items` (when not empty)
     // and `entries`.
@@ -75,4 +78,11 @@ protected:
     std::vector<SLG_ITEM_DATA> items;
     std::map<u32, std::vector<uint8_t>> entries;
     void* archive = nullptr;
+    bool own_dar_ = true;
+};
+
+class SlgTables : public testing::Test, protected SlgTableSet {
+protected:
+    void SetUp() override { Start(); }
+    void TearDown() override { Stop(); }
 };

@@ -8,7 +8,7 @@
 // motions); the item (53192), use (53334), equipment (53331), skill (52832),
 // magic (52596) and sphere (52598) tables and the area data (52294, 140
 // shapes), stage 2000's data file (59001), the all-stages file (58724) and
-// the stage messages (58753) follow. With ENTRYDIR each entry is also written there as a bare
+// the stage messages (58753) and the attack data (53979) follow. With ENTRYDIR each entry is also written there as a bare
 // file named after its number. Layouts in docs/battle-field.md and
 // docs/grid-areas.md.
 #include <sys/stat.h>
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/cdvd/cd_darfile.h"
+#include "tools/lib/slgattack_builder.h"
 #include "tools/lib/slgdata_builder.h"
 #include "tools/lib/slgtable_builder.h"
 #include "tools/lib/stage_builder.h"
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
     area.no = SLGGRID_AREA_DATA_ID;
     area.bytes = mk::AreaData(mk::SampleAreaShapes());
     entries.push_back(area);
+    entries.push_back({SLG_ATTACK_INFO_DATA_ID, 0, mk::SampleAttackInfoFile()});
     entries.push_back({59001, 0, mk::BuildStageFile(mk::SampleStage())});
     entries.push_back({SLG_STAGE_ALLDATA_ID, 0, mk::BuildStageAllData(mk::SampleStageRows())});
     entries.push_back({SLG_STAGE_MSG_ID, 0, mk::BuildStageMessages(mk::SampleStageTexts())});

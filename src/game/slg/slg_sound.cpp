@@ -42,3 +42,9 @@ void SlgSound_StopBGM(int, float) {}
 void SlgSound_StopBGMByID(int, float) {}
 void SlgSound_ExitSimulation() {}
 int SlgSound_IsBgmChanging() { return 0; }
+
+// Filled in with the battle's sound control.
+void SlgSound_InitVoiceDataTrans() {}
+int SlgSound_StartVoiceDataTrans(int) { return -1; }
+int SlgSound_IsVoiceDataTransEnd() { return 1; }
+int SlgSound_CallVoice(int, int) { return 0; }

@@ -44,3 +44,9 @@ void SlgSound_StopBGM(int type, float sec);
 void SlgSound_StopBGMByID(int bgm_id, float sec);
 void SlgSound_ExitSimulation();
 int SlgSound_IsBgmChanging();
+
+// Voices of the units in an action: the transfer blocks and the calls.
+void SlgSound_InitVoiceDataTrans();
+int SlgSound_StartVoiceDataTrans(int unit_index);
+int SlgSound_IsVoiceDataTransEnd();
+int SlgSound_CallVoice(int unit_index, int type);

@@ -1,0 +1,296 @@
+// Attack playback over real unit records and the real formulas, with the
+// attack data file in an archive; the numbers started are recorded (and
+// still shown), and the units bordering an attacker can be scripted.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "src/game/slg/slg_attack.h"
+#include "src/game/slg/slg_bashi_mark.h"
+#include "src/game/slg/slg_data.h"
+#include "src/game/slg/slg_misc.h"
+#include "src/game/slg/slg_number.h"
+#include "src/game/slg/slg_sword_image.h"
+#include "src/game/slg/slg_task.h"
+#include "src/game/slg/slg_unit.h"
+#include "src/game/slg/slg_unit_data.h"
+#include "src/game/sys/g_dt.h"
+#include "src/game/sys/g_task.h"
+#include "src/sys/s_dar.h"
+#include "tests/support/battle_fixture.h"
+#include "tests/support/dar_fixture.h"
+#include "tests/support/system_start.h"
+#include "tests/support/wrap_real.h"
+#include "tools/lib/slgattack_builder.h"
+#include "zu/graph/zu_graphic.h"
+
+int _slgattack_set_pre(void* data);
+
+namespace {
+
+struct NumberCall {
+    int unit, value, type;
+    bool operator==(const NumberCall&) const = default;
+};
+std::vector<NumberCall> numbers;
+// Scripted neighbours of a unit by direction (none: the field's own).
+std::map<int, std::vector<int>> border;
+
+}  // namespace
+
+extern "C" {
+void __real__Z15SlgNumber_Startiiii(int, int, int, int);
+TEST_WRAP_REAL(__real__Z15SlgNumber_Startiiii);
+void __wrap__Z15SlgNumber_Startiiii(int unit, int value, int type, int wait_frame) {
+    numbers.push_back({unit, value, type});
+    __real__Z15SlgNumber_Startiiii(unit, value, type, wait_frame);
+}
+int __real__Z21SlgUnit_GetBorderUnitiiPi(int, int, int*);
+TEST_WRAP_REAL(__real__Z21SlgUnit_GetBorderUnitiiPi);
+int __wrap__Z21SlgUnit_GetBorderUnitiiPi(int unit, int dir, int* dest) {
+    if (border.empty()) return __real__Z21SlgUnit_GetBorderUnitiiPi(unit, dir, dest);
+    const std::vector<int>& b = border[dir];
+    for (size_t i = 0; i < b.size(); i++) dest[i] = b[i];
+    return static_cast<int>(b.size());
+}
+int __real__Z29SlgUnit_IsAttackCursorDirModei(int);
+TEST_WRAP_REAL(__real__Z29SlgUnit_IsAttackCursorDirModei);
+int __wrap__Z29SlgUnit_IsAttackCursorDirModei(int unit) {
+    return border.empty() ? __real__Z29SlgUnit_IsAttackCursorDirModei(unit) : 1;
+}
+int __real__Z25SlgUnit_CheckEnableAttackii(int, int);
+TEST_WRAP_REAL(__real__Z25SlgUnit_CheckEnableAttackii);
+int __wrap__Z25SlgUnit_CheckEnableAttackii(int a, int d) {
+    return border.empty() ? __real__Z25SlgUnit_CheckEnableAttackii(a, d) : 1;
+}
+
+}  // extern "C"
+
+namespace {
+
+class Attack : public ::testing::Test {
+protected:
+    void SetUp() override { Begin(mk::SampleAttackInfoFile()); }
+    void Begin(const std::vector<uint8_t>& file) {
+        numbers.clear();
+        border.clear();
+        system.Start(true);
+        zuGraphicInit();   // the screen size the numbers are placed by
+        gInitRefreshRate();   // frames to seconds
+        fx.Start(2000);
+        data = DarFixtureAdd({{SLG_ATTACK_INFO_DATA_ID, 0, file}});
+        ASSERT_NE(data, nullptr);
+        SlgUnit_Init();
+        SlgTask_Init();
+        SlgNumber_Init();
+        SlgBashi_Init();
+        SlgSword_Init();
+        SlgAttack_Init();
+        SlgInitRand(1, 76);
+        SlgMisc_CSrand(76);
+        player = AddUnit(0, 0, 2, 2);
+        enemy = AddUnit(1, 1, 2, 3);
+    }
+    void TearDown() override {
+        SlgAttack_Quit();
+        SlgSword_Quit();
+        SlgBashi_Quit();
+        SlgNumber_Quit();
+        SlgTask_Quit();
+        SlgUnit_Quit();
+        DarFixtureRelease(data);
+        fx.Stop();
+        system.Stop();
+        border.clear();
+    }
+    int AddUnit(int type, int chara, int v, int h) {
+        SLGUNIT_WORK* w = _slgunit_get_blank_unitwork(-1, type);
+        EXPECT_NE(w, nullptr);
+        w->unit_type = static_cast<s8>(type);
+        w->chara[0].chara_id = chara;
+        w->status = SlgData_GetStatusWork(chara);
+        w->gpos = {static_cast<s8>(v), static_cast<s8>(h)};
+        SlgUnit_DataInit(w->unit_index);
+        return w->unit_index;
+    }
+    static bool AnyWork() {
+        for (int i = 0; i < SLG_ATTACK_WORK_MAX; i++)
+            if (local_attack_work[i].be) return true;
+        return false;
+    }
+    // Frames of the task list until no attack plays (-1 at the cap).
+    static int Play(int cap = 900) {
+        for (int f = 1; f <= cap; f++) {
+            SlgTask_Exec();
+            gTaskExec(2);   // the numbers' one-frame draws
+            if (!AnyWork()) return f;
+        }
+        return -1;
+    }
+    static std::vector<NumberCall> Applied() {
+        std::vector<NumberCall> out;
+        for (const NumberCall& n : numbers)
+            if (n.type == SLG_NUMBER_TYPE_DAMAGE || n.type == SLG_NUMBER_TYPE_RECOVER) out.push_back(n);
+        return out;
+    }
+    TestSystemStart system;
+    BattleFixture fx;
+    void* data = nullptr;
+    int player = -1, enemy = -1;
+};
+
+TEST_F(Attack, AttackDataRecordsByModel) {
+    SLG_ATTACK_INFO_PRIM r;
+    _slgunit_get_attackinfo(SlgData_GetModelID(1, 0), &r);
+    EXPECT_EQ(r.chara_id, 1);
+    EXPECT_EQ(r.flag, 1u);
+    // A model without a record is timed by the first record.
+    _slgunit_get_attackinfo(999, &r);
+    EXPECT_EQ(r.chara_id, 0);
+    EXPECT_EQ(r.PARAM[0].damage_frame, 8);
+    EXPECT_EQ(SlgAttack_IsDoubleHit(enemy, 0), 1);
+    EXPECT_EQ(SlgAttack_IsDoubleHit(enemy, 3), 0);
+    EXPECT_EQ(SlgAttack_AttackCount2HitCount(enemy, 2), 3);
+    EXPECT_EQ(SlgAttack_HitCount2AttackCount(enemy, 1), 0);
+    EXPECT_EQ(SlgAttack_HitCount2AttackCount(enemy, 2), 1);
+}
+
+class AttackData : public Attack {
+protected:
+    void SetUp() override {}
+};
+
+TEST_F(AttackData, BadFilesGiveAZeroRecord) {
+    const std::vector<SLG_ATTACK_INFO_PRIM> recs = {mk::SampleAttackInfo(0, 0, 0), mk::SampleAttackInfo(1, 0, 1)};
+    std::vector<uint8_t> truncated = mk::AttackInfoFile(recs, 2);
+    std::memcpy(truncated.data() + 4, "\x40\x00", 2);   // claims 64 characters
+    const struct {
+        const char* name;
+        std::vector<uint8_t> file;
+        int chara_of_model_1;   // -1: an all-zero record
+    } cases[] = {
+        {"wrong version", mk::AttackInfoFile(recs, 2, 2), -1},
+        {"records too short", mk::AttackInfoFile(recs, 2, 1, 100), -1},
+        {"header only", std::vector<uint8_t>(truncated.begin(), truncated.begin() + 16), -1},
+        {"more records claimed than held", truncated, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Begin(c.file);
+        SLG_ATTACK_INFO_PRIM r;
+        _slgunit_get_attackinfo(SlgData_GetModelID(1, 0), &r);
+        if (c.chara_of_model_1 < 0) {
+            SLG_ATTACK_INFO_PRIM zero{};
+            EXPECT_EQ(std::memcmp(&r, &zero, sizeof r), 0);
+        } else {
+            EXPECT_EQ(r.chara_id, c.chara_of_model_1);
+        }
+        TearDown();
+    }
+}
+
+TEST_F(Attack, FifthAttackIsRefused) {
+    const int hp = SlgUnit_GetHP(enemy);
+    for (int i = 0; i < SLG_ATTACK_WORK_MAX; i++)
+        ASSERT_NE(SlgAttack_StartForMagic(player, enemy, 0, 1, 1, 0, 0), nullptr);
+    EXPECT_EQ(SlgAttack_Start(player, enemy), nullptr);
+    EXPECT_EQ(SlgAttack_StartForNoa(player, enemy, 1), nullptr);
+    EXPECT_GT(Play(), 0);
+    // Support attackers' works show no numbers and change no HP themselves.
+    EXPECT_TRUE(numbers.empty());
+    EXPECT_EQ(SlgUnit_GetHP(enemy), hp);
+}
+
+TEST_F(Attack, NormalAttackAppliesItsTotalOnce) {
+    const int hp_enemy = SlgUnit_GetHP(enemy), hp_player = SlgUnit_GetHP(player);
+    SLGTASK* t = SlgAttack_Start(player, enemy);
+    ASSERT_NE(t, nullptr);
+    const SLG_ATTACK_WORK w = *static_cast<SLG_ATTACK_WORK*>(SlgTask_GetData(t));
+    ASSERT_GT(Play(), 0);
+    const SlgAttackResult& r0 = w.result[0];
+    int to_enemy = 0, to_player = 0;
+    for (const NumberCall& n : Applied()) (n.unit == enemy ? to_enemy : to_player) += n.value;
+    EXPECT_EQ(to_enemy, r0.target_total_damage);
+    EXPECT_EQ(SlgUnit_GetHP(enemy), std::max(0, hp_enemy - r0.target_total_damage));
+    if (w.result[1].be) {
+        EXPECT_EQ(to_player, w.result[1].target_total_damage);
+    }
+    EXPECT_LE(SlgUnit_GetHP(player), hp_player);
+    for (int f = 0; f < 90 && SlgNumber_IsDispAll(); f++) {
+        SlgTask_Exec();
+        gTaskExec(2);
+    }
+    EXPECT_EQ(SlgNumber_IsDispAll(), 0);
+}
+
+TEST_F(Attack, TripleDoubleHitsStayInsideTheRecord) {
+    SLG_ATTACK_INFO_PRIM r = mk::SampleAttackInfo(0, 0, 7);
+    r.PARAM[4].damage_frame = 77;
+    TearDown();
+    Begin(mk::AttackInfoFile({r}, 1));
+    EXPECT_EQ(SlgAttack_AttackCount2HitCount(player, 3), SLG_ATTACK_HIT_MAX);
+    SLGTASK* t = SlgAttack_StartForMagic(player, enemy, 0, 3, 60, 0, 0);
+    ASSERT_NE(t, nullptr);
+    SLG_ATTACK_WORK* w = static_cast<SLG_ATTACK_WORK*>(SlgTask_GetData(t));
+    EXPECT_EQ(w->result[0].hit_count, SLG_ATTACK_HIT_MAX);
+    // Attack 2's second blow would be slot 5, past the record's last slot.
+    EXPECT_EQ(_slgattack_getparam(w, 2, PARAM_DAMAGE_FRAME, 1), 77);
+    EXPECT_GT(Play(), 0);
+}
+
+TEST_F(Attack, TwoTargetsWithoutASecondWorkPlayTheFirstAlone) {
+    const int second = AddUnit(1, 1, 3, 2);
+    border[0] = {enemy, second};
+    for (int i = 0; i < SLG_ATTACK_WORK_MAX - 1; i++) ASSERT_NE(SlgAttack_GetBlankWork(), nullptr);
+    const int hp_second = SlgUnit_GetHP(second);
+    SLGTASK* t = SlgAttack_StartByDir(player, 0);
+    ASSERT_NE(t, nullptr);
+    SLG_ATTACK_WORK* w = static_cast<SLG_ATTACK_WORK*>(SlgTask_GetData(t));
+    EXPECT_EQ(w->sub_task, nullptr);
+    int f = 1;
+    for (; f <= 900 && w->be; f++) SlgTask_Exec();
+    EXPECT_FALSE(w->be) << "the first target's attack waited for a partner that never started";
+    EXPECT_EQ(SlgUnit_GetHP(second), hp_second);
+}
+
+TEST_F(Attack, SupportAttackFollowsTheCounterAndShowsItsTotalOnce) {
+    const int friend_unit = AddUnit(0, 2, 1, 3);
+    SLG_ATTACK_WORK* w = SlgAttack_GetBlankWork();
+    ASSERT_NE(w, nullptr);
+    w->source_index = w->source_index_org = static_cast<short>(player);
+    w->target_index = w->target_index_org = static_cast<short>(enemy);
+    SlgAttackResult& r0 = w->result[0];
+    r0.be = 1;
+    r0.source_index = static_cast<short>(player);
+    r0.target_index = static_cast<short>(enemy);
+    r0.result = SLG_ATTACK_RESULT_HIT;
+    r0.attack_count = r0.hit_count = 1;
+    r0.target_damage[0] = r0.target_total_damage = 3;
+    r0.support_action = SLG_SACTION_BATTACK;
+    r0.support_action_unit_nums = 1;
+    r0.support_action_unit[0] = static_cast<short>(friend_unit);
+    SlgAttackResult& r1 = w->result[1];
+    r1 = r0;
+    r1.source_index = static_cast<short>(enemy);
+    r1.target_index = static_cast<short>(player);
+    r1.support_action = 0;
+    r1.hit_count = 2;   // the counter's double hit: two shown blows, one applied total
+    r1.target_damage[0] = r1.target_damage[1] = 1;
+    r1.target_total_damage = 2;
+    SlgAttackResult& r2 = w->result[2];
+    r2.be = 1;
+    r2.result = SLG_ATTACK_RESULT_HIT;
+    r2.target_total_damage = 4;
+    w->task = SlgTask_AddTaskMain(4096, _slgattack_set_pre, w, nullptr);
+    ASSERT_GT(Play(), 0);
+    const std::vector<NumberCall> expected = {{enemy, 3, 0}, {player, 2, 0}, {enemy, 4, 0}};
+    EXPECT_EQ(Applied(), expected);
+    // The supporter's own work shows no per-hit number of its share.
+    const std::vector<NumberCall> all = {{enemy, 3, 0}, {player, 1, 1}, {player, 1, 1}, {player, 2, 0}, {enemy, 4, 0}};
+    EXPECT_EQ(numbers, all);
+}
+
+}  // namespace

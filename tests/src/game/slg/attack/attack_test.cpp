@@ -1,146 +1,13 @@
-// Attack playback over real unit records and the real formulas, with the
-// attack data file in an archive; the numbers started are recorded (and
-// still shown), and the units bordering an attacker can be scripted.
-#include <gtest/gtest.h>
-
+// Attack playback: the attack data records by model, refused starts, the
+// applied totals, double hits at the record's end, a two-target attack
+// without a second work, and the support attack after the counter.
 #include <cstring>
-#include <map>
-#include <tuple>
-#include <vector>
 
-#include "src/game/slg/slg_attack.h"
-#include "src/game/slg/slg_bashi_mark.h"
-#include "src/game/slg/slg_data.h"
-#include "src/game/slg/slg_misc.h"
-#include "src/game/slg/slg_number.h"
-#include "src/game/slg/slg_sword_image.h"
-#include "src/game/slg/slg_task.h"
-#include "src/game/slg/slg_unit.h"
-#include "src/game/slg/slg_unit_data.h"
-#include "src/game/sys/g_dt.h"
-#include "src/game/sys/g_task.h"
-#include "src/sys/s_dar.h"
-#include "tests/support/battle_fixture.h"
-#include "tests/support/dar_fixture.h"
-#include "tests/support/system_start.h"
-#include "tests/support/wrap_real.h"
-#include "tools/lib/slgattack_builder.h"
-#include "zu/graph/zu_graphic.h"
+#include "tests/src/game/slg/attack/attack_fixture.h"
 
 int _slgattack_set_pre(void* data);
 
 namespace {
-
-struct NumberCall {
-    int unit, value, type;
-    bool operator==(const NumberCall&) const = default;
-};
-std::vector<NumberCall> numbers;
-// Scripted neighbours of a unit by direction (none: the field's own).
-std::map<int, std::vector<int>> border;
-
-}  // namespace
-
-extern "C" {
-void __real__Z15SlgNumber_Startiiii(int, int, int, int);
-TEST_WRAP_REAL(__real__Z15SlgNumber_Startiiii);
-void __wrap__Z15SlgNumber_Startiiii(int unit, int value, int type, int wait_frame) {
-    numbers.push_back({unit, value, type});
-    __real__Z15SlgNumber_Startiiii(unit, value, type, wait_frame);
-}
-int __real__Z21SlgUnit_GetBorderUnitiiPi(int, int, int*);
-TEST_WRAP_REAL(__real__Z21SlgUnit_GetBorderUnitiiPi);
-int __wrap__Z21SlgUnit_GetBorderUnitiiPi(int unit, int dir, int* dest) {
-    if (border.empty()) return __real__Z21SlgUnit_GetBorderUnitiiPi(unit, dir, dest);
-    const std::vector<int>& b = border[dir];
-    for (size_t i = 0; i < b.size(); i++) dest[i] = b[i];
-    return static_cast<int>(b.size());
-}
-int __real__Z29SlgUnit_IsAttackCursorDirModei(int);
-TEST_WRAP_REAL(__real__Z29SlgUnit_IsAttackCursorDirModei);
-int __wrap__Z29SlgUnit_IsAttackCursorDirModei(int unit) {
-    return border.empty() ? __real__Z29SlgUnit_IsAttackCursorDirModei(unit) : 1;
-}
-int __real__Z25SlgUnit_CheckEnableAttackii(int, int);
-TEST_WRAP_REAL(__real__Z25SlgUnit_CheckEnableAttackii);
-int __wrap__Z25SlgUnit_CheckEnableAttackii(int a, int d) {
-    return border.empty() ? __real__Z25SlgUnit_CheckEnableAttackii(a, d) : 1;
-}
-
-}  // extern "C"
-
-namespace {
-
-class Attack : public ::testing::Test {
-protected:
-    void SetUp() override { Begin(mk::SampleAttackInfoFile()); }
-    void Begin(const std::vector<uint8_t>& file) {
-        numbers.clear();
-        border.clear();
-        system.Start(true);
-        zuGraphicInit();   // the screen size the numbers are placed by
-        gInitRefreshRate();   // frames to seconds
-        fx.Start(2000);
-        data = DarFixtureAdd({{SLG_ATTACK_INFO_DATA_ID, 0, file}});
-        ASSERT_NE(data, nullptr);
-        SlgUnit_Init();
-        SlgTask_Init();
-        SlgNumber_Init();
-        SlgBashi_Init();
-        SlgSword_Init();
-        SlgAttack_Init();
-        SlgInitRand(1, 76);
-        SlgMisc_CSrand(76);
-        player = AddUnit(0, 0, 2, 2);
-        enemy = AddUnit(1, 1, 2, 3);
-    }
-    void TearDown() override {
-        SlgAttack_Quit();
-        SlgSword_Quit();
-        SlgBashi_Quit();
-        SlgNumber_Quit();
-        SlgTask_Quit();
-        SlgUnit_Quit();
-        DarFixtureRelease(data);
-        fx.Stop();
-        system.Stop();
-        border.clear();
-    }
-    int AddUnit(int type, int chara, int v, int h) {
-        SLGUNIT_WORK* w = _slgunit_get_blank_unitwork(-1, type);
-        EXPECT_NE(w, nullptr);
-        w->unit_type = static_cast<s8>(type);
-        w->chara[0].chara_id = chara;
-        w->status = SlgData_GetStatusWork(chara);
-        w->gpos = {static_cast<s8>(v), static_cast<s8>(h)};
-        SlgUnit_DataInit(w->unit_index);
-        return w->unit_index;
-    }
-    static bool AnyWork() {
-        for (int i = 0; i < SLG_ATTACK_WORK_MAX; i++)
-            if (local_attack_work[i].be) return true;
-        return false;
-    }
-    // Frames of the task list until no attack plays (-1 at the cap).
-    static int Play(int cap = 900) {
-        for (int f = 1; f <= cap; f++) {
-            SlgTask_Exec();
-            gTaskExec(2);   // the numbers' one-frame draws
-            if (!AnyWork()) return f;
-        }
-        return -1;
-    }
-    static std::vector<NumberCall> Applied() {
-        std::vector<NumberCall> out;
-        for (const NumberCall& n : numbers)
-            if (n.type == SLG_NUMBER_TYPE_DAMAGE || n.type == SLG_NUMBER_TYPE_RECOVER) out.push_back(n);
-        return out;
-    }
-    TestSystemStart system;
-    BattleFixture fx;
-    void* data = nullptr;
-    int player = -1, enemy = -1;
-};
 
 TEST_F(Attack, AttackDataRecordsByModel) {
     SLG_ATTACK_INFO_PRIM r;
@@ -200,7 +67,7 @@ TEST_F(Attack, FifthAttackIsRefused) {
     EXPECT_EQ(SlgAttack_StartForNoa(player, enemy, 1), nullptr);
     EXPECT_GT(Play(), 0);
     // Support attackers' works show no numbers and change no HP themselves.
-    EXPECT_TRUE(numbers.empty());
+    EXPECT_TRUE(af.numbers.empty());
     EXPECT_EQ(SlgUnit_GetHP(enemy), hp);
 }
 
@@ -242,8 +109,8 @@ TEST_F(Attack, TripleDoubleHitsStayInsideTheRecord) {
 }
 
 TEST_F(Attack, TwoTargetsWithoutASecondWorkPlayTheFirstAlone) {
-    const int second = AddUnit(1, 1, 3, 2);
-    border[0] = {enemy, second};
+    const int second = AddUnit(1, 3, 3, 2);
+    af.border[0] = {enemy, second};
     for (int i = 0; i < SLG_ATTACK_WORK_MAX - 1; i++) ASSERT_NE(SlgAttack_GetBlankWork(), nullptr);
     const int hp_second = SlgUnit_GetHP(second);
     SLGTASK* t = SlgAttack_StartByDir(player, 0);
@@ -290,7 +157,7 @@ TEST_F(Attack, SupportAttackFollowsTheCounterAndShowsItsTotalOnce) {
     EXPECT_EQ(Applied(), expected);
     // The supporter's own work shows no per-hit number of its share.
     const std::vector<NumberCall> all = {{enemy, 3, 0}, {player, 1, 1}, {player, 1, 1}, {player, 2, 0}, {enemy, 4, 0}};
-    EXPECT_EQ(numbers, all);
+    EXPECT_EQ(af.numbers, all);
 }
 
 }  // namespace

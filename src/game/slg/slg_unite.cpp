@@ -28,3 +28,7 @@ int SlgUnite_MagicID2UniteID(int) { return 0; }
 int SlgUnite_IsUseAreaHeightCheck(int) { return 0; }
 int SlgUnite_GetAttackEffectArea(int) { return -1; }
 int SlgUnite_GetForceBootDir(int) { return -1; }
+
+// Filled in with the unite attacks.
+void SlgUnite_UpdateUnitePoint(int) {}
+void SlgUnite_ResetUnitePoint(int) {}

@@ -36,3 +36,7 @@ int SlgUnite_IsUseAreaHeightCheck(int unite_id);
 int SlgUnite_GetAttackEffectArea(int unite_id);
 // Its forced boot direction, -1 none.
 int SlgUnite_GetForceBootDir(int unite_id);
+
+// Unite points at the end of a unit's turn, and after a unite attack.
+void SlgUnite_UpdateUnitePoint(int unit_index);
+void SlgUnite_ResetUnitePoint(int unite_id);

@@ -3,3 +3,8 @@
 // Filled in with the magic control.
 void SlgEfctInit() {}
 void SlgEfctClear() {}
+
+// Filled in with the battle effect services.
+int SlgDeadEfctCheckExist(SubCharacter*) { return 0; }
+void SlgDeadEfctStart(SubCharacter*) {}
+int SlgDeadEfctCheckEnd(SubCharacter*) { return 1; }

@@ -201,6 +201,23 @@ void AddExp(int source, int target, const SlgAttackResult& r, int damage, int de
 
 SLGTASK* StartTask(SLG_ATTACK_WORK* w);
 
+// The pair a work starts with and the attack data of their models.
+void SetPair(SLG_ATTACK_WORK* w, int source, int target) {
+    UnitInfo(source, &w->source_info);
+    UnitInfo(target, &w->target_info);
+    w->source_index = w->source_index_org = static_cast<short>(source);
+    w->target_index = w->target_index_org = static_cast<short>(target);
+}
+
+// Record 0 of an exchange not computed by the formulas: the work's pair.
+SlgAttackResult& OwnRecord(SLG_ATTACK_WORK* w) {
+    SlgAttackResult& r = w->result[0];
+    r.be = 1;
+    r.source_index = w->source_index;
+    r.target_index = w->target_index;
+    return r;
+}
+
 }  // namespace
 
 // Task steps.
@@ -445,10 +462,7 @@ SLGTASK* SlgAttack_StartMain(int source_index, int target_index, int is_sub) {
     SLG_ATTACK_WORK* w = SlgAttack_GetBlankWork();
     if (!w) return nullptr;
     if (is_sub) w->mode = MODE_NORMAL_SUB;
-    UnitInfo(source_index, &w->source_info);
-    UnitInfo(target_index, &w->target_info);
-    w->source_index = w->source_index_org = static_cast<short>(source_index);
-    w->target_index = w->target_index_org = static_cast<short>(target_index);
+    SetPair(w, source_index, target_index);
     SlgCalc_GetAttackResult(w->result, source_index, target_index);
     SlgAttackResult& r0 = w->result[0];
     SlgAttackResult& r1 = w->result[1];
@@ -484,16 +498,10 @@ SLGTASK* SlgAttack_StartForMagic(int source_index, int target_index, int magic_i
     SLG_ATTACK_WORK* w = SlgAttack_GetBlankWork();
     if (!w) return nullptr;
     w->mode = MODE_ETC;
-    UnitInfo(source_index, &w->source_info);
-    UnitInfo(target_index, &w->target_info);
-    w->source_index = w->source_index_org = static_cast<short>(source_index);
-    w->target_index = w->target_index_org = static_cast<short>(target_index);
-    SlgAttackResult& r = w->result[0];
-    r.be = 1;
+    SetPair(w, source_index, target_index);
+    SlgAttackResult& r = OwnRecord(w);
     r.result = SLG_ATTACK_RESULT_HIT;
     r.is_invalid_magic = static_cast<char>(is_invalid_magic);
-    r.source_index = static_cast<short>(source_index);
-    r.target_index = static_cast<short>(target_index);
     const int count = attack_count > 0 ? attack_count : SlgCalc_GetNormalAttackCount(source_index, target_index, 1, 0);
     r.attack_count = static_cast<char>(count > 3 ? 3 : count);
     int hits = SlgAttack_AttackCount2HitCount(source_index, r.attack_count);
@@ -518,14 +526,8 @@ SLGTASK* SlgAttack_StartForNoa(int source_index, int target_index, int is_succes
     SlgSound_StartVoiceDataTrans(source_index);
     SlgSound_StartVoiceDataTrans(target_index);
     w->mode = MODE_NOA;
-    UnitInfo(source_index, &w->source_info);
-    UnitInfo(target_index, &w->target_info);
-    w->source_index = w->source_index_org = static_cast<short>(source_index);
-    w->target_index = w->target_index_org = static_cast<short>(target_index);
-    SlgAttackResult& r = w->result[0];
-    r.be = 1;
-    r.source_index = static_cast<short>(source_index);
-    r.target_index = static_cast<short>(target_index);
+    SetPair(w, source_index, target_index);
+    SlgAttackResult& r = OwnRecord(w);
     r.result = is_success ? SLG_ATTACK_RESULT_STEAL_OK : SLG_ATTACK_RESULT_STEAL_NG;
     r.hit_count = 1;
     r.attack_count = 1;

@@ -75,3 +75,10 @@ float __real__Z27SlgCamera_GetCameraModeRatev();
 TEST_WRAP_REAL(__real__Z27SlgCamera_GetCameraModeRatev);
 float __wrap__Z27SlgCamera_GetCameraModeRatev() { return af.camera_rate; }
 }  // extern "C"
+
+extern "C" {
+int __wrap__Z22SlgFukidashi_SetSerifuiiii(int unit, int, int, int type) {
+    af.balloons.emplace_back(unit, type, SlgNumber_IsDisp(af.balloon_target) != 0);
+    return 1;
+}
+}  // extern "C"

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,9 @@ struct AttackFake {
     float camera_rate = 0;                   // SlgCamera_GetCameraModeRate
     OBJECT2D_W* objects = nullptr;           // the pool (engine heap)
     int objects_used = 0;
+    // Balloons asked for: (unit, talk type, a number of the target showing).
+    std::vector<std::tuple<int, int, bool>> balloons;
+    int balloon_target = -1;
 };
 extern AttackFake af;
 constexpr int kObjectPool = 300;

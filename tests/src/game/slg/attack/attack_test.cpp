@@ -160,4 +160,27 @@ TEST_F(Attack, SupportAttackFollowsTheCounterAndShowsItsTotalOnce) {
     EXPECT_EQ(af.numbers, all);
 }
 
+TEST_F(Attack, ProtectedTargetThanksOnlyAfterTheNumberHasGone) {
+    const int protector = AddUnit(1, 3, 2, 4);
+    af.balloon_target = enemy;
+    SLG_ATTACK_WORK* w = SlgAttack_GetBlankWork();
+    ASSERT_NE(w, nullptr);
+    w->source_index = w->source_index_org = static_cast<short>(player);
+    w->target_index = w->target_index_org = static_cast<short>(enemy);
+    SlgAttackResult& r0 = w->result[0];
+    r0.be = 1;
+    r0.source_index = static_cast<short>(player);
+    r0.target_index = static_cast<short>(enemy);
+    r0.result = SLG_ATTACK_RESULT_HIT;
+    r0.attack_count = r0.hit_count = 1;
+    r0.target_damage[0] = r0.target_total_damage = 2;
+    r0.support_action = SLG_SACTION_PROTECT;
+    r0.support_action_unit[0] = static_cast<short>(protector);
+    w->task = SlgTask_AddTaskMain(4096, _slgattack_set_pre, w, nullptr);
+    ASSERT_GT(Play(), 0);
+    const std::vector<std::tuple<int, int, bool>> expected = {{protector, 13, false}, {enemy, 15, false}};
+    EXPECT_EQ(af.balloons, expected);
+    EXPECT_EQ(w->be, 0);
+}
+
 }  // namespace

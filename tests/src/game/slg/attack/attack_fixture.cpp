@@ -82,3 +82,13 @@ int __wrap__Z22SlgFukidashi_SetSerifuiiii(int unit, int, int, int type) {
     return 1;
 }
 }  // extern "C"
+
+extern "C" {
+void __real__Z23SlgCalc_GetAttackResultP16_SlgAttackResultii(SlgAttackResult*, int, int);
+TEST_WRAP_REAL(__real__Z23SlgCalc_GetAttackResultP16_SlgAttackResultii);
+void __wrap__Z23SlgCalc_GetAttackResultP16_SlgAttackResultii(SlgAttackResult* r, int s, int t) {
+    if (af.results.empty()) return __real__Z23SlgCalc_GetAttackResultP16_SlgAttackResultii(r, s, t);
+    for (int i = 0; i < 3; i++) r[i] = af.results.front()[i];
+    af.results.erase(af.results.begin());
+}
+}  // extern "C"

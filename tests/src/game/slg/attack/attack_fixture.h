@@ -6,6 +6,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <tuple>
 #include <string>
@@ -54,6 +55,8 @@ struct AttackFake {
     // Balloons asked for: (unit, talk type, a number of the target showing).
     std::vector<std::tuple<int, int, bool>> balloons;
     int balloon_target = -1;
+    // Exchanges handed out instead of the formulas' (first first), when any.
+    std::vector<std::array<SlgAttackResult, 3>> results;
 };
 extern AttackFake af;
 constexpr int kObjectPool = 300;

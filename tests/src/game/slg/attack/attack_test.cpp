@@ -183,4 +183,37 @@ TEST_F(Attack, ProtectedTargetThanksOnlyAfterTheNumberHasGone) {
     EXPECT_EQ(w->be, 0);
 }
 
+TEST_F(Attack, TwoCountersThatTogetherKillTheAttackerBothKill) {
+    const int second = AddUnit(1, 3, 3, 2);
+    af.border[0] = {enemy, second};
+    const int hp = SlgUnit_GetHP(player);
+    ASSERT_GT(hp, 1);
+    for (int target : {enemy, second}) {
+        std::array<SlgAttackResult, 3> r{};
+        r[0].be = 1;
+        r[0].source_index = static_cast<short>(player);
+        r[0].target_index = static_cast<short>(target);
+        r[0].result = SLG_ATTACK_RESULT_HIT;
+        r[0].attack_count = r[0].hit_count = 1;
+        r[0].target_damage[0] = r[0].target_total_damage = 1;
+        r[1] = r[0];
+        r[1].source_index = static_cast<short>(target);
+        r[1].target_index = static_cast<short>(player);
+        // Neither counter alone reaches the attacker's HP; both together do.
+        r[1].target_damage[0] = r[1].target_total_damage = static_cast<short>(hp / 2 + 1);
+        af.results.push_back(r);
+    }
+    SLGTASK* t = SlgAttack_StartByDir(player, 0);
+    ASSERT_NE(t, nullptr);
+    SLG_ATTACK_WORK* a = static_cast<SLG_ATTACK_WORK*>(SlgTask_GetData(t));
+    ASSERT_TRUE(SlgTask_IsRunning(a->sub_task));
+    SLG_ATTACK_WORK* b = static_cast<SLG_ATTACK_WORK*>(SlgTask_GetData(a->sub_task));
+    EXPECT_EQ(a->result[1].target_dead, 1);
+    EXPECT_EQ(b->result[1].target_dead, 1);
+    ASSERT_GT(Play(), 0);
+    EXPECT_EQ(SlgUnit_GetHP(player), 0);
+    EXPECT_TRUE(SlgUnit_CheckStatus(player, 1ull << 29));
+}
+
 }  // namespace
+

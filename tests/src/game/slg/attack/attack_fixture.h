@@ -125,6 +125,17 @@ protected:
         }
         return -1;
     }
+    // A one-blow hit record of an exchange.
+    static SlgAttackResult Blow(int source, int target, int damage) {
+        SlgAttackResult r{};
+        r.be = 1;
+        r.source_index = static_cast<short>(source);
+        r.target_index = static_cast<short>(target);
+        r.result = SLG_ATTACK_RESULT_HIT;
+        r.attack_count = r.hit_count = 1;
+        r.target_damage[0] = r.target_total_damage = static_cast<short>(damage);
+        return r;
+    }
     static std::vector<NumberCall> Applied() {
         std::vector<NumberCall> out;
         for (const NumberCall& n : af.numbers)

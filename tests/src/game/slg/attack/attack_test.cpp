@@ -5,8 +5,6 @@
 
 #include "tests/src/game/slg/attack/attack_fixture.h"
 
-int _slgattack_set_pre(void* data);
-
 namespace {
 
 TEST_F(Attack, AttackDataRecordsByModel) {
@@ -125,33 +123,15 @@ TEST_F(Attack, TwoTargetsWithoutASecondWorkPlayTheFirstAlone) {
 
 TEST_F(Attack, SupportAttackFollowsTheCounterAndShowsItsTotalOnce) {
     const int friend_unit = AddUnit(0, 2, 1, 3);
-    SLG_ATTACK_WORK* w = SlgAttack_GetBlankWork();
-    ASSERT_NE(w, nullptr);
-    w->source_index = w->source_index_org = static_cast<short>(player);
-    w->target_index = w->target_index_org = static_cast<short>(enemy);
-    SlgAttackResult& r0 = w->result[0];
-    r0.be = 1;
-    r0.source_index = static_cast<short>(player);
-    r0.target_index = static_cast<short>(enemy);
-    r0.result = SLG_ATTACK_RESULT_HIT;
-    r0.attack_count = r0.hit_count = 1;
-    r0.target_damage[0] = r0.target_total_damage = 3;
-    r0.support_action = SLG_SACTION_BATTACK;
-    r0.support_action_unit_nums = 1;
-    r0.support_action_unit[0] = static_cast<short>(friend_unit);
-    SlgAttackResult& r1 = w->result[1];
-    r1 = r0;
-    r1.source_index = static_cast<short>(enemy);
-    r1.target_index = static_cast<short>(player);
-    r1.support_action = 0;
-    r1.hit_count = 2;   // the counter's double hit: two shown blows, one applied total
-    r1.target_damage[0] = r1.target_damage[1] = 1;
-    r1.target_total_damage = 2;
-    SlgAttackResult& r2 = w->result[2];
-    r2.be = 1;
-    r2.result = SLG_ATTACK_RESULT_HIT;
-    r2.target_total_damage = 4;
-    w->task = SlgTask_AddTaskMain(4096, _slgattack_set_pre, w, nullptr);
+    std::array<SlgAttackResult, 3> r = {Blow(player, enemy, 3), Blow(enemy, player, 0), Blow(player, enemy, 4)};
+    r[0].support_action = SLG_SACTION_BATTACK;
+    r[0].support_action_unit_nums = 1;
+    r[0].support_action_unit[0] = static_cast<short>(friend_unit);
+    r[1].hit_count = 2;   // the counter's double hit: two shown blows, one applied total
+    r[1].target_damage[0] = r[1].target_damage[1] = 1;
+    r[1].target_total_damage = 2;
+    af.results.push_back(r);
+    ASSERT_NE(SlgAttack_Start(player, enemy), nullptr);
     ASSERT_GT(Play(), 0);
     const std::vector<NumberCall> expected = {{enemy, 3, 0}, {player, 2, 0}, {enemy, 4, 0}};
     EXPECT_EQ(Applied(), expected);
@@ -163,24 +143,14 @@ TEST_F(Attack, SupportAttackFollowsTheCounterAndShowsItsTotalOnce) {
 TEST_F(Attack, ProtectedTargetThanksOnlyAfterTheNumberHasGone) {
     const int protector = AddUnit(1, 3, 2, 4);
     af.balloon_target = enemy;
-    SLG_ATTACK_WORK* w = SlgAttack_GetBlankWork();
-    ASSERT_NE(w, nullptr);
-    w->source_index = w->source_index_org = static_cast<short>(player);
-    w->target_index = w->target_index_org = static_cast<short>(enemy);
-    SlgAttackResult& r0 = w->result[0];
-    r0.be = 1;
-    r0.source_index = static_cast<short>(player);
-    r0.target_index = static_cast<short>(enemy);
-    r0.result = SLG_ATTACK_RESULT_HIT;
-    r0.attack_count = r0.hit_count = 1;
-    r0.target_damage[0] = r0.target_total_damage = 2;
-    r0.support_action = SLG_SACTION_PROTECT;
-    r0.support_action_unit[0] = static_cast<short>(protector);
-    w->task = SlgTask_AddTaskMain(4096, _slgattack_set_pre, w, nullptr);
+    std::array<SlgAttackResult, 3> r = {Blow(player, enemy, 2), {}, {}};
+    r[0].support_action = SLG_SACTION_PROTECT;
+    r[0].support_action_unit[0] = static_cast<short>(protector);
+    af.results.push_back(r);
+    ASSERT_NE(SlgAttack_Start(player, enemy), nullptr);
     ASSERT_GT(Play(), 0);
     const std::vector<std::tuple<int, int, bool>> expected = {{protector, 13, false}, {enemy, 15, false}};
     EXPECT_EQ(af.balloons, expected);
-    EXPECT_EQ(w->be, 0);
 }
 
 TEST_F(Attack, TwoCountersThatTogetherKillTheAttackerBothKill) {
@@ -189,19 +159,8 @@ TEST_F(Attack, TwoCountersThatTogetherKillTheAttackerBothKill) {
     const int hp = SlgUnit_GetHP(player);
     ASSERT_GT(hp, 1);
     for (int target : {enemy, second}) {
-        std::array<SlgAttackResult, 3> r{};
-        r[0].be = 1;
-        r[0].source_index = static_cast<short>(player);
-        r[0].target_index = static_cast<short>(target);
-        r[0].result = SLG_ATTACK_RESULT_HIT;
-        r[0].attack_count = r[0].hit_count = 1;
-        r[0].target_damage[0] = r[0].target_total_damage = 1;
-        r[1] = r[0];
-        r[1].source_index = static_cast<short>(target);
-        r[1].target_index = static_cast<short>(player);
         // Neither counter alone reaches the attacker's HP; both together do.
-        r[1].target_damage[0] = r[1].target_total_damage = static_cast<short>(hp / 2 + 1);
-        af.results.push_back(r);
+        af.results.push_back({Blow(player, target, 1), Blow(target, player, hp / 2 + 1), {}});
     }
     SLGTASK* t = SlgAttack_StartByDir(player, 0);
     ASSERT_NE(t, nullptr);

@@ -79,6 +79,8 @@ struct PTurnStatic {
     float retry_timer;
     // The tutorial hook's way back.
     SlgTaskFunc tuto_return;
+    // A death transformation of the unit the death task handles runs.
+    int dead_change;
 };
 PTurnStatic pturn;
 
@@ -1425,12 +1427,6 @@ void AddDrops(int u) {
     SlgGameWork_AddStageSkillPoint(CalcDropSkillPoint(u));
 }
 
-// The dead unit's own state between the death steps.
-struct DeadState {
-    int change;   // a death transformation runs
-};
-DeadState dead;
-
 }  // namespace
 
 int _dead_check() {
@@ -1602,8 +1598,8 @@ int _dead_exec_main(void* data) {
     SubCharacter* sc = SlgUnit_GetSCP(u, 0);
     w->is_dead_efct = sc && SlgDeadEfctCheckExist(sc) && !swallowed;
     const int change_to = SlgData_GetDeadMonsterID(Lead(u));
-    dead.change = change_to != 0;
-    if (dead.change) SlgUnit_UnitDeadChangeStart(u, change_to);
+    pturn.dead_change = change_to != 0;
+    if (pturn.dead_change) SlgUnit_UnitDeadChangeStart(u, change_to);
     if (w->is_dead_efct) {
         SlgDeadEfctStart(sc);
         if (riding) SlgUnit_SetAlphaAnime(u, 1, 1.0f, 0.0f, 1.0f);
@@ -1620,11 +1616,11 @@ int _dead_exec_main(void* data) {
 int _dead_exec_wait(void* data) {
     SLG_P_TURN_WORK* w = W(data);
     const int u = w->dead_unit;
-    if (dead.change && SlgUnit_IsAlphaAnime(u, 2)) return 0;
+    if (pturn.dead_change && SlgUnit_IsAlphaAnime(u, 2)) return 0;
     if (!w->is_dead_efct && SlgUnit_IsAlphaAnime(u, 0)) return 0;
     if (w->is_dead_efct && !SlgDeadEfctCheckEnd(SlgUnit_GetSCP(u, 0))) return 0;
-    if (dead.change) SlgUnit_UnitDeadChangeEnd(u);
-    dead.change = 0;
+    if (pturn.dead_change) SlgUnit_UnitDeadChangeEnd(u);
+    pturn.dead_change = 0;
     SlgUnit_DeadEnd(u);
     if (PlayerUnit(u)) {
         if (SlgData_IsDead(Lead(u)) == 0)

@@ -9,8 +9,8 @@
 // magic (52596) and sphere (52598) tables and the area data (52294, 140
 // shapes), the AI weight file (54610, weight sets 1 and 2), stage 2000's data
 // file (59001), the all-stages file (58724), the stage messages (58753), the
-// battle sound data (58641) and the unite data (52812) follow. With ENTRYDIR
-// each entry is also written there as a bare
+// battle sound data (58641), the unite data (52812) and the attack data
+// (53979) follow. With ENTRYDIR each entry is also written there as a bare
 // file named after its number. Layouts in docs/battle-field.md and
 // docs/grid-areas.md.
 #include <sys/stat.h>
@@ -24,6 +24,7 @@
 #include "platform/cdvd/cd_darfile.h"
 #include "src/game/slg/slg_ai_data.h"
 #include "tools/lib/ai_weight_builder.h"
+#include "tools/lib/slgattack_builder.h"
 #include "tools/lib/slgdata_builder.h"
 #include "tools/lib/slgsound_builder.h"
 #include "tools/lib/slgunite_builder.h"
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
     area.bytes = mk::AreaData(mk::SampleAreaShapes());
     entries.push_back(area);
     entries.push_back({SLG_AI_WEIGHT_DATA_ID, 0, mk::AIWeightFile(mk::FullAIWeightCounts(), mk::SampleAIWeightSets())});
+    entries.push_back({SLG_ATTACK_INFO_DATA_ID, 0, mk::SampleAttackInfoFile()});
     entries.push_back({59001, 0, mk::BuildStageFile(mk::SampleStage())});
     entries.push_back({SLG_STAGE_ALLDATA_ID, 0, mk::BuildStageAllData(mk::SampleStageRows())});
     entries.push_back({SLG_STAGE_MSG_ID, 0, mk::BuildStageMessages(mk::SampleStageTexts())});

@@ -15,3 +15,4 @@ void SlgFukidashi_CheckAttackArea(SLGUNIT_WORK*) {}
 void SlgFukidashi_CheckRecover(SLGUNIT_WORK*) {}
 int SlgFukidashi_SetSerifu(int, int, int, int) { return 0; }
 void SlgFukidashi_AllClear() {}
+void SlgFukidashi_ResetSerifu(int) {}

@@ -17,3 +17,5 @@ void SlgFukidashi_CheckAttackArea(SLGUNIT_WORK* unit_work);
 void SlgFukidashi_CheckRecover(SLGUNIT_WORK* unit_work);
 int SlgFukidashi_SetSerifu(int unit_index, int dest_index, int wait_frame, int talk_type);
 void SlgFukidashi_AllClear();
+// Ends the unit's line.
+void SlgFukidashi_ResetSerifu(int unit_index);

@@ -92,6 +92,16 @@ struct SLG_P_TURN_WORK {
     float end_fukidashi_timer;
 };
 
+// The end of a turn: the lowest unit defeated this turn and not yet
+// removed (-1 none), and the money and skill points a defeated unit drops.
+int _dead_check();
+int CalcDropPotch(int dead_unit);
+int CalcDropSkillPoint(int dead_unit);
+// The spoken line (subtitle) of the unit's leading character, and whether it
+// still runs.
+void SerifuMessageSet(int unit_index, int msg_type);
+int IsSerifuMessageRunning();
+
 // Battle step machine side.
 void SlgPTurn_Init();
 void SlgPTurn_InitResume();

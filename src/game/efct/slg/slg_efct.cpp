@@ -12,3 +12,8 @@ int SlgMagicEnchantEfctCreate(EfctHeader** header, int, void*, int) {
 EfctHeader* SlgMagicEnchantEfctClear(EfctHeader*, int, int) { return nullptr; }
 void SlgRuneStartEfcts() {}
 void SlgRuneEndEfcts() {}
+
+// Filled in with the battle effect services.
+int SlgDeadEfctCheckExist(SubCharacter*) { return 0; }
+void SlgDeadEfctStart(SubCharacter*) {}
+int SlgDeadEfctCheckEnd(SubCharacter*) { return 1; }

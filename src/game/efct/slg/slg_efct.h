@@ -13,3 +13,9 @@ EfctHeader* SlgMagicEnchantEfctClear(EfctHeader* header, int emblemID, int atOne
 // Screen effects that frame a rune cast.
 void SlgRuneStartEfcts();
 void SlgRuneEndEfcts();
+struct SubCharacter;
+// The death effect of a battle character: its archive entry (0 none), its
+// start, and 1 once it has ended.
+int SlgDeadEfctCheckExist(SubCharacter* sc);
+void SlgDeadEfctStart(SubCharacter* sc);
+int SlgDeadEfctCheckEnd(SubCharacter* sc);

@@ -124,3 +124,23 @@ void __wrap__Z15SlgTutorial_Endv() {
 int __wrap__Z16SlgUnit_IsRideOni(int u) { return tf.riding.count(u) ? 1 : 0; }
 }  // extern "C"
 TEST_WRAP_REAL(__real__Z17SlgMenu_GetSelecti);
+
+// The end of the turn.
+extern "C" {
+void __wrap__Z21SlgCalc_AddLeavePointi(int u) { tf.points.emplace_back(0, u); }
+void __wrap__Z23SlgCalc_ResetLeavePointi(int u) { tf.points.emplace_back(1, u); }
+void __wrap__Z29SlgCalc_AddLovePointAfterTurni(int u) { tf.points.emplace_back(2, u); }
+int __wrap__Z17SlgUnit_IsLevelUpi(int u) { return Get(tf.up_level, u, 0) > 0 ? 1 : 0; }
+int __wrap__Z18SlgUnit_GetUpLeveli(int u) { return Get(tf.up_level, u, 0); }
+void __wrap__Z23SlgMenu_StrLevelUpStartii(int u, int) { tf.levelup_shown.push_back(u); }
+int __wrap__Z22gEventDialogAddItemGetii(int id, int n) {
+    tf.dialogs.emplace_back(id, n);
+    return 1;
+}
+int __wrap__Z16gEventDialogExecv() { return 0; }
+int __wrap__Z27SlgUnit_GetTurnAttackedUniti(int) { return tf.drop_attacker; }
+int __wrap__Z21SlgData_GetDropItemIDii(int, int slot) { return 10 + slot; }
+int __wrap__Z23SlgData_GetDropItemNumsii(int, int) { return 1; }
+int __wrap__Z30SlgData_GetDropItemProbabilityii(int, int) { return 100; }
+}  // extern "C"
+

@@ -63,6 +63,12 @@ struct TurnFake {
     int first_move_event = 0;           // the first-move tutorial event is pending
     int event_frames = 0;               // frames the tutorial event runs
     int tutorial_main = 0, tutorial_end = 0;
+    // The end of the turn.
+    std::vector<std::pair<int, int>> points;   // (kind: 0 leave added, 1 leave reset, 2 love added; unit)
+    std::map<int, int> up_level;        // unit -> levels gained
+    std::vector<int> levelup_shown;     // units whose level-up window opened
+    std::vector<std::pair<int, int>> dialogs;   // item-get dialogs (item, count)
+    int drop_attacker = -1;             // the unit that attacked every unit this turn
 };
 extern TurnFake tf;
 
@@ -127,10 +133,14 @@ protected:
         tf.push.clear();
         return ret;
     }
-    // Frames until the turn reports its end (the count), or -1 at `cap`.
+    // Frames until the turn reports its end (the count), or -1 at `cap`; a
+    // player confirms the facing it is asked for at the end.
     int RunTurn(int unit, int cap = 300) {
-        for (int f = 1; f <= cap; f++)
-            if (Frame(unit)) return f;
+        for (int f = 1; f <= cap; f++) {
+            std::set<int> keys;
+            if (SlgPTurn_GetStep() == 3 && SlgUnit_GetUnitType(unit) == SLGUNIT_TYPE_PLAYER) keys = {0};
+            if (Frame(unit, keys)) return f;
+        }
         return -1;
     }
     int RunUntilStep(int unit, int step, int cap = 100) {

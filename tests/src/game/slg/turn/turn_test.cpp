@@ -133,7 +133,8 @@ TEST_F(Turn, AWaitedComputerConfirmationFollowsTheAISpeed) {
         tf.ai = List({SLG_AI_ACTION_ATTACK});
         frames[speed] = RunTurn(enemy);
     }
-    EXPECT_EQ(frames[2] - frames[3], 60);
+    // Plus the facing's 1 s wait at speed 2 (none at speed 3).
+    EXPECT_EQ(frames[2] - frames[3], 60 + 29);
     EXPECT_EQ(tf.booked, (Ints{enemy, enemy}));
 
     tf.ai_speed = 1;

@@ -15,3 +15,10 @@ void SlgFukidashi_CheckAttackArea(SLGUNIT_WORK*) {}
 void SlgFukidashi_CheckRecover(SLGUNIT_WORK*) {}
 int SlgFukidashi_SetSerifu(int, int, int, int) { return 0; }
 void SlgFukidashi_AllClear() {}
+
+// Filled in with the speech balloons.
+void SlgFukidashi_CheckMagicArea(SLGUNIT_WORK*) {}
+void SlgFukidashi_CheckUniteArea(SLGUNIT_WORK*) {}
+void SlgFukidashi_CheckRide(SLGUNIT_WORK*) {}
+void SlgFukidashi_InitIconOdoroki() {}
+void SlgFukidashi_DeleteSingleIcon(int, int) {}

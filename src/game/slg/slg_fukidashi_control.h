@@ -17,3 +17,8 @@ void SlgFukidashi_CheckAttackArea(SLGUNIT_WORK* unit_work);
 void SlgFukidashi_CheckRecover(SLGUNIT_WORK* unit_work);
 int SlgFukidashi_SetSerifu(int unit_index, int dest_index, int wait_frame, int talk_type);
 void SlgFukidashi_AllClear();
+void SlgFukidashi_CheckMagicArea(SLGUNIT_WORK* unit_work);
+void SlgFukidashi_CheckUniteArea(SLGUNIT_WORK* unit_work);
+void SlgFukidashi_CheckRide(SLGUNIT_WORK* unit_work);
+void SlgFukidashi_InitIconOdoroki();
+void SlgFukidashi_DeleteSingleIcon(int unit_index, int icon_type);

@@ -11,3 +11,6 @@ void SlgSupport_Quit() {}
 // Filled in with the support commands.
 SLGTASK* SlgSupport_NoaStart(int, int) { return nullptr; }
 int SlgSupport_GetMagicID(int) { return 0; }
+
+// Filled in with the support commands.
+SLGTASK* SlgSupport_Start(int) { return nullptr; }

@@ -12,3 +12,5 @@ struct SLGTASK;
 SLGTASK* SlgSupport_NoaStart(int unit_index, int dir);
 // The support magic of the unit's leading character, 0 for none (none yet).
 int SlgSupport_GetMagicID(int unit_index);
+// Starts the unit's support command as a battle task (none yet).
+SLGTASK* SlgSupport_Start(int unit_index);

@@ -4,6 +4,7 @@
 #include "src/game/slg/slg_task.h"
 #include "src/game/slg/slg_unit.h"
 #include "src/game/slg/slg_unit_data.h"
+#include "src/game/slg/slg_rune.h"
 #include "tests/support/wrap_real.h"
 
 TurnFake tf;
@@ -31,6 +32,9 @@ int __wrap__Z13MenuWindowSubP15_MenuWindowData(MenuWindowData* wd) {
     tf.sub = 0;
     return s;
 }
+// The battle menus' windows ask the screen mode for the depth range; the
+// turn's tests run without a screen.
+u_int __wrap__Z19zuGraphicBufferZmaxv() { return 65535u; }
 void __wrap__Z12gSoundSECalli(int se) { tf.se.push_back(se); }
 float __wrap__Z11gPadLStickXi(int) { return tf.stick_x; }
 float __wrap__Z11gPadLStickYi(int) { return tf.stick_y; }
@@ -122,5 +126,58 @@ void __wrap__Z15SlgTutorial_Endv() {
     tf.first_move_event = 0;
 }
 int __wrap__Z16SlgUnit_IsRideOni(int u) { return tf.riding.count(u) ? 1 : 0; }
+
+// Magic commands.
+int __wrap__Z22SlgMenu_GetSelectMagicv() {
+    tf.magic_asks++;
+    return tf.magic;
+}
+int __wrap__Z21SlgMenu_GetSelectRunev() { return tf.rune; }
+int __wrap__Z21SlgMenu_GetSelectItemi(int) { return tf.item; }
+int __wrap__Z24SlgMenu_GetSelectItemPosv() { return tf.item_pos; }
+int __wrap__Z25SlgUnit_GetMagicChantTurnii(int, int) { return tf.chant_turns; }
+int __wrap__Z24SlgRune_CheckUsableMagiciiiPK11SLGGRID_POSi(int, int, int, const SLGGRID_POS*, int) {
+    tf.usable_checks++;
+    return tf.usable ? 1 : 0;
+}
+SLG_RUNE_WORK* __wrap__Z20SlgRune_SetStartInfoiiiPK11SLGGRID_POSi(int rune, int magic, int u, const SLGGRID_POS* p,
+                                                                  int dir) {
+    tf.casts.push_back({rune, magic, u, p->v * 256 + p->h, dir});
+    return nullptr;
+}
+int __wrap__Z18gSlgMagicCheckFlagii(int, int) { return 0; }
+int __wrap__Z31gSlgMagicIsMagicTargetAttributei(int) { return 0; }
+int __wrap__Z27gSlgMagicGetTargetAttributeii(int, int) { return 0; }
+int __wrap__Z30gSlgMagicIsGridAttributeChangei(int) { return 0; }
+int __wrap__Z21gSlgMagicGetMagicTypei(int) { return 0; }
+void __wrap__Z30SlgUnit_MagicUseAreaDispSwitchiii(int, int, int) {}
+void __wrap__Z33SlgUnit_MagicEffectAreaDispSwitchiiii(int, int, int, int) {}
+void __wrap__Z39SlgUnit_MagicEfctAreaFollowCursorSwitchii(int, int) {}
+void __wrap__Z32SlgUnit_MagicAreaChantModeSwitchiii(int, int, int) {}
+void __wrap__Z34SlgUnit_SetCursorLimitMagicUseAreaiii(int, int, int) {}
+void __wrap__Z35SlgUnit_SetCursorLimitMagicEfctAreaiii(int, int, int) {}
+void __wrap__Z29SlgUnit_SetMagicCursorInitPosii(int, int) {}
+void __wrap__Z22SlgChant_StartWaitTurniii(int u, int, int) { tf.chant_starts.push_back(u); }
+void __wrap__Z21SlgChant_StopWaitTurni(int u) { tf.chant_stops.push_back(u); }
+void __wrap__Z23SlgTurn_CancelChantTurni(int u) {
+    tf.chant_cancels.push_back(u);
+    tf.entry.wait_type = 0;
+}
+void __wrap__Z21SlgUnit_DecMagicCountiii(int u, int rune, int) { tf.paid_runes.emplace_back(u, rune); }
+int __wrap__Z21SlgUnit_GetMagicLeveliii(int, int, int) { return 1; }
+SLG_ITEM_USE_DATA* __wrap__Z25SlgItem_GetUseItemPointeri(int) { return tf.item_use; }
+int __wrap__Z22SlgItem_CheckTraitInfoii(int item, int flag) { return flag == 0x40 && tf.kept_items.count(item); }
+int __wrap__Z31SlgUnit_RemoveUseItemByEquipPosii(int, int pos) {
+    tf.item_slots_used.push_back(pos);
+    return 1;
+}
+int __wrap__Z19SlgItem_SubItemSackii(int item, int) {
+    tf.sack_items_used.push_back(item);
+    return 1;
+}
+void __wrap__Z21SlgUnit_RemoveUseItemii(int, int item) { tf.ai_items_used.push_back(item); }
+void __wrap__Z29SlgCamera_SetCursorMarginModei(int) {}
+void __wrap__Z36SlgCamera_ReserveCursorMarginModeSeti(int) {}
+void __wrap__Z41SlgCamera_ReserveRestorePreEfctCameraModev() {}
 }  // extern "C"
 TEST_WRAP_REAL(__real__Z17SlgMenu_GetSelecti);

@@ -15,6 +15,7 @@
 #include "src/game/slg/slg_cursor.h"
 #include "src/game/slg/slg_grid.h"
 #include "src/game/slg/slg_grid_area.h"
+#include "src/game/slg/slg_item.h"
 #include "src/game/slg/slg_menu.h"
 #include "src/game/slg/slg_p_turn.h"
 #include "src/game/slg/slg_task.h"
@@ -28,6 +29,8 @@
 #include "tools/lib/slgdata_builder.h"
 #include "zu/sys/zu_memory.h"
 #include "src/game/slg/sys/slg_savedata.h"
+
+using Ints = std::vector<int>;
 
 struct TurnFake {
     std::set<int> push;                 // function keys newly pressed this frame
@@ -62,13 +65,23 @@ struct TurnFake {
     int first_move_event = 0;           // the first-move tutorial event is pending
     int event_frames = 0;               // frames the tutorial event runs
     int tutorial_main = 0, tutorial_end = 0;
+    // Magic commands: the rune and item menus' answers (kept until changed),
+    // the magic's chant turns and usability, and what was cast and paid.
+    int magic = 0, rune = 0, item = 0, item_pos = 0, magic_asks = 0;
+    int chant_turns = 0;
+    bool usable = true;
+    int usable_checks = 0;
+    std::set<int> kept_items;           // items with trait 0x40
+    std::vector<Ints> casts;            // (rune, magic, unit, cell, dir)
+    std::vector<std::pair<int, int>> paid_runes;   // (unit, rune)
+    Ints item_slots_used, sack_items_used, ai_items_used;
+    Ints chant_starts, chant_stops, chant_cancels;
+    SLG_ITEM_USE_DATA* item_use = nullptr;   // every item's use record
 };
 extern TurnFake tf;
 
 inline SLGGRID_POS P(int v, int h) { return {static_cast<s8>(v), static_cast<s8>(h)}; }
 inline int Cell(SLGGRID_POS p) { return p.v * 256 + p.h; }
-
-using Ints = std::vector<int>;
 
 // An 8 x 8 battle field with the task list, the units, the cursor and the
 // battle menus: a player unit at (2, 2), an enemy at (2, 5), in that turn order.

@@ -85,12 +85,17 @@ int _pturn_levelup(void* data);
 void _slg_punit_cursor_on(int unit_index);
 void _slg_punit_cursor_off(int unit_index);
 void _make_suspend_data();
+// Turns the talk partner back to the direction it had before the talk.
+void _pturn_talk_dir_reset(SLG_P_TURN_WORK* work);
 // The death scan: the lowest unit defeated this turn, -1 for none.
 int _dead_check();
 
 // Cursor-mode switches of a magic's targeting (use cell <-> effect area).
 void rune_cmode_use2efct(SLG_P_TURN_WORK* work);
 void rune_cmode_efct2use(SLG_P_TURN_WORK* work);
+
+// The camera after a rune or unite attack's effect.
+void _pturn_effect_end();
 
 // Spoken subtitle lines of a unit's leading character.
 void SerifuMessageSet(int unit_index, int msg_type);

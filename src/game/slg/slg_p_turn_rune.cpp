@@ -142,8 +142,6 @@ int _pturn_rune_menu_exec(void* data) {
         Change(_pturn_command_init);
         return 0;
     }
-    // A rune is paid by its uses, not by an item chosen earlier and put back.
-    w->item_id = 0;
     Change(_pturn_rune_menu_exit);
     return 0;
 }
@@ -211,7 +209,6 @@ int _pturn_support_command_init(void* data) {
         Change(_pturn_support_command_exec);
         return 0;
     }
-    w->item_id = 0;
     SlgPTurn_CursorLock(0);
     SlgPTurn_CursorDisp(1);
     w->rune_id = RUNE_SUPPORT;
@@ -406,6 +403,14 @@ int _pturn_rune_attack_main(void* data) {
     }
     SlgUnit_SetCursorLimitMagicEfctArea(w->unit_index, w->magic_id, 0);
     SlgPTurn_CursorLock(1);
+    _pturn_effect_end();
+    Change(_pturn_ai_loop_check);
+    return 0;
+}
+
+// After a rune or a unite attack the camera goes back to its mode from
+// before the effect, looking at a unit the effect defeated.
+void _pturn_effect_end() {
     SlgCamera_ReserveCursorMarginModeSet(0);
     SlgCamera_ReserveRestorePreEfctCameraMode();
     const int dead = _dead_check();
@@ -413,8 +418,6 @@ int _pturn_rune_attack_main(void* data) {
         SlgCamera_SetViewCursorMode(1);
         SlgCursor_SetUnitPos(dead);
     }
-    Change(_pturn_ai_loop_check);
-    return 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -11,3 +11,7 @@ void SlgTalk_InitFukidashiUniteOK() {}
 int SlgTalk_CheckEventTalk(int) { return 0; }
 int SlgTalk_CheckFukidashiUniteOK(int) { return 0; }
 void SlgTalk_SetFukidashiUniteOK(int) {}
+
+// Filled in with the talk and unite events.
+int SlgTalk_GetEvent2UniteID(int) { return -1; }
+void SlgTalk_EndEventTalk(int, int, int) {}

@@ -11,3 +11,7 @@ int SlgTalk_CheckEventTalk(int unit_index);
 // Whether a unite attack was announced before, and marking it (none yet).
 int SlgTalk_CheckFukidashiUniteOK(int unite_id);
 void SlgTalk_SetFukidashiUniteOK(int unite_id);
+// The unite attack taught by a talk event, -1 for none.
+int SlgTalk_GetEvent2UniteID(int event_id);
+// Applies the result of an event talk (none yet).
+void SlgTalk_EndEventTalk(int src_index, int dest_index, int event_id);

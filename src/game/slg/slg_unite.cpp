@@ -32,3 +32,8 @@ int SlgUnite_GetForceBootDir(int) { return -1; }
 // Filled in with the unite attacks.
 int SlgUnite_IsBootDirSelect(int) { return 0; }
 int SlgUnite_GetInitUnitDir(int, int, const SLGGRID_POS*, int boot_dir) { return boot_dir; }
+
+// Filled in with the unite attacks.
+void SlgUnite_SetLearnFlag(int, int) {}
+int SlgUnite_GetInitBootDir(int, int) { return -1; }
+SLGTASK* SlgUnite_Start(int, int, const SLGGRID_POS*, int) { return nullptr; }

@@ -41,3 +41,9 @@ int SlgUnite_GetForceBootDir(int unite_id);
 int SlgUnite_IsBootDirSelect(int unite_id);
 // The direction a member is turned to when the unite attack is cast.
 int SlgUnite_GetInitUnitDir(int unite_id, int unit_index, const SLGGRID_POS* base_gpos, int boot_dir);
+void SlgUnite_SetLearnFlag(int unite_id, int onoff);
+// The boot direction offered first (-1 without a direction choice).
+int SlgUnite_GetInitBootDir(int unit_index, int unite_id);
+struct SLGTASK;
+// Starts the unite attack; the task the unit turn waits on.
+SLGTASK* SlgUnite_Start(int unit_index, int unite_id, const SLGGRID_POS* base_gpos, int dir);

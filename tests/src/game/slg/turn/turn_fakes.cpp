@@ -4,6 +4,7 @@
 #include "src/game/slg/slg_task.h"
 #include "src/game/slg/slg_unit.h"
 #include "src/game/slg/slg_unit_data.h"
+#include "src/game/slg/slg_cursor.h"
 #include "src/game/slg/slg_rune.h"
 #include "tests/support/wrap_real.h"
 
@@ -179,5 +180,71 @@ void __wrap__Z21SlgUnit_RemoveUseItemii(int, int item) { tf.ai_items_used.push_b
 void __wrap__Z29SlgCamera_SetCursorMarginModei(int) {}
 void __wrap__Z36SlgCamera_ReserveCursorMarginModeSeti(int) {}
 void __wrap__Z41SlgCamera_ReserveRestorePreEfctCameraModev() {}
+
+// Talk, change and ride.
+int __wrap__Z23SlgTalk_UniteEventCheckii(int, int) { return tf.unite_event; }
+int __wrap__Z22SlgTalk_CheckEventTalki(int) { return tf.event_talk; }
+int __wrap__Z24SlgTalk_GetEvent2UniteIDi(int) { return tf.event_unite; }
+void __wrap__Z21SlgUnite_SetLearnFlagii(int id, int) { tf.log.push_back("learn " + std::to_string(id)); }
+void __wrap__Z17gEventLoadEventIDi(int id) { tf.log.push_back("event " + std::to_string(id)); }
+int __wrap__Z22SlgData_GetTalkEventIDiii(int, int, int) { return 300; }
+int __wrap__Z22SlgData_SetTalkEndFlagiii(int, int, int) {
+    tf.log.push_back("talk done");
+    return 1;
+}
+void __wrap__Z19SlgCalc_LoveLevelUpii(int, int) { tf.log.push_back("love up"); }
+void __wrap__Z23gEventDialogLoveLevelUpv() { tf.log.push_back("love dialog"); }
+void __wrap__Z22gEventDialogUniteLearni(int id) { tf.log.push_back("unite dialog " + std::to_string(id)); }
+int __wrap__Z16gEventDialogExecv() { return 0; }
+int __wrap__Z20SlgUnit_GetLoveLevelii(int, int) { return 1; }
+void __wrap__Z32SlgUnit_ChangeDirAtUnitForBattleii(int, int) {}
+void __wrap__Z17SlgUnit_ChangeDiriif(int, int, float) {}
+void __wrap__Z26SlgUnit_TalkAreaDispSwitchii(int, int on) { tf.log.push_back("talk area " + std::to_string(on)); }
+int __wrap__Z28SlgMenu_GetSelectChangeCharav() { return tf.change_chara; }
+void __wrap__Z27SlgUnit_ModelLoadFixAddressii(int, int) {}
+int __wrap__Z16gDataLoadSyncSeti(int) { return 1; }
+int __wrap__Z13gDataLoadSynci(int) { return 0; }
+void __wrap__Z23SlgUnit_UnitChangeStartii(int, int c) { tf.log.push_back("change " + std::to_string(c)); }
+void __wrap__Z21SlgUnit_UnitChangeEndi(int) {}
+int __wrap__Z25gMessageWindowPageControli(int) { return 0; }
+int __wrap__Z20gMessageSubtitleDrawi(int) { return 0; }
+int __wrap__Z25gMessageSubtitleGetStatusi(int) { return 0; }
+int __wrap__Z28SlgMenu_GetSelectRideOnCharav() { return tf.ride_chara; }
+void __wrap__Z17SlgUnit_RideStartiii(int, int, int) { tf.log.push_back("ride start"); }
+void __wrap__Z15SlgUnit_RideEndii(int, int) { tf.log.push_back("ride end"); }
+
+// Unite attacks.
+int __wrap__Z22SlgMenu_GetSelectUnitei(int) { return tf.unite_pick; }
+int __wrap__Z19SlgUnite_GetMagicIDi(int) { return 70; }
+int __wrap__Z24SlgUnite_IsBootDirSelecti(int) { return tf.boot_dir ? 1 : 0; }
+int __wrap__Z23SlgUnite_GetBootPosTypei(int) { return tf.boot_pos_type; }
+int __wrap__Z24SlgUnite_GetForceBootDiri(int) { return -1; }
+void __wrap__Z19SlgUnite_GetBasePosP11SLGGRID_POSPii(SLGGRID_POS* pos, int* dir, int) {
+    *pos = P(2, 2);
+    *dir = 0;
+}
+int __wrap__Z23SlgUnite_GetInitBootDirii(int, int) { return 0; }
+SLGTASK* __wrap__Z14SlgUnite_StartiiPK11SLGGRID_POSi(int, int, const SLGGRID_POS*, int) {
+    tf.unite_starts++;
+    return nullptr;
+}
+void __wrap__Z30SlgUnit_UniteUseAreaDispSwitchiii(int, int, int) {}
+void __wrap__Z33SlgUnit_UniteEffectAreaDispSwitchiiii(int, int, int dir, int on) {
+    if (on) tf.unite_dir = dir;
+}
+int __wrap__Z34SlgUnit_GetUniteEffectAreaGridNumsiii(int, int, int dir) { return Get(tf.area_cells, dir, 0); }
+void __wrap__Z34SlgUnit_SetCursorLimitUniteUseAreaiii(int, int, int) {}
+void __wrap__Z35SlgUnit_SetCursorLimitUniteEfctAreaiii(int, int, int) {}
+// The first cursor cell follows the effect area's direction.
+void __wrap__Z29SlgUnit_SetUniteCursorInitPosii(int, int) {
+    const SLGGRID_POS p = P(3 + (tf.unite_dir > 0 ? tf.unite_dir : 0), 3);
+    SlgCursor_SetPos(&p);
+}
+int __wrap__Z25SlgUnit_EfctAreaUnitCheckiii(int, int, int) { return tf.unite_target ? 1 : 0; }
+s8 __real__Z13SlgPad_GetDiri(int);
+s8 __wrap__Z13SlgPad_GetDiri(int pad) {
+    return tf.pad_dir == -2 ? __real__Z13SlgPad_GetDiri(pad) : static_cast<s8>(tf.pad_dir);
+}
 }  // extern "C"
+TEST_WRAP_REAL(__real__Z13SlgPad_GetDiri);
 TEST_WRAP_REAL(__real__Z17SlgMenu_GetSelecti);

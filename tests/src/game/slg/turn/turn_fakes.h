@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "src/game/slg/slg_ai.h"
@@ -77,6 +78,19 @@ struct TurnFake {
     Ints item_slots_used, sack_items_used, ai_items_used;
     Ints chant_starts, chant_stops, chant_cancels;
     SLG_ITEM_USE_DATA* item_use = nullptr;   // every item's use record
+    // Talk, change, ride and unite attacks: the events and choices, and a
+    // log of what happened in order ("learn 12", "event 900", ...).
+    int unite_event = 0, event_talk = 0, event_unite = -1;
+    int change_chara = 0, ride_chara = 0, unite_pick = 0;
+    std::vector<std::string> log;
+    // The unite attack: boot direction, boot position type, the direction
+    // the d-pad gives (-2: the real conversion), the cells of the effect
+    // area by direction, whether the area holds a target.
+    bool boot_dir = false;
+    int boot_pos_type = 0, pad_dir = -2, unite_dir = -1;
+    std::map<int, int> area_cells;
+    bool unite_target = true;
+    int unite_starts = 0;
 };
 extern TurnFake tf;
 

@@ -68,6 +68,13 @@ void AbandonChant(SLG_P_TURN_WORK* w) {
     HideMagicAreas(w);
 }
 
+// A computer unit whose magic or item the turn cannot carry out would ask
+// for it again every frame: it waits instead.
+void AIWaits(SLG_P_TURN_WORK* w) {
+    w->status |= SLG_PTURN_ACT_WAIT;
+    Change(_pturn_ai_loop_check);
+}
+
 int draw_magic_dir_indicator(void* data) {
     const SLG_P_TURN_WORK* w = W(data);
     const SLGGRID_POS p = UnitPos(w->unit_index);
@@ -132,6 +139,10 @@ int _pturn_rune_menu_exec(void* data) {
     if (IsAI(w)) {
         w->magic_id = w->ai_result_work.magic_id;
         w->rune_id = w->ai_result_work.sphere_id;
+        if (w->magic_id < 1) {
+            AIWaits(w);
+            return 0;
+        }
     } else {
         w->magic_id = SlgMenu_GetSelectMagic();
         w->rune_id = SlgMenu_GetSelectRune();
@@ -174,11 +185,14 @@ int _pturn_rune_menu_exit(void* data) {
 int _pturn_item_menu_exec(void* data) {
     SLG_P_TURN_WORK* w = W(data);
     w->item_id = IsAI(w) ? w->ai_result_work.item_id : SlgMenu_GetSelectItem(2);
-    if (w->item_id == 0) return 0;
+    if (w->item_id == 0 && !IsAI(w)) return 0;
     SlgMenu_EndLoop(2);
     const SLG_ITEM_USE_DATA* use = w->item_id > 0 ? SlgItem_GetUseItemPointer(w->item_id) : nullptr;
     if (!use) {
-        Change(_pturn_item_menu_exit);
+        if (IsAI(w))
+            AIWaits(w);
+        else
+            Change(_pturn_item_menu_exit);
         return 0;
     }
     w->magic_id = use->magic_id;
@@ -278,8 +292,7 @@ void ReleaseMagic(SLG_P_TURN_WORK* w) {
                 BackFromUseCell(w);
             } else {
                 HideMagicAreas(w);
-                w->status |= SLG_PTURN_ACT_WAIT;
-                Change(_pturn_ai_loop_check);
+                AIWaits(w);
             }
         }
         return;

@@ -153,6 +153,37 @@ TEST_F(RuneTurn, ARuneCastAfterAnItemWasPutBackIsPaidWithItsUses) {
     EXPECT_TRUE(tf.item_slots_used.empty());
 }
 
+TEST_F(RuneTurn, AComputerMagicTheTurnCannotCarryOutEndsInAWait) {
+    struct Case {
+        const char* name;
+        int action, magic, item;
+        bool usable;
+    } cases[] = {
+        {"a rune without magic", SLG_AI_ACTION_RUNE, 0, 0, true},
+        {"an item without id", SLG_AI_ACTION_ITEM, 0, 0, true},
+        {"a rune the field refuses", SLG_AI_ACTION_RUNE, MAGIC, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SlgPTurn_Init();
+        tf.ai = [&](SLG_AI_RESULT_WORK* w) {
+            w->action[0] = c.action;
+            w->action_num = 1;
+            w->magic_id = c.magic;
+            w->sphere_id = RUNE;
+            w->item_id = c.item;
+            w->attack_gpos = P(2, 3);
+            return 1;
+        };
+        tf.usable = c.usable;
+        tf.booked.clear();
+        EXPECT_GT(RunTurn(enemy), 0);
+        EXPECT_EQ(tf.booked, Ints{enemy});
+        EXPECT_TRUE(SlgPTurn_CheckUnitAction(SLG_PTURN_ACT_WAIT));
+        EXPECT_TRUE(tf.casts.empty());
+    }
+}
+
 TEST_F(RuneTurn, TheChantsReleaseCastsOrIsAbandonedAndTheTurnEnds) {
     // The computer answers 6 (cast) or 7 (abandon); any other answer
     // abandons too. The player cancels the use cell to abandon.

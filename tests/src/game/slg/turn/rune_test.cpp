@@ -153,6 +153,30 @@ TEST_F(RuneTurn, ARuneCastAfterAnItemWasPutBackIsPaidWithItsUses) {
     EXPECT_TRUE(tf.item_slots_used.empty());
 }
 
+TEST_F(RuneTurn, TheItemCharactersItemsComeFromTheSackAgainAfterACancel) {
+    tf.chara[player] = 34;
+    Choose(SLG_MENUCOM_ATTACK);
+    tf.item = 40;
+    for (int f = 0; f < 20 && SlgPTurn_GetStep() != 6; f++) Frame(player);
+    ASSERT_EQ(SlgPTurn_GetStep(), 6);
+    EXPECT_EQ(SlgPTurn_GetWork()->rune_id, 57);
+    tf.item = 0;
+    Frame(player, {CANCEL});   // back to the item menu, still the sack's
+    EXPECT_TRUE(SlgPTurn_GetWork()->is_item_sack);
+    tf.item = 41;
+    for (int f = 0; f < 20 && SlgPTurn_GetStep() != 6; f++) Frame(player);
+    tf.item = 0;
+    Frame(player, {DECIDE});
+    Choose(SLG_MENUCOM_ATTACK);   // the command list's choice, read when paying
+    Confirm();
+    ASSERT_EQ(tf.casts.size(), 1u);
+    EXPECT_EQ(tf.casts[0][0], 57);
+    EXPECT_EQ(tf.sack_items_used, Ints{41});
+    EXPECT_TRUE(tf.item_slots_used.empty());
+    EXPECT_GT(RunTurn(player), 0);
+    EXPECT_TRUE(SlgPTurn_CheckUnitAction(SLG_PTURN_ACT_SUPPORT));
+}
+
 TEST_F(RuneTurn, AComputerMagicTheTurnCannotCarryOutEndsInAWait) {
     struct Case {
         const char* name;

@@ -86,6 +86,7 @@ int __wrap__Z20SlgTurn_GetUnitIndexi(int i) {
 int __wrap__Z26SlgTurn_GetSortTurnPrimNumv() { return static_cast<int>(tf.turn_order.size()); }
 int __wrap__Z18SlgUnit_GetCharaIDii(int u, int) { return Get(tf.chara, u, 1); }
 int __wrap__Z16SlgData_IsBattlei(int c) { return c != 34 && c != 31 ? 1 : 0; }
+int __wrap__Z17SlgData_IsSupporti(int c) { return c == 34 || c == 31 ? 1 : 0; }
 void __wrap__Z26SlgUnit_MoveAreaDispSwitchii(int u, int on) { tf.move_area[u] = on; }
 void __wrap__Z28SlgUnit_AttackAreaDispSwitchii(int u, int on) { tf.attack_area[u] = on; }
 void __wrap__Z36SlgUnit_AttackAreaFollowCursorSwitchii(int, int) {}

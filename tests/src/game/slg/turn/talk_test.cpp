@@ -72,6 +72,20 @@ TEST_F(CommandTurn, TheThreeKindsOfTalk) {
     }
 }
 
+TEST_F(CommandTurn, DecidingTalkOnAnEmptyCellChoosesNoPartner) {
+    Choose(SLG_MENUCOM_TALK);
+    ASSERT_GT(RunUntilStep(player, 8), 0);
+    const SLGGRID_POS empty = P(3, 2);
+    SlgCursor_SetPos(&empty);
+    tf.log.clear();
+    Frame(player, {DECIDE});
+    Frame(player);
+    EXPECT_EQ(SlgPTurn_GetStep(), 8);
+    EXPECT_TRUE(tf.log.empty());
+    Frame(player, {CANCEL});
+    EXPECT_TRUE(Has("talk area 0"));
+}
+
 TEST_F(CommandTurn, Flag38RefusesTheTalkCommand) {
     tf.event_talk = 500;   // a talk is possible
     gFlagSetValue(FLAG_NO_TALK, 1);

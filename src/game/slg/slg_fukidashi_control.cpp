@@ -16,3 +16,8 @@ void SlgFukidashi_CheckRecover(SLGUNIT_WORK*) {}
 int SlgFukidashi_SetSerifu(int, int, int, int) { return 0; }
 void SlgFukidashi_AllClear() {}
 void SlgFukidashi_ResetSerifu(int) {}
+void SlgFukidashi_CheckMagicArea(SLGUNIT_WORK*) {}
+void SlgFukidashi_CheckUniteArea(SLGUNIT_WORK*) {}
+void SlgFukidashi_CheckRide(SLGUNIT_WORK*) {}
+void SlgFukidashi_InitIconOdoroki() {}
+void SlgFukidashi_DeleteSingleIcon(int, int) {}

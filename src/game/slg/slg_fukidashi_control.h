@@ -19,3 +19,8 @@ int SlgFukidashi_SetSerifu(int unit_index, int dest_index, int wait_frame, int t
 void SlgFukidashi_AllClear();
 // Ends the unit's line.
 void SlgFukidashi_ResetSerifu(int unit_index);
+void SlgFukidashi_CheckMagicArea(SLGUNIT_WORK* unit_work);
+void SlgFukidashi_CheckUniteArea(SLGUNIT_WORK* unit_work);
+void SlgFukidashi_CheckRide(SLGUNIT_WORK* unit_work);
+void SlgFukidashi_InitIconOdoroki();
+void SlgFukidashi_DeleteSingleIcon(int unit_index, int icon_type);

@@ -548,6 +548,27 @@ int SlgMenu_GetSelect(int menu_no) {
     return m->select;
 }
 
+namespace {
+int MenuSelect(int menu_no) {
+    const SLGMENU_WORK* m = SlgMenu_GetWork(menu_no);
+    return m ? m->select : 0;
+}
+int MenuSelectSub(int menu_no) {
+    const SLGMENU_WORK* m = SlgMenu_GetWork(menu_no);
+    return m ? m->select_sub : 0;
+}
+}  // namespace
+
+int SlgMenu_GetSelectRune() { return MenuSelectSub(SLG_MENU_TYPE_RUNE); }
+int SlgMenu_GetSelectMagic() {
+    return MenuSelectSub(SLG_MENU_TYPE_RUNE) == -1 ? -1 : MenuSelect(SLG_MENU_TYPE_RUNE);
+}
+int SlgMenu_GetSelectItem(int menu_no) { return MenuSelect(menu_no); }
+int SlgMenu_GetSelectItemPos() { return MenuSelectSub(SLG_MENU_TYPE_ITEM); }
+int SlgMenu_GetSelectUnite(int menu_no) { return MenuSelect(menu_no); }
+int SlgMenu_GetSelectRideOnChara() { return MenuSelect(SLG_MENU_TYPE_RIDEON); }
+int SlgMenu_GetSelectChangeChara() { return MenuSelect(SLG_MENU_TYPE_CHARACHANGE); }
+
 void SlgMenu_InitCursorPosition(int menu_no) {
     if (SLGMENU_WORK* m = SlgMenu_GetWork(menu_no)) m->previous_cursor = 0;
     if (SLGMENU_WORK* m = SlgMenu_GetWork(SLG_MENU_TYPE_RUNE)) m->previous_cursor = 0;

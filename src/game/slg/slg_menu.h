@@ -90,6 +90,14 @@ void SlgMenu_SetCancel(int menu_no);
 // row, 0 while nothing is chosen, -1 for cancel.
 int SlgMenu_GetSelect(int menu_no);
 void SlgMenu_InitCursorPosition(int menu_no);
+// The sub-menus' results: 0 while nothing is chosen, -1 after a cancel.
+int SlgMenu_GetSelectRune();
+int SlgMenu_GetSelectMagic();
+int SlgMenu_GetSelectItem(int menu_no);
+int SlgMenu_GetSelectItemPos();
+int SlgMenu_GetSelectUnite(int menu_no);
+int SlgMenu_GetSelectRideOnChara();
+int SlgMenu_GetSelectChangeChara();
 // Lets the next turn announce a unite attack again.
 void SlgMenu_ClearUniteFlag();
 SLGMENU_WORK* SlgMenu_GetWork(int menu_no);

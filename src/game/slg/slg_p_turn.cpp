@@ -1,4 +1,5 @@
 #include "src/game/slg/slg_p_turn.h"
+#include "src/game/slg/slg_p_turn_internal.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -59,11 +60,11 @@
 #include "src/sys/s_main.h"
 #include "src/sys/s_step.h"
 
+using namespace slg_pturn_detail;
+
 namespace {
 
 constexpr int MAIN_TASK_PRIORITY = 1280;
-constexpr int KEY_DECIDE = 0;
-constexpr int KEY_CANCEL = 1;
 constexpr int KEY_RADAR = 6;
 constexpr int KEY_NEXT_UNIT = 13;
 constexpr int KEY_PREV_UNIT = 14;
@@ -84,91 +85,9 @@ struct PTurnStatic {
 };
 PTurnStatic pturn;
 
-SLG_P_TURN_WORK* W(void* data) { return static_cast<SLG_P_TURN_WORK*>(data); }
-bool IsAI(const SLG_P_TURN_WORK* w) { return w->play_type == 1; }
-int WaitType() {
-    const SLG_TURN_PRIM* p = SlgTurn_GetCurrentTurn();
-    return p ? p->wait_type : 0;
-}
 bool Begun(const SLG_P_TURN_WORK* w) { return (w->status & SLG_PTURN_ACT_BEGUN) != 0; }
-void Change(SlgTaskFunc f) { SlgTask_ChangeFuncMain(f, nullptr); }
 
 }  // namespace
-
-// Step functions. Those of the turn's later steps (runes, items, chants,
-// talk, change, ride, unite attacks, deaths and the turn's close) are
-// below as their own named forms.
-int _pturn_init(void* data);
-int _pturn_ai_main(void* data);
-int _pturn_ai_loop_check(void* data);
-int _pturn_end_start(void* data);
-int _pturn_select_unit(void* data);
-int _pturn_select_unit_sub(void* data);
-int _pturn_select_unit_status(void* data);
-int _pturn_command_init(void* data);
-int _pturn_command_exec(void* data);
-int _pturn_command_cancel(void* data);
-int _pturn_command_cancel2(void* data);
-int _pturn_status_menu_exec(void* data);
-int _pturn_status_menu_exit(void* data);
-int _pturn_stage_command_exec(void* data);
-int _pturn_stage_break_exec(void* data);
-int _pturn_select_option(void* data);
-int _pturn_select_strategy(void* data);
-int _pturn_select_tutorial(void* data);
-int _pturn_atmove_select(void* data);
-int _pturn_move_wait(void* data);
-int _pturn_attack_select_tuto_post(void* data);
-int _pturn_attack_select(void* data);
-int _pturn_attack_select_menu(void* data);
-int _pturn_attack_wait(void* data);
-int _tuto_event_check(void* data);
-int _pturn_dir_select(void* data);
-int _pturn_dir_select_wait(void* data);
-int _pturn_remove_atselect(void* data);
-int _pturn_remove_wait(void* data);
-int _pturn_rune_attack_select(void* data);
-int _pturn_rune_attack_menu_pre(void* data);
-int _pturn_rune_attack_menu(void* data);
-int _pturn_rune_attack_menu_post(void* data);
-int _pturn_chant_select_pre(void* data);
-int _pturn_chant_select(void* data);
-int _pturn_chant_endselect_continue(void* data);
-int _pturn_chant_endselect2_pre(void* data);
-int _pturn_chant_endselect2(void* data);
-int _pturn_chant_endselect3(void* data);
-int _pturn_rune_attack_main(void* data);
-int _pturn_unite_attack_dir_select(void* data);
-int _pturn_unite_attack_menu(void* data);
-int _pturn_unite_attack_main(void* data);
-int _pturn_talk_select(void* data);
-int _pturn_talk_init(void* data);
-int _pturn_talk_exec(void* data);
-int _pturn_talk_exit(void* data);
-int _pturn_talk_unite_exit(void* data);
-int _pturn_talk_unite_exec(void* data);
-int _pturn_change_menu_init(void* data);
-int _pturn_change_menu(void* data);
-int _pturn_change_init(void* data);
-int _pturn_change_outmsg_wait(void* data);
-int _pturn_change_exec(void* data);
-int _pturn_change_exit(void* data);
-int _pturn_change_exit_post(void* data);
-int _pturn_change_event(void* data);
-int _pturn_rideon_init(void* data);
-int _pturn_rideon_loadwait(void* data);
-int _pturn_rideon_exec(void* data);
-int _pturn_unit_dead_wait(void* data);
-int _pturn_end_status_change_wait(void* data);
-int _pturn_levelup(void* data);
-int _pturn_rune_menu_exec(void* data);
-int _pturn_item_menu_exec(void* data);
-int _pturn_support_command_init(void* data);
-int _pturn_unite_menu_exec(void* data);
-int _pturn_rideon_menu_init(void* data);
-void _slg_punit_cursor_on(int unit_index);
-void _slg_punit_cursor_off(int unit_index);
-void _make_suspend_data();
 
 namespace {
 
@@ -285,18 +204,6 @@ void ShowPlanningUnit(SLG_P_TURN_WORK* w) {
 int GetStepOf(SlgTaskFunc f) {
     for (const FuncStep& e : FUNC_TABLE)
         if (e.func == f) return e.step;
-    return 0;
-}
-
-// A command of the turn's later steps that is not there yet: the player is
-// back at the command menu, a computer unit waits.
-int NotBuiltCommand(SLG_P_TURN_WORK* w) {
-    if (!IsAI(w)) {
-        Change(_pturn_command_init);
-        return 0;
-    }
-    w->status |= SLG_PTURN_ACT_WAIT;
-    Change(_pturn_ai_loop_check);
     return 0;
 }
 
@@ -1982,46 +1889,3 @@ int _pturn_exit(void* data) {
     return 1;
 }
 
-// Filled in with the rune, item, chant and support commands.
-int _pturn_rune_menu_exec(void* data) { return NotBuiltCommand(W(data)); }
-int _pturn_item_menu_exec(void* data) { return NotBuiltCommand(W(data)); }
-int _pturn_support_command_init(void* data) { return NotBuiltCommand(W(data)); }
-int _pturn_rune_attack_select(void* data) { return NotBuiltCommand(W(data)); }
-int _pturn_rune_attack_menu_pre(void* data) { return NotBuiltCommand(W(data)); }
-int _pturn_rune_attack_menu(void* data) { return NotBuiltCommand(W(data)); }
-int _pturn_rune_attack_menu_post(void* data) { return NotBuiltCommand(W(data)); }
-int _pturn_chant_select_pre(void* data) { return NotBuiltCommand(W(data)); }
-int _pturn_chant_select(void* data) { return NotBuiltCommand(W(data)); }
-int _pturn_chant_endselect_continue(void* data) { return NotBuiltCommand(W(data)); }
-int _pturn_chant_endselect2_pre(void* data) { return NotBuiltCommand(W(data)); }
-int _pturn_chant_endselect2(void* data) { return NotBuiltCommand(W(data)); }
-int _pturn_chant_endselect3(void* data) { return NotBuiltCommand(W(data)); }
-int _pturn_rune_attack_main(void* data) { return NotBuiltCommand(W(data)); }
-
-// Filled in with the unite attacks.
-int _pturn_unite_menu_exec(void* data) { return NotBuiltCommand(W(data)); }
-int _pturn_unite_attack_dir_select(void* data) { return NotBuiltCommand(W(data)); }
-int _pturn_unite_attack_menu(void* data) { return NotBuiltCommand(W(data)); }
-int _pturn_unite_attack_main(void* data) { return NotBuiltCommand(W(data)); }
-
-// Filled in with the talk, change and ride commands.
-void SerifuMessageSet(int, int) {}
-int IsSerifuMessageRunning() { return 0; }
-int _pturn_talk_select(void* data) { return NotBuiltCommand(W(data)); }
-int _pturn_talk_init(void* data) { return NotBuiltCommand(W(data)); }
-int _pturn_talk_exec(void* data) { return NotBuiltCommand(W(data)); }
-int _pturn_talk_exit(void* data) { return NotBuiltCommand(W(data)); }
-int _pturn_talk_unite_exit(void* data) { return NotBuiltCommand(W(data)); }
-int _pturn_talk_unite_exec(void* data) { return NotBuiltCommand(W(data)); }
-int _pturn_change_menu_init(void* data) { return NotBuiltCommand(W(data)); }
-int _pturn_change_menu(void* data) { return NotBuiltCommand(W(data)); }
-int _pturn_change_init(void* data) { return NotBuiltCommand(W(data)); }
-int _pturn_change_outmsg_wait(void* data) { return NotBuiltCommand(W(data)); }
-int _pturn_change_exec(void* data) { return NotBuiltCommand(W(data)); }
-int _pturn_change_exit(void* data) { return NotBuiltCommand(W(data)); }
-int _pturn_change_exit_post(void* data) { return NotBuiltCommand(W(data)); }
-int _pturn_change_event(void* data) { return NotBuiltCommand(W(data)); }
-int _pturn_rideon_menu_init(void* data) { return NotBuiltCommand(W(data)); }
-int _pturn_rideon_init(void* data) { return NotBuiltCommand(W(data)); }
-int _pturn_rideon_loadwait(void* data) { return NotBuiltCommand(W(data)); }
-int _pturn_rideon_exec(void* data) { return NotBuiltCommand(W(data)); }

@@ -4,6 +4,8 @@
 #include "src/game/slg/slg_task.h"
 #include "src/game/slg/slg_unit.h"
 #include "src/game/slg/slg_unit_data.h"
+#include "src/game/slg/slg_cursor.h"
+#include "src/game/slg/slg_rune.h"
 #include "tests/support/wrap_real.h"
 
 TurnFake tf;
@@ -81,6 +83,7 @@ int __wrap__Z20SlgTurn_GetUnitIndexi(int i) {
 int __wrap__Z26SlgTurn_GetSortTurnPrimNumv() { return static_cast<int>(tf.turn_order.size()); }
 int __wrap__Z18SlgUnit_GetCharaIDii(int u, int) { return Get(tf.chara, u, 1); }
 int __wrap__Z16SlgData_IsBattlei(int c) { return c != 34 && c != 31 ? 1 : 0; }
+int __wrap__Z17SlgData_IsSupporti(int c) { return c == 34 || c == 31 ? 1 : 0; }
 void __wrap__Z26SlgUnit_MoveAreaDispSwitchii(int u, int on) { tf.move_area[u] = on; }
 void __wrap__Z28SlgUnit_AttackAreaDispSwitchii(int u, int on) { tf.attack_area[u] = on; }
 void __wrap__Z36SlgUnit_AttackAreaFollowCursorSwitchii(int, int) {}
@@ -122,7 +125,126 @@ void __wrap__Z15SlgTutorial_Endv() {
     tf.first_move_event = 0;
 }
 int __wrap__Z16SlgUnit_IsRideOni(int u) { return tf.riding.count(u) ? 1 : 0; }
+
+// Magic commands.
+int __wrap__Z22SlgMenu_GetSelectMagicv() {
+    tf.magic_asks++;
+    return tf.magic;
+}
+int __wrap__Z21SlgMenu_GetSelectRunev() { return tf.rune; }
+int __wrap__Z21SlgMenu_GetSelectItemi(int) { return tf.item; }
+int __wrap__Z24SlgMenu_GetSelectItemPosv() { return tf.item_pos; }
+int __wrap__Z25SlgUnit_GetMagicChantTurnii(int, int) { return tf.chant_turns; }
+int __wrap__Z24SlgRune_CheckUsableMagiciiiPK11SLGGRID_POSi(int, int, int, const SLGGRID_POS*, int) {
+    tf.usable_checks++;
+    return tf.usable ? 1 : 0;
+}
+SLG_RUNE_WORK* __wrap__Z20SlgRune_SetStartInfoiiiPK11SLGGRID_POSi(int rune, int magic, int u, const SLGGRID_POS* p,
+                                                                  int dir) {
+    tf.casts.push_back({rune, magic, u, p->v * 256 + p->h, dir});
+    return nullptr;
+}
+int __wrap__Z18gSlgMagicCheckFlagii(int, int) { return 0; }
+int __wrap__Z31gSlgMagicIsMagicTargetAttributei(int) { return 0; }
+int __wrap__Z27gSlgMagicGetTargetAttributeii(int, int) { return 0; }
+int __wrap__Z30gSlgMagicIsGridAttributeChangei(int) { return 0; }
+int __wrap__Z21gSlgMagicGetMagicTypei(int) { return 0; }
+void __wrap__Z30SlgUnit_MagicUseAreaDispSwitchiii(int, int, int) {}
+void __wrap__Z33SlgUnit_MagicEffectAreaDispSwitchiiii(int, int, int, int) {}
+void __wrap__Z39SlgUnit_MagicEfctAreaFollowCursorSwitchii(int, int) {}
+void __wrap__Z32SlgUnit_MagicAreaChantModeSwitchiii(int, int, int) {}
+void __wrap__Z34SlgUnit_SetCursorLimitMagicUseAreaiii(int, int, int) {}
+void __wrap__Z35SlgUnit_SetCursorLimitMagicEfctAreaiii(int, int, int) {}
+void __wrap__Z29SlgUnit_SetMagicCursorInitPosii(int, int) {}
+void __wrap__Z22SlgChant_StartWaitTurniii(int u, int, int) { tf.chant_starts.push_back(u); }
+void __wrap__Z21SlgChant_StopWaitTurni(int u) { tf.chant_stops.push_back(u); }
+void __wrap__Z23SlgTurn_CancelChantTurni(int u) {
+    tf.chant_cancels.push_back(u);
+    tf.entry.wait_type = 0;
+}
+void __wrap__Z21SlgUnit_DecMagicCountiii(int u, int rune, int) { tf.paid_runes.emplace_back(u, rune); }
+int __wrap__Z21SlgUnit_GetMagicLeveliii(int, int, int) { return 1; }
+SLG_ITEM_USE_DATA* __wrap__Z25SlgItem_GetUseItemPointeri(int) { return tf.item_use; }
+int __wrap__Z22SlgItem_CheckTraitInfoii(int item, int flag) { return flag == 0x40 && tf.kept_items.count(item); }
+int __wrap__Z31SlgUnit_RemoveUseItemByEquipPosii(int, int pos) {
+    tf.item_slots_used.push_back(pos);
+    return 1;
+}
+int __wrap__Z19SlgItem_SubItemSackii(int item, int) {
+    tf.sack_items_used.push_back(item);
+    return 1;
+}
+void __wrap__Z21SlgUnit_RemoveUseItemii(int, int item) { tf.ai_items_used.push_back(item); }
+void __wrap__Z29SlgCamera_SetCursorMarginModei(int) {}
+void __wrap__Z36SlgCamera_ReserveCursorMarginModeSeti(int) {}
+void __wrap__Z41SlgCamera_ReserveRestorePreEfctCameraModev() {}
+
+// Talk, change and ride.
+int __wrap__Z23SlgTalk_UniteEventCheckii(int, int) { return tf.unite_event; }
+int __wrap__Z22SlgTalk_CheckEventTalki(int) { return tf.event_talk; }
+int __wrap__Z24SlgTalk_GetEvent2UniteIDi(int) { return tf.event_unite; }
+void __wrap__Z21SlgUnite_SetLearnFlagii(int id, int) { tf.log.push_back("learn " + std::to_string(id)); }
+void __wrap__Z17gEventLoadEventIDi(int id) { tf.log.push_back("event " + std::to_string(id)); }
+int __wrap__Z22SlgData_GetTalkEventIDiii(int, int, int) { return 300; }
+int __wrap__Z22SlgData_SetTalkEndFlagiii(int, int, int) {
+    tf.log.push_back("talk done");
+    return 1;
+}
+void __wrap__Z19SlgCalc_LoveLevelUpii(int, int) { tf.log.push_back("love up"); }
+void __wrap__Z23gEventDialogLoveLevelUpv() { tf.log.push_back("love dialog"); }
+void __wrap__Z22gEventDialogUniteLearni(int id) { tf.log.push_back("unite dialog " + std::to_string(id)); }
+int __wrap__Z16gEventDialogExecv() { return 0; }
+int __wrap__Z20SlgUnit_GetLoveLevelii(int, int) { return 1; }
+void __wrap__Z32SlgUnit_ChangeDirAtUnitForBattleii(int, int) {}
+void __wrap__Z17SlgUnit_ChangeDiriif(int, int, float) {}
+void __wrap__Z26SlgUnit_TalkAreaDispSwitchii(int, int on) { tf.log.push_back("talk area " + std::to_string(on)); }
+int __wrap__Z28SlgMenu_GetSelectChangeCharav() { return tf.change_chara; }
+void __wrap__Z27SlgUnit_ModelLoadFixAddressii(int, int) {}
+int __wrap__Z16gDataLoadSyncSeti(int) { return 1; }
+int __wrap__Z13gDataLoadSynci(int) { return 0; }
+void __wrap__Z23SlgUnit_UnitChangeStartii(int, int c) { tf.log.push_back("change " + std::to_string(c)); }
+void __wrap__Z21SlgUnit_UnitChangeEndi(int) {}
+int __wrap__Z25gMessageWindowPageControli(int) { return 0; }
+int __wrap__Z20gMessageSubtitleDrawi(int) { return 0; }
+int __wrap__Z25gMessageSubtitleGetStatusi(int) { return 0; }
+int __wrap__Z28SlgMenu_GetSelectRideOnCharav() { return tf.ride_chara; }
+void __wrap__Z17SlgUnit_RideStartiii(int, int, int) { tf.log.push_back("ride start"); }
+void __wrap__Z15SlgUnit_RideEndii(int, int) { tf.log.push_back("ride end"); }
+
+// Unite attacks.
+int __wrap__Z22SlgMenu_GetSelectUnitei(int) { return tf.unite_pick; }
+int __wrap__Z19SlgUnite_GetMagicIDi(int) { return 70; }
+int __wrap__Z24SlgUnite_IsBootDirSelecti(int) { return tf.boot_dir ? 1 : 0; }
+int __wrap__Z23SlgUnite_GetBootPosTypei(int) { return tf.boot_pos_type; }
+int __wrap__Z24SlgUnite_GetForceBootDiri(int) { return -1; }
+void __wrap__Z19SlgUnite_GetBasePosP11SLGGRID_POSPii(SLGGRID_POS* pos, int* dir, int) {
+    *pos = P(2, 2);
+    *dir = 0;
+}
+int __wrap__Z23SlgUnite_GetInitBootDirii(int, int) { return 0; }
+SLGTASK* __wrap__Z14SlgUnite_StartiiPK11SLGGRID_POSi(int, int, const SLGGRID_POS*, int) {
+    tf.unite_starts++;
+    return nullptr;
+}
+void __wrap__Z30SlgUnit_UniteUseAreaDispSwitchiii(int, int, int) {}
+void __wrap__Z33SlgUnit_UniteEffectAreaDispSwitchiiii(int, int, int dir, int on) {
+    if (on) tf.unite_dir = dir;
+}
+int __wrap__Z34SlgUnit_GetUniteEffectAreaGridNumsiii(int, int, int dir) { return Get(tf.area_cells, dir, 0); }
+void __wrap__Z34SlgUnit_SetCursorLimitUniteUseAreaiii(int, int, int) {}
+void __wrap__Z35SlgUnit_SetCursorLimitUniteEfctAreaiii(int, int, int) {}
+// The first cursor cell follows the effect area's direction.
+void __wrap__Z29SlgUnit_SetUniteCursorInitPosii(int, int) {
+    const SLGGRID_POS p = P(3 + (tf.unite_dir > 0 ? tf.unite_dir : 0), 3);
+    SlgCursor_SetPos(&p);
+}
+int __wrap__Z25SlgUnit_EfctAreaUnitCheckiii(int, int, int) { return tf.unite_target ? 1 : 0; }
+s8 __real__Z13SlgPad_GetDiri(int);
+s8 __wrap__Z13SlgPad_GetDiri(int pad) {
+    return tf.pad_dir == -2 ? __real__Z13SlgPad_GetDiri(pad) : static_cast<s8>(tf.pad_dir);
+}
 }  // extern "C"
+TEST_WRAP_REAL(__real__Z13SlgPad_GetDiri);
 TEST_WRAP_REAL(__real__Z17SlgMenu_GetSelecti);
 
 // The end of the turn.

@@ -9,12 +9,14 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "src/game/slg/slg_ai.h"
 #include "src/game/slg/slg_cursor.h"
 #include "src/game/slg/slg_grid.h"
 #include "src/game/slg/slg_grid_area.h"
+#include "src/game/slg/slg_item.h"
 #include "src/game/slg/slg_menu.h"
 #include "src/game/slg/slg_p_turn.h"
 #include "src/game/slg/slg_task.h"
@@ -29,6 +31,8 @@
 #include "zu/graph/zu_graphic.h"
 #include "zu/sys/zu_memory.h"
 #include "src/game/slg/sys/slg_savedata.h"
+
+using Ints = std::vector<int>;
 
 struct TurnFake {
     std::set<int> push;                 // function keys newly pressed this frame
@@ -69,13 +73,36 @@ struct TurnFake {
     std::vector<int> levelup_shown;     // units whose level-up window opened
     std::vector<std::pair<int, int>> dialogs;   // item-get dialogs (item, count)
     int drop_attacker = -1;             // the unit that attacked every unit this turn
+    // Magic commands: the rune and item menus' answers (kept until changed),
+    // the magic's chant turns and usability, and what was cast and paid.
+    int magic = 0, rune = 0, item = 0, item_pos = 0, magic_asks = 0;
+    int chant_turns = 0;
+    bool usable = true;
+    int usable_checks = 0;
+    std::set<int> kept_items;           // items with trait 0x40
+    std::vector<Ints> casts;            // (rune, magic, unit, cell, dir)
+    std::vector<std::pair<int, int>> paid_runes;   // (unit, rune)
+    Ints item_slots_used, sack_items_used, ai_items_used;
+    Ints chant_starts, chant_stops, chant_cancels;
+    SLG_ITEM_USE_DATA* item_use = nullptr;   // every item's use record
+    // Talk, change, ride and unite attacks: the events and choices, and a
+    // log of what happened in order ("learn 12", "event 900", ...).
+    int unite_event = 0, event_talk = 0, event_unite = -1;
+    int change_chara = 0, ride_chara = 0, unite_pick = 0;
+    std::vector<std::string> log;
+    // The unite attack: boot direction, boot position type, the direction
+    // the d-pad gives (-2: the real conversion), the cells of the effect
+    // area by direction, whether the area holds a target.
+    bool boot_dir = false;
+    int boot_pos_type = 0, pad_dir = -2, unite_dir = -1;
+    std::map<int, int> area_cells;
+    bool unite_target = true;
+    int unite_starts = 0;
 };
 extern TurnFake tf;
 
 inline SLGGRID_POS P(int v, int h) { return {static_cast<s8>(v), static_cast<s8>(h)}; }
 inline int Cell(SLGGRID_POS p) { return p.v * 256 + p.h; }
-
-using Ints = std::vector<int>;
 
 // An 8 x 8 battle field with the task list, the units, the cursor and the
 // battle menus: a player unit at (2, 2), an enemy at (2, 5), in that turn order.

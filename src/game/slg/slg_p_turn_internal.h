@@ -105,6 +105,8 @@ namespace slg_pturn_detail {
 
 inline constexpr int KEY_DECIDE = 0;
 inline constexpr int KEY_CANCEL = 1;
+inline constexpr u64 STATUS_DEFEATED = 0xA0000000;   // defeated or removed
+inline constexpr u64 STATUS_SWALLOWED = 0x40000;
 
 inline SLG_P_TURN_WORK* W(void* data) { return static_cast<SLG_P_TURN_WORK*>(data); }
 inline bool IsAI(const SLG_P_TURN_WORK* w) { return w->play_type == 1; }

@@ -12,3 +12,7 @@ int SlgRune_GetUseMagicAfterPos(int, int, const SLGGRID_POS* source_gpos, SLGGRI
     *after_gpos = *source_gpos;
     return 0;
 }
+
+// Filled in with the rune execution.
+int SlgRune_CheckUsableMagicStatus(int, int, int) { return 0; }
+int SlgRune_CheckUsableMagic(int, int, int, SLGGRID_POS*, int) { return 0; }

@@ -10,3 +10,8 @@ struct SLGGRID_POS;
 // The cell a caster ends on after a magic that carries it through its target.
 int SlgRune_GetUseMagicAfterPos(int unit_index, int magic_id, const SLGGRID_POS* source_gpos,
                                 SLGGRID_POS* target_gpos, SLGGRID_POS* after_gpos);
+
+// Whether the unit's state lets it use the magic of the sphere now.
+int SlgRune_CheckUsableMagicStatus(int sphere_id, int magic_id, int unit_index);
+// Whether the unit may use the magic of the sphere aimed at `base_gpos` in direction `dir`.
+int SlgRune_CheckUsableMagic(int sphere_id, int magic_id, int unit_index, SLGGRID_POS* base_gpos, int dir);

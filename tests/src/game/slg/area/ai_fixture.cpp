@@ -223,6 +223,12 @@ SLG_ITEM_USE_DATA* __wrap__Z25SlgItem_GetUseItemPointeri(int item) {
 }
 int __wrap__Z30SlgRune_CheckUsableMagicStatusiii(int, int magic, int) { return aif.unusable.count(magic) ? 0 : 1; }
 int __wrap__Z24SlgRune_CheckUsableMagiciiiP11SLGGRID_POSi(int, int, int, SLGGRID_POS*, int) { return aif.aim_ok; }
+int __real__Z21gSlgMagicGetAttriburei(int);
+int __wrap__Z21gSlgMagicGetAttriburei(int magic) {
+    int v;
+    return Pinned(aif.magic_attr, magic, &v) ? v : __real__Z21gSlgMagicGetAttriburei(magic);
+}
+int __wrap__Z18SlgTurn_GetMagicIDi(int) { return aif.chant_magic; }
 s8 __real__Z19SlgUnit_GetMoveCostiPK11SLGGRID_POS(int, const SLGGRID_POS*);
 s8 __wrap__Z19SlgUnit_GetMoveCostiPK11SLGGRID_POS(int u, const SLGGRID_POS* at) {
     int v;

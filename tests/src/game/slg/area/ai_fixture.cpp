@@ -228,6 +228,11 @@ int __wrap__Z21gSlgMagicGetAttriburei(int magic) {
     int v;
     return Pinned(aif.magic_attr, magic, &v) ? v : __real__Z21gSlgMagicGetAttriburei(magic);
 }
+int __real__Z17SlgUnit_IsAirUniti(int);
+int __wrap__Z17SlgUnit_IsAirUniti(int u) {
+    int v;
+    return Pinned(aif.air, u, &v) ? v : __real__Z17SlgUnit_IsAirUniti(u);
+}
 int __wrap__Z18SlgTurn_GetMagicIDi(int) { return aif.chant_magic; }
 s8 __real__Z19SlgUnit_GetMoveCostiPK11SLGGRID_POS(int, const SLGGRID_POS*);
 s8 __wrap__Z19SlgUnit_GetMoveCostiPK11SLGGRID_POS(int u, const SLGGRID_POS* at) {

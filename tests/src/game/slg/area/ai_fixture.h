@@ -35,7 +35,8 @@ struct AIFake {
     int aim_ok = 1;                                    // answer of the aim check
     std::map<int, int> move_cost;                      // cell v * 256 + h -> cost from the acting unit
     int chant_magic = 0;
-    std::map<int, int> magic_attr;                     // magic -> its element attribute                               // magic being chanted, with wait_type 3
+    std::map<int, int> magic_attr;                     // magic -> its element attribute
+    std::map<int, int> air;                            // unit -> an air unit                               // magic being chanted, with wait_type 3
 };
 extern AIFake aif;
 

@@ -636,7 +636,7 @@ int _stage_action_ship(SLG_AI_RESULT_WORK* work, int unit) {
     case 0:
         WaitAlone(work, unit, ns == 0 ? 3 : 2);
         if (!s->disp_on) {
-            SCDisplaySwitch(SlgUnit_GetSCP(unit, 0), 1);
+            if (SubCharacter* sc = SlgUnit_GetSCP(unit, 0)) SCDisplaySwitch(sc, 1);
             SlgUnit_SetWorldPos(unit, 0, &ship_move_wpos[ns][0]);
             return SailTo(unit, ns, 0);
         }

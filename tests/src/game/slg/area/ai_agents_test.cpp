@@ -180,6 +180,32 @@ TEST_F(AIAgents, MagicAgentScoresAimsWithEnemiesOnly) {
     SlgUnit_MoveAreaDispSwitch(u, 0);
 }
 
+TEST_F(AIAgents, DirectionalMagicAimsEachOfFourSides) {
+    LoadAI(FlatWeights(50, 50));
+    const int u = AddAIUnit(1, P(5, 5));
+    for (SLGGRID_POS at : {P(2, 5), P(8, 5), P(5, 2), P(5, 8)}) AddAIUnit(0, at);
+    af.move_power[u] = 0;   // the unit stands where it is
+    SLGGRID_AREAINFO* area = ShowMoveArea(u);
+    aif.runes[u] = {311};
+    Kind(1, {311});
+    Shape(311, 0, 3, 0x40);   // a line of five, turned to each side
+    auto* mg = NewWork<SlgAIMagicWork>();
+    SlgAIUtil_Init();
+    SlgAIUtil_MakeNearEnemyDistList(u);
+    SlgAIEval_SetWork(u);
+    ASSERT_GT(Frames([&] { return SlgAIMagic_Main(u, mg, nullptr, area); }), 0);
+    ASSERT_EQ(mg->mg_num, 4);
+    int dirs = 0;
+    for (int i = 0; i < 4; i++) {
+        EXPECT_EQ(mg->work[i].enemy_nums, 1);
+        EXPECT_EQ(mg->work[i].target_pos, P(5, 5));
+        dirs |= 1 << mg->work[i].dir;
+    }
+    EXPECT_EQ(dirs, 0xF);
+    zuFree(mg);
+    SlgUnit_MoveAreaDispSwitch(u, 0);
+}
+
 TEST_F(AIAgents, ChantCompletedTriesOnlyTheChantedMagic) {
     LoadAI(FlatWeights(50, 50));
     const int u = AddAIUnit(1, P(5, 5));

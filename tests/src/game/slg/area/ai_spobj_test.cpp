@@ -14,6 +14,7 @@
 #include "src/game/slg/slg_unit_area.h"
 #include "src/game/slg/slg_unit_data.h"
 #include "src/game/slg/sys/slg_savedata.h"
+#include "src/game/sys/g_dt.h"
 #include "tests/src/game/slg/area/ai_fixture.h"
 
 extern "C" {
@@ -159,6 +160,39 @@ TEST_F(AISpObj, ShipSailsOutAndEntersAgainAtItsRouteStart) {
     EXPECT_EQ(SlgAI_GetShipUnitPosIndex(ship), 0);
     SlgUnit_GetPos(ship, &at);
     EXPECT_EQ(at, P(8, 0));
+}
+
+TEST_F(AISpObj, ShipSailsOnePointAndCarriesItsRider) {
+    Up();
+    const int ship = Ship(P(8, 4)), rider = AddUnit(0, P(8, 4));
+    ASSERT_EQ(SlgAI_PreActionSpObj(ship), 1);
+    AI_WORK* w = SlgAI_GetWork();
+    w->ride_unit_index = -1;   // as the step machine leaves it: the action finds the rider again
+    w->sp_step = 0;
+    SLG_AI_RESULT_WORK res{};
+    const float dt = gGetDT();
+    gSetDT(0.1f);
+    int frames = 0;
+    while (!SlgAI_ActionSpObj(&res, ship) && frames < 400) {
+        SlgUnit_Exec();
+        RunTaskFrame();
+        frames++;
+    }
+    gSetDT(dt);
+    EXPECT_GE(frames, 20);   // two seconds of sailing
+    ASSERT_LT(frames, 400);
+    EXPECT_EQ(res.action_num, 1);
+    EXPECT_EQ(res.wait_dir, 3);
+    EXPECT_EQ(w->ride_unit_index, rider);
+    SlgAI_PostActionSpObj(ship);
+    SLGGRID_POS at{};
+    SlgUnit_GetPos(ship, &at);
+    EXPECT_EQ(at, P(8, 10));
+    SlgUnit_GetPos(rider, &at);
+    EXPECT_EQ(at, P(8, 10));
+    EXPECT_EQ(SlgAI_GetShipUnitPosIndex(ship), 2);
+    const SLGGRID_POS left = P(8, 4);
+    EXPECT_EQ(SlgGrid_GetGridKind(&left), 5);
 }
 
 TEST_F(AISpObj, AttributeFloorAlwaysTakesAnotherAttribute) {

@@ -35,7 +35,7 @@ namespace {
 // blocks still in use are handed to the check instead. (The sanitizer's
 // allocator takes the C library's place, so no heap grows from the image's
 // end into it.)
-constexpr uintptr_t REGION_BASE = 0x07800000u;
+constexpr uintptr_t REGION_BASE = 0x07E00000u;
 static_assert(REGION_BASE + EE_HEAP_SIZE <= 0x0FF00000u);
 unsigned char* const heap_region = reinterpret_cast<unsigned char*>(REGION_BASE);
 #else

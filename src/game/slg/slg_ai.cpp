@@ -1,8 +1,20 @@
 #include "src/game/slg/slg_ai.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "src/game/g_map_scene.h"
 #include "src/game/slg/slg_ai_data.h"
+#include "src/game/slg/slg_cursor.h"
+#include "src/game/slg/slg_gamework.h"
+#include "src/game/slg/slg_grid_attr.h"
+#include "src/game/slg/slg_task.h"
+#include "src/game/slg/slg_unit_catch.h"
+#include "src/game/slg/slg_unit_motion.h"
+#include "src/game/slg/slg_unit_move.h"
+#include "src/game/sys/g_dt.h"
+#include "src/map3d/m3_sc.h"
+#include "src/sys/s_main.h"
 #include "src/game/slg/slg_ai_inst.h"
 #include "src/game/slg/slg_ai_state.h"
 #include "src/game/slg/slg_ai_util.h"
@@ -490,16 +502,510 @@ int SlgAI_AIMain(SLG_AI_RESULT_WORK* work, int unit_index) {
     }
 }
 
-// Filled in with the AI special stage objects.
-int SlgAI_IsSpObj(int) { return 0; }
-int SlgAI_PreActionSpObj(int) { return 0; }
-int SlgAI_ActionSpObj(SLG_AI_RESULT_WORK*, int) { return 1; }
-void SlgAI_PostActionSpObj(int) {}
-int SlgAI_GetShipUnitIndex(const SLGGRID_POS*) { return -1; }
-int SlgAI_IsShipUnitDispOn(int) { return 1; }
-int SlgAI_GetShipPresetPos(int, SLGGRID_POS*) { return -1; }
-void SlgAI_SetShipUnitWork(int, const SLGGRID_POS*) {}
-void SlgAI_InitSpObjWork() {}
-void SlgAI_QuitSpObjWork() {}
-void SlgAI_MakeSuspendData() {}
-void SlgAI_ResumeData() {}
+// ---- Special stage objects ---------------------------------------------------
+
+namespace {
+
+struct PrePos {
+    int ns;
+    int gpos_no;
+};
+
+constexpr int SHIP_MAX = 4;
+constexpr int SHIP_POINT_NUM = 5;
+constexpr int SHIP_GET_OFF_NUM = 30;
+constexpr int GRID_KIND_SHIP = 7;
+constexpr int GRID_KIND_WATER = 5;
+constexpr int GRID_KIND_ATR_FLOOR = 13;
+constexpr int SP_RUNE_SPHERE = 56;
+constexpr u_int RUNE_TASK_PRIORITY = 0x3000;
+constexpr u_int FADE_TASK_PRIORITY = 0x500;
+constexpr float FLOOR_FADE_TIME = 2.0f;
+constexpr float SHIP_EXIT_TIME = 3.0f;
+
+const SLGGRID_POS ship_move_gpos[2][SHIP_POINT_NUM] = {
+    {{8, 0}, {8, 4}, {8, 10}, {8, 13}, {8, 17}},
+    {{9, 17}, {9, 10}, {9, 4}, {9, 0}, {-1, -1}},
+};
+const float ship_move_time[2][SHIP_POINT_NUM] = {{3, 2, 2, 1, 2}, {3, 2, 2, 2, 1}};
+const zuFVec ship_move_wpos[2][2] = {
+    {{-950.0f, 7.499847f, 1750.0f, 1.0f}, {2650.0f, 7.499847f, 1750.0f, 1.0f}},
+    {{2650.0f, 7.499847f, 1650.0f, 1.0f}, {-950.0f, 7.499847f, 1650.0f, 1.0f}},
+};
+const SLGGRID_POS ship_get_off_gpos[2][SHIP_GET_OFF_NUM] = {
+    {{7, 17}, {6, 17}, {7, 16}, {7, 18}, {5, 17}, {6, 16}, {6, 18}, {7, 15}, {4, 17}, {5, 16},
+     {6, 15}, {7, 14}, {5, 18}, {3, 17}, {4, 16}, {5, 15}, {6, 14}, {7, 13}, {4, 18}, {3, 19},
+     {2, 17}, {3, 16}, {4, 15}, {5, 14}, {6, 13}, {7, 12}, {2, 18}, {3, 19}, {4, 20}, {2, 16}},
+    {{10, 0}, {11, 0}, {12, 0}, {13, 0}, {14, 0}, {15, 0}, {16, 0}, {17, 0}, {18, 0}, {19, 0},
+     {18, 1}, {20, 0}, {18, 2}, {21, 0}, {18, 3}, {22, 0}, {17, 3}, {18, 4}, {19, 3}, {23, 0},
+     {16, 3}, {17, 4}, {18, 5}, {19, 4}, {20, 3}, {15, 3}, {16, 4}, {17, 5}, {18, 6}, {19, 5}},
+};
+const SLGGRID_POS ship_move_end_gpos[2] = {{8, 19}, {9, 19}};
+const PrePos ship_preset_gpos[SHIP_MAX] = {{0, 1}, {1, 1}, {0, 4}, {1, 3}};
+const SLGGRID_POS _l_rod_gpos[9] = {{10, 4}, {7, 7}, {4, 10}, {13, 7}, {10, 10}, {7, 13}, {16, 10}, {13, 13}, {10, 16}};
+const int atr_magic_id_list[6] = {209, 210, 212, 213, 214, 211};
+
+SlgAISpObjData sp_work;
+// The floor's fade tasks while its turn runs. The record keeps its 32-bit
+// task fields at 0: handles are meaningless outside the turn and never saved.
+SLGTASK* atr_fade_in_task;
+SLGTASK* atr_fade_out_task;
+
+bool SameCell(const SLGGRID_POS& a, const SLGGRID_POS& b) { return a.v == b.v && a.h == b.h; }
+
+SLGGRID_POS ShipPoint(int ns, int no) {
+    SLGGRID_POS p{};
+    SlgAI_GetShipMovePos(no, ns, &p);
+    return p;
+}
+
+// The unit carried on a ship's cell: none for an air unit or the ship itself.
+int RiderOn(int ship, const SLGGRID_POS& cell) {
+    const int u = SlgUnit_GetUnitIndex(&cell);
+    return u >= 0 && u != ship && !SlgUnit_IsAirUnit(u) ? u : -1;
+}
+
+void WaitAlone(SLG_AI_RESULT_WORK* work, int unit, int dir) {
+    SlgAI_SetResultWait(work, unit);
+    work->action[0] = SLG_AI_ACTION_WAIT;
+    work->action_num = 1;
+    work->wait_dir = dir;
+}
+
+bool InArea(const SLGGRID_AREAINFO* area, const SLGGRID_POS& cell) {
+    for (int i = 0; area && i < area->pos_nums; i++)
+        if (SameCell(area->pos[i], cell)) return true;
+    return false;
+}
+
+int _stage_pre_action_ship(int unit) {
+    SlgAIShipUnitWork* s = SlgAI_GetShipUnitWork(unit);
+    if (!s) return 0;
+    AI_WORK& w = *ai_work;
+    w.ride_unit_index = RiderOn(unit, s->gpos);
+    const int ns = SlgAI_GetShipUnitPosNS(unit);
+    const int present = s->disp_on ? s->gpos_no : 0;
+    if (!SlgAI_IsShipMoveIndexMax(present, ns)) {
+        const SLGGRID_POS target = ShipPoint(ns, s->disp_on ? present + 1 : present);
+        const int other = SlgAI_GetShipUnitIndex(&target);
+        if (other >= 0 && other != unit && SlgAI_IsShipUnitDispOn(other)) return 0;
+        if (w.ride_unit_index >= 0 && SlgUnit_GetUnitIndex(&target) >= 0) return 0;
+        SlgGrid_SetGridKind(&target, GRID_KIND_SHIP);
+    } else if (w.ride_unit_index >= 0) {
+        const int rider = w.ride_unit_index;
+        SLGGRID_AREAINFO* area = SlgGrid_MakeMoveAreaUnit(rider, &s->gpos, SlgUnit_GetMovePower(rider));
+        bool found = false;
+        for (int i = 0; i < SHIP_GET_OFF_NUM && !found; i++) {
+            const SLGGRID_POS& c = ship_get_off_gpos[ns][i];
+            if (SlgGrid_CheckUse(&c) && SlgUnit_GetUnitIndex(&c) < 0 &&
+                SlgUnit_CheckEnableMove_NoCheckAreaHit(rider, &c) && InArea(area, c)) {
+                w.ride_unit_after_pos = c;
+                found = true;
+            }
+        }
+        if (area) SlgGrid_ResetAreaInfo(area);
+        if (!found) return 0;
+    }
+    const SLGGRID_POS here = ShipPoint(ns, present);
+    SlgCursor_SetPos(&here);
+    return 1;
+}
+
+// The ship (and its rider) sail to point `no` of route `ns`.
+int SailTo(int unit, int ns, int no) {
+    AI_WORK& w = *ai_work;
+    const SLGGRID_POS c = ShipPoint(ns, no);
+    SlgCursor_SetPos(&c);
+    zuFVec goal{};
+    SlgGrid_GetCenterWorldPos(&goal, &c);
+    const float time = ship_move_time[ns][no];
+    SlgUnit_MoveSetWorldPosByTime(unit, &goal, time);
+    if (w.ride_unit_index >= 0) SlgUnit_MoveSetWorldPosByTime(w.ride_unit_index, &goal, time);
+    w.ride_unit_after_pos = c;
+    w.sp_step = 1;
+    return 0;
+}
+
+int _stage_action_ship(SLG_AI_RESULT_WORK* work, int unit) {
+    AI_WORK& w = *ai_work;
+    SlgAIShipUnitWork* s = SlgAI_GetShipUnitWork(unit);
+    if (!s) return 1;
+    const int ns = SlgAI_GetShipUnitPosNS(unit);
+    const bool at_end = s->disp_on && SlgAI_IsShipMoveIndexMax(s->gpos_no, ns);
+    switch (w.sp_step) {
+    case 0:
+        WaitAlone(work, unit, ns == 0 ? 3 : 2);
+        if (!s->disp_on) {
+            if (SubCharacter* sc = SlgUnit_GetSCP(unit, 0)) SCDisplaySwitch(sc, 1);
+            SlgUnit_SetWorldPos(unit, 0, &ship_move_wpos[ns][0]);
+            return SailTo(unit, ns, 0);
+        }
+        w.ride_unit_index = RiderOn(unit, s->gpos);
+        if (!at_end) return SailTo(unit, ns, s->gpos_no + 1);
+        if (w.ride_unit_index >= 0) {
+            SlgUnit_MoveSet(w.ride_unit_index, &w.ride_unit_after_pos);
+            w.sp_step = 1;
+        } else {
+            SlgUnit_MoveSetWorldPosByTime(unit, &ship_move_wpos[ns][1], SHIP_EXIT_TIME);
+            w.sp_step = 2;
+        }
+        SlgCursor_SetUnitPos(unit);
+        return 0;
+    case 1:
+        if (!at_end) return SlgUnit_MoveEnd(unit) ? 1 : 0;
+        if (w.ride_unit_index >= 0 && !SlgUnit_MoveEnd(w.ride_unit_index)) return 0;
+        SlgUnit_MoveSetWorldPosByTime(unit, &ship_move_wpos[ns][1], SHIP_EXIT_TIME);
+        w.sp_step = 2;
+        return 0;
+    case 2: return SlgUnit_MoveEnd(unit) ? 1 : 0;
+    default: return 1;
+    }
+}
+
+void _stage_post_action_ship(int unit) {
+    AI_WORK& w = *ai_work;
+    SlgAIShipUnitWork* s = SlgAI_GetShipUnitWork(unit);
+    if (!s) return;
+    if (!s->disp_on) {
+        SlgAI_SetShipUnitDisp(unit, 1);
+        SlgAI_SetShipUnitPosIndex(unit, 0);
+        return;
+    }
+    const int ns = SlgAI_GetShipUnitPosNS(unit);
+    SlgGrid_SetGridKind(&s->gpos, GRID_KIND_WATER);
+    const int rider = w.ride_unit_index;
+    if (!SlgAI_IsShipMoveIndexMax(s->gpos_no, ns)) {
+        if (rider >= 0) SlgUnit_SetPos(rider, &w.ride_unit_after_pos);
+        SlgAI_SetShipUnitPosIndex(unit, s->gpos_no + 1);
+        return;
+    }
+    // Out of the map: hidden on the route's last point, recorded on the side's end cell.
+    SlgAI_SetShipUnitDisp(unit, 0);
+    SlgAI_SetShipUnitPosIndex(unit, s->gpos_no);
+    SlgAI_SetShipUnitDispOffPos(unit, ns);
+    if (rider >= 0) SlgUnit_SetPos(rider, &w.ride_unit_after_pos);
+}
+
+bool TaskRuns(SLGTASK* task) { return task && SlgTask_IsRunning(task); }
+
+int StartSpRune(int unit, int magic, SLGGRID_POS cell) {
+    AI_WORK& w = *ai_work;
+    SLG_RUNE_WORK* info = SlgRune_SetStartInfo(SP_RUNE_SPHERE, magic, unit, &cell, -1);
+    w.rune_info = info;
+    w.rune_task = info ? SlgTask_AddTaskMain(RUNE_TASK_PRIORITY, SlgRune_TaskStart, info, nullptr) : nullptr;
+    return 0;
+}
+
+int _stage_action_l_rod(SLG_AI_RESULT_WORK* work, int unit) {
+    AI_WORK& w = *ai_work;
+    if (w.sp_step == 0) {
+        WaitAlone(work, unit, SlgUnit_GetDir(unit));
+        const SLGGRID_POS cell = _l_rod_gpos[Rand(9)];
+        StartSpRune(unit, 193, cell);
+        SlgCursor_SetPos(&cell);
+        w.sp_step = 1;
+        return 0;
+    }
+    return TaskRuns(w.rune_task) ? 0 : 1;
+}
+
+// Fades the floor model of one attribute out (or in) once the rune's effect
+// signals it, over two seconds.
+int FloorFade(int attribute, bool out, int* step, float* time) {
+    SubCharacter* sc = attribute >= 1 && attribute <= 5 ? gMapSceneGetSubCharacter(13 + attribute) : nullptr;
+    if (!sc) return 1;
+    const float dt = gGetDT();
+    switch (*step) {
+    case 0:
+        // Without a rune effect there is no signal to wait for.
+        if (ai_work && ai_work->rune_info && !SlgRune_CheckMagicEfctFlg(ai_work->rune_info, 0x2000000)) break;
+        *time = 0.0f;
+        *step = 1;
+        break;
+    case 1:
+        SCSetGroupDrawFlag(sc, 0, 1);
+        SCSetAlpha(sc, out ? 1.0f : 0.0f);
+        *step = 2;
+        break;
+    case 2:
+        SCSetAlphaSmooth(sc, out ? 0.0f : 1.0f, FLOOR_FADE_TIME);
+        *time = 0.0f;
+        *step = 3;
+        break;
+    default:
+        *time += dt;
+        if (*time > FLOOR_FADE_TIME) {
+            if (out) SCSetGroupDrawFlag(sc, 0, 0);
+            return 1;
+        }
+        break;
+    }
+    SCUpdateAlpha(sc, dt);
+    return 0;
+}
+
+int _atr_floor_fade_out(void* data) {
+    SlgAIAtrWork& a = sp_work.a_work;
+    return FloorFade(*static_cast<int*>(data), true, &a.fade_out_step, &a.fade_out_time);
+}
+int _atr_floor_fade_in(void* data) {
+    SlgAIAtrWork& a = sp_work.a_work;
+    return FloorFade(*static_cast<int*>(data), false, &a.fade_in_step, &a.fade_in_time);
+}
+
+int _stage_action_atr_floor(SLG_AI_RESULT_WORK* work, int unit) {
+    AI_WORK& w = *ai_work;
+    SlgAIAtrWork& a = sp_work.a_work;
+    switch (w.sp_step) {
+    case 0: {
+        a.next_atr = (a.now_atr + Rand(5) + 1) % 6;
+        WaitAlone(work, unit, SlgUnit_GetDir(unit));
+        SlgCursor_SetUnitPos(unit);
+        SLGGRID_AREAINFO* area = SlgGrid_MakeGridKindArea(GRID_KIND_ATR_FLOOR);
+        if (area) a.atr_area.set(area);
+        else a.atr_area.addr = 0;
+        w.sp_step = 1;
+        return 0;
+    }
+    case 1: {
+        SLGGRID_POS cell{};
+        SlgUnit_GetPos(unit, &cell);
+        StartSpRune(unit, atr_magic_id_list[a.next_atr], cell);
+        atr_fade_out_task = SlgTask_AddTaskMain(FADE_TASK_PRIORITY, _atr_floor_fade_out, &a.now_atr, nullptr);
+        atr_fade_in_task = SlgTask_AddTaskMain(FADE_TASK_PRIORITY, _atr_floor_fade_in, &a.next_atr, nullptr);
+        w.sp_step = 2;
+        return 0;
+    }
+    case 2:
+        if (TaskRuns(atr_fade_out_task) || TaskRuns(atr_fade_in_task)) return 0;
+        atr_fade_out_task = atr_fade_in_task = nullptr;
+        if (SLGGRID_AREAINFO* area = a.atr_area.get()) {
+            for (int i = 0; i < area->pos_nums; i++) SlgGrid_ChangeGridAttribute(&area->pos[i], a.next_atr, -1);
+            SlgGrid_ResetAreaInfo(area);
+        }
+        a.atr_area.addr = 0;
+        a.now_atr = a.next_atr;
+        w.sp_step = 3;
+        return 0;
+    case 3:
+        if (TaskRuns(w.rune_task)) return 0;
+        SlgGrid_ResetGridAttributeChangeFlag();
+        return 1;
+    default: return 1;
+    }
+}
+
+bool SaneSpObjData(const SlgAISpObjData& d) {
+    if (d.s_work.ship_num < 0 || d.s_work.ship_num > SHIP_MAX) return false;
+    for (const SlgAIShipUnitWork& s : d.s_work.s_unit)
+        if (s.unit_index < -1 || s.unit_index >= SLGUNIT_MAX || s.gpos_no < 0 || s.gpos_no >= SHIP_POINT_NUM)
+            return false;
+    return d.a_work.now_atr >= 0 && d.a_work.now_atr <= 5;
+}
+
+}  // namespace
+
+int SlgAI_GetTypeSpObj(int unit_index) {
+    if (SlgUnit_IsShipUnit(unit_index)) return 1;
+    const int map = SlgGameWork_GetMapID();
+    if (SlgUnit_IsLRodUnit(unit_index) && map == 360) return 2;
+    if (SlgUnit_IsAtrFloorUnit(unit_index) && map == 345) return 3;
+    if (SlgUnit_IsMSHAUnit(unit_index) && map == 333) return 4;
+    return 0;
+}
+
+int SlgAI_IsSpObj(int unit_index) { return SlgAI_GetTypeSpObj(unit_index) != 0; }
+
+int SlgAI_PreActionSpObj(int unit_index) {
+    if (!ai_work) return 0;
+    switch (SlgAI_GetTypeSpObj(unit_index)) {
+    case 1: return _stage_pre_action_ship(unit_index);
+    case 2: return 1;
+    case 3: {
+        SlgAIAtrWork& a = sp_work.a_work;
+        a.fade_in_step = a.fade_out_step = 0;
+        a.fade_in_time = a.fade_out_time = 0.0f;
+        a.fade_in_task.addr = a.fade_out_task.addr = 0;
+        atr_fade_in_task = atr_fade_out_task = nullptr;
+        SlgCursor_DispSwitch(0);
+        return 1;
+    }
+    case 4: return 1;
+    default: return 0;
+    }
+}
+
+int SlgAI_ActionSpObj(SLG_AI_RESULT_WORK* work, int unit_index) {
+    if (!ai_work) return 1;
+    switch (SlgAI_GetTypeSpObj(unit_index)) {
+    case 1: return _stage_action_ship(work, unit_index);
+    case 2: return _stage_action_l_rod(work, unit_index);
+    case 3: return _stage_action_atr_floor(work, unit_index);
+    default:
+        // An object without an action of its own ends its turn waiting.
+        WaitAlone(work, unit_index, SlgUnit_GetDir(unit_index));
+        return 1;
+    }
+}
+
+void SlgAI_PostActionSpObj(int unit_index) {
+    if (ai_work && SlgAI_GetTypeSpObj(unit_index) == 1) _stage_post_action_ship(unit_index);
+}
+
+void SlgAI_InitShipUnitWork() {
+    std::memset(&sp_work.s_work, 0, sizeof sp_work.s_work);
+    for (SlgAIShipUnitWork& s : sp_work.s_work.s_unit) s.unit_index = -1;
+}
+
+SlgAIShipUnitWork* SlgAI_GetShipUnitWork(int unit_index) {
+    if (unit_index < 0) return nullptr;
+    for (SlgAIShipUnitWork& s : sp_work.s_work.s_unit)
+        if (s.unit_index == unit_index) return &s;
+    return nullptr;
+}
+
+int SlgAI_GetShipPresetPos(int unit_index, SLGGRID_POS* gpos) {
+    if (sp_work.s_work.ship_num >= SHIP_MAX) return -1;
+    int ns;
+    if (const SlgAIShipUnitWork* s = SlgAI_GetShipUnitWork(unit_index)) {
+        ns = SlgAI_GetShipUnitPosNS(unit_index);
+        if (gpos) *gpos = s->gpos;
+    } else {
+        const PrePos& pre = ship_preset_gpos[sp_work.s_work.ship_num];
+        ns = pre.ns;
+        if (gpos) SlgAI_GetShipMovePos(pre.gpos_no, ns, gpos);
+    }
+    return ns == 0 ? 3 : 2;
+}
+
+void SlgAI_SetShipUnitWork(int unit_index, const SLGGRID_POS* gpos) {
+    SlgAIShipWork& sw = sp_work.s_work;
+    if (sw.ship_num >= SHIP_MAX || unit_index < 0 || unit_index >= SLGUNIT_MAX || !gpos ||
+        SlgAI_GetShipUnitWork(unit_index))
+        return;
+    for (SlgAIShipUnitWork& s : sw.s_unit) {
+        if (s.unit_index != -1) continue;
+        s.unit_index = unit_index;
+        s.gpos = *gpos;
+        s.disp_on = 1;
+        const int ns = gpos->v == 9 ? 1 : 0;
+        for (int i = 0; i < SHIP_POINT_NUM; i++)
+            if (SameCell(ship_move_gpos[ns][i], *gpos)) s.gpos_no = i;
+        sw.ship_num++;
+        return;
+    }
+}
+
+void SlgAI_DeleteShipUnitWork(int unit_index) {
+    if (SlgAIShipUnitWork* s = SlgAI_GetShipUnitWork(unit_index)) {
+        s->unit_index = -1;
+        s->disp_on = 0;
+    }
+}
+
+int SlgAI_GetShipMovePos(int gpos_no, int ns, SLGGRID_POS* gpos) {
+    if (ns < 0 || ns >= 2 || gpos_no < 0 || gpos_no >= SHIP_POINT_NUM || !gpos) return 0;
+    *gpos = ship_move_gpos[ns][gpos_no];
+    return 1;
+}
+
+int SlgAI_IsShipMoveIndexMax(int gpos_no, int ns) { return gpos_no >= (ns == 0 ? 4 : 3); }
+
+int SlgAI_GetShipUnitIndex(const SLGGRID_POS* gpos) {
+    if (!gpos) return -1;
+    for (const SlgAIShipUnitWork& s : sp_work.s_work.s_unit)
+        if (s.unit_index >= 0 && SameCell(s.gpos, *gpos)) return s.unit_index;
+    return -1;
+}
+
+void SlgAI_GetShipUnitPos(int unit_index, SLGGRID_POS* gpos) {
+    if (const SlgAIShipUnitWork* s = SlgAI_GetShipUnitWork(unit_index); s && gpos) *gpos = s->gpos;
+}
+
+int SlgAI_GetShipUnitPosIndex(int unit_index) {
+    const SlgAIShipUnitWork* s = SlgAI_GetShipUnitWork(unit_index);
+    return s ? s->gpos_no : -1;
+}
+
+int SlgAI_GetShipUnitPosNS(int unit_index) {
+    SLGGRID_POS p{};
+    if (const SlgAIShipUnitWork* s = SlgAI_GetShipUnitWork(unit_index)) p = s->gpos;
+    else SlgUnit_GetPos(unit_index, &p);
+    return p.v == 9 ? 1 : 0;
+}
+
+void SlgAI_SetShipUnitPos(int unit_index, const SLGGRID_POS* gpos) {
+    SlgAIShipUnitWork* s = SlgAI_GetShipUnitWork(unit_index);
+    if (!s || !gpos) return;
+    s->gpos = *gpos;
+    SlgUnit_SetPos(unit_index, gpos);
+}
+
+void SlgAI_SetShipUnitPosIndex(int unit_index, int gpos_no) {
+    SlgAIShipUnitWork* s = SlgAI_GetShipUnitWork(unit_index);
+    SLGGRID_POS p{};
+    if (!s || !SlgAI_GetShipMovePos(gpos_no, SlgAI_GetShipUnitPosNS(unit_index), &p)) return;
+    SlgAI_SetShipUnitPos(unit_index, &p);
+    s->gpos_no = gpos_no;
+}
+
+void SlgAI_SetShipUnitDisp(int unit_index, int on) {
+    SlgAIShipUnitWork* s = SlgAI_GetShipUnitWork(unit_index);
+    if (!s) return;
+    s->disp_on = on;
+    SlgUnit_DispSwitch(unit_index, 0, on);
+}
+
+int SlgAI_IsShipUnitDispOn(int unit_index) {
+    const SlgAIShipUnitWork* s = SlgAI_GetShipUnitWork(unit_index);
+    return s && s->disp_on ? 1 : 0;
+}
+
+void SlgAI_SetShipUnitDispOffPos(int unit_index, int ns) {
+    SlgAIShipUnitWork* s = SlgAI_GetShipUnitWork(unit_index);
+    if (s && ns >= 0 && ns < 2) s->gpos = ship_move_end_gpos[ns];
+}
+
+void SlgAI_InitAtrFloorWork() {
+    std::memset(&sp_work.a_work, 0, sizeof sp_work.a_work);
+    atr_fade_in_task = atr_fade_out_task = nullptr;
+}
+
+void SlgAI_QuitAtrFloorWork() {
+    if (SLGGRID_AREAINFO* area = sp_work.a_work.atr_area.get()) SlgGrid_ResetAreaInfo(area);
+    SlgAI_InitAtrFloorWork();
+}
+
+void SlgAI_InitSpObjWork() {
+    SlgAI_InitShipUnitWork();
+    SlgAI_InitAtrFloorWork();
+}
+
+void SlgAI_QuitSpObjWork() { SlgAI_QuitAtrFloorWork(); }
+
+void SlgAI_MakeSuspendData() {
+    SlgAISpObjData* out = SlgSavedataGetAISpObjData();
+    if (!out) return;
+    *out = sp_work;
+    // Task handles and the floor area live only during the floor's turn.
+    out->a_work.fade_in_task.addr = out->a_work.fade_out_task.addr = 0;
+    out->a_work.atr_area.addr = 0;
+}
+
+void SlgAI_ResumeData() {
+    const SlgAISpObjData* saved = SlgSavedataGetAISpObjData();
+    SlgAI_InitSpObjWork();
+    if (!saved) return;
+    if (!SaneSpObjData(*saved)) {
+        std::fprintf(stderr, "SlgAI: saved special object data refused\n");
+        return;
+    }
+    sp_work.s_work = saved->s_work;
+    sp_work.a_work.now_atr = saved->a_work.now_atr;
+    for (int u = 0; u < SLG_AI_DATA_UNIT_NUM; u++) {
+        const SlgAIShipUnitWork* s = SlgUnit_IsShipUnit(u) ? SlgAI_GetShipUnitWork(u) : nullptr;
+        if (!s) continue;
+        if (s->disp_on) SlgGrid_SetGridKind(&s->gpos, GRID_KIND_SHIP);
+        else SlgAI_SetShipUnitDisp(u, 0);
+    }
+}

@@ -10,6 +10,7 @@
 #include "src/game/slg/slg_ai_move.h"
 #include "src/game/slg/slg_ai_recover.h"
 #include "src/game/slg/slg_grid.h"
+#include "src/game/slg/sys/slg_savedata.h"
 
 struct SLGTASK;
 
@@ -90,21 +91,45 @@ int SlgAI_CheckReMove(SLG_AI_RESULT_WORK* work, int unit_index);
 int SlgAI_MakeReMoveArea(SLG_AI_RESULT_WORK* work, int unit_index);
 void SlgAI_SetReMoveResult(SLG_AI_RESULT_WORK* work, int unit_index);
 
-// Special stage objects.
-// 1 for a unit the AI treats as a special object (none yet).
+// Special stage objects: ships that sail a fixed route carrying a unit, a
+// rod that calls down a rune, an attribute floor that changes its cells'
+// element each turn. Kinds: 1 ship, 2 rod, 3 attribute floor, 4 an object
+// without an action; 0 none.
+int SlgAI_GetTypeSpObj(int unit_index);
 int SlgAI_IsSpObj(int unit_index);
+// 1 when the object acts this turn, 0 when it only waits.
 int SlgAI_PreActionSpObj(int unit_index);
+// One frame of the object's action; 1 when finished.
 int SlgAI_ActionSpObj(SLG_AI_RESULT_WORK* work, int unit_index);
 void SlgAI_PostActionSpObj(int unit_index);
-// The ship unit whose hull covers the cell, -1 when none (no ships yet).
-int SlgAI_GetShipUnitIndex(const SLGGRID_POS* gpos);
-// 1 while the ship unit is shown (no ships yet: 1).
-int SlgAI_IsShipUnitDispOn(int unit_index);
-// The ship's preset facing; writes its preset cell (no ships yet: -1, nothing written).
+
+// The ship table (four slots; `ship_num` counts registrations and is never lowered).
+void SlgAI_InitShipUnitWork();
+SlgAIShipUnitWork* SlgAI_GetShipUnitWork(int unit_index);
+// The ship's start cell and facing (3 on route 0, 2 on route 1); -1 with four ships registered.
 int SlgAI_GetShipPresetPos(int unit_index, SLGGRID_POS* gpos);
-// Registers a ship unit at a cell (no ships yet: nothing).
 void SlgAI_SetShipUnitWork(int unit_index, const SLGGRID_POS* gpos);
+void SlgAI_DeleteShipUnitWork(int unit_index);
+int SlgAI_GetShipMovePos(int gpos_no, int ns, SLGGRID_POS* gpos);
+int SlgAI_IsShipMoveIndexMax(int gpos_no, int ns);
+// The ship registered on the cell, -1 when none.
+int SlgAI_GetShipUnitIndex(const SLGGRID_POS* gpos);
+void SlgAI_GetShipUnitPos(int unit_index, SLGGRID_POS* gpos);
+int SlgAI_GetShipUnitPosIndex(int unit_index);
+// The ship's route: 1 when its cell lies on row 9, else 0.
+int SlgAI_GetShipUnitPosNS(int unit_index);
+void SlgAI_SetShipUnitPos(int unit_index, const SLGGRID_POS* gpos);
+void SlgAI_SetShipUnitPosIndex(int unit_index, int gpos_no);
+void SlgAI_SetShipUnitDisp(int unit_index, int on);
+// 1 while the ship has a slot and is shown.
+int SlgAI_IsShipUnitDispOn(int unit_index);
+void SlgAI_SetShipUnitDispOffPos(int unit_index, int ns);
+
+void SlgAI_InitAtrFloorWork();
+void SlgAI_QuitAtrFloorWork();
 void SlgAI_InitSpObjWork();
 void SlgAI_QuitSpObjWork();
+// The ship table and floor state into and out of the suspend save; a saved
+// record out of range is refused and the objects start afresh.
 void SlgAI_MakeSuspendData();
 void SlgAI_ResumeData();

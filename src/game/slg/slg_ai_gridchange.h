@@ -40,3 +40,6 @@ struct SlgAIGridChangeWork {
 
 int SlgAIGridChange_Main(int unit_index, SlgAIGridChangeWork* gc_work, SlgAIMoveWork* mv_work,
                          SLGGRID_AREAINFO* move_area);
+void SlgAIGridChange_MeansList(int source_index, SlgAIGridChangeWork* gc_work, SLGGRID_AREAINFO* move_area);
+int SlgAIGridChange_CreateList(int source_index, SlgAIGridChangeWork* gc_work);
+void SlgAIGridChange_AddEvalWork(SlgAIGridChangeWork* gc_work, SlgAIEvalGridChangeWork* add_work, int source_index);

@@ -41,3 +41,6 @@ struct SlgAIMagicWork {
 };
 
 int SlgAIMagic_Main(int unit_index, SlgAIMagicWork* mg_work, SlgAIMoveWork* mv_work, SLGGRID_AREAINFO* move_area);
+void SlgAIMagic_MeansList(int source_index, SlgAIMagicWork* mg_work, SLGGRID_AREAINFO* move_area);
+int SlgAIMagic_CreateList(int source_index, SlgAIMagicWork* mg_work);
+void SlgAIMagic_AddEvalWork(SlgAIMagicWork* mg_work, SlgAIEvalMagicWork* add_work, int source_index);

@@ -29,3 +29,6 @@ struct SlgAIRecoverWork {
 
 int SlgAIRecover_Main(int unit_index, SlgAIRecoverWork* re_work, SlgAIMoveWork* mv_work,
                       SLGGRID_AREAINFO* move_area);
+void SlgAIRecover_MeansList(int source_index, SlgAIRecoverWork* re_work, SLGGRID_AREAINFO* move_area);
+int SlgAIRecover_CreateList(int source_index, SlgAIRecoverWork* re_work);
+void SlgAIRecover_AddEvalWork(SlgAIRecoverWork* re_work, SlgAIEvalRecoverWork* add_work, int source_index);

@@ -9,6 +9,7 @@
 // the world map appear here only as sized containers: their fields belong to
 // the modules that read them.
 #pragma once
+#include "platform/ee/ee_addr.h"
 #include "src/game/g_flag.h"
 #include "src/game/g_timer.h"
 #include "src/game/slg/mc/g_mc_file.h"
@@ -428,17 +429,38 @@ struct SlgPTurnSaveData {
     u_int status;
 };
 
+// Special stage objects: the ship table and the attribute floor.
+struct SlgAIShipUnitWork {
+    int unit_index;     // the ship unit, -1 free
+    int gpos_no;        // present point on its route
+    int disp_on;        // 1 while on the map and shown
+    SLGGRID_POS gpos;   // the ship's cell
+    u_char pad[2];
+};
+static_assert(sizeof(SlgAIShipUnitWork) == 16);
 struct SlgAIShipWork {
-    u_char data[68];
+    int ship_num;                     // ships registered so far (at most 4; never lowered)
+    SlgAIShipUnitWork s_unit[4];
 };
+static_assert(sizeof(SlgAIShipWork) == 68);
+struct SLGTASK;
 struct SlgAIAtrWork {
-    u_char data[36];
+    int now_atr;                      // attribute the floor cells have now (0-5)
+    int next_atr;                     // attribute being applied this turn
+    int fade_in_step, fade_out_step;
+    float fade_in_time, fade_out_time;
+    // Only meaningful during the floor's turn; written as 0 into the save.
+    EePtr32<SLGTASK> fade_in_task, fade_out_task;
+    EePtr32<SLGGRID_AREAINFO> atr_area;
 };
+static_assert(sizeof(SlgAIAtrWork) == 36);
+static_assert(offsetof(SlgAIAtrWork, fade_in_task) == 24);
 struct SlgAISpObjData {
     SlgAIShipWork s_work;
     SlgAIAtrWork a_work;
 };
 static_assert(sizeof(SlgAISpObjData) == 104);
+static_assert(offsetof(SlgAISpObjData, a_work) == 68);
 
 struct SlgSoundSaveData {
     int bgm_id;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/cdvd/cd_darfile.h"
+#include "src/game/slg/slg_item.h"
 #include "src/game/slg/slg_turn.h"
 #include "src/game/slg/slg_unit_area.h"
 #include "src/sys/s_dar.h"
@@ -157,7 +158,9 @@ int __wrap__Z27SlgUnit_CheckChangeMagicUsei(int u) {
     int v;
     return Pinned(aif.change_magic, u, &v) ? v : 0;
 }
-int __wrap__Z21SlgAIState_CheckStateiiii(int, int type, int, int) {
+int __real__Z21SlgAIState_CheckStateiiii(int, int, int, int);
+int __wrap__Z21SlgAIState_CheckStateiiii(int u, int type, int p0, int p1) {
+    if (aif.real_state) return __real__Z21SlgAIState_CheckStateiiii(u, type, p0, p1);
     int v;
     return Pinned(aif.state, type, &v) ? v : 0;
 }
@@ -188,4 +191,54 @@ unsigned long __wrap__Z23SlgCalc_GetChangeStatusiiii(int, int t, int, int) {
     return it == aif.change_status.end() ? 0 : it->second;
 }
 unsigned long __wrap__Z24SlgCalc_GetRecoverStatusi(int) { return aif.recover_status; }
+
+int __real__Z21SlgUnit_GetGroupIndexi(int);
+int __wrap__Z21SlgUnit_GetGroupIndexi(int u) {
+    int v;
+    return Pinned(aif.group, u, &v) ? v : __real__Z21SlgUnit_GetGroupIndexi(u);
+}
+int __wrap__Z25SlgUnit_GetMagicCountPureii(int, int level) {
+    int v;
+    return Pinned(aif.magic_count, level, &v) ? v : 0;
+}
+int __wrap__Z22SlgUnit_GetEquipSphereii(int u, int pos) {
+    return pos == 0 && aif.runes.count(u) ? aif.rune_sphere : -1;
+}
+int __wrap__Z18SlgUnit_GetMagicIDiii(int u, int sphere, int level) {
+    auto it = aif.runes.find(u);
+    if (it == aif.runes.end() || sphere != aif.rune_sphere || level < 0) return 0;
+    return level < static_cast<int>(it->second.size()) ? it->second[static_cast<size_t>(level)] : 0;
+}
+int __wrap__Z20SlgUnit_GetEquipItemii(int u, int pos) {
+    auto it = aif.items.find(u);
+    int v;
+    return it != aif.items.end() && Pinned(it->second, pos, &v) ? v : 0;
+}
+SLG_ITEM_USE_DATA* __wrap__Z25SlgItem_GetUseItemPointeri(int item) {
+    static SLG_ITEM_USE_DATA use;
+    int v;
+    if (!Pinned(aif.item_magic, item, &v)) return nullptr;
+    use = SLG_ITEM_USE_DATA{};
+    use.magic_id = static_cast<u16>(v);
+    return &use;
+}
+int __wrap__Z30SlgRune_CheckUsableMagicStatusiii(int, int magic, int) { return aif.unusable.count(magic) ? 0 : 1; }
+int __wrap__Z24SlgRune_CheckUsableMagiciiiPK11SLGGRID_POSi(int, int, int, const SLGGRID_POS*, int) { return aif.aim_ok; }
+int __real__Z21gSlgMagicGetAttriburei(int);
+int __wrap__Z21gSlgMagicGetAttriburei(int magic) {
+    int v;
+    return Pinned(aif.magic_attr, magic, &v) ? v : __real__Z21gSlgMagicGetAttriburei(magic);
+}
+int __real__Z17SlgUnit_IsAirUniti(int);
+int __wrap__Z17SlgUnit_IsAirUniti(int u) {
+    int v;
+    return Pinned(aif.air, u, &v) ? v : __real__Z17SlgUnit_IsAirUniti(u);
+}
+int __wrap__Z18SlgTurn_GetMagicIDi(int) { return aif.chant_magic; }
+s8 __real__Z19SlgUnit_GetMoveCostiPK11SLGGRID_POS(int, const SLGGRID_POS*);
+s8 __wrap__Z19SlgUnit_GetMoveCostiPK11SLGGRID_POS(int u, const SLGGRID_POS* at) {
+    int v;
+    if (Pinned(aif.move_cost, at->v * 256 + at->h, &v)) return static_cast<s8>(v);
+    return __real__Z19SlgUnit_GetMoveCostiPK11SLGGRID_POS(u, at);
+}
 }  // extern "C"

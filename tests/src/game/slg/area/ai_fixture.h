@@ -22,6 +22,21 @@ struct AIFake {
     std::map<int, int> state;                // change condition kind -> holds
     std::map<int, int> sphere;               // unit -> a sphere it wears
     std::map<std::pair<int, int>, int> check_chara;   // (win 0 / lose 1, condition) -> character
+    bool real_state = false;                 // the real state conditions instead of `state`
+    std::map<int, int> group;                // unit -> stage unit group
+    std::map<int, int> magic_count;          // magic level -> uses left (every unit)
+    // Means: the magic of each level of the sphere `rune_sphere` in slot 0,
+    // items by equipment position, each item's use magic.
+    int rune_sphere = 5;
+    std::map<int, std::vector<int>> runes;             // unit -> magic per level
+    std::map<int, std::map<int, int>> items;           // unit -> position -> item
+    std::map<int, int> item_magic;                     // item -> use magic
+    std::map<int, int> unusable;                       // magic -> refused by the unit's state
+    int aim_ok = 1;                                    // answer of the aim check
+    std::map<int, int> move_cost;                      // cell v * 256 + h -> cost from the acting unit
+    int chant_magic = 0;
+    std::map<int, int> magic_attr;                     // magic -> its element attribute
+    std::map<int, int> air;                            // unit -> an air unit                               // magic being chanted, with wait_type 3
 };
 extern AIFake aif;
 

@@ -138,7 +138,7 @@ int __wrap__Z20SlgUnit_GetMagicAreaiii(int, int magic, int range) {
     return it == af.magic_area.end() ? -1 : it->second;
 }
 SLGTASK* __wrap__Z19SlgTask_AddTaskMainiPFiPvES_PKc(int pri, SlgTaskFunc func, void* data, const char* name) {
-    af.tasks.push_back({pri, func, data, nullptr, name});
+    af.tasks.push_back({pri, func, data, nullptr, name ? name : ""});
     return reinterpret_cast<SLGTASK*>(&af.tasks.back());
 }
 int __wrap__Z17SlgTask_IsRunningP7SLGTASK(SLGTASK* t) { return t && reinterpret_cast<FakeTask*>(t)->alive; }
@@ -154,7 +154,7 @@ void __wrap__Z21SlgTask_SetDestructorP7SLGTASKPFiPvE(SLGTASK* t, SlgTaskFunc f) 
 void __wrap__Z19SlgSound_CallFootSEi(int) { af.foot_se++; }
 SLGTASK* __wrap__Z28SlgTask_AddTaskMain_WaitTimeiPFiPvES_PKcf(int pri, SlgTaskFunc func, void* data,
                                                              const char* name, float wait) {
-    af.tasks.push_back({pri, func, data, nullptr, name});
+    af.tasks.push_back({pri, func, data, nullptr, name ? name : ""});
     af.tasks.back().wait = wait < 0.0f ? 0.0f : wait;
     return reinterpret_cast<SLGTASK*>(&af.tasks.back());
 }

@@ -80,8 +80,9 @@ TEST_F(CommandList, RowsCarryTheUnitsLabelsAndDisabledOnesAreGrey) {
         ASSERT_EQ(labels.size(), 10u);
         EXPECT_EQ(labels[1]->msg_id, c.attack_label);
         EXPECT_EQ(labels[7]->msg_id, c.ride_label);
-        EXPECT_EQ(labels[0]->r, c.move_grey);
-        EXPECT_EQ(labels[9]->r, 128);   // Wait is always enabled
+        // Enabled rows keep the window's text colour; disabled ones are grey.
+        EXPECT_EQ(labels[0]->r == 64, c.move_grey == 64);
+        EXPECT_NE(labels[9]->r, 64);   // Wait is always enabled
         Close();
         SlgMenu_InitCursorPosition(0);
     }

@@ -11,6 +11,7 @@
 #include <set>
 #include <vector>
 
+#include "src/game/g_2d.h"
 #include "src/game/slg/slg_ai.h"
 #include "src/game/slg/slg_cursor.h"
 #include "src/game/slg/slg_grid.h"
@@ -21,6 +22,9 @@
 #include "src/game/slg/slg_unit.h"
 #include "src/game/slg/slg_unit_data.h"
 #include "src/game/sys/g_dt.h"
+#include "zu/graph/zu_graphic.h"
+#include "src/game/sys/g_task.h"
+#include "src/sys/s_memory.h"
 #include "src/sys/s_dar.h"
 #include "src/sys/s_step.h"
 #include "tests/support/dar_fixture.h"
@@ -78,6 +82,11 @@ protected:
         tf = TurnFake{};
         blocks = zuMemBlockCount();
         StepInit();
+        zuGraphicInit();
+        gTaskInit();
+        MemoryInit();
+        gObject2dHead_InitWork();
+        gObject2d_InitWork(MEMORY_OBJECT2D, OBJECT2D_MAX);
         DarInit();
         std::vector<mk::AreaShape> shapes(2);
         shapes[1] = mk::Diamond(1);
@@ -106,6 +115,8 @@ protected:
         SlgTask_Quit();
         DarFixtureRelease(archive);
         DarQuit();
+        gObject2d_QuitWork(MEMORY_OBJECT2D);
+        gTaskQuit();
         EXPECT_EQ(zuMemBlockCount(), blocks);
         tf = TurnFake{};
     }

@@ -8,7 +8,7 @@
 // motions); the item (53192), use (53334), equipment (53331), skill (52832),
 // magic (52596) and sphere (52598) tables and the area data (52294, 140
 // shapes), the AI weight file (54610, weight sets 1 and 2), stage 2000's data file (59001), the all-stages file (58724) and
-// the stage messages (58753) follow. With ENTRYDIR each entry is also written there as a bare
+// the stage messages (58753) and the balloon data (14974) follow. With ENTRYDIR each entry is also written there as a bare
 // file named after its number. Layouts in docs/battle-field.md and
 // docs/grid-areas.md.
 #include <sys/stat.h>
@@ -22,6 +22,7 @@
 #include "platform/cdvd/cd_darfile.h"
 #include "src/game/slg/slg_ai_data.h"
 #include "tools/lib/ai_weight_builder.h"
+#include "tools/lib/balloon_builder.h"
 #include "tools/lib/slgdata_builder.h"
 #include "tools/lib/slgtable_builder.h"
 #include "tools/lib/stage_builder.h"
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
     entries.push_back({59001, 0, mk::BuildStageFile(mk::SampleStage())});
     entries.push_back({SLG_STAGE_ALLDATA_ID, 0, mk::BuildStageAllData(mk::SampleStageRows())});
     entries.push_back({SLG_STAGE_MSG_ID, 0, mk::BuildStageMessages(mk::SampleStageTexts())});
+    entries.push_back({14974, 0, mk::BalloonFile(mk::SampleBalloons())});
     std::vector<unsigned char> archive;
     std::string error;
     if (!CdDarBuild(entries, 0, archive, error)) {

@@ -1,3 +1,4 @@
+#include "zu/graph/zu_graphic.h"
 #include "tests/support/battle_fixture.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 void BattleFixture::Start(int stage_id) {
     modes.clear();
     blocks = zuMemBlockCount();
+    zuGraphicInit();   // the battle menus' windows stand at the display's depth
     StepInit();
     DarInit();
     // The scene context the battle camera hands its view settings to.

@@ -616,7 +616,7 @@ void SlgFukidashi_CheckMagicArea(SLGUNIT_WORK* unit_work) {
     }
     const int speaker = k >= 0 ? friends[k] : -1;
     // The speaker may still refuse (the caster itself, a silenced unit).
-    if (speaker >= 0 && speaker != u && !SlgFukidashi_SetSerifu(speaker, 0, 0, BALOON_DISP_MATE)) {}
+    if (speaker >= 0 && speaker != u) SlgFukidashi_SetSerifu(speaker, 0, 0, BALOON_DISP_MATE);
     for (int i = 0; i < n; i++)
         if (friends[i] != speaker || speaker == u) slgFukidashi_AddIcon(friends[i], BALOON_DISP_ODOROKI);
 }

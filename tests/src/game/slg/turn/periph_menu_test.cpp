@@ -112,6 +112,21 @@ TEST_F(MenuPeriphery, HelpBarSlidesInWithinATenthOfASecondAndDrawsOnlyItsSetLine
     EXPECT_FLOAT_EQ(SlgMenu_GetHelpBarTime(), 1.0f);
 }
 
+TEST_F(MenuPeriphery, HelpBarFollowsTheTurnStep) {
+    // Choosing where to move: line 0 "move" (centred), line 1 its help.
+    EXPECT_GT(ChooseCommand(player, SLG_MENUCOM_MOVE, 4), 0);
+    for (int f = 0; f < 4; f++) Frame(player);
+    drawn.clear();
+    Frame(player);
+    gTaskExec(TID_2D);
+    EXPECT_EQ(drawn, (std::vector<Line>{{11, 1, 100, 42, 1}, {11, 38, 40, 16, 0}}));
+    // A computer unit's turn with the stage command menu idle: the bar closes.
+    SlgPTurn_GetWork()->play_type = 1;
+    SlgPTurn_GetWork()->unit_index = enemy;
+    for (int f = 0; f < 4; f++) SlgMenu_Exec(nullptr);
+    EXPECT_FLOAT_EQ(SlgMenu_GetHelpBarTime(), 1.0f);
+}
+
 TEST_F(MenuPeriphery, DecideWindowLinesByMenuAndItsSlide) {
     // (menu, lines drawn at the fully open place x = 21)
     const std::vector<std::tuple<int, std::vector<Line>>> cases = {

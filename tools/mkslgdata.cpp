@@ -9,8 +9,9 @@
 // magic (52596) and sphere (52598) tables and the area data (52294, 140
 // shapes), the AI weight file (54610, weight sets 1 and 2), stage 2000's data
 // file (59001), the all-stages file (58724), the stage messages (58753), the
-// battle sound data (58641), the unite data (52812) and the attack data
-// (53979) follow. With ENTRYDIR each entry is also written there as a bare
+// battle sound data (58641), the unite data (52812), the attack data (53979)
+// and the balloon data (14974) follow. With ENTRYDIR each entry is also
+// written there as a bare
 // file named after its number. Layouts in docs/battle-field.md and
 // docs/grid-areas.md.
 #include <sys/stat.h>
@@ -24,6 +25,7 @@
 #include "platform/cdvd/cd_darfile.h"
 #include "src/game/slg/slg_ai_data.h"
 #include "tools/lib/ai_weight_builder.h"
+#include "tools/lib/balloon_builder.h"
 #include "tools/lib/slgattack_builder.h"
 #include "tools/lib/slgdata_builder.h"
 #include "tools/lib/slgsound_builder.h"
@@ -81,6 +83,7 @@ int main(int argc, char** argv) {
     entries.push_back({SLG_STAGE_MSG_ID, 0, mk::BuildStageMessages(mk::SampleStageTexts())});
     entries.push_back({SLG_SOUND_DATA_DAR_ID, 0, mk::SoundDataFile(mk::SampleSoundRecords())});
     entries.push_back({SLG_UNITE_DATA_DAR_ID, 0, mk::UniteDataFile(mk::SampleUniteRecords())});
+    entries.push_back({14974, 0, mk::BalloonFile(mk::SampleBalloons())});
     std::vector<unsigned char> archive;
     std::string error;
     if (!CdDarBuild(entries, 0, archive, error)) {

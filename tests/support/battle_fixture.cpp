@@ -1,3 +1,4 @@
+#include "zu/graph/zu_graphic.h"
 #include "tests/support/battle_fixture.h"
 
 #include <gtest/gtest.h>

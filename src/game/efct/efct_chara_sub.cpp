@@ -4,6 +4,7 @@
 
 // Filled in with the effect runtime.
 int EfctSCGetNullMat(zuMat*, SubCharacter*, int) { return 0; }
+int EfctSCGetNullPos(float (*)[4], SubCharacter*, int) { return 0; }
 
 int EfctSCGetSkeltonMat(zuFMatrix* get, SubCharacter* scp, int skNo) {
     if (!get || !scp || skNo < 0) return 0;

@@ -48,6 +48,43 @@ enum {
     SLG_MENUCOM_CHANT_CANCEL = 12,
 };
 
+// The turn steps the help bar follows (SlgPTurn_GetStep).
+enum {
+    PTURN_STEP_MENUSTOP = -1,
+    PTURN_STEP_NONE = 0,
+    PTURN_STEP_UNIT_SELECT = 1,
+    PTURN_STEP_UNIT_STATUS = 2,
+    PTURN_STEP_DIR_SELECT = 3,
+    PTURN_STEP_ATMOVE_SELECT = 4,
+    PTURN_STEP_ATTACK_SELECT = 5,
+    PTURN_STEP_MAGIC_SELECT = 6,
+    PTURN_STEP_UNITE_SELECT = 7,
+    PTURN_STEP_TALK_SELECT = 8,
+    PTURN_STEP_MOVE = 9,
+    PTURN_STEP_ATTACK = 10,
+    PTURN_STEP_MAGIC = 11,
+    PTURN_STEP_UNITE = 12,
+    PTURN_STEP_TALK = 13,
+    PTURN_STEP_CHANGE_CHARA_MENU = 14,
+    PTURN_STEP_CHANGE_CHARA = 15,
+    PTURN_STEP_RIDEON = 16,
+    PTURN_STEP_COMMAND_SELECT = 17,
+    PTURN_STEP_LEVELUP = 18,
+    PTURN_STEP_STAGE_COMMAND = 19,
+    PTURN_STEP_DEAD = 20,
+    PTURN_STEP_STATUS = 21,
+};
+
+// What the stage command menu answers.
+enum {
+    SLG_SMENUCOM_CANCEL = -1,
+    SLG_SMENUCOM_STRATEGY = 1,
+    SLG_SMENUCOM_BREAK = 2,
+    SLG_SMENUCOM_RETRY = 3,
+    SLG_SMENUCOM_OPTION = 4,
+    SLG_SMENUCOM_TUTO = 5,
+};
+
 enum MENU_STATUS { SLG_MENU_IDLE = 0, SLG_MENU_DO = 1, SLG_MENU_END = 2 };
 
 typedef int (*SlgMenuFunc)(int menu_no);
@@ -101,6 +138,24 @@ int SlgMenu_GetSelectChangeChara();
 // Lets the next turn announce a unite attack again.
 void SlgMenu_ClearUniteFlag();
 SLGMENU_WORK* SlgMenu_GetWork(int menu_no);
+
+// Sub-menu results read by the unit turn.
+int SlgMenu_GetSelectRune();
+int SlgMenu_GetSelectMagic();
+int SlgMenu_GetSelectItem(int menu_no);
+int SlgMenu_GetSelectItemPos();
+int SlgMenu_GetSelectUnite(int menu_no);
+int SlgMenu_GetSelectRideOnChara();
+int SlgMenu_GetSelectChangeChara();
+
+// The help bar: line `type` (0..2) shows message `id` of `message_type`.
+void SlgMenu_SetHelpMessage(int message_type, int type, int id);
+// The turn closes the help bar.
+void SlgMenu_SetHelpCloseMessage();
+// 0 while the help bar is fully shown, 1 when fully hidden.
+float SlgMenu_GetHelpBarTime();
+// Shows (nonzero) or hides the battle event's skip icon.
+void SlgMenu_SetSkipIcon(int disp_flag);
 
 // The grid display notice (showing nothing yet).
 void SlgMenu_GridSet(int grid_type);

@@ -13,3 +13,5 @@ void SlgMenu_GridInit() {}
 void SlgMenu_GridMain() {}
 void SlgMenu_GridQuit() {}
 
+void SlgTurnInfo_SetMoveFlag(int, int, int, float) {}
+void SlgTrunInfo_SetWinCursor(int) {}

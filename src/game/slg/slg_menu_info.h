@@ -19,3 +19,8 @@ void SlgMenu_GridInit();
 void SlgMenu_GridMain();
 void SlgMenu_GridQuit();
 
+// Slides the turn information window by (move_x, move_y) over move_time
+// seconds (flag 1) or puts it back (flag 0).
+void SlgTurnInfo_SetMoveFlag(int flag, int move_x, int move_y, float move_time);
+// Shows or hides the turn information window's cursor.
+void SlgTrunInfo_SetWinCursor(int onoff);

@@ -15,3 +15,6 @@ int SlgTutorial_CheckTalkActionEventStage03() { return 0; }
 int SlgTutorial_CheckFirstAttackEvent() { return 0; }
 int SlgTutorial_CheckEmblemActionEventStage02() { return 0; }
 int SlgTutorial_CheckFirstItemEvent() { return 0; }
+// Filled in with the battle interface windows.
+int SlgTutorial_GetFirstEmblemEvent() { return 0; }
+int SlgTutorial_GetFirstItemEvent() { return 0; }

@@ -14,3 +14,6 @@ int SlgTutorial_CheckTalkActionEventStage03();
 int SlgTutorial_CheckFirstAttackEvent();
 int SlgTutorial_CheckEmblemActionEventStage02();
 int SlgTutorial_CheckFirstItemEvent();
+// 1 while the first-rune or the first-item tutorial is pending.
+int SlgTutorial_GetFirstEmblemEvent();
+int SlgTutorial_GetFirstItemEvent();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "src/game/g_2d.h"
 #include "src/game/slg/slg_ai.h"
 #include "src/game/slg/slg_cursor.h"
 #include "src/game/slg/slg_grid.h"
@@ -23,6 +24,9 @@
 #include "src/game/slg/slg_unit.h"
 #include "src/game/slg/slg_unit_data.h"
 #include "src/game/sys/g_dt.h"
+#include "zu/graph/zu_graphic.h"
+#include "src/game/sys/g_task.h"
+#include "src/sys/s_memory.h"
 #include "src/sys/s_dar.h"
 #include "src/sys/s_step.h"
 #include "tests/support/dar_fixture.h"
@@ -113,6 +117,11 @@ protected:
         blocks = zuMemBlockCount();
         zuGraphicInit();   // the menu windows read the screen's depth range
         StepInit();
+        zuGraphicInit();
+        gTaskInit();
+        MemoryInit();
+        gObject2dHead_InitWork();
+        gObject2d_InitWork(MEMORY_OBJECT2D, OBJECT2D_MAX);
         DarInit();
         std::vector<mk::AreaShape> shapes(2);
         shapes[1] = mk::Diamond(1);
@@ -141,6 +150,8 @@ protected:
         SlgTask_Quit();
         DarFixtureRelease(archive);
         DarQuit();
+        gObject2d_QuitWork(MEMORY_OBJECT2D);
+        gTaskQuit();
         EXPECT_EQ(zuMemBlockCount(), blocks);
         tf = TurnFake{};
     }

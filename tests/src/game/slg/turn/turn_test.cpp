@@ -228,9 +228,8 @@ TEST_F(Turn, PlayerWaitEndsTheTurn) {
 }
 
 TEST_F(Turn, StageCommandSuspendAndRetry) {
-    // The stage command menu answers through its record; suspend asks the
+    // The stage command menu answers through its window; suspend asks the
     // card layer, retry asks for confirmation.
-    tf.scripted_menus = {13};
     struct Case {
         int choice;
         int answer;   // suspend answer of the card layer, or 1/-1 for the retry window
@@ -239,6 +238,8 @@ TEST_F(Turn, StageCommandSuspendAndRetry) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.choice * 10 + c.answer);
         StepInit();
+        SlgMenu_Quit();   // the menus of the previous case, killed mid-way
+        SlgMenu_Init();
         SlgPTurn_Init();
         tf.booked.clear();
         tf.breaks = tf.retries = 0;
@@ -247,9 +248,9 @@ TEST_F(Turn, StageCommandSuspendAndRetry) {
         tf.sub = SLG_MENUCOM_CANCEL;   // the key cancels the command menu, then the stage menu opens
         Frame(player, {STAGE_COMMAND});
         EXPECT_GT(RunUntilStep(player, 19), 0);
-        tf.select[13] = c.choice;
+        tf.sub = c.choice;
         int ended = 0;
-        for (int f = 0; f < 30 && !ended; f++) ended = Frame(player, c.choice == 3 && f > 20 ? std::set<int>{c.answer} : std::set<int>{});
+        for (int f = 0; f < 60 && !ended; f++) ended = Frame(player, c.choice == 3 && f > 40 ? std::set<int>{c.answer} : std::set<int>{});
         EXPECT_EQ(ended != 0, c.ends);
         if (c.choice == 2) {
             EXPECT_EQ(tf.breaks, c.ends ? 1 : 0);

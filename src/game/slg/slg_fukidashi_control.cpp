@@ -18,6 +18,7 @@
 #include "src/game/slg/slg_grid_area.h"
 #include "src/game/slg/slg_grid_area_make.h"
 #include "src/game/slg/slg_menu.h"
+#include "src/game/slg/slg_misc.h"
 #include "src/game/slg/slg_p_turn.h"
 #include "src/game/slg/slg_radar.h"
 #include "src/game/slg/slg_rideon.h"
@@ -605,7 +606,7 @@ void SlgFukidashi_CheckMagicArea(SLGUNIT_WORK* unit_work) {
     }
     if (area) SlgGrid_ResetAreaInfo(area);
     if (n == 0) return;
-    int k = std::rand() % n;
+    int k = SlgMisc_CRand() % n;
     if (friends[k] == u || SlgUnit_CheckStatus(friends[k], STATUS_SILENT)) {
         if (k == 0)
             k = n > 1 ? 1 : -1;

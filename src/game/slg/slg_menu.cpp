@@ -1333,19 +1333,6 @@ void SlgMenu_InitCursorPosition(int menu_no) {
 
 void SlgMenu_ClearUniteFlag() { gFlagSetValue(FLAG_UNITE_ANNOUNCED, 0); }
 
-int SlgMenu_GetSelectRune() { return menu.local_menu_work[SLG_MENU_TYPE_RUNE]->select_sub; }
-
-int SlgMenu_GetSelectMagic() {
-    const SLGMENU_WORK* m = menu.local_menu_work[SLG_MENU_TYPE_RUNE];
-    return m->select_sub == -1 ? -1 : m->select;
-}
-
-int SlgMenu_GetSelectItem(int menu_no) { return SlgMenu_GetSelect(menu_no); }
-int SlgMenu_GetSelectItemPos() { return menu.local_menu_work[SLG_MENU_TYPE_ITEM]->select_sub; }
-int SlgMenu_GetSelectUnite(int menu_no) { return SlgMenu_GetSelect(menu_no); }
-int SlgMenu_GetSelectRideOnChara() { return SlgMenu_GetSelect(SLG_MENU_TYPE_RIDEON); }
-int SlgMenu_GetSelectChangeChara() { return SlgMenu_GetSelect(SLG_MENU_TYPE_CHARACHANGE); }
-
 void SlgMenu_SetHelpMessage(int message_type, int type, int id) { HelpLine(message_type, type, id); }
 void SlgMenu_SetHelpCloseMessage() { menu.help_bar.open_close = 1; }
 float SlgMenu_GetHelpBarTime() { return menu.help_bar.timer * 10.0f; }

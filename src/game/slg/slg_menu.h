@@ -139,15 +139,6 @@ int SlgMenu_GetSelectChangeChara();
 void SlgMenu_ClearUniteFlag();
 SLGMENU_WORK* SlgMenu_GetWork(int menu_no);
 
-// Sub-menu results read by the unit turn.
-int SlgMenu_GetSelectRune();
-int SlgMenu_GetSelectMagic();
-int SlgMenu_GetSelectItem(int menu_no);
-int SlgMenu_GetSelectItemPos();
-int SlgMenu_GetSelectUnite(int menu_no);
-int SlgMenu_GetSelectRideOnChara();
-int SlgMenu_GetSelectChangeChara();
-
 // The help bar: line `type` (0..2) shows message `id` of `message_type`.
 void SlgMenu_SetHelpMessage(int message_type, int type, int id);
 // The turn closes the help bar.

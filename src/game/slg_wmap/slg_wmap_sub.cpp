@@ -1,4 +1,207 @@
 #include "src/game/slg_wmap/slg_wmap_sub.h"
 
-// Filled in with the world map.
-short SlgWmap_GetPlaceNameID(int) { return 0; }
+#include "src/game/g_flag.h"
+#include "src/game/slg/slg_wmap_data_sub.h"
+
+namespace {
+
+const SlgWmapData slg_wmap_data[SLG_WMAP_PLACE_MAX] = {
+    {0, 0, {0, 0}, 0, 0, 0, 0},
+    {1, 0, {108, 240}, 1, 0, 1, 17721},
+    {2, 0, {144, 284}, 2, 2, 2, 17719},
+    {3, 0, {224, 400}, 3, 2, 0, 16663},
+    {4, 0, {200, 380}, 0, 0, 0, 16666},
+    {5, 0, {408, 336}, 4, 3, 4, 16667},
+    {6, 0, {292, 236}, 1, 0, 0, 16943},
+    {7, 0, {440, 192}, 5, 3, 0, 17720},
+    {8, 0, {504, 196}, 6, 0, 6, 16664},
+    {9, 0, {440, 128}, 7, 3, 7, 17718},
+    {10, 0, {344, 72}, 0, 0, 0, 17070},
+    {11, 1, {216, 396}, 0, 0, 0, 17070},
+    {12, 1, {272, 308}, 0, 0, 0, 17335},
+    {13, 1, {308, 264}, 8, 4, 8, 16942},
+    {14, 1, {244, 264}, 0, 0, 0, 17069},
+    {15, 1, {244, 192}, 0, 0, 0, 17194},
+    {16, 1, {304, 216}, 0, 0, 0, 17194},
+    {17, 1, {300, 108}, 9, 5, 9, 16829},
+    {18, 1, {368, 60}, 10, 6, 10, 16905},
+    {19, 1, {360, 136}, 0, 0, 0, 17723},
+    {20, 1, {372, 184}, 11, 7, 11, 17071},
+    {21, 1, {368, 248}, 0, 0, 0, 16904},
+    {22, 0, {0, 0}, 0, 0, 0, 16665},
+    {23, 1, {0, 0}, 0, 0, 0, 17710},
+    {24, 0, {0, 0}, 0, 0, 0, 0},
+    {25, 0, {0, 0}, 0, 0, 0, 0},
+};
+
+const SlgWmapPosData route00[] = {{112, 264}, {120, 276}, {132, 284}};
+const SlgWmapPosData route01[] = {{164, 292}, {180, 296}, {196, 304}, {208, 316},
+                                  {216, 332}, {220, 352}, {224, 368}, {228, 384}};
+const SlgWmapPosData route02[] = {{236, 420}, {252, 424}, {268, 420}, {284, 416}, {300, 412},
+                                  {316, 408}, {332, 408}, {348, 408}, {364, 404}, {380, 400},
+                                  {396, 392}, {404, 376}, {408, 360}};
+const SlgWmapPosData route03[] = {{428, 348}, {448, 348}, {464, 340}, {472, 324},
+                                  {472, 308}, {468, 292}, {460, 276}, {452, 260},
+                                  {444, 244}, {440, 228}, {440, 212}};
+const SlgWmapPosData route04[] = {{456, 208}, {472, 216}, {488, 220}, {504, 216}};
+const SlgWmapPosData route05[] = {{448, 180}, {452, 164}, {452, 148}};
+const SlgWmapPosData route06[] = {{508, 184}, {508, 164}, {496, 148}, {480, 136}, {460, 132}};
+const SlgWmapPosData route07[] = {{216, 420}, {200, 416}, {196, 400}};
+const SlgWmapPosData route08[] = {{164, 280}, {180, 276}, {196, 272}, {212, 276}, {228, 280},
+                                  {244, 280}, {260, 276}, {276, 268}, {288, 256}};
+const SlgWmapPosData route09[] = {{400, 324}, {384, 312}, {368, 300}, {352, 288},
+                                  {336, 280}, {320, 268}, {304, 256}};
+const SlgWmapPosData route10[] = {{428, 128}, {412, 128}, {396, 132}, {380, 128},
+                                  {364, 120}, {352, 108}, {348, 92}};
+const SlgWmapPosData route11[] = {{436, 148}, {428, 164}, {420, 184}, {408, 200}, {392, 208},
+                                  {376, 216}, {360, 220}, {344, 224}, {328, 228}, {312, 232}};
+const SlgWmapPosData route12[] = {{224, 380}, {236, 368}, {248, 356}, {260, 344}, {272, 332}};
+const SlgWmapPosData route13[] = {{264, 296}, {252, 284}};
+const SlgWmapPosData route14[] = {{248, 248}, {252, 232}, {248, 216}};
+const SlgWmapPosData route15[] = {{264, 200}, {280, 204}, {292, 212}};
+const SlgWmapPosData route16[] = {{252, 180}, {260, 164}, {268, 152}, {276, 136}, {288, 124}};
+const SlgWmapPosData route17[] = {{292, 308}, {308, 304}, {312, 288}};
+const SlgWmapPosData route18[] = {{308, 252}, {304, 236}};
+const SlgWmapPosData route19[] = {{316, 100}, {332, 92}, {348, 88}, {364, 80}};
+const SlgWmapPosData route20[] = {{320, 116}, {336, 120}, {348, 128}};
+const SlgWmapPosData route21[] = {{372, 156}, {376, 172}};
+const SlgWmapPosData route22[] = {{376, 204}, {376, 220}, {372, 236}};
+const SlgWmapPosData route23[] = {{316, 204}, {328, 192}, {344, 188}, {360, 188}};
+
+template <int N>
+constexpr SlgWmapRouteData Route(short a, short b, short day, const SlgWmapPosData (&dots)[N]) {
+    return {{a, b}, day, static_cast<short>(N), dots};
+}
+
+const SlgWmapRouteData slg_wmap_route_data[SLG_WMAP_ROUTE_MAX] = {
+    Route(1, 2, 1, route00),   Route(2, 3, 4, route01),   Route(3, 5, 6, route02),
+    Route(5, 7, 5, route03),   Route(7, 8, 2, route04),   Route(7, 9, 2, route05),
+    Route(8, 9, 3, route06),   Route(3, 4, 1, route07),   Route(2, 6, 4, route08),
+    Route(5, 6, 5, route09),   Route(9, 10, 3, route10),  Route(9, 6, 6, route11),
+    Route(11, 12, 4, route12), Route(12, 14, 2, route13), Route(14, 15, 3, route14),
+    Route(15, 16, 3, route15), Route(15, 17, 4, route16), Route(12, 13, 2, route17),
+    Route(13, 16, 3, route18), Route(17, 18, 3, route19), Route(17, 19, 3, route20),
+    Route(19, 20, 2, route21), Route(20, 21, 3, route22), Route(16, 20, 3, route23),
+};
+
+constexpr int SCREEN_OFFSET_X = 16;
+constexpr int SCREEN_OFFSET_Y = 24;
+constexpr u_int GFLAG_SMITH_OF_PLACE_5 = 87;
+
+const SlgWmapData* Place(int place_id) {
+    return place_id >= 0 && place_id < SLG_WMAP_PLACE_MAX ? &slg_wmap_data[place_id] : nullptr;
+}
+
+const SlgWmapRouteData* RouteOf(int route_id) {
+    return route_id >= 0 && route_id < SLG_WMAP_ROUTE_MAX ? &slg_wmap_route_data[route_id] : nullptr;
+}
+
+bool Joins(const SlgWmapRouteData& r, int a, int b) {
+    return (r.place_id[0] == a && r.place_id[1] == b) || (r.place_id[0] == b && r.place_id[1] == a);
+}
+
+}  // namespace
+
+short SlgWmap_GetPlaceNameID(int place_id) {
+    const SlgWmapData* p = Place(place_id);
+    return p ? p->name_id : 0;
+}
+
+short SlgWmap_GetPlaceSide(int place_id) {
+    const SlgWmapData* p = Place(place_id);
+    return p ? p->side : 0;
+}
+
+short SlgWmap_GetPlacePosX(int place_id) {
+    const SlgWmapData* p = Place(place_id);
+    return static_cast<short>(p ? p->pos_data.x + SCREEN_OFFSET_X : 0);
+}
+
+short SlgWmap_GetPlacePosY(int place_id) {
+    const SlgWmapData* p = Place(place_id);
+    return static_cast<short>(p ? p->pos_data.y + SCREEN_OFFSET_Y : 0);
+}
+
+int SlgWmap_GetPlaceTexID(int place_id) {
+    const SlgWmapData* p = Place(place_id);
+    return p ? p->tex_id : 0;
+}
+
+int SlgWmap_GetPlaceItemShopNo(int place_id) {
+    const SlgWmapData* p = Place(place_id);
+    return p ? p->itemshop_flag : 0;
+}
+
+int SlgWmap_GetPlaceRunemasterNo(int place_id) {
+    const SlgWmapData* p = Place(place_id);
+    return p ? p->runemaster_flag : 0;
+}
+
+short SlgWmap_GetPlaceSmithNo(int place_id) {
+    const SlgWmapData* p = Place(place_id);
+    if (!p) return 0;
+    if (place_id == 5 && gFlagGetValue(GFLAG_SMITH_OF_PLACE_5)) return 8;
+    return p->smith_flag;
+}
+
+short SlgWmap_GetRoutePlaceID(int route_id, int no) {
+    const SlgWmapRouteData* r = RouteOf(route_id);
+    return r && (no == 0 || no == 1) ? r->place_id[no] : 0;
+}
+
+short SlgWmap_GetRouteDay(int route_id) {
+    const SlgWmapRouteData* r = RouteOf(route_id);
+    return r ? r->day : 0;
+}
+
+short SlgWmap_GetRouteDotNum(int route_id) {
+    const SlgWmapRouteData* r = RouteOf(route_id);
+    return r ? r->dot_num : 0;
+}
+
+const SlgWmapPosData* SlgWmap_GetRouteData(int route_id) {
+    const SlgWmapRouteData* r = RouteOf(route_id);
+    return r ? r->route : nullptr;
+}
+
+short SlgWmap_GetRoutePosX(const SlgWmapPosData* data) {
+    return static_cast<short>(data->x + SCREEN_OFFSET_X);
+}
+
+short SlgWmap_GetRoutePosY(const SlgWmapPosData* data) {
+    return static_cast<short>(data->y + SCREEN_OFFSET_Y);
+}
+
+int SlgWmapCheckLinkPlace(int place_id0, int place_id1) {
+    for (int i = 0; i < SLG_WMAP_ROUTE_MAX; i++) {
+        if (Joins(slg_wmap_route_data[i], place_id0, place_id1)) return i;
+    }
+    return -1;
+}
+
+int SlgWmapCheckLinkDirection(int place_id0, int place_id1) {
+    const int route = SlgWmapCheckLinkPlace(place_id0, place_id1);
+    if (route < 0) return 0;
+    return slg_wmap_route_data[route].place_id[0] == place_id0 ? 1 : -1;
+}
+
+int SlgWmap_GetNewRoute() {
+    const int side = SlgWmap_GetSide();
+    const int here = SlgWmap_GetPlaceID();
+    auto standby_on_side = [side](const SlgWmapRouteData& r, int id) {
+        return SlgWmap_GetRouteFlag(id) == SLG_WMAP_ROUTE_PASSAGE_STANDBY &&
+               SlgWmap_GetPlaceSide(r.place_id[1]) == side;
+    };
+    for (int i = 0; i < SLG_WMAP_ROUTE_MAX; i++) {
+        const SlgWmapRouteData& r = slg_wmap_route_data[i];
+        if (standby_on_side(r, i) && (r.place_id[0] == here || r.place_id[1] == here)) return i;
+    }
+    for (int i = 0; i < SLG_WMAP_ROUTE_MAX; i++) {
+        const SlgWmapRouteData& r = slg_wmap_route_data[i];
+        if (standby_on_side(r, i) && (SlgWmap_GetPlaceFlag(r.place_id[0]) >= SLG_WMAP_PLACE_PASSAGE ||
+                                      SlgWmap_GetPlaceFlag(r.place_id[1]) >= SLG_WMAP_PLACE_PASSAGE)) {
+            return i;
+        }
+    }
+    return -1;
+}

@@ -1,6 +1,54 @@
-// World-map places and routes. Only what the game framework asks of it is
-// here so far.
+// World-map places and routes: the constant graph of the map (26 place slots
+// on two sides, 24 routes with their travel days and dots) and the look-ups
+// and link queries over it. Out-of-range ids answer 0 (null for addresses).
 #pragma once
+#include "zu/zu_types.h"
+
+// A position on the map picture.
+struct SlgWmapPosData {
+    short x, y;
+};
+
+struct SlgWmapData {
+    short name_id;          // place name, message kind 10
+    short side;             // 0 or 1
+    SlgWmapPosData pos_data;
+    char itemshop_flag;     // item shop number, 0 none
+    char smith_flag;
+    char runemaster_flag;
+    int tex_id;             // town picture
+};
+
+struct SlgWmapRouteData {
+    short place_id[2];      // [0] is the route's start for direction purposes
+    short day;              // days the trip takes
+    short dot_num;
+    const SlgWmapPosData* route;  // dots from place_id[0] towards place_id[1]
+};
 
 // The message id of a place's name.
 short SlgWmap_GetPlaceNameID(int place_id);
+short SlgWmap_GetPlaceSide(int place_id);
+// Screen position of a place: stored position + (16, 24).
+short SlgWmap_GetPlacePosX(int place_id);
+short SlgWmap_GetPlacePosY(int place_id);
+int SlgWmap_GetPlaceTexID(int place_id);
+int SlgWmap_GetPlaceItemShopNo(int place_id);
+int SlgWmap_GetPlaceRunemasterNo(int place_id);
+// Place 5 has smith 8 while game flag 87 is set.
+short SlgWmap_GetPlaceSmithNo(int place_id);
+short SlgWmap_GetRoutePlaceID(int route_id, int no);
+short SlgWmap_GetRouteDay(int route_id);
+short SlgWmap_GetRouteDotNum(int route_id);
+const SlgWmapPosData* SlgWmap_GetRouteData(int route_id);
+// Screen position of a route dot: stored position + (16, 24).
+short SlgWmap_GetRoutePosX(const SlgWmapPosData* data);
+short SlgWmap_GetRoutePosY(const SlgWmapPosData* data);
+
+// The lowest route joining the two places either way, or -1.
+int SlgWmapCheckLinkPlace(int place_id0, int place_id1);
+// At the lowest route joining the two: 1 when it runs from place_id0 to
+// place_id1, -1 the other way; 0 when none joins them.
+int SlgWmapCheckLinkDirection(int place_id0, int place_id1);
+// The standby route to unveil next, or -1.
+int SlgWmap_GetNewRoute();

@@ -1,7 +1,14 @@
 #include "src/game/slg_wmap/slg_wmap_sub.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "src/game/g_ctrl2d.h"
 #include "src/game/g_flag.h"
+#include "src/game/menu/menu_window.h"
 #include "src/game/slg/slg_wmap_data_sub.h"
+#include "src/game/sys/g_pad.h"
 
 namespace {
 
@@ -87,6 +94,21 @@ const SlgWmapRouteData slg_wmap_route_data[SLG_WMAP_ROUTE_MAX] = {
 constexpr int SCREEN_OFFSET_X = 16;
 constexpr int SCREEN_OFFSET_Y = 24;
 constexpr u_int GFLAG_SMITH_OF_PLACE_5 = 87;
+
+SlgWmap_Data SlgWmap_Work;
+
+constexpr int KOMA_OFFSET_X = 16;
+constexpr int KOMA_OFFSET_Y = 36;
+constexpr int CURSOR_OFFSET_X = 12;
+constexpr u16 PAD_L1 = 0x0004;
+constexpr u16 PAD_R1 = 0x0008;
+constexpr u16 PAD_DIRECTIONS = 0xF000;
+constexpr float CURSOR_MIN_X = 16.0f, CURSOR_MAX_X = 608.0f;
+constexpr float CURSOR_MIN_Y = 72.0f, CURSOR_MAX_Y = 448.0f;
+constexpr int CURSOR_REACH = 37;
+constexpr int CURSOR_JUMP_REACH = 800;
+constexpr float CURSOR_MAGNET = 0.31847134f;
+constexpr float PI = 3.14159265f;
 
 const SlgWmapData* Place(int place_id) {
     return place_id >= 0 && place_id < SLG_WMAP_PLACE_MAX ? &slg_wmap_data[place_id] : nullptr;
@@ -204,4 +226,271 @@ int SlgWmap_GetNewRoute() {
         }
     }
     return -1;
+}
+
+// ---- Map display -------------------------------------------------------------
+
+namespace {
+
+bool Selectable(int place_id, int side) {
+    return SlgWmap_GetPlaceFlag(place_id) != 0 && SlgWmap_GetPlaceSide(place_id) == side;
+}
+
+// Markers and dots blink on the layout's own frames.
+MenuWindowData* Blinking(MenuWindowData* wd) {
+    if (wd) {
+        wd->frame_loop_flag = 0;
+        wd->frame_counter = 15;
+        wd->frame_timer = 15.0f;
+    }
+    return wd;
+}
+
+MenuWindowData* Base(MenuWindowData* parent) { return MenuWindowCreateChildCtrl2D(parent, 0, 0, 0); }
+
+int KomaObject(bool moving) {
+    if (SlgWmap_GetSide() == 1) return moving ? SLG_WMAP_OBJ_KOMA_MOVE_1 : SLG_WMAP_OBJ_KOMA_STAND_1;
+    return moving ? SLG_WMAP_OBJ_KOMA_MOVE_0 : SLG_WMAP_OBJ_KOMA_STAND_0;
+}
+
+void PlaceKoma(MenuWindowData* koma, int place_id) {
+    if (!koma) return;
+    koma->rx = static_cast<float>(SlgWmap_GetPlacePosX(place_id) - KOMA_OFFSET_X);
+    koma->ry = static_cast<float>(SlgWmap_GetPlacePosY(place_id) - KOMA_OFFSET_Y);
+}
+
+void PlaceCursor(int place_id) {
+    if (MenuWindowData* c = SlgWmap_Work.cursor) {
+        c->rx = static_cast<float>(SlgWmap_GetPlacePosX(place_id) - CURSOR_OFFSET_X);
+        c->ry = static_cast<float>(SlgWmap_GetPlacePosY(place_id));
+    }
+}
+
+void NewKoma(bool moving) {
+    SlgWmap_Data& w = SlgWmap_Work;
+    MenuWindowFree(w.koma);
+    const int place = SlgWmap_GetPlaceID();
+    w.koma = MenuWindowCreateChildCtrl2D(w.koma_base, KomaObject(moving),
+                                         static_cast<s16>(SlgWmap_GetPlacePosX(place) - KOMA_OFFSET_X),
+                                         static_cast<s16>(SlgWmap_GetPlacePosY(place) - KOMA_OFFSET_Y));
+    if (w.koma) MenuWindowOpen(w.koma);
+}
+
+// The free cursor point and the cursor window follow each other.
+void CursorFollowsPoint() {
+    if (MenuWindowData* c = SlgWmap_Work.cursor) {
+        c->rx = SlgWmap_Work.cursor_pos_x;
+        c->ry = SlgWmap_Work.cursor_pos_y;
+    }
+}
+
+void PointToPlace(int place_id) {
+    SlgWmap_Work.cursor_pos_x = static_cast<float>(SlgWmap_GetPlacePosX(place_id) - CURSOR_OFFSET_X);
+    SlgWmap_Work.cursor_pos_y = static_cast<float>(SlgWmap_GetPlacePosY(place_id));
+}
+
+// The stick's angle on screen, in -pi..pi.
+float StickAngle(float* power) {
+    gPadDirMixMode(0, 3);
+    float angle = gPadLStickDir(0);
+    *power = gPadLStickPower(0);
+    gPadDirMixMode(0, 1);
+    angle -= PI / 2;
+    while (angle > PI) angle -= 2 * PI;
+    while (angle < -PI) angle += 2 * PI;
+    return angle;
+}
+
+// The next selectable place from the cursor place in steps of `dir`, or 0.
+int JumpPlace(int dir) {
+    const int side = SlgWmap_GetSide();
+    const int cur = SlgWmap_GetCursor();
+    if (cur <= 0 || cur >= SLG_WMAP_PLACE_MAX) return SlgWmap_GetCursor_NearPlace(CURSOR_JUMP_REACH);
+    for (int p = cur + dir; p >= 1 && p < SLG_WMAP_PLACE_MAX; p += dir) {
+        if (Selectable(p, side)) return p;
+    }
+    return 0;
+}
+
+}  // namespace
+
+MenuWindowData* SlgWmapWmapSet(MenuWindowData* wmap) {
+    SlgWmap_Data& w = SlgWmap_Work;
+    const int side = SlgWmap_GetSide();
+    w.place_base = Base(wmap);
+    for (int p = 1; p < SLG_WMAP_PLACE_MAX; p++) {
+        if (SlgWmap_GetPlaceSide(p) != side) continue;
+        const int flag = SlgWmap_GetPlaceFlag(p);
+        w.place_point[p] = nullptr;
+        if (flag >= SLG_WMAP_PLACE_PASSAGE) {
+            w.place_point[p] = SlgWmapPlacePoint(
+                p, flag == SLG_WMAP_PLACE_DONE ? SLG_WMAP_OBJ_PLACE_DONE : SLG_WMAP_OBJ_PLACE_PASSAGE);
+        }
+    }
+    for (int r = 0; r < SLG_WMAP_ROUTE_MAX; r++) {
+        if (SlgWmap_GetPlaceSide(slg_wmap_route_data[r].place_id[0]) != side) continue;
+        w.route_base[r] = Base(wmap);
+        const int flag = SlgWmap_GetRouteFlag(r);
+        if (flag < SLG_WMAP_ROUTE_PASSAGE) continue;
+        const int obj = flag == SLG_WMAP_ROUTE_DONE ? SLG_WMAP_OBJ_ROUTE_DONE : SLG_WMAP_OBJ_ROUTE_PASSAGE;
+        for (int d = 0; d < slg_wmap_route_data[r].dot_num; d++) w.route_dot[r][d] = SlgWmapRouteDotSet(r, d, obj);
+    }
+    const int place = SlgWmap_GetPlaceID();
+    w.koma_base = Base(wmap);
+    MenuWindowOpenQuickly(w.koma_base);
+    w.koma = MenuWindowCreateChildCtrl2D(w.koma_base, KomaObject(false),
+                                         static_cast<s16>(SlgWmap_GetPlacePosX(place) - KOMA_OFFSET_X),
+                                         static_cast<s16>(SlgWmap_GetPlacePosY(place) - KOMA_OFFSET_Y));
+    w.cursor_base = Base(wmap);
+    MenuWindowOpenQuickly(w.cursor_base);
+    w.cursor = MenuWindowCreateChildCtrl2D(w.cursor_base, SLG_WMAP_OBJ_CURSOR,
+                                           static_cast<s16>(SlgWmap_GetPlacePosX(place) - CURSOR_OFFSET_X),
+                                           SlgWmap_GetPlacePosY(place));
+    return wmap;
+}
+
+MenuWindowData* SlgWmapRouteDotSet(int route_id, int dot, int tex_type) {
+    const SlgWmapRouteData* r = RouteOf(route_id);
+    if (!r || dot < 0 || dot >= r->dot_num || !SlgWmap_Work.route_base[route_id]) return nullptr;
+    const SlgWmapPosData* d = &r->route[dot];
+    return Blinking(MenuWindowCreateChildCtrl2D(SlgWmap_Work.route_base[route_id], tex_type, SlgWmap_GetRoutePosX(d),
+                                                SlgWmap_GetRoutePosY(d)));
+}
+
+MenuWindowData* SlgWmap_GetRouteDotWork(int route, int dot) {
+    if (!RouteOf(route) || dot < 0 || dot >= 20) return nullptr;
+    return SlgWmap_Work.route_dot[route][dot];
+}
+
+void SlgWmap_SetRouteDotWork(int route, int dot, MenuWindowData* wd) {
+    if (RouteOf(route) && dot >= 0 && dot < 20) SlgWmap_Work.route_dot[route][dot] = wd;
+}
+
+MenuWindowData* SlgWmapPlacePoint(int place_id, int tex_type) {
+    if (!Place(place_id) || !SlgWmap_Work.place_base) return nullptr;
+    return Blinking(MenuWindowCreateChildCtrl2D(SlgWmap_Work.place_base, tex_type, SlgWmap_GetPlacePosX(place_id),
+                                                SlgWmap_GetPlacePosY(place_id)));
+}
+
+MenuWindowData* SlgWmap_GetPlacePoint(int place_id) {
+    return Place(place_id) ? SlgWmap_Work.place_point[place_id] : nullptr;
+}
+
+void SlgWmap_SetPlacePoint(int place_id, MenuWindowData* wd) {
+    if (Place(place_id)) SlgWmap_Work.place_point[place_id] = wd;
+}
+
+void SlgWmap_SetKomaPosXY(int x, int y) {
+    if (MenuWindowData* k = SlgWmap_Work.koma) {
+        k->rx = static_cast<float>(x - KOMA_OFFSET_X);
+        k->ry = static_cast<float>(y - KOMA_OFFSET_Y);
+    }
+}
+
+void SlgWmap_SetKomaDir(int place_id0, int place_id1) {
+    MenuWindowData* k = SlgWmap_Work.koma;
+    if (!k || !k->ctrl2d_window) return;
+    GCtrl2DSetUReverse(k->ctrl2d_window, SlgWmap_GetPlacePosX(place_id0) > SlgWmap_GetPlacePosX(place_id1) ? 1 : 0);
+}
+
+void SlgWmap_SetKomaMove() { NewKoma(true); }
+void SlgWmap_SetKomaStand() { NewKoma(false); }
+
+void SlgWmapResetPlaceID() {
+    PlaceKoma(SlgWmap_Work.koma, SlgWmap_GetPlaceID());
+    PlaceCursor(SlgWmap_GetCursor());
+}
+
+int SlgWmap_SetCursorPos() {
+    const int place = SlgWmap_GetCursor();
+    PlaceCursor(place);
+    return place;
+}
+
+// ---- Cursor steering ------------------------------------------------------------
+
+int SlgWmap_GetCursor_NearPlace(int search) {
+    const int side = SlgWmap_GetSide();
+    const float limit = static_cast<float>(search) * static_cast<float>(search);
+    float best = limit;
+    int found = 0;
+    for (int p = 1; p < SLG_WMAP_PLACE_MAX; p++) {
+        if (!Selectable(p, side)) continue;
+        const float dx = std::fabs(SlgWmap_Work.cursor_pos_x - SlgWmap_GetPlacePosX(p) + CURSOR_OFFSET_X);
+        const float dy = std::fabs(SlgWmap_Work.cursor_pos_y - SlgWmap_GetPlacePosY(p));
+        const float d = dx * dx + dy * dy;
+        if (d < best) {
+            best = d;
+            found = p;
+        }
+    }
+    return found;
+}
+
+void SlgWmap_GetGotoCursor_Analog_Init() {
+    MenuWindowData* c = SlgWmap_Work.cursor;
+    if (!c) return;
+    SlgWmap_Work.cursor_pos_x = c->rx = c->x;
+    SlgWmap_Work.cursor_pos_y = c->ry = c->y;
+}
+
+int SlgWmap_GetGotoCursor_Analog() {
+    SlgWmap_Data& w = SlgWmap_Work;
+    const u16 repeat = gPadRepeat(0);
+    for (const auto& [button, dir] : {std::pair<u16, int>{PAD_R1, 1}, std::pair<u16, int>{PAD_L1, -1}}) {
+        if (!(repeat & button)) continue;
+        const int place = JumpPlace(dir);
+        if (place == 0) continue;
+        SlgWmap_SetCursor(static_cast<short>(place));
+        PointToPlace(place);
+        CursorFollowsPoint();
+        return place;
+    }
+
+    if (gPadPress(0) & PAD_DIRECTIONS) {
+        float power = 0;
+        const float angle = StickAngle(&power);
+        w.cursor_pos_x = std::clamp(w.cursor_pos_x + power * 10.0f * std::cos(angle), CURSOR_MIN_X, CURSOR_MAX_X);
+        w.cursor_pos_y = std::clamp(w.cursor_pos_y + power * 10.0f * std::sin(angle), CURSOR_MIN_Y, CURSOR_MAX_Y);
+        const int before = SlgWmap_GetCursor();
+        SlgWmap_SetCursor(static_cast<short>(SlgWmap_GetCursor_NearPlace(CURSOR_REACH)));
+        CursorFollowsPoint();
+        return before;
+    }
+
+    const int near = SlgWmap_GetCursor_NearPlace(CURSOR_REACH);
+    if (near == 0) return SlgWmap_GetCursor();
+    w.cursor_pos_x += (SlgWmap_GetPlacePosX(near) - CURSOR_OFFSET_X - w.cursor_pos_x) * CURSOR_MAGNET;
+    w.cursor_pos_y += (SlgWmap_GetPlacePosY(near) - w.cursor_pos_y) * CURSOR_MAGNET;
+    SlgWmap_SetCursor(static_cast<short>(near));
+    CursorFollowsPoint();
+    return near;
+}
+
+int SlgWmap_GetGotoCursor() {
+    const int cur = SlgWmap_GetCursor();
+    if (!(gPadRepeat(0) & PAD_DIRECTIONS)) return cur;
+    float power = 0;
+    const float angle = StickAngle(&power);
+    const int side = SlgWmap_GetSide();
+    float best = 640.0f;
+    int found = 0;
+    for (int p = 1; p < SLG_WMAP_PLACE_MAX; p++) {
+        if (p == cur || !Selectable(p, side)) continue;
+        const int route = SlgWmapCheckLinkPlace(cur, p);
+        if (route < 0 || SlgWmap_GetRouteFlag(route) == 0) continue;
+        const float dx = static_cast<float>(SlgWmap_GetPlacePosX(p) - SlgWmap_GetPlacePosX(cur));
+        const float dy = static_cast<float>(SlgWmap_GetPlacePosY(p) - SlgWmap_GetPlacePosY(cur));
+        float diff = std::atan2(dy, dx) - angle;
+        while (diff > PI) diff -= 2 * PI;
+        while (diff < -PI) diff += 2 * PI;
+        const float dist = std::sqrt(dx * dx + dy * dy);
+        if (std::fabs(diff) < PI / 4 && dist < best) {
+            best = dist;
+            found = p;
+        }
+    }
+    if (found == 0) return cur;
+    SlgWmap_SetCursor(static_cast<short>(found));
+    return SlgWmap_SetCursorPos();
 }

@@ -52,3 +52,64 @@ int SlgWmapCheckLinkPlace(int place_id0, int place_id1);
 int SlgWmapCheckLinkDirection(int place_id0, int place_id1);
 // The standby route to unveil next, or -1.
 int SlgWmap_GetNewRoute();
+
+// ---- Map display -------------------------------------------------------------
+
+struct _MenuWindowData;
+
+// Layout objects of the world map.
+enum {
+    SLG_WMAP_OBJ_PLACE_PASSAGE = 84,
+    SLG_WMAP_OBJ_PLACE_DONE = 85,
+    SLG_WMAP_OBJ_ROUTE_PASSAGE = 87,
+    SLG_WMAP_OBJ_ROUTE_DONE = 88,
+    SLG_WMAP_OBJ_CURSOR = 90,
+    SLG_WMAP_OBJ_KOMA_STAND_1 = 91,
+    SLG_WMAP_OBJ_KOMA_MOVE_1 = 92,
+    SLG_WMAP_OBJ_KOMA_STAND_0 = 93,
+    SLG_WMAP_OBJ_KOMA_MOVE_0 = 94,
+};
+
+// The map's windows, built under the world map's root window and freed with
+// it.
+struct SlgWmap_Data {
+    _MenuWindowData* route_base[60];
+    _MenuWindowData* route_dot[60][20];
+    _MenuWindowData* place_base;
+    _MenuWindowData* place_point[30];
+    _MenuWindowData* koma_base;
+    _MenuWindowData* cursor_base;
+    _MenuWindowData* koma;
+    _MenuWindowData* cursor;
+    float cursor_pos_x, cursor_pos_y;   // the free cursor point
+};
+
+// Builds markers, route dots, the piece and the cursor of the current side
+// under `wmap`; returns `wmap`.
+_MenuWindowData* SlgWmapWmapSet(_MenuWindowData* wmap);
+_MenuWindowData* SlgWmapRouteDotSet(int route_id, int dot, int tex_type);
+_MenuWindowData* SlgWmap_GetRouteDotWork(int route, int dot);
+void SlgWmap_SetRouteDotWork(int route, int dot, _MenuWindowData* wd);
+_MenuWindowData* SlgWmapPlacePoint(int place_id, int tex_type);
+_MenuWindowData* SlgWmap_GetPlacePoint(int place_id);
+void SlgWmap_SetPlacePoint(int place_id, _MenuWindowData* wd);
+// Puts the piece's feet at screen point (x, y).
+void SlgWmap_SetKomaPosXY(int x, int y);
+// Faces the piece from place_id0 towards place_id1.
+void SlgWmap_SetKomaDir(int place_id0, int place_id1);
+void SlgWmap_SetKomaMove();
+void SlgWmap_SetKomaStand();
+void SlgWmapResetPlaceID();
+// Puts the cursor on the cursor place and returns the place.
+int SlgWmap_SetCursorPos();
+
+// ---- Cursor steering ------------------------------------------------------------
+
+// The nearest place of the current side with a non-zero flag to the free
+// cursor point, closer than `search` pixels; 0 for none.
+int SlgWmap_GetCursor_NearPlace(int search);
+void SlgWmap_GetGotoCursor_Analog_Init();
+// One frame of choosing a destination; returns a place id.
+int SlgWmap_GetGotoCursor_Analog();
+// Direction-button steering along open routes.
+int SlgWmap_GetGotoCursor();

@@ -6,7 +6,9 @@
 
 #include "src/game/g_ctrl2d.h"
 #include "src/game/g_flag.h"
+#include "src/game/g_font.h"
 #include "src/game/menu/menu_window.h"
+#include "src/game/slg/slg_gamework.h"
 #include "src/game/slg/slg_wmap_data_sub.h"
 #include "src/game/sys/g_pad.h"
 
@@ -493,4 +495,218 @@ int SlgWmap_GetGotoCursor() {
     if (found == 0) return cur;
     SlgWmap_SetCursor(static_cast<short>(found));
     return SlgWmap_SetCursorPos();
+}
+
+// ---- Backgrounds ------------------------------------------------------------------
+
+void SlgWmap_InitBG() {
+    SlgWmap_Work.bg_switch = 0;
+    SlgWmap_Work.Slg_wmap_id = 0;
+    SlgWmap_Work.Slg_wmap_id_c = 0;
+    SlgWmap_Work.Slg_shisetsu_id = 0;
+}
+
+void SlgWmap_InitBGMenu() {
+    SlgWmap_Work.bg_base = MenuWindowCreate(0, 0, 0, 0, 0, 0);
+    SlgWmap_Work.bg[0] = SlgWmap_Work.bg[1] = nullptr;
+}
+
+void SlgWmap_QuitBGMenu() {
+    MenuWindowFree(SlgWmap_Work.bg_base);
+    SlgWmap_Work.bg_base = nullptr;
+    SlgWmap_Work.bg[0] = SlgWmap_Work.bg[1] = nullptr;
+}
+
+void SlgWmap_FreeBGMenu(int no) {
+    if (no < 0 || no > 1) return;
+    MenuWindowFree(SlgWmap_Work.bg[no]);
+    SlgWmap_Work.bg[no] = nullptr;
+}
+
+MenuWindowData* SlgWmap_GetBG() { return SlgWmap_Work.bg[0]; }
+MenuWindowData* SlgWmap_GetBGOther() { return SlgWmap_Work.bg[1]; }
+
+MenuWindowData* SlgWmap_CreateNewBG() {
+    SlgWmap_Data& w = SlgWmap_Work;
+    w.bg[1] = w.bg[0];
+    MenuWindowData* bg = w.bg[0] = MenuWindowCreateChild(w.bg_base, 6, 0, 0, 0, 640, 480);
+    if (!bg) return nullptr;
+    bg->r = bg->g = bg->b = 128;
+    bg->a = bg->a_bk = 0;
+    MenuWindowOpen(bg);
+    return bg;
+}
+
+void SlgWmap_SetBG2(MenuWindowData* bgw) { SlgWmap_Work.bg2 = bgw; }
+MenuWindowData* SlgWmap_GetBG2() { return SlgWmap_Work.bg2; }
+
+// ---- Money counter ----------------------------------------------------------------
+
+namespace {
+
+constexpr int POTCH_OBJ_COIN = 95;
+constexpr int POTCH_FONT = 3;
+constexpr int POTCH_FIGURE = 9;
+
+void PotchPlaceCoin() {
+    SlgWmap_Data& w = SlgWmap_Work;
+    if (!w.potch_coin || !w.potch_number) return;
+    GFontWork gfw{};
+    GFontWorkInit(&gfw, 0, 0);
+    GFontSetFontType(&gfw, POTCH_FONT);
+    w.potch_coin->rx = static_cast<float>(-GFontGetWide(&gfw, 0, "%d", w.potch_number->number) - 8);
+    w.potch_coin->ry = 0;
+}
+
+void PotchCoinStop() {
+    if (MenuWindowData* c = SlgWmap_Work.potch_coin) {
+        c->anime_flag = 0;
+        c->frame_counter = 0;
+        c->frame_timer = 0;
+    }
+}
+
+}  // namespace
+
+void SlgWmap_InitPotch() {
+    SlgWmap_Data& w = SlgWmap_Work;
+    w.potch = MenuWindowCreate(0, 0, 0, 0, 584, 412);
+    if (!w.potch) return;
+    w.potch->rx = 584;
+    w.potch->ry = 412;
+    w.potch_coin = MenuWindowCreateChildCtrl2D(w.potch, POTCH_OBJ_COIN, 0, 0);
+    w.potch_number = MenuWindowSetNumber(w.potch, 0, POTCH_FIGURE, 16, -8);
+    if (MenuWindowDataStr* n = w.potch_number) {
+        n->shadow = 1;
+        n->r = 222;
+        n->g = 240;
+        n->b = 251;
+        n->a = n->a_bk = 255;
+        n->number = SlgGameWork_GetPotch();
+    }
+    MenuWindowOpen(w.potch);
+    w.potch_add = 0;
+    PotchCoinStop();
+    PotchPlaceCoin();
+}
+
+void SlgWmap_SetAddPotch(int addp) {
+    SlgWmap_Work.potch_add += addp;
+    SlgGameWork_AddPotch(addp);
+}
+
+void SlgWmap_AddPotch() {
+    SlgWmap_Data& w = SlgWmap_Work;
+    if (!w.potch) return;
+    MenuWindowDataStr* n = w.potch_number;
+    if (w.potch_add != 0) {
+        if (w.potch_coin) w.potch_coin->anime_flag = 1;
+        // One ninth of what is left each frame, the last eight units one a frame.
+        int step = w.potch_add / 9;
+        if (step == 0) step = w.potch_add > 0 ? 1 : -1;
+        if (n) n->number += step;
+        w.potch_add -= step;
+    }
+    if (w.potch_add == 0) PotchCoinStop();
+    if (n) {
+        const bool in_debt = SlgGameWork_GetPotch() < 0;
+        n->r = static_cast<s16>(in_debt ? 111 : 222);
+        n->g = static_cast<s16>(in_debt ? 60 : 240);
+        n->b = static_cast<s16>(in_debt ? 62 : 251);
+        n->a = 255;
+    }
+    PotchPlaceCoin();
+}
+
+void SlgWmap_AddPotchUp() {
+    if (SlgWmap_Work.potch) MenuWindowWindowUp(SlgWmap_Work.potch);
+    SlgWmap_AddPotch();
+}
+
+void SlgWmap_QuitPotch() {
+    MenuWindowFree(SlgWmap_Work.potch);
+    SlgWmap_Work.potch = nullptr;
+    SlgWmap_Work.potch_coin = nullptr;
+    SlgWmap_Work.potch_number = nullptr;
+}
+
+void SlgWmap_QuickAddPotch() {}
+
+// ---- Date plate ------------------------------------------------------------------------
+
+namespace {
+
+constexpr int DATE_TEX_DAY = 16503;     // large digit strip, 80 high
+constexpr int DATE_TEX_MONTH = 16504;   // small digit strip, 40 high
+constexpr int DATE_TEX_SLASH = 16505;
+constexpr short size_w_s[10] = {20, 15, 17, 16, 20, 18, 19, 18, 17, 20};
+constexpr short size_w_l[10] = {40, 28, 36, 32, 44, 36, 36, 36, 36, 40};
+constexpr int wk_str[5] = {16463, 16469, 16461, 16465, 16467};
+constexpr int tex_list[5] = {16577, 16580, 16576, 16578, 16579};
+
+short StripU(const short (&widths)[10], int digit) {
+    short u = 0;
+    for (int i = 0; i < digit && i < 10; i++) u = static_cast<short>(u + widths[i]);
+    return u;
+}
+
+short slg_menu_get_monthfont_u(int month) { return StripU(size_w_s, month); }
+short slg_menu_get_dayfont_u(int day) { return StripU(size_w_l, day); }
+
+void FreePart(MenuWindowDataTex** part) {
+    TexMenuWindowFree0(*part);
+    *part = nullptr;
+}
+
+}  // namespace
+
+int SlgWmapInitDateMessage() {
+    SlgWmap_Data& w = SlgWmap_Work;
+    if (!w.date_base) {
+        w.date_base = MenuWindowCreate(0, 0, 0, 0, 0, 0);
+        w.day1 = w.day10 = w.slash = w.month1 = w.month10 = w.week = w.shitaji = nullptr;
+    }
+    return MenuWindowOpen(w.date_base);
+}
+
+void SlgWmap_SetDateMessage() {
+    SlgWmap_Data& w = SlgWmap_Work;
+    if (!w.date_base) return;
+    for (MenuWindowDataTex** part : {&w.shitaji, &w.slash, &w.week, &w.month1, &w.month10, &w.day1, &w.day10}) {
+        FreePart(part);
+    }
+    // The date comes from the card: keep it inside the plate's tables.
+    const int week = std::clamp<int>(SlgWmap_GetWeek(), 1, 5) - 1;
+    const int month = std::clamp<int>(SlgWmap_GetMonth(), 1, 12);
+    const int day = std::clamp<int>(SlgWmap_GetDay(), 1, 30);
+
+    int f = MenuWindowGetTimer() % 64;
+    if (f < 0) f = -f;
+    w.shitaji = MenuWindowSetTexture2(w.date_base, tex_list[week], 48, 363, 120, 56, static_cast<short>(f % 8 * 32),
+                                      static_cast<short>(f / 8 * 32), 32, 32);
+    w.slash = MenuWindowSetTextureAuto(w.date_base, DATE_TEX_SLASH, 80, 352);
+    w.week = MenuWindowSetTextureAuto(w.date_base, wk_str[week], 16, 352);
+
+    const int m1 = month % 10, m10 = month / 10;
+    const short mx = static_cast<short>(108 - size_w_s[m1]);
+    w.month1 = MenuWindowSetTexture(w.date_base, DATE_TEX_MONTH, mx, 344, slg_menu_get_monthfont_u(m1), 0, size_w_s[m1], 40);
+    if (m10) {
+        w.month10 = MenuWindowSetTexture(w.date_base, DATE_TEX_MONTH, static_cast<short>(mx - size_w_s[m10]), 344,
+                                         slg_menu_get_monthfont_u(m10), 0, size_w_s[m10], 40);
+    }
+
+    const int d1 = day % 10, d10 = day / 10;
+    short dx = 112;
+    if (d10) {
+        w.day10 = MenuWindowSetTexture(w.date_base, DATE_TEX_DAY, dx, 368, slg_menu_get_dayfont_u(d10), 0, size_w_l[d10], 80);
+        dx = static_cast<short>(dx + size_w_l[d10]);
+    }
+    w.day1 = MenuWindowSetTexture(w.date_base, DATE_TEX_DAY, dx, 368, slg_menu_get_dayfont_u(d1), 0, size_w_l[d1], 80);
+}
+
+void SlgWmapQuitDateMessage() {
+    SlgWmap_Data& w = SlgWmap_Work;
+    MenuWindowFree(w.date_base);
+    w.date_base = nullptr;
+    w.day1 = w.day10 = w.slash = w.month1 = w.month10 = w.week = w.shitaji = nullptr;
 }

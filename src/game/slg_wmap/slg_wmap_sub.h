@@ -56,6 +56,8 @@ int SlgWmap_GetNewRoute();
 // ---- Map display -------------------------------------------------------------
 
 struct _MenuWindowData;
+struct _MenuWindowDataTex;
+struct _MenuWindowDataStr;
 
 // Layout objects of the world map.
 enum {
@@ -82,6 +84,26 @@ struct SlgWmap_Data {
     _MenuWindowData* koma;
     _MenuWindowData* cursor;
     float cursor_pos_x, cursor_pos_y;   // the free cursor point
+    // The date plate.
+    _MenuWindowData* date_base;
+    _MenuWindowDataTex *day1, *day10, *slash, *month1, *month10, *week, *shitaji;
+    // Backgrounds of the town and camp: [0] current, [1] the one faded out.
+    _MenuWindowData* bg_base;
+    _MenuWindowData* bg[2];
+    int bg_switch;
+    _MenuWindowData* bg2;
+    // The money counter.
+    _MenuWindowData* potch;
+    _MenuWindowData* potch_coin;
+    _MenuWindowDataStr* potch_number;
+    int potch_add;   // still to be counted into the shown number
+    // Picture buffers and their loaded entries.
+    void* slgbg_adr;
+    int Slg_wmap_id;
+    void* slgbg_adr_c;
+    int Slg_wmap_id_c;
+    void* Slg_shisetsu_adr;
+    int Slg_shisetsu_id;
 };
 
 // Builds markers, route dots, the piece and the cursor of the current side
@@ -113,3 +135,35 @@ void SlgWmap_GetGotoCursor_Analog_Init();
 int SlgWmap_GetGotoCursor_Analog();
 // Direction-button steering along open routes.
 int SlgWmap_GetGotoCursor();
+
+// ---- Backgrounds ------------------------------------------------------------------
+
+void SlgWmap_InitBG();
+void SlgWmap_InitBGMenu();
+void SlgWmap_QuitBGMenu();
+void SlgWmap_FreeBGMenu(int no);
+_MenuWindowData* SlgWmap_GetBG();
+_MenuWindowData* SlgWmap_GetBGOther();
+// A new full-screen background in front of the current one, which becomes
+// the other one; the caller fades between them.
+_MenuWindowData* SlgWmap_CreateNewBG();
+void SlgWmap_SetBG2(_MenuWindowData* bgw);
+_MenuWindowData* SlgWmap_GetBG2();
+
+// ---- Money counter ----------------------------------------------------------------
+
+void SlgWmap_InitPotch();
+// Changes the party's money and counts the shown number towards it.
+void SlgWmap_SetAddPotch(int addp);
+// One frame of the counter.
+void SlgWmap_AddPotch();
+void SlgWmap_AddPotchUp();
+void SlgWmap_QuitPotch();
+void SlgWmap_QuickAddPotch();
+
+// ---- Date plate ------------------------------------------------------------------------
+
+int SlgWmapInitDateMessage();
+// Redraws the plate for today's date.
+void SlgWmap_SetDateMessage();
+void SlgWmapQuitDateMessage();

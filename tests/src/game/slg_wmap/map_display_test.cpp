@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
+#include "src/game/slg/slg_gamework.h"
 #include "src/game/slg/slg_wmap_data_sub.h"
 #include "src/game/slg/sys/slg_savedata.h"
 #include "src/game/slg_wmap/slg_wmap_sub.h"
@@ -145,6 +147,108 @@ TEST_F(WmapDisplay, StickKeepsThePointOnScreenAndTheMagnetPulls) {
     SlgWmap_GetGotoCursor_Analog_Init();
     EXPECT_EQ(SlgWmap_GetGotoCursor_Analog(), 1);
     EXPECT_NEAR(cursor_->rx, 112 + 20 * (1 - 0.31847134), 0.01);
+}
+
+}  // namespace
+
+namespace {
+
+class WmapPlates : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        AddLayout(95, MenuLayoutData(1, 8, 8));
+        std::memset(SlgSavedataGetWorldmap(), 0, sizeof(SlgWorldmapSaveData));
+    }
+    void TearDown() override {
+        SlgWmap_QuitPotch();
+        SlgWmapQuitDateMessage();
+        SlgWmap_QuitBGMenu();
+        SlgGameWork_SetPotch(0);
+        MenuTest::TearDown();
+    }
+    static MenuWindowDataStr* Number() { return MenuWindowGetWindowTop()->str_window_top; }
+};
+
+TEST_F(WmapPlates, MoneyCountsNinthsThenOneAFrame) {
+    SlgGameWork_SetPotch(500);
+    SlgWmap_InitPotch();
+    MenuWindowData* potch = MenuWindowGetWindowTop();
+    ASSERT_NE(potch, nullptr);
+    ASSERT_NE(Number(), nullptr);
+    EXPECT_EQ(Number()->number, 500);
+    EXPECT_LT(potch->child_window_top->rx, -8) << "the coin stands left of the number";
+
+    SlgWmap_SetAddPotch(100);
+    EXPECT_EQ(SlgGameWork_GetPotch(), 600);
+    std::vector<int> shown;
+    for (int i = 0; i < 60 && (shown.empty() || shown.back() != 600); i++) {
+        SlgWmap_AddPotch();
+        shown.push_back(Number()->number);
+    }
+    ASSERT_GE(shown.size(), 9u);
+    EXPECT_EQ(shown[0], 511);
+    EXPECT_EQ(shown[1], 520);
+    EXPECT_EQ(shown[2], 528);
+    EXPECT_EQ(shown.back(), 600);
+    for (size_t i = shown.size() - 8; i < shown.size(); i++) EXPECT_EQ(shown[i] - shown[i - 1], 1) << i;
+    EXPECT_EQ(potch->child_window_top->anime_flag, 0) << "the coin stops with the count";
+
+    SlgWmap_SetAddPotch(-700);
+    SlgWmap_AddPotch();
+    EXPECT_EQ(Number()->number, 600 - 77);
+    EXPECT_EQ(Number()->r, 222) << "the money is clamped at 0, not in debt";
+    for (int i = 0; i < 80; i++) SlgWmap_AddPotch();
+    EXPECT_EQ(Number()->number, -100) << "the shown number counts the whole change";
+}
+
+TEST_F(WmapPlates, DatePlateSpacesItsDigitsByWidth) {
+    SlgWmap_SetDay(5);
+    SlgWmap_SetMonth(12);
+    SlgWmap_SetWeek(2);
+    SlgWmapInitDateMessage();
+    SlgWmap_SetDateMessage();
+    struct Part { int tex; float x, y; short u, w; };
+    std::vector<Part> parts;
+    for (MenuWindowDataTex* t = MenuWindowGetWindowTop()->tex_window_top; t; t = t->next_window) {
+        parts.push_back({t->tex_id, t->rx, t->ry, t->u, t->w});
+    }
+    auto find = [&](int tex, float x) {
+        for (const Part& p : parts) {
+            if (p.tex == tex && p.x == x) return p;
+        }
+        return Part{0, 0, 0, 0, 0};
+    };
+    EXPECT_EQ(find(16503, 112).w, 36) << "no tens digit: the 5 at 112";
+    EXPECT_EQ(find(16503, 112).u, 40 + 28 + 36 + 32 + 44);
+    EXPECT_EQ(find(16504, 91).u, 35) << "the month's 2 ends at 108";
+    EXPECT_EQ(find(16504, 76).w, 15) << "and its 1 just left of it";
+    EXPECT_EQ(find(16469, 16).tex, 16469) << "week day 2's name";
+    EXPECT_EQ(parts.size(), 6u);
+
+    // A date from a card outside the plate's tables.
+    SlgWmap_SetDay(0);
+    SlgWmap_SetMonth(13);
+    SlgWmap_SetWeek(9);
+    SlgWmap_SetDateMessage();
+    int count = 0;
+    for (MenuWindowDataTex* t = MenuWindowGetWindowTop()->tex_window_top; t; t = t->next_window) count++;
+    EXPECT_EQ(count, 6) << "drawn as day 1 of month 12, week day 5";
+}
+
+TEST_F(WmapPlates, NewBackgroundPushesTheOldOneBack) {
+    SlgWmap_InitBGMenu();
+    MenuWindowData* first = SlgWmap_CreateNewBG();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->a, 0);
+    EXPECT_EQ(first->w_end, 640);
+    MenuWindowData* second = SlgWmap_CreateNewBG();
+    EXPECT_EQ(SlgWmap_GetBG(), second);
+    EXPECT_EQ(SlgWmap_GetBGOther(), first);
+    SlgWmap_FreeBGMenu(1);
+    EXPECT_EQ(SlgWmap_GetBGOther(), nullptr);
+    SlgWmap_FreeBGMenu(2);
+    EXPECT_EQ(SlgWmap_GetBG(), second);
 }
 
 }  // namespace

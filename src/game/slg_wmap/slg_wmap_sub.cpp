@@ -9,6 +9,10 @@
 #include "src/game/g_font.h"
 #include "src/game/menu/menu_window.h"
 #include "src/game/slg/slg_gamework.h"
+#include "src/game/sys/g_dataload.h"
+#include "src/sys/s_data.h"
+#include "src/sys/s_tex.h"
+#include "zu/sys/zu_memory.h"
 #include "src/game/slg/slg_wmap_data_sub.h"
 #include "src/game/sys/g_pad.h"
 
@@ -710,3 +714,118 @@ void SlgWmapQuitDateMessage() {
     w.date_base = nullptr;
     w.day1 = w.day10 = w.slash = w.month1 = w.month10 = w.week = w.shitaji = nullptr;
 }
+
+// ---- Place, camp and facility pictures ----------------------------------------
+
+namespace {
+
+struct PictureRow {
+    int data_id;   // file of the packed data file, 0 for none
+    int tex_id;
+};
+
+const PictureRow MenuWindowSlgBgData[25] = {
+    {0, 0},         {222, 17721}, {223, 17719}, {224, 16663}, {225, 16666}, {226, 16667}, {228, 16943},
+    {230, 17720},   {229, 16664}, {231, 17718}, {232, 17070}, {232, 17070}, {239, 17335}, {236, 16942},
+    {242, 17069},   {240, 17194}, {240, 17194}, {233, 16829}, {234, 16905}, {243, 17723}, {238, 17071},
+    {235, 16904},   {239, 17335}, {227, 16665}, {241, 17710},
+};
+const PictureRow camp_data_table[9] = {
+    {0, 0},       {260, 17711}, {261, 17421}, {262, 17712}, {263, 17713},
+    {264, 17714}, {265, 17715}, {266, 17716}, {267, 17717},
+};
+const PictureRow MenuWindowSlgShisetsuData[18] = {
+    {0, 0},       {244, 17440}, {245, 16573}, {246, 16574}, {248, 17443}, {249, 17437},
+    {250, 17438}, {251, 17439}, {247, 16572}, {252, 17441}, {253, 17444}, {254, 17445},
+    {255, 17442}, {256, 17446}, {257, 17447}, {258, 17461}, {259, 17448}, {227, 16665},
+};
+
+// One kind of picture: its table, buffer and loaded entry.
+struct PictureKind {
+    const PictureRow* table;
+    int rows;
+    void** adr;
+    int* id;
+
+    const PictureRow* Row(int no) const { return no > 0 && no < rows && table[no].data_id ? &table[no] : nullptr; }
+
+    int FileSize() const {
+        int size = 0;
+        for (int i = 0; i < rows; i++) {
+            if (table[i].data_id) size = std::max(size, DataSize(table[i].data_id));
+        }
+        return size;
+    }
+    // Without any of the files there is nothing to reserve.
+    void InitMalloc() const {
+        const int size = FileSize();
+        *adr = size > 0 ? zuMalloc(static_cast<size_t>(size)) : nullptr;
+    }
+    void Load(int no) const {
+        *id = no;
+        const PictureRow* row = Row(no);
+        if (row && *adr) gDataLoadAt(1, 3, static_cast<u_int>(row->data_id), *adr);
+    }
+    void Set(int no) const {
+        const PictureRow* row = Row(no);
+        if (!row) return;
+        if (void* file = DataAddress(row->data_id)) TexAdd(file);
+    }
+    void Free() const {
+        if (const PictureRow* row = Row(*id)) {
+            if (void* file = DataAddress(row->data_id)) {
+                TexDel(file);
+                gDataFree(static_cast<u_int>(row->data_id));
+            }
+        }
+        *id = 0;
+    }
+    void FreeMalloc() const {
+        gDataFreeExecSync();
+        zuFree(*adr);
+        *adr = nullptr;
+    }
+    int TexID() const {
+        const PictureRow* row = Row(*id);
+        return row ? row->tex_id : 0;
+    }
+};
+
+const PictureKind place_pictures{MenuWindowSlgBgData, 25, &SlgWmap_Work.slgbg_adr, &SlgWmap_Work.Slg_wmap_id};
+const PictureKind camp_pictures{camp_data_table, 9, &SlgWmap_Work.slgbg_adr_c, &SlgWmap_Work.Slg_wmap_id_c};
+const PictureKind facility_pictures{MenuWindowSlgShisetsuData, 18, &SlgWmap_Work.Slg_shisetsu_adr,
+                                    &SlgWmap_Work.Slg_shisetsu_id};
+
+}  // namespace
+
+void SlgBg_InitMalloc() { place_pictures.InitMalloc(); }
+void SlgBg_LoadTex(int slg_wmap_id) { place_pictures.Load(slg_wmap_id); }
+void SlgBg_SetTex(int place_id) { place_pictures.Set(place_id); }
+void SlgBg_FreeTex() { place_pictures.Free(); }
+char SlgBg_CheckTex() { return static_cast<char>(SlgWmap_Work.Slg_wmap_id); }
+void SlgBg_FreeMalloc() { place_pictures.FreeMalloc(); }
+void* SlgBg_GetAdr() { return SlgWmap_Work.slgbg_adr; }
+void SlgBg_ResetAdr() { SlgWmap_Work.slgbg_adr = nullptr; }
+
+void SlgBg_InitCampMalloc() { camp_pictures.InitMalloc(); }
+void SlgBg_LoadCampTex(int level) {
+    if (level < 0 || level > 3) return;
+    camp_pictures.Load(SlgWmap_GetSide() * 4 + level + 1);
+}
+void SlgBg_SetCampTex() { camp_pictures.Set(SlgWmap_Work.Slg_wmap_id_c); }
+void SlgBg_FreeCampTex() { camp_pictures.Free(); }
+char SlgBg_CheckCampTex() { return static_cast<char>(SlgWmap_Work.Slg_wmap_id_c); }
+void SlgBg_FreeCampMalloc() { camp_pictures.FreeMalloc(); }
+void* SlgBg_GetCampAdr() { return SlgWmap_Work.slgbg_adr_c; }
+void SlgBg_ResetCampAdr() { SlgWmap_Work.slgbg_adr_c = nullptr; }
+int SlgBg_GetCampTexID() { return camp_pictures.TexID(); }
+
+void SlgShisetsu_InitMalloc() { facility_pictures.InitMalloc(); }
+void SlgShisetsu_LoadTex(int slg_shisetsu_id) {
+    SlgWmap_Work.Slg_shisetsu_id = 0;
+    if (facility_pictures.Row(slg_shisetsu_id)) facility_pictures.Load(slg_shisetsu_id);
+}
+void SlgShisetsu_SetTex() { facility_pictures.Set(SlgWmap_Work.Slg_shisetsu_id); }
+void SlgShisetsu_FreeTex() { facility_pictures.Free(); }
+void SlgShisetsu_FreeMalloc() { facility_pictures.FreeMalloc(); }
+int SlgShisetsu_GetTexID() { return facility_pictures.TexID(); }

@@ -167,3 +167,35 @@ int SlgWmapInitDateMessage();
 // Redraws the plate for today's date.
 void SlgWmap_SetDateMessage();
 void SlgWmapQuitDateMessage();
+
+// ---- Place, camp and facility pictures ----------------------------------------
+// Each kind has one buffer as large as its largest file, reserved while the
+// world map runs, and at most one picture loaded into it.
+
+void SlgBg_InitMalloc();
+void SlgBg_LoadTex(int slg_wmap_id);
+void SlgBg_SetTex(int place_id);
+void SlgBg_FreeTex();
+char SlgBg_CheckTex();
+void SlgBg_FreeMalloc();
+void* SlgBg_GetAdr();
+void SlgBg_ResetAdr();
+
+void SlgBg_InitCampMalloc();
+// Loads the camp picture of `level` (0..3) on the current side.
+void SlgBg_LoadCampTex(int level);
+void SlgBg_SetCampTex();
+void SlgBg_FreeCampTex();
+char SlgBg_CheckCampTex();
+void SlgBg_FreeCampMalloc();
+void* SlgBg_GetCampAdr();
+void SlgBg_ResetCampAdr();
+int SlgBg_GetCampTexID();
+
+void SlgShisetsu_InitMalloc();
+void SlgShisetsu_LoadTex(int slg_shisetsu_id);
+void SlgShisetsu_SetTex();
+void SlgShisetsu_FreeTex();
+void SlgShisetsu_FreeMalloc();
+// The loaded facility picture's texture id, 0 when none.
+int SlgShisetsu_GetTexID();

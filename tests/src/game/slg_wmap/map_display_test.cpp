@@ -252,3 +252,41 @@ TEST_F(WmapPlates, NewBackgroundPushesTheOldOneBack) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<u_int> loads;
+
+}  // namespace
+
+extern "C" int __wrap__Z11gDataLoadAtiijPv(int kind, int pri, u_int file, void*) {
+    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(pri, 3);
+    loads.push_back(file);
+    return 1;
+}
+
+namespace {
+
+TEST(WmapPictures, FacilityEntriesOutsideTheTableLoadNothing) {
+    loads.clear();
+    SlgShisetsu_LoadTex(3);
+    EXPECT_EQ(SlgShisetsu_GetTexID(), 16574);
+    EXPECT_TRUE(loads.empty()) << "no buffer reserved";
+    for (int bad : {0, 18, -1}) {
+        SlgShisetsu_LoadTex(bad);
+        EXPECT_EQ(SlgShisetsu_GetTexID(), 0) << bad;
+    }
+    EXPECT_TRUE(loads.empty());
+    SlgBg_ResetCampAdr();
+    SlgWmap_SetSide(1);
+    SlgBg_LoadCampTex(2);
+    EXPECT_EQ(SlgBg_CheckCampTex(), 7) << "side 1, level 2";
+    EXPECT_EQ(SlgBg_GetCampTexID(), 17716);
+    SlgBg_LoadCampTex(4);
+    EXPECT_EQ(SlgBg_CheckCampTex(), 7) << "no level 4";
+    SlgBg_FreeCampTex();
+    SlgWmap_SetSide(0);
+}
+
+}  // namespace

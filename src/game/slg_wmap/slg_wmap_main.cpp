@@ -2,6 +2,126 @@
 
 #include "src/game/g_event_load.h"
 #include "src/game/g_main.h"
+#include "src/game/menu/menu_window.h"
+#include "src/game/slg/slg_wmap_data_sub.h"
+#include "src/game/slg_wmap/slg_wmap_sub.h"
+
+namespace {
+
+enum { STEP_INIT = 0, STEP_NEXT_DOT = 1, STEP_NEXT_PLACE = 2, STEP_END = 3 };
+
+// The walk of one leg.
+struct LegWork {
+    int step;
+    float x, y;          // the piece
+    int start_x, start_y;  // start of the segment being walked
+    int dir;             // 1 along the route's dots, -1 against them
+    int route;
+    int dot;             // index of the dot walked towards
+    int frame;
+    int dots_passed;
+};
+
+struct WmapMainWork {
+    SlgWmapRouteCheckWork wmap_routes_check[SLG_WMAP_PLACE_MAX];
+    LegWork leg;
+};
+
+WmapMainWork work;
+
+// The dot just passed becomes a travelled dot.
+void MarkTravelled(int route, int index) {
+    MenuWindowFree(SlgWmap_GetRouteDotWork(route, index));
+    MenuWindowData* wd = SlgWmapRouteDotSet(route, index, SLG_WMAP_OBJ_ROUTE_DONE);
+    if (wd) MenuWindowOpenQuickly(wd);
+    SlgWmap_SetRouteDotWork(route, index, wd);
+}
+
+// One sixth of the way from the segment start to (tx, ty) each frame.
+bool LegStep(LegWork& l, int tx, int ty) {
+    l.x += static_cast<float>(tx - l.start_x) / 6.0f;
+    l.y += static_cast<float>(ty - l.start_y) / 6.0f;
+    SlgWmap_SetKomaPosXY(static_cast<int>(l.x), static_cast<int>(l.y));
+    if (++l.frame < 7) return false;
+    l.frame -= 6;
+    return true;
+}
+
+}  // namespace
+
+int SlgWmapSearchFastRoute(int start_place, int end_place) {
+    if (start_place < 0 || start_place >= SLG_WMAP_PLACE_MAX || end_place < 0 || end_place >= SLG_WMAP_PLACE_MAX) {
+        return -1;
+    }
+    for (SlgWmapRouteCheckWork& c : work.wmap_routes_check) c = {-1, 0};
+    work.wmap_routes_check[end_place] = {0, 0};
+    SlgWmapSearchFastRouteSub(end_place, end_place, start_place, 0);
+    return work.wmap_routes_check[start_place].ctr;
+}
+
+void SlgWmapSearchFastRouteSub(int, int now_place, int goal_place, int ctr) {
+    for (int i = 0; i < SLG_WMAP_PLACE_MAX; i++) {
+        if (SlgWmapCheckLinkDirection(now_place, i) == 0) continue;
+        const int route = SlgWmapCheckLinkPlace(now_place, i);
+        if (SlgWmap_GetRouteFlag(route) == 0) continue;
+        const int cost = ctr + SlgWmap_GetRouteDay(route);
+        SlgWmapRouteCheckWork& c = work.wmap_routes_check[i];
+        if (c.ctr >= 0 && cost >= c.ctr) continue;
+        c.ctr = static_cast<short>(cost);
+        c.prev = static_cast<short>(now_place);
+        if (i != goal_place) SlgWmapSearchFastRouteSub(i, i, goal_place, cost);
+    }
+}
+
+int SlgWmapSearchNextRoute(int place) {
+    if (place < 0 || place >= SLG_WMAP_PLACE_MAX) return 0;
+    return work.wmap_routes_check[place].prev;
+}
+
+int SlgWmapMoveNextPlace(int start_place, int end_place) {
+    LegWork& l = work.leg;
+    if (l.step == STEP_INIT) {
+        l.x = l.start_x = SlgWmap_GetPlacePosX(start_place);
+        l.y = l.start_y = SlgWmap_GetPlacePosY(start_place);
+        l.dir = SlgWmapCheckLinkDirection(start_place, end_place);
+        if (l.dir == 0) {
+            l.step = STEP_END;
+        } else {
+            l.route = SlgWmapCheckLinkPlace(start_place, end_place);
+            l.dot = l.dir == 1 ? 0 : SlgWmap_GetRouteDotNum(l.route) - 1;
+            l.frame = 0;
+            l.dots_passed = 0;
+            l.step = SlgWmap_GetRouteDotNum(l.route) == 0 ? STEP_NEXT_PLACE : STEP_NEXT_DOT;
+            if (l.step == STEP_NEXT_PLACE) return 0;
+        }
+    }
+    if (l.step == STEP_NEXT_DOT) {
+        const int n = SlgWmap_GetRouteDotNum(l.route);
+        const SlgWmapPosData* dot = SlgWmap_GetRouteData(l.route) + l.dot;
+        if (!LegStep(l, SlgWmap_GetRoutePosX(dot), SlgWmap_GetRoutePosY(dot))) return 0;
+        l.dots_passed++;
+        l.x = l.start_x = SlgWmap_GetRoutePosX(dot);
+        l.y = l.start_y = SlgWmap_GetRoutePosY(dot);
+        SlgWmap_SetKomaPosXY(l.start_x, l.start_y);
+        if (l.dots_passed < n) {
+            l.dot += l.dir;
+        } else {
+            l.step = STEP_NEXT_PLACE;
+        }
+        MarkTravelled(l.route, l.dir == 1 ? l.dots_passed - 1 : n - l.dots_passed);
+        return 0;
+    }
+    if (l.step == STEP_NEXT_PLACE) {
+        if (LegStep(l, SlgWmap_GetPlacePosX(end_place), SlgWmap_GetPlacePosY(end_place))) l.step = STEP_END;
+        return 0;
+    }
+    l.step = STEP_INIT;
+    return 1;
+}
+
+int SlgWmap_CheckFreeBattle(int place_id) {
+    return place_id == 12 || place_id == 15 || place_id == 16 || place_id == 19 ? 1 : 0;
+}
 
 // The event scripts run alongside the map (chapter 1's list starts the
 // opening talk here): 2 means an event asked for another mode, which is

@@ -1,5 +1,7 @@
 #include "src/game/slg_wmap/slg_wmap_main.h"
 
+#include <utility>
+
 #include "src/game/g_event_load.h"
 #include "src/game/g_main.h"
 #include "src/game/menu/menu_window.h"
@@ -22,17 +24,30 @@ struct LegWork {
     int dots_passed;
 };
 
+// The drawing of a newly opened route.
+struct RouteWork {
+    int step;
+    int start, end;
+    int dir;
+    int route;
+    int frame;
+    int dots_shown;
+};
+
 struct WmapMainWork {
     SlgWmapRouteCheckWork wmap_routes_check[SLG_WMAP_PLACE_MAX];
     LegWork leg;
+    RouteWork disp_route;
+    MenuWindowData* world_map_data;
+    int wmap_handle = -1;
 };
 
 WmapMainWork work;
 
-// The dot just passed becomes a travelled dot.
-void MarkTravelled(int route, int index) {
+// Shows one dot of a route afresh as object `obj`, visible at once.
+void ShowDot(int route, int index, int obj) {
     MenuWindowFree(SlgWmap_GetRouteDotWork(route, index));
-    MenuWindowData* wd = SlgWmapRouteDotSet(route, index, SLG_WMAP_OBJ_ROUTE_DONE);
+    MenuWindowData* wd = SlgWmapRouteDotSet(route, index, obj);
     if (wd) MenuWindowOpenQuickly(wd);
     SlgWmap_SetRouteDotWork(route, index, wd);
 }
@@ -108,7 +123,7 @@ int SlgWmapMoveNextPlace(int start_place, int end_place) {
         } else {
             l.step = STEP_NEXT_PLACE;
         }
-        MarkTravelled(l.route, l.dir == 1 ? l.dots_passed - 1 : n - l.dots_passed);
+        ShowDot(l.route, l.dir == 1 ? l.dots_passed - 1 : n - l.dots_passed, SLG_WMAP_OBJ_ROUTE_DONE);
         return 0;
     }
     if (l.step == STEP_NEXT_PLACE) {
@@ -118,6 +133,44 @@ int SlgWmapMoveNextPlace(int start_place, int end_place) {
     l.step = STEP_INIT;
     return 1;
 }
+
+int SlgWmapDispRoute(int route_id) {
+    RouteWork& r = work.disp_route;
+    if (r.step == STEP_INIT) {
+        r.route = route_id;
+        r.start = SlgWmap_GetRoutePlaceID(route_id, 0);
+        r.end = SlgWmap_GetRoutePlaceID(route_id, 1);
+        // Draw from the end the party already knows.
+        const bool second_known = SlgWmap_GetPlaceFlag(r.end) >= SLG_WMAP_PLACE_PASSAGE &&
+                                  SlgWmap_GetPlaceFlag(r.start) < SLG_WMAP_PLACE_PASSAGE;
+        if (second_known || r.end == SlgWmap_GetPlaceID()) std::swap(r.start, r.end);
+        r.dir = SlgWmapCheckLinkDirection(r.start, r.end);
+        r.frame = 0;
+        r.dots_shown = 0;
+        r.step = r.dir == 0 ? STEP_END : STEP_NEXT_DOT;
+        if (r.step == STEP_NEXT_DOT) return 0;
+    }
+    const int n = SlgWmap_GetRouteDotNum(r.route);
+    if (r.step == STEP_NEXT_DOT) {
+        if (++r.frame < 4) return 0;
+        r.frame = 0;
+        r.dots_shown++;
+        ShowDot(r.route, r.dir == 1 ? r.dots_shown - 1 : n - r.dots_shown, SLG_WMAP_OBJ_ROUTE_PASSAGE);
+        if (r.dots_shown >= n) r.step = STEP_NEXT_PLACE;
+        return 0;
+    }
+    if (r.step == STEP_NEXT_PLACE) {
+        if (++r.frame >= 4) r.step = STEP_END;
+        return 0;
+    }
+    r.step = STEP_INIT;
+    return r.end;
+}
+
+MenuWindowData* SlgWmap_GetWmapData() { return work.world_map_data; }
+void SlgWmap_SetWmapData(MenuWindowData* wd) { work.world_map_data = wd; }
+int SlgWmap_GetHandle() { return work.wmap_handle; }
+void SlgWmap_SetHandle(int handle) { work.wmap_handle = handle; }
 
 int SlgWmap_CheckFreeBattle(int place_id) {
     return place_id == 12 || place_id == 15 || place_id == 16 || place_id == 19 ? 1 : 0;

@@ -25,3 +25,14 @@ int SlgWmapSearchNextRoute(int place);
 int SlgWmapMoveNextPlace(int start_place, int end_place);
 // 1 at the places where a free battle can be fought.
 int SlgWmap_CheckFreeBattle(int place_id);
+// Draws a newly opened route one dot every 4 frames from its known end: 0
+// while drawing, then the place at the other end.
+int SlgWmapDispRoute(int route_id);
+
+struct _MenuWindowData;
+// The root window of the map display.
+_MenuWindowData* SlgWmap_GetWmapData();
+void SlgWmap_SetWmapData(_MenuWindowData* wd);
+// Handle of the 3D world-map scene, -1 when none.
+int SlgWmap_GetHandle();
+void SlgWmap_SetHandle(int handle);

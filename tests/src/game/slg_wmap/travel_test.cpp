@@ -90,3 +90,38 @@ TEST_F(WmapLeg, WalkedDotsBecomeTravelledInWalkingOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WmapLeg, NewRouteIsDrawnFromItsKnownEndOneDotEveryFourFrames) {
+    for (int route : {8, 11}) {
+        SlgWmap_SetRouteFlag(route, SLG_WMAP_ROUTE_PASSAGE_STANDBY);
+        for (int d = 0; d < SlgWmap_GetRouteDotNum(route); d++) {
+            MenuWindowFree(SlgWmap_GetRouteDotWork(route, d));
+            SlgWmap_SetRouteDotWork(route, d, nullptr);
+        }
+    }
+    SlgWmap_SetPlaceFlag(2, SLG_WMAP_PLACE_DONE);
+    EXPECT_EQ(SlgWmapDispRoute(8), 0);
+    for (int i = 0; i < 4; i++) EXPECT_EQ(SlgWmapDispRoute(8), 0);
+    ASSERT_NE(SlgWmap_GetRouteDotWork(8, 0), nullptr) << "from place 2, the party's side of the route";
+    EXPECT_EQ(SlgWmap_GetRouteDotWork(8, 0)->tex_type, SLG_WMAP_OBJ_ROUTE_PASSAGE);
+    EXPECT_EQ(SlgWmap_GetRouteDotWork(8, 1), nullptr);
+    int calls = 5, result = 0;
+    while ((result = SlgWmapDispRoute(8)) == 0 && calls < 200) calls++;
+    EXPECT_EQ(result, 6);
+    EXPECT_EQ(calls, 1 + 4 * 9 + 4);
+    for (int d = 0; d < 9; d++) EXPECT_NE(SlgWmap_GetRouteDotWork(8, d), nullptr) << d;
+
+    // Known only at its second end: drawn backwards from there.
+    SlgWmap_SetPlaceID(9);
+    SlgWmap_SetPlaceFlag(6, SLG_WMAP_PLACE_DONE);
+    SlgWmap_SetPlaceFlag(9, SLG_WMAP_PLACE_NO_PASSAGE);
+    for (int i = 0; i < 5; i++) SlgWmapDispRoute(11);
+    EXPECT_EQ(SlgWmap_GetRouteDotWork(11, 9)->tex_type, SLG_WMAP_OBJ_ROUTE_PASSAGE) << "route 11 is stored from 9 to 6";
+    while ((result = SlgWmapDispRoute(11)) == 0) {
+    }
+    EXPECT_EQ(result, 9);
+}
+
+}  // namespace

@@ -341,35 +341,22 @@ SlgShop_ItemShopWork* SlgShop_ItemShopGetSaveData(int shop_no) {
     return &S()->slg_itemshop_work[shop_no];
 }
 
-u_long SlgShop_ItemShopGetRareitemCheckTime(int place_id, int id) {
-    const SlgShop_RareItemWork* r = RareSlot(place_id, id);
-    return r ? r->check_time : 0;
-}
+// One getter and setter pair per rare-slot field; a place without a shop or
+// a slot outside 1..10 reads 0 and keeps nothing.
+#define SLG_RARE_FIELD(Name, field, Type)                                            \
+    Type SlgShop_ItemShopGet##Name(int place_id, int id) {                           \
+        const SlgShop_RareItemWork* r = RareSlot(place_id, id);                      \
+        return r ? static_cast<Type>(r->field) : 0;                                  \
+    }                                                                                \
+    Type SlgShop_ItemShopSet##Name(int place_id, int id, Type value) {               \
+        if (SlgShop_RareItemWork* r = RareSlot(place_id, id)) r->field = value;      \
+        return SlgShop_ItemShopGet##Name(place_id, id);                              \
+    }
 
-u_long SlgShop_ItemShopSetRareitemCheckTime(int place_id, int id, u_long ct) {
-    if (SlgShop_RareItemWork* r = RareSlot(place_id, id)) r->check_time = ct;
-    return SlgShop_ItemShopGetRareitemCheckTime(place_id, id);
-}
-
-short SlgShop_ItemShopGetRareitemID(int place_id, int id) {
-    const SlgShop_RareItemWork* r = RareSlot(place_id, id);
-    return r ? r->id : 0;
-}
-
-short SlgShop_ItemShopSetRareitemID(int place_id, int id, short item) {
-    if (SlgShop_RareItemWork* r = RareSlot(place_id, id)) r->id = item;
-    return SlgShop_ItemShopGetRareitemID(place_id, id);
-}
-
-char SlgShop_ItemShopGetRareitemNum(int place_id, int id) {
-    const SlgShop_RareItemWork* r = RareSlot(place_id, id);
-    return r ? r->num : 0;
-}
-
-char SlgShop_ItemShopSetRareitemNum(int place_id, int id, char num) {
-    if (SlgShop_RareItemWork* r = RareSlot(place_id, id)) r->num = num;
-    return SlgShop_ItemShopGetRareitemNum(place_id, id);
-}
+SLG_RARE_FIELD(RareitemCheckTime, check_time, u_long)
+SLG_RARE_FIELD(RareitemID, id, short)
+SLG_RARE_FIELD(RareitemNum, num, char)
+#undef SLG_RARE_FIELD
 
 int SlgShop_ItemShopGetCHPPoint() { return S()->chp_point; }
 int SlgShop_ItemShopSetCHPPoint(int point) { return S()->chp_point = point; }

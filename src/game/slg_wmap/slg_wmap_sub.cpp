@@ -130,39 +130,29 @@ bool Joins(const SlgWmapRouteData& r, int a, int b) {
 
 }  // namespace
 
-short SlgWmap_GetPlaceNameID(int place_id) {
+namespace {
+
+// A field of a place's row, 0 for an id outside the table.
+template <typename T>
+T PlaceField(int place_id, T SlgWmapData::*field) {
     const SlgWmapData* p = Place(place_id);
-    return p ? p->name_id : 0;
+    return p ? p->*field : T{};
 }
 
-short SlgWmap_GetPlaceSide(int place_id) {
-    const SlgWmapData* p = Place(place_id);
-    return p ? p->side : 0;
-}
+}  // namespace
+
+short SlgWmap_GetPlaceNameID(int place_id) { return PlaceField(place_id, &SlgWmapData::name_id); }
+short SlgWmap_GetPlaceSide(int place_id) { return PlaceField(place_id, &SlgWmapData::side); }
+int SlgWmap_GetPlaceTexID(int place_id) { return PlaceField(place_id, &SlgWmapData::tex_id); }
+int SlgWmap_GetPlaceItemShopNo(int place_id) { return PlaceField(place_id, &SlgWmapData::itemshop_flag); }
+int SlgWmap_GetPlaceRunemasterNo(int place_id) { return PlaceField(place_id, &SlgWmapData::runemaster_flag); }
 
 short SlgWmap_GetPlacePosX(int place_id) {
-    const SlgWmapData* p = Place(place_id);
-    return static_cast<short>(p ? p->pos_data.x + SCREEN_OFFSET_X : 0);
+    return static_cast<short>(Place(place_id) ? slg_wmap_data[place_id].pos_data.x + SCREEN_OFFSET_X : 0);
 }
 
 short SlgWmap_GetPlacePosY(int place_id) {
-    const SlgWmapData* p = Place(place_id);
-    return static_cast<short>(p ? p->pos_data.y + SCREEN_OFFSET_Y : 0);
-}
-
-int SlgWmap_GetPlaceTexID(int place_id) {
-    const SlgWmapData* p = Place(place_id);
-    return p ? p->tex_id : 0;
-}
-
-int SlgWmap_GetPlaceItemShopNo(int place_id) {
-    const SlgWmapData* p = Place(place_id);
-    return p ? p->itemshop_flag : 0;
-}
-
-int SlgWmap_GetPlaceRunemasterNo(int place_id) {
-    const SlgWmapData* p = Place(place_id);
-    return p ? p->runemaster_flag : 0;
+    return static_cast<short>(Place(place_id) ? slg_wmap_data[place_id].pos_data.y + SCREEN_OFFSET_Y : 0);
 }
 
 short SlgWmap_GetPlaceSmithNo(int place_id) {

@@ -9,3 +9,5 @@ int scf_language = SCE_ENGLISH_LANGUAGE;
 int sceScfGetLanguage() { return scf_language; }
 
 void ScfHostSetLanguage(int language) { scf_language = language; }
+
+int sceScfGetLocalTimefromRTC(sceCdCLOCK*) { return 1; }

@@ -16,5 +16,9 @@ enum {
 
 // The console's language (SCE_*_LANGUAGE); English until set.
 int sceScfGetLanguage();
+struct sceCdCLOCK;
+// Turns a clock reading (BCD fields) into local time in place. The host clock
+// already reads local time, so the reading stands as given; returns 1.
+int sceScfGetLocalTimefromRTC(sceCdCLOCK* rtc);
 // Host only: chooses the console's language.
 void ScfHostSetLanguage(int language);

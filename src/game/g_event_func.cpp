@@ -29,7 +29,6 @@
 #include "src/game/slg/slg_unite.h"
 #include "src/game/slg/slg_wmap_data_sub.h"
 #include "src/game/slg/sys/slg_savedata.h"
-#include "src/game/slg_wmap/slg_wmap.h"
 #include "src/game/sys/g_dt.h"
 #include "src/game/sys/g_graphics.h"
 #include "src/game/sys/g_pad.h"

@@ -14,7 +14,7 @@
 #include "src/game/slg/slg_camera.h"
 #include "src/game/slg/slg_event.h"
 #include "src/game/slg/slg_sound.h"
-#include "src/game/slg_wmap/slg_wmap.h"
+#include "src/game/slg/slg_wmap_data_sub.h"
 #include "src/game/sys/g_dataload.h"
 #include "src/sys/s_dar.h"
 

@@ -30,7 +30,7 @@
 #include "src/game/slg/slg_unit.h"
 #include "src/game/slg/slg_unit_model.h"
 #include "src/game/slg/sys/slg_savedata.h"
-#include "src/game/slg_wmap/slg_wmap.h"
+#include "src/game/slg_wmap/slg_wmap_main.h"
 #include "src/game/slg/slg_wmap_data_sub.h"
 #include "src/game/sys/g_dataload.h"
 #include "src/game/sys/g_dt.h"

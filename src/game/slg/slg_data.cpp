@@ -35,7 +35,6 @@ constexpr int EQUIP_STATUS_ATTRIBUTE = 0x10;
 constexpr u32 EQUIP_FLAG_SHIELD = 0x800;
 constexpr u32 EQUIP_FLAG_HEAVY_ARMOR = 0x20;
 constexpr int CHARA_FLAG_DEAD = 0x200;
-constexpr int WORLDMAP_WEEK = 8;   // byte offset of the weekday in the world-map record
 
 // A monster kind that stands for party characters, and those characters.
 struct LevelConv {
@@ -273,9 +272,7 @@ int SlgData_CheckChildZavTrauma(int id_) { return id_ == 85 && SlgGameWork_GetSt
 int SlgData_GetHaveAttribute(int id_) {
     const int unit = SlgUnit_GetUnitIndexFromCharaID(id_, 0);
     if (unit >= 0 && SlgUnit_CheckStatus(unit, SLG_STATUS_MASK_ATR)) return SlgUnit_GetStatusAttribute(unit);
-    if (SlgData_IsEquipSphere(id_, SPHERE_WEEKDAY)) {
-        if (const SlgWorldmapSaveData* wm = SlgSavedataGetWorldmap()) return static_cast<s8>(wm->data[WORLDMAP_WEEK]);
-    }
+    if (SlgData_IsEquipSphere(id_, SPHERE_WEEKDAY)) return SlgSavedataGetWorldmap()->week;
     for (int i = 0; i < EQUIP_SLOT_NUM; i++) {
         const int param = SlgItem_GetEquipItemStatusParam(SlgData_GetEquipItem(id_, i), EQUIP_STATUS_ATTRIBUTE);
         const int atr = SlgItem_EquipItemStatusParamID2Atr(param);

@@ -1,7 +1,7 @@
 #include "src/game/slg/slg_ruda_dungeon.h"
 
 #include "src/game/g_flag.h"
-#include "src/game/slg_wmap/slg_wmap.h"
+#include "src/game/slg/slg_wmap_data_sub.h"
 
 namespace {
 

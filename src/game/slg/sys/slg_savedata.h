@@ -15,6 +15,7 @@
 #include "src/game/slg/mc/g_mc_file.h"
 #include "src/game/slg/slg_grid.h"
 #include "src/game/slg/slg_status.h"
+#include "src/game/slg/slg_wmap_data_sub.h"
 #include "zu/zu_types.h"
 #include "zu/zu_vector.h"
 
@@ -91,23 +92,6 @@ static_assert(offsetof(SlgInheritData, name.homebase) == 17);
 static_assert(offsetof(SlgInheritData, name.military) == 34);
 static_assert(offsetof(SlgInheritData, star108) == 51);
 static_assert(offsetof(SlgInheritData, voice_type) == 160);
-
-// ---- Containers of the world map, guild and shops -----------------------------
-
-struct SlgWorldmapSaveData {
-    u_char data[488];
-};
-struct SlgHunterQuestSaveData {
-    u_char data[3208];
-    u_char histry_flag[100];   // kept when a cleared game restarts
-};
-struct SlgShopSaveData {
-    u_char data[4864];
-};
-static_assert(sizeof(SlgWorldmapSaveData) == 488);
-static_assert(sizeof(SlgHunterQuestSaveData) == 3308);
-static_assert(offsetof(SlgHunterQuestSaveData, histry_flag) == 3208);
-static_assert(sizeof(SlgShopSaveData) == 4864);
 
 // ---- Containers of the battle ------------------------------------------------
 

@@ -121,7 +121,7 @@ TEST_F(Facade, EquippingRefillsHpButRemovingAUsedItemDoesNot) {
 
 TEST_F(Facade, OwnElementComesFromStatusThenWeekdaySphereThenRecord) {
     Grid(4, 4);
-    SlgSavedataGetWorldmap()->data[8] = 4;   // the world map's weekday
+    SlgSavedataGetWorldmap()->week = 4;
     const int mon = Monster(3, 1);
     EXPECT_EQ(SlgData_GetHaveAttribute(mon), 0) << "a fresh slot stores no element of its own";
     SlgMonster_SetHaveAttribute(mon, 1);

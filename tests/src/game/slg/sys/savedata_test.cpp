@@ -230,7 +230,7 @@ TEST_F(Savedata, ClearedGameRestartsAsANewGameKeepingWhatCarriesOver) {
         EXPECT_EQ(memcmp(&S().item_obj, &old.item_obj, sizeof old.item_obj), 0);
         EXPECT_EQ(memcmp(&S().item_sack, &old.item_sack, sizeof old.item_sack), 0);
         EXPECT_EQ(memcmp(S().hunter.histry_flag, old.hunter.histry_flag, 100), 0);
-        EXPECT_EQ(S().hunter.data[0], 0) << "the rest of the guild record starts afresh";
+        EXPECT_EQ(S().hunter.hunter_point, 0) << "the rest of the guild record starts afresh";
         for (int i : {0, 88}) {
             const SCharaData& now = S().chara.chara_work[i];
             const SCharaData& was = old.chara.chara_work[i];

@@ -53,8 +53,8 @@ int SlgSettingGetSoundType() { return Sys()->sound.type; }
 int SlgSettingSetSoundType(short type_) {
     s16* stored = &Sys()->sound.type;
     if (type_ != *stored && type_ >= SLG_SETTING_SOUND_MONO && type_ <= SLG_SETTING_SOUND_STEREO) *stored = type_;
-    // The sound layer takes 1 for mono output.
-    gSoundSetOutput(*stored == SLG_SETTING_SOUND_MONO ? 1 : 0);
+    // The sound layer's switch takes nonzero for stereo.
+    gSoundSetOutput(*stored == SLG_SETTING_SOUND_STEREO ? 1 : 0);
     return SlgSettingGetSoundType();
 }
 

@@ -20,7 +20,7 @@ void Record(const char* name, int a, int b = 0) {
 }  // namespace
 
 extern "C" {
-void __wrap__Z15gSoundSetOutputi(int mono) { Record("output", mono); }
+void __wrap__Z15gSoundSetOutputi(int stereo) { Record("output", stereo); }
 void __wrap__Z23gSoundSESetMasterVolumei(int vol) { Record("se", vol); }
 void __wrap__Z24gSoundBGMSetMasterVolumei(int vol) { Record("bgm", vol); }
 void __wrap__Z26gSoundVoiceSetMasterVolumei(int vol) { Record("voice", vol); }
@@ -88,7 +88,7 @@ TEST_F(Setting, SoundTypeAlwaysSwitchesTheOutput) {
     EXPECT_EQ(SlgSettingSetSoundType(1), 1);
     EXPECT_EQ(SlgSettingSetSoundType(2), 1) << "out of range";
     EXPECT_EQ(SlgSettingSetSoundType(0), 0);
-    EXPECT_EQ(calls, (std::vector<std::string>{"output 0", "output 0", "output 1"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"output 1", "output 1", "output 0"})) << "stereo, stereo, mono";
 }
 
 TEST_F(Setting, SmallEnumerationsCompareUnsigned) {

@@ -30,6 +30,7 @@
 #include "src/game/slg/slg_unit_data.h"
 #include "src/game/slg/slg_unite.h"
 #include "src/game/slg/sys/slg_sphere.h"
+#include "src/game/slg/menu/slg_menu_item.h"
 #include "src/game/slg/menu/slg_menu_select.h"
 #include "src/game/slg/sys/slg_magic.h"
 #include "src/game/sys/g_dt.h"

@@ -19,12 +19,6 @@ int SlgMenu_SelectEquipItem_GetCursorNo() { return 0; }
 int SlgMenu_SelectEquipItem_Close() { return 1; }
 int SlgMenu_SelectEquipItem_Quit() { return -1; }
 
-int SlgMenu_SelectItemFukuro_Init() { return 1; }
-int SlgMenu_SelectItemFukuro_Open() { return 1; }
-int SlgMenu_SelectItemFukuro() { return -1; }
-int SlgMenu_SelectItemFukuro_GetItemID() { return 0; }
-int SlgMenu_SelectItemFukuro_Close() { return 1; }
-int SlgMenu_SelectItemFukuro_Quit() { return -1; }
 
 void SlgMenu_SelectUnite_Init(int) {}
 int SlgMenu_SelectUnite_Open() { return 1; }

@@ -23,13 +23,6 @@ int SlgMenu_SelectEquipItem_GetCursorNo();
 int SlgMenu_SelectEquipItem_Close();
 int SlgMenu_SelectEquipItem_Quit();
 
-int SlgMenu_SelectItemFukuro_Init();
-int SlgMenu_SelectItemFukuro_Open();
-int SlgMenu_SelectItemFukuro();
-int SlgMenu_SelectItemFukuro_GetItemID();
-int SlgMenu_SelectItemFukuro_Close();
-int SlgMenu_SelectItemFukuro_Quit();
-
 void SlgMenu_SelectUnite_Init(int unit_index);
 int SlgMenu_SelectUnite_Open();
 int SlgMenu_SelectUnite();

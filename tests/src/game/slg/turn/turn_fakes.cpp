@@ -259,7 +259,6 @@ int __wrap__Z22gEventDialogAddItemGetii(int id, int n) {
     tf.dialogs.emplace_back(id, n);
     return 1;
 }
-int __wrap__Z16gEventDialogExecv() { return 0; }
 int __wrap__Z27SlgUnit_GetTurnAttackedUniti(int) { return tf.drop_attacker; }
 int __wrap__Z21SlgData_GetDropItemIDii(int, int slot) { return 10 + slot; }
 int __wrap__Z23SlgData_GetDropItemNumsii(int, int) { return 1; }

@@ -545,7 +545,13 @@ const PrePos ship_preset_gpos[SHIP_MAX] = {{0, 1}, {1, 1}, {0, 4}, {1, 3}};
 const SLGGRID_POS _l_rod_gpos[9] = {{10, 4}, {7, 7}, {4, 10}, {13, 7}, {10, 10}, {7, 13}, {16, 10}, {13, 13}, {10, 16}};
 const int atr_magic_id_list[6] = {209, 210, 212, 213, 214, 211};
 
-SlgAISpObjData sp_work;
+// No ship slot holds a unit until a battle sets them up (and after it ends):
+// a zeroed slot would read as unit 0 on cell (0, 0).
+SlgAISpObjData sp_work = [] {
+    SlgAISpObjData w{};
+    for (SlgAIShipUnitWork& s : w.s_work.s_unit) s.unit_index = -1;
+    return w;
+}();
 // The floor's fade tasks while its turn runs. The record keeps its 32-bit
 // task fields at 0: handles are meaningless outside the turn and never saved.
 SLGTASK* atr_fade_in_task;
@@ -981,7 +987,10 @@ void SlgAI_InitSpObjWork() {
     SlgAI_InitAtrFloorWork();
 }
 
-void SlgAI_QuitSpObjWork() { SlgAI_QuitAtrFloorWork(); }
+void SlgAI_QuitSpObjWork() {
+    SlgAI_QuitAtrFloorWork();
+    SlgAI_InitShipUnitWork();
+}
 
 void SlgAI_MakeSuspendData() {
     SlgAISpObjData* out = SlgSavedataGetAISpObjData();

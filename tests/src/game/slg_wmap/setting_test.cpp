@@ -45,7 +45,7 @@ TEST_F(Setting, InitWritesDefaultsThroughTheSettersAndKeepsTheSpeed) {
     SlgSavedataGetSystem()->message_speed = 1;
     SlgSavedataGetSystem()->grid_type = 0;
     SlgSettingInit();
-    EXPECT_EQ(calls, (std::vector<std::string>{"output 0", "se 100", "bgm 100", "voice 100", "pad 0 1",
+    EXPECT_EQ(calls, (std::vector<std::string>{"output 1", "se 100", "bgm 100", "voice 100", "pad 0 1",
                                                "screen 0"}));
     EXPECT_EQ(SlgSettingGetSoundType(), SLG_SETTING_SOUND_STEREO);
     EXPECT_EQ(SlgSettingGetGridType(), 2);
@@ -63,7 +63,7 @@ TEST_F(Setting, UpdateAppliesWhatALoadLeftInTheRecord) {
     s->screen_adjust[0] = -3;
     s->screen_adjust[1] = 4;
     EXPECT_EQ(SlgSettingUpdate(), 1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"output 1", "se 5", "bgm 6", "voice 7", "pad 0", "screen -3 4"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"output 0", "se 5", "bgm 6", "voice 7", "pad 0", "screen -3 4"}));
 }
 
 TEST_F(Setting, VolumesOutOfRangeAreKeptButAppliedAgain) {

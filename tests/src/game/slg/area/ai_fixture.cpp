@@ -5,6 +5,7 @@
 
 #include "platform/cdvd/cd_darfile.h"
 #include "src/game/slg/slg_item.h"
+#include "src/game/slg/slg_rune.h"
 #include "src/game/slg/slg_turn.h"
 #include "src/game/slg/slg_unit_area.h"
 #include "src/sys/s_dar.h"
@@ -224,6 +225,10 @@ SLG_ITEM_USE_DATA* __wrap__Z25SlgItem_GetUseItemPointeri(int item) {
 }
 int __wrap__Z30SlgRune_CheckUsableMagicStatusiii(int, int magic, int) { return aif.unusable.count(magic) ? 0 : 1; }
 int __wrap__Z24SlgRune_CheckUsableMagiciiiPK11SLGGRID_POSi(int, int, int, const SLGGRID_POS*, int) { return aif.aim_ok; }
+// The field casts nothing: a special object's rune is only asked for.
+SLG_RUNE_WORK* __wrap__Z20SlgRune_SetStartInfoiiiPK11SLGGRID_POSi(int, int, int, const SLGGRID_POS*, int) {
+    return nullptr;
+}
 int __real__Z21gSlgMagicGetAttriburei(int);
 int __wrap__Z21gSlgMagicGetAttriburei(int magic) {
     int v;

@@ -16,6 +16,7 @@ class RuneTurn : public TurnField {
 protected:
     void SetUp() override {
         TurnField::SetUp();
+        tf.scripted_selects = true;
         tf.item_use = static_cast<SLG_ITEM_USE_DATA*>(zuCalloc(1, sizeof(SLG_ITEM_USE_DATA)));
         tf.item_use->magic_id = 9;
     }

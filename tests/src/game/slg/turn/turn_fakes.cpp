@@ -126,14 +126,26 @@ void __wrap__Z15SlgTutorial_Endv() {
 }
 int __wrap__Z16SlgUnit_IsRideOni(int u) { return tf.riding.count(u) ? 1 : 0; }
 
-// Magic commands.
+// Magic commands: the sub-menus' answers are scripted where a test asks for
+// it, and the menus' own otherwise.
+int __real__Z22SlgMenu_GetSelectMagicv();
+int __real__Z21SlgMenu_GetSelectRunev();
+int __real__Z21SlgMenu_GetSelectItemi(int);
+int __real__Z24SlgMenu_GetSelectItemPosv();
 int __wrap__Z22SlgMenu_GetSelectMagicv() {
+    if (!tf.scripted_selects) return __real__Z22SlgMenu_GetSelectMagicv();
     tf.magic_asks++;
     return tf.magic;
 }
-int __wrap__Z21SlgMenu_GetSelectRunev() { return tf.rune; }
-int __wrap__Z21SlgMenu_GetSelectItemi(int) { return tf.item; }
-int __wrap__Z24SlgMenu_GetSelectItemPosv() { return tf.item_pos; }
+int __wrap__Z21SlgMenu_GetSelectRunev() {
+    return tf.scripted_selects ? tf.rune : __real__Z21SlgMenu_GetSelectRunev();
+}
+int __wrap__Z21SlgMenu_GetSelectItemi(int menu_no) {
+    return tf.scripted_selects ? tf.item : __real__Z21SlgMenu_GetSelectItemi(menu_no);
+}
+int __wrap__Z24SlgMenu_GetSelectItemPosv() {
+    return tf.scripted_selects ? tf.item_pos : __real__Z24SlgMenu_GetSelectItemPosv();
+}
 int __wrap__Z25SlgUnit_GetMagicChantTurnii(int, int) { return tf.chant_turns; }
 int __wrap__Z24SlgRune_CheckUsableMagiciiiPK11SLGGRID_POSi(int, int, int, const SLGGRID_POS*, int) {
     tf.usable_checks++;
@@ -246,6 +258,10 @@ s8 __wrap__Z13SlgPad_GetDiri(int pad) {
 }  // extern "C"
 TEST_WRAP_REAL(__real__Z13SlgPad_GetDiri);
 TEST_WRAP_REAL(__real__Z17SlgMenu_GetSelecti);
+TEST_WRAP_REAL(__real__Z22SlgMenu_GetSelectMagicv);
+TEST_WRAP_REAL(__real__Z21SlgMenu_GetSelectRunev);
+TEST_WRAP_REAL(__real__Z21SlgMenu_GetSelectItemi);
+TEST_WRAP_REAL(__real__Z24SlgMenu_GetSelectItemPosv);
 
 // The end of the turn.
 extern "C" {

@@ -18,21 +18,31 @@ zuMat screen_matrix;
 
 extern "C" {
 int __real__Z22SlgFukidashi_SetSerifuiiii(int unit, int dest, int wait, int talk_type);
-// Characters speak with the model of their own number.
-int __wrap__Z21SlgData_GetModelIDNowi(int chara) { return chara; }
-int __wrap__Z16EfctSCGetNullPosPA4_fP12SubCharacteri(float (*dest)[4], SubCharacter*, int) {
+int __real__Z21SlgData_GetModelIDNowi(int chara);
+int __real__Z16EfctSCGetNullPosPA4_fP12SubCharacteri(float (*dest)[4], SubCharacter* sc, int no);
+int __real__Z27SlgUnit_GetUnitIndexFromSCPP12SubCharacterPiS1_(SubCharacter* sc, int* unit, int* slot);
+zuMat* __real__Z22zuGetWorldScreenMatrixv();
+// Characters speak with the model of their own number. Outside these tests
+// every call goes to the system's own function.
+int __wrap__Z21SlgData_GetModelIDNowi(int chara) {
+    return tf.periphery ? chara : __real__Z21SlgData_GetModelIDNowi(chara);
+}
+int __wrap__Z16EfctSCGetNullPosPA4_fP12SubCharacteri(float (*dest)[4], SubCharacter* sc, int no) {
+    if (!tf.periphery) return __real__Z16EfctSCGetNullPosPA4_fP12SubCharacteri(dest, sc, no);
     (*dest)[0] = 16.0f * 2000;
     (*dest)[1] = 16.0f * 2000;
     (*dest)[2] = 100.0f;
     (*dest)[3] = 1.0f;
     return head_unit >= 0 ? 1 : 0;
 }
-int __wrap__Z27SlgUnit_GetUnitIndexFromSCPP12SubCharacterPiS1_(SubCharacter*, int* unit, int* slot) {
+int __wrap__Z27SlgUnit_GetUnitIndexFromSCPP12SubCharacterPiS1_(SubCharacter* sc, int* unit, int* slot) {
+    if (!tf.periphery) return __real__Z27SlgUnit_GetUnitIndexFromSCPP12SubCharacterPiS1_(sc, unit, slot);
     *unit = head_unit;
     *slot = 0;
     return head_unit >= 0 ? 1 : 0;
 }
 zuMat* __wrap__Z22zuGetWorldScreenMatrixv() {
+    if (!tf.periphery) return __real__Z22zuGetWorldScreenMatrixv();
     screen_matrix = zuMat{};
     for (int i = 0; i < 4; i++) screen_matrix.m[i][i] = 1.0f;
     return &screen_matrix;
@@ -45,6 +55,7 @@ class Balloons : public TurnField {
 protected:
     void SetUp() override {
         TurnField::SetUp();
+        tf.periphery = true;
         gInitRefreshRate();
         SetFile(mk::BalloonFile(mk::SampleBalloons()));
         SlgFukidashi_ControlInit();

@@ -32,27 +32,58 @@ struct Screens {
 }  // namespace
 
 extern "C" {
-// Turns are running: the help bar runs.
-int __wrap__Z15SlgGame_GetModev() { return 1; }
+int __real__Z15SlgGame_GetModev();
+void __real__Z14gObject2d_DrawP10OBJECT2D_W(OBJECT2D_W* o);
+int __real__Z13gObject2dDrawiP10OBJECT2D_W(int, OBJECT2D_W* o);
+int __real__Z18gMessageDrawDirectP12GMessageDataiiiiffii(GMessageData*, int, int, int, int, float, float, int, int);
+int __real__Z19SlgMenu_SelectMagicv();
+int __real__Z29SlgMenu_SelectMagic_GetRuneIDv();
+int __real__Z30SlgMenu_SelectMagic_GetMagicIDv();
+int __real__Z38SlgMenu_GetSelectMagic_GetRuneIDCursorv();
+int __real__Z29SlgMenu_SelectItemFukuro_Initv();
+int __real__Z24SlgMenu_SelectItemFukurov();
+void __real__Z33SlgTurn_GetAfterOrderPreCheckSortif(int, float);
+// Turns are running: the help bar runs. Outside these tests every call goes
+// to the system's own function.
+int __wrap__Z15SlgGame_GetModev() { return tf.periphery ? 1 : __real__Z15SlgGame_GetModev(); }
 void __wrap__Z14gObject2d_DrawP10OBJECT2D_W(OBJECT2D_W* o) {
+    if (!tf.periphery) return __real__Z14gObject2d_DrawP10OBJECT2D_W(o);
     objects.emplace_back(o->tinfo.tex_id, o->pos.x, o->pos.y, o->vinfo[0].col.w);
 }
-int __wrap__Z13gObject2dDrawiP10OBJECT2D_W(int, OBJECT2D_W* o) {
+int __wrap__Z13gObject2dDrawiP10OBJECT2D_W(int id, OBJECT2D_W* o) {
+    if (!tf.periphery) return __real__Z13gObject2dDrawiP10OBJECT2D_W(id, o);
     __wrap__Z14gObject2d_DrawP10OBJECT2D_W(o);
     return 0;
 }
-int __wrap__Z18gMessageDrawDirectP12GMessageDataiiiiffii(GMessageData*, int type, int id, int x, int y, float, float,
-                                                         int, int centre) {
+int __wrap__Z18gMessageDrawDirectP12GMessageDataiiiiffii(GMessageData* d, int type, int id, int x, int y, float sx,
+                                                         float sy, int a, int centre) {
+    if (!tf.periphery)
+        return __real__Z18gMessageDrawDirectP12GMessageDataiiiiffii(d, type, id, x, y, sx, sy, a, centre);
     drawn.push_back({type, id, x, y, centre});
     return 0;
 }
-int __wrap__Z19SlgMenu_SelectMagicv() { return std::exchange(scr.magic_answer, 0); }
-int __wrap__Z29SlgMenu_SelectMagic_GetRuneIDv() { return scr.rune; }
-int __wrap__Z30SlgMenu_SelectMagic_GetMagicIDv() { return scr.magic_under_cursor; }
-int __wrap__Z38SlgMenu_GetSelectMagic_GetRuneIDCursorv() { return scr.rune_row; }
-int __wrap__Z29SlgMenu_SelectItemFukuro_Initv() { return ++scr.bag_opened; }
-int __wrap__Z24SlgMenu_SelectItemFukurov() { return std::exchange(scr.bag_answer, 0); }
-void __wrap__Z33SlgTurn_GetAfterOrderPreCheckSortif(int magic, float wait) { scr.previews.push_back({magic, wait}); }
+int __wrap__Z19SlgMenu_SelectMagicv() {
+    return tf.periphery ? std::exchange(scr.magic_answer, 0) : __real__Z19SlgMenu_SelectMagicv();
+}
+int __wrap__Z29SlgMenu_SelectMagic_GetRuneIDv() {
+    return tf.periphery ? scr.rune : __real__Z29SlgMenu_SelectMagic_GetRuneIDv();
+}
+int __wrap__Z30SlgMenu_SelectMagic_GetMagicIDv() {
+    return tf.periphery ? scr.magic_under_cursor : __real__Z30SlgMenu_SelectMagic_GetMagicIDv();
+}
+int __wrap__Z38SlgMenu_GetSelectMagic_GetRuneIDCursorv() {
+    return tf.periphery ? scr.rune_row : __real__Z38SlgMenu_GetSelectMagic_GetRuneIDCursorv();
+}
+int __wrap__Z29SlgMenu_SelectItemFukuro_Initv() {
+    return tf.periphery ? ++scr.bag_opened : __real__Z29SlgMenu_SelectItemFukuro_Initv();
+}
+int __wrap__Z24SlgMenu_SelectItemFukurov() {
+    return tf.periphery ? std::exchange(scr.bag_answer, 0) : __real__Z24SlgMenu_SelectItemFukurov();
+}
+void __wrap__Z33SlgTurn_GetAfterOrderPreCheckSortif(int magic, float wait) {
+    if (!tf.periphery) return __real__Z33SlgTurn_GetAfterOrderPreCheckSortif(magic, wait);
+    scr.previews.push_back({magic, wait});
+}
 }  // extern "C"
 
 namespace {
@@ -61,6 +92,7 @@ class MenuPeriphery : public TurnField {
 protected:
     void SetUp() override {
         TurnField::SetUp();
+        tf.periphery = true;
         drawn.clear();
         scr = Screens{};
     }

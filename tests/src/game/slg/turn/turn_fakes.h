@@ -79,6 +79,7 @@ struct TurnFake {
     int drop_attacker = -1;             // the unit that attacked every unit this turn
     // Magic commands: the rune and item menus' answers (kept until changed),
     // the magic's chant turns and usability, and what was cast and paid.
+    bool periphery = false;             // the periphery tests' screens and drawing stand in
     bool scripted_selects = false;      // the sub-menus' answers below stand in for theirs
     int magic = 0, rune = 0, item = 0, item_pos = 0, magic_asks = 0;
     int chant_turns = 0;

@@ -132,6 +132,19 @@ int __real__Z22SlgMenu_GetSelectMagicv();
 int __real__Z21SlgMenu_GetSelectRunev();
 int __real__Z21SlgMenu_GetSelectItemi(int);
 int __real__Z24SlgMenu_GetSelectItemPosv();
+// Sub-menus a test answers itself never open: they have ended at once.
+void __real__Z30SlgMenu_DispStartWithUnitIndexii(int, int);
+int __real__Z13SlgMenu_IsEndi(int);
+void __real__Z15SlgMenu_EndLoopi(int);
+void __wrap__Z30SlgMenu_DispStartWithUnitIndexii(int menu_no, int unit) {
+    if (!tf.closed_menus.count(menu_no)) __real__Z30SlgMenu_DispStartWithUnitIndexii(menu_no, unit);
+}
+int __wrap__Z13SlgMenu_IsEndi(int menu_no) {
+    return tf.closed_menus.count(menu_no) ? 1 : __real__Z13SlgMenu_IsEndi(menu_no);
+}
+void __wrap__Z15SlgMenu_EndLoopi(int menu_no) {
+    if (!tf.closed_menus.count(menu_no)) __real__Z15SlgMenu_EndLoopi(menu_no);
+}
 int __wrap__Z22SlgMenu_GetSelectMagicv() {
     if (!tf.scripted_selects) return __real__Z22SlgMenu_GetSelectMagicv();
     tf.magic_asks++;
@@ -259,6 +272,9 @@ s8 __wrap__Z13SlgPad_GetDiri(int pad) {
 TEST_WRAP_REAL(__real__Z13SlgPad_GetDiri);
 TEST_WRAP_REAL(__real__Z17SlgMenu_GetSelecti);
 TEST_WRAP_REAL(__real__Z22SlgMenu_GetSelectMagicv);
+TEST_WRAP_REAL(__real__Z30SlgMenu_DispStartWithUnitIndexii);
+TEST_WRAP_REAL(__real__Z13SlgMenu_IsEndi);
+TEST_WRAP_REAL(__real__Z15SlgMenu_EndLoopi);
 TEST_WRAP_REAL(__real__Z21SlgMenu_GetSelectRunev);
 TEST_WRAP_REAL(__real__Z21SlgMenu_GetSelectItemi);
 TEST_WRAP_REAL(__real__Z24SlgMenu_GetSelectItemPosv);

@@ -80,6 +80,7 @@ struct TurnFake {
     // Magic commands: the rune and item menus' answers (kept until changed),
     // the magic's chant turns and usability, and what was cast and paid.
     bool periphery = false;             // the periphery tests' screens and drawing stand in
+    std::set<int> closed_menus;         // sub-menus that end at once (their answers are scripted)
     bool scripted_selects = false;      // the sub-menus' answers below stand in for theirs
     int magic = 0, rune = 0, item = 0, item_pos = 0, magic_asks = 0;
     int chant_turns = 0;

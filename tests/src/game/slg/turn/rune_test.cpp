@@ -17,7 +17,7 @@ protected:
     void SetUp() override {
         TurnField::SetUp();
         tf.scripted_selects = true;
-        tf.closed_menus = {SLG_MENU_TYPE_RUNE, SLG_MENU_TYPE_ITEM};
+        tf.closed_menus = {SLG_MENU_TYPE_RUNE, SLG_MENU_TYPE_ITEM, 8};
         tf.item_use = static_cast<SLG_ITEM_USE_DATA*>(zuCalloc(1, sizeof(SLG_ITEM_USE_DATA)));
         tf.item_use->magic_id = 9;
     }

@@ -240,7 +240,11 @@ TEST_F(RuneTurn, TheChantsReleaseCastsOrIsAbandonedAndTheTurnEnds) {
         tf.chant_cancels.clear();
         int frames = -1;
         for (int f = 1; f <= 300 && frames < 0; f++)
-            if (Frame(u, f == 3 && !c.ai ? std::set<int>{CANCEL} : std::set<int>{})) frames = f;
+            // A player cancels the use cell, then confirms the facing at the turn's end.
+            std::set<int> keys;
+            if (!c.ai && f == 3) keys = {CANCEL};
+            if (!c.ai && f > 10) keys = {DECIDE};
+            if (Frame(u, keys)) frames = f;
         EXPECT_GT(frames, 0);
         EXPECT_EQ(tf.booked, Ints{u});
         EXPECT_EQ(tf.casts.size(), c.cast ? 1u : 0u);

@@ -239,12 +239,13 @@ TEST_F(RuneTurn, TheChantsReleaseCastsOrIsAbandonedAndTheTurnEnds) {
         tf.chant_stops.clear();
         tf.chant_cancels.clear();
         int frames = -1;
-        for (int f = 1; f <= 300 && frames < 0; f++)
-            // A player cancels the use cell, then confirms the facing at the turn's end.
+        // A player cancels the use cell, then confirms the facing at the turn's end.
+        for (int f = 1; f <= 300 && frames < 0; f++) {
             std::set<int> keys;
             if (!c.ai && f == 3) keys = {CANCEL};
             if (!c.ai && f > 10) keys = {DECIDE};
             if (Frame(u, keys)) frames = f;
+        }
         EXPECT_GT(frames, 0);
         EXPECT_EQ(tf.booked, Ints{u});
         EXPECT_EQ(tf.casts.size(), c.cast ? 1u : 0u);

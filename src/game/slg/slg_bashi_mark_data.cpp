@@ -1,6 +1,6 @@
 #include "src/game/slg/slg_bashi_mark_data.h"
 
-#include "src/game/efct/slg/slg_chara_specific_efct.h"
+#include "src/game/efct/slg/slg_chara_efct_data.h"
 #include "src/game/slg/slg_data.h"
 
 namespace {

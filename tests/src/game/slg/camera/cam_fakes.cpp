@@ -12,7 +12,7 @@
 #include "src/game/efct/efct_frame.h"
 #include "src/game/efct/efct_global.h"
 #include "src/game/efct/efct_loading_data.h"
-#include "src/game/efct/slg/slg_chara_specific_efct.h"
+#include "src/game/efct/slg/slg_chara_efct_data.h"
 #include "src/game/slg/slg_unit_data.h"
 #include "src/game/slg/slg_unit_move.h"
 #include "src/map3d/m3_sc.h"

@@ -1,4 +1,4 @@
-#include "src/game/efct/slg/slg_chara_specific_efct.h"
+#include "src/game/efct/slg/slg_chara_efct_data.h"
 
 // Filled in with the battle effects: no monster has a hit mark of its own.
 int SlgCharaSpecificEfctDataGetBashiEfctDarID(int, int) { return 0; }

@@ -1,6 +1,5 @@
 #include "src/game/slg/slg_fukidashi_control.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "src/game/efct/efct_chara_sub.h"

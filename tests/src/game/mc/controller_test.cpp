@@ -8,6 +8,7 @@
 #include "platform/cdvd/cd_clock.h"
 #include "src/nr/nr_digest.h"
 #include "tests/src/game/mc/mc2_fixture.h"
+#include "tools/lib/save_builder.h"
 
 using GMc2::SaveLoadController;
 using GMc2::SuspendResumeController;
@@ -275,4 +276,39 @@ TEST_F(Mc2Test, CopyProtectionMarkGoesOnTheSuspendDirectory) {
     c.RequestSearchFiles();
     ASSERT_EQ(settle(c), 1);
     EXPECT_EQ(c.GetMcTablePtr()[0].AttrFile & MC_ATTR_PROTECT, MC_ATTR_PROTECT);
+}
+
+// Cards written by the save builder (mksave) load as the game wrote them,
+// and its damaged variants are refused.
+TEST_F(Mc2Test, BuiltCardsLoadAndTheirDamagedVariantsAreBroken) {
+    struct Case {
+        mk::SaveSpec spec;
+        int code;
+    };
+    std::vector<Case> cases(5);
+    cases[0].code = 1;
+    cases[1].spec.id = 1, cases[1].spec.damage = 40000, cases[1].code = ZU_MC_FILEBROKEN;
+    cases[2].spec.id = 2, cases[2].spec.cut = 1, cases[2].code = ZU_MC_FILEBROKEN;
+    cases[3].spec.suspend = true, cases[3].spec.reloaded = true, cases[3].code = 1;
+    cases[4].spec.id = 4, cases[4].spec.icon = false, cases[4].code = 1;
+    std::string error;
+    for (const Case& c : cases) ASSERT_TRUE(mk::SaveWriteCard(card[0], c.spec, error)) << error;
+
+    auto& save = *make<SaveLoadController>();
+    ASSERT_EQ(check_card(save), 1);
+    save.RequestSearchFiles();
+    ASSERT_EQ(settle(save), 1);
+    EXPECT_EQ(save.GetSaveFileNum(), 4);
+    auto& sus = *make<SuspendResumeController>();
+    ASSERT_EQ(check_card(sus), 1);
+    for (const Case& c : cases) {
+        if (c.spec.suspend) {
+            EXPECT_EQ(load(sus), c.code);
+            EXPECT_EQ(sus.m_SaveData.savedata.system.is_reloaded, 1);
+        } else {
+            save.m_idSaveFile = c.spec.id;
+            EXPECT_EQ(load(save), c.code) << c.spec.id;
+        }
+    }
+    EXPECT_EQ(save.m_SaveData.savedata.system.player_level, 12);
 }

@@ -52,6 +52,12 @@ bool McController<U, F, I, N>::WaitResult() {
 }
 
 template <class U, class F, class I, unsigned N>
+void McController<U, F, I, N>::Finish() {
+    zuMcFreeResult(&m_CardInfo.result);
+    m_pFunc = &McController::Stable;
+}
+
+template <class U, class F, class I, unsigned N>
 void McController<U, F, I, N>::StartGetDir(FuncType wait) {
     m_CardInfo.result = {};
     if (zuMcGetDir(m_strNameBuffer, m_CardInfo.slot, &m_CardInfo.result, 0)) m_pFunc = wait;
@@ -151,9 +157,7 @@ void McController<U, F, I, N>::RequestCheckCard() {
 
 template <class U, class F, class I, unsigned N>
 void McController<U, F, I, N>::WaitCheckCard() {
-    if (!WaitResult()) return;
-    zuMcFreeResult(&m_CardInfo.result);
-    m_pFunc = &McController::Stable;
+    if (WaitResult()) Finish();
 }
 
 template <class U, class F, class I, unsigned N>
@@ -175,8 +179,7 @@ void McController<U, F, I, N>::WaitSearchFiles() {
         for (int i = 1; i < m_numSaveFile; i++)
             if (m_ptblDirInfo[m_idxMostRecently]._Modify < m_ptblDirInfo[i]._Modify) m_idxMostRecently = i;
     }
-    zuMcFreeResult(&m_CardInfo.result);
-    m_pFunc = &McController::Stable;
+    Finish();
 }
 
 template <class U, class F, class I, unsigned N>
@@ -184,8 +187,7 @@ void McController<U, F, I, N>::WaitLoadFile() {
     if (!WaitResult()) return;
     if (m_LastResultErrorCode == ZU_MC_OK && !GMc2FileIsIntact(&m_SaveData, sizeof(F)))
         m_LastResultErrorCode = ZU_MC_FILEBROKEN;
-    zuMcFreeResult(&m_CardInfo.result);
-    m_pFunc = &McController::Stable;
+    Finish();
 }
 
 template <class U, class F, class I, unsigned N>
@@ -203,37 +205,25 @@ void McController<U, F, I, N>::WaitWriteFile() {
         m_timeLastAccess.Month = static_cast<u_char>(bcd(clock.month));
         m_timeLastAccess.Year = static_cast<u_short>(bcd(clock.year) + 2000);
     }
-    zuMcFreeResult(&m_CardInfo.result);
-    m_pFunc = &McController::Stable;
+    Finish();
 }
 
 template <class U, class F, class I, unsigned N>
 void McController<U, F, I, N>::WaitFormat() {
-    if (!WaitResult()) return;
-    zuMcFreeResult(&m_CardInfo.result);
-    m_pFunc = &McController::Stable;
+    if (WaitResult()) Finish();
 }
 
 template <class U, class F, class I, unsigned N>
 void McController<U, F, I, N>::WaitCheckUnformatedCard() {
     if (!WaitResult()) return;
-    int code = m_LastResultErrorCode;
-    if (code == ZU_MC_OK) {
-        m_numSaveFile = zuMcGetResultNumber(&m_CardInfo.result);
-        zuMcFreeResult(&m_CardInfo.result);
-        m_pFunc = &McController::Stable;
-    } else if (code == ZU_MC_UNFORMAT) {
-        zuMcFreeResult(&m_CardInfo.result);
-        if (--m_numRemainRetry < 1) {
-            m_pFunc = &McController::Stable;
-        } else {
-            ClearLastErrorCode();
-            m_pFunc = &McController::Stable;
-            StartGetDir(&McController::WaitCheckUnformatedCard);
-        }
-    } else {
-        zuMcFreeResult(&m_CardInfo.result);
-        m_pFunc = &McController::Stable;
+    if (m_LastResultErrorCode == ZU_MC_OK) m_numSaveFile = zuMcGetResultNumber(&m_CardInfo.result);
+    // An unformatted answer is read again while retries remain; the last one
+    // keeps its code.
+    bool retry = m_LastResultErrorCode == ZU_MC_UNFORMAT && --m_numRemainRetry >= 1;
+    Finish();
+    if (retry) {
+        ClearLastErrorCode();
+        StartGetDir(&McController::WaitCheckUnformatedCard);
     }
 }
 

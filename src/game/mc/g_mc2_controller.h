@@ -91,6 +91,8 @@ public:
 private:
     // The common start of every wait state: false while the operation runs.
     bool WaitResult();
+    // The end of every wait state: the result buffer freed, back to idle.
+    void Finish();
     void StartGetDir(FuncType wait);
 };
 

@@ -194,20 +194,17 @@ TEST_F(Mc2Test, UnformattedCardIsReadTwiceThenReported) {
     ASSERT_EQ(check_card(c), 1);
     ASSERT_EQ(McHostUnformat(0), 0);
     check_card(c);
-    int searches = 0;
+    // Each unformatted answer uses one retry: the first read and one more.
+    std::vector<int> retries;
     c.RequestCheckUnformatedCard();
-    EXPECT_EQ(c.m_numRemainRetry, 2);
+    retries.push_back(c.m_numRemainRetry);
     for (int i = 0; i < 3000 && !c.IsStable(); i++) {
-        auto before = c.m_pFunc;
-        int retry = c.m_numRemainRetry;
         c.Update();
-        if (c.m_numRemainRetry != retry) searches++;
-        (void)before;
+        if (c.m_numRemainRetry != retries.back()) retries.push_back(c.m_numRemainRetry);
         frame();
     }
     EXPECT_EQ(c.GetLastErrorCode(), ZU_MC_UNFORMAT);
-    EXPECT_EQ(c.m_numRemainRetry, 0);
-    EXPECT_EQ(searches, 2);
+    EXPECT_EQ(retries, (std::vector<int>{2, 1, 0}));
 }
 
 TEST_F(Mc2Test, RequestWhileTheCardLayerIsBusyIsNotStarted) {

@@ -6,6 +6,15 @@
 namespace GMc2 {
 namespace Util {
 
+// Scratch of a space count: one of this product's file sets with its buffers.
+struct NeedSizeType_ {
+    zuMcFile zu_file;
+    zuMcFileData zu_file_data[3];
+    sceMcIconSys icon_sys;
+    u_char icon_data[61738];
+    SlgMcFileType mc_file;
+};
+
 // Fills the icon description of save `no` at level `lv` with play time
 // `time` (shown as hours and minutes); null for a null record.
 sceMcIconSys* InitIconSys(sceMcIconSys* p_buf, int no, int lv, GTimerData_ time);

@@ -9,6 +9,7 @@
 #include "src/game/sys/g_task.h"
 #include "src/gl/gl4zu.h"
 #include "src/movie/movie_mpeg.h"
+#include "src/sys/s_reset_func.h"
 #include "zu/scene/zu_scene.h"
 #include "zu/sys/zu_memory.h"
 
@@ -49,6 +50,10 @@ OBJECT2D_W* plain_object(int r, int g, int b, int a, int x, int y, int w, int h)
 }
 
 Panel* s_panels_ = nullptr;
+
+// A soft reset frees the engine heap: the panels go first, so that no task
+// or pointer outlives their block.
+void panels_reset() { Panel::Destroy(); }
 
 }  // namespace
 
@@ -201,12 +206,14 @@ bool Panel::Create() {
     s_panels_ = static_cast<Panel*>(zuCalloc(5, sizeof(Panel)));
     for (int i = 0; i < 5; i++) s_panels_[i].no = i;
     gTaskAdd(TASK_LIST, 5, Draw, nullptr);
+    ResetFuncAttach(panels_reset);
     return true;
 }
 
 bool Panel::Destroy() {
     if (!s_panels_) return true;
     gTaskDel(TASK_LIST, 5, Draw, nullptr);
+    ResetFuncDetach(panels_reset);
     zuFree(s_panels_);
     s_panels_ = nullptr;
     return true;

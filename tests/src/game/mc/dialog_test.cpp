@@ -12,6 +12,7 @@
 #include "zu/scene/zu_scene.h"
 #include "zu/sys/zu_memory.h"
 #include "src/game/sys/g_task.h"
+#include "src/sys/s_reset_func.h"
 #include "tests/support/wrap_real.h"
 
 namespace {
@@ -123,6 +124,14 @@ TEST_F(McMenuTest, TextsAreCutAt1024BytesAndRatiosClamped) {
     Frames(2);
     EXPECT_TRUE(GMc::Menu::Panel::Destroy());
     EXPECT_EQ(GMc::Menu::Panel::Get(0), nullptr);
+
+    // While they exist a soft reset takes the panels with it before the heap
+    // goes.
+    int hooks = ResetFuncNAttached();
+    ASSERT_TRUE(GMc::Menu::Panel::Create());
+    EXPECT_EQ(ResetFuncNAttached(), hooks + 1);
+    GMc::Menu::Panel::Destroy();
+    EXPECT_EQ(ResetFuncNAttached(), hooks);
 }
 
 TEST_F(McMenuTest, DialogAnswersAndSounds) {

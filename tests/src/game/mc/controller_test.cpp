@@ -309,3 +309,22 @@ TEST_F(Mc2Test, BuiltCardsLoadAndTheirDamagedVariantsAreBroken) {
     }
     EXPECT_EQ(save.m_SaveData.savedata.system.player_level, 12);
 }
+
+// The rewrite after a resume: the suspend save is written again with its
+// resumed mark, and its icon title says it can no longer be used.
+TEST_F(Mc2Test, SuspendRewrittenAfterResumeShowsTheInvalidTitle) {
+    auto& c = *make<SuspendResumeController>();
+    ASSERT_EQ(check_card(c), 1);
+    fill(c, 7);
+    c.m_SaveData.savedata.system.is_reloaded = 0;
+    ASSERT_EQ(write(c), 1);
+    const std::string icon = host("DERAZI-68417+99/icon.sys");
+    EXPECT_EQ(mctest::read_file(icon).substr(192 + 32, 4), "\x82\x72\x82\x95");   // Ｓｕ of "Ｓｕｓｐｅｎｄｅｄ"
+
+    ASSERT_EQ(load(c), 1);
+    c.m_SaveData.savedata.system.is_reloaded = 1;
+    ASSERT_EQ(write(c), 1);
+    ASSERT_EQ(load(c), 1);
+    EXPECT_EQ(c.m_SaveData.savedata.system.is_reloaded, 1);
+    EXPECT_EQ(mctest::read_file(icon).substr(192 + 32, 4), "\x82\x68\x82\x8E");   // Ｉｎ of "Ｉｎｖａｌｉｄ"
+}

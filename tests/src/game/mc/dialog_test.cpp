@@ -37,6 +37,31 @@ TEST_WRAP_REAL(__real__Z12gSoundSECalli);
 
 namespace {
 
+struct Box {
+    int x, y, w, h, alpha;
+    bool operator==(const Box&) const = default;
+};
+std::vector<Box> frames, cursors;
+
+}  // namespace
+
+extern "C" void __real__Z19MenuWindowDispFrameiisssssPK6zuCVec(int, int, short, short, short, short, short,
+                                                               const zuCVec*);
+extern "C" void __wrap__Z19MenuWindowDispFrameiisssssPK6zuCVec(int, int, short x, short y, short, short w, short h,
+                                                               const zuCVec* c) {
+    frames.push_back({x, y, w, h, c->w});
+}
+extern "C" void __real__Z20MenuWindowDispCursorisssssPK6zuCVec(int, short, short, short, short, short,
+                                                                const zuCVec*);
+extern "C" void __wrap__Z20MenuWindowDispCursorisssssPK6zuCVec(int, short x, short y, short, short w, short h,
+                                                                const zuCVec* c) {
+    cursors.push_back({x, y, w, h, c->w});
+}
+TEST_WRAP_REAL(__real__Z19MenuWindowDispFrameiisssssPK6zuCVec);
+TEST_WRAP_REAL(__real__Z20MenuWindowDispCursorisssssPK6zuCVec);
+
+namespace {
+
 using GMc2::Menu;
 
 class McMenuTest : public MenuTest {
@@ -216,4 +241,48 @@ TEST_F(McMenuTest, MenuBaseDrawsOnlyWhileShown) {
     p->SetDisplayFlag(true);
     gTaskExec(2);
     EXPECT_EQ(p->draws, 1);
+}
+
+// Where the widgets draw on a 640 x 448 screen.
+TEST_F(McMenuTest, WidgetsDrawWhereTheScreenPlacesThem) {
+    frames.clear();
+    cursors.clear();
+    const char* sel[2] = {"Yes", "No"};
+    NR::AutoPtr<GMc::Menu::Dialog> d(NR::ZuMallocNew<GMc::Menu::Dialog>(GMc::Menu::SAVE, 5, 2, 1, "t", sel));
+    d->SetBlendRatio(0.5f);
+    gTaskExec(2);
+    // Frame: 544 x (5 x 24 + 32) centred 26 pixels above the middle; the
+    // cursor bar on the second of the last two lines.
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0], (Box{48, 224 - 26 - 76, 544, 152, 64}));
+    ASSERT_EQ(cursors.size(), 1u);
+    EXPECT_EQ(cursors[0], (Box{62, 122 + 76 + 60 - 48 + 24 - 1, 516, 26, 64}));
+    d->SetDisplayFlag(false);
+    gTaskExec(2);
+    EXPECT_EQ(frames.size(), 1u);
+    d.Reset();
+
+    // Panels from 156 above the middle; the active one 8 to the left.
+    frames.clear();
+    ASSERT_TRUE(GMc::Menu::Panel::Create());
+    GMc::Menu::Panel::Get(0)->SetLineType(GMc::Menu::LINE_3);
+    GMc::Menu::Panel::Get(1)->SetActive(true);
+    gTaskExec(2);
+    ASSERT_EQ(frames.size(), 5u);
+    EXPECT_EQ(frames[0], (Box{20, 68, 576, 84, 128}));
+    EXPECT_EQ(frames[1], (Box{12, 68 + 88, 576, 62, 128}));
+    EXPECT_EQ(frames[2], (Box{20, 68 + 88 + 66, 576, 62, 128}));
+    GMc::Menu::Panel::Destroy();
+
+    // The thumb spans the visible part of the list.
+    NR::AutoPtr<GMc::Menu::ScrollBar> bar(NR::ZuMallocNew<GMc::Menu::ScrollBar>(0.5f, 0.75f));
+    gTaskExec(2);
+    OBJECT2D_W* thumb = bar->p_o2d[2];
+    ASSERT_NE(thumb, nullptr);
+    EXPECT_EQ(thumb->pos.y, 224 + 171 - 151);
+    EXPECT_EQ(thumb->pos.x, 320 + 285);
+    EXPECT_FLOAT_EQ(thumb->scale_y, 0.25f);
+
+    NR::AutoPtr<GMc::Menu::TitleBar> title(NR::ZuMallocNew<GMc::Menu::TitleBar>(GMc::Menu::SAVE));
+    EXPECT_EQ(title->m_Data.font[1].pos.x - title->m_Data.font[0].pos.x, (10 + 105) * 16);
 }

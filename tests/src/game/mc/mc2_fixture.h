@@ -7,6 +7,7 @@
 #include "src/game/mc/g_mc2_controller.h"
 #include "src/nr/nr_allocator.h"
 #include "tests/support/mc_fixture.h"
+#include "zu/sys/zu_memory.h"
 
 class Mc2Test : public mctest::McTest {
 protected:
@@ -17,12 +18,18 @@ protected:
         return c;
     }
 
+    void SetUp() override {
+        mctest::McTest::SetUp();
+        blocks_ = zuMemBlockCount();
+    }
+
     void TearDown() override {
         for (GMc2::McControllerBase* c : held_) {
             c->~McControllerBase();
             zuFree(c);
         }
         held_.clear();
+        EXPECT_EQ(zuMemBlockCount(), blocks_) << "controllers left listings or results in the heap";
         mctest::McTest::TearDown();
     }
 
@@ -70,4 +77,5 @@ protected:
 
 private:
     std::vector<GMc2::McControllerBase*> held_;
+    int blocks_ = 0;
 };

@@ -37,7 +37,7 @@ bool operator<(const sceMcStDateTime& lhs, const sceMcStDateTime rhs) { return D
 bool operator==(const sceMcStDateTime& lhs, const sceMcStDateTime rhs) { return DateTimeCmp(lhs, rhs) == 0; }
 
 GTimerData_ GMcUtilShownPlaytime(GTimerData_ time, int overflow) {
-    if (overflow || time.sec > GMC_MAX_PLAYTIME.sec) return GMC_MAX_PLAYTIME;
+    if (overflow || time.sec > GMc::Util::max_playtime.sec) return GMc::Util::max_playtime;
     return time;
 }
 

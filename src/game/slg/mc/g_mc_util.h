@@ -45,9 +45,6 @@ constexpr std::array<char, 2 * (N - 1) + 1> GMcFullWidth(const char (&text)[N]) 
 // one unit below the nearest float in magnitude.
 constexpr float GMcUtilFloatBits(unsigned u) { return std::bit_cast<float>(u); }
 
-// The longest play time shown: 999:59:59.
-constexpr GTimerData_ GMC_MAX_PLAYTIME = {3599999, 0.0f};
-
 // The play time a save shows: `time`, or the longest one when the counter
 // overflowed or passed it.
 GTimerData_ GMcUtilShownPlaytime(GTimerData_ time, int overflow);
@@ -63,6 +60,9 @@ namespace GMc {
 bool IsValidDateTime(const sceMcStDateTime& r_date);
 
 namespace Util {
+
+// The longest play time shown: 999:59:59.
+constexpr GTimerData_ max_playtime = {3599999, 0.0f};
 
 // Scratch of GetMcNeedSize: one earlier-product file set with its buffers.
 struct NeedSizeType_ {

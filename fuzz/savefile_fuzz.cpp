@@ -61,11 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     FuzzClearScratchDir();
     const std::string card = FuzzScratchDir() + "/card";
-    mk::SaveSpec spec;
-    spec.suspend = data[0] & 1;
+    mk::SaveOptions save;
+    save.suspend = data[0] & 1;
     std::string error;
-    if (!mk::SaveWriteCard(card, spec, error)) return 0;
-    const std::string dir = mk::SaveDirName(spec);
+    if (!mk::SaveWriteCard(card, save, error)) return 0;
+    const std::string dir = mk::SaveDirName(save);
     FuzzWriteFile(card + "/" + dir + "/" + dir, data + 1, size - 1);
 
     McHostSetSlotDir(0, card);
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     McHostReset();
     zuMcInit(2, 0);
     for (int i = 0; i < 600 && (i < 2 || zuMcBusy()); i++) frame();
-    if (spec.suspend)
+    if (save.suspend)
         run<GMc2::SuspendResumeController>();
     else
         run<GMc2::SaveLoadController>();

@@ -26,13 +26,13 @@ const char USAGE[] =
 int main(int argc, char** argv) {
     if (int status = ToolStart(argc, argv, USAGE); status >= 0) return status;
     std::vector<std::string> args(argv + 1, argv + argc);
-    mk::SaveSpec spec;
+    mk::SaveOptions save;
     std::string card;
     for (size_t i = 0; i < args.size(); i++) {
         const std::string& a = args[i];
-        if (a == "--suspend") { spec.suspend = true; continue; }
-        if (a == "--reloaded") { spec.reloaded = true; continue; }
-        if (a == "--no-icon") { spec.icon = false; continue; }
+        if (a == "--suspend") { save.suspend = true; continue; }
+        if (a == "--reloaded") { save.reloaded = true; continue; }
+        if (a == "--no-icon") { save.icon = false; continue; }
         if (a.rfind("--", 0) == 0) {
             uint32_t v = 0;
             if (i + 1 >= args.size() || !ToolParseU32(args[i + 1], v))
@@ -40,17 +40,17 @@ int main(int argc, char** argv) {
             i++;
             if (a == "--id") {
                 if (v > 51) return ToolBadArgs("mksave", "--id: game saves have ids 0 to 51", USAGE);
-                spec.id = static_cast<int>(v);
+                save.id = static_cast<int>(v);
             } else if (a == "--seed") {
-                spec.seed = static_cast<uint8_t>(v);
+                save.seed = static_cast<uint8_t>(v);
             } else if (a == "--level") {
-                spec.level = static_cast<int>(v % 100);
+                save.level = static_cast<int>(v % 100);
             } else if (a == "--playtime") {
-                spec.playtime = v;
+                save.playtime = v;
             } else if (a == "--damage") {
-                spec.damage = static_cast<long>(v);
+                save.damage = static_cast<long>(v);
             } else if (a == "--cut") {
-                spec.cut = static_cast<long>(v);
+                save.cut = static_cast<long>(v);
             } else {
                 return ToolBadArgs("mksave", "unknown option " + a, USAGE);
             }
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     }
     if (card.empty()) return ToolBadArgs("mksave", "a card directory is needed", USAGE);
     std::string error;
-    if (!mk::SaveWriteCard(card, spec, error)) {
+    if (!mk::SaveWriteCard(card, save, error)) {
         std::fprintf(stderr, "mksave: %s\n", error.c_str());
         return 1;
     }

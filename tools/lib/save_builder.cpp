@@ -25,47 +25,47 @@ const char TIME_[] = "2001-01-01 12:00:00 2001-01-01 12:00:00 ";
 
 }  // namespace
 
-std::string SaveDirName(const SaveSpec& spec) {
+std::string SaveDirName(const SaveOptions& save) {
     char name[32];
-    if (spec.suspend)
+    if (save.suspend)
         std::snprintf(name, sizeof(name), "%s", SLG_MC_SUSPEND_NAME);
     else
-        std::snprintf(name, sizeof(name), "%s%02d", SLG_MC_SAVE_PREFIX, spec.id);
+        std::snprintf(name, sizeof(name), "%s%02d", SLG_MC_SAVE_PREFIX, save.id);
     return name;
 }
 
-std::vector<uint8_t> SaveDataFile(const SaveSpec& spec) {
-    const size_t size = spec.suspend ? sizeof(SlgMcSuspendFileType) : sizeof(SlgMcFileType);
+std::vector<uint8_t> SaveDataFile(const SaveOptions& save) {
+    const size_t size = save.suspend ? sizeof(SlgMcSuspendFileType) : sizeof(SlgMcFileType);
     std::vector<uint8_t> bytes(size);
-    for (size_t i = sizeof(GMcHeadaerType_); i < size; i++) bytes[i] = static_cast<uint8_t>(i * 7 + spec.seed);
+    for (size_t i = sizeof(GMcHeadaerType_); i < size; i++) bytes[i] = static_cast<uint8_t>(i * 7 + save.seed);
     SlgMcFileType file;
     std::memcpy(&file, bytes.data(), sizeof(file));
-    file.savedata.system.player_level = static_cast<s16>(spec.level);
-    file.savedata.system.playtime = {spec.playtime, 0.0f};
+    file.savedata.system.player_level = static_cast<s16>(save.level);
+    file.savedata.system.playtime = {save.playtime, 0.0f};
     file.savedata.system.playtime_overflow = 0;
-    file.savedata.system.is_reloaded = spec.reloaded;
+    file.savedata.system.is_reloaded = save.reloaded;
     std::memcpy(bytes.data(), &file, sizeof(file));
-    GMc2FileSetHeader(bytes.data(), static_cast<int>(size), spec.suspend ? SLG_MC_SUSPEND_FILE_NO : spec.id);
-    if (spec.damage >= 0 && static_cast<size_t>(spec.damage) < size) bytes[spec.damage] ^= 0x40;
-    if (spec.cut > 0) bytes.resize(size - std::min(size, static_cast<size_t>(spec.cut)));
+    GMc2FileSetHeader(bytes.data(), static_cast<int>(size), save.suspend ? SLG_MC_SUSPEND_FILE_NO : save.id);
+    if (save.damage >= 0 && static_cast<size_t>(save.damage) < size) bytes[save.damage] ^= 0x40;
+    if (save.cut > 0) bytes.resize(size - std::min(size, static_cast<size_t>(save.cut)));
     return bytes;
 }
 
-bool SaveWriteCard(const std::string& card, const SaveSpec& spec, std::string& error) {
+bool SaveWriteCard(const std::string& card, const SaveOptions& save, std::string& error) {
     namespace fs = std::filesystem;
-    const std::string dir = SaveDirName(spec);
+    const std::string dir = SaveDirName(save);
     std::error_code ec;
     fs::create_directories(card + "/" + dir, ec);
     if (ec) {
         error = "cannot make " + card + "/" + dir + ": " + ec.message();
         return false;
     }
-    std::vector<uint8_t> data = SaveDataFile(spec);
+    std::vector<uint8_t> data = SaveDataFile(save);
     sceMcIconSys icon{};
-    if (spec.suspend)
-        GMc2FileSuspendIconSys(&icon, spec.reloaded);
+    if (save.suspend)
+        GMc2FileSuspendIconSys(&icon, save.reloaded);
     else
-        GMc2::Util::InitIconSys(&icon, spec.id, spec.level, GMcUtilShownPlaytime({spec.playtime, 0.0f}, 0));
+        GMc2::Util::InitIconSys(&icon, save.id, save.level, GMcUtilShownPlaytime({save.playtime, 0.0f}, 0));
     // Any bytes serve as the icon model: the game copies it unchanged.
     std::vector<uint8_t> model(SlgMcIcon_::GetSize());
     for (size_t i = 0; i < model.size(); i++) model[i] = static_cast<uint8_t>(i);
@@ -73,7 +73,7 @@ bool SaveWriteCard(const std::string& card, const SaveSpec& spec, std::string& e
     std::vector<std::string> entries = {dir, dir + "/" + dir, dir + "/icon.sys"};
     bool ok = write_file(card + "/" + dir + "/" + dir, data.data(), data.size()) &&
               write_file(card + "/" + dir + "/icon.sys", &icon, sizeof(icon));
-    if (spec.icon) {
+    if (save.icon) {
         ok = ok && write_file(card + "/" + dir + "/mox.ico", model.data(), model.size());
         entries.push_back(dir + "/mox.ico");
     }

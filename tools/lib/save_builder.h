@@ -10,7 +10,7 @@
 
 namespace mk {
 
-struct SaveSpec {
+struct SaveOptions {
     bool suspend = false;   // the suspend save (id 99) instead of game save `id`
     int id = 0;             // 0 to 51
     uint8_t seed = 1;       // fills the body with a pattern
@@ -24,11 +24,11 @@ struct SaveSpec {
 
 // The data file's bytes: header with CRC-32 and reversed MD5 over the body,
 // then the damage and cut asked for.
-std::vector<uint8_t> SaveDataFile(const SaveSpec& spec);
+std::vector<uint8_t> SaveDataFile(const SaveOptions& save);
 // The directory name of the save.
-std::string SaveDirName(const SaveSpec& spec);
+std::string SaveDirName(const SaveOptions& save);
 // Writes the save's directory into the card directory `card` (made a
 // formatted card when it is not one yet); false with `error` set on failure.
-bool SaveWriteCard(const std::string& card, const SaveSpec& spec, std::string& error);
+bool SaveWriteCard(const std::string& card, const SaveOptions& save, std::string& error);
 
 }  // namespace mk

@@ -279,17 +279,17 @@ TEST_F(Mc2Test, CopyProtectionMarkGoesOnTheSuspendDirectory) {
 // and its damaged variants are refused.
 TEST_F(Mc2Test, BuiltCardsLoadAndTheirDamagedVariantsAreBroken) {
     struct Case {
-        mk::SaveSpec spec;
+        mk::SaveOptions save;
         int code;
     };
     std::vector<Case> cases(5);
     cases[0].code = 1;
-    cases[1].spec.id = 1, cases[1].spec.damage = 40000, cases[1].code = ZU_MC_FILEBROKEN;
-    cases[2].spec.id = 2, cases[2].spec.cut = 1, cases[2].code = ZU_MC_FILEBROKEN;
-    cases[3].spec.suspend = true, cases[3].spec.reloaded = true, cases[3].code = 1;
-    cases[4].spec.id = 4, cases[4].spec.icon = false, cases[4].code = 1;
+    cases[1].save.id = 1, cases[1].save.damage = 40000, cases[1].code = ZU_MC_FILEBROKEN;
+    cases[2].save.id = 2, cases[2].save.cut = 1, cases[2].code = ZU_MC_FILEBROKEN;
+    cases[3].save.suspend = true, cases[3].save.reloaded = true, cases[3].code = 1;
+    cases[4].save.id = 4, cases[4].save.icon = false, cases[4].code = 1;
     std::string error;
-    for (const Case& c : cases) ASSERT_TRUE(mk::SaveWriteCard(card[0], c.spec, error)) << error;
+    for (const Case& c : cases) ASSERT_TRUE(mk::SaveWriteCard(card[0], c.save, error)) << error;
 
     auto& save = *make<SaveLoadController>();
     ASSERT_EQ(check_card(save), 1);
@@ -299,12 +299,12 @@ TEST_F(Mc2Test, BuiltCardsLoadAndTheirDamagedVariantsAreBroken) {
     auto& sus = *make<SuspendResumeController>();
     ASSERT_EQ(check_card(sus), 1);
     for (const Case& c : cases) {
-        if (c.spec.suspend) {
+        if (c.save.suspend) {
             EXPECT_EQ(load(sus), c.code);
             EXPECT_EQ(sus.m_SaveData.savedata.system.is_reloaded, 1);
         } else {
-            save.m_idSaveFile = c.spec.id;
-            EXPECT_EQ(load(save), c.code) << c.spec.id;
+            save.m_idSaveFile = c.save.id;
+            EXPECT_EQ(load(save), c.code) << c.save.id;
         }
     }
     EXPECT_EQ(save.m_SaveData.savedata.system.player_level, 12);

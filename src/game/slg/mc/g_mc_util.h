@@ -18,8 +18,12 @@ typedef GTimerData GTimerData_;
 bool operator<(const sceMcStDateTime& lhs, const sceMcStDateTime rhs);
 bool operator==(const sceMcStDateTime& lhs, const sceMcStDateTime rhs);
 
+// Not constexpr: a character without a full-width form stops the compile.
+void GMcNoFullWidthForm();
+
 // An ASCII text as Shift-JIS full-width characters (two bytes each) with a
-// terminator: letters, digits, space, '[', ']', '/' and ':'.
+// terminator: letters, digits, space, '[', ']', '/' and ':'. Used on
+// constants only, so that each text is made while compiling.
 template <size_t N>
 constexpr std::array<char, 2 * (N - 1) + 1> GMcFullWidth(const char (&text)[N]) {
     std::array<char, 2 * (N - 1) + 1> out{};
@@ -34,7 +38,7 @@ constexpr std::array<char, 2 * (N - 1) + 1> GMcFullWidth(const char (&text)[N]) 
         else if (c == ']') lead = 0x81, trail = 0x6C;
         else if (c == '/') lead = 0x81, trail = 0x5E;
         else if (c == ':') lead = 0x81, trail = 0x46;
-        else throw "no full-width form";
+        else GMcNoFullWidthForm();
         out[2 * i] = static_cast<char>(lead);
         out[2 * i + 1] = static_cast<char>(trail);
     }

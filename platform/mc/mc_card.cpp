@@ -880,6 +880,14 @@ int McCardClose(int fd) {
                     index_add(ix, f->path, ATTR_FILE_DEFAULT);
                 else
                     ix.e[i].modify = McCardNow();
+                // The directory holding the file is modified with it, as on
+                // the card: listings of save directories show when each one
+                // was last written.
+                size_t slash = f->path.rfind('/');
+                if (slash != std::string::npos) {
+                    int d = ix.find(f->path.substr(0, slash));
+                    if (d >= 0) ix.e[d].modify = McCardNow();
+                }
                 index_save(root.get(), ix);
             }
             f->temp.clear();

@@ -20,5 +20,10 @@ struct sceCdCLOCK;
 // Turns a clock reading (BCD fields) into local time in place. The host clock
 // already reads local time, so the reading stands as given; returns 1.
 int sceScfGetLocalTimefromRTC(sceCdCLOCK* rtc);
+// Date notation of the console: 0 year/month/day, 1 month/day/year,
+// 2 day/month/year; 0 until set.
+int sceScfGetDateNotation();
 // Host only: chooses the console's language.
 void ScfHostSetLanguage(int language);
+// Host only: chooses the date notation.
+void ScfHostSetDateNotation(int notation);

@@ -395,3 +395,21 @@ TEST_F(HostCard, FaultsForcedShortAndRefused) {
 }
 
 }  // namespace
+
+// Writing a file marks the directory that holds it modified (the root keeps
+// its time): a listing of save directories shows the latest save.
+TEST_F(HostCard, WrittenFileMarksItsDirectoryModified) {
+    McHostSetClock({0, 0, 0, 10, 1, 1, 2005});
+    formatted();
+    EXPECT_EQ(REQ(sceMcMkdir(0, 0, "/S")), 0);
+    put("/S/data", "old");
+    const sceMcTblGetDir root_before = list("/*")[0];
+    McHostSetClock({0, 0, 0, 11, 1, 1, 2005});
+    put("/S/data", "new");
+    std::vector<sceMcTblGetDir> root = list("/*");
+    ASSERT_EQ(names(root), (std::vector<std::string>{".", "..", "S"}));
+    EXPECT_EQ(root[2]._Modify.Hour, 11);
+    EXPECT_EQ(root[2]._Create.Hour, 10);
+    EXPECT_EQ(root[0]._Modify.Hour, root_before._Modify.Hour);
+    EXPECT_EQ(list("/S/*")[2]._Modify.Hour, 11);
+}

@@ -102,9 +102,9 @@ TEST_F(AutoPtrTest, HeldThroughASecondBaseReleasesTheWholeBlock) {
 
 TEST_F(AutoPtrTest, SystemPartsReleaseTheirBlocks) {
     {
-        NR::AutoPtr<GMc2::DialogMenu> dialog(NR::ZuMallocNew<GMc2::DialogMenu>());
+        NR::AutoPtr<GMc2::SavedataListMenu> list(NR::ZuMallocNew<GMc2::SavedataListMenu>());
         NR::AutoPtr<GMc2::TitleBarMenu> title(NR::ZuMallocNew<GMc2::TitleBarMenu>());
-        NR::AutoPtr<GMc::Menu::ScrollBar> scroll(NR::ZuMallocNew<GMc::Menu::ScrollBar>());
+        NR::AutoPtr<GMc::Menu::Panel> panel(NR::ZuMallocNew<GMc::Menu::Panel>());
         NR::AutoPtr<SME::ExecData> ed(NR::ZuMallocNew<SME::ExecData>());
         NR::AutoPtr<SME::Effect> effect(NR::ZuMallocNew<SME::Effect>());
         NR::AutoPtr<SME::Engine::CameraBase> cam(NR::ZuMallocNew<SME::Engine::CameraBase>());

@@ -3,7 +3,7 @@
 // mismatched requests.
 #include <gtest/gtest.h>
 
-#include "mc_fixture.h"
+#include "tests/support/mc_fixture.h"
 
 using namespace mctest;
 

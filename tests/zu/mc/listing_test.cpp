@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "mc_fixture.h"
+#include "tests/support/mc_fixture.h"
 #include "zu/sys/zu_memory.h"
 
 using namespace mctest;

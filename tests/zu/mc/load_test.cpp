@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "mc_fixture.h"
+#include "tests/support/mc_fixture.h"
 
 using namespace mctest;
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "mc_fixture.h"
+#include "tests/support/mc_fixture.h"
 #include "zu/sys/zu_memory.h"
 
 using namespace mctest;

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "mc_fixture.h"
+#include "tests/support/mc_fixture.h"
 
 using namespace mctest;
 

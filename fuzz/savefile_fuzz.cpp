@@ -1,0 +1,83 @@
+// Save files: a data file read from a user's card goes through the card
+// controller's load and check; nothing of it is trusted before the check
+// passes, and the listing, icon description and space steps read it too.
+//
+// Input: one byte (bit 0: the suspend save instead of game save 0), then the
+// data file as it lies on the card.
+#include <cstring>
+#include <string>
+
+#include "fuzz/fuzz_support.h"
+#include "platform/ee/ee_kernel.h"
+#include "platform/mc/libmc.h"
+#include "platform/mc/mc_host_dirs.h"
+#include "src/game/mc/g_mc2_controller.h"
+#include "src/nr/nr_allocator.h"
+#include "tools/lib/save_builder.h"
+#include "zu/sys/zu_memory.h"
+
+namespace {
+
+void frame() {
+    zuMcServer();
+    uint32_t v = EeVblankCount();
+    while (EeVblankCount() == v) EeSpin();
+}
+
+template <class C>
+void settle(C& c) {
+    for (int i = 0; i < 600; i++) {
+        c.Update();
+        if (c.IsStable()) return;
+        frame();
+    }
+}
+
+template <class C>
+void run() {
+    C* c = NR::ZuMallocNew<C>();
+    c->SetSlotNumber(0);
+    c->m_pFunc = &C::RequestCheckCard;
+    settle(*c);
+    c->RequestSearchFiles();
+    settle(*c);
+    c->RequestLoadFile();
+    settle(*c);
+    // A refused file still builds its icon description and file set.
+    c->MakeIconSys();
+    c->GetNeedSize();
+    c->~C();
+    zuFree(c);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    FuzzStartSystem();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1) return 0;
+    FuzzClearScratchDir();
+    const std::string card = FuzzScratchDir() + "/card";
+    mk::SaveOptions save;
+    save.suspend = data[0] & 1;
+    std::string error;
+    if (!mk::SaveWriteCard(card, save, error)) return 0;
+    const std::string dir = mk::SaveDirName(save);
+    FuzzWriteFile(card + "/" + dir + "/" + dir, data + 1, size - 1);
+
+    McHostSetSlotDir(0, card);
+    McHostSetSlotDir(1, "");
+    McHostReset();
+    zuMcInit(2, 0);
+    for (int i = 0; i < 600 && (i < 2 || zuMcBusy()); i++) frame();
+    if (save.suspend)
+        run<GMc2::SuspendResumeController>();
+    else
+        run<GMc2::SaveLoadController>();
+    zuMcQuit();
+    McHostSetSlotDir(0, "");
+    return 0;
+}

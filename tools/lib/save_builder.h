@@ -1,0 +1,34 @@
+// This product's card saves as host card directories: the data file with
+// its checked header, the icon model blob and the icon description, plus the
+// card's index so the directory is a formatted card. Variants damage a body
+// byte, cut the data file short, leave out the icon, or mark a suspend save
+// as resumed. Shared by mksave, the tests and the fuzz corpus.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mk {
+
+struct SaveOptions {
+    bool suspend = false;   // the suspend save (id 99) instead of game save `id`
+    int id = 0;             // 0 to 51
+    uint8_t seed = 1;       // fills the body with a pattern
+    int level = 12;
+    uint32_t playtime = 3723;
+    bool reloaded = false;   // suspend save already resumed once
+    long damage = -1;        // body byte (from the file's start) flipped after the check is made
+    long cut = 0;            // bytes cut from the end of the data file
+    bool icon = true;        // write "mox.ico"
+};
+
+// The data file's bytes: header with CRC-32 and reversed MD5 over the body,
+// then the damage and cut asked for.
+std::vector<uint8_t> SaveDataFile(const SaveOptions& save);
+// The directory name of the save.
+std::string SaveDirName(const SaveOptions& save);
+// Writes the save's directory into the card directory `card` (made a
+// formatted card when it is not one yet); false with `error` set on failure.
+bool SaveWriteCard(const std::string& card, const SaveOptions& save, std::string& error);
+
+}  // namespace mk

@@ -8,6 +8,8 @@
 #include "src/game/g_timer.h"
 #include "src/game/menu/menu_window.h"
 #include "src/game/slg/menu/slg_menu_data.h"
+#include "src/game/slg/menu/slg_menu_item.h"
+#include "src/game/slg/slg_gamework.h"
 #include "src/game/slg/slg_item.h"
 #include "src/game/slg_wmap/slg_wmap_main.h"
 #include "src/game/slg_wmap/slg_wmap_sub.h"
@@ -267,6 +269,22 @@ int SlgShop_GetRunemasterItemlistNum(int place_id) {
     return static_cast<int>(std::count_if(std::begin(r->runedata), std::end(r->runedata), [](u16 id) { return id != 0; }));
 }
 
+int SlgShop_BuyItem(int item_id, int num) {
+    const int price = SlgItem_GetItemPochi(item_id);
+    if (item_id == 0 || num <= 0 || static_cast<s64>(num) * price > SlgGameWork_GetPotch()) return 0;
+    const int before = SlgItem_GetItemNum(item_id);
+    SlgItem_AddItemSack(item_id, num);
+    const int gained = SlgItem_GetItemNum(item_id) - before;
+    if (gained != num) {
+        // The sack keeps what fits of a stack: give that back rather than
+        // sell part of a purchase.
+        if (gained > 0) SlgItem_SubItemSack(item_id, gained);
+        return 0;
+    }
+    SlgWmap_SetAddPotch(-num * price);
+    return 1;
+}
+
 // ---- Windows ----------------------------------------------------------------------
 
 namespace {
@@ -356,4 +374,14 @@ void SlgShop_ItemNumWindowRemake(MenuWindowData* wm, int item_id) {
     const int held = SlgItem_GetItemNum(item_id);
     MenuWindowDataStr* s = MenuWindowSetNumber(wm, held, 3, 272, 12);
     if (held >= SlgItem_GetItemNumMax(item_id)) SlgShop_SetColor(s, 100, 15, 15, 128);
+}
+
+void SlgShop_ListRow(MenuWindowData* w, int row, int item_id) {
+    if (item_id != 0 && SlgItem_GetItemPointer(item_id)) {
+        const int price = SlgItem_GetItemPochi(item_id);
+        const bool grey =
+            SlgItem_GetItemNum(item_id) >= SlgItem_GetItemNumMax(item_id) || price > SlgGameWork_GetPotch();
+        SlgMenu_ItemListSetRow(w, row, item_id, price, 5, grey);
+    }
+    SlgMenu_ItemListSetCell(w, row);
 }

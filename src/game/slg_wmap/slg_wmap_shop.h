@@ -91,6 +91,13 @@ void SlgShop_BuyWindowRemake(_MenuWindowData* wm, int item_id, int num, int num_
 _MenuWindowData* SlgShop_ItemNumWindowInit(int dx, int dy, int type);
 void SlgShop_ItemNumWindowRemake(_MenuWindowData* wm, int item_id);
 
+// Buys `num` units into the sack and pays for them; a purchase the money or
+// the sack cannot take whole changes neither and answers 0.
+int SlgShop_BuyItem(int item_id, int num);
+// One row of a shop list: the item's name and price (grey when its stack is
+// full or the money short) and the row's cell.
+void SlgShop_ListRow(_MenuWindowData* w, int row, int item_id);
+
 // ---- Shared by the town's and the shops' menus ----------------------------------
 
 // One entry of a command or list menu.

@@ -9,7 +9,7 @@
 #include "src/game/g_timer.h"
 #include "src/game/slg/slg_wmap_data_sub.h"
 #include "src/game/slg_wmap/slg_wmap_shop.h"
-#include "tests/src/game/slg_town/rand_script.h"
+#include "tests/src/game/slg_town/town_fixture.h"
 #include "tests/support/slg_tables.h"
 
 namespace {
@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         SlgTables::SetUp();
         std::memset(SlgSavedataGetShop(), 0, sizeof(SlgShopSaveData));
-        TownRand() = RandScript{};
+        Town() = TownWorld{};
         SlgShop_WorkInit();
     }
     void TearDown() override {
@@ -130,11 +130,11 @@ TEST_F(ShopStock, RestockChecksEachSlotOncePerInterval) {
         // from due.
         for (int s = 1; s <= SLG_SHOP_RAREITEM_MAX; s++)
             if (s != c.slot) SlgShop_ItemShopSetRareitemCheckTime(c.place, s, c.minute);
-        TownRand() = RandScript{};
-        for (int d : c.draws) TownRand().next.push_back(d);
+        Town() = TownWorld{};
+        for (int d : c.draws) Town().rand_next.push_back(d);
         SetMinute(c.minute);
         SlgShop_ItemShopListInit(c.place);
-        EXPECT_EQ(TownRand().bounds.size(), c.draws_made);
+        EXPECT_EQ(Town().rand_bounds.size(), c.draws_made);
         EXPECT_EQ(SlgShop_ItemShopGetRareitemCheckTime(c.place, c.slot), c.time);
         EXPECT_EQ(SlgShop_ItemShopGetRareitemID(c.place, c.slot), c.id);
         EXPECT_EQ(SlgShop_ItemShopGetRareitemNum(c.place, c.slot), c.num);

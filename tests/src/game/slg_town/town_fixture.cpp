@@ -6,6 +6,8 @@
 #include "src/game/slg/slg_gamework.h"
 #include "src/game/slg/slg_wmap_data_sub.h"
 #include "src/game/slg_wmap/slg_wmap_sub.h"
+#include "src/game/slg_wmap/slg_wmap_shop.h"
+#include "src/sys/s_reset_func.h"
 #include "src/sys/s_step.h"
 #include "tests/support/wrap_real.h"
 
@@ -30,6 +32,11 @@ void TownTest::SetUp() {
 }
 
 void TownTest::TearDown() {
+    // What a soft reset frees of a visit a test left open.
+    SlgShop_WorkFree();
+    ResetFuncDetach(SlgShop_WorkFree);
+    ResetFuncDetach(SlgShisetsu_FreeTex);
+    SlgWmapQuitDateMessage();
     tables.Stop();
     Town() = TownWorld{};
     MenuTest::TearDown();
@@ -135,6 +142,9 @@ TEST_WRAP_REAL(__real__Z17gEventGetEventBGMi);
 int __real__Z22gEventIsWorldMapChangev();
 int __wrap__Z22gEventIsWorldMapChangev() { return Town().map_change; }
 TEST_WRAP_REAL(__real__Z22gEventIsWorldMapChangev);
+void __real__Z17gEventLoadEventIDi(int);
+void __wrap__Z17gEventLoadEventIDi(int id) { Town().events_started.push_back(id); }
+TEST_WRAP_REAL(__real__Z17gEventLoadEventIDi);
 int __real__Z14gDataIsLoadingv();
 int __wrap__Z14gDataIsLoadingv() { return 0; }
 TEST_WRAP_REAL(__real__Z14gDataIsLoadingv);

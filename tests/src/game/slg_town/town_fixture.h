@@ -28,6 +28,7 @@ struct TownWorld {
     int load_type = 0;
     int event_bgm = -1;
     int map_change = 0;
+    std::vector<int> events_started;
     // Rand: scripted draws, then the real one; every bound asked.
     std::deque<int> rand_next;
     std::vector<int> rand_bounds;

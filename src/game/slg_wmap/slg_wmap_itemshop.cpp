@@ -44,7 +44,6 @@ enum {
 };
 
 constexpr int COMMANDS = 5;
-constexpr int TEX_FACILITY = 16575;
 constexpr int CH_VOICE = 0, CH_FACILITY = 2;
 
 struct ItemShopWork {
@@ -148,9 +147,7 @@ int Step() {
         ResetFuncAttach(SlgShisetsu_FreeTex);
         work.menu_command = SlgShop_CommandInit();
         SlgMenu_SetTitlebar_TitleMsg(10, 38);
-        work.shoptex0 = MenuWindowCreate(WINDOW_TYPE_TEXTURE, TEX_FACILITY, 312, 72, 312, 272);
-        SlgShop_SlideFromX(work.shoptex0, 640, 32);
-        if (const int tex = SlgShisetsu_GetTexID()) MenuWindowSetTextureAuto(work.shoptex0, tex, 16, 16);
+        work.shoptex0 = SlgShop_FacilityPictureInit();
         SlgWmapQuitDateMessage();
         if (Cip()) {
             gSoundStreamPlay(CH_FACILITY, CipNow().music);

@@ -292,6 +292,7 @@ namespace {
 constexpr int TEX_ARROW_UP = 16791;
 constexpr int TEX_ARROW_DOWN = 16790;
 constexpr int TEX_ITEM_NUM = 16798;
+constexpr int TEX_FACILITY = 16575;
 constexpr int FONT_SYSTEM = 3;
 
 }  // namespace
@@ -384,4 +385,11 @@ void SlgShop_ListRow(MenuWindowData* w, int row, int item_id) {
         SlgMenu_ItemListSetRow(w, row, item_id, price, 5, grey);
     }
     SlgMenu_ItemListSetCell(w, row);
+}
+
+MenuWindowData* SlgShop_FacilityPictureInit() {
+    MenuWindowData* w = MenuWindowCreate(WINDOW_TYPE_TEXTURE, TEX_FACILITY, 312, 72, 312, 272);
+    SlgShop_SlideFromX(w, 640, 32);
+    if (const int tex = SlgShisetsu_GetTexID()) MenuWindowSetTextureAuto(w, tex, 16, 16);
+    return w;
 }

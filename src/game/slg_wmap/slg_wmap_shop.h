@@ -109,6 +109,9 @@ void SlgShop_SlideFromX(_MenuWindowData* wd, int x, float speed);
 // (-16, 72 + 24 i) sliding in from slide_x, its text centred on x = cx at
 // y 1, grey when the entry cannot be chosen; the cursor switched on.
 void SlgShop_CommandRows(_MenuWindowData* menu, const MenuItemWork* items, int n, int w, int cx, int slide_x);
+// The facility picture window: the loaded facility picture sliding in from
+// the right.
+_MenuWindowData* SlgShop_FacilityPictureInit();
 // The entry's text colours.
 void SlgShop_SetGrey(struct _MenuWindowDataStr* str);
 void SlgShop_SetColor(struct _MenuWindowDataStr* str, int r, int g, int b, int a);

@@ -145,6 +145,27 @@ TEST_WRAP_REAL(__real__Z22gEventIsWorldMapChangev);
 void __real__Z17gEventLoadEventIDi(int);
 void __wrap__Z17gEventLoadEventIDi(int id) { Town().events_started.push_back(id); }
 TEST_WRAP_REAL(__real__Z17gEventLoadEventIDi);
+int __real__Z22gMapSceneReadFromMapIDi(int);
+int __wrap__Z22gMapSceneReadFromMapIDi(int map_id) {
+    Town().maps_read.push_back(map_id);
+    return 7;
+}
+TEST_WRAP_REAL(__real__Z22gMapSceneReadFromMapIDi);
+void __real__Z22gMapSceneSetUpdateFlagii(int, int);
+void __wrap__Z22gMapSceneSetUpdateFlagii(int, int) {}
+TEST_WRAP_REAL(__real__Z22gMapSceneSetUpdateFlagii);
+void __real__Z12gDraw3DStartv();
+void __wrap__Z12gDraw3DStartv() {}
+TEST_WRAP_REAL(__real__Z12gDraw3DStartv);
+short __real__Z21SlgCamera_SetViewModes(short);
+short __wrap__Z21SlgCamera_SetViewModes(short mode) { return mode; }
+TEST_WRAP_REAL(__real__Z21SlgCamera_SetViewModes);
+void __real__Z20zuGraphicFadeoutTimefiiii(float, int, int, int, int);
+void __wrap__Z20zuGraphicFadeoutTimefiiii(float sec, int, int, int, int) { Town().streams.push_back(Fmt("screen", 0, sec)); }
+TEST_WRAP_REAL(__real__Z20zuGraphicFadeoutTimefiiii);
+int __real__Z21zuGraphicIsFadeoutEndv();
+int __wrap__Z21zuGraphicIsFadeoutEndv() { return 1; }
+TEST_WRAP_REAL(__real__Z21zuGraphicIsFadeoutEndv);
 int __real__Z14gDataIsLoadingv();
 int __wrap__Z14gDataIsLoadingv() { return 0; }
 TEST_WRAP_REAL(__real__Z14gDataIsLoadingv);

@@ -16,7 +16,7 @@ struct TownWorld {
     bool choose = false, cancel = false;
     std::vector<int> se;
     // Stream channel state and a log of calls ("play 2 1372", "fade 2 0.5",
-    // "pause 1 1 0.5").
+    // "pause 1 0.5", "resume 1 0.5"; a screen fade-out "screen 0 1").
     int playing[3] = {0, 0, 0};
     int fade_left[3] = {-1, -1, -1};
     int fade_frames = 3;
@@ -29,6 +29,7 @@ struct TownWorld {
     int event_bgm = -1;
     int map_change = 0;
     std::vector<int> events_started;
+    std::vector<int> maps_read;   // map ids the world-map scene was read from
     // Rand: scripted draws, then the real one; every bound asked.
     std::deque<int> rand_next;
     std::vector<int> rand_bounds;

@@ -103,9 +103,7 @@ int Step(int event_no) {
         StepSetValue(STEP_INIT);
         return 0;
     case STEP_INIT_KAKUNIN_OPEN:
-        if (!MenuWindowOpen(work.menu_dialog)) return 0;
-        SlgMenu_SetTitlebar_KeyMsg(9, 4);
-        StepNextValue();
+        if (SlgShop_DialogOpened(work.menu_dialog)) StepNextValue();
         return 0;
     case STEP_INIT_KAKUNIN_SELECT: {
         const int r = MenuWindowSub(work.menu_dialog);
@@ -125,9 +123,7 @@ int Step(int event_no) {
     }
     case STEP_INIT_KAKUNIN_CANSEL:
     case STEP_INIT_KAKUNIN_CLOSE:
-        if (!MenuWindowClose(work.menu_dialog)) return 0;
-        MenuWindowFree(work.menu_dialog);
-        work.menu_dialog = nullptr;
+        if (!SlgShop_DialogClosed(&work.menu_dialog)) return 0;
         if (StepValue() == STEP_INIT_KAKUNIN_CANSEL) return work.wmap_sub_result;
         StepSetValue(STEP_INIT);
         return 0;
@@ -256,8 +252,5 @@ void SlgWmap_EventBGM(int key, int mode) {
 }
 
 int SlgWmap_EventMain(int event_no) {
-    StepLowerLevel();
-    const int r = Step(event_no);
-    StepUpperLevel();
-    return r;
+    return SlgShop_StepBelow([event_no] { return Step(event_no); });
 }

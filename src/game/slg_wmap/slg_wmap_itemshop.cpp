@@ -164,17 +164,11 @@ int Step() {
         SlgWmap_SetShopMode(0);
         StepNextValue();
         return 0;
-    case STEP_EVENT0: {
-        const int scene = gEventCheck(1);
-        if (scene == 1) return 0;
-        if (scene == 2) {
-            StepSetValue(STEP_CLOSE);
-            return 0;
-        }
+    case STEP_EVENT0:
+        if (!SlgShop_SceneGoesOn(STEP_CLOSE)) return 0;
         SlgShop_CommandRemake(work.menu_command);
         StepNextValue();
         return 0;
-    }
     case STEP_OPEN2:
         if (!MenuWindowMoveOpen(work.menu_command)) return 0;
         SlgMenu_SetTitlebar_TitleMsg(10, 38);
@@ -230,9 +224,4 @@ MenuWindowData* SlgShop_CommandInit() {
     return menu;
 }
 
-int SlgShop_ItemShopMain() {
-    StepLowerLevel();
-    const int r = Step();
-    StepUpperLevel();
-    return r;
-}
+int SlgShop_ItemShopMain() { return SlgShop_StepBelow(Step); }

@@ -91,16 +91,10 @@ int Step() {
         }
         SetAlpha();
         return 0;
-    case STEP_EVENT0: {
-        const int scene = gEventCheck(1);
-        if (scene == 1) return 0;
-        if (scene == 2) {
-            StepSetValue(STEP_CLOSE);
-            return 0;
-        }
+    case STEP_EVENT0:
+        if (!SlgShop_SceneGoesOn(STEP_CLOSE)) return 0;
         StepNextValue();
         [[fallthrough]];
-    }
     case STEP_OPEN2: {
         const bool bar = MenuWindowMoveOpen(work.menu_titlebar) != 0;
         if (!MenuWindowMoveOpen(work.menu_command) || !bar) return 0;
@@ -162,9 +156,4 @@ int Step() {
 
 }  // namespace
 
-int SlgWmap_RudaLabyrinth() {
-    StepLowerLevel();
-    const int r = Step();
-    StepUpperLevel();
-    return r;
-}
+int SlgWmap_RudaLabyrinth() { return SlgShop_StepBelow(Step); }

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <iterator>
 
+#include "src/game/g_event_load.h"
 #include "src/game/g_flag.h"
 #include "src/game/g_message.h"
 #include "src/game/g_timer.h"
 #include "src/game/menu/menu_window.h"
 #include "src/game/slg/menu/slg_menu_data.h"
 #include "src/game/slg/menu/slg_menu_item.h"
+#include "src/game/slg/menu/slg_menu_titlebar.h"
 #include "src/game/slg/slg_gamework.h"
 #include "src/game/slg/slg_item.h"
 #include "src/game/slg_wmap/slg_wmap_main.h"
@@ -392,4 +394,23 @@ MenuWindowData* SlgShop_FacilityPictureInit() {
     SlgShop_SlideFromX(w, 640, 32);
     if (const int tex = SlgShisetsu_GetTexID()) MenuWindowSetTextureAuto(w, tex, 16, 16);
     return w;
+}
+
+bool SlgShop_SceneGoesOn(int leave_step) {
+    const int scene = gEventCheck(1);
+    if (scene == 2) StepSetValue(leave_step);
+    return scene == 0;
+}
+
+bool SlgShop_DialogOpened(MenuWindowData* wd) {
+    if (!MenuWindowOpen(wd)) return false;
+    SlgMenu_SetTitlebar_KeyMsg(9, 4);
+    return true;
+}
+
+bool SlgShop_DialogClosed(MenuWindowData** wd) {
+    if (!MenuWindowClose(*wd)) return false;
+    MenuWindowFree(*wd);
+    *wd = nullptr;
+    return true;
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "src/game/slg/slg_wmap_data_sub.h"
+#include "src/sys/s_step.h"
 #include "zu/zu_types.h"
 
 struct _MenuWindowData;
@@ -112,6 +113,22 @@ void SlgShop_CommandRows(_MenuWindowData* menu, const MenuItemWork* items, int n
 // The facility picture window: the loaded facility picture sliding in from
 // the right.
 _MenuWindowData* SlgShop_FacilityPictureInit();
+// Runs one frame of a screen's step machine one level below its caller in
+// the step counters.
+template <class F>
+int SlgShop_StepBelow(F step) {
+    StepLowerLevel();
+    const int r = step();
+    StepUpperLevel();
+    return r;
+}
+// The event check of a screen's scene step: true when no scene runs (go
+// on); a scene that asks to leave sets `leave_step`.
+bool SlgShop_SceneGoesOn(int leave_step);
+// The steps around a question or quantity window: true once it has opened
+// (the key help set); true once it has closed and been freed.
+bool SlgShop_DialogOpened(_MenuWindowData* wd);
+bool SlgShop_DialogClosed(_MenuWindowData** wd);
 // The entry's text colours.
 void SlgShop_SetGrey(struct _MenuWindowDataStr* str);
 void SlgShop_SetColor(struct _MenuWindowDataStr* str, int r, int g, int b, int a);

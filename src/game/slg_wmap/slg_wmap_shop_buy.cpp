@@ -245,18 +245,13 @@ int Step() {
     case STEP_END:
         return 1;
     case STEP_BUY_WINDOW_OPEN:
-        if (!MenuWindowOpen(work.menu_dialog)) return 0;
-        SlgMenu_SetTitlebar_KeyMsg(9, 4);
-        StepNextValue();
+        if (SlgShop_DialogOpened(work.menu_dialog)) StepNextValue();
         return 0;
     case STEP_BUY_WINDOW:
         QuantityStep();
         return 0;
     case STEP_BUY_WINDOW_CLOSE:
-        if (!MenuWindowClose(work.menu_dialog)) return 0;
-        MenuWindowFree(work.menu_dialog);
-        work.menu_dialog = nullptr;
-        StepSetValue(STEP_BUY_ITEM_SELECT_OPEN);
+        if (SlgShop_DialogClosed(&work.menu_dialog)) StepSetValue(STEP_BUY_ITEM_SELECT_OPEN);
         return 0;
     }
     return 0;
@@ -264,9 +259,4 @@ int Step() {
 
 }  // namespace
 
-int SlgShop_ItemShopBuy() {
-    StepLowerLevel();
-    const int r = Step();
-    StepUpperLevel();
-    return r;
-}
+int SlgShop_ItemShopBuy() { return SlgShop_StepBelow(Step); }

@@ -425,9 +425,7 @@ int Step() {
     case STEP_RUDA_OPEN:
     case STEP_RUDA: Screen(SlgWmap_RudaLabyrinth, false); return 0;
     case STEP_CLOSE_KAKUNIN_OPEN:
-        if (!MenuWindowOpen(work.menu_dialog)) return 0;
-        SlgMenu_SetTitlebar_KeyMsg(9, 4);
-        StepNextValue();
+        if (SlgShop_DialogOpened(work.menu_dialog)) StepNextValue();
         return 0;
     case STEP_CLOSE_KAKUNIN: {
         const int r = MenuWindowSub(work.menu_dialog);
@@ -443,9 +441,7 @@ int Step() {
     }
     case STEP_CLOSE_KAKUNIN_CANCEL:
     case STEP_CLOSE_KAKUNIN_CLOSE:
-        if (!MenuWindowClose(work.menu_dialog)) return 0;
-        MenuWindowFree(work.menu_dialog);
-        work.menu_dialog = nullptr;
+        if (!SlgShop_DialogClosed(&work.menu_dialog)) return 0;
         if (step == STEP_CLOSE_KAKUNIN_CANCEL) {
             StepSetValue(STEP_MENU_OPEN);
         } else {
@@ -490,12 +486,7 @@ int Step() {
 
 }  // namespace
 
-int SlgWmap_TownMain() {
-    StepLowerLevel();
-    const int r = Step();
-    StepUpperLevel();
-    return r;
-}
+int SlgWmap_TownMain() { return SlgShop_StepBelow(Step); }
 
 int SlgWmap_CheckTownIn(int place_id) {
     if (SlgWmap_GetPlaceTexID(place_id) != 0) return 1;

@@ -91,12 +91,7 @@ int Step() {
         StepSetValue(STEP_MENU_SELECT);
         return 0;
     case STEP_MENU_SELECT: {
-        const int scene = gEventCheck(1);
-        if (scene == 1) return 0;
-        if (scene == 2) {
-            StepSetValue(STEP_MENU_CLOSE);
-            return 0;
-        }
+        if (!SlgShop_SceneGoesOn(STEP_MENU_CLOSE)) return 0;
         const int r = MenuWindowSub(work.menu_uwasa);
         if (r < 0) {
             MenuWindowSECallCancel(work.menu_uwasa);
@@ -159,9 +154,4 @@ void SlgWmap_UwasaRemake(MenuWindowData* menu_uwasa) {
     SlgShop_CommandRows(menu_uwasa, work.menu_item_tbl, n, 224, 118, -256);
 }
 
-int SlgWmap_UwasaMain() {
-    StepLowerLevel();
-    const int r = Step();
-    StepUpperLevel();
-    return r;
-}
+int SlgWmap_UwasaMain() { return SlgShop_StepBelow(Step); }

@@ -22,13 +22,6 @@ constexpr u16 DOWN = 0x4000;
 constexpr int SE_ERROR = 15;
 enum { STEP_OPEN = 3, STEP_SELECT = 6, STEP_CLOSE_WAIT = 9, STEP_END = 18 };
 
-int ShopStep() {
-    StepLowerLevel();
-    const int v = StepValue();
-    StepUpperLevel();
-    return v;
-}
-
 class ItemShop : public TownTest {
 protected:
     void SetUp() override {
@@ -38,7 +31,7 @@ protected:
         // Every rare slot checked just now: no restock draws.
         for (int s = 1; s <= SLG_SHOP_RAREITEM_MAX; s++) SlgShop_ItemShopSetRareitemCheckTime(1, s, 0);
     }
-    void ToMenu() { ASSERT_TRUE(While(SlgShop_ItemShopMain, [] { return ShopStep() != STEP_SELECT; })); }
+    void ToMenu() { ASSERT_TRUE(While(SlgShop_ItemShopMain, [] { return SubStep() != STEP_SELECT; })); }
     void Row(int row) {
         for (int i = 0; i < row; i++) Frame(SlgShop_ItemShopMain, false, false, DOWN);
     }
@@ -53,7 +46,7 @@ TEST_F(ItemShop, GreyRareEntryOnlySoundsAnError) {
     Row(3);
     Town().se.clear();
     Frame(SlgShop_ItemShopMain, true);
-    EXPECT_EQ(ShopStep(), STEP_SELECT);
+    EXPECT_EQ(SubStep(), STEP_SELECT);
     EXPECT_EQ(Town().se, std::vector<int>{SE_ERROR});
 }
 
@@ -69,7 +62,7 @@ TEST_F(ItemShop, CancelAndEndLeaveAlikeAfterTheMusicHasStopped) {
         } else {
             Frame(SlgShop_ItemShopMain, false, true);
         }
-        ASSERT_TRUE(While(SlgShop_ItemShopMain, [] { return ShopStep() < STEP_END; }));
+        ASSERT_TRUE(While(SlgShop_ItemShopMain, [] { return SubStep() < STEP_END; }));
         EXPECT_TRUE(Town().Logged("play 0 1373")) << "farewell";
         EXPECT_TRUE(Town().Logged("fade 2 0.5"));
         int frames = 0;
@@ -94,17 +87,17 @@ TEST_F(ItemShop, BuyingTheLastRareUnitGreysTheRareEntry) {
     ToMenu();
     Row(3);
     Frame(SlgShop_ItemShopMain, true);
-    ASSERT_NE(ShopStep(), STEP_SELECT) << "the rare entry opens";
+    ASSERT_NE(SubStep(), STEP_SELECT) << "the rare entry opens";
     // The rare screen: confirm the row, then the quantity window; the empty
     // list closes the screen and the shop opens again.
-    ASSERT_TRUE(While(SlgShop_ItemShopMain, [] { return ShopStep() != 17; }));
-    for (int i = 0; i < 40 && ShopStep() == 17; i++) Frame(SlgShop_ItemShopMain, true);
+    ASSERT_TRUE(While(SlgShop_ItemShopMain, [] { return SubStep() != 17; }));
+    for (int i = 0; i < 40 && SubStep() == 17; i++) Frame(SlgShop_ItemShopMain, true);
     ToMenu();
     EXPECT_EQ(SlgItem_GetItemNum(5), 1);
     EXPECT_EQ(SlgGameWork_GetPotch(), 1000 - 250);
     Town().se.clear();
     Frame(SlgShop_ItemShopMain, true);
-    EXPECT_EQ(ShopStep(), STEP_SELECT);
+    EXPECT_EQ(SubStep(), STEP_SELECT);
     EXPECT_EQ(Town().se, std::vector<int>{SE_ERROR});
 }
 
@@ -125,7 +118,7 @@ TEST_F(ItemShop, EventAskingToLeaveSkipsTheMenu) {
     int r = 0;
     for (int i = 0; i < 100 && !r; i++) {
         r = Frame(SlgShop_ItemShopMain);
-        steps.push_back(ShopStep());
+        steps.push_back(SubStep());
     }
     EXPECT_EQ(r, 1);
     EXPECT_EQ(std::count(steps.begin(), steps.end(), STEP_SELECT), 0);

@@ -18,13 +18,6 @@ constexpr u16 UP = 0x1000, RIGHT = 0x2000, DOWN = 0x4000, LEFT = 0x8000;
 constexpr int SE_REGI = 28, SE_ERROR = 15;
 
 // The Buy screen's own step, one level below the test's.
-int BuyStep() {
-    StepLowerLevel();
-    const int v = StepValue();
-    StepUpperLevel();
-    return v;
-}
-
 class ShopBuy : public TownTest {
 protected:
     void SetUp() override {
@@ -39,26 +32,26 @@ protected:
     // Opens the Buy screen on the list of other items with the cursor on
     // entry `entry`.
     void OpenOther(int entry) {
-        ASSERT_TRUE(While(SlgShop_ItemShopBuy, [] { return BuyStep() != 2; }));
+        ASSERT_TRUE(While(SlgShop_ItemShopBuy, [] { return SubStep() != 2; }));
         Frame(SlgShop_ItemShopBuy, false, false, DOWN);
         Frame(SlgShop_ItemShopBuy, false, false, DOWN);
         Frame(SlgShop_ItemShopBuy, true);
-        ASSERT_TRUE(While(SlgShop_ItemShopBuy, [] { return BuyStep() != 4; }));
+        ASSERT_TRUE(While(SlgShop_ItemShopBuy, [] { return SubStep() != 4; }));
         for (int i = 0; i < entry; i++) Frame(SlgShop_ItemShopBuy, false, false, DOWN);
     }
     // Confirms the entry, presses the keys in the quantity window and
     // confirms; back in the list.
     void Buy(std::initializer_list<u16> keys) {
         Frame(SlgShop_ItemShopBuy, true);
-        ASSERT_TRUE(While(SlgShop_ItemShopBuy, [] { return BuyStep() != 7; }));
+        ASSERT_TRUE(While(SlgShop_ItemShopBuy, [] { return SubStep() != 7; }));
         for (u16 k : keys) Frame(SlgShop_ItemShopBuy, false, false, k);
         Frame(SlgShop_ItemShopBuy, true);
-        ASSERT_TRUE(While(SlgShop_ItemShopBuy, [] { return BuyStep() != 4; }));
+        ASSERT_TRUE(While(SlgShop_ItemShopBuy, [] { return SubStep() != 4; }));
     }
     // Leaves the list and the screen.
     void Leave() {
         Frame(SlgShop_ItemShopBuy, false, true);
-        ASSERT_TRUE(While(SlgShop_ItemShopBuy, [] { return BuyStep() != 2; }));
+        ASSERT_TRUE(While(SlgShop_ItemShopBuy, [] { return SubStep() != 2; }));
         Frame(SlgShop_ItemShopBuy, false, true);
         EXPECT_EQ(Until(SlgShop_ItemShopBuy), 1);
         EXPECT_TRUE(MenuWindowGlobalList().empty()) << "every window freed";
@@ -89,13 +82,13 @@ TEST_F(ShopBuy, QuantityStaysWithinRoomAndMoney) {
         Town().se.clear();
         OpenOther(1);   // item 2, price 100
         Frame(SlgShop_ItemShopBuy, true);
-        ASSERT_TRUE(While(SlgShop_ItemShopBuy, [] { return BuyStep() != 7; }));
+        ASSERT_TRUE(While(SlgShop_ItemShopBuy, [] { return SubStep() != 7; }));
         for (u16 k : c.keys) Frame(SlgShop_ItemShopBuy, false, false, k);
         Frame(SlgShop_ItemShopBuy, true);
         EXPECT_EQ(SlgItem_GetItemNum(2), c.held + c.bought);
         EXPECT_EQ(SlgGameWork_GetPotch(), c.money - 100 * c.bought) << "paid exactly for what the sack took";
         EXPECT_EQ(std::count(Town().se.begin(), Town().se.end(), SE_REGI), 1);
-        ASSERT_TRUE(While(SlgShop_ItemShopBuy, [] { return BuyStep() != 4; }));
+        ASSERT_TRUE(While(SlgShop_ItemShopBuy, [] { return SubStep() != 4; }));
         Leave();
         StepSetValue(0);
     }
@@ -106,7 +99,7 @@ TEST_F(ShopBuy, QuantityWindowShowsArrowsOnlyWhereTheCountCanMove) {
     SlgItem_AddItemSack(2, 98);   // room 1
     OpenOther(1);
     Frame(SlgShop_ItemShopBuy, true);
-    ASSERT_TRUE(While(SlgShop_ItemShopBuy, [] { return BuyStep() != 7; }));
+    ASSERT_TRUE(While(SlgShop_ItemShopBuy, [] { return SubStep() != 7; }));
     Frame(SlgShop_ItemShopBuy, false, false, UP);
     const std::vector<MenuWindowData*> all = MenuWindowGlobalList();
     const auto dialog = std::find_if(all.begin(), all.end(), [](MenuWindowData* w) { return w->w_end == 384; });
@@ -115,7 +108,7 @@ TEST_F(ShopBuy, QuantityWindowShowsArrowsOnlyWhereTheCountCanMove) {
     for (MenuWindowDataTex* t = (*dialog)->tex_window_top; t; t = t->next_window) tex.push_back(t->tex_id);
     EXPECT_TRUE(tex.empty()) << "neither up (room 1) nor down (count 1)";
     Frame(SlgShop_ItemShopBuy, false, true);
-    ASSERT_TRUE(While(SlgShop_ItemShopBuy, [] { return BuyStep() != 4; }));
+    ASSERT_TRUE(While(SlgShop_ItemShopBuy, [] { return SubStep() != 4; }));
     EXPECT_EQ(SlgItem_GetItemNum(2), 98) << "cancel buys nothing";
     Leave();
 }
@@ -126,12 +119,12 @@ TEST_F(ShopBuy, RefusedPurchasesChangeNothing) {
     OpenOther(0);   // item 1: its stack is full
     Town().se.clear();
     Frame(SlgShop_ItemShopBuy, true);
-    EXPECT_EQ(BuyStep(), 4);
+    EXPECT_EQ(SubStep(), 4);
     Frame(SlgShop_ItemShopBuy, false, false, DOWN);
     Frame(SlgShop_ItemShopBuy, false, false, DOWN);   // item 3 costs 150: affordable
     Frame(SlgShop_ItemShopBuy, false, false, DOWN);   // item 4 costs 200
     Frame(SlgShop_ItemShopBuy, true);
-    EXPECT_EQ(BuyStep(), 4);
+    EXPECT_EQ(SubStep(), 4);
     EXPECT_EQ(std::count(Town().se.begin(), Town().se.end(), SE_ERROR), 2);
     EXPECT_EQ(SlgGameWork_GetPotch(), 150);
     EXPECT_EQ(SlgItem_GetItemNum(4), 0);
@@ -154,10 +147,10 @@ TEST_F(ShopBuy, FreeItemThatDoesNotFitIsRefusedWhole) {
 }
 
 TEST_F(ShopBuy, EmptyListIsRefusedAndGreyInTheChooser) {
-    ASSERT_TRUE(While(SlgShop_ItemShopBuy, [] { return BuyStep() != 2; }));
+    ASSERT_TRUE(While(SlgShop_ItemShopBuy, [] { return SubStep() != 2; }));
     Town().se.clear();
     Frame(SlgShop_ItemShopBuy, true);   // body equipment: none at shop 1
-    EXPECT_EQ(BuyStep(), 2);
+    EXPECT_EQ(SubStep(), 2);
     EXPECT_EQ(Town().se, std::vector<int>{SE_ERROR});
     Frame(SlgShop_ItemShopBuy, false, true);
     EXPECT_EQ(Until(SlgShop_ItemShopBuy), 1);

@@ -17,13 +17,6 @@ namespace {
 constexpr u16 DOWN = 0x4000;
 constexpr int SE_REGI = 28, SE_ERROR = 15;
 
-int RareStep() {
-    StepLowerLevel();
-    const int v = StepValue();
-    StepUpperLevel();
-    return v;
-}
-
 class ShopRare : public TownTest {
 protected:
     void SetUp() override {
@@ -45,11 +38,11 @@ protected:
             if (w->x_end == 296 && w->w_end == 336) return w;
         return nullptr;
     }
-    void Select() { ASSERT_TRUE(While(SlgShop_ItemShopRareItem, [] { return RareStep() != 3; })); }
+    void Select() { ASSERT_TRUE(While(SlgShop_ItemShopRareItem, [] { return SubStep() != 3; })); }
     // Confirms the row and the quantity window.
     void BuyOne() {
         Frame(SlgShop_ItemShopRareItem, true);
-        ASSERT_TRUE(While(SlgShop_ItemShopRareItem, [] { return RareStep() != 6; }));
+        ASSERT_TRUE(While(SlgShop_ItemShopRareItem, [] { return SubStep() != 6; }));
         Frame(SlgShop_ItemShopRareItem, true);
     }
 };
@@ -62,7 +55,7 @@ TEST_F(ShopRare, EachPurchaseTakesOneUnitAndOneRow) {
     Frame(SlgShop_ItemShopRareItem, false, false, DOWN);
     Frame(SlgShop_ItemShopRareItem, false, false, DOWN);
     Frame(SlgShop_ItemShopRareItem, true);
-    ASSERT_TRUE(While(SlgShop_ItemShopRareItem, [] { return RareStep() != 6; }));
+    ASSERT_TRUE(While(SlgShop_ItemShopRareItem, [] { return SubStep() != 6; }));
 
     // The quantity window: one unit, its price, a total of the price, no arrows.
     const std::vector<MenuWindowData*> all = MenuWindowGlobalList();
@@ -103,7 +96,7 @@ TEST_F(ShopRare, TooDearIsRefusedAndTheLastUnitClosesTheScreen) {
     SlgGameWork_SetPotch(249);
     Select();
     Frame(SlgShop_ItemShopRareItem, true);
-    EXPECT_EQ(RareStep(), 3);
+    EXPECT_EQ(SubStep(), 3);
     EXPECT_EQ(Town().se.back(), SE_ERROR);
 
     SlgGameWork_SetPotch(250);

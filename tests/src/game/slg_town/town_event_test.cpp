@@ -16,13 +16,6 @@ namespace {
 
 constexpr u16 DOWN = 0x4000;
 
-int SubStep() {
-    StepLowerLevel();
-    const int v = StepValue();
-    StepUpperLevel();
-    return v;
-}
-
 using TownEvent = TownTest;
 
 TEST_F(TownEvent, RowsCountOnceTheirFlagIsSet) {

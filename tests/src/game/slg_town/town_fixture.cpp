@@ -16,6 +16,13 @@ TownWorld& Town() {
     return world;
 }
 
+int SubStep() {
+    StepLowerLevel();
+    const int v = StepValue();
+    StepUpperLevel();
+    return v;
+}
+
 bool TownWorld::Logged(const std::string& s) const {
     for (const std::string& l : streams)
         if (l == s) return true;

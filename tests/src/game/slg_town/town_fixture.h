@@ -39,6 +39,9 @@ struct TownWorld {
 
 TownWorld& Town();
 
+// The step of the screen running one level below the test's.
+int SubStep();
+
 class TownTest : public MenuTest {
 protected:
     void SetUp() override;

@@ -21,13 +21,6 @@ namespace {
 constexpr u16 DOWN = 0x4000, LEFT = 0x8000;
 enum { STEP_MENU_SELECT = 12, STEP_ITEMSHOP = 14, STEP_CLOSE_KAKUNIN = 28 };
 
-int TownStep() {
-    StepLowerLevel();
-    const int v = StepValue();
-    StepUpperLevel();
-    return v;
-}
-
 class Town_ : public TownTest {
 protected:
     void SetUp() override {
@@ -46,7 +39,7 @@ protected:
         SlgWmap_SetPlaceID(static_cast<short>(place));
         SlgWmap_SetShopFlag(place);
     }
-    void ToMenu() { ASSERT_TRUE(While(SlgWmap_TownMain, [] { return TownStep() != STEP_MENU_SELECT; })); }
+    void ToMenu() { ASSERT_TRUE(While(SlgWmap_TownMain, [] { return SubStep() != STEP_MENU_SELECT; })); }
     // The text ids of the menu's entries, in order.
     static std::vector<int> Entries() {
         for (MenuWindowData* w : MenuWindowGlobalList()) {
@@ -108,17 +101,17 @@ TEST_F(Town_, StartTypeThreeOpensTheShopFirst) {
     Enter(1);
     SlgWmap_SetStartType(3);
     std::vector<int> steps;
-    for (int i = 0; i < 300 && TownStep() != STEP_ITEMSHOP; i++) {
+    for (int i = 0; i < 300 && SubStep() != STEP_ITEMSHOP; i++) {
         Frame(SlgWmap_TownMain);
-        steps.push_back(TownStep());
+        steps.push_back(SubStep());
     }
-    ASSERT_EQ(TownStep(), STEP_ITEMSHOP);
+    ASSERT_EQ(SubStep(), STEP_ITEMSHOP);
     EXPECT_EQ(std::count(steps.begin(), steps.end(), STEP_MENU_SELECT), 0) << "no town menu before the shop";
     EXPECT_TRUE(Town().Logged("pause 1 0.5"));
     // Cancel in the shop's menu until the town menu shows (cancel does
     // nothing there).
-    for (int i = 0; i < 300 && TownStep() != STEP_MENU_SELECT; i++) Frame(SlgWmap_TownMain, false, true);
-    ASSERT_EQ(TownStep(), STEP_MENU_SELECT);
+    for (int i = 0; i < 300 && SubStep() != STEP_MENU_SELECT; i++) Frame(SlgWmap_TownMain, false, true);
+    ASSERT_EQ(SubStep(), STEP_MENU_SELECT);
     EXPECT_TRUE(Town().Logged("resume 1 0.5"));
     EXPECT_EQ(SlgWmap_GetShopMode(), -1);
 }
@@ -141,11 +134,11 @@ TEST_F(Town_, LeavingAsksAndReloadsAnAbsentMap) {
     Enter(4);
     ToMenu();
     Choose(1);
-    ASSERT_TRUE(While(SlgWmap_TownMain, [] { return TownStep() != STEP_CLOSE_KAKUNIN; }));
+    ASSERT_TRUE(While(SlgWmap_TownMain, [] { return SubStep() != STEP_CLOSE_KAKUNIN; }));
     Frame(SlgWmap_TownMain, true);   // No, where the question opens
     ToMenu();
     Frame(SlgWmap_TownMain, true);
-    ASSERT_TRUE(While(SlgWmap_TownMain, [] { return TownStep() != STEP_CLOSE_KAKUNIN; }));
+    ASSERT_TRUE(While(SlgWmap_TownMain, [] { return SubStep() != STEP_CLOSE_KAKUNIN; }));
     Frame(SlgWmap_TownMain, false, false, LEFT);
     Frame(SlgWmap_TownMain, true);   // Yes
     EXPECT_EQ(Until(SlgWmap_TownMain), 1);
@@ -169,7 +162,7 @@ TEST_F(Town_, PendingModeChangeAtEntryAnswersTwoAndStays) {
     Town().load_type = 5;
     EXPECT_EQ(Frame(SlgWmap_TownMain), 2);
     EXPECT_EQ(Frame(SlgWmap_TownMain), 2);
-    EXPECT_EQ(TownStep(), 1);
+    EXPECT_EQ(SubStep(), 1);
 }
 
 TEST_F(Town_, PlaceWithoutMusicPlaysNone) {

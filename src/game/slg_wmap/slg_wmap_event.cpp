@@ -1,5 +1,7 @@
 #include "src/game/slg_wmap/slg_wmap_event.h"
 
+#include <cstddef>
+
 #include "src/game/g_event_load.h"
 #include "src/game/g_flag.h"
 #include "src/game/g_sound.h"
@@ -25,14 +27,10 @@ const SlgWmap_EventData slg_wmap_bar_data[] = {{520, 1, 2, 521}, {522, 2, 5, 523
 
 constexpr int TOWN_EVENTS = static_cast<int>(sizeof slg_wmap_event_data / sizeof slg_wmap_event_data[0]) - 1;
 
-// Picture and music of the screen keys.
-struct EventScreen {
-    int key, tex, bgm;
-};
-constexpr EventScreen slg_wmap_event_screen[] = {
-    {1, 16, 1379}, {6, 14, 1809}, {13, 13, 1377}, {17, 11, 1399},
-    {18, 15, 1378}, {20, 10, 1397}, {24, 12, 1376}, {25, 9, 1375},
-};
+// Picture and music of the screen keys: {key, value}.
+constexpr int slg_wmap_event_tex_data[][2] = {{1, 16}, {6, 14}, {13, 13}, {17, 11}, {18, 15}, {20, 10}, {24, 12}, {25, 9}};
+constexpr int slg_wmap_event_bgm_data[][2] = {{1, 1379},  {6, 1809},  {13, 1377}, {17, 1399},
+                                              {18, 1378}, {20, 1397}, {24, 1376}, {25, 1375}};
 
 enum {
     STEP_INIT_KAKUNIN = 0,
@@ -77,10 +75,11 @@ int FirstRow(const SlgWmap_EventData* table, int place_id, bool gated) {
     return -1;
 }
 
-const EventScreen* Screen(int key) {
-    for (const EventScreen& s : slg_wmap_event_screen)
-        if (s.key == key) return &s;
-    return nullptr;
+template <size_t N>
+int ByKey(const int (&table)[N][2], int key) {
+    for (const auto& row : table)
+        if (row[0] == key) return row[1];
+    return 0;
 }
 
 void SetFlag(int flag) {
@@ -227,15 +226,8 @@ int SlgWmap_GetTownBarFlag(int place_id) {
     return i < 0 ? 0 : slg_wmap_bar_data[i].event_flag;
 }
 
-int SlgWmap_GetEventTex(int key) {
-    const EventScreen* s = Screen(key);
-    return s ? s->tex : 0;
-}
-
-int SlgWmap_GetEventBGM(int key) {
-    const EventScreen* s = Screen(key);
-    return s ? s->bgm : 0;
-}
+int SlgWmap_GetEventTex(int key) { return ByKey(slg_wmap_event_tex_data, key); }
+int SlgWmap_GetEventBGM(int key) { return ByKey(slg_wmap_event_bgm_data, key); }
 
 void SlgWmap_EventBGM(int key, int mode) {
     int bgm = SlgWmap_GetEventBGM(key);

@@ -137,12 +137,18 @@ int RowSlot(int row) {
     return work.shop_item[row];
 }
 
-const SlgShop_RunemasterData* Runemaster(int place_id) {
+// Index of the rune-master record of the place's rune master, -1 for none.
+int SlgShop_GetRunemasterNo(int place_id) {
     const int id = SlgWmap_GetPlaceRunemasterNo(place_id);
-    if (id == 0) return nullptr;
-    for (const SlgShop_RunemasterData& r : slg_shop_runemaster_data)
-        if (r.shop_id == id) return &r;
-    return nullptr;
+    if (id == 0) return -1;
+    for (int i = 0; i < SLG_SHOP_ITEMSHOP_MAX; i++)
+        if (slg_shop_runemaster_data[i].shop_id == id) return i;
+    return -1;
+}
+
+const SlgShop_RunemasterData* Runemaster(int place_id) {
+    const int no = SlgShop_GetRunemasterNo(place_id);
+    return no < 0 ? nullptr : &slg_shop_runemaster_data[no];
 }
 
 // The restock of one slot: a check every interval, a sale lasting its sale

@@ -193,7 +193,7 @@ int Step() {
         if (!MenuWindowMoveOpen(work.menu_face_list)) return 0;
         MenuWindowData* l = FrontList();
         MenuWindowSetCursorOn(l, WINCUR_CURSOR);
-        const int n = SlgShop_GetItemListMax();
+        const int n = SlgShop_ItemShopDataSet(Place(), Kind());
         if (n > 0 && l->menu_y_base + l->cursor_y >= n) {
             l->menu_y_base = static_cast<s16>((n - 1) / ROWS * ROWS);
             l->cursor_y = static_cast<s8>((n - 1) % ROWS);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "src/game/g_flag.h"
 #include "src/game/slg/slg_gamework.h"
 #include "src/game/slg/slg_item.h"
 #include "src/game/slg/slg_wmap_data_sub.h"
@@ -143,6 +144,25 @@ TEST_F(ShopBuy, FreeItemThatDoesNotFitIsRefusedWhole) {
     EXPECT_EQ(SlgItem_GetItemNum(3), 10);
     EXPECT_EQ(SlgGameWork_GetPotch(), 0);
     EXPECT_GT(std::count(Town().se.begin(), Town().se.end(), SE_ERROR), 0);
+    Leave();
+}
+
+TEST_F(ShopBuy, RememberedRowPastTheEndOfAShorterListTakesItsLastEntry) {
+    // Place 9: 21 other items, and a 22nd while quest flag 2568 is 6.
+    SlgWmap_SetPlaceID(9);
+    gFlagSetValue(2568, 6);
+    OpenOther(21);
+    Frame(SlgShop_ItemShopBuy, false, true);   // back to the chooser
+    ASSERT_TRUE(While(SlgShop_ItemShopBuy, [] { return SubStep() != 2; }));
+    gFlagSetValue(2568, 0);
+    Frame(SlgShop_ItemShopBuy, true);
+    ASSERT_TRUE(While(SlgShop_ItemShopBuy, [] { return SubStep() != 4; }));
+    const std::vector<MenuWindowData*> all = MenuWindowGlobalList();
+    const auto list = std::find_if(all.begin(), all.end(), [](MenuWindowData* w) { return w->cursor_on == 2; });
+    ASSERT_NE(list, all.end());
+    EXPECT_EQ((*list)->cursor_y_max, 21);
+    EXPECT_EQ((*list)->menu_y_base, 20);
+    EXPECT_EQ((*list)->cursor_y, 0);
     Leave();
 }
 

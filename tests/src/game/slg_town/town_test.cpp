@@ -97,6 +97,23 @@ TEST_F(Town_, MenuFollowsFacilitiesMasksAndEvents) {
     }
 }
 
+TEST_F(Town_, InnBarAndEventEntriesRunTheirOwnScreen) {
+    gFlagSetValue(514, 1);
+    gFlagSetValue(518, 1);
+    gFlagSetValue(522, 1);
+    Enter(2);
+    ToMenu();
+    ASSERT_EQ(Entries(), (std::vector<int>{SHOP, SMITH, RUNE, INN, BAR, 6, CARAVAN, LEAVE}));
+    Choose(4);   // the bar
+    ASSERT_TRUE(While(SlgWmap_TownMain, [] { return SubStep() != STEP_MENU_SELECT; }));
+    EXPECT_EQ(gFlagGetValue(523), 1) << "the bar's flag";
+    EXPECT_EQ(gFlagGetValue(519), 0);
+    EXPECT_TRUE(Town().Logged("resume 1 0.5"));
+    Choose(1);   // the town event, row 5: its question opens on No
+    for (int i = 0; i < 300 && SubStep() != STEP_MENU_SELECT; i++) Frame(SlgWmap_TownMain, true);
+    EXPECT_EQ(gFlagGetValue(515), 0) << "declined";
+}
+
 TEST_F(Town_, StartTypeThreeOpensTheShopFirst) {
     Enter(1);
     SlgWmap_SetStartType(3);

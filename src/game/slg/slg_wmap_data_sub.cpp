@@ -4,6 +4,7 @@
 #include "platform/scf/libscf.h"
 #include "src/game/g_flag.h"
 #include "src/game/slg/sys/slg_savedata.h"
+#include "src/game/slg_wmap/slg_wmap_shop.h"
 #include "src/game/slg_wmap/slg_wmap_sub.h"
 #include "src/sys/s_dar.h"
 
@@ -20,10 +21,6 @@ constexpr int hunter_rank_point[] = {
     SLG_HUNTER_RANK_POINT_D, SLG_HUNTER_RANK_POINT_C, SLG_HUNTER_RANK_POINT_B,
     SLG_HUNTER_RANK_POINT_A, SLG_HUNTER_RANK_POINT_S,
 };
-
-// The shop id of each row of the item-shop stock table: rows 0..10 hold shops
-// 1..11, the rest are empty.
-constexpr short itemshop_row_shop_id[SLG_SHOP_ITEMSHOP_MAX] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
 
 SlgWorldmapSaveData* W() { return SlgSavedataGetWorldmap(); }
 SlgHunterQuestSaveData* H() { return SlgSavedataGetHunterQuest(); }
@@ -331,7 +328,7 @@ int SlgShop_GetShopNo(int place_id) {
     const int shop_id = SlgWmap_GetPlaceItemShopNo(place_id);
     if (shop_id == 0) return -1;
     for (int i = 0; i < SLG_SHOP_ITEMSHOP_MAX; i++) {
-        if (itemshop_row_shop_id[i] == shop_id) return i;
+        if (slg_shop_item_data[i].shop_id == shop_id) return i;
     }
     return -1;
 }

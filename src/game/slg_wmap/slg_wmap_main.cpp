@@ -188,3 +188,5 @@ int SlgWmap_Main() {
     gGameModeChange(GMODE_QUIT);
     return 1;
 }
+
+int SlgWmap_GetCameraMode() { return SlgWmap_GetSide() == 1 ? 0 : 2; }

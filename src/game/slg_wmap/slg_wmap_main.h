@@ -1,5 +1,17 @@
 // The world map.
 #pragma once
+#include "zu/zu_types.h"
+
+// One entry of a command or list menu: selectable (1) or grey (0), the
+// message kind and id of its text, what it stands for, and a word free for
+// the owner.
+struct MenuItemWork {
+    s8 flag;
+    s16 msg_data;
+    s16 msg_id;
+    s16 id;
+    s32 work;
+};
 
 // One frame of a world-map stay; nonzero once the stay is over and the next
 // game mode has been requested. Until the map itself is built a stay is the
@@ -36,3 +48,5 @@ void SlgWmap_SetWmapData(_MenuWindowData* wd);
 // Handle of the 3D world-map scene, -1 when none.
 int SlgWmap_GetHandle();
 void SlgWmap_SetHandle(int handle);
+// The camera mode of the world map's side.
+int SlgWmap_GetCameraMode();

@@ -819,3 +819,18 @@ void SlgShisetsu_SetTex() { facility_pictures.Set(SlgWmap_Work.Slg_shisetsu_id);
 void SlgShisetsu_FreeTex() { facility_pictures.Free(); }
 void SlgShisetsu_FreeMalloc() { facility_pictures.FreeMalloc(); }
 int SlgShisetsu_GetTexID() { return facility_pictures.TexID(); }
+
+// ---- Item face grids ----------------------------------------------------------------
+
+// Filled in with the world map's face grids.
+MenuWindowData* SlgWmap_SphereFaceInit() { return SlgWmap_EquipItemFaceInit(); }
+
+// Filled in with the world map's face grids: the empty grid window.
+MenuWindowData* SlgWmap_EquipItemFaceInit() {
+    MenuWindowData* w = MenuWindowCreate(WINDOW_TYPE_FRAME, 1, 8, 172, 272, 272);
+    w->rx = w->x_start = w->x_target = -240;
+    return w;
+}
+
+// Filled in with the world map's face grids.
+void SlgWmap_ItemFaceRemake(MenuWindowData*, int) {}

@@ -199,3 +199,10 @@ void SlgShisetsu_FreeTex();
 void SlgShisetsu_FreeMalloc();
 // The loaded facility picture's texture id, 0 when none.
 int SlgShisetsu_GetTexID();
+
+// ---- Item face grids ----------------------------------------------------------------
+
+// The grid of party faces beside a shop or sack list.
+_MenuWindowData* SlgWmap_SphereFaceInit();
+_MenuWindowData* SlgWmap_EquipItemFaceInit();
+void SlgWmap_ItemFaceRemake(_MenuWindowData* menu_face_list, int item_id);

@@ -1,0 +1,5 @@
+// The Sell screen of an item shop.
+#pragma once
+
+// One frame; 1 once the screen has closed.
+int SlgShop_ItemShopSell();

@@ -1,16 +1,6 @@
 #include "src/game/slg/menu/slg_menu_select.h"
 
 // Filled in with the party menus.
-void SlgMenu_SelectMagic_Init(int) {}
-int SlgMenu_SelectMagic_Open() { return 1; }
-int SlgMenu_SelectMagic() { return -1; }
-int SlgMenu_SelectMagic_GetRuneID() { return 0; }
-int SlgMenu_SelectMagic_GetMagicID() { return 0; }
-int SlgMenu_GetSelectMagic_GetRuneIDCursor() { return 0; }
-void SlgMenu_SetSelectMagic_GetRuneIDCursor(int) {}
-int SlgMenu_SelectMagic_Close() { return 1; }
-int SlgMenu_SelectMagic_Quit() { return -1; }
-
 int SlgMenu_SelectEquipItem_Init(int) { return 1; }
 int SlgMenu_SelectEquipItem_Open() { return 1; }
 int SlgMenu_SelectEquipItem() { return -1; }

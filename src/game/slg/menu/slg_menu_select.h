@@ -4,16 +4,7 @@
 // choosing, the chosen id, -1 for cancel), slides out (_Close) and is freed
 // by _Quit once closed.
 #pragma once
-
-void SlgMenu_SelectMagic_Init(int chara_id);
-int SlgMenu_SelectMagic_Open();
-int SlgMenu_SelectMagic();
-int SlgMenu_SelectMagic_GetRuneID();
-int SlgMenu_SelectMagic_GetMagicID();
-int SlgMenu_GetSelectMagic_GetRuneIDCursor();
-void SlgMenu_SetSelectMagic_GetRuneIDCursor(int pos_y);
-int SlgMenu_SelectMagic_Close();
-int SlgMenu_SelectMagic_Quit();
+#include "src/game/slg/menu/slg_menu_rune.h"
 
 int SlgMenu_SelectEquipItem_Init(int chara_id);
 int SlgMenu_SelectEquipItem_Open();

@@ -10,19 +10,6 @@ int SlgMenu_SelectEquipItem_Close() { return 1; }
 int SlgMenu_SelectEquipItem_Quit() { return -1; }
 
 
-void SlgMenu_SelectUnite_Init(int) {}
-int SlgMenu_SelectUnite_Open() { return 1; }
-int SlgMenu_SelectUnite() { return -1; }
-int SlgMenu_SelectUnite_GetUniteID() { return -1; }
-int SlgMenu_SelectUnite_Close() { return 1; }
-int SlgMenu_SelectUnite_Quit() { return -1; }
-
-int SlgMenu_DispStatus_Init(int) { return 1; }
-int SlgMenu_DispStatus_Open() { return 1; }
-int SlgMenu_DispStatus() { return 0; }
-int SlgMenu_DispStatus_Close() { return 1; }
-int SlgMenu_DispStatus_Quit() { return 1; }
-
 int SlgMenu_SelectRideon_Init(int) { return 0; }
 int SlgMenu_SelectRideon_Open() { return 1; }
 int SlgMenu_SelectRideon() { return -1; }

@@ -5,6 +5,8 @@
 // by _Quit once closed.
 #pragma once
 #include "src/game/slg/menu/slg_menu_rune.h"
+#include "src/game/slg/menu/slg_menu_status.h"
+#include "src/game/slg/menu/slg_menu_unite.h"
 
 int SlgMenu_SelectEquipItem_Init(int chara_id);
 int SlgMenu_SelectEquipItem_Open();
@@ -13,19 +15,6 @@ int SlgMenu_SelectEquipItem_GetItemID();
 int SlgMenu_SelectEquipItem_GetCursorNo();
 int SlgMenu_SelectEquipItem_Close();
 int SlgMenu_SelectEquipItem_Quit();
-
-void SlgMenu_SelectUnite_Init(int unit_index);
-int SlgMenu_SelectUnite_Open();
-int SlgMenu_SelectUnite();
-int SlgMenu_SelectUnite_GetUniteID();
-int SlgMenu_SelectUnite_Close();
-int SlgMenu_SelectUnite_Quit();
-
-int SlgMenu_DispStatus_Init(int chara_id);
-int SlgMenu_DispStatus_Open();
-int SlgMenu_DispStatus();
-int SlgMenu_DispStatus_Close();
-int SlgMenu_DispStatus_Quit();
 
 int SlgMenu_SelectRideon_Init(int unit_index);
 int SlgMenu_SelectRideon_Open();

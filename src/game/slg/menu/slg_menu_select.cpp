@@ -15,9 +15,3 @@ int SlgMenu_SelectRideon_Open() { return 1; }
 int SlgMenu_SelectRideon() { return -1; }
 int SlgMenu_SelectRideon_Close() { return 1; }
 int SlgMenu_SelectRideon_Quit() { return -1; }
-
-int SlgMenu_SelectMember_Init() { return 1; }
-int SlgMenu_SelectMember_Open() { return 1; }
-int SlgMenu_SelectMember() { return -1; }
-int SlgMenu_SelectMember_Close() { return 1; }
-int SlgMenu_SelectMember_Quit() { return -1; }

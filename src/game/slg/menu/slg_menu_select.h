@@ -4,6 +4,7 @@
 // choosing, the chosen id, -1 for cancel), slides out (_Close) and is freed
 // by _Quit once closed.
 #pragma once
+#include "src/game/slg/menu/slg_menu_member.h"
 #include "src/game/slg/menu/slg_menu_rune.h"
 #include "src/game/slg/menu/slg_menu_status.h"
 #include "src/game/slg/menu/slg_menu_unite.h"
@@ -21,9 +22,3 @@ int SlgMenu_SelectRideon_Open();
 int SlgMenu_SelectRideon();
 int SlgMenu_SelectRideon_Close();
 int SlgMenu_SelectRideon_Quit();
-
-int SlgMenu_SelectMember_Init();
-int SlgMenu_SelectMember_Open();
-int SlgMenu_SelectMember();
-int SlgMenu_SelectMember_Close();
-int SlgMenu_SelectMember_Quit();

@@ -1,5 +1,6 @@
 #include "tests/src/game/slg/menu/party_fakes.h"
 
+#include "src/game/slg/slg_fukidashi_data.h"
 #include "tests/support/wrap_real.h"
 #include "zu/zu_types.h"
 
@@ -118,6 +119,16 @@ extern "C" int __wrap__Z6TexDelPv(void* data) {
     return 1;
 }
 
+extern "C" SlgFukidashiInfo* __real__Z24SlgFukidashiData_GetInfoiiii(int, int, int, int);
+extern "C" SlgFukidashiInfo* __wrap__Z24SlgFukidashiData_GetInfoiiii(int type, int chara, int, int) {
+    static SlgFukidashiInfo info;
+    const auto it = fakes.refusal_line.find(chara);
+    if (type != 19 || it == fakes.refusal_line.end()) return nullptr;
+    info = {0, static_cast<short>(it->second)};
+    return &info;
+}
+
+TEST_WRAP_REAL(__real__Z24SlgFukidashiData_GetInfoiiii);
 TEST_WRAP_REAL(__real__Z25SlgUnite_GetUniteAttackIDii);
 TEST_WRAP_REAL(__real__Z34SlgUnite_GetUniteAttackIDByCharaIDii);
 TEST_WRAP_REAL(__real__Z23SlgUnite_CheckLearnFlagi);

@@ -33,6 +33,7 @@ struct PartyFakes {
     std::vector<int> loads, frees;                  // data files loaded at an address, released
     int loading_frames = 0;
     std::vector<void*> tex_added, tex_deleted;
+    std::map<int, int> refusal_line;                // character -> message of its swap refusal
     std::vector<Subtitle> subtitles;
     int subtitle_status = 0;
     bool subtitle_open = false;

@@ -34,7 +34,11 @@ protected:
 TEST_F(Status, PagesWrapAndTheScreenReopensOnTheLastPage) {
     ASSERT_EQ(SlgMenu_DispStatus_Init(CHARA), 1);
     ASSERT_EQ(Until(SlgMenu_DispStatus_Open), 1);
-    EXPECT_EQ(ShownPage(), MENU_STATUS_HP);
+    for (int i = 0; i < MENU_STATUS_MAX && ShownPage() != MENU_STATUS_HP; i++) {   // the page of an earlier opening
+        Key(SlgMenu_DispStatus, PAD_RIGHT);
+        Settle();
+    }
+    ASSERT_EQ(ShownPage(), MENU_STATUS_HP);
     Key(SlgMenu_DispStatus, PAD_LEFT);
     Settle();
     EXPECT_EQ(ShownPage(), MENU_STATUS_UNITE) << "left from the first page";

@@ -250,6 +250,17 @@ int __real__Z25SlgMenu_SelectUnite_Closev();
 int __wrap__Z25SlgMenu_SelectUnite_Closev() { return 1; }
 int __real__Z24SlgMenu_SelectUnite_Quitv();
 int __wrap__Z24SlgMenu_SelectUnite_Quitv() { return -1; }
+// Likewise the member list of the character change.
+int __real__Z25SlgMenu_SelectMember_Initv();
+int __wrap__Z25SlgMenu_SelectMember_Initv() { return 1; }
+int __real__Z25SlgMenu_SelectMember_Openv();
+int __wrap__Z25SlgMenu_SelectMember_Openv() { return 1; }
+int __real__Z20SlgMenu_SelectMemberv();
+int __wrap__Z20SlgMenu_SelectMemberv() { return -1; }
+int __real__Z26SlgMenu_SelectMember_Closev();
+int __wrap__Z26SlgMenu_SelectMember_Closev() { return 1; }
+int __real__Z25SlgMenu_SelectMember_Quitv();
+int __wrap__Z25SlgMenu_SelectMember_Quitv() { return -1; }
 int __wrap__Z19SlgUnite_GetMagicIDi(int) { return 70; }
 int __wrap__Z24SlgUnite_IsBootDirSelecti(int) { return tf.boot_dir ? 1 : 0; }
 int __wrap__Z23SlgUnite_GetBootPosTypei(int) { return tf.boot_pos_type; }
@@ -295,6 +306,11 @@ TEST_WRAP_REAL(__real__Z24SlgMenu_SelectUnite_Initi);
 TEST_WRAP_REAL(__real__Z24SlgMenu_SelectUnite_Openv);
 TEST_WRAP_REAL(__real__Z25SlgMenu_SelectUnite_Closev);
 TEST_WRAP_REAL(__real__Z24SlgMenu_SelectUnite_Quitv);
+TEST_WRAP_REAL(__real__Z25SlgMenu_SelectMember_Initv);
+TEST_WRAP_REAL(__real__Z25SlgMenu_SelectMember_Openv);
+TEST_WRAP_REAL(__real__Z20SlgMenu_SelectMemberv);
+TEST_WRAP_REAL(__real__Z26SlgMenu_SelectMember_Closev);
+TEST_WRAP_REAL(__real__Z25SlgMenu_SelectMember_Quitv);
 
 // The end of the turn.
 extern "C" {

@@ -1,15 +1,6 @@
 #include "src/game/slg/menu/slg_menu_select.h"
 
 // Filled in with the party menus.
-int SlgMenu_SelectEquipItem_Init(int) { return 1; }
-int SlgMenu_SelectEquipItem_Open() { return 1; }
-int SlgMenu_SelectEquipItem() { return -1; }
-int SlgMenu_SelectEquipItem_GetItemID() { return 0; }
-int SlgMenu_SelectEquipItem_GetCursorNo() { return 0; }
-int SlgMenu_SelectEquipItem_Close() { return 1; }
-int SlgMenu_SelectEquipItem_Quit() { return -1; }
-
-
 int SlgMenu_SelectRideon_Init(int) { return 0; }
 int SlgMenu_SelectRideon_Open() { return 1; }
 int SlgMenu_SelectRideon() { return -1; }

@@ -4,18 +4,11 @@
 // choosing, the chosen id, -1 for cancel), slides out (_Close) and is freed
 // by _Quit once closed.
 #pragma once
+#include "src/game/slg/menu/slg_menu_equip.h"
 #include "src/game/slg/menu/slg_menu_member.h"
 #include "src/game/slg/menu/slg_menu_rune.h"
 #include "src/game/slg/menu/slg_menu_status.h"
 #include "src/game/slg/menu/slg_menu_unite.h"
-
-int SlgMenu_SelectEquipItem_Init(int chara_id);
-int SlgMenu_SelectEquipItem_Open();
-int SlgMenu_SelectEquipItem();
-int SlgMenu_SelectEquipItem_GetItemID();
-int SlgMenu_SelectEquipItem_GetCursorNo();
-int SlgMenu_SelectEquipItem_Close();
-int SlgMenu_SelectEquipItem_Quit();
 
 int SlgMenu_SelectRideon_Init(int unit_index);
 int SlgMenu_SelectRideon_Open();

@@ -165,11 +165,9 @@ int EquipStep(int chara_id, int dx, int dy) {
         StepSetValue(STEP_PARTY_OPEN);
         return 0;
     case STEP_PARTY_OPEN: {
-        int done = MenuWindowMoveOpen(m.menu_status0);
-        done &= MenuWindowMoveOpen(m.menu_select_equip);
-        done &= MenuWindowMoveOpen(m.menu_status_updown);
-        done &= MenuWindowMoveOpen(m.menu_select_omakase);
-        if (!done) return 0;
+        if (!SlgMenu_AllDone({MenuWindowMoveOpen(m.menu_status0), MenuWindowMoveOpen(m.menu_select_equip),
+                              MenuWindowMoveOpen(m.menu_status_updown), MenuWindowMoveOpen(m.menu_select_omakase)}))
+            return 0;
         SlgMenu_SetTitlebar_KeyMsg(9, MSG_KEY_GUIDE);
         SlgMenu_DispStatus0Remake(m.menu_status0, chara_id);
         RefreshCompare(chara_id, true);
@@ -275,11 +273,9 @@ int EquipStep(int chara_id, int dx, int dy) {
         StepSetValue(STEP_PARTY_OPEN);
         return 0;
     case STEP_PARTY_EQUIP_ITEM_SELECT_OPEN: {
-        int done = MenuWindowClose(m.menu_dialog);
-        done &= MenuWindowMoveClose(m.menu_select_equip);
-        done &= MenuWindowMoveClose(m.menu_select_omakase);
-        done &= MenuWindowMoveOpen(m.menu_item_list);
-        if (!done) return 0;
+        if (!SlgMenu_AllDone({MenuWindowClose(m.menu_dialog), MenuWindowMoveClose(m.menu_select_equip),
+                              MenuWindowMoveClose(m.menu_select_omakase), MenuWindowMoveOpen(m.menu_item_list)}))
+            return 0;
         Free(m.menu_dialog);
         SlgMenu_SetTitlebar_KeyMsg(9, MSG_KEY_GUIDE);
         RefreshCompare(chara_id, true);
@@ -341,20 +337,17 @@ int EquipStep(int chara_id, int dx, int dy) {
         StepSetValue(STEP_PARTY_EQUIP_ITEM_SELECT_CLOSE);
         return 0;
     case STEP_PARTY_EQUIP_ITEM_SELECT_CLOSE: {
-        int done = MenuWindowMoveOpen(m.menu_select_equip);
-        done &= MenuWindowMoveOpen(m.menu_select_omakase);
-        done &= MenuWindowMoveClose(m.menu_item_list);
-        if (!done) return 0;
+        if (!SlgMenu_AllDone({MenuWindowMoveOpen(m.menu_select_equip), MenuWindowMoveOpen(m.menu_select_omakase),
+                              MenuWindowMoveClose(m.menu_item_list)}))
+            return 0;
         Free(m.menu_item_list);
         StepSetValue(STEP_PARTY_OPEN);
         return 0;
     }
     case STEP_PARTY_CLOSE: {
-        int done = MenuWindowMoveClose(m.menu_status0);
-        done &= MenuWindowMoveClose(m.menu_status_updown);
-        done &= MenuWindowMoveClose(m.menu_select_equip);
-        done &= MenuWindowMoveClose(m.menu_select_omakase);
-        if (done) StepSetValue(STEP_END);
+        if (SlgMenu_AllDone({MenuWindowMoveClose(m.menu_status0), MenuWindowMoveClose(m.menu_status_updown),
+                             MenuWindowMoveClose(m.menu_select_equip), MenuWindowMoveClose(m.menu_select_omakase)}))
+            StepSetValue(STEP_END);
         return 0;
     }
     case STEP_END:
@@ -377,10 +370,7 @@ void RefreshParty(PartyEquipWork& p) {
 
 int SlideParty(PartyEquipWork& p, bool in) {
     int (*slide)(MenuWindowData*) = in ? MenuWindowMoveOpen : MenuWindowMoveClose;
-    int done = slide(p.menu_member);
-    done &= slide(p.menu_status0);
-    done &= slide(p.menu_equip);
-    return done;
+    return SlgMenu_AllDone({slide(p.menu_member), slide(p.menu_status0), slide(p.menu_equip)});
 }
 
 int PartyEquipStep() {
@@ -520,21 +510,7 @@ int SlgMenu_SelectEquipItem() {
     const int result = MenuWindowSub(d.menu_item);
     d.cursor_no = d.menu_item->cursor_y;
     d.item_id = SlgData_GetEquipItem(d.chara_id, d.cursor_no);
-    if (result > 0) {
-        d.return_id = d.item_id;
-        if (d.item_id > 0 && SlgItem_GetUseItemPointer(d.item_id)) {
-            MenuWindowSECallOK(d.menu_item);
-            return d.item_id;
-        }
-        MenuWindowSECallError(d.menu_item);
-        return 0;
-    }
-    if (result < 0) {
-        d.return_id = -1;
-        MenuWindowSECallCancel(d.menu_item);
-        return -1;
-    }
-    return 0;
+    return SlgMenu_ItemChoiceAnswer(d.menu_item, result, d.item_id, &d.return_id);
 }
 
 int SlgMenu_SelectEquipItem_GetItemID() { return SlgMenu_SelectEquipItem_Work.item_id; }

@@ -63,9 +63,7 @@ void Start(SlgMenu_SelectMember_Data& d, int dy) {
 }
 
 int OpenStep(SlgMenu_SelectMember_Data& d) {
-    const int list = MenuWindowMoveOpen(d.menu_member);
-    const int status = SlgMenu_DispStatus_Open();
-    if (!(list && status)) return 0;
+    if (!SlgMenu_AllDone({MenuWindowMoveOpen(d.menu_member), SlgMenu_DispStatus_Open()})) return 0;
     d.step = SLGMENU_SELECTMEMBER_STEP_SELECT;
     return 1;
 }
@@ -115,10 +113,7 @@ int Step(bool battle) {
         return 0;
     }
     case SLGMENU_SELECTMEMBER_STEP_NG2:
-        gMessageSubtitlePageControl();
-        gMessageSubtitleDraw(0);
-        if (gMessageSubtitleGetStatus(0) != 0) return 0;
-        gMessageSubtitleQuit(0);
+        if (!SlgMenu_SubtitleStep()) return 0;
         d.step = SLGMENU_SELECTMEMBER_STEP_SELECT;
         return 0;
     default:
@@ -185,9 +180,7 @@ int SlgMenu_SelectMember_Wmap() { return Step(false); }
 int SlgMenu_SelectMember_GetCharaID() { return SlgMenu_SelectMember_Work.chara_id; }
 
 int SlgMenu_SelectMember_Close() {
-    const int list = MenuWindowMoveClose(SlgMenu_SelectMember_Work.menu_member);
-    const int status = SlgMenu_DispStatus_Close();
-    return list && status;
+    return SlgMenu_AllDone({MenuWindowMoveClose(SlgMenu_SelectMember_Work.menu_member), SlgMenu_DispStatus_Close()});
 }
 
 int SlgMenu_SelectMember_Quit() {

@@ -63,9 +63,7 @@ int SphereAt(const SlgMenu_SelectRune_Data& d, int row) {
 // cursor.
 int OpenStep(SlgMenu_SelectRune_Data& d) {
     SlgMenu_DispMagicRemake(d.menu_magic, d.chara_id, RuneRow(d), 0, 0);
-    const int a = MenuWindowMoveOpen(d.menu_rune);
-    const int b = MenuWindowMoveOpen(d.menu_magic);
-    if (!(a && b)) return 0;
+    if (!SlgMenu_AllDone({MenuWindowMoveOpen(d.menu_rune), MenuWindowMoveOpen(d.menu_magic)})) return 0;
     d.step = SLGMENU_SELECTRUNE_STEP_SELECT;
     return 1;
 }
@@ -118,9 +116,16 @@ int MagicSelect(SlgMenu_SelectRune_Data& d) {
 }
 
 int CloseBoth(SlgMenu_SelectRune_Data& d) {
-    const int a = MenuWindowMoveClose(d.menu_rune);
-    const int b = MenuWindowMoveClose(d.menu_magic);
-    return a && b;
+    return SlgMenu_AllDone({MenuWindowMoveClose(d.menu_rune), MenuWindowMoveClose(d.menu_magic)});
+}
+
+// Cursor input on the rune window, the magic window following it.
+int RuneStep(SlgMenu_SelectRune_Data& d) {
+    const int result = MenuWindowSub(d.menu_rune);
+    const int row = RuneRow(d);
+    SlgMenu_DispMagicRemake(d.menu_magic, d.chara_id, row, 0, 0);
+    d.rune_id = SphereAt(d, row);
+    return result;
 }
 
 int QuitBoth(SlgMenu_SelectRune_Data& d) {
@@ -133,6 +138,14 @@ int QuitBoth(SlgMenu_SelectRune_Data& d) {
 }
 
 }  // namespace
+
+bool SlgMenu_SubtitleStep() {
+    gMessageSubtitlePageControl();
+    gMessageSubtitleDraw(0);
+    if (gMessageSubtitleGetStatus(0) != 0) return false;
+    gMessageSubtitleQuit(0);
+    return true;
+}
 
 void SlgMenu_SetStrRGB(MenuWindowDataStr* s, int r, int g, int b) {
     if (!s) return;
@@ -266,10 +279,7 @@ int SlgMenu_SelectMagic() {
         OpenStep(d);
         return 0;
     case SLGMENU_SELECTRUNE_STEP_SELECT: {
-        const int result = MenuWindowSub(d.menu_rune);
-        const int row = RuneRow(d);
-        SlgMenu_DispMagicRemake(d.menu_magic, d.chara_id, row, 0, 0);
-        d.rune_id = SphereAt(d, row);
+        const int result = RuneStep(d);
         d.magic_id = 0;
         if (result < 0) {
             d.return_id = -1;
@@ -296,12 +306,9 @@ int SlgMenu_SelectMagic() {
         d.step = SLGMENU_SELECTMAGIC_STEP_HELP_WAIT;
         return 0;
     case SLGMENU_SELECTMAGIC_STEP_HELP_WAIT:
-        gMessageSubtitlePageControl();
-        gMessageSubtitleDraw(0);
-        if (gMessageSubtitleGetStatus(0) != 0) return 0;
+        if (!SlgMenu_SubtitleStep()) return 0;
         d.menu_help_str = SlgMenu_SetKeyHelpStr(d.menu_rune);
         SlgMenu_SetHelpMessageFlag(0);
-        gMessageSubtitleQuit(0);
         d.step = SLGMENU_SELECTMAGIC_STEP_SELECT;
         return 0;
     default:
@@ -335,10 +342,7 @@ int SlgMenu_SelectRune() {
         return 0;
     }
     if (d.step != SLGMENU_SELECTRUNE_STEP_SELECT) return 0;
-    const int result = MenuWindowSub(d.menu_rune);
-    const int row = RuneRow(d);
-    SlgMenu_DispMagicRemake(d.menu_magic, d.chara_id, row, 0, 0);
-    d.rune_id = SphereAt(d, row);
+    const int result = RuneStep(d);
     if (result < 0) {
         d.return_id = -1;
         MenuWindowSECallCancel(d.menu_rune);

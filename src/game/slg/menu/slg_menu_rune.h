@@ -5,6 +5,8 @@
 // on the help button. Also the help-message flag and the rune chosen at the
 // rune master.
 #pragma once
+#include <initializer_list>
+
 #include "src/game/menu/menu_window.h"
 
 enum {
@@ -80,3 +82,12 @@ MenuWindowDataStr* SlgMenu_SetKeyHelpStr(MenuWindowData* wd);
 // A texture window sized from its texture at (x, y) that slides in from the
 // right screen edge (x 640) or, with from_left, from minus its width.
 MenuWindowData* SlgMenu_CreateTexWindow(int tex_id, int x, int y, bool from_left);
+// One frame of the explanation in subtitle window 0: true once the player
+// has closed it (it is then quit).
+bool SlgMenu_SubtitleStep();
+// 1 when every window step given has arrived (all of them are stepped).
+inline int SlgMenu_AllDone(std::initializer_list<int> steps) {
+    for (int done : steps)
+        if (!done) return 0;
+    return 1;
+}

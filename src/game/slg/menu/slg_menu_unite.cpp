@@ -307,10 +307,7 @@ int SlgMenu_SelectUnite() {
         d.step = SLGMENU_SELECTUNITE_STEP_FORM_SELECT;
         return 0;
     case SLGMENU_SELECTUNITE_STEP_FORM_SELECT:
-        gMessageSubtitlePageControl();
-        gMessageSubtitleDraw(0);
-        if (gMessageSubtitleGetStatus(0) != 0) return 0;
-        gMessageSubtitleQuit(0);
+        if (!SlgMenu_SubtitleStep()) return 0;
         d.step = SLGMENU_SELECTUNITE_STEP_FORM_CLOSE;
         return 0;
     case SLGMENU_SELECTUNITE_STEP_FORM_CLOSE:

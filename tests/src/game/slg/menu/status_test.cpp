@@ -3,6 +3,9 @@
 // monsters, and the parameter comparison with candidate items.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "src/game/slg/menu/slg_menu_skill.h"
 #include "src/game/slg/menu/slg_menu_status.h"
 #include "src/game/slg/slg_data.h"
@@ -153,6 +156,26 @@ TEST_F(Status, ComparisonPreviewsOnlyItemsTheCharacterMayHold) {
     EXPECT_GT(Texts(w).size(), 10u) << "the changes of a wearable item";
     EXPECT_EQ(SlgData_GetEquipItem(CHARA, 0), 0) << "left as found";
     MenuWindowFree(w);
+}
+
+}  // namespace
+
+namespace {
+
+// The level band has seven entries by tens of levels; levels from 70 on (a
+// card's experience) keep the last one.
+TEST_F(Status, SkillSlotCountByLevelBand) {
+    tables.charas[CHARA].equip_skill_nums = 8;
+    tables.Build();
+    // Experience from a card is not bounded by the level cap: levels up to 99.
+    for (const auto& [level, slots] : {std::pair{1, 3}, std::pair{19, 4}, std::pair{45, 7}, std::pair{69, 8}, std::pair{99, 8}}) {
+        SlgChara_GetCharaData(CHARA)->exp = static_cast<u32>((level - 1) * 1000);
+        ASSERT_EQ(SlgData_GetLevel(CHARA), level);
+        EXPECT_EQ(SlgMenu_GetEquipSkillMax(CHARA), slots) << level;
+    }
+    tables.charas[CHARA].equip_skill_nums = 5;
+    tables.Build();
+    EXPECT_EQ(SlgMenu_GetEquipSkillMax(CHARA), 5) << "the record's count bounds it";
 }
 
 }  // namespace

@@ -156,6 +156,29 @@ TEST_F(Unite, HelpShowsTheFormationOfAnUnusableEntryAndFreesIt) {
     EXPECT_EQ(Until(SlgMenu_SelectUnite_Quit), -1);
 }
 
+// A soft reset during the explanation runs the two hooks; the explanation's
+// own release afterwards frees nothing twice.
+TEST_F(Unite, AResetDuringTheExplanationFreesThePictureOnce) {
+    fakes.data_fake = true;
+    fakes.unit_unites[UNIT] = {3, 0, 0, 0};
+    fakes.learned = {3};
+    Open();
+    Help(SlgMenu_SelectUnite);
+    fakes.subtitle_status = 1;
+    for (int i = 0; i < 40 && !fakes.subtitle_open; i++) SlgMenu_SelectUnite();
+    ASSERT_TRUE(ResetFuncIsAttached(SlgForm_FreeTex) && ResetFuncIsAttached(SlgForm_FreeMalloc));
+    SlgForm_FreeTex();   // newest first, as the reset calls them
+    SlgForm_FreeMalloc();
+    EXPECT_EQ(fakes.tex_deleted.size(), 1u);
+    EXPECT_EQ(fakes.frees.size(), 1u);
+    fakes.subtitle_status = 0;
+    for (int i = 0; i < 60 && SlgMenu_GetHelpMessageFlag(); i++) SlgMenu_SelectUnite();
+    EXPECT_EQ(fakes.tex_deleted.size(), 1u);
+    EXPECT_EQ(fakes.frees.size(), 1u);
+    EXPECT_FALSE(ResetFuncIsAttached(SlgForm_FreeTex) || ResetFuncIsAttached(SlgForm_FreeMalloc));
+    EXPECT_EQ(Until(SlgMenu_SelectUnite_Quit), -1);
+}
+
 TEST_F(Unite, FormationTableRowsOutsideTheTableLoadNothing) {
     fakes.data_fake = true;
     SlgForm_InitMalloc();

@@ -151,7 +151,9 @@ void Free(MenuWindowData*& w) {
 
 int EquipStep(int chara_id, int dx, int dy) {
     EquipMenuWork& m = equip_menu_work;
-    const int row = m.menu_select_equip ? m.menu_select_equip->cursor_y : 0;
+    // The first step reads nothing of an earlier run (a soft reset may have
+    // freed its windows).
+    const int row = StepValue() != STEP_PARTY_INIT && m.menu_select_equip ? m.menu_select_equip->cursor_y : 0;
     switch (StepValue()) {
     case STEP_PARTY_INIT:
         m = {};

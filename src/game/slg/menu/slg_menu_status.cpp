@@ -315,11 +315,13 @@ void SlgMenu_DispStatusUpDownRemake(MenuWindowData* wd, int chara_id) {
 }
 
 // A candidate the character may not hold is not previewed: the rows then
-// show the position as it is.
+// show the position as it is. The kept item goes back without the wearing
+// check (as it came, it may be one the check would refuse now), so the
+// record is always left as found.
 void SlgMenu_DispStatusUpDownItemRemake(MenuWindowData* wd, int chara_id, int equip_pos, int item_id) {
     const int kept = SlgData_GetEquipItem(chara_id, equip_pos);
     const bool preview = SlgData_CheckEquipItem(chara_id, equip_pos, item_id) > 0;
     if (preview) SlgData_SetEquipItemNoEfct(chara_id, equip_pos, item_id);
     SlgMenu_DispStatusUpDownRemake(wd, chara_id);
-    if (preview) SlgData_SetEquipItemNoEfct(chara_id, equip_pos, kept);
+    if (preview) SlgData_SetEquipItemForce(chara_id, equip_pos, kept);
 }

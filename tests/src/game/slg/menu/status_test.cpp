@@ -155,6 +155,12 @@ TEST_F(Status, ComparisonPreviewsOnlyItemsTheCharacterMayHold) {
     SlgMenu_DispStatusUpDownItemRemake(w, CHARA, 0, wearable);
     EXPECT_GT(Texts(w).size(), 10u) << "the changes of a wearable item";
     EXPECT_EQ(SlgData_GetEquipItem(CHARA, 0), 0) << "left as found";
+    // A kept item the wearing check would refuse (placed as it came) goes
+    // back all the same.
+    SlgData_SetEquipItemForce(CHARA, 0, 17);
+    ASSERT_LT(SlgData_CheckEquipItem(CHARA, 0, 17), 1);
+    SlgMenu_DispStatusUpDownItemRemake(w, CHARA, 0, wearable);
+    EXPECT_EQ(SlgData_GetEquipItem(CHARA, 0), 17) << "left as found";
     MenuWindowFree(w);
 }
 

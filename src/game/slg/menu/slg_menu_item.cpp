@@ -155,18 +155,22 @@ int SlgMenu_SelectItemFukuro() {
     SlgMenu_ItemListRemake(w);
     const SlgItemObject* stack = d.cursor_no >= 0 && d.cursor_no < SlgItem_GetItemStackNum() ? SlgItem_GetItemSackInfo(d.cursor_no) : nullptr;
     d.item_id = stack ? stack->id : 0;
+    return SlgMenu_ItemChoiceAnswer(w, result, d.item_id, &d.return_id);
+}
+
+int SlgMenu_ItemChoiceAnswer(MenuWindowData* w, int result, int item_id, int* return_id) {
     if (result > 0) {
-        d.return_id = d.item_id;
-        if (d.item_id > 0 && SlgItem_GetUseItemPointer(d.item_id)) {
+        *return_id = item_id;
+        if (item_id > 0 && SlgItem_GetUseItemPointer(item_id)) {
             MenuWindowSECallOK(w);
-            return d.item_id;
+            return item_id;
         }
         MenuWindowSECallError(w);
         return 0;
     }
     if (result < 0) {
         MenuWindowSECallCancel(w);
-        d.return_id = -1;
+        *return_id = -1;
         return -1;
     }
     return 0;

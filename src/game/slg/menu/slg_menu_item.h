@@ -42,6 +42,11 @@ int SlgMenu_SelectItemFukuro_Close();
 // Slides out and frees the list: the choice on that frame, 0 before.
 int SlgMenu_SelectItemFukuro_Quit();
 
+// The answer of a battle item choice to one frame's input: on confirm the
+// item when it has a use record (confirm sound), else 0 (error sound); -1 on
+// cancel (cancel sound); 0 without input. Confirm and cancel set *return_id.
+int SlgMenu_ItemChoiceAnswer(MenuWindowData* w, int result, int item_id, int* return_id);
+
 // Shared by the item lists of the menus: one row of a stack (its name at
 // (16, 17 + 24 row) and its count of `figure` figures at (320, 20 + 24 row),
 // in the unavailable colour when `grey`), and the scroll markers of a list

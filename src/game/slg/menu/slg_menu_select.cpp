@@ -1,46 +1,8 @@
 #include "src/game/slg/menu/slg_menu_select.h"
 
 // Filled in with the party menus.
-void SlgMenu_SelectMagic_Init(int) {}
-int SlgMenu_SelectMagic_Open() { return 1; }
-int SlgMenu_SelectMagic() { return -1; }
-int SlgMenu_SelectMagic_GetRuneID() { return 0; }
-int SlgMenu_SelectMagic_GetMagicID() { return 0; }
-int SlgMenu_GetSelectMagic_GetRuneIDCursor() { return 0; }
-void SlgMenu_SetSelectMagic_GetRuneIDCursor(int) {}
-int SlgMenu_SelectMagic_Close() { return 1; }
-int SlgMenu_SelectMagic_Quit() { return -1; }
-
-int SlgMenu_SelectEquipItem_Init(int) { return 1; }
-int SlgMenu_SelectEquipItem_Open() { return 1; }
-int SlgMenu_SelectEquipItem() { return -1; }
-int SlgMenu_SelectEquipItem_GetItemID() { return 0; }
-int SlgMenu_SelectEquipItem_GetCursorNo() { return 0; }
-int SlgMenu_SelectEquipItem_Close() { return 1; }
-int SlgMenu_SelectEquipItem_Quit() { return -1; }
-
-
-void SlgMenu_SelectUnite_Init(int) {}
-int SlgMenu_SelectUnite_Open() { return 1; }
-int SlgMenu_SelectUnite() { return -1; }
-int SlgMenu_SelectUnite_GetUniteID() { return -1; }
-int SlgMenu_SelectUnite_Close() { return 1; }
-int SlgMenu_SelectUnite_Quit() { return -1; }
-
-int SlgMenu_DispStatus_Init(int) { return 1; }
-int SlgMenu_DispStatus_Open() { return 1; }
-int SlgMenu_DispStatus() { return 0; }
-int SlgMenu_DispStatus_Close() { return 1; }
-int SlgMenu_DispStatus_Quit() { return 1; }
-
 int SlgMenu_SelectRideon_Init(int) { return 0; }
 int SlgMenu_SelectRideon_Open() { return 1; }
 int SlgMenu_SelectRideon() { return -1; }
 int SlgMenu_SelectRideon_Close() { return 1; }
 int SlgMenu_SelectRideon_Quit() { return -1; }
-
-int SlgMenu_SelectMember_Init() { return 1; }
-int SlgMenu_SelectMember_Open() { return 1; }
-int SlgMenu_SelectMember() { return -1; }
-int SlgMenu_SelectMember_Close() { return 1; }
-int SlgMenu_SelectMember_Quit() { return -1; }

@@ -4,46 +4,14 @@
 // choosing, the chosen id, -1 for cancel), slides out (_Close) and is freed
 // by _Quit once closed.
 #pragma once
-
-void SlgMenu_SelectMagic_Init(int chara_id);
-int SlgMenu_SelectMagic_Open();
-int SlgMenu_SelectMagic();
-int SlgMenu_SelectMagic_GetRuneID();
-int SlgMenu_SelectMagic_GetMagicID();
-int SlgMenu_GetSelectMagic_GetRuneIDCursor();
-void SlgMenu_SetSelectMagic_GetRuneIDCursor(int pos_y);
-int SlgMenu_SelectMagic_Close();
-int SlgMenu_SelectMagic_Quit();
-
-int SlgMenu_SelectEquipItem_Init(int chara_id);
-int SlgMenu_SelectEquipItem_Open();
-int SlgMenu_SelectEquipItem();
-int SlgMenu_SelectEquipItem_GetItemID();
-int SlgMenu_SelectEquipItem_GetCursorNo();
-int SlgMenu_SelectEquipItem_Close();
-int SlgMenu_SelectEquipItem_Quit();
-
-void SlgMenu_SelectUnite_Init(int unit_index);
-int SlgMenu_SelectUnite_Open();
-int SlgMenu_SelectUnite();
-int SlgMenu_SelectUnite_GetUniteID();
-int SlgMenu_SelectUnite_Close();
-int SlgMenu_SelectUnite_Quit();
-
-int SlgMenu_DispStatus_Init(int chara_id);
-int SlgMenu_DispStatus_Open();
-int SlgMenu_DispStatus();
-int SlgMenu_DispStatus_Close();
-int SlgMenu_DispStatus_Quit();
+#include "src/game/slg/menu/slg_menu_equip.h"
+#include "src/game/slg/menu/slg_menu_member.h"
+#include "src/game/slg/menu/slg_menu_rune.h"
+#include "src/game/slg/menu/slg_menu_status.h"
+#include "src/game/slg/menu/slg_menu_unite.h"
 
 int SlgMenu_SelectRideon_Init(int unit_index);
 int SlgMenu_SelectRideon_Open();
 int SlgMenu_SelectRideon();
 int SlgMenu_SelectRideon_Close();
 int SlgMenu_SelectRideon_Quit();
-
-int SlgMenu_SelectMember_Init();
-int SlgMenu_SelectMember_Open();
-int SlgMenu_SelectMember();
-int SlgMenu_SelectMember_Close();
-int SlgMenu_SelectMember_Quit();

@@ -18,11 +18,6 @@ protected:
     static void Sack(std::initializer_list<int> ids) {
         for (int id : ids) SlgItem_AddItemSack(id, 2);
     }
-    static std::vector<MenuWindowDataStr*> Texts(MenuWindowData* w) {
-        std::vector<MenuWindowDataStr*> out;
-        for (MenuWindowDataStr* s = w->str_window_top; s; s = s->next_window) out.push_back(s);
-        return out;
-    }
     static std::vector<int> Markers(MenuWindowData* w) {
         std::vector<int> out;
         for (MenuWindowDataTex* t = w->tex_window_top; t; t = t->next_window) out.push_back(t->tex_id);

@@ -21,6 +21,12 @@ protected:
     }
     // Archive entries to add to the tables before they are loaded.
     virtual void AddEntries() {}
+    // A window's text parts in list order.
+    static std::vector<MenuWindowDataStr*> Texts(MenuWindowData* w) {
+        std::vector<MenuWindowDataStr*> out;
+        for (MenuWindowDataStr* s = w->str_window_top; s; s = s->next_window) out.push_back(s);
+        return out;
+    }
     // The sack's item ids in sack order.
     static std::vector<int> Ids(SlgItemObject* (*nth)(int, int), int type, int n) {
         std::vector<int> out;

@@ -238,6 +238,29 @@ void __wrap__Z15SlgUnit_RideEndii(int, int) { tf.log.push_back("ride end"); }
 
 // Unite attacks.
 int __wrap__Z22SlgMenu_GetSelectUnitei(int) { return tf.unite_pick; }
+// The pick comes through the line above: the unite list opens and closes at
+// once and itself cancels.
+int __real__Z19SlgMenu_SelectUnitev();
+int __wrap__Z19SlgMenu_SelectUnitev() { return -1; }
+int __real__Z24SlgMenu_SelectUnite_Initi(int);
+int __wrap__Z24SlgMenu_SelectUnite_Initi(int) { return 1; }
+int __real__Z24SlgMenu_SelectUnite_Openv();
+int __wrap__Z24SlgMenu_SelectUnite_Openv() { return 1; }
+int __real__Z25SlgMenu_SelectUnite_Closev();
+int __wrap__Z25SlgMenu_SelectUnite_Closev() { return 1; }
+int __real__Z24SlgMenu_SelectUnite_Quitv();
+int __wrap__Z24SlgMenu_SelectUnite_Quitv() { return -1; }
+// Likewise the member list of the character change.
+int __real__Z25SlgMenu_SelectMember_Initv();
+int __wrap__Z25SlgMenu_SelectMember_Initv() { return 1; }
+int __real__Z25SlgMenu_SelectMember_Openv();
+int __wrap__Z25SlgMenu_SelectMember_Openv() { return 1; }
+int __real__Z20SlgMenu_SelectMemberv();
+int __wrap__Z20SlgMenu_SelectMemberv() { return -1; }
+int __real__Z26SlgMenu_SelectMember_Closev();
+int __wrap__Z26SlgMenu_SelectMember_Closev() { return 1; }
+int __real__Z25SlgMenu_SelectMember_Quitv();
+int __wrap__Z25SlgMenu_SelectMember_Quitv() { return -1; }
 int __wrap__Z19SlgUnite_GetMagicIDi(int) { return 70; }
 int __wrap__Z24SlgUnite_IsBootDirSelecti(int) { return tf.boot_dir ? 1 : 0; }
 int __wrap__Z23SlgUnite_GetBootPosTypei(int) { return tf.boot_pos_type; }
@@ -278,6 +301,16 @@ TEST_WRAP_REAL(__real__Z15SlgMenu_EndLoopi);
 TEST_WRAP_REAL(__real__Z21SlgMenu_GetSelectRunev);
 TEST_WRAP_REAL(__real__Z21SlgMenu_GetSelectItemi);
 TEST_WRAP_REAL(__real__Z24SlgMenu_GetSelectItemPosv);
+TEST_WRAP_REAL(__real__Z19SlgMenu_SelectUnitev);
+TEST_WRAP_REAL(__real__Z24SlgMenu_SelectUnite_Initi);
+TEST_WRAP_REAL(__real__Z24SlgMenu_SelectUnite_Openv);
+TEST_WRAP_REAL(__real__Z25SlgMenu_SelectUnite_Closev);
+TEST_WRAP_REAL(__real__Z24SlgMenu_SelectUnite_Quitv);
+TEST_WRAP_REAL(__real__Z25SlgMenu_SelectMember_Initv);
+TEST_WRAP_REAL(__real__Z25SlgMenu_SelectMember_Openv);
+TEST_WRAP_REAL(__real__Z20SlgMenu_SelectMemberv);
+TEST_WRAP_REAL(__real__Z26SlgMenu_SelectMember_Closev);
+TEST_WRAP_REAL(__real__Z25SlgMenu_SelectMember_Quitv);
 
 // The end of the turn.
 extern "C" {

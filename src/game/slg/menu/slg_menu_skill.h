@@ -1,0 +1,5 @@
+// Skill menus. Only what the status screen asks of them is here so far.
+#pragma once
+
+// The usable skill slot count of a character or monster.
+int SlgMenu_GetEquipSkillMax(int chara_id);

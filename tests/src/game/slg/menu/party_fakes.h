@@ -1,0 +1,42 @@
+// The battle state the party menus read, faked per test: which unit holds a
+// character and its side, rune slots and their rules, the magics of a unit's
+// runes, and the subtitle window of the explanations. Cleared by Reset().
+#pragma once
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+struct PartyFakes {
+    struct Magic {
+        int id = 0, count = 0, max = 0;
+    };
+    struct Subtitle {
+        int name_id, msg_id;
+    };
+    std::map<int, int> unit_of;     // character -> unit (else -1)
+    std::map<int, int> unit_type;   // unit -> type (else friend)
+    std::set<int> usable_runes;     // spheres the units may use now
+    std::map<std::pair<int, int>, int> spheres;   // (character, slot) -> sphere
+    std::set<std::pair<int, int>> no_slot;        // (character, slot) the character lacks
+    std::set<std::pair<int, int>> fixed_slot;     // (character, slot) that may not be emptied
+    std::set<int> refused_spheres;                // spheres no slot takes
+    std::map<std::pair<int, int>, Magic> magics;  // (sphere, level) -> magic
+    std::map<int, std::vector<int>> unit_unites;    // unit -> unite attack of slots 0..3
+    std::map<int, std::vector<int>> chara_unites;   // character -> unite attacks taken part in
+    std::set<int> learned, members_all;             // unite attacks learned; with every member able
+    std::set<std::pair<int, int>> usable_unites;    // (unit, slot) usable now
+    std::map<int, std::vector<int>> unite_members;  // unite attack -> members
+    std::map<int, int> ride_chara;                  // ride-on type -> mount character
+    std::map<std::pair<int, int>, int> unit_chara;  // (unit, slot) -> character
+    bool data_fake = false;                         // the data and texture calls below are intercepted
+    std::vector<int> loads, frees;                  // data files loaded at an address, released
+    int loading_frames = 0;
+    std::vector<void*> tex_added, tex_deleted;
+    std::map<int, int> refusal_line;                // character -> message of its swap refusal
+    std::vector<Subtitle> subtitles;
+    int subtitle_status = 0;
+    bool subtitle_open = false;
+};
+
+extern PartyFakes fakes;

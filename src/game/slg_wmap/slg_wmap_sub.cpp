@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 #include "src/game/g_ctrl2d.h"
@@ -313,6 +314,10 @@ int JumpPlace(int dir) {
 MenuWindowData* SlgWmapWmapSet(MenuWindowData* wmap) {
     SlgWmap_Data& w = SlgWmap_Work;
     const int side = SlgWmap_GetSide();
+    // Whatever an earlier build left went with its root window.
+    std::fill(&w.route_dot[0][0], &w.route_dot[0][0] + sizeof w.route_dot / sizeof w.route_dot[0][0], nullptr);
+    std::fill(std::begin(w.route_base), std::end(w.route_base), nullptr);
+    std::fill(std::begin(w.place_point), std::end(w.place_point), nullptr);
     w.place_base = Base(wmap);
     for (int p = 1; p < SLG_WMAP_PLACE_MAX; p++) {
         if (SlgWmap_GetPlaceSide(p) != side) continue;
@@ -819,3 +824,8 @@ void SlgShisetsu_SetTex() { facility_pictures.Set(SlgWmap_Work.Slg_shisetsu_id);
 void SlgShisetsu_FreeTex() { facility_pictures.Free(); }
 void SlgShisetsu_FreeMalloc() { facility_pictures.FreeMalloc(); }
 int SlgShisetsu_GetTexID() { return facility_pictures.TexID(); }
+
+int SlgWmap_GetCameraMode() {
+    constexpr int CAMERA_MODE_NEAR = 0, CAMERA_MODE_FAR = 2;
+    return SlgWmap_GetSide() == 1 ? CAMERA_MODE_NEAR : CAMERA_MODE_FAR;
+}

@@ -53,6 +53,9 @@ int SlgWmapCheckLinkDirection(int place_id0, int place_id1);
 // The standby route to unveil next, or -1.
 int SlgWmap_GetNewRoute();
 
+// The camera mode of the current side: far on side 0, near on side 1.
+int SlgWmap_GetCameraMode();
+
 // ---- Map display -------------------------------------------------------------
 
 struct _MenuWindowData;

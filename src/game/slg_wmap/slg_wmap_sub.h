@@ -202,3 +202,14 @@ void SlgShisetsu_FreeTex();
 void SlgShisetsu_FreeMalloc();
 // The loaded facility picture's texture id, 0 when none.
 int SlgShisetsu_GetTexID();
+
+// ---- Face grids of the shops --------------------------------------------------
+// Who in the party can take an item: one 32 by 32 face per such member on an
+// 8-column grid, marked when they already have it, or (weapons and body
+// armour) when it would raise or lower their defence.
+
+_MenuWindowData* SlgWmap_SphereFaceInit();
+_MenuWindowData* SlgWmap_EquipItemFaceInit();
+void SlgWmap_ItemFaceRemake(_MenuWindowData* menu_face_list, int item_id);
+void SlgWmap_SphereFaceRemake(_MenuWindowData* menu_face_list, int rune_id);
+void SlgWmap_EquipItemFaceRemake(_MenuWindowData* menu_face_list, int item_id);

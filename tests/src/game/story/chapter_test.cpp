@@ -154,12 +154,16 @@ TEST_F(Chapter, NewGameChapterTitleModePlaysThePrologueAndGoesWhereItsEventLeads
 
     // There chapter 1's script list starts the narrator's talk (event 1)
     // once: its window shows the narrator's line until CROSS, then the map
-    // waits in its main menu at place 2, route 0 open.
+    // waits in its main menu at place 2, route 0 open. As
+    // scripts/world-map-shop.pad does, the party then walks to place 1:
+    // Move, L1 (the cursor on place 1), CROSS, LEFT and CROSS (go), one day.
     double shown = -1.0, closed = -1.0;
-    int name = -1, text = -1, place = -1, step = -1, route = -1;
+    int name = -1, text = -1, menu_place = -1, step = -1, route = -1, place = -1, days = -1, day0 = -1;
     bool bound = false, asked = false;
     story.on_frame = [&](double sec) {
         const bool open = gMessageSubtitleGetStatus(0) != 0;
+        const int day = (SlgWmap_GetMonth() - 1) * 30 + SlgWmap_GetDay();
+        if (day0 < 0) day0 = day;
         if (open && shown < 0) {
             shown = sec;
             name = msg_subtitle[0].name_id;
@@ -167,15 +171,26 @@ TEST_F(Chapter, NewGameChapterTitleModePlaysThePrologueAndGoesWhereItsEventLeads
             bound = gMessageGetDataAddress(2) != nullptr;
         }
         if (!open && shown >= 0 && closed < 0) closed = sec;
-        if (sec >= 20.0 && !asked) {
-            place = SlgWmap_GetPlaceID();
+        if (sec >= 11.5 && menu_place < 0) {
+            menu_place = SlgWmap_GetPlaceID();
             step = SlgWmap_GetMainStep();
             route = SlgWmap_GetRouteFlag(0);
+        }
+        if (sec >= 24.0 && !asked) {
+            place = SlgWmap_GetPlaceID();
+            days = day - day0;
             asked = true;
             gGameModeChange(GMODE_QUIT);
         }
     };
-    ASSERT_EQ(StoryRun(gGameWorldMap, 60.0, {{10.0, "cross"}}), GMODE_STAT_MODECHANGE);
+    // Places 1 and 2 are known and the calendar runs, as in a new game's
+    // campaign record.
+    SlgWmap_SetPlaceFlag(1, SLG_WMAP_PLACE_DONE);
+    SlgWmap_SetPlaceFlag(2, SLG_WMAP_PLACE_DONE);
+    SlgWmap_SetDate(1, 1, 1);
+    ASSERT_EQ(StoryRun(gGameWorldMap, 60.0,
+                       {{10.0, "cross"}, {12.0, "cross"}, {14.0, "l1"}, {15.0, "cross"}, {17.0, "left"}, {18.0, "cross"}}),
+              GMODE_STAT_MODECHANGE);
     story.on_frame = nullptr;
     EXPECT_GT(shown, 0.0);
     EXPECT_LT(shown, 3.0) << "the talk loads and opens at once";
@@ -184,9 +199,12 @@ TEST_F(Chapter, NewGameChapterTitleModePlaysThePrologueAndGoesWhereItsEventLeads
     EXPECT_EQ(text, 1) << "the line, message 1";
     EXPECT_GE(closed, 10.0) << "the window waits for CROSS";
     EXPECT_LT(closed, 11.0);
-    EXPECT_EQ(place, 2);
+    EXPECT_EQ(menu_place, 2);
     EXPECT_EQ(step, STEP_WMAP_WORLDMAP_MENU_SELECT) << "after the talk the map offers its menu";
     EXPECT_EQ(route, SLG_WMAP_ROUTE_PASSAGE);
+    EXPECT_EQ(place, 1) << "the walk along route 0";
+    EXPECT_EQ(days, 1);
+    EXPECT_EQ(SlgWmap_GetRouteFlag(0), SLG_WMAP_ROUTE_DONE);
     EXPECT_EQ(gGameIsModeChange(), GMODE_QUIT) << "the map closes for the mode asked for";
     EXPECT_EQ(gEventGetCurrentEventID(), 1);
     EXPECT_EQ(gFlagGetValue(100), 1) << "the talk's start flag keeps it from starting again";

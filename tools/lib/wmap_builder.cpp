@@ -7,6 +7,7 @@
 #include "src/game/menu/menu_window.h"
 #include "tools/lib/layout_builder.h"
 #include "tools/lib/msg_builder.h"
+#include "tools/lib/tex_builder.h"
 
 namespace mk {
 
@@ -34,25 +35,34 @@ constexpr int WMAP_TEXT_COUNT = 158;
 struct Object {
     int kind;
     float w, h;
-    uint8_t r, g, b;
+    uint32_t r, g, b;
 };
 // Markers (open, visited), route dots (open, travelled), cursor and the
-// piece of both sides standing and walking, as plain coloured quads.
+// piece of both sides standing and walking, as quads of one colour each
+// (texture WMAP_OBJECT_TEX + kind, 16 x 16 texels).
 const Object WMAP_OBJECTS[] = {
-    {84, 12, 12, 60, 90, 128},  {85, 14, 14, 128, 110, 40}, {87, 4, 4, 110, 110, 110},
-    {88, 4, 4, 128, 100, 60},   {90, 20, 20, 128, 128, 128}, {91, 12, 24, 120, 40, 40},
-    {92, 12, 24, 128, 60, 60},  {93, 12, 24, 120, 40, 40},  {94, 12, 24, 128, 60, 60},
+    {84, 12, 12, 60, 120, 240},  {85, 14, 14, 240, 200, 60},  {87, 4, 4, 200, 200, 200},
+    {88, 4, 4, 240, 160, 80},    {90, 6, 6, 255, 255, 255},   {91, 12, 24, 220, 60, 60},
+    {92, 12, 24, 255, 100, 100}, {93, 12, 24, 220, 60, 60},   {94, 12, 24, 255, 100, 100},
 };
 
+constexpr int WMAP_OBJECT_TEX = 30000;
+constexpr int OBJECT_TEXELS = 16;
+
 std::vector<unsigned char> ObjectLayout(const Object& o) {
-    LayoutPart p = LayoutQuad(0, o.w, o.h, 0, 0, 0, 0);
-    for (auto& c : p.vcol) {
-        c[0] = o.r;
-        c[1] = o.g;
-        c[2] = o.b;
-        c[3] = 128;
-    }
+    const LayoutPart p =
+        LayoutQuad(static_cast<int16_t>(WMAP_OBJECT_TEX + o.kind), o.w, o.h, 0, 0, OBJECT_TEXELS, OBJECT_TEXELS);
     return BuildLayout({p}, {{LayoutAt(0, 0)}});
+}
+
+bool ObjectTexture(const Object& o, CdDarEntry& out, std::string& error) {
+    TexDesc t;
+    t.no = static_cast<uint32_t>(WMAP_OBJECT_TEX + o.kind);
+    t.w = t.h = OBJECT_TEXELS;
+    t.pixels.assign(OBJECT_TEXELS * OBJECT_TEXELS, 0x80000000u | o.b << 16 | o.g << 8 | o.r);
+    out.no = t.no;
+    out.kind = TEX_KIND;
+    return BuildTexEntry(t, out.bytes, error);
 }
 
 }  // namespace
@@ -69,6 +79,9 @@ bool BuildWorldMapMenuArchive(int file, std::vector<unsigned char>& out, std::st
         e.no = MenuWindowGetCtrl2DTbl()[o.kind];
         e.bytes = ObjectLayout(o);
         entries.push_back(std::move(e));
+        CdDarEntry tex;
+        if (!ObjectTexture(o, tex, error)) return false;
+        entries.push_back(std::move(tex));
     }
     return CdDarBuild(entries, static_cast<uint32_t>(file), out, error);
 }

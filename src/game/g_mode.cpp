@@ -427,7 +427,9 @@ int gGameChapterTitle() {
             if (gChapterTitle()) StepSetValue(STEP_QUIT);
             break;
         case STEP_QUIT:
-            gEventCheck(0);
+            // The event's result dialogs (members, items, money) are shown
+            // before the mode it asked for is taken.
+            if (gEventCheck(0) == 1) break;
             result = GMODE_STAT_MODECHANGE;
             break;
     }

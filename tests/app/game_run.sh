@@ -45,13 +45,13 @@ frames() {
 # screen-mode page, in English and in French show text (many narrow glyphs of
 # many shapes, not boxes, noise or gradients) that stands out from its window,
 # and the text changes with the language; in English the title's menu (frame
-# 600) shows its items, and after the prologue the narrator's talk window
-# (frames 2,250 to 2,460) its line.
+# 600) shows its items, and after the prologue and its four result dialogs
+# the narrator's talk window on the world map (frames 2,480 to 2,680) its line.
 readable() {
   pad="$(dirname "$0")/../../scripts/new-game.pad"
   for lang in 1 2; do
     mkdir "$work/lang$lang"
-    frames=60; [ "$lang" = 1 ] && frames=2400
+    frames=60; [ "$lang" = 1 ] && frames=2640
     "$game" --disc "$disc" --pad "$pad" --language "$lang" --frames "$frames" --dump-frames "$work/lang$lang" \
       --dump-every 60 >"$work/lang$lang.out" 2>&1 || fail "language $lang: $(cat "$work/lang$lang.out")"
     ! grep -q "refused\|not found" "$work/lang$lang.out" || fail "language $lang: $(cat "$work/lang$lang.out")"
@@ -70,7 +70,7 @@ readable() {
   # speaker's name and two lines. Two of three frames a second apart must show
   # it, so that the story's timing may shift by a second or two.
   shown=0 seen=""
-  for f in 2280 2340 2400; do
+  for f in 2520 2580 2640; do
     read -r _ glyphs _ shapes _ widest _ contrast < <("$frame_text" "$work/lang1/frame00$f.png" 100 296 600 440)
     seen+=" frame $f: $glyphs glyphs of $shapes shapes, the widest $widest pixels, contrast $contrast;"
     [ "$glyphs" -ge 50 ] && [ "$shapes" -ge 20 ] && [ "$widest" -le 24 ] && [ "$contrast" -ge 80 ] && shown=$((shown + 1))

@@ -16,6 +16,7 @@
 #include "tools/lib/slgtable_builder.h"
 #include "tools/lib/story_builder.h"
 #include "tools/lib/tool_file.h"
+#include "tools/lib/wmap_builder.h"
 
 namespace mk {
 
@@ -45,6 +46,24 @@ bool WriteDemoDisc(const std::string& dir, std::string& error) {
             return false;
         }
         extra.emplace_back(id, std::move(title));
+    }
+    // The world map: its scene (the demo map again) and its menu archives.
+    {
+        const int id = gMapGetFileIDFromMapID(WMAP_MAP_ID);
+        CdPackEntry wmap{"WMAP" + std::to_string(WMAP_MAP_ID) + ".DAR", {}};
+        if (id < 0 || !BuildDemoMapArchive(static_cast<uint32_t>(id) * 100u, 0, wmap.bytes, error)) {
+            error = "world map: " + (error.empty() ? std::string("no data id") : error);
+            return false;
+        }
+        extra.emplace_back(id, std::move(wmap));
+    }
+    for (int file : {WMAP_MENU_FILE_0, WMAP_MENU_FILE_1}) {
+        CdPackEntry menu{"WMAPMENU" + std::to_string(file) + ".DAR", {}};
+        if (!BuildWorldMapMenuArchive(file, menu.bytes, error)) {
+            error = "world-map menu " + std::to_string(file) + ": " + error;
+            return false;
+        }
+        extra.emplace_back(file, std::move(menu));
     }
     if (!BuildStoryFiles(extra, error)) {
         error = "story screens: " + error;

@@ -9,7 +9,8 @@ namespace mk {
 // Writes the demo disc into `dir` (created when missing): "filedata.bin"
 // with the sixteen files the engine names itself, the demo map's archive at
 // the data id of the first battle map and again at those of the title's
-// background maps, the story screens' files, the battle tables (with the
+// background maps and of the world map (map 320), the world map's menu
+// archives (304, 305), the story screens' files, the battle tables (with the
 // battle model table) at data id 453 and the archives of battle models 1 and
 // 2 (the second larger than a unit model cache slot), its table
 // "filedata.tbl", the sound driver's data "SD.BIN" and the opening movie

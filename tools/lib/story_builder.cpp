@@ -5,11 +5,11 @@ namespace mk {
 
 bool StoryTalkMessages(Bytes& out, std::string& error) {
     static const std::vector<std::vector<const char*>> texts = {
-        {"Narrator", "The demo disc starts a new game here.\nThe story goes on to its ending."},
-        {"Narrateur", "Le disque de démonstration commence ici une partie.\nL'histoire passe à sa fin."},
-        {"Narratore", "Il disco dimostrativo inizia qui una partita.\nLa storia passa al suo finale."},
-        {"Erzähler", "Die Demo-Disc beginnt hier ein neues Spiel.\nDie Geschichte geht zu ihrem Ende über."},
-        {"Narrador", "El disco de demostración empieza aquí una partida.\nLa historia pasa a su final."},
+        {"Narrator", "The demo disc starts a new game here.\nThe party sets out across the land."},
+        {"Narrateur", "Le disque de démonstration commence ici une partie.\nLe groupe part à travers le pays."},
+        {"Narratore", "Il disco dimostrativo inizia qui una partita.\nIl gruppo parte attraverso il paese."},
+        {"Erzähler", "Die Demo-Disc beginnt hier ein neues Spiel.\nDie Gruppe bricht über das Land auf."},
+        {"Narrador", "El disco de demostración empieza aquí una partida.\nEl grupo parte a través del país."},
     };
     return mk::BuildMsgFiveLanguages(texts, out, error);
 }
@@ -143,6 +143,15 @@ std::vector<StoryPic> StaffRollPics() {
     return v;
 }
 
+std::string WorldMapStartOps() {
+    return "  JoinIn 1\n"
+           "  JoinIn 2\n"
+           "  AddItemValue 1 3\n"
+           "  AddPlayerPotch 500\n"
+           "  SetWorldMapRouteStatus 0 2\n"
+           "  SetWorldMapChange 2 0\n";
+}
+
 bool BuildStoryFiles(std::vector<std::pair<int, CdPackEntry>>& out, std::string& error) {
     // 317: the chapter titles' movies and chapter 5's narration pages.
     std::vector<CdDarEntry> e317 = {{MOVIE_TITLE, 0, StoryMovie(64, 32, 60)}, {MOVIE_LOOP, 0, StoryMovie(64, 32, 30)}};
@@ -178,13 +187,13 @@ bool BuildStoryFiles(std::vector<std::pair<int, CdPackEntry>>& out, std::string&
     p345.push_back({18137, 512, 192, 0x706050, "The last letter"});
     if (!AddStoryPictures(p345, e345, error) || !StoryArchive(345, e345, out, error)) return false;
     // Event 6, the first chapter's title: as the prologue ends, its end
-    // status asks for the world map. There chapter 1's script list starts
-    // event 1 once, an ordinary event whose talk script fades the picture
-    // in, shows the narrator's talk window until CROSS closes it, and leaves
-    // the event, whose end status asks for the ending.
+    // status starts the party on the world map. There chapter 1's script
+    // list starts event 1 once, an ordinary event whose talk script fades the
+    // picture in, shows the narrator's talk window until CROSS closes it,
+    // and leaves the party on the map.
     CdPackEntry ev{"EVENT6.DAR", {}};
     if (!mk::BuildEventArchive("info 11220\n  type 4\n  status 11221\nend\n"
-                               "list 11221\nscript\n  SetWorldMapChange 0 0\n  Die\nend\n",
+                               "list 11221\nscript\n" + WorldMapStartOps() + "  Die\nend\n",
                                EVENT_ARCHIVE, ev.bytes, error))
         return false;
     out.emplace_back(EVENT_ARCHIVE, std::move(ev));
@@ -195,7 +204,7 @@ bool BuildStoryFiles(std::vector<std::pair<int, CdPackEntry>>& out, std::string&
                                     "\n  status 11216\nend\n"
                                     "script 11217\n  SetFadeinTime 0.5\n  InitSubtitleMessage 0 0 0 0\n"
                                     "  DrawSubtitleMessage\n  ExitEvent\n  Die\nend\n"
-                                    "list 11216\nscript\n  SetEnding\n  Die\nend\n",
+                                    "list 11216\nscript\n  Die\nend\n",
                                 talk_entries, error))
         return false;
     talk_entries.push_back({TALK_MESSAGES, 0, {}});

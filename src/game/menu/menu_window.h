@@ -150,6 +150,15 @@ typedef struct _MenuWindowData {
     s32 se_cursor, se_ok, se_cancel, se_error;
 } MenuWindowData;
 
+// One entry of a command or list menu.
+struct MenuItemWork {
+    s8 flag;       // 1 selectable, 0 shown grey or refused
+    s16 msg_data;  // message kind of the entry's text
+    s16 msg_id;
+    s16 id;        // the command, item or quest the entry stands for
+    s32 work;      // free for the owner
+};
+
 // Menu system.
 void MenuWindowSystemInit();
 void MenuWindowSystemSet();

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 #include "src/game/g_ctrl2d.h"
 #include "src/game/g_flag.h"
 #include "src/game/g_font.h"
 #include "src/game/menu/menu_window.h"
+#include "src/game/slg/menu/slg_menu_data.h"
+#include "src/game/slg/slg_data.h"
 #include "src/game/slg/slg_gamework.h"
+#include "src/game/slg/slg_item.h"
 #include "src/game/sys/g_dataload.h"
 #include "src/sys/s_data.h"
 #include "src/sys/s_tex.h"
@@ -313,6 +317,10 @@ int JumpPlace(int dir) {
 MenuWindowData* SlgWmapWmapSet(MenuWindowData* wmap) {
     SlgWmap_Data& w = SlgWmap_Work;
     const int side = SlgWmap_GetSide();
+    // Whatever an earlier build left went with its root window.
+    std::fill(&w.route_dot[0][0], &w.route_dot[0][0] + sizeof w.route_dot / sizeof w.route_dot[0][0], nullptr);
+    std::fill(std::begin(w.route_base), std::end(w.route_base), nullptr);
+    std::fill(std::begin(w.place_point), std::end(w.place_point), nullptr);
     w.place_base = Base(wmap);
     for (int p = 1; p < SLG_WMAP_PLACE_MAX; p++) {
         if (SlgWmap_GetPlaceSide(p) != side) continue;
@@ -820,17 +828,103 @@ void SlgShisetsu_FreeTex() { facility_pictures.Free(); }
 void SlgShisetsu_FreeMalloc() { facility_pictures.FreeMalloc(); }
 int SlgShisetsu_GetTexID() { return facility_pictures.TexID(); }
 
-// ---- Item face grids ----------------------------------------------------------------
-
-// Filled in with the world map's face grids.
-MenuWindowData* SlgWmap_SphereFaceInit() { return SlgWmap_EquipItemFaceInit(); }
-
-// Filled in with the world map's face grids: the empty grid window.
-MenuWindowData* SlgWmap_EquipItemFaceInit() {
-    MenuWindowData* w = MenuWindowCreate(WINDOW_TYPE_FRAME, 1, 8, 172, 272, 272);
-    w->rx = w->x_start = w->x_target = -240;
-    return w;
+int SlgWmap_GetCameraMode() {
+    constexpr int CAMERA_MODE_NEAR = 0, CAMERA_MODE_FAR = 2;
+    return SlgWmap_GetSide() == 1 ? CAMERA_MODE_NEAR : CAMERA_MODE_FAR;
 }
 
-// Filled in with the world map's face grids.
-void SlgWmap_ItemFaceRemake(MenuWindowData*, int) {}
+// ---- Face grids of the shops --------------------------------------------------
+
+namespace {
+
+constexpr int FACE_MARK_EQUIPPED = 16848;
+constexpr int FACE_MARK_UP = 16805;
+constexpr int FACE_MARK_DOWN = 16804;
+constexpr int RUNE_POSITIONS = 3;   // head, right hand, left hand
+constexpr int EQUIP_SLOTS = 10;
+
+MenuWindowData* FaceGridInit() {
+    MenuWindowData* wd = MenuWindowCreate(WINDOW_TYPE_FRAME, 1, 8, 172, 272, 272);
+    if (!wd) return nullptr;
+    wd->x_start = wd->rx = -240;
+    wd->y_start = wd->ry = 172;
+    return wd;
+}
+
+// Cell n of the grid: the member's face; returns the cell's top-left corner.
+void FaceCell(MenuWindowData* wd, int n, int chara_id, short* x, short* y) {
+    *x = static_cast<short>(n % 8 * 32 + 8);
+    *y = static_cast<short>(n / 8 * 32 + 8);
+    MenuWindowSetFaceSlg(wd, chara_id, 0, *x, *y, 32, 32);
+}
+
+// The defence change of putting the item into slot `slot` (then taken back).
+int DefenceChange(int chara_id, int slot, int item_id) {
+    const int before = SlgData_GetTotalDefense(chara_id);
+    const int old = SlgData_GetEquipItem(chara_id, slot);
+    SlgData_SetEquipItemNoEfct(chara_id, slot, item_id);
+    const int after = SlgData_GetTotalDefense(chara_id);
+    SlgData_SetEquipItemNoEfct(chara_id, slot, old);
+    return after - before;
+}
+
+}  // namespace
+
+MenuWindowData* SlgWmap_SphereFaceInit() { return FaceGridInit(); }
+MenuWindowData* SlgWmap_EquipItemFaceInit() { return FaceGridInit(); }
+
+void SlgWmap_ItemFaceRemake(MenuWindowData* menu_face_list, int item_id) {
+    if (const int rune = SlgItem_SphereToRuneID(item_id)) {
+        SlgWmap_SphereFaceRemake(menu_face_list, rune);
+    } else {
+        SlgWmap_EquipItemFaceRemake(menu_face_list, item_id);
+    }
+}
+
+void SlgWmap_SphereFaceRemake(MenuWindowData* menu_face_list, int rune_id) {
+    if (!menu_face_list) return;
+    MenuWindowChildFree(menu_face_list);
+    if (rune_id == 0) return;
+    int n = 0;
+    for (int i = 0; i < SlgMenu_GetCharaMax(); i++) {
+        const int id = SlgMenu_GetCharaData(i);
+        bool fits = false, has = false;
+        for (int pos = 0; pos < RUNE_POSITIONS; pos++) {
+            fits = fits || SlgData_CheckEquipSphere(id, pos, rune_id) != 0;
+            has = has || SlgData_GetEquipSphere(id, pos) == rune_id;
+        }
+        if (!fits) continue;
+        short x, y;
+        FaceCell(menu_face_list, n++, id, &x, &y);
+        if (has) MenuWindowSetTextureAuto(menu_face_list, FACE_MARK_EQUIPPED, x, static_cast<short>(y + 16));
+    }
+}
+
+void SlgWmap_EquipItemFaceRemake(MenuWindowData* menu_face_list, int item_id) {
+    if (!menu_face_list) return;
+    MenuWindowChildFree(menu_face_list);
+    if (item_id == 0) return;
+    int n = 0;
+    for (int i = 0; i < SlgMenu_GetCharaMax(); i++) {
+        const int id = SlgMenu_GetCharaData(i);
+        int slot = -1;
+        bool has = false;
+        for (int j = 0; j < EQUIP_SLOTS; j++) {
+            if (slot < 0 && SlgData_CheckEquipItem(id, j, item_id) >= 0) slot = j;
+            has = has || SlgData_GetEquipItem(id, j) == item_id;
+        }
+        if (slot < 0) continue;
+        short x, y;
+        FaceCell(menu_face_list, n++, id, &x, &y);
+        if (has) {
+            MenuWindowSetTextureAuto(menu_face_list, FACE_MARK_EQUIPPED, x, static_cast<short>(y + 16));
+            continue;
+        }
+        if (slot > 1) continue;
+        const int change = DefenceChange(id, slot, item_id);
+        if (change == 0) continue;
+        MenuWindowDataTex* mark = MenuWindowSetTextureAuto(menu_face_list, change > 0 ? FACE_MARK_UP : FACE_MARK_DOWN, x,
+                                                           static_cast<short>(y + 16));
+        if (mark) mark->a = static_cast<s16>(MenuWindowSystemGetCursorA());
+    }
+}

@@ -53,6 +53,9 @@ int SlgWmapCheckLinkDirection(int place_id0, int place_id1);
 // The standby route to unveil next, or -1.
 int SlgWmap_GetNewRoute();
 
+// The camera mode of the current side: far on side 0, near on side 1.
+int SlgWmap_GetCameraMode();
+
 // ---- Map display -------------------------------------------------------------
 
 struct _MenuWindowData;
@@ -200,9 +203,13 @@ void SlgShisetsu_FreeMalloc();
 // The loaded facility picture's texture id, 0 when none.
 int SlgShisetsu_GetTexID();
 
-// ---- Item face grids ----------------------------------------------------------------
+// ---- Face grids of the shops --------------------------------------------------
+// Who in the party can take an item: one 32 by 32 face per such member on an
+// 8-column grid, marked when they already have it, or (weapons and body
+// armour) when it would raise or lower their defence.
 
-// The grid of party faces beside a shop or sack list.
 _MenuWindowData* SlgWmap_SphereFaceInit();
 _MenuWindowData* SlgWmap_EquipItemFaceInit();
 void SlgWmap_ItemFaceRemake(_MenuWindowData* menu_face_list, int item_id);
+void SlgWmap_SphereFaceRemake(_MenuWindowData* menu_face_list, int rune_id);
+void SlgWmap_EquipItemFaceRemake(_MenuWindowData* menu_face_list, int item_id);

@@ -17,14 +17,6 @@ enum {
     SLG_EQUIP_DISP_SELL = 4,
 };
 
-// One entry of a command or list menu.
-struct MenuItemWork {
-    s8 flag;        // 1 selectable, 0 shown grey or refused
-    s16 msg_data;   // message kind of the entry's text
-    s16 msg_id;
-    s16 id;         // the command, item or quest the entry stands for
-    s32 work;       // free for the owner
-};
 
 enum {
     SLG_DIALOG_MENU_EQUIP_EQUIP = 0,

@@ -16,6 +16,7 @@
 #include "src/game/g_now_loading.h"
 #include "src/game/g_option.h"
 #include "src/game/g_title.h"
+#include "src/game/slg_wmap/slg_wmap_main.h"
 #include "src/game/sys/g_dataload.h"
 #include "src/game/sys/g_dt.h"
 #include "src/game/sys/g_pad.h"
@@ -133,19 +134,22 @@ TEST_F(Modes, WorldMapStaysWhileAnEventRunsAndEndsForTheModeItAsksFor) {
     // An event that loads or runs keeps the stay going, checked every frame.
     flow.event_check_result = 1;
     for (int i = 0; i < 30; i++) ASSERT_EQ(Frame(gGameWorldMap), GMODE_STAT_NOTHING) << i;
-    EXPECT_GE(FlowCount("event check"), 25);
+    EXPECT_GE(FlowCount("event check"), 20) << "from the frame the map is loaded";
     EXPECT_EQ(FlowValue("event check"), 1) << "the check runs the event scripts";
-    // The mode the event asked for, already requested, ends the stay.
+    // The mode the event asked for, already requested, closes the map.
     gGameModeChange(GMODE_ENDING);
     flow.event_check_result = 2;
     EXPECT_EQ(Run(gGameWorldMap), GMODE_STAT_MODECHANGE);
     EXPECT_EQ(gGameIsModeChange(), GMODE_ENDING);
     EXPECT_EQ(gGameGetWork()->back_to, BACK_TO_DEMO);
-    // With nothing to run, the stay returns to the title.
+    // With nothing to run, the map waits in its main menu.
     SetUp();
+    flow.event_check_result = 0;
+    for (int i = 0; i < 120; i++) ASSERT_EQ(Frame(gGameWorldMap), GMODE_STAT_NOTHING) << i;
+    EXPECT_EQ(SlgWmap_GetMainStep(), STEP_WMAP_WORLDMAP_MENU_SELECT);
+    gGameModeChange(GMODE_QUIT);
+    flow.event_check_result = 2;
     EXPECT_EQ(Run(gGameWorldMap), GMODE_STAT_MODECHANGE);
-    EXPECT_EQ(gGameIsModeChange(), GMODE_QUIT);
-    EXPECT_EQ(gGameGetWork()->back_to, BACK_TO_TITLE);
 }
 
 TEST_F(Modes, StartPaths) {

@@ -9,23 +9,8 @@
 #include "src/game/slg/slg_wmap_data_sub.h"
 #include "src/game/slg/sys/slg_savedata.h"
 #include "src/game/slg_wmap/slg_wmap_sub.h"
+#include "tests/src/game/slg_wmap/wmap_input.h"
 #include "tests/support/menu_harness.h"
-
-namespace {
-
-struct Pad {
-    u16 repeat = 0, press = 0;
-    float dir = 0, power = 0;
-} pad;
-
-}  // namespace
-
-extern "C" {
-u16 __wrap__Z10gPadRepeati(int) { return pad.repeat; }
-u16 __wrap__Z9gPadPressi(int) { return pad.press; }
-float __wrap__Z13gPadLStickDiri(int) { return pad.dir; }
-float __wrap__Z15gPadLStickPoweri(int) { return pad.power; }
-}
 
 namespace {
 
@@ -41,7 +26,7 @@ class WmapDisplay : public MenuTest {
 protected:
     void SetUp() override {
         MenuTest::SetUp();
-        pad = Pad{};
+        wmap_in = WmapInput{};
         for (int kind : {84, 85, 87, 88, 90, 91, 92, 93, 94}) AddLayout(kind, MenuLayoutData(1, 8, 8));
         std::memset(SlgSavedataGetWorldmap(), 0, sizeof(SlgWorldmapSaveData));
         SlgWmap_SetPlaceID(2);
@@ -108,14 +93,14 @@ TEST_F(WmapDisplay, MapShowsOpenPlacesAndRoutesOfTheCurrentSide) {
 }
 
 TEST_F(WmapDisplay, ShoulderButtonsJumpBetweenSelectablePlaces) {
-    pad.repeat = 0x0008;   // R1
+    wmap_in.repeat = 0x0008;   // R1
     EXPECT_EQ(SlgWmap_GetGotoCursor_Analog(), 3);
     EXPECT_EQ(SlgWmap_GetGotoCursor_Analog(), 6) << "a standby place can be pointed at";
     EXPECT_EQ(cursor_->rx, 296);
     EXPECT_EQ(cursor_->ry, 260);
     EXPECT_EQ(SlgWmap_GetGotoCursor_Analog(), 6) << "nothing higher: the magnet step keeps the place";
     EXPECT_EQ(SlgWmap_GetCursor(), 6);
-    pad.repeat = 0x0004;   // L1
+    wmap_in.repeat = 0x0004;   // L1
     EXPECT_EQ(SlgWmap_GetGotoCursor_Analog(), 3);
     EXPECT_EQ(SlgWmap_GetGotoCursor_Analog(), 2);
     EXPECT_EQ(SlgWmap_GetGotoCursor_Analog(), 1);
@@ -124,21 +109,21 @@ TEST_F(WmapDisplay, ShoulderButtonsJumpBetweenSelectablePlaces) {
 
 TEST_F(WmapDisplay, StickKeepsThePointOnScreenAndTheMagnetPulls) {
     SlgWmap_GetGotoCursor_Analog_Init();
-    pad.press = 0x2000;
-    pad.power = 1.0f;
-    pad.dir = 3.14159265f / 2;   // straight right
+    wmap_in.press = 0x2000;
+    wmap_in.power = 1.0f;
+    wmap_in.dir = 3.14159265f / 2;   // straight right
     EXPECT_EQ(SlgWmap_GetGotoCursor_Analog(), 2) << "the place from before the step";
     EXPECT_NEAR(cursor_->rx, 158, 0.01);
     EXPECT_EQ(SlgWmap_GetCursor(), 2) << "still within reach";
     for (int i = 0; i < 80; i++) SlgWmap_GetGotoCursor_Analog();
     EXPECT_FLOAT_EQ(cursor_->rx, 608);
     EXPECT_EQ(SlgWmap_GetCursor(), 0) << "nothing within reach";
-    pad.dir = 0;                 // up
+    wmap_in.dir = 0;                 // up
     for (int i = 0; i < 80; i++) SlgWmap_GetGotoCursor_Analog();
     EXPECT_FLOAT_EQ(cursor_->ry, 72);
 
     // Released 20 pixels right of place 1's cursor spot.
-    pad = Pad{};
+    wmap_in = WmapInput{};
     SlgWmap_SetCursor(1);
     SlgWmap_SetCursorPos();
     cursor_->rx += 20;

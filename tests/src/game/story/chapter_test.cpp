@@ -13,6 +13,8 @@
 #include "src/game/g_message.h"
 #include "src/game/g_message_subtitle.h"
 #include "src/game/g_mode.h"
+#include "src/game/slg/slg_wmap_data_sub.h"
+#include "src/game/slg_wmap/slg_wmap_main.h"
 #include "tests/src/game/story/story_fixture.h"
 
 namespace {
@@ -128,31 +130,40 @@ TEST_F(Chapter, TitlePenSweepsFromLeftToRight) {
 }
 
 TEST_F(Chapter, NewGameChapterTitleModePlaysThePrologueAndGoesWhereItsEventLeads) {
-    // The first chapter's title event (6) on the story disc asks for the
-    // world map once it has been shown: the mode plays the whole prologue
-    // first, then hands over, instead of ending at once and starting again.
+    // The first chapter's title event (6) on the story disc starts the party
+    // on the world map once it has been shown: the mode plays the whole
+    // prologue, shows the event's result dialogs (two members, an item,
+    // money) until CROSS, then hands over, instead of ending at once and
+    // starting again.
     gGameModeInit();
     gFlagSetValue(GFLAG_CHAPTER, 1);
     gEventSetChapterTitle(6);
     ASSERT_EQ(gEventIsChapterTitle(), 1);   // the request, taken up as the event flow asks for the mode
-    ASSERT_EQ(StoryRun(gGameChapterTitle, 200.0), GMODE_STAT_MODECHANGE);
+    std::vector<std::pair<double, const char*>> crosses;
+    for (double t = 40.0; t < 80.0; t += 1.0) crosses.emplace_back(t, "cross");
+    ASSERT_EQ(StoryRun(gGameChapterTitle, 200.0, crosses), GMODE_STAT_MODECHANGE);
     EXPECT_GT(StorySeconds(), 40.0);
     EXPECT_EQ(StoryStreams(1), std::vector<int>{393});
     EXPECT_EQ(gGameIsModeChange(), GMODE_WORLDMAP);
     EXPECT_EQ(gEventGetWorldMapStartType(), 0);
+    EXPECT_EQ(gEventGetWorldMapPlace(), 2);
     gGameModeInit();
     gEventFreeChapterScript();   // the mode's own, kept for the next mode
     StoryFrames(2);
     StoryExpectReleased();
 
     // There chapter 1's script list starts the narrator's talk (event 1)
-    // once: its window shows the narrator's line until CROSS, then the
-    // event's end asks for the ending.
+    // once: its window shows the narrator's line until CROSS, then the map
+    // waits in its main menu at place 2, route 0 open. As
+    // scripts/world-map-shop.pad does, the party then walks to place 1:
+    // Move, L1 (the cursor on place 1), CROSS, LEFT and CROSS (go), one day.
     double shown = -1.0, closed = -1.0;
-    int name = -1, text = -1;
-    bool bound = false;
+    int name = -1, text = -1, menu_place = -1, step = -1, route = -1, place = -1, days = -1, day0 = -1;
+    bool bound = false, asked = false;
     story.on_frame = [&](double sec) {
         const bool open = gMessageSubtitleGetStatus(0) != 0;
+        const int day = (SlgWmap_GetMonth() - 1) * 30 + SlgWmap_GetDay();
+        if (day0 < 0) day0 = day;
         if (open && shown < 0) {
             shown = sec;
             name = msg_subtitle[0].name_id;
@@ -160,8 +171,26 @@ TEST_F(Chapter, NewGameChapterTitleModePlaysThePrologueAndGoesWhereItsEventLeads
             bound = gMessageGetDataAddress(2) != nullptr;
         }
         if (!open && shown >= 0 && closed < 0) closed = sec;
+        if (sec >= 11.5 && menu_place < 0) {
+            menu_place = SlgWmap_GetPlaceID();
+            step = SlgWmap_GetMainStep();
+            route = SlgWmap_GetRouteFlag(0);
+        }
+        if (sec >= 24.0 && !asked) {
+            place = SlgWmap_GetPlaceID();
+            days = day - day0;
+            asked = true;
+            gGameModeChange(GMODE_QUIT);
+        }
     };
-    ASSERT_EQ(StoryRun(gGameWorldMap, 60.0, {{10.0, "cross"}}), GMODE_STAT_MODECHANGE);
+    // Places 1 and 2 are known and the calendar runs, as in a new game's
+    // campaign record.
+    SlgWmap_SetPlaceFlag(1, SLG_WMAP_PLACE_DONE);
+    SlgWmap_SetPlaceFlag(2, SLG_WMAP_PLACE_DONE);
+    SlgWmap_SetDate(1, 1, 1);
+    ASSERT_EQ(StoryRun(gGameWorldMap, 60.0,
+                       {{10.0, "cross"}, {12.0, "cross"}, {14.0, "l1"}, {15.0, "cross"}, {17.0, "left"}, {18.0, "cross"}}),
+              GMODE_STAT_MODECHANGE);
     story.on_frame = nullptr;
     EXPECT_GT(shown, 0.0);
     EXPECT_LT(shown, 3.0) << "the talk loads and opens at once";
@@ -170,7 +199,13 @@ TEST_F(Chapter, NewGameChapterTitleModePlaysThePrologueAndGoesWhereItsEventLeads
     EXPECT_EQ(text, 1) << "the line, message 1";
     EXPECT_GE(closed, 10.0) << "the window waits for CROSS";
     EXPECT_LT(closed, 11.0);
-    EXPECT_EQ(gGameIsModeChange(), GMODE_ENDING);
+    EXPECT_EQ(menu_place, 2);
+    EXPECT_EQ(step, STEP_WMAP_WORLDMAP_MENU_SELECT) << "after the talk the map offers its menu";
+    EXPECT_EQ(route, SLG_WMAP_ROUTE_PASSAGE);
+    EXPECT_EQ(place, 1) << "the walk along route 0";
+    EXPECT_EQ(days, 1);
+    EXPECT_EQ(SlgWmap_GetRouteFlag(0), SLG_WMAP_ROUTE_DONE);
+    EXPECT_EQ(gGameIsModeChange(), GMODE_QUIT) << "the map closes for the mode asked for";
     EXPECT_EQ(gEventGetCurrentEventID(), 1);
     EXPECT_EQ(gFlagGetValue(100), 1) << "the talk's start flag keeps it from starting again";
     gGameModeInit();

@@ -1,0 +1,89 @@
+// The world map's menu archive (tools/lib/wmap_builder.h).
+#include "tools/lib/wmap_builder.h"
+
+#include <cstdint>
+
+#include "platform/cdvd/cd_darfile.h"
+#include "src/game/menu/menu_window.h"
+#include "tools/lib/layout_builder.h"
+#include "tools/lib/msg_builder.h"
+#include "tools/lib/tex_builder.h"
+
+namespace mk {
+
+namespace {
+
+// Message ids of the world map's texts; the rest stay empty.
+struct Text {
+    int id;
+    const char* text;
+};
+const Text WMAP_TEXTS[] = {
+    {1, "Old Mill"},          {2, "Riverside"},          {3, "Stone Bridge"},
+    {4, "Fen Hamlet"},        {5, "Market Cross"},       {6, "High Pass"},
+    {7, "Lakeshore"},         {8, "Pine Hollow"},        {9, "East Gate"},
+    {10, "North Ferry"},      {11, "South Ferry"},       {26, "Move"},
+    {27, "Camp"},             {28, "Enter "},            {29, "Free battle"},
+    {30, "Travel to"},        {31, "Days on the road:"}, {33, "Set out?"},
+    {34, "Yes"},              {35, "No"},                {36, "Cross the river"},
+    {37, "Cross the river"},  {61, "World map"},         {62, "World map, far bank"},
+    {90, "Choose where to go"}, {137, "Travel to another place"}, {138, "Rest at the caravan camp"},
+    {139, "Go into the town"}, {157, "Fight a free battle?"},
+};
+constexpr int WMAP_TEXT_COUNT = 158;
+
+struct Object {
+    int kind;
+    float w, h;
+    uint32_t r, g, b;
+};
+// Markers (open, visited), route dots (open, travelled), cursor and the
+// piece of both sides standing and walking, as quads of one colour each
+// (texture WMAP_OBJECT_TEX + kind, 16 x 16 texels).
+const Object WMAP_OBJECTS[] = {
+    {84, 12, 12, 60, 120, 240},  {85, 14, 14, 240, 200, 60},  {87, 4, 4, 200, 200, 200},
+    {88, 4, 4, 240, 160, 80},    {90, 6, 6, 255, 255, 255},   {91, 12, 24, 220, 60, 60},
+    {92, 12, 24, 255, 100, 100}, {93, 12, 24, 220, 60, 60},   {94, 12, 24, 255, 100, 100},
+};
+
+constexpr int WMAP_OBJECT_TEX = 30000;
+constexpr int OBJECT_TEXELS = 16;
+
+std::vector<unsigned char> ObjectLayout(const Object& o) {
+    const LayoutPart p =
+        LayoutQuad(static_cast<int16_t>(WMAP_OBJECT_TEX + o.kind), o.w, o.h, 0, 0, OBJECT_TEXELS, OBJECT_TEXELS);
+    return BuildLayout({p}, {{LayoutAt(0, 0)}});
+}
+
+bool ObjectTexture(const Object& o, CdDarEntry& out, std::string& error) {
+    TexDesc t;
+    t.no = static_cast<uint32_t>(WMAP_OBJECT_TEX + o.kind);
+    t.w = t.h = OBJECT_TEXELS;
+    t.pixels.assign(OBJECT_TEXELS * OBJECT_TEXELS, 0x80000000u | o.b << 16 | o.g << 8 | o.r);
+    out.no = t.no;
+    out.kind = TEX_KIND;
+    return BuildTexEntry(t, out.bytes, error);
+}
+
+}  // namespace
+
+bool BuildWorldMapMenuArchive(int file, std::vector<unsigned char>& out, std::string& error) {
+    std::vector<const char*> texts(WMAP_TEXT_COUNT, "");
+    for (const Text& t : WMAP_TEXTS) texts[t.id] = t.text;
+    std::vector<CdDarEntry> entries(1);
+    entries[0].no = WMAP_MESSAGES;
+    // The demo's texts are English in every language.
+    if (!BuildMsgFiveLanguages({texts, texts, texts, texts, texts}, entries[0].bytes, error)) return false;
+    for (const Object& o : WMAP_OBJECTS) {
+        CdDarEntry e;
+        e.no = MenuWindowGetCtrl2DTbl()[o.kind];
+        e.bytes = ObjectLayout(o);
+        entries.push_back(std::move(e));
+        CdDarEntry tex;
+        if (!ObjectTexture(o, tex, error)) return false;
+        entries.push_back(std::move(tex));
+    }
+    return CdDarBuild(entries, static_cast<uint32_t>(file), out, error);
+}
+
+}  // namespace mk

@@ -1,0 +1,18 @@
+// The world map's menu archive (data 304 for language 0, 305 for the
+// others): the world-map texts (message kind 10, entry 54159) and plain
+// layout objects for the markers, route dots, cursor and piece. Shared by the
+// demo disc writer and the tests.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace mk {
+
+constexpr int WMAP_MENU_FILE_0 = 304, WMAP_MENU_FILE_1 = 305;
+constexpr int WMAP_MAP_ID = 320;
+constexpr unsigned WMAP_MESSAGES = 54159;
+
+// The archive as it sits at data id `file`.
+bool BuildWorldMapMenuArchive(int file, std::vector<unsigned char>& out, std::string& error);
+
+}  // namespace mk

@@ -1,6 +1,7 @@
 // The world map.
 #pragma once
 #include "src/game/menu/menu_window.h"
+#include "src/game/slg_wmap/slg_wmap_event.h"  // BGM_START, BGM_RESTART
 #include "zu/zu_types.h"
 
 
@@ -67,8 +68,6 @@ enum {
     SLG_WMAP_MAINMENU_FREEBATTLE = 3,
     SLG_WMAP_MAINMENU_GOTO_OTHER = 4,
 };
-// Modes of SlgWmap_MainBGM.
-enum { BGM_START = 0, BGM_RESTART = 1 };
 
 struct _MenuWindowData;
 // Rebuilds the main menu's rows for the party's place.

@@ -1,6 +1,7 @@
 // The end of a unit's turn: a defeated acting unit is asked no facing,
 // leave and love points by where the unit ends, cancel at the facing after
-// Wait, level-up windows in index order, and the item list's 60 entries.
+// Wait, level-up windows in index order, a falling unit's death magic, and the
+// item list's 60 entries.
 #include "src/game/slg/slg_p_turn.h"
 #include "tests/src/game/slg/turn/turn_fakes.h"
 
@@ -69,6 +70,17 @@ TEST_F(TurnEnd, LevelUpsOneAfterAnotherInIndexOrder) {
     tf.sub = SLG_MENUCOM_WAIT;
     RunNoting(player);
     EXPECT_EQ(tf.levelup_shown, (Ints{player, enemy}));
+}
+
+TEST_F(TurnEnd, AFallingUnitCastsItsDeathMagicFromItsCell) {
+    EXPECT_GT(RunUntilStep(player, STEP_COMMAND), 0);
+    const int caster = AddUnit(SLGUNIT_TYPE_ENEMY, P(5, 3));
+    tf.dead_magic[caster] = 77;
+    SlgUnit_GetUnitWork(caster)->bDeadTurn = 1;
+    tf.sub = SLG_MENUCOM_WAIT;
+    // The fall itself fades on: the cast comes as it starts.
+    for (int f = 0; f < 300 && tf.casts.empty(); f++) Frame(player);
+    EXPECT_EQ(tf.casts, (std::vector<Ints>{{56, 77, caster, 5 * 256 + 3, -1}}));
 }
 
 TEST_F(TurnEnd, DropsBeyondSixtyAreLost) {

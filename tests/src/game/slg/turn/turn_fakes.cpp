@@ -169,6 +169,7 @@ SLG_RUNE_WORK* __wrap__Z20SlgRune_SetStartInfoiiiPK11SLGGRID_POSi(int rune, int 
     tf.casts.push_back({rune, magic, u, p->v * 256 + p->h, dir});
     return nullptr;
 }
+int __wrap__Z22SlgUnit_GetDeadMagicIDi(int u) { return tf.dead_magic.count(u) ? tf.dead_magic[u] : 0; }
 int __wrap__Z18gSlgMagicCheckFlagii(int, int) { return 0; }
 int __wrap__Z31gSlgMagicIsMagicTargetAttributei(int) { return 0; }
 int __wrap__Z27gSlgMagicGetTargetAttributeii(int, int) { return 0; }

@@ -649,7 +649,8 @@ int _pturn_end_status_change(void* data) {
     }
     if (!SlgUnit_CheckStatus(u, STATUS_DEFEATED)) {
         SlgUnit_UpdateStatus_TurnEnd(u);
-        SlgSupport_RneGridEfct(u, 1);
+        w->support_task = SlgSupport_RneGridEfct(u, 1);
+        SlgMenu_SetHelpCloseMessage();
         SlgMenu_SetUnitInfoDisp(0);
     }
     SlgUnit_GridAttribute_TurnEnd(u);

@@ -72,6 +72,14 @@ TEST_F(TurnEnd, LevelUpsOneAfterAnotherInIndexOrder) {
     EXPECT_EQ(tf.levelup_shown, (Ints{player, enemy}));
 }
 
+TEST_F(TurnEnd, TheTurnIsBookedAfterTheSupportGridEffect) {
+    tf.support_frames = 20;
+    tf.sub = SLG_MENUCOM_WAIT;
+    RunNoting(player);
+    EXPECT_EQ(tf.support_ended_unbooked, 1);
+    EXPECT_EQ(tf.booked, Ints{player});
+}
+
 TEST_F(TurnEnd, AFallingUnitCastsItsDeathMagicFromItsCell) {
     EXPECT_GT(RunUntilStep(player, STEP_COMMAND), 0);
     const int caster = AddUnit(SLGUNIT_TYPE_ENEMY, P(5, 3));

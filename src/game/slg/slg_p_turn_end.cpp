@@ -521,6 +521,7 @@ int _pturn_remove_init(void* data) {
 int _pturn_remove_atselect(void* data) {
     SLG_P_TURN_WORK* w = W(data);
     const int u = w->unit_index;
+    if (!IsAI(w)) SlgPTurn_UnitSelectPad(w);
     if (!IsAI(w) && SlgPTurn_PadPushF(w, 0, KEY_CANCEL, 1)) {
         SlgCursor_SetUnitPos(u);
         return 0;

@@ -1,4 +1,6 @@
 // The end of a unit's turn: a defeated acting unit is asked no facing,
+// browsing the turn order before a move after acting, the wait for the
+// cell's support effect,
 // leave and love points by where the unit ends, cancel at the facing after
 // Wait, level-up windows in index order, a falling unit's death magic, and the
 // item list's 60 entries.
@@ -8,7 +10,8 @@
 namespace {
 
 constexpr int DECIDE = 0, CANCEL = 1;
-constexpr int STEP_FACING = 3, STEP_COMMAND = 17;
+constexpr int STEP_FACING = 3, STEP_MOVE_TARGET = 4, STEP_COMMAND = 17;
+constexpr int KEY_NEXT_UNIT = 13;
 
 using Points = std::vector<std::pair<int, int>>;
 
@@ -70,6 +73,26 @@ TEST_F(TurnEnd, LevelUpsOneAfterAnotherInIndexOrder) {
     tf.sub = SLG_MENUCOM_WAIT;
     RunNoting(player);
     EXPECT_EQ(tf.levelup_shown, (Ints{player, enemy}));
+}
+
+TEST_F(TurnEnd, TheShoulderButtonsBrowseBeforeTheMoveAfterActing) {
+    tf.move_after_acting = 1;
+    EXPECT_GT(ChooseCommand(player, SLG_MENUCOM_ATTACK, 5), 0);
+    const SLGGRID_POS target = SlgUnit_GetUnitWork(enemy)->gpos;
+    SlgCursor_SetPos(&target);
+    Frame(player, {DECIDE});
+    for (int f = 0; f < 8; f++) Frame(player);   // the confirmation's 0.2 s wait
+    Frame(player, {DECIDE});
+    ASSERT_EQ(tf.attacks.size(), 1u);
+    EXPECT_GT(RunUntilStep(player, STEP_MOVE_TARGET), 0);
+    EXPECT_EQ(SlgUnit_GetUnitIndex(SlgCursor_GetPos()), player);
+    tf.turn_order = {player, enemy};
+    tf.repeat = {KEY_NEXT_UNIT};
+    tf.se.clear();
+    Frame(player);
+    tf.repeat.clear();
+    EXPECT_EQ(SlgUnit_GetUnitIndex(SlgCursor_GetPos()), enemy);
+    EXPECT_EQ(tf.se, Ints{148});
 }
 
 TEST_F(TurnEnd, TheTurnIsBookedAfterTheSupportGridEffect) {

@@ -2,8 +2,9 @@
 // attack playback, numbers and end of turn: stage 2000 on a 6 x 6 grid, the
 // player's unit beside an enemy with 1 HP asleep (it can neither evade nor
 // counter), placement skipped by flag 2, the pad scripted under the game's
-// pad layer. Down and decide pick Attack, decide the target, decide the
-// confirmation, decide the facing; the win ends the battle.
+// pad layer, the fighters on the sample battle models. Down and decide pick
+// Attack, decide the target, decide the confirmation, decide the facing; the
+// win ends the battle.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -19,22 +20,20 @@
 #include "src/game/g_flag.h"
 #include "src/game/g_main.h"
 #include "src/game/g_map_grid.h"
-#include "src/map3d/m3_sc.h"
-#include "src/game/slg/slg_game.h"
 #include "src/game/slg/slg_chara.h"
+#include "src/game/slg/slg_game.h"
 #include "src/game/slg/slg_gamework.h"
 #include "src/game/slg/slg_monster.h"
 #include "src/game/slg/slg_main.h"
 #include "src/game/slg/slg_menu.h"
 #include "src/game/slg/slg_number.h"
 #include "src/game/slg/slg_p_turn.h"
-#include "src/game/slg/slg_stage_data.h"
-#include "src/game/slg/slg_turn.h"
 #include "src/game/slg/slg_status.h"
 #include "src/game/slg/slg_unit.h"
 #include "src/game/slg/slg_unit_data.h"
 #include "src/game/sys/g_dt.h"
 #include "src/game/sys/g_pad.h"
+#include "src/map3d/m3_sc.h"
 #include "src/sys/s_pad.h"
 #include "src/sys/s_vsync.h"
 #include "tests/support/battle_fixture.h"

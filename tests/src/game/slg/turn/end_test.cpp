@@ -1,9 +1,8 @@
 // The end of a unit's turn: a defeated acting unit is asked no facing,
 // browsing the turn order before a move after acting, the wait for the
-// cell's support effect,
-// leave and love points by where the unit ends, cancel at the facing after
-// Wait, level-up windows in index order, a falling unit's death magic, and the
-// item list's 60 entries.
+// cell's support effect, leave and love points by where the unit ends,
+// cancel at the facing after Wait, level-up windows in index order, a
+// falling unit's death magic, and the item list's 60 entries.
 #include "src/game/slg/slg_p_turn.h"
 #include "tests/src/game/slg/turn/turn_fakes.h"
 

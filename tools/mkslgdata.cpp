@@ -23,15 +23,7 @@
 #include <vector>
 
 #include "platform/cdvd/cd_darfile.h"
-#include "src/game/slg/slg_ai_data.h"
-#include "tools/lib/ai_weight_builder.h"
-#include "tools/lib/balloon_builder.h"
-#include "tools/lib/slgattack_builder.h"
-#include "tools/lib/slgdata_builder.h"
-#include "tools/lib/slgsound_builder.h"
-#include "tools/lib/slgunite_builder.h"
-#include "tools/lib/slgtable_builder.h"
-#include "tools/lib/stage_builder.h"
+#include "tools/lib/battle_builder.h"
 #include "tools/tool_args.h"
 
 namespace {
@@ -58,32 +50,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mkslgdata: cannot use the entry directory '%s': not a directory\n", argv[2]);
         return 1;
     }
-    std::vector<CdDarEntry> entries;
-    CdDarEntry chara;
-    chara.no = SLG_CHARA_DATA_ID;
-    chara.bytes = mk::CharaTable(mk::SampleCharaRecords());
-    entries.push_back(chara);
-    CdDarEntry monster;
-    monster.no = SLG_MONSTER_DATA_ID;
-    monster.bytes = mk::MonsterTable(mk::SampleMonsterRecords());
-    entries.push_back(monster);
-    CdDarEntry model;
-    model.no = SLG_MODELDATA_ID;
-    model.bytes = mk::SampleModelTable();
-    entries.push_back(model);
-    for (CdDarEntry& e : mk::SampleTableEntries()) entries.push_back(e);
-    CdDarEntry area;
-    area.no = SLGGRID_AREA_DATA_ID;
-    area.bytes = mk::AreaData(mk::SampleAreaShapes());
-    entries.push_back(area);
-    entries.push_back({SLG_AI_WEIGHT_DATA_ID, 0, mk::AIWeightFile(mk::FullAIWeightCounts(), mk::SampleAIWeightSets())});
-    entries.push_back({SLG_ATTACK_INFO_DATA_ID, 0, mk::SampleAttackInfoFile()});
-    entries.push_back({59001, 0, mk::BuildStageFile(mk::SampleStage())});
-    entries.push_back({SLG_STAGE_ALLDATA_ID, 0, mk::BuildStageAllData(mk::SampleStageRows())});
-    entries.push_back({SLG_STAGE_MSG_ID, 0, mk::BuildStageMessages(mk::SampleStageTexts())});
-    entries.push_back({SLG_SOUND_DATA_DAR_ID, 0, mk::SoundDataFile(mk::SampleSoundRecords())});
-    entries.push_back({SLG_UNITE_DATA_DAR_ID, 0, mk::UniteDataFile(mk::SampleUniteRecords())});
-    entries.push_back({14974, 0, mk::BalloonFile(mk::SampleBalloons())});
+    const std::vector<CdDarEntry> entries = mk::BattleDataEntries(mk::SampleStage(), 59001);
     std::vector<unsigned char> archive;
     std::string error;
     if (!CdDarBuild(entries, 0, archive, error)) {

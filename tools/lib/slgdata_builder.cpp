@@ -193,12 +193,16 @@ std::vector<u8> SampleMotion(float amplitude) {
     return BuildAnime(d);
 }
 
-bool SampleModelArchive(int model_id, size_t pad_to, std::vector<unsigned char>& out, std::string& error) {
-    std::vector<CdDarEntry> entries = {
+std::vector<CdDarEntry> SampleModelEntries(int model_id) {
+    return {
         {SampleModelEntry(model_id, 0), 0, BuildModel(QuadModel())},
         {SampleModelEntry(model_id, 16), 0, SampleMotion(0.1f)},
         {SampleModelEntry(model_id, 17), 0, SampleMotion(0.4f)},
     };
+}
+
+bool SampleModelArchive(int model_id, size_t pad_to, std::vector<unsigned char>& out, std::string& error) {
+    std::vector<CdDarEntry> entries = SampleModelEntries(model_id);
     if (!CdDarBuild(entries, static_cast<uint32_t>(SLG_MODEL_FILE_BASE + model_id), out, error)) return false;
     if (pad_to <= out.size()) return true;
     entries.push_back({SampleModelEntry(model_id, 111), 0, std::vector<unsigned char>(pad_to - out.size(), 0)});

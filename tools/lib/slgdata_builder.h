@@ -92,6 +92,9 @@ std::vector<uint8_t> SampleModelTable();
 // over 30 frames.
 std::vector<u8> SampleMotion(float amplitude);
 
+// The entries of sample model `model_id`: the quad model and motions 16 and 17.
+std::vector<CdDarEntry> SampleModelEntries(int model_id);
+
 // The archive of sample model `model_id` (data id 453 + id): the quad model
 // and motions 16 and 17; with `pad_to` above its size a filler entry makes
 // the file that large (a model too large for a unit model cache slot).

@@ -98,6 +98,7 @@ constexpr int ITEM_LIST_MAX = 60;
 constexpr int DEAD_TASK_PRIORITY = 1280;
 constexpr int SPHERE_POTCH_UP = 46;
 constexpr int SPHERE_SKILL_POINT_UP = 47;
+constexpr int SPHERE_DEAD_MAGIC = 56;   // the rune a death magic is cast with
 constexpr int SPHERE_DROP_SURE = 48;
 constexpr int EVENT_DIR_SKIP = 212;
 
@@ -316,8 +317,12 @@ int _dead_exec_main(void* data) {
     if (SlgUnit_GetSpecialObjType(u) == 3 && !SlgUnit_CheckTreasureBoxEfctEnd(u)) return 0;
     const bool swallowed = SlgUnit_CheckStatus(u, STATUS_SWALLOWED) != 0;
     const bool riding = SlgUnit_IsRideOn(u) != 0;
-    // The death magic's rune task is started by the rune execution.
-    w->rune_task = nullptr;
+    // A unit with a death magic casts it from its own cell as it falls.
+    const int dead_magic = SlgUnit_GetDeadMagicID(u);
+    SLGGRID_POS cell;
+    SlgUnit_GetPos(u, &cell);
+    SLG_RUNE_WORK* start = dead_magic ? SlgRune_SetStartInfo(SPHERE_DEAD_MAGIC, dead_magic, u, &cell, -1) : nullptr;
+    w->rune_task = start ? SlgTask_AddTaskMain(SLG_RUNE_TASK_PRI, SlgRune_TaskStart, start, nullptr) : nullptr;
     SubCharacter* sc = SlgUnit_GetSCP(u, 0);
     w->is_dead_efct = sc && SlgDeadEfctCheckExist(sc) && !swallowed;
     const int change_to = SlgData_GetDeadMonsterID(Lead(u));
@@ -339,6 +344,8 @@ int _dead_exec_main(void* data) {
 int _dead_exec_wait(void* data) {
     SLG_P_TURN_WORK* w = W(data);
     const int u = w->dead_unit;
+    if (w->rune_task && SlgTask_IsWait(w->rune_task)) return 0;
+    w->rune_task = nullptr;
     if (dead_change && SlgUnit_IsAlphaAnime(u, 2)) return 0;
     if (!w->is_dead_efct && SlgUnit_IsAlphaAnime(u, 0)) return 0;
     if (w->is_dead_efct && !SlgDeadEfctCheckEnd(SlgUnit_GetSCP(u, 0))) return 0;
@@ -514,6 +521,7 @@ int _pturn_remove_init(void* data) {
 int _pturn_remove_atselect(void* data) {
     SLG_P_TURN_WORK* w = W(data);
     const int u = w->unit_index;
+    if (!IsAI(w)) SlgPTurn_UnitSelectPad(w);
     if (!IsAI(w) && SlgPTurn_PadPushF(w, 0, KEY_CANCEL, 1)) {
         SlgCursor_SetUnitPos(u);
         return 0;
@@ -642,7 +650,8 @@ int _pturn_end_status_change(void* data) {
     }
     if (!SlgUnit_CheckStatus(u, STATUS_DEFEATED)) {
         SlgUnit_UpdateStatus_TurnEnd(u);
-        SlgSupport_RneGridEfct(u, 1);
+        w->support_task = SlgSupport_RneGridEfct(u, 1);
+        SlgMenu_SetHelpCloseMessage();
         SlgMenu_SetUnitInfoDisp(0);
     }
     SlgUnit_GridAttribute_TurnEnd(u);

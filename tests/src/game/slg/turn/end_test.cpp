@@ -1,13 +1,16 @@
 // The end of a unit's turn: a defeated acting unit is asked no facing,
-// leave and love points by where the unit ends, cancel at the facing after
-// Wait, level-up windows in index order, and the item list's 60 entries.
+// browsing the turn order before a move after acting, the wait for the
+// cell's support effect, leave and love points by where the unit ends,
+// cancel at the facing after Wait, level-up windows in index order, a
+// falling unit's death magic, and the item list's 60 entries.
 #include "src/game/slg/slg_p_turn.h"
 #include "tests/src/game/slg/turn/turn_fakes.h"
 
 namespace {
 
 constexpr int DECIDE = 0, CANCEL = 1;
-constexpr int STEP_FACING = 3, STEP_COMMAND = 17;
+constexpr int STEP_FACING = 3, STEP_MOVE_TARGET = 4, STEP_COMMAND = 17;
+constexpr int KEY_NEXT_UNIT = 13;
 
 using Points = std::vector<std::pair<int, int>>;
 
@@ -69,6 +72,45 @@ TEST_F(TurnEnd, LevelUpsOneAfterAnotherInIndexOrder) {
     tf.sub = SLG_MENUCOM_WAIT;
     RunNoting(player);
     EXPECT_EQ(tf.levelup_shown, (Ints{player, enemy}));
+}
+
+TEST_F(TurnEnd, TheShoulderButtonsBrowseBeforeTheMoveAfterActing) {
+    tf.move_after_acting = 1;
+    EXPECT_GT(ChooseCommand(player, SLG_MENUCOM_ATTACK, 5), 0);
+    const SLGGRID_POS target = SlgUnit_GetUnitWork(enemy)->gpos;
+    SlgCursor_SetPos(&target);
+    Frame(player, {DECIDE});
+    for (int f = 0; f < 8; f++) Frame(player);   // the confirmation's 0.2 s wait
+    Frame(player, {DECIDE});
+    ASSERT_EQ(tf.attacks.size(), 1u);
+    EXPECT_GT(RunUntilStep(player, STEP_MOVE_TARGET), 0);
+    EXPECT_EQ(SlgUnit_GetUnitIndex(SlgCursor_GetPos()), player);
+    tf.turn_order = {player, enemy};
+    tf.repeat = {KEY_NEXT_UNIT};
+    tf.se.clear();
+    Frame(player);
+    tf.repeat.clear();
+    EXPECT_EQ(SlgUnit_GetUnitIndex(SlgCursor_GetPos()), enemy);
+    EXPECT_EQ(tf.se, Ints{148});
+}
+
+TEST_F(TurnEnd, TheTurnIsBookedAfterTheSupportGridEffect) {
+    tf.support_frames = 20;
+    tf.sub = SLG_MENUCOM_WAIT;
+    RunNoting(player);
+    EXPECT_EQ(tf.support_ended_unbooked, 1);
+    EXPECT_EQ(tf.booked, Ints{player});
+}
+
+TEST_F(TurnEnd, AFallingUnitCastsItsDeathMagicFromItsCell) {
+    EXPECT_GT(RunUntilStep(player, STEP_COMMAND), 0);
+    const int caster = AddUnit(SLGUNIT_TYPE_ENEMY, P(5, 3));
+    tf.dead_magic[caster] = 77;
+    SlgUnit_GetUnitWork(caster)->bDeadTurn = 1;
+    tf.sub = SLG_MENUCOM_WAIT;
+    // The fall itself fades on: the cast comes as it starts.
+    for (int f = 0; f < 300 && tf.casts.empty(); f++) Frame(player);
+    EXPECT_EQ(tf.casts, (std::vector<Ints>{{56, 77, caster, 5 * 256 + 3, -1}}));
 }
 
 TEST_F(TurnEnd, DropsBeyondSixtyAreLost) {

@@ -169,6 +169,26 @@ SLG_RUNE_WORK* __wrap__Z20SlgRune_SetStartInfoiiiPK11SLGGRID_POSi(int rune, int 
     tf.casts.push_back({rune, magic, u, p->v * 256 + p->h, dir});
     return nullptr;
 }
+int __real__Z21SlgUnit_GetSkillParamiii(int, int, int);
+TEST_WRAP_REAL(__real__Z21SlgUnit_GetSkillParamiii);
+int __wrap__Z21SlgUnit_GetSkillParamiii(int u, int skill, int type) {
+    if (skill == 25 && tf.move_after_acting) return 1;
+    return __real__Z21SlgUnit_GetSkillParamiii(u, skill, type);
+}
+int __real__Z20SlgUnit_GetMovePoweri(int);
+TEST_WRAP_REAL(__real__Z20SlgUnit_GetMovePoweri);
+int __wrap__Z20SlgUnit_GetMovePoweri(int u) {
+    return tf.move_after_acting ? 4 : __real__Z20SlgUnit_GetMovePoweri(u);
+}
+static int SupportEffect(void*) {
+    if (--tf.support_frames > 0) return 0;
+    tf.support_ended_unbooked = tf.booked.empty() ? 1 : 0;
+    return 1;
+}
+SLGTASK* __wrap__Z22SlgSupport_RneGridEfctii(int, int) {
+    return tf.support_frames > 0 ? SlgTask_AddTaskMain(0, SupportEffect, nullptr, nullptr) : nullptr;
+}
+int __wrap__Z22SlgUnit_GetDeadMagicIDi(int u) { return tf.dead_magic.count(u) ? tf.dead_magic[u] : 0; }
 int __wrap__Z18gSlgMagicCheckFlagii(int, int) { return 0; }
 int __wrap__Z31gSlgMagicIsMagicTargetAttributei(int) { return 0; }
 int __wrap__Z27gSlgMagicGetTargetAttributeii(int, int) { return 0; }

@@ -88,6 +88,10 @@ struct TurnFake {
     int usable_checks = 0;
     std::set<int> kept_items;           // items with trait 0x40
     std::vector<Ints> casts;            // (rune, magic, unit, cell, dir)
+    std::map<int, int> dead_magic;      // unit -> the magic it casts as it falls
+    int move_after_acting = 0;          // every unit moves 4 and has the skill to move after acting
+    int support_frames = 0;             // frames the turn-end support grid effect runs (0: none)
+    int support_ended_unbooked = -1;    // whether it ended before the turn was booked
     std::vector<std::pair<int, int>> paid_runes;   // (unit, rune)
     Ints item_slots_used, sack_items_used, ai_items_used;
     Ints chant_starts, chant_stops, chant_cancels;

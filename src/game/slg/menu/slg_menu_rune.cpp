@@ -1,0 +1,4 @@
+#include "src/game/slg/menu/slg_menu_rune.h"
+
+// Filled in with the battle interface windows.
+int SlgMenu_GetHelpMessageFlag() { return 0; }

@@ -1358,5 +1358,3 @@ void SlgMenu_SetSkipIcon(int disp_flag) {
 
 // Filled in with the battle interface windows.
 void SlgMenu_GridSet(int) {}
-void SlgMenu_StrStatusInit() {}
-void SlgMenu_StrStatusQuit() {}

@@ -85,7 +85,7 @@ TEST_F(UnitInfoTest, UnitWindowFigures) {
     wf.cursor_unit = 2;   // character 3
     wf.hp[3] = 7;
     wf.max_hp[3] = 120;
-    wf.level[3] = 12;
+    wf.lv[3] = 12;
     wf.exp[3] = 2345;
     Frame();
     EXPECT_EQ(TextOr(432 + 128, 384), "  7");

@@ -3,6 +3,7 @@
 #include "src/game/g_2d.h"
 #include "src/game/g_message.h"
 #include "src/game/slg/slg_grid.h"
+#include "src/game/slg/slg_unit.h"
 #include "src/game/sys/g_task.h"
 
 WinFake wf;
@@ -10,6 +11,7 @@ WinFake wf;
 void WinTest::SetUp() {
     MenuTest::SetUp();
     wf = WinFake{};
+    slgtaskfake::Reset();
 }
 
 void WinTest::TearDown() { MenuTest::TearDown(); }
@@ -108,7 +110,7 @@ int __wrap__Z19SlgGrid_GetGridKindPK11SLGGRID_POS(const SLGGRID_POS*) { return w
 int __wrap__Z17SlgGrid_GetHeightPK11SLGGRID_POS(const SLGGRID_POS*) { return wf.cell_height; }
 int __wrap__Z21SlgData_GetNowHpParami(int chara) { return At(wf.hp, chara); }
 int __wrap__Z16SlgData_GetParamii(int chara, int) { return At(wf.max_hp, chara); }
-int __wrap__Z16SlgData_GetLeveli(int chara) { return At(wf.level, chara); }
+int __wrap__Z16SlgData_GetLeveli(int chara) { return At(wf.lv, chara); }
 int __wrap__Z21SlgData_GetMagicCountii(int, int level) { return level; }
 int __wrap__Z14SlgData_GetExpi(int chara) { return At(wf.exp, chara); }
 int __wrap__Z22SlgData_GetCharaNameIDi(int chara) { return 100 + chara; }
@@ -126,4 +128,20 @@ void __wrap__Z27MenuWindowDispMessageSimpleissccPK6zuCVecPKc(int, short x, short
                                                               const char* s) {
     wf.texts.push_back({x, y, right, s});
 }
+}
+
+extern "C" {
+int __wrap__Z13SlgUnit_GetHPi(int) { return At(wf.param, 0); }
+int __wrap__Z18SlgUnit_GetUpParamii(int, int p) { return At(wf.rise, p); }
+int __wrap__Z16SlgUnit_GetLeveli(int) { return wf.level; }
+int __wrap__Z18SlgUnit_GetUpLeveli(int) { return wf.up_level; }
+int __wrap__Z20SlgUnit_GetParamBaseii(int, int p) { return At(wf.param, p); }
+int __wrap__Z22SlgFukidashi_SetSerifuiiii(int unit, int, int, int) {
+    wf.balloons.push_back(unit);
+    return 1;
+}
+void __wrap__Z12SlgWin_PrintiiiiPK6zuCVecPKc(int, int x, int y, int right, const zuCVec* c, const char* s) {
+    wf.texts.push_back({x, y, right, s, c->w});
+}
+SubCharacter* __wrap__Z14SlgUnit_GetSCPii(int, int) { return nullptr; }
 }

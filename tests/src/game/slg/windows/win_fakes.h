@@ -12,6 +12,7 @@
 
 #include "src/game/slg/sys/slg_savedata.h"
 #include "tests/support/menu_harness.h"
+#include "tests/support/slg_task_fake.h"
 
 struct Obj {
     int tex, x, y, a;
@@ -23,6 +24,7 @@ struct Face {
 struct Str {
     int x, y, right;
     std::string s;
+    int a = 128;
 };
 struct Msg {
     int type, id, x, y, align;
@@ -36,7 +38,7 @@ struct WinFake {
     int mode = 1;                                   // battle mode
     float help_bar = 1.0f;                          // help bar hidden
     // Units: unit -> character, type, attribute of the character.
-    std::map<int, int> chara, type, attr, hp, max_hp, level, exp, status;
+    std::map<int, int> chara, type, attr, hp, max_hp, lv, exp, status;
     std::map<int, int> swallowed_by;                // unit -> the unit that swallowed it
     int cursor_unit = -1;                           // unit under the map cursor
     int current = -1;                               // acting unit
@@ -58,6 +60,10 @@ struct WinFake {
     std::vector<Str> texts;
     std::vector<Msg> msgs;
     std::vector<int> se;
+    // Level-up snapshot: unit parameters 0 (HP) to 8 and their rises.
+    std::map<int, int> param, rise;
+    int level = 1, up_level = 0;
+    std::vector<int> balloons;                      // units given a level-up line
     SLG_TURN_PRIM prim[130]{};
 };
 extern WinFake wf;

@@ -145,3 +145,61 @@ void __wrap__Z12SlgWin_PrintiiiiPK6zuCVecPKc(int, int x, int y, int right, const
 }
 SubCharacter* __wrap__Z14SlgUnit_GetSCPii(int, int) { return nullptr; }
 }
+
+extern "C" {
+int __wrap__Z21SlgClearRank_CalcRankv() { return wf.rank; }
+int __wrap__Z24SlgClearRank_GetRankItemi(int) { return wf.rank_item; }
+int __wrap__Z20SlgClearRank_CheckSpv() { return wf.sp_pass; }
+int __wrap__Z26SlgClearRank_GetSpRankItemv() { return wf.sp_item; }
+int __wrap__Z19SlgItem_IsSRankItemi(int item) { return item == wf.s_rank_item ? 1 : 0; }
+int __wrap__Z19SlgItem_AddItemSackii(int item, int) {
+    wf.sack.push_back(item);
+    return 1;
+}
+int __wrap__Z25SlgGameWork_GetStagePotchv() { return wf.potch; }
+int __wrap__Z29SlgGameWork_GetStageBasePotchi(int r) { return wf.base_potch[r & 3]; }
+int __wrap__Z30SlgGameWork_GetStageSkillPointv() { return wf.skill; }
+int __wrap__Z34SlgGameWork_GetStageBaseSkillPointi(int r) { return wf.base_skill[r & 3]; }
+int __wrap__Z33SlgGameWork_GetStageItemStackNumsv() { return static_cast<int>(wf.found.size()); }
+int __wrap__Z26SlgGameWork_GetStageItemIDi(int i) { return wf.found.at(i).first; }
+int __wrap__Z28SlgGameWork_GetStageItemNumsi(int i) { return wf.found.at(i).second; }
+void __wrap__Z31gEventDialogAddClearRankItemGetii(int item, int) {
+    wf.dialogs.push_back(item);
+    wf.dialog_frames = 3;
+}
+int __wrap__Z16gEventDialogExecv() { return wf.dialog_frames-- > 0 ? 1 : 0; }
+int __wrap__Z9gDataLoadiij(int, int, u_int file) {
+    wf.loads.push_back(static_cast<int>(file));
+    return 0;
+}
+int __wrap__Z14gDataIsLoadingv() { return 0; }
+int __wrap__Z9gDataFreej(u_int file) {
+    wf.frees.push_back(static_cast<int>(file));
+    return 0;
+}
+void __wrap__Z13gFlagSetValuejh(u_int id, u_char v) { wf.flags[static_cast<int>(id)] = v; }
+u_char __wrap__Z13gFlagGetValuej(u_int id) { return static_cast<u_char>(At(wf.flags, static_cast<int>(id))); }
+int __wrap__Z20SlgGameWork_GetMapIDv() { return wf.map_id; }
+int __wrap__Z22SlgGameWork_GetStageIDv() { return 2000; }
+void __wrap__Z25SlgCamera_SetNoUpdateModei(int) {}
+void __wrap__Z31SlgCamera_StageIntroductionInitv() {}
+void __wrap__Z28SlgGame_SupprtItemDispSwitchi(int) {}
+void __wrap__Z26SlgUnit_SetCostMapMakeModei(int) {}
+void __wrap__Z18gEventCameraSelecti(int) {}
+void __wrap__Z15gEventCameraSetPKvi(const void*, int) { wf.camera_calls = 0; }
+int __wrap__Z20gEventCameraExecTimef(float) { return ++wf.camera_calls > wf.camera_frames ? 1 : 0; }
+void __wrap__Z17gEventCameraResetv() {}
+void* __wrap__Z27gMapSceneGetEventCameraDatav() { return nullptr; }
+void __wrap__Z16zuGraphicFadeoutiiiii(int, int, int, int, int) { wf.fade_out++; }
+int __wrap__Z21zuGraphicIsFadeoutEndv() { return wf.fade_done; }
+void __wrap__Z19zuGraphicFadeinTimef(float) {}
+void __wrap__Z15SlgGame_SetModei(int m) { wf.game_mode = m; }
+int __wrap__Z29SlgStage_GetWinConditionMsgIDi(int) { return 7; }
+int __wrap__Z30SlgStage_GetLoseConditionMsgIDi(int) { return 8; }
+int __wrap__Z26gMessageDrawDirectSetColorP12GMessageDataiiiiffiiPK6zuCVec(GMessageData*, int type, int id, int x,
+                                                                           int y, float, float, int, int align,
+                                                                           const zuCVec*) {
+    wf.msgs.push_back({type, id, x, y, align});
+    return 0;
+}
+}

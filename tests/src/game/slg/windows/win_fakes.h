@@ -64,6 +64,17 @@ struct WinFake {
     std::map<int, int> param, rise;
     int level = 1, up_level = 0;
     std::vector<int> balloons;                      // units given a level-up line
+    // Result: the rank, rewards, earnings and the found items (id, count).
+    int rank = 0, rank_item = 0, sp_item = 0, sp_pass = 0, s_rank_item = 0;
+    int potch = 0, skill = 0, base_potch[4] = {}, base_skill[4] = {};
+    std::vector<std::pair<int, int>> found;
+    std::vector<int> dialogs, sack;                 // reward dialogs queued, items added
+    int dialog_frames = 0;                          // frames the dialogs still run
+    std::vector<int> loads, frees;                  // data files
+    std::map<int, int> flags;
+    // Stage title: the map, the camera's length in frames, the fade.
+    int map_id = 320, camera_frames = 100, camera_calls = 0, fade_out = 0, fade_done = 0;
+    int game_mode = -1;                             // the last mode set
     SLG_TURN_PRIM prim[130]{};
 };
 extern WinFake wf;

@@ -203,3 +203,13 @@ int __wrap__Z26gMessageDrawDirectSetColorP12GMessageDataiiiiffiiPK6zuCVec(GMessa
     return 0;
 }
 }
+
+extern "C" {
+// Queued objects are recorded as drawn at once, with their level as sx.
+int __wrap__Z13gObject2dDrawiP10OBJECT2D_W(int level, OBJECT2D_W* o) {
+    if (gObject2d_DispOnFlag(o))
+        wf.objects.push_back({static_cast<int>(o->tinfo.tex_id), o->pos.x, o->pos.y, o->vinfo[0].col.w,
+                              static_cast<float>(level)});
+    return 0;
+}
+}

@@ -1,5 +1,7 @@
 #include "tests/src/game/slg/windows/win_fakes.h"
 
+#include <utility>
+
 #include "src/game/g_2d.h"
 #include "src/game/g_message.h"
 #include "src/game/slg/slg_grid.h"
@@ -104,7 +106,10 @@ int __wrap__Z20SlgUnit_IsUnitInAreaiii(int, int area, int) { return wf.areas.cou
 int __wrap__Z23SlgPTurn_GetExecMagicIDv() { return wf.magic; }
 int __wrap__Z25SlgPTurn_GetMagicEfctTypei(int) { return wf.magic_efct; }
 int __wrap__Z31gSlgMagicIsMagicTargetAttributei(int) { return wf.target_attr; }
-int __wrap__Z24SlgGrid_GetGridAttributePK11SLGGRID_POS(const SLGGRID_POS*) { return wf.cell_attr; }
+int __wrap__Z24SlgGrid_GetGridAttributePK11SLGGRID_POS(const SLGGRID_POS* p) {
+    if (wf.attr_cells.empty()) return wf.cell_attr;
+    return wf.attr_cells.count(p->v * 256 + p->h) ? 1 : 0;
+}
 int __wrap__Z27SlgGrid_CheckCursorMoveOnlyPK11SLGGRID_POS(const SLGGRID_POS*) { return wf.cursor_only; }
 int __wrap__Z19SlgGrid_GetGridKindPK11SLGGRID_POS(const SLGGRID_POS*) { return wf.cell_kind; }
 int __wrap__Z17SlgGrid_GetHeightPK11SLGGRID_POS(const SLGGRID_POS*) { return wf.cell_height; }
@@ -212,4 +217,43 @@ int __wrap__Z13gObject2dDrawiP10OBJECT2D_W(int level, OBJECT2D_W* o) {
                               static_cast<float>(level)});
     return 0;
 }
+}
+
+extern "C" {
+void __real__Z20SlgTurnInfo_SetAlphaiii(int, int, int);
+void __real__Z23SlgTurnInfo_SetMoveFlagiiif(int, int, int, float);
+void __real__Z24SlgTrunInfo_SetWinCursori(int);
+void __real__Z27SlgTrunInfo_SetWindowSwitchi(int);
+int __wrap__Z31gEventSubtitleGetDrawPageNumberv() { return wf.page; }
+void __wrap__Z20SlgTurnInfo_SetAlphaiii(int f, int x, int y) {
+    wf.strip.push_back("alpha " + std::to_string(f) + " " + std::to_string(x) + " " + std::to_string(y));
+    __real__Z20SlgTurnInfo_SetAlphaiii(f, x, y);
+}
+void __wrap__Z23SlgTurnInfo_SetMoveFlagiiif(int f, int x, int y, float t) {
+    wf.strip.push_back("move " + std::to_string(f) + " " + std::to_string(x) + " " + std::to_string(y));
+    __real__Z23SlgTurnInfo_SetMoveFlagiiif(f, x, y, t);
+}
+void __wrap__Z24SlgTrunInfo_SetWinCursori(int n) {
+    wf.strip.push_back("cursor " + std::to_string(n));
+    __real__Z24SlgTrunInfo_SetWinCursori(n);
+}
+void __wrap__Z27SlgTrunInfo_SetWindowSwitchi(int n) {
+    wf.strip.push_back("switch " + std::to_string(n));
+    __real__Z27SlgTrunInfo_SetWindowSwitchi(n);
+}
+void __wrap__Z20SlgCursor_LockSwitchi(int n) { wf.cursor_lock = n; }
+void __wrap__Z16SlgCursor_SetPosPK11SLGGRID_POS(const SLGGRID_POS* p) { wf.cursor_set.emplace_back(p->v, p->h); }
+int __wrap__Z16SlgGrid_GetNumsVv() { return wf.grid_v; }
+int __wrap__Z16SlgGrid_GetNumsHv() { return wf.grid_h; }
+void __wrap__Z25SlgGrid_GetCenterWorldPosP6zuFVecPK11SLGGRID_POS(zuFVec* d, const SLGGRID_POS* p) {
+    *d = {p->h * 10.0f, 0.0f, p->v * 10.0f, 1.0f};
+}
+float __wrap__Z25SlgCamera_GetCamera2DRatev() { return 1.0f; }
+void __wrap__Z33SlgFukidashi_GetTutorialUnitIndexPiS_i(int* table, int* max, int limit) {
+    *max = 0;
+    for (int u : wf.balloon_units)
+        if (*max < limit) table[(*max)++] = u;
+}
+int __wrap__Z29SlgFukidashi_GetExistTutorialv() { return wf.exist_tutorial; }
+int __wrap__Z13MenuWindowSubP15_MenuWindowData(MenuWindowData*) { return std::exchange(wf.sub, 0); }
 }

@@ -75,6 +75,17 @@ struct WinFake {
     // Stage title: the map, the camera's length in frames, the fade.
     int map_id = 320, camera_frames = 100, camera_calls = 0, fade_out = 0, fade_done = 0;
     int game_mode = -1;                             // the last mode set
+    // Tutorial: the subtitle page, calls into the turn strip, the cursor,
+    // the grid's attribute cells (v * 256 + h) and the units given balloons.
+    int page = 0;
+    std::vector<std::string> strip;                 // "alpha f x y", "move f x y", "cursor n", "switch n"
+    int cursor_lock = 0;
+    std::vector<std::pair<int, int>> cursor_set;    // (v, h)
+    int grid_v = 8, grid_h = 8;
+    std::set<int> attr_cells;
+    std::vector<int> balloon_units;
+    int exist_tutorial = 1;
+    int sub = 0;                                    // the question window's answer
     SLG_TURN_PRIM prim[130]{};
 };
 extern WinFake wf;

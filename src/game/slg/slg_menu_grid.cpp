@@ -24,6 +24,17 @@ struct GRID_WORK {
 };
 GRID_WORK grid_w;
 
+// Advances slot i's clock; at `limit` the slot moves on to step `next` with
+// its clock cleared. The time within the step, at most `limit`.
+float Advance(int i, float dt, float limit, u8 next) {
+    float& timer = grid_w.timer[i];
+    timer += dt;
+    if (timer < limit) return timer;
+    timer = 0.0f;
+    grid_w.step[i] = next;
+    return limit;
+}
+
 }  // namespace
 
 void SlgMenu_GridInit() {
@@ -65,14 +76,8 @@ void SlgMenu_GridMain() {
         float& timer = grid_w.timer[i];
         switch (grid_w.step[i]) {
         case 1: {
-            timer += dt;
-            float t = timer;
-            if (timer >= SLIDE) {
-                timer = 0.0f;
-                grid_w.step[i] = 2;
-                t = SLIDE;
-                grid_w.z[i] = 8;
-            }
+            const float t = Advance(i, dt, SLIDE, 2);
+            if (grid_w.step[i] == 2) grid_w.z[i] = 8;
             if (o) gObject2d_SetPosXY(o, X_OUT - static_cast<int>(5.0f * 40.0f * t), Y);
             break;
         }
@@ -84,14 +89,8 @@ void SlgMenu_GridMain() {
             }
             break;
         case 3: {
-            timer += dt;
-            float t = timer;
-            if (timer >= FADE) {
-                timer = 0.0f;
-                grid_w.step[i] = 0;
-                t = FADE;
-                if (o) gObject2d_SetDispFlag(o, 0);
-            }
+            const float t = Advance(i, dt, FADE, 0);
+            if (grid_w.step[i] == 0 && o) gObject2d_SetDispFlag(o, 0);
             if (o) gObject2d_SetColRGBA(o, 128, 128, 128, 128 - static_cast<int>(5.0f * 128.0f * t));
             break;
         }

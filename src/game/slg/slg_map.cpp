@@ -11,6 +11,7 @@
 #include "src/game/slg/slg_gamework.h"
 #include "src/game/slg/slg_grid_draw.h"
 #include "src/game/slg/slg_menu.h"
+#include "src/game/slg/slg_menu_grid.h"
 #include "src/game/slg/slg_setting.h"
 #include "src/game/slg/slg_stage.h"
 #include "src/game/slg/slg_task.h"

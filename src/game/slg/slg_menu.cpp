@@ -1355,8 +1355,3 @@ void SlgMenu_SetSkipIcon(int disp_flag) {
     gObject2d_SetPosXYZWH(s.obj, 16, 16, static_cast<int>(zuGraphicBufferZmax()), skip_info.w, skip_info.h);
     s.step = 1;
 }
-
-// Filled in with the battle interface windows.
-void SlgMenu_GridSet(int) {}
-void SlgMenu_StrStatusInit() {}
-void SlgMenu_StrStatusQuit() {}

@@ -148,7 +148,5 @@ float SlgMenu_GetHelpBarTime();
 // Shows (nonzero) or hides the battle event's skip icon.
 void SlgMenu_SetSkipIcon(int disp_flag);
 
-// The grid display notice (showing nothing yet).
-void SlgMenu_GridSet(int grid_type);
 void SlgMenu_StrStatusInit();
 void SlgMenu_StrStatusQuit();

@@ -1,26 +1,21 @@
-// The battle's unit and turn information windows.
+// The battle's unit information windows along the bottom of the screen: the
+// unit window (right), the second unit window (left), the terrain window and
+// the attack forecast, chosen afresh every frame from the turn step and the
+// map cursor. Also brings in the turn strip and the grid banners, which the
+// battle menu runs beside them.
 #pragma once
+#include "src/game/slg/slg_menu_grid.h"
+#include "src/game/slg/slg_menu_turninfo.h"
 
-// Shows or hides the unit information windows.
-void SlgMenu_SetUnitInfoDisp(int on_off);
-// One frame of the unit information windows.
-void SlgMenu_UnitInfoMain();
-// The turn-order strip jumps back to the acting unit.
-void SlgMenu_TurnInfoDispInit();
-struct SLGMENU_WORK;
-// The turn information window (battle menu 4): set-up, its step function, end.
-void SlgMenu_TurnInfoInit(SLGMENU_WORK* pointer);
-int SlgMenu_TurnInfo(int menu_no);
-void SlgMenu_TurnInfoQuit();
 void SlgMenu_UnitInfoInit();
 void SlgMenu_UnitInfoQuit();
-// The grid notice banners.
-void SlgMenu_GridInit();
-void SlgMenu_GridMain();
-void SlgMenu_GridQuit();
-
-// Slides the turn information window by (move_x, move_y) over move_time
-// seconds (flag 1) or puts it back (flag 0).
-void SlgTurnInfo_SetMoveFlag(int flag, int move_x, int move_y, float move_time);
-// Shows or hides the turn information window's cursor.
-void SlgTrunInfo_SetWinCursor(int onoff);
+// Shows (1) or hides (0) the unit information windows.
+void SlgMenu_SetUnitInfoDisp(int on_off);
+// Opens the windows for a unit: type 0 unit window of `index`, 1 terrain
+// window only, 2 attack window on `index` as the target.
+void SlgMenu_UnitInfoOpen(int index, int type, unsigned int u_info);
+void SlgMenu_UnitInfoClose();
+// One frame: chooses and draws the windows; 1 when a window was opened.
+int SlgMenu_UnitInfoMain();
+// Damage below 1000 unchanged, else 999.
+int damage_limit_check(int damage);

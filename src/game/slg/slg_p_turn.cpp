@@ -577,6 +577,8 @@ int _pturn_init(void* data) {
         SlgCursor_SetPos(&chant);
     }
     SlgMenu_SetUnitInfoDisp(1);
+    SlgMenu_UnitInfoOpen(u, 0, 5);
+    SlgMenu_UnitInfoOpen(u, 2, 0);
     SlgUnit_GetPos(u, &w->old_gpos);
     SlgUnit_MagicUseAreaDispSwitch(u, w->magic_id, 1);
     SlgUnit_SetCursorLimitMagicUseArea(u, w->magic_id, 1);

@@ -58,6 +58,10 @@ int __wrap__Z11gEventChecki(int run) {
 }
 int __wrap__Z19SlgGame_CheckResultv() { return flow.result ? flow.result() : 0; }
 int __wrap__Z22SlgTutorial_CheckStartv() { return flow.tutorial; }
+// The stage opening and the result screen wait for the player: tested on
+// their own, they end at once here.
+int __wrap__Z23SlgStage_TitleStartMainv() { return 1; }
+int __wrap__Z13SlgResultMainv() { return 1; }
 SLGTASK* __wrap__Z18SlgSound_ChangeBGMiif(int type, int id, float) {
     flow.bgm.emplace_back(type, id);
     return nullptr;

@@ -101,6 +101,7 @@ void __wrap__Z26gGameTitleInitialSelectioni(int s) { tf.title_selection = s; }
 void __wrap__Z25gEventSetSimulationChangei(int id) { tf.simulation_change = id; }
 void __wrap__Z21gEventSetInterruptionv() {}
 int __wrap__Z20SlgOption_GetAISpeedv() { return tf.ai_speed; }
+int __wrap__Z20SlgMenu_UnitInfoMainv() { return 0; }
 int __wrap__Z29SlgUnit_IsAttackCursorDirModei(int) { return 0; }
 int __wrap__Z32SlgCursor_GetOffsetCursorModeDirv() { return -1; }
 int __wrap__Z19SlgUnit_CheckStatusim(int u, u64 mask) { return (Get(tf.status, u, 0) & mask) ? 1 : 0; }

@@ -19,6 +19,7 @@
 #include "src/game/slg/slg_grid_area.h"
 #include "src/game/slg/slg_item.h"
 #include "src/game/slg/slg_menu.h"
+#include "src/game/slg/slg_menu_info.h"
 #include "src/game/slg/slg_p_turn.h"
 #include "src/game/slg/slg_task.h"
 #include "src/game/slg/slg_unit.h"
@@ -141,6 +142,9 @@ protected:
         SlgUnit_Init();
         SlgCursor_Init();
         SlgMenu_Init();
+        // The turn strip and the unit windows (SlgMenu_UnitInfoMain is
+        // intercepted) are tested on their own.
+        SlgTrunInfo_SetWindowSwitch(0);
         SlgPTurn_Init();
         gSetIPF(2);
         gSetDT(2.0f / 59.94f + 2e-7f);

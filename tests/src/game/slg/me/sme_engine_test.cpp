@@ -4,52 +4,14 @@
 #include "src/game/slg/me/sme_action.h"
 #include "src/game/slg/me/sme_engine.h"
 #include "src/nr/nr_allocator.h"
+#include "tests/src/game/slg/me/sme_fixture.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
 
-std::vector<std::string> g_log;
-
-// An action scripted by the test: Init's answer, how many frames Run keeps
-// going, whether it waits and whether it may be cut short.
-struct Plan {
-    const char* name;
-    bool init = true;
-    int frames = 1;
-    bool wait = true;
-    bool cancelable = false;
-};
-
-template <class Base>
-class TestAction : public Base {
-public:
-    template <class... C>
-    explicit TestAction(const Plan& p, C&... c) : Base(c...), plan(p) {}
-    bool Init(float, float) override {
-        g_log.push_back(std::string(plan.name) + ".Init");
-        left = plan.frames;
-        return plan.init;
-    }
-    bool Run(float, float) override {
-        g_log.push_back(std::string(plan.name) + ".Run");
-        return --left > 0;
-    }
-    bool Quit(float, float) override {
-        g_log.push_back(std::string(plan.name) + ".Quit");
-        return true;
-    }
-    bool IsEnd() const override { return left <= 0; }
-    bool IsNeedWait() const override { return plan.wait; }
-    bool IsCancelable() const override { return plan.cancelable; }
-    bool Cancel() override {
-        left = 0;
-        return true;
-    }
-    int GetType() const override { return 0; }
-    const SME::ActionArgData* Arg(int) const override { return nullptr; }
-    Plan plan;
-    int left = 0;
-};
+using smetest::g_log;
+using smetest::Plan;
+using smetest::TestAction;
 
 SME::MapActionData* Map(const Plan& p) { return new TestAction<SME::MapActionData>(p); }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "src/game/slg/me/sme_action.h"
 #include "src/game/slg/me/sme_word_code.h"
 #include "tools/lib/sme_builder.h"
 
@@ -34,5 +35,49 @@ inline void Free(SME::ExecData* ed) {
     ed->~ExecData();
     zuFree(ed);
 }
+
+// Actions of the tests log their calls here.
+inline std::vector<std::string> g_log;
+
+// An action scripted by the test: Init's answer, how many frames Run keeps
+// going, whether it waits and whether it may be cut short.
+struct Plan {
+    const char* name;
+    bool init = true;
+    int frames = 1;
+    bool wait = true;
+    bool cancelable = false;
+};
+
+template <class Base>
+class TestAction : public Base {
+public:
+    template <class... C>
+    explicit TestAction(const Plan& p, C&... c) : Base(c...), plan(p) {}
+    bool Init(float, float) override {
+        g_log.push_back(std::string(plan.name) + ".Init");
+        left = plan.frames;
+        return plan.init;
+    }
+    bool Run(float, float) override {
+        g_log.push_back(std::string(plan.name) + ".Run");
+        return --left > 0;
+    }
+    bool Quit(float, float) override {
+        g_log.push_back(std::string(plan.name) + ".Quit");
+        return true;
+    }
+    bool IsEnd() const override { return left <= 0; }
+    bool IsNeedWait() const override { return plan.wait; }
+    bool IsCancelable() const override { return plan.cancelable; }
+    bool Cancel() override {
+        left = 0;
+        return true;
+    }
+    int GetType() const override { return 0; }
+    const SME::ActionArgData* Arg(int) const override { return nullptr; }
+    Plan plan;
+    int left = 0;
+};
 
 }  // namespace smetest

@@ -36,6 +36,10 @@ inline void Free(SME::ExecData* ed) {
     zuFree(ed);
 }
 
+// A lasting cancelable action put into timeline 0 whenever an engine starts
+// (the event process tests wrap SME::Engine::Create).
+inline bool g_inject = false;
+
 // Actions of the tests log their calls here.
 inline std::vector<std::string> g_log;
 

@@ -19,8 +19,6 @@ struct DispCall {
 };
 std::vector<DispCall> g_disp;
 int g_cancel_press = 0;
-// A lasting action put into timeline 0 when the engine starts.
-bool g_inject = false;
 }  // namespace
 
 extern "C" void __real__Z18SlgUnit_DispSwitchiii(int, int, int);
@@ -32,7 +30,7 @@ extern "C" int __wrap__Z9gPadPushFii(int, int) { return g_cancel_press; }
 extern "C" bool __real__ZN3SME6Engine6CreateEPNS_8ExecDataE(SME::ExecData*);
 TEST_WRAP_REAL(__real__ZN3SME6Engine6CreateEPNS_8ExecDataE);
 extern "C" bool __wrap__ZN3SME6Engine6CreateEPNS_8ExecDataE(SME::ExecData* d) {
-    if (g_inject && d && !d->timeline_data.empty()) {
+    if (smetest::g_inject && d && !d->timeline_data.empty()) {
         auto* c = new SME::MapActionContainer();
         c->Add(new smetest::TestAction<SME::MapActionData>(smetest::Plan{"L", true, 1000, true, true}));
         d->timeline_data[0].containers.push_back(c);
@@ -55,7 +53,7 @@ protected:
         blocks_ = zuMemBlockCount();
         g_disp.clear();
         g_cancel_press = 0;
-        g_inject = true;
+        smetest::g_inject = true;
         smetest::g_log.clear();
         DarInit();
         dar_ = DarFixtureAdd({
@@ -66,9 +64,9 @@ protected:
         });
     }
     void TearDown() override {
-        g_inject = false;
+        smetest::g_inject = false;
         SMEMainQuit();
-        for (int i = 0; i < 4 && SMEMainGetState() != 0; ++i) SMEMainRun();
+        for (int i = 0; i < 4; ++i) SMEMainRun();
         EXPECT_EQ(SMEMainGetState(), 0);
         EXPECT_EQ(SME::Engine::GetInstance(), nullptr);
         NRMainInit();
@@ -132,6 +130,13 @@ TEST_F(MainProcess, SkipEndsThePlayingEventAtTheNextPass) {
     EXPECT_EQ(SMEMainSkip(), 1);
     EXPECT_EQ(SMEMainRun(), 0);
     EXPECT_EQ(SME::Engine::GetInstance(), nullptr);
+}
+
+TEST_F(MainProcess, AQuitBeforeTheFirstStepEndsTheProcess) {
+    ASSERT_EQ(SMEMainInit(), 1);
+    EXPECT_EQ(SMEMainQuit(), 1);
+    EXPECT_EQ(SMEMainRun(), 0);
+    EXPECT_EQ(SMEMainInit(), 1);   // the record is gone
 }
 
 TEST_F(MainProcess, TheLoadMessageCarriesStageAndNumber) {

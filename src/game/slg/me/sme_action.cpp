@@ -57,7 +57,6 @@ bool ActionContainer::Exec(float local_time_, float total_time_) {
     }
     bool wait = false;
     auto it = running_list.begin();
-    if (it == running_list.end() && StartNextAction(local_time_, total_time_)) it = std::prev(running_list.end());
     while (it != running_list.end()) {
         ActionData* a = *it;
         if (!a->IsEnd() && a->Run(local_time_, total_time_)) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 #include "src/game/slg/me/sme_dar_id.h"
+#include "src/game/slg/me/sme_engine.h"
 #include "src/game/slg/me/sme_main.h"
 #include "src/game/slg/slg_event.h"
 #include "src/game/slg/slg_grid.h"
@@ -315,6 +316,20 @@ TEST_F(Bridge, AResetBetweenUnitStepsRestoresOnlyBorrowedUnits) {
     EXPECT_TRUE(Called("SetPos 3"));
     EXPECT_FALSE(Called("SetPos -1"));
     EXPECT_FALSE(Called("SetDir -1 0"));
+    ResetFuncInit();
+}
+
+TEST_F(Bridge, ASoftResetWhilePlayingReleasesEverything) {
+    g_units[3] = Unit{7, 0, {4, 5}, 2};
+    Script("unit 0 0 0 0 7 0 -1\n");
+    ASSERT_TRUE(PlayToRun());
+    ResetFuncTini();
+    EXPECT_EQ(SlgEvent_GetWork(), nullptr);
+    EXPECT_EQ(SMEMainGetState(), 0);
+    EXPECT_EQ(SME::Engine::GetInstance(), nullptr);
+    DarFixtureRelease(dar_);
+    dar_ = nullptr;
+    EXPECT_EQ(zuMemBlockCount(), blocks_);
     ResetFuncInit();
 }
 

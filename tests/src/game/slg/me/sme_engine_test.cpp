@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "src/game/slg/me/action/sme_action_list.h"
 #include "src/game/slg/me/sme_action.h"
 #include "src/game/slg/me/sme_engine.h"
 #include "src/nr/nr_allocator.h"
@@ -122,6 +123,30 @@ TEST_F(Engine, CancelCutsShortOnlyWhenEveryRunningActionAllows) {
     EXPECT_TRUE(SME::Engine::GetInstance()->Cancel());
     // The cut action ends and the next starts as usual.
     EXPECT_EQ(Frame(), (Log{"A.Quit", "B.Init", "B.Run"}));
+}
+
+// Until the actions play, each records its start and is complete at once:
+// a script's timelines pass in one frame, container by container.
+TEST_F(Engine, ScriptedActionsRecordTheirStartsInOrder) {
+    ed_->~ExecData();
+    zuFree(ed_);
+    ed_ = smetest::Load(
+        "timeline 0\ntimeline 1\nucontainer 0 4\nmcontainer 0\nucontainer 1 2\n"
+        "UAWait 0 4 1.0\nMAWait 0 0.5\nUASetUnitDir 0 4 1\nUASoundFadeOut 1 2 5 1.0 0\n");
+    ASSERT_NE(ed_, nullptr);
+    SMEActionRecordClear();
+    ASSERT_TRUE(SME::Engine::Create(ed_));
+    EXPECT_FALSE(SME::Engine::GetInstance()->Exec());
+    struct Want {
+        int type, unit_no;
+    };
+    const Want want[] = {{11, 4}, {6, 4}, {12, -1}, {65, 2}};
+    ASSERT_EQ(SMEActionRecordNum(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(SMEActionRecordGet(i)->type, want[i].type) << i;
+        EXPECT_EQ(SMEActionRecordGet(i)->unit_no, want[i].unit_no) << i;
+    }
+    EXPECT_EQ(SMEActionRecordGet(4), nullptr);
 }
 
 TEST(EngineTimeline, IndexAndTimeRules) {

@@ -24,3 +24,6 @@ void EfctFilterSetFrameBufferAlpha(unsigned char, unsigned char alpha) {
 void EfctFilterInit() {}
 void EfctFilterDestroy() {}
 void EfctFilterUpdate(float) {}
+
+// Filled in with the effect types: no background filter runs until then.
+void EfctBGFilterReset(float) {}

@@ -10,3 +10,7 @@ void EfctFilterSetFrameBufferAlpha(unsigned char least_alpha, unsigned char alph
 void EfctFilterInit();
 void EfctFilterDestroy();
 void EfctFilterUpdate(float time);
+
+// Fades the map's background colour filter back to neutral over time seconds
+// (0 at once).
+void EfctBGFilterReset(float time);

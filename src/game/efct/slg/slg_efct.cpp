@@ -17,3 +17,8 @@ void SlgRuneEndEfcts() {}
 int SlgDeadEfctCheckExist(SubCharacter*) { return 0; }
 void SlgDeadEfctStart(SubCharacter*) {}
 int SlgDeadEfctCheckEnd(SubCharacter*) { return 1; }
+
+// Filled in with the battle effects: no event effect or camera quake runs
+// until then.
+void SlgEventEfctClearEfctAll() {}
+void EfctSlgCameraStopQuake(float) {}

@@ -19,3 +19,8 @@ struct SubCharacter;
 int SlgDeadEfctCheckExist(SubCharacter* sc);
 void SlgDeadEfctStart(SubCharacter* sc);
 int SlgDeadEfctCheckEnd(SubCharacter* sc);
+
+// Stops every event effect at once.
+void SlgEventEfctClearEfctAll();
+// Stops the battle-camera quake over time seconds (0 at once).
+void EfctSlgCameraStopQuake(float time);

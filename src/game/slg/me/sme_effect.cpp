@@ -2,3 +2,7 @@
 
 // Nothing is held yet.
 SME::Effect::~Effect() = default;
+
+// Filled in with the event effects; until then an event starts none.
+SME::Effect* SME::Effect::Create(const EventNoData&) { return nullptr; }
+void SME::Effect::Run() {}

@@ -150,7 +150,10 @@ protected:
 };
 
 TEST_F(BattleRun, OneAttackWinsTheStage) {
-    ASSERT_TRUE(Until([] { return SlgGame_GetMode() == 1 && SlgPTurn_GetActiveUnit() >= 0; })) << "no player turn";
+    // The stage title and its condition panels wait for a confirm press.
+    const auto my_turn = [] { return SlgGame_GetMode() == 1 && SlgPTurn_GetActiveUnit() >= 0; };
+    for (int i = 0; i < 10 && !Until(my_turn, 60); i++) Press("cross", 0);
+    ASSERT_TRUE(my_turn()) << "no player turn";
     const int me = SlgPTurn_GetActiveUnit();
     ASSERT_GE(me, 0);
     EXPECT_EQ(SlgUnit_GetUnitType(me), 0);

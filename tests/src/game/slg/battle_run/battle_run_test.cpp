@@ -48,6 +48,7 @@ namespace {
 constexpr int STAGE = 2000;
 constexpr u_int CLEAR_FLAG = 200;   // the sample all-stages row of stage 2000
 constexpr SLGGRID_POS PLAYER = {2, 2};
+constexpr u_int NEVER_ASK_TUTORIAL = 85;
 
 class BattleRun : public ::testing::Test {
 protected:
@@ -79,6 +80,7 @@ protected:
         fx.Start(STAGE);
         SlgMain_NewGameInit();   // the characters' records as a new game has them
         SlgGameWork_SetStageID(STAGE);
+        gFlagSetValue(NEVER_ASK_TUTORIAL, 1);   // no tutorial question before the first turn
         // The rest of the battle's data beside the fixture's two tables.
         std::vector<CdDarEntry> entries;
         for (CdDarEntry& e : mk::BattleDataEntries(mk::DemoBattleStage(0, PLAYER), 59001))
@@ -109,6 +111,7 @@ protected:
         PadHostReset();
         VSyncCallbackQuit();
         gFlagSetValue(2, 0);
+        gFlagSetValue(NEVER_ASK_TUTORIAL, 0);
     }
     // One game frame: the pad read after the frame's blanks, then the battle.
     int Frame() {
@@ -178,11 +181,14 @@ TEST_F(BattleRun, OneAttackWinsTheStage) {
     ASSERT_TRUE(Until([] { return SlgPTurn_GetStep() == PTURN_STEP_DIR_SELECT; })) << "no facing";
     Wait(30);
     Press("cross");   // the facing
+    // The result screen holds until a confirm press.
     bool flags_shown = false;
-    ASSERT_TRUE(Until([&] {
+    const auto over = [&] {
         flags_shown |= gFlagGetValue(6) && gFlagGetValue(7);
         return ended > 0;
-    }, 2000)) << "the battle did not end";
+    };
+    for (int i = 0; i < 20 && !Until(over, 100); i++) Press("cross", 0);
+    ASSERT_TRUE(over()) << "the battle did not end";
     EXPECT_EQ(ended, 1);
     EXPECT_TRUE(flags_shown);
     EXPECT_EQ(fx.modes, (std::vector<int>{-1, 0, 1, 3, -1}));

@@ -184,20 +184,27 @@ void MapGridInitMain(const void* data, u32 size) {
     }
     // Height step to each neighbour: -100 towards no cell, 4 towards a cell
     // only fliers enter, else the climb.
+    // The arrays are read directly: this runs for every cell of every grid
+    // loaded. A neighbour outside the arrays reads as kind 0 and height 0, as
+    // the getters answer there.
     const int nz = grid_work->grid_num_z < SLGGRID_NUM ? grid_work->grid_num_z : SLGGRID_NUM;
     const int nx = grid_work->grid_num_x < SLGGRID_NUM ? grid_work->grid_num_x : SLGGRID_NUM;
+    static const s8 step_of[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    const s8* type = grid_work->grid_type;
+    const s8* height = grid_work->grid_height_base;
     for (int v = 0; v < nz; v++) {
         for (int h = 0; h < nx; h++) {
-            const SLGGRID_POS pos = {static_cast<s8>(v), static_cast<s8>(h)};
+            const int at = v * SLGGRID_NUM + h;
             for (int d = 0; d < 4; d++) {
-                SLGGRID_POS n;
-                SlgGrid_GetDirOffsetPos(&n, &pos, d);
-                const int k = SlgGrid_GetGridKind(&n);
+                const int nv = v + step_of[d][0], nh = h + step_of[d][1];
+                const bool in = nv >= 0 && nv < SLGGRID_NUM && nh >= 0 && nh < SLGGRID_NUM;
+                const int n = nv * SLGGRID_NUM + nh;
+                const int k = in ? type[n] : 0;
                 s8 step;
                 if (k == SLG_MAP_TYPE_NONE) step = -100;
                 else if (SlgGrid_IsFlyUnitOnly(k)) step = 4;
-                else step = static_cast<s8>(SlgGrid_GetHeight(&n) - SlgGrid_GetHeight(&pos));
-                grid_work->grid_height[d][Index(&pos)] = step;
+                else step = static_cast<s8>(height[n] - height[at]);
+                grid_work->grid_height[d][at] = step;
             }
         }
     }

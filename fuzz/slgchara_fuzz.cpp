@@ -94,8 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (int id : kLevelledIds) {
         sum += SlgChara_SetPreData(id);
-        // The last record grows a level or two; the others to the top.
-        const bool top = id != SLG_CHARA_NUM - 1;
+        // Records 0 and 57 grow to the top, where their magic counts reach
+        // the high rows of their tables; the child's counts are fixed, so it
+        // and the last record grow a level or two.
+        const bool top = id == 0 || id == 57;
         sum += SlgChara_SetExp(id, top ? 12345 : 2345) + SlgChara_AddExp(id, top ? 40000 : 1500);
         sum += SlgChara_GetLevel(id);
         sum += SlgChara_SetEquipItem(id, 3, 7) + SlgChara_SetSkill(id, 3, 1) + SlgChara_CheckEquipSphere(id, 0, 5);

@@ -62,9 +62,9 @@ void FuzzStartSystem() {
     started = true;
 #ifdef FUZZ_LIBFUZZER
     // The system reports what it refuses on standard error a line at a time,
-    // unbuffered a write of its own each, which cost more than some inputs'
-    // work. libFuzzer flushes the stream with each line of its own (and at a
-    // crash, after the sanitizer's report), so its log keeps its order.
+    // and unbuffered each line is a write of its own. libFuzzer flushes the
+    // stream with each line of its own (and at a crash, after the sanitizer's
+    // report), so its log keeps its order.
     static char stderr_buffer[1 << 16];
     std::setvbuf(stderr, stderr_buffer, _IOFBF, sizeof stderr_buffer);
 #endif

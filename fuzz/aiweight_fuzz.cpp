@@ -8,12 +8,14 @@
 
 namespace {
 
+// The weights are read from the unit's work, not the file, bounded alike for
+// every function number: the ends of the tables and past them show it.
 long ReadWeights(int unit) {
     long sum = SlgAIData_GetWeightDataNoNow(unit);
     for (int k = 0; k < SLG_AI_EVAL_KIND_NUM; k++) {
         sum += SlgAIData_GetAgentWeight(unit, k) + SlgAIData_GetAgentRandWeight(unit, k);
         for (int kind = 0; kind < 2; kind++)
-            for (int i = 0; i < 20; i++)
+            for (int i : {-1, 0, 1, 9, 19, 20})
                 sum += SlgAIData_GetEvalWeight(unit, i, k, kind) + SlgAIData_GetEvalRandWeight(unit, i, k, kind);
     }
     return sum;

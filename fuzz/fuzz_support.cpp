@@ -60,6 +60,14 @@ void FuzzStartSystem() {
     static bool started = false;
     if (started) return;
     started = true;
+#ifdef FUZZ_LIBFUZZER
+    // The system reports what it refuses on standard error a line at a time,
+    // and unbuffered each line is a write of its own. libFuzzer flushes the
+    // stream with each line of its own (and at a crash, after the sanitizer's
+    // report), so its log keeps its order.
+    static char stderr_buffer[1 << 16];
+    std::setvbuf(stderr, stderr_buffer, _IOFBF, sizeof stderr_buffer);
+#endif
     EeMemoryInit();
     EeKernelInit();
 }

@@ -31,6 +31,12 @@ namespace {
 // code: the fuzzer moves what it mutates into these records.
 constexpr int kLevelledIds[] = {-1, 0, 57, 85, SLG_CHARA_NUM - 1, SLG_CHARA_NUM};
 
+// The records whose table reads the input steers: the overlaid ones and the
+// ids either side of them and of the table. Every other record is read by
+// the same code, so the fuzzer moves what it mutates into these.
+constexpr int kReadIds[] = {-1, 0, 1, 2, 3, 4, 5, 6, 56, 57, 58, 84, 85, 86, SLG_CHARA_NUM - 2, SLG_CHARA_NUM - 1,
+                            SLG_CHARA_NUM};
+
 // The records an overlaid input holds: the levelled ones and the battle
 // members.
 constexpr int kOverlaidIds[] = {0, 2, 3, 4, 5, 57, 85, SLG_CHARA_NUM - 1};
@@ -81,15 +87,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SlgInitRand(0, 1);
     SlgChara_Init();
     int sum = 0;
-    for (int id = -1; id <= SLG_CHARA_NUM; id++) {
+    for (int id : kReadIds) {
         sum += SlgChara_GetCharaNameID(id) + SlgChara_GetModelIDNow(id) + SlgChara_GetFaceTexID(id, 3);
         sum += SlgChara_GetWeaponName(id, 7) + SlgChara_GetAttackArea(id) + SlgChara_GetEquipSkillNums(id);
         sum += SlgChara_CheckEquipSphere(id, 0, 5) + SlgChara_GetLevel(id);
     }
     for (int id : kLevelledIds) {
         sum += SlgChara_SetPreData(id);
-        // The last record grows a level or two; the others to the top.
-        const bool top = id != SLG_CHARA_NUM - 1;
+        // Records 0 and 57 grow to the top, where their magic counts reach
+        // the high rows of their tables; the child's counts are fixed, so it
+        // and the last record grow a level or two.
+        const bool top = id == 0 || id == 57;
         sum += SlgChara_SetExp(id, top ? 12345 : 2345) + SlgChara_AddExp(id, top ? 40000 : 1500);
         sum += SlgChara_GetLevel(id);
         sum += SlgChara_SetEquipItem(id, 3, 7) + SlgChara_SetSkill(id, 3, 1) + SlgChara_CheckEquipSphere(id, 0, 5);

@@ -28,6 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int v : lines)
         for (int h : lines) cell(v, h);
     for (int i = -1; i <= SLGGRID_NUM; i++) cell(i, SLGGRID_NUM - 1 - i);
+    const SLGGRID_POS corner = {0, static_cast<s8>(SLGGRID_NUM - 1)};
+    for (int d = -1; d <= 4; d++) {
+        SLGGRID_POS n;
+        sum += SlgGrid_GetDirOffsetPos(&n, &corner, d) + n.v + n.h;
+    }
     SlgGrid_Quit();
     FuzzFree(in);
     fuzz_sink = sum;

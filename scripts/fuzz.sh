@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Fuzzes one loader with libFuzzer: scripts/fuzz.sh TARGET [SECONDS]
 # (TARGET is a name from fuzz/*_fuzz.cpp, e.g. dar; SECONDS defaults to 60).
+# scripts/fuzz.sh --build [TARGET...] only builds the targets (all of them
+# when none is named), e.g. for scripts/fuzz_speed.sh.
 # Builds the system with clang, AddressSanitizer and UndefinedBehaviorSanitizer
 # in build/fuzz, starts from the committed corpus, and writes what it finds to
 # build/fuzz/found/TARGET (new inputs) and build/fuzz/crashes/TARGET (inputs
@@ -9,18 +11,29 @@
 # and add it to fuzz/corpus/TARGET once it is fixed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+all_targets() { ls fuzz/*_fuzz.cpp | sed 's|fuzz/||; s|_fuzz.cpp||'; }
 if [ $# -lt 1 ] || [ "$1" = "--help" ] || [ "$1" = "-h" ]; then
   echo "usage: scripts/fuzz.sh TARGET [SECONDS]"
-  echo "targets: $(ls fuzz/*_fuzz.cpp | sed 's|fuzz/||; s|_fuzz.cpp||' | tr '\n' ' ')"
+  echo "       scripts/fuzz.sh --build [TARGET...]"
+  echo "targets: $(all_targets | tr '\n' ' ')"
   [ $# -lt 1 ] && exit 2 || exit 0
 fi
-target=$1
-seconds=${2:-60}
-if [ ! -f "fuzz/${target}_fuzz.cpp" ]; then
-  echo "scripts/fuzz.sh: no fuzz target '$target' (see fuzz/*_fuzz.cpp)" >&2
-  exit 2
+build_only=false
+if [ "$1" = "--build" ]; then
+  build_only=true
+  shift
+  if [ $# -gt 0 ]; then targets=("$@"); else mapfile -t targets < <(all_targets); fi
+else
+  targets=("$1")
+  seconds=${2:-60}
+  case $seconds in ''|*[!0-9]*) echo "scripts/fuzz.sh: SECONDS must be a whole number" >&2; exit 2;; esac
 fi
-case $seconds in ''|*[!0-9]*) echo "scripts/fuzz.sh: SECONDS must be a whole number" >&2; exit 2;; esac
+for target in "${targets[@]}"; do
+  if [ ! -f "fuzz/${target}_fuzz.cpp" ]; then
+    echo "scripts/fuzz.sh: no fuzz target '$target' (see fuzz/*_fuzz.cpp)" >&2
+    exit 2
+  fi
+done
 
 bash scripts/deps.sh
 need=()
@@ -37,7 +50,9 @@ fi
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DENGINE_SANITIZE=ON -DENGINE_FUZZ=ON -DENGINE_TESTS=OFF -DENGINE_BENCH=OFF >/dev/null
-cmake --build build/fuzz --target "fuzz_${target}"
+cmake --build build/fuzz --target "${targets[@]/#/fuzz_}"
+$build_only && exit 0
+target=${targets[0]}
 
 found=build/fuzz/found/$target
 crashes=build/fuzz/crashes/$target

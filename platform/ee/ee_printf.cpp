@@ -7,7 +7,13 @@ namespace {
 
 constexpr size_t kKeep = 64;
 
+// The latest lines, trimmed to kKeep in batches: dropping the oldest line on
+// every print moved all the others each time.
 std::vector<std::string> printed;
+
+void trim() {
+    if (printed.size() > kKeep) printed.erase(printed.begin(), printed.end() - static_cast<long>(kKeep));
+}
 
 }  // namespace
 
@@ -20,11 +26,14 @@ int scePrintf(const char* fmt, ...) {
     va_end(ap);
     if (n < 0) return n;
     std::fputs(text, stderr);
-    if (printed.size() >= kKeep) printed.erase(printed.begin());
+    if (printed.size() >= 2 * kKeep) trim();
     printed.emplace_back(text);
     return n;
 }
 
-const std::vector<std::string>& EePrintfLog() { return printed; }
+const std::vector<std::string>& EePrintfLog() {
+    trim();
+    return printed;
+}
 
 void EePrintfClear() { printed.clear(); }

@@ -184,20 +184,32 @@ void MapGridInitMain(const void* data, u32 size) {
     }
     // Height step to each neighbour: -100 towards no cell, 4 towards a cell
     // only fliers enter, else the climb.
+    // The arrays are read directly, a row at a time: this runs for every cell
+    // of every grid loaded. A neighbour outside the arrays reads as kind 0,
+    // as the getters answer there, so its step is -100.
     const int nz = grid_work->grid_num_z < SLGGRID_NUM ? grid_work->grid_num_z : SLGGRID_NUM;
     const int nx = grid_work->grid_num_x < SLGGRID_NUM ? grid_work->grid_num_x : SLGGRID_NUM;
-    for (int v = 0; v < nz; v++) {
-        for (int h = 0; h < nx; h++) {
-            const SLGGRID_POS pos = {static_cast<s8>(v), static_cast<s8>(h)};
-            for (int d = 0; d < 4; d++) {
-                SLGGRID_POS n;
-                SlgGrid_GetDirOffsetPos(&n, &pos, d);
-                const int k = SlgGrid_GetGridKind(&n);
-                s8 step;
-                if (k == SLG_MAP_TYPE_NONE) step = -100;
-                else if (SlgGrid_IsFlyUnitOnly(k)) step = 4;
-                else step = static_cast<s8>(SlgGrid_GetHeight(&n) - SlgGrid_GetHeight(&pos));
-                grid_work->grid_height[d][Index(&pos)] = step;
+    static const s8 step_of[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    for (int d = 0; d < 4; d++) {
+        const int dv = step_of[d][0], dh = step_of[d][1];
+        for (int v = 0; v < nz; v++) {
+            s8* out = grid_work->grid_height[d] + v * SLGGRID_NUM;
+            const int nv = v + dv;
+            if (nv < 0 || nv >= SLGGRID_NUM) {
+                if (nx > 0) std::memset(out, -100, static_cast<size_t>(nx));
+                continue;
+            }
+            int h = 0, end = nx;
+            if (dh < 0 && nx > 0) out[h++] = -100;
+            if (dh > 0 && nx == SLGGRID_NUM) out[--end] = -100;
+            const s8* kind = grid_work->grid_type + nv * SLGGRID_NUM + dh;
+            const s8* next = grid_work->grid_height_base + nv * SLGGRID_NUM + dh;
+            const s8* here = grid_work->grid_height_base + v * SLGGRID_NUM;
+            for (; h < end; h++) {
+                const int k = kind[h];
+                if (k == SLG_MAP_TYPE_NONE) out[h] = -100;
+                else if (SlgGrid_IsFlyUnitOnly(k)) out[h] = 4;
+                else out[h] = static_cast<s8>(next[h] - here[h]);
             }
         }
     }

@@ -53,8 +53,20 @@ bool SortLess(const SLG_TURN_PRIM& a, const SLG_TURN_PRIM& b) {
     return a.unit_index < b.unit_index;
 }
 
+// Stable insertion sort in place: the tables are short and mostly in order
+// already, and std::stable_sort would take a buffer from the heap every turn.
+void StableSort(SLG_TURN_PRIM* p, int n) {
+    for (int i = 1; i < n; ++i) {
+        if (!SortLess(p[i], p[i - 1])) continue;
+        const SLG_TURN_PRIM x = p[i];
+        int j = i;
+        for (; j > 0 && SortLess(x, p[j - 1]); --j) p[j] = p[j - 1];
+        p[j] = x;
+    }
+}
+
 void SortAll() {
-    std::stable_sort(turn_work.sort_prim, turn_work.sort_prim + SLG_TURN_SORT_PRIM_MAX, SortLess);
+    StableSort(turn_work.sort_prim, SLG_TURN_SORT_PRIM_MAX);
     int n = 0;
     while (n < SLG_TURN_SORT_PRIM_MAX && turn_work.sort_prim[n].unit_index >= 0) ++n;
     turn_work.sort_turn_prim_num = static_cast<char>(n);
@@ -63,7 +75,7 @@ void SortAll() {
 void SortPrim() {
     for (SLG_TURN_PRIM& p : turn_work.sort_prim) ClearPrim(&p);
     std::memcpy(turn_work.sort_prim, turn_work.prim, sizeof(turn_work.prim));
-    std::stable_sort(turn_work.sort_prim, turn_work.sort_prim + SLG_TURN_PRIM_MAX, SortLess);
+    StableSort(turn_work.sort_prim, SLG_TURN_PRIM_MAX);
     int n = 0;
     for (const SLG_TURN_PRIM& p : turn_work.prim) n += p.unit_index >= 0;
     for (int i = 0; i < n; ++i) {

@@ -26,3 +26,16 @@ struct EfctMagicControl {
 
 // Type id of the battle-map magic.
 constexpr int EFCT_TYPE_SLG_MAGIC = 62;
+
+// Casters and targets of a running-magic slot handed to its magic control.
+void EMCAddSourceBtlCharaID(EfctHeader* header, int no);
+void EMCAddTargetBtlCharaID(EfctHeader* header, int no);
+void EMCAddTargetOrExtraBtlCharaID(EfctHeader* header, int no);
+void EMCSetSourceBtlCharaID(EfctHeader* header, int index, int no);
+void EMCSetTargetBtlCharaID(EfctHeader* header, int index, int no);
+void EMC2ndInit(EfctHeader* header);
+// Keeps the running-magic slot that made the magic control.
+struct EfctControlData;
+void EMCSetControlData(EfctHeader* header, EfctControlData* ecd);
+void EfctBasicControlDetachAllMagicData(int magicID, int cameraType);
+int EfctMagicEnchantCheckMagicEndMotionTimingBySC(SubCharacter* sc);

@@ -1,0 +1,104 @@
+#include "tests/src/game/efct/battle/battle_fixture.h"
+
+#include <cstring>
+
+#include "tests/support/efct_inst.h"
+#include "zu/sys/zu_memory.h"
+
+struct EfctFrame;
+
+namespace efctbattle {
+
+Record rec;
+
+namespace {
+
+EfctHeader* create(void*) {
+    EfctHeader* h = static_cast<EfctHeader*>(zuMalloc(sizeof(EfctHeader)));
+    return EfctHeaderInit(h, nullptr, 1, 1, 1);
+}
+int destroy(EfctHeader* h) {
+    zuFree(h);
+    return 1;
+}
+int start(EfctHeader* h) {
+    EfctBasicStartInst(h);
+    return 1;
+}
+
+EfctBasicFunc table() {
+    EfctBasicFunc f = {};
+    f.createFunc = create;
+    f.destroyFunc = destroy;
+    f.startFunc = start;
+    return f;
+}
+const EfctBasicFunc testTable = table();
+
+}  // namespace
+
+void BattleTest::SetUp() {
+    rec = Record{};
+    heapBlocks_ = zuMemBlockCount();
+    EfctControlWorkCreate();
+    for (int id : {TYPE_PLAIN, TYPE_MAGIC, 2, 16}) EfctControlWorkSetFuncTable(id, &testTable);
+}
+
+void BattleTest::TearDown() {
+    EfctControlWorkDestroy();
+    for (void* b : blocks_) zuFree(b);
+    blocks_.clear();
+    EXPECT_EQ(zuMemBlockCount(), heapBlocks_) << "engine heap blocks left";
+}
+
+void* BattleTest::Alloc(size_t size) {
+    void* p = zuCalloc(1, size);
+    blocks_.push_back(p);
+    return p;
+}
+
+EfctInitData* BattleTest::Node(int id, const char* name, std::vector<EfctInitData*> children, std::vector<u32> script) {
+    EfctInitData* n = static_cast<EfctInitData*>(Alloc(sizeof(EfctInitData)));
+    n->id = static_cast<u16>(id);
+    std::strncpy(n->name, name, sizeof(n->name) - 1);
+    n->childNums = static_cast<u8>(children.size());
+    auto* kids = static_cast<EePtr32<EfctInitData>*>(Alloc((children.size() + 1) * 4));
+    for (size_t i = 0; i < children.size(); i++) kids[i].set(children[i]);
+    n->childInitData.set(kids);
+    if (script.empty()) script = inst(0);
+    auto* words = static_cast<u32*>(Alloc(script.size() * 4));
+    std::memcpy(words, script.data(), script.size() * 4);
+    auto* tags = static_cast<EePtr32<EfctTag>*>(Alloc(2 * 4));
+    tags[0].set(reinterpret_cast<EfctTag*>(words));
+    n->instTag.set(tags);
+    return n;
+}
+
+}  // namespace efctbattle
+
+using efctbattle::rec;
+
+extern "C" {
+int __wrap__Z31EfctGetEnchantEfctIDFromMagicIDi(int) { return rec.enchantKind; }
+int __wrap__Z39EfctCheckSpecialTypeMagicFromEfctDataIDi(int) { return rec.special; }
+int __wrap__Z29EfctControlWorkPrepareMagicSEii(int, int) { return rec.prepareReady; }
+int __wrap__Z34EfctControlWorkCheckPrepareMagicSEii(int, int) { return rec.checkReady; }
+int __wrap__Z13gDataLoadSynci(int code) {
+    for (int c : rec.syncQueued)
+        if (c == code) return 1;
+    return 0;
+}
+void __wrap__Z22EMCSetSourceBtlCharaIDP10EfctHeaderii(EfctHeader*, int index, int no) {
+    rec.calls.push_back("source " + std::to_string(index) + "=" + std::to_string(no));
+}
+void __wrap__Z22EMCSetTargetBtlCharaIDP10EfctHeaderii(EfctHeader*, int index, int no) {
+    rec.calls.push_back("target " + std::to_string(index) + "=" + std::to_string(no));
+}
+int __wrap__Z15EfctBasicSDCalliP9EfctFrame(int no, EfctFrame*) {
+    rec.calls.push_back("call " + std::to_string(no));
+    return rec.nextSound++;
+}
+void __wrap__Z20EfctBasicSDCallCleariP9EfctFrame(int index, EfctFrame*) {
+    rec.calls.push_back("clear " + std::to_string(index));
+}
+}

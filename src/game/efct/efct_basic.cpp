@@ -478,7 +478,6 @@ int EfctBasicGetLocalPos(EfctHeader* header, zuFVec* pos) {
 // ---- other services ----
 
 // Filled in with the effect runtime.
-void EfctBasicRotateByTime(EfctHeader*, const zuFVec*, float) {}
 void EfctBasicSetFadeAlpha(EfctHeader*, float) {}
 void EfctBasicSetTransparency(EfctHeader*, float, float, int) {}
 void EfctClearCharaPreRender(EfctHeader*) {}

@@ -172,7 +172,8 @@ int EfctBasicGetLocalPos(EfctHeader* header, zuFVec* pos);
 // func(node, data) on the instance, then depth first on its children, until
 // a call returns 0. Returns 0 when a call stopped the walk, else 1.
 int EfctBasicExecAllChild(EfctHeader* header, int (*func)(EfctHeader*, void*), void* data);
-void EfctBasicRotateByTime(EfctHeader* header, const zuFVec* rot, float time);
+// Turns the instance to rot (radians) over time seconds, at once for 0.
+int EfctBasicRotateByTime(EfctHeader* header, const zuFVec* rot, float time);
 void EfctBasicSetFadeAlpha(EfctHeader* header, float alpha);
 void EfctBasicSetTransparency(EfctHeader* header, float start, float end, int force);
 // 1 for the particle-parts effect types 2, 20, 21, 22 and 23.

@@ -372,3 +372,7 @@ int EfctControlWorkWaitEmblemEnd(int) { return 1; }
 int EfctControlWorkWaitEnchantEnd(int) { return 1; }
 int EfctControlWorkEndEnchant(int) { return 1; }
 int EfctEnchantGetEnchatIDByFSphere(int) { return 0; }
+void* EfctSetCharaPreRender(SubCharacter*, int (*)(EfctHeader*), EfctHeader*, int) { return nullptr; }
+void* EfctSetCharaPostRender(SubCharacter*, int (*)(EfctHeader*), EfctHeader*, int) { return nullptr; }
+void EfctClearCharaPreRender(void*) {}
+void EfctClearCharaPostRender(void*) {}

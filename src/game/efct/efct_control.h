@@ -221,3 +221,10 @@ int EfctControlWorkWaitEmblemEnd(int no);
 int EfctControlWorkWaitEnchantEnd(int no);
 int EfctControlWorkEndEnchant(int no);
 int EfctEnchantGetEnchatIDByFSphere(int sphereNo);
+// Draw hooks on a scene character: renderFunc(renderWork) before (pre) or
+// after (post) the character draws; the hook's handle, null for a null
+// character.
+void* EfctSetCharaPreRender(SubCharacter* scp, int (*renderFunc)(EfctHeader*), EfctHeader* renderWork, int modelDrawPost);
+void* EfctSetCharaPostRender(SubCharacter* scp, int (*renderFunc)(EfctHeader*), EfctHeader* renderWork, int modelDrawPost);
+void EfctClearCharaPreRender(void* work);
+void EfctClearCharaPostRender(void* work);

@@ -6,6 +6,7 @@
 #include "zu/sys/zu_memory.h"
 
 struct EfctFrame;
+struct SubCharacter;
 
 namespace efctbattle {
 
@@ -14,7 +15,8 @@ Record rec;
 namespace {
 
 EfctHeader* create(void*) {
-    EfctHeader* h = static_cast<EfctHeader*>(zuMalloc(sizeof(EfctHeader)));
+    // Room after the head for a particle or light work.
+    EfctHeader* h = static_cast<EfctHeader*>(zuCalloc(1, sizeof(EfctHeader) + 64));
     return EfctHeaderInit(h, nullptr, 1, 1, 1);
 }
 int destroy(EfctHeader* h) {
@@ -98,6 +100,16 @@ int __wrap__Z15EfctBasicSDCalliP9EfctFrame(int no, EfctFrame*) {
     rec.calls.push_back("call " + std::to_string(no));
     return rec.nextSound++;
 }
+void* __wrap__Z21EfctSetCharaPreRenderP12SubCharacterPFiP10EfctHeaderES2_i(SubCharacter* scp, int (*)(EfctHeader*),
+                                                                          EfctHeader*, int) {
+    return scp;   // the character stands for its hook
+}
+void* __wrap__Z22EfctSetCharaPostRenderP12SubCharacterPFiP10EfctHeaderES2_i(SubCharacter* scp, int (*)(EfctHeader*),
+                                                                           EfctHeader*, int) {
+    return scp;
+}
+void __wrap__Z23EfctClearCharaPreRenderPv(void*) { rec.calls.push_back("clear pre"); }
+void __wrap__Z24EfctClearCharaPostRenderPv(void*) { rec.calls.push_back("clear post"); }
 void __wrap__Z20EfctBasicSDCallCleariP9EfctFrame(int index, EfctFrame*) {
     rec.calls.push_back("clear " + std::to_string(index));
 }

@@ -4,6 +4,7 @@
 #include "src/game/efct/efct_basic.h"
 
 struct EfctHeader;
+struct EfctControlData;
 struct SubCharacter;
 
 // The index of sc added as a source; -1 when the list is full.
@@ -16,13 +17,32 @@ void EmcSlgModelSpecifiFuncExecMain(SubCharacter* sc, int funcNo);
 // character control.
 void EfctMagicControlSetEfctModelNums(EfctHeader* header);
 
-// The head of every magic-control instance (only the fields the battle reads
-// and sets so far).
+// One character of a magic control.
+struct EMCCharaControl {
+    char btlCharaID;          // battle character id
+    SubCharacter* subChara;
+};
+
+// The head of every magic-control instance (only the fields the battle and
+// the effect runtime read and set so far).
 struct EfctMagicControl {
     EfctHeader header;
     int slg_index;       // 0x10000 | rune work number when the battle casts it; -1 otherwise
     u_short commonFlg;   // enchant emblem: 0x0001 start motion over, 0x0010 chant ended
+    u8 sourceMaxNums, targetMaxNums, extraMaxNums, eModelMaxNums;
+    u8 sourceNums, targetNums;
+    u16 commonBoneID[4];
+    EfctControlData* ecd;              // the running-magic slot, or null
+    EMCCharaControl* charaControl;     // sources, then targets, then extras
+    EMCCharaControl* eModelControl;    // effect-model characters
 };
+
+// The character number of the no-th character of side 0 (sources) or 1
+// (targets) with reaction 1 (damage) or 2 (recovery); -1 when none.
+int EMCGetReactionCharaID(EfctHeader* parent, int charaSide, int reaction, int no);
+// posType 0 the world position of skeleton node no, 1 of null no, 2 the
+// character's pos; another posType writes the zero vector and gives 0.
+int EfctSCGetPos(SubCharacter* sc, int posType, int no, zuFVec* dest);
 
 // Type id of the battle-map magic.
 constexpr int EFCT_TYPE_SLG_MAGIC = 62;
@@ -35,7 +55,6 @@ void EMCSetSourceBtlCharaID(EfctHeader* header, int index, int no);
 void EMCSetTargetBtlCharaID(EfctHeader* header, int index, int no);
 void EMC2ndInit(EfctHeader* header);
 // Keeps the running-magic slot that made the magic control.
-struct EfctControlData;
 void EMCSetControlData(EfctHeader* header, EfctControlData* ecd);
 void EfctBasicControlDetachAllMagicData(int magicID, int cameraType);
 int EfctMagicEnchantCheckMagicEndMotionTimingBySC(SubCharacter* sc);

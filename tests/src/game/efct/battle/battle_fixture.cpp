@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "src/map3d/m3_sc.h"
 #include "tests/support/efct_inst.h"
 #include "zu/sys/zu_memory.h"
 
@@ -59,6 +60,26 @@ void* BattleTest::Alloc(size_t size) {
     return p;
 }
 
+EfctMagicControl* BattleTest::MagicControl(int sources, int targets, int extras, int eModels) {
+    auto* emc = static_cast<EfctMagicControl*>(Alloc(sizeof(EfctMagicControl)));
+    emc->sourceMaxNums = static_cast<u8>(sources);
+    emc->targetMaxNums = static_cast<u8>(targets);
+    emc->extraMaxNums = static_cast<u8>(extras);
+    emc->eModelMaxNums = static_cast<u8>(eModels);
+    auto chara = [this](u32 id) {
+        auto* sc = static_cast<SubCharacter*>(Alloc(sizeof(SubCharacter)));
+        sc->chara_id = id;
+        sc->pos = zuFVec{static_cast<float>(id), 0.0f, 0.0f, 1.0f};
+        return sc;
+    };
+    const int n = sources + targets + extras;
+    emc->charaControl = static_cast<EMCCharaControl*>(Alloc(sizeof(EMCCharaControl) * (n + 1)));
+    for (int i = 0; i < n; i++) emc->charaControl[i].subChara = chara(static_cast<u32>(i + 1));
+    emc->eModelControl = static_cast<EMCCharaControl*>(Alloc(sizeof(EMCCharaControl) * (eModels + 1)));
+    for (int i = 0; i < eModels; i++) emc->eModelControl[i].subChara = chara(static_cast<u32>(101 + i));
+    return emc;
+}
+
 EfctInitData* BattleTest::Node(int id, const char* name, std::vector<EfctInitData*> children, std::vector<u32> script) {
     EfctInitData* n = static_cast<EfctInitData*>(Alloc(sizeof(EfctInitData)));
     n->id = static_cast<u16>(id);
@@ -85,6 +106,11 @@ int __wrap__Z31EfctGetEnchantEfctIDFromMagicIDi(int) { return rec.enchantKind; }
 int __wrap__Z39EfctCheckSpecialTypeMagicFromEfctDataIDi(int) { return rec.special; }
 int __wrap__Z29EfctControlWorkPrepareMagicSEii(int, int) { return rec.prepareReady; }
 int __wrap__Z34EfctControlWorkCheckPrepareMagicSEii(int, int) { return rec.checkReady; }
+int __wrap__Z21EMCGetReactionCharaIDP10EfctHeaderiii(EfctHeader*, int side, int reaction, int no) {
+    if (side < 0 || side > 1 || reaction < 1 || reaction > 2) return -1;
+    const std::vector<int>& list = rec.reaction[side][reaction - 1];
+    return no >= 0 && no < static_cast<int>(list.size()) ? list[static_cast<size_t>(no)] : -1;
+}
 int __wrap__Z13gDataLoadSynci(int code) {
     for (int c : rec.syncQueued)
         if (c == code) return 1;

@@ -10,6 +10,7 @@
 #include "src/game/efct/efct_basic.h"
 #include "src/game/efct/efct_control.h"
 #include "src/game/efct/efct_loading_data.h"
+#include "src/game/efct/efct_magic_control.h"
 
 namespace efctbattle {
 
@@ -21,6 +22,8 @@ struct Record {
     int checkReady = 1;                   // answer of its check
     std::vector<std::string> calls;       // recorded outside calls
     int nextSound = 100;                  // number the next sound call gets
+    // Character numbers by reaction: [side][reaction - 1] lists.
+    std::vector<int> reaction[2][2];
 };
 extern Record rec;
 
@@ -36,6 +39,10 @@ protected:
     EfctInitData* Node(int id, const char* name, std::vector<EfctInitData*> children = {},
                        std::vector<u32> script = {});
     void* Alloc(size_t size);
+    // A magic control with the given counts whose characters are engine-heap
+    // records numbered by chara_id 1, 2, ... in table order; the
+    // effect-model characters follow with ids 101, 102, ...
+    EfctMagicControl* MagicControl(int sources, int targets, int extras, int eModels);
 
     std::vector<void*> blocks_;
     int heapBlocks_ = 0;

@@ -1,0 +1,79 @@
+// Characters by role: the index rules of sources, targets, extras and
+// effect-model characters, the reaction roles, positions, blade nulls and the
+// battle side of a role.
+#include "src/game/efct/efct_chara_role.h"
+#include "src/map3d/m3_sc.h"
+#include "tests/src/game/efct/battle/battle_fixture.h"
+
+namespace efctbattle {
+namespace {
+
+class Roles : public BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        emc_ = MagicControl(2, 3, 1, 1);
+        h_ = static_cast<EfctHeader*>(Alloc(sizeof(EfctHeader)));
+        h_->magicControl = &emc_->header;
+    }
+    // chara_id of the character found, 0 for none.
+    u32 Id(int role, int n) {
+        const SubCharacter* sc = EfctBasicGetChara(h_, role, n);
+        return sc ? sc->chara_id : 0;
+    }
+    EfctMagicControl* emc_ = nullptr;
+    EfctHeader* h_ = nullptr;
+};
+
+TEST_F(Roles, IndicesFollowSourcesTargetsExtras) {
+    struct Case {
+        int role, n;
+        u32 id;   // table index + 1; 0 none
+    };
+    for (Case c : {Case{0, 0, 1}, Case{0, 1, 2}, Case{0, 2, 0}, Case{1, 0, 3}, Case{1, 2, 5}, Case{1, 3, 0},
+                   Case{7, 0, 6}, Case{7, 1, 0}, Case{2, 0, 101}, Case{2, 1, 0}, Case{1, -1, 0}, Case{8, 0, 0}}) {
+        EXPECT_EQ(Id(c.role, c.n), c.id) << "role " << c.role << " n " << c.n;
+    }
+    EXPECT_EQ(EfctBasicGetExtraChara(h_, 0)->chara_id, 6u);
+    h_->magicControl = nullptr;
+    EXPECT_EQ(EfctBasicGetSourceChara(h_, 0), nullptr);
+}
+
+TEST_F(Roles, ReactionRoles) {
+    rec.reaction[1][0] = {2};      // the first damaged target is target 2
+    rec.reaction[1][1] = {0};      // the first healed target is target 0
+    rec.reaction[0][0] = {1};
+    EXPECT_EQ(Id(3, 0), 5u);
+    EXPECT_EQ(Id(4, 0), 3u);
+    EXPECT_EQ(Id(5, 0), 2u);
+    EXPECT_EQ(Id(6, 0), 0u) << "no healed source";
+    EXPECT_EQ(Id(3, 1), 0u);
+
+    // Positions read healed roles as damaged ones.
+    zuFVec p = {};
+    EXPECT_EQ(EfctBasicGetCharaPos(h_, 4, 0, 2, 0, &p), 1);
+    EXPECT_EQ(p.x, 5.0f) << "the first damaged target";
+    p.x = -1.0f;
+    EXPECT_EQ(EfctBasicGetCharaPos(h_, 1, 9, 2, 0, &p), 0);
+    EXPECT_EQ(p.x, -1.0f) << "untouched without a character";
+    EXPECT_EQ(EfctBasicGetCharaPos(h_, 1, 0, 7, 0, &p), 0);
+    EXPECT_EQ(p.x, 0.0f) << "another position type gives zero";
+}
+
+TEST_F(Roles, BladeNullsAndSides) {
+    emc_->charaControl[2].subChara->chara_id = 5;   // target 0
+    EXPECT_EQ(EfctBasicGetRealBladeNull(&emc_->header, 1, 0, 11), 9);
+    EXPECT_EQ(EfctBasicGetRealBladeNull(&emc_->header, 1, 0, 12), 8);
+    EXPECT_EQ(EfctBasicGetRealBladeNull(&emc_->header, 1, 0, 7), 7);
+    emc_->charaControl[2].subChara->chara_id = 0;
+    EXPECT_EQ(EfctBasicGetRealBladeNull(&emc_->header, 1, 0, 11), 11);
+    EXPECT_EQ(EfctBasicGetRealBladeNull(nullptr, 1, 0, 11), 11);
+
+    const int sides[12] = {0, 1, -1, 1, 1, 0, 0, -1, 0, 0, 0, 0};
+    for (int code = 0; code < 12; code++) EXPECT_EQ(EfctCharaSideToBtlCharaSide(code), sides[code]) << code;
+    EXPECT_EQ(EfctCharaSideToBtlCharaSide(12), -1);
+    EXPECT_EQ(EfctCharaSideToBtlCharaSide(-1), -1);
+}
+
+}  // namespace
+}  // namespace efctbattle

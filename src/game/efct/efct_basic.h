@@ -90,6 +90,7 @@ enum : u32 {
     EFCT_FLG_START = 0x40000,
     EFCT_FLG_INST = 0x80000,
     EFCT_FLG_FOLLOW_VEL = 0x100000,
+    EFCT_FLG_KEEP_OFFSET = 0x400000,   // keeps the local offset when attached to a character
     EFCT_FLG_LOOP = 0x4000000,
     EFCT_FLG_WARP = 0x10000000,
     EFCT_FLG_RENDER_HOOK = 0x20000000,

@@ -1,6 +1,13 @@
 #include "src/game/efct/efct_chara_role.h"
 
+#include <cmath>
+
 #include "src/game/efct/efct_basic.h"
+#include "src/game/efct/efct_chara_sub.h"
+#include "src/game/efct/efct_frame.h"
+#include "src/game/efct/efct_motion.h"
+#include "src/game/efct/efct_tree.h"
+#include "src/game/slg/slg_grid.h"
 #include "src/game/efct/efct_magic_control.h"
 #include "src/map3d/m3_sc.h"
 
@@ -18,12 +25,10 @@ constexpr int btlCharaSide[12] = {0, 1, -1, 1, 1, 0, 0, -1, 0, 0, 0, 0};
 
 EfctMagicControl* emc_of(EfctHeader* magicControl) { return reinterpret_cast<EfctMagicControl*>(magicControl); }
 
-SubCharacter* record(const EMCCharaControl* table, int index) {
-    return table ? table[index].subChara : nullptr;
-}
+EMCCharaControl* record(EMCCharaControl* table, int index) { return table ? &table[index] : nullptr; }
 
-// A plain role (source, target, effect model, extra) and number.
-SubCharacter* plain_chara(EfctMagicControl* emc, int role, int n) {
+// The record of a plain role (source, target, effect model, extra) and number.
+EMCCharaControl* plain_record(EfctMagicControl* emc, int role, int n) {
     if (n < 0) return nullptr;
     switch (role) {
     case EFCT_CHARA_SOURCE: return n < emc->sourceMaxNums ? record(emc->charaControl, n) : nullptr;
@@ -37,19 +42,31 @@ SubCharacter* plain_chara(EfctMagicControl* emc, int role, int n) {
     }
 }
 
-// Codes 3 to 6 turned into a plain source or target number; with
-// `damageOnly` the healed roles are read as the damaged ones.
+// Codes 3 to 6 turned into a plain source or target role and number (by the
+// reaction lookup); with `damageOnly` the healed roles are read as the
+// damaged ones.
+void map_reaction(EfctHeader* magicControl, int& role, int& n, bool damageOnly) {
+    if (role < EFCT_CHARA_DAMAGE_TARGET || role > EFCT_CHARA_RECOVER_SOURCE) return;
+    const bool target = role <= EFCT_CHARA_RECOVER_TARGET;
+    const bool damage = damageOnly || role == EFCT_CHARA_DAMAGE_TARGET || role == EFCT_CHARA_DAMAGE_SOURCE;
+    n = EMCGetReactionCharaID(magicControl, target ? SIDE_TARGET : SIDE_SOURCE,
+                              damage ? REACTION_DAMAGE : REACTION_RECOVER, n);
+    role = target ? EFCT_CHARA_TARGET : EFCT_CHARA_SOURCE;
+}
+
+bool valid_role(EfctHeader* magicControl, int role) {
+    return magicControl && role >= 0 && role < EFCT_CHARA_ROLE_NUMS;
+}
+
+EMCCharaControl* chara_record(EfctHeader* magicControl, int role, int n, bool damageOnly = false) {
+    if (!valid_role(magicControl, role)) return nullptr;
+    map_reaction(magicControl, role, n, damageOnly);
+    return plain_record(emc_of(magicControl), role, n);
+}
+
 SubCharacter* find(EfctHeader* magicControl, int role, int n, bool damageOnly) {
-    if (!magicControl || role < 0 || role >= EFCT_CHARA_ROLE_NUMS) return nullptr;
-    EfctMagicControl* emc = emc_of(magicControl);
-    if (role >= EFCT_CHARA_DAMAGE_TARGET && role <= EFCT_CHARA_RECOVER_SOURCE) {
-        const bool target = role <= EFCT_CHARA_RECOVER_TARGET;
-        const bool damage = damageOnly || role == EFCT_CHARA_DAMAGE_TARGET || role == EFCT_CHARA_DAMAGE_SOURCE;
-        n = EMCGetReactionCharaID(magicControl, target ? SIDE_TARGET : SIDE_SOURCE,
-                                  damage ? REACTION_DAMAGE : REACTION_RECOVER, n);
-        role = target ? EFCT_CHARA_TARGET : EFCT_CHARA_SOURCE;
-    }
-    return plain_chara(emc, role, n);
+    EMCCharaControl* r = chara_record(magicControl, role, n, damageOnly);
+    return r ? r->subChara : nullptr;
 }
 
 EfctHeader* owner(EfctHeader* header) { return header ? header->magicControl : nullptr; }
@@ -86,4 +103,224 @@ int EfctBasicGetRealBladeNull(EfctHeader* emc, int targetType, int charaNo, int 
 
 int EfctCharaSideToBtlCharaSide(int instSide) {
     return instSide >= 0 && instSide < 12 ? btlCharaSide[instSide] : -1;
+}
+
+namespace {
+
+enum Place { PLACE_POS, PLACE_NULL, PLACE_BONE };
+
+// The magic control's getters and frame makers of one plain role.
+struct RoleOps {
+    int (*pos)(EfctHeader*, int, zuFVec*);
+    int (*nullPos)(EfctHeader*, int, int, zuFVec*);
+    int (*bonePos)(EfctHeader*, int, int, zuFVec*);
+    int (*nullMat)(EfctHeader*, int, int, zuMat*);
+    int (*boneMat)(EfctHeader*, int, int, zuMat*);
+    EfctFrame* (*frameBone)(EfctHeader*, int, int, int);
+    EfctFrame* (*frameNull)(EfctHeader*, int, int, int);
+    EfctFrame* (*framePos)(EfctHeader*, int, int);
+};
+
+constexpr RoleOps sourceOps = {EMCGetSourceCharaPos,     EMCGetSourceCharaNullPos,    EMCGetSourceCharaBonePos,
+                               EMCGetSourceCharaNullMatrix, EMCGetSourceCharaBoneMatrix, EMCAttachFrameToSourceBone,
+                               EMCAttachFrameToSourceNull,  EMCAttachFrameToSourcePos};
+constexpr RoleOps targetOps = {EMCGetTargetCharaPos,     EMCGetTargetCharaNullPos,    EMCGetTargetCharaBonePos,
+                               EMCGetTargetCharaNullMatrix, EMCGetTargetCharaBoneMatrix, EMCAttachFrameToTargetBone,
+                               EMCAttachFrameToTargetNull,  EMCAttachFrameToTargetPos};
+constexpr RoleOps eModelOps = {EMCGetEModelCharaPos,     EMCGetEModelCharaNullPos,    EMCGetEModelCharaBonePos,
+                               EMCGetEModelCharaNullMatrix, EMCGetEModelCharaBoneMatrix, EMCAttachFrameToEModelBone,
+                               EMCAttachFrameToEModelNull,  EMCAttachFrameToEModelPos};
+constexpr RoleOps extraOps = {EMCGetExtraCharaPos,     EMCGetExtraCharaNullPos,    EMCGetExtraCharaBonePos,
+                              EMCGetExtraCharaNullMatrix, EMCGetExtraCharaBoneMatrix, EMCAttachFrameToExtraBone,
+                              EMCAttachFrameToExtraNull,  EMCAttachFrameToExtraPos};
+
+const RoleOps* ops_of(int role) {
+    switch (role) {
+    case EFCT_CHARA_SOURCE: return &sourceOps;
+    case EFCT_CHARA_TARGET: return &targetOps;
+    case EFCT_CHARA_EMODEL: return &eModelOps;
+    case EFCT_CHARA_EXTRA: return &extraOps;
+    default: return nullptr;
+    }
+}
+
+int place(EfctHeader* header, int role, int n, Place kind, int no) {
+    const RoleOps* ops = ops_of(role);
+    EfctHeader* mc = owner(header);
+    if (!mc || !ops) return 0;
+    zuFVec p;
+    const int found = kind == PLACE_POS    ? ops->pos(mc, n, &p)
+                      : kind == PLACE_NULL ? ops->nullPos(mc, n, no, &p)
+                                           : ops->bonePos(mc, n, no, &p);
+    if (found) EfctBasicSetLocalPos(header, &p);
+    return 1;
+}
+
+int turn(EfctHeader* header, int role, int n, Place kind, int no) {
+    const RoleOps* ops = ops_of(role);
+    EfctHeader* mc = owner(header);
+    if (!mc || !ops) return 0;
+    if (!header->frame) return 1;
+    zuMat& local = header->frame->matrix;
+    if (kind == PLACE_POS) {
+        const SubCharacter* sc = find(mc, role, n, false);
+        if (!sc) return 1;
+        for (int row = 0; row < 3; row++) {
+            const float* r = sc->mat.m[row];
+            const float len = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
+            const float inv = len > 0.0f ? 1.0f / len : 0.0f;
+            local.v[row] = zuFVec{r[0] * inv, r[1] * inv, r[2] * inv, 0.0f};
+        }
+        return 1;
+    }
+    zuMat m;
+    const int found = kind == PLACE_NULL ? ops->nullMat(mc, n, no, &m) : ops->boneMat(mc, n, no, &m);
+    if (found)
+        for (int row = 0; row < 3; row++) local.v[row] = m.v[row];
+    return 1;
+}
+
+int bind(EfctHeader* header, int role, int n, Place kind, int no, int posOnly) {
+    const RoleOps* ops = ops_of(role);
+    EfctHeader* mc = owner(header);
+    if (!mc || !ops) return 0;
+    EfctFrame* charaFrame = kind == PLACE_POS    ? ops->framePos(mc, n, posOnly)
+                            : kind == PLACE_NULL ? ops->frameNull(mc, n, no, posOnly)
+                                                 : ops->frameBone(mc, n, no, posOnly);
+    EfctFrame* frame = header->frame;
+    if (!frame) return 1;
+    if (frame->parent) EfctFrameRemoveChild(frame);
+    // Without the keep-offset bit the effect sits exactly at the attachment point.
+    if (!(header->core.flg & EFCT_FLG_KEEP_OFFSET)) EfctFrameSetIdentity(frame);
+    if (charaFrame) EfctFrameAddChild(charaFrame, frame);
+    return 1;
+}
+
+// Codes 3 to 6 as the plain role and number of the reaction lookup; false
+// for no magic control or a code of 8 and up.
+bool plain_role(EfctHeader* header, int& role, int& n) {
+    EfctHeader* mc = owner(header);
+    if (!valid_role(mc, role)) return false;
+    map_reaction(mc, role, n, false);
+    return true;
+}
+
+// The draw of the whole tree follows the character's display.
+void render_check(EfctHeader* header, int role, int n) {
+    if (EfctHeader* mc = owner(header)) EfctBasicSetRenderCheckSC2AllChild(header, find(mc, role, n, true), 0);
+}
+
+EfctFrame* chara_frame(EfctHeader* header, int role, int n) {
+    EMCCharaControl* r = chara_record(owner(header), role, n);
+    return r ? EMCAddCharaFrame(r) : nullptr;
+}
+
+}  // namespace
+
+int EfctBasicSetPosForCharaPos(EfctHeader* header, int targetType, int charaNo) {
+    return plain_role(header, targetType, charaNo) ? place(header, targetType, charaNo, PLACE_POS, 0) : 0;
+}
+int EfctBasicSetPosForCharaNullPos(EfctHeader* header, int targetType, int charaNo, int nullNo) {
+    return plain_role(header, targetType, charaNo) ? place(header, targetType, charaNo, PLACE_NULL, nullNo) : 0;
+}
+int EfctBasicSetPosForCharaBonePos(EfctHeader* header, int targetType, int charaNo, int boneNo) {
+    return plain_role(header, targetType, charaNo) ? place(header, targetType, charaNo, PLACE_BONE, boneNo) : 0;
+}
+int EfctBasicSetRotForCharaNullRot(EfctHeader* header, int targetType, int charaNo, int nullNo) {
+    return plain_role(header, targetType, charaNo) ? turn(header, targetType, charaNo, PLACE_NULL, nullNo) : 0;
+}
+int EfctBasicSetRotForCharaBoneRot(EfctHeader* header, int targetType, int charaNo, int boneNo) {
+    return plain_role(header, targetType, charaNo) ? turn(header, targetType, charaNo, PLACE_BONE, boneNo) : 0;
+}
+int EfctBasicSetRotForCharaPosRot(EfctHeader* header, int targetType, int charaNo) {
+    return plain_role(header, targetType, charaNo) ? turn(header, targetType, charaNo, PLACE_POS, 0) : 0;
+}
+int EfctBasicAttachCharaBone(EfctHeader* header, int targetType, int charaNo, int boneNo, int posOnly) {
+    render_check(header, targetType, charaNo);
+    return plain_role(header, targetType, charaNo) ? bind(header, targetType, charaNo, PLACE_BONE, boneNo, posOnly) : 0;
+}
+int EfctBasicAttachCharaNull(EfctHeader* header, int targetType, int charaNo, int nullNo, int posOnly) {
+    render_check(header, targetType, charaNo);
+    nullNo = EfctBasicGetRealBladeNull(owner(header), targetType, charaNo, nullNo);
+    return plain_role(header, targetType, charaNo) ? bind(header, targetType, charaNo, PLACE_NULL, nullNo, posOnly) : 0;
+}
+int EfctBasicAttachCharaPos(EfctHeader* header, int targetType, int charaNo, int posOnly) {
+    render_check(header, targetType, charaNo);
+    return plain_role(header, targetType, charaNo) ? bind(header, targetType, charaNo, PLACE_POS, 0, posOnly) : 0;
+}
+
+// ---- per-role forms ----
+EfctFrame* EfctBasicGetSourceCharaFrame(EfctHeader* header, int charaNo) { return chara_frame(header, EFCT_CHARA_SOURCE, charaNo); }
+EfctFrame* EfctBasicGetTargetCharaFrame(EfctHeader* header, int charaNo) { return chara_frame(header, EFCT_CHARA_TARGET, charaNo); }
+EfctFrame* EfctBasicGetEModelCharaFrame(EfctHeader* header, int charaNo) { return chara_frame(header, EFCT_CHARA_EMODEL, charaNo); }
+EfctFrame* EfctBasicGetExtraCharaFrame(EfctHeader* header, int charaNo) { return chara_frame(header, EFCT_CHARA_EXTRA, charaNo); }
+int EfctBasicSetPosForSourceCharaPos(EfctHeader* header, int charaNo) { return place(header, EFCT_CHARA_SOURCE, charaNo, PLACE_POS, 0); }
+int EfctBasicSetPosForTargetCharaPos(EfctHeader* header, int charaNo) { return place(header, EFCT_CHARA_TARGET, charaNo, PLACE_POS, 0); }
+int EfctBasicSetPosForEModelCharaPos(EfctHeader* header, int charaNo) { return place(header, EFCT_CHARA_EMODEL, charaNo, PLACE_POS, 0); }
+int EfctBasicSetPosForExtraCharaPos(EfctHeader* header, int charaNo) { return place(header, EFCT_CHARA_EXTRA, charaNo, PLACE_POS, 0); }
+int EfctBasicSetPosForSourceCharaNullPos(EfctHeader* header, int charaNo, int nullNo) { return place(header, EFCT_CHARA_SOURCE, charaNo, PLACE_NULL, nullNo); }
+int EfctBasicSetPosForTargetCharaNullPos(EfctHeader* header, int charaNo, int nullNo) { return place(header, EFCT_CHARA_TARGET, charaNo, PLACE_NULL, nullNo); }
+int EfctBasicSetPosForEModelCharaNullPos(EfctHeader* header, int charaNo, int nullNo) { return place(header, EFCT_CHARA_EMODEL, charaNo, PLACE_NULL, nullNo); }
+int EfctBasicSetPosForExtraCharaNullPos(EfctHeader* header, int charaNo, int nullNo) { return place(header, EFCT_CHARA_EXTRA, charaNo, PLACE_NULL, nullNo); }
+int EfctBasicSetPosForSourceCharaBonePos(EfctHeader* header, int charaNo, int boneNo) { return place(header, EFCT_CHARA_SOURCE, charaNo, PLACE_BONE, boneNo); }
+int EfctBasicSetPosForTargetCharaBonePos(EfctHeader* header, int charaNo, int boneNo) { return place(header, EFCT_CHARA_TARGET, charaNo, PLACE_BONE, boneNo); }
+int EfctBasicSetPosForEModelCharaBonePos(EfctHeader* header, int charaNo, int boneNo) { return place(header, EFCT_CHARA_EMODEL, charaNo, PLACE_BONE, boneNo); }
+int EfctBasicSetPosForExtraCharaBonePos(EfctHeader* header, int charaNo, int boneNo) { return place(header, EFCT_CHARA_EXTRA, charaNo, PLACE_BONE, boneNo); }
+int EfctBasicSetRotForSourceCharaNullRot(EfctHeader* header, int charaNo, int nullNo) { return turn(header, EFCT_CHARA_SOURCE, charaNo, PLACE_NULL, nullNo); }
+int EfctBasicSetRotForTargetCharaNullRot(EfctHeader* header, int charaNo, int nullNo) { return turn(header, EFCT_CHARA_TARGET, charaNo, PLACE_NULL, nullNo); }
+int EfctBasicSetRotForEModelCharaNullRot(EfctHeader* header, int charaNo, int nullNo) { return turn(header, EFCT_CHARA_EMODEL, charaNo, PLACE_NULL, nullNo); }
+int EfctBasicSetRotForExtraCharaNullRot(EfctHeader* header, int charaNo, int nullNo) { return turn(header, EFCT_CHARA_EXTRA, charaNo, PLACE_NULL, nullNo); }
+int EfctBasicSetRotForSourceCharaBoneRot(EfctHeader* header, int charaNo, int boneNo) { return turn(header, EFCT_CHARA_SOURCE, charaNo, PLACE_BONE, boneNo); }
+int EfctBasicSetRotForTargetCharaBoneRot(EfctHeader* header, int charaNo, int boneNo) { return turn(header, EFCT_CHARA_TARGET, charaNo, PLACE_BONE, boneNo); }
+int EfctBasicSetRotForEModelCharaBoneRot(EfctHeader* header, int charaNo, int boneNo) { return turn(header, EFCT_CHARA_EMODEL, charaNo, PLACE_BONE, boneNo); }
+int EfctBasicSetRotForExtraCharaBoneRot(EfctHeader* header, int charaNo, int boneNo) { return turn(header, EFCT_CHARA_EXTRA, charaNo, PLACE_BONE, boneNo); }
+int EfctBasicSetRotForSourceCharaPosRot(EfctHeader* header, int charaNo) { return turn(header, EFCT_CHARA_SOURCE, charaNo, PLACE_POS, 0); }
+int EfctBasicSetRotForTargetCharaPosRot(EfctHeader* header, int charaNo) { return turn(header, EFCT_CHARA_TARGET, charaNo, PLACE_POS, 0); }
+int EfctBasicSetRotForEModelCharaPosRot(EfctHeader* header, int charaNo) { return turn(header, EFCT_CHARA_EMODEL, charaNo, PLACE_POS, 0); }
+int EfctBasicSetRotForExtraCharaPosRot(EfctHeader* header, int charaNo) { return turn(header, EFCT_CHARA_EXTRA, charaNo, PLACE_POS, 0); }
+int EfctBasicAttachSourceCharaBone(EfctHeader* header, int charaNo, int boneNo, int posOnly) { return bind(header, EFCT_CHARA_SOURCE, charaNo, PLACE_BONE, boneNo, posOnly); }
+int EfctBasicAttachTargetCharaBone(EfctHeader* header, int charaNo, int boneNo, int posOnly) { return bind(header, EFCT_CHARA_TARGET, charaNo, PLACE_BONE, boneNo, posOnly); }
+int EfctBasicAttachEModelCharaBone(EfctHeader* header, int charaNo, int boneNo, int posOnly) { return bind(header, EFCT_CHARA_EMODEL, charaNo, PLACE_BONE, boneNo, posOnly); }
+int EfctBasicAttachExtraCharaBone(EfctHeader* header, int charaNo, int boneNo, int posOnly) { return bind(header, EFCT_CHARA_EXTRA, charaNo, PLACE_BONE, boneNo, posOnly); }
+int EfctBasicAttachSourceCharaNull(EfctHeader* header, int charaNo, int nullNo, int posOnly) { return bind(header, EFCT_CHARA_SOURCE, charaNo, PLACE_NULL, nullNo, posOnly); }
+int EfctBasicAttachTargetCharaNull(EfctHeader* header, int charaNo, int nullNo, int posOnly) { return bind(header, EFCT_CHARA_TARGET, charaNo, PLACE_NULL, nullNo, posOnly); }
+int EfctBasicAttachEModelCharaNull(EfctHeader* header, int charaNo, int nullNo, int posOnly) { return bind(header, EFCT_CHARA_EMODEL, charaNo, PLACE_NULL, nullNo, posOnly); }
+int EfctBasicAttachExtraCharaNull(EfctHeader* header, int charaNo, int nullNo, int posOnly) { return bind(header, EFCT_CHARA_EXTRA, charaNo, PLACE_NULL, nullNo, posOnly); }
+int EfctBasicAttachSourceCharaPos(EfctHeader* header, int charaNo, int posOnly) { return bind(header, EFCT_CHARA_SOURCE, charaNo, PLACE_POS, 0, posOnly); }
+int EfctBasicAttachTargetCharaPos(EfctHeader* header, int charaNo, int posOnly) { return bind(header, EFCT_CHARA_TARGET, charaNo, PLACE_POS, 0, posOnly); }
+int EfctBasicAttachEModelCharaPos(EfctHeader* header, int charaNo, int posOnly) { return bind(header, EFCT_CHARA_EMODEL, charaNo, PLACE_POS, 0, posOnly); }
+int EfctBasicAttachExtraCharaPos(EfctHeader* header, int charaNo, int posOnly) { return bind(header, EFCT_CHARA_EXTRA, charaNo, PLACE_POS, 0, posOnly); }
+
+// ---- simple attachments ----
+
+void EfctBasicAttachBone(EfctHeader* header, SubCharacter* sc, int skNo) {
+    if (header && header->frame) EfctFrameAttachSkelton(header->frame, sc, skNo);
+}
+
+void EfctBasicAttachNull(EfctHeader* header, SubCharacter* sc, int nullID) {
+    if (!header || !header->frame) return;
+    if (nullID < 0) nullID = EMCGetCommonBoneID(owner(header), -nullID);
+    EfctFrameAttachSkelton(header->frame, sc, EfctSCGetSkeltonNoByNullID(sc, nullID));
+}
+
+void EfctBasicAttachScMat(EfctHeader* header, SubCharacter* sc) {
+    if (header && header->frame) EfctFrameAttachSCMat(header->frame, sc);
+}
+
+void EfctBasicDetachBone(EfctHeader* header) {
+    if (header && header->frame && header->frame->parent) EfctFrameRemoveChildKeepLTM(header->frame);
+}
+
+void EfctBasicAttachCameraRot(EfctHeader* header) {
+    if (header && header->frame) EfctFrameAttachCameraRot(header->frame);
+}
+
+void EfctBasicMoveGridPos(EfctHeader* header, float time) {
+    if (!header || !header->frame) return;
+    const zuFVec world = EfctFrameGetLTM(header->frame)->v[3];
+    SLGGRID_POS cell;
+    SlgGrid_GetGridPos(&cell, &world);
+    zuFVec centre;
+    SlgGrid_GetCenterWorldPos(&centre, &cell);
+    EfctBasicMoveByTime(header, &centre, time);
 }

@@ -32,3 +32,74 @@ int EfctBasicGetCharaPos(EfctHeader* header, int charaSide, int charaNo, int pos
 int EfctBasicGetRealBladeNull(EfctHeader* emc, int targetType, int charaNo, int nullNo);
 // The battle side of a role: 0 acting, 1 target, -1 none.
 int EfctCharaSideToBtlCharaSide(int instSide);
+
+struct EfctFrame;
+
+// New character frames of one role's character, or null.
+EfctFrame* EfctBasicGetSourceCharaFrame(EfctHeader* header, int charaNo);
+EfctFrame* EfctBasicGetTargetCharaFrame(EfctHeader* header, int charaNo);
+EfctFrame* EfctBasicGetEModelCharaFrame(EfctHeader* header, int charaNo);
+EfctFrame* EfctBasicGetExtraCharaFrame(EfctHeader* header, int charaNo);
+
+// Placement at a character: 1 placed or attempted (the position stays when
+// the character is missing), 0 without magic control or for codes 8 and up.
+int EfctBasicSetPosForCharaPos(EfctHeader* header, int targetType, int charaNo);
+int EfctBasicSetPosForCharaNullPos(EfctHeader* header, int targetType, int charaNo, int nullNo);
+int EfctBasicSetPosForCharaBonePos(EfctHeader* header, int targetType, int charaNo, int boneNo);
+// Rows 0 to 2 of the frame's local matrix from a null's or node's matrix, or
+// the character's orientation without its scale; the frame is not marked.
+int EfctBasicSetRotForCharaNullRot(EfctHeader* header, int targetType, int charaNo, int nullNo);
+int EfctBasicSetRotForCharaBoneRot(EfctHeader* header, int targetType, int charaNo, int boneNo);
+int EfctBasicSetRotForCharaPosRot(EfctHeader* header, int targetType, int charaNo);
+// The instance's frame moved under a new frame bound to the character; with
+// flg 0x400000 it keeps its local offset.
+int EfctBasicAttachCharaBone(EfctHeader* header, int targetType, int charaNo, int boneNo, int posOnly);
+int EfctBasicAttachCharaNull(EfctHeader* header, int targetType, int charaNo, int nullNo, int posOnly);
+int EfctBasicAttachCharaPos(EfctHeader* header, int targetType, int charaNo, int posOnly);
+// Per-role forms of the above.
+int EfctBasicSetPosForSourceCharaPos(EfctHeader* header, int charaNo);
+int EfctBasicSetPosForTargetCharaPos(EfctHeader* header, int charaNo);
+int EfctBasicSetPosForEModelCharaPos(EfctHeader* header, int charaNo);
+int EfctBasicSetPosForExtraCharaPos(EfctHeader* header, int charaNo);
+int EfctBasicSetPosForSourceCharaNullPos(EfctHeader* header, int charaNo, int nullNo);
+int EfctBasicSetPosForTargetCharaNullPos(EfctHeader* header, int charaNo, int nullNo);
+int EfctBasicSetPosForEModelCharaNullPos(EfctHeader* header, int charaNo, int nullNo);
+int EfctBasicSetPosForExtraCharaNullPos(EfctHeader* header, int charaNo, int nullNo);
+int EfctBasicSetPosForSourceCharaBonePos(EfctHeader* header, int charaNo, int boneNo);
+int EfctBasicSetPosForTargetCharaBonePos(EfctHeader* header, int charaNo, int boneNo);
+int EfctBasicSetPosForEModelCharaBonePos(EfctHeader* header, int charaNo, int boneNo);
+int EfctBasicSetPosForExtraCharaBonePos(EfctHeader* header, int charaNo, int boneNo);
+int EfctBasicSetRotForSourceCharaNullRot(EfctHeader* header, int charaNo, int nullNo);
+int EfctBasicSetRotForTargetCharaNullRot(EfctHeader* header, int charaNo, int nullNo);
+int EfctBasicSetRotForEModelCharaNullRot(EfctHeader* header, int charaNo, int nullNo);
+int EfctBasicSetRotForExtraCharaNullRot(EfctHeader* header, int charaNo, int nullNo);
+int EfctBasicSetRotForSourceCharaBoneRot(EfctHeader* header, int charaNo, int boneNo);
+int EfctBasicSetRotForTargetCharaBoneRot(EfctHeader* header, int charaNo, int boneNo);
+int EfctBasicSetRotForEModelCharaBoneRot(EfctHeader* header, int charaNo, int boneNo);
+int EfctBasicSetRotForExtraCharaBoneRot(EfctHeader* header, int charaNo, int boneNo);
+int EfctBasicSetRotForSourceCharaPosRot(EfctHeader* header, int charaNo);
+int EfctBasicSetRotForTargetCharaPosRot(EfctHeader* header, int charaNo);
+int EfctBasicSetRotForEModelCharaPosRot(EfctHeader* header, int charaNo);
+int EfctBasicSetRotForExtraCharaPosRot(EfctHeader* header, int charaNo);
+int EfctBasicAttachSourceCharaBone(EfctHeader* header, int charaNo, int boneNo, int posOnly);
+int EfctBasicAttachTargetCharaBone(EfctHeader* header, int charaNo, int boneNo, int posOnly);
+int EfctBasicAttachEModelCharaBone(EfctHeader* header, int charaNo, int boneNo, int posOnly);
+int EfctBasicAttachExtraCharaBone(EfctHeader* header, int charaNo, int boneNo, int posOnly);
+int EfctBasicAttachSourceCharaNull(EfctHeader* header, int charaNo, int nullNo, int posOnly);
+int EfctBasicAttachTargetCharaNull(EfctHeader* header, int charaNo, int nullNo, int posOnly);
+int EfctBasicAttachEModelCharaNull(EfctHeader* header, int charaNo, int nullNo, int posOnly);
+int EfctBasicAttachExtraCharaNull(EfctHeader* header, int charaNo, int nullNo, int posOnly);
+int EfctBasicAttachSourceCharaPos(EfctHeader* header, int charaNo, int posOnly);
+int EfctBasicAttachTargetCharaPos(EfctHeader* header, int charaNo, int posOnly);
+int EfctBasicAttachEModelCharaPos(EfctHeader* header, int charaNo, int posOnly);
+int EfctBasicAttachExtraCharaPos(EfctHeader* header, int charaNo, int posOnly);
+
+// Simple attachments of the instance's frame.
+void EfctBasicAttachBone(EfctHeader* header, SubCharacter* sc, int skNo);
+// A negative nullID -n: the common bone n of the header's magic control.
+void EfctBasicAttachNull(EfctHeader* header, SubCharacter* sc, int nullID);
+void EfctBasicAttachScMat(EfctHeader* header, SubCharacter* sc);
+void EfctBasicDetachBone(EfctHeader* header);
+void EfctBasicAttachCameraRot(EfctHeader* header);
+// Moves the instance to the centre of its battle grid cell over time.
+void EfctBasicMoveGridPos(EfctHeader* header, float time);

@@ -5,6 +5,7 @@
 // Filled in with the effect runtime.
 int EfctSCGetNullMat(zuMat*, SubCharacter*, int) { return 0; }
 int EfctSCGetNullPos(float (*)[4], SubCharacter*, int) { return 0; }
+int EfctSCGetSkeltonNoByNullID(SubCharacter*, int) { return 0; }
 
 int EfctSCGetSkeltonMat(zuFMatrix* get, SubCharacter* scp, int skNo) {
     if (!get || !scp || skNo < 0) return 0;

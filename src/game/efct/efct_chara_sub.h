@@ -23,3 +23,6 @@ int EfctSCCulcNullDiff(zuFVec* dest, SubCharacter* scp, int nullNo, const zuFVec
 int EfctSCCulcTopSkeltonDiff(zuFVec* dest, SubCharacter* scp, const zuFVec* diff);
 // Undoes EfctSCCulcTopSkeltonDiff.
 int EfctSCCulcInverseTopSkeltonDiff(zuFVec* dest, SubCharacter* scp, const zuFVec* diff);
+
+// The skeleton node that carries null null_id; 0 without a model.
+int EfctSCGetSkeltonNoByNullID(SubCharacter* scp, int null_id);

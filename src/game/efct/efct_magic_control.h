@@ -58,3 +58,43 @@ void EMC2ndInit(EfctHeader* header);
 void EMCSetControlData(EfctHeader* header, EfctControlData* ecd);
 void EfctBasicControlDetachAllMagicData(int magicID, int cameraType);
 int EfctMagicEnchantCheckMagicEndMotionTimingBySC(SubCharacter* sc);
+
+// Per-role getters and frame makers of the magic control (header: the magic
+// control). Getters give 0 and write nothing when the character is missing.
+struct EfctFrame;
+int EMCGetSourceCharaPos(EfctHeader* header, int charaNo, zuFVec* pos);
+int EMCGetSourceCharaNullPos(EfctHeader* header, int charaNo, int nullNo, zuFVec* pos);
+int EMCGetSourceCharaBonePos(EfctHeader* header, int charaNo, int boneNo, zuFVec* pos);
+int EMCGetSourceCharaNullMatrix(EfctHeader* header, int charaNo, int nullNo, zuMat* mat);
+int EMCGetSourceCharaBoneMatrix(EfctHeader* header, int charaNo, int boneNo, zuMat* mat);
+EfctFrame* EMCAttachFrameToSourceBone(EfctHeader* header, int charaNo, int boneNo, int posOnly);
+EfctFrame* EMCAttachFrameToSourceNull(EfctHeader* header, int charaNo, int nullNo, int posOnly);
+EfctFrame* EMCAttachFrameToSourcePos(EfctHeader* header, int charaNo, int posOnly);
+int EMCGetTargetCharaPos(EfctHeader* header, int charaNo, zuFVec* pos);
+int EMCGetTargetCharaNullPos(EfctHeader* header, int charaNo, int nullNo, zuFVec* pos);
+int EMCGetTargetCharaBonePos(EfctHeader* header, int charaNo, int boneNo, zuFVec* pos);
+int EMCGetTargetCharaNullMatrix(EfctHeader* header, int charaNo, int nullNo, zuMat* mat);
+int EMCGetTargetCharaBoneMatrix(EfctHeader* header, int charaNo, int boneNo, zuMat* mat);
+EfctFrame* EMCAttachFrameToTargetBone(EfctHeader* header, int charaNo, int boneNo, int posOnly);
+EfctFrame* EMCAttachFrameToTargetNull(EfctHeader* header, int charaNo, int nullNo, int posOnly);
+EfctFrame* EMCAttachFrameToTargetPos(EfctHeader* header, int charaNo, int posOnly);
+int EMCGetEModelCharaPos(EfctHeader* header, int charaNo, zuFVec* pos);
+int EMCGetEModelCharaNullPos(EfctHeader* header, int charaNo, int nullNo, zuFVec* pos);
+int EMCGetEModelCharaBonePos(EfctHeader* header, int charaNo, int boneNo, zuFVec* pos);
+int EMCGetEModelCharaNullMatrix(EfctHeader* header, int charaNo, int nullNo, zuMat* mat);
+int EMCGetEModelCharaBoneMatrix(EfctHeader* header, int charaNo, int boneNo, zuMat* mat);
+EfctFrame* EMCAttachFrameToEModelBone(EfctHeader* header, int charaNo, int boneNo, int posOnly);
+EfctFrame* EMCAttachFrameToEModelNull(EfctHeader* header, int charaNo, int nullNo, int posOnly);
+EfctFrame* EMCAttachFrameToEModelPos(EfctHeader* header, int charaNo, int posOnly);
+int EMCGetExtraCharaPos(EfctHeader* header, int charaNo, zuFVec* pos);
+int EMCGetExtraCharaNullPos(EfctHeader* header, int charaNo, int nullNo, zuFVec* pos);
+int EMCGetExtraCharaBonePos(EfctHeader* header, int charaNo, int boneNo, zuFVec* pos);
+int EMCGetExtraCharaNullMatrix(EfctHeader* header, int charaNo, int nullNo, zuMat* mat);
+int EMCGetExtraCharaBoneMatrix(EfctHeader* header, int charaNo, int boneNo, zuMat* mat);
+EfctFrame* EMCAttachFrameToExtraBone(EfctHeader* header, int charaNo, int boneNo, int posOnly);
+EfctFrame* EMCAttachFrameToExtraNull(EfctHeader* header, int charaNo, int nullNo, int posOnly);
+EfctFrame* EMCAttachFrameToExtraPos(EfctHeader* header, int charaNo, int posOnly);
+// A new frame linked into the character record's frame list.
+EfctFrame* EMCAddCharaFrame(EMCCharaControl* charaControl);
+// commonBoneID[no] of a magic-control based header, else 0.
+int EMCGetCommonBoneID(EfctHeader* header, int no);

@@ -111,6 +111,13 @@ int __wrap__Z21EMCGetReactionCharaIDP10EfctHeaderiii(EfctHeader*, int side, int 
     const std::vector<int>& list = rec.reaction[side][reaction - 1];
     return no >= 0 && no < static_cast<int>(list.size()) ? list[static_cast<size_t>(no)] : -1;
 }
+// A target's null n lies at (100 + n, nullNo, 0).
+int __wrap__Z24EMCGetTargetCharaNullPosP10EfctHeaderiiP6zuFVec(EfctHeader*, int charaNo, int nullNo, zuFVec* pos) {
+    if (charaNo < 0) return 0;
+    *pos = zuFVec{100.0f + static_cast<float>(charaNo), static_cast<float>(nullNo), 0.0f, 1.0f};
+    return 1;
+}
+EfctFrame* __wrap__Z26EMCAttachFrameToTargetBoneP10EfctHeaderiii(EfctHeader*, int, int, int) { return rec.charaFrame; }
 int __wrap__Z13gDataLoadSynci(int code) {
     for (int c : rec.syncQueued)
         if (c == code) return 1;

@@ -12,6 +12,8 @@
 #include "src/game/efct/efct_loading_data.h"
 #include "src/game/efct/efct_magic_control.h"
 
+struct EfctFrame;
+
 namespace efctbattle {
 
 struct Record {
@@ -24,6 +26,7 @@ struct Record {
     int nextSound = 100;                  // number the next sound call gets
     // Character numbers by reaction: [side][reaction - 1] lists.
     std::vector<int> reaction[2][2];
+    EfctFrame* charaFrame = nullptr;      // what the target's frame maker gives
 };
 extern Record rec;
 

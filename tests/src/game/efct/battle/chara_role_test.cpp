@@ -2,6 +2,7 @@
 // effect-model characters, the reaction roles, positions, blade nulls and the
 // battle side of a role.
 #include "src/game/efct/efct_chara_role.h"
+#include "src/game/efct/efct_frame.h"
 #include "src/map3d/m3_sc.h"
 #include "tests/src/game/efct/battle/battle_fixture.h"
 
@@ -73,6 +74,48 @@ TEST_F(Roles, BladeNullsAndSides) {
     for (int code = 0; code < 12; code++) EXPECT_EQ(EfctCharaSideToBtlCharaSide(code), sides[code]) << code;
     EXPECT_EQ(EfctCharaSideToBtlCharaSide(12), -1);
     EXPECT_EQ(EfctCharaSideToBtlCharaSide(-1), -1);
+}
+
+TEST_F(Roles, PlacementAtANullByRole) {
+    EfctHeader* e = EfctBasicCreate(Node(TYPE_PLAIN, "E"));
+    e->magicControl = &emc_->header;
+    rec.reaction[1][1] = {2};   // the first healed target is target 2
+    zuFVec p;
+    EXPECT_EQ(EfctBasicSetPosForCharaNullPos(e, 1, 1, 6), 1);
+    EfctBasicGetLocalPos(e, &p);
+    EXPECT_EQ(p.x, 101.0f);
+    EXPECT_EQ(p.y, 6.0f);
+    EXPECT_EQ(EfctBasicSetPosForCharaNullPos(e, 4, 0, 6), 1);
+    EfctBasicGetLocalPos(e, &p);
+    EXPECT_EQ(p.x, 102.0f) << "the first healed target";
+    EXPECT_EQ(EfctBasicSetPosForCharaNullPos(e, 4, 1, 6), 1) << "attempted";
+    EfctBasicGetLocalPos(e, &p);
+    EXPECT_EQ(p.x, 102.0f) << "no such character: the position stays";
+    EXPECT_EQ(EfctBasicSetPosForCharaNullPos(e, 8, 0, 6), 0);
+    e->magicControl = nullptr;
+    EXPECT_EQ(EfctBasicSetPosForTargetCharaNullPos(e, 0, 6), 0);
+}
+
+TEST_F(Roles, AttachingKeepsTheOffsetOnlyWhenAsked) {
+    EfctHeader* e = EfctBasicCreate(Node(TYPE_PLAIN, "E"));
+    e->magicControl = &emc_->header;
+    auto* bone = static_cast<EfctFrame*>(Alloc(sizeof(EfctFrame)));
+    EfctFrameInit(bone);
+    rec.charaFrame = bone;
+    struct Case {
+        u32 flg;
+        float x;
+    };
+    for (Case c : {Case{0, 0.0f}, Case{EFCT_FLG_KEEP_OFFSET, 5.0f}}) {
+        const zuFVec offset = {5.0f, 0.0f, 0.0f, 1.0f};
+        EfctBasicSetLocalPos(e, &offset);
+        e->core.flg = (e->core.flg & ~EFCT_FLG_KEEP_OFFSET) | c.flg;
+        EXPECT_EQ(EfctBasicAttachCharaBone(e, 1, 0, 3, 0), 1);
+        EXPECT_EQ(e->frame->parent, bone);
+        EXPECT_EQ(e->frame->matrix.v[3].x, c.x) << c.flg;
+    }
+    EfctFrameRemoveChild(e->frame);
+    EfctFrameClear(bone);
 }
 
 }  // namespace

@@ -264,30 +264,41 @@ int EfctBasicSetInitDataByNo(EfctHeader* header, int initDataNo) {
 
 // ---- character draw hooks ----
 
-void EfctBasicSetSelfToCharaPreRender(EfctHeader* header, SubCharacter* scp) {
-    if (!header || header->charaPreRender) return;
-    header->charaPreRender = EfctSetCharaPreRender(scp, EfctBasicRenderByPriorityFromTop, header, 1);
+namespace {
+
+typedef void* (*SetHookFunc)(SubCharacter*, int (*)(EfctHeader*), EfctHeader*, int);
+
+// A hook already set stays; the flag is set even when no hook could be made.
+void set_hook(EfctHeader* header, void* EfctHeader::*hook, SetHookFunc set, SubCharacter* scp) {
+    if (!header || header->*hook) return;
+    header->*hook = set(scp, EfctBasicRenderByPriorityFromTop, header, 1);
     header->core.flg |= EFCT_FLG_RENDER_HOOK;
+}
+
+// The flag stays while the other hook is set.
+void clear_hook(EfctHeader* header, void* EfctHeader::*hook, void* EfctHeader::*other, void (*clear)(void*)) {
+    if (!header || !(header->*hook)) return;
+    clear(header->*hook);
+    header->*hook = nullptr;
+    if (!(header->*other)) header->core.flg &= ~EFCT_FLG_RENDER_HOOK;
+}
+
+}  // namespace
+
+void EfctBasicSetSelfToCharaPreRender(EfctHeader* header, SubCharacter* scp) {
+    set_hook(header, &EfctHeader::charaPreRender, EfctSetCharaPreRender, scp);
 }
 
 void EfctBasicClearCharaPreRender(EfctHeader* header) {
-    if (!header || !header->charaPreRender) return;
-    EfctClearCharaPreRender(header->charaPreRender);
-    header->charaPreRender = nullptr;
-    if (!header->charaPostRender) header->core.flg &= ~EFCT_FLG_RENDER_HOOK;
+    clear_hook(header, &EfctHeader::charaPreRender, &EfctHeader::charaPostRender, EfctClearCharaPreRender);
 }
 
 void EfctBasicSetSelfToCharaPostRender(EfctHeader* header, SubCharacter* scp) {
-    if (!header || header->charaPostRender) return;
-    header->charaPostRender = EfctSetCharaPostRender(scp, EfctBasicRenderByPriorityFromTop, header, 1);
-    header->core.flg |= EFCT_FLG_RENDER_HOOK;
+    set_hook(header, &EfctHeader::charaPostRender, EfctSetCharaPostRender, scp);
 }
 
 void EfctBasicClearCharaPostRender(EfctHeader* header) {
-    if (!header || !header->charaPostRender) return;
-    EfctClearCharaPostRender(header->charaPostRender);
-    header->charaPostRender = nullptr;
-    if (!header->charaPreRender) header->core.flg &= ~EFCT_FLG_RENDER_HOOK;
+    clear_hook(header, &EfctHeader::charaPostRender, &EfctHeader::charaPreRender, EfctClearCharaPostRender);
 }
 
 // ---- camera quake ----

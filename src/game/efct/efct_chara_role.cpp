@@ -2,13 +2,16 @@
 
 #include <cmath>
 
+#include "platform/vu0/libvu0.h"
 #include "src/game/efct/efct_basic.h"
 #include "src/game/efct/efct_chara_sub.h"
+#include "src/game/efct/efct_control.h"
 #include "src/game/efct/efct_frame.h"
+#include "src/game/efct/efct_magic_control.h"
 #include "src/game/efct/efct_motion.h"
 #include "src/game/efct/efct_tree.h"
+#include "src/game/slg/slg_access.h"
 #include "src/game/slg/slg_grid.h"
-#include "src/game/efct/efct_magic_control.h"
 #include "src/map3d/m3_sc.h"
 
 namespace {
@@ -156,6 +159,18 @@ int place(EfctHeader* header, int role, int n, Place kind, int no) {
     return 1;
 }
 
+// Rows 0 to 2 of m brought to length 1 (w 0).
+zuMat unit_axes(const zuMat& m) {
+    zuMat r = m;
+    for (int row = 0; row < 3; row++) {
+        const float* v = m.m[row];
+        const float len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        const float inv = len > 0.0f ? 1.0f / len : 0.0f;
+        r.v[row] = zuFVec{v[0] * inv, v[1] * inv, v[2] * inv, 0.0f};
+    }
+    return r;
+}
+
 int turn(EfctHeader* header, int role, int n, Place kind, int no) {
     const RoleOps* ops = ops_of(role);
     EfctHeader* mc = owner(header);
@@ -165,12 +180,8 @@ int turn(EfctHeader* header, int role, int n, Place kind, int no) {
     if (kind == PLACE_POS) {
         const SubCharacter* sc = find(mc, role, n, false);
         if (!sc) return 1;
-        for (int row = 0; row < 3; row++) {
-            const float* r = sc->mat.m[row];
-            const float len = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
-            const float inv = len > 0.0f ? 1.0f / len : 0.0f;
-            local.v[row] = zuFVec{r[0] * inv, r[1] * inv, r[2] * inv, 0.0f};
-        }
+        const zuMat axes = unit_axes(sc->mat);
+        for (int row = 0; row < 3; row++) local.v[row] = axes.v[row];
         return 1;
     }
     zuMat m;
@@ -196,6 +207,10 @@ int bind(EfctHeader* header, int role, int n, Place kind, int no, int posOnly) {
     return 1;
 }
 
+// Distance factors of a grab: the character's radius and the given distance.
+constexpr float GRAB_RADIUS_FACTOR = 10.0f * 0.05f;
+constexpr float GRAB_DIFF_FACTOR = 5.0f * 10.0f;
+
 // Codes 3 to 6 as the plain role and number of the reaction lookup; false
 // for no magic control or a code of 8 and up.
 bool plain_role(EfctHeader* header, int& role, int& n) {
@@ -205,9 +220,41 @@ bool plain_role(EfctHeader* header, int& role, int& n) {
     return true;
 }
 
-// The draw of the whole tree follows the character's display.
-void render_check(EfctHeader* header, int role, int n) {
-    if (EfctHeader* mc = owner(header)) EfctBasicSetRenderCheckSC2AllChild(header, find(mc, role, n, true), 0);
+// The mount of a character riding one, else the character.
+SubCharacter* mount_of(SubCharacter* sc) {
+    SubCharacter* mount = sc ? SlgAccess_GetRideOnChara(sc) : nullptr;
+    return mount ? mount : sc;
+}
+
+// The draw of the whole tree follows the character's display (its mount's
+// for a placement at its position).
+void render_check(EfctHeader* header, int role, int n, bool mount) {
+    EfctHeader* mc = owner(header);
+    if (!mc) return;
+    SubCharacter* sc = find(mc, role, n, true);
+    EfctBasicSetRenderCheckSC2AllChild(header, mount ? mount_of(sc) : sc, 0);
+}
+
+// The effect takes the character's placement, so that binding the character
+// to it moves nothing.
+void take_placement(EfctHeader* header, SubCharacter* sc) {
+    const float s = sc->scale;
+    const zuFVec scale = {s, s, s, 1.0f};
+    EfctBasicScaleByTime(header, &scale, 0.0f);
+    zuMat c = unit_axes(sc->mat);
+    for (int row = 0; row < 3; row++)
+        for (int e = 0; e < 4; e++) c.m[row][e] *= s;
+    c.v[3] = sc->mat.v[3];
+    EfctFrame* frame = header->frame;
+    if (EfctFrame* parent = frame->parent) {
+        zuMat inv;
+        sceVu0InversMatrix(inv.m, EfctFrameGetLTM(parent)->m);
+        sceVu0MulMatrix(frame->matrix.m, inv.m, c.m);
+    } else {
+        frame->matrix = c;
+        EfctFrameUpdateObjects(frame);
+    }
+    header->currentRot = sc->rot;
 }
 
 EfctFrame* chara_frame(EfctHeader* header, int role, int n) {
@@ -236,16 +283,16 @@ int EfctBasicSetRotForCharaPosRot(EfctHeader* header, int targetType, int charaN
     return plain_role(header, targetType, charaNo) ? turn(header, targetType, charaNo, PLACE_POS, 0) : 0;
 }
 int EfctBasicAttachCharaBone(EfctHeader* header, int targetType, int charaNo, int boneNo, int posOnly) {
-    render_check(header, targetType, charaNo);
+    render_check(header, targetType, charaNo, false);
     return plain_role(header, targetType, charaNo) ? bind(header, targetType, charaNo, PLACE_BONE, boneNo, posOnly) : 0;
 }
 int EfctBasicAttachCharaNull(EfctHeader* header, int targetType, int charaNo, int nullNo, int posOnly) {
-    render_check(header, targetType, charaNo);
+    render_check(header, targetType, charaNo, false);
     nullNo = EfctBasicGetRealBladeNull(owner(header), targetType, charaNo, nullNo);
     return plain_role(header, targetType, charaNo) ? bind(header, targetType, charaNo, PLACE_NULL, nullNo, posOnly) : 0;
 }
 int EfctBasicAttachCharaPos(EfctHeader* header, int targetType, int charaNo, int posOnly) {
-    render_check(header, targetType, charaNo);
+    render_check(header, targetType, charaNo, true);
     return plain_role(header, targetType, charaNo) ? bind(header, targetType, charaNo, PLACE_POS, 0, posOnly) : 0;
 }
 
@@ -323,4 +370,47 @@ void EfctBasicMoveGridPos(EfctHeader* header, float time) {
     zuFVec centre;
     SlgGrid_GetCenterWorldPos(&centre, &cell);
     EfctBasicMoveByTime(header, &centre, time);
+}
+
+// ---- characters following the effect ----
+
+void EfctBasicAttachCharaToSelf(EfctHeader* header, int side, int no, int setCharaMat) {
+    SubCharacter* sc = mount_of(find(owner(header), side, no, true));
+    if (!sc || !header->frame) return;
+    if (setCharaMat) take_placement(header, sc);
+    header->checkSC = sc;
+    header->core.flg |= EFCT_FLG_KEEP_OFFSET;
+    EfctFrameAttachSCMatToMe(header->frame, sc);
+}
+
+void EfctBasicAttachRideCharaToSelf(EfctHeader* header, int side, int no, int setCharaMat) {
+    SubCharacter* sc = find(owner(header), side, no, true);
+    if (!sc || !header->frame) return;
+    if (setCharaMat) take_placement(header, EfctControlWorkCheckFlg(EFCT_CONTROL_NO_BATTLE_FLG) ? sc : mount_of(sc));
+    header->checkSC = sc;
+    header->core.flg |= EFCT_FLG_KEEP_OFFSET;
+    EfctFrameAttachSlgRideSCMatToMe(header->frame, sc);
+}
+
+int EfctBasicAttachGrubAttach(EfctHeader* header, int targetType, int targetCharaNo, float diff, float, int posOnly) {
+    zuFVec w = {0.0f, 0.0f, 0.0f, 1.0f};
+    EfctBasicGetWorldPos(header, &w);
+    if (!EfctBasicAttachCharaPos(header, targetType, targetCharaNo, posOnly)) return 0;
+    const SubCharacter* sc = mount_of(find(owner(header), targetType, targetCharaNo, true));
+    if (!sc) return 1;
+    const float d = static_cast<float>(sc->radius) * GRAB_RADIUS_FACTOR + diff * GRAB_DIFF_FACTOR;
+    const zuFVec rel = {w.x - sc->pos.x, w.y - sc->pos.y, w.z - sc->pos.z, 0.0f};
+    // Into the character's frame: the inverse of a rotation is its transpose.
+    const zuMat r = unit_axes(sc->mat);
+    zuFVec v;
+    v.x = rel.x * r.m[0][0] + rel.y * r.m[0][1] + rel.z * r.m[0][2];
+    v.y = rel.x * r.m[1][0] + rel.y * r.m[1][1] + rel.z * r.m[1][2];
+    v.z = rel.x * r.m[2][0] + rel.y * r.m[2][1] + rel.z * r.m[2][2];
+    const float len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    const float k = len > 0.0f ? d / len : 0.0f;
+    v = zuFVec{v.x * k, v.y * k, v.z * k, 1.0f};
+    EfctBasicMoveByTime(header, &v, 0.0f);
+    const zuFVec rot = {0.0f, std::atan2(-v.x, -v.z), 0.0f, 0.0f};
+    EfctBasicRotateByTime(header, &rot, 0.0f);
+    return 1;
 }

@@ -103,3 +103,13 @@ void EfctBasicDetachBone(EfctHeader* header);
 void EfctBasicAttachCameraRot(EfctHeader* header);
 // Moves the instance to the centre of its battle grid cell over time.
 void EfctBasicMoveGridPos(EfctHeader* header, float time);
+
+// The character (its mount when it rides one) follows the instance; with
+// setCharaMat the instance first takes the character's placement.
+void EfctBasicAttachCharaToSelf(EfctHeader* header, int side, int no, int setCharaMat);
+// The same for a rider, bound with the battle's ride-on binding.
+void EfctBasicAttachRideCharaToSelf(EfctHeader* header, int side, int no, int setCharaMat);
+// Attaches at the character's position, then stands at a distance from it
+// (radius and diff) on the side where the instance was, facing it.
+int EfctBasicAttachGrubAttach(EfctHeader* header, int targetType, int targetCharaNo, float diff, float rotY,
+                              int posOnly);

@@ -3,7 +3,9 @@
 // battle side of a role.
 #include "src/game/efct/efct_chara_role.h"
 #include "src/game/efct/efct_frame.h"
+#include "src/game/efct/efct_motion.h"
 #include "src/map3d/m3_sc.h"
+#include "zu/scene/zu_scene.h"
 #include "tests/src/game/efct/battle/battle_fixture.h"
 
 namespace efctbattle {
@@ -116,6 +118,44 @@ TEST_F(Roles, AttachingKeepsTheOffsetOnlyWhenAsked) {
     }
     EfctFrameRemoveChild(e->frame);
     EfctFrameClear(bone);
+}
+
+TEST_F(Roles, GrabStandsOffTheCharacterFacingIt) {
+    EfctHeader* e = EfctBasicCreate(Node(TYPE_PLAIN, "E"));
+    e->magicControl = &emc_->header;
+    SubCharacter* target = emc_->charaControl[2].subChara;   // target 0, at x = 3
+    target->mat = zu_unit_matrix;
+    target->radius = 20;
+    // The instance stands at the origin, on the character's -x side.
+    EXPECT_EQ(EfctBasicAttachGrubAttach(e, 1, 0, 1.0f, 0.0f, 0), 1);
+    zuFVec p;
+    EfctBasicGetLocalPos(e, &p);
+    EXPECT_FLOAT_EQ(p.x, -60.0f) << "20 x 10 x 0.05 + 1 x 5 x 10";
+    EXPECT_FLOAT_EQ(p.z, 0.0f);
+    EXPECT_FLOAT_EQ(e->currentRot.y, 1.5707964f);
+    EXPECT_EQ(e->checkSC, nullptr) << "the init data does not ask for the draw check";
+    EXPECT_EQ(EfctBasicAttachGrubAttach(e, 8, 0, 1.0f, 0.0f, 0), 0);
+}
+
+TEST_F(Roles, CharacterFollowsTheEffect) {
+    EfctHeader* e = EfctBasicCreate(Node(TYPE_PLAIN, "E"));
+    e->magicControl = &emc_->header;
+    SubCharacter* source = emc_->charaControl[1].subChara;
+    source->mat = zu_unit_matrix;
+    for (int row = 0; row < 3; row++) source->mat.m[row][row] = 2.0f;
+    source->mat.v[3] = {7.0f, 0.0f, 1.0f, 1.0f};
+    source->scale = 2.0f;
+    source->rot = {0.0f, 0.5f, 0.0f, 0.0f};
+    EfctBasicAttachCharaToSelf(e, 0, 1, 1);
+    EXPECT_EQ(e->checkSC, source);
+    EXPECT_TRUE(e->core.flg & EFCT_FLG_KEEP_OFFSET);
+    EXPECT_EQ(e->frame->matrix.m[0][0], 2.0f) << "its axes scaled by its scale";
+    EXPECT_EQ(e->frame->matrix.v[3].x, 7.0f);
+    EXPECT_EQ(e->currentRot.y, 0.5f);
+    zuFVec s;
+    EfctBasicGetCurrentScale(e, &s);
+    EXPECT_EQ(s.x, 2.0f);
+    EfctFrameDetachSCMatToMe(e->frame);
 }
 
 }  // namespace

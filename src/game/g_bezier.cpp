@@ -1,5 +1,7 @@
 #include "src/game/g_bezier.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "zu/sys/zu_memory.h"
@@ -261,4 +263,37 @@ void gKeyControlGetKeyValue(gKeyControl* keyCtrl, float* values, float time) {
 
 void gKeyControlGetCurrentKeyValue(gKeyControl* keyCtrl, float* values) {
     if (keyCtrl) gKeyControlGetKeyValue(keyCtrl, values, keyCtrl->currentTime);
+}
+
+void gKeyControlSetKeyNum(gKeyControl* keyCtrl, int keyNum) {
+    if (!keyCtrl || keyNum < 1 || keyNum > keyCtrl->maxKeyNum) return;
+    keyCtrl->keyNum = static_cast<s16>(keyNum);
+    keyCtrl->loopEndKey = static_cast<s16>(keyNum - 1);
+    keyCtrl->currentKeyNo = 0;
+    keyCtrl->flag |= G_KEY_TABLE_DIRTY;
+}
+
+float gKeyControlGetLengthKey(gKeyControl* keyCtrl, float lengthPer, int startKeyIndex, int endKeyIndex) {
+    const gKeyReal4* a = Key(keyCtrl, startKeyIndex);
+    const gKeyReal4* b = Key(keyCtrl, endKeyIndex);
+    if (!a || !b || !(lengthPer > 0.0f)) return 0.0f;
+    const int n = keyCtrl->elementNum;
+    auto distance = [n](const float* p, const float* q) {
+        float d = 0.0f;
+        for (int e = 0; e < n; e++) d += (q[e] - p[e]) * (q[e] - p[e]);
+        return std::sqrt(d);
+    };
+    // Pieces no longer than lengthPer along the chord, at most 1024.
+    const float chord = distance(a->values, b->values);
+    const int pieces = std::clamp(static_cast<int>(std::ceil(chord / lengthPer)), 1, 1024);
+    float prev[4];
+    float cur[4];
+    gKeyControlGetKeyValue(keyCtrl, prev, a->time);
+    float length = 0.0f;
+    for (int i = 1; i <= pieces; i++) {
+        gKeyControlGetKeyValue(keyCtrl, cur, a->time + (b->time - a->time) * static_cast<float>(i) / pieces);
+        length += distance(prev, cur);
+        for (int e = 0; e < n; e++) prev[e] = cur[e];
+    }
+    return length;
 }

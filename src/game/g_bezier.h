@@ -56,6 +56,11 @@ void gKeyControlSetKeyOutTanType(gKeyControl* keyCtrl, int keyIndex, u8 outTanTy
 // or nothing changed.
 int gKeyControlUpdateKeyTable(gKeyControl* keyCtrl);
 void gKeyControlSetTime(gKeyControl* keyCtrl, float time);
+// The number of keys in use, up to the number created.
+void gKeyControlSetKeyNum(gKeyControl* keyCtrl, int keyNum);
+// The length of the path between two keys, summed over pieces no longer than
+// lengthPer along the straight line between them.
+float gKeyControlGetLengthKey(gKeyControl* keyCtrl, float lengthPer, int startKeyIndex, int endKeyIndex);
 // Advances the time by `realTime`: 1 when advanced (also on reaching the
 // end), 0 for null or once a non-looping controller has ended.
 int gKeyControlUpdate(gKeyControl* keyCtrl, float realTime);

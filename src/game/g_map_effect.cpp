@@ -77,13 +77,13 @@ void detach_characters(_MapEfctOneWork& w, int no) {
     w.setup = 0;
 }
 
-int fade_node(EfctHeader* h, void*) {
+EfctHeader* fade_node(EfctHeader* h, void*) {
     if (EfctCheckParticleParts(h)) {
         EfctParticleWorkSetFadeOut(EfctParticlePartsWork(h), FADE_OUT_TIME);
     } else if (const EfctBasicFunc* f = EfctControlWorkGetFuncTable(h->core.id)) {
         if (f->stopFunc) f->stopFunc(h);
     }
-    return 1;
+    return h;
 }
 
 // Bytes of a list: the registered archive entry it is, or the file this
@@ -397,8 +397,8 @@ void gMapEffectRelease() {
 void gMapEffectResetCharaRender() {
     for (_MapEfctOneWork& w : work.work) {
         if (!w.be || !w.header) continue;
-        EfctClearCharaPreRender(w.header);
-        EfctClearCharaPostRender(w.header);
+        EfctBasicClearCharaPreRender(w.header);
+        EfctBasicClearCharaPostRender(w.header);
     }
 }
 

@@ -297,8 +297,8 @@ EfctHeader* EfctBasicDestroyMain(EfctHeader* header, int allChild, int initDataD
     gKeyControlDestroy(header->rotKey);
     gKeyControlDestroy(header->scaleKey);
     header->posKey = header->rotKey = header->scaleKey = nullptr;
-    if (header->charaPreRender) EfctClearCharaPreRender(header);
-    if (header->charaPostRender) EfctClearCharaPostRender(header);
+    EfctBasicClearCharaPreRender(header);
+    EfctBasicClearCharaPostRender(header);
     header->preShadowRender = header->preCharactersRender = nullptr;
     header->afterSeaRender = header->after3DRender = nullptr;
     EfctBasicDelUpdateLink(header);
@@ -394,8 +394,8 @@ EfctHeader* EfctBasicRestartMain(EfctHeader* header) {
     header->core.statusFlg &= EFCT_STATUS_OWN_FRAME;
     header->core.step = 0;
     header->core.time = 0.0f;
-    if (header->charaPreRender) EfctClearCharaPreRender(header);
-    if (header->charaPostRender) EfctClearCharaPostRender(header);
+    EfctBasicClearCharaPreRender(header);
+    EfctBasicClearCharaPostRender(header);
     header->preCharactersRender = nullptr;
     EfctBasicClearAllSDCall(header);
     if (header->frame && header->frame->parent) EfctFrameRemoveChild(header->frame);
@@ -475,43 +475,4 @@ int EfctBasicGetLocalPos(EfctHeader* header, zuFVec* pos) {
     return 1;
 }
 
-// ---- other services ----
 
-// Filled in with the effect runtime.
-void EfctBasicRotateByTime(EfctHeader*, const zuFVec*, float) {}
-void EfctBasicSetFadeAlpha(EfctHeader*, float) {}
-void EfctBasicSetTransparency(EfctHeader*, float, float, int) {}
-void EfctClearCharaPreRender(EfctHeader*) {}
-void EfctClearCharaPostRender(EfctHeader*) {}
-
-namespace {
-
-int exec_tree(EfctHeader* h, int (*func)(EfctHeader*, void*), void* data, int depth) {
-    // Trees are shallow; a deeper chain is a broken link.
-    if (!h || depth > 64) return 1;
-    if (!func(h, data)) return 0;
-    for (EfctHeader* c = h->child; c; c = c->next)
-        if (!exec_tree(c, func, data, depth + 1)) return 0;
-    return 1;
-}
-
-}  // namespace
-
-int EfctBasicExecAllChild(EfctHeader* header, int (*func)(EfctHeader*, void*), void* data) {
-    return exec_tree(header, func, data, 0);
-}
-
-int EfctCheckParticleParts(const EfctHeader* header) {
-    if (!header) return 0;
-    switch (header->core.id) {
-    case 2:
-    case 20:
-    case 21:
-    case 22:
-    case 23: return 1;
-    default: return 0;
-    }
-}
-
-// Filled in with the effect tree services.
-void EfctBasicSetFadeAlphaAnime(EfctHeader*, float, float) {}

@@ -6,6 +6,7 @@
 #pragma once
 #include "src/game/efct/efct_frame.h"
 #include "src/game/efct/efct_script.h"
+#include "src/game/efct/efct_tree.h"
 #include "zu/zu_types.h"
 #include "zu/zu_vector.h"
 
@@ -89,6 +90,7 @@ enum : u32 {
     EFCT_FLG_START = 0x40000,
     EFCT_FLG_INST = 0x80000,
     EFCT_FLG_FOLLOW_VEL = 0x100000,
+    EFCT_FLG_KEEP_OFFSET = 0x400000,   // keeps the local offset when attached to a character
     EFCT_FLG_LOOP = 0x4000000,
     EFCT_FLG_WARP = 0x10000000,
     EFCT_FLG_RENDER_HOOK = 0x20000000,
@@ -169,21 +171,11 @@ int EfctBasicSetWorldPos(EfctHeader* header, const zuFVec* pos);
 int EfctBasicGetWorldPos(EfctHeader* header, zuFVec* pos);
 int EfctBasicGetLocalPos(EfctHeader* header, zuFVec* pos);
 
-// func(node, data) on the instance, then depth first on its children, until
-// a call returns 0. Returns 0 when a call stopped the walk, else 1.
-int EfctBasicExecAllChild(EfctHeader* header, int (*func)(EfctHeader*, void*), void* data);
-void EfctBasicRotateByTime(EfctHeader* header, const zuFVec* rot, float time);
-void EfctBasicSetFadeAlpha(EfctHeader* header, float alpha);
-void EfctBasicSetTransparency(EfctHeader* header, float start, float end, int force);
-// 1 for the particle-parts effect types 2, 20, 21, 22 and 23.
-int EfctCheckParticleParts(const EfctHeader* header);
-// Unhooks the instance's character pre- and post-render functions.
-void EfctClearCharaPreRender(EfctHeader* header);
-void EfctClearCharaPostRender(EfctHeader* header);
+// Turns the instance to rot (radians) over time seconds, at once for 0.
+int EfctBasicRotateByTime(EfctHeader* header, const zuFVec* rot, float time);
 // 1 for the types based on the magic control.
 int EfctCheckMagicControlType(int id);
 // Nonzero while the punishing attack is to do no damage (a game flag).
 int EfctCheckPunishNoDamage();
 
-// Fades a whole tree's alpha to alphaRate over time seconds.
-void EfctBasicSetFadeAlphaAnime(EfctHeader* topEfct, float alphaRate, float time);
+

@@ -7,6 +7,7 @@
 #include "src/game/efct/efct_basic_render.h"
 #include "src/game/efct/efct_basic_sd.h"
 #include "src/game/efct/efct_captex.h"
+#include "src/game/efct/efct_control_data.h"
 #include "src/game/efct/efct_filter.h"
 #include "src/game/efct/efct_frame.h"
 #include "src/game/efct/efct_render_list.h"
@@ -67,6 +68,7 @@ EfctControlWork* EfctControlWorkCreate() {
     EfctMapLightInit();
     EfctBasicSDInit();
     EfctControlWorkClearRender();
+    EfctControlWorkInitAllMagic();
     work->timeScale = 1.0f;
     return work;
 }
@@ -79,6 +81,7 @@ void EfctControlWorkDestroy() {
         cb(work, work->destroyWork);
         work->destroyWork = nullptr;
     }
+    EfctControlWorkDestroyAllMagic();
     zulibc::printf("%s 2", __func__);
     zulibc::printf("\twork->efctNums %d\n", static_cast<int>(work->efctNums));
     zulibc::printf("work->efctHeaderListTop:%p\n", static_cast<void*>(work->efctHeaderListTop));
@@ -163,6 +166,7 @@ void EfctControlWorkUpdate() {
         EfctAmbientUpdate(step);
         EfctFilterUpdate(step);
         EfctMapLightUpdate(step);
+        EfctControlWorkUpdateAllMagic();
         EfctControlWorkClearRender();
         EfctHeader* h = work->efctHeaderListTop;
         for (u32 n = work->efctNums; h && n > 0; n--) {
@@ -355,3 +359,20 @@ int EfctControlWorkStartArrow(int, zuFVec*, EfctSwordImageAType, float) { return
 int EfctControlWorkFadeOutSwordImage(int) { return 0; }
 int EfctControlWorkDelSwordImage(int) { return 0; }
 int EfctControlWorkDestroySwordImage() { return -1; }
+
+// Filled in with the effect types.
+void EfctControlWorkEnableEfctCamera(int) {}
+void EfctBasicCameraBCamWatchAddUnitChara(int, int, int) {}
+void EfctBasicCameraBCamWatchDelUnitChara(int, int, int) {}
+int EfctBasicCameraCheckShipRukei() { return 0; }
+int EfctControlWorkStartEnchant(int, int, SubCharacter*, EfctControlData*, int) { return -1; }
+int EfctControlWorkWaitEnchantTerminateTiming(int) { return 1; }
+void EfctControlWorkEnchantEmblemStart(int) {}
+int EfctControlWorkWaitEmblemEnd(int) { return 1; }
+int EfctControlWorkWaitEnchantEnd(int) { return 1; }
+int EfctControlWorkEndEnchant(int) { return 1; }
+int EfctEnchantGetEnchatIDByFSphere(int) { return 0; }
+void* EfctSetCharaPreRender(SubCharacter*, int (*)(EfctHeader*), EfctHeader*, int) { return nullptr; }
+void* EfctSetCharaPostRender(SubCharacter*, int (*)(EfctHeader*), EfctHeader*, int) { return nullptr; }
+void EfctClearCharaPreRender(void*) {}
+void EfctClearCharaPostRender(void*) {}

@@ -4,6 +4,7 @@
 // step), update (after it, also while the world is paused) and draw.
 #pragma once
 #include "src/game/efct/efct_cap_tex_work.h"
+#include "src/game/efct/efct_control_data.h"
 #include "src/game/efct/efct_data_list.h"
 #include "src/game/efct/efct_edit.h"
 #include "src/game/efct/efct_script.h"
@@ -49,6 +50,7 @@ enum : u32 {
     EFCT_CONTROL_FORCE_TEST = 0x80,
     EFCT_CONTROL_SLG = 0x100,
     EFCT_CONTROL_FOOT_PRINT = 0x200,
+    EFCT_CONTROL_MAGIC_RUNNING = 0x400,   // held by the running-magic slots
     EFCT_CONTROL_EVENT = 0x800,
     EFCT_CONTROL_SWING = 0x20000,
     EFCT_CONTROL_PIP_CAMERA = 0x100000,
@@ -115,6 +117,7 @@ struct EfctControlWork {
     EfctPartsInstData* efctBasicInstData;
     u8* buffer;
     u8* bufferLast;
+    EfctControlData magicEfctControlDataTable[EFCT_CONTROL_DATA_NUMS];
     EfctDataList texDataListTop, animDataListTop, modelDataListTop, motionDataListTop, eventDataListTop,
         boneDataListTop;
     EfctCapTexWork capTexWork;
@@ -201,3 +204,27 @@ int EfctControlWorkStartArrow(int no, zuFVec* targetPos, EfctSwordImageAType att
 int EfctControlWorkFadeOutSwordImage(int no);
 int EfctControlWorkDelSwordImage(int no);
 int EfctControlWorkDestroySwordImage();
+
+// Counts enable (nonzero) and disable (0) requests for the effect camera.
+void EfctControlWorkEnableEfctCamera(int mode);
+// The battle camera's watch list of the running-magic slots.
+void EfctBasicCameraBCamWatchAddUnitChara(int ecdID, int side, int no);
+void EfctBasicCameraBCamWatchDelUnitChara(int ecdID, int side, int no);
+// 1 on the ship-deck maps.
+int EfctBasicCameraCheckShipRukei();
+// Enchant works of the casters; the work's number, or -1.
+struct EfctControlData;
+int EfctControlWorkStartEnchant(int enchantType, int magicID, SubCharacter* subChara, EfctControlData* ecd, int charaNo);
+int EfctControlWorkWaitEnchantTerminateTiming(int no);
+void EfctControlWorkEnchantEmblemStart(int no);
+int EfctControlWorkWaitEmblemEnd(int no);
+int EfctControlWorkWaitEnchantEnd(int no);
+int EfctControlWorkEndEnchant(int no);
+int EfctEnchantGetEnchatIDByFSphere(int sphereNo);
+// Draw hooks on a scene character: renderFunc(renderWork) before (pre) or
+// after (post) the character draws; the hook's handle, null for a null
+// character.
+void* EfctSetCharaPreRender(SubCharacter* scp, int (*renderFunc)(EfctHeader*), EfctHeader* renderWork, int modelDrawPost);
+void* EfctSetCharaPostRender(SubCharacter* scp, int (*renderFunc)(EfctHeader*), EfctHeader* renderWork, int modelDrawPost);
+void EfctClearCharaPreRender(void* work);
+void EfctClearCharaPostRender(void* work);

@@ -22,7 +22,7 @@ void EfctEventChildFlagSwitch(EfctHeader* header, u32 flag, int onoff) {
                 h->core.flg |= b->flag;
             else
                 h->core.flg &= ~b->flag;
-            return 1;
+            return h;
         },
         &bits);
 }

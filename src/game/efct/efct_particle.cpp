@@ -13,3 +13,9 @@ void EfctParticleWorkSetFadeOut(EfctParticleWork* work, float time) {
     work->flg = (work->flg | 0x20) & ~0x1u;
     work->fadeSpeed = time > 0.0f ? 255.0f / time : 255.0f;
 }
+
+// Filled in with the particle simulation.
+void EfctParticleWorkKillAll(EfctParticleWork*) {}
+void EfctParticlePartsSetFadeAlpha(EfctHeader*, float) {}
+void EfctParticlePartsSetFadeAlphaAnime(EfctHeader*, float, float) {}
+void EfctParticlePartsSetSubChara(EfctHeader*, int, SubCharacter*) {}

@@ -13,9 +13,12 @@ struct EfctParticleWork {
     int particleEmitMax;
     float fadeSpeed;
     EfctParticleData* particleData;
+    float transparency_start;   // view depths of the fade by distance
+    float transparency_end;
 };
 
 constexpr u32 EFCT_PARTICLE_FLG_EMIT_LIMIT = 0x200;
+constexpr u32 EFCT_PARTICLE_FLG_TRANSPARENCY_FORCE = 0x800;
 
 // The particle work of a particle-parts instance.
 inline EfctParticleWork* EfctParticlePartsWork(EfctHeader* header) {
@@ -26,3 +29,22 @@ inline EfctParticleWork* EfctParticlePartsWork(EfctHeader* header) {
 void EfctParticleWorkSetFlg(EfctParticleWork* work, u32 flag, int mode);
 // Fades the emitter out over time seconds.
 void EfctParticleWorkSetFadeOut(EfctParticleWork* work, float time);
+
+struct SubCharacter;
+// Kills every particle of the work.
+void EfctParticleWorkKillAll(EfctParticleWork* work);
+// On particle parts only: the alpha rate of the whole emitter, at once or
+// over time seconds; emission from the bones of a character.
+void EfctParticlePartsSetFadeAlpha(EfctHeader* header, float alphaRate);
+void EfctParticlePartsSetFadeAlphaAnime(EfctHeader* header, float alphaRate, float time);
+void EfctParticlePartsSetSubChara(EfctHeader* header, int charaID, SubCharacter* sbp);
+
+// The work of a light-parts instance (types 16, 31 to 34), after its head.
+struct EfctLightWork {
+    u32 flg;   // 0x2: the fade by distance is forced
+    float transparency_start;
+    float transparency_end;
+};
+constexpr u32 EFCT_LIGHT_FLG_TRANSPARENCY_FORCE = 0x2;
+
+inline EfctLightWork* EfctLightPartsWork(EfctHeader* header) { return reinterpret_cast<EfctLightWork*>(header + 1); }

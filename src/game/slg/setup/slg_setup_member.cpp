@@ -35,9 +35,8 @@ enum {
 constexpr int ROWS = 10, COMMANDS = 5;
 constexpr int MSG_COMMON = 9, MSG_SETUP = 10, MSG_CHARA = 4, MSG_MONSTER = 5;
 constexpr int GPAD_OK = 0, GPAD_CANCEL = 1;
-constexpr int SE_DIR = 130, SE_DIR_OK = 131, SE_DIR_CANCEL = 14;
+constexpr int SE_DIR_OK = 131, SE_DIR_CANCEL = 14;
 constexpr int FLAG_JOINED = 0x1;
-constexpr u16 PAD_UP = 0x1000, PAD_RIGHT = 0x2000, PAD_DOWN = 0x4000, PAD_LEFT = 0x8000;
 
 struct MemberWork {
     MenuWindowData* menu_member;
@@ -98,26 +97,6 @@ void FirstHighlight() {
     }
     if (k >= 0 && k < SlgChara_GetBattleCharaNums()) SetHighlight(mw.menu_member, k / ROWS * ROWS, k % ROWS);
     else SetHighlight(mw.menu_member, 0, 0);
-}
-
-// The facing of the unit from the directional buttons of this frame.
-void DirInput(int unit) {
-    const u16 pad = SlgPad_ConvertCameraDir(static_cast<u16>(gPadPush(0)));
-    int dir = -1;
-    if (pad & PAD_UP) dir = SLG_DIR_NORTH;
-    else if (pad & PAD_DOWN) dir = SLG_DIR_SOUTH;
-    else if (pad & PAD_RIGHT) dir = SLG_DIR_EAST;
-    else if (pad & PAD_LEFT) dir = SLG_DIR_WEST;
-    if (dir >= 0) {
-        SlgUnit_SetDir(unit, dir);
-        gSoundSECall(SE_DIR);
-    }
-    SLGGRID_POS p;
-    SlgUnit_GetPos(unit, &p);
-    zuFVec centre;
-    SlgGrid_GetCenterWorldPos(&centre, &p);
-    SlgCursor_DrawIndicator(&centre, static_cast<float>(SlgChara_GetModelHeight(SlgUnit_GetCharaID(unit, 0))),
-                            SlgUnit_GetDir(unit), 0);
 }
 
 void LoadModels(int chara, int rider) {
@@ -182,7 +161,7 @@ void CharaSet() {
 }
 
 void CharaSetDir() {
-    DirInput(mw.new_unit);
+    SlgSetup_DirInput(mw.new_unit);
     if (gPadPushF(0, GPAD_OK)) {
         SlgMenu_SetTitlebar_HelpMsg(MSG_SETUP, 25);
         const int leader = SlgUnit_GetCharaID(mw.new_unit, 0);

@@ -127,6 +127,25 @@ extern "C" int __wrap__Z18SlgRide_GetCharaIDi(int type) {
     return it == world.ride_chara.end() ? 0 : it->second;
 }
 
+extern "C" void __real__Z17gEventLoadEventIDi(int);
+extern "C" void __wrap__Z17gEventLoadEventIDi(int id) {
+    world.events.push_back(id);
+    world.event_frames = 3;
+}
+extern "C" int __real__Z11gEventChecki(int);
+extern "C" int __wrap__Z11gEventChecki(int) { return world.event_frames > 0 ? (world.event_frames--, 1) : 0; }
+extern "C" void __real__Z20SlgCursor_DispSwitchi(int);
+extern "C" void __wrap__Z20SlgCursor_DispSwitchi(int onoff) { world.shown = onoff != 0; }
+extern "C" void __real__Z23SlgMenu_SetUnitInfoDispi(int);
+extern "C" void __wrap__Z23SlgMenu_SetUnitInfoDispi(int) {}
+extern "C" int __real__Z19SlgUnit_IsCreateEndi(int);
+extern "C" int __wrap__Z19SlgUnit_IsCreateEndi(int) { return 1; }
+
+TEST_WRAP_REAL(__real__Z17gEventLoadEventIDi);
+TEST_WRAP_REAL(__real__Z11gEventChecki);
+TEST_WRAP_REAL(__real__Z20SlgCursor_DispSwitchi);
+TEST_WRAP_REAL(__real__Z23SlgMenu_SetUnitInfoDispi);
+TEST_WRAP_REAL(__real__Z19SlgUnit_IsCreateEndi);
 TEST_WRAP_REAL(__real__Z20SlgUnit_GetUnitIndexPK11SLGGRID_POS);
 TEST_WRAP_REAL(__real__Z34SlgUnit_GetUnitIndexFromCharaIDAlli);
 TEST_WRAP_REAL(__real__Z19SlgUnit_GetUnitTypei);

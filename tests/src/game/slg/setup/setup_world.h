@@ -26,6 +26,9 @@ struct SetupWorld {
     std::set<std::pair<int, int>> ride_able;
     std::vector<int> loads;                  // characters whose models were loaded
     void* area_block = nullptr;
+    bool shown = false;                      // the grid cursor drawn
+    std::vector<int> events;                 // events loaded
+    int event_frames = 0;                    // frames the loaded event still runs
     int Unit_At(int v, int h) const {
         for (const auto& [i, u] : units)
             if (u.v == v && u.h == h) return i;

@@ -2,6 +2,7 @@
 // starting the battle, moving and swapping units, placing from an empty
 // cell with the facing cancelled, the chapter events and the unit count.
 #include "src/game/g_flag.h"
+#include "src/game/slg/menu/slg_menu_titlebar.h"
 #include "tests/src/game/slg/setup/setup_fixture.h"
 
 namespace {
@@ -152,6 +153,68 @@ TEST_F(Setup, ChapterEventsPlayOnceEach) {
         ASSERT_EQ(Run(120), 1);
     }
     EXPECT_TRUE(MenuWindowGlobalList().empty());
+}
+
+// The help line counts the units still to place of the most: the smaller of
+// the placement cells and the characters who may join (three here).
+TEST_F(Setup, UnitMaximumIsTheSmallerOfCellsAndJoinableCharacters) {
+    struct Case {
+        int cells, left, most;
+    };
+    for (const Case& k : {Case{5, 2, 3}, Case{2, 1, 2}}) {
+        world.area.clear();
+        for (int i = 0; i < k.cells; i++) world.area.push_back({1, 1 + i});
+        StepInit();
+        ToMap();
+        SetupFrame();
+        std::vector<int> numbers;
+        for (MenuWindowDataStr* t : Texts(SlgMenu_GetTitlebar()))
+            if (t->figure > 0) numbers.push_back(t->number);
+        EXPECT_EQ(numbers, (std::vector<int>{k.left, k.most})) << k.cells;
+        menu_input.pause = true;
+        SetupFrame();
+        menu_input.pause = false;
+        for (int i = 0; i < 120 && MainStep() != 4; i++) SetupFrame();
+        Key(0x4000);
+        Press(SetupFrame, true);
+        ASSERT_EQ(Run(120), 1);
+    }
+}
+
+// What confirm on the map opens, by what stands at the cursor.
+TEST_F(Setup, ConfirmOnTheMapOpensByWhatStandsThere) {
+    constexpr int CHARA_INIT = 5, STATUS_OPEN = 30;
+    struct Case {
+        const char* name;
+        int flags, rider, type;
+        SLGGRID_POS cell;
+        int step;
+    };
+    const Case cases[] = {
+        {"a party unit with commands", 0x60, 0, 0, {1, 1}, CHARA_INIT},
+        {"a fixed member with only a rider", 0, MOUNT, 0, {1, 1}, CHARA_INIT},
+        {"a fixed member with nothing to do", 0, 0, 0, {1, 1}, STATUS_OPEN},
+        {"an enemy", 0x60, 0, 1, {1, 1}, STATUS_OPEN},
+        {"a special object", 0x60, 0, 3, {1, 1}, WAIT0},
+        {"an empty cell off the area", 0x60, 0, 0, {5, 5}, WAIT0},
+    };
+    ToMap();
+    for (const Case& k : cases) {
+        SlgData_SetCharaFlag(b, 0x61, 0);
+        SlgData_SetCharaFlag(b, k.flags, 1);
+        world.units[0].rider = k.rider;
+        world.units[0].type = k.type;
+        world.cursor = k.cell;
+        Press(SetupFrame, true);
+        EXPECT_EQ(Step(), k.step) << k.name;
+        if (k.step == WAIT0) continue;
+        world.units[0].type = 0;
+        SlgData_SetCharaFlag(b, 0x61, 1);
+        ASSERT_EQ(FrameUntil(k.step == CHARA_INIT ? CHARA_SELECT : STATUS_OPEN + 1), 1) << k.name;
+        Press(SetupFrame, false, true);
+        ASSERT_EQ(FrameUntil(WAIT0), 1) << k.name;
+        EXPECT_FALSE(world.locked) << k.name;
+    }
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include "src/game/slg/menu/slg_menu_equip.h"
 #include "src/game/slg/menu/slg_menu_member.h"
 #include "src/game/slg/menu/slg_menu_select.h"
-#include "src/game/slg/menu/slg_menu_skill.h"
 #include "src/game/slg/menu/slg_menu_status.h"
 #include "src/game/slg/menu/slg_menu_titlebar.h"
 #include "src/game/slg/setup/slg_setup_menu.h"
@@ -405,16 +404,8 @@ int SlgMenu_MemberList() {
         SubMenuOpen(STEP_SKILL_SELECT);
         break;
     case STEP_EQUIP_SELECT:
-        if (SlgMenu_Equip(mw.chara_id, 0, -24)) {
-            SlgMenu_DispStatus_Remake(mw.chara_id);
-            StepSetValue(STEP_EQUIP_CLOSE);
-        }
-        break;
     case STEP_SKILL_SELECT:
-        if (SlgMenu_SkillEquip(mw.chara_id)) {
-            SlgMenu_DispStatus_Remake(mw.chara_id);
-            StepSetValue(STEP_SKILL_CLOSE);
-        }
+        if (SlgSetup_PartyMenu(mw.chara_id, StepValue() == STEP_SKILL_SELECT)) StepNextValue();
         break;
     case STEP_EQUIP_CLOSE:
     case STEP_SKILL_CLOSE:

@@ -513,16 +513,8 @@ int Main(const SLGGRID_POS& cursor, int unit) {
         if (Both(MenuWindowMoveClose(sw.menu_command), SlgMenu_DispStatus_Close())) StepNextValue();
         break;
     case STEP_EQUIP_SELECT:
-        if (SlgMenu_Equip(sw.chara, 0, -24)) {
-            SlgMenu_DispStatus_Remake(sw.chara);
-            StepSetValue(STEP_EQUIP_CLOSE);
-        }
-        break;
     case STEP_SKILL_SELECT:
-        if (SlgMenu_SkillEquip(sw.chara)) {
-            SlgMenu_DispStatus_Remake(sw.chara);
-            StepSetValue(STEP_SKILL_CLOSE);
-        }
+        if (SlgSetup_PartyMenu(sw.chara, StepValue() == STEP_SKILL_SELECT)) StepNextValue();
         break;
     case STEP_EQUIP_CLOSE:
     case STEP_SKILL_CLOSE:
@@ -623,6 +615,12 @@ void SlgSetup_DirInput(int unit_index) {
     SlgGrid_GetCenterWorldPos(&centre, &p);
     SlgCursor_DrawIndicator(&centre, static_cast<float>(SlgChara_GetModelHeight(SlgUnit_GetCharaID(unit_index, 0))),
                             SlgUnit_GetDir(unit_index), 0);
+}
+
+int SlgSetup_PartyMenu(int chara_id, int skills) {
+    if (!(skills ? SlgMenu_SkillEquip(chara_id) : SlgMenu_Equip(chara_id, 0, -24))) return 0;
+    SlgMenu_DispStatus_Remake(chara_id);
+    return 1;
 }
 
 int SlgMenu_SetupMain() {

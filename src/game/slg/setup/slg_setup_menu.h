@@ -49,3 +49,6 @@ int SlgSetup_CheckSetupSpace();
 // turned to the camera, set its facing (sound 130 each); the facing
 // indicator is drawn over it.
 void SlgSetup_DirInput(int unit_index);
+// One frame of the equipment (skills 0) or skill menu of a character; 1 on
+// the frame it ends, the status screen refreshed.
+int SlgSetup_PartyMenu(int chara_id, int skills);

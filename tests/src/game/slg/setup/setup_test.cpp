@@ -36,6 +36,16 @@ protected:
         Press(SetupFrame, false, true);
         ASSERT_EQ(FrameUntil(WAIT0), 1);
     }
+    // Start on the map, the main menu's start row: the setup ends.
+    static void StartFromMap() {
+        menu_input.pause = true;
+        SetupFrame();
+        menu_input.pause = false;
+        for (int i = 0; i < 120 && MainStep() != 4; i++) SetupFrame();
+        Key(0x4000);
+        Press(SetupFrame, true);
+        ASSERT_EQ(Run(120), 1);
+    }
     static void Key(uint16_t pad) {
         menu_input.push = menu_input.repeat = pad;
         SetupFrame();
@@ -144,13 +154,7 @@ TEST_F(Setup, ChapterEventsPlayOnceEach) {
         for (int i = 0; i < 120 && MainStep() != 4; i++) SetupFrame();
         Press(SetupFrame, false, true);
         ASSERT_EQ(FrameUntil(WAIT0), 1);
-        menu_input.pause = true;
-        SetupFrame();
-        menu_input.pause = false;
-        for (int i = 0; i < 120 && MainStep() != 4; i++) SetupFrame();
-        Key(0x4000);
-        Press(SetupFrame, true);
-        ASSERT_EQ(Run(120), 1);
+        StartFromMap();
     }
     EXPECT_TRUE(MenuWindowGlobalList().empty());
 }
@@ -171,13 +175,7 @@ TEST_F(Setup, UnitMaximumIsTheSmallerOfCellsAndJoinableCharacters) {
         for (MenuWindowDataStr* t : Texts(SlgMenu_GetTitlebar()))
             if (t->figure > 0) numbers.push_back(t->number);
         EXPECT_EQ(numbers, (std::vector<int>{k.left, k.most})) << k.cells;
-        menu_input.pause = true;
-        SetupFrame();
-        menu_input.pause = false;
-        for (int i = 0; i < 120 && MainStep() != 4; i++) SetupFrame();
-        Key(0x4000);
-        Press(SetupFrame, true);
-        ASSERT_EQ(Run(120), 1);
+        StartFromMap();
     }
 }
 

@@ -13,3 +13,6 @@ int SlgMenu_GetEquipSkillMax(int chara_id) {
     const int band = std::clamp(SlgData_GetLevel(chara_id) / 10, 0, 6);
     return std::min(SlgData_GetEquipSkillNums(chara_id), skill_level_band[band]);
 }
+
+// Filled in with the skill menus: left at once.
+int SlgMenu_SkillEquip(int) { return 1; }

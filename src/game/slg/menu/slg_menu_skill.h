@@ -3,3 +3,6 @@
 
 // The usable skill slot count of a character or monster.
 int SlgMenu_GetEquipSkillMax(int chara_id);
+
+// The skill equipment screen of a character, per frame; nonzero when left.
+int SlgMenu_SkillEquip(int chara_id);

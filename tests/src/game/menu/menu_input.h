@@ -10,7 +10,7 @@
 struct MenuInput {
     bool on = false;
     uint16_t push = 0, repeat = 0;
-    bool choose = false, cancel = false, help = false;
+    bool choose = false, cancel = false, help = false, pause = false;
     std::vector<int> sounds;
 };
 

@@ -83,6 +83,17 @@ extern "C" int __real__Z18SlgRide_GetCharaIDi(int);
 extern "C" int __wrap__Z18SlgRide_GetCharaIDi(int type) { return Find(fakes.ride_chara, type, 0); }
 extern "C" int __real__Z18SlgUnit_GetCharaIDii(int, int);
 extern "C" int __wrap__Z18SlgUnit_GetCharaIDii(int unit, int slot) { return Find(fakes.unit_chara, std::pair{unit, slot}, 0); }
+extern "C" int __real__Z30SlgRide_CheckAbleRideOnCharaIDii(int, int);
+extern "C" int __wrap__Z30SlgRide_CheckAbleRideOnCharaIDii(int unit, int chara) { return fakes.ride_able.count({unit, chara}) ? 1 : 0; }
+// The mount slot follows the ride calls, the pair ending as the last start asked.
+extern "C" void __real__Z17SlgUnit_RideStartiii(int, int, int);
+extern "C" void __wrap__Z17SlgUnit_RideStartiii(int unit, int chara, int onoff) {
+    fakes.rides.push_back(onoff ? chara : -chara);
+    if (onoff) fakes.unit_chara[{unit, 1}] = chara;
+    else fakes.unit_chara.erase({unit, 1});
+}
+extern "C" void __real__Z15SlgUnit_RideEndii(int, int);
+extern "C" void __wrap__Z15SlgUnit_RideEndii(int, int) {}
 extern "C" int __real__Z11gDataLoadAtiijPv(int, int, u_int, void*);
 extern "C" int __wrap__Z11gDataLoadAtiijPv(int kind, int pri, u_int file, void* address) {
     if (!fakes.data_fake) return __real__Z11gDataLoadAtiijPv(kind, pri, file, address);
@@ -138,6 +149,9 @@ TEST_WRAP_REAL(__real__Z25SlgUnite_GetJoinCharaNumsi);
 TEST_WRAP_REAL(__real__Z23SlgUnite_GetJoinCharaIDii);
 TEST_WRAP_REAL(__real__Z18SlgRide_GetCharaIDi);
 TEST_WRAP_REAL(__real__Z18SlgUnit_GetCharaIDii);
+TEST_WRAP_REAL(__real__Z30SlgRide_CheckAbleRideOnCharaIDii);
+TEST_WRAP_REAL(__real__Z17SlgUnit_RideStartiii);
+TEST_WRAP_REAL(__real__Z15SlgUnit_RideEndii);
 TEST_WRAP_REAL(__real__Z11gDataLoadAtiijPv);
 TEST_WRAP_REAL(__real__Z14gDataIsLoadingv);
 TEST_WRAP_REAL(__real__Z8DataSizei);

@@ -29,6 +29,8 @@ struct PartyFakes {
     std::map<int, std::vector<int>> unite_members;  // unite attack -> members
     std::map<int, int> ride_chara;                  // ride-on type -> mount character
     std::map<std::pair<int, int>, int> unit_chara;  // (unit, slot) -> character
+    std::set<std::pair<int, int>> ride_able;        // (unit, mount) the unit may ride
+    std::vector<int> rides;                         // mounts put on (+id) and taken off (-id), in order
     bool data_fake = false;                         // the data and texture calls below are intercepted
     std::vector<int> loads, frees;                  // data files loaded at an address, released
     int loading_frames = 0;

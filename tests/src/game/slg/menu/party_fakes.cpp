@@ -2,6 +2,7 @@
 
 #include "src/game/slg/slg_data.h"
 #include "src/game/slg/slg_fukidashi_data.h"
+#include "tests/src/game/menu/menu_input.h"
 #include "tests/support/wrap_real.h"
 #include "zu/zu_types.h"
 
@@ -91,6 +92,14 @@ extern "C" int __wrap__Z11gDataLoadAtiijPv(int kind, int pri, u_int file, void* 
     fakes.loading_frames = 2;
     return 1;
 }
+extern "C" int __real__Z9gDataLoadiij(int, int, u_int);
+extern "C" int __wrap__Z9gDataLoadiij(int kind, int pri, u_int file) {
+    if (!fakes.data_fake) return __real__Z9gDataLoadiij(kind, pri, file);
+    fakes.loads.push_back(static_cast<int>(file));
+    fakes.loading_frames = 2;
+    return 1;
+}
+TEST_WRAP_REAL(__real__Z9gDataLoadiij);
 extern "C" int __real__Z14gDataIsLoadingv();
 extern "C" int __wrap__Z14gDataIsLoadingv() {
     if (!fakes.data_fake) return __real__Z14gDataIsLoadingv();
@@ -153,6 +162,16 @@ extern "C" int __wrap__Z23SlgData_CheckEquipSkilliii(int chara, int skill, int p
     return fakes.skill_refused.count(skill) || pos < 0 || pos >= SlgData_GetEquipSkillNums(chara) ? 0 : 1;
 }
 
+extern "C" u16 __real__Z9gPadPressi(int);
+extern "C" u16 __wrap__Z9gPadPressi(int pad) { return menu_input.on ? menu_input.press : __real__Z9gPadPressi(pad); }
+extern "C" int __real__Z25gPadActPresetSawToothWaveiiiiififi(int, int, int, int, int, float, int, float, int);
+extern "C" int __wrap__Z25gPadActPresetSawToothWaveiiiiififi(int, int, int, int, int, float, int, float, int) {
+    fakes.saw_tooth++;
+    return 1;
+}
+
+TEST_WRAP_REAL(__real__Z9gPadPressi);
+TEST_WRAP_REAL(__real__Z25gPadActPresetSawToothWaveiiiiififi);
 TEST_WRAP_REAL(__real__Z24SlgFukidashiData_GetInfoiiii);
 TEST_WRAP_REAL(__real__Z25SlgUnite_GetUniteAttackIDii);
 TEST_WRAP_REAL(__real__Z34SlgUnite_GetUniteAttackIDByCharaIDii);

@@ -43,6 +43,7 @@ struct PartyFakes {
     std::set<int> skills;                           // skills the characters can have
     std::map<std::pair<int, int>, int> skill_cost;  // (skill, level) -> points
     std::set<int> skill_refused;                    // skills no slot takes
+    int saw_tooth = 0;                              // vibrations started
 };
 
 extern PartyFakes fakes;

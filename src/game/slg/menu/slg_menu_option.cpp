@@ -223,6 +223,8 @@ MenuWindowData* SlgMenu_OptionInit() {
     MenuWindowData* w = MenuWindowCreate(WINDOW_TYPE_FRAME, 1, 52, 80, 536, 320);
     w->w_start = w->w = 32;
     w->h_start = w->h = 32;
+    w->ax = (536 - 32) / 2.0f;
+    w->ay = (320 - 32) / 2.0f;
     w->w_speed = w->h_speed = 32;
     w->cursor_x_num = 1;
     w->cursor_x_max = 1;

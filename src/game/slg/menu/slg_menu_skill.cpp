@@ -536,8 +536,8 @@ MenuWindowData* SlgCamp_SkillMenuInit(int chara_id, int skill_id, int flag) {
     // Grows from its centre to the height its commands need.
     w->w_end = 256;
     w->h_end = static_cast<float>(48 + 24 * menu_item_num);
-    w->x_end = 192 + (256 - w->w_end) / 2;
-    w->y_end = 160 + (120 - w->h_end) / 2;
+    w->ax = (w->w_end - w->w_start) / 2;
+    w->ay = (w->h_end - w->h_start) / 2;
     MenuWindowSetSE(w, 1);
     return w;
 }

@@ -54,4 +54,8 @@ int __wrap__Z9gDataFreej(unsigned file) {
     wmap_in.files_freed.push_back(file);
     return 1;
 }
+int __wrap__Z21SlgMcStepSaveLoadMainiii(int mode, int, int) {
+    wmap_in.mc_modes.push_back(mode);
+    return wmap_in.mc_result;
+}
 }

@@ -241,9 +241,58 @@ void StartPosSelect(SkillMenuWork& m) {
     MenuWindowSetCursorOn(w, WINCUR_CURSOR);
 }
 
+// The step numbers of the slot choice and the command window, which both
+// menus run alike; `back` is where they return to the skill list.
+struct SharedSteps {
+    int back, pos_open, pos, pos_close, menu_open, menu, menu_close, menu_select0, menu_select;
+};
+
+// Runs the slot choice and command window steps; false for any other step.
+bool SharedStep(SkillMenuWork& m, int flag, const SharedSteps& s) {
+    const int step = StepValue();
+    if (step == s.pos_open) {
+        MenuWindowWindowUp(m.menu_status_skill);
+        StepSetValue(s.pos);
+    } else if (step == s.pos) {
+        if (PosSelect(m)) StepSetValue(s.pos_close);
+    } else if (step == s.pos_close) {
+        PosSelectClose(m, flag);
+        StepSetValue(s.back);
+    } else if (step == s.menu_open) {
+        if (!MenuWindowOpen(m.menu_skill_menu)) return true;
+        MenuWindowSetCursorOn(m.menu_skill_menu, WINCUR_CURSOR);
+        StepSetValue(s.menu);
+    } else if (step == s.menu) {
+        const int r = SkillMenu(m, flag == 0);
+        if (r < 0) StepSetValue(s.menu_close);
+        if (r > 0) StepSetValue(s.menu_select0);
+    } else if (step == s.menu_close) {
+        if (!MenuWindowClose(m.menu_skill_menu)) return true;
+        Free(m.menu_skill_menu);
+        StepSetValue(s.back);
+    } else if (step == s.menu_select0) {
+        if (MenuSelect0(m)) StepSetValue(s.menu_select);
+    } else if (step == s.menu_select && m.select_id == SLG_CAMP_SKILL_EQUIP) {
+        StartPosSelect(m);
+        StepSetValue(s.pos_open);
+    } else if (step == s.menu_select && m.select_id == SLG_CAMP_SKILL_REMOVE) {
+        RemoveSkill(m, flag);
+        StepSetValue(s.back);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 int PartySkillStep() {
     using namespace camp_step;
     SkillMenuWork& m = camp_work;
+    static constexpr SharedSteps shared = {STEP_PARTY_SKILL_SELECT,      STEP_PARTY_SKILL_POS_SELECT_OPEN,
+                                           STEP_PARTY_SKILL_POS_SELECT,  STEP_PARTY_SKILL_POS_SELECT_CLOSE,
+                                           STEP_PARTY_SKILL_MENU_OPEN,   STEP_PARTY_SKILL_MENU,
+                                           STEP_PARTY_SKILL_MENU_CLOSE,  STEP_PARTY_SKILL_MENU_SELECT0,
+                                           STEP_PARTY_SKILL_MENU_SELECT};
+    if (SharedStep(m, 0, shared)) return 0;
     switch (StepValue()) {
     case STEP_PARTY_INIT:
         m = {};
@@ -300,36 +349,6 @@ int PartySkillStep() {
         RefreshMember(m);
         StepSetValue(STEP_PARTY_OPEN);
         return 0;
-    case STEP_PARTY_SKILL_POS_SELECT_OPEN:
-        MenuWindowWindowUp(m.menu_status_skill);
-        StepSetValue(STEP_PARTY_SKILL_POS_SELECT);
-        return 0;
-    case STEP_PARTY_SKILL_POS_SELECT:
-        if (PosSelect(m)) StepSetValue(STEP_PARTY_SKILL_POS_SELECT_CLOSE);
-        return 0;
-    case STEP_PARTY_SKILL_POS_SELECT_CLOSE:
-        PosSelectClose(m, 0);
-        StepSetValue(STEP_PARTY_SKILL_SELECT);
-        return 0;
-    case STEP_PARTY_SKILL_MENU_OPEN:
-        if (!MenuWindowOpen(m.menu_skill_menu)) return 0;
-        MenuWindowSetCursorOn(m.menu_skill_menu, WINCUR_CURSOR);
-        StepSetValue(STEP_PARTY_SKILL_MENU);
-        return 0;
-    case STEP_PARTY_SKILL_MENU: {
-        const int r = SkillMenu(m, true);
-        if (r < 0) StepSetValue(STEP_PARTY_SKILL_MENU_CLOSE);
-        if (r > 0) StepSetValue(STEP_PARTY_SKILL_MENU_SELECT0);
-        return 0;
-    }
-    case STEP_PARTY_SKILL_MENU_CLOSE:
-        if (!MenuWindowClose(m.menu_skill_menu)) return 0;
-        Free(m.menu_skill_menu);
-        StepSetValue(STEP_PARTY_SKILL_SELECT);
-        return 0;
-    case STEP_PARTY_SKILL_MENU_SELECT0:
-        if (MenuSelect0(m)) StepSetValue(STEP_PARTY_SKILL_MENU_SELECT);
-        return 0;
     case STEP_PARTY_SKILL_MENU_SELECT: {
         const int skill = ListSkill(m.menu_skill_list);
         switch (m.select_id) {
@@ -348,13 +367,7 @@ int PartySkillStep() {
             StepSetValue(STEP_PARTY_SKILL_SELECT);
             return 0;
         }
-        case SLG_CAMP_SKILL_EQUIP:
-            StartPosSelect(m);
-            StepSetValue(STEP_PARTY_SKILL_POS_SELECT_OPEN);
-            return 0;
         default:
-            RemoveSkill(m, 0);
-            StepSetValue(STEP_PARTY_SKILL_SELECT);
             return 0;
         }
     }
@@ -372,6 +385,12 @@ int PartySkillStep() {
 int SkillEquipStep(int chara_id) {
     using namespace equip_step;
     SkillMenuWork& m = equip_work;
+    static constexpr SharedSteps shared = {STEP_PARTY_SKILL_SELECT_OPEN, STEP_PARTY_SKILL_POS_SELECT_OPEN,
+                                           STEP_PARTY_SKILL_POS_SELECT,  STEP_PARTY_SKILL_POS_SELECT_CLOSE,
+                                           STEP_PARTY_SKILL_MENU_OPEN,   STEP_PARTY_SKILL_MENU,
+                                           STEP_PARTY_SKILL_MENU_CLOSE,  STEP_PARTY_SKILL_MENU_SELECT0,
+                                           STEP_PARTY_SKILL_MENU_SELECT};
+    if (SharedStep(m, 1, shared)) return 0;
     switch (StepValue()) {
     case STEP_PARTY_INIT:
         m = {};
@@ -396,45 +415,6 @@ int SkillEquipStep(int chara_id) {
         if (r > 0) StepSetValue(STEP_PARTY_SKILL_MENU_OPEN);
         return 0;
     }
-    case STEP_PARTY_SKILL_POS_SELECT_OPEN:
-        MenuWindowWindowUp(m.menu_status_skill);
-        StepSetValue(STEP_PARTY_SKILL_POS_SELECT);
-        return 0;
-    case STEP_PARTY_SKILL_POS_SELECT:
-        if (PosSelect(m)) StepSetValue(STEP_PARTY_SKILL_POS_SELECT_CLOSE);
-        return 0;
-    case STEP_PARTY_SKILL_POS_SELECT_CLOSE:
-        PosSelectClose(m, 1);
-        StepSetValue(STEP_PARTY_SKILL_SELECT_OPEN);
-        return 0;
-    case STEP_PARTY_SKILL_MENU_OPEN:
-        if (!MenuWindowOpen(m.menu_skill_menu)) return 0;
-        MenuWindowSetCursorOn(m.menu_skill_menu, WINCUR_CURSOR);
-        StepSetValue(STEP_PARTY_SKILL_MENU);
-        return 0;
-    case STEP_PARTY_SKILL_MENU: {
-        const int r = SkillMenu(m, false);
-        if (r < 0) StepSetValue(STEP_PARTY_SKILL_MENU_CLOSE);
-        if (r > 0) StepSetValue(STEP_PARTY_SKILL_MENU_SELECT0);
-        return 0;
-    }
-    case STEP_PARTY_SKILL_MENU_CLOSE:
-        if (!MenuWindowClose(m.menu_skill_menu)) return 0;
-        Free(m.menu_skill_menu);
-        StepSetValue(STEP_PARTY_SKILL_SELECT_OPEN);
-        return 0;
-    case STEP_PARTY_SKILL_MENU_SELECT0:
-        if (MenuSelect0(m)) StepSetValue(STEP_PARTY_SKILL_MENU_SELECT);
-        return 0;
-    case STEP_PARTY_SKILL_MENU_SELECT:
-        if (m.select_id == SLG_CAMP_SKILL_EQUIP) {
-            StartPosSelect(m);
-            StepSetValue(STEP_PARTY_SKILL_POS_SELECT_OPEN);
-        } else {
-            RemoveSkill(m, 1);
-            StepSetValue(STEP_PARTY_SKILL_SELECT_OPEN);
-        }
-        return 0;
     case STEP_PARTY_CLOSE:
         if (Slide({}, {m.menu_status0, m.menu_status_skill, m.menu_skill_list})) StepSetValue(STEP_END);
         return 0;

@@ -304,15 +304,9 @@ int Step() {
         StepNextValue();
         return 0;
     case STEP_CLOSE_KAKUNIN: {
-        const int r = MenuWindowSub(menu_dialog);
-        SlgMenu_DialogRemake(menu_dialog);
-        if (r == 1) {
-            MenuWindowSECallOK(menu_dialog);
-            StepSetValue(STEP_CLOSE_KAKUNIN_CLOSE);
-        } else if (r == 2 || r < 0) {
-            MenuWindowSECallCancel(menu_dialog);
-            StepSetValue(STEP_CLOSE_KAKUNIN_CANSEL);
-        }
+        const int r = SlgShop_DialogAnswer(menu_dialog);
+        if (r == 1) StepSetValue(STEP_CLOSE_KAKUNIN_CLOSE);
+        if (r == 2) StepSetValue(STEP_CLOSE_KAKUNIN_CANSEL);
         return 0;
     }
     case STEP_CLOSE_KAKUNIN_CANSEL:

@@ -414,6 +414,20 @@ bool SlgShop_DialogOpened(MenuWindowData* wd) {
     return true;
 }
 
+int SlgShop_DialogAnswer(MenuWindowData* wd) {
+    const int r = MenuWindowSub(wd);
+    SlgMenu_DialogRemake(wd);
+    if (r == 1) {
+        MenuWindowSECallOK(wd);
+        return 1;
+    }
+    if (r == 2 || r < 0) {
+        MenuWindowSECallCancel(wd);
+        return 2;
+    }
+    return 0;
+}
+
 bool SlgShop_DialogClosed(MenuWindowData** wd) {
     if (!MenuWindowClose(*wd)) return false;
     MenuWindowFree(*wd);

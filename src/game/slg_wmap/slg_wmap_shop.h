@@ -129,6 +129,9 @@ bool SlgShop_SceneGoesOn(int leave_step);
 // (the key help set); true once it has closed and been freed.
 bool SlgShop_DialogOpened(_MenuWindowData* wd);
 bool SlgShop_DialogClosed(_MenuWindowData** wd);
+// One frame of a yes/no dialog with its sounds: 1 yes, 2 no or cancelled,
+// 0 nothing chosen.
+int SlgShop_DialogAnswer(_MenuWindowData* wd);
 // The entry's text colours.
 void SlgShop_SetGrey(struct _MenuWindowDataStr* str);
 void SlgShop_SetColor(struct _MenuWindowDataStr* str, int r, int g, int b, int a);

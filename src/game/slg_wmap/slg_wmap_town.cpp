@@ -428,15 +428,9 @@ int Step() {
         if (SlgShop_DialogOpened(work.menu_dialog)) StepNextValue();
         return 0;
     case STEP_CLOSE_KAKUNIN: {
-        const int r = MenuWindowSub(work.menu_dialog);
-        SlgMenu_DialogRemake(work.menu_dialog);
-        if (r == 1) {
-            MenuWindowSECallOK(work.menu_dialog);
-            StepSetValue(STEP_CLOSE_KAKUNIN_CLOSE);
-        } else if (r == 2 || r < 0) {
-            MenuWindowSECallCancel(work.menu_dialog);
-            StepSetValue(STEP_CLOSE_KAKUNIN_CANCEL);
-        }
+        const int r = SlgShop_DialogAnswer(work.menu_dialog);
+        if (r == 1) StepSetValue(STEP_CLOSE_KAKUNIN_CLOSE);
+        if (r == 2) StepSetValue(STEP_CLOSE_KAKUNIN_CANCEL);
         return 0;
     }
     case STEP_CLOSE_KAKUNIN_CANCEL:

@@ -137,6 +137,9 @@ extern "C" int __wrap__Z8gTaskDeliiPFiPvES_(int id, int level, TaskFunc f, void*
     return __real__Z8gTaskDeliiPFiPvES_(id, level, f, data);
 }
 extern "C" int __wrap__Z17SlgMcStepBootMainv() { return note("card", nullptr, 0), 1; }
+// The new game's options menu has tests of its own: here the player leaves
+// it at once.
+extern "C" int __wrap__Z14SlgMenu_Optionv() { return note("option", nullptr, 0), 1; }
 extern "C" int __wrap__Z20SlgMcStepInheritMainv() {
     int r = flow.inherit.empty() ? 2 : answer(flow.inherit);
     return note("inherit", nullptr, r), r;

@@ -14,7 +14,7 @@ extern "C" u16 __wrap__Z8gPadPushi(int pad) { return menu_input.on ? menu_input.
 extern "C" int __real__Z9gPadPushFii(int, int);
 extern "C" int __wrap__Z9gPadPushFii(int pad, int func) {
     if (!menu_input.on) return __real__Z9gPadPushFii(pad, func);
-    return func == 0 ? menu_input.choose : func == 1 ? menu_input.cancel : func == 2 ? menu_input.pause : func == 4 ? menu_input.help : 0;
+    return func == 0 ? menu_input.choose : func == 1 ? menu_input.cancel : func == 2 ? menu_input.pause : func == 4 ? menu_input.help : func == 12 ? menu_input.reset : 0;
 }
 extern "C" void __real__Z12gSoundSECalli(int);
 extern "C" void __wrap__Z12gSoundSECalli(int no) { menu_input.sounds.push_back(no); }

@@ -9,8 +9,8 @@
 
 struct MenuInput {
     bool on = false;
-    uint16_t push = 0, repeat = 0;
-    bool choose = false, cancel = false, help = false, pause = false;
+    uint16_t push = 0, repeat = 0, press = 0;
+    bool choose = false, cancel = false, help = false, pause = false, reset = false;   // reset: game function 12
     std::vector<int> sounds;
 };
 

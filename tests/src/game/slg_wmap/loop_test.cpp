@@ -102,11 +102,7 @@ TEST_F(WmapLoop, StartTypesPickTheMapTheTownOrTheCamp) {
         Frame();   // INIT
         Frame();   // load done, mode chosen
         EXPECT_EQ(SlgWmap_GetMainStep(), step) << "start type " << type;
-        // Town and camp hand back to the map; start type 0 from then on.
-        if (step != STEP_WMAP_WORLDMAP_LOAD) {
-            EXPECT_TRUE(RunTo(STEP_WMAP_WORLDMAP_MENU_SELECT)) << type;
-            EXPECT_EQ(SlgWmap_GetStartType(), 0) << type;
-        }
+        // Town and camp wait for the player there (their own tests leave them).
         ResetFuncTini();
         MenuWindowSystemInit();
     }

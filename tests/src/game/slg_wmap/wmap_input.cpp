@@ -54,8 +54,8 @@ int __wrap__Z9gDataFreej(unsigned file) {
     wmap_in.files_freed.push_back(file);
     return 1;
 }
-// The town and the camp have tests of their own: here they hand straight back
-// to the map.
-int __wrap__Z16SlgWmap_TownMainv() { return 1; }
-int __wrap__Z16SlgWmap_CampMainv() { return 1; }
+int __wrap__Z21SlgMcStepSaveLoadMainiii(int mode, int, int) {
+    wmap_in.mc_modes.push_back(mode);
+    return wmap_in.mc_result;
+}
 }

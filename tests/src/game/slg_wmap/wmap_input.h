@@ -25,5 +25,9 @@ struct WmapInput {
     std::vector<int> streams;   // tunes started on stream 1
     std::vector<int> scenes_read, scenes_deleted;
     std::vector<unsigned> files_loaded, files_freed;
+    // The card menus: what they answer (1 backed out, 2 done, 3 loaded with
+    // the opening event) and the modes they were run in, once per frame.
+    int mc_result = 1;
+    std::vector<int> mc_modes;
 };
 extern WmapInput wmap_in;

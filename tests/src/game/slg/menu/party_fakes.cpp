@@ -1,6 +1,8 @@
 #include "tests/src/game/slg/menu/party_fakes.h"
 
+#include "src/game/slg/slg_data.h"
 #include "src/game/slg/slg_fukidashi_data.h"
+#include "tests/src/game/menu/menu_input.h"
 #include "tests/support/wrap_real.h"
 #include "zu/zu_types.h"
 
@@ -101,6 +103,14 @@ extern "C" int __wrap__Z11gDataLoadAtiijPv(int kind, int pri, u_int file, void* 
     fakes.loading_frames = 2;
     return 1;
 }
+extern "C" int __real__Z9gDataLoadiij(int, int, u_int);
+extern "C" int __wrap__Z9gDataLoadiij(int kind, int pri, u_int file) {
+    if (!fakes.data_fake) return __real__Z9gDataLoadiij(kind, pri, file);
+    fakes.loads.push_back(static_cast<int>(file));
+    fakes.loading_frames = 2;
+    return 1;
+}
+TEST_WRAP_REAL(__real__Z9gDataLoadiij);
 extern "C" int __real__Z14gDataIsLoadingv();
 extern "C" int __wrap__Z14gDataIsLoadingv() {
     if (!fakes.data_fake) return __real__Z14gDataIsLoadingv();
@@ -139,6 +149,40 @@ extern "C" SlgFukidashiInfo* __wrap__Z24SlgFukidashiData_GetInfoiiii(int type, i
     return &info;
 }
 
+extern "C" int __real__Z16SlgData_GetLeveli(int);
+extern "C" int __wrap__Z16SlgData_GetLeveli(int chara) {
+    return fakes.level.count(chara) ? fakes.level[chara] : __real__Z16SlgData_GetLeveli(chara);
+}
+extern "C" int __real__Z25SlgData_GetEquipSkillNumsi(int);
+extern "C" int __wrap__Z25SlgData_GetEquipSkillNumsi(int chara) {
+    return fakes.skill_slots.count(chara) ? fakes.skill_slots[chara] : __real__Z25SlgData_GetEquipSkillNumsi(chara);
+}
+extern "C" int __real__Z24SlgData_GetSkillGrowTypeii(int, int);
+extern "C" int __wrap__Z24SlgData_GetSkillGrowTypeii(int chara, int skill) {
+    if (!fakes.skill_fake) return __real__Z24SlgData_GetSkillGrowTypeii(chara, skill);
+    return fakes.skills.count(skill) ? 1 : 0;
+}
+extern "C" int __real__Z17SlgSkill_GetPointiii(int, int, int);
+extern "C" int __wrap__Z17SlgSkill_GetPointiii(int chara, int skill, int level) {
+    if (!fakes.skill_fake) return __real__Z17SlgSkill_GetPointiii(chara, skill, level);
+    return Find(fakes.skill_cost, std::pair{skill, level}, 0);
+}
+extern "C" int __real__Z23SlgData_CheckEquipSkilliii(int, int, int);
+extern "C" int __wrap__Z23SlgData_CheckEquipSkilliii(int chara, int skill, int pos) {
+    if (!fakes.skill_fake) return __real__Z23SlgData_CheckEquipSkilliii(chara, skill, pos);
+    return fakes.skill_refused.count(skill) || pos < 0 || pos >= SlgData_GetEquipSkillNums(chara) ? 0 : 1;
+}
+
+extern "C" u16 __real__Z9gPadPressi(int);
+extern "C" u16 __wrap__Z9gPadPressi(int pad) { return menu_input.on ? menu_input.press : __real__Z9gPadPressi(pad); }
+extern "C" int __real__Z25gPadActPresetSawToothWaveiiiiififi(int, int, int, int, int, float, int, float, int);
+extern "C" int __wrap__Z25gPadActPresetSawToothWaveiiiiififi(int, int, int, int, int, float, int, float, int) {
+    fakes.saw_tooth++;
+    return 1;
+}
+
+TEST_WRAP_REAL(__real__Z9gPadPressi);
+TEST_WRAP_REAL(__real__Z25gPadActPresetSawToothWaveiiiiififi);
 TEST_WRAP_REAL(__real__Z24SlgFukidashiData_GetInfoiiii);
 TEST_WRAP_REAL(__real__Z25SlgUnite_GetUniteAttackIDii);
 TEST_WRAP_REAL(__real__Z34SlgUnite_GetUniteAttackIDByCharaIDii);
@@ -172,3 +216,8 @@ TEST_WRAP_REAL(__real__Z25gMessageSubtitleGetStatusi);
 TEST_WRAP_REAL(__real__Z20gMessageSubtitleDrawi);
 TEST_WRAP_REAL(__real__Z27gMessageSubtitlePageControlv);
 TEST_WRAP_REAL(__real__Z20gMessageSubtitleQuiti);
+TEST_WRAP_REAL(__real__Z16SlgData_GetLeveli);
+TEST_WRAP_REAL(__real__Z25SlgData_GetEquipSkillNumsi);
+TEST_WRAP_REAL(__real__Z24SlgData_GetSkillGrowTypeii);
+TEST_WRAP_REAL(__real__Z17SlgSkill_GetPointiii);
+TEST_WRAP_REAL(__real__Z23SlgData_CheckEquipSkilliii);

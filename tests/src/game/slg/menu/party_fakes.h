@@ -39,6 +39,13 @@ struct PartyFakes {
     std::vector<Subtitle> subtitles;
     int subtitle_status = 0;
     bool subtitle_open = false;
+    // Skills: the real records answer where these hold nothing.
+    std::map<int, int> level, skill_slots;          // character -> level, slot count
+    bool skill_fake = false;                        // grow types and costs below
+    std::set<int> skills;                           // skills the characters can have
+    std::map<std::pair<int, int>, int> skill_cost;  // (skill, level) -> points
+    std::set<int> skill_refused;                    // skills no slot takes
+    int saw_tooth = 0;                              // vibrations started
 };
 
 extern PartyFakes fakes;

@@ -351,10 +351,9 @@ MenuWindowData* SlgShop_BuyWindowInit() {
     return w;
 }
 
-void SlgShop_BuyWindowRemake(MenuWindowData* wm, int item_id, int num, int num_max) {
+void SlgShop_QuantityWindowRemake(MenuWindowData* wm, int item_id, int price, int num, int num_max, const u8* total_rgba) {
     if (!wm) return;
     MenuWindowChildPartsFree(wm);
-    const int price = SlgItem_GetItemPochi(item_id);
     const int name = SlgItem_GetItemNameID(item_id);
     MenuWindowSetMessageID(wm, 6, name, static_cast<short>(wm->w_end / 2 - gMessageGetWidth(6, 0, name, 0) / 2), 29);
     MenuWindowSetNumber(wm, price, 5, 320, 32);
@@ -362,9 +361,14 @@ void SlgShop_BuyWindowRemake(MenuWindowData* wm, int item_id, int num, int num_m
     if (MenuWindowDataStr* s = MenuWindowSetMessageID(wm, 9, 0, 160, 80)) s->font_type = FONT_SYSTEM;
     MenuWindowSetNumber(wm, num, 2, 208, 80);
     if (MenuWindowDataStr* s = MenuWindowSetMessageID(wm, 9, 1, 208, 80)) s->font_type = FONT_SYSTEM;
-    SlgShop_SetColor(MenuWindowSetNumber(wm, num * price, 7, 320, 80), 55, 80, 62, 255);
+    SlgShop_SetColor(MenuWindowSetNumber(wm, num * price, 7, 320, 80), total_rgba[0], total_rgba[1], total_rgba[2], total_rgba[3]);
     if (num < num_max) MenuWindowSetTextureAuto(wm, TEX_ARROW_UP, 184, 64);
     if (num >= 2) MenuWindowSetTextureAuto(wm, TEX_ARROW_DOWN, 184, 96);
+}
+
+void SlgShop_BuyWindowRemake(MenuWindowData* wm, int item_id, int num, int num_max) {
+    static constexpr u8 TOTAL[4] = {55, 80, 62, 255};
+    SlgShop_QuantityWindowRemake(wm, item_id, SlgItem_GetItemPochi(item_id), num, num_max, TOTAL);
 }
 
 MenuWindowData* SlgShop_ItemNumWindowInit(int dx, int dy, int type) {

@@ -88,6 +88,9 @@ int SlgShop_GetRunemasterItemlistNum(int place_id);
 // The quantity window of a purchase.
 _MenuWindowData* SlgShop_BuyWindowInit();
 void SlgShop_BuyWindowRemake(_MenuWindowData* wm, int item_id, int num, int num_max);
+// The parts of a quantity window at a unit price, the total in the colour
+// given (r, g, b, a).
+void SlgShop_QuantityWindowRemake(_MenuWindowData* wm, int item_id, int price, int num, int num_max, const u8* total_rgba);
 // The held-count window: type 0 on the left, 1 on the right.
 _MenuWindowData* SlgShop_ItemNumWindowInit(int dx, int dy, int type);
 void SlgShop_ItemNumWindowRemake(_MenuWindowData* wm, int item_id);

@@ -300,6 +300,7 @@ namespace {
 constexpr int TEX_ARROW_UP = 16791;
 constexpr int TEX_ARROW_DOWN = 16790;
 constexpr int TEX_ITEM_NUM = 16798;
+constexpr int TEX_COST = 16799;
 constexpr int TEX_FACILITY = 16575;
 constexpr int FONT_SYSTEM = 3;
 
@@ -369,6 +370,13 @@ void SlgShop_QuantityWindowRemake(MenuWindowData* wm, int item_id, int price, in
 void SlgShop_BuyWindowRemake(MenuWindowData* wm, int item_id, int num, int num_max) {
     static constexpr u8 TOTAL[4] = {55, 80, 62, 255};
     SlgShop_QuantityWindowRemake(wm, item_id, SlgItem_GetItemPochi(item_id), num, num_max, TOTAL);
+}
+
+MenuWindowData* SlgShop_CostWindowInit() {
+    MenuWindowData* w = MenuWindowCreate(WINDOW_TYPE_TEXTURE, TEX_COST, 8, 392, 0, 0);
+    MenuWindowSetTextureWH(w);
+    SlgShop_SlideFromX(w, -static_cast<int>(w->w_end), 32);
+    return w;
 }
 
 MenuWindowData* SlgShop_ItemNumWindowInit(int dx, int dy, int type) {

@@ -91,6 +91,9 @@ void SlgShop_BuyWindowRemake(_MenuWindowData* wm, int item_id, int num, int num_
 // The parts of a quantity window at a unit price, the total in the colour
 // given (r, g, b, a).
 void SlgShop_QuantityWindowRemake(_MenuWindowData* wm, int item_id, int price, int num, int num_max, const u8* total_rgba);
+// The price line of the fitting total, the smith and the rune master: its
+// plate at (8, 392), sized to the texture, sliding in from the left.
+_MenuWindowData* SlgShop_CostWindowInit();
 // The held-count window: type 0 on the left, 1 on the right.
 _MenuWindowData* SlgShop_ItemNumWindowInit(int dx, int dy, int type);
 void SlgShop_ItemNumWindowRemake(_MenuWindowData* wm, int item_id);

@@ -47,7 +47,7 @@ constexpr int SLOTS = SLG_EQUIP_POS_MAX;
 constexpr int BUY_ROW = SLOTS;   // the chooser's last row is the Buy button
 constexpr int ROWS = 10;
 constexpr int GPAD_SUBMENU = 12;
-constexpr int TEX_CHOOSER = 16680, TEX_BUY = 16794, TEX_BUY_TEXT = 16795, TEX_TOTAL = 16799;
+constexpr int TEX_CHOOSER = 16680, TEX_BUY = 16794, TEX_BUY_TEXT = 16795;
 constexpr int CHARA_ID_MAX = 142;
 
 struct FittingWork {
@@ -122,21 +122,16 @@ void SlgShop_FittingItemNumWindowRemake(MenuWindowData* wd, int item_id, int cha
     MenuWindowSetNumber(wd, SlgItem_GetItemNum(item_id), 3, 272, 12);
 }
 
-MenuWindowData* TextureWindowFromLeft(int tex, int x, int y) {
-    MenuWindowData* w = MenuWindowCreate(WINDOW_TYPE_TEXTURE, tex, static_cast<s16>(x), static_cast<s16>(y), 0, 0);
+MenuWindowData* SlgShop_ItemShopFitting_BuyInit() {
+    MenuWindowData* w = MenuWindowCreate(WINDOW_TYPE_TEXTURE, TEX_BUY, 68, 340, 0, 0);
     MenuWindowSetTextureWH(w);
     SlgShop_SlideFromX(w, -static_cast<int>(w->w_end), 32);
-    return w;
-}
-
-MenuWindowData* SlgShop_ItemShopFitting_BuyInit() {
-    MenuWindowData* w = TextureWindowFromLeft(TEX_BUY, 68, 340);
     w->y_start = w->ry = 352;
     MenuWindowSetTextureAuto(w, TEX_BUY_TEXT, 0, 0);
     return w;
 }
 
-MenuWindowData* SlgShop_ItemShopFitting_BuyTotalInit() { return TextureWindowFromLeft(TEX_TOTAL, 8, 392); }
+MenuWindowData* SlgShop_ItemShopFitting_BuyTotalInit() { return SlgShop_CostWindowInit(); }
 
 void SlgShop_ItemShopFitting_BuyTotalRemake(MenuWindowData* wd, int potch) {
     if (!wd) return;

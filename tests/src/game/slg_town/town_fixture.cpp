@@ -91,6 +91,10 @@ int __wrap__Z9gPadPushFii(int, int func) {
 }
 TEST_WRAP_REAL(__real__Z9gPadPushFii);
 
+float __real__Z10gGetRealDTv();
+float __wrap__Z10gGetRealDTv() { return Town().real_dt; }
+TEST_WRAP_REAL(__real__Z10gGetRealDTv);
+
 void __real__Z12gSoundSECalli(int);
 void __wrap__Z12gSoundSECalli(int no) { Town().se.push_back(no); }
 TEST_WRAP_REAL(__real__Z12gSoundSECalli);

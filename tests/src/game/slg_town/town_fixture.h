@@ -15,6 +15,7 @@ struct TownWorld {
     u16 push = 0, repeat = 0;
     bool choose = false, cancel = false;
     bool submenu = false;   // key function 12 (cleared by Frame after each step)
+    float real_dt = 1.0f / 60;   // gGetRealDT
     std::vector<int> se;
     // Stream channel state and a log of calls ("play 2 1372", "fade 2 0.5",
     // "pause 1 0.5", "resume 1 0.5"; a screen fade-out "screen 0 1").

@@ -60,7 +60,7 @@ constexpr int CH_VOICE = 0, CH_FACILITY = 2;
 constexpr int FACILITY_FLAG = 163;
 constexpr int SE_ATTACHED = 27;
 constexpr float ATTACH_PAUSE = 2.0f;
-constexpr int TEX_PICTURE = 16575, TEX_UP = 16457, TEX_DOWN = 16454;
+constexpr int TEX_UP = 16457, TEX_DOWN = 16454;
 constexpr u16 PAD_UP = 0x1000, PAD_RIGHT = 0x2000, PAD_DOWN = 0x4000, PAD_LEFT = 0x8000;
 
 struct RunemasterWork {
@@ -95,20 +95,6 @@ int Sphere() {
     const MenuWindowData* w = work.menu_select_fukuro;
     const SlgItemObject* o = w ? SlgMenu_GetItemSackInfo_Assort(1, w->menu_y_base + w->cursor_y) : nullptr;
     return o ? o->id : 0;
-}
-
-bool Moved(std::initializer_list<MenuWindowData*> open, std::initializer_list<MenuWindowData*> close) {
-    bool done = true;
-    for (MenuWindowData* w : open) done = MenuWindowMoveOpen(w) != 0 && done;
-    for (MenuWindowData* w : close) done = MenuWindowMoveClose(w) != 0 && done;
-    return done;
-}
-
-void Free(std::initializer_list<MenuWindowData**> ws) {
-    for (MenuWindowData** w : ws) {
-        MenuWindowFree(*w);
-        *w = nullptr;
-    }
 }
 
 // Whether the sack can take one more of the item.
@@ -219,7 +205,7 @@ int AttachStep() {
         StepNextValue();
         [[fallthrough]];
     case STEP_ATTACH_OPEN_:
-        if (!Moved({work.menu_select_fukuro, work.menu_cost}, {})) return 0;
+        if (!SlgShop_WindowsMoved({work.menu_select_fukuro, work.menu_cost}, {})) return 0;
         SlgMenu_SetTitlebar_KeyMsg(9, 4);
         SlgShop_RunemasterCostRemake(work.menu_cost, -1);
         SlgWmap_SetSelectRuneID(0);
@@ -246,17 +232,17 @@ int AttachStep() {
         return 0;
     }
     case STEP_ATTACH_CLOSE:
-        if (Moved({}, {work.menu_select_fukuro, work.menu_member, work.menu_cost})) StepSetValue(STEP_ATTACH_CLOSE2);
+        if (SlgShop_WindowsMoved({}, {work.menu_select_fukuro, work.menu_member, work.menu_cost})) StepSetValue(STEP_ATTACH_CLOSE2);
         return 0;
     case STEP_ATTACH_CLOSE2:
-        if (!Moved({}, {work.menu_status0, work.menu_status_rune})) return 0;
-        Free({&work.menu_select_fukuro, &work.menu_member, &work.menu_cost, &work.menu_status0, &work.menu_status_rune});
+        if (!SlgShop_WindowsMoved({}, {work.menu_status0, work.menu_status_rune})) return 0;
+        SlgShop_WindowsFree({&work.menu_select_fukuro, &work.menu_member, &work.menu_cost, &work.menu_status0, &work.menu_status_rune});
         StepSetValue(STEP_ATTACH_END);
         [[fallthrough]];
     case STEP_ATTACH_END:
         return 1;
     case STEP_ATTACH_MEMBER_SELECT_OPEN:
-        if (!Moved({work.menu_member, work.menu_status0, work.menu_status_rune}, {work.menu_select_fukuro})) return 0;
+        if (!SlgShop_WindowsMoved({work.menu_member, work.menu_status0, work.menu_status_rune}, {work.menu_select_fukuro})) return 0;
         SlgMenu_SetTitlebar_KeyMsg(9, 4);
         StepNextValue();
         return 0;
@@ -291,7 +277,7 @@ int AttachStep() {
         AttachSlot();
         return 0;
     case STEP_ATTACH_MEMBER_SELECT_CLOSE:
-        if (!Moved({work.menu_select_fukuro}, {work.menu_member, work.menu_status0, work.menu_status_rune})) return 0;
+        if (!SlgShop_WindowsMoved({work.menu_select_fukuro}, {work.menu_member, work.menu_status0, work.menu_status_rune})) return 0;
         SlgMenu_SetTitlebar_TitleMsg(10, 65);
         StepSetValue(STEP_ATTACH_OPEN_);
         return 0;
@@ -347,7 +333,7 @@ int DetachStep() {
         StepNextValue();
         [[fallthrough]];
     case STEP_DETACH_OPEN_:
-        if (!Moved({work.menu_member, work.menu_status0, work.menu_status_rune, work.menu_cost}, {})) return 0;
+        if (!SlgShop_WindowsMoved({work.menu_member, work.menu_status0, work.menu_status_rune, work.menu_cost}, {})) return 0;
         SlgShop_RunemasterCostRemake(work.menu_cost, -1);
         MemberWindowsRemake(1, SLG_RUNE_DISP_DETACH);
         StepNextValue();
@@ -369,8 +355,8 @@ int DetachStep() {
         DetachSlot();
         return 0;
     case STEP_DETACH_CLOSE:
-        if (!Moved({}, {work.menu_member, work.menu_status0, work.menu_status_rune, work.menu_cost})) return 0;
-        Free({&work.menu_member, &work.menu_status0, &work.menu_status_rune, &work.menu_cost});
+        if (!SlgShop_WindowsMoved({}, {work.menu_member, work.menu_status0, work.menu_status_rune, work.menu_cost})) return 0;
+        SlgShop_WindowsFree({&work.menu_member, &work.menu_status0, &work.menu_status_rune, &work.menu_cost});
         StepSetValue(STEP_DETACH_END);
         [[fallthrough]];
     case STEP_DETACH_END:
@@ -449,7 +435,7 @@ int BuyStep() {
         StepNextValue();
         [[fallthrough]];
     case STEP_BUY_OPEN_:
-        if (Moved({work.menu_buy_list, work.menu_item_num, work.menu_face_list}, {})) StepNextValue();
+        if (SlgShop_WindowsMoved({work.menu_buy_list, work.menu_item_num, work.menu_face_list}, {})) StepNextValue();
         return 0;
     case STEP_BUY_ITEM_SELECT_OPEN:
         MenuWindowSetCursorOn(work.menu_buy_list, WINCUR_CURSOR);
@@ -482,8 +468,8 @@ int BuyStep() {
         return 0;
     }
     case STEP_BUY_CLOSE:
-        if (!Moved({}, {work.menu_command_buy, work.menu_buy_list, work.menu_item_num, work.menu_face_list})) return 0;
-        Free({&work.menu_buy_list, &work.menu_item_num, &work.menu_face_list});
+        if (!SlgShop_WindowsMoved({}, {work.menu_command_buy, work.menu_buy_list, work.menu_item_num, work.menu_face_list})) return 0;
+        SlgShop_WindowsFree({&work.menu_buy_list, &work.menu_item_num, &work.menu_face_list});
         StepSetValue(STEP_BUY_END);
         [[fallthrough]];
     case STEP_BUY_END:
@@ -550,9 +536,7 @@ int Step() {
         ResetFuncAttach(SlgShisetsu_FreeTex);
         work.menu_command = SlgShop_CommandInit();
         SlgMenu_SetTitlebar_TitleMsg(10, 40);
-        work.shoptex0 = MenuWindowCreate(WINDOW_TYPE_TEXTURE, TEX_PICTURE, 312, 72, 312, 272);
-        SlgShop_SlideFromX(work.shoptex0, 640, 32);
-        if (const int tex = SlgShisetsu_GetTexID()) MenuWindowSetTextureAuto(work.shoptex0, tex, 16, 16);
+        work.shoptex0 = SlgShop_FacilityPictureInit();
         SlgWmapQuitDateMessage();
         StepNextValue();
         return 0;
@@ -566,7 +550,7 @@ int Step() {
         StepNextValue();
         [[fallthrough]];
     case STEP_OPEN2:
-        if (!Moved({work.menu_titlebar, work.menu_command}, {})) return 0;
+        if (!SlgShop_WindowsMoved({work.menu_titlebar, work.menu_command}, {})) return 0;
         SlgMenu_SetTitlebar_TitleMsg(10, 40);
         SlgMenu_SetTitlebar_KeyMsg(9, 4);
         StepSetValue(STEP_SELECT);
@@ -580,14 +564,14 @@ int Step() {
         StepNextValue();
         [[fallthrough]];
     case STEP_CLOSE_CLOSE:
-        if (Moved({}, {work.menu_command, work.shoptex0})) StepNextValue();
+        if (SlgShop_WindowsMoved({}, {work.menu_command, work.shoptex0})) StepNextValue();
         return 0;
     case STEP_CLOSE_WAIT:
         StepSetValue(STEP_END);
         return 0;
     case STEP_ATTACH_OPEN:
     case STEP_DETACH_OPEN:
-        if (Moved({}, {work.menu_command})) StepNextValue();
+        if (SlgShop_WindowsMoved({}, {work.menu_command})) StepNextValue();
         return 0;
     case STEP_BUY_OPEN:
         StepNextValue();
@@ -597,11 +581,8 @@ int Step() {
     case STEP_BUY: return SubMachine(BuyStep);
     case STEP_END:
         if (gSoundStreamIsPlaying(CH_FACILITY)) return 0;
-        Free({&work.menu_command, &work.shoptex0});
-        ResetFuncDetach(SlgShisetsu_FreeTex);
-        SlgShisetsu_FreeTex();
-        SlgWmapInitDateMessage();
-        gFlagSetValue(FACILITY_FLAG, 0);
+        SlgShop_WindowsFree({&work.menu_command, &work.shoptex0});
+        SlgShop_FacilityLeave();
         return 1;
     }
     return 0;

@@ -13,9 +13,11 @@
 #include "src/game/slg/menu/slg_menu_titlebar.h"
 #include "src/game/slg/slg_gamework.h"
 #include "src/game/slg/slg_item.h"
+#include "src/game/slg_wmap/slg_wmap_itemshop.h"
 #include "src/game/slg_wmap/slg_wmap_main.h"
 #include "src/game/slg_wmap/slg_wmap_sub.h"
 #include "src/sys/s_main.h"
+#include "src/sys/s_reset_func.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
@@ -431,4 +433,25 @@ bool SlgShop_DialogClosed(MenuWindowData** wd) {
     MenuWindowFree(*wd);
     *wd = nullptr;
     return true;
+}
+
+bool SlgShop_WindowsMoved(std::initializer_list<MenuWindowData*> open, std::initializer_list<MenuWindowData*> close) {
+    bool done = true;
+    for (MenuWindowData* w : open) done = MenuWindowMoveOpen(w) != 0 && done;
+    for (MenuWindowData* w : close) done = MenuWindowMoveClose(w) != 0 && done;
+    return done;
+}
+
+void SlgShop_WindowsFree(std::initializer_list<MenuWindowData**> windows) {
+    for (MenuWindowData** w : windows) {
+        MenuWindowFree(*w);
+        *w = nullptr;
+    }
+}
+
+void SlgShop_FacilityLeave() {
+    ResetFuncDetach(SlgShisetsu_FreeTex);
+    SlgShisetsu_FreeTex();
+    SlgWmapInitDateMessage();
+    gFlagSetValue(SLG_SHOP_FACILITY_FLAG, 0);
 }

@@ -6,6 +6,7 @@
 // in the shop record and reached through its accessors.
 #pragma once
 #include <cstddef>
+#include <initializer_list>
 
 #include "src/game/slg/slg_wmap_data_sub.h"
 #include "src/sys/s_step.h"
@@ -135,6 +136,14 @@ bool SlgShop_SceneGoesOn(int leave_step);
 // (the key help set); true once it has closed and been freed.
 bool SlgShop_DialogOpened(_MenuWindowData* wd);
 bool SlgShop_DialogClosed(_MenuWindowData** wd);
+// Slides the first windows in and the others out; true once all have
+// arrived. Null windows count as arrived.
+bool SlgShop_WindowsMoved(std::initializer_list<_MenuWindowData*> open, std::initializer_list<_MenuWindowData*> close);
+// Frees the windows and clears their pointers.
+void SlgShop_WindowsFree(std::initializer_list<_MenuWindowData**> windows);
+// The end of a facility's visit: the picture released, the world map's date
+// display back, the facility flag cleared.
+void SlgShop_FacilityLeave();
 // The entry's text colours.
 void SlgShop_SetGrey(struct _MenuWindowDataStr* str);
 void SlgShop_SetColor(struct _MenuWindowDataStr* str, int r, int g, int b, int a);

@@ -181,20 +181,6 @@ void RefillStatus(int item) {
         SlgMenu_DispStatusUpDownRemake(work.menu_status_updown, chara);
 }
 
-bool Moved(std::initializer_list<MenuWindowData*> open, std::initializer_list<MenuWindowData*> close) {
-    bool done = true;
-    for (MenuWindowData* w : open) done = MenuWindowMoveOpen(w) != 0 && done;
-    for (MenuWindowData* w : close) done = MenuWindowMoveClose(w) != 0 && done;
-    return done;
-}
-
-void FreeAll(std::initializer_list<MenuWindowData**> ws) {
-    for (MenuWindowData** w : ws) {
-        MenuWindowFree(*w);
-        *w = nullptr;
-    }
-}
-
 // Whether the sack can take back one of every item the tried ones replace.
 bool SackTakesFormer() {
     for (int p = 0; p < SLOTS; p++) {
@@ -327,7 +313,7 @@ int Step() {
         StepNextValue();
         [[fallthrough]];
     case STEP_FITTING_OPEN:
-        if (!Moved({work.menu_member, work.menu_status0, work.menu_status_equip}, {})) return 0;
+        if (!SlgShop_WindowsMoved({work.menu_member, work.menu_status0, work.menu_status_equip}, {})) return 0;
         SlgMenu_SetTitlebar_KeyMsg(9, 4);
         StepNextValue();
         return 0;
@@ -353,14 +339,14 @@ int Step() {
         return 0;
     }
     case STEP_FITTING_CLOSE:
-        if (!Moved({}, {work.menu_member, work.menu_status0, work.menu_status_equip})) return 0;
-        FreeAll({&work.menu_member, &work.menu_status0, &work.menu_status_equip});
+        if (!SlgShop_WindowsMoved({}, {work.menu_member, work.menu_status0, work.menu_status_equip})) return 0;
+        SlgShop_WindowsFree({&work.menu_member, &work.menu_status0, &work.menu_status_equip});
         StepSetValue(STEP_END);
         [[fallthrough]];
     case STEP_END:
         return 1;
     case STEP_FITTING_EQUIP_SELECT_OPEN:
-        if (Moved({work.menu_select_equip, work.menu_status_updown, work.menu_select_buy, work.menu_buy_total},
+        if (SlgShop_WindowsMoved({work.menu_select_equip, work.menu_status_updown, work.menu_select_buy, work.menu_buy_total},
                   {work.menu_member, work.menu_status_equip}))
             StepNextValue();
         return 0;
@@ -368,15 +354,15 @@ int Step() {
         EquipSelect();
         return 0;
     case STEP_FITTING_EQUIP_SELECT_CLOSE:
-        if (!Moved({work.menu_member, work.menu_status_equip},
+        if (!SlgShop_WindowsMoved({work.menu_member, work.menu_status_equip},
                    {work.menu_select_equip, work.menu_status_updown, work.menu_select_buy, work.menu_buy_total}))
             return 0;
-        FreeAll({&work.menu_select_equip, &work.menu_status_updown, &work.menu_select_buy, &work.menu_buy_total});
+        SlgShop_WindowsFree({&work.menu_select_equip, &work.menu_status_updown, &work.menu_select_buy, &work.menu_buy_total});
         RefillMember();
         StepSetValue(STEP_FITTING_OPEN);
         return 0;
     case STEP_FITTING_ITEM_SELECT_OPEN:
-        if (!Moved({work.menu_buy_list, work.menu_item_num}, {work.menu_select_equip, work.menu_select_buy})) return 0;
+        if (!SlgShop_WindowsMoved({work.menu_buy_list, work.menu_item_num}, {work.menu_select_equip, work.menu_select_buy})) return 0;
         SlgMenu_SetTitlebar_KeyMsg(9, 4);
         StepNextValue();
         return 0;
@@ -384,8 +370,8 @@ int Step() {
         ItemSelect();
         return 0;
     case STEP_FITTING_ITEM_SELECT_CLOSE:
-        if (!Moved({work.menu_select_equip, work.menu_select_buy}, {work.menu_buy_list, work.menu_item_num})) return 0;
-        FreeAll({&work.menu_buy_list, &work.menu_item_num});
+        if (!SlgShop_WindowsMoved({work.menu_select_equip, work.menu_select_buy}, {work.menu_buy_list, work.menu_item_num})) return 0;
+        SlgShop_WindowsFree({&work.menu_buy_list, &work.menu_item_num});
         StepSetValue(STEP_FITTING_EQUIP_SELECT_OPEN);
         return 0;
     case STEP_FITTING_EQUIP_SELECT_CLOSE_KAKUNIN_OPEN:

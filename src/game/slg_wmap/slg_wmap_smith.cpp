@@ -155,13 +155,6 @@ void RefillMember() {
     SlgMenu_DispStatusWeaponUpRemake(work.menu_status_weapon_up, chara);
 }
 
-bool Moved(std::initializer_list<MenuWindowData*> open, std::initializer_list<MenuWindowData*> close) {
-    bool done = true;
-    for (MenuWindowData* w : open) done = MenuWindowMoveOpen(w) != 0 && done;
-    for (MenuWindowData* w : close) done = MenuWindowMoveClose(w) != 0 && done;
-    return done;
-}
-
 bool SceneRuns() { return gEventCheck(1) == 1; }
 
 void MemberSelect() {
@@ -203,14 +196,6 @@ void MemberSelect() {
         work.menu_dialog = SlgShop_SmithDialogInit(10, 63);
         MenuWindowSECallOK(w);
         StepSetValue(STEP_SMITH_KAKUNIN_OPEN);
-    }
-}
-
-void FreeAll() {
-    for (MenuWindowData** w : {&work.menu_command, &work.shoptex0, &work.menu_member, &work.menu_status0,
-                               &work.menu_status_weapon, &work.menu_status_weapon_up, &work.menu_cost}) {
-        MenuWindowFree(*w);
-        *w = nullptr;
     }
 }
 
@@ -290,7 +275,7 @@ int Step() {
         StepNextValue();
         return 0;
     case STEP_CLOSE_CLOSE:
-        if (!Moved({}, {work.menu_command, work.shoptex0, work.menu_cost})) return 0;
+        if (!SlgShop_WindowsMoved({}, {work.menu_command, work.shoptex0, work.menu_cost})) return 0;
         if (Special()) gEventLoadEventID(EV_LEAVE);
         StepNextValue();
         return 0;
@@ -300,7 +285,7 @@ int Step() {
         StepSetValue(STEP_END);
         return 0;
     case STEP_SMITH_OPEN:
-        if (!Moved({work.menu_member, work.menu_status0, work.menu_status_weapon, work.menu_status_weapon_up, work.menu_cost},
+        if (!SlgShop_WindowsMoved({work.menu_member, work.menu_status0, work.menu_status_weapon, work.menu_status_weapon_up, work.menu_cost},
                    {work.menu_command}))
             return 0;
         SlgMenu_SetTitlebar_KeyMsg(9, 4);
@@ -311,7 +296,7 @@ int Step() {
         return 0;
     case STEP_SMITH_CLOSE:
         if (SceneRuns()) return 0;
-        if (Moved({work.menu_command},
+        if (SlgShop_WindowsMoved({work.menu_command},
                   {work.menu_member, work.menu_status0, work.menu_status_weapon, work.menu_status_weapon_up, work.menu_cost}))
             StepSetValue(STEP_OPEN);
         return 0;
@@ -357,12 +342,10 @@ int Step() {
         return 0;
     case STEP_END:
         if (gSoundStreamIsPlaying(CH_FACILITY)) return 0;
-        FreeAll();
+        SlgShop_WindowsFree({&work.menu_command, &work.shoptex0, &work.menu_member, &work.menu_status0,
+                             &work.menu_status_weapon, &work.menu_status_weapon_up, &work.menu_cost});
         SlgMenu_DeleteTitlebar_HelpMsg_Nums();
-        ResetFuncDetach(SlgShisetsu_FreeTex);
-        SlgShisetsu_FreeTex();
-        SlgWmapInitDateMessage();
-        gFlagSetValue(FACILITY_FLAG, 0);
+        SlgShop_FacilityLeave();
         return 1;
     }
     return 0;

@@ -207,10 +207,7 @@ int Step() {
         work = ItemShopWork{};
         SlgShop_WorkFree();
         ResetFuncDetach(SlgShop_WorkFree);
-        ResetFuncDetach(SlgShisetsu_FreeTex);
-        SlgShisetsu_FreeTex();
-        SlgWmapInitDateMessage();
-        gFlagSetValue(SLG_SHOP_FACILITY_FLAG, 0);
+        SlgShop_FacilityLeave();
         return 1;
     }
     return 0;

@@ -13,9 +13,11 @@
 #include "src/game/slg/menu/slg_menu_titlebar.h"
 #include "src/game/slg/slg_gamework.h"
 #include "src/game/slg/slg_item.h"
+#include "src/game/slg_wmap/slg_wmap_itemshop.h"
 #include "src/game/slg_wmap/slg_wmap_main.h"
 #include "src/game/slg_wmap/slg_wmap_sub.h"
 #include "src/sys/s_main.h"
+#include "src/sys/s_reset_func.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
@@ -300,6 +302,7 @@ namespace {
 constexpr int TEX_ARROW_UP = 16791;
 constexpr int TEX_ARROW_DOWN = 16790;
 constexpr int TEX_ITEM_NUM = 16798;
+constexpr int TEX_COST = 16799;
 constexpr int TEX_FACILITY = 16575;
 constexpr int FONT_SYSTEM = 3;
 
@@ -351,10 +354,9 @@ MenuWindowData* SlgShop_BuyWindowInit() {
     return w;
 }
 
-void SlgShop_BuyWindowRemake(MenuWindowData* wm, int item_id, int num, int num_max) {
+void SlgShop_QuantityWindowRemake(MenuWindowData* wm, int item_id, int price, int num, int num_max, const u8* total_rgba) {
     if (!wm) return;
     MenuWindowChildPartsFree(wm);
-    const int price = SlgItem_GetItemPochi(item_id);
     const int name = SlgItem_GetItemNameID(item_id);
     MenuWindowSetMessageID(wm, 6, name, static_cast<short>(wm->w_end / 2 - gMessageGetWidth(6, 0, name, 0) / 2), 29);
     MenuWindowSetNumber(wm, price, 5, 320, 32);
@@ -362,9 +364,21 @@ void SlgShop_BuyWindowRemake(MenuWindowData* wm, int item_id, int num, int num_m
     if (MenuWindowDataStr* s = MenuWindowSetMessageID(wm, 9, 0, 160, 80)) s->font_type = FONT_SYSTEM;
     MenuWindowSetNumber(wm, num, 2, 208, 80);
     if (MenuWindowDataStr* s = MenuWindowSetMessageID(wm, 9, 1, 208, 80)) s->font_type = FONT_SYSTEM;
-    SlgShop_SetColor(MenuWindowSetNumber(wm, num * price, 7, 320, 80), 55, 80, 62, 255);
+    SlgShop_SetColor(MenuWindowSetNumber(wm, num * price, 7, 320, 80), total_rgba[0], total_rgba[1], total_rgba[2], total_rgba[3]);
     if (num < num_max) MenuWindowSetTextureAuto(wm, TEX_ARROW_UP, 184, 64);
     if (num >= 2) MenuWindowSetTextureAuto(wm, TEX_ARROW_DOWN, 184, 96);
+}
+
+void SlgShop_BuyWindowRemake(MenuWindowData* wm, int item_id, int num, int num_max) {
+    static constexpr u8 TOTAL[4] = {55, 80, 62, 255};
+    SlgShop_QuantityWindowRemake(wm, item_id, SlgItem_GetItemPochi(item_id), num, num_max, TOTAL);
+}
+
+MenuWindowData* SlgShop_CostWindowInit() {
+    MenuWindowData* w = MenuWindowCreate(WINDOW_TYPE_TEXTURE, TEX_COST, 8, 392, 0, 0);
+    MenuWindowSetTextureWH(w);
+    SlgShop_SlideFromX(w, -static_cast<int>(w->w_end), 32);
+    return w;
 }
 
 MenuWindowData* SlgShop_ItemNumWindowInit(int dx, int dy, int type) {
@@ -433,4 +447,25 @@ bool SlgShop_DialogClosed(MenuWindowData** wd) {
     MenuWindowFree(*wd);
     *wd = nullptr;
     return true;
+}
+
+bool SlgShop_WindowsMoved(std::initializer_list<MenuWindowData*> open, std::initializer_list<MenuWindowData*> close) {
+    bool done = true;
+    for (MenuWindowData* w : open) done = MenuWindowMoveOpen(w) != 0 && done;
+    for (MenuWindowData* w : close) done = MenuWindowMoveClose(w) != 0 && done;
+    return done;
+}
+
+void SlgShop_WindowsFree(std::initializer_list<MenuWindowData**> windows) {
+    for (MenuWindowData** w : windows) {
+        MenuWindowFree(*w);
+        *w = nullptr;
+    }
+}
+
+void SlgShop_FacilityLeave() {
+    ResetFuncDetach(SlgShisetsu_FreeTex);
+    SlgShisetsu_FreeTex();
+    SlgWmapInitDateMessage();
+    gFlagSetValue(SLG_SHOP_FACILITY_FLAG, 0);
 }

@@ -6,6 +6,7 @@
 // in the shop record and reached through its accessors.
 #pragma once
 #include <cstddef>
+#include <initializer_list>
 
 #include "src/game/slg/slg_wmap_data_sub.h"
 #include "src/sys/s_step.h"
@@ -88,6 +89,12 @@ int SlgShop_GetRunemasterItemlistNum(int place_id);
 // The quantity window of a purchase.
 _MenuWindowData* SlgShop_BuyWindowInit();
 void SlgShop_BuyWindowRemake(_MenuWindowData* wm, int item_id, int num, int num_max);
+// The parts of a quantity window at a unit price, the total in the colour
+// given (r, g, b, a).
+void SlgShop_QuantityWindowRemake(_MenuWindowData* wm, int item_id, int price, int num, int num_max, const u8* total_rgba);
+// The price line of the fitting total, the smith and the rune master: its
+// plate at (8, 392), sized to the texture, sliding in from the left.
+_MenuWindowData* SlgShop_CostWindowInit();
 // The held-count window: type 0 on the left, 1 on the right.
 _MenuWindowData* SlgShop_ItemNumWindowInit(int dx, int dy, int type);
 void SlgShop_ItemNumWindowRemake(_MenuWindowData* wm, int item_id);
@@ -132,6 +139,14 @@ bool SlgShop_DialogClosed(_MenuWindowData** wd);
 // One frame of a yes/no dialog with its sounds: 1 yes, 2 no or cancelled,
 // 0 nothing chosen.
 int SlgShop_DialogAnswer(_MenuWindowData* wd);
+// Slides the first windows in and the others out; true once all have
+// arrived. Null windows count as arrived.
+bool SlgShop_WindowsMoved(std::initializer_list<_MenuWindowData*> open, std::initializer_list<_MenuWindowData*> close);
+// Frees the windows and clears their pointers.
+void SlgShop_WindowsFree(std::initializer_list<_MenuWindowData**> windows);
+// The end of a facility's visit: the picture released, the world map's date
+// display back, the facility flag cleared.
+void SlgShop_FacilityLeave();
 // The entry's text colours.
 void SlgShop_SetGrey(struct _MenuWindowDataStr* str);
 void SlgShop_SetColor(struct _MenuWindowDataStr* str, int r, int g, int b, int a);

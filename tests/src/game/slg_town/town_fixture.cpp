@@ -86,8 +86,14 @@ u16 __real__Z8gPadPushi(int);
 u16 __wrap__Z8gPadPushi(int) { return Town().push; }
 TEST_WRAP_REAL(__real__Z8gPadPushi);
 int __real__Z9gPadPushFii(int, int);
-int __wrap__Z9gPadPushFii(int, int func) { return func == 0 ? Town().choose : func == 1 ? Town().cancel : 0; }
+int __wrap__Z9gPadPushFii(int, int func) {
+    return func == 0 ? Town().choose : func == 1 ? Town().cancel : func == 12 ? Town().submenu : 0;
+}
 TEST_WRAP_REAL(__real__Z9gPadPushFii);
+
+float __real__Z10gGetRealDTv();
+float __wrap__Z10gGetRealDTv() { return Town().real_dt; }
+TEST_WRAP_REAL(__real__Z10gGetRealDTv);
 
 void __real__Z12gSoundSECalli(int);
 void __wrap__Z12gSoundSECalli(int no) { Town().se.push_back(no); }

@@ -14,6 +14,8 @@ struct TownWorld {
     // Pad of the current frame (cleared by Frame after each step).
     u16 push = 0, repeat = 0;
     bool choose = false, cancel = false;
+    bool submenu = false;   // key function 12 (cleared by Frame after each step)
+    float real_dt = 1.0f / 60;   // gGetRealDT
     std::vector<int> se;
     // Stream channel state and a log of calls ("play 2 1372", "fade 2 0.5",
     // "pause 1 0.5", "resume 1 0.5"; a screen fade-out "screen 0 1").
@@ -54,7 +56,7 @@ protected:
         t.cancel = cancel;
         t.repeat = t.push = repeat;
         const int r = step();
-        t.choose = t.cancel = false;
+        t.choose = t.cancel = t.submenu = false;
         t.repeat = t.push = 0;
         Frames(1);
         return r;

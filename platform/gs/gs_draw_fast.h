@@ -16,10 +16,6 @@ namespace {
 // fog or dithering; an 8-bit or 32-bit texture sampled at level 0. Everything
 // the loop reads is copied into locals first: stores into local memory may
 // alias any byte, which would make the compiler reload the state each pixel.
-inline uint32_t fast_wrap(int i, bool clamp, int a, int b) {
-    if (clamp) return static_cast<uint32_t>(i < a ? a : i > b ? b : i);
-    return static_cast<uint32_t>((i & a) | b);
-}
 
 // The filter's second tap on an axis, after the first (i0 = tap i): none of
 // weight 0 is read, so a copy's taps stay inside the rows and columns it

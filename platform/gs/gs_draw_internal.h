@@ -437,6 +437,7 @@ struct Colours {
 // one row (span_steps).
 
 constexpr int STQ_BATCH = 64;
+constexpr int STQ_ROW_TEXELS = 2 * (2048 + 3);
 
 // Three entries past the batch hold the lanes of a last step past n. A
 // pixel's S, T and Q are one store [S T Q 0], which step two loads whole
@@ -448,6 +449,10 @@ struct StqPixels {
     alignas(16) int32_t f[STQ_BATCH + 3];
     alignas(16) uint32_t cd[STQ_BATCH + 3];
     uint32_t za[STQ_BATCH], zv[STQ_BATCH], fa[STQ_BATCH];
+    // Texels of the rows a batch samples, expanded to 32 bits (see
+    // tri_stq_body's rows of one V): two texture rows of up to the widest
+    // scissor's pixels and three more each.
+    alignas(32) uint32_t tx[STQ_ROW_TEXELS];
 };
 
 // A batch of kept pixels held from one triangle to the next: a model's

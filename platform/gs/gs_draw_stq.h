@@ -27,6 +27,13 @@ GS_LANE I fixed16_lanes(FloatOf<I> u) {
     return or_(and_(above, i), andnot(above, splat32<I>(-1048576)));
 }
 
+// A texel coordinate through CLAMP: i < a ? a : i > b ? b : i, or
+// (i & a) | b.
+inline uint32_t fast_wrap(int i, bool clamp, int a, int b) {
+    if (clamp) return static_cast<uint32_t>(i < a ? a : i > b ? b : i);
+    return static_cast<uint32_t>((i & a) | b);
+}
+
 // ---- Texels four or eight pixels at a time ----
 //
 // The texel addressing of fast_sample in 32-bit lanes, for four or eight
@@ -86,12 +93,31 @@ GS_LANE I read_tap(const FastTex& f, const Taps<N>& k, int i) {
         return _mm256_setr_epi32(texel(0), texel(1), texel(2), texel(3), texel(4), texel(5), texel(6), texel(7));
 }
 
+// The bilinear filter of N pixels' four taps (c00 and c10 the upper row),
+// with bu and bv their u - 8 and v - 8, as two registers of 16-bit lanes
+// (see sample_lanes). The scalar weighting regrouped exactly: with h0 =
+// 16 c00 + fu (c10 - c00) and h1 likewise, sum w c = 16 h0 + fv (h1 - h0),
+// every step an integer at most 255 x 256, so 16-bit lanes modulo 2^16
+// hold it.
+template <class I>
+GS_LANE void filter_lanes(I c00, I c10, I c01, I c11, I bu, I bv, I& lo, I& hi) {
+    const I zero = splat32<I>(0), fifteen = splat32<I>(15);
+    // Each pixel's fractions in its four lanes.
+    const I fr = packs32(and_(bu, fifteen), and_(bv, fifteen));
+    const I fu = lo16(fr, fr), fv = hi16(fr, fr);
+    auto filter = [&](I a, I b, I c, I d, I wu, I wv) __attribute__((always_inline)) {
+        const I h0 = add16(slli16(a, 4), mullo16(sub16(b, a), wu));
+        const I h1 = add16(slli16(c, 4), mullo16(sub16(d, c), wu));
+        return srli16(add16(slli16(h0, 4), mullo16(sub16(h1, h0), wv)), 8);
+    };
+    lo = filter(lo8(c00, zero), lo8(c10, zero), lo8(c01, zero), lo8(c11, zero), lo32(fu, fu), lo32(fv, fv));
+    hi = filter(hi8(c00, zero), hi8(c10, zero), hi8(c01, zero), hi8(c11, zero), hi32(fu, fu), hi32(fv, fv));
+}
+
 // fast_sample of N pixels (u, v in sixteenths of a texel), as two registers
 // of 16-bit lanes [R G B A R G B A] per 128 bits: pixels 0 and 1, then 2
-// and 3 (with eight, [0 1 | 4 5] and [2 3 | 6 7]). The bilinear filter is
-// the scalar one regrouped exactly: with h0 = 16 c00 + fu (c10 - c00) and
-// h1 likewise, sum w c = 16 h0 + fv (h1 - h0), every step an integer at
-// most 255 x 256, so 16-bit lanes modulo 2^16 hold it.
+// and 3 (with eight, [0 1 | 4 5] and [2 3 | 6 7]); the filter is
+// filter_lanes.
 template <int TK, bool BIL, class I, int L>
 GS_LANE void sample_lanes(const FastTex& f, const TexLanes& t, I u, I v, I& lo, I& hi) {
     constexpr int N = pixels_of<I>();
@@ -106,7 +132,7 @@ GS_LANE void sample_lanes(const FastTex& f, const TexLanes& t, I u, I v, I& lo, 
         const I c = read_tap<TK, I, L>(f, k, 0);
         lo = lo8(c, zero), hi = hi8(c, zero);
     } else {
-        const I eight = splat32<I>(8), one = splat32<I>(1), fifteen = splat32<I>(15);
+        const I eight = splat32<I>(8), one = splat32<I>(1);
         const I bu = sub32(u, eight), bv = sub32(v, eight);
         const I u0 = srai32(bu, 4), v0 = srai32(bv, 4);
         const I iu0 = wrap_lanes(u0, t.uclamp, t.ua, t.ub), iu1 = wrap_lanes(add32(u0, one), t.uclamp, t.ua, t.ub);
@@ -120,17 +146,33 @@ GS_LANE void sample_lanes(const FastTex& f, const TexLanes& t, I u, I v, I& lo, 
         put_tap(t, k, 3, page1, trow1, iu1);
         const I c00 = read_tap<TK, I, L>(f, k, 0), c10 = read_tap<TK, I, L>(f, k, 1);
         const I c01 = read_tap<TK, I, L>(f, k, 2), c11 = read_tap<TK, I, L>(f, k, 3);
-        // Each pixel's fractions in its four lanes.
-        const I fr = packs32(and_(bu, fifteen), and_(bv, fifteen));
-        const I fu = lo16(fr, fr), fv = hi16(fr, fr);
-        auto filter = [&](I a, I b, I c, I d, I wu, I wv) __attribute__((always_inline)) {
-            const I h0 = add16(slli16(a, 4), mullo16(sub16(b, a), wu));
-            const I h1 = add16(slli16(c, 4), mullo16(sub16(d, c), wu));
-            return srli16(add16(slli16(h0, 4), mullo16(sub16(h1, h0), wv)), 8);
-        };
-        lo = filter(lo8(c00, zero), lo8(c10, zero), lo8(c01, zero), lo8(c11, zero), lo32(fu, fu), lo32(fv, fv));
-        hi = filter(hi8(c00, zero), hi8(c10, zero), hi8(c01, zero), hi8(c11, zero), hi32(fu, fu), hi32(fv, fv));
+        filter_lanes(c00, c10, c01, c11, bu, bv, lo, hi);
     }
+}
+
+// The first L lanes' entries of the expanded rows at indices i (the others
+// are 0).
+template <class I, int L, int N = pixels_of<I>()>
+GS_LANE I row_texels(const uint32_t* tx, I i) {
+    alignas(32) uint32_t at[N];
+    store(at, i);
+    auto texel = [&](int j) __attribute__((always_inline)) { return j < L ? static_cast<int>(tx[at[j]]) : 0; };
+    if constexpr (N == 4)
+        return _mm_setr_epi32(texel(0), texel(1), texel(2), texel(3));
+    else
+        return _mm256_setr_epi32(texel(0), texel(1), texel(2), texel(3), texel(4), texel(5), texel(6), texel(7));
+}
+
+// The bilinear sample of N pixels from texels expanded a row at a time
+// (tri_stq_body's rows of one V): i0 and i1 index each pixel's left taps in
+// the upper and lower texture row, whose right taps follow them; bu and bv
+// are u - 8 and v - 8. The same taps and filter as sample_lanes.
+template <class I, int L>
+GS_LANE void sample_rows(const uint32_t* tx, I i0, I i1, I bu, I bv, I& lo, I& hi) {
+    const I one = splat32<I>(1);
+    const I c00 = row_texels<I, L>(tx, i0), c10 = row_texels<I, L>(tx, add32(i0, one));
+    const I c01 = row_texels<I, L>(tx, i1), c11 = row_texels<I, L>(tx, add32(i1, one));
+    filter_lanes(c00, c10, c01, c11, bu, bv, lo, hi);
 }
 
 // N values step one stored one by one, as a register: four are loaded
@@ -248,7 +290,7 @@ template <bool IIP>
 // packs put them back in order. Fog, the alpha test and the blend are
 // choices made on the constants, once per step: as template parameters
 // they would multiply the loops.
-template <int TK, bool BIL, int ZK, bool IIP, bool UV, class I, int L = pixels_of<I>()>
+template <int TK, bool BIL, int ZK, bool IIP, bool UV, bool ROWS, class I, int L = pixels_of<I>()>
 GS_LANE uint64_t stq_step(uint8_t* m, const StqConst& sc, const StqRegs& r, const FastTex& tex, StqPixels& px, int j,
                           int n, __m128i flat) {
     using F = FloatOf<I>;
@@ -263,7 +305,12 @@ GS_LANE uint64_t stq_step(uint8_t* m, const StqConst& sc, const StqRegs& r, cons
         const F p0 = stq_of<I>(px, j), p1 = stq_of<I>(px, j + 1), p2 = stq_of<I>(px, j + 2), p3 = stq_of<I>(px, j + 3);
         const F st01 = lo32(p0, p1), st23 = lo32(p2, p3);
         I u, v;
-        if constexpr (UV) {
+        if constexpr (ROWS) {
+            // [i0 i1 u-8 v-8] (see tri_stq_body).
+            const F b01 = hi32(p0, p1), b23 = hi32(p2, p3);
+            sample_rows<I, L>(px.tx, bits(lows(st01, st23)), bits(highs(st01, st23)), bits(lows(b01, b23)),
+                              bits(highs(b01, b23)), tlo, thi);
+        } else if constexpr (UV) {
             u = bits(lows(st01, st23)), v = bits(highs(st01, st23));
         } else {
             const F q = lows(hi32(p0, p1), hi32(p2, p3));
@@ -272,7 +319,7 @@ GS_LANE uint64_t stq_step(uint8_t* m, const StqConst& sc, const StqRegs& r, cons
             u = fixed16_lanes<I>(mul(mul(lows(st01, st23), iq), wide<I>(r.tws)));
             v = fixed16_lanes<I>(mul(mul(highs(st01, st23), iq), wide<I>(r.ths)));
         }
-        sample_lanes<TK, BIL, I, L>(tex, sc.lanes, u, v, tlo, thi);
+        if constexpr (!ROWS) sample_lanes<TK, BIL, I, L>(tex, sc.lanes, u, v, tlo, thi);
     }
     I col = wide<I>(flat);
     if constexpr (IIP) {
@@ -325,29 +372,30 @@ GS_LANE uint64_t stq_step(uint8_t* m, const StqConst& sc, const StqRegs& r, cons
 // The steps as SSE2 and as compiled for AVX2 (where the CPU has it): the
 // same lane operations, VEX-encoded, with BMI2's shifts for the addresses,
 // and eight pixels a step while more than four remain.
-template <int TK, bool BIL, int ZK, bool IIP, bool UV>
+template <int TK, bool BIL, int ZK, bool IIP, bool UV, bool ROWS = false>
 uint64_t stq_run(uint8_t* m, const StqConst& sc, const FastTex& tex, StqPixels& px, int n, __m128i flat) {
     const StqRegs r = stq_start<IIP>(sc, px, n);
     uint64_t written = 0;
-    for (int j = 0; j < n; j += 4) written += stq_step<TK, BIL, ZK, IIP, UV, __m128i>(m, sc, r, tex, px, j, n, flat);
+    for (int j = 0; j < n; j += 4)
+        written += stq_step<TK, BIL, ZK, IIP, UV, ROWS, __m128i>(m, sc, r, tex, px, j, n, flat);
     return written;
 }
 
 #ifdef __AVX2__
-template <int TK, bool BIL, int ZK, bool IIP, bool UV>
+template <int TK, bool BIL, int ZK, bool IIP, bool UV, bool ROWS = false>
 uint64_t stq_run_avx2(uint8_t* m, const StqConst& sc, const FastTex& tex,
                                                          StqPixels& px, int n, __m128i flat) {
     const StqRegs r = stq_start<IIP>(sc, px, n);
     uint64_t written = 0;
     for (int j = 0; j < n;) {
         if (n - j > 4) {
-            written += stq_step<TK, BIL, ZK, IIP, UV, __m256i>(m, sc, r, tex, px, j, n, flat);
+            written += stq_step<TK, BIL, ZK, IIP, UV, ROWS, __m256i>(m, sc, r, tex, px, j, n, flat);
             j += 8;
         } else if (n - j > 2) {
-            written += stq_step<TK, BIL, ZK, IIP, UV, __m128i>(m, sc, r, tex, px, j, n, flat);
+            written += stq_step<TK, BIL, ZK, IIP, UV, ROWS, __m128i>(m, sc, r, tex, px, j, n, flat);
             j += 4;
         } else {
-            written += stq_step<TK, BIL, ZK, IIP, UV, __m128i, 2>(m, sc, r, tex, px, j, n, flat);
+            written += stq_step<TK, BIL, ZK, IIP, UV, ROWS, __m128i, 2>(m, sc, r, tex, px, j, n, flat);
             j += 4;
         }
     }
@@ -355,22 +403,52 @@ uint64_t stq_run_avx2(uint8_t* m, const StqConst& sc, const FastTex& tex,
 }
 #endif
 
+// A run of texels of one texture row expanded to 32 bits: row v, from u lo,
+// n of them, at px.tx + at.
+struct TexRun {
+    int32_t v, lo, n, at;
+};
+
+// Texels lo to lo + n - 1 of texture row v (each coordinate through the
+// wrap, as the taps are) expanded to 32 bits into out.
+template <int TK>
+[[gnu::always_inline]] inline void expand_texels(const FastTex& tex, uint32_t* out, int32_t v, int32_t lo, int n) {
+    const FastTex f = tex;   // no store into out reloads it
+    const Level& l = f.l;
+    const uint32_t iv = fast_wrap(v, f.vclamp, f.va, f.vb);
+    const uint32_t rbase = l.base + (iv >> l.hs) * l.rowpages, ws = l.ws, wm = l.wm, page = l.page;
+    const uint16_t* trow = l.table + ((iv & l.hm) << ws);
+    for (int k = 0; k < n; k++) {
+        const uint32_t iu = fast_wrap(lo + k, f.uclamp, f.ua, f.ub);
+        out[k] = texel_at<TK>(f, rbase + (iu >> ws) * page + trow[iu & wm]);
+    }
+}
+
 // Rows at least this long are drawn in runs inside a page (see tri_stq_body):
 // shorter ones, most of a model's, pay more for the runs than they save.
 constexpr int STQ_LONG_ROW = 8;
 
 // row: a span's one row instead of the triangle's (its planes are then
 // the span's values, gy 0).
-template <int TK, bool BIL, int ZK, bool IIP, bool UV, StqRunFn RUN>
+template <int TK, bool BIL, int ZK, bool IIP, bool UV, StqRunFn RUN, StqRunFn RUN_ROWS = nullptr>
 [[gnu::always_inline]] inline uint64_t tri_stq_body(const State& st, const Tri& t, const StqConst& sc,
                                                     const FastTex& tex, __m128i flat, const Span* row = nullptr) {
-    constexpr StqRunFn run_fn = RUN;
-    auto run = [&](StqPixels& px, int n) __attribute__((always_inline)) { return run_fn(mem(), sc, tex, px, n, flat); };
     const FastConst& c = sc.c;
     uint8_t* m = mem();
     // A triangle that may fill a batch alone is drawn as it comes, without
     // the slots.
     const bool held = IIP && t_band.n == 1 && (t.xb - t.xa) * (t.yb - t.ya) < STQ_BATCH;
+    // Rows of one V (a map's tiles, sprites): bilinear UV rows along which V
+    // does not change and U moves at most a texel a pixel read their two
+    // texture rows once, expanded to 32 bits, rather than four taps a
+    // pixel through the layout (rows, below). The taps read are the same:
+    // a pixel's left tap moves by at most one from the pixel before, so the
+    // row's left taps and the texels right of them are one unbroken run.
+    constexpr bool MAY_ROWS = UV && BIL && TK >= 0 && RUN_ROWS != nullptr;
+    const bool rows = MAY_ROWS && !held && t.gx[FV] == 0 && std::abs(t.gx[FU]) <= int64_t{1} << 20 &&
+                      2 * (t.xb - t.xa + 3) <= STQ_ROW_TEXELS;
+    const StqRunFn run_fn = MAY_ROWS && rows ? RUN_ROWS : RUN;
+    auto run = [&](StqPixels& px, int n) __attribute__((always_inline)) { return run_fn(mem(), sc, tex, px, n, flat); };
     StqPixels own;
     if (stq_held.n && (!held || stq_held.st != &st)) stq_held_draw();
     StqPixels& px = held ? stq_held.px : own;
@@ -416,6 +494,9 @@ template <int TK, bool BIL, int ZK, bool IIP, bool UV, StqRunFn RUN>
         int64_t fz, ff;
         __m128i p, uv;
         __m128 stq;
+        int64_t u;        // U in 16.16 sixteenths, with rows
+        int32_t i0, i1;   // the row's expanded texels less its first left tap
+        int32_t bv;       // v - 8
     };
     auto start = [&](int y, int xa) __attribute__((always_inline)) {
         const uint32_t uy = static_cast<uint32_t>(y);
@@ -467,7 +548,13 @@ template <int TK, bool BIL, int ZK, bool IIP, bool UV, StqRunFn RUN>
         // pixel of the triangle writes what another reads, and the two
         // misses overlap.
         if (blend) px.cd[n] = rd32(m, fa);
-        if constexpr (UV) {
+        if (MAY_ROWS && rows) {
+            // [i0 i1 u-8 v-8]: the row's texels at the left taps, and the
+            // fractions' sources (stq_step).
+            const int32_t bu = low32(a.u >> 16) - 8, k = bu >> 4;
+            _mm_store_si128(reinterpret_cast<__m128i*>(px.stq[n]), _mm_setr_epi32(a.i0 + k, a.i1 + k, bu, a.bv));
+            a.u += t.gx[FU];
+        } else if constexpr (UV) {
             // [U V U V]: the integer parts, as fast_pixels takes them.
             _mm_store_si128(reinterpret_cast<__m128i*>(px.stq[n]), _mm_shuffle_epi32(_mm_srli_epi64(a.uv, 16), 0x88));
             a.uv = _mm_add_epi64(a.uv, duv);
@@ -506,8 +593,48 @@ template <int TK, bool BIL, int ZK, bool IIP, bool UV, StqRunFn RUN>
             walked = true;
         }
     }
+    // Rows of one V: the row's two texture rows from its first left tap to
+    // the right tap of its last, expanded after those the batch's rows took
+    // (txn of px.tx), and where its pixels' taps are in them. The lower row
+    // is the next row's upper one when V steps a texel a row: it is
+    // expanded wider by as much as this row grew on each side, and taken
+    // again where it covers the next row's taps.
+    [[maybe_unused]] int txn = 0;
+    [[maybe_unused]] TexRun below{INT32_MIN, 0, 0, 0};
+    [[maybe_unused]] int32_t last_v = INT32_MIN, last_lo = 0, last_hi = 0;   // the last row's upper row and taps
+    auto expand = [&](At& a, int y, int xa, int xb) __attribute__((always_inline)) {
+        a.u = t.base[FU] + t.gy[FU] * y + t.gx[FU] * xa;
+        auto left = [](int64_t u) { return (low32(u >> 16) - 8) >> 4; };
+        const int32_t first = left(a.u), end = left(a.u + t.gx[FU] * (xb - 1 - xa));
+        const int32_t lo = std::min(first, end), hi = std::max(first, end) + 1;
+        a.bv = low32((t.base[FV] + t.gy[FV] * y) >> 16) - 8;
+        const int32_t v0 = a.bv >> 4;
+        int32_t wl = lo, wh = hi;
+        if (last_v == v0 - 1) {
+            wl = std::max(lo - std::max(last_lo - lo, 0), hi - (STQ_ROW_TEXELS / 2 - 1));
+            wh = std::min(hi + std::max(hi - last_hi, 0), wl + (STQ_ROW_TEXELS / 2 - 1));
+        }
+        bool again = below.v == v0 && below.lo <= lo && hi < below.lo + below.n;
+        const int need = (again ? 0 : hi - lo + 1) + (wh - wl + 1);
+        if (txn + need > STQ_ROW_TEXELS) {
+            if (n) written += run(px, n), n = 0;
+            txn = 0, again = false;
+        }
+        if (!again) {
+            expand_texels<TK>(tex, px.tx + txn, v0, lo, hi - lo + 1);
+            below = {v0, lo, hi - lo + 1, txn};
+            txn += hi - lo + 1;
+        }
+        a.i0 = below.at - below.lo;
+        expand_texels<TK>(tex, px.tx + txn, v0 + 1, wl, wh - wl + 1);
+        a.i1 = txn - wl;
+        below = {v0 + 1, wl, wh - wl + 1, txn};
+        last_v = v0, last_lo = lo, last_hi = hi;
+        txn += wh - wl + 1;
+    };
     auto draw_row = [&](int y, int xa, int xb) {
         At a = start(y, xa);
+        if (MAY_ROWS && rows) expand(a, y, xa, xb);
         if (xb - xa < STQ_LONG_ROW) return pixels(a, xa, xb, std::true_type{});
         // A long row in runs inside one page of the frame and of the Z
         // buffer (their pages are equally wide): a pixel's address is its
@@ -544,13 +671,22 @@ template <int TK, bool BIL, int ZK, bool IIP, bool UV, StqRunFn RUN>
 
 template <int TK, bool BIL, int ZK, bool IIP, bool UV>
 uint64_t tri_stq(const State& st, const Tri& t, const StqConst& sc, __m128i flat, const Span* row) {
-    return tri_stq_body<TK, BIL, ZK, IIP, UV, stq_run<TK, BIL, ZK, IIP, UV>>(st, t, sc, st.ftex, flat, row);
+    constexpr StqRunFn run = stq_run<TK, BIL, ZK, IIP, UV>;
+    if constexpr (UV && BIL && TK >= 0)
+        return tri_stq_body<TK, BIL, ZK, IIP, UV, run, stq_run<TK, BIL, ZK, IIP, UV, true>>(st, t, sc, st.ftex, flat, row);
+    else
+        return tri_stq_body<TK, BIL, ZK, IIP, UV, run>(st, t, sc, st.ftex, flat, row);
 }
 
 #ifdef __AVX2__
 template <int TK, bool BIL, int ZK, bool IIP, bool UV>
 uint64_t tri_stq_avx2(const State& st, const Tri& t, const StqConst& sc, __m128i flat, const Span* row) {
-    return tri_stq_body<TK, BIL, ZK, IIP, UV, stq_run_avx2<TK, BIL, ZK, IIP, UV>>(st, t, sc, st.ftex, flat, row);
+    constexpr StqRunFn run = stq_run_avx2<TK, BIL, ZK, IIP, UV>;
+    if constexpr (UV && BIL && TK >= 0)
+        return tri_stq_body<TK, BIL, ZK, IIP, UV, run, stq_run_avx2<TK, BIL, ZK, IIP, UV, true>>(st, t, sc, st.ftex,
+                                                                                             flat, row);
+    else
+        return tri_stq_body<TK, BIL, ZK, IIP, UV, run>(st, t, sc, st.ftex, flat, row);
 }
 #endif
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/gs/gif.h"
@@ -903,6 +904,91 @@ TEST(GsDrawState, UvStepsMatchTheGeneralPath) {
         }
         expect_same_bytes(out[0], out[1]);
         expect_same_bytes(out[0], out[2]);
+    }
+}
+
+TEST(GsDrawState, RowsOfOneVMatchTheGeneralPath) {
+    // Bilinear UV quads whose V is one value along each row (a map's tiles,
+    // sprites): the steps read each row's two texture rows once. Rows of up
+    // to 200 pixels (past a batch and several pages), U rising or falling,
+    // wrapping inside a row, a sixteenth below the first texel, sheared, and
+    // one a sixteenth more than a texel a pixel (not read by rows); 4-, 8-
+    // and 32-bit texels; each wrap mode; with and without a depth test.
+    static constexpr struct {
+        const char* name;
+        uint64_t clamp;
+        int zpsm;
+    } CASES[] = {
+        {"repeat, no depth test", 0, -1},
+        {"clamp, Z24 GEQUAL", 1 | 1 << 2, GS_PSMZ24},
+        {"region clamp, no depth test", 2 | 2 << 2 | 5 << 4 | 50 << 14 | 3 << 24 | 40ull << 34, -1},
+        {"region repeat, Z16 GEQUAL", 3 | 3 << 2 | 31 << 4 | 32 << 14 | 15ull << 24 | 16ull << 34, GS_PSMZ16},
+    };
+    static constexpr struct {
+        double x, y, w, h;
+        double u0, v0, du, dv, shear;   // sixteenths: at the first corner; per pixel, per row; U per row
+    } QUADS[] = {
+        {3.25, 2.5, 34, 20, 5, 3, 542.0 / 34, 16, 0},   // the map's tile: 542 sixteenths over 34 pixels
+        {1, 24.5, 200, 6, 40, 19, 15, 16, 0},           // long rows, wrapping in a 64-texel texture
+        {7.5, 33, 90, 5, 16 * 95 + 5, 37, -16, 16, 0},  // falling U, from a fraction
+        {0, 40, 70, 7, 3, 0, 5, 16, 0},                 // below the first texel; magnified
+        {100.5, 4, 60, 12, 20, 100, 11, 16, 5},         // sheared: U moves with the row
+        {130, 20, 40, 8, 7, 16 * 20 + 9, 17, -16, 0},   // more than a texel a pixel
+    };
+    for (const auto& c : CASES) {
+        for (int tpsm : {GS_PSMT4, GS_PSMT8, GS_PSMCT32}) {
+            SCOPED_TRACE(std::string(c.name) + ", texels " + std::to_string(tpsm));
+            std::vector<uint8_t> out[3];
+            for (int run = 0; run < 3; run++) {
+                fresh();
+                GsDrawSetFastPaths(run != 0);
+                GsDrawSetWideSimd(run != 2);
+                reg(GS_FRAME_1, frame(GS_PSMCT32, 0, 4));
+                reg(GS_SCISSOR_1, scissor(0, 255, 0, 63));
+                for (uint32_t y = 0; y < 64; y++)
+                    for (uint32_t x = 0; x < 64; x++) {
+                        const uint32_t v = tpsm == GS_PSMT4   ? (x * 5 + y * 3) & 15
+                                           : tpsm == GS_PSMT8 ? (x * 16 + y * 7) & 255
+                                                              : (x * 0x1020 + y * 0x30401) | ((x ^ y) * 16) << 24;
+                        GsMemWritePixel(tpsm, TBP, 2, x, y, v);
+                    }
+                for (uint32_t i = 0; i < 256; i++)
+                    GsMemWritePixel(GS_PSMCT32, CBP, 1, i & 15, i >> 4, i * 0x01030507u);
+                const bool z16 = c.zpsm == GS_PSMZ16;
+                if (c.zpsm >= 0) {
+                    for (uint32_t y = 0; y < 64; y++)
+                        for (uint32_t x = 0; x < 256; x++)
+                            GsMemWritePixel(z16 ? GS_PSMZ16 : GS_PSMZ32, 0x200, 4, x, y, (x * 37 + y * 101) & 0xffff);
+                    reg(GS_ZBUF_1, 0x200 / 32 | uint64_t(c.zpsm & 0xf) << 24);
+                }
+                reg(GS_TEST_1, 1 | 6 << 1 | 0x20 << 4 | (c.zpsm >= 0 ? 1 << 16 | 2 << 17 : 0));
+                reg(GS_ALPHA_1, 0x44);
+                reg(GS_CLAMP_1, c.clamp);
+                reg(GS_TEX1_1, 1 << 5 | 1 << 6);
+                reg(GS_TEX0_1, tex0(tpsm, 6, 6, 0, true, 0, 0, 1, 2));
+                uint32_t seed = 5;
+                auto rnd = [&seed]() {
+                    seed = seed * 1103515245u + 12345u;
+                    return static_cast<int>((seed >> 16) & 255);
+                };
+                for (const auto& q : QUADS) {
+                    reg(GS_PRIM, prim(GS_PRIM_TRISTRIP, TME | FST | IIP | ABE));
+                    for (int k = 0; k < 4; k++) {
+                        const double dx = k & 1 ? q.w : 0, dy = k & 2 ? q.h : 0;
+                        reg(GS_RGBAQ, rgba(rnd(), rnd(), rnd(), rnd()));
+                        reg(GS_UV, static_cast<uint64_t>(q.u0 + q.du * dx + q.shear * dy) |
+                                       static_cast<uint64_t>(q.v0 + q.dv * dy) << 16);
+                        reg(GS_XYZF2, uint64_t((q.x + dx) * 16) | uint64_t((q.y + dy) * 16) << 16 |
+                                          uint64_t{static_cast<uint32_t>(rnd()) * (z16 ? 64 : 0x10000)} << 32);
+                    }
+                }
+                GsDrawSetFastPaths(true);
+                GsDrawSetWideSimd(true);
+                out[run].assign(GsMem(), GsMem() + 1024 * 1024);
+            }
+            expect_same_bytes(out[0], out[1]);
+            expect_same_bytes(out[0], out[2]);
+        }
     }
 }
 

@@ -51,7 +51,7 @@ readable() {
   pad="$(dirname "$0")/../../scripts/new-game.pad"
   for lang in 1 2; do
     mkdir "$work/lang$lang"
-    frames=60; [ "$lang" = 1 ] && frames=2640
+    frames=60; [ "$lang" = 1 ] && frames=2880
     "$game" --disc "$disc" --pad "$pad" --language "$lang" --frames "$frames" --dump-frames "$work/lang$lang" \
       --dump-every 60 >"$work/lang$lang.out" 2>&1 || fail "language $lang: $(cat "$work/lang$lang.out")"
     ! grep -q "refused\|not found" "$work/lang$lang.out" || fail "language $lang: $(cat "$work/lang$lang.out")"
@@ -70,7 +70,7 @@ readable() {
   # speaker's name and two lines. Two of three frames a second apart must show
   # it, so that the story's timing may shift by a second or two.
   shown=0 seen=""
-  for f in 2520 2580 2640; do
+  for f in 2760 2820 2880; do
     read -r _ glyphs _ shapes _ widest _ contrast < <("$frame_text" "$work/lang1/frame00$f.png" 100 296 600 440)
     seen+=" frame $f: $glyphs glyphs of $shapes shapes, the widest $widest pixels, contrast $contrast;"
     [ "$glyphs" -ge 50 ] && [ "$shapes" -ge 20 ] && [ "$widest" -le 24 ] && [ "$contrast" -ge 80 ] && shown=$((shown + 1))

@@ -31,6 +31,7 @@ constexpr unsigned char DEMO_MOVIE_FRAMES = 90;   // three seconds
 // model uses.
 constexpr int BATTLE_TABLES_ID = SLG_MODEL_FILE_BASE;
 constexpr size_t BIG_MODEL_FILE = 320 * 1024;
+constexpr uint32_t OPTION_MENU_FILE = 306;
 
 }  // namespace
 
@@ -64,6 +65,17 @@ bool WriteDemoDisc(const std::string& dir, std::string& error) {
             return false;
         }
         extra.emplace_back(file, std::move(menu));
+    }
+    // The options menu's archive (data 306): a new game opens the menu, and its
+    // textures are not ours, so the archive holds none and the menu draws its
+    // rows without them.
+    {
+        CdPackEntry options{"OPTION.DAR", {}};
+        if (!CdDarBuild({}, OPTION_MENU_FILE, options.bytes, error)) {
+            error = "options menu: " + error;
+            return false;
+        }
+        extra.emplace_back(OPTION_MENU_FILE, std::move(options));
     }
     if (!BuildStoryFiles(extra, error)) {
         error = "story screens: " + error;

@@ -61,7 +61,7 @@ enum {
     STEP_END2 = 30,
 };
 
-constexpr int CH_CAMP = 1, CAMP_STREAM = 1412, WORLD_MAP_ID = 320, CHARA_MAX = 143;
+constexpr int CH_CAMP = 1, CAMP_STREAM = 1412, CHARA_MAX = 143;
 constexpr int FLAG_CAMP_EVENT = 32, FLAG_NO_CAMP_EXIT = 35;
 constexpr int START_TYPE_TOWN = 1, START_TYPE_LOADED = 2;
 constexpr int ALPHA_STEP = 8, ALPHA_FULL = 128, MSG_TITLE = 152, MSG_TOWN = 28;
@@ -322,20 +322,14 @@ int Step() {
     case STEP_EVENT_CLOSE: return Close(true);
     case STEP_MENU_CLOSE: return Close(false);
     case STEP_CLOSE_MAP_LOAD:
-        if (SlgWmap_GetHandle() < 0) {
-            SlgWmap_SetHandle(gMapSceneReadFromMapID(WORLD_MAP_ID));
+        if (SlgWmap_ReloadMap(SetMapView)) {
             StepNextValue();
         } else {
-            SetMapView();
             StepSetValue(STEP_CLOSE_WAIT);
         }
         return 0;
     case STEP_CLOSE_MAP_LOAD_WAIT:
-        if (gDataIsLoading()) return 0;
-        SetMapView();
-        gMapSceneSetUpdateFlag(SlgWmap_GetHandle(), 1);
-        gDraw3DStart();
-        StepNextValue();
+        if (SlgWmap_ReloadMapWait(SetMapView)) StepNextValue();
         return 0;
     case STEP_CLOSE_WAIT:
         if (a_timer - ALPHA_STEP < 0) {

@@ -7,7 +7,9 @@
 
 #include "src/game/g_ctrl2d.h"
 #include "src/game/g_flag.h"
+#include "src/game/g_draw.h"
 #include "src/game/g_font.h"
+#include "src/game/g_map_scene.h"
 #include "src/game/menu/menu_window.h"
 #include "src/game/slg/menu/slg_menu_data.h"
 #include "src/game/slg/slg_data.h"
@@ -18,6 +20,7 @@
 #include "src/sys/s_tex.h"
 #include "zu/sys/zu_memory.h"
 #include "src/game/slg/slg_wmap_data_sub.h"
+#include "src/game/slg_wmap/slg_wmap_main.h"
 #include "src/game/sys/g_pad.h"
 
 namespace {
@@ -928,3 +931,24 @@ void SlgWmap_EquipItemFaceRemake(MenuWindowData* menu_face_list, int item_id) {
         if (mark) mark->a = static_cast<s16>(MenuWindowSystemGetCursorA());
     }
 }
+
+// ---- The map scene back after a town or the camp ------------------------------
+
+int SlgWmap_ReloadMap(void (*set_view)()) {
+    constexpr int WORLD_MAP_ID = 320;
+    if (SlgWmap_GetHandle() < 0) {
+        SlgWmap_SetHandle(gMapSceneReadFromMapID(WORLD_MAP_ID));
+        return 1;
+    }
+    set_view();
+    return 0;
+}
+
+int SlgWmap_ReloadMapWait(void (*set_view)()) {
+    if (gDataIsLoading()) return 0;
+    set_view();
+    gMapSceneSetUpdateFlag(SlgWmap_GetHandle(), 1);
+    gDraw3DStart();
+    return 1;
+}
+

@@ -213,3 +213,11 @@ _MenuWindowData* SlgWmap_EquipItemFaceInit();
 void SlgWmap_ItemFaceRemake(_MenuWindowData* menu_face_list, int item_id);
 void SlgWmap_SphereFaceRemake(_MenuWindowData* menu_face_list, int rune_id);
 void SlgWmap_EquipItemFaceRemake(_MenuWindowData* menu_face_list, int item_id);
+
+// ---- The map scene back after a town or the camp --------------------------
+
+// Loads the world map's scene when a town or the camp released it (1: wait
+// for it with SlgWmap_ReloadMapWait), or only sets the view (0: it is there).
+int SlgWmap_ReloadMap(void (*set_view)());
+// 1 once the reloaded scene is in, viewed and drawn again.
+int SlgWmap_ReloadMapWait(void (*set_view)());

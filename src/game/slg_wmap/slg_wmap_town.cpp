@@ -80,7 +80,6 @@ constexpr s16 help_text[SLG_WMAP_TOWN_END + 1] = {140, 141, 142, 143, 144, 0, 0,
 constexpr int CH_TOWN = 1;
 constexpr int MSG_TOWN_EVENT = 21;
 constexpr int MSG_TOWN_EVENT_DAR = 32065;
-constexpr int WORLD_MAP_ID = 320;
 constexpr int START_TYPE_CARAVAN = 2;
 constexpr int FLAG_NO_TOWN_EXIT = 35;
 constexpr int ALPHA_STEP = 8, ALPHA_FULL = 128;
@@ -446,20 +445,14 @@ int Step() {
     case STEP_EVENT_CLOSE: return Close(true);
     case STEP_MENU_CLOSE: return Close(false);
     case STEP_CLOSE_MAP_LOAD:
-        if (SlgWmap_GetHandle() < 0) {
-            SlgWmap_SetHandle(gMapSceneReadFromMapID(WORLD_MAP_ID));
+        if (SlgWmap_ReloadMap(SetMapView)) {
             StepNextValue();
         } else {
-            SetMapView();
             StepSetValue(STEP_CLOSE_WAIT);
         }
         return 0;
     case STEP_CLOSE_MAP_LOAD_WAIT:
-        if (gDataIsLoading()) return 0;
-        SetMapView();
-        gMapSceneSetUpdateFlag(SlgWmap_GetHandle(), 1);
-        gDraw3DStart();
-        StepNextValue();
+        if (SlgWmap_ReloadMapWait(SetMapView)) StepNextValue();
         return 0;
     case STEP_CLOSE_WAIT:
         if (work.a_timer - ALPHA_STEP < 0) {

@@ -7,3 +7,7 @@ void EfctMapLightInit() {}
 void EfctMapLightDestroy() {}
 void EfctAmbientUpdate(float) {}
 void EfctMapLightUpdate(float) {}
+
+// Filled in with the effect types.
+void EfctAmbientChangeReset(float) {}
+void EfctMapLightChangeReset(float) {}

@@ -8,3 +8,7 @@ void EfctMapLightDestroy();
 // Advance the ambient light and map-light changes by time seconds.
 void EfctAmbientUpdate(float time);
 void EfctMapLightUpdate(float time);
+// Return the characters' ambient colour, and the map lights, to the map's
+// own over time seconds (0 at once).
+void EfctAmbientChangeReset(float time);
+void EfctMapLightChangeReset(float time);

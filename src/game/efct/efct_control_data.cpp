@@ -3,8 +3,12 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "src/game/efct/efct_ambient.h"
 #include "src/game/efct/efct_basic.h"
+#include "src/game/efct/efct_basic_camera.h"
+#include "src/game/efct/efct_camera_quake.h"
 #include "src/game/efct/efct_control.h"
+#include "src/game/efct/efct_filter.h"
 #include "src/game/efct/efct_global.h"
 #include "src/game/efct/efct_loading_data.h"
 #include "src/game/efct/efct_magic_control.h"
@@ -710,6 +714,18 @@ void EfctControlWorkDestroyAllMagic() {
         EfctControlDataDestroyEfctData(ecd);
         EfctControlDataSetFree(ecd);
     }
+    // Whatever the magics left of the camera, quakes, lights and filters goes
+    // back to the map's own at once.
+    EfctBasicCameraTransitionSystemCamera(0.0f);
+    EfctBasicCameraTransitionSystemLookAt(0.0f);
+    EfctBasicCameraTransitionSystemAngle(0.0f);
+    EfctBasicCameraTransitionSystemRoll(0.0f);
+    EfctCameraQuakeSetVerticalQuakeAmp(0.0f, 0.0f);
+    EfctCameraQuakeSetHorizontalQuakeAmp(0.0f, 0.0f);
+    EfctAmbientChangeReset(0.0f);
+    EfctMapLightChangeReset(0.0f);
+    EfctFilterSetFakeBlur(0.0f, 0.0f);
+    EfctBGFilterReset(0.0f);
     EfctControlWork* work = EfctControlWorkGetWork();
     work->controlDataNums = 0;
     work->flg &= ~EFCT_CONTROL_MAGIC_RUNNING;

@@ -27,3 +27,6 @@ void EfctFilterUpdate(float) {}
 
 // Filled in with the effect types: no background filter runs until then.
 void EfctBGFilterReset(float) {}
+
+// Filled in with the effect types.
+void EfctFilterSetFakeBlur(float, float) {}

@@ -14,3 +14,6 @@ void EfctFilterUpdate(float time);
 // Fades the map's background colour filter back to neutral over time seconds
 // (0 at once).
 void EfctBGFilterReset(float time);
+
+// Sets the screen's fake-blur rate to `at`, at once or over time seconds.
+void EfctFilterSetFakeBlur(float at, float time);

@@ -146,4 +146,21 @@ void __wrap__Z24EfctClearCharaPostRenderPv(void*) { rec.calls.push_back("clear p
 void __wrap__Z20EfctBasicSDCallCleariP9EfctFrame(int index, EfctFrame*) {
     rec.calls.push_back("clear " + std::to_string(index));
 }
+// What the magics leave of the camera, quakes, lights and filters.
+void __wrap__Z37EfctBasicCameraTransitionSystemCameraf(float time) { rec.calls.push_back("EfctBasicCameraTransitionSystemCamera " + std::to_string(static_cast<int>(time))); }
+void __wrap__Z37EfctBasicCameraTransitionSystemLookAtf(float time) { rec.calls.push_back("EfctBasicCameraTransitionSystemLookAt " + std::to_string(static_cast<int>(time))); }
+void __wrap__Z36EfctBasicCameraTransitionSystemAnglef(float time) { rec.calls.push_back("EfctBasicCameraTransitionSystemAngle " + std::to_string(static_cast<int>(time))); }
+void __wrap__Z35EfctBasicCameraTransitionSystemRollf(float time) { rec.calls.push_back("EfctBasicCameraTransitionSystemRoll " + std::to_string(static_cast<int>(time))); }
+void __wrap__Z34EfctCameraQuakeSetVerticalQuakeAmpff(float v, float time) {
+    rec.calls.push_back("EfctCameraQuakeSetVerticalQuakeAmp " + std::to_string(static_cast<int>(v)) + " " + std::to_string(static_cast<int>(time)));
+}
+void __wrap__Z36EfctCameraQuakeSetHorizontalQuakeAmpff(float v, float time) {
+    rec.calls.push_back("EfctCameraQuakeSetHorizontalQuakeAmp " + std::to_string(static_cast<int>(v)) + " " + std::to_string(static_cast<int>(time)));
+}
+void __wrap__Z22EfctAmbientChangeResetf(float time) { rec.calls.push_back("EfctAmbientChangeReset " + std::to_string(static_cast<int>(time))); }
+void __wrap__Z23EfctMapLightChangeResetf(float time) { rec.calls.push_back("EfctMapLightChangeReset " + std::to_string(static_cast<int>(time))); }
+void __wrap__Z21EfctFilterSetFakeBlurff(float v, float time) {
+    rec.calls.push_back("EfctFilterSetFakeBlur " + std::to_string(static_cast<int>(v)) + " " + std::to_string(static_cast<int>(time)));
+}
+void __wrap__Z17EfctBGFilterResetf(float time) { rec.calls.push_back("EfctBGFilterReset " + std::to_string(static_cast<int>(time))); }
 }

@@ -1,6 +1,8 @@
 // Running-magic slots and the magic look-ups: adding and numbering, the load,
 // sound and presentation machines with their waits, special magics, and the
 // answers of the look-ups without a magic list.
+#include <algorithm>
+
 #include "src/game/efct/efct_basic_sd.h"
 #include "src/game/efct/efct_control_data.h"
 #include "src/game/efct/efct_magic_data.h"
@@ -194,7 +196,15 @@ TEST_F(Slots, DestroyAllFreesEverySlot) {
     EfctControlDataCreateMagicEfct1(ecd);
     EfctBasicControlWorkAddNoMagicControlData(3, EFCT_NO_LOAD_SYNC);
     EfctControlWorkGetWork()->flg |= EFCT_CONTROL_MAGIC_RUNNING;
+    rec.calls.clear();
     EfctControlWorkDestroyAllMagic();
+    // Camera, quakes, lights and filters go back to the map's own at once.
+    for (const char* call : {"EfctBasicCameraTransitionSystemCamera 0", "EfctBasicCameraTransitionSystemLookAt 0",
+                             "EfctBasicCameraTransitionSystemAngle 0", "EfctBasicCameraTransitionSystemRoll 0",
+                             "EfctCameraQuakeSetVerticalQuakeAmp 0 0", "EfctCameraQuakeSetHorizontalQuakeAmp 0 0",
+                             "EfctAmbientChangeReset 0", "EfctMapLightChangeReset 0", "EfctFilterSetFakeBlur 0 0",
+                             "EfctBGFilterReset 0"})
+        EXPECT_NE(std::find(rec.calls.begin(), rec.calls.end(), call), rec.calls.end()) << call;
     EXPECT_EQ(EfctControlWorkGetWork()->controlDataNums, 0);
     EXPECT_FALSE(EfctControlWorkGetWork()->flg & EFCT_CONTROL_MAGIC_RUNNING);
     for (int i = 0; i < EFCT_CONTROL_DATA_NUMS; i++)

@@ -66,6 +66,16 @@ bool WriteDemoDisc(const std::string& dir, std::string& error) {
         }
         extra.emplace_back(file, std::move(menu));
     }
+    // The place, camp and facility pictures as tiny textures.
+    {
+        std::vector<std::pair<int, std::vector<unsigned char>>> pictures;
+        if (!BuildWorldMapPictures(pictures, error)) {
+            error = "world-map pictures: " + error;
+            return false;
+        }
+        for (auto& [id, bytes] : pictures)
+            extra.emplace_back(id, CdPackEntry{"PICTURE" + std::to_string(id) + ".TEX", std::move(bytes)});
+    }
     // The options menu's archive (data 306): a new game opens the menu, and its
     // textures are not ours, so the archive holds none and the menu draws its
     // rows without them.

@@ -4,6 +4,7 @@
 // demo disc writer and the tests.
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mk {
@@ -14,5 +15,10 @@ constexpr unsigned WMAP_MESSAGES = 54159;
 
 // The archive as it sits at data id `file`.
 bool BuildWorldMapMenuArchive(int file, std::vector<unsigned char>& out, std::string& error);
+
+// The place, camp and facility pictures: each data file one tiny texture of
+// one colour under the texture number the game registers it by, as
+// (data id, file bytes) pairs.
+bool BuildWorldMapPictures(std::vector<std::pair<int, std::vector<unsigned char>>>& out, std::string& error);
 
 }  // namespace mk

@@ -831,6 +831,29 @@ void SlgShisetsu_FreeTex() { facility_pictures.Free(); }
 void SlgShisetsu_FreeMalloc() { facility_pictures.FreeMalloc(); }
 int SlgShisetsu_GetTexID() { return facility_pictures.TexID(); }
 
+namespace {
+const PictureKind* PictureKindOf(int kind) {
+    switch (kind) {
+    case SLG_WMAP_PICTURE_PLACE: return &place_pictures;
+    case SLG_WMAP_PICTURE_CAMP: return &camp_pictures;
+    case SLG_WMAP_PICTURE_FACILITY: return &facility_pictures;
+    default: return nullptr;
+    }
+}
+}  // namespace
+
+int SlgWmap_PictureRows(int kind) {
+    const PictureKind* k = PictureKindOf(kind);
+    return k ? k->rows : 0;
+}
+
+int SlgWmap_PictureDataID(int kind, int no, int* tex_id) {
+    const PictureKind* k = PictureKindOf(kind);
+    const PictureRow* row = k ? k->Row(no) : nullptr;
+    if (tex_id) *tex_id = row ? row->tex_id : 0;
+    return row ? row->data_id : 0;
+}
+
 int SlgWmap_GetCameraMode() {
     constexpr int CAMERA_MODE_NEAR = 0, CAMERA_MODE_FAR = 2;
     return SlgWmap_GetSide() == 1 ? CAMERA_MODE_NEAR : CAMERA_MODE_FAR;

@@ -202,6 +202,11 @@ void SlgShisetsu_FreeTex();
 void SlgShisetsu_FreeMalloc();
 // The loaded facility picture's texture id, 0 when none.
 int SlgShisetsu_GetTexID();
+// Picture `no` of a kind (SLG_WMAP_PICTURE_*): its data file, 0 for none, and
+// its texture number. The disc tools write the files from it.
+enum { SLG_WMAP_PICTURE_PLACE = 0, SLG_WMAP_PICTURE_CAMP = 1, SLG_WMAP_PICTURE_FACILITY = 2 };
+int SlgWmap_PictureRows(int kind);
+int SlgWmap_PictureDataID(int kind, int no, int* tex_id);
 
 // ---- Face grids of the shops --------------------------------------------------
 // Who in the party can take an item: one 32 by 32 face per such member on an

@@ -9,12 +9,14 @@
 
 #include "platform/cdvd/cd_packfile.h"
 #include "src/game/g_map_table.h"
+#include "src/game/slg/menu/slg_menu_unite.h"
 #include "src/game/slg/slg_ai_data.h"
 #include "tools/lib/ai_weight_builder.h"
 #include "tools/lib/map_builder.h"
 #include "tools/lib/slgdata_builder.h"
 #include "tools/lib/slgtable_builder.h"
 #include "tools/lib/story_builder.h"
+#include "tools/lib/tex_builder.h"
 #include "tools/lib/tool_file.h"
 #include "tools/lib/wmap_builder.h"
 
@@ -71,6 +73,13 @@ bool WriteDemoDisc(const std::string& dir, std::string& error) {
         std::vector<std::pair<int, std::vector<unsigned char>>> pictures;
         if (!BuildWorldMapPictures(pictures, error)) {
             error = "world-map pictures: " + error;
+            return false;
+        }
+        // The unite attacks' formation pictures likewise.
+        std::vector<std::pair<int, int>> formations;
+        for (const SlgUniteFormationTex& f : unite_formation_tex_data) formations.emplace_back(f.data_id, f.tex_id);
+        if (!BuildTinyPictures(formations, pictures, error)) {
+            error = "formation pictures: " + error;
             return false;
         }
         for (auto& [id, bytes] : pictures)

@@ -1,6 +1,8 @@
 // Bodies of the builder in tools/lib/tex_builder.h.
 #include "tools/lib/tex_builder.h"
 
+#include <set>
+
 #include "tools/lib/bytes.h"
 
 namespace mk {
@@ -77,6 +79,23 @@ bool BuildTexEntry(const TexDesc& s, std::vector<unsigned char>& b, std::string&
             else if (s.bits == 8) img[i] = static_cast<unsigned char>(t);
             else img[i / 2] = static_cast<unsigned char>(img[i / 2] | ((t & 15) << ((i & 1) * 4)));
         }
+    return true;
+}
+
+bool BuildTinyPictures(const std::vector<std::pair<int, int>>& rows,
+                       std::vector<std::pair<int, std::vector<unsigned char>>>& out, std::string& error) {
+    constexpr int PICTURE_TEXELS = 16;
+    std::set<int> written;
+    for (const auto& [id, tex_no] : rows) {
+        if (id == 0 || !written.insert(id).second) continue;
+        TexDesc t;
+        t.no = static_cast<uint32_t>(tex_no);
+        t.w = t.h = PICTURE_TEXELS;
+        t.pixels.assign(PICTURE_TEXELS * PICTURE_TEXELS, 0x80000000u | (TexMix(static_cast<uint32_t>(id)) & 0x7F7F7Fu));
+        std::vector<unsigned char> bytes;
+        if (!BuildTexEntry(t, bytes, error)) return false;
+        out.emplace_back(id, std::move(bytes));
+    }
     return true;
 }
 }  // namespace mk

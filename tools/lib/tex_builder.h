@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mk {
@@ -30,5 +31,11 @@ int TexLog2Ceil(int v);
 // The entry's bytes: header, CLUT, then the image (the generated pattern, or
 // `pixels`); fails on a texture of more than 4095 pages.
 bool BuildTexEntry(const TexDesc& s, std::vector<unsigned char>& b, std::string& error);
+
+// Picture files that stand in for the game's pictures: for each (data id,
+// texture number) row, one 16 x 16 texture of one colour, each data id once
+// and none for id 0; as (data id, file bytes) pairs appended to `out`.
+bool BuildTinyPictures(const std::vector<std::pair<int, int>>& rows,
+                       std::vector<std::pair<int, std::vector<unsigned char>>>& out, std::string& error);
 
 }  // namespace mk

@@ -2,7 +2,6 @@
 #include "tools/lib/wmap_builder.h"
 
 #include <cstdint>
-#include <set>
 
 #include "platform/cdvd/cd_darfile.h"
 #include "src/game/menu/menu_window.h"
@@ -70,23 +69,15 @@ bool ObjectTexture(const Object& o, CdDarEntry& out, std::string& error) {
 }  // namespace
 
 bool BuildWorldMapPictures(std::vector<std::pair<int, std::vector<unsigned char>>>& out, std::string& error) {
-    constexpr int PICTURE_TEXELS = 16;
-    std::set<int> written;
+    std::vector<std::pair<int, int>> rows;
     for (int kind : {SLG_WMAP_PICTURE_PLACE, SLG_WMAP_PICTURE_CAMP, SLG_WMAP_PICTURE_FACILITY}) {
         for (int no = 0; no < SlgWmap_PictureRows(kind); no++) {
             int tex_id = 0;
             const int id = SlgWmap_PictureDataID(kind, no, &tex_id);
-            if (id == 0 || !written.insert(id).second) continue;
-            TexDesc t;
-            t.no = static_cast<uint32_t>(tex_id);
-            t.w = t.h = PICTURE_TEXELS;
-            t.pixels.assign(PICTURE_TEXELS * PICTURE_TEXELS, 0x80000000u | (TexMix(static_cast<uint32_t>(id)) & 0x7F7F7Fu));
-            std::vector<unsigned char> bytes;
-            if (!BuildTexEntry(t, bytes, error)) return false;
-            out.emplace_back(id, std::move(bytes));
+            rows.emplace_back(id, tex_id);
         }
     }
-    return true;
+    return BuildTinyPictures(rows, out, error);
 }
 
 bool BuildWorldMapMenuArchive(int file, std::vector<unsigned char>& out, std::string& error) {

@@ -224,7 +224,7 @@ void SlgForm_LoadTex(int slg_form_id) {
 void SlgForm_SetTex(int form_id) {
     const SlgUniteFormationTex* f = Formation(form_id);
     if (!f || !f->data_id || !slg_form_loading || slg_form_tex_added) return;
-    slg_form_tex_added = TexAdd(slg_form_adr) != 0;
+    slg_form_tex_added = TexAdd(slg_form_adr) == 0;
 }
 
 void SlgForm_FreeTex() {

@@ -131,7 +131,7 @@ extern "C" int __real__Z6TexAddPv(void*);
 extern "C" int __wrap__Z6TexAddPv(void* data) {
     if (!fakes.data_fake) return __real__Z6TexAddPv(data);
     fakes.tex_added.push_back(data);
-    return 1;
+    return 0;   // registered
 }
 extern "C" int __real__Z6TexDelPv(void*);
 extern "C" int __wrap__Z6TexDelPv(void* data) {

@@ -69,12 +69,6 @@ void ShowItem() {
     SlgMenu_SetTitlebar_HelpMsg(6, item ? SlgItem_GetItemExplainID(item) : 0);
 }
 
-bool AllMoved(int (*move)(MenuWindowData*)) {
-    bool done = move(work.menu_buy_list) != 0;
-    done = move(work.menu_item_num) != 0 && done;
-    return move(work.menu_face_list) != 0 && done;
-}
-
 void Purchase() {
     const int item = CurrentItem();
     const int r = MenuWindowSub(work.menu_dialog);
@@ -106,7 +100,7 @@ int Step() {
         StepNextValue();
         [[fallthrough]];
     case STEP_RAREITEM_OPEN:
-        if (!AllMoved(MenuWindowMoveOpen)) return 0;
+        if (!SlgShop_WindowsMoved({work.menu_buy_list, work.menu_item_num, work.menu_face_list}, {})) return 0;
         StepNextValue();
         [[fallthrough]];
     case STEP_RAREITEM_ITEM_SELECT_OPEN:
@@ -148,7 +142,7 @@ int Step() {
         return 0;
     }
     case STEP_RAREITEM_CLOSE:
-        if (!AllMoved(MenuWindowMoveClose)) return 0;
+        if (!SlgShop_WindowsMoved({}, {work.menu_buy_list, work.menu_item_num, work.menu_face_list})) return 0;
         SlgMenu_SetTitlebar_HelpMsg(6, 0);
         MenuWindowFree(work.menu_buy_list);
         MenuWindowFree(work.menu_item_num);

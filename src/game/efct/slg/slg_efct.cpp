@@ -20,5 +20,15 @@ int SlgDeadEfctCheckEnd(SubCharacter*) { return 1; }
 
 // Filled in with the battle effects: no event effect or camera quake runs
 // until then.
+int SlgEventCommonEfctStartEfct(int) { return -1; }
+int SlgEventEfctStartEfct(int) { return -1; }
+void SlgEventEfctSetCommonEfctID(int) {}
+void SlgEventEfctStopEfct(int) {}
+void SlgEventEfctClearEfct(int) {}
+int SlgEventEfctCheckFree(int) { return 1; }
+void SlgEventEfctSetWorldPos(int, const zuFVec*) {}
+void SlgEventEfctSetRotate(int, const zuFVec*) {}
+void SlgEventEfctSetSourceChara(int, SubCharacter*) {}
+void SlgEventEfctSetTargetChara(int, SubCharacter*) {}
 void SlgEventEfctClearEfctAll() {}
 void EfctSlgCameraStopQuake(float) {}

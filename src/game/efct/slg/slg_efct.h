@@ -20,6 +20,23 @@ int SlgDeadEfctCheckExist(SubCharacter* sc);
 void SlgDeadEfctStart(SubCharacter* sc);
 int SlgDeadEfctCheckEnd(SubCharacter* sc);
 
+// Event effects: started from the common event-effect table or from the
+// table selected for the running event, addressed by the event-effect index
+// the start returns (-1 when nothing started).
+struct zuFVec;
+int SlgEventCommonEfctStartEfct(int efctID);
+int SlgEventEfctStartEfct(int efctID);
+void SlgEventEfctSetCommonEfctID(int commonEfctID);
+// Stop lets the effect end by itself; clear removes it at once.
+void SlgEventEfctStopEfct(int indexNo);
+void SlgEventEfctClearEfct(int indexNo);
+// Nonzero when the slot of indexNo is free (its effect has ended).
+int SlgEventEfctCheckFree(int indexNo);
+void SlgEventEfctSetWorldPos(int indexNo, const zuFVec* pos);
+// Three angles in degrees.
+void SlgEventEfctSetRotate(int indexNo, const zuFVec* grad);
+void SlgEventEfctSetSourceChara(int indexNo, SubCharacter* sc);
+void SlgEventEfctSetTargetChara(int indexNo, SubCharacter* sc);
 // Stops every event effect at once.
 void SlgEventEfctClearEfctAll();
 // Stops the battle-camera quake over time seconds (0 at once).

@@ -16,9 +16,6 @@ SmeEngineWork g_engine_work{};
 // The base frees nothing itself.
 Engine::CameraBase::~CameraBase() = default;
 
-// Filled in with the event camera; until then the engine drives none.
-Engine::CameraBase* Engine::CameraBase::Create() { return nullptr; }
-
 int Engine::Timeline::IncIndex() {
     ++idx;
     next_idx = idx + 1;

@@ -15,7 +15,7 @@ public:
     class CameraBase {
     public:
         virtual ~CameraBase();
-        // The event's camera, or null when the event has none.
+        // The event camera (a CameraController on the engine heap).
         static CameraBase* Create();
         virtual void Init() {}
         virtual void Run(float, float) {}

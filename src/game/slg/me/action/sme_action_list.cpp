@@ -1,5 +1,6 @@
 #include "src/game/slg/me/action/sme_action_list.h"
 
+#include "src/game/slg/me/action/sme_action_factory.h"
 #include "src/game/slg/me/sme_word_code.h"
 
 namespace {
@@ -13,8 +14,9 @@ SmeActionListWork g_action_list_work{};
 
 constexpr int ARG_MAX = 12;
 
-// Filled in with the event's unit and map actions; until then every action
-// takes and checks its arguments, records its start and ends at once.
+// Filled in with the event unit actions.
+// Until then every unit action takes and checks its arguments, records its
+// start and ends at once.
 template <class Base>
 class PendingAction final : public Base {
 public:
@@ -52,58 +54,51 @@ private:
 // The action's own arguments: the instruction's after its timeline (and unit).
 int ActionArgc(int type, bool unit) { return SME::INST_DEF_[type + SME::WORDCODE_ACTION_BEGIN].argc - (unit ? 2 : 1); }
 
-bool ArgsMatch(int type, bool unit, const SME::ActionArgData* argv_) {
-    const SME::InstDef_& def = SME::INST_DEF_[type + SME::WORDCODE_ACTION_BEGIN];
-    const int first = unit ? 2 : 1;
-    for (int k = first; k < def.argc; ++k) {
-        const int want = def.argv[k] == SME::WORDCODE_ARG_R_ ? SME::ARG_REAL : SME::ARG_INT;
-        if (argv_[k - first].type != want) return false;
-    }
-    return true;
-}
-
-// The wait of the map actions plays only in a map container.
-constexpr int MAWAIT_TYPE = 12;
-
 SME::ActionData* CreateUnit(int type, SME::ActionContainer* c, const SME::ActionArgData* argv_) {
-    if (!argv_ || !ArgsMatch(type, true, argv_)) return nullptr;
+    if (!argv_ || !SME::ActionArgsMatch(type, true, argv_)) return nullptr;
     if (!c || c->GetType() != SME::UNIT_ACTION_CONTAINER) return nullptr;
     auto& uc = static_cast<SME::UnitActionContainer&>(*c);
     return new PendingAction<SME::UnitActionData>(type, argv_, ActionArgc(type, true), uc);
 }
 
-SME::ActionData* CreateMap(int type, SME::ActionContainer* c, const SME::ActionArgData* argv_) {
-    if (!argv_ || !ArgsMatch(type, false, argv_)) return nullptr;
-    if (type == MAWAIT_TYPE && (!c || c->GetType() != SME::MAP_ACTION_CONTAINER)) return nullptr;
-    return new PendingAction<SME::MapActionData>(type, argv_, ActionArgc(type, false));
-}
-
-SME::ActionData* CreateDefault(int type, bool unit, SME::ActionContainer* c) {
+SME::ActionData* CreateDefault(int type, SME::ActionContainer* c) {
     SME::ActionArgData args[ARG_MAX];
     const SME::InstDef_& def = SME::INST_DEF_[type + SME::WORDCODE_ACTION_BEGIN];
-    const int first = unit ? 2 : 1;
-    for (int k = first; k < def.argc; ++k)
-        if (def.argv[k] == SME::WORDCODE_ARG_R_) args[k - first].type = SME::ARG_REAL;
-    return unit ? CreateUnit(type, c, args) : CreateMap(type, c, args);
+    for (int k = 2; k < def.argc; ++k)
+        if (def.argv[k] == SME::WORDCODE_ARG_R_) args[k - 2].type = SME::ARG_REAL;
+    return CreateUnit(type, c, args);
 }
 
 }  // namespace
 
+bool SME::ActionArgsMatch(int type, bool unit, const ActionArgData* argv_) {
+    const InstDef_& def = INST_DEF_[type + WORDCODE_ACTION_BEGIN];
+    const int first = unit ? 2 : 1;
+    for (int k = first; k < def.argc; ++k) {
+        const int want = def.argv[k] == WORDCODE_ARG_R_ ? ARG_REAL : ARG_INT;
+        if (argv_[k - first].type != want) return false;
+    }
+    return true;
+}
+
+const SME::ActionArgData* SME::ActionArgAt(int i, std::initializer_list<ActionArgData> args) {
+    static ActionArgData arg;
+    if (i < 0 || i >= static_cast<int>(args.size())) return nullptr;
+    arg = args.begin()[i];
+    return &arg;
+}
+
 #define SME_ACTION_DEFINE(type, name, family)                                                           \
     SME::ActionData* SME##name##Create(SME::ActionContainer* p_container_, const SME::ActionArgData* argv_) { \
-        return family == 0 ? CreateUnit(type, p_container_, argv_) : CreateMap(type, p_container_, argv_);    \
+        return CreateUnit(type, p_container_, argv_);                                                   \
     }                                                                                                   \
-    bool SME##name##Destroy(SME::ActionData* p_data_) {                                                 \
-        if (!p_data_) return false;                                                                     \
-        delete p_data_;                                                                                 \
-        return true;                                                                                    \
-    }                                                                                                   \
+    bool SME##name##Destroy(SME::ActionData* p_data_) { return SME::ActionDestroy(p_data_); }           \
     SME::ActionData* SME##name##CreateDefault(SME::ActionContainer* p_container_) {                     \
-        return CreateDefault(type, family == 0, p_container_);                                          \
+        return CreateDefault(type, p_container_);                                                       \
     }
+SME_ACTION_UNIT_PENDING_LIST(SME_ACTION_DEFINE)
 #define UNIT 0
 #define MAP 1
-SME_ACTION_LIST(SME_ACTION_DEFINE)
 
 #define SME_ACTION_ENTRY(type, name, family) &SME##name##Create,
 const SME::CreateFuncType_ SME::CREATE_FUNCS_[SME::ACTION_TYPE_NUM] = {SME_ACTION_LIST(SME_ACTION_ENTRY)};

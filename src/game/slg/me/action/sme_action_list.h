@@ -73,6 +73,31 @@
     X(64, MAEnvironmentSound, MAP) \
     X(65, UASoundFadeOut, UNIT)
 
+// The unit actions still to be filled in (the rest live in their own files).
+#define SME_ACTION_UNIT_PENDING_LIST(X) \
+    X(0, UAZZZDummy, UNIT) \
+    X(1, UAMoveGrid, UNIT) \
+    X(2, UAMoveGrid2, UNIT) \
+    X(3, UAChangeDir, UNIT) \
+    X(4, UAMessage, UNIT) \
+    X(5, UASetGridPos, UNIT) \
+    X(6, UASetUnitDir, UNIT) \
+    X(11, UAWait, UNIT) \
+    X(13, UAMotion, UNIT) \
+    X(14, UAMotionLoop, UNIT) \
+    X(15, UASetWorldPosXZ, UNIT) \
+    X(16, UAMoveWorldXZ, UNIT) \
+    X(17, UAMessageWithPage, UNIT) \
+    X(18, UAChangeEquipment, UNIT) \
+    X(19, UASetShield, UNIT) \
+    X(20, UALookUnit, UNIT) \
+    X(21, UAMoveHead, UNIT) \
+    X(30, UAMotionSP, UNIT) \
+    X(31, UAMotionLoopSP, UNIT) \
+    X(32, UASetDisp, UNIT) \
+    X(33, UASetRot, UNIT) \
+    X(46, UAChangeRot, UNIT)
+
 #define SME_ACTION_DECLARE(type, name, family)                                                  \
     SME::ActionData* SME##name##Create(SME::ActionContainer* p_container_, const SME::ActionArgData* argv_); \
     bool SME##name##Destroy(SME::ActionData* p_data_);                                          \
@@ -80,7 +105,7 @@
 SME_ACTION_LIST(SME_ACTION_DECLARE)
 #undef SME_ACTION_DECLARE
 
-// Record of the actions started, for tracing an event until the actions play
+// Record of the unit actions started, for tracing an event until they play
 // (the most recent 256).
 struct SMEActionRecord {
     int type;

@@ -131,8 +131,8 @@ TEST_F(Engine, ScriptedActionsRecordTheirStartsInOrder) {
     ed_->~ExecData();
     zuFree(ed_);
     ed_ = smetest::Load(
-        "timeline 0\ntimeline 1\nucontainer 0 4\nmcontainer 0\nucontainer 1 2\n"
-        "UAWait 0 4 1.0\nMAWait 0 0.5\nUASetUnitDir 0 4 1\nUASoundFadeOut 1 2 5 1.0 0\n");
+        "timeline 0\ntimeline 1\nucontainer 0 4\nucontainer 0 3\nucontainer 1 2\n"
+        "UAWait 0 4 1.0\nUAWait 0 3 0.5\nUASetUnitDir 0 4 1\nUAWait 1 2 1.0\n");
     ASSERT_NE(ed_, nullptr);
     SMEActionRecordClear();
     ASSERT_TRUE(SME::Engine::Create(ed_));
@@ -140,7 +140,7 @@ TEST_F(Engine, ScriptedActionsRecordTheirStartsInOrder) {
     struct Want {
         int type, unit_no;
     };
-    const Want want[] = {{11, 4}, {6, 4}, {12, -1}, {65, 2}};
+    const Want want[] = {{11, 4}, {6, 4}, {11, 3}, {11, 2}};
     ASSERT_EQ(SMEActionRecordNum(), 4);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(SMEActionRecordGet(i)->type, want[i].type) << i;

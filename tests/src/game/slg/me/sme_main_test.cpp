@@ -44,7 +44,7 @@ const char* const SCRIPT_0_999 =
     "version 1\nevent 0 999\n"
     "unit 0 0 0 0 1 0 -1\n"
     "unit 1 0 1 0 2 1 -1\n"
-    "timeline 0\nmcontainer 0\nMAFadeIn 0 0.5 1\n";
+    "timeline 0\nmcontainer 0\nMACameraMode 0 1 0\n";
 const char* const SCRIPT_3_1 = "version 1\nevent 3 1\nunit 0 0 0 0 1 0 -1\ntimeline 0\n";
 
 class MainProcess : public ::testing::Test {

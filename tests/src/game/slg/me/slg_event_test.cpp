@@ -83,7 +83,7 @@ WRAP(void, _Z17SlgUnit_RideQuickiii, (int u, int c, int on), {
     if (g_units.count(u)) g_units[u].ride = on ? c : 0;
 })
 WRAP(void, _Z17SlgUnit_SetStatusimi, (int, unsigned long, int), {})
-WRAP(void, _Z18SlgSound_CallMapSEi, (int), {})
+WRAP(void, _Z18SlgSound_CallMapSEi, (int mode), { smetest::g_calls.push_back("CallMapSE " + S(mode)); })
 WRAP(SLGTASK*, _Z18SlgSound_ChangeBGMiif, (int t, int id, float), {
     Call("ChangeBGM " + S(t) + " " + S(id));
     return nullptr;
@@ -112,13 +112,16 @@ WRAP(void, _Z20SlgCamera_LockSwitchi, (int), {})
 WRAP(void, _Z20SlgCursor_DispSwitchi, (int), {})
 WRAP(int, _Z20SlgUnit_IsValidIndexi, (int u), { return g_units.count(u) ? 1 : 0; })
 WRAP(int, _Z20gEventIsEnvSEStopPrei, (int), { return 1; })
-WRAP(void, _Z20zuGraphicFadeoutTimefiiii, (float, int, int r, int, int), { Call("Fadeout " + S(r)); })
+WRAP(void, _Z20zuGraphicFadeoutTimefiiii, (float sec, int type, int r, int g, int b), {
+    Call("Fadeout " + S(r));
+    smetest::g_calls.push_back("Fadeout " + std::to_string(sec) + " " + S(type) + " " + S(r) + " " + S(g) + " " + S(b));
+})
 WRAP(void, _Z20zuGraphicSetFadeRatef, (float), {})
 WRAP(int, _Z21SlgData_GetModelIDNowi, (int c), { return c; })
 WRAP(void, _Z21SlgSound_FadeOutMapSEi, (int), {})
 WRAP(void, _Z21SlgUnit_SetAlphaIDAlliP16SLGGRID_AREAINFO, (int, SLGGRID_AREAINFO*), {})
 WRAP(int, _Z21gEventIsStartStageBgmi, (int), { return 0; })
-WRAP(int, _Z21zuGraphicIsFadeoutEndv, (), { return 1; })
+WRAP(int, _Z21zuGraphicIsFadeoutEndv, (), { return smetest::g_fade_end; })
 WRAP(void, _Z22SlgSound_SetReserveBGMii, (int, int), {})
 WRAP(int, _Z22SlgUnit_GetUnitMaxNumsi, (int t), { return g_max[t]; })
 WRAP(int, _Z22gEventDataGetEventTypei, (int), { return 0; })
@@ -128,7 +131,7 @@ WRAP(void, _Z26SlgUnit_ChangeEventModeAllv, (), {})
 WRAP(void, _Z26SlgUnit_DispSwitchAllForcei, (int), {})
 WRAP(void, _Z26SlgUnit_ModelLockByModelIDi, (int), {})
 WRAP(int, _Z26gMapSceneGetEventGroupFlagi, (int), { return -1; })
-WRAP(void, _Z26gMapSceneSetEventGroupFlagii, (int, int), {})
+WRAP(void, _Z26gMapSceneSetEventGroupFlagii, (int no, int on), { smetest::g_calls.push_back("Group " + S(no) + " " + S(on)); })
 WRAP(void, _Z27SlgUnit_ChangeBattleModeAllv, (), {})
 WRAP(void, _Z28SlgGame_SupprtItemDispSwitchi, (int), {})
 WRAP(int, _Z30SlgSound_IsLoadindMapSoundDatav, (), { return 0; })

@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 #include "src/game/slg/me/sme_action.h"
+#include "src/game/slg/me/sme_engine.h"
+#include "src/game/sys/g_dt.h"
 #include "src/game/slg/me/sme_word_code.h"
 #include "tools/lib/sme_builder.h"
+#include "zu/sys/zu_memory.h"
 
 namespace smetest {
 
@@ -82,6 +85,41 @@ public:
     const SME::ActionArgData* Arg(int) const override { return nullptr; }
     Plan plan;
     int left = 0;
+};
+
+// Calls of the services the actions use, as the tests' wrappers log them.
+inline std::vector<std::string> g_calls;
+// What the screen fades answer when asked whether they have ended.
+inline int g_fade_end = 1;
+
+// An engine playing a script with frames of DT seconds; event unit k is bound
+// to battle unit 10 + k.
+class Play : public ::testing::Test {
+protected:
+    static constexpr float DT = 0.25f;
+    void SetUp() override {
+        blocks_ = zuMemBlockCount();
+        dt_ = gGetDT();
+        gSetDT(DT);
+        g_calls.clear();
+    }
+    void TearDown() override {
+        if (SME::Engine::GetInstance()) SME::Engine::GetInstance()->Destroy();
+        Free(ed_);
+        gSetDT(dt_);
+        EXPECT_EQ(zuMemBlockCount(), blocks_);
+    }
+    void Start(const std::string& text) {
+        ed_ = Load(text);
+        ASSERT_NE(ed_, nullptr);
+        for (size_t k = 0; k < ed_->unit_init_data.size(); ++k) ed_->unit_init_data[k].game_unit_no = 10 + static_cast<int>(k);
+        ASSERT_TRUE(SME::Engine::Create(ed_));
+    }
+    // One engine frame: true while the event plays on.
+    bool Frame() { return SME::Engine::GetInstance()->Exec(); }
+    SME::ExecData* ed_ = nullptr;
+    int blocks_ = 0;
+    float dt_ = 0.0f;
 };
 
 }  // namespace smetest

@@ -27,9 +27,6 @@ public:
     void Run();
 
     EffectList effect_list;
-
-private:
-    Effect() = default;
 };
 
 struct DataTableIDData_ {

@@ -71,24 +71,8 @@ SME::ActionData* CreateDefault(int type, SME::ActionContainer* c) {
 
 }  // namespace
 
-bool SME::ActionArgsMatch(int type, bool unit, const ActionArgData* argv_) {
-    const InstDef_& def = INST_DEF_[type + WORDCODE_ACTION_BEGIN];
-    const int first = unit ? 2 : 1;
-    for (int k = first; k < def.argc; ++k) {
-        const int want = def.argv[k] == WORDCODE_ARG_R_ ? ARG_REAL : ARG_INT;
-        if (argv_[k - first].type != want) return false;
-    }
-    return true;
-}
-
-const SME::ActionArgData* SME::ActionArgAt(int i, std::initializer_list<ActionArgData> args) {
-    static ActionArgData arg;
-    if (i < 0 || i >= static_cast<int>(args.size())) return nullptr;
-    arg = args.begin()[i];
-    return &arg;
-}
-
-#define SME_ACTION_DEFINE(type, name, family)                                                           \
+#define SME_ACTION_DEFINE_OWN(type, name)
+#define SME_ACTION_DEFINE_PENDING(type, name)                                                           \
     SME::ActionData* SME##name##Create(SME::ActionContainer* p_container_, const SME::ActionArgData* argv_) { \
         return CreateUnit(type, p_container_, argv_);                                                   \
     }                                                                                                   \
@@ -96,14 +80,11 @@ const SME::ActionArgData* SME::ActionArgAt(int i, std::initializer_list<ActionAr
     SME::ActionData* SME##name##CreateDefault(SME::ActionContainer* p_container_) {                     \
         return CreateDefault(type, p_container_);                                                       \
     }
-SME_ACTION_UNIT_PENDING_LIST(SME_ACTION_DEFINE)
-#define UNIT 0
-#define MAP 1
+#define SME_ACTION_DEFINE(type, name, where) SME_ACTION_DEFINE_##where(type, name)
+SME_ACTION_LIST(SME_ACTION_DEFINE)
 
-#define SME_ACTION_ENTRY(type, name, family) &SME##name##Create,
+#define SME_ACTION_ENTRY(type, name, where) &SME##name##Create,
 const SME::CreateFuncType_ SME::CREATE_FUNCS_[SME::ACTION_TYPE_NUM] = {SME_ACTION_LIST(SME_ACTION_ENTRY)};
-#undef UNIT
-#undef MAP
 
 void SMEActionRecordClear() { g_action_list_work = SmeActionListWork{}; }
 int SMEActionRecordNum() { return g_action_list_work.num; }

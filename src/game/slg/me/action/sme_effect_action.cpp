@@ -21,8 +21,12 @@ Effect* Effects() {
 // Half a world unit per step of y_diff, as the largest float below 0.5.
 constexpr float Y_DIFF_SCALE = 0.49999997f;
 
-// Stops every effect registered under id; the entries stay.
-bool StopAll(int id, EffectStopFunc stop, bool trace) {
+}  // namespace
+
+bool EffectSlotFree(int index) { return SlgEventEfctCheckFree(index) != 0; }
+
+// The entries stay: the record forgets them once the effects have ended.
+bool EffectStopAll(int id, EffectStopFunc stop, bool trace) {
     Effect* fx = Effects();
     if (!stop || !fx) return false;
     for (int k = 0; k < fx->Size(id); ++k) {
@@ -34,8 +38,6 @@ bool StopAll(int id, EffectStopFunc stop, bool trace) {
     }
     return true;
 }
-
-}  // namespace
 
 int EffectWrapAngle(int deg) {
     while (deg < -180) deg += 360;
@@ -67,42 +69,16 @@ bool MAEffectBase::DoInit(EffectStartFunc start) {
     return true;
 }
 
-MAEffect::MAEffect(const ActionArgData* a) : MAEffectBase(a), is_wait_next(a[8].d.i != 0) {}
-
-bool MAEffect::Start(EffectStartFunc start) {
-    is_started = 0;
-    const bool ok = DoInit(start);
-    if (ok) is_started = 1;
-    return ok;
-}
-bool MAEffect::Init(float, float) { return Start(SlgEventCommonEfctStartEfct); }
-bool MAEffect::IsEnd() const { return SlgEventEfctCheckFree(effect_id) != 0; }
-const ActionArgData* MAEffect::Arg(int i) const {
-    return ActionArgAt(i, {ArgI(effect_type), ArgI(id), ArgR(x), ArgR(z), ArgI(y_diff), ArgI(rx), ArgI(ry), ArgI(rz),
-                           ArgI(is_wait_next)});
-}
-bool MAEffectSP::Init(float, float) { return Start(SlgEventEfctStartEfct); }
-
-bool MAEffectStart::Start(EffectStartFunc start) {
-    is_started = 0;
-    const bool ok = DoInit(start);
-    if (ok) is_started = 1;
-    return ok;
-}
-bool MAEffectStart::Init(float, float) { return Start(SlgEventCommonEfctStartEfct); }
-const ActionArgData* MAEffectStart::Arg(int i) const {
+const ActionArgData* MAEffectBase::StartArg(int i) const {
     return ActionArgAt(i, {ArgI(effect_type), ArgI(id), ArgR(x), ArgR(z), ArgI(y_diff), ArgI(rx), ArgI(ry), ArgI(rz)});
 }
-bool MAEffectStartSP::Init(float, float) { return Start(SlgEventEfctStartEfct); }
 
-bool MAEffectStop::DoInit(EffectStopFunc stop) {
-    is_started = 0;
-    if (!StopAll(id, stop, true)) return false;
-    is_started = 1;
-    return true;
-}
+MAEffect::MAEffect(const ActionArgData* a) : EffectPlay(a) { is_wait_next = a[8].d.i != 0; }
+bool MAEffect::Init(float, float) { return Start(SlgEventCommonEfctStartEfct); }
+bool MAEffectSP::Init(float, float) { return Start(SlgEventEfctStartEfct); }
+bool MAEffectStart::Init(float, float) { return Start(SlgEventCommonEfctStartEfct); }
+bool MAEffectStartSP::Init(float, float) { return Start(SlgEventEfctStartEfct); }
 bool MAEffectStop::Init(float, float) { return DoInit(SlgEventEfctStopEfct); }
-const ActionArgData* MAEffectStop::Arg(int i) const { return ActionArgAt(i, {ArgI(id)}); }
 bool MAEffectClear::Init(float, float) { return DoInit(SlgEventEfctClearEfct); }
 
 UAEffectBase::UAEffectBase(UnitActionContainer& c, const ActionArgData* a)
@@ -128,42 +104,16 @@ bool UAEffectBase::DoInit(EffectStartFunc start) {
     return true;
 }
 
-UAEffect::UAEffect(UnitActionContainer& c, const ActionArgData* a) : UAEffectBase(c, a), is_wait_next(a[5].d.i != 0) {}
-
-bool UAEffect::Start(EffectStartFunc start) {
-    is_started = 0;
-    const bool ok = DoInit(start);
-    if (ok) is_started = 1;
-    return ok;
-}
-bool UAEffect::Init(float, float) { return Start(SlgEventCommonEfctStartEfct); }
-bool UAEffect::IsEnd() const { return SlgEventEfctCheckFree(effect_id) != 0; }
-const ActionArgData* UAEffect::Arg(int i) const {
-    return ActionArgAt(i, {ArgI(effect_type), ArgI(id), ArgI(chara_type), ArgI(target), ArgI(target_chara_type),
-                           ArgI(is_wait_next)});
-}
-bool UAEffectSP::Init(float, float) { return Start(SlgEventEfctStartEfct); }
-
-bool UAEffectStart::Start(EffectStartFunc start) {
-    is_started = 0;
-    const bool ok = DoInit(start);
-    if (ok) is_started = 1;
-    return ok;
-}
-bool UAEffectStart::Init(float, float) { return Start(SlgEventCommonEfctStartEfct); }
-const ActionArgData* UAEffectStart::Arg(int i) const {
+const ActionArgData* UAEffectBase::StartArg(int i) const {
     return ActionArgAt(i, {ArgI(effect_type), ArgI(id), ArgI(chara_type), ArgI(target), ArgI(target_chara_type)});
 }
-bool UAEffectStartSP::Init(float, float) { return Start(SlgEventEfctStartEfct); }
 
-bool UAEffectStop::DoInit(EffectStopFunc stop) {
-    is_started = 0;
-    if (!StopAll(id, stop, false)) return false;
-    is_started = 1;
-    return true;
-}
+UAEffect::UAEffect(UnitActionContainer& c, const ActionArgData* a) : EffectPlay(c, a) { is_wait_next = a[5].d.i != 0; }
+bool UAEffect::Init(float, float) { return Start(SlgEventCommonEfctStartEfct); }
+bool UAEffectSP::Init(float, float) { return Start(SlgEventEfctStartEfct); }
+bool UAEffectStart::Init(float, float) { return Start(SlgEventCommonEfctStartEfct); }
+bool UAEffectStartSP::Init(float, float) { return Start(SlgEventEfctStartEfct); }
 bool UAEffectStop::Init(float, float) { return DoInit(SlgEventEfctStopEfct); }
-const ActionArgData* UAEffectStop::Arg(int i) const { return ActionArgAt(i, {ArgI(id)}); }
 bool UAEffectClear::Init(float, float) { return DoInit(SlgEventEfctClearEfct); }
 
 }  // namespace SME

@@ -18,12 +18,27 @@ enum {
     CHANGE_ALL = 15,
 };
 
-void SetView(CameraController& c, int change_flag, float pitch, float yaw, float distance, float y_offset) {
+// The engine's camera, null when no engine plays.
+CameraController* Camera() {
+    Engine* e = Engine::GetInstance();
+    return e ? static_cast<CameraController*>(e->GetCamera()) : nullptr;
+}
+
+// The start of a camera action's move: the old destination becomes the start,
+// then the new destination and the flagged view parameters are set.
+template <class SetDestination>
+void Aim(SetDestination set_destination, int change_flag, float pitch, float yaw, float distance, float y_offset) {
+    CameraController* cp = Camera();
+    if (!cp) return;
+    CameraController& c = *cp;
+    c.CopyParameter();
+    set_destination(c);
     if (change_flag & CHANGE_PITCH) c.SetPitch(pitch);
     if (change_flag & CHANGE_YAW) c.SetYaw(yaw);
     if (change_flag & CHANGE_DISTANCE) c.SetDistance(distance);
     // Scripts give the offset in tenths of a fifth of a world unit.
     if (change_flag & CHANGE_Y_OFFSET) c.SetYOffset(y_offset * 5.0f * 10.0f);
+    c.UpdateFlag(1);
 }
 
 // Where a unit stands now (its main character), for the unit forms' x and z.
@@ -31,12 +46,6 @@ zuFVec UnitPos(int unit_id) {
     zuFVec p{};
     SlgUnit_GetWorldPos(ActionCommon::GetGameUnitNo(unit_id), 0, &p);
     return p;
-}
-
-// The engine's camera, null when no engine plays.
-CameraController* Camera() {
-    Engine* e = Engine::GetInstance();
-    return e ? static_cast<CameraController*>(e->GetCamera()) : nullptr;
 }
 
 }  // namespace
@@ -69,47 +78,33 @@ MACameraPos::MACameraPos(const ActionArgData* a) {
     is_wait_next = a[7].d.i;
 }
 
-void MACameraPos::SetDestination(CameraController& c, bool cell_centre) const {
-    zuFVec p{};
-    p.x = x;
-    p.z = z;
-    SLGGRID_POS g{};
-    SlgGrid_GetGridPos(&g, &p);
-    zuFVec centre{};
-    SlgGrid_GetCenterWorldPos(&centre, &g);
-    if (!cell_centre) {
-        // The point itself at the height of its cell.
-        centre.x = x;
-        centre.z = z;
-    }
-    c.SetDestinationPosition(&centre);
-}
+int MACameraPos::ChangeFlag() const { return CHANGE_ALL; }
 
 bool MACameraPos::Init(float local_time_, float total_time_) {
     MACameraSet::Init(local_time_, total_time_);
-    if (CameraController* c = Camera()) {
-        c->CopyParameter();
-        SetDestination(*c, false);
-        SetView(*c, CHANGE_ALL, pitch, yaw, distance, y_offset);
-        c->UpdateFlag(1);
-    }
+    Aim(
+        [this](CameraController& c) {
+            zuFVec p{};
+            p.x = x;
+            p.z = z;
+            SLGGRID_POS g{};
+            SlgGrid_GetGridPos(&g, &p);
+            zuFVec centre{};
+            SlgGrid_GetCenterWorldPos(&centre, &g);
+            if (!AtCellCentre()) {
+                // The point itself at the height of its cell.
+                centre.x = x;
+                centre.z = z;
+            }
+            c.SetDestinationPosition(&centre);
+        },
+        ChangeFlag(), pitch, yaw, distance, y_offset);
     return true;
 }
 
 const ActionArgData* MACameraPos::Arg(int i) const {
     return ActionArgAt(i, {ArgR(x), ArgR(z), ArgR(pitch), ArgR(yaw), ArgR(distance), ArgR(y_offset), ArgR(sec),
                            ArgI(is_wait_next)});
-}
-
-bool MACameraGrid::Init(float local_time_, float total_time_) {
-    MACameraSet::Init(local_time_, total_time_);
-    if (CameraController* c = Camera()) {
-        c->CopyParameter();
-        SetDestination(*c, true);
-        SetView(*c, CHANGE_ALL, pitch, yaw, distance, y_offset);
-        c->UpdateFlag(1);
-    }
-    return true;
 }
 
 MACameraUnit::MACameraUnit(const ActionArgData* a) {
@@ -124,24 +119,20 @@ MACameraUnit::MACameraUnit(const ActionArgData* a) {
     is_wait_next = a[9].d.i;
 }
 
-void MACameraUnit::SetDestination(CameraController& c) const {
-    const int unit = ActionCommon::GetGameUnitNo(unit_id);
-    if (pursuit_mode) {
-        c.SetDestinationUnit(unit);
-    } else {
-        zuFVec p = UnitPos(unit_id);
-        c.SetDestinationPosition(&p);
-    }
-}
+int MACameraUnit::ChangeFlag() const { return CHANGE_ALL; }
 
 bool MACameraUnit::Init(float local_time_, float total_time_) {
     MACameraSet::Init(local_time_, total_time_);
-    if (CameraController* c = Camera()) {
-        c->CopyParameter();
-        SetDestination(*c);
-        SetView(*c, CHANGE_ALL, pitch, yaw, distance, y_offset);
-        c->UpdateFlag(1);
-    }
+    Aim(
+        [this](CameraController& c) {
+            if (pursuit_mode) {
+                c.SetDestinationUnit(ActionCommon::GetGameUnitNo(unit_id));
+            } else {
+                zuFVec p = UnitPos(unit_id);
+                c.SetDestinationPosition(&p);
+            }
+        },
+        ChangeFlag(), pitch, yaw, distance, y_offset);
     return true;
 }
 
@@ -163,31 +154,9 @@ MACameraChangePos::MACameraChangePos(const ActionArgData* a) {
     is_wait_next = a[8].d.i;
 }
 
-bool MACameraChangePos::Init(float local_time_, float total_time_) {
-    MACameraSet::Init(local_time_, total_time_);
-    if (CameraController* c = Camera()) {
-        c->CopyParameter();
-        SetDestination(*c, false);
-        SetView(*c, change_flag, pitch, yaw, distance, y_offset);
-        c->UpdateFlag(1);
-    }
-    return true;
-}
-
 const ActionArgData* MACameraChangePos::Arg(int i) const {
     return ActionArgAt(i, {ArgR(x), ArgR(z), ArgR(pitch), ArgR(yaw), ArgR(distance), ArgR(y_offset),
                            ArgI(change_flag), ArgR(sec), ArgI(is_wait_next)});
-}
-
-bool MACameraChangeGrid::Init(float local_time_, float total_time_) {
-    MACameraSet::Init(local_time_, total_time_);
-    if (CameraController* c = Camera()) {
-        c->CopyParameter();
-        SetDestination(*c, true);
-        SetView(*c, change_flag, pitch, yaw, distance, y_offset);
-        c->UpdateFlag(1);
-    }
-    return true;
 }
 
 MACameraChangeUnit::MACameraChangeUnit(const ActionArgData* a) {
@@ -200,17 +169,6 @@ MACameraChangeUnit::MACameraChangeUnit(const ActionArgData* a) {
     change_flag = a[8].d.i;
     sec = a[9].d.r;
     is_wait_next = a[10].d.i;
-}
-
-bool MACameraChangeUnit::Init(float local_time_, float total_time_) {
-    MACameraSet::Init(local_time_, total_time_);
-    if (CameraController* c = Camera()) {
-        c->CopyParameter();
-        SetDestination(*c);
-        SetView(*c, change_flag, pitch, yaw, distance, y_offset);
-        c->UpdateFlag(1);
-    }
-    return true;
 }
 
 const ActionArgData* MACameraChangeUnit::Arg(int i) const {

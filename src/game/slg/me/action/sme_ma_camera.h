@@ -35,16 +35,20 @@ public:
     float x = 0.0f, z = 0.0f, pitch = 0.0f, yaw = 0.0f, distance = 1000.0f, y_offset = 0.0f;
 
 protected:
-    // The destination of the Pos and Grid forms.
-    void SetDestination(CameraController& c, bool cell_centre) const;
+    // The grid forms aim at the centre of the cell, the others at the point.
+    virtual bool AtCellCentre() const { return false; }
+    // The view parameters to set (all of them but for the Change forms).
+    virtual int ChangeFlag() const;
 };
 
 class MACameraGrid : public MACameraPos {
 public:
     static constexpr int TYPE = 24;
     using MACameraPos::MACameraPos;
-    bool Init(float local_time_, float total_time_) override;
     int GetType() const override { return TYPE; }
+
+protected:
+    bool AtCellCentre() const override { return true; }
 };
 
 class MACameraUnit : public MACameraSet {
@@ -61,7 +65,7 @@ public:
     float pitch = 0.0f, yaw = 0.0f, distance = 1000.0f, y_offset = 0.0f;
 
 protected:
-    void SetDestination(CameraController& c) const;
+    virtual int ChangeFlag() const;
 };
 
 class MACameraChangePos : public MACameraPos {
@@ -69,19 +73,23 @@ public:
     static constexpr int TYPE = 26;
     MACameraChangePos() = default;
     explicit MACameraChangePos(const ActionArgData* argv_);
-    bool Init(float local_time_, float total_time_) override;
     int GetType() const override { return TYPE; }
     const ActionArgData* Arg(int i) const override;
 
     int change_flag = 0;
+
+protected:
+    int ChangeFlag() const override { return change_flag; }
 };
 
 class MACameraChangeGrid : public MACameraChangePos {
 public:
     static constexpr int TYPE = 27;
     using MACameraChangePos::MACameraChangePos;
-    bool Init(float local_time_, float total_time_) override;
     int GetType() const override { return TYPE; }
+
+protected:
+    bool AtCellCentre() const override { return true; }
 };
 
 class MACameraChangeUnit : public MACameraUnit {
@@ -89,11 +97,13 @@ public:
     static constexpr int TYPE = 28;
     MACameraChangeUnit() = default;
     explicit MACameraChangeUnit(const ActionArgData* argv_);
-    bool Init(float local_time_, float total_time_) override;
     int GetType() const override { return TYPE; }
     const ActionArgData* Arg(int i) const override;
 
     int change_flag = 0;
+
+protected:
+    int ChangeFlag() const override { return change_flag; }
 };
 
 class MACameraMode : public MapActionData {

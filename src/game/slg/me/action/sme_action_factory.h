@@ -69,14 +69,20 @@ inline bool ActionDestroy(ActionData* p) {
     return true;
 }
 
+template <class A>
+ActionData* ActionCreateDefaultOf(ActionContainer* c) {
+    return ActionMake<A>(c, nullptr);
+}
+
 }  // namespace SME
 
-// The three functions of an action's factory.
-#define SME_ACTION_FACTORY(name)                                                                              \
+// The three functions of an action's factory, made by the given templates.
+#define SME_ACTION_FACTORY_BY(name, create, create_default)                                                   \
     SME::ActionData* SME##name##Create(SME::ActionContainer* p_container_, const SME::ActionArgData* argv_) { \
-        return SME::ActionCreateOf<SME::name>(p_container_, argv_);                                           \
+        return create<SME::name>(p_container_, argv_);                                                        \
     }                                                                                                         \
     bool SME##name##Destroy(SME::ActionData* p_data_) { return SME::ActionDestroy(p_data_); }                 \
     SME::ActionData* SME##name##CreateDefault(SME::ActionContainer* p_container_) {                           \
-        return SME::ActionMake<SME::name>(p_container_, nullptr);                                             \
+        return create_default<SME::name>(p_container_);                                                       \
     }
+#define SME_ACTION_FACTORY(name) SME_ACTION_FACTORY_BY(name, SME::ActionCreateOf, SME::ActionCreateDefaultOf)

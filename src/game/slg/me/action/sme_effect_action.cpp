@@ -116,17 +116,35 @@ bool UAEffectStartSP::Init(float, float) { return Start(SlgEventEfctStartEfct); 
 bool UAEffectStop::Init(float, float) { return DoInit(SlgEventEfctStopEfct); }
 bool UAEffectClear::Init(float, float) { return DoInit(SlgEventEfctClearEfct); }
 
+// The plain and SP start forms of each family share their factories.
+template <class A>
+ActionData* EffectCreate(ActionContainer* c, const ActionArgData* argv_) {
+    return ActionCreateOf<A>(c, argv_);
+}
+template <class A>
+ActionData* EffectCreateDefault(ActionContainer* c) {
+    return ActionCreateDefaultOf<A>(c);
+}
+template <class A>
+ActionData* EffectStartCreate(ActionContainer* c, const ActionArgData* argv_) {
+    return ActionCreateOf<A>(c, argv_);
+}
+template <class A>
+ActionData* EffectStartCreateDefault(ActionContainer* c) {
+    return ActionCreateDefaultOf<A>(c);
+}
+
 }  // namespace SME
 
-SME_ACTION_FACTORY(UAEffect)
-SME_ACTION_FACTORY(UAEffectSP)
-SME_ACTION_FACTORY(UAEffectStart)
-SME_ACTION_FACTORY(UAEffectStartSP)
+SME_ACTION_FACTORY_BY(UAEffect, SME::EffectCreate, SME::EffectCreateDefault)
+SME_ACTION_FACTORY_BY(UAEffectSP, SME::EffectCreate, SME::EffectCreateDefault)
+SME_ACTION_FACTORY_BY(UAEffectStart, SME::EffectStartCreate, SME::EffectStartCreateDefault)
+SME_ACTION_FACTORY_BY(UAEffectStartSP, SME::EffectStartCreate, SME::EffectStartCreateDefault)
 SME_ACTION_FACTORY(UAEffectStop)
 SME_ACTION_FACTORY(UAEffectClear)
-SME_ACTION_FACTORY(MAEffect)
-SME_ACTION_FACTORY(MAEffectSP)
-SME_ACTION_FACTORY(MAEffectStart)
-SME_ACTION_FACTORY(MAEffectStartSP)
+SME_ACTION_FACTORY_BY(MAEffect, SME::EffectCreate, SME::EffectCreateDefault)
+SME_ACTION_FACTORY_BY(MAEffectSP, SME::EffectCreate, SME::EffectCreateDefault)
+SME_ACTION_FACTORY_BY(MAEffectStart, SME::EffectStartCreate, SME::EffectStartCreateDefault)
+SME_ACTION_FACTORY_BY(MAEffectStartSP, SME::EffectStartCreate, SME::EffectStartCreateDefault)
 SME_ACTION_FACTORY(MAEffectStop)
 SME_ACTION_FACTORY(MAEffectClear)

@@ -67,13 +67,17 @@ bool MACameraSet::Cancel() {
     return true;
 }
 
-MACameraPos::MACameraPos(const ActionArgData* a) {
+void MACameraPos::ReadPlace(const ActionArgData* a) {
     x = a[0].d.r;
     z = a[1].d.r;
     pitch = a[2].d.r;
     yaw = a[3].d.r;
     distance = a[4].d.r;
     y_offset = a[5].d.r;
+}
+
+MACameraPos::MACameraPos(const ActionArgData* a) {
+    ReadPlace(a);
     sec = a[6].d.r;
     is_wait_next = a[7].d.i;
 }
@@ -107,14 +111,18 @@ const ActionArgData* MACameraPos::Arg(int i) const {
                            ArgI(is_wait_next)});
 }
 
-MACameraUnit::MACameraUnit(const ActionArgData* a) {
+void MACameraUnit::ReadUnit(const ActionArgData* a) {
     unit_id = a[0].d.i;
     pursuit_mode = a[1].d.i != 0;
-    // a[2], a[3]: where the unit stood when the script was written; unused.
+    // a[2], a[3]: where the unit stood when the script was written.
     pitch = a[4].d.r;
     yaw = a[5].d.r;
     distance = a[6].d.r;
     y_offset = a[7].d.r;
+}
+
+MACameraUnit::MACameraUnit(const ActionArgData* a) {
+    ReadUnit(a);
     sec = a[8].d.r;
     is_wait_next = a[9].d.i;
 }
@@ -143,12 +151,7 @@ const ActionArgData* MACameraUnit::Arg(int i) const {
 }
 
 MACameraChangePos::MACameraChangePos(const ActionArgData* a) {
-    x = a[0].d.r;
-    z = a[1].d.r;
-    pitch = a[2].d.r;
-    yaw = a[3].d.r;
-    distance = a[4].d.r;
-    y_offset = a[5].d.r;
+    ReadPlace(a);
     change_flag = a[6].d.i;
     sec = a[7].d.r;
     is_wait_next = a[8].d.i;
@@ -160,12 +163,7 @@ const ActionArgData* MACameraChangePos::Arg(int i) const {
 }
 
 MACameraChangeUnit::MACameraChangeUnit(const ActionArgData* a) {
-    unit_id = a[0].d.i;
-    pursuit_mode = a[1].d.i != 0;
-    pitch = a[4].d.r;
-    yaw = a[5].d.r;
-    distance = a[6].d.r;
-    y_offset = a[7].d.r;
+    ReadUnit(a);
     change_flag = a[8].d.i;
     sec = a[9].d.r;
     is_wait_next = a[10].d.i;

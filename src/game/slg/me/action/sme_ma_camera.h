@@ -35,6 +35,8 @@ public:
     float x = 0.0f, z = 0.0f, pitch = 0.0f, yaw = 0.0f, distance = 1000.0f, y_offset = 0.0f;
 
 protected:
+    // x, z and the view from argv_[0] on.
+    void ReadPlace(const ActionArgData* argv_);
     // The grid forms aim at the centre of the cell, the others at the point.
     virtual bool AtCellCentre() const { return false; }
     // The view parameters to set (all of them but for the Change forms).
@@ -65,6 +67,8 @@ public:
     float pitch = 0.0f, yaw = 0.0f, distance = 1000.0f, y_offset = 0.0f;
 
 protected:
+    // Unit, pursuit and the view from argv_[0] on (x and z unused).
+    void ReadUnit(const ActionArgData* argv_);
     virtual int ChangeFlag() const;
 };
 

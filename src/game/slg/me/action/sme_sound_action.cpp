@@ -48,34 +48,24 @@ bool MABgmStop::Init(float local_time_, float) {
 }
 const ActionArgData* MABgmStop::Arg(int i) const { return ActionArgAt(i, {ArgR(sec), ArgI(is_wait_next)}); }
 
-MASoundFadeOut::MASoundFadeOut() { sec = 1.0f; }
-MASoundFadeOut::MASoundFadeOut(const ActionArgData* a) : se_id(a[0].d.i) {
-    sec = a[1].d.r;
-    is_wait_next = a[2].d.i != 0;
+template <class Base>
+void SoundFadeOut<Base>::Read(const ActionArgData* a) {
+    se_id = a[0].d.i;
+    this->sec = a[1].d.r;
+    this->is_wait_next = a[2].d.i != 0;
 }
-bool MASoundFadeOut::Init(float local_time_, float) {
-    SlgEvent_FadeOutSE(se_id, sec);
-    Begin(local_time_, false);
+template <class Base>
+bool SoundFadeOut<Base>::Init(float local_time_, float) {
+    SlgEvent_FadeOutSE(se_id, this->sec);
+    this->Begin(local_time_, false);
     return true;
 }
-const ActionArgData* MASoundFadeOut::Arg(int i) const {
-    return ActionArgAt(i, {ArgI(se_id), ArgR(sec), ArgI(is_wait_next)});
+template <class Base>
+const ActionArgData* SoundFadeOut<Base>::Arg(int i) const {
+    return ActionArgAt(i, {ArgI(se_id), ArgR(this->sec), ArgI(this->is_wait_next)});
 }
-
-UASoundFadeOut::UASoundFadeOut(UnitActionContainer& c) : TimedSoundAction(c) { sec = 1.0f; }
-UASoundFadeOut::UASoundFadeOut(UnitActionContainer& c, const ActionArgData* a)
-    : TimedSoundAction(c), se_id(a[0].d.i) {
-    sec = a[1].d.r;
-    is_wait_next = a[2].d.i != 0;
-}
-bool UASoundFadeOut::Init(float local_time_, float) {
-    SlgEvent_FadeOutSE(se_id, sec);
-    Begin(local_time_, false);
-    return true;
-}
-const ActionArgData* UASoundFadeOut::Arg(int i) const {
-    return ActionArgAt(i, {ArgI(se_id), ArgR(sec), ArgI(is_wait_next)});
-}
+template class SoundFadeOut<MapActionData>;
+template class SoundFadeOut<UnitActionData>;
 
 MASoundChangeVolume::MASoundChangeVolume() { sec = 1.0f; }
 MASoundChangeVolume::MASoundChangeVolume(const ActionArgData* a) : se_id(a[0].d.i), volume(a[1].d.i) {

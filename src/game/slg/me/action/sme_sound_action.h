@@ -91,16 +91,26 @@ public:
     const ActionArgData* Arg(int i) const override;
 };
 
-class MASoundFadeOut : public TimedSoundAction<MapActionData> {
+// A sound-effect fade-out over either base.
+template <class Base>
+class SoundFadeOut : public TimedSoundAction<Base> {
 public:
-    static constexpr int TYPE = 58;
-    MASoundFadeOut();
-    explicit MASoundFadeOut(const ActionArgData* argv_);
+    using TimedSoundAction<Base>::TimedSoundAction;
     bool Init(float local_time_, float) override;
-    int GetType() const override { return TYPE; }
     const ActionArgData* Arg(int i) const override;
 
     int se_id = 0;
+
+protected:
+    void Read(const ActionArgData* argv_);
+};
+
+class MASoundFadeOut : public SoundFadeOut<MapActionData> {
+public:
+    static constexpr int TYPE = 58;
+    MASoundFadeOut() { sec = 1.0f; }
+    explicit MASoundFadeOut(const ActionArgData* argv_) { Read(argv_); }
+    int GetType() const override { return TYPE; }
 };
 
 class MASoundFadeOutSP : public MASoundFadeOut {
@@ -110,16 +120,12 @@ public:
     int GetType() const override { return TYPE; }
 };
 
-class UASoundFadeOut : public TimedSoundAction<UnitActionData> {
+class UASoundFadeOut : public SoundFadeOut<UnitActionData> {
 public:
     static constexpr int TYPE = 65;
-    explicit UASoundFadeOut(UnitActionContainer& c);
-    UASoundFadeOut(UnitActionContainer& c, const ActionArgData* argv_);
-    bool Init(float local_time_, float) override;
+    explicit UASoundFadeOut(UnitActionContainer& c) : SoundFadeOut(c) { sec = 1.0f; }
+    UASoundFadeOut(UnitActionContainer& c, const ActionArgData* argv_) : SoundFadeOut(c) { Read(argv_); }
     int GetType() const override { return TYPE; }
-    const ActionArgData* Arg(int i) const override;
-
-    int se_id = 0;
 };
 
 class MASoundChangeVolume : public TimedSoundAction<MapActionData> {

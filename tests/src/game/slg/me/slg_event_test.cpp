@@ -47,11 +47,6 @@ bool Called(const std::string& s) {
 
 }  // namespace
 
-#define WRAP(ret, name, params, ...)     \
-    extern "C" ret __real_##name params; \
-    TEST_WRAP_REAL(__real_##name);       \
-    extern "C" ret __wrap_##name params __VA_ARGS__
-
 WRAP(void, _Z12gSoundSECalli, (int se), { Call("SECall " + S(se)); })
 WRAP(void, _Z12gSoundSEStopi, (int se), { Call("SEStop " + S(se)); })
 WRAP(u_char, _Z13gFlagGetValuej, (unsigned int f), { return static_cast<u_char>(g_flags[static_cast<int>(f)]); })

@@ -42,11 +42,6 @@ int CharaNo(SubCharacter* sc) { return static_cast<int>((reinterpret_cast<char*>
 
 }  // namespace
 
-#define WRAP(ret, name, params, ...)     \
-    extern "C" ret __real_##name params; \
-    TEST_WRAP_REAL(__real_##name);       \
-    extern "C" ret __wrap_##name params __VA_ARGS__
-
 WRAP(int, _Z27SlgEventCommonEfctStartEfcti, (int e), { return Start(e, "Common"); })
 WRAP(int, _Z21SlgEventEfctStartEfcti, (int e), { return Start(e, "Event"); })
 WRAP(void, _Z27SlgEventEfctSetCommonEfctIDi, (int id), { Log("Table " + S(id)); })

@@ -7,8 +7,15 @@
 #include "src/game/slg/me/sme_engine.h"
 #include "src/game/sys/g_dt.h"
 #include "src/game/slg/me/sme_word_code.h"
+#include "tests/support/wrap_real.h"
 #include "tools/lib/sme_builder.h"
 #include "zu/sys/zu_memory.h"
+
+// Intercepts a function named in wrap.txt; __real_<name> reaches the original.
+#define WRAP(ret, name, params, ...)     \
+    extern "C" ret __real_##name params; \
+    TEST_WRAP_REAL(__real_##name);       \
+    extern "C" ret __wrap_##name params __VA_ARGS__
 
 namespace smetest {
 

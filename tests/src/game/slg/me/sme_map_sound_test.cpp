@@ -26,11 +26,6 @@ std::string F(float v) {
 
 }  // namespace
 
-#define WRAP(ret, name, params, ...)     \
-    extern "C" ret __real_##name params; \
-    TEST_WRAP_REAL(__real_##name);       \
-    extern "C" ret __wrap_##name params __VA_ARGS__
-
 WRAP(void, _Z18SlgEvent_ChangeBGMif, (int id, float t), {
     Log("ChangeBGM " + S(id) + " " + F(t));
     __real__Z18SlgEvent_ChangeBGMif(id, t);

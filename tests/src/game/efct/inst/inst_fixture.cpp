@@ -138,6 +138,7 @@ EfctFrame* __wrap__Z25EMCAttachFrameToTargetPosP10EfctHeaderii(EfctHeader*, int,
     EfctFrame* f = EfctFrameCreate();
     f->matrix.v[3] = calls.charaPos;
     f->matrix.v[3].w = 1.0f;
+    EfctFrameUpdateObjects(f);
     calls.charaFrames.push_back(f);
     return f;
 }

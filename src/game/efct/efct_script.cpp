@@ -377,6 +377,35 @@ const EfctFunc efctBasicFuncTable[EFCT_BASIC_INST_NUMS] = {
     EfctBasicInstLookCenterGridByTime,  // 259
 };
 
+const u8 efctBasicInstDataNums[EFCT_BASIC_INST_NUMS] = {
+    0, 0, 1, 2, 2, 0, 0, 3, 3, 0,  // 0-9
+    1, 3, 3, 2, 2, 2, 3, 3, 4, 4,  // 10-19
+    4, 0, 4, 0, 4, 0, 5, 5, 5, 1,  // 20-29
+    5, 1, 5, 1, 1, 2, 3, 4, 4, 5,  // 30-39
+    2, 2, 0, 0, 3, 3, 0, 4, 4, 1,  // 40-49
+    1, 4, 4, 4, 5, 5, 5, 2, 3, 3,  // 50-59
+    3, 4, 1, 0, 0, 1, 1, 0, 0, 4,  // 60-69
+    2, 2, 2, 5, 5, 6, 8, 9, 9, 3,  // 70-79
+    0, 2, 2, 3, 3, 2, 2, 3, 0, 3,  // 80-89
+    1, 2, 3, 4, 3, 4, 2, 3, 2, 3,  // 90-99
+    4, 3, 3, 4, 3, 4, 2, 3, 3, 4,  // 100-109
+    3, 4, 2, 1, 6, 3, 3, 7, 0, 1,  // 110-119
+    4, 3, 3, 3, 4, 4, 2, 3, 2, 2,  // 120-129
+    1, 2, 2, 1, 3, 4, 5, 6, 3, 4,  // 130-139
+    5, 6, 5, 1, 4, 5, 2, 3, 3, 3,  // 140-149
+    5, 4, 5, 5, 6, 5, 1, 2, 2, 1,  // 150-159
+    1, 0, 3, 4, 0, 0, 0, 2, 1, 5,  // 160-169
+    4, 1, 1, 3, 4, 3, 3, 4, 5, 0,  // 170-179
+    0, 0, 0, 2, 3, 2, 3, 2, 1, 1,  // 180-189
+    2, 1, 2, 3, 4, 0, 1, 2, 6, 2,  // 190-199
+    1, 3, 3, 4, 4, 5, 5, 5, 4, 1,  // 200-209
+    1, 2, 2, 4, 5, 1, 2, 3, 3, 0,  // 210-219
+    4, 0, 3, 1, 0, 2, 1, 1, 0, 1,  // 220-229
+    2, 3, 1, 2, 0, 1, 3, 3, 3, 3,  // 230-239
+    1, 2, 0, 1, 2, 2, 3, 5, 6, 4,  // 240-249
+    5, 2, 3, 4, 2, 3, 3, 3, 2, 1,  // 250-259
+};
+
 // ---- execution ----
 
 int EfctInstFinish(EfctHeaderCore* core) {
@@ -389,7 +418,11 @@ int EfctBasicDoInst(EfctHeader* header, const EfctBasicFunc* basicFunc) {
     EfctHeaderCore* core = &header->core;
     const u16 id = core->currentTag->inst.instID;
     if (id < EFCT_INST_TYPE_BASE) {
-        if (id < EFCT_BASIC_INST_NUMS && efctBasicFuncTable[id]) return efctBasicFuncTable[id](header);
+        // An instruction with fewer operand words than its handler reads would
+        // have it read past the script: it is skipped.
+        if (id < EFCT_BASIC_INST_NUMS && efctBasicFuncTable[id] &&
+            core->currentTag->inst.dataNums >= efctBasicInstDataNums[id])
+            return efctBasicFuncTable[id](header);
         return EfctInstFinish(core);
     }
     if (!basicFunc || !basicFunc->funcTable) return EfctInstFinish(core);

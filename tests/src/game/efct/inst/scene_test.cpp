@@ -50,6 +50,8 @@ TEST_F(Scene, Table) {
         {"ambient in a battle magic", inst(70, 100, 0.0f), {0.5f, 0.5f, 0.5f, 0.0f}, efcttest::TYPE_MAGIC, false,
          {"ambient (0.5,0.5,0.5) 0", min, "maplight 1 0"}},
         {"camera move", inst(73, 0, 1.0f, 2.0f, 3.0f, 0.5f), {}, -1, false, {"camera (1,2,3) 0.5"}},
+        // Its handler would read the words after it as its operands.
+        {"camera move short of operands", inst(73, 0, 1.0f), {}, -1, false, {}},
         {"camera move while the camera is off", inst(73, 0, 1.0f, 2.0f, 3.0f, 0.5f), {}, -1, true, {}},
         {"a group", inst(72, 7, 1), {}, -1, false, {"group 7=1"}},
         {"a negative group", inst(72, -1, 1), {}, -1, false, {}},

@@ -38,10 +38,7 @@ int attach_children(EfctHeader* h, Attach kind, int posOnly) {
     const int role = EfctInstArg(h, 2).i;
     const int no = EfctInstArg(h, 3).i;
     const int node = kind == TO_POS ? 0 : EfctInstArg(h, 4).i;
-    int first, last;
-    EfctInstChildRange(h, EfctInstArg(h, 1).i, &first, &last);
-    for (int i = first; i <= last; i++)
-        if (EfctHeader* c = EfctBasicGetChildByNo(h, i)) attach(c, kind, role, no, node, posOnly);
+    EfctInstEachChild(h, EfctInstArg(h, 1).i, [&](EfctHeader* c) { attach(c, kind, role, no, node, posOnly); });
     return finish(h);
 }
 
@@ -53,10 +50,7 @@ int chara_render(EfctHeader* h, void (*set)(EfctHeader*, SubCharacter*)) {
 // The character is found through the instance; each selected child is hooked on it.
 int child_chara_render(EfctHeader* h, void (*set)(EfctHeader*, SubCharacter*)) {
     SubCharacter* sc = EfctBasicGetChara(h, EfctInstArg(h, 2).i, EfctInstArg(h, 3).i);
-    int first, last;
-    EfctInstChildRange(h, EfctInstArg(h, 1).i, &first, &last);
-    for (int i = first; i <= last; i++)
-        if (EfctHeader* c = EfctBasicGetChildByNo(h, i)) set(c, sc);
+    EfctInstEachChild(h, EfctInstArg(h, 1).i, [&](EfctHeader* c) { set(c, sc); });
     return finish(h);
 }
 
@@ -100,41 +94,34 @@ int EfctBasicInstDetachCharaBone(EfctHeader* thisEfct) {
 }
 
 int EfctBasicInstDetachChildCharaBone(EfctHeader* thisEfct) {
-    int first, last;
-    EfctInstChildRange(thisEfct, EfctInstArg(thisEfct, 1).i, &first, &last);
-    for (int i = first; i <= last; i++) EfctBasicDetachBone(EfctBasicGetChildByNo(thisEfct, i));
+    EfctInstEachChild(thisEfct, EfctInstArg(thisEfct, 1).i, EfctBasicDetachBone);
     return finish(thisEfct);
 }
 
 int EfctBasicInstChildFrameSetParent(EfctHeader* thisEfct) {
     EfctFrame* p = thisEfct->frame;
     const int reset = EfctInstArg(thisEfct, 2).i;
-    int first, last;
-    EfctInstChildRange(thisEfct, EfctInstArg(thisEfct, 1).i, &first, &last);
-    for (int i = first; p && i <= last; i++) {
-        EfctHeader* c = EfctBasicGetChildByNo(thisEfct, i);
-        EfctFrame* f = c ? c->frame : nullptr;
-        if (!f || f == p) continue;
+    if (!p) return finish(thisEfct);
+    EfctInstEachChild(thisEfct, EfctInstArg(thisEfct, 1).i, [&](EfctHeader* c) {
+        EfctFrame* f = c->frame;
+        if (!f || f == p) return;
         if (reset) EfctFrameSetIdentity(f);
-        if (f->parent == p) continue;
+        if (f->parent == p) return;
         if (f->parent) EfctFrameRemoveChild(f);
         EfctFrameAddChild(p, f);
-    }
+    });
     return finish(thisEfct);
 }
 
 int EfctBasicInstChildFrameRemoveParent(EfctHeader* thisEfct) {
     const int keep = EfctInstArg(thisEfct, 2).i;
-    int first, last;
-    EfctInstChildRange(thisEfct, EfctInstArg(thisEfct, 1).i, &first, &last);
-    for (int i = first; i <= last; i++) {
-        EfctHeader* c = EfctBasicGetChildByNo(thisEfct, i);
-        if (!c || !c->frame) continue;
+    EfctInstEachChild(thisEfct, EfctInstArg(thisEfct, 1).i, [&](EfctHeader* c) {
+        if (!c->frame) return;
         if (keep)
             EfctFrameRemoveChildKeepLTM(c->frame);
         else
             EfctFrameRemoveChild(c->frame);
-    }
+    });
     return finish(thisEfct);
 }
 

@@ -66,25 +66,15 @@ int EfctBasicInstWaitGoNextFlgOff(EfctHeader* thisEfct) {
 }
 
 int EfctBasicInstWaitChildGoNextFlgOn(EfctHeader* thisEfct) {
-    int first, last;
-    EfctInstChildRange(thisEfct, EfctInstArg(thisEfct, 1).i, &first, &last);
-    for (int i = first; i <= last; i++) {
-        const EfctHeader* c = EfctBasicGetChildByNo(thisEfct, i);
-        if (c && !go_next(c)) return EFCT_RET_CONT;
-    }
+    const int child = EfctInstArg(thisEfct, 1).i;
+    if (EfctInstAnyChild(thisEfct, child, [](const EfctHeader* c) { return !go_next(c); })) return EFCT_RET_CONT;
     // Consumed only once every selected child has it.
-    for (int i = first; i <= last; i++)
-        if (EfctHeader* c = EfctBasicGetChildByNo(thisEfct, i)) set_go_next(c, 0);
+    EfctInstEachChild(thisEfct, child, [](EfctHeader* c) { set_go_next(c, 0); });
     return finish(thisEfct);
 }
 
 int EfctBasicInstWaitChildGoNextFlgOff(EfctHeader* thisEfct) {
-    int first, last;
-    EfctInstChildRange(thisEfct, EfctInstArg(thisEfct, 1).i, &first, &last);
-    for (int i = first; i <= last; i++) {
-        const EfctHeader* c = EfctBasicGetChildByNo(thisEfct, i);
-        if (c && go_next(c)) return EFCT_RET_CONT;
-    }
+    if (EfctInstAnyChild(thisEfct, EfctInstArg(thisEfct, 1).i, go_next)) return EFCT_RET_CONT;
     return finish(thisEfct);
 }
 
@@ -95,10 +85,7 @@ int EfctBasicInstSetGoNextFlg(EfctHeader* thisEfct) {
 
 int EfctBasicInstSetChildGoNextFlgOff(EfctHeader* thisEfct) {
     const int on = EfctInstArg(thisEfct, 2).i;
-    int first, last;
-    EfctInstChildRange(thisEfct, EfctInstArg(thisEfct, 1).i, &first, &last);
-    for (int i = first; i <= last; i++)
-        if (EfctHeader* c = EfctBasicGetChildByNo(thisEfct, i)) set_go_next(c, on);
+    EfctInstEachChild(thisEfct, EfctInstArg(thisEfct, 1).i, [&](EfctHeader* c) { set_go_next(c, on); });
     return finish(thisEfct);
 }
 

@@ -111,52 +111,37 @@ int EfctBasicInstStop(EfctHeader* thisEfct) {
 int EfctBasicInstSetChildFlag(EfctHeader* thisEfct) {
     const u32 mask = EfctInstArg(thisEfct, 2).flg;
     const int mode = EfctInstArg(thisEfct, 3).i;
-    int first, last;
-    EfctInstChildRange(thisEfct, EfctInstArg(thisEfct, 1).i, &first, &last);
-    for (int i = first; i <= last; i++)
-        if (EfctHeader* c = EfctBasicGetChildByNo(thisEfct, i)) set_flag(c, mask, mode);
+    EfctInstEachChild(thisEfct, EfctInstArg(thisEfct, 1).i, [&](EfctHeader* c) { set_flag(c, mask, mode); });
     return finish(thisEfct);
 }
 
 int EfctBasicInstWaitChildFlag(EfctHeader* thisEfct) {
     const u32 mask = EfctInstArg(thisEfct, 2).flg;
     const int mode = EfctInstArg(thisEfct, 3).i;
-    int first, last;
-    EfctInstChildRange(thisEfct, EfctInstArg(thisEfct, 1).i, &first, &last);
-    for (int i = first; i <= last; i++) {
-        const EfctHeader* c = EfctBasicGetChildByNo(thisEfct, i);
-        if (c && !flag_met(c->core.flg, mask, mode)) return EFCT_RET_CONT;
-    }
+    const auto unmet = [&](const EfctHeader* c) { return !flag_met(c->core.flg, mask, mode); };
+    if (EfctInstAnyChild(thisEfct, EfctInstArg(thisEfct, 1).i, unmet)) return EFCT_RET_CONT;
     return finish(thisEfct);
 }
 
 int EfctBasicInstStartChild(EfctHeader* thisEfct) { return finish(thisEfct); }
 
 int EfctBasicInstStopChild(EfctHeader* thisEfct) {
-    int first, last;
-    EfctInstChildRange(thisEfct, EfctInstArg(thisEfct, 1).i, &first, &last);
-    for (int i = first; i <= last; i++) EfctBasicStop(EfctBasicGetChildByNo(thisEfct, i));
+    EfctInstEachChild(thisEfct, EfctInstArg(thisEfct, 1).i, EfctBasicStop);
     return finish(thisEfct);
 }
 
 int EfctBasicInstSetChildInst(EfctHeader* thisEfct) {
     if (!(thisEfct->core.statusFlg & EFCT_STATUS_STOP_ALL_CHILD)) {
         const int entry = EfctInstArg(thisEfct, 2).i;
-        int first, last;
-        EfctInstChildRange(thisEfct, EfctInstArg(thisEfct, 1).i, &first, &last);
-        for (int i = first; i <= last; i++)
-            if (EfctHeader* c = EfctBasicGetChildByNo(thisEfct, i)) EfctBasicSetInstByNo(c, entry);
+        EfctInstEachChild(thisEfct, EfctInstArg(thisEfct, 1).i,
+                          [&](EfctHeader* c) { EfctBasicSetInstByNo(c, entry); });
     }
     return finish(thisEfct);
 }
 
 int EfctBasicInstWaitChildInstEnd(EfctHeader* thisEfct) {
-    int first, last;
-    EfctInstChildRange(thisEfct, EfctInstArg(thisEfct, 1).i, &first, &last);
-    for (int i = first; i <= last; i++) {
-        const EfctHeader* c = EfctBasicGetChildByNo(thisEfct, i);
-        if (c && (c->core.flg & EFCT_FLG_INST)) return EFCT_RET_CONT;
-    }
+    const auto running = [](const EfctHeader* c) { return (c->core.flg & EFCT_FLG_INST) != 0; };
+    if (EfctInstAnyChild(thisEfct, EfctInstArg(thisEfct, 1).i, running)) return EFCT_RET_CONT;
     return finish(thisEfct);
 }
 
@@ -224,10 +209,8 @@ int EfctBasicInstUpdateFuncExecChild(EfctHeader* thisEfct) {
     if (!(thisEfct->core.statusFlg & EFCT_STATUS_STOP_ALL_CHILD)) {
         const float step = EfctInstArg(thisEfct, 2).f;
         const int repeat = capped_repeat(EfctInstArg(thisEfct, 3).i);
-        int first, last;
-        EfctInstChildRange(thisEfct, EfctInstArg(thisEfct, 1).i, &first, &last);
-        for (int i = first; i <= last; i++)
-            if (EfctHeader* c = EfctBasicGetChildByNo(thisEfct, i)) EfctBasicUpdateFunc(c, step, repeat, 1);
+        EfctInstEachChild(thisEfct, EfctInstArg(thisEfct, 1).i,
+                          [&](EfctHeader* c) { EfctBasicUpdateFunc(c, step, repeat, 1); });
     }
     return finish(thisEfct);
 }
@@ -235,10 +218,8 @@ int EfctBasicInstUpdateFuncExecChild(EfctHeader* thisEfct) {
 int EfctBasicInstUpdateChild(EfctHeader* thisEfct) {
     const float step = EfctInstArg(thisEfct, 2).f;
     const int count = capped_repeat(EfctInstArg(thisEfct, 3).i);
-    int first, last;
-    EfctInstChildRange(thisEfct, EfctInstArg(thisEfct, 1).i, &first, &last);
-    for (int i = first; i <= last; i++)
-        if (EfctHeader* c = EfctBasicGetChildByNo(thisEfct, i)) EfctBasicUpdateNums(c, step, count);
+    EfctInstEachChild(thisEfct, EfctInstArg(thisEfct, 1).i,
+                      [&](EfctHeader* c) { EfctBasicUpdateNums(c, step, count); });
     return finish(thisEfct);
 }
 

@@ -1,10 +1,10 @@
 // Basic script instructions for flow, flags, loops and children's scripts,
 // and the operand and child-selection helpers every instruction family uses.
 #pragma once
+#include "src/game/efct/efct_basic.h"
 #include "src/game/efct/efct_script.h"
 #include "zu/zu_vector.h"
 
-struct EfctHeader;
 
 // Operand n (from 1) of the current instruction.
 const EfctTag& EfctInstArg(const EfctHeader* thisEfct, int n);
@@ -14,6 +14,25 @@ zuFVec EfctInstArgVec(const EfctHeader* thisEfct, int n, float w);
 // every child. *first > *last when there is none; a selected number may
 // still find no child (missing or disabled).
 void EfctInstChildRange(const EfctHeader* thisEfct, int child, int* first, int* last);
+// f(child) for every existing child the child operand selects.
+template <typename F>
+void EfctInstEachChild(EfctHeader* thisEfct, int child, F f) {
+    int first, last;
+    EfctInstChildRange(thisEfct, child, &first, &last);
+    for (int i = first; i <= last; i++)
+        if (EfctHeader* c = EfctBasicGetChildByNo(thisEfct, i)) f(c);
+}
+// Whether pred holds for some existing child the child operand selects.
+template <typename P>
+bool EfctInstAnyChild(EfctHeader* thisEfct, int child, P pred) {
+    int first, last;
+    EfctInstChildRange(thisEfct, child, &first, &last);
+    for (int i = first; i <= last; i++) {
+        const EfctHeader* c = EfctBasicGetChildByNo(thisEfct, i);
+        if (c && pred(c)) return true;
+    }
+    return false;
+}
 // Repeat counts of the update instructions are capped at this many updates,
 // so a stored count cannot hold the frame.
 constexpr int EFCT_INST_REPEAT_MAX = 3600;

@@ -60,18 +60,15 @@ int move_self_to_chara(EfctHeader* h, Point kind, How how) {
 // running instance's magic control.
 int move_children_to_chara(EfctHeader* h, Point kind, How how, bool groundLimit) {
     const CharaArgs a = chara_args(h, 2, kind);
-    int first, last;
-    EfctInstChildRange(h, EfctInstArg(h, 1).i, &first, &last);
-    for (int i = first; i <= last; i++) {
-        EfctHeader* c = EfctBasicGetChildByNo(h, i);
+    EfctInstEachChild(h, EfctInstArg(h, 1).i, [&](EfctHeader* c) {
         zuFVec p;
-        if (!c || !chara_point(h, kind, a.role, a.no, a.node, &p)) continue;
+        if (!chara_point(h, kind, a.role, a.no, a.node, &p)) return;
         if (groundLimit && (h->core.flg & 0x2)) {
             const float ground = EfctControlWorkGetGroundY();
             if (ground < p.y) p.y = ground;
         }
         move(c, p, a.t, how);
-    }
+    });
     return finish(h);
 }
 
@@ -95,10 +92,7 @@ int move_self(EfctHeader* h, How how, bool add) {
 int move_children(EfctHeader* h, How how, bool add) {
     const zuFVec v = EfctInstArgVec(h, 2, 0.0f);
     const float t = EfctInstArg(h, 5).f;
-    int first, last;
-    EfctInstChildRange(h, EfctInstArg(h, 1).i, &first, &last);
-    for (int i = first; i <= last; i++)
-        if (EfctHeader* c = EfctBasicGetChildByNo(h, i)) move_by_operands(c, v, t, how, add);
+    EfctInstEachChild(h, EfctInstArg(h, 1).i, [&](EfctHeader* c) { move_by_operands(c, v, t, how, add); });
     return finish(h);
 }
 
@@ -146,10 +140,7 @@ int children_motion(EfctHeader* h, void (*apply)(EfctHeader*, const zuFVec&, flo
     zuFVec v = EfctInstArgVec(h, 2, 0.0f);
     if (degrees) v = radians(v);
     const float t = EfctInstArg(h, 5).f;
-    int first, last;
-    EfctInstChildRange(h, EfctInstArg(h, 1).i, &first, &last);
-    for (int i = first; i <= last; i++)
-        if (EfctHeader* c = EfctBasicGetChildByNo(h, i)) apply(c, v, t);
+    EfctInstEachChild(h, EfctInstArg(h, 1).i, [&](EfctHeader* c) { apply(c, v, t); });
     return finish(h);
 }
 

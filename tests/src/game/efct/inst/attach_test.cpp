@@ -9,12 +9,6 @@ namespace {
 
 using Attach = InstTest;
 
-zuFVec World(EfctHeader* h) {
-    zuFVec p = {};
-    EfctBasicGetWorldPos(h, &p);
-    return p;
-}
-
 void MoveFrame(EfctFrame* f, float x) {
     f->matrix.v[3].x = x;
     EfctFrameUpdateObjects(f);

@@ -60,6 +60,18 @@ Trace InstTest::Follow(EfctHeader* h, int frames, float step, const std::functio
     return t;
 }
 
+zuFVec Local(EfctHeader* h) {
+    zuFVec p = {};
+    EfctBasicGetLocalPos(h, &p);
+    return p;
+}
+
+zuFVec World(EfctHeader* h) {
+    zuFVec p = {};
+    EfctBasicGetWorldPos(h, &p);
+    return p;
+}
+
 void InstTest::Frames(EfctHeader* h, int n, float step) {
     for (int i = 0; i < n; i++) EfctBasicUpdate(h, step);
 }

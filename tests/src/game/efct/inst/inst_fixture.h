@@ -31,6 +31,10 @@ constexpr u32 CHILD_MARK = 0x400;
 inline std::vector<u32> mark() { return inst(3, MARK, 1); }
 inline std::vector<u32> body() { return inst(0x8002); }
 
+// The instance's place in its parent frame, and in the world.
+zuFVec Local(EfctHeader* h);
+zuFVec World(EfctHeader* h);
+
 // Frames (from 1) in which things happened.
 struct Trace {
     int marker = 0;                  // MARK first seen; 0 never

@@ -9,12 +9,6 @@ namespace {
 
 using Move = InstTest;
 
-zuFVec Local(EfctHeader* h) {
-    zuFVec p = {};
-    EfctBasicGetLocalPos(h, &p);
-    return p;
-}
-
 TEST_F(Move, Table) {
     struct Case {
         const char* what;

@@ -51,7 +51,7 @@ CharaArgs chara_args(const EfctHeader* h, int a, Point kind) {
 
 int move_self_to_chara(EfctHeader* h, Point kind, How how) {
     const CharaArgs a = chara_args(h, 1, kind);
-    zuFVec p;
+    zuFVec p = {};
     if (chara_point(h, kind, a.role, a.no, a.node, &p)) move(h, p, a.t, how);
     return finish(h);
 }
@@ -61,7 +61,7 @@ int move_self_to_chara(EfctHeader* h, Point kind, How how) {
 int move_children_to_chara(EfctHeader* h, Point kind, How how, bool groundLimit) {
     const CharaArgs a = chara_args(h, 2, kind);
     EfctInstEachChild(h, EfctInstArg(h, 1).i, [&](EfctHeader* c) {
-        zuFVec p;
+        zuFVec p = {};
         if (!chara_point(h, kind, a.role, a.no, a.node, &p)) return;
         if (groundLimit && (h->core.flg & 0x2)) {
             const float ground = EfctControlWorkGetGroundY();

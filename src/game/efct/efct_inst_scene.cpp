@@ -140,15 +140,18 @@ int EfctBasicInstAmbientChange(EfctHeader* thisEfct) {
     if (event_magic(thisEfct)) return finish(thisEfct);
     const u16 id = thisEfct->core.currentTag->inst.instID;
     const zuFVec a = scene_ambient();
-    zuFVec c = EfctInstArgVec(thisEfct, 1, 0.0f);
+    zuFVec c;
     float level = 0.0f;
-    float time = EfctInstArg(thisEfct, 4).f;
-    if (id == AMBIENT_RELATIVE) {
-        c = zuFVec{a.x + c.x, a.y + c.y, a.z + c.z, 0.0f};
-    } else if (id == AMBIENT_PERCENT) {
+    float time;
+    if (id == AMBIENT_PERCENT) {
+        // Two operands only: the percent and the time.
         level = static_cast<float>(EfctInstArg(thisEfct, 1).i) * PERCENT;
         c = zuFVec{a.x * level, a.y * level, a.z * level, 0.0f};
         time = EfctInstArg(thisEfct, 2).f;
+    } else {
+        c = EfctInstArgVec(thisEfct, 1, 0.0f);
+        if (id == AMBIENT_RELATIVE) c = zuFVec{a.x + c.x, a.y + c.y, a.z + c.z, 0.0f};
+        time = EfctInstArg(thisEfct, 4).f;
     }
     float col[3] = {c.x, c.y, c.z};
     for (float& v : col)

@@ -11,3 +11,8 @@ void EfctMapLightUpdate(float) {}
 // Filled in with the effect types.
 void EfctAmbientChangeReset(float) {}
 void EfctMapLightChangeReset(float) {}
+
+// Filled in with the effect types.
+void EfctAmbientChangeSet(const zuFVec*, float) {}
+void EfctMapLightChangeSet(float, float) {}
+void EfctMapLightChangeSetMinLight(const zuFVec*) {}

@@ -91,11 +91,14 @@ enum : u32 {
     EFCT_FLG_INST = 0x80000,
     EFCT_FLG_FOLLOW_VEL = 0x100000,
     EFCT_FLG_KEEP_OFFSET = 0x400000,   // keeps the local offset when attached to a character
+    EFCT_FLG_GO_NEXT = 0x2000000,     // the go-next handshake bit
     EFCT_FLG_LOOP = 0x4000000,
+    EFCT_FLG_LOOP_COUNT = 0x8000000,  // a counted loop's counter runs
     EFCT_FLG_WARP = 0x10000000,
     EFCT_FLG_RENDER_HOOK = 0x20000000,
     EFCT_FLG_KEEP = 0x40000000,
     EFCT_FLG_NO_ZSORT = 0x40000000,   // drawn at view depth 0
+    EFCT_FLG_END = 0x80000000,        // set by the script's end-flag instruction
 };
 
 // Bits of EfctHeaderCore::statusFlg.

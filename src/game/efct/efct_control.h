@@ -52,6 +52,7 @@ enum : u32 {
     EFCT_CONTROL_FOOT_PRINT = 0x200,
     EFCT_CONTROL_MAGIC_RUNNING = 0x400,   // held by the running-magic slots
     EFCT_CONTROL_EVENT = 0x800,
+    EFCT_CONTROL_CAMERA_DISABLE = 0x2000,   // the scripts' camera instructions do nothing
     EFCT_CONTROL_SWING = 0x20000,
     EFCT_CONTROL_PIP_CAMERA = 0x100000,
     EFCT_CONTROL_CAMERA_LOCK = 0x200000,

@@ -1,13 +1,65 @@
-// Basic script instructions for flow and flags.
+// Basic script instructions for flow, flags, loops and children's scripts,
+// and the operand and child-selection helpers every instruction family uses.
 #pragma once
+#include "src/game/efct/efct_basic.h"
+#include "src/game/efct/efct_script.h"
+#include "zu/zu_vector.h"
 
-struct EfctHeader;
 
-// Id 0: stops the script and yields.
-int EfctBasicInstEnd(EfctHeader* thisEfct);
-// Id 1: back to the script's first instruction; yields.
-int EfctBasicInstLoop(EfctHeader* thisEfct);
-// Id 2: waits operand 1 seconds; the frame of the first call does not count.
-int EfctBasicInstWaitTime(EfctHeader* thisEfct);
-// Id 3: sets (operand 2 nonzero) or clears the flg bits of operand 1.
-int EfctBasicInstSetFlag(EfctHeader* thisEfct);
+// Operand n (from 1) of the current instruction.
+const EfctTag& EfctInstArg(const EfctHeader* thisEfct, int n);
+// Operands n, n + 1 and n + 2 as floats, with the given w.
+zuFVec EfctInstArgVec(const EfctHeader* thisEfct, int n, float w);
+// The child numbers a child operand selects: 0 or more that child, negative
+// every child. *first > *last when there is none; a selected number may
+// still find no child (missing or disabled).
+void EfctInstChildRange(const EfctHeader* thisEfct, int child, int* first, int* last);
+// f(child) for every existing child the child operand selects.
+template <typename F>
+void EfctInstEachChild(EfctHeader* thisEfct, int child, F f) {
+    int first, last;
+    EfctInstChildRange(thisEfct, child, &first, &last);
+    for (int i = first; i <= last; i++)
+        if (EfctHeader* c = EfctBasicGetChildByNo(thisEfct, i)) f(c);
+}
+// Whether pred holds for some existing child the child operand selects.
+template <typename P>
+bool EfctInstAnyChild(EfctHeader* thisEfct, int child, P pred) {
+    int first, last;
+    EfctInstChildRange(thisEfct, child, &first, &last);
+    for (int i = first; i <= last; i++) {
+        const EfctHeader* c = EfctBasicGetChildByNo(thisEfct, i);
+        if (c && pred(c)) return true;
+    }
+    return false;
+}
+// Repeat counts of the update instructions are capped at this many updates,
+// so a stored count cannot hold the frame.
+constexpr int EFCT_INST_REPEAT_MAX = 3600;
+
+int EfctBasicInstEnd(EfctHeader* thisEfct);                  // 0: stops the script, yields
+int EfctBasicInstLoop(EfctHeader* thisEfct);                 // 1: back to the first instruction, yields
+int EfctBasicInstWaitTime(EfctHeader* thisEfct);             // 2
+int EfctBasicInstSetFlag(EfctHeader* thisEfct);              // 3
+int EfctBasicInstWaitFlag(EfctHeader* thisEfct);             // 4
+int EfctBasicInstStart(EfctHeader* thisEfct);                // 5
+int EfctBasicInstStop(EfctHeader* thisEfct);                 // 6
+int EfctBasicInstSetChildFlag(EfctHeader* thisEfct);         // 7
+int EfctBasicInstWaitChildFlag(EfctHeader* thisEfct);        // 8
+int EfctBasicInstStartChild(EfctHeader* thisEfct);           // 9: no action
+int EfctBasicInstStopChild(EfctHeader* thisEfct);            // 10
+int EfctBasicInstSetChildInst(EfctHeader* thisEfct);         // 15
+int EfctBasicInstWaitChildInstEnd(EfctHeader* thisEfct);     // 34
+int EfctBasicInstSetInitData(EfctHeader* thisEfct);          // 50
+int EfctBasicInstLoopStart(EfctHeader* thisEfct);            // 63
+int EfctBasicInstLoopEnd(EfctHeader* thisEfct);              // 64
+int EfctBasicInstLoopWhileConut(EfctHeader* thisEfct);       // 65
+int EfctBasicInstSetTime(EfctHeader* thisEfct);              // 66
+int EfctBasicInstPrepareWarp(EfctHeader* thisEfct);          // 67
+int EfctBasicInstWarp(EfctHeader* thisEfct);                 // 68
+int EfctBasicInstUpdateFuncExec(EfctHeader* thisEfct);       // 71
+int EfctBasicInstUpdateFuncExecChild(EfctHeader* thisEfct);  // 79
+int EfctBasicInstSetInstAllChild(EfctHeader* thisEfct);      // 87
+int EfctBasicInstSetEndFlg(EfctHeader* thisEfct);            // 88
+int EfctBasicInstUpdateChild(EfctHeader* thisEfct);          // 176
+int EfctBasicInstWaitRandomTime(EfctHeader* thisEfct);       // 187

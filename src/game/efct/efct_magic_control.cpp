@@ -79,3 +79,12 @@ int EMCGetCommonBoneID(EfctHeader* header, int no) {
     if (!header || !EfctCheckMagicControlType(header->core.id) || no < 0 || no >= 4) return 0;
     return reinterpret_cast<EfctMagicControl*>(header)->commonBoneID[no];
 }
+
+// Filled in with the magic control.
+int EMCGetCharaPos(EfctHeader*, int, int, zuFVec*) { return 0; }
+int EMCGetCharaNullPos(EfctHeader*, int, int, int, zuFVec*) { return 0; }
+int EMCGetCharaBonePos(EfctHeader*, int, int, int, zuFVec*) { return 0; }
+void EMCLookStart(EfctHeader*, int, int) {}
+void EMCLookEnd(EfctHeader*, int, int) {}
+void EMCLookStartAll(EfctHeader*, int) {}
+void EMCLookEndAll(EfctHeader*, int) {}

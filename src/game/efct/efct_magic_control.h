@@ -46,6 +46,8 @@ int EfctSCGetPos(SubCharacter* sc, int posType, int no, zuFVec* dest);
 
 // Type id of the battle-map magic.
 constexpr int EFCT_TYPE_SLG_MAGIC = 62;
+// Type id of the event magic, whose trees leave the lights alone.
+constexpr int EFCT_TYPE_EVENT_MAGIC = 14;
 
 // Casters and targets of a running-magic slot handed to its magic control.
 void EMCAddSourceBtlCharaID(EfctHeader* header, int no);
@@ -96,5 +98,17 @@ EfctFrame* EMCAttachFrameToExtraNull(EfctHeader* header, int charaNo, int nullNo
 EfctFrame* EMCAttachFrameToExtraPos(EfctHeader* header, int charaNo, int posOnly);
 // A new frame linked into the character record's frame list.
 EfctFrame* EMCAddCharaFrame(EMCCharaControl* charaControl);
+// A character's position, null or skeleton node position by role code (0 to
+// 7 as the effect roles, 10 and 11 the no-th target or source with a status
+// change): 1 when found; 0 and nothing written otherwise.
+int EMCGetCharaPos(EfctHeader* emc, int targetType, int charaNo, zuFVec* pos);
+int EMCGetCharaNullPos(EfctHeader* emc, int targetType, int charaNo, int nullNo, zuFVec* pos);
+int EMCGetCharaBonePos(EfctHeader* emc, int targetType, int charaNo, int boneNo, zuFVec* pos);
+// One character of a role starts or stops looking at the spell; the All
+// forms act on every target of the running-magic slot.
+void EMCLookStart(EfctHeader* emc, int targetType, int charaNo);
+void EMCLookEnd(EfctHeader* emc, int targetType, int charaNo);
+void EMCLookStartAll(EfctHeader* emc, int targetType);
+void EMCLookEndAll(EfctHeader* emc, int targetType);
 // commonBoneID[no] of a magic-control based header, else 0.
 int EMCGetCommonBoneID(EfctHeader* header, int no);

@@ -3,7 +3,18 @@
 #include "platform/vu0/libvu0.h"
 #include "src/game/efct/efct_basic.h"
 #include "src/game/efct/efct_control.h"
+#include "src/game/efct/efct_inst_attach.h"
+#include "src/game/efct/efct_inst_battle_chara.h"
+#include "src/game/efct/efct_inst_branch.h"
+#include "src/game/efct/efct_inst_camera.h"
+#include "src/game/efct/efct_inst_chara_effect.h"
+#include "src/game/efct/efct_inst_chara_move.h"
 #include "src/game/efct/efct_inst_flow.h"
+#include "src/game/efct/efct_inst_move.h"
+#include "src/game/efct/efct_inst_relative_move.h"
+#include "src/game/efct/efct_inst_scene.h"
+#include "src/game/efct/efct_inst_screen.h"
+#include "src/game/efct/efct_inst_vel_move.h"
 #include "src/game/efct/efct_key.h"
 #include "src/game/efct/efct_loading_data.h"
 #include "src/game/efct/efct_motion.h"
@@ -104,10 +115,295 @@ void end_of_script_destroy(EfctHeader* header, bool oneNode) {
 }  // namespace
 
 const EfctFunc efctBasicFuncTable[EFCT_BASIC_INST_NUMS] = {
-    EfctBasicInstEnd,
-    EfctBasicInstLoop,
-    EfctBasicInstWaitTime,
-    EfctBasicInstSetFlag,
+    EfctBasicInstEnd,  // 0
+    EfctBasicInstLoop,  // 1
+    EfctBasicInstWaitTime,  // 2
+    EfctBasicInstSetFlag,  // 3
+    EfctBasicInstWaitFlag,  // 4
+    EfctBasicInstStart,  // 5
+    EfctBasicInstStop,  // 6
+    EfctBasicInstSetChildFlag,  // 7
+    EfctBasicInstWaitChildFlag,  // 8
+    EfctBasicInstStartChild,  // 9
+    EfctBasicInstStopChild,  // 10
+    EfctBasicInstSetWorldPos,  // 11
+    EfctBasicInstSetLoacalPos,  // 12
+    EfctBasicInstChildFrameSetParent,  // 13
+    EfctBasicInstChildFrameRemoveParent,  // 14
+    EfctBasicInstSetChildInst,  // 15
+    EfctBasicInstSetPosForCharaNullPos,  // 16
+    EfctBasicInstSetPosForCharaBonePos,  // 17
+    EfctBasicInstMove,  // 18
+    EfctBasicInstMoveCharaNullPos,  // 19
+    EfctBasicInstMoveCharaBonePos,  // 20
+    EfctBasicInstWaitMove,  // 21
+    EfctBasicInstRotate,  // 22
+    EfctBasicInstWaitRotate,  // 23
+    EfctBasicInstScale,  // 24
+    EfctBasicInstWaitScaling,  // 25
+    EfctBasicInstMoveChild,  // 26
+    EfctBasicInstMoveChildCharaNullPos,  // 27
+    EfctBasicInstMoveChildCharaBonePos,  // 28
+    EfctBasicInstWaitChildMove,  // 29
+    EfctBasicInstRotateChild,  // 30
+    EfctBasicInstWaitChildRotate,  // 31
+    EfctBasicInstScaleChild,  // 32
+    EfctBasicInstWaitChildScaling,  // 33
+    EfctBasicInstWaitChildInstEnd,  // 34
+    EfctBasicInstSetPosForCharaPos,  // 35
+    EfctBasicInstMoveCharaPos,  // 36
+    EfctBasicInstMoveChildCharaPos,  // 37
+    EfctBasicInstAddMove,  // 38
+    EfctBasicInstAddMoveChild,  // 39
+    EfctBasicInstLookChara,  // 40
+    EfctBasicInstLookCharaEnd,  // 41
+    EfctBasicInstLookAllTarget,  // 42
+    EfctBasicInstLookAllTargetEnd,  // 43
+    EfctBasicInstAttachCharaBone,  // 44
+    EfctBasicInstAttachCharaNull,  // 45
+    EfctBasicInstDetachCharaBone,  // 46
+    EfctBasicInstAttachChildCharaBone,  // 47
+    EfctBasicInstAttachChildCharaNull,  // 48
+    EfctBasicInstDetachChildCharaBone,  // 49
+    EfctBasicInstSetInitData,  // 50
+    EfctBasicInstMoveByVel,  // 51
+    EfctBasicInstMoveCharaNullPosByVel,  // 52
+    EfctBasicInstMoveCharaBonePosByVel,  // 53
+    EfctBasicInstMoveChildByVel,  // 54
+    EfctBasicInstMoveChildCharaNullPosByVel,  // 55
+    EfctBasicInstMoveChildCharaBonePosByVel,  // 56
+    EfctBasicInstAttachCharaPos,  // 57
+    EfctBasicInstAttachChildCharaPos,  // 58
+    EfctBasicInstChildShadowLightAttachChara,  // 59
+    EfctBasicInstChildShadowLightDetachChara,  // 60
+    EfctBasicInstAmbientChange,  // 61
+    EfctBasicInstAmbientReset,  // 62
+    EfctBasicInstLoopStart,  // 63
+    EfctBasicInstLoopEnd,  // 64
+    EfctBasicInstLoopWhileConut,  // 65
+    EfctBasicInstSetTime,  // 66
+    EfctBasicInstPrepareWarp,  // 67
+    EfctBasicInstWarp,  // 68
+    EfctBasicInstAmbientChange,  // 69
+    EfctBasicInstAmbientChange,  // 70
+    EfctBasicInstUpdateFuncExec,  // 71
+    EfctBasicInstMapGroupDisp,  // 72
+    EfctBasicInstCamMove,  // 73
+    EfctBasicInstCamAttachSelf,  // 74
+    EfctBasicInstCamAttachChild,  // 75
+    EfctBasicInstCamMoveCharaPos,  // 76
+    EfctBasicInstCamMoveCharaNull,  // 77
+    EfctBasicInstCamMoveCharaBone,  // 78
+    EfctBasicInstUpdateFuncExecChild,  // 79
+    EfctBasicInstCameraMoveStop,  // 80
+    EfctBasicInstSetCharaPreRender,  // 81
+    EfctBasicInstSetCharaPostRender,  // 82
+    EfctBasicInstChildSetCharaPreRender,  // 83
+    EfctBasicInstChildSetCharaPostRender,  // 84
+    EfctBasicInstSetDepthTestModeFlg,  // 85
+    EfctBasicInstAllSetDepthTestModeFlg,  // 86
+    EfctBasicInstSetInstAllChild,  // 87
+    EfctBasicInstSetEndFlg,  // 88
+    EfctBasicInstMapGroupDispByRange,  // 89
+    EfctBasicInstCallSEAtCurrentPos,  // 90
+    EfctBasicInstCallSEAtChildPos,  // 91
+    EfctBasicInstMoveCharaDmgPos,  // 92
+    EfctBasicInstMoveChildCharaDmgPos,  // 93
+    EfctBasicInstMoveCharaDmgPosByVel,  // 94
+    EfctBasicInstMoveChildCharaDmgPosByVel,  // 95
+    EfctBasicInstMoveCharaCenterPos,  // 96
+    EfctBasicInstMoveChildCharaCenterPos,  // 97
+    EfctBasicInstMoveCharaCenterPosByVel,  // 98
+    EfctBasicInstMoveChildCharaCenterPosByVel,  // 99
+    EfctBasicInstStartCharaShining,  // 100
+    EfctBasicInstEndCharaShining,  // 101
+    EfctBasicInstGetCharaNullRot,  // 102
+    EfctBasicInstChildGetCharaNullRot,  // 103
+    EfctBasicInstGetCharaBoneRot,  // 104
+    EfctBasicInstChildGetCharaBoneRot,  // 105
+    EfctBasicInstGetCharaRot,  // 106
+    EfctBasicInstChildGetCharaRot,  // 107
+    EfctBasicInstMoveCharaMagicDamagePos,  // 108
+    EfctBasicInstMoveChildCharaMagicDamagePos,  // 109
+    EfctBasicInstMoveCharaMagicDamagePosByVel,  // 110
+    EfctBasicInstMoveChildCharaMagicDamagePosByVel,  // 111
+    EfctBasicInstCameraSetAngle,  // 112
+    EfctBasicInstCameraResetAngle,  // 113
+    EfctBasicInstCameraMoveCharaCenterPos,  // 114
+    EfctBasicInstCameraVerticalQuake,  // 115
+    EfctBasicInstCameraHorizontalQuake,  // 116
+    EfctBasicInstMoveCameraCharaMagicDamagePos,  // 117
+    EfctBasicInstAttachCameraRot,  // 118
+    EfctBasicInstWaitFrame,  // 119
+    EfctBasicInstStartCharaBlur1,  // 120
+    EfctBasicInstEndCharaBlur1,  // 121
+    EfctBasicInstAttachCharaBonePos,  // 122
+    EfctBasicInstAttachCharaNullPos,  // 123
+    EfctBasicInstAttachChildCharaBonePos,  // 124
+    EfctBasicInstAttachChildCharaNullPos,  // 125
+    EfctBasicInstAttachCharaMat,  // 126
+    EfctBasicInstAttachChildCharaMat,  // 127
+    EfctBasicInstCameraSetAngleByRate,  // 128
+    EfctBasicInstChangeMapLight,  // 129
+    EfctBasicInstResetMapLight,  // 130
+    EfctBasicInstTransitSystemCamera,  // 131
+    EfctBasicInstCameraSetRoll,  // 132
+    EfctBasicInstCameraResetRoll,  // 133
+    EfctBasicInstSetVel,  // 134
+    EfctBasicInstSetChildVel,  // 135
+    EfctBasicInstSetVelToChara,  // 136
+    EfctBasicInstSetChildVelToChara,  // 137
+    EfctBasicInstSetAcc,  // 138
+    EfctBasicInstSetChildAcc,  // 139
+    EfctBasicInstSetAccToChara,  // 140
+    EfctBasicInstSetChildAccToChara,  // 141
+    EfctBasicInstSetBGFilter,  // 142
+    EfctBasicInstResetBGFilter,  // 143
+    EfctBasicInstAddMoveCylindrical,  // 144
+    EfctBasicInstAddMoveChildCylindrical,  // 145
+    EfctBasicInstMoveDamageCharaCenterPos,  // 146
+    EfctBasicInstMoveChildDamageCharaCenterPos,  // 147
+    EfctBasicInstPadQuake,  // 148
+    EfctBasicInstScreenFlash,  // 149
+    EfctBasicInstScreenFlashDirect,  // 150
+    EfctBasicInstCulcVel,  // 151
+    EfctBasicInstCulcChildVel,  // 152
+    EfctBasicInstCulcVelToChara,  // 153
+    EfctBasicInstCulcChildVelToChara,  // 154
+    EfctBasicInstWaitNullDist,  // 155
+    EfctBasicInstSetFadeAlpha,  // 156
+    EfctBasicInstSetChildFadeAlpha,  // 157
+    EfctBasicInstSetBGMVolume,  // 158
+    EfctBasicInstResetBGMVolume,  // 159
+    EfctBasicInstAfterSeaRender,  // 160
+    EfctBasicInstDebugRender,  // 161
+    EfctBasicInstCallSEAtCurrentPosForPlayerVoice,  // 162
+    EfctBasicInstCallSEAtChildPosForPlayerVoice,  // 163
+    EfctBasicInstLiveCameraInit,  // 164
+    EfctBasicInstLiveCameraStart,  // 165
+    EfctBasicInstLiveCameraEnd,  // 166
+    EfctBasicInstLiveCameraOnOff,  // 167
+    EfctBasicInstLiveCameraChange,  // 168
+    EfctBasicInstLiveCameraSetPos,  // 169
+    EfctBasicInstLiveCameraSetSize,  // 170
+    EfctBasicInstCameraHorizontalQuakeRate,  // 171
+    EfctBasicInstCameraVerticalQuakeRate,  // 172
+    EfctBasicInstLiveCameraSetAlpha,  // 173
+    EfctBasicInstStartCharaBlur2,  // 174
+    EfctBasicInstEndCharaBlur2,  // 175
+    EfctBasicInstUpdateChild,  // 176
+    EfctBasicInstCulcVelForDirectPos,  // 177
+    EfctBasicInstCulcChildVelForDirectPos,  // 178
+    EfctBasicInstAddMoveForZivi,  // 179
+    EfctBasicInstAddMoveChildForZivi,  // 180
+    EfctBasicInstMoveSeaHeightForZivi,  // 181
+    EfctBasicInstMoveChildSeaHeightForZivi,  // 182
+    EfctBasicInstSetFadeAlphaAnime,  // 183
+    EfctBasicInstSetChildFadeAlphaAnime,  // 184
+    EfctBasicInstFadeoutSEAtCurrentPos,  // 185
+    EfctBasicInstFadeoutSEAtChildPos,  // 186
+    EfctBasicInstWaitRandomTime,  // 187
+    EfctBasicInstSetAfterGroundRender,  // 188
+    EfctBasicInstMoveTargetGrid,  // 189
+    EfctBasicInstMoveChildTargetGrid,  // 190
+    EfctBasicInstMoveTargetCenterGrid,  // 191
+    EfctBasicInstMoveChildTargetCenterGrid,  // 192
+    EfctBasicInstAttachCharaToSelf,  // 193
+    EfctBasicInstAttachCharaToChild,  // 194
+    EfctBasicInstWaitGoNextFlgOn,  // 195
+    EfctBasicInstMoveForParent,  // 196
+    EfctBasicInstChildMoveToMe,  // 197
+    EfctBasicInstSetSlgMotion,  // 198
+    EfctBasicInstWaitMotionEnd,  // 199
+    EfctBasicInstWaitChildGoNextFlgOn,  // 200
+    EfctBasicInstCharaDispOff,  // 201
+    EfctBasicInstCharaDispReset,  // 202
+    EfctBasicInstGrubCharaPos,  // 203
+    EfctBasicInstCulcVelForAddPos,  // 204
+    EfctBasicInstCulcChildVelForAddPos,  // 205
+    EfctBasicInstSetSlgMotionLoop,  // 206
+    EfctBasicInstSetSlgRideOnMotion,  // 207
+    EfctBasicInstSetSlgRideOnMotionLoop,  // 208
+    EfctBasicInstTargetLastDamage,  // 209
+    EfctBasicInstSourceLastDamage,  // 210
+    EfctBasicInstStartSwordImage,  // 211
+    EfctBasicInstEndSwordImage,  // 212
+    EfctBasicInstRotateAdd,  // 213
+    EfctBasicInstRotateAddChild,  // 214
+    EfctBasicInstMoveGrid,  // 215
+    EfctBasicInstMoveChildGrid,  // 216
+    EfctBasicInstSetMotionSpeed,  // 217
+    EfctBasicInstJumpBrunchTarget,  // 218
+    EfctBasicInstBrunchTarget,  // 219
+    EfctBasicInstSetFlagRandom,  // 220
+    EfctBasicInstLookCenterGrid,  // 221
+    EfctBasicInstSlgCameraQuake,  // 222
+    EfctBasicInstSetSlgCameraMode,  // 223
+    EfctBasicInstResetSlgCameraMode,  // 224
+    EfctBasicInstSetSlgCameraModeByTime,  // 225
+    EfctBasicInstResetSlgCameraModeByTime,  // 226
+    EfctBasicInstSetSlgCameraMarginMode,  // 227
+    EfctBasicInstResetSlgCameraMarginMode,  // 228
+    EfctBasicInstCulcVelToCenterGrid,  // 229
+    EfctBasicInstCulcChildVelToCenterGrid,  // 230
+    EfctBasicInstSetRandomChildInst,  // 231
+    EfctBasicInstSetGoNextFlg,  // 232
+    EfctBasicInstSetChildGoNextFlgOff,  // 233
+    EfctBasicInstWaitGoNextFlgOff,  // 234
+    EfctBasicInstWaitChildGoNextFlgOff,  // 235
+    EfctBasicInstStartCharaMagicianWarp,  // 236
+    EfctBasicInstEndCharaMagicianWarp,  // 237
+    EfctBasicInstStartCharaNinjaWarp,  // 238
+    EfctBasicInstEndCharaNinjaWarp,  // 239
+    EfctBasicInstCulcVelToCenterGridByVel,  // 240
+    EfctBasicInstCulcChildVelToCenterGridByVel,  // 241
+    EfctBasicInstWaitAllChildInstEnd,  // 242
+    EfctBasicInstWaitMove2,  // 243
+    EfctBasicInstWaitChildMove2,  // 244
+    EfctBasicInstWaitRideOnMotionEnd,  // 245
+    EfctBasicInstCharaAttachRideOnChara,  // 246
+    EfctBasicInstCulcVelToCharaByVel,  // 247
+    EfctBasicInstCulcChildVelToCharaByVel,  // 248
+    EfctBasicInstAddGridMove,  // 249
+    EfctBasicInstAddGridMoveChild,  // 250
+    EfctBasicInstMoveToChild,  // 251
+    EfctBasicInstRotateToChara,  // 252
+    EfctBasicInstRotateChildToChara,  // 253
+    EfctBasicInstCallSourceCharaCommonVoice,  // 254
+    EfctBasicInstSetMyMatToSlgChara,  // 255
+    EfctBasicInstAttachRideCharaToSelf,  // 256
+    EfctBasicInstSetSlgRideOnPosAdjustSwitch,  // 257
+    EfctBasicInstLookCharaByTime,  // 258
+    EfctBasicInstLookCenterGridByTime,  // 259
+};
+
+const u8 efctBasicInstDataNums[EFCT_BASIC_INST_NUMS] = {
+    0, 0, 1, 2, 2, 0, 0, 3, 3, 0,  // 0-9
+    1, 3, 3, 2, 2, 2, 3, 3, 4, 4,  // 10-19
+    4, 0, 4, 0, 4, 0, 5, 5, 5, 1,  // 20-29
+    5, 1, 5, 1, 1, 2, 3, 4, 4, 5,  // 30-39
+    2, 2, 0, 0, 3, 3, 0, 4, 4, 1,  // 40-49
+    1, 4, 4, 4, 5, 5, 5, 2, 3, 3,  // 50-59
+    3, 4, 1, 0, 0, 1, 1, 0, 0, 4,  // 60-69
+    2, 2, 2, 5, 5, 6, 8, 9, 9, 3,  // 70-79
+    0, 2, 2, 3, 3, 2, 2, 3, 0, 3,  // 80-89
+    1, 2, 3, 4, 3, 4, 2, 3, 2, 3,  // 90-99
+    4, 3, 3, 4, 3, 4, 2, 3, 3, 4,  // 100-109
+    3, 4, 2, 1, 6, 3, 3, 7, 0, 1,  // 110-119
+    4, 3, 3, 3, 4, 4, 2, 3, 2, 2,  // 120-129
+    1, 2, 2, 1, 3, 4, 5, 6, 3, 4,  // 130-139
+    5, 6, 5, 1, 4, 5, 2, 3, 3, 3,  // 140-149
+    5, 4, 5, 5, 6, 5, 1, 2, 2, 1,  // 150-159
+    1, 0, 3, 4, 0, 0, 0, 2, 1, 5,  // 160-169
+    4, 1, 1, 3, 4, 3, 3, 4, 5, 0,  // 170-179
+    0, 0, 0, 2, 3, 2, 3, 2, 1, 1,  // 180-189
+    2, 1, 2, 3, 4, 0, 1, 2, 6, 2,  // 190-199
+    1, 3, 3, 4, 4, 5, 5, 5, 4, 1,  // 200-209
+    1, 2, 2, 4, 5, 1, 2, 3, 3, 0,  // 210-219
+    4, 0, 3, 1, 0, 2, 1, 1, 0, 1,  // 220-229
+    2, 3, 1, 2, 0, 1, 3, 3, 3, 3,  // 230-239
+    1, 2, 0, 1, 2, 2, 3, 5, 6, 4,  // 240-249
+    5, 2, 3, 4, 2, 3, 3, 3, 2, 1,  // 250-259
 };
 
 // ---- execution ----
@@ -122,7 +418,11 @@ int EfctBasicDoInst(EfctHeader* header, const EfctBasicFunc* basicFunc) {
     EfctHeaderCore* core = &header->core;
     const u16 id = core->currentTag->inst.instID;
     if (id < EFCT_INST_TYPE_BASE) {
-        if (id < EFCT_BASIC_INST_NUMS && efctBasicFuncTable[id]) return efctBasicFuncTable[id](header);
+        // An instruction with fewer operand words than its handler reads would
+        // have it read past the script: it is skipped.
+        if (id < EFCT_BASIC_INST_NUMS && efctBasicFuncTable[id] &&
+            core->currentTag->inst.dataNums >= efctBasicInstDataNums[id])
+            return efctBasicFuncTable[id](header);
         return EfctInstFinish(core);
     }
     if (!basicFunc || !basicFunc->funcTable) return EfctInstFinish(core);

@@ -48,6 +48,9 @@ enum {
 };
 
 extern const EfctFunc efctBasicFuncTable[EFCT_BASIC_INST_NUMS];
+// The operand words each basic instruction's handler reads; one written with
+// fewer is skipped.
+extern const u8 efctBasicInstDataNums[EFCT_BASIC_INST_NUMS];
 
 // Moves the script past the current instruction and says so (EFCT_RET_END):
 // what a handler that finishes returns, and what a skipped instruction does.

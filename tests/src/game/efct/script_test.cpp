@@ -54,7 +54,7 @@ TEST_F(Script, SkippedAndTypeInstructions) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typeInst);
-        EfctHeader* h = Started(Node(c.id, "S", {}, {script({inst(300, 1, 2, 3), inst(77), inst(c.typeInst), inst(3, 0x4u, 1), inst(0)})}));
+        EfctHeader* h = Started(Node(c.id, "S", {}, {script({inst(300, 1, 2, 3), inst(4000), inst(c.typeInst), inst(3, 0x4u, 1), inst(0)})}));
         rec.log.clear();
         EfctBasicUpdate(h, FRAME);
         EXPECT_TRUE(h->core.flg & 0x4) << "everything ran in one frame";

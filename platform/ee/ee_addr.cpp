@@ -31,11 +31,11 @@ namespace {
 // Under the sanitizer the heap region is a mapping of its own at a fixed
 // address past the program image, ending below 0x0FF00000, whose addresses
 // stay outside the console's. Not being part of the program's data, it is not
-// scanned whole by the leak check at exit, which would read all 128 MiB: the
+// scanned whole by the leak check at exit, which would read all 96 MiB: the
 // blocks still in use are handed to the check instead. (The sanitizer's
 // allocator takes the C library's place, so no heap grows from the image's
 // end into it.)
-constexpr uintptr_t REGION_BASE = 0x07E00000u;
+constexpr uintptr_t REGION_BASE = 0x09E00000u;
 static_assert(REGION_BASE + EE_HEAP_SIZE <= 0x0FF00000u);
 unsigned char* const heap_region = reinterpret_cast<unsigned char*>(REGION_BASE);
 #else
@@ -87,7 +87,7 @@ void map_fixed(uintptr_t base, size_t size, const char* what, int prot = PROT_RE
 // Only allocated blocks may be touched. Under the sanitizer the region opens
 // as blocks reach into it, a MiB at a time: until then it is mapped without
 // access (a stray access faults), and each part is poisoned as it opens.
-// Poisoning all 128 MiB at start-up cost every program about 50 ms of CPU;
+// Poisoning all 96 MiB at start-up cost every program about 50 ms of CPU;
 // most use a few MiB.
 constexpr uint32_t OPEN_STEP = 1u << 20;
 

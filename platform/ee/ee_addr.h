@@ -14,7 +14,7 @@ constexpr uint32_t EE_SCRATCHPAD = 0x70000000u;
 constexpr uint32_t EE_SCRATCHPAD_SIZE = 0x4000u;
 constexpr uint32_t EE_UNCACHED = 0x20000000u;     // uncached mirror bit
 constexpr uint32_t EE_PHYS_MASK = 0x0FFFFFFFu;    // strips the mirror bits
-constexpr uint32_t EE_HEAP_SIZE = 0x08000000u;    // 128 MiB region
+constexpr uint32_t EE_HEAP_SIZE = 0x06000000u;    // 96 MiB region
 // The engine heap at the region's start holds exactly the console's free
 // memory; the host's own blocks come from the rest of the region.
 constexpr uint32_t EE_ENGINE_HEAP_SIZE = 25331348u;

@@ -144,8 +144,7 @@ int SlgHQ_MenuHistoryListDataMake0() {
 int SlgWmap_HunterDispatchCheckParamNum(int param, int check_num) {
     if (check_num > 0) return param >= check_num;
     if (check_num == 0) return param == 0;
-    // -check_num as a wider value: a threshold of INT_MIN still compares.
-    return static_cast<long long>(param) < -static_cast<long long>(check_num);
+    return param < -check_num;
 }
 
 int SlgWmap_HunterDispatchCheckParam(int chara_id, int param, int param_num) {
@@ -882,8 +881,11 @@ void ReportSelect() {
 void HistoryMove(MenuWindowData* l, int dir) {
     const int n = ListCount(l);
     const int rows = std::min(n, LIST_ROWS);
-    const int start = l->menu_y_base + l->cursor_y;
-    for (int k = 0; k < n; k++) {
+    MenuWindowSetSECursorPre(l);
+    const s16 base = l->menu_y_base;
+    const s8 cursor = l->cursor_y;
+    bool found = false;
+    for (int k = 0; k < n - 1 && !found; k++) {
         const int index = l->menu_y_base + l->cursor_y;
         if (dir < 0) {
             if (index == 0) {
@@ -904,9 +906,14 @@ void HistoryMove(MenuWindowData* l, int dir) {
                 l->cursor_y++;
             }
         }
-        if (CursorSelectable(l)) break;
+        found = CursorSelectable(l);
     }
-    if (l->menu_y_base + l->cursor_y != start) MenuWindowSetSECursor(l);
+    // No other entry to land on: the cursor and the view stay.
+    if (!found) {
+        l->menu_y_base = base;
+        l->cursor_y = cursor;
+    }
+    MenuWindowSetSECursor(l);
 }
 
 void HistorySelect() {

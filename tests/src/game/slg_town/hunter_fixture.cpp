@@ -38,8 +38,8 @@ void HunterTest::Abandon() {
         SlgShisetsu_FreeTex();
         for (u_int file : {307u, 308u}) gDataFree(file);
     }
+    SlgWmapQuitDateMessage();
     MenuWindowFreeAll();
-    visiting_ = false;
 }
 
 SlgWmap_HunterQuestData HunterTest::Record(int no) {
@@ -67,7 +67,6 @@ std::vector<MenuItemWork> HunterTest::List(int (*build)()) {
     if (!SlgHQ_GetListTable()) {
         StepInit();
         SlgWmap_HunterGuildMain();
-        visiting_ = true;
     }
     const int n = build();
     const MenuItemWork* t = SlgHQ_GetListTable();

@@ -45,5 +45,4 @@ protected:
 
 private:
     void* archive_ = nullptr;
-    bool visiting_ = false;
 };

@@ -1030,6 +1030,35 @@ void RewardItem() {
     StepSetValue(STEP_REPORT_SET_OUT_SUCCESS_GET_POTCH);
 }
 
+// A list slides in over the command menu; then its cursor, title and key help.
+void ListOpen(MenuWindowData* list, int title) {
+    if (!SlgShop_WindowsMoved({list}, {gw.menu_command})) return;
+    MenuWindowSetCursorOn(list, WINCUR_WINDOW);
+    SlgMenu_SetTitlebar_TitleMsg(10, title);
+    SlgMenu_SetTitlebar_KeyMsg(9, 4);
+    StepNextValue();
+}
+
+// The yes/no questions of acceptance and abandoning: created with their key
+// help, opened, answered, and closed and freed before the answer's event.
+void QuestionInit(int msg) {
+    gw.menu_dialog = SlgMenu_DialogInit(10, msg);
+    SlgMenu_SetTitlebar_KeyMsg(9, 4);
+    StepNextValue();
+}
+void QuestionOpen() {
+    if (MenuWindowOpen(gw.menu_dialog)) StepNextValue();
+}
+void QuestionAnswer(int yes_step, int no_step) {
+    const int a = SlgShop_DialogAnswer(gw.menu_dialog);
+    if (a) StepSetValue(a == 1 ? yes_step : no_step);
+}
+void QuestionClosed(int event) {
+    if (!SlgShop_DialogClosed(&gw.menu_dialog)) return;
+    gEventLoadEventID(event);
+    StepNextValue();
+}
+
 void Enter() {
     gw = GuildWork{};
     SlgWmapQuitDateMessage();
@@ -1111,11 +1140,7 @@ int Step() {
 
     // Accepting a request.
     case STEP_REQUEST_LIST_OPEN:
-        if (!SlgShop_WindowsMoved({gw.menu_request_list}, {gw.menu_command})) return 0;
-        MenuWindowSetCursorOn(gw.menu_request_list, WINCUR_WINDOW);
-        SlgMenu_SetTitlebar_TitleMsg(10, 92);
-        SlgMenu_SetTitlebar_KeyMsg(9, 4);
-        StepNextValue();
+        ListOpen(gw.menu_request_list, 92);
         return 0;
     case STEP_REQUEST_LIST_SELECT: {
         if (Waiting()) return 0;
@@ -1189,22 +1214,16 @@ int Step() {
         return 0;
     case STEP_REQUEST_KAKUNIN_START2:
         if (Waiting()) return 0;
-        gw.menu_dialog = SlgMenu_DialogInit(10, 106);
-        SlgMenu_SetTitlebar_KeyMsg(9, 4);
-        StepNextValue();
+        QuestionInit(106);
         [[fallthrough]];
     case STEP_REQUEST_KAKUNIN_OPEN:
-        if (MenuWindowOpen(gw.menu_dialog)) StepNextValue();
+        QuestionOpen();
         return 0;
-    case STEP_REQUEST_KAKUNIN_SELECT: {
-        const int a = SlgShop_DialogAnswer(gw.menu_dialog);
-        if (a) StepSetValue(a == 1 ? STEP_REQUEST_KAKUNIN_YES : STEP_REQUEST_KAKUNIN_NO);
+    case STEP_REQUEST_KAKUNIN_SELECT:
+        QuestionAnswer(STEP_REQUEST_KAKUNIN_YES, STEP_REQUEST_KAKUNIN_NO);
         return 0;
-    }
     case STEP_REQUEST_KAKUNIN_YES:
-        if (!SlgShop_DialogClosed(&gw.menu_dialog)) return 0;
-        gEventLoadEventID(EVENT_ACCEPT_YES);
-        StepNextValue();
+        QuestionClosed(EVENT_ACCEPT_YES);
         return 0;
     case STEP_REQUEST_KAKUNIN_YES_WAIT:
         if (Waiting()) return 0;
@@ -1218,9 +1237,7 @@ int Step() {
         StepSetValue(STEP_REQUEST_OPEN);
         return 0;
     case STEP_REQUEST_KAKUNIN_NO:
-        if (!SlgShop_DialogClosed(&gw.menu_dialog)) return 0;
-        gEventLoadEventID(EVENT_ACCEPT_NO);
-        StepNextValue();
+        QuestionClosed(EVENT_ACCEPT_NO);
         return 0;
     case STEP_REQUEST_KAKUNIN_NO_WAIT:
         if (Waiting()) return 0;
@@ -1230,15 +1247,14 @@ int Step() {
 
     // Reporting a quest.
     case STEP_REPORT_LIST_OPEN:
-        if (!SlgShop_WindowsMoved({gw.menu_report_list}, {gw.menu_command})) return 0;
-        MenuWindowSetCursorOn(gw.menu_report_list, WINCUR_WINDOW);
-        SlgMenu_SetTitlebar_TitleMsg(10, 93);
-        SlgMenu_SetTitlebar_KeyMsg(9, 4);
-        StepNextValue();
+        ListOpen(gw.menu_report_list, 93);
         return 0;
-    case STEP_REPORT_LIST_SELECT: {
-        const int r = ReportListRead(SLG_HQ_LIST_REPORT);
-        if (r) StepSetValue(r > 0 ? STEP_REPORT_OPEN : STEP_REPORT_LIST_CLOSE);
+    case STEP_REPORT_LIST_SELECT:
+    case STEP_HISTORY_LIST_SELECT: {
+        const bool report = StepValue() == STEP_REPORT_LIST_SELECT;
+        const int r = ReportListRead(report ? SLG_HQ_LIST_REPORT : SLG_HQ_LIST_HISTORY);
+        if (r > 0) StepSetValue(report ? STEP_REPORT_OPEN : STEP_HISTORY_OPEN);
+        if (r < 0) StepSetValue(report ? STEP_REPORT_LIST_CLOSE : STEP_HISTORY_LIST_CLOSE);
         return 0;
     }
     case STEP_REPORT_LIST_CLOSE:
@@ -1387,22 +1403,16 @@ int Step() {
     }
     case STEP_REPORT_SET_OUT_CANCEL_KAKUNIN_START:
         if (Waiting()) return 0;
-        gw.menu_dialog = SlgMenu_DialogInit(10, 119);
-        SlgMenu_SetTitlebar_KeyMsg(9, 4);
-        StepNextValue();
+        QuestionInit(119);
         [[fallthrough]];
     case STEP_REPORT_SET_OUT_CANCEL_KAKUNIN_OPEN:
-        if (MenuWindowOpen(gw.menu_dialog)) StepNextValue();
+        QuestionOpen();
         return 0;
-    case STEP_REPORT_SET_OUT_CANCEL_KAKUNIN_SELECT: {
-        const int a = SlgShop_DialogAnswer(gw.menu_dialog);
-        if (a) StepSetValue(a == 1 ? STEP_REPORT_SET_OUT_CANCEL_KAKUNIN_YES : STEP_REPORT_SET_OUT_CANCEL_KAKUNIN_NO);
+    case STEP_REPORT_SET_OUT_CANCEL_KAKUNIN_SELECT:
+        QuestionAnswer(STEP_REPORT_SET_OUT_CANCEL_KAKUNIN_YES, STEP_REPORT_SET_OUT_CANCEL_KAKUNIN_NO);
         return 0;
-    }
     case STEP_REPORT_SET_OUT_CANCEL_KAKUNIN_YES:
-        if (!SlgShop_DialogClosed(&gw.menu_dialog)) return 0;
-        gEventLoadEventID(EVENT_ABANDON_YES);
-        StepNextValue();
+        QuestionClosed(EVENT_ABANDON_YES);
         return 0;
     case STEP_REPORT_SET_OUT_CANCEL_KAKUNIN_YES_WAIT:
         if (Waiting()) return 0;
@@ -1415,9 +1425,7 @@ int Step() {
         StepSetValue(STEP_REPORT_SET_OUT_CLOSE);
         return 0;
     case STEP_REPORT_SET_OUT_CANCEL_KAKUNIN_NO:
-        if (!SlgShop_DialogClosed(&gw.menu_dialog)) return 0;
-        gEventLoadEventID(EVENT_ABANDON_NO);
-        StepNextValue();
+        QuestionClosed(EVENT_ABANDON_NO);
         return 0;
     case STEP_REPORT_SET_OUT_CANCEL_KAKUNIN_NO_WAIT:
         if (Waiting()) return 0;
@@ -1427,17 +1435,8 @@ int Step() {
 
     // Browsing the history.
     case STEP_HISTORY_LIST_OPEN:
-        if (!SlgShop_WindowsMoved({gw.menu_report_list}, {gw.menu_command})) return 0;
-        MenuWindowSetCursorOn(gw.menu_report_list, WINCUR_WINDOW);
-        SlgMenu_SetTitlebar_TitleMsg(10, 94);
-        SlgMenu_SetTitlebar_KeyMsg(9, 4);
-        StepNextValue();
+        ListOpen(gw.menu_report_list, 94);
         return 0;
-    case STEP_HISTORY_LIST_SELECT: {
-        const int r = ReportListRead(SLG_HQ_LIST_HISTORY);
-        if (r) StepSetValue(r > 0 ? STEP_HISTORY_OPEN : STEP_HISTORY_LIST_CLOSE);
-        return 0;
-    }
     case STEP_HISTORY_SELECT:
         HistorySelect();
         return 0;

@@ -11,7 +11,7 @@
 #include "src/game/slg/slg_item.h"
 #include "src/game/slg/slg_wmap_data_sub.h"
 #include "src/game/slg_wmap/slg_wmap_hunterguild.h"
-#include "tests/src/game/slg_town/hunter_fixture.h"
+#include "tests/src/game/slg_guild/hunter_fixture.h"
 
 namespace {
 

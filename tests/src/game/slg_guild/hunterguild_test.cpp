@@ -13,7 +13,7 @@
 #include "src/game/slg_wmap/slg_wmap_hunterguild.h"
 #include "src/game/slg_wmap/slg_wmap_sub.h"
 #include "src/sys/s_step.h"
-#include "tests/src/game/slg_town/hunter_fixture.h"
+#include "tests/src/game/slg_guild/hunter_fixture.h"
 
 namespace {
 
@@ -468,6 +468,67 @@ TEST_F(Guild, ReportWindowShowsTheOutcomeTextOnlyOnceDecided) {
     MenuWindowFree(w);
     Back();
     Leave();
+}
+
+}  // namespace
+
+namespace {
+
+// The second detail page's time line and fee by list, state and days left.
+TEST_F(Guild, SecondPageTimeLineAndFee) {
+    constexpr int PLAIN = 37, RED = 100, BLUE = 15;   // the text's red value
+    struct Case {
+        const char* what;
+        int type, state, timelimit, days, list;
+        std::vector<std::pair<int, int>> texts;   // (message id, red value) on the time line
+    };
+    const Case cases[] = {
+        {"offered: the limit and its unit", 0, 1, 5, 0, 0, {{100, PLAIN}, {105, PLAIN}}},
+        {"no limit", 0, 2, 0, 0, 1, {{100, PLAIN}, {115, PLAIN}}},
+        {"report list, days left: the days left in red", 0, 2, 5, 2, 1,
+         {{100, PLAIN}, {105, PLAIN}, {116, RED}, {105, RED}}},
+        {"request list, days left: no days left", 0, 2, 5, 2, 0, {{100, PLAIN}, {105, PLAIN}}},
+        {"objective on its last day", 0, 2, 5, 5, 1, {{100, PLAIN}, {118, RED}}},
+        {"delivery past its limit", 2, 2, 5, 7, 1, {{100, PLAIN}, {117, RED}}},
+        {"dispatch past its days", 1, 2, 5, 7, 1, {{160, PLAIN}, {162, BLUE}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SlgWmap_HunterQuestData q = Record(1);
+        q.type = static_cast<int16_t>(c.type);
+        q.timelimit = static_cast<int16_t>(c.timelimit);
+        Offer({q});
+        SetState(1, c.state);
+        SlgWmap_HunterQuestSetStartDate(1);
+        SlgWmap_AddDate(c.days);
+        MenuWindowData* w = SlgHQ_MenuRequestInit();
+        SlgHQ_MenuRequestRemake2(w, 1, c.list);
+        std::vector<std::pair<int, int>> line;
+        for (MenuWindowDataStr* s = w->str_window_top; s; s = s->next_window)
+            if (s->ry == 185 && s->msg_type == 10) line.emplace_back(s->msg_id, s->r);
+        EXPECT_EQ(line, c.texts);
+        MenuWindowFree(w);
+    }
+}
+
+TEST_F(Guild, SecondPageFeeAndRankInRed) {
+    SlgWmap_HunterQuestData q = Record(1);
+    q.cost = 600;
+    q.rank = SLG_HUNTER_RANK_D;
+    Offer({q});
+    SlgGameWork_SetPotch(500);
+    MenuWindowData* w = SlgHQ_MenuRequestInit();
+    for (int list : {0, 1}) {
+        SlgHQ_MenuRequestRemake2(w, 1, list);
+        int fee_r = 0, letter_r = 0;
+        for (MenuWindowDataStr* s = w->str_window_top; s; s = s->next_window) {
+            if (s->ry == 89 && s->number == 600) fee_r = s->r;
+            if (s->ry == 209 && s->str) letter_r = s->r;
+        }
+        EXPECT_EQ(fee_r, list == 0 ? 100 : 37) << "list " << list;
+        EXPECT_EQ(letter_r, list == 0 ? 100 : 37) << "list " << list;
+    }
+    MenuWindowFree(w);
 }
 
 }  // namespace

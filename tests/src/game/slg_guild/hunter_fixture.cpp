@@ -1,4 +1,4 @@
-#include "tests/src/game/slg_town/hunter_fixture.h"
+#include "tests/src/game/slg_guild/hunter_fixture.h"
 
 #include "src/game/g_flag.h"
 #include "src/game/slg/slg_wmap_data_sub.h"

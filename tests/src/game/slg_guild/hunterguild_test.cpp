@@ -12,6 +12,7 @@
 #include "src/game/slg/slg_wmap_data_sub.h"
 #include "src/game/slg_wmap/slg_wmap_hunterguild.h"
 #include "src/game/slg_wmap/slg_wmap_sub.h"
+#include "src/sys/s_reset_func.h"
 #include "src/sys/s_step.h"
 #include "tests/src/game/slg_guild/hunter_fixture.h"
 
@@ -161,10 +162,24 @@ TEST_F(Guild, LeavingByCancelOrEndFadesAndWaitsForTheMusic) {
         EXPECT_TRUE(Town().Logged("fade 2 0.5"));
         EXPECT_EQ(Town().playing[2], 0) << "returned only once the stream stopped";
         EXPECT_EQ(gFlagGetValue(163), 0);
+        EXPECT_FALSE(ResetFuncIsAttached(SlgWmap_HunterFree));
+        EXPECT_FALSE(ResetFuncIsAttached(SlgShisetsu_FreeTex));
         SlgWmapQuitDateMessage();
         EXPECT_TRUE(MenuWindowGlobalList().empty());
         EXPECT_EQ(SlgHQ_GetListTable(), nullptr);
     }
+}
+
+TEST_F(Guild, SoftResetMidVisitFreesTheListAndPicture) {
+    Offer({Objective()});
+    To(SELECT);
+    ASSERT_NE(SlgHQ_GetListTable(), nullptr);
+    EXPECT_TRUE(ResetFuncIsAttached(SlgWmap_HunterFree));
+    EXPECT_TRUE(ResetFuncIsAttached(SlgShisetsu_FreeTex));
+    ResetFuncTini();
+    EXPECT_EQ(SlgHQ_GetListTable(), nullptr);
+    MenuWindowFreeAll();
+    MenuWindowSystemInit();
 }
 
 TEST_F(Guild, AnEventAskingForAnotherModeClosesTheGuild) {

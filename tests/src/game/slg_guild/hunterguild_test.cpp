@@ -274,8 +274,12 @@ TEST_F(Guild, DispatchSendsAMemberAwayUntilTheReport) {
     EXPECT_TRUE(SlgData_CheckCharaFlag(CHARA, AWAY));
     Back();
 
-    // No time limit: decided at the report, the member back.
+    // No time limit: decided at the report, the member back; the money
+    // dialog waits for the decide button.
     Report(0);
+    To(48);
+    for (int i = 0; i < 10; i++) Frame(Run);
+    EXPECT_EQ(SubStep(), 48);
     Settle(OPEN);
     EXPECT_FALSE(SlgData_CheckCharaFlag(CHARA, AWAY));
     EXPECT_EQ(State(1), 6);
@@ -334,6 +338,7 @@ TEST_F(Guild, RewardsRankAndCustomerPointFlags) {
     };
     const Case cases[] = {
         {"a companion joins instead of an item", 3, 292, 5, 0, 10, 0, 0, 1, 1},
+        {"an item, given once the dialog is confirmed", 3, ITEM, 5, 0, 10, 0, 0, 1, 1},
         {"990 to 1010 raises the rank", 3, 0, 5, 990, 20, 1, 1, 1, 1},
         {"negative points lower the rank", 3, 0, 5, 1010, -20, 0, 1, 1, 1},
         {"success of a quest that costs the shops points", 3, 0, -30, 0, 0, 0, 0, 1, 0},
@@ -358,8 +363,9 @@ TEST_F(Guild, RewardsRankAndCustomerPointFlags) {
         gFlagSetValue(166, 1);
         SlgData_SetCharaFlag(79, 1, 0);
         const int chp = SlgShop_ItemShopGetCHPPoint();
+        SlgItem_InitItemSack();
         Report(0);
-        To(OPEN);
+        Settle(OPEN);
         EXPECT_EQ(State(1), c.state == 3 ? 6 : 7);
         EXPECT_EQ(SlgWmap_HunterQuestGetRank(), c.rank);
         EXPECT_EQ(Hunted().level_up, c.level_up);
@@ -370,6 +376,10 @@ TEST_F(Guild, RewardsRankAndCustomerPointFlags) {
             EXPECT_EQ(Hunted().nakama, std::vector<int>{79});
             EXPECT_TRUE(SlgData_CheckCharaFlag(79, 1));
             EXPECT_EQ(SlgItem_GetItemNum(292), 0);
+        }
+        if (c.item0 == ITEM) {
+            EXPECT_TRUE(Hunted().nakama.empty());
+            EXPECT_EQ(SlgItem_GetItemNum(ITEM), 1);
         }
     }
 }

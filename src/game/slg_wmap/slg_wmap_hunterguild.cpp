@@ -49,17 +49,7 @@ struct HunterQuestWork {
 };
 HunterQuestWork hq;
 
-// The quest's record when it can be used: the id it carries is its index
-// (the lists pass that id on) and its state flag is a byte flag, the only
-// kind that holds the states 0..8.
-const SlgWmap_HunterQuestData* Quest(int quest_id) {
-    const SlgWmap_HunterQuestData* q = SlgWmap_HunterQuestGetData(quest_id);
-    if (!q || q->no != quest_id) return nullptr;
-    if (q->status_flag < static_cast<s32>(GFLAG_BIT_LOW_END) || q->status_flag >= static_cast<s32>(GFLAG_BYTE_END)) {
-        return nullptr;
-    }
-    return q;
-}
+const SlgWmap_HunterQuestData* Quest(int quest_id) { return SlgWmap_HunterQuestGetData(quest_id); }
 
 int State(const SlgWmap_HunterQuestData* q) { return q ? gFlagGetValue(static_cast<u_int>(q->status_flag)) : 0; }
 void SetState(const SlgWmap_HunterQuestData* q, int state) {

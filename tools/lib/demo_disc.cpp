@@ -12,6 +12,7 @@
 #include "src/game/slg/menu/slg_menu_unite.h"
 #include "src/game/slg/slg_ai_data.h"
 #include "tools/lib/ai_weight_builder.h"
+#include "tools/lib/hunterquest_builder.h"
 #include "tools/lib/map_builder.h"
 #include "tools/lib/slgdata_builder.h"
 #include "tools/lib/slgtable_builder.h"
@@ -68,6 +69,15 @@ bool WriteDemoDisc(const std::string& dir, std::string& error) {
         }
         extra.emplace_back(file, std::move(menu));
     }
+    // The hunter guild's archives: its texts and its dispatch and speech tables.
+    for (int file : {HUNTER_GUILD_FILE_0, HUNTER_GUILD_FILE_1}) {
+        CdPackEntry guild{"HUNTER" + std::to_string(file) + ".DAR", {}};
+        if (!BuildHunterGuildArchive(file, guild.bytes, error)) {
+            error = "hunter guild " + std::to_string(file) + ": " + error;
+            return false;
+        }
+        extra.emplace_back(file, std::move(guild));
+    }
     // The place, camp and facility pictures as tiny textures.
     {
         std::vector<std::pair<int, std::vector<unsigned char>>> pictures;
@@ -106,6 +116,7 @@ bool WriteDemoDisc(const std::string& dir, std::string& error) {
     std::vector<CdDarEntry> table_entries = {chara, models};
     for (CdDarEntry& e : SampleTableEntries()) table_entries.push_back(std::move(e));
     table_entries.push_back({SLG_AI_WEIGHT_DATA_ID, 0, AIWeightFile(FullAIWeightCounts(), SampleAIWeightSets())});
+    table_entries.push_back(SampleHunterQuestEntry());
     if (!CdDarBuild(table_entries, BATTLE_TABLES_ID, tables.bytes, error)) {
         error = "battle tables: " + error;
         return false;

@@ -10,8 +10,9 @@ namespace mk {
 // with the sixteen files the engine names itself, the demo map's archive at
 // the data id of the first battle map and again at those of the title's
 // background maps and of the world map (map 320), the world map's menu
-// archives (304, 305), the story screens' files, the battle tables (with the
-// battle model table) at data id 453 and the archives of battle models 1 and
+// archives (304, 305), the hunter guild's archives (307, 308), the story
+// screens' files, the battle tables (with the battle model table and the
+// hunter-quest table) at data id 453 and the archives of battle models 1 and
 // 2 (the second larger than a unit model cache slot), its table
 // "filedata.tbl", the sound driver's data "SD.BIN" and the opening movie
 // "MOVIE/OP001E.PSS". The demo map's hit element is built in the engine

@@ -30,8 +30,19 @@ const Text WMAP_TEXTS[] = {
     {37, "Cross the river"},  {61, "World map"},         {62, "World map, far bank"},
     {90, "Choose where to go"}, {137, "Travel to another place"}, {138, "Rest at the caravan camp"},
     {139, "Go into the town"}, {157, "Fight a free battle?"},
+    // The hunter guild.
+    {41, "Hunter guild"},     {92, "Requests"},          {93, "Report"},
+    {94, "History"},          {95, "Leave"},             {96, "Client:"},
+    {97, "Request:"},         {98, "Fee"},               {99, "Reward"},
+    {100, "Time limit"},      {101, "Rank"},             {102, "Task:"},
+    {103, "potch"},           {104, "skill points"},     {105, "days"},
+    {106, "Take this quest?"}, {107, "Nobody sent yet"}, {108, "Sent: "},
+    {112, "Choose who goes"}, {113, "Member: "},         {114, "- - -"},
+    {115, "None"},            {116, "left:"},            {117, "Past the limit"},
+    {118, "Last day"},        {119, "Give up this quest?"}, {160, "Away for"},
+    {161, "days away"},       {162, "Back now"},
 };
-constexpr int WMAP_TEXT_COUNT = 158;
+constexpr int WMAP_TEXT_COUNT = 163;
 
 struct Object {
     int kind;

@@ -220,7 +220,15 @@ SlgWmap_HunterQuestData* SlgWmap_HunterQuestGetData(int quest_id) {
     if (!table || DarDataSize(SLG_HUNTERQUEST_DATA_NO) < SLG_HUNTERQUEST_NUM * sizeof(SlgWmap_HunterQuestData)) {
         return nullptr;
     }
-    return &table[quest_id];
+    // A record is used only when the id it carries is its index (the lists
+    // pass that id on) and its state flag is a byte flag, the only kind that
+    // holds the states 0..8: any other would write over a story flag.
+    SlgWmap_HunterQuestData* q = &table[quest_id];
+    if (q->no != quest_id || q->status_flag < static_cast<int32_t>(GFLAG_BIT_LOW_END) ||
+        q->status_flag >= static_cast<int32_t>(GFLAG_BYTE_END)) {
+        return nullptr;
+    }
+    return q;
 }
 
 int SlgWmap_HunterQuestGetNum() { return SLG_HUNTERQUEST_NUM; }

@@ -326,7 +326,8 @@ char SlgWmap_SetShopMode(char flag);
 // ---- Hunter guild -------------------------------------------------------------
 
 // The quest's record in archive entry 38676; null when the entry is missing
-// or too short for the whole table, or the quest id is out of range.
+// or too short for the whole table, the quest id is out of range, or the
+// record's own id or state flag (a byte flag, 2048..4095) does not fit.
 SlgWmap_HunterQuestData* SlgWmap_HunterQuestGetData(int quest_id);
 int SlgWmap_HunterQuestGetNum();
 SlgHunterQuestWork* SlgWmap_HunterQuestGetSaveData(int quest_id);

@@ -32,13 +32,15 @@ protected:
     }
     // The quest table with each quest's state in byte flag 2048 + quest and
     // the given time limits; `quests` records (86 for the whole table).
-    void AddQuestTable(int quests, short timelimit = 0) {
+    // `edit` changes each record after it is filled in.
+    void AddQuestTable(int quests, short timelimit = 0, void (*edit)(SlgWmap_HunterQuestData&) = nullptr) {
         std::vector<unsigned char> bytes(static_cast<size_t>(quests) * sizeof(SlgWmap_HunterQuestData));
         for (int i = 0; i < quests; i++) {
             SlgWmap_HunterQuestData q{};
             q.no = static_cast<int16_t>(i);
             q.timelimit = timelimit;
             q.status_flag = static_cast<int32_t>(QUEST_FLAG_BASE + i);
+            if (edit) edit(q);
             std::memcpy(&bytes[i * sizeof q], &q, sizeof q);
         }
         archive_ = DarFixtureAdd({{SLG_HUNTERQUEST_DATA_NO, 0, bytes}});
@@ -207,6 +209,23 @@ TEST_F(WmapData, ShortQuestTableIsNotRead) {
     SlgWmap_DataInit();
     EXPECT_EQ(gFlagGetValue(QUEST_FLAG_BASE + 3), 2) << "no quest flag written";
     EXPECT_EQ(gFlagGetValue(QUEST_FLAG_BASE), 0);
+}
+
+TEST_F(WmapData, QuestRecordsThatDoNotFitAreNotRead) {
+    // Quest 5 names bit flag 100, quest 6 carries another id, quest 7 names
+    // a flag past the byte flags.
+    AddQuestTable(SLG_HUNTERQUEST_NUM, 0, [](SlgWmap_HunterQuestData& q) {
+        if (q.no == 5) q.status_flag = 100;
+        if (q.no == 6) q.no = 9;
+        if (q.no == 7) q.status_flag = 4096;
+    });
+    gFlagSetValue(100, 1);
+    gFlagSetValue(4096, 1);
+    SlgWmap_DataInit();
+    EXPECT_EQ(gFlagGetValue(100), 1) << "a story flag is not written";
+    EXPECT_EQ(gFlagGetValue(4096), 1);
+    for (int q : {5, 6, 7}) EXPECT_EQ(SlgWmap_HunterQuestGetData(q), nullptr) << q;
+    EXPECT_NE(SlgWmap_HunterQuestGetData(8), nullptr);
 }
 
 TEST_F(WmapData, DataInitSetsTheNewGame) {

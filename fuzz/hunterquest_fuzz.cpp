@@ -1,0 +1,77 @@
+// The hunter guild's tables read in place: the input is one of the quest
+// table (38676), the dispatch character table (43562) or the speech table
+// (43181), picked by its first byte; the other two are the sample set's.
+// Every quest state is tried with the offers, the three lists, the dispatch
+// look-ups, the success and result rules and the speech look-ups.
+#include <vector>
+
+#include "fuzz/fuzz_support.h"
+#include "src/game/g_flag.h"
+#include "src/game/slg/slg_chara.h"
+#include "src/game/slg/slg_item.h"
+#include "src/game/slg/slg_wmap_data_sub.h"
+#include "src/game/slg_wmap/slg_wmap_hunterguild.h"
+#include "src/sys/s_dar.h"
+#include "tools/lib/hunterquest_builder.h"
+#include "tools/lib/slgdata_builder.h"
+#include "tools/lib/slgtable_builder.h"
+
+namespace {
+
+constexpr u_int ENTRIES[3] = {SLG_HUNTERQUEST_DATA_NO, SLG_HUNTERQUEST_HAKEN_CHARA_DATA_NO,
+                              SLG_HUNTERQUEST_SERIFU_DATA_NO};
+// Per selector: the sample entries other than the input's, as one archive.
+void* others[3];
+u_int others_size[3];
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    FuzzStartData();
+    std::vector<CdDarEntry> tables = mk::SampleTableEntries();
+    tables.push_back({SLG_CHARA_DATA_ID, 0, mk::CharaTable(mk::SampleCharaRecords())});
+    if (!FuzzDarAdd(tables)) return 0;
+    SlgChara_Init();
+    SlgItem_Init();
+    const CdDarEntry sample[3] = {
+        mk::SampleHunterQuestEntry(),
+        {SLG_HUNTERQUEST_HAKEN_CHARA_DATA_NO, 0, mk::HunterDispatchCharaTable(mk::SampleHunterDispatchRows())},
+        {SLG_HUNTERQUEST_SERIFU_DATA_NO, 0, mk::HunterSerifuTable(mk::SampleHunterSerifu())},
+    };
+    for (int s = 0; s < 3; s++) {
+        std::vector<CdDarEntry> rest;
+        for (int k = 0; k < 3; k++)
+            if (k != s) rest.push_back(sample[k]);
+        others[s] = FuzzDarBuild(rest, &others_size[s]);
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1) return 0;
+    const int s = data[0] % 3;
+    if (!others[s] || !FuzzDarWrap(data + 1, size - 1, ENTRIES[s], 0)) return 0;
+    DarAddSize(others[s], others_size[s]);
+    gFlagInit();
+    unsigned sum = 0;
+    auto add = [&sum](int v) { sum += static_cast<unsigned>(v); };
+    for (int state = 0; state <= 9; state++) {
+        for (u_int f = GFLAG_BIT_LOW_END; f < GFLAG_BYTE_END; f++) gFlagSetValue(f, static_cast<u_char>(state));
+        for (int q = -1; q <= SLG_HUNTERQUEST_NUM; q++) SlgWmap_HunterQuestSetCharaID(q, state % 4);
+        add(SlgHQ_MenuRequestListDataMake0());
+        add(SlgHQ_MenuReportListDataMake0());
+        add(SlgHQ_MenuHistoryListDataMake0());
+        for (int q = -1; q <= SLG_HUNTERQUEST_NUM; q++) {
+            add(SlgWmap_HunterCheckResult(q));
+            for (int no = -1; no <= SLG_HUNTERQUEST_HAKEN_CHARA_ROW; no++) add(SlgWmap_HunterQuestGetDispatchChara(q, no));
+            add(SlgWmap_HunterQuestCheckDispatchChara(q, state));
+        }
+    }
+    for (int chara = -1; chara <= 200; chara++) {
+        if (const SlgWmap_HunterQuest_Serifu_Data* d = SlgWmap_HunterQuestGetSerifuData(chara)) add(d->msg[4]);
+    }
+    DarDel(others[s]);
+    FuzzDarRelease();
+    fuzz_sink = static_cast<int>(sum);
+    return 0;
+}

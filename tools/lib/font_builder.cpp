@@ -197,15 +197,19 @@ bool BuildFontArchive(std::vector<unsigned char>& out, std::string& error, const
     e.push_back({ENTRY_MAIN, 0, FontCharBytes(FontMainTable())});
     for (uint32_t no : {ENTRY_DAMAGE, ENTRY_RECOVERY, ENTRY_EXP, ENTRY_LEVELUP})
         e.push_back({no, 0, FontCharBytes(FontDigitTable())});
-    // The 14- and 16-pixel fonts share the records; the demo disc has no
-    // pictures of their own for them.
+    // The 14- and 16-pixel fonts share the records.
     for (uint32_t no : {ENTRY_P_MAIN, ENTRY_P_14, ENTRY_P_16}) e.push_back({no, 0, FontPCharBytes(ascii)});
     e.push_back({ENTRY_P_DIGITS, 0, FontPCharBytes(FontPropTable(13))});
     e.push_back({ENTRY_LATIN1, 0, FontPCharBytes(latin1)});
     e.push_back({ENTRY_LATIN1_16, 0, FontPCharBytes(latin1)});
+    // The 16-pixel font (type 3: the menus' names and numbers) draws the same
+    // glyphs from pages of its own: the grid page's digits and the ASCII page
+    // again under its texture numbers.
+    TexDesc ascii_16 = ascii_page;
+    ascii_16.no = TEX_PROP_16;
     uint32_t no = ENTRY_TEX0;
-    for (const TexDesc& d :
-         {FontGridPage(TEX_GRID_PAGE0, 0, glyphs), FontGridPage(TEX_GRID_PAGE1, 1, glyphs), ascii_page, latin1_page}) {
+    for (const TexDesc& d : {FontGridPage(TEX_GRID_PAGE0, 0, glyphs), FontGridPage(TEX_GRID_PAGE1, 1, glyphs), ascii_page,
+                             latin1_page, FontGridPage(TEX_GRID_PAGE0_16, 0, glyphs), ascii_16}) {
         CdDarEntry t;
         t.no = no++;
         t.kind = TEX_KIND;

@@ -30,6 +30,24 @@ const Text WMAP_TEXTS[] = {
     {37, "Cross the river"},  {61, "World map"},         {62, "World map, far bank"},
     {90, "Choose where to go"}, {137, "Travel to another place"}, {138, "Rest at the caravan camp"},
     {139, "Go into the town"}, {157, "Fight a free battle?"},
+    // The town, its item shop and the camp.
+    {38, "Item shop"},         {39, "Smith"},             {40, "Rune master"},
+    {41, "Hunter guild"},      {42, "Rumours"},           {45, "Leave the town"},
+    {46, "Buy"},               {47, "Fitting"},           {48, "Sell"},
+    {49, "Rare items"},        {50, "Leave the shop"},    {51, "Armour"},
+    {52, "Shields"},           {53, "Goods"},             {69, "Party"},
+    {70, "Camp"},              {71, "System"},            {72, "Break camp"},
+    {73, "Items"},             {74, "Equipment"},         {75, "Skills"},
+    {76, "Status"},            {77, "Unite attacks"},     {88, "Leave the town?"},
+    {89, "Break camp?"},
+    {109, "Labyrinth"},        {122, "Inn"},              {123, "Bar"},
+    {124, "Back to the caravan"}, {128, "See to the party"}, {129, "Rest at the camp"},
+    {130, "Save, load and options"}, {131, "Set out again"}, {132, "Use and sort items"},
+    {133, "Change what each member wears"}, {134, "Learn and set skills"}, {135, "See each member"},
+    {136, "See the unite attacks"}, {140, "Buy and sell goods"}, {141, "Have a weapon forged"},
+    {142, "Attach and detach runes"}, {143, "Take on quests"}, {144, "Hear the rumours"},
+    {145, "Go back to the world map"}, {146, "Go down into the labyrinth"},
+    {147, "Go back to the caravan"}, {152, "Caravan camp"},
 };
 constexpr int WMAP_TEXT_COUNT = 158;
 

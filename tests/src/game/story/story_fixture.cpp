@@ -24,6 +24,7 @@
 #include "src/sys/s_task.h"
 #include "tools/lib/demo_disc.h"
 #include "tools/lib/story_builder.h"
+#include "zu/cd/zu_filesect.h"
 #include "zu/graph/zu_graphic.h"
 #include "tests/support/main_frame.h"
 #include "zu/mc/zu_mc.h"
@@ -68,6 +69,9 @@ void StoryBoot(bool pal, bool demo_disc) {
     }
     ASSERT_TRUE(CdPackLoadTable(dir, error)) << error;
     CdHostSetDiscDir(dir);
+    // The file sectors are the table's, taken again for a disc that differs
+    // from the one an earlier suite used.
+    zuCdFileSectInit();
     if (pal) zuGraphicSetStartMode(PAL_START_MODE);
     PadQuit();
     PadHostReset();

@@ -42,7 +42,7 @@ protected:
         story = StoryRecord{};
         gGameModeInit();
         // A new game's campaign as its first chapter leaves it: two members,
-        // places 1 and 2 known, route 0 open, item 1 x 3 and 500 money.
+        // places 1 and 2 known, route 0 open, item 1 x 3 and 500 more money.
         gFlagSetValue(GFLAG_CHAPTER, 1);
         for (int chara : {1, 2}) SlgData_SetCharaFlag(chara, 1, 1);
         SlgWmap_SetPlaceFlag(1, SLG_WMAP_PLACE_DONE);
@@ -51,7 +51,7 @@ protected:
         SlgWmap_SetDate(1, 1, 1);
         SlgMain_NewGameInit();
         SlgItem_AddItemSack(MEDICINE, 3);
-        SlgGameWork_SetPotch(500);
+        SlgGameWork_AddPotch(500);
     }
 
     // Runs the world map from `place` with the presses and closes it at
@@ -84,7 +84,7 @@ protected:
 TEST_F(DemoWorldMap, ShopPurchaseAtPlaceOnePaysThePriceAndFillsTheSack) {
     // The talk has been heard: the map opens its menu at place 1 at once.
     gFlagSetValue(mk::TALK_START_FLAG, 1);
-    const int price = SlgItem_GetItemPochi(MEDICINE);
+    const int price = SlgItem_GetItemPochi(MEDICINE), money = SlgGameWork_GetPotch();
     ASSERT_GT(price, 0) << "the item table is on the disc";
     Run(1,
         {// Enter Old Mill (the menu's third entry); Item shop; Buy; the goods.
@@ -96,7 +96,7 @@ TEST_F(DemoWorldMap, ShopPurchaseAtPlaceOnePaysThePriceAndFillsTheSack) {
          {21.0, "triangle"}, {23.0, "triangle"}, {25.0, "triangle"}, {28.0, "down"}, {29.0, "down"}, {30.0, "down"},
          {31.0, "cross"}, {33.0, "left"}, {34.0, "cross"}},
         5.0, 38.0);
-    EXPECT_EQ(SlgGameWork_GetPotch(), 500 - price) << "the price is paid";
+    EXPECT_EQ(SlgGameWork_GetPotch(), money - price) << "the price is paid";
     EXPECT_EQ(SlgItem_GetItemNum(MEDICINE), 4) << "one more in the sack";
     EXPECT_GT(back_at, 0.0) << "the town closes back into the map's menu";
     EXPECT_EQ(blocks_after, blocks_before) << "the town and its shop freed what they took";

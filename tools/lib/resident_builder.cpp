@@ -4,7 +4,7 @@
 #include "src/game/slg/slg_chara.h"
 #include "src/game/slg/slg_item.h"
 
-#include <iterator>
+#include <cstddef>
 #include "tools/lib/msg_builder.h"
 #include "tools/lib/slgdata_builder.h"
 #include "tools/lib/slgtable_builder.h"
@@ -69,7 +69,20 @@ const Text SYSTEM_TEXTS[] = {
 };
 constexpr int SYSTEM_TEXT_COUNT = 100;
 
-const char* const CHARA_NAMES[] = {"", "Hero", "Companion"};
+// The members' names and their weapons' names by level (the sample
+// characters' weapon messages 500 to 502), message kind 4.
+const Text CHARA_TEXTS[] = {
+    {1, "Hero"}, {2, "Companion"}, {500, "Short sword"}, {501, "Long sword"}, {502, "Great sword"},
+};
+constexpr int CHARA_TEXT_COUNT = 503;
+
+// `count` texts, empty but for those listed.
+template <size_t N>
+std::vector<const char*> Table(const Text (&texts)[N], int count) {
+    std::vector<const char*> v(static_cast<size_t>(count), "");
+    for (const Text& t : texts) v[static_cast<size_t>(t.id)] = t.text;
+    return v;
+}
 
 bool Messages(unsigned no, const std::vector<const char*>& texts, std::vector<CdDarEntry>& out, std::string& error) {
     out.push_back({no, 0, {}});
@@ -87,10 +100,9 @@ bool ResidentEntries(std::vector<CdDarEntry>& out, std::string& error) {
         items[static_cast<size_t>(n)] = ITEMS[n - 1].name;
         items[static_cast<size_t>(ITEM_EXPLAIN_BASE + n)] = ITEMS[n - 1].explain;
     }
-    std::vector<const char*> system(SYSTEM_TEXT_COUNT, "");
-    for (const Text& t : SYSTEM_TEXTS) system[static_cast<size_t>(t.id)] = t.text;
-    return Messages(SLG_ITEM_MSG_ID, items, out, error) && Messages(SYSTEM_MESSAGES, system, out, error) &&
-           Messages(SLG_CHARA_NAME_MSG_ID, {std::begin(CHARA_NAMES), std::end(CHARA_NAMES)}, out, error);
+    return Messages(SLG_ITEM_MSG_ID, items, out, error) &&
+           Messages(SYSTEM_MESSAGES, Table(SYSTEM_TEXTS, SYSTEM_TEXT_COUNT), out, error) &&
+           Messages(SLG_CHARA_NAME_MSG_ID, Table(CHARA_TEXTS, CHARA_TEXT_COUNT), out, error);
 }
 
 }  // namespace mk

@@ -88,7 +88,8 @@ std::string WorldMapStartOps();
 
 // The talk's first operations: the party packs a piece of body armour
 // (TALK_ITEM) for the camp's equipment screen, without a result dialog, so
-// that the new game's presses stay as they are. Indented for a script body.
+// that the new game's presses stay as they are (item and party dialogs then
+// stay off until the next new game). Indented for a script body.
 constexpr int TALK_ITEM = 11;
 std::string TalkOps();
 

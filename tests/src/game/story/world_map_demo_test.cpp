@@ -23,6 +23,7 @@
 namespace {
 
 constexpr int MEDICINE = 1;
+constexpr int CHARA_JOINED = 1;   // the character flag a script's JoinIn sets
 
 class DemoWorldMap : public ::testing::Test {
 protected:
@@ -43,13 +44,13 @@ protected:
         gGameModeInit();
         // A new game's campaign as its first chapter leaves it: two members,
         // places 1 and 2 known, route 0 open, item 1 x 3 and 500 more money.
+        SlgMain_NewGameInit();
         gFlagSetValue(GFLAG_CHAPTER, 1);
-        for (int chara : {1, 2}) SlgData_SetCharaFlag(chara, 1, 1);
+        for (int chara : {1, 2}) SlgData_SetCharaFlag(chara, CHARA_JOINED, 1);
         SlgWmap_SetPlaceFlag(1, SLG_WMAP_PLACE_DONE);
         SlgWmap_SetPlaceFlag(2, SLG_WMAP_PLACE_DONE);
         SlgWmap_SetRouteFlag(0, SLG_WMAP_ROUTE_PASSAGE);
         SlgWmap_SetDate(1, 1, 1);
-        SlgMain_NewGameInit();
         SlgItem_AddItemSack(MEDICINE, 3);
         SlgGameWork_AddPotch(500);
     }

@@ -14,6 +14,7 @@
 #include "tools/lib/ai_weight_builder.h"
 #include "tools/lib/hunterquest_builder.h"
 #include "tools/lib/map_builder.h"
+#include "tools/lib/resident_builder.h"
 #include "tools/lib/slgdata_builder.h"
 #include "tools/lib/slgtable_builder.h"
 #include "tools/lib/story_builder.h"
@@ -111,22 +112,28 @@ bool WriteDemoDisc(const std::string& dir, std::string& error) {
         return false;
     }
     CdPackEntry tables{"SLGDATA.DAR", {}};
-    CdDarEntry chara{SLG_CHARA_DATA_ID, 0, CharaTable(SampleCharaRecords())};
-    CdDarEntry models{SLG_MODELDATA_ID, 0, SampleModelTable()};
-    std::vector<CdDarEntry> table_entries = {chara, models};
-    for (CdDarEntry& e : SampleTableEntries()) table_entries.push_back(std::move(e));
+    std::vector<CdDarEntry> table_entries = {{SLG_MODELDATA_ID, 0, SampleModelTable()}};
     table_entries.push_back({SLG_AI_WEIGHT_DATA_ID, 0, AIWeightFile(FullAIWeightCounts(), SampleAIWeightSets())});
-    table_entries.push_back(SampleHunterQuestEntry());
     if (!CdDarBuild(table_entries, BATTLE_TABLES_ID, tables.bytes, error)) {
         error = "battle tables: " + error;
         return false;
     }
     extra.emplace_back(BATTLE_TABLES_ID, std::move(tables));
-    // The battle's resident archives, which start-up and play queue; nothing
-    // reads an entry of them yet.
-    for (int id : {213, 214, 215}) {
+    // The battle's resident archives, which start-up (215) and play (213,
+    // 214) queue: the one start-up keeps holds the character and item tables,
+    // the hunter-quest table and the menus' texts.
+    for (int id : {213, 214, RESIDENT_FILE}) {
         CdPackEntry resident{"SLGRESIDENT" + std::to_string(id) + ".DAR", {}};
-        if (!CdDarBuild({}, static_cast<uint32_t>(id), resident.bytes, error)) {
+        std::vector<CdDarEntry> entries;
+        if (id == RESIDENT_FILE) {
+            if (!ResidentEntries(entries, error)) {
+                error = "resident data: " + error;
+                return false;
+            }
+            // A new game writes the quests' state flags from the quest table.
+            entries.push_back(SampleHunterQuestEntry());
+        }
+        if (!CdDarBuild(entries, static_cast<uint32_t>(id), resident.bytes, error)) {
             error = "battle resident data " + std::to_string(id) + ": " + error;
             return false;
         }

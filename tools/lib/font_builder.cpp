@@ -1,6 +1,8 @@
 // The font archive and text labels (tools/lib/font_builder.h).
 #include "tools/lib/font_builder.h"
 
+#include <algorithm>
+
 #include "tools/lib/bytes.h"
 
 namespace mk {
@@ -127,7 +129,8 @@ std::vector<FontPChar> FontPropTable(int n) {
 }
 
 void FontPropPage(uint32_t no, const std::vector<uint32_t>& chars, const Glyphs& glyphs, TexDesc& page,
-               std::vector<FontPChar>& records) {
+               std::vector<FontPChar>& records, int cell) {
+    const int top = std::min(GLYPH_TOP, cell - GLYPH_H);
     page = TexDesc();
     page.no = no;
     page.w = PAGE_W;
@@ -148,7 +151,7 @@ void FontPropPage(uint32_t no, const std::vector<uint32_t>& chars, const Glyphs&
         for (int y = 0; y < GLYPH_H; y++)
             for (int gx = first; gx <= last; gx++)
                 if (g.Ink(gx, y))
-                    page.pixels[static_cast<size_t>(row * CELL + GLYPH_TOP + y) * PAGE_W + x + gx - first] = INK;
+                    page.pixels[static_cast<size_t>(row * cell + top + y) * PAGE_W + x + gx - first] = INK;
         x += w + 2;
     }
 }
@@ -197,15 +200,21 @@ bool BuildFontArchive(std::vector<unsigned char>& out, std::string& error, const
     e.push_back({ENTRY_MAIN, 0, FontCharBytes(FontMainTable())});
     for (uint32_t no : {ENTRY_DAMAGE, ENTRY_RECOVERY, ENTRY_EXP, ENTRY_LEVELUP})
         e.push_back({no, 0, FontCharBytes(FontDigitTable())});
-    // The 14- and 16-pixel fonts share the records; the demo disc has no
-    // pictures of their own for them.
+    // The 14- and 16-pixel fonts share the records.
     for (uint32_t no : {ENTRY_P_MAIN, ENTRY_P_14, ENTRY_P_16}) e.push_back({no, 0, FontPCharBytes(ascii)});
     e.push_back({ENTRY_P_DIGITS, 0, FontPCharBytes(FontPropTable(13))});
     e.push_back({ENTRY_LATIN1, 0, FontPCharBytes(latin1)});
     e.push_back({ENTRY_LATIN1_16, 0, FontPCharBytes(latin1)});
+    // The 16-pixel font (type 3: the menus' names and numbers) draws the same
+    // glyphs from pages of its own: the grid page's digits again, and the
+    // ASCII glyphs at the same places in rows of 16 pixels, its cell (so the
+    // records are the same).
+    TexDesc ascii_16;
+    std::vector<FontPChar> ascii_16_records;
+    FontPropPage(TEX_PROP_16, FontRange(0x20, 0x7A), glyphs, ascii_16, ascii_16_records, TYPE3_CELL);
     uint32_t no = ENTRY_TEX0;
-    for (const TexDesc& d :
-         {FontGridPage(TEX_GRID_PAGE0, 0, glyphs), FontGridPage(TEX_GRID_PAGE1, 1, glyphs), ascii_page, latin1_page}) {
+    for (const TexDesc& d : {FontGridPage(TEX_GRID_PAGE0, 0, glyphs), FontGridPage(TEX_GRID_PAGE1, 1, glyphs), ascii_page,
+                             latin1_page, FontGridPage(TEX_GRID_PAGE0_16, 0, glyphs), ascii_16}) {
         CdDarEntry t;
         t.no = no++;
         t.kind = TEX_KIND;

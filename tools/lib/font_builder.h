@@ -25,6 +25,9 @@ constexpr uint32_t ENTRY_MAIN = 1000, ENTRY_DAMAGE = 1001, ENTRY_RECOVERY = 1002
                    ENTRY_P_DIGITS = 1016, ENTRY_LATIN1 = 1020, ENTRY_LATIN1_16 = 1021;
 constexpr uint32_t ENTRY_TEX0 = 1100;
 constexpr uint32_t TEX_GRID_PAGE0 = 0x3D92, TEX_GRID_PAGE1 = 0x3D85, TEX_PROP = 0x3B53, TEX_LATIN1 = 0x3B54;
+// Pages 0 and 10 of the 16-pixel font (type 3) and its cell.
+constexpr uint32_t TEX_GRID_PAGE0_16 = 0x1D0F, TEX_PROP_16 = 0x1D11;
+constexpr int TYPE3_CELL = 16;
 constexpr int CELL = 21;
 constexpr int GRID = 12;
 constexpr int PAGE_W = 256, PROP_PAGE_H = 128;
@@ -106,7 +109,7 @@ std::vector<FontPChar> FontPropTable(int n);
 // glyph. A glyph with no ink (a space) is 4 pixels wide. Two blank columns
 // follow each glyph: the printer samples one column past the width.
 void FontPropPage(uint32_t no, const std::vector<uint32_t>& chars, const Glyphs& glyphs, TexDesc& page,
-               std::vector<FontPChar>& records);
+               std::vector<FontPChar>& records, int cell = CELL);
 
 // A grid page: the full-width glyphs of the grid characters on `page`,
 // centred in their 21-pixel cells.

@@ -147,9 +147,15 @@ std::string WorldMapStartOps() {
     return "  JoinIn 1\n"
            "  JoinIn 2\n"
            "  AddItemValue 1 3\n"
+
            "  AddPlayerPotch 500\n"
            "  SetWorldMapRouteStatus 0 2\n"
            "  SetWorldMapChange 2 0\n";
+}
+
+std::string TalkOps() {
+    return "  MenuDialogDispOff\n"
+           "  AddItemValue " + std::to_string(TALK_ITEM) + " 1\n";
 }
 
 bool BuildStoryFiles(std::vector<std::pair<int, CdPackEntry>>& out, std::string& error) {
@@ -202,7 +208,7 @@ bool BuildStoryFiles(std::vector<std::pair<int, CdPackEntry>>& out, std::string&
     if (!mk::CompileEventSource("info 11215\n  type 5\n  start_flag " + std::to_string(TALK_START_FLAG) +
                                     "\n  evb 11217\n  msb " + std::to_string(TALK_MESSAGES) +
                                     "\n  status 11216\nend\n"
-                                    "script 11217\n  SetFadeinTime 0.5\n  InitSubtitleMessage 0 0 0 0\n"
+                                    "script 11217\n" + TalkOps() + "  SetFadeinTime 0.5\n  InitSubtitleMessage 0 0 0 0\n"
                                     "  DrawSubtitleMessage\n  ExitEvent\n  Die\nend\n"
                                     "list 11216\nscript\n  Die\nend\n",
                                 talk_entries, error))

@@ -86,6 +86,13 @@ std::vector<StoryPic> StaffRollPics();
 // is one script operation, indented for a script body.
 std::string WorldMapStartOps();
 
+// The talk's first operations: the party packs a piece of body armour
+// (TALK_ITEM) for the camp's equipment screen, without a result dialog, so
+// that the new game's presses stay as they are (item and party dialogs then
+// stay off until the next new game). Indented for a script body.
+constexpr int TALK_ITEM = 11;
+std::string TalkOps();
+
 // Every story file but the game-over one, by data id.
 bool BuildStoryFiles(std::vector<std::pair<int, CdPackEntry>>& out, std::string& error);
 

@@ -22,7 +22,9 @@
 #include "src/sys/s_main.h"
 #include "src/sys/s_step.h"
 #include "src/sys/s_task.h"
+#include "tools/lib/demo_disc.h"
 #include "tools/lib/story_builder.h"
+#include "zu/cd/zu_filesect.h"
 #include "zu/graph/zu_graphic.h"
 #include "tests/support/main_frame.h"
 #include "zu/mc/zu_mc.h"
@@ -47,20 +49,29 @@ void frame() { TestMainFrame(); }
 
 void* StoryFn(int (*f)(void*)) { return reinterpret_cast<void*>(f); }
 
-void StoryBoot(bool pal) {
+void StoryBoot(bool pal, bool demo_disc) {
     GsDrawSetEnabled(false);
-    std::string dir = testing::TempDir() + "story_disc";
+    std::string dir = testing::TempDir() + (demo_disc ? "demo_disc" : "story_disc");
     std::string error;
-    // The disc is only read: one per run of the program is enough.
-    static bool written = false;
-    if (!written) {
-        std::vector<std::pair<int, CdPackEntry>> files;
-        ASSERT_TRUE(mk::BuildStoryFiles(files, error)) << error;
-        ASSERT_TRUE(CdPackWriteTestDisc(dir, error, files)) << error;
-        written = true;
+    // A disc is only read: one of each per run of the program is enough.
+    static bool written[2] = {};
+    if (!written[demo_disc]) {
+        if (demo_disc) {
+            // The demo map's hit element is built in the engine heap.
+            zuInitHeap();
+            ASSERT_TRUE(mk::WriteDemoDisc(dir, error)) << error;
+        } else {
+            std::vector<std::pair<int, CdPackEntry>> files;
+            ASSERT_TRUE(mk::BuildStoryFiles(files, error)) << error;
+            ASSERT_TRUE(CdPackWriteTestDisc(dir, error, files)) << error;
+        }
+        written[demo_disc] = true;
     }
     ASSERT_TRUE(CdPackLoadTable(dir, error)) << error;
     CdHostSetDiscDir(dir);
+    // The file sectors are the table's, taken again for a disc that differs
+    // from the one an earlier suite used.
+    zuCdFileSectInit();
     if (pal) zuGraphicSetStartMode(PAL_START_MODE);
     PadQuit();
     PadHostReset();

@@ -28,8 +28,9 @@ struct StoryRecord {
 extern StoryRecord story;
 
 void* StoryFn(int (*f)(void*));
-// Boots the system on the story disc (PAL: a 50 Hz console).
-void StoryBoot(bool pal);
+// Boots the system on the story disc (PAL: a 50 Hz console), or on the whole
+// demo disc as mkdemodisc writes it.
+void StoryBoot(bool pal, bool demo_disc = false);
 void StoryShutdown();
 // Game seconds since the screen started (frame times added up).
 double StorySeconds();

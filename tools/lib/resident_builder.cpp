@@ -1,0 +1,108 @@
+// The resident archive (tools/lib/resident_builder.h).
+#include "tools/lib/resident_builder.h"
+
+#include "src/game/slg/slg_chara.h"
+#include "src/game/slg/slg_item.h"
+
+#include <cstddef>
+#include "tools/lib/msg_builder.h"
+#include "tools/lib/slgdata_builder.h"
+#include "tools/lib/slgtable_builder.h"
+
+namespace mk {
+
+namespace {
+
+constexpr unsigned SYSTEM_MESSAGES = 60203;
+constexpr int ITEM_EXPLAIN_BASE = 1000;   // the sample items' explanation ids
+
+// Names of the sample items 1-40 (1-10 usable, 11-14 body armour, 15-16
+// shields, 17-30 accessories, 31-40 plain), each with a line of help.
+struct Item {
+    const char* name;
+    const char* explain;
+};
+const Item ITEMS[] = {
+    {"Medicine", "Heals a little."},           {"Tonic", "Heals more."},
+    {"Elixir", "Heals fully."},                {"Antidote", "Cures poison."},
+    {"Eye drops", "Cures blindness."},         {"Smelling salts", "Wakes a sleeper."},
+    {"Holy water", "Lifts a curse."},          {"Warm tea", "Calms the mind."},
+    {"Fire scroll", "Burns one foe."},         {"Wind scroll", "Cuts one foe."},
+    {"Leather vest", "Light body armour."},    {"Chain shirt", "Body armour of rings."},
+    {"Scale coat", "Body armour of scales."},  {"Plate coat", "Heavy body armour."},
+    {"Round shield", "A small shield."},       {"Kite shield", "A tall shield."},
+    {"Cap", "A cloth cap."},                   {"Boots", "Sturdy boots."},
+    {"Gloves", "Leather gloves."},             {"Cloak", "A travelling cloak."},
+    {"Ring", "A plain ring."},                 {"Amulet", "Wards off harm."},
+    {"Bracelet", "A copper bracelet."},        {"Belt", "A wide belt."},
+    {"Earring", "A silver earring."},          {"Brooch", "A lucky brooch."},
+    {"Sash", "A silk sash."},                  {"Charm", "A small charm."},
+    {"Pendant", "A stone pendant."},           {"Circlet", "A thin circlet."},
+    {"Old coin", "Worth little."},             {"Feather", "Light as air."},
+    {"Map", "Of the nearby land."},            {"Key", "Opens something."},
+    {"Letter", "Sealed."},                     {"Stone", "Smooth and round."},
+    {"Flower", "Smells sweet."},               {"Rope", "Ten paces long."},
+    {"Lantern", "Lights the way."},            {"Bell", "Rings clear."},
+};
+constexpr int ITEMS_NAMED = sizeof ITEMS / sizeof ITEMS[0];
+
+// The system texts the world map's menus show (message kind 9).
+struct Text {
+    int id;
+    const char* text;
+};
+const Text SYSTEM_TEXTS[] = {
+    {0, "x"},
+    {1, "="},
+    {2, "Sack"},
+    {3, "CROSS choose"},
+    {4, "CROSS choose   TRIANGLE back"},
+    {6, "CROSS equip   TRIANGLE back"},
+    {15, "Equip"},
+    {16, "Remove"},
+    {18, "(none)"},
+    {19, "TRIANGLE back"},
+    {21, "Yes"},
+    {22, "No"},
+    {48, "G"},
+    {50, "No skills"},
+};
+constexpr int SYSTEM_TEXT_COUNT = 100;
+
+// The members' names and their weapons' names by level (the sample
+// characters' weapon messages 500 to 502), message kind 4.
+const Text CHARA_TEXTS[] = {
+    {1, "Hero"}, {2, "Companion"}, {500, "Short sword"}, {501, "Long sword"}, {502, "Great sword"},
+};
+constexpr int CHARA_TEXT_COUNT = 503;
+
+// `count` texts, empty but for those listed.
+template <size_t N>
+std::vector<const char*> Table(const Text (&texts)[N], int count) {
+    std::vector<const char*> v(static_cast<size_t>(count), "");
+    for (const Text& t : texts) v[static_cast<size_t>(t.id)] = t.text;
+    return v;
+}
+
+bool Messages(unsigned no, const std::vector<const char*>& texts, std::vector<CdDarEntry>& out, std::string& error) {
+    out.push_back({no, 0, {}});
+    // The demo's texts are English in every language.
+    return BuildMsgFiveLanguages({texts, texts, texts, texts, texts}, out.back().bytes, error);
+}
+
+}  // namespace
+
+bool ResidentEntries(std::vector<CdDarEntry>& out, std::string& error) {
+    out.push_back({SLG_CHARA_DATA_ID, 0, CharaTable(SampleCharaRecords())});
+    for (CdDarEntry& e : SampleTableEntries()) out.push_back(std::move(e));
+    std::vector<const char*> items(ITEM_EXPLAIN_BASE + ITEMS_NAMED + 1, "");
+    for (int n = 1; n <= ITEMS_NAMED; n++) {
+        items[static_cast<size_t>(n)] = ITEMS[n - 1].name;
+        items[static_cast<size_t>(ITEM_EXPLAIN_BASE + n)] = ITEMS[n - 1].explain;
+    }
+    return Messages(SLG_ITEM_MSG_ID, items, out, error) &&
+           Messages(SYSTEM_MESSAGES, Table(SYSTEM_TEXTS, SYSTEM_TEXT_COUNT), out, error) &&
+           Messages(SLG_CHARA_NAME_MSG_ID, Table(CHARA_TEXTS, CHARA_TEXT_COUNT), out, error);
+}
+
+}  // namespace mk

@@ -51,7 +51,8 @@ void colours_wide(const Colours& c, __m128i p, int n, uint32_t* out) {
 // group of eight pixels fill 64 bytes (pairs, checked on the layout's
 // table), so a step makes the sixteen colours of both rows in storage order
 // as two 32-byte words and stores them whole, reading back first only a
-// word the rows cover in part. The coverage of each row is tri_rows' own;
+// word the rows cover in part, or every word through a frame mask (whose
+// bits are kept from memory). The coverage of each row is tri_rows' own;
 // a colour is the plane's value modulo 2^32, exact when every drawn value
 // fits (colours_fit), with channel()'s clamp from the two saturating packs.
 // Takes only triangles that pairs_fit.
@@ -65,12 +66,21 @@ namespace {
     return _mm256_packus_epi16(a, b);
 }
 
-// The pixels of px whose lanes lie in [lo, hi) (lane x: lx), stored at p.
-[[gnu::always_inline]] inline void pair_store(uint8_t* p, __m256i px, __m256i lx, __m256i lo,
-                                                                   __m256i hi) {
+// The pixels of px whose lanes lie in [lo, hi) (lane x: lx), stored at p;
+// with MSK, only their bits outside msk.
+template <bool MSK>
+[[gnu::always_inline]] inline void pair_store(uint8_t* p, __m256i px, __m256i lx, __m256i lo, __m256i hi,
+                                              __m256i msk) {
     const __m256i in = _mm256_andnot_si256(_mm256_cmpgt_epi32(lo, lx), _mm256_cmpgt_epi32(hi, lx));
     const int bits = _mm256_movemask_ps(_mm256_castsi256_ps(in));
-    if (bits == 0xff)
+    if constexpr (MSK) {
+        if (bits) {
+            const __m256i keep = _mm256_or_si256(_mm256_xor_si256(in, _mm256_set1_epi32(-1)), msk);
+            const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p),
+                                _mm256_or_si256(_mm256_and_si256(old, keep), _mm256_andnot_si256(keep, px)));
+        }
+    } else if (bits == 0xff)
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), px);
     else if (bits)
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(p),
@@ -116,7 +126,10 @@ int64_t row_spans(const State& st, const Tri& t, RowSpan* sp) {
     return written;
 }
 
-int64_t tri_pairs(const State& st, const Tri& t, uint32_t fba) {
+namespace {
+
+template <bool MSK>
+int64_t tri_pairs_of(const State& st, const Tri& t, uint32_t fba) {
     RowPairs rp(st, t);
     rp.written = row_spans(st, t, rp.sp);
     pair_list(rp);
@@ -129,7 +142,7 @@ int64_t tri_pairs(const State& st, const Tri& t, uint32_t fba) {
                             _mm256_set_m128i(_mm_add_epi32(gx3, gy), _mm_add_epi32(gx, gy))};
     const __m256i d4 = _mm256_broadcastsi128_si256(_mm_slli_epi32(gx, 2));
     const __m256i d8 = _mm256_broadcastsi128_si256(_mm_slli_epi32(gx, 3));
-    const __m256i orv = _mm256_set1_epi32(static_cast<int>(fba));
+    const __m256i orv = _mm256_set1_epi32(static_cast<int>(fba)), msk = _mm256_set1_epi32(static_cast<int>(rp.msk));
     // Each stored dword's column in the group, and its row of the two.
     const __m256i lx0 = _mm256_setr_epi32(0, 1, 0, 1, 2, 3, 2, 3), lx1 = _mm256_setr_epi32(4, 5, 4, 5, 6, 7, 6, 7);
     const __m256i eight = _mm256_set1_epi32(8);
@@ -153,12 +166,18 @@ int64_t tri_pairs(const State& st, const Tri& t, uint32_t fba) {
         const uint16_t* const trow = tab + ((y0 & 31) << 6);
         for (int g = gl; g < gh; g += 8) {
             uint8_t* p = row + (static_cast<uint32_t>(g) >> 6) * 8192 + trow[g & 63];
-            pair_store(p, _mm256_or_si256(pair_colours(c, off), orv), lx0, lov, hiv);
-            pair_store(p + 32, _mm256_or_si256(pair_colours(_mm256_add_epi32(c, d4), off), orv), lx1, lov, hiv);
+            pair_store<MSK>(p, _mm256_or_si256(pair_colours(c, off), orv), lx0, lov, hiv, msk);
+            pair_store<MSK>(p + 32, _mm256_or_si256(pair_colours(_mm256_add_epi32(c, d4), off), orv), lx1, lov, hiv, msk);
             c = _mm256_add_epi32(c, d8), lov = _mm256_sub_epi32(lov, eight), hiv = _mm256_sub_epi32(hiv, eight);
         }
     }
     return rp.written;
+}
+
+}  // namespace
+
+int64_t tri_pairs(const State& st, const Tri& t, uint32_t fba) {
+    return st.fbmsk ? tri_pairs_of<true>(st, t, fba) : tri_pairs_of<false>(st, t, fba);
 }
 
 }  // namespace gsdraw

@@ -116,7 +116,7 @@ struct Edge512 {
 // two rows are one register, stored under the coverage mask, so a word the
 // rows cover in part is not read back.
 struct Pair512 {
-    __m512i off0, off1, off2, off3, d8, lx, high;
+    __m512i off0, off1, off2, off3, d8, lx, high, msk;
 };
 
 [[gnu::always_inline]] inline Pair512 pair512(const RowPairs& rp) {
@@ -144,6 +144,7 @@ struct Pair512 {
                                                             15, 41, 43, 45, 47, 17, 19, 21, 23, 49, 51,
                                                             53, 55, 25, 27, 29, 31, 57, 59, 61, 63};
     c.high = _mm512_load_si512(HIGH_WORDS);
+    c.msk = _mm512_set1_epi32(static_cast<int>(rp.msk));
     return c;
 }
 
@@ -162,13 +163,15 @@ struct PairWalk {
                     _mm512_shuffle_epi32(bounds, _MM_PERM_DDBB)};
 }
 
-// The pair's group at p, then a step to the next group.
-template <bool FBA>
+// The pair's group at p, then a step to the next group. Through a frame
+// mask (MSK) the bits of msk come from memory (0xd8: c ? b : a).
+template <bool FBA, bool MSK>
 [[gnu::always_inline]] inline void pair_group(const Pair512& c, PairWalk& w, uint8_t* p) {
     const __m512i a = _mm512_permutex2var_epi16(w.v0, c.high, w.v1), b = _mm512_permutex2var_epi16(w.v2, c.high, w.v3);
     const __mmask16 in = _mm512_cmplt_epu32_mask(w.lxg, w.len);
     __m512i px = _mm512_packus_epi16(a, b);
     if constexpr (FBA) px = _mm512_or_si512(px, _mm512_set1_epi32(static_cast<int>(0x80u << 24)));
+    if constexpr (MSK) px = _mm512_ternarylogic_epi32(px, _mm512_maskz_loadu_epi32(in, p), c.msk, 0xd8);
     _mm512_mask_storeu_epi32(p, in, px);
     w.v0 = _mm512_add_epi32(w.v0, c.d8), w.v1 = _mm512_add_epi32(w.v1, c.d8), w.v2 = _mm512_add_epi32(w.v2, c.d8),
     w.v3 = _mm512_add_epi32(w.v3, c.d8), w.lxg = _mm512_add_epi32(w.lxg, _mm512_set1_epi32(8));
@@ -176,7 +179,7 @@ template <bool FBA>
 
 // Where every row is drawn: row pairs two at a time, four rows of a group
 // being 128 bytes (pairs), over the columns of both; rp from row_spans512.
-template <bool FBA>
+template <bool FBA, bool MSK>
 [[gnu::always_inline]] inline void fours512(const RowPairs& rp) {
     const Pair512 c = pair512(rp);
     // In locals: a store through p may alias anything in rp.
@@ -191,8 +194,8 @@ template <bool FBA>
         const uint16_t* const trow = tab + ((y0 & 31) << 6);
         for (int g = gl; g < gh; g += 8) {
             uint8_t* p = row + (static_cast<uint32_t>(g) >> 6) * 8192 + trow[g & 63];
-            pair_group<FBA>(c, w0, p);
-            pair_group<FBA>(c, w1, p + 64);
+            pair_group<FBA, MSK>(c, w0, p);
+            pair_group<FBA, MSK>(c, w1, p + 64);
         }
     }
 }
@@ -202,14 +205,17 @@ template <bool FBA>
 void held_pairs_draw() {
     held.on = false;
     const RowPairs& rp = held.rp[held.next ^ 1];
-    held.fba ? fours512<true>(rp) : fours512<false>(rp);
+    if (rp.msk)
+        held.fba ? fours512<true, true>(rp) : fours512<false, true>(rp);
+    else
+        held.fba ? fours512<true, false>(rp) : fours512<false, false>(rp);
 }
 
 namespace {
 
 // Row pairs one at a time, where rows are masked or drawn in bands (where
 // every row is drawn, tri_pairs_avx512 holds the triangle instead).
-template <bool FBA>
+template <bool FBA, bool MSK>
 int64_t tri_pairs512(const State& st, const Tri& t) {
     RowPairs rp(st, t);
     rp.written = row_spans(st, t, rp.sp);
@@ -225,7 +231,8 @@ int64_t tri_pairs512(const State& st, const Tri& t) {
         PairWalk w = pair_walk(c, rp, i);
         uint8_t* const row = m + (static_cast<uint32_t>(y0) >> 5) * rowpages;
         const uint16_t* const trow = tab + ((y0 & 31) << 6);
-        for (int g = gl; g < gh; g += 8) pair_group<FBA>(c, w, row + (static_cast<uint32_t>(g) >> 6) * 8192 + trow[g & 63]);
+        for (int g = gl; g < gh; g += 8)
+            pair_group<FBA, MSK>(c, w, row + (static_cast<uint32_t>(g) >> 6) * 8192 + trow[g & 63]);
     }
     return rp.written;
 }
@@ -235,7 +242,7 @@ int64_t tri_pairs512(const State& st, const Tri& t) {
 // tri_entry's row pairs with AVX-512, chosen when the state is decoded (the
 // wide-SIMD switches drop the decoded state), so that a triangle pays no
 // test of the CPU, the frame's layout or FBA.
-template <bool FBA>
+template <bool FBA, bool MSK>
 void tri_pairs_avx512(const State& st, const Tri& t) {
     const bool fit = pairs_fit(st, t);
     if (fit && every_row(st)) {
@@ -246,12 +253,14 @@ void tri_pairs_avx512(const State& st, const Tri& t) {
         return void(t_pixels += static_cast<uint64_t>(rp.written));
     }
     held_draw();
-    if (fit) return void(t_pixels += static_cast<uint64_t>(tri_pairs512<FBA>(st, t)));
+    if (fit) return void(t_pixels += static_cast<uint64_t>(tri_pairs512<FBA, MSK>(st, t)));
     st.tri_rest(st, t);
 }
 
-template void tri_pairs_avx512<false>(const State& st, const Tri& t);
-template void tri_pairs_avx512<true>(const State& st, const Tri& t);
+template void tri_pairs_avx512<false, false>(const State& st, const Tri& t);
+template void tri_pairs_avx512<true, false>(const State& st, const Tri& t);
+template void tri_pairs_avx512<false, true>(const State& st, const Tri& t);
+template void tri_pairs_avx512<true, true>(const State& st, const Tri& t);
 
 #pragma GCC diagnostic pop
 

@@ -946,7 +946,7 @@ template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, int FGA, int F
 template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, int FGA, int FK>
 void tri_entry(const State& st, const Tri& t) {
     if constexpr (TK < 0 && ZK < 0 && !ABE && IIP && !FGA && FK == SZ32) {
-        if (simd.avx2 && simd.wide && st.fb.l->pairs && !st.fbmsk && pairs_fit(st, t)) {
+        if (simd.avx2 && simd.wide && st.fb.l->pairs && pairs_fit(st, t)) {
             const uint32_t fba = st.fba ? 0x80u << 24 : 0;
             // With AVX-512 the state takes tri_pairs_avx512 instead (see pick).
             return void(t_pixels += static_cast<uint64_t>(tri_pairs(st, t, fba)));

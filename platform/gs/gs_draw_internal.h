@@ -499,7 +499,8 @@ constexpr RowSpan NO_SPAN = {1 << 30, -(1 << 30)};
 // (y0 = ya & ~1): its groups of eight from gl[i] up to gh[i] (none where
 // gl[i] >= gh[i]), its rows' first columns from gl[i] and lengths (none for
 // a row not drawn) as [lo0 n0 lo1 n1], and the colour planes' low 32 bits at
-// (gl[i], y0 + 2i) less their base.
+// (gl[i], y0 + 2i) less their base. msk is the frame's FBMSK: the bits of
+// each stored pixel kept from memory.
 constexpr int PAIRS = (MAX_ROWS + SPAN_CHUNK) / 2;
 struct RowPairs {
     RowSpan sp[MAX_ROWS + SPAN_CHUNK];
@@ -512,7 +513,7 @@ struct RowPairs {
     __m128i gx, gy, c0;
     uint8_t* m;
     const uint16_t* tab;
-    uint32_t base, rowpages;
+    uint32_t base, rowpages, msk;
 
     RowPairs() = default;
     // The spans and pairs are the caller's to fill, and written with them.
@@ -522,7 +523,7 @@ struct RowPairs {
           gx(_mm_load_si128(reinterpret_cast<const __m128i*>(t.c32[1]))),
           gy(_mm_load_si128(reinterpret_cast<const __m128i*>(t.c32[2]))),
           c0(_mm_load_si128(reinterpret_cast<const __m128i*>(t.c32[0]))),
-          m(mem()), tab(st.fb.l->table), base(st.fb.bp * 256), rowpages(st.fb.across * 8192) {}
+          m(mem()), tab(st.fb.l->table), base(st.fb.bp * 256), rowpages(st.fb.across * 8192), msk(st.fbmsk) {}
 };
 
 // One triangle's row pairs held back (tri_pairs_avx512) and drawn during
@@ -644,7 +645,7 @@ void pair_list(RowPairs& rp);
 // AVX-512 (gs_draw_avx512.cpp, gs_draw_avx512vbmi.cpp): only where simd.avx512
 // (and simd.planes for planes512).
 void held_pairs_draw();
-template <bool FBA>
+template <bool FBA, bool MSK>
 void tri_pairs_avx512(const State& st, const Tri& t);
 void planes512(const State& st, const GsVertex& v0, const GsVertex& v1, const GsVertex& v2, Tri& t, double inv,
                int64_t ex1, int64_t ey1, int64_t ex2, int64_t ey2);

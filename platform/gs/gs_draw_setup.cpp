@@ -145,9 +145,15 @@ SpanFn pick(State& st) {
     st.tri = f.tri;
     // Untextured Gouraud triangles into a 32-bit frame with no depth test,
     // blend, fog or alpha test take row pairs where they can.
-    const bool plain = !st.tme && zk < 0 && !st.abe && st.iip && !fga && st.fst_kind == SZ32 && !st.fbmsk;
-    if (plain && simd.avx2 && simd.wide && simd.avx512 && simd.widest && st.fb.l->pairs)
-        st.tri_rest = f.tri, st.tri = st.fba ? tri_pairs_avx512<true> : tri_pairs_avx512<false>, st.holds = true;
+    // A frame mask reads each stored word back and keeps its bits.
+    const bool plain = !st.tme && zk < 0 && !st.abe && st.iip && !fga && st.fst_kind == SZ32;
+    if (plain && simd.avx2 && simd.wide && simd.avx512 && simd.widest && st.fb.l->pairs) {
+        st.tri_rest = f.tri, st.holds = true;
+        if (st.fbmsk)
+            st.tri = st.fba ? tri_pairs_avx512<true, true> : tri_pairs_avx512<false, true>;
+        else
+            st.tri = st.fba ? tri_pairs_avx512<true, false> : tri_pairs_avx512<false, false>;
+    }
     return f.span;
 }
 

@@ -547,6 +547,7 @@ TEST(GsDrawShading, UntexturedGouraudMatchesTheGeneralPath) {
         uint64_t scissor, test, zbuf;
         bool fba;
         int scanmsk, threads;
+        uint32_t fbmsk = 0;
     };
     const uint64_t all = scissor(0, 127, 0, 127);
     const uint32_t last = GS_MEM_SIZE / 8192 - 1;   // the last page: rows wrap to address 0
@@ -562,6 +563,11 @@ TEST(GsDrawShading, UntexturedGouraudMatchesTheGeneralPath) {
         {"Z16 GEQUAL", GS_PSMCT32, 0, 2, all, 1 << 16 | 2 << 17, 64 | uint64_t{GS_PSMZ16 & 0xf} << 24, false, 0, 1},
         {"16-bit frame, dithered", GS_PSMCT16, 0, 2, all, 0, 0, false, 0, 1},
         {"three workers", GS_PSMCT32, 0, 2, all, 0, 0, true, 0, 3},
+        {"frame mask", GS_PSMCT32, 0, 2, all, 0, 0, false, 0, 1, 0xff00f00fu},
+        {"frame mask and FBA at odd edges", GS_PSMCT32, 0, 2, scissor(3, 90, 5, 100), 0, 0, true, 0, 1, 0x8000ff01u},
+        {"frame mask, odd rows masked", GS_PSMCT32, 0, 2, all, 0, 0, false, 3, 1, 0x00ffff00u},
+        {"frame mask around the end of memory", GS_PSMCT32, last, 2, all, 0, 0, false, 0, 1, 0x0f0f0f0fu},
+        {"frame mask, three workers", GS_PSMCT32, 0, 2, all, 0, 0, true, 0, 3, 0xfffffff0u},
     };
     auto scene = [](const Case& c, bool fast, int wide, uint64_t& pixels) {
         fresh();
@@ -571,7 +577,7 @@ TEST(GsDrawShading, UntexturedGouraudMatchesTheGeneralPath) {
         GsDrawSetThreads(c.threads);
         uint8_t* m = GsMem();
         for (uint32_t i = 0; i < GS_MEM_SIZE; i++) m[i] = static_cast<uint8_t>(i * 7 ^ i >> 9);
-        reg(GS_FRAME_1, frame(c.fpsm, c.fbp, c.fbw));
+        reg(GS_FRAME_1, frame(c.fpsm, c.fbp, c.fbw, c.fbmsk));
         reg(GS_SCISSOR_1, c.scissor);
         reg(GS_TEST_1, c.test);
         reg(GS_ZBUF_1, c.zbuf);

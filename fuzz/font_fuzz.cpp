@@ -1,6 +1,7 @@
 // The font archive's tables: the first byte chooses which table entry the
 // rest of the input is; the tables are bound as the font data load binds
-// them, and the input converted and queried in every font type.
+// them, and the input converted and queried in every font type that reads
+// them differently.
 #include <cstring>
 
 #include "fuzz/fuzz_support.h"
@@ -12,6 +13,10 @@ namespace {
 
 const u_int entries[] = {FONT_ENTRY_MAIN,   FONT_ENTRY_DAMAGE,  FONT_ENTRY_LEVELUP, FONT_ENTRY_P_MAIN,
                          FONT_ENTRY_P_16,    FONT_ENTRY_P_DIGITS, FONT_ENTRY_LATIN1, FONT_ENTRY_LATIN1_16};
+// The font types with tables and glyph sizes of their own: 9 and 10 are 4
+// again (the main table, its proportional widths, 21 x 21), and 14 is 11 with
+// other texture numbers.
+const int kTypes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 15};
 u_char text[FONT_STR_IN_MAX + 1];
 u_short codes[FONT_STR_IN_MAX + 1];
 
@@ -30,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t n = size - 1 < FONT_STR_IN_MAX ? size - 1 : FONT_STR_IN_MAX;
     std::memcpy(text, data + 1, n);
     text[n] = 0;
-    for (int type = 0; type < FONT_TYPE_MAX; type++) {
+    for (int type : kTypes) {
         GFontcodeGetStr(text, codes, type);
         // Every code is looked up alike: the first 64 of each conversion
         // query the tables as all of them would, at a sixteenth of the cost.

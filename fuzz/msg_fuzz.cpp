@@ -16,13 +16,25 @@ constexpr uint32_t ENTRY = 51000;
 GMessageData work;
 GFontWork gfw;
 u16 line[MSG_PAGE_MAX];
+constexpr int kTypedFrames = 6;
 
 void play(int id) {
     gMessageInitData(&work, 0, 0, 1.0f, 1.0f, 1, id % 5);
     if (gMessageSetData(&work, gMessageGetDataAddress(0), id)) return;
     work.status = MSG_STATUS_TYPING;
     work.speed = work.speed_def = static_cast<u8>(id % 4);
-    for (int f = 0; f < 80; f++) {
+    // Every frame lays the page out again, and typing shows one glyph a frame
+    // at most, alike for every glyph: after a few frames of a page the rest
+    // is shown at once, as a subtitle skips its typing, so later pages and
+    // the message's end come within the frames played.
+    u16 page = work.page_cnt;
+    int typed = 0;
+    for (int f = 0; f < 40; f++) {
+        if (work.page_cnt != page) {
+            page = work.page_cnt;
+            typed = 0;
+        }
+        if (work.status == MSG_STATUS_TYPING && ++typed > kTypedFrames && !work.wait_draw) work.speed = 0;
         int st = gMessageDrawData(&work);
         gMessageDrawDataSub(&work);
         if (st == MSG_STATUS_NONE) break;

@@ -28,17 +28,20 @@ int entries(int id) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!FuzzDarWrap(data, size, SLG_MODELDATA_ID, 0)) return 0;
     gSlgModelInit();
-    int sum = 0, last_valid = 0;
-    for (int id = -1; id <= SLG_MODEL_TABLE_NUM + 1; id++) {
-        const int valid = gSlgModelIsValidID(id);
-        sum += valid + gSlgModelGetModelType(id);
-        if (valid) last_valid = id;
+    // The valid ids run from 1 to the count the header claims: the last one
+    // is found by halving, and validity and type read at the ends and around.
+    int lo = 0, hi = SLG_MODEL_TABLE_NUM + 2;
+    while (hi - lo > 1) {
+        const int mid = (lo + hi) / 2;
+        (gSlgModelIsValidID(mid) ? lo : hi) = mid;
     }
+    const int last_valid = lo;
+    int sum = last_valid;
     // Every row is read alike: the data of every kind of the rows at the
     // table's ends and around them shows how rows and columns are bounded.
     for (int id : {-1, 0, 1, 2, last_valid - 1, last_valid, last_valid + 1, SLG_MODEL_TABLE_NUM - 1, SLG_MODEL_TABLE_NUM,
                    SLG_MODEL_TABLE_NUM + 1})
-        sum += entries(id);
+        sum += gSlgModelIsValidID(id) + gSlgModelGetModelType(id) + entries(id);
     sum += gSlgModelIsValidID(0x7FFF) + gSlgModelGetDataID(-32768, 0);
     gSlgModelQuit();
     FuzzDarRelease();

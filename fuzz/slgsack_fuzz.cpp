@@ -11,6 +11,10 @@
 
 namespace {
 void* tables;
+// Items added and removed: none, the first ones, equipment (11-30) at its
+// ends, the fixed sets' 18 and 26, a quest item (34), spheres (41-44), and
+// from 37 on counts past 255, for a new stack too.
+constexpr int kItemIds[] = {0, 1, 2, 3, 10, 11, 18, 26, 30, 31, 34, 37, 41, 44};
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -38,12 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int no : {-2, 0, 1, 2, num / 2, num - 2, num - 1, num, SLG_ITEM_OBJ_NUM - 2, SLG_ITEM_OBJ_NUM - 1, 599})
         sum += SlgItem_GetItemSackInfo(no) ? 1 : 0;
     SlgItem_SaveStartData();
-    for (int id = 0; id < 45; id++) {
+    // Every addition and removal walks the sack, alike for every item: the
+    // items above go in, as a new stack or onto one, and out again.
+    for (int id : kItemIds) {
         SlgItem_AddItemSack(id, id * 7);
         SlgItem_AddItemSack(id + SLG_ITEM_UNKNOWN, 1);
         sum += SlgItem_GetItemNum(id);
     }
-    for (int id = 0; id < 45; id += 2) sum += SlgItem_SubItemSack(id, 50) + SlgItem_SubItemSack(id + SLG_ITEM_UNKNOWN, 1);
+    for (int id : kItemIds) sum += SlgItem_SubItemSack(id, 50) + SlgItem_SubItemSack(id + SLG_ITEM_UNKNOWN, 1);
     SlgItem_ReturnStartData();
     sum += SlgItem_GetItemNum(3);
     fuzz_sink = static_cast<int>(sum);

@@ -29,9 +29,19 @@ struct Rest {
 };
 Rest rest[6];
 
-// The items whose sack additions the input's records steer: the table's ends
-// and the records around them and its middle.
-constexpr int kSackIds[] = {-1, 0, 1, 2, 3, SLG_ITEM_NUM / 2, SLG_ITEM_NUM - 2, SLG_ITEM_NUM - 1, SLG_ITEM_NUM};
+// The items whose look-ups and sack additions the input's records steer: the
+// table's ends and the records around them and its middle, and the sample
+// equipment (items 11-30) at its ends, around them and where it carries
+// statuses.
+constexpr int kItemIds[] = {-1, 0, 1, 2, 3, 10, 11, 22, 23, 30, 31, SLG_ITEM_NUM / 2, SLG_ITEM_NUM - 2, SLG_ITEM_NUM - 1,
+                            SLG_ITEM_NUM};
+
+// The skill, magic and sphere records read: each table's ends and around them
+// in the sample set (40 skills, 140 magics with runes of every attribute up to
+// 60 and the support magics 98-100 that name skills, 60 spheres), and past
+// every table.
+constexpr int kRecordIds[] = {-1, 0,  1,  2,  3,   4,   5,   6,   7,   8,   9,   38,  39,  40,  41,
+                              58, 59, 60, 61, 62,  97,  98,  99,  100, 101, 138, 139, 140, 141, 200};
 
 }  // namespace
 
@@ -67,7 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gSlgSphereInit();
     SlgItem_InitItemSack();
     long sum = 0;   // terms are added as long: a saturated answer is INT_MIN
-    for (int id = -1; id <= SLG_ITEM_NUM; id++) {
+    // Every item record is read alike: the records at the table's ends, around
+    // them and in its middle show how records and their sub-records are
+    // bounded, and the fuzzer moves what it mutates there.
+    for (int id : kItemIds) {
         for (int item : {id, id + SLG_ITEM_UNKNOWN}) {
             sum += static_cast<long>(SlgItem_GetItemNameID(item)) + SlgItem_GetItemPochi(item) + SlgItem_GetItemNumMax(item);
             sum += SlgItem_GetUseItemPointer(item) ? 1 : 0;
@@ -80,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // around them go in twice (a new stack, then onto it) with their unknown
     // forms, sorted by their records' keys; a pool whose every object is
     // taken then refuses one more, as a full sack of all of them did.
-    for (int id : kSackIds) {
+    for (int id : kItemIds) {
         for (int item : {id, id + SLG_ITEM_UNKNOWN, id}) SlgItem_AddItemSack(item, id);
     }
     for (int id = 0; id < 40; id++) SlgItem_SubItemSack(id, 3);
@@ -89,21 +102,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (o.id == 0) o.id = 1;
     }
     SlgItem_AddItemSack(2 + SLG_ITEM_UNKNOWN, 1);
-    for (int id = -1; id <= 200; id++) {
+    for (int id : kRecordIds) {
         sum += static_cast<long>(SlgSkill_GetParam(id, id % 8, id % 5)) + SlgSkill_GetPoint(3, id, id % 8) + SlgSkill_MagicID2SkillID(id);
         sum += static_cast<long>(gSlgMagicGetArea(id, 0, 3)) + gSlgMagicGetArea(id, 1, 0) + gSlgMagicGetStatusData(id, 3, 4);
         sum += static_cast<long>(gSlgMagicGetEfctType(id, 0)) + gSlgMagicGetCursorFreeArea(id, 1) + gSlgMagicGetNameMsgID(id);
         sum += static_cast<long>(gSlgSphereGetNameMsgID(id)) + gSlgSphereGetMagicID(id, 3) + gSlgSphereGetStatus(id, 2, 1);
     }
     // Characters built from their table records (their equipment, spheres
-    // and skills), given other equipment and grown: every level reads the
-    // equipment again, so one grows to the top and the others three levels.
-    for (int id = 0; id < 4; id++) {
+    // and skills; every slot set reads the equipment again, so two of them),
+    // given other equipment and grown three levels: every level reads the
+    // equipment again too, alike for every level of a growth segment, so one
+    // then takes a level in each later segment, the top one and one past it.
+    for (int id = 0; id < 2; id++) {
         SlgChara_SetPreData(id);
         SlgChara_SetEquipItem(id, 0, 11 + id);
         SlgChara_SetEquipSphereForce(id, 0, 44);
-        sum += static_cast<long>(SlgParam_SetLevelInit(id, id == 0 ? 50 : 3)) + SlgChara_GetParam(id, 5);
+        sum += static_cast<long>(SlgParam_SetLevelInit(id, 3)) + SlgChara_GetParam(id, 5);
     }
+    for (int level : {8, 11, 31, SLG_PARAM_LEVEL_MAX, SLG_PARAM_LEVEL_MAX + 1}) sum += SlgParam_SetLevelUp(0, level);
+    sum += SlgChara_GetParam(0, 5);
     gSlgSphereQuit();
     gSlgMagicQuit();
     SlgSkill_Quit();

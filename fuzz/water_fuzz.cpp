@@ -53,10 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         scene->CreateSceneFromIdsFile(ids);
         gSetDT(1.0f / 30.0f);
         gMapWaterSetForcePitchingFlag(1);
-        for (int i = 0; i < 2; i++) {
-            gTexScrollUpdate();
-            gMapWaterUpdate();
-        }
+        // One step: every later one runs the same simulation over every point
+        // of every surface, up to 16 times a frame on a damaged speed.
+        gTexScrollUpdate();
+        gMapWaterUpdate();
         for (int h = 0; h < MAP_WATER_MAX; h++) {
             const zuWaterVU1* w = gMapWaterGetWork()->tblWater[h].pWater;
             gMapWaterSetDisplayFlag(h, w && w->GetStepU() * w->GetStepV() <= kDrawnPointsMax);

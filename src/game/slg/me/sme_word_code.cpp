@@ -1,5 +1,6 @@
 #include "src/game/slg/me/sme_word_code.h"
 
+#include <climits>
 #include <cstring>
 #include "src/game/slg/me/sme_action.h"
 #include "src/game/slg/slg_stage_data.h"
@@ -276,6 +277,8 @@ bool Handle(ExecData& ed, int op, const WordCodeData& wc, unsigned int a) {
     case 2:
         ed.ev_no.stage = wc.ToI(a);
         ed.ev_no.no = wc.ToI(a + 1);
+        // A stage number too large for its stage id names no stage.
+        if (ed.ev_no.stage < 0 || ed.ev_no.stage > INT_MAX / 1000) return false;
         return SlgStage_IsValidID(ed.ev_no.stage * 1000) && wc.ToU(a + 1) < 1000;
     case 3: {
         // A battle holds no more units than its unit table.

@@ -101,6 +101,8 @@ TEST_F(WordCode, RefusedScripts) {
         {"version 2", "version 2\n"},
         {"number 1000", "event 5 1000\n"},
         {"invalid stage", "event 7 1\n"},
+        {"stage past the id range", "event 2147484 1\n"},
+        {"negative stage", "event -5 1\n"},
         {"action on timeline 2 of two", std::string(HEAD) + "MAWait 2 1.0\n"},
         {"unit without its container", std::string(HEAD) + "UAWait 1 0 1.0\n"},
         {"map action without a container", "timeline 0\nMAWait 0 1.0\n"},

@@ -22,3 +22,10 @@ int SlgDeadEfctCheckEnd(SubCharacter*) { return 1; }
 // until then.
 void SlgEventEfctClearEfctAll() {}
 void EfctSlgCameraStopQuake(float) {}
+
+// Filled in with the battle effect services.
+void EfctSlgCameraStartQuake(int, float, float) {}
+void EfctSlgCameraSetCameraMode(int, float) {}
+void EfctSlgCameraResetCameraMode(float) {}
+void EfctSlgCameraSetCameraMarginMode(int) {}
+void EfctSlgCameraResetCameraMarginMode() {}

@@ -17,6 +17,9 @@ struct Calls {
     zuFVec charaPos = {};                  // what the character getters answer
     int charaFound = 1;
     std::vector<EfctFrame*> charaFrames;   // frames made for attachments
+    // What the recorded services that answer give, asked with their log line
+    // (0 unless a case sets it).
+    std::function<int(const std::string&)> answer;
 };
 extern Calls calls;
 

@@ -119,3 +119,11 @@ void* __wrap__Z21EfctAfterSeaRenderAddP10EfctHeaderi(EfctHeader*, int priority) 
 void __wrap__Z21EfctAfterSeaRenderDelP10EfctHeader(EfctHeader*) { record("after sea del"); }
 void __wrap__Z22EfctBasicSDCallFadeOutif(int no, float t) { record(line("sound fade", no, t)); }
 }
+
+extern "C" {
+// The n-th damaged or healed character of a side, by the case's answer; none
+// unless a case gives one.
+int __wrap__Z21EMCGetReactionCharaIDP10EfctHeaderiii(EfctHeader*, int side, int reaction, int n) {
+    return calls.answer ? calls.answer(line("reaction", side, reaction, n)) : -1;
+}
+}

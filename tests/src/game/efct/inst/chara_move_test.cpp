@@ -25,8 +25,6 @@ TEST_F(CharaMove, Table) {
     const Case cases[] = {
         {"MoveCharaDmgPos without a magic control", inst(92, 1, 0, 0.0f), false, false, p, 1, {}, {o, o, o, o}},
         {"MoveCharaDmgPos", inst(92, 1, 0, 0.0f), true, false, p, 1, {"dmgpos 1,0"}, {p, o, o, o}},
-        {"MoveCharaDmgPos to a character not found stays", inst(92, 1, 4, 0.0f), true, false, p, 0,
-         {"dmgpos 1,4"}, {o, o, o, o}},
         {"a centre above the ground is clamped to it", inst(96, 1, 0.0f), true, true, {5.0f, 30.0f, 0.0f, 1.0f}, 1,
          {"center 1"}, {{5.0f, 0.0f, 0.0f, 1.0f}, o, o, o}},
         {"a centre below the ground stays", inst(96, 1, 0.0f), true, true, {5.0f, -20.0f, 0.0f, 1.0f}, 1,
@@ -65,6 +63,21 @@ TEST_F(CharaMove, Table) {
             EXPECT_EQ(l.z, c.at[i].z) << i;
         }
     }
+}
+
+TEST_F(CharaMove, AMoveToACharacterNotFoundStays) {
+    EfctHeader* h = Run(script({inst(92, 1, 4, 0.0f), inst(98, 1, 2.0f), inst(0)}));
+    Own(h, MagicControl(efcttest::TYPE_MAGIC, 1, 1));
+    const zuFVec start = {7.0f, 8.0f, 9.0f, 1.0f};
+    EfctBasicSetLocalPos(h, &start);
+    calls.charaFound = 0;
+    Frames(h, 1);
+    EXPECT_EQ(calls.log, (Log{"dmgpos 1,4", "center 1"}));
+    const zuFVec l = Local(h);
+    EXPECT_EQ(l.x, 7.0f);
+    EXPECT_EQ(l.y, 8.0f);
+    EXPECT_EQ(l.z, 9.0f);
+    EXPECT_FALSE(h->core.statusFlg & EFCT_STATUS_MOVE);
 }
 
 TEST_F(CharaMove, TurnsTowardACharacterFromEachChildsPlace) {

@@ -7,6 +7,7 @@
 #include "src/game/efct/efct_chara_role.h"
 #include "src/game/efct/efct_frame.h"
 #include "src/game/efct/efct_inst_flow.h"
+#include "src/game/efct/efct_inst_move.h"
 #include "src/game/efct/efct_magic_control.h"
 #include "src/game/efct/efct_motion.h"
 
@@ -148,19 +149,6 @@ int set_vec(EfctHeader* h, bool children, bool acc) {
     return finish(h);
 }
 
-// WaitMove2's rule for one instance: a timed move holds while its bit is
-// set, a velocity move until time passes moveTime plus the margin.
-bool moving(const EfctHeader* c, float margin) {
-    const u32 s = c->core.statusFlg;
-    if (s & EFCT_STATUS_VEL_MOVE) return !(c->moveTime + margin < c->core.time);
-    return (s & EFCT_STATUS_MOVE) != 0;
-}
-// The every-child form of the same.
-bool moving_any(const EfctHeader* c, float margin) {
-    const u32 s = c->core.statusFlg;
-    return (s & EFCT_STATUS_MOVE) || ((s & EFCT_STATUS_VEL_MOVE) && c->core.time < c->moveTime + margin);
-}
-
 }  // namespace
 
 int EfctBasicInstSetVel(EfctHeader* thisEfct) { return set_vec(thisEfct, false, false); }
@@ -187,7 +175,7 @@ int EfctBasicInstCulcVelToCharaByVel(EfctHeader* thisEfct) { return to_chara(thi
 int EfctBasicInstCulcChildVelToCharaByVel(EfctHeader* thisEfct) { return to_chara(thisEfct, true, MOVE_BY_VEL); }
 
 int EfctBasicInstWaitMove2(EfctHeader* thisEfct) {
-    return moving(thisEfct, EfctInstArg(thisEfct, 1).f) ? EFCT_RET_CONT : finish(thisEfct);
+    return EfctInstMoving(thisEfct, EfctInstArg(thisEfct, 1).f) ? EFCT_RET_CONT : finish(thisEfct);
 }
 
 // One child for 1 or more; every child for 0 or less.
@@ -195,7 +183,7 @@ int EfctBasicInstWaitChildMove2(EfctHeader* thisEfct) {
     const int child = EfctInstArg(thisEfct, 1).i;
     const float margin = EfctInstArg(thisEfct, 2).f;
     const bool busy =
-        child >= 1 ? EfctInstAnyChild(thisEfct, child, [&](const EfctHeader* c) { return moving(c, margin); })
-                   : EfctInstAnyChild(thisEfct, -1, [&](const EfctHeader* c) { return moving_any(c, margin); });
+        child >= 1 ? EfctInstAnyChild(thisEfct, child, [&](const EfctHeader* c) { return EfctInstMoving(c, margin); })
+                   : EfctInstAnyChild(thisEfct, -1, [&](const EfctHeader* c) { return EfctInstMovingAny(c, margin); });
     return busy ? EFCT_RET_CONT : finish(thisEfct);
 }

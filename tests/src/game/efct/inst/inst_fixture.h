@@ -46,6 +46,9 @@ struct Trace {
 };
 constexpr int TYPE_EVENT_MAGIC = 14;
 
+// A poke for Follow: child 1 holds a timed move from frame 1 until frame 3.
+void ChildMovingUntil3(EfctHeader* h, int frame);
+
 class InstTest : public efcttest::EfctTest {
 protected:
     void SetUp() override;

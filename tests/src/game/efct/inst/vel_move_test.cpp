@@ -93,18 +93,12 @@ TEST_F(VelMove, Waits) {
         h->core.statusFlg |= EFCT_STATUS_VEL_MOVE;
         h->moveTime = 2.0f;
     };
-    // Child 1 holds a timed move until frame 3.
-    const auto childMoving = [](EfctHeader* h, int f) {
-        EfctHeader* c = EfctBasicGetChildByNo(h, 1);
-        if (f == 1) c->core.statusFlg |= EFCT_STATUS_MOVE;
-        if (f == 3) c->core.statusFlg &= ~EFCT_STATUS_MOVE;
-    };
     const Case cases[] = {
         {"nothing moving", inst(243, 0.5f), 0, nullptr, 1},
         {"a flight with a margin of 0.5 ends once time exceeds 2.5", inst(243, 0.5f), 0, flight, 6},
-        {"child 0 waits on every child", inst(244, 0, 0.0f), 2, childMoving, 3},
-        {"child 1 waits on that child", inst(244, 1, 0.0f), 2, childMoving, 3},
-        {"a missing child ends at once", inst(244, 2, 0.0f), 2, childMoving, 1},
+        {"child 0 waits on every child", inst(244, 0, 0.0f), 2, ChildMovingUntil3, 3},
+        {"child 1 waits on that child", inst(244, 1, 0.0f), 2, ChildMovingUntil3, 3},
+        {"a missing child ends at once", inst(244, 2, 0.0f), 2, ChildMovingUntil3, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

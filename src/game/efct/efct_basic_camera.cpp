@@ -14,3 +14,17 @@ void EfctBasicCameraAttachLookFrame(EfctFrame*, zuFVec*, float) {}
 void EfctBasicCameraAttachCameraCharaSkelton(SubCharacter*, int, zuFVec*, float) {}
 void EfctBasicCameraAttachLookCharaSkelton(SubCharacter*, int, zuFVec*, float) {}
 void EfctBasicCameraStopMove() {}
+
+// Filled in with the effect types.
+void EfctBasicCameraSetAngle(float, float) {}
+void EfctBasicCameraResetAngle(float) {}
+void EfctBasicCameraSetAngleByRate(float, float) {}
+void EfctBasicCameraSetRoll(float, float) {}
+void EfctBasicCameraResetRoll(float) {}
+void EfctBasicLiveCameraInit() {}
+void EfctBasicLiveCameraSetMode(int) {}
+void EfctBasicLiveCameraSetCamera(int, int) {}
+int EfctBasicCameraSetContext(int) { return 0; }
+void EfctBasicLiveCameraSetPos(int, int, int, float, int) {}
+void EfctBasicLiveCameraSetSize(int, int, int, float) {}
+void EfctBasicLiveCameraSetAlpha(int, int, float) {}

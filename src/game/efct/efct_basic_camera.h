@@ -25,3 +25,20 @@ void EfctBasicCameraTransitionSystemCamera(float time);
 void EfctBasicCameraTransitionSystemLookAt(float time);
 void EfctBasicCameraTransitionSystemAngle(float time);
 void EfctBasicCameraTransitionSystemRoll(float time);
+// The effect camera's view angle and roll, set or blended back over time
+// seconds (0 at once).
+void EfctBasicCameraSetAngle(float projection, float time);
+void EfctBasicCameraResetAngle(float time);
+void EfctBasicCameraSetAngleByRate(float rate, float time);
+void EfctBasicCameraSetRoll(float roll, float time);
+void EfctBasicCameraResetRoll(float time);
+// The picture-in-picture cameras: set-up from the scene camera, overlay mode,
+// each overlay camera's mode, window place, size and alpha; the camera
+// context (0 main, 1 and 2 the overlays) the camera services act on.
+void EfctBasicLiveCameraInit();
+void EfctBasicLiveCameraSetMode(int mode);
+void EfctBasicLiveCameraSetCamera(int context, int mode);
+int EfctBasicCameraSetContext(int mode);
+void EfctBasicLiveCameraSetPos(int context, int x, int y, float time, int center);
+void EfctBasicLiveCameraSetSize(int context, int w, int h, float time);
+void EfctBasicLiveCameraSetAlpha(int context, int alpha, float time);

@@ -17,3 +17,7 @@ void EfctBasicSDCallClear(int, EfctFrame*) {}
 void EfctBasicSDCallFadeOut(int, float) {}
 int EfctBasicSDCallPrepare(int) { return 1; }
 int EfctBasicSDCallCheckPrepare(int) { return 1; }
+
+// Filled in with the effect runtime.
+void EfctBasicSDBgmControlStartFadeOut(int, float) {}
+void EfctBasicSDBgmControlStartFadeIn(float) {}

@@ -27,3 +27,6 @@ void EfctBasicSDCallFadeOut(int efctSDNo, float time);
 // 1 when the call's sound data is ready.
 int EfctBasicSDCallPrepare(int efctSDNo);
 int EfctBasicSDCallCheckPrepare(int efctSDNo);
+// The music fades down to volume over fadeOutTime seconds, or back in.
+void EfctBasicSDBgmControlStartFadeOut(int volume, float fadeOutTime);
+void EfctBasicSDBgmControlStartFadeIn(float fadeInTime);

@@ -3,3 +3,9 @@
 // Filled in with the effect types.
 void EfctCameraQuakeSetVerticalQuakeAmp(float, float) {}
 void EfctCameraQuakeSetHorizontalQuakeAmp(float, float) {}
+
+// Filled in with the effect types.
+void EfctCameraQuakeSetVerticalQuake(float, float, float) {}
+void EfctCameraQuakeSetHorizontalQuake(float, float, float) {}
+void EfctCameraQuakeSetVerticalRate(float) {}
+void EfctCameraQuakeSetHorizontalRate(float) {}

@@ -9,3 +9,14 @@ void EfctCharaEffectStartProtect(SubCharacter* scp, const zuFVec* startPos, cons
 // The warp out towards `startPos` and the warp in at `startPos`.
 void EfctCharaEffectStartWarp2(SubCharacter* scp, const zuFVec* startPos, float time);
 void EfctCharaEffectReturnWarp1(SubCharacter* scp, const zuFVec* startPos, float time);
+// Shining (type 0 to 3), the two afterimage blurs (blend 0 normal, 1
+// additive) and the first warp out and the second warp in, started or ended
+// over time seconds.
+void EfctCharaEffectStartShining(SubCharacter* scp, int type, float time);
+void EfctCharaEffectEndShining(SubCharacter* scp, float time);
+void EfctCharaEffectStartBlur1(SubCharacter* scp, int blendType, float time);
+void EfctCharaEffectEndBlur1(SubCharacter* scp, float time);
+void EfctCharaEffectStartBlur2(SubCharacter* scp, int blendType, float time);
+void EfctCharaEffectEndBlur2(SubCharacter* scp, float time);
+void EfctCharaEffectStartWarp1(SubCharacter* scp, const zuFVec* startPos, float time);
+void EfctCharaEffectReturnWarp2(SubCharacter* scp, const zuFVec* startPos, float time);

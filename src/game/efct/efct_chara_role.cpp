@@ -79,6 +79,9 @@ EfctHeader* owner(EfctHeader* header) { return header ? header->magicControl : n
 SubCharacter* EfctBasicGetChara(EfctHeader* header, int targetType, int charaNo) {
     return find(owner(header), targetType, charaNo, false);
 }
+SubCharacter* EfctBasicGetDamageChara(EfctHeader* magicControl, int targetType, int charaNo) {
+    return find(magicControl, targetType, charaNo, true);
+}
 SubCharacter* EfctBasicGetSourceChara(EfctHeader* header, int charaNo) {
     return EfctBasicGetChara(header, EFCT_CHARA_SOURCE, charaNo);
 }

@@ -21,6 +21,9 @@ enum {
 };
 
 SubCharacter* EfctBasicGetChara(EfctHeader* header, int targetType, int charaNo);
+// The scene character of the magic control's record found by the damage
+// lookup (the healed roles read as the damaged ones); null when none.
+SubCharacter* EfctBasicGetDamageChara(EfctHeader* magicControl, int targetType, int charaNo);
 SubCharacter* EfctBasicGetSourceChara(EfctHeader* header, int charaNo);
 SubCharacter* EfctBasicGetTargetChara(EfctHeader* header, int charaNo);
 SubCharacter* EfctBasicGetEModelChara(EfctHeader* header, int charaNo);

@@ -30,3 +30,8 @@ void EfctBGFilterReset(float) {}
 
 // Filled in with the effect types.
 void EfctFilterSetFakeBlur(float, float) {}
+
+// Filled in with the effect types.
+void EfctBGFilterSet(float, float, float, float, float) {}
+void EfctFilterSetScreenFlash(int, int, float) {}
+void EfctFilterSetScreenFlashDirect(int, int, int, int, float) {}

@@ -17,3 +17,9 @@ void EfctBGFilterReset(float time);
 
 // Sets the screen's fake-blur rate to `at`, at once or over time seconds.
 void EfctFilterSetFakeBlur(float at, float time);
+// The map background colour filter, set over time seconds.
+void EfctBGFilterSet(float r, float g, float b, float a, float time);
+// The screen flashes nums times, interVal seconds apart, in colour type
+// colorType (0 white, 1 black, 2 red, 3 yellow, 4 blue, 5 green) or r, g, b.
+void EfctFilterSetScreenFlash(int colorType, int nums, float interVal);
+void EfctFilterSetScreenFlashDirect(int r, int g, int b, int nums, float interVal);

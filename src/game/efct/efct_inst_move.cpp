@@ -100,17 +100,8 @@ zuFVec radians(const zuFVec& deg) {
     return zuFVec{deg.x * EFCT_INST_DEG_TO_RAD, deg.y * EFCT_INST_DEG_TO_RAD, deg.z * EFCT_INST_DEG_TO_RAD, 0.0f};
 }
 
-// WaitMove's rule: a velocity move lasts while time has not passed
-// moveTime; a timed move while its bit is set.
-bool moving(const EfctHeader* c) {
-    if (c->core.statusFlg & EFCT_STATUS_VEL_MOVE) return !(c->moveTime < c->core.time);
-    return (c->core.statusFlg & EFCT_STATUS_MOVE) != 0;
-}
-// The all-children form of the same.
-bool moving_any(const EfctHeader* c) {
-    const u32 s = c->core.statusFlg;
-    return (s & EFCT_STATUS_MOVE) || ((s & EFCT_STATUS_VEL_MOVE) && c->core.time < c->moveTime);
-}
+bool moving(const EfctHeader* c) { return EfctInstMoving(c, 0.0f); }
+bool moving_any(const EfctHeader* c) { return EfctInstMovingAny(c, 0.0f); }
 
 // The motion waits select every child with 0 or less, one child with 1 or more.
 int wait_children(EfctHeader* h, bool (*one)(const EfctHeader*), bool (*any)(const EfctHeader*)) {
@@ -145,6 +136,16 @@ int children_motion(EfctHeader* h, void (*apply)(EfctHeader*, const zuFVec&, flo
 }
 
 }  // namespace
+
+bool EfctInstMoving(const EfctHeader* c, float margin) {
+    if (c->core.statusFlg & EFCT_STATUS_VEL_MOVE) return !(c->moveTime + margin < c->core.time);
+    return (c->core.statusFlg & EFCT_STATUS_MOVE) != 0;
+}
+
+bool EfctInstMovingAny(const EfctHeader* c, float margin) {
+    const u32 s = c->core.statusFlg;
+    return (s & EFCT_STATUS_MOVE) || ((s & EFCT_STATUS_VEL_MOVE) && c->core.time < c->moveTime + margin);
+}
 
 int EfctBasicInstSetWorldPos(EfctHeader* thisEfct) {
     const zuFVec p = EfctInstArgVec(thisEfct, 1, 0.0f);

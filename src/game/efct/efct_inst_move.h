@@ -9,6 +9,12 @@ struct EfctHeader;
 // the nearest to pi/180).
 constexpr float EFCT_INST_DEG_TO_RAD = 0.017453290f;
 
+// The move waits' rule: a velocity move lasts until time passes moveTime
+// plus the margin, a timed move while its bit is set. The every-child form
+// holds while either does.
+bool EfctInstMoving(const EfctHeader* c, float margin);
+bool EfctInstMovingAny(const EfctHeader* c, float margin);
+
 int EfctBasicInstSetWorldPos(EfctHeader* thisEfct);                 // 11
 int EfctBasicInstSetLoacalPos(EfctHeader* thisEfct);                // 12
 int EfctBasicInstSetPosForCharaNullPos(EfctHeader* thisEfct);       // 16

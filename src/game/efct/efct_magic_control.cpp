@@ -88,3 +88,31 @@ void EMCLookStart(EfctHeader*, int, int) {}
 void EMCLookEnd(EfctHeader*, int, int) {}
 void EMCLookStartAll(EfctHeader*, int) {}
 void EMCLookEndAll(EfctHeader*, int) {}
+
+// Filled in with the magic control.
+int EMCGetCharaDmgPos(EfctHeader*, int, int, zuFVec*) { return 0; }
+int EMCGetCharaCenterPos(EfctHeader*, int, zuFVec*) { return 0; }
+int EMCGetCharaMagicDamagePos(EfctHeader*, int, int, zuFVec*) { return 0; }
+int EMCGetSourceDamageCharaCenterPos(EfctHeader*, zuFVec*) { return 0; }
+int EMCGetTargetDamageCharaCenterPos(EfctHeader*, zuFVec*) { return 0; }
+int EMCGetRotateGradToChara(EfctHeader*, int, int, const zuFVec*, zuFVec*) { return 0; }
+int EMCSlgGetGridPos(EfctHeader*, int, zuFVec*) { return 0; }
+int EMCSlgGetTargetCenterGridPos(EfctHeader*, zuFVec*) { return 0; }
+void EMCSetSlgCharaMotion(EfctHeader*, int, int, int, int, int, int, int) {}
+void EMCSetSlgRideOnCharaMotion(EfctHeader*, int, int, int, int, int, int) {}
+void EMCSetMotionSpeed(EfctHeader*, int, int, float) {}
+int EMCCheckAnimBtlMotion(EfctHeader*, int, int) { return 0; }
+int EMCSlgCheckAnimMotion(EfctHeader*, int, int) { return 0; }
+int EmcSlgCheckRideOnMotionEnd(EfctHeader*, int, int) { return 1; }
+void EMCSetTargetLastDamageAndDamageEfct(EfctHeader*, int) {}
+void EMCSetSourceLastDamageAndDamageEfct(EfctHeader*, int) {}
+void EMCStartSwordImage(EfctHeader*, int, int) {}
+void EMCEndSwordImage(EfctHeader*, int, int) {}
+void EMCTargetFade(EfctHeader*, int, float, float) {}
+void EMCSourceFade(EfctHeader*, int, float, float) {}
+void EmcSlgCharaAttacRideOnBoneRot(EfctHeader*, int, int, int) {}
+void EMCSlgSetSlgCharaMat(EfctHeader*, int, int, int, zuMat*) {}
+void EMCSlgSetSlgRideOnPosAdjustSwitch(EfctHeader*, int, int, int) {}
+void EMCSlgCallSourceCharaCommonVoice(EfctHeader*, int, int) {}
+void EMCSlgLookTargetCenterGrid(EfctHeader*) {}
+void EMCSlgLookTargetCenterGridByTime(EfctHeader*, float) {}

@@ -112,3 +112,39 @@ void EMCLookStartAll(EfctHeader* emc, int targetType);
 void EMCLookEndAll(EfctHeader* emc, int targetType);
 // commonBoneID[no] of a magic-control based header, else 0.
 int EMCGetCommonBoneID(EfctHeader* header, int no);
+
+// Points, motions, fades and battle-map services of the magic control that
+// the script instructions call (header: the magic control). The getters give
+// 1 and write the point when they find it, 0 and write nothing otherwise.
+int EMCGetCharaDmgPos(EfctHeader* emc, int targetType, int charaNo, zuFVec* pos);
+int EMCGetCharaCenterPos(EfctHeader* emc, int targetType, zuFVec* pos);
+int EMCGetCharaMagicDamagePos(EfctHeader* emc, int targetType, int charaNo, zuFVec* pos);
+int EMCGetSourceDamageCharaCenterPos(EfctHeader* header, zuFVec* pos);
+int EMCGetTargetDamageCharaCenterPos(EfctHeader* header, zuFVec* pos);
+// The angles (0, yaw, 0) that turn an object at sourcePos toward the character.
+int EMCGetRotateGradToChara(EfctHeader* emc, int targetType, int charaNo, const zuFVec* sourcePos, zuFVec* destRot);
+// The world centre of a battle grid cell, or of the target area's centre cell.
+int EMCSlgGetGridPos(EfctHeader* header, int gridNo, zuFVec* pos);
+int EMCSlgGetTargetCenterGridPos(EfctHeader* header, zuFVec* pos);
+void EMCSetSlgCharaMotion(EfctHeader* header, int target, int no, int motion_id, int interFrames, int rideOn,
+                          int toNeutral, int loop);
+void EMCSetSlgRideOnCharaMotion(EfctHeader* header, int target, int no, int motion_id, int interFrames,
+                                int toNeutral, int loop);
+void EMCSetMotionSpeed(EfctHeader* emc, int targetType, int charaNo, float speed);
+// Nonzero while the character still plays a motion that does not loop.
+int EMCCheckAnimBtlMotion(EfctHeader* header, int side, int btlCharaID);
+int EMCSlgCheckAnimMotion(EfctHeader* header, int side, int id);
+// Nonzero once the character's ride-on motion has ended.
+int EmcSlgCheckRideOnMotionEnd(EfctHeader* emc, int targetType, int charaNo);
+void EMCSetTargetLastDamageAndDamageEfct(EfctHeader* header, int targetNo);
+void EMCSetSourceLastDamageAndDamageEfct(EfctHeader* header, int sourceNo);
+void EMCStartSwordImage(EfctHeader* emc, int targetType, int charaNo);
+void EMCEndSwordImage(EfctHeader* emc, int targetType, int charaNo);
+void EMCTargetFade(EfctHeader* emc, int no, float alpha, float time);
+void EMCSourceFade(EfctHeader* emc, int no, float alpha, float time);
+void EmcSlgCharaAttacRideOnBoneRot(EfctHeader* emc, int targetType, int charaNo, int mode);
+void EMCSlgSetSlgCharaMat(EfctHeader* emc, int targetType, int no, int rideOn, zuMat* mat);
+void EMCSlgSetSlgRideOnPosAdjustSwitch(EfctHeader* emc, int targetType, int no, int onoff);
+void EMCSlgCallSourceCharaCommonVoice(EfctHeader* emc, int no, int sbVoiceType);
+void EMCSlgLookTargetCenterGrid(EfctHeader* header);
+void EMCSlgLookTargetCenterGridByTime(EfctHeader* header, float time);

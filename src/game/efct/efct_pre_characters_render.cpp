@@ -2,3 +2,7 @@
 
 // Filled in with the effect render lists.
 void EfctPreCharactersRender() {}
+
+// Filled in with the effect render lists.
+void* EfctPreCharactersRenderAdd(EfctHeader*, int) { return nullptr; }
+void EfctPreCharactersRenderDel(EfctHeader*) {}

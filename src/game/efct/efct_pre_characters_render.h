@@ -2,3 +2,7 @@
 #pragma once
 
 void EfctPreCharactersRender();
+struct EfctHeader;
+// A node of the instance in the list, sorted by priority; removing it.
+void* EfctPreCharactersRenderAdd(EfctHeader* header, int priority);
+void EfctPreCharactersRenderDel(EfctHeader* header);

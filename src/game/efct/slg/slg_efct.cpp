@@ -32,3 +32,10 @@ void SlgEventEfctSetSourceChara(int, SubCharacter*) {}
 void SlgEventEfctSetTargetChara(int, SubCharacter*) {}
 void SlgEventEfctClearEfctAll() {}
 void EfctSlgCameraStopQuake(float) {}
+
+// Filled in with the battle effect services.
+void EfctSlgCameraStartQuake(int, float, float) {}
+void EfctSlgCameraSetCameraMode(int, float) {}
+void EfctSlgCameraResetCameraMode(float) {}
+void EfctSlgCameraSetCameraMarginMode(int) {}
+void EfctSlgCameraResetCameraMarginMode() {}

@@ -41,3 +41,10 @@ void SlgEventEfctSetTargetChara(int indexNo, SubCharacter* sc);
 void SlgEventEfctClearEfctAll();
 // Stops the battle-camera quake over time seconds (0 at once).
 void EfctSlgCameraStopQuake(float time);
+// The battle camera's quake (types 0 to 2), camera mode blended over time
+// seconds, and cursor-margin mode, as the effect scripts set them.
+void EfctSlgCameraStartQuake(int type, float power, float time);
+void EfctSlgCameraSetCameraMode(int mode, float time);
+void EfctSlgCameraResetCameraMode(float time);
+void EfctSlgCameraSetCameraMarginMode(int mode);
+void EfctSlgCameraResetCameraMarginMode();

@@ -72,6 +72,12 @@ zuFVec World(EfctHeader* h) {
     return p;
 }
 
+void ChildMovingUntil3(EfctHeader* h, int frame) {
+    EfctHeader* c = EfctBasicGetChildByNo(h, 1);
+    if (frame == 1) c->core.statusFlg |= EFCT_STATUS_MOVE;
+    if (frame == 3) c->core.statusFlg &= ~EFCT_STATUS_MOVE;
+}
+
 void InstTest::Frames(EfctHeader* h, int n, float step) {
     for (int i = 0; i < n; i++) EfctBasicUpdate(h, step);
 }

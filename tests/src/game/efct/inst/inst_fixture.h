@@ -17,6 +17,9 @@ struct Calls {
     zuFVec charaPos = {};                  // what the character getters answer
     int charaFound = 1;
     std::vector<EfctFrame*> charaFrames;   // frames made for attachments
+    // What the recorded services that answer give, asked with their log line
+    // (0 unless a case sets it).
+    std::function<int(const std::string&)> answer;
 };
 extern Calls calls;
 
@@ -42,6 +45,9 @@ struct Trace {
     std::vector<int> childFrames;    // a child's script first ran, in child order of start
 };
 constexpr int TYPE_EVENT_MAGIC = 14;
+
+// A poke for Follow: child 1 holds a timed move from frame 1 until frame 3.
+void ChildMovingUntil3(EfctHeader* h, int frame);
 
 class InstTest : public efcttest::EfctTest {
 protected:

@@ -18,12 +18,6 @@ TEST_F(Move, Table) {
         float step;
         int marker;
     };
-    // Child 1 keeps a timed move running until frame 3.
-    const auto childMoving = [](EfctHeader* h, int f) {
-        EfctHeader* c = EfctBasicGetChildByNo(h, 1);
-        if (f == 1) c->core.statusFlg |= EFCT_STATUS_MOVE;
-        if (f == 3) c->core.statusFlg &= ~EFCT_STATUS_MOVE;
-    };
     // A velocity move of 2 s: its wait passes once time exceeds 2.0.
     const auto velMove = [](EfctHeader* h, int f) {
         if (f != 1) return;
@@ -40,9 +34,9 @@ TEST_F(Move, Table) {
          FRAME, 1},
         {"MoveCharaPos without a magic control", script({inst(36, 1, 0, 1.0f), mark(), inst(0)}), 0, nullptr, FRAME,
          1},
-        {"WaitChildMove 0 waits on every child", script({inst(29, 0), mark(), inst(0)}), 2, childMoving, FRAME, 3},
-        {"WaitChildMove 1 on that child", script({inst(29, 1), mark(), inst(0)}), 2, childMoving, FRAME, 3},
-        {"WaitChildMove 2 on a missing child", script({inst(29, 2), mark(), inst(0)}), 2, childMoving, FRAME, 1},
+        {"WaitChildMove 0 waits on every child", script({inst(29, 0), mark(), inst(0)}), 2, ChildMovingUntil3, FRAME, 3},
+        {"WaitChildMove 1 on that child", script({inst(29, 1), mark(), inst(0)}), 2, ChildMovingUntil3, FRAME, 3},
+        {"WaitChildMove 2 on a missing child", script({inst(29, 2), mark(), inst(0)}), 2, ChildMovingUntil3, FRAME, 1},
         {"WaitChildRotate all", script({inst(31, -1), mark(), inst(0)}), 2, turning, FRAME, 4},
         {"WaitMove, nothing moving", script({inst(21), mark(), inst(0)}), 0, nullptr, FRAME, 1},
         {"WaitMove after a velocity move", script({inst(21), mark(), inst(0)}), 0, velMove, 0.5f, 5},

@@ -1,0 +1,5 @@
+#include "src/game/efct/efct_act.h"
+
+// Filled in with the effect runtime.
+void EfctPadActuatorSet(float, float, float) {}
+void EfctPadActuaterSetSlgType(int, float, float) {}

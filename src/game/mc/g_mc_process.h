@@ -1,0 +1,60 @@
+// Card operations of the earlier product's layer, each a short process of
+// the NR framework: it polls the card library once a frame and, when done,
+// sends its caller (the process running when it was created) one message of
+// type G_MC_PROCESS_MESSAGE carrying a result word, then ends.
+#pragma once
+#include "platform/mc/libmc.h"
+#include "src/game/slg/mc/g_mc_file.h"
+#include "zu/mc/zu_mc.h"
+
+constexpr int G_MC_PROCESS_MESSAGE = 0x10080;
+
+namespace GMc {
+namespace Process {
+
+// (no << 16) | (error & 0xFFFF): a card code and a number, slot or count.
+int SetResult(int error, int no);
+int GetResultError(int r);
+int GetResultNo(int r);
+
+// Every create function: true when the process was created; false when a
+// process `id` exists or an argument is out of range.
+namespace Check {
+// (search code, port); *p_buf gets the card's record. An unformatted report
+// is searched again up to twice.
+bool CardInfo(int port, int id, int prio, zuMcInfo* p_buf);
+}  // namespace Check
+
+namespace Find {
+// (1, number) for the first number after the start without a directory, or
+// holding a save; (-119, -1) past 79 (99 is examined after 98); (code, 0)
+// on a card error.
+bool FirstFreeNo(int port, int id, int prio);
+bool NextFreeNo(int port, int id, int prio, int no);
+bool FirstExistNo(int port, int id, int prio);
+bool NextExistNo(int port, int id, int prio, int no);
+int GetCheckingNo();
+const sceMcTblGetDir* LastFoundFileMcTbl();
+
+namespace All {
+// Lists every save directory of the slot: (1, count) or (code, 0). The
+// table stays until the next Exec or FreeResult.
+bool Exec(int port, int id, int prio);
+int ResultNum();
+const sceMcTblGetDir* Result(int i);
+bool FreeResult();
+}  // namespace All
+}  // namespace Find
+
+namespace Load {
+// (1 or a failure code, no): -120 when the icon files have the wrong size,
+// or the header's region, number, CRC-32 or MD5 do not match.
+bool To(GMcFileType_* p_buf, int port, int id, int prio, int no);
+// Into the card file buffer of g_mc_data.
+bool Exec(int port, int id, int prio, int no);
+// The header check of a loaded file requested as save `no`.
+bool IsValidFile(const GMcFileType_* p_file, int no);
+}  // namespace Load
+
+}  // namespace Process
+}  // namespace GMc

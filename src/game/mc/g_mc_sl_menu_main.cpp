@@ -470,7 +470,7 @@ char* SLMenuMainPanelText(char* buf, const SLMenuData_* d, int no) {
     buf[0] = '\0';
     switch (f.state) {
         case FILE_STATE_UNKNOWN: zulibc::sprintf(buf, GMcMsgGet(G_MC_MSG_SL_MENU_INFO_UNKNOWN), nn); break;
-        case FILE_STATE_NONE: zulibc::sprintf(buf, GMcMsgGet(G_MC_MSG_SL_MENU_INFO_NONE), nn); break;
+        case FILE_STATE_NONE: zulibc::sprintf(buf, GMcMsgGet(G_MC_MSG_SL_MENU_INFO_FREE), nn); break;
         case FILE_STATE_BROKEN:
         case FILE_STATE_FATAL: zulibc::sprintf(buf, GMcMsgGet(G_MC_MSG_SL_MENU_INFO_BROKEN), nn); break;
         case FILE_STATE_VALID: {

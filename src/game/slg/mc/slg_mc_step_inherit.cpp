@@ -47,6 +47,7 @@ struct Menu {
     NR::AutoPtr<GMc2::KeyDescriptionMenu> apKeyDescription;
     float counter;
     int search_port;
+    char search_pattern[32];   // the card library reads it until the listing ends
     zuMcResult search_result;
 } s_menu;
 
@@ -56,10 +57,9 @@ struct Menu {
 int search_earlier_saves() {
     if (StepValue() == STEP_SEARCH) {
         if (zuMcBusy()) return -1;
-        char pattern[32];
-        zulibc::sprintf(pattern, "%s??", GMc::Util::GetPrefixVell());
+        zulibc::sprintf(s_menu.search_pattern, "%s??", GMc::Util::GetPrefixVell());
         s_menu.search_result = {};
-        if (!zuMcGetDir(pattern, zuPadSlot{static_cast<short>(s_menu.search_port), 0}, &s_menu.search_result, 0))
+        if (!zuMcGetDir(s_menu.search_pattern, zuPadSlot{static_cast<short>(s_menu.search_port), 0}, &s_menu.search_result, 0))
             return -1;
         StepSetValue(STEP_SEARCH_WAIT);
         return -1;

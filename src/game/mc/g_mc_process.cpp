@@ -7,6 +7,9 @@
 #include "src/game/slg/mc/g_mc_util.h"
 #include "src/nr/nr_allocator.h"
 #include "src/nr/nr_helper.h"
+#include "src/sys/s_dar.h"
+#include "src/sys/s_data.h"
+#include "src/game/g_flag.h"
 #include "zu/libc/zu_libc.h"
 #include "zu/libc/zu_sprintf.h"
 #include "zu/sys/zu_memory.h"
@@ -59,7 +62,7 @@ NRProcessStatType idle(NRProcessType* p) {
 // Sends the outcome to the caller, frees the record and ends the process.
 template <class D>
 NRProcessStatType quit(Helper<D>* h, D* d, int result) {
-    zuMcFreeResult(&d->zu_result);
+    if constexpr (requires { d->zu_result; }) zuMcFreeResult(&d->zu_result);
     NRMessageUnionDataType w{};
     w.i = result;
     NRMessageSend(G_MC_PROCESS_MESSAGE, d->called_pid, &w);
@@ -281,6 +284,218 @@ NRProcessStatType LoadWait(NRProcessType* p) {
     return quit(h, d, SetResult(code, d->no));
 }
 
+// ---- Check::SavePossibility -----------------------------------------------------
+
+struct CapacityData_ {
+    int called_pid;
+    int port_org;   // 0 or 1, or 2 for both slots
+    int port;       // the slot being examined
+    int result[2];
+    zuMcInfo mc_info;
+    int id;         // the process's own id: its children are id + 1
+    int prio;
+};
+
+NRProcessStatType CapacityWaitInfo(NRProcessType* p);
+NRProcessStatType CapacityWaitList(NRProcessType* p);
+
+// The data of the child's outcome, if it came this frame.
+bool child_outcome(NR::ProcessHelperBase* h, int child, int* p_r) {
+    NRMessageDataType_ msg;
+    while (h->PopMessage(&msg)) {
+        if (msg.type == G_MC_PROCESS_MESSAGE && msg.from == child) {
+            *p_r = msg.d.i;
+            return true;
+        }
+    }
+    return false;
+}
+
+NRProcessStatType CapacityInfo(NRProcessType* p) {
+    Helper<CapacityData_>* h;
+    CapacityData_* d = enter(p, CapacityInfo, &h);
+    if (!d) return idle(p);
+    if (Check::CardInfo(d->port, d->id + 1, d->prio + 1, &d->mc_info)) NRProcessSetProc(p, CapacityWaitInfo);
+    return h->ProcessExit();
+}
+
+// The outcome once the slot being examined is settled.
+NRProcessStatType CapacitySettle(NRProcessType* p, Helper<CapacityData_>* h, CapacityData_* d) {
+    const int code = GetResultError(d->result[d->port]);
+    const bool nothing = code == ZU_MC_NOCARD || code == ZU_MC_NOUSE || code == ZU_MC_NOFREE;
+    if (d->port_org == 2 && d->port == 1 && nothing) {
+        d->port = 0;
+        return CapacityInfo(p);
+    }
+    if (d->port_org == 2 && d->port == 0) {
+        const int slot1 = GetResultError(d->result[0]);
+        const int slot2 = GetResultError(d->result[1]);
+        if ((slot1 == ZU_MC_NOCARD || slot1 == ZU_MC_NOUSE) && slot2 == ZU_MC_NOFREE) return quit(h, d, d->result[1]);
+        if (slot1 == ZU_MC_NOFREE && slot2 == ZU_MC_NOFREE) return quit(h, d, SetResult(ZU_MC_NOFREE, 2));
+        return quit(h, d, d->result[0]);
+    }
+    return quit(h, d, d->result[d->port]);
+}
+
+NRProcessStatType CapacityWaitInfo(NRProcessType* p) {
+    Helper<CapacityData_>* h;
+    CapacityData_* d = enter(p, CapacityWaitInfo, &h);
+    int r;
+    if (!d || !child_outcome(h, d->id + 1, &r)) return idle(p);
+    const zuMcInfo& info = d->mc_info;
+    int code = ZU_MC_OK;
+    if (info.type == ZU_MC_TYPE_NONE) code = ZU_MC_NOCARD;
+    else if (info.type == ZU_MC_TYPE_MC1 || info.type == ZU_MC_TYPE_PDA) code = ZU_MC_NOUSE;
+    else if (info.type == ZU_MC_TYPE_MC2 && info.format == ZU_MC_FORMAT_YES)
+        code = info.free < Util::GetMcNeedSize() ? ZU_MC_NOFREE : ZU_MC_OK;
+    else if (info.type == ZU_MC_TYPE_MC2) code = ZU_MC_UNFORMAT;
+    d->result[d->port] = SetResult(code, d->port);
+    if (code != ZU_MC_NOFREE) return CapacitySettle(p, h, d);
+    // An earlier save already on the card can be overwritten: that is room.
+    if (Find::All::Exec(d->port, d->id + 1, d->prio + 1)) NRProcessSetProc(p, CapacityWaitList);
+    return h->ProcessExit();
+}
+
+NRProcessStatType CapacityWaitList(NRProcessType* p) {
+    Helper<CapacityData_>* h;
+    CapacityData_* d = enter(p, CapacityWaitList, &h);
+    int r;
+    if (!d || !child_outcome(h, d->id + 1, &r)) return idle(p);
+    if (GetResultError(r) != ZU_MC_OK) return CapacityInfo(p);
+    if (GetResultNo(r) > 0) d->result[d->port] = SetResult(ZU_MC_OK, d->port);
+    return CapacitySettle(p, h, d);
+}
+
+bool capacity_start(int port_org, int id, int prio) {
+    CapacityData_* d = NR::ZuMallocNew<CapacityData_>();
+    d->port_org = port_org;
+    d->port = port_org == 2 ? 1 : port_org;
+    d->id = id;
+    d->prio = prio;
+    return start(d, id, prio, CapacityInfo, 0);
+}
+
+// ---- Save, new file, format ----------------------------------------------------
+
+struct SaveData_ {
+    int called_pid;
+    int port;
+    int no;
+    bool is_enable_overwrite;
+    zuMcResult zu_result;
+    zuMcFile zu_file;
+    zuMcFileData zu_file_data[3];
+    sceMcIconSys zu_iconsys;
+    void* p_icondata;
+    int result;
+};
+
+constexpr u_int SAVE_ICON_ARCHIVE_NO_ = 20955;
+constexpr int SAVE_ICON_DATA_ID_ = 16;
+constexpr u_int CLEARED_GAME_FLAG_ = 2104;
+
+NRProcessStatType SaveWait(NRProcessType* p) {
+    Helper<SaveData_>* h;
+    SaveData_* d = enter(p, SaveWait, &h);
+    if (!d) return idle(p);
+    const int code = finished(&d->zu_result);
+    if (code == 0) return h->ProcessExit();
+    return quit(h, d, SetResult(code, d->no));
+}
+
+NRProcessStatType SaveStart(NRProcessType* p) {
+    Helper<SaveData_>* h;
+    SaveData_* d = enter(p, SaveStart, &h);
+    if (!d || zuMcBusy()) return idle(p);
+    d->p_icondata = DarDataAddress(SAVE_ICON_ARCHIVE_NO_);
+    if (!d->p_icondata) d->p_icondata = DataAddress(SAVE_ICON_DATA_ID_);
+    auto* file = static_cast<GMcFileType_*>(GMcDataGet());
+    GMc2FileSetHeader(file, static_cast<int>(sizeof(*file)), d->no);
+    GMcHeadaerType_ header;
+    std::memcpy(&header, file->header, sizeof(header));
+    header.version = 6;
+    header.is_2nd = gFlagGetValue(CLEARED_GAME_FLAG_) ? 1 : 0;
+    std::memcpy(file->header, &header, sizeof(header));
+    // Without an icon model there is nothing to write.
+    if (!d->p_icondata ||
+        !Util::InitZuFile(&d->zu_file, d->zu_file_data, &d->zu_iconsys, d->p_icondata, file, d->no))
+        return quit(h, d, SetResult(ZU_MC_FATAL, d->no));
+    d->zu_result = {};
+    const u_int ignore = d->is_enable_overwrite ? ZU_MC_IGNORE_EXIST | ZU_MC_IGNORE_BROKEN : ZU_MC_IGNORE_BROKEN;
+    if (zuMcSave(&d->zu_file, slot_of(d->port), &d->zu_result, ignore)) NRProcessSetProc(p, SaveWait);
+    return h->ProcessExit();
+}
+
+constexpr int CREATE_FIND_ID_ = 0x100100;
+constexpr int CREATE_SAVE_ID_ = 0x100101;
+
+struct CreateData_ {
+    int called_pid;
+    int port;
+    int no;
+    int result;
+    int prio;
+};
+
+NRProcessStatType CreateWaitSave(NRProcessType* p) {
+    Helper<CreateData_>* h;
+    CreateData_* d = enter(p, CreateWaitSave, &h);
+    if (!d) return idle(p);
+    NRMessageDataType_ msg;
+    while (h->PopMessage(&msg)) {
+        if (msg.type == G_MC_PROCESS_MESSAGE && msg.from == CREATE_SAVE_ID_) return quit(h, d, msg.d.i);
+        zulibc::printf("message: type=0x%x, from=0x%x\n", msg.type, msg.from);
+    }
+    return h->ProcessExit();
+}
+
+NRProcessStatType CreateWaitFind(NRProcessType* p) {
+    Helper<CreateData_>* h;
+    CreateData_* d = enter(p, CreateWaitFind, &h);
+    int r;
+    if (!d || !child_outcome(h, CREATE_FIND_ID_, &r)) return idle(p);
+    if (GetResultError(r) != ZU_MC_OK) return quit(h, d, r);
+    d->no = GetResultNo(r);
+    if (!Save::Exec(d->port, CREATE_SAVE_ID_, d->prio + 1, d->no, false))
+        return quit(h, d, SetResult(ZU_MC_FATAL, -1));
+    NRProcessSetProc(p, CreateWaitSave);
+    return h->ProcessExit();
+}
+
+NRProcessStatType CreateFind(NRProcessType* p) {
+    Helper<CreateData_>* h;
+    CreateData_* d = enter(p, CreateFind, &h);
+    if (!d) return idle(p);
+    if (!Find::FirstFreeNo(d->port, CREATE_FIND_ID_, d->prio + 1)) return quit(h, d, SetResult(ZU_MC_FATAL, -1));
+    NRProcessSetProc(p, CreateWaitFind);
+    return h->ProcessExit();
+}
+
+struct FormatData_ {
+    int called_pid;
+    int port;
+    int result;
+    zuMcResult zu_result;
+};
+
+NRProcessStatType FormatWait(NRProcessType* p) {
+    Helper<FormatData_>* h;
+    FormatData_* d = enter(p, FormatWait, &h);
+    if (!d) return idle(p);
+    const int code = finished(&d->zu_result);
+    if (code == 0) return h->ProcessExit();
+    return quit(h, d, SetResult(code, d->port));
+}
+
+NRProcessStatType FormatStart(NRProcessType* p) {
+    Helper<FormatData_>* h;
+    FormatData_* d = enter(p, FormatStart, &h);
+    if (!d || zuMcBusy()) return idle(p);
+    d->zu_result = {};
+    if (zuMcFormat(nullptr, slot_of(d->port), &d->zu_result, 0)) NRProcessSetProc(p, FormatWait);
+    return h->ProcessExit();
+}
+
 bool valid_load_no(int no) { return (no >= G_MC_FILENO_MIN && no <= G_MC_FILENO_MAX) || no == G_MC_INTERRUPT_FILENO; }
 
 }  // namespace
@@ -293,6 +508,12 @@ bool Check::CardInfo(int port, int id, int prio, zuMcInfo* p_buf) {
     d->zu_result = {};
     return start(d, id, prio, CardInfoSearch, 1);
 }
+
+bool Check::SavePossibility(int port, int id, int prio) {
+    return (port == 0 || port == 1) && capacity_start(port, id, prio);
+}
+
+bool Check::SavePossibility(int id, int prio) { return capacity_start(2, id, prio); }
 
 bool Find::FirstFreeNo(int port, int id, int prio) { return find_start(port, id, prio, -1, true); }
 bool Find::NextFreeNo(int port, int id, int prio, int no) { return find_start(port, id, prio, no, true); }
@@ -339,6 +560,31 @@ bool Load::IsValidFile(const GMcFileType_* p_file, int no) {
     GMcHeadaerType_ header;
     std::memcpy(&header, p_file->header, sizeof(header));
     return header.region == 1 && header.no == no && GMc2FileIsIntact(p_file, static_cast<int>(sizeof(*p_file)));
+}
+
+bool Save::Exec(int port, int id, int prio, int no, bool is_enable_overwrite) {
+    if (!valid_load_no(no)) return false;
+    SaveData_* d = NR::ZuMallocNew<SaveData_>();
+    d->port = port;
+    d->no = no;
+    d->is_enable_overwrite = is_enable_overwrite;
+    d->zu_result = {};
+    return start(d, id, prio, SaveStart, 1);
+}
+
+bool Save::CreateNewFile(int port, int id, int prio) {
+    CreateData_* d = NR::ZuMallocNew<CreateData_>();
+    d->port = port;
+    d->no = -1;
+    d->prio = prio;
+    return start(d, id, prio, CreateFind, 0);
+}
+
+bool Format::Exec(int port, int id, int prio) {
+    FormatData_* d = NR::ZuMallocNew<FormatData_>();
+    d->port = port;
+    d->zu_result = {};
+    return start(d, id, prio, FormatStart, 1);
 }
 
 }  // namespace Process

@@ -23,6 +23,13 @@ namespace Check {
 // (search code, port); *p_buf gets the card's record. An unformatted report
 // is searched again up to twice.
 bool CardInfo(int port, int id, int prio, zuMcInfo* p_buf);
+// Whether a save fits on the card of slot `port` (0 or 1 only): (1, slot),
+// or (-127 no card, -126 unusable, -124 unformatted, -123 too little room,
+// slot). A card holding an earlier save counts as having room.
+bool SavePossibility(int port, int id, int prio);
+// Both slots, slot 2 first: slot 1's answer unless it has no usable card and
+// slot 2 too little room (slot 2's answer); (-123, 2) when both lack room.
+bool SavePossibility(int id, int prio);
 }  // namespace Check
 
 namespace Find {
@@ -55,6 +62,18 @@ bool Exec(int port, int id, int prio, int no);
 // The header check of a loaded file requested as save `no`.
 bool IsValidFile(const GMcFileType_* p_file, int no);
 }  // namespace Load
+
+namespace Save {
+// Writes the card file buffer as save `no`, with header version 6 and the
+// cleared-game flag: (save code, no).
+bool Exec(int port, int id, int prio, int no, bool is_enable_overwrite);
+// The same under the first free number: (code, number), or (-122, -1).
+bool CreateNewFile(int port, int id, int prio);
+}  // namespace Save
+
+namespace Format {
+bool Exec(int port, int id, int prio);   // (format code, port)
+}  // namespace Format
 
 }  // namespace Process
 }  // namespace GMc

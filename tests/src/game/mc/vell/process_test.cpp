@@ -6,10 +6,12 @@
 #include <cstring>
 #include <functional>
 
+#include "src/game/mc/g_mc_data.h"
 #include "src/game/mc/g_mc_process.h"
 #include "src/nr/nr_main.h"
 #include "src/nr/nr_message.h"
 #include "tests/src/game/mc/vell/vell_fixture.h"
+#include "tests/support/dar_fixture.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
@@ -165,4 +167,51 @@ TEST_F(VellProcessTest, UnformattedCardIsSearchedThreeTimes) {
     EXPECT_EQ(info.type, ZU_MC_TYPE_MC2);
     EXPECT_EQ(info.format, ZU_MC_FORMAT_NO);
     EXPECT_EQ(McHostCount(MC_FUNC_GETINFO), 3);
+}
+
+TEST_F(VellProcessTest, RoomForASave) {
+    NRMainInit();
+    EXPECT_FALSE(P::Check::SavePossibility(2, 0x101, 11));
+    NRMessageUnionDataType w{};
+    w.i = 1;
+    NRMessageSend(NR_MESSAGE_DESTROY, NR_ROOT_PROCESS_ID, &w);
+    while (NRMain()) {
+    }
+    // Slot 2 empty, slot 1 a roomy formatted card.
+    EXPECT_EQ(Run([] { return P::Check::SavePossibility(0x101, 11); }), std::make_pair(1, 0));
+    EXPECT_EQ(Run([] { return P::Check::SavePossibility(1, 0x101, 11); }), std::make_pair(int{ZU_MC_NOCARD}, 1));
+    // Both cards too full for a save and without an earlier one to overwrite.
+    std::filesystem::create_directory(card[1]);
+    ASSERT_EQ(McHostFormat(1), 0);
+    McHostInsertCard(1);
+    for (int slot : {0, 1}) McHostSetCapacity(slot, 20);
+    EXPECT_EQ(Run([] { return P::Check::SavePossibility(0x101, 11); }), std::make_pair(int{ZU_MC_NOFREE}, 2));
+    // An earlier save on slot 1's card is room enough.
+    Put({});
+    EXPECT_EQ(Run([] { return P::Check::SavePossibility(0x101, 11); }), std::make_pair(1, 0));
+    // The listing it made stays for its caller.
+    EXPECT_EQ(P::Find::All::ResultNum(), 1);
+    P::Find::All::FreeResult();
+}
+
+TEST_F(VellProcessTest, SavedFilesLoadBack) {
+    CdDarEntry icon;
+    icon.no = 20955;
+    icon.bytes.assign(37764, 0x5A);
+    void* dar = DarFixtureAdd({icon});
+    auto* image = static_cast<GMcFileType_*>(GMcDataGet());
+    for (size_t i = 0; i < sizeof(image->data); i++) image->data[i] = static_cast<u_char>(i * 5);
+    EXPECT_EQ(Run([] { return P::Save::Exec(0, 0x101, 11, 5, false); }), std::make_pair(1, 5));
+    // A new file takes the first free number.
+    EXPECT_EQ(Run([] { return P::Save::CreateNewFile(0, 0x101, 11); }), std::make_pair(1, 0));
+    EXPECT_EQ(mctest::read_file(card[0] + "/BASLUS-68203vl05/vell.ico"), std::string(37764, 0x5A));
+    auto* back = static_cast<GMcFileType_*>(zuMalloc(sizeof(GMcFileType_)));
+    EXPECT_EQ(Run([back] { return P::Load::To(back, 0, 0x101, 11, 5); }), std::make_pair(1, 5));
+    GMcHeadaerType_ header;
+    std::memcpy(&header, back->header, sizeof(header));
+    EXPECT_EQ(header.version, 6u);
+    EXPECT_EQ(header.no, 5);
+    EXPECT_EQ(std::memcmp(back->data, image->data, sizeof(image->data)), 0);
+    zuFree(back);
+    DarFixtureRelease(dar);
 }

@@ -23,6 +23,22 @@ int SetResult(int error, int no) {
 int GetResultError(int r) { return static_cast<short>(r & 0xFFFF); }
 int GetResultNo(int r) { return r >> 16; }
 
+NRProcessStatType StepIdle(NRProcessType* p) {
+    NR::ProcessHelperBase* h = NR::ProcessHelperBase::GetHelperInstance(p);
+    return h ? h->ProcessExit() : NR_PROCESS_STAT_EXIT;
+}
+
+bool StepMessage(NR::ProcessHelperBase* h, int type, int from, int* p_data) {
+    NRMessageDataType_ msg;
+    while (h->PopMessage(&msg)) {
+        if (msg.type == type && msg.from == from) {
+            *p_data = msg.d.i;
+            return true;
+        }
+    }
+    return false;
+}
+
 namespace {
 
 template <class D>
@@ -45,19 +61,12 @@ bool start(D* d, int id, int prio, NRProcessProcType proc, NRbool pause_accept) 
     return true;
 }
 
-// Enters a step: the record, or null when the process does nothing this
-// frame (paused); the step then returns `(*h)->ProcessExit()`.
 template <class D>
 D* enter(NRProcessType* p, NRProcessProcType step, Helper<D>** h) {
-    NRProcessSetProc(p, step);
-    if (!NR::ProcessHelperPreExec(p, h)) return nullptr;
-    return (*h)->GetData();
+    return StepEnter(p, step, h);
 }
 
-NRProcessStatType idle(NRProcessType* p) {
-    NR::ProcessHelperBase* h = NR::ProcessHelperBase::GetHelperInstance(p);
-    return h ? h->ProcessExit() : NR_PROCESS_STAT_EXIT;
-}
+NRProcessStatType idle(NRProcessType* p) { return StepIdle(p); }
 
 // Sends the outcome to the caller, frees the record and ends the process.
 template <class D>
@@ -299,16 +308,8 @@ struct CapacityData_ {
 NRProcessStatType CapacityWaitInfo(NRProcessType* p);
 NRProcessStatType CapacityWaitList(NRProcessType* p);
 
-// The data of the child's outcome, if it came this frame.
 bool child_outcome(NR::ProcessHelperBase* h, int child, int* p_r) {
-    NRMessageDataType_ msg;
-    while (h->PopMessage(&msg)) {
-        if (msg.type == G_MC_PROCESS_MESSAGE && msg.from == child) {
-            *p_r = msg.d.i;
-            return true;
-        }
-    }
-    return false;
+    return StepMessage(h, G_MC_PROCESS_MESSAGE, child, p_r);
 }
 
 NRProcessStatType CapacityInfo(NRProcessType* p) {

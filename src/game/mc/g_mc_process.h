@@ -4,6 +4,7 @@
 // type G_MC_PROCESS_MESSAGE carrying a result word, then ends.
 #pragma once
 #include "platform/mc/libmc.h"
+#include "src/nr/nr_helper.h"
 #include "src/game/slg/mc/g_mc_file.h"
 #include "zu/mc/zu_mc.h"
 
@@ -16,6 +17,21 @@ namespace Process {
 int SetResult(int error, int no);
 int GetResultError(int r);
 int GetResultNo(int r);
+
+// Step helpers of the layer's processes (card operations and menus): each
+// step function enters with StepEnter, which gives the process's data, or
+// null when the process does nothing this frame (paused); it then returns
+// StepIdle.
+template <class D>
+D* StepEnter(NRProcessType* p, NRProcessProcType step, NR::ProcessHelper<D*>** h) {
+    NRProcessSetProc(p, step);
+    if (!NR::ProcessHelperPreExec(p, h)) return nullptr;
+    return (*h)->GetData();
+}
+NRProcessStatType StepIdle(NRProcessType* p);
+// The data of the first message of `type` from process `from` that came
+// this frame.
+bool StepMessage(NR::ProcessHelperBase* h, int type, int from, int* p_data);
 
 // Every create function: true when the process was created; false when a
 // process `id` exists or an argument is out of range.

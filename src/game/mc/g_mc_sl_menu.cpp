@@ -36,28 +36,9 @@ constexpr u_int SAVE_POINT_MSG_ENTRY_ = 55644;
 int State_ = 0;
 int Result_ = 0;
 
-SLMenuData_* enter(NRProcessType* p, NRProcessProcType step, Helper_** h) {
-    NRProcessSetProc(p, step);
-    if (!NR::ProcessHelperPreExec(p, h)) return nullptr;
-    return (*h)->GetData();
-}
-
-NRProcessStatType idle(NRProcessType* p) {
-    NR::ProcessHelperBase* h = NR::ProcessHelperBase::GetHelperInstance(p);
-    return h ? h->ProcessExit() : NR_PROCESS_STAT_EXIT;
-}
-
-// The data of the first message of `type` from the child, if one came.
-bool child_message(Helper_* h, int type, int* p_data) {
-    NRMessageDataType_ msg;
-    while (h->PopMessage(&msg)) {
-        if (msg.type == type && msg.from == CHILD_ID_) {
-            *p_data = msg.d.i;
-            return true;
-        }
-    }
-    return false;
-}
+SLMenuData_* enter(NRProcessType* p, NRProcessProcType step, Helper_** h) { return Process::StepEnter(p, step, h); }
+NRProcessStatType idle(NRProcessType* p) { return Process::StepIdle(p); }
+bool child_message(Helper_* h, int type, int* p_data) { return Process::StepMessage(h, type, CHILD_ID_, p_data); }
 
 void set_slot_title(SLMenuData_* d) {
     char buf[128];

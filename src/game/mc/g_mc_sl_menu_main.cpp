@@ -52,15 +52,9 @@ struct SLMenuMainData_ {
 typedef NR::ProcessHelper<SLMenuMainData_*> Helper_;
 
 SLMenuMainData_* enter(NRProcessType* p, NRProcessProcType step, Helper_** h) {
-    NRProcessSetProc(p, step);
-    if (!NR::ProcessHelperPreExec(p, h)) return nullptr;
-    return (*h)->GetData();
+    return Process::StepEnter(p, step, h);
 }
-
-NRProcessStatType idle(NRProcessType* p) {
-    NR::ProcessHelperBase* h = NR::ProcessHelperBase::GetHelperInstance(p);
-    return h ? h->ProcessExit() : NR_PROCESS_STAT_EXIT;
-}
+NRProcessStatType idle(NRProcessType* p) { return Process::StepIdle(p); }
 
 int child_id(Helper_* h) { return h->GetID() + 1; }
 int selected(const SLMenuMainData_* d) { return d->start_no + d->cursor; }
@@ -160,16 +154,7 @@ bool UpdateRequestState(SLMenuMainData_* d, int result_) {
 }
 
 // The child's outcome, if it came this frame.
-bool child_outcome(Helper_* h, int* p_r) {
-    NRMessageDataType_ msg;
-    while (h->PopMessage(&msg)) {
-        if (msg.type == G_MC_PROCESS_MESSAGE && msg.from == child_id(h)) {
-            *p_r = msg.d.i;
-            return true;
-        }
-    }
-    return false;
-}
+bool child_outcome(Helper_* h, int* p_r) { return Process::StepMessage(h, G_MC_PROCESS_MESSAGE, child_id(h), p_r); }
 
 // Background work of every browsing and dialog step: false when the list
 // must close.

@@ -292,3 +292,46 @@ TEST_F(VellStepTest, PanelTextsOfTheFileStates) {
     d->~SLMenuData_();
     zuFree(d);
 }
+
+TEST_F(VellStepTest, LoadQuestionAndTheCachedSave) {
+    for (int no : {0, 1}) {
+        mk::VellSaveOptions s;
+        s.no = no;
+        s.seed = static_cast<uint8_t>(10 + no);
+        Put(s);
+    }
+    Press(5, DECIDE);
+    ASSERT_TRUE(RunUntil(GMcStepLoadMenuMain, [] { return GMc::Menu::Panel::Get(0) != nullptr; }, 300));
+    // Save 0 is still being checked: decide waits for it, then asks.
+    ASSERT_NE(MenuData()->file_data[0].state, GMc::FILE_STATE_VALID);
+    Press(0, DECIDE);
+    const std::string question = GMcMsgGet(G_MC_MSG_SL_MENU_LOAD_CONFIRM_MENU);
+    ASSERT_TRUE(RunUntil(GMcStepLoadMenuMain, [&] { return DialogText() == question; }, 300));
+    // Meanwhile save 1 is read into the same file image.
+    ASSERT_TRUE(RunUntil(GMcStepLoadMenuMain,
+                         [] { return MenuData()->file_data[1].state == GMc::FILE_STATE_VALID; }, 300));
+    // Cancel and decide together: cancel.
+    Press(0, {0, 0, UP, true, true});
+    Frame(GMcStepLoadMenuMain);
+    EXPECT_EQ(DialogText(), "");
+    // Decide again: the cached save is asked about at once, and Yes takes it.
+    Press(1, DECIDE);
+    Frame(GMcStepLoadMenuMain);
+    Frame(GMcStepLoadMenuMain);
+    EXPECT_EQ(DialogText(), question);
+    Press(0, DECIDE_YES);
+    for (int i = 0; i < 40; i++) Press(9, DECIDE);
+    EXPECT_EQ(RunUntilDone(GMcStepLoadMenuMain, 600), 2);
+    mk::VellSaveOptions s;
+    s.no = 0;
+    s.seed = 10;
+    std::vector<uint8_t> expect = mk::VellSaveDataFile(s);
+    // The window type is set aside while the load screens run.
+    GSystemData_ sys;
+    std::memcpy(&sys, expect.data() + 32, sizeof(sys));
+    sys.setting.window_type = 0;
+    std::memcpy(expect.data() + 32, &sys, sizeof(sys));
+    EXPECT_EQ(std::memcmp(GMcDataGet(), expect.data(), expect.size()), 0);
+    EXPECT_NE(std::find(vell.sounds.begin(), vell.sounds.end(), 18), vell.sounds.end());
+    GMcDataFree();
+}

@@ -18,6 +18,7 @@
 #include "src/game/sys/g_dt.h"
 #include "src/nr/nr_autoptr.h"
 #include "src/sys/s_graph_fade.h"
+#include "src/sys/s_reset_func.h"
 #include "src/sys/s_step.h"
 #include "zu/libc/zu_sprintf.h"
 #include "zu/mc/zu_mc.h"
@@ -81,11 +82,22 @@ int search_earlier_saves() {
 // 17938) and the key guide are not drawn until then.
 void show_background(bool) {}
 
-void _release() {
+void release_work() {
     s_menu.apKeyDescription.Reset();
     s_menu.apDialog.Reset();
     s_menu.apBG.Reset();
     GMcDataFree();
+}
+
+// A soft reset while the step runs leaves the heap as it found it.
+void reset_func() {
+    release_work();
+    ResetFuncDetach(reset_func);
+}
+
+void _release() {
+    release_work();
+    ResetFuncDetach(reset_func);
     gDataFree(INHERIT_DATA_FILE_);
 }
 
@@ -128,6 +140,7 @@ int SlgMcStepInheritMain() {
             break;
         case STEP_LOAD:
             gDataLoad(2, 0, INHERIT_DATA_FILE_);
+            ResetFuncAttach(reset_func);
             StepNextValue();
             break;
         case STEP_WAIT_LOAD:

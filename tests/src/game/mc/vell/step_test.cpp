@@ -20,6 +20,7 @@
 #include "src/nr/nr_allocator.h"
 #include "src/nr/nr_helper.h"
 #include "src/nr/nr_main.h"
+#include "src/sys/s_reset_func.h"
 #include "src/sys/s_step.h"
 #include "tests/src/game/mc/vell/vell_fixture.h"
 #include "zu/sys/zu_memory.h"
@@ -334,4 +335,12 @@ TEST_F(VellStepTest, LoadQuestionAndTheCachedSave) {
     EXPECT_EQ(std::memcmp(GMcDataGet(), expect.data(), expect.size()), 0);
     EXPECT_NE(std::find(vell.sounds.begin(), vell.sounds.end(), 18), vell.sounds.end());
     GMcDataFree();
+}
+
+TEST_F(VellStepTest, SoftResetAtTheQuestionLeavesTheHeapAsFound) {
+    Put({});
+    for (int i = 0; i < 60; i++) Frame(Inherit);
+    ASSERT_GT(zuMemBlockCount(), blocks_);
+    ResetFuncTini();
+    EXPECT_EQ(zuMemBlockCount(), blocks_);
 }

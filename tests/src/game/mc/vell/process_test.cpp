@@ -3,6 +3,7 @@
 // the card information on an unformatted card.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -214,4 +215,16 @@ TEST_F(VellProcessTest, SavedFilesLoadBack) {
     EXPECT_EQ(std::memcmp(back->data, image->data, sizeof(image->data)), 0);
     zuFree(back);
     DarFixtureRelease(dar);
+}
+
+TEST(VellBuffer, IsClearedWhenAllocatedAndKeptUntilFreed) {
+    auto* p = static_cast<unsigned char*>(GMcDataGet());
+    EXPECT_EQ(GMcDataGet(), p);
+    EXPECT_EQ(GMcDataGetSavedata(), p + 32);
+    EXPECT_EQ(GMcDataGetSize(), 57952);
+    std::memset(p, 0xEE, 57952);
+    GMcDataFree();
+    p = static_cast<unsigned char*>(GMcDataGet());
+    EXPECT_TRUE(std::all_of(p, p + 57952, [](unsigned char c) { return c == 0; }));
+    GMcDataFree();
 }

@@ -57,6 +57,7 @@ refusals() {
   run 2 "$bin/mkevent" --asm "$work/none.txt" --out
   run 2 "$bin/mksave" --id
   run 2 "$bin/mksave" --id 52 card
+  run 2 "$bin/mksave" --vell --id 80 card
   run 2 "$bin/mksme" --out "$work/none.txt"
   [ -z "$(ls -A "$work/cwd")" ] || fail "files named like options were written: $(ls -A "$work/cwd")"
 

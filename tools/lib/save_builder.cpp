@@ -8,6 +8,8 @@
 
 #include "src/game/mc/g_mc2_file.h"
 #include "src/game/mc/g_mc2_util.h"
+#include "src/game/mc/g_savedata.h"
+#include "src/game/slg/mc/g_mc_util.h"
 
 namespace mk {
 
@@ -51,35 +53,26 @@ std::vector<uint8_t> SaveDataFile(const SaveOptions& save) {
     return bytes;
 }
 
-bool SaveWriteCard(const std::string& card, const SaveOptions& save, std::string& error) {
+namespace {
+
+// Writes `files` (name, bytes) into directory `dir` of the card and enters
+// them in the card's index.
+bool write_dir(const std::string& card, const std::string& dir,
+               const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files, std::string& error) {
     namespace fs = std::filesystem;
-    const std::string dir = SaveDirName(save);
     std::error_code ec;
     fs::create_directories(card + "/" + dir, ec);
     if (ec) {
         error = "cannot make " + card + "/" + dir + ": " + ec.message();
         return false;
     }
-    std::vector<uint8_t> data = SaveDataFile(save);
-    sceMcIconSys icon{};
-    if (save.suspend)
-        GMc2FileSuspendIconSys(&icon, save.reloaded);
-    else
-        GMc2::Util::InitIconSys(&icon, save.id, save.level, GMcUtilShownPlaytime({save.playtime, 0.0f}, 0));
-    // Any bytes serve as the icon model: the game copies it unchanged.
-    std::vector<uint8_t> model(SlgMcIcon_::GetSize());
-    for (size_t i = 0; i < model.size(); i++) model[i] = static_cast<uint8_t>(i);
-
-    std::vector<std::string> entries = {dir, dir + "/" + dir, dir + "/icon.sys"};
-    bool ok = write_file(card + "/" + dir + "/" + dir, data.data(), data.size()) &&
-              write_file(card + "/" + dir + "/icon.sys", &icon, sizeof(icon));
-    if (save.icon) {
-        ok = ok && write_file(card + "/" + dir + "/mox.ico", model.data(), model.size());
-        entries.push_back(dir + "/mox.ico");
-    }
-    if (!ok) {
-        error = "cannot write the files of " + dir;
-        return false;
+    std::vector<std::string> entries = {dir};
+    for (const auto& [name, bytes] : files) {
+        if (!write_file(card + "/" + dir + "/" + name, bytes.data(), bytes.size())) {
+            error = "cannot write the files of " + dir;
+            return false;
+        }
+        entries.push_back(dir + "/" + name);
     }
     // The index: a new card gets its root line; known entries keep theirs.
     const std::string index = card + "/.mccard";
@@ -99,6 +92,77 @@ bool SaveWriteCard(const std::string& card, const SaveOptions& save, std::string
         return false;
     }
     return true;
+}
+
+template <class T>
+std::vector<uint8_t> bytes_of(const T& v) {
+    const auto* p = reinterpret_cast<const uint8_t*>(&v);
+    return std::vector<uint8_t>(p, p + sizeof(T));
+}
+
+}  // namespace
+
+bool SaveWriteCard(const std::string& card, const SaveOptions& save, std::string& error) {
+    const std::string dir = SaveDirName(save);
+    sceMcIconSys icon{};
+    if (save.suspend)
+        GMc2FileSuspendIconSys(&icon, save.reloaded);
+    else
+        GMc2::Util::InitIconSys(&icon, save.id, save.level, GMcUtilShownPlaytime({save.playtime, 0.0f}, 0));
+    // Any bytes serve as the icon model: the game copies it unchanged.
+    std::vector<uint8_t> model(SlgMcIcon_::GetSize());
+    for (size_t i = 0; i < model.size(); i++) model[i] = static_cast<uint8_t>(i);
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {{dir, SaveDataFile(save)},
+                                                                       {"icon.sys", bytes_of(icon)}};
+    if (save.icon) files.emplace_back("mox.ico", model);
+    return write_dir(card, dir, files, error);
+}
+
+std::string VellSaveDirName(const VellSaveOptions& save) {
+    char name[32];
+    std::snprintf(name, sizeof(name), "%s%02d", GMc::Util::GetPrefixVell(), save.dir_no < 0 ? save.no : save.dir_no);
+    return name;
+}
+
+std::vector<uint8_t> VellSaveDataFile(const VellSaveOptions& save) {
+    std::vector<uint8_t> bytes(sizeof(GMcFileType_));
+    for (size_t i = sizeof(GMcHeadaerType_); i < bytes.size(); i++) bytes[i] = static_cast<uint8_t>(i * 13 + save.seed);
+    GSavedataType_ image;
+    std::memcpy(&image, bytes.data() + sizeof(GMcHeadaerType_), sizeof(image));
+    GSystemData_& sys = image.system;
+    auto name = [](char* field, const std::string& text) {
+        std::memset(field, 0, G_SYSTEMDATA_NAME_SIZE);
+        std::memcpy(field, text.data(), std::min(text.size(), static_cast<size_t>(G_SYSTEMDATA_NAME_SIZE)));
+    };
+    name(sys.name.player, save.player);
+    name(sys.name.homebase, save.homebase);
+    name(sys.name.military, save.military);
+    sys.playtime = {save.playtime, 0.0f};
+    sys.playtime_overflow = 0;
+    sys.player_lv = static_cast<s16>(save.level);
+    sys.savepoint = {save.savepoint, 0};
+    sys.setting.sound.player_voice_type = static_cast<s16>(save.voice_type);
+    sys.setting.window_type = 3;
+    std::memcpy(bytes.data() + sizeof(GMcHeadaerType_), &image, sizeof(image));
+    GMc2FileSetHeader(bytes.data(), static_cast<int>(bytes.size()), save.no);
+    GMcHeadaerType_ header;
+    std::memcpy(&header, bytes.data(), sizeof(header));
+    header.version = save.version;
+    header.is_2nd = static_cast<u_short>(save.is_2nd);
+    std::memcpy(bytes.data(), &header, sizeof(header));
+    if (save.damage >= 0 && static_cast<size_t>(save.damage) < bytes.size()) bytes[save.damage] ^= 0x40;
+    return bytes;
+}
+
+bool VellSaveWriteCard(const std::string& card, const VellSaveOptions& save, std::string& error) {
+    const std::string dir = VellSaveDirName(save);
+    sceMcIconSys icon{};
+    GMc::Util::InitIconSys(&icon, save.no, save.level, GMcUtilShownPlaytime({save.playtime, 0.0f}, 0));
+    std::vector<uint8_t> icon_sys = bytes_of(icon);
+    icon_sys.resize(static_cast<size_t>(std::max(save.icon_sys_size, 0)));
+    std::vector<uint8_t> model(static_cast<size_t>(std::max(save.icon_size, 0)));
+    for (size_t i = 0; i < model.size(); i++) model[i] = static_cast<uint8_t>(i * 3);
+    return write_dir(card, dir, {{dir, VellSaveDataFile(save)}, {"vell.ico", model}, {"icon.sys", icon_sys}}, error);
 }
 
 }  // namespace mk

@@ -31,4 +31,31 @@ std::string SaveDirName(const SaveOptions& save);
 // formatted card when it is not one yet); false with `error` set on failure.
 bool SaveWriteCard(const std::string& card, const SaveOptions& save, std::string& error);
 
+// A save of the earlier product (read at a new game, never written by the
+// game): directory BASLUS-68203vlNN with the data file, "vell.ico" and
+// "icon.sys". Variants: a damaged body byte, another header version, a file
+// made for one number placed in another's directory, icon files of the wrong
+// size.
+struct VellSaveOptions {
+    int no = 0;              // the number in the header, 0 to 79 (or 99)
+    int dir_no = -1;         // the directory's number; -1: the same as `no`
+    uint8_t seed = 1;
+    unsigned version = 6;
+    int is_2nd = 0;
+    int level = 30;
+    uint32_t playtime = 7384;
+    int savepoint = 2;
+    std::string player = "Hero";
+    std::string homebase = "Base";
+    std::string military = "Army";
+    int voice_type = 2;
+    long damage = -1;        // body byte (from the file's start) flipped after the check
+    int icon_size = 37764;   // bytes of "vell.ico"
+    int icon_sys_size = 964; // bytes of "icon.sys"
+};
+
+std::vector<uint8_t> VellSaveDataFile(const VellSaveOptions& save);
+std::string VellSaveDirName(const VellSaveOptions& save);
+bool VellSaveWriteCard(const std::string& card, const VellSaveOptions& save, std::string& error);
+
 }  // namespace mk

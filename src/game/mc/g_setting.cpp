@@ -1,4 +1,12 @@
 #include "src/game/mc/g_setting.h"
 
-// Filled in with the save image.
-int GSettingGetSoundPlayerVoiceType() { return 0; }
+#include "src/game/mc/g_systemdata.h"
+
+int GSettingGetSoundPlayerVoiceType() { return GSystemdataGet()->setting.sound.player_voice_type; }
+
+int GSettingGetWindowType() { return GSystemdataGet()->setting.window_type; }
+
+int GSettingSetWindowType(int type_) {
+    if (type_ >= 0 && type_ <= 9) GSystemdataGet()->setting.window_type = type_;
+    return GSettingGetWindowType();
+}

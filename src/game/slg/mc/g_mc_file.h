@@ -26,3 +26,20 @@ struct GMcFileType_ {
 };
 static_assert(sizeof(GMcFileType_) == 57952);
 static_assert(std::is_trivially_destructible_v<GMcFileType_>);
+
+// Save numbers of the earlier product's layer, and the number its suspend
+// save used.
+enum {
+    G_MC_FILE_NUM = 80,
+    G_MC_FILENO_MIN = 0,
+    G_MC_FILENO_MAX = 79,
+    G_MC_INTERRUPT_FILENO = 99,
+};
+// The files of one save directory, in file-set order.
+enum {
+    G_MC_FILE_IN_DIR_SAVE_DATA = 0,
+    G_MC_FILE_IN_DIR_ICON_DATA = 1,
+    G_MC_FILE_IN_DIR_ICON_SYS = 2,
+};
+constexpr int G_MC_ICON_DATA_SIZE = 37764;
+constexpr int G_MC_ICON_SYS_SIZE = 964;

@@ -1,7 +1,6 @@
 #include "src/game/slg/mc/slg_mc_step.h"
 
 // Filled in with the battle card steps.
-int SlgMcStepInheritMain() { return 2; }
 int SlgMcStepSuspendResumeMain(int) { return 1; }
 int SlgMcStepSaveLoadMain(int, int, int) { return 1; }
 int SlgMcStepBootMain() { return 1; }

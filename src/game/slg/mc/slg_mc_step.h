@@ -1,7 +1,7 @@
 // Memory-card steps of the game flow: each returns 0 while its menus run and
-// its result once done. Not built yet: each ends at once with the result of
-// a card that holds nothing (no take-over, nothing to resume, backed out of
-// the load and save menus).
+// its result once done. The save, load, suspend and boot steps are not built
+// yet: each ends at once with the result of a card that holds nothing
+// (nothing to resume, backed out of the load and save menus).
 #pragma once
 
 // 1 abandoned (back to the title), 2 the new game goes on.

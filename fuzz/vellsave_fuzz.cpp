@@ -1,0 +1,96 @@
+// Earlier-product saves: a data file read from a user's card goes through
+// the earlier layer's load and header check; the list's summary and the data
+// transfer then read what was loaded, checked or not.
+//
+// Input: one byte (the save number the file lies under, modulo 80), then the
+// data file as it lies on the card.
+#include <cstring>
+#include <string>
+
+#include "fuzz/fuzz_support.h"
+#include "platform/ee/ee_kernel.h"
+#include "platform/mc/libmc.h"
+#include "platform/mc/mc_host_dirs.h"
+#include "src/game/mc/g_mc_data.h"
+#include "src/game/mc/g_mc_process.h"
+#include "src/game/mc/g_mc_sl_menu_main.h"
+#include "src/nr/nr_allocator.h"
+#include "src/nr/nr_main.h"
+#include "src/nr/nr_message.h"
+#include "tools/lib/save_builder.h"
+#include "zu/sys/zu_memory.h"
+
+void _inherit_save_data();
+
+namespace {
+
+int no_ = 0;
+bool started_ = false;
+bool done_ = false;
+
+void frame() {
+    zuMcServer();
+    uint32_t v = EeVblankCount();
+    while (EeVblankCount() == v) EeSpin();
+}
+
+NRProcessStatType Caller(NRProcessType* p) {
+    if (!started_) started_ = GMc::Process::Load::Exec(0, 0x101, 11, no_);
+    NRMessageDataType_ m;
+    while (NRProcessPopMessage(p, &m))
+        if (m.type == G_MC_PROCESS_MESSAGE) done_ = true;
+    if (!done_) return NR_PROCESS_STAT_NORMAL;
+    NRMessageUnionDataType w{};
+    w.i = 1;
+    NRMessageSend(NR_MESSAGE_DESTROY, NR_ROOT_PROCESS_ID, &w);
+    return NR_PROCESS_STAT_EXIT;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    FuzzStartSystem();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1) return 0;
+    FuzzClearScratchDir();
+    const std::string card = FuzzScratchDir() + "/card";
+    mk::VellSaveOptions save;
+    save.no = data[0] % 80;
+    std::string error;
+    if (!mk::VellSaveWriteCard(card, save, error)) return 0;
+    const std::string dir = mk::VellSaveDirName(save);
+    FuzzWriteFile(card + "/" + dir + "/" + dir, data + 1, size - 1);
+
+    McHostSetSlotDir(0, card);
+    McHostSetSlotDir(1, "");
+    McHostReset();
+    zuMcInit(2, 0);
+    for (int i = 0; i < 600 && (i < 2 || zuMcBusy()); i++) frame();
+    no_ = save.no;
+    started_ = false;
+    done_ = false;
+    NRMainInit();
+    NRProcessDataType_ proc{};
+    proc.id = 0x100;
+    proc.priority = 10;
+    NRProcessCreate(&proc, Caller);
+    for (int i = 0; i < 600 && NRMain(); i++) frame();
+
+    // What the list shows of the loaded image, and what the transfer takes.
+    auto* menu = NR::ZuMallocNew<GMc::SLMenuData_>();
+    GMc::FileData_& f = menu->file_data[no_];
+    f.state = GMc::FILE_STATE_VALID;
+    std::memcpy(&f.system_data, GMcDataGetSavedata(), sizeof(f.system_data));
+    char text[GMc::Menu::STR_MAX + 1];
+    GMc::SLMenuMainPanelText(text, menu, no_);
+    menu->~SLMenuData_();
+    zuFree(menu);
+    _inherit_save_data();
+    GMcDataFree();
+    zuMcQuit();
+    McHostSetSlotDir(0, "");
+    return 0;
+}

@@ -1,0 +1,16 @@
+#include "src/game/mc/g_chara.h"
+
+#include "src/game/mc/g_savedata.h"
+
+// An id outside the records reads as a character with nothing set.
+u32 gCharaGetFlags(int chara_id_) {
+    const GCharaData_* c = GSavedataGetCharaData(chara_id_);
+    return c ? c->flags : 0;
+}
+
+int gCharaCheckFlagsNo(int chara_id_, int fno) { return (gCharaGetFlags(chara_id_) >> (fno & 31)) & 1; }
+
+int gCharaGetDeadState(int chara_id_) {
+    const GCharaData_* c = GSavedataGetCharaData(chara_id_);
+    return c ? c->dead_state : 0;
+}

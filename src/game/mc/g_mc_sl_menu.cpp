@@ -1,0 +1,336 @@
+#include "src/game/mc/g_mc_sl_menu.h"
+
+#include <cstring>
+
+#include "src/game/g_font.h"
+#include "src/game/g_message.h"
+#include "src/game/g_sound.h"
+#include "src/game/mc/g_mc_msg.h"
+#include "src/game/mc/g_mc_process.h"
+#include "src/game/mc/g_mc_sl_menu_main.h"
+#include "src/game/mc/g_mc_step.h"
+#include "src/game/slg/mc/g_mc_util.h"
+#include "src/game/sys/g_dataload.h"
+#include "src/game/sys/g_dt.h"
+#include "src/game/sys/g_pad.h"
+#include "src/nr/nr_allocator.h"
+#include "src/nr/nr_helper.h"
+#include "src/sys/s_dar.h"
+#include "src/sys/s_graph_fade.h"
+#include "src/sys/s_misc.h"
+#include "zu/libc/zu_libc.h"
+#include "zu/libc/zu_sprintf.h"
+#include "zu/sys/zu_memory.h"
+
+namespace GMc {
+
+namespace {
+
+typedef NR::ProcessHelper<SLMenuData_*> Helper_;
+
+constexpr int CHILD_ID_ = SL_MENU_PROCESS_ID + 1;
+constexpr int CHILD_PRIORITY_ = SL_MENU_PROCESS_PRIORITY + 1;
+constexpr u_int MENU_DATA_FILE_ = 17;
+constexpr u_int SAVE_POINT_MSG_ENTRY_ = 55644;
+
+int State_ = 0;
+int Result_ = 0;
+
+SLMenuData_* enter(NRProcessType* p, NRProcessProcType step, Helper_** h) { return Process::StepEnter(p, step, h); }
+NRProcessStatType idle(NRProcessType* p) { return Process::StepIdle(p); }
+bool child_message(Helper_* h, int type, int* p_data) { return Process::StepMessage(h, type, CHILD_ID_, p_data); }
+
+void set_slot_title(SLMenuData_* d) {
+    char buf[128];
+    if (!d->ap_title_bar) d->ap_title_bar.Reset(NR::ZuMallocNew<Menu::TitleBar>(Menu::LOAD));
+    d->ap_title_bar->SetStr(SLMenuSlotTitle(buf, d->port));
+}
+
+// The slot's number with a message that takes it as its one field.
+void slot_dialog(SLMenuData_* d, const char* prefix, int msg) {
+    char num[16], text[Menu::STR_MAX + 1];
+    SLMenuSlotTitle(num, -1 - d->port);
+    zulibc::sprintf(text, "%s", prefix);
+    const size_t n = std::strlen(text);
+    zulibc::sprintf(text + n, GMcMsgGet(msg), num);
+    SLMenuDialog(d, GMcMsgGetLines(msg) + (prefix[0] ? 1 : 0), 0, 0, text, nullptr);
+}
+
+// Which notice a card record calls for; -1 for a usable card.
+int nocard_mode_of(const zuMcInfo& info) {
+    if (info.type == ZU_MC_TYPE_NONE) return NOCARD_NOCARD_MODE_;
+    if (info.type != ZU_MC_TYPE_MC2) return NOCARD_NOPS2_MODE_;
+    if (info.format == ZU_MC_FORMAT_YES) return -1;
+    if (info.format == ZU_MC_FORMAT_NO) return NOCARD_UNFORMAT_MODE_;
+    // A card whose format is neither known state cannot be used.
+    return NOCARD_NOPS2_MODE_;
+}
+
+NRProcessStatType WaitLoad(NRProcessType* p);
+NRProcessStatType InitPortMenu(NRProcessType* p);
+NRProcessStatType RunPortMenu(NRProcessType* p);
+NRProcessStatType InitCardCheck(NRProcessType* p);
+NRProcessStatType WaitCardCheckInfo(NRProcessType* p);
+NRProcessStatType ExecCardCheckList(NRProcessType* p);
+NRProcessStatType WaitCardCheckList(NRProcessType* p);
+NRProcessStatType InitNocardMenu(NRProcessType* p);
+NRProcessStatType RunNocardMenu(NRProcessType* p);
+NRProcessStatType InitMainMenu(NRProcessType* p);
+NRProcessStatType RunMainMenu(NRProcessType* p);
+NRProcessStatType Quit(NRProcessType* p);
+
+NRProcessStatType Init(NRProcessType* p) {
+    Helper_* h;
+    if (!enter(p, Init, &h)) return idle(p);
+    SetResetDisableBy(1, 1);
+    gSetIPF(1);
+    gDataLoad(2, 0, MENU_DATA_FILE_);
+    gDataLoadSyncSet(0);
+    NRProcessSetProc(p, WaitLoad);
+    return h->ProcessExit();
+}
+
+NRProcessStatType WaitLoad(NRProcessType* p) {
+    Helper_* h;
+    SLMenuData_* d = enter(p, WaitLoad, &h);
+    if (!d || gDataIsLoading()) return idle(p);
+    gMessageSetDataAddress(13, DarDataAddress(SAVE_POINT_MSG_ENTRY_));
+    d->ap_movie_bg.Reset(NR::ZuMallocNew<Menu::MovieBG>(true));
+    zuGraphicFadeinTime(0.3f);
+    return InitPortMenu(p);
+}
+
+NRProcessStatType InitPortMenu(NRProcessType* p) {
+    Helper_* h;
+    SLMenuData_* d = enter(p, InitPortMenu, &h);
+    if (!d || NRProcessFind(CHILD_ID_)) return idle(p);
+    State_ = 0;
+    if (!d->ap_title_bar) {
+        d->ap_title_bar.Reset(NR::ZuMallocNew<Menu::TitleBar>(Menu::LOAD));
+        d->ap_title_bar->SetStr("");
+    }
+    const char* sel[2] = {GMcMsgGet(G_MC_MSG_SL_MENU_PORT_MENU_SEL_1), GMcMsgGet(G_MC_MSG_SL_MENU_PORT_MENU_SEL_2)};
+    SLMenuDialog(d, GMcMsgGetLines(G_MC_MSG_SL_MENU_PORT_MENU) + 3, 2, d->port, GMcMsgGet(G_MC_MSG_SL_MENU_PORT_MENU),
+                 sel);
+    NRProcessSetProc(p, RunPortMenu);
+    return h->ProcessExit();
+}
+
+NRProcessStatType RunPortMenu(NRProcessType* p) {
+    Helper_* h;
+    SLMenuData_* d = enter(p, RunPortMenu, &h);
+    if (!d) return idle(p);
+    const u16 push = gPadPush(0);
+    if ((push & 0x1000) && d->port != 0) {
+        gSoundSECall(7);
+        d->port = 0;
+        d->ap_dialog->SetCursor(0);
+    } else if ((push & 0x4000) && d->port != 1) {
+        gSoundSECall(7);
+        d->port = 1;
+        d->ap_dialog->SetCursor(1);
+    } else if (gPadPushF(0, 0)) {
+        gSoundSECall(13);
+        return InitCardCheck(p);
+    } else if (gPadPushF(0, 1)) {
+        gSoundSECall(14);
+        Result_ = 0;
+        return Quit(p);
+    }
+    return h->ProcessExit();
+}
+
+NRProcessStatType InitCardCheck(NRProcessType* p) {
+    Helper_* h;
+    SLMenuData_* d = enter(p, InitCardCheck, &h);
+    if (!d) return idle(p);
+    set_slot_title(d);
+    if (State_ != 1 && State_ != 2) slot_dialog(d, "", G_MC_MSG_SL_MENU_PORT_CHECK);
+    if (!Process::Check::CardInfo(d->port, CHILD_ID_, CHILD_PRIORITY_, &d->mc_info)) return h->ProcessExit();
+    NRProcessSetProc(p, WaitCardCheckInfo);
+    return h->ProcessExit();
+}
+
+NRProcessStatType WaitCardCheckInfo(NRProcessType* p) {
+    Helper_* h;
+    SLMenuData_* d = enter(p, WaitCardCheckInfo, &h);
+    int r;
+    if (!d || !child_message(h, G_MC_PROCESS_MESSAGE, &r)) return idle(p);
+    const int mode = nocard_mode_of(d->mc_info);
+    if (mode >= 0) {
+        d->nocard_mode = mode;
+        return InitNocardMenu(p);
+    }
+    State_ = 0;
+    d->card_check_list_no = -1;
+    for (FileData_& f : d->file_data) f.state = FILE_STATE_NONE;
+    return ExecCardCheckList(p);
+}
+
+NRProcessStatType ExecCardCheckList(NRProcessType* p) {
+    Helper_* h;
+    SLMenuData_* d = enter(p, ExecCardCheckList, &h);
+    if (!d) return idle(p);
+    if (Process::Find::All::Exec(d->port, CHILD_ID_, CHILD_PRIORITY_)) NRProcessSetProc(p, WaitCardCheckList);
+    return h->ProcessExit();
+}
+
+NRProcessStatType WaitCardCheckList(NRProcessType* p) {
+    Helper_* h;
+    SLMenuData_* d = enter(p, WaitCardCheckList, &h);
+    int r;
+    if (!d || !child_message(h, G_MC_PROCESS_MESSAGE, &r)) return idle(p);
+    if (Process::GetResultError(r) != ZU_MC_OK) return InitCardCheck(p);
+    d->recent_file_no = -1;
+    for (int i = 0; i < Process::Find::All::ResultNum(); i++) {
+        const sceMcTblGetDir* e = Process::Find::All::Result(i);
+        const int no = Util::GetFileNoFromPath(e->EntryName);
+        if (no < G_MC_FILENO_MIN || no > G_MC_FILENO_MAX) continue;
+        d->file_data[no].state = FILE_STATE_UNKNOWN;
+        d->file_data[no].modify_time = e->_Modify;
+        if (d->recent_file_no < 0 || d->file_data[d->recent_file_no].modify_time < e->_Modify)
+            d->recent_file_no = no;
+    }
+    Process::Find::All::FreeResult();
+    d->first_free_file_no = -1;
+    for (int i = 0; i < G_MC_FILE_NUM && d->first_free_file_no < 0; i++)
+        if (d->file_data[i].state == FILE_STATE_NONE) d->first_free_file_no = i;
+    return InitMainMenu(p);
+}
+
+NRProcessStatType InitNocardMenu(NRProcessType* p) {
+    Helper_* h;
+    SLMenuData_* d = enter(p, InitNocardMenu, &h);
+    if (!d) return idle(p);
+    set_slot_title(d);
+    static const int MSG_[3] = {G_MC_MSG_SL_MENU_NOCARD_MENU_NOCARD, G_MC_MSG_SL_MENU_NOCARD_MENU_NOPS2,
+                                G_MC_MSG_SL_MENU_NOCARD_MENU_UNFORMAT};
+    char prefix[128] = "";
+    if (State_ == 1) zulibc::sprintf(prefix, "%s\n", GMcMsgGet(G_MC_MSG_SL_MENU_SAVE_FAILED));
+    if (State_ == 2) zulibc::sprintf(prefix, "%s\n", GMcMsgGet(G_MC_MSG_SL_MENU_FORMAT_FAILED));
+    slot_dialog(d, prefix, MSG_[d->nocard_mode]);
+    State_ = 0;
+    NRProcessSetProc(p, RunNocardMenu);
+    return h->ProcessExit();
+}
+
+NRProcessStatType RunNocardMenu(NRProcessType* p) {
+    Helper_* h;
+    SLMenuData_* d = enter(p, RunNocardMenu, &h);
+    if (!d) return idle(p);
+    int r;
+    if (child_message(h, G_MC_PROCESS_MESSAGE, &r)) {
+        // Only the card type counts: exchanging one unformatted card for a
+        // formatted one waits for a button.
+        const int type = d->mc_info.type;
+        const int mode = type == ZU_MC_TYPE_MC2    ? NOCARD_UNFORMAT_MODE_
+                         : type == ZU_MC_TYPE_NONE ? NOCARD_NOCARD_MODE_
+                                                   : NOCARD_NOPS2_MODE_;
+        if (mode != d->nocard_mode) {
+            zulibc::printf("mode changed: current mode = %d, new mode = %d\n", d->nocard_mode, mode);
+            return InitCardCheck(p);
+        }
+    }
+    Process::Check::CardInfo(d->port, CHILD_ID_, CHILD_PRIORITY_, &d->mc_info);
+    if (gPadPushF(0, 0) || gPadPushF(0, 1)) return InitPortMenu(p);
+    return h->ProcessExit();
+}
+
+NRProcessStatType InitMainMenu(NRProcessType* p) {
+    Helper_* h;
+    SLMenuData_* d = enter(p, InitMainMenu, &h);
+    if (!d) return idle(p);
+    if (SaveLoadMenuMain::Create(CHILD_ID_, CHILD_PRIORITY_, d)) NRProcessSetProc(p, RunMainMenu);
+    return h->ProcessExit();
+}
+
+NRProcessStatType RunMainMenu(NRProcessType* p) {
+    Helper_* h;
+    SLMenuData_* d = enter(p, RunMainMenu, &h);
+    int r;
+    if (!d || !child_message(h, SL_MENU_MAIN_MESSAGE, &r)) return idle(p);
+    switch (r) {
+        case 0: return InitCardCheck(p);
+        case 1: return InitPortMenu(p);
+        case 2: Result_ = 1; return Quit(p);
+        default: zulibc::printf("Invalid result No %d.\n", r); break;
+    }
+    return h->ProcessExit();
+}
+
+NRProcessStatType QuitWait(NRProcessType* p) {
+    Helper_* h;
+    SLMenuData_* d = enter(p, QuitWait, &h);
+    if (!d || !zuGraphicIsFadeoutEnd()) return idle(p);
+    Menu::Panel::Destroy();
+    d->ap_scroll.Reset();
+    d->ap_prim_bg.Reset();
+    d->ap_movie_bg.Reset();
+    d->ap_dialog.Reset();
+    d->ap_title_bar.Reset();
+    d->~SLMenuData_();
+    zuFree(d);
+    gDataFree(MENU_DATA_FILE_);
+    SetResetDisableBy(1, 0);
+    if (GMcStepIsRunning()) {
+        gSetIPF(2);
+        NRMessageUnionDataType w{};
+        w.i = 1;
+        NRMessageSend(NR_MESSAGE_DESTROY, NR_ROOT_PROCESS_ID, &w);
+    }
+    return h->ProcessExitAndDestroy();
+}
+
+NRProcessStatType Quit(NRProcessType* p) {
+    Helper_* h;
+    if (!enter(p, Quit, &h)) return idle(p);
+    zuGraphicFadeoutTime(0.3f, 0, 0, 0, 0);
+    NRProcessSetProc(p, QuitWait);
+    return h->ProcessExit();
+}
+
+}  // namespace
+
+void SLMenuDialog(SLMenuData_* d, int lines, int sel_num, int cursor, const char* text, const char* const* sel) {
+    d->ap_scroll.Reset();
+    Menu::Panel::Destroy();
+    d->ap_dialog.Reset();
+    d->ap_dialog.Reset(NR::ZuMallocNew<Menu::Dialog>(Menu::LOAD, lines, sel_num, cursor, text, sel));
+}
+
+// A negative port gives the slot number alone.
+char* SLMenuSlotTitle(char* buf, int port) {
+    char ascii[8];
+    const int slot = port < 0 ? -port : port + 1;
+    zulibc::sprintf(ascii, "%d", slot);
+    if (port < 0) return gFontConvertAscii2Sjis(buf, ascii);
+    char num[16];
+    gFontConvertAscii2Sjis(num, ascii);
+    zulibc::sprintf(buf, GMcMsgGet(G_MC_MSG_SL_MENU_TITLE_WITHOUT_FREE), num);
+    return buf;
+}
+
+bool SaveLoadMenu::Create(int mode_) {
+    if (mode_ != 1 || NRProcessFind(SL_MENU_PROCESS_ID)) return false;
+    SLMenuData_* d = NR::ZuMallocNew<SLMenuData_>();
+    d->mode = mode_;
+    d->port = 0;
+    d->nocard_mode = NOCARD_NOPS2_MODE_;
+    d->recent_file_no = -1;
+    d->first_free_file_no = -1;
+    NRProcessDataType_ data{};
+    data.id = SL_MENU_PROCESS_ID;
+    data.priority = SL_MENU_PROCESS_PRIORITY;
+    if (!NR::ProcessHelperCreate<SLMenuData_*>(&data, Init, d, 0, 0)) {
+        d->~SLMenuData_();
+        zuFree(d);
+        return false;
+    }
+    State_ = 0;
+    return true;
+}
+
+void SaveLoadMenu::SetPrevState(int state_) { State_ = state_; }
+int SaveLoadMenu::GetResult() { return Result_; }
+
+}  // namespace GMc

@@ -1,7 +1,7 @@
 // Writes this product's saves into a host card directory (docs/saves.md).
 //
 //   mksave [--suspend] [--id N] [--seed N] [--level N] [--playtime SECONDS]
-//          [--reloaded] [--damage OFFSET] [--cut BYTES] [--no-icon] CARD_DIR
+//          [--reloaded] [--damage OFFSET] [--cut BYTES] [--no-icon] [--chapter N] CARD_DIR
 //
 // The directory becomes a formatted card when it is not one yet; the save's
 // directory is added to it (DERAZI-68417-NN, or DERAZI-68417+99 with
@@ -18,7 +18,7 @@ namespace {
 
 const char USAGE[] =
     "usage: mksave [--suspend] [--id N] [--seed N] [--level N] [--playtime SECONDS]\n"
-    "              [--reloaded] [--damage OFFSET] [--cut BYTES] [--no-icon] CARD_DIR\n"
+    "              [--reloaded] [--damage OFFSET] [--cut BYTES] [--no-icon] [--chapter N] CARD_DIR\n"
     "  game saves have ids 0-51; the suspend save is id 99\n";
 
 }  // namespace
@@ -49,6 +49,9 @@ int main(int argc, char** argv) {
                 save.playtime = v;
             } else if (a == "--damage") {
                 save.damage = static_cast<long>(v);
+            } else if (a == "--chapter") {
+                if (v > 255) return ToolBadArgs("mksave", "--chapter: 0 to 255", USAGE);
+                save.chapter = static_cast<int>(v);
             } else if (a == "--cut") {
                 save.cut = static_cast<long>(v);
             } else {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "src/game/g_flag.h"
 #include "src/game/mc/g_mc2_file.h"
 #include "src/game/mc/g_mc2_util.h"
 
@@ -44,6 +45,13 @@ std::vector<uint8_t> SaveDataFile(const SaveOptions& save) {
     file.savedata.system.playtime = {save.playtime, 0.0f};
     file.savedata.system.playtime_overflow = 0;
     file.savedata.system.is_reloaded = save.reloaded;
+    if (save.chapter >= 0) {
+        file.savedata.system.chapter_flag = static_cast<u_short>(save.chapter);
+        file.savedata.flag.fc[GFLAG_CHAPTER - GFLAG_BIT_LOW_END] = static_cast<u_char>(save.chapter);
+        file.savedata.world.month = 4;
+        file.savedata.world.day = 12;
+        file.savedata.world.week = 3;
+    }
     std::memcpy(bytes.data(), &file, sizeof(file));
     GMc2FileSetHeader(bytes.data(), static_cast<int>(size), save.suspend ? SLG_MC_SUSPEND_FILE_NO : save.id);
     if (save.damage >= 0 && static_cast<size_t>(save.damage) < size) bytes[save.damage] ^= 0x40;

@@ -422,7 +422,8 @@ int SlgMcStepSaveLoadMain(int mode, int use_movie, int fadeout) {
                 case 1:
                     m.apDialog = make<GMc2::FormatNowMenu>(slot);
                     c->RequestFormat();
-                    w.format_started = !c->IsStable();
+                    // Refused while the last search still runs.
+                    w.format_started = c->m_pFunc == &GMc2::SaveLoadController::WaitFormat;
                     StepSetValue(25);
                     break;
                 default:

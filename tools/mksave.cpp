@@ -19,6 +19,7 @@ namespace {
 const char USAGE[] =
     "usage: mksave [--suspend] [--id N] [--seed N] [--level N] [--playtime SECONDS]\n"
     "              [--reloaded] [--damage OFFSET] [--cut BYTES] [--no-icon] [--chapter N] CARD_DIR\n"
+    "       mksave --check DATA_FILE\n"
     "  game saves have ids 0-51; the suspend save is id 99\n";
 
 }  // namespace
@@ -26,6 +27,13 @@ const char USAGE[] =
 int main(int argc, char** argv) {
     if (int status = ToolStart(argc, argv, USAGE); status >= 0) return status;
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "--check") {
+        if (args.size() != 2) return ToolBadArgs("mksave", "--check takes one data file", USAGE);
+        std::string problem;
+        const bool intact = mk::SaveCheckFile(args[1], problem);
+        std::printf("%s\n", intact ? "intact" : problem.c_str());
+        return intact ? 0 : 1;
+    }
     mk::SaveOptions save;
     std::string card;
     for (size_t i = 0; i < args.size(); i++) {

@@ -109,4 +109,22 @@ bool SaveWriteCard(const std::string& card, const SaveOptions& save, std::string
     return true;
 }
 
+bool SaveCheckFile(const std::string& path, std::string& problem) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        problem = "cannot read " + path;
+        return false;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() != sizeof(SlgMcFileType) && bytes.size() != sizeof(SlgMcSuspendFileType)) {
+        problem = std::to_string(bytes.size()) + " bytes: neither a game save nor the suspend save";
+        return false;
+    }
+    if (!GMc2FileIsIntact(bytes.data(), static_cast<int>(bytes.size()))) {
+        problem = "the check values do not match the body";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace mk

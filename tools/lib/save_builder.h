@@ -32,4 +32,8 @@ std::string SaveDirName(const SaveOptions& save);
 // formatted card when it is not one yet); false with `error` set on failure.
 bool SaveWriteCard(const std::string& card, const SaveOptions& save, std::string& error);
 
+// Whether the data file at `path` is a whole game save or suspend save whose
+// check values match its body; `problem` says what is wrong otherwise.
+bool SaveCheckFile(const std::string& path, std::string& problem);
+
 }  // namespace mk

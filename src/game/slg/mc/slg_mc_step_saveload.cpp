@@ -2,6 +2,7 @@
 // the write of one slot, and a notice for every card failure.
 #include <cstring>
 
+#include "platform/ee/ee_printf.h"
 #include "src/game/g_flag.h"
 #include "src/game/g_message.h"
 #include "src/game/g_sound.h"
@@ -79,6 +80,8 @@ void poll() {
     if (s_Work.pController->IsStable()) s_Work.pController->RequestSearchFiles();
 }
 
+void refused(int slot, int code) { scePrintf("Card: save %02d cannot be loaded (code %d)\n", slot, code); }
+
 // Reads the next save of the list in the background.
 void list_loading() {
     GMc2::SaveLoadController& c = *s_Work.pController;
@@ -94,6 +97,7 @@ void list_loading() {
         if (c.GetLastErrorCode() == 1) {
             list.SetDispData(slot, c.m_SaveData);
         } else {
+            refused(slot, c.GetLastErrorCode());
             list.SetFileStatus(slot, List::csFileBroken);
         }
         list.UpdatePanel();
@@ -322,6 +326,7 @@ int SlgMcStepSaveLoadMain(int mode, int use_movie, int fadeout) {
             list.SetFileStatus(id, List::csLoaded);
             list.SetModifiedTime(id, c->GetModifiedTime());
             list.UpdatePanel();
+            scePrintf("Card: save %02d written\n", id);
             m.apDialog = make<GMc2::FinishWriteMenu>();
             w.ret_status = RET_DONE;
             StepSetValue(32);
@@ -338,6 +343,7 @@ int SlgMcStepSaveLoadMain(int mode, int use_movie, int fadeout) {
                 m.apDialog = make<GMc2::LoadConfirmMenu>();
                 StepSetValue(14);
             } else {
+                refused(id, c->GetLastErrorCode());
                 c->ClearLastErrorCode();
                 list.SetFileStatus(id, List::csFileBroken);
                 list.UpdatePanel();
@@ -373,6 +379,7 @@ int SlgMcStepSaveLoadMain(int mode, int use_movie, int fadeout) {
         case 16:
             if (++w.wait_count < LOAD_WAIT_FRAMES) break;
             w.ret_status = SlgMcRestoreStatus() ? RET_RESTART : RET_DONE;
+            scePrintf("Card: save %02d loaded\n", c->m_idSaveFile);
             m.apDialog = make<GMc2::FinishLoadMenu>();
             StepSetValue(32);
             break;

@@ -90,7 +90,7 @@ cards() {
   local scripts save dir
   scripts="$(dirname "$0")/../../scripts"
   mkdir "$work/card"
-  "$game" --disc "$disc" --card0 "$work/card" --pad "$scripts/save.pad" --frames 7400 >"$work/save.out" 2>&1 ||
+  "$game" --disc "$disc" --card0 "$work/card" --pad "$scripts/save.pad" --frames 4400 >"$work/save.out" 2>&1 ||
     fail "save: $(cat "$work/save.out")"
   grep -q "Card: save 00 written" "$work/save.out" || fail "save: nothing written: $(cat "$work/save.out")"
   dir="$work/card/DERAZI-68417-00"

@@ -42,7 +42,9 @@ struct BootWork {
     SlgMcBootRecently Recently;
 };
 
-BootWork s_Work;
+// Never destroyed: a run that ends inside the step leaves its menus to the
+// engine heap, which is gone by the time static objects are destroyed.
+BootWork& s_Work = *new BootWork();
 
 // One slot's search result into its card record; `saves` marks the kind
 // the controller looks for.

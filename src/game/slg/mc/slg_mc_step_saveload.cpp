@@ -59,7 +59,9 @@ struct SaveLoadWork {
     } Menu;
 };
 
-SaveLoadWork s_Work;
+// Never destroyed: a run that ends inside the step leaves its menus to the
+// engine heap, which is gone by the time static objects are destroyed.
+SaveLoadWork& s_Work = *new SaveLoadWork();
 
 template <class T, class... Args>
 T* make(Args&&... args) {

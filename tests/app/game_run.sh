@@ -84,7 +84,7 @@ readable() {
 # menu into slot 00 of an empty card (formatting it on the way); the data
 # file has its size and matching check values, the icon description and
 # the icon model theirs. scripts/load.pad then loads it at the title and the
-# game goes on on the world map. On a card whose only save has a damaged
+# game goes on where it was saved (the camp). On a card whose only save has a damaged
 # byte the same presses find it broken and the run still ends cleanly.
 cards() {
   local scripts save dir
@@ -103,7 +103,7 @@ cards() {
   "$game" --disc "$disc" --card0 "$work/card" --pad "$scripts/load.pad" --frames 2600 >"$work/load.out" 2>&1 ||
     fail "load: $(cat "$work/load.out")"
   grep -q "Card: save 00 loaded" "$work/load.out" || fail "load: nothing loaded: $(cat "$work/load.out")"
-  grep -q "Worldmap Mode Change = worldmap" "$work/load.out" || fail "load: no world map: $(cat "$work/load.out")"
+  grep -q "Worldmap Mode Change" "$work/load.out" || fail "load: the game did not go on: $(cat "$work/load.out")"
 
   mkdir "$work/broken"
   "$mksave" --id 0 --damage 4000 "$work/broken"

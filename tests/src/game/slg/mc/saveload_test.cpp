@@ -208,3 +208,32 @@ TEST_F(SaveLoadStep, UnformattedCardIsFormattedOnceAfterYes) {
     Frame(SaveStep, 0, false, true);
     EXPECT_EQ(RunOut(SaveStep), 1);
 }
+
+TEST_F(SaveLoadStep, AFullCardIsReadWholeAndItsLastSlotLoads) {
+    // 52 saves: slot 30 damaged, slot 51 saved after the ending.
+    for (int id = 0; id < 52; id++) {
+        mk::SaveOptions s;
+        s.id = id;
+        s.seed = static_cast<uint8_t>(id);
+        if (id == 30) s.damage = 100;
+        if (id == 51) s.chapter = 25;
+        PutSave(0, s);
+    }
+    OpenList(LoadStep);
+    for (int i = 0; i < 600; i++) Frame(LoadStep);
+    // Every save is read in the background.
+    EXPECT_GE(McHostCount(MC_FUNC_READ), 52);
+    Frame(LoadStep, UP);   // from slot 00 round to slot 51
+    Frame(LoadStep, 0, true);
+    ASSERT_TRUE(RunTo(LoadStep, 15));
+    Frame(LoadStep, 0, true);
+    ASSERT_TRUE(RunTo(LoadStep, 32));
+    mk::SaveOptions last;
+    last.id = 51;
+    last.seed = 51;
+    last.chapter = 25;
+    const std::vector<uint8_t> want = mk::SaveDataFile(last);
+    EXPECT_EQ(std::memcmp(fakes.live, want.data(), want.size()), 0);
+    Frame(LoadStep, 0, true);
+    EXPECT_EQ(RunOut(LoadStep), 2);
+}

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The game program end to end, headless, in three parts that ctest runs side
-# by side: frames (the PAL option, the first frames' pixels), refusals (the
-# start-up checks and their messages) and interrupt (a clean stop on Ctrl-C).
+# The game program end to end, headless, in parts that ctest runs side by
+# side: frames (the PAL option, the first frames' pixels), refusals (the
+# start-up checks and their messages), interrupt (a clean stop on Ctrl-C),
+# readable (text in frames) and cards (saving and loading on a card).
 # Usage: game_run.sh PART GAME DISC [FRAME_TEXT [MKSAVE]] (DISC: a demo disc
 # from mkdemodisc, only read; FRAME_TEXT: the checker of text in frames, for
 # the part readable; MKSAVE: the save builder, for the part cards)
@@ -82,10 +83,10 @@ readable() {
 
 # Saves on a card: scripts/save.pad saves a new game from the camp's system
 # menu into slot 00 of an empty card (formatting it on the way); the data
-# file has its size and matching check values, the icon description and
-# the icon model theirs. scripts/load.pad then loads it at the title and the
-# game goes on where it was saved (the camp). On a card whose only save has a damaged
-# byte the same presses find it broken and the run still ends cleanly.
+# file has its size and matching check values, the icon description and the
+# icon model theirs. scripts/load.pad then loads it at the title and the game
+# goes on where it was saved (the camp). On a card whose only save has a
+# damaged byte the same presses find it broken and the run ends cleanly.
 cards() {
   local scripts save dir
   scripts="$(dirname "$0")/../../scripts"

@@ -237,3 +237,20 @@ TEST_F(SaveLoadStep, AFullCardIsReadWholeAndItsLastSlotLoads) {
     Frame(LoadStep, 0, true);
     EXPECT_EQ(RunOut(LoadStep), 2);
 }
+
+TEST_F(SaveLoadStep, AWriteTheBusyCardLayerRefusesIsAskedAgain) {
+    FillLive(3);
+    OpenList(SaveStep);
+    // The empty slot is chosen; when the step is about to write, the card
+    // layer is kept busy with another listing.
+    Frame(SaveStep, 0, true);
+    ASSERT_TRUE(RunTo(SaveStep, 11));
+    auto* other = static_cast<zuMcResult*>(zuCalloc(1, sizeof(zuMcResult)));
+    ASSERT_EQ(zuMcGetDir("/*", mctest::SLOT0, other, 0), 1);
+    ASSERT_TRUE(RunTo(SaveStep, 32));
+    EXPECT_EQ(mctest::read_file(Host(0, SLOT00)).substr(32), LiveBody());
+    zuMcFreeResult(other);
+    zuFree(other);
+    Frame(SaveStep, 0, true);
+    EXPECT_EQ(RunOut(SaveStep), 2);
+}

@@ -287,8 +287,8 @@ int SlgMcStepSaveLoadMain(int mode, int use_movie, int fadeout) {
             break;
         }
         case 9: {
-            list_loading();
             const Menu::ResultType r = m.apSavedataList->Update();
+            list_loading();
             if (r == Menu::typeEnter) {
                 StepSetValue(8);
             } else if (r != Menu::typeRunning) {

@@ -78,10 +78,32 @@ void take_search(C& c, int32_t SlgMcBootCardInfo::*saves, SlgMcBoot::RecentlyTyp
     }
 }
 
+// Steps `first` to `first` + 2 for one kind of save, for each slot in turn:
+// check the card, search it, take the result; then on to the next step.
 template <class C>
-void start_check(C& c) {
-    c.SetSlotNumber(s_Work.idxCheckNow);
-    c.m_pFunc = &C::RequestCheckCard;
+void check_slots(C& c, int first, int32_t SlgMcBootCardInfo::*saves, SlgMcBoot::RecentlyType type) {
+    switch (StepValue() - first) {
+        case 0:
+            c.SetSlotNumber(s_Work.idxCheckNow);
+            c.m_pFunc = &C::RequestCheckCard;
+            StepNextValue();
+            break;
+        case 1:
+            if (!c.IsStable()) break;
+            c.RequestSearchFiles();
+            StepNextValue();
+            break;
+        default:
+            if (!c.IsStable()) break;
+            take_search(c, saves, type);
+            if (++s_Work.idxCheckNow < 2) {
+                StepSetValue(first);
+                break;
+            }
+            s_Work.idxCheckNow = 0;
+            StepNextValue();
+            break;
+    }
 }
 
 void _release() {
@@ -163,41 +185,12 @@ int SlgMcStepBootMain() {
             StepNextValue();
             break;
         case 3:
-            start_check(*w.pSLC);
-            StepNextValue();
-            break;
         case 4:
-            if (!w.pSLC->IsStable()) break;
-            w.pSLC->RequestSearchFiles();
-            StepNextValue();
-            break;
-        case 5:
-            if (!w.pSLC->IsStable()) break;
-            take_search(*w.pSLC, &SlgMcBootCardInfo::is_exist_savefile, SlgMcBoot::RECENTLY_TYPE_SAVE);
-            if (++w.idxCheckNow < 2) {
-                StepSetValue(3);
-                break;
-            }
-            w.idxCheckNow = 0;
-            StepNextValue();
-            break;
+        case 5: check_slots(*w.pSLC, 3, &SlgMcBootCardInfo::is_exist_savefile, SlgMcBoot::RECENTLY_TYPE_SAVE); break;
         case 6:
-            start_check(*w.pSRC);
-            StepNextValue();
-            break;
         case 7:
-            if (!w.pSRC->IsStable()) break;
-            w.pSRC->RequestSearchFiles();
-            StepNextValue();
-            break;
         case 8:
-            if (!w.pSRC->IsStable()) break;
-            take_search(*w.pSRC, &SlgMcBootCardInfo::is_exist_suspendfile, SlgMcBoot::RECENTLY_TYPE_SUSPEND);
-            if (++w.idxCheckNow < 2) {
-                StepSetValue(6);
-                break;
-            }
-            StepNextValue();
+            check_slots(*w.pSRC, 6, &SlgMcBootCardInfo::is_exist_suspendfile, SlgMcBoot::RECENTLY_TYPE_SUSPEND);
             break;
         case 9: {
             const SlgMcBoot::CheckResult r = _check_result();

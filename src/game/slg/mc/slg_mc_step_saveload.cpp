@@ -134,17 +134,20 @@ void _release() {
     gMessageSetDarAddress(MSG_SLOT_CHAPTER, 0);
 }
 
+// A notice of a card failure: the code is taken and the notice shown.
+void notice(GMc2::DialogMenu* dialog) {
+    s_Work.pController->ClearLastErrorCode();
+    s_Work.Menu.apDialog = dialog;
+    StepSetValue(31);
+}
+
 // Card codes that end the current screen, after the step has run.
 void dispatch_error() {
     GMc2::SaveLoadController& c = *s_Work.pController;
     const int step = StepValue();
     const bool formatting = step == 25 || step == 26;
     switch (c.GetLastErrorCode()) {
-        case ZU_MC_NOPERMIT:
-            c.ClearLastErrorCode();
-            s_Work.Menu.apDialog = make<GMc2::CannotAccessMenu>(c.GetSlotNumber() + 1);
-            StepSetValue(31);
-            break;
+        case ZU_MC_NOPERMIT: notice(make<GMc2::CannotAccessMenu>(c.GetSlotNumber() + 1)); break;
         case ZU_MC_FILEEXIST:
         case ZU_MC_FATAL: StepSetValue(formatting ? 29 : 30); break;
         case ZU_MC_NOFREE: StepSetValue(27); break;
@@ -403,11 +406,7 @@ int SlgMcStepSaveLoadMain(int mode, int use_movie, int fadeout) {
             }
             break;
         case 19:
-        case 30:
-            c->ClearLastErrorCode();
-            m.apDialog = make<GMc2::NoCardMenu>(slot);
-            StepSetValue(31);
-            break;
+        case 30: notice(make<GMc2::NoCardMenu>(slot)); break;
         case 22: {
             if (!c->IsStable()) break;
             const int code = c->GetLastErrorCode();
@@ -455,21 +454,9 @@ int SlgMcStepSaveLoadMain(int mode, int use_movie, int fadeout) {
             gSoundSECall(SE_FORMATTED);
             StepSetValue(4);
             break;
-        case 27:
-            c->ClearLastErrorCode();
-            m.apDialog = make<GMc2::FailSaveRemainMenu>(slot, c->GetNeedSize());
-            StepSetValue(31);
-            break;
-        case 28:
-            c->ClearLastErrorCode();
-            m.apDialog = make<GMc2::FailSaveNoCardMenu>(slot);
-            StepSetValue(31);
-            break;
-        case 29:
-            c->ClearLastErrorCode();
-            m.apDialog = make<GMc2::FailFormatNoCardMenu>(slot);
-            StepSetValue(31);
-            break;
+        case 27: notice(make<GMc2::FailSaveRemainMenu>(slot, c->GetNeedSize())); break;
+        case 28: notice(make<GMc2::FailSaveNoCardMenu>(slot)); break;
+        case 29: notice(make<GMc2::FailFormatNoCardMenu>(slot)); break;
         case 31:
             if (m.apDialog->Update() == Menu::typeRunning) break;
             m.apDialog.Reset();

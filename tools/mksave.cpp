@@ -1,7 +1,7 @@
 // Writes this product's saves into a host card directory (docs/saves.md).
 //
 //   mksave [--suspend] [--id N] [--seed N] [--level N] [--playtime SECONDS]
-//          [--reloaded] [--damage OFFSET] [--cut BYTES] [--no-icon] CARD_DIR
+//          [--reloaded] [--damage OFFSET] [--cut BYTES] [--no-icon] [--chapter N] CARD_DIR
 //
 // The directory becomes a formatted card when it is not one yet; the save's
 // directory is added to it (DERAZI-68417-NN, or DERAZI-68417+99 with
@@ -27,10 +27,11 @@ namespace {
 
 const char USAGE[] =
     "usage: mksave [--suspend] [--id N] [--seed N] [--level N] [--playtime SECONDS]\n"
-    "              [--reloaded] [--damage OFFSET] [--cut BYTES] [--no-icon] CARD_DIR\n"
+    "              [--reloaded] [--damage OFFSET] [--cut BYTES] [--no-icon] [--chapter N] CARD_DIR\n"
     "       mksave --vell [--id N] [--dir N] [--version N] [--cleared] [--seed N] [--level N]\n"
     "              [--playtime SECONDS] [--player NAME] [--damage OFFSET] [--icon-size BYTES]\n"
     "              [--icon-sys-size BYTES] CARD_DIR\n"
+    "       mksave --check DATA_FILE\n"
     "  game saves have ids 0-51; the suspend save is id 99; earlier saves 0-79 or 99\n";
 
 }  // namespace
@@ -38,6 +39,13 @@ const char USAGE[] =
 int main(int argc, char** argv) {
     if (int status = ToolStart(argc, argv, USAGE); status >= 0) return status;
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "--check") {
+        if (args.size() != 2) return ToolBadArgs("mksave", "--check takes one data file", USAGE);
+        std::string problem;
+        const bool intact = mk::SaveCheckFile(args[1], problem);
+        std::printf("%s\n", intact ? "intact" : problem.c_str());
+        return intact ? 0 : 1;
+    }
     mk::SaveOptions save;
     mk::VellSaveOptions vell;
     bool is_vell = false;
@@ -79,6 +87,9 @@ int main(int argc, char** argv) {
                 vell.icon_size = static_cast<int>(v);
             } else if (a == "--icon-sys-size") {
                 vell.icon_sys_size = static_cast<int>(v);
+            } else if (a == "--chapter") {
+                if (v > 255) return ToolBadArgs("mksave", "--chapter: 0 to 255", USAGE);
+                save.chapter = static_cast<int>(v);
             } else if (a == "--cut") {
                 save.cut = static_cast<long>(v);
             } else {

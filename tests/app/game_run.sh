@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# The game program end to end, headless, in three parts that ctest runs side
-# by side: frames (the PAL option, the first frames' pixels), refusals (the
-# start-up checks and their messages) and interrupt (a clean stop on Ctrl-C).
-# Usage: game_run.sh PART GAME DISC [FRAME_TEXT] (DISC: a demo disc from
-# mkdemodisc, only read; FRAME_TEXT: the checker of text in frames, for the
-# part readable)
+# The game program end to end, headless, in parts that ctest runs side by
+# side: frames (the PAL option, the first frames' pixels), refusals (the
+# start-up checks and their messages), interrupt (a clean stop on Ctrl-C),
+# readable (text in frames) and cards (saving and loading on a card).
+# Usage: game_run.sh PART GAME DISC [FRAME_TEXT [MKSAVE]] (DISC: a demo disc
+# from mkdemodisc, only read; FRAME_TEXT: the checker of text in frames, for
+# the part readable; MKSAVE: the save builder, for the part cards)
 set -euo pipefail
 part=$1
 game=$2
 disc=$3
 frame_text=${4:-}
+mksave=${5:-}
 work=$(mktemp -d /tmp/game_run_XXXXXX)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAILED: $*"; exit 1; }
@@ -49,10 +51,11 @@ frames() {
 # the narrator's talk window on the world map (frames 2,480 to 2,680) its line.
 readable() {
   pad="$(dirname "$0")/../../scripts/new-game.pad"
+  mkdir "$work/card"   # an empty card passes the boot check without a question
   for lang in 1 2; do
     mkdir "$work/lang$lang"
     frames=60; [ "$lang" = 1 ] && frames=2880
-    "$game" --disc "$disc" --pad "$pad" --language "$lang" --frames "$frames" --dump-frames "$work/lang$lang" \
+    "$game" --disc "$disc" --card0 "$work/card" --pad "$pad" --language "$lang" --frames "$frames" --dump-frames "$work/lang$lang" \
       --dump-every 60 >"$work/lang$lang.out" 2>&1 || fail "language $lang: $(cat "$work/lang$lang.out")"
     ! grep -q "refused\|not found" "$work/lang$lang.out" || fail "language $lang: $(cat "$work/lang$lang.out")"
     # Inside the page's window (32, 32, 576 x 384), clear of its edges.
@@ -76,6 +79,40 @@ readable() {
     [ "$glyphs" -ge 50 ] && [ "$shapes" -ge 20 ] && [ "$widest" -le 24 ] && [ "$contrast" -ge 80 ] && shown=$((shown + 1))
   done
   [ "$shown" -ge 2 ] || fail "the talk window shows no legible line:$seen"
+}
+
+# Saves on a card: scripts/save.pad saves a new game from the camp's system
+# menu into slot 00 of an empty card (formatting it on the way); the data
+# file has its size and matching check values, the icon description and the
+# icon model theirs. scripts/load.pad then loads it at the title and the game
+# goes on where it was saved (the camp). On a card whose only save has a
+# damaged byte the same presses find it broken and the run ends cleanly.
+cards() {
+  local scripts save dir
+  scripts="$(dirname "$0")/../../scripts"
+  mkdir "$work/card"
+  "$game" --disc "$disc" --card0 "$work/card" --pad "$scripts/save.pad" --frames 4400 >"$work/save.out" 2>&1 ||
+    fail "save: $(cat "$work/save.out")"
+  grep -q "Card: save 00 written" "$work/save.out" || fail "save: nothing written: $(cat "$work/save.out")"
+  dir="$work/card/DERAZI-68417-00"
+  save="$dir/DERAZI-68417-00"
+  [ "$(stat -c %s "$save")" = 54960 ] || fail "the data file is $(stat -c %s "$save") bytes"
+  "$mksave" --check "$save" >"$work/check.out" || fail "the data file: $(cat "$work/check.out")"
+  [ "$(stat -c %s "$dir/icon.sys")" = 964 ] || fail "icon.sys is $(stat -c %s "$dir/icon.sys") bytes"
+  [ "$(stat -c %s "$dir/mox.ico")" = 61738 ] || fail "mox.ico is $(stat -c %s "$dir/mox.ico") bytes"
+
+  "$game" --disc "$disc" --card0 "$work/card" --pad "$scripts/load.pad" --frames 2600 >"$work/load.out" 2>&1 ||
+    fail "load: $(cat "$work/load.out")"
+  grep -q "Card: save 00 loaded" "$work/load.out" || fail "load: nothing loaded: $(cat "$work/load.out")"
+  grep -q "Worldmap Mode Change" "$work/load.out" || fail "load: the game did not go on: $(cat "$work/load.out")"
+
+  mkdir "$work/broken"
+  "$mksave" --id 0 --damage 4000 "$work/broken"
+  "$game" --disc "$disc" --card0 "$work/broken" --pad "$scripts/load.pad" --frames 2000 >"$work/broken.out" 2>&1 ||
+    fail "damaged save: $(cat "$work/broken.out")"
+  grep -q "Card: save 00 cannot be loaded (code -120)" "$work/broken.out" ||
+    fail "damaged save: not refused: $(cat "$work/broken.out")"
+  ! grep -q "Card: save 00 loaded" "$work/broken.out" || fail "damaged save: loaded"
 }
 
 # Start-up refusals: status 2 and a message that names the cause.
@@ -127,7 +164,7 @@ interrupt() {
 }
 
 case $part in
-frames | refusals | interrupt | readable) "$part" ;;
-*) fail "no part '$part' (frames, refusals, interrupt, readable)" ;;
+frames | refusals | interrupt | readable | cards) "$part" ;;
+*) fail "no part '$part' (frames, refusals, interrupt, readable, cards)" ;;
 esac
 echo "game run, $part: passed"

@@ -9,6 +9,7 @@
 
 #include "platform/cdvd/cd_packfile.h"
 #include "src/game/g_map_table.h"
+#include "src/game/mc/g_mc2_file.h"
 #include "src/game/slg/menu/slg_menu_unite.h"
 #include "src/game/slg/slg_ai_data.h"
 #include "tools/lib/ai_weight_builder.h"
@@ -36,6 +37,8 @@ constexpr unsigned char DEMO_MOVIE_FRAMES = 90;   // three seconds
 constexpr int BATTLE_TABLES_ID = SLG_MODEL_FILE_BASE;
 constexpr size_t BIG_MODEL_FILE = 320 * 1024;
 constexpr uint32_t OPTION_MENU_FILE = 306;
+// The card screens' archive: the saves' icon model, of its size, blank.
+constexpr uint32_t CARD_SCREEN_FILE = SLG_MC_ICON_DATA_ID;
 
 }  // namespace
 
@@ -106,6 +109,15 @@ bool WriteDemoDisc(const std::string& dir, std::string& error) {
             return false;
         }
         extra.emplace_back(OPTION_MENU_FILE, std::move(options));
+    }
+    {
+        CdPackEntry card{"MCMENU.DAR", {}};
+        CdDarEntry icon{SLG_MC_ICON_ARCHIVE_NO, 0, std::vector<unsigned char>(sizeof(SlgMcIcon))};
+        if (!CdDarBuild({icon}, CARD_SCREEN_FILE, card.bytes, error)) {
+            error = "card screens: " + error;
+            return false;
+        }
+        extra.emplace_back(CARD_SCREEN_FILE, std::move(card));
     }
     if (!BuildStoryFiles(extra, error)) {
         error = "story screens: " + error;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "src/game/g_flag.h"
 #include "src/game/mc/g_mc2_file.h"
 #include "src/game/mc/g_mc2_util.h"
 #include "src/game/mc/g_savedata.h"
@@ -46,6 +47,13 @@ std::vector<uint8_t> SaveDataFile(const SaveOptions& save) {
     file.savedata.system.playtime = {save.playtime, 0.0f};
     file.savedata.system.playtime_overflow = 0;
     file.savedata.system.is_reloaded = save.reloaded;
+    if (save.chapter >= 0) {
+        file.savedata.system.chapter_flag = static_cast<u_short>(save.chapter);
+        file.savedata.flag.fc[GFLAG_CHAPTER - GFLAG_BIT_LOW_END] = static_cast<u_char>(save.chapter);
+        file.savedata.world.month = 4;
+        file.savedata.world.day = 12;
+        file.savedata.world.week = 3;
+    }
     std::memcpy(bytes.data(), &file, sizeof(file));
     GMc2FileSetHeader(bytes.data(), static_cast<int>(size), save.suspend ? SLG_MC_SUSPEND_FILE_NO : save.id);
     if (save.damage >= 0 && static_cast<size_t>(save.damage) < size) bytes[save.damage] ^= 0x40;
@@ -163,6 +171,24 @@ bool VellSaveWriteCard(const std::string& card, const VellSaveOptions& save, std
     std::vector<uint8_t> model(static_cast<size_t>(std::max(save.icon_size, 0)));
     for (size_t i = 0; i < model.size(); i++) model[i] = static_cast<uint8_t>(i * 3);
     return write_dir(card, dir, {{dir, VellSaveDataFile(save)}, {"vell.ico", model}, {"icon.sys", icon_sys}}, error);
+}
+
+bool SaveCheckFile(const std::string& path, std::string& problem) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        problem = "cannot read " + path;
+        return false;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() != sizeof(SlgMcFileType) && bytes.size() != sizeof(SlgMcSuspendFileType)) {
+        problem = std::to_string(bytes.size()) + " bytes: neither a game save nor the suspend save";
+        return false;
+    }
+    if (!GMc2FileIsIntact(bytes.data(), static_cast<int>(bytes.size()))) {
+        problem = "the check values do not match the body";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace mk

@@ -1,8 +1,8 @@
 // This product's card saves as host card directories: the data file with
 // its checked header, the icon model blob and the icon description, plus the
 // card's index so the directory is a formatted card. Variants damage a body
-// byte, cut the data file short, leave out the icon, or mark a suspend save
-// as resumed. Shared by mksave, the tests and the fuzz corpus.
+// byte, cut the data file short, leave out the icon, mark a suspend save
+// as resumed, or set the chapter. Shared by mksave, the tests and the fuzz corpus.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -17,6 +17,7 @@ struct SaveOptions {
     int level = 12;
     uint32_t playtime = 3723;
     bool reloaded = false;   // suspend save already resumed once
+    int chapter = -1;        // >= 0: the chapter (25: a cleared game) and a calendar date
     long damage = -1;        // body byte (from the file's start) flipped after the check is made
     long cut = 0;            // bytes cut from the end of the data file
     bool icon = true;        // write "mox.ico"
@@ -57,5 +58,8 @@ struct VellSaveOptions {
 std::vector<uint8_t> VellSaveDataFile(const VellSaveOptions& save);
 std::string VellSaveDirName(const VellSaveOptions& save);
 bool VellSaveWriteCard(const std::string& card, const VellSaveOptions& save, std::string& error);
+// Whether the data file at `path` is a whole game save or suspend save whose
+// check values match its body; `problem` says what is wrong otherwise.
+bool SaveCheckFile(const std::string& path, std::string& problem);
 
 }  // namespace mk

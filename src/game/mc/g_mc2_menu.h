@@ -103,34 +103,4 @@ public:
     virtual ~SuspenddataDisplayMenu();
 };
 
-class KeyDescriptionMenu {
-public:
-    virtual ~KeyDescriptionMenu();
-};
-
-class BackgroundMovie {
-public:
-    virtual ~BackgroundMovie();
-};
-
-class SavedataListMenu {
-public:
-    virtual ~SavedataListMenu();
-};
-
-class TitleBarMenu {
-public:
-    virtual ~TitleBarMenu();
-};
-
-class BackgroundTextureMenu {
-public:
-    virtual ~BackgroundTextureMenu();
-};
-
-class BootTitleBarMenu {
-public:
-    virtual ~BootTitleBarMenu();
-};
-
 }  // namespace GMc2

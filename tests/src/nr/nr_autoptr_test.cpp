@@ -102,8 +102,7 @@ TEST_F(AutoPtrTest, HeldThroughASecondBaseReleasesTheWholeBlock) {
 
 TEST_F(AutoPtrTest, SystemPartsReleaseTheirBlocks) {
     {
-        NR::AutoPtr<GMc2::SavedataListMenu> list(NR::ZuMallocNew<GMc2::SavedataListMenu>());
-        NR::AutoPtr<GMc2::TitleBarMenu> title(NR::ZuMallocNew<GMc2::TitleBarMenu>());
+        NR::AutoPtr<GMc2::SuspenddataDisplayMenu> display(NR::ZuMallocNew<GMc2::SuspenddataDisplayMenu>());
         NR::AutoPtr<GMc::Menu::Panel> panel(NR::ZuMallocNew<GMc::Menu::Panel>());
         NR::AutoPtr<SME::ExecData> ed(NR::ZuMallocNew<SME::ExecData>());
         NR::AutoPtr<SME::Effect> effect(NR::ZuMallocNew<SME::Effect>());

@@ -1,6 +1,16 @@
 #include "src/game/slg/mc/slg_mc_step.h"
 
+#include "platform/ee/ee_kernel.h"
+#include "src/sys/s_vsync.h"
+#include "zu/mc/zu_mc.h"
+
 // Filled in with the battle card steps.
 int SlgMcStepSuspendResumeMain(int) { return 1; }
-int SlgMcStepSaveLoadMain(int, int, int) { return 1; }
-int SlgMcStepBootMain() { return 1; }
+
+void SlgMcWaitCardIdle() {
+    while (zuMcBusy()) {
+        const u_int count = VSyncGetCount();
+        while (VSyncGetCount() == count) EeSpin();
+        zuMcServer();
+    }
+}

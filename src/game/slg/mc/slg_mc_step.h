@@ -1,15 +1,17 @@
 // Memory-card steps of the game flow: each returns 0 while its menus run and
-// its result once done. The save, load, suspend and boot steps are not built
-// yet: each ends at once with the result of a card that holds nothing
-// (nothing to resume, backed out of the load and save menus).
+// its result once done. The suspend step is not built yet: it ends at once
+// with the result of a card that holds nothing (nothing to resume).
 #pragma once
 
 // 1 abandoned (back to the title), 2 the new game goes on.
 int SlgMcStepInheritMain();
 // mode 0 resume: 1 nothing resumed, 2 the game state was restored.
 int SlgMcStepSuspendResumeMain(int mode);
-// mode 0 load, 2 save after the ending: 1 backed out, 2 done, 3 a loaded
-// save was a cleared game.
+// mode 0 load, 1 save, 2 save after the ending: 1 backed out, 2 done, 3 a
+// loaded save asked for a restart.
 int SlgMcStepSaveLoadMain(int mode, int use_movie, int fadeout);
-// The boot-time card check: nonzero when done.
+// The boot-time card check: 2 when done.
 int SlgMcStepBootMain();
+// Serves the card layer a blank at a time until it is idle: the card steps'
+// last act before they free what the layer may still write into.
+void SlgMcWaitCardIdle();

@@ -1,0 +1,256 @@
+// The save and load step on host cards: the port choice, the save list, a
+// write into an empty slot at once and into a used one only after Yes, the
+// load of a checked file after its confirmation and 30 frames, the cleared
+// game's save, and the notices of a missing or pulled card.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/mc/libmc.h"
+#include "src/game/mc/g_mc2_file.h"
+#include "tests/src/game/slg/mc/step_fixture.h"
+#include "tests/support/mc_fixture.h"
+
+namespace {
+
+constexpr u16 UP = 0x1000, DOWN = 0x4000;
+const std::string SLOT00 = "DERAZI-68417-00/DERAZI-68417-00";
+
+class SaveLoadStep : public CardStepTest {
+protected:
+    bool passed(int step) const { return std::find(steps_.begin(), steps_.end(), step) != steps_.end(); }
+    // From the start to the list of the card in MEMORY CARD slot 1.
+    void OpenList(Step step) {
+        ASSERT_TRUE(RunTo(step, 3));
+        Frame(step, 0, true);
+        ASSERT_TRUE(RunTo(step, 9));
+    }
+    void FillLive(int seed) {
+        auto* p = reinterpret_cast<unsigned char*>(fakes.live);
+        for (size_t i = 0; i < sizeof(SlgMcFileType); i++) p[i] = static_cast<unsigned char>(i * 3 + seed);
+    }
+    std::string LiveBody() const {
+        return std::string(reinterpret_cast<const char*>(fakes.live) + 32, sizeof(SlgMcFileType) - 32);
+    }
+};
+
+}  // namespace
+
+TEST_F(SaveLoadStep, EmptySlotIsWrittenAtOnceAUsedOneOnlyAfterYes) {
+    FillLive(1);
+    OpenList(SaveStep);
+    Frame(SaveStep, 0, true);
+    ASSERT_TRUE(RunTo(SaveStep, 32));
+    EXPECT_FALSE(passed(10)) << "an empty slot asks nothing";
+    EXPECT_EQ(fakes.set_current, 1);
+    const std::string file = mctest::read_file(Host(0, SLOT00));
+    ASSERT_EQ(file.size(), sizeof(SlgMcFileType));
+    EXPECT_TRUE(GMc2FileIsIntact(file.data(), static_cast<int>(file.size())));
+    EXPECT_EQ(file.substr(32), LiveBody());
+    EXPECT_EQ(std::filesystem::file_size(Host(0, "DERAZI-68417-00/icon.sys")), 964u);
+    EXPECT_EQ(std::filesystem::file_size(Host(0, "DERAZI-68417-00/mox.ico")), 61738u);
+    Frame(SaveStep, 0, true);
+    EXPECT_EQ(RunOut(SaveStep), 2);
+    EXPECT_EQ(fakes.reset_disabled, 0) << "soft reset allowed again";
+
+    // Slot 00 is used now: No keeps the file, Yes overwrites it.
+    FillLive(2);
+    steps_.clear();
+    OpenList(SaveStep);
+    Frame(SaveStep, 0, true);
+    ASSERT_TRUE(RunTo(SaveStep, 10));
+    Frame(SaveStep, 0, true);   // the cursor starts on No
+    ASSERT_TRUE(RunTo(SaveStep, 9));
+    EXPECT_EQ(mctest::read_file(Host(0, SLOT00)), file);
+    Frame(SaveStep, 0, true);
+    ASSERT_TRUE(RunTo(SaveStep, 10));
+    Frame(SaveStep, UP);
+    Frame(SaveStep, 0, true);
+    ASSERT_TRUE(RunTo(SaveStep, 32));
+    EXPECT_EQ(mctest::read_file(Host(0, SLOT00)).substr(32), LiveBody());
+    Frame(SaveStep, 0, false, true);
+    EXPECT_EQ(RunOut(SaveStep), 2);
+}
+
+TEST_F(SaveLoadStep, CancelLeavesAndAMissingCardLeadsBackToThePorts) {
+    ASSERT_TRUE(RunTo(TitleLoadStep, 3));
+    Frame(TitleLoadStep, DOWN);
+    Frame(TitleLoadStep, 0, true);   // slot 2 holds no card
+    ASSERT_TRUE(RunTo(TitleLoadStep, 31));
+    EXPECT_TRUE(passed(19));
+    EXPECT_EQ(fakes.sounds.back(), 17);
+    Frame(TitleLoadStep, 0, true);
+    ASSERT_TRUE(RunTo(TitleLoadStep, 3)) << "back to the port choice";
+    Frame(TitleLoadStep, 0, false, true);
+    EXPECT_EQ(RunOut(TitleLoadStep), 1);
+}
+
+TEST_F(SaveLoadStep, ClearedGameAnnouncesThenOnlyYesLeavesWithoutSaving) {
+    fakes.chapter = 25;
+    ASSERT_TRUE(RunTo(ClearSaveStep, 31));
+    EXPECT_FALSE(passed(3)) << "the announcement comes first";
+    for (int i = 0; i < 60; i++) Frame(ClearSaveStep, 0, true);   // deaf for 1.5 s
+    EXPECT_EQ(StepNow(), 31);
+    while (StepNow() == 31) Frame(ClearSaveStep, 0, true);
+    ASSERT_TRUE(RunTo(ClearSaveStep, 3));
+    Frame(ClearSaveStep, 0, false, true);
+    ASSERT_TRUE(RunTo(ClearSaveStep, 18));
+    Frame(ClearSaveStep, 0, true);   // No: back to the ports
+    ASSERT_TRUE(RunTo(ClearSaveStep, 3));
+    Frame(ClearSaveStep, 0, false, true);
+    ASSERT_TRUE(RunTo(ClearSaveStep, 18));
+    Frame(ClearSaveStep, UP);
+    Frame(ClearSaveStep, 0, true);
+    EXPECT_EQ(RunOut(ClearSaveStep), 1);
+}
+
+TEST_F(SaveLoadStep, LoadTakesOnlyCheckedFilesAfterYesAndThirtyFrames) {
+    mk::SaveOptions broken;
+    broken.id = 0;
+    broken.damage = 4000;
+    mk::SaveOptions cleared;
+    cleared.id = 1;
+    cleared.seed = 9;
+    cleared.chapter = 25;
+    mk::SaveOptions plain;
+    plain.id = 2;
+    PutSave(0, broken);
+    PutSave(0, cleared);
+    PutSave(0, plain);
+    FillLive(5);
+    const std::string before = LiveBody();
+    fakes.restore_answer = 1;
+    OpenList(LoadStep);
+    for (int i = 0; i < 120; i++) Frame(LoadStep);   // the background reads end
+
+    // Slot 00 fails its check: deciding on it does nothing.
+    const size_t refusals = std::count(fakes.sounds.begin(), fakes.sounds.end(), 15);
+    Frame(LoadStep, 0, true);
+    for (int i = 0; i < 5; i++) Frame(LoadStep);
+    EXPECT_EQ(StepNow(), 9);
+    EXPECT_EQ(std::count(fakes.sounds.begin(), fakes.sounds.end(), 15), static_cast<long>(refusals + 1));
+    EXPECT_EQ(LiveBody(), before);
+
+    Frame(LoadStep, DOWN);
+    Frame(LoadStep, 0, true);
+    ASSERT_TRUE(RunTo(LoadStep, 15));
+    EXPECT_EQ(LiveBody(), before) << "nothing is taken before Yes";
+    Frame(LoadStep, 0, true);
+    int frames = 0;
+    while (fakes.restores == 0 && frames < 100) Frame(LoadStep), frames++;
+    EXPECT_EQ(frames, 30);
+    const std::vector<uint8_t> want = mk::SaveDataFile(cleared);
+    EXPECT_EQ(std::memcmp(fakes.live, want.data(), want.size()), 0);
+    ASSERT_TRUE(StepNow() == 32 || RunTo(LoadStep, 32));
+    Frame(LoadStep, 0, true);
+    EXPECT_EQ(RunOut(LoadStep), 3) << "a restart asked by the restore";
+}
+
+TEST_F(SaveLoadStep, PulledCardDuringTheWriteOrTheSearchShowsItsNotice) {
+    OpenList(SaveStep);
+    Frame(SaveStep, 0, true);
+    ASSERT_TRUE(RunTo(SaveStep, 12, 50));
+    McHostPullCard(0);
+    ASSERT_TRUE(RunTo(SaveStep, 31));
+    EXPECT_TRUE(passed(28)) << "the failed save's notice";
+    Frame(SaveStep, 0, true);
+    ASSERT_TRUE(RunTo(SaveStep, 3));
+
+    // The list's idle search notices a card that leaves.
+    McHostInsertCard(0);
+    ASSERT_EQ(McHostFormat(0), 0);
+    steps_.clear();
+    Frame(SaveStep, 0, true);
+    ASSERT_TRUE(RunTo(SaveStep, 9));
+    for (int i = 0; i < 10; i++) Frame(SaveStep);
+    McHostPullCard(0);
+    ASSERT_TRUE(RunTo(SaveStep, 31));
+    EXPECT_TRUE(passed(19)) << "the no-card notice";
+    EXPECT_FALSE(passed(28));
+    Frame(SaveStep, 0, true);
+    ASSERT_TRUE(RunTo(SaveStep, 3));
+    Frame(SaveStep, 0, false, true);
+    EXPECT_EQ(RunOut(SaveStep), 1);
+}
+
+TEST_F(SaveLoadStep, UnformattedCardIsFormattedOnceAfterYes) {
+    ASSERT_EQ(McHostUnformat(0), 0);
+    // Loading only tells.
+    ASSERT_TRUE(RunTo(LoadStep, 3));
+    Frame(LoadStep, 0, true);
+    ASSERT_TRUE(RunTo(LoadStep, 31));
+    EXPECT_TRUE(passed(23));
+    Frame(LoadStep, 0, true);
+    ASSERT_TRUE(RunTo(LoadStep, 3));
+    Frame(LoadStep, 0, false, true);
+    ASSERT_EQ(RunOut(LoadStep), 1);
+    EXPECT_EQ(McHostCount(MC_FUNC_FORMAT), 0);
+
+    // Saving asks; No formats nothing, Yes formats the card once.
+    ASSERT_TRUE(RunTo(SaveStep, 3));
+    Frame(SaveStep, 0, true);
+    ASSERT_TRUE(RunTo(SaveStep, 24));
+    Frame(SaveStep, 0, true);
+    ASSERT_TRUE(RunTo(SaveStep, 3));
+    EXPECT_EQ(McHostCount(MC_FUNC_FORMAT), 0);
+    Frame(SaveStep, 0, true);
+    ASSERT_TRUE(RunTo(SaveStep, 24));
+    Frame(SaveStep, UP);
+    // Yes while the question's own search is not running: the format starts
+    // at once and is not asked for a second time.
+    for (int i = 0; i < 100 && StepNow() == 24; i++) Frame(SaveStep, 0, !zuMcBusy());
+    ASSERT_TRUE(RunTo(SaveStep, 9));
+    EXPECT_EQ(McHostCount(MC_FUNC_FORMAT), 1);
+    Frame(SaveStep, 0, false, true);
+    ASSERT_TRUE(RunTo(SaveStep, 3));
+    Frame(SaveStep, 0, false, true);
+    EXPECT_EQ(RunOut(SaveStep), 1);
+}
+
+TEST_F(SaveLoadStep, AFullCardIsReadWholeAndItsLastSlotLoads) {
+    // 52 saves: slot 30 damaged, slot 51 saved after the ending.
+    for (int id = 0; id < 52; id++) {
+        mk::SaveOptions s;
+        s.id = id;
+        s.seed = static_cast<uint8_t>(id);
+        if (id == 30) s.damage = 100;
+        if (id == 51) s.chapter = 25;
+        PutSave(0, s);
+    }
+    OpenList(LoadStep);
+    for (int i = 0; i < 600; i++) Frame(LoadStep);
+    // Every save is read in the background.
+    EXPECT_GE(McHostCount(MC_FUNC_READ), 52);
+    Frame(LoadStep, UP);   // from slot 00 round to slot 51
+    Frame(LoadStep, 0, true);
+    ASSERT_TRUE(RunTo(LoadStep, 15));
+    Frame(LoadStep, 0, true);
+    ASSERT_TRUE(RunTo(LoadStep, 32));
+    mk::SaveOptions last;
+    last.id = 51;
+    last.seed = 51;
+    last.chapter = 25;
+    const std::vector<uint8_t> want = mk::SaveDataFile(last);
+    EXPECT_EQ(std::memcmp(fakes.live, want.data(), want.size()), 0);
+    Frame(LoadStep, 0, true);
+    EXPECT_EQ(RunOut(LoadStep), 2);
+}
+
+TEST_F(SaveLoadStep, AWriteTheBusyCardLayerRefusesIsAskedAgain) {
+    FillLive(3);
+    OpenList(SaveStep);
+    // The empty slot is chosen; when the step is about to write, the card
+    // layer is kept busy with another listing.
+    Frame(SaveStep, 0, true);
+    ASSERT_TRUE(RunTo(SaveStep, 11));
+    auto* other = static_cast<zuMcResult*>(zuCalloc(1, sizeof(zuMcResult)));
+    ASSERT_EQ(zuMcGetDir("/*", mctest::SLOT0, other, 0), 1);
+    ASSERT_TRUE(RunTo(SaveStep, 32));
+    EXPECT_EQ(mctest::read_file(Host(0, SLOT00)).substr(32), LiveBody());
+    zuMcFreeResult(other);
+    zuFree(other);
+    Frame(SaveStep, 0, true);
+    EXPECT_EQ(RunOut(SaveStep), 2);
+}

@@ -4,7 +4,8 @@
 # present; without one headless, for 600 frames, with a frame every second
 # written as a PNG file into build/frames (it says so).
 # Extra arguments go to the game; they keep the demo disc unless they name
-# another with --disc. Examples:
+# another with --disc, and a fresh, empty memory card in slot 1 unless they
+# name one with --card0 (keep a card between runs by naming it). Examples:
 #   bash scripts/run.sh --frames 120
 #   bash scripts/run.sh --disc my-disc --pal
 set -euo pipefail
@@ -27,6 +28,11 @@ extra=()
 if ! has --disc "$@"; then
   ./build/release/mkdemodisc build/demo-disc >/dev/null
   extra+=(--disc build/demo-disc)
+fi
+if ! has --card0 "$@"; then
+  rm -rf build/card-run
+  mkdir -p build/card-run
+  extra+=(--card0 build/card-run)
 fi
 if has --window "$@" || has --dump-frames "$@"; then
   :

@@ -2,7 +2,8 @@
 # The game program end to end, headless, in parts that ctest runs side by
 # side: frames (the PAL option, the first frames' pixels), refusals (the
 # start-up checks and their messages), interrupt (a clean stop on Ctrl-C),
-# readable (text in frames) and cards (saving and loading on a card).
+# readable (text in frames along a new game), battle (the first battle won)
+# and cards (saving and loading on a card).
 # Usage: game_run.sh PART GAME DISC [FRAME_TEXT [MKSAVE]] (DISC: a demo disc
 # from mkdemodisc, only read; FRAME_TEXT: the checker of text in frames, for
 # the part readable; MKSAVE: the save builder, for the part cards)
@@ -47,14 +48,15 @@ frames() {
 # screen-mode page, in English and in French show text (many narrow glyphs of
 # many shapes, not boxes, noise or gradients) that stands out from its window,
 # and the text changes with the language; in English the title's menu (frame
-# 600) shows its items, and after the prologue and its four result dialogs
-# the narrator's talk window on the world map (frames 2,480 to 2,680) its line.
+# 600) shows its items, and after the prologue, the first battle and the
+# four result dialogs of its close the narrator's talk window on the world
+# map (frames 3,700 to 4,000) its line.
 readable() {
   pad="$(dirname "$0")/../../scripts/new-game.pad"
   mkdir "$work/card"   # an empty card passes the boot check without a question
   for lang in 1 2; do
     mkdir "$work/lang$lang"
-    frames=60; [ "$lang" = 1 ] && frames=2880
+    frames=60; [ "$lang" = 1 ] && frames=3900
     "$game" --disc "$disc" --card0 "$work/card" --pad "$pad" --language "$lang" --frames "$frames" --dump-frames "$work/lang$lang" \
       --dump-every 60 >"$work/lang$lang.out" 2>&1 || fail "language $lang: $(cat "$work/lang$lang.out")"
     ! grep -q "refused\|not found" "$work/lang$lang.out" || fail "language $lang: $(cat "$work/lang$lang.out")"
@@ -73,7 +75,7 @@ readable() {
   # speaker's name and two lines. Two of three frames a second apart must show
   # it, so that the story's timing may shift by a second or two.
   shown=0 seen=""
-  for f in 2760 2820 2880; do
+  for f in 3780 3840 3900; do
     read -r _ glyphs _ shapes _ widest _ contrast < <("$frame_text" "$work/lang1/frame00$f.png" 100 296 600 440)
     seen+=" frame $f: $glyphs glyphs of $shapes shapes, the widest $widest pixels, contrast $contrast;"
     [ "$glyphs" -ge 50 ] && [ "$shapes" -ge 20 ] && [ "$widest" -le 24 ] && [ "$contrast" -ge 80 ] && shown=$((shown + 1))
@@ -91,7 +93,7 @@ cards() {
   local scripts save dir
   scripts="$(dirname "$0")/../../scripts"
   mkdir "$work/card"
-  "$game" --disc "$disc" --card0 "$work/card" --pad "$scripts/save.pad" --frames 4400 >"$work/save.out" 2>&1 ||
+  "$game" --disc "$disc" --card0 "$work/card" --pad "$scripts/save.pad" --frames 5400 >"$work/save.out" 2>&1 ||
     fail "save: $(cat "$work/save.out")"
   grep -q "Card: save 00 written" "$work/save.out" || fail "save: nothing written: $(cat "$work/save.out")"
   dir="$work/card/DERAZI-68417-00"
@@ -113,6 +115,18 @@ cards() {
   grep -q "Card: save 00 cannot be loaded (code -120)" "$work/broken.out" ||
     fail "damaged save: not refused: $(cat "$work/broken.out")"
   ! grep -q "Card: save 00 loaded" "$work/broken.out" || fail "damaged save: loaded"
+}
+
+# scripts/battle.pad plays a new game's first battle to the win: the battle
+# closes and the world map follows, which nothing but the won battle leads
+# to; no file the battle asks for is missing from the disc.
+battle() {
+  pad="$(dirname "$0")/../../scripts/battle.pad"
+  mkdir "$work/card"   # an empty card passes the boot check without a question
+  "$game" --disc "$disc" --card0 "$work/card" --pad "$pad" --frames 3700 >"$work/battle.out" 2>&1 || fail "battle: $(cat "$work/battle.out")"
+  ! grep -q "refused\|not found\|restarting" "$work/battle.out" || fail "battle: $(cat "$work/battle.out")"
+  grep -q "^Worldmap Mode Change = worldmap" "$work/battle.out" ||
+    fail "battle: the world map did not follow the battle: $(cat "$work/battle.out")"
 }
 
 # Start-up refusals: status 2 and a message that names the cause.
@@ -164,7 +178,7 @@ interrupt() {
 }
 
 case $part in
-frames | refusals | interrupt | readable | cards) "$part" ;;
-*) fail "no part '$part' (frames, refusals, interrupt, readable, cards)" ;;
+frames | refusals | interrupt | readable | battle | cards) "$part" ;;
+*) fail "no part '$part' (frames, refusals, interrupt, readable, battle, cards)" ;;
 esac
 echo "game run, $part: passed"

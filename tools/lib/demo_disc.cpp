@@ -14,6 +14,7 @@
 #include "src/game/slg/slg_ai_data.h"
 #include "tools/lib/ai_weight_builder.h"
 #include "tools/lib/hunterquest_builder.h"
+#include "tools/lib/battle_builder.h"
 #include "tools/lib/map_builder.h"
 #include "tools/lib/resident_builder.h"
 #include "tools/lib/slgdata_builder.h"
@@ -28,6 +29,10 @@ namespace mk {
 namespace {
 
 constexpr int DEMO_MAP_ID = 314;           // the first battle map
+// Stage 2000's data entry (its stage table row) and the hero's cell on the
+// demo map's 4 x 4 grid; the enemy stands on the next cell east.
+constexpr uint32_t DEMO_STAGE_ENTRY = 59001;
+constexpr SLGGRID_POS DEMO_BATTLE_CELL = {1, 1};
 constexpr uint32_t DEMO_MAP_ENTRY = 40800;
 // The title screen's five background maps: each the demo map again.
 constexpr int TITLE_MAP_IDS[] = {315, 336, 340, 350, 356};
@@ -99,16 +104,18 @@ bool WriteDemoDisc(const std::string& dir, std::string& error) {
         for (auto& [id, bytes] : pictures)
             extra.emplace_back(id, CdPackEntry{"PICTURE" + std::to_string(id) + ".TEX", std::move(bytes)});
     }
-    // The options menu's archive (data 306): a new game opens the menu, and its
-    // textures are not ours, so the archive holds none and the menu draws its
-    // rows without them.
-    {
-        CdPackEntry options{"OPTION.DAR", {}};
-        if (!CdDarBuild({}, OPTION_MENU_FILE, options.bytes, error)) {
-            error = "options menu: " + error;
+    // The options menu's archive (data 306) and the battle result screen's
+    // (309 to 314, one a language): a new game opens the menu and the first
+    // battle ends on the result screen, and their textures are not ours, so
+    // the archives hold none and the screens draw without them.
+    for (uint32_t file : {OPTION_MENU_FILE, 309u, 310u, 311u, 312u, 313u, 314u}) {
+        CdPackEntry empty{(file == OPTION_MENU_FILE ? std::string("OPTION") : "RESULT" + std::to_string(file)) + ".DAR",
+                          {}};
+        if (!CdDarBuild({}, file, empty.bytes, error)) {
+            error = "empty archive " + std::to_string(file) + ": " + error;
             return false;
         }
-        extra.emplace_back(OPTION_MENU_FILE, std::move(options));
+        extra.emplace_back(file, std::move(empty));
     }
     {
         CdPackEntry card{"MCMENU.DAR", {}};
@@ -132,17 +139,34 @@ bool WriteDemoDisc(const std::string& dir, std::string& error) {
     }
     extra.emplace_back(BATTLE_TABLES_ID, std::move(tables));
     // The battle's resident archives, which start-up (215) and play (213,
-    // 214) queue: the one start-up keeps holds the character and item tables,
-    // the hunter-quest table and the menus' texts.
+    // 214) queue. 215, kept from start-up on, holds the battle's whole data
+    // with the first battle, stage 2000, on the demo map (the stage table's
+    // row names no package, sdata_id 0, so its data file, idata_id, must lie
+    // in a resident archive), the hunter-quest table (a new game writes the
+    // quests' state flags from it) and the menus' texts.
     for (int id : {213, 214, RESIDENT_FILE}) {
         CdPackEntry resident{"SLGRESIDENT" + std::to_string(id) + ".DAR", {}};
         std::vector<CdDarEntry> entries;
         if (id == RESIDENT_FILE) {
-            if (!ResidentEntries(entries, error)) {
+            entries = BattleDataEntries(DemoBattleStage(DEMO_MAP_ID, DEMO_BATTLE_CELL), DEMO_STAGE_ENTRY);
+            // Every character wears battle model 1, the enemy model 2: the
+            // battle loads the models of the whole party.
+            std::vector<SCharaDataPre> charas = SampleCharaRecords();
+            for (SCharaDataPre& c : charas)
+                if (c.model[0] != 0) c.model[0] = 1;
+            charas[DEMO_ENEMY].model[0] = 2;
+            for (CdDarEntry& e : entries)
+                if (e.no == SLG_CHARA_DATA_ID) e.bytes = CharaTable(charas);
+            std::vector<CdDarEntry> menus;
+            if (!ResidentEntries(menus, error)) {
                 error = "resident data: " + error;
                 return false;
             }
-            // A new game writes the quests' state flags from the quest table.
+            for (CdDarEntry& m : menus) {
+                bool known = false;
+                for (const CdDarEntry& e : entries) known = known || e.no == m.no;
+                if (!known) entries.push_back(std::move(m));
+            }
             entries.push_back(SampleHunterQuestEntry());
         }
         if (!CdDarBuild(entries, static_cast<uint32_t>(id), resident.bytes, error)) {

@@ -193,16 +193,22 @@ bool BuildStoryFiles(std::vector<std::pair<int, CdPackEntry>>& out, std::string&
     p345.push_back({18137, 512, 192, 0x706050, "The last letter"});
     if (!AddStoryPictures(p345, e345, error) || !StoryArchive(345, e345, out, error)) return false;
     // Event 6, the first chapter's title: as the prologue ends, its end
-    // status starts the party on the world map. There chapter 1's script
-    // list starts event 1 once, an ordinary event whose talk script fades the
-    // picture in, shows the narrator's talk window until CROSS closes it,
-    // and leaves the party on the map.
+    // status asks for event 7, whose stage list sends the party into the
+    // first battle (stage 2000). Event 7's talk ends at once.
     CdPackEntry ev{"EVENT6.DAR", {}};
     if (!mk::BuildEventArchive("info 11220\n  type 4\n  status 11221\nend\n"
-                               "list 11221\nscript\n" + WorldMapStartOps() + "  Die\nend\n",
+                               "list 11221\nscript\n  EventLoadEventID " + std::to_string(BATTLE_EVENT) +
+                                   "\n  Die\nend\n",
                                EVENT_ARCHIVE, ev.bytes, error))
         return false;
     out.emplace_back(EVENT_ARCHIVE, std::move(ev));
+    CdPackEntry battle{"EVENT7.DAR", {}};
+    if (!mk::BuildEventArchive("info 11224\n  type 1\n  evb 11226\n  status 11225\nend\n"
+                               "script 11226\n  ExitEvent\n  Die\nend\n"
+                               "list 11225\nscript\n  Die\nend\n",
+                               BATTLE_EVENT_ARCHIVE, battle.bytes, error))
+        return false;
+    out.emplace_back(BATTLE_EVENT_ARCHIVE, std::move(battle));
     CdPackEntry talk{"EVENT1.DAR", {}};
     std::vector<CdDarEntry> talk_entries;
     if (!mk::CompileEventSource("info 11215\n  type 5\n  start_flag " + std::to_string(TALK_START_FLAG) +
@@ -218,11 +224,23 @@ bool BuildStoryFiles(std::vector<std::pair<int, CdPackEntry>>& out, std::string&
         !CdDarBuild(talk_entries, TALK_ARCHIVE, talk.bytes, error))
         return false;
     out.emplace_back(TALK_ARCHIVE, std::move(talk));
-    // Chapter 1's event archive: the chapter's script list starts the talk
-    // while no event runs and until the talk has started.
+    // Chapter 1's event archive. Its script list runs in the battle too:
+    // once the first battle's result screen has closed (battle flag 7) it
+    // closes the battle, once (flag BATTLE_CLOSED_FLAG): the new party's
+    // members, items and money, and the world map at place 2. There, while no
+    // event runs and until the talk has started, it starts the narrator's
+    // talk (event 1).
+    const std::string close = "  IsNotEvent\n  CompareFlag " + std::to_string(BATTLE_RESULT_SHOWN_FLAG) +
+                              " 1 0\n  CompareFlag " + std::to_string(BATTLE_CLOSED_FLAG) +
+                              " 0 0\n  SetFlagValue " + std::to_string(BATTLE_CLOSED_FLAG) + " 1\n" +
+                              WorldMapStartOps() + "  Die\n";
+    const std::string talk_start = "  IsNotEvent\n  CompareFlag " + std::to_string(BATTLE_CLOSED_FLAG) +
+                                   " 1 0\n  CompareFlag " + std::to_string(BATTLE_RESULT_SHOWN_FLAG) +
+                                   " 0 0\n  CompareFlag " + std::to_string(TALK_START_FLAG) +
+                                   " 0 0\n  EventLoadEventID 1\n  Die\n";
     CdPackEntry ch1{"EVENT_CH1.DAR", {}};
-    if (!mk::BuildEventArchive("list " + std::to_string(CHAPTER1_SCRIPTS) + "\nscript\n  IsNotEvent\n  CompareFlag " +
-                                   std::to_string(TALK_START_FLAG) + " 0 0\n  EventLoadEventID 1\n  Die\nend\n",
+    if (!mk::BuildEventArchive("list " + std::to_string(CHAPTER1_SCRIPTS) + "\nscript\n" + close + "script\n" +
+                                   talk_start + "end\n",
                                CHAPTER1_ARCHIVE, ch1.bytes, error))
         return false;
     out.emplace_back(CHAPTER1_ARCHIVE, std::move(ch1));

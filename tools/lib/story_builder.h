@@ -25,6 +25,11 @@ constexpr int MOVIE_TITLE = 44784, MOVIE_LOOP = 8333, MOVIE_OPENING = 8332, MOVI
               MOVIE_CLOSE = 43643;
 constexpr int PEN_MOVE = 16370, PEN_WRITE = 16372;
 constexpr int EVENT_ARCHIVE = 1167;   // data id of event 6, the first chapter's title
+// Event 7, the first battle (stage 2000, the compiled event-stage list), its
+// archive, the battle flag set once the result screen has closed, and the
+// game flag set once chapter 1's script list has closed the battle.
+constexpr int BATTLE_EVENT = 7, BATTLE_EVENT_ARCHIVE = 1169;
+constexpr int BATTLE_RESULT_SHOWN_FLAG = 7, BATTLE_CLOSED_FLAG = 201;
 // Chapter 1's event archive and the script list the chapter's events start
 // from.
 constexpr int CHAPTER1_ARCHIVE = 348;

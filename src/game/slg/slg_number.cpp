@@ -251,7 +251,7 @@ int _slgnumber_draw(void* data) {
         printed++;
     }
     if (n->type == SLG_NUMBER_TYPE_EXP) {
-        static const u_short exp_mark[3] = {0x818F, 0x8C6F, 0};
+        static const u_short exp_mark[3] = {0x818F, 0x8C6F, FONTCODE_END};
         GFontSetScale(&gfw, s, s);
         GFontSetPosition(&gfw, n->scr_pos.x + n->rand_pos.x + (W / 2) * 16, y, 0);
         GFontSetCodeBuffer(&gfw, exp_mark);

@@ -16,6 +16,7 @@
 #include "src/game/slg/slg_wmap_data_sub.h"
 #include "src/game/slg_wmap/slg_wmap_main.h"
 #include "tests/src/game/story/story_fixture.h"
+#include "tools/lib/story_builder.h"
 
 namespace {
 
@@ -129,28 +130,49 @@ TEST_F(Chapter, TitlePenSweepsFromLeftToRight) {
     StoryExpectReleased();
 }
 
+// The first battle's last step as the battle runs it: the event flow each
+// frame until it asks for another mode.
+int BattleEndStep() { return gEventCheck(1) == 2 ? GMODE_STAT_MODECHANGE : 0; }
+
 TEST_F(Chapter, NewGameChapterTitleModePlaysThePrologueAndGoesWhereItsEventLeads) {
-    // The first chapter's title event (6) on the story disc starts the party
-    // on the world map once it has been shown: the mode plays the whole
-    // prologue, shows the event's result dialogs (two members, an item,
-    // money) until CROSS, then hands over, instead of ending at once and
-    // starting again.
+    // The first chapter's title event (6) on the story disc asks for event 7
+    // once it has been shown: the mode plays the whole prologue, then hands
+    // over to the first battle (stage 2000) that event 7's stage list names,
+    // instead of ending at once and starting again.
     gGameModeInit();
     gFlagSetValue(GFLAG_CHAPTER, 1);
+    gFlagSetValue(mk::BATTLE_CLOSED_FLAG, 0);
     gEventSetChapterTitle(6);
     ASSERT_EQ(gEventIsChapterTitle(), 1);   // the request, taken up as the event flow asks for the mode
-    std::vector<std::pair<double, const char*>> crosses;
-    for (double t = 40.0; t < 80.0; t += 1.0) crosses.emplace_back(t, "cross");
-    ASSERT_EQ(StoryRun(gGameChapterTitle, 200.0, crosses), GMODE_STAT_MODECHANGE);
+    ASSERT_EQ(StoryRun(gGameChapterTitle, 200.0), GMODE_STAT_MODECHANGE);
     EXPECT_GT(StorySeconds(), 40.0);
     EXPECT_EQ(StoryStreams(1), std::vector<int>{393});
+    EXPECT_EQ(gGameIsModeChange(), GMODE_SIMULATION);
+    EXPECT_EQ(gEventGetSimulationStage(), 2000);
+    EXPECT_EQ(gEventIsWorldMapChange(), 0) << "the world map waits for the battle";
+
+    // The battle itself is the battle tests' (and the demo disc's
+    // scripts/battle.pad). Once its result screen has closed (battle flag 7)
+    // chapter 1's script list, kept from the title, closes it once: four
+    // result dialogs (two members, an item, money) wait for CROSS each, then
+    // the world map is asked for at place 2, start type 0.
+    gEventEndSimulationChange();
+    gGameModeInit();
+    gFlagSetValue(mk::BATTLE_RESULT_SHOWN_FLAG, 1);
+    std::vector<std::pair<double, const char*>> crosses;
+    for (double t = 2.0; t < 10.0; t += 1.0) crosses.emplace_back(t, "cross");
+    ASSERT_EQ(StoryRun(BattleEndStep, 30.0, crosses), GMODE_STAT_MODECHANGE);
+    EXPECT_GT(StorySeconds(), 5.0) << "each dialog waits for CROSS";
     EXPECT_EQ(gGameIsModeChange(), GMODE_WORLDMAP);
     EXPECT_EQ(gEventGetWorldMapStartType(), 0);
     EXPECT_EQ(gEventGetWorldMapPlace(), 2);
+    EXPECT_EQ(gFlagGetValue(mk::BATTLE_CLOSED_FLAG), 1);
+    gFlagSetValue(mk::BATTLE_RESULT_SHOWN_FLAG, 0);   // as the battle's end clears it
     gGameModeInit();
-    gEventFreeChapterScript();   // the mode's own, kept for the next mode
     StoryFrames(2);
-    StoryExpectReleased();
+    StoryExpectReleased();       // event 7's archive and the dialogs
+    gEventFreeChapterScript();   // the title's, kept through the battle
+    StoryFrames(2);
 
     // There chapter 1's script list starts the narrator's talk (event 1)
     // once: its window shows the narrator's line until CROSS, then the map

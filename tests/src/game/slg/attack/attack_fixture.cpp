@@ -38,6 +38,10 @@ int __wrap__Z25SlgUnit_CheckEnableAttackii(int a, int d) {
 
 
 extern "C" {
+int __wrap__Z14GFontPrintCodeP9GFontWork(GFontWork* g) {
+    for (int i = 0; i < GFONT_BUFF_MAX && g->buff[i] != FONTCODE_END; i++) af.codes.push_back(g->buff[i]);
+    return 1;
+}
 void __real__Z10GFontPrintP9GFontWorkPKcz(GFontWork*, const char*, ...);
 TEST_WRAP_REAL(__real__Z10GFontPrintP9GFontWorkPKcz);
 void __wrap__Z10GFontPrintP9GFontWorkPKcz(GFontWork* g, const char* fmt, ...) {

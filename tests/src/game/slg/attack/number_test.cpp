@@ -1,5 +1,5 @@
 // Numbers over units and life gauges: HP changed as the number starts, the
-// digits printed, the rising, bouncing and fading kinds, the gauge steps,
+// digits printed, the experience mark, the rising, bouncing and fading kinds, the gauge steps,
 // the draw scale of the far camera, a full pool and too few 2D objects.
 #include <cmath>
 
@@ -12,6 +12,7 @@ protected:
     // One battle frame: the task list, then the frame's draws.
     static void Frame() {
         af.prints.clear();
+        af.codes.clear();
         af.draws.clear();
         SlgTask_Exec();
         gTaskExec(2);
@@ -98,6 +99,14 @@ TEST_F(Number, KindsRiseBounceAndFade) {
     const Seen damage = watch(SLG_NUMBER_TYPE_DAMAGE);
     EXPECT_EQ(damage.min_alpha, 255) << "a damage number does not fade";
     EXPECT_GT(damage.max_scale, 1.1f);
+}
+
+TEST_F(Number, ExperienceEndsWithItsMark) {
+    // The mark's codes are read up to the font's end code, and no further.
+    SlgNumber_Start(enemy, 12, SLG_NUMBER_TYPE_EXP, 0);
+    Frame();
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(af.codes, (std::vector<u_short>{0x818F, 0x8C6F}));
 }
 
 TEST_F(Number, FarCameraDrawsAtFourFifths) {

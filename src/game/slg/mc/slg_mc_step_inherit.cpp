@@ -7,6 +7,7 @@
 #include "src/game/g_subtitle.h"
 #include "src/game/mc/g_chara.h"
 #include "src/game/mc/g_mc2_menu.h"
+#include "src/game/mc/g_mc2_screen.h"
 #include "src/game/mc/g_mc_data.h"
 #include "src/game/mc/g_mc_step.h"
 #include "src/game/mc/g_setting.h"

@@ -1,0 +1,165 @@
+// The unit actions that animate a unit's characters: a motion once or in a
+// loop, from the character's own model data or a special motion from an
+// archive entry, and the equipment model and shield shown.
+#pragma once
+#include "src/game/slg/me/sme_action.h"
+
+namespace SME {
+
+class UAMotion : public UnitActionData {
+public:
+    static constexpr int TYPE = 13;
+    explicit UAMotion(UnitActionContainer& c) : UnitActionData(c) {}
+    UAMotion(UnitActionContainer& c, const ActionArgData* argv_)
+        : UnitActionData(c),
+          motion_type(argv_[0].d.i),
+          inter_frame(argv_[1].d.i),
+          spd_ratio(argv_[2].d.r),
+          has_bchara(argv_[3].d.i != 0),
+          has_schara(argv_[4].d.i != 0),
+          is_wait_next(argv_[5].d.i != 0) {}
+    bool Init(float, float) override;
+    bool Run(float, float) override { return !IsEnd(); }
+    bool Quit(float, float) override { return true; }
+    bool IsEnd() const override;
+    bool IsNeedWait() const override { return is_wait_next != 0; }
+    bool IsCancelable() const override { return is_started != 0; }
+    bool Cancel() override;
+    int GetType() const override { return TYPE; }
+    const ActionArgData* Arg(int i) const override;
+
+    int motion_type = 5;
+    int inter_frame = 4;
+    float spd_ratio = 1.0f;
+    int has_bchara = 1;
+    int has_schara = 1;
+    int is_wait_next = 1;
+    int game_unit_no = -1;
+    int is_started = 0;
+    int is_started_bchara = 0;
+    int is_started_schara = 0;
+};
+
+// Keeps playing after the action has ended.
+class UAMotionLoop : public UnitActionData {
+public:
+    static constexpr int TYPE = 14;
+    explicit UAMotionLoop(UnitActionContainer& c) : UnitActionData(c) {}
+    UAMotionLoop(UnitActionContainer& c, const ActionArgData* argv_)
+        : UnitActionData(c),
+          motion_type(argv_[0].d.i),
+          inter_frame(argv_[1].d.i),
+          spd_ratio(argv_[2].d.r),
+          has_bchara(argv_[3].d.i != 0),
+          has_schara(argv_[4].d.i != 0) {}
+    bool Init(float, float) override;
+    bool Run(float, float) override { return false; }
+    bool Quit(float, float) override { return true; }
+    bool IsEnd() const override { return is_started != 0; }
+    bool IsNeedWait() const override { return false; }
+    int GetType() const override { return TYPE; }
+    const ActionArgData* Arg(int i) const override;
+
+    int motion_type = 5;
+    int inter_frame = 4;
+    float spd_ratio = 1.0f;
+    int has_bchara = 1;
+    int has_schara = 1;
+    int is_started = 0;
+};
+
+class UAMotionSP : public UnitActionData {
+public:
+    static constexpr int TYPE = 30;
+    explicit UAMotionSP(UnitActionContainer& c) : UnitActionData(c) {}
+    UAMotionSP(UnitActionContainer& c, const ActionArgData* argv_)
+        : UnitActionData(c),
+          model_id(argv_[0].d.i),
+          motion_name_id(argv_[1].d.i),
+          inter_frame(argv_[2].d.i),
+          spd_ratio(argv_[3].d.r),
+          chara_type(argv_[4].d.i),
+          is_wait_next(argv_[5].d.i != 0) {}
+    bool Init(float, float) override;
+    bool Run(float, float) override { return !IsEnd(); }
+    bool Quit(float, float) override { return true; }
+    bool IsEnd() const override;
+    bool IsNeedWait() const override { return is_wait_next != 0; }
+    bool IsCancelable() const override { return is_started != 0; }
+    bool Cancel() override;
+    int GetType() const override { return TYPE; }
+    const ActionArgData* Arg(int i) const override;
+
+    int model_id = 169;
+    int motion_name_id = 0;
+    int inter_frame = 4;
+    float spd_ratio = 1.0f;
+    int chara_type = 0;
+    int is_wait_next = 1;
+    int game_unit_no = -1;
+    int is_started = 0;
+};
+
+class UAMotionLoopSP : public UnitActionData {
+public:
+    static constexpr int TYPE = 31;
+    explicit UAMotionLoopSP(UnitActionContainer& c) : UnitActionData(c) {}
+    UAMotionLoopSP(UnitActionContainer& c, const ActionArgData* argv_)
+        : UnitActionData(c),
+          model_id(argv_[0].d.i),
+          motion_name_id(argv_[1].d.i),
+          inter_frame(argv_[2].d.i),
+          spd_ratio(argv_[3].d.r),
+          chara_type(argv_[4].d.i) {}
+    bool Init(float, float) override;
+    bool Run(float, float) override { return false; }
+    bool Quit(float, float) override { return true; }
+    bool IsEnd() const override { return is_started != 0; }
+    bool IsNeedWait() const override { return false; }
+    int GetType() const override { return TYPE; }
+    const ActionArgData* Arg(int i) const override;
+
+    int model_id = 169;
+    int motion_name_id = 0;
+    int inter_frame = 4;
+    float spd_ratio = 1.0f;
+    int chara_type = 0;
+    int game_unit_no = -1;
+    int is_started = 0;
+};
+
+class UAEquipment : public UnitActionData {
+public:
+    static constexpr int TYPE = 18;
+    explicit UAEquipment(UnitActionContainer& c) : UnitActionData(c) {}
+    UAEquipment(UnitActionContainer& c, const ActionArgData* argv_)
+        : UnitActionData(c), equipment(argv_[0].d.i), force_flag(argv_[1].d.i != 0) {}
+    bool Init(float, float) override;
+    bool Run(float, float) override { return false; }
+    bool Quit(float, float) override { return true; }
+    bool IsEnd() const override { return true; }
+    bool IsNeedWait() const override { return false; }
+    int GetType() const override { return TYPE; }
+    const ActionArgData* Arg(int i) const override;
+
+    int equipment = 2;
+    int force_flag = 0;
+};
+
+class UASetShield : public UnitActionData {
+public:
+    static constexpr int TYPE = 19;
+    explicit UASetShield(UnitActionContainer& c) : UnitActionData(c) {}
+    UASetShield(UnitActionContainer& c, const ActionArgData* argv_) : UnitActionData(c), shield(argv_[0].d.i) {}
+    bool Init(float, float) override;
+    bool Run(float, float) override { return false; }
+    bool Quit(float, float) override { return true; }
+    bool IsEnd() const override { return true; }
+    bool IsNeedWait() const override { return false; }
+    int GetType() const override { return TYPE; }
+    const ActionArgData* Arg(int i) const override;
+
+    int shield = 1;
+};
+
+}  // namespace SME

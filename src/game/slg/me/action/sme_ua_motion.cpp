@@ -4,6 +4,7 @@
 #include "src/game/g_eye.h"
 #include "src/game/slg/me/action/sme_action_factory.h"
 #include "src/game/slg/me/action/sme_action_list.h"
+#include "src/game/slg/me/action/sme_ua_move.h"
 #include "src/game/slg/slg_data.h"
 #include "src/game/slg/slg_unit.h"
 #include "src/map3d/m3_sc.h"
@@ -31,7 +32,7 @@ bool StartMotion(int game_unit_no_, int chara_type_, int motion_type_, int frame
     if (id < 1) return false;
     void* motion = DarDataAddress(static_cast<u_int>(id));
     if (!motion) return false;
-    SubCharacter* sc = SlgUnit_GetSCP(game_unit_no_, chara_type_);
+    SubCharacter* sc = UAChara(game_unit_no_, chara_type_);
     if (!sc) return false;
     return StartMotionCore(sc, motion, frame_, speed_, is_loop_);
 }
@@ -43,18 +44,17 @@ void* GetMotionData(int model_id_, int, int motion_name_id_) {
 
 bool StartSP(int game_unit_no_, int chara_type_, int model_id_, int motion_name_id_, int frame_, float speed_,
              bool is_loop_) {
-    if (game_unit_no_ < 0) return false;
-    return StartMotionCore(SlgUnit_GetSCP(game_unit_no_, chara_type_),
+    return StartMotionCore(UAChara(game_unit_no_, chara_type_),
                            GetMotionData(model_id_, chara_type_, motion_name_id_), frame_, speed_, is_loop_);
 }
 
 bool Running(int game_unit_no_, int chara_type_) {
-    SubCharacter* sc = SlgUnit_GetSCP(game_unit_no_, chara_type_);
+    SubCharacter* sc = UAChara(game_unit_no_, chara_type_);
     return sc && IsSCAnimeRunning(sc);
 }
 
 void ToLastFrame(int game_unit_no_, int chara_type_) {
-    if (SubCharacter* sc = SlgUnit_GetSCP(game_unit_no_, chara_type_)) SCSetToLastAnimeFlame(sc);
+    if (SubCharacter* sc = UAChara(game_unit_no_, chara_type_)) SCSetToLastAnimeFlame(sc);
 }
 
 }  // namespace
@@ -137,7 +137,7 @@ const ActionArgData* UAMotionLoopSP::Arg(int i) const {
 // Setting the equipment turns the automatic change back on, so the force
 // comes after it.
 bool UAEquipment::Init(float, float) {
-    SubCharacter* sc = SlgUnit_GetSCP(ActionCommon::GetGameUnitNo(GetUnitNo()), 0);
+    SubCharacter* sc = UAChara(ActionCommon::GetGameUnitNo(GetUnitNo()), 0);
     if (sc) {
         SCSetEquipment(sc, equipment);
         if (force_flag) SCSetAutoEquipChangeDisable(sc);
@@ -148,7 +148,7 @@ bool UAEquipment::Init(float, float) {
 const ActionArgData* UAEquipment::Arg(int i) const { return ActionArgAt(i, {ArgI(equipment), ArgI(force_flag)}); }
 
 bool UASetShield::Init(float, float) {
-    if (SubCharacter* sc = SlgUnit_GetSCP(ActionCommon::GetGameUnitNo(GetUnitNo()), 0)) SCSetShieldDisp(sc, shield);
+    if (SubCharacter* sc = UAChara(ActionCommon::GetGameUnitNo(GetUnitNo()), 0)) SCSetShieldDisp(sc, shield);
     return true;
 }
 

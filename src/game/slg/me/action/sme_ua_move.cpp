@@ -30,6 +30,10 @@ void PlaceOnGround(int game_unit_no_, float x_, float z_) {
 
 }  // namespace
 
+SubCharacter* UAChara(int game_unit_no_, int slot_) {
+    return game_unit_no_ == -1 ? nullptr : SlgUnit_GetSCP(game_unit_no_, slot_);
+}
+
 bool UAGridPosOnGrid(const SLGGRID_POS& pos) {
     return pos.v >= 0 && pos.h >= 0 && pos.v < SlgGrid_GetNumsV() && pos.h < SlgGrid_GetNumsH();
 }
@@ -123,11 +127,11 @@ bool UAChangeRot::Init(float local_time_, float) {
     p_sc_bchara = p_sc_schara = nullptr;
     // Both characters turn from one start angle: slot 0's when it is there.
     if (has_schara) {
-        p_sc_schara = SlgUnit_GetSCP(unit, 1);
+        p_sc_schara = UAChara(unit, 1);
         if (p_sc_schara) start_rot = p_sc_schara->rot.y;
     }
     if (has_bchara) {
-        p_sc_bchara = SlgUnit_GetSCP(unit, 0);
+        p_sc_bchara = UAChara(unit, 0);
         if (p_sc_bchara) start_rot = p_sc_bchara->rot.y;
     }
     if (!p_sc_bchara && !p_sc_schara) return false;

@@ -156,6 +156,8 @@ public:
 // Whether a cell lies on the battle grid: the unit services take no cell
 // from a script that is off it.
 bool UAGridPosOnGrid(const SLGGRID_POS& pos);
+// The character in a slot of a battle unit; none for an unbound unit (-1).
+SubCharacter* UAChara(int game_unit_no_, int slot_);
 // Whether a direction is one of the grid's four.
 inline bool UADirValid(int dir) { return dir >= 0 && dir <= 3; }
 

@@ -106,9 +106,9 @@ bool UASetRot::Init(float, float) {
     const float ry = static_cast<float>(y) * DEG_TO_RAD;
     const float rz = static_cast<float>(z) * DEG_TO_RAD;
     if (has_bchara)
-        if (SubCharacter* sc = SlgUnit_GetSCP(unit, 0)) SCSetRotXYZ(sc, rx, ry, rz);
+        if (SubCharacter* sc = UAChara(unit, 0)) SCSetRotXYZ(sc, rx, ry, rz);
     if (has_schara)
-        if (SubCharacter* sc = SlgUnit_GetSCP(unit, 1)) SCSetRotXYZ(sc, rx, ry, rz);
+        if (SubCharacter* sc = UAChara(unit, 1)) SCSetRotXYZ(sc, rx, ry, rz);
     is_started = 1;
     return true;
 }
@@ -117,8 +117,8 @@ const ActionArgData* UASetRot::Arg(int i) const {
 }
 
 bool UALookUnit::Init(float, float) {
-    SubCharacter* a = SlgUnit_GetSCP(Unit(*this), 0);
-    SubCharacter* b = SlgUnit_GetSCP(ActionCommon::GetGameUnitNo(unit_id), 0);
+    SubCharacter* a = UAChara(Unit(*this), 0);
+    SubCharacter* b = UAChara(ActionCommon::GetGameUnitNo(unit_id), 0);
     if (a && b && a != b) SCSetHeadSearchSubCharacter2(a, b);
     return true;
 }
@@ -127,7 +127,7 @@ const ActionArgData* UALookUnit::Arg(int i) const { return ActionArgAt(i, {ArgI(
 // Types 0, 5 and 6 never wait. Without a character there is no head to
 // watch, so a waiting move ends at once rather than holding its container.
 bool UAMoveHead::Init(float, float) {
-    SubCharacter* sc = SlgUnit_GetSCP(Unit(*this), 0);
+    SubCharacter* sc = UAChara(Unit(*this), 0);
     if (sc) SCSetHeadMoveType(sc, move_type);
     const bool waits = is_wait_next && move_type != 0 && move_type != 5 && move_type != 6;
     is_end = waits && sc ? 0 : 1;
@@ -136,7 +136,7 @@ bool UAMoveHead::Init(float, float) {
 
 bool UAMoveHead::Run(float, float) {
     if (is_end) return false;
-    SubCharacter* sc = SlgUnit_GetSCP(Unit(*this), 0);
+    SubCharacter* sc = UAChara(Unit(*this), 0);
     if (!sc || SCGetHeadMoveType(sc) != move_type) {
         is_end = 1;
         return false;

@@ -48,27 +48,6 @@ const ActionArgData* UAMessageWithPage::Arg(int i) const {
     return ActionArgAt(i, {ArgI(window_pos), ArgI(chara_id), ArgI(msg_id), ArgI(page_no), ArgI(is_wait_next)});
 }
 
-bool UAWait::Init(float local_time_, float) {
-    start_local_time = local_time_;
-    is_end = 0;
-    return true;
-}
-
-bool UAWait::Run(float local_time_, float) {
-    if (sec <= local_time_ - start_local_time) {
-        is_end = 1;
-        return false;
-    }
-    return true;
-}
-
-bool UAWait::Cancel() {
-    is_end = 1;
-    return true;
-}
-
-const ActionArgData* UAWait::Arg(int i) const { return ActionArgAt(i, {ArgR(sec)}); }
-
 const ActionArgData* UAZZZDummy::Arg(int k) const {
     return ActionArgAt(k, {ArgR(d[0]), ArgR(d[1]), ArgR(d[2]), ArgR(d[3]), ArgR(d[4]), ArgI(i)});
 }

@@ -2,6 +2,7 @@
 // from the first page or a given one), a wait within a unit's list, and the
 // placeholder of type 0 that carries arguments and does nothing.
 #pragma once
+#include "src/game/slg/me/action/sme_ma_map.h"
 #include "src/game/slg/me/sme_action.h"
 
 namespace SME {
@@ -59,23 +60,12 @@ protected:
     bool Open() override;
 };
 
-class UAWait : public UnitActionData {
+class UAWait : public WaitActionOf<UnitActionData> {
 public:
     static constexpr int TYPE = 11;
-    explicit UAWait(UnitActionContainer& c) : UnitActionData(c) {}
-    UAWait(UnitActionContainer& c, const ActionArgData* argv_) : UnitActionData(c), sec(argv_[0].d.r) {}
-    bool Init(float local_time_, float) override;
-    bool Run(float local_time_, float) override;
-    bool Quit(float, float) override { return true; }
-    // Not cancelable by the engine, yet a direct cancel ends it.
-    bool Cancel() override;
-    bool IsEnd() const override { return is_end != 0; }
+    explicit UAWait(UnitActionContainer& c) : WaitActionOf(c) {}
+    UAWait(UnitActionContainer& c, const ActionArgData* argv_) : WaitActionOf(c) { sec = argv_[0].d.r; }
     int GetType() const override { return TYPE; }
-    const ActionArgData* Arg(int i) const override;
-
-    float start_local_time = 0.0f;
-    float sec = 1.0f;
-    int is_end = 0;
 };
 
 class UAZZZDummy : public UnitActionData {

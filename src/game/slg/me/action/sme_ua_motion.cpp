@@ -89,10 +89,10 @@ const ActionArgData* UAMotion::Arg(int i) const {
 
 bool UAMotionLoop::Init(float, float) {
     is_started = 0;
-    const int unit = ActionCommon::GetGameUnitNo(GetUnitNo());
-    if (unit == -1) return false;
-    if (has_bchara) StartMotion(unit, 0, motion_type, inter_frame, spd_ratio, true);
-    if (has_schara) StartMotion(unit, 1, motion_type, inter_frame, spd_ratio, true);
+    game_unit_no = ActionCommon::GetGameUnitNo(GetUnitNo());
+    if (game_unit_no == -1) return false;
+    if (has_bchara) StartMotion(game_unit_no, 0, motion_type, inter_frame, spd_ratio, true);
+    if (has_schara) StartMotion(game_unit_no, 1, motion_type, inter_frame, spd_ratio, true);
     is_started = 1;
     return true;
 }

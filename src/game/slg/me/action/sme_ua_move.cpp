@@ -39,28 +39,22 @@ bool UAGridPosOnGrid(const SLGGRID_POS& pos) {
 }
 
 // An off-grid cell is refused before the move task sees it.
-bool UAMoveGrid::Init(float, float) {
+bool UAMoveGridBase::Init(float, float) {
     game_unit_no = ActionCommon::GetGameUnitNo(GetUnitNo());
     is_started = 0;
     if (game_unit_no == -1 || !UAGridPosOnGrid(to)) return false;
-    if (SlgUnit_EventMoveSet(game_unit_no, &to, move_type, move_speed) < 0) return false;
+    if (StartMove() < 0) return false;
     is_started = 1;
     return true;
 }
-bool UAMoveGrid::IsEnd() const { return is_started && SlgUnit_MoveEnd(game_unit_no); }
+bool UAMoveGridBase::IsEnd() const { return is_started && SlgUnit_MoveEnd(game_unit_no); }
+
+int UAMoveGrid::StartMove() { return SlgUnit_EventMoveSet(game_unit_no, &to, move_type, move_speed); }
 const ActionArgData* UAMoveGrid::Arg(int i) const {
     return ActionArgAt(i, {ArgI(to.v), ArgI(to.h), ArgI(move_type), ArgI(move_speed), ArgI(is_wait_next)});
 }
 
-bool UAMoveGrid2::Init(float, float) {
-    game_unit_no = ActionCommon::GetGameUnitNo(GetUnitNo());
-    is_started = 0;
-    if (game_unit_no == -1 || !UAGridPosOnGrid(to)) return false;
-    if (SlgUnit_EventMoveSetByTime(game_unit_no, &to, move_type, move_time) < 0) return false;
-    is_started = 1;
-    return true;
-}
-bool UAMoveGrid2::IsEnd() const { return is_started && SlgUnit_MoveEnd(game_unit_no); }
+int UAMoveGrid2::StartMove() { return SlgUnit_EventMoveSetByTime(game_unit_no, &to, move_type, move_time); }
 const ActionArgData* UAMoveGrid2::Arg(int i) const {
     return ActionArgAt(i, {ArgI(to.v), ArgI(to.h), ArgI(move_type), ArgR(move_time), ArgI(is_wait_next)});
 }

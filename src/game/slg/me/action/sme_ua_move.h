@@ -11,56 +11,57 @@ struct SubCharacter;
 namespace SME {
 
 // A walk handed to the unit's move task; over when the task is.
-class UAMoveGrid : public UnitActionData {
+class UAMoveGridBase : public UnitActionData {
 public:
-    static constexpr int TYPE = 1;
-    explicit UAMoveGrid(UnitActionContainer& c) : UnitActionData(c) {}
-    UAMoveGrid(UnitActionContainer& c, const ActionArgData* argv_)
+    explicit UAMoveGridBase(UnitActionContainer& c) : UnitActionData(c) {}
+    UAMoveGridBase(UnitActionContainer& c, const ActionArgData* argv_)
         : UnitActionData(c),
           to{static_cast<s8>(argv_[0].d.i), static_cast<s8>(argv_[1].d.i)},
           move_type(argv_[2].d.i),
-          move_speed(argv_[3].d.i),
           is_wait_next(argv_[4].d.i != 0) {}
     bool Init(float, float) override;
     bool Run(float, float) override { return !IsEnd(); }
     bool Quit(float, float) override { return true; }
     bool IsEnd() const override;
     bool IsNeedWait() const override { return is_wait_next != 0; }
-    int GetType() const override { return TYPE; }
-    const ActionArgData* Arg(int i) const override;
 
     SLGGRID_POS to{0, 0};
     int game_unit_no = -1;
     int move_type = 0;
-    int move_speed = 2;
     int is_started = 0;
     int is_wait_next = 1;
+
+protected:
+    // The move task's start; negative when the unit cannot move.
+    virtual int StartMove() = 0;
 };
 
-class UAMoveGrid2 : public UnitActionData {
+class UAMoveGrid : public UAMoveGridBase {
 public:
-    static constexpr int TYPE = 2;
-    explicit UAMoveGrid2(UnitActionContainer& c) : UnitActionData(c) {}
-    UAMoveGrid2(UnitActionContainer& c, const ActionArgData* argv_)
-        : UnitActionData(c),
-          to{static_cast<s8>(argv_[0].d.i), static_cast<s8>(argv_[1].d.i)},
-          move_type(argv_[2].d.i),
-          move_time(argv_[3].d.r),
-          is_wait_next(argv_[4].d.i != 0) {}
-    bool Init(float, float) override;
-    bool Run(float, float) override { return !IsEnd(); }
-    bool Quit(float, float) override { return true; }
-    bool IsEnd() const override;
-    bool IsNeedWait() const override { return is_wait_next != 0; }
+    static constexpr int TYPE = 1;
+    explicit UAMoveGrid(UnitActionContainer& c) : UAMoveGridBase(c) {}
+    UAMoveGrid(UnitActionContainer& c, const ActionArgData* argv_) : UAMoveGridBase(c, argv_), move_speed(argv_[3].d.i) {}
     int GetType() const override { return TYPE; }
     const ActionArgData* Arg(int i) const override;
 
-    SLGGRID_POS to{0, 0};
-    int game_unit_no = -1;
-    int move_type = 0;
+    int move_speed = 2;
+
+protected:
+    int StartMove() override;
+};
+
+class UAMoveGrid2 : public UAMoveGridBase {
+public:
+    static constexpr int TYPE = 2;
+    explicit UAMoveGrid2(UnitActionContainer& c) : UAMoveGridBase(c) {}
+    UAMoveGrid2(UnitActionContainer& c, const ActionArgData* argv_) : UAMoveGridBase(c, argv_), move_time(argv_[3].d.r) {}
+    int GetType() const override { return TYPE; }
+    const ActionArgData* Arg(int i) const override;
+
     float move_time = 1.0f;
-    int is_started = 0;
-    int is_wait_next = 1;
+
+protected:
+    int StartMove() override;
 };
 
 class UAChangeDir : public UnitActionData {

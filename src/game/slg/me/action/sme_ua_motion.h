@@ -2,6 +2,7 @@
 // loop, from the character's own model data or a special motion from an
 // archive entry, and the equipment model and shield shown.
 #pragma once
+#include "src/game/slg/me/action/sme_ua_move.h"
 #include "src/game/slg/me/sme_action.h"
 
 namespace SME {
@@ -114,35 +115,23 @@ public:
     const ActionArgData* Arg(int i) const override;
 };
 
-class UAEquipment : public UnitActionData {
+class UAEquipment : public UAInstantAction<18> {
 public:
-    static constexpr int TYPE = 18;
-    explicit UAEquipment(UnitActionContainer& c) : UnitActionData(c) {}
+    explicit UAEquipment(UnitActionContainer& c) : UAInstantAction(c) {}
     UAEquipment(UnitActionContainer& c, const ActionArgData* argv_)
-        : UnitActionData(c), equipment(argv_[0].d.i), force_flag(argv_[1].d.i != 0) {}
+        : UAInstantAction(c), equipment(argv_[0].d.i), force_flag(argv_[1].d.i != 0) {}
     bool Init(float, float) override;
-    bool Run(float, float) override { return false; }
-    bool Quit(float, float) override { return true; }
-    bool IsEnd() const override { return true; }
-    bool IsNeedWait() const override { return false; }
-    int GetType() const override { return TYPE; }
     const ActionArgData* Arg(int i) const override;
 
     int equipment = 2;
     int force_flag = 0;
 };
 
-class UASetShield : public UnitActionData {
+class UASetShield : public UAInstantAction<19> {
 public:
-    static constexpr int TYPE = 19;
-    explicit UASetShield(UnitActionContainer& c) : UnitActionData(c) {}
-    UASetShield(UnitActionContainer& c, const ActionArgData* argv_) : UnitActionData(c), shield(argv_[0].d.i) {}
+    explicit UASetShield(UnitActionContainer& c) : UAInstantAction(c) {}
+    UASetShield(UnitActionContainer& c, const ActionArgData* argv_) : UAInstantAction(c), shield(argv_[0].d.i) {}
     bool Init(float, float) override;
-    bool Run(float, float) override { return false; }
-    bool Quit(float, float) override { return true; }
-    bool IsEnd() const override { return true; }
-    bool IsNeedWait() const override { return false; }
-    int GetType() const override { return TYPE; }
     const ActionArgData* Arg(int i) const override;
 
     int shield = 1;

@@ -157,6 +157,20 @@ public:
 // Whether a cell lies on the battle grid: the unit services take no cell
 // from a script that is off it.
 bool UAGridPosOnGrid(const SLGGRID_POS& pos);
+// A unit action that acts in Init and is over in that frame without holding
+// its container.
+template <int Type>
+class UAInstantAction : public UnitActionData {
+public:
+    static constexpr int TYPE = Type;
+    using UnitActionData::UnitActionData;
+    bool Run(float, float) override { return false; }
+    bool Quit(float, float) override { return true; }
+    bool IsEnd() const override { return true; }
+    bool IsNeedWait() const override { return false; }
+    int GetType() const override { return TYPE; }
+};
+
 // The character in a slot of a battle unit; none for an unbound unit (-1).
 SubCharacter* UAChara(int game_unit_no_, int slot_);
 // Whether a direction is one of the grid's four.

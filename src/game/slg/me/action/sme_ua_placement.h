@@ -2,6 +2,7 @@
 // grid cell, its direction, its characters' world position, display and
 // rotation, the unit its head follows, and how its head moves.
 #pragma once
+#include "src/game/slg/me/action/sme_ua_move.h"
 #include "src/game/slg/me/sme_action.h"
 #include "src/game/slg/slg_grid.h"
 
@@ -87,17 +88,11 @@ public:
     int has_schara = 1;
 };
 
-class UALookUnit : public UnitActionData {
+class UALookUnit : public UAInstantAction<20> {
 public:
-    static constexpr int TYPE = 20;
-    explicit UALookUnit(UnitActionContainer& c) : UnitActionData(c) {}
-    UALookUnit(UnitActionContainer& c, const ActionArgData* argv_) : UnitActionData(c), unit_id(argv_[0].d.i) {}
+    explicit UALookUnit(UnitActionContainer& c) : UAInstantAction(c) {}
+    UALookUnit(UnitActionContainer& c, const ActionArgData* argv_) : UAInstantAction(c), unit_id(argv_[0].d.i) {}
     bool Init(float, float) override;
-    bool Run(float, float) override { return false; }
-    bool Quit(float, float) override { return true; }
-    bool IsEnd() const override { return true; }
-    bool IsNeedWait() const override { return false; }
-    int GetType() const override { return TYPE; }
     const ActionArgData* Arg(int i) const override;
 
     int unit_id = 0;

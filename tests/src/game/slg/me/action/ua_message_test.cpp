@@ -7,8 +7,7 @@
 namespace {
 
 using uaw::Calls;
-
-constexpr const char* ONE_UNIT = "unit 0 0 0 0 7 0 -1\ntimeline 0\nucontainer 0 0\n";
+using uaw::ONE_UNIT;
 
 class Message : public uaw::Play {};
 

@@ -59,4 +59,7 @@ protected:
 
 using Calls = std::vector<std::string>;
 
+// Event unit 0 (battle unit 10) with one container in timeline 0.
+constexpr const char* ONE_UNIT = "unit 0 0 0 0 7 0 -1\ntimeline 0\nucontainer 0 0\n";
+
 }  // namespace uaw

@@ -348,6 +348,7 @@ int EfctRoutine() { return routine; }
 void EfctControlWorkStartSlgCharaSpecificEfct(int, int) {}
 int EfctControlWorkAddSlgCharaSpecificEfct(SubCharacter*) { return -1; }
 void EfctControlWorkSlgCharaSpecificEfctDelEfct(int) {}
+void EfctControlWorkSlgCharaSpecificEfctSetEventMotion(SubCharacter*, void*) {}
 void EfctControlWorkStartCharaSPEfctByDirectID(int, int) {}
 int EfctControlWorkCheckCharaSPEfctEndByDirectID(int, int) { return 1; }
 

@@ -185,6 +185,8 @@ void EfctControlWorkStartSlgCharaSpecificEfct(int index, int motion);
 // Character-specific effect slots of scene characters (none yet: -1).
 int EfctControlWorkAddSlgCharaSpecificEfct(SubCharacter* scp);
 void EfctControlWorkSlgCharaSpecificEfctDelEfct(int index);
+// The slot of a character follows the motion an event plays on it (none yet).
+void EfctControlWorkSlgCharaSpecificEfctSetEventMotion(SubCharacter* scp, void* motion);
 // Starts special effect `id` of a slot; 1 once it has ended (nothing runs yet: 1).
 void EfctControlWorkStartCharaSPEfctByDirectID(int index, int id);
 int EfctControlWorkCheckCharaSPEfctEndByDirectID(int index, int id);

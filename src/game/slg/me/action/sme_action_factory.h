@@ -76,13 +76,16 @@ ActionData* ActionCreateDefaultOf(ActionContainer* c) {
 
 }  // namespace SME
 
-// The three functions of an action's factory, made by the given templates.
-#define SME_ACTION_FACTORY_BY(name, create, create_default)                                                   \
+// The three functions of an action's factory for class cls, made by the
+// given templates.
+#define SME_ACTION_FACTORY_FULL(name, cls, create, create_default)                                            \
     SME::ActionData* SME##name##Create(SME::ActionContainer* p_container_, const SME::ActionArgData* argv_) { \
-        return create<SME::name>(p_container_, argv_);                                                        \
+        return create<SME::cls>(p_container_, argv_);                                                         \
     }                                                                                                         \
     bool SME##name##Destroy(SME::ActionData* p_data_) { return SME::ActionDestroy(p_data_); }                 \
     SME::ActionData* SME##name##CreateDefault(SME::ActionContainer* p_container_) {                           \
-        return create_default<SME::name>(p_container_);                                                       \
+        return create_default<SME::cls>(p_container_);                                                        \
     }
-#define SME_ACTION_FACTORY(name) SME_ACTION_FACTORY_BY(name, SME::ActionCreateOf, SME::ActionCreateDefaultOf)
+#define SME_ACTION_FACTORY_BY(name, create, create_default) SME_ACTION_FACTORY_FULL(name, name, create, create_default)
+#define SME_ACTION_FACTORY_OF(name, cls) SME_ACTION_FACTORY_FULL(name, cls, SME::ActionCreateOf, SME::ActionCreateDefaultOf)
+#define SME_ACTION_FACTORY(name) SME_ACTION_FACTORY_OF(name, name)

@@ -50,27 +50,6 @@ bool MAGroupDisp::Init(float, float) {
 }
 const ActionArgData* MAGroupDisp::Arg(int i) const { return ActionArgAt(i, {ArgI(no), ArgI(is_disp)}); }
 
-bool MAWait::Init(float local_time_, float) {
-    start_local_time = local_time_;
-    is_end = 0;
-    return true;
-}
-
-bool MAWait::Run(float local_time_, float) {
-    if (sec <= local_time_ - start_local_time) {
-        is_end = 1;
-        return false;
-    }
-    return true;
-}
-
-bool MAWait::Cancel() {
-    is_end = 1;
-    return true;
-}
-
-const ActionArgData* MAWait::Arg(int i) const { return ActionArgAt(i, {ArgR(sec)}); }
-
 }  // namespace SME
 
 SME_ACTION_FACTORY(MAFadeIn)

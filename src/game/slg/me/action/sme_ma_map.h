@@ -1,6 +1,7 @@
 // The map actions on the whole picture: screen fades (the engine's and the
 // game's 3D fade), showing or hiding a map group set up for events, and a wait.
 #pragma once
+#include "src/game/slg/me/action/sme_action_factory.h"
 #include "src/game/slg/me/sme_action.h"
 
 namespace SME {
@@ -84,25 +85,45 @@ public:
     int is_disp = 0;
 };
 
-class MAWait : public MapActionData {
+// A wait of sec seconds from its start, in a map or a unit's list. Not
+// cancelable by the engine, yet a direct cancel ends it.
+template <class Base>
+class WaitActionOf : public Base {
+public:
+    using Base::Base;
+    bool Init(float local_time_, float) override {
+        start_local_time = local_time_;
+        is_end = 0;
+        return true;
+    }
+    bool Run(float local_time_, float) override {
+        if (sec <= local_time_ - start_local_time) {
+            is_end = 1;
+            return false;
+        }
+        return true;
+    }
+    bool Quit(float, float) override { return true; }
+    bool Cancel() override {
+        is_end = 1;
+        return true;
+    }
+    bool IsEnd() const override { return is_end != 0; }
+    const ActionArgData* Arg(int i) const override { return ActionArgAt(i, {ArgR(sec)}); }
+
+    float start_local_time = 0.0f;
+    float sec = 1.0f;
+    int is_end = 0;
+};
+
+class MAWait : public WaitActionOf<MapActionData> {
 public:
     static constexpr int TYPE = 12;
     // Plays only in a map container.
     static constexpr int CONTAINER = MAP_ACTION_CONTAINER;
     MAWait() = default;
-    explicit MAWait(const ActionArgData* argv_) : sec(argv_[0].d.r) {}
-    bool Init(float local_time_, float) override;
-    bool Run(float local_time_, float) override;
-    bool Quit(float, float) override { return true; }
-    // Not cancelable by the engine, yet a direct cancel ends it.
-    bool Cancel() override;
-    bool IsEnd() const override { return is_end != 0; }
+    explicit MAWait(const ActionArgData* argv_) { sec = argv_[0].d.r; }
     int GetType() const override { return TYPE; }
-    const ActionArgData* Arg(int i) const override;
-
-    float start_local_time = 0.0f;
-    float sec = 1.0f;
-    int is_end = 0;
 };
 
 }  // namespace SME

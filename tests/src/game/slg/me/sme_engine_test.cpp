@@ -125,30 +125,6 @@ TEST_F(Engine, CancelCutsShortOnlyWhenEveryRunningActionAllows) {
     EXPECT_EQ(Frame(), (Log{"A.Quit", "B.Init", "B.Run"}));
 }
 
-// Until the actions play, each records its start and is complete at once:
-// a script's timelines pass in one frame, container by container.
-TEST_F(Engine, ScriptedActionsRecordTheirStartsInOrder) {
-    ed_->~ExecData();
-    zuFree(ed_);
-    ed_ = smetest::Load(
-        "timeline 0\ntimeline 1\nucontainer 0 4\nucontainer 0 3\nucontainer 1 2\n"
-        "UAWait 0 4 1.0\nUAWait 0 3 0.5\nUASetUnitDir 0 4 1\nUAWait 1 2 1.0\n");
-    ASSERT_NE(ed_, nullptr);
-    SMEActionRecordClear();
-    ASSERT_TRUE(SME::Engine::Create(ed_));
-    EXPECT_FALSE(SME::Engine::GetInstance()->Exec());
-    struct Want {
-        int type, unit_no;
-    };
-    const Want want[] = {{11, 4}, {6, 4}, {11, 3}, {11, 2}};
-    ASSERT_EQ(SMEActionRecordNum(), 4);
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(SMEActionRecordGet(i)->type, want[i].type) << i;
-        EXPECT_EQ(SMEActionRecordGet(i)->unit_no, want[i].unit_no) << i;
-    }
-    EXPECT_EQ(SMEActionRecordGet(4), nullptr);
-}
-
 TEST(EngineTimeline, IndexAndTimeRules) {
     SME::Engine::Timeline t(0, 0.0f, 0.0f);
     EXPECT_EQ(t.next_idx, 1);

@@ -1,0 +1,54 @@
+#include "tools/lib/cutscene_builder.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "tools/lib/battle_builder.h"
+#include "tools/lib/sme_builder.h"
+
+namespace mk {
+
+std::string BattleCutsceneText(SLGGRID_POS hero) {
+    char text[1536];
+    std::snprintf(text, sizeof text,
+                  "version 1\n"
+                  "event %d %d\n"
+                  // no, need, side, mount, character, deploy, battle unit
+                  "unit 0 0 0 0 %d 0 -1\n"
+                  "unit 1 0 1 0 %d 0 -1\n"
+                  // The walk: the camera follows the hero one cell south while
+                  // the enemy turns after it.
+                  "timeline 0\n"
+                  "mcontainer 0\n"
+                  "ucontainer 0 0\n"
+                  "ucontainer 0 1\n"
+                  "MACameraMode 0 1 1\n"
+                  "MACameraUnit 0 0 1 0.0 0.0 0.7 0.5 1400.0 0.0 1.0 0\n"
+                  "UAMoveGrid 0 0 %d %d 0 2 1\n"
+                  "UAChangeDir 0 0 0 0.5 1\n"
+                  "UAWait 0 1 0.5\n"
+                  "UAChangeDir 0 1 2 0.5 1\n"
+                  // The line, with the camera drawing back.
+                  "timeline 1\n"
+                  "mcontainer 1\n"
+                  "ucontainer 1 0\n"
+                  "MACameraChangeUnit 1 0 0 0.0 0.0 0.7 0.5 1800.0 0.0 4 2.0 0\n"
+                  "UAMessage 1 0 0 0 %d 1\n"
+                  "UAWait 1 0 1.0\n"
+                  "end\n",
+                  CUTSCENE_STAGE, CUTSCENE_EVENT_NO, DEMO_HERO, DEMO_ENEMY, hero.v + 1, hero.h, CUTSCENE_SUBTITLE);
+    return text;
+}
+
+std::vector<unsigned char> BattleCutsceneBytes(SLGGRID_POS hero) {
+    std::vector<uint32_t> words;
+    std::string error;
+    // The text is our own: a failure is a fault of this builder.
+    if (!BuildSme(BattleCutsceneText(hero), words, error)) {
+        std::fprintf(stderr, "cut-scene: %s\n", error.c_str());
+        std::abort();
+    }
+    return SmeBytes(words);
+}
+
+}  // namespace mk

@@ -13,6 +13,8 @@ constexpr uint32_t MWC_ENTRY = 40220;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzStartData();
+    // The message actions open subtitles, which measure the display.
+    FuzzStartDisplay();
     return 0;
 }
 

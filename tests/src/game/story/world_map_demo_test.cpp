@@ -107,6 +107,7 @@ TEST_F(DemoWorldMap, CampEquipsTheArmourTheTalkPackedOnTheFirstMember) {
     // At place 2 the narrator's talk packs the armour quietly and waits for
     // CROSS; then the map's menu.
     gFlagSetValue(mk::TALK_START_FLAG, 0);
+    gFlagSetValue(mk::BATTLE_CLOSED_FLAG, 1);   // the first battle is behind the party
     ASSERT_EQ(SlgItem_GetItemNum(mk::TALK_ITEM), 0);
     for (int chara : {1, 2}) ASSERT_LE(SlgData_GetEquipItem(chara, 0), 0) << "the position is empty";
     Run(2,

@@ -120,7 +120,8 @@ void SuspenddataDisplayMenu::CallbackFunc_AlphaToSepia(void* clut_table_ptr, voi
 
 void SuspenddataDisplayMenu::Draw() {
     const u_int tex = TexTmpAlloc(PIC_W, PIC_H, TEX_TMP_MODE_OWNER, 0);
-    if (!TexTmpLock(tex)) {
+    if (!tex) return;
+    if (TexTmpLock(tex) != 0) {
         TexTmpFree(tex);
         return;
     }
@@ -143,9 +144,12 @@ void SuspenddataDisplayMenu::Draw() {
                                  CONVERT_ALPHA_REG, CONVERT_COLOR_MASK);
         SprPkInit(1, 1, &pk, SPR_TOP, SPR_SIZE, nullptr, SPR_SIZE);
         gRcPkPop(&pk);
+        SprPkExec();
+        // The blur builds its own packets: made before this one is opened.
         const rcRect src = {0, 0, PIC_W, PIC_H}, dst = {0, 0, 640, 448};
         u_int blur = 0;
         if (m_numBlur > 0) blur = gRcMakeBlurTexture(PIC_W, PIC_H, 0, m_numBlur, &src, tex);
+        SprPkInit(1, 1, &pk, SPR_TOP, SPR_SIZE, nullptr, SPR_SIZE);
         gRcPkTexDrawRectNoBlend(&pk, &dst, blur ? blur : tex, &src, 1.0f, 1);
         SprPkExec();
         if (blur) {

@@ -4,9 +4,6 @@
 #include "src/sys/s_vsync.h"
 #include "zu/mc/zu_mc.h"
 
-// Filled in with the battle card steps.
-int SlgMcStepSuspendResumeMain(int) { return 1; }
-
 void SlgMcWaitCardIdle() {
     while (zuMcBusy()) {
         const u_int count = VSyncGetCount();

@@ -118,6 +118,23 @@ void SuspenddataDisplayMenu::CallbackFunc_AlphaToSepia(void* clut_table_ptr, voi
     }
 }
 
+void Mc2SepiaPicture(u_int tex, const u_char* image) {
+    // The picture goes into the texture's alpha bytes and comes out in
+    // colour through the sepia table.
+    sceVif1Packet pk;
+    SprPkInit(1, 1, &pk, SPR_TOP, SPR_SIZE, nullptr, SPR_SIZE);
+    const u_short tbp = static_cast<u_short>(TexRegTEX0(tex) & 0x3FFF);
+    sceVif1PkRefLoadImage(&pk, tbp, PSMT8H, PIC_W / 64, reinterpret_cast<const u_long128*>(image),
+                          PIC_W * PIC_H / 16, 0, 0, PIC_W, PIC_H);
+    gRcPkPush(&pk);
+    gRcPkChangeTarget(&pk, tex, 0);
+    SprPkExec();
+    gRcConvertColorFromAlpha(to_sepia, nullptr, CONVERT_ALPHA_REG, CONVERT_COLOR_MASK);
+    SprPkInit(1, 1, &pk, SPR_TOP, SPR_SIZE, nullptr, SPR_SIZE);
+    gRcPkPop(&pk);
+    SprPkExec();
+}
+
 void SuspenddataDisplayMenu::Draw() {
     const u_int tex = TexTmpAlloc(PIC_W, PIC_H, TEX_TMP_MODE_OWNER, 0);
     if (!tex) return;
@@ -130,21 +147,8 @@ void SuspenddataDisplayMenu::Draw() {
     s_toggle = !s_toggle;
     if (s_toggle) SlgCalendar_Update();
     if (m_pSaveData) {
-        // The picture goes into the texture's alpha bytes and comes out in
-        // colour through the sepia table.
+        Mc2SepiaPicture(tex, m_pSaveData->image);
         sceVif1Packet pk;
-        SprPkInit(1, 1, &pk, SPR_TOP, SPR_SIZE, nullptr, SPR_SIZE);
-        const u_short tbp = static_cast<u_short>(TexRegTEX0(tex) & 0x3FFF);
-        sceVif1PkRefLoadImage(&pk, tbp, PSMT8H, PIC_W / 64, reinterpret_cast<const u_long128*>(m_pSaveData->image),
-                              sizeof(m_pSaveData->image) / 16, 0, 0, PIC_W, PIC_H);
-        gRcPkPush(&pk);
-        gRcPkChangeTarget(&pk, tex, 0);
-        SprPkExec();
-        gRcConvertColorFromAlpha(to_sepia, nullptr,
-                                 CONVERT_ALPHA_REG, CONVERT_COLOR_MASK);
-        SprPkInit(1, 1, &pk, SPR_TOP, SPR_SIZE, nullptr, SPR_SIZE);
-        gRcPkPop(&pk);
-        SprPkExec();
         // The blur builds its own packets: made before this one is opened.
         const rcRect src = {0, 0, PIC_W, PIC_H}, dst = {0, 0, 640, 448};
         u_int blur = 0;

@@ -37,4 +37,8 @@ private:
     void ShowPanel(bool show);
 };
 
+// Turns a locked 320 × 224 temporary texture into the sepia picture of the
+// 8-bit luminance `image` (71,680 bytes in the engine's address space).
+void Mc2SepiaPicture(u_int tex, const u_char* image);
+
 }  // namespace GMc2

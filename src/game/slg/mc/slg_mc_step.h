@@ -2,6 +2,10 @@
 // its result once done.
 #pragma once
 
+namespace GMc2 {
+class DialogMenu;
+}
+
 // 1 abandoned (back to the title), 2 the new game goes on.
 int SlgMcStepInheritMain();
 // mode 0 resume, 1 suspend: 1 left at the port choice, 2 done.
@@ -14,3 +18,6 @@ int SlgMcStepBootMain();
 // Serves the card layer a blank at a time until it is idle: the card steps'
 // last act before they free what the layer may still write into.
 void SlgMcWaitCardIdle();
+// One frame of a card step's question: 0 open, 1 Yes (decided on the first
+// line), 2 any other answer.
+int SlgMcDialogAnswer(GMc2::DialogMenu& dialog);

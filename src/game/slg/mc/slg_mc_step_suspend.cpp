@@ -5,12 +5,11 @@
 // captured screen is laid over the battle and fades out.
 #include <cstring>
 
-#include "platform/pkt/libpkt.h"
 #include "src/game/g_draw.h"
 #include "src/game/g_event_map.h"
 #include "src/game/g_exec.h"
 #include "src/game/g_message.h"
-#include "src/game/g_rcfilter.h"
+#include "src/game/g_rcpk.h"
 #include "src/game/g_sound.h"
 #include "src/game/mc/g_mc2_controller.h"
 #include "src/game/mc/g_mc2_menu.h"
@@ -49,7 +48,6 @@ constexpr int RET_LEFT = 1, RET_DONE = 2;
 constexpr float FADE_TIME = 0.3f;
 constexpr float OVERLAP_TIME = 3.0f;
 constexpr int PIC_W = SLG_MC_SUSPEND_IMAGE_WIDTH, PIC_H = SLG_MC_SUSPEND_IMAGE_HEIGHT;
-constexpr int PSMT8H = 27;
 constexpr u_short ATTR_RESUMED_DIR = 0x0008;
 u_long128* const SPR_TOP = reinterpret_cast<u_long128*>(0x70000000);
 constexpr int SPR_SIZE = 0x4000;
@@ -78,12 +76,7 @@ T* make(Args&&... args) {
     return NR::ZuMallocNew<T>(std::forward<Args>(args)...);
 }
 
-// 0 open, 1 Yes, 2 any other answer.
-int answer() {
-    const Menu::ResultType r = s_Work.Menu.apDialog->Update();
-    if (r == Menu::typeRunning) return 0;
-    return r == Menu::typeEnter && s_Work.Menu.apDialog->GetSelectedCursor() == 0 ? 1 : 2;
-}
+int answer() { return SlgMcDialogAnswer(*s_Work.Menu.apDialog); }
 
 void poll() {
     if (s_Work.pController->IsStable()) s_Work.pController->RequestSearchFiles();
@@ -188,18 +181,9 @@ int _callback_draw_overlap(void* image) {
         SlgGame_SetResumeWait(0);
         return 1;
     }
+    GMc2::Mc2SepiaPicture(tex, static_cast<const u_char*>(image));
     sceVif1Packet pk;
     SprPkInit(1, 1, &pk, SPR_TOP, SPR_SIZE, nullptr, SPR_SIZE);
-    const u_short tbp = static_cast<u_short>(TexRegTEX0(tex) & 0x3FFF);
-    sceVif1PkRefLoadImage(&pk, tbp, PSMT8H, PIC_W / 64, static_cast<const u_long128*>(image), PIC_W * PIC_H / 16, 0,
-                          0, PIC_W, PIC_H);
-    gRcPkPush(&pk);
-    gRcPkChangeTarget(&pk, tex, 0);
-    SprPkExec();
-    gRcConvertColorFromAlpha([](u_int* clut, void* d) { GMc2::SuspenddataDisplayMenu::CallbackFunc_AlphaToSepia(clut, d); },
-                             nullptr, 0x44, 0xFF000000u);
-    SprPkInit(1, 1, &pk, SPR_TOP, SPR_SIZE, nullptr, SPR_SIZE);
-    gRcPkPop(&pk);
     const rcRect src = {0, 0, PIC_W, PIC_H}, dst = {0, 0, 640, 448};
     gRcPkTexDrawRect(&pk, &dst, tex, &src, blend, 0);
     SprPkExec();

@@ -1,6 +1,7 @@
 // Earlier-product saves: a data file read from a user's card goes through
-// the earlier layer's load and header check; the list's summary and the data
-// transfer then read what was loaded, checked or not.
+// the earlier layer's load and header check; the list's summary, the data
+// transfer and the image's accessors then read what was loaded, checked or
+// not.
 //
 // Input: one byte (the save number the file lies under, modulo 80), then the
 // data file as it lies on the card.
@@ -11,7 +12,11 @@
 #include "platform/ee/ee_kernel.h"
 #include "platform/mc/libmc.h"
 #include "platform/mc/mc_host_dirs.h"
+#include "src/game/mc/g_chara.h"
 #include "src/game/mc/g_mc_data.h"
+#include "src/game/mc/g_save_point.h"
+#include "src/game/mc/g_setting.h"
+#include "src/game/mc/g_systemdata.h"
 #include "src/game/mc/g_mc_process.h"
 #include "src/game/mc/g_mc_sl_menu_main.h"
 #include "src/nr/nr_allocator.h"
@@ -89,6 +94,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     menu->~SLMenuData_();
     zuFree(menu);
     _inherit_save_data();
+    // The accessors over whatever was loaded: the effects, the event layer
+    // and the earlier screens read them.
+    GSystemdataGetPlaytime();
+    for (int ch = -1; ch <= G_SYSTEMDATA_CHAPTER_NUM; ch++) GSystemdataGetEncountCount(ch);
+    GSavePointGetMsgID(GSystemdataGetSavepoint()->point_no);
+    GSavePointGetMapID(GSystemdataGetSavepoint()->point_no);
+    GSettingUpdate();
+    gCharaGetPlayerPotch();
+    GSystemdataSetPlayerName(GSystemdataGetPlayerName());
     GMcDataFree();
     zuMcQuit();
     McHostSetSlotDir(0, "");

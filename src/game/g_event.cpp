@@ -64,7 +64,6 @@ constexpr int SCRIPT_STARTS_PER_STEP = 256;   // a list that never settles
 // a script that restarts its list without waiting would otherwise run the
 // per-pass limit once for every start.
 constexpr int COMMANDS_PER_STEP = 4096;
-constexpr int TIMER_WORD = 88;                // in the earlier save's block
 
 bool SlotOk(int slot) { return static_cast<u_int>(slot) < GEVENT_SLOT_N; }
 bool BuffOk(int buff) { return static_cast<u_int>(buff) < GEVENT_BUFF_N; }
@@ -104,8 +103,8 @@ int BindBuffer(int buff, const u8* data, u_int size) {
 }
 
 u32* TimerWord() {
-    u8* block = static_cast<u8*>(GSavedataGetV4Data());
-    return block ? reinterpret_cast<u32*>(block) + TIMER_WORD : nullptr;
+    GSaveV4Data_* block = GSavedataGetV4Data();
+    return block ? reinterpret_cast<u32*>(&block->evtimer) : nullptr;
 }
 
 }  // namespace

@@ -14,3 +14,11 @@ int gCharaGetDeadState(int chara_id_) {
     const GCharaData_* c = GSavedataGetCharaData(chara_id_);
     return c ? c->dead_state : 0;
 }
+
+s64 gCharaGetPlayerPotch() { return GSavedataGetCharaPartyData()->potch; }
+SubCharacter* gCharaGetSubCharacter(int) { return nullptr; }
+int gCharaGetEyeDirectionLock(int) { return 0; }
+int gCharaGetFaceTexID(int, int) { return -1; }
+int gCharaGetCharaNameID(int) { return -1; }
+int gCharaGetBflags(int) { return -1; }
+int gCharaGetPreMemberID(int) { return 0; }

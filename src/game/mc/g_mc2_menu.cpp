@@ -1,7 +1,6 @@
 #include "src/game/mc/g_mc2_menu.h"
 
 // The suspend display owns nothing yet.
-GMc2::SuspenddataDisplayMenu::~SuspenddataDisplayMenu() = default;
 
 #include <initializer_list>
 

@@ -98,9 +98,4 @@ public:
     float m_fTimer;
 };
 
-class SuspenddataDisplayMenu {
-public:
-    virtual ~SuspenddataDisplayMenu();
-};
-
 }  // namespace GMc2

@@ -27,12 +27,12 @@ constexpr int FAR_PRIORITY = 100;
 
 // A message of the disc's message files as a string; empty when the file or
 // the message is missing.
-void disc_message(char (&out)[MSG_STRING_MAX], int type, int id) {
+}  // namespace
+
+void Mc2DiscMessage(char (&out)[MSG_STRING_MAX], int type, int id) {
     out[0] = '\0';
     if (const u16* code = gMessageGetCodeAddress(type, id)) gMessageGetStringFromCode(out, code);
 }
-
-}  // namespace
 
 SavedataListMenu::SavedataListMenu(bool is_save_mode, int selected_idx)
     : Menu(true, 5), m_bSaveMode(is_save_mode), m_idxSelected(selected_idx), m_idxStartViewPlate(selected_idx),
@@ -217,14 +217,14 @@ void SavedataListMenu::SetActivePlate(int active) {
                 p.SetMessageLine(0, line);
                 char text[MSG_STRING_MAX];
                 if (d.system.chapter_flag == CLEAR_CHAPTER) {
-                    disc_message(text, MSG_TYPE_CHAPTER, CLEAR_CHAPTER);
+                    Mc2DiscMessage(text, MSG_TYPE_CHAPTER, CLEAR_CHAPTER);
                     p.SetMessageLine(1, text);
                     p.SetMessageLine(2, "------");
                     p.SetClearDataMode(true);
                 } else {
-                    disc_message(text, MSG_TYPE_PLACE, d.system.map_name_message_id);
+                    Mc2DiscMessage(text, MSG_TYPE_PLACE, d.system.map_name_message_id);
                     p.SetMessageLine(1, text);
-                    disc_message(text, MSG_TYPE_CHAPTER, d.system.chapter_flag);
+                    Mc2DiscMessage(text, MSG_TYPE_CHAPTER, d.system.chapter_flag);
                     p.SetMessageLine(2, text);
                 }
                 GMc::Util::DateTimeToStr(line, m_vectorModifiedTime[s]);

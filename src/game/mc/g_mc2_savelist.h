@@ -4,6 +4,7 @@
 // card, kept so that the slot under the cursor and the visible ones come
 // first.
 #pragma once
+#include "src/game/g_message.h"
 #include <array>
 #include <deque>
 
@@ -69,5 +70,8 @@ public:
     ScrollBar m_ScrollBar;
     NotePlateMenu m_Note[VIEW_NUM] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}};
 };
+
+// A message of the disc's tables; a missing one is an empty line.
+void Mc2DiscMessage(char (&out)[MSG_STRING_MAX], int type, int id);
 
 }  // namespace GMc2

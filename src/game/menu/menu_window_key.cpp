@@ -4,7 +4,7 @@
 
 #include "src/game/g_sound.h"
 #include "src/game/menu/menu_window.h"
-#include "src/game/mc/g_savedata.h"
+#include "src/game/mc/g_chara.h"
 #include "src/game/slg/slg_data.h"
 #include "src/game/sys/g_pad.h"
 

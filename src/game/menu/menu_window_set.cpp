@@ -2,7 +2,7 @@
 // their look-ups and locks, and sizing from textures.
 #include <initializer_list>
 
-#include "src/game/mc/g_savedata.h"
+#include "src/game/mc/g_chara.h"
 #include "src/game/menu/menu_window.h"
 #include "src/game/menu/menu_window_tex.h"
 #include "src/sys/s_tex.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "src/game/mc/g_mc2_menu.h"
+#include "src/game/mc/g_mc2_suspend.h"
 #include "src/game/slg/mc/g_mc_file.h"
 #include "src/game/slg/mc/g_mc_menu.h"
 #include "src/game/slg/me/sme_effect.h"
@@ -102,7 +103,7 @@ TEST_F(AutoPtrTest, HeldThroughASecondBaseReleasesTheWholeBlock) {
 
 TEST_F(AutoPtrTest, SystemPartsReleaseTheirBlocks) {
     {
-        NR::AutoPtr<GMc2::SuspenddataDisplayMenu> display(NR::ZuMallocNew<GMc2::SuspenddataDisplayMenu>());
+        NR::AutoPtr<GMc2::SuspenddataDisplayMenu> display(NR::ZuMallocNew<GMc2::SuspenddataDisplayMenu>(nullptr));
         NR::AutoPtr<GMc::Menu::Panel> panel(NR::ZuMallocNew<GMc::Menu::Panel>());
         NR::AutoPtr<SME::ExecData> ed(NR::ZuMallocNew<SME::ExecData>());
         NR::AutoPtr<SME::Effect> effect(NR::ZuMallocNew<SME::Effect>());

@@ -1,11 +1,9 @@
 #include "src/game/slg/mc/slg_mc_step.h"
 
 #include "platform/ee/ee_kernel.h"
+#include "src/game/mc/g_mc2_menu.h"
 #include "src/sys/s_vsync.h"
 #include "zu/mc/zu_mc.h"
-
-// Filled in with the battle card steps.
-int SlgMcStepSuspendResumeMain(int) { return 1; }
 
 void SlgMcWaitCardIdle() {
     while (zuMcBusy()) {
@@ -13,4 +11,10 @@ void SlgMcWaitCardIdle() {
         while (VSyncGetCount() == count) EeSpin();
         zuMcServer();
     }
+}
+
+int SlgMcDialogAnswer(GMc2::DialogMenu& dialog) {
+    const GMc2::Menu::ResultType r = dialog.Update();
+    if (r == GMc2::Menu::typeRunning) return 0;
+    return r == GMc2::Menu::typeEnter && dialog.GetSelectedCursor() == 0 ? 1 : 2;
 }

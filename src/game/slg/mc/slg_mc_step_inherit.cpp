@@ -79,9 +79,14 @@ int search_earlier_saves() {
     return -1;
 }
 
-// Filled in with the card screen parts: the background picture (texture
-// 17938) and the key guide are not drawn until then.
-void show_background(bool) {}
+constexpr unsigned int INHERIT_BG_TEXTURE_ = 17938;
+
+// The background picture is made once and hidden while the earlier load
+// screens run.
+void show_background(bool on) {
+    if (!s_menu.apBG) s_menu.apBG.Reset(NR::ZuMallocNew<GMc2::BackgroundTextureMenu>(INHERIT_BG_TEXTURE_));
+    s_menu.apBG->SetDisplayFlag(on);
+}
 
 void release_work() {
     s_menu.apKeyDescription.Reset();
@@ -156,6 +161,8 @@ int SlgMcStepInheritMain() {
             if (s_menu.counter > 0.0f) break;
             s_menu.counter = 0.0f;
             s_menu.apDialog.Reset(NR::ZuMallocNew<GMc2::InheritConfirmMeun>());
+            s_menu.apKeyDescription.Reset(NR::ZuMallocNew<GMc2::KeyDescriptionMenu>());
+            s_menu.apKeyDescription->SetDisplayFlag(true);
             StepNextValue();
             break;
         case STEP_QUESTION:

@@ -68,13 +68,7 @@ T* make(Args&&... args) {
     return NR::ZuMallocNew<T>(std::forward<Args>(args)...);
 }
 
-// The dialog's answer: 0 open, 1 Yes (decided on the first line), 2 any
-// other answer.
-int answer() {
-    const Menu::ResultType r = s_Work.Menu.apDialog->Update();
-    if (r == Menu::typeRunning) return 0;
-    return r == Menu::typeEnter && s_Work.Menu.apDialog->GetSelectedCursor() == 0 ? 1 : 2;
-}
+int answer() { return SlgMcDialogAnswer(*s_Work.Menu.apDialog); }
 
 // While a dialog waits for the player, a card pulled out is noticed by the
 // next search's result.

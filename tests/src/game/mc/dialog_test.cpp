@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "src/game/mc/g_mc2_menu.h"
+#include "src/game/mc/g_mc2_suspend.h"
 #include "src/nr/nr_autoptr.h"
 #include "tests/support/menu_harness.h"
 #include "src/game/sys/g_dt.h"
@@ -18,7 +19,7 @@
 namespace {
 
 struct Pad {
-    u16 push = 0;
+    u16 push = 0, press = 0;
     bool decide = false, cancel = false;
     std::vector<int> sounds;
 } pad;
@@ -26,6 +27,8 @@ struct Pad {
 }  // namespace
 
 extern "C" u16 __real__Z8gPadPushi(int);
+extern "C" u16 __real__Z9gPadPressi(int);
+extern "C" u16 __wrap__Z9gPadPressi(int) { return pad.press; }
 extern "C" u16 __wrap__Z8gPadPushi(int) { return pad.push; }
 extern "C" int __real__Z9gPadPushFii(int, int);
 extern "C" int __wrap__Z9gPadPushFii(int, int func) { return func == 0 ? pad.decide : func == 1 ? pad.cancel : 0; }
@@ -285,4 +288,78 @@ TEST_F(McMenuTest, WidgetsDrawWhereTheScreenPlacesThem) {
 
     NR::AutoPtr<GMc::Menu::TitleBar> title(NR::ZuMallocNew<GMc::Menu::TitleBar>(GMc::Menu::SAVE));
     EXPECT_EQ(title->m_Data.font[1].pos.x - title->m_Data.font[0].pos.x, (10 + 105) * 16);
+}
+
+namespace {
+
+// The suspend summary's pad answers after its blur and delay.
+struct Display {
+    NR::AutoPtr<SlgMcSuspendFileType> file{static_cast<SlgMcSuspendFileType*>(zuCalloc(1, sizeof(SlgMcSuspendFileType)))};
+    NR::AutoPtr<GMc2::SuspenddataDisplayMenu> menu{NR::ZuMallocNew<GMc2::SuspenddataDisplayMenu>(file.Get())};
+    // Updates until the question is open; the number of updates.
+    int open() {
+        int n = 0;
+        while (!menu->m_apDialog && n < 200) {
+            EXPECT_EQ(menu->Update(), Menu::typeRunning);
+            n++;
+        }
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST_F(McMenuTest, SuspendDisplayBlursThenAsksAfterHalfASecond) {
+    gSetDT(0.125f);
+    Display d;
+    for (int i = 0; i < 50; i++) {
+        EXPECT_EQ(d.menu->m_numBlur, 50 - i);
+        pad.decide = true;   // ignored until the question is open
+        EXPECT_EQ(d.menu->Update(), Menu::typeRunning);
+    }
+    pad.decide = false;
+    EXPECT_EQ(d.menu->m_numBlur, 0);
+    // 0.5 s at 0.125 s a frame: the plate comes on the fourth update, still
+    // hidden in that frame.
+    EXPECT_EQ(d.open(), 4);
+    EXPECT_FALSE(d.menu->m_Note.GetDisplayFlag());
+    EXPECT_EQ(d.menu->Update(), Menu::typeRunning);
+    EXPECT_TRUE(d.menu->m_Note.GetDisplayFlag());
+    // Square held hides plate and question; released, they come back.
+    pad.press = 0x80;
+    d.menu->Update();
+    EXPECT_FALSE(d.menu->m_Note.GetDisplayFlag());
+    EXPECT_FALSE(d.menu->m_apDialog->m_Data.disp);
+    pad.press = 0;
+    d.menu->Update();
+    EXPECT_TRUE(d.menu->m_Note.GetDisplayFlag());
+    EXPECT_TRUE(d.menu->m_apDialog->m_Data.disp);
+}
+
+TEST_F(McMenuTest, SuspendDisplayAnswers) {
+    gSetDT(0.1f);
+    struct Case {
+        u16 push;
+        bool decide, cancel;
+        Menu::ResultType want;
+    };
+    for (const Case c : {Case{0, true, false, Menu::typeEnter}, Case{DOWN, true, false, Menu::typeCancel},
+                         Case{0, false, true, Menu::typeCancel}}) {
+        Display d;
+        d.open();
+        if (c.push) press(*d.menu->m_apDialog, c.push);
+        pad.decide = c.decide;
+        pad.cancel = c.cancel;
+        EXPECT_EQ(d.menu->Update(), c.want);
+        pad.decide = pad.cancel = false;
+        EXPECT_FALSE(d.menu->m_apDialog);
+    }
+}
+
+TEST(SuspendDisplaySepia, TableEnds) {
+    u_int clut[256];
+    GMc2::SuspenddataDisplayMenu::CallbackFunc_AlphaToSepia(clut, nullptr);
+    EXPECT_EQ(clut[0], 0x8000001Eu);     // (30, 0, 0)
+    EXPECT_EQ(clut[255], 0x80E1FFFFu);   // (255, 255, 225)
+    EXPECT_EQ(clut[100], 0x80466482u);   // (130, 100, 70)
 }

@@ -22,6 +22,7 @@
 #include "src/nr/nr_main.h"
 #include "src/sys/s_reset_func.h"
 #include "src/sys/s_step.h"
+#include "src/game/sys/g_task.h"
 #include "tests/src/game/mc/vell/vell_fixture.h"
 #include "zu/sys/zu_memory.h"
 
@@ -146,6 +147,20 @@ TEST_F(VellStepTest, BackingOutOfTheLoadScreensAsksAgain) {
     // Yes at the question, then cancel at the slot choice.
     Press(70, DECIDE);
     Press(40, CANCEL);
+    // The question stands on the picture with the key guide; over the load
+    // screens the picture is hidden.
+    auto drawn = [] {
+        vell.textures.clear();
+        vell.widths.clear();
+        gTaskExec(2);
+        const bool bg = std::count(vell.textures.begin(), vell.textures.end(), 17938u) > 0;
+        const bool keys = std::count(vell.widths.begin(), vell.widths.end(), 9004) > 0;
+        return std::make_pair(bg, keys);
+    };
+    for (int i = 0; i < 70; i++) Frame(Inherit);
+    EXPECT_EQ(drawn(), std::make_pair(true, true));
+    for (int i = 0; i < 30; i++) Frame(Inherit);
+    EXPECT_EQ(drawn(), std::make_pair(false, true));
     // The load screens fade in and out; then the question's fade-in.
     ASSERT_TRUE(RunUntil(Inherit, [] { return std::count(vell.fades.begin(), vell.fades.end(), "in 0.3") == 3; }));
     EXPECT_EQ(vell.fades, (std::vector<std::string>{"in 0.3", "out 0.3", "in 0.3", "out 0.3", "in 0.3"}));

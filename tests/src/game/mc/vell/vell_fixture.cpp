@@ -5,6 +5,7 @@
 #include "src/game/mc/g_mc_data.h"
 #include "src/game/slg/mc/g_mc_menu.h"
 #include "src/sys/s_step.h"
+#include "src/sys/s_tex.h"
 #include "tests/support/wrap_real.h"
 #include "zu/sys/zu_memory.h"
 
@@ -53,6 +54,16 @@ int __real__Z21zuGraphicIsFadeoutEndv();
 int __wrap__Z21zuGraphicIsFadeoutEndv() { return vell.fade_frames == 0; }
 int __real__Z18zuGraphicIsFadeEndv();
 int __wrap__Z18zuGraphicIsFadeEndv() { return vell.fade_frames == 0; }
+TexHeader* __real__Z10TexAddressj(u_int);
+TexHeader* __wrap__Z10TexAddressj(u_int no) {
+    vell.textures.push_back(no);
+    return __real__Z10TexAddressj(no);
+}
+int __real__Z16gMessageGetWidthiiii(int, int, int, int);
+int __wrap__Z16gMessageGetWidthiiii(int type, int font, int id, int line) {
+    vell.widths.push_back(type * 1000 + id);
+    return __real__Z16gMessageGetWidthiiii(type, font, id, line);
+}
 void __real__ZN3GMc4Menu7MovieBGC1Eb(GMc::Menu::MovieBG*, bool);
 void __wrap__ZN3GMc4Menu7MovieBGC1Eb(GMc::Menu::MovieBG* self, bool) {
     self->p_movie = nullptr;

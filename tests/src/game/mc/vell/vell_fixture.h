@@ -25,6 +25,8 @@ struct VellScript {
     std::vector<std::string> fades;    // "in 0.3", "out 0.3"
     int fade_frames = 0;               // frames until the running fade ends
     std::vector<unsigned> loads, frees;
+    std::vector<unsigned> textures;    // every TexAddress asked
+    std::vector<int> widths;           // message type × 1000 + id of every width asked
     int frame = 0;
 };
 extern VellScript vell;

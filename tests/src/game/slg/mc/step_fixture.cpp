@@ -19,7 +19,12 @@ int __wrap__Z9gDataLoadiij(int, int, u_int) { return 1; }
 int __wrap__Z14gDataIsLoadingv() { return 0; }
 int __wrap__Z9gDataFreej(u_int) { return 1; }
 void __wrap__Z19zuGraphicFadeinTimef(float) {}
-void __wrap__Z20zuGraphicFadeoutTimefiiii(float, int, int, int, int) {}
+void __wrap__Z20zuGraphicFadeoutTimefiiii(float, int, int, int, int) { fakes.fadeouts++; }
+// The sepia pass queues its table's release on the DMA task thread, which
+// these tests do not run: only the table is kept.
+void __wrap__Z24gRcConvertColorFromAlphaPFvPjPvES0_mj(void (*func)(u_int*, void*), void* data, u_long, u_int) {
+    func(fakes.clut, data);
+}
 int __wrap__Z21zuGraphicIsFadeoutEndv() { return 1; }
 void __wrap__Z10gSoundMutei(int) {}
 void __wrap__Z12gSoundSECalli(int no) { fakes.sounds.push_back(no); }
@@ -38,6 +43,7 @@ int __real__Z9gDataLoadiij(int, int, u_int);
 int __real__Z14gDataIsLoadingv();
 int __real__Z9gDataFreej(u_int);
 void __real__Z19zuGraphicFadeinTimef(float);
+void __real__Z24gRcConvertColorFromAlphaPFvPjPvES0_mj(void (*)(u_int*, void*), void*, u_long, u_int);
 void __real__Z20zuGraphicFadeoutTimefiiii(float, int, int, int, int);
 int __real__Z21zuGraphicIsFadeoutEndv();
 void __real__Z10gSoundMutei(int);
@@ -57,6 +63,7 @@ TEST_WRAP_REAL(__real__Z9gDataLoadiij);
 TEST_WRAP_REAL(__real__Z14gDataIsLoadingv);
 TEST_WRAP_REAL(__real__Z9gDataFreej);
 TEST_WRAP_REAL(__real__Z19zuGraphicFadeinTimef);
+TEST_WRAP_REAL(__real__Z24gRcConvertColorFromAlphaPFvPjPvES0_mj);
 TEST_WRAP_REAL(__real__Z20zuGraphicFadeoutTimefiiii);
 TEST_WRAP_REAL(__real__Z21zuGraphicIsFadeoutEndv);
 TEST_WRAP_REAL(__real__Z10gSoundMutei);

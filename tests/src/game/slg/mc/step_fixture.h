@@ -21,6 +21,8 @@ struct StepFakes {
     std::vector<int> selections;  // gGameTitleInitialSelection
     std::vector<int> ipf_calls;
     int reset_disabled = 0;
+    int fadeouts = 0;             // zuGraphicFadeoutTime calls
+    u_int clut[256] = {};         // the last colour table of gRcConvertColorFromAlpha
     SlgMcFileType* live = nullptr;   // SlgMcDataGet
 };
 extern StepFakes fakes;

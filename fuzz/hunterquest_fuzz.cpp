@@ -63,10 +63,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         add(SlgHQ_MenuHistoryListDataMake0());
         for (int q = -1; q <= SLG_HUNTERQUEST_NUM; q++) {
             add(SlgWmap_HunterCheckResult(q));
-            for (int no = -1; no <= SLG_HUNTERQUEST_HAKEN_CHARA_ROW; no++) add(SlgWmap_HunterQuestGetDispatchChara(q, no));
             add(SlgWmap_HunterQuestCheckDispatchChara(q, state));
         }
     }
+    // A dispatch row reads the table alone, whatever the flags say: once
+    // per input, not once per state.
+    for (int q = -1; q <= SLG_HUNTERQUEST_NUM; q++)
+        for (int no = -1; no <= SLG_HUNTERQUEST_HAKEN_CHARA_ROW; no++) add(SlgWmap_HunterQuestGetDispatchChara(q, no));
     for (int chara = -1; chara <= 200; chara++) {
         if (const SlgWmap_HunterQuest_Serifu_Data* d = SlgWmap_HunterQuestGetSerifuData(chara)) add(d->msg[4]);
     }

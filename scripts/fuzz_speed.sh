@@ -6,7 +6,8 @@
 # 20000). The rate is (executions of the second - of the first) divided by
 # (user+sys CPU seconds of the second - of the first), so the corpus load and
 # the set-up do not count and a busy machine skews the figure less than wall
-# time would. With -B the same target of a second build directory runs right
+# time would; a run shorter than a CPU second is repeated ten times longer.
+# With -B the same target of a second build directory runs right
 # after each run of the first, so two builds are compared side by side.
 # New inputs go to a scratch directory that is removed; the corpus is not
 # changed. Targets default to every fuzz/*_fuzz.cpp; the goal is 5,500 a
@@ -21,7 +22,7 @@ while getopts "n:b:B:h" opt; do
     n) runs=$OPTARG ;;
     b) bin=$OPTARG ;;
     B) other=$OPTARG ;;
-    *) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+    *) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -44,9 +45,18 @@ measure() {
 }
 
 # Executions per CPU second past the corpus load, of binary directory $1.
+# The CPU times are counted in hundredths of a second, so a fast target's
+# RUNS may take less than the corpus load's own jitter (a rate of 0 or a
+# wild figure): the run is repeated ten times longer until it takes a CPU
+# second more than the load, or a thousand times RUNS.
 rate() {
-  local base full
-  base=$(measure "$1" "$2" 0) && full=$(measure "$1" "$2" "$runs") || { echo "failed"; return; }
+  local base full n=$runs
+  base=$(measure "$1" "$2" 0) || { echo "failed"; return; }
+  while :; do
+    full=$(measure "$1" "$2" "$n") || { echo "failed"; return; }
+    echo "$base $full" | awk '{ exit !($4 - $2 < 1) }' && [ "$n" -lt $((runs * 1000)) ] || break
+    n=$((n * 10))
+  done
   echo "$base $full" | awk '{ d = $4 - $2; printf "%.0f", (d > 0 ? ($3 - $1) / d : 0) }'
 }
 

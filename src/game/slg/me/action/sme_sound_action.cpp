@@ -1,5 +1,8 @@
 #include "src/game/slg/me/action/sme_sound_action.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "src/game/g_sound.h"
 #include "src/game/slg/me/action/sme_action_factory.h"
 #include "src/game/slg/me/action/sme_action_list.h"
@@ -15,7 +18,11 @@ constexpr float BGM_CHANGE_TIME = 0.5f;
 constexpr int MAP_SE_MODE = 1;
 }  // namespace
 
-int SoundVolumeScale(int volume) { return volume * 127 / 100; }
+// The volume is a script word: scaled in 64 bits and held to an int, so a
+// damaged one cannot overflow.
+int SoundVolumeScale(int volume) {
+    return static_cast<int>(std::clamp<long long>(volume * 127LL / 100, INT_MIN, INT_MAX));
+}
 
 #define SME_SOUND_INSTANT_BODY(Name, Field, Call)                                            \
     bool Name::Init(float, float) {                                                          \

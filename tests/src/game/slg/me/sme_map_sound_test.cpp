@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -178,7 +179,8 @@ TEST(MapActionFactory, AWaitNeedsAMapContainerAFadeAnyAndDefaultsHold) {
 }
 
 TEST(SoundVolume, PercentScalesTo127Truncated) {
-    const std::pair<int, int> cases[] = {{100, 127}, {150, 190}, {50, 63}, {1, 1}, {0, 0}};
+    const std::pair<int, int> cases[] = {{100, 127}, {150, 190}, {50, 63}, {1, 1}, {0, 0},
+                                       {-858963552, -1090883711}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}};
     for (auto [in, want] : cases) EXPECT_EQ(SME::SoundVolumeScale(in), want) << in;
 }
 

@@ -30,9 +30,10 @@ namespace {
 
 constexpr int DEMO_MAP_ID = 314;           // the first battle map
 // Stage 2000's data entry (its stage table row) and the hero's cell on the
-// demo map's 4 x 4 grid; the enemy stands on the next cell east.
+// battle map's 6 x 6 grid, near its middle; the enemy stands on the next
+// cell east.
 constexpr uint32_t DEMO_STAGE_ENTRY = 59001;
-constexpr SLGGRID_POS DEMO_BATTLE_CELL = {1, 1};
+constexpr SLGGRID_POS DEMO_BATTLE_CELL = {2, 2};
 constexpr uint32_t DEMO_MAP_ENTRY = 40800;
 // The title screen's five background maps: each the demo map again.
 constexpr int TITLE_MAP_IDS[] = {315, 336, 340, 350, 356};
@@ -49,7 +50,7 @@ constexpr uint32_t CARD_SCREEN_FILE = SLG_MC_ICON_DATA_ID;
 
 bool WriteDemoDisc(const std::string& dir, std::string& error) {
     CdPackEntry map{"TSLG001.DAR", {}};
-    if (!BuildDemoMapArchive(DEMO_MAP_ENTRY, 0, map.bytes, error)) return false;
+    if (!BuildDemoBattleMapArchive(DEMO_MAP_ENTRY, 0, map.bytes, error)) return false;
     std::vector<std::pair<int, CdPackEntry>> extra = {{gMapGetFileIDFromMapID(DEMO_MAP_ID), map}};
     for (int map_id : TITLE_MAP_IDS) {
         int id = gMapGetFileIDFromMapID(map_id);

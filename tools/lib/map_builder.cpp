@@ -263,6 +263,15 @@ Bytes DemoGrid() {
     return BuildGrid(g);
 }
 
+Bytes DemoBattleGrid() {
+    GridDesc g;
+    g.nx = g.nz = DEMO_BATTLE_GRID_CELLS;
+    g.cell = DEMO_BATTLE_GRID_CELL;
+    const float half = -0.5f * DEMO_BATTLE_GRID_CELLS * DEMO_BATTLE_GRID_CELL;
+    g.start = {half, 0.0f, half, 1.0f};
+    return BuildGrid(g);
+}
+
 ScrollDesc DemoScroll() {
     ScrollDesc s;
     s.texture = 0x1000;
@@ -337,6 +346,38 @@ std::vector<CdDarEntry> DemoMap(u32 base) {
 
 bool BuildDemoMapArchive(u32 base, u32 archive_no, Bytes& out, std::string& error) {
     return CdDarBuild(DemoMap(base), archive_no, out, error);
+}
+
+std::vector<CameraRecord> DemoBattleCameras() {
+    std::vector<CameraRecord> r;
+    for (int mode = 0; mode < 3; mode++) {
+        CameraRecord c = BoxCamera(MAP_CAMERA_TYPE_FIX, {-1000, -1000, -1000, 1}, {1000, 1000, 1000, 1});
+        // Up is -y: the camera looks down at 45 degrees from the south.
+        c.param.vecPosition = {0, -1, -1, 1};
+        c.param.vecTarget = {0, 0, 0, 1};
+        // The battle camera stands fSpeed * 10 units from its cell.
+        c.param.fSpeed = 100.0f + 50.0f * static_cast<float>(mode);
+        c.param.fminLimitPitch = -0.5f;
+        c.param.fmaxLimitPitch = 0.5f;
+        c.param.fAgility = -45.0f;             // yaw limits, degrees
+        c.param.fDistanceTolerance = 225.0f;   // x 0.2
+        r.push_back(c);
+    }
+    return r;
+}
+
+std::vector<CdDarEntry> DemoBattleMap(u32 base) {
+    std::vector<CdDarEntry> e = DemoMap(base);
+    const float edge = DEMO_BATTLE_GRID_CELLS * DEMO_BATTLE_GRID_CELL;   // the floor reaches past the grid
+    const u32 ground = MAP_HIT_ATTRIBUTE_HIT | MAP_HIT_ATTRIBUTE_GROUND | MAP_HIT_ATTRIBUTE_SHADOW;
+    e[DEMO_GRID].bytes = DemoBattleGrid();
+    e[DEMO_HITS].bytes = BuildHits({HitFloor(-edge, -edge, edge, edge, 0.0f, ground, 2)});
+    e[DEMO_CAMERA].bytes = CameraBlock(DemoBattleCameras());
+    return e;
+}
+
+bool BuildDemoBattleMapArchive(u32 base, u32 archive_no, Bytes& out, std::string& error) {
+    return CdDarBuild(DemoBattleMap(base), archive_no, out, error);
 }
 
 std::string LoosePath(const std::string& p, const std::string& x) {

@@ -158,6 +158,13 @@ ModelDesc GroupModel(int groups, float x = 0.0f, float y = 0.0f, float z = 0.0f)
 
 Bytes DemoGrid();
 
+// The battle map's grid: DEMO_BATTLE_GRID_CELLS square cells of
+// DEMO_BATTLE_GRID_CELL units a side, flat, centred on the origin (the
+// battle's cells are 100 units).
+constexpr int DEMO_BATTLE_GRID_CELLS = 6;
+constexpr float DEMO_BATTLE_GRID_CELL = 100.0f;
+Bytes DemoBattleGrid();
+
 ScrollDesc DemoScroll();
 
 Bytes DemoWater();
@@ -198,6 +205,16 @@ std::vector<CdDarEntry> DemoMap(u32 base);
 
 // The demo map as an archive.
 bool BuildDemoMapArchive(u32 base, u32 archive_no, Bytes& out, std::string& error);
+
+// The battle camera's three framings (near, middle, far), records 0 to 2:
+// looking down at 45 degrees from the south.
+std::vector<CameraRecord> DemoBattleCameras();
+// The demo map made a battle map: the battle grid, a flat floor under the
+// whole grid as its only hit (no wall across the field) and the battle
+// camera's framings.
+std::vector<CdDarEntry> DemoBattleMap(u32 base);
+
+bool BuildDemoBattleMapArchive(u32 base, u32 archive_no, Bytes& out, std::string& error);
 
 // ---- loose files
 

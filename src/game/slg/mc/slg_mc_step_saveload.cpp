@@ -63,11 +63,6 @@ struct SaveLoadWork {
 // engine heap, which is gone by the time static objects are destroyed.
 SaveLoadWork& s_Work = *new SaveLoadWork();
 
-template <class T, class... Args>
-T* make(Args&&... args) {
-    return NR::ZuMallocNew<T>(std::forward<Args>(args)...);
-}
-
 int answer() { return SlgMcDialogAnswer(*s_Work.Menu.apDialog); }
 
 // While a dialog waits for the player, a card pulled out is noticed by the
@@ -141,7 +136,7 @@ void dispatch_error() {
     const int step = StepValue();
     const bool formatting = step == 25 || step == 26;
     switch (c.GetLastErrorCode()) {
-        case ZU_MC_NOPERMIT: notice(make<GMc2::CannotAccessMenu>(c.GetSlotNumber() + 1)); break;
+        case ZU_MC_NOPERMIT: notice(NR::ZuMallocNew<GMc2::CannotAccessMenu>(c.GetSlotNumber() + 1)); break;
         case ZU_MC_FILEEXIST:
         case ZU_MC_FATAL: StepSetValue(formatting ? 29 : 30); break;
         case ZU_MC_NOFREE: StepSetValue(27); break;
@@ -174,7 +169,7 @@ int SlgMcStepSaveLoadMain(int mode, int use_movie, int fadeout) {
             if (w.is_clear_mode) gDataLoad(DATA_KIND_DAR, 0, DATA_CLEAR);
             SetResetDisableBy(RESET_CAUSE_CARD, 1);
             gSoundMute(1);
-            w.pController = make<GMc2::SaveLoadController>();
+            w.pController = NR::ZuMallocNew<GMc2::SaveLoadController>();
             w.ret_status = RET_LEFT;
             w.wait_count = 0;
             w.data_slot = -1;
@@ -189,7 +184,7 @@ int SlgMcStepSaveLoadMain(int mode, int use_movie, int fadeout) {
             gMessageSetDarAddress(MSG_SLOT_CHAPTER, MSG_DAR_CHAPTER);
             gMessageSetDarAddress(MSG_SLOT_PLACE, MSG_DAR_PLACE);
             if (use_movie) {
-                m.apMovieBG = make<GMc2::BackgroundMovie>();
+                m.apMovieBG = NR::ZuMallocNew<GMc2::BackgroundMovie>();
                 m.apMovieBG->CreateByFileID(DATA_MOVIE, false);
                 m.apMovieBG->SetDisplayFlag(true);
             }
@@ -197,8 +192,8 @@ int SlgMcStepSaveLoadMain(int mode, int use_movie, int fadeout) {
             if (const void* icon = DarDataAddress(SLG_MC_ICON_ARCHIVE_NO))
                 c->SetIconData(*static_cast<const SlgMcIcon*>(icon));
             if (w.is_clear_mode) {
-                m.apDialog = make<GMc2::ClearAnnounseMenu>();
-                m.pClearBG = make<GMc2::ClearBGMenu>();
+                m.apDialog = NR::ZuMallocNew<GMc2::ClearAnnounseMenu>();
+                m.pClearBG = NR::ZuMallocNew<GMc2::ClearBGMenu>();
                 m.pClearBG->SetDisplayFlag(true);
                 StepSetValue(31);
                 break;
@@ -209,11 +204,11 @@ int SlgMcStepSaveLoadMain(int mode, int use_movie, int fadeout) {
         case 2:
             if (!c->IsStable()) break;
             c->ClearLastErrorCode();
-            m.apDialog = make<GMc2::PortSelectMenu>();
+            m.apDialog = NR::ZuMallocNew<GMc2::PortSelectMenu>();
             m.apDialog->SetSelectedCursor(c->GetSlotNumber());
             m.apTitleBar.Reset();
             if (use_movie) {
-                m.apKeyDescription = make<GMc2::KeyDescriptionMenu>();
+                m.apKeyDescription = NR::ZuMallocNew<GMc2::KeyDescriptionMenu>();
                 m.apKeyDescription->SetDisplayFlag(true);
             }
             StepSetValue(3);
@@ -227,7 +222,7 @@ int SlgMcStepSaveLoadMain(int mode, int use_movie, int fadeout) {
                 StepSetValue(4);
             } else if (r == Menu::typeCancel) {
                 if (w.is_clear_mode) {
-                    m.apDialog = make<GMc2::ClearNoSaveDataMenu>();
+                    m.apDialog = NR::ZuMallocNew<GMc2::ClearNoSaveDataMenu>();
                     StepSetValue(18);
                 } else {
                     w.ret_status = RET_LEFT;
@@ -246,12 +241,12 @@ int SlgMcStepSaveLoadMain(int mode, int use_movie, int fadeout) {
             break;
         case 7: {
             if (!c->IsStable() || c->GetLastErrorCode() != 1) break;
-            m.apSavedataList = make<List>(mode != MODE_LOAD, 0);
+            m.apSavedataList = NR::ZuMallocNew<List>(mode != MODE_LOAD, 0);
             m.apSavedataList->SetMcTable(c->GetMcTablePtr(), c->GetSaveFileNum(), c->GetMostRecentryIndex());
             m.apSavedataList->SetDisplayFlag(true);
             m.apSavedataList->UpdateScroll();
             const int free_kb = c->m_CardInfo.info ? c->m_CardInfo.info->free : 0;
-            m.apTitleBar = make<GMc2::TitleBarMenu>(slot, free_kb, mode);
+            m.apTitleBar = NR::ZuMallocNew<GMc2::TitleBarMenu>(slot, free_kb, mode);
             m.apTitleBar->SetDisplayFlag(true);
             StepSetValue(9);
             break;
@@ -277,7 +272,7 @@ int SlgMcStepSaveLoadMain(int mode, int use_movie, int fadeout) {
                 if (status == List::csNoData) {
                     StepSetValue(11);
                 } else {
-                    m.apDialog = make<GMc2::OverwriteMenu>();
+                    m.apDialog = NR::ZuMallocNew<GMc2::OverwriteMenu>();
                     StepSetValue(10);
                 }
             }
@@ -314,7 +309,7 @@ int SlgMcStepSaveLoadMain(int mode, int use_movie, int fadeout) {
             // A write the card layer did not take is asked again, so that
             // the notice of success can only follow a finished write.
             if (c->IsStable()) break;
-            m.apDialog = make<GMc2::WritingNowMenu>(slot);
+            m.apDialog = NR::ZuMallocNew<GMc2::WritingNowMenu>(slot);
             StepSetValue(12);
             break;
         case 12: {
@@ -326,7 +321,7 @@ int SlgMcStepSaveLoadMain(int mode, int use_movie, int fadeout) {
             list.SetModifiedTime(id, c->GetModifiedTime());
             list.UpdatePanel();
             scePrintf("Card: save %02d written\n", id);
-            m.apDialog = make<GMc2::FinishWriteMenu>();
+            m.apDialog = NR::ZuMallocNew<GMc2::FinishWriteMenu>();
             w.ret_status = RET_DONE;
             StepSetValue(32);
             break;
@@ -339,14 +334,14 @@ int SlgMcStepSaveLoadMain(int mode, int use_movie, int fadeout) {
                 list.SetDispData(id, c->m_SaveData);
                 list.SetFileStatus(id, List::csLoaded);
                 list.UpdatePanel();
-                m.apDialog = make<GMc2::LoadConfirmMenu>();
+                m.apDialog = NR::ZuMallocNew<GMc2::LoadConfirmMenu>();
                 StepSetValue(14);
             } else {
                 refused(id, c->GetLastErrorCode());
                 c->ClearLastErrorCode();
                 list.SetFileStatus(id, List::csFileBroken);
                 list.UpdatePanel();
-                m.apDialog = make<GMc2::BrokenFileMenu>();
+                m.apDialog = NR::ZuMallocNew<GMc2::BrokenFileMenu>();
                 StepSetValue(31);
             }
             break;
@@ -361,7 +356,7 @@ int SlgMcStepSaveLoadMain(int mode, int use_movie, int fadeout) {
                     m.apDialog.Reset();
                     // Only the chosen slot's checked file goes over the game.
                     if (w.data_slot != c->m_idSaveFile) {
-                        m.apDialog = make<GMc2::BrokenFileMenu>();
+                        m.apDialog = NR::ZuMallocNew<GMc2::BrokenFileMenu>();
                         StepSetValue(31);
                         break;
                     }
@@ -379,7 +374,7 @@ int SlgMcStepSaveLoadMain(int mode, int use_movie, int fadeout) {
             if (++w.wait_count < LOAD_WAIT_FRAMES) break;
             w.ret_status = SlgMcRestoreStatus() ? RET_RESTART : RET_DONE;
             scePrintf("Card: save %02d loaded\n", c->m_idSaveFile);
-            m.apDialog = make<GMc2::FinishLoadMenu>();
+            m.apDialog = NR::ZuMallocNew<GMc2::FinishLoadMenu>();
             StepSetValue(32);
             break;
         case 17:
@@ -400,7 +395,7 @@ int SlgMcStepSaveLoadMain(int mode, int use_movie, int fadeout) {
             }
             break;
         case 19:
-        case 30: notice(make<GMc2::NoCardMenu>(slot)); break;
+        case 30: notice(NR::ZuMallocNew<GMc2::NoCardMenu>(slot)); break;
         case 22: {
             if (!c->IsStable()) break;
             const int code = c->GetLastErrorCode();
@@ -411,10 +406,10 @@ int SlgMcStepSaveLoadMain(int mode, int use_movie, int fadeout) {
         case 23:
             c->ClearLastErrorCode();
             if (mode == MODE_LOAD) {
-                m.apDialog = make<GMc2::UnformatMenu>(slot);
+                m.apDialog = NR::ZuMallocNew<GMc2::UnformatMenu>(slot);
                 StepSetValue(31);
             } else {
-                m.apDialog = make<GMc2::FormatConfirmMenu>(slot);
+                m.apDialog = NR::ZuMallocNew<GMc2::FormatConfirmMenu>(slot);
                 StepSetValue(24);
             }
             break;
@@ -422,7 +417,7 @@ int SlgMcStepSaveLoadMain(int mode, int use_movie, int fadeout) {
             switch (answer()) {
                 case 0: poll(); break;
                 case 1:
-                    m.apDialog = make<GMc2::FormatNowMenu>(slot);
+                    m.apDialog = NR::ZuMallocNew<GMc2::FormatNowMenu>(slot);
                     c->RequestFormat();
                     // Refused while the last search still runs.
                     w.format_started = c->m_pFunc == &GMc2::SaveLoadController::WaitFormat;
@@ -448,9 +443,9 @@ int SlgMcStepSaveLoadMain(int mode, int use_movie, int fadeout) {
             gSoundSECall(SE_FORMATTED);
             StepSetValue(4);
             break;
-        case 27: notice(make<GMc2::FailSaveRemainMenu>(slot, c->GetNeedSize())); break;
-        case 28: notice(make<GMc2::FailSaveNoCardMenu>(slot)); break;
-        case 29: notice(make<GMc2::FailFormatNoCardMenu>(slot)); break;
+        case 27: notice(NR::ZuMallocNew<GMc2::FailSaveRemainMenu>(slot, c->GetNeedSize())); break;
+        case 28: notice(NR::ZuMallocNew<GMc2::FailSaveNoCardMenu>(slot)); break;
+        case 29: notice(NR::ZuMallocNew<GMc2::FailFormatNoCardMenu>(slot)); break;
         case 31:
             if (m.apDialog->Update() == Menu::typeRunning) break;
             m.apDialog.Reset();

@@ -71,11 +71,6 @@ struct SuspendResumeWork {
 // Never destroyed: menus left in it go with the engine heap.
 SuspendResumeWork& s_Work = *new SuspendResumeWork();
 
-template <class T, class... Args>
-T* make(Args&&... args) {
-    return NR::ZuMallocNew<T>(std::forward<Args>(args)...);
-}
-
 int answer() { return SlgMcDialogAnswer(*s_Work.Menu.apDialog); }
 
 void poll() {
@@ -101,7 +96,7 @@ void dispatch_error() {
     const bool formatting = step == 25 || step == 26;
     const int slot = c.GetSlotNumber() + 1;
     switch (c.GetLastErrorCode()) {
-        case ZU_MC_NOPERMIT: notice(make<GMc2::CannotAccessMenu>(slot)); break;
+        case ZU_MC_NOPERMIT: notice(NR::ZuMallocNew<GMc2::CannotAccessMenu>(slot)); break;
         case ZU_MC_NOFILE: StepSetValue(20); break;
         case ZU_MC_FILEEXIST:
         case ZU_MC_FATAL: StepSetValue(formatting ? 29 : 31); break;
@@ -233,11 +228,11 @@ int SlgMcStepSuspendResumeMain(int mode) {
             gSoundMute(1);
             gExecPause();
             gDraw2DPause();
-            w.pController = make<Controller>();
+            w.pController = NR::ZuMallocNew<Controller>();
             w.return_status = RET_LEFT;
             w.main_mem_tex = 0;
             w.format_started = false;
-            m.pBG = make<GMc2::BackgroundMenu>();
+            m.pBG = NR::ZuMallocNew<GMc2::BackgroundMenu>();
             m.pBG->SetDisplayFlag(true);
             StepSetValue(1);
             break;
@@ -258,10 +253,10 @@ int SlgMcStepSuspendResumeMain(int mode) {
             if (resume) SlgSettingInit();
             if (!c->IsStable()) break;
             c->ClearLastErrorCode();
-            m.apDialog = make<GMc2::PortSelectMenu>();
+            m.apDialog = NR::ZuMallocNew<GMc2::PortSelectMenu>();
             m.apDialog->SetSelectedCursor(c->GetSlotNumber());
             if (!m.apKeyDescription) {
-                m.apKeyDescription = make<GMc2::KeyDescriptionMenu>();
+                m.apKeyDescription = NR::ZuMallocNew<GMc2::KeyDescriptionMenu>();
                 m.apKeyDescription->SetDisplayFlag(true);
             }
             StepSetValue(4);
@@ -283,7 +278,7 @@ int SlgMcStepSuspendResumeMain(int mode) {
             if (c->IsStable() && c->GetLastErrorCode() == 1) StepSetValue(7);
             break;
         case 7:
-            m.apDialog = make<GMc2::AccessNowMenu>(slot);
+            m.apDialog = NR::ZuMallocNew<GMc2::AccessNowMenu>(slot);
             c->ClearLastErrorCode();
             c->RequestSearchFiles();
             StepSetValue(8);
@@ -297,9 +292,9 @@ int SlgMcStepSuspendResumeMain(int mode) {
                 w.dialog_removed = false;
                 StepSetValue(14);
             } else if (resume) {
-                notice(make<GMc2::NoSuspendFileMenu>(slot));
+                notice(NR::ZuMallocNew<GMc2::NoSuspendFileMenu>(slot));
             } else {
-                m.apDialog = make<GMc2::SuspendConfirmMenu>();
+                m.apDialog = NR::ZuMallocNew<GMc2::SuspendConfirmMenu>();
                 StepSetValue(10);
             }
             break;
@@ -309,7 +304,7 @@ int SlgMcStepSuspendResumeMain(int mode) {
                 case 0: poll(); break;
                 case 1:
                     if (StepValue() == 9) {
-                        m.apDialog = make<GMc2::SuspendConfirmMenu>();
+                        m.apDialog = NR::ZuMallocNew<GMc2::SuspendConfirmMenu>();
                         StepSetValue(10);
                     } else {
                         m.apDialog.Reset();
@@ -328,7 +323,7 @@ int SlgMcStepSuspendResumeMain(int mode) {
             c->RequestWriteFile();
             // A write the card layer did not take is asked again.
             if (c->IsStable()) break;
-            m.apDialog = make<GMc2::WritingNowMenu>(slot);
+            m.apDialog = NR::ZuMallocNew<GMc2::WritingNowMenu>(slot);
             StepSetValue(w.had_suspend_dir ? 13 : 12);
             break;
         case 12:
@@ -342,7 +337,7 @@ int SlgMcStepSuspendResumeMain(int mode) {
             // The mark goes on the suspend directory only when the listing
             // holds it.
             if (c->GetSaveFileNum() > 0) c->RequestChangeAttribute_OR(ATTR_RESUMED_DIR);
-            m.apDialog = make<GMc2::FinishWriteMenu>();
+            m.apDialog = NR::ZuMallocNew<GMc2::FinishWriteMenu>();
             w.return_status = RET_DONE;
             StepSetValue(33);
             break;
@@ -360,20 +355,20 @@ int SlgMcStepSuspendResumeMain(int mode) {
                     StepSetValue(21);
                 } else {
                     prepare_write();
-                    m.apDialog = make<GMc2::SuspendConfirmMenu>();
+                    m.apDialog = NR::ZuMallocNew<GMc2::SuspendConfirmMenu>();
                     StepSetValue(10);
                 }
             } else if (resume) {
                 std::memcpy(SlgMcSuspendDataGet(), &c->m_SaveData, sizeof(SlgMcSuspendFileType));
                 SlgMcRestoreStatus();
                 SlgSettingUpdate();
-                m.apSuspendDisplay = make<GMc2::SuspenddataDisplayMenu>(SlgMcSuspendDataGet());
+                m.apSuspendDisplay = NR::ZuMallocNew<GMc2::SuspenddataDisplayMenu>(SlgMcSuspendDataGet());
                 if (c->GetMcTablePtr()) m.apSuspendDisplay->SetModifiedTime(c->GetMcTablePtr()[0]._Modify);
                 m.apSuspendDisplay->SetDisplayFlag(true);
                 StepSetValue(15);
             } else {
                 prepare_write();
-                m.apDialog = make<GMc2::SuspendOverwriteMenu>();
+                m.apDialog = NR::ZuMallocNew<GMc2::SuspendOverwriteMenu>();
                 StepSetValue(9);
             }
             break;
@@ -390,7 +385,7 @@ int SlgMcStepSuspendResumeMain(int mode) {
             break;
         case 16:
             if (!c->IsStable()) break;
-            m.apDialog = make<GMc2::UpdateNowMenu>(slot);
+            m.apDialog = NR::ZuMallocNew<GMc2::UpdateNowMenu>(slot);
             c->m_SaveData.savedata.system.is_reloaded = 1;
             c->RequestWriteFile();
             StepSetValue(17);
@@ -398,14 +393,14 @@ int SlgMcStepSuspendResumeMain(int mode) {
         case 17:
             if (!c->IsStable()) break;
             m.apSuspendDisplay->ResetPanelInfo();
-            m.apDialog = make<GMc2::FinishUpdateMenu>();
+            m.apDialog = NR::ZuMallocNew<GMc2::FinishUpdateMenu>();
             w.return_status = RET_DONE;
             StepSetValue(33);
             break;
         case 19:
-        case 31: notice(make<GMc2::NoCardMenu>(slot)); break;
-        case 20: notice(make<GMc2::NoSuspendFileMenu>(slot)); break;
-        case 21: notice(make<GMc2::CannotUseSuspendFileMenu>(slot)); break;
+        case 31: notice(NR::ZuMallocNew<GMc2::NoCardMenu>(slot)); break;
+        case 20: notice(NR::ZuMallocNew<GMc2::NoSuspendFileMenu>(slot)); break;
+        case 21: notice(NR::ZuMallocNew<GMc2::CannotUseSuspendFileMenu>(slot)); break;
         case 22: {
             if (!c->IsStable()) break;
             const int code = c->GetLastErrorCode();
@@ -416,9 +411,9 @@ int SlgMcStepSuspendResumeMain(int mode) {
         case 23:
             c->ClearLastErrorCode();
             if (resume) {
-                notice(make<GMc2::UnformatMenu>(slot));
+                notice(NR::ZuMallocNew<GMc2::UnformatMenu>(slot));
             } else {
-                m.apDialog = make<GMc2::FormatConfirmMenu>(slot);
+                m.apDialog = NR::ZuMallocNew<GMc2::FormatConfirmMenu>(slot);
                 StepSetValue(24);
             }
             break;
@@ -426,7 +421,7 @@ int SlgMcStepSuspendResumeMain(int mode) {
             switch (answer()) {
                 case 0: poll(); break;
                 case 1:
-                    m.apDialog = make<GMc2::FormatNowMenu>(slot);
+                    m.apDialog = NR::ZuMallocNew<GMc2::FormatNowMenu>(slot);
                     c->RequestFormat();
                     w.format_started = c->m_pFunc == &Controller::WaitFormat;
                     StepSetValue(25);
@@ -447,12 +442,12 @@ int SlgMcStepSuspendResumeMain(int mode) {
             gSoundSECall(SE_FORMATTED);
             StepSetValue(5);
             break;
-        case 27: notice(make<GMc2::FailSaveRemainMenu>(slot, c->GetNeedSize())); break;
-        case 28: notice(make<GMc2::FailSaveNoCardMenu>(slot)); break;
-        case 29: notice(make<GMc2::FailFormatNoCardMenu>(slot)); break;
+        case 27: notice(NR::ZuMallocNew<GMc2::FailSaveRemainMenu>(slot, c->GetNeedSize())); break;
+        case 28: notice(NR::ZuMallocNew<GMc2::FailSaveNoCardMenu>(slot)); break;
+        case 29: notice(NR::ZuMallocNew<GMc2::FailFormatNoCardMenu>(slot)); break;
         case 30:
             m.apSuspendDisplay.Reset();
-            notice(make<GMc2::FailUpdateNoCardMenu>(slot));
+            notice(NR::ZuMallocNew<GMc2::FailUpdateNoCardMenu>(slot));
             break;
         case 32:
             if (m.apSuspendDisplay) m.apSuspendDisplay->ResetDialog();

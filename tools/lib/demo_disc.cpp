@@ -158,15 +158,9 @@ bool WriteDemoDisc(const std::string& dir, std::string& error) {
             charas[DEMO_ENEMY].model[0] = 2;
             for (CdDarEntry& e : entries)
                 if (e.no == SLG_CHARA_DATA_ID) e.bytes = CharaTable(charas);
-            std::vector<CdDarEntry> menus;
-            if (!ResidentEntries(menus, error)) {
+            if (!ResidentEntries(entries, error)) {
                 error = "resident data: " + error;
                 return false;
-            }
-            for (CdDarEntry& m : menus) {
-                bool known = false;
-                for (const CdDarEntry& e : entries) known = known || e.no == m.no;
-                if (!known) entries.push_back(std::move(m));
             }
             entries.push_back(SampleHunterQuestEntry());
         }

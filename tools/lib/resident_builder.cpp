@@ -6,8 +6,6 @@
 
 #include <cstddef>
 #include "tools/lib/msg_builder.h"
-#include "tools/lib/slgdata_builder.h"
-#include "tools/lib/slgtable_builder.h"
 
 namespace mk {
 
@@ -93,8 +91,6 @@ bool Messages(unsigned no, const std::vector<const char*>& texts, std::vector<Cd
 }  // namespace
 
 bool ResidentEntries(std::vector<CdDarEntry>& out, std::string& error) {
-    out.push_back({SLG_CHARA_DATA_ID, 0, CharaTable(SampleCharaRecords())});
-    for (CdDarEntry& e : SampleTableEntries()) out.push_back(std::move(e));
     std::vector<const char*> items(ITEM_EXPLAIN_BASE + ITEMS_NAMED + 1, "");
     for (int n = 1; n <= ITEMS_NAMED; n++) {
         items[static_cast<size_t>(n)] = ITEMS[n - 1].name;

@@ -1,9 +1,9 @@
-// The battle's resident archive (data 215), which start-up loads and keeps:
-// the character table and the item, skill, magic and sphere tables with the
-// texts every menu reads: item names and explanations (message kind 6,
+// The texts every menu reads, for the battle's resident archive (data 215),
+// which start-up loads and keeps beside the battle's tables
+// (tools/lib/battle_builder.h): item names and explanations (message kind 6,
 // entry 53191), the system texts (kind 9, entry 60203) and the character
 // names (kind 4, entry 52543). The world map, its towns and its camp read
-// them as the battle does. Shared by the demo disc writer and the tests.
+// them as the battle does.
 #pragma once
 #include <string>
 #include <vector>
@@ -14,7 +14,7 @@ namespace mk {
 
 constexpr int RESIDENT_FILE = 215;
 
-// The archive's entries.
+// The texts' entries, added to `out`.
 bool ResidentEntries(std::vector<CdDarEntry>& out, std::string& error);
 
 }  // namespace mk

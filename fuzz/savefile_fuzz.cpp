@@ -59,12 +59,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
-    FuzzClearScratchDir();
-    const std::string card = FuzzScratchDir() + "/card";
     mk::SaveOptions save;
     save.suspend = data[0] & 1;
-    std::string error;
-    if (!mk::SaveWriteCard(card, save, error)) return 0;
+    // Each kind's card is written once: building it hashes a whole save, and
+    // the load reads the card without writing it. Only the data file, the
+    // input, is written for every input.
+    static bool built[2];
+    const std::string card = FuzzScratchDir() + (save.suspend ? "/suspend" : "/game");
+    if (!built[save.suspend]) {
+        std::string error;
+        if (!mk::SaveWriteCard(card, save, error)) return 0;
+        built[save.suspend] = true;
+    }
     const std::string dir = mk::SaveDirName(save);
     FuzzWriteFile(card + "/" + dir + "/" + dir, data + 1, size - 1);
 

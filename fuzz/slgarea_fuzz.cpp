@@ -41,11 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const bool valid = SlgGrid_GetAreaDataTopAddress(type, &n) != nullptr;
         if (valid) sum += static_cast<unsigned>(n);
         sum += static_cast<unsigned>(SlgGrid_GetAreaDataMaxDist(type));
-        // A type without data is refused alike in every direction: the first
-        // of each run of them is enough.
-        const bool skip = !valid && !prev_valid;
+        // A type without data is refused alike in every direction and by
+        // the area builder (but for its two outline types): the first of
+        // each run of them is enough.
+        const bool outline = type == SLGGRID_AREA_TYPE_COSTMAP_A || type == SLGGRID_AREA_TYPE_COSTMAP_B;
+        const bool skip = !valid && !prev_valid && !outline;
         prev_valid = valid;
-        for (int dir = -1; dir <= 4 && !skip; dir++) {
+        if (skip) continue;
+        for (int dir = -1; dir <= 4; dir++) {
             SLGGRID_POS* r = SlgGrid_GetRotateAreaData(type, &n, dir);
             if (r && n > 0) sum += static_cast<unsigned>(r[n - 1].v);
             SlgGrid_DestroyRotateAreaData(r);

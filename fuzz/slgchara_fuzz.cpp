@@ -17,6 +17,7 @@
 #include "fuzz/fuzz_support.h"
 #include "src/game/slg/slg_chara.h"
 #include "src/game/slg/slg_misc.h"
+#include "src/game/slg/slg_param.h"
 #include "src/game/slg/sys/slg_savedata.h"
 #include "src/sys/s_dar.h"
 #include "tools/lib/slgdata_builder.h"
@@ -94,13 +95,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (int id : kLevelledIds) {
         sum += SlgChara_SetPreData(id);
-        // Records 0 and 57 grow to the top, where their magic counts reach
-        // the high rows of their tables; the child's counts are fixed, so it
-        // and the last record grow a level or two.
-        const bool top = id == 0 || id == 57;
-        sum += SlgChara_SetExp(id, top ? 12345 : 2345) + SlgChara_AddExp(id, top ? 40000 : 1500);
+        sum += SlgChara_SetExp(id, 2345) + SlgChara_AddExp(id, 1500);
         sum += SlgChara_GetLevel(id);
         sum += SlgChara_SetEquipItem(id, 3, 7) + SlgChara_SetSkill(id, 3, 1) + SlgChara_CheckEquipSphere(id, 0, 5);
+    }
+    // Records 0 and 57 as a save near the top holds them, with parameters
+    // that reach the high rows of the magic count tables: one more level
+    // saturates the experience at the top, and a level in each later growth
+    // segment grows them by the segment's rule. Growing them there from the
+    // start walks every level alike and cost most of an input.
+    for (int id : {0, 57}) {
+        if (SCharaData* r = SlgChara_GetCharaData(id)) r->exp = 48500;
+        for (int p = 0; p < SLG_PARAM_NUM; p++) SlgChara_SetParamBase(id, p, 60 + 10 * p);
+        sum += SlgChara_AddExp(id, 40000) + SlgChara_GetLevel(id);
+        for (int level : {8, 11, 31, SLG_PARAM_LEVEL_MAX}) sum += SlgParam_SetLevelUp(id, level);
     }
     for (int id : {85, 2, 3, 4, 5}) SlgChara_SetFlag(id, SLG_CHARA_FLAG_PARTY, 1);
     sum += SlgChara_GetBattleCharaNums() + SlgChara_GetBattleChara(3);

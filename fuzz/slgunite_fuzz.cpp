@@ -28,8 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             add(v);
         for (int no = -1; no <= SLG_UNITE_MEMBER_MAX; no++) add(SlgUnite_GetJoinCharaID(id, no));
     }
-    for (int chara = 0; chara <= 3; chara++)
-        for (int no = 0; no < SLG_UNITE_MEMBER_MAX; no++) add(SlgUnite_GetUniteAttackIDByCharaID(chara, no));
+    // Every list position walks the whole file again: the first and the last
+    // position, for no one and two of the sample characters, take every
+    // path the others do.
+    for (int chara : {0, 1, 3})
+        for (int no : {0, SLG_UNITE_MEMBER_MAX - 1}) add(SlgUnite_GetUniteAttackIDByCharaID(chara, no));
     add(SlgUnite_MagicID2UniteID(401));
     add(SlgUnite_MagicID2UniteID(-1));
     FuzzDarRelease();

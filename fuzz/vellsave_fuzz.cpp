@@ -60,12 +60,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
-    FuzzClearScratchDir();
-    const std::string card = FuzzScratchDir() + "/card";
     mk::VellSaveOptions save;
     save.no = data[0] % 80;
-    std::string error;
-    if (!mk::VellSaveWriteCard(card, save, error)) return 0;
+    // Each save number's card is written once (the load reads the card
+    // without writing it); only the data file, the input, is written for
+    // every input.
+    static bool built[80];
+    const std::string card = FuzzScratchDir() + "/card" + std::to_string(save.no);
+    if (!built[save.no]) {
+        std::string error;
+        if (!mk::VellSaveWriteCard(card, save, error)) return 0;
+        built[save.no] = true;
+    }
     const std::string dir = mk::VellSaveDirName(save);
     FuzzWriteFile(card + "/" + dir + "/" + dir, data + 1, size - 1);
 

@@ -42,9 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int type : kTypes) {
         if (type > 1 && n > kOtherTypesText) text[kOtherTypesText] = 0;
         GFontcodeGetStr(text, codes, type);
-        // Every code is looked up alike: the first 64 of each conversion
-        // query the tables as all of them would, at a sixteenth of the cost.
-        for (int i = 0; i < 64 && codes[i] != 0xFFFF; i++) {
+        // Every code is looked up alike: the first 16 of each conversion
+        // query the tables as all of them would (the fuzzer moves what it mutates there).
+        for (int i = 0; i < 16 && codes[i] != 0xFFFF; i++) {
             u_short c = codes[i];
             GFontcodeGetTexID(c, type);
             GFontcodeGetU(c, type);

@@ -1,7 +1,7 @@
-// The balloon data file as archive entry 14974: the first models of its index
-// and a few absent ones searched for every balloon data type, toward the
-// second model and nobody, at bond levels 0 and 9; each search twice, as the
-// picture ids are rewritten in place.
+// The balloon data file as archive entry 14974: the first two models of its
+// index searched for every balloon data type, toward the second model at bond
+// levels 0 and 9 and toward nobody (the later searches walk the records the
+// first one rewrote in place); two absent models searched for one type.
 #include "fuzz/fuzz_support.h"
 #include "src/game/slg/slg_fukidashi_data.h"
 
@@ -17,15 +17,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     in.u32();
     const int second = static_cast<int>(in.u32());
     long sum = 0;
-    for (int model : {first, second, 1, -1}) {
-        for (int type = 0; type < FUKIDASHI_TYPE_MAX; type++) {
-            for (int pass = 0; pass < 2; pass++) {
-                if (const SlgFukidashiInfo* i = slgFukidashiData_SearchModel(type, model, second, pass * 9))
-                    sum += i->tex_id + i->msg_id;
-                if (const SlgFukidashiInfo* i = slgFukidashiData_SearchModel(type, model, 0, 0)) sum += i->msg_id;
-            }
-        }
+    auto search = [&](int type, int model) {
+        if (const SlgFukidashiInfo* i = slgFukidashiData_SearchModel(type, model, second, 0)) sum += i->tex_id;
+        if (const SlgFukidashiInfo* i = slgFukidashiData_SearchModel(type, model, second, 9)) sum += i->msg_id;
+        if (const SlgFukidashiInfo* i = slgFukidashiData_SearchModel(type, model, 0, 0)) sum += i->msg_id;
+    };
+    // A model's list is walked alike for every type but the ones its records
+    // name; a model the index lacks is refused before its type is read.
+    for (int type = 0; type < FUKIDASHI_TYPE_MAX; type++) {
+        search(type, first);
+        search(type, second);
     }
+    search(0, 1);
+    search(0, -1);
     fuzz_sink = static_cast<int>(sum);
     FuzzDarRelease();
     return 0;

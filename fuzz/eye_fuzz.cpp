@@ -32,7 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int heap = zuMemBlockCount();
     if (s && t) {
         SCAddEyeAnime(s, rec);
-        SCAddEyeAnime(t, rec);
         zuAnime3d* ap = SCAnime3d(s);
         for (int i = 0; i < 10; i++) {
             SCSetEyeBlink(s, i);
@@ -42,8 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             SCSetShieldDisp(s, i & 1);
             if (i < 6)
                 SCSetHeadMoveType(s, i + 1);
-            else
+            else {
+                // The head search reads the target's head bone from its eye
+                // work; every work is stepped each frame, so the target gets
+                // its own only when the search begins.
+                if (i == 6) SCAddEyeAnime(t, rec);
                 SCSetHeadSearchSubCharacter2(s, t);
+            }
             for (int b = 0; b < ap->sk_num; b++) ap->key[b] = 1;
             for (int f = 0; f < 12; f++) gEyeAnimeExec();
             zuMat out, rot = mk::Unit();

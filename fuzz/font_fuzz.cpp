@@ -17,6 +17,10 @@ const u_int entries[] = {FONT_ENTRY_MAIN,   FONT_ENTRY_DAMAGE,  FONT_ENTRY_LEVEL
 // again (the main table, its proportional widths, 21 x 21), and 14 is 11 with
 // other texture numbers.
 const int kTypes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 15};
+// The conversion has paths of its own in types 0 (letters and digits widened)
+// and 1 (single bytes only), which convert the whole text; the other types
+// differ only in the tables each code is looked up in and convert its start.
+constexpr size_t kOtherTypesText = 128;
 u_char text[FONT_STR_IN_MAX + 1];
 u_short codes[FONT_STR_IN_MAX + 1];
 
@@ -36,10 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(text, data + 1, n);
     text[n] = 0;
     for (int type : kTypes) {
+        if (type > 1 && n > kOtherTypesText) text[kOtherTypesText] = 0;
         GFontcodeGetStr(text, codes, type);
-        // Every code is looked up alike: the first 64 of each conversion
-        // query the tables as all of them would, at a sixteenth of the cost.
-        for (int i = 0; i < 64 && codes[i] != 0xFFFF; i++) {
+        // Every code is looked up alike: the first 16 of each conversion
+        // query the tables as all of them would (the fuzzer moves what it mutates there).
+        for (int i = 0; i < 16 && codes[i] != 0xFFFF; i++) {
             u_short c = codes[i];
             GFontcodeGetTexID(c, type);
             GFontcodeGetU(c, type);

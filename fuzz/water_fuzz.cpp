@@ -3,6 +3,7 @@
 // drawn by the water VU1 program, tested against moving points, dropped on
 // and released.
 #include <cstring>
+#include <utility>
 
 #include "fuzz/fuzz_support.h"
 #include "platform/ee/ee_kernel.h"
@@ -24,10 +25,12 @@
 
 namespace {
 
-// The draw runs the water program over every point of a surface, row by row,
-// alike for every row: a surface of up to 16,384 points costs tens of
-// milliseconds. Surfaces up to this many points are drawn (wide enough for
-// three bands of columns); the fuzzer moves what it mutates into them.
+// The step and the draw run over every point of a surface, row by row, alike
+// for every row: a surface of up to 16,384 points, stepped up to 16 times a
+// frame, costs tens of milliseconds. Surfaces up to this many points (wide
+// enough for three bands of columns) are stepped and drawn; the larger ones
+// are bound, tested, dropped on and released only. The fuzzer moves what it
+// mutates into the smaller ones.
 constexpr int kDrawnPointsMax = 320;
 
 }  // namespace
@@ -56,7 +59,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // One step: every later one runs the same simulation over every point
         // of every surface, up to 16 times a frame on a damaged speed.
         gTexScrollUpdate();
+        // The step passes over free entries: the larger surfaces are taken
+        // out of the table for it and put back.
+        MapWaterEntry* table = const_cast<MapWaterWork*>(gMapWaterGetWork())->tblWater;
+        zuWaterVU1* unstepped[MAP_WATER_MAX] = {};
+        for (int h = 0; h < MAP_WATER_MAX; h++) {
+            zuWaterVU1* w = table[h].pWater;
+            if (w && w->GetStepU() * w->GetStepV() > kDrawnPointsMax) std::swap(unstepped[h], table[h].pWater);
+        }
         gMapWaterUpdate();
+        for (int h = 0; h < MAP_WATER_MAX; h++)
+            if (unstepped[h]) table[h].pWater = unstepped[h];
         for (int h = 0; h < MAP_WATER_MAX; h++) {
             const zuWaterVU1* w = gMapWaterGetWork()->tblWater[h].pWater;
             gMapWaterSetDisplayFlag(h, w && w->GetStepU() * w->GetStepV() <= kDrawnPointsMax);

@@ -1,5 +1,6 @@
 #include "src/game/g_eye.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -12,6 +13,12 @@
 #include "zu/vu0/zu_vu0quaternion.h"
 
 EYE_W eye_work[EYE_WORK_MAX];
+
+namespace {
+// One past the last work taken since the works were cleared: a frame steps
+// the works before it, not every free one of the table.
+int eye_work_end;
+}  // namespace
 
 const u16 blink_timer[EYE_BLINK_MAX][4] = {
     {0, 0, 0, 0},     {240, 4, 4, 4}, {240, 4, 4, 4}, {180, 3, 3, 3}, {300, 6, 6, 6},
@@ -305,11 +312,15 @@ void auto_equip(EYE_W* w, void* model) {
 
 }  // namespace
 
-void gEyeAnimeInit() { std::memset(eye_work, 0, sizeof eye_work); }
-void gEyeAnimeQuit() { std::memset(eye_work, 0, sizeof eye_work); }
+void gEyeAnimeInit() {
+    std::memset(eye_work, 0, sizeof eye_work);
+    eye_work_end = 0;
+}
+void gEyeAnimeQuit() { gEyeAnimeInit(); }
 
 void gEyeAnimeExec() {
-    for (EYE_W& w : eye_work) {
+    for (int i = 0; i < eye_work_end; i++) {
+        EYE_W& w = eye_work[i];
         if (!w.scp) continue;
         void* model;
         ModelWork* mw;
@@ -336,6 +347,7 @@ void SCAddEyeAnime(SubCharacter* scp, EYE_TEX* eye_tex) {
     EYE_W* w = FindWork(scp);
     if (!w) w = WorkOf(nullptr);  // the first free work
     if (!w) return;
+    eye_work_end = std::max(eye_work_end, static_cast<int>(w - eye_work) + 1);
     std::memset(w, 0, sizeof *w);
     w->scp = scp;
     w->eye_tex = eye_tex;

@@ -85,10 +85,29 @@ void wait_edge(int edge) {
     if (SignalSema(request) >= 0) WaitSema(wait);
 }
 
+// The stepping loop's result for a positive value, down to below 32, without
+// a step for every turn: between two powers of two a float's spacing is
+// fixed, so from 32 on (where no step rounds a tie) every step that stays
+// inside the range takes the same amount. All of them but the last one are
+// taken at once; the last one, which may leave the range, is stepped.
+float step_down(float r, float step) {
+    while (r >= 32.0f) {
+        const double base = std::ldexp(1.0, std::ilogb(r));
+        const double taken = static_cast<double>(r) - static_cast<double>(r - step);
+        const long steps = static_cast<long>((static_cast<double>(r) - base) / taken) - 1;
+        if (steps > 0) r = static_cast<float>(static_cast<double>(r) - static_cast<double>(steps) * taken);
+        r -= step;
+    }
+    return r;
+}
+
 float normalize_loop(float r) {
     const float lo = std::bit_cast<float>(0xC0490FDAu);
     const float hi = std::bit_cast<float>(0x40490FDAu);
     const float step = std::bit_cast<float>(0x40C90FDAu);
+    // A step rounds alike upward and downward, so a negative value is the
+    // positive one's mirror.
+    r = r < 0.0f ? -step_down(-r, step) : step_down(r, step);
     while (r < lo) r += step;
     while (r > hi) r -= step;
     return r;

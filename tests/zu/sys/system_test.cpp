@@ -88,6 +88,23 @@ TEST(NormalizeRadian, LargeValuesKeepTheLoopsRoundingUpTo2To27) {
         EXPECT_EQ(std::bit_cast<u32>(zuNormalizeRadian(c.in)), std::bit_cast<u32>(c.out)) << c.in;
 }
 
+TEST(NormalizeRadian, EveryRangeBetweenPowersOfTwoEndsAsTheLoopDoes) {
+    // The plain stepping loop is the reference: at each power of two up to
+    // 2^24, the floats next to it and one inside its range, both signs.
+    auto loop = [](float r) {
+        while (r < std::bit_cast<float>(0xC0490FDAu)) r += std::bit_cast<float>(0x40C90FDAu);
+        while (r > std::bit_cast<float>(0x40490FDAu)) r -= std::bit_cast<float>(0x40C90FDAu);
+        return r;
+    };
+    for (int e = 0; e <= 24; e++) {
+        const float p = std::ldexp(1.0f, e);
+        for (float x : {p, std::nextafter(p, 0.0f), std::nextafter(p, 2 * p), p * 1.37f}) {
+            EXPECT_EQ(std::bit_cast<u32>(zuNormalizeRadian(x)), std::bit_cast<u32>(loop(x))) << x;
+            EXPECT_EQ(std::bit_cast<u32>(zuNormalizeRadian(-x)), std::bit_cast<u32>(loop(-x))) << -x;
+        }
+    }
+}
+
 TEST(NormalizeRadian, NonFiniteAndHugeValuesEnd) {
     EXPECT_TRUE(std::isinf(zuNormalizeRadian(INFINITY)));
     EXPECT_TRUE(std::isnan(zuNormalizeRadian(NAN)));

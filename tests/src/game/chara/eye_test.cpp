@@ -222,6 +222,22 @@ TEST_F(EyeTest, AnimationKeysChangeTheEquipmentUnlessDisabled) {
     EXPECT_EQ(SCGetEquipment(s), EQ_TAKE_ARROW);
 }
 
+TEST_F(EyeTest, FramesStepWorksTakenPastFreeOnesAndAfterAClear) {
+    SubCharacter* a = Face();
+    SubCharacter* b = Face();
+    SubCharacter* c = Face();
+    SCDeleteEyeAnime(a);
+    SCDeleteEyeAnime(b);
+    SCSetEyeBlink(c, EYE_BLINK_ONCE);
+    EXPECT_EQ(Blinks(c, 7), "hhcchho");
+
+    gEyeAnimeInit();
+    SubCharacter* d = Face();
+    EXPECT_EQ(Eye(d), &eye_work[0]);
+    SCSetEyeBlink(d, EYE_BLINK_ONCE);
+    EXPECT_EQ(Blinks(d, 7), "hhcchho");
+}
+
 TEST_F(EyeTest, PoolRecordSizeAndLifetime) {
     std::vector<SubCharacter*> made;
     for (int i = 0; i < EYE_WORK_MAX + 1; i++) made.push_back(Face(mk::CapeModel(1, 2)));

@@ -2,11 +2,12 @@
 # The game program end to end, headless, in parts that ctest runs side by
 # side: frames (the PAL option, the first frames' pixels), refusals (the
 # start-up checks and their messages), interrupt (a clean stop on Ctrl-C),
-# readable (text in frames along a new game), battle (the first battle won)
-# and cards (saving and loading on a card).
+# readable (text in frames along a new game), battle (the first battle's
+# opening cut-scene and the battle won) and cards (saving and loading on a
+# card).
 # Usage: game_run.sh PART GAME DISC [FRAME_TEXT [MKSAVE]] (DISC: a demo disc
 # from mkdemodisc, only read; FRAME_TEXT: the checker of text in frames, for
-# the part readable; MKSAVE: the save builder, for the part cards)
+# the parts readable and battle; MKSAVE: the save builder, for the part cards)
 set -euo pipefail
 part=$1
 game=$2
@@ -21,6 +22,15 @@ fail() { echo "FAILED: $*"; exit 1; }
 png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $3 * 256 + $4, $7 * 256 + $8 }'; }
 # Virtual seconds from the summary line.
 vseconds() { sed -n 's/.*virtual seconds: \([0-9.]*\).*/\1/p' "$1"; }
+# legible FILE X0 Y0 X1 Y1 GLYPHS SHAPES: whether the frame's box shows text,
+# at least GLYPHS narrow glyphs of SHAPES shapes standing out from their
+# ground; `seen` says what the box shows.
+legible() {
+  local g s w c
+  read -r _ g _ s _ w _ c < <("$frame_text" "$1" "$2" "$3" "$4" "$5")
+  seen="$g glyphs of $s shapes, the widest $w pixels, contrast $c"
+  [ "$g" -ge "$6" ] && [ "$s" -ge "$7" ] && [ "$w" -le 24 ] && [ "$c" -ge 80 ]
+}
 
 frames() {
   # NTSC and PAL: frame size and frame timing.
@@ -50,37 +60,33 @@ frames() {
 # and the text changes with the language; in English the title's menu (frame
 # 600) shows its items, and after the prologue, the first battle and the
 # four result dialogs of its close the narrator's talk window on the world
-# map (frames 3,700 to 4,000) its line.
+# map (frames 3,880 to 4,180) its line.
 readable() {
   pad="$(dirname "$0")/../../scripts/new-game.pad"
   mkdir "$work/card"   # an empty card passes the boot check without a question
   for lang in 1 2; do
     mkdir "$work/lang$lang"
-    frames=60; [ "$lang" = 1 ] && frames=3900
+    frames=60; [ "$lang" = 1 ] && frames=4080
     "$game" --disc "$disc" --card0 "$work/card" --pad "$pad" --language "$lang" --frames "$frames" --dump-frames "$work/lang$lang" \
       --dump-every 60 >"$work/lang$lang.out" 2>&1 || fail "language $lang: $(cat "$work/lang$lang.out")"
     ! grep -q "refused\|not found" "$work/lang$lang.out" || fail "language $lang: $(cat "$work/lang$lang.out")"
     # Inside the page's window (32, 32, 576 x 384), clear of its edges.
-    read -r _ glyphs _ shapes _ widest _ contrast < <("$frame_text" "$work/lang$lang/frame000060.png" 40 40 600 408)
-    [ "$glyphs" -ge 100 ] && [ "$shapes" -ge 30 ] && [ "$widest" -le 24 ] && [ "$contrast" -ge 80 ] ||
-      fail "language $lang: the screen-mode page shows $glyphs glyphs of $shapes shapes, the widest $widest pixels, contrast $contrast"
+    legible "$work/lang$lang/frame000060.png" 40 40 600 408 100 30 ||
+      fail "language $lang: the screen-mode page shows $seen"
   done
   ! cmp -s "$work/lang1/frame000060.png" "$work/lang2/frame000060.png" ||
     fail "the screen-mode page is the same in English and French"
   # The menu items "New game", "Load" and "Continue" at the right.
-  read -r _ glyphs _ shapes _ widest _ contrast < <("$frame_text" "$work/lang1/frame000600.png" 368 264 640 380)
-  [ "$glyphs" -ge 15 ] && [ "$shapes" -ge 10 ] && [ "$widest" -le 24 ] && [ "$contrast" -ge 80 ] ||
-    fail "the title's menu shows $glyphs glyphs of $shapes shapes, the widest $widest pixels, contrast $contrast"
+  legible "$work/lang1/frame000600.png" 368 264 640 380 15 10 || fail "the title's menu shows $seen"
   # The talk window's panel (640 x 160 at the bottom), clear of its edges: the
   # speaker's name and two lines. Two of three frames a second apart must show
   # it, so that the story's timing may shift by a second or two.
-  shown=0 seen=""
-  for f in 3780 3840 3900; do
-    read -r _ glyphs _ shapes _ widest _ contrast < <("$frame_text" "$work/lang1/frame00$f.png" 100 296 600 440)
-    seen+=" frame $f: $glyphs glyphs of $shapes shapes, the widest $widest pixels, contrast $contrast;"
-    [ "$glyphs" -ge 50 ] && [ "$shapes" -ge 20 ] && [ "$widest" -le 24 ] && [ "$contrast" -ge 80 ] && shown=$((shown + 1))
+  shown=0 frames_seen=""
+  for f in 3960 4020 4080; do
+    legible "$work/lang1/frame00$f.png" 100 296 600 440 50 20 && shown=$((shown + 1))
+    frames_seen+=" frame $f: $seen;"
   done
-  [ "$shown" -ge 2 ] || fail "the talk window shows no legible line:$seen"
+  [ "$shown" -ge 2 ] || fail "the talk window shows no legible line:$frames_seen"
 }
 
 # Saves on a card: scripts/save.pad saves a new game from the camp's system
@@ -93,7 +99,7 @@ cards() {
   local scripts save dir
   scripts="$(dirname "$0")/../../scripts"
   mkdir "$work/card"
-  "$game" --disc "$disc" --card0 "$work/card" --pad "$scripts/save.pad" --frames 5400 >"$work/save.out" 2>&1 ||
+  "$game" --disc "$disc" --card0 "$work/card" --pad "$scripts/save.pad" --frames 5580 >"$work/save.out" 2>&1 ||
     fail "save: $(cat "$work/save.out")"
   grep -q "Card: save 00 written" "$work/save.out" || fail "save: nothing written: $(cat "$work/save.out")"
   dir="$work/card/DERAZI-68417-00"
@@ -117,14 +123,20 @@ cards() {
   ! grep -q "Card: save 00 loaded" "$work/broken.out" || fail "damaged save: loaded"
 }
 
-# scripts/battle.pad plays a new game's first battle to the win: the battle
-# closes and the world map follows, which nothing but the won battle leads
-# to; no file the battle asks for is missing from the disc.
+# scripts/battle.pad plays a new game's first battle to the win: its opening
+# cut-scene, which event 7 starts on the battle map, reaches its line (the
+# talk window shows it at frames 2,340 and 2,400, until CROSS), then the
+# battle plays on, closes, and the world map follows, which nothing but the
+# won battle leads to; no file the battle asks for is missing from the disc.
 battle() {
   pad="$(dirname "$0")/../../scripts/battle.pad"
-  mkdir "$work/card"   # an empty card passes the boot check without a question
-  "$game" --disc "$disc" --card0 "$work/card" --pad "$pad" --frames 3700 >"$work/battle.out" 2>&1 || fail "battle: $(cat "$work/battle.out")"
+  mkdir "$work/card" "$work/frames"   # an empty card passes the boot check without a question
+  "$game" --disc "$disc" --card0 "$work/card" --pad "$pad" --frames 3880 --dump-frames "$work/frames" --dump-every 60 \
+    >"$work/battle.out" 2>&1 || fail "battle: $(cat "$work/battle.out")"
   ! grep -q "refused\|not found\|restarting" "$work/battle.out" || fail "battle: $(cat "$work/battle.out")"
+  for f in 2340 2400; do
+    legible "$work/frames/frame00$f.png" 100 296 600 440 30 15 || fail "battle: the cut-scene's line at frame $f: $seen"
+  done
   grep -q "^Worldmap Mode Change = worldmap" "$work/battle.out" ||
     fail "battle: the world map did not follow the battle: $(cat "$work/battle.out")"
 }

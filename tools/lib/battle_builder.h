@@ -18,6 +18,8 @@ std::vector<CdDarEntry> BattleDataEntries(const StageFile& stage, uint32_t stage
 // The demo battle's fighters: the hero a new game's party holds, and the
 // enemy; they wear battle models 1 and 2.
 constexpr int DEMO_HERO = 75, DEMO_ENEMY = 2;
+// The hero's cell on the demo battle map's 6 x 6 grid, near its middle.
+constexpr SLGGRID_POS DEMO_BATTLE_CELL = {2, 2};
 
 // The demo battle, stage 2000: the hero (group 0, forced) faces the enemy
 // (group 1) on the next cell east, on `map_id`'s grid;

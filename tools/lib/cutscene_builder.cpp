@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "tools/lib/battle_builder.h"
+#include "tools/lib/msg_builder.h"
 #include "tools/lib/sme_builder.h"
 
 namespace mk {
@@ -16,17 +17,20 @@ std::string BattleCutsceneText(SLGGRID_POS hero) {
                   // no, need, side, mount, character, deploy, battle unit
                   "unit 0 0 0 0 %d 0 -1\n"
                   "unit 1 0 1 0 %d 0 -1\n"
-                  // The walk: the camera follows the hero one cell south while
-                  // the enemy turns after it.
+                  // The walk: the screen, black from the event's start, fades
+                  // in while the hero waits; the camera follows the hero one
+                  // cell south while the enemy turns after it.
                   "timeline 0\n"
                   "mcontainer 0\n"
                   "ucontainer 0 0\n"
                   "ucontainer 0 1\n"
+                  "MAFadeIn 0 0.5 0\n"
                   "MACameraMode 0 1 1\n"
                   "MACameraUnit 0 0 1 0.0 0.0 0.7 0.5 1400.0 0.0 1.0 0\n"
+                  "UAWait 0 0 0.5\n"
                   "UAMoveGrid 0 0 %d %d 0 2 1\n"
                   "UAChangeDir 0 0 0 0.5 1\n"
-                  "UAWait 0 1 0.5\n"
+                  "UAWait 0 1 1.0\n"
                   "UAChangeDir 0 1 2 0.5 1\n"
                   // The line, with the camera drawing back.
                   "timeline 1\n"
@@ -49,6 +53,24 @@ std::vector<unsigned char> BattleCutsceneBytes(SLGGRID_POS hero) {
         std::abort();
     }
     return SmeBytes(words);
+}
+
+bool BattleCutsceneMessages(std::vector<unsigned char>& out, std::string& error) {
+    // Subtitle 1's name and line follow subtitle 0's two messages, unused.
+    static const std::vector<std::vector<const char*>> texts = {
+        {"", "", "Hero", "Stand your ground!\nThis one will not pass us."},
+        {"", "", "Hero", "Tenez bon !\nCelui-ci ne passera pas."},
+        {"", "", "Hero", "Resistete!\nQuesto non passerà."},
+        {"", "", "Hero", "Haltet stand!\nDieser kommt nicht vorbei."},
+        {"", "", "Hero", "¡Resistid!\nEste no pasará."},
+    };
+    return BuildMsgFiveLanguages(texts, out, error);
+}
+
+bool BattleCutsceneEntries(SLGGRID_POS hero, std::vector<CdDarEntry>& out, std::string& error) {
+    out.push_back({CUTSCENE_WORDS, 0, BattleCutsceneBytes(hero)});
+    out.push_back({CUTSCENE_MESSAGES, 0, {}});
+    return BattleCutsceneMessages(out.back().bytes, error);
 }
 
 }  // namespace mk

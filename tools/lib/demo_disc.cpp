@@ -29,11 +29,8 @@ namespace mk {
 namespace {
 
 constexpr int DEMO_MAP_ID = 314;           // the first battle map
-// Stage 2000's data entry (its stage table row) and the hero's cell on the
-// battle map's 6 x 6 grid, near its middle; the enemy stands on the next
-// cell east.
+// Stage 2000's data entry (its stage table row).
 constexpr uint32_t DEMO_STAGE_ENTRY = 59001;
-constexpr SLGGRID_POS DEMO_BATTLE_CELL = {2, 2};
 constexpr uint32_t DEMO_MAP_ENTRY = 40800;
 // The title screen's five background maps: each the demo map again.
 constexpr int TITLE_MAP_IDS[] = {315, 336, 340, 350, 356};

@@ -1,6 +1,9 @@
 // Bodies of the builder in tools/lib/story_builder.h.
 #include "tools/lib/story_builder.h"
 
+#include "tools/lib/battle_builder.h"
+#include "tools/lib/cutscene_builder.h"
+
 namespace mk {
 
 bool StoryTalkMessages(Bytes& out, std::string& error) {
@@ -202,11 +205,20 @@ bool BuildStoryFiles(std::vector<std::pair<int, CdPackEntry>>& out, std::string&
                                EVENT_ARCHIVE, ev.bytes, error))
         return false;
     out.emplace_back(EVENT_ARCHIVE, std::move(ev));
+    // In the battle, event 7 is the battle's opening: loaded while the battle
+    // is active, it plays the cut-scene its archive holds (word code and
+    // messages, bound as the event's messages) on the battle map, its line in
+    // the talk window, whose pictures come along as with every talk.
     CdPackEntry battle{"EVENT7.DAR", {}};
-    if (!mk::BuildEventArchive("info 11224\n  type 1\n  evb 11226\n  status 11225\nend\n"
-                               "script 11226\n  ExitEvent\n  Die\nend\n"
-                               "list 11225\nscript\n  Die\nend\n",
-                               BATTLE_EVENT_ARCHIVE, battle.bytes, error))
+    std::vector<CdDarEntry> battle_entries;
+    if (!mk::CompileEventSource("info 11224\n  type 1\n  evb 11226\n  msb " + std::to_string(CUTSCENE_MESSAGES) +
+                                    "\n  status 11225\nend\n"
+                                    "script 11226\n  ExitEvent\n  Die\nend\n"
+                                    "list 11225\nscript\n  Die\nend\n",
+                                battle_entries, error) ||
+        !BattleCutsceneEntries(DEMO_BATTLE_CELL, battle_entries, error) ||
+        !StoryTalkWindowPictures(battle_entries, error) ||
+        !CdDarBuild(battle_entries, BATTLE_EVENT_ARCHIVE, battle.bytes, error))
         return false;
     out.emplace_back(BATTLE_EVENT_ARCHIVE, std::move(battle));
     CdPackEntry talk{"EVENT1.DAR", {}};

@@ -1,7 +1,8 @@
 // The story screens' data on the demo disc: pictures, pen animations and
 // background movies of the game-over screen (data file 15), the prologue and
 // the chapter-2 title (343, 317, 319, 347), the epilogue (344, 345, 346), the
-// chapter title's event (archive 1167, event 6), chapter 1's script list (348)
+// chapter title's event (archive 1167, event 6), the first battle's (1169,
+// event 7, with the battle's opening cut-scene), chapter 1's script list (348)
 // and the narrator's talk that it starts (archive 1119, event 1). Shared by the
 // demo disc writer and the tests.
 #pragma once

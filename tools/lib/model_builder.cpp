@@ -1,6 +1,8 @@
 // Model and cluster-animation file builder (tools/lib/model_builder.h).
 #include "tools/lib/model_builder.h"
 
+#include "tools/lib/tex_builder.h"
+
 namespace mk {
 
 zuMat Unit() {
@@ -137,7 +139,7 @@ u32 PutPart(ModelBytes& f, const PartDesc& p, const ModelDesc&) {
     tmp.blinn_param = 1.0f;
     tmp.reflection = p.reflection;
     tmp.diffuse = p.diffuse;
-    tmp.ambient = {0.0f, 0.0f, 0.0f, 0.0f};
+    tmp.ambient = p.ambient;
     tmp.specular = {128.0f, 128.0f, 128.0f, 128.0f};
     std::memcpy(&f.data[at], &tmp, sizeof(tmp));
     return at;
@@ -223,6 +225,84 @@ PartDesc Quad(int half, u32 tex_index, u8 group_id) {
     p.bound[0] = {-static_cast<float>(half), -static_cast<float>(half), 0.0f, 1.0f};
     p.bound[1] = {static_cast<float>(half), static_cast<float>(half), 0.0f, 1.0f};
     return p;
+}
+
+namespace {
+
+// One quad of four corners in strip order (top left, top right, bottom left,
+// bottom right of the texture) as its own strip.
+void AddQuad(PartDesc& p, const int (&c)[4][3], int nx, int ny, int nz) {
+    static const int st[4][2] = {{0, 0}, {4096, 0}, {0, 4096}, {4096, 4096}};
+    const int first = static_cast<int>(p.nodes.size());
+    for (int k = 0; k < 4; k++)
+        p.nodes.push_back({c[k][0], c[k][1], c[k][2], nx, ny, nz, 4096, 0, 0, 0, st[k][0], st[k][1]});
+    p.strip.insert(p.strip.end(), {-(first + 1), -(first + 2), first + 2, first + 3});
+}
+
+}  // namespace
+
+PartDesc BoxPart(int hx, int height, int hz, u32 tex_index) {
+    PartDesc p;
+    const int x = hx * 16, y = -height * 16, z = hz * 16;
+    AddQuad(p, {{-x, y, z}, {x, y, z}, {-x, 0, z}, {x, 0, z}}, 0, 0, 4096);
+    AddQuad(p, {{x, y, -z}, {-x, y, -z}, {x, 0, -z}, {-x, 0, -z}}, 0, 0, -4096);
+    AddQuad(p, {{x, y, z}, {x, y, -z}, {x, 0, z}, {x, 0, -z}}, 4096, 0, 0);
+    AddQuad(p, {{-x, y, -z}, {-x, y, z}, {-x, 0, -z}, {-x, 0, z}}, -4096, 0, 0);
+    AddQuad(p, {{-x, y, -z}, {x, y, -z}, {-x, y, z}, {x, y, z}}, 0, -4096, 0);
+    p.skeletons = {0};
+    p.tex_index = tex_index;
+    p.has_bound = true;
+    p.bound[0] = {-static_cast<float>(hx), -static_cast<float>(height), -static_cast<float>(hz), 1.0f};
+    p.bound[1] = {static_cast<float>(hx), 0.0f, static_cast<float>(hz), 1.0f};
+    return p;
+}
+
+PartDesc BoardPart(int nx, int nz, int cell, int x0, int z0, u32 tex_index) {
+    PartDesc p;
+    for (int i = 0; i < nx; i++)
+        for (int j = 0; j < nz; j++) {
+            const int xa = (x0 + i * cell) * 16, xb = xa + cell * 16;
+            const int za = (z0 + j * cell) * 16, zb = za + cell * 16;
+            AddQuad(p, {{xa, 0, za}, {xb, 0, za}, {xa, 0, zb}, {xb, 0, zb}}, 0, -4096, 0);
+        }
+    p.skeletons = {0};
+    p.tex_index = tex_index;
+    p.has_bound = true;
+    p.bound[0] = {static_cast<float>(x0), -1.0f, static_cast<float>(z0), 1.0f};
+    p.bound[1] = {static_cast<float>(x0 + nx * cell), 1.0f, static_cast<float>(z0 + nz * cell), 1.0f};
+    return p;
+}
+
+void LitPart(PartDesc& p) {
+    p.shading_type = MODEL_SHADING_LAMBERT;
+    p.diffuse = {128.0f, 128.0f, 128.0f, 128.0f};
+    p.ambient = {128.0f, 128.0f, 128.0f, 0.0f};
+}
+
+CdDarEntry TexEntry(u32 entry_no, u32 tex_no, int w, int h, const std::function<u32(int, int)>& texel) {
+    TexDesc t;
+    t.no = tex_no;
+    t.w = w;
+    t.h = h;
+    t.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) t.pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = texel(x, y);
+    CdDarEntry e{entry_no, TEX_KIND, {}};
+    std::string error;
+    // At most 512 x 512 texels take 128 pages: the build cannot fail.
+    BuildTexEntry(t, e.bytes, error);
+    return e;
+}
+
+CdDarEntry ModelTexEntry(u32 entry_no, u32 tex_no, u32 fill, u32 edge) {
+    constexpr int N = 32, FRAME = 2;
+    return TexEntry(entry_no, tex_no, N, N, [&](int x, int y) {
+        if (x < FRAME || y < FRAME || x >= N - FRAME || y >= N - FRAME) return 0x80000000u | edge;
+        const u32 k = 128 - 32 * static_cast<u32>(y) / N;   // 1 at the top down to 0.75
+        u32 shaded = 0x80000000u;
+        for (int c = 0; c < 3; c++) shaded |= (((fill >> (8 * c)) & 0xFF) * k / 128) << (8 * c);
+        return shaded;
+    });
 }
 
 ModelDesc QuadModel() {

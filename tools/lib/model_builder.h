@@ -4,9 +4,11 @@
 // tools/lib/model_builder.cpp.
 #pragma once
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/cdvd/cd_darfile.h"
 #include "src/game/g_cloth.h"
 #include "src/game/g_eye.h"
 #include "src/map3d/clani.h"
@@ -39,6 +41,7 @@ struct PartDesc {
     bool has_bound = false;
     zuFVec bound[2] = {};
     zuFVec diffuse = {128.0f, 128.0f, 128.0f, 128.0f};
+    zuFVec ambient = {0.0f, 0.0f, 0.0f, 0.0f};
     TextureParam texture_param = {0, 0x60};
 };
 
@@ -137,6 +140,31 @@ std::vector<u8> BuildModel(const ModelDesc& d);
 
 // A textured quad of side 2 * half (file units), as a two-triangle strip.
 PartDesc Quad(int half, u32 tex_index, u8 group_id);
+
+// A box standing on y = 0 (up is -y): half widths hx, hz and the height,
+// in file units; five faces (no bottom), each a textured quad of its own
+// strip with its outward normal and the whole texture.
+PartDesc BoxPart(int hx, int height, int hz, u32 tex_index);
+
+// A horizontal board at y = 0 of nx x nz cells `cell` units a side from
+// (x0, z0), facing up: one textured quad a cell, the texture once a cell.
+// A part holds at most 22 cells (PartFits).
+PartDesc BoardPart(int nx, int nz, int cell, int x0, int z0, u32 tex_index);
+
+// Lambert shading with the part's colour for the direct light and as much
+// again for the scene's ambient: a part that is not lit this way keeps the
+// colour skinning gives it, zero for plain nodes, and draws black.
+void LitPart(PartDesc& p);
+
+// A 32-bit texture as archive entry `entry_no` (kind 2, registered when its
+// archive arrives) of w x h texels (sizes of at most 512) given by
+// texel(x, y) as 0xAABBGGRR. A model or grid texture number that names no
+// loaded texture samples whatever video memory holds at address 0.
+CdDarEntry TexEntry(u32 entry_no, u32 tex_no, int w, int h, const std::function<u32(int, int)>& texel);
+
+// A model texture: 32 x 32 texels of `fill` (0xBBGGRR), brightest at the
+// top, inside a two-texel frame of `edge`.
+CdDarEntry ModelTexEntry(u32 entry_no, u32 tex_no, u32 fill, u32 edge);
 
 // (a) one bone, one textured VU1 quad, one texture, a box.
 ModelDesc QuadModel();

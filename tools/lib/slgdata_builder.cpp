@@ -193,11 +193,26 @@ std::vector<u8> SampleMotion(float amplitude) {
     return BuildAnime(d);
 }
 
+ModelDesc SampleBattleModel(int model_id) {
+    ModelDesc d;
+    d.initial = {Unit()};
+    d.textures = {SampleModelTexNo(model_id)};
+    PartDesc body = BoxPart(30, 120, 20, 0);
+    LitPart(body);
+    d.vu1_parts = {body};
+    d.has_box = true;
+    d.box_min = body.bound[0];
+    d.box_max = body.bound[1];
+    return d;
+}
+
 std::vector<CdDarEntry> SampleModelEntries(int model_id) {
+    const u32 fill = model_id == 1 ? 0xE08040u : 0x4050E0u;
     return {
-        {SampleModelEntry(model_id, 0), 0, BuildModel(QuadModel())},
+        {SampleModelEntry(model_id, 0), 0, BuildModel(SampleBattleModel(model_id))},
         {SampleModelEntry(model_id, 16), 0, SampleMotion(0.1f)},
         {SampleModelEntry(model_id, 17), 0, SampleMotion(0.4f)},
+        ModelTexEntry(SampleModelEntry(model_id, 100), SampleModelTexNo(model_id), fill, 0xF0F0F0u),
     };
 }
 

@@ -92,11 +92,20 @@ std::vector<uint8_t> SampleModelTable();
 // over 30 frames.
 std::vector<u8> SampleMotion(float amplitude);
 
-// The entries of sample model `model_id`: the quad model and motions 16 and 17.
+// Sample battle model `model_id`: a lit box of 60 x 120 x 40 units standing
+// on its cell, textured with SampleModelTexNo(model_id) (blue for model 1,
+// red for the others).
+constexpr u32 SAMPLE_MODEL_TEX_BASE = 0x1100;
+inline u32 SampleModelTexNo(int model_id) { return SAMPLE_MODEL_TEX_BASE + static_cast<u32>(model_id); }
+ModelDesc SampleBattleModel(int model_id);
+
+// The entries of sample model `model_id`: the model, motions 16 and 17 and
+// the model's texture (kind 100's entry number, a kind the table does not
+// list).
 std::vector<CdDarEntry> SampleModelEntries(int model_id);
 
 // The archive of sample model `model_id` (data id 453 + id): the quad model
-// and motions 16 and 17; with `pad_to` above its size a filler entry makes
+// and motions 16 and 17 and its texture; with `pad_to` above its size a filler entry makes
 // the file that large (a model too large for a unit model cache slot).
 bool SampleModelArchive(int model_id, size_t pad_to, std::vector<unsigned char>& out, std::string& error);
 

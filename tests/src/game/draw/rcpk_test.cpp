@@ -1,6 +1,7 @@
 // Render-context packets: fast-fill columns, blends, strips, the context
 // stack and mipmap chains.
 #include "tests/src/game/draw/draw_fixture.h"
+#include "zu/graph/zu_graphic.h"
 
 namespace {
 
@@ -93,6 +94,26 @@ TEST_F(Rc, PushPopRestoresTheTargetAndTheStackIsBounded) {
     Draw([&](sceVif1Packet* pk) { gRcPkPop(pk); });
     EXPECT_EQ(gRcGetDepth(), 0) << "pop on an empty stack";
     EXPECT_TRUE(Writes(GS_FRAME_1).empty()) << before;
+}
+
+TEST_F(Rc, PageSourcesAreTheVideoModesPagesInsideARedirectedTarget) {
+    const u_int tmp = TexTmpAlloc(128, 128, 1, 0);
+    ASSERT_NE(tmp, 0u);
+    ASSERT_EQ(TexTmpLock(tmp), 0);
+    rcRect r{0, 0, 128, 128};
+    Draw([&](sceVif1Packet* pk) {
+        gRcPkPush(pk);
+        gRcPkChangeTarget(pk, tmp, 0);
+        gRcPkTexDrawRect(pk, &r, RC_TEX_DRAW_PAGE, &r, 1.0f, 0);
+        gRcPkTexDrawRect(pk, &r, RC_TEX_DISP_PAGE, &r, 1.0f, 0);
+        gRcPkPop(pk);
+    });
+    const std::vector<uint64_t> tex0 = Writes(GS_TEX0_1);
+    ASSERT_EQ(tex0.size(), 2u);
+    EXPECT_EQ(tex0[0], zuGraphicDrawPageTEX0(1, 0)) << "the screen, not the temporary it is copied into";
+    EXPECT_NE(tex0[0] & 0x3FFF, TexRegTEX0(tmp) & 0x3FFF);
+    EXPECT_EQ(tex0[1], zuGraphicDispPageTEX0(1, 0));
+    TexTmpFree(tmp);
 }
 
 TEST_F(Rc, AlignValue) {

@@ -15,11 +15,14 @@
 #include "src/sys/s_model_vu1.h"
 #include "src/sys/s_mpg_control.h"
 #include "src/sys/s_task.h"
+#include "src/sys/s_tex.h"
 #include "src/sys/s_tex_fake.h"
 #include "src/sys/s_vsync.h"
 #include "tests/src/sys/model/model_fixture.h"
 #include "tests/support/system_start.h"
 #include "tests/support/wrap_real.h"
+#include "tools/lib/map_builder.h"
+#include "tools/lib/slgdata_builder.h"
 #include "zu/graph/zu_graphic.h"
 
 // The model textures' archive is not needed here (missing textures draw with
@@ -131,6 +134,71 @@ TEST_F(ModelVu1Test, EnvironmentLayerAndScissoringSwitch) {
     // The constant colour is the part's diffuse clamped to rgba_max (128).
     EXPECT_EQ(prims[0].v[0].r, 128);
     ModelSetReflectionTexture(0);
+}
+
+// The demo battle's models (the battle models 1 and 2 and the battle map's
+// ground) under the battle map's sun and ambient: every vertex comes out of the
+// program with a colour, none black, and the archive that carries each model
+// carries its texture too (a missing one samples video memory at address 0).
+TEST_F(ModelVu1Test, DemoBattleModelsAreLitAndCarryTheirTextures) {
+    const std::vector<CdDarEntry> map = mk::DemoBattleMap(0);
+    struct Case {
+        const char* name;
+        std::vector<CdDarEntry> archive;
+        u32 model_entry;
+    };
+    const Case cases[] = {
+        {"battle model 1", mk::SampleModelEntries(1), mk::SampleModelEntry(1, 0)},
+        {"battle model 2", mk::SampleModelEntries(2), mk::SampleModelEntry(2, 0)},
+        {"battle map ground", map, mk::DEMO_MODEL},
+    };
+    // The map's lights file: its ambient and its directional light.
+    const std::vector<u8>& lights = map[mk::DEMO_LIGHTS].bytes;
+    size_t at = sizeof(LightHeader);
+    zuFVector sun = {}, sun_rgb = {};
+    while (at + sizeof(LightBlockHeader) <= lights.size()) {
+        LightBlockHeader b;
+        std::memcpy(&b, &lights[at], sizeof b);
+        if (b.typeLight == MAP_LIGHT_TYPE_SCENE_AMBIENT) std::memcpy(&scene_.ambi, &lights[at + sizeof b], 16);
+        if (b.typeLight == MAP_LIGHT_TYPE_DIRECTION) {
+            Light_Direction d;
+            std::memcpy(&d, &lights[at + sizeof b], sizeof d);
+            sun = d.vecDirection;
+            sun_rgb = d.vecRGB;
+        }
+        ASSERT_GT(b.sizeBlock, 0);
+        at += static_cast<size_t>(b.sizeBlock);
+    }
+    LightSetParallel(0, &sun, &sun_rgb);
+    LightUpdateInfoByScene();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CdDarEntry* model = nullptr;
+        for (const CdDarEntry& e : c.archive)
+            if (e.no == c.model_entry) model = &e;
+        ASSERT_NE(model, nullptr);
+        HeapModel m(model->bytes);
+        HeapWork w(m.model);
+        const u32* textures = ModelTextures(m.model);
+        for (int t = 0; t < ModelNTextures(m.model); t++) {
+            bool carried = false;
+            for (const CdDarEntry& e : c.archive)
+                carried |= e.kind == 2 && e.bytes.size() >= sizeof(TexHeader) &&
+                           reinterpret_cast<const TexHeader*>(e.bytes.data())->no == textures[t];
+            EXPECT_TRUE(carried) << "texture " << textures[t];
+        }
+        // The ground is seen from above, the units from the south.
+        std::vector<GsPrim> prims = Frame(m.model, w.work);
+        ASSERT_FALSE(prims.empty());
+        int brightest = 0;
+        for (const GsPrim& p : prims)
+            for (int k = 0; k < p.n; k++) {
+                EXPECT_GE(p.v[k].r + p.v[k].g + p.v[k].b, 3 * 30) << "a black vertex";
+                EXPECT_EQ(p.v[k].a, 128);
+                brightest = std::max(brightest, static_cast<int>(p.v[k].g));
+            }
+        EXPECT_GT(brightest, 100) << "no face turned to the sun";
+    }
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ struct FastCase {
     int tpsm = GS_PSMT8;
     int csa = 0, cpsm = GS_PSMCT32;
     uint32_t fbmsk = 0;
+    bool fast = false;   // no pixel of the fast scene through the general path
 };
 
 // A mixed scene (Z clear, then flat and Gouraud triangles and sprites,
@@ -1091,11 +1092,24 @@ TEST(GsDrawState, FastPathsMatchTheGeneralPath) {
          .test = Z_ALWAYS | GREATER_40_ONLY | 1 << 12, .alpha = 0x44, .copies = true},
         {.name = "Z ALWAYS written, no alpha test, PABE, fixed weight", .fpsm = GS_PSMCT32, .test = Z_ALWAYS,
          .alpha = 0x64 | 0x30ull << 32, .copies = true, .pabe = true},
+        // A 24-bit frame through the 32-bit loops: its top byte kept, its
+        // alpha 0x80 as the blend's weight.
+        {.name = "24-bit frame weighted by its alpha, 8-bit texels in the top byte, region clamp",
+         .fpsm = GS_PSMCT24, .colclamp = true, .alpha = 0x54, .clamp = 2 | 2 << 2 | 12ull << 14 | 12ull << 34,
+         .copies = true, .tpsm = GS_PSMT8H, .fast = true},
+        {.name = "24-bit frame, RGB only, frame mask, FBA, 4-bit texels", .fpsm = GS_PSMCT24, .fba = true,
+         .test = GREATER_40 | 3 << 12, .alpha = 0x58, .copies = true, .zpsm = GS_PSMZ32, .tpsm = GS_PSMT4,
+         .fbmsk = 0x0f0f3cc3, .fast = true},
+        {.name = "24-bit frame, no blend, Z16", .fpsm = GS_PSMCT24, .colclamp = true, .test = GEQUAL, .copies = true,
+         .zpsm = GS_PSMZ16, .fast = true},
     };
     for (const FastCase& c : CASES) {
         SCOPED_TRACE(c.name);
         std::vector<uint8_t> fast = fast_scene(c, true);
         uint64_t pixels = GsDrawPixelCount();   // since the scene's GsDrawInit
+        if (c.fast) {
+            EXPECT_EQ(GsDrawGeneralPixelCount(), 0u);
+        }
         std::vector<uint8_t> general = fast_scene(c, false);
         expect_same_bytes(fast, general);
         EXPECT_GT(pixels, 4000u);

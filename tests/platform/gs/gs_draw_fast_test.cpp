@@ -739,6 +739,53 @@ TEST(GsDrawBands, TrianglesAreJudgedOnTheirTexelBox) {
     }
 }
 
+// Texels kept in the top bytes of a 24-bit frame's own pages (PSMT8H,
+// PSMT4HL) meet none of its writes: those primitives are queued and drawn
+// in bands; into a 32-bit frame, which writes the top bytes, they are drawn
+// alone at once. The same bytes with 1 and 8 workers either way.
+TEST(GsDrawBands, TopByteTexelsUnderA24BitFrameAreDrawnInBands) {
+    static constexpr struct {
+        const char* name;
+        int fpsm, tpsm;
+        bool queued;
+    } CASES[] = {
+        {"8-bit texels, 24-bit frame", GS_PSMCT24, GS_PSMT8H, true},
+        {"4-bit texels, 24-bit frame", GS_PSMCT24, GS_PSMT4HL, true},
+        {"8-bit texels, 32-bit frame", GS_PSMCT32, GS_PSMT8H, false},
+    };
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> out[2];
+        for (int threads : {1, 8}) {
+            fresh();
+            GsDrawSetThreads(threads);
+            for (uint32_t y = 0; y < 64; y++)
+                for (uint32_t x = 0; x < 64; x++) GsMemWritePixel(GS_PSMCT32, 0, 1, x, y, (x * 0x3517 + y * 0x9d) * 0x01010101u);
+            for (uint32_t e = 0; e < 256; e++) GsMemWritePixel(GS_PSMCT32, CBP, 1, e & 15, e >> 4, e * 0x01030507u);
+            reg(GS_FRAME_1, frame(c.fpsm));
+            reg(GS_TEX0_1, tex0(c.tpsm, 6, 6, 0, true, GS_PSMCT32, 0, 1) - TBP);
+            reg(GS_TEX1_1, 0x60);
+            reg(GS_ALPHA_1, 0x44);
+            reg(GS_PRIM, prim(GS_PRIM_TRI, IIP | TME | FST | ABE));
+            std::vector<uint8_t> before(GsMemRaw(), GsMemRaw() + 2 * 8192);
+            // Texels read mirrored across the frame, so bands read each
+            // other's rows.
+            const double x[6] = {0, 64, 0, 64, 0, 64}, y[6] = {0, 0, 64, 0, 64, 64};
+            for (int k = 0; k < 6; k++) {
+                reg(GS_RGBAQ, rgba(40 * k, 255 - 30 * k, 17 * k, 128));
+                uv(63.5 - x[k], 63.5 - y[k]);
+                xyz(x[k], y[k]);
+            }
+            if (threads > 1) {
+                EXPECT_EQ(std::equal(before.begin(), before.end(), GsMemRaw()), c.queued);
+            }
+            out[threads == 1 ? 0 : 1].assign(GsMem(), GsMem() + 2 * 8192);
+        }
+        GsDrawSetThreads(1);
+        expect_same_bytes(out[0], out[1]);
+    }
+}
+
 // Flat and Gouraud fills through FBMSK, sprites and triangles, with a depth
 // test ALWAYS (not written) or GEQUAL, over every frame format: the fast
 // fills and loops against the general path. A 24-bit frame keeps its top

@@ -253,9 +253,10 @@ void submit(const State& st, uint16_t prim, int n, const GsVertex* v) {
     Pages wp, wp_top;
     wp.clear();
     wp_top.clear();
-    // The frame keeps its top byte when FBMSK holds it (a 24-bit frame's
-    // does, see pick); a Z24 buffer keeps it.
-    const bool frame_top = (st.fbmsk >> 24) != 0xff, z_top = st.zs_kind != SZ24;
+    // A 32-bit word's frame keeps its top byte when FBMSK holds it (a 24-bit
+    // frame's does, see pick; a 16-bit frame's top byte is a pixel's
+    // colour); a Z24 buffer keeps it.
+    const bool frame_top = st.fst_kind == SZ16 || (st.fbmsk >> 24) != 0xff, z_top = st.zs_kind != SZ24;
     for (int i = 0; i < wl.n && !alone; i++) {
         uint32_t p = wl.page[i];
         if ((wp.w[p >> 6] >> (p & 63)) & 1) alone = i >= frame_pages;   // the Z buffer over the frame

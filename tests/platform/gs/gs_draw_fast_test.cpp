@@ -739,19 +739,24 @@ TEST(GsDrawBands, TrianglesAreJudgedOnTheirTexelBox) {
     }
 }
 
-// Texels kept in the top bytes of a 24-bit frame's own pages (PSMT8H,
-// PSMT4HL) meet none of its writes: those primitives are queued and drawn
-// in bands; into a 32-bit frame, which writes the top bytes, they are drawn
-// alone at once. The same bytes with 1 and 8 workers either way.
-TEST(GsDrawBands, TopByteTexelsUnderA24BitFrameAreDrawnInBands) {
+// Texels kept in the top bytes of the frame's own pages (PSMT8H, PSMT4HL)
+// meet none of the writes of a frame that keeps those bytes (24-bit, or
+// FBMSK over them): those primitives are queued and drawn in bands; into a
+// frame that writes the top bytes they are drawn alone at once. The same
+// bytes with 1 and 8 workers either way.
+TEST(GsDrawBands, TopByteTexelsBesideWritesThatKeepThemAreDrawnInBands) {
     static constexpr struct {
         const char* name;
         int fpsm, tpsm;
+        uint32_t fbmsk;
         bool queued;
     } CASES[] = {
-        {"8-bit texels, 24-bit frame", GS_PSMCT24, GS_PSMT8H, true},
-        {"4-bit texels, 24-bit frame", GS_PSMCT24, GS_PSMT4HL, true},
-        {"8-bit texels, 32-bit frame", GS_PSMCT32, GS_PSMT8H, false},
+        {"8-bit texels, 24-bit frame", GS_PSMCT24, GS_PSMT8H, 0, true},
+        {"4-bit texels, 24-bit frame", GS_PSMCT24, GS_PSMT4HL, 0, true},
+        {"8-bit texels, 32-bit frame keeping its alpha", GS_PSMCT32, GS_PSMT8H, 0xff000000, true},
+        {"8-bit texels, 32-bit frame", GS_PSMCT32, GS_PSMT8H, 0, false},
+        // Its words' top bytes are the odd pixels' colours.
+        {"8-bit texels, 16-bit frame keeping its alpha bit", GS_PSMCT16, GS_PSMT8H, 0xff000000, false},
     };
     for (const auto& c : CASES) {
         SCOPED_TRACE(c.name);
@@ -762,7 +767,7 @@ TEST(GsDrawBands, TopByteTexelsUnderA24BitFrameAreDrawnInBands) {
             for (uint32_t y = 0; y < 64; y++)
                 for (uint32_t x = 0; x < 64; x++) GsMemWritePixel(GS_PSMCT32, 0, 1, x, y, (x * 0x3517 + y * 0x9d) * 0x01010101u);
             for (uint32_t e = 0; e < 256; e++) GsMemWritePixel(GS_PSMCT32, CBP, 1, e & 15, e >> 4, e * 0x01030507u);
-            reg(GS_FRAME_1, frame(c.fpsm));
+            reg(GS_FRAME_1, frame(c.fpsm, 0, 1, c.fbmsk));
             reg(GS_TEX0_1, tex0(c.tpsm, 6, 6, 0, true, GS_PSMCT32, 0, 1) - TBP);
             reg(GS_TEX1_1, 0x60);
             reg(GS_ALPHA_1, 0x44);

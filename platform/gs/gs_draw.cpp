@@ -36,7 +36,8 @@ namespace {
 // - a page written through two different buffers (another base, width or
 //   arrangement, as a Z buffer over a frame) maps a row of one to another
 //   row of the other, so the second writer waits for the queue;
-// - a primitive that samples its own frame or Z pages, whose frame and Z
+// - a primitive that samples its own frame pages or the Z pages it writes
+//   (a Z buffer only tested is read, as the frame is by a blend), whose frame and Z
 //   share a page, or whose rows reach past the buffer's width or around the
 //   end of memory is drawn alone on the calling thread, after the queue;
 // - texels kept in the top byte of 32-bit words (PSMT8H, PSMT4HL, PSMT4HH)
@@ -250,9 +251,13 @@ void submit(const State& st, uint16_t prim, int n, const GsVertex* v) {
     bool alone = !buffer_pages(st.fb, x0, x1, y0, y1, wl);
     int frame_pages = wl.n;
     if (!alone && st.zte) alone = !buffer_pages(st.zb, x0, x1, y0, y1, wl);
-    Pages wp, wp_top;
+    // wp and wp_top as the queue keeps them; own and own_top without a Z
+    // buffer that is only tested, which the primitive may also sample.
+    Pages wp, wp_top, own_w, own_top;
     wp.clear();
     wp_top.clear();
+    own_w.clear();
+    own_top.clear();
     // A 32-bit word's frame keeps its top byte when FBMSK holds it (a 24-bit
     // frame's does, see pick; a 16-bit frame's top byte is a pixel's
     // colour); a Z24 buffer keeps it.
@@ -261,7 +266,12 @@ void submit(const State& st, uint16_t prim, int n, const GsVertex* v) {
         uint32_t p = wl.page[i];
         if ((wp.w[p >> 6] >> (p & 63)) & 1) alone = i >= frame_pages;   // the Z buffer over the frame
         wp.set(p);
-        if (i < frame_pages ? frame_top : z_top) wp_top.set(p);
+        const bool top = i < frame_pages ? frame_top : z_top;
+        if (top) wp_top.set(p);
+        if (i < frame_pages || st.zwrite) {
+            own_w.set(p);
+            if (top) own_top.set(p);
+        }
     }
     // A UV sprite or a triangle whose state's texture meets pages written
     // here or queued (a copy from one buffer into the next, which the
@@ -278,7 +288,7 @@ void submit(const State& st, uint16_t prim, int n, const GsVertex* v) {
     }
     const Pages& reads = narrow ? own : tex;
     const bool top_reads = st.tme && (st.tex.kind == TK8H || st.tex.kind == TK4HL || st.tex.kind == TK4HH);
-    alone = alone || reads.meets(top_reads ? wp_top : wp);
+    alone = alone || reads.meets(top_reads ? own_top : own_w);
     bool wait = alone || wp.meets(queue.read_low) || wp_top.meets(queue.read) ||
                 reads.meets(top_reads ? queue.written_top : queue.written);
     for (int i = 0; i < wl.n && !wait; i++) {

@@ -791,6 +791,39 @@ TEST(GsDrawBands, TopByteTexelsBesideWritesThatKeepThemAreDrawnInBands) {
     }
 }
 
+// A sprite sampling the Z buffer it tests but does not write is drawn in
+// bands; one that writes it is drawn alone at once. The same bytes with 1
+// and 8 workers either way.
+TEST(GsDrawBands, SpritesSamplingAZBufferOnlyTestedAreDrawnInBands) {
+    for (bool zmsk : {true, false}) {
+        SCOPED_TRACE(zmsk);
+        std::vector<uint8_t> out[2];
+        for (int threads : {1, 8}) {
+            fresh();
+            GsDrawSetThreads(threads);
+            for (uint32_t y = 0; y < 64; y++)
+                for (uint32_t x = 0; x < 64; x++)
+                    GsMemWritePixel(GS_PSMZ32, 16 * 32, 1, x, y, (x * 0x3517 + y * 0x9d) * 0x01010101u);
+            reg(GS_ZBUF_1, 16 | uint64_t(GS_PSMZ32 & 0xf) << 24 | uint64_t{zmsk} << 32);
+            reg(GS_TEST_1, 1 << 16 | 2 << 17);   // GEQUAL
+            reg(GS_TEX0_1, tex0(GS_PSMZ32, 6, 6, 1, true) - TBP + 16 * 32);
+            reg(GS_PRIM, prim(GS_PRIM_SPRITE, TME | FST));
+            std::vector<uint8_t> before(GsMemRaw(), GsMemRaw() + 4 * 8192);
+            reg(GS_RGBAQ, rgba(128, 128, 128, 128));
+            uv(63.5, 63.5);
+            xyz(0, 0, 0x80000000u);
+            uv(0.5, 0.5);
+            xyz(64, 64, 0x80000000u);
+            if (threads > 1) {
+                EXPECT_EQ(std::equal(before.begin(), before.end(), GsMemRaw()), zmsk);
+            }
+            out[threads == 1 ? 0 : 1].assign(GsMem(), GsMem() + 4 * 8192);
+        }
+        GsDrawSetThreads(1);
+        expect_same_bytes(out[0], out[1]);
+    }
+}
+
 // Flat and Gouraud fills through FBMSK, sprites and triangles, with a depth
 // test ALWAYS (not written) or GEQUAL, over every frame format: the fast
 // fills and loops against the general path. A 24-bit frame keeps its top

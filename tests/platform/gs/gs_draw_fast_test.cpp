@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -739,11 +740,31 @@ TEST(GsDrawBands, TrianglesAreJudgedOnTheirTexelBox) {
     }
 }
 
+// Draws with 1 and 8 workers from a fresh GS: setup() makes the state,
+// draw() kicks the primitives; with 8, whether draw() left the first
+// `bytes` of memory as they were (the primitives queued, not drawn alone)
+// is `queued`. The same bytes either way.
+void expect_banded(size_t bytes, bool queued, const std::function<void()>& setup, const std::function<void()>& draw) {
+    std::vector<uint8_t> out[2];
+    for (int threads : {1, 8}) {
+        fresh();
+        GsDrawSetThreads(threads);
+        setup();
+        std::vector<uint8_t> before(GsMemRaw(), GsMemRaw() + bytes);
+        draw();
+        if (threads > 1) {
+            EXPECT_EQ(std::equal(before.begin(), before.end(), GsMemRaw()), queued);
+        }
+        out[threads == 1 ? 0 : 1].assign(GsMem(), GsMem() + bytes);
+    }
+    GsDrawSetThreads(1);
+    expect_same_bytes(out[0], out[1]);
+}
+
 // Texels kept in the top bytes of the frame's own pages (PSMT8H, PSMT4HL)
 // meet none of the writes of a frame that keeps those bytes (24-bit, or
 // FBMSK over them): those primitives are queued and drawn in bands; into a
-// frame that writes the top bytes they are drawn alone at once. The same
-// bytes with 1 and 8 workers either way.
+// frame that writes the top bytes they are drawn alone at once.
 TEST(GsDrawBands, TopByteTexelsBesideWritesThatKeepThemAreDrawnInBands) {
     static constexpr struct {
         const char* name;
@@ -760,10 +781,7 @@ TEST(GsDrawBands, TopByteTexelsBesideWritesThatKeepThemAreDrawnInBands) {
     };
     for (const auto& c : CASES) {
         SCOPED_TRACE(c.name);
-        std::vector<uint8_t> out[2];
-        for (int threads : {1, 8}) {
-            fresh();
-            GsDrawSetThreads(threads);
+        auto setup = [&] {
             for (uint32_t y = 0; y < 64; y++)
                 for (uint32_t x = 0; x < 64; x++) GsMemWritePixel(GS_PSMCT32, 0, 1, x, y, (x * 0x3517 + y * 0x9d) * 0x01010101u);
             for (uint32_t e = 0; e < 256; e++) GsMemWritePixel(GS_PSMCT32, CBP, 1, e & 15, e >> 4, e * 0x01030507u);
@@ -772,35 +790,27 @@ TEST(GsDrawBands, TopByteTexelsBesideWritesThatKeepThemAreDrawnInBands) {
             reg(GS_TEX1_1, 0x60);
             reg(GS_ALPHA_1, 0x44);
             reg(GS_PRIM, prim(GS_PRIM_TRI, IIP | TME | FST | ABE));
-            std::vector<uint8_t> before(GsMemRaw(), GsMemRaw() + 2 * 8192);
-            // Texels read mirrored across the frame, so bands read each
-            // other's rows.
+        };
+        // Texels read mirrored across the frame, so bands read each
+        // other's rows.
+        auto draw = [] {
             const double x[6] = {0, 64, 0, 64, 0, 64}, y[6] = {0, 0, 64, 0, 64, 64};
             for (int k = 0; k < 6; k++) {
                 reg(GS_RGBAQ, rgba(40 * k, 255 - 30 * k, 17 * k, 128));
                 uv(63.5 - x[k], 63.5 - y[k]);
                 xyz(x[k], y[k]);
             }
-            if (threads > 1) {
-                EXPECT_EQ(std::equal(before.begin(), before.end(), GsMemRaw()), c.queued);
-            }
-            out[threads == 1 ? 0 : 1].assign(GsMem(), GsMem() + 2 * 8192);
-        }
-        GsDrawSetThreads(1);
-        expect_same_bytes(out[0], out[1]);
+        };
+        expect_banded(2 * 8192, c.queued, setup, draw);
     }
 }
 
 // A sprite sampling the Z buffer it tests but does not write is drawn in
-// bands; one that writes it is drawn alone at once. The same bytes with 1
-// and 8 workers either way.
+// bands; one that writes it is drawn alone at once.
 TEST(GsDrawBands, SpritesSamplingAZBufferOnlyTestedAreDrawnInBands) {
     for (bool zmsk : {true, false}) {
         SCOPED_TRACE(zmsk);
-        std::vector<uint8_t> out[2];
-        for (int threads : {1, 8}) {
-            fresh();
-            GsDrawSetThreads(threads);
+        auto setup = [&] {
             for (uint32_t y = 0; y < 64; y++)
                 for (uint32_t x = 0; x < 64; x++)
                     GsMemWritePixel(GS_PSMZ32, 16 * 32, 1, x, y, (x * 0x3517 + y * 0x9d) * 0x01010101u);
@@ -808,19 +818,15 @@ TEST(GsDrawBands, SpritesSamplingAZBufferOnlyTestedAreDrawnInBands) {
             reg(GS_TEST_1, 1 << 16 | 2 << 17);   // GEQUAL
             reg(GS_TEX0_1, tex0(GS_PSMZ32, 6, 6, 1, true) - TBP + 16 * 32);
             reg(GS_PRIM, prim(GS_PRIM_SPRITE, TME | FST));
-            std::vector<uint8_t> before(GsMemRaw(), GsMemRaw() + 4 * 8192);
+        };
+        auto draw = [] {
             reg(GS_RGBAQ, rgba(128, 128, 128, 128));
             uv(63.5, 63.5);
             xyz(0, 0, 0x80000000u);
             uv(0.5, 0.5);
             xyz(64, 64, 0x80000000u);
-            if (threads > 1) {
-                EXPECT_EQ(std::equal(before.begin(), before.end(), GsMemRaw()), zmsk);
-            }
-            out[threads == 1 ? 0 : 1].assign(GsMem(), GsMem() + 4 * 8192);
-        }
-        GsDrawSetThreads(1);
-        expect_same_bytes(out[0], out[1]);
+        };
+        expect_banded(4 * 8192, zmsk, setup, draw);
     }
 }
 

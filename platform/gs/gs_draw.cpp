@@ -37,8 +37,8 @@ namespace {
 //   arrangement, as a Z buffer over a frame) maps a row of one to another
 //   row of the other, so the second writer waits for the queue;
 // - a primitive that samples its own frame pages or the Z pages it writes
-//   (a Z buffer only tested is read, as the frame is by a blend), whose frame and Z
-//   share a page, or whose rows reach past the buffer's width or around the
+//   (a Z buffer only tested is read, as a blend reads the frame), whose
+//   frame and Z share a page, or whose rows reach past the buffer's width or around the
 //   end of memory is drawn alone on the calling thread, after the queue;
 // - texels kept in the top byte of 32-bit words (PSMT8H, PSMT4HL, PSMT4HH)
 //   and writes that keep that byte (a 24-bit frame, a Z24 buffer) meet on
@@ -251,8 +251,9 @@ void submit(const State& st, uint16_t prim, int n, const GsVertex* v) {
     bool alone = !buffer_pages(st.fb, x0, x1, y0, y1, wl);
     int frame_pages = wl.n;
     if (!alone && st.zte) alone = !buffer_pages(st.zb, x0, x1, y0, y1, wl);
-    // wp and wp_top as the queue keeps them; own and own_top without a Z
-    // buffer that is only tested, which the primitive may also sample.
+    // The pages written (wp), and those written in their top bytes (wp_top),
+    // as the queue keeps them; own_w and own_top the same without a Z buffer
+    // that is only tested, which the primitive itself may sample.
     Pages wp, wp_top, own_w, own_top;
     wp.clear();
     wp_top.clear();

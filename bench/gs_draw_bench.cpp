@@ -266,7 +266,8 @@ void BM_GsDrawGouraudTriangles(benchmark::State& state) {
 // Full-frame sprites one row a span in the states the game's new-game run
 // draws most, over a Z24 buffer that half of each row passes (GEQUAL):
 // range 0, untextured Gouraud blended with fog; 1, UV bilinear PSMCT32
-// modulated, blended and alpha-tested. Beside a memcpy of the frame.
+// modulated, blended and alpha-tested; 2, the same into a 24-bit frame.
+// Beside a memcpy of the frame.
 void BM_GsDrawUvSpans(benchmark::State& state) {
     const bool textured = state.range(0) != 0;
     GsMemInit();
@@ -286,6 +287,7 @@ void BM_GsDrawUvSpans(benchmark::State& state) {
         regs[GS_TEX1_1] = 1 << 5 | 1 << 6;
         regs[GS_TEST_1] |= 1 | 6 << 1 | 0x20 << 4;   // alpha GREATER 0x20
         prim |= 1 << 4 | 1 << 8;
+        if (state.range(0) == 2) regs[GS_FRAME_1] |= uint64_t{GS_PSMCT24} << 24;
     } else {
         prim |= 1 << 5;
     }
@@ -457,7 +459,7 @@ BENCHMARK(BM_GsDrawPsmt4Triangles)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmar
 BENCHMARK(BM_GsDrawMaskedFill)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GsDrawDisplayCopy)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GsDrawGouraudTriangles)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GsDrawUvSpans)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GsDrawUvSpans)->Arg(0)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GsDrawSmallTriangles)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameMemset)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameMemcpy)->Unit(benchmark::kMicrosecond);

@@ -36,9 +36,14 @@ namespace {
 // - a page written through two different buffers (another base, width or
 //   arrangement, as a Z buffer over a frame) maps a row of one to another
 //   row of the other, so the second writer waits for the queue;
-// - a primitive that samples its own frame or Z pages, whose frame and Z
-//   share a page, or whose rows reach past the buffer's width or around the
-//   end of memory is drawn alone on the calling thread, after the queue.
+// - a primitive that samples its own frame pages or the Z pages it writes
+//   (a Z buffer only tested is read, as a blend reads the frame), whose
+//   frame and Z share a page, or whose rows reach past the buffer's width or around the
+//   end of memory is drawn alone on the calling thread, after the queue;
+// - texels kept in the top byte of 32-bit words (PSMT8H, PSMT4HL, PSMT4HH)
+//   and writes that keep that byte (a 24-bit frame, a Z24 buffer) meet on
+//   no byte: such reads are compared with the pages written in their top
+//   bytes only, and such writes with the pages read in their low bytes.
 
 struct Cmd {
     uint32_t state;
@@ -57,6 +62,8 @@ struct Queue {
     uint64_t gen;
     bool have_state;
     Pages written, read;
+    Pages written_top;         // written in the top byte of 32-bit words
+    Pages read_low;            // read in bytes below the top one
     uint64_t owner[PAGES];
     uint64_t pixels;           // bounding-box area, to judge the work
     PageList list;
@@ -150,6 +157,8 @@ void queue_reset() {
     queue.last_valid = false;
     queue.written.clear();
     queue.read.clear();
+    queue.written_top.clear();
+    queue.read_low.clear();
     queue.pixels = 0;
 }
 
@@ -242,12 +251,28 @@ void submit(const State& st, uint16_t prim, int n, const GsVertex* v) {
     bool alone = !buffer_pages(st.fb, x0, x1, y0, y1, wl);
     int frame_pages = wl.n;
     if (!alone && st.zte) alone = !buffer_pages(st.zb, x0, x1, y0, y1, wl);
-    Pages wp;
+    // The pages written (wp), and those written in their top bytes (wp_top),
+    // as the queue keeps them; own_w and own_top the same without a Z buffer
+    // that is only tested, which the primitive itself may sample.
+    Pages wp, wp_top, own_w, own_top;
     wp.clear();
+    wp_top.clear();
+    own_w.clear();
+    own_top.clear();
+    // A 32-bit word's frame keeps its top byte when FBMSK holds it (a 24-bit
+    // frame's does, see pick; a 16-bit frame's top byte is a pixel's
+    // colour); a Z24 buffer keeps it.
+    const bool frame_top = st.fst_kind == SZ16 || (st.fbmsk >> 24) != 0xff, z_top = st.zs_kind != SZ24;
     for (int i = 0; i < wl.n && !alone; i++) {
         uint32_t p = wl.page[i];
         if ((wp.w[p >> 6] >> (p & 63)) & 1) alone = i >= frame_pages;   // the Z buffer over the frame
         wp.set(p);
+        const bool top = i < frame_pages ? frame_top : z_top;
+        if (top) wp_top.set(p);
+        if (i < frame_pages || st.zwrite) {
+            own_w.set(p);
+            if (top) own_top.set(p);
+        }
     }
     // A UV sprite or a triangle whose state's texture meets pages written
     // here or queued (a copy from one buffer into the next, which the
@@ -263,8 +288,10 @@ void submit(const State& st, uint16_t prim, int n, const GsVertex* v) {
             narrow = triangle_texture_pages(st, v, own);
     }
     const Pages& reads = narrow ? own : tex;
-    alone = alone || reads.meets(wp);
-    bool wait = alone || wp.meets(queue.read) || reads.meets(queue.written);
+    const bool top_reads = st.tme && (st.tex.kind == TK8H || st.tex.kind == TK4HL || st.tex.kind == TK4HH);
+    alone = alone || reads.meets(top_reads ? own_top : own_w);
+    bool wait = alone || wp.meets(queue.read_low) || wp_top.meets(queue.read) ||
+                reads.meets(top_reads ? queue.written_top : queue.written);
     for (int i = 0; i < wl.n && !wait; i++) {
         uint32_t p = wl.page[i];
         wait = ((queue.written.w[p >> 6] >> (p & 63)) & 1) && queue.owner[p] != wl.owner[i];
@@ -286,7 +313,9 @@ void submit(const State& st, uint16_t prim, int n, const GsVertex* v) {
     }
     for (int i = 0; i < wl.n; i++) queue.owner[wl.page[i]] = wl.owner[i];
     queue.written.add(wp);
+    queue.written_top.add(wp_top);
     queue.read.add(reads);
+    if (!top_reads) queue.read_low.add(reads);
     // A later primitive of the state may read other texels: it is checked.
     queue.last_valid = !narrow;
     queue.lx0 = x0 & ~63, queue.lx1 = (x1 + 63) & ~63, queue.ly0 = y0 & ~31, queue.ly1 = (y1 + 31) & ~31;

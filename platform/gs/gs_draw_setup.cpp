@@ -126,7 +126,15 @@ SpanFn pick(State& st) {
     st.fast_zwrite = st.zwrite;
     if (st.fast_ate && st.atst == ATST_NEVER && st.afail == AFAIL_FB_ONLY) st.fast_ate = false, st.fast_zwrite = false;
     if (work.general_only) return span_general;
-    if (st.fst_kind == SZ24 || st.date) return span_general;
+    if (st.date) return span_general;
+    // A 24-bit frame is a 32-bit one whose top byte is never written and
+    // whose alpha reads 0x80: the 32-bit loops draw it through FBMSK's top
+    // byte, with C = Ad taken as FIX 0x80 (the general path gives the same
+    // pixels with either reading).
+    if (st.fst_kind == SZ24) {
+        st.fbmsk |= 0xff000000u;
+        if (st.bc == BLEND_AD) st.bc = BLEND_FIX, st.fix = 0x80;
+    }
     // RGB_ONLY keeps the frame's alpha on a 32-bit frame; on the others it
     // is FB_ONLY.
     st.fast_afail = st.afail == AFAIL_RGB_ONLY ? AFAIL_FB_ONLY : st.afail;

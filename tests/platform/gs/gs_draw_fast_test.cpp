@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@ struct FastCase {
     int tpsm = GS_PSMT8;
     int csa = 0, cpsm = GS_PSMCT32;
     uint32_t fbmsk = 0;
+    bool fast = false;   // no pixel of the fast scene through the general path
 };
 
 // A mixed scene (Z clear, then flat and Gouraud triangles and sprites,
@@ -738,6 +740,96 @@ TEST(GsDrawBands, TrianglesAreJudgedOnTheirTexelBox) {
     }
 }
 
+// Draws with 1 and 8 workers from a fresh GS: setup() makes the state,
+// draw() kicks the primitives; with 8, whether draw() left the first
+// `bytes` of memory as they were (the primitives queued, not drawn alone)
+// is `queued`. The same bytes either way.
+void expect_banded(size_t bytes, bool queued, const std::function<void()>& setup, const std::function<void()>& draw) {
+    std::vector<uint8_t> out[2];
+    for (int threads : {1, 8}) {
+        fresh();
+        GsDrawSetThreads(threads);
+        setup();
+        std::vector<uint8_t> before(GsMemRaw(), GsMemRaw() + bytes);
+        draw();
+        if (threads > 1) {
+            EXPECT_EQ(std::equal(before.begin(), before.end(), GsMemRaw()), queued);
+        }
+        out[threads == 1 ? 0 : 1].assign(GsMem(), GsMem() + bytes);
+    }
+    GsDrawSetThreads(1);
+    expect_same_bytes(out[0], out[1]);
+}
+
+// Texels kept in the top bytes of the frame's own pages (PSMT8H, PSMT4HL)
+// meet none of the writes of a frame that keeps those bytes (24-bit, or
+// FBMSK over them): those primitives are queued and drawn in bands; into a
+// frame that writes the top bytes they are drawn alone at once.
+TEST(GsDrawBands, TopByteTexelsBesideWritesThatKeepThemAreDrawnInBands) {
+    static constexpr struct {
+        const char* name;
+        int fpsm, tpsm;
+        uint32_t fbmsk;
+        bool queued;
+    } CASES[] = {
+        {"8-bit texels, 24-bit frame", GS_PSMCT24, GS_PSMT8H, 0, true},
+        {"4-bit texels, 24-bit frame", GS_PSMCT24, GS_PSMT4HL, 0, true},
+        {"8-bit texels, 32-bit frame keeping its alpha", GS_PSMCT32, GS_PSMT8H, 0xff000000, true},
+        {"8-bit texels, 32-bit frame", GS_PSMCT32, GS_PSMT8H, 0, false},
+        // Its words' top bytes are the odd pixels' colours.
+        {"8-bit texels, 16-bit frame keeping its alpha bit", GS_PSMCT16, GS_PSMT8H, 0xff000000, false},
+    };
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(c.name);
+        auto setup = [&] {
+            for (uint32_t y = 0; y < 64; y++)
+                for (uint32_t x = 0; x < 64; x++) GsMemWritePixel(GS_PSMCT32, 0, 1, x, y, (x * 0x3517 + y * 0x9d) * 0x01010101u);
+            for (uint32_t e = 0; e < 256; e++) GsMemWritePixel(GS_PSMCT32, CBP, 1, e & 15, e >> 4, e * 0x01030507u);
+            reg(GS_FRAME_1, frame(c.fpsm, 0, 1, c.fbmsk));
+            reg(GS_TEX0_1, tex0(c.tpsm, 6, 6, 0, true, GS_PSMCT32, 0, 1) - TBP);
+            reg(GS_TEX1_1, 0x60);
+            reg(GS_ALPHA_1, 0x44);
+            reg(GS_PRIM, prim(GS_PRIM_TRI, IIP | TME | FST | ABE));
+        };
+        // Texels read mirrored across the frame, so bands read each
+        // other's rows.
+        auto draw = [] {
+            const double x[6] = {0, 64, 0, 64, 0, 64}, y[6] = {0, 0, 64, 0, 64, 64};
+            for (int k = 0; k < 6; k++) {
+                reg(GS_RGBAQ, rgba(40 * k, 255 - 30 * k, 17 * k, 128));
+                uv(63.5 - x[k], 63.5 - y[k]);
+                xyz(x[k], y[k]);
+            }
+        };
+        expect_banded(2 * 8192, c.queued, setup, draw);
+    }
+}
+
+// A sprite sampling the Z buffer it tests but does not write is drawn in
+// bands; one that writes it is drawn alone at once.
+TEST(GsDrawBands, SpritesSamplingAZBufferOnlyTestedAreDrawnInBands) {
+    for (bool zmsk : {true, false}) {
+        SCOPED_TRACE(zmsk);
+        auto setup = [&] {
+            for (uint32_t y = 0; y < 64; y++)
+                for (uint32_t x = 0; x < 64; x++)
+                    GsMemWritePixel(GS_PSMZ32, 16 * 32, 1, x, y, (x * 0x3517 + y * 0x9d) * 0x01010101u);
+            reg(GS_ZBUF_1, 16 | uint64_t(GS_PSMZ32 & 0xf) << 24 | uint64_t{zmsk} << 32);
+            reg(GS_TEST_1, 1 << 16 | 2 << 17);   // GEQUAL
+            reg(GS_TEX0_1, tex0(GS_PSMZ32, 6, 6, 1, true) - TBP + 16 * 32);
+            reg(GS_PRIM, prim(GS_PRIM_SPRITE, TME | FST));
+        };
+        auto draw = [] {
+            reg(GS_RGBAQ, rgba(128, 128, 128, 128));
+            uv(63.5, 63.5);
+            xyz(0, 0, 0x80000000u);
+            uv(0.5, 0.5);
+            xyz(64, 64, 0x80000000u);
+        };
+        expect_banded(4 * 8192, zmsk, setup, draw);
+    }
+}
+
 // Flat and Gouraud fills through FBMSK, sprites and triangles, with a depth
 // test ALWAYS (not written) or GEQUAL, over every frame format: the fast
 // fills and loops against the general path. A 24-bit frame keeps its top
@@ -1091,11 +1183,24 @@ TEST(GsDrawState, FastPathsMatchTheGeneralPath) {
          .test = Z_ALWAYS | GREATER_40_ONLY | 1 << 12, .alpha = 0x44, .copies = true},
         {.name = "Z ALWAYS written, no alpha test, PABE, fixed weight", .fpsm = GS_PSMCT32, .test = Z_ALWAYS,
          .alpha = 0x64 | 0x30ull << 32, .copies = true, .pabe = true},
+        // A 24-bit frame through the 32-bit loops: its top byte kept, its
+        // alpha 0x80 as the blend's weight.
+        {.name = "24-bit frame weighted by its alpha, 8-bit texels in the top byte, region clamp",
+         .fpsm = GS_PSMCT24, .colclamp = true, .alpha = 0x54, .clamp = 2 | 2 << 2 | 12ull << 14 | 12ull << 34,
+         .copies = true, .tpsm = GS_PSMT8H, .fast = true},
+        {.name = "24-bit frame, RGB only, frame mask, FBA, 4-bit texels", .fpsm = GS_PSMCT24, .fba = true,
+         .test = GREATER_40 | 3 << 12, .alpha = 0x58, .copies = true, .zpsm = GS_PSMZ32, .tpsm = GS_PSMT4,
+         .fbmsk = 0x0f0f3cc3, .fast = true},
+        {.name = "24-bit frame, no blend, Z16", .fpsm = GS_PSMCT24, .colclamp = true, .test = GEQUAL, .copies = true,
+         .zpsm = GS_PSMZ16, .fast = true},
     };
     for (const FastCase& c : CASES) {
         SCOPED_TRACE(c.name);
         std::vector<uint8_t> fast = fast_scene(c, true);
         uint64_t pixels = GsDrawPixelCount();   // since the scene's GsDrawInit
+        if (c.fast) {
+            EXPECT_EQ(GsDrawGeneralPixelCount(), 0u);
+        }
         std::vector<uint8_t> general = fast_scene(c, false);
         expect_same_bytes(fast, general);
         EXPECT_GT(pixels, 4000u);

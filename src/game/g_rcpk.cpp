@@ -56,7 +56,9 @@ int map(int p, int n, int offset) { return (p - n / 2) * 16 + 0x8000 - offset; }
 
 u_long resolve_tex0(sceVif1Packet* pk, u_int tex_id) {
     switch (tex_id) {
-        case RC_TEX_DRAW_PAGE: return gGetDrawBufTex0() | 1ul << 34;
+        // The screen's draw page, not the current target: the filters copy
+        // the screen into a temporary after making the temporary the target.
+        case RC_TEX_DRAW_PAGE: return zuGraphicDrawPageTEX0(1, 0);
         case RC_TEX_DISP_PAGE: return zuGraphicDispPageTEX0(1, 0);
         case RC_TEX_ZBUF: return gGetZBufTex0();
         case RC_TEX_NONE: return 0;

@@ -95,6 +95,28 @@ TEST_F(Rc, PushPopRestoresTheTargetAndTheStackIsBounded) {
     EXPECT_TRUE(Writes(GS_FRAME_1).empty()) << before;
 }
 
+// Copying the screen into a temporary: texture 0 reads the draw page even
+// while the temporary is the target, not the target itself.
+TEST_F(Rc, DrawPageTextureIsTheScreenWhileATemporaryIsTheTarget) {
+    const u_int tmp = TexTmpAlloc(128, 128, 1, 0);
+    ASSERT_NE(tmp, 0u);
+    ASSERT_EQ(TexTmpLock(tmp), 0);
+    const rcRect page = {0, 0, 640, 448}, small = {0, 0, 128, 128};
+    Draw([&](sceVif1Packet* pk) {
+        gRcPkPush(pk);
+        gRcPkChangeTarget(pk, tmp, 0);
+        gRcPkTexDrawRectNoBlend(pk, &small, RC_TEX_DRAW_PAGE, &page, 1.0f, 1);
+        gRcPkPop(pk);
+    });
+    ASSERT_FALSE(Writes(GS_TEX0_1).empty());
+    const uint64_t tex0 = Writes(GS_TEX0_1).back();
+    EXPECT_EQ(Field(tex0, 0, 14), Field(zuGraphicDrawPageTEX0(1, 0), 0, 14)) << "the screen's base";
+    EXPECT_NE(Field(tex0, 0, 14), Field(TexRegTEX0(tmp), 0, 14)) << "not the target's own pages";
+    EXPECT_EQ(Field(tex0, 34, 1), 1u) << "texel alpha used";
+    TexTmpUnlock(tmp);
+    TexTmpFree(tmp);
+}
+
 TEST_F(Rc, AlignValue) {
     const int cases[][2] = {{0, 1}, {1, 1}, {2, 2}, {5, 8}, {8, 8}, {129, 256}};
     for (const auto& c : cases) EXPECT_EQ(align_value(c[0]), c[1]) << c[0];

@@ -18,13 +18,15 @@ const std::vector<uint32_t> WINDOW_CLUT = {
     Rgba(0, 0, 0, 0),          Rgba(16, 24, 56, 0x70),     Rgba(208, 208, 216, 0x80), Rgba(248, 208, 64, 0x80),
     Rgba(72, 104, 184, 0x60),  Rgba(64, 200, 96, 0x80),    Rgba(64, 128, 255, 0x40),  Rgba(168, 208, 255, 0x80),
     Rgba(255, 255, 255, 0x80), Rgba(232, 72, 40, 0x50),    Rgba(72, 208, 96, 0x50),   Rgba(168, 120, 64, 0x50),
-    Rgba(240, 224, 64, 0x50),  Rgba(64, 144, 240, 0x50),   Rgba(0, 0, 0, 0),          Rgba(0, 0, 0, 0),
+    Rgba(240, 224, 64, 0x50),  Rgba(64, 144, 240, 0x50),   Rgba(224, 216, 192, 0x78), Rgba(96, 72, 48, 0x80),
 };
 
 constexpr WindowTexRow Box(uint32_t no, int w, int h, uint8_t fill, uint8_t sides = WT_ALL, uint8_t line = WT_LIGHT) {
     return {no, w, h, WindowTexStyle::Box, fill, line, sides};
 }
-constexpr WindowTexRow Arrow(uint32_t no, int w, int h) { return {no, w, h, WindowTexStyle::Arrow, WT_CLEAR, WT_CURSOR, 0}; }
+constexpr WindowTexRow Arrow(uint32_t no, int w, int h, uint8_t fill = WT_CLEAR) {
+    return {no, w, h, WindowTexStyle::Arrow, fill, WT_CURSOR, 0};
+}
 constexpr WindowTexRow Solid(uint32_t no, int w, int h, uint8_t colour) { return Box(no, w, h, colour, 0); }
 
 std::vector<WindowTexRow> MakeRows() {
@@ -50,9 +52,11 @@ std::vector<WindowTexRow> MakeRows() {
         Solid(16441, 16, 16, WT_HIGHLIGHT),
         Solid(16109, 16, 16, WT_WINDOW),
         Solid(17651, 16, 16, WT_WINDOW),
-        // The title bar and the battle's help bar.
+        // The title bar and the battle's help bar. Plates whose texts are
+        // dark (the help bar, the decide window, the result panel and the
+        // stage conditions) are paper with an ink line.
         Box(16200, 640, 72, WT_WINDOW, WT_BOTTOM),
-        Box(16419, 640, 72, WT_WINDOW, WT_BOTTOM),
+        Box(16419, 640, 72, WT_PAPER, WT_BOTTOM, WT_INK),
         // Unit information, forecasts and the decide window.
         Box(16420, 200, 88, WT_WINDOW),
         Box(18199, 200, 88, WT_WINDOW),
@@ -67,7 +71,7 @@ std::vector<WindowTexRow> MakeRows() {
         Box(18207, 144, 80, WT_WINDOW),
         Box(18205, 128, 60, WT_WINDOW),
         Box(18206, 128, 60, WT_WINDOW),
-        Box(17244, 168, 92, WT_WINDOW),
+        Box(17244, 168, 92, WT_PAPER, WT_ALL, WT_INK),
         // The turn strip: its frame and its face plates.
         Box(16869, 40, 52, WT_CLEAR, WT_ALL, WT_CURSOR),
         // Number plates and life gauges.
@@ -75,13 +79,13 @@ std::vector<WindowTexRow> MakeRows() {
         Box(17634, 64, 12, WT_WINDOW),
         Box(17640, 64, 12, WT_WINDOW),
         // The result screen's panels and rank marks.
-        Box(17728, 432, 328, WT_WINDOW),
-        Box(18164, 432, 328, WT_WINDOW),
+        Box(17728, 432, 328, WT_PAPER, WT_ALL, WT_INK),
+        Box(18164, 432, 328, WT_PAPER, WT_ALL, WT_INK),
         Box(17726, 432, 328, WT_CLEAR),
         Box(18165, 432, 328, WT_CLEAR),
         // The stage conditions.
-        Box(18120, 512, 160, WT_WINDOW),
-        Box(18121, 512, 160, WT_WINDOW),
+        Box(18120, 512, 160, WT_PAPER, WT_ALL, WT_INK),
+        Box(18121, 512, 160, WT_PAPER, WT_ALL, WT_INK),
         // The battle cursor's glow and marker; the grid menu's icons.
         Box(16583, 64, 64, WT_HIGHLIGHT),
         Arrow(16749, 32, 32),
@@ -99,8 +103,10 @@ std::vector<WindowTexRow> MakeRows() {
         Solid(16495, 64, 64, WT_THUNDER),
         Solid(16485, 64, 64, WT_WATER),
     };
-    // Cursors by cursor type.
-    for (uint32_t no : {16437, 16686, 16687, 16792, 16793, 16846, 16847}) rows.push_back(Arrow(no, 16, 16));
+    // Cursors by cursor type. The menus stretch them over a whole row, so
+    // each is a highlight bar with the arrow at its left end.
+    for (uint32_t no : {16437, 16686, 16687, 16792, 16793, 16846, 16847})
+        rows.push_back(Arrow(no, 128, 16, WT_HIGHLIGHT));
     // Window titles, help plates and member plates.
     for (uint32_t no : {12735u, 12737u, 13428u}) rows.push_back(Box(no, 256, 32, WT_WINDOW));
     for (uint32_t no = 13759; no <= 13785; no++) rows.push_back(Box(no, 256, 32, WT_WINDOW));
@@ -130,11 +136,12 @@ std::vector<uint8_t> WindowTexTexels(const WindowTexRow& row) {
                     c = row.line;
                 break;
             case WindowTexStyle::Arrow: {
-                // Widest at the left, a point at the right, centred vertically.
-                const int half = row.h / 2;
-                const int reach = half - (x * half) / row.w;
+                // Widest at the left, a point at the right of the square,
+                // centred vertically.
+                const int side = row.h < row.w ? row.h : row.w, half = side / 2;
+                const int reach = half - (x * half) / side;
                 const int dy = y < half ? half - 1 - y : y - half;
-                c = dy < reach ? row.line : static_cast<uint8_t>(WT_CLEAR);
+                if (x < side && y < side && dy < reach) c = row.line;
                 break;
             }
             case WindowTexStyle::Atlas: {

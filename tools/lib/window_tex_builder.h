@@ -16,7 +16,7 @@ namespace mk {
 
 enum class WindowTexStyle : uint8_t {
     Box,     // `fill`, with a 2-texel line of `line` along the sides in `sides`
-    Arrow,   // a solid triangle of `line` pointing right, clear around it
+    Arrow,   // a solid triangle of `line` pointing right in the leftmost h x h square, `fill` around it
     Atlas,   // the battle grid's 4 x 4 tile atlas: tile (u, v) outlines its open sides
 };
 
@@ -27,7 +27,7 @@ enum : uint8_t { WT_TOP = 1, WT_BOTTOM = 2, WT_LEFT = 4, WT_RIGHT = 8, WT_ALL = 
 enum : uint8_t {
     WT_CLEAR = 0, WT_WINDOW = 1, WT_LIGHT = 2, WT_CURSOR = 3, WT_HIGHLIGHT = 4, WT_GAUGE = 5,
     WT_GRID = 6, WT_GRID_LINE = 7, WT_WHITE = 8, WT_FIRE = 9, WT_WIND = 10, WT_EARTH = 11,
-    WT_THUNDER = 12, WT_WATER = 13,
+    WT_THUNDER = 12, WT_WATER = 13, WT_PAPER = 14, WT_INK = 15,
 };
 
 struct WindowTexRow {

@@ -104,9 +104,9 @@ std::vector<WindowTexRow> MakeRows() {
         Solid(16485, 64, 64, WT_WATER),
     };
     // Cursors by cursor type. The menus stretch them over a whole row, so
-    // each is a highlight bar with the arrow at its left end.
-    for (uint32_t no : {16437, 16686, 16687, 16792, 16793, 16846, 16847})
-        rows.push_back(Arrow(no, 128, 16, WT_HIGHLIGHT));
+    // each is a long clear texture with the arrow at its left end, which
+    // keeps about its own size when stretched.
+    for (uint32_t no : {16437, 16686, 16687, 16792, 16793, 16846, 16847}) rows.push_back(Arrow(no, 256, 16));
     // Window titles, help plates and member plates.
     for (uint32_t no : {12735u, 12737u, 13428u}) rows.push_back(Box(no, 256, 32, WT_WINDOW));
     for (uint32_t no = 13759; no <= 13785; no++) rows.push_back(Box(no, 256, 32, WT_WINDOW));

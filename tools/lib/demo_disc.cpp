@@ -10,6 +10,7 @@
 #include "platform/cdvd/cd_packfile.h"
 #include "src/game/g_map_table.h"
 #include "src/game/mc/g_mc2_file.h"
+#include "src/game/menu/menu_window_tex.h"
 #include "src/game/slg/menu/slg_menu_unite.h"
 #include "src/game/slg/slg_ai_data.h"
 #include "tools/lib/ai_weight_builder.h"
@@ -22,6 +23,7 @@
 #include "tools/lib/story_builder.h"
 #include "tools/lib/tex_builder.h"
 #include "tools/lib/tool_file.h"
+#include "tools/lib/window_tex_builder.h"
 #include "tools/lib/wmap_builder.h"
 
 namespace mk {
@@ -101,6 +103,15 @@ bool WriteDemoDisc(const std::string& dir, std::string& error) {
         }
         for (auto& [id, bytes] : pictures)
             extra.emplace_back(id, CdPackEntry{"PICTURE" + std::to_string(id) + ".TEX", std::move(bytes)});
+    }
+    // The menu system file in both languages: the windows' textures.
+    for (u_int file : {MENU_SYSTEM_FILE_JAPANESE, MENU_SYSTEM_FILE_ENGLISH}) {
+        CdPackEntry menu{"MENUSYSTEM" + std::to_string(file) + ".DAR", {}};
+        if (!BuildMenuSystemArchive(file, menu.bytes, error)) {
+            error = "menu system file " + std::to_string(file) + ": " + error;
+            return false;
+        }
+        extra.emplace_back(static_cast<int>(file), std::move(menu));
     }
     // The options menu's archive (data 306) and the battle result screen's
     // (309 to 314, one a language): a new game opens the menu and the first

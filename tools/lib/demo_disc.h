@@ -10,7 +10,8 @@ namespace mk {
 // with the sixteen files the engine names itself, the demo map's archive at
 // the data id of the first battle map and again at those of the title's
 // background maps and of the world map (map 320), the world map's menu
-// archives (304, 305), the hunter guild's archives (307, 308), the story
+// archives (304, 305), the menu system file with the windows' textures (302,
+// 303), the hunter guild's archives (307, 308), the story
 // screens' files, the battle tables (with the battle model table and the
 // hunter-quest table) at data id 453 and the archives of battle models 1 and
 // 2 (the second larger than a unit model cache slot), its table

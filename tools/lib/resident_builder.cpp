@@ -74,6 +74,73 @@ const Text CHARA_TEXTS[] = {
 };
 constexpr int CHARA_TEXT_COUNT = 503;
 
+// The battle menu's texts (message kind 11): the command list, its help
+// lines, the stage commands, the decide window, the tutorial question and
+// the result screen's captions.
+constexpr unsigned BATTLE_MENU_MESSAGES = 51335;
+const Text BATTLE_MENU_TEXTS[] = {
+    {1, "Move"},
+    {2, "Attack"},
+    {3, "Unite attack"},
+    {4, "Rune"},
+    {5, "Talk"},
+    {6, "Wait"},
+    {8, "Item"},
+    {10, "Status"},
+    {11, "Change"},
+    {19, "Strategy"},
+    {20, "End turn"},
+    {21, "Options"},
+    {22, "Yes"},
+    {23, "No"},
+    {24, "Fight on"},
+    {25, "Give up"},
+    {26, "Ride"},
+    {27, "Dismount"},
+    {35, "Cast this spell?"},
+    {36, "Chant it over turns"},
+    {37, "Go on chanting"},
+    {38, "Move the unit."},
+    {39, "Attack a unit in reach."},
+    {40, "Cast a spell of an equipped rune."},
+    {41, "Use an item."},
+    {42, "Attack together with partners."},
+    {43, "Talk to a unit nearby."},
+    {44, "Change a member."},
+    {45, "Ride the mount nearby."},
+    {46, "See the unit's status."},
+    {47, "End the unit's action."},
+    {56, "Money"},
+    {57, "Skill points"},
+    {59, "Yes, show me"},
+    {60, "No, thank you"},
+    {61, "Look over the battlefield."},
+    {62, "End the turn."},
+    {63, "Change the options."},
+    {64, "Learn how battles are fought?"},
+    {65, "Learn how battles are fought?"},
+    {66, "Learn how battles are fought?"},
+    {67, "Learn how battles are fought?"},
+    {70, "Tutorial"},
+    {71, "See how battles are fought."},
+    {72, "Cast it now"},
+    {73, "Get off the mount."},
+    {74, "The spell is cast at once."},
+    {75, "The spell is cast after its chant."},
+    {76, "The chant goes on."},
+    {77, "Is this right?"},
+    {78, "CROSS decide   TRIANGLE back"},
+    {79, "Move again"},
+    {80, "Retry"},
+    {81, "Start the battle over."},
+    {82, "Start the battle over?"},
+    {83, "Stop chanting"},
+    {84, "End the spell"},
+    {85, "The spell ends."},
+    {86, "Cast this spell?"},
+};
+constexpr int BATTLE_MENU_TEXT_COUNT = 90;
+
 // `count` texts, empty but for those listed.
 template <size_t N>
 std::vector<const char*> Table(const Text (&texts)[N], int count) {
@@ -98,7 +165,8 @@ bool ResidentEntries(std::vector<CdDarEntry>& out, std::string& error) {
     }
     return Messages(SLG_ITEM_MSG_ID, items, out, error) &&
            Messages(SYSTEM_MESSAGES, Table(SYSTEM_TEXTS, SYSTEM_TEXT_COUNT), out, error) &&
-           Messages(SLG_CHARA_NAME_MSG_ID, Table(CHARA_TEXTS, CHARA_TEXT_COUNT), out, error);
+           Messages(SLG_CHARA_NAME_MSG_ID, Table(CHARA_TEXTS, CHARA_TEXT_COUNT), out, error) &&
+           Messages(BATTLE_MENU_MESSAGES, Table(BATTLE_MENU_TEXTS, BATTLE_MENU_TEXT_COUNT), out, error);
 }
 
 }  // namespace mk

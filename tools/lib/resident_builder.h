@@ -1,9 +1,9 @@
 // The texts every menu reads, for the battle's resident archive (data 215),
 // which start-up loads and keeps beside the battle's tables
 // (tools/lib/battle_builder.h): item names and explanations (message kind 6,
-// entry 53191), the system texts (kind 9, entry 60203) and the character
-// names (kind 4, entry 52543). The world map, its towns and its camp read
-// them as the battle does.
+// entry 53191), the system texts (kind 9, entry 60203), the character names
+// (kind 4, entry 52543) and the battle menu's texts (kind 11, entry 51335).
+// The world map, its towns and its camp read them as the battle does.
 #pragma once
 #include <string>
 #include <vector>

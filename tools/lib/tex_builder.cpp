@@ -68,13 +68,17 @@ bool BuildTexEntry(const TexDesc& s, std::vector<unsigned char>& b, std::string&
     b[44] = static_cast<unsigned char>(dbw);
     b[45] = static_cast<unsigned char>(dpsm);
     SetU16(b, 46, static_cast<uint32_t>(pages));
-    for (int i = 0; i < clut_n; i++) SetU32(b, TEX_HEADER + 4 * i, TexMix(s.seed + 77u + static_cast<uint32_t>(i)));
+    for (int i = 0; i < clut_n; i++)
+        SetU32(b, TEX_HEADER + 4 * i,
+               s.clut.size() == static_cast<size_t>(clut_n) ? s.clut[static_cast<size_t>(i)]
+                                                            : TexMix(s.seed + 77u + static_cast<uint32_t>(i)));
     unsigned char* img = b.data() + TEX_HEADER + clut_bytes;
     for (int y = 0; y < s.h; y++)
         for (int x = 0; x < s.w; x++) {
             uint32_t t = TexMix(s.seed * 0x9e3779b9u + static_cast<uint32_t>(y) * 4096u + static_cast<uint32_t>(x));
             size_t i = static_cast<size_t>(y) * s.w + x;
             if (s.bits == 32 && !s.pixels.empty()) t = s.pixels[i];
+            if (s.bits != 32 && s.indices.size() == static_cast<size_t>(s.w) * s.h) t = s.indices[i];
             if (s.bits == 32) std::memcpy(img + i * 4, &t, 4);
             else if (s.bits == 8) img[i] = static_cast<unsigned char>(t);
             else img[i / 2] = static_cast<unsigned char>(img[i / 2] | ((t & 15) << ((i & 1) * 4)));

@@ -20,6 +20,10 @@ struct TexDesc {
     uint32_t seed = 1;
     // 32-bit only: the texels to store (w x h, row by row) instead of the pattern.
     std::vector<uint32_t> pixels;
+    // 4- and 8-bit only: the CLUT indices of the texels (w x h, row by row)
+    // and the CLUT's colours (16 or 256), each instead of the pattern.
+    std::vector<uint8_t> indices;
+    std::vector<uint32_t> clut;
 };
 
 // The hash behind the generated texels and CLUT colours.

@@ -1,0 +1,92 @@
+// The demo disc's menu system file: every frame piece and cursor the menu
+// tables name is in it, a whole frame draws from it, and the grid atlas
+// outlines the sides its tile index names.
+#include <gtest/gtest.h>
+
+#include "src/game/menu/menu_window.h"
+#include "src/sys/s_tex.h"
+#include "tests/support/dar_fixture.h"
+#include "tests/support/menu_harness.h"
+#include "tools/lib/window_tex_builder.h"
+
+namespace {
+
+class DemoWindowTex : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        std::vector<CdDarEntry> entries;
+        std::string error;
+        ASSERT_TRUE(mk::WindowTexEntries(entries, error)) << error;
+        archive = DarFixtureAdd(entries);
+    }
+    void TearDown() override {
+        DarFixtureRelease(archive);
+        MenuTest::TearDown();
+    }
+    void* archive = nullptr;
+};
+
+TEST_F(DemoWindowTex, FramePiecesAndCursorsOfTheTablesAreRegistered) {
+    for (int type = 1; type <= 7; type++) {
+        const int* pieces = MenuWindowGetFrameTbl(type);
+        ASSERT_NE(pieces, nullptr) << type;
+        for (int i = 0; i < 9; i++) {
+            if (pieces[i] == 0) continue;
+            const TexHeader* hp = TexAddress(static_cast<u_int>(pieces[i]));
+            ASSERT_NE(hp, nullptr) << "frame " << type << " piece " << i;
+            EXPECT_EQ(TexTPSM(hp), TEX_PSMT4);
+            EXPECT_GT(TexW(hp), 0);
+        }
+    }
+    for (int type = 1; type <= 7; type++) EXPECT_NE(TexAddress(static_cast<u_int>(MenuWindowCursorGetTexID(type))), nullptr) << type;
+    for (const mk::WindowTexRow& row : mk::WindowTexRows()) {
+        const TexHeader* hp = TexAddress(row.no);
+        ASSERT_NE(hp, nullptr) << row.no;
+        EXPECT_EQ(TexW(hp), row.w) << row.no;
+        EXPECT_EQ(TexH(hp), row.h) << row.no;
+    }
+}
+
+TEST_F(DemoWindowTex, TheWindowFrameDrawsAllNinePieces) {
+    const zuCVec c = {128, 128, 128, 128};
+    GsRecordClear();
+    MenuWindowDispFrame(1, 1, 10, 20, 0, 100, 40, &c);
+    EXPECT_EQ(Writes(GS_XYZ2).size(), 9u * 4) << "centre, four corners and four edges";
+}
+
+// Tile (u, v) of the atlas: u bit 0 open north, bit 1 open south; v bit 0
+// open east, bit 1 open west. South lies on the tile's left column, north on
+// its right, west on its top row and east on its bottom row.
+TEST(DemoGridAtlas, TilesOutlineTheirOpenSides) {
+    const mk::WindowTexRow* atlas = nullptr;
+    for (const mk::WindowTexRow& row : mk::WindowTexRows())
+        if (row.no == 15990) atlas = &row;
+    ASSERT_NE(atlas, nullptr);
+    const std::vector<uint8_t> t = mk::WindowTexTexels(*atlas);
+    auto at = [&](int tu, int tv, int x, int y) { return t[static_cast<size_t>(tv * 64 + y) * atlas->w + tu * 64 + x]; };
+    struct Case {
+        const char* name;
+        int tu, tv;
+        bool left, right, top, bottom;
+    };
+    const Case cases[] = {
+        {"closed", 0, 0, false, false, false, false},
+        {"north", 1, 0, false, true, false, false},
+        {"south", 2, 0, true, false, false, false},
+        {"east", 0, 1, false, false, false, true},
+        {"west", 0, 2, false, false, true, false},
+        {"alone", 3, 3, true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Inside the sampled square (texels 1 to 63), at the middle of each side.
+        EXPECT_EQ(at(c.tu, c.tv, 2, 32) == mk::WT_GRID_LINE, c.left);
+        EXPECT_EQ(at(c.tu, c.tv, 61, 32) == mk::WT_GRID_LINE, c.right);
+        EXPECT_EQ(at(c.tu, c.tv, 32, 2) == mk::WT_GRID_LINE, c.top);
+        EXPECT_EQ(at(c.tu, c.tv, 32, 61) == mk::WT_GRID_LINE, c.bottom);
+        EXPECT_EQ(at(c.tu, c.tv, 32, 32), mk::WT_GRID);
+    }
+}
+
+}  // namespace

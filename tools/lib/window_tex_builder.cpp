@@ -1,0 +1,188 @@
+// Bodies of the builder in tools/lib/window_tex_builder.h.
+#include "tools/lib/window_tex_builder.h"
+
+#include "tools/lib/tex_builder.h"
+
+namespace mk {
+
+namespace {
+
+constexpr int LINE = 2;        // texels of a box's line
+constexpr int PIECE = 8;       // frame corners and edges
+constexpr int ATLAS_TILE = 64;
+
+// 0xAABBGGRR.
+constexpr uint32_t Rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | g << 8 | b << 16 | a << 24; }
+
+const std::vector<uint32_t> WINDOW_CLUT = {
+    Rgba(0, 0, 0, 0),          Rgba(88, 104, 144, 0x78),    Rgba(208, 208, 216, 0x80), Rgba(248, 208, 64, 0x80),
+    Rgba(72, 104, 184, 0x60),  Rgba(64, 200, 96, 0x80),    Rgba(64, 128, 255, 0x40),  Rgba(168, 208, 255, 0x80),
+    Rgba(255, 255, 255, 0x80), Rgba(232, 72, 40, 0x50),    Rgba(72, 208, 96, 0x50),   Rgba(168, 120, 64, 0x50),
+    Rgba(240, 224, 64, 0x50),  Rgba(64, 144, 240, 0x50),   Rgba(224, 216, 192, 0x78), Rgba(96, 72, 48, 0x80),
+};
+
+constexpr WindowTexRow Box(uint32_t no, int w, int h, uint8_t fill, uint8_t sides = WT_ALL, uint8_t line = WT_LIGHT) {
+    return {no, w, h, WindowTexStyle::Box, fill, line, sides};
+}
+constexpr WindowTexRow Arrow(uint32_t no, int w, int h, uint8_t fill = WT_CLEAR) {
+    return {no, w, h, WindowTexStyle::Arrow, fill, WT_CURSOR, 0};
+}
+constexpr WindowTexRow Solid(uint32_t no, int w, int h, uint8_t colour) { return Box(no, w, h, colour, 0); }
+
+std::vector<WindowTexRow> MakeRows() {
+    std::vector<WindowTexRow> rows = {
+        // Frame type 1, the window frame: centre, then the corners and edges,
+        // each lined on its outer sides.
+        Solid(16201, PIECE, PIECE, WT_WINDOW),
+        Box(16209, PIECE, PIECE, WT_WINDOW, WT_TOP | WT_LEFT),
+        Box(16208, PIECE, PIECE, WT_WINDOW, WT_TOP),
+        Box(16210, PIECE, PIECE, WT_WINDOW, WT_TOP | WT_RIGHT),
+        Box(16202, PIECE, PIECE, WT_WINDOW, WT_LEFT),
+        Box(16203, PIECE, PIECE, WT_WINDOW, WT_RIGHT),
+        Box(16205, PIECE, PIECE, WT_WINDOW, WT_BOTTOM | WT_LEFT),
+        Box(16204, PIECE, PIECE, WT_WINDOW, WT_BOTTOM),
+        Box(16206, PIECE, PIECE, WT_WINDOW, WT_BOTTOM | WT_RIGHT),
+        // Frame types 2 and 3, the row cursors: a highlight with a right end.
+        Solid(16413, 16, 16, WT_HIGHLIGHT),
+        Box(16414, PIECE, 16, WT_HIGHLIGHT, WT_RIGHT, WT_CURSOR),
+        Solid(16411, 16, 16, WT_HIGHLIGHT),
+        Box(16412, PIECE, 16, WT_HIGHLIGHT, WT_RIGHT, WT_CURSOR),
+        // Frame types 4 to 7: centres alone (tiled, so unlined).
+        Solid(16440, 16, 16, WT_HIGHLIGHT),
+        Solid(16441, 16, 16, WT_HIGHLIGHT),
+        Solid(16109, 16, 16, WT_WINDOW),
+        Solid(17651, 16, 16, WT_WINDOW),
+        // The title bar and the battle's help bar. Plates whose texts are
+        // dark (the help bar, the decide window, the result panel and the
+        // stage conditions) are paper with an ink line.
+        Box(16200, 640, 72, WT_WINDOW, WT_BOTTOM),
+        Box(16419, 640, 72, WT_PAPER, WT_BOTTOM, WT_INK),
+        // Unit information, forecasts and the decide window.
+        Box(16420, 200, 88, WT_WINDOW),
+        Box(18199, 200, 88, WT_WINDOW),
+        Box(17224, 200, 88, WT_WINDOW),
+        Box(18198, 200, 88, WT_WINDOW),
+        Box(16459, 32, 16, WT_WINDOW),
+        Box(16688, 168, 48, WT_WINDOW),
+        Box(18193, 168, 48, WT_WINDOW),
+        Box(17210, 168, 48, WT_WINDOW),
+        Box(18192, 168, 48, WT_WINDOW),
+        Box(18208, 144, 80, WT_WINDOW),
+        Box(18207, 144, 80, WT_WINDOW),
+        Box(18205, 128, 60, WT_WINDOW),
+        Box(18206, 128, 60, WT_WINDOW),
+        Box(17244, 168, 92, WT_PAPER, WT_ALL, WT_INK),
+        // The turn strip: its frame and its face plates.
+        Box(16869, 40, 52, WT_CLEAR, WT_ALL, WT_CURSOR),
+        // Number plates and life gauges.
+        Box(17633, 64, 12, WT_WINDOW),
+        Box(17634, 64, 12, WT_WINDOW),
+        Box(17640, 64, 12, WT_WINDOW),
+        // The result screen's panels and rank marks.
+        Box(17728, 432, 328, WT_PAPER, WT_ALL, WT_INK),
+        Box(18164, 432, 328, WT_PAPER, WT_ALL, WT_INK),
+        Box(17726, 432, 328, WT_CLEAR),
+        Box(18165, 432, 328, WT_CLEAR),
+        // The stage conditions.
+        Box(18120, 512, 160, WT_PAPER, WT_ALL, WT_INK),
+        Box(18121, 512, 160, WT_PAPER, WT_ALL, WT_INK),
+        // The battle cursor's glow and marker; the grid menu's icons.
+        Box(16583, 64, 64, WT_HIGHLIGHT),
+        Arrow(16749, 32, 32),
+        // The options menu's volume gauge and bar.
+        Box(16857, 136, 24, WT_WINDOW),
+        Solid(16850, 16, 16, WT_GAUGE),
+        // The battle grid.
+        {15990, 4 * ATLAS_TILE, 4 * ATLAS_TILE, WindowTexStyle::Atlas, WT_GRID, WT_GRID_LINE, 0},
+        Solid(17202, 32, 32, WT_WHITE),
+        Solid(16736, 64, 16, WT_GRID_LINE),
+        Solid(16116, 128, 128, WT_WHITE),
+        Solid(16484, 64, 64, WT_FIRE),
+        Solid(16496, 64, 64, WT_WIND),
+        Solid(16494, 64, 64, WT_EARTH),
+        Solid(16495, 64, 64, WT_THUNDER),
+        Solid(16485, 64, 64, WT_WATER),
+    };
+    // Cursors by cursor type. The menus stretch them over a whole row, so
+    // each is a long clear texture with the arrow at its left end, which
+    // keeps about its own size when stretched.
+    for (uint32_t no : {16437, 16686, 16687, 16792, 16793, 16846, 16847}) rows.push_back(Arrow(no, 256, 16));
+    // Window titles, help plates and member plates.
+    for (uint32_t no : {12735u, 12737u, 13428u}) rows.push_back(Box(no, 256, 32, WT_WINDOW));
+    for (uint32_t no = 13759; no <= 13785; no++) rows.push_back(Box(no, 256, 32, WT_WINDOW));
+    for (uint32_t no = 16696; no <= 16707; no++) rows.push_back(Box(no, 40, 52, WT_WINDOW));
+    for (uint32_t no : {17729u, 17730u, 17731u, 17732u}) rows.push_back(Box(no, 80, 80, WT_WINDOW, WT_ALL, WT_CURSOR));
+    for (uint32_t no : {17356u, 17357u, 17358u, 17359u}) rows.push_back(Box(no, 32, 32, WT_WINDOW));
+    for (uint32_t no : {17638u, 17639u, 17641u, 17739u, 17740u, 17741u}) rows.push_back(Solid(no, 56, 4, WT_GAUGE));
+    return rows;
+}
+
+}  // namespace
+
+const std::vector<WindowTexRow>& WindowTexRows() {
+    static const std::vector<WindowTexRow> rows = MakeRows();
+    return rows;
+}
+
+std::vector<uint8_t> WindowTexTexels(const WindowTexRow& row) {
+    std::vector<uint8_t> t(static_cast<size_t>(row.w) * row.h, row.fill);
+    for (int y = 0; y < row.h; y++)
+        for (int x = 0; x < row.w; x++) {
+            uint8_t& c = t[static_cast<size_t>(y) * row.w + x];
+            switch (row.style) {
+            case WindowTexStyle::Box:
+                if (((row.sides & WT_TOP) && y < LINE) || ((row.sides & WT_BOTTOM) && y >= row.h - LINE) ||
+                    ((row.sides & WT_LEFT) && x < LINE) || ((row.sides & WT_RIGHT) && x >= row.w - LINE))
+                    c = row.line;
+                break;
+            case WindowTexStyle::Arrow: {
+                // Widest at the left, a point at the right of the square,
+                // centred vertically.
+                const int side = row.h < row.w ? row.h : row.w, half = side / 2;
+                const int reach = half - (x * half) / side;
+                const int dy = y < half ? half - 1 - y : y - half;
+                if (x < side && y < side && dy < reach) c = row.line;
+                break;
+            }
+            case WindowTexStyle::Atlas: {
+                // A cell's corners 0 to 3 map to texels (u0, v0), (u0, v1),
+                // (u1, v0), (u1, v1); with corners 0 and 1 on its south side
+                // and 0 and 2 on its west, south is the tile's left column,
+                // north its right, west its top row and east its bottom. The
+                // tile's u bits are the open north (1) and south (2), its v
+                // bits the open east (1) and west (2).
+                const int tu = x / ATLAS_TILE, tv = y / ATLAS_TILE;
+                const int lx = x % ATLAS_TILE, ly = y % ATLAS_TILE;
+                constexpr int EDGE = 1 + 4;   // the sampled texels start one in
+                const bool line = ((tu & 1) && lx >= ATLAS_TILE - EDGE) || ((tu & 2) && lx < EDGE) ||
+                                  ((tv & 1) && ly >= ATLAS_TILE - EDGE) || ((tv & 2) && ly < EDGE);
+                if (line) c = row.line;
+                break;
+            }
+            }
+        }
+    return t;
+}
+
+bool WindowTexEntries(std::vector<CdDarEntry>& out, std::string& error) {
+    for (const WindowTexRow& row : WindowTexRows()) {
+        TexDesc d;
+        d.no = row.no;
+        d.bits = 4;
+        d.w = row.w;
+        d.h = row.h;
+        d.indices = WindowTexTexels(row);
+        d.clut = WINDOW_CLUT;
+        CdDarEntry e{row.no, TEX_KIND, {}};
+        if (!BuildTexEntry(d, e.bytes, error)) return false;
+        out.push_back(std::move(e));
+    }
+    return true;
+}
+
+bool BuildMenuSystemArchive(uint32_t file, std::vector<unsigned char>& out, std::string& error) {
+    std::vector<CdDarEntry> entries;
+    return WindowTexEntries(entries, error) && CdDarBuild(entries, file, out, error);
+}
+
+}  // namespace mk

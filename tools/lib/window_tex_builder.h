@@ -1,0 +1,52 @@
+// The menu system file of the demo disc (data 302 and 303, one a language):
+// generated textures, under the texture numbers and in the sizes the menu
+// framework, the battle's windows and the battle grid ask for, so that their
+// windows draw as plain dark plates with light borders instead of sampling
+// whatever lies in GS memory. Every texture is 4-bit with one shared
+// 16-colour CLUT, which keeps the large plates (the result screen's panels,
+// the stage conditions) within the texture buffer's pages.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/cdvd/cd_darfile.h"
+
+namespace mk {
+
+enum class WindowTexStyle : uint8_t {
+    Box,     // `fill`, with a 2-texel line of `line` along the sides in `sides`
+    Arrow,   // a solid triangle of `line` pointing right in the leftmost h x h square, `fill` around it
+    Atlas,   // the battle grid's 4 x 4 tile atlas: tile (u, v) outlines its open sides
+};
+
+// Sides of a box that carry its line.
+enum : uint8_t { WT_TOP = 1, WT_BOTTOM = 2, WT_LEFT = 4, WT_RIGHT = 8, WT_ALL = 15 };
+
+// Colours of the shared CLUT (GS alpha: 0x80 opaque).
+enum : uint8_t {
+    WT_CLEAR = 0, WT_WINDOW = 1, WT_LIGHT = 2, WT_CURSOR = 3, WT_HIGHLIGHT = 4, WT_GAUGE = 5,
+    WT_GRID = 6, WT_GRID_LINE = 7, WT_WHITE = 8, WT_FIRE = 9, WT_WIND = 10, WT_EARTH = 11,
+    WT_THUNDER = 12, WT_WATER = 13, WT_PAPER = 14, WT_INK = 15,
+};
+
+struct WindowTexRow {
+    uint32_t no;
+    int w, h;
+    WindowTexStyle style;
+    uint8_t fill, line, sides;
+};
+
+// The textures, one row each.
+const std::vector<WindowTexRow>& WindowTexRows();
+
+// The CLUT indices of a row's texels (w x h, row by row).
+std::vector<uint8_t> WindowTexTexels(const WindowTexRow& row);
+
+// The rows as kind-2 archive entries, appended to `out`.
+bool WindowTexEntries(std::vector<CdDarEntry>& out, std::string& error);
+
+// The menu system file `file` as a DAR archive of those entries.
+bool BuildMenuSystemArchive(uint32_t file, std::vector<unsigned char>& out, std::string& error);
+
+}  // namespace mk

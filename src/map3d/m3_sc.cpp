@@ -75,7 +75,9 @@ void InverseAffine(zuMat* out, const zuMat* m) {
         return;
     }
     float k = 1.0f / det;
-    zuMat r;
+    // Zeroed: the translation below multiplies the whole matrix, its last
+    // row too (by 0), and 0 times stale stack bits can be a NaN.
+    zuMat r = {};
     r.m[0][0] = c00 * k;
     r.m[1][0] = c01 * k;
     r.m[2][0] = c02 * k;

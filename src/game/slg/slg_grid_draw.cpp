@@ -21,6 +21,7 @@
 #include "src/gl/gl4zu.h"
 #include "src/sys/s_sprpk.h"
 #include "src/sys/s_tex.h"
+#include "src/sys/s_tex_fake.h"
 #include "src/sys/s_tex_tmp.h"
 #include "zu/scene/zu_scene.h"
 #include "zu/sys/zu_memory.h"
@@ -395,6 +396,15 @@ u_int LockedTemporary(int w, int h) {
     if (TexTmpLock(t) == 0) return t;
     TexTmpFree(t);
     return 0;
+}
+
+// The whole of texture `no` (after substitution) as a source rectangle, so
+// that stretching it never samples the GS memory past its end; `fallback`
+// when it is not loaded.
+rcRect WholeTexture(u_int no, const rcRect& fallback) {
+    const TexHeader* hp = TexAddress(TexFakeApplyT(no));
+    if (!hp || TexW(hp) <= 0 || TexH(hp) <= 0) return fallback;
+    return {0, 0, static_cast<short>(TexW(hp)), static_cast<short>(TexH(hp))};
 }
 
 void OpenScratchpad(sceVif1Packet* pk) {
@@ -880,7 +890,8 @@ int _slggrid_area_draw_brightness(void*) {
     gRcPkClearRect(&pk, &big, g->grid_area_filter_color & 0x00FFFFFF, 1);
     // Shrunk through the glow mask: the mask's alpha weighs the copy.
     gRcPkChangeTarget(&pk, a, 0);
-    gRcPkTexDrawRectNoBlend(&pk, &small, SLGGRID_TEX_GLOW_MASK, &small, 1.0f, 1);
+    const rcRect mask = WholeTexture(SLGGRID_TEX_GLOW_MASK, small);
+    gRcPkTexDrawRectNoBlend(&pk, &small, SLGGRID_TEX_GLOW_MASK, &mask, 1.0f, 1);
     SetAlphaReg(&pk, 0x98);   // Cs * Ad
     gRcPkTexDrawRect(&pk, &small, copy, &big, 1.0f, 1);
     SetAlphaReg(&pk, GS_ALPHA_SOURCE_OVER);

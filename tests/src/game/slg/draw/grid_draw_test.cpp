@@ -9,6 +9,7 @@
 #include "src/game/slg/slg_grid_attr.h"
 #include "src/game/sys/g_dt.h"
 #include "src/game/sys/g_task.h"
+#include "src/sys/s_tex_tbuf.h"
 #include "tests/src/game/slg/draw/draw_fixture.h"
 #include "tests/support/gs_writes.h"
 #include "tools/lib/tex_builder.h"
@@ -17,6 +18,25 @@ namespace {
 
 float S(const GsVertex& v) { return v.s / v.q; }
 float T(const GsVertex& v) { return v.t / v.q; }
+
+// Texture `d` registered from the engine heap; give it back with DropTexture.
+void* AddTexture(const mk::TexDesc& d) {
+    std::vector<unsigned char> bytes;
+    std::string error;
+    if (!mk::BuildTexEntry(d, bytes, error)) {
+        ADD_FAILURE() << error;
+        return nullptr;
+    }
+    void* tex = zuMalloc(static_cast<int>(bytes.size()));
+    std::memcpy(tex, bytes.data(), bytes.size());
+    EXPECT_EQ(TexAdd(static_cast<TexHeader*>(tex)), 0);
+    return tex;
+}
+
+void DropTexture(void* tex) {
+    TexDel(tex);
+    zuFree(tex);
+}
 
 // The texture square a drawn cell samples: all its corners inside
 // (u + 1/256 .. u + 63/256, v + 1/256 .. v + 63/256), both ends used.
@@ -280,6 +300,42 @@ TEST_F(GridDraw, TheGlowPassBlursSmallAndHandsItsTemporariesBack) {
     lock_fail_from = -1;
 }
 
+// The glow mask is stretched over the 128 x 128 target whatever its size:
+// sampled past its end, it would weigh the copy by whatever the GS memory
+// after it holds (the font, on the demo disc).
+TEST_F(GridDraw, TheGlowMaskIsSampledWholeAndNoFurther) {
+    struct Case {
+        int w, h;
+    };
+    for (const Case& c : {Case{64, 64}, Case{128, 128}, Case{64, 32}}) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        mk::TexDesc mask;
+        mask.no = SLGGRID_TEX_GLOW_MASK;
+        mask.w = c.w;
+        mask.h = c.h;
+        mask.pixels.assign(static_cast<size_t>(c.w * c.h), 0x80FFFFFFu);
+        void* tex = AddTexture(mask);
+        ASSERT_NE(tex, nullptr);
+
+        SlgGrid_GetWork()->grid_brightness_scale = 1.0f;
+        const std::vector<GsPrim> prims = Draw(_slggrid_area_draw_brightness, nullptr);
+        const GsFrame& f = GsRecordCurrent();
+        const u_long mask_tex0 = TexTBufRegTEX0(SLGGRID_TEX_GLOW_MASK);
+        ASSERT_NE(mask_tex0, 0u) << "the mask was loaded";
+        int drawn = 0;
+        for (const GsPrim& p : prims) {
+            if ((p.prim & 0x10) == 0 || GsPrimReg(f, p, GS_TEX0_1) != mask_tex0) continue;
+            drawn++;
+            EXPECT_EQ(std::min(p.v[0].u, p.v[1].u), 0);
+            EXPECT_EQ(std::max(p.v[0].u, p.v[1].u), c.w * 16);
+            EXPECT_EQ(std::min(p.v[0].v, p.v[1].v), 0);
+            EXPECT_EQ(std::max(p.v[0].v, p.v[1].v), c.h * 16);
+        }
+        EXPECT_GT(drawn, 0) << "the mask is drawn";
+        DropTexture(tex);
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -354,12 +410,8 @@ TEST_F(GridDraw, StyleTilesTintTheirCellsPixels) {
     atlas.no = SLGGRID_TEX_TILE_ATLAS;
     atlas.w = atlas.h = 64;
     atlas.pixels.assign(64 * 64, 0x80FFFFFFu);
-    std::vector<unsigned char> bytes;
-    std::string error;
-    ASSERT_TRUE(mk::BuildTexEntry(atlas, bytes, error)) << error;
-    void* tex = zuMalloc(static_cast<int>(bytes.size()));
-    std::memcpy(tex, bytes.data(), bytes.size());
-    ASSERT_EQ(TexAdd(static_cast<TexHeader*>(tex)), 0);
+    void* tex = AddTexture(atlas);
+    ASSERT_NE(tex, nullptr);
 
     GsDrawSetEnabled(true);
     TILE_DATA* style = SlgGrid_GetTileData(SLGGRID_EDGE_TYPE_ATTACK_USE);
@@ -374,8 +426,7 @@ TEST_F(GridDraw, StyleTilesTintTheirCellsPixels) {
     EXPECT_NEAR(static_cast<int>(in & 0xFF), 40 + (255 - 40) / 2, 3) << "red 1.0 at half";
     EXPECT_NEAR(static_cast<int>((in >> 8) & 0xFF), 40 + (102 - 40) / 2, 3) << "green 0.4 at half";
     EXPECT_EQ(out & 0xFFFFFF, 0x282828u) << "the neighbour cell is not drawn";
-    TexDel(tex);
-    zuFree(tex);
+    DropTexture(tex);
 }
 
 }  // namespace

@@ -295,35 +295,6 @@ ModelDesc DemoBattleGround() {
     return d;
 }
 
-std::vector<CdDarEntry> DemoBattleGridTextures(u32 first_entry) {
-    // Alpha from the distance to the middle of an n x n square: 1 inside
-    // `inner` of the radius, 0 past the rim.
-    auto round = [](int x, int y, int n, float inner) {
-        const float r = 0.5f * static_cast<float>(n);
-        const float dx = (static_cast<float>(x) + 0.5f - r) / r, dy = (static_cast<float>(y) + 0.5f - r) / r;
-        const float d = std::sqrt(dx * dx + dy * dy);
-        const float a = d <= inner ? 1.0f : d >= 1.0f ? 0.0f : (1.0f - d) / (1.0f - inner);
-        return static_cast<u32>(a * 128.0f);
-    };
-    constexpr int SQ = 64, RIM = 6;
-    return {
-        TexEntry(first_entry, SLGGRID_TEX_TILE_ATLAS, 4 * SQ, 4 * SQ,
-                 [](int x, int y) {
-                     const int cx = x / SQ, cy = y / SQ, u = x % SQ, v = y % SQ;
-                     const bool north = cx & 1, south = cx & 2, east = cy & 1, west = cy & 2;
-                     const bool rim = (north && v < RIM) || (south && v >= SQ - RIM) || (east && u >= SQ - RIM) ||
-                                      (west && u < RIM);
-                     return rim ? 0x80FFF0D0u : 0x40C08040u;
-                 }),
-        TexEntry(first_entry + 1, SLGGRID_TEX_POINT, 16, 16,
-                 [&](int x, int y) { return round(x, y, 16, 0.5f) << 24 | 0xFFFFFFu; }),
-        TexEntry(first_entry + 2, SLGGRID_TEX_EDGE, 64, 16,
-                 [](int, int y) { return static_cast<u32>(128 - 16 * std::abs(2 * y - 15) / 2) << 24 | 0xFFFFFFu; }),
-        TexEntry(first_entry + 3, SLGGRID_TEX_GLOW_MASK, 64, 64,
-                 [&](int x, int y) { return round(x, y, 64, 0.3f) << 24 | 0xFFFFFFu; }),
-    };
-}
-
 ScrollDesc DemoScroll() {
     ScrollDesc s;
     s.texture = 0x1000;
@@ -433,7 +404,6 @@ std::vector<CdDarEntry> DemoBattleMap(u32 base) {
         BuildLights({{MAP_LIGHT_TYPE_SCENE_AMBIENT, 0, {Raw(Ambient(0.3f, 0.3f, 0.3f))}},
                      {MAP_LIGHT_TYPE_DIRECTION, 0, {Raw(Direction({0.0f, -1.0f, -0.5f, 0.0f}, {0.8f, 0.8f, 0.7f, 1.0f}))}}});
     e.push_back(ModelTexEntry(base + DEMO_ENTRY_NUM, DEMO_BATTLE_GROUND_TEX, 0x308850u, 0x183020u));
-    for (CdDarEntry& t : DemoBattleGridTextures(base + DEMO_ENTRY_NUM + 1)) e.push_back(std::move(t));
     return e;
 }
 

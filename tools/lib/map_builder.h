@@ -171,13 +171,6 @@ Bytes DemoBattleGrid();
 constexpr u32 DEMO_BATTLE_GROUND_TEX = 0x1010;
 ModelDesc DemoBattleGround();
 
-// The battle grid's textures, as entries from `first_entry` on: the tile
-// atlas (4 x 4 squares of 64 texels, a bright rim on each square's open
-// sides: north at the top, south at the bottom, east at the right, west at
-// the left), the point layer's round dot, the edge strip and the glow mask
-// (alpha falling from the middle to the rim).
-std::vector<CdDarEntry> DemoBattleGridTextures(u32 first_entry);
-
 ScrollDesc DemoScroll();
 
 Bytes DemoWater();

@@ -12,6 +12,7 @@
 #include "platform/cdvd/cd_packfile.h"
 #include "platform/ee/ee_addr.h"
 #include "platform/ee/ee_kernel.h"
+#include "platform/mc/mc_host_dirs.h"
 #include "tools/lib/demo_disc.h"
 #include "zu/sys/zu_memory.h"
 
@@ -31,7 +32,7 @@ inline bool BenchStartOnce(std::string& error) {
         return false;
     }
     std::atexit([] { std::filesystem::remove_all(dir); });
-    std::string disc = dir;
+    std::string disc = std::string(dir) + "/disc";
     // The demo disc as mkdemodisc writes it, so that the game's frames draw
     // what the game draws there (its map is built in the engine heap).
     EeMemoryInit();
@@ -40,6 +41,11 @@ inline bool BenchStartOnce(std::string& error) {
     error = first_error;
     if (!ok) return false;
     CdHostSetDiscDir(disc);
+    // An empty card in slot 0, as `game --card0 DIR` runs: the pad scripts
+    // are timed for a boot whose card check finds a card and asks nothing.
+    const std::string card = std::string(dir) + "/card";
+    std::filesystem::create_directory(card);
+    McHostSetSlotDir(0, card);
     EeKernelInit();
     return true;
 }

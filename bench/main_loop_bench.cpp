@@ -1,5 +1,5 @@
 // Host cost of main-loop frames with the layers built so far: Init, then a
-// batch of frames through the real MainLoop, ended by a soft-reset request.
+// batch of the main loop's frames, then the leave a soft reset makes.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -13,41 +13,14 @@
 #include "platform/pad/pad_script.h"
 #include "src/sys/s_main.h"
 #include "src/sys/s_misc.h"
+#include "src/sys/s_task.h"
 #include "src/sys/s_updater.h"
+#include "zu/graph/zu_graphic.h"
 #include "src/game/g_title.h"
-#include "src/game/sys/g_task.h"
 
 namespace {
 
 constexpr int FRAMES = 1000;
-
-// A batch: frames before the timed ones (untimed), then the timed frames.
-struct Batch {
-    uint32_t origin;                 // the vertical blank the batch began at
-    uint32_t skip_vblanks;           // blanks played before the clock starts
-    int frames_left;                 // timed frames still to run
-    bool timing;
-    std::chrono::steady_clock::time_point start;
-    uint64_t pixels, general;        // the GS's counts when the clock started
-};
-Batch batch;
-
-// A staying task that starts the clock once the skipped blanks are played
-// and asks for the soft reset after the timed frames.
-int end_batch(void*) {
-    if (!batch.timing) {
-        if (EeVblankCount() - batch.origin < batch.skip_vblanks) return 0;
-        batch.timing = true;
-        batch.pixels = GsDrawPixelCount();
-        batch.general = GsDrawGeneralPixelCount();
-        batch.start = std::chrono::steady_clock::now();
-        return 0;
-    }
-    if (--batch.frames_left > 0) return 0;
-    SetResetDisableBy(0, 0);
-    SoftResetSetFlag(1);
-    return 1;
-}
 
 // One NTSC field: the time a frame has on the console.
 constexpr double FRAME_BUDGET_MS = 1001.0 / 60.0;
@@ -57,10 +30,11 @@ constexpr double FRAME_BUDGET_MS = 1001.0 / 60.0;
 struct Play {
     const PadScript* pad = nullptr;
     uint32_t skip_vblanks = 0;
+    int frames = FRAMES;
 };
 
-// Batches of FRAMES timed main-loop frames, each batch from Init to a soft
-// reset. Timed on the wall clock: the GS's band workers are other host
+// Batches of timed main-loop frames (FRAMES unless the play says), each
+// batch from Init to a soft reset. Timed on the wall clock: the GS's band workers are other host
 // threads. The frames skipped before the clock starts are not counted in
 // the benchmark's time either.
 void run_frames(benchmark::State& state, bool drawing, int workers, bool record, const Play& play = {}) {
@@ -76,20 +50,33 @@ void run_frames(benchmark::State& state, bool drawing, int workers, bool record,
     for (auto _ : state) {
         state.PauseTiming();
         PadHostReset();
-        batch = Batch{EeVblankCount(), play.skip_vblanks, FRAMES, play.skip_vblanks == 0, {}, 0, 0};
-        if (play.pad) PadHostSetScript(*play.pad, batch.origin);
+        const uint32_t origin = EeVblankCount();
+        if (play.pad) PadHostSetScript(*play.pad, origin);
         Init();
-        gTaskAdd(TID_FRONT, TLV_FRONT_0, end_batch, nullptr);
         GsDrawSetEnabled(drawing);
-        batch.pixels = GsDrawPixelCount();
-        batch.general = GsDrawGeneralPixelCount();
-        batch.start = std::chrono::steady_clock::now();
-        MainLoop();
-        auto end = std::chrono::steady_clock::now();
-        wall += end - batch.start;
-        state.SetIterationTime(std::chrono::duration<double>(end - batch.start).count());
-        pixels += GsDrawPixelCount() - batch.pixels;
-        general += GsDrawGeneralPixelCount() - batch.general;
+        // The main loop's frames, driven here rather than ended by a task:
+        // a battle discards the front tasks and may hold the reset off.
+        zuGraphicWaitOddField();
+        TaskSetAcceptFlag(1);
+        while (EeVblankCount() - origin < play.skip_vblanks) {
+            MainFrameInput();
+            MainFrameRun();
+        }
+        const uint64_t pixels0 = GsDrawPixelCount(), general0 = GsDrawGeneralPixelCount();
+        const auto start = std::chrono::steady_clock::now();
+        for (int f = 0; f < play.frames; f++) {
+            MainFrameInput();
+            MainFrameRun();
+        }
+        const auto end = std::chrono::steady_clock::now();
+        wall += end - start;
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        pixels += GsDrawPixelCount() - pixels0;
+        general += GsDrawGeneralPixelCount() - general0;
+        // As the main loop leaves on a soft reset.
+        SoftResetSetFlag(1);
+        TaskSetAcceptFlag(0);
+        SetResetDisableBy(0, 1);
         Tini();
         GsDrawSetEnabled(true);
         state.ResumeTiming();
@@ -97,8 +84,8 @@ void run_frames(benchmark::State& state, bool drawing, int workers, bool record,
     PadHostReset();
     GsRecordSetEnabled(true);
     GsDrawSetThreads(1);
-    double frames = static_cast<double>(state.iterations() * FRAMES);
-    state.SetItemsProcessed(state.iterations() * FRAMES);
+    double frames = static_cast<double>(state.iterations() * play.frames);
+    state.SetItemsProcessed(state.iterations() * play.frames);
     state.counters["frames_per_second"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     // The time a frame takes and its share of the console's, on the wall clock.
     if (frames > 0) {
@@ -120,6 +107,22 @@ void BM_MainLoopFrame(benchmark::State& state) {
 // the program runs; the arg is the GS's workers (`--gs-threads`).
 void BM_GameFrame(benchmark::State& state) { run_frames(state, true, static_cast<int>(state.range(0)), false); }
 
+// Whether a pad script's run can be timed in this process: the scripts play
+// the power-on boot; after a soft reset the game boots another way (the logo
+// only) and the script's presses land elsewhere.
+bool load_power_on_script(benchmark::State& state, const char* path, PadScript& pad) {
+    std::string error;
+    if (!PadScriptLoadFile(path, pad, error)) {
+        state.SkipWithError(error.c_str());
+        return false;
+    }
+    if (gGameLogoIsBooted()) {
+        state.SkipWithError("not a power-on boot: run one variant per process, first (--benchmark_filter)");
+        return false;
+    }
+    return true;
+}
+
 // `game --pad scripts/new-game.pad` past the title: the new game's frames
 // after the last START of the script, as the program draws them; the arg is
 // the GS's workers. One batch: only the first boot of a process is a
@@ -128,19 +131,21 @@ constexpr uint32_t NEW_GAME_SKIP_VBLANKS = 1800;
 
 void BM_GameFrameNewGame(benchmark::State& state) {
     static PadScript pad;
-    static std::string pad_error;
-    static bool loaded = PadScriptLoadFile(ENGINE_SOURCE_DIR "/scripts/new-game.pad", pad, pad_error);
-    if (!loaded) {
-        state.SkipWithError(pad_error.c_str());
-        return;
-    }
-    // The script plays the power-on boot; after a soft reset the game boots
-    // another way (the logo only) and the script's presses land elsewhere.
-    if (gGameLogoIsBooted()) {
-        state.SkipWithError("not a power-on boot: run one variant per process, first (--benchmark_filter)");
-        return;
-    }
+    if (!load_power_on_script(state, ENGINE_SOURCE_DIR "/scripts/new-game.pad", pad)) return;
     run_frames(state, true, static_cast<int>(state.range(0)), false, Play{&pad, NEW_GAME_SKIP_VBLANKS});
+}
+
+// `game --pad scripts/battle.pad`'s first battle: from the fade into the
+// battle map (frame 2,341; a frame is two blanks) through its opening
+// cut-scene, the moves and the attack, the result and the close's dialogs,
+// to frame 3,820.
+constexpr uint32_t BATTLE_SKIP_VBLANKS = 2 * 2341;
+constexpr int BATTLE_FRAMES = 3820 - 2341;
+
+void BM_GameFrameBattle(benchmark::State& state) {
+    static PadScript pad;
+    if (!load_power_on_script(state, ENGINE_SOURCE_DIR "/scripts/battle.pad", pad)) return;
+    run_frames(state, true, static_cast<int>(state.range(0)), false, Play{&pad, BATTLE_SKIP_VBLANKS, BATTLE_FRAMES});
 }
 
 void sleep_loop(void*) {
@@ -170,6 +175,7 @@ void BM_KernelSwitch(benchmark::State& state) {
 
 // First, so that a plain run gets the power-on boot for one worker.
 BENCHMARK(BM_GameFrameNewGame)->Arg(1)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFrameBattle)->Arg(1)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KernelSwitch)->UseRealTime();
 BENCHMARK(BM_MainLoopFrame)->Args({1, 1})->Args({1, 8})->Args({0, 1})->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFrame)->Arg(1)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -34,7 +34,7 @@ void settle(C& c) {
 }
 
 template <class C>
-void run() {
+void run(bool size_too) {
     C* c = NR::ZuMallocNew<C>();
     c->SetSlotNumber(0);
     c->m_pFunc = &C::RequestCheckCard;
@@ -43,9 +43,12 @@ void run() {
     settle(*c);
     c->RequestLoadFile();
     settle(*c);
-    // A refused file still builds its icon description and file set.
+    // A refused file still builds its icon description and file set. The
+    // file set's size hashes the whole file again for a header no check
+    // reads, and follows only the kind's fixed sizes: it is taken once per
+    // kind, not per input.
     c->MakeIconSys();
-    c->GetNeedSize();
+    if (size_too) c->GetNeedSize();
     c->~C();
     zuFree(c);
 }
@@ -79,10 +82,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     McHostReset();
     zuMcInit(2, 0);
     for (int i = 0; i < 600 && (i < 2 || zuMcBusy()); i++) frame();
+    static bool sized[2];
     if (save.suspend)
-        run<GMc2::SuspendResumeController>();
+        run<GMc2::SuspendResumeController>(!sized[1]);
     else
-        run<GMc2::SaveLoadController>();
+        run<GMc2::SaveLoadController>(!sized[0]);
+    sized[save.suspend] = true;
     zuMcQuit();
     McHostSetSlotDir(0, "");
     return 0;

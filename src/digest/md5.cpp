@@ -4,6 +4,10 @@
 
 #include "zu/libc/zu_sprintf.h"
 
+#ifdef MD5_CHECK_REGION
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 const u32 T[64] = {
@@ -63,6 +67,17 @@ void MD5_Init(MD5_CTX* pms) {
 
 void MD5_Update(MD5_CTX* pms, const void* data, size_t nbytes) {
     if (nbytes == 0) return;
+#ifdef MD5_CHECK_REGION
+    // Built without the sanitizers' checks on every byte: the whole region
+    // and the context are checked here once, so a length past the end of the
+    // caller's buffer is still reported.
+    if (void* bad = __asan_region_is_poisoned(const_cast<void*>(data), nbytes))
+        __asan_report_error(__builtin_return_address(0), __builtin_frame_address(0), __builtin_frame_address(0), bad, 0,
+                            nbytes);
+    if (void* bad = __asan_region_is_poisoned(pms, sizeof *pms))
+        __asan_report_error(__builtin_return_address(0), __builtin_frame_address(0), __builtin_frame_address(0), bad, 1,
+                            sizeof *pms);
+#endif
     const u8* p = static_cast<const u8*>(data);
     size_t offset = (pms->count[0] >> 3) & 63;
     u64 bits = (static_cast<u64>(pms->count[1]) << 32 | pms->count[0]) + (static_cast<u64>(nbytes) << 3);

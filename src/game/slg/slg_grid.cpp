@@ -61,8 +61,10 @@ inline u64 SubBytes(u64 a, u64 b) { return ((a | BYTE_HIGH) - (b & ~BYTE_HIGH)) 
 // neighbour's height less the cell's, as a byte.
 inline u64 NeighbourSteps(u64 kind, u64 next, u64 here) {
     const u64 none = ZeroBytes(kind ^ (BYTE_ONES * SLG_MAP_TYPE_NONE));
-    const u64 fly = ZeroBytes(kind ^ (BYTE_ONES * SLG_MAP_TYPE_WATER)) | ZeroBytes(kind ^ (BYTE_ONES * SLG_MAP_TYPE_SKY));
-    return (none & (BYTE_ONES * static_cast<u8>(-100))) | (fly & (BYTE_ONES * 4)) | (SubBytes(next, here) & ~(none | fly));
+    const u64 fly =
+        ZeroBytes(kind ^ (BYTE_ONES * SLG_MAP_TYPE_WATER)) | ZeroBytes(kind ^ (BYTE_ONES * SLG_MAP_TYPE_SKY));
+    const u64 forced = (none & (BYTE_ONES * static_cast<u8>(-100))) | (fly & (BYTE_ONES * 4));
+    return forced | (SubBytes(next, here) & ~(none | fly));
 }
 
 // Copies the cells of the battle grid data that lie wholly inside `size`

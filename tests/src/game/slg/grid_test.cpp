@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "platform/cdvd/cd_darfile.h"
 #include "platform/cdvd/cd_host_dirs.h"
@@ -104,7 +105,8 @@ TEST_F(Grid, DataIsReadColumnByColumnIntoCellsAndNeighbourSteps) {
 // (negative ones too) and heights whose differences wrap, each step must be
 // the one the cell's and its neighbour's kind and height give.
 TEST_F(Grid, NeighbourStepsOfEveryCellFollowKindsAndHeights) {
-    for (const auto [w, h] : {std::pair{SLGGRID_NUM, SLGGRID_NUM}, std::pair{77, 61}, std::pair{1, 9}, std::pair{13, 1}}) {
+    const std::pair<int, int> sizes[] = {{SLGGRID_NUM, SLGGRID_NUM}, {77, 61}, {1, 9}, {13, 1}};
+    for (const auto& [w, h] : sizes) {
         std::vector<GridCell> cells;
         uint32_t seed = 12345u + static_cast<uint32_t>(w);
         auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
@@ -126,7 +128,8 @@ TEST_F(Grid, NeighbourStepsOfEveryCellFollowKindsAndHeights) {
                                      : SlgGrid_IsFlyUnitOnly(kind)
                                          ? 4
                                          : static_cast<s8>(SlgGrid_GetHeight(&n) - SlgGrid_GetHeight(&p));
-                    ASSERT_EQ(SlgGrid_GetDirHeight(&p, d), want) << w << "x" << h << " at " << v << "," << c << " d" << d;
+                    ASSERT_EQ(SlgGrid_GetDirHeight(&p, d), want)
+                        << w << "x" << h << " at " << v << "," << c << " d" << d;
                 }
             }
         }

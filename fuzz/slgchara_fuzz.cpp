@@ -97,6 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         sum += SlgChara_SetPreData(id);
         sum += SlgChara_SetExp(id, 2345) + SlgChara_AddExp(id, 1500);
         sum += SlgChara_GetLevel(id);
+        // Hit points above any maximum, as a save may hold them: the totals
+        // the equipment makes bring them down.
+        SlgChara_SetNowHpParam(id, 0xFFFF);
         sum += SlgChara_SetEquipItem(id, 3, 7) + SlgChara_SetSkill(id, 3, 1) + SlgChara_CheckEquipSphere(id, 0, 5);
     }
     // Records 0 and 57 as a save near the top holds them, with parameters

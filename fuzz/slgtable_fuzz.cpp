@@ -115,6 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // then takes a level in each later segment, the top one and one past it.
     for (int id = 0; id < 2; id++) {
         SlgChara_SetPreData(id);
+        SlgChara_SetNowHpParam(id, 0xFFFF);   // above any maximum: the new totals bring it down
         SlgChara_SetEquipItem(id, 0, 11 + id);
         SlgChara_SetEquipSphereForce(id, 0, 44);
         sum += static_cast<long>(SlgParam_SetLevelInit(id, 3)) + SlgChara_GetParam(id, 5);

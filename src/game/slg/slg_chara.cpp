@@ -84,14 +84,14 @@ int StoreParam(u16& slot, int value) {
     return v;
 }
 
-int SetEquipItemMain(int id, int equip_pos, int item_id, bool status_calls) {
+int SetEquipItemMain(int id, int equip_pos, int item_id, bool status_calls, bool totals = true) {
     SCharaData* r = Rec(id);
     if (!r || !InRange(equip_pos, 0, EQUIP_SLOT_NUM - 1)) return -1;
     if (item_id != 0 && SlgChara_CheckEquipItem(id, equip_pos, item_id, 1) < 1) return -1;
     const int unit = SlgUnit_GetUnitIndexFromCharaIDAll(id);
     if (status_calls) SlgStatus_DelStatusFromEquipItem(unit, r->equip[equip_pos]);
     r->equip[equip_pos] = static_cast<u16>(item_id);
-    SlgParam_SetEquipAddParamAll(id);
+    if (totals) SlgParam_SetEquipAddParamAll(id);
     if (status_calls) SlgStatus_AddStatusFromEquipItem(unit, item_id);
     return item_id;
 }
@@ -556,7 +556,10 @@ int SlgChara_SetPreData(int id) {
     for (const SCharaLove& l : p->love)
         if (l.chara_id) SlgChara_SetLoveLevel(id, l.chara_id, l.value);
     chara_work.force_love_set = 0;
-    for (int slot = 0; slot < EQUIP_SLOT_NUM; slot++) SlgChara_SetEquipItem(id, slot, p->equip_info[slot].item_id);
+    // The totals the equipment makes are made by the level replay that
+    // setting the experience runs (a record always has a level to replay).
+    for (int slot = 0; slot < EQUIP_SLOT_NUM; slot++)
+        SetEquipItemMain(id, slot, p->equip_info[slot].item_id, true, false);
     SlgChara_SetExp(id, static_cast<int>(p->exp_pre));
     return 0;
 }

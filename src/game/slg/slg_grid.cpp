@@ -39,6 +39,34 @@ void WorkSetUp() {
     grid_work->grid_area_filter_color = GRID_AREA_FILTER_COLOR;
 }
 
+// Eight bytes as one word.
+inline u64 Word(const u8* p) {
+    u64 w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+constexpr u64 BYTE_ONES = 0x0101010101010101ull;
+constexpr u64 BYTE_LOW7 = 0x7F7F7F7F7F7F7F7Full;
+constexpr u64 BYTE_HIGH = 0x8080808080808080ull;
+
+// 0xFF in each byte of `x` that is 0, else 0; no byte carries into the next.
+inline u64 ZeroBytes(u64 x) { return ((~(((x & BYTE_LOW7) + BYTE_LOW7) | x | BYTE_LOW7)) >> 7) * 0xFF; }
+
+// a - b in each byte, modulo 256, without borrows between bytes.
+inline u64 SubBytes(u64 a, u64 b) { return ((a | BYTE_HIGH) - (b & ~BYTE_HIGH)) ^ ((a ^ ~b) & BYTE_HIGH); }
+
+// The neighbour steps of eight cells: -100 where the neighbour's kind is
+// none, 4 where only fliers enter it (SlgGrid_IsFlyUnitOnly), else the
+// neighbour's height less the cell's, as a byte.
+inline u64 NeighbourSteps(u64 kind, u64 next, u64 here) {
+    const u64 none = ZeroBytes(kind ^ (BYTE_ONES * SLG_MAP_TYPE_NONE));
+    const u64 fly =
+        ZeroBytes(kind ^ (BYTE_ONES * SLG_MAP_TYPE_WATER)) | ZeroBytes(kind ^ (BYTE_ONES * SLG_MAP_TYPE_SKY));
+    const u64 forced = (none & (BYTE_ONES * static_cast<u8>(-100))) | (fly & (BYTE_ONES * 4));
+    return forced | (SubBytes(next, here) & ~(none | fly));
+}
+
 // Copies the cells of the battle grid data that lie wholly inside `size`
 // bytes; a grid beyond the arrays or records past the data are cut there.
 void ReadGridData(const u8* data, u32 size) {
@@ -184,11 +212,21 @@ void MapGridInitMain(const void* data, u32 size) {
     }
     // Height step to each neighbour: -100 towards no cell, 4 towards a cell
     // only fliers enter, else the climb.
-    // The arrays are read directly, a row at a time: this runs for every cell
-    // of every grid loaded. A neighbour outside the arrays reads as kind 0,
-    // as the getters answer there, so its step is -100.
+    // This runs for every cell of every grid loaded, so eight cells are
+    // worked out at once, a byte each of a 64-bit word. The rows are copied
+    // with a kind-0 cell either side: a neighbour outside the arrays reads as
+    // kind 0, as the getters answer there, so its step is -100.
     const int nz = grid_work->grid_num_z < SLGGRID_NUM ? grid_work->grid_num_z : SLGGRID_NUM;
     const int nx = grid_work->grid_num_x < SLGGRID_NUM ? grid_work->grid_num_x : SLGGRID_NUM;
+    if (nx <= 0) return;
+    constexpr int PAD_W = (SLGGRID_NUM + 2 + 7) / 8 * 8;
+    u8 kinds[SLGGRID_NUM][PAD_W], heights[SLGGRID_NUM][PAD_W];
+    std::memset(kinds, SLG_MAP_TYPE_NONE, sizeof kinds);
+    std::memset(heights, 0, sizeof heights);
+    for (int v = 0; v < SLGGRID_NUM; v++) {
+        std::memcpy(&kinds[v][1], grid_work->grid_type + v * SLGGRID_NUM, SLGGRID_NUM);
+        std::memcpy(&heights[v][1], grid_work->grid_height_base + v * SLGGRID_NUM, SLGGRID_NUM);
+    }
     static const s8 step_of[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
     for (int d = 0; d < 4; d++) {
         const int dv = step_of[d][0], dh = step_of[d][1];
@@ -196,21 +234,16 @@ void MapGridInitMain(const void* data, u32 size) {
             s8* out = grid_work->grid_height[d] + v * SLGGRID_NUM;
             const int nv = v + dv;
             if (nv < 0 || nv >= SLGGRID_NUM) {
-                if (nx > 0) std::memset(out, -100, static_cast<size_t>(nx));
+                std::memset(out, -100, static_cast<size_t>(nx));
                 continue;
             }
-            int h = 0, end = nx;
-            if (dh < 0 && nx > 0) out[h++] = -100;
-            if (dh > 0 && nx == SLGGRID_NUM) out[--end] = -100;
-            const s8* kind = grid_work->grid_type + nv * SLGGRID_NUM + dh;
-            const s8* next = grid_work->grid_height_base + nv * SLGGRID_NUM + dh;
-            const s8* here = grid_work->grid_height_base + v * SLGGRID_NUM;
-            for (; h < end; h++) {
-                const int k = kind[h];
-                if (k == SLG_MAP_TYPE_NONE) out[h] = -100;
-                else if (SlgGrid_IsFlyUnitOnly(k)) out[h] = 4;
-                else out[h] = static_cast<s8>(next[h] - here[h]);
+            u8 row[PAD_W];
+            for (int h = 0; h < SLGGRID_NUM; h += 8) {
+                const u64 step = NeighbourSteps(Word(&kinds[nv][1 + dh + h]), Word(&heights[nv][1 + dh + h]),
+                                                Word(&heights[v][1 + h]));
+                std::memcpy(row + h, &step, 8);
             }
+            std::memcpy(out, row, static_cast<size_t>(nx));
         }
     }
 }

@@ -77,8 +77,13 @@ void SetMagicCounts(int id, int magic_lv, int count) {
 float get_base_paramup(int level, int type) { return Growth(level, type, param_value_table); }
 float get_base_hpup(int level, int type) { return Growth(level, type, hp_value_table); }
 
-int SlgParam_SetLevelUp(int chara_id, int level) {
-    if (level > SLG_PARAM_LEVEL_MAX) return -1;
+namespace {
+
+// One level's growth of the base parameters and the magic counts; false past
+// the top level. The counts read the base parameters alone, so the totals
+// (equipment and spheres) need not be made between levels.
+bool GrowLevel(int chara_id, int level) {
+    if (level > SLG_PARAM_LEVEL_MAX) return false;
     // The fraction of the growth becomes the chance of one more point.
     for (int p = 1; p < SLG_PARAM_NUM; p++) {
         const int g = SlgData_GetGrowType(chara_id, p);
@@ -91,7 +96,6 @@ int SlgParam_SetLevelUp(int chara_id, int level) {
         if (level == 1) x += 10 + SlgRand(0, 3);
         SlgData_AddParamBase(chara_id, 0, x);
     }
-    SlgParam_SetEquipAddParamAll(chara_id);
 
     if (Slg_IsCharaID(chara_id) && chara_id == CHARA_CHILD) {
         static const int child_counts[4] = {3, 2, 1, 0};
@@ -104,6 +108,14 @@ int SlgParam_SetLevelUp(int chara_id, int level) {
         const int v = SlgData_GetParamBase(chara_id, 3);
         for (int lv = 0; lv < 4; lv++) SetMagicCounts(chara_id, lv, UseCount(magic_usecnt_table[lv], v));
     }
+    return true;
+}
+
+}  // namespace
+
+int SlgParam_SetLevelUp(int chara_id, int level) {
+    if (!GrowLevel(chara_id, level)) return -1;
+    SlgParam_SetEquipAddParamAll(chara_id);
     SlgData_SetNowHpParam(chara_id, SlgData_GetParam(chara_id, 0));
     return 1;
 }
@@ -119,7 +131,11 @@ int SlgParam_SetLevelInit(int chara_id, int level) {
             if (now > 0) SlgData_AddParamBase(chara_id, p, -now);
         }
     }
-    for (int lv = 1; lv <= level; lv++) SlgParam_SetLevelUp(chara_id, lv);
+    // The totals and the hit points each level would set are set again by
+    // the next: only the last level's count, so they are made once, after it.
+    bool grew = false;
+    for (int lv = 1; lv <= level; lv++) grew = GrowLevel(chara_id, lv) || grew;
+    if (grew) SlgParam_SetEquipAddParamAll(chara_id);
     SlgData_SetNowHpParam(chara_id, SlgData_GetParam(chara_id, 0));
     return 1;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "platform/cdvd/cd_darfile.h"
 #include "platform/cdvd/cd_host_dirs.h"
@@ -97,6 +98,44 @@ TEST_F(Grid, DataIsReadColumnByColumnIntoCellsAndNeighbourSteps) {
     const SLGGRID_POS beyond = P(5, 5);
     EXPECT_EQ(SlgGrid_GetGridKind(&beyond), 0) << "cells the data does not cover stay empty";
     EXPECT_EQ(SlgGrid_CheckUseForEvent(&beyond), 0);
+}
+
+// The steps are worked out eight cells at a time: over grids of the arrays'
+// full width and of widths that are no multiple of eight, every kind byte
+// (negative ones too) and heights whose differences wrap, each step must be
+// the one the cell's and its neighbour's kind and height give.
+TEST_F(Grid, NeighbourStepsOfEveryCellFollowKindsAndHeights) {
+    const std::pair<int, int> sizes[] = {{SLGGRID_NUM, SLGGRID_NUM}, {77, 61}, {1, 9}, {13, 1}};
+    for (const auto& [w, h] : sizes) {
+        std::vector<GridCell> cells;
+        uint32_t seed = 12345u + static_cast<uint32_t>(w);
+        auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+        for (int i = 0; i < w * h; i++) {
+            const uint32_t r = next();
+            const int kind = r % 4 == 0 ? static_cast<int>(r >> 2) % 256 : static_cast<int>(r % 12);
+            cells.push_back({static_cast<int>(next() % 256), kind, 0});
+        }
+        HeapBytes f(mk::GridFile(w, h, cells));
+        MapGridInitMain(f.data, f.size);
+        static const int dv[4] = {-1, 1, 0, 0}, dh[4] = {0, 0, -1, 1};
+        for (int v = 0; v < h; v++) {
+            for (int c = 0; c < w; c++) {
+                const SLGGRID_POS p = P(v, c);
+                for (int d = 0; d < 4; d++) {
+                    const SLGGRID_POS n = P(v + dv[d], c + dh[d]);
+                    const int kind = SlgGrid_GetGridKind(&n);
+                    const int want = kind == SLG_MAP_TYPE_NONE ? -100
+                                     : SlgGrid_IsFlyUnitOnly(kind)
+                                         ? 4
+                                         : static_cast<s8>(SlgGrid_GetHeight(&n) - SlgGrid_GetHeight(&p));
+                    ASSERT_EQ(SlgGrid_GetDirHeight(&p, d), want)
+                        << w << "x" << h << " at " << v << "," << c << " d" << d;
+                }
+            }
+        }
+        SlgGrid_Quit();
+        SlgGrid_Init();
+    }
 }
 
 TEST_F(Grid, PositionsOutsideTheArraysAnswerEmpty) {

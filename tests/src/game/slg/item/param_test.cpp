@@ -107,6 +107,34 @@ TEST_F(Param, AReseededStreamReplaysTheSameGrowth) {
     EXPECT_EQ(SlgChara_GetExp(3), 0) << "a replay leaves the experience alone";
 }
 
+// A replay makes the totals once, after the last level: it must leave the
+// record, the growth stream and the hit points as levels taken one by one
+// from zero do, with equipment and spheres that change the totals.
+TEST_F(Param, AReplayEndsAsLevelUpsOneByOne) {
+    for (int id : {3, 57, 85}) {
+        for (int level : {0, 1, 9, 31, 50, 53}) {
+            SlgChara_SetPreData(id);
+            SlgChara_SetEquipItem(id, 0, 12);
+            SlgChara_SetEquipSphereForce(id, 0, 44);
+            SlgChara_SetEquipSphereForce(id, 2, 38);
+            SlgChara_SetNowHpParam(id, 7);
+            const SCharaData start = *SlgChara_GetCharaData(id);
+            SlgInitRand(0, 5u + static_cast<u_int>(level));
+            SlgParam_SetLevelInit(id, level);
+            const SCharaData replayed = *SlgChara_GetCharaData(id);
+            const int next_draw = SlgRand(0, 1 << 20);
+
+            *SlgChara_GetCharaData(id) = start;
+            SlgInitRand(0, 5u + static_cast<u_int>(level));
+            for (int p = 0; p < 9; p++) SlgChara_AddParamBase(id, p, -SlgChara_GetParamBase(id, p));
+            for (int lv = 1; lv <= level; lv++) SlgParam_SetLevelUp(id, lv);
+            SlgChara_SetNowHpParam(id, SlgChara_GetParam(id, 0));
+            EXPECT_EQ(std::memcmp(&replayed, SlgChara_GetCharaData(id), sizeof replayed), 0) << id << " to " << level;
+            EXPECT_EQ(SlgRand(0, 1 << 20), next_draw) << id << " to " << level;
+        }
+    }
+}
+
 TEST_F(Param, MagicUsesFromTheThresholdRows) {
     for (auto& c : charas) std::memset(c.grow_type, 0, sizeof c.grow_type);
     charas[3].wp_type = 7;

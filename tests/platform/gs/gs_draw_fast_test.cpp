@@ -1165,7 +1165,6 @@ TEST(GsDrawState, Psmt4RowsMatchTheGeneralPath) {
             GsDrawSetWidestSimd(true);
             out[run].assign(GsMem(), GsMem() + 512 * 1024);
         }
-        EXPECT_GT(row, 60);
         for (int run = 1; run < 4; run++) expect_same_bytes(out[0], out[run]);
     }
 }

@@ -257,6 +257,16 @@ void tri_pairs_avx512(const State& st, const Tri& t) {
     st.tri_rest(st, t);
 }
 
+// fill_rect's runs of whole blocks through a mask: 64 bytes a step, each
+// word (old & keep) | v (v holds no bit of keep).
+void merge_avx512(uint8_t* p, size_t bytes, uint32_t v, uint32_t keep) {
+    const __m512i k = _mm512_set1_epi32(static_cast<int>(keep)), vv = _mm512_set1_epi32(static_cast<int>(v));
+    for (size_t i = 0; i < bytes; i += 64) {
+        __m512i* q = reinterpret_cast<__m512i*>(p + i);
+        _mm512_storeu_si512(q, _mm512_ternarylogic_epi32(_mm512_loadu_si512(q), k, vv, 0xea));
+    }
+}
+
 template void tri_pairs_avx512<false, false>(const State& st, const Tri& t);
 template void tri_pairs_avx512<true, false>(const State& st, const Tri& t);
 template void tri_pairs_avx512<false, true>(const State& st, const Tri& t);

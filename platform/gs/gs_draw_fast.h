@@ -192,15 +192,7 @@ template <int G = 4, class P, class One, class Group>
 template <int TK>
 inline void fetch_row(const FastTex& f, uint32_t rbase, uint32_t trow, int iu0, int n, uint32_t* out) {
     const Level& l = f.l;
-    if constexpr (TK == TK4) {
-        // Nibble addresses: a texel at a time.
-        const uint16_t* t = l.table + trow;
-        for (int i = 0; i < n; i++) {
-            const uint32_t x = static_cast<uint32_t>(iu0 + i);
-            out[i] = texel_at<TK4>(f, (rbase + (x >> l.ws) * l.page + t[x & l.wm]) & l.amask);
-        }
-        return;
-    }
+    if constexpr (TK == TK4) return fetch_row4(f, rbase, trow, iu0, n, out);
     const Row r{l.table + trow, rbase, l.page, l.wm, l.amask, l.ws, l.quads, false};
     row_walk(
         r, f.m, iu0, n, [&](int i, const uint8_t* p) { out[i] = texel_from<TK>(f, p); },
@@ -214,12 +206,6 @@ inline void fetch_row(const FastTex& f, uint32_t rbase, uint32_t trow, int iu0, 
                 out[i + 2] = texel_from<TK>(f, p + 16), out[i + 3] = texel_from<TK>(f, p + 20);
             }
         });
-}
-
-// Whether columns lo..hi come through the wrap mode unchanged.
-inline bool wrap_keeps(bool clamp, int a, int b, int lo, int hi) {
-    if (clamp) return lo >= a && hi <= b;
-    return b == 0 && lo >= 0 && hi <= a && (a & (a + 1)) == 0;
 }
 
 // Filters n texels of one or two texture rows read in order (ta, tb; V

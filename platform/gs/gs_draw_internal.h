@@ -72,6 +72,12 @@ struct Tables {
     uint16_t t32[64 * 32], t16[64 * 64], t16s[64 * 64], t8[128 * 64], t4[128 * 128];
     uint16_t z32[64 * 32], z16[64 * 64], z16s[64 * 64];
     Layout l[L_COUNT];
+    // PSMT4 rows by columns: every aligned group of 32 texels of page row y
+    // lies in one 64-byte column, texel i at byte col4[y][i] of it, in the
+    // nibble col4_high[y] (checked on t4 when built: cols4).
+    uint8_t col4[128][32];
+    bool col4_high[128];
+    bool cols4;
 };
 
 // The layouts' tables, made once from gs_mem's addressing.
@@ -645,6 +651,8 @@ void pair_list(RowPairs& rp);
 // AVX-512 (gs_draw_avx512.cpp, gs_draw_avx512vbmi.cpp): only where simd.avx512
 // (and simd.planes for planes512).
 void held_pairs_draw();
+// fetch_row4's 32 texels of one column (AVX-512 VBMI; simd.planes).
+void expand4_avx512(const uint8_t* col, const uint8_t* offs, int sh, const uint32_t* pal, uint32_t* out);
 template <bool FBA, bool MSK>
 void tri_pairs_avx512(const State& st, const Tri& t);
 void planes512(const State& st, const GsVertex& v0, const GsVertex& v1, const GsVertex& v2, Tri& t, double inv,
@@ -967,6 +975,40 @@ template <int TK>
         return f.pal[(f.m[a >> 1] >> ((a & 1) << 2)) & 15];
     else
         return texel_from<TK>(f, f.m + a);
+}
+
+// Texels iu0 .. iu0 + n - 1 (no wrap) of a 4-bit texture row (rbase and
+// trow as Level::at makes them) through the CLUT expanded to 32 bits: an
+// aligned group of 32 texels is one 64-byte column read through the row's
+// byte offsets (Tables::col4), with AVX-512 VBMI 32 texels in a few
+// permutes (expand4_avx512).
+inline void fetch_row4(const FastTex& f, uint32_t rbase, uint32_t trow, int iu0, int n, uint32_t* out) {
+    const Level& l = f.l;
+    const uint16_t* t = l.table + trow;
+    const Tables& tb = tables();
+    if (!tb.cols4) {
+        for (int i = 0; i < n; i++) {
+            const uint32_t x = static_cast<uint32_t>(iu0 + i);
+            out[i] = texel_at<TK4>(f, (rbase + (x >> l.ws) * l.page + t[x & l.wm]) & l.amask);
+        }
+        return;
+    }
+    const uint32_t y = trow >> l.ws;
+    const uint8_t* offs = tb.col4[y];
+    const int sh = tb.col4_high[y] ? 4 : 0;
+    const bool wide = simd.planes && simd.wide && simd.widest;
+    const uint32_t* pal = f.pal;
+    for (int i = 0; i < n;) {
+        const uint32_t x = static_cast<uint32_t>(iu0 + i), g = x & ~31u;
+        const int k = static_cast<int>(x & 31), cnt = std::min(32 - k, n - i);
+        const uint8_t* col = f.m + ((((rbase + (g >> l.ws) * l.page + t[g & l.wm]) & l.amask) >> 1) & ~63u);
+        if (cnt == 32 && wide) {
+            expand4_avx512(col, offs, sh, pal, out + i);
+        } else {
+            for (int j = 0; j < cnt; j++) out[i + j] = pal[(col[offs[k + j]] >> sh) & 15];
+        }
+        i += cnt;
+    }
 }
 
 }  // namespace

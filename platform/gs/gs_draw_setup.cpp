@@ -8,6 +8,9 @@
 
 namespace gsdraw {
 
+// gs_draw_avx512.cpp: fill_rect's merge of whole blocks through a mask.
+void merge_avx512(uint8_t* p, size_t bytes, uint32_t v, uint32_t keep);
+
 // Whether every colour value a triangle can draw fits 32 bits: the planes
 // are linear, so their extremes over the rows and columns drawn lie at the
 // corners.
@@ -385,7 +388,9 @@ void draw_line(const State& st, const GsVertex& v0, const GsVertex& v1) {
 
 // Every pixel of a rectangle of a 32-bit buffer through one (addr) and
 // every whole 8 x 8 block, 256 contiguous bytes, through block (its first
-// byte): the block's pixels in any order.
+// byte and the bytes of the blocks that follow it): the blocks' pixels in
+// any order. The page rows the rectangle covers over whole pages are runs
+// of whole pages, each taken as one run, in memory order.
 template <class One, class Block>
 void rect_pixels(const Buffer& buf, int x0, int y0, int x1, int y1, One one, Block block) {
     auto pixels = [&](int xa, int xb, int ya, int yb) {
@@ -404,9 +409,22 @@ void rect_pixels(const Buffer& buf, int x0, int y0, int x1, int y1, One one, Blo
     pixels(x0, bx0 * 8, by0 * 8, by1 * 8);
     pixels(bx1 * 8, x1, by0 * 8, by1 * 8);
     uint8_t* m = mem();
+    // Whole pages (64 x 32 pixels, 32 blocks): [gx0, gx1) x [gy0, gy1) in
+    // pages, unless a page row would run past the end of memory.
+    int gx0 = (bx0 + 7) >> 3, gx1 = bx1 >> 3, gy0 = (by0 + 3) >> 2, gy1 = by1 >> 2;
+    const uint64_t across = uint64_t{buf.across} * 8192;
+    if (gx0 >= gx1 || gy0 >= gy1 || uint64_t{buf.bp} * 256 + (gy1 - 1) * across + gx1 * uint64_t{8192} > GS_MEM_SIZE)
+        gx0 = gx1 = gy0 = gy1 = 0;
+    for (int gy = gy0; gy < gy1; gy++)
+        block(m + buf.bp * 256 + static_cast<uint64_t>(gy) * across + static_cast<uint32_t>(gx0) * 8192,
+              static_cast<size_t>(gx1 - gx0) * 8192);
     for (int by = by0; by < by1; by++) {
         Row r = buf.row(static_cast<uint32_t>(by * 8));
-        for (int bx = bx0; bx < bx1; bx++) block(m + (r.at(static_cast<uint32_t>(bx * 8)) & ~255u));
+        const bool paged = by >= gy0 * 4 && by < gy1 * 4;
+        for (int bx = bx0; bx < bx1; bx++) {
+            if (paged && bx == gx0 * 8) bx = gx1 * 8;
+            if (bx < bx1) block(m + (r.at(static_cast<uint32_t>(bx * 8)) & ~255u), size_t{256});
+        }
     }
 }
 
@@ -414,19 +432,22 @@ void rect_pixels(const Buffer& buf, int x0, int y0, int x1, int y1, One one, Blo
 // byte of a 24-bit buffer, FBMSK).
 void fill_rect(const Buffer& buf, int x0, int y0, int x1, int y1, uint32_t v, uint32_t keep) {
     uint8_t* m = mem();
+    const bool wide = simd.avx512 && simd.wide && simd.widest;
     const uint64_t v2 = v | uint64_t{v} << 32;
     rect_pixels(
         buf, x0, y0, x1, y1, [&](uint32_t addr) { wr32(m, addr, keep ? (rd32(m, addr) & keep) | (v & ~keep) : v); },
-        [&](uint8_t* p) {
-            if (keep) {
+        [&](uint8_t* p, size_t bytes) {
+            if (keep && wide) {
+                merge_avx512(p, bytes, v & ~keep, keep);
+            } else if (keep) {
                 const __m128i k = _mm_set1_epi32(static_cast<int>(keep));
                 const __m128i vk = _mm_set1_epi32(static_cast<int>(v & ~keep));
-                for (int i = 0; i < 256; i += 16) {
+                for (size_t i = 0; i < bytes; i += 16) {
                     __m128i* q = reinterpret_cast<__m128i*>(p + i);
                     _mm_storeu_si128(q, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(q), k), vk));
                 }
             } else {
-                for (int i = 0; i < 256; i += 8) std::memcpy(p + i, &v2, 8);
+                for (size_t i = 0; i < bytes; i += 8) std::memcpy(p + i, &v2, 8);
             }
         });
 }
@@ -443,8 +464,8 @@ void blend_rect(const Buffer& buf, int x0, int y0, int x1, int y1, const FlatBle
     };
     rect_pixels(
         buf, x0, y0, x1, y1, one,
-        [&](uint8_t* p) {
-            for (int i = 0; i < 256; i += 16) {
+        [&](uint8_t* p, size_t bytes) {
+            for (size_t i = 0; i < bytes; i += 16) {
                 __m128i* q = reinterpret_cast<__m128i*>(p + i);
                 _mm_storeu_si128(q, four(_mm_loadu_si128(q)));
             }

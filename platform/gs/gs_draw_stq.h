@@ -34,6 +34,12 @@ inline uint32_t fast_wrap(int i, bool clamp, int a, int b) {
     return static_cast<uint32_t>((i & a) | b);
 }
 
+// Whether columns lo..hi come through the wrap mode unchanged.
+inline bool wrap_keeps(bool clamp, int a, int b, int lo, int hi) {
+    if (clamp) return lo >= a && hi <= b;
+    return b == 0 && lo >= 0 && hi <= a && (a & (a + 1)) == 0;
+}
+
 // ---- Texels four or eight pixels at a time ----
 //
 // The texel addressing of fast_sample in 32-bit lanes, for four or eight
@@ -417,6 +423,8 @@ template <int TK>
     const Level& l = f.l;
     const uint32_t iv = fast_wrap(v, f.vclamp, f.va, f.vb);
     const uint32_t rbase = l.base + (iv >> l.hs) * l.rowpages, ws = l.ws, wm = l.wm, page = l.page;
+    if constexpr (TK == TK4)
+        if (wrap_keeps(f.uclamp, f.ua, f.ub, lo, lo + n - 1)) return fetch_row4(f, rbase, (iv & l.hm) << ws, lo, n, out);
     const uint16_t* trow = l.table + ((iv & l.hm) << ws);
     for (int k = 0; k < n; k++) {
         const uint32_t iu = fast_wrap(lo + k, f.uclamp, f.ua, f.ub);

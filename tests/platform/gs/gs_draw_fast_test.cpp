@@ -866,8 +866,22 @@ TEST(GsDrawState, MaskedFillsMatchTheGeneralPath) {
                     xyz(20 + 20 * static_cast<double>(attrs != 0), 63, 0xffffff);
                 }
             }
+            // Over whole pages of a frame three pages wide (a page row's
+            // whole pages are filled as one run), flat and blended, and one
+            // whose page rows pass the end of memory and wrap to its start.
+            reg(GS_TEST_1, 1 << 16 | 1 << 17);
+            reg(GS_SCISSOR_1, scissor(0, 191, 0, 127));
+            reg(GS_ALPHA_1, 0x44);
+            for (uint32_t fbp : {32u, 509u}) {
+                reg(GS_FRAME_1, frame(c.fpsm, fbp, 3, c.fbmsk));
+                sprite(5.5, 3, 190, 97.5, rgba(0x34, 0x56, 0x78, 0x9a));
+                reg(GS_PRIM, prim(GS_PRIM_SPRITE, ABE));
+                reg(GS_RGBAQ, rgba(0xf0, 0x0f, 0x66, 0x50));
+                xyz(0, 30.5);
+                xyz(170, 128);
+            }
             GsDrawSetFastPaths(true);
-            out[fast].assign(GsMem(), GsMem() + 64 * 8192);
+            out[fast].assign(GsMem(), GsMem() + GS_MEM_SIZE);
         }
         expect_same_bytes(out[0], out[1]);
     }
@@ -1081,6 +1095,77 @@ TEST(GsDrawState, RowsOfOneVMatchTheGeneralPath) {
             expect_same_bytes(out[0], out[1]);
             expect_same_bytes(out[0], out[2]);
         }
+    }
+}
+
+TEST(GsDrawState, Psmt4RowsMatchTheGeneralPath) {
+    // 4-bit texture rows read a 32-texel column at a time: 1:1 sprites
+    // (nearest, and bilinear on texel centres) and bilinear rows of one V,
+    // from odd columns, 1 to 200 texels wide over a texture two pages
+    // across, through a 32-bit or 16-bit CLUT at CSA 0 or not; the kinds
+    // kept in a 32-bit texel's top nibbles beside them. Each against the
+    // general path with AVX-512, AVX2 and SSE2.
+    static constexpr struct {
+        const char* name;
+        int tpsm, cpsm, csa;
+    } CASES[] = {
+        {"4-bit, 32-bit CLUT", GS_PSMT4, GS_PSMCT32, 0},
+        {"4-bit, 16-bit CLUT at CSA 2", GS_PSMT4, GS_PSMCT16, 2},
+        {"low top nibble, 32-bit CLUT at CSA 1", GS_PSMT4HL, GS_PSMCT32, 1},
+        {"high top nibble, 16-bit CLUT at CSA 3", GS_PSMT4HH, GS_PSMCT16, 3},
+    };
+    static constexpr int WIDTHS[] = {1, 3, 31, 32, 33, 65, 97, 129, 200};
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> out[4];
+        for (int run = 0; run < 4; run++) {
+            fresh();
+            GsDrawSetFastPaths(run != 0);
+            GsDrawSetWideSimd(run != 3);
+            GsDrawSetWidestSimd(run != 2);
+            reg(GS_FRAME_1, frame(GS_PSMCT32, 0, 4));
+            reg(GS_SCISSOR_1, scissor(0, 255, 0, 127));
+            for (uint32_t y = 0; y < 64; y++)
+                for (uint32_t x = 0; x < 256; x++) {
+                    if (c.tpsm != GS_PSMT4) GsMemWritePixel(GS_PSMCT32, TBP, 4, x, y, (x * 0x3517 + y * 0x9d) * 0x01010101u);
+                    GsMemWritePixel(c.tpsm, TBP, 4, x, y, (x * 7 + y * 3 + x / 32) & 15);
+                }
+            for (uint32_t i = 0; i < 256; i++) GsMemWritePixel(GS_PSMCT32, CBP, 1, i & 15, i >> 4, i * 0x01030507u);
+            reg(GS_CLAMP_1, 1 | 1 << 2);
+            reg(GS_ALPHA_1, 0x44);
+            int row = 0;
+            for (int bilinear = 0; bilinear < 2; bilinear++) {
+                reg(GS_TEX0_1, tex0(c.tpsm, 8, 6, 0, true, c.cpsm, c.csa, 1, 4));
+                reg(GS_TEX1_1, bilinear ? 1 << 5 | 1 << 6 : 0);
+                for (int w : WIDTHS) {
+                    // A copy: the pixel centres on texel centres, 0x80 grey.
+                    const double x = 1.5 + 2 * (w % 7), u0 = 255 - w - 2 * (w % 5);
+                    reg(GS_PRIM, prim(GS_PRIM_SPRITE, TME | FST));
+                    reg(GS_RGBAQ, rgba(0x80, 0x80, 0x80, 0x80));
+                    uv(u0, row % 50);
+                    xyz(x, row);
+                    uv(u0 + w, row % 50 + 3);
+                    xyz(x + w, row + 3);
+                    row += 3;
+                }
+            }
+            // Rows of one V: Gouraud, blended, U a texel a pixel or less.
+            for (int w : WIDTHS) {
+                reg(GS_PRIM, prim(GS_PRIM_TRISTRIP, TME | FST | IIP | ABE));
+                for (int k = 0; k < 4; k++) {
+                    const double dx = k & 1 ? w : 0, dy = k & 2 ? 2 : 0;
+                    reg(GS_RGBAQ, rgba(40 * k, 255 - 30 * k, 90, 0x40 + 20 * k));
+                    uv(1.75 + (w % 3) + dx * (w % 2 ? 1.0 : 0.75), 5 + dy * 1.5);
+                    xyz(2 * (w % 5) + 0.25 + dx, row + dy);
+                }
+                row += 2;
+            }
+            GsDrawSetFastPaths(true);
+            GsDrawSetWideSimd(true);
+            GsDrawSetWidestSimd(true);
+            out[run].assign(GsMem(), GsMem() + 512 * 1024);
+        }
+        for (int run = 1; run < 4; run++) expect_same_bytes(out[0], out[run]);
     }
 }
 

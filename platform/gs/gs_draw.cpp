@@ -39,7 +39,8 @@ namespace {
 // - a primitive that samples its own frame pages or the Z pages it writes
 //   (a Z buffer only tested is read, as a blend reads the frame), whose
 //   frame and Z share a page, or whose rows reach past the buffer's width or around the
-//   end of memory is drawn alone on the calling thread, after the queue;
+//   end of memory is drawn alone on the calling thread, after the queue,
+//   unless it is a sprite whose every pixel reads only its own word;
 // - texels kept in the top byte of 32-bit words (PSMT8H, PSMT4HL, PSMT4HH)
 //   and writes that keep that byte (a 24-bit frame, a Z24 buffer) meet on
 //   no byte: such reads are compared with the pages written in their top
@@ -209,6 +210,14 @@ void draw_now(const State& st, uint16_t prim, int n, const GsVertex* v) {
     take_counts();
 }
 
+}  // namespace
+
+// gs_draw_layout.cpp; declared here, not in the shared header, as only the
+// queue asks it.
+bool sprite_in_place(const State& st, const GsVertex& v0, const GsVertex& v1);
+
+namespace {
+
 // Adds a primitive with the last state queued.
 void push(uint16_t prim, int n, const GsVertex* v, int x0, int x1, int y0, int y1) {
     Cmd& c = queue.cmds.emplace_back();
@@ -289,9 +298,15 @@ void submit(const State& st, uint16_t prim, int n, const GsVertex* v) {
     }
     const Pages& reads = narrow ? own : tex;
     const bool top_reads = st.tme && (st.tex.kind == TK8H || st.tex.kind == TK4HL || st.tex.kind == TK4HH);
-    alone = alone || reads.meets(top_reads ? own_top : own_w);
+    // A sprite that reads each pixel's own word of its frame reads it in the
+    // band that writes it: queued writes of that word through the same
+    // buffer are drawn before it in that band, later ones after, and a
+    // write through another buffer waits on the pages' owner. Its reads
+    // take no part in the page checks.
+    const bool in_place = narrow && (prim & 7) == GS_PRIM_SPRITE && reads.meets(own_w) && sprite_in_place(st, v[0], v[1]);
+    alone = alone || (!in_place && reads.meets(top_reads ? own_top : own_w));
     bool wait = alone || wp.meets(queue.read_low) || wp_top.meets(queue.read) ||
-                reads.meets(top_reads ? queue.written_top : queue.written);
+                (!in_place && reads.meets(top_reads ? queue.written_top : queue.written));
     for (int i = 0; i < wl.n && !wait; i++) {
         uint32_t p = wl.page[i];
         wait = ((queue.written.w[p >> 6] >> (p & 63)) & 1) && queue.owner[p] != wl.owner[i];
@@ -314,8 +329,10 @@ void submit(const State& st, uint16_t prim, int n, const GsVertex* v) {
     for (int i = 0; i < wl.n; i++) queue.owner[wl.page[i]] = wl.owner[i];
     queue.written.add(wp);
     queue.written_top.add(wp_top);
-    queue.read.add(reads);
-    if (!top_reads) queue.read_low.add(reads);
+    if (!in_place) {
+        queue.read.add(reads);
+        if (!top_reads) queue.read_low.add(reads);
+    }
     // A later primitive of the state may read other texels: it is checked.
     queue.last_valid = !narrow;
     queue.lx0 = x0 & ~63, queue.lx1 = (x1 + 63) & ~63, queue.ly0 = y0 & ~31, queue.ly1 = (y1 + 31) & ~31;

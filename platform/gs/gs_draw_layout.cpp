@@ -250,6 +250,36 @@ bool sprite_texture_pages(const State& st, const GsVertex& v0, const GsVertex& v
     return box_pages(x, u0, u1, t0, t1, out);
 }
 
+// Whether every pixel of a UV sprite reads the texel at its own place and no
+// other: the texture is the frame's own buffer (layout, base and width), U
+// and V step one texel a pixel from the pixel's own texel (the rounding
+// margin as above) with no wrap or clamp moving it, and nothing is
+// filtered. Such a sprite reads each word in the row that writes it, just
+// before it writes it (an alpha remapped through a CLUT in place).
+bool sprite_in_place(const State& st, const GsVertex& v0, const GsVertex& v1) {
+    const Texture& x = st.tex;
+    if (!st.tme || !st.fst || x.mip || x.mag_bilinear || x.min_bilinear) return false;
+    const Level& l = x.lv[0];
+    if (st.fb.l->nibble || l.table != st.fb.l->table || l.base != st.fb.bp * 256 || l.rowpages != st.fb.across * 8192)
+        return false;
+    SpriteRect s;
+    if (!sprite_rect(st, v0, v1, s)) return false;
+    // Pixels pa..pb reading values a + d (p - p0).
+    auto own = [](double a, double d, double p0, int pa, int pb, int mode, int size_log2, int minc, int maxc) {
+        if (d != 16) return false;
+        for (int p : {pa, pb}) {
+            int lo, hi;
+            const double e = a + d * (p - p0);
+            texel_range(e, e, 1.0 / 32, false, lo, hi);
+            if (lo != p || hi != p) return false;
+        }
+        int lo = pa, hi = pb;
+        return wrapped_range(lo, hi, mode, size_log2, minc, maxc) && lo == pa && hi == pb;
+    };
+    return own(v0.u, (v1.u - v0.u) / s.w, s.fx0, s.px0, s.px1 - 1, x.wms, l.tw, x.minu, x.maxu) &&
+           own(v0.v, (v1.v - v0.v) / s.h, s.fy0, s.py0, s.py1 - 1, x.wmt, l.th, x.minv, x.maxv);
+}
+
 // The pages a triangle reads: its pixels sample inside the box of its three
 // vertices' texture coordinates (UV, or S/Q and T/Q with Q of one sign), so
 // the texels of that box, after the wrap modes. The margin covers the

@@ -3,8 +3,8 @@
 # side: frames (the PAL option, the first frames' pixels), refusals (the
 # start-up checks and their messages), interrupt (a clean stop on Ctrl-C),
 # readable (text in frames along a new game), battle (the first battle's
-# opening cut-scene and the battle won) and cards (saving and loading on a
-# card).
+# opening cut-scene and the battle won), cards (saving and loading on a
+# card) and workers (the same frames drawn by one GS worker and by eight).
 # Usage: game_run.sh PART GAME DISC [FRAME_TEXT [MKSAVE]] (DISC: a demo disc
 # from mkdemodisc, only read; FRAME_TEXT: the checker of text in frames, for
 # the parts readable and battle; MKSAVE: the save builder, for the part cards)
@@ -141,6 +141,27 @@ battle() {
     fail "battle: the world map did not follow the battle: $(cat "$work/battle.out")"
 }
 
+# scripts/new-game.pad up to the first battle's start, drawn by one GS worker
+# and by eight side by side: every dumped frame is the same file. The
+# battle's frames sample their own frame (laid out at another width, and its
+# alpha remapped in place through a CLUT), which the workers' page checks
+# must keep in order.
+workers() {
+  local pad n f
+  pad="$(dirname "$0")/../../scripts/new-game.pad"
+  for n in 1 8; do
+    mkdir "$work/card$n" "$work/w$n"
+    "$game" --disc "$disc" --card0 "$work/card$n" --pad "$pad" --frames 2400 --gs-threads "$n" \
+      --dump-frames "$work/w$n" --dump-every 20 >"$work/w$n.out" 2>&1 &
+  done
+  wait -n || fail "workers: $(cat "$work/w1.out" "$work/w8.out")"
+  wait -n || fail "workers: $(cat "$work/w1.out" "$work/w8.out")"
+  [ "$(ls "$work/w1" | wc -l)" -gt 10 ] || fail "workers: $(ls "$work/w1" | wc -l) frames dumped"
+  for f in "$work/w1"/*.png; do
+    cmp -s "$f" "$work/w8/$(basename "$f")" || fail "workers: $(basename "$f") differs between 1 and 8 workers"
+  done
+}
+
 # Start-up refusals: status 2 and a message that names the cause.
 expect_refusal() {
   local what=$1 message=$2
@@ -190,7 +211,7 @@ interrupt() {
 }
 
 case $part in
-frames | refusals | interrupt | readable | battle | cards) "$part" ;;
-*) fail "no part '$part' (frames, refusals, interrupt, readable, battle, cards)" ;;
+frames | refusals | interrupt | readable | battle | cards | workers) "$part" ;;
+*) fail "no part '$part' (frames, refusals, interrupt, readable, battle, cards, workers)" ;;
 esac
 echo "game run, $part: passed"

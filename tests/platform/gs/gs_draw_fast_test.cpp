@@ -805,6 +805,50 @@ TEST(GsDrawBands, TopByteTexelsBesideWritesThatKeepThemAreDrawnInBands) {
     }
 }
 
+// A sprite that remaps its frame's alpha in place (its own top bytes read
+// as PSMT8H through the CLUT, one texel a pixel, written through FBMSK)
+// reads each pixel's word only in the band that writes it: after a queued
+// fill of the same pixels, in two halves, it is queued and drawn in bands.
+// One that reads a neighbour's texel, filters, or lays the texture out at
+// another width is drawn alone at once.
+TEST(GsDrawBands, SpritesReadingTheirOwnPixelsAreDrawnInBands) {
+    static constexpr struct {
+        const char* name;
+        double du;           // U at a pixel's centre, past its own texel's centre
+        uint64_t tex1;
+        uint32_t tbw;
+        bool queued;
+    } CASES[] = {
+        {"own texels", 0, 0, 1, true},
+        {"a texel to the right", 1, 0, 1, false},
+        {"a quarter texel to the right, filtered", 0.25, 0x60, 1, false},
+        {"texture laid out twice as wide", 0, 0, 2, false},
+    };
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(c.name);
+        auto setup = [&] {
+            for (uint32_t y = 0; y < 64; y++)
+                for (uint32_t x = 0; x < 64; x++) GsMemWritePixel(GS_PSMCT32, 0, 1, x, y, (x * 0x3517 + y * 0x9d) * 0x01010101u);
+            for (uint32_t e = 0; e < 256; e++) GsMemWritePixel(GS_PSMCT32, CBP, 1, e & 15, e >> 4, e * 0x03050709u);
+            reg(GS_FRAME_1, frame(GS_PSMCT32, 0, 1, 0x00ffffff));
+            reg(GS_TEX0_1, tex0(GS_PSMT8H, 6, 6, 1, true, GS_PSMCT32, 0, 1, c.tbw) - TBP);
+            reg(GS_TEX1_1, c.tex1);
+        };
+        auto draw = [&] {
+            sprite(8, 4, 56, 40, rgba(1, 2, 3, 0x9e));
+            reg(GS_PRIM, prim(GS_PRIM_SPRITE, TME | FST));
+            for (int half = 0; half < 2; half++) {
+                const double x0 = 32 * half, x1 = x0 + 32;
+                uv(x0 + 0.5 + c.du, 0.5);
+                xyz(x0, 0);
+                uv(x1 + 0.5 + c.du, 64.5);
+                xyz(x1, 64);
+            }
+        };
+        expect_banded(3 * 8192, c.queued, setup, draw);
+    }
+}
+
 // A sprite sampling the Z buffer it tests but does not write is drawn in
 // bands; one that writes it is drawn alone at once.
 TEST(GsDrawBands, SpritesSamplingAZBufferOnlyTestedAreDrawnInBands) {

@@ -229,11 +229,25 @@ void filter_store(uint8_t* m, const CopyOut& co, const int* dm, const uint32_t* 
     int i = simd.avx2 && simd.wide ? filter_wide<BIL, FK>(co, dlo, dhi, ta, tb, fv, n, out) : 0;
     for (; i < n; i += 4) filter_lanes<BIL, FK>(co, w0, w1, dlo, dhi, ta, tb, i, out);
     // Stored a page-row run at a time: the run's page is resolved once.
+    // Through FBMSK each word stored keeps the mask's bits of the one it
+    // replaces (16-bit pixels: the bits the pixel stores).
+    const uint32_t msk = FK == SZ16 ? co.msk16 * 0x10001u : co.msk;
+    const __m128i mv = _mm_set1_epi32(static_cast<int>(msk));
     auto one = [&](int i, uint8_t* p) {
         if constexpr (FK == SZ16)
-            wr16(p, 0, static_cast<uint16_t>(out[i]));
+            wr16(p, 0, static_cast<uint16_t>(msk ? (out[i] & ~msk) | (rd16(p, 0) & msk) : out[i]));
         else
-            std::memcpy(p, out + i, 4);
+            wr32(p, 0, msk ? (out[i] & ~msk) | (rd32(p, 0) & msk) : out[i]);
+    };
+    // Two 8-byte halves, p and p + 16, of words w through the mask.
+    auto halves = [&](uint8_t* p, __m128i w) __attribute__((always_inline)) {
+        if (msk) {
+            const __m128i old = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 16)));
+            w = _mm_or_si128(_mm_andnot_si128(mv, w), _mm_and_si128(mv, old));
+        }
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), w);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 16), _mm_srli_si128(w, 8));
     };
     if constexpr (FK == SZ16) {
         // Pixels x and x + 8 share a word: sixteen pixels are four 8-byte
@@ -243,10 +257,7 @@ void filter_store(uint8_t* m, const CopyOut& co, const int* dm, const uint32_t* 
                 for (int h = 0; h < 8; h += 4) {
                     __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i + h));
                     __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i + h + 8));
-                    __m128i w = _mm_or_si128(lo, _mm_slli_epi32(hi, 16));
-                    uint8_t* p = pg + t[h];
-                    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), w);
-                    _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 16), _mm_srli_si128(w, 8));
+                    halves(pg + t[h], _mm_or_si128(lo, _mm_slli_epi32(hi, 16)));
                 }
             });
             return;
@@ -257,13 +268,9 @@ void filter_store(uint8_t* m, const CopyOut& co, const int* dm, const uint32_t* 
         [&](int i, uint8_t* pg, const uint16_t* t) {
             uint8_t* p = pg + *t;
             if constexpr (FK == SZ16) {
-                wr16(p, 0, static_cast<uint16_t>(out[i]));
-                wr16(p, 4, static_cast<uint16_t>(out[i + 1]));
-                wr16(p, 16, static_cast<uint16_t>(out[i + 2]));
-                wr16(p, 20, static_cast<uint16_t>(out[i + 3]));
+                one(i, p), one(i + 1, p + 4), one(i + 2, p + 16), one(i + 3, p + 20);
             } else {
-                std::memcpy(p, out + i, 8);
-                std::memcpy(p + 16, out + i + 2, 8);
+                halves(p, _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i)));
             }
         });
 }
@@ -274,6 +281,7 @@ inline CopyOut copy_out(const State& st, const PixelOut& o, int a) {
     c.keep = _mm_set1_epi32(static_cast<int>(0xffffffu | (tcc ? 0xff000000u : 0)));
     c.orv = _mm_set1_epi32(static_cast<int>((tcc ? 0 : static_cast<uint32_t>(a) << 24) | o.fba));
     c.colclamp = o.colclamp;
+    c.msk = o.msk, c.msk16 = o.msk16;
     return c;
 }
 
@@ -404,7 +412,7 @@ void span_sprite_row(const State& st, Span& sp, PixelOut& o, int r, int g, int b
     // U stepping whole texels from a texel centre keeps the horizontal
     // weight at 0 for the whole span.
     const bool two = BIL && du == (int64_t{16} << 16) && ((static_cast<int>(fu >> 16) - 8) & 15) == 0;
-    if (tfx == TFX_DECAL && !o.blend && !o.msk && du == (int64_t{16} << 16) && (two || !BIL) &&
+    if (tfx == TFX_DECAL && !o.blend && du == (int64_t{16} << 16) && (two || !BIL) &&
         copy_rows<TK, BIL, FK>(st, sp, o, tex, frow, fv, std::array<uint32_t, 4>{r0, t0, r1, t1}.data(), a))
         return;
     auto run = [&](auto two_taps) {
@@ -559,7 +567,9 @@ bool sprite_blend_row(const State& st, const Span& sp, const PixelOut& o, const 
     const bool two_rows = BIL && tr.fv != 0;
     fetch_row<TK>(tex, tr.r0, tr.t0, iu0, n, ta);
     if (two_rows) fetch_row<TK>(tex, tr.r1, tr.t1, iu0, n, tb);
-    if (o.blend)
+    // The frame row: the blend's Cd, and the bits FBMSK keeps.
+    const bool read_frame = o.blend || o.msk;
+    if (read_frame)
         row_walk(
             frow, static_cast<const uint8_t*>(m), xa, n, [&](int i, const uint8_t* p) { std::memcpy(cd + i, p, 4); },
             [&](int i, const uint8_t* pg, const uint16_t* t) {
@@ -576,7 +586,7 @@ bool sprite_blend_row(const State& st, const Span& sp, const PixelOut& o, const 
     const __m128i alpha_lane = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
     const __m128i tmask = tcc ? zero : alpha_lane;
     const __m128i cfix = _mm_set1_epi16(static_cast<short>(o.fix)), half = _mm_set1_epi16(0x80);
-    const __m128i fba = _mm_set1_epi32(static_cast<int>(o.fba));
+    const __m128i fba = _mm_set1_epi32(static_cast<int>(o.fba)), msk = _mm_set1_epi32(static_cast<int>(o.msk));
     // Two pixels in 16-bit lanes: the texel modulated or as it is, then blended.
     auto pixel2 = [&](__m128i t, __m128i d) __attribute__((always_inline)) {
         const __m128i s = tex_fn(colour, t, tfx, tmask);
@@ -597,9 +607,11 @@ bool sprite_blend_row(const State& st, const Span& sp, const PixelOut& o, const 
             lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(lo, w0), _mm_mullo_epi16(_mm_unpacklo_epi8(q, zero), w1)), 4);
             hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(hi, w0), _mm_mullo_epi16(_mm_unpackhi_epi8(q, zero), w1)), 4);
         }
-        __m128i d = o.blend ? _mm_load_si128(reinterpret_cast<const __m128i*>(cd + i)) : zero;
+        __m128i d = read_frame ? _mm_load_si128(reinterpret_cast<const __m128i*>(cd + i)) : zero;
         __m128i px = _mm_packus_epi16(pixel2(lo, _mm_unpacklo_epi8(d, zero)), pixel2(hi, _mm_unpackhi_epi8(d, zero)));
-        _mm_store_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(px, fba));
+        px = _mm_or_si128(px, fba);
+        if (o.msk) px = _mm_or_si128(_mm_andnot_si128(msk, px), _mm_and_si128(msk, d));
+        _mm_store_si128(reinterpret_cast<__m128i*>(out + i), px);
     }
     auto one = [&](int i, uint8_t* p) {
         if (ZK < 0 || pass[i]) std::memcpy(p, out + i, 4);
@@ -845,12 +857,11 @@ void span_fast(const State& st, Span& sp) {
     const int r0 = channel(sp.fv[FR]), g0 = channel(sp.fv[FG]), b0 = channel(sp.fv[FB]), a0 = channel(sp.fv[FA]);
     if (!IIP) c.tfx = flat_tfx(c.tfx, r0, g0, b0, a0);
     PixelOut o = pixel_out(st, sp.y, a0, !IIP && (TK < 0 || !c.tcc));
-    // The row loops below store whole pixels: through a frame mask a span
-    // goes a pixel at a time. 4-bit texels are addressed in nibbles, which
-    // sprite_blend_row's test of the rows' overlap does not take.
+    // 4-bit texels are addressed in nibbles, which sprite_blend_row's test
+    // of the rows' overlap does not take.
     if constexpr (TK >= 0 && TK != TK4 && FST && !IIP && !FGA && FK == SZ32) {
         // Sprite rows other than plain copies (those are span_sprite_row's).
-        if (dv == 0 && !o.msk && (ZK >= 0 || o.blend || c.tfx == TFX_MODULATE)) {
+        if (dv == 0 && (ZK >= 0 || o.blend || c.tfx == TFX_MODULATE)) {
             FastTex t = st.ftex;
             t.m = m;
             if (sprite_blend_row<TK, BIL, ZK>(st, sp, o, t, frow, tex_rows<BIL>(t, static_cast<int>(sp.fv[FV] >> 16)),

@@ -410,6 +410,8 @@ extern Simd simd;
 struct CopyOut {
     __m128i keep, orv;   // texel alpha kept (TCC) or replaced, FBA
     bool colclamp;
+    uint32_t msk;     // FBMSK (PixelOut's)
+    uint16_t msk16;
 };
 
 constexpr int COLOUR_RUN = 64;   // pixels whose Gouraud colours are made at once

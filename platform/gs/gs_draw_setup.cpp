@@ -147,10 +147,8 @@ SpanFn pick(State& st) {
         const Texture& x = st.tex;
         if (x.need_lod || x.tfx > TFX_DECAL || fast_kind(x.kind) < 0) return span_general;
     }
-    // The row copies and the steps store whole pixels: through a frame mask
-    // the fast loops go a pixel at a time.
-    if (st.tme && st.fst && zk < 0 && !fga && !st.fbmsk) st.sprite = pick_sprite(st);
-    st.apart = !st.fbmsk && buffers_apart(st, zk);
+    if (st.tme && st.fst && zk < 0 && !fga) st.sprite = pick_sprite(st);
+    st.apart = buffers_apart(st, zk);
     if (st.apart) st.stq = stq_const(st);
     const FastFns& f = fast_of(st, zk, fga, st.tme && st.tex.mag_bilinear);
     st.tri = f.tri;

@@ -246,8 +246,8 @@ template <int ZK, int W>
 // StqConst once (stores into local memory may alias it).
 struct StqRegs {
     __m128 tws, ths;
-    __m128i tmask, fogc, fix;
-    bool fge, ate, blend;
+    __m128i tmask, fogc, fix, msk;
+    bool fge, ate, blend, masked;
 };
 
 // The lanes past n are drawn too and dropped: give them harmless values.
@@ -260,7 +260,8 @@ template <bool IIP>
         if constexpr (IIP) std::memset(px.col[i], 0, sizeof px.col[i]);
         px.f[i] = 0, px.cd[i] = 0;
     }
-    return {sc.tws, sc.ths, sc.tmask, sc.fogc, sc.fix, sc.c.fge, sc.c.ate, sc.o.blend};
+    const __m128i msk = _mm_set1_epi32(static_cast<int>(sc.o.msk));
+    return {sc.tws, sc.ths, sc.tmask, sc.fogc, sc.fix, msk, sc.c.fge, sc.c.ate, sc.o.blend, sc.o.msk != 0};
 }
 
 // The alpha test on the lanes whose alpha is below (bits lt) or equal to
@@ -355,8 +356,10 @@ GS_LANE uint64_t stq_step(uint8_t* m, const StqConst& sc, const StqRegs& r, cons
         const I a = srli32(out, 24), ref = splat32<I>(c.aref);
         stq_afail(c, mask32(gt32(ref, a)), mask32(eq32(a, ref)), fw, zw);
     }
+    // The frame as step one read it: the blend's Cd, and the bits FBMSK keeps.
+    I d{};
+    if (r.blend || r.masked) d = stored<I>(px.cd + j);
     if (r.blend) {
-        const I d = stored<I>(px.cd + j);
         const I fix = wide<I>(r.fix);
         I b = packus16(blend(o, lo, lo8(d, zero), fix), blend(o, hi, hi8(d, zero), fix));
         if (o.pabe) {
@@ -367,8 +370,13 @@ GS_LANE uint64_t stq_step(uint8_t* m, const StqConst& sc, const StqRegs& r, cons
         const I rgb = splat32<I>(0xffffff);
         out = or_(and_(b, rgb), andnot(rgb, out));
     }
+    out = or_(out, splat32<I>(static_cast<int>(o.fba)));
+    if (r.masked) {
+        const I msk = wide<I>(r.msk);
+        out = or_(andnot(msk, out), and_(msk, d));
+    }
     alignas(32) uint32_t src[pixels_of<I>()];
-    store(src, or_(out, splat32<I>(static_cast<int>(o.fba))));
+    store(src, out);
     stq_put<ZK, L>(m, px, j, src, left, fw, zw);
     return static_cast<uint64_t>(count4(fw & 15) + count4(fw >> 4));
 }
@@ -474,7 +482,8 @@ template <int TK, bool BIL, int ZK, bool IIP, bool UV, StqRunFn RUN, StqRunFn RU
     const __m128i bcol = _mm_load_si128(reinterpret_cast<const __m128i*>(t.c32[0]));
     const __m128i dcol = _mm_load_si128(reinterpret_cast<const __m128i*>(t.c32[1]));
     const __m128i gycol = _mm_load_si128(reinterpret_cast<const __m128i*>(t.c32[2]));
-    const bool fge = c.fge, blend = sc.o.blend;
+    // The frame is read for the blend, and through FBMSK for the bits kept.
+    const bool fge = c.fge, read_frame = sc.o.blend || sc.o.msk;
     const RowBase fr = sc.fr;
     RowBase zr{};
     if constexpr (ZK >= 0) zr = sc.zr;
@@ -552,10 +561,10 @@ template <int TK, bool BIL, int ZK, bool IIP, bool UV, StqRunFn RUN, StqRunFn RU
             px.za[n] = za, px.zv[n] = ZK == SZ24 ? (zw & 0xff000000u) | z : z;
         }
         px.fa[n] = fa;
-        // The frame as the blend reads it, read here beside the depth: no
-        // pixel of the triangle writes what another reads, and the two
-        // misses overlap.
-        if (blend) px.cd[n] = rd32(m, fa);
+        // The frame as the blend and the mask read it, read here beside the
+        // depth: no pixel of the triangle writes what another reads, and
+        // the two misses overlap.
+        if (read_frame) px.cd[n] = rd32(m, fa);
         if (MAY_ROWS && rows) {
             // [i0 i1 u-8 v-8]: the row's texels at the left taps, and the
             // fractions' sources (stq_step).

@@ -939,6 +939,8 @@ TEST(GsDrawState, UvStepsMatchTheGeneralPath) {
     // format and test, alpha test and AFAIL, blend and wrap mode. The Z
     // buffer holds a ramp, so a depth test passes part of each row. The
     // indexed texture is 8-bit, or 4-bit (nibble-addressed, 16 CLUT entries).
+    // Through FBMSK, or into a 24-bit frame (its top byte kept), over a
+    // frame holding a pattern: each word stored keeps the mask's bits.
     static constexpr struct {
         const char* name;
         int zpsm, ztst;
@@ -946,6 +948,8 @@ TEST(GsDrawState, UvStepsMatchTheGeneralPath) {
         uint64_t alpha, clamp;
         bool bilinear;
         int tpsm = GS_PSMT8;
+        int fpsm = GS_PSMCT32;
+        uint32_t fbmsk = 0;
     } CASES[] = {
         {"Z24 GEQUAL, blended, repeat", GS_PSMZ24, 2, 0, 0x44, 0, false},
         {"Z32 GREATER, alpha GREATER keeping the frame, bilinear", GS_PSMZ32, 3, 1 | 6 << 1 | 0x40 << 4 | 1 << 12,
@@ -962,6 +966,14 @@ TEST(GsDrawState, UvStepsMatchTheGeneralPath) {
          1 | 1 << 2, false, GS_PSMT4},
         {"4-bit, Z16 GREATER, region repeat, FIX", GS_PSMZ16, 3, 0, 0x64 | 0x30ull << 32, 3 | 3 << 2 | 7 << 4 | 7 << 24,
          true, GS_PSMT4},
+        {"24-bit frame, Z24 GEQUAL, weighted by its alpha, bilinear", GS_PSMZ24, 2, 0, 0x58, 0, true, GS_PSMT8,
+         GS_PSMCT24},
+        {"24-bit frame, odd mask, 4-bit, alpha GREATER keeping the frame", -1, 0, 1 | 6 << 1 | 0x30 << 4 | 1 << 12,
+         0x44, 1 | 1 << 2, false, GS_PSMT4, GS_PSMCT24, 0x0f0f3cc3},
+        {"mask keeping the top byte, Z32 GREATER, weighted by the frame's alpha", GS_PSMZ32, 3, 0, 0x58, 0, true,
+         GS_PSMT8, GS_PSMCT32, 0xff000000},
+        {"mask keeping colour bits, Z16 GEQUAL, alpha LESS dropping, not blended", GS_PSMZ16, 2,
+         1 | 1 << 1 | 0x60 << 4, 0, 0, false, GS_PSMT8, GS_PSMCT32, 0x00f0ff0f},
     };
     for (const auto& c : CASES) {
         SCOPED_TRACE(c.name);
@@ -977,6 +989,10 @@ TEST(GsDrawState, UvStepsMatchTheGeneralPath) {
                     GsMemWritePixel(GS_PSMCT32, TBP + 0x100, 1, x, y, (x * 0x1020 + y * 0x30401) | ((x ^ y) * 16) << 24);
                     GsMemWritePixel(GS_PSMCT32, CBP, 1, x, y, (y * 16 + x) * 0x01030507u);
                 }
+            if (c.fpsm != GS_PSMCT32 || c.fbmsk) {
+                for (uint32_t i = 0; i < 64 * 64; i++) GsMemWritePixel(GS_PSMCT32, 0, 1, i & 63, i >> 6, i * 0x9e3779b1u);
+                reg(GS_FRAME_1, frame(c.fpsm, 0, 1, c.fbmsk));
+            }
             const bool z16 = (c.zpsm & 2) != 0;
             if (c.zpsm >= 0) {
                 for (uint32_t y = 0; y < 64; y++)
@@ -1063,16 +1079,21 @@ TEST(GsDrawState, RowsOfOneVMatchTheGeneralPath) {
     // to 200 pixels (past a batch and several pages), U rising or falling,
     // wrapping inside a row, a sixteenth below the first texel, sheared, and
     // one a sixteenth more than a texel a pixel (not read by rows); 4-, 8-
-    // and 32-bit texels; each wrap mode; with and without a depth test.
+    // and 32-bit texels; each wrap mode; with and without a depth test; into
+    // a 24-bit frame or through FBMSK over a frame holding a pattern.
     static constexpr struct {
         const char* name;
         uint64_t clamp;
         int zpsm;
+        int fpsm = GS_PSMCT32;
+        uint32_t fbmsk = 0;
     } CASES[] = {
         {"repeat, no depth test", 0, -1},
         {"clamp, Z24 GEQUAL", 1 | 1 << 2, GS_PSMZ24},
         {"region clamp, no depth test", 2 | 2 << 2 | 5 << 4 | 50 << 14 | 3 << 24 | 40ull << 34, -1},
         {"region repeat, Z16 GEQUAL", 3 | 3 << 2 | 31 << 4 | 32 << 14 | 15ull << 24 | 16ull << 34, GS_PSMZ16},
+        {"24-bit frame, repeat, Z24 GEQUAL", 0, GS_PSMZ24, GS_PSMCT24},
+        {"odd mask, clamp, no depth test", 1 | 1 << 2, -1, GS_PSMCT32, 0x3c0ff0c3},
     };
     static constexpr struct {
         double x, y, w, h;
@@ -1093,7 +1114,10 @@ TEST(GsDrawState, RowsOfOneVMatchTheGeneralPath) {
                 fresh();
                 GsDrawSetFastPaths(run != 0);
                 GsDrawSetWideSimd(run != 2);
-                reg(GS_FRAME_1, frame(GS_PSMCT32, 0, 4));
+                if (c.fpsm != GS_PSMCT32 || c.fbmsk)
+                    for (uint32_t i = 0; i < 256 * 64; i++)
+                        GsMemWritePixel(GS_PSMCT32, 0, 4, i & 255, i >> 8, i * 0x9e3779b1u);
+                reg(GS_FRAME_1, frame(c.fpsm, 0, 4, c.fbmsk));
                 reg(GS_SCISSOR_1, scissor(0, 255, 0, 63));
                 for (uint32_t y = 0; y < 64; y++)
                     for (uint32_t x = 0; x < 64; x++) {
@@ -1322,6 +1346,9 @@ TEST(GsDrawState, FastPathsMatchTheGeneralPath) {
          .fbmsk = 0x0f0f3cc3, .fast = true},
         {.name = "24-bit frame, no blend, Z16", .fpsm = GS_PSMCT24, .colclamp = true, .test = GEQUAL, .copies = true,
          .zpsm = GS_PSMZ16, .fast = true},
+        {.name = "mask keeping the top byte, depth-tested copies weighted by the frame's alpha, Z32",
+         .fpsm = GS_PSMCT32, .colclamp = true, .test = GEQUAL, .alpha = 0x58, .copies = true, .zpsm = GS_PSMZ32,
+         .fbmsk = 0xff000000, .fast = true},
     };
     for (const FastCase& c : CASES) {
         SCOPED_TRACE(c.name);
@@ -1332,6 +1359,7 @@ TEST(GsDrawState, FastPathsMatchTheGeneralPath) {
         }
         std::vector<uint8_t> general = fast_scene(c, false);
         expect_same_bytes(fast, general);
+        EXPECT_EQ(pixels, GsDrawPixelCount());
         EXPECT_GT(pixels, 4000u);
     }
 }

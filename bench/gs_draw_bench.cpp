@@ -263,7 +263,7 @@ void BM_GsDrawRgbOnlyTriangles(benchmark::State& state) {
 void BM_GsDrawDestAlphaSprite(benchmark::State& state) {
     GsMemInit();
     GsDrawInit();
-    GsDrawSetFastPaths(state.range(0) == 0);
+    GsDrawSetFastPaths(state.range(0) != 1);
     for (uint32_t y = 0; y < FH; y++)
         for (uint32_t x = 0; x < FW; x++)
             GsMemWritePixel(GS_PSMCT32, 0, FW / 64, x, y, ((x + y * 8) / 16 % 2) << 31 | x * 0x10305u);

@@ -1219,16 +1219,21 @@ TEST(GsDrawState, FastPathsMatchTheGeneralPath) {
         // The destination alpha test over a frame whose alpha bits vary:
         // DATM 0 and 1, on 32-bit and 16-bit frames, with the alpha test
         // keeping Z (a pixel the frame's alpha refuses writes no Z) or
-        // RGB_ONLY; as the battle draws it (alpha masked, Z ALWAYS
-        // unwritten); a 24-bit frame has no alpha bit and is not drawn.
+        // RGB_ONLY; as the battle draws it (alpha masked, no Z written:
+        // flat sprites fill four pixels at a time); a 24-bit frame has no
+        // alpha bit and is not drawn.
         {.name = "destination alpha 0, 32-bit frame", .fpsm = GS_PSMCT32, .colclamp = true, .test = GEQUAL | DATE,
          .alpha = 0x44, .copies = true, .fast = true},
         {.name = "destination alpha 1, alpha keeping Z, Z32", .fpsm = GS_PSMCT32, .colclamp = true,
          .test = GREATER_40 | 2 << 12 | DATE | DATM, .alpha = 0x44, .copies = true, .zpsm = GS_PSMZ32, .fast = true},
         {.name = "destination alpha 1, RGB only, FBA", .fpsm = GS_PSMCT32, .fba = true,
          .test = GREATER_40 | 3 << 12 | DATE | DATM, .alpha = 0x58, .copies = true, .fast = true},
-        {.name = "destination alpha 1, alpha masked, Z ALWAYS unwritten", .fpsm = GS_PSMCT32, .colclamp = true,
+        {.name = "destination alpha 1, alpha masked, Z ALWAYS written", .fpsm = GS_PSMCT32, .colclamp = true,
          .test = Z_ALWAYS | DATE | DATM, .alpha = 0x44, .copies = true, .fbmsk = 0xff000000, .fast = true},
+        {.name = "destination alpha 1, alpha masked, no depth test", .fpsm = GS_PSMCT32, .colclamp = true,
+         .test = DATE | DATM, .alpha = 0x44, .copies = true, .fbmsk = 0xff000000, .fast = true},
+        {.name = "destination alpha 0, no depth test, FBA", .fpsm = GS_PSMCT32, .fba = true, .test = DATE,
+         .alpha = 0x58, .copies = true, .fast = true},
         {.name = "destination alpha 0, 16-bit frame, dithered, Z16", .fpsm = GS_PSMCT16, .dither = true,
          .colclamp = true, .test = GEQUAL | DATE, .alpha = 0x44, .copies = true, .zpsm = GS_PSMZ16, .fast = true},
         {.name = "destination alpha 1, 16S frame, alpha keeping the frame", .fpsm = GS_PSMCT16S, .dither = true,

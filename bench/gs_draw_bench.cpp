@@ -1,7 +1,8 @@
 // Host cost of drawing: a 640 x 448 PSMCT32 frame filled by a flat sprite,
 // by 1:1 textured sprites (PSMT8 or PSMT4 with a CLUT, and PSMCT32), by
 // PSMT4 triangles as the game draws its maps, by Gouraud triangles, by fills
-// through a frame mask, and the display layer's copy of a draw buffer into a
+// through a frame mask, by the two states that test the frame's alpha per
+// pixel (RGB_ONLY, the destination alpha test), and the display layer's copy of a draw buffer into a
 // dithered 16-bit display buffer, each beside a memset (fills) or memcpy
 // (textured) of
 // the same frame bytes timed in the same run, with the ratio as a counter
@@ -207,6 +208,85 @@ void BM_GsDrawMaskedFill(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     report(state, host, start);
+}
+
+// The two states the demo battle draws per pixel, tested against the frame
+// each pixel already holds. Range 0 through the fast loops, 1 through the
+// general path.
+// RGB_ONLY: the battle's models as a grid of 16 x 16 cells, two triangles
+// each: STQ bilinear PSMCT32, Gouraud, fog, blended (Cs - Cd) As + Cd,
+// alpha test GREATER 0x40 keeping the colour of failing pixels (the
+// vertices' alphas run from 0x20 to 0x70), Z24 GEQUAL written.
+void BM_GsDrawRgbOnlyTriangles(benchmark::State& state) {
+    GsMemInit();
+    GsDrawInit();
+    GsDrawSetFastPaths(state.range(0) == 0);
+    texture(GS_PSMCT32);
+    uint64_t regs[GS_REG_MAX];
+    base_regs(regs);
+    regs[GS_ZBUF_1] = ZBP | uint64_t{GS_PSMZ24 & 0xf} << 24;
+    regs[GS_TEX0_1] = tex0(GS_PSMCT32);
+    regs[GS_TEX1_1] = 1 << 5 | 1 << 6;
+    regs[GS_ALPHA_1] = 0x44;
+    regs[GS_FOGCOL] = 0x204060;
+    regs[GS_TEST_1] = 1 | 6 << 1 | 0x40 << 4 | 3 << 12 | 1 << 16 | 2 << 17;
+    const uint16_t prim = GS_PRIM_TRI | 1 << 3 | 1 << 4 | 1 << 5 | 1 << 6;
+    static Grid tris;
+    auto corner = [](int x, int y) {
+        const uint32_t a = 0x20 + static_cast<uint32_t>((x / 16 * 7 + y / 16 * 3) % 6) * 0x10;
+        GsVertex p = vtx(x, y, a << 24 | 0x8060a0, 0, 0, 0x400000);
+        p.f = static_cast<uint8_t>(0x60 + (x + y) % 0x80);
+        p.q = 1.0f + static_cast<float>(x) / FW;
+        p.s = static_cast<float>(x) / FW * p.q, p.t = static_cast<float>(y) / FH * p.q;
+        return p;
+    };
+    for (int y = 0, i = 0; y < FH; y += 16)
+        for (int x = 0; x < FW; x += 16, i += 2) {
+            GsVertex a = corner(x, y), b = corner(x + 16, y), c = corner(x, y + 16), d = corner(x + 16, y + 16);
+            tris[i][0] = a, tris[i][1] = b, tris[i][2] = c;
+            tris[i + 1][0] = b, tris[i + 1][1] = c, tris[i + 1][2] = d;
+        }
+    double host = host_seconds(true);
+    Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        for (const auto& t : tris) GsDrawPrim(regs, prim, 3, t);
+        benchmark::ClobberMemory();
+    }
+    report(state, host, start);
+    GsDrawSetFastPaths(true);
+}
+
+// The destination alpha test: a flat sprite over the frame drawn where the
+// frame's alpha bit is 1 (DATM 1; half the pixels, in runs of 16), the
+// alpha byte masked, under a Z test ALWAYS that writes no Z; range 2, the
+// same as two flat triangles (the per-pixel loop, not the sprite fill).
+void BM_GsDrawDestAlphaSprite(benchmark::State& state) {
+    GsMemInit();
+    GsDrawInit();
+    GsDrawSetFastPaths(state.range(0) != 1);
+    for (uint32_t y = 0; y < FH; y++)
+        for (uint32_t x = 0; x < FW; x++)
+            GsMemWritePixel(GS_PSMCT32, 0, FW / 64, x, y, ((x + y * 8) / 16 % 2) << 31 | x * 0x10305u);
+    uint64_t regs[GS_REG_MAX];
+    base_regs(regs);
+    regs[GS_FRAME_1] |= uint64_t{0xff000000} << 32;
+    regs[GS_ZBUF_1] = ZBP | uint64_t{GS_PSMZ24 & 0xf} << 24 | uint64_t{1} << 32;
+    regs[GS_TEST_1] = 1 << 14 | 1 << 15 | 1 << 16 | 1 << 17;
+    GsVertex v[2] = {vtx(0, 0, 0x80336699), vtx(FW, FH, 0x80336699)};
+    GsVertex t[2][3] = {{v[0], vtx(FW, 0, 0x80336699), vtx(0, FH, 0x80336699)},
+                        {vtx(FW, 0, 0x80336699), vtx(0, FH, 0x80336699), v[1]}};
+    const bool tris = state.range(0) == 2;
+    double host = host_seconds(false);
+    Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        if (tris)
+            for (const auto& p : t) GsDrawPrim(regs, GS_PRIM_TRI, 3, p);
+        else
+            GsDrawPrim(regs, GS_PRIM_SPRITE, 2, v);
+        benchmark::ClobberMemory();
+    }
+    report(state, host, start);
+    GsDrawSetFastPaths(true);
 }
 
 // The display layer's copy of the 640 x 448 PSMCT32 draw buffer into a
@@ -457,6 +537,8 @@ BENCHMARK(BM_GsDrawTexturedSprite)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GsDrawPsmt4Triangles)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GsDrawMaskedFill)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GsDrawRgbOnlyTriangles)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GsDrawDestAlphaSprite)->Arg(0)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GsDrawDisplayCopy)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GsDrawGouraudTriangles)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GsDrawUvSpans)->Arg(0)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMicrosecond);

@@ -118,9 +118,11 @@ template <int TK, bool BIL, bool TWO>
     wr32(m, addr, msk ? (px & ~msk) | (rd32(m, addr) & msk) : px);
 }
 
+// keep: bits of a 32-bit frame pixel kept besides FBMSK's (the alpha of
+// RGB_ONLY's failing pixels).
 template <int FK, bool ABE>
 [[gnu::always_inline]] inline void put_pixel(uint8_t* m, uint32_t addr, const PixelOut& o, int x, int r, int g, int b,
-                                             int a) {
+                                             int a, uint32_t keep = 0) {
     if constexpr (ABE) {
         if (o.blend && !(o.pabe && a < 0x80)) {
             uint32_t cd = FK == SZ16 ? frame_rgba(SZ16, rd16(m, addr)) : rd32(m, addr);
@@ -154,7 +156,7 @@ template <int FK, bool ABE>
         wr16(m, addr, h);
     } else {
         put32(m, addr, static_cast<uint32_t>(r) | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b) << 16 | a32,
-              o.msk);
+              o.msk | keep);
     }
 }
 
@@ -698,9 +700,10 @@ template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, int FGA, int F
     constexpr bool PLAIN = IIP && TK < 0 && !ABE && !FGA && FK == SZ32;
     const uint32_t msk = o.msk;
     [[maybe_unused]] alignas(32) uint32_t col[IIP ? COLOUR_RUN + 8 : 1];
-    // (Through a frame mask they go a pixel at a time.)
+    // (Through a frame mask or the destination alpha test they go a pixel
+    // at a time.)
     if constexpr (PLAIN && ZK < 0) {
-        if (!msk) {
+        if (!msk && !c.date) {
             for (int x0 = xa; x0 < xb; x0 += COLOUR_RUN) {
                 const int n = xb - x0 < COLOUR_RUN ? xb - x0 : COLOUR_RUN;
                 colours(gc, sp, x0 - xa, n, col);
@@ -721,6 +724,8 @@ template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, int FGA, int F
     const Atst atst = c.atst;
     const int aref = c.aref;
     const Afail afail = c.afail;
+    const bool date = c.date;
+    const uint32_t dval = c.datm ? (FK == SZ16 ? 0x8000u : 0x80000000u) : 0;
     const int fog_r = c.fog_r, fog_g = c.fog_g, fog_b = c.fog_b;
     const uint32_t fba = o.fba;
     uint64_t written = 0;
@@ -741,6 +746,12 @@ template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, int FGA, int F
                 uint32_t zold = ZK == SZ24 ? zw & 0xffffff : zw;
                 if (!depth_pass(ztst, z, zold)) continue;
             }
+            // The destination alpha test: like the depth test, a read before
+            // any write of the pixel.
+            if (date) {
+                const uint32_t fa = frow.at(static_cast<uint32_t>(px));
+                if ((FK == SZ16 ? rd16(m, fa) & 0x8000u : rd32(m, fa) & 0x80000000u) != dval) continue;
+            }
             if constexpr (PLAIN) {
                 uint32_t addr = frow.at(static_cast<uint32_t>(px));
                 if (zwrite) write_z<ZK>(m, za, zw, z);
@@ -749,6 +760,7 @@ template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, int FGA, int F
                 continue;
             }
             [[maybe_unused]] bool zok = true;
+            [[maybe_unused]] uint32_t keep = 0;
             int r = r0, g = g0, b = b0, a = a0;
             if constexpr (IIP) {
                 uint32_t cv = col[i];
@@ -778,13 +790,15 @@ template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, int FGA, int F
                 }
                 if (ate && !alpha_test(atst, a, aref)) {
                     // AFAIL: KEEP drops the pixel, FB_ONLY keeps the frame
-                    // only, ZB_ONLY the depth only.
+                    // only, ZB_ONLY the depth only, RGB_ONLY (a 32-bit
+                    // frame's, see pick) the frame but its alpha.
                     if (afail == AFAIL_KEEP) continue;
                     if (afail == AFAIL_ZB_ONLY) {
                         if constexpr (ZK >= 0)
                             if (zwrite) write_z<ZK>(m, za, zw, z);
                         continue;
                     }
+                    if (afail == AFAIL_RGB_ONLY) keep = 0xff000000u;
                     zok = false;
                 }
             }
@@ -792,7 +806,7 @@ template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, int FGA, int F
             if constexpr (ZK >= 0) {
                 if (zwrite && zok) write_z<ZK>(m, za, zw, z);
             }
-            put_pixel<FK, ABE>(m, addr, o, px, r, g, b, a);
+            put_pixel<FK, ABE>(m, addr, o, px, r, g, b, a, keep);
             written++;
         }
     }
@@ -858,10 +872,11 @@ void span_fast(const State& st, Span& sp) {
     if (!IIP) c.tfx = flat_tfx(c.tfx, r0, g0, b0, a0);
     PixelOut o = pixel_out(st, sp.y, a0, !IIP && (TK < 0 || !c.tcc));
     // 4-bit texels are addressed in nibbles, which sprite_blend_row's test
-    // of the rows' overlap does not take.
+    // of the rows' overlap does not take. The destination alpha test goes a
+    // pixel at a time.
     if constexpr (TK >= 0 && TK != TK4 && FST && !IIP && !FGA && FK == SZ32) {
         // Sprite rows other than plain copies (those are span_sprite_row's).
-        if (dv == 0 && (ZK >= 0 || o.blend || c.tfx == TFX_MODULATE)) {
+        if (dv == 0 && !c.date && (ZK >= 0 || o.blend || c.tfx == TFX_MODULATE)) {
             FastTex t = st.ftex;
             t.m = m;
             if (sprite_blend_row<TK, BIL, ZK>(st, sp, o, t, frow, tex_rows<BIL>(t, static_cast<int>(sp.fv[FV] >> 16)),
@@ -870,10 +885,11 @@ void span_fast(const State& st, Span& sp) {
         }
     }
     if constexpr (TK >= 0 && FST && ZK < 0 && !IIP && !FGA) {
-        if (dv == 0) return span_sprite_row<TK, BIL, ABE, FK>(st, sp, o, r0, g0, b0, a0, c.tfx);
+        if (dv == 0 && !c.date) return span_sprite_row<TK, BIL, ABE, FK>(st, sp, o, r0, g0, b0, a0, c.tfx);
     }
     if constexpr (TK < 0 && ZK < 0 && !IIP && !FGA && ABE && FK == SZ32) {
-        if (o.blend && !(o.pabe && a0 < 0x80) && !o.msk) return flat_blend_row(frow, o, xa, xb - xa, r0, g0, b0, a0);
+        if (o.blend && !(o.pabe && a0 < 0x80) && !o.msk && !c.date)
+            return flat_blend_row(frow, o, xa, xb - xa, r0, g0, b0, a0);
     }
     // UV textured spans, and untextured ones with a depth test, fog or an
     // alpha test, in steps where the state allows.
@@ -925,7 +941,8 @@ template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, int FGA, int F
         if constexpr (FK == SZ16)
             if (st.dither) std::memcpy(o.dm, st.dm[y & 3], sizeof o.dm);
         if constexpr (TK < 0 && ZK < 0 && !IIP && !FGA && ABE && FK == SZ32) {
-            if (o.blend && !(o.pabe && a0 < 0x80) && !o.msk) return flat_blend_row(frow, o, xa, xb - xa, r0, g0, b0, a0);
+            if (o.blend && !(o.pabe && a0 < 0x80) && !o.msk && !c.date)
+                return flat_blend_row(frow, o, xa, xb - xa, r0, g0, b0, a0);
         }
         TexRows rows{};
         if constexpr (FST && TK >= 0)
@@ -943,7 +960,7 @@ template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, int FGA, int F
 template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, int FGA, int FK>
 void tri_entry(const State& st, const Tri& t) {
     if constexpr (TK < 0 && ZK < 0 && !ABE && IIP && !FGA && FK == SZ32) {
-        if (simd.avx2 && simd.wide && st.fb.l->pairs && pairs_fit(st, t)) {
+        if (simd.avx2 && simd.wide && st.fb.l->pairs && !st.date && pairs_fit(st, t)) {
             const uint32_t fba = st.fba ? 0x80u << 24 : 0;
             // With AVX-512 the state takes tri_pairs_avx512 instead (see pick).
             return void(t_pixels += static_cast<uint64_t>(tri_pairs(st, t, fba)));

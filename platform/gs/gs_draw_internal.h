@@ -198,6 +198,7 @@ struct PixelOut {
 struct FastConst {
     Tfx tfx;
     bool tcc, zwrite, fge, ate;
+    bool date, datm;   // the destination alpha test and the frame alpha bit it draws on
     Ztst ztst;
     Atst atst;
     int aref;
@@ -910,6 +911,7 @@ inline FastConst fast_const(const State& st) {
     FastConst c;
     c.tfx = st.tex.tfx;
     c.tcc = st.tex.tcc, c.zwrite = st.fast_zwrite, c.fge = st.fge, c.ate = st.fast_ate;
+    c.date = st.date, c.datm = st.datm;
     c.ztst = st.ztst, c.atst = st.atst, c.aref = st.aref, c.afail = st.fast_afail;
     c.zmax = st.zmax;
     c.fog_r = static_cast<int>(st.fogcol & 255), c.fog_g = static_cast<int>((st.fogcol >> 8) & 255),

@@ -129,7 +129,6 @@ SpanFn pick(State& st) {
     st.fast_zwrite = st.zwrite;
     if (st.fast_ate && st.atst == ATST_NEVER && st.afail == AFAIL_FB_ONLY) st.fast_ate = false, st.fast_zwrite = false;
     if (work.general_only) return span_general;
-    if (st.date) return span_general;
     // A 24-bit frame is a 32-bit one whose top byte is never written and
     // whose alpha reads 0x80: the 32-bit loops draw it through FBMSK's top
     // byte, with C = Ad taken as FIX 0x80 (the general path gives the same
@@ -140,8 +139,7 @@ SpanFn pick(State& st) {
     }
     // RGB_ONLY keeps the frame's alpha on a 32-bit frame; on the others it
     // is FB_ONLY.
-    st.fast_afail = st.afail == AFAIL_RGB_ONLY ? AFAIL_FB_ONLY : st.afail;
-    if (st.fast_ate && st.afail == AFAIL_RGB_ONLY && st.fst_kind == SZ32) return span_general;
+    st.fast_afail = st.afail == AFAIL_RGB_ONLY && st.fst_kind != SZ32 ? AFAIL_FB_ONLY : st.afail;
     const int fga = fast_fga(st), zk = fast_zk(st);
     if (st.tme) {
         const Texture& x = st.tex;
@@ -150,12 +148,16 @@ SpanFn pick(State& st) {
     if (st.tme && st.fst && zk < 0 && !fga) st.sprite = pick_sprite(st);
     st.apart = buffers_apart(st, zk);
     if (st.apart) st.stq = stq_const(st);
+    // The destination alpha test and RGB_ONLY read or keep each pixel's
+    // frame alpha: only the per-pixel loops take them, not the row copies
+    // or the steps.
+    if (st.date || (st.fast_ate && st.fast_afail == AFAIL_RGB_ONLY)) st.sprite = nullptr, st.apart = false;
     const FastFns& f = fast_of(st, zk, fga, st.tme && st.tex.mag_bilinear);
     st.tri = f.tri;
     // Untextured Gouraud triangles into a 32-bit frame with no depth test,
     // blend, fog or alpha test take row pairs where they can.
     // A frame mask reads each stored word back and keeps its bits.
-    const bool plain = !st.tme && zk < 0 && !st.abe && st.iip && !fga && st.fst_kind == SZ32;
+    const bool plain = !st.tme && zk < 0 && !st.abe && st.iip && !fga && st.fst_kind == SZ32 && !st.date;
     if (plain && simd.avx2 && simd.wide && simd.avx512 && simd.widest && st.fb.l->pairs) {
         st.tri_rest = f.tri, st.holds = true;
         if (st.fbmsk)
@@ -470,13 +472,47 @@ void blend_rect(const Buffer& buf, int x0, int y0, int x1, int y1, const FlatBle
         });
 }
 
+// A rectangle of a 32-bit frame drawn only where a pixel's alpha bit is
+// datm (the destination alpha test): one value v, or one blend (fb), through
+// the bits of keep (FBMSK). Returns the pixels drawn.
+uint64_t date_rect(const Buffer& buf, int x0, int y0, int x1, int y1, bool datm, const FlatBlend* fb, uint32_t v,
+                   uint32_t keep) {
+    uint8_t* m = mem();
+    const __m128i k = _mm_set1_epi32(static_cast<int>(keep)), vk = _mm_set1_epi32(static_cast<int>(v & ~keep));
+    const __m128i want = _mm_set1_epi32(datm ? -1 : 0);
+    uint64_t drawn = 0;
+    auto on = [&](__m128i cd) { return _mm_cmpeq_epi32(_mm_srai_epi32(cd, 31), want); };
+    auto four = [&](__m128i cd) {
+        const __m128i nv = or_(fb ? andnot(k, flat_blend4(*fb, cd)) : vk, and_(k, cd));
+        return or_(and_(on(cd), nv), andnot(on(cd), cd));
+    };
+    rect_pixels(
+        buf, x0, y0, x1, y1,
+        [&](uint32_t addr) {
+            const uint32_t cd = rd32(m, addr);
+            if ((cd >> 31) != datm) return;
+            wr32(m, addr, static_cast<uint32_t>(_mm_cvtsi128_si32(four(_mm_cvtsi32_si128(static_cast<int>(cd))))));
+            drawn++;
+        },
+        [&](uint8_t* p) {
+            for (int i = 0; i < 256; i += 16) {
+                __m128i* q = reinterpret_cast<__m128i*>(p + i);
+                const __m128i cd = _mm_loadu_si128(q);
+                drawn += static_cast<uint64_t>(count4(_mm_movemask_ps(_mm_castsi128_ps(on(cd)))));
+                _mm_storeu_si128(q, four(cd));
+            }
+        });
+    return drawn;
+}
+
 // A flat untextured sprite on a 32-bit or 24-bit frame under an ALWAYS
 // depth test (or none): every pixel takes the same path, so the alpha test,
 // AFAIL and fog are decided once, and the frame (and the Z buffer) take one
 // value each, or the frame one blend, through FBMSK (a 24-bit frame keeps
-// its top byte too).
+// its top byte too). Under the destination alpha test each pixel's alpha
+// bit decides whether it is drawn, so the Z buffer must not be written.
 bool fill_fast(const State& st, const double* a, int x0, int y0, int x1, int y1) {
-    if (work.general_only || st.tme || st.date || st.fst_kind == SZ16 || st.scanmsk >= 2 ||
+    if (work.general_only || st.tme || (st.date && st.zwrite) || st.fst_kind == SZ16 || st.scanmsk >= 2 ||
         (st.zte && (st.ztst != ZTST_ALWAYS || (st.zwrite && st.zs_kind == SZ16))))
         return false;
     if (st.fb.l->hs != 5 || st.fb.l->ws != 6) return false;
@@ -506,6 +542,7 @@ bool fill_fast(const State& st, const double* a, int x0, int y0, int x1, int y1)
     auto fill = [&](int ya, int yb) {
         if (zbw) fill_rect(st.zb, x0, ya, x1, yb, z, st.zs_kind == SZ24 ? 0xff000000u : 0);
         if (!fbw) return;
+        if (st.date) return void(t_pixels += date_rect(st.fb, x0, ya, x1, yb, st.datm, blends ? &fb : nullptr, v, msk));
         if (blends)
             blend_rect(st.fb, x0, ya, x1, yb, fb, msk);
         else

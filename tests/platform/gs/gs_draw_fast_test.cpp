@@ -76,6 +76,14 @@ std::vector<uint8_t> fast_scene(const FastCase& c, bool fast) {
     reg(GS_TEST_1, 1 << 16 | 1 << 17);
     sprite(0, 0, 64, 64, rgba(9, 9, 9, 9));
     reg(GS_FRAME_1, frame(c.fpsm, 0, 1, c.fbmsk));
+    // Under the destination alpha test the frame's alpha bits start in
+    // runs of 1 to 5 pixels, set and clear.
+    if (c.test >> 14 & 1)
+        for (uint32_t y = 0; y < 64; y++)
+            for (uint32_t x = 0; x < 64; x++) {
+                const uint32_t bit = (x * 3 + y * 5) % 7 < 3, c16 = GsPsmBits(c.fpsm) == 16;
+                GsMemWritePixel(c.fpsm, 0, 1, x, y, c16 ? bit << 15 | (x * 37 + y) : bit << 31 | (x * 0x10305 + y));
+            }
     reg(GS_TEXA, 0x30 | 1 << 15 | uint64_t{0xc0} << 32);
     reg(GS_COLCLAMP, c.colclamp);
     reg(GS_FBA_1, c.fba);
@@ -587,6 +595,9 @@ TEST(GsDrawBands, AnyNumberOfWorkersDrawsTheSamePixels) {
         {"blended and depth-tested copies", GS_PSMCT32, false, false, true, 1 << 16 | 2 << 17, 0x44, 1 | 1 << 2, true},
         {.name = "4-bit texels, frame mask", .fpsm = GS_PSMCT32, .colclamp = true, .alpha = 0x44, .copies = true,
          .tpsm = GS_PSMT4, .csa = 3, .fbmsk = 0x0f0f3cc3},
+        {.name = "destination alpha 1, RGB only", .fpsm = GS_PSMCT32, .colclamp = true,
+         .test = 1 | 6 << 1 | 0x40 << 4 | 3 << 12 | 1 << 14 | 1 << 15 | 1 << 16 | 2 << 17, .alpha = 0x44,
+         .copies = true},
     };
     for (const FastCase& c : CASES) {
         SCOPED_TRACE(c.name);
@@ -598,9 +609,8 @@ TEST(GsDrawBands, AnyNumberOfWorkersDrawsTheSamePixels) {
     }
 }
 
-// A flat fill under the destination alpha test has no fast loop: its
-// pixels, and only those, count as the general path's, on one worker or on
-// bands.
+// A textured sprite under HIGHLIGHT has no fast loop: its pixels, and only
+// those, count as the general path's, on one worker or on bands.
 TEST(GsDrawBands, GeneralPathPixelsAreCounted) {
     for (int threads : {1, 8}) {
         SCOPED_TRACE(threads);
@@ -609,8 +619,13 @@ TEST(GsDrawBands, GeneralPathPixelsAreCounted) {
         reg(GS_FRAME_1, frame(GS_PSMCT32, 0, 2));
         reg(GS_SCISSOR_1, scissor(0, 127, 0, 127));
         sprite(0, 0, 128, 64, rgba(10, 20, 30, 40));
-        reg(GS_TEST_1, 1 << 14);   // DATE: where the frame's alpha bit is 0, as everywhere here
-        sprite(0, 64, 128, 128, rgba(50, 60, 70, 80));
+        reg(GS_TEX0_1, tex0(GS_PSMCT32, 4, 4, 2, true));
+        reg(GS_PRIM, prim(GS_PRIM_SPRITE, TME | FST));
+        reg(GS_RGBAQ, rgba(50, 60, 70, 80));
+        uv(0, 0);
+        xyz(0, 64);
+        uv(16, 16);
+        xyz(128, 128);
         EXPECT_EQ(GsDrawPixelCount(), 128u * 128u);
         EXPECT_EQ(GsDrawGeneralPixelCount(), 128u * 64u);
         GsDrawSetThreads(1);
@@ -1244,6 +1259,7 @@ TEST(GsDrawState, FastPathsMatchTheGeneralPath) {
     constexpr uint64_t GREATER_40 = 1 | 6 << 1 | 0x40 << 4 | 1 << 16 | 2 << 17;
     constexpr uint64_t GEQUAL = 1 << 16 | 2 << 17;   // no alpha test
     constexpr uint64_t GREATER_40_ONLY = 1 | 6 << 1 | 0x40 << 4, Z_ALWAYS = 1 << 16 | 1 << 17;
+    constexpr uint64_t DATE = 1 << 14, DATM = 1 << 15;
     static const FastCase CASES[] = {
         {"mixed scene, 32-bit frame", GS_PSMCT32, false, true, false, 0, 0x44, 0, false},
         {"display copy into 16S, dithered", GS_PSMCT16S, true, true, false, 0x31001, 0x44, 5, true},
@@ -1263,7 +1279,8 @@ TEST(GsDrawState, FastPathsMatchTheGeneralPath) {
          true, GS_PSMZ16S},
         {"RGB only on a 16-bit frame, Z32", GS_PSMCT16, true, true, false, GREATER_40 | 3 << 12, 0x44, 0, true,
          GS_PSMZ32},
-        {"RGB only on a 32-bit frame", GS_PSMCT32, false, true, false, GREATER_40 | 3 << 12, 0x44, 0, true},
+        {.name = "RGB only on a 32-bit frame", .fpsm = GS_PSMCT32, .colclamp = true, .test = GREATER_40 | 3 << 12,
+         .alpha = 0x44, .copies = true, .fast = true},
         {"fades and tints, Z ALWAYS", GS_PSMCT32, false, false, false, 1 << 16 | 1 << 17, 0x44, 0, true},
         {"blended and depth-tested copies, clamp, wrap", GS_PSMCT32, false, false, true, GEQUAL, 0x44, 1 | 1 << 2, true},
         {"copies under PABE, fixed weight", GS_PSMCT32, false, true, false, GEQUAL, 0x64 | 0x30ull << 32, 1 | 1 << 2,
@@ -1349,6 +1366,36 @@ TEST(GsDrawState, FastPathsMatchTheGeneralPath) {
         {.name = "mask keeping the top byte, depth-tested copies weighted by the frame's alpha, Z32",
          .fpsm = GS_PSMCT32, .colclamp = true, .test = GEQUAL, .alpha = 0x58, .copies = true, .zpsm = GS_PSMZ32,
          .fbmsk = 0xff000000, .fast = true},
+        // RGB_ONLY on a 32-bit frame keeps the failing pixels' frame alpha
+        // and writes no Z; the scene blends half its primitives.
+        {.name = "RGB only, no depth test, FBA", .fpsm = GS_PSMCT32, .fba = true, .test = GREATER_40_ONLY | 3 << 12,
+         .alpha = 0x44, .copies = true, .fast = true},
+        {.name = "RGB only, Z32, frame mask, weight of the frame's alpha", .fpsm = GS_PSMCT32, .colclamp = true,
+         .test = GREATER_40 | 3 << 12, .alpha = 0x58, .zpsm = GS_PSMZ32, .fbmsk = 0x0f0f3cc3, .fast = true},
+        // The destination alpha test over a frame whose alpha bits vary:
+        // DATM 0 and 1, on 32-bit and 16-bit frames, with the alpha test
+        // keeping Z (a pixel the frame's alpha refuses writes no Z) or
+        // RGB_ONLY; as the battle draws it (alpha masked, no Z written:
+        // flat sprites fill four pixels at a time); a 24-bit frame has no
+        // alpha bit and is not drawn.
+        {.name = "destination alpha 0, 32-bit frame", .fpsm = GS_PSMCT32, .colclamp = true, .test = GEQUAL | DATE,
+         .alpha = 0x44, .copies = true, .fast = true},
+        {.name = "destination alpha 1, alpha keeping Z, Z32", .fpsm = GS_PSMCT32, .colclamp = true,
+         .test = GREATER_40 | 2 << 12 | DATE | DATM, .alpha = 0x44, .copies = true, .zpsm = GS_PSMZ32, .fast = true},
+        {.name = "destination alpha 1, RGB only, FBA", .fpsm = GS_PSMCT32, .fba = true,
+         .test = GREATER_40 | 3 << 12 | DATE | DATM, .alpha = 0x58, .copies = true, .fast = true},
+        {.name = "destination alpha 1, alpha masked, Z ALWAYS written", .fpsm = GS_PSMCT32, .colclamp = true,
+         .test = Z_ALWAYS | DATE | DATM, .alpha = 0x44, .copies = true, .fbmsk = 0xff000000, .fast = true},
+        {.name = "destination alpha 1, alpha masked, no depth test", .fpsm = GS_PSMCT32, .colclamp = true,
+         .test = DATE | DATM, .alpha = 0x44, .copies = true, .fbmsk = 0xff000000, .fast = true},
+        {.name = "destination alpha 0, no depth test, FBA", .fpsm = GS_PSMCT32, .fba = true, .test = DATE,
+         .alpha = 0x58, .copies = true, .fast = true},
+        {.name = "destination alpha 0, 16-bit frame, dithered, Z16", .fpsm = GS_PSMCT16, .dither = true,
+         .colclamp = true, .test = GEQUAL | DATE, .alpha = 0x44, .copies = true, .zpsm = GS_PSMZ16, .fast = true},
+        {.name = "destination alpha 1, 16S frame, alpha keeping the frame", .fpsm = GS_PSMCT16S, .dither = true,
+         .test = GREATER_40 | 1 << 12 | DATE | DATM, .alpha = 0x44, .copies = true, .fast = true},
+        {.name = "destination alpha, 24-bit frame", .fpsm = GS_PSMCT24, .colclamp = true, .test = GEQUAL | DATE,
+         .alpha = 0x44, .copies = true, .fast = true},
     };
     for (const FastCase& c : CASES) {
         SCOPED_TRACE(c.name);

@@ -210,14 +210,6 @@ void draw_now(const State& st, uint16_t prim, int n, const GsVertex* v) {
     take_counts();
 }
 
-}  // namespace
-
-// gs_draw_layout.cpp; declared here, not in the shared header, as only the
-// queue asks it.
-bool sprite_in_place(const State& st, const GsVertex& v0, const GsVertex& v1);
-
-namespace {
-
 // Adds a primitive with the last state queued.
 void push(uint16_t prim, int n, const GsVertex* v, int x0, int x1, int y0, int y1) {
     Cmd& c = queue.cmds.emplace_back();

@@ -620,6 +620,9 @@ bool sprite_rect(const State& st, const GsVertex& v0, const GsVertex& v1, Sprite
 void texture_pages(const State& st, Pages& out);
 bool sprite_texture_pages(const State& st, const GsVertex& v0, const GsVertex& v1, Pages& out);
 bool triangle_texture_pages(const State& st, const GsVertex* v, Pages& out);
+// Whether a sprite reads only the texels of its own pixels (the queue's
+// test for a sprite drawn over its own frame).
+bool sprite_in_place(const State& st, const GsVertex& v0, const GsVertex& v1);
 bool buffer_pages(const Buffer& b, int x0, int x1, int y0, int y1, PageList& out);
 
 // The fast loops of one texture kind (-1: none), frame storage, texture
@@ -656,6 +659,8 @@ void pair_list(RowPairs& rp);
 void held_pairs_draw();
 // fetch_row4's 32 texels of one column (AVX-512 VBMI; simd.planes).
 void expand4_avx512(const uint8_t* col, const uint8_t* offs, int sh, const uint32_t* pal, uint32_t* out);
+// fill_rect's merge of whole blocks through a mask.
+void merge_avx512(uint8_t* p, size_t bytes, uint32_t v, uint32_t keep);
 template <bool FBA, bool MSK>
 void tri_pairs_avx512(const State& st, const Tri& t);
 void planes512(const State& st, const GsVertex& v0, const GsVertex& v1, const GsVertex& v2, Tri& t, double inv,

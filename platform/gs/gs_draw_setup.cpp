@@ -8,9 +8,6 @@
 
 namespace gsdraw {
 
-// gs_draw_avx512.cpp: fill_rect's merge of whole blocks through a mask.
-void merge_avx512(uint8_t* p, size_t bytes, uint32_t v, uint32_t keep);
-
 // Whether every colour value a triangle can draw fits 32 bits: the planes
 // are linear, so their extremes over the rows and columns drawn lie at the
 // corners.

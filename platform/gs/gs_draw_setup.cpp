@@ -491,8 +491,8 @@ uint64_t date_rect(const Buffer& buf, int x0, int y0, int x1, int y1, bool datm,
             wr32(m, addr, static_cast<uint32_t>(_mm_cvtsi128_si32(four(_mm_cvtsi32_si128(static_cast<int>(cd))))));
             drawn++;
         },
-        [&](uint8_t* p) {
-            for (int i = 0; i < 256; i += 16) {
+        [&](uint8_t* p, size_t bytes) {
+            for (size_t i = 0; i < bytes; i += 16) {
                 __m128i* q = reinterpret_cast<__m128i*>(p + i);
                 const __m128i cd = _mm_loadu_si128(q);
                 drawn += static_cast<uint64_t>(count4(_mm_movemask_ps(_mm_castsi128_ps(on(cd)))));

@@ -115,6 +115,34 @@ GS_LANE __m256 to_float(__m256i a) { return _mm256_cvtepi32_ps(a); }
 GS_LANE __m256i bits(__m256 a) { return _mm256_castps_si256(a); }
 #endif
 
+// ---- 512 bits ----
+//
+// Only what the filter, the texture function, fog and the blend use, for
+// the AVX-512 row steps (gs_draw_rows512.cpp): each operation again stays
+// within its 128-bit lanes.
+
+#ifdef __AVX512BW__
+GS_LANE __m512i add16(__m512i a, __m512i b) { return _mm512_add_epi16(a, b); }
+GS_LANE __m512i sub16(__m512i a, __m512i b) { return _mm512_sub_epi16(a, b); }
+GS_LANE __m512i mullo16(__m512i a, __m512i b) { return _mm512_mullo_epi16(a, b); }
+GS_LANE __m512i mulhi16(__m512i a, __m512i b) { return _mm512_mulhi_epi16(a, b); }
+GS_LANE __m512i min16(__m512i a, __m512i b) { return _mm512_min_epi16(a, b); }
+GS_LANE __m512i and_(__m512i a, __m512i b) { return _mm512_and_si512(a, b); }
+GS_LANE __m512i or_(__m512i a, __m512i b) { return _mm512_or_si512(a, b); }
+GS_LANE __m512i andnot(__m512i a, __m512i b) { return _mm512_andnot_si512(a, b); }
+GS_LANE __m512i srli16(__m512i a, int n) { return _mm512_srli_epi16(a, static_cast<unsigned>(n)); }
+GS_LANE __m512i slli16(__m512i a, int n) { return _mm512_slli_epi16(a, static_cast<unsigned>(n)); }
+GS_LANE __m512i packs32(__m512i a, __m512i b) { return _mm512_packs_epi32(a, b); }
+GS_LANE __m512i packus16(__m512i a, __m512i b) { return _mm512_packus_epi16(a, b); }
+GS_LANE __m512i lo8(__m512i a, __m512i b) { return _mm512_unpacklo_epi8(a, b); }
+GS_LANE __m512i hi8(__m512i a, __m512i b) { return _mm512_unpackhi_epi8(a, b); }
+GS_LANE __m512i lo16(__m512i a, __m512i b) { return _mm512_unpacklo_epi16(a, b); }
+GS_LANE __m512i hi16(__m512i a, __m512i b) { return _mm512_unpackhi_epi16(a, b); }
+GS_LANE __m512i lo32(__m512i a, __m512i b) { return _mm512_unpacklo_epi32(a, b); }
+GS_LANE __m512i hi32(__m512i a, __m512i b) { return _mm512_unpackhi_epi32(a, b); }
+GS_LANE __m512i all_alpha(__m512i v) { return _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(v, 0xff), 0xff); }
+#endif
+
 // ---- Either width ----
 
 // The float register of the same width, and the pixels a register holds
@@ -136,8 +164,10 @@ template <class I>
 GS_LANE I wide(__m128i v) {
     if constexpr (sizeof(I) == 16)
         return v;
-    else
+    else if constexpr (sizeof(I) == 32)
         return _mm256_broadcastsi128_si256(v);
+    else
+        return _mm512_broadcast_i32x4(v);
 }
 template <class I>
 GS_LANE FloatOf<I> wide(__m128 v) {

@@ -686,6 +686,17 @@ template <int TK, bool BIL, int ZK, bool IIP, bool UV, StqRunFn RUN, StqRunFn RU
 
 }  // namespace
 
+// Rows of one V sixteen pixels a step with AVX-512 (gs_draw_rows512.cpp):
+// the triangles that tri_stq_body would draw as rows of one V, drawn
+// without a batch. 16-bit Z buffers keep the batches.
+template <bool IIP>
+inline bool rows512_fit(const Tri& t) {
+    const bool held = IIP && t_band.n == 1 && (t.xb - t.xa) * (t.yb - t.ya) < STQ_BATCH;
+    return !held && t.gx[FV] == 0 && std::abs(t.gx[FU]) <= int64_t{1} << 20 && 2 * (t.xb - t.xa + 3) <= STQ_ROW_TEXELS;
+}
+template <int TK, int ZK, bool IIP>
+uint64_t tri_rows512(const State& st, const Tri& t, const StqConst& sc, __m128i flat, const Span* row);
+
 template <int TK, bool BIL, int ZK, bool IIP, bool UV>
 uint64_t tri_stq(const State& st, const Tri& t, const StqConst& sc, __m128i flat, const Span* row) {
     constexpr StqRunFn run = stq_run<TK, BIL, ZK, IIP, UV>;
@@ -699,6 +710,8 @@ uint64_t tri_stq(const State& st, const Tri& t, const StqConst& sc, __m128i flat
 template <int TK, bool BIL, int ZK, bool IIP, bool UV>
 uint64_t tri_stq_avx2(const State& st, const Tri& t, const StqConst& sc, __m128i flat, const Span* row) {
     constexpr StqRunFn run = stq_run_avx2<TK, BIL, ZK, IIP, UV>;
+    if constexpr (UV && BIL && TK >= 0 && ZK != SZ16)
+        if (simd.avx512 && simd.widest && rows512_fit<IIP>(t)) return tri_rows512<TK, ZK, IIP>(st, t, sc, flat, row);
     if constexpr (UV && BIL && TK >= 0)
         return tri_stq_body<TK, BIL, ZK, IIP, UV, run, stq_run_avx2<TK, BIL, ZK, IIP, UV, true>>(st, t, sc, st.ftex,
                                                                                              flat, row);

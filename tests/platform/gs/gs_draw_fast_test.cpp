@@ -992,11 +992,12 @@ TEST(GsDrawState, UvStepsMatchTheGeneralPath) {
     };
     for (const auto& c : CASES) {
         SCOPED_TRACE(c.name);
-        std::vector<uint8_t> out[3];
-        for (int run = 0; run < 3; run++) {
+        std::vector<uint8_t> out[4];
+        for (int run = 0; run < 4; run++) {
             fresh();
             GsDrawSetFastPaths(run != 0);
-            GsDrawSetWideSimd(run != 2);
+            GsDrawSetWideSimd(run != 3);
+            GsDrawSetWidestSimd(run != 2);
             for (uint32_t y = 0; y < 16; y++)
                 for (uint32_t x = 0; x < 16; x++) {
                     GsMemWritePixel(c.tpsm, TBP, 1, x, y,
@@ -1080,11 +1081,11 @@ TEST(GsDrawState, UvStepsMatchTheGeneralPath) {
             }
             GsDrawSetFastPaths(true);
             GsDrawSetWideSimd(true);
+            GsDrawSetWidestSimd(true);
             EXPECT_GT(drawn().size(), 300u);
             out[run].assign(GsMem(), GsMem() + 256 * 1024);
         }
-        expect_same_bytes(out[0], out[1]);
-        expect_same_bytes(out[0], out[2]);
+        for (int run = 1; run < 4; run++) expect_same_bytes(out[0], out[run]);
     }
 }
 
@@ -1095,7 +1096,8 @@ TEST(GsDrawState, RowsOfOneVMatchTheGeneralPath) {
     // wrapping inside a row, a sixteenth below the first texel, sheared, and
     // one a sixteenth more than a texel a pixel (not read by rows); 4-, 8-
     // and 32-bit texels; each wrap mode; with and without a depth test; into
-    // a 24-bit frame or through FBMSK over a frame holding a pattern.
+    // a 24-bit frame or through FBMSK over a frame holding a pattern; fogged
+    // or not. Against the general path with AVX-512, AVX2 and SSE2.
     static constexpr struct {
         const char* name;
         uint64_t clamp;
@@ -1105,6 +1107,7 @@ TEST(GsDrawState, RowsOfOneVMatchTheGeneralPath) {
     } CASES[] = {
         {"repeat, no depth test", 0, -1},
         {"clamp, Z24 GEQUAL", 1 | 1 << 2, GS_PSMZ24},
+        {"repeat, Z32 GEQUAL", 0, GS_PSMZ32},
         {"region clamp, no depth test", 2 | 2 << 2 | 5 << 4 | 50 << 14 | 3 << 24 | 40ull << 34, -1},
         {"region repeat, Z16 GEQUAL", 3 | 3 << 2 | 31 << 4 | 32 << 14 | 15ull << 24 | 16ull << 34, GS_PSMZ16},
         {"24-bit frame, repeat, Z24 GEQUAL", 0, GS_PSMZ24, GS_PSMCT24},
@@ -1124,11 +1127,12 @@ TEST(GsDrawState, RowsOfOneVMatchTheGeneralPath) {
     for (const auto& c : CASES) {
         for (int tpsm : {GS_PSMT4, GS_PSMT8, GS_PSMCT32}) {
             SCOPED_TRACE(std::string(c.name) + ", texels " + std::to_string(tpsm));
-            std::vector<uint8_t> out[3];
-            for (int run = 0; run < 3; run++) {
+            std::vector<uint8_t> out[4];
+            for (int run = 0; run < 4; run++) {
                 fresh();
                 GsDrawSetFastPaths(run != 0);
-                GsDrawSetWideSimd(run != 2);
+                GsDrawSetWideSimd(run != 3);
+                GsDrawSetWidestSimd(run != 2);
                 if (c.fpsm != GS_PSMCT32 || c.fbmsk)
                     for (uint32_t i = 0; i < 256 * 64; i++)
                         GsMemWritePixel(GS_PSMCT32, 0, 4, i & 255, i >> 8, i * 0x9e3779b1u);
@@ -1161,22 +1165,25 @@ TEST(GsDrawState, RowsOfOneVMatchTheGeneralPath) {
                     return static_cast<int>((seed >> 16) & 255);
                 };
                 for (const auto& q : QUADS) {
-                    reg(GS_PRIM, prim(GS_PRIM_TRISTRIP, TME | FST | IIP | ABE));
+                    // Every other quad fogged.
+                    const bool fogged = (&q - QUADS) % 2 != 0;
+                    reg(GS_PRIM, prim(GS_PRIM_TRISTRIP, TME | FST | IIP | ABE | (fogged ? FGE : 0)));
                     for (int k = 0; k < 4; k++) {
                         const double dx = k & 1 ? q.w : 0, dy = k & 2 ? q.h : 0;
                         reg(GS_RGBAQ, rgba(rnd(), rnd(), rnd(), rnd()));
                         reg(GS_UV, static_cast<uint64_t>(q.u0 + q.du * dx + q.shear * dy) |
                                        static_cast<uint64_t>(q.v0 + q.dv * dy) << 16);
                         reg(GS_XYZF2, uint64_t((q.x + dx) * 16) | uint64_t((q.y + dy) * 16) << 16 |
-                                          uint64_t{static_cast<uint32_t>(rnd()) * (z16 ? 64 : 0x10000)} << 32);
+                                          uint64_t{static_cast<uint32_t>(rnd()) * (z16 ? 64 : 0x10000)} << 32 |
+                                          uint64_t(fogged ? 40 + 60 * k : 0) << 56);
                     }
                 }
                 GsDrawSetFastPaths(true);
                 GsDrawSetWideSimd(true);
+                GsDrawSetWidestSimd(true);
                 out[run].assign(GsMem(), GsMem() + 1024 * 1024);
             }
-            expect_same_bytes(out[0], out[1]);
-            expect_same_bytes(out[0], out[2]);
+            for (int run = 1; run < 4; run++) expect_same_bytes(out[0], out[run]);
         }
     }
 }

@@ -1,0 +1,342 @@
+// Rows of one V sixteen pixels a step with AVX-512 (compiled with its flags;
+// called only where the host has it, see tri_stq_avx2): bilinear UV
+// triangles and spans along whose rows V does not change and U moves at
+// most a texel a pixel (a map's tiles, sprite rows), the rows tri_stq_body
+// draws from texture rows expanded once (docs/gs-steps.md).
+//
+// Each step is sixteen pixels of a row, aligned on sixteen columns so that
+// they lie in one page of the frame and of the Z buffer, done whole in
+// registers: no batch of kept pixels, since within a triangle no pixel
+// reads what another writes (State::apart) and a pixel that fails the
+// depth test is only a lane left out of the stores. The arithmetic is the
+// batched steps', lane by lane (filter_lanes, tex_fn, fog, blend).
+#include "platform/gs/gs_draw_stq.h"
+
+// GCC 12's AVX-512 intrinsics pass _mm512_undefined_epi32() as the unused
+// merge source, which its own uninitialised-use warnings flag.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+namespace gsdraw {
+namespace {
+
+// Sixteen 64-bit lanes, as two registers of eight.
+struct Wide64 {
+    __m512i lo, hi;
+};
+
+// base + step × (lane − first), for lanes 0 to 15 of a step at column
+// first (the same sums the pixels' running additions make, exactly).
+[[gnu::always_inline]] inline Wide64 lanes64(int64_t at, int64_t step) {
+    const __m512i k = _mm512_setr_epi64(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m512i lo = _mm512_add_epi64(_mm512_set1_epi64(at), _mm512_mullo_epi64(_mm512_set1_epi64(step), k));
+    return {lo, _mm512_add_epi64(lo, _mm512_set1_epi64(step * 8))};
+}
+[[gnu::always_inline]] inline void advance(Wide64& w, int64_t step16) {
+    const __m512i d = _mm512_set1_epi64(step16);
+    w.lo = _mm512_add_epi64(w.lo, d), w.hi = _mm512_add_epi64(w.hi, d);
+}
+
+// The sixteen lanes' values >> 16, clamped to lo..hi, in 32-bit lanes (low
+// 32 bits, as low32 takes them).
+[[gnu::always_inline]] inline __m512i clamp16(const Wide64& w, int64_t lo, int64_t hi) {
+    const __m512i l = _mm512_set1_epi64(lo), h = _mm512_set1_epi64(hi);
+    auto one = [&](__m512i v) __attribute__((always_inline)) {
+        return _mm512_cvtepi64_epi32(_mm512_min_epi64(_mm512_max_epi64(_mm512_srai_epi64(v, 16), l), h));
+    };
+    return _mm512_inserti64x4(_mm512_castsi256_si512(one(w.lo)), one(w.hi), 1);
+}
+[[gnu::always_inline]] inline __m512i low16(const Wide64& w) {
+    return _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtepi64_epi32(_mm512_srai_epi64(w.lo, 16))),
+                              _mm512_cvtepi64_epi32(_mm512_srai_epi64(w.hi, 16)), 1);
+}
+
+// One texture row expanded to 32 bits from column lo, n texels, and room
+// for the 32 entries a step loads past its first tap.
+constexpr int ROW_CAP = STQ_ROW_TEXELS / 2 + 16;
+struct ExpandedRow {
+    int32_t v = INT32_MIN, lo = 0, n = 0;
+    alignas(64) uint32_t tx[ROW_CAP + 32];
+};
+
+// Texels expanded on each side beyond a row's taps, so that the next rows
+// of a triangle whose rows grow find them already there.
+constexpr int ROW_MARGIN = 8;
+
+// The row of texture row v holding columns lo..hi, expanded into whichever
+// of the two is not `keep` when neither holds them.
+template <int TK>
+[[gnu::always_inline]] inline const ExpandedRow& texture_row(const FastTex& tex, ExpandedRow* rows,
+                                                             const ExpandedRow* keep, int32_t v, int32_t lo,
+                                                             int32_t hi) {
+    for (int i = 0; i < 2; i++) {
+        const ExpandedRow& r = rows[i];
+        if (r.v == v && r.lo <= lo && hi < r.lo + r.n) return r;
+    }
+    ExpandedRow& r = &rows[0] == keep ? rows[1] : rows[0];
+    const int32_t want = hi - lo + 1 + 2 * ROW_MARGIN;
+    const int32_t n = want > ROW_CAP ? hi - lo + 1 : want;
+    r.v = v, r.lo = n == want ? lo - ROW_MARGIN : lo, r.n = n;
+    expand_texels<TK>(tex, r.tx, v, r.lo, n);
+    return r;
+}
+
+// The four taps of sixteen pixels whose left taps k (in lanes) lie in
+// kmin..kmin + 15: two loads of 32 entries and a permute per row, not a
+// gather.
+[[gnu::always_inline]] inline void row_taps(const ExpandedRow& r, int32_t kmin, __m512i idx, __m512i& c0,
+                                            __m512i& c1) {
+    const uint32_t* p = r.tx + (kmin - r.lo);
+    const __m512i a = _mm512_loadu_si512(p), b = _mm512_loadu_si512(p + 16);
+    c0 = _mm512_permutex2var_epi32(a, idx, b);
+    c1 = _mm512_permutex2var_epi32(a, _mm512_add_epi32(idx, _mm512_set1_epi32(1)), b);
+}
+
+// A row of a buffer in a 32-bit layout (frames, 32- and 24-bit Z): each
+// aligned eight pixels lie in one 64-byte line, at the same dwords of it
+// in every group of the page's row. Then a step's sixteen pixels are two
+// lines loaded whole and permuted, and stored back under a mask, not
+// sixteen loads and stores. Checked on the row's table; where it does not
+// hold, `ok` is false and the pixels are gathered and scattered.
+struct Lines {
+    bool ok;
+    __mmask16 slots;   // the dwords of a line the row's pixels take
+    __m512i rd;        // lane i's dword in [line 0 | line 1]
+    __m512i inv;       // the lane (of eight) whose pixel dword s of a line holds
+};
+
+[[gnu::always_inline]] inline Lines lines_of(const uint16_t* tab) {
+    alignas(64) int32_t inv[16] = {}, rd[16];
+    unsigned slots = 0;
+    for (int i = 0; i < 8; i++) {
+        const int s = (tab[i] & 63) >> 2;
+        inv[s] = i, rd[i] = s, rd[i + 8] = s + 16, slots |= 1u << s;
+    }
+    const __m512i pat = _mm512_load_si512(rd), low4 = _mm512_set1_epi32(15);
+    const __m512i first = _mm512_setr_epi32(0, 0, 0, 0, 0, 0, 0, 0, 8, 8, 8, 8, 8, 8, 8, 8);
+    bool ok = __builtin_popcount(slots) == 8;
+    for (int k = 0; k < 64; k += 16) {
+        const __m512i e = _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(tab + k)));
+        const __m512i line = _mm512_andnot_si512(_mm512_set1_epi32(63), e);
+        const __mmask16 same = _mm512_cmpeq_epi32_mask(_mm512_and_si512(_mm512_srli_epi32(e, 2), low4),
+                                                       _mm512_and_si512(pat, low4)) &
+                               _mm512_cmpeq_epi32_mask(line, _mm512_permutexvar_epi32(first, line));
+        ok = ok && same == 0xffff;
+    }
+    return {ok, static_cast<__mmask16>(slots), pat, _mm512_load_si512(inv)};
+}
+
+// The sixteen pixels of a step at page + tab[0..15] (ok lines): the two
+// lines loaded and permuted.
+[[gnu::always_inline]] inline __m512i lines_load(const uint8_t* m, const Lines& l, uint32_t page,
+                                                 const uint16_t* tab) {
+    const __m512i a = _mm512_loadu_si512(m + page + (tab[0] & ~63u));
+    const __m512i b = _mm512_loadu_si512(m + page + (tab[8] & ~63u));
+    return _mm512_permutex2var_epi32(a, l.rd, b);
+}
+// And stored: each line takes its eight lanes' values where `put` is set.
+[[gnu::always_inline]] inline void lines_store(uint8_t* m, const Lines& l, uint32_t page, const uint16_t* tab,
+                                               __mmask16 put, __m512i v) {
+    const __m512i on = _mm512_movm_epi32(put), eight = _mm512_add_epi32(l.inv, _mm512_set1_epi32(8));
+    _mm512_mask_storeu_epi32(m + page + (tab[0] & ~63u), _mm512_movepi32_mask(_mm512_permutexvar_epi32(l.inv, on)) & l.slots,
+                            _mm512_permutexvar_epi32(l.inv, v));
+    _mm512_mask_storeu_epi32(m + page + (tab[8] & ~63u), _mm512_movepi32_mask(_mm512_permutexvar_epi32(eight, on)) & l.slots,
+                            _mm512_permutexvar_epi32(eight, v));
+}
+
+template <int TK, int ZK, bool IIP>
+uint64_t rows512(const State& st, const Tri& t, const StqConst& sc, __m128i flat, const Span* span) {
+    static_assert(WS32 == WS16 && ZK != SZ16);
+    if (stq_held.n) stq_held_draw();
+    uint8_t* const m = mem();
+    const FastConst c = sc.c;
+    const PixelOut o = sc.o;
+    const FastTex tex = st.ftex;
+    constexpr uint32_t WS = WS32, WMASK = (1u << WS) - 1, HS = HS32, HMASK = (1u << HS) - 1;
+    const RowBase fr = sc.fr, zr = sc.zr;
+    const bool fge = c.fge, read_frame = o.blend || o.msk, ate = c.ate;
+    [[maybe_unused]] const int64_t zadd = sc.zadd;
+    const __m512i zero = _mm512_setzero_si512(), lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12,
+                                                                          13, 14, 15);
+    const __m512i tmask = _mm512_broadcast_i32x4(sc.tmask), fogc = _mm512_broadcast_i32x4(sc.fogc),
+                  fix = _mm512_broadcast_i32x4(sc.fix), amask = _mm512_broadcast_i32x4(
+                                                            _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1));
+    const __m512i msk = _mm512_set1_epi32(static_cast<int>(o.msk)), fba = _mm512_set1_epi32(static_cast<int>(o.fba));
+    const __m512i rgb = _mm512_set1_epi32(0xffffff), ref = _mm512_set1_epi32(c.aref);
+    const __m512i flat512 = _mm512_broadcast_i32x4(flat);
+    [[maybe_unused]] const int64_t gxz = t.gx[FZ];
+    const int64_t gxu = t.gx[FU], gxf = fge ? t.gx[FF] : 0;
+    ExpandedRow rows[2];
+    uint64_t written = 0;
+    auto draw_row = [&](int y, int xa, int xb) __attribute__((always_inline)) {
+        const uint32_t uy = static_cast<uint32_t>(y);
+        const uint16_t* const ftab = fr.table + ((uy & HMASK) << WS);
+        const uint32_t fbase = fr.base + (uy >> HS) * fr.stride;
+        [[maybe_unused]] const uint16_t* ztab = nullptr;
+        [[maybe_unused]] uint32_t zbase = 0;
+        if constexpr (ZK >= 0) ztab = zr.table + ((uy & HMASK) << WS), zbase = zr.base + (uy >> HS) * zr.stride;
+        const Lines fl = lines_of(ftab);
+        [[maybe_unused]] Lines zl{};
+        if constexpr (ZK >= 0) zl = lines_of(ztab);
+        // The row's texture rows: its left taps' first and last columns.
+        const int64_t u0 = t.base[FU] + t.gy[FU] * y + gxu * xa;
+        auto left = [](int64_t u) { return (low32(u >> 16) - 8) >> 4; };
+        const int32_t first = left(u0), last = left(u0 + gxu * (xb - 1 - xa));
+        const int32_t lo = std::min(first, last), hi = std::max(first, last) + 1;
+        const int32_t bv = low32((t.base[FV] + t.gy[FV] * y) >> 16) - 8, v0 = bv >> 4;
+        // The upper row is expanded where it does not take the lower one's
+        // place (the upper row of the next row when V steps a texel).
+        const ExpandedRow* lower = rows[0].v == v0 + 1 ? &rows[0] : rows[1].v == v0 + 1 ? &rows[1] : nullptr;
+        const ExpandedRow& r0 = texture_row<TK>(tex, rows, lower, v0, lo, hi);
+        const ExpandedRow& r1 = texture_row<TK>(tex, rows, &r0, v0 + 1, lo, hi);
+        const __m512i vbv = _mm512_set1_epi32(bv);
+        // Steps start at a multiple of sixteen columns.
+        const int x0 = xa & ~15;
+        Wide64 u = lanes64(u0 + gxu * (x0 - xa), gxu);
+        [[maybe_unused]] Wide64 z{}, f{};
+        if constexpr (ZK >= 0) z = lanes64(t.base[FZ] + t.gy[FZ] * y + gxz * x0, gxz);
+        if (fge) f = lanes64(t.base[FF] + t.gy[FF] * y + gxf * x0, gxf);
+        // Gouraud colours modulo 2^32, a channel a register.
+        [[maybe_unused]] __m512i ch[4], dch[4];
+        if constexpr (IIP) {
+            for (int k = 0; k < 4; k++) {
+                const uint32_t d = static_cast<uint32_t>(t.c32[1][k]);
+                const uint32_t at = static_cast<uint32_t>(t.c32[0][k]) + static_cast<uint32_t>(t.c32[2][k]) * uy +
+                                    d * static_cast<uint32_t>(x0);
+                const __m512i vd = _mm512_set1_epi32(static_cast<int>(d));
+                ch[k] = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(at)), _mm512_mullo_epi32(vd, lane));
+                dch[k] = _mm512_slli_epi32(vd, 4);
+            }
+        }
+        for (int x = x0; x < xb; x += 16) {
+            // The lanes of columns xa..xb-1 (one unsigned compare).
+            const __mmask16 in = _mm512_cmplt_epu32_mask(_mm512_add_epi32(_mm512_set1_epi32(x - xa), lane),
+                                                         _mm512_set1_epi32(xb - xa));
+            const uint32_t ux = static_cast<uint32_t>(x);
+            const uint32_t fpage = fbase + (ux >> WS) * 8192;
+            const uint16_t* const ft = ftab + (ux & WMASK);
+            const __m512i fa = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(fpage)),
+                                                _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ft))));
+            __mmask16 keep = in;
+            [[maybe_unused]] __m512i za{}, zv{};
+            [[maybe_unused]] uint32_t zpage = 0;
+            [[maybe_unused]] const uint16_t* zt = nullptr;
+            if constexpr (ZK >= 0) {
+                zpage = zbase + (ux >> WS) * 8192, zt = ztab + (ux & WMASK);
+                za = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(zpage)),
+                                      _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(zt))));
+                const __m512i zw = zl.ok ? lines_load(m, zl, zpage, zt) : _mm512_mask_i32gather_epi32(zero, in, za, m, 1);
+                const __m512i zold = ZK == SZ24 ? _mm512_and_si512(zw, rgb) : zw;
+                const __m512i zn = clamp16(z, 0, zmax_of(ZK));
+                // z + zadd > zold over 64 bits.
+                const __m512i za64 = _mm512_set1_epi64(zadd);
+                auto pass = [&](__m256i zz, __m256i old) __attribute__((always_inline)) {
+                    return _mm512_cmpgt_epi64_mask(_mm512_add_epi64(_mm512_cvtepu32_epi64(zz), za64),
+                                                   _mm512_cvtepu32_epi64(old));
+                };
+                const __mmask16 p = static_cast<__mmask16>(
+                    pass(_mm512_castsi512_si256(zn), _mm512_castsi512_si256(zold)) |
+                    pass(_mm512_extracti64x4_epi64(zn, 1), _mm512_extracti64x4_epi64(zold, 1)) << 8);
+                keep &= p;
+                zv = ZK == SZ24 ? _mm512_ternarylogic_epi32(rgb, zn, zw, 0xca) : zn;   // rgb ? zn : zw
+                advance(z, gxz * 16);
+            }
+            const __m512i d = !read_frame ? zero
+                              : fl.ok     ? lines_load(m, fl, fpage, ft)
+                                          : _mm512_mask_i32gather_epi32(zero, keep, fa, m, 1);
+            // The taps: each pixel's left tap k, u - 8 and v - 8.
+            const __m512i bu = _mm512_sub_epi32(low16(u), _mm512_set1_epi32(8));
+            advance(u, gxu * 16);
+            const __m512i k = _mm512_srai_epi32(bu, 4);
+            const int32_t kmin = _mm512_mask_reduce_min_epi32(in, k);
+            const __m512i idx = _mm512_sub_epi32(k, _mm512_set1_epi32(kmin));
+            __m512i c00, c10, c01, c11;
+            row_taps(r0, kmin, idx, c00, c10);
+            row_taps(r1, kmin, idx, c01, c11);
+            __m512i tlo, thi;
+            filter_lanes(c00, c10, c01, c11, bu, vbv, tlo, thi);
+            __m512i col = flat512;
+            if constexpr (IIP) {
+                auto at = [&](int i) __attribute__((always_inline)) {
+                    const __m512i v = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(ch[i], 16), zero),
+                                                       _mm512_set1_epi32(255));
+                    ch[i] = _mm512_add_epi32(ch[i], dch[i]);
+                    return v;
+                };
+                const __m512i cr = at(0), cg = at(1), cb = at(2), ca = at(3);
+                col = _mm512_or_si512(_mm512_or_si512(cr, _mm512_slli_epi32(cg, 8)),
+                                      _mm512_or_si512(_mm512_slli_epi32(cb, 16), _mm512_slli_epi32(ca, 24)));
+            }
+            __m512i lo8c = lo8(col, zero), hi8c = hi8(col, zero);
+            lo8c = tex_fn(lo8c, tlo, c.tfx, tmask);
+            hi8c = tex_fn(hi8c, thi, c.tfx, tmask);
+            if (fge) {
+                __m512i fv = clamp16(f, 0, 255);
+                advance(f, gxf * 16);
+                fv = packs32(fv, fv);
+                const __m512i f01 = lo16(fv, fv);
+                lo8c = fog(lo8c, lo32(f01, f01), fogc, amask);
+                hi8c = fog(hi8c, hi32(f01, f01), fogc, amask);
+            }
+            __m512i out = packus16(lo8c, hi8c);
+            int fw = keep, zw = c.zwrite ? keep : 0;
+            if (ate) {
+                const __m512i a = _mm512_srli_epi32(out, 24);
+                stq_afail(c, _mm512_cmpgt_epi32_mask(ref, a), _mm512_cmpeq_epi32_mask(a, ref), fw, zw);
+            }
+            if (o.blend) {
+                __m512i b = packus16(blend(o, lo8c, lo8(d, zero), fix), blend(o, hi8c, hi8(d, zero), fix));
+                if (o.pabe) {
+                    // Pixels with As below 0x80 keep the source colour.
+                    const __mmask16 low_a = _mm512_cmplt_epu32_mask(_mm512_srli_epi32(out, 24), _mm512_set1_epi32(0x80));
+                    b = _mm512_mask_mov_epi32(b, low_a, out);
+                }
+                out = _mm512_ternarylogic_epi32(rgb, b, out, 0xca);   // rgb ? b : out
+            }
+            out = _mm512_or_si512(out, fba);
+            if (o.msk) out = _mm512_ternarylogic_epi32(msk, d, out, 0xca);   // msk ? d : out
+            if constexpr (ZK >= 0) {
+                if (zw && zl.ok)
+                    lines_store(m, zl, zpage, zt, static_cast<__mmask16>(zw), zv);
+                else if (zw)
+                    _mm512_mask_i32scatter_epi32(m, static_cast<__mmask16>(zw), za, zv, 1);
+            }
+            if (fl.ok)
+                lines_store(m, fl, fpage, ft, static_cast<__mmask16>(fw), out);
+            else
+                _mm512_mask_i32scatter_epi32(m, static_cast<__mmask16>(fw), fa, out, 1);
+            written += static_cast<uint64_t>(__builtin_popcount(static_cast<unsigned>(fw) & 0xffff));
+        }
+    };
+    if (span)
+        draw_row(span->y, span->xa, span->xb);
+    else
+        tri_rows(st, t, draw_row);
+    return written;
+}
+
+}  // namespace
+
+template <int TK, int ZK, bool IIP>
+uint64_t tri_rows512(const State& st, const Tri& t, const StqConst& sc, __m128i flat, const Span* row) {
+    return rows512<TK, ZK, IIP>(st, t, sc, flat, row);
+}
+
+#define GS_ROWS512(TK, ZK)                                                                                         \
+    template uint64_t tri_rows512<TK, ZK, false>(const State&, const Tri&, const StqConst&, __m128i, const Span*); \
+    template uint64_t tri_rows512<TK, ZK, true>(const State&, const Tri&, const StqConst&, __m128i, const Span*);
+GS_ROWS512(TK4, -1)
+GS_ROWS512(TK4, SZ32)
+GS_ROWS512(TK4, SZ24)
+GS_ROWS512(TK8, -1)
+GS_ROWS512(TK8, SZ32)
+GS_ROWS512(TK8, SZ24)
+GS_ROWS512(TK32, -1)
+GS_ROWS512(TK32, SZ32)
+GS_ROWS512(TK32, SZ24)
+#undef GS_ROWS512
+
+}  // namespace gsdraw
+
+#pragma GCC diagnostic pop

@@ -138,11 +138,13 @@ struct Lines {
 // And stored: each line takes its eight lanes' values where `put` is set.
 [[gnu::always_inline]] inline void lines_store(uint8_t* m, const Lines& l, uint32_t page, const uint16_t* tab,
                                                __mmask16 put, __m512i v) {
-    const __m512i on = _mm512_movm_epi32(put), eight = _mm512_add_epi32(l.inv, _mm512_set1_epi32(8));
-    _mm512_mask_storeu_epi32(m + page + (tab[0] & ~63u), _mm512_movepi32_mask(_mm512_permutexvar_epi32(l.inv, on)) & l.slots,
-                            _mm512_permutexvar_epi32(l.inv, v));
-    _mm512_mask_storeu_epi32(m + page + (tab[8] & ~63u), _mm512_movepi32_mask(_mm512_permutexvar_epi32(eight, on)) & l.slots,
-                            _mm512_permutexvar_epi32(eight, v));
+    const __m512i on = _mm512_movm_epi32(put);
+    auto line = [&](int i, __m512i lanes) __attribute__((always_inline)) {
+        const __mmask16 at = _mm512_movepi32_mask(_mm512_permutexvar_epi32(lanes, on)) & l.slots;
+        _mm512_mask_storeu_epi32(m + page + (tab[i] & ~63u), at, _mm512_permutexvar_epi32(lanes, v));
+    };
+    line(0, l.inv);
+    line(8, _mm512_add_epi32(l.inv, _mm512_set1_epi32(8)));
 }
 
 template <int TK, int ZK, bool IIP>
@@ -157,11 +159,11 @@ uint64_t rows512(const State& st, const Tri& t, const StqConst& sc, __m128i flat
     const RowBase fr = sc.fr, zr = sc.zr;
     const bool fge = c.fge, read_frame = o.blend || o.msk, ate = c.ate;
     [[maybe_unused]] const int64_t zadd = sc.zadd;
-    const __m512i zero = _mm512_setzero_si512(), lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12,
-                                                                          13, 14, 15);
-    const __m512i tmask = _mm512_broadcast_i32x4(sc.tmask), fogc = _mm512_broadcast_i32x4(sc.fogc),
-                  fix = _mm512_broadcast_i32x4(sc.fix), amask = _mm512_broadcast_i32x4(
-                                                            _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1));
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512i tmask = _mm512_broadcast_i32x4(sc.tmask), fogc = _mm512_broadcast_i32x4(sc.fogc);
+    const __m512i fix = _mm512_broadcast_i32x4(sc.fix);
+    const __m512i amask = _mm512_broadcast_i32x4(_mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1));
     const __m512i msk = _mm512_set1_epi32(static_cast<int>(o.msk)), fba = _mm512_set1_epi32(static_cast<int>(o.fba));
     const __m512i rgb = _mm512_set1_epi32(0xffffff), ref = _mm512_set1_epi32(c.aref);
     const __m512i flat512 = _mm512_broadcast_i32x4(flat);
@@ -216,16 +218,17 @@ uint64_t rows512(const State& st, const Tri& t, const StqConst& sc, __m128i flat
             const uint32_t ux = static_cast<uint32_t>(x);
             const uint32_t fpage = fbase + (ux >> WS) * 8192;
             const uint16_t* const ft = ftab + (ux & WMASK);
-            const __m512i fa = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(fpage)),
-                                                _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ft))));
+            auto entries = [](const uint16_t* e) __attribute__((always_inline)) {
+                return _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(e)));
+            };
+            const __m512i fa = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(fpage)), entries(ft));
             __mmask16 keep = in;
             [[maybe_unused]] __m512i za{}, zv{};
             [[maybe_unused]] uint32_t zpage = 0;
             [[maybe_unused]] const uint16_t* zt = nullptr;
             if constexpr (ZK >= 0) {
                 zpage = zbase + (ux >> WS) * 8192, zt = ztab + (ux & WMASK);
-                za = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(zpage)),
-                                      _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(zt))));
+                za = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(zpage)), entries(zt));
                 const __m512i zw = zl.ok ? lines_load(m, zl, zpage, zt) : _mm512_mask_i32gather_epi32(zero, in, za, m, 1);
                 const __m512i zold = ZK == SZ24 ? _mm512_and_si512(zw, rgb) : zw;
                 const __m512i zn = clamp16(z, 0, zmax_of(ZK));
@@ -289,7 +292,8 @@ uint64_t rows512(const State& st, const Tri& t, const StqConst& sc, __m128i flat
                 __m512i b = packus16(blend(o, lo8c, lo8(d, zero), fix), blend(o, hi8c, hi8(d, zero), fix));
                 if (o.pabe) {
                     // Pixels with As below 0x80 keep the source colour.
-                    const __mmask16 low_a = _mm512_cmplt_epu32_mask(_mm512_srli_epi32(out, 24), _mm512_set1_epi32(0x80));
+                    const __mmask16 low_a =
+                        _mm512_cmplt_epu32_mask(_mm512_srli_epi32(out, 24), _mm512_set1_epi32(0x80));
                     b = _mm512_mask_mov_epi32(b, low_a, out);
                 }
                 out = _mm512_ternarylogic_epi32(rgb, b, out, 0xca);   // rgb ? b : out

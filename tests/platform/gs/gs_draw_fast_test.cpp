@@ -1151,7 +1151,8 @@ TEST(GsDrawState, RowsOfOneVMatchTheGeneralPath) {
                 if (c.zpsm >= 0) {
                     for (uint32_t y = 0; y < 64; y++)
                         for (uint32_t x = 0; x < 256; x++)
-                            GsMemWritePixel(z16 ? GS_PSMZ16 : GS_PSMZ32, 0x200, 4, x, y, (x * 37 + y * 101) & 0xffff);
+                            GsMemWritePixel(z16 ? GS_PSMZ16 : GS_PSMZ32, 0x200, 4, x, y,
+                                            ((x * 37 + y * 101) & 0xffff) | (z16 ? 0 : (x ^ y) << 24));
                     reg(GS_ZBUF_1, 0x200 / 32 | uint64_t(c.zpsm & 0xf) << 24);
                 }
                 reg(GS_TEST_1, 1 | 6 << 1 | 0x20 << 4 | (c.zpsm >= 0 ? 1 << 16 | 2 << 17 : 0));

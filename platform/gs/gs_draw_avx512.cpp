@@ -116,8 +116,20 @@ struct Edge512 {
 // two rows are one register, stored under the coverage mask, so a word the
 // rows cover in part is not read back.
 struct Pair512 {
-    __m512i off0, off1, off2, off3, d8, lx, high, msk;
+    __m512i off0, off1, off2, off3, d8, lx, high, msk, put;
 };
+
+// How a group's words go through FBMSK: no mask, merged with the words read
+// back, or (a mask of whole bytes, as an alpha-only or 24-bit frame's) as a
+// store of the bytes written alone, which reads nothing: a triangle's
+// masked read of the words its neighbour just stored in part waits for
+// that store to reach the cache.
+enum { MSK_NONE, MSK_MERGE, MSK_BYTES };
+
+inline int msk_mode(uint32_t msk) {
+    if (!msk) return MSK_NONE;
+    return (msk & 0x01010101u) * 0xffu == msk ? MSK_BYTES : MSK_MERGE;
+}
 
 [[gnu::always_inline]] inline Pair512 pair512(const RowPairs& rp) {
     const __m128i gx = rp.gx, gy = rp.gy;
@@ -145,6 +157,7 @@ struct Pair512 {
                                                             53, 55, 25, 27, 29, 31, 57, 59, 61, 63};
     c.high = _mm512_load_si512(HIGH_WORDS);
     c.msk = _mm512_set1_epi32(static_cast<int>(rp.msk));
+    c.put = _mm512_set1_epi32(static_cast<int>(~rp.msk));
     return c;
 }
 
@@ -164,22 +177,25 @@ struct PairWalk {
 }
 
 // The pair's group at p, then a step to the next group. Through a frame
-// mask (MSK) the bits of msk come from memory (0xd8: c ? b : a).
-template <bool FBA, bool MSK>
+// mask (MSK_MERGE) the bits of msk come from memory (0xd8: c ? b : a).
+template <bool FBA, int MSK>
 [[gnu::always_inline]] inline void pair_group(const Pair512& c, PairWalk& w, uint8_t* p) {
     const __m512i a = _mm512_permutex2var_epi16(w.v0, c.high, w.v1), b = _mm512_permutex2var_epi16(w.v2, c.high, w.v3);
     const __mmask16 in = _mm512_cmplt_epu32_mask(w.lxg, w.len);
     __m512i px = _mm512_packus_epi16(a, b);
     if constexpr (FBA) px = _mm512_or_si512(px, _mm512_set1_epi32(static_cast<int>(0x80u << 24)));
-    if constexpr (MSK) px = _mm512_ternarylogic_epi32(px, _mm512_maskz_loadu_epi32(in, p), c.msk, 0xd8);
-    _mm512_mask_storeu_epi32(p, in, px);
+    if constexpr (MSK == MSK_MERGE) px = _mm512_ternarylogic_epi32(px, _mm512_maskz_loadu_epi32(in, p), c.msk, 0xd8);
+    if constexpr (MSK == MSK_BYTES)
+        _mm512_mask_storeu_epi8(p, _mm512_movepi8_mask(_mm512_maskz_mov_epi32(in, c.put)), px);
+    else
+        _mm512_mask_storeu_epi32(p, in, px);
     w.v0 = _mm512_add_epi32(w.v0, c.d8), w.v1 = _mm512_add_epi32(w.v1, c.d8), w.v2 = _mm512_add_epi32(w.v2, c.d8),
     w.v3 = _mm512_add_epi32(w.v3, c.d8), w.lxg = _mm512_add_epi32(w.lxg, _mm512_set1_epi32(8));
 }
 
 // Where every row is drawn: row pairs two at a time, four rows of a group
 // being 128 bytes (pairs), over the columns of both; rp from row_spans512.
-template <bool FBA, bool MSK>
+template <bool FBA, int MSK>
 [[gnu::always_inline]] inline void fours512(const RowPairs& rp) {
     const Pair512 c = pair512(rp);
     // In locals: a store through p may alias anything in rp.
@@ -205,17 +221,21 @@ template <bool FBA, bool MSK>
 void held_pairs_draw() {
     held.on = false;
     const RowPairs& rp = held.rp[held.next ^ 1];
-    if (rp.msk)
-        held.fba ? fours512<true, true>(rp) : fours512<false, true>(rp);
-    else
-        held.fba ? fours512<true, false>(rp) : fours512<false, false>(rp);
+    switch (msk_mode(rp.msk)) {
+    case MSK_NONE:
+        return held.fba ? fours512<true, MSK_NONE>(rp) : fours512<false, MSK_NONE>(rp);
+    case MSK_MERGE:
+        return held.fba ? fours512<true, MSK_MERGE>(rp) : fours512<false, MSK_MERGE>(rp);
+    default:
+        return held.fba ? fours512<true, MSK_BYTES>(rp) : fours512<false, MSK_BYTES>(rp);
+    }
 }
 
 namespace {
 
 // Row pairs one at a time, where rows are masked or drawn in bands (where
 // every row is drawn, tri_pairs_avx512 holds the triangle instead).
-template <bool FBA, bool MSK>
+template <bool FBA, int MSK>
 int64_t tri_pairs512(const State& st, const Tri& t) {
     RowPairs rp(st, t);
     rp.written = row_spans(st, t, rp.sp);
@@ -253,7 +273,12 @@ void tri_pairs_avx512(const State& st, const Tri& t) {
         return void(t_pixels += static_cast<uint64_t>(rp.written));
     }
     held_draw();
-    if (fit) return void(t_pixels += static_cast<uint64_t>(tri_pairs512<FBA, MSK>(st, t)));
+    if (fit) {
+        const int64_t n = !MSK                                  ? tri_pairs512<FBA, MSK_NONE>(st, t)
+                          : msk_mode(st.fbmsk) == MSK_BYTES ? tri_pairs512<FBA, MSK_BYTES>(st, t)
+                                                            : tri_pairs512<FBA, MSK_MERGE>(st, t);
+        return void(t_pixels += static_cast<uint64_t>(n));
+    }
     st.tri_rest(st, t);
 }
 

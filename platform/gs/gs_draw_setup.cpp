@@ -638,6 +638,17 @@ bool tri_setup(const State& st, const GsVertex& v0, const GsVertex& v1, const Gs
     const int64_t ex1 = X[1] - X[0], ey1 = Y[1] - Y[0], ex2 = X[2] - X[0], ey2 = Y[2] - Y[0];
     const int64_t det = ex1 * ey2 - ex2 * ey1;
     if (det == 0) return false;
+    // Gradients in 16.16 per pixel, rounded once: 2^20 / det turns a
+    // difference over the determinant (in sixteenths) into one per pixel.
+    // The base is the plane at (0, 0) rounded down, so that the vertex the
+    // plane is taken from keeps its value exactly where it lies on a pixel
+    // centre; 1/1024 (64) more keeps exact values from falling to the
+    // integer below elsewhere. Gradients are clamped so that no value can
+    // overflow: only degenerate slivers reach the clamp.
+    // The division starts before the checks below, which its latency then
+    // overlaps (the empty asm keeps it from being moved past them).
+    double inv = 1048576.0 / static_cast<double>(det);
+    asm volatile("" : "+x"(inv));
     // Nothing to set up for a triangle wholly outside the scissor.
     int64_t xmax = std::max({X[0], X[1], X[2]}), ymax = std::max({Y[0], Y[1], Y[2]});
     int64_t xmin = std::min({X[0], X[1], X[2]}), ymin = std::min({Y[0], Y[1], Y[2]});
@@ -656,14 +667,6 @@ bool tri_setup(const State& st, const GsVertex& v0, const GsVertex& v1, const Gs
     t.xb = std::min(ceil16(xmax), st.sx1 + 1);
     t.ext = (xmax - xmin + ymax - ymin) / 16 + 2;
     t.inside = ceil16(xmin) >= st.sx0 && ceil16(xmax) <= st.sx1 + 1;
-    // Gradients in 16.16 per pixel, rounded once: 2^20 / det turns a
-    // difference over the determinant (in sixteenths) into one per pixel.
-    // The base is the plane at (0, 0) rounded down, so that the vertex the
-    // plane is taken from keeps its value exactly where it lies on a pixel
-    // centre; 1/1024 (64) more keeps exact values from falling to the
-    // integer below elsewhere. Gradients are clamped so that no value can
-    // overflow: only degenerate slivers reach the clamp.
-    const double inv = 1048576.0 / static_cast<double>(det);
     static_assert(FIXED == 8 && FR == 0 && FG == 1 && FB == 2 && FA == 3 && FF == 4 && FZ == 5);
     if (st.holds) held_draw();   // overlaps the division and the planes (see Held)
     if (simd.planes && simd.widest)

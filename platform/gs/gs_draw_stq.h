@@ -649,7 +649,7 @@ template <int TK, bool BIL, int ZK, bool IIP, bool UV, StqRunFn RUN, StqRunFn RU
         last_v = v0, last_lo = lo, last_hi = hi;
         txn += wh - wl + 1;
     };
-    auto draw_row = [&](int y, int xa, int xb) {
+    auto draw_row = [&](int y, int xa, int xb) __attribute__((always_inline)) {
         At a = start(y, xa);
         if (MAY_ROWS && rows) expand(a, y, xa, xb);
         if (xb - xa < STQ_LONG_ROW) return pixels(a, xa, xb, std::true_type{});

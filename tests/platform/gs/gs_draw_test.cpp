@@ -568,6 +568,9 @@ TEST(GsDrawShading, UntexturedGouraudMatchesTheGeneralPath) {
         {"frame mask, odd rows masked", GS_PSMCT32, 0, 2, all, 0, 0, false, 3, 1, 0x00ffff00u},
         {"frame mask around the end of memory", GS_PSMCT32, last, 2, all, 0, 0, false, 0, 1, 0x0f0f0f0fu},
         {"frame mask, three workers", GS_PSMCT32, 0, 2, all, 0, 0, true, 0, 3, 0xfffffff0u},
+        // Masks of whole bytes: the alpha alone, and colour bytes alone.
+        {"alpha alone at odd edges", GS_PSMCT32, 0, 2, scissor(3, 90, 5, 100), 0, 0, false, 0, 1, 0x00ffffffu},
+        {"two colour bytes, FBA", GS_PSMCT32, 0, 2, all, 0, 0, true, 0, 1, 0xff00ff00u},
     };
     auto scene = [](const Case& c, bool fast, int wide, uint64_t& pixels) {
         fresh();

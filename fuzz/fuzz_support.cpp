@@ -22,6 +22,7 @@
 #include "platform/ee/ee_addr.h"
 #include "platform/ee/ee_kernel.h"
 #include "platform/gs/gs_draw.h"
+#include "platform/gs/gs_regs.h"
 #include "src/game/g_map_scene.h"
 #include "src/game/sys/g_dt.h"
 #include "src/map3d/clani.h"
@@ -87,6 +88,9 @@ void FuzzStartDisplay() {
     FuzzStartSystem();
     zuInitHeap();
     GsDrawSetEnabled(false);
+    // Nothing reads the GS's frame record, as in the game's own run: kept,
+    // it grew and was copied with every register write.
+    GsRecordSetEnabled(false);
     // As the game runs it: the task thread must preempt this one, or no
     // transfer would be seen to end and packet buffers would never return.
     ChangeThreadPriority(0, MAIN_THREAD_PRIORITY);

@@ -45,6 +45,48 @@ unsigned char* const heap_region = reinterpret_cast<unsigned char*>(REGION_BASE)
 alignas(4096) unsigned char heap_region[EE_HEAP_SIZE];
 #endif
 
+// The arenas' maps take and give back a node or two with every block. Their
+// nodes come from a free list of their own, filled as the maps grow and never
+// emptied: the host allocator is reached only when a map is larger than it
+// has been, rather than for every block (under the sanitizer each of its
+// allocations costs more than the rest of the heap's work). Every map change
+// happens under the arenas' lock, which guards the list too.
+template <class T>
+struct NodePool {
+    using value_type = T;
+    NodePool() = default;
+    template <class U>
+    NodePool(const NodePool<U>&) {}
+    T* allocate(size_t n) {
+        static_assert(sizeof(T) >= sizeof(Free) && alignof(T) >= alignof(Free));
+        if (n == 1 && free_nodes) {
+            Free* f = free_nodes;
+            free_nodes = f->next;
+            return reinterpret_cast<T*>(f);
+        }
+        return static_cast<T*>(::operator new(n * sizeof(T)));
+    }
+    void deallocate(T* p, size_t n) {
+        if (n != 1) {
+            ::operator delete(p);
+            return;
+        }
+        Free* f = reinterpret_cast<Free*>(p);
+        f->next = free_nodes;
+        free_nodes = f;
+    }
+    template <class U>
+    bool operator==(const NodePool<U>&) const { return true; }
+
+private:
+    struct Free {
+        Free* next;
+    };
+    static inline Free* free_nodes = nullptr;
+};
+
+using BlockMap = std::map<uint32_t, uint32_t, std::less<uint32_t>, NodePool<std::pair<const uint32_t, uint32_t>>>;
+
 // Two arenas share the region: the engine heap, as large as the console's
 // free memory, so the game's data runs out where it would on the console;
 // then the host's own blocks (test fixtures, host-layer buffers) that must
@@ -52,8 +94,8 @@ alignas(4096) unsigned char heap_region[EE_HEAP_SIZE];
 struct Arena {
     uint32_t base;   // offset in the region
     uint32_t size;
-    std::map<uint32_t, uint32_t> free_blocks;   // offset -> size, address order
-    std::map<uint32_t, uint32_t> used_blocks;   // offset -> size
+    BlockMap free_blocks;   // offset -> size, address order
+    BlockMap used_blocks;   // offset -> size
     size_t in_use = 0;
     uint32_t open_end = 0;   // offset past the part open for use (under the sanitizer)
 };

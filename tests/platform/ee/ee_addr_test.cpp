@@ -7,11 +7,59 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/ee/ee_addr.h"
 #include "platform/ee/ee_asan.h"
 
 namespace {
+
+// Blocks are placed first-fit in address order and freed space merges with
+// its neighbours, in both arenas at once (their block maps share one node
+// list): blocks freed in a run come back, the same sizes in the same order,
+// at the same addresses; a block as large as two freed neighbours together
+// takes their place; the use counts return to where they began.
+TEST(EeHeap, FirstFitReusesAndMergesFreedBlocks) {
+    const size_t heap0 = EeHeapInUse(), host0 = EeMemInUse();
+    struct Block {
+        size_t size;
+        unsigned char* heap;
+        unsigned char* host;
+    };
+    std::vector<Block> blocks;
+    for (int i = 0; i < 24; i++) {
+        const size_t size = size_t(16 + 16 * (i * 7 % 5)) << 10;   // 16 to 80 KiB: larger than stray holes
+        blocks.push_back({size, static_cast<unsigned char*>(EeHeapMemalign(16, size)),
+                          static_cast<unsigned char*>(EeMemalign(16, size))});
+        ASSERT_TRUE(blocks.back().heap && blocks.back().host);
+    }
+    for (size_t i = 1; i < blocks.size(); i++) {
+        // Each block follows the one before it.
+        EXPECT_EQ(blocks[i].heap, blocks[i - 1].heap + blocks[i - 1].size) << i;
+        EXPECT_EQ(blocks[i].host, blocks[i - 1].host + blocks[i - 1].size) << i;
+    }
+    for (size_t i = 1; i < blocks.size(); i += 2) {
+        EeMemFree(blocks[i].heap);
+        EeMemFree(blocks[i].host);
+    }
+    for (size_t i = 1; i < blocks.size(); i += 2) {
+        EXPECT_EQ(EeHeapMemalign(16, blocks[i].size), blocks[i].heap) << i;
+        EXPECT_EQ(EeMemalign(16, blocks[i].size), blocks[i].host) << i;
+    }
+    // Blocks 4 and 5 freed merge into one space that a block of both their
+    // sizes fills exactly; block 6 still follows it.
+    EeMemFree(blocks[5].heap);
+    EeMemFree(blocks[4].heap);
+    unsigned char* both = static_cast<unsigned char*>(EeHeapMemalign(16, blocks[4].size + blocks[5].size));
+    EXPECT_EQ(both, blocks[4].heap);
+    EeMemFree(both);
+    for (size_t i = 0; i < blocks.size(); i++) {
+        if (i != 4 && i != 5) EeMemFree(blocks[i].heap);
+        EeMemFree(blocks[i].host);
+    }
+    EXPECT_EQ(EeHeapInUse(), heap0);
+    EXPECT_EQ(EeMemInUse(), host0);
+}
 
 #ifdef EE_ASAN
 

@@ -56,8 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // cost of the other inputs: the input ends four steps later, enough
         // for what the loop waits on (a flag another script sets, the next
         // mode) to reach the corpus's paths.
-        EePrintfClear();
+        // The log is cleared before each step, so a step's check reads only
+        // its own lines.
         for (int i = 0, after_out = 0; i < 16 && after_out < 5; i++) {
+            EePrintfClear();
             gEventExecAll(i & 1);
             gTaskDiscard(TID_FRONT);
             if (after_out || ran_out()) after_out++;
@@ -67,5 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gEventSubQuit();
     gEventDialogQuit();
     FuzzDarRelease();
+    // The log's lines are allocations the input made: kept, they made
+    // libFuzzer run the input again to look for a leak.
+    EePrintfClear();
     return 0;
 }

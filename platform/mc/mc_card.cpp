@@ -859,6 +859,8 @@ int wipe_card(int slot, Known& k) {
 }  // namespace
 
 int McCardFormat(int slot) {
+    // Rare and destructive: done on the directory at the path now.
+    forget(slot);
     int err = 0;
     Known* k = card(slot, &err);
     if (!k) return err;
@@ -880,11 +882,14 @@ int McCardFormat(int slot) {
 }
 
 int McCardUnformat(int slot) {
+    forget(slot);
     int err = 0;
     Known* k = card(slot, &err);
     if (!k) return err;
     return wipe_card(slot, *k);
 }
+
+void McCardForget(int slot) { forget(slot); }
 
 void McCardCleanTemps(int slot) {
     // Called for a card seen anew: nothing kept of the slot is trusted.

@@ -182,33 +182,6 @@ bool rename_synced(int from_dir, const char* from, int to_dir, const char* to) {
     return ok;
 }
 
-int open_root(int slot, int* err) {
-    const std::string& dir = McHostSlotDir(slot);
-    int fd = dir.empty() ? -1 : open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) *err = MC_RES_NOCARD;
-    return fd;
-}
-
-// The directory named by the first `count` names, never through a link.
-int open_subdir(int root, const std::vector<std::string>& names, size_t count, int* err) {
-    int cur = openat(root, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (cur < 0) {
-        *err = MC_RES_NOCARD;
-        return -1;
-    }
-    for (size_t k = 0; k < count; k++) {
-        int next = openat(cur, names[k].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        int e = errno;
-        close(cur);
-        if (next < 0) {
-            *err = e == ENOENT ? MC_RES_NOENTRY : MC_RES_BROKEN;
-            return -1;
-        }
-        cur = next;
-    }
-    return cur;
-}
-
 Kind kind_at(int dirfd, const std::string& name, int64_t* size = nullptr) {
     struct stat st;
     if (fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return K_NONE;
@@ -250,24 +223,12 @@ std::vector<Child> host_children(int dirfd) {
     return out;
 }
 
-int child_count(int dirfd, const std::string& name) {
-    HostFd sub(openat(dirfd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    return sub.ok() ? static_cast<int>(host_children(sub.get()).size()) : 0;
-}
-
 // ---- Index ----------------------------------------------------------------------------
 
-bool index_load(int root, Index& ix) {
+// Lines that are not entries, entries of refused paths and repeated paths
+// (the first one counts) are skipped.
+void index_parse(const std::string& text, Index& ix) {
     ix.e.clear();
-    HostFd fd(openat(root, INDEX_NAME, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (!fd.ok()) return false;
-    std::string text;
-    char buf[4096];
-    for (;;) {
-        ssize_t n = read(fd.get(), buf, sizeof buf);
-        if (n <= 0) break;
-        text.append(buf, static_cast<size_t>(n));
-    }
     size_t pos = 0;
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
@@ -293,6 +254,20 @@ bool index_load(int root, Index& ix) {
                     static_cast<unsigned char>(d2), static_cast<unsigned char>(mo2), static_cast<unsigned short>(y2)};
         if (ix.find(path) < 0) ix.e.push_back(e);
     }
+}
+
+bool index_read(int root, Index& ix) {
+    ix.e.clear();
+    HostFd fd(openat(root, INDEX_NAME, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.ok()) return false;
+    std::string text;
+    char buf[4096];
+    for (;;) {
+        ssize_t n = read(fd.get(), buf, sizeof buf);
+        if (n <= 0) break;
+        text.append(buf, static_cast<size_t>(n));
+    }
+    index_parse(text, ix);
     return true;
 }
 
@@ -314,15 +289,19 @@ bool write_all(int fd, const void* data, size_t size) {
     return true;
 }
 
-// Written beside the index and renamed over it, so a crash leaves the old
-// index or the new one, never a part of one.
-bool index_save(int root, const Index& ix) {
+std::string index_text(const Index& ix) {
     std::string text = std::string(INDEX_MAGIC) + "\n";
     for (const IndexEntry& e : ix.e) {
         char attr[8];
         std::snprintf(attr, sizeof attr, "%04x", e.attr);
         text += "e " + std::string(attr) + " " + date_text(e.create) + " " + date_text(e.modify) + " " + e.path + "\n";
     }
+    return text;
+}
+
+// Written beside the index and renamed over it, so a crash leaves the old
+// index or the new one, never a part of one.
+bool index_write(int root, const std::string& text) {
     HostFd fd(openat(root, INDEX_TEMP, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (!fd.ok()) return false;
     if (!write_all(fd.get(), text.data(), text.size()) || fsync(fd.get()) != 0) {
@@ -356,8 +335,7 @@ void index_erase_tree(Index& ix, const std::string& path) {
 
 // Card entries of a directory in card order: indexed entries as the index
 // lists them (creation order), then entries the index does not know, by name.
-std::vector<Child> ordered_children(int dirfd, const std::string& rel, const Index& ix) {
-    std::vector<Child> kids = host_children(dirfd);
+std::vector<Child> ordered_children(std::vector<Child> kids, const std::string& rel, const Index& ix) {
     auto key = [&](const Child& c) {
         int i = ix.find(child_path(rel, c.name));
         return i < 0 ? INT_MAX : i;
@@ -375,24 +353,146 @@ struct Usage {
     int64_t file_clusters = 0;
 };
 
-void walk_usage(int dirfd, const std::string& rel, Usage& u, int depth) {
-    std::vector<Child> kids = host_children(dirfd);
+// ---- What is kept of a card -------------------------------------------------------------
+
+// Between two operations the layer keeps what it read of a slot's card: the
+// slot directory and the card directories it opened, the parsed index, each
+// directory's card entries and the space the entries take. It changes the
+// card only through itself, so it updates or drops what it keeps at each
+// change; a card that may have changed otherwise is read again: a new run,
+// McCardReset, a card seen anew (McCardCleanTemps), a card that left
+// (McCardDropFiles), another slot directory or another directory at its path
+// (McCardProbeSlot, which the library runs before every request).
+struct Known {
+    std::string dir;    // slot directory `root` was opened from
+    int root = -1;
+    uint64_t dev = 0, ino = 0;
+    std::map<std::string, int> dirs;                  // card directory -> handle
+    std::map<std::string, std::vector<Child>> lists;  // card directory -> its entries, by name
+    bool index_known = false;
+    bool index_found = false;                         // the card holds an index file
+    Index ix;
+    bool usage_known = false;
+    Usage usage;                                      // entries only; open writes are added per call
+};
+
+Known known[2];
+
+constexpr size_t MAX_HANDLES = 64;
+
+void forget_entries(Known& k) {
+    for (const auto& [rel, fd] : k.dirs) close(fd);
+    k.dirs.clear();
+    k.lists.clear();
+    k.usage_known = false;
+}
+
+void forget(int slot) {
+    Known& k = known[slot & 1];
+    forget_entries(k);
+    if (k.root >= 0) close(k.root);
+    k = Known();
+}
+
+// The slot's card at the start of an operation, or nullptr (`err` set) when
+// the slot has none.
+Known* card(int slot, int* err) {
+    Known& k = known[slot & 1];
+    const std::string& dir = McHostSlotDir(slot);
+    if (k.root >= 0 && k.dir != dir) forget(slot);
+    if (k.root < 0) {
+        struct stat st;
+        int fd = dir.empty() ? -1 : open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            *err = MC_RES_NOCARD;
+            return nullptr;
+        }
+        if (fstat(fd, &st) != 0) {
+            close(fd);
+            *err = MC_RES_NOCARD;
+            return nullptr;
+        }
+        k.dir = dir;
+        k.root = fd;
+        k.dev = st.st_dev;
+        k.ino = st.st_ino;
+    }
+    // Handles are dropped only between operations, never under one in use.
+    if (k.dirs.size() > MAX_HANDLES) forget_entries(k);
+    return &k;
+}
+
+// The card directory `rel` ("" the root), never through a link.
+int dir_fd(Known& k, const std::string& rel, int* err) {
+    if (rel.empty()) return k.root;
+    auto it = k.dirs.find(rel);
+    if (it != k.dirs.end()) return it->second;
+    size_t slash = rel.rfind('/');
+    int parent = dir_fd(k, slash == std::string::npos ? std::string() : rel.substr(0, slash), err);
+    if (parent < 0) return -1;
+    const char* leaf = rel.c_str() + (slash == std::string::npos ? 0 : slash + 1);
+    int fd = openat(parent, leaf, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        *err = errno == ENOENT ? MC_RES_NOENTRY : MC_RES_BROKEN;
+        return -1;
+    }
+    k.dirs.emplace(rel, fd);
+    return fd;
+}
+
+const std::vector<Child>& listing(Known& k, const std::string& rel, int fd) {
+    auto it = k.lists.find(rel);
+    if (it == k.lists.end()) it = k.lists.emplace(rel, host_children(fd)).first;
+    return it->second;
+}
+
+Index& index_of(Known& k) {
+    if (!k.index_known) {
+        k.index_found = index_read(k.root, k.ix);
+        k.index_known = true;
+    }
+    return k.ix;
+}
+
+// Keeps what a later read of the written index would give, so the kept index
+// never differs from the card's.
+bool index_save(Known& k, const Index& ix) {
+    std::string text = index_text(ix);
+    if (!index_write(k.root, text)) {
+        k.index_known = false;
+        return false;
+    }
+    index_parse(text, k.ix);
+    k.index_known = k.index_found = true;
+    return true;
+}
+
+// ---- Space, continued -------------------------------------------------------------------
+
+void walk_usage(Known& k, const std::string& rel, int dirfd, Usage& u, int depth) {
+    const std::vector<Child>& kids = listing(k, rel, dirfd);
     u.entries[rel] += 2 + static_cast<int64_t>(kids.size());
     for (const Child& c : kids) {
         if (c.kind == K_FILE) {
             u.file_clusters += clusters_of(c.size);
         } else if (depth < MAX_DEPTH) {
-            HostFd sub(openat(dirfd, c.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            if (sub.ok()) walk_usage(sub.get(), child_path(rel, c.name), u, depth + 1);
+            int err = 0;
+            std::string sub = child_path(rel, c.name);
+            int fd = dir_fd(k, sub, &err);
+            if (fd >= 0) walk_usage(k, sub, fd, u, depth + 1);
         }
     }
 }
 
 // Directories take one cluster per two entries, files whole clusters; open
 // writes count with the size and the entry their close will leave.
-Usage card_usage(int slot, int root) {
-    Usage u;
-    walk_usage(root, "", u, 0);
+Usage card_usage(int slot, Known& k) {
+    if (!k.usage_known) {
+        k.usage = Usage();
+        walk_usage(k, "", k.root, k.usage, 0);
+        k.usage_known = true;
+    }
+    Usage u = k.usage;
     for (const File& f : w.files) {
         if (!f.used || f.dead || f.slot != slot || !f.write) continue;
         if (f.is_new) u.entries[f.dir] += 1;
@@ -477,6 +577,15 @@ void discard(File& f) {
     f.dirfd = -1;
 }
 
+// The card's descriptors die and their staged writes are dropped.
+void drop_files(int slot) {
+    for (File& f : w.files) {
+        if (!f.used || f.dead || f.slot != slot) continue;
+        discard(f);
+        f.dead = true;
+    }
+}
+
 void fill_entry(sceMcTblGetDir& t, const std::string& name, bool dir, int64_t size, const Index& ix,
                 const std::string& key) {
     std::memset(&t, 0, sizeof t);
@@ -490,40 +599,29 @@ void fill_entry(sceMcTblGetDir& t, const std::string& name, bool dir, int64_t si
     std::memcpy(t.EntryName, name.data(), std::min(name.size(), sizeof t.EntryName - 1));
 }
 
-// A path taken apart: the root and the parent directory held open, the
-// whole card path, its directory and its last name.
+// A path taken apart: the slot's card, the parent directory (a kept
+// handle), the whole card path, its directory and its last name.
 struct Target {
+    Known* k = nullptr;
     int root = -1;
     int dir = -1;
     std::vector<std::string> names;
     std::string rel;
     std::string parent;
     std::string leaf;
-    Target() = default;
-    Target(const Target&) = delete;
-    Target& operator=(const Target&) = delete;
-    ~Target() {
-        if (dir >= 0) close(dir);
-        if (root >= 0) close(root);
-    }
-    int release_dir() {
-        int d = dir;
-        dir = -1;
-        return d;
-    }
 };
 
 int resolve(int slot, const std::string& path, Target& t) {
     if (!split_path(path, t.names, false) || t.names.empty()) return MC_RES_NOENTRY;
     int err = 0;
-    t.root = open_root(slot, &err);
-    if (t.root < 0) return err;
-    t.dir = open_subdir(t.root, t.names, t.names.size() - 1, &err);
-    if (t.dir < 0) return err;
+    t.k = card(slot, &err);
+    if (!t.k) return err;
+    t.root = t.k->root;
     t.rel = join(t.names, t.names.size());
     t.parent = join(t.names, t.names.size() - 1);
     t.leaf = t.names.back();
-    return MC_RES_OK;
+    t.dir = dir_fd(*t.k, t.parent, &err);
+    return t.dir < 0 ? err : MC_RES_OK;
 }
 
 }  // namespace
@@ -534,13 +632,18 @@ McCardProbe McCardProbeSlot(int slot) {
     McCardProbe p{false, false, 0, 0};
     const std::string& dir = McHostSlotDir(slot);
     struct stat st;
-    if (dir.empty() || stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return p;
+    if (dir.empty() || stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        forget(slot);
+        return p;
+    }
     p.present = true;
     p.dev = st.st_dev;
     p.ino = st.st_ino;
+    const Known& kept = known[slot & 1];
+    if (kept.root >= 0 && (kept.dev != p.dev || kept.ino != p.ino)) forget(slot);
     int err = 0;
-    HostFd root(open_root(slot, &err));
-    p.formatted = root.ok() && kind_at(root.get(), INDEX_NAME) == K_FILE;
+    Known* k = card(slot, &err);
+    p.formatted = k && kind_at(k->root, INDEX_NAME) == K_FILE;
     return p;
 }
 
@@ -572,9 +675,9 @@ sceMcStDateTime McCardNow() {
 
 int McCardFree(int slot) {
     int err = 0;
-    HostFd root(open_root(slot, &err));
-    if (!root.ok()) return err;
-    return static_cast<int>(free_clusters(slot, card_usage(slot, root.get())));
+    Known* k = card(slot, &err);
+    if (!k) return err;
+    return static_cast<int>(free_clusters(slot, card_usage(slot, *k)));
 }
 
 // ---- Directory requests ---------------------------------------------------------------
@@ -584,14 +687,13 @@ int McCardGetDir(int slot, const std::string& pattern, int start, int maxent, sc
     if (!split_path(pattern, names, true)) return MC_RES_NOENTRY;
     if (names.empty() || maxent <= 0 || !table) return 0;
     int err = 0;
-    HostFd root(open_root(slot, &err));
-    if (!root.ok()) return err;
-    HostFd dir(open_subdir(root.get(), names, names.size() - 1, &err));
-    if (!dir.ok()) return err;
-    Index ix;
-    index_load(root.get(), ix);
+    Known* k = card(slot, &err);
+    if (!k) return err;
     std::string rel = join(names, names.size() - 1);
-    std::vector<Child> kids = ordered_children(dir.get(), rel, ix);
+    int dir = dir_fd(*k, rel, &err);
+    if (dir < 0) return err;
+    const Index& ix = index_of(*k);
+    std::vector<Child> kids = ordered_children(listing(*k, rel, dir), rel, ix);
 
     // "." is the directory itself, ".." its parent (the root's is the root).
     struct Listed {
@@ -605,19 +707,25 @@ int McCardGetDir(int slot, const std::string& pattern, int start, int maxent, sc
     if (names.size() <= 2) {
         int64_t n = 2;
         if (names.size() == 2) {
-            n += static_cast<int64_t>(host_children(root.get()).size());
+            n += static_cast<int64_t>(listing(*k, "", k->root).size());
         } else {
             n += static_cast<int64_t>(kids.size());
         }
         all.push_back({"..", true, n, ROOT_KEY});
     } else {
-        HostFd up(open_subdir(root.get(), names, names.size() - 2, &err));
-        int64_t n = 2 + (up.ok() ? static_cast<int64_t>(host_children(up.get()).size()) : 0);
-        all.push_back({"..", true, n, join(names, names.size() - 2)});
+        std::string up_rel = join(names, names.size() - 2);
+        int up = dir_fd(*k, up_rel, &err);
+        int64_t n = 2 + (up >= 0 ? static_cast<int64_t>(listing(*k, up_rel, up).size()) : 0);
+        all.push_back({"..", true, n, up_rel});
     }
     for (const Child& c : kids) {
-        int64_t size = c.kind == K_FILE ? c.size : 2 + child_count(dir.get(), c.name);
-        all.push_back({c.name, c.kind == K_DIR, size, child_path(rel, c.name)});
+        std::string key = child_path(rel, c.name);
+        int64_t size = c.size;
+        if (c.kind == K_DIR) {
+            int sub = dir_fd(*k, key, &err);
+            size = 2 + (sub >= 0 ? static_cast<int64_t>(listing(*k, key, sub).size()) : 0);
+        }
+        all.push_back({c.name, c.kind == K_DIR, size, key});
     }
 
     const std::string& last = names.back();
@@ -636,12 +744,12 @@ int McCardEntSpace(int slot, const std::string& path) {
     std::vector<std::string> names;
     if (!split_path(path, names, false)) return MC_RES_NOENTRY;
     int err = 0;
-    HostFd root(open_root(slot, &err));
-    if (!root.ok()) return err;
-    HostFd dir(open_subdir(root.get(), names, names.size(), &err));
-    if (!dir.ok()) return err;
+    Known* k = card(slot, &err);
+    if (!k) return err;
     std::string rel = join(names, names.size());
-    int64_t entries = 2 + static_cast<int64_t>(host_children(dir.get()).size());
+    int dir = dir_fd(*k, rel, &err);
+    if (dir < 0) return err;
+    int64_t entries = 2 + static_cast<int64_t>(listing(*k, rel, dir).size());
     for (const File& f : w.files)
         if (f.used && !f.dead && f.write && f.is_new && f.slot == slot && f.dir == rel) entries++;
     return static_cast<int>(entries % 2);
@@ -652,15 +760,15 @@ int McCardMkdir(int slot, const std::string& path) {
     int r = resolve(slot, path, t);
     if (r != MC_RES_OK) return r;
     if (kind_at(t.dir, t.leaf) != K_NONE) return MC_RES_NOENTRY;
-    Usage u = card_usage(slot, t.root);
+    Usage u = card_usage(slot, *t.k);
     u.entries[t.parent] += 1;
     u.entries[t.rel] += 2;
     if (used_clusters(u) > w.capacity[slot & 1]) return MC_RES_FULL;
     if (mkdirat(t.dir, t.leaf.c_str(), 0777) != 0) return MC_RES_DENIED;
-    Index ix;
-    index_load(t.root, ix);
+    forget_entries(*t.k);
+    Index& ix = index_of(*t.k);
     index_add(ix, t.rel, ATTR_DIR_DEFAULT);
-    index_save(t.root, ix);
+    index_save(*t.k, ix);
     return MC_RES_OK;
 }
 
@@ -672,19 +780,19 @@ int McCardDelete(int slot, const std::string& path) {
     if (k != K_FILE && k != K_DIR) return MC_RES_NOENTRY;
     if (busy_under(slot, t.rel)) return MC_RES_DENIED;
     if (k == K_DIR) {
-        HostFd sub(openat(t.dir, t.leaf.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!sub.ok()) return MC_RES_DENIED;
-        clean_temps(slot, sub.get(), t.rel, MAX_DEPTH);
-        if (!host_children(sub.get()).empty()) return MC_RES_BROKEN;
+        int sub = dir_fd(*t.k, t.rel, &r);
+        if (sub < 0) return MC_RES_DENIED;
+        clean_temps(slot, sub, t.rel, MAX_DEPTH);
+        if (!listing(*t.k, t.rel, sub).empty()) return MC_RES_BROKEN;
         // Host files the card does not show stay, and so does the directory.
         if (unlinkat(t.dir, t.leaf.c_str(), AT_REMOVEDIR) != 0) return MC_RES_BROKEN;
     } else if (unlinkat(t.dir, t.leaf.c_str(), 0) != 0) {
         return MC_RES_DENIED;
     }
-    Index ix;
-    index_load(t.root, ix);
+    forget_entries(*t.k);
+    Index& ix = index_of(*t.k);
     index_erase_tree(ix, t.rel);
-    index_save(t.root, ix);
+    index_save(*t.k, ix);
     return MC_RES_OK;
 }
 
@@ -697,9 +805,11 @@ int McCardRename(int slot, const std::string& path, const std::string& new_name)
     if (k != K_FILE && k != K_DIR) return MC_RES_NOENTRY;
     if (kind_at(t.dir, new_name) != K_NONE) return MC_RES_NOENTRY;
     if (busy_under(slot, t.rel)) return MC_RES_DENIED;
-    if (!rename_synced(t.dir, t.leaf.c_str(), t.dir, new_name.c_str())) return MC_RES_DENIED;
-    Index ix;
-    index_load(t.root, ix);
+    bool renamed = rename_synced(t.dir, t.leaf.c_str(), t.dir, new_name.c_str());
+    // A rename whose sync failed has still moved the entry.
+    if (renamed || kind_at(t.dir, t.leaf) == K_NONE) forget_entries(*t.k);
+    if (!renamed) return MC_RES_DENIED;
+    Index& ix = index_of(*t.k);
     std::string to = child_path(t.parent, new_name);
     std::string prefix = t.rel + "/";
     for (IndexEntry& e : ix.e) {
@@ -708,7 +818,7 @@ int McCardRename(int slot, const std::string& path, const std::string& new_name)
         else if (e.path.rfind(prefix, 0) == 0)
             e.path = to + "/" + e.path.substr(prefix.size());
     }
-    index_save(t.root, ix);
+    index_save(*t.k, ix);
     return MC_RES_OK;
 }
 
@@ -718,8 +828,7 @@ int McCardSetInfo(int slot, const std::string& path, const sceMcTblGetDir& info,
     if (r != MC_RES_OK) return r;
     Kind k = kind_at(t.dir, t.leaf);
     if (k != K_FILE && k != K_DIR) return MC_RES_NOENTRY;
-    Index ix;
-    index_load(t.root, ix);
+    Index& ix = index_of(*t.k);
     int i = ix.find(t.rel);
     if (i < 0) {
         ix.e.push_back({t.rel, k == K_DIR ? ATTR_DIR_DEFAULT : ATTR_FILE_DEFAULT, {}, {}});
@@ -732,53 +841,61 @@ int McCardSetInfo(int slot, const std::string& path, const sceMcTblGetDir& info,
         unsigned short kind = k == K_DIR ? MC_ATTR_SUBDIR : MC_ATTR_FILE;
         e.attr = static_cast<unsigned short>((info.AttrFile & ~(MC_ATTR_FILE | MC_ATTR_SUBDIR)) | kind | MC_ATTR_EXISTS);
     }
-    return index_save(t.root, ix) ? MC_RES_OK : MC_RES_DENIED;
+    return index_save(*t.k, ix) ? MC_RES_OK : MC_RES_DENIED;
 }
 
 namespace {
 
 // Empties the slot directory when it holds only what a card can hold.
-int wipe_card(int slot, int root) {
-    if (!card_tree_ok(root, 0)) return MC_RES_DENIED;
-    McCardDropFiles(slot);
-    remove_tree_contents(root);
+int wipe_card(int slot, Known& k) {
+    if (!card_tree_ok(k.root, 0)) return MC_RES_DENIED;
+    drop_files(slot);
+    forget_entries(k);
+    k.index_known = false;
+    remove_tree_contents(k.root);
     return MC_RES_OK;
 }
 
 }  // namespace
 
 int McCardFormat(int slot) {
+    // Rare and destructive: done on the directory at the path now.
+    forget(slot);
     int err = 0;
-    HostFd root(open_root(slot, &err));
-    if (!root.ok()) return err;
+    Known* k = card(slot, &err);
+    if (!k) return err;
     // A directory that is no card yet and holds files of its own is some
     // other directory named by mistake: its files are not wiped.
-    if (kind_at(root.get(), INDEX_NAME) != K_FILE) {
-        for (const std::string& name : host_names(root.get())) {
+    if (kind_at(k->root, INDEX_NAME) != K_FILE) {
+        for (const std::string& name : host_names(k->root)) {
             if (reserved_name(name)) continue;
             std::fprintf(stderr, "memory card %d: format refused: '%s' holds files and is not a card\n", slot,
                          McHostSlotDir(slot).c_str());
             return MC_RES_DENIED;
         }
     }
-    if (int result = wipe_card(slot, root.get())) return result;
+    if (int result = wipe_card(slot, *k)) return result;
     Index ix;
     sceMcStDateTime now = McCardNow();
     ix.e.push_back({ROOT_KEY, ATTR_DIR_DEFAULT, now, now});
-    return index_save(root.get(), ix) ? MC_RES_OK : MC_RES_DENIED;
+    return index_save(*k, ix) ? MC_RES_OK : MC_RES_DENIED;
 }
 
 int McCardUnformat(int slot) {
+    forget(slot);
     int err = 0;
-    HostFd root(open_root(slot, &err));
-    if (!root.ok()) return err;
-    return wipe_card(slot, root.get());
+    Known* k = card(slot, &err);
+    if (!k) return err;
+    return wipe_card(slot, *k);
 }
 
+void McCardForget(int slot) { forget(slot); }
+
 void McCardCleanTemps(int slot) {
+    // Called for a card seen anew: nothing kept of the slot is trusted.
+    forget(slot);
     int err = 0;
-    HostFd root(open_root(slot, &err));
-    if (root.ok()) clean_temps(slot, root.get(), "", 0);
+    if (Known* k = card(slot, &err)) clean_temps(slot, k->root, "", 0);
 }
 
 // ---- Files ------------------------------------------------------------------------------
@@ -793,8 +910,7 @@ int McCardOpen(int slot, const std::string& path, int mode) {
     int64_t size = 0;
     Kind k = kind_at(t.dir, t.leaf, &size);
     if (k == K_DIR || k == K_OTHER) return MC_RES_DENIED;
-    Index ix;
-    index_load(t.root, ix);
+    const Index& ix = index_of(*t.k);
     if (k == K_FILE) {
         unsigned short attr = attr_of(ix, t.rel, false);
         if (((rw & MC_RDONLY) && !(attr & MC_ATTR_READ)) || (write && !(attr & MC_ATTR_WRITE))) return MC_RES_DENIED;
@@ -822,7 +938,7 @@ int McCardOpen(int slot, const std::string& path, int mode) {
         for (const File& o : w.files)
             if (o.used && !o.dead && o.write && o.slot == slot && o.path == t.rel) return MC_RES_DENIED;
         if (f.is_new) {
-            Usage u = card_usage(slot, t.root);
+            Usage u = card_usage(slot, *t.k);
             u.entries[t.parent] += 1;
             if (used_clusters(u) > w.capacity[slot & 1]) return MC_RES_FULL;
         }
@@ -848,8 +964,14 @@ int McCardOpen(int slot, const std::string& path, int mode) {
                 return MC_RES_DENIED;
             }
         }
+        // The descriptor keeps a handle of its own: kept handles go with the
+        // next change of the card.
+        f.dirfd = fcntl(t.dir, F_DUPFD_CLOEXEC, 0);
+        if (f.dirfd < 0) {
+            unlinkat(t.dir, f.temp.c_str(), 0);
+            return MC_RES_DENIED;
+        }
         f.fd = tmp.release();
-        f.dirfd = t.release_dir();
     } else {
         f.fd = openat(t.dir, t.leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (f.fd < 0) return MC_RES_DENIED;
@@ -870,11 +992,13 @@ int McCardClose(int fd) {
         close(f->fd);
         f->fd = -1;
         ok = ok && rename_synced(f->dirfd, f->temp.c_str(), f->dirfd, f->leaf.c_str());
+        int err = 0;
+        Known* k = card(f->slot, &err);
+        if (k) forget_entries(*k);
         if (ok) {
-            int err = 0;
-            HostFd root(open_root(f->slot, &err));
-            Index ix;
-            if (root.ok() && index_load(root.get(), ix)) {
+            if (k) index_of(*k);
+            if (k && k->index_found) {
+                Index& ix = k->ix;
                 int i = ix.find(f->path);
                 if (i < 0)
                     index_add(ix, f->path, ATTR_FILE_DEFAULT);
@@ -888,7 +1012,7 @@ int McCardClose(int fd) {
                     int d = ix.find(f->path.substr(0, slash));
                     if (d >= 0) ix.e[d].modify = McCardNow();
                 }
-                index_save(root.get(), ix);
+                index_save(*k, ix);
             }
             f->temp.clear();
         } else {
@@ -927,9 +1051,9 @@ int McCardWrite(int fd, const void* buffer, int size, bool short_transfer) {
     int64_t extra = clusters_of(staged) - clusters_of(f->staged);
     if (extra > 0) {
         int err = 0;
-        HostFd root(open_root(f->slot, &err));
-        if (!root.ok()) return err;
-        if (extra > free_clusters(f->slot, card_usage(f->slot, root.get()))) return MC_RES_FULL;
+        Known* k = card(f->slot, &err);
+        if (!k) return err;
+        if (extra > free_clusters(f->slot, card_usage(f->slot, *k))) return MC_RES_FULL;
     }
     int put = 0;
     while (put < want) {
@@ -967,11 +1091,8 @@ int McCardFileSlot(int fd, bool* dead) {
 }
 
 void McCardDropFiles(int slot) {
-    for (File& f : w.files) {
-        if (!f.used || f.dead || f.slot != slot) continue;
-        discard(f);
-        f.dead = true;
-    }
+    drop_files(slot);
+    forget(slot);
 }
 
 int McCardOpenFiles() {
@@ -985,6 +1106,8 @@ void McCardReset() {
         if (f.used) discard(f);
         f = File();
     }
+    forget(0);
+    forget(1);
     w.capacity[0] = w.capacity[1] = DEFAULT_CAPACITY;
     w.clock = DEFAULT_CLOCK;
     w.clock_set_at = EeClockNow();

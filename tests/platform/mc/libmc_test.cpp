@@ -413,3 +413,104 @@ TEST_F(HostCard, WrittenFileMarksItsDirectoryModified) {
     EXPECT_EQ(root[0]._Modify.Hour, root_before._Modify.Hour);
     EXPECT_EQ(list("/S/*")[2]._Modify.Hour, 11);
 }
+
+// The layer keeps what it read of a card between requests (handles, index,
+// listings, space); every change through it, and a card replaced on the host,
+// must show in the next request exactly as a fresh read would show it. Each
+// step runs after every kept listing and the free space were read again.
+TEST_F(HostCard, KeptCardStateFollowsEveryChange) {
+    formatted();
+    auto warm = [&] {
+        for (const char* p : {"/*", "/A/*", "/B/*", "/A/S/*"}) list(p);
+        info();
+    };
+    auto sizes = [&](const char* pattern) {
+        std::vector<std::string> out;
+        for (const auto& e : list(pattern)) out.push_back(std::string(e.EntryName) + ":" + std::to_string(e.FileSizeByte));
+        return out;
+    };
+    using V = std::vector<std::string>;
+    warm();
+    EXPECT_EQ(REQ(sceMcMkdir(0, 0, "/A")), 0);
+    EXPECT_EQ(sizes("/*"), (V{".:3", "..:3", "A:2"}));
+    warm();
+    put("/A/f", std::string(1500, 'x'));
+    EXPECT_EQ(sizes("/A/*"), (V{".:3", "..:3", "f:1500"}));
+    EXPECT_EQ(sizes("/*"), (V{".:3", "..:3", "A:3"})) << "a directory's size counts its new file";
+    EXPECT_EQ(info(), 0);
+    EXPECT_EQ(free, 7999 - 1 - 2 - 2) << "the root's second cluster, A's two, the file's two";
+    warm();
+    put("/A/f", std::string(3000, 'y'));
+    EXPECT_EQ(sizes("/A/*"), (V{".:3", "..:3", "f:3000"}));
+    info();
+    EXPECT_EQ(free, 7999 - 1 - 2 - 3);
+    warm();
+    EXPECT_EQ(REQ(sceMcMkdir(0, 0, "/A/S")), 0);
+    EXPECT_EQ(sizes("/A/S/*"), (V{".:2", "..:4"}));
+    warm();
+    EXPECT_EQ(REQ(sceMcRename(0, 0, "/A/f", "g")), 0);
+    EXPECT_EQ(sizes("/A/*"), (V{".:4", "..:3", "g:3000", "S:2"})) << "a renamed entry keeps its place";
+    EXPECT_EQ(REQ(sceMcOpen(0, 0, "/A/f", MC_RDONLY)), MC_RES_NOENTRY);
+    warm();
+    EXPECT_EQ(REQ(sceMcRename(0, 0, "/A", "B")), 0);
+    EXPECT_EQ(sizes("/B/*"), (V{".:4", "..:3", "g:3000", "S:2"}));
+    std::vector<sceMcTblGetDir> t(4);
+    EXPECT_EQ(REQ(sceMcGetDir(0, 0, "/A/*", 0, 4, t.data())), MC_RES_NOENTRY) << "no handle outlives its name";
+    EXPECT_EQ(REQ(sceMcMkdir(0, 0, "/A")), 0);
+    EXPECT_EQ(sizes("/A/*"), (V{".:2", "..:4"})) << "a new directory under an old name is empty";
+    warm();
+    sceMcTblGetDir attr = list("/B")[0];
+    attr.AttrFile &= static_cast<unsigned short>(~MC_ATTR_READ);
+    EXPECT_EQ(REQ(sceMcSetFileInfo(0, 0, "/B/g", reinterpret_cast<const char*>(&attr), MC_INFO_ATTR)), 0);
+    EXPECT_EQ(REQ(sceMcOpen(0, 0, "/B/g", MC_RDONLY)), MC_RES_DENIED) << "the kept index has the new attribute";
+    warm();
+    EXPECT_EQ(REQ(sceMcDelete(0, 0, "/B/g")), 0);
+    EXPECT_EQ(REQ(sceMcDelete(0, 0, "/B/S")), 0);
+    EXPECT_EQ(sizes("/B/*"), (V{".:2", "..:4"}));
+    warm();
+    EXPECT_EQ(REQ(sceMcDelete(0, 0, "/B")), 0);
+    EXPECT_EQ(sizes("/*"), (V{".:3", "..:3", "A:2"}));
+    info();
+    EXPECT_EQ(free, 7999 - 1 - 1);
+    warm();
+    EXPECT_EQ(REQ(sceMcFormat(0, 0)), 0);
+    EXPECT_EQ(sizes("/*"), (V{".:2", "..:2"}));
+    info();
+    EXPECT_EQ(free, 7999);
+}
+
+// A card changed on the host between two runs, or replaced by another
+// directory during one, is read again.
+TEST_F(HostCard, CardChangedOnTheHostIsReadAgain) {
+    formatted();
+    EXPECT_EQ(REQ(sceMcMkdir(0, 0, "/A")), 0);
+    put("/A/f", "abc");
+    EXPECT_EQ(names(list("/A/*")), (std::vector<std::string>{".", "..", "f"}));
+    info();
+    const int before = free;
+
+    // Between runs: a file copied in by hand, one removed, the index edited.
+    fs::remove(card0 + "/A/f");
+    write_file(card0 + "/A/h", std::string(2048, 'h'));
+    std::string index = read_file(card0 + "/.mccard");
+    index.replace(index.find("e 8027"), 6, "e 8025");   // the root loses its write permission
+    write_file(card0 + "/.mccard", index);
+    McHostReset();
+    ASSERT_EQ(sceMcInit(), 0);
+    EXPECT_EQ(info(), -1);
+    EXPECT_EQ(free, before - 1);
+    std::vector<sceMcTblGetDir> a = list("/A/*");
+    ASSERT_EQ(names(a), (std::vector<std::string>{".", "..", "h"}));
+    EXPECT_EQ(a[2].FileSizeByte, 2048u);
+    EXPECT_EQ(list("/*")[0].AttrFile, MC_ATTR_EXISTS | MC_ATTR_SUBDIR | MC_ATTR_READ | MC_ATTR_EXEC);
+
+    // During a run: another directory at the slot's path is another card.
+    fs::rename(card0, tmp + "/old");
+    fs::create_directory(card0);
+    EXPECT_EQ(REQ(sceMcMkdir(0, 0, "/B")), MC_RES_CHANGED);
+    EXPECT_EQ(info(), -2);
+    EXPECT_EQ(McHostFormat(0), 0);
+    EXPECT_EQ(info(), -1);
+    EXPECT_EQ(names(list("/*")), (std::vector<std::string>{".", ".."}));
+    EXPECT_EQ(free, 7999);
+}

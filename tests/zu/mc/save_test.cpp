@@ -167,7 +167,14 @@ TEST_F(McSave, NeedBlockIsTheSameWithOrWithoutFreeRootEntries) {
     EXPECT_EQ(McHostCount(MC_FUNC_WRITE), 3) << "queries write nothing";
 
     McHostSetCapacity(0, 10);
-    std::filesystem::remove_all(host("SAVE"));
+    // The save goes through the card, as a game removes it: the host layer
+    // does not look for changes made behind it while the card stays in.
+    for (const char* p : {"/SAVE/icon.sys", "/SAVE/SAVE", "/SAVE/icon_1", "/SAVE"}) {
+        ASSERT_EQ(sceMcDelete(0, 0, p), 0);
+        int cmd = 0, res = -1;
+        ASSERT_EQ(sceMcSync(0, &cmd, &res), 1);
+        ASSERT_EQ(res, 0) << p;
+    }
     ASSERT_EQ(zuMcNeedBlock(&set.file, SLOT0, &r), 1);
     EXPECT_EQ(run(r), ZU_MC_NOFREE);
     EXPECT_EQ(r.number, want);

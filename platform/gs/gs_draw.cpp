@@ -251,7 +251,8 @@ void submit(const State& st, uint16_t prim, int n, const GsVertex* v) {
     wl.n = 0;
     bool alone = !buffer_pages(st.fb, x0, x1, y0, y1, wl);
     int frame_pages = wl.n;
-    if (!alone && st.zte) alone = !buffer_pages(st.zb, x0, x1, y0, y1, wl);
+    // A Z buffer that always passes and is not written is not touched.
+    if (!alone && st.zte && (st.zwrite || st.ztst != ZTST_ALWAYS)) alone = !buffer_pages(st.zb, x0, x1, y0, y1, wl);
     // The pages written (wp), and those written in their top bytes (wp_top),
     // as the queue keeps them; own_w and own_top the same without a Z buffer
     // that is only tested, which the primitive itself may sample.

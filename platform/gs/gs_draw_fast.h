@@ -399,6 +399,9 @@ TexRows tex_rows(const FastTex& tex, int v) {
             (iv1 & l.hm) << l.ws, fv};
 }
 
+template <int TK, bool FST, bool BIL, int ZK, bool IIP>
+bool span_steps(const State& st, const Span& sp);
+
 template <int TK, bool BIL, bool ABE, int FK>
 void span_sprite_row(const State& st, Span& sp, PixelOut& o, int r, int g, int b, int a, Tfx tfx) {
     const int xa = sp.xa, xb = sp.xb;
@@ -417,6 +420,10 @@ void span_sprite_row(const State& st, Span& sp, PixelOut& o, int r, int g, int b
     if (tfx == TFX_DECAL && !o.blend && du == (int64_t{16} << 16) && (two || !BIL) &&
         copy_rows<TK, BIL, FK>(st, sp, o, tex, frow, fv, std::array<uint32_t, 4>{r0, t0, r1, t1}.data(), a))
         return;
+    // Other rows (scaled, filtered off texel centres, blended) in steps
+    // where the state allows.
+    if constexpr (FK == SZ32 && (TK == TK4 || TK == TK8 || TK == TK32))
+        if (st.apart && span_steps<TK, true, BIL, -1, false>(st, sp)) return;
     auto run = [&](auto two_taps) {
         constexpr bool TWO = decltype(two_taps)::value;
         for (int px = xa; px < xb; px++, fu += du) {
@@ -503,8 +510,13 @@ bool sprite_blend_row(const State& st, const Span& sp, const PixelOut& o, const 
     uint32_t f0, f1, z0 = 0, z1 = 0, a0, a1, b0, b1;
     const Row ra{l.table + tr.t0, tr.r0, l.page, l.wm, l.amask, l.ws, l.quads, false};
     const Row rb{l.table + tr.t1, tr.r1, l.page, l.wm, l.amask, l.ws, l.quads, false};
+    // A row whose every pixel reads a byte of its own word and no other (an
+    // alpha remapped in place through a CLUT) reads each word before it
+    // writes it in any order: its texture row may be its frame row.
+    const bool own = !BIL && iu0 == xa && ra.row == frow.row && ra.page == frow.page && ra.ws == frow.ws &&
+                     ra.amask == frow.amask && tr.r0 - frow.base < 4;
     if (!row_span(frow, xa, n, f0, f1) || !row_span(ra, iu0, n, a0, a1) || !row_span(rb, iu0, n, b0, b1) ||
-        !apart(f0, f1, a0, a1) || !apart(f0, f1, b0, b1))
+        (!own && (!apart(f0, f1, a0, a1) || !apart(f0, f1, b0, b1))))
         return false;
     if constexpr (ZK >= 0)
         if (!row_span(zrow, xa, n, z0, z1) || !apart(z0, z1, f0, f1) || !apart(z0, z1, a0, a1) ||

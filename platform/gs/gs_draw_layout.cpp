@@ -215,15 +215,38 @@ void texel_range(double e0, double e1, double margin, bool filter, int& lo, int&
         lo = f0 >> 4, hi = f1 >> 4;
 }
 
+// The texels lo..hi of one axis after its wrap mode as ranges: one, or two
+// where a repeat wraps (the texture's last texels and its first); 0 when a
+// mode does not keep them in ranges.
+int wrapped_ranges(int lo, int hi, int mode, int size_log2, int minc, int maxc, int (&out)[2][2]) {
+    const int size = 1 << size_log2;
+    if (mode == 0 && (lo < 0 || hi >= size)) {
+        const int a = lo & (size - 1), b = hi & (size - 1);
+        if (hi - lo + 1 >= size || a <= b) {
+            out[0][0] = hi - lo + 1 >= size ? 0 : a, out[0][1] = hi - lo + 1 >= size ? size - 1 : b;
+            return 1;
+        }
+        out[0][0] = a, out[0][1] = size - 1, out[1][0] = 0, out[1][1] = b;
+        return 2;
+    }
+    if (!wrapped_range(lo, hi, mode, size_log2, minc, maxc)) return 0;
+    out[0][0] = lo, out[0][1] = hi;
+    return 1;
+}
+
 // The pages of texels u0..u1 by t0..t1 of the first level after the wrap
-// modes; false when a mode does not keep them one range.
+// modes; false when a mode does not keep them in ranges.
 bool box_pages(const Texture& x, int u0, int u1, int t0, int t1, Pages& out) {
     const Level& l = x.lv[0];
-    if (!wrapped_range(u0, u1, x.wms, l.tw, x.minu, x.maxu) || !wrapped_range(t0, t1, x.wmt, l.th, x.minv, x.maxv))
-        return false;
+    int us[2][2], ts[2][2];
+    const int nu = wrapped_ranges(u0, u1, x.wms, l.tw, x.minu, x.maxu, us);
+    const int nt = wrapped_ranges(t0, t1, x.wmt, l.th, x.minv, x.maxv, ts);
+    if (!nu || !nt) return false;
     out.clear();
-    level_pages(l, static_cast<uint32_t>(u0) >> l.ws, static_cast<uint32_t>(u1) >> l.ws, static_cast<uint32_t>(t0) >> l.hs,
-                static_cast<uint32_t>(t1) >> l.hs, out);
+    for (int i = 0; i < nu; i++)
+        for (int j = 0; j < nt; j++)
+            level_pages(l, static_cast<uint32_t>(us[i][0]) >> l.ws, static_cast<uint32_t>(us[i][1]) >> l.ws,
+                        static_cast<uint32_t>(ts[j][0]) >> l.hs, static_cast<uint32_t>(ts[j][1]) >> l.hs, out);
     return true;
 }
 

@@ -704,6 +704,8 @@ TEST(GsDrawBands, TrianglesAreJudgedOnTheirTexelBox) {
         double v1;   // the third vertex's texel row (UV), or its T/Q (STQ)
         float q2;    // the third vertex's Q (STQ)
         bool queued;
+        uint64_t clamp = 1 | 1 << 2;
+        double du = 0;   // added to every vertex's texel column
     };
     static const Case CASES[] = {
         {"UV above the frame", IIP | TME | FST, 120.0, 1.0f, true},
@@ -711,6 +713,9 @@ TEST(GsDrawBands, TrianglesAreJudgedOnTheirTexelBox) {
         {"STQ above the frame, Q from 1 to 2", IIP | TME, 0.45, 2.0f, true},
         {"STQ reaching the frame", IIP | TME, 0.6, 1.0f, false},
         {"STQ with Q of both signs", IIP | TME, 0.45, -1.0f, false},
+        // A repeat that wraps names the texels at both ends.
+        {"STQ repeating S past 1, rows above the frame", IIP | TME, 0.45, 2.0f, true, 1 << 2, 100},
+        {"STQ repeating T past 1 onto the frame's rows", IIP | TME, 1.02, 1.0f, false, 0},
     };
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.name);
@@ -730,10 +735,10 @@ TEST(GsDrawBands, TrianglesAreJudgedOnTheirTexelBox) {
             reg(GS_FRAME_1, frame(GS_PSMCT32, 8, 2));
             reg(GS_TEX0_1, tex0(GS_PSMCT32, 7, 8, 0, true, 0, 0, 0, 2) - TBP);
             reg(GS_TEX1_1, 0x60);
-            reg(GS_CLAMP_1, 1 | 1 << 2);
+            reg(GS_CLAMP_1, c.clamp);
             reg(GS_PRIM, prim(GS_PRIM_TRI, c.attrs));
             const double x[3] = {4, 120, 30}, y[3] = {2, 40, 120};
-            const double u[3] = {1, 127, 60}, vv[3] = {0, 30, c.v1};
+            const double u[3] = {1 + c.du, 127 + c.du, 60 + c.du}, vv[3] = {0, 30, c.v1};
             const float q[3] = {1.0f, 1.5f, c.q2};
             for (int k = 0; k < 3; k++) {
                 reg(GS_RGBAQ, rgba(200, 100, 50, 128, q[k]));
@@ -886,6 +891,38 @@ TEST(GsDrawBands, SpritesSamplingAZBufferOnlyTestedAreDrawnInBands) {
             xyz(64, 64, 0x80000000u);
         };
         expect_banded(4 * 8192, zmsk, setup, draw);
+    }
+}
+
+// A sprite whose Z buffer always passes and is not written touches none of
+// its pages: queued after a sprite sampling those pages, it is queued too
+// and drawn in bands. One that writes the Z buffer waits for the sampling.
+TEST(GsDrawBands, ZBuffersNotTouchedAreNoWrites) {
+    for (bool zmsk : {true, false}) {
+        SCOPED_TRACE(zmsk);
+        auto setup = [&] {
+            for (uint32_t y = 0; y < 64; y++)
+                for (uint32_t x = 0; x < 64; x++)
+                    GsMemWritePixel(GS_PSMCT32, 16 * 32, 1, x, y, (x * 0x3517 + y * 0x9d) * 0x01010101u);
+            reg(GS_ZBUF_1, 16 | uint64_t(GS_PSMZ32 & 0xf) << 24 | uint64_t{zmsk} << 32);
+            reg(GS_TEST_1, 1 << 16 | 1 << 17);   // ALWAYS
+            reg(GS_TEX0_1, tex0(GS_PSMCT32, 6, 6, 1, true) - TBP + 16 * 32);
+        };
+        auto draw = [] {
+            // The sampling sprite on the frame's upper half, then a fill of
+            // the lower half over the sampled pages' Z.
+            reg(GS_PRIM, prim(GS_PRIM_SPRITE, TME | FST));
+            reg(GS_RGBAQ, rgba(128, 128, 128, 128));
+            uv(0.5, 0.5);
+            xyz(0, 0);
+            uv(64.5, 32.5);
+            xyz(64, 32);
+            reg(GS_PRIM, prim(GS_PRIM_SPRITE));
+            reg(GS_RGBAQ, rgba(30, 60, 90, 120));
+            xyz(0, 32, 0x1234);
+            xyz(64, 64, 0x1234);
+        };
+        expect_banded(2 * 8192, zmsk, setup, draw);
     }
 }
 
@@ -1186,6 +1223,85 @@ TEST(GsDrawState, RowsOfOneVMatchTheGeneralPath) {
             }
             for (int run = 1; run < 4; run++) expect_same_bytes(out[0], out[run]);
         }
+    }
+}
+
+TEST(GsDrawState, SpriteRowsMatchTheGeneralPath) {
+    // UV sprites with no depth test that are no plain copies: scaled down
+    // and up, mirrored, a 1:1 row half a texel off the centres (a filter
+    // of four taps at fixed weights, the battle's blur), blended, through
+    // FBMSK, into a 24-bit frame; and an alpha remapped in place (the
+    // frame's own top bytes read as PSMT8H, each pixel its own word).
+    static constexpr struct {
+        const char* name;
+        int tpsm, fpsm;
+        uint64_t tex1;
+        bool abe;
+        uint32_t fbmsk;
+        bool in_place = false;
+    } CASES[] = {
+        {"8-bit texels, filtered, into a 24-bit frame", GS_PSMT8, GS_PSMCT24, 0x60, false, 0},
+        {"8-bit texels, nearest, blended", GS_PSMT8, GS_PSMCT32, 0, true, 0},
+        {"top-byte texels, filtered, keeping the alpha", GS_PSMT8H, GS_PSMCT32, 0x60, false, 0xff000000},
+        {"32-bit texels, filtered, blended, odd mask", GS_PSMCT32, GS_PSMCT32, 0x60, true, 0x3c0ff0c3},
+        {"4-bit texels, filtered, blended", GS_PSMT4, GS_PSMCT32, 0x60, true, 0},
+        {"alpha remapped in place, blended", GS_PSMT8H, GS_PSMCT32, 0, true, 0x00ffffff, true},
+        {"alpha remapped in place, not blended", GS_PSMT8H, GS_PSMCT32, 0, false, 0x00ffffff, true},
+    };
+    static constexpr struct {
+        double x0, y0, x1, y1, u0, v0, u1, v1;
+    } SPRITES[] = {
+        {2, 3, 42, 13, 0.5, 0.5, 100.5, 10.5},     // two and a half texels a pixel
+        {5, 15, 55, 27, 3, 2, 28, 8},               // half a texel a pixel
+        {1, 30, 61, 38, 0, 0, 60, 8},               // 1:1 on texel edges: four taps
+        {0.5, 40, 48.5, 47, 63.25, 20, 15.25, 27},  // mirrored, a quarter off
+        {3, 50, 63, 64, 40, 60, 100, 74},           // wrapping both ways
+    };
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> out[3];
+        for (int run = 0; run < 3; run++) {
+            fresh();
+            GsDrawSetFastPaths(run != 0);
+            GsDrawSetWideSimd(run != 2);
+            const uint32_t tbp = c.in_place ? 0 : TBP;
+            for (uint32_t y = 0; y < 64; y++)
+                for (uint32_t x = 0; x < 64; x++) {
+                    GsMemWritePixel(GS_PSMCT32, 0, 1, x, y, (x * 0x10305 + y * 0x3701) * 0x9e3779b1u);
+                    if (c.tpsm == GS_PSMT8H || c.tpsm == GS_PSMCT32)
+                        GsMemWritePixel(GS_PSMCT32, tbp, 1, x, y, (x * 0x3517 + y * 0x9d) * 0x01010101u);
+                    else
+                        GsMemWritePixel(c.tpsm, tbp, 1, x, y, (x * 7 + y * 13) & (c.tpsm == GS_PSMT4 ? 15 : 255));
+                }
+            for (uint32_t i = 0; i < 256; i++) GsMemWritePixel(GS_PSMCT32, CBP, 1, i & 15, i >> 4, i * 0x03050709u);
+            reg(GS_FRAME_1, frame(c.fpsm, 0, 1, c.fbmsk));
+            reg(GS_ALPHA_1, 0x44);
+            reg(GS_TEX0_1, tex0(c.tpsm, 6, 6, 1, true, GS_PSMCT32, 0, 1) - TBP + tbp);
+            reg(GS_TEX1_1, c.tex1);
+            reg(GS_PRIM, prim(GS_PRIM_SPRITE, TME | FST | (c.abe ? ABE : 0)));
+            reg(GS_RGBAQ, rgba(128, 128, 128, 128));
+            if (c.in_place) {
+                // Each pixel's own texel, in strips of 32 as the game draws it.
+                for (double x0 : {0.0, 32.0}) {
+                    uv(x0 + 0.5, 0.5);
+                    xyz(x0, 0);
+                    uv(x0 + 32.5, 64.5);
+                    xyz(x0 + 32, 64);
+                }
+            } else {
+                for (const auto& q : SPRITES) {
+                    uv(q.u0, q.v0);
+                    xyz(q.x0, q.y0);
+                    uv(q.u1, q.v1);
+                    xyz(q.x1, q.y1);
+                }
+            }
+            GsDrawSetFastPaths(true);
+            GsDrawSetWideSimd(true);
+            out[run].assign(GsMem(), GsMem() + 1024 * 1024);
+        }
+        expect_same_bytes(out[0], out[1]);
+        expect_same_bytes(out[0], out[2]);
     }
 }
 

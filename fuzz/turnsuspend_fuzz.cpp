@@ -39,7 +39,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         SlgTurn_SetTurnEndFlag(0);
     }
     for (int i = -1; i <= SLG_TURN_SORT_PRIM_MAX; i++) sum += SlgTurn_GetUnitIndex(i);
+    // A unit's look-ups walk the queues alike for every unit the input does
+    // not hold: the ones its entries name and the ends of the range.
+    // (The block is rewritten only by the suspend below.)
+    bool asked[SLGUNIT_MAX + 2] = {};
+    auto ask = [&](const SLG_TURN_PRIM& p) {
+        if (p.unit_index >= -1 && p.unit_index <= SLGUNIT_MAX) asked[p.unit_index + 1] = true;
+    };
+    for (const SLG_TURN_PRIM& p : turn->prim) ask(p);
+    for (const SLG_TURN_PRIM& p : turn->sp_prim) ask(p);
+    ask(turn->current_prim);
+    for (int u : {-1, 0, 1, SLGUNIT_MAX - 1, SLGUNIT_MAX}) asked[u + 1] = true;
     for (int u = -1; u <= SLGUNIT_MAX; u++) {
+        if (!asked[u + 1]) continue;
         int no = 0;
         sum += SlgTurn_GetUnitTurn(u, &no) ? no : 0;
         // The chant turn is the file's float as stored: any value, so only

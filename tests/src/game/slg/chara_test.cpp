@@ -7,6 +7,8 @@
 #include "platform/cdvd/cd_darfile.h"
 #include "src/game/g_flag.h"
 #include "src/game/slg/slg_chara.h"
+#include "src/game/slg/slg_grid.h"
+#include "src/game/slg/slg_unit.h"
 #include "src/sys/s_dar.h"
 #include "tests/src/game/slg/slg_fakes.h"
 #include "tools/lib/slgdata_builder.h"
@@ -225,6 +227,20 @@ TEST_F(Chara, BattleMembersAndStartingState) {
     EXPECT_EQ(SlgChara_GetStatusWork(2)->suikomi_index, -1);
     SlgChara_SetFlag(3, SLG_CHARA_FLAG_AWAY, 1);
     EXPECT_EQ(SlgChara_GetBattleCharaNums(), 4);
+    // A member already on a living unit does not join again.
+    SlgGrid_Init();
+    SlgUnit_Init();
+    SLGUNIT_STATUS status{};
+    SLGUNIT_WORK* w = _slgunit_get_blank_unitwork(-1, 0);
+    ASSERT_NE(w, nullptr);
+    w->status = &status;
+    w->chara[0].chara_id = 4;
+    EXPECT_EQ(SlgChara_GetBattleCharaNums(), 3);
+    EXPECT_EQ(SlgChara_GetBattleChara(1), 5);
+    status.status = SLG_STATUS_DEAD;
+    EXPECT_EQ(SlgChara_GetBattleCharaNums(), 4) << "a dead unit holds nobody";
+    SlgUnit_Quit();
+    SlgGrid_Quit();
     SlgChara_SetParam(4, 0, 321);
     EXPECT_EQ(SlgChara_InitGameData(4), 1);
     EXPECT_EQ(SlgChara_GetNowHpParam(4), 321);

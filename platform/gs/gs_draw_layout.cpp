@@ -221,9 +221,13 @@ void texel_range(double e0, double e1, double margin, bool filter, int& lo, int&
 int wrapped_ranges(int lo, int hi, int mode, int size_log2, int minc, int maxc, int (&out)[2][2]) {
     const int size = 1 << size_log2;
     if (mode == 0 && (lo < 0 || hi >= size)) {
+        if (hi - lo + 1 >= size) {
+            out[0][0] = 0, out[0][1] = size - 1;
+            return 1;
+        }
         const int a = lo & (size - 1), b = hi & (size - 1);
-        if (hi - lo + 1 >= size || a <= b) {
-            out[0][0] = hi - lo + 1 >= size ? 0 : a, out[0][1] = hi - lo + 1 >= size ? size - 1 : b;
+        if (a <= b) {
+            out[0][0] = a, out[0][1] = b;
             return 1;
         }
         out[0][0] = a, out[0][1] = size - 1, out[1][0] = 0, out[1][1] = b;

@@ -444,6 +444,19 @@ template <int TK>
 // shorter ones, most of a model's, pay more for the runs than they save.
 constexpr int STQ_LONG_ROW = 8;
 
+// A Gouraud triangle that may not fill a batch alone, on the thread that
+// draws every row: its kept pixels are held for the next triangle's (StqHeld).
+template <bool IIP>
+[[gnu::always_inline]] inline bool stq_held_fit(const Tri& t) {
+    return IIP && t_band.n == 1 && (t.xb - t.xa) * (t.yb - t.ya) < STQ_BATCH;
+}
+
+// Rows along which V does not change and U moves at most a texel a pixel,
+// whose taps two expanded texture rows hold (for bilinear UV states).
+[[gnu::always_inline]] inline bool stq_rows_of_one_v(const Tri& t) {
+    return t.gx[FV] == 0 && std::abs(t.gx[FU]) <= int64_t{1} << 20 && 2 * (t.xb - t.xa + 3) <= STQ_ROW_TEXELS;
+}
+
 // row: a span's one row instead of the triangle's (its planes are then
 // the span's values, gy 0).
 template <int TK, bool BIL, int ZK, bool IIP, bool UV, StqRunFn RUN, StqRunFn RUN_ROWS = nullptr>
@@ -453,7 +466,7 @@ template <int TK, bool BIL, int ZK, bool IIP, bool UV, StqRunFn RUN, StqRunFn RU
     uint8_t* m = mem();
     // A triangle that may fill a batch alone is drawn as it comes, without
     // the slots.
-    const bool held = IIP && t_band.n == 1 && (t.xb - t.xa) * (t.yb - t.ya) < STQ_BATCH;
+    const bool held = stq_held_fit<IIP>(t);
     // Rows of one V (a map's tiles, sprites): bilinear UV rows along which V
     // does not change and U moves at most a texel a pixel read their two
     // texture rows once, expanded to 32 bits, rather than four taps a
@@ -461,8 +474,7 @@ template <int TK, bool BIL, int ZK, bool IIP, bool UV, StqRunFn RUN, StqRunFn RU
     // a pixel's left tap moves by at most one from the pixel before, so the
     // row's left taps and the texels right of them are one unbroken run.
     constexpr bool MAY_ROWS = UV && BIL && TK >= 0 && RUN_ROWS != nullptr;
-    const bool rows = MAY_ROWS && !held && t.gx[FV] == 0 && std::abs(t.gx[FU]) <= int64_t{1} << 20 &&
-                      2 * (t.xb - t.xa + 3) <= STQ_ROW_TEXELS;
+    const bool rows = MAY_ROWS && !held && stq_rows_of_one_v(t);
     const StqRunFn run_fn = MAY_ROWS && rows ? RUN_ROWS : RUN;
     auto run = [&](StqPixels& px, int n) __attribute__((always_inline)) { return run_fn(mem(), sc, tex, px, n, flat); };
     StqPixels own;
@@ -691,8 +703,7 @@ template <int TK, bool BIL, int ZK, bool IIP, bool UV, StqRunFn RUN, StqRunFn RU
 // without a batch. 16-bit Z buffers keep the batches.
 template <bool IIP>
 inline bool rows512_fit(const Tri& t) {
-    const bool held = IIP && t_band.n == 1 && (t.xb - t.xa) * (t.yb - t.ya) < STQ_BATCH;
-    return !held && t.gx[FV] == 0 && std::abs(t.gx[FU]) <= int64_t{1} << 20 && 2 * (t.xb - t.xa + 3) <= STQ_ROW_TEXELS;
+    return !stq_held_fit<IIP>(t) && stq_rows_of_one_v(t);
 }
 template <int TK, int ZK, bool IIP>
 uint64_t tri_rows512(const State& st, const Tri& t, const StqConst& sc, __m128i flat, const Span* row);

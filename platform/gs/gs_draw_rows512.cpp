@@ -47,9 +47,101 @@ struct Wide64 {
     };
     return _mm512_inserti64x4(_mm512_castsi256_si512(one(w.lo)), one(w.hi), 1);
 }
-[[gnu::always_inline]] inline __m512i low16(const Wide64& w) {
-    return _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtepi64_epi32(_mm512_srai_epi64(w.lo, 16))),
-                              _mm512_cvtepi64_epi32(_mm512_srai_epi64(w.hi, 16)), 1);
+
+// The same sums' (at + g × lane) >> 16 in 32-bit lanes, modulo 2^32: with
+// at = 2^16 A + a and g = 2^16 G + b (a, b below 2^16) it is A + G × lane
+// + ((a + b × lane) >> 16), the last sum below 2^20. Exact wherever the
+// values fit 32 bits (U always; Z and F where the row needs no clamp).
+struct Lanes32 {
+    int64_t at, step16;
+    __m512i g, b;
+};
+[[gnu::always_inline]] inline Lanes32 lanes32(int64_t at, int64_t step, __m512i lane) {
+    return {at, step * 16, _mm512_mullo_epi32(_mm512_set1_epi32(low32(step >> 16)), lane),
+            _mm512_mullo_epi32(_mm512_set1_epi32(static_cast<int>(step & 0xffff)), lane)};
+}
+[[gnu::always_inline]] inline __m512i high16(const Lanes32& w) {
+    const __m512i a = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(w.at & 0xffff)), w.b);
+    return _mm512_add_epi32(_mm512_add_epi32(_mm512_set1_epi32(low32(w.at >> 16)), w.g), _mm512_srli_epi32(a, 16));
+}
+
+// Whether plane values at x = a and x = b of a row (the ends of a linear
+// run), >> 16, both lie in lo..hi: then every pixel's does, unclamped.
+[[gnu::always_inline]] inline bool ends_within(int64_t at_a, int64_t at_b, int64_t lo, int64_t hi) {
+    const int64_t p = at_a >> 16, q = at_b >> 16;
+    return p >= lo && p <= hi && q >= lo && q <= hi;
+}
+
+// The alpha test as a range: a passes where (a - lo) < n, unsigned, the
+// mask inverted after for NOTEQUAL; and the writes a failing pixel loses
+// (stq_afail's).
+struct AlphaRange {
+    __m512i lo, n;
+    int inv, ffail, zfail;
+};
+inline AlphaRange alpha_range(const FastConst& c) {
+    const int ref = c.aref;
+    int lo = 0, n = 0, inv = 0;
+    switch (c.atst) {
+    case ATST_NEVER: break;
+    case ATST_ALWAYS: n = 256; break;
+    case ATST_LESS: n = ref; break;
+    case ATST_LEQUAL: n = ref + 1; break;
+    case ATST_EQUAL: lo = ref, n = 1; break;
+    case ATST_GEQUAL: lo = ref, n = 256 - ref; break;
+    case ATST_GREATER: lo = ref + 1, n = 255 - ref; break;
+    default: lo = ref, n = 1, inv = 0xffff; break;
+    }
+    const bool keep = c.afail == AFAIL_KEEP;
+    return {_mm512_set1_epi32(lo), _mm512_set1_epi32(n), inv, keep || c.afail == AFAIL_ZB_ONLY ? ~0 : 0,
+            keep || c.afail != AFAIL_ZB_ONLY ? ~0 : 0};
+}
+
+// z + zadd > zold (stq_const's one comparison) for 32-bit z and zold.
+[[gnu::always_inline]] inline __mmask16 depth_pass(int64_t zadd, __m512i z, __m512i zold) {
+    if (zadd == 1) return _mm512_cmpge_epu32_mask(z, zold);
+    if (zadd == 0) return _mm512_cmpgt_epu32_mask(z, zold);
+    return zadd > 0 ? 0xffff : 0;
+}
+
+// Texels iu0 to iu0 + n - 1 of a texture row, no wrap (texel_run): 4-bit
+// ones as fetch_row4 reads them; else sixteen a step, each run of one page
+// of the row's table loaded at once and the texels gathered (an 8-bit
+// texel from its aligned dword, which lies in memory as the byte does).
+template <int TK>
+[[gnu::always_inline]] inline void texel_run512(const FastTex& f, uint32_t rbase, uint32_t trow, int iu0, int n,
+                                                uint32_t* out) {
+    if constexpr (TK == TK4) {
+        return fetch_row4(f, rbase, trow, iu0, n, out);
+    } else {
+        const Level& l = f.l;
+        const uint16_t* const t = l.table + trow;
+        const __m512i zero = _mm512_setzero_si512();
+        for (int k = 0; k < n;) {
+            const uint32_t iu = static_cast<uint32_t>(iu0 + k), col = iu & l.wm;
+            const int cnt = std::min(n - k, static_cast<int>(l.wm + 1 - col));
+            const __m512i page = _mm512_set1_epi32(static_cast<int>(rbase + (iu >> l.ws) * l.page));
+            for (int j = 0; j < cnt; j += 16) {
+                const __mmask16 on = static_cast<__mmask16>(cnt - j >= 16 ? 0xffff : (1u << (cnt - j)) - 1);
+                const __m256i e = _mm256_maskz_loadu_epi16(on, t + col + j);
+                const __m512i a = _mm512_add_epi32(page, _mm512_cvtepu16_epi32(e));
+                __m512i v;
+                if constexpr (TK == TK32) {
+                    v = _mm512_mask_i32gather_epi32(zero, on, a, f.m, 1);
+                } else {
+                    static_assert(TK == TK8);
+                    const __m512i dw = _mm512_andnot_si512(_mm512_set1_epi32(3), a);
+                    const __m512i w = _mm512_mask_i32gather_epi32(zero, on, dw, f.m, 1);
+                    const __m512i i = _mm512_and_si512(
+                        _mm512_srlv_epi32(w, _mm512_slli_epi32(_mm512_and_si512(a, _mm512_set1_epi32(3)), 3)),
+                        _mm512_set1_epi32(255));
+                    v = _mm512_mask_i32gather_epi32(zero, on, i, f.pal, 4);
+                }
+                _mm512_mask_storeu_epi32(out + k + j, on, v);
+            }
+            k += cnt;
+        }
+    }
 }
 
 // One texture row expanded to 32 bits from column lo, n texels, and room
@@ -78,7 +170,7 @@ template <int TK>
     const int32_t want = hi - lo + 1 + 2 * ROW_MARGIN;
     const int32_t n = want > ROW_CAP ? hi - lo + 1 : want;
     r.v = v, r.lo = n == want ? lo - ROW_MARGIN : lo, r.n = n;
-    expand_texels<TK>(tex, r.tx, v, r.lo, n);
+    expand_texels<TK, texel_run512<TK>>(tex, r.tx, v, r.lo, n);
     return r;
 }
 
@@ -147,6 +239,9 @@ struct Lines {
     line(8, _mm512_add_epi32(l.inv, _mm512_set1_epi32(8)));
 }
 
+// Columns between a step and the one whose frame and Z lines it prefetches.
+constexpr int PREFETCH = 64;
+
 template <int TK, int ZK, bool IIP>
 uint64_t rows512(const State& st, const Tri& t, const StqConst& sc, __m128i flat, const Span* span) {
     static_assert(WS32 == WS16 && ZK != SZ16);
@@ -165,10 +260,12 @@ uint64_t rows512(const State& st, const Tri& t, const StqConst& sc, __m128i flat
     const __m512i fix = _mm512_broadcast_i32x4(sc.fix);
     const __m512i amask = _mm512_broadcast_i32x4(_mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1));
     const __m512i msk = _mm512_set1_epi32(static_cast<int>(o.msk)), fba = _mm512_set1_epi32(static_cast<int>(o.fba));
-    const __m512i rgb = _mm512_set1_epi32(0xffffff), ref = _mm512_set1_epi32(c.aref);
+    const __m512i rgb = _mm512_set1_epi32(0xffffff);
+    const AlphaRange ar = alpha_range(c);
     const __m512i flat512 = _mm512_broadcast_i32x4(flat);
     [[maybe_unused]] const int64_t gxz = t.gx[FZ];
     const int64_t gxu = t.gx[FU], gxf = fge ? t.gx[FF] : 0;
+    const bool rising = gxu >= 0;
     ExpandedRow rows[2];
     uint64_t written = 0;
     auto draw_row = [&](int y, int xa, int xb) __attribute__((always_inline)) {
@@ -195,12 +292,30 @@ uint64_t rows512(const State& st, const Tri& t, const StqConst& sc, __m128i flat
         const __m512i vbv = _mm512_set1_epi32(bv);
         // Steps start at a multiple of sixteen columns.
         const int x0 = xa & ~15;
-        Wide64 u = lanes64(u0 + gxu * (x0 - xa), gxu);
+        Lanes32 u = lanes32(u0 + gxu * (x0 - xa), gxu, lane);
+        // Z and F in 32-bit lanes where the row needs no clamp, else in 64.
         [[maybe_unused]] Wide64 z{}, f{};
-        if constexpr (ZK >= 0) z = lanes64(t.base[FZ] + t.gy[FZ] * y + gxz * x0, gxz);
-        if (fge) f = lanes64(t.base[FF] + t.gy[FF] * y + gxf * x0, gxf);
+        [[maybe_unused]] Lanes32 z32{}, f32{};
+        [[maybe_unused]] bool zfit = false, ffit = false;
+        if constexpr (ZK >= 0) {
+            const int64_t at = t.base[FZ] + t.gy[FZ] * y;
+            zfit = ends_within(at + gxz * xa, at + gxz * (xb - 1), 0, zmax_of(ZK));
+            if (zfit)
+                z32 = lanes32(at + gxz * x0, gxz, lane);
+            else
+                z = lanes64(at + gxz * x0, gxz);
+        }
+        if (fge) {
+            const int64_t at = t.base[FF] + t.gy[FF] * y;
+            ffit = ends_within(at + gxf * xa, at + gxf * (xb - 1), 0, 255);
+            if (ffit)
+                f32 = lanes32(at + gxf * x0, gxf, lane);
+            else
+                f = lanes64(at + gxf * x0, gxf);
+        }
         // Gouraud colours modulo 2^32, a channel a register.
         [[maybe_unused]] __m512i ch[4], dch[4];
+        [[maybe_unused]] bool cfit = true;
         if constexpr (IIP) {
             for (int k = 0; k < 4; k++) {
                 const uint32_t d = static_cast<uint32_t>(t.c32[1][k]);
@@ -209,6 +324,11 @@ uint64_t rows512(const State& st, const Tri& t, const StqConst& sc, __m128i flat
                 const __m512i vd = _mm512_set1_epi32(static_cast<int>(d));
                 ch[k] = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(at)), _mm512_mullo_epi32(vd, lane));
                 dch[k] = _mm512_slli_epi32(vd, 4);
+                // Every pixel of the row within 0..255 where both ends are
+                // (the row's values fit 32 bits, colours_fit).
+                const int32_t ca = static_cast<int32_t>(at + d * static_cast<uint32_t>(xa - x0)) >> 16;
+                const int32_t cb = static_cast<int32_t>(at + d * static_cast<uint32_t>(xb - 1 - x0)) >> 16;
+                cfit = cfit && ca >= 0 && ca <= 255 && cb >= 0 && cb <= 255;
             }
         }
         for (int x = x0; x < xb; x += 16) {
@@ -222,6 +342,21 @@ uint64_t rows512(const State& st, const Tri& t, const StqConst& sc, __m128i flat
                 return _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(e)));
             };
             const __m512i fa = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(fpage)), entries(ft));
+            // The lines of the step PREFETCH columns on, whose first touch
+            // would otherwise wait for memory (the layout's lines do not
+            // run in the order the hardware's prefetch follows).
+            if (x + PREFETCH < xb) {
+                const uint32_t up = ux + PREFETCH, pf = fbase + (up >> WS) * 8192;
+                const uint16_t* const pt = ftab + (up & WMASK);
+                _mm_prefetch(reinterpret_cast<const char*>(m + pf + pt[0]), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(m + pf + pt[8]), _MM_HINT_T0);
+                if constexpr (ZK >= 0) {
+                    const uint32_t pz = zbase + (up >> WS) * 8192;
+                    const uint16_t* const zt2 = ztab + (up & WMASK);
+                    _mm_prefetch(reinterpret_cast<const char*>(m + pz + zt2[0]), _MM_HINT_T0);
+                    _mm_prefetch(reinterpret_cast<const char*>(m + pz + zt2[8]), _MM_HINT_T0);
+                }
+            }
             __mmask16 keep = in;
             [[maybe_unused]] __m512i za{}, zv{};
             [[maybe_unused]] uint32_t zpage = 0;
@@ -231,28 +366,28 @@ uint64_t rows512(const State& st, const Tri& t, const StqConst& sc, __m128i flat
                 za = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(zpage)), entries(zt));
                 const __m512i zw = zl.ok ? lines_load(m, zl, zpage, zt) : _mm512_mask_i32gather_epi32(zero, in, za, m, 1);
                 const __m512i zold = ZK == SZ24 ? _mm512_and_si512(zw, rgb) : zw;
-                const __m512i zn = clamp16(z, 0, zmax_of(ZK));
-                // z + zadd > zold over 64 bits.
-                const __m512i za64 = _mm512_set1_epi64(zadd);
-                auto pass = [&](__m256i zz, __m256i old) __attribute__((always_inline)) {
-                    return _mm512_cmpgt_epi64_mask(_mm512_add_epi64(_mm512_cvtepu32_epi64(zz), za64),
-                                                   _mm512_cvtepu32_epi64(old));
-                };
-                const __mmask16 p = static_cast<__mmask16>(
-                    pass(_mm512_castsi512_si256(zn), _mm512_castsi512_si256(zold)) |
-                    pass(_mm512_extracti64x4_epi64(zn, 1), _mm512_extracti64x4_epi64(zold, 1)) << 8);
-                keep &= p;
+                __m512i zn;
+                if (zfit) {
+                    zn = high16(z32);
+                    z32.at += z32.step16;
+                } else {
+                    zn = clamp16(z, 0, zmax_of(ZK));
+                    advance(z, gxz * 16);
+                }
+                keep &= depth_pass(zadd, zn, zold);
                 zv = ZK == SZ24 ? _mm512_ternarylogic_epi32(rgb, zn, zw, 0xca) : zn;   // rgb ? zn : zw
-                advance(z, gxz * 16);
             }
             const __m512i d = !read_frame ? zero
                               : fl.ok     ? lines_load(m, fl, fpage, ft)
                                           : _mm512_mask_i32gather_epi32(zero, keep, fa, m, 1);
             // The taps: each pixel's left tap k, u - 8 and v - 8.
-            const __m512i bu = _mm512_sub_epi32(low16(u), _mm512_set1_epi32(8));
-            advance(u, gxu * 16);
+            const __m512i bu = _mm512_sub_epi32(high16(u), _mm512_set1_epi32(8));
             const __m512i k = _mm512_srai_epi32(bu, 4);
-            const int32_t kmin = _mm512_mask_reduce_min_epi32(in, k);
+            // The smallest left tap is the first pixel's in the step, or
+            // the last's where U falls (U is linear along the row).
+            const int j = rising ? std::max(xa - x, 0) : std::min(xb - 1 - x, 15);
+            const int32_t kmin = (low32((u.at + gxu * j) >> 16) - 8) >> 4;
+            u.at += u.step16;
             const __m512i idx = _mm512_sub_epi32(k, _mm512_set1_epi32(kmin));
             __m512i c00, c10, c01, c11;
             row_taps(r0, kmin, idx, c00, c10);
@@ -260,7 +395,16 @@ uint64_t rows512(const State& st, const Tri& t, const StqConst& sc, __m128i flat
             __m512i tlo, thi;
             filter_lanes(c00, c10, c01, c11, bu, vbv, tlo, thi);
             __m512i col = flat512;
-            if constexpr (IIP) {
+            if (IIP && cfit) {
+                // Each channel's value is then its dword's third byte, the
+                // bytes above it zero: the four bytes taken in place.
+                const __m512i r = _mm512_srli_epi32(ch[0], 16), g = _mm512_srli_epi32(ch[1], 8);
+                const __m512i a = _mm512_slli_epi32(ch[3], 8);
+                col = _mm512_mask_blend_epi8(0x2222222222222222ull, r, g);
+                col = _mm512_mask_blend_epi8(0x4444444444444444ull, col, ch[2]);
+                col = _mm512_mask_blend_epi8(0x8888888888888888ull, col, a);
+                for (int i = 0; i < 4; i++) ch[i] = _mm512_add_epi32(ch[i], dch[i]);
+            } else if constexpr (IIP) {
                 auto at = [&](int i) __attribute__((always_inline)) {
                     const __m512i v = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(ch[i], 16), zero),
                                                        _mm512_set1_epi32(255));
@@ -275,8 +419,14 @@ uint64_t rows512(const State& st, const Tri& t, const StqConst& sc, __m128i flat
             lo8c = tex_fn(lo8c, tlo, c.tfx, tmask);
             hi8c = tex_fn(hi8c, thi, c.tfx, tmask);
             if (fge) {
-                __m512i fv = clamp16(f, 0, 255);
-                advance(f, gxf * 16);
+                __m512i fv;
+                if (ffit) {
+                    fv = high16(f32);
+                    f32.at += f32.step16;
+                } else {
+                    fv = clamp16(f, 0, 255);
+                    advance(f, gxf * 16);
+                }
                 fv = packs32(fv, fv);
                 const __m512i f01 = lo16(fv, fv);
                 lo8c = fog(lo8c, lo32(f01, f01), fogc, amask);
@@ -286,7 +436,9 @@ uint64_t rows512(const State& st, const Tri& t, const StqConst& sc, __m128i flat
             int fw = keep, zw = c.zwrite ? keep : 0;
             if (ate) {
                 const __m512i a = _mm512_srli_epi32(out, 24);
-                stq_afail(c, _mm512_cmpgt_epi32_mask(ref, a), _mm512_cmpeq_epi32_mask(a, ref), fw, zw);
+                const int pass = _mm512_cmplt_epu32_mask(_mm512_sub_epi32(a, ar.lo), ar.n) ^ ar.inv;
+                const int fail = ~pass & fw;
+                fw &= ~(fail & ar.ffail), zw &= ~(fail & ar.zfail);
             }
             if (o.blend) {
                 __m512i b = packus16(blend(o, lo8c, lo8(d, zero), fix), blend(o, hi8c, hi8(d, zero), fix));

@@ -423,20 +423,61 @@ struct TexRun {
     int32_t v, lo, n, at;
 };
 
-// Texels lo to lo + n - 1 of texture row v (each coordinate through the
-// wrap, as the taps are) expanded to 32 bits into out.
+// Texels iu0 to iu0 + n - 1 of a texture row (rbase and trow as
+// Level::at makes them), no wrap, expanded to 32 bits into out.
 template <int TK>
+[[gnu::always_inline]] inline void texel_run(const FastTex& f, uint32_t rbase, uint32_t trow, int iu0, int n,
+                                             uint32_t* out) {
+    if constexpr (TK == TK4) return fetch_row4(f, rbase, trow, iu0, n, out);
+    const Level& l = f.l;
+    const uint16_t* t = l.table + trow;
+    for (int k = 0; k < n; k++) {
+        const uint32_t iu = static_cast<uint32_t>(iu0 + k);
+        out[k] = texel_at<TK>(f, rbase + (iu >> l.ws) * l.page + t[iu & l.wm]);
+    }
+}
+
+// Texels lo to lo + n - 1 of texture row v (each coordinate through the
+// wrap, as the taps are) expanded to 32 bits into out. The wrap is taken
+// in runs that it maps to consecutive texels (RUN, texel_run's arguments),
+// each read as one: a clamp's inside and its two ends (one texel each,
+// repeated), a repeat's aligned blocks; the texel at a time otherwise.
+template <int TK, auto RUN = texel_run<TK>>
 [[gnu::always_inline]] inline void expand_texels(const FastTex& tex, uint32_t* out, int32_t v, int32_t lo, int n) {
     const FastTex f = tex;   // no store into out reloads it
     const Level& l = f.l;
     const uint32_t iv = fast_wrap(v, f.vclamp, f.va, f.vb);
-    const uint32_t rbase = l.base + (iv >> l.hs) * l.rowpages, ws = l.ws, wm = l.wm, page = l.page;
-    if constexpr (TK == TK4)
-        if (wrap_keeps(f.uclamp, f.ua, f.ub, lo, lo + n - 1)) return fetch_row4(f, rbase, (iv & l.hm) << ws, lo, n, out);
-    const uint16_t* trow = l.table + ((iv & l.hm) << ws);
+    const uint32_t rbase = l.base + (iv >> l.hs) * l.rowpages, trow = (iv & l.hm) << l.ws;
+    const int hi = lo + n - 1;
+    auto fill = [&](int from, int to, uint32_t iu) __attribute__((always_inline)) {
+        if (from > to) return;
+        const uint32_t c = texel_at<TK>(f, rbase + (iu >> l.ws) * l.page + l.table[trow + (iu & l.wm)]);
+        for (int k = from; k <= to; k++) out[k - lo] = c;
+    };
+    if (f.uclamp) {
+        // Below ua, ua's texel; from ua to ub, themselves; past both, ub's.
+        const int a = f.ua, b = f.ub;
+        fill(lo, std::min(hi, a - 1), static_cast<uint32_t>(a));
+        const int s = std::max(lo, a), e = std::min(hi, b);
+        if (s <= e) RUN(f, rbase, trow, s, e - s + 1, out + (s - lo));
+        fill(std::max(lo, std::max(a, b + 1)), hi, static_cast<uint32_t>(b));
+        return;
+    }
+    const int a = f.ua, b = f.ub;
+    if (a >= 0 && (a & (a + 1)) == 0 && (a & b) == 0) {
+        // (i & a) | b is b + (i & a): consecutive within each aligned block
+        // of a + 1.
+        for (int i = lo; i <= hi;) {
+            const int e = std::min(hi, i | a);
+            RUN(f, rbase, trow, (i & a) | b, e - i + 1, out + (i - lo));
+            i = e + 1;
+        }
+        return;
+    }
+    const uint16_t* trw = l.table + trow;
     for (int k = 0; k < n; k++) {
-        const uint32_t iu = fast_wrap(lo + k, f.uclamp, f.ua, f.ub);
-        out[k] = texel_at<TK>(f, rbase + (iu >> ws) * page + trow[iu & wm]);
+        const uint32_t iu = fast_wrap(lo + k, false, a, b);
+        out[k] = texel_at<TK>(f, rbase + (iu >> l.ws) * l.page + trw[iu & l.wm]);
     }
 }
 

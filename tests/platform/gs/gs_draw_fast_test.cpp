@@ -824,6 +824,7 @@ TEST(GsDrawState, RowsOfOneVMatchTheGeneralPath) {
         int zpsm;
         int fpsm = GS_PSMCT32;
         uint32_t fbmsk = 0;
+        uint32_t zmul = 0;   // 32-bit depths (XYZ2 and FOG) of rnd() × zmul
     } CASES[] = {
         {"repeat, no depth test", 0, -1},
         {"clamp, Z24 GEQUAL", 1 | 1 << 2, GS_PSMZ24},
@@ -832,6 +833,12 @@ TEST(GsDrawState, RowsOfOneVMatchTheGeneralPath) {
         {"region repeat, Z16 GEQUAL", 3 | 3 << 2 | 31 << 4 | 32 << 14 | 15ull << 24 | 16ull << 34, GS_PSMZ16},
         {"24-bit frame, repeat, Z24 GEQUAL", 0, GS_PSMZ24, GS_PSMCT24},
         {"odd mask, clamp, no depth test", 1 | 1 << 2, -1, GS_PSMCT32, 0x3c0ff0c3},
+        // A repeat whose fix shares bits with its mask, and a region whose
+        // bounds cross: taken texel by texel, and in two ends without an inside.
+        {"region repeat, fix inside the mask, Z32 GEQUAL", 3 | 3 << 2 | 15 << 4 | 5 << 14 | 31ull << 24, GS_PSMZ32},
+        {"region clamp, bounds crossed", 2 | 2 << 2 | 40 << 4 | 20 << 14 | 3 << 24 | 40ull << 34, -1},
+        // Depths past 24 bits on a 24-bit buffer: rows clamped in part.
+        {"clamp, Z24 GEQUAL, depths clamped", 1 | 1 << 2, GS_PSMZ24, GS_PSMCT32, 0, 0x18000},
     };
     static constexpr struct {
         double x, y, w, h;
@@ -885,18 +892,28 @@ TEST(GsDrawState, RowsOfOneVMatchTheGeneralPath) {
                     seed = seed * 1103515245u + 12345u;
                     return static_cast<int>((seed >> 16) & 255);
                 };
-                for (const auto& q : QUADS) {
-                    // Every other quad fogged.
-                    const bool fogged = (&q - QUADS) % 2 != 0;
-                    reg(GS_PRIM, prim(GS_PRIM_TRISTRIP, TME | FST | IIP | ABE | (fogged ? FGE : 0)));
-                    for (int k = 0; k < 4; k++) {
-                        const double dx = k & 1 ? q.w : 0, dy = k & 2 ? q.h : 0;
-                        reg(GS_RGBAQ, rgba(rnd(), rnd(), rnd(), rnd()));
-                        reg(GS_UV, static_cast<uint64_t>(q.u0 + q.du * dx + q.shear * dy) |
-                                       static_cast<uint64_t>(q.v0 + q.dv * dy) << 16);
-                        reg(GS_XYZF2, uint64_t((q.x + dx) * 16) | uint64_t((q.y + dy) * 16) << 16 |
-                                          uint64_t{static_cast<uint32_t>(rnd()) * (z16 ? 64 : 0x10000)} << 32 |
-                                          uint64_t(fogged ? 40 + 60 * k : 0) << 56);
+                // Drawn twice, the second time tying on depth where the
+                // first wrote it.
+                for (int again = 0; again < 2; again++, seed = 5) {
+                    for (const auto& q : QUADS) {
+                        // Every other quad fogged.
+                        const bool fogged = (&q - QUADS) % 2 != 0;
+                        reg(GS_PRIM, prim(GS_PRIM_TRISTRIP, TME | FST | IIP | ABE | (fogged ? FGE : 0)));
+                        for (int k = 0; k < 4; k++) {
+                            const double dx = k & 1 ? q.w : 0, dy = k & 2 ? q.h : 0;
+                            reg(GS_RGBAQ, rgba(rnd(), rnd(), rnd(), rnd()));
+                            reg(GS_UV, static_cast<uint64_t>(q.u0 + q.du * dx + q.shear * dy) |
+                                           static_cast<uint64_t>(q.v0 + q.dv * dy) << 16);
+                            const uint64_t xy = uint64_t((q.x + dx) * 16) | uint64_t((q.y + dy) * 16) << 16;
+                            const uint64_t f = uint64_t(fogged ? 40 + 60 * k : 0) << 56;
+                            const uint32_t z = static_cast<uint32_t>(rnd());
+                            if (c.zmul) {
+                                reg(GS_FOG, f);
+                                reg(GS_XYZ2, xy | uint64_t{z * c.zmul} << 32);
+                            } else {
+                                reg(GS_XYZF2, xy | uint64_t{z * (z16 ? 64 : 0x10000)} << 32 | f);
+                            }
+                        }
                     }
                 }
                 GsDrawSetFastPaths(true);

@@ -571,6 +571,8 @@ TEST(GsDrawShading, UntexturedGouraudMatchesTheGeneralPath) {
         // Masks of whole bytes: the alpha alone, and colour bytes alone.
         {"alpha alone at odd edges", GS_PSMCT32, 0, 2, scissor(3, 90, 5, 100), 0, 0, false, 0, 1, 0x00ffffffu},
         {"two colour bytes, FBA", GS_PSMCT32, 0, 2, all, 0, 0, true, 0, 1, 0xff00ff00u},
+        {"alpha alone, FBA", GS_PSMCT32, 0, 2, all, 0, 0, true, 0, 1, 0x00ffffffu},
+        {"alpha alone, FBA, odd rows masked", GS_PSMCT32, 0, 2, all, 0, 0, true, 3, 1, 0x00ffffffu},
     };
     auto scene = [](const Case& c, bool fast, int wide, uint64_t& pixels) {
         fresh();
@@ -617,6 +619,19 @@ TEST(GsDrawShading, UntexturedGouraudMatchesTheGeneralPath) {
             seed = seed * 1103515245u + 12345u;
             return (seed >> 16) % n;
         };
+        // Colours that run down to 0 along an edge in the frame, from a
+        // vertex hundreds of pixels away: the gradients' rounding takes
+        // some pixels by the edge just below 0, which clamps.
+        for (uint32_t i = 0; i < 24; i++) {
+            const uint32_t v[3][2] = {{(700 + 37 * i) * 16 + i, (650 + 23 * i) * 16 + 5},
+                                      {rnd(40 * 16), rnd(120 * 16)},
+                                      {(90 + rnd(38)) * 16 + rnd(16), rnd(120 * 16)}};
+            for (int k = 0; k < 3; k++) {
+                const int c = k ? 0 : 255;
+                reg(GS_RGBAQ, rgba(c, c, c, c));
+                reg(GS_XYZ2, v[k][0] | uint64_t{v[k][1]} << 16);
+            }
+        }
         for (int i = 0; i < 400; i++) {
             // Mostly small: every width up to a dozen pixels; some large;
             // every tenth a sliver (nearly collinear, huge gradients).

@@ -3,6 +3,8 @@
 // triangles as row pairs, a group's two rows one masked store.
 #include "platform/gs/gs_draw_internal.h"
 
+#include <array>
+
 // GCC 12's AVX-512 intrinsics pass _mm512_undefined_epi32() as the unused
 // merge source, which its own uninitialised-use warnings flag.
 #define GS_AVX512_WARNINGS_OFF                                                                                         \
@@ -32,12 +34,23 @@ struct Edge512 {
     __m512d c, s, r;
 };
 
+// 1 / (16 ey) for the edges of up to 64 rows, looked up: the division heads
+// the chain of every row's crossing, and the spans head the triangle's.
+// Made when compiled (correctly rounded, as the division is), so that no
+// code built for AVX-512 runs before the CPU is checked.
+constexpr int RECIP_ROWS = 64 * 16;
+constexpr std::array<double, RECIP_ROWS> recip16 = [] {
+    std::array<double, RECIP_ROWS> r{};
+    for (int ey = 1; ey < RECIP_ROWS; ey++) r[static_cast<size_t>(ey)] = 1.0 / static_cast<double>(16 * int64_t{ey});
+    return r;
+}();
+
 [[gnu::always_inline]] inline Edge512 edge512(const Tri& t, int p, int q) {
     const int64_t ey = t.Y[q] - t.Y[p], dx = t.X[q] - t.X[p];
     // A flat edge (ey = 0) bounds no row drawn: any value will do.
     return Edge512{_mm512_set1_pd(static_cast<double>(t.X[p] * ey - t.Y[p] * dx)),
                    _mm512_set1_pd(static_cast<double>(16 * dx)),
-                   _mm512_set1_pd(ey ? 1.0 / static_cast<double>(16 * ey) : 0.0)};
+                   _mm512_set1_pd(ey < RECIP_ROWS ? recip16[static_cast<size_t>(ey)] : 1.0 / static_cast<double>(16 * ey))};
 }
 
 // The left and right edges' x at eight rows y: the long edge el, and ea

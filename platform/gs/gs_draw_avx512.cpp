@@ -50,7 +50,8 @@ constexpr std::array<double, RECIP_ROWS> recip16 = [] {
     // A flat edge (ey = 0) bounds no row drawn: any value will do.
     return Edge512{_mm512_set1_pd(static_cast<double>(t.X[p] * ey - t.Y[p] * dx)),
                    _mm512_set1_pd(static_cast<double>(16 * dx)),
-                   _mm512_set1_pd(ey < RECIP_ROWS ? recip16[static_cast<size_t>(ey)] : 1.0 / static_cast<double>(16 * ey))};
+                   _mm512_set1_pd(ey < RECIP_ROWS ? recip16[static_cast<size_t>(ey)]
+                                                  : 1.0 / static_cast<double>(16 * ey))};
 }
 
 // The left and right edges' x at eight rows y: the long edge el, and ea
@@ -186,7 +187,8 @@ struct Alpha512 {
 };
 
 [[gnu::always_inline]] inline Alpha512 alpha512(const RowPairs& rp) {
-    const __m512i gx = _mm512_set1_epi32(_mm_extract_epi32(rp.gx, 3)), gy = _mm512_set1_epi32(_mm_extract_epi32(rp.gy, 3));
+    const __m512i gx = _mm512_set1_epi32(_mm_extract_epi32(rp.gx, 3));
+    const __m512i gy = _mm512_set1_epi32(_mm_extract_epi32(rp.gy, 3));
     const __m512i col = _mm512_setr_epi32(0, 1, 0, 1, 2, 3, 2, 3, 4, 5, 4, 5, 6, 7, 6, 7);
     const __m512i row = _mm512_setr_epi32(0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1);
     Alpha512 c;

@@ -3,6 +3,8 @@
 // triangles as row pairs, a group's two rows one masked store.
 #include "platform/gs/gs_draw_internal.h"
 
+#include <array>
+
 // GCC 12's AVX-512 intrinsics pass _mm512_undefined_epi32() as the unused
 // merge source, which its own uninitialised-use warnings flag.
 #define GS_AVX512_WARNINGS_OFF                                                                                         \
@@ -32,12 +34,24 @@ struct Edge512 {
     __m512d c, s, r;
 };
 
+// 1 / (16 ey) for the edges of up to 64 rows, looked up: the division heads
+// the chain of every row's crossing, and the spans head the triangle's.
+// Made when compiled (correctly rounded, as the division is), so that no
+// code built for AVX-512 runs before the CPU is checked.
+constexpr int RECIP_ROWS = 64 * 16;
+constexpr std::array<double, RECIP_ROWS> recip16 = [] {
+    std::array<double, RECIP_ROWS> r{};
+    for (int ey = 1; ey < RECIP_ROWS; ey++) r[static_cast<size_t>(ey)] = 1.0 / static_cast<double>(16 * int64_t{ey});
+    return r;
+}();
+
 [[gnu::always_inline]] inline Edge512 edge512(const Tri& t, int p, int q) {
     const int64_t ey = t.Y[q] - t.Y[p], dx = t.X[q] - t.X[p];
     // A flat edge (ey = 0) bounds no row drawn: any value will do.
     return Edge512{_mm512_set1_pd(static_cast<double>(t.X[p] * ey - t.Y[p] * dx)),
                    _mm512_set1_pd(static_cast<double>(16 * dx)),
-                   _mm512_set1_pd(ey ? 1.0 / static_cast<double>(16 * ey) : 0.0)};
+                   _mm512_set1_pd(ey < RECIP_ROWS ? recip16[static_cast<size_t>(ey)]
+                                                  : 1.0 / static_cast<double>(16 * ey))};
 }
 
 // The left and right edges' x at eight rows y: the long edge el, and ea
@@ -124,10 +138,14 @@ struct Pair512 {
 // store of the bytes written alone, which reads nothing: a triangle's
 // masked read of the words its neighbour just stored in part waits for
 // that store to reach the cache.
-enum { MSK_NONE, MSK_MERGE, MSK_BYTES };
+// A mask of all but the alpha (MSK_ALPHA) is stored the same way, but only
+// the alpha plane is made: one register of sixteen values a group, where
+// the four channels take four and their packing.
+enum { MSK_NONE, MSK_MERGE, MSK_BYTES, MSK_ALPHA };
 
 inline int msk_mode(uint32_t msk) {
     if (!msk) return MSK_NONE;
+    if (msk == 0x00ffffffu) return MSK_ALPHA;
     return (msk & 0x01010101u) * 0xffu == msk ? MSK_BYTES : MSK_MERGE;
 }
 
@@ -159,6 +177,54 @@ inline int msk_mode(uint32_t msk) {
     c.msk = _mm512_set1_epi32(static_cast<int>(rp.msk));
     c.put = _mm512_set1_epi32(static_cast<int>(~rp.msk));
     return c;
+}
+
+// The alpha plane alone over a group's sixteen words in storage order
+// (each 128-bit lane: two pixels of row 2k, then the same two of row
+// 2k + 1), with its base folded in, and its step to the next group.
+struct Alpha512 {
+    __m512i off, d8, lx, put;
+};
+
+[[gnu::always_inline]] inline Alpha512 alpha512(const RowPairs& rp) {
+    const __m512i gx = _mm512_set1_epi32(_mm_extract_epi32(rp.gx, 3));
+    const __m512i gy = _mm512_set1_epi32(_mm_extract_epi32(rp.gy, 3));
+    const __m512i col = _mm512_setr_epi32(0, 1, 0, 1, 2, 3, 2, 3, 4, 5, 4, 5, 6, 7, 6, 7);
+    const __m512i row = _mm512_setr_epi32(0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1);
+    Alpha512 c;
+    c.off = _mm512_add_epi32(_mm512_set1_epi32(_mm_extract_epi32(rp.c0, 3)),
+                             _mm512_add_epi32(_mm512_mullo_epi32(gx, col), _mm512_mullo_epi32(gy, row)));
+    c.d8 = _mm512_slli_epi32(gx, 3);
+    c.lx = col;
+    c.put = _mm512_set1_epi32(static_cast<int>(0xff000000u));
+    return c;
+}
+
+// One row pair's alpha walk: its values at its first group, and the
+// coverage compare's operands (as PairWalk's).
+struct AlphaWalk {
+    __m512i v, lxg, len;
+};
+
+[[gnu::always_inline]] inline AlphaWalk alpha_walk(const Alpha512& c, const RowPairs& rp, int i) {
+    const __m512i bounds = _mm512_broadcast_i32x4(_mm_load_si128(reinterpret_cast<const __m128i*>(rp.span[i])));
+    return AlphaWalk{_mm512_add_epi32(_mm512_set1_epi32(rp.at[i][3]), c.off),
+                     _mm512_sub_epi32(c.lx, _mm512_shuffle_epi32(bounds, _MM_PERM_CCAA)),
+                     _mm512_shuffle_epi32(bounds, _MM_PERM_DDBB)};
+}
+
+// The pair's group at p through a mask of all but the alpha: the channel's
+// integer part clamped to 0..255 (as the packs clamp it) in the top byte,
+// the only byte stored; then a step to the next group.
+template <bool FBA>
+[[gnu::always_inline]] inline void alpha_group(const Alpha512& c, AlphaWalk& w, uint8_t* p) {
+    const __mmask16 in = _mm512_cmplt_epu32_mask(w.lxg, w.len);
+    const __m512i a = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(w.v, 16), _mm512_setzero_si512()),
+                                       _mm512_set1_epi32(255));
+    __m512i px = _mm512_slli_epi32(a, 24);
+    if constexpr (FBA) px = _mm512_or_si512(px, _mm512_set1_epi32(static_cast<int>(0x80u << 24)));
+    _mm512_mask_storeu_epi8(p, _mm512_movepi8_mask(_mm512_maskz_mov_epi32(in, c.put)), px);
+    w.v = _mm512_add_epi32(w.v, c.d8), w.lxg = _mm512_add_epi32(w.lxg, _mm512_set1_epi32(8));
 }
 
 // One row pair's walk: its colours at its first group and the compare's
@@ -197,6 +263,25 @@ template <bool FBA, int MSK>
 // being 128 bytes (pairs), over the columns of both; rp from row_spans512.
 template <bool FBA, int MSK>
 [[gnu::always_inline]] inline void fours512(const RowPairs& rp) {
+    if constexpr (MSK == MSK_ALPHA) {
+        const Alpha512 c = alpha512(rp);
+        uint8_t* const m = rp.m + rp.base;
+        const uint16_t* const tab = rp.tab;
+        const uint32_t rowpages = rp.rowpages;
+        for (int i = 0, n = rp.pairs; i < n; i += 2) {
+            const int y0 = rp.y0 + 2 * i, gl = rp.gl[i], gh = rp.gh[i];
+            if (gl >= gh) continue;
+            AlphaWalk w0 = alpha_walk(c, rp, i), w1 = alpha_walk(c, rp, i + 1);
+            uint8_t* const row = m + (static_cast<uint32_t>(y0) >> 5) * rowpages;
+            const uint16_t* const trow = tab + ((y0 & 31) << 6);
+            for (int g = gl; g < gh; g += 8) {
+                uint8_t* p = row + (static_cast<uint32_t>(g) >> 6) * 8192 + trow[g & 63];
+                alpha_group<FBA>(c, w0, p);
+                alpha_group<FBA>(c, w1, p + 64);
+            }
+        }
+        return;
+    }
     const Pair512 c = pair512(rp);
     // In locals: a store through p may alias anything in rp.
     uint8_t* const m = rp.m + rp.base;
@@ -226,6 +311,8 @@ void held_pairs_draw() {
         return held.fba ? fours512<true, MSK_NONE>(rp) : fours512<false, MSK_NONE>(rp);
     case MSK_MERGE:
         return held.fba ? fours512<true, MSK_MERGE>(rp) : fours512<false, MSK_MERGE>(rp);
+    case MSK_ALPHA:
+        return held.fba ? fours512<true, MSK_ALPHA>(rp) : fours512<false, MSK_ALPHA>(rp);
     default:
         return held.fba ? fours512<true, MSK_BYTES>(rp) : fours512<false, MSK_BYTES>(rp);
     }
@@ -240,20 +327,24 @@ int64_t tri_pairs512(const State& st, const Tri& t) {
     RowPairs rp(st, t);
     rp.written = row_spans(st, t, rp.sp);
     pair_list(rp);
-    const Pair512 c = pair512(rp);
     // In locals: a store through p may alias anything in rp.
     uint8_t* const m = rp.m + rp.base;
     const uint16_t* const tab = rp.tab;
     const uint32_t rowpages = rp.rowpages;
-    for (int i = 0, n = rp.pairs; i < n; i++) {
-        const int y0 = rp.y0 + 2 * i, gl = rp.gl[i], gh = rp.gh[i];
-        if (gl >= gh) continue;
-        PairWalk w = pair_walk(c, rp, i);
-        uint8_t* const row = m + (static_cast<uint32_t>(y0) >> 5) * rowpages;
-        const uint16_t* const trow = tab + ((y0 & 31) << 6);
-        for (int g = gl; g < gh; g += 8)
-            pair_group<FBA, MSK>(c, w, row + (static_cast<uint32_t>(g) >> 6) * 8192 + trow[g & 63]);
-    }
+    auto walk = [&](const auto& c, auto start, auto group) __attribute__((always_inline)) {
+        for (int i = 0, n = rp.pairs; i < n; i++) {
+            const int y0 = rp.y0 + 2 * i, gl = rp.gl[i], gh = rp.gh[i];
+            if (gl >= gh) continue;
+            auto w = start(c, rp, i);
+            uint8_t* const row = m + (static_cast<uint32_t>(y0) >> 5) * rowpages;
+            const uint16_t* const trow = tab + ((y0 & 31) << 6);
+            for (int g = gl; g < gh; g += 8) group(c, w, row + (static_cast<uint32_t>(g) >> 6) * 8192 + trow[g & 63]);
+        }
+    };
+    if constexpr (MSK == MSK_ALPHA)
+        walk(alpha512(rp), alpha_walk, alpha_group<FBA>);
+    else
+        walk(pair512(rp), pair_walk, pair_group<FBA, MSK>);
     return rp.written;
 }
 
@@ -274,9 +365,11 @@ void tri_pairs_avx512(const State& st, const Tri& t) {
     }
     held_draw();
     if (fit) {
-        const int64_t n = !MSK                                  ? tri_pairs512<FBA, MSK_NONE>(st, t)
-                          : msk_mode(st.fbmsk) == MSK_BYTES ? tri_pairs512<FBA, MSK_BYTES>(st, t)
-                                                            : tri_pairs512<FBA, MSK_MERGE>(st, t);
+        const int mode = msk_mode(st.fbmsk);
+        const int64_t n = !MSK                ? tri_pairs512<FBA, MSK_NONE>(st, t)
+                          : mode == MSK_ALPHA ? tri_pairs512<FBA, MSK_ALPHA>(st, t)
+                          : mode == MSK_BYTES ? tri_pairs512<FBA, MSK_BYTES>(st, t)
+                                              : tri_pairs512<FBA, MSK_MERGE>(st, t);
         return void(t_pixels += static_cast<uint64_t>(n));
     }
     st.tri_rest(st, t);

@@ -647,7 +647,13 @@ bool tri_setup(const State& st, const GsVertex& v0, const GsVertex& v1, const Gs
     // overflow: only degenerate slivers reach the clamp.
     // The division starts before the checks below, which its latency then
     // overlaps (the empty asm keeps it from being moved past them).
-    double inv = 1048576.0 / static_cast<double>(det);
+    // A grid's cells repeat one |det|, and 2^20 / -det is -(2^20 / det)
+    // exactly: the last quotient is taken again.
+    static thread_local int64_t last_det = 0;
+    static thread_local double last_inv = 0;
+    const int64_t adet = det < 0 ? -det : det;
+    if (adet != last_det) last_inv = 1048576.0 / static_cast<double>(adet), last_det = adet;
+    double inv = det < 0 ? -last_inv : last_inv;
     asm volatile("" : "+x"(inv));
     // Nothing to set up for a triangle wholly outside the scissor.
     int64_t xmax = std::max({X[0], X[1], X[2]}), ymax = std::max({Y[0], Y[1], Y[2]});

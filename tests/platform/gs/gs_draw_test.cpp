@@ -246,8 +246,9 @@ TEST(GsDrawShading, FlatTakesTheLastVertexGouraudInterpolates) {
 // Colour and Z are planes with gradients rounded once per triangle: every
 // pixel holds the plane's value rounded down, however its span is cut.
 // Here R = x / 3, G = 100 + y / 3, B = 200 - (x + y) / 3 and
-// Z = 1000 + (7x + 5y) / 3, drawn whole and through scissors that start
-// spans anywhere, with and without the fast loops and the wide SIMD.
+// Z = 1000 + (7x + 5y) / 3 over a square of two triangles wound opposite
+// ways (one |det|, its sign flipped), drawn whole and through scissors that
+// start spans anywhere, with and without the fast loops and the wide SIMD.
 TEST(GsDrawShading, GouraudIsOnePlaneRoundedDown) {
     struct Cut {
         int x0, x1, y0, y1;
@@ -268,20 +269,22 @@ TEST(GsDrawShading, GouraudIsOnePlaneRoundedDown) {
                 reg(GS_TEST_1, 1 << 16 | 1 << 17);
                 for (const Cut& c : pieces) {
                     reg(GS_SCISSOR_1, scissor(c.x0, c.x1, c.y0, c.y1));
-                    reg(GS_PRIM, prim(GS_PRIM_TRI, IIP));
+                    reg(GS_PRIM, prim(GS_PRIM_TRISTRIP, IIP));
                     reg(GS_RGBAQ, rgba(0, 100, 200, 0x80));
                     xyz(0, 0, 1000);
                     reg(GS_RGBAQ, rgba(20, 100, 180, 0x80));
                     xyz(60, 0, 1140);
                     reg(GS_RGBAQ, rgba(0, 120, 180, 0x80));
                     xyz(0, 60, 1100);
+                    reg(GS_RGBAQ, rgba(20, 120, 160, 0x80));
+                    xyz(60, 60, 1240);
                 }
                 GsDrawSetFastPaths(true);
                 GsDrawSetWideSimd(true);
                 int wrong = 0;
                 for (int y = 0; y < W; y++)
                     for (int x = 0; x < W; x++) {
-                        bool in = x + y < 60;
+                        bool in = x < 60 && y < 60;
                         uint32_t want = in ? static_cast<uint32_t>(x / 3) | static_cast<uint32_t>(100 + y / 3) << 8 |
                                                  static_cast<uint32_t>(200 - (x + y + 2) / 3) << 16 | 0x80000000u
                                            : 0;
@@ -571,6 +574,8 @@ TEST(GsDrawShading, UntexturedGouraudMatchesTheGeneralPath) {
         // Masks of whole bytes: the alpha alone, and colour bytes alone.
         {"alpha alone at odd edges", GS_PSMCT32, 0, 2, scissor(3, 90, 5, 100), 0, 0, false, 0, 1, 0x00ffffffu},
         {"two colour bytes, FBA", GS_PSMCT32, 0, 2, all, 0, 0, true, 0, 1, 0xff00ff00u},
+        {"alpha alone, FBA", GS_PSMCT32, 0, 2, all, 0, 0, true, 0, 1, 0x00ffffffu},
+        {"alpha alone, FBA, odd rows masked", GS_PSMCT32, 0, 2, all, 0, 0, true, 3, 1, 0x00ffffffu},
     };
     auto scene = [](const Case& c, bool fast, int wide, uint64_t& pixels) {
         fresh();
@@ -617,6 +622,32 @@ TEST(GsDrawShading, UntexturedGouraudMatchesTheGeneralPath) {
             seed = seed * 1103515245u + 12345u;
             return (seed >> 16) % n;
         };
+        // A grid of cells, two triangles each wound opposite ways: every
+        // triangle's |det| is the last one's.
+        for (uint32_t cy = 0; cy < 4; cy++)
+            for (uint32_t cx = 0; cx < 6; cx++) {
+                auto corner = [&](uint32_t i, uint32_t j) {
+                    const uint32_t x = (cx + i) * 11 * 16 + 5, y = (cy + j) * 13 * 16 + 9;
+                    reg(GS_RGBAQ, rgba(static_cast<int>(x / 4 & 255), static_cast<int>(y / 3 & 255),
+                                       static_cast<int>((x + y) / 5 & 255), static_cast<int>((x ^ y) & 255)));
+                    reg(GS_XYZ2, x | uint64_t{y} << 16);
+                };
+                corner(0, 0), corner(1, 0), corner(0, 1);
+                corner(1, 0), corner(0, 1), corner(1, 1);
+            }
+        // Colours that run down to 0 along an edge in the frame, from a
+        // vertex hundreds of pixels away: the gradients' rounding takes
+        // some pixels by the edge just below 0, which clamps.
+        for (uint32_t i = 0; i < 24; i++) {
+            const uint32_t v[3][2] = {{(700 + 37 * i) * 16 + i, (650 + 23 * i) * 16 + 5},
+                                      {rnd(40 * 16), rnd(120 * 16)},
+                                      {(90 + rnd(38)) * 16 + rnd(16), rnd(120 * 16)}};
+            for (int k = 0; k < 3; k++) {
+                const int c = k ? 0 : 255;
+                reg(GS_RGBAQ, rgba(c, c, c, c));
+                reg(GS_XYZ2, v[k][0] | uint64_t{v[k][1]} << 16);
+            }
+        }
         for (int i = 0; i < 400; i++) {
             // Mostly small: every width up to a dozen pixels; some large;
             // every tenth a sliver (nearly collinear, huge gradients).

@@ -27,10 +27,10 @@ namespace {
 //
 // With more than one worker a primitive is not drawn at its kick: it is
 // queued with a copy of its state, and the queue is drawn by all workers at
-// once, each on its own bands, when something must see the pixels (a read or
-// transfer of local memory, a CLUT load from a page the queue writes, a
-// texture on such a page) or the queue is full. Pages (8 KiB) keep the
-// bands apart:
+// once, each on its own bands, when something must see the pixels (a read of
+// local memory, or a transfer over pages the queue writes or, uploading,
+// reads; a CLUT load from a page the queue writes, a texture on such a
+// page) or the queue is full. Pages (8 KiB) keep the bands apart:
 // - a primitive whose texture lies on a page the queue writes, or that
 //   writes a page a queued primitive samples, waits for the queue;
 // - a page written through two different buffers (another base, width or

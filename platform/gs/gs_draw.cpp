@@ -27,10 +27,10 @@ namespace {
 //
 // With more than one worker a primitive is not drawn at its kick: it is
 // queued with a copy of its state, and the queue is drawn by all workers at
-// once, each on its own bands, when something must see the pixels (a read or
-// transfer of local memory, a CLUT load from a page the queue writes, a
-// texture on such a page) or the queue is full. Pages (8 KiB) keep the
-// bands apart:
+// once, each on its own bands, when something must see the pixels (a read of
+// local memory, or a transfer over pages the queue writes or, uploading,
+// reads; a CLUT load from a page the queue writes, a texture on such a
+// page) or the queue is full. Pages (8 KiB) keep the bands apart:
 // - a primitive whose texture lies on a page the queue writes, or that
 //   writes a page a queued primitive samples, waits for the queue;
 // - a page written through two different buffers (another base, width or
@@ -471,6 +471,38 @@ bool GsDrawSetWidestSimd(bool on) {
 }
 
 void GsDrawFlush() { flush(); }
+
+namespace {
+
+// The pages a transfer's rectangle covers, by the address rule of local
+// memory (coordinates as given, not wrapped); false when it wraps at 2048,
+// its format is unknown or it covers more pages than memory has.
+bool rect_pages(int psm, uint32_t bp, uint32_t bw, uint32_t x, uint32_t y, uint32_t w, uint32_t h, Pages& out) {
+    if (!GsPsmValid(psm) || x + w > 2048 || y + h > 2048) return false;
+    const Buffer b = buffer(psm, bp, bw);
+    const uint32_t c0 = x >> b.l->ws, c1 = (x + w - 1) >> b.l->ws, r0 = y >> b.l->hs, r1 = (y + h - 1) >> b.l->hs;
+    if ((c1 - c0 + 1) * (r1 - r0 + 1) > static_cast<uint32_t>(PAGES)) return false;
+    out.clear();
+    // A base between pages puts each page of the buffer over two.
+    const uint32_t first = bp >> 5, spill = (bp & 31) != 0;
+    for (uint32_t r = r0; r <= r1; r++)
+        for (uint32_t c = c0; c <= c1; c++) {
+            const uint32_t p = first + r * b.across + c;
+            out.set(p);
+            if (spill) out.set(p + 1);
+        }
+    return true;
+}
+
+}  // namespace
+
+void GsDrawFlushRect(int psm, uint32_t bp, uint32_t bw, uint32_t x, uint32_t y, uint32_t w, uint32_t h, bool write) {
+    held_draw();
+    if (queue.cmds.empty() || !w || !h) return;
+    Pages pages;
+    if (!rect_pages(psm, bp, bw, x, y, w, h, pages) || pages.meets(queue.written) || (write && pages.meets(queue.read)))
+        flush();
+}
 
 void GsDrawFlushWritten(uint32_t addr, uint32_t bytes) {
     held_draw();

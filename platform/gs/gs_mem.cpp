@@ -10,6 +10,12 @@
 #include <emmintrin.h>
 #endif
 
+// Draws the queued primitives first only when one writes a page of the
+// rectangle (x, y, w, h) of the buffer (psm, bp, bw) or, when it is to be
+// written, reads one (gs_draw.cpp; kept out of gs_draw.h, which every loop
+// of the rasteriser includes, since only this file calls it).
+void GsDrawFlushRect(int psm, uint32_t bp, uint32_t bw, uint32_t x, uint32_t y, uint32_t w, uint32_t h, bool write);
+
 namespace {
 
 // ---- Arrangements ----
@@ -666,7 +672,7 @@ void GsMemWritePixel(int psm, uint32_t bp, uint32_t bw, uint32_t x, uint32_t y, 
 
 void GsMemWriteRect(int psm, uint32_t bp, uint32_t bw, uint32_t x, uint32_t y, uint32_t w, uint32_t h,
                     const void* src) {
-    GsDrawFlush();
+    GsDrawFlushRect(psm, bp, bw, x & 2047, y & 2047, w, h, true);
     const Format* f = format(psm);
     if (!f || !w || !h) return;
     const uint8_t* in = static_cast<const uint8_t*>(src);
@@ -708,7 +714,7 @@ void GsMemWriteRect(int psm, uint32_t bp, uint32_t bw, uint32_t x, uint32_t y, u
 }
 
 void GsMemReadRect(int psm, uint32_t bp, uint32_t bw, uint32_t x, uint32_t y, uint32_t w, uint32_t h, void* dst) {
-    GsDrawFlush();
+    GsDrawFlushRect(psm, bp, bw, x & 2047, y & 2047, w, h, false);
     const Format* f = format(psm);
     if (!f || !w || !h) return;
     uint8_t* out = static_cast<uint8_t*>(dst);
@@ -732,8 +738,10 @@ void GsMemReadRect(int psm, uint32_t bp, uint32_t bw, uint32_t x, uint32_t y, ui
     generic(*f, bp, bw, x, y, w, h, out);
 }
 
+// Queued drawing is drawn before the rows the transfer reads or writes only
+// when it meets their pages (GsMemReadRect, GsMemWriteRect), so uploads of
+// textures beside the frame do not wait for the frame's drawing.
 void GsMemTransferStart(uint32_t trxdir, uint64_t bitbltbuf, uint64_t trxpos, uint64_t trxreg) {
-    GsDrawFlush();
     xfer_close();
     work.xfer.staged = work.xfer.stage_pos = 0;
     trxdir &= 3;

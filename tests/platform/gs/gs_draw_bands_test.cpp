@@ -335,3 +335,74 @@ TEST(GsDrawBands, ZBuffersNotTouchedAreNoWrites) {
 }
 
 }  // namespace
+
+// Transfers through the registers while a queue waits: a flat sprite writes
+// frame pages 0 and 1, a copy into the frame at page 4 samples page 8. A
+// transfer draws the queue first only when its rectangle's pages (both of
+// them where its base lies between pages) meet pages the queue writes or,
+// for an upload, reads; a read sees the drawn pixels. The bytes are those
+// of one worker.
+TEST(GsDrawBands, TransfersWaitOnlyForPagesTheQueueTouches) {
+    constexpr uint32_t PAGE = 8192, BLOCKS = 32;   // bytes and blocks a page
+    struct Case {
+        const char* name;
+        int dir;   // 0 an upload, 1 a read back
+        int psm;
+        uint32_t bp, bw, x, y;
+        bool waits;
+    };
+    static const Case CASES[] = {
+        {"an upload beside the queue", 0, GS_PSMCT32, 12 * BLOCKS, 1, 0, 0, false},
+        {"into a page the queue writes", 0, GS_PSMCT32, 0, 1, 8, 40, true},
+        {"into the texture the queue samples", 0, GS_PSMCT32, 8 * BLOCKS, 1, 16, 16, true},
+        {"a base between pages spills into the next", 0, GS_PSMCT32, 3 * BLOCKS + 16, 1, 0, 0, true},
+        {"page aligned, the same page stays beside", 0, GS_PSMCT32, 3 * BLOCKS, 1, 0, 0, false},
+        {"an 8-bit upload beside the queue", 0, GS_PSMT8, 12 * BLOCKS, 2, 120, 0, false},
+        {"an 8-bit upload over the written rows", 0, GS_PSMT8, 0, 2, 0, 16, true},
+        {"a read of pages only sampled", 1, GS_PSMCT32, 8 * BLOCKS, 1, 0, 0, false},
+        {"a read of a written page", 1, GS_PSMCT32, 0, 1, 0, 32, true},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> out[2], got[2];
+        for (int threads : {1, 8}) {
+            fresh();
+            GsDrawSetThreads(threads);
+            for (uint32_t y = 0; y < 32; y++)
+                for (uint32_t x = 0; x < 64; x++) GsMemWritePixel(GS_PSMCT32, 8 * BLOCKS, 1, x, y, x * 0x01020304u + y);
+            sprite(0, 0, 64, 64, rgba(200, 100, 50, 255));
+            reg(GS_FRAME_1, frame(GS_PSMCT32, 4, 1));
+            reg(GS_SCISSOR_1, scissor(0, 63, 0, 31));
+            reg(GS_TEX0_1, tex0(GS_PSMCT32, 6, 5, 1, true) - TBP + 8 * BLOCKS);
+            reg(GS_PRIM, prim(GS_PRIM_SPRITE, TME | FST));
+            uv(0, 0);
+            xyz(0, 0);
+            uv(64, 32);
+            xyz(64, 32);
+            std::vector<uint8_t> before(GsMemRaw(), GsMemRaw() + 5 * PAGE);
+            // Source fields in the low half, destination in the high one.
+            reg(GS_BITBLTBUF, (uint64_t(c.bp) | uint64_t(c.bw) << 16 | uint64_t(c.psm) << 24) << (c.dir ? 0 : 32));
+            reg(GS_TRXPOS, (uint64_t(c.x) | uint64_t(c.y) << 16) << (c.dir ? 0 : 32));
+            reg(GS_TRXREG, 8 | uint64_t{8} << 32);
+            reg(GS_TRXDIR, c.dir);
+            std::vector<uint8_t> data(64);
+            if (c.dir == 0) {
+                for (int i = 0; i < 8; i++) reg(GS_HWREG, 0x0102030405060708ull * (i + 1));
+            } else {
+                data.resize(8 * 8 * 4);
+                GsMemTransferRead(data.data(), data.size());
+            }
+            if (threads > 1) {
+                // The queue's writes (pages 0, 1 and 4) as they were: not drawn.
+                bool kept = std::equal(before.begin(), before.begin() + 2 * PAGE, GsMemRaw()) &&
+                            std::equal(before.begin() + 4 * PAGE, before.end(), GsMemRaw() + 4 * PAGE);
+                EXPECT_EQ(!kept, c.waits);
+            }
+            got[threads == 1 ? 0 : 1] = data;
+            out[threads == 1 ? 0 : 1].assign(GsMem(), GsMem() + 16 * PAGE);
+        }
+        GsDrawSetThreads(1);
+        expect_same_bytes(out[0], out[1]);
+        EXPECT_EQ(got[0], got[1]);
+    }
+}

@@ -10,32 +10,36 @@
 
 namespace {
 
-std::string table_path, data_path;
+// Both files stay open for the whole run: each input rewrites the table in
+// place and resizes the packed data file only when its length changes, two
+// or three system calls instead of five.
+int table_fd = -1, data_fd = -1;
+off_t data_size = -1;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     const std::string& dir = FuzzScratchDir();
-    table_path = dir + "/" + CD_PACK_TABLE_NAME;
-    data_path = dir + "/" + CD_PACK_DATA_NAME;
-    FuzzWriteFile(data_path, nullptr, 0);
+    table_fd = open((dir + "/" + CD_PACK_TABLE_NAME).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    data_fd = open((dir + "/" + CD_PACK_DATA_NAME).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Written with the system calls alone: a stream would allocate and clear
-    // its buffer for every input.
-    const int fd = open(table_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return 0;
-    const bool written = size == 0 || write(fd, data, size) == static_cast<ssize_t>(size);
-    if (close(fd) != 0 || !written) return 0;
+    if (table_fd < 0 || data_fd < 0) return 0;
+    if (ftruncate(table_fd, static_cast<off_t>(size)) != 0) return 0;
+    if (size && pwrite(table_fd, data, size, 0) != static_cast<ssize_t>(size)) return 0;
     // The packed data file gets the length the table claims when that is
     // small, so the table's later checks are reached too; otherwise none.
     FuzzBytes in(data, size);
     in.u32();
     in.u32();
     const uint32_t sectors = in.u32();
-    if (truncate(data_path.c_str(), sectors <= 64 ? static_cast<off_t>(sectors) * 2048 : 0) != 0) return 0;
+    const off_t want = sectors <= 64 ? static_cast<off_t>(sectors) * 2048 : 0;
+    if (want != data_size) {
+        if (ftruncate(data_fd, want) != 0) return 0;
+        data_size = want;
+    }
     std::string error;
     if (CdPackLoadTable(FuzzScratchDir(), error)) {
         for (int id = 0; id < 16; id++) (void)CdPackNumber(id);

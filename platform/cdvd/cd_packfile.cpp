@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -103,17 +104,28 @@ bool CdPackLoadTable(const std::string& dir, std::string& error) {
     if (!disc_file(dir, files, complete, CD_PACK_DATA_NAME, "packed data file", data_path, error) ||
         !disc_file(dir, files, complete, CD_PACK_TABLE_NAME, "file table", table_path, error))
         return false;
-    std::FILE* f = std::fopen(table_path.c_str(), "rb");
-    if (!f) {
+    // Read with the system calls into one buffer of the file's length: a
+    // stream would allocate its own buffer and grow the copy chunk by chunk.
+    // A table longer than the longest valid one is refused alike however
+    // much of it is read, so no more than one byte past that is.
+    const int fd = open(table_path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat tst;
+    if (fd < 0 || fstat(fd, &tst) != 0) {
         error = "cannot read the file table '" + table_path + "': " + std::strerror(errno);
+        if (fd >= 0) close(fd);
         return false;
     }
-    std::vector<unsigned char> bytes;
-    unsigned char buf[4096];
-    size_t n;
     const size_t limit = sizeof(CdPackTableHeader) + 8 * static_cast<size_t>(CD_PACK_MAX_FILES);
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && bytes.size() <= limit) bytes.insert(bytes.end(), buf, buf + n);
-    std::fclose(f);
+    std::vector<unsigned char> bytes(std::min(static_cast<size_t>(tst.st_size), limit + 1));
+    size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    close(fd);
+    bytes.resize(got);
     auto damaged = [&](const std::string& why) {
         error = "file table '" + table_path + "' is damaged: " + why;
         return false;

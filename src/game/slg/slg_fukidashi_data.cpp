@@ -12,6 +12,7 @@ namespace {
 // the loaded data keeps the new id.
 const s16 tex_change[][2] = {{16877, 18034}, {16878, 18038}, {16879, 18039}, {16880, 18040},
                              {17686, 18035}, {17687, 18036}, {17688, 18037}};
+constexpr s16 kTexChangeFirst = 16877, kTexChangeLast = 17688;
 
 constexpr int INDEX_SIZE = 8;
 
@@ -27,8 +28,12 @@ void WriteS16(u8* p, s16 v) {
 
 // One record of the entry read field by field (offsets need not be aligned).
 SLG_FUKIDASHI_DATA Record(u8* p) {
-    for (const auto& t : tex_change)
-        if (ReadS16(p) == t[0]) WriteS16(p, t[1]);
+    // Every search reads a model's records again; most ids lie outside the
+    // changed ones' range and need no look-up.
+    const s16 tex = ReadS16(p);
+    if (tex >= kTexChangeFirst && tex <= kTexChangeLast)
+        for (const auto& t : tex_change)
+            if (tex == t[0]) WriteS16(p, t[1]);
     return {ReadS16(p), ReadS16(p + 2), ReadS16(p + 4), ReadS16(p + 6), ReadS16(p + 8)};
 }
 

@@ -157,6 +157,13 @@ TEST_F(Dirs, PackedDataFileAndItsTable) {
         {"count", [&] { Bytes t = table; t[4] = 5; WriteFile(root + "/filedata.tbl", t); }, "record count"},
         {"total", [&] { Bytes t = table; t[8] = 9; WriteFile(root + "/filedata.tbl", t); }, "sector count"},
         {"magic", [&] { Bytes t = table; t[0] = 'X'; WriteFile(root + "/filedata.tbl", t); }, "no table header"},
+        {"longer than any table",
+         [&] {
+             Bytes t = table;
+             t.resize(16 + 8 * CD_PACK_MAX_FILES + 5000);
+             WriteFile(root + "/filedata.tbl", t);
+         },
+         "does not fit"},
     };
     for (const Damage& d : damages) {
         ASSERT_TRUE(CdPackWrite(root, {{"a", Pattern(1, 1)}, {"b", Pattern(4097, 2)}, {"c", {}}, {"d", Pattern(2048, 4)}},
@@ -167,6 +174,22 @@ TEST_F(Dirs, PackedDataFileAndItsTable) {
         EXPECT_NE(error.find(d.message), std::string::npos) << d.what << ": " << error;
         EXPECT_TRUE(CdPackTable().empty()) << d.what;
     }
+
+    // The longest table there can be is read whole: every record empty, so
+    // the packed data file is too.
+    Bytes longest(16 + 8 * CD_PACK_MAX_FILES, 0);
+    std::memcpy(longest.data(), "ZFT1", 4);
+    longest[4] = CD_PACK_MAX_FILES & 0xFF;
+    longest[5] = CD_PACK_MAX_FILES >> 8;
+    for (int i = 0; i < CD_PACK_MAX_FILES; i++) {
+        const uint64_t r = CdPackRecord(CdPackNumber(i), 0, 0);
+        for (int k = 0; k < 8; k++) longest[16 + 8 * i + k] = static_cast<unsigned char>(r >> (8 * k));
+    }
+    WriteFile(root + "/filedata.tbl", longest);
+    std::filesystem::resize_file(root + "/filedata.bin", 0);
+    ASSERT_TRUE(CdPackLoadTable(root, error)) << error;
+    EXPECT_EQ(CdPackTable().size(), static_cast<size_t>(CD_PACK_MAX_FILES));
+    EXPECT_EQ(CdPackTable().back(), CdPackRecord(CdPackNumber(CD_PACK_MAX_FILES - 1), 0, 0));
 }
 
 TEST_F(Dirs, TheTableIsFoundOnTheDiscAsTheSystemSeesIt) {

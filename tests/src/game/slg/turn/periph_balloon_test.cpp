@@ -102,6 +102,19 @@ TEST_F(Balloons, LookupSubstitutesPicturesAndPrefersPartnerLinesItsBondAllows) {
     EXPECT_EQ(slgFukidashiData_SearchModel(4, 7, 0, 0), nullptr);   // a model without a list
 }
 
+TEST_F(Balloons, ChangedPictureIdsAreSubstitutedAndTheirNeighboursKept) {
+    const int cases[][2] = {{16876, 16876}, {16877, 18034}, {16878, 18038}, {16879, 18039}, {16880, 18040},
+                            {16881, 16881}, {17000, 17000}, {17685, 17685}, {17686, 18035}, {17687, 18036},
+                            {17688, 18037}, {17689, 17689}, {18034, 18034}, {-2, -2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c[0]);
+        SetFile(mk::BalloonFile({{1, {{static_cast<s16>(c[0]), 5, 0, 0, 0}}}}));
+        const SlgFukidashiInfo* i = slgFukidashiData_SearchModel(0, 1, 0, 0);
+        ASSERT_NE(i, nullptr);
+        EXPECT_EQ(i->tex_id, c[1]);
+    }
+}
+
 TEST_F(Balloons, DamagedFilesAreReadOnlyInsideTheirEntry) {
     std::vector<uint8_t> good = mk::BalloonFile({{1, {{18034, 5, 0, 0, 0}}}});
     struct Case {

@@ -44,15 +44,20 @@ void GsDrawSetFastPaths(bool on);
 // Host worker threads that draw (1 to GS_DRAW_THREADS_MAX; 1, the default,
 // draws each primitive at its kick on the calling thread). With more, the
 // primitives are queued and drawn in row bands by all workers together when
-// local memory is next read or transferred, when a primitive samples pages
-// a queued one writes (or writes pages it samples), or when the queue is
-// full; the pixels are the same as with one. The calling thread draws too.
+// local memory is next read or transferred where the queue touches it, when
+// a primitive samples pages a queued one writes (or writes pages it
+// samples), or when the queue is full; the pixels are the same as with one. The calling thread draws too.
 constexpr int GS_DRAW_THREADS_MAX = 64;
 void GsDrawSetThreads(int n);
 int GsDrawThreads();
-// Draws whatever is queued (GsMem and every read, write or transfer of
-// local memory call it first).
+// Draws whatever is queued (GsMem and every pixel read or write call it
+// first; rectangle reads and writes, as transfers make them, call
+// GsDrawFlushRect).
 void GsDrawFlush();
+// Draws the queue first only when a queued primitive writes a page of the
+// rectangle (x, y, w, h) of the buffer (psm, bp, bw) or, when the rectangle
+// is to be written, reads one.
+void GsDrawFlushRect(int psm, uint32_t bp, uint32_t bw, uint32_t x, uint32_t y, uint32_t w, uint32_t h, bool write);
 // The same, only when a queued primitive writes a byte of [addr, addr + bytes).
 void GsDrawFlushWritten(uint32_t addr, uint32_t bytes);
 

@@ -10,12 +10,6 @@
 #include <emmintrin.h>
 #endif
 
-// Draws the queued primitives first only when one writes a page of the
-// rectangle (x, y, w, h) of the buffer (psm, bp, bw) or, when it is to be
-// written, reads one (gs_draw.cpp; kept out of gs_draw.h, which every loop
-// of the rasteriser includes, since only this file calls it).
-void GsDrawFlushRect(int psm, uint32_t bp, uint32_t bw, uint32_t x, uint32_t y, uint32_t w, uint32_t h, bool write);
-
 namespace {
 
 // ---- Arrangements ----

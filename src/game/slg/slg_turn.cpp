@@ -55,15 +55,12 @@ bool SortLess(const SLG_TURN_PRIM& a, const SLG_TURN_PRIM& b) {
 
 // Stable insertion sort in place: the tables are short and mostly in order
 // already, and std::stable_sort would take a buffer from the heap every turn.
-// The entries an insertion passes move up in one block once its place is
-// found, rather than one by one during the search.
 void StableSort(SLG_TURN_PRIM* p, int n) {
     for (int i = 1; i < n; ++i) {
         if (!SortLess(p[i], p[i - 1])) continue;
         const SLG_TURN_PRIM x = p[i];
-        int j = i - 1;
-        while (j > 0 && SortLess(x, p[j - 1])) --j;
-        std::memmove(static_cast<void*>(p + j + 1), p + j, size_t(i - j) * sizeof *p);
+        int j = i;
+        for (; j > 0 && SortLess(x, p[j - 1]); --j) p[j] = p[j - 1];
         p[j] = x;
     }
 }

@@ -57,6 +57,14 @@ constexpr size_t kRedZone = 64;
 
 }  // namespace
 
+// AddressSanitizer holds freed host blocks in quarantine before reusing them,
+// 256 MB by default. libFuzzer copies every input into a fresh block, so
+// each input's copy landed on cold memory (page faults, cache misses): a
+// fifth of a target's time where inputs are some kilobytes long. 16 MB still
+// hold the blocks of hundreds of inputs; the system's own heap lives in
+// engine memory and keeps its own checks. ASAN_OPTIONS still overrides it.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
+
 void FuzzStartSystem() {
     static bool started = false;
     if (started) return;

@@ -70,7 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // whatever start flags the table names.
         gFlagSetValue(GFLAG_BIT_LOW_END, static_cast<u_char>(state));
         std::memset(SlgSavedataGetGameFlagData()->fc, state, sizeof SlgSavedataGetGameFlagData()->fc);
-        for (int q = -1; q <= SLG_HUNTERQUEST_NUM; q++) SlgWmap_HunterQuestSetCharaID(q, state % 4);
+        // Every quest's dispatched character, written as a save holds it; the
+        // setter takes the range's ends (its check and its write).
+        SlgHunterQuestWork* saved = SlgWmap_HunterQuestGetSaveData(0);
+        for (int q = 0; q <= SLG_HUNTERQUEST_NUM; q++) saved[q].chara_id = state % 4;
+        for (int q : {-1, SLG_HUNTERQUEST_NUM}) SlgWmap_HunterQuestSetCharaID(q, state % 4);
         add(SlgHQ_MenuRequestListDataMake0());
         add(SlgHQ_MenuReportListDataMake0());
         add(SlgHQ_MenuHistoryListDataMake0());

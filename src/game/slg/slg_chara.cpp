@@ -84,11 +84,13 @@ int StoreParam(u16& slot, int value) {
     return v;
 }
 
-int SetEquipItemMain(int id, int equip_pos, int item_id, bool status_calls, bool totals = true) {
+// With `status_calls`, the equipment's conditions follow the change on
+// `unit`, the character's unit (-1 when it has none). The caller finds it,
+// once for a whole record's slots: the search walks every unit twice.
+int SetEquipItemMain(int id, int equip_pos, int item_id, bool status_calls, int unit, bool totals = true) {
     SCharaData* r = Rec(id);
     if (!r || !InRange(equip_pos, 0, EQUIP_SLOT_NUM - 1)) return -1;
     if (item_id != 0 && SlgChara_CheckEquipItem(id, equip_pos, item_id, 1) < 1) return -1;
-    const int unit = SlgUnit_GetUnitIndexFromCharaIDAll(id);
     if (status_calls) SlgStatus_DelStatusFromEquipItem(unit, r->equip[equip_pos]);
     r->equip[equip_pos] = static_cast<u16>(item_id);
     if (totals) SlgParam_SetEquipAddParamAll(id);
@@ -453,10 +455,10 @@ int SlgChara_CheckEquipItem(int id, int equip_pos, int item_id, int etc_check) {
 }
 
 int SlgChara_SetEquipItem(int id, int equip_pos, int item_id) {
-    return SetEquipItemMain(id, equip_pos, item_id, true);
+    return SetEquipItemMain(id, equip_pos, item_id, true, SlgUnit_GetUnitIndexFromCharaIDAll(id));
 }
 int SlgChara_SetEquipItemNoEfct(int id, int equip_pos, int item_id) {
-    return SetEquipItemMain(id, equip_pos, item_id, false);
+    return SetEquipItemMain(id, equip_pos, item_id, false, -1);
 }
 int SlgChara_SetEquipItemForce(int id, int equip_pos, int item_id) {
     SCharaData* r = Rec(id);
@@ -561,8 +563,9 @@ int SlgChara_SetPreData(int id) {
     chara_work.force_love_set = 0;
     // The totals the equipment makes are made by the level replay that
     // setting the experience runs (a record always has a level to replay).
+    const int unit = SlgUnit_GetUnitIndexFromCharaIDAll(id);
     for (int slot = 0; slot < EQUIP_SLOT_NUM; slot++)
-        SetEquipItemMain(id, slot, p->equip_info[slot].item_id, true, false);
+        SetEquipItemMain(id, slot, p->equip_info[slot].item_id, true, unit, false);
     SlgChara_SetExp(id, static_cast<int>(p->exp_pre));
     return 0;
 }

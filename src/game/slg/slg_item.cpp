@@ -122,6 +122,14 @@ int SortID(int item_id) {
     return d ? d->sort_id : 0;
 }
 
+// The same key read from the whole item table `t` (null when refused), for a
+// walk over the sack: it looks the table up once, not once a stack.
+int SortIDIn(const SLG_ITEM_DATA* t, int item_id) {
+    const int no = (item_id & SLG_ITEM_UNKNOWN) ? item_id - SLG_ITEM_UNKNOWN : item_id;
+    if (!t || !InRange(no, 0, SLG_ITEM_NUM - 1) || t[no].un_used != 0) return 0;
+    return t[no].sort_id;
+}
+
 int ClampCount(int v, int hi) { return v < 0 ? 0 : (v > hi ? hi : v); }
 
 void AddItemSackList(int item_id, int num) {
@@ -159,7 +167,9 @@ void AddItemSackList(int item_id, int num) {
     // Sort it in before the first stack of a greater sort key; equal keys keep
     // the order of arrival.
     const u16 key = static_cast<u16>(SortID(item_id));
-    const int s = FindStack([&](int i) { return static_cast<u16>(SortID(Obj(i).id)) > key; }, n);
+    const auto* table = reinterpret_cast<const SLG_ITEM_DATA*>(
+        TableData(SLG_ITEM_DATA_ID, SLG_ITEM_NUM * sizeof(SLG_ITEM_DATA), TABLE_ITEM));
+    const int s = FindStack([&](int i) { return static_cast<u16>(SortIDIn(table, Obj(i).id)) > key; }, n);
     if (s < 0 || !ValidIdx(Obj(s).before_idx) || !ValidIdx(o.before_idx)) return;
     const int pred = o.before_idx;
     Obj(pred).next_idx = o.next_idx;

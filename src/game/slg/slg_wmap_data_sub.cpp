@@ -215,11 +215,20 @@ char SlgWmap_SetShopMode(char flag) { return SlgWmap_Global_Work.shop_mode = fla
 
 SlgWmap_HunterQuestData* SlgWmap_HunterQuestGetData(int quest_id) {
     if (quest_id < 0 || quest_id >= SLG_HUNTERQUEST_NUM) return nullptr;
+    return SlgWmap_HunterQuestGetRecord(SlgWmap_HunterQuestGetTable(), quest_id);
+}
+
+SlgWmap_HunterQuestData* SlgWmap_HunterQuestGetTable() {
     // The table comes from the disc: use it only when it holds every quest.
     auto* table = static_cast<SlgWmap_HunterQuestData*>(DarDataAddress(SLG_HUNTERQUEST_DATA_NO));
     if (!table || DarDataSize(SLG_HUNTERQUEST_DATA_NO) < SLG_HUNTERQUEST_NUM * sizeof(SlgWmap_HunterQuestData)) {
         return nullptr;
     }
+    return table;
+}
+
+SlgWmap_HunterQuestData* SlgWmap_HunterQuestGetRecord(SlgWmap_HunterQuestData* table, int quest_id) {
+    if (!table || quest_id < 0 || quest_id >= SLG_HUNTERQUEST_NUM) return nullptr;
     // A record is used only when the id it carries is its index (the lists
     // pass that id on) and its state flag is a byte flag, the only kind that
     // holds the states 0..8: any other would write over a story flag.

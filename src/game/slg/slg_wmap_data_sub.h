@@ -329,6 +329,11 @@ char SlgWmap_SetShopMode(char flag);
 // or too short for the whole table, the quest id is out of range, or the
 // record's own id or state flag (a byte flag, 2048..4095) does not fit.
 SlgWmap_HunterQuestData* SlgWmap_HunterQuestGetData(int quest_id);
+// The same in two steps, for a walk over every quest: the whole table (null
+// when the entry is missing or too short), looked up once, and a record of it
+// (null for a null table and as above).
+SlgWmap_HunterQuestData* SlgWmap_HunterQuestGetTable();
+SlgWmap_HunterQuestData* SlgWmap_HunterQuestGetRecord(SlgWmap_HunterQuestData* table, int quest_id);
 int SlgWmap_HunterQuestGetNum();
 SlgHunterQuestWork* SlgWmap_HunterQuestGetSaveData(int quest_id);
 int SlgWmap_HunterQuestGetCharaID(int quest_id);

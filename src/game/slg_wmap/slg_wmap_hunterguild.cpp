@@ -50,6 +50,8 @@ struct HunterQuestWork {
 HunterQuestWork hq;
 
 const SlgWmap_HunterQuestData* Quest(int quest_id) { return SlgWmap_HunterQuestGetData(quest_id); }
+// The lists walk every quest: they take the table once (the archive does not
+// change during a walk) and check each record of it.
 
 int State(const SlgWmap_HunterQuestData* q) { return q ? gFlagGetValue(static_cast<u_int>(q->status_flag)) : 0; }
 void SetState(const SlgWmap_HunterQuestData* q, int state) {
@@ -87,8 +89,9 @@ MenuItemWork* SlgHQ_GetListTable() { return hq.menu_request_tbl; }
 
 int SlgHQ_MenuRequestListDataMake0() {
     int n = 0;
+    SlgWmap_HunterQuestData* table = SlgWmap_HunterQuestGetTable();
     for (int id = 0; id < SlgWmap_HunterQuestGetNum(); id++) {
-        const SlgWmap_HunterQuestData* q = Quest(id);
+        const SlgWmap_HunterQuestData* q = SlgWmap_HunterQuestGetRecord(table, id);
         if (!q) continue;
         const int state = State(q);
         if ((state == SLG_HUNTERQUEST_STATE_FAIL || state == SLG_HUNTERQUEST_STATE_TIMEOVER) && q->fail_ok_flag != 0 &&
@@ -113,8 +116,9 @@ int SlgHQ_MenuRequestListDataMake0() {
 
 int SlgHQ_MenuReportListDataMake0() {
     int n = 0;
+    SlgWmap_HunterQuestData* table = SlgWmap_HunterQuestGetTable();
     for (int id = 0; id < SlgWmap_HunterQuestGetNum(); id++) {
-        const SlgWmap_HunterQuestData* q = Quest(id);
+        const SlgWmap_HunterQuestData* q = SlgWmap_HunterQuestGetRecord(table, id);
         if (q && UnderWay(State(q))) ListSet(n++, 1, q);
     }
     return n;
@@ -122,8 +126,9 @@ int SlgHQ_MenuReportListDataMake0() {
 
 int SlgHQ_MenuHistoryListDataMake0() {
     int n = 0;
+    SlgWmap_HunterQuestData* table = SlgWmap_HunterQuestGetTable();
     for (int id = 0; id < SlgWmap_HunterQuestGetNum(); id++) {
-        const SlgWmap_HunterQuestData* q = Quest(id);
+        const SlgWmap_HunterQuestData* q = SlgWmap_HunterQuestGetRecord(table, id);
         if (!q) continue;
         if (State(q) == SLG_HUNTERQUEST_STATE_SUCCESS) SlgWmap_HunterQuestSetHistoryFlag(id, 1);
         ListSet(n++, SlgWmap_HunterQuestGetHistoryFlag(id) != 0, q);

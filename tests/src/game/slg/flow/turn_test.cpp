@@ -147,6 +147,38 @@ TEST_F(Turn, RefusedUnitsAndIndices) {
     EXPECT_EQ(SlgTurn_GetSortTurnPrimNum(), 47);
 }
 
+TEST_F(Turn, AFullQueueEnteredOutOfOrderPreviewsByTurnThenUnit) {
+    // Entries in scrambled unit order with few distinct speeds and waits:
+    // many ties in turn, which the unit index breaks.
+    for (int i = 0; i < 47; ++i) {
+        const int u = (i * 17) % 47;
+        Add(u, 10 * (i % 5));
+        SlgTurn_GetUnitTurnSource(u)->wait_time = 100.0f + 25.0f * static_cast<float>((i * 7) % 4);
+    }
+    for (int t = 0; t < 3; ++t) {
+        Next();
+        SlgTurn_SetCurrentTurnEnd(SlgTurn_GetCurrentUnitIndex(), -1);
+        SlgTurn_SetTurnEndFlag(0);
+    }
+    Next();
+    const std::vector<int> units = Preview();
+    ASSERT_EQ(units.size(), 47u);
+    std::vector<int> sorted = units;
+    std::sort(sorted.begin(), sorted.end());
+    for (int u = 0; u < 47; ++u) EXPECT_EQ(sorted[static_cast<size_t>(u)], u) << "each unit once";
+    int ties = 0;
+    for (int i = 1; i < 47; ++i) {
+        const SLG_TURN_PRIM* a = SlgTurn_GetTurn(i - 1);
+        const SLG_TURN_PRIM* b = SlgTurn_GetTurn(i);
+        EXPECT_LE(a->turn, b->turn) << "place " << i;
+        if (a->turn == b->turn) {
+            ++ties;
+            EXPECT_LT(a->unit_index, b->unit_index) << "place " << i;
+        }
+    }
+    EXPECT_GT(ties, 10);
+}
+
 TEST_F(Turn, NothingBelowTheLimitTakesTheNearestTurn) {
     Add(0, 10);
     Add(1, 10);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "src/game/slg/slg_data.h"
 #include "src/game/slg/slg_grid.h"
 #include "src/game/slg/slg_unit.h"
 #include "tests/support/slg_tables.h"
@@ -86,6 +87,15 @@ TEST_F(Item, SackKeepsStacksSortedWithinTheirLimits) {
     EXPECT_EQ(SlgItem_GetItemNum(3), 0);
     EXPECT_EQ(SlgItem_GetUnknownNum(), 1);
     EXPECT_EQ(SlgItem_CheckUnknownMax(), 0);
+}
+
+TEST_F(Item, AnUnknownStackSortsByItsItemsKey) {
+    constexpr int U7 = SLG_ITEM_UNKNOWN + 7;
+    SlgItem_AddItemSack(U7, 1);
+    SlgItem_AddItemSack(50, 1);   // an unused record: refused
+    SlgItem_AddItemSack(3, 1);
+    SlgItem_AddItemSack(9, 1);
+    EXPECT_EQ(List(), (Stacks{{3, 1}, {U7, 1}, {9, 1}}));
 }
 
 TEST_F(Item, RemovingTheLastStackKeepsTheEndMarkerAndPositionsCount) {
@@ -282,6 +292,24 @@ TEST_F(Item, FixedSetsAreWornAndTakenOffAgain) {
     SlgItem_RemoveSpecifyItem(w->unit_index);
     EXPECT_EQ(SlgChara_GetEquipItem(3, 3), 21);
     EXPECT_EQ(SlgChara_GetEquipItem(3, 2), 0);
+    SlgUnit_Quit();
+    SlgGrid_Quit();
+}
+
+TEST_F(Item, ARecordsEquipmentPutsItsConditionsOnTheCharactersUnit) {
+    SlgGrid_Init();
+    SlgUnit_Init();
+    SLGUNIT_WORK* w = _slgunit_get_blank_unitwork(-1, 0);
+    ASSERT_NE(w, nullptr);
+    w->chara[0].chara_id = 3;
+    w->status = SlgData_GetStatusWork(3);
+    charas[3].equip_info[5].item_id = 22;   // anger
+    Build();
+    SlgChara_SetPreData(3);
+    EXPECT_EQ(SlgChara_GetEquipItem(3, 5), 22);
+    EXPECT_NE(SlgUnit_CheckStatus2(w->unit_index, SLG_STATUS_ANGRY | SLG_STATUS_ANGRY_MAGIC), 0u);
+    ASSERT_EQ(SlgChara_SetEquipItem(3, 5, 0), 0);
+    EXPECT_EQ(SlgUnit_CheckStatus2(w->unit_index, SLG_STATUS_ANGRY | SLG_STATUS_ANGRY_MAGIC), 0u);
     SlgUnit_Quit();
     SlgGrid_Quit();
 }

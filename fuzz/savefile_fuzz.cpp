@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         built[save.suspend] = true;
     }
     const std::string dir = mk::SaveDirName(save);
-    FuzzWriteFile(card + "/" + dir + "/" + dir, data + 1, size - 1);
+    FuzzUpdateFile(card + "/" + dir + "/" + dir, data + 1, size - 1);
 
     McHostSetSlotDir(0, card);
     McHostSetSlotDir(1, "");

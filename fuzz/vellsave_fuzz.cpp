@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         built[save.no] = true;
     }
     const std::string dir = mk::VellSaveDirName(save);
-    FuzzWriteFile(card + "/" + dir + "/" + dir, data + 1, size - 1);
+    FuzzUpdateFile(card + "/" + dir + "/" + dir, data + 1, size - 1);
 
     McHostSetSlotDir(0, card);
     McHostSetSlotDir(1, "");

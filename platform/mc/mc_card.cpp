@@ -192,21 +192,26 @@ Kind kind_at(int dirfd, const std::string& name, int64_t* size = nullptr) {
     return S_ISDIR(st.st_mode) ? K_DIR : K_OTHER;
 }
 
-// Every host name of a directory except "." and "..".
+// Every host name of a directory except "." and "..". The directory is read
+// through the handle itself, rewound, into a buffer on the stack: a stream
+// (opendir) costs another descriptor and a heap buffer of 32 KB for each of
+// the dozens of listings a card operation can take. Only this layer reads
+// its handles' positions.
 std::vector<std::string> host_names(int dirfd) {
     std::vector<std::string> out;
-    int fd = openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return out;
-    DIR* d = fdopendir(fd);
-    if (!d) {
-        close(fd);
-        return out;
+    if (lseek(dirfd, 0, SEEK_SET) != 0) return out;
+    alignas(8) char buf[8192];
+    for (;;) {
+        ssize_t n = getdents64(dirfd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const struct dirent64*>(buf + at);
+            at += e->d_reclen;
+            if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+            out.emplace_back(e->d_name);
+        }
     }
-    while (struct dirent* e = readdir(d)) {
-        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-        out.emplace_back(e->d_name);
-    }
-    closedir(d);
     std::sort(out.begin(), out.end());
     return out;
 }

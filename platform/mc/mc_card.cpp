@@ -276,12 +276,6 @@ bool index_read(int root, Index& ix) {
     return true;
 }
 
-std::string date_text(const sceMcStDateTime& t) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04u-%02u-%02u %02u:%02u:%02u", t.Year, t.Month, t.Day, t.Hour, t.Min, t.Sec);
-    return buf;
-}
-
 bool write_all(int fd, const void* data, size_t size) {
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
@@ -294,12 +288,21 @@ bool write_all(int fd, const void* data, size_t size) {
     return true;
 }
 
+// Formatted in place into one string: the index is rewritten with every
+// change, and a line built of temporaries costs a dozen allocations.
 std::string index_text(const Index& ix) {
     std::string text = std::string(INDEX_MAGIC) + "\n";
     for (const IndexEntry& e : ix.e) {
-        char attr[8];
-        std::snprintf(attr, sizeof attr, "%04x", e.attr);
-        text += "e " + std::string(attr) + " " + date_text(e.create) + " " + date_text(e.modify) + " " + e.path + "\n";
+        char head[96];
+        const sceMcStDateTime& c = e.create;
+        const sceMcStDateTime& m = e.modify;
+        const int n = std::snprintf(head, sizeof head,
+                                    "e %04x %04u-%02u-%02u %02u:%02u:%02u %04u-%02u-%02u %02u:%02u:%02u ", e.attr,
+                                    c.Year, c.Month, c.Day, c.Hour, c.Min, c.Sec, m.Year, m.Month, m.Day, m.Hour, m.Min,
+                                    m.Sec);
+        text.append(head, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof head) - 1)));
+        text += e.path;
+        text += '\n';
     }
     return text;
 }

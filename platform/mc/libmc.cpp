@@ -1,6 +1,7 @@
 #include "platform/mc/libmc.h"
 
 #include <cstring>
+#include <utility>
 
 #include "platform/ee/ee_kernel.h"
 #include "platform/ee/ee_log.h"
@@ -96,7 +97,7 @@ int issue(Request& r) {
     }
     r.active = true;
     r.due = EeVblankCount() + static_cast<uint32_t>(h.latency);
-    h.req = r;
+    h.req = std::move(r);
     return 0;
 }
 
@@ -385,7 +386,7 @@ int sceMcSync(int mode, int* cmd, int* result) {
         if (cmd) *cmd = h.req.func;
         return 0;
     }
-    Request r = h.req;
+    Request r = std::move(h.req);
     h.req = Request();
     int res = execute(r);
     bool by_fd = r.func == MC_FUNC_CLOSE || r.func == MC_FUNC_READ || r.func == MC_FUNC_WRITE || r.func == MC_FUNC_SEEK;

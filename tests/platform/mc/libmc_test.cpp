@@ -280,7 +280,7 @@ TEST_F(HostCard, IndexKeepsOrderAttributesAndTimesAcrossRuns) {
     EXPECT_EQ(REQ(sceMcMkdir(0, 0, "/A")), 0);
     EXPECT_EQ(REQ(sceMcSetFileInfo(0, 0, "/B", reinterpret_cast<const char*>(&attr), MC_INFO_ATTR)), 0);
     EXPECT_EQ(read_file(card1 + "/.mccard"), read_file(card0 + "/.mccard"));
-    EXPECT_EQ(read_file(card0 + "/.mccard").rfind("mccard 1\n", 0), 0u);
+    EXPECT_EQ(read_file(card0 + "/.mccard").rfind("mccard 1\ne 8027 2005-06-07 08:09:10 2005-06-07 08:09:10 .\n", 0), 0u);
 }
 
 TEST_F(HostCard, SpaceFollowsTheClusterRule) {

@@ -210,8 +210,12 @@ TEST_F(HostCard, WritesReplaceAFileOnlyWhenItIsClosed) {
     write_file(card0 + "/.mccard.new", "half an index");
     McHostInsertCard(0);
     EXPECT_EQ(info(), -1);
+    EXPECT_EQ(free, 8000 - 2 - 1) << "the root's two clusters and F's, read after the cleanup";
     EXPECT_EQ(names_in(card0), (std::vector<std::string>{".mccard", "F"}));
     EXPECT_EQ(read_file(card0 + "/F"), "abc3456789");
+    std::vector<sceMcTblGetDir> root = list("/*");
+    ASSERT_EQ(names(root), (std::vector<std::string>{".", "..", "F"}));
+    EXPECT_EQ(root[2].FileSizeByte, 10u);
 }
 
 TEST_F(HostCard, RenamesAreSyncedToTheDirectory) {

@@ -6,12 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <map>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <vector>
 
 #include "platform/cdvd/cd_darfile.h"

@@ -1,12 +1,16 @@
 #include "fuzz/fuzz_support.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <vector>
 
 #include "platform/cdvd/cd_darfile.h"
@@ -156,17 +160,114 @@ const std::string& FuzzScratchDir() {
     return scratch.dir;
 }
 
+namespace {
+
+// Removes everything inside a directory. Read with getdents64 into a buffer
+// on the stack: a directory stream (opendir, std::filesystem) takes a heap
+// buffer of 32 KB, which under AddressSanitizer costs more than the removal.
+void remove_contents(int dirfd, int depth) {
+    alignas(8) char buf[4096];
+    for (;;) {
+        // Entries are removed while the directory is read: start over until
+        // a pass finds nothing left.
+        if (lseek(dirfd, 0, SEEK_SET) != 0) return;
+        bool removed = false;
+        ssize_t n;
+        while ((n = getdents64(dirfd, buf, sizeof buf)) > 0) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const struct dirent64*>(buf + at);
+                at += e->d_reclen;
+                if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+                if (unlinkat(dirfd, e->d_name, 0) == 0) {
+                    removed = true;
+                    continue;
+                }
+                if (depth >= 64) continue;
+                const int sub = openat(dirfd, e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                if (sub < 0) continue;
+                remove_contents(sub, depth + 1);
+                close(sub);
+                if (unlinkat(dirfd, e->d_name, AT_REMOVEDIR) == 0) removed = true;
+            }
+        }
+        if (!removed) return;
+    }
+}
+
+}  // namespace
+
 void FuzzClearScratchDir() {
-    const std::string& dir = FuzzScratchDir();
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) std::filesystem::remove_all(e.path(), ec);
+    const int fd = open(FuzzScratchDir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    remove_contents(fd, 0);
+    close(fd);
 }
 
 bool FuzzWriteFile(const std::string& path, const uint8_t* data, size_t size) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
-    return std::fclose(f) == 0 && ok;
+    // Not through stdio, which would allocate a buffer for every file.
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool ok = true;
+    for (size_t at = 0; ok && at < size;) {
+        const ssize_t n = write(fd, data + at, size - at);
+        ok = n > 0;
+        if (ok) at += static_cast<size_t>(n);
+    }
+    return close(fd) == 0 && ok;
+}
+
+namespace {
+
+struct KeptFile {
+    int fd = -1;
+    std::vector<uint8_t> bytes;   // what the file holds
+};
+
+}  // namespace
+
+bool FuzzUpdateFile(const std::string& path, const uint8_t* data, size_t size) {
+    static std::map<std::string, KeptFile> kept;
+    KeptFile& f = kept[path];
+    struct stat st;
+    if (f.fd >= 0 && (fstat(f.fd, &st) != 0 || st.st_nlink == 0 || static_cast<size_t>(st.st_size) != f.bytes.size())) {
+        close(f.fd);
+        f.fd = -1;
+    }
+    if (f.fd < 0) {
+        f.bytes.clear();
+        f.fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (f.fd < 0) return false;
+    }
+    // The first and the last block that differ bound what is written.
+    constexpr size_t kBlock = 4096;
+    const size_t common = std::min(size, f.bytes.size());
+    size_t from = 0;
+    while (from < common && std::memcmp(data + from, f.bytes.data() + from, std::min(kBlock, common - from)) == 0)
+        from += kBlock;
+    from = std::min(from, common);
+    size_t to = size;
+    if (size == f.bytes.size()) {
+        while (to > from) {
+            const size_t at = to - 1 - (to - 1) % kBlock;
+            if (std::memcmp(data + at, f.bytes.data() + at, to - at) != 0) break;
+            to = at;
+        }
+    }
+    bool ok = true;
+    for (size_t at = from; ok && at < to;) {
+        const ssize_t n = pwrite(f.fd, data + at, to - at, static_cast<off_t>(at));
+        ok = n > 0;
+        if (ok) at += static_cast<size_t>(n);
+    }
+    if (ok && size != f.bytes.size()) ok = ftruncate(f.fd, static_cast<off_t>(size)) == 0;
+    if (!ok) {
+        close(f.fd);
+        f.fd = -1;
+        return false;
+    }
+    f.bytes.resize(size);
+    if (to > from) std::memcpy(f.bytes.data() + from, data + from, to - from);
+    return true;
 }
 
 namespace {

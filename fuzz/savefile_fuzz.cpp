@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         built[save.suspend] = true;
     }
     const std::string dir = mk::SaveDirName(save);
-    FuzzWriteFile(card + "/" + dir + "/" + dir, data + 1, size - 1);
+    FuzzUpdateFile(card + "/" + dir + "/" + dir, data + 1, size - 1);
 
     McHostSetSlotDir(0, card);
     McHostSetSlotDir(1, "");
@@ -89,6 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         run<GMc2::SaveLoadController>(!sized[0]);
     sized[save.suspend] = true;
     zuMcQuit();
+    // What the layer kept of the card and its request log go with the input:
+    // one that ends with more allocations than frees is run again by
+    // libFuzzer to look for a leak.
+    McHostReset();
     McHostSetSlotDir(0, "");
     return 0;
 }

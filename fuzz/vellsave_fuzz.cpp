@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         built[save.no] = true;
     }
     const std::string dir = mk::VellSaveDirName(save);
-    FuzzWriteFile(card + "/" + dir + "/" + dir, data + 1, size - 1);
+    FuzzUpdateFile(card + "/" + dir + "/" + dir, data + 1, size - 1);
 
     McHostSetSlotDir(0, card);
     McHostSetSlotDir(1, "");
@@ -111,6 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GSystemdataSetPlayerName(GSystemdataGetPlayerName());
     GMcDataFree();
     zuMcQuit();
+    // What the layer kept of the card and its request log go with the input:
+    // one that ends with more allocations than frees is run again by
+    // libFuzzer to look for a leak.
+    McHostReset();
     McHostSetSlotDir(0, "");
     return 0;
 }

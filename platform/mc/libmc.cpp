@@ -1,6 +1,7 @@
 #include "platform/mc/libmc.h"
 
 #include <cstring>
+#include <utility>
 
 #include "platform/ee/ee_kernel.h"
 #include "platform/ee/ee_log.h"
@@ -96,7 +97,7 @@ int issue(Request& r) {
     }
     r.active = true;
     r.due = EeVblankCount() + static_cast<uint32_t>(h.latency);
-    h.req = r;
+    h.req = std::move(r);
     return 0;
 }
 
@@ -127,11 +128,11 @@ void put_info(const Request& r, int type, int free, int format) {
     if (r.format) *r.format = format;
 }
 
-void card_info(const Request& r, int slot) {
+void card_info(const Request& r, int slot, const CardId& id) {
     int free = McCardFree(slot);
     if (free < 0) free = 0;
     if (h.type[slot] != MC_TYPE_MC2) free /= 8;
-    put_info(r, h.type[slot], free, McCardProbeSlot(slot).formatted ? 1 : 0);
+    put_info(r, h.type[slot], free, id.formatted ? 1 : 0);
 }
 
 int do_getinfo(const Request& r) {
@@ -148,12 +149,14 @@ int do_getinfo(const Request& r) {
         }
         return MC_RES_NOCARD;
     }
-    card_info(r, slot);
     int res = h.seen_known[slot] && same_card(h.seen[slot], id) ? MC_RES_OK
               : id.formatted                                    ? -1
                                                                 : -2;
-    // A card seen anew may carry staged copies of a run that crashed.
+    // A card seen anew may carry staged copies of a run that crashed. They
+    // are no card entries, so they are removed before the card is read for
+    // its space and what is read stays for the operation's requests.
     if (res != MC_RES_OK) McCardCleanTemps(slot);
+    card_info(r, slot, id);
     h.seen_known[slot] = true;
     h.seen[slot] = id;
     return res;
@@ -241,8 +244,10 @@ int execute(const Request& r) {
     if (take_fault(r.func, &forced)) {
         if (r.func == MC_FUNC_GETINFO) {
             int slot = host_slot(r.port, r.slot);
-            if (slot >= 0 && forced >= -2 && forced <= 0 && card_id(slot).present)
-                card_info(r, slot);
+            CardId id{};
+            if (slot >= 0 && forced >= -2 && forced <= 0) id = card_id(slot);
+            if (id.present)
+                card_info(r, slot, id);
             else
                 put_info(r, MC_TYPE_NONE, 0, 0);
         }
@@ -385,7 +390,7 @@ int sceMcSync(int mode, int* cmd, int* result) {
         if (cmd) *cmd = h.req.func;
         return 0;
     }
-    Request r = h.req;
+    Request r = std::move(h.req);
     h.req = Request();
     int res = execute(r);
     bool by_fd = r.func == MC_FUNC_CLOSE || r.func == MC_FUNC_READ || r.func == MC_FUNC_WRITE || r.func == MC_FUNC_SEEK;

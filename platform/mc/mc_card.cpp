@@ -192,21 +192,26 @@ Kind kind_at(int dirfd, const std::string& name, int64_t* size = nullptr) {
     return S_ISDIR(st.st_mode) ? K_DIR : K_OTHER;
 }
 
-// Every host name of a directory except "." and "..".
+// Every host name of a directory except "." and "..". The directory is read
+// through the handle itself, rewound, into a buffer on the stack: a stream
+// (opendir) costs another descriptor and a heap buffer of 32 KB for each of
+// the dozens of listings a card operation can take. Only this layer reads
+// its handles' positions.
 std::vector<std::string> host_names(int dirfd) {
     std::vector<std::string> out;
-    int fd = openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return out;
-    DIR* d = fdopendir(fd);
-    if (!d) {
-        close(fd);
-        return out;
+    if (lseek(dirfd, 0, SEEK_SET) != 0) return out;
+    alignas(8) char buf[8192];
+    for (;;) {
+        ssize_t n = getdents64(dirfd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const struct dirent64*>(buf + at);
+            at += e->d_reclen;
+            if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+            out.emplace_back(e->d_name);
+        }
     }
-    while (struct dirent* e = readdir(d)) {
-        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-        out.emplace_back(e->d_name);
-    }
-    closedir(d);
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -271,12 +276,6 @@ bool index_read(int root, Index& ix) {
     return true;
 }
 
-std::string date_text(const sceMcStDateTime& t) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04u-%02u-%02u %02u:%02u:%02u", t.Year, t.Month, t.Day, t.Hour, t.Min, t.Sec);
-    return buf;
-}
-
 bool write_all(int fd, const void* data, size_t size) {
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
@@ -289,12 +288,21 @@ bool write_all(int fd, const void* data, size_t size) {
     return true;
 }
 
+// Formatted in place into one string: the index is rewritten with every
+// change, and a line built of temporaries costs a dozen allocations.
 std::string index_text(const Index& ix) {
     std::string text = std::string(INDEX_MAGIC) + "\n";
     for (const IndexEntry& e : ix.e) {
-        char attr[8];
-        std::snprintf(attr, sizeof attr, "%04x", e.attr);
-        text += "e " + std::string(attr) + " " + date_text(e.create) + " " + date_text(e.modify) + " " + e.path + "\n";
+        char head[96];
+        const sceMcStDateTime& c = e.create;
+        const sceMcStDateTime& m = e.modify;
+        const int n = std::snprintf(head, sizeof head,
+                                    "e %04x %04u-%02u-%02u %02u:%02u:%02u %04u-%02u-%02u %02u:%02u:%02u ", e.attr,
+                                    c.Year, c.Month, c.Day, c.Hour, c.Min, c.Sec, m.Year, m.Month, m.Day, m.Hour, m.Min,
+                                    m.Sec);
+        text.append(head, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof head) - 1)));
+        text += e.path;
+        text += '\n';
     }
     return text;
 }

@@ -210,8 +210,12 @@ TEST_F(HostCard, WritesReplaceAFileOnlyWhenItIsClosed) {
     write_file(card0 + "/.mccard.new", "half an index");
     McHostInsertCard(0);
     EXPECT_EQ(info(), -1);
+    EXPECT_EQ(free, 8000 - 2 - 1) << "the root's two clusters and F's, read after the cleanup";
     EXPECT_EQ(names_in(card0), (std::vector<std::string>{".mccard", "F"}));
     EXPECT_EQ(read_file(card0 + "/F"), "abc3456789");
+    std::vector<sceMcTblGetDir> root = list("/*");
+    ASSERT_EQ(names(root), (std::vector<std::string>{".", "..", "F"}));
+    EXPECT_EQ(root[2].FileSizeByte, 10u);
 }
 
 TEST_F(HostCard, RenamesAreSyncedToTheDirectory) {
@@ -280,7 +284,7 @@ TEST_F(HostCard, IndexKeepsOrderAttributesAndTimesAcrossRuns) {
     EXPECT_EQ(REQ(sceMcMkdir(0, 0, "/A")), 0);
     EXPECT_EQ(REQ(sceMcSetFileInfo(0, 0, "/B", reinterpret_cast<const char*>(&attr), MC_INFO_ATTR)), 0);
     EXPECT_EQ(read_file(card1 + "/.mccard"), read_file(card0 + "/.mccard"));
-    EXPECT_EQ(read_file(card0 + "/.mccard").rfind("mccard 1\n", 0), 0u);
+    EXPECT_EQ(read_file(card0 + "/.mccard").rfind("mccard 1\ne 8027 2005-06-07 08:09:10 2005-06-07 08:09:10 .\n", 0), 0u);
 }
 
 TEST_F(HostCard, SpaceFollowsTheClusterRule) {

@@ -259,30 +259,11 @@ template <bool FBA, int MSK>
     w.v3 = _mm512_add_epi32(w.v3, c.d8), w.lxg = _mm512_add_epi32(w.lxg, _mm512_set1_epi32(8));
 }
 
-// Where every row is drawn: row pairs two at a time, four rows of a group
-// being 128 bytes (pairs), over the columns of both; rp from row_spans512.
-template <bool FBA, int MSK>
-[[gnu::always_inline]] inline void fours512(const RowPairs& rp) {
-    if constexpr (MSK == MSK_ALPHA) {
-        const Alpha512 c = alpha512(rp);
-        uint8_t* const m = rp.m + rp.base;
-        const uint16_t* const tab = rp.tab;
-        const uint32_t rowpages = rp.rowpages;
-        for (int i = 0, n = rp.pairs; i < n; i += 2) {
-            const int y0 = rp.y0 + 2 * i, gl = rp.gl[i], gh = rp.gh[i];
-            if (gl >= gh) continue;
-            AlphaWalk w0 = alpha_walk(c, rp, i), w1 = alpha_walk(c, rp, i + 1);
-            uint8_t* const row = m + (static_cast<uint32_t>(y0) >> 5) * rowpages;
-            const uint16_t* const trow = tab + ((y0 & 31) << 6);
-            for (int g = gl; g < gh; g += 8) {
-                uint8_t* p = row + (static_cast<uint32_t>(g) >> 6) * 8192 + trow[g & 63];
-                alpha_group<FBA>(c, w0, p);
-                alpha_group<FBA>(c, w1, p + 64);
-            }
-        }
-        return;
-    }
-    const Pair512 c = pair512(rp);
+// Row pairs two at a time, four rows of a group being 128 bytes (pairs),
+// over the columns of both: each row's walk from WALK, each group of eight
+// pixels drawn by GROUP with the constants c.
+template <class C, class W, W (*WALK)(const C&, const RowPairs&, int), void (*GROUP)(const C&, W&, uint8_t*)>
+[[gnu::always_inline]] inline void walk_fours(const RowPairs& rp, const C& c) {
     // In locals: a store through p may alias anything in rp.
     uint8_t* const m = rp.m + rp.base;
     const uint16_t* const tab = rp.tab;
@@ -290,15 +271,24 @@ template <bool FBA, int MSK>
     for (int i = 0, n = rp.pairs; i < n; i += 2) {
         const int y0 = rp.y0 + 2 * i, gl = rp.gl[i], gh = rp.gh[i];
         if (gl >= gh) continue;
-        PairWalk w0 = pair_walk(c, rp, i), w1 = pair_walk(c, rp, i + 1);
+        W w0 = WALK(c, rp, i), w1 = WALK(c, rp, i + 1);
         uint8_t* const row = m + (static_cast<uint32_t>(y0) >> 5) * rowpages;
         const uint16_t* const trow = tab + ((y0 & 31) << 6);
         for (int g = gl; g < gh; g += 8) {
             uint8_t* p = row + (static_cast<uint32_t>(g) >> 6) * 8192 + trow[g & 63];
-            pair_group<FBA, MSK>(c, w0, p);
-            pair_group<FBA, MSK>(c, w1, p + 64);
+            GROUP(c, w0, p);
+            GROUP(c, w1, p + 64);
         }
     }
+}
+
+// Where every row is drawn; rp from row_spans512.
+template <bool FBA, int MSK>
+[[gnu::always_inline]] inline void fours512(const RowPairs& rp) {
+    if constexpr (MSK == MSK_ALPHA)
+        walk_fours<Alpha512, AlphaWalk, alpha_walk, alpha_group<FBA>>(rp, alpha512(rp));
+    else
+        walk_fours<Pair512, PairWalk, pair_walk, pair_group<FBA, MSK>>(rp, pair512(rp));
 }
 
 }  // namespace

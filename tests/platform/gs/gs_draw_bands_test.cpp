@@ -210,8 +210,7 @@ TEST(GsDrawBands, TopByteTexelsBesideWritesThatKeepThemAreDrawnInBands) {
     for (const auto& c : CASES) {
         SCOPED_TRACE(c.name);
         auto setup = [&] {
-            for (uint32_t y = 0; y < 64; y++)
-                for (uint32_t x = 0; x < 64; x++) GsMemWritePixel(GS_PSMCT32, 0, 1, x, y, (x * 0x3517 + y * 0x9d) * 0x01010101u);
+            pattern64(GS_PSMCT32, 0);
             for (uint32_t e = 0; e < 256; e++) GsMemWritePixel(GS_PSMCT32, CBP, 1, e & 15, e >> 4, e * 0x01030507u);
             reg(GS_FRAME_1, frame(c.fpsm, 0, 1, c.fbmsk));
             reg(GS_TEX0_1, tex0(c.tpsm, 6, 6, 0, true, GS_PSMCT32, 0, 1) - TBP);
@@ -255,8 +254,7 @@ TEST(GsDrawBands, SpritesReadingTheirOwnPixelsAreDrawnInBands) {
     for (const auto& c : CASES) {
         SCOPED_TRACE(c.name);
         auto setup = [&] {
-            for (uint32_t y = 0; y < 64; y++)
-                for (uint32_t x = 0; x < 64; x++) GsMemWritePixel(GS_PSMCT32, 0, 1, x, y, (x * 0x3517 + y * 0x9d) * 0x01010101u);
+            pattern64(GS_PSMCT32, 0);
             for (uint32_t e = 0; e < 256; e++) GsMemWritePixel(GS_PSMCT32, CBP, 1, e & 15, e >> 4, e * 0x03050709u);
             reg(GS_FRAME_1, frame(GS_PSMCT32, 0, 1, 0x00ffffff));
             reg(GS_TEX0_1, tex0(GS_PSMT8H, 6, 6, 1, true, GS_PSMCT32, 0, 1, c.tbw) - TBP);
@@ -283,9 +281,7 @@ TEST(GsDrawBands, SpritesSamplingAZBufferOnlyTestedAreDrawnInBands) {
     for (bool zmsk : {true, false}) {
         SCOPED_TRACE(zmsk);
         auto setup = [&] {
-            for (uint32_t y = 0; y < 64; y++)
-                for (uint32_t x = 0; x < 64; x++)
-                    GsMemWritePixel(GS_PSMZ32, 16 * 32, 1, x, y, (x * 0x3517 + y * 0x9d) * 0x01010101u);
+            pattern64(GS_PSMZ32, 16 * 32);
             reg(GS_ZBUF_1, 16 | uint64_t(GS_PSMZ32 & 0xf) << 24 | uint64_t{zmsk} << 32);
             reg(GS_TEST_1, 1 << 16 | 2 << 17);   // GEQUAL
             reg(GS_TEX0_1, tex0(GS_PSMZ32, 6, 6, 1, true) - TBP + 16 * 32);
@@ -309,9 +305,7 @@ TEST(GsDrawBands, ZBuffersNotTouchedAreNoWrites) {
     for (bool zmsk : {true, false}) {
         SCOPED_TRACE(zmsk);
         auto setup = [&] {
-            for (uint32_t y = 0; y < 64; y++)
-                for (uint32_t x = 0; x < 64; x++)
-                    GsMemWritePixel(GS_PSMCT32, 16 * 32, 1, x, y, (x * 0x3517 + y * 0x9d) * 0x01010101u);
+            pattern64(GS_PSMCT32, 16 * 32);
             reg(GS_ZBUF_1, 16 | uint64_t(GS_PSMZ32 & 0xf) << 24 | uint64_t{zmsk} << 32);
             reg(GS_TEST_1, 1 << 16 | 1 << 17);   // ALWAYS
             reg(GS_TEX0_1, tex0(GS_PSMCT32, 6, 6, 1, true) - TBP + 16 * 32);

@@ -50,6 +50,12 @@ inline void fresh(int psm = GS_PSMCT32) {
     reg(GS_COLCLAMP, 1);
 }
 
+// A 64 x 64 picture of distinct, varied words in the buffer (psm, bp), FBW 1.
+inline void pattern64(int psm, uint32_t bp) {
+    for (uint32_t y = 0; y < 64; y++)
+        for (uint32_t x = 0; x < 64; x++) GsMemWritePixel(psm, bp, 1, x, y, (x * 0x3517 + y * 0x9d) * 0x01010101u);
+}
+
 inline uint32_t px(int x, int y, int psm = GS_PSMCT32) { return GsMemReadPixel(psm, 0, 1, x, y); }
 
 // Two images of memory, byte for byte: a failure says how many bytes differ

@@ -194,6 +194,16 @@ void remove_contents(int dirfd, int depth) {
     }
 }
 
+// Writes data[from, to) at those offsets of fd, however many calls it takes.
+bool write_at(int fd, const uint8_t* data, size_t from, size_t to) {
+    for (size_t at = from; at < to;) {
+        const ssize_t n = pwrite(fd, data + at, to - at, static_cast<off_t>(at));
+        if (n <= 0) return false;
+        at += static_cast<size_t>(n);
+    }
+    return true;
+}
+
 }  // namespace
 
 void FuzzClearScratchDir() {
@@ -207,12 +217,7 @@ bool FuzzWriteFile(const std::string& path, const uint8_t* data, size_t size) {
     // Not through stdio, which would allocate a buffer for every file.
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return false;
-    bool ok = true;
-    for (size_t at = 0; ok && at < size;) {
-        const ssize_t n = write(fd, data + at, size - at);
-        ok = n > 0;
-        if (ok) at += static_cast<size_t>(n);
-    }
+    const bool ok = write_at(fd, data, 0, size);
     return close(fd) == 0 && ok;
 }
 
@@ -253,12 +258,7 @@ bool FuzzUpdateFile(const std::string& path, const uint8_t* data, size_t size) {
             to = at;
         }
     }
-    bool ok = true;
-    for (size_t at = from; ok && at < to;) {
-        const ssize_t n = pwrite(f.fd, data + at, to - at, static_cast<off_t>(at));
-        ok = n > 0;
-        if (ok) at += static_cast<size_t>(n);
-    }
+    bool ok = write_at(f.fd, data, from, to);
     if (ok && size != f.bytes.size()) ok = ftruncate(f.fd, static_cast<off_t>(size)) == 0;
     if (!ok) {
         close(f.fd);

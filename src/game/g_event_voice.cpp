@@ -1,5 +1,7 @@
 #include "src/game/g_event_voice.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "platform/ee/ee_printf.h"
@@ -79,18 +81,24 @@ void clear_subtitle_fields() {
     l.stream_ready = 0;
 }
 
+// Subtitle n is the message pair 2n (its speaker's name) and 2n + 1 (its
+// text). A script's number too large for the pair names the last message
+// number instead, which no message binary holds.
+int pair_message(int n, int k) { return static_cast<int>(std::clamp<long long>(2LL * n + k, INT_MIN, INT_MAX)); }
+
 // Closes window 0 and opens subtitle n in it.
 int open(int n, int name_id) {
     GEventLocalWork& l = L();
     gMessageSubtitleQuit(0);
     gMessageSubtitleSetDataType(SUBTITLE_MSG_TYPE);
+    const int text = pair_message(n, 1);
     int r;
     if (name_id == 0) {
-        r = gMessageSubtitleInit(0, 2 * n, 2 * n + 1, TYPE_EVENT);
-        l.subtitle_chara_id = gMessageGetCharaID(2 * n + 1);
+        r = gMessageSubtitleInit(0, pair_message(n, 0), text, TYPE_EVENT);
+        l.subtitle_chara_id = gMessageGetCharaID(text);
         if (l.subtitle_chara_id < 0) l.subtitle_chara_id = 0;
     } else {
-        r = gMessageSubtitleInit(0, name_id, 2 * n + 1, TYPE_EVENT_CHARA);
+        r = gMessageSubtitleInit(0, name_id, text, TYPE_EVENT_CHARA);
     }
     return r;
 }

@@ -4,6 +4,8 @@
 // entry.
 #include "talk_fixture.h"
 
+#include <climits>
+
 #include "platform/ee/ee_printf.h"
 #include "src/game/g_event.h"
 #include "src/game/g_event_data.h"
@@ -144,6 +146,21 @@ TEST_F(Voice, TablesOutsideTheirLimitsAreRefused) {
     EXPECT_EQ(gEventGetLocalWork()->total_voice_chara_num, 1);
     EXPECT_EQ(GetVoiceStreamID(5), -1);
     EXPECT_FALSE(EePrintfLog().empty());
+}
+
+// A script's subtitle number past the message pairs (2n + 1 beyond the int
+// range) opens no text, as a number past the binary's last message does.
+TEST_F(Voice, SubtitleNumbersPastEveryMessagePairOpenNothing) {
+    Table({{5, {100}}});
+    gEventSetVoiceData(3);
+    for (int n : {40, 0x40000003, INT_MAX, INT_MIN}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(gEventSubtitleInit(n, 0), 0);
+        EXPECT_EQ(gEventGetLocalWork()->subtitle_chara_id, 0);
+        EXPECT_EQ(gEventSubtitleInitSetPage(n, 9, 1), 0);
+        gEventSubtitleQuit();
+    }
+    EXPECT_TRUE(Played().empty());
 }
 
 }  // namespace

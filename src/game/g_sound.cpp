@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "platform/ee/ee_printf.h"
+#include "platform/vu0/libvu0.h"
 #include "src/game/slg/slg_setting.h"
 #include "src/game/sys/g_dataload.h"
 #include "src/game/sys/g_dt.h"
@@ -64,7 +65,11 @@ void reset_channels() {
     }
 }
 
-int fade_frames(float sec) { return static_cast<int>(sec * 60.0f); }
+// Fade times come from scripts and map data: a time past the int range (or
+// not a number) is converted as the processor converts, saturated.
+int frames_of(float sec, float fps) { return Vu0Ftoi(sec * fps); }
+
+int fade_frames(float sec) { return frames_of(sec, 60.0f); }
 
 void stream_play(int ch, int str_no, int standby) {
     STREAM* s = channel(ch);
@@ -244,7 +249,7 @@ void gSoundSEStop(int call_no) { Sd_StopSe(static_cast<u_int>(call_no)); }
 void gSoundSEStopAll() { Sd_AllSeOff(); }
 
 void gSoundMapSEFadeOut(int call_no, float sec) {
-    Sd_FadeOutSe(static_cast<u_int>(call_no), static_cast<int>(sec * gGetFPS()));
+    Sd_FadeOutSe(static_cast<u_int>(call_no), frames_of(sec, gGetFPS()));
 }
 
 void gSoundStreamPlay(int ch, int str_no) { stream_play(ch, str_no, 0); }

@@ -62,8 +62,8 @@ void CharaTableShape(const void* head, int* count, int* stride) {
 
 const _SCharaDataPreHeader* FindTable() {
     return static_cast<const _SCharaDataPreHeader*>(SlgMisc_FindRecordTable(
-        SLG_CHARA_DATA_ID, sizeof(_SCharaDataPreHeader), sizeof(_SCharaDataPre), CharaTableShape, "SlgChara",
-        "character table"));
+        SLG_CHARA_DATA_ID, sizeof(_SCharaDataPreHeader), sizeof(_SCharaDataPre), alignof(_SCharaDataPre),
+        CharaTableShape, "SlgChara", "character table"));
 }
 
 inline SCharaDataPre* Pre(int id) { return SlgChara_GetDataPre(id); }

@@ -65,7 +65,7 @@ int SlgMisc_GetReverseDir(int dir) {
 int SlgMisc_SizeAlign16(int size) { return (size + 15) & ~15; }
 
 
-const void* SlgMisc_FindRecordTable(u_int entry, u32 head_size, u32 record_size,
+const void* SlgMisc_FindRecordTable(u_int entry, u32 head_size, u32 record_size, u32 record_align,
                                     void (*shape)(const void* head, int* count, int* stride), const char* who,
                                     const char* name) {
     const void* data = DarDataAddress(entry);
@@ -78,9 +78,9 @@ const void* SlgMisc_FindRecordTable(u_int entry, u32 head_size, u32 record_size,
     int count = 0, stride = 0;
     shape(data, &count, &stride);
     const u64 need = head_size + u64(count > 0 ? count : 0) * u64(stride > 0 ? stride : 0);
-    if (stride < static_cast<int>(record_size) || need > size) {
-        std::fprintf(stderr, "%s: %s %u: %d records of %d bytes do not fit %u bytes\n", who, name, entry, count, stride,
-                     size);
+    if (stride < static_cast<int>(record_size) || stride % record_align != 0 || need > size) {
+        std::fprintf(stderr, "%s: %s %u: %d records of %d bytes do not fit %u bytes aligned\n", who, name, entry, count,
+                     stride, size);
         return nullptr;
     }
     return data;

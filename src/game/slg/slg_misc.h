@@ -26,11 +26,12 @@ int SlgMisc_GetReverseDir(int dir);
 int SlgMisc_SizeAlign16(int size);
 
 // A record table in archive entry `entry`: a head of `head_size` bytes, then
-// `count` records `stride` bytes apart, each at least `record_size` bytes;
-// `shape` reads count and stride from the head. The entry's data when the
-// head and every record lie inside the entry; else null, with one report
+// `count` records `stride` bytes apart, each at least `record_size` bytes and
+// aligned to `record_align` (so the stride is a multiple of it); `shape` reads
+// count and stride from the head. The entry's data when the head and every
+// record lie inside the entry, aligned; else null, with one report
 // "WHO: NAME ENTRY: ..." on the console output. Null without a report when
 // no registered archive holds the entry.
-const void* SlgMisc_FindRecordTable(u_int entry, u32 head_size, u32 record_size,
+const void* SlgMisc_FindRecordTable(u_int entry, u32 head_size, u32 record_size, u32 record_align,
                                     void (*shape)(const void* head, int* count, int* stride), const char* who,
                                     const char* name);

@@ -42,11 +42,14 @@ const _SKILL_DATA_HEADER* Table() {
     _SKILL_DATA_HEADER head{};
     if (size >= sizeof head) std::memcpy(&head, data, sizeof head);
     const u64 need = sizeof head + u64(head.data_nums > 0 ? head.data_nums : 0) * u64(head.data_size > 0 ? head.data_size : 0);
-    if (size >= sizeof head && head.data_size >= static_cast<int>(sizeof(_SKILL_DATA)) && need <= size)
+    // A stride that is no multiple of the record's alignment would misalign
+    // every record after the first.
+    if (size >= sizeof head && head.data_size >= static_cast<int>(sizeof(_SKILL_DATA)) &&
+        head.data_size % alignof(_SKILL_DATA) == 0 && need <= size)
         return static_cast<const _SKILL_DATA_HEADER*>(data);
     if (!skill_work.reported) {
         skill_work.reported = 1;
-        std::fprintf(stderr, "SlgSkill: skill table %u: %d records of %d bytes do not fit %u bytes\n",
+        std::fprintf(stderr, "SlgSkill: skill table %u: %d records of %d bytes do not fit %u bytes aligned\n",
                      SLG_SKILL_DATA_ID, head.data_nums, head.data_size, size);
     }
     return nullptr;

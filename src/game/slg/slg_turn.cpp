@@ -1,6 +1,7 @@
 #include "src/game/slg/slg_turn.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "src/game/slg/slg_ai.h"
@@ -179,7 +180,8 @@ void SlgTurn_SetCurrentTurnEnd(int unit_index, int magic_id) {
     if (magic_id < 0) SlgTurn_SetTurnEnd(unit_index);
     else SlgTurn_SetChantTurn(unit_index, magic_id);
     SlgTurn_AddUnitTurnNum(unit_index, 1);
-    turn_work.turn_num++;
+    // A count restored from a damaged suspend file may already stand at the top.
+    if (turn_work.turn_num < INT_MAX) turn_work.turn_num++;
 }
 
 void SlgTurn_SetTurnEnd(int unit_index) {

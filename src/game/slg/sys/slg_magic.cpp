@@ -31,11 +31,14 @@ const _SLG_MAGIC_DATA_HEADER* Table() {
     if (size >= sizeof head) std::memcpy(&head, data, sizeof head);
     if (size >= sizeof head && head.version != 1) return nullptr;
     const u64 need = sizeof head + u64(head.data_num > 0 ? head.data_num : 0) * u64(head.data_size > 0 ? head.data_size : 0);
-    if (size >= sizeof head && head.data_size >= static_cast<int>(sizeof(_SLG_MAGIC_DATA)) && need <= size)
+    // A stride that is no multiple of the record's alignment would misalign
+    // every record after the first.
+    if (size >= sizeof head && head.data_size >= static_cast<int>(sizeof(_SLG_MAGIC_DATA)) &&
+        head.data_size % alignof(_SLG_MAGIC_DATA) == 0 && need <= size)
         return static_cast<const _SLG_MAGIC_DATA_HEADER*>(data);
     if (!magic_work.reported) {
         magic_work.reported = 1;
-        std::fprintf(stderr, "gSlgMagic: magic table %u: %d records of %d bytes do not fit %u bytes\n",
+        std::fprintf(stderr, "gSlgMagic: magic table %u: %d records of %d bytes do not fit %u bytes aligned\n",
                      SLG_MAGIC_DATA_ID, head.data_num, head.data_size, size);
     }
     return nullptr;

@@ -4,6 +4,7 @@
 // load (scripted through the linker where the driver would need a contrived
 // state).
 #include <deque>
+#include <limits>
 #include <string>
 
 #include "src/game/g_sound.h"
@@ -191,6 +192,11 @@ TEST_F(GameSound, FadeTimesAreSecondsTimesSixty) {
         {[] { gSoundStreamFadeout(1); }, COM_STOP_STREAM, 120, -1},
         {[] { gSoundStreamPlay(1, 10); }, COM_PLAY_STREAM, 0, 10},
         {[] { gSoundStreamFadeoutTime(1, 4.5f); }, COM_STOP_STREAM, 255, -1},   // the client keeps fades in a byte
+        // Times from data past the int range saturate.
+        {[] { gSoundStreamPlay(1, 10); }, COM_PLAY_STREAM, 0, 10},
+        {[] { gSoundStreamFadeoutTime(1, 1e30f); }, COM_STOP_STREAM, 255, -1},
+        {[] { gSoundStreamPlay(1, 10); }, COM_PLAY_STREAM, 0, 10},
+        {[] { gSoundStreamFadeoutTime(1, std::numeric_limits<float>::quiet_NaN()); }, COM_STOP_STREAM, 255, -1},
     };
     for (const Case& c : cases) {
         Step(4);
@@ -204,6 +210,10 @@ TEST_F(GameSound, FadeTimesAreSecondsTimesSixty) {
         }
         EXPECT_EQ(gSoundStreamGetPlayStrNo(1), c.id_after);
     }
+    // An effect's fade time from map data converts alike (the sanitizer
+    // build stops on a conversion out of range).
+    gSoundMapSEFadeOut(30, std::numeric_limits<float>::quiet_NaN());
+    gSoundMapSEFadeOut(31, -1e30f);
 }
 
 TEST_F(GameSound, StopAllStopsEveryChannelAndEffect) {

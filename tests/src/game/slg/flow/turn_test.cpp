@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "src/game/slg/slg_game.h"
 #include "src/game/slg/slg_task.h"
 #include "src/game/slg/slg_turn.h"
+#include "src/game/slg/sys/slg_savedata.h"
 #include "tests/src/game/slg/flow/flow_fakes.h"
 
 namespace {
@@ -66,6 +68,15 @@ TEST_F(Turn, FasterUnitsActMoreOftenAndTheClockAdvances) {
     EXPECT_EQ(order, (std::vector<int>{0, 1, 0, 0}));
     EXPECT_EQ(SlgTurn_GetTotalTurn(), 4);
     EXPECT_EQ(SlgTurn_GetUnitTurnNum(0), 3);
+}
+
+TEST_F(Turn, ARestoredTurnCountAtTheTopOfItsRangeStaysThere) {
+    Add(0, 20);
+    SlgTurn_MakeSuspendData();
+    SlgSavedataGetTurn()->turn_num = INT_MAX;
+    SlgTurn_ResumeData();
+    SlgTurn_SetCurrentTurnEnd(Next(), -1);
+    EXPECT_EQ(SlgTurn_GetTotalTurn(), INT_MAX);
 }
 
 TEST_F(Turn, AddUnitStartsWithOneTurnWaitWithoutAdvancing) {

@@ -228,4 +228,51 @@ TEST_F(Param, SkillPointsAndTheSkillOfARune) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("52832"), std::string::npos);
 }
 
+// A record stride that is no multiple of the record's alignment would put
+// every record after the first at a misaligned address: such tables are
+// refused as tables whose records do not fit.
+TEST_F(Param, TablesWithAMisalignedStrideAreRefused) {
+    struct Case {
+        u_int id;
+        size_t stride_at;   // the header's data_size field
+        size_t count_at;    // its record count field
+        size_t record;
+    };
+    const Case cases[] = {{SLG_SKILL_DATA_ID, 4, 2, sizeof(_SKILL_DATA)},
+                          {SLG_MAGIC_DATA_ID, 2, 4, sizeof(_SLG_MAGIC_DATA)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        std::vector<u8>& e = entries[c.id];
+        s16 count = 0;
+        std::memcpy(&count, e.data() + c.count_at, 2);
+        const s16 stride = static_cast<s16>(c.record + 1);
+        std::memcpy(e.data() + c.stride_at, &stride, 2);
+        e.resize(16 + size_t(count) * size_t(stride));
+    }
+    Build();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(SlgSkill_GetData(1), nullptr);
+    EXPECT_EQ(gSlgMagicGetData(1), nullptr);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("52832"), std::string::npos);
+    EXPECT_NE(said.find("52596"), std::string::npos);
+
+    // The shared finder of the character and monster tables.
+    const u_int id = 9001;
+    std::vector<u8> table(16 + 3 * 6);
+    const s32 stride = 6;
+    std::memcpy(table.data(), &stride, 4);
+    entries[id] = table;
+    Build();
+    const auto shape = [](const void* head, int* count, int* stride_out) {
+        *count = 3;
+        std::memcpy(stride_out, head, 4);
+    };
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(SlgMisc_FindRecordTable(id, 16, 6, 4, shape, "Test", "table"), nullptr);
+    EXPECT_NE(SlgMisc_FindRecordTable(id, 16, 6, 2, shape, "Test", "table"), nullptr);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Test: table 9001"), std::string::npos);
+    entries.erase(id);
+}
+
 }  // namespace

@@ -10,8 +10,10 @@
 # With -B the same target of a second build directory runs right
 # after each run of the first, so two builds are compared side by side.
 # New inputs go to a scratch directory that is removed; the corpus is not
-# changed. Targets default to every fuzz/*_fuzz.cpp; the goal is 5,500 a
-# second (ten million executions in thirty minutes).
+# changed. The targets run with the options scripts/fuzz.sh gives them, leak
+# detection included (an input that ends with more allocations than frees
+# costs a leak check). Targets default to every fuzz/*_fuzz.cpp; the goal is
+# 5,500 a second (ten million executions in thirty minutes).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=20000
@@ -22,7 +24,7 @@ while getopts "n:b:B:h" opt; do
     n) runs=$OPTARG ;;
     b) bin=$OPTARG ;;
     B) other=$OPTARG ;;
-    *) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+    *) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -38,7 +40,7 @@ trap 'rm -rf "$scratch"' EXIT
 measure() {
   local out=$scratch/out new=$scratch/new
   rm -rf "$new"; mkdir -p "$new"
-  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1 \
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     /usr/bin/time -f "cpu %U %S" "$1/fuzz_$2" -seed=1 -runs="$3" -print_final_stats=1 -artifact_prefix="$scratch/" \
     "$new" "fuzz/corpus/$2" >"$out" 2>&1 || { echo "fuzz_$2 failed, see:" >&2; tail -20 "$out" >&2; return 1; }
   awk '/^stat::number_of_executed_units:/ { n = $2 } /^cpu / { c = $2 + $3 } END { print n, c }' "$out"

@@ -11,13 +11,16 @@ constexpr size_t kKeep = 64;
 // The latest lines, trimmed to kKeep in batches: dropping the oldest line on
 // every print moved all the others each time.
 std::vector<std::string> printed;
-// The lines of the last clear, kept for their storage: a program that clears
-// the log often (a test, a fuzz input's every step) prints into them again
-// instead of allocating each line anew.
+// Lines cleared or trimmed away, kept for their storage: later lines are
+// printed into them, so a program that prints steadily (a fuzz target's
+// refusals, input after input) stops allocating once the log has been full.
 std::vector<std::string> spare;
 
 void trim() {
-    if (printed.size() > kKeep) printed.erase(printed.begin(), printed.end() - static_cast<long>(kKeep));
+    if (printed.size() <= kKeep) return;
+    const auto cut = printed.end() - static_cast<long>(kKeep);
+    for (auto it = printed.begin(); it != cut; ++it) spare.push_back(std::move(*it));
+    printed.erase(printed.begin(), cut);
 }
 
 }  // namespace

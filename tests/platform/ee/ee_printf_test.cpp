@@ -22,3 +22,34 @@ TEST(EePrintf, LogKeepsTheLatest64LinesInOrder) {
     }
     EePrintfClear();
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                                          void (*free_hook)(const volatile void*));
+
+namespace {
+bool counting = false;
+long mallocs = 0, frees = 0;
+void on_malloc(const volatile void*, size_t) { mallocs += counting; }
+void on_free(const volatile void*) { frees += counting; }
+}  // namespace
+
+// A fuzz input that ends with more allocations than frees is run again to
+// look for a leak: once the log has been full, printing steadily (without
+// clears) allocates nothing the print does not free.
+TEST(EePrintf, SteadyPrintingStopsAllocatingOnceTheLogHasBeenFull) {
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(on_malloc, on_free) != 0;
+    ASSERT_TRUE(installed);
+    EePrintfClear();
+    const char* line = "a line long enough to need storage of its own, %d\n";
+    for (int i = 0; i < 300; i++) scePrintf(line, i);
+    mallocs = frees = 0;
+    counting = true;
+    for (int i = 0; i < 300; i++) {
+        scePrintf(line, i);
+        ASSERT_EQ(mallocs, frees) << "print " << i;
+    }
+    counting = false;
+    EePrintfClear();
+}
+#endif

@@ -51,11 +51,12 @@ bool Inside(std::string_view name) {
     return !name.empty() && name[0] != '/' && name.find("..") == std::string_view::npos && name.size() < 200;
 }
 
-// Makes every directory of `path` below the card, the last name included
-// when `last` is set.
-void MakeDirs(const std::string& path, bool last) {
-    for (size_t at = path.find('/'); at != std::string::npos; at = path.find('/', at + 1))
-        if (at > 0) mkdir(path.substr(0, at).c_str(), 0777);
+// Makes every directory of `path` below the card directory (whose name
+// takes the first `from` characters), the last name included when `last` is
+// set.
+void MakeDirs(const std::string& path, size_t from, bool last) {
+    for (size_t at = path.find('/', from + 1); at != std::string::npos; at = path.find('/', at + 1))
+        if (at > from + 1) mkdir(path.substr(0, at).c_str(), 0777);
     if (last) mkdir(path.c_str(), 0777);
 }
 
@@ -148,9 +149,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (line.size() < 3 || !Inside(line.substr(2))) continue;
         const std::string host = card + "/" + std::string(line.substr(2));
         if (line[0] == 'd') {
-            MakeDirs(host, true);
+            MakeDirs(host, card.size(), true);
         } else if (line[0] == 'f') {
-            MakeDirs(host, false);
+            MakeDirs(host, card.size(), false);
             FuzzWriteFile(host, data, size < 300 ? size : 300);
         }
     }

@@ -270,6 +270,13 @@ Listing host_listing(int dirfd) {
     return out;
 }
 
+// The entry `name` of a listing's entries (kept in name order), or null.
+Child* find_child(std::vector<Child>& kids, const std::string& name) {
+    auto it = std::lower_bound(kids.begin(), kids.end(), name,
+                               [](const Child& c, const std::string& n) { return c.name < n; });
+    return it != kids.end() && it->name == name ? &*it : nullptr;
+}
+
 // ---- Index ----------------------------------------------------------------------------
 
 // Lines that are not entries, entries of refused paths and repeated paths
@@ -303,11 +310,11 @@ void index_parse(const std::string& text, Index& ix) {
     }
 }
 
-bool index_read(int root, Index& ix) {
+bool index_read(int root, Index& ix, std::string& text) {
     ix.e.clear();
+    text.clear();
     HostFd fd(openat(root, INDEX_NAME, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd.ok()) return false;
-    std::string text;
     char buf[4096];
     for (;;) {
         ssize_t n = read(fd.get(), buf, sizeof buf);
@@ -421,6 +428,7 @@ struct Known {
     std::map<std::string, Listing> lists;             // card directory -> what it holds
     bool index_known = false;
     bool index_found = false;                         // the card holds an index file
+    std::string text;                                 // its bytes, as read or written
     Index ix;
     bool usage_known = false;
     Usage usage;                                      // entries only; open writes are added per call
@@ -478,9 +486,19 @@ int dir_fd(Known& k, const std::string& rel, int* err) {
     auto it = k.dirs.find(rel);
     if (it != k.dirs.end()) return it->second;
     size_t slash = rel.rfind('/');
-    int parent = dir_fd(k, slash == std::string::npos ? std::string() : rel.substr(0, slash), err);
+    const std::string up = slash == std::string::npos ? std::string() : rel.substr(0, slash);
+    int parent = dir_fd(k, up, err);
     if (parent < 0) return -1;
     const char* leaf = rel.c_str() + (slash == std::string::npos ? 0 : slash + 1);
+    // A kept listing of the parent knows a name that is no directory.
+    auto kept = k.lists.find(up);
+    if (kept != k.lists.end()) {
+        const Child* c = find_child(kept->second.kids, leaf);
+        if ((c && c->kind != K_DIR) || (!c && !kept->second.other)) {
+            *err = c ? MC_RES_BROKEN : MC_RES_NOENTRY;
+            return -1;
+        }
+    }
     int fd = openat(parent, leaf, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         *err = errno == ENOENT ? MC_RES_NOENTRY : MC_RES_BROKEN;
@@ -497,11 +515,6 @@ Listing& kept_listing(Known& k, const std::string& rel, int fd) {
 }
 
 const std::vector<Child>& listing(Known& k, const std::string& rel, int fd) { return kept_listing(k, rel, fd).kids; }
-
-Child* find_child(std::vector<Child>& kids, const std::string& name) {
-    auto it = std::lower_bound(kids.begin(), kids.end(), name, [](const Child& c, const std::string& n) { return c.name < n; });
-    return it != kids.end() && it->name == name ? &*it : nullptr;
-}
 
 // The kind (and a file's size) of card name `leaf` in the card directory
 // `parent`: from its kept listing when there is one, which knows every card
@@ -592,7 +605,7 @@ void kept_rename(Known& k, const std::string& parent, const std::string& leaf, c
 
 Index& index_of(Known& k) {
     if (!k.index_known) {
-        k.index_found = index_read(k.root, k.ix);
+        k.index_found = index_read(k.root, k.ix, k.text);
         k.index_known = true;
     }
     return k.ix;
@@ -602,11 +615,19 @@ Index& index_of(Known& k) {
 // never differs from the card's.
 bool index_save(Known& k, const Index& ix) {
     std::string text = index_text(ix);
+    // A change that leaves the text as the card holds it (times and
+    // attributes set to what they were, an entry the index never named) has
+    // nothing to write.
+    if (k.index_known && k.index_found && text == k.text) {
+        index_parse(text, k.ix);
+        return true;
+    }
     if (!index_write(k.root, text)) {
         k.index_known = false;
         return false;
     }
     index_parse(text, k.ix);
+    k.text = std::move(text);
     k.index_known = k.index_found = true;
     return true;
 }

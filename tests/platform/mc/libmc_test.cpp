@@ -564,8 +564,36 @@ TEST_F(HostCard, EntriesChangedBehindTheLayerAreSeenAndNeverReplaced) {
     EXPECT_TRUE(fs::is_fifo(card0 + "/P"));
     EXPECT_TRUE(fs::is_directory(card0 + "/F"));
     EXPECT_EQ(REQ(sceMcOpen(0, 0, "/F", MC_RDONLY)), MC_RES_DENIED) << "a directory now";
+    EXPECT_EQ(names(list("/F/*")), (std::vector<std::string>{".", ".."}));
+    std::vector<sceMcTblGetDir> t(4);
+    EXPECT_EQ(REQ(sceMcGetDir(0, 0, "/D/*", 0, 4, t.data())), MC_RES_BROKEN) << "a file now";
     int fd = REQ(sceMcOpen(0, 0, "/D", MC_RDONLY));
     ASSERT_GE(fd, 0);
     EXPECT_EQ(REQ(sceMcSeek(fd, 0, 2)), 5000);
     EXPECT_EQ(REQ(sceMcClose(fd)), 0);
+}
+
+// Setting what an entry already has rewrites nothing; after the index was
+// edited on the host, the same request writes it again.
+TEST_F(HostCard, IndexRewrittenOnlyWhenItsTextChanges) {
+    formatted();
+    put("/F", "abc");
+    sceMcTblGetDir attr = list("/F")[0];
+    attr.AttrFile &= static_cast<unsigned short>(~MC_ATTR_WRITE);
+    EXPECT_EQ(REQ(sceMcSetFileInfo(0, 0, "/F", reinterpret_cast<const char*>(&attr), MC_INFO_ATTR)), 0);
+    const std::string written = read_file(card0 + "/.mccard");
+    directory_syncs = 0;
+    EXPECT_EQ(REQ(sceMcSetFileInfo(0, 0, "/F", reinterpret_cast<const char*>(&attr), MC_INFO_ATTR)), 0);
+    EXPECT_EQ(directory_syncs, 0);
+
+    std::string edited = written;
+    edited.replace(edited.find("e 8015"), 6, "e 8017");
+    write_file(card0 + "/.mccard", edited);
+    info();
+    EXPECT_EQ(REQ(sceMcOpen(0, 0, "/F", MC_WRONLY)), MC_RES_OK) << "the edited index lets it be written";
+    McHostReset();
+    ASSERT_EQ(sceMcInit(), 0);
+    info();
+    EXPECT_EQ(REQ(sceMcSetFileInfo(0, 0, "/F", reinterpret_cast<const char*>(&attr), MC_INFO_ATTR)), 0);
+    EXPECT_EQ(read_file(card0 + "/.mccard"), written);
 }

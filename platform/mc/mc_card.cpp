@@ -318,7 +318,13 @@ bool index_read(int root, Index& ix, std::string& text) {
     char buf[4096];
     for (;;) {
         ssize_t n = read(fd.get(), buf, sizeof buf);
-        if (n <= 0) break;
+        if (n < 0 && errno == EINTR) continue;
+        // Something that cannot be read as a file (a directory) is no index.
+        if (n < 0) {
+            text.clear();
+            return false;
+        }
+        if (n == 0) break;
         text.append(buf, static_cast<size_t>(n));
     }
     index_parse(text, ix);
@@ -450,6 +456,18 @@ void forget(int slot) {
     forget_entries(k);
     if (k.root >= 0) close(k.root);
     k = Known();
+}
+
+// Drops what is kept of the card's contents but keeps the slot directory's
+// handle: whether the path still names that directory is checked before
+// every request (McCardProbeSlot), while a card directory's handle could
+// reach one renamed or replaced on the host since.
+void forget_contents(int slot) {
+    Known& k = known[slot & 1];
+    forget_entries(k);
+    k.index_known = k.index_found = false;
+    k.ix.e.clear();
+    k.text.clear();
 }
 
 // The slot's card at the start of an operation, or nullptr (`err` set) when
@@ -821,7 +839,9 @@ McCardProbe McCardProbeSlot(int slot) {
     if (kept.root >= 0 && (kept.dev != p.dev || kept.ino != p.ino)) forget(slot);
     int err = 0;
     Known* k = card(slot, &err);
-    p.formatted = k && kind_at(k->root, INDEX_NAME) == K_FILE;
+    // An index read or written since the card was last read answers as its
+    // entries do; otherwise the host is asked.
+    p.formatted = k && (k->index_known ? k->index_found : kind_at(k->root, INDEX_NAME) == K_FILE);
     return p;
 }
 
@@ -1079,7 +1099,7 @@ int McCardUnformat(int slot) {
     return wipe_card(slot, *k);
 }
 
-void McCardForget(int slot) { forget(slot); }
+void McCardForget(int slot) { forget_contents(slot); }
 
 void McCardCleanTemps(int slot) {
     // Called for a card seen anew: nothing kept of the slot is trusted.

@@ -571,6 +571,14 @@ TEST_F(HostCard, EntriesChangedBehindTheLayerAreSeenAndNeverReplaced) {
     ASSERT_GE(fd, 0);
     EXPECT_EQ(REQ(sceMcSeek(fd, 0, 2)), 5000);
     EXPECT_EQ(REQ(sceMcClose(fd)), 0);
+
+    // The index removed, then a directory in its place: an unformatted card.
+    fs::remove(card0 + "/.mccard");
+    EXPECT_EQ(info(), -2);
+    fs::create_directory(card0 + "/.mccard");
+    EXPECT_EQ(info(), 0);
+    EXPECT_EQ(format, 0);
+    EXPECT_EQ(REQ(sceMcMkdir(0, 0, "/E")), MC_RES_UNFORMAT);
 }
 
 // Setting what an entry already has rewrites nothing; after the index was

@@ -12,9 +12,10 @@
 //   W  the same, left open to the end of the input (an open write the other
 //      operations see)
 //   i  set times and attributes    m  make the directory
-//   r  rename to the next line's last name    d  delete
+//   r  rename: "PATH\tNAME" to NAME, a path alone to the next line's last name
+//   d  delete
 //   f  free space              p  probe the slot    c  remove staged copies
-// Any other letter runs l, L, s, o, i, m, r and d on the path in that order.
+// Any other byte picks one of these, so every line costs one operation.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,7 +34,8 @@ namespace {
 // Every operation walks host directories, so an input holds few entries: six
 // reach every path the card layer takes between two entries.
 constexpr int MAX_ENTRIES = 6;
-constexpr int MAX_OPS = 16;
+// Eight operations on each of six paths: what the fixed sequence reached.
+constexpr int MAX_OPS = 48;
 
 // The next line of `text` from `at` (moved past it); false at the end.
 bool NextLine(std::string_view text, size_t& at, std::string_view& line) {
@@ -103,9 +105,14 @@ void RunOp(char op, const std::string& p, std::string_view next, const uint8_t* 
     case 'm':
         McCardMkdir(0, p);
         break;
-    case 'r':
-        McCardRename(0, p, std::string(LastName(next)));
+    case 'r': {
+        const size_t tab = p.find('\t');
+        if (tab != std::string::npos)
+            McCardRename(0, p.substr(0, tab), p.substr(tab + 1));
+        else
+            McCardRename(0, p, std::string(LastName(next)));
         break;
+    }
     case 'd':
         McCardDelete(0, p);
         break;
@@ -118,9 +125,11 @@ void RunOp(char op, const std::string& p, std::string_view next, const uint8_t* 
     case 'c':
         McCardCleanTemps(0);
         break;
-    default:
-        for (char each : std::string_view("lLsoimrd")) RunOp(each, p, next, data, size);
+    default: {
+        constexpr std::string_view single = "lLsowWimrdfpc";
+        RunOp(single[static_cast<unsigned char>(op) % single.size()], p, next, data, size);
         break;
+    }
     }
 }
 
@@ -162,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // (the first line's after the last).
     std::string_view first, cur;
     at = 0;
-    if (!NextLine(ops, at, first)) first = "a*";
+    if (!NextLine(ops, at, first)) first = "l*";
     cur = first;
     for (int n = 0; n < MAX_OPS; n++) {
         std::string_view next;

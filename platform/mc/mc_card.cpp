@@ -561,7 +561,8 @@ void kept_put(Known& k, const std::string& parent, const Child& c) {
         *have = c;
         return;
     }
-    auto at = std::lower_bound(kids.begin(), kids.end(), c.name, [](const Child& a, const std::string& n) { return a.name < n; });
+    auto at = std::lower_bound(kids.begin(), kids.end(), c.name,
+                               [](const Child& a, const std::string& n) { return a.name < n; });
     kids.insert(at, c);
 }
 

@@ -192,13 +192,20 @@ Kind kind_at(int dirfd, const std::string& name, int64_t* size = nullptr) {
     return S_ISDIR(st.st_mode) ? K_DIR : K_OTHER;
 }
 
-// Every host name of a directory except "." and "..". The directory is read
-// through the handle itself, rewound, into a buffer on the stack: a stream
-// (opendir) costs another descriptor and a heap buffer of 32 KB for each of
-// the dozens of listings a card operation can take. Only this layer reads
-// its handles' positions.
-std::vector<std::string> host_names(int dirfd) {
-    std::vector<std::string> out;
+// A host name and the kind the directory gives for it (d_type, DT_UNKNOWN
+// where the host file system does not say).
+struct HostName {
+    std::string name;
+    unsigned char type;
+};
+
+// Every host name of a directory except "." and "..", by name. The directory
+// is read through the handle itself, rewound, into a buffer on the stack: a
+// stream (opendir) costs another descriptor and a heap buffer of 32 KB for
+// each of the dozens of listings a card operation can take. Only this layer
+// reads its handles' positions.
+std::vector<HostName> host_names(int dirfd) {
+    std::vector<HostName> out;
     if (lseek(dirfd, 0, SEEK_SET) != 0) return out;
     alignas(8) char buf[8192];
     for (;;) {
@@ -209,23 +216,65 @@ std::vector<std::string> host_names(int dirfd) {
             const auto* e = reinterpret_cast<const struct dirent64*>(buf + at);
             at += e->d_reclen;
             if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-            out.emplace_back(e->d_name);
+            out.push_back({e->d_name, e->d_type});
         }
     }
-    std::sort(out.begin(), out.end());
+    std::sort(out.begin(), out.end(), [](const HostName& a, const HostName& b) { return a.name < b.name; });
     return out;
 }
 
-// The card entries of a directory: plain files and directories with card names.
-std::vector<Child> host_children(int dirfd) {
-    std::vector<Child> out;
-    for (const std::string& name : host_names(dirfd)) {
-        if (!valid_name(name, false)) continue;
+// The kind of a listed name: a directory or another object needs no status
+// call where the listing tells; a plain file needs one only for its size.
+Kind host_kind(int dirfd, const HostName& e, int64_t* size = nullptr) {
+    switch (e.type) {
+    case DT_DIR:
+        return K_DIR;
+    case DT_REG:
+        if (!size) return K_FILE;
+        break;
+    case DT_UNKNOWN:
+        break;
+    default:
+        return K_OTHER;
+    }
+    return kind_at(dirfd, e.name, size);
+}
+
+bool own_file_name(const std::string& s) { return s == INDEX_TEMP || s.rfind(STAGE_PREFIX, 0) == 0; }
+
+// What a directory holds for the card: its card entries (plain files and
+// directories with card names, by name), this layer's own leftover files
+// (staged copies, the index being written), and whether card names are taken
+// by host objects that are no card entries (so a name missing from `kids` is
+// not known to be free).
+struct Listing {
+    std::vector<Child> kids;
+    std::vector<std::string> own;
+    bool other = false;
+};
+
+Listing host_listing(int dirfd) {
+    Listing out;
+    for (const HostName& e : host_names(dirfd)) {
+        if (!valid_name(e.name, false)) {
+            if (own_file_name(e.name) && (e.type == DT_REG || e.type == DT_UNKNOWN)) out.own.push_back(e.name);
+            continue;
+        }
         int64_t size = 0;
-        Kind k = kind_at(dirfd, name, &size);
-        if (k == K_FILE || k == K_DIR) out.push_back({name, k, k == K_FILE ? size : 0});
+        Kind k = host_kind(dirfd, e, &size);
+        if (k == K_FILE || k == K_DIR)
+            out.kids.push_back({e.name, k, k == K_FILE ? size : 0});
+        else if (k == K_OTHER)
+            out.other = true;
     }
     return out;
+}
+
+// The entry `name` of a listing's entries (kept in name order), or null.
+Child* find_child(std::vector<Child>& kids, const std::string& name) {
+    auto it = std::lower_bound(kids.begin(), kids.end(), name,
+                               [](const Child& c, const std::string& n) { return c.name < n; });
+    return it != kids.end() && it->name == name ? &*it : nullptr;
 }
 
 // ---- Index ----------------------------------------------------------------------------
@@ -261,15 +310,21 @@ void index_parse(const std::string& text, Index& ix) {
     }
 }
 
-bool index_read(int root, Index& ix) {
+bool index_read(int root, Index& ix, std::string& text) {
     ix.e.clear();
+    text.clear();
     HostFd fd(openat(root, INDEX_NAME, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd.ok()) return false;
-    std::string text;
     char buf[4096];
     for (;;) {
         ssize_t n = read(fd.get(), buf, sizeof buf);
-        if (n <= 0) break;
+        if (n < 0 && errno == EINTR) continue;
+        // Something that cannot be read as a file (a directory) is no index.
+        if (n < 0) {
+            text.clear();
+            return false;
+        }
+        if (n == 0) break;
         text.append(buf, static_cast<size_t>(n));
     }
     index_parse(text, ix);
@@ -376,9 +431,10 @@ struct Known {
     int root = -1;
     uint64_t dev = 0, ino = 0;
     std::map<std::string, int> dirs;                  // card directory -> handle
-    std::map<std::string, std::vector<Child>> lists;  // card directory -> its entries, by name
+    std::map<std::string, Listing> lists;             // card directory -> what it holds
     bool index_known = false;
     bool index_found = false;                         // the card holds an index file
+    std::string text;                                 // its bytes, as read or written
     Index ix;
     bool usage_known = false;
     Usage usage;                                      // entries only; open writes are added per call
@@ -400,6 +456,18 @@ void forget(int slot) {
     forget_entries(k);
     if (k.root >= 0) close(k.root);
     k = Known();
+}
+
+// Drops what is kept of the card's contents but keeps the slot directory's
+// handle: whether the path still names that directory is checked before
+// every request (McCardProbeSlot), while a card directory's handle could
+// reach one renamed or replaced on the host since.
+void forget_contents(int slot) {
+    Known& k = known[slot & 1];
+    forget_entries(k);
+    k.index_known = k.index_found = false;
+    k.ix.e.clear();
+    k.text.clear();
 }
 
 // The slot's card at the start of an operation, or nullptr (`err` set) when
@@ -436,9 +504,19 @@ int dir_fd(Known& k, const std::string& rel, int* err) {
     auto it = k.dirs.find(rel);
     if (it != k.dirs.end()) return it->second;
     size_t slash = rel.rfind('/');
-    int parent = dir_fd(k, slash == std::string::npos ? std::string() : rel.substr(0, slash), err);
+    const std::string up = slash == std::string::npos ? std::string() : rel.substr(0, slash);
+    int parent = dir_fd(k, up, err);
     if (parent < 0) return -1;
     const char* leaf = rel.c_str() + (slash == std::string::npos ? 0 : slash + 1);
+    // A kept listing of the parent knows a name that is no directory.
+    auto kept = k.lists.find(up);
+    if (kept != k.lists.end()) {
+        const Child* c = find_child(kept->second.kids, leaf);
+        if ((c && c->kind != K_DIR) || (!c && !kept->second.other)) {
+            *err = c ? MC_RES_BROKEN : MC_RES_NOENTRY;
+            return -1;
+        }
+    }
     int fd = openat(parent, leaf, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         *err = errno == ENOENT ? MC_RES_NOENTRY : MC_RES_BROKEN;
@@ -448,15 +526,105 @@ int dir_fd(Known& k, const std::string& rel, int* err) {
     return fd;
 }
 
-const std::vector<Child>& listing(Known& k, const std::string& rel, int fd) {
+Listing& kept_listing(Known& k, const std::string& rel, int fd) {
     auto it = k.lists.find(rel);
-    if (it == k.lists.end()) it = k.lists.emplace(rel, host_children(fd)).first;
+    if (it == k.lists.end()) it = k.lists.emplace(rel, host_listing(fd)).first;
     return it->second;
+}
+
+const std::vector<Child>& listing(Known& k, const std::string& rel, int fd) { return kept_listing(k, rel, fd).kids; }
+
+// The kind (and a file's size) of card name `leaf` in the card directory
+// `parent`: from its kept listing when there is one, which knows every card
+// name unless host objects that are no card entries take some.
+Kind entry_kind(Known& k, const std::string& parent, int dirfd, const std::string& leaf, int64_t* size = nullptr) {
+    auto it = k.lists.find(parent);
+    if (it != k.lists.end()) {
+        if (const Child* c = find_child(it->second.kids, leaf)) {
+            if (size) *size = c->size;
+            return c->kind;
+        }
+        if (!it->second.other) return K_NONE;
+    }
+    return kind_at(dirfd, leaf, size);
+}
+
+// Changes this layer made keep what it holds of the card exact, so the card is
+// not read again for them: the entry in its directory's kept listing (when
+// one is kept), and the space, worked out again from the listings.
+void kept_put(Known& k, const std::string& parent, const Child& c) {
+    k.usage_known = false;
+    auto it = k.lists.find(parent);
+    if (it == k.lists.end()) return;
+    std::vector<Child>& kids = it->second.kids;
+    if (Child* have = find_child(kids, c.name)) {
+        *have = c;
+        return;
+    }
+    auto at = std::lower_bound(kids.begin(), kids.end(), c.name,
+                               [](const Child& a, const std::string& n) { return a.name < n; });
+    kids.insert(at, c);
+}
+
+// Drops `rel` and everything under it: kept handles and listings.
+void kept_drop_tree(Known& k, const std::string& rel) {
+    const std::string prefix = rel + "/";
+    for (auto it = k.dirs.begin(); it != k.dirs.end();) {
+        if (it->first == rel || it->first.rfind(prefix, 0) == 0) {
+            close(it->second);
+            it = k.dirs.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = k.lists.begin(); it != k.lists.end();)
+        it = it->first == rel || it->first.rfind(prefix, 0) == 0 ? k.lists.erase(it) : std::next(it);
+}
+
+// Removes the entry `leaf` of `parent` (card path `rel`) from what is kept.
+void kept_remove(Known& k, const std::string& parent, const std::string& leaf, const std::string& rel) {
+    k.usage_known = false;
+    kept_drop_tree(k, rel);
+    auto it = k.lists.find(parent);
+    if (it == k.lists.end()) return;
+    std::vector<Child>& kids = it->second.kids;
+    if (Child* c = find_child(kids, leaf)) kids.erase(kids.begin() + (c - kids.data()));
+}
+
+// Renames an entry in what is kept: the handles of a renamed directory and of
+// the directories under it still reach them, under their new card paths.
+void kept_rename(Known& k, const std::string& parent, const std::string& leaf, const std::string& rel,
+                 const std::string& new_leaf, const std::string& to) {
+    k.usage_known = false;
+    kept_drop_tree(k, to);
+    auto rekey = [&](auto& m) {
+        const std::string prefix = rel + "/";
+        for (auto it = m.begin(); it != m.end();) {
+            if (it->first == rel || it->first.rfind(prefix, 0) == 0) {
+                auto node = m.extract(it++);
+                node.key() = to + node.key().substr(rel.size());
+                m.insert(std::move(node));
+            } else {
+                ++it;
+            }
+        }
+    };
+    rekey(k.dirs);
+    rekey(k.lists);
+    auto it = k.lists.find(parent);
+    if (it == k.lists.end()) return;
+    std::vector<Child>& kids = it->second.kids;
+    Child* c = find_child(kids, leaf);
+    if (!c) return;
+    Child moved = *c;
+    kids.erase(kids.begin() + (c - kids.data()));
+    moved.name = new_leaf;
+    kept_put(k, parent, moved);
 }
 
 Index& index_of(Known& k) {
     if (!k.index_known) {
-        k.index_found = index_read(k.root, k.ix);
+        k.index_found = index_read(k.root, k.ix, k.text);
         k.index_known = true;
     }
     return k.ix;
@@ -466,11 +634,19 @@ Index& index_of(Known& k) {
 // never differs from the card's.
 bool index_save(Known& k, const Index& ix) {
     std::string text = index_text(ix);
+    // A change that leaves the text as the card holds it (times and
+    // attributes set to what they were, an entry the index never named) has
+    // nothing to write.
+    if (k.index_known && k.index_found && text == k.text) {
+        index_parse(text, k.ix);
+        return true;
+    }
     if (!index_write(k.root, text)) {
         k.index_known = false;
         return false;
     }
     index_parse(text, k.ix);
+    k.text = std::move(text);
     k.index_known = k.index_found = true;
     return true;
 }
@@ -522,8 +698,9 @@ int64_t free_clusters(int slot, const Usage& u) { return std::max<int64_t>(w.cap
 // A card holds card entries and this layer's own files only; anything else
 // (links, devices, other names) is not the card's to destroy.
 bool card_tree_ok(int dirfd, int depth) {
-    for (const std::string& name : host_names(dirfd)) {
-        Kind k = kind_at(dirfd, name);
+    for (const HostName& e : host_names(dirfd)) {
+        const std::string& name = e.name;
+        Kind k = host_kind(dirfd, e);
         if (reserved_name(name) && k == K_FILE) continue;
         if (!valid_name(name, false)) return false;
         if (k == K_FILE) continue;
@@ -535,13 +712,14 @@ bool card_tree_ok(int dirfd, int depth) {
 }
 
 void remove_tree_contents(int dirfd) {
-    for (const std::string& name : host_names(dirfd)) {
-        if (kind_at(dirfd, name) == K_DIR) {
-            HostFd sub(openat(dirfd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    for (const HostName& e : host_names(dirfd)) {
+        const char* name = e.name.c_str();
+        if (host_kind(dirfd, e) == K_DIR) {
+            HostFd sub(openat(dirfd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (sub.ok()) remove_tree_contents(sub.get());
-            unlinkat(dirfd, name.c_str(), AT_REMOVEDIR);
+            unlinkat(dirfd, name, AT_REMOVEDIR);
         } else {
-            unlinkat(dirfd, name.c_str(), 0);
+            unlinkat(dirfd, name, 0);
         }
     }
 }
@@ -552,17 +730,28 @@ bool temp_owned(int slot, const std::string& dir, const std::string& name) {
     return false;
 }
 
-void clean_temps(int slot, int dirfd, const std::string& rel, int depth) {
-    for (const std::string& name : host_names(dirfd)) {
-        Kind k = kind_at(dirfd, name);
-        if (k == K_FILE && name.rfind(STAGE_PREFIX, 0) == 0 && !temp_owned(slot, rel, name)) {
+// Removes the staged copies that no open descriptor owns, and in the root an
+// index write that never finished, as the directory's listing found them: the
+// listing is read for the space anyway, so this takes no reads of its own.
+void clean_temps(int slot, Known& k, const std::string& rel, int dirfd, int depth) {
+    Listing& l = kept_listing(k, rel, dirfd);
+    std::vector<std::string> owned;
+    for (std::string& name : l.own) {
+        bool stage = name.rfind(STAGE_PREFIX, 0) == 0;
+        if (stage ? temp_owned(slot, rel, name) : !rel.empty())
+            owned.push_back(std::move(name));
+        else
             unlinkat(dirfd, name.c_str(), 0);
-        } else if (k == K_DIR && valid_name(name, false) && depth < MAX_DEPTH) {
-            HostFd sub(openat(dirfd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            if (sub.ok()) clean_temps(slot, sub.get(), child_path(rel, name), depth + 1);
-        }
     }
-    if (rel.empty()) unlinkat(dirfd, INDEX_TEMP, 0);
+    l.own = std::move(owned);
+    if (depth >= MAX_DEPTH) return;
+    for (const Child& c : l.kids) {
+        if (c.kind != K_DIR) continue;
+        int err = 0;
+        std::string sub = child_path(rel, c.name);
+        int fd = dir_fd(k, sub, &err);
+        if (fd >= 0) clean_temps(slot, k, sub, fd, depth + 1);
+    }
 }
 
 bool busy_under(int slot, const std::string& path) {
@@ -651,7 +840,9 @@ McCardProbe McCardProbeSlot(int slot) {
     if (kept.root >= 0 && (kept.dev != p.dev || kept.ino != p.ino)) forget(slot);
     int err = 0;
     Known* k = card(slot, &err);
-    p.formatted = k && kind_at(k->root, INDEX_NAME) == K_FILE;
+    // An index read or written since the card was last read answers as its
+    // entries do; otherwise the host is asked.
+    p.formatted = k && (k->index_known ? k->index_found : kind_at(k->root, INDEX_NAME) == K_FILE);
     return p;
 }
 
@@ -767,13 +958,16 @@ int McCardMkdir(int slot, const std::string& path) {
     Target t;
     int r = resolve(slot, path, t);
     if (r != MC_RES_OK) return r;
-    if (kind_at(t.dir, t.leaf) != K_NONE) return MC_RES_NOENTRY;
+    // The space walk lists the parent, which then answers for the name.
     Usage u = card_usage(slot, *t.k);
+    if (entry_kind(*t.k, t.parent, t.dir, t.leaf) != K_NONE) return MC_RES_NOENTRY;
     u.entries[t.parent] += 1;
     u.entries[t.rel] += 2;
     if (used_clusters(u) > w.capacity[slot & 1]) return MC_RES_FULL;
     if (mkdirat(t.dir, t.leaf.c_str(), 0777) != 0) return MC_RES_DENIED;
-    forget_entries(*t.k);
+    kept_drop_tree(*t.k, t.rel);
+    kept_put(*t.k, t.parent, {t.leaf, K_DIR, 0});
+    t.k->lists.emplace(t.rel, Listing());
     Index& ix = index_of(*t.k);
     index_add(ix, t.rel, ATTR_DIR_DEFAULT);
     index_save(*t.k, ix);
@@ -784,20 +978,20 @@ int McCardDelete(int slot, const std::string& path) {
     Target t;
     int r = resolve(slot, path, t);
     if (r != MC_RES_OK) return r;
-    Kind k = kind_at(t.dir, t.leaf);
+    Kind k = entry_kind(*t.k, t.parent, t.dir, t.leaf);
     if (k != K_FILE && k != K_DIR) return MC_RES_NOENTRY;
     if (busy_under(slot, t.rel)) return MC_RES_DENIED;
     if (k == K_DIR) {
         int sub = dir_fd(*t.k, t.rel, &r);
         if (sub < 0) return MC_RES_DENIED;
-        clean_temps(slot, sub, t.rel, MAX_DEPTH);
+        clean_temps(slot, *t.k, t.rel, sub, MAX_DEPTH);
         if (!listing(*t.k, t.rel, sub).empty()) return MC_RES_BROKEN;
         // Host files the card does not show stay, and so does the directory.
         if (unlinkat(t.dir, t.leaf.c_str(), AT_REMOVEDIR) != 0) return MC_RES_BROKEN;
     } else if (unlinkat(t.dir, t.leaf.c_str(), 0) != 0) {
         return MC_RES_DENIED;
     }
-    forget_entries(*t.k);
+    kept_remove(*t.k, t.parent, t.leaf, t.rel);
     Index& ix = index_of(*t.k);
     index_erase_tree(ix, t.rel);
     index_save(*t.k, ix);
@@ -809,16 +1003,25 @@ int McCardRename(int slot, const std::string& path, const std::string& new_name)
     int r = resolve(slot, path, t);
     if (r != MC_RES_OK) return r;
     if (!valid_name(new_name, false)) return MC_RES_NOENTRY;
-    Kind k = kind_at(t.dir, t.leaf);
+    Kind k = entry_kind(*t.k, t.parent, t.dir, t.leaf);
     if (k != K_FILE && k != K_DIR) return MC_RES_NOENTRY;
-    if (kind_at(t.dir, new_name) != K_NONE) return MC_RES_NOENTRY;
+    if (entry_kind(*t.k, t.parent, t.dir, new_name) != K_NONE) return MC_RES_NOENTRY;
     if (busy_under(slot, t.rel)) return MC_RES_DENIED;
-    bool renamed = rename_synced(t.dir, t.leaf.c_str(), t.dir, new_name.c_str());
-    // A rename whose sync failed has still moved the entry.
-    if (renamed || kind_at(t.dir, t.leaf) == K_NONE) forget_entries(*t.k);
-    if (!renamed) return MC_RES_DENIED;
-    Index& ix = index_of(*t.k);
     std::string to = child_path(t.parent, new_name);
+    // The kept listing may miss an entry put there by hand since the card was
+    // read: the host refuses to replace one (or, where it cannot, the name is
+    // looked at first), so no file of the user's is ever renamed over.
+    int moved = renameat2(t.dir, t.leaf.c_str(), t.dir, new_name.c_str(), RENAME_NOREPLACE);
+    if (moved != 0 && errno == EINVAL) {
+        if (kind_at(t.dir, new_name) != K_NONE) return MC_RES_NOENTRY;
+        moved = renameat(t.dir, t.leaf.c_str(), t.dir, new_name.c_str());
+    } else if (moved != 0 && errno == EEXIST) {
+        return MC_RES_NOENTRY;
+    }
+    if (moved != 0) return MC_RES_DENIED;
+    kept_rename(*t.k, t.parent, t.leaf, t.rel, new_name, to);
+    if (fsync(t.dir) != 0) return MC_RES_DENIED;   // moved, but not yet kept through a power loss
+    Index& ix = index_of(*t.k);
     std::string prefix = t.rel + "/";
     for (IndexEntry& e : ix.e) {
         if (e.path == t.rel)
@@ -834,7 +1037,7 @@ int McCardSetInfo(int slot, const std::string& path, const sceMcTblGetDir& info,
     Target t;
     int r = resolve(slot, path, t);
     if (r != MC_RES_OK) return r;
-    Kind k = kind_at(t.dir, t.leaf);
+    Kind k = entry_kind(*t.k, t.parent, t.dir, t.leaf);
     if (k != K_FILE && k != K_DIR) return MC_RES_NOENTRY;
     Index& ix = index_of(*t.k);
     int i = ix.find(t.rel);
@@ -875,8 +1078,8 @@ int McCardFormat(int slot) {
     // A directory that is no card yet and holds files of its own is some
     // other directory named by mistake: its files are not wiped.
     if (kind_at(k->root, INDEX_NAME) != K_FILE) {
-        for (const std::string& name : host_names(k->root)) {
-            if (reserved_name(name)) continue;
+        for (const HostName& e : host_names(k->root)) {
+            if (reserved_name(e.name)) continue;
             std::fprintf(stderr, "memory card %d: format refused: '%s' holds files and is not a card\n", slot,
                          McHostSlotDir(slot).c_str());
             return MC_RES_DENIED;
@@ -897,13 +1100,13 @@ int McCardUnformat(int slot) {
     return wipe_card(slot, *k);
 }
 
-void McCardForget(int slot) { forget(slot); }
+void McCardForget(int slot) { forget_contents(slot); }
 
 void McCardCleanTemps(int slot) {
     // Called for a card seen anew: nothing kept of the slot is trusted.
     forget(slot);
     int err = 0;
-    if (Known* k = card(slot, &err)) clean_temps(slot, k->root, "", 0);
+    if (Known* k = card(slot, &err)) clean_temps(slot, *k, "", k->root, 0);
 }
 
 // ---- Files ------------------------------------------------------------------------------
@@ -916,6 +1119,9 @@ int McCardOpen(int slot, const std::string& path, int mode) {
     int r = resolve(slot, path, t);
     if (r != MC_RES_OK) return r;
     int64_t size = 0;
+    // Looked at on the host, not in the kept listing: a descriptor starts
+    // from the file as it is now, and a write never replaces an object put
+    // there since the card was read.
     Kind k = kind_at(t.dir, t.leaf, &size);
     if (k == K_DIR || k == K_OTHER) return MC_RES_DENIED;
     const Index& ix = index_of(*t.k);
@@ -996,13 +1202,17 @@ int McCardClose(int fd) {
     if (!f->dead && f->write) {
         // The staged copy replaces the file in one step: a crash before this
         // point leaves the old file, after it the new one.
-        bool ok = fsync(f->fd) == 0;
+        struct stat st;
+        bool ok = fsync(f->fd) == 0 && fstat(f->fd, &st) == 0;
         close(f->fd);
         f->fd = -1;
         ok = ok && rename_synced(f->dirfd, f->temp.c_str(), f->dirfd, f->leaf.c_str());
         int err = 0;
         Known* k = card(f->slot, &err);
-        if (k) forget_entries(*k);
+        if (k && ok)
+            kept_put(*k, f->dir, {f->leaf, K_FILE, static_cast<int64_t>(st.st_size)});
+        else if (k)
+            forget_entries(*k);
         if (ok) {
             if (k) index_of(*k);
             if (k && k->index_found) {

@@ -518,3 +518,90 @@ TEST_F(HostCard, CardChangedOnTheHostIsReadAgain) {
     EXPECT_EQ(names(list("/*")), (std::vector<std::string>{".", ".."}));
     EXPECT_EQ(free, 7999);
 }
+
+// Between two operations the host may change an entry's kind or size, or put
+// objects there that are no card entries; the next operation sees all of it.
+// Within one operation the kept listing answers, but a rename still never
+// replaces a file put there by hand.
+TEST_F(HostCard, EntriesChangedBehindTheLayerAreSeenAndNeverReplaced) {
+    formatted();
+    EXPECT_EQ(REQ(sceMcMkdir(0, 0, "/D")), 0);
+    put("/F", "abc");
+    put("/D/x", "1");
+    info();
+    EXPECT_EQ(names(list("/*")), (std::vector<std::string>{".", "..", "D", "F"}));
+
+    // A file put there after the card was read, in the same operation.
+    write_file(card0 + "/G", "user");
+    EXPECT_EQ(REQ(sceMcRename(0, 0, "/F", "G")), MC_RES_NOENTRY);
+    EXPECT_EQ(read_file(card0 + "/G"), "user");
+    EXPECT_EQ(read_file(card0 + "/F"), "abc");
+    fs::remove(card0 + "/G");
+
+    // Kinds swapped and a size changed between operations; a link and a pipe
+    // with card names.
+    fs::remove(card0 + "/F");
+    fs::create_directory(card0 + "/F");
+    fs::remove_all(card0 + "/D");
+    write_file(card0 + "/D", std::string(5000, 'd'));
+    fs::create_directory(tmp + "/outside");
+    fs::create_symlink(tmp + "/outside", card0 + "/L");
+    ASSERT_EQ(mkfifo((card0 + "/P").c_str(), 0600), 0);
+    info();
+    std::vector<sceMcTblGetDir> root = list("/*");
+    ASSERT_EQ(names(root), (std::vector<std::string>{".", "..", "D", "F"}));
+    EXPECT_EQ(root[2].AttrFile & (MC_ATTR_FILE | MC_ATTR_SUBDIR), MC_ATTR_FILE);
+    EXPECT_EQ(root[2].FileSizeByte, 5000u);
+    EXPECT_EQ(root[3].AttrFile & (MC_ATTR_FILE | MC_ATTR_SUBDIR), MC_ATTR_SUBDIR);
+    EXPECT_EQ(free, 7999 - 1 - 5 - 1) << "the root's second cluster, D's five, F's one";
+    for (const char* p : {"/L", "/P"}) {
+        EXPECT_LT(REQ(sceMcMkdir(0, 0, p)), 0) << p;
+        EXPECT_LT(REQ(sceMcDelete(0, 0, p)), 0) << p;
+        EXPECT_LT(REQ(sceMcRename(0, 0, "/F", p + 1)), 0) << p;
+        EXPECT_LT(REQ(sceMcOpen(0, 0, p, MC_WRONLY | MC_CREAT)), 0) << p;
+    }
+    EXPECT_TRUE(fs::is_symlink(card0 + "/L"));
+    EXPECT_TRUE(fs::is_fifo(card0 + "/P"));
+    EXPECT_TRUE(fs::is_directory(card0 + "/F"));
+    EXPECT_EQ(REQ(sceMcOpen(0, 0, "/F", MC_RDONLY)), MC_RES_DENIED) << "a directory now";
+    EXPECT_EQ(names(list("/F/*")), (std::vector<std::string>{".", ".."}));
+    std::vector<sceMcTblGetDir> t(4);
+    EXPECT_EQ(REQ(sceMcGetDir(0, 0, "/D/*", 0, 4, t.data())), MC_RES_BROKEN) << "a file now";
+    int fd = REQ(sceMcOpen(0, 0, "/D", MC_RDONLY));
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(REQ(sceMcSeek(fd, 0, 2)), 5000);
+    EXPECT_EQ(REQ(sceMcClose(fd)), 0);
+
+    // The index removed, then a directory in its place: an unformatted card.
+    fs::remove(card0 + "/.mccard");
+    EXPECT_EQ(info(), -2);
+    fs::create_directory(card0 + "/.mccard");
+    EXPECT_EQ(info(), 0);
+    EXPECT_EQ(format, 0);
+    EXPECT_EQ(REQ(sceMcMkdir(0, 0, "/E")), MC_RES_UNFORMAT);
+}
+
+// Setting what an entry already has rewrites nothing; after the index was
+// edited on the host, the same request writes it again.
+TEST_F(HostCard, IndexRewrittenOnlyWhenItsTextChanges) {
+    formatted();
+    put("/F", "abc");
+    sceMcTblGetDir attr = list("/F")[0];
+    attr.AttrFile &= static_cast<unsigned short>(~MC_ATTR_WRITE);
+    EXPECT_EQ(REQ(sceMcSetFileInfo(0, 0, "/F", reinterpret_cast<const char*>(&attr), MC_INFO_ATTR)), 0);
+    const std::string written = read_file(card0 + "/.mccard");
+    directory_syncs = 0;
+    EXPECT_EQ(REQ(sceMcSetFileInfo(0, 0, "/F", reinterpret_cast<const char*>(&attr), MC_INFO_ATTR)), 0);
+    EXPECT_EQ(directory_syncs, 0);
+
+    std::string edited = written;
+    edited.replace(edited.find("e 8015"), 6, "e 8017");
+    write_file(card0 + "/.mccard", edited);
+    info();
+    EXPECT_EQ(REQ(sceMcOpen(0, 0, "/F", MC_WRONLY)), MC_RES_OK) << "the edited index lets it be written";
+    McHostReset();
+    ASSERT_EQ(sceMcInit(), 0);
+    info();
+    EXPECT_EQ(REQ(sceMcSetFileInfo(0, 0, "/F", reinterpret_cast<const char*>(&attr), MC_INFO_ATTR)), 0);
+    EXPECT_EQ(read_file(card0 + "/.mccard"), written);
+}

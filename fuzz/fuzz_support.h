@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/cdvd/cd_darfile.h"
@@ -86,3 +87,42 @@ void FuzzDarRelease();
 
 // FuzzStartScene and the map scene system: what the map loaders need.
 void FuzzStartMapScene();
+
+// A card's data file kept as a base image with each input laid over it: the
+// file stays open, and only the bytes the last input and this one changed
+// are written (a save target's input is a few patches, not the whole file).
+class FuzzOverlayFile {
+public:
+    // `base` is the file as built, written to `path`; an input may make it
+    // up to `grow` bytes longer.
+    bool Open(const std::string& path, const std::vector<uint8_t>& base, size_t grow);
+    // The input's bytes: the whole file (cut at the largest length), or an
+    // overlay: a 24-bit length (absent: the base's), then patches of a
+    // 24-bit offset, an 8-bit count and that many bytes, cut at the length.
+    void SetWhole(const uint8_t* data, size_t size);
+    void SetPatches(FuzzBytes& in);
+    // The file as the input made it, to change further (Touched) before
+    // Write.
+    uint8_t* data() { return buf_.data(); }
+    size_t size() const { return len_; }
+    void Touched(size_t at, size_t len);
+    // A change of the base itself (written with the next input).
+    void SetBase(size_t at, const void* p, size_t len);
+    // Writes what differs from the host file; `resized` tells whether its
+    // length changed (the card layer's listings hold file sizes).
+    bool Write(bool* resized);
+
+private:
+    void Restore();
+    int fd_ = -1;
+    std::vector<uint8_t> base_;   // the base image, zero-filled to the largest length
+    std::vector<uint8_t> buf_;    // the file as the input makes it
+    size_t base_len_ = 0, len_ = 0, file_len_ = 0;
+    std::vector<std::pair<size_t, size_t>> dirty_, last_;   // [from, to) changed by this input, by the last
+};
+
+// Makes the check values of a save's header (CRC-32 and MD5 of the body, as
+// the save writes them) match the first `file_size` bytes, keeping the rest
+// of the header as the input made it: the input then reaches what is read
+// after the check. Nothing when the file is shorter.
+void FuzzSetSaveCheck(FuzzOverlayFile& file, size_t file_size);

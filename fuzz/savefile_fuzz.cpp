@@ -2,14 +2,21 @@
 // controller's load and check; nothing of it is trusted before the check
 // passes, and the listing, icon description and space steps read it too.
 //
-// Input: one byte (bit 0: the suspend save instead of game save 0), then the
-// data file as it lies on the card.
-#include <cstring>
+// Input: a selector byte, then the data file. Selector bit 0: the suspend
+// save (on the card in port 1) instead of game save 0 (port 0); bit 1: the
+// rest of the input is the whole data file; otherwise it is laid over the
+// save the builder writes (FuzzOverlayFile: a 24-bit length, then patches
+// of a 24-bit offset, an 8-bit count and the bytes); bit 2: the header's
+// check values are made to match the body after that, so the input gets
+// past the check.
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "fuzz/fuzz_support.h"
 #include "platform/ee/ee_kernel.h"
 #include "platform/mc/libmc.h"
+#include "platform/mc/mc_card.h"
 #include "platform/mc/mc_host_dirs.h"
 #include "src/game/mc/g_mc2_controller.h"
 #include "src/nr/nr_allocator.h"
@@ -17,6 +24,11 @@
 #include "zu/sys/zu_memory.h"
 
 namespace {
+
+// A data file may grow this much past its kind's size.
+constexpr size_t kGrow = 4096;
+
+FuzzOverlayFile file_[2];   // the game save, the suspend save
 
 void frame() {
     zuMcServer();
@@ -34,9 +46,9 @@ void settle(C& c) {
 }
 
 template <class C>
-void run(bool size_too) {
+void run(int slot, bool size_too) {
     C* c = NR::ZuMallocNew<C>();
-    c->SetSlotNumber(0);
+    c->SetSlotNumber(slot);
     c->m_pFunc = &C::RequestCheckCard;
     settle(*c);
     c->RequestSearchFiles();
@@ -57,42 +69,52 @@ void run(bool size_too) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzStartSystem();
+    // Each kind's card is written once, in a port of its own, and kept: the
+    // loads read the card without writing it, and only the data file, the
+    // input, changes. The library stays up across inputs.
+    for (int k = 0; k < 2; k++) {
+        mk::SaveOptions save;
+        save.suspend = k;
+        const std::string card = FuzzScratchDir() + (k ? "/suspend" : "/game");
+        std::string error;
+        const std::string dir = mk::SaveDirName(save);
+        if (!mk::SaveWriteCard(card, save, error) ||
+            !file_[k].Open(card + "/" + dir + "/" + dir, mk::SaveDataFile(save), kGrow)) {
+            std::fprintf(stderr, "savefile: cannot write the card: %s\n", error.c_str());
+            std::abort();
+        }
+        McHostSetSlotDir(k, card);
+    }
+    zuMcInit(2, 0);
+    for (int i = 0; i < 600 && (i < 2 || zuMcBusy()); i++) frame();
+    // Each card is reported once here, so that every input finds the card
+    // its port last reported, whatever ran before it.
+    run<GMc2::SaveLoadController>(0, true);
+    run<GMc2::SuspendResumeController>(1, true);
+    McHostClearHistory();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
-    mk::SaveOptions save;
-    save.suspend = data[0] & 1;
-    // Each kind's card is written once: building it hashes a whole save, and
-    // the load reads the card without writing it. Only the data file, the
-    // input, is written for every input.
-    static bool built[2];
-    const std::string card = FuzzScratchDir() + (save.suspend ? "/suspend" : "/game");
-    if (!built[save.suspend]) {
-        std::string error;
-        if (!mk::SaveWriteCard(card, save, error)) return 0;
-        built[save.suspend] = true;
-    }
-    const std::string dir = mk::SaveDirName(save);
-    FuzzUpdateFile(card + "/" + dir + "/" + dir, data + 1, size - 1);
-
-    McHostSetSlotDir(0, card);
-    McHostSetSlotDir(1, "");
-    McHostReset();
-    zuMcInit(2, 0);
-    for (int i = 0; i < 600 && (i < 2 || zuMcBusy()); i++) frame();
-    static bool sized[2];
-    if (save.suspend)
-        run<GMc2::SuspendResumeController>(!sized[1]);
+    const int k = data[0] & 1;
+    FuzzOverlayFile& file = file_[k];
+    FuzzBytes in(data + 1, size - 1);
+    if (data[0] & 2)
+        file.SetWhole(in.rest(), in.left());
     else
-        run<GMc2::SaveLoadController>(!sized[0]);
-    sized[save.suspend] = true;
-    zuMcQuit();
-    // What the layer kept of the card and its request log go with the input:
-    // one that ends with more allocations than frees is run again by
-    // libFuzzer to look for a leak.
-    McHostReset();
-    McHostSetSlotDir(0, "");
+        file.SetPatches(in);
+    if (data[0] & 4) FuzzSetSaveCheck(file, k ? sizeof(SlgMcSuspendFileType) : sizeof(SlgMcFileType));
+    bool resized = false;
+    if (!file.Write(&resized)) return 0;
+    // The layer's listings hold the file's size.
+    if (resized) McCardForget(k);
+    if (k)
+        run<GMc2::SuspendResumeController>(1, false);
+    else
+        run<GMc2::SaveLoadController>(0, false);
+    // The request log's records go with the input: one that ends with more
+    // allocations than frees is run again by libFuzzer to look for a leak.
+    McHostClearHistory();
     return 0;
 }

@@ -28,7 +28,6 @@
 #include "platform/gs/gs_draw.h"
 #include "platform/gs/gs_regs.h"
 #include "src/game/g_map_scene.h"
-#include "src/game/mc/g_mc2_file.h"
 #include "src/game/sys/g_dt.h"
 #include "src/map3d/clani.h"
 #include "src/map3d/m3_sc.h"
@@ -419,14 +418,4 @@ bool FuzzOverlayFile::Write(bool* resized) {
     if (ok) file_len_ = len_;
     last_.clear();
     return ok;
-}
-
-void FuzzSetSaveCheck(FuzzOverlayFile& file, size_t file_size) {
-    if (file.size() < file_size || file_size < sizeof(GMcHeadaerType_)) return;
-    constexpr size_t kept = offsetof(GMcHeadaerType_, crc32);
-    uint8_t head[kept];
-    std::memcpy(head, file.data(), kept);
-    GMc2FileSetHeader(file.data(), static_cast<int>(file_size), 0);
-    std::memcpy(file.data(), head, kept);
-    file.Touched(0, sizeof(GMcHeadaerType_));
 }

@@ -101,11 +101,8 @@ public:
     // 24-bit offset, an 8-bit count and that many bytes, cut at the length.
     void SetWhole(const uint8_t* data, size_t size);
     void SetPatches(FuzzBytes& in);
-    // The file as the input made it, to change further (Touched) before
-    // Write.
-    uint8_t* data() { return buf_.data(); }
+    // The length the input gave the file.
     size_t size() const { return len_; }
-    void Touched(size_t at, size_t len);
     // A change of the base itself (written with the next input).
     void SetBase(size_t at, const void* p, size_t len);
     // Writes what differs from the host file; `resized` tells whether its
@@ -114,15 +111,10 @@ public:
 
 private:
     void Restore();
+    void Touched(size_t at, size_t len);
     int fd_ = -1;
     std::vector<uint8_t> base_;   // the base image, zero-filled to the largest length
     std::vector<uint8_t> buf_;    // the file as the input makes it
     size_t base_len_ = 0, len_ = 0, file_len_ = 0;
     std::vector<std::pair<size_t, size_t>> dirty_, last_;   // [from, to) changed by this input, by the last
 };
-
-// Makes the check values of a save's header (CRC-32 and MD5 of the body, as
-// the save writes them) match the first `file_size` bytes, keeping the rest
-// of the header as the input made it: the input then reaches what is read
-// after the check. Nothing when the file is shorter.
-void FuzzSetSaveCheck(FuzzOverlayFile& file, size_t file_size);

@@ -6,9 +6,8 @@
 // save (on the card in port 1) instead of game save 0 (port 0); bit 1: the
 // rest of the input is the whole data file; otherwise it is laid over the
 // save the builder writes (FuzzOverlayFile: a 24-bit length, then patches
-// of a 24-bit offset, an 8-bit count and the bytes); bit 2: the header's
-// check values are made to match the body after that, so the input gets
-// past the check.
+// of a 24-bit offset, an 8-bit count and the bytes).
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -45,24 +44,36 @@ void settle(C& c) {
     }
 }
 
+// A kind's controller stays across inputs. The card check and the search
+// read only the card's listing, in which the input shows only as the data
+// file's size: they are run again only when that size changed, and
+// otherwise leave what they left for that size.
 template <class C>
-void run(int slot, bool size_too) {
-    C* c = NR::ZuMallocNew<C>();
-    c->SetSlotNumber(slot);
-    c->m_pFunc = &C::RequestCheckCard;
-    settle(*c);
-    c->RequestSearchFiles();
-    settle(*c);
+struct Kind {
+    C* c = nullptr;
+    size_t checked = SIZE_MAX;   // the data file's size at the last check and search
+};
+Kind<GMc2::SaveLoadController> game_;
+Kind<GMc2::SuspendResumeController> suspend_;
+
+template <class C>
+void run(Kind<C>& k, int slot, size_t size) {
+    if (!k.c) {
+        k.c = NR::ZuMallocNew<C>();
+        k.c->SetSlotNumber(slot);
+    }
+    C* c = k.c;
+    if (size != k.checked) {
+        c->m_pFunc = &C::RequestCheckCard;
+        settle(*c);
+        c->RequestSearchFiles();
+        settle(*c);
+        k.checked = size;
+    }
     c->RequestLoadFile();
     settle(*c);
-    // A refused file still builds its icon description and file set. The
-    // file set's size hashes the whole file again for a header no check
-    // reads, and follows only the kind's fixed sizes: it is taken once per
-    // kind, not per input.
+    // A refused file still builds its icon description.
     c->MakeIconSys();
-    if (size_too) c->GetNeedSize();
-    c->~C();
-    zuFree(c);
 }
 
 }  // namespace
@@ -88,9 +99,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     zuMcInit(2, 0);
     for (int i = 0; i < 600 && (i < 2 || zuMcBusy()); i++) frame();
     // Each card is reported once here, so that every input finds the card
-    // its port last reported, whatever ran before it.
-    run<GMc2::SaveLoadController>(0, true);
-    run<GMc2::SuspendResumeController>(1, true);
+    // its port last reported, whatever ran before it. The file set's size
+    // hashes the whole file again for a header no check reads, and follows
+    // only the kind's fixed sizes: it is taken once per kind, not per input.
+    run(game_, 0, file_[0].size());
+    game_.c->GetNeedSize();
+    run(suspend_, 1, file_[1].size());
+    suspend_.c->GetNeedSize();
     McHostClearHistory();
     return 0;
 }
@@ -104,15 +119,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         file.SetWhole(in.rest(), in.left());
     else
         file.SetPatches(in);
-    if (data[0] & 4) FuzzSetSaveCheck(file, k ? sizeof(SlgMcSuspendFileType) : sizeof(SlgMcFileType));
     bool resized = false;
     if (!file.Write(&resized)) return 0;
     // The layer's listings hold the file's size.
     if (resized) McCardForget(k);
     if (k)
-        run<GMc2::SuspendResumeController>(1, false);
+        run(suspend_, 1, file.size());
     else
-        run<GMc2::SaveLoadController>(0, false);
+        run(game_, 0, file.size());
     // The request log's records go with the input: one that ends with more
     // allocations than frees is run again by libFuzzer to look for a leak.
     McHostClearHistory();

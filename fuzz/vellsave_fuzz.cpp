@@ -7,9 +7,7 @@
 // (modulo 80), then the data file. Selector bit 0: the rest of the input is
 // the whole data file; otherwise it is laid over the save the builder writes
 // for that number (FuzzOverlayFile: a 24-bit length, then patches of a
-// 24-bit offset, an 8-bit count and the bytes); bit 1: the header's check
-// values are made to match the body after that, so the input gets past the
-// check.
+// 24-bit offset, an 8-bit count and the bytes).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -175,7 +173,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         file_.SetWhole(in.rest(), in.left());
     else
         file_.SetPatches(in);
-    if (data[0] & 2) FuzzSetSaveCheck(file_, sizeof(GMcFileType_));
     bool resized = false;
     if (!file_.Write(&resized)) return 0;
     // The layer's listings hold the file's size.

@@ -395,14 +395,14 @@ void FuzzOverlayFile::SetPatches(FuzzBytes& in) {
             std::memcpy(buf_.data() + at, in.rest(), m);
             Touched(at, m);
         }
-        for (size_t i = 0; i < n; i++) in.u8();
+        in.skip(n);
     }
 }
 
 bool FuzzOverlayFile::Write(bool* resized) {
     // What this input changed and what the last one left in the file, in
     // order; ranges less than a page apart are written by one call.
-    std::vector<std::pair<size_t, size_t>> ranges = last_;
+    std::vector<std::pair<size_t, size_t>>& ranges = last_;
     ranges.insert(ranges.end(), dirty_.begin(), dirty_.end());
     if (len_ > file_len_) ranges.emplace_back(file_len_, len_);
     std::sort(ranges.begin(), ranges.end());

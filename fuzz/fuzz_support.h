@@ -64,6 +64,11 @@ public:
         n_ -= len;
         return s;
     }
+    void skip(size_t len) {
+        if (len > n_) len = n_;
+        p_ += len;
+        n_ -= len;
+    }
     const uint8_t* rest() const { return p_; }
     size_t left() const { return n_; }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "fuzz/fuzz_support.h"
@@ -70,6 +71,9 @@ void run(Kind<C>& k, int slot, size_t size) {
         settle(*c);
         k.checked = size;
     }
+    // A file of another length may be read in part or not at all, and the
+    // kept image would then show the last input's bytes.
+    if (size != sizeof c->m_SaveData) std::memset(&c->m_SaveData, 0, sizeof c->m_SaveData);
     c->RequestLoadFile();
     settle(*c);
     // A refused file still builds its icon description.

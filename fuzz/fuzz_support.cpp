@@ -341,3 +341,81 @@ void FuzzStartMapScene() {
     FuzzStartScene();
     gMapSceneInit();
 }
+
+bool FuzzOverlayFile::Open(const std::string& path, const std::vector<uint8_t>& base, size_t grow) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd_ < 0 || !write_at(fd_, base.data(), 0, base.size())) return false;
+    base_ = base;
+    base_.resize(base.size() + grow);
+    buf_ = base_;
+    base_len_ = len_ = file_len_ = base.size();
+    dirty_.clear();
+    last_.clear();
+    return true;
+}
+
+void FuzzOverlayFile::Restore() {
+    for (const auto& [from, to] : dirty_) std::memcpy(buf_.data() + from, base_.data() + from, to - from);
+    last_.insert(last_.end(), dirty_.begin(), dirty_.end());
+    dirty_.clear();
+    len_ = base_len_;
+}
+
+void FuzzOverlayFile::Touched(size_t at, size_t len) {
+    if (at < buf_.size() && len) dirty_.emplace_back(at, std::min(buf_.size(), at + len));
+}
+
+void FuzzOverlayFile::SetBase(size_t at, const void* p, size_t len) {
+    if (at >= base_.size()) return;
+    len = std::min(len, base_.size() - at);
+    std::memcpy(base_.data() + at, p, len);
+    Touched(at, len);
+}
+
+void FuzzOverlayFile::SetWhole(const uint8_t* data, size_t size) {
+    Restore();
+    len_ = std::min(size, buf_.size());
+    if (len_) std::memcpy(buf_.data(), data, len_);
+    Touched(0, len_);
+}
+
+void FuzzOverlayFile::SetPatches(FuzzBytes& in) {
+    Restore();
+    auto u24 = [&in] {
+        const uint32_t low = in.u16();
+        return low | in.u8() << 16;
+    };
+    if (in.left() >= 3) len_ = std::min<size_t>(u24(), buf_.size());
+    while (in.left() >= 4) {
+        const size_t at = u24();
+        const size_t n = std::min<size_t>(in.u8(), in.left());
+        if (at < len_) {
+            const size_t m = std::min(n, len_ - at);
+            std::memcpy(buf_.data() + at, in.rest(), m);
+            Touched(at, m);
+        }
+        in.skip(n);
+    }
+}
+
+bool FuzzOverlayFile::Write(bool* resized) {
+    // What this input changed and what the last one left in the file, in
+    // order; ranges less than a page apart are written by one call.
+    std::vector<std::pair<size_t, size_t>>& ranges = last_;
+    ranges.insert(ranges.end(), dirty_.begin(), dirty_.end());
+    if (len_ > file_len_) ranges.emplace_back(file_len_, len_);
+    std::sort(ranges.begin(), ranges.end());
+    bool ok = fd_ >= 0;
+    for (size_t i = 0; ok && i < ranges.size();) {
+        size_t from = ranges[i].first, to = ranges[i].second;
+        for (i++; i < ranges.size() && ranges[i].first <= to + 4096; i++) to = std::max(to, ranges[i].second);
+        to = std::min(to, len_);
+        if (from < to) ok = write_at(fd_, buf_.data(), from, to);
+    }
+    if (ok && len_ < file_len_) ok = ftruncate(fd_, static_cast<off_t>(len_)) == 0;
+    *resized = len_ != file_len_;
+    if (ok) file_len_ = len_;
+    last_.clear();
+    return ok;
+}

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/cdvd/cd_darfile.h"
@@ -63,6 +64,11 @@ public:
         n_ -= len;
         return s;
     }
+    void skip(size_t len) {
+        if (len > n_) len = n_;
+        p_ += len;
+        n_ -= len;
+    }
     const uint8_t* rest() const { return p_; }
     size_t left() const { return n_; }
 
@@ -86,3 +92,34 @@ void FuzzDarRelease();
 
 // FuzzStartScene and the map scene system: what the map loaders need.
 void FuzzStartMapScene();
+
+// A card's data file kept as a base image with each input laid over it: the
+// file stays open, and only the bytes the last input and this one changed
+// are written (a save target's input is a few patches, not the whole file).
+class FuzzOverlayFile {
+public:
+    // `base` is the file as built, written to `path`; an input may make it
+    // up to `grow` bytes longer.
+    bool Open(const std::string& path, const std::vector<uint8_t>& base, size_t grow);
+    // The input's bytes: the whole file (cut at the largest length), or an
+    // overlay: a 24-bit length (absent: the base's), then patches of a
+    // 24-bit offset, an 8-bit count and that many bytes, cut at the length.
+    void SetWhole(const uint8_t* data, size_t size);
+    void SetPatches(FuzzBytes& in);
+    // The length the input gave the file.
+    size_t size() const { return len_; }
+    // A change of the base itself (written with the next input).
+    void SetBase(size_t at, const void* p, size_t len);
+    // Writes what differs from the host file; `resized` tells whether its
+    // length changed (the card layer's listings hold file sizes).
+    bool Write(bool* resized);
+
+private:
+    void Restore();
+    void Touched(size_t at, size_t len);
+    int fd_ = -1;
+    std::vector<uint8_t> base_;   // the base image, zero-filled to the largest length
+    std::vector<uint8_t> buf_;    // the file as the input makes it
+    size_t base_len_ = 0, len_ = 0, file_len_ = 0;
+    std::vector<std::pair<size_t, size_t>> dirty_, last_;   // [from, to) changed by this input, by the last
+};

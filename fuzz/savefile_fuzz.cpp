@@ -2,14 +2,21 @@
 // controller's load and check; nothing of it is trusted before the check
 // passes, and the listing, icon description and space steps read it too.
 //
-// Input: one byte (bit 0: the suspend save instead of game save 0), then the
-// data file as it lies on the card.
+// Input: a selector byte, then the data file. Selector bit 0: the suspend
+// save (on the card in port 1) instead of game save 0 (port 0); bit 1: the
+// rest of the input is the whole data file; otherwise it is laid over the
+// save the builder writes (FuzzOverlayFile: a 24-bit length, then patches
+// of a 24-bit offset, an 8-bit count and the bytes).
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "fuzz/fuzz_support.h"
 #include "platform/ee/ee_kernel.h"
 #include "platform/mc/libmc.h"
+#include "platform/mc/mc_card.h"
 #include "platform/mc/mc_host_dirs.h"
 #include "src/game/mc/g_mc2_controller.h"
 #include "src/nr/nr_allocator.h"
@@ -17,6 +24,11 @@
 #include "zu/sys/zu_memory.h"
 
 namespace {
+
+// A data file may grow this much past its kind's size.
+constexpr size_t kGrow = 4096;
+
+FuzzOverlayFile file_[2];   // the game save, the suspend save
 
 void frame() {
     zuMcServer();
@@ -33,66 +45,94 @@ void settle(C& c) {
     }
 }
 
+// A kind's controller stays across inputs. The card check and the search
+// read only the card's listing, in which the input shows only as the data
+// file's size: they are run again only when that size changed, and
+// otherwise leave what they left for that size.
 template <class C>
-void run(bool size_too) {
-    C* c = NR::ZuMallocNew<C>();
-    c->SetSlotNumber(0);
-    c->m_pFunc = &C::RequestCheckCard;
-    settle(*c);
-    c->RequestSearchFiles();
-    settle(*c);
+struct Kind {
+    C* c = nullptr;
+    size_t checked = SIZE_MAX;   // the data file's size at the last check and search
+};
+Kind<GMc2::SaveLoadController> game_;
+Kind<GMc2::SuspendResumeController> suspend_;
+
+template <class C>
+void run(Kind<C>& k, int slot, size_t size) {
+    if (!k.c) {
+        k.c = NR::ZuMallocNew<C>();
+        k.c->SetSlotNumber(slot);
+    }
+    C* c = k.c;
+    if (size != k.checked) {
+        c->m_pFunc = &C::RequestCheckCard;
+        settle(*c);
+        c->RequestSearchFiles();
+        settle(*c);
+        k.checked = size;
+    }
+    // A file of another length may be read in part or not at all, and the
+    // kept image would then show the last input's bytes.
+    if (size != sizeof c->m_SaveData) std::memset(&c->m_SaveData, 0, sizeof c->m_SaveData);
     c->RequestLoadFile();
     settle(*c);
-    // A refused file still builds its icon description and file set. The
-    // file set's size hashes the whole file again for a header no check
-    // reads, and follows only the kind's fixed sizes: it is taken once per
-    // kind, not per input.
+    // A refused file still builds its icon description.
     c->MakeIconSys();
-    if (size_too) c->GetNeedSize();
-    c->~C();
-    zuFree(c);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzStartSystem();
+    // Each kind's card is written once, in a port of its own, and kept: the
+    // loads read the card without writing it, and only the data file, the
+    // input, changes. The library stays up across inputs.
+    for (int k = 0; k < 2; k++) {
+        mk::SaveOptions save;
+        save.suspend = k;
+        const std::string card = FuzzScratchDir() + (k ? "/suspend" : "/game");
+        std::string error;
+        const std::string dir = mk::SaveDirName(save);
+        if (!mk::SaveWriteCard(card, save, error) ||
+            !file_[k].Open(card + "/" + dir + "/" + dir, mk::SaveDataFile(save), kGrow)) {
+            std::fprintf(stderr, "savefile: cannot write the card: %s\n", error.c_str());
+            std::abort();
+        }
+        McHostSetSlotDir(k, card);
+    }
+    zuMcInit(2, 0);
+    for (int i = 0; i < 600 && (i < 2 || zuMcBusy()); i++) frame();
+    // Each card is reported once here, so that every input finds the card
+    // its port last reported, whatever ran before it. The file set's size
+    // hashes the whole file again for a header no check reads, and follows
+    // only the kind's fixed sizes: it is taken once per kind, not per input.
+    run(game_, 0, file_[0].size());
+    game_.c->GetNeedSize();
+    run(suspend_, 1, file_[1].size());
+    suspend_.c->GetNeedSize();
+    McHostClearHistory();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
-    mk::SaveOptions save;
-    save.suspend = data[0] & 1;
-    // Each kind's card is written once: building it hashes a whole save, and
-    // the load reads the card without writing it. Only the data file, the
-    // input, is written for every input.
-    static bool built[2];
-    const std::string card = FuzzScratchDir() + (save.suspend ? "/suspend" : "/game");
-    if (!built[save.suspend]) {
-        std::string error;
-        if (!mk::SaveWriteCard(card, save, error)) return 0;
-        built[save.suspend] = true;
-    }
-    const std::string dir = mk::SaveDirName(save);
-    FuzzUpdateFile(card + "/" + dir + "/" + dir, data + 1, size - 1);
-
-    McHostSetSlotDir(0, card);
-    McHostSetSlotDir(1, "");
-    McHostReset();
-    zuMcInit(2, 0);
-    for (int i = 0; i < 600 && (i < 2 || zuMcBusy()); i++) frame();
-    static bool sized[2];
-    if (save.suspend)
-        run<GMc2::SuspendResumeController>(!sized[1]);
+    const int k = data[0] & 1;
+    FuzzOverlayFile& file = file_[k];
+    FuzzBytes in(data + 1, size - 1);
+    if (data[0] & 2)
+        file.SetWhole(in.rest(), in.left());
     else
-        run<GMc2::SaveLoadController>(!sized[0]);
-    sized[save.suspend] = true;
-    zuMcQuit();
-    // What the layer kept of the card and its request log go with the input:
-    // one that ends with more allocations than frees is run again by
-    // libFuzzer to look for a leak.
-    McHostReset();
-    McHostSetSlotDir(0, "");
+        file.SetPatches(in);
+    bool resized = false;
+    if (!file.Write(&resized)) return 0;
+    // The layer's listings hold the file's size.
+    if (resized) McCardForget(k);
+    if (k)
+        run(suspend_, 1, file.size());
+    else
+        run(game_, 0, file.size());
+    // The request log's records go with the input: one that ends with more
+    // allocations than frees is run again by libFuzzer to look for a leak.
+    McHostClearHistory();
     return 0;
 }

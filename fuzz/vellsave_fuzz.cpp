@@ -3,14 +3,24 @@
 // transfer and the image's accessors then read what was loaded, checked or
 // not.
 //
-// Input: one byte (the save number the file lies under, modulo 80), then the
-// data file as it lies on the card.
+// Input: a selector byte, a byte giving the save number the file lies under
+// (modulo 80), then the data file. Selector bit 0: the rest of the input is
+// the whole data file; otherwise it is laid over the save the builder writes
+// for that number (FuzzOverlayFile: a 24-bit length, then patches of a
+// 24-bit offset, an 8-bit count and the bytes).
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "fuzz/fuzz_support.h"
 #include "platform/ee/ee_kernel.h"
 #include "platform/mc/libmc.h"
+#include "platform/mc/mc_card.h"
 #include "platform/mc/mc_host_dirs.h"
 #include "src/game/mc/g_chara.h"
 #include "src/game/mc/g_mc_data.h"
@@ -29,9 +39,19 @@ void _inherit_save_data();
 
 namespace {
 
+// A data file may grow this much past its size.
+constexpr size_t kGrow = 4096;
+
 int no_ = 0;
 bool started_ = false;
 bool done_ = false;
+
+// One card, kept: its save directory is renamed when an input names another
+// number, so the card stays the one its port last reported.
+std::string card_;
+std::string index_;   // the card's index as written for save 0
+int card_no_ = 0;
+FuzzOverlayFile file_;
 
 void frame() {
     zuMcServer();
@@ -51,36 +71,35 @@ NRProcessStatType Caller(NRProcessType* p) {
     return NR_PROCESS_STAT_EXIT;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    FuzzStartSystem();
-    return 0;
+std::string dir_name(int no) {
+    mk::VellSaveOptions save;
+    save.no = no;
+    return mk::VellSaveDirName(save);
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1) return 0;
-    mk::VellSaveOptions save;
-    save.no = data[0] % 80;
-    // Each save number's card is written once (the load reads the card
-    // without writing it); only the data file, the input, is written for
-    // every input.
-    static bool built[80];
-    const std::string card = FuzzScratchDir() + "/card" + std::to_string(save.no);
-    if (!built[save.no]) {
-        std::string error;
-        if (!mk::VellSaveWriteCard(card, save, error)) return 0;
-        built[save.no] = true;
-    }
-    const std::string dir = mk::VellSaveDirName(save);
-    FuzzUpdateFile(card + "/" + dir + "/" + dir, data + 1, size - 1);
+// The card's save directory and data file renamed to save `no`'s, its index
+// rewritten to match (the index keeps the entries' order and times), and the
+// header's number in the built file changed. icon.sys, which the load checks
+// by its size only, stays save 0's.
+bool move_save(int no) {
+    const std::string from = dir_name(card_no_), to = dir_name(no);
+    if (std::rename((card_ + "/" + from).c_str(), (card_ + "/" + to).c_str()) != 0 ||
+        std::rename((card_ + "/" + to + "/" + from).c_str(), (card_ + "/" + to + "/" + to).c_str()) != 0)
+        return false;
+    std::string index = index_;
+    const std::string first = dir_name(0);
+    for (size_t at = 0; (at = index.find(first, at)) != std::string::npos; at += to.size()) index.replace(at, first.size(), to);
+    if (!FuzzWriteFile(card_ + "/.mccard", reinterpret_cast<const uint8_t*>(index.data()), index.size())) return false;
+    const u_short header_no = static_cast<u_short>(no);
+    file_.SetBase(offsetof(GMcHeadaerType_, no), &header_no, sizeof header_no);
+    card_no_ = no;
+    McCardForget(0);
+    return true;
+}
 
-    McHostSetSlotDir(0, card);
-    McHostSetSlotDir(1, "");
-    McHostReset();
-    zuMcInit(2, 0);
-    for (int i = 0; i < 600 && (i < 2 || zuMcBusy()); i++) frame();
-    no_ = save.no;
+// The earlier layer's load of save `no`, then what reads the loaded image.
+void run(int no) {
+    no_ = no;
     started_ = false;
     done_ = false;
     NRMainInit();
@@ -110,11 +129,57 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gCharaGetPlayerPotch();
     GSystemdataSetPlayerName(GSystemdataGetPlayerName());
     GMcDataFree();
-    zuMcQuit();
-    // What the layer kept of the card and its request log go with the input:
-    // one that ends with more allocations than frees is run again by
-    // libFuzzer to look for a leak.
-    McHostReset();
-    McHostSetSlotDir(0, "");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    FuzzStartSystem();
+    // The card is written once and kept: the load reads the card without
+    // writing it, and only the data file, the input, changes. The library
+    // stays up across inputs.
+    mk::VellSaveOptions save;
+    card_ = FuzzScratchDir() + "/vell";
+    std::string error;
+    const std::string dir = mk::VellSaveDirName(save);
+    if (!mk::VellSaveWriteCard(card_, save, error) ||
+        !file_.Open(card_ + "/" + dir + "/" + dir, mk::VellSaveDataFile(save), kGrow)) {
+        std::fprintf(stderr, "vellsave: cannot write the card: %s\n", error.c_str());
+        std::abort();
+    }
+    const int fd = open((card_ + "/.mccard").c_str(), O_RDONLY | O_CLOEXEC);
+    char buf[4096];
+    const ssize_t n = fd < 0 ? -1 : read(fd, buf, sizeof buf);
+    if (fd >= 0) close(fd);
+    if (n <= 0) std::abort();
+    index_.assign(buf, static_cast<size_t>(n));
+    McHostSetSlotDir(0, card_);
+    McHostSetSlotDir(1, "");
+    zuMcInit(2, 0);
+    for (int i = 0; i < 600 && (i < 2 || zuMcBusy()); i++) frame();
+    // The card is reported once here, so that every input finds the card
+    // its port last reported, whatever ran before it.
+    run(0);
+    McHostClearHistory();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2) return 0;
+    const int no = data[1] % 80;
+    if (no != card_no_ && !move_save(no)) return 0;
+    FuzzBytes in(data + 2, size - 2);
+    if (data[0] & 1)
+        file_.SetWhole(in.rest(), in.left());
+    else
+        file_.SetPatches(in);
+    bool resized = false;
+    if (!file_.Write(&resized)) return 0;
+    // The layer's listings hold the file's size.
+    if (resized) McCardForget(0);
+    run(no);
+    // The request log's records go with the input: one that ends with more
+    // allocations than frees is run again by libFuzzer to look for a leak.
+    McHostClearHistory();
     return 0;
 }

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <vector>
 
 #include "platform/cdvd/cd_darfile.h"
@@ -219,55 +218,6 @@ bool FuzzWriteFile(const std::string& path, const uint8_t* data, size_t size) {
     if (fd < 0) return false;
     const bool ok = write_at(fd, data, 0, size);
     return close(fd) == 0 && ok;
-}
-
-namespace {
-
-struct KeptFile {
-    int fd = -1;
-    std::vector<uint8_t> bytes;   // what the file holds
-};
-
-}  // namespace
-
-bool FuzzUpdateFile(const std::string& path, const uint8_t* data, size_t size) {
-    static std::map<std::string, KeptFile> kept;
-    KeptFile& f = kept[path];
-    struct stat st;
-    if (f.fd >= 0 && (fstat(f.fd, &st) != 0 || st.st_nlink == 0 || static_cast<size_t>(st.st_size) != f.bytes.size())) {
-        close(f.fd);
-        f.fd = -1;
-    }
-    if (f.fd < 0) {
-        f.bytes.clear();
-        f.fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (f.fd < 0) return false;
-    }
-    // The first and the last block that differ bound what is written.
-    constexpr size_t kBlock = 4096;
-    const size_t common = std::min(size, f.bytes.size());
-    size_t from = 0;
-    while (from < common && std::memcmp(data + from, f.bytes.data() + from, std::min(kBlock, common - from)) == 0)
-        from += kBlock;
-    from = std::min(from, common);
-    size_t to = size;
-    if (size == f.bytes.size()) {
-        while (to > from) {
-            const size_t at = to - 1 - (to - 1) % kBlock;
-            if (std::memcmp(data + at, f.bytes.data() + at, to - at) != 0) break;
-            to = at;
-        }
-    }
-    bool ok = write_at(f.fd, data, from, to);
-    if (ok && size != f.bytes.size()) ok = ftruncate(f.fd, static_cast<off_t>(size)) == 0;
-    if (!ok) {
-        close(f.fd);
-        f.fd = -1;
-        return false;
-    }
-    f.bytes.resize(size);
-    if (to > from) std::memcpy(f.bytes.data() + from, data + from, to - from);
-    return true;
 }
 
 namespace {

@@ -42,11 +42,6 @@ void FuzzFree(void* p);
 const std::string& FuzzScratchDir();
 void FuzzClearScratchDir();
 bool FuzzWriteFile(const std::string& path, const uint8_t* data, size_t size);
-// Makes a file that only this process writes hold `data`: the file stays
-// open between calls and only the blocks that differ from what the last call
-// left are written (a card's data file, rewritten for every input and mostly
-// alike). A file removed or replaced behind it is written afresh.
-bool FuzzUpdateFile(const std::string& path, const uint8_t* data, size_t size);
 
 // Reads a little-endian value from a byte stream, 0 past its end: targets
 // split one input into operations and payloads with it.

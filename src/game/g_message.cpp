@@ -697,12 +697,9 @@ int gMessageGetCharaNumInLine(int msg_type, int msg_id, int line) {
     MessageRef m;
     if (!slot_message(msg_type, msg_id, &m)) return 0;
     int n = 0;
-    walk_lines(
-        m,
-        [&](int l, u16 c) {
-            if (l == line && !is_space(c)) n++;
-        },
-        line);
+    walk_lines(m, [&](int l, u16 c) {
+        if (l == line && !is_space(c)) n++;
+    }, line);
     return n;
 }
 

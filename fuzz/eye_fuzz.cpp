@@ -12,7 +12,11 @@
 #include "zu/sys/zu_memory.h"
 
 namespace {
-void* model;
+// The character and its head-search target, made once: the eye work changes
+// only what its removal resets (texture fakes, the bone hook) and the group
+// flags, which every set-up writes again.
+SubCharacter* s;
+SubCharacter* t;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -21,14 +25,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     mk::ModelDesc d = mk::CapeModel(3, 4);
     d.funcs = {{2, 14}, {3, 8}, {4, 9}, {5, 10}, {6, 11}, {7, 5}};
     const std::vector<u8> m = mk::BuildModel(d);
-    model = FuzzCopyIn(m.data(), m.size());
+    void* model = FuzzCopyIn(m.data(), m.size());
+    s = SCCreateCharacter(SC_PRI_CHARA, model, nullptr);
+    t = SCCreateCharacter(SC_PRI_CHARA, model, nullptr);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     EYE_TEX* rec = static_cast<EYE_TEX*>(FuzzDarWrap(data, size, 1, 0));
-    SubCharacter* s = SCCreateCharacter(SC_PRI_CHARA, model, nullptr);
-    SubCharacter* t = SCCreateCharacter(SC_PRI_CHARA, model, nullptr);
     const int heap = zuMemBlockCount();
     if (s && t) {
         SCAddEyeAnime(s, rec);
@@ -60,9 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         SCDeleteEyeAnime(t);
     }
     if (zuMemBlockCount() != heap) std::abort();
-    if (s) SCDeleteCharacter(s);
-    if (t) SCDeleteCharacter(t);
-    SCExecDeleteAll();
     FuzzDarRelease();
     return 0;
 }

@@ -6,11 +6,21 @@
 
 namespace {
 
-// Row-vector transform of one row (all four lanes) by m.
+// Row-vector transform of one row (all four lanes) by m, into a temporary
+// of the caller's (out overlaps neither v nor m).
 void ApplyRow(float out[4], const float v[4], const float m[4][4]) {
-    float r[4];
-    for (int j = 0; j < 4; j++) r[j] = v[0] * m[0][j] + v[1] * m[1][j] + v[2] * m[2][j] + v[3] * m[3][j];
-    std::memcpy(out, r, sizeof(r));
+    for (int j = 0; j < 4; j++) out[j] = v[0] * m[0][j] + v[1] * m[1][j] + v[2] * m[2][j] + v[3] * m[3][j];
+}
+
+// A matrix copied element by element: under AddressSanitizer a block copy is
+// a call that checks the whole range, dearer than the product it ends.
+void CopyMatrix(float d[4][4], const float s[4][4]) {
+    for (int i = 0; i < 4; i++) {
+        d[i][0] = s[i][0];
+        d[i][1] = s[i][1];
+        d[i][2] = s[i][2];
+        d[i][3] = s[i][3];
+    }
 }
 
 void RotAbout(float m0[4][4], const float m1[4][4], float a, int i, int j) {
@@ -18,14 +28,14 @@ void RotAbout(float m0[4][4], const float m1[4][4], float a, int i, int j) {
     float c = std::cos(a);
     float s = std::sin(a);
     float r[4][4];
-    std::memcpy(r, m1, sizeof(r));
+    CopyMatrix(r, m1);
     for (int k = 0; k < 4; k++) {
         float vi = r[k][i];
         float vj = r[k][j];
         r[k][i] = vi * c - vj * s;
         r[k][j] = vi * s + vj * c;
     }
-    std::memcpy(m0, r, sizeof(r));
+    CopyMatrix(m0, r);
 }
 
 }  // namespace
@@ -51,7 +61,7 @@ void sceVu0RotMatrix(float m0[4][4], const float m1[4][4], const float rot[4]) {
 void sceVu0MulMatrix(float m0[4][4], const float m1[4][4], const float m2[4][4]) {
     float r[4][4];
     for (int i = 0; i < 4; i++) ApplyRow(r[i], m2[i], m1);
-    std::memcpy(m0, r, sizeof(r));
+    CopyMatrix(m0, r);
 }
 
 void sceVu0InversMatrix(float m0[4][4], const float m1[4][4]) {
@@ -62,14 +72,14 @@ void sceVu0InversMatrix(float m0[4][4], const float m1[4][4]) {
     }
     for (int j = 0; j < 3; j++) r[3][j] = -(m1[3][0] * m1[j][0] + m1[3][1] * m1[j][1] + m1[3][2] * m1[j][2]);
     r[3][3] = m1[3][3];
-    std::memcpy(m0, r, sizeof(r));
+    CopyMatrix(m0, r);
 }
 
 void sceVu0TransposeMatrix(float m0[4][4], const float m1[4][4]) {
     float r[4][4];
     for (int i = 0; i < 4; i++)
         for (int j = 0; j < 4; j++) r[i][j] = m1[j][i];
-    std::memcpy(m0, r, sizeof(r));
+    CopyMatrix(m0, r);
 }
 
 void sceVu0UnitMatrix(float m0[4][4]) {

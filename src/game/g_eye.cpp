@@ -59,14 +59,16 @@ constexpr int FUNC_PULL = 10;
 constexpr int FUNC_PULL_L = 11;
 constexpr int FUNC_MOUNT = 14;
 
-EYE_W* WorkOf(const SubCharacter* scp) {
-    for (EYE_W& w : eye_work)
-        if (w.scp == scp) return &w;
+// The first work of scp among the first n.
+EYE_W* WorkOf(const SubCharacter* scp, int n) {
+    for (int i = 0; i < n; i++)
+        if (eye_work[i].scp == scp) return &eye_work[i];
     return nullptr;
 }
 
-// The work of a character; none for null.
-EYE_W* FindWork(const SubCharacter* scp) { return scp ? WorkOf(scp) : nullptr; }
+// The work of a character, none for null: every work in use lies below
+// eye_work_end, and the setters look theirs up on every call.
+EYE_W* FindWork(const SubCharacter* scp) { return scp ? WorkOf(scp, eye_work_end) : nullptr; }
 
 bool ModelOf(SubCharacter* scp, void** model, ModelWork** mw) {
     if (!(scp->status & SCB_WITH_MODEL)) return false;
@@ -91,12 +93,15 @@ void ApplyMask(EYE_W* w, u16 mask) {
     if (!ModelOf(w->scp, &model, &mw)) return;
     const EYE_TEX* et = w->eye_tex;
     const int n = ModelNGroups(model);
-    for (int g = 0; g < n; g++) {
-        if (g == et->shield_group) continue;
-        int on = (mask >> EQG_ALL) & 1;
-        for (int i = 0; i < EQG_MAX; i++)
-            if (et->group[i] == g) on = (mask >> i) & 1;
-        ModelWorkSetGroupDrawFlag(mw, g, on);
+    // Every group but the shield's takes the EQG_ALL bit, then each group the
+    // record names its own bit (a group named twice, the later name's):
+    // the record's groups are walked once, not once per group of the model.
+    const int all = (mask >> EQG_ALL) & 1;
+    for (int g = 0; g < n; g++)
+        if (g != et->shield_group) ModelWorkSetGroupDrawFlag(mw, g, all);
+    for (int i = 0; i < EQG_MAX; i++) {
+        const int g = et->group[i];
+        if (g >= 0 && g < n && g != et->shield_group) ModelWorkSetGroupDrawFlag(mw, g, (mask >> i) & 1);
     }
 }
 
@@ -345,7 +350,7 @@ void SCAddEyeAnime(SubCharacter* scp, EYE_TEX* eye_tex) {
         return;
     }
     EYE_W* w = FindWork(scp);
-    if (!w) w = WorkOf(nullptr);  // the first free work
+    if (!w) w = WorkOf(nullptr, EYE_WORK_MAX);  // the first free work
     if (!w) return;
     eye_work_end = std::max(eye_work_end, static_cast<int>(w - eye_work) + 1);
     std::memset(w, 0, sizeof *w);

@@ -1,5 +1,6 @@
 #include "src/game/g_message.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -627,7 +628,8 @@ int gMessageGetWidth(int msg_type, int font_type, int msg_id, int line) {
         u16 c = code_at(m.code, m.code_max, i);
         if (c == FONTCODE_END) break;
         if (line_end(c)) {
-            cur++;
+            // Later lines add nothing to this one's width.
+            if (++cur > line) break;
             prev_prop = false;
             continue;
         }
@@ -667,16 +669,17 @@ int gMessageGetCharaNum(int msg_type, int msg_id) {
 namespace {
 
 // Walks a message's lines that hold a glyph or a space: fn(line, code) for
-// every glyph and space, in order.
+// every glyph and space, in order, up to line `last` (a caller asking about
+// one line needs none after it); answers the number of such lines walked.
 template <class F>
-int walk_lines(const MessageRef& m, F fn) {
+int walk_lines(const MessageRef& m, F fn, int last = INT_MAX) {
     int line = 0;
     bool filled = false;
     for (int i = 0; i < MSG_PAGE_MAX; i++) {
         u16 c = code_at(m.code, m.code_max, i);
         if (c == FONTCODE_END) break;
         if (line_end(c)) {
-            if (filled) line++;
+            if (filled && ++line > last) return line;
             filled = false;
             continue;
         }
@@ -696,7 +699,7 @@ int gMessageGetCharaNumInLine(int msg_type, int msg_id, int line) {
     int n = 0;
     walk_lines(m, [&](int l, u16 c) {
         if (l == line && !is_space(c)) n++;
-    });
+    }, line);
     return n;
 }
 
@@ -760,7 +763,7 @@ int gMessageGetCodeLine(GFontWork* gfw, int msg_type, int font_type, int msg_id,
             end_x = x - (spaced ? 2 : gfw->f_sp);
             prev_prop = cls == FONTCODE_TYPE_PROP;
         }
-    });
+    }, line_num);
     buff[n] = FONTCODE_END;
     if (!found) return -1;
     if (pos) *pos = {end_x, cell_h + gfw->l_sp + 1, last_w, cell_h};

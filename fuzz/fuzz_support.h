@@ -108,6 +108,14 @@ public:
     // Writes what differs from the host file; `resized` tells whether its
     // length changed (the card layer's listings hold file sizes).
     bool Write(bool* resized);
+    // The input's bytes, the whole file or an overlay, set and written.
+    bool Take(bool whole, FuzzBytes& in, bool* resized) {
+        if (whole)
+            SetWhole(in.rest(), in.left());
+        else
+            SetPatches(in);
+        return Write(resized);
+    }
 
 private:
     void Restore();

@@ -119,12 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int k = data[0] & 1;
     FuzzOverlayFile& file = file_[k];
     FuzzBytes in(data + 1, size - 1);
-    if (data[0] & 2)
-        file.SetWhole(in.rest(), in.left());
-    else
-        file.SetPatches(in);
     bool resized = false;
-    if (!file.Write(&resized)) return 0;
+    if (!file.Take(data[0] & 2, in, &resized)) return 0;
     // The layer's listings hold the file's size.
     if (resized) McCardForget(k);
     if (k)

@@ -169,12 +169,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int no = data[1] % 80;
     if (no != card_no_ && !move_save(no)) return 0;
     FuzzBytes in(data + 2, size - 2);
-    if (data[0] & 1)
-        file_.SetWhole(in.rest(), in.left());
-    else
-        file_.SetPatches(in);
     bool resized = false;
-    if (!file_.Write(&resized)) return 0;
+    if (!file_.Take(data[0] & 1, in, &resized)) return 0;
     // The layer's listings hold the file's size.
     if (resized) McCardForget(0);
     run(no);

@@ -35,21 +35,26 @@ void on_free(const volatile void*) { frees += counting; }
 }  // namespace
 
 // A fuzz input that ends with more allocations than frees is run again to
-// look for a leak: once the log has been full, printing steadily (without
-// clears) allocates nothing the print does not free.
-TEST(EePrintf, SteadyPrintingStopsAllocatingOnceTheLogHasBeenFull) {
+// look for a leak: printing, trimming and clearing the log allocate nothing,
+// however long the lines and however many.
+TEST(EePrintf, PrintingAllocatesNothing) {
     static const bool installed = __sanitizer_install_malloc_and_free_hooks(on_malloc, on_free) != 0;
     ASSERT_TRUE(installed);
     EePrintfClear();
-    const char* line = "a line long enough to need storage of its own, %d\n";
-    for (int i = 0; i < 300; i++) scePrintf(line, i);
+    std::string longest(2000, 'x');
     mallocs = frees = 0;
     counting = true;
     for (int i = 0; i < 300; i++) {
-        scePrintf(line, i);
-        ASSERT_EQ(mallocs, frees) << "print " << i;
+        if (i % 3)
+            scePrintf("a line long enough to need storage of its own, %d\n", i);
+        else
+            scePrintf("%s", longest.c_str());   // cut at the line's limit
+        if (i % 100 == 49) EePrintfClear();
+        ASSERT_EQ(mallocs, 0) << "print " << i;
     }
+    EXPECT_EQ(EePrintfLog().size(), 50u);
     counting = false;
+    EXPECT_EQ(frees, 0);
     EePrintfClear();
 }
 #endif

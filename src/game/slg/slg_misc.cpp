@@ -67,20 +67,24 @@ int SlgMisc_SizeAlign16(int size) { return (size + 15) & ~15; }
 
 const void* SlgMisc_FindRecordTable(u_int entry, u32 head_size, u32 record_size, u32 record_align,
                                     void (*shape)(const void* head, int* count, int* stride), const char* who,
-                                    const char* name) {
+                                    const char* name, int* reported) {
     const void* data = DarDataAddress(entry);
     if (!data) return nullptr;
+    const bool report = !reported || !*reported;
     const u32 size = DarDataSize(entry);
     if (size < head_size) {
-        std::fprintf(stderr, "%s: %s %u: %u bytes, no header\n", who, name, entry, size);
+        if (report) std::fprintf(stderr, "%s: %s %u: %u bytes, no header\n", who, name, entry, size);
+        if (reported) *reported = 1;
         return nullptr;
     }
     int count = 0, stride = 0;
     shape(data, &count, &stride);
     const u64 need = head_size + u64(count > 0 ? count : 0) * u64(stride > 0 ? stride : 0);
     if (stride < static_cast<int>(record_size) || stride % record_align != 0 || need > size) {
-        std::fprintf(stderr, "%s: %s %u: %d records of %d bytes do not fit %u bytes aligned\n", who, name, entry, count,
-                     stride, size);
+        if (report)
+            std::fprintf(stderr, "%s: %s %u: %d records of %d bytes do not fit %u bytes aligned\n", who, name, entry,
+                         count, stride, size);
+        if (reported) *reported = 1;
         return nullptr;
     }
     return data;

@@ -30,8 +30,10 @@ int SlgMisc_SizeAlign16(int size);
 // aligned to `record_align` (so the stride is a multiple of it); `shape` reads
 // count and stride from the head. The entry's data when the head and every
 // record lie inside the entry, aligned; else null, with one report
-// "WHO: NAME ENTRY: ..." on the console output. Null without a report when
-// no registered archive holds the entry.
+// "WHO: NAME ENTRY: ..." on the console output (only while `*reported` is 0,
+// which the report then sets, when a flag is given: for a table looked up on
+// every read). Null without a report when no registered archive holds the
+// entry.
 const void* SlgMisc_FindRecordTable(u_int entry, u32 head_size, u32 record_size, u32 record_align,
                                     void (*shape)(const void* head, int* count, int* stride), const char* who,
-                                    const char* name);
+                                    const char* name, int* reported = nullptr);

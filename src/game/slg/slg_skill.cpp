@@ -6,6 +6,7 @@
 
 #include "src/game/g_message.h"
 #include "src/game/slg/slg_data.h"
+#include "src/game/slg/slg_misc.h"
 #include "src/game/slg/sys/slg_magic.h"
 #include "src/sys/s_dar.h"
 
@@ -34,25 +35,19 @@ struct SkillWork {
 };
 SkillWork skill_work;
 
-// The table header when the records it announces lie inside the entry.
+void SkillTableShape(const void* head, int* count, int* stride) {
+    _SKILL_DATA_HEADER h;
+    std::memcpy(&h, head, sizeof h);
+    *count = h.data_nums;
+    *stride = h.data_size;
+}
+
+// The table header when the records it announces lie inside the entry; a
+// refusal is printed once, as the table is looked up on every read.
 const _SKILL_DATA_HEADER* Table() {
-    const void* data = DarDataAddress(SLG_SKILL_DATA_ID);
-    if (!data) return nullptr;
-    const u_int size = DarDataSize(SLG_SKILL_DATA_ID);
-    _SKILL_DATA_HEADER head{};
-    if (size >= sizeof head) std::memcpy(&head, data, sizeof head);
-    const u64 need = sizeof head + u64(head.data_nums > 0 ? head.data_nums : 0) * u64(head.data_size > 0 ? head.data_size : 0);
-    // A stride that is no multiple of the record's alignment would misalign
-    // every record after the first.
-    if (size >= sizeof head && head.data_size >= static_cast<int>(sizeof(_SKILL_DATA)) &&
-        head.data_size % alignof(_SKILL_DATA) == 0 && need <= size)
-        return static_cast<const _SKILL_DATA_HEADER*>(data);
-    if (!skill_work.reported) {
-        skill_work.reported = 1;
-        std::fprintf(stderr, "SlgSkill: skill table %u: %d records of %d bytes do not fit %u bytes aligned\n",
-                     SLG_SKILL_DATA_ID, head.data_nums, head.data_size, size);
-    }
-    return nullptr;
+    return static_cast<const _SKILL_DATA_HEADER*>(SlgMisc_FindRecordTable(
+        SLG_SKILL_DATA_ID, sizeof(_SKILL_DATA_HEADER), sizeof(_SKILL_DATA), alignof(_SKILL_DATA), SkillTableShape,
+        "SlgSkill", "skill table", &skill_work.reported));
 }
 
 }  // namespace

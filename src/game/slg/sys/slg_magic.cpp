@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "src/game/g_message.h"
+#include "src/game/slg/slg_misc.h"
 #include "src/sys/s_dar.h"
 
 namespace {
@@ -23,25 +24,27 @@ struct MagicWork {
 };
 MagicWork magic_work;
 
+void MagicTableShape(const void* head, int* count, int* stride) {
+    _SLG_MAGIC_DATA_HEADER h;
+    std::memcpy(&h, head, sizeof h);
+    *count = h.data_num;
+    *stride = h.data_size;
+}
+
+// The table header when it is of version 1 and the records it announces lie
+// inside the entry; a refusal of the records is printed once, as the table
+// is looked up on every read.
 const _SLG_MAGIC_DATA_HEADER* Table() {
     const void* data = DarDataAddress(SLG_MAGIC_DATA_ID);
     if (!data) return nullptr;
-    const u_int size = DarDataSize(SLG_MAGIC_DATA_ID);
     _SLG_MAGIC_DATA_HEADER head{};
-    if (size >= sizeof head) std::memcpy(&head, data, sizeof head);
-    if (size >= sizeof head && head.version != 1) return nullptr;
-    const u64 need = sizeof head + u64(head.data_num > 0 ? head.data_num : 0) * u64(head.data_size > 0 ? head.data_size : 0);
-    // A stride that is no multiple of the record's alignment would misalign
-    // every record after the first.
-    if (size >= sizeof head && head.data_size >= static_cast<int>(sizeof(_SLG_MAGIC_DATA)) &&
-        head.data_size % alignof(_SLG_MAGIC_DATA) == 0 && need <= size)
-        return static_cast<const _SLG_MAGIC_DATA_HEADER*>(data);
-    if (!magic_work.reported) {
-        magic_work.reported = 1;
-        std::fprintf(stderr, "gSlgMagic: magic table %u: %d records of %d bytes do not fit %u bytes aligned\n",
-                     SLG_MAGIC_DATA_ID, head.data_num, head.data_size, size);
+    if (DarDataSize(SLG_MAGIC_DATA_ID) >= sizeof head) {
+        std::memcpy(&head, data, sizeof head);
+        if (head.version != 1) return nullptr;
     }
-    return nullptr;
+    return static_cast<const _SLG_MAGIC_DATA_HEADER*>(SlgMisc_FindRecordTable(
+        SLG_MAGIC_DATA_ID, sizeof(_SLG_MAGIC_DATA_HEADER), sizeof(_SLG_MAGIC_DATA), alignof(_SLG_MAGIC_DATA),
+        MagicTableShape, "gSlgMagic", "magic table", &magic_work.reported));
 }
 
 template <size_t N>

@@ -349,7 +349,7 @@ void FuzzOverlayFile::SetPatches(FuzzBytes& in) {
     }
 }
 
-bool FuzzOverlayFile::Write(bool* resized) {
+bool FuzzOverlayFile::Write() {
     // What this input changed and what the last one left in the file, in
     // order; ranges less than a page apart are written by one call.
     std::vector<std::pair<size_t, size_t>>& ranges = last_;
@@ -364,7 +364,6 @@ bool FuzzOverlayFile::Write(bool* resized) {
         if (from < to) ok = write_at(fd_, buf_.data(), from, to);
     }
     if (ok && len_ < file_len_) ok = ftruncate(fd_, static_cast<off_t>(len_)) == 0;
-    *resized = len_ != file_len_;
     if (ok) file_len_ = len_;
     last_.clear();
     return ok;

@@ -105,16 +105,15 @@ public:
     size_t size() const { return len_; }
     // A change of the base itself (written with the next input).
     void SetBase(size_t at, const void* p, size_t len);
-    // Writes what differs from the host file; `resized` tells whether its
-    // length changed (the card layer's listings hold file sizes).
-    bool Write(bool* resized);
+    // Writes what differs from the host file.
+    bool Write();
     // The input's bytes, the whole file or an overlay, set and written.
-    bool Take(bool whole, FuzzBytes& in, bool* resized) {
+    bool Take(bool whole, FuzzBytes& in) {
         if (whole)
             SetWhole(in.rest(), in.left());
         else
             SetPatches(in);
-        return Write(resized);
+        return Write();
     }
 
 private:

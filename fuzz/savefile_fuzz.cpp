@@ -16,7 +16,6 @@
 #include "fuzz/fuzz_support.h"
 #include "platform/ee/ee_kernel.h"
 #include "platform/mc/libmc.h"
-#include "platform/mc/mc_card.h"
 #include "platform/mc/mc_host_dirs.h"
 #include "src/game/mc/g_mc2_controller.h"
 #include "src/nr/nr_allocator.h"
@@ -119,10 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int k = data[0] & 1;
     FuzzOverlayFile& file = file_[k];
     FuzzBytes in(data + 1, size - 1);
-    bool resized = false;
-    if (!file.Take(data[0] & 2, in, &resized)) return 0;
-    // The layer's listings hold the file's size.
-    if (resized) McCardForget(k);
+    if (!file.Take(data[0] & 2, in)) return 0;
     if (k)
         run(suspend_, 1, file.size());
     else

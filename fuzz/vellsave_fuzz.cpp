@@ -20,7 +20,6 @@
 #include "fuzz/fuzz_support.h"
 #include "platform/ee/ee_kernel.h"
 #include "platform/mc/libmc.h"
-#include "platform/mc/mc_card.h"
 #include "platform/mc/mc_host_dirs.h"
 #include "src/game/mc/g_chara.h"
 #include "src/game/mc/g_mc_data.h"
@@ -93,7 +92,6 @@ bool move_save(int no) {
     const u_short header_no = static_cast<u_short>(no);
     file_.SetBase(offsetof(GMcHeadaerType_, no), &header_no, sizeof header_no);
     card_no_ = no;
-    McCardForget(0);
     return true;
 }
 
@@ -169,10 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int no = data[1] % 80;
     if (no != card_no_ && !move_save(no)) return 0;
     FuzzBytes in(data + 2, size - 2);
-    bool resized = false;
-    if (!file_.Take(data[0] & 1, in, &resized)) return 0;
-    // The layer's listings hold the file's size.
-    if (resized) McCardForget(0);
+    if (!file_.Take(data[0] & 1, in)) return 0;
     run(no);
     // The request log's records go with the input: one that ends with more
     // allocations than frees is run again by libFuzzer to look for a leak.

@@ -138,8 +138,8 @@ void card_info(const Request& r, int slot, const CardId& id) {
 int do_getinfo(const Request& r) {
     int slot = host_slot(r.port, r.slot);
     // Every card operation of the game begins here: what changed on the host
-    // since the last one is read.
-    if (slot >= 0) McCardForget(slot);
+    // since the last one is read again.
+    if (slot >= 0) McCardRefresh(slot);
     CardId id = slot < 0 ? CardId{} : card_id(slot);
     if (!id.present) {
         put_info(r, MC_TYPE_NONE, 0, 0);

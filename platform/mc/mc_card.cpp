@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,6 +76,19 @@ struct Index {
     int find(const std::string& path) const {
         for (size_t i = 0; i < e.size(); i++)
             if (e[i].path == path) return static_cast<int>(i);
+        return -1;
+    }
+    // The entry of `name` in the card directory `dir` ("" the root), found
+    // without building its path: listings look up every name they hold.
+    int find(const std::string& dir, const std::string& name) const {
+        if (dir.empty()) return find(name);
+        const size_t n = dir.size() + 1 + name.size();
+        for (size_t i = 0; i < e.size(); i++) {
+            const std::string& p = e[i].path;
+            if (p.size() == n && p[dir.size()] == '/' && p.compare(0, dir.size(), dir) == 0 &&
+                p.compare(dir.size() + 1, name.size(), name) == 0)
+                return static_cast<int>(i);
+        }
         return -1;
     }
 };
@@ -253,13 +267,16 @@ struct Listing {
     bool other = false;
 };
 
-Listing host_listing(int dirfd) {
+// `watch(name)` is called for each plain file before its size is read.
+template <class Watch>
+Listing host_listing(int dirfd, Watch&& watch) {
     Listing out;
     for (const HostName& e : host_names(dirfd)) {
         if (!valid_name(e.name, false)) {
             if (own_file_name(e.name) && (e.type == DT_REG || e.type == DT_UNKNOWN)) out.own.push_back(e.name);
             continue;
         }
+        if (e.type == DT_REG || e.type == DT_UNKNOWN) watch(e.name);
         int64_t size = 0;
         Kind k = host_kind(dirfd, e, &size);
         if (k == K_FILE || k == K_DIR)
@@ -310,11 +327,14 @@ void index_parse(const std::string& text, Index& ix) {
     }
 }
 
-bool index_read(int root, Index& ix, std::string& text) {
+// `watch(fd)` is called with the index's descriptor before it is read.
+template <class Watch>
+bool index_read(int root, Index& ix, std::string& text, Watch&& watch) {
     ix.e.clear();
     text.clear();
     HostFd fd(openat(root, INDEX_NAME, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd.ok()) return false;
+    watch(fd.get());
     char buf[4096];
     for (;;) {
         ssize_t n = read(fd.get(), buf, sizeof buf);
@@ -375,12 +395,14 @@ bool index_write(int root, const std::string& text) {
     return rename_synced(root, INDEX_TEMP, root, INDEX_NAME);
 }
 
-unsigned short attr_of(const Index& ix, const std::string& path, bool dir) {
-    int i = ix.find(path);
+// The attributes of index entry `i` (-1: none) of a file or directory.
+unsigned short attr_at(const Index& ix, int i, bool dir) {
     unsigned short kind = dir ? MC_ATTR_SUBDIR : MC_ATTR_FILE;
     if (i < 0) return dir ? ATTR_DIR_DEFAULT : ATTR_FILE_DEFAULT;
     return static_cast<unsigned short>((ix.e[i].attr & ~(MC_ATTR_FILE | MC_ATTR_SUBDIR)) | kind | MC_ATTR_EXISTS);
 }
+
+unsigned short attr_of(const Index& ix, const std::string& path, bool dir) { return attr_at(ix, ix.find(path), dir); }
 
 void index_add(Index& ix, const std::string& path, unsigned short attr) {
     sceMcStDateTime now = McCardNow();
@@ -398,13 +420,20 @@ void index_erase_tree(Index& ix, const std::string& path) {
 
 // Card entries of a directory in card order: indexed entries as the index
 // lists them (creation order), then entries the index does not know, by name.
-std::vector<Child> ordered_children(std::vector<Child> kids, const std::string& rel, const Index& ix) {
-    auto key = [&](const Child& c) {
-        int i = ix.find(child_path(rel, c.name));
-        return i < 0 ? INT_MAX : i;
-    };
-    std::stable_sort(kids.begin(), kids.end(), [&](const Child& a, const Child& b) { return key(a) < key(b); });
-    return kids;
+// A listing's entries in the index's order (those it does not name last, by
+// name), each with its index entry (-1: none).
+struct Ordered {
+    const Child* c;
+    int pos;
+};
+
+std::vector<Ordered> ordered_children(const std::vector<Child>& kids, const std::string& rel, const Index& ix) {
+    std::vector<Ordered> out;
+    out.reserve(kids.size());
+    for (const Child& c : kids) out.push_back({&c, ix.find(rel, c.name)});
+    auto key = [](const Ordered& o) { return o.pos < 0 ? INT_MAX : o.pos; };
+    std::stable_sort(out.begin(), out.end(), [&](const Ordered& a, const Ordered& b) { return key(a) < key(b); });
+    return out;
 }
 
 // ---- Space ------------------------------------------------------------------------------
@@ -421,11 +450,20 @@ struct Usage {
 // Between two operations the layer keeps what it read of a slot's card: the
 // slot directory and the card directories it opened, the parsed index, each
 // directory's card entries and the space the entries take. It changes the
-// card only through itself, so it updates or drops what it keeps at each
-// change; a card that may have changed otherwise is read again: a new run,
-// McCardReset, a card seen anew (McCardCleanTemps), a card that left
-// (McCardDropFiles), another slot directory or another directory at its path
-// (McCardProbeSlot, which the library runs before every request).
+// card through itself, so it updates or drops what it keeps at each change;
+// what the host changes is reported by the change watch and read again at
+// the next information request (McCardRefresh). A card that may have changed
+// otherwise is read again whole: a new run, McCardReset, a card seen anew
+// (McCardCleanTemps), a card that left (McCardDropFiles), another slot
+// directory or another directory at its path (McCardProbeSlot, which the
+// library runs before every request).
+// What a watch descriptor watches: a card directory (`name` empty) or the
+// file `name` in one.
+struct Watched {
+    std::string dir;
+    std::string name;
+};
+
 struct Known {
     std::string dir;    // slot directory `root` was opened from
     int root = -1;
@@ -438,6 +476,16 @@ struct Known {
     Index ix;
     bool usage_known = false;
     Usage usage;                                      // entries only; open writes are added per call
+    // Change watch (inotify): every card directory a handle is kept of and
+    // every file of a kept listing and the index, each watched before it is
+    // read, so that no later change goes unreported; a file's own watch sees
+    // writes through any of its names. It is kept from the first
+    // information request on: requests made without them have nothing to
+    // keep across operations.
+    bool watching = false;
+    int watch = -1;
+    std::map<int, Watched> watched;                   // watch descriptor -> what it watches
+    bool unwatched = false;                           // something could not be watched
 };
 
 Known known[2];
@@ -451,11 +499,21 @@ void forget_entries(Known& k) {
     k.usage_known = false;
 }
 
+void unwatch(Known& k);
+
 void forget(int slot) {
     Known& k = known[slot & 1];
     forget_entries(k);
+    unwatch(k);
     if (k.root >= 0) close(k.root);
     k = Known();
+}
+
+void unwatch(Known& k) {
+    if (k.watch >= 0) close(k.watch);
+    k.watch = -1;
+    k.watched.clear();
+    k.unwatched = false;
 }
 
 // Drops what is kept of the card's contents but keeps the slot directory's
@@ -465,10 +523,35 @@ void forget(int slot) {
 void forget_contents(int slot) {
     Known& k = known[slot & 1];
     forget_entries(k);
+    unwatch(k);
     k.index_known = k.index_found = false;
     k.ix.e.clear();
     k.text.clear();
 }
+
+constexpr uint32_t WATCH_CONTENT = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE;
+constexpr uint32_t WATCH_DIR = WATCH_CONTENT | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
+                               IN_MOVE_SELF | IN_ONLYDIR;
+constexpr uint32_t WATCH_FILE = WATCH_CONTENT | IN_DELETE_SELF | IN_MOVE_SELF;
+
+// Watches what `fd` (with `leaf`, a name in that directory) reaches, as
+// card directory `dir`'s file `name` ("": the directory). Anything that
+// cannot be watched leaves the card to be read again whole at every
+// information request.
+void watch_at(Known& k, int fd, const char* leaf, uint32_t mask, const std::string& dir, const std::string& name) {
+    if (!k.watching || k.unwatched) return;
+    if (k.watch < 0) k.watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    char path[PATH_MAX];
+    const int n = std::snprintf(path, sizeof path, "/proc/self/fd/%d%s%s", fd, *leaf ? "/" : "", leaf);
+    int wd = k.watch < 0 || n < 0 || static_cast<size_t>(n) >= sizeof path ? -1 : inotify_add_watch(k.watch, path, mask);
+    if (wd < 0) {
+        k.unwatched = true;
+        return;
+    }
+    k.watched[wd] = {dir, name};
+}
+
+void watch_dir(Known& k, const std::string& rel, int fd) { watch_at(k, fd, "", WATCH_DIR, rel, std::string()); }
 
 // The slot's card at the start of an operation, or nullptr (`err` set) when
 // the slot has none.
@@ -495,6 +578,7 @@ Known* card(int slot, int* err) {
     }
     // Handles are dropped only between operations, never under one in use.
     if (k.dirs.size() > MAX_HANDLES) forget_entries(k);
+    if (k.watched.empty()) watch_dir(k, "", k.root);
     return &k;
 }
 
@@ -523,12 +607,18 @@ int dir_fd(Known& k, const std::string& rel, int* err) {
         return -1;
     }
     k.dirs.emplace(rel, fd);
+    watch_dir(k, rel, fd);
     return fd;
 }
 
 Listing& kept_listing(Known& k, const std::string& rel, int fd) {
     auto it = k.lists.find(rel);
-    if (it == k.lists.end()) it = k.lists.emplace(rel, host_listing(fd)).first;
+    if (it == k.lists.end()) {
+        auto watch = [&](const std::string& name) {
+            watch_at(k, fd, name.c_str(), WATCH_FILE | IN_DONT_FOLLOW, rel, name);
+        };
+        it = k.lists.emplace(rel, host_listing(fd, watch)).first;
+    }
     return it->second;
 }
 
@@ -624,7 +714,8 @@ void kept_rename(Known& k, const std::string& parent, const std::string& leaf, c
 
 Index& index_of(Known& k) {
     if (!k.index_known) {
-        k.index_found = index_read(k.root, k.ix, k.text);
+        auto watch = [&](int fd) { watch_at(k, fd, "", WATCH_FILE, std::string(), INDEX_NAME); };
+        k.index_found = index_read(k.root, k.ix, k.text, watch);
         k.index_known = true;
     }
     return k.ix;
@@ -783,15 +874,14 @@ void drop_files(int slot) {
     }
 }
 
-void fill_entry(sceMcTblGetDir& t, const std::string& name, bool dir, int64_t size, const Index& ix,
-                const std::string& key) {
+// `i`: the entry's index entry, -1 for none.
+void fill_entry(sceMcTblGetDir& t, const std::string& name, bool dir, int64_t size, const Index& ix, int i) {
     std::memset(&t, 0, sizeof t);
-    int i = ix.find(key);
     if (i >= 0) {
         t._Create = ix.e[i].create;
         t._Modify = ix.e[i].modify;
     }
-    t.AttrFile = attr_of(ix, key, dir);
+    t.AttrFile = attr_at(ix, i, dir);
     t.FileSizeByte = static_cast<unsigned int>(std::min<int64_t>(size, UINT_MAX));
     std::memcpy(t.EntryName, name.data(), std::min(name.size(), sizeof t.EntryName - 1));
 }
@@ -892,17 +982,20 @@ int McCardGetDir(int slot, const std::string& pattern, int start, int maxent, sc
     int dir = dir_fd(*k, rel, &err);
     if (dir < 0) return err;
     const Index& ix = index_of(*k);
-    std::vector<Child> kids = ordered_children(listing(*k, rel, dir), rel, ix);
+    const std::vector<Child>& here = listing(*k, rel, dir);
+    const std::vector<Ordered> kids = ordered_children(here, rel, ix);
 
     // "." is the directory itself, ".." its parent (the root's is the root).
+    static const std::string DOT = ".", DOTDOT = "..";
     struct Listed {
-        std::string name;
+        const std::string* name;
         bool dir;
         int64_t size;
-        std::string key;
+        int pos;   // index entry, -1 for none
     };
     std::vector<Listed> all;
-    all.push_back({".", true, 2 + static_cast<int64_t>(kids.size()), rel.empty() ? ROOT_KEY : rel});
+    all.reserve(kids.size() + 2);
+    all.push_back({&DOT, true, 2 + static_cast<int64_t>(kids.size()), ix.find(rel.empty() ? ROOT_KEY : rel)});
     if (names.size() <= 2) {
         int64_t n = 2;
         if (names.size() == 2) {
@@ -910,31 +1003,32 @@ int McCardGetDir(int slot, const std::string& pattern, int start, int maxent, sc
         } else {
             n += static_cast<int64_t>(kids.size());
         }
-        all.push_back({"..", true, n, ROOT_KEY});
+        all.push_back({&DOTDOT, true, n, ix.find(ROOT_KEY)});
     } else {
         std::string up_rel = join(names, names.size() - 2);
         int up = dir_fd(*k, up_rel, &err);
         int64_t n = 2 + (up >= 0 ? static_cast<int64_t>(listing(*k, up_rel, up).size()) : 0);
-        all.push_back({"..", true, n, up_rel});
+        all.push_back({&DOTDOT, true, n, ix.find(up_rel)});
     }
-    for (const Child& c : kids) {
-        std::string key = child_path(rel, c.name);
+    for (const Ordered& o : kids) {
+        const Child& c = *o.c;
         int64_t size = c.size;
         if (c.kind == K_DIR) {
+            std::string key = child_path(rel, c.name);
             int sub = dir_fd(*k, key, &err);
             size = 2 + (sub >= 0 ? static_cast<int64_t>(listing(*k, key, sub).size()) : 0);
         }
-        all.push_back({c.name, c.kind == K_DIR, size, key});
+        all.push_back({&c.name, c.kind == K_DIR, size, o.pos});
     }
 
     const std::string& last = names.back();
     int matched = 0;
     int count = 0;
     for (const Listed& e : all) {
-        if (!wildcard_match(last.c_str(), e.name.c_str())) continue;
+        if (!wildcard_match(last.c_str(), e.name->c_str())) continue;
         if (matched++ < start) continue;
         if (count >= maxent) break;
-        fill_entry(table[count++], e.name, e.dir, e.size, ix, e.key);
+        fill_entry(table[count++], *e.name, e.dir, e.size, ix, e.pos);
     }
     return count;
 }
@@ -1100,7 +1194,63 @@ int McCardUnformat(int slot) {
     return wipe_card(slot, *k);
 }
 
-void McCardForget(int slot) { forget_contents(slot); }
+namespace {
+
+// A file of the card changed in place on the host: its kind and size are
+// read again, and the space is worked out again. False when what is kept no
+// longer fits (the name now names something else).
+bool watch_note(Known& k, const std::string& rel, const char* name) {
+    k.usage_known = false;
+    if (rel.empty() && std::strcmp(name, INDEX_NAME) == 0) {
+        k.index_known = false;
+        return true;
+    }
+    auto it = k.lists.find(rel);
+    if (it == k.lists.end()) return true;
+    Child* c = find_child(it->second.kids, name);
+    // Not a card entry: the layer's own files, or a host object that is none.
+    if (!c) return true;
+    auto d = k.dirs.find(rel);
+    if (!rel.empty() && d == k.dirs.end()) return false;
+    int64_t size = 0;
+    if (kind_at(rel.empty() ? k.root : d->second, c->name, &size) != c->kind) return false;
+    c->size = size;
+    return true;
+}
+
+// Takes in what the host reported since the last call. False when what is
+// kept cannot be trusted as a whole: nothing watched, an entry made, removed
+// or renamed, or a lost report.
+bool watch_apply(Known& k) {
+    if (k.watch < 0 || k.unwatched) return false;
+    alignas(struct inotify_event) char buf[4096];
+    for (;;) {
+        ssize_t n = read(k.watch, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno == EAGAIN;
+        if (n == 0) return false;
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const struct inotify_event*>(buf + at);
+            at += static_cast<ssize_t>(sizeof *e + e->len);
+            auto it = k.watched.find(e->wd);
+            if (it == k.watched.end() || (e->mask & ~(WATCH_CONTENT | IN_ISDIR))) return false;
+            const Watched& w = it->second;
+            // A directory's own attributes, or those of one in it, are
+            // nothing the card shows.
+            const char* name = !w.name.empty() ? w.name.c_str() : e->len && !(e->mask & IN_ISDIR) ? e->name : nullptr;
+            if (name && !watch_note(k, w.dir, name)) return false;
+        }
+    }
+}
+
+}  // namespace
+
+void McCardRefresh(int slot) {
+    Known& k = known[slot & 1];
+    if (watch_apply(k)) return;
+    forget_contents(slot);
+    k.watching = true;
+}
 
 void McCardCleanTemps(int slot) {
     // Called for a card seen anew: nothing kept of the slot is trusted.

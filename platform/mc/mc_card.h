@@ -34,9 +34,9 @@ int McCardRename(int slot, const std::string& path, const std::string& new_name)
 int McCardSetInfo(int slot, const std::string& path, const sceMcTblGetDir& info, unsigned flags);
 int McCardFormat(int slot);
 int McCardUnformat(int slot);
-// Drops what the layer keeps of the slot's card, so the next operation reads
-// the card again (an information request: the card may have changed outside).
-void McCardForget(int slot);
+// Reads again what changed on the host since the card was read (an
+// information request: the card may have changed outside the layer).
+void McCardRefresh(int slot);
 // Removes staged-write files that no open descriptor owns (left by a crash).
 void McCardCleanTemps(int slot);
 

@@ -7,21 +7,13 @@
 
 namespace {
 
-struct Check {
-    u_int crc32;
-    u_char md5sum[16];
+struct Body {
+    const u_char* p;
+    size_t n;
 };
 
-Check body_check(const void* p_file, int size) {
-    const u_char* body = static_cast<const u_char*>(p_file) + sizeof(GMcHeadaerType_);
-    size_t n = static_cast<size_t>(size) - sizeof(GMcHeadaerType_);
-    Check c;
-    c.crc32 = NRDigestCRC32(body, n);
-    // The digest helper returns the MD5 with its bytes reversed, as the
-    // header stores it.
-    NRu128 md5 = NRDigestMD5(body, n);
-    std::memcpy(c.md5sum, &md5, 16);
-    return c;
+Body body_of(const void* p_file, int size) {
+    return {static_cast<const u_char*>(p_file) + sizeof(GMcHeadaerType_), static_cast<size_t>(size) - sizeof(GMcHeadaerType_)};
 }
 
 constexpr auto SUSPEND_TITLE_ = GMcFullWidth("Varnhold LegendsSuspended");
@@ -35,15 +27,22 @@ void GMc2FileSetHeader(void* p_file, int size, int no) {
     h->version = 0;
     h->region = 1;
     h->no = static_cast<u_short>(no);
-    Check c = body_check(p_file, size);
-    h->crc32 = c.crc32;
-    std::memcpy(h->md5sum, c.md5sum, 16);
+    const Body body = body_of(p_file, size);
+    h->crc32 = NRDigestCRC32(body.p, body.n);
+    // The digest helper returns the MD5 with its bytes reversed, as the
+    // header stores it.
+    const NRu128 md5 = NRDigestMD5(body.p, body.n);
+    std::memcpy(h->md5sum, &md5, 16);
 }
 
 bool GMc2FileIsIntact(const void* p_file, int size) {
     const auto* h = static_cast<const GMcHeadaerType_*>(p_file);
-    Check c = body_check(p_file, size);
-    return c.crc32 == h->crc32 && std::memcmp(c.md5sum, h->md5sum, 16) == 0;
+    const Body body = body_of(p_file, size);
+    // A file whose CRC-32 already differs is broken whatever its MD5 says:
+    // the costlier digest is taken only for a file that passed the first.
+    if (NRDigestCRC32(body.p, body.n) != h->crc32) return false;
+    const NRu128 md5 = NRDigestMD5(body.p, body.n);
+    return std::memcmp(&md5, h->md5sum, 16) == 0;
 }
 
 void GMc2FileSuspendIconSys(sceMcIconSys* p_icon, int is_reloaded) {

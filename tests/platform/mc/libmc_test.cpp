@@ -26,6 +26,15 @@ extern "C" int __wrap_fsync(int fd) {
     return __real_fsync(fd);
 }
 
+// Directory listings read from the host, seen through the linker's --wrap
+// of getdents64.
+extern "C" ssize_t __real_getdents64(int fd, void* buf, size_t size);
+int listings_read;
+extern "C" ssize_t __wrap_getdents64(int fd, void* buf, size_t size) {
+    listings_read++;
+    return __real_getdents64(fd, buf, size);
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -604,4 +613,57 @@ TEST_F(HostCard, IndexRewrittenOnlyWhenItsTextChanges) {
     info();
     EXPECT_EQ(REQ(sceMcSetFileInfo(0, 0, "/F", reinterpret_cast<const char*>(&attr), MC_INFO_ATTR)), 0);
     EXPECT_EQ(read_file(card0 + "/.mccard"), written);
+}
+
+// Between two operations the host changed nothing, or only the contents of
+// card files: the next operation reads no directory again, yet sees every
+// new size and the edited index, also when written through a name outside
+// the card.
+TEST_F(HostCard, OperationsReadAgainOnlyWhatTheHostChanged) {
+    formatted();
+    EXPECT_EQ(REQ(sceMcMkdir(0, 0, "/A")), 0);
+    put("/A/f", "abc");
+    put("/g", "12345");
+    auto size_of = [&](const char* pattern) { return list(pattern).at(0).FileSizeByte; };
+    info();
+    EXPECT_EQ(size_of("/A/f"), 3u);
+    const int before = free;
+    listings_read = 0;
+    info();
+    EXPECT_EQ(size_of("/A/f"), 3u);
+    EXPECT_EQ(free, before);
+    EXPECT_EQ(listings_read, 0) << "nothing changed";
+
+    write_file(card0 + "/A/f", std::string(3000, 'f'));
+    {
+        std::ofstream out(card0 + "/g", std::ios::binary | std::ios::app);
+        out << std::string(1100, 'g');
+    }
+    info();
+    EXPECT_EQ(listings_read, 0) << "contents changed in place";
+    EXPECT_EQ(size_of("/A/f"), 3000u);
+    EXPECT_EQ(size_of("/g"), 1105u);
+    EXPECT_EQ(free, before - 2 - 1);
+
+    // A file with a second name outside the card: changes through that name
+    // are not reported, so every operation reads the card again.
+    fs::create_hard_link(card0 + "/g", tmp + "/outside");
+    info();
+    write_file(tmp + "/outside", "x");
+    info();
+    EXPECT_EQ(size_of("/g"), 1u);
+
+    fs::remove(tmp + "/outside");
+    fs::create_hard_link(card0 + "/.mccard", tmp + "/index");
+    info();
+    std::string index = read_file(tmp + "/index");
+    index.replace(index.find("e 8027"), 6, "e 8025");   // the root loses its write permission
+    write_file(tmp + "/index", index);
+    info();
+    EXPECT_EQ(list("/*")[0].AttrFile, MC_ATTR_EXISTS | MC_ATTR_SUBDIR | MC_ATTR_READ | MC_ATTR_EXEC);
+    listings_read = 0;
+    write_file(card0 + "/A/new", "n");
+    info();
+    EXPECT_GT(listings_read, 0) << "an entry made on the host";
+    EXPECT_EQ(names(list("/A/*")), (std::vector<std::string>{".", "..", "f", "new"}));
 }

@@ -141,6 +141,7 @@ bool reserved_name(const std::string& s) {
 // '/' is allowed); false when any name is refused.
 bool split_path(const std::string& path, std::vector<std::string>& names, bool pattern_last) {
     names.clear();
+    names.reserve(4);   // card paths are a name or two deep: one allocation
     size_t i = 0;
     while (i <= path.size()) {
         size_t j = path.find('/', i);
@@ -155,6 +156,9 @@ bool split_path(const std::string& path, std::vector<std::string>& names, bool p
 
 std::string join(const std::vector<std::string>& names, size_t count) {
     std::string out;
+    size_t len = 0;
+    for (size_t k = 0; k < count && k < names.size(); k++) len += names[k].size() + 1;
+    out.reserve(len);
     for (size_t k = 0; k < count && k < names.size(); k++) {
         if (!out.empty()) out += '/';
         out += names[k];
@@ -761,12 +765,15 @@ void walk_usage(Known& k, const std::string& rel, int dirfd, Usage& u, int depth
 
 // Directories take one cluster per two entries, files whole clusters; open
 // writes count with the size and the entry their close will leave.
+void card_usage_known(Known& k) {
+    if (k.usage_known) return;
+    k.usage = Usage();
+    walk_usage(k, "", k.root, k.usage, 0);
+    k.usage_known = true;
+}
+
 Usage card_usage(int slot, Known& k) {
-    if (!k.usage_known) {
-        k.usage = Usage();
-        walk_usage(k, "", k.root, k.usage, 0);
-        k.usage_known = true;
-    }
+    card_usage_known(k);
     Usage u = k.usage;
     for (const File& f : w.files) {
         if (!f.used || f.dead || f.slot != slot || !f.write) continue;
@@ -782,7 +789,20 @@ int64_t used_clusters(const Usage& u) {
     return used;
 }
 
-int64_t free_clusters(int slot, const Usage& u) { return std::max<int64_t>(w.capacity[slot & 1] - used_clusters(u), 0); }
+// The free clusters now; the kept space is copied only when writes are open
+// on the slot (an information request asks with every operation).
+int64_t free_clusters(int slot, Known& k) {
+    bool open_writes = false;
+    for (const File& f : w.files) open_writes |= f.used && !f.dead && f.slot == slot && f.write;
+    int64_t used = 0;
+    if (open_writes) {
+        used = used_clusters(card_usage(slot, k));
+    } else {
+        card_usage_known(k);
+        used = used_clusters(k.usage);
+    }
+    return std::max<int64_t>(w.capacity[slot & 1] - used, 0);
+}
 
 // ---- Whole-card walks -----------------------------------------------------------------
 
@@ -966,7 +986,7 @@ int McCardFree(int slot) {
     int err = 0;
     Known* k = card(slot, &err);
     if (!k) return err;
-    return static_cast<int>(free_clusters(slot, card_usage(slot, *k)));
+    return static_cast<int>(free_clusters(slot, *k));
 }
 
 // ---- Directory requests ---------------------------------------------------------------
@@ -1421,7 +1441,7 @@ int McCardWrite(int fd, const void* buffer, int size, bool short_transfer) {
         int err = 0;
         Known* k = card(f->slot, &err);
         if (!k) return err;
-        if (extra > free_clusters(f->slot, card_usage(f->slot, *k))) return MC_RES_FULL;
+        if (extra > free_clusters(f->slot, *k)) return MC_RES_FULL;
     }
     int put = 0;
     while (put < want) {

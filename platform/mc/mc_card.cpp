@@ -503,7 +503,12 @@ void forget_entries(Known& k) {
     k.usage_known = false;
 }
 
-void unwatch(Known& k);
+void unwatch(Known& k) {
+    if (k.watch >= 0) close(k.watch);
+    k.watch = -1;
+    k.watched.clear();
+    k.unwatched = false;
+}
 
 void forget(int slot) {
     Known& k = known[slot & 1];
@@ -511,13 +516,6 @@ void forget(int slot) {
     unwatch(k);
     if (k.root >= 0) close(k.root);
     k = Known();
-}
-
-void unwatch(Known& k) {
-    if (k.watch >= 0) close(k.watch);
-    k.watch = -1;
-    k.watched.clear();
-    k.unwatched = false;
 }
 
 // Drops what is kept of the card's contents but keeps the slot directory's
@@ -548,11 +546,10 @@ void watch_at(Known& k, int fd, const char* leaf, uint32_t mask, const std::stri
     char path[PATH_MAX];
     const int n = std::snprintf(path, sizeof path, "/proc/self/fd/%d%s%s", fd, *leaf ? "/" : "", leaf);
     int wd = k.watch < 0 || n < 0 || static_cast<size_t>(n) >= sizeof path ? -1 : inotify_add_watch(k.watch, path, mask);
-    if (wd < 0) {
+    if (wd < 0)
         k.unwatched = true;
-        return;
-    }
-    k.watched[wd] = {dir, name};
+    else
+        k.watched[wd] = {dir, name};
 }
 
 void watch_dir(Known& k, const std::string& rel, int fd) { watch_at(k, fd, "", WATCH_DIR, rel, std::string()); }

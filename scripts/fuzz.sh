@@ -58,6 +58,9 @@ found=build/fuzz/found/$target
 crashes=build/fuzz/crashes/$target
 mkdir -p "$found" "$crashes"
 echo "fuzzing $target for $seconds s; new inputs in $found, failures in $crashes"
+# The system reports every refusal on standard error: gigabytes an hour for
+# some targets. It is closed (-close_fd_mask=2); libFuzzer's lines and the
+# sanitizers' reports still come. Run the binary on an input to see them.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  "build/fuzz/fuzz/fuzz_${target}" -max_total_time="$seconds" -print_final_stats=1 \
+  "build/fuzz/fuzz/fuzz_${target}" -max_total_time="$seconds" -print_final_stats=1 -close_fd_mask=2 \
   -artifact_prefix="$crashes/" "$found" "fuzz/corpus/$target"

@@ -41,7 +41,7 @@ measure() {
   local out=$scratch/out new=$scratch/new
   rm -rf "$new"; mkdir -p "$new"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    /usr/bin/time -f "cpu %U %S" "$1/fuzz_$2" -seed=1 -runs="$3" -print_final_stats=1 -artifact_prefix="$scratch/" \
+    /usr/bin/time -f "cpu %U %S" "$1/fuzz_$2" -seed=1 -runs="$3" -print_final_stats=1 -close_fd_mask=2 -artifact_prefix="$scratch/" \
     "$new" "fuzz/corpus/$2" >"$out" 2>&1 || { echo "fuzz_$2 failed, see:" >&2; tail -20 "$out" >&2; return 1; }
   awk '/^stat::number_of_executed_units:/ { n = $2 } /^cpu / { c = $2 + $3 } END { print n, c }' "$out"
 }

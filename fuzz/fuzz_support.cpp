@@ -337,13 +337,17 @@ void FuzzOverlayFile::SetPatches(FuzzBytes& in) {
         return low | in.u8() << 16;
     };
     if (in.left() >= 3) len_ = std::min<size_t>(u24(), buf_.size());
+    // An offset past the file wraps into it: a mutated offset is a random
+    // 24-bit number, nearly always past the file, and such a patch changed
+    // nothing, so most inputs checked and loaded the builder's save again.
     while (in.left() >= 4) {
         const size_t at = u24();
         const size_t n = std::min<size_t>(in.u8(), in.left());
-        if (at < len_) {
-            const size_t m = std::min(n, len_ - at);
-            std::memcpy(buf_.data() + at, in.rest(), m);
-            Touched(at, m);
+        if (len_ > 0) {
+            const size_t from = at % len_;
+            const size_t m = std::min(n, len_ - from);
+            std::memcpy(buf_.data() + from, in.rest(), m);
+            Touched(from, m);
         }
         in.skip(n);
     }

@@ -98,7 +98,8 @@ public:
     bool Open(const std::string& path, const std::vector<uint8_t>& base, size_t grow);
     // The input's bytes: the whole file (cut at the largest length), or an
     // overlay: a 24-bit length (absent: the base's), then patches of a
-    // 24-bit offset, an 8-bit count and that many bytes, cut at the length.
+    // 24-bit offset (modulo the length), an 8-bit count and that many bytes,
+    // cut at the length.
     void SetWhole(const uint8_t* data, size_t size);
     void SetPatches(FuzzBytes& in);
     // The length the input gave the file.

@@ -96,19 +96,11 @@ public:
     // `base` is the file as built, written to `path`; an input may make it
     // up to `grow` bytes longer.
     bool Open(const std::string& path, const std::vector<uint8_t>& base, size_t grow);
-    // The input's bytes: the whole file (cut at the largest length), or an
-    // overlay: a 24-bit length (absent: the base's), then patches of a
-    // 24-bit offset (modulo the length), an 8-bit count and that many bytes,
-    // cut at the length.
-    void SetWhole(const uint8_t* data, size_t size);
-    void SetPatches(FuzzBytes& in);
-    // The length the input gave the file.
-    size_t size() const { return len_; }
-    // A change of the base itself (written with the next input).
-    void SetBase(size_t at, const void* p, size_t len);
-    // Writes what differs from the host file.
-    bool Write();
-    // The input's bytes, the whole file or an overlay, set and written.
+    // The input's bytes, set and written: the whole file (cut at the largest
+    // length), or an overlay: a 24-bit length (absent: the base's), then
+    // patches of a 24-bit offset (modulo the length), an 8-bit count and
+    // that many bytes, cut at the length. Only what differs from the host
+    // file is written.
     bool Take(bool whole, FuzzBytes& in) {
         if (whole)
             SetWhole(in.rest(), in.left());
@@ -116,8 +108,15 @@ public:
             SetPatches(in);
         return Write();
     }
+    // The length the input gave the file.
+    size_t size() const { return len_; }
+    // A change of the base itself (written with the next input).
+    void SetBase(size_t at, const void* p, size_t len);
 
 private:
+    void SetWhole(const uint8_t* data, size_t size);
+    void SetPatches(FuzzBytes& in);
+    bool Write();
     void Restore();
     void Touched(size_t at, size_t len);
     int fd_ = -1;

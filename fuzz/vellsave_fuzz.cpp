@@ -8,14 +8,12 @@
 // the whole data file; otherwise it is laid over the save the builder writes
 // for that number (FuzzOverlayFile: a 24-bit length, then patches of a
 // 24-bit offset, an 8-bit count and the bytes).
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "fuzz/fuzz_support.h"
 #include "platform/ee/ee_kernel.h"
@@ -32,6 +30,7 @@
 #include "src/nr/nr_main.h"
 #include "src/nr/nr_message.h"
 #include "tools/lib/save_builder.h"
+#include "tools/lib/tool_file.h"
 #include "zu/sys/zu_memory.h"
 
 void _inherit_save_data();
@@ -145,12 +144,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::fprintf(stderr, "vellsave: cannot write the card: %s\n", error.c_str());
         std::abort();
     }
-    const int fd = open((card_ + "/.mccard").c_str(), O_RDONLY | O_CLOEXEC);
-    char buf[4096];
-    const ssize_t n = fd < 0 ? -1 : read(fd, buf, sizeof buf);
-    if (fd >= 0) close(fd);
-    if (n <= 0) std::abort();
-    index_.assign(buf, static_cast<size_t>(n));
+    std::vector<unsigned char> index;
+    if (!ToolReadFile(card_ + "/.mccard", index, error)) {
+        std::fprintf(stderr, "vellsave: %s\n", error.c_str());
+        std::abort();
+    }
+    index_.assign(index.begin(), index.end());
     McHostSetSlotDir(0, card_);
     McHostSetSlotDir(1, "");
     zuMcInit(2, 0);

@@ -423,9 +423,8 @@ void index_erase_tree(Index& ix, const std::string& path) {
 }
 
 // Card entries of a directory in card order: indexed entries as the index
-// lists them (creation order), then entries the index does not know, by name.
-// A listing's entries in the index's order (those it does not name last, by
-// name), each with its index entry (-1: none).
+// lists them (creation order), then entries the index does not know, by name;
+// each with its index entry (-1: none).
 struct Ordered {
     const Child* c;
     int pos;
@@ -451,6 +450,13 @@ struct Usage {
 
 // ---- What is kept of a card -------------------------------------------------------------
 
+// What a watch descriptor watches: a card directory (`name` empty) or the
+// file `name` in one.
+struct Watched {
+    std::string dir;
+    std::string name;
+};
+
 // Between two operations the layer keeps what it read of a slot's card: the
 // slot directory and the card directories it opened, the parsed index, each
 // directory's card entries and the space the entries take. It changes the
@@ -461,13 +467,6 @@ struct Usage {
 // (McCardCleanTemps), a card that left (McCardDropFiles), another slot
 // directory or another directory at its path (McCardProbeSlot, which the
 // library runs before every request).
-// What a watch descriptor watches: a card directory (`name` empty) or the
-// file `name` in one.
-struct Watched {
-    std::string dir;
-    std::string name;
-};
-
 struct Known {
     std::string dir;    // slot directory `root` was opened from
     int root = -1;
@@ -760,6 +759,8 @@ void walk_usage(Known& k, const std::string& rel, int dirfd, Usage& u, int depth
     }
 }
 
+bool open_write(const File& f, int slot) { return f.used && !f.dead && f.slot == slot && f.write; }
+
 // Directories take one cluster per two entries, files whole clusters; open
 // writes count with the size and the entry their close will leave.
 void card_usage_known(Known& k) {
@@ -773,7 +774,7 @@ Usage card_usage(int slot, Known& k) {
     card_usage_known(k);
     Usage u = k.usage;
     for (const File& f : w.files) {
-        if (!f.used || f.dead || f.slot != slot || !f.write) continue;
+        if (!open_write(f, slot)) continue;
         if (f.is_new) u.entries[f.dir] += 1;
         u.file_clusters += clusters_of(f.staged) - clusters_of(f.committed);
     }
@@ -789,10 +790,8 @@ int64_t used_clusters(const Usage& u) {
 // The free clusters now; the kept space is copied only when writes are open
 // on the slot (an information request asks with every operation).
 int64_t free_clusters(int slot, Known& k) {
-    bool open_writes = false;
-    for (const File& f : w.files) open_writes |= f.used && !f.dead && f.slot == slot && f.write;
     int64_t used = 0;
-    if (open_writes) {
+    if (std::any_of(std::begin(w.files), std::end(w.files), [&](const File& f) { return open_write(f, slot); })) {
         used = used_clusters(card_usage(slot, k));
     } else {
         card_usage_known(k);
@@ -999,8 +998,7 @@ int McCardGetDir(int slot, const std::string& pattern, int start, int maxent, sc
     int dir = dir_fd(*k, rel, &err);
     if (dir < 0) return err;
     const Index& ix = index_of(*k);
-    const std::vector<Child>& here = listing(*k, rel, dir);
-    const std::vector<Ordered> kids = ordered_children(here, rel, ix);
+    const std::vector<Ordered> kids = ordered_children(listing(*k, rel, dir), rel, ix);
 
     // "." is the directory itself, ".." its parent (the root's is the root).
     static const std::string DOT = ".", DOTDOT = "..";
@@ -1317,7 +1315,7 @@ int McCardOpen(int slot, const std::string& path, int mode) {
     f.committed = f.staged = k == K_FILE ? size : 0;
     if (write) {
         for (const File& o : w.files)
-            if (o.used && !o.dead && o.write && o.slot == slot && o.path == t.rel) return MC_RES_DENIED;
+            if (open_write(o, slot) && o.path == t.rel) return MC_RES_DENIED;
         if (f.is_new) {
             Usage u = card_usage(slot, *t.k);
             u.entries[t.parent] += 1;

@@ -60,8 +60,7 @@ void MonsterTableShape(const void* head, int* count, int* stride) {
 const _SMonsterDataPreHeader* FindTable() {
     return static_cast<const _SMonsterDataPreHeader*>(SlgMisc_FindRecordTable(
         SLG_MONSTER_DATA_ID, sizeof(_SMonsterDataPreHeader), sizeof(SMonsterDataPre), alignof(SMonsterDataPre),
-        MonsterTableShape, "SlgMonster",
-        "monster table"));
+        MonsterTableShape, "SlgMonster", "monster table"));
 }
 
 inline SMonsterDataPre* Pre(int id) { return SlgMonster_GetDataPre(id); }

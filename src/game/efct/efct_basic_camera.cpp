@@ -1,6 +1,13 @@
 #include "src/game/efct/efct_basic_camera.h"
 
 // Filled in with the effect types.
+void EfctBasicCameraPrepare() {}
+void EfctBasicCameraInit() {}
+void EfctBasicCameraClear() {}
+void EfctBasicCameraUpdateAll(float) {}
+void EfctBasicCameraUpdateCameraFrameAll() {}
+
+// Filled in with the effect types.
 void EfctBasicCameraTransitionSystemCamera(float) {}
 void EfctBasicCameraTransitionSystemLookAt(float) {}
 void EfctBasicCameraTransitionSystemAngle(float) {}
@@ -22,6 +29,9 @@ void EfctBasicCameraSetAngleByRate(float, float) {}
 void EfctBasicCameraSetRoll(float, float) {}
 void EfctBasicCameraResetRoll(float) {}
 void EfctBasicLiveCameraInit() {}
+void EfctBasicLiveCameraPrepare() {}
+void EfctBasicLiveCameraClear() {}
+void EfctBasicLiveCameraUpdate(float) {}
 void EfctBasicLiveCameraSetMode(int) {}
 void EfctBasicLiveCameraSetCamera(int, int) {}
 int EfctBasicCameraSetContext(int) { return 0; }

@@ -5,6 +5,15 @@
 struct EfctFrame;
 struct SubCharacter;
 
+// The effect cameras of the three camera contexts: made and initialised with
+// the control work, cleared with it, and advanced once a frame (their
+// cameras, then their camera frames).
+void EfctBasicCameraPrepare();
+void EfctBasicCameraInit();
+void EfctBasicCameraClear();
+void EfctBasicCameraUpdateAll(float realTime);
+void EfctBasicCameraUpdateCameraFrameAll();
+
 // Moves the effect camera's position, or its look-at point, to pos over time
 // seconds, switching the camera to that mode.
 void EfctBasicCameraMoveCamera(zuFVec* pos, float time);
@@ -36,6 +45,11 @@ void EfctBasicCameraResetRoll(float time);
 // each overlay camera's mode, window place, size and alpha; the camera
 // context (0 main, 1 and 2 the overlays) the camera services act on.
 void EfctBasicLiveCameraInit();
+// The two overlay windows' records, made and cleared with the control work
+// and advanced once a frame while the live camera is on.
+void EfctBasicLiveCameraPrepare();
+void EfctBasicLiveCameraClear();
+void EfctBasicLiveCameraUpdate(float realTime);
 void EfctBasicLiveCameraSetMode(int mode);
 void EfctBasicLiveCameraSetCamera(int context, int mode);
 int EfctBasicCameraSetContext(int mode);

@@ -3,9 +3,12 @@
 #include <cstring>
 
 #include "src/game/efct/efct_ambient.h"
+#include "src/game/efct/efct_b_map.h"
 #include "src/game/efct/efct_basic.h"
+#include "src/game/efct/efct_basic_camera.h"
 #include "src/game/efct/efct_basic_render.h"
 #include "src/game/efct/efct_basic_sd.h"
+#include "src/game/efct/efct_btl_foot.h"
 #include "src/game/efct/efct_captex.h"
 #include "src/game/efct/efct_control_data.h"
 #include "src/game/efct/efct_filter.h"
@@ -13,6 +16,8 @@
 #include "src/game/efct/efct_render_list.h"
 #include "src/game/efct/efct_spad.h"
 #include "src/game/efct/efct_test.h"
+#include "src/game/efct/slg/slg_chara_efct_data.h"
+#include "src/game/efct/slg/slg_efct.h"
 #include "src/game/g_draw.h"
 #include "src/game/g_event.h"
 #include "src/game/g_option.h"
@@ -63,12 +68,16 @@ EfctControlWork* EfctControlWorkCreate() {
     EfctCpatexWorkInit(&work->capTexWork);
     EfctFrameWorkCreate();
     EfctControlWorkSetDefaultTest();
+    EfctControlWorkInitAllMagic();
+    EfctBasicCameraPrepare();
+    EfctBasicCameraInit();
+    EfctBasicLiveCameraPrepare();
     EfctAmbientInit();
     EfctFilterInit();
     EfctMapLightInit();
+    EfctBGFilterInit();
     EfctBasicSDInit();
     EfctControlWorkClearRender();
-    EfctControlWorkInitAllMagic();
     work->timeScale = 1.0f;
     return work;
 }
@@ -82,6 +91,13 @@ void EfctControlWorkDestroy() {
         work->destroyWork = nullptr;
     }
     EfctControlWorkDestroyAllMagic();
+    EfctControlWorkDestroySwordImage();
+    // In battle the battle's own table stands in for the effect system's, and
+    // exists only once the battle effects have made it.
+    if (!gOptionGetSimulationMode())
+        EfctControlWorkDestroyCharaSpecificEfct();
+    else if (work->flg & EFCT_CONTROL_SLG_EFCT_INIT)
+        EfctControlWorkDestroySlgCharaSpecificEfct();
     zulibc::printf("%s 2", __func__);
     zulibc::printf("\twork->efctNums %d\n", static_cast<int>(work->efctNums));
     zulibc::printf("work->efctHeaderListTop:%p\n", static_cast<void*>(work->efctHeaderListTop));
@@ -95,9 +111,12 @@ void EfctControlWorkDestroy() {
     work->efctHeaderListBottom = nullptr;
     work->efctNums = 0;
     EfctControlWorkAllClearEfctInitDataList();
+    EfctBasicCameraClear();
+    EfctBasicLiveCameraClear();
     EfctAmbientDestroy();
     EfctFilterDestroy();
     EfctMapLightDestroy();
+    EfctBGFilterClear();
     EfctBasicSDClear();
     EfctBasicControlWorkDeleteAllAnimData();
     EfctBasicControlWorkDeleteAllTexData();
@@ -161,6 +180,10 @@ void EfctControlWorkUpdate() {
         work->flg |= EFCT_CONTROL_SLG;
     else
         work->flg &= ~EFCT_CONTROL_SLG;
+    // The cameras move also while the effects stand still.
+    EfctBasicCameraUpdateAll(step);
+    EfctBasicCameraUpdateCameraFrameAll();
+    if (work->flg & EFCT_CONTROL_PIP_CAMERA) EfctBasicLiveCameraUpdate(step);
     if (work->flg & EFCT_CONTROL_UPDATE) {
         work->groundY = 0.0f;
         EfctAmbientUpdate(step);
@@ -174,7 +197,17 @@ void EfctControlWorkUpdate() {
             EfctBasicUpdate(h, step);
             h = next;
         }
+        if (work->flg & EFCT_CONTROL_FOOT_PRINT) EfctBtlFootWorkupdate(step);
+        if (void* specific = work->charaSpecificEfctWork) {
+            if (work->flg & EFCT_CONTROL_SLG)
+                SlgCharaSpecificEfctWorkUpdate(specific, step);
+            else
+                EfctCharaSpecificEfctWorkUpdate(specific, step);
+        }
+        if (work->flg & EFCT_CONTROL_SWING) EfctBMapUpdate(step);
+        EfctBGFilterUpdate(step);
         EfctBasicSDUpdate(step);
+        if (work->flg & EFCT_CONTROL_SLG_EFCT_UPDATE) SlgEfctUpdate(step);
     }
     gTaskAdd1(1, 1, gDrawEffect, nullptr);
 }
@@ -190,7 +223,9 @@ void EfctControlWorkRender() {
     EfctControlWorkSetDefaultTest();
     // The effects leave the frame buffer's alpha bits as they are.
     EfctFrameBufferMaskSet(0xFF000000u);
+    EfctBGFilterRender();
     EfctControlWorkRenderMain(work);
+    if (work->flg & EFCT_CONTROL_FOOT_PRINT) EfctBtlFootWorkRender();
     EfctFrameBufferMaskSet(0);
     EfctControlWorkReleaseCapturedTex();
 }
@@ -349,6 +384,9 @@ void EfctControlWorkStartSlgCharaSpecificEfct(int, int) {}
 int EfctControlWorkAddSlgCharaSpecificEfct(SubCharacter*) { return -1; }
 void EfctControlWorkSlgCharaSpecificEfctDelEfct(int) {}
 void EfctControlWorkSlgCharaSpecificEfctSetEventMotion(SubCharacter*, void*) {}
+void EfctControlWorkDestroySlgCharaSpecificEfct() {}
+void EfctControlWorkDestroyCharaSpecificEfct() {}
+void EfctCharaSpecificEfctWorkUpdate(void*, float) {}
 void EfctControlWorkStartCharaSPEfctByDirectID(int, int) {}
 int EfctControlWorkCheckCharaSPEfctEndByDirectID(int, int) { return 1; }
 

@@ -187,6 +187,13 @@ int EfctControlWorkAddSlgCharaSpecificEfct(SubCharacter* scp);
 void EfctControlWorkSlgCharaSpecificEfctDelEfct(int index);
 // The slot of a character follows the motion an event plays on it (none yet).
 void EfctControlWorkSlgCharaSpecificEfctSetEventMotion(SubCharacter* scp, void* motion);
+// Destroy the battle's character-specific effect work, or the effect
+// system's own, and clear the control work's pointer.
+void EfctControlWorkDestroySlgCharaSpecificEfct();
+void EfctControlWorkDestroyCharaSpecificEfct();
+// Advances the valid slots of the effect system's character-specific effect
+// work; once a frame from the effect update.
+void EfctCharaSpecificEfctWorkUpdate(void* work, float realTime);
 // Starts special effect `id` of a slot; 1 once it has ended (nothing runs yet: 1).
 void EfctControlWorkStartCharaSPEfctByDirectID(int index, int id);
 int EfctControlWorkCheckCharaSPEfctEndByDirectID(int index, int id);

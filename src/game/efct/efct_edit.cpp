@@ -1,5 +1,6 @@
 #include "src/game/efct/efct_edit.h"
 
+#include <cstdarg>
 #include <cstring>
 
 #include "src/game/efct/efct_control.h"
@@ -21,23 +22,52 @@ int type_index(int id) {
     return index < 0 ? -1 : index % EFCT_KIND_NUMS;
 }
 
-char* print_operands(const EfctPartsInst* epInst, const EfctTag* tag, char* out) {
-    out += zulibc::sprintf(out, "(");
-    for (int i = 0; i < epInst->memberNums; i++) {
-        switch (epInst->inst[i]) {
-        case EFCT_TAG_UINT:
-        case EFCT_TAG_INT:
-        case EFCT_TAG_CHILD_NO: out += zulibc::sprintf(out, "%d", tag[i].i); break;
-        case EFCT_TAG_FLOAT: out += zulibc::sprintf(out, "%f", static_cast<double>(tag[i].f)); break;
-        case EFCT_TAG_HEX:
-        case EFCT_TAG_HEADER_FLG: out += zulibc::sprintf(out, "0x%x", tag[i].u_i); break;
-        case EFCT_TAG_BOOL: out += zulibc::sprintf(out, "%s", tag[i].i_bool ? "TRUE" : "OFF"); break;
-        default: break;
-        }
-        if (i + 1 < epInst->memberNums) out += zulibc::sprintf(out, ",");
+// A line written a piece at a time into a fixed room. A piece is written
+// whole or not at all, and only while `keep` bytes stay free after it, so
+// that the closing text the caller still owes always fits.
+struct Line {
+    char* pos;
+    char* end;   // one past the room; the NUL needs one byte of it
+};
+
+bool line_add(Line* l, int keep, const char* format, ...) __attribute__((format(printf, 3, 4)));
+bool line_add(Line* l, int keep, const char* format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    va_list count;
+    va_copy(count, ap);
+    const int n = zulibc::vsprintf(nullptr, format, count);
+    va_end(count);
+    const bool fits = n >= 0 && n + keep < l->end - l->pos;
+    if (fits) {
+        zulibc::vsprintf(l->pos, format, ap);
+        l->pos += n;
     }
-    out += zulibc::sprintf(out, ")");
-    return out;
+    va_end(ap);
+    return fits;
+}
+
+// One operand with the comma before it (none before the first), so that a
+// cut list never ends in a comma; a type that prints nothing leaves the comma.
+bool print_operand(Line* l, int keep, const char* sep, int type, const EfctTag& t) {
+    switch (type) {
+    case EFCT_TAG_UINT:
+    case EFCT_TAG_INT:
+    case EFCT_TAG_CHILD_NO: return line_add(l, keep, "%s%d", sep, t.i);
+    case EFCT_TAG_FLOAT: return line_add(l, keep, "%s%f", sep, static_cast<double>(t.f));
+    case EFCT_TAG_HEX:
+    case EFCT_TAG_HEADER_FLG: return line_add(l, keep, "%s0x%x", sep, t.u_i);
+    case EFCT_TAG_BOOL: return line_add(l, keep, "%s%s", sep, t.i_bool ? "TRUE" : "OFF");
+    default: return line_add(l, keep, "%s", sep);
+    }
+}
+
+// "(v,v,...)", leaving `keep` bytes free after the closing parenthesis.
+void print_operands(const EfctPartsInst* epInst, const EfctTag* tag, Line* l, int keep) {
+    if (!line_add(l, keep + 1, "(")) return;
+    for (int i = 0; i < epInst->memberNums; i++)
+        if (!print_operand(l, keep + 1, i ? "," : "", epInst->inst[i], tag[i])) break;
+    line_add(l, keep, ")");
 }
 
 }  // namespace
@@ -161,16 +191,21 @@ const char* EfctPartsInstGetMemHelp(const EfctPartsInst* inst, int no) {
 
 char* EfctPartsInstDataPrint(const EfctPartsInst* epInst, const EfctTag* tag, char* buffer) {
     if (!epInst || !tag || !buffer || !epInst->inst || epInst->memberNums <= 0) return buffer;
-    print_operands(epInst, tag, buffer);
+    Line l = {buffer, buffer + EFCT_PARTS_INST_LINE_MAX};
+    print_operands(epInst, tag, &l, 0);
     return buffer;
 }
 
 int EfctPartsInstRender(const EfctPartsInst* epInst, const EfctTag* tag, int highLight) {
     if (!epInst) return 0;
-    char line[512];
-    char* out = line + zulibc::sprintf(line, "\n%s %s", highLight ? ">" : " ", epInst->name ? epInst->name : "");
-    if (tag && epInst->inst && epInst->memberNums > 0 && epInst->memberNums <= 32) out = print_operands(epInst, tag, out);
-    zulibc::sprintf(out, "\n");
-    zuFontPrintf("%s", line);
+    char text[EFCT_PARTS_INST_LINE_MAX];
+    text[0] = '\0';
+    Line l = {text, text + sizeof(text)};
+    // The closing newline keeps one byte free throughout.
+    const bool named = line_add(&l, 1, "\n%s %s", highLight ? ">" : " ", epInst->name ? epInst->name : "");
+    if (named && tag && epInst->inst && epInst->memberNums > 0 && epInst->memberNums <= 32)
+        print_operands(epInst, tag, &l, 1);
+    line_add(&l, 0, "\n");
+    zuFontPrintf("%s", text);
     return 1;
 }

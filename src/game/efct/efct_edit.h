@@ -116,8 +116,13 @@ int EfctPartsInstGetMemNums(const EfctPartsInst* inst);
 int EfctPartsInstGetMemType(const EfctPartsInst* inst, int no);
 const char* EfctPartsInstGetMemHelp(const EfctPartsInst* inst, int no);
 
+// The room a printed instruction line may take, its closing NUL included.
+// A longer list is cut after the last operand that fits whole, and still
+// closed with ")".
+constexpr int EFCT_PARTS_INST_LINE_MAX = 512;
 // The operand list "(v,v,...)" of the instruction whose operands start at
-// tag, written into buffer (left as it is when the description has no
-// operand types); returns buffer.
+// tag, written into buffer, which holds EFCT_PARTS_INST_LINE_MAX bytes (left
+// as it is when the description has no operand types); returns buffer.
 char* EfctPartsInstDataPrint(const EfctPartsInst* epInst, const EfctTag* tag, char* buffer);
+// The instruction's name and operands as one screen line, in the same room.
 int EfctPartsInstRender(const EfctPartsInst* epInst, const EfctTag* tag, int highLight);

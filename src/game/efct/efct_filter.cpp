@@ -26,6 +26,10 @@ void EfctFilterDestroy() {}
 void EfctFilterUpdate(float) {}
 
 // Filled in with the effect types: no background filter runs until then.
+void EfctBGFilterInit() {}
+void EfctBGFilterClear() {}
+void EfctBGFilterUpdate(float) {}
+void EfctBGFilterRender() {}
 void EfctBGFilterReset(float) {}
 
 // Filled in with the effect types.

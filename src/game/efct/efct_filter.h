@@ -11,6 +11,13 @@ void EfctFilterInit();
 void EfctFilterDestroy();
 void EfctFilterUpdate(float time);
 
+// The map background colour filter: cleared with the control work, destroyed
+// with it, advanced once a frame and drawn before the effects.
+void EfctBGFilterInit();
+void EfctBGFilterClear();
+void EfctBGFilterUpdate(float realTime);
+void EfctBGFilterRender();
+
 // Fades the map's background colour filter back to neutral over time seconds
 // (0 at once).
 void EfctBGFilterReset(float time);

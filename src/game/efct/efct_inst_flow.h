@@ -14,13 +14,21 @@ zuFVec EfctInstArgVec(const EfctHeader* thisEfct, int n, float w);
 // every child. *first > *last when there is none; a selected number may
 // still find no child (missing or disabled).
 void EfctInstChildRange(const EfctHeader* thisEfct, int child, int* first, int* last);
-// f(child) for every existing child the child operand selects.
+// f(child) for every existing child the child operand selects. All children
+// are walked by the list, the next one read before the call: f may end a
+// child's script and so destroy it, which renumbers the children after it.
 template <typename F>
 void EfctInstEachChild(EfctHeader* thisEfct, int child, F f) {
-    int first, last;
-    EfctInstChildRange(thisEfct, child, &first, &last);
-    for (int i = first; i <= last; i++)
-        if (EfctHeader* c = EfctBasicGetChildByNo(thisEfct, i)) f(c);
+    if (child >= 0) {
+        if (EfctHeader* c = EfctBasicGetChildByNo(thisEfct, child)) f(c);
+        return;
+    }
+    EfctHeader* c = thisEfct->child;
+    for (int n = thisEfct->core.childNums; c && n > 0; n--) {
+        EfctHeader* next = c->next;
+        if (!(c->core.statusFlg & EFCT_STATUS_DISABLE)) f(c);
+        c = next;
+    }
 }
 // Whether pred holds for some existing child the child operand selects.
 template <typename P>

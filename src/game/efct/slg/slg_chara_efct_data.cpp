@@ -2,3 +2,4 @@
 
 // Filled in with the battle effects: no monster has a hit mark of its own.
 int SlgCharaSpecificEfctDataGetBashiEfctDarID(int, int) { return 0; }
+void SlgCharaSpecificEfctWorkUpdate(void*, float) {}

@@ -3,6 +3,7 @@
 // Filled in with the magic control.
 void SlgEfctInit() {}
 void SlgEfctClear() {}
+void SlgEfctUpdate(float) {}
 
 // Filled in with the magic control.
 int SlgMagicEnchantEfctCreate(EfctHeader** header, int, void*, int) {

@@ -3,6 +3,8 @@
 
 void SlgEfctInit();
 void SlgEfctClear();
+// The battle's common effects, once a frame from the effect update.
+void SlgEfctUpdate(float realTime);
 
 struct EfctHeader;
 // The enchant emblem of a rune sphere around a character: 0 until it exists,

@@ -1,7 +1,12 @@
 // The control work: the time scale, the registry and its second numbering,
 // the locked camera flag, early-update entries, updates with updating off,
-// and the serialization buffer.
+// the serialization buffer, and the services the frame's update, draw and
+// destruction call around the effects, in order and under their switches.
+#include <algorithm>
+
+#include "src/game/efct/efct_global.h"
 #include "tests/src/game/efct/efct_fixture.h"
+#include "zu/scene/zu_scene.h"
 #include "zu/sys/zu_memory.h"
 
 namespace efcttest {
@@ -91,7 +96,8 @@ TEST_F(Control, DestroyCallbackAndAutoDestroyCleanUp) {
     rec.log.clear();
     EfctControlWorkDestroy();
     EXPECT_EQ(called, 5);
-    EXPECT_EQ(rec.log.back(), "destroy K") << "registered effects go with the work";
+    EXPECT_NE(std::find(rec.log.begin(), rec.log.end(), "destroy K"), rec.log.end())
+        << "registered effects go with the work";
     EfctControlWorkCreate();   // for the fixture's own destruction
 }
 
@@ -109,5 +115,94 @@ TEST_F(Control, SerializationBuffer) {
     EXPECT_EQ(EfctControlWorkGetBuffer(4), a);
 }
 
+struct FrameCase {
+    const char* what;
+    u32 on, off;      // control flags switched for the frame
+    int simulation;   // the battle mode option
+    bool specific;    // a character-specific effect work is set
+    const char* log;
+};
+
+std::string Joined() {
+    std::string s;
+    for (const std::string& e : rec.log) s += (s.empty() ? "" : ", ") + e;
+    return s;
+}
+
+TEST_F(Control, UpdateCallsTheServicesAroundTheEffects) {
+    constexpr u32 battle = EFCT_CONTROL_PIP_CAMERA | EFCT_CONTROL_FOOT_PRINT | EFCT_CONTROL_SWING |
+                           EFCT_CONTROL_SLG_EFCT_UPDATE;
+    const FrameCase cases[] = {
+        {"plain", 0, 0, 0, false, "camera, camera frames, update T, bg filter, sound"},
+        {"battle with every switch", battle, 0, 1, true,
+         "camera, camera frames, live camera, update T, foot, battle specific, swing, bg filter, sound, battle"},
+        {"the effect system's own specific work outside battle", 0, 0, 0, true,
+         "camera, camera frames, update T, bg filter, sound"},
+        {"updating off: only the cameras", EFCT_CONTROL_PIP_CAMERA | EFCT_CONTROL_FOOT_PRINT, EFCT_CONTROL_UPDATE,
+         1, true, "camera, camera frames, live camera"},
+    };
+    EfctHeader* h = EfctBasicCreate(Node(TYPE_PLAIN, "T"));
+    EfctBasicStart(h);
+    static int specificWork;
+    for (const FrameCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const u32 saved = EfctControlWorkCheckFlg(0xFFFFFFFF);
+        EfctControlWorkSetFlg(c.on, 1);
+        EfctControlWorkSetFlg(c.off, 0);
+        rec.simulation = c.simulation;
+        EfctBasicControlWorkSetCharaSpecificEfct(c.specific ? &specificWork : nullptr);
+        rec.log.clear();
+        EfctControlWorkUpdate();
+        EXPECT_EQ(Joined(), c.log);
+        EfctControlWorkGetWork()->flg = saved;
+    }
+    EfctBasicControlWorkSetCharaSpecificEfct(nullptr);
+}
+
+TEST_F(Control, DrawAndDestroyCallTheServicesAroundTheEffects) {
+    zuScene* scene = static_cast<zuScene*>(Alloc(sizeof(zuScene)));
+    zuInitSceneContext(scene);
+    zuSetSceneContext(scene);
+    EfctBasicCreate(Node(TYPE_PLAIN, "T"));
+    rec.log.clear();
+    EfctControlWorkRender();
+    EXPECT_EQ(Joined(), "bg filter draw");
+    EfctControlWorkSetFlg(EFCT_CONTROL_FOOT_PRINT, 1);
+    rec.log.clear();
+    EfctControlWorkRender();
+    EXPECT_EQ(Joined(), "bg filter draw, foot draw");
+    EfctControlWorkSetFlg(EFCT_CONTROL_RENDER, 0);
+    rec.log.clear();
+    EfctControlWorkRender();
+    EXPECT_EQ(Joined(), "") << "drawing off";
+    zuSetSceneContext(nullptr);
+    rec.log.clear();
+    EfctControlWorkDestroy();
+    EXPECT_EQ(Joined(), "predestroy T, destroy T, camera clear, live camera clear, bg filter clear, sound clear");
+    EfctControlWorkCreate();   // for the fixture's own destruction
+}
+
 }  // namespace
 }  // namespace efcttest
+
+// The services the frame calls, recorded in the effect log.
+extern "C" {
+#define EFCT_LOGGED(name, text, ...) \
+    void __wrap_##name(__VA_ARGS__) { efcttest::rec.log.push_back(text); }
+EFCT_LOGGED(_Z24EfctBasicCameraUpdateAllf, "camera", float)
+EFCT_LOGGED(_Z35EfctBasicCameraUpdateCameraFrameAllv, "camera frames")
+EFCT_LOGGED(_Z25EfctBasicLiveCameraUpdatef, "live camera", float)
+EFCT_LOGGED(_Z21EfctBtlFootWorkupdatef, "foot", float)
+EFCT_LOGGED(_Z30SlgCharaSpecificEfctWorkUpdatePvf, "battle specific", void*, float)
+EFCT_LOGGED(_Z14EfctBMapUpdatef, "swing", float)
+EFCT_LOGGED(_Z18EfctBGFilterUpdatef, "bg filter", float)
+EFCT_LOGGED(_Z17EfctBasicSDUpdatef, "sound", float)
+EFCT_LOGGED(_Z13SlgEfctUpdatef, "battle", float)
+EFCT_LOGGED(_Z18EfctBGFilterRenderv, "bg filter draw")
+EFCT_LOGGED(_Z21EfctBtlFootWorkRenderv, "foot draw")
+EFCT_LOGGED(_Z20EfctBasicCameraClearv, "camera clear")
+EFCT_LOGGED(_Z24EfctBasicLiveCameraClearv, "live camera clear")
+EFCT_LOGGED(_Z17EfctBGFilterClearv, "bg filter clear")
+EFCT_LOGGED(_Z16EfctBasicSDClearv, "sound clear")
+#undef EFCT_LOGGED
+}

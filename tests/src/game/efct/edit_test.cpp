@@ -1,9 +1,13 @@
-// Editing support: the operand printer and the per-type init-data lists of
-// both numberings, with ids that name no list refused.
+// Editing support: the operand printer, also for lines longer than its room,
+// and the per-type init-data lists of both numberings, with ids that name no
+// list refused.
+#include <cstdarg>
 #include <cstring>
+#include <string>
 
 #include "src/game/efct/efct_edit.h"
 #include "tests/src/game/efct/efct_fixture.h"
+#include "zu/libc/zu_sprintf.h"
 #include "zu/sys/zu_memory.h"
 
 namespace efcttest {
@@ -32,6 +36,38 @@ TEST_F(Edit, PrintsOperandsByType) {
     EXPECT_EQ(EfctPartsInstGetMemType(&desc, 0), 0) << "out of range";
     desc.memberNums = 2;
     EXPECT_EQ(EfctPartsInstGetMemType(&desc, 1), EFCT_TAG_FLOAT);
+}
+
+std::string screenLine;   // the last line handed to the font print
+
+TEST_F(Edit, LongLinesStayInTheirRoom) {
+    // 32 floats of 1e38 take 25 characters each as the engine's "%f" prints
+    // them: over 800 with their commas, for a room of 512.
+    char types[32];
+    std::vector<u32> words = {0};
+    for (int i = 0; i < 32; i++) {
+        types[i] = EFCT_TAG_FLOAT;
+        words.push_back(inst(0, 1e38f)[1]);
+    }
+    EfctPartsInst desc = {};
+    desc.name = "Long";
+    desc.inst = types;
+    desc.memberNums = 32;
+    const EfctTag* tag = reinterpret_cast<const EfctTag*>(&words[1]);
+    char operand[64];
+    const int width = zulibc::sprintf(operand, "%f", 1e38);
+    std::vector<char> buffer(EFCT_PARTS_INST_LINE_MAX, 'x');
+    const std::string printed = EfctPartsInstDataPrint(&desc, tag, buffer.data());
+    ASSERT_LT(printed.size(), buffer.size());
+    const size_t piece = static_cast<size_t>(width) + 1;   // the operand and its comma
+    EXPECT_EQ((printed.size() - 1) % piece, 0u) << "whole operands only: " << printed;
+    EXPECT_GT(printed.size() + piece + 1, buffer.size()) << "as many as fit";
+    EXPECT_EQ(printed.substr(printed.size() - piece - 1), "," + std::string(operand) + ")") << "and closed";
+    screenLine.clear();
+    EXPECT_EQ(EfctPartsInstRender(&desc, tag, 1), 1);
+    ASSERT_LT(screenLine.size(), static_cast<size_t>(EFCT_PARTS_INST_LINE_MAX));
+    EXPECT_EQ(screenLine.substr(0, 7), "\n> Long");
+    EXPECT_EQ(screenLine.substr(screenLine.size() - 3), "0)\n");
 }
 
 EfctInitDataList* Record(EfctTest*, std::vector<EfctInitDataList*>& own, const char* name) {
@@ -79,3 +115,11 @@ TEST_F(Edit, FlagDataMapsTheSecondNumberingOnRead) {
 
 }  // namespace
 }  // namespace efcttest
+
+extern "C" int __wrap__Z12zuFontPrintfPKcz(const char* format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    if (std::string(format) == "%s") efcttest::screenLine = va_arg(ap, const char*);
+    va_end(ap);
+    return 0;
+}

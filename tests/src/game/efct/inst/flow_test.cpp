@@ -99,5 +99,14 @@ TEST_F(Flow, RepeatCountsAreCapped) {
         << "the capped fast-forward and the frame itself";
 }
 
+TEST_F(Flow, UpdateChildReachesEveryChildWhenOneDestroysItself) {
+    // Each child's fast-forward ends its script (End), and a child set to
+    // destroy itself then goes at once, moving the ones after it up a number.
+    EfctHeader* h = Run(script({inst(15, -1, 0), inst(176, -1, STEP64, 1), mark(), inst(0)}), 3);
+    for (EfctHeader* c = h->child; c; c = c->next) c->core.statusFlg |= EFCT_STATUS_AUTO_DESTROY;
+    EXPECT_EQ(Follow(h, 1).marker, 1);
+    EXPECT_EQ(static_cast<int>(h->core.childNums), 0) << "left: " << Children(h);
+}
+
 }  // namespace
 }  // namespace efctinst

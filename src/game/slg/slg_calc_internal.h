@@ -112,7 +112,9 @@ inline constexpr MagicStatus unit_status_table[27] = {
     {42, Bit(34)}, {43, Bit(35)}, {44, Bit(7)}, {45, Bit(6)},
     {47, Bit(22) | Bit(23) | Bit(24) | Bit(25) | Bit(27)}, {50, 0},
 };
-inline constexpr MagicStatus game_status_table[1] = {{35, Bit(16)}};
+// Battle-field statuses are values, not bit numbers: 16 is the countdown
+// status the turn end and the rune checks read.
+inline constexpr MagicStatus game_status_table[1] = {{35, 16}};
 
 inline constexpr int MAGIC_STATUS_WEAPON_ELEMENT = 32;
 inline constexpr int MAGIC_STATUS_ELEMENT_WARD = 50;

@@ -197,10 +197,10 @@ void SlgCalc_LoveLevelUp(int source_index, int target_index) {
         for (int i = 0; i < 12; i++) {
             if (!LovesIn(p[0], i, p[1])) continue;
             const int level = SlgUnit_GetLoveLevel(p[0], p[1]);
-            if ((SlgUnit_GetLovePoint(p[0], p[1]) == 100 || level == 0) && level + 1 < 6) {
-                SlgUnit_SetLovePoint(p[0], p[1], 0);
-                SlgUnit_SetLoveLevel(p[0], p[1], level + 1);
-            }
+            if (SlgUnit_GetLovePoint(p[0], p[1]) != 100 && level != 0) continue;
+            // Full points are spent even at the top level, which only stops rising.
+            SlgUnit_SetLovePoint(p[0], p[1], 0);
+            if (level + 1 < 6) SlgUnit_SetLoveLevel(p[0], p[1], level + 1);
         }
 }
 

@@ -1,5 +1,6 @@
 #include "src/game/slg/slg_game_check.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "src/game/g_flag.h"
@@ -24,6 +25,7 @@ struct SlgGameCheckData_ {
     SLG_GAME_CHECK_WORK game_check[2];   // 0 win, 1 lose
     SLG_GAME_CHECK_WORK group_check[SLG_GAME_GROUP_CHECK_MAX];
     SLG_GAME_CHECK_EVENT_WORK event_check[SLG_GAME_EVENT_CHECK_MAX];
+    int checking_result;   // 1 while SlgGame_CheckResult runs
 };
 SlgGameCheckData_ SlgGameCheckData;
 
@@ -292,14 +294,19 @@ void AreaAdd(SlgGameCheckOneAreaWork_* list, int v, int h) {
     if (list->nums < SLGGRID_AREA_POS_MAX)
         list->pos[list->nums++] = SLGGRID_POS{static_cast<s8>(v), static_cast<s8>(h)};
 }
-bool OnGrid(int v, int h) { return v >= 0 && v < SLGGRID_NUM && h >= 0 && h < SLGGRID_NUM; }
 
+// The square around the centre is clipped to the grid before the scan: the
+// radius comes from stage data and may be far larger than the grid. 512
+// reaches past every cell from any centre a parameter can name.
 void MakeArea_ReachAreaIn(SlgGameCheckOneAreaWork_* list, int, int p1, int p2) {
     const SLGGRID_POS c = PosFromParam(p1);
-    for (int v = c.v - p2; v <= c.v + p2; v++)
-        for (int h = c.h - p2; h <= c.h + p2; h++) {
+    const int r = std::clamp(p2, -1, 512);
+    const int v0 = std::max(c.v - r, 0), v1 = std::min(c.v + r, SLGGRID_NUM - 1);
+    const int h0 = std::max(c.h - r, 0), h1 = std::min(c.h + r, SLGGRID_NUM - 1);
+    for (int v = v0; v <= v1; v++)
+        for (int h = h0; h <= h1; h++) {
             const SLGGRID_POS at{static_cast<s8>(v), static_cast<s8>(h)};
-            if (OnGrid(v, h) && SlgGrid_GetDist(&c, &at) <= p2) AreaAdd(list, v, h);
+            if (SlgGrid_GetDist(&c, &at) <= p2) AreaAdd(list, v, h);
         }
 }
 void MakeArea_ReachAreaOut(SlgGameCheckOneAreaWork_* list, int, int p1, int p2) {
@@ -576,9 +583,14 @@ int SlgGame_GroupCheckRelationOne(int group_id, int no) { return RelationOne(Gro
 int SlgGame_EventCheckRelationOne(int event_no, int no) { return RelationOne(EventCheckWork(event_no), no); }
 
 int SlgGame_CheckResult() {
-    if (Check(ResultWork(1))) return 2;
-    if (Check(ResultWork(0))) return 1;
-    return 0;
+    // A win or lose condition of kinds 40 to 42 asks for the result while it
+    // is being decided; the nested question is answered "undecided" instead
+    // of recursing until the stack is gone.
+    if (SlgGameCheckData.checking_result) return 0;
+    SlgGameCheckData.checking_result = 1;
+    const int result = Check(ResultWork(1)) ? 2 : Check(ResultWork(0)) ? 1 : 0;
+    SlgGameCheckData.checking_result = 0;
+    return result;
 }
 
 int SlgGame_GroupCheck(int group_id) { return GroupWork(group_id) ? GroupedCheck(GroupWork(group_id), group_id) : 0; }

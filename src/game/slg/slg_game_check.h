@@ -14,6 +14,9 @@ constexpr int SLG_GAME_CHECK_TYPE_MAX = 44;
 constexpr int SLG_GAME_GROUP_CHECK_MAX = 16;
 constexpr int SLG_GAME_EVENT_CHECK_MAX = 64;
 constexpr u_int SLG_GAME_DEAD_EVENT_FLAG = 86;   // set while the death-event pass runs
+// Kinds 40 to 42 test the battle's result; a win or lose check of these
+// kinds would ask for itself.
+constexpr int SLG_GAME_CHECK_RESULT_KIND_MIN = 40, SLG_GAME_CHECK_RESULT_KIND_MAX = 42;
 
 struct SLG_GAME_CHECK_WORK {
     int check_type[SLG_GAME_CHECK_NUM];

@@ -1,5 +1,6 @@
 #include "src/game/slg/slg_menu_turninfo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -337,7 +338,8 @@ int slgMenu_TurnInfoPrint(void*) {
         ti.previous_top_index = head->unit_index;
         ti.top_obj = TOP_OBJ{};
     }
-    if (max > 0 && m->select > max) m->select = max;
+    // A queue shrunk to ten entries or fewer scrolls back to its head.
+    m->select = std::min(m->select, std::max(max, 0));
 
     zuCVec tint = {128, 128, 128, 128};
     if (ti.alpha_w.flag) Highlight(&tint);

@@ -272,10 +272,15 @@ bool CheckItemBlock(StageFileCheck& c, s64 pos) {
 bool CheckConditionBlock(StageFileCheck& c, s64 pos, int* events) {
     if (!c.Fits(pos, sizeof(STAGE_BCONDITION_BLOCK_HEADER), 4, "condition block outside the file")) return false;
     const auto* h = At<STAGE_BCONDITION_BLOCK_HEADER>(c.data, pos);
-    for (int r = 0; r < 2; r++)
-        if (h->address[r] != 0 &&
-            !c.Fits(h->address[r], sizeof(STAGE_BCONDITION_DATA), 4, "win or lose record outside the file"))
+    for (int r = 0; r < 2; r++) {
+        if (h->address[r] == 0) continue;
+        if (!c.Fits(h->address[r], sizeof(STAGE_BCONDITION_DATA), 4, "win or lose record outside the file"))
             return false;
+        // A win or lose condition that tests the result would ask for itself.
+        for (const STAGE_CONDITION& k : At<STAGE_BCONDITION_DATA>(c.data, h->address[r])->CONDITION)
+            if (k.type >= SLG_GAME_CHECK_RESULT_KIND_MIN && k.type <= SLG_GAME_CHECK_RESULT_KIND_MAX)
+                return c.Fail("win or lose condition tests the result", k.type);
+    }
     const int n = h->game_conditon_nums;
     if (n < 0) return c.Fail("event record count", n);
     const int used = n > SLG_STAGE_EVENT_MAX ? SLG_STAGE_EVENT_MAX : n;

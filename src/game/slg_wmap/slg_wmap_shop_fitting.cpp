@@ -82,7 +82,12 @@ bool AnyTried() {
     return std::any_of(std::begin(work.fitting_item_table), std::end(work.fitting_item_table), [](int i) { return i != 0; });
 }
 
-void Equip(int chara, int slot, int item) { SlgData_SetEquipItem(chara, slot, item); }
+// Puts back what the slot wore: the member's own item, or a tried item a
+// cancelled list gives back. No wearing check: the item may be one the check
+// refuses there now (forced on by the stage data, or a "once" item the
+// member tries in another slot), and a refusal would leave the shop's item
+// on, unpaid, and the member's own item gone.
+void Restore(int chara, int slot, int item) { SlgData_SetEquipItemForce(chara, slot, item); }
 
 // ---- Windows ------------------------------------------------------------------
 
@@ -207,7 +212,7 @@ void EquipSelect() {
         SlgMenu_SetTitlebar_KeyMsg(9, 4);
     }
     if (gPadPushF(0, GPAD_SUBMENU) && item > 0) {
-        Equip(chara, p, work.equip_item_table[p]);
+        Restore(chara, p, work.equip_item_table[p]);
         work.fitting_item_table[p] = 0;
         SlgShopFitting_DispEquipRemake(w, chara);
         SlgShop_ItemShopFitting_BuyTotalRemake(work.menu_buy_total, 0);
@@ -238,7 +243,7 @@ void EquipSelect() {
         MenuWindowSetCursorOn(work.menu_buy_list, WINCUR_CURSOR);
         work.menu_item_num = SlgShop_ItemNumWindowInit(0, 0, 0);
         work.fitting_item_bk = work.fitting_item_table[p];
-        Equip(chara, p, work.equip_item_table[p]);
+        Restore(chara, p, work.equip_item_table[p]);
         work.fitting_item_table[p] = 0;
         SlgShop_FittingItemNumWindowRemake(work.menu_item_num, ListItem(), chara);
         RefillStatus(ListItem());
@@ -264,7 +269,7 @@ void ItemSelect() {
     if (r < 0) {
         MenuWindowSetCursorOn(l, WINCUR_OFF);
         work.fitting_item_table[p] = work.fitting_item_bk;
-        Equip(chara, p, work.fitting_item_bk ? work.fitting_item_bk : work.equip_item_table[p]);
+        Restore(chara, p, work.fitting_item_bk ? work.fitting_item_bk : work.equip_item_table[p]);
         SlgShop_FittingItemNumWindowRemake(work.menu_item_num, 0, chara);
         RefillStatus(0);
         SlgMenu_SetTitlebar_HelpMsg(6, 0);
@@ -276,7 +281,7 @@ void ItemSelect() {
             MenuWindowSECallError(l);
             return;
         }
-        Equip(chara, p, item);
+        SlgData_SetEquipItem(chara, p, item);
         work.fitting_item_table[p] = item;
         RefillStatus(0);
         SlgShopFitting_DispEquipRemake(work.menu_select_equip, chara);
@@ -295,7 +300,7 @@ void Buy() {
     for (int p = 0; p < SLOTS; p++) {
         if (!work.fitting_item_table[p]) continue;
         if (work.equip_item_table[p] > 0) SlgItem_AddItemSack(work.equip_item_table[p], 1);
-        Equip(chara, p, work.fitting_item_table[p]);
+        Restore(chara, p, work.fitting_item_table[p]);   // worn since it was tried
     }
     SlgWmap_SetAddPotch(-total);
     MenuWindowSECallRegi();
@@ -397,7 +402,7 @@ int Step() {
     }
     case STEP_FITTING_EQUIP_SELECT_CLOSE_KAKUNIN_CLOSE:
         if (!SlgShop_DialogClosed(&work.menu_dialog)) return 0;
-        for (int p = 0; p < SLOTS; p++) Equip(Chara(), p, work.equip_item_table[p]);
+        for (int p = 0; p < SLOTS; p++) Restore(Chara(), p, work.equip_item_table[p]);
         std::fill(std::begin(work.fitting_item_table), std::end(work.fitting_item_table), 0);
         StepSetValue(STEP_FITTING_EQUIP_SELECT_CLOSE);
         return 0;

@@ -885,12 +885,15 @@ void FaceCell(MenuWindowData* wd, int n, int chara_id, short* x, short* y) {
 }
 
 // The defence change of putting the item into slot `slot` (then taken back).
+// The worn item goes back without the wearing check: it may be one the check
+// refuses there (forced on by the stage data), and a refusal would leave the
+// shop's item on in its place.
 int DefenceChange(int chara_id, int slot, int item_id) {
     const int before = SlgData_GetTotalDefense(chara_id);
     const int old = SlgData_GetEquipItem(chara_id, slot);
     SlgData_SetEquipItemNoEfct(chara_id, slot, item_id);
     const int after = SlgData_GetTotalDefense(chara_id);
-    SlgData_SetEquipItemNoEfct(chara_id, slot, old);
+    SlgData_SetEquipItemForce(chara_id, slot, old);
     return after - before;
 }
 

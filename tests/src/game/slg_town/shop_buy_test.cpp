@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "src/game/g_flag.h"
+#include "src/game/slg/menu/slg_menu_equip.h"
+#include "src/game/slg/slg_data.h"
 #include "src/game/slg/slg_gamework.h"
 #include "src/game/slg/slg_item.h"
 #include "src/game/slg/slg_wmap_data_sub.h"
@@ -164,6 +166,29 @@ TEST_F(ShopBuy, RememberedRowPastTheEndOfAShorterListTakesItsLastEntry) {
     EXPECT_EQ((*list)->menu_y_base, 20);
     EXPECT_EQ((*list)->cursor_y, 0);
     Leave();
+}
+
+// Resting on an item previews each member's defence by putting the item on
+// and taking it off again: what the member wore comes back even when the
+// wearing check refuses it there (an item the stage data forced on).
+TEST_F(ShopBuy, TheDefencePreviewGivesBackAForcedItem) {
+    constexpr int CHARA = 3, BODY_ARMOUR = 11;
+    SlgData_SetCharaFlag(CHARA, 1, 1);
+    for (int pos = 0; pos < SLG_EQUIP_POS_MAX; pos++) SlgData_SetEquipItemForce(CHARA, pos, 0);
+    SlgData_SetEquipItemForce(CHARA, 1, BODY_ARMOUR);   // in the hand slot
+    ASSERT_TRUE(While(SlgShop_ItemShopBuy, [] { return SubStep() != 2; }));
+    Frame(SlgShop_ItemShopBuy, false, false, DOWN);
+    Frame(SlgShop_ItemShopBuy, true);   // hand equipment: the shield 16
+    ASSERT_TRUE(While(SlgShop_ItemShopBuy, [] { return SubStep() != 4; }));
+    for (int i = 0; i < 3; i++) Frame(SlgShop_ItemShopBuy);
+    bool shown = false;
+    for (MenuWindowData* w : MenuWindowGlobalList())
+        for (MenuWindowDataTex* t = w->tex_window_top; t; t = t->next_window)
+            shown = shown || (t->disp_type == WINTEX_FACE_SLG && t->chara_id == CHARA);
+    EXPECT_TRUE(shown) << "the member is on the grid for the shield";
+    EXPECT_EQ(SlgData_GetEquipItem(CHARA, 1), BODY_ARMOUR);
+    Leave();
+    EXPECT_EQ(SlgData_GetEquipItem(CHARA, 1), BODY_ARMOUR);
 }
 
 TEST_F(ShopBuy, EmptyListIsRefusedAndGreyInTheChooser) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "src/game/slg/menu/slg_menu_equip.h"
 #include "src/game/slg/slg_data.h"
@@ -15,6 +16,7 @@
 #include "src/game/slg_wmap/slg_wmap_shop_fitting.h"
 #include "src/sys/s_step.h"
 #include "tests/src/game/slg_town/town_fixture.h"
+#include "tools/lib/slgtable_builder.h"
 
 namespace {
 
@@ -85,6 +87,16 @@ protected:
         EXPECT_EQ(Until(Fit), 1);
         EXPECT_TRUE(MenuWindowGlobalList().empty()) << "every window freed";
     }
+    // Cancel with tried items, Yes to the discard, leave: everything as before.
+    void DiscardAndLeave() {
+        Cancel();
+        To(QUESTION);
+        Answer(true);
+        Leave();
+        EXPECT_EQ(Worn(), before);
+        EXPECT_EQ(SlgItem_GetItemStackNum(), 0);
+        EXPECT_EQ(SlgGameWork_GetPotch(), 5000);
+    }
     Slots before{};
 };
 
@@ -147,13 +159,47 @@ TEST_F(ShopFitting, LeavingAsksAndYesRestoresEverySlot) {
     To(SLOTS_STEP);
     EXPECT_EQ(SlgData_GetEquipItem(CHARA, 1), HANDS_A) << "No keeps everything on";
     EXPECT_EQ(SlgData_GetEquipItem(CHARA, 2), OTHER_B);
+    DiscardAndLeave();
+}
+
+// The member's own items go back whatever the wearing check says of them
+// now: on reopening the slot's list, on button 12 and on Yes to the discard.
+TEST_F(ShopFitting, AForcedItemTheSlotDoesNotTakeComesBack) {
+    constexpr int BODY_ARMOUR = 11;
+    SlgData_SetEquipItemForce(CHARA, 2, BODY_ARMOUR);   // as stage data may force it on
+    before = Worn();
+    OpenSlots();
+    Keys(DOWN, 2);
+    Try(5);   // item 17 for the forced armour
+    Confirm();
+    To(LIST);
+    EXPECT_EQ(SlgData_GetEquipItem(CHARA, 2), BODY_ARMOUR) << "on while the list is open";
     Cancel();
-    To(QUESTION);
-    Answer(true);
-    Leave();
-    EXPECT_EQ(Worn(), before);
-    EXPECT_EQ(SlgItem_GetItemStackNum(), 0);
-    EXPECT_EQ(SlgGameWork_GetPotch(), 5000);
+    To(SLOTS_STEP);
+    EXPECT_EQ(SlgData_GetEquipItem(CHARA, 2), OTHER_B);
+    Town().submenu = true;
+    Frame(Fit);
+    EXPECT_EQ(SlgData_GetEquipItem(CHARA, 2), BODY_ARMOUR) << "button 12";
+    Try(5);
+    DiscardAndLeave();
+}
+
+// A "once" item of the member's own, taken off for a trial, while the shop's
+// copy of it is tried in another slot: Yes gives back its own, not the trial.
+TEST_F(ShopFitting, AOnceItemTriedInAnotherSlotLetsTheOwnOneBack) {
+    std::vector<SLG_ITEM_EQUIP_DATA> equips = mk::SampleItemEquips();
+    equips[OTHER_B - 10].equip |= 0x4000;   // worn once
+    tables.entries[SLG_ITEM_EQUIP_DATA_ID] = mk::ItemEquipTable(equips);
+    tables.Build();
+    ASSERT_GT(SlgData_SetEquipItem(CHARA, 2, OTHER_B), 0);
+    before = Worn();
+    OpenSlots();
+    Keys(DOWN, 2);
+    Try(0);   // slot 2: item 1 for its own 17
+    Keys(DOWN, 1);
+    Try(5);   // slot 3: the shop's 17, which slot 2 no longer holds
+    ASSERT_EQ(SlgData_GetEquipItem(CHARA, 3), OTHER_B);
+    DiscardAndLeave();
 }
 
 TEST_F(ShopFitting, PurchaseRefusals) {

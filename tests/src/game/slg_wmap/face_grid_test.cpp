@@ -48,6 +48,10 @@ int __wrap__Z26SlgData_SetEquipItemNoEfctiii(int id, int slot, int item) {
     Find(id)->items[slot] = item;
     return 1;
 }
+// The preview puts the worn item back without the check.
+int __wrap__Z25SlgData_SetEquipItemForceiii(int id, int slot, int item) {
+    return __wrap__Z26SlgData_SetEquipItemNoEfctiii(id, slot, item);
+}
 int __wrap__Z23SlgData_GetTotalDefensei(int id) {
     int d = 0;
     for (int item : Find(id)->items) d += defence_of.count(item) ? defence_of[item] : 0;

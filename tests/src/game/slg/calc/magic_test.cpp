@@ -209,7 +209,7 @@ TEST_F(Magic, StatusTablesByElement) {
     };
     for (const Row& row : rows)
         EXPECT_EQ(_change_magicstatus2unitstatus(row.status, row.attribute), row.bits) << row.status;
-    EXPECT_EQ(_change_magicstatus2gamestatus(35), 1u << 16);
+    EXPECT_EQ(_change_magicstatus2gamestatus(35), 16u);
     EXPECT_EQ(_change_magicstatus2gamestatus(34), 0u);
 }
 
@@ -293,7 +293,7 @@ TEST_F(Magic, CasterAndBattleRecords) {
         EXPECT_TRUE(cw.draws.empty());
         EXPECT_EQ(g.status_on_nums, draw < 60 ? 1 : 0);
         if (draw < 60) {
-            EXPECT_EQ(g.status_on[0], Bit(16));
+            EXPECT_EQ(g.status_on[0], 16u);
             EXPECT_EQ(g.status_on_time[0], 4);
         }
     }

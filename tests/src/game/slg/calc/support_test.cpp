@@ -139,10 +139,12 @@ TEST_F(Support, LovePointsAndLevelsCapped) {
     EXPECT_EQ(cw.love_level[std::make_pair(2, 0)], 2);
     SlgCalc_LoveLevelUp(2, 0);   // 0 points at level 2: nothing
     EXPECT_EQ(cw.love_level[std::make_pair(2, 0)], 2);
+    // At the top level full points are still spent; the level stays 5.
     cw.love_level[{2, 0}] = 5;
     cw.love_point[{2, 0}] = 100;
     SlgCalc_LoveLevelUp(2, 0);
     EXPECT_EQ(cw.love_level[std::make_pair(2, 0)], 5);
+    EXPECT_EQ(cw.love_point[std::make_pair(2, 0)], 0);
     // After a turn: +2 within support range, +3 more side by side.
     cw.love_level[{2, 0}] = 1;
     cw.love_point[{2, 0}] = 10;

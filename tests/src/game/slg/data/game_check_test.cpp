@@ -1,15 +1,24 @@
 // Battle conditions: the default win and lose checks, relation masks, event
-// checks with their groups and flags, the death-event pass, and the areas
-// shown for goals of reaching a place.
+// checks with their groups and flags, the death-event pass, each kind of
+// condition, and the areas shown for goals of reaching a place.
+#include <chrono>
+#include <climits>
+#include <vector>
+
 #include "src/game/g_flag.h"
 #include "src/game/slg/slg_ai_state.h"
+#include "src/game/slg/slg_game.h"
 #include "src/game/slg/slg_game_check.h"
+#include "src/game/slg/slg_gamework.h"
 #include "src/game/slg/slg_grid_area.h"
+#include "src/game/slg/slg_item.h"
 #include "src/game/slg/slg_status.h"
 #include "src/game/slg/slg_unit_create.h"
 #include "src/game/slg/slg_unit_data.h"
 #include "tests/src/game/slg/data/data_fixture.h"
 #include "tests/src/game/slg/data/spine_fakes.h"
+#include "tests/support/dar_fixture.h"
+#include "tools/lib/slgtable_builder.h"
 
 namespace {
 
@@ -150,6 +159,150 @@ TEST_F(Conditions, PlacesAndCharacters) {
     SlgUnit_SetStatus(hero, DEAD, 1);
     EXPECT_EQ(SlgGame_CheckDirect(12, 2, rect0, rect1), 0);
     EXPECT_EQ(SlgGame_CheckDirect(2, 2, 0, 0), 1);
+}
+
+struct KindCase {
+    int type, p0, p1, p2, holds;
+};
+void ExpectKinds(const std::vector<KindCase>& cases) {
+    for (const KindCase& c : cases)
+        EXPECT_EQ(SlgGame_CheckDirect(c.type, c.p0, c.p1, c.p2), c.holds)
+            << c.type << " " << c.p0 << " " << c.p1 << " " << c.p2;
+}
+
+TEST_F(Conditions, TurnsItemsFlagsAndGridCounts) {
+    void* items = DarFixtureAdd({{SLG_ITEM_DATA_ID, 0, mk::ItemTable(mk::SampleItems())}});
+    SlgItem_InitItemSack();
+    SlgGameWork_SetStageID(2000);   // nothing found yet
+    sfake.total_turn = 7;
+    SlgGameWork_AddStageItem(12, 3);
+    SlgItem_AddItemSack(13, 2);
+    gFlagSetValue(FLAG_A, 5);
+    // Attribute 2 on three cells, 3 on two, 4 on two.
+    Grid(4, 4, {2, 2, 2, 3, 3, 4, 4});
+    ExpectKinds({
+        {16, 7, 0, 0, 1},  {16, 8, 0, 0, 0},     // turn 7 or after
+        {18, 12, 3, 0, 1}, {18, 12, 4, 0, 0},    // found 3 of item 12
+        {19, 12, 3, 0, 1}, {19, 12, 2, 0, 0},
+        {18, 14, 0, 0, 1}, {18, 14, 1, 0, 0},    // item 14 not found: "many" only up to 0
+        {19, 14, 0, 0, 1}, {19, 14, -1, 0, 0},   // and "few" from 0
+        {20, 13, 2, 0, 1}, {20, 13, 3, 0, 0},    // 2 of item 13 in the sack
+        {21, 13, 2, 0, 1}, {21, 13, 1, 0, 0},
+        {20, 14, 0, 0, 1}, {21, 14, 0, 0, 1},
+        {22, 2, 3, 0, 1},  {22, 3, 4, 0, 0},     // more cells of the first attribute
+        {34, 3, 4, 0, 1},  {34, 2, 3, 0, 0},     // as many cells
+        {24, static_cast<int>(FLAG_A), 4, 0, 1}, {24, static_cast<int>(FLAG_A), 5, 0, 0},
+        {25, static_cast<int>(FLAG_A), 6, 0, 1}, {25, static_cast<int>(FLAG_A), 5, 0, 0},
+        {33, 0, 0, 0, 1},                        // a mark for the event's group
+    });
+    SlgGameWork_SetStageID(0);
+    SlgItem_InitItemSack();
+    DarFixtureRelease(items);
+}
+
+TEST_F(Conditions, TurnKindsHoldOnlyWhileUnitsTakeTurns) {
+    const int hero = Unit(2, 1, 1, 0);
+    const int enemy = Unit(5, 5, 5, 1);
+    sfake.current_unit = hero;
+    sfake.unit_turns = {{hero, 3}, {enemy, 9}};
+    const std::vector<KindCase> in_turns = {
+        {26, 2, 0, 0, 1}, {26, 5, 0, 0, 0},   // the acting unit's character
+        {27, 0, 0, 0, 1}, {27, 1, 0, 0, 0},   // and side
+        {28, 2, 3, 0, 1}, {28, 2, 4, 0, 0},   // 3 turns taken
+        {29, 2, 3, 0, 1}, {29, 2, 2, 0, 0},
+        {28, 5, 9, 0, 1}, {29, 5, 8, 0, 0},
+    };
+    const int mode = SlgGame_GetMode();
+    SlgGame_SetMode(SLG_GAME_MODE_BATTLE);
+    ExpectKinds(in_turns);
+    // A unit no longer on the field has taken no turn that counts.
+    SlgUnit_SetStatus(enemy, DEAD, 1);
+    ExpectKinds({{28, 5, 9, 0, 0}, {29, 5, 9, 0, 0}});
+    SlgUnit_SetStatus(enemy, DEAD, 0);
+    sfake.current_unit = -1;
+    ExpectKinds({{26, 2, 0, 0, 0}, {27, 0, 0, 0, 0}});
+    sfake.current_unit = hero;
+    SlgGame_SetMode(SLG_GAME_MODE_NONE);
+    for (const KindCase& c : in_turns) EXPECT_EQ(SlgGame_CheckDirect(c.type, c.p0, c.p1, c.p2), 0) << c.type;
+    SlgGame_SetMode(mode);
+}
+
+TEST_F(Conditions, AttacksThisTurnAndCreatedGroups) {
+    constexpr int KIND40 = 0x10000028;
+    const int hero = Unit(2, 1, 1, 0);
+    Unit(3, 1, 2, 0);
+    const int enemy = Unit(Monster(40, 3), 5, 5, 1);
+    SlgUnit_SetGroupIndex(enemy, 4);
+    SlgUnit_SetTurnAttackedUnit(hero, enemy);
+    // Character 2 attacked by a monster of kind 40 (side 1), character 3 by nobody.
+    const std::vector<KindCase> cases = {
+        {30, 2, KIND40, 0, 1}, {30, 2, 3, 0, 0}, {30, 3, KIND40, 0, 0},
+        {35, 2, 1, 0, 1},      {35, 2, 0, 0, 0}, {35, 3, 1, 0, 0},
+        {36, 2, KIND40, 0, 0}, {36, 3, KIND40, 0, 1},
+        {37, 2, 1, 0, 0},      {37, 3, 1, 0, 1},
+        {38, 4, 1, 0, 0},      {39, 4, 1, 0, 0},   // group 4 not created yet
+    };
+    ExpectKinds(cases);
+    // A fallen unit still counts as attacked this turn.
+    SlgUnit_SetStatus(hero, DEAD, 1);
+    ExpectKinds({{30, 2, KIND40, 0, 1}, {36, 2, KIND40, 0, 0}});
+    sfake.created_groups.insert(4);
+    ExpectKinds({{38, 4, 1, 0, 1}, {38, 4, 0, 0, 0}, {39, 4, 1, 0, 1}, {39, 4, 2, 0, 0}});
+}
+
+// Kinds 40 to 42 test the result. Asked inside the win or lose check itself
+// the result is still undecided (0), rather than asked again without end.
+TEST_F(Conditions, ResultKindsAndAResultCheckThatAsksForItself) {
+    const int player = Unit(2, 1, 1, 0);
+    const int enemy = Unit(5, 5, 5, 1);
+    const std::vector<KindCase> undecided = {{40, 0, 0, 0, 1}, {41, 0, 0, 0, 1}, {42, 0, 0, 0, 1}};
+    ExpectKinds(undecided);
+    SlgUnit_SetStatus(enemy, DEAD, 1);   // won
+    ExpectKinds({{40, 0, 0, 0, 0}, {41, 0, 0, 0, 1}, {42, 0, 0, 0, 0}});
+    SlgUnit_SetStatus(player, DEAD, 1);  // lost
+    ExpectKinds({{40, 0, 0, 0, 1}, {41, 0, 0, 0, 0}, {42, 0, 0, 0, 0}});
+    SlgUnit_SetStatus(enemy, DEAD, 0);
+    SlgUnit_SetStatus(player, DEAD, 0);
+
+    struct Case {
+        int win_kind, lose_kind, result;
+    } cases[] = {{40, 0, 1}, {42, 0, 1}, {0, 41, 2}, {0, 42, 2}, {41, 42, 2}};
+    for (const Case& c : cases) {
+        SlgGame_InitCheckWork();
+        if (c.win_kind) SlgGame_SetCheckType(0, 0, c.win_kind, 0, 0, 0);
+        if (c.lose_kind) SlgGame_SetCheckType(1, 0, c.lose_kind, 0, 0, 0);
+        EXPECT_EQ(SlgGame_CheckResult(), c.result) << c.win_kind << " " << c.lose_kind;
+        // Asked from an event check, the result is the same.
+        SlgGame_SetEventCheckType(0, 0, 42, 0, 0, 0);
+        SlgGame_SetEventCheckRelation(0, 0, 1);
+        EXPECT_EQ(SlgGame_EventCheck(0, 0, 0), c.result == 0) << c.win_kind << " " << c.lose_kind;
+    }
+}
+
+// The area within a distance is searched only over the grid: a radius far
+// beyond it gives the cells a radius covering the grid gives, at once.
+TEST_F(Conditions, AReachAreaBeyondTheGridIsClippedToIt) {
+    auto cells = [](int radius) {
+        SlgGame_InitCheckWork();
+        SlgGame_SetCheckType(0, 0, 10, 0, 40 * 256 + 40, radius);
+        SlgGame_SetCheckType(0, 1, 31, 0, 0, 0);
+        SlgGame_SetCheckRelation(0, 0, 0b11);
+        std::vector<int> out;
+        if (SLGGRID_AREAINFO* area = SlgGame_MakeResultAreaInfo(0)) {
+            for (int i = 0; i < area->pos_nums; i++) out.push_back(area->pos[i].v * 256 + area->pos[i].h);
+            SlgGrid_ResetAreaInfo(area);
+        }
+        return out;
+    };
+    const std::vector<int> grid = cells(160);
+    ASSERT_EQ(grid.size(), size_t(SLGGRID_NUM * SLGGRID_NUM));
+    for (int radius : {20000, INT_MAX}) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(cells(radius), grid) << radius;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << radius;
+    }
+    EXPECT_TRUE(cells(INT_MIN).empty());
+    EXPECT_EQ(cells(1).size(), 5u);
 }
 
 TEST_F(Conditions, AreasAreShownOnlyForRelationsMarkedForDisplay) {

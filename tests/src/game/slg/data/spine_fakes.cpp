@@ -48,6 +48,8 @@ void __wrap__Z21SlgSetUp_SetCharaFlagiji(int i, u_int flag, int onoff) {
 }
 int __wrap__Z32SlgGameWork_CheckGroupCreateFlagi(int g) { return sfake.created_groups.count(g) ? 1 : 0; }
 int __wrap__Z20SlgTurn_GetTotalTurnv() { return sfake.total_turn; }
+int __wrap__Z27SlgTurn_GetCurrentUnitIndexv() { return sfake.current_unit; }
+int __wrap__Z22SlgTurn_GetUnitTurnNumi(int u) { return sfake.unit_turns.count(u) ? sfake.unit_turns[u] : 0; }
 int __wrap__Z15SlgWmap_GetWeekv() { return sfake.week; }
 int __wrap__Z32SlgGameWork_GetTotalFriendDamagev() { return sfake.friend_damage; }
 int __wrap__Z31SlgGameWork_GetTotalEnemyDamagev() { return sfake.enemy_damage; }

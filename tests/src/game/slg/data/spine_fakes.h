@@ -1,7 +1,8 @@
 // The battle spine as the stage, condition and clear-rank tests script it:
 // the prepared party with its placement, created groups, the stage's
-// statistics, turn counts and the day of the week.
+// statistics, turn counts, the acting unit and the day of the week.
 #pragma once
+#include <map>
 #include <set>
 
 #include "src/game/slg/slg_grid.h"
@@ -16,6 +17,8 @@ struct SpineFake {
     Slot party[12];
     std::set<int> created_groups;
     int total_turn = 0, week = 1;
+    int current_unit = -1;           // the unit whose turn it is
+    std::map<int, int> unit_turns;   // unit -> turns it has taken
     int friend_damage = 0, enemy_damage = 0, exp = 0, good_atr = 0;
     int friend_num = 0, enemy_num = 0, attack_num = 0;
     int clear_rank_num[4] = {};

@@ -270,6 +270,33 @@ TEST_F(Stage, DamagedFilesAreRefusedOrClampedWithOneMessage) {
     }
 }
 
+// A win or lose condition that tests the result (kinds 40 to 42) would ask
+// for itself: such a file is refused with one message. Event records may
+// test the result.
+TEST_F(Stage, WinOrLoseConditionsThatTestTheResultAreRefused) {
+    struct Case {
+        int result, kind;
+        bool refused;
+    } cases[] = {{0, 40, true}, {1, 41, true}, {0, 42, true}, {1, 42, true}, {0, 39, false}, {1, 43, false}};
+    for (const Case& c : cases) {
+        mk::StageFile s = mk::SampleStage();
+        (c.result ? s.lose : s.win) = mk::StageCondition({{4, {1 - c.result, 0, 0}}, {c.kind, {0, 0, 0}}}, {1, 2});
+        STAGE_GCONDITION_DATA e{};
+        e.cond = mk::StageCondition({{42, {0, 0, 0}}}, {1});
+        s.events = {e};
+        Load(mk::BuildStageFile(s));
+        testing::internal::CaptureStderr();
+        const void* data = SlgStage_GetStageData(STAGE);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(data == nullptr, c.refused) << c.result << " " << c.kind;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), c.refused ? 1 : 0) << err;
+        SlgGame_InitCheckWork();
+        SlgStage_SetBattleCondition(STAGE);
+        EXPECT_EQ(SlgGame_GetCheckType(c.result, 1), c.refused ? 0 : c.kind) << c.result << " " << c.kind;
+        EXPECT_EQ(SlgGame_GetEventCheckType(0, 0), c.refused ? 0 : 42);
+    }
+}
+
 TEST_F(Stage, AnAllStagesFileWhoseRowsDoNotFitIsRefused) {
     std::vector<uint8_t> all = mk::BuildStageAllData(mk::SampleStageRows());
     const s16 many = 1000;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 
+#include "src/game/slg/slg_calc.h"
 #include "src/game/slg/slg_gamework.h"
 #include "tests/src/game/slg/flow/flow_fakes.h"
 
@@ -80,6 +81,21 @@ TEST_F(GameWork, StatusParametersExistForBitsZeroToFourOnly) {
     EXPECT_TRUE(SlgGameWork_CheckStatus(0x10));
     SlgGameWork_UpdateStatus_TurnEnd();
     EXPECT_FALSE(SlgGameWork_CheckStatus(0x10));
+}
+
+// Magic status 35 gives a battle-wide status with a time in turns; the rune
+// sets both as below, and only status 16 has a time, counts down and stops
+// runes on cells of attribute 5.
+TEST_F(GameWork, MagicStatus35IsTheCountdownStatus) {
+    const int status = static_cast<int>(_change_magicstatus2gamestatus(35));
+    SlgGameWork_SetStatus(status, 1);
+    SlgGameWork_SetStatusParam(status, 2);
+    EXPECT_TRUE(SlgGameWork_CheckStatus(16)) << "what the rune usability step reads";
+    EXPECT_EQ(SlgGameWork_GetStatusParam(16), 2) << "its time kept";
+    for (int turn = 0; turn < 2; ++turn) SlgGameWork_UpdateStatus_TurnEnd();
+    EXPECT_TRUE(SlgGameWork_CheckStatus(status));
+    SlgGameWork_UpdateStatus_TurnEnd();
+    EXPECT_FALSE(SlgGameWork_CheckStatus(status)) << "ended after its time";
 }
 
 TEST_F(GameWork, RetryGivesBackThePlacementSnapshotAndClearsTheStage) {

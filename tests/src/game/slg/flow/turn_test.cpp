@@ -190,6 +190,41 @@ TEST_F(Turn, AFullQueueEnteredOutOfOrderPreviewsByTurnThenUnit) {
     EXPECT_GT(ties, 10);
 }
 
+// Where a unit would stand in the preview after waiting one turn and `add`
+// more: behind every entry due no later (among equal turns, behind lower
+// units), before the first entry due later or the first free one.
+TEST_F(Turn, TheOrderAfterATurnPlacesTheUnitByItsNextTurn) {
+    // Speed parameters 40, 70, 100: speeds 110, 140, 170 times 100 / 210, so
+    // the entries are due at 100 / 170, 100 / 140 and 100 / 110 of that.
+    Add(0, 10);
+    Add(1, 40);
+    Add(2, 70);
+    ASSERT_EQ(Preview(), (std::vector<int>{2, 1, 0}));
+    struct Case {
+        int unit;
+        float add;
+        int place;
+    } cases[] = {
+        {2, 0.0f, 1},      // its own entry counts as due no later
+        {2, 25.0f, 2},     // 125 / 170: after unit 1 (100 / 140), before unit 0
+        {2, 60.0f, 3},     // after every entry: the first free one
+        {2, -100.0f, 0},   // due at once: before the first entry
+        {1, 0.0f, 2},
+        {0, 0.0f, 3},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SlgTurn_GetAfterOrder_Main(c.unit, 0, c.add), c.place) << c.unit << " " << c.add;
+    EXPECT_EQ(SlgTurn_GetAfterOrder_Main(5, 0, 0.0f), 0) << "a unit not in the queue";
+
+    // Equal turns: behind the lower unit, before the higher.
+    SlgTurn_Quit();
+    SlgTurn_Init();
+    Add(9, 10);
+    Add(4, 10);
+    EXPECT_EQ(SlgTurn_GetAfterOrder_Main(4, 0, 0.0f), 1);
+    EXPECT_EQ(SlgTurn_GetAfterOrder_Main(9, 0, 0.0f), 2);
+}
+
 TEST_F(Turn, NothingBelowTheLimitTakesTheNearestTurn) {
     Add(0, 10);
     Add(1, 10);

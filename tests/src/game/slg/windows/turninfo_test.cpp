@@ -77,12 +77,22 @@ TEST_F(TurnInfoTest, FourteenEntriesScrollToFourAndBack) {
 }
 
 TEST_F(TurnInfoTest, ShrinkingQueueClampsTheOffset) {
-    Queue(14);
-    Frame();
-    for (int i = 0; i < 4; i++) Frame(R2);
-    Queue(12);
-    Frame();
-    EXPECT_EQ(work_->select, 2);
+    // Scrolled to 4 of 14; the queue shrinks to `left` entries. At ten or
+    // fewer the strip goes back to the acting unit.
+    struct Case {
+        int left, select;
+    } cases[] = {{12, 2}, {11, 1}, {10, 0}, {3, 0}};
+    for (const Case& c : cases) {
+        Queue(14);
+        Frame();
+        for (int i = 0; i < 4; i++) Frame(R2);
+        ASSERT_EQ(work_->select, 4);
+        Queue(c.left);
+        Frame();
+        EXPECT_EQ(work_->select, c.select) << c.left;
+        ASSERT_FALSE(wf.faces.empty());
+        EXPECT_EQ(wf.faces.back().chara, c.left) << "the last entry shown, unit " << c.left - 1;
+    }
 }
 
 TEST_F(TurnInfoTest, HeadPulseGrowsOverATenthOfASecond) {

@@ -4,9 +4,50 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace {
+
+// "YYYY-MM-DDTHH:MM:SS" (or a space for the T) within the console clock's
+// years, as a clock reading; false for anything else.
+bool parse_clock(const std::string& text, sceCdCLOCK& out) {
+    static const char form[] = "dddd-dd-ddTdd:dd:dd";
+    if (text.size() != sizeof form - 1) return false;
+    for (size_t i = 0; i < text.size(); i++) {
+        const char c = text[i];
+        const bool ok = form[i] == 'd' ? c >= '0' && c <= '9' : form[i] == 'T' ? c == 'T' || c == ' ' : c == form[i];
+        if (!ok) return false;
+    }
+    auto num = [&](size_t at, size_t n) { return std::atoi(text.substr(at, n).c_str()); };
+    const int y = num(0, 4), mo = num(5, 2), d = num(8, 2), h = num(11, 2), mi = num(14, 2), s = num(17, 2);
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (y < 2000 || y > 2099 || mo < 1 || mo > 12 || d < 1 || h > 23 || mi > 59 || s > 59) return false;
+    if (d > days[mo - 1] + (mo == 2 && y % 4 == 0 ? 1 : 0)) return false;
+    out = {0, EeCdToBcd(s), EeCdToBcd(mi), EeCdToBcd(h), 0, EeCdToBcd(d), EeCdToBcd(mo), EeCdToBcd(y % 100)};
+    return true;
+}
+
+}  // namespace
+
+sceCdCLOCK AppStartClock(const AppOptions& options, std::time_t host_now) {
+    if (options.clock_given) return options.clock;
+    if (!options.pad_script.empty() || !options.record_pad.empty()) return EE_CD_CLOCK_DEFAULT;
+    struct tm tm = {};
+    localtime_r(&host_now, &tm);
+    // The console counts years 2000 to 2099.
+    const int year = tm.tm_year + 1900 < 2000 ? 2000 : tm.tm_year + 1900 > 2099 ? 2099 : tm.tm_year + 1900;
+    // A leap second reads as the second before it.
+    return {0,
+            EeCdToBcd(tm.tm_sec > 59 ? 59 : tm.tm_sec),
+            EeCdToBcd(tm.tm_min),
+            EeCdToBcd(tm.tm_hour),
+            0,
+            EeCdToBcd(tm.tm_mday),
+            EeCdToBcd(tm.tm_mon + 1),
+            EeCdToBcd(year % 100)};
+}
+
 const char* AppUsage() {
     return "usage: game --disc DIR [--host DIR] [--card0 DIR] [--card1 DIR] [--pad FILE] [--frames N] [--pal]\n"
-           "            [--language N] [--gs-threads N]\n"
+           "            [--language N] [--gs-threads N] [--clock DATE]\n"
            "            [--dump-frames DIR [--dump-every N]] [--window [--record-pad FILE]]\n"
            "            [-- console arguments...]\n"
            "  --disc DIR    directory holding the disc's files (filedata.bin and filedata.tbl); required\n"
@@ -19,6 +60,9 @@ const char* AppUsage() {
            "                3 Spanish, 4 German, 5 Italian, 6 Dutch, 7 Portuguese\n"
            "  --gs-threads N  host threads that draw the GS's pixels, 1 to 64 (default: one per\n"
            "                core); the pixels are the same with any number\n"
+           "  --clock DATE  the console's clock starts at DATE (YYYY-MM-DDTHH:MM:SS, 2000 to 2099);\n"
+           "                default: the host's local time, or 2001-01-01T12:00:00 with --pad\n"
+           "                or --record-pad\n"
            "  --dump-frames DIR  write every displayed frame to DIR as frameNNNNNN.png\n"
            "  --dump-every N     with --dump-frames: only every Nth displayed frame\n"
            "  --window      show the display in a window; keyboard or controller is pad 0\n"
@@ -75,6 +119,14 @@ bool AppParseOptions(int argc, const char* const* argv, AppOptions& options, std
                 error = "--gs-threads takes 1 to 64";
                 return false;
             }
+        } else if (std::strcmp(arg, "--clock") == 0) {
+            std::string text;
+            if (!value(text)) return false;
+            if (!parse_clock(text, options.clock)) {
+                error = "--clock takes a date YYYY-MM-DDTHH:MM:SS from 2000 to 2099, not '" + text + "'";
+                return false;
+            }
+            options.clock_given = true;
         } else if (std::strcmp(arg, "--disc") == 0) {
             if (!value(options.disc_dir)) return false;
         } else if (std::strcmp(arg, "--host") == 0) {

@@ -1,7 +1,10 @@
 // Command line of the host entry point.
 #pragma once
+#include <ctime>
 #include <string>
 #include <vector>
+
+#include "platform/cdvd/cd_clock.h"
 
 struct AppOptions {
     std::string disc_dir;
@@ -16,6 +19,8 @@ struct AppOptions {
     bool pal = false;
     long language = 1;        // the console's language (0 Japanese, 1 English, ... 7)
     long gs_threads = 0;      // host threads drawing the GS's pixels; 0: one per host core
+    bool clock_given = false; // --clock: the console's clock starts at `clock`
+    sceCdCLOCK clock{};
     bool help = false;
     std::vector<std::string> console_args;
 };
@@ -23,3 +28,7 @@ struct AppOptions {
 // Parses argv; returns false and sets `error` on a bad command line.
 bool AppParseOptions(int argc, const char* const* argv, AppOptions& options, std::string& error);
 const char* AppUsage();
+// The console's clock at the start of the run: --clock's date; for a pad
+// script or a recording, which replay to the same frames only on the same
+// clock, 2001-01-01 12:00:00; otherwise the host's local time `host_now`.
+sceCdCLOCK AppStartClock(const AppOptions& options, std::time_t host_now);

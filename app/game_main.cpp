@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <utility>
 #include <cstdio>
 #include <string>
@@ -17,6 +18,7 @@
 #include "app/app_frames.h"
 #include "app/app_options.h"
 #include "app/app_window.h"
+#include "platform/cdvd/cd_clock.h"
 #include "platform/cdvd/cd_host_dirs.h"
 #include "platform/cdvd/cd_packfile.h"
 #include "platform/ee/ee_addr.h"
@@ -106,8 +108,8 @@ bool check_dir(const char* option, const std::string& path) {
 }
 
 // The command line checked, the disc's table loaded and the console
-// stand-in's directories, language and pad script set: -1 to go on, else the
-// status to exit with.
+// stand-in's directories, language, clock and pad script set: -1 to go on,
+// else the status to exit with.
 int configure(int argc, char** argv, AppOptions& options) {
     std::string error;
     if (!AppParseOptions(argc, argv, options, error)) {
@@ -140,6 +142,9 @@ int configure(int argc, char** argv, AppOptions& options) {
     McHostSetSlotDir(0, options.card_dir[0]);
     McHostSetSlotDir(1, options.card_dir[1]);
     ScfHostSetLanguage(static_cast<int>(options.language));
+    // The virtual clock starts with the run; the console's clock starts where
+    // the options put it (the card stamps its saves from it).
+    EeCdSetClock(AppStartClock(options, std::time(nullptr)));
     if (!options.pad_script.empty()) {
         // The script's vertical blank 0 is the first of the run.
         PadScript script;

@@ -155,12 +155,14 @@ int sceMcSync(int mode, int* cmd, int* result);
 
 // ---- Host extensions -----------------------------------------------------------
 // Forgets every host state: the request, open files (staged writes are
-// discarded), cards seen, faults, latency, clock and history. For tests.
+// discarded), cards seen, faults, latency and history, and sets the clock
+// back to its default. For tests.
 void McHostReset();
 // Frames between a request and its earliest completion (at least 1).
 void McHostSetLatency(int frames);
 // Date stamped on entries at this moment of the virtual clock; later stamps
-// add the virtual time since. Default 2001-01-01 12:00:00.
+// add the virtual time since. Default 2001-01-01 12:00:00. Entries are
+// stamped from the console's clock, which this sets (years 2000 to 2099).
 void McHostSetClock(const sceMcStDateTime& now);
 sceMcStDateTime McHostNow();
 // Clusters (1 KB) of a card, directories included. Default 8000.

@@ -11,11 +11,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <map>
 #include <vector>
 
-#include "platform/ee/ee_kernel.h"
+#include "platform/cdvd/cd_clock.h"
 #include "platform/mc/mc_host_dirs.h"
 
 namespace {
@@ -33,7 +32,6 @@ constexpr const char* ROOT_KEY = ".";    // index key of the root directory
 
 constexpr unsigned short ATTR_FILE_DEFAULT = MC_ATTR_EXISTS | MC_ATTR_FILE | MC_ATTR_READ | MC_ATTR_WRITE | MC_ATTR_EXEC;
 constexpr unsigned short ATTR_DIR_DEFAULT = MC_ATTR_EXISTS | MC_ATTR_SUBDIR | MC_ATTR_READ | MC_ATTR_WRITE | MC_ATTR_EXEC;
-constexpr sceMcStDateTime DEFAULT_CLOCK = {0, 0, 0, 12, 1, 1, 2001};
 
 // A descriptor of the host: closed when it goes out of scope.
 class HostFd {
@@ -109,13 +107,12 @@ struct File {
     int64_t committed = 0;  // size on the card when opened
     int64_t staged = 0;     // size the close will leave
     int64_t pos = 0;
+    int failed = 0;         // a write the host could not complete: its result
 };
 
 struct CardWork {
     int capacity[2] = {DEFAULT_CAPACITY, DEFAULT_CAPACITY};
     File files[MAX_FILES];
-    sceMcStDateTime clock = DEFAULT_CLOCK;
-    int64_t clock_set_at = 0;
 };
 
 CardWork w;
@@ -190,6 +187,10 @@ bool wildcard_match(const char* p, const char* s) {
 }
 
 // ---- Host directories ----------------------------------------------------------------
+
+// The card's answer to a host call that failed with `err`: a host disk
+// without room is a card without room, anything else a refusal.
+int host_fault(int err) { return err == ENOSPC || err == EDQUOT ? MC_RES_FULL : MC_RES_DENIED; }
 
 // A rename is kept through a power loss only once the directories that hold
 // the names are written back.
@@ -360,6 +361,7 @@ bool write_all(int fd, const void* data, size_t size) {
     while (size > 0) {
         ssize_t n = write(fd, p, size);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = EIO;
         if (n <= 0) return false;
         p += n;
         size -= static_cast<size_t>(n);
@@ -954,28 +956,17 @@ McCardProbe McCardProbeSlot(int slot) {
 
 void McCardSetCapacity(int slot, int clusters) { w.capacity[slot & 1] = std::max(clusters, 0); }
 
+// The card stamps its entries from the console's clock, as a console does.
 void McCardSetClock(const sceMcStDateTime& now) {
-    w.clock = now;
-    w.clock_set_at = EeClockNow();
+    EeCdSetClock({0, EeCdToBcd(now.Sec), EeCdToBcd(now.Min), EeCdToBcd(now.Hour), 0, EeCdToBcd(now.Day),
+                  EeCdToBcd(now.Month), EeCdToBcd(now.Year % 100)});
 }
 
 sceMcStDateTime McCardNow() {
-    struct tm tm = {};
-    tm.tm_year = w.clock.Year - 1900;
-    tm.tm_mon = w.clock.Month - 1;
-    tm.tm_mday = w.clock.Day;
-    tm.tm_hour = w.clock.Hour;
-    tm.tm_min = w.clock.Min;
-    tm.tm_sec = w.clock.Sec;
-    time_t t = timegm(&tm) + static_cast<time_t>((EeClockNow() - w.clock_set_at) / 1000000000);
-    gmtime_r(&t, &tm);
-    return {0,
-            static_cast<unsigned char>(tm.tm_sec),
-            static_cast<unsigned char>(tm.tm_min),
-            static_cast<unsigned char>(tm.tm_hour),
-            static_cast<unsigned char>(tm.tm_mday),
-            static_cast<unsigned char>(tm.tm_mon + 1),
-            static_cast<unsigned short>(tm.tm_year + 1900)};
+    const sceCdCLOCK c = EeCdClockNow();
+    auto bin = [](unsigned char v) { return static_cast<unsigned char>(EeCdFromBcd(v)); };
+    return {0, bin(c.second), bin(c.minute), bin(c.hour), bin(c.day), bin(c.month),
+            static_cast<unsigned short>(2000 + EeCdFromBcd(c.year))};
 }
 
 int McCardFree(int slot) {
@@ -1073,7 +1064,7 @@ int McCardMkdir(int slot, const std::string& path) {
     u.entries[t.parent] += 1;
     u.entries[t.rel] += 2;
     if (used_clusters(u) > w.capacity[slot & 1]) return MC_RES_FULL;
-    if (mkdirat(t.dir, t.leaf.c_str(), 0777) != 0) return MC_RES_DENIED;
+    if (mkdirat(t.dir, t.leaf.c_str(), 0777) != 0) return host_fault(errno);
     kept_drop_tree(*t.k, t.rel);
     kept_put(*t.k, t.parent, {t.leaf, K_DIR, 0});
     t.k->lists.emplace(t.rel, Listing());
@@ -1323,7 +1314,7 @@ int McCardOpen(int slot, const std::string& path, int mode) {
         }
         f.temp = std::string(STAGE_PREFIX) + std::to_string(fd) + "." + t.leaf;
         HostFd tmp(openat(t.dir, f.temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
-        if (!tmp.ok()) return MC_RES_DENIED;
+        if (!tmp.ok()) return host_fault(errno);
         if (k == K_FILE) {
             // The staged copy starts as the file: an open never truncates.
             HostFd src(openat(t.dir, t.leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
@@ -1339,8 +1330,9 @@ int McCardOpen(int slot, const std::string& path, int mode) {
                 copied = write_all(tmp.get(), buf, static_cast<size_t>(n));
             }
             if (!copied) {
+                const int err = errno;
                 unlinkat(t.dir, f.temp.c_str(), 0);
-                return MC_RES_DENIED;
+                return host_fault(err);
             }
         }
         // The descriptor keeps a handle of its own: kept handles go with the
@@ -1366,12 +1358,16 @@ int McCardClose(int fd) {
     int r = MC_RES_OK;
     if (!f->dead && f->write) {
         // The staged copy replaces the file in one step: a crash before this
-        // point leaves the old file, after it the new one.
-        struct stat st;
-        bool ok = fsync(f->fd) == 0 && fstat(f->fd, &st) == 0;
+        // point leaves the old file, after it the new one. A copy that a
+        // write could not complete, or that the host cannot flush, is
+        // dropped instead: the old file stays whole.
+        struct stat st = {};
+        int fault = f->failed;
+        if (!fault && (fsync(f->fd) != 0 || fstat(f->fd, &st) != 0)) fault = host_fault(errno);
         close(f->fd);
         f->fd = -1;
-        ok = ok && rename_synced(f->dirfd, f->temp.c_str(), f->dirfd, f->leaf.c_str());
+        if (!fault && !rename_synced(f->dirfd, f->temp.c_str(), f->dirfd, f->leaf.c_str())) fault = MC_RES_DENIED;
+        const bool ok = !fault;
         int err = 0;
         Known* k = card(f->slot, &err);
         if (k && ok)
@@ -1399,7 +1395,7 @@ int McCardClose(int fd) {
             }
             f->temp.clear();
         } else {
-            r = MC_RES_DENIED;
+            r = fault;
         }
     }
     discard(*f);
@@ -1428,6 +1424,7 @@ int McCardWrite(int fd, const void* buffer, int size, bool short_transfer) {
     File* f = file_of(fd);
     if (!f) return MC_RES_NOENTRY;
     if (!f->write) return MC_RES_DENIED;
+    if (f->failed) return f->failed;
     if (size <= 0 || !buffer) return 0;
     int want = short_transfer ? size / 2 : size;
     int64_t staged = std::max(f->staged, f->pos + want);
@@ -1442,7 +1439,13 @@ int McCardWrite(int fd, const void* buffer, int size, bool short_transfer) {
     while (put < want) {
         ssize_t n = pwrite(f->fd, static_cast<const char*>(buffer) + put, static_cast<size_t>(want - put), f->pos + put);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n <= 0) {
+            // What the host could not write makes the staged copy useless:
+            // the write fails (a full host disk as a full card), and so does
+            // the close, which drops the copy rather than keep part of it.
+            f->failed = n < 0 ? host_fault(errno) : MC_RES_DENIED;
+            return f->failed;
+        }
         put += static_cast<int>(n);
     }
     f->pos += put;
@@ -1492,6 +1495,5 @@ void McCardReset() {
     forget(0);
     forget(1);
     w.capacity[0] = w.capacity[1] = DEFAULT_CAPACITY;
-    w.clock = DEFAULT_CLOCK;
-    w.clock_set_at = EeClockNow();
+    EeCdSetClock(EE_CD_CLOCK_DEFAULT);
 }

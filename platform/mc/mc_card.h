@@ -56,6 +56,7 @@ void McCardDropFiles(int slot);
 int McCardOpenFiles();
 void McCardReset();
 
-// Entry stamps: the card clock.
+// Entry stamps: the console's clock (platform/cdvd/cd_clock.h), which the
+// setter sets.
 void McCardSetClock(const sceMcStDateTime& now);
 sceMcStDateTime McCardNow();

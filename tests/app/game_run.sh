@@ -5,6 +5,9 @@
 # readable (text in frames along a new game), battle (the first battle's
 # opening cut-scene and the battle won), cards (saving and loading on a
 # card) and workers (the same frames drawn by one GS worker and by eight).
+# Runs with a pad script start the console's clock at its fixed date by
+# themselves; the others are given it (--clock), so that every run is the
+# same whatever the host's time.
 # Usage: game_run.sh PART GAME DISC [FRAME_TEXT [MKSAVE]] (DISC: a demo disc
 # from mkdemodisc, only read; FRAME_TEXT: the checker of text in frames, for
 # the parts readable and battle; MKSAVE: the save builder, for the part cards)
@@ -17,6 +20,7 @@ mksave=${5:-}
 work=$(mktemp -d /tmp/game_run_XXXXXX)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAILED: $*"; exit 1; }
+fixed_clock=(--clock 2001-01-01T12:00:00)
 
 # Width and height of a PNG file, from its header.
 png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $3 * 256 + $4, $7 * 256 + $8 }'; }
@@ -37,7 +41,7 @@ frames() {
   for mode in ntsc pal; do
     mkdir "$work/$mode"
     flag=(); [ "$mode" = pal ] && flag=(--pal)
-    "$game" --disc "$disc" --frames 12 "${flag[@]}" --dump-frames "$work/$mode" >"$work/$mode.out"
+    "$game" --disc "$disc" "${fixed_clock[@]}" --frames 12 "${flag[@]}" --dump-frames "$work/$mode" >"$work/$mode.out"
   done
   [ "$(png_size "$work/ntsc/frame000012.png")" = 640x448 ] || fail "NTSC frames are $(png_size "$work/ntsc/frame000012.png")"
   [ "$(png_size "$work/pal/frame000012.png")" = 640x512 ] || fail "--pal frames are $(png_size "$work/pal/frame000012.png")"
@@ -108,6 +112,9 @@ cards() {
   "$mksave" --check "$save" >"$work/check.out" || fail "the data file: $(cat "$work/check.out")"
   [ "$(stat -c %s "$dir/icon.sys")" = 964 ] || fail "icon.sys is $(stat -c %s "$dir/icon.sys") bytes"
   [ "$(stat -c %s "$dir/mox.ico")" = 61738 ] || fail "mox.ico is $(stat -c %s "$dir/mox.ico") bytes"
+  # The script's run stamps the save from the fixed clock, minutes into the run.
+  grep -q "^e [0-9a-f]* 2001-01-01 12:[0-9:]* 2001-01-01 12:[0-9:]* DERAZI-68417-00$" "$work/card/.mccard" ||
+    fail "the save's times: $(cat "$work/card/.mccard")"
 
   "$game" --disc "$disc" --card0 "$work/card" --pad "$scripts/load.pad" --frames 2600 >"$work/load.out" 2>&1 ||
     fail "load: $(cat "$work/load.out")"
@@ -189,7 +196,7 @@ refusals() {
 # Ctrl-C ends a run that has no frame limit with its summary.
 interrupt() {
   mkdir "$work/shown"
-  "$game" --disc "$disc" --dump-frames "$work/shown" --dump-every 30 >"$work/int.out" 2>&1 &
+  "$game" --disc "$disc" "${fixed_clock[@]}" --dump-frames "$work/shown" --dump-every 30 >"$work/int.out" 2>&1 &
   pid=$!
   # A background job of a script starts with SIGINT ignored until the game
   # puts its handler in place, before the system starts: the signal goes only

@@ -2,7 +2,8 @@
 # game --window end to end, in two parts that ctest runs side by side:
 # headless (without a display it is refused, status 2) and replay (under a
 # display it runs, records what was played, and the recording replayed
-# headless gives the same frame files).
+# headless gives the same frame files: both start the console's clock at the
+# same fixed date).
 # Usage: window_replay.sh PART GAME DISC (DISC: a demo disc from mkdemodisc,
 # only read)
 set -euo pipefail

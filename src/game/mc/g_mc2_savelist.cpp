@@ -53,6 +53,9 @@ void SavedataListMenu::SetMcTable(const sceMcTblGetDir* top, int num, int recent
     m_numValidSaveData = num;
     m_idxSelected = 0;
     if (num <= 0 || !top) return;
+    // The queue's front is the read in flight: none yet, whichever entry
+    // comes first, so that the first slot queued is read, not taken as read.
+    m_deqLoadRequest.push_back(-1);
     // Entries that name no slot are left out: they cannot be one of ours.
     auto take = [&](const sceMcTblGetDir& e) {
         const int slot = SlotFromEntryName(e.EntryName);
@@ -63,7 +66,6 @@ void SavedataListMenu::SetMcTable(const sceMcTblGetDir* top, int num, int recent
         return slot;
     };
     if (recent_idx >= 0 && recent_idx < num && SlotFromEntryName(top[recent_idx].EntryName) >= 0) {
-        m_deqLoadRequest.push_back(-1);
         const int slot = take(top[recent_idx]);
         m_idxSelected = slot;
         m_idxStartViewPlate = slot / VIEW_NUM * VIEW_NUM;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,16 +14,24 @@
 #include <string>
 #include <vector>
 
+#include "platform/cdvd/cd_clock.h"
 #include "platform/ee/ee_kernel.h"
 #include "platform/mc/libmc.h"
 #include "platform/mc/mc_host_dirs.h"
+#include "tests/support/host_disk.h"
 
-// Directory syncs, seen through the linker's --wrap of fsync.
+// Directory syncs, seen through the linker's --wrap of fsync, which also
+// fails the syncs of plain files with `file_sync_error` when it is set.
 extern "C" int __real_fsync(int fd);
 int directory_syncs;
+int file_sync_error;
 extern "C" int __wrap_fsync(int fd) {
     struct stat st;
     if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) directory_syncs++;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && file_sync_error) {
+        errno = file_sync_error;
+        return -1;
+    }
     return __real_fsync(fd);
 }
 
@@ -88,6 +97,8 @@ protected:
         ASSERT_EQ(sceMcInit(), 0);
     }
     void TearDown() override {
+        HostDiskSetRoom(-1);
+        file_sync_error = 0;
         McHostReset();
         McHostSetSlotDir(0, "");
         McHostSetSlotDir(1, "");
@@ -225,6 +236,68 @@ TEST_F(HostCard, WritesReplaceAFileOnlyWhenItIsClosed) {
     std::vector<sceMcTblGetDir> root = list("/*");
     ASSERT_EQ(names(root), (std::vector<std::string>{".", "..", "F"}));
     EXPECT_EQ(root[2].FileSizeByte, 10u);
+}
+
+TEST_F(HostCard, AWriteTheHostCannotCompleteFailsAndKeepsTheOldFile) {
+    formatted();
+    ASSERT_EQ(REQ(sceMcMkdir(0, 0, "/D")), 0);
+    const std::string old_bytes(10000, 'o'), new_bytes(20000, 'n');
+    put("/D/F", old_bytes);
+    auto kept = [&](const char* what) {
+        EXPECT_TRUE(read_file(card0 + "/D/F") == old_bytes) << what;
+        EXPECT_EQ(names_in(card0 + "/D"), std::vector<std::string>{"F"}) << what << ": no staged copy, no new file";
+        EXPECT_EQ(McHostOpenFiles(), 0) << what;
+    };
+
+    // A full host disk is a full card: the staged copy of the file does not
+    // fit, or the write does not; the close then drops the copy.
+    HostDiskSetRoom(5000);
+    EXPECT_EQ(open_write("/D/F"), MC_RES_FULL);
+    kept("copy");
+    for (const char* name : {"/D/F", "/D/G"}) {
+        HostDiskSetRoom(12000);
+        int fd = open_write(name);
+        ASSERT_GE(fd, 0) << name;
+        EXPECT_EQ(REQ(sceMcWrite(fd, new_bytes.data(), static_cast<int>(new_bytes.size()))), MC_RES_FULL) << name;
+        EXPECT_EQ(REQ(sceMcWrite(fd, "x", 1)), MC_RES_FULL) << name << ": the descriptor stays failed";
+        EXPECT_EQ(REQ(sceMcClose(fd)), MC_RES_FULL) << name;
+        kept(name);
+    }
+    HostDiskSetRoom(-1);
+
+    // A copy the host cannot flush is not kept either.
+    for (int error : {ENOSPC, EIO}) {
+        int fd = open_write("/D/F");
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(REQ(sceMcWrite(fd, new_bytes.data(), static_cast<int>(new_bytes.size()))), 20000);
+        file_sync_error = error;
+        EXPECT_EQ(REQ(sceMcClose(fd)), error == ENOSPC ? MC_RES_FULL : MC_RES_DENIED);
+        file_sync_error = 0;
+        kept(error == ENOSPC ? "full at the flush" : "flush failed");
+    }
+    EXPECT_EQ(names(list("/D/*")), (std::vector<std::string>{".", "..", "F"}));
+    put("/D/F", new_bytes);
+    EXPECT_TRUE(read_file(card0 + "/D/F") == new_bytes) << "with room the file is written";
+}
+
+TEST_F(HostCard, StampsComeFromTheConsoleClockAsItRuns) {
+    EeCdSetClock({0, 0x58, 0x59, 0x23, 0, 0x31, 0x12, 0x04});   // 2004-12-31 23:59:58
+    formatted();
+    EXPECT_EQ(REQ(sceMcMkdir(0, 0, "/A")), 0);
+    const int64_t later = EeClockNow() + 3000000000;
+    while (EeClockNow() < later) EeSpin();
+    put("/A/f", "x");
+    const sceMcStDateTime made = list("/A")[0]._Create, written = list("/A/*")[2]._Modify;
+    EXPECT_EQ(std::vector<int>({made.Year, made.Month, made.Day, made.Hour, made.Min, made.Sec}),
+              std::vector<int>({2004, 12, 31, 23, 59, 58}));
+    EXPECT_EQ(std::vector<int>({written.Year, written.Month, written.Day, written.Hour, written.Min, written.Sec}),
+              std::vector<int>({2005, 1, 1, 0, 0, 1}))
+        << "three seconds on";
+    sceCdCLOCK now{};
+    sceCdReadClock(&now);
+    EXPECT_EQ(std::vector<int>({now.year, now.month, now.day, now.hour, now.minute, now.second}),
+              std::vector<int>({0x05, 0x01, 0x01, 0x00, 0x00, 0x01}))
+        << "the game reads the same clock";
 }
 
 TEST_F(HostCard, RenamesAreSyncedToTheDirectory) {

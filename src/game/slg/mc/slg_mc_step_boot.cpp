@@ -91,6 +91,9 @@ void check_slots(C& c, int first, int32_t SlgMcBootCardInfo::*saves, SlgMcBoot::
         case 1:
             if (!c.IsStable()) break;
             c.RequestSearchFiles();
+            // Not taken (the card layer is busy): asked again, rather than
+            // take the cleared answer for a missing card.
+            if (c.IsStable()) break;
             StepNextValue();
             break;
         default:

@@ -99,6 +99,12 @@ void list_loading() {
         c.m_idSaveFile = next;
         s_Work.data_slot = -1;
         c.RequestLoadFile();
+        // A read the card layer did not take is no read in flight: the slot
+        // stays queued behind the placeholder and is asked for again.
+        if (c.IsStable()) {
+            list.CancelLoad();
+            return;
+        }
         list.SetFileStatus(next, List::csNowLoading);
     }
 }
@@ -237,6 +243,8 @@ int SlgMcStepSaveLoadMain(int mode, int use_movie, int fadeout) {
             break;
         case 6:
             c->RequestSearchFiles();
+            // A search the card layer did not take is asked again.
+            if (c->IsStable()) break;
             StepSetValue(7);
             break;
         case 7: {
@@ -254,20 +262,25 @@ int SlgMcStepSaveLoadMain(int mode, int use_movie, int fadeout) {
         case 8: {
             if (!c->IsStable()) break;
             List& list = *m.apSavedataList;
-            list.CancelLoad();
             const int chosen = list.GetSelected();
             const List::CheckStatus status = list.GetFileStatus(chosen);
             if (mode == MODE_LOAD) {
                 if (status == List::csNoData || status == List::csFileBroken) {
+                    list.CancelLoad();
                     StepSetValue(9);
                     break;
                 }
                 c->m_idSaveFile = chosen;
                 w.data_slot = chosen;
                 c->RequestLoadFile();
+                // Not taken: asked again next frame, before anything of the
+                // background read is given up.
+                if (c->IsStable()) break;
+                list.CancelLoad();
                 if (status != List::csLoaded) list.SetFileStatus(chosen, List::csNowLoading);
                 StepSetValue(13);
             } else {
+                list.CancelLoad();
                 c->m_idSaveFile = chosen;
                 if (status == List::csNoData) {
                     StepSetValue(11);
@@ -470,7 +483,13 @@ int SlgMcStepSaveLoadMain(int mode, int use_movie, int fadeout) {
         default: break;
     }
     if (w.pController) {
-        w.pController->Update();
+        GMc2::SaveLoadController& ctl = *w.pController;
+        const bool reading = ctl.m_pFunc == &GMc2::SaveLoadController::WaitLoadFile;
+        ctl.Update();
+        // A save the card will not let us read (its data file a directory,
+        // or unreadable) is that slot's fault, not the card's: it is shown
+        // as broken like a damaged one, and the other saves stay in reach.
+        if (reading && ctl.GetLastErrorCode() == ZU_MC_NOPERMIT) ctl.m_LastResultErrorCode = ZU_MC_FILEBROKEN;
         dispatch_error();
     }
     if (use_movie && m.apMovieBG) m.apMovieBG->Update();

@@ -278,17 +278,24 @@ int SlgMcStepSuspendResumeMain(int mode) {
             if (c->IsStable() && c->GetLastErrorCode() == 1) StepSetValue(7);
             break;
         case 7:
-            m.apDialog = NR::ZuMallocNew<GMc2::AccessNowMenu>(slot);
             c->ClearLastErrorCode();
             c->RequestSearchFiles();
+            // A search the card layer did not take is asked again.
+            if (c->IsStable()) break;
+            m.apDialog = NR::ZuMallocNew<GMc2::AccessNowMenu>(slot);
             StepSetValue(8);
             break;
         case 8:
             if (!c->IsStable() || c->GetLastErrorCode() != 1) break;
             w.had_suspend_dir = c->GetSaveFileNum() != 0;
             if (w.had_suspend_dir) {
-                c->ClearLastErrorCode();
                 c->RequestLoadFile();
+                // Not taken: the search's answer stands and the load is asked
+                // for again next frame.
+                if (c->IsStable()) {
+                    c->m_LastResultErrorCode = ZU_MC_OK;
+                    break;
+                }
                 w.dialog_removed = false;
                 StepSetValue(14);
             } else if (resume) {
@@ -330,6 +337,7 @@ int SlgMcStepSuspendResumeMain(int mode) {
             if (!c->IsStable()) break;
             c->ClearLastErrorCode();
             c->RequestSearchFiles();
+            if (c->IsStable()) break;
             StepSetValue(13);
             break;
         case 13:
@@ -385,13 +393,16 @@ int SlgMcStepSuspendResumeMain(int mode) {
             break;
         case 16:
             if (!c->IsStable()) break;
-            m.apDialog = NR::ZuMallocNew<GMc2::UpdateNowMenu>(slot);
             c->m_SaveData.savedata.system.is_reloaded = 1;
             c->RequestWriteFile();
+            // Until the rewrite is taken the save is still resumable: it is
+            // asked again, and success is shown only for a finished write.
+            if (c->IsStable()) break;
+            m.apDialog = NR::ZuMallocNew<GMc2::UpdateNowMenu>(slot);
             StepSetValue(17);
             break;
         case 17:
-            if (!c->IsStable()) break;
+            if (!c->IsStable() || c->GetLastErrorCode() != 1) break;
             m.apSuspendDisplay->ResetPanelInfo();
             m.apDialog = NR::ZuMallocNew<GMc2::FinishUpdateMenu>();
             w.return_status = RET_DONE;

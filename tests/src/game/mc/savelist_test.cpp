@@ -167,9 +167,12 @@ TEST_F(SaveListTest, EntriesThatNameNoSlotAreSkipped) {
         EXPECT_EQ(List::SlotFromEntryName(bad), -1) << bad;
 
     NR::AutoPtr<List> l(NR::ZuMallocNew<List>(true, 0));
-    // The newest entry names no slot: nothing is read first.
+    // The newest entry names no slot: the queue still starts with "no read
+    // in flight", so slot 5 is read rather than taken as read.
     l->SetMcTable(table({"DERAZI-68417-0:", "DERAZI-68417-05", "DERAZI-68417-7x", "DERAZI-68417-73"}), 4, 0);
-    EXPECT_EQ(queue(*l), (std::vector<int>{5}));
+    EXPECT_EQ(queue(*l), (std::vector<int>{-1, 5}));
+    EXPECT_EQ(l->FinishLoadOne(), -1);
+    EXPECT_EQ(l->GetNextLoadTarget(), 5);
     EXPECT_EQ(l->m_idxSelected, 0);
     EXPECT_EQ(l->GetFileStatus(10), List::csNoData) << "'0:' is not slot 10";
     int waiting = 0;

@@ -1,5 +1,6 @@
 // The boot-time card check: its verdict over the slots' contents and free
-// space, the warnings and their answers, and the title's preselection.
+// space, the warnings and their answers, the title's preselection, and a search
+// the busy card layer does not take.
 #include <gtest/gtest.h>
 
 #include "platform/mc/libmc.h"
@@ -75,4 +76,15 @@ TEST_F(BootCheck, AnUnformattedCardPassesWithoutAWarning) {
     ASSERT_EQ(McHostUnformat(0), 0);
     EXPECT_EQ(RunOut(BootStep), 2);
     for (int s : steps_) EXPECT_NE(s, 10);
+}
+
+TEST_F(BootCheck, ASearchTheCardLayerDoesNotTakeIsAskedAgain) {
+    mk::SaveOptions save;
+    save.id = 4;
+    PutSave(0, save);
+    fakes.refuse_search = 2;
+    EXPECT_EQ(RunOut(BootStep), 2);
+    EXPECT_EQ(fakes.refuse_search, 0);
+    for (int s : steps_) EXPECT_NE(s, 10) << "no question: the card and its save were found";
+    EXPECT_EQ(fakes.selections.back(), 4);
 }

@@ -1,7 +1,8 @@
 // The save and load step on host cards: the port choice, the save list, a
 // write into an empty slot at once and into a used one only after Yes, the
 // load of a checked file after its confirmation and 30 frames, the cleared
-// game's save, and the notices of a missing or pulled card.
+// game's save, the notices of a missing or pulled card or a full host disk,
+// requests the busy card layer does not take, and a save that cannot be read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "platform/mc/libmc.h"
 #include "src/game/mc/g_mc2_file.h"
 #include "tests/src/game/slg/mc/step_fixture.h"
+#include "tests/support/host_disk.h"
 #include "tests/support/mc_fixture.h"
 
 namespace {
@@ -33,6 +35,18 @@ protected:
     }
     std::string LiveBody() const {
         return std::string(reinterpret_cast<const char*>(fakes.live) + 32, sizeof(SlgMcFileType) - 32);
+    }
+    // From the list: loads the slot under the cursor (Yes to the question)
+    // and checks that the game now holds `save`'s data file.
+    void LoadChosen(const mk::SaveOptions& save) {
+        Frame(LoadStep, 0, true);
+        ASSERT_TRUE(RunTo(LoadStep, 15));
+        Frame(LoadStep, 0, true);
+        ASSERT_TRUE(RunTo(LoadStep, 32));
+        const std::vector<uint8_t> want = mk::SaveDataFile(save);
+        EXPECT_EQ(std::memcmp(fakes.live, want.data(), want.size()), 0);
+        Frame(LoadStep, 0, true);
+        EXPECT_EQ(RunOut(LoadStep), 2);
     }
 };
 
@@ -224,18 +238,11 @@ TEST_F(SaveLoadStep, AFullCardIsReadWholeAndItsLastSlotLoads) {
     // Every save is read in the background.
     EXPECT_GE(McHostCount(MC_FUNC_READ), 52);
     Frame(LoadStep, UP);   // from slot 00 round to slot 51
-    Frame(LoadStep, 0, true);
-    ASSERT_TRUE(RunTo(LoadStep, 15));
-    Frame(LoadStep, 0, true);
-    ASSERT_TRUE(RunTo(LoadStep, 32));
     mk::SaveOptions last;
     last.id = 51;
     last.seed = 51;
     last.chapter = 25;
-    const std::vector<uint8_t> want = mk::SaveDataFile(last);
-    EXPECT_EQ(std::memcmp(fakes.live, want.data(), want.size()), 0);
-    Frame(LoadStep, 0, true);
-    EXPECT_EQ(RunOut(LoadStep), 2);
+    LoadChosen(last);
 }
 
 TEST_F(SaveLoadStep, AWriteTheBusyCardLayerRefusesIsAskedAgain) {
@@ -253,4 +260,94 @@ TEST_F(SaveLoadStep, AWriteTheBusyCardLayerRefusesIsAskedAgain) {
     zuFree(other);
     Frame(SaveStep, 0, true);
     EXPECT_EQ(RunOut(SaveStep), 2);
+}
+
+TEST_F(SaveLoadStep, RequestsTheCardLayerDoesNotTakeAreAskedAgain) {
+    mk::SaveOptions save;
+    save.seed = 4;
+    PutSave(0, save);
+    // The list's search, its first background read and the chosen load are
+    // each refused twice before they are taken.
+    ASSERT_TRUE(RunTo(LoadStep, 3));
+    fakes.refuse_search = 2;
+    fakes.refuse_load = 2;
+    Frame(LoadStep, 0, true);
+    ASSERT_TRUE(RunTo(LoadStep, 9, 100)) << "the search is asked for again";
+    for (int i = 0; i < 60; i++) Frame(LoadStep);
+    EXPECT_EQ(fakes.refuse_search + fakes.refuse_load, 0);
+    fakes.refuse_load = 2;
+    LoadChosen(save);   // slot 00 was read, not taken as broken
+    EXPECT_FALSE(passed(31)) << "no broken-file notice";
+    EXPECT_EQ(fakes.refuse_load, 0);
+}
+
+TEST_F(SaveLoadStep, AnUnreadableSaveIsShownBrokenAndTheOthersLoad) {
+    mk::SaveOptions first, second;
+    second.id = 1;
+    second.seed = 8;
+    PutSave(0, first);
+    PutSave(0, second);
+    // Slot 00's data file is a directory: the card refuses to read it.
+    const std::string data = Host(0, SLOT00);
+    std::filesystem::remove(data);
+    std::filesystem::create_directory(data);
+    OpenList(LoadStep);
+    for (int i = 0; i < 120; i++) Frame(LoadStep);
+    EXPECT_EQ(StepNow(), 9) << "the list stays open";
+    EXPECT_FALSE(passed(31));
+    Frame(LoadStep, 0, true);   // slot 00 is broken: nothing happens
+    for (int i = 0; i < 5; i++) Frame(LoadStep);
+    EXPECT_EQ(StepNow(), 9);
+    Frame(LoadStep, DOWN);
+    LoadChosen(second);
+}
+
+TEST_F(SaveLoadStep, AFullHostDiskFailsTheSaveForLackOfRoomAndKeepsTheEarlierSave) {
+    FillLive(1);
+    OpenList(SaveStep);
+    Frame(SaveStep, 0, true);
+    ASSERT_TRUE(RunTo(SaveStep, 32));
+    Frame(SaveStep, 0, true);
+    ASSERT_EQ(RunOut(SaveStep), 2);
+    const std::string dir = Host(0, "DERAZI-68417-00");
+    std::vector<std::string> earlier;
+    for (const std::string& name : mctest::host_names(dir)) earlier.push_back(mctest::read_file(dir + "/" + name));
+    auto leftovers = [&] {
+        int n = 0;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(Host(0, "")))
+            n += e.path().filename().string().rfind(".mcw", 0) == 0;
+        return n;
+    };
+
+    // Over the save: the staged copy of its data file does not fit.
+    struct Case {
+        long room;
+        u16 move;   // to the slot: 00 (used, asks first) or 01 (empty)
+    } cases[] = {{20000, 0}, {4096, DOWN}};
+    for (const Case& c : cases) {
+        FillLive(2);
+        steps_.clear();
+        HostDiskSetRoom(c.room);
+        OpenList(SaveStep);
+        if (c.move) Frame(SaveStep, c.move);
+        Frame(SaveStep, 0, true);
+        if (!c.move) {
+            ASSERT_TRUE(RunTo(SaveStep, 10));
+            Frame(SaveStep, UP);
+            Frame(SaveStep, 0, true);
+        }
+        ASSERT_TRUE(RunTo(SaveStep, 31)) << c.room;
+        EXPECT_TRUE(passed(27)) << c.room << ": the notice of a card without room";
+        EXPECT_FALSE(passed(32)) << c.room;
+        HostDiskSetRoom(-1);
+        std::vector<std::string> now;
+        for (const std::string& name : mctest::host_names(dir)) now.push_back(mctest::read_file(dir + "/" + name));
+        EXPECT_TRUE(now == earlier) << c.room << ": the earlier save is whole";
+        EXPECT_FALSE(mctest::exists(Host(0, "DERAZI-68417-01/DERAZI-68417-01"))) << c.room << ": no part of a file";
+        EXPECT_EQ(leftovers(), 0) << c.room;
+        Frame(SaveStep, 0, true);
+        ASSERT_TRUE(RunTo(SaveStep, 3));
+        Frame(SaveStep, 0, false, true);
+        EXPECT_EQ(RunOut(SaveStep), 1);
+    }
 }

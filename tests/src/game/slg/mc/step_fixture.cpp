@@ -7,6 +7,7 @@
 #include "platform/mc/mc_host_dirs.h"
 #include "src/game/slg/mc/slg_mc_step.h"
 #include "src/sys/s_step.h"
+#include "tests/support/host_disk.h"
 #include "tests/support/wrap_real.h"
 #include "zu/mc/zu_mc.h"
 #include "zu/scene/zu_scene.h"
@@ -38,6 +39,25 @@ u16 __wrap__Z8gPadPushi(int) { return fakes.push; }
 int __wrap__Z9gPadPushFii(int, int func) { return func == 0 ? fakes.decide : func == 1 ? fakes.cancel : 0; }
 u16 __wrap__Z10gPadRepeati(int) { return fakes.push; }
 int __wrap__Z21gMessageSetDarAddressii(int, int) { return 0; }
+int __real__Z10zuMcGetDirPKc9zuPadSlotP10zuMcResultj(const char*, zuPadSlot, zuMcResult*, u_int);
+int __real__Z9zuMcLoad3PKcS0_9zuPadSlotP10zuMcResultPvii(const char*, const char*, zuPadSlot, zuMcResult*, void*, int,
+                                                          int);
+int __real__Z8zuMcSaveP8zuMcFile9zuPadSlotP10zuMcResultj(zuMcFile*, zuPadSlot, zuMcResult*, u_int);
+int __wrap__Z10zuMcGetDirPKc9zuPadSlotP10zuMcResultj(const char* name, zuPadSlot slot, zuMcResult* result,
+                                                      u_int ignore) {
+    if (fakes.refuse_search > 0) return fakes.refuse_search--, 0;
+    return __real__Z10zuMcGetDirPKc9zuPadSlotP10zuMcResultj(name, slot, result, ignore);
+}
+int __wrap__Z9zuMcLoad3PKcS0_9zuPadSlotP10zuMcResultPvii(const char* dir, const char* file, zuPadSlot slot,
+                                                          zuMcResult* result, void* to, int offset, int size) {
+    if (fakes.refuse_load > 0) return fakes.refuse_load--, 0;
+    return __real__Z9zuMcLoad3PKcS0_9zuPadSlotP10zuMcResultPvii(dir, file, slot, result, to, offset, size);
+}
+int __wrap__Z8zuMcSaveP8zuMcFile9zuPadSlotP10zuMcResultj(zuMcFile* file, zuPadSlot slot, zuMcResult* result,
+                                                          u_int ignore) {
+    if (fakes.refuse_write > 0) return fakes.refuse_write--, 0;
+    return __real__Z8zuMcSaveP8zuMcFile9zuPadSlotP10zuMcResultj(file, slot, result, ignore);
+}
 
 int __real__Z9gDataLoadiij(int, int, u_int);
 int __real__Z14gDataIsLoadingv();
@@ -78,6 +98,9 @@ TEST_WRAP_REAL(__real__Z8gPadPushi);
 TEST_WRAP_REAL(__real__Z9gPadPushFii);
 TEST_WRAP_REAL(__real__Z10gPadRepeati);
 TEST_WRAP_REAL(__real__Z21gMessageSetDarAddressii);
+TEST_WRAP_REAL(__real__Z10zuMcGetDirPKc9zuPadSlotP10zuMcResultj);
+TEST_WRAP_REAL(__real__Z9zuMcLoad3PKcS0_9zuPadSlotP10zuMcResultPvii);
+TEST_WRAP_REAL(__real__Z8zuMcSaveP8zuMcFile9zuPadSlotP10zuMcResultj);
 
 int SaveStep() { return SlgMcStepSaveLoadMain(1, 0, 0); }
 int LoadStep() { return SlgMcStepSaveLoadMain(0, 0, 0); }
@@ -117,6 +140,7 @@ void CardStepTest::SetUp() {
 }
 
 void CardStepTest::TearDown() {
+    HostDiskSetRoom(-1);
     zuMcQuit();
     McHostReset();
     McHostSetSlotDir(0, "");

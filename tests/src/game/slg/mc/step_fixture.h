@@ -24,6 +24,9 @@ struct StepFakes {
     int fadeouts = 0;             // zuGraphicFadeoutTime calls
     u_int clut[256] = {};         // the last colour table of gRcConvertColorFromAlpha
     SlgMcFileType* live = nullptr;   // SlgMcDataGet
+    // The card layer does not take the next searches, loads or writes the
+    // controller asks for, as when it is busy.
+    int refuse_search = 0, refuse_load = 0, refuse_write = 0;
 };
 extern StepFakes fakes;
 

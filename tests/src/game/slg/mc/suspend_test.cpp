@@ -1,11 +1,14 @@
 // The suspend and resume step on host cards: the cancel paths, a resume
 // without a card, a suspend written and marked, a resume that rewrites the
 // save as used so that it cannot be resumed twice, the screen picture's
-// luminance and the overlay after a resume.
+// luminance, the overlay after a resume, and requests the busy card layer
+// does not take.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <vector>
 
 #include "src/game/slg/mc/slg_mc_step.h"
 #include "src/game/slg/slg_game.h"
@@ -144,4 +147,53 @@ TEST_F(SuspendStep, OverlayIsOpaqueUntilTheBattleRunsThenFadesOverThreeSeconds) 
     EXPECT_EQ(_callback_draw_overlap(image), 1);
     EXPECT_EQ(SlgGame_IsResumeWait(), 0);
     SlgGame_SetMode(0);
+}
+
+TEST_F(SuspendStep, RequestsTheCardLayerDoesNotTakeAreAskedAgain) {
+    // Resume: the search, the load and the rewrite that marks the save used
+    // are each refused twice before they are taken.
+    mk::SaveOptions saved;
+    saved.suspend = true;
+    saved.seed = 6;
+    PutSave(0, saved);
+    SlgMcSuspendFileType* live = SlgMcSuspendDataGet();
+    std::memset(live, 0, sizeof *live);
+    ASSERT_TRUE(RunTo(Resume, 4));
+    fakes.refuse_search = fakes.refuse_load = 2;
+    Frame(Resume, 0, true);
+    ASSERT_TRUE(RunTo(Resume, 15, 100));
+    EXPECT_EQ(fakes.refuse_search + fakes.refuse_load, 0);
+    // The battle block and the picture (the restore settles the game
+    // state's settings) are the card's.
+    const std::vector<uint8_t> file = mk::SaveDataFile(saved);
+    const size_t battle = sizeof(SlgMcFileType);
+    EXPECT_EQ(std::memcmp(reinterpret_cast<const char*>(live) + battle, file.data() + battle, file.size() - battle), 0)
+        << "the card's save was resumed";
+    fakes.refuse_write = 2;
+    while (StepNow() == 15) Frame(Resume, 0, true);
+    ASSERT_TRUE(RunTo(Resume, 33));
+    EXPECT_EQ(fakes.refuse_write, 0);
+    Frame(Resume, 0, true);
+    EXPECT_EQ(RunOut(Resume), 2);
+    const std::string now = mctest::read_file(Host(0, SUSPEND));
+    ASSERT_EQ(now.size(), sizeof(SlgMcSuspendFileType));
+    auto* copy = static_cast<SlgMcSuspendFileType*>(zuMalloc(sizeof(SlgMcSuspendFileType)));
+    std::memcpy(copy, now.data(), sizeof *copy);
+    EXPECT_EQ(copy->savedata.system.is_reloaded, 1) << "the success notice came after the rewrite";
+    zuFree(copy);
+
+    // Suspend onto a card without a suspend save: the search that lists the
+    // new directory is refused too.
+    std::filesystem::remove_all(Host(0, "DERAZI-68417+99"));
+    steps_.clear();
+    ASSERT_TRUE(RunTo(Suspend, 4));
+    Frame(Suspend, 0, true);
+    ASSERT_TRUE(RunTo(Suspend, 10));
+    Frame(Suspend, 0, true);
+    ASSERT_TRUE(RunTo(Suspend, 12));
+    fakes.refuse_search = 2;
+    ASSERT_TRUE(RunTo(Suspend, 33, 100));
+    EXPECT_EQ(fakes.refuse_search, 0);
+    Frame(Suspend, 0, true);
+    EXPECT_EQ(RunOut(Suspend), 2);
 }

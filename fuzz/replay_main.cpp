@@ -1,7 +1,7 @@
-// Replays fuzz corpora without a fuzzing engine: every file of every
-// directory (or file) named on the command line goes through the target once,
-// in name order. The normal test build runs this under the sanitizers, so an
-// input that ever crashed a loader stays a test.
+// Replays fuzz corpora without a fuzzing engine: the first argument names the
+// target, and every file of every directory (or file) named after it goes
+// through that target once, in name order. The normal test build runs this
+// under the sanitizers, so an input that ever crashed a loader stays a test.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -9,13 +9,25 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
-extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
+#include "fuzz/replay_targets.h"
 
 int main(int argc, char** argv) {
-    if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
+    const FuzzReplayTarget* target = nullptr;
+    for (size_t i = 0; argc > 1 && i < fuzz_replay_target_count; i++)
+        if (std::string_view(argv[1]) == fuzz_replay_targets[i].name) target = &fuzz_replay_targets[i];
+    if (!target) {
+        std::fprintf(stderr, "replay: no target '%s' (usage: %s TARGET CORPUS_DIR_OR_FILE...)\n",
+                     argc > 1 ? argv[1] : "", argv[0]);
+        return 2;
+    }
+    // The target sees the program's name and the inputs, as under a fuzzer.
+    argv[1] = argv[0];
+    argc--;
+    argv++;
+    if (target->init) target->init(&argc, &argv);
     std::vector<std::filesystem::path> inputs;
     for (int i = 1; i < argc; i++) {
         std::filesystem::path p(argv[i]);
@@ -31,14 +43,14 @@ int main(int argc, char** argv) {
         }
     }
     if (inputs.empty()) {
-        std::fprintf(stderr, "replay: no inputs (usage: %s CORPUS_DIR_OR_FILE...)\n", argv[0]);
+        std::fprintf(stderr, "replay: no inputs (usage: %s TARGET CORPUS_DIR_OR_FILE...)\n", argv[0]);
         return 2;
     }
     std::sort(inputs.begin(), inputs.end());
     for (const auto& p : inputs) {
         std::ifstream f(p, std::ios::binary);
         std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-        LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+        target->one(bytes.data(), bytes.size());
     }
     std::printf("replayed %zu inputs\n", inputs.size());
     return 0;

@@ -10,6 +10,7 @@
 #include "src/game/efct/efct_control_data.h"
 #include "src/game/efct/efct_filter.h"
 #include "src/game/efct/efct_frame.h"
+#include "src/game/efct/efct_init_data_list.h"
 #include "src/game/efct/efct_render_list.h"
 #include "src/game/efct/efct_spad.h"
 #include "src/game/efct/efct_test.h"
@@ -60,6 +61,7 @@ EfctControlWork* EfctControlWorkCreate() {
     EfctBasicControlWorkInitMotionDataList();
     EfctBasicControlWorkInitEventDataList();
     EfctBasicControlWorkInitBoneDataList();
+    EfctInitDataListWorkInit();
     EfctCpatexWorkInit(&work->capTexWork);
     EfctFrameWorkCreate();
     EfctControlWorkSetDefaultTest();
@@ -95,6 +97,7 @@ void EfctControlWorkDestroy() {
     work->efctHeaderListBottom = nullptr;
     work->efctNums = 0;
     EfctControlWorkAllClearEfctInitDataList();
+    EfctInitDataListWorkClear();
     EfctAmbientDestroy();
     EfctFilterDestroy();
     EfctMapLightDestroy();

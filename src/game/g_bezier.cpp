@@ -4,6 +4,8 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <initializer_list>
 
 #include "zu/sys/zu_memory.h"
 
@@ -489,7 +491,7 @@ float gKeyControlGetLengthKey(gKeyControl* keyCtrl, float lengthPer, int startKe
         const gKeyReal4& a = keyCtrl->keyTable[i];
         const gKeyReal4& b = keyCtrl->keyTable[i + 1];
         float c = Distance(a.values, b.values, lanes);
-        if (c < LENGTH_MIN) return 0.0f;
+        if (!(c >= LENGTH_MIN)) return 0.0f;
         // At least five samples over the chord; a step of zero or less asks
         // for no finer sampling than that.
         if (c * 0.2f < lengthPer || !(lengthPer > 0.0f)) lengthPer = c * 0.2f;

@@ -1,6 +1,7 @@
 #include "src/game/efct/efct_key.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "src/game/g_bezier.h"

@@ -30,42 +30,46 @@ struct EfctSonicBoomTwistDistParam {
 };
 static_assert(sizeof(EfctSonicBoomTwistDistParam) == 32);
 
-// Type 3. The first 70 bytes are those of type 9.
-struct EfctSonicBoomInitData {
-    u16 flg;
-    u8 normType;
-    u8 texMapType;
-    EePtr32<EfctSonicBoomWKeyData> upperW;
-    EePtr32<EfctSonicBoomWKeyData> lowerW;
-    EePtr32<EfctSonicBoomHKeyData> upperH;
-    EePtr32<EfctSonicBoomHKeyData> lowerH;
-    u8 upperWKeyNums;
-    u8 lowerWKeyNums;
-    u8 upperHKeyNums;
-    u8 lowerHKeyNums;
-    u16 w_seg;
-    u16 h_seg;
-    EePtr32<EfctRGBAKey> colorKey;
-    u8 colorKeyNums;
-    u8 colorLoopStart;
-    u8 colorLoopEnd;
-    s8 colorLoopNums;
-    EePtr32<EfctAnimKey> animNoKey;
-    u8 animNoKeyNums;
-    u8 animNoLoopStart;
-    u8 animNoLoopEnd;
-    s8 animNoLoopNums;
-    EePtr32<char> texDataName;
-    u8 alpha;
-    u8 blendMode;
-    u8 u_lap_nums;
-    u8 v_lap_nums;
-    float waveRate1;
-    float waveRate2;
-    float waveAngleSpeed1;
-    float waveAngleSpeed2;
-    u8 waveCycle1;
+// Bytes 0 to 69, the same in both records.
+#define EFCT_SONIC_BOOM_INIT_DATA_HEAD     \
+    u16 flg;                               \
+    u8 normType;                           \
+    u8 texMapType;                         \
+    EePtr32<EfctSonicBoomWKeyData> upperW; \
+    EePtr32<EfctSonicBoomWKeyData> lowerW; \
+    EePtr32<EfctSonicBoomHKeyData> upperH; \
+    EePtr32<EfctSonicBoomHKeyData> lowerH; \
+    u8 upperWKeyNums;                      \
+    u8 lowerWKeyNums;                      \
+    u8 upperHKeyNums;                      \
+    u8 lowerHKeyNums;                      \
+    u16 w_seg;                             \
+    u16 h_seg;                             \
+    EePtr32<EfctRGBAKey> colorKey;         \
+    u8 colorKeyNums;                       \
+    u8 colorLoopStart;                     \
+    u8 colorLoopEnd;                       \
+    s8 colorLoopNums;                      \
+    EePtr32<EfctAnimKey> animNoKey;        \
+    u8 animNoKeyNums;                      \
+    u8 animNoLoopStart;                    \
+    u8 animNoLoopEnd;                      \
+    s8 animNoLoopNums;                     \
+    EePtr32<char> texDataName;             \
+    u8 alpha;                              \
+    u8 blendMode;                          \
+    u8 u_lap_nums;                         \
+    u8 v_lap_nums;                         \
+    float waveRate1;                       \
+    float waveRate2;                       \
+    float waveAngleSpeed1;                 \
+    float waveAngleSpeed2;                 \
+    u8 waveCycle1;                         \
     u8 waveCycle2;
+
+// Type 3.
+struct EfctSonicBoomInitData {
+    EFCT_SONIC_BOOM_INIT_DATA_HEAD
     u8 topDistWaveCycle;
     u8 bottomDistWaveCycle;
     float topDistWaveRate;
@@ -77,40 +81,7 @@ static_assert(sizeof(EfctSonicBoomInitData) == 88);
 
 // Type 9.
 struct EfctSonicBoomInitData2 {
-    u16 flg;
-    u8 normType;
-    u8 texMapType;
-    EePtr32<EfctSonicBoomWKeyData> upperW;
-    EePtr32<EfctSonicBoomWKeyData> lowerW;
-    EePtr32<EfctSonicBoomHKeyData> upperH;
-    EePtr32<EfctSonicBoomHKeyData> lowerH;
-    u8 upperWKeyNums;
-    u8 lowerWKeyNums;
-    u8 upperHKeyNums;
-    u8 lowerHKeyNums;
-    u16 w_seg;
-    u16 h_seg;
-    EePtr32<EfctRGBAKey> colorKey;
-    u8 colorKeyNums;
-    u8 colorLoopStart;
-    u8 colorLoopEnd;
-    s8 colorLoopNums;
-    EePtr32<EfctAnimKey> animNoKey;
-    u8 animNoKeyNums;
-    u8 animNoLoopStart;
-    u8 animNoLoopEnd;
-    s8 animNoLoopNums;
-    EePtr32<char> texDataName;
-    u8 alpha;
-    u8 blendMode;
-    u8 u_lap_nums;
-    u8 v_lap_nums;
-    float waveRate1;
-    float waveRate2;
-    float waveAngleSpeed1;
-    float waveAngleSpeed2;
-    u8 waveCycle1;
-    u8 waveCycle2;
+    EFCT_SONIC_BOOM_INIT_DATA_HEAD
     u8 testMode;
     u8 cPad;
     EePtr32<void> texParamData;  // the parameter block of texMapType; fixed by the renderer

@@ -66,7 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (void* again = FuzzDarAdd({{BINARY_ENTRY, 0, binary}})) {
         auto* bin = static_cast<EfctBinaryHeader*>(DarDataAddress(BINARY_ENTRY));
         if (bin && EfctBinaryHeaderCheck(bin, DarDataSizeAt(bin))) {
+            EfctBasicUnserializeSetSpan(bin, static_cast<u32>(bin->binSize));
             EfctInitData* copy = EfctInitDataUnserialize(EfctBinaryHeaderGetData(bin), 1);
+            EfctBasicUnserializeSetSpan(nullptr, 0);
             walk(copy, 0);
             if (copy != EfctBinaryHeaderGetData(bin)) mk::EfctFreeUnserializedCopy(copy);
         }

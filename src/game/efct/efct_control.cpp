@@ -13,6 +13,7 @@
 #include "src/game/efct/efct_control_data.h"
 #include "src/game/efct/efct_filter.h"
 #include "src/game/efct/efct_frame.h"
+#include "src/game/efct/efct_init_data_list.h"
 #include "src/game/efct/efct_render_list.h"
 #include "src/game/efct/efct_spad.h"
 #include "src/game/efct/efct_test.h"
@@ -65,6 +66,7 @@ EfctControlWork* EfctControlWorkCreate() {
     EfctBasicControlWorkInitMotionDataList();
     EfctBasicControlWorkInitEventDataList();
     EfctBasicControlWorkInitBoneDataList();
+    EfctInitDataListWorkInit();
     EfctCpatexWorkInit(&work->capTexWork);
     EfctFrameWorkCreate();
     EfctControlWorkSetDefaultTest();
@@ -111,6 +113,7 @@ void EfctControlWorkDestroy() {
     work->efctHeaderListBottom = nullptr;
     work->efctNums = 0;
     EfctControlWorkAllClearEfctInitDataList();
+    EfctInitDataListWorkClear();
     EfctBasicCameraClear();
     EfctBasicLiveCameraClear();
     EfctAmbientDestroy();

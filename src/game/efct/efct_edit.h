@@ -4,18 +4,11 @@
 // clears the init-data lists when the control work is destroyed; the rest
 // serves the authoring tools.
 #pragma once
+#include "src/game/efct/efct_init_data_list.h"
 #include "zu/zu_types.h"
 
 union EfctTag;
 
-// A record naming loaded init data (from the init-data list pool).
-struct EfctInitDataList {
-    u16 trueID;
-    u8 use;
-    u8 cPad;
-    EfctInitDataList* next;
-    char name[64];
-};
 
 // Lists: one per type id (0 to 65) and one per id of the second numbering
 // (2047 to 2112), 132 in all.

@@ -1,7 +1,10 @@
 #include "src/game/efct/efct_key.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
+#include "src/game/g_bezier.h"
 #include "zu/misc/zu_imath.h"
 
 namespace {
@@ -204,4 +207,24 @@ void EfctGetCylinderPos(zuFVec* destPos, zuFVec* destVel, const zuFVec* pos, con
     const zuFVec v{x.x * c + y.x * s, x.y * c + y.y * s, x.z * c + y.z * s, 0.0f};
     *destPos = zuFVec{pos->x + z.x * h + v.x, pos->y + z.y * h + v.y, pos->z + z.z * h + v.z, pos->w};
     *destVel = normalize(v);
+}
+
+gKeyControl* EfctBezierKeyControlCreate(const void* keys, int keyNums, int stride, int elementNum) {
+    if (!keys || keyNums < 1 || keyNums > INT16_MAX) return nullptr;
+    gKeyControl* k = gKeyControlCreate(static_cast<s16>(keyNums), static_cast<s16>(elementNum));
+    const u8* at = static_cast<const u8*>(keys);
+    for (int i = 0; i < keyNums; i++, at += stride) {
+        EfctBezierKeyHeader h;
+        std::memcpy(&h, at, sizeof h);
+        gKeyControlSetKeyTime(k, i, h.time);
+        for (int e = 0; e < elementNum; e++) {
+            float v;
+            std::memcpy(&v, at + sizeof h + sizeof(float) * e, sizeof v);
+            gKeyControlSetKeyValue(k, i, e, v);
+        }
+        gKeyControlSetKeyInTanType(k, i, static_cast<u8>(h.inTanType));
+        gKeyControlSetKeyOutTanType(k, i, static_cast<u8>(h.outTanType));
+    }
+    gKeyControlUpdateKeyTable(k);
+    return k;
 }

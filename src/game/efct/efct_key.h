@@ -14,6 +14,63 @@ struct EfctRGBAKey {
 };
 static_assert(sizeof(EfctRGBAKey) == 12);
 
+// The head of the stored keys that hold or blend: interType (0 holds the
+// key's values up to the next key, other values interpolate) and the time.
+struct EfctKeyHeader {
+    s32 interType;
+    float time;
+};
+static_assert(sizeof(EfctKeyHeader) == 8);
+
+struct EfctIntKey {
+    s32 interType;
+    float time;
+    s32 i;
+};
+static_assert(sizeof(EfctIntKey) == 12);
+
+struct EfctIntKey2 {
+    s32 interType;
+    float time;
+    s32 i[2];
+};
+static_assert(sizeof(EfctIntKey2) == 16);
+
+// A key of a 2D animation: the part shown and its loop.
+struct EfctAnimKey {
+    s32 interType;
+    float time;
+    u16 objNo;
+    s16 loopNums;
+    float loopStartTime;
+    float loopEndTime;
+};
+static_assert(sizeof(EfctAnimKey) == 20);
+
+// The head of the stored Bezier keys (tangent types G_TAN_*, low byte read);
+// each type's record adds its floats.
+struct EfctBezierKeyHeader {
+    u16 inTanType;
+    u16 outTanType;
+    float time;
+};
+static_assert(sizeof(EfctBezierKeyHeader) == 8);
+
+struct gKeyControl;
+// A controller of keyNums stored Bezier keys of `stride` bytes, each an
+// EfctBezierKeyHeader followed by elementNum floats: times, values and the
+// low bytes of the tangent types copied key by key, then the tangents
+// computed. Null for fewer than one key or no keys.
+gKeyControl* EfctBezierKeyControlCreate(const void* keys, int keyNums, int stride, int elementNum);
+
+struct EfctPosKeyData {
+    s16 inTanType;
+    s16 outTanType;
+    float time;
+    float x, y, z;
+};
+static_assert(sizeof(EfctPosKeyData) == 20);
+
 struct EfctColorVector {
     short r, g, b, a;
 };

@@ -5,6 +5,7 @@
 #include "src/game/efct/efct_control.h"
 #include "src/game/efct/efct_data_list.h"
 #include "src/game/efct/efct_script.h"
+#include "platform/ee/ee_printf.h"
 #include "src/sys/s_dar.h"
 #include "zu/libc/zu_libc.h"
 #include "zu/sys/zu_memory.h"
@@ -201,6 +202,30 @@ u32 script_words(const u32* script) {
     return n + 1;
 }
 
+// The binary that stored records must lie in while it is set.
+struct UnserializeSpan {
+    u32 base;
+    u32 size;
+    bool set;
+    bool reported;   // one report per binary
+    u32 refusals;
+};
+UnserializeSpan unserializeSpan;
+
+bool span_holds(u32 addr, u64 len) {
+    const UnserializeSpan& s = unserializeSpan;
+    if (!s.set) return true;
+    const u32 at = addr - s.base;
+    return addr >= s.base && at <= s.size && len <= u64{s.size} - at;
+}
+
+void refuse(const char* what, u32 addr) {
+    UnserializeSpan& s = unserializeSpan;
+    s.refusals++;
+    if (!s.reported) scePrintf("effect data: %s at 0x%08x lies outside its binary, record refused\n", what, addr);
+    s.reported = true;
+}
+
 void* heap_copy(const void* source, u32 size) {
     void* p = zuMalloc(static_cast<int>(size));
     std::memcpy(p, source, size);
@@ -266,7 +291,11 @@ EfctInitData* EfctLoadingDataHeaderAttachAllDataMain(EfctDataHeader* data, EfctB
     attach_entries(data, data->motionNums, data->motionDarIDTable, data->motionNameTable,
                    EfctBasicControlWorkAddMotionData);
     attach_entries(data, data->boneNums, data->boneDarIDTable, data->boneNameTable, EfctBasicControlWorkAddBoneData);
-    return EfctInitDataUnserialize(EfctBinaryHeaderGetData(bin), 0);
+    // The types' records are fixed in place against the binary's bounds.
+    EfctBasicUnserializeSetSpan(bin, static_cast<u32>(bin->binSize));
+    EfctInitData* root = EfctInitDataUnserialize(EfctBinaryHeaderGetData(bin), 0);
+    EfctBasicUnserializeSetSpan(nullptr, 0);
+    return root;
 }
 
 EfctInitData* EfctLoadingDataHeaderDetachAllData(int edhid) {
@@ -404,18 +433,56 @@ void EfctBasicPTableDestroy(EePtr32<void>* pTable, EfctPTableDestroyFunc destroy
 }
 
 void* EfctBasicUnserializeKeyFunc(void* source, int allocFlg, int key_nums, int offset, int size) {
-    if (!source || key_nums == 0) return nullptr;
-    void* keys = at(source, static_cast<u32>(offset));
-    return allocFlg ? heap_copy(keys, static_cast<u32>(key_nums * size)) : keys;
+    if (!source || key_nums <= 0 || size <= 0) return nullptr;
+    const u32 addr = EeAddr(source) + static_cast<u32>(offset);
+    const u64 bytes = u64(key_nums) * u64(size);
+    if (addr % 4 || !span_holds(addr, bytes)) {
+        refuse("key array", addr);
+        return nullptr;
+    }
+    void* keys = EePtr(addr);
+    return allocFlg ? heap_copy(keys, static_cast<u32>(bytes)) : keys;
 }
 
 void* EfctBasicUnserializeBinaryFunc(void* source, int allocFlg, int size) {
-    if (!source) return nullptr;
+    if (!source || size < 0) return nullptr;
+    if (!span_holds(EeAddr(source), static_cast<u32>(size))) {
+        refuse("record", EeAddr(source));
+        return nullptr;
+    }
     return allocFlg ? heap_copy(source, static_cast<u32>(size)) : source;
 }
 
 char* EfctBasicUnserializeStrFunc(void* source, int allocFlg, int offset) {
     if (!source) return nullptr;
-    char* text = reinterpret_cast<char*>(at(source, static_cast<u32>(offset)));
-    return allocFlg ? static_cast<char*>(heap_copy(text, static_cast<u32>(std::strlen(text) + 1))) : text;
+    const u32 addr = EeAddr(source) + static_cast<u32>(offset);
+    const UnserializeSpan& s = unserializeSpan;
+    u32 len;
+    if (s.set) {
+        // The name and its terminator inside the binary.
+        if (!span_holds(addr, 1)) {
+            refuse("name", addr);
+            return nullptr;
+        }
+        const u32 room = s.size - (addr - s.base);
+        len = static_cast<u32>(strnlen(static_cast<const char*>(EePtr(addr)), room));
+        if (len == room) {
+            refuse("name", addr);
+            return nullptr;
+        }
+    } else {
+        len = static_cast<u32>(std::strlen(static_cast<const char*>(EePtr(addr))));
+    }
+    char* text = static_cast<char*>(EePtr(addr));
+    return allocFlg ? static_cast<char*>(heap_copy(text, len + 1)) : text;
 }
+
+void EfctBasicUnserializeSetSpan(const void* base, u32 size) {
+    UnserializeSpan& s = unserializeSpan;
+    s.set = base != nullptr;
+    s.base = base ? EeAddr(base) : 0;
+    s.size = base ? size : 0;
+    s.reported = false;
+}
+
+u32 EfctBasicUnserializeRefusals() { return unserializeSpan.refusals; }

@@ -116,6 +116,16 @@ EePtr32<void>* EfctBasicPTableUnserialize(u32 tableTop, void* dataTop, EfctPTabl
 void EfctBasicPTableDestroy(EePtr32<void>* pTable, EfctPTableDestroyFunc destroyFunc);
 
 // Shared by the types' unserialize operations; null for a null source.
+// Offsets count from the source, modulo 2^32. Key arrays must be 4-aligned;
+// a count of 0 (or below) and keys of 0 bytes give null.
 void* EfctBasicUnserializeKeyFunc(void* source, int allocFlg, int key_nums, int offset, int size);
 void* EfctBasicUnserializeBinaryFunc(void* source, int allocFlg, int size);
 char* EfctBasicUnserializeStrFunc(void* source, int allocFlg, int offset);
+
+// The binary whose stored records are being made usable (null: none). While
+// it is set, the three functions above refuse (null, reported once per
+// binary) every block, key array or name that does not lie wholly inside it.
+// Without one the caller vouches for the data (records it built in memory).
+void EfctBasicUnserializeSetSpan(const void* base, u32 size);
+// Refusals since start: a caller compares the count before and after.
+u32 EfctBasicUnserializeRefusals();

@@ -2,11 +2,9 @@
 // them. The work follows its instance's head.
 #pragma once
 #include "src/game/efct/efct_basic.h"
+#include "src/game/efct/efct_particle_epu.h"
 #include "zu/zu_types.h"
 
-struct EfctParticleData {
-    int pNumMax;   // full particle count
-};
 
 struct EfctParticleWork {
     u32 flg;                  // 0x200: emission limited to particleEmitMax
@@ -48,3 +46,7 @@ struct EfctLightWork {
 constexpr u32 EFCT_LIGHT_FLG_TRANSPARENCY_FORCE = 0x2;
 
 inline EfctLightWork* EfctLightPartsWork(EfctHeader* header) { return reinterpret_cast<EfctLightWork*>(header + 1); }
+
+// The birth-rate keys of a stored particle record: 16-byte rate keys for
+// pType 0 and 1, 24-byte interval keys for 128 and 129, none for others.
+void* EfctParticleDataUnserializeBPerKey(void* source, void* dest, int allocFlg);

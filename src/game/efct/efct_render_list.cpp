@@ -151,8 +151,10 @@ NRbool EfctBasicRenderCB(NRTreeDataType* entry) {
 void EfctBasicControlMakeZSortTree(EfctControlWork* work, NRTreeNodeType* entries, EfctRenderPriority* level) {
     zuMat* view = static_cast<zuMat*>(EfctPushSPad(sizeof(zuMat)));
     zuFVec* pos = static_cast<zuFVec*>(EfctPushSPad(sizeof(zuFVec)));
-    EfctPushSPad(sizeof(zuFVec));
-    // A full scratchpad stack falls back to the draw's own stack.
+    void* spare = EfctPushSPad(sizeof(zuFVec));
+    // A full scratchpad stack falls back to the draw's own stack; only the
+    // blocks given are popped.
+    const int pushed = (view != nullptr) + (pos != nullptr) + (spare != nullptr);
     zuMat viewLocal;
     zuFVec posLocal;
     if (!view) view = &viewLocal;
@@ -174,9 +176,7 @@ void EfctBasicControlMakeZSortTree(EfctControlWork* work, NRTreeNodeType* entrie
         }
         work->zSortTree.Insert(&work->zSortTree, entry);
     }
-    EfctPopSPad();
-    EfctPopSPad();
-    EfctPopSPad();
+    for (int i = 0; i < pushed; i++) EfctPopSPad();
 }
 
 void EfctBasicControlRenderZSortTree() {

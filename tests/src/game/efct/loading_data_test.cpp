@@ -1,15 +1,17 @@
 // Effect data files: attach and detach of a data header with its resources,
 // the in-place and copied unserializing of the stored tree, and the refusal
-// of broken binaries.
+// of broken binaries; the types' records fixed inside their binary.
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "src/game/efct/efct_data_list.h"
+#include "src/game/efct/efct_sphere_epu.h"
 #include "src/sys/s_dar.h"
 #include "tests/src/game/efct/efct_fixture.h"
 #include "tests/support/dar_fixture.h"
 #include "tools/lib/efct_builder.h"
+#include "tools/lib/particle_builder.h"
 #include "zu/sys/zu_memory.h"
 
 namespace efcttest {
@@ -159,6 +161,41 @@ TEST_F(LoadingData, HeapCopyLeavesTheStoredTreeAndCopiesScriptsToTheirEnd) {
     EfctInitData* single = EfctInitDataUnserialize(EfctBinaryHeaderGetData(Binary()), 1);
     EXPECT_EQ(zuMemSize() - before, 68 + 12 + 12 + 12);
     mk::EfctFreeUnserializedCopy(single);
+}
+
+void* sphere_unserialize(void* initData, int allocFlg) { return EfctSphereInitDataUnserializeMain(initData, allocFlg); }
+
+TEST_F(LoadingData, TypeRecordsAreFixedInPlaceInsideTheirBinary) {
+    EfctBasicFunc sphere = *EfctControlWorkGetFuncTable(TYPE_PLAIN);
+    sphere.initDataUnserializeFunc = sphere_unserialize;
+    EfctControlWorkSetFuncTable(TYPE_PLAIN, &sphere);
+    const EfctUnserializeRecord& r = EfctSphereInitDataUnserializeRecord;
+    std::vector<mk::StoredSlot> slots(6);
+    slots[3] = mk::Keys(std::vector<EfctRGBAKey>{{1, 0.0f, 9, 8, 7, 6}});
+    slots[5] = mk::Name("ring");
+    for (mk::RecordBreak how : {mk::RecordBreak::None, mk::RecordBreak::ArrayPastEnd}) {
+        mk::EfctBinaryBuilder b;
+        mk::EfctNode n;
+        n.id = TYPE_PLAIN;
+        // The record comes last, so an array past it lies past the binary.
+        n.typeData = {mk::BuildStoredRecord(r, mk::Bytes(r.size, 0), slots, how)};
+        b.Add(n);
+        Load(b.Build());
+        EfctInitData* root = EfctLoadingDataHeaderAttachAllData(HEADER_ENTRY);
+        ASSERT_NE(root, nullptr);
+        auto* d = static_cast<EfctSphereInitData*>(root->initData.get());
+        if (how == mk::RecordBreak::None) {
+            ASSERT_NE(d, nullptr);
+            const u8* bin = reinterpret_cast<const u8*>(Binary());
+            const u8* at = reinterpret_cast<const u8*>(d);
+            EXPECT_TRUE(at > bin && at < bin + Binary()->binSize) << "in place";
+            EXPECT_EQ(d->colorKey.get()[0].r, 9);
+            EXPECT_STREQ(d->texDataName.get(), "ring");
+        } else {
+            EXPECT_EQ(d, nullptr) << "an array past the binary refuses the record";
+        }
+        EfctLoadingDataHeaderDetachAllData(HEADER_ENTRY);
+    }
 }
 
 TEST_F(LoadingData, BrokenBinariesAndHeadersAreRefusedWithNothingAttached) {

@@ -1,0 +1,8 @@
+#include "src/game/efct/efct_add_efct_epu.h"
+
+const EfctUnserializeRecord EfctAddEfctInitDataUnserializeRecord = {"EfctAddEfctInitData", sizeof(EfctAddEfctInitData),
+                                                                    nullptr, nullptr, 0};
+
+EfctAddEfctInitData* EfctAddEfctInitDataUnserializeMain(void* thisData, int allocFlg) {
+    return EfctBasicUnserializeCopy<EfctAddEfctInitData>(thisData, allocFlg);
+}

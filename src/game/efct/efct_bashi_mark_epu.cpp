@@ -1,0 +1,8 @@
+#include "src/game/efct/efct_bashi_mark_epu.h"
+
+const EfctUnserializeRecord EfctBashiMarkInitDataUnserializeRecord = {
+    "EfctBashiMarkInitData", sizeof(EfctBashiMarkInitData), nullptr, nullptr, 0};
+
+EfctBashiMarkInitData* EfctBashiMarkInitDataUnserializeMain(void* thisData, int allocFlg) {
+    return EfctBasicUnserializeCopy<EfctBashiMarkInitData>(thisData, allocFlg);
+}

@@ -1,0 +1,15 @@
+// The stored init data of the plain node type.
+#pragma once
+
+#include "platform/ee/ee_addr.h"
+#include "src/game/efct/efct_basic_epu.h"
+#include "zu/zu_types.h"
+
+struct EfctNodeInitData {
+    u32 flg;
+    u32 reserve[3];
+};
+static_assert(sizeof(EfctNodeInitData) == 16);
+
+extern const EfctUnserializeRecord EfctNodeInitDataUnserializeRecord;
+EfctNodeInitData* EfctNodeInitDataUnserializeMain(void* thisData, int allocFlg);

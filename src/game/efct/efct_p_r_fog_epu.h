@@ -1,0 +1,42 @@
+// The stored record of the fog particle renderer.
+#pragma once
+
+#include "platform/ee/ee_addr.h"
+#include "src/game/efct/efct_basic_epu.h"
+#include "zu/zu_types.h"
+
+struct EfctPFogRenderInitData {
+    u16 animInitFlg;
+    u8 blendMode;
+    u8 testMode;
+    EePtr32<EfctRGBAKey> colorKey;
+    u8 colorKeyNums;
+    u8 colorLoopStart;
+    u8 colorLoopEnd;
+    s8 colorLoopNums;
+    EePtr32<EfctAnimKey> animNoKey;
+    u8 animNoKeyNums;
+    u8 animNoLoopStart;
+    u8 animNoLoopEnd;
+    s8 animNoLoopNums;
+    EePtr32<EfctIntKey> scaleKey;
+    u8 scaleKeyNums;
+    u8 scaleLoopStart;
+    u8 scaleLoopEnd;
+    s8 scaleLoopNums;
+    u8 fogType;
+    u8 blurNums;
+    u16 blurRate;
+    EePtr32<char> texDataName;
+    float sTime;
+    float sOffset;
+    float tTime;
+    float tOffset;
+    float texRate;
+    float alphaTime;
+    float alphaRate;
+};
+static_assert(sizeof(EfctPFogRenderInitData) == 64);
+
+extern const EfctUnserializeRecord EfctPFogRenderInitDataUnserializeRecord;
+EfctPFogRenderInitData* EfctPFogRenderInitDataUnserializeMain(void* thisData, int allocFlg);

@@ -1,0 +1,8 @@
+#include "src/game/efct/efct_p_r_ostrale_epu.h"
+
+const EfctUnserializeRecord EfctPOstraleInitDataUnserializeRecord = {"EfctPOstraleInitData",
+                                                                     sizeof(EfctPOstraleInitData), nullptr, nullptr, 0};
+
+EfctPOstraleInitData* EfctPOstraleInitDataUnserializeMain(void* thisData, int allocFlg) {
+    return EfctBasicUnserializeCopy<EfctPOstraleInitData>(thisData, allocFlg);
+}

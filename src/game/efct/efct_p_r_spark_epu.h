@@ -1,0 +1,42 @@
+// The stored record of the spark renderer and its key arrays.
+#pragma once
+
+#include "platform/ee/ee_addr.h"
+#include "src/game/efct/efct_basic_epu.h"
+#include "zu/zu_types.h"
+
+struct EfctSparkHKeyData;
+struct EfctSparkSheetaKeyData;
+
+struct EfctSparkInitData {
+    u32 flg;
+    u8 topHKeyNums;
+    u8 bottomHKeyNums;
+    u8 topSheetaKeyNums;
+    u8 bottomSheetaKeyNums;
+    EePtr32<EfctSparkHKeyData> topH;
+    EePtr32<EfctSparkHKeyData> bottomH;
+    EePtr32<EfctSparkSheetaKeyData> topSheeta;
+    EePtr32<EfctSparkSheetaKeyData> bottomSheeta;
+    EePtr32<EfctRGBAKey> colorKey;
+    u8 colorKeyNums;
+    u8 colorLoopStart;
+    u8 colorLoopEnd;
+    s8 colorLoopNums;
+    EePtr32<EfctAnimKey> animNoKey;
+    u8 animNoKeyNums;
+    u8 animNoLoopStart;
+    u8 animNoLoopEnd;
+    s8 animNoLoopNums;
+    EePtr32<char> texDataName;
+    u8 blendMode;
+    u8 testMode;
+    u16 pad;
+};
+static_assert(sizeof(EfctSparkInitData) == 48);
+
+extern const EfctUnserializeRecord EfctSparkInitDataUnserializeRecord;
+EfctSparkInitData* EfctSparkInitDataUnserializeMain(void* thisData, int allocFlg);
+
+void* EfctSparkHKeyDataUnserialize(void* header, int offset, int keyNums, int allocFlg);
+void* EfctSparkSheetaKeyDataUnserialize(void* header, int offset, int keyNums, int allocFlg);

@@ -27,3 +27,5 @@ void* EfctPushSPad(int size) {
 void EfctPopSPad() {
     if (blockNums > 0) blockNums--;
 }
+
+int EfctSpadStackDepth() { return blockNums; }

@@ -8,3 +8,5 @@ void EfctSpadStackInit();
 void* EfctPushSPad(int size);
 // Releases the block reserved last.
 void EfctPopSPad();
+// The current depth.
+int EfctSpadStackDepth();

@@ -49,6 +49,8 @@ int prev_n_point;
 
 // ---- packet writes outside libpkt --------------------------------------------
 
+// The cursor when qwc quadwords fit before the packet's bound; null, and the
+// packet marked, when they do not.
 u_int* cursor_room(sceVif1Packet* pk, int qwc) {
     if (pk->pEnd && (pk->overflow || pk->pEnd - pk->pCurrent < qwc * 4)) {
         pk->overflow = 1;
@@ -57,8 +59,7 @@ u_int* cursor_room(sceVif1Packet* pk, int qwc) {
     return pk->pCurrent;
 }
 
-// qwc quadwords at the cursor, or null (and the packet marked) when its bound
-// leaves no room for them.
+// As cursor_room, the cursor moved past the quadwords.
 u_int* reserve(sceVif1Packet* pk, int qwc) {
     u_int* at = cursor_room(pk, qwc);
     if (at) pk->pCurrent += qwc * 4;
@@ -182,10 +183,12 @@ void spark_blocks(EfctGifPacket* efctPacket, const Spark& s, zuFVec* corner) {
     const zuMat24& clip = *EfctClipMat24();
     const u64 prim = 0x4C | (s.textured ? 0x10u : 0u);
     const u64 giftag = 14 | 1ul << 15 | 1ul << 46 | prim << 47 | 3ul << 60;
+    // The halves are moved only for the open scratchpad packet.
+    const bool spad = !pk->pEnd && SprPkWorkPointer()->pk == pk;
     for (int j = 0; j < 6; j++) {
         if (j == 0 || j == 3) {
             // A group must not run past the scratchpad half it starts in.
-            if (SprPkRestSprQwc() < SPARK_GROUP_QWC) SprPkFlushAll();
+            if (spad && SprPkRestSprQwc() < SPARK_GROUP_QWC) SprPkFlushAll();
             if (j == 0 && s.textured) {
                 u_int* at = reserve(pk, SPARK_TEX_BLOCK_QWC);
                 if (!at) return;
@@ -225,7 +228,7 @@ void spark_blocks(EfctGifPacket* efctPacket, const Spark& s, zuFVec* corner) {
             corner[0] = corner[2];
             corner[1] = corner[3];
         }
-        if (j == 2 || j == 5) SprPkFlush();
+        if (spad && (j == 2 || j == 5)) SprPkFlush();
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "src/game/efct/efct_spad.h"
 #include "src/game/g_particle.h"
+#include "src/sys/s_sprpk.h"
 #include "tests/src/game/efct/render/render_fixture.h"
 
 namespace {
@@ -154,6 +155,32 @@ TEST_F(EfctSparks, AlphaRowsFadeAcrossAndAlong) {
             for (int k = 2; k <= 4; k++) EXPECT_EQ(r.a[k][e], cases[c].edge234[e]) << cases[c].what << " edge " << e;
         }
     }
+}
+
+// A spark group (texture block and three sectors, 135 quadwords) begun near
+// the end of the scratchpad's second half would run past the scratchpad.
+TEST_F(EfctSparks, AGroupNeverRunsPastItsScratchpadHalf) {
+    EfctGifPacket pk;
+    EfctSpadPacketInit(&pk, 32768);
+    for (int writes : {130, 124}) {   // the first fills and moves the first half
+        EfctPacketOpenGifTag2(&pk);
+        for (int i = 0; i < writes; i++) sceVif1PkAddGsAD(&pk.packet, GS_FBA_1, 0);
+        EfctSPadPacketCloseGifTag(&pk);
+    }
+    EXPECT_EQ(SprPkRestSprQwc(), 256 - 126);
+    const zuFVec normal = {0.0f, 1.0f, 0.0f, 0.0f}, pos = {0.0f, 0.0f, 1000.0f, 1.0f}, st = {0.0f, 0.0f, 1.0f, 1.0f};
+    const float sheeta = 1.0f, upperH = 50.0f, upperF = 40.0f, lowerH = 10.0f, lowerF = 20.0f, start = 0.0f;
+    const u32 rgba = 0xFF204080;
+    const u64 tex = 0x123456;
+    EfctSparkPacketSetNew(&pk, &normal, &pos, &sheeta, &sheeta, &upperH, &upperF, &lowerH, &lowerF, &start, &st, &rgba,
+                          1, &tex, 1);
+    EfctSPadPacketDestroy(&pk);
+    ASSERT_EQ(sentChains.size(), 1u);
+    const PktChain& ch = sentChains[0].chain;
+    EXPECT_EQ(ch.error, "");
+    EXPECT_EQ(ch.Values(GS_FBA_1).size(), 254u);
+    EXPECT_EQ(ch.CountBlocks(43), 6);
+    EXPECT_EQ(ch.vertices.size(), 84u);
 }
 
 TEST_F(EfctSparks, BandTurnsByItsAngleLessWholeHalfTurns) {

@@ -46,6 +46,16 @@ void close_giftag(u_long128* t, const void* end) {
 
 // ---- VIF1 -------------------------------------------------------------------
 
+// Whether `words` more words fit before the cursor's bound; a packet that has
+// overflowed once takes nothing more. Padding needs no room: the bound is
+// quadword-aligned.
+bool vif_room(sceVif1Packet* pk, size_t words) {
+    if (!pk->pEnd) return true;
+    if (!pk->overflow && words <= static_cast<size_t>(pk->pEnd - pk->pCurrent)) return true;
+    pk->overflow = 1;
+    return false;
+}
+
 void vif_pad(sceVif1Packet* pk) {
     while (addr_of(pk->pCurrent) & 15) *pk->pCurrent++ = 0;
 }
@@ -58,6 +68,7 @@ void vif_close_tag(sceVif1Packet* pk) {
 
 void vif_open_tag(sceVif1Packet* pk, int id, u_int qwc, u_int addr, u_int opt, bool open) {
     vif_close_tag(pk);
+    if (!vif_room(pk, 2)) return;
     u_int* t = pk->pCurrent;
     t[0] = tag_word(id, qwc, opt);
     t[1] = addr;
@@ -66,12 +77,14 @@ void vif_open_tag(sceVif1Packet* pk, int id, u_int qwc, u_int addr, u_int opt, b
 }
 
 void vif_open_direct(sceVif1Packet* pk, u_int code, int opt) {
+    if (!vif_room(pk, ((12 - (addr_of(pk->pCurrent) & 15)) & 15) / 4 + 1)) return;
     while ((addr_of(pk->pCurrent) & 15) != 12) *pk->pCurrent++ = VIF_CODE_NOP;
     *pk->pCurrent = code | (opt ? 0x80000000u : 0);
     pk->pVifCode = pk->pCurrent++;
 }
 
 void vif_put(sceVif1Packet* pk, const void* data, u_int n) {
+    if (!vif_room(pk, n / 4)) return;
     std::memcpy(pk->pCurrent, data, n);
     pk->pCurrent += n / 4;
 }
@@ -101,6 +114,7 @@ void gif_open_tag(sceGifPacket* pk, int id, u_int qwc, u_int addr, u_int opt1, u
 
 void sceVif1PkInit(sceVif1Packet* pk, u_long128* buffer) {
     pk->pBase = buffer;
+    pk->pEnd = nullptr;
     sceVif1PkReset(pk);
 }
 
@@ -109,6 +123,7 @@ void sceVif1PkReset(sceVif1Packet* pk) {
     pk->pDmaTag = nullptr;
     pk->pVifCode = nullptr;
     pk->pGifTag = nullptr;
+    pk->overflow = 0;
 }
 
 void sceVif1PkCnt(sceVif1Packet* pk, u_int opt) { vif_open_tag(pk, DMA_CNT, 0, 0, opt, true); }
@@ -131,7 +146,9 @@ void sceVif1PkTerminate(sceVif1Packet* pk) { vif_close_tag(pk); }
 
 int sceVif1PkSize(const sceVif1Packet* pk) { return static_cast<int>((bytes_between(pk->pBase, pk->pCurrent) + 15) / 16); }
 
-void sceVif1PkAddCode(sceVif1Packet* pk, u_int code) { *pk->pCurrent++ = code; }
+void sceVif1PkAddCode(sceVif1Packet* pk, u_int code) {
+    if (vif_room(pk, 1)) *pk->pCurrent++ = code;
+}
 
 void sceVif1PkOpenDirectCode(sceVif1Packet* pk, int opt) { vif_open_direct(pk, VifCodeDirect(0), opt); }
 void sceVif1PkOpenDirectHLCode(sceVif1Packet* pk, int opt) { vif_open_direct(pk, VifCodeDirectHL(0), opt); }
@@ -148,6 +165,7 @@ void sceVif1PkCloseDirectHLCode(sceVif1Packet* pk) { sceVif1PkCloseDirectCode(pk
 
 void sceVif1PkOpenGifTag(sceVif1Packet* pk, u_long128 tag) {
     vif_pad(pk);
+    if (!vif_room(pk, 4)) return;
     pk->pGifTag = reinterpret_cast<u_long128*>(pk->pCurrent);
     vif_put(pk, &tag, 16);
 }

@@ -8,7 +8,9 @@
 // after it. In a VIF1 packet the cursor stops after the first two words of a
 // new tag, so that the next two codes written become the tag's VIF codes; in a
 // GIF packet it stops after the whole tag. Nothing checks for room: callers
-// size their buffers.
+// size their buffers, except that a VIF1 cursor may be given a bound
+// (`pEnd`): a write that would pass it is not made and marks the packet
+// (`overflow`), so that its owner can drop it instead of sending it.
 #pragma once
 #include <sys/types.h>
 
@@ -20,6 +22,10 @@ struct sceVif1Packet {
     u_long128* pDmaTag;
     u_int* pVifCode;       // open DIRECT / DIRECTHL code
     u_long128* pGifTag;    // open GIF tag
+    // The first word the cursor may not write (quadword-aligned); null: no
+    // bound. sceVif1PkInit and SprPkInit leave none; the owner sets it.
+    u_int* pEnd;
+    int overflow;          // 1 once a write did not fit; cleared by Init and Reset
 };
 
 struct sceGifPacket {

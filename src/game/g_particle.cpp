@@ -1,11 +1,13 @@
 #include "src/game/g_particle.h"
 
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/ee/ee_addr.h"
 #include "platform/gs/gif.h"
 #include "platform/gs/gs_regs.h"
+#include "src/game/efct/efct_spad.h"
 #include "src/game/g_mpg1.h"
 #include "src/game/sys/g_graphics.h"
 #include "src/sys/s_mpg_control.h"
@@ -198,6 +200,9 @@ void gParticleLoadMpg1() {
 }
 
 void gParticleDrawPre() {
+    // The packet starts at the scratchpad's start, over the effect scratch
+    // stack: no effect may hold a block of it while the pass is open.
+    assert(EfctSpadStackDepth() == 0);
     if (d.is_open) {
         d.is_open++;
         return;

@@ -113,6 +113,12 @@ void SprPkInit(int ch, int tte, void* pk, u_long128* spr_top, int spr_size, u_lo
     w.ch = ch;
     w.tte = tte;
     w.pk = pk;
+    if (ch == 1) {
+        // The halves bound the packet; a record reused from a bounded cursor
+        // (or never initialised) must not carry a bound of its own.
+        static_cast<sceVif1Packet*>(pk)->pEnd = nullptr;
+        static_cast<sceVif1Packet*>(pk)->overflow = 0;
+    }
     w.buf_flag = dst_top ? 0 : 1;
     w.dst_qwc = dst_size / 16;
     point_at(spr_top);

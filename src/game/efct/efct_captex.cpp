@@ -1,6 +1,6 @@
 #include "src/game/efct/efct_captex.h"
 
-#include "src/game/efct/efct_cap_tex_work.h"
+#include "src/game/efct/efct_cap_tex.h"
 #include "src/game/efct/efct_control.h"
 
 namespace {

@@ -2,25 +2,89 @@
 
 #include "platform/vu0/libvu0.h"
 
-// Filled in with the effect runtime.
-int EfctSCGetNullMat(zuMat*, SubCharacter*, int) { return 0; }
-int EfctSCGetNullPos(float (*)[4], SubCharacter*, int) { return 0; }
-int EfctSCGetSkeltonNoByNullID(SubCharacter*, int) { return 0; }
+namespace {
 
-int EfctSCGetSkeltonMat(zuFMatrix* get, SubCharacter* scp, int skNo) {
-    if (!get || !scp || skNo < 0) return 0;
-    const zuMat* node = SCSkeltonMat(scp, skNo);
-    if (!node) return 0;
-    sceVu0MulMatrix(*get, scp->mat.m, node->m);
+// The first model and its work; false without the model bit.
+bool model_of(SubCharacter* scp, void** model, ModelWork** work) {
+    if (!scp || !(scp->status & SCB_WITH_MODEL)) return false;
+    SubCharacterDisp* d = reinterpret_cast<SubCharacterDisp*>(scp);
+    *model = d->models[0];
+    *work = d->work;
+    return true;
+}
+
+// Node skNo's model-space matrix, only for a node of the model's skeleton:
+// without the model its count is unknown, so no node is taken.
+const zuMat* skeleton_matrix(SubCharacter* scp, int skNo) {
+    void* model;
+    ModelWork* work;
+    if (!model_of(scp, &model, &work) || !model || skNo < 0 || skNo >= ModelNSkeletons(model)) return nullptr;
+    return ModelSkeltonMatrix(work, skNo);
+}
+
+const zuMat* null_matrix(SubCharacter* scp, int null_id) {
+    void* model;
+    ModelWork* work;
+    if (!model_of(scp, &model, &work) || !model) return nullptr;
+    return skeleton_matrix(scp, ModelFuncSkeletonNo(model, null_id));
+}
+
+int local_into(zuMat* get, const zuMat* m) {
+    if (!get || !m) return 0;
+    *get = *m;
     return 1;
 }
 
-int EfctSCGetSkeltonPos(zuFVec* dest, SubCharacter* scp, int skNo) {
-    zuMat m;
-    if (!dest || !EfctSCGetSkeltonMat(&m.m, scp, skNo)) return 0;
+int world_into(zuMat* get, SubCharacter* scp, const zuMat* m) {
+    if (!get || !m) return 0;
+    sceVu0MulMatrix(get->m, scp->mat.m, m->m);
+    return 1;
+}
+
+int translation_into(zuFVec* dest, int found, const zuMat& m) {
+    if (!dest || !found) return 0;
     *dest = m.v[3];
     return 1;
 }
+
+}  // namespace
+
+int EfctSCGetNullMat(zuMat* get, SubCharacter* scp, int null_id) { return world_into(get, scp, null_matrix(scp, null_id)); }
+int EfctSCGetLocalNullMat(zuMat* get, SubCharacter* scp, int null_id) { return local_into(get, null_matrix(scp, null_id)); }
+int EfctSCGetSkeltonMat(zuMat* get, SubCharacter* scp, int skNo) { return world_into(get, scp, skeleton_matrix(scp, skNo)); }
+int EfctSCGetLocalSkeltonMat(zuMat* get, SubCharacter* scp, int skNo) {
+    return local_into(get, skeleton_matrix(scp, skNo));
+}
+
+int EfctSCGetNullPos(zuFVec* dest, SubCharacter* scp, int null_id) {
+    zuMat m = {};
+    return translation_into(dest, dest && EfctSCGetNullMat(&m, scp, null_id), m);
+}
+
+int EfctSCGetSkeltonPos(zuFVec* dest, SubCharacter* scp, int skNo) {
+    zuMat m = {};
+    return translation_into(dest, dest && EfctSCGetSkeltonMat(&m, scp, skNo), m);
+}
+
+int EfctSCGetLumberPos(zuFVec* dest, SubCharacter* scp) {
+    if (!EfctSCGetSkeltonPos(dest, scp, 0)) return 0;
+    dest->y = scp->pos.y;
+    return 1;
+}
+
+int EfctSCGetSkeltonNoByNullID(SubCharacter* scp, int null_id) {
+    void* model;
+    ModelWork* work;
+    if (!model_of(scp, &model, &work) || !model) return 0;
+    return ModelFuncSkeletonNo(model, null_id);
+}
+
+zuMat* ModelSkeltonMatrix(ModelWork* work, int sk_id) {
+    zuMat* m = work ? ModelWorkMatrices(work) : nullptr;
+    return m ? m + sk_id : nullptr;
+}
+
+void EfctCharaSetCommonMotion(SubCharacter*, int, int, int, float) {}
 
 namespace {
 
@@ -64,7 +128,7 @@ int diff_at(zuFVec* dest, const zuMat* m, int found, const zuFVec* diff) {
 
 int EfctSCCulcSkeltonDiff(zuFVec* dest, SubCharacter* scp, int skNo, const zuFVec* diff) {
     zuMat m = {};
-    return diff_at(dest, &m, EfctSCGetSkeltonMat(&m.m, scp, skNo), diff);
+    return diff_at(dest, &m, EfctSCGetSkeltonMat(&m, scp, skNo), diff);
 }
 
 int EfctSCCulcNullDiff(zuFVec* dest, SubCharacter* scp, int nullNo, const zuFVec* diff) {

@@ -3,16 +3,29 @@
 #pragma once
 #include "src/map3d/m3_sc.h"
 
-// The world matrix of null `null_id` of the character into `get`; 0 (get
-// untouched) when there is none.
+// Where attachment points (nulls: ids bound to skeleton nodes in the model's
+// function table) and skeleton nodes of a scene character are, in model
+// space (Local) or in the world. Each gives 1, or 0 with the output
+// untouched when the character has no model (status bit 2), the model lacks
+// the null, or the node is not one of its skeleton's (negative included).
 int EfctSCGetNullMat(zuMat* get, SubCharacter* scp, int null_id);
-// The world position of attachment point `null_id` (14: the head); 0 without one.
-int EfctSCGetNullPos(float (*dest)[4], SubCharacter* scp, int null_id);
-// The world matrix of skeleton node skNo (the node's matrix times the
-// character's) into get and 1; 0 with get untouched when there is no such node.
-int EfctSCGetSkeltonMat(zuFMatrix* get, SubCharacter* scp, int skNo);
-// The translation of that matrix into dest; the same result.
+int EfctSCGetLocalNullMat(zuMat* get, SubCharacter* scp, int null_id);
+int EfctSCGetSkeltonMat(zuMat* get, SubCharacter* scp, int skNo);
+int EfctSCGetLocalSkeltonMat(zuMat* get, SubCharacter* scp, int skNo);
+// The translation rows (with w) of the world forms.
+int EfctSCGetNullPos(zuFVec* dest, SubCharacter* scp, int null_id);
 int EfctSCGetSkeltonPos(zuFVec* dest, SubCharacter* scp, int skNo);
+// The point under the hips (skeleton node 0) at the height of the
+// character's own position.
+int EfctSCGetLumberPos(zuFVec* dest, SubCharacter* scp);
+// The skeleton node that carries null null_id, -1 when the model has no such
+// null; 0 without a model.
+int EfctSCGetSkeltonNoByNullID(SubCharacter* scp, int null_id);
+// The model-space matrix of node sk_id in a model work (not bounded here);
+// null without a work.
+zuMat* ModelSkeltonMatrix(ModelWork* work, int sk_id);
+// Common motions are not used by the effects: does nothing.
+void EfctCharaSetCommonMotion(SubCharacter* scp, int motionID, int loop, int hokan, float speed);
 
 // Offsets given in a character's space turned into world positions (all
 // four elements): at skeleton node skNo, at null nullNo, or at the top node
@@ -23,6 +36,3 @@ int EfctSCCulcNullDiff(zuFVec* dest, SubCharacter* scp, int nullNo, const zuFVec
 int EfctSCCulcTopSkeltonDiff(zuFVec* dest, SubCharacter* scp, const zuFVec* diff);
 // Undoes EfctSCCulcTopSkeltonDiff.
 int EfctSCCulcInverseTopSkeltonDiff(zuFVec* dest, SubCharacter* scp, const zuFVec* diff);
-
-// The skeleton node that carries null null_id; 0 without a model.
-int EfctSCGetSkeltonNoByNullID(SubCharacter* scp, int null_id);

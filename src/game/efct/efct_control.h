@@ -3,7 +3,7 @@
 // the three per-frame entry points: early update (before the game's main
 // step), update (after it, also while the world is paused) and draw.
 #pragma once
-#include "src/game/efct/efct_cap_tex_work.h"
+#include "src/game/efct/efct_cap_tex.h"
 #include "src/game/efct/efct_control_data.h"
 #include "src/game/efct/efct_data_list.h"
 #include "src/game/efct/efct_edit.h"

@@ -36,7 +36,7 @@ void set_root(EfctFrame* frame, EfctFrame* root) {
 // The world matrix of skeleton node skNo with its axes normalised; 0 when
 // the character has no such node.
 int skeleton_axes(zuMat* out, SubCharacter* sc, int skNo) {
-    if (!EfctSCGetSkeltonMat(&out->m, sc, skNo)) return 0;
+    if (!EfctSCGetSkeltonMat(out, sc, skNo)) return 0;
     for (int i = 0; i < 3; i++) normalize3(&out->v[i]);
     return 1;
 }

@@ -25,7 +25,7 @@ int EfctSCGetPos(SubCharacter* sc, int posType, int no, zuFVec* dest) {
     if (!dest) return 0;
     switch (posType) {
     case 0: return sc ? EfctSCGetSkeltonPos(dest, sc, no) : 0;
-    case 1: return sc ? EfctSCGetNullPos(reinterpret_cast<float(*)[4]>(&dest->x), sc, no) : 0;
+    case 1: return sc ? EfctSCGetNullPos(dest, sc, no) : 0;
     case 2:
         if (!sc) return 0;
         *dest = sc->pos;

@@ -26,9 +26,8 @@ void EfctControlWorkSetDefaultTest() {
     w->alphaFailMode = EFCT_ATEST_FAILED_WRITE_RGBA;
     w->destAlpha = 0;
     w->destAlphaMode = 1;
-    w->zTest = 1;
-    w->zTestMode = EFCT_ZTEST_GREATER_EQUAL;
-    w->zTestOnOff = 1;
+    // Under the depth-test lock the depth fields keep their values.
+    EfctControlWorkSetZTest(1);
     EfctControlWorkUpdateTestTag();
 }
 

@@ -106,9 +106,9 @@ const OBJECT2D_TEXINFO* ArrowForPicture(int tex) {
 
 // Screen pixels and depth of a unit's head point; false without one.
 bool HeadPoint(SubCharacter* scp, int* sx, int* sy, int* z) {
-    float pos[4] = {};
+    zuFVec pos = {};
     if (!scp || !EfctSCGetNullPos(&pos, scp, HEAD_NULL)) return false;
-    const zuFVec head = {pos[0], pos[1], pos[2], 1.0f};
+    const zuFVec head = {pos.x, pos.y, pos.z, 1.0f};
     const zuMat* m = zuGetWorldScreenMatrix();
     if (!m) return false;
     zuFVec s{};

@@ -50,9 +50,9 @@ zuIVec SlgWin_WorldToScreen(const zuFVec* world) {
 
 bool SlgWin_UnitHeadPos(int unit_index, zuFVec* pos) {
     SubCharacter* scp = SlgUnit_GetSCP(unit_index, 0);
-    float p[4] = {};
+    zuFVec p = {};
     if (!scp || !EfctSCGetNullPos(&p, scp, HEAD_NULL)) return false;
-    *pos = {p[0], p[1], p[2], 1.0f};
+    *pos = {p.x, p.y, p.z, 1.0f};
     return true;
 }
 

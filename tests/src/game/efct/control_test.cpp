@@ -166,11 +166,15 @@ TEST_F(Control, DrawAndDestroyCallTheServicesAroundTheEffects) {
     EfctBasicCreate(Node(TYPE_PLAIN, "T"));
     rec.log.clear();
     EfctControlWorkRender();
-    EXPECT_EQ(Joined(), "bg filter draw");
+    EXPECT_EQ(Joined(), "capture, mask alpha, bg filter draw, mask none, release capture");
+    EfctControlWorkSetFlg(EFCT_CONTROL_SLG, 1);
+    rec.log.clear();
+    EfctControlWorkRender();
+    EXPECT_EQ(Joined(), "mask alpha, bg filter draw, mask none, release capture") << "no capture on the battle map";
     EfctControlWorkSetFlg(EFCT_CONTROL_FOOT_PRINT, 1);
     rec.log.clear();
     EfctControlWorkRender();
-    EXPECT_EQ(Joined(), "bg filter draw, foot draw");
+    EXPECT_EQ(Joined(), "mask alpha, bg filter draw, foot draw, mask none, release capture");
     EfctControlWorkSetFlg(EFCT_CONTROL_RENDER, 0);
     rec.log.clear();
     EfctControlWorkRender();
@@ -200,6 +204,11 @@ EFCT_LOGGED(_Z17EfctBasicSDUpdatef, "sound", float)
 EFCT_LOGGED(_Z13SlgEfctUpdatef, "battle", float)
 EFCT_LOGGED(_Z18EfctBGFilterRenderv, "bg filter draw")
 EFCT_LOGGED(_Z21EfctBtlFootWorkRenderv, "foot draw")
+EFCT_LOGGED(_Z29EfctControlWorkSetCapturedTexii, "capture", int, int)
+EFCT_LOGGED(_Z33EfctControlWorkReleaseCapturedTexv, "release capture")
+void __wrap__Z22EfctFrameBufferMaskSetj(u32 mask) {
+    efcttest::rec.log.push_back(mask ? "mask alpha" : "mask none");
+}
 EFCT_LOGGED(_Z20EfctBasicCameraClearv, "camera clear")
 EFCT_LOGGED(_Z24EfctBasicLiveCameraClearv, "live camera clear")
 EFCT_LOGGED(_Z17EfctBGFilterClearv, "bg filter clear")

@@ -120,6 +120,8 @@ void __wrap__Z8SCUpdateP12SubCharacter(SubCharacter*) { fake.updates++; }
 void __wrap__Z8SCSetPosP12SubCharacterPK6zuFVec(SubCharacter* scp, const zuFVec* v) {
     fake.set_pos.emplace_back(reinterpret_cast<uintptr_t>(scp), v->x);
 }
+// The fake characters' mounts have no saddle node.
+int __wrap__Z16EfctSCGetNullMatP5zuMatP12SubCharacteri(zuMat*, SubCharacter*, int) { return 0; }
 u32 __wrap__Z13IsSCLoopAnimePK12SubCharacter(const SubCharacter*) { return 1; }
 int __wrap__Z17IsSCAnimeJointingP12SubCharacter(SubCharacter*) { return 0; }
 int __wrap__Z16IsSCAnimeRunningP12SubCharacter(SubCharacter*) { return 1; }

@@ -19,7 +19,7 @@ zuMat screen_matrix;
 extern "C" {
 int __real__Z22SlgFukidashi_SetSerifuiiii(int unit, int dest, int wait, int talk_type);
 int __real__Z21SlgData_GetModelIDNowi(int chara);
-int __real__Z16EfctSCGetNullPosPA4_fP12SubCharacteri(float (*dest)[4], SubCharacter* sc, int no);
+int __real__Z16EfctSCGetNullPosP6zuFVecP12SubCharacteri(zuFVec* dest, SubCharacter* sc, int no);
 int __real__Z27SlgUnit_GetUnitIndexFromSCPP12SubCharacterPiS1_(SubCharacter* sc, int* unit, int* slot);
 zuMat* __real__Z22zuGetWorldScreenMatrixv();
 // Characters speak with the model of their own number. Outside these tests
@@ -27,12 +27,9 @@ zuMat* __real__Z22zuGetWorldScreenMatrixv();
 int __wrap__Z21SlgData_GetModelIDNowi(int chara) {
     return tf.periphery ? chara : __real__Z21SlgData_GetModelIDNowi(chara);
 }
-int __wrap__Z16EfctSCGetNullPosPA4_fP12SubCharacteri(float (*dest)[4], SubCharacter* sc, int no) {
-    if (!tf.periphery) return __real__Z16EfctSCGetNullPosPA4_fP12SubCharacteri(dest, sc, no);
-    (*dest)[0] = 16.0f * 2000;
-    (*dest)[1] = 16.0f * 2000;
-    (*dest)[2] = 100.0f;
-    (*dest)[3] = 1.0f;
+int __wrap__Z16EfctSCGetNullPosP6zuFVecP12SubCharacteri(zuFVec* dest, SubCharacter* sc, int no) {
+    if (!tf.periphery) return __real__Z16EfctSCGetNullPosP6zuFVecP12SubCharacteri(dest, sc, no);
+    *dest = zuFVec{16.0f * 2000, 16.0f * 2000, 100.0f, 1.0f};
     return head_unit >= 0 ? 1 : 0;
 }
 int __wrap__Z27SlgUnit_GetUnitIndexFromSCPP12SubCharacterPiS1_(SubCharacter* sc, int* unit, int* slot) {

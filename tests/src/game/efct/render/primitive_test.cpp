@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <iterator>
+
+#include "src/game/efct/efct_spad.h"
+#include "src/game/g_particle.h"
+#include "src/sys/s_sprpk.h"
+#include "tests/src/game/efct/render/render_fixture.h"
+
+namespace {
+
+using EfctPrimitives = EfctRenderTest;
+
+u32 alpha_of(u64 rgbaq) { return static_cast<u32>(rgbaq >> 24) & 0xFF; }
+
+TEST_F(EfctPrimitives, DiscPointsRimAndGuard) {
+    const zuFVec at = {0.0f, 0.0f, 100.0f, 1.0f};
+    Open();
+    EfctCirclePacketSet(&pk_, &at, 5.0f, 0x80402010, 0);
+    EXPECT_EQ(sceVif1PkSize(&pk_.packet), 3) << "nothing for 0 points";
+    EfctCirclePacketSet(&pk_, &at, 5.0f, 0x80402010, 100);
+    EfctCirclePacketSet(&pk_, &at, 1.0e6f, 0x80402010, 8);
+    const PktChain& ch = Send().chain;
+    EXPECT_EQ(ch.Values(GS_PRIM), (std::vector<uint64_t>{0x4D, 0x4D}));
+    // 100 points are drawn with 64: the centre and 65 rim vertices, the
+    // last closing the loop.
+    ASSERT_EQ(ch.vertices.size(), 1u + 65 + 1 + 9);
+    EXPECT_EQ(alpha_of(ch.vertices[0].rgbaq), 0x80u);
+    EXPECT_EQ(ch.vertices[0].rgbaq >> 32, std::bit_cast<u32>(1.0f / 100.0f));
+    for (int e = 1; e <= 65; e++) {
+        const PktVertex& v = ch.vertices[e];
+        EXPECT_EQ(v.rgbaq, 0x00402010u) << e;
+        EXPECT_TRUE(v.kick()) << "inside the guard volume: " << e;
+    }
+    EXPECT_EQ(ch.vertices[65].xyz, ch.vertices[1].xyz);
+    EXPECT_NE(ch.vertices[33].xyz, ch.vertices[1].xyz);
+    // A rim far outside the view kicks nothing.
+    for (int e = 67; e < 76; e++) EXPECT_FALSE(ch.vertices[e].kick()) << e;
+}
+
+TEST_F(EfctPrimitives, DiscCentreFadesInWithDepth) {
+    const struct {
+        float depth;
+        u32 alpha;
+    } cases[] = {{5.0f, 0}, {9.0f, 0}, {9.9f, 0}, {10.0f, 12}, {15.0f, 76}, {19.0f, 127}, {20.0f, 128}, {500.0f, 128}};
+    Open();
+    for (const auto& c : cases) {
+        const zuFVec at = {0.0f, 0.0f, c.depth, 1.0f};
+        EfctCirclePacketSet(&pk_, &at, 1.0f, 0x80FFFFFF, 4);
+    }
+    const PktChain& ch = Send().chain;
+    ASSERT_EQ(ch.vertices.size(), std::size(cases) * 6);
+    for (size_t i = 0; i < std::size(cases); i++)
+        EXPECT_EQ(alpha_of(ch.vertices[6 * i].rgbaq), cases[i].alpha) << "depth " << cases[i].depth;
+}
+
+// The sparks' vertex alphas by row and edge, read back from their strips.
+struct SparkRows {
+    u32 a[7][7];
+};
+
+SparkRows rows_of(const PktChain& ch) {
+    SparkRows r{};
+    for (int j = 0; j < 6; j++)
+        for (int v = 0; v < 14; v++) r.a[v / 2][j + v % 2] = ch.vertices[14 * j + v].alpha();
+    return r;
+}
+
+class EfctSparks : public EfctRenderTest {
+protected:
+    const PktChain& Fan(int texFlg) {
+        const zuFVec normal = {0.0f, 1.0f, 0.0f, 0.0f}, pos = {0.0f, 0.0f, 1000.0f, 1.0f};
+        const zuFVec st = {0.0f, 0.0f, 1.0f, 1.0f};
+        const float upperSheeta = 1.0f, lowerSheeta = 0.5f, upperH = 50.0f, upperF = 40.0f, lowerH = 10.0f,
+                    lowerF = 20.0f, sSheeta = 0.0f;
+        const u32 rgba = 0xFF204080;
+        const u64 tex = 0x123456;
+        EfctGifPacket pk;
+        EfctSpadPacketInit(&pk, 8192);
+        EfctSparkPacketSetNew(&pk, &normal, &pos, &upperSheeta, &lowerSheeta, &upperH, &upperF, &lowerH, &lowerF,
+                              &sSheeta, &st, &rgba, 1, &tex, texFlg);
+        EfctSPadPacketDestroy(&pk);
+        EXPECT_EQ(EfctSpadStackDepth(), 0);
+        EXPECT_EQ(sentChains.size(), 1u);
+        return sentChains.back().chain;
+    }
+    const PktChain& Band(float sSheeta, bool fade) {
+        zuFVec normal = {0.0f, 1.0f, 0.0f, 0.0f}, right = {2.0f, 0.0f, 0.0f, 0.0f};
+        zuFVec* np = &normal;
+        zuFVec* rp = &right;
+        const zuFVec pos = {0.0f, 0.0f, 1000.0f, 1.0f}, st = {0.0f, 0.0f, 1.0f, 1.0f};
+        const float wide = 20.0f, upperH = 50.0f, upperF = 40.0f, lowerH = 10.0f, lowerF = 20.0f;
+        const u32 rgba = 0xFF204080;
+        EfctGifPacket pk;
+        EfctSpadPacketInit(&pk, 8192);
+        (fade ? EfctSpark2PacketSetNew : EfctSpark2NoFadePacketSetNew)(&pk, &np, &rp, &pos, &wide, &wide, &upperH,
+                                                                      &upperF, &lowerH, &lowerF, &sSheeta, &st, &rgba,
+                                                                      1, nullptr, 0);
+        EfctSPadPacketDestroy(&pk);
+        EXPECT_EQ(sentChains.back().chain.error, "");
+        return sentChains.back().chain;
+    }
+};
+
+TEST_F(EfctSparks, SixStripBlocksAndTheTextureBlock) {
+    for (int texFlg : {0, 1}) {
+        sentChains.clear();
+        const PktChain& ch = Fan(texFlg);
+        EXPECT_EQ(ch.error, "");
+        ASSERT_EQ(ch.blocks.size(), 6u + texFlg + 1) << texFlg;
+        if (texFlg) {
+            EXPECT_EQ(ch.blocks[0].qwc, 2u);
+            EXPECT_EQ(ch.blocks[0].vif[1], 0x50000002u);
+            EXPECT_EQ(ch.Values(GS_TEX0_1), (std::vector<uint64_t>{0x123456}));
+        }
+        for (int j = 0; j < 6; j++) {
+            const PktBlock& b = ch.blocks[texFlg + j];
+            EXPECT_EQ(b.id, 1);
+            EXPECT_EQ(b.qwc, 43u);
+            EXPECT_EQ(b.vif[1], 0x50000000u + 43);
+            ASSERT_EQ(b.tags.size(), 1u);
+            EXPECT_EQ(b.tags[0].nloop, 14);
+            EXPECT_EQ(b.tags[0].prim, texFlg ? 0x5Cu : 0x4Cu);
+            EXPECT_TRUE(b.tags[0].pre);
+            EXPECT_EQ(b.tags[0].hi, 0x512u);
+        }
+        EXPECT_EQ(ch.blocks.back().id, 7);
+        ASSERT_EQ(ch.vertices.size(), 6u * 14);
+        for (const PktVertex& v : ch.vertices) EXPECT_TRUE(v.kick());
+        EXPECT_EQ(ch.vertices[0].rgbaq & 0xFFFFFF, 0x204080u);
+    }
+}
+
+TEST_F(EfctSparks, AlphaRowsFadeAcrossAndAlong) {
+    const u32 faded[7] = {0, 63, 127, 127, 127, 63, 0};
+    const u32 full[7] = {0, 127, 255, 255, 255, 127, 0};
+    const u32 halfAll[7] = {127, 127, 127, 127, 127, 127, 127};
+    const u32 all[7] = {255, 255, 255, 255, 255, 255, 255};
+    const struct {
+        const char* what;
+        const u32 *edge15, *edge234;
+    } cases[] = {{"fan", faded, full}, {"band", faded, full}, {"band without fade", halfAll, all}};
+    for (int c = 0; c < 3; c++) {
+        sentChains.clear();
+        const PktChain& ch = c == 0 ? Fan(0) : Band(0.0f, c == 1);
+        ASSERT_EQ(ch.vertices.size(), 84u) << cases[c].what;
+        const SparkRows r = rows_of(ch);
+        for (int e = 0; e < 7; e++) {
+            EXPECT_EQ(r.a[0][e], 0u) << cases[c].what;
+            EXPECT_EQ(r.a[6][e], 0u) << cases[c].what;
+            EXPECT_EQ(r.a[1][e], cases[c].edge15[e]) << cases[c].what << " edge " << e;
+            EXPECT_EQ(r.a[5][e], cases[c].edge15[e]) << cases[c].what << " edge " << e;
+            for (int k = 2; k <= 4; k++) EXPECT_EQ(r.a[k][e], cases[c].edge234[e]) << cases[c].what << " edge " << e;
+        }
+    }
+}
+
+// A spark group (texture block and three sectors, 135 quadwords) begun near
+// the end of the scratchpad's second half would run past the scratchpad.
+TEST_F(EfctSparks, AGroupNeverRunsPastItsScratchpadHalf) {
+    EfctGifPacket pk;
+    EfctSpadPacketInit(&pk, 32768);
+    for (int writes : {130, 124}) {   // the first fills and moves the first half
+        EfctPacketOpenGifTag2(&pk);
+        for (int i = 0; i < writes; i++) sceVif1PkAddGsAD(&pk.packet, GS_FBA_1, 0);
+        EfctSPadPacketCloseGifTag(&pk);
+    }
+    EXPECT_EQ(SprPkRestSprQwc(), 256 - 126);
+    const zuFVec normal = {0.0f, 1.0f, 0.0f, 0.0f}, pos = {0.0f, 0.0f, 1000.0f, 1.0f}, st = {0.0f, 0.0f, 1.0f, 1.0f};
+    const float sheeta = 1.0f, upperH = 50.0f, upperF = 40.0f, lowerH = 10.0f, lowerF = 20.0f, start = 0.0f;
+    const u32 rgba = 0xFF204080;
+    const u64 tex = 0x123456;
+    EfctSparkPacketSetNew(&pk, &normal, &pos, &sheeta, &sheeta, &upperH, &upperF, &lowerH, &lowerF, &start, &st, &rgba,
+                          1, &tex, 1);
+    EfctSPadPacketDestroy(&pk);
+    ASSERT_EQ(sentChains.size(), 1u);
+    const PktChain& ch = sentChains[0].chain;
+    EXPECT_EQ(ch.error, "");
+    EXPECT_EQ(ch.Values(GS_FBA_1).size(), 254u);
+    EXPECT_EQ(ch.CountBlocks(43), 6);
+    EXPECT_EQ(ch.vertices.size(), 84u);
+}
+
+TEST_F(EfctSparks, BandTurnsByItsAngleLessWholeHalfTurns) {
+    const PktChain& ch = Band(4.0f, true);
+    // The upper middle point (0, 50) of the plane, turned by 4 - pi, 1000
+    // in front of the camera; vertex of row 6, edge 3 (sector 3, first).
+    const float psi = 4.0f - std::bit_cast<float>(0x40490FDAu);
+    EXPECT_NEAR(psi, 0.858f, 1e-3f);
+    const float x = -50.0f * std::sin(psi), y = 50.0f * std::cos(psi);
+    const zuMat24& vs = *zuGetViewScreenMatrix24();
+    const u64 xyz = ch.vertices.at(3 * 14 + 12).xyz;
+    EXPECT_NEAR(static_cast<int>(xyz & 0xFFFF), (vs.d[1][0] + vs.d[0][0] * x / 1000.0f) * 16.0f, 1.5);
+    EXPECT_NEAR(static_cast<int>((xyz >> 16) & 0xFFFF), (vs.d[1][1] + vs.d[0][1] * y / 1000.0f) * 16.0f, 1.5);
+    EXPECT_NE(xyz, Band(0.0f, true).vertices.at(3 * 14 + 12).xyz) << "unturned";
+}
+
+// The particle pass writes its packet over the effect scratch stack.
+TEST(EfctScratchpadDeath, ParticlePassRefusedWhileAStackBlockIsHeld) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "a test-build check";
+#else
+    EXPECT_DEATH(
+        {
+            EfctSpadStackInit();
+            EfctPushSPad(32);
+            gParticleDrawPre();
+        },
+        "EfctSpadStackDepth");
+#endif
+}
+
+}  // namespace

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake --preset debug
-echo "test.sh: building the sanitizer configuration into build/debug (from clean: about 6 minutes on 8 cores, 25 on 2; 5 GB of disk)"
+echo "test.sh: building the sanitizer configuration into build/debug (from clean: about 11 minutes on 8 cores, three to four times that on 2; 6 GB of disk)"
 cmake --build --preset debug
-echo "test.sh: running every test (about 2 minutes on 8 cores)"
+echo "test.sh: running every test (under a minute on 8 cores)"
 ctest --preset debug -j "$(nproc)"

@@ -1,4 +1,5 @@
 #include "src/game/efct/efct_b_map.h"
 
-// Filled in with the effect runtime.
 void EfctBMapUpdate(float) {}
+void EfctBMapSwing(float, float, float, int, int) {}
+void EfctBMapSwingSetCenterPos(const zuFVec*) {}

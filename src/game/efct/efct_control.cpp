@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "src/game/efct/efct_act.h"
 #include "src/game/efct/efct_ambient.h"
 #include "src/game/efct/efct_b_map.h"
 #include "src/game/efct/efct_basic.h"
@@ -79,6 +80,7 @@ EfctControlWork* EfctControlWorkCreate() {
     EfctMapLightInit();
     EfctBGFilterInit();
     EfctBasicSDInit();
+    EfctPadActInit();
     EfctControlWorkClearRender();
     work->timeScale = 1.0f;
     return work;
@@ -121,6 +123,7 @@ void EfctControlWorkDestroy() {
     EfctMapLightDestroy();
     EfctBGFilterClear();
     EfctBasicSDClear();
+    EfctPadActQuit();
     EfctBasicControlWorkDeleteAllAnimData();
     EfctBasicControlWorkDeleteAllTexData();
     EfctBasicControlWorkDeleteAllBoneData();
@@ -413,7 +416,6 @@ void EfctControlWorkEnchantEmblemStart(int) {}
 int EfctControlWorkWaitEmblemEnd(int) { return 1; }
 int EfctControlWorkWaitEnchantEnd(int) { return 1; }
 int EfctControlWorkEndEnchant(int) { return 1; }
-int EfctEnchantGetEnchatIDByFSphere(int) { return 0; }
 void* EfctSetCharaPreRender(SubCharacter*, int (*)(EfctHeader*), EfctHeader*, int) { return nullptr; }
 void* EfctSetCharaPostRender(SubCharacter*, int (*)(EfctHeader*), EfctHeader*, int) { return nullptr; }
 void EfctClearCharaPreRender(void*) {}

@@ -53,6 +53,7 @@ enum : u32 {
     EFCT_CONTROL_MAGIC_RUNNING = 0x400,   // held by the running-magic slots
     EFCT_CONTROL_EVENT = 0x800,
     EFCT_CONTROL_CAMERA_DISABLE = 0x2000,   // the scripts' camera instructions do nothing
+    EFCT_CONTROL_NO_VIBRATION = 0x10000,    // effect requests leave the controller alone
     EFCT_CONTROL_SWING = 0x20000,
     EFCT_CONTROL_PIP_CAMERA = 0x100000,
     EFCT_CONTROL_CAMERA_LOCK = 0x200000,
@@ -230,7 +231,6 @@ void EfctControlWorkEnchantEmblemStart(int no);
 int EfctControlWorkWaitEmblemEnd(int no);
 int EfctControlWorkWaitEnchantEnd(int no);
 int EfctControlWorkEndEnchant(int no);
-int EfctEnchantGetEnchatIDByFSphere(int sphereNo);
 // Draw hooks on a scene character: renderFunc(renderWork) before (pre) or
 // after (post) the character draws; the hook's handle, null for a null
 // character.

@@ -8,6 +8,7 @@
 #include "src/game/efct/efct_basic_camera.h"
 #include "src/game/efct/efct_camera_quake.h"
 #include "src/game/efct/efct_control.h"
+#include "src/game/efct/efct_dar_table.h"
 #include "src/game/efct/efct_filter.h"
 #include "src/game/efct/efct_global.h"
 #include "src/game/efct/efct_loading_data.h"

@@ -112,7 +112,8 @@ int walk_magic_se(int magicID, int cameraType, int (*ready)(int efctSDNo), bool 
     const auto* list = scn >= 0 ? static_cast<const EfctMagicSoundList*>(DarDataAddress(static_cast<u_int>(scn))) : nullptr;
     if (!list) return 1;
     int all = 1;
-    for (int i = 0; i < list->count; i++) {
+    const int nums = EfctMagicSoundListGetCallNums(list);
+    for (int i = 0; i < nums; i++) {
         if (ready(EfctMagicSoundListGetEfctCallNo(list, i))) continue;
         all = 0;
         if (stop) break;

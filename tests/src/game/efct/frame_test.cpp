@@ -11,7 +11,17 @@
 namespace efcttest {
 namespace {
 
-using Frame = EfctTest;
+// The control work's own root frames (the effect sound slots') are counted
+// in as the tests start.
+class Frame : public EfctTest {
+protected:
+    void SetUp() override {
+        EfctTest::SetUp();
+        roots_ = EfctFrameWorkGetFrameWork()->rootFrameNums;
+        frames_ = EfctFrameNumsGet();
+    }
+    int roots_ = 0, frames_ = 0;
+};
 
 TEST_F(Frame, ChildUnderDirtyParentStaysDirtyUntilBothUpdate) {
     EfctFrame* p = EfctFrameCreate();
@@ -19,7 +29,7 @@ TEST_F(Frame, ChildUnderDirtyParentStaysDirtyUntilBothUpdate) {
     const zuFVec t{0, 1, 0, 1};
     EfctFrameTranslate(p, &t);
     EfctFrameAddChild(p, c);
-    EXPECT_EQ(EfctFrameWorkGetFrameWork()->rootFrameNums, 1);
+    EXPECT_EQ(EfctFrameWorkGetFrameWork()->rootFrameNums, roots_ + 1);
     EfctFrameUpdate(p);
     EXPECT_EQ(p->dirtyFlg, 0);
     EXPECT_EQ(c->dirtyFlg, 1);
@@ -57,7 +67,7 @@ TEST_F(Frame, GrandchildLTMRecomputesRootFirst) {
     EXPECT_FLOAT_EQ(c->matrix.m[3][0], 1.0f);
     EXPECT_FLOAT_EQ(EfctFrameGetLTM(g)->m[3][2], 3.0f);
     EXPECT_FLOAT_EQ(EfctFrameGetLTM(g)->m[3][0], 1.0f);
-    EXPECT_EQ(EfctFrameWorkGetFrameWork()->rootFrameNums, 2);
+    EXPECT_EQ(EfctFrameWorkGetFrameWork()->rootFrameNums, roots_ + 2);
 
     // Clearing a root makes its children roots.
     EfctFrameDestroy(c);
@@ -66,7 +76,7 @@ TEST_F(Frame, GrandchildLTMRecomputesRootFirst) {
     EXPECT_NE(g->list, nullptr);
     EfctFrameDestroy(g);
     EfctFrameDestroy(r);
-    EXPECT_EQ(EfctFrameNumsGet(), 0);
+    EXPECT_EQ(EfctFrameNumsGet(), frames_);
 }
 
 TEST_F(Frame, CharactersFollowAndAreFollowed) {
@@ -106,7 +116,7 @@ TEST_F(Frame, CharactersFollowAndAreFollowed) {
 
 TEST_F(Frame, RootTableHolds528) {
     std::vector<EfctFrame*> frames;
-    for (int i = 0; i < EFCT_ROOT_FRAME_MAX + 1; i++) frames.push_back(EfctFrameCreate());
+    for (int i = roots_; i < EFCT_ROOT_FRAME_MAX + 1; i++) frames.push_back(EfctFrameCreate());
     EfctFrameWork* w = EfctFrameWorkGetFrameWork();
     EXPECT_EQ(w->rootFrameNums, EFCT_ROOT_FRAME_MAX);
     EXPECT_EQ(frames.back()->list, nullptr) << "the 529th is not entered";
@@ -114,10 +124,10 @@ TEST_F(Frame, RootTableHolds528) {
     // A freed slot is used again.
     EfctFrameDestroy(frames[10]);
     EXPECT_EQ(EfctFrameWorkAddToRootFrameTable(w, frames.back()), EFCT_ROOT_FRAME_MAX);
-    EXPECT_EQ(frames.back()->list, &w->rootFrameListTable[10]);
+    EXPECT_EQ(frames.back()->list, &w->rootFrameListTable[roots_ + 10]);
     frames.erase(frames.begin() + 10);
     for (EfctFrame* f : frames) EfctFrameDestroy(f);
-    EXPECT_EQ(w->rootFrameNums, 0);
+    EXPECT_EQ(w->rootFrameNums, roots_);
 }
 
 }  // namespace

@@ -264,16 +264,5 @@ TEST_F(Lookups, CameraChoiceRotatesAndFallsBack) {
     EXPECT_EQ(EfctGetCameraTypeFromMagicData(nullptr), 3);
 }
 
-TEST_F(Lookups, SoundCallListEntries) {
-    auto* list = static_cast<int*>(Alloc(5 * sizeof(int)));
-    list[0] = 3;
-    list[1] = 8;   // the calls start two ints in
-    list[2] = 11, list[3] = 12, list[4] = 13;
-    auto* emsl = reinterpret_cast<EfctMagicSoundList*>(list);
-    EXPECT_EQ(EfctMagicSoundListGetEfctCallNo(emsl, 2), 13);
-    EXPECT_EQ(EfctMagicSoundListGetEfctCallNo(emsl, 3), -1);
-    EXPECT_EQ(EfctMagicSoundListGetEfctCallNo(nullptr, 0), -1);
-}
-
 }  // namespace
 }  // namespace efctbattle

@@ -4,6 +4,10 @@
 #include "src/game/efct/efct_basic_control_no_magic.h"
 #include "src/game/efct/efct_control_data.h"
 #include "src/game/efct/efct_dar_table.h"
+#include "src/game/efct/efct_data_list.h"
+#include "src/game/efct/efct_loading_data.h"
+#include "src/sys/s_dar.h"
+#include "tools/lib/efct_builder.h"
 #include "tests/src/game/efct/periphery/periphery_fixture.h"
 
 namespace efctperiphery {
@@ -106,6 +110,24 @@ TEST_F(TablesTest, NonMagicStart) {
     EfctBasicControlWorkGetControlData(magic)->loadStatus = static_cast<char>(EFCT_MAGIC_LOAD_STATUS_END);
     EXPECT_EQ(EfctBasicControlWorkGetEfctInitData(magic), nullptr);
     EXPECT_EQ(EfctBasicControlWorkGetControlDataEfctID(magic), 7);
+}
+
+// With the data header at entry 0 loaded, the init data come with its
+// resources attached, and the end detaches them again.
+TEST_F(TablesTest, NonMagicStartAttachesAndEndDetaches) {
+    std::vector<std::pair<unsigned, mk::Bytes>> entries = {
+        {0, mk::BuildEfctDataHeader(mk::EfctSampleHeaderDesc())},
+        {static_cast<unsigned>(mk::EFCT_SAMPLE_BINARY_ENTRY), mk::EfctSampleBinary(5)}};
+    for (int i = 0; i < 3; i++) entries.push_back({static_cast<unsigned>(mk::EFCT_SAMPLE_ANIM_ENTRY + i), mk::Bytes(16, 1)});
+    for (int i : {0, 2}) entries.push_back({static_cast<unsigned>(mk::EFCT_SAMPLE_TEX_ENTRY + i), mk::Bytes(16, 2)});
+    AddEntries(entries);
+    EfctDataList* textures = EfctBasicControlWorkGetTexDataListTop();
+    const int ecd = EfctBasicControlWorkStartEfctPrepare(0);
+    EXPECT_EQ(EfctBasicControlWorkGetEfctInitData(ecd),
+              EfctBinaryHeaderGetData(static_cast<EfctBinaryHeader*>(DarDataAddress(mk::EFCT_SAMPLE_BINARY_ENTRY))));
+    EXPECT_FALSE(EfctDataListCheckBottom(textures->next)) << "textures attached";
+    EXPECT_EQ(EfctBasicControlWorkEndEfct(0), 0);
+    EXPECT_TRUE(EfctDataListCheckBottom(textures->next)) << "and detached";
 }
 
 }  // namespace

@@ -29,8 +29,12 @@ constexpr float MOVIE_FRAME_TIME = 1.0f / 29.97f;
 constexpr int NAME_SPACE_W = 21;
 const u16 width_spacing_codes[10] = {0x0005, 0x0025, 0x0084, 0x00A4, 0x00C4, 0x00E4, 0x0104, 0x0124, 0x0144, 0x0164};
 
+// A binary of unknown size: only a page's own 1,024 codes from its start
+// may be read, page after page.
+constexpr u32 CODES_UNSIZED = UINT32_MAX;
+
 // Where message msg_id of a binary lies, and how many of its codes may be
-// read: to the end of the binary when its size is known, else one page.
+// read: to the end of the binary when its size is known, else CODES_UNSIZED.
 struct MessageRef {
     u32 data_num, offset;
     const u16* code;
@@ -103,7 +107,7 @@ bool find_message(const void* data, int msg_id, MessageRef* ref) {
         offset = o;
     }
     u64 pos = kind == MSG_KIND_100 || kind == MSG_KIND_200 || kind == MSG_KIND_300 ? start + 2ull * offset : 8;
-    u32 code_max = MSG_PAGE_MAX;
+    u32 code_max = CODES_UNSIZED;
     if (sized) {
         if (pos + 2 > size) return refuse(data, msg_id, "text outside the binary"), false;
         code_max = static_cast<u32>((size - pos) / 2);
@@ -122,6 +126,13 @@ bool slot_message(int msg_type, int msg_id, MessageRef* ref) {
 
 // Reads code i of a message, the end code beyond what may be read.
 u16 code_at(const u16* code, u32 max, u32 i) { return i < max ? code[i] : FONTCODE_END; }
+
+// How far the walk of a page that starts at `start` may read: the end of the
+// binary, or for one of unknown size the page's own 1,024 codes.
+u32 page_limit(u32 code_max, u32 start) {
+    if (code_max != CODES_UNSIZED) return code_max;
+    return start < CODES_UNSIZED - MSG_PAGE_MAX ? start + MSG_PAGE_MAX : CODES_UNSIZED - 1;
+}
 
 bool is_glyph(int cls) {
     return cls == FONTCODE_TYPE_GRID || cls == FONTCODE_TYPE_PROP || cls == FONTCODE_TYPE_ICON ||
@@ -143,8 +154,9 @@ void unbind(GMessageData* msg) {
 
 // Whether the page that starts at position i begins with a wait.
 bool nextpage_is_wait(const GMessageData* msg, u32 i) {
+    const u32 limit = page_limit(msg->code_max, i);
     for (int k = 0; k < MSG_PAGE_MAX; k++, i++) {
-        u16 c = code_at(msg->code, msg->code_max, i);
+        u16 c = code_at(msg->code, limit, i);
         if (c == FONTCODE_END || c == 0) return false;
         int cls = GFontcodeGetCodeType(c);
         if (cls == FONTCODE_TYPE_CTRL_WAIT) return true;
@@ -195,12 +207,16 @@ void layout_page(GMessageData* msg, PageLayout* p) {
     p->brk = -1;
     msg->sel_cnt = 0;
     u32 i = msg->next_pos;
+    const u32 limit = page_limit(msg->code_max, i);
     for (;;) {
-        u16 c = code_at(msg->code, msg->code_max, i);
+        u16 c = code_at(msg->code, limit, i);
         if (c == FONTCODE_END || p->n >= MSG_PAGE_MAX) {
-            // A last page without its page break, or a page that would not fit.
+            // A last page without its page break, or a page that would not
+            // fit. In a binary of unknown size nothing past it is trusted:
+            // the message ends there.
             p->brk = p->n;
             p->src_next = i;
+            if (msg->code_max == CODES_UNSIZED) msg->code_max = i;
             line_start();
             break;
         }
@@ -424,7 +440,7 @@ int gMessageDrawData(GMessageData* msg) {
         msg->status = MSG_STATUS_NONE;
         return 0;
     }
-    if (code_at(msg->code, msg->code_max, msg->next_pos) == FONTCODE_END ||
+    if (code_at(msg->code, page_limit(msg->code_max, msg->next_pos), msg->next_pos) == FONTCODE_END ||
         (msg->page_select_mode && msg->select_page_end)) {
         msg->page_select_mode = 0;
         msg->select_page_end = 0;
@@ -477,7 +493,7 @@ int gMessageDrawData(GMessageData* msg) {
             break;
         case MSG_STATUS_NEXT:
             msg->next_pos = page.src_next;
-            msg->page_end = code_at(msg->code, msg->code_max, msg->next_pos) == FONTCODE_END;
+            msg->page_end = code_at(msg->code, page_limit(msg->code_max, msg->next_pos), msg->next_pos) == FONTCODE_END;
             if (msg->page_select_mode) {
                 msg->page_end = 1;
                 msg->select_page_end = 1;
@@ -517,7 +533,8 @@ int gMessageSetPage(GMessageData* msg, int page_no) {
     if (!msg || !msg->code) return 0;
     msg->page_cnt = 0;
     // Pages are counted through the whole message, not one page's length.
-    for (u32 i = 0; i < msg->code_max; i++) {
+    u32 limit = page_limit(msg->code_max, 0);
+    for (u32 i = 0; i < limit; i++) {
         if (msg->page_cnt == page_no) {
             msg->next_pos = i;
             msg->status = MSG_STATUS_TYPING;
@@ -529,9 +546,12 @@ int gMessageSetPage(GMessageData* msg, int page_no) {
             msg->wait_step = 0;
             return MSG_STATUS_TYPING;
         }
-        u16 c = code_at(msg->code, msg->code_max, i);
+        u16 c = code_at(msg->code, limit, i);
         if (c == FONTCODE_END) break;
-        if (c == FONTCODE_PAGE) msg->page_cnt++;
+        if (c == FONTCODE_PAGE) {
+            msg->page_cnt++;
+            limit = page_limit(msg->code_max, i + 1);
+        }
     }
     msg->status = MSG_STATUS_NONE;
     unbind(msg);
@@ -540,10 +560,14 @@ int gMessageSetPage(GMessageData* msg, int page_no) {
 
 int gMessageGetPage(GMessageData* msg) {
     if (!msg || !msg->code) return 0;
-    for (u32 i = 0; i < msg->code_max; i++) {
-        u16 c = code_at(msg->code, msg->code_max, i);
+    u32 limit = page_limit(msg->code_max, 0);
+    for (u32 i = 0; i < limit; i++) {
+        u16 c = code_at(msg->code, limit, i);
         if (c == 0 || c == FONTCODE_END) break;
-        if (c == FONTCODE_PAGE) msg->page_cnt++;
+        if (c == FONTCODE_PAGE) {
+            msg->page_cnt++;
+            limit = page_limit(msg->code_max, i + 1);
+        }
     }
     msg->status = MSG_STATUS_NONE;
     unbind(msg);

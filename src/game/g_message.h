@@ -81,7 +81,8 @@ struct GMessageData {
     u16 buf[MSG_PAGE_MAX];
     u8 page_select_mode;
     u8 select_page_end;
-    u32 code_max;    // codes readable from `code`: to the end of its binary
+    u32 code_max;    // codes readable from `code`: to the end of its binary; all ones
+                     // when its size is unknown (each page then reads its own 1,024)
 };
 
 extern GMessageWork MsgW;

@@ -56,6 +56,13 @@ void slot_dialog(SLMenuData_* d, const char* prefix, int msg) {
     SLMenuDialog(d, GMcMsgGetLines(msg) + (prefix[0] ? 1 : 0), 0, 0, text, nullptr);
 }
 
+// Ends the step entry's framework run: the root ends every process.
+void end_step_run() {
+    NRMessageUnionDataType w{};
+    w.i = 1;
+    NRMessageSend(NR_MESSAGE_DESTROY, NR_ROOT_PROCESS_ID, &w);
+}
+
 // Which notice a card record calls for; -1 for a usable card.
 int nocard_mode_of(const zuMcInfo& info) {
     if (info.type == ZU_MC_TYPE_NONE) return NOCARD_NOCARD_MODE_;
@@ -274,9 +281,7 @@ NRProcessStatType QuitWait(NRProcessType* p) {
     SetResetDisableBy(1, 0);
     if (GMcStepIsRunning()) {
         gSetIPF(2);
-        NRMessageUnionDataType w{};
-        w.i = 1;
-        NRMessageSend(NR_MESSAGE_DESTROY, NR_ROOT_PROCESS_ID, &w);
+        end_step_run();
     }
     return h->ProcessExitAndDestroy();
 }
@@ -287,6 +292,93 @@ NRProcessStatType Quit(NRProcessType* p) {
     zuGraphicFadeoutTime(0.3f, 0, 0, 0, 0);
     NRProcessSetProc(p, QuitWait);
     return h->ProcessExit();
+}
+
+// ---- Boot warning ----
+
+typedef NR::ProcessHelper<BootMenuData_*> BootHelper_;
+
+constexpr int BOOT_CHOICE_YES_ = 0;
+
+BootMenuData_* boot_enter(NRProcessType* p, NRProcessProcType step, BootHelper_** h) {
+    return Process::StepEnter(p, step, h);
+}
+
+NRProcessStatType BootCheck(NRProcessType* p);
+NRProcessStatType BootWaitCheck(NRProcessType* p);
+NRProcessStatType BootRun(NRProcessType* p);
+NRProcessStatType BootQuit(NRProcessType* p);
+
+NRProcessStatType BootInit(NRProcessType* p) {
+    BootHelper_* h;
+    if (!boot_enter(p, BootInit, &h)) return idle(p);
+    SetResetDisableBy(1, 1);
+    return BootCheck(p);
+}
+
+NRProcessStatType BootCheck(NRProcessType* p) {
+    BootHelper_* h;
+    if (!boot_enter(p, BootCheck, &h)) return idle(p);
+    if (Process::Check::SavePossibility(CHILD_ID_, CHILD_PRIORITY_)) NRProcessSetProc(p, BootWaitCheck);
+    return h->ProcessExit();
+}
+
+NRProcessStatType BootWaitCheck(NRProcessType* p) {
+    BootHelper_* h;
+    BootMenuData_* d = boot_enter(p, BootWaitCheck, &h);
+    int r;
+    if (!d || !Process::StepMessage(h, G_MC_PROCESS_MESSAGE, CHILD_ID_, &r)) return idle(p);
+    d->result = r;
+    const int code = Process::GetResultError(r);
+    if (code == ZU_MC_OK || code == ZU_MC_UNFORMAT) return BootQuit(p);
+    char need[16];
+    zulibc::sprintf(need, "%d", Util::GetMcNeedSize());
+    const bool no_card = code == ZU_MC_NOCARD || code == ZU_MC_NOUSE;
+    const int msg = no_card ? G_MC_MSG_BOOT_MENU_NO_CARD : G_MC_MSG_BOOT_MENU_NO_FREE;
+    if (no_card) {
+        zulibc::sprintf(d->warn_str, GMcMsgGet(msg), need);
+    } else {
+        // Both slots: full-width "1" and "2" with a middle dot between.
+        const int no = Process::GetResultNo(r);
+        const char* slot = no == 0 ? "1" : no == 1 ? "2" : "\x82\x50\x81\x45\x82\x51";
+        zulibc::sprintf(d->warn_str, GMcMsgGet(msg), slot, need);
+    }
+    if (!d->ap_title_bar) d->ap_title_bar.Reset(NR::ZuMallocNew<Menu::TitleBar>(Menu::BOOT));
+    const char* sel[2] = {GMcMsgGet(G_MC_MSG_BOOT_MENU_SEL_YES), GMcMsgGet(G_MC_MSG_BOOT_MENU_SEL_NO)};
+    d->ap_dialog.Reset();
+    d->ap_dialog.Reset(NR::ZuMallocNew<Menu::Dialog>(Menu::BOOT, GMcMsgGetLines(msg) + 3, 2, 1, d->warn_str, sel));
+    NRProcessSetProc(p, BootRun);
+    return h->ProcessExit();
+}
+
+NRProcessStatType BootRun(NRProcessType* p) {
+    BootHelper_* h;
+    BootMenuData_* d = boot_enter(p, BootRun, &h);
+    if (!d) return idle(p);
+    const u16 push = gPadPush(0);
+    if (push & 0x1000) {
+        d->ap_dialog->SetCursor(0);
+    } else if (push & 0x4000) {
+        d->ap_dialog->SetCursor(1);
+    } else if (gPadPushF(0, 0)) {
+        if (d->ap_dialog->GetCursor() == BOOT_CHOICE_YES_) return BootQuit(p);
+        d->ap_dialog.Reset();
+        return BootCheck(p);
+    }
+    return h->ProcessExit();
+}
+
+NRProcessStatType BootQuit(NRProcessType* p) {
+    BootHelper_* h;
+    BootMenuData_* d = boot_enter(p, BootQuit, &h);
+    if (!d) return idle(p);
+    d->ap_dialog.Reset();
+    d->ap_title_bar.Reset();
+    d->~BootMenuData_();
+    zuFree(d);
+    SetResetDisableBy(1, 0);
+    if (GMcStepIsRunning()) end_step_run();
+    return h->ProcessExitAndDestroy();
 }
 
 }  // namespace
@@ -332,5 +424,21 @@ bool SaveLoadMenu::Create(int mode_) {
 
 void SaveLoadMenu::SetPrevState(int state_) { State_ = state_; }
 int SaveLoadMenu::GetResult() { return Result_; }
+
+bool BootMenu::Create() {
+    if (NRProcessFind(SL_MENU_PROCESS_ID)) return false;
+    BootMenuData_* d = NR::ZuMallocNew<BootMenuData_>();
+    d->result = 0;
+    d->warn_str[0] = 0;
+    NRProcessDataType_ data{};
+    data.id = SL_MENU_PROCESS_ID;
+    data.priority = SL_MENU_PROCESS_PRIORITY;
+    if (!NR::ProcessHelperCreate<BootMenuData_*>(&data, BootInit, d, 0, 0)) {
+        d->~BootMenuData_();
+        zuFree(d);
+        return false;
+    }
+    return true;
+}
 
 }  // namespace GMc

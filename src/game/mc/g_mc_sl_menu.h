@@ -1,6 +1,7 @@
 // Top menu of the earlier product's load screens: the slot choice, the card
 // check with its notices for a missing, unusable or unformatted card, and
-// the hand-over of a usable card to the save file list.
+// the hand-over of a usable card to the save file list; and the boot
+// warning about a card without room for a save.
 #pragma once
 #include "platform/mc/libmc.h"
 #include "src/game/mc/g_savedata.h"
@@ -64,6 +65,21 @@ void SetPrevState(int state_);
 // 0 cancelled, 1 a save was loaded.
 int GetResult();
 }  // namespace SaveLoadMenu
+
+// The boot warning: too little room for a save on either card, or no card.
+struct BootMenuData_ {
+    int result;   // the room check's last answer
+    NR::AutoPtr<Menu::TitleBar> ap_title_bar;
+    NR::AutoPtr<Menu::Dialog> ap_dialog;
+    char warn_str[2049];
+};
+
+namespace BootMenu {
+// Checks both slots for room for a save; when there is none, asks whether
+// to begin anyway ("No" checks again). False when process 0x100140 exists
+// or on allocation failure.
+bool Create();
+}  // namespace BootMenu
 
 // Builds the menus' dialog in `d`, replacing the previous one; the list
 // panels and scroll bar go with it.

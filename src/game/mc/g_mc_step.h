@@ -1,6 +1,6 @@
 // Entry of the earlier product's card layer: its card mode, the mark of the
-// step entry that is executing, and the load step its owner calls once a
-// frame.
+// step entry that is executing, and the load, save and boot-check steps an
+// owner calls once a frame.
 #pragma once
 
 enum G_MC_STEP_LOAD_MENU_RESULT_TYPE {
@@ -18,3 +18,8 @@ int GMcStepGetMode();
 // buffer. After the end it answers the same again until the owner moves its
 // own step on.
 int GMcStepLoadMenuMain();
+// The save step (update and 3D drawing paused while it runs) and the boot
+// check: 0 while the menu runs, 1 once it has ended. Nothing in the game
+// calls them; the save menu is not built, so the save step ends at once.
+int GMcStepSaveMenuMain();
+int GMcStepBootMenuMain();

@@ -119,8 +119,7 @@ void SackSale() {
     const u16 pad = gPadRepeat(0);
     const int before = work.item_num;
     int& count = work.item_num;
-    static constexpr u8 TOTAL[4] = {100, 15, 15, 128};
-    SlgShop_QuantityWindowRemake(work.menu_dialog, item, SellPrice(item), count, held, TOTAL);
+    SlgShop_SellWindowRemake(work.menu_dialog, item, count, held);
     if (pad & PAD_LEFT) count = std::max(count - 10, 1);
     if (pad & PAD_RIGHT) count = std::min(count + 10, held);
     if (pad & PAD_DOWN) count = std::max(count - 1, 1);
@@ -153,8 +152,7 @@ void EquipSale() {
     const int chara = Entry();
     const int slot = Slot();
     const int item = SlgData_GetEquipItem(chara, slot);
-    static constexpr u8 TOTAL[4] = {100, 15, 15, 128};
-    SlgShop_QuantityWindowRemake(work.menu_dialog, item, SellPrice(item), 1, 1, TOTAL);
+    SlgShop_SellWindowRemake(work.menu_dialog, item, 1, 1);
     const int r = MenuWindowSub(work.menu_dialog);
     if (r > 0) {
         // The slot is emptied first: a slot that keeps its item is not paid for.
@@ -239,7 +237,7 @@ int Step() {
         if (r > 0) {
             if (Sellable(item) && SlgItem_GetItemNum(item) > 0) {
                 work.item_num = 1;
-                work.menu_dialog = SlgShop_BuyWindowInit();
+                work.menu_dialog = SlgShop_SellWindowInit();
                 MenuWindowSECallOK(w);
                 StepSetValue(STEP_SELL_FUKURO_SELECT_KAKUNIN_OPEN);
             } else {
@@ -292,7 +290,7 @@ int Step() {
         HelpFor(item);
         if (r > 0) {
             if (Sellable(item) && SlgData_CheckEquipItem(chara, Slot(), item) > 0) {
-                work.menu_dialog = SlgShop_BuyWindowInit();
+                work.menu_dialog = SlgShop_SellWindowInit();
                 MenuWindowSECallOK(w);
                 StepSetValue(STEP_SELL_EQUIP_SELECT_KAKUNIN_OPEN);
             } else {
@@ -374,3 +372,10 @@ void SlgShop_MemberListDispRemake(MenuWindowData* wd, int weapon_type) {
 }
 
 int SlgShop_ItemShopSell() { return SlgShop_StepBelow(Step); }
+
+MenuWindowData* SlgShop_SellWindowInit() { return SlgShop_BuyWindowInit(); }
+
+void SlgShop_SellWindowRemake(MenuWindowData* wm, int item_id, int num, int num_max) {
+    static constexpr u8 TOTAL[4] = {100, 15, 15, 128};
+    SlgShop_QuantityWindowRemake(wm, item_id, SellPrice(item_id), num, num_max, TOTAL);
+}

@@ -10,3 +10,7 @@ int SlgShop_ItemShopSell();
 // item-sack entry -1 included); weapon_type non-zero adds each member's
 // weapon-kind icon.
 void SlgShop_MemberListDispRemake(_MenuWindowData* wd, int weapon_type);
+// The sale window: the purchase's quantity window, at the unit sale price
+// with the total in red; arrows where the count can still move.
+_MenuWindowData* SlgShop_SellWindowInit();
+void SlgShop_SellWindowRemake(_MenuWindowData* wm, int item_id, int num, int num_max);

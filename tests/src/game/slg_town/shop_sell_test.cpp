@@ -174,4 +174,37 @@ TEST_F(ShopSell, EquippedItemIsSoldOffTheMemberNotIntoTheSack) {
     Leave();
 }
 
+TEST_F(ShopSell, SaleWindowIsTheQuantityWindowAtTheSalePriceWithARedTotal) {
+    SetPrice(5, 15);   // buying price 150: 75 a unit
+    MenuWindowData* w = SlgShop_SellWindowInit();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->w_end, 384);
+    EXPECT_EQ(w->h_end, 128);
+    EXPECT_EQ(w->w_start, 32);
+    EXPECT_EQ(w->h_start, 32);
+    const struct {
+        int num, num_max;
+        std::vector<int> numbers;   // price twice, count, total
+        std::vector<int> arrows;
+    } cases[] = {
+        {3, 5, {75, 75, 3, 225}, {16791, 16790}},
+        {1, 1, {75, 75, 1, 75}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.num);
+        SlgShop_SellWindowRemake(w, 5, c.num, c.num_max);
+        std::vector<int> numbers, arrows;
+        const MenuWindowDataStr* total = nullptr;
+        for (MenuWindowDataStr* s = w->str_window_top; s; s = s->next_window)
+            if (s->msg_type == 0 && s->str == nullptr) numbers.push_back(s->number), total = s;
+        for (MenuWindowDataTex* t = w->tex_window_top; t; t = t->next_window) arrows.push_back(t->tex_id);
+        EXPECT_EQ(numbers, c.numbers);
+        EXPECT_EQ(arrows, c.arrows);
+        ASSERT_NE(total, nullptr);
+        EXPECT_EQ((std::vector<int>{total->r, total->g, total->b, total->a}), (std::vector<int>{100, 15, 15, 128}));
+    }
+    MenuWindowFree(w);
+    EXPECT_TRUE(MenuWindowGlobalList().empty());
+}
+
 }  // namespace

@@ -306,6 +306,52 @@ TEST_F(Message, LongMessagesKeepEveryPage) {
     EXPECT_EQ(Visible(), std::vector<u16>(1000, letters[68 % 3]));
 }
 
+TEST_F(Message, LongPagesOfABinaryOfUnknownSizeShowWhole) {
+    // Bound by address outside any archive: three pages of 1,000 glyphs,
+    // 3,003 codes in all, each page within its own 1,024.
+    const u16 letters[3] = {A, B, C};
+    std::vector<mk::MsgCodes> pages;
+    for (u16 l : letters) pages.push_back(mk::MsgCodes(1000, l));
+    BindMessages(0, 100, {{mk::MsgMessage(pages), Msg({"A"})}});
+    Start(0, 0);
+    for (int k = 0; k < 3; k++) {
+        SCOPED_TRACE(k);
+        ASSERT_EQ(Frame(), MSG_STATUS_WAIT_KEY);
+        EXPECT_EQ(Visible(), std::vector<u16>(1000, letters[k]));
+        m->status = MSG_STATUS_NEXT;
+        ASSERT_EQ(Frame(), MSG_STATUS_TYPING);
+    }
+    EXPECT_EQ(m->page_end, 1);
+    EXPECT_EQ(Frame(), MSG_STATUS_NONE);
+
+    Start(0, 0);
+    EXPECT_EQ(gMessageGetPage(m.get()), 3);
+    Start(0, 0);
+    ASSERT_EQ(gMessageSetPage(m.get(), 2), MSG_STATUS_TYPING);
+    EXPECT_EQ(Frame(), MSG_STATUS_WAIT_KEY);
+    EXPECT_EQ(Visible(), std::vector<u16>(1000, C));
+
+    // A page without a break in its 1,024 codes (ten glyphs, then face
+    // codes the layout consumes) is the last: nothing after it is read, and
+    // here the heap block ends with it.
+    const u16 face = Text("{face 2}").at(0);
+    std::vector<unsigned char> bin = {7, 0, 0, 0, 0, 0, 1, 0};
+    for (int i = 0; i < MSG_PAGE_MAX; i++) {
+        const u16 c = i < 10 ? A : face;
+        bin.insert(bin.end(), {static_cast<u8>(c & 0xFF), static_cast<u8>(c >> 8)});
+    }
+    gMessageSetDataAddress(0, Heap(bin, 0));
+    Start(0, 0);
+    ASSERT_EQ(Frame(), MSG_STATUS_WAIT_KEY);
+    EXPECT_EQ(Visible(), std::vector<u16>(10, A));
+    m->status = MSG_STATUS_NEXT;
+    ASSERT_EQ(Frame(), MSG_STATUS_TYPING);
+    EXPECT_EQ(m->page_end, 1);
+    EXPECT_EQ(Frame(), MSG_STATUS_NONE);
+    Start(0, 0);
+    EXPECT_EQ(gMessageGetPage(m.get()), 0);
+}
+
 TEST_F(Message, EmptyArchiveEntryBoundByAddressHasNoMessages) {
     // The empty entry last, its address the end of the archive; what
     // follows it looks like the header of a binary of one message.

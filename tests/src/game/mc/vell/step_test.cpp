@@ -1,25 +1,29 @@
 // The data transfer at a new game over the earlier layer's load screens, on
 // host cards with scripted buttons: the question's answers and fades, the
 // load of a chosen save and what it carries over, the slot menu's notices
-// and the list window.
+// and the list window; the layer's save and boot-check steps.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
+#include "src/game/g_exec.h"
 #include "src/game/mc/g_mc_data.h"
 #include "src/game/mc/g_mc_msg.h"
 #include "src/game/mc/g_mc_sl_menu.h"
 #include "src/game/mc/g_mc_sl_menu_main.h"
 #include "src/game/mc/g_mc_step.h"
 #include "src/game/mc/g_systemdata.h"
+#include "src/game/slg/mc/g_mc_util.h"
 #include "src/game/slg/mc/slg_mc_step.h"
 #include "src/game/slg/sys/slg_savedata.h"
 #include "src/nr/nr_allocator.h"
 #include "src/nr/nr_helper.h"
 #include "src/nr/nr_main.h"
+#include "src/sys/s_misc.h"
 #include "src/sys/s_reset_func.h"
 #include "src/sys/s_step.h"
 #include "src/game/sys/g_task.h"
@@ -185,6 +189,67 @@ TEST_F(VellStepTest, StepEntryRepeatsItsResultUntilTheOwnerMovesOn) {
     EXPECT_EQ(r, 1);
     EXPECT_EQ(Frame(GMcStepLoadMenuMain), 1);
     EXPECT_FALSE(GMcStepIsRunning());
+}
+
+// The save and boot-check steps share the load step's body. The save
+// menu is not built: the save step pauses the update and the 3D drawing for
+// its run and ends on its next call.
+TEST_F(VellStepTest, SaveStepEndsAtOnceAndResumesTheGame) {
+    EXPECT_EQ(Frame(GMcStepSaveMenuMain), 0);
+    EXPECT_EQ(gExecIsPaused(), 1);
+    EXPECT_EQ(NRProcessFind(GMc::SL_MENU_PROCESS_ID), nullptr);
+    EXPECT_FALSE(GMcStepIsRunning());
+    EXPECT_EQ(Frame(GMcStepSaveMenuMain), 1);
+    EXPECT_EQ(gExecIsPaused(), 0);
+    EXPECT_EQ(Frame(GMcStepSaveMenuMain), 1);
+}
+
+TEST_F(VellStepTest, BootStepWarnsOfACardWithoutRoomUntilYes) {
+    auto dialog = [] {
+        NRProcessType* p = NRProcessFind(GMc::SL_MENU_PROCESS_ID);
+        if (!p) return std::string("(no menu)");
+        auto* h = static_cast<NR::ProcessHelper<GMc::BootMenuData_*>*>(NR::ProcessHelperBase::GetHelperInstance(p));
+        return h->GetData()->ap_dialog ? std::string(h->GetData()->ap_dialog->GetStr()) : std::string();
+    };
+    char need[16], no_card[512], no_free[512];
+    std::snprintf(need, sizeof need, "%d", GMc::Util::GetMcNeedSize());
+    std::snprintf(no_card, sizeof no_card, GMcMsgGet(G_MC_MSG_BOOT_MENU_NO_CARD), need);
+    std::snprintf(no_free, sizeof no_free, GMcMsgGet(G_MC_MSG_BOOT_MENU_NO_FREE), "\x82\x50\x81\x45\x82\x51", need);
+
+    // A roomy card in slot 1: no warning.
+    EXPECT_EQ(RunUntilDone(GMcStepBootMenuMain, 300), 1);
+    EXPECT_EQ(ResetDisabledBy(1), 0);
+
+    const struct {
+        const char* what;
+        void (*make)(const std::string* card);
+        const char* text;
+    } cases[] = {
+        {"no card in either slot", [](const std::string*) { McHostPullCard(0); }, no_card},
+        {"both cards too full", [](const std::string* card) {
+             std::filesystem::create_directory(card[1]);
+             McHostFormat(1);
+             for (int slot : {0, 1}) McHostInsertCard(slot);
+             for (int slot : {0, 1}) McHostSetCapacity(slot, 20);
+         }, no_free},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StepInit();
+        c.make(card);
+        ASSERT_TRUE(RunUntil(GMcStepBootMenuMain, [&] { return dialog() == c.text; }, 300)) << dialog();
+        EXPECT_EQ(ResetDisabledBy(1), 1);
+        // "No" (the cursor's place) takes the warning down and checks again.
+        Press(0, DECIDE);
+        EXPECT_EQ(Frame(GMcStepBootMenuMain), 0);
+        EXPECT_EQ(dialog(), "");
+        ASSERT_TRUE(RunUntil(GMcStepBootMenuMain, [&] { return dialog() == c.text; }, 300)) << dialog();
+        Press(0, VellPad{UP, 0, 0, false, false});
+        Press(0, DECIDE);   // "Yes": begin anyway
+        EXPECT_EQ(RunUntilDone(GMcStepBootMenuMain, 10), 1);
+        EXPECT_EQ(ResetDisabledBy(1), 0);
+        EXPECT_FALSE(GMcStepIsRunning());
+    }
 }
 
 TEST_F(VellStepTest, CardNotices) {

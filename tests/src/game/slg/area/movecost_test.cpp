@@ -2,6 +2,11 @@
 // their battle task, paths traced down a map, and the walking path search.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
+#include <queue>
+#include <random>
+
 #include "src/game/slg/slg_grid_area_make.h"
 #include "src/game/slg/slg_unit_data.h"
 #include "src/game/slg/slg_unit_move.h"
@@ -261,6 +266,99 @@ TEST_F(CostMap, AClimbOfThreeAfterLevel20IsReached) {
     EXPECT_EQ(SlgUnit_GetMoveCost(u, &above), 24);
     EXPECT_EQ(SlgUnit_GetMoveCost(u, &further), 32);
     SlgUnit_MoveCostWorkDestroy(SlgUnit_GetMoveCostWork(u));
+}
+
+// Least costs from `from` by a least-cost-first search over the same step
+// and entry rules as the flood (a one-cell walker or flier, units ignored).
+std::vector<int> LeastCosts(int unit, SLGGRID_POS from, int jump) {
+    constexpr int N = SLGGRID_NUM * SLGGRID_NUM;
+    std::vector<int> d(N, INT_MAX);
+    using Entry = std::pair<int, int>;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> q;
+    d[from.v * SLGGRID_NUM + from.h] = 0;
+    q.push({0, from.v * SLGGRID_NUM + from.h});
+    while (!q.empty()) {
+        const auto [c, i] = q.top();
+        q.pop();
+        if (c > d[i]) continue;
+        const SLGGRID_POS p = P(i / SLGGRID_NUM, i % SLGGRID_NUM);
+        for (int dir = 0; dir < 4; dir++) {
+            const int s = SlgUnit_GetMoveCostOneGrid(unit, &p, dir, jump, 0);
+            if (s < 0) continue;
+            SLGGRID_POS n;
+            SlgGrid_GetDirOffsetPos(&n, &p, dir);
+            if (n.v < 0 || n.v >= SLGGRID_NUM || n.h < 0 || n.h >= SLGGRID_NUM) continue;
+            if (!SlgGrid_CheckUse(&n) || (jump != 4 && SlgGrid_IsSkyGrid(&n))) continue;
+            const int j = n.v * SLGGRID_NUM + n.h;
+            if (c + s < d[j]) {
+                d[j] = c + s;
+                q.push({c + s, j});
+            }
+        }
+    }
+    return d;
+}
+
+// Random grids, from a random cell: the finished map holds each cell's least
+// cost up to level 63 and -1 past it or where nothing reaches. Half are open
+// terrain of earth, water and sky with climbs of 0 to 3; half are winding
+// paths of earth through cells without terrain, where one climb of 3 leaves
+// two cost levels without a new cell.
+TEST_F(CostMap, MatchesALeastCostSearchOnRandomGrids) {
+    std::mt19937 rng(146);
+    auto roll = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    int u = -1, long_builds = 0;
+    for (int round = 0; round < 200; round++) {
+        SCOPED_TRACE(round);
+        SLGGRID_POS start = P(roll(80), roll(80));
+        if (round % 2 == 0) {
+            const int open = 45 + roll(40);
+            for (int v = 0; v < h; v++)
+                for (int c = 0; c < w; c++) {
+                    const int r = roll(100);
+                    const int kind = r < open ? 1 : r < open + 10 ? SLG_MAP_TYPE_WATER
+                                                : r < open + 14 ? SLG_MAP_TYPE_SKY : SLG_MAP_TYPE_NONE;
+                    Set(v, c, roll(4), kind);
+                }
+            Set(start.v, start.h, 0, 1);
+        } else {
+            for (int v = 0; v < h; v++)
+                for (int c = 0; c < w; c++) Set(v, c, 0, SLG_MAP_TYPE_NONE);
+            for (int path = 0; path < 3; path++) {
+                SLGGRID_POS p = start;
+                int height = 0;
+                Set(p.v, p.h, height, 1);
+                for (int step = 0; step < 60; step++) {
+                    SLGGRID_POS n;
+                    SlgGrid_GetDirOffsetPos(&n, &p, roll(4));
+                    if (n.v < 0 || n.v >= h || n.h < 0 || n.h >= w) continue;
+                    height = std::max(0, height + roll(7) - 3);
+                    Set(n.v, n.h, height, 1);
+                    p = n;
+                }
+            }
+        }
+        Load();
+        if (u < 0) u = AddUnit(0, start);
+        const int jump = 1 + roll(4);
+        af.jump[u] = jump;
+        SlgUnit_SetPos(u, &start);
+        SLGTASK* t = SlgUnit_MakeMoveCostMap(u, 8);
+        ASSERT_NE(t, nullptr);
+        while (SlgTask_IsRunning(t)) RunTaskFrame();
+        ASSERT_EQ(SlgUnit_CheckMoveCostMap(u), 1);
+        const std::vector<int> least = LeastCosts(u, start, jump);
+        int far = 0;
+        for (int i = 0; i < SLGGRID_NUM * SLGGRID_NUM; i++) {
+            const int want = least[static_cast<size_t>(i)] <= 63 ? least[static_cast<size_t>(i)] : -1;
+            far = std::max(far, want);
+            ASSERT_EQ(Work(u)->cost_map[i], want)
+                << "jump " << jump << " from " << start << " at " << P(i / SLGGRID_NUM, i % SLGGRID_NUM);
+        }
+        long_builds += far > 24;
+        SlgUnit_MoveCostWorkDestroy(Work(u));
+    }
+    EXPECT_GT(long_builds, 60) << "the grids reach past the first levels";
 }
 
 TEST_F(Move, PathSearchPrefersFewTurnsThenTheCursorsFirstDirection) {

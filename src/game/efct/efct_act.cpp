@@ -2,4 +2,5 @@
 
 // Filled in with the effect runtime.
 void EfctPadActuatorSet(float, float, float) {}
+void EfctPadActuatorSetAmp(float, float) {}
 void EfctPadActuaterSetSlgType(int, float, float) {}

@@ -52,7 +52,9 @@ TEST_F(Control, Registry) {
 }
 
 TEST_F(Control, FlagsAndTheCameraLock) {
-    EXPECT_EQ(EfctControlWorkCheckFlg(0xFFFFFFFF), EFCT_CONTROL_FLG_DEFAULT);
+    // The effect camera starts switched off.
+    EXPECT_EQ(EfctControlWorkCheckFlg(0xFFFFFFFF), EFCT_CONTROL_FLG_DEFAULT | EFCT_CONTROL_CAMERA);
+    EfctControlWorkSetFlg(EFCT_CONTROL_CAMERA, 0);
     EfctControlWorkSetFlg(EFCT_CONTROL_UPDATE, 0);
     EfctControlWorkSetFlg(EFCT_CONTROL_CAMERA_LOCK, 1);
     EfctControlWorkSetFlg(0x5, 1);
@@ -209,7 +211,12 @@ EFCT_LOGGED(_Z33EfctControlWorkReleaseCapturedTexv, "release capture")
 void __wrap__Z22EfctFrameBufferMaskSetj(u32 mask) {
     efcttest::rec.log.push_back(mask ? "mask alpha" : "mask none");
 }
-EFCT_LOGGED(_Z20EfctBasicCameraClearv, "camera clear")
+// The cameras' key controllers go back to the heap.
+void __real__Z20EfctBasicCameraClearv();
+void __wrap__Z20EfctBasicCameraClearv() {
+    efcttest::rec.log.push_back("camera clear");
+    __real__Z20EfctBasicCameraClearv();
+}
 EFCT_LOGGED(_Z24EfctBasicLiveCameraClearv, "live camera clear")
 EFCT_LOGGED(_Z17EfctBGFilterClearv, "bg filter clear")
 EFCT_LOGGED(_Z16EfctBasicSDClearv, "sound clear")

@@ -266,7 +266,8 @@ Bytes broken(Record r, size_t offsetField, size_t countField, int countBytes, Ef
     AlignTo(r.b, 4);
     switch (how) {
     case EfctRecordBreak::OffsetPastEnd:
-        SetU32(r.b, offsetField, static_cast<uint32_t>(r.b.size() + 64));
+        // Past the record and past any binary it may stand in.
+        SetU32(r.b, offsetField, 0x100000u);
         break;
     case EfctRecordBreak::CountPastTable:
         if (countBytes == 1)

@@ -98,9 +98,10 @@ namespace mk {
 // for the loader's refusals.
 enum class EfctRecordBreak {
     None,
-    OffsetPastEnd,    // the first array's offset points past the record's bytes
-    CountPastTable,   // the first array's count is one more than the keys stored
-    NoTerminator,     // the name's terminator is cut off (records with a name)
+    OffsetPastEnd,    // the first array's offset points 1 MiB on, past the record and its binary
+    CountPastTable,   // the first array's count is one more than the keys stored (inside a
+                      // binary the extra key reads what follows; refused only at its end)
+    NoTerminator,     // the record cut inside its last name's terminator
 };
 
 struct EfctKey12 {         // 12-byte keys: tangents (or interpolation) and time, then one value

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "src/game/efct/efct_global.h"
+#include "src/game/g_camera.h"
 #include "tests/src/game/efct/efct_fixture.h"
 #include "zu/scene/zu_scene.h"
 #include "zu/sys/zu_memory.h"
@@ -181,7 +182,7 @@ TEST_F(Control, DrawAndDestroyCallTheServicesAroundTheEffects) {
     rec.log.clear();
     EfctControlWorkRender();
     EXPECT_EQ(Joined(), "") << "drawing off";
-    zuSetSceneContext(nullptr);
+    gSelectCameraContext(0);
     rec.log.clear();
     EfctControlWorkDestroy();
     EXPECT_EQ(Joined(), "predestroy T, destroy T, camera clear, live camera clear, bg filter clear, sound clear");

@@ -3,6 +3,7 @@
 // frame, the hips modes, and the root table's bound.
 #include <vector>
 
+#include "src/game/efct/efct_basic_camera.h"
 #include "src/game/efct/efct_frame.h"
 #include "src/map3d/m3_sc.h"
 #include "tests/src/game/efct/efct_fixture.h"
@@ -11,7 +12,14 @@
 namespace efcttest {
 namespace {
 
-using Frame = EfctTest;
+// The effect camera's own frames leave the root table, which these tests count.
+class Frame : public EfctTest {
+protected:
+    void SetUp() override {
+        EfctTest::SetUp();
+        EfctBasicCameraClear();
+    }
+};
 
 TEST_F(Frame, ChildUnderDirtyParentStaysDirtyUntilBothUpdate) {
     EfctFrame* p = EfctFrameCreate();

@@ -4,10 +4,13 @@
 #include "src/game/efct/efct_chara_render.h"
 #include "src/game/efct/efct_flash.h"
 #include "src/game/efct/efct_flash_epu.h"
+#include "src/game/efct/efct_loading_data.h"
+#include "src/game/efct/efct_script.h"
 #include "src/game/efct/efct_sphere.h"
 #include "src/game/efct/efct_sphere_epu.h"
 #include "src/map3d/m3_sc.h"
 #include "tests/src/game/efct/types/types_fixture.h"
+#include "tools/lib/efct_builder.h"
 #include "zu/sys/zu_memory.h"
 
 using namespace efcttypes;
@@ -187,4 +190,37 @@ TEST_F(TypesTest, SphereSpansTheWholeSphereWithoutLatitudeKeys) {
     EXPECT_EQ(EfctSphereRender(h), 1);
     EfctBasicDestroy(h, 1, 0);
     zuFree(data);
+}
+
+// ---- stored type records ----
+
+TEST_F(TypesTest, StoredTypeRecordsLoadAndRefusedOnesMakeNoInstance) {
+    struct Case {
+        mk::EfctRecordBreak how;
+        const char* children;   // "" none, "?" any
+    };
+    for (const Case& c : {Case{mk::EfctRecordBreak::None, "ribbon sphere flash"},
+                          Case{mk::EfctRecordBreak::OffsetPastEnd, ""},
+                          Case{mk::EfctRecordBreak::CountPastTable, "?"}, Case{mk::EfctRecordBreak::NoTerminator, "?"}}) {
+        const mk::Bytes b = mk::EfctSampleTypesBinary(c.how);
+        void* copy = zuMalloc(static_cast<int>(b.size()));
+        std::memcpy(copy, b.data(), b.size());
+        auto* bin = static_cast<EfctBinaryHeader*>(copy);
+        ASSERT_TRUE(EfctBinaryHeaderCheck(bin, static_cast<u32>(b.size())));
+        EfctBasicUnserializeSetSpan(bin, static_cast<u32>(bin->binSize));
+        EfctInitData* root = EfctInitDataUnserialize(EfctBinaryHeaderGetData(bin), 0);
+        EfctBasicUnserializeSetSpan(nullptr, 0);
+        ASSERT_NE(root, nullptr);
+        EfctHeader* h = EfctBasicCreate(root);
+        ASSERT_NE(h, nullptr);
+        std::string names;
+        for (EfctHeader* k = h->child; k; k = k->next) names += std::string(names.empty() ? "" : " ") + k->name;
+        if (std::string(c.children) != "?") {
+            EXPECT_EQ(names, c.children);
+        }
+        EfctBasicStart(h);
+        for (int f = 0; f < 5; f++) EfctBasicUpdateMainWithoutRender(h, 0.1f);
+        EfctBasicDestroy(h, 1, 0);
+        zuFree(copy);
+    }
 }

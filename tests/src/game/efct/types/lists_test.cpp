@@ -4,6 +4,9 @@
 #include "src/game/efct/efct_after3d_render.h"
 #include "src/game/efct/efct_after_sea_render.h"
 #include "src/game/efct/efct_basic_motion.h"
+#include "src/game/efct/efct_inst_screen.h"
+#include "src/game/efct/efct_loading_data.h"
+#include "src/game/efct/efct_render_list.h"
 #include "src/game/efct/efct_ostrale_parts.h"
 #include "src/game/efct/efct_ostrale_parts_epu.h"
 #include "src/game/efct/efct_pre_characters_render.h"
@@ -16,6 +19,7 @@
 #include "tests/src/game/efct/types/types_fixture.h"
 #include "tests/support/efct_inst.h"
 #include "tools/lib/anime_builder.h"
+#include "tools/lib/efct_builder.h"
 #include "tools/lib/model_builder.h"
 #include "zu/sys/zu_memory.h"
 
@@ -214,4 +218,43 @@ TEST_F(MotionTest, SetAnimeFrameShowsThePoseAndLeavesItStill) {
     EfctBasicMotionSetAnimeFrame(sc_, &m, 12, 0);
     EXPECT_EQ(SCNowAnimeFrame(sc_), 12);
     EXPECT_FALSE(sc_->status & SCB_ANIME_EXEC);
+}
+
+// An effect moved onto the after-sea list leaves the drawing of the other
+// effects (the frame never draws that list), and its destruction takes it
+// off the list.
+TEST_F(TypesTest, AnEffectOnTheAfterSeaListLeavesItWhenDestroyed) {
+    const mk::Bytes b = mk::EfctSampleTypesBinary();
+    void* copy = zuMalloc(static_cast<int>(b.size()));
+    std::memcpy(copy, b.data(), b.size());
+    auto* bin = static_cast<EfctBinaryHeader*>(copy);
+    EfctBasicUnserializeSetSpan(bin, static_cast<u32>(bin->binSize));
+    EfctInitData* root = EfctInitDataUnserialize(EfctBinaryHeaderGetData(bin), 0);
+    EfctBasicUnserializeSetSpan(nullptr, 0);
+    EfctHeader* h = EfctBasicCreate(root);
+    ASSERT_NE(h, nullptr);
+    EfctBasicStart(h);
+
+    const std::vector<u32> words = script({inst(160, 3), inst(0)});
+    auto* code = static_cast<u32*>(zuCalloc(static_cast<int>(words.size()), 4));
+    std::memcpy(code, words.data(), words.size() * 4);
+    EfctTag* keep = h->core.currentTag;
+    h->core.currentTag = reinterpret_cast<EfctTag*>(code);
+    EfctBasicInstAfterSeaRender(h);
+    h->core.currentTag = keep;
+    EXPECT_NE(h->afterSeaRender, nullptr);
+    EXPECT_TRUE(h->core.flg & EFCT_FLG_RENDER_HOOK);
+    EfctControlWorkClearRender();
+    EfctBasicUpdate(h, 0.1f);
+    EXPECT_EQ(h->renderPriority, nullptr);
+    EfctAfterSeaRender();
+    EXPECT_EQ(rec.drawn, (std::vector<EfctHeader*>{h}));
+
+    // Destroying the effect takes its node off the list.
+    EfctBasicDestroy(h, 1, 0);
+    rec.drawn.clear();
+    EfctAfterSeaRender();
+    EXPECT_TRUE(rec.drawn.empty());
+    zuFree(code);
+    zuFree(copy);
 }

@@ -158,6 +158,9 @@ TEST_F(TypesTest, FlashLightsTheSceneUnlessItsDataSayNot) {
         if (!flg) {
             EXPECT_FLOAT_EQ(reinterpret_cast<EfctFlashWork*>(h)->light.f_end, 40.0f);
         }
+        // A restart clears the header's type bits; the light still leaves the
+        // scene with the flash.
+        EfctBasicRestart(h);
         EfctBasicDestroy(h, 1, 0);
         EXPECT_EQ(zu_scene_global_work.current->light_n, lights) << flg;
         zuFree(data);

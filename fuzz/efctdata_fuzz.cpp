@@ -7,6 +7,7 @@
 #include "fuzz/fuzz_support.h"
 #include "src/game/efct/efct_control.h"
 #include "src/game/efct/efct_loading_data.h"
+#include "src/game/g_camera.h"
 #include "src/sys/s_dar.h"
 #include "tools/lib/efct_builder.h"
 #include "zu/sys/zu_memory.h"
@@ -34,6 +35,7 @@ void walk(const EfctInitData* n, int depth) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzStartData();
+    gInitCameraContext();
     EfctControlWorkCreate();
     return 0;
 }

@@ -10,6 +10,12 @@
 //   broken_past_end.emd, broken_cycle.emd, broken_no_end.emd,
 //   broken_no_terminator.emd, broken_no_spare.emd
 //                           binaries the loader refuses
+//   types.emd               a node (type 25) over a flash, a sphere and a
+//                           ribbon-parts node, with their type records
+//   broken_types_past_end.emd, broken_types_count.emd, broken_types_name.emd
+//                           the same with every type record broken
+//   motion.bin, broken_motion_name.bin
+//                           a 36-byte effect-motion record with its names
 //
 // Pack them into DAR archives with mkdar (the binary the header names as
 // entry 9000).
@@ -21,7 +27,8 @@
 namespace {
 
 const char USAGE[] =
-    "usage: mkefct DIR   writes sample.edh, sample_v{0,2,5}.emd and broken_*.emd (effect data files) into DIR\n";
+    "usage: mkefct DIR   writes sample.edh, sample_v{0,2,5}.emd, types.emd, motion.bin and broken_*\n"
+    "                    (effect data files) into DIR\n";
 
 }  // namespace
 
@@ -32,6 +39,11 @@ int main(int argc, char** argv) {
     if (!ToolOutputNameOk(dir)) return ToolBadArgs("mkefct", "'" + dir + "' is not a directory name", USAGE);
     using mk::EfctBreak;
     using mk::EfctSampleBinary;
+    using RecordBreak = mk::EfctRecordBreak;
+    mk::EfctMotionDesc motion;
+    motion.motionDarID = 9030;
+    motion.animeSpeed = 1.0f;
+    motion.motionName = "walk";
     return ToolWriteFilesInto("mkefct", dir,
                               {{"sample.edh", mk::BuildEfctDataHeader(mk::EfctSampleHeaderDesc())},
                                {"sample_v0.emd", EfctSampleBinary(0)},
@@ -41,7 +53,13 @@ int main(int argc, char** argv) {
                                {"broken_cycle.emd", EfctSampleBinary(5, EfctBreak::Cycle)},
                                {"broken_no_end.emd", EfctSampleBinary(5, EfctBreak::ScriptNoEnd)},
                                {"broken_no_terminator.emd", EfctSampleBinary(5, EfctBreak::TableNoTerminator)},
-                               {"broken_no_spare.emd", EfctSampleBinary(5, EfctBreak::NoSpareEntry)}})
+                               {"broken_no_spare.emd", EfctSampleBinary(5, EfctBreak::NoSpareEntry)},
+                               {"types.emd", mk::EfctSampleTypesBinary()},
+                               {"broken_types_past_end.emd", mk::EfctSampleTypesBinary(RecordBreak::OffsetPastEnd)},
+                               {"broken_types_count.emd", mk::EfctSampleTypesBinary(RecordBreak::CountPastTable)},
+                               {"broken_types_name.emd", mk::EfctSampleTypesBinary(RecordBreak::NoTerminator)},
+                               {"motion.bin", mk::EfctMotionRecord(motion)},
+                               {"broken_motion_name.bin", mk::EfctMotionRecord(motion, RecordBreak::NoTerminator)}})
                ? 0
                : 1;
 }

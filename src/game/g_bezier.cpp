@@ -555,3 +555,20 @@ int gKeyReal4FindAnimKeyNum(const gKeyReal4* keyTop, int keyNum, float startTime
         if (startTime <= keyTop[i].time && keyTop[i].time <= endTime) n++;
     return n;
 }
+
+void gKeyControlSetGlide(gKeyControl* keyCtrl, const float* from, const float* to, int n, float time, u8 in0,
+                         u8 out0, u8 in1, u8 out1) {
+    if (!keyCtrl) return;
+    gKeyControlSetKeyTime(keyCtrl, 0, 0.0f);
+    gKeyControlSetKeyTime(keyCtrl, 1, time);
+    for (int e = 0; e < n; e++) {
+        gKeyControlSetKeyValue(keyCtrl, 0, e, from[e]);
+        gKeyControlSetKeyValue(keyCtrl, 1, e, to[e]);
+    }
+    gKeyControlSetKeyInTanType(keyCtrl, 0, in0);
+    gKeyControlSetKeyOutTanType(keyCtrl, 0, out0);
+    gKeyControlSetKeyInTanType(keyCtrl, 1, in1);
+    gKeyControlSetKeyOutTanType(keyCtrl, 1, out1);
+    gKeyControlUpdateKeyTable(keyCtrl);
+    gKeyControlSetTime(keyCtrl, 0.0f);
+}

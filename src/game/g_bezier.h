@@ -85,6 +85,10 @@ int gKeyControlCheckFlg(const gKeyControl* keyCtrl, u32 flag);
 int gKeyControlUpdateKeyTable(gKeyControl* keyCtrl);
 // Sets the time under the loop rules of the direction played so far.
 void gKeyControlSetTime(gKeyControl* keyCtrl, float time);
+// A two-key move of n elements: key 0 = from at time 0, key 1 = to at `time`,
+// with their tangent types; the table recomputed and the time back at 0.
+void gKeyControlSetGlide(gKeyControl* keyCtrl, const float* from, const float* to, int n, float time, u8 in0,
+                         u8 out0, u8 in1, u8 out1);
 // Advances the time by `realTime` (backwards with G_KEY_REVERSE): 1 when
 // advanced (also on reaching the end), 0 for null or once a non-looping
 // controller has ended.

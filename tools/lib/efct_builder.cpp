@@ -235,3 +235,153 @@ void EfctFreeUnserializedCopy(EfctInitData* node) {
 }
 
 }  // namespace mk
+
+namespace mk {
+
+namespace {
+
+// A record under construction: the fixed part, then what its offsets name.
+struct Record {
+    Bytes b;
+    explicit Record(size_t fixed) : b(fixed, 0) {}
+    // Appends the array and writes its offset at `field`; 0 for none.
+    template <class K>
+    void Array(size_t field, const std::vector<K>& keys) {
+        if (keys.empty()) return;
+        AlignTo(b, 4);
+        SetU32(b, field, static_cast<uint32_t>(b.size()));
+        for (const K& k : keys) Append(b, k);
+    }
+    void Name(size_t field, const std::string& s) {
+        if (s.empty()) return;
+        SetU32(b, field, static_cast<uint32_t>(b.size()));
+        AppendRaw(b, s.data(), s.size());
+        b.push_back(0);
+    }
+};
+
+// The first array's offset past the end, its count one too many, or the
+// record cut inside its last name's terminator.
+Bytes broken(Record r, size_t offsetField, size_t countField, int countBytes, EfctRecordBreak how) {
+    AlignTo(r.b, 4);
+    switch (how) {
+    case EfctRecordBreak::OffsetPastEnd:
+        // Past the record and past any binary it may stand in.
+        SetU32(r.b, offsetField, 0x100000u);
+        break;
+    case EfctRecordBreak::CountPastTable:
+        if (countBytes == 1)
+            r.b[countField]++;
+        else
+            SetU32(r.b, countField, r.b[countField] + 1u);
+        break;
+    case EfctRecordBreak::NoTerminator:
+        while (!r.b.empty() && r.b.back() == 0) r.b.pop_back();
+        break;
+    case EfctRecordBreak::None:
+        break;
+    }
+    return r.b;
+}
+
+}  // namespace
+
+Bytes EfctNodeRecord(uint32_t flg) {
+    Bytes b(16, 0);
+    SetU32(b, 0, flg);
+    return b;
+}
+
+Bytes EfctFlashRecord(const EfctFlashDesc& d, EfctRecordBreak how) {
+    Record r(28);
+    SetU32(r.b, 0, static_cast<uint32_t>(d.flg));
+    SetU32(r.b, 4, static_cast<uint32_t>(d.size.size()));
+    PutAt(r.b, 12, d.fStartRate);
+    PutAt(r.b, 16, d.fEndRate);
+    r.b[24] = static_cast<uint8_t>(d.color.size());
+    r.Array(8, d.size);
+    r.Array(20, d.color);
+    return broken(r, 8, 4, 4, how);
+}
+
+Bytes EfctSphereRecord(const EfctSphereDesc& d, EfctRecordBreak how) {
+    Record r(56);
+    SetU16(r.b, 0, d.flg);
+    r.b[5] = static_cast<uint8_t>(d.radius.size());
+    r.b[6] = static_cast<uint8_t>(d.startSheeta.size());
+    r.b[7] = static_cast<uint8_t>(d.endSheeta.size());
+    SetU16(r.b, 8, d.sliceNums);
+    SetU16(r.b, 10, d.sliceDivNums);
+    PutAt(r.b, 12, d.uLoopVel);
+    PutAt(r.b, 16, d.vLoopVel);
+    r.b[20] = r.b[21] = 1;
+    r.b[40] = static_cast<uint8_t>(d.color.size());
+    r.Array(24, d.radius);
+    r.Array(28, d.startSheeta);
+    r.Array(32, d.endSheeta);
+    r.Array(36, d.color);
+    r.Name(52, d.texDataName);
+    return broken(r, 24, 5, 1, how);
+}
+
+Bytes EfctOstralePartsRecord(const EfctOstralePartsDesc& d, EfctRecordBreak how) {
+    Record r(36);
+    r.b[0] = d.ostraleType;
+    r.b[1] = d.target;
+    r.b[2] = d.charaNo;
+    r.b[3] = d.no1;
+    r.b[4] = d.no2;
+    r.b[7] = static_cast<uint8_t>(d.height.size());
+    r.Array(8, d.height);
+    // The ribbon's own 56-byte record, without keys or texture.
+    AlignTo(r.b, 4);
+    SetU32(r.b, 12, static_cast<uint32_t>(r.b.size()));
+    const size_t ribbon = r.b.size();
+    AppendZeros(r.b, 56);
+    r.b[ribbon + 4] = d.pointNums;
+    return broken(r, 8, 7, 1, how);
+}
+
+Bytes EfctMotionRecord(const EfctMotionDesc& d, EfctRecordBreak how) {
+    Record r(36);
+    SetU32(r.b, 0, d.flag);
+    SetU32(r.b, 4, static_cast<uint32_t>(d.motionDarID));
+    SetU32(r.b, 8, static_cast<uint32_t>(d.clusterDarID));
+    SetU32(r.b, 12, static_cast<uint32_t>(d.jointFrames));
+    PutAt(r.b, 16, d.animeSpeed);
+    r.Name(20, d.motionName);
+    r.Name(24, d.clusterName);
+    return broken(r, 20, 0, 0, how == EfctRecordBreak::CountPastTable ? EfctRecordBreak::None : how);
+}
+
+Bytes EfctSampleTypesBinary(EfctRecordBreak how) {
+    EfctBinaryBuilder b;
+    EfctNode root;
+    root.id = 25;
+    root.name = "types";
+    root.typeData = {EfctNodeRecord(0)};
+    root.children = {1, 2, 3};
+    b.Add(root);
+    EfctNode flash;
+    flash.id = 5;
+    flash.name = "flash";
+    flash.typeData = {EfctFlashRecord({0, {{1, 1, 0, 10}, {1, 1, 1, 30}}, 1, 2, {{0, 0, 255, 128, 0, 255}}}, how)};
+    b.Add(flash);
+    EfctNode sphere;
+    sphere.id = 13;
+    sphere.name = "sphere";
+    EfctSphereDesc sd;
+    sd.radius = {{1, 1, 0, 1}, {1, 1, 1, 2}};
+    sd.color = {{0, 0, 64, 64, 255, 255}};
+    sd.texDataName = "ring";
+    sphere.typeData = {EfctSphereRecord(sd, how)};
+    b.Add(sphere);
+    EfctNode ribbon;
+    ribbon.id = 51;
+    ribbon.name = "ribbon";
+    ribbon.typeData = {EfctOstralePartsRecord({4, 0, 0, 0, 0, {{1, 0, 0, 5}, {0, 0, 1, 10}}, 16}, how)};
+    b.Add(ribbon);
+    return b.Build();
+}
+
+}  // namespace mk

@@ -89,3 +89,71 @@ namespace mk {
 void EfctFreeUnserializedCopy(EfctInitData* node);
 
 }  // namespace mk
+
+namespace mk {
+
+// Type records of the node, flash, sphere and ribbon-parts types and the
+// effect-motion record, in stored form: the fixed record first, then its key
+// arrays and names, every offset from the record's start. Each can be broken
+// for the loader's refusals.
+enum class EfctRecordBreak {
+    None,
+    OffsetPastEnd,    // the first array's offset points 1 MiB on, past the record and its binary
+    CountPastTable,   // the first array's count is one more than the keys stored (inside a
+                      // binary the extra key reads what follows; refused only at its end)
+    NoTerminator,     // the record cut inside its last name's terminator
+};
+
+struct EfctKey12 {         // 12-byte keys: tangents (or interpolation) and time, then one value
+    int16_t inTanType = 1;
+    int16_t outTanType = 1;
+    float time = 0;
+    float value = 0;
+};
+
+struct EfctColorKey {
+    int32_t interType = 0;
+    float time = 0;
+    uint8_t r = 255, g = 255, b = 255, a = 255;
+};
+
+Bytes EfctNodeRecord(uint32_t flg);
+
+struct EfctFlashDesc {
+    int32_t flg = 0;                       // bit 0: no light
+    std::vector<EfctKey12> size;
+    float fStartRate = 1, fEndRate = 2;
+    std::vector<EfctColorKey> color;
+};
+Bytes EfctFlashRecord(const EfctFlashDesc& d, EfctRecordBreak how = EfctRecordBreak::None);
+
+struct EfctSphereDesc {
+    uint16_t flg = 0;                      // bit 0 latitude keys, 1 textured, 2 colour from the animation
+    uint16_t sliceNums = 8, sliceDivNums = 16;
+    float uLoopVel = 0, vLoopVel = 0;
+    std::vector<EfctKey12> radius, startSheeta, endSheeta;   // angles in degrees
+    std::vector<EfctColorKey> color;
+    std::string texDataName;               // empty: none
+};
+Bytes EfctSphereRecord(const EfctSphereDesc& d, EfctRecordBreak how = EfctRecordBreak::None);
+
+struct EfctOstralePartsDesc {
+    uint8_t ostraleType = 4, target = 0, charaNo = 0, no1 = 0, no2 = 0;
+    std::vector<EfctKey12> height;         // interType in inTanType's place (int)
+    uint8_t pointNums = 16;                // the ribbon's own record follows the keys
+};
+Bytes EfctOstralePartsRecord(const EfctOstralePartsDesc& d, EfctRecordBreak how = EfctRecordBreak::None);
+
+struct EfctMotionDesc {
+    uint32_t flag = 1;
+    int32_t motionDarID = 0, clusterDarID = 0, jointFrames = 0;
+    float animeSpeed = 1;
+    std::string motionName, clusterName;
+};
+Bytes EfctMotionRecord(const EfctMotionDesc& d, EfctRecordBreak how = EfctRecordBreak::None);
+
+// A sample effect whose root node (type 25) has a flash, a sphere and a
+// ribbon-parts child, for the loader and the type operations.
+Bytes EfctSampleTypesBinary(EfctRecordBreak how = EfctRecordBreak::None);
+
+}  // namespace mk

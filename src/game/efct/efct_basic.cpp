@@ -3,10 +3,14 @@
 #include <cstring>
 
 #include "platform/vu0/libvu0.h"
+#include "src/game/efct/efct_after3d_render.h"
+#include "src/game/efct/efct_after_sea_render.h"
 #include "src/game/efct/efct_control.h"
 #include "src/game/efct/efct_loading_data.h"
 #include "src/game/efct/efct_magic_control.h"
 #include "src/game/efct/efct_motion.h"
+#include "src/game/efct/efct_pre_characters_render.h"
+#include "src/game/efct/efct_pre_shadow_render.h"
 #include "src/game/efct/efct_render_list.h"
 #include "src/game/g_bezier.h"
 #include "src/game/g_flag.h"
@@ -299,6 +303,10 @@ EfctHeader* EfctBasicDestroyMain(EfctHeader* header, int allChild, int initDataD
     header->posKey = header->rotKey = header->scaleKey = nullptr;
     EfctBasicClearCharaPreRender(header);
     EfctBasicClearCharaPostRender(header);
+    if (header->preShadowRender) EfctPreShadowRenderDel(header);
+    if (header->preCharactersRender) EfctPreCharactersRenderDel(header);
+    if (header->afterSeaRender) EfctAfterSeaRenderDel(header);
+    if (header->after3DRender) EfctAfter3DRenderDel(header);
     header->preShadowRender = header->preCharactersRender = nullptr;
     header->afterSeaRender = header->after3DRender = nullptr;
     EfctBasicDelUpdateLink(header);
@@ -396,6 +404,7 @@ EfctHeader* EfctBasicRestartMain(EfctHeader* header) {
     header->core.time = 0.0f;
     EfctBasicClearCharaPreRender(header);
     EfctBasicClearCharaPostRender(header);
+    if (header->preCharactersRender) EfctPreCharactersRenderDel(header);
     header->preCharactersRender = nullptr;
     EfctBasicClearAllSDCall(header);
     if (header->frame && header->frame->parent) EfctFrameRemoveChild(header->frame);

@@ -3,20 +3,29 @@
 #include <cstring>
 
 #include "src/game/efct/efct_act.h"
+#include "src/game/efct/efct_after3d_render.h"
+#include "src/game/efct/efct_after_sea_render.h"
 #include "src/game/efct/efct_ambient.h"
 #include "src/game/efct/efct_b_map.h"
 #include "src/game/efct/efct_basic.h"
 #include "src/game/efct/efct_basic_camera.h"
+#include "src/game/efct/efct_basic_node.h"
 #include "src/game/efct/efct_basic_render.h"
 #include "src/game/efct/efct_basic_sd.h"
 #include "src/game/efct/efct_btl_foot.h"
 #include "src/game/efct/efct_captex.h"
+#include "src/game/efct/efct_chara_render.h"
 #include "src/game/efct/efct_control_data.h"
 #include "src/game/efct/efct_filter.h"
+#include "src/game/efct/efct_flash.h"
 #include "src/game/efct/efct_frame.h"
 #include "src/game/efct/efct_init_data_list.h"
+#include "src/game/efct/efct_ostrale_parts.h"
+#include "src/game/efct/efct_pre_characters_render.h"
+#include "src/game/efct/efct_pre_shadow_render.h"
 #include "src/game/efct/efct_render_list.h"
 #include "src/game/efct/efct_spad.h"
+#include "src/game/efct/efct_sphere.h"
 #include "src/game/efct/efct_test.h"
 #include "src/game/efct/slg/slg_chara_efct_data.h"
 #include "src/game/efct/slg/slg_efct.h"
@@ -72,6 +81,11 @@ EfctControlWork* EfctControlWorkCreate() {
     EfctFrameWorkCreate();
     EfctControlWorkSetDefaultTest();
     EfctControlWorkInitAllMagic();
+    EfctBasicCharaRenderInit();
+    EfctFlashAttachECW();
+    EfctSphereAttachECW();
+    EfctNodeAttachECW();
+    EfctOstralePartsAttachECW();
     EfctBasicCameraPrepare();
     EfctBasicCameraInit();
     EfctBasicLiveCameraPrepare();
@@ -114,6 +128,10 @@ void EfctControlWorkDestroy() {
     work->efctHeaderListTop = nullptr;
     work->efctHeaderListBottom = nullptr;
     work->efctNums = 0;
+    EfctPreShadowRenderClear();
+    EfctPreCharactersRenderClear();
+    EfctAfterSeaRenderClear();
+    EfctAfter3DRenderClear();
     EfctControlWorkAllClearEfctInitDataList();
     EfctInitDataListWorkClear();
     EfctBasicCameraClear();
@@ -407,16 +425,10 @@ int EfctControlWorkDestroySwordImage() { return -1; }
 
 // Filled in with the effect types.
 void EfctControlWorkEnableEfctCamera(int) {}
-void EfctBasicCameraBCamWatchAddUnitChara(int, int, int) {}
-void EfctBasicCameraBCamWatchDelUnitChara(int, int, int) {}
-int EfctBasicCameraCheckShipRukei() { return 0; }
+void EfctControlWorkDisableEfctCamera() {}
 int EfctControlWorkStartEnchant(int, int, SubCharacter*, EfctControlData*, int) { return -1; }
 int EfctControlWorkWaitEnchantTerminateTiming(int) { return 1; }
 void EfctControlWorkEnchantEmblemStart(int) {}
 int EfctControlWorkWaitEmblemEnd(int) { return 1; }
 int EfctControlWorkWaitEnchantEnd(int) { return 1; }
 int EfctControlWorkEndEnchant(int) { return 1; }
-void* EfctSetCharaPreRender(SubCharacter*, int (*)(EfctHeader*), EfctHeader*, int) { return nullptr; }
-void* EfctSetCharaPostRender(SubCharacter*, int (*)(EfctHeader*), EfctHeader*, int) { return nullptr; }
-void EfctClearCharaPreRender(void*) {}
-void EfctClearCharaPostRender(void*) {}

@@ -218,6 +218,8 @@ int EfctControlWorkDestroySwordImage();
 
 // Counts enable (nonzero) and disable (0) requests for the effect camera.
 void EfctControlWorkEnableEfctCamera(int mode);
+// Drops every request and switches the effect camera off.
+void EfctControlWorkDisableEfctCamera();
 // The battle camera's watch list of the running-magic slots.
 void EfctBasicCameraBCamWatchAddUnitChara(int ecdID, int side, int no);
 void EfctBasicCameraBCamWatchDelUnitChara(int ecdID, int side, int no);

@@ -5,7 +5,13 @@
 #include "src/game/efct/efct_basic_epu.h"
 #include "zu/zu_types.h"
 
-struct EfctFlashSizeKey;
+struct EfctFlashSizeKey {
+    s16 inTanType;
+    s16 outTanType;
+    float time;   // seconds
+    float size;
+};
+static_assert(sizeof(EfctFlashSizeKey) == 12);
 
 struct EfctFlashInitData {
     s32 flg;

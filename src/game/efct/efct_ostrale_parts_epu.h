@@ -6,7 +6,12 @@
 #include "src/game/efct/efct_ostrale2_epu.h"
 #include "zu/zu_types.h"
 
-struct EfctOstralePartsHKey;
+struct EfctOstralePartsHKey {
+    s32 interType;   // 0 hold, 1 linear
+    float time;      // seconds of the effect's script time
+    float h;         // ribbon height
+};
+static_assert(sizeof(EfctOstralePartsHKey) == 12);
 
 struct EfctOstralePartsInitData {
     u8 ostraleType;

@@ -1,8 +1,12 @@
-// Effects drawn before the map water and the characters. The frame draw's call only, until the render lists are built.
+// Effects drawn after the shadows, before the map water and the characters.
 #pragma once
+#include "src/game/efct/efct_special_render.h"
 
-void EfctPreCharactersRender();
-struct EfctHeader;
-// A node of the instance in the list, sorted by priority; removing it.
+using PreCharactersRenderWork = EfctSpecialRenderWork;
+
+// A node of the effect tree in the list, sorted by priority; removing it.
 void* EfctPreCharactersRenderAdd(EfctHeader* header, int priority);
 void EfctPreCharactersRenderDel(EfctHeader* header);
+void EfctPreCharactersRender();
+// Empties the list, freeing its nodes.
+void EfctPreCharactersRenderClear();

@@ -1,4 +1,14 @@
 #include "src/game/efct/efct_pre_shadow_render.h"
 
-// Filled in with the effect render lists.
-void EfctPreShadowRender() {}
+namespace {
+
+EfctSpecialRenderList list;
+
+}  // namespace
+
+void* EfctPreShadowRenderAdd(EfctHeader* header, int priority) { return EfctSpecialRenderAdd(&list, header, priority); }
+void EfctPreShadowRenderDel(EfctHeader* header) { EfctSpecialRenderDel(&list, header); }
+void EfctPreShadowRender() { EfctSpecialRender(&list); }
+void EfctPreShadowRenderClear() {
+    while (list.top_w) EfctSpecialRenderDel(&list, list.top_w->header);
+}

@@ -187,19 +187,7 @@ void base_rotation(const zuFVec& dir, const zuFVec& v, float* rot_x, float* rot_
 // Key 0 takes tangents in0/out0, key 1 `tan1` both ways.
 void key_start(gKeyControl* key, const float* from, const float* to, int n, float time, u8 in0, u8 out0,
                u8 tan1) {
-    if (!key) return;
-    gKeyControlSetTime(key, 0.0f);
-    gKeyControlSetKeyTime(key, 0, 0.0f);
-    gKeyControlSetKeyTime(key, 1, time);
-    for (int i = 0; i < n; i++) {
-        gKeyControlSetKeyValue(key, 0, i, from[i]);
-        gKeyControlSetKeyValue(key, 1, i, to[i]);
-    }
-    gKeyControlSetKeyInTanType(key, 0, in0);
-    gKeyControlSetKeyOutTanType(key, 0, out0);
-    gKeyControlSetKeyInTanType(key, 1, tan1);
-    gKeyControlSetKeyOutTanType(key, 1, tan1);
-    gKeyControlUpdateKeyTable(key);
+    gKeyControlSetGlide(key, from, to, n, time, in0, out0, tan1, tan1);
 }
 
 // Advances a move by the frame time: 1 while it runs, with its value in

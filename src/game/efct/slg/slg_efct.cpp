@@ -40,3 +40,9 @@ void EfctSlgCameraSetCameraMode(int, float) {}
 void EfctSlgCameraResetCameraMode(float) {}
 void EfctSlgCameraSetCameraMarginMode(int) {}
 void EfctSlgCameraResetCameraMarginMode() {}
+
+// Filled in with the effect battle camera.
+void EfctSlgCameraPrepare() {}
+void EfctSlgCameraClear() {}
+void EfctSlgCameraUpdate(float) {}
+int EfctSlgCameraCheckFlg(int) { return 0; }

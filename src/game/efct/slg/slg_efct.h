@@ -50,3 +50,9 @@ void EfctSlgCameraSetCameraMode(int mode, float time);
 void EfctSlgCameraResetCameraMode(float time);
 void EfctSlgCameraSetCameraMarginMode(int mode);
 void EfctSlgCameraResetCameraMarginMode();
+// The battle camera's effect state, made, cleared and advanced with the
+// effect camera; CheckFlg(1) reports its quake.
+void EfctSlgCameraPrepare();
+void EfctSlgCameraClear();
+void EfctSlgCameraUpdate(float realTime);
+int EfctSlgCameraCheckFlg(int flg);

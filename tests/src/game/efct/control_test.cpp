@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "src/game/efct/efct_global.h"
+#include "src/game/g_camera.h"
 #include "tests/src/game/efct/efct_fixture.h"
 #include "zu/scene/zu_scene.h"
 #include "zu/sys/zu_memory.h"
@@ -52,7 +53,9 @@ TEST_F(Control, Registry) {
 }
 
 TEST_F(Control, FlagsAndTheCameraLock) {
-    EXPECT_EQ(EfctControlWorkCheckFlg(0xFFFFFFFF), EFCT_CONTROL_FLG_DEFAULT);
+    // The effect camera starts switched off.
+    EXPECT_EQ(EfctControlWorkCheckFlg(0xFFFFFFFF), EFCT_CONTROL_FLG_DEFAULT | EFCT_CONTROL_CAMERA);
+    EfctControlWorkSetFlg(EFCT_CONTROL_CAMERA, 0);
     EfctControlWorkSetFlg(EFCT_CONTROL_UPDATE, 0);
     EfctControlWorkSetFlg(EFCT_CONTROL_CAMERA_LOCK, 1);
     EfctControlWorkSetFlg(0x5, 1);
@@ -179,7 +182,7 @@ TEST_F(Control, DrawAndDestroyCallTheServicesAroundTheEffects) {
     rec.log.clear();
     EfctControlWorkRender();
     EXPECT_EQ(Joined(), "") << "drawing off";
-    zuSetSceneContext(nullptr);
+    gSelectCameraContext(0);
     rec.log.clear();
     EfctControlWorkDestroy();
     EXPECT_EQ(Joined(), "predestroy T, destroy T, camera clear, live camera clear, bg filter clear, sound clear");
@@ -209,7 +212,12 @@ EFCT_LOGGED(_Z33EfctControlWorkReleaseCapturedTexv, "release capture")
 void __wrap__Z22EfctFrameBufferMaskSetj(u32 mask) {
     efcttest::rec.log.push_back(mask ? "mask alpha" : "mask none");
 }
-EFCT_LOGGED(_Z20EfctBasicCameraClearv, "camera clear")
+// The cameras' key controllers go back to the heap.
+void __real__Z20EfctBasicCameraClearv();
+void __wrap__Z20EfctBasicCameraClearv() {
+    efcttest::rec.log.push_back("camera clear");
+    __real__Z20EfctBasicCameraClearv();
+}
 EFCT_LOGGED(_Z24EfctBasicLiveCameraClearv, "live camera clear")
 EFCT_LOGGED(_Z17EfctBGFilterClearv, "bg filter clear")
 EFCT_LOGGED(_Z16EfctBasicSDClearv, "sound clear")

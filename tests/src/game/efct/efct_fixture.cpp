@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "src/game/g_camera.h"
 #include "src/sys/s_dar.h"
 #include "tests/support/dar_fixture.h"
 #include "zu/sys/zu_memory.h"
@@ -80,6 +81,8 @@ const EfctBasicFunc testTable = table();
 void EfctTest::SetUp() {
     rec = Record{};
     heapBlocks_ = zuMemBlockCount();
+    // The effect camera works on the camera contexts, brought up first as at boot.
+    gInitCameraContext();
     EfctControlWorkCreate();
     for (int id : {TYPE_PLAIN, TYPE_MAGIC, TYPE_NODE, TYPE_DAMAGE, 49}) EfctControlWorkSetFuncTable(id, &testTable);
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "src/game/g_camera.h"
 #include "src/map3d/m3_sc.h"
 #include "tests/support/efct_inst.h"
 #include "zu/sys/zu_memory.h"
@@ -43,6 +44,8 @@ const EfctBasicFunc testTable = table();
 void BattleTest::SetUp() {
     rec = Record{};
     heapBlocks_ = zuMemBlockCount();
+    // The effect camera works on the camera contexts, brought up first as at boot.
+    gInitCameraContext();
     EfctControlWorkCreate();
     for (int id : {TYPE_PLAIN, TYPE_MAGIC, 2, 16}) EfctControlWorkSetFuncTable(id, &testTable);
 }

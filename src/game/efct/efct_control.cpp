@@ -12,9 +12,12 @@
 #include "src/game/efct/efct_captex.h"
 #include "src/game/efct/efct_control_data.h"
 #include "src/game/efct/efct_filter.h"
+#include "src/game/efct/efct_flare_filter.h"
 #include "src/game/efct/efct_frame.h"
 #include "src/game/efct/efct_init_data_list.h"
+#include "src/game/efct/efct_light.h"
 #include "src/game/efct/efct_render_list.h"
+#include "src/game/efct/efct_shadow_light.h"
 #include "src/game/efct/efct_spad.h"
 #include "src/game/efct/efct_test.h"
 #include "src/game/efct/slg/slg_chara_efct_data.h"
@@ -74,6 +77,12 @@ EfctControlWork* EfctControlWorkCreate() {
     EfctBasicCameraPrepare();
     EfctBasicCameraInit();
     EfctBasicLiveCameraPrepare();
+    EfctLightAttachECW();
+    EfctShadowLightAttachECW();
+    EfctAmbientAttachECW();
+    EfctAmbientCharaAttachECW();
+    EfctFilterPartsAttachECW();
+    EfctFlareFilterAttachECW();
     EfctAmbientInit();
     EfctFilterInit();
     EfctMapLightInit();

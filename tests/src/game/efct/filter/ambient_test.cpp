@@ -1,0 +1,151 @@
+// The effect ambient colour and map-light change over the real map light
+// manager.
+#include <cstring>
+
+#include "src/game/efct/efct_ambient.h"
+#include "src/game/g_map_light.h"
+#include "src/map3d/light.h"
+#include "tests/src/game/efct/filter/filter_fixture.h"
+#include "tools/lib/map_builder.h"
+#include "zu/scene/zu_scene.h"
+#include "zu/sys/zu_memory.h"
+
+using namespace mk;
+
+namespace {
+
+constexpr float FRAME = 1.0f / 60.0f;
+
+class Ambient : public filtertest::HeapTest {
+protected:
+    void SetUp() override {
+        HeapTest::SetUp();
+        std::memset(&scene_, 0, sizeof scene_);
+        zuInitSceneContext(&scene_);
+        zuSetSceneContext(&scene_);
+        scene_.ambi = {0.5f, 0.5f, 0.5f, 1.0f};
+        LightInit();
+        gMapLightInit();
+        EfctAmbientInit();
+        EfctMapLightInit();
+    }
+    void TearDown() override {
+        EfctAmbientDestroy();
+        EfctMapLightDestroy();
+        gMapLightRelease();
+        zuSetSceneContext(nullptr);
+        if (file_) zuFree(file_);
+        HeapTest::TearDown();
+    }
+    // Binds a light file of the map's own with these parallel light colours.
+    void BindParallel(const std::vector<zuFVec>& colors) {
+        LightBlock b{MAP_LIGHT_TYPE_DIRECTION, 0, {}};
+        for (const zuFVec& c : colors) b.records.push_back(Raw(Direction({0, 1, 0, 0}, c)));
+        const Bytes data = BuildLights({b});
+        file_ = zuMalloc(static_cast<int>(data.size()));
+        std::memcpy(file_, data.data(), data.size());
+        gMapLightBindBinary(file_);
+    }
+    static zuFVec EffectLight() {
+        const s16 index = EfctAmbientGetWork()->index;
+        if (index == -1) return {-1, -1, -1, -1};
+        return static_cast<const Light_SceneAmbient*>(gdMapLightGetDataAddress(index))->vecRGB;
+    }
+    zuScene scene_;
+    void* file_ = nullptr;
+};
+
+TEST_F(Ambient, ImmediateChangesKeepTheColourSavedByTheFirst) {
+    const zuFVec red = {1, 0, 0, 1}, blue = {0, 0, 1, 1};
+    EfctAmbientChangeSet(&red, 0.0f);
+    EXPECT_EQ(EffectLight().x, 1.0f);
+    EfctAmbientChangeSet(&blue, 0.0f);
+    EXPECT_EQ(EffectLight().z, 1.0f);
+    EXPECT_EQ(gdMapLightGetTypeNum(MAP_LIGHT_TYPE_SCENE_AMBIENT), 1) << "one light of the effect's";
+    EXPECT_EQ(EfctAmbientGetWork()->ambient_bak.x, 0.5f) << "the scene's ambient before the first change";
+    // An immediate return leaves a light with the saved colour.
+    EfctAmbientChangeReset(0.0f);
+    EXPECT_EQ(EffectLight().x, 0.5f);
+    EXPECT_EQ(EffectLight().z, 0.5f);
+    EXPECT_TRUE(EfctAmbientGetWork()->flag & EFCT_AMBIENT_CHANGED);
+}
+
+TEST_F(Ambient, TimedChangeAndReturnEndWithoutALight) {
+    const zuFVec dark = {0.1f, 0.1f, 0.1f, 1};
+    EfctAmbientChangeSet(&dark, 0.5f);
+    EXPECT_EQ(EffectLight().x, 0.5f) << "starts from the current ambient";
+    for (int i = 0; i < 15; i++) EfctAmbientUpdate(FRAME);
+    EXPECT_GT(EffectLight().x, 0.1f);
+    EXPECT_LT(EffectLight().x, 0.5f);
+    for (int i = 0; i < 20; i++) EfctAmbientUpdate(FRAME);
+    EXPECT_FLOAT_EQ(EffectLight().x, 0.1f);
+    // A change asked for during a return is ignored.
+    EfctAmbientChangeReset(0.5f);
+    EfctAmbientChangeSet(&dark, 0.0f);
+    EXPECT_TRUE(EfctAmbientGetWork()->flag & EFCT_AMBIENT_RETURNING);
+    for (int i = 0; i < 40; i++) EfctAmbientUpdate(FRAME);
+    EXPECT_EQ(EfctAmbientGetWork()->index, -1);
+    EXPECT_EQ(gdMapLightGetTypeNum(MAP_LIGHT_TYPE_SCENE_AMBIENT), 0);
+}
+
+TEST_F(Ambient, MapLightRateKeepsTheLowerBound) {
+    BindParallel({{1.0f, 2.0f, 0.5f, 1.0f}, {0.2f, 4.0f, 1.0f, 0.5f}});
+    // A light the effects added is not the map's own and is left alone.
+    zuFVec dir = {0, 1, 0, 0}, col = {1, 1, 1, 1};
+    const int own = gMapLightAddParallel(&dir, &col);
+    {
+        const zuFVec min = {0.3f, 0.3f, 0.3f, 0.0f};
+        EfctMapLightChangeSetMinLight(&min);
+    }   // the bound is the state's own copy, not the caller's local
+    EfctMapLightChangeSet(0.2f, 0.0f);
+    EXPECT_EQ(EfctMapLightGetWork()->nums, 2);
+    zuFVec c;
+    gMapLightGetColor(0, &c);
+    EXPECT_FLOAT_EQ(c.x, 0.3f);
+    EXPECT_FLOAT_EQ(c.y, 0.4f);
+    EXPECT_FLOAT_EQ(c.z, 0.3f);
+    EXPECT_FLOAT_EQ(c.w, 0.2f);
+    gMapLightGetColor(1, &c);
+    EXPECT_FLOAT_EQ(c.y, 0.8f);
+    EXPECT_FLOAT_EQ(c.w, 0.1f);
+    gMapLightGetColor(own, &c);
+    EXPECT_EQ(c.x, 1.0f);
+    // A second change while changed is ignored; a reset restores.
+    EfctMapLightChangeSet(0.9f, 0.0f);
+    gMapLightGetColor(1, &c);
+    EXPECT_FLOAT_EQ(c.y, 0.8f);
+    EfctMapLightChangeReset(0.0f);
+    gMapLightGetColor(1, &c);
+    EXPECT_FLOAT_EQ(c.y, 4.0f);
+    EXPECT_EQ(EfctMapLightGetWork()->flag, 0);
+}
+
+TEST_F(Ambient, TimedMapLightChangeRampsAndReturns) {
+    BindParallel({{1.0f, 1.0f, 1.0f, 1.0f}});
+    EfctMapLightChangeSet(0.5f, 1.0f);
+    zuFVec c;
+    for (int i = 0; i < 30; i++) EfctMapLightUpdate(FRAME);
+    gMapLightGetColor(0, &c);
+    EXPECT_NEAR(c.x, 0.75f, 0.02f);
+    for (int i = 0; i < 31; i++) EfctMapLightUpdate(FRAME);
+    gMapLightGetColor(0, &c);
+    EXPECT_FLOAT_EQ(c.x, 0.5f);
+    EfctMapLightChangeReset(0.5f);
+    for (int i = 0; i < 31; i++) EfctMapLightUpdate(FRAME);
+    gMapLightGetColor(0, &c);
+    EXPECT_FLOAT_EQ(c.x, 1.0f);
+    EXPECT_EQ(EfctMapLightGetWork()->flag, 0) << "idle again";
+}
+
+TEST_F(Ambient, CaptureStopsAtSixteenLights) {
+    BindParallel(std::vector<zuFVec>(20, zuFVec{1, 1, 1, 1}));
+    EfctMapLightChangeSet(0.5f, 0.0f);
+    EXPECT_EQ(EfctMapLightGetWork()->nums, EFCT_MAP_LIGHT_CAPTURE_MAX);
+    zuFVec c;
+    gMapLightGetColor(15, &c);
+    EXPECT_EQ(c.x, 0.5f);
+    gMapLightGetColor(16, &c);
+    EXPECT_EQ(c.x, 1.0f) << "lights past the table keep their colour";
+}
+
+}  // namespace

@@ -3,9 +3,13 @@
 #include <cstring>
 
 #include "src/game/efct/efct_ambient.h"
+#include "src/game/efct/efct_ambient_chara_epu.h"
+#include "src/game/efct/efct_ambient_epu.h"
+#include "src/game/efct/efct_frame.h"
 #include "src/game/g_map_light.h"
 #include "src/map3d/light.h"
 #include "tests/src/game/efct/filter/filter_fixture.h"
+#include "tests/support/efct_inst.h"
 #include "tools/lib/map_builder.h"
 #include "zu/scene/zu_scene.h"
 #include "zu/sys/zu_memory.h"
@@ -146,6 +150,102 @@ TEST_F(Ambient, CaptureStopsAtSixteenLights) {
     EXPECT_EQ(c.x, 0.5f);
     gMapLightGetColor(16, &c);
     EXPECT_EQ(c.x, 1.0f) << "lights past the table keep their colour";
+}
+
+}  // namespace
+
+namespace {
+
+class AmbientType : public Ambient {
+protected:
+    // Destroys an instance made outside the runtime, its own frame first.
+    static void Drop(EfctHeader* h, int (*destroy)(EfctHeader*)) {
+        EfctFrameClear(&h->frameBody);
+        destroy(h);
+    }
+    template <typename T>
+    T* New(int n = 1) {
+        void* p = zuCalloc(n, sizeof(T));
+        blocks_.push_back(p);
+        return static_cast<T*>(p);
+    }
+    void TearDown() override {
+        for (void* b : blocks_) zuFree(b);
+        Ambient::TearDown();
+    }
+    std::vector<void*> blocks_;
+};
+
+TEST_F(AmbientType, MapLightKeyIsAPercentKeptWithinNoneAndAll) {
+    BindParallel({{0.8f, 0.4f, 0.2f, 1.0f}});
+    auto* d = New<EfctAmbientInitData>();
+    d->flg = EFCT_AMBIENT_MAP_LIGHT | EFCT_AMBIENT_MAP_AMBIENT;
+    auto* k = New<EfctFloatKey>(3);
+    k[0] = {1, 0.0f, 150.0f};
+    k[1] = {1, 1.0f, 50.0f};
+    k[2] = {1, 2.0f, -5.0f};
+    d->mapLightKey.set(k);
+    d->mapLightKeyNums = 3;
+    EfctHeader* h = EfctPartsAmbientCreate(d);
+    EfctPartsAmbientStart(h);
+    const struct {
+        float t, rate;
+    } cases[] = {{0.0f, 1.0f}, {1.0f, 0.5f}, {2.0f, 0.0f}};
+    zuFVec c;
+    for (const auto& cs : cases) {
+        h->core.time = cs.t;
+        EfctPartsAmbientUpdate(h, 0.0f);
+        gMapLightGetColor(0, &c);
+        EXPECT_FLOAT_EQ(c.x, 0.8f * cs.rate) << cs.t;
+    }
+    EXPECT_EQ(gdMapLightGetTypeNum(MAP_LIGHT_TYPE_SCENE_AMBIENT), 0) << "bit 0x8: no light of its own";
+    Drop(h, EfctPartsAmbientDestroy);
+    gMapLightGetColor(0, &c);
+    EXPECT_FLOAT_EQ(c.x, 0.8f) << "given back at the stop";
+}
+
+TEST_F(AmbientType, FirstAndLastKeysTakeTheMapAmbient) {
+    auto* d = New<EfctAmbientInitData>();
+    d->flg = EFCT_AMBIENT_FIRST_KEY_MAP | EFCT_AMBIENT_LAST_KEY_MAP;
+    auto* k = New<EfctAmbientColorKey>(3);
+    k[0] = {1, 1, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f};
+    k[1] = {1, 1, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+    k[2] = {1, 1, 2.0f, 0.0f, 1.0f, 0.0f, 1.0f};
+    d->colorKey.set(k);
+    d->colorKeyNums = 3;
+    EfctHeader* h = EfctPartsAmbientCreate(d);
+    EfctPartsAmbientStart(h);
+    auto* w = reinterpret_cast<EfctAmbientWork*>(h);
+    for (float t : {0.0f, 2.0f}) {
+        h->core.time = t;
+        EfctPartsAmbientUpdate(h, 0.0f);
+        ASSERT_NE(w->no, -1);
+        const zuFVec c = static_cast<const Light_SceneAmbient*>(gdMapLightGetDataAddress(w->no))->vecRGB;
+        EXPECT_FLOAT_EQ(c.x, 0.5f) << t;
+        EXPECT_FLOAT_EQ(c.y, 0.5f) << t;
+    }
+    Drop(h, EfctPartsAmbientDestroy);
+    EXPECT_EQ(gdMapLightGetTypeNum(MAP_LIGHT_TYPE_SCENE_AMBIENT), 0);
+}
+
+TEST_F(AmbientType, CharacterMarksBySideAndNumber) {
+    auto* d = New<EfctAmbientCharaInitData>();
+    EfctHeader* h = EfctAmbientCharaCreate(d);
+    auto* w = reinterpret_cast<EfctAmbientCharaWork*>(h);
+    const struct {
+        int side, number;
+        u32 sources, targets;
+    } cases[] = {{1, -1, 0, 0xFFFF}, {0, 3, 0x8, 0xFFFF}, {2, 1, 0x8, 0xFFFF}, {0, 40, 0x8, 0xFFFF}, {-1, 0, 0x8, 0xFFFF}};
+    for (const auto& c : cases) {
+        const std::vector<u32> words = inst(0x8000, c.side, c.number);
+        h->core.currentTag = reinterpret_cast<EfctTag*>(const_cast<u32*>(words.data()));
+        EXPECT_EQ(EfctInstAmbientCharaSet(h), 0);
+        EXPECT_EQ(w->charaFlag[0], c.sources) << c.side << " " << c.number;
+        EXPECT_EQ(w->charaFlag[1], c.targets) << c.side << " " << c.number;
+    }
+    EfctAmbientCharaStart(h);
+    EXPECT_EQ(w->charaFlag[1], 0u);
+    Drop(h, EfctAmbientCharaDestroy);
 }
 
 }  // namespace

@@ -7,12 +7,16 @@
 #include "src/game/efct/efct_filter_epu.h"
 #include "src/game/efct/efct_flare_filter.h"
 #include "src/game/efct/efct_flare_filter_epu.h"
+#include "src/game/efct/efct_frame.h"
 #include "src/game/efct/efct_key.h"
 #include "src/game/efct/efct_sphere_r_key.h"
 #include "src/game/g_draw.h"
 #include "src/game/sys/g_task.h"
+#include "src/sys/s_dar.h"
 #include "src/sys/s_tex_tmp.h"
 #include "tests/src/game/efct/render/render_fixture.h"
+#include "tests/support/dar_fixture.h"
+#include "tools/lib/efct_screen_builder.h"
 
 namespace {
 
@@ -20,6 +24,11 @@ constexpr int PRIM_TEX_BLEND = 0x156;
 
 class FilterPass : public EfctRenderTest {
 protected:
+    // Destroys an instance made outside the runtime, its own frame first.
+    static void Drop(EfctHeader* h, int (*destroy)(EfctHeader*)) {
+        EfctFrameClear(&h->frameBody);
+        destroy(h);
+    }
     void SetUp() override {
         EfctRenderTest::SetUp();
         gTaskInit();
@@ -88,7 +97,7 @@ TEST_F(FilterPass, BlurPassCountsFollowDrawCountAndTheLongFlag) {
             } else {
                 EXPECT_TRUE(sentChains.empty());
             }
-            EfctFilterPartsDestroy(&w->header);
+            Drop(&w->header, EfctFilterPartsDestroy);
         }
     }
 }
@@ -105,7 +114,7 @@ TEST_F(FilterPass, EveryRectangleGoesAsColumnsUnderTheirScissor) {
     const auto uv = Last(GS_UV);
     EXPECT_EQ(Count(uv, gDrawRegUV(W * 16, H * 16)), (W / 2 + 31) / 32) << "the frame scaled into the capture";
     EXPECT_EQ(Last(GS_TEST_1).back(), G_ENV_TEST_DEFAULT);
-    EfctFilterPartsDestroy(&w->header);
+    Drop(&w->header, EfctFilterPartsDestroy);
 }
 
 TEST_F(FilterPass, GlareModesChooseTheCaptureTestAndOthersAreRefused) {
@@ -124,7 +133,7 @@ TEST_F(FilterPass, GlareModesChooseTheCaptureTestAndOthersAreRefused) {
         } else {
             EXPECT_TRUE(sentChains.empty()) << "a mode outside the table draws nothing";
         }
-        EfctFilterPartsDestroy(&w->header);
+        Drop(&w->header, EfctFilterPartsDestroy);
     }
 }
 
@@ -144,7 +153,7 @@ TEST_F(FilterPass, GlareLayBackBeyondTheCoordinateRangeIsClippedWithItsTexture) 
     const uint64_t u1 = uv.back() & 0x3fff;
     const double expected = (0.5 + 0.05) * (W / 8) * 16;
     EXPECT_NEAR(static_cast<double>(u1), expected, 2.0);
-    EfctFilterPartsDestroy(&w->header);
+    Drop(&w->header, EfctFilterPartsDestroy);
 }
 
 TEST_F(FilterPass, GlareWithoutKeysDrawsNothing) {
@@ -153,7 +162,7 @@ TEST_F(FilterPass, GlareWithoutKeysDrawsNothing) {
     EfctFilterPartsWork* w = Work(d);
     _efctFilterGlareFunc(w);
     EXPECT_TRUE(sentChains.empty());
-    EfctFilterPartsDestroy(&w->header);
+    Drop(&w->header, EfctFilterPartsDestroy);
 }
 
 TEST_F(FilterPass, DestroyedPartTakesItsQueuedPassAlong) {
@@ -167,14 +176,14 @@ TEST_F(FilterPass, DestroyedPartTakesItsQueuedPassAlong) {
         EfctFilterPartsUpdate(&w->header, 0.0f);
         EfctFilterPartsUpdate(&w->header, 0.0f);
         EXPECT_EQ(gTaskCheck(TID_3D, level, pass, w), GTASK_CHK_FOUND) << kind;
-        EfctFilterPartsDestroy(&w->header);
+        Drop(&w->header, EfctFilterPartsDestroy);
         EXPECT_NE(gTaskCheck(TID_3D, level, pass, w), GTASK_CHK_FOUND) << kind;
     }
     // A blur without passes queues none.
     EfctFilterPartsWork* w = Work(Parts(EFCT_FILTER_KIND_HALF_BLUR, 0));
     EfctFilterPartsUpdate(&w->header, 0.0f);
     EXPECT_NE(gTaskCheck(TID_3D, TLV_3D_EFCT_FILTER_0, _efctFilterBlurAddFunc, w), GTASK_CHK_FOUND);
-    EfctFilterPartsDestroy(&w->header);
+    Drop(&w->header, EfctFilterPartsDestroy);
 }
 
 TEST_F(FilterPass, AlphaRewriteKeepsOnlyPixelsOfTheLeastAlpha) {
@@ -197,6 +206,45 @@ TEST_F(FilterPass, BackgroundTintCoversTheDrawAreaWhereTheAlphaBitIsClear) {
     EXPECT_EQ(Last(GS_RGBAQ), std::vector<uint64_t>{GsRgbaValue(0, 0, 0, 89)});
     EXPECT_EQ(Last(GS_XYZ2).size(), static_cast<size_t>(2 * ((gGraphicDrawX1() - gGraphicDrawX0() + 63) / 64)));
     EfctBGFilterClear();
+}
+
+TEST_F(FilterPass, SystemGlareEasesInHoldsAndReturnsToTheOwnKeys) {
+    DarInit();
+    void* dar = DarFixtureAdd({{mk::EFCT_SYSTEM_GLARE_HEADER_ENTRY, 0, mk::BuildSystemGlareHeader()},
+                               {mk::EFCT_SYSTEM_GLARE_BINARY_ENTRY, 0, mk::BuildSystemGlareBinary()}});
+    EfctControlWorkCreate();
+    EfctFilterSystemGlareInit();
+    EfctFilterPartsWork* w = Work(Parts(EFCT_FILTER_KIND_GLARE, 2));
+    ASSERT_EQ(EfctFilterSystemGlareGetWork(), w) << "the first glare part";
+    EfctFilterPartsWork* second = Work(Parts(EFCT_FILTER_KIND_GLARE, 2));
+    EXPECT_EQ(EfctFilterSystemGlareGetWork(), w);
+    Drop(&second->header, EfctFilterPartsDestroy);
+    auto layBackFix = [&] {
+        sentChains.clear();
+        _efctFilterGlareFunc(w);
+        return sentChains.empty() ? ~0ull : Last(GS_ALPHA_1).back() >> 32;
+    };
+    w->header.core.time = 5.0f;
+    EfctFilterSystemGlareStart(1.0f);
+    EXPECT_EQ(w->flg, EFCT_FILTER_PARTS_SYSTEM_GLARE);
+    EXPECT_EQ(w->header.core.time, 0.0f);
+    EXPECT_EQ(layBackFix(), 128u) << "from the part's own colour";
+    EXPECT_EQ(Count(Last(GS_TEST_1), 0x30004), 1) << "the system data's glare mode";
+    w->header.core.time = 3.0f;
+    EXPECT_EQ(layBackFix(), 96u) << "held at the system glare's colour";
+    EfctFilterSystemGlareEnd(1.0f);
+    EXPECT_EQ(w->flg, EFCT_FILTER_PARTS_SYSTEM_GLARE | EFCT_FILTER_PARTS_SYSTEM_GLARE_END);
+    EXPECT_EQ(layBackFix(), 96u);
+    w->header.core.time = 1.0f;
+    EXPECT_EQ(layBackFix(), 128u);
+    EXPECT_EQ(w->flg, 0) << "back on its own keys";
+    EXPECT_EQ(w->header.core.time, 5.0f) << "at its own time";
+    Drop(&w->header, EfctFilterPartsDestroy);
+    EXPECT_EQ(EfctFilterSystemGlareGetWork(), nullptr);
+    EfctFilterSystemGlareStart(1.0f);   // nothing to ease
+    EfctFilterSystemGlareClear();
+    EfctControlWorkDestroy();
+    DarFixtureRelease(dar);
 }
 
 class FlarePass : public FilterPass {
@@ -240,7 +288,7 @@ TEST_F(FlarePass, BandsAreEllipsesOfThetaPlusOneVertexPairs) {
     }
     EXPECT_NEAR(maxX, 100 * 16, 2);
     EXPECT_NEAR(maxY, 50 * 16, 2);
-    EfctFlareFilterDestroy(&w->header);
+    Drop(&w->header, EfctFlareFilterDestroy);
 }
 
 TEST_F(FlarePass, ProfileWithoutLengthOrTooLargeDrawsNothing) {
@@ -249,7 +297,7 @@ TEST_F(FlarePass, ProfileWithoutLengthOrTooLargeDrawsNothing) {
     _efctFlareFilterRenderFunc(w);
     ASSERT_FALSE(sentChains.empty());
     EXPECT_TRUE(Last(GS_XYZ2).empty());
-    EfctFlareFilterDestroy(&w->header);
+    Drop(&w->header, EfctFlareFilterDestroy);
     // A packet past the pool's largest buffer is refused.
     sentChains.clear();
     std::vector<float> times(200);
@@ -258,7 +306,7 @@ TEST_F(FlarePass, ProfileWithoutLengthOrTooLargeDrawsNothing) {
     w = reinterpret_cast<EfctFlareFilterWork*>(EfctFlareFilterCreate(Flare(255, times)));
     _efctFlareFilterRenderFunc(w);
     EXPECT_TRUE(sentChains.empty());
-    EfctFlareFilterDestroy(&w->header);
+    Drop(&w->header, EfctFlareFilterDestroy);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // from the chain queued, and the shadow light's character masks.
 #include <cstring>
 
+#include "src/game/efct/efct_frame.h"
 #include "src/game/efct/efct_light.h"
 #include "src/game/efct/efct_light_epu.h"
 #include "src/game/efct/efct_magic_control.h"
@@ -18,6 +19,11 @@ namespace {
 
 class EfctLight : public EfctRenderTest {
 protected:
+    // Destroys an instance made outside the runtime, its own frame first.
+    static void Drop(EfctHeader* h, int (*destroy)(EfctHeader*)) {
+        EfctFrameClear(&h->frameBody);
+        destroy(h);
+    }
     void SetUp() override {
         EfctRenderTest::SetUp();
         LightInit();
@@ -77,7 +83,7 @@ TEST_F(EfctLight, MapLightOnlyWhileLitAndRemadeAfterARestart) {
     w->header.core.flg &= ~0x1u;
     EfctLightUpdate(&w->header, 0.0f);
     EXPECT_EQ(DynamicLights(), 0);
-    EfctLightDestroy(&w->header);
+    Drop(&w->header, EfctLightDestroy);
 }
 
 TEST_F(EfctLight, RepeatsNeedALengthOfTrack) {
@@ -99,10 +105,10 @@ TEST_F(EfctLight, RepeatsNeedALengthOfTrack) {
     EXPECT_EQ(col.x, 1.0f) << "evaluated past its end, not wrapped";
     EXPECT_EQ(EfctLightGetFluctuation(w, 0.0005f), 0.0f);
     f[1].time = 2.0f;
-    EfctLightDestroy(&w->header);
+    Drop(&w->header, EfctLightDestroy);
     w = Make(d);
     EXPECT_FLOAT_EQ(EfctLightGetFluctuation(w, 5.0f), 3.0f) << "a track of length repeats";
-    EfctLightDestroy(&w->header);
+    Drop(&w->header, EfctLightDestroy);
 }
 
 TEST_F(EfctLight, BillCircleKeepsSixtyRimPointsAndFadesByDepth) {
@@ -124,7 +130,7 @@ TEST_F(EfctLight, BillCircleKeepsSixtyRimPointsAndFadesByDepth) {
         EfctBasicSetWorldPos(&w->header, &p);
         sentChains.clear();
         EfctLightRender(&w->header);
-        EfctLightDestroy(&w->header);
+        Drop(&w->header, EfctLightDestroy);
         if (sentChains.empty()) return size_t{0};
         *maxAlpha = 0;
         for (const PktVertex& v : sentChains.back().chain.vertices)
@@ -150,8 +156,8 @@ TEST_F(EfctLight, StartingAShadowDrivingLightResetsItForTheSharedData) {
     EfctLightStart(&a->header);
     EXPECT_FALSE(d->flg & EFCT_LIGHT_INIT_SHADOW);
     EXPECT_FALSE(b->initData->flg & EFCT_LIGHT_INIT_SHADOW) << "every instance of the data";
-    EfctLightDestroy(&a->header);
-    EfctLightDestroy(&b->header);
+    Drop(&a->header, EfctLightDestroy);
+    Drop(&b->header, EfctLightDestroy);
 }
 
 TEST_F(EfctLight, MapMagicLightsLeaveTheShadowLightAlone) {
@@ -172,7 +178,7 @@ TEST_F(EfctLight, MapMagicLightsLeaveTheShadowLightAlone) {
     EfctLightUpdate(&w->header, 0.0f);
     EXPECT_EQ(gGetShadowLight()->x, 10.0f) << "the point light's position";
     w->header.magicControl = nullptr;
-    EfctLightDestroy(&w->header);
+    Drop(&w->header, EfctLightDestroy);
 }
 
 TEST_F(EfctLight, CircleMoveInstructionSkipsTheFifthLight) {
@@ -186,7 +192,7 @@ TEST_F(EfctLight, CircleMoveInstructionSkipsTheFifthLight) {
         EXPECT_EQ(EfctInstLightCircleMoveToCameraPos(&w->header), 0);
         EXPECT_EQ(w->flg & EFCT_LIGHT_FLG_MOVE_TO_CAMERA, id == 16 ? 1u : 0u) << id;
         EXPECT_EQ(w->moveToCameraRate, id == 16 ? 2.0f : 0.0f);
-        EfctLightDestroy(&w->header);
+        Drop(&w->header, EfctLightDestroy);
     }
 }
 
@@ -218,7 +224,7 @@ TEST_F(EfctLight, ShadowLightMasksBySideAndNumber) {
     EXPECT_EQ(EfctShadowLightSetChara(h, 0, 0), 0) << "only a shadow light";
     h->core.id = EFCT_TYPE_SHADOW_LIGHT;
     h->magicControl = nullptr;
-    EfctShadowLightDestroy(h);
+    Drop(h, EfctShadowLightDestroy);
 }
 
 }  // namespace

@@ -156,6 +156,26 @@ TEST_F(FilterPass, GlareLayBackBeyondTheCoordinateRangeIsClippedWithItsTexture) 
     Drop(&w->header, EfctFilterPartsDestroy);
 }
 
+TEST_F(FilterPass, PassWithoutItsTemporaryTexturesIsSkipped) {
+    // Texture memory taken whole by full-screen temporaries.
+    std::vector<u_int> taken;
+    for (int i = 0; i < 64; i++) {
+        const u_int t = TexTmpAlloc(W, H, 1, 0);
+        if (!t) break;
+        taken.push_back(t);
+    }
+    ASSERT_LT(taken.size(), 64u);
+    const int before = TexTmpCount();
+    EfctFilterPartsWork* w = Work(Parts(EFCT_FILTER_KIND_FULL_BLUR, 2));
+    _efctFilterBlurAddFunc(w);
+    _efctFilterDiffAddFunc(w);
+    EfctFilterSetFrameBufferAlpha(1, 127);
+    EXPECT_TRUE(sentChains.empty()) << "nothing drawn into texture 0";
+    EXPECT_EQ(TexTmpCount(), before);
+    Drop(&w->header, EfctFilterPartsDestroy);
+    for (u_int t : taken) TexTmpFree(t);
+}
+
 TEST_F(FilterPass, GlareWithoutKeysDrawsNothing) {
     EfctFilterPartsInitData* d = Parts(EFCT_FILTER_KIND_GLARE, 2);
     d->valueKey.set(nullptr);

@@ -10,18 +10,22 @@
 //   broken_past_end.emd, broken_cycle.emd, broken_no_end.emd,
 //   broken_no_terminator.emd, broken_no_spare.emd
 //                           binaries the loader refuses
+//   system_glare.edh, system_glare.emd
+//                           the system glare: data header (entry 42885)
+//                           naming its binary as entry 42886, one glare part
 //
 // Pack them into DAR archives with mkdar (the binary the header names as
 // entry 9000).
 #include <string>
 
 #include "tools/lib/efct_builder.h"
+#include "tools/lib/efct_screen_builder.h"
 #include "tools/tool_args.h"
 
 namespace {
 
 const char USAGE[] =
-    "usage: mkefct DIR   writes sample.edh, sample_v{0,2,5}.emd and broken_*.emd (effect data files) into DIR\n";
+    "usage: mkefct DIR   writes sample.edh, sample_v{0,2,5}.emd, broken_*.emd and system_glare.{edh,emd} (effect data files) into DIR\n";
 
 }  // namespace
 
@@ -41,7 +45,9 @@ int main(int argc, char** argv) {
                                {"broken_cycle.emd", EfctSampleBinary(5, EfctBreak::Cycle)},
                                {"broken_no_end.emd", EfctSampleBinary(5, EfctBreak::ScriptNoEnd)},
                                {"broken_no_terminator.emd", EfctSampleBinary(5, EfctBreak::TableNoTerminator)},
-                               {"broken_no_spare.emd", EfctSampleBinary(5, EfctBreak::NoSpareEntry)}})
+                               {"broken_no_spare.emd", EfctSampleBinary(5, EfctBreak::NoSpareEntry)},
+                               {"system_glare.edh", mk::BuildSystemGlareHeader()},
+                               {"system_glare.emd", mk::BuildSystemGlareBinary()}})
                ? 0
                : 1;
 }

@@ -38,12 +38,17 @@ void BM_FilterGlarePass(benchmark::State& state) {
     d->valueKey.set(value);
     d->valueKeyNums = 1;
     EfctHeader* h = EfctFilterPartsCreate(d);
+    const uint64_t pixels0 = GsDrawPixelCount(), general0 = GsDrawGeneralPixelCount();
     for (auto _ : state) {
         TaskStart();
         _efctFilterGlareFunc(h);
         TaskPause();
     }
     state.SetItemsProcessed(state.iterations());
+    // Pixels written per pass, and the share the general per-pixel path drew.
+    const double pixels = static_cast<double>(GsDrawPixelCount() - pixels0);
+    state.counters["px_per_pass"] = state.iterations() ? pixels / static_cast<double>(state.iterations()) : 0.0;
+    state.counters["general"] = pixels > 0 ? static_cast<double>(GsDrawGeneralPixelCount() - general0) / pixels : 0.0;
     EfctFrameClear(&h->frameBody);
     EfctFilterPartsDestroy(h);
     zuFree(value);

@@ -384,6 +384,23 @@ u_long rgba(const EfctColorVector& c, int a) {
                        static_cast<u_int>(a));
 }
 
+// The frame scaled into the temporary texture tex of tw × th.
+void capture_frame(sceVif1Packet* pk, u_int tex, int tw, int th, int W, int H) {
+    _efctFilterSetFrameBufferToTmpTex(pk, tex);
+    _efctFilterSetWriteBufferToTex(pk, W, H);
+    add(pk, GS_PRIM, PRIM_TEX);
+    add(pk, GS_TEST_1, TEST_ALWAYS);
+    add(pk, GS_RGBAQ, GS_RGBA_NEUTRAL);
+    _efctFilterBlurMakePacketSub(pk, full_rect(tw, th, W, H), tw, th);
+}
+
+// Targets the frame again with the whole of tex (tw × th) as the texture.
+void lay_back_from(sceVif1Packet* pk, u_int tex, int tw, int th) {
+    _efctFilterSetFrameBuffer(pk);
+    _efctFilterSetTmpTex(pk, tex, tw, th);
+    add(pk, GS_CLAMP_1, clamp_region(0, tw - 1, 0, th - 1));
+}
+
 EfctColorVector color_at(const EfctRGBAKey* keys, int nums, float t) {
     EfctColorVector c{};
     if (keys && nums > 0) EfctGetColorVecFromKey(keys, nums, t, &c);
@@ -410,17 +427,9 @@ int _efctFilterBlurAddFunc(void* data) {
     pass_open(&pk, longBlur ? BLUR_PACKET_SIZE_LONG : BLUR_PACKET_SIZE);
     for (int i = 1; i <= n; i++) {
         const int a = c.a / i;
-        // Capture: the frame scaled into the temporary texture.
-        _efctFilterSetFrameBufferToTmpTex(&pk, tex);
-        _efctFilterSetWriteBufferToTex(&pk, W, H);
-        add(&pk, GS_PRIM, PRIM_TEX);
-        add(&pk, GS_TEST_1, TEST_ALWAYS);
-        add(&pk, GS_RGBAQ, GS_RGBA_NEUTRAL);
-        _efctFilterBlurMakePacketSub(&pk, full_rect(tw, th, W, H), tw, th);
+        capture_frame(&pk, tex, tw, th, W, H);
         // Lay back over the frame at a falling weight.
-        _efctFilterSetFrameBuffer(&pk);
-        _efctFilterSetTmpTex(&pk, tex, tw, th);
-        add(&pk, GS_CLAMP_1, clamp_region(0, tw - 1, 0, th - 1));
+        lay_back_from(&pk, tex, tw, th);
         add(&pk, GS_PRIM, PRIM_TEX_BLEND);
         add(&pk, GS_RGBAQ, rgba(c, a));
         add(&pk, GS_TEST_1, TEST_GEQUAL0);
@@ -445,16 +454,9 @@ int _efctFilterDiffAddFunc(void* data) {
     if (w->posKeyControl) gKeyControlGetKeyValue(w->posKeyControl, off, t);
     sceVif1Packet pk;
     pass_open(&pk, DIFF_PACKET_SIZE);
-    _efctFilterSetFrameBufferToTmpTex(&pk, tex);
-    _efctFilterSetWriteBufferToTex(&pk, W, H);
-    add(&pk, GS_PRIM, PRIM_TEX);
-    add(&pk, GS_TEST_1, TEST_ALWAYS);
-    add(&pk, GS_RGBAQ, GS_RGBA_NEUTRAL);
-    _efctFilterBlurMakePacketSub(&pk, full_rect(W, H, W, H), W, H);
+    capture_frame(&pk, tex, W, H, W, H);
     // The frame becomes the capture modulated by the colour...
-    _efctFilterSetFrameBuffer(&pk);
-    _efctFilterSetTmpTex(&pk, tex, W, H);
-    add(&pk, GS_CLAMP_1, clamp_region(0, W - 1, 0, H - 1));
+    lay_back_from(&pk, tex, W, H);
     _efctFilterFillRegion(&pk, full_rect(W, H, W, H), W, H, rgba(c, c.a));
     // ...and the capture is laid over it shifted by the offset.
     add(&pk, GS_PRIM, PRIM_TEX_BLEND);

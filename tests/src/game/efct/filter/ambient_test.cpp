@@ -9,6 +9,7 @@
 #include "src/game/g_map_light.h"
 #include "src/map3d/light.h"
 #include "tests/src/game/efct/filter/filter_fixture.h"
+#include "tests/src/game/efct/filter/instance_blocks.h"
 #include "tests/support/efct_inst.h"
 #include "tools/lib/map_builder.h"
 #include "zu/scene/zu_scene.h"
@@ -158,29 +159,18 @@ namespace {
 
 class AmbientType : public Ambient {
 protected:
-    // Destroys an instance made outside the runtime, its own frame first.
-    static void Drop(EfctHeader* h, int (*destroy)(EfctHeader*)) {
-        EfctFrameClear(&h->frameBody);
-        destroy(h);
-    }
-    template <typename T>
-    T* New(int n = 1) {
-        void* p = zuCalloc(n, sizeof(T));
-        blocks_.push_back(p);
-        return static_cast<T*>(p);
-    }
     void TearDown() override {
-        for (void* b : blocks_) zuFree(b);
+        blocks_.Free();
         Ambient::TearDown();
     }
-    std::vector<void*> blocks_;
+    filtertest::Blocks blocks_;
 };
 
 TEST_F(AmbientType, MapLightKeyIsAPercentKeptWithinNoneAndAll) {
     BindParallel({{0.8f, 0.4f, 0.2f, 1.0f}});
-    auto* d = New<EfctAmbientInitData>();
+    auto* d = blocks_.New<EfctAmbientInitData>();
     d->flg = EFCT_AMBIENT_MAP_LIGHT | EFCT_AMBIENT_MAP_AMBIENT;
-    auto* k = New<EfctFloatKey>(3);
+    auto* k = blocks_.New<EfctFloatKey>(3);
     k[0] = {1, 0.0f, 150.0f};
     k[1] = {1, 1.0f, 50.0f};
     k[2] = {1, 2.0f, -5.0f};
@@ -199,15 +189,15 @@ TEST_F(AmbientType, MapLightKeyIsAPercentKeptWithinNoneAndAll) {
         EXPECT_FLOAT_EQ(c.x, 0.8f * cs.rate) << cs.t;
     }
     EXPECT_EQ(gdMapLightGetTypeNum(MAP_LIGHT_TYPE_SCENE_AMBIENT), 0) << "bit 0x8: no light of its own";
-    Drop(h, EfctPartsAmbientDestroy);
+    filtertest::Drop(h, EfctPartsAmbientDestroy);
     gMapLightGetColor(0, &c);
     EXPECT_FLOAT_EQ(c.x, 0.8f) << "given back at the stop";
 }
 
 TEST_F(AmbientType, FirstAndLastKeysTakeTheMapAmbient) {
-    auto* d = New<EfctAmbientInitData>();
+    auto* d = blocks_.New<EfctAmbientInitData>();
     d->flg = EFCT_AMBIENT_FIRST_KEY_MAP | EFCT_AMBIENT_LAST_KEY_MAP;
-    auto* k = New<EfctAmbientColorKey>(3);
+    auto* k = blocks_.New<EfctAmbientColorKey>(3);
     k[0] = {1, 1, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f};
     k[1] = {1, 1, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
     k[2] = {1, 1, 2.0f, 0.0f, 1.0f, 0.0f, 1.0f};
@@ -224,12 +214,12 @@ TEST_F(AmbientType, FirstAndLastKeysTakeTheMapAmbient) {
         EXPECT_FLOAT_EQ(c.x, 0.5f) << t;
         EXPECT_FLOAT_EQ(c.y, 0.5f) << t;
     }
-    Drop(h, EfctPartsAmbientDestroy);
+    filtertest::Drop(h, EfctPartsAmbientDestroy);
     EXPECT_EQ(gdMapLightGetTypeNum(MAP_LIGHT_TYPE_SCENE_AMBIENT), 0);
 }
 
 TEST_F(AmbientType, CharacterMarksBySideAndNumber) {
-    auto* d = New<EfctAmbientCharaInitData>();
+    auto* d = blocks_.New<EfctAmbientCharaInitData>();
     EfctHeader* h = EfctAmbientCharaCreate(d);
     auto* w = reinterpret_cast<EfctAmbientCharaWork*>(h);
     const struct {
@@ -245,7 +235,7 @@ TEST_F(AmbientType, CharacterMarksBySideAndNumber) {
     }
     EfctAmbientCharaStart(h);
     EXPECT_EQ(w->charaFlag[1], 0u);
-    Drop(h, EfctAmbientCharaDestroy);
+    filtertest::Drop(h, EfctAmbientCharaDestroy);
 }
 
 }  // namespace

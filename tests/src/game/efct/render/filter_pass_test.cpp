@@ -14,6 +14,7 @@
 #include "src/game/sys/g_task.h"
 #include "src/sys/s_dar.h"
 #include "src/sys/s_tex_tmp.h"
+#include "tests/src/game/efct/filter/instance_blocks.h"
 #include "tests/src/game/efct/render/render_fixture.h"
 #include "tests/support/dar_fixture.h"
 #include "tools/lib/efct_screen_builder.h"
@@ -24,11 +25,6 @@ constexpr int PRIM_TEX_BLEND = 0x156;
 
 class FilterPass : public EfctRenderTest {
 protected:
-    // Destroys an instance made outside the runtime, its own frame first.
-    static void Drop(EfctHeader* h, int (*destroy)(EfctHeader*)) {
-        EfctFrameClear(&h->frameBody);
-        destroy(h);
-    }
     void SetUp() override {
         EfctRenderTest::SetUp();
         gTaskInit();
@@ -36,27 +32,21 @@ protected:
         H = gGraphicBufferH();
     }
     void TearDown() override {
-        for (void* b : blocks_) zuFree(b);
+        blocks_.Free();
         gTaskQuit();
         EXPECT_EQ(TexTmpCount(), 0) << "temporary textures left";
         EfctRenderTest::TearDown();
     }
-    template <typename T>
-    T* New(int n = 1) {
-        void* p = zuCalloc(n, sizeof(T));
-        blocks_.push_back(p);
-        return static_cast<T*>(p);
-    }
     EfctFilterPartsInitData* Parts(int kind, int drawCount, u16 flg = 0) {
-        auto* d = New<EfctFilterPartsInitData>();
+        auto* d = blocks_.New<EfctFilterPartsInitData>();
         d->kind = static_cast<u16>(kind);
         d->drawCount = static_cast<u8>(drawCount);
         d->flg = flg;
-        auto* c = New<EfctRGBAKey>();
+        auto* c = blocks_.New<EfctRGBAKey>();
         *c = {0, 0.0f, 200, 100, 50, 128};
         d->colorKey.set(c);
         d->colorKeyNums = 1;
-        auto* v = New<EfctFloatKey>();
+        auto* v = blocks_.New<EfctFloatKey>();
         *v = {0, 0.0f, 2.0f};
         d->valueKey.set(v);
         d->valueKeyNums = 1;
@@ -73,7 +63,7 @@ protected:
         return static_cast<int>(std::count(v.begin(), v.end(), x));
     }
     int W = 0, H = 0;
-    std::vector<void*> blocks_;
+    filtertest::Blocks blocks_;
 };
 
 TEST_F(FilterPass, BlurPassCountsFollowDrawCountAndTheLongFlag) {
@@ -97,7 +87,7 @@ TEST_F(FilterPass, BlurPassCountsFollowDrawCountAndTheLongFlag) {
             } else {
                 EXPECT_TRUE(sentChains.empty());
             }
-            Drop(&w->header, EfctFilterPartsDestroy);
+            filtertest::Drop(&w->header, EfctFilterPartsDestroy);
         }
     }
 }
@@ -114,7 +104,7 @@ TEST_F(FilterPass, EveryRectangleGoesAsColumnsUnderTheirScissor) {
     const auto uv = Last(GS_UV);
     EXPECT_EQ(Count(uv, gDrawRegUV(W * 16, H * 16)), (W / 2 + 31) / 32) << "the frame scaled into the capture";
     EXPECT_EQ(Last(GS_TEST_1).back(), G_ENV_TEST_DEFAULT);
-    Drop(&w->header, EfctFilterPartsDestroy);
+    filtertest::Drop(&w->header, EfctFilterPartsDestroy);
 }
 
 TEST_F(FilterPass, GlareModesChooseTheCaptureTestAndOthersAreRefused) {
@@ -133,7 +123,7 @@ TEST_F(FilterPass, GlareModesChooseTheCaptureTestAndOthersAreRefused) {
         } else {
             EXPECT_TRUE(sentChains.empty()) << "a mode outside the table draws nothing";
         }
-        Drop(&w->header, EfctFilterPartsDestroy);
+        filtertest::Drop(&w->header, EfctFilterPartsDestroy);
     }
 }
 
@@ -153,7 +143,7 @@ TEST_F(FilterPass, GlareLayBackBeyondTheCoordinateRangeIsClippedWithItsTexture) 
     const uint64_t u1 = uv.back() & 0x3fff;
     const double expected = (0.5 + 0.05) * (W / 8) * 16;
     EXPECT_NEAR(static_cast<double>(u1), expected, 2.0);
-    Drop(&w->header, EfctFilterPartsDestroy);
+    filtertest::Drop(&w->header, EfctFilterPartsDestroy);
 }
 
 TEST_F(FilterPass, PassWithoutItsTemporaryTexturesIsSkipped) {
@@ -172,7 +162,7 @@ TEST_F(FilterPass, PassWithoutItsTemporaryTexturesIsSkipped) {
     EfctFilterSetFrameBufferAlpha(1, 127);
     EXPECT_TRUE(sentChains.empty()) << "nothing drawn into texture 0";
     EXPECT_EQ(TexTmpCount(), before);
-    Drop(&w->header, EfctFilterPartsDestroy);
+    filtertest::Drop(&w->header, EfctFilterPartsDestroy);
     for (u_int t : taken) TexTmpFree(t);
 }
 
@@ -182,7 +172,7 @@ TEST_F(FilterPass, GlareWithoutKeysDrawsNothing) {
     EfctFilterPartsWork* w = Work(d);
     _efctFilterGlareFunc(w);
     EXPECT_TRUE(sentChains.empty());
-    Drop(&w->header, EfctFilterPartsDestroy);
+    filtertest::Drop(&w->header, EfctFilterPartsDestroy);
 }
 
 TEST_F(FilterPass, DestroyedPartTakesItsQueuedPassAlong) {
@@ -196,14 +186,14 @@ TEST_F(FilterPass, DestroyedPartTakesItsQueuedPassAlong) {
         EfctFilterPartsUpdate(&w->header, 0.0f);
         EfctFilterPartsUpdate(&w->header, 0.0f);
         EXPECT_EQ(gTaskCheck(TID_3D, level, pass, w), GTASK_CHK_FOUND) << kind;
-        Drop(&w->header, EfctFilterPartsDestroy);
+        filtertest::Drop(&w->header, EfctFilterPartsDestroy);
         EXPECT_NE(gTaskCheck(TID_3D, level, pass, w), GTASK_CHK_FOUND) << kind;
     }
     // A blur without passes queues none.
     EfctFilterPartsWork* w = Work(Parts(EFCT_FILTER_KIND_HALF_BLUR, 0));
     EfctFilterPartsUpdate(&w->header, 0.0f);
     EXPECT_NE(gTaskCheck(TID_3D, TLV_3D_EFCT_FILTER_0, _efctFilterBlurAddFunc, w), GTASK_CHK_FOUND);
-    Drop(&w->header, EfctFilterPartsDestroy);
+    filtertest::Drop(&w->header, EfctFilterPartsDestroy);
 }
 
 TEST_F(FilterPass, AlphaRewriteKeepsOnlyPixelsOfTheLeastAlpha) {
@@ -238,7 +228,7 @@ TEST_F(FilterPass, SystemGlareEasesInHoldsAndReturnsToTheOwnKeys) {
     ASSERT_EQ(EfctFilterSystemGlareGetWork(), w) << "the first glare part";
     EfctFilterPartsWork* second = Work(Parts(EFCT_FILTER_KIND_GLARE, 2));
     EXPECT_EQ(EfctFilterSystemGlareGetWork(), w);
-    Drop(&second->header, EfctFilterPartsDestroy);
+    filtertest::Drop(&second->header, EfctFilterPartsDestroy);
     auto layBackFix = [&] {
         sentChains.clear();
         _efctFilterGlareFunc(w);
@@ -259,7 +249,7 @@ TEST_F(FilterPass, SystemGlareEasesInHoldsAndReturnsToTheOwnKeys) {
     EXPECT_EQ(layBackFix(), 128u);
     EXPECT_EQ(w->flg, 0) << "back on its own keys";
     EXPECT_EQ(w->header.core.time, 5.0f) << "at its own time";
-    Drop(&w->header, EfctFilterPartsDestroy);
+    filtertest::Drop(&w->header, EfctFilterPartsDestroy);
     EXPECT_EQ(EfctFilterSystemGlareGetWork(), nullptr);
     EfctFilterSystemGlareStart(1.0f);   // nothing to ease
     EfctFilterSystemGlareClear();
@@ -270,21 +260,21 @@ TEST_F(FilterPass, SystemGlareEasesInHoldsAndReturnsToTheOwnKeys) {
 class FlarePass : public FilterPass {
 protected:
     EfctFlareFilterInitData* Flare(int thetaNums, std::vector<float> alphaTimes) {
-        auto* d = New<EfctFlareFilterInitData>();
+        auto* d = blocks_.New<EfctFlareFilterInitData>();
         d->thetaNums = static_cast<u8>(thetaNums);
         d->alphaKeyNums = static_cast<u8>(alphaTimes.size());
-        auto* a = New<EfctSphereRKeyData>(static_cast<int>(alphaTimes.size()));
+        auto* a = blocks_.New<EfctSphereRKeyData>(static_cast<int>(alphaTimes.size()));
         for (size_t i = 0; i < alphaTimes.size(); i++) a[i] = {1, 1, alphaTimes[i], 1.0f - 0.5f * i};
         d->alphaKey.set(a);
-        auto* r = New<EfctSphereRKeyData>();
+        auto* r = blocks_.New<EfctSphereRKeyData>();
         *r = {1, 1, 0.0f, 100.0f};
         d->radiusKey.set(r);
         d->radiusKeyNums = 1;
-        auto* rate = New<EfctSphereRKeyData>();
+        auto* rate = blocks_.New<EfctSphereRKeyData>();
         *rate = {1, 1, 0.0f, 0.5f};
         d->rateKey.set(rate);
         d->rateKeyNums = 1;
-        auto* c = New<EfctRGBAKey>();
+        auto* c = blocks_.New<EfctRGBAKey>();
         *c = {0, 0.0f, 255, 255, 255, 128};
         d->colorKey.set(c);
         d->colorKeyNums = 1;
@@ -308,7 +298,7 @@ TEST_F(FlarePass, BandsAreEllipsesOfThetaPlusOneVertexPairs) {
     }
     EXPECT_NEAR(maxX, 100 * 16, 2);
     EXPECT_NEAR(maxY, 50 * 16, 2);
-    Drop(&w->header, EfctFlareFilterDestroy);
+    filtertest::Drop(&w->header, EfctFlareFilterDestroy);
 }
 
 TEST_F(FlarePass, ProfileWithoutLengthOrTooLargeDrawsNothing) {
@@ -317,7 +307,7 @@ TEST_F(FlarePass, ProfileWithoutLengthOrTooLargeDrawsNothing) {
     _efctFlareFilterRenderFunc(w);
     ASSERT_FALSE(sentChains.empty());
     EXPECT_TRUE(Last(GS_XYZ2).empty());
-    Drop(&w->header, EfctFlareFilterDestroy);
+    filtertest::Drop(&w->header, EfctFlareFilterDestroy);
     // A packet past the pool's largest buffer is refused.
     sentChains.clear();
     std::vector<float> times(200);
@@ -326,7 +316,7 @@ TEST_F(FlarePass, ProfileWithoutLengthOrTooLargeDrawsNothing) {
     w = reinterpret_cast<EfctFlareFilterWork*>(EfctFlareFilterCreate(Flare(255, times)));
     _efctFlareFilterRenderFunc(w);
     EXPECT_TRUE(sentChains.empty());
-    Drop(&w->header, EfctFlareFilterDestroy);
+    filtertest::Drop(&w->header, EfctFlareFilterDestroy);
 }
 
 }  // namespace

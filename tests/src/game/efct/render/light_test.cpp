@@ -12,6 +12,7 @@
 #include "src/game/g_shadow.h"
 #include "src/map3d/light.h"
 #include "src/map3d/m3_view.h"
+#include "tests/src/game/efct/filter/instance_blocks.h"
 #include "tests/src/game/efct/render/render_fixture.h"
 #include "tests/support/efct_inst.h"
 
@@ -19,11 +20,6 @@ namespace {
 
 class EfctLight : public EfctRenderTest {
 protected:
-    // Destroys an instance made outside the runtime, its own frame first.
-    static void Drop(EfctHeader* h, int (*destroy)(EfctHeader*)) {
-        EfctFrameClear(&h->frameBody);
-        destroy(h);
-    }
     void SetUp() override {
         EfctRenderTest::SetUp();
         LightInit();
@@ -31,23 +27,17 @@ protected:
     }
     void TearDown() override {
         gMapLightRelease();
-        for (void* b : blocks_) zuFree(b);
+        blocks_.Free();
         EfctRenderTest::TearDown();
     }
-    template <typename T>
-    T* New(int n = 1) {
-        void* p = zuCalloc(n, sizeof(T));
-        blocks_.push_back(p);
-        return static_cast<T*>(p);
-    }
     EfctLightInitData* Point(float fStart, float fEnd) {
-        auto* d = New<EfctLightInitData>();
+        auto* d = blocks_.New<EfctLightInitData>();
         d->kind = EFCT_LIGHT_KIND_POINT;
-        auto* c = New<EfctLightColorKey>();
+        auto* c = blocks_.New<EfctLightColorKey>();
         *c = {1, 1, 0.0f, 1.0f, 0.5f, 0.25f, 1.0f};
         d->colorKey.set(c);
         d->colorKeyNums = 1;
-        auto* f = New<EfctLightFallOffKey>();
+        auto* f = blocks_.New<EfctLightFallOffKey>();
         *f = {1, 1, 0.0f, fStart, fEnd};
         d->falloffKey.set(f);
         d->falloffKeyNums = 1;
@@ -59,7 +49,7 @@ protected:
         return w;
     }
     static int DynamicLights() { return gMapLightGetNum(); }
-    std::vector<void*> blocks_;
+    filtertest::Blocks blocks_;
 };
 
 TEST_F(EfctLight, MapLightOnlyWhileLitAndRemadeAfterARestart) {
@@ -83,18 +73,18 @@ TEST_F(EfctLight, MapLightOnlyWhileLitAndRemadeAfterARestart) {
     w->header.core.flg &= ~0x1u;
     EfctLightUpdate(&w->header, 0.0f);
     EXPECT_EQ(DynamicLights(), 0);
-    Drop(&w->header, EfctLightDestroy);
+    filtertest::Drop(&w->header, EfctLightDestroy);
 }
 
 TEST_F(EfctLight, RepeatsNeedALengthOfTrack) {
     EfctLightInitData* d = Point(1.0f, 2.0f);
     d->flg = EFCT_LIGHT_INIT_COLOR_REPEAT | EFCT_LIGHT_INIT_FLUCT;
-    auto* c = New<EfctLightColorKey>(2);
+    auto* c = blocks_.New<EfctLightColorKey>(2);
     c[0] = {1, 1, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
     c[1] = {1, 1, 0.000004f, 1.0f, 1.0f, 1.0f, 1.0f};
     d->colorKey.set(c);
     d->colorKeyNums = 2;
-    auto* f = New<EfctLightFloatKey>(2);
+    auto* f = blocks_.New<EfctLightFloatKey>(2);
     f[0] = {1, 1, 0.0f, 3.0f};
     f[1] = {1, 1, 0.001f, 3.0f};
     d->fluctWidthKey.set(f);
@@ -105,17 +95,17 @@ TEST_F(EfctLight, RepeatsNeedALengthOfTrack) {
     EXPECT_EQ(col.x, 1.0f) << "evaluated past its end, not wrapped";
     EXPECT_EQ(EfctLightGetFluctuation(w, 0.0005f), 0.0f);
     f[1].time = 2.0f;
-    Drop(&w->header, EfctLightDestroy);
+    filtertest::Drop(&w->header, EfctLightDestroy);
     w = Make(d);
     EXPECT_FLOAT_EQ(EfctLightGetFluctuation(w, 5.0f), 3.0f) << "a track of length repeats";
-    Drop(&w->header, EfctLightDestroy);
+    filtertest::Drop(&w->header, EfctLightDestroy);
 }
 
 TEST_F(EfctLight, BillCircleKeepsSixtyRimPointsAndFadesByDepth) {
     EfctLightInitData* d = Point(1.0f, 2.0f);
     d->flg = EFCT_LIGHT_INIT_CIRCLE;
     d->circleRadiusRate = 10.0f;
-    auto* c = New<EfctLightColorKey>();
+    auto* c = blocks_.New<EfctLightColorKey>();
     *c = {1, 1, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f};
     d->circleColorKey.set(c);
     d->circleColorKeyNums = 1;
@@ -130,7 +120,7 @@ TEST_F(EfctLight, BillCircleKeepsSixtyRimPointsAndFadesByDepth) {
         EfctBasicSetWorldPos(&w->header, &p);
         sentChains.clear();
         EfctLightRender(&w->header);
-        Drop(&w->header, EfctLightDestroy);
+        filtertest::Drop(&w->header, EfctLightDestroy);
         if (sentChains.empty()) return size_t{0};
         *maxAlpha = 0;
         for (const PktVertex& v : sentChains.back().chain.vertices)
@@ -156,15 +146,15 @@ TEST_F(EfctLight, StartingAShadowDrivingLightResetsItForTheSharedData) {
     EfctLightStart(&a->header);
     EXPECT_FALSE(d->flg & EFCT_LIGHT_INIT_SHADOW);
     EXPECT_FALSE(b->initData->flg & EFCT_LIGHT_INIT_SHADOW) << "every instance of the data";
-    Drop(&a->header, EfctLightDestroy);
-    Drop(&b->header, EfctLightDestroy);
+    filtertest::Drop(&a->header, EfctLightDestroy);
+    filtertest::Drop(&b->header, EfctLightDestroy);
 }
 
 TEST_F(EfctLight, MapMagicLightsLeaveTheShadowLightAlone) {
     EfctLightInitData* d = Point(1.0f, 2.0f);
     d->flg = EFCT_LIGHT_INIT_SHADOW;
     EfctLightWork* w = Make(d);
-    auto* mc = New<EfctHeader>();
+    auto* mc = blocks_.New<EfctHeader>();
     mc->core.id = 15;
     w->header.magicControl = mc;
     zuFVec dir = {0.0f, 1.0f, 0.0f, 0.0f};
@@ -178,13 +168,13 @@ TEST_F(EfctLight, MapMagicLightsLeaveTheShadowLightAlone) {
     EfctLightUpdate(&w->header, 0.0f);
     EXPECT_EQ(gGetShadowLight()->x, 10.0f) << "the point light's position";
     w->header.magicControl = nullptr;
-    Drop(&w->header, EfctLightDestroy);
+    filtertest::Drop(&w->header, EfctLightDestroy);
 }
 
 TEST_F(EfctLight, CircleMoveInstructionSkipsTheFifthLight) {
     EfctLightInitData* d = Point(1.0f, 2.0f);
     const std::vector<u32> script = inst(0x8002, 2.0f);
-    auto* words = New<u32>(static_cast<int>(script.size()));
+    auto* words = blocks_.New<u32>(static_cast<int>(script.size()));
     std::memcpy(words, script.data(), script.size() * 4);
     for (int id : {16, 34}) {
         EfctLightWork* w = Make(d, id);
@@ -192,17 +182,17 @@ TEST_F(EfctLight, CircleMoveInstructionSkipsTheFifthLight) {
         EXPECT_EQ(EfctInstLightCircleMoveToCameraPos(&w->header), 0);
         EXPECT_EQ(w->flg & EFCT_LIGHT_FLG_MOVE_TO_CAMERA, id == 16 ? 1u : 0u) << id;
         EXPECT_EQ(w->moveToCameraRate, id == 16 ? 2.0f : 0.0f);
-        Drop(&w->header, EfctLightDestroy);
+        filtertest::Drop(&w->header, EfctLightDestroy);
     }
 }
 
 TEST_F(EfctLight, ShadowLightMasksBySideAndNumber) {
-    auto* mc = New<EfctMagicControl>();
+    auto* mc = blocks_.New<EfctMagicControl>();
     mc->header.core.id = 8;
     mc->sourceMaxNums = 2;
     mc->targetMaxNums = 3;
-    mc->charaControl = New<EMCCharaControl>(5);
-    auto* d = New<EfctShadowLightInitData>();
+    mc->charaControl = blocks_.New<EMCCharaControl>(5);
+    auto* d = blocks_.New<EfctShadowLightInitData>();
     d->kind = 1;
     auto* h = EfctShadowLightCreate(d);
     h->core.id = EFCT_TYPE_SHADOW_LIGHT;
@@ -224,7 +214,7 @@ TEST_F(EfctLight, ShadowLightMasksBySideAndNumber) {
     EXPECT_EQ(EfctShadowLightSetChara(h, 0, 0), 0) << "only a shadow light";
     h->core.id = EFCT_TYPE_SHADOW_LIGHT;
     h->magicControl = nullptr;
-    Drop(h, EfctShadowLightDestroy);
+    filtertest::Drop(h, EfctShadowLightDestroy);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ void kill_work(EfctFilterWork* w) {
 
 void flash(const EfctFilterWork* w) { zuGraphicFlashTime(FLASH_TIME, 0, w->color.r, w->color.g, w->color.b); }
 
-void update_work(EfctFilterWork* w, float dt) {
+void _efctFilterUpdateWork(EfctFilterWork* w, float dt) {
     switch (w->type) {
     case EFCT_FILTER_FAKE_BLUR:
         // The timer runs without keys too, so a work whose keys failed still ends.
@@ -114,7 +114,7 @@ void EfctFilterDestroy() {
 void EfctFilterUpdate(float dt) {
     for (EfctFilterWork& w : filterWork) {
         if (!w.be) continue;
-        update_work(&w, dt);
+        _efctFilterUpdateWork(&w, dt);
         if (w.be && w.time <= w.timer) kill_work(&w);
     }
 }
@@ -290,6 +290,11 @@ void _efctFilterBlurMakePacketSub(sceVif1Packet* pk, const FilterRect& r, int ds
     }
 }
 
+// The same routine under its second name.
+void _efctFilterBlurMakePacketSub2(sceVif1Packet* pk, const FilterRect& r, int dstW, int dstH) {
+    _efctFilterBlurMakePacketSub(pk, r, dstW, dstH);
+}
+
 void _efctFilterSetWriteBufferToTex(sceVif1Packet* pk, int W, int H) {
     add(pk, GS_TEX0_1, gGetDrawBufTex0());
     add(pk, GS_TEX1_1, TEX1_BILINEAR);
@@ -320,7 +325,7 @@ void _efctFilterCopyBuffer(sceVif1Packet* pk, u_int dst, u_int src, int srcW, in
                            float scale) {
     _efctFilterSetTmpTex(pk, src, srcW, srcH);
     _efctFilterSetFrameBufferToTmpTex(pk, dst);
-    _efctFilterBlurMakePacketSub(
+    _efctFilterBlurMakePacketSub2(
         pk, centred_rect(dstW * scale / 2.0f, dstH * scale / 2.0f, srcW, srcH, dstW, dstH), dstW, dstH);
 }
 
@@ -476,12 +481,12 @@ int _efctFilterDiffAddFunc(void* data) {
 
 namespace {
 
-struct SystemGlareWork {
+struct systemGlareWork {
     EfctFilterPartsWork* glareWork;
     EfctFilterPartsInitData* systemGlareInitData;
     float time;
 };
-SystemGlareWork sysGlareWork;
+systemGlareWork sysGlareWork;
 EfctRGBAKey glareColorKey[3];
 EfctFloatKey glareValueKey[3];
 

@@ -12,6 +12,8 @@
 #include "src/game/efct/efct_sphere_r_key.h"
 #include "src/game/g_draw.h"
 #include "src/game/sys/g_task.h"
+#include "platform/gs/gs_mem.h"
+#include "platform/gs/gs_regs.h"
 #include "src/sys/s_dar.h"
 #include "src/sys/s_tex_tmp.h"
 #include "tests/src/game/efct/filter/instance_blocks.h"
@@ -255,6 +257,49 @@ TEST_F(FilterPass, SystemGlareEasesInHoldsAndReturnsToTheOwnKeys) {
     EfctFilterSystemGlareClear();
     EfctControlWorkDestroy();
     DarFixtureRelease(dar);
+}
+
+// The frame buffer as the draw environment addresses it.
+struct FrameBuffer {
+    int psm;
+    uint32_t bp, bw;
+    FrameBuffer() {
+        const uint64_t frame = gGraphicGetFrameBufferMask(0);
+        psm = static_cast<int>((frame >> 24) & 0x3f);
+        bp = static_cast<uint32_t>(frame & 0x1ff) * 32;
+        bw = static_cast<uint32_t>((frame >> 16) & 0x3f);
+    }
+    uint32_t At(int x, int y) const { return GsMemReadPixel(psm, bp, bw, x, y); }
+    void Fill(int w, int h, uint32_t (*color)(int x, int y)) const {
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) GsMemWritePixel(psm, bp, bw, x, y, color(x, y));
+    }
+};
+
+// The frame's draw environment, as the 3D draw leaves it.
+void SendEnvironment() {
+    sceVif1Packet env;
+    gDrawPacketOpen(&env, 1024, 0);
+    gGraphicMakeEnvironmentPacketSub(&env, 0, 0);
+    gDrawPacketSend(&env);
+}
+
+TEST_F(FilterPass, BackgroundTintLeavesPixelsWithTheAlphaTopBitOnTheRasteriser) {
+    GsDrawSetEnabled(true);
+    const FrameBuffer fb;
+    ASSERT_EQ(fb.psm, GS_PSMCT32);
+    // White everywhere; the left half drawn with alpha 128 (top bit set).
+    static int half;
+    half = W / 2;
+    fb.Fill(W, H, [](int x, int) { return x < half ? 0x80FFFFFFu : 0x00FFFFFFu; });
+    SendEnvironment();
+    EfctBGFilterInit();
+    EfctBGFilterSet(0.0f, 0.0f, 0.0f, 1.0f, 0.0f);
+    EfctBGFilterRender();
+    EfctBGFilterClear();
+    GsDrawFlush();
+    EXPECT_EQ(fb.At(64, 64) & 0xFFFFFF, 0xFFFFFFu) << "kept";
+    EXPECT_EQ(fb.At(W - 64, 64) & 0xFFFFFF, 0u) << "tinted black";
 }
 
 class FlarePass : public FilterPass {

@@ -210,6 +210,10 @@ TEST_F(EfctLight, ShadowLightMasksBySideAndNumber) {
     EXPECT_EQ(w->sourceCharaFlg, 0x2u);
     EXPECT_EQ(EfctShadowLightResetChara(h, 1, 1), 1);
     EXPECT_EQ(w->targetCharaFlg, 0x5u);
+    // A magic control may have 47 targets; the mask names the first 32.
+    w->targetMaxNums = 47;
+    EXPECT_EQ(EfctShadowLightSetChara(h, 1, 40), 0);
+    EXPECT_EQ(w->targetCharaFlg, 0x5u);
     h->core.id = 16;
     EXPECT_EQ(EfctShadowLightSetChara(h, 0, 0), 0) << "only a shadow light";
     h->core.id = EFCT_TYPE_SHADOW_LIGHT;

@@ -861,17 +861,32 @@ void set_color_key(EfctRGBAKey* k, const EfctRGBAKey& tmpl, float time, const Ef
     k->a = static_cast<u8>(std::clamp<int>(c.a, 0, 255));
 }
 
+// What both easings start from: key 1 of the system glare data and the
+// glare part's own keys, at its saved time or its current one.
+struct GlareEasing {
+    EfctRGBAKey target;
+    float targetValue;
+    EfctColorVector own;
+    float ownValue;
+};
+
+EfctFilterPartsWork* glare_easing(bool atSavedTime, GlareEasing* g) {
+    EfctFilterPartsWork* w = sysGlareWork.glareWork;
+    if (!w || !sysGlareWork.systemGlareInitData) return nullptr;
+    if (!system_glare_targets(&g->target, &g->targetValue)) return nullptr;
+    own_keys_at(w, atSavedTime ? sysGlareWork.time : w->header.core.time, &g->own, &g->ownValue);
+    return w;
+}
+
 }  // namespace
 
 void EfctFilterSystemGlareStart(float T) {
-    EfctFilterPartsWork* w = sysGlareWork.glareWork;
-    if (!w || !sysGlareWork.systemGlareInitData) return;
-    EfctRGBAKey target;
-    float targetValue;
-    if (!system_glare_targets(&target, &targetValue)) return;
-    EfctColorVector own;
-    float ownValue;
-    own_keys_at(w, w->header.core.time, &own, &ownValue);
+    GlareEasing g;
+    EfctFilterPartsWork* w = glare_easing(false, &g);
+    if (!w) return;
+    const EfctRGBAKey& target = g.target;
+    const EfctColorVector& own = g.own;
+    const float ownValue = g.ownValue, targetValue = g.targetValue;
     const EfctRGBAKey& k2 = glareColorKeyS[2];
     const EfctColorVector end = {static_cast<short>(k2.r * target.r / 128), static_cast<short>(k2.g * target.g / 128),
                                  static_cast<short>(k2.b * target.b / 128), static_cast<short>(k2.a * target.a / 128)};
@@ -887,14 +902,12 @@ void EfctFilterSystemGlareStart(float T) {
 }
 
 void EfctFilterSystemGlareEnd(float T) {
-    EfctFilterPartsWork* w = sysGlareWork.glareWork;
-    if (!w || !sysGlareWork.systemGlareInitData) return;
-    EfctRGBAKey target;
-    float targetValue;
-    if (!system_glare_targets(&target, &targetValue)) return;
-    EfctColorVector own;
-    float ownValue;
-    own_keys_at(w, sysGlareWork.time, &own, &ownValue);
+    GlareEasing g;
+    EfctFilterPartsWork* w = glare_easing(true, &g);
+    if (!w) return;
+    const EfctRGBAKey& target = g.target;
+    const EfctColorVector& own = g.own;
+    const float ownValue = g.ownValue, targetValue = g.targetValue;
     const EfctColorVector from = {target.r, target.g, target.b, target.a};
     set_color_key(&glareColorKey[0], glareEndColorKeyS[0], 0.0f, from);
     set_color_key(&glareColorKey[1], glareEndColorKeyS[1], 0.5f * T, own);

@@ -10,7 +10,8 @@
 
 namespace {
 
-LocalAmbientWork ambientWork;
+// No light of its own until the first change, also before the first init.
+LocalAmbientWork ambientWork = {0, -1, 0.0f, 0.0f, {}, {}, nullptr};
 LocalMapLightWork mapLightWork;
 
 constexpr zuFVec WHITE = {1.0f, 1.0f, 1.0f, 1.0f};

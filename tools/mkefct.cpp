@@ -16,19 +16,23 @@
 //                           the same with every type record broken
 //   motion.bin, broken_motion_name.bin
 //                           a 36-byte effect-motion record with its names
+//   system_glare.edh, system_glare.emd
+//                           the system glare: data header (entry 42885)
+//                           naming its binary as entry 42886, one glare part
 //
 // Pack them into DAR archives with mkdar (the binary the header names as
 // entry 9000).
 #include <string>
 
 #include "tools/lib/efct_builder.h"
+#include "tools/lib/efct_screen_builder.h"
 #include "tools/tool_args.h"
 
 namespace {
 
 const char USAGE[] =
-    "usage: mkefct DIR   writes sample.edh, sample_v{0,2,5}.emd, types.emd, motion.bin and broken_*\n"
-    "                    (effect data files) into DIR\n";
+    "usage: mkefct DIR   writes sample.edh, sample_v{0,2,5}.emd, types.emd, motion.bin, broken_* and\n"
+    "                    system_glare.{edh,emd} (effect data files) into DIR\n";
 
 }  // namespace
 
@@ -59,7 +63,9 @@ int main(int argc, char** argv) {
                                {"broken_types_count.emd", mk::EfctSampleTypesBinary(RecordBreak::CountPastTable)},
                                {"broken_types_name.emd", mk::EfctSampleTypesBinary(RecordBreak::NoTerminator)},
                                {"motion.bin", mk::EfctMotionRecord(motion)},
-                               {"broken_motion_name.bin", mk::EfctMotionRecord(motion, RecordBreak::NoTerminator)}})
+                               {"broken_motion_name.bin", mk::EfctMotionRecord(motion, RecordBreak::NoTerminator)},
+                               {"system_glare.edh", mk::BuildSystemGlareHeader()},
+                               {"system_glare.emd", mk::BuildSystemGlareBinary()}})
                ? 0
                : 1;
 }

@@ -5,7 +5,13 @@
 #include "src/game/efct/efct_basic_epu.h"
 #include "zu/zu_types.h"
 
-struct EfctAmbientCharaColorKey;
+struct EfctAmbientCharaColorKey {
+    u16 inTanType;   // G_TAN_*, low byte read
+    u16 outTanType;
+    float time;
+    float r, g, b, a;
+};
+static_assert(sizeof(EfctAmbientCharaColorKey) == 24);
 
 struct EfctAmbientCharaInitData {
     u16 flg;

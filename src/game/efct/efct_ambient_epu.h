@@ -6,7 +6,13 @@
 #include "src/game/efct/efct_inter.h"
 #include "zu/zu_types.h"
 
-struct EfctAmbientColorKey;
+struct EfctAmbientColorKey {
+    u16 inTanType;   // G_TAN_*, low byte read
+    u16 outTanType;
+    float time;
+    float r, g, b, a;
+};
+static_assert(sizeof(EfctAmbientColorKey) == 24);
 
 struct EfctAmbientInitData {
     u16 flg;

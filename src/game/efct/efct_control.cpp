@@ -17,13 +17,16 @@
 #include "src/game/efct/efct_chara_render.h"
 #include "src/game/efct/efct_control_data.h"
 #include "src/game/efct/efct_filter.h"
+#include "src/game/efct/efct_flare_filter.h"
 #include "src/game/efct/efct_flash.h"
 #include "src/game/efct/efct_frame.h"
 #include "src/game/efct/efct_init_data_list.h"
+#include "src/game/efct/efct_light.h"
 #include "src/game/efct/efct_ostrale_parts.h"
 #include "src/game/efct/efct_pre_characters_render.h"
 #include "src/game/efct/efct_pre_shadow_render.h"
 #include "src/game/efct/efct_render_list.h"
+#include "src/game/efct/efct_shadow_light.h"
 #include "src/game/efct/efct_spad.h"
 #include "src/game/efct/efct_sphere.h"
 #include "src/game/efct/efct_test.h"
@@ -89,6 +92,12 @@ EfctControlWork* EfctControlWorkCreate() {
     EfctBasicCameraPrepare();
     EfctBasicCameraInit();
     EfctBasicLiveCameraPrepare();
+    EfctLightAttachECW();
+    EfctShadowLightAttachECW();
+    EfctAmbientAttachECW();
+    EfctAmbientCharaAttachECW();
+    EfctFilterPartsAttachECW();
+    EfctFlareFilterAttachECW();
     EfctAmbientInit();
     EfctFilterInit();
     EfctMapLightInit();

@@ -6,7 +6,14 @@
 #include "src/game/efct/efct_inter.h"
 #include "zu/zu_types.h"
 
-struct EfctFilterPosKey;
+// Offset keys of the double image, in pixels.
+struct EfctFilterPosKey {
+    u16 inTanType;   // G_TAN_*, low byte read
+    u16 outTanType;
+    float time;
+    float x, y;
+};
+static_assert(sizeof(EfctFilterPosKey) == 16);
 
 struct EfctFilterPartsInitData {
     u16 flg;

@@ -5,11 +5,41 @@
 #include "src/game/efct/efct_basic_epu.h"
 #include "zu/zu_types.h"
 
-struct EfctLightColorKey;
-struct EfctLightDirKey;
-struct EfctLightFallOffKey;
-struct EfctLightSpreadKey;
-struct EfctLightFloatKey;
+// Stored keys of a light: colour (0 to 1), direction, falloff start and end,
+// spot cone and spread angles in degrees, a float.
+struct EfctLightColorKey {
+    u16 inTanType;   // G_TAN_*, low byte read
+    u16 outTanType;
+    float time;
+    float r, g, b, a;
+};
+struct EfctLightDirKey {
+    u16 inTanType;   // G_TAN_*, low byte read
+    u16 outTanType;
+    float time;
+    float x, y, z, w;
+};
+struct EfctLightFallOffKey {
+    u16 inTanType;   // G_TAN_*, low byte read
+    u16 outTanType;
+    float time;
+    float start, end;
+};
+struct EfctLightSpreadKey {
+    u16 inTanType;   // G_TAN_*, low byte read
+    u16 outTanType;
+    float time;
+    float start, end;
+};
+struct EfctLightFloatKey {
+    u16 inTanType;   // G_TAN_*, low byte read
+    u16 outTanType;
+    float time;
+    float value;
+};
+static_assert(sizeof(EfctLightColorKey) == 24 && sizeof(EfctLightDirKey) == 24);
+static_assert(sizeof(EfctLightFallOffKey) == 16 && sizeof(EfctLightSpreadKey) == 16);
+static_assert(sizeof(EfctLightFloatKey) == 12);
 
 struct EfctLightInitData {
     u16 flg;

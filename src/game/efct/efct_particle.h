@@ -37,15 +37,6 @@ void EfctParticlePartsSetFadeAlpha(EfctHeader* header, float alphaRate);
 void EfctParticlePartsSetFadeAlphaAnime(EfctHeader* header, float alphaRate, float time);
 void EfctParticlePartsSetSubChara(EfctHeader* header, int charaID, SubCharacter* sbp);
 
-// The work of a light-parts instance (types 16, 31 to 34), after its head.
-struct EfctLightWork {
-    u32 flg;   // 0x2: the fade by distance is forced
-    float transparency_start;
-    float transparency_end;
-};
-constexpr u32 EFCT_LIGHT_FLG_TRANSPARENCY_FORCE = 0x2;
-
-inline EfctLightWork* EfctLightPartsWork(EfctHeader* header) { return reinterpret_cast<EfctLightWork*>(header + 1); }
 
 // The birth-rate keys of a stored particle record: 16-byte rate keys for
 // pType 0 and 1, 24-byte interval keys for 128 and 129, none for others.

@@ -5,9 +5,12 @@
 #include "src/game/efct/efct_basic_epu.h"
 #include "zu/zu_types.h"
 
-struct EfctShadowLightDirKey;
-struct EfctShadowLightDensityKey;
-struct EfctShadowLightHeightKey;
+#include "src/game/efct/efct_light_epu.h"
+
+// Stored keys of a shadow light, laid out as the light's.
+struct EfctShadowLightDirKey : EfctLightDirKey {};
+struct EfctShadowLightDensityKey : EfctLightFloatKey {};
+struct EfctShadowLightHeightKey : EfctLightFloatKey {};
 
 struct EfctShadowLightInitData {
     u16 flg;

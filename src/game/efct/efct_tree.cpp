@@ -4,6 +4,7 @@
 
 #include "src/game/efct/efct_basic.h"
 #include "src/game/efct/efct_control.h"
+#include "src/game/efct/efct_light.h"
 #include "src/game/efct/efct_loading_data.h"
 #include "src/game/efct/efct_particle.h"
 #include "src/map3d/m3_sc.h"

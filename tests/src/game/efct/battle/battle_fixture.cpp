@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "src/game/efct/efct_light.h"
 #include "src/game/g_camera.h"
 #include "src/map3d/m3_sc.h"
 #include "tests/support/efct_inst.h"
@@ -17,8 +18,9 @@ Record rec;
 namespace {
 
 EfctHeader* create(void*) {
-    // Room after the head for a particle or light work.
-    EfctHeader* h = static_cast<EfctHeader*>(zuCalloc(1, sizeof(EfctHeader) + 64));
+    // Room for a light work, or a particle work after the head.
+    constexpr int size = sizeof(EfctLightWork) > sizeof(EfctHeader) + 64 ? sizeof(EfctLightWork) : sizeof(EfctHeader) + 64;
+    EfctHeader* h = static_cast<EfctHeader*>(zuCalloc(1, size));
     return EfctHeaderInit(h, nullptr, 1, 1, 1);
 }
 int destroy(EfctHeader* h) {

@@ -3,6 +3,7 @@
 // camera-quake claim, branch targets and the end of the children's scripts.
 #include <string>
 
+#include "src/game/efct/efct_light.h"
 #include "src/game/efct/efct_particle.h"
 #include "src/game/efct/efct_tree.h"
 #include "tests/src/game/efct/battle/battle_fixture.h"

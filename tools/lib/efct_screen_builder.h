@@ -1,0 +1,79 @@
+// Stored records of the screen-filter, ambient and light effect types, laid
+// out by the runtime's own slot descriptions (particle_builder.h), and the
+// system glare data file: a data header and a binary of one glare part.
+#pragma once
+#include <vector>
+
+#include "src/game/efct/efct_ambient_chara_epu.h"
+#include "src/game/efct/efct_ambient_epu.h"
+#include "src/game/efct/efct_filter_epu.h"
+#include "src/game/efct/efct_flare_filter_epu.h"
+#include "src/game/efct/efct_key.h"
+#include "src/game/efct/efct_light_epu.h"
+#include "src/game/efct/efct_shadow_light_epu.h"
+#include "tools/lib/particle_builder.h"
+
+namespace mk {
+
+// Each takes the record's fixed fields (its pointer and count fields are
+// set from the keys) and its key arrays in slot order.
+struct FilterPartsDesc {
+    EfctFilterPartsInitData head{};
+    std::vector<EfctRGBAKey> colorKey, colorAlphaKey;
+    std::vector<EfctFloatKey> valueKey;
+    std::vector<EfctFilterPosKey> posKey;
+};
+Bytes BuildFilterPartsRecord(const FilterPartsDesc& d, RecordBreak how = RecordBreak::None);
+
+struct AmbientDesc {
+    EfctAmbientInitData head{};
+    std::vector<EfctAmbientColorKey> colorKey;
+    std::vector<EfctFloatKey> mapLightKey, mapAmbientKey;
+};
+Bytes BuildAmbientRecord(const AmbientDesc& d, RecordBreak how = RecordBreak::None);
+
+struct AmbientCharaDesc {
+    EfctAmbientCharaInitData head{};
+    std::vector<EfctAmbientCharaColorKey> colorKey;
+};
+Bytes BuildAmbientCharaRecord(const AmbientCharaDesc& d, RecordBreak how = RecordBreak::None);
+
+struct FlareFilterDesc {
+    EfctFlareFilterInitData head{};
+    std::vector<EfctSphereRKeyData> radiusKey, rateKey;
+    std::vector<EfctRGBAKey> colorKey;
+    std::vector<EfctSphereRKeyData> alphaKey, fluctKey;
+    std::vector<EfctFilterPosKey> posKey;
+};
+Bytes BuildFlareFilterRecord(const FlareFilterDesc& d, RecordBreak how = RecordBreak::None);
+
+struct LightDesc {
+    EfctLightInitData head{};
+    std::vector<EfctLightColorKey> colorKey;
+    std::vector<EfctLightDirKey> dirKey;
+    std::vector<EfctLightFallOffKey> falloffKey;
+    std::vector<EfctLightSpreadKey> spreadKey;
+    std::vector<EfctLightFloatKey> fluctWidthKey;
+    std::vector<EfctLightColorKey> circleColorKey;
+};
+Bytes BuildLightRecord(const LightDesc& d, RecordBreak how = RecordBreak::None);
+
+struct ShadowLightDesc {
+    EfctShadowLightInitData head{};
+    std::vector<EfctRGBAKey> colorKey;
+    std::vector<EfctShadowLightDirKey> dirKey;
+    std::vector<EfctShadowLightDensityKey> densityKey;
+    std::vector<EfctShadowLightHeightKey> heightKey;
+};
+Bytes BuildShadowLightRecord(const ShadowLightDesc& d, RecordBreak how = RecordBreak::None);
+
+// The system glare: a glare part (type 43, kind 10) whose key 1 holds the
+// colour and spread the battle eases to while a rune is cast.
+FilterPartsDesc SystemGlareDesc();
+// Archive entries of the system glare data header and its binary.
+constexpr int32_t EFCT_SYSTEM_GLARE_HEADER_ENTRY = 42885;
+constexpr int32_t EFCT_SYSTEM_GLARE_BINARY_ENTRY = 42886;
+Bytes BuildSystemGlareBinary();
+Bytes BuildSystemGlareHeader();
+
+}  // namespace mk

@@ -4,10 +4,8 @@
 #include <cstring>
 
 #include "platform/ee/ee_printf.h"
-#include "platform/gs/gs_values.h"
 #include "src/game/efct/efct_control.h"
 #include "src/game/efct/efct_spad.h"
-#include "zu/scene/zu_scene.h"
 
 namespace {
 
@@ -51,32 +49,17 @@ bool EfctKernelOutside24(const zuMat24& c24, const zuFVec& v) {
     return !(cx <= w && cx >= -w && cy <= w && cy >= -w && cz <= w && cz >= -w);
 }
 
-int EfctKernelFtoi(float f) {
+int EfctKernelFtoiSlow(float f) {
     if (std::isnan(f)) return 0;
-    if (f >= 2147483648.0f) return 2147483647;
-    if (f < -2147483648.0f) return -2147483647 - 1;
-    return static_cast<int>(f);
+    return f > 0.0f ? 2147483647 : -2147483647 - 1;
 }
 
-unsigned EfctKernelFtou(float f) {
+unsigned EfctKernelFtouSlow(float f) {
     if (std::isnan(f) || f <= 0.0f) return 0;
-    if (f >= 4294967296.0f) return 4294967295u;
-    return static_cast<unsigned>(f);
+    return 4294967295u;
 }
 
 int EfctKernelTableAngle(float rad) { return EfctKernelFtoi(rad * EFCT_RAD_TO_TABLE) & 4095; }
-
-EfctKernelVertex EfctKernelProject(const zuFVec& p) {
-    const zuMat& g = zu_gte;
-    const float x = p.x * g.m[0][0] + p.y * g.m[1][0] + p.z * g.m[2][0] + g.m[3][0];
-    const float y = p.x * g.m[0][1] + p.y * g.m[1][1] + p.z * g.m[2][1] + g.m[3][1];
-    const float z = p.x * g.m[0][2] + p.y * g.m[1][2] + p.z * g.m[2][2] + g.m[3][2];
-    const float w = p.x * g.m[0][3] + p.y * g.m[1][3] + p.z * g.m[2][3] + g.m[3][3];
-    const float q = 1.0f / w;
-    return EfctKernelVertex{EfctKernelFtoi(x * q * 16.0f), EfctKernelFtoi(y * q * 16.0f), EfctKernelFtou(z * q), q};
-}
-
-u64 EfctKernelXyz(const EfctKernelVertex& v) { return GsXyzValue(v.x, v.y, v.z); }
 
 zuFVec EfctKernelNormalize(const zuFVec& v) {
     const float l2 = v.x * v.x + v.y * v.y + v.z * v.z;

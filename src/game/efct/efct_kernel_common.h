@@ -5,7 +5,9 @@
 #pragma once
 #include <bit>
 
+#include "platform/gs/gs_values.h"
 #include "src/game/efct/efct_basic_render.h"
+#include "zu/scene/zu_scene.h"
 #include "zu/zu_vector.h"
 
 // The guard band widens the view volume across the screen by 1/0.3: the
@@ -27,8 +29,16 @@ bool EfctKernelOutside(const zuMat* m, const zuFVec* p);
 int EfctKernelTableAngle(float rad);
 
 // Float to integer cut toward zero, saturating at the range; NaN gives 0.
-int EfctKernelFtoi(float f);
-unsigned EfctKernelFtou(float f);
+int EfctKernelFtoiSlow(float f);
+unsigned EfctKernelFtouSlow(float f);
+inline int EfctKernelFtoi(float f) {
+    if (f > -2147483648.0f && f < 2147483648.0f) return static_cast<int>(f);
+    return EfctKernelFtoiSlow(f);
+}
+inline unsigned EfctKernelFtou(float f) {
+    if (f > -1.0f && f < 4294967296.0f) return static_cast<unsigned>(f);
+    return EfctKernelFtouSlow(f);
+}
 
 // A projected vertex: X, Y in 12.4 fixed point, Z, and Q = 1/w.
 struct EfctKernelVertex {
@@ -37,9 +47,17 @@ struct EfctKernelVertex {
     float q;
 };
 // p (view space, w taken as 1) through zu_gte.
-EfctKernelVertex EfctKernelProject(const zuFVec& p);
+inline EfctKernelVertex EfctKernelProject(const zuFVec& p) {
+    const zuMat& g = zu_gte;
+    const float x = p.x * g.m[0][0] + p.y * g.m[1][0] + p.z * g.m[2][0] + g.m[3][0];
+    const float y = p.x * g.m[0][1] + p.y * g.m[1][1] + p.z * g.m[2][1] + g.m[3][1];
+    const float z = p.x * g.m[0][2] + p.y * g.m[1][2] + p.z * g.m[2][2] + g.m[3][2];
+    const float w = p.x * g.m[0][3] + p.y * g.m[1][3] + p.z * g.m[2][3] + g.m[3][3];
+    const float q = 1.0f / w;
+    return EfctKernelVertex{EfctKernelFtoi(x * q * 16.0f), EfctKernelFtoi(y * q * 16.0f), EfctKernelFtou(z * q), q};
+}
 // Its XYZ2/XYZ3 value: X and Y kept to their 16 bits, never spilling.
-u64 EfctKernelXyz(const EfctKernelVertex& v);
+inline u64 EfctKernelXyz(const EfctKernelVertex& v) { return GsXyzValue(v.x, v.y, v.z); }
 
 // Vector rules of the kernels: normalising sets w to 0 and leaves a zero
 // vector zero; the cross product's w is 0.

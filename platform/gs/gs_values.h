@@ -75,3 +75,44 @@ constexpr uint64_t GsFrameValue(uint32_t fbp, uint32_t fbw, uint32_t psm, uint32
 constexpr uint64_t GsZbufValue(uint32_t zbp, uint32_t psm, bool zmsk) {
     return uint64_t{zbp & 0x1ff} | uint64_t{psm} << 24 | uint64_t{zmsk} << 32;
 }
+
+// RGBAQ from a packed colour (R bits 0-7 … A bits 24-31) and its Q.
+constexpr uint64_t GsRgbaqPacked(uint32_t rgba, float q) {
+    return uint64_t{rgba} | uint64_t{std::bit_cast<uint32_t>(q)} << 32;
+}
+
+// PRIM: the primitive type (GS_PRIM_* of gs_regs.h) and its switches
+// (Gouraud shading, texture, fog, alpha blending, antialiasing, UV rather
+// than STQ coordinates, context 2).
+constexpr uint64_t GsPrimValue(uint32_t type, bool iip, bool tme, bool fge, bool abe, bool aa1 = false,
+                               bool fst = false, bool ctxt = false) {
+    return uint64_t{type & 7} | uint64_t{iip} << 3 | uint64_t{tme} << 4 | uint64_t{fge} << 5 | uint64_t{abe} << 6 |
+           uint64_t{aa1} << 7 | uint64_t{fst} << 8 | uint64_t{ctxt} << 9;
+}
+
+// CLAMP: the wrap modes of S and T and the texel region of the region modes.
+enum GsWrap : uint32_t { GS_WRAP_REPEAT, GS_WRAP_CLAMP, GS_WRAP_REGION_CLAMP, GS_WRAP_REGION_REPEAT };
+constexpr uint64_t GsClampValue(uint32_t wms, uint32_t wmt, uint32_t minu, uint32_t maxu, uint32_t minv,
+                                uint32_t maxv) {
+    return uint64_t{wms & 3} | uint64_t{wmt & 3} << 2 | uint64_t{minu & 0x3ff} << 4 | uint64_t{maxu & 0x3ff} << 14 |
+           uint64_t{minv & 0x3ff} << 24 | uint64_t{maxv & 0x3ff} << 34;
+}
+
+// TEX1: level-of-detail method (1 = fixed K), top mip level, magnifying and
+// minifying filters (0 nearest, 1 linear), mip base addresses given, L and K.
+constexpr uint64_t GsTex1Value(bool lcm, uint32_t mxl, uint32_t mmag, uint32_t mmin, bool mtba = false,
+                               uint32_t l = 0, uint32_t k = 0) {
+    return uint64_t{lcm} | uint64_t{mxl & 7} << 2 | uint64_t{mmag & 1} << 5 | uint64_t{mmin & 7} << 6 |
+           uint64_t{mtba} << 9 | uint64_t{l & 3} << 19 | uint64_t{k & 0xfff} << 32;
+}
+
+// XYZ2/XYZ3: X and Y in 12.4 fixed point, each kept to its 16 bits, and Z.
+constexpr uint64_t GsXyzValue(int32_t x, int32_t y, uint32_t z) {
+    return uint64_t{static_cast<uint32_t>(x) & 0xffff} | uint64_t{static_cast<uint32_t>(y) & 0xffff} << 16 |
+           uint64_t{z} << 32;
+}
+
+// ST: the two float texture coordinates (already multiplied by Q).
+constexpr uint64_t GsStValue(float s, float t) {
+    return uint64_t{std::bit_cast<uint32_t>(s)} | uint64_t{std::bit_cast<uint32_t>(t)} << 32;
+}

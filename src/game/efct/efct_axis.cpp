@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "src/game/efct/efct_kernel_common.h"
 #include "zu/misc/zu_imath.h"
 
 namespace {
 
-// Radians to table units (4096 a turn), and the table's scale.
-constexpr float RAD_TO_UNIT = 651.8986f;
+// The table's scale.
 constexpr float TABLE_SCALE = 1.0f / 16384.0f;
 
 void axis_matrix(zuMat* d, const zuFVec& a, float s, float c) {
@@ -41,7 +41,7 @@ void EfctSetRotateMatrix(zuMat* d, const zuFVec* axis, float rad) {
 
 void EfctSetRotateMatrixFast(zuMat* d, const zuFVec* axis, float rad) {
     if (!d || !axis) return;
-    const int i = static_cast<int>(rad * RAD_TO_UNIT);
+    const int i = EfctKernelTableAngle(rad);
     axis_matrix(d, *axis, static_cast<float>(zuSin(i)) * TABLE_SCALE, static_cast<float>(zuCos(i)) * TABLE_SCALE);
 }
 

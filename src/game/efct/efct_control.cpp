@@ -8,6 +8,7 @@
 #include "src/game/efct/efct_ambient.h"
 #include "src/game/efct/efct_b_map.h"
 #include "src/game/efct/efct_basic.h"
+#include "src/game/efct/efct_basic_anim_render.h"
 #include "src/game/efct/efct_basic_camera.h"
 #include "src/game/efct/efct_basic_node.h"
 #include "src/game/efct/efct_basic_render.h"
@@ -21,6 +22,7 @@
 #include "src/game/efct/efct_flash.h"
 #include "src/game/efct/efct_frame.h"
 #include "src/game/efct/efct_init_data_list.h"
+#include "src/game/efct/efct_kernel_common.h"
 #include "src/game/efct/efct_light.h"
 #include "src/game/efct/efct_ostrale_parts.h"
 #include "src/game/efct/efct_pre_characters_render.h"
@@ -55,13 +57,8 @@ constexpr const char* SECOND_PREFIX_SUFFIX = "v2";
 
 void make_clip_matrices() {
     const zuMat* vc = zuGetViewClipMatrix();
-    // 0.3 widens the clip region of the particle renderers.
-    std::memset(&clipMat, 0, sizeof(clipMat));
-    clipMat.m[0][0] = vc->m[0][0] * 0.3f;
-    clipMat.m[1][1] = vc->m[1][1] * 0.3f;
-    clipMat.m[2][2] = vc->m[2][2];
-    clipMat.m[2][3] = vc->m[2][3];
-    clipMat.m[3][2] = vc->m[3][2];
+    // The guard band of the particle renderers, as the kernels build it.
+    EfctKernelGuardMatrix(&clipMat, vc);
     const float d[8] = {clipMat.m[0][0], clipMat.m[1][1], vc->m[2][2], 1.0f, 0.0f, 0.0f, vc->m[3][2], 0.0f};
     std::memcpy(clipMat24.d, d, sizeof(d));
 }
@@ -104,6 +101,8 @@ EfctControlWork* EfctControlWorkCreate() {
     EfctBGFilterInit();
     EfctBasicSDInit();
     EfctPadActInit();
+    EfctKernelInit();
+    EfctBasicAnimRenderInit();
     EfctControlWorkClearRender();
     work->timeScale = 1.0f;
     return work;
@@ -156,6 +155,8 @@ void EfctControlWorkDestroy() {
     EfctBasicControlWorkDeleteAllBoneData();
     EfctControlWorkFreeBuffer();
     EfctFrameWorkDestroy();
+    EfctBasicAnimRenderQuit();
+    EfctKernelQuit();
     zulibc::printf("EfctControlWorkDestroy end\n");
 }
 

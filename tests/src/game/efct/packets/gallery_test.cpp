@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/gs/gs_draw.h"
+#include "platform/gs/gs_mem.h"
+#include "platform/gs/gs_values.h"
+#include "src/sys/s_tex.h"
+#include "tests/src/game/efct/packets/packets_fixture.h"
+
+namespace {
+
+constexpr int W = 640, H = 448;
+constexpr u32 FBP = 0;           // frame at page 0, 10 pages wide
+constexpr u32 TBP = 0x2000;      // a 64 x 64 texture in blocks, past the frame
+constexpr float Z = 1000.0f;
+
+// Kernels drawn for real into a cleared 640 x 448 frame: pixels change inside
+// the projected shape's bounds and nowhere else.
+class EfctGallery : public EfctPacketTest {
+protected:
+    void SetUp() override {
+        EfctPacketTest::SetUp();
+        GsDrawSetEnabled(true);
+        const std::vector<uint32_t> clear(W * H, 0), texels(64 * 64, 0x800000FFu);
+        GsMemWriteRect(TEX_PSMCT32, FBP, W / 64, 0, 0, W, H, clear.data());
+        GsMemWriteRect(TEX_PSMCT32, TBP, 1, 0, 0, 64, 64, texels.data());
+    }
+    // The frame, scissor and offset of a 640 x 448 frame centred on 2048,
+    // every pixel passing, depth not written, source over frame by alpha.
+    static void State(EfctGifPacket* pk) {
+        EfctPacketOpenGifTag2(pk);
+        sceVif1PkAddGsAD(&pk->packet, GS_FRAME_1, GsFrameValue(FBP, W / 64, TEX_PSMCT32, 0));
+        sceVif1PkAddGsAD(&pk->packet, GS_SCISSOR_1, Scissor(0, W - 1, 0, H - 1));
+        sceVif1PkAddGsAD(&pk->packet, GS_XYOFFSET_1, uint64_t{(2048 - W / 2) * 16} | uint64_t{(2048 - H / 2) * 16} << 32);
+        sceVif1PkAddGsAD(&pk->packet, GS_TEST_1, GS_TEST_PASS_ALL);
+        sceVif1PkAddGsAD(&pk->packet, GS_ZBUF_1, GsZbufValue(0x180, 0, true));
+        sceVif1PkAddGsAD(&pk->packet, GS_ALPHA_1, GS_ALPHA_SOURCE_OVER);
+        sceVif1PkAddGsAD(&pk->packet, GS_PRMODECONT, 1);
+        EfctSPadPacketCloseGifTag(pk);
+    }
+    // Changed pixels inside and outside the frame rectangle of the 12.4
+    // window bounds [x0, x1] x [y0, y1].
+    static std::pair<int, int> Changed(int x0, int x1, int y0, int y1) {
+        std::vector<uint32_t> got(W * H);
+        GsMemReadRect(TEX_PSMCT32, FBP, W / 64, 0, 0, W, H, got.data());
+        const int px0 = x0 / 16 - (2048 - W / 2) - 1, px1 = x1 / 16 - (2048 - W / 2) + 1;
+        const int py0 = y0 / 16 - (2048 - H / 2) - 1, py1 = y1 / 16 - (2048 - H / 2) + 1;
+        int in = 0, out = 0;
+        for (int y = 0; y < H; y++)
+            for (int x = 0; x < W; x++)
+                if (got[y * W + x] != 0) (x >= px0 && x <= px1 && y >= py0 && y <= py1 ? in : out)++;
+        return {in, out};
+    }
+};
+
+TEST_F(EfctGallery, ARotatingQuarteredSpriteFillsItsBoundsOnly) {
+    const zuFVec point = {40.0f, -20.0f, Z, 1.0f}, vel = {1.0f, 1.0f, 0.0f, 0.0f};
+    zuFVec* velp = const_cast<zuFVec*>(&vel);
+    const float sheeta = 0.3f;
+    const zuFVec diff = {0.0f, 0.0f, 50.0f, 30.0f}, st = {0.0f, 0.0f, 1.0f, 1.0f};
+    const zuSVec crop = {0, 0, 63, 63};
+    const u32 rgba = 0x80808080u;
+    const u64 tex0 = TBP | uint64_t{1} << 14 | uint64_t{6} << 26 | uint64_t{6} << 30 | uint64_t{1} << 34;
+    const EfctPacketResult r = EfctPacketRun(EfctPacketKind::Scratchpad, [&](EfctGifPacket* p) {
+        State(p);
+        EfctVelXAxisZRotSpritePacketSet(p, &point, &sheeta, &velp, &diff, &crop, &st, &rgba, 1, 1, 1, 1, &tex0);
+    });
+    ASSERT_EQ(r.prims, 8u);
+    int x0 = 1 << 20, x1 = 0, y0 = 1 << 20, y1 = 0;
+    for (const PacketVertex& v : VerticesOf(r)) {
+        x0 = std::min(x0, XOf(v.xyz));
+        x1 = std::max(x1, XOf(v.xyz));
+        y0 = std::min(y0, YOf(v.xyz));
+        y1 = std::max(y1, YOf(v.xyz));
+    }
+    const auto [in, out] = Changed(x0, x1, y0, y1);
+    EXPECT_GT(in, 500);
+    EXPECT_EQ(out, 0);
+}
+
+TEST_F(EfctGallery, AnUntexturedDiscFillsItsBoundsOnly) {
+    const zuFVec point = {-60.0f, 30.0f, Z, 1.0f};
+    const float size = 40.0f;
+    const u32 rgba = 0x80FFFFFFu;
+    const EfctPacketResult r = EfctPacketRun(EfctPacketKind::Scratchpad, [&](EfctGifPacket* p) {
+        State(p);
+        EfctDistortionPacketSet(p, &point, &size, nullptr, &rgba, 1, nullptr, 0);
+    });
+    ASSERT_EQ(r.prims, 8u);
+    const EfctKernelVertex a = Proj({-100.0f, -10.0f, Z, 1.0f}), b = Proj({-20.0f, 70.0f, Z, 1.0f});
+    const auto [in, out] = Changed(std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y));
+    EXPECT_GT(in, 500);
+    EXPECT_EQ(out, 0);
+}
+
+}  // namespace

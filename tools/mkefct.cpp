@@ -10,6 +10,13 @@
 //   broken_past_end.emd, broken_cycle.emd, broken_no_end.emd,
 //   broken_no_terminator.emd, broken_no_spare.emd
 //                           binaries the loader refuses
+//   mctrl.emd               a magic-control effect: a type 8 root whose
+//                           record copies its second child once per
+//                           target, a damage reaction and that child
+//   broken_mctrl_table.emd, broken_mctrl_entry.emd, broken_mctrl_no_end.emd
+//                           the same with the root's child-copy table
+//                           past the record's data, its entry past it, or
+//                           its terminator cut off
 //
 // Pack them into DAR archives with mkdar (the binary the header names as
 // entry 9000).
@@ -21,7 +28,7 @@
 namespace {
 
 const char USAGE[] =
-    "usage: mkefct DIR   writes sample.edh, sample_v{0,2,5}.emd and broken_*.emd (effect data files) into DIR\n";
+    "usage: mkefct DIR   writes sample.edh, sample_v{0,2,5}.emd, mctrl.emd and broken_*.emd (effect data files) into DIR\n";
 
 }  // namespace
 
@@ -32,6 +39,7 @@ int main(int argc, char** argv) {
     if (!ToolOutputNameOk(dir)) return ToolBadArgs("mkefct", "'" + dir + "' is not a directory name", USAGE);
     using mk::EfctBreak;
     using mk::EfctSampleBinary;
+    using McBreak = mk::EfctMagicControlBreak;
     return ToolWriteFilesInto("mkefct", dir,
                               {{"sample.edh", mk::BuildEfctDataHeader(mk::EfctSampleHeaderDesc())},
                                {"sample_v0.emd", EfctSampleBinary(0)},
@@ -41,7 +49,11 @@ int main(int argc, char** argv) {
                                {"broken_cycle.emd", EfctSampleBinary(5, EfctBreak::Cycle)},
                                {"broken_no_end.emd", EfctSampleBinary(5, EfctBreak::ScriptNoEnd)},
                                {"broken_no_terminator.emd", EfctSampleBinary(5, EfctBreak::TableNoTerminator)},
-                               {"broken_no_spare.emd", EfctSampleBinary(5, EfctBreak::NoSpareEntry)}})
+                               {"broken_no_spare.emd", EfctSampleBinary(5, EfctBreak::NoSpareEntry)},
+                               {"mctrl.emd", mk::EfctMagicControlSampleBinary()},
+                               {"broken_mctrl_table.emd", mk::EfctMagicControlSampleBinary(McBreak::TablePastEnd)},
+                               {"broken_mctrl_entry.emd", mk::EfctMagicControlSampleBinary(McBreak::EntryPastEnd)},
+                               {"broken_mctrl_no_end.emd", mk::EfctMagicControlSampleBinary(McBreak::NoTerminator)}})
                ? 0
                : 1;
 }

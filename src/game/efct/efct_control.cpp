@@ -14,6 +14,9 @@
 #include "src/game/efct/efct_filter.h"
 #include "src/game/efct/efct_frame.h"
 #include "src/game/efct/efct_init_data_list.h"
+#include "src/game/efct/efct_magic_control.h"
+#include "src/game/efct/efct_map.h"
+#include "src/game/efct/efct_mc_variant.h"
 #include "src/game/efct/efct_render_list.h"
 #include "src/game/efct/efct_spad.h"
 #include "src/game/efct/efct_test.h"
@@ -69,6 +72,13 @@ EfctControlWork* EfctControlWorkCreate() {
     EfctInitDataListWorkInit();
     EfctCpatexWorkInit(&work->capTexWork);
     EfctFrameWorkCreate();
+    // The variants copy the magic control's operations: it comes first.
+    EfctMagicControlAttachECW();
+    EfctMagicEnchantAttachECW();
+    EfctEventAttachECW();
+    EfctMapAttachECW();
+    EfctSpecialAttackAttachECW();
+    EfctMonsterPartsAttachECW();
     EfctControlWorkSetDefaultTest();
     EfctControlWorkInitAllMagic();
     EfctBasicCameraPrepare();

@@ -4,6 +4,7 @@
 
 #include "src/map3d/m3_sc.h"
 #include "tests/support/efct_inst.h"
+#include "tests/support/efct_node.h"
 #include "zu/sys/zu_memory.h"
 
 struct EfctFrame;
@@ -16,8 +17,9 @@ Record rec;
 namespace {
 
 EfctHeader* create(void*) {
-    // Room after the head for a particle or light work.
-    EfctHeader* h = static_cast<EfctHeader*>(zuCalloc(1, sizeof(EfctHeader) + 64));
+    // Room after the head for a particle or light work, or a magic control's
+    // fields (the runtime counts the effect models of a magic-control id).
+    EfctHeader* h = static_cast<EfctHeader*>(zuCalloc(1, sizeof(EfctMagicControl) + 64));
     return EfctHeaderInit(h, nullptr, 1, 1, 1);
 }
 int destroy(EfctHeader* h) {
@@ -81,20 +83,8 @@ EfctMagicControl* BattleTest::MagicControl(int sources, int targets, int extras,
 }
 
 EfctInitData* BattleTest::Node(int id, const char* name, std::vector<EfctInitData*> children, std::vector<u32> script) {
-    EfctInitData* n = static_cast<EfctInitData*>(Alloc(sizeof(EfctInitData)));
-    n->id = static_cast<u16>(id);
-    std::strncpy(n->name, name, sizeof(n->name) - 1);
-    n->childNums = static_cast<u8>(children.size());
-    auto* kids = static_cast<EePtr32<EfctInitData>*>(Alloc((children.size() + 1) * 4));
-    for (size_t i = 0; i < children.size(); i++) kids[i].set(children[i]);
-    n->childInitData.set(kids);
     if (script.empty()) script = inst(0);
-    auto* words = static_cast<u32*>(Alloc(script.size() * 4));
-    std::memcpy(words, script.data(), script.size() * 4);
-    auto* tags = static_cast<EePtr32<EfctTag>*>(Alloc(2 * 4));
-    tags[0].set(reinterpret_cast<EfctTag*>(words));
-    n->instTag.set(tags);
-    return n;
+    return EfctTestNode(blocks_, id, name, children, {script});
 }
 
 }  // namespace efctbattle

@@ -339,5 +339,39 @@ TEST_F(MagicControlTest, ChildCopyTablesAreCheckedInsideTheirBinary) {
     EfctMagicControlInitDataDestroy(copy);
 }
 
+TEST_F(MagicControlTest, AStoredTreeCopiesItsChildPerTarget) {
+    using B = mk::EfctMagicControlBreak;
+    for (B how : {B::None, B::TablePastEnd, B::EntryPastEnd, B::NoTerminator}) {
+        const mk::Bytes bytes = mk::EfctMagicControlSampleBinary(how);
+        auto* bin = static_cast<EfctBinaryHeader*>(Alloc(bytes.size()));
+        std::memcpy(bin, bytes.data(), bytes.size());
+        ASSERT_EQ(EfctBinaryHeaderCheck(bin, static_cast<u32>(bytes.size())), 1);
+        EfctBasicUnserializeSetSpan(bin, static_cast<u32>(bytes.size()));
+        EfctInitData* root = EfctInitDataUnserialize(EfctBinaryHeaderGetData(bin), 0);
+        EfctBasicUnserializeSetSpan(nullptr, 0);
+        EfctHeader* h = EfctBasicCreate(root);
+        ASSERT_NE(h, nullptr);
+        if (how != B::None) {
+            EXPECT_EQ(root->initData.get(), nullptr) << "the root's record is refused";
+            EXPECT_EQ(Mc(h)->targetMaxNums, 0);
+            EfctBasicDestroy(h, 1, 0);
+            continue;
+        }
+        EMCAddSourceChara(h, Chara(0, 0, 0));
+        std::vector<SubCharacter*> targets;
+        for (int i = 0; i < 4; i++) targets.push_back(Chara(static_cast<float>(i), 0, 0)), EMCAddTargetChara(h, targets.back());
+        EMC2ndInit(h);
+        ASSERT_EQ(h->core.childNums, 4) << "the child the tree made and three copies";
+        int i = 3;
+        for (EfctHeader* c = h->child; c; c = c->next, i--) {
+            EfctMagicControl* cm = Mc(c);
+            ASSERT_EQ(cm->targetNums, 1);
+            EXPECT_EQ(cm->charaControl[cm->sourceMaxNums].subChara, targets[i]);
+        }
+        EXPECT_NE(Mc(h)->damageEffectInitData[0], nullptr);
+        EfctBasicDestroy(h, 1, 0);
+    }
+}
+
 }  // namespace
 }  // namespace mctest

@@ -48,8 +48,9 @@ TEST_F(SlgCameraTest, QuakeZeroFollowsItsKeysAndHandsTheOffsetBack) {
 }
 
 TEST_F(SlgCameraTest, ThePhaseStaysWithinATurnAtAnyFrameTime) {
+    // 288.33 rad/s: more than a turn a frame from 1/46 s on.
     for (float dt : {1.0f / 60.0f, 1.0f / 30.0f, 0.05f}) {
-        EfctSlgCameraStartQuake(1, 1.0f, 1.0f);
+        EfctSlgCameraStartQuake(0, 1.0f, 100.0f);
         for (int k = 0; k < 200; k++) {
             EfctSlgCameraUpdate(dt);
             const float rad = EfctSlgCameraGetWork()->currentViewRad;

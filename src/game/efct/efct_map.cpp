@@ -72,12 +72,8 @@ EfctHeader* EfctMapPartsCreate(void* initData) {
     return &w->magicControl.header;
 }
 
-int EfctMapPartsDestroy(EfctHeader* header) {
-    if (!header) return 0;
-    EfctMagicControlClear(EfctMagicControlOf(header));
-    zuFree(header);
-    return 1;
-}
+// The map work is one block headed by its magic control.
+int EfctMapPartsDestroy(EfctHeader* header) { return EfctMagicControlDestroy(header); }
 
 int EfctMapPartsStart(EfctHeader* header) {
     EfctMapControl* w = map_of(header);

@@ -72,6 +72,25 @@ TEST_F(MagicControlTest, CapacitiesComeFromTheRecord) {
     }
 }
 
+TEST_F(MagicControlTest, EffectModelsAreCountedBelowTheDescription) {
+    mk::EfctMagicControlDesc d;
+    EfctInitData* deep = Node(TYPE_PLAIN, "deep", {Node(36 + EFCT_ID_SECOND, "model2")});
+    EfctHeader* h = EfctBasicCreate(McNode(8, "mc", d, {Node(36, "model1"), deep}));
+    EfctMagicControl* mc = Mc(h);
+    ASSERT_EQ(mc->eModelMaxNums, 2);
+    SubCharacter* a = Chara(1, 0, 0);
+    SubCharacter* b = Chara(2, 0, 0);
+    EXPECT_EQ(EMCAddEModelChara(h, a), 1);
+    EXPECT_EQ(EMCAddEModelChara(h, a), 2);
+    EXPECT_EQ(EMCAddEModelChara(h, b), -1) << "full";
+    zuFVec p;
+    ASSERT_EQ(EMCGetCharaPos(h, EFCT_INST_CHARA_EFCT_MODEL, 1, &p), 1);
+    EXPECT_FLOAT_EQ(p.x, 1.0f);
+    EXPECT_EQ(EMCDelEModelChara(h, b), -1);
+    EXPECT_EQ(EMCDelEModelChara(h, a), 0) << "every record bound to it goes";
+    EfctBasicDestroy(h, 1, 0);
+}
+
 TEST_F(MagicControlTest, ReactionCountsAndLookups) {
     EfctHeader* h = WithReactions(1, {EMC_STATUS_CHANGE, EMC_DAMAGE | EMC_STATUS_CHANGE, EMC_RECOVER, EMC_DAMAGE});
     EXPECT_EQ(EMCGetTargetDamageCharaNums(h), 3);

@@ -13,10 +13,11 @@
 //   mctrl.emd               a magic-control effect: a type 8 root whose
 //                           record copies its second child once per
 //                           target, a damage reaction and that child
-//   broken_mctrl_table.emd, broken_mctrl_entry.emd, broken_mctrl_no_end.emd
+//   broken_mctrl_table.emd, broken_mctrl_entry.emd, broken_mctrl_no_end.emd,
+//   broken_mctrl_outside.emd
 //                           the same with the root's child-copy table
-//                           past the record's data, its entry past it, or
-//                           its terminator cut off
+//                           past the record's data, its entry past it, its
+//                           terminator cut off, or the table outside memory
 //
 // Pack them into DAR archives with mkdar (the binary the header names as
 // entry 9000).
@@ -53,7 +54,8 @@ int main(int argc, char** argv) {
                                {"mctrl.emd", mk::EfctMagicControlSampleBinary()},
                                {"broken_mctrl_table.emd", mk::EfctMagicControlSampleBinary(McBreak::TablePastEnd)},
                                {"broken_mctrl_entry.emd", mk::EfctMagicControlSampleBinary(McBreak::EntryPastEnd)},
-                               {"broken_mctrl_no_end.emd", mk::EfctMagicControlSampleBinary(McBreak::NoTerminator)}})
+                               {"broken_mctrl_no_end.emd", mk::EfctMagicControlSampleBinary(McBreak::NoTerminator)},
+                               {"broken_mctrl_outside.emd", mk::EfctMagicControlSampleBinary(McBreak::TableOutside)}})
                ? 0
                : 1;
 }

@@ -252,6 +252,7 @@ Bytes BuildEfctMagicControlRecord(const EfctMagicControlDesc& desc, EfctMagicCon
     case EfctMagicControlBreak::None: break;
     // Far enough past the record's data to lie past any binary holding it.
     case EfctMagicControlBreak::TablePastEnd: SetU32(out, 12, static_cast<uint32_t>(out.size() + PAST)); break;
+    case EfctMagicControlBreak::TableOutside: SetU32(out, 12, 0xB0000000u); break;
     case EfctMagicControlBreak::EntryPastEnd: SetU32(out, table, static_cast<uint32_t>(out.size() + PAST)); break;
     case EfctMagicControlBreak::NoTerminator: out.resize(out.size() - 4); break;
     }

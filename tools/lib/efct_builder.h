@@ -108,6 +108,7 @@ enum class EfctMagicControlBreak {
     None,
     TablePastEnd,   // the child-copy table's offset points far past the record's data
     EntryPastEnd,   // the first table entry points far past it
+    TableOutside,   // the table's offset leads outside the console's memory
     NoTerminator,   // the table's terminating 0 is cut off (the record's data ends there)
 };
 

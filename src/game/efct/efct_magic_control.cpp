@@ -657,31 +657,30 @@ int EfctMagicControlRestart(EfctHeader* efct) {
 void* EfctMagicControlUnserialize(void* initData, int allocFlg) {
     if (!initData) return nullptr;
     // The child-copy table and its records must lie, aligned, inside the
-    // binary before anything is fixed or copied: offsets count from the record.
+    // binary before anything is fixed or copied: offsets count from the
+    // record, and are checked as addresses before they are followed.
     auto* stored = static_cast<EfctMagicControlInitData*>(initData);
-    const u32 refusals = EfctBasicUnserializeRefusals();
     if (!EfctBasicUnserializeBinaryFunc(stored, 0, sizeof(EfctMagicControlInitData))) return nullptr;
-    const u32 base = EeAddr(stored);
     const u32 tableOffset = stored->childCopyTable.addr;
+    u32* storedTable = nullptr;
     u32 nums = 0;
     if (tableOffset) {
         for (;; nums++) {
-            const u32 at = base + tableOffset + 4 * nums;
-            if (at % 4 || !EfctBasicUnserializeBinaryFunc(EePtr(at), 0, 4)) return nullptr;
-            const u32 entry = *static_cast<const u32*>(EePtr(at));
-            if (!entry) break;
-            if ((base + entry) % 4 || !EfctBasicUnserializeBinaryFunc(EePtr(base + entry), 0, sizeof(EMCChildCopyInit)))
-                return nullptr;
+            auto* word = static_cast<u32*>(EfctBasicUnserializeKeyFunc(stored, 0, 1, static_cast<int>(tableOffset + 4 * nums), 4));
+            if (!word) return nullptr;
+            if (nums == 0) storedTable = word;
+            if (!*word) break;
+            if (!EfctBasicUnserializeKeyFunc(stored, 0, 1, static_cast<int>(*word), sizeof(EMCChildCopyInit))) return nullptr;
         }
     }
-    if (EfctBasicUnserializeRefusals() != refusals) return nullptr;
     auto* record = static_cast<EfctMagicControlInitData*>(EfctBasicUnserializeBinaryFunc(stored, allocFlg, sizeof(*stored)));
     if (!tableOffset) return record;
-    auto* storedTable = static_cast<u32*>(EePtr(base + tableOffset));
     auto* table = allocFlg ? static_cast<EePtr32<EMCChildCopyInit>*>(zuCalloc(static_cast<int>(nums + 1), 4))
                            : reinterpret_cast<EePtr32<EMCChildCopyInit>*>(storedTable);
-    for (u32 i = 0; i < nums; i++)
-        table[i].set(EMCChildCopyInitUnserializeMain(EePtr(base + storedTable[i]), allocFlg));
+    for (u32 i = 0; i < nums; i++) {
+        void* entry = EfctBasicUnserializeKeyFunc(stored, 0, 1, static_cast<int>(storedTable[i]), sizeof(EMCChildCopyInit));
+        table[i].set(EMCChildCopyInitUnserializeMain(entry, allocFlg));
+    }
     table[nums].addr = 0;
     record->childCopyTable.set(table);
     return record;

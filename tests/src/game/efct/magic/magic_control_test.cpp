@@ -330,7 +330,7 @@ TEST_F(MagicControlTest, ChildCopyTablesAreCheckedInsideTheirBinary) {
     using B = mk::EfctMagicControlBreak;
     mk::EfctMagicControlDesc d;
     d.childCopies = {{EMC_CHILD_COPY_BY_TARGET, 0, -1, -1, 2}};
-    for (B how : {B::None, B::TablePastEnd, B::EntryPastEnd, B::NoTerminator}) {
+    for (B how : {B::None, B::TablePastEnd, B::EntryPastEnd, B::NoTerminator, B::TableOutside}) {
         const mk::Bytes bytes = mk::BuildEfctMagicControlRecord(d, how);
         void* data = Alloc(bytes.size());
         std::memcpy(data, bytes.data(), bytes.size());
@@ -360,7 +360,7 @@ TEST_F(MagicControlTest, ChildCopyTablesAreCheckedInsideTheirBinary) {
 
 TEST_F(MagicControlTest, AStoredTreeCopiesItsChildPerTarget) {
     using B = mk::EfctMagicControlBreak;
-    for (B how : {B::None, B::TablePastEnd, B::EntryPastEnd, B::NoTerminator}) {
+    for (B how : {B::None, B::TablePastEnd, B::EntryPastEnd, B::NoTerminator, B::TableOutside}) {
         const mk::Bytes bytes = mk::EfctMagicControlSampleBinary(how);
         auto* bin = static_cast<EfctBinaryHeader*>(Alloc(bytes.size()));
         std::memcpy(bin, bytes.data(), bytes.size());

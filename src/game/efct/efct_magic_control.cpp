@@ -1,5 +1,6 @@
 #include "src/game/efct/efct_magic_control.h"
 
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
 
@@ -658,19 +659,28 @@ void* EfctMagicControlUnserialize(void* initData, int allocFlg) {
     if (!initData) return nullptr;
     // The child-copy table and its records must lie, aligned, inside the
     // binary before anything is fixed or copied: offsets count from the
-    // record, and are checked as addresses before they are followed.
+    // record, and are checked as addresses before they are followed. The
+    // words rewritten in place (the table field and the table) and those read
+    // (the record, the child-copy records) are claimed, so that no other part
+    // of the binary shares them.
     auto* stored = static_cast<EfctMagicControlInitData*>(initData);
+    constexpr u32 TABLE_FIELD = offsetof(EfctMagicControlInitData, childCopyTable);
     if (!EfctBasicUnserializeBinaryFunc(stored, 0, sizeof(EfctMagicControlInitData))) return nullptr;
     const u32 tableOffset = stored->childCopyTable.addr;
+    u8* bytes = reinterpret_cast<u8*>(stored);
+    if (!EfctBasicUnserializeClaim(bytes + 4, TABLE_FIELD - 4, 0) ||
+        !EfctBasicUnserializeClaim(bytes + TABLE_FIELD, 4, tableOffset != 0))
+        return nullptr;
     u32* storedTable = nullptr;
     u32 nums = 0;
     if (tableOffset) {
         for (;; nums++) {
             auto* word = static_cast<u32*>(EfctBasicUnserializeKeyFunc(stored, 0, 1, static_cast<int>(tableOffset + 4 * nums), 4));
-            if (!word) return nullptr;
+            if (!word || !EfctBasicUnserializeClaim(word, 4, 1)) return nullptr;
             if (nums == 0) storedTable = word;
             if (!*word) break;
-            if (!EfctBasicUnserializeKeyFunc(stored, 0, 1, static_cast<int>(*word), sizeof(EMCChildCopyInit))) return nullptr;
+            void* entry = EfctBasicUnserializeKeyFunc(stored, 0, 1, static_cast<int>(*word), sizeof(EMCChildCopyInit));
+            if (!entry || !EfctBasicUnserializeClaim(entry, sizeof(EMCChildCopyInit), 0)) return nullptr;
         }
     }
     auto* record = static_cast<EfctMagicControlInitData*>(EfctBasicUnserializeBinaryFunc(stored, allocFlg, sizeof(*stored)));

@@ -175,6 +175,54 @@ TEST_F(MagicControlTest, ReactionTablesKeepTheirSplitWhenSourcesComeLater) {
     EfctBasicDestroy(h, 1, 0);
 }
 
+TEST_F(MagicControlTest, SourceReactionsAndRestart) {
+    // Damage descriptions for targets and, with record bit 2, for sources;
+    // a recovery description serves both sides.
+    mk::EfctMagicControlDesc one;
+    one.sourceNums = 1;
+    one.targetNums = 1;
+    mk::EfctMagicControlDesc sourceSide = one;
+    sourceSide.flg = EMC_INIT_FLG_SOURCE_REACTION;
+    EfctInitData* dmg = McNode(48, "dmg", one, {}, {WaitScript(100.0f)});
+    EfctInitData* dmgSource = McNode(48, "dmg source", sourceSide, {}, {WaitScript(100.0f)});
+    EfctInitData* rcv = McNode(49, "rcv", one, {}, {WaitScript(100.0f)});
+    mk::EfctMagicControlDesc d;
+    d.sourceNums = 1;
+    d.targetNums = 1;
+    EfctHeader* h = EfctBasicCreate(McNode(8, "mc", d, {dmg, dmgSource, rcv}));
+    EMCAddSourceChara(h, Chara(0, 0, 0));
+    EMCAddTargetChara(h, Chara(10, 0, 0));
+    EfctMagicControl* mc = Mc(h);
+    mc->charaControl[0].reaction = EMC_DAMAGE | EMC_RECOVER;
+    mc->charaControl[1].reaction = EMC_DAMAGE;
+    EMC2ndInit(h);
+    EXPECT_EQ(mc->damageEffectInitData[0], dmg);
+    EXPECT_EQ(mc->damageEffectInitData[1], dmgSource);
+    EXPECT_EQ(mc->recoverEffectInitData[0], rcv);
+    EMCDamageEfctStart(h, 0, 0);
+    EMCDamageEfctStart(h, 1, 0);
+    EMCRecoverEfctStart(h, 0, 0);
+    EMCRecoverEfctStart(h, 1, 0);   // the target does not recover
+    ASSERT_NE(EMCGetDamageEfct(h, 0, 0), nullptr);
+    EXPECT_STREQ(EMCGetDamageEfct(h, 0, 0)->name, "dmg source");
+    EXPECT_STREQ(EMCGetDamageEfct(h, 1, 0)->name, "dmg");
+    EXPECT_STREQ(EMCGetRecoverEfct(h, 0, 0)->name, "rcv");
+    EXPECT_EQ(EMCGetRecoverEfct(h, 1, 0), nullptr);
+    EXPECT_EQ(Mc(EMCGetRecoverEfct(h, 0, 0))->charaControl[1].reaction, EMC_RECOVER);
+    // A restart restarts the reaction effects in place and forgets the hits.
+    EfctHeader* kept = EMCGetDamageEfct(h, 1, 0);
+    kept->core.time = 5.0f;
+    mc->charaControl[1].flg = 1;
+    EMCAttachFrameToTargetPos(h, 0, 0);
+    EfctMagicControlRestart(h);
+    EXPECT_EQ(EMCGetDamageEfct(h, 1, 0), kept);
+    EXPECT_EQ(kept->core.time, 0.0f);
+    EXPECT_EQ(mc->charaControl[1].flg, 0);
+    EXPECT_EQ(mc->charaControl[1].charFrameNums, 0);
+    EXPECT_EQ(mc->reactionEfctNums, 0);
+    EfctBasicDestroy(h, 1, 0);
+}
+
 TEST_F(MagicControlTest, PreDestroyWaitsForTheReactionEffects) {
     EfctHeader* h = WithReactions(1, {EMC_DAMAGE, EMC_DAMAGE});
     EMC2ndInit(h);

@@ -2,8 +2,8 @@
 
 namespace {
 
-// Filled in with the magic-control instruction set: every entry is absent,
-// so the script machine skips the instruction.
+// Filled in with the magic-control instruction set.
+// Until then every entry is absent and the script machine skips it.
 const EfctFunc efctMagicControlFuncTable[EFCT_MAGIC_CONTROL_INST_NUMS] = {};
 
 }  // namespace

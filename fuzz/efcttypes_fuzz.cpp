@@ -1,20 +1,60 @@
-// Effect trees of the registered types: one effect binary as an archive
-// entry, checked and made usable in place (every type record through its
-// type's unserialize), created, started, stepped 30 frames and destroyed.
+// Effect binaries run as the effect types see them: the binary as an archive
+// entry, checked and made usable in place, its root created, given two
+// sources and three targets (damage, recovery, status change), second
+// initialisation, started and updated 30 frames with reaction starts and the
+// hit test on, destroyed; then the same over a heap copy of a fresh stored
+// binary. Binaries of the other types run the same, without characters.
+#include <cstring>
+
 #include "fuzz/fuzz_support.h"
-#include "src/game/efct/efct_basic.h"
 #include "src/game/efct/efct_control.h"
 #include "src/game/efct/efct_loading_data.h"
-#include "src/game/efct/efct_script.h"
+#include "src/game/efct/efct_magic_control.h"
 #include "src/game/g_camera.h"
+#include "src/map3d/m3_sc.h"
 #include "src/sys/s_dar.h"
+#include "tools/lib/efct_builder.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
 
 constexpr uint32_t BINARY_ENTRY = 9000;
 constexpr int FRAMES = 30;
-constexpr float FRAME_TIME = 1.0f / 30.0f;
+constexpr int SOURCES = 2;
+constexpr u16 TARGET_REACTIONS[] = {EMC_DAMAGE, EMC_RECOVER, EMC_STATUS_CHANGE};
+constexpr int CHARAS = SOURCES + 3;
+
+SubCharacter* charas;
+
+void run(EfctInitData* root) {
+    EfctHeader* h = EfctBasicCreate(root);
+    if (!h) return;
+    if (EfctMagicControl* mc = EfctMagicControlOf(h)) {
+        for (int i = 0; i < SOURCES; i++) EMCAddSourceChara(h, &charas[i]);
+        for (int i = 0; i < 3; i++) {
+            const int at = EMCAddTargetChara(h, &charas[SOURCES + i]);
+            if (at >= 0) mc->charaControl[mc->sourceMaxNums + at].reaction = TARGET_REACTIONS[i];
+        }
+        mc->hitTargetEfct = h;
+        mc->hitTargetRange = 50.0f;
+        h->core.flg |= EMC_FLG_HIT_CHECK;
+        EMC2ndInit(h);
+    }
+    EfctBasicStart(h);
+    EfctBasicStartInst(h);
+    for (int f = 0; f < FRAMES; f++) {
+        EMCDamageEfctStart(h, f & 1, f % 4);
+        EMCRecoverEfctStart(h, f & 1, f % 3);
+        fuzz_sink = fuzz_sink ^ EMCCheckDamageEfctEnd(h, 1, f % 4);
+        EfctBasicUpdate(h, 1.0f / 30.0f);
+    }
+    zuFVec p;
+    for (int kind = 0; kind < EFCT_INST_CHARA_SIDE_NUMS; kind++) {
+        fuzz_sink = fuzz_sink ^ EMCGetCharaPos(h, kind, 0, &p) ^ EMCGetCharaCenterPos(h, kind, &p);
+        EMCAttachFrameToTargetNull(h, kind, -kind, kind & 1);
+    }
+    EfctBasicDestroy(h, 1, 0);
+}
 
 }  // namespace
 
@@ -22,24 +62,30 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzStartData();
     gInitCameraContext();
     EfctControlWorkCreate();
+    charas = static_cast<SubCharacter*>(zuCalloc(CHARAS, sizeof(SubCharacter)));
+    for (int i = 0; i < CHARAS; i++) {
+        for (int r = 0; r < 4; r++) charas[i].mat.m[r][r] = 1.0f;
+        charas[i].pos = zuFVec{static_cast<float>(i) * 20.0f, 0.0f, 0.0f, 1.0f};
+        charas[i].mat.v[3] = charas[i].pos;
+    }
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    void* dar = FuzzDarAdd({{BINARY_ENTRY, 0, std::vector<unsigned char>(data, data + size)}});
-    if (!dar) return 0;
-    auto* bin = static_cast<EfctBinaryHeader*>(DarDataAddress(BINARY_ENTRY));
-    if (bin && EfctBinaryHeaderCheck(bin, DarDataSizeAt(bin))) {
-        EfctBasicUnserializeSetSpan(bin, static_cast<u32>(bin->binSize));
-        EfctInitData* root = EfctInitDataUnserialize(EfctBinaryHeaderGetData(bin), 0);
-        EfctBasicUnserializeSetSpan(nullptr, 0);
-        if (EfctHeader* h = root ? EfctBasicCreate(root) : nullptr) {
-            EfctBasicStart(h);
-            for (int f = 0; f < FRAMES; f++) EfctBasicUpdateMainWithoutRender(h, FRAME_TIME);
-            EfctBasicDestroy(h, 1, 0);
+    const std::vector<unsigned char> binary(data, data + size);
+    for (int allocFlg = 0; allocFlg < 2; allocFlg++) {
+        void* dar = FuzzDarAdd({{BINARY_ENTRY, 0, binary}});
+        if (!dar) return 0;
+        auto* bin = static_cast<EfctBinaryHeader*>(DarDataAddress(BINARY_ENTRY));
+        if (bin && EfctBinaryHeaderCheck(bin, DarDataSizeAt(bin))) {
+            EfctBasicUnserializeSetSpan(bin, static_cast<u32>(bin->binSize));
+            EfctInitData* root = EfctInitDataUnserialize(EfctBinaryHeaderGetData(bin), allocFlg);
+            EfctBasicUnserializeSetSpan(nullptr, 0);
+            run(root);
+            if (allocFlg && root != EfctBinaryHeaderGetData(bin)) mk::EfctFreeUnserializedCopy(root);
         }
+        DarDel(dar);
+        zuFree(dar);
     }
-    DarDel(dar);
-    zuFree(dar);
     return 0;
 }

@@ -19,6 +19,14 @@
 //   system_glare.edh, system_glare.emd
 //                           the system glare: data header (entry 42885)
 //                           naming its binary as entry 42886, one glare part
+//   mctrl.emd               a magic-control effect: a type 8 root whose
+//                           record copies its second child once per
+//                           target, a damage reaction and that child
+//   broken_mctrl_table.emd, broken_mctrl_entry.emd, broken_mctrl_no_end.emd,
+//   broken_mctrl_outside.emd
+//                           the same with the root's child-copy table
+//                           past the record's data, its entry past it, its
+//                           terminator cut off, or the table outside memory
 //
 // Pack them into DAR archives with mkdar (the binary the header names as
 // entry 9000).
@@ -31,8 +39,8 @@
 namespace {
 
 const char USAGE[] =
-    "usage: mkefct DIR   writes sample.edh, sample_v{0,2,5}.emd, types.emd, motion.bin, broken_* and\n"
-    "                    system_glare.{edh,emd} (effect data files) into DIR\n";
+    "usage: mkefct DIR   writes sample.edh, sample_v{0,2,5}.emd, types.emd, motion.bin, mctrl.emd,\n"
+    "                    system_glare.{edh,emd} and broken_* (effect data files) into DIR\n";
 
 }  // namespace
 
@@ -48,6 +56,7 @@ int main(int argc, char** argv) {
     motion.motionDarID = 9030;
     motion.animeSpeed = 1.0f;
     motion.motionName = "walk";
+    using McBreak = mk::EfctMagicControlBreak;
     return ToolWriteFilesInto("mkefct", dir,
                               {{"sample.edh", mk::BuildEfctDataHeader(mk::EfctSampleHeaderDesc())},
                                {"sample_v0.emd", EfctSampleBinary(0)},
@@ -65,7 +74,12 @@ int main(int argc, char** argv) {
                                {"motion.bin", mk::EfctMotionRecord(motion)},
                                {"broken_motion_name.bin", mk::EfctMotionRecord(motion, RecordBreak::NoTerminator)},
                                {"system_glare.edh", mk::BuildSystemGlareHeader()},
-                               {"system_glare.emd", mk::BuildSystemGlareBinary()}})
+                               {"system_glare.emd", mk::BuildSystemGlareBinary()},
+                               {"mctrl.emd", mk::EfctMagicControlSampleBinary()},
+                               {"broken_mctrl_table.emd", mk::EfctMagicControlSampleBinary(McBreak::TablePastEnd)},
+                               {"broken_mctrl_entry.emd", mk::EfctMagicControlSampleBinary(McBreak::EntryPastEnd)},
+                               {"broken_mctrl_no_end.emd", mk::EfctMagicControlSampleBinary(McBreak::NoTerminator)},
+                               {"broken_mctrl_outside.emd", mk::EfctMagicControlSampleBinary(McBreak::TableOutside)}})
                ? 0
                : 1;
 }

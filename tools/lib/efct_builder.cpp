@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "src/game/efct/efct_control.h"
+#include "src/game/efct/efct_magic_control.h"
 #include "zu/sys/zu_memory.h"
 
 namespace mk {
@@ -222,6 +224,75 @@ EfctDataHeaderDesc EfctSampleHeaderDesc() {
 
 namespace mk {
 
+Bytes BuildEfctMagicControlRecord(const EfctMagicControlDesc& desc, EfctMagicControlBreak how) {
+    constexpr size_t RECORD = 16, COPY = 16, PAST = 0x10000;
+    const size_t n = desc.childCopies.size();
+    Bytes out(RECORD, 0);
+    SetU16(out, 0, static_cast<uint16_t>(desc.sourceNums));
+    SetU16(out, 2, static_cast<uint16_t>(desc.targetNums));
+    SetU32(out, 4, static_cast<uint32_t>(desc.flg | (n ? 1 : 0)));
+    out[8] = static_cast<unsigned char>(desc.extraNums);
+    out[9] = static_cast<unsigned char>(desc.gridNums);
+    out[11] = static_cast<unsigned char>(n);
+    if (n == 0 && how == EfctMagicControlBreak::None) return out;
+    for (const EfctChildCopyDesc& c : desc.childCopies) {
+        const size_t at = out.size();
+        out.resize(at + COPY, 0);
+        out[at + 0] = c.flg;
+        out[at + 1] = static_cast<unsigned char>(c.nums);
+        out[at + 2] = static_cast<unsigned char>(c.targetNums);
+        out[at + 3] = static_cast<unsigned char>(c.sourceNums);
+        out[at + 5] = c.childNo;
+    }
+    const size_t table = out.size();
+    SetU32(out, 12, static_cast<uint32_t>(table));
+    for (size_t i = 0; i < n; i++) AppendU32(out, static_cast<uint32_t>(RECORD + COPY * i));
+    AppendU32(out, 0);
+    switch (how) {
+    case EfctMagicControlBreak::None: break;
+    // Far enough past the record's data to lie past any binary holding it.
+    case EfctMagicControlBreak::TablePastEnd: SetU32(out, 12, static_cast<uint32_t>(out.size() + PAST)); break;
+    case EfctMagicControlBreak::TableOutside: SetU32(out, 12, 0xB0000000u); break;
+    case EfctMagicControlBreak::EntryPastEnd: SetU32(out, table, static_cast<uint32_t>(out.size() + PAST)); break;
+    case EfctMagicControlBreak::NoTerminator: out.resize(out.size() - 4); break;
+    }
+    return out;
+}
+
+Bytes EfctMagicControlSampleBinary(EfctMagicControlBreak how) {
+    constexpr uint32_t ONE = 0x3F800000u;   // 1.0f
+    EfctBinaryBuilder b;
+    EfctNode root;
+    root.id = 8;
+    root.name = "mctrl";
+    std::vector<uint32_t> wait = EfctInst(2, {ONE}), end = EfctInst(0);
+    wait.insert(wait.end(), end.begin(), end.end());
+    root.scripts = {wait};
+    EfctMagicControlDesc rootDesc;
+    rootDesc.sourceNums = 2;
+    rootDesc.targetNums = 4;
+    rootDesc.childCopies = {{0x2 | 0x20, 0, -1, -1, 1}};
+    root.typeData = {BuildEfctMagicControlRecord(rootDesc, how)};
+    root.children = {1, 2};
+    b.Add(root);
+    EfctNode damage;
+    damage.id = 48;
+    damage.name = "dmg";
+    damage.scripts = {wait};
+    EfctMagicControlDesc one;
+    one.sourceNums = 1;
+    one.targetNums = 1;
+    damage.typeData = {BuildEfctMagicControlRecord(one)};
+    b.Add(damage);
+    EfctNode copy;
+    copy.id = 8;
+    copy.name = "copy";
+    copy.scripts = {wait};
+    copy.typeData = {BuildEfctMagicControlRecord(one)};
+    b.Add(copy);
+    return b.Build();
+}
+
 void EfctFreeUnserializedCopy(EfctInitData* node) {
     if (!node) return;
     for (int i = 0; i < node->childNums; i++) EfctFreeUnserializedCopy(node->childInitData.get()[i].get());
@@ -229,7 +300,18 @@ void EfctFreeUnserializedCopy(EfctInitData* node) {
         for (EePtr32<EfctTag>* t = node->instTag.get(); *t; t++) zuFree(t->get());
         zuFree(node->instTag.get());
     }
-    if (node->version) zuFree(node->initData.get());
+    // The magic control's records are copied with their child-copy tables.
+    const EfctBasicFunc* f = EfctControlWorkGetFuncTable(node->id);
+    const bool copied = f && f->initDataUnserializeFunc == EfctMagicControlUnserialize;
+    if (node->version) {
+        if (copied && node->initData) {
+            for (EePtr32<void>* v = static_cast<EePtr32<void>*>(node->initData.get()); *v; v++)
+                EfctMagicControlInitDataDestroy(static_cast<EfctMagicControlInitData*>(v->get()));
+        }
+        zuFree(node->initData.get());
+    } else if (copied) {
+        EfctMagicControlInitDataDestroy(static_cast<EfctMagicControlInitData*>(node->initData.get()));
+    }
     zuFree(node->childInitData.get());
     zuFree(node);
 }

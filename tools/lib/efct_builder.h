@@ -84,8 +84,50 @@ EfctDataHeaderDesc EfctSampleHeaderDesc();
 
 namespace mk {
 
+// The magic control's 16-byte stored record with its child-copy table:
+// the record, then the 16-byte child-copy records, then the 0-ended table
+// of their offsets from the record's start.
+struct EfctChildCopyDesc {
+    uint8_t flg = 0;
+    int8_t nums = 0;
+    int8_t targetNums = -1;
+    int8_t sourceNums = -1;
+    uint8_t childNo = 0;
+};
+
+struct EfctMagicControlDesc {
+    int16_t sourceNums = -1;
+    int16_t targetNums = -1;
+    int32_t flg = 0;
+    int8_t extraNums = 0;
+    int8_t gridNums = 0;
+    std::vector<EfctChildCopyDesc> childCopies;   // flg bit 0 is set when any is given
+};
+
+enum class EfctMagicControlBreak {
+    None,
+    TablePastEnd,   // the child-copy table's offset points far past the record's data
+    EntryPastEnd,   // the first table entry points far past it
+    TableOutside,   // the table's offset leads outside the console's memory
+    NoTerminator,   // the table's terminating 0 is cut off (the record's data ends there)
+};
+
+Bytes BuildEfctMagicControlRecord(const EfctMagicControlDesc& desc,
+                                  EfctMagicControlBreak how = EfctMagicControlBreak::None);
+
+// A magic-control effect: a type 8 root (child copies of its second child by
+// target, one target each) running "WaitTime(1), End", with a damage
+// reaction description (type 48) and a magic-control child (type 8), each
+// with its own record.
+Bytes EfctMagicControlSampleBinary(EfctMagicControlBreak how = EfctMagicControlBreak::None);
+
+}  // namespace mk
+
+namespace mk {
+
 // Frees a heap copy of a tree made by EfctInitDataUnserialize with allocFlg,
-// for types whose type data were not copied (no unserialize operation).
+// for types whose type data were not copied (no unserialize operation) and
+// the magic control's family, whose records are.
 void EfctFreeUnserializedCopy(EfctInitData* node);
 
 }  // namespace mk

@@ -24,6 +24,9 @@
 #include "src/game/efct/efct_init_data_list.h"
 #include "src/game/efct/efct_kernel_common.h"
 #include "src/game/efct/efct_light.h"
+#include "src/game/efct/efct_magic_control.h"
+#include "src/game/efct/efct_map.h"
+#include "src/game/efct/efct_mc_variant.h"
 #include "src/game/efct/efct_ostrale_parts.h"
 #include "src/game/efct/efct_pre_characters_render.h"
 #include "src/game/efct/efct_pre_shadow_render.h"
@@ -79,6 +82,13 @@ EfctControlWork* EfctControlWorkCreate() {
     EfctInitDataListWorkInit();
     EfctCpatexWorkInit(&work->capTexWork);
     EfctFrameWorkCreate();
+    // The variants copy the magic control's operations: it comes first.
+    EfctMagicControlAttachECW();
+    EfctMagicEnchantAttachECW();
+    EfctEventAttachECW();
+    EfctMapAttachECW();
+    EfctSpecialAttackAttachECW();
+    EfctMonsterPartsAttachECW();
     EfctControlWorkSetDefaultTest();
     EfctControlWorkInitAllMagic();
     EfctBasicCharaRenderInit();

@@ -13,6 +13,7 @@
 #include "src/game/efct/efct_global.h"
 #include "src/game/efct/efct_loading_data.h"
 #include "src/game/efct/efct_magic_control.h"
+#include "src/game/efct/efct_mc_variant.h"
 #include "src/game/efct/efct_magic_data.h"
 #include "src/game/sys/g_dataload.h"
 #include "src/sys/s_main.h"

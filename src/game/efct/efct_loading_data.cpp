@@ -206,6 +206,7 @@ u32 script_words(const u32* script) {
 struct UnserializeSpan {
     u32 base;
     u32 size;
+    u8* marks;       // the binary's words claimed so far (its check's marks), or null
     bool set;
     bool reported;   // one report per binary
     u32 refusals;
@@ -242,21 +243,32 @@ u16 flags_of_version(u16 flg, u8 version) {
 
 }  // namespace
 
-int EfctBinaryHeaderCheck(const EfctBinaryHeader* binHeader, u32 size) {
-    if (!binHeader || size < sizeof(EfctBinaryHeader)) return 0;
+namespace {
+
+// The word marks of a binary that passes the check, else null.
+u8* checked_marks(const EfctBinaryHeader* binHeader, u32 size) {
+    if (!binHeader || size < sizeof(EfctBinaryHeader)) return nullptr;
     const u64 binSize = static_cast<u32>(binHeader->binSize);
-    if (binHeader->binSize < static_cast<s32>(sizeof(EfctBinaryHeader)) || binSize > size) return 0;
+    if (binHeader->binSize < static_cast<s32>(sizeof(EfctBinaryHeader)) || binSize > size) return nullptr;
     const u64 root = static_cast<u32>(binHeader->offset);
-    if (root % 4 || root + NODE_SIZE > binSize) return 0;
+    if (root % 4 || root + NODE_SIZE > binSize) return nullptr;
     BinaryCheck c;
     c.base = reinterpret_cast<const u8*>(binHeader);
     c.size = binSize;
     c.baseAddr = EeAddr(binHeader);
     c.usable = reinterpret_cast<const EfctInitData*>(c.base + root)->binaryFlg == 0;
     c.marks = static_cast<u8*>(zuCalloc(static_cast<int>(binSize / 4 + 1), 1));
-    const bool ok = mark(c, 0, sizeof(EfctBinaryHeader), MARK_WRITTEN) && check_node(c, root, 0);
+    if (mark(c, 0, sizeof(EfctBinaryHeader), MARK_WRITTEN) && check_node(c, root, 0)) return c.marks;
     zuFree(c.marks);
-    return ok ? 1 : 0;
+    return nullptr;
+}
+
+}  // namespace
+
+int EfctBinaryHeaderCheck(const EfctBinaryHeader* binHeader, u32 size) {
+    u8* marks = checked_marks(binHeader, size);
+    zuFree(marks);
+    return marks ? 1 : 0;
 }
 
 EfctInitData* EfctLoadingDataHeaderAttachAllData(int edhid) {
@@ -479,10 +491,37 @@ char* EfctBasicUnserializeStrFunc(void* source, int allocFlg, int offset) {
 
 void EfctBasicUnserializeSetSpan(const void* base, u32 size) {
     UnserializeSpan& s = unserializeSpan;
+    zuFree(s.marks);
+    s.marks = nullptr;
     s.set = base != nullptr;
     s.base = base ? EeAddr(base) : 0;
     s.size = base ? size : 0;
     s.reported = false;
+    // An effect binary keeps its check's marks, so that the records fixed in
+    // place claim their words against the tree and against each other.
+    if (base) s.marks = checked_marks(static_cast<const EfctBinaryHeader*>(base), size);
+}
+
+int EfctBasicUnserializeClaim(const void* p, u32 len, int written) {
+    const UnserializeSpan& s = unserializeSpan;
+    if (!s.set) return 1;
+    const u32 addr = EeAddr(p);
+    if (!span_holds(addr, len)) {
+        refuse("record", addr);
+        return 0;
+    }
+    if (!s.marks || len == 0) return 1;
+    BinaryCheck c;
+    c.base = static_cast<const u8*>(EePtr(s.base));
+    c.size = s.size;
+    c.marks = s.marks;
+    const u32 at = addr - s.base;
+    // Whole words: a claim that starts inside a word takes that word.
+    if (!mark(c, at & ~3u, len + (at & 3u), written ? MARK_WRITTEN : MARK_READ)) {
+        refuse("record sharing words with another", addr);
+        return 0;
+    }
+    return 1;
 }
 
 u32 EfctBasicUnserializeRefusals() { return unserializeSpan.refusals; }

@@ -127,5 +127,11 @@ char* EfctBasicUnserializeStrFunc(void* source, int allocFlg, int offset);
 // binary) every block, key array or name that does not lie wholly inside it.
 // Without one the caller vouches for the data (records it built in memory).
 void EfctBasicUnserializeSetSpan(const void* base, u32 size);
+// Claims len bytes at p of the binary set for a record's fixer: written (the
+// fixer rewrites them) or only read. 0 (refused, reported) outside the binary,
+// and, for an effect binary, where the bytes share a word with the tree's own
+// nodes, tables and scripts or with another claim that writes. 1 without a
+// binary set.
+int EfctBasicUnserializeClaim(const void* p, u32 len, int written);
 // Refusals since start: a caller compares the count before and after.
 u32 EfctBasicUnserializeRefusals();

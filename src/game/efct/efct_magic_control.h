@@ -1,44 +1,246 @@
-// Sources of magic-control effects.
+// The magic control: the effect type that plays a spell or an attack as one
+// effect tree over the characters taking part, their reactions and the
+// reaction effects, with the positions and frames scripts place effects by.
 #pragma once
 
 #include "src/game/efct/efct_basic.h"
+#include "src/game/efct/efct_control.h"
+#include "src/game/efct/efct_frame.h"
 
 struct EfctHeader;
 struct EfctControlData;
 struct SubCharacter;
 
-// The index of sc added as a source; -1 when the list is full.
-int EMCAddSourceChara(EfctHeader* header, SubCharacter* sc);
-// The new number of sources; -1 when sc is not a source.
-int EMCDelSourceChara(EfctHeader* header, SubCharacter* sc);
-// Runs model-specific look function 0 or 1 on a scene character (none yet).
-void EmcSlgModelSpecifiFuncExecMain(SubCharacter* sc, int funcNo);
-// Counts the effect-model children of a magic control and gives each a
-// character control.
-void EfctMagicControlSetEfctModelNums(EfctHeader* header);
+struct EfctFrame;
+struct EfctInitData;
+struct EfctMagicControlInitData;
+
+// Reaction bits of a character (`reaction`).
+enum EfctReactionType {
+    EMC_NOTHING = 0,
+    EMC_ALL = 0,
+    EMC_DAMAGE = 1,
+    EMC_RECOVER = 2,
+    EMC_ALL_REACTION = 1024,
+    EMC_STATUS_CHANGE = 2048,
+    EMC_REACTION_TYPE_NUMS = 5,
+};
+
+// The kinds by which scripts name a character of their magic control.
+enum {
+    EFCT_INST_CHARA_SOURCE = 0,
+    EFCT_INST_CHARA_TARGET = 1,
+    EFCT_INST_CHARA_EFCT_MODEL = 2,
+    EFCT_INST_CHARA_TARGET_DAMAGE = 3,
+    EFCT_INST_CHARA_TARGET_RECOVER = 4,
+    EFCT_INST_CHARA_SOURCE_DAMAGE = 5,
+    EFCT_INST_CHARA_SOURCE_RECOVER = 6,
+    EFCT_INST_CHARA_EXTRA = 7,
+    EFCT_INST_CHARA_SOURCE_RIDE_ON = 8,
+    EFCT_INST_CHARA_TARGET_RIDE_ON = 9,
+    EFCT_INST_CHARA_TARGET_STATUS_CHANGE = 10,
+    EFCT_INST_CHARA_SOURCE_STATUS_CHANGE = 11,
+    EFCT_INST_CHARA_SIDE_NUMS = 12,
+};
+
+// Position types and bone-number kinds of the instructions' operands.
+enum { EFCT_INST_CHARA_BONE = 0, EFCT_INST_CHARA_NULL = 1, EFCT_INST_CHARA_POS = 2 };
+enum { EFCT_BONE_NO_NULL = 0, EFCT_BONE_NO_MATRIX = 1 };
+
+// Type ids of the magic control proper and of its reaction effects.
+constexpr int EFCT_TYPE_MAGIC_CONTROL = 8;
+constexpr int EFCT_TYPE_DAMAGE_CONTROL = 48;
+constexpr int EFCT_TYPE_RECOVER_CONTROL = 49;
+constexpr int EFCT_TYPE_UNITE_ATTACK = 45;
+constexpr int EFCT_TYPE_EFCT_MODEL = 36;
+// Default capacities for a negative count in the stored record.
+constexpr int EMC_SOURCE_MAX_DEFAULT = 12;
+constexpr int EMC_TARGET_MAX_DEFAULT = 47;
+// Live reaction effects from which the oldest is stopped.
+constexpr int EMC_REACTION_EFCT_LIMIT = 4;
+
+// Header flags of a magic control.
+enum : u32 {
+    EMC_FLG_JUMP = 0x40,          // the script jumps at its next jump-set instruction
+    EMC_FLG_HIT_CHECK = 0x400,    // run the hit test each update
+};
+
+// Bits of the stored record's flg.
+enum : s32 {
+    EMC_INIT_FLG_CHILD_COPY = 0x1,
+    EMC_INIT_FLG_EXTRA = 0x2,
+    EMC_INIT_FLG_SOURCE_REACTION = 0x4,   // a reaction effect's source-side variant
+};
+
+// Bits of a child-copy record's flg.
+enum : u8 {
+    EMC_CHILD_COPY_BY_SOURCE = 0x1,
+    EMC_CHILD_COPY_BY_TARGET = 0x2,
+    EMC_CHILD_COPY_DAMAGE = 0x4,
+    EMC_CHILD_COPY_RECOVER = 0x8,
+    EMC_CHILD_COPY_ONE_SOURCE = 0x10,
+    EMC_CHILD_COPY_ONE_TARGET = 0x20,
+};
+
+// An attachment frame of a character; the list is pushed at the head.
+struct EMCCharaFrame {
+    EfctFrame frame;
+    EMCCharaFrame* next;
+};
 
 // One character of a magic control.
 struct EMCCharaControl {
-    char btlCharaID;          // battle character id
+    char btlCharaID;          // battle character id; 0 for characters registered by scene character
+    s8 unitSide;              // 0 source, 1 target, -1 effect model
+    u8 currentMotionID;
+    s8 swImID;                // weapon-trail slot, -1 none
+    u16 flg;                  // bit 0: already hit by the hit test
+    u16 charFrameNums;
+    u16 reaction;             // EfctReactionType bits
     SubCharacter* subChara;
+    EfctFrame* charaFrame;    // made when the character was registered
+    EMCCharaFrame* charaFrameTop;
 };
 
-// The head of every magic-control instance (only the fields the battle and
-// the effect runtime read and set so far).
+// One slot of a reaction table.
+struct EMCReactionEfctWork {
+    EfctHeader* efct;   // the live reaction effect, or null
+    u16 flg;
+    u8 no;              // its sequence number
+};
+
+// The head of every magic-control family instance.
 struct EfctMagicControl {
     EfctHeader header;
-    int slg_index;       // 0x10000 | rune work number when the battle casts it; -1 otherwise
-    u_short commonFlg;   // enchant emblem: 0x0001 start motion over, 0x0010 chant ended
-    u8 sourceMaxNums, targetMaxNums, extraMaxNums, eModelMaxNums;
+    u8 sourceMaxNums, targetMaxNums;
     u8 sourceNums, targetNums;
+    float endTime;
+    u_short commonFlg;   // enchant emblem: 0x0001 start motion over, 0x0010 chant ended
+    u8 type;
+    u8 commonBoneIDNums;
     u16 commonBoneID[4];
+    s8 ecdID;
+    u8 sourceDamageNums, targetDamageNums, sourceRecoverNums, targetRecoverNums;
+    u8 childNums, createdNums;
+    u8 eModelNums, eModelMaxNums;
+    u8 extraMaxNums, extraNums;
+    u8 tmpNo;
     EfctControlData* ecd;              // the running-magic slot, or null
+    u8 reactionEfctNums;               // sequence number of the next reaction effect
+    u8 reactionEfctNo;                 // oldest not yet stopped by the limit
+    // The reaction tables' own split, as sized at the second initialisation:
+    // source slots, then target slots (sources may be added later).
+    u8 reactionSourceSlots, reactionSlots;
+    EfctHeader* hitTargetEfct;         // centre of the hit test, or null
+    float hitTargetRange;
     EMCCharaControl* charaControl;     // sources, then targets, then extras
     EMCCharaControl* eModelControl;    // effect-model characters
+    EfctInitData* damageEffectInitData[2];    // [0] targets, [1] sources
+    EfctInitData* recoverEffectInitData[2];
+    EMCReactionEfctWork* damageEffectWorkTable;
+    EMCReactionEfctWork* recoverEffectWorkTable;
+    zuFVec offsetPos;
+    int slg_index;       // 0x10000 | rune work number when the battle casts it; -1 otherwise
 };
 
+// The instance as a magic control when its type is of the family, else null.
+EfctMagicControl* EfctMagicControlOf(EfctHeader* header);
+
+// ---- the type ----
+EfctHeader* EfctMagicControlCreate(void* initData);
+// Initialises a magic control (also the first part of a variant's larger work).
+void EfctMagicControlInit(EfctMagicControl* work, EfctMagicControlInitData* initData);
+int EfctMagicControlUpdate(EfctHeader* header, float realTime);
+int EfctMagicControlRender(EfctHeader* header);
+int EfctMagicControlPreDestroy(EfctHeader* header, int atOnce);
+int EfctMagicControlDestroy(EfctHeader* efct);
+int EfctMagicControlStart(EfctHeader* efct);
+int EfctMagicControlStop(EfctHeader* efct);
+int EfctMagicControlRestart(EfctHeader* efct);
+void* EfctMagicControlUnserialize(void* initData, int allocFlg);
+// Frees a heap copy made by the unserialize with allocFlg: the child-copy
+// records, their table and the record.
+void EfctMagicControlInitDataDestroy(EfctMagicControlInitData* initData);
+// Staged removal of the reaction effects: null while some are still being
+// destroyed (call again on a later frame), else the instance.
+EfctHeader* EfctMagicControlPreClear(EfctMagicControl* work, int atOnce);
+// Releases the characters and the reaction tables.
+void EfctMagicControlClear(EfctMagicControl* mc);
+int EfctMagicControlAttachECW();
+const EfctBasicFunc* EfctMagicControlGetBasicFunc();
+
+// ---- characters ----
+// By scene character: the slot used, -1 when the side is full (the effect
+// model form gives the new count).
+int EMCAddSourceChara(EfctHeader* header, SubCharacter* sc);
+int EMCAddTargetChara(EfctHeader* header, SubCharacter* sc);
+int EMCAddEModelChara(EfctHeader* header, SubCharacter* sc);
+// The new count; -1 outside the family, for an empty side or an unknown sc.
+int EMCDelSourceChara(EfctHeader* header, SubCharacter* sc);
+int EMCDelEModelChara(EfctHeader* header, SubCharacter* sc);
+// Runs model-specific function funcNo on a scene character (the battle camera's).
+void EmcSlgModelSpecifiFuncExecMain(SubCharacter* sc, int funcNo);
+// Counts the effect-model descriptions below the instance and gives each a
+// character control.
+void EfctMagicControlSetEfctModelNums(EfctHeader* header);
+// Weapon trail of one character: its slot (-1 without a scene character).
+int EMCCharaControlStartSwordImage(EMCCharaControl* charaControl);
+void EMCCharaControlEndSwordImage(EMCCharaControl* charaControl);
+int EMCBtlCharaUnlock(EfctHeader* header, int charaNo);
+int EMCSetBtlMotion(EfctHeader* header, int side, int id, int motionID, int loop, int hokan);
+
+// ---- reactions ----
+int EMCGetSourceDamageCharaNums(EfctHeader* header);
+int EMCGetTargetDamageCharaNums(EfctHeader* header);
+int EMCGetSourceRecoverCharaNums(EfctHeader* header);
+int EMCGetTargetRecoverCharaNums(EfctHeader* header);
+// The number of the n-th qualifying character of the side, -1 when fewer.
+int EMCGetSourceDamageCharaNo(EfctHeader* header, int n);
+int EMCGetTargetDamageCharaNo(EfctHeader* header, int n);
+int EMCGetSourceRecoverCharaNo(EfctHeader* header, int n);
+int EMCGetTargetRecoverCharaNo(EfctHeader* header, int n);
+int EMCGetSourceStatusChangeCharaNo(EfctHeader* header, int n);
+int EMCGetTargetStatusChangeCharaNo(EfctHeader* header, int n);
+int EMCCheckDamage(EfctHeader* header, int kind, int no);
+// Reaction effects of the no-th damage (recover) character of side 0
+// (sources) or 1 (targets).
+void EMCDamageEfctStart(EfctHeader* header, int side, int no);
+void EMCRecoverEfctStart(EfctHeader* header, int side, int no);
+int EMCCheckDamageEfctEnd(EfctHeader* header, int side, int no);
+int EMCCheckRecoverEfctEnd(EfctHeader* header, int side, int no);
+// Table slots: n for sources, after the source slots for targets; null or
+// -1 outside the table.
+EfctHeader* EMCGetDamageEfct(EfctHeader* header, int side, int no);
+int EMCSetDamgeEfct(EfctHeader* header, int side, int no, EfctHeader* efct);
+EfctHeader* EMCGetRecoverEfct(EfctHeader* header, int side, int no);
+int EMCSetRecoverEfct(EfctHeader* header, int side, int no, EfctHeader* efct);
+// Starts the damage reaction of every registered target not hit yet.
+void EfctMagicControlDamageHitEfctTargetRest(EfctHeader* header);
+// Per-character copies of children (the second initialisation's last step).
+void EMCCopyChildEfct(EfctMagicControl* work, EfctHeader* header, EfctMagicControlInitData* emcInitData,
+                      EePtr32<EfctInitData>* childInitDataTable, int childNums);
+
+// ---- positions and frames ----
+int EMCGetCharaNullMat(EfctHeader* emc, int targetType, int charaNo, int nullNo, zuMat* mat);
+int EMCGetCharaBoneMat(EfctHeader* emc, int targetType, int charaNo, int boneNo, zuMat* mat);
+int EMCGetSourceCharaDmgPos(EfctHeader* header, int charaNo, zuFVec* pos);
+int EMCGetTargetCharaDmgPos(EfctHeader* header, int charaNo, zuFVec* pos);
+int EMCGetEModelCharaDmgPos(EfctHeader* header, int charaNo, zuFVec* pos);
+int EMCGetExtraCharaDmgPos(EfctHeader* header, int charaNo, zuFVec* pos);
+int EMCGetSourceCharaMagicDamagePos(EfctHeader* header, int charaNo, zuFVec* pos);
+int EMCGetTargetCharaMagicDamagePos(EfctHeader* header, int charaNo, zuFVec* pos);
+int EMCGetEModelCharaMagicDamagePos(EfctHeader* header, int charaNo, zuFVec* pos);
+int EMCGetExtraCharaMagicDamagePos(EfctHeader* header, int charaNo, zuFVec* pos);
+int EMCGetSourceCharaCenterPos(EfctHeader* header, int reactionType, zuFVec* pos);
+int EMCGetTargetCharaCenterPos(EfctHeader* header, int reactionType, zuFVec* pos);
+int EMCGetEModelCharaCenterPos(EfctHeader* header, zuFVec* pos);
+int EMCGetExtraCharaCenterPos(EfctHeader* header, zuFVec* pos);
+// The hit test of one character (kinds 0 to 7): 1 once per character.
+int EMCCylinderHitCheckChara(EfctHeader* emc, int target, int no);
+
 // The character number of the no-th character of side 0 (sources) or 1
-// (targets) with reaction 1 (damage) or 2 (recovery); -1 when none.
+// (targets) showing reaction EMC_DAMAGE, EMC_RECOVER or EMC_STATUS_CHANGE
+// (-1 when none); any other reaction gives no unchanged, any other side -1.
 int EMCGetReactionCharaID(EfctHeader* parent, int charaSide, int reaction, int no);
 // posType 0 the world position of skeleton node no, 1 of null no, 2 the
 // character's pos; another posType writes the zero vector and gives 0.
@@ -59,7 +261,6 @@ void EMC2ndInit(EfctHeader* header);
 // Keeps the running-magic slot that made the magic control.
 void EMCSetControlData(EfctHeader* header, EfctControlData* ecd);
 void EfctBasicControlDetachAllMagicData(int magicID, int cameraType);
-int EfctMagicEnchantCheckMagicEndMotionTimingBySC(SubCharacter* sc);
 
 // Per-role getters and frame makers of the magic control (header: the magic
 // control). Getters give 0 and write nothing when the character is missing.

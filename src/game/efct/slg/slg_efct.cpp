@@ -19,8 +19,7 @@ int SlgDeadEfctCheckExist(SubCharacter*) { return 0; }
 void SlgDeadEfctStart(SubCharacter*) {}
 int SlgDeadEfctCheckEnd(SubCharacter*) { return 1; }
 
-// Filled in with the battle effects: no event effect or camera quake runs
-// until then.
+// Filled in with the battle effects: no event effect runs until then.
 int SlgEventCommonEfctStartEfct(int) { return -1; }
 int SlgEventEfctStartEfct(int) { return -1; }
 void SlgEventEfctSetCommonEfctID(int) {}
@@ -32,17 +31,3 @@ void SlgEventEfctSetRotate(int, const zuFVec*) {}
 void SlgEventEfctSetSourceChara(int, SubCharacter*) {}
 void SlgEventEfctSetTargetChara(int, SubCharacter*) {}
 void SlgEventEfctClearEfctAll() {}
-void EfctSlgCameraStopQuake(float) {}
-
-// Filled in with the battle effect services.
-void EfctSlgCameraStartQuake(int, float, float) {}
-void EfctSlgCameraSetCameraMode(int, float) {}
-void EfctSlgCameraResetCameraMode(float) {}
-void EfctSlgCameraSetCameraMarginMode(int) {}
-void EfctSlgCameraResetCameraMarginMode() {}
-
-// Filled in with the effect battle camera.
-void EfctSlgCameraPrepare() {}
-void EfctSlgCameraClear() {}
-void EfctSlgCameraUpdate(float) {}
-int EfctSlgCameraCheckFlg(int) { return 0; }

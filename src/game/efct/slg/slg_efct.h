@@ -1,5 +1,6 @@
 // The battle's effect set-up.
 #pragma once
+#include "src/game/efct/efct_slg_camera.h"
 
 void SlgEfctInit();
 void SlgEfctClear();
@@ -41,18 +42,3 @@ void SlgEventEfctSetSourceChara(int indexNo, SubCharacter* sc);
 void SlgEventEfctSetTargetChara(int indexNo, SubCharacter* sc);
 // Stops every event effect at once.
 void SlgEventEfctClearEfctAll();
-// Stops the battle-camera quake over time seconds (0 at once).
-void EfctSlgCameraStopQuake(float time);
-// The battle camera's quake (types 0 to 2), camera mode blended over time
-// seconds, and cursor-margin mode, as the effect scripts set them.
-void EfctSlgCameraStartQuake(int type, float power, float time);
-void EfctSlgCameraSetCameraMode(int mode, float time);
-void EfctSlgCameraResetCameraMode(float time);
-void EfctSlgCameraSetCameraMarginMode(int mode);
-void EfctSlgCameraResetCameraMarginMode();
-// The battle camera's effect state, made, cleared and advanced with the
-// effect camera; CheckFlg(1) reports its quake.
-void EfctSlgCameraPrepare();
-void EfctSlgCameraClear();
-void EfctSlgCameraUpdate(float realTime);
-int EfctSlgCameraCheckFlg(int flg);

@@ -2,9 +2,11 @@
 
 #include <cstring>
 
+#include "src/game/efct/efct_magic_control.h"
 #include "src/game/g_camera.h"
 #include "src/sys/s_dar.h"
 #include "tests/support/dar_fixture.h"
+#include "tests/support/efct_node.h"
 #include "zu/sys/zu_memory.h"
 
 namespace efcttest {
@@ -16,7 +18,9 @@ namespace {
 std::string name_of(EfctHeader* h) { return h ? std::string(h->name) : "-"; }
 
 EfctHeader* create(void*) {
-    EfctHeader* h = static_cast<EfctHeader*>(zuMalloc(sizeof(EfctHeader)));
+    // The runtime counts the effect models of the magic-control ids into
+    // the magic control's fields.
+    EfctHeader* h = static_cast<EfctHeader*>(zuCalloc(1, sizeof(EfctMagicControl)));
     return EfctHeaderInit(h, nullptr, 0, 0, 0);
 }
 int update(EfctHeader* h, float realTime) {
@@ -113,28 +117,7 @@ void* EfctTest::Alloc(size_t size) {
 
 EfctInitData* EfctTest::Node(int id, const char* name, std::vector<EfctInitData*> children,
                              std::vector<std::vector<u32>> scripts, std::vector<u32> typeData) {
-    EfctInitData* n = static_cast<EfctInitData*>(Alloc(sizeof(EfctInitData)));
-    n->id = static_cast<u16>(id);
-    std::strncpy(n->name, name, sizeof(n->name) - 1);
-    n->childNums = static_cast<u8>(children.size());
-    auto* kids = static_cast<EePtr32<EfctInitData>*>(Alloc((children.size() + 1) * 4));
-    for (size_t i = 0; i < children.size(); i++) kids[i].set(children[i]);
-    n->childInitData.set(kids);
-    if (!scripts.empty()) {
-        auto* table = static_cast<EePtr32<EfctTag>*>(Alloc((scripts.size() + 1) * 4));
-        for (size_t i = 0; i < scripts.size(); i++) {
-            auto* words = static_cast<u32*>(Alloc(scripts[i].size() * 4));
-            std::memcpy(words, scripts[i].data(), scripts[i].size() * 4);
-            table[i].set(reinterpret_cast<EfctTag*>(words));
-        }
-        n->instTag.set(table);
-    }
-    if (!typeData.empty()) {
-        auto* words = static_cast<u32*>(Alloc(typeData.size() * 4));
-        std::memcpy(words, typeData.data(), typeData.size() * 4);
-        n->initData.set(words);
-    }
-    return n;
+    return EfctTestNode(blocks_, id, name, children, scripts, typeData.data(), typeData.size() * 4);
 }
 
 std::string EfctTest::Children(EfctHeader* h) {

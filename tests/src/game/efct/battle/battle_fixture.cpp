@@ -1,11 +1,14 @@
 #include "tests/src/game/efct/battle/battle_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "src/game/efct/efct_light.h"
+#include "src/game/efct/efct_magic_control.h"
 #include "src/game/g_camera.h"
 #include "src/map3d/m3_sc.h"
 #include "tests/support/efct_inst.h"
+#include "tests/support/efct_node.h"
 #include "zu/sys/zu_memory.h"
 
 struct EfctFrame;
@@ -18,8 +21,9 @@ Record rec;
 namespace {
 
 EfctHeader* create(void*) {
-    // Room for a light work, or a particle work after the head.
-    constexpr int size = sizeof(EfctLightWork) > sizeof(EfctHeader) + 64 ? sizeof(EfctLightWork) : sizeof(EfctHeader) + 64;
+    // Room after the head for a particle or light work, or a magic control's
+    // fields (the runtime counts the effect models of a magic-control id).
+    constexpr size_t size = std::max(sizeof(EfctLightWork), sizeof(EfctMagicControl) + 64);
     EfctHeader* h = static_cast<EfctHeader*>(zuCalloc(1, size));
     return EfctHeaderInit(h, nullptr, 1, 1, 1);
 }
@@ -86,20 +90,8 @@ EfctMagicControl* BattleTest::MagicControl(int sources, int targets, int extras,
 }
 
 EfctInitData* BattleTest::Node(int id, const char* name, std::vector<EfctInitData*> children, std::vector<u32> script) {
-    EfctInitData* n = static_cast<EfctInitData*>(Alloc(sizeof(EfctInitData)));
-    n->id = static_cast<u16>(id);
-    std::strncpy(n->name, name, sizeof(n->name) - 1);
-    n->childNums = static_cast<u8>(children.size());
-    auto* kids = static_cast<EePtr32<EfctInitData>*>(Alloc((children.size() + 1) * 4));
-    for (size_t i = 0; i < children.size(); i++) kids[i].set(children[i]);
-    n->childInitData.set(kids);
     if (script.empty()) script = inst(0);
-    auto* words = static_cast<u32*>(Alloc(script.size() * 4));
-    std::memcpy(words, script.data(), script.size() * 4);
-    auto* tags = static_cast<EePtr32<EfctTag>*>(Alloc(2 * 4));
-    tags[0].set(reinterpret_cast<EfctTag*>(words));
-    n->instTag.set(tags);
-    return n;
+    return EfctTestNode(blocks_, id, name, children, {script});
 }
 
 }  // namespace efctbattle

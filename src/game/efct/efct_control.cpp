@@ -16,6 +16,7 @@
 #include "src/game/efct/efct_frame.h"
 #include "src/game/efct/efct_init_data_list.h"
 #include "src/game/efct/efct_kernel_common.h"
+#include "src/game/efct/efct_ostrale.h"
 #include "src/game/efct/efct_render_list.h"
 #include "src/game/efct/efct_spad.h"
 #include "src/game/efct/efct_test.h"
@@ -78,6 +79,7 @@ EfctControlWork* EfctControlWorkCreate() {
     EfctBasicSDInit();
     EfctKernelInit();
     EfctBasicAnimRenderInit();
+    EfctOstraleModuleInit();
     EfctControlWorkClearRender();
     work->timeScale = 1.0f;
     return work;

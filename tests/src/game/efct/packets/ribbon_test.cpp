@@ -195,6 +195,12 @@ TEST_F(EfctRibbons, RingAndForwardingFormsMatchThePlainForm) {
                                              TAG, 1, 4, 0, 2.0f);
               })),
               dist(turned, 4, 1, 2.0f));
+    // A negative start lands inside the ring: -2 of 5 is slot 3.
+    EXPECT_EQ(Seq(Ribbon([&](EfctGifPacket* p) {
+                  EfctOstralePacketSet2_(p, b.p1.data(), b.p2.data(), b.st.data(), b.rgba0.data(), b.rgba1.data(), 4,
+                                         5, -2, TAG, 1);
+              })),
+              plain(turned, 4, nullptr));
     // The forwarding forms: one colour array for both edges, textured.
     EXPECT_EQ(Seq(Ribbon([&](EfctGifPacket* p) {
                   EfctOstralePacketSet(p, b.p1.data(), b.p2.data(), b.st.data(), b.rgba0.data(), 5, TAG);
@@ -246,6 +252,13 @@ TEST_F(EfctRibbons, InterpolatedSamplesAndTexture) {
     ASSERT_EQ(ring.size(), 4u);
     ExpectVertex(ring[0], c1.At(0.0f), b.st[1].x, b.st[1].y, b.rgba0[1], "ring first");
     ExpectVertex(ring[2], c1.At(1.0f), b.st[0].x, b.st[0].y, b.rgba0[0], "ring last");
+    // A negative insert count draws as 0.
+    const auto intered = [&](int inter) {
+        return Seq(Ribbon([&](EfctGifPacket* p) {
+            EfctInteredOstralePacketSet(p, c1.k, c2.k, b.st.data(), b.rgba0.data(), b.rgba1.data(), 2, inter, TAG, 1);
+        }));
+    };
+    EXPECT_EQ(intered(-1), intered(0));
     // One control point: the single last pair.
     EXPECT_EQ(VerticesOf(Ribbon([&](EfctGifPacket* p) {
                   EfctInteredOstralePacketSet(p, c1.k, c2.k, b.st.data(), b.rgba0.data(), b.rgba1.data(), 1, 3, TAG,

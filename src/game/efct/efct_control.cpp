@@ -27,6 +27,7 @@
 #include "src/game/efct/efct_magic_control.h"
 #include "src/game/efct/efct_map.h"
 #include "src/game/efct/efct_mc_variant.h"
+#include "src/game/efct/efct_ostrale.h"
 #include "src/game/efct/efct_ostrale_parts.h"
 #include "src/game/efct/efct_pre_characters_render.h"
 #include "src/game/efct/efct_pre_shadow_render.h"
@@ -113,6 +114,7 @@ EfctControlWork* EfctControlWorkCreate() {
     EfctPadActInit();
     EfctKernelInit();
     EfctBasicAnimRenderInit();
+    EfctOstraleModuleInit();
     EfctControlWorkClearRender();
     work->timeScale = 1.0f;
     return work;

@@ -1,0 +1,386 @@
+#include "src/game/efct/efct_basic_ostrale_render.h"
+
+#include "platform/gs/gs_regs.h"
+#include "platform/gs/gs_values.h"
+#include "src/game/efct/efct_cap_tex.h"
+#include "src/game/efct/efct_kernel_common.h"
+#include "src/game/efct/efct_spad.h"
+#include "zu/scene/zu_scene.h"
+
+namespace {
+
+constexpr u64 SETUP_CLAMP = GsClampValue(0, 0, 0, 0, 0, 0);   // REPEAT both ways
+constexpr u64 SETUP_TEX1 = GsTex1Value(true, 0, 1, 1);
+constexpr u64 PRIM_STRIP = GsPrimValue(GS_PRIM_TRISTRIP, true, false, false, true);
+constexpr u64 PRIM_TEXTURED = GsPrimValue(GS_PRIM_TRISTRIP, true, true, false, true);
+static_assert(SETUP_CLAMP == 0 && SETUP_TEX1 == 0x61 && PRIM_STRIP == 0x4C && PRIM_TEXTURED == 0x5C);
+
+// A fade flag keeps the colour but clears its alpha byte.
+constexpr u32 FADE_MASK = 0x00FFFFFFu;
+
+void ad(EfctGifPacket* pk, u32 reg, u64 value) { sceVif1PkAddGsAD(&pk->packet, reg, value); }
+
+// One vertex before projection: its view-space point, S and T, colour.
+struct Vtx {
+    zuFVec p;
+    float s, t;
+    u32 rgba;
+};
+
+struct Ribbon {
+    EfctGifPacket* pk;
+    zuMat* wv;          // the world-view copy in the scratch block
+    const zuMat* vc;    // view to clip volume
+    const zuMat* vs;    // view to screen
+    EfctClipHistory clip;
+    int vertices;       // tested so far
+};
+
+// The set-up every member writes; false (nothing written) when the scratch
+// stack has no room for the world-view copy.
+bool begin(Ribbon* r, EfctGifPacket* pk, const char* kernel, bool alwaysTex0, u64 texTransTag, int tex) {
+    r->pk = pk;
+    r->vc = zuGetViewGsMatrix();
+    r->wv = static_cast<zuMat*>(EfctKernelPushSPad(sizeof(zuMat), kernel));
+    if (!r->wv) return false;
+    *r->wv = *zuGetWorldViewMatrix();
+    r->vs = zuGetViewScreenMatrix();
+    zu_gte = *r->vs;
+    // The clip record of a call starts inside: results of earlier calls never
+    // hide this call's first pairs.
+    r->clip.Reset(0);
+    r->vertices = 0;
+    ad(pk, GS_CLAMP_1, SETUP_CLAMP);
+    ad(pk, GS_TEX1_1, SETUP_TEX1);
+    if (alwaysTex0 || tex) ad(pk, GS_TEX0_1, texTransTag);
+    ad(pk, GS_PRIM, tex ? PRIM_TEXTURED : PRIM_STRIP);
+    return true;
+}
+
+void end(Ribbon*) { EfctPopSPad(); }
+
+// A world point (w taken as 1) in view space, w 1.
+zuFVec view(const Ribbon& r, const zuFVec& p) {
+    const zuMat& m = *r.wv;
+    return zuFVec{p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0],
+                  p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1],
+                  p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2], 1.0f};
+}
+
+// A world direction in view space, w 0.
+zuFVec view_dir(const Ribbon& r, const zuFVec& d) {
+    const zuMat& m = *r.wv;
+    return zuFVec{d.x * m.m[0][0] + d.y * m.m[1][0] + d.z * m.m[2][0],
+                  d.x * m.m[0][1] + d.y * m.m[1][1] + d.z * m.m[2][1],
+                  d.x * m.m[0][2] + d.y * m.m[1][2] + d.z * m.m[2][2], 0.0f};
+}
+
+// A curve's point at time t in view space; a missing curve stays at the origin.
+zuFVec curve_view(const Ribbon& r, gKeyControl* curve, float t) {
+    float v[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    if (curve) gKeyControlGetKeyValue(curve, v, t);
+    return view(r, zuFVec{v[0], v[1], v[2], 1.0f});
+}
+
+// The captured screen's S and T where the view point p projects.
+void screen_st(const Ribbon& r, const zuFVec& p, Vtx* v) {
+    zu_gte = *r.vs;
+    zuFVec st = {};
+    EfctGetDispSTFromPos(&st, &p);
+    v->s = st.x;
+    v->t = st.y;
+}
+
+void write(Ribbon& r, const Vtx& v, bool kick) {
+    zu_gte = *r.vs;
+    const EfctKernelVertex p = EfctKernelProject(v.p);
+    ad(r.pk, GS_ST, GsStValue(v.s * p.q, v.t * p.q));
+    ad(r.pk, GS_RGBAQ, GsRgbaqPacked(v.rgba, p.q));
+    ad(r.pk, kick ? GS_XYZ2 : GS_XYZ3, EfctKernelXyz(p));
+}
+
+bool outside(const Ribbon& r, const zuFVec& p) { return EfctKernelOutside(r.vc, &p); }
+
+// Per vertex: pair 0 always kicks, every later vertex when it and the two
+// before it are inside.
+void pair_per_vertex(Ribbon& r, const Vtx& a, const Vtx& b) {
+    r.clip.Push(outside(r, a.p));
+    const bool kickA = r.vertices++ < 2 || !r.clip.AnyOut(3);
+    r.clip.Push(outside(r, b.p));
+    const bool kickB = r.vertices++ < 2 || !r.clip.AnyOut(3);
+    write(r, a, kickA);
+    write(r, b, kickB);
+}
+
+// Per pair: a pair is hidden once any of the last three results is outside;
+// edge 2 is not tested when edge 1 already hid the pair.
+void pair_per_pair(Ribbon& r, const Vtx& a, const Vtx& b) {
+    r.clip.Push(outside(r, a.p));
+    bool shown = !r.clip.AnyOut(3);
+    if (shown) {
+        r.clip.Push(outside(r, b.p));
+        shown = !r.clip.AnyOut(3);
+    }
+    write(r, a, shown);
+    write(r, b, shown);
+}
+
+// Slot of strip position i in a ring; ringNums 0 means no ring. A negative
+// start still lands inside the ring.
+int slot(long startNo, int i, int ringNums) {
+    if (ringNums <= 0) return i;
+    const long s = (startNo + i) % ringNums;
+    return static_cast<int>(s < 0 ? s + ringNums : s);
+}
+
+// The straight members: pair(r, i, &a, &b) builds strip position i.
+template <class Pair>
+EfctGifPacket* straight(EfctGifPacket* pk, const char* kernel, u32 pointNums, bool ringBad, u64 texTransTag,
+                        int has_tex, Pair pair) {
+    Ribbon r;
+    if (!begin(&r, pk, kernel, false, texTransTag, has_tex)) return pk;
+    // No pairs (or an empty ring): the set-up alone.
+    if (!ringBad)
+        for (u32 i = 0; i < pointNums; i++) {
+            Vtx a, b;
+            pair(r, i, &a, &b);
+            pair_per_vertex(r, a, b);
+        }
+    end(&r);
+    return pk;
+}
+
+// The curve members: sample(r, t, no, next, j, last, &a, &b) builds one pair
+// of segment no (control points no and next), sub-sample j, or the last pair.
+template <class Sample>
+EfctGifPacket* curved(EfctGifPacket* pk, const char* kernel, int pointNums, int interNums, int ringNums, long startNo,
+                      u64 texTransTag, int texFlg, Sample sample) {
+    Ribbon r;
+    if (!begin(&r, pk, kernel, true, texTransTag, texFlg)) return pk;
+    if (ringNums < 0) {
+        end(&r);
+        return pk;
+    }
+    if (interNums < 0) interNums = 0;
+    Vtx a, b;
+    if (pointNums >= 2) {
+        const float dW = (1.0f / static_cast<float>(pointNums - 1)) / static_cast<float>(interNums + 1);
+        float t = 0.0f;
+        for (int i = 0; i <= pointNums - 2; i++) {
+            const int no = slot(startNo, i, ringNums), next = slot(startNo, i + 1, ringNums);
+            for (int j = 0; j <= interNums; j++) {
+                sample(r, t, no, next, j, false, &a, &b);
+                pair_per_pair(r, a, b);
+                t += dW;
+            }
+        }
+    }
+    const int k = slot(startNo, pointNums >= 2 ? pointNums - 1 : 0, ringNums);
+    sample(r, 1.0f, k, k, 0, true, &a, &b);
+    pair_per_pair(r, a, b);
+    end(&r);
+    return pk;
+}
+
+// S along a segment, T and the colours per segment; the last pair takes its
+// control point's values.
+void curve_st(const zuFVec* st, int no, int next, int j, int interNums, bool last, Vtx* a, Vtx* b) {
+    const zuFVec& c = st[no];
+    a->t = c.y;
+    b->t = c.w;
+    if (last) {
+        a->s = c.x;
+        b->s = c.z;
+        return;
+    }
+    const float div = static_cast<float>(interNums < 0 ? 1 : interNums + 1);
+    const float dS1 = (st[next].x - c.x) / div, dS2 = (st[next].z - c.z) / div;
+    a->s = c.x + static_cast<float>(j) * dS1;
+    b->s = c.z + static_cast<float>(j) * dS2;
+}
+
+// A ring member's rings must hold a slot.
+int ring_of(int ringNums) { return ringNums >= 1 ? ringNums : -1; }
+
+EfctGifPacket* straight_plain(EfctGifPacket* pk, const char* kernel, zuFVec* point1, zuFVec* point2, zuFVec* st,
+                              u_int* rgba0, u_int* rgba1, u_int pointNums, int ringNums, long startNo,
+                              u_long texTransTag, int has_tex) {
+    return straight(pk, kernel, pointNums, ringNums < 0, texTransTag, has_tex,
+                    [&](Ribbon& r, u32 i, Vtx* a, Vtx* b) {
+                        const int j = slot(startNo, static_cast<int>(i), ringNums);
+                        *a = Vtx{view(r, point1[j]), st[j].x, st[j].y, rgba0[j]};
+                        *b = Vtx{view(r, point2[j]), st[j].z, st[j].w, rgba1[j]};
+                    });
+}
+
+EfctGifPacket* curved_plain(EfctGifPacket* pk, const char* kernel, gKeyControl* point1Inter,
+                            gKeyControl* point2Inter, zuFVec* st, u_int* rgba, u_int* rgba2, int pointNums,
+                            int interNums, int ringNums, long startNo, u_long texTransTag, int texFlg) {
+    return curved(pk, kernel, pointNums, interNums, ringNums, startNo, texTransTag, texFlg,
+                  [&](Ribbon& r, float t, int no, int next, int j, bool last, Vtx* a, Vtx* b) {
+                      a->p = curve_view(r, point1Inter, t);
+                      b->p = curve_view(r, point2Inter, t);
+                      curve_st(st, no, next, j, interNums, last, a, b);
+                      a->rgba = rgba[no];
+                      b->rgba = rgba2[no];
+                  });
+}
+
+EfctGifPacket* straight_dist(EfctGifPacket* pk, const char* kernel, zuFVec* point1, zuFVec* point2, u_int* rgba0,
+                             u_int* rgba1, u_int pointNums, int ringNums, u_int startNo, u_long texTransTag,
+                             int has_tex, int topFade, int bottomFade) {
+    const u32 topMask = topFade ? FADE_MASK : ~0u, bottomMask = bottomFade ? FADE_MASK : ~0u;
+    return straight(pk, kernel, pointNums, ringNums < 0, texTransTag, has_tex,
+                    [&](Ribbon& r, u32 i, Vtx* a, Vtx* b) {
+                        const u32 j = ringNums > 0 ? (startNo + i) % static_cast<u32>(ringNums) : i;
+                        a->p = view(r, point1[j]);
+                        b->p = view(r, point2[j]);
+                        // Each vertex samples the screen at its own place.
+                        screen_st(r, a->p, a);
+                        screen_st(r, b->p, b);
+                        a->rgba = rgba0[j] & topMask;
+                        b->rgba = rgba1[j] & bottomMask;
+                    });
+}
+
+EfctGifPacket* curved_dist(EfctGifPacket* pk, const char* kernel, gKeyControl* point1Inter, gKeyControl* point2Inter,
+                           u_int* rgba, u_int* rgba2, int pointNums, int interNums, int ringNums, long startNo,
+                           u_long texTransTag, int texFlg, int topFade, int bottomFade, float rate) {
+    const u32 topMask = topFade ? FADE_MASK : ~0u, bottomMask = bottomFade ? FADE_MASK : ~0u;
+    return curved(pk, kernel, pointNums, interNums, ringNums, startNo, texTransTag, texFlg,
+                  [&](Ribbon& r, float t, int no, int, int, bool last, Vtx* a, Vtx* b) {
+                      a->p = curve_view(r, point1Inter, t);
+                      b->p = curve_view(r, point2Inter, t);
+                      const zuFVec span = {b->p.x - a->p.x, b->p.y - a->p.y, b->p.z - a->p.z, 0.0f};
+                      // The last pair samples one unit beyond each edge.
+                      const zuFVec d = last ? EfctKernelNormalize(span)
+                                            : zuFVec{rate * span.x, rate * span.y, rate * span.z, 0.0f};
+                      screen_st(r, zuFVec{a->p.x - d.x, a->p.y - d.y, a->p.z - d.z, 1.0f}, a);
+                      screen_st(r, zuFVec{b->p.x + d.x, b->p.y + d.y, b->p.z + d.z, 1.0f}, b);
+                      a->rgba = rgba[no] & topMask;
+                      b->rgba = rgba2[no] & bottomMask;
+                  });
+}
+
+}  // namespace
+
+long EfctInteredOstraleQwc(int pointNums, int interNums) {
+    const long pairs = pointNums >= 2 ? static_cast<long>(pointNums - 1) * (interNums < 0 ? 1 : interNums + 1) + 1 : 1;
+    return 4 + 6 * pairs;
+}
+
+EfctGifPacket* EfctOstralePacketSet2(EfctGifPacket* efctGifPacket, zuFVec* point1, zuFVec* point2, zuFVec* st,
+                                     u_int* rgba0, u_int* rgba1, u_int pointNums, u_long texTransTag, int has_tex) {
+    return straight_plain(efctGifPacket, "EfctOstralePacketSet2", point1, point2, st, rgba0, rgba1, pointNums, 0, 0,
+                          texTransTag, has_tex);
+}
+
+EfctGifPacket* EfctOstralePacketSet2_(EfctGifPacket* efctGifPacket, zuFVec* point1, zuFVec* point2, zuFVec* st,
+                                      u_int* rgba0, u_int* rgba1, u_int pointNums, int ringNums, int startNo,
+                                      u_long texTransTag, int has_tex) {
+    return straight_plain(efctGifPacket, "EfctOstralePacketSet2_", point1, point2, st, rgba0, rgba1, pointNums,
+                          ring_of(ringNums), startNo, texTransTag, has_tex);
+}
+
+EfctGifPacket* EfctOstralePacketSet(EfctGifPacket* efctGifPacket, zuFVec* point1, zuFVec* point2, zuFVec* st,
+                                    u_int* rgba, u_int pointNums, u_long texTransTag) {
+    return EfctOstralePacketSet2(efctGifPacket, point1, point2, st, rgba, rgba, pointNums, texTransTag, 1);
+}
+
+EfctGifPacket* EfctInteredOstralePacketSet(EfctGifPacket* efctGifPacket, gKeyControl* point1Inter,
+                                           gKeyControl* point2Inter, zuFVec* st, u_int* rgba, u_int* rgba2,
+                                           int pointNums, int interNums, u_long texTransTag, int texFlg) {
+    return curved_plain(efctGifPacket, "EfctInteredOstralePacketSet", point1Inter, point2Inter, st, rgba, rgba2,
+                        pointNums, interNums, 0, 0, texTransTag, texFlg);
+}
+
+EfctGifPacket* EfctInteredOstralePacketSet_(EfctGifPacket* efctGifPacket, gKeyControl* point1Inter,
+                                            gKeyControl* point2Inter, zuFVec* st, u_int* rgba, u_int* rgba2,
+                                            int pointNums, int interNums, int ringNums, int startNo,
+                                            u_long texTransTag, int texFlg) {
+    return curved_plain(efctGifPacket, "EfctInteredOstralePacketSet_", point1Inter, point2Inter, st, rgba, rgba2,
+                        pointNums, interNums, ring_of(ringNums), startNo, texTransTag, texFlg);
+}
+
+EfctGifPacket* EfctDistOstralePacketSet2(EfctGifPacket* efctGifPacket, zuFVec* point1, zuFVec* point2,
+                                         u_int* rgba0, u_int* rgba1, u_int pointNums, u_long texTransTag,
+                                         int has_tex, int topFade, int bottomFade, float) {
+    return straight_dist(efctGifPacket, "EfctDistOstralePacketSet2", point1, point2, rgba0, rgba1, pointNums, 0, 0,
+                         texTransTag, has_tex, topFade, bottomFade);
+}
+
+EfctGifPacket* EfctDistOstralePacketSet(EfctGifPacket* efctGifPacket, zuFVec* point1, zuFVec* point2, u_int* rgba,
+                                        u_int pointNums, u_long texTransTag, int topFade, int bottomFade,
+                                        float rate) {
+    return EfctDistOstralePacketSet2(efctGifPacket, point1, point2, rgba, rgba, pointNums, texTransTag, 1, topFade,
+                                     bottomFade, rate);
+}
+
+EfctGifPacket* EfctDistOstralePacketSet2_(EfctGifPacket* efctGifPacket, zuFVec* point1, zuFVec* point2,
+                                          u_int* rgba0, u_int* rgba1, u_int pointNums, int ringNums,
+                                          u_int startNo, u_long texTransTag, int has_tex, int topFade,
+                                          int bottomFade, float) {
+    return straight_dist(efctGifPacket, "EfctDistOstralePacketSet2_", point1, point2, rgba0, rgba1, pointNums,
+                         ring_of(ringNums), startNo, texTransTag, has_tex, topFade, bottomFade);
+}
+
+EfctGifPacket* EfctInteredDistOstralePacketSet(EfctGifPacket* efctGifPacket, gKeyControl* point1Inter,
+                                               gKeyControl* point2Inter, u_int* rgba, u_int* rgba2, int pointNums,
+                                               int interNums, u_long texTransTag, int texFlg, int topFade,
+                                               int bottomFade, float rate) {
+    return curved_dist(efctGifPacket, "EfctInteredDistOstralePacketSet", point1Inter, point2Inter, rgba, rgba2,
+                       pointNums, interNums, 0, 0, texTransTag, texFlg, topFade, bottomFade, rate);
+}
+
+EfctGifPacket* EfctInteredDistOstralePacketSet_(EfctGifPacket* efctGifPacket, gKeyControl* point1Inter,
+                                                gKeyControl* point2Inter, u_int* rgba, u_int* rgba2, int pointNums,
+                                                int interNums, int ringNums, int startNo, u_long texTransTag,
+                                                int texFlg, int topFade, int bottomFade, float rate) {
+    return curved_dist(efctGifPacket, "EfctInteredDistOstralePacketSet_", point1Inter, point2Inter, rgba, rgba2,
+                       pointNums, interNums, ring_of(ringNums), startNo, texTransTag, texFlg, topFade, bottomFade,
+                       rate);
+}
+
+EfctGifPacket* EfctBilbordOstralePacketSet2(EfctGifPacket* efctGifPacket, zuFVec* point1, zuFVec* vec1, zuFVec* st,
+                                            u_int* rgba0, u_int* rgba1, u_int pointNums, float h,
+                                            u_long texTransTag, int has_tex) {
+    zuFVec oldVec = {};
+    return straight(efctGifPacket, "EfctBilbordOstralePacketSet2", pointNums, false, texTransTag, has_tex,
+                    [&](Ribbon& r, u32 i, Vtx* a, Vtx* b) {
+                        const zuFVec p = view(r, point1[i]);
+                        const zuFVec d = view_dir(r, vec1[i]);
+                        // The view-plane direction square to the line's own.
+                        const zuFVec n = EfctKernelCross(zuFVec{0.0f, 0.0f, 1.0f, 0.0f}, d);
+                        if (i == 0) {
+                            const bool endOn = n.x > -0.001f && n.x < 0.001f && n.y > -0.001f && n.y < 0.001f &&
+                                               n.z > -0.001f && n.z < 0.001f;
+                            oldVec = endOn ? zuFVec{0.0f, 1.0f, 0.0f, 0.0f} : n;
+                        } else {
+                            // Opposite directions cancel to a zero offset.
+                            oldVec = EfctKernelNormalize(
+                                zuFVec{n.x + oldVec.x, n.y + oldVec.y, n.z + oldVec.z, 0.0f});
+                        }
+                        const float half = h / 2.0f;
+                        const zuFVec off = {oldVec.x * half, oldVec.y * half, oldVec.z * half, 0.0f};
+                        *a = Vtx{zuFVec{p.x - off.x, p.y - off.y, p.z - off.z, 1.0f}, st[i].x, st[i].y, rgba0[i]};
+                        *b = Vtx{zuFVec{p.x + off.x, p.y + off.y, p.z + off.z, 1.0f}, st[i].z, st[i].w, rgba1[i]};
+                    });
+}
+
+EfctGifPacket* EfctBilbordOstralePacketSet(EfctGifPacket* efctGifPacket, zuFVec* point1, zuFVec* vec1, zuFVec* st,
+                                           u_int* rgba, u_int pointNums, float h, u_long texTransTag) {
+    return EfctBilbordOstralePacketSet2(efctGifPacket, point1, vec1, st, rgba, rgba, pointNums, h, texTransTag, 1);
+}
+
+EfctGifPacket* EfctInteredBilbordOstralePacketSet(EfctGifPacket* efctGifPacket, gKeyControl* point1Inter,
+                                                  zuFVec* st, u_int* rgba, int pointNums, int interNums, float h,
+                                                  u_long texTransTag, int texFlg) {
+    return curved(efctGifPacket, "EfctInteredBilbordOstralePacketSet", pointNums, interNums, 0, 0, texTransTag,
+                  texFlg, [&](Ribbon& r, float t, int no, int next, int j, bool last, Vtx* a, Vtx* b) {
+                      a->p = curve_view(r, point1Inter, t);
+                      b->p = zuFVec{a->p.x, a->p.y + h, a->p.z, 1.0f};
+                      curve_st(st, no, next, j, interNums, last, a, b);
+                      a->rgba = rgba[no];
+                      b->rgba = rgba[no];
+                  });
+}

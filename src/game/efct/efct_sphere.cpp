@@ -2,7 +2,7 @@
 
 #include "src/game/efct/efct_basic_render.h"
 #include "src/game/efct/efct_control.h"
-#include "src/game/efct/efct_ctrl_2d.h"
+#include "src/game/efct/efct_2d_anim.h"
 #include "src/game/efct/efct_frame.h"
 #include "src/game/efct/efct_key.h"
 #include "src/game/efct/efct_sphere_epu.h"

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/log.h>
@@ -131,6 +135,7 @@ const u8* next_input(sceMpeg* mp, int* len, s64* pts, s64* dts) {
         d->bs_pos += *len;
         return p;
     }
+    bool give_up = false;
     while (d->chunk_pos >= d->chunk_len) {
         // The time stamp of the bytes about to be read, by their position.
         sceMpegCbDataTimeStamp ts{};
@@ -142,9 +147,10 @@ const u8* next_input(sceMpeg* mp, int* len, s64* pts, s64* dts) {
             break;
         }
         // Nothing to read: the Nodata callback finds more (it may wait for
-        // it); a callback answering 0 gives up for now.
+        // it); once it answers 0, what it found is the last try.
+        if (give_up || !d->cb[sceMpegCbNodata]) return nullptr;
         sceMpegCbData nd{};
-        if (!d->cb[sceMpegCbNodata] || !call(mp, sceMpegCbNodata, &nd)) return nullptr;
+        give_up = !call(mp, sceMpegCbNodata, &nd);
     }
     const u8* p = d->chunk + d->chunk_pos;
     int n = 0;
@@ -231,20 +237,69 @@ bool fetch(sceMpeg* mp) {
     return false;
 }
 
-inline u8 clamp8(int v) { return static_cast<u8>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
+inline u32 clamp8(int v) {
+    v = v < 0 ? 0 : v;
+    return static_cast<u32>(v > 255 ? 255 : v);
+}
 
-// One row of 16 pixels of a block from a luma row and a chroma row.
-inline void convert_row(const u8* y, const u8* u, const u8* v, u8* out, int n) {
-    for (int i = 0; i < n; i++) {
-        const int c = (y[i] - 16) * 298;
-        const int du = u[i >> 1] - 128;
-        const int dv = v[i >> 1] - 128;
-        out[4 * i + 0] = clamp8((c + 409 * dv + 128) >> 8);
-        out[4 * i + 1] = clamp8((c - 100 * du - 208 * dv + 128) >> 8);
-        out[4 * i + 2] = clamp8((c + 516 * du + 128) >> 8);
-        out[4 * i + 3] = 0x80;
+// One row of a block: 16 luma samples and the 8 chroma pairs beside them.
+#if defined(__SSE2__)
+// Four pixels' sums in 32-bit lanes: 298 (y - 16) + 128 plus the chroma
+// terms, each from one multiply-add of 16-bit pairs; the packs clamp to 0..255.
+inline void convert_row(const u8* y, const u8* u, const u8* v, u32* out) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i yb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y));
+    const __m128i ub = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(u));
+    const __m128i vb = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v));
+    const __m128i off16 = _mm_set1_epi16(16), off128 = _mm_set1_epi16(128), one = _mm_set1_epi16(1);
+    // Chroma per pixel (each pair serves two), as signed 16-bit.
+    const __m128i du8 = _mm_sub_epi16(_mm_unpacklo_epi8(ub, zero), off128);
+    const __m128i dv8 = _mm_sub_epi16(_mm_unpacklo_epi8(vb, zero), off128);
+    const __m128i du[2] = {_mm_unpacklo_epi16(du8, du8), _mm_unpackhi_epi16(du8, du8)};
+    const __m128i dv[2] = {_mm_unpacklo_epi16(dv8, dv8), _mm_unpackhi_epi16(dv8, dv8)};
+    const __m128i ys[2] = {_mm_sub_epi16(_mm_unpacklo_epi8(yb, zero), off16),
+                           _mm_sub_epi16(_mm_unpackhi_epi8(yb, zero), off16)};
+    const __m128i ky = _mm_set1_epi32(298 | 128 << 16);
+    const __m128i kr = _mm_set1_epi32(0 | 409 << 16);
+    const __m128i kg = _mm_set1_epi32((-100 & 0xFFFF) | -208 * 65536);
+    const __m128i kb = _mm_set1_epi32(516);
+    __m128i r16[2], g16[2], b16[2];
+    for (int h = 0; h < 2; h++) {
+        __m128i rs[2], gs[2], bs[2];
+        for (int q = 0; q < 2; q++) {
+            const __m128i yy = q ? _mm_unpackhi_epi16(ys[h], one) : _mm_unpacklo_epi16(ys[h], one);
+            const __m128i uv = q ? _mm_unpackhi_epi16(du[h], dv[h]) : _mm_unpacklo_epi16(du[h], dv[h]);
+            const __m128i c = _mm_madd_epi16(yy, ky);
+            rs[q] = _mm_srai_epi32(_mm_add_epi32(c, _mm_madd_epi16(uv, kr)), 8);
+            gs[q] = _mm_srai_epi32(_mm_add_epi32(c, _mm_madd_epi16(uv, kg)), 8);
+            bs[q] = _mm_srai_epi32(_mm_add_epi32(c, _mm_madd_epi16(uv, kb)), 8);
+        }
+        r16[h] = _mm_packs_epi32(rs[0], rs[1]);
+        g16[h] = _mm_packs_epi32(gs[0], gs[1]);
+        b16[h] = _mm_packs_epi32(bs[0], bs[1]);
+    }
+    const __m128i r = _mm_packus_epi16(r16[0], r16[1]);
+    const __m128i g = _mm_packus_epi16(g16[0], g16[1]);
+    const __m128i b = _mm_packus_epi16(b16[0], b16[1]);
+    const __m128i a = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i rg[2] = {_mm_unpacklo_epi8(r, g), _mm_unpackhi_epi8(r, g)};
+    const __m128i ba[2] = {_mm_unpacklo_epi8(b, a), _mm_unpackhi_epi8(b, a)};
+    __m128i* o = reinterpret_cast<__m128i*>(out);
+    _mm_storeu_si128(o + 0, _mm_unpacklo_epi16(rg[0], ba[0]));
+    _mm_storeu_si128(o + 1, _mm_unpackhi_epi16(rg[0], ba[0]));
+    _mm_storeu_si128(o + 2, _mm_unpacklo_epi16(rg[1], ba[1]));
+    _mm_storeu_si128(o + 3, _mm_unpackhi_epi16(rg[1], ba[1]));
+}
+#else
+inline void convert_row(const u8* y, const u8* u, const u8* v, u32* out) {
+    for (int i = 0; i < 16; i++) {
+        const int c = (y[i] - 16) * 298 + 128;
+        const int du = u[i >> 1] - 128, dv = v[i >> 1] - 128;
+        out[i] = clamp8((c + 409 * dv) >> 8) | clamp8((c - 100 * du - 208 * dv) >> 8) << 8 |
+                 clamp8((c + 516 * du) >> 8) << 16 | 0x80000000u;
     }
 }
+#endif
 
 }  // namespace
 
@@ -254,8 +309,10 @@ void IpuYuvToRgb32Blocks(const u8* y, int ystride, const u8* u, const u8* v, int
         for (int by = 0; by < bh; by++) {
             for (int r = 0; r < 16; r++) {
                 const int row = by * 16 + r;
+                u32 px[16];
                 convert_row(y + row * ystride + bx * 16, u + (row >> 1) * cstride + bx * 8,
-                            v + (row >> 1) * cstride + bx * 8, out, 16);
+                            v + (row >> 1) * cstride + bx * 8, px);
+                std::memcpy(out, px, sizeof px);   // little-endian: R, G, B, A in memory
                 out += 64;
             }
         }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 #include "platform/cdvd/cd_host_dirs.h"
@@ -447,6 +448,25 @@ TEST_F(PssPlay, APictureLargerThanAFrameSlotAbortsTheMovie) {
     EXPECT_EQ(r->opened, 1);
     EXPECT_EQ(r->pictures, 0);
     EXPECT_EQ(r->frames_shown, 0);
+}
+
+TEST_F(PssPlay, A320x240PictureUploadsItsBlocksColumnByColumn) {
+    PssSetWorkAddress(&unit_work);
+    PssSetTextureBaseAddress(0x2000);
+    setImageTag(&unit_work.voBufTag[0], &unit_work.voBufData[0], 0, 320, 240);
+    // TRXPOS writes (A+D, register 0x51) in packet order: x outer, y inner.
+    std::vector<std::pair<int, int>> at;
+    for (const u_long128& q : unit_work.voBufTag[0].pk0) {
+        u64 w[2];
+        std::memcpy(w, &q, 16);
+        if (w[1] == 0x51) at.emplace_back(static_cast<int>(w[0] >> 32 & 0x7FF), static_cast<int>(w[0] >> 48 & 0x7FF));
+    }
+    ASSERT_EQ(at.size(), 20u * 15u);
+    for (size_t i = 0; i < at.size(); i++) {
+        EXPECT_EQ(at[i].first, static_cast<int>(i / 15) * 16) << i;
+        EXPECT_EQ(at[i].second, static_cast<int>(i % 15) * 16) << i;
+    }
+    PssSetWorkAddress(nullptr);
 }
 
 TEST_F(PssPlay, UnalignedWorkIsRefused) {

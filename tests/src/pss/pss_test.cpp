@@ -18,6 +18,8 @@
 #include "platform/pad/libpad.h"
 #include "platform/pad/pad_script.h"
 #include "platform/sound/sd_remote.h"
+#include "src/movie/movie_mpeg.h"
+#include "src/nr/nr_allocator.h"
 #include "src/pss/pss_work.h"
 #include "src/sys/s_main.h"
 #include "src/sys/s_pad.h"
@@ -258,6 +260,7 @@ TEST(PssVideo, CopyToAreaCopiesOnlyWhatFits) {
 // press_until); `again` is pressed for two blanks `again_after` blanks later.
 struct PlayLog {
     int vsyncs = 0;
+    int first_shown_pictures = -1, first_shown_audio = -1;   // at the first shown frame
     int press_from = -1, press_until = -1;
     u16 button = PAD_START;
     int first = -1;
@@ -285,6 +288,11 @@ protected:
         Write("MOVIE/A.PSS", mk::PssBuild(spec, pcm));
         Write("MOVIE/B.PSS", mk::PssBuild(spec, both));
         Write("MOVIE/TINY.PSS", {0, 0, 1, 0xB9});
+        mk::MovieSpec sea;
+        sea.w = 32;
+        sea.h = 32;
+        sea.pictures = 3;
+        Write("MOVIE/SEA.M2V", mk::MovieEncode(sea));
         spec.w = 720;
         spec.h = 480;
         spec.pictures = 4;
@@ -351,6 +359,10 @@ protected:
     static void on_vsync(int) {
         PlayLog& l = play_log;
         l.vsyncs++;
+        if (l.first_shown_pictures < 0 && PssGetResult()->frames_shown > 0) {
+            l.first_shown_pictures = pss_mpeg.pictures;
+            l.first_shown_audio = PssGetResult()->audio_sent[0];
+        }
         const int fc = pss_mpeg.pictures ? pss_mpeg.frameCount : -1;
         u16 want = fc >= l.press_from && fc < l.press_until ? l.button : 0;
         if (want && l.first < 0) l.first = l.vsyncs;
@@ -372,6 +384,8 @@ uint32_t PssPlay::origin;
 TEST_F(PssPlay, PlaysToTheEndWithItsSoundAndPicturesInPace) {
     const PssResult* r = Play("cdrom0:/movie/a.pss");
     EXPECT_EQ(r->opened, 1);
+    EXPECT_GE(play_log.first_shown_pictures, 2) << "the display starts with both frame slots decoded";
+    EXPECT_GE(play_log.first_shown_audio, PSS_IOP_AUDIO) << "and the sound preloaded";
     EXPECT_EQ(r->pictures, 40);
     EXPECT_EQ(r->frames_shown, 40);
     EXPECT_EQ(r->skipped, 0);
@@ -467,6 +481,22 @@ TEST_F(PssPlay, A320x240PictureUploadsItsBlocksColumnByColumn) {
         EXPECT_EQ(at[i].second, static_cast<int>(i % 15) * 16) << i;
     }
     PssSetWorkAddress(nullptr);
+}
+
+// A movie object read by file name owns its stream and frees it; the
+// archive's and the data layer's streams are never its own (MovieObject).
+TEST_F(PssPlay, AMovieReadByFileNameFreesItsStream) {
+    const int blocks = zuMemBlockCount();
+    MovieMpeg* m = NR::ZuMallocNew<MovieMpeg>();
+    ASSERT_TRUE(m->ReadByFileName("MOVIE/SEA.M2V", false));
+    EXPECT_EQ(m->GetFileID(), 0u);
+    EXPECT_EQ(zuMemBlockCount(), blocks + 4) << "object, stream, work area, frame";
+    int plays = 0;
+    while (!m->Play()) plays++;
+    EXPECT_EQ(plays, 3);
+    m->~MovieMpeg();
+    zuFree(m);
+    EXPECT_EQ(zuMemBlockCount(), blocks);
 }
 
 TEST_F(PssPlay, UnalignedWorkIsRefused) {

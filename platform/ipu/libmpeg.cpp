@@ -1,5 +1,7 @@
 #include "platform/ipu/libmpeg.h"
 
+#include <cstdint>
+
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -13,6 +15,13 @@ extern "C" {
 
 #include "platform/dma/libdma.h"
 #include "platform/ee/ee_addr.h"
+
+namespace {
+using u8 = uint8_t;
+using u32 = uint32_t;
+using u64 = uint64_t;
+using s64 = int64_t;
+}  // namespace
 
 struct MpegDecoder {
     AVCodecContext* ctx;

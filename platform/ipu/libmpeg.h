@@ -10,7 +10,9 @@
 #pragma once
 #include <cstdint>
 
-#include "zu/zu_types.h"
+#include <sys/types.h>
+
+#include "platform/pkt/libpkt.h"   // u_long128
 
 struct MpegDecoder;   // host decoder state
 
@@ -38,7 +40,7 @@ struct sceMpeg {
     int width, height;   // size of the last decoded picture
     int frameCount;      // number of the last decoded picture (0 for the first)
     int pictures;        // pictures decoded since create or reset
-    s64 pts, dts;        // time stamps of the last picture, -1 none
+    int64_t pts, dts;        // time stamps of the last picture, -1 none
     MpegDecoder* sys;
 };
 
@@ -48,7 +50,7 @@ struct sceMpegCbData {
 // A time stamp request: the callback fills pts and dts (-1 when none).
 struct sceMpegCbDataTimeStamp {
     int type;
-    s64 pts, dts;
+    int64_t pts, dts;
 };
 // One packet of an elementary stream: `len` bytes at `data`, which may run
 // past the end of the demultiplexer's ring and continue at its start.
@@ -56,7 +58,7 @@ struct sceMpegCbDataStr {
     int type;
     u_char* header;
     int len;
-    s64 pts, dts;
+    int64_t pts, dts;
     u_char* data;
 };
 
@@ -99,13 +101,14 @@ int sceMpegIsRefBuffEmpty(sceMpeg* mp);
 // the channel is stopped or its chain has ended it calls its Nodata callback
 // and tries again, until the callback answers 0 (the picture then fails). The IPU holds nothing back: its FIFO and bit pointer read
 // empty.
-constexpr u32 IPU_D_CHCR_STR = 0x100;
-constexpr u32 IPU_TAG_REFE = 0, IPU_TAG_NEXT = 2, IPU_TAG_REF = 3;
-u32 IpuChcrRead(int channel);
-void IpuChcrWrite(int channel, u32 value);
+constexpr uint32_t IPU_D_CHCR_STR = 0x100;
+constexpr uint32_t IPU_TAG_REFE = 0, IPU_TAG_NEXT = 2, IPU_TAG_REF = 3;
+uint32_t IpuChcrRead(int channel);
+void IpuChcrWrite(int channel, uint32_t value);
 
 // YUV 4:2:0 planes -> 16 x 16 RGB32 blocks, column-major (for the decoder and
 // the speed figures). Planes must cover the picture rounded up to 16.
-void IpuYuvToRgb32Blocks(const u8* y, int ystride, const u8* u, const u8* v, int cstride, int w, int h, u8* out);
+void IpuYuvToRgb32Blocks(const uint8_t* y, int ystride, const uint8_t* u, const uint8_t* v, int cstride, int w, int h,
+                         uint8_t* out);
 // Live decoders (each made by sceMpegCreate and not yet deleted).
 int IpuLiveDecoders();

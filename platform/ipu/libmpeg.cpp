@@ -253,39 +253,29 @@ inline u32 clamp8(int v) {
 
 // One row of a block: 16 luma samples and the 8 chroma pairs beside them.
 #if defined(__SSE2__)
-// Four pixels' sums in 32-bit lanes: 298 (y - 16) + 128 plus the chroma
-// terms, each from one multiply-add of 16-bit pairs; the packs clamp to 0..255.
+// Eight pixels a vector in 16-bit lanes: each term is a high-half product of
+// a value scaled by 64 and its coefficient scaled by 4 (the term / 256, cut
+// down); the + 1 centres the cuts' error, and the pack clamps to 0..255.
 inline void convert_row(const u8* y, const u8* u, const u8* v, u32* out) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i yb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y));
     const __m128i ub = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(u));
     const __m128i vb = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v));
     const __m128i off16 = _mm_set1_epi16(16), off128 = _mm_set1_epi16(128), one = _mm_set1_epi16(1);
-    // Chroma per pixel (each pair serves two), as signed 16-bit.
-    const __m128i du8 = _mm_sub_epi16(_mm_unpacklo_epi8(ub, zero), off128);
-    const __m128i dv8 = _mm_sub_epi16(_mm_unpacklo_epi8(vb, zero), off128);
-    const __m128i du[2] = {_mm_unpacklo_epi16(du8, du8), _mm_unpackhi_epi16(du8, du8)};
-    const __m128i dv[2] = {_mm_unpacklo_epi16(dv8, dv8), _mm_unpackhi_epi16(dv8, dv8)};
-    const __m128i ys[2] = {_mm_sub_epi16(_mm_unpacklo_epi8(yb, zero), off16),
-                           _mm_sub_epi16(_mm_unpackhi_epi8(yb, zero), off16)};
-    const __m128i ky = _mm_set1_epi32(298 | 128 << 16);
-    const __m128i kr = _mm_set1_epi32(0 | 409 << 16);
-    const __m128i kg = _mm_set1_epi32((-100 & 0xFFFF) | -208 * 65536);
-    const __m128i kb = _mm_set1_epi32(516);
+    const __m128i du8 = _mm_slli_epi16(_mm_sub_epi16(_mm_unpacklo_epi8(ub, zero), off128), 6);
+    const __m128i dv8 = _mm_slli_epi16(_mm_sub_epi16(_mm_unpacklo_epi8(vb, zero), off128), 6);
+    const __m128i ky = _mm_set1_epi16(298 * 4), kr = _mm_set1_epi16(409 * 4), kgu = _mm_set1_epi16(-100 * 4),
+                  kgv = _mm_set1_epi16(-208 * 4), kb = _mm_set1_epi16(516 * 4);
     __m128i r16[2], g16[2], b16[2];
     for (int h = 0; h < 2; h++) {
-        __m128i rs[2], gs[2], bs[2];
-        for (int q = 0; q < 2; q++) {
-            const __m128i yy = q ? _mm_unpackhi_epi16(ys[h], one) : _mm_unpacklo_epi16(ys[h], one);
-            const __m128i uv = q ? _mm_unpackhi_epi16(du[h], dv[h]) : _mm_unpacklo_epi16(du[h], dv[h]);
-            const __m128i c = _mm_madd_epi16(yy, ky);
-            rs[q] = _mm_srai_epi32(_mm_add_epi32(c, _mm_madd_epi16(uv, kr)), 8);
-            gs[q] = _mm_srai_epi32(_mm_add_epi32(c, _mm_madd_epi16(uv, kg)), 8);
-            bs[q] = _mm_srai_epi32(_mm_add_epi32(c, _mm_madd_epi16(uv, kb)), 8);
-        }
-        r16[h] = _mm_packs_epi32(rs[0], rs[1]);
-        g16[h] = _mm_packs_epi32(gs[0], gs[1]);
-        b16[h] = _mm_packs_epi32(bs[0], bs[1]);
+        const __m128i ys = _mm_slli_epi16(
+            _mm_sub_epi16(h ? _mm_unpackhi_epi8(yb, zero) : _mm_unpacklo_epi8(yb, zero), off16), 6);
+        const __m128i du = h ? _mm_unpackhi_epi16(du8, du8) : _mm_unpacklo_epi16(du8, du8);
+        const __m128i dv = h ? _mm_unpackhi_epi16(dv8, dv8) : _mm_unpacklo_epi16(dv8, dv8);
+        const __m128i c = _mm_add_epi16(_mm_mulhi_epi16(ys, ky), one);
+        r16[h] = _mm_add_epi16(c, _mm_mulhi_epi16(dv, kr));
+        g16[h] = _mm_add_epi16(_mm_add_epi16(c, _mm_mulhi_epi16(du, kgu)), _mm_mulhi_epi16(dv, kgv));
+        b16[h] = _mm_add_epi16(c, _mm_mulhi_epi16(du, kb));
     }
     const __m128i r = _mm_packus_epi16(r16[0], r16[1]);
     const __m128i g = _mm_packus_epi16(g16[0], g16[1]);

@@ -499,6 +499,31 @@ TEST_F(PssPlay, AMovieReadByFileNameFreesItsStream) {
     EXPECT_EQ(zuMemBlockCount(), blocks);
 }
 
+// Blanks without a decoded frame are counted in frd and show nothing new; a
+// frame is shown at the next blank and its slot freed when its upload ends.
+TEST_F(PssPlay, BlanksWithoutAFrameAreCountedAsMissed) {
+    void* work = zuMalloc(PssWorkSize());
+    PssSetWorkAddress(work);
+    PssCommonWork* w = pss_work;
+    voBufCreate(&w->voBuf, w->voBufData, w->voBufTag, 2);
+    PssDisplayClear();
+    setImageTag(&w->voBufTag[0], &w->voBufData[0], 0, 64, 32);
+    setImageTag(&w->voBufTag[0], &w->voBufData[0], 1, 64, 32);
+    startDisplay(1);
+    for (int i = 0; i < 3; i++) vblankHandler(INTC_VBLANK_S);
+    EXPECT_EQ(w->frd, 3);
+    voBufIncCount(&w->voBuf);
+    vblankHandler(INTC_VBLANK_S);
+    EXPECT_EQ(w->frd, 3) << "a frame was there";
+    EXPECT_EQ(w->voBufTag[0].status, VO_STATUS_FREE) << "taken for display";
+    handler_endimage(1);
+    EXPECT_EQ(w->voBuf.count, 0) << "its slot is free once its upload is sent";
+    endDisplay();
+    EXPECT_EQ(w->frd, 0);
+    PssSetWorkAddress(nullptr);
+    zuFree(work);
+}
+
 TEST_F(PssPlay, UnalignedWorkIsRefused) {
     void* work = zuMalloc(PssWorkSize() + 64);
     PssSetWorkAddress(static_cast<u8*>(work) + 16);

@@ -414,6 +414,11 @@ TEST_F(PssPlay, NamesWithoutADeviceAreHostFilesAndDiscNamesAreMadeUpper) {
     EXPECT_EQ(r->pictures, 0) << "a file of 4 bytes ends after the flush";
     r = Play("MOVIE/NONE.PSS");
     EXPECT_EQ(r->opened, 0);
+    // Disc streaming that cannot be set up ends the movie at once.
+    CdHostRefuseStream(1);
+    r = Play("cdrom0:/movie/a.pss");
+    EXPECT_EQ(r->opened, 0);
+    EXPECT_EQ(r->pictures, 0);
     // A name longer than the player keeps is refused, never cut.
     r = Play("MOVIE/AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA.PSS");
     EXPECT_EQ(r->opened, 0);

@@ -18,11 +18,11 @@ constexpr int ADPCM_UNITS = 48000 / 56 + 1;   // one second of 56-sample units
 constexpr int PCM_SECOND = 48000 * 4;
 
 void BM_MoviePicture640x448(benchmark::State& state) {
-    mk::MovieSpec spec;
-    spec.w = W;
-    spec.h = H;
-    spec.pictures = 30;
-    const mk::Bytes bs = mk::MovieEncode(spec);
+    mk::MovieDesc desc;
+    desc.w = W;
+    desc.h = H;
+    desc.pictures = 30;
+    const mk::Bytes bs = mk::MovieEncode(desc);
     std::vector<u_long128> frame(W * H / 4);
     sceMpegInit();
     sceMpeg mp;
@@ -56,7 +56,7 @@ void BM_MovieYuvToRgb640x448(benchmark::State& state) {
 }
 
 void BM_MovieAdpcmSecond(benchmark::State& state) {
-    const mk::PssAudioSpec a{2, 440};
+    const mk::PssAudioDesc a{2, 440};
     const mk::Bytes stream = mk::PssAudioStream(a, 48000 + 56);
     const u8* units = stream.data() + PSS_AUDIO_HEADER;
     std::vector<s16> pcm(ADPCM_UNITS * 112);

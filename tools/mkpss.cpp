@@ -21,8 +21,8 @@ namespace {
 const char USAGE[] =
     "usage: mkpss DIR   writes sample stream movies (*.pss) and in-memory movies (*.m2v, *.m1v) into DIR\n";
 
-mk::MovieSpec Spec(int w, int h, int pictures, bool mpeg1 = false) {
-    mk::MovieSpec s;
+mk::MovieDesc Desc(int w, int h, int pictures, bool mpeg1 = false) {
+    mk::MovieDesc s;
     s.w = w;
     s.h = h;
     s.pictures = pictures;
@@ -37,19 +37,19 @@ int main(int argc, char** argv) {
     if (argc != 2) return ToolBadArgs("mkpss", "one directory is needed", USAGE);
     const std::string dir = argv[1];
     if (!ToolOutputNameOk(dir)) return ToolBadArgs("mkpss", "'" + dir + "' is not a directory name", USAGE);
-    const mk::PssAudioSpec pcm[2] = {{1, 440}, {0, 0}};
-    const mk::PssAudioSpec two[2] = {{1, 440}, {2, 220}};
-    const mk::Bytes op = mk::PssBuild(Spec(640, 448, 60), pcm);
+    const mk::PssAudioDesc pcm[2] = {{1, 440}, {0, 0}};
+    const mk::PssAudioDesc two[2] = {{1, 440}, {2, 220}};
+    const mk::Bytes op = mk::PssBuild(Desc(640, 448, 60), pcm);
     if (op.empty()) {
         std::fprintf(stderr, "mkpss: the MPEG encoder is missing (libavcodec)\n");
         return 1;
     }
     return ToolWriteFilesInto("mkpss", dir,
                               {{"op_640x448.pss", op},
-                               {"two_320x240.pss", mk::PssBuild(Spec(320, 240, 40), two)},
+                               {"two_320x240.pss", mk::PssBuild(Desc(320, 240, 40), two)},
                                {"tiny.pss", {0, 0, 1, 0xB9}},
-                               {"title_64x32.m2v", mk::MovieEncode(Spec(64, 32, 60))},
-                               {"sea_100x100.m1v", mk::MovieEncode(Spec(100, 100, 30, true))}})
+                               {"title_64x32.m2v", mk::MovieEncode(Desc(64, 32, 60))},
+                               {"sea_100x100.m1v", mk::MovieEncode(Desc(100, 100, 30, true))}})
                ? 0
                : 1;
 }

@@ -192,12 +192,12 @@ bool WriteDemoDisc(const std::string& dir, std::string& error) {
     // tone on its one PCM channel.
     const std::string movie_dir = dir + "/MOVIE";
     mkdir(movie_dir.c_str(), 0755);
-    MovieSpec spec;
-    spec.w = 320;
-    spec.h = 224;
-    spec.pictures = DEMO_MOVIE_FRAMES;
-    const PssAudioSpec audio[2] = {{1, 440}, {0, 0}};
-    const Bytes movie = PssBuild(spec, audio);
+    MovieDesc desc;
+    desc.w = 320;
+    desc.h = 224;
+    desc.pictures = DEMO_MOVIE_FRAMES;
+    const PssAudioDesc audio[2] = {{1, 440}, {0, 0}};
+    const Bytes movie = PssBuild(desc, audio);
     if (movie.empty()) {
         error = "opening movie: the MPEG encoder is missing";
         return false;

@@ -44,36 +44,36 @@ uint32_t MovieBlockColour(int bx, int by, int picture) {
     return PALETTE[(bx + by * 3) & 7];
 }
 
-Bytes MovieEncode(const MovieSpec& spec) {
+Bytes MovieEncode(const MovieDesc& desc) {
     av_log_set_level(AV_LOG_QUIET);
     Bytes out;
-    const AVCodec* codec = avcodec_find_encoder(spec.mpeg1 ? AV_CODEC_ID_MPEG1VIDEO : AV_CODEC_ID_MPEG2VIDEO);
-    if (!codec || spec.w <= 0 || spec.h <= 0) return out;
+    const AVCodec* codec = avcodec_find_encoder(desc.mpeg1 ? AV_CODEC_ID_MPEG1VIDEO : AV_CODEC_ID_MPEG2VIDEO);
+    if (!codec || desc.w <= 0 || desc.h <= 0) return out;
     AVCodecContext* ctx = avcodec_alloc_context3(codec);
     AVFrame* f = av_frame_alloc();
     AVPacket* pkt = av_packet_alloc();
     bool ok = ctx && f && pkt;
     if (ok) {
-        ctx->width = spec.w;
-        ctx->height = spec.h;
+        ctx->width = desc.w;
+        ctx->height = desc.h;
         ctx->time_base = AVRational{1001, 30000};
         ctx->framerate = AVRational{30000, 1001};
         ctx->pix_fmt = AV_PIX_FMT_YUV420P;
         ctx->gop_size = 12;
-        ctx->max_b_frames = spec.b_frames;
+        ctx->max_b_frames = desc.b_frames;
         ctx->thread_count = 1;
         ctx->flags |= AV_CODEC_FLAG_BITEXACT | AV_CODEC_FLAG_QSCALE;
         ctx->global_quality = FF_QP2LAMBDA * 2;
         ok = avcodec_open2(ctx, codec, nullptr) == 0;
     }
     f->format = AV_PIX_FMT_YUV420P;
-    f->width = spec.w;
-    f->height = spec.h;
-    for (int i = 0; ok && i < spec.pictures; i++) {
+    f->width = desc.w;
+    f->height = desc.h;
+    for (int i = 0; ok && i < desc.pictures; i++) {
         ok = av_frame_get_buffer(f, 0) == 0 && av_frame_make_writable(f) == 0;
         if (!ok) break;
-        for (int y = 0; y < spec.h; y++) {
-            for (int x = 0; x < spec.w; x++) {
+        for (int y = 0; y < desc.h; y++) {
+            for (int x = 0; x < desc.w; x++) {
                 int yy, u, v;
                 rgb_to_yuv(MovieBlockColour(x / 16, y / 16, i), yy, u, v);
                 f->data[0][y * f->linesize[0] + x] = static_cast<uint8_t>(yy);
@@ -88,8 +88,8 @@ Bytes MovieEncode(const MovieSpec& spec) {
         ok = avcodec_send_frame(ctx, f) == 0 && receive(ctx, pkt, out);
         av_frame_unref(f);
         f->format = AV_PIX_FMT_YUV420P;
-        f->width = spec.w;
-        f->height = spec.h;
+        f->width = desc.w;
+        f->height = desc.h;
     }
     if (ok) ok = avcodec_send_frame(ctx, nullptr) == 0 && receive(ctx, pkt, out);
     av_packet_free(&pkt);
@@ -152,7 +152,7 @@ void PssAdpcmEncodeBlock(const int16_t* s, uint8_t* out, int hist[2]) {
     hist[1] = best_h[1];
 }
 
-Bytes PssAudioStream(const PssAudioSpec& a, int samples) {
+Bytes PssAudioStream(const PssAudioDesc& a, int samples) {
     Bytes body;
     const std::vector<int16_t> s = PssTone(a.tone, samples);
     if (a.type == 1) {
@@ -230,7 +230,7 @@ void put_pack(Bytes& out, int sub, const Bytes& data, size_t& at, int64_t pts, s
 
 }  // namespace
 
-Bytes PssMux(const Bytes& video, const PssAudioSpec audio[2], int pictures) {
+Bytes PssMux(const Bytes& video, const PssAudioDesc audio[2], int pictures) {
     const double seconds = std::max(pictures, 1) * 1001.0 / 30000.0;
     const int samples = static_cast<int>(seconds * PSS_AUDIO_RATE) + 4096;
     Bytes a[2];
@@ -281,8 +281,8 @@ Bytes PssStuffPictures(const Bytes& es, size_t least) {
     return out;
 }
 
-Bytes PssBuild(const MovieSpec& spec, const PssAudioSpec audio[2]) {
-    return PssMux(PssStuffPictures(MovieEncode(spec), 4096), audio, spec.pictures);
+Bytes PssBuild(const MovieDesc& desc, const PssAudioDesc audio[2]) {
+    return PssMux(PssStuffPictures(MovieEncode(desc), 4096), audio, desc.pictures);
 }
 
 }  // namespace mk

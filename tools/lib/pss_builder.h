@@ -9,7 +9,7 @@
 
 namespace mk {
 
-struct MovieSpec {
+struct MovieDesc {
     int w = 64, h = 32;
     int pictures = 30;
     bool mpeg1 = false;   // MPEG-1 instead of MPEG-2
@@ -22,10 +22,10 @@ struct MovieSpec {
 uint32_t MovieBlockColour(int bx, int by, int picture);
 // The video stream, ending with the sequence end code; empty when the
 // encoder is missing or refuses the size.
-Bytes MovieEncode(const MovieSpec& spec);
+Bytes MovieEncode(const MovieDesc& desc);
 
 // Audio channel of a stream movie: 0 none, 1 PCM, 2 ADPCM.
-struct PssAudioSpec {
+struct PssAudioDesc {
     int type = 0;
     int tone = 440;   // Hz of its square wave
 };
@@ -34,13 +34,13 @@ constexpr int PSS_AUDIO_RATE = 48000;
 std::vector<int16_t> PssTone(int tone, int samples);
 // The channel's stream: the 40-byte header, then 1024-byte L/R blocks (PCM)
 // or 64-byte ADPCM units, for `samples` sample pairs.
-Bytes PssAudioStream(const PssAudioSpec& a, int samples);
+Bytes PssAudioStream(const PssAudioDesc& a, int samples);
 // ADPCM of 28 samples into one 16-byte block (filter and shift chosen per
 // block); `hist` carries the decoder's two previous samples.
 void PssAdpcmEncodeBlock(const int16_t* s, uint8_t* out, int hist[2]);
 // A program stream of 2048-byte packs: the video and up to two audio channels
 // interleaved by time; ends with the program end code.
-Bytes PssMux(const Bytes& video, const PssAudioSpec audio[2], int pictures);
-Bytes PssBuild(const MovieSpec& spec, const PssAudioSpec audio[2]);
+Bytes PssMux(const Bytes& video, const PssAudioDesc audio[2], int pictures);
+Bytes PssBuild(const MovieDesc& desc, const PssAudioDesc audio[2]);
 
 }  // namespace mk

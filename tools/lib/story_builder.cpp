@@ -19,11 +19,11 @@ bool StoryTalkMessages(Bytes& out, std::string& error) {
 }
 
 Bytes StoryMovie(int w, int h, int pictures) {
-    MovieSpec spec;
-    spec.w = w;
-    spec.h = h;
-    spec.pictures = pictures;
-    return MovieEncode(spec);
+    MovieDesc desc;
+    desc.w = w;
+    desc.h = h;
+    desc.pictures = pictures;
+    return MovieEncode(desc);
 }
 
 // A 4-bit picture: `clut` gives the 16 colours (0xAABBGGRR), `at(x, y)` the

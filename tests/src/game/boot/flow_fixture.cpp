@@ -61,12 +61,12 @@ void FlowMakeDisc(const std::string& name, int movie_frames) {
     if (movie_frames >= 0) {
         std::FILE* f = std::fopen((movie_dir + "/OP001E.PSS").c_str(), "wb");
         ASSERT_TRUE(f);
-        mk::MovieSpec spec;
-        spec.w = 64;
-        spec.h = 32;
-        spec.pictures = movie_frames;
-        const mk::PssAudioSpec audio[2] = {{1, 440}, {0, 0}};
-        const mk::Bytes b = mk::PssBuild(spec, audio);
+        mk::MovieDesc desc;
+        desc.w = 64;
+        desc.h = 32;
+        desc.pictures = movie_frames;
+        const mk::PssAudioDesc audio[2] = {{1, 440}, {0, 0}};
+        const mk::Bytes b = mk::PssBuild(desc, audio);
         std::fwrite(b.data(), 1, b.size(), f);
         std::fclose(f);
     }

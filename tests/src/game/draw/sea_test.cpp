@@ -16,11 +16,11 @@ std::vector<u8> movie_file;
 std::vector<unsigned> freed;
 
 std::vector<u8> Movie(int w, int h, int pictures) {
-    mk::MovieSpec spec;
-    spec.w = w;
-    spec.h = h;
-    spec.pictures = pictures;
-    return mk::MovieEncode(spec);
+    mk::MovieDesc desc;
+    desc.w = w;
+    desc.h = h;
+    desc.pictures = pictures;
+    return mk::MovieEncode(desc);
 }
 
 }  // namespace

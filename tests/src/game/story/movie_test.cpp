@@ -118,11 +118,11 @@ protected:
     }
     void Add(std::vector<CdDarEntry> entries) { archive = DarFixtureAdd(entries); }
     static mk::Bytes Stream(int w, int h, int pictures) {
-        mk::MovieSpec spec;
-        spec.w = w;
-        spec.h = h;
-        spec.pictures = pictures;
-        return mk::MovieEncode(spec);
+        mk::MovieDesc desc;
+        desc.w = w;
+        desc.h = h;
+        desc.pictures = pictures;
+        return mk::MovieEncode(desc);
     }
     void* archive = nullptr;
 };
@@ -212,12 +212,12 @@ TEST(MovieDecoder, BlocksMatchTheirSourceColoursInDisplayOrder) {
     const Case cases[] = {{640, 448, 14, false}, {100, 100, 5, false}, {320, 240, 6, true}};
     sceMpegInit();
     for (const Case& c : cases) {
-        mk::MovieSpec spec;
-        spec.w = c.w;
-        spec.h = c.h;
-        spec.pictures = c.pictures;
-        spec.mpeg1 = c.mpeg1;
-        const mk::Bytes bs = mk::MovieEncode(spec);
+        mk::MovieDesc desc;
+        desc.w = c.w;
+        desc.h = c.h;
+        desc.pictures = c.pictures;
+        desc.mpeg1 = c.mpeg1;
+        const mk::Bytes bs = mk::MovieEncode(desc);
         ASSERT_FALSE(bs.empty());
         sceMpeg mp;
         ASSERT_EQ(sceMpegCreate(&mp, nullptr, 0), 0);

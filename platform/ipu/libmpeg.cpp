@@ -49,11 +49,16 @@ struct MpegDecoder {
     void* cb_data[SCE_MPEG_CB_MAX];
     sceMpegCallback str_cb[SCE_MPEG_STR_MAX][32];
     void* str_data[SCE_MPEG_STR_MAX][32];
+    // Every live decoder, so that the engine's quit can free those whose
+    // owners were in the engine heap it frees whole.
+    MpegDecoder* next;
+    MpegDecoder** prev;
 };
 
 namespace {
 
 int live_decoders;
+MpegDecoder* decoders;
 
 constexpr u32 SEQUENCE_END = 0x000001B7;
 
@@ -319,6 +324,7 @@ void IpuYuvToRgb32Blocks(const u8* y, int ystride, const u8* u, const u8* v, int
 }
 
 int IpuLiveDecoders() { return live_decoders; }
+
 u32 IpuChcrRead(int channel) {
     u32 v = 0;
     std::memcpy(&v, &sceDmaGetChan(channel)->chcr, 4);
@@ -336,6 +342,10 @@ int sceMpegCreate(sceMpeg* mp, u_char*, int) {
     std::memset(mp, 0, sizeof *mp);
     mp->pts = mp->dts = -1;
     MpegDecoder* d = new MpegDecoder{};
+    d->next = decoders;
+    d->prev = &decoders;
+    if (decoders) decoders->prev = &d->next;
+    decoders = d;
     d->pkt = av_packet_alloc();
     d->frame = av_frame_alloc();
     mp->sys = d;
@@ -348,16 +358,30 @@ int sceMpegCreate(sceMpeg* mp, u_char*, int) {
     return 0;
 }
 
-int sceMpegDelete(sceMpeg* mp) {
-    MpegDecoder* d = mp->sys;
-    if (!d) return 0;
+namespace {
+
+void destroy(MpegDecoder* d) {
     close_codec(d);
     av_packet_free(&d->pkt);
     av_frame_free(&d->frame);
+    *d->prev = d->next;
+    if (d->next) d->next->prev = d->prev;
     delete d;
-    mp->sys = nullptr;
     live_decoders--;
+}
+
+}  // namespace
+
+int sceMpegDelete(sceMpeg* mp) {
+    MpegDecoder* d = mp->sys;
+    if (!d) return 0;
+    destroy(d);
+    mp->sys = nullptr;
     return 0;
+}
+
+void IpuDeleteAllDecoders() {
+    while (decoders) destroy(decoders);
 }
 
 int sceMpegReset(sceMpeg* mp) {

@@ -110,5 +110,7 @@ void IpuChcrWrite(int channel, uint32_t value);
 // the speed figures). Planes must cover the picture rounded up to 16.
 void IpuYuvToRgb32Blocks(const uint8_t* y, int ystride, const uint8_t* u, const uint8_t* v, int cstride, int w, int h,
                          uint8_t* out);
-// Live decoders (each made by sceMpegCreate and not yet deleted).
+// Live decoders (each made by sceMpegCreate and not yet deleted), and their
+// release at the engine's quit (their owners' records are not touched).
 int IpuLiveDecoders();
+void IpuDeleteAllDecoders();

@@ -529,6 +529,17 @@ TEST_F(PssPlay, BlanksWithoutAFrameAreCountedAsMissed) {
     zuFree(work);
 }
 
+// Decoders whose owners sit in the engine heap (a soft reset frees it whole)
+// are freed by the engine's quit: none is left behind (the leak check).
+TEST(PssDecoders, TheEnginesQuitFreesEveryLiveDecoder) {
+    sceMpeg a, b;
+    ASSERT_EQ(sceMpegCreate(&a, nullptr, 0), 0);
+    ASSERT_EQ(sceMpegCreate(&b, nullptr, 0), 0);
+    EXPECT_EQ(IpuLiveDecoders(), 2);
+    IpuDeleteAllDecoders();   // the owners' records are left as they are
+    EXPECT_EQ(IpuLiveDecoders(), 0);
+}
+
 TEST_F(PssPlay, UnalignedWorkIsRefused) {
     void* work = zuMalloc(PssWorkSize() + 64);
     PssSetWorkAddress(static_cast<u8*>(work) + 16);

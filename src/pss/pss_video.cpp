@@ -42,6 +42,14 @@ void setD4_CHCR(u32 val) {
     if (was) EI();
 }
 
+// The from-IPU channel: the host's IPU writes its pictures itself, so the
+// channel only keeps what is written to it.
+void setD3_CHCR(u32 val) {
+    const int was = DIntr();
+    IpuChcrWrite(3, val);
+    if (was) EI();
+}
+
 // Block index of a ring address; the ring's end counts as block 0.
 int getFIFOindex(ViBuf* f, u32 addr) {
     const u32 base = EeAddr(f->data);
@@ -185,6 +193,7 @@ int viBufStopDMA(ViBuf* f) {
     f->env_tadr = c->tadr;
     f->env_qwc = c->qwc;
     f->env_chcr = chcr;
+    setD3_CHCR(IpuChcrRead(3) & ~IPU_D_CHCR_STR);
     return 1;
 }
 

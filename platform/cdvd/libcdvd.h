@@ -111,6 +111,18 @@ int sceCdRead(unsigned int lsn, unsigned int sectors, void* buf, sceCdRMode* mod
 int sceCdSync(int mode);            // mode 0 waits, 1 -> nonzero while a command runs
 int sceCdSearchFile(sceCdlFILE* file, const char* name);
 int sceCdInitEeCB(int priority, void* stack, int stack_size);
+
+// Disc streaming: reads that follow one another from a start sector through a
+// ring of `bufmax` sectors in IOP memory. The host reads the sectors straight
+// from the disc. Init and start answer 1, 0 when refused (CdHostRefuseStream).
+int sceCdStInit(unsigned int bufmax, unsigned int bankmax, unsigned int iop_bufaddr);
+int sceCdStStart(unsigned int lsn, sceCdRMode* mode);
+// Reads `sectors` sectors into buf; mode 0 blocks until they are there.
+// Returns the sectors read; *err the drive's error (0 none).
+int sceCdStRead(unsigned int sectors, void* buf, unsigned int mode, unsigned int* err);
+int sceCdStStop();
+// The next `count` stream init/start calls are refused.
+void CdHostRefuseStream(int count);
 void* sceCdCallback(void (*func)(int));
 
 // ---- Host controls for tests -------------------------------------------------

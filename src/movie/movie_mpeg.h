@@ -1,52 +1,61 @@
-// In-memory MPEG movies drawn as textures. Until the decoder is built this is
-// a named form: it reads the picture size from the stream's sequence header,
-// counts the stream's pictures to know when it has ended, and hands out a
-// temporary texture of the picture's size (its pixels are not decoded).
+// In-memory MPEG movies drawn as textures (menus, story screens, the map's
+// sea), and the one global movie of the game flow.
 #pragma once
+#include "platform/ipu/libmpeg.h"
 #include "platform/pkt/libpkt.h"
-#include "zu/zu_types.h"
+#include "src/movie/movie.h"
 
-class MovieMpeg {
+// Largest picture a movie object accepts (its header drives the allocations).
+constexpr int MOVIE_MAX_SIZE = 1024;
+
+class MovieMpeg : public Movie {
 public:
     MovieMpeg();
-    virtual ~MovieMpeg();
-    MovieMpeg(const MovieMpeg&) = delete;
-    MovieMpeg& operator=(const MovieMpeg&) = delete;
+    ~MovieMpeg() override;
 
-    virtual void Release();
-    // Prepares the movie from a loaded file of the packed data file; false
-    // when the file is not loaded or holds no sequence header.
-    virtual bool CreateByFileID(unsigned id, bool sound);
-    // The same from a loaded archive entry.
-    virtual bool ReadByDarID(unsigned id, bool sound);
-    virtual void Reset();
-    // Decodes the next picture; true, decoding nothing, at the stream's end.
-    virtual bool Play();
-    // The current picture as a sprite over the screen rectangle.
-    virtual void Draw(int x, int y, int width, int height, float alpha);
-    virtual int GetWidth() const;
-    virtual int GetHeight() const;
-    // The current picture as a texture; its number, 0 on failure.
+    // Frees the decoder, the frame and (read by file name) the stream.
+    void Release() override;
+    // False when the stream is missing, too short for its header, of a size
+    // beyond MOVIE_MAX_SIZE, or the decoder cannot be made: such a movie
+    // plays as ended and draws nothing.
+    bool ReadByDarID(unsigned int id, bool stream_flag) override;
+    bool ReadByFileName(const char* filename, bool stream_flag) override;
+    bool CreateByFileID(unsigned int id, bool stream_flag) override;
+    void Reset() override;
+    bool Play() override;
+    void Draw(int x, int y, int width, int height, float alpha) override;
+    void DrawUV(int x, int y, int width, int height, int start_u, int start_v, int end_u, int end_v, float alpha);
+    void DrawST(int x, int y, int width, int height, float s, float t, float end_s, float end_t,
+                float alpha) override;
+    int GetWidth() const override { return m_iWidth; }
+    int GetHeight() const override { return m_iHeight; }
+    // The current picture as a temporary texture, uploaded through the
+    // caller's scratchpad packet; its number, 0 on failure.
     u_int LockTextureSpr(sceVif1Packet* pk);
     u_int LockTexture();
     void UnlockTexture();
 
-    int GetPictureNumber() const { return m_picture; }   // pictures decoded since the start
+    int GetPictureNumber() const { return m_pPlayWork ? m_Mpeg.pictures : 0; }   // pictures since the start
+
+    // Sizes for a w x h stream: pictures are decoded in whole 16 x 16 blocks.
+    static int WorkSize(int w, int h);
+    static int FrameSize(int w, int h);
+    static int MacroblockCount(int w, int h);
 
 private:
-    bool take_stream(const u8* p, int size);
+    bool take_stream(void* data, int size);
 
-    const u8* m_pData;
-    u32 m_size;
-    u32 m_pos;      // read position of the next picture
-    int m_width, m_height;
-    int m_picture;
-    u_int m_tex;    // texture of the picture, 0 none
-    bool m_locked;
+    sceMpeg m_Mpeg;
+    u_long128* m_pRGB32;
+    u_int m_idTexture;
+    int m_iWidth, m_iHeight;
+    bool m_bEnded;   // a decoding error ended the stream early
+    static bool m_bInitialized;
 };
 
 // The one movie of the game flow (story screens and their backgrounds): made
 // in the engine heap, released by MovieRelease or a soft reset.
+void MovieCreateByFileID(int file_id);
 void MovieCreateByDarID(int dar_id);
 // The archive entry to play once the current movie has ended (0 none).
 void MovieSetNextMovieByDarID(int dar_id);

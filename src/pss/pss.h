@@ -1,18 +1,16 @@
-// Stream movie player. Until the player itself is built this is a stand-in
-// with the player's interface: it plays a movie file as a count of blank
-// frames (the file's first four bytes, little-endian), one frame every two
-// vertical blanks, calling the overlay for each frame and honouring the skip
-// button. A missing file is reported once and ends the movie at once.
+// The stream movie player: plays one PSS file (MPEG-2 video with up to two
+// PCM or ADPCM audio channels) full screen, from the disc or the host, and
+// returns when it has ended, was skipped or failed.
 #pragma once
 #include "zu/zu_types.h"
 
-struct sceVif1Packet;
-
-// The overlay called for each shown frame: (packet buffer, value); value > 0
-// while a picture is shown.
+// The overlay called for each shown frame: (packet buffer, frame number).
 typedef void (*PssOverlayFunc)(void* packet, int value);
+typedef void (*PssVSyncFunc)(int frame);
 
+// The size of the work block the caller supplies (64-byte aligned).
 int PssWorkSize();
+// Refuses (keeps no work) an address that is not a multiple of 64.
 void PssSetWorkAddress(void* work);
 void PssSetOMode(int omode);
 void PssSetDoubleBufferMode(int on);
@@ -21,29 +19,33 @@ void PssSetDispPsm(int psm);
 void PssSetTextureBaseAddress(u_int address);
 void PssSetOverlay(PssOverlayFunc func, void* packet);
 void PssSetPauseOverlay(PssOverlayFunc func, void* packet);
+void PssSetVSyncCallback(PssVSyncFunc func);
 void PssSetFile(const char* path);
 void PssSetIopBuff(u_int address);
-void PssInit();
+int PssInit();
 void PssSetVolume(int volume);
 void PssSetChVolume(int channel, int volume);
 void PssSetAudioType(int channel, int type);
 void PssSetMonaural(int on);
-void PssSetPadAssign(int port, u16 skip, u16 pause);
-// Plays the file to its end or until skipped; 1 when it played, 0 when the
-// file is missing or no work address is set.
+void PssSetPadAssign(int port, u32 skip, u32 pause);
+// Plays the file: mode 0 lets the pad skip and pause, any other mode not.
+// Returns 0; at once when no work is set or the file cannot be opened.
 int PssMain(int mode);
 
-// What the player was last set up with, for the game's tests.
-struct PssSettings {
-    void* work;
-    PssOverlayFunc overlay;
-    void* overlay_packet;
-    char file[64];
+// What the last PssMain did, for the game's tests.
+struct PssResult {
+    char file[64];        // the name it was given
+    int opened;           // the file could be opened
+    int pictures;         // pictures decoded
+    int frames_shown;     // frames shown (counted at their first field)
+    int skipped;          // ended by a skip button
+    int paused;           // pause toggles
+    int missed;           // vertical blanks without a ready frame while displaying
+    int audio_sent[2];    // bytes sent to each channel's IOP buffer
     int audio_type[2];
     int ch_volume[2];
     int monaural;
-    u16 skip, pause;
-    int frames_played;   // of the last PssMain
-    int skipped;
+    u32 skip, pause;      // port 0's masks
+    void* overlay;
 };
-const PssSettings* PssGetSettings();
+const PssResult* PssGetResult();

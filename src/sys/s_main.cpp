@@ -5,6 +5,7 @@
 #include "platform/cdvd/cd_clock.h"
 #include "platform/ee/ee_kernel.h"
 #include "platform/ee/ee_sif.h"
+#include "platform/ipu/libmpeg.h"
 #include "platform/sound/sd_remote.h"
 #include "src/game/g_camera.h"
 #include "src/game/g_draw.h"
@@ -295,6 +296,8 @@ void Tini() {
     VSyncCallbackQuit();
 
     CallGlobalCDtors(g_dtor_list, g_dtor_end, text_begin(), text_end());
+    // Movie decoders left in engine-heap objects: their state is the host's.
+    IpuDeleteAllDecoders();
     zuFreeAll();
     CallGlobalCDtors(g_ctor_list, g_ctor_end, text_begin(), text_end());
 }

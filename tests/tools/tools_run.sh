@@ -59,6 +59,7 @@ refusals() {
   run 2 "$bin/mksave" --id 52 card
   run 2 "$bin/mksave" --vell --id 80 card
   run 2 "$bin/mksme" --out "$work/none.txt"
+  run 2 "$bin/mkpss" --out
   [ -z "$(ls -A "$work/cwd")" ] || fail "files named like options were written: $(ls -A "$work/cwd")"
 
   # Textures of odd 4-bit sizes fit their entry.
@@ -101,6 +102,9 @@ refusals() {
   grep -q "wrote .*pan.cam" "$work/out" || fail "mkcamera said: $(cat "$work/out")"
   run 0 "$bin/mkmap" --loose "$work/loose" demo
   grep -q "wrote " "$work/out" || fail "mkmap --loose said: $(cat "$work/out")"
+  mkdir "$work/pss"
+  run 0 "$bin/mkpss" "$work/pss"
+  grep -q "wrote .*op_640x448.pss" "$work/out" || fail "mkpss said: $(cat "$work/out")"
 
   # Text labels in the font's glyphs, and messages in Latin-1 letters.
   run 0 "$bin/mktex" "$work/label.dar" "1:32:96x24:ink=FFE080:back=203040:text=Menü: 1"

@@ -17,6 +17,7 @@
 #include "tools/lib/hunterquest_builder.h"
 #include "tools/lib/battle_builder.h"
 #include "tools/lib/map_builder.h"
+#include "tools/lib/pss_builder.h"
 #include "tools/lib/resident_builder.h"
 #include "tools/lib/slgdata_builder.h"
 #include "tools/lib/slgtable_builder.h"
@@ -36,7 +37,7 @@ constexpr uint32_t DEMO_STAGE_ENTRY = 59001;
 constexpr uint32_t DEMO_MAP_ENTRY = 40800;
 // The title screen's five background maps: each the demo map again.
 constexpr int TITLE_MAP_IDS[] = {315, 336, 340, 350, 356};
-constexpr unsigned char DEMO_MOVIE_FRAMES = 90;   // three seconds
+constexpr int DEMO_MOVIE_FRAMES = 90;   // three seconds
 // The battle tables' archive sits in the data id of model row 0, which no
 // model uses.
 constexpr int BATTLE_TABLES_ID = SLG_MODEL_FILE_BASE;
@@ -187,11 +188,21 @@ bool WriteDemoDisc(const std::string& dir, std::string& error) {
         extra.emplace_back(SLG_MODEL_FILE_BASE + m, std::move(model));
     }
     if (!CdPackWriteTestDisc(dir, error, extra)) return false;
-    // The opening movie for the movie player's stand-in: its frame count.
+    // The opening movie: the block pattern with its picture numbers, and a
+    // tone on its one PCM channel.
     const std::string movie_dir = dir + "/MOVIE";
     mkdir(movie_dir.c_str(), 0755);
-    const std::vector<unsigned char> frames = {DEMO_MOVIE_FRAMES, 0, 0, 0};
-    return ToolWriteFile(movie_dir + "/OP001E.PSS", frames, error);
+    MovieDesc desc;
+    desc.w = 320;
+    desc.h = 224;
+    desc.pictures = DEMO_MOVIE_FRAMES;
+    const PssAudioDesc audio[2] = {{1, 440}, {0, 0}};
+    const Bytes movie = PssBuild(desc, audio);
+    if (movie.empty()) {
+        error = "opening movie: the MPEG encoder is missing";
+        return false;
+    }
+    return ToolWriteFile(movie_dir + "/OP001E.PSS", movie, error);
 }
 
 }  // namespace mk

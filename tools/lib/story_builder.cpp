@@ -3,6 +3,7 @@
 
 #include "tools/lib/battle_builder.h"
 #include "tools/lib/cutscene_builder.h"
+#include "tools/lib/pss_builder.h"
 
 namespace mk {
 
@@ -18,11 +19,11 @@ bool StoryTalkMessages(Bytes& out, std::string& error) {
 }
 
 Bytes StoryMovie(int w, int h, int pictures) {
-    Bytes b = {0, 0, 1, 0xB3, static_cast<unsigned char>(w >> 4),
-               static_cast<unsigned char>(((w & 15) << 4) | ((h >> 8) & 15)), static_cast<unsigned char>(h), 0x13,
-               0, 0, 0, 0};
-    for (int i = 0; i < pictures; i++) b.insert(b.end(), {0, 0, 1, 0, static_cast<unsigned char>(i), 0, 0, 0});
-    return b;
+    MovieDesc desc;
+    desc.w = w;
+    desc.h = h;
+    desc.pictures = pictures;
+    return MovieEncode(desc);
 }
 
 // A 4-bit picture: `clut` gives the 16 colours (0xAABBGGRR), `at(x, y)` the

@@ -24,6 +24,7 @@
 #include "src/sys/s_task.h"
 #include "zu/graph/zu_graphic.h"
 #include "tests/support/main_frame.h"
+#include "tools/lib/pss_builder.h"
 #include "zu/mc/zu_mc.h"
 
 FlowScript flow;
@@ -60,8 +61,13 @@ void FlowMakeDisc(const std::string& name, int movie_frames) {
     if (movie_frames >= 0) {
         std::FILE* f = std::fopen((movie_dir + "/OP001E.PSS").c_str(), "wb");
         ASSERT_TRUE(f);
-        const unsigned char b[4] = {static_cast<unsigned char>(movie_frames), 0, 0, 0};
-        std::fwrite(b, 1, 4, f);
+        mk::MovieDesc desc;
+        desc.w = 64;
+        desc.h = 32;
+        desc.pictures = movie_frames;
+        const mk::PssAudioDesc audio[2] = {{1, 440}, {0, 0}};
+        const mk::Bytes b = mk::PssBuild(desc, audio);
+        std::fwrite(b.data(), 1, b.size(), f);
         std::fclose(f);
     }
     ASSERT_TRUE(CdPackLoadTable(dir, error)) << error;

@@ -99,8 +99,8 @@ TEST_F(Modes, MovieEventsAreSkippableOnlyOnceTheGameIsCleared) {
         gFlagSetValue(93, static_cast<u_char>(c.white));
         EXPECT_EQ(Run(gGameMovieEvent), GMODE_STAT_MODECHANGE);
         ASSERT_EQ(FlowCount("movie start"), 1);
-        EXPECT_EQ(PssGetSettings()->skip, c.skip) << c.cleared;
-        EXPECT_EQ(PssGetSettings()->frames_played, 10);
+        EXPECT_EQ(PssGetResult()->skip, c.skip) << c.cleared;
+        EXPECT_EQ(PssGetResult()->frames_shown, 10);
         EXPECT_EQ(flow.skip_marks, c.overlay ? 10 : 0) << "the skip mark on every frame";
         EXPECT_EQ(gFlagGetValue(93), 0) << "flag 93 is used up";
         EXPECT_EQ(zuGraphicGetFadeRate(), 0.0f) << "the picture stays covered";
@@ -223,17 +223,17 @@ TEST_F(Modes, MovieWrapper) {
         gMovieSetID(MOVIE_OP001E);
         gMovieSetPlayMode(c.mode);
         EXPECT_EQ(gMovieMain(), 1);
-        EXPECT_EQ(PssGetSettings()->skip, c.skip) << c.mode;
-        EXPECT_EQ(PssGetSettings()->pause, c.pause) << c.mode;
-        EXPECT_EQ(PssGetSettings()->overlay != nullptr, true) << "an empty overlay by default";
-        EXPECT_EQ(PssGetSettings()->audio_type[0], PSS_AUDIO_TYPE_PCM);
+        EXPECT_EQ(PssGetResult()->skip, c.skip) << c.mode;
+        EXPECT_EQ(PssGetResult()->pause, c.pause) << c.mode;
+        EXPECT_EQ(PssGetResult()->overlay != nullptr, true) << "an empty overlay by default";
+        EXPECT_EQ(PssGetResult()->audio_type[0], PSS_AUDIO_TYPE_PCM);
     }
     // A missing file ends at once and is reported.
     gMovieSetID(MOVIE_OP001);
     gMovieSetCallbackFunc(nullptr);
     EXPECT_EQ(gMovieMain(), 1);
-    EXPECT_EQ(PssGetSettings()->frames_played, 0);
-    EXPECT_EQ(PssGetSettings()->overlay, nullptr);
+    EXPECT_EQ(PssGetResult()->frames_shown, 0);
+    EXPECT_EQ(PssGetResult()->overlay, nullptr);
     bool reported = false;
     for (const std::string& line : EePrintfLog()) reported |= line.find("OP001.PSS;1 not found") != std::string::npos;
     EXPECT_TRUE(reported);

@@ -7,6 +7,7 @@
 #include "src/movie/movie_mpeg.h"
 #include "src/nr/nr_allocator.h"
 #include "tests/src/game/draw/draw_fixture.h"
+#include "tools/lib/pss_builder.h"
 
 namespace {
 
@@ -14,13 +15,12 @@ constexpr int MOVIE_ID = 900;
 std::vector<u8> movie_file;
 std::vector<unsigned> freed;
 
-// A stream of `pictures` pictures of w x h: sequence header, then picture
-// start codes with a byte of payload each.
 std::vector<u8> Movie(int w, int h, int pictures) {
-    std::vector<u8> b = {0, 0, 1, 0xB3, static_cast<u8>(w >> 4), static_cast<u8>((w & 15) << 4 | (h >> 8)),
-                         static_cast<u8>(h & 0xFF), 0};
-    for (int i = 0; i < pictures; i++) b.insert(b.end(), {0, 0, 1, 0, static_cast<u8>(i + 1)});
-    return b;
+    mk::MovieDesc desc;
+    desc.w = w;
+    desc.h = h;
+    desc.pictures = pictures;
+    return mk::MovieEncode(desc);
 }
 
 }  // namespace
@@ -87,9 +87,9 @@ TEST_F(Sea, OtherSizesAreStretchedIntoATemporaryTexture) {
     EXPECT_EQ(p.v[1].y - p.v[0].y, 256 * 16);
     EXPECT_EQ(Reg(p, GS_CLAMP_1) >> 14 & 0x3FF, 319u) << "the whole picture is the source";
     EXPECT_EQ(gRcGetDepth(), 0) << "the target is restored";
-    EXPECT_EQ(TexTmpCount(), temps + 2);
+    EXPECT_EQ(TexTmpCount(), temps + 1) << "the picture's own texture goes once the copy is queued";
     post_func_draw_sea(nullptr);
-    EXPECT_EQ(TexTmpCount(), temps + 1) << "the stretched copy is freed after the drawing";
+    EXPECT_EQ(TexTmpCount(), temps) << "the stretched copy is freed after the drawing";
 }
 
 TEST_F(Sea, SceneUpdateLoopsTheMovieAndItsOwnerDeletesIt) {

@@ -12,6 +12,11 @@ struct alignas(16) zuIVec {
     int x, y, z, w;
 };
 
+// Four 16-bit integers, as texel rectangles (x, y one corner, z, w the other).
+struct zuSVec {
+    short x, y, z, w;
+};
+
 // A colour: x, y, z, w used as r, g, b, a.
 struct zuCVec {
     u_char x, y, z, w;
@@ -49,6 +54,7 @@ struct alignas(16) zuQuatVector {
 
 static_assert(sizeof(zuFVec) == 16 && alignof(zuFVec) == 16);
 static_assert(sizeof(zuIVec) == 16 && alignof(zuIVec) == 16);
+static_assert(sizeof(zuSVec) == 8);
 static_assert(sizeof(zuCVec) == 4);
 static_assert(sizeof(zuMat) == 64 && alignof(zuMat) == 16);
 static_assert(sizeof(zuMat24) == 32 && alignof(zuMat24) == 16);

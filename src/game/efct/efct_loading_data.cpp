@@ -259,6 +259,23 @@ int EfctBinaryHeaderCheck(const EfctBinaryHeader* binHeader, u32 size) {
     return ok ? 1 : 0;
 }
 
+int EfctInitDataCheckInSpan(const EfctInitData* node) {
+    const UnserializeSpan& s = unserializeSpan;
+    if (!node) return 0;
+    if (!s.set) return 1;
+    const u32 addr = EeAddr(node);
+    if (addr % 4 || !span_holds(addr, NODE_SIZE)) return 0;
+    BinaryCheck c;
+    c.base = static_cast<const u8*>(EePtr(s.base));
+    c.size = s.size;
+    c.baseAddr = s.base;
+    c.usable = node->binaryFlg == 0;
+    c.marks = static_cast<u8*>(zuCalloc(static_cast<int>(s.size / 4 + 1), 1));
+    const bool ok = check_node(c, addr - s.base, 0);
+    zuFree(c.marks);
+    return ok ? 1 : 0;
+}
+
 EfctInitData* EfctLoadingDataHeaderAttachAllData(int edhid) {
     void* data = DarDataAddress(static_cast<u_int>(edhid));
     if (!data) return nullptr;

@@ -97,6 +97,10 @@ EfctInitData* EfctBinaryHeaderGetData(EfctBinaryHeader* binHeader);
 // unserialized in place already is checked in its usable form.
 int EfctBinaryHeaderCheck(const EfctBinaryHeader* binHeader, u32 size);
 
+// 1 when the tree of a node named from inside a type's record lies wholly in
+// the binary being unserialized, checked as EfctBinaryHeaderCheck checks a
+// root (1 without such a binary).
+int EfctInitDataCheckInSpan(const EfctInitData* node);
 // The usable tree of a node (in place, or as a heap copy with allocFlg); a
 // node already usable is returned as it is. The tree must have passed
 // EfctBinaryHeaderCheck.

@@ -357,6 +357,32 @@ TEST_F(Particles, DataItCannotRunIsRefused) {
     EXPECT_EQ(Record(mk::ParticleSampleDesc(), keyless)->emitterData.addr, 0u) << "no shape keys";
 }
 
+TEST_F(Particles, OwnersEmittingThemselves) {
+    mk::ParticleDesc d = mk::ParticleSampleDesc(60.0f);
+    d.ageType = PARTICLE_AGE_ETERNAL;
+    d.ageMax = 2.0f;
+    d.ageMaxChange = 0.5f;
+    d.flg = 1;   // the work's own update does not emit
+    EfctParticleWork* w = Make(d);
+    EfctParticleWorkUpdate(w, FRAME);
+    EXPECT_EQ(w->particleNum, 0);
+
+    // The weapon form: the particle's force is the given velocity and the
+    // life spread is not divided by the life.
+    zuFVec vel = {1, 2, 3, 0};
+    float birthTime = 0.0f;
+    EfctParticleWorkEmitting2(w, w->emitterWork, &vel, FRAME, 0.0f, &birthTime, &w->particleNum, 64);
+    ASSERT_EQ(w->particleNum, 1);
+    EXPECT_EQ(w->particleTable[0].force.z, 3.0f);
+    EXPECT_EQ(EfctParticleWorkEmittingBySelfEmitter(w, FRAME, 0.0f, &birthTime), 1);
+    EXPECT_EQ(w->particleNum, 2);
+    EXPECT_EQ(w->particleTable[1].force.z, 0.0f);
+    // Stopping an eternal work kills its particles.
+    EfctParticleWorkStopEmitting(w);
+    EXPECT_EQ(w->particleTable[0].flag, 0);
+    EXPECT_EQ(w->particleTable[1].flag, 0);
+}
+
 TEST_F(Particles, FlagsAndNullWorks) {
     EfctParticleWork* w = Make(mk::ParticleSampleDesc());
     EXPECT_EQ(EfctParticleWorkSetFlg(w, 0x40 | 0x100, 1), w);

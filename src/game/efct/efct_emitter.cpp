@@ -118,6 +118,10 @@ bool seeded(const EfctEmitterWork* ew) {
 
 }  // namespace
 
+void* EfctRecordAt(char* top, u32 offset, u32 size) {
+    return EfctBasicUnserializeKeyFunc(top, 0, 1, static_cast<int>(offset), static_cast<int>(size));
+}
+
 int EfctEmitterTypeUsable(int type) {
     return known(type) && emitterFuncTable[type] && emitterKeyUnserializeFuncTable[type];
 }
@@ -298,15 +302,17 @@ void EfctEmitterWorkRender(EfctEmitterWork*, float) {}
 
 EfctEmitterInitData* EfctEmitterInitDataUnserialize(u32 offset, char* top, int allocFlg) {
     if (!offset || !top) return nullptr;
-    auto* rec = reinterpret_cast<EfctEmitterInitData*>(top + offset);
     const u32 refusals = EfctBasicUnserializeRefusals();
-    if (!EfctBasicUnserializeBinaryFunc(rec, 0, sizeof(EfctEmitterInitData))) return nullptr;
+    auto* rec = static_cast<EfctEmitterInitData*>(EfctRecordAt(top, offset, sizeof(EfctEmitterInitData)));
+    if (!rec) return nullptr;
     const int type = rec->emitterType;
     if (!EfctEmitterTypeUsable(type)) {
         scePrintf("EfctEmitterInitDataUnserialize: emitter type %d cannot emit, record refused\n", type);
         return nullptr;
     }
     const u8 version = rec->version;
+    // A version-0 record carries its rotation inline, 4 bytes past its end.
+    if (version == 0 && allocFlg && !EfctRecordAt(top, offset, 28)) return nullptr;
     // Everything the record names is checked before anything is written or taken.
     zuFVec* rotate = nullptr;
     if (version != 0) {

@@ -103,46 +103,53 @@ EfctParticleWork* EfctParticleWorkDestroy(EfctParticleWork* pWork) {
 
 namespace {
 
-// Byte ranges [from, to) of the records a work's init data fixes in place.
-struct Range {
-    u64 from, to;
-};
+constexpr int FORCE_FIELD_MAX = 64;
 
-bool overlap(const Range* r, int n) {
-    for (int i = 0; i < n; i++)
-        for (int j = i + 1; j < n; j++)
-            if (r[i].from < r[j].to && r[j].from < r[i].to) return true;
+// The force-field table at top + offset inside the binary: its entries (at
+// most 64) into nodes, their count into *nums; false when the table or a node
+// is not inside the binary.
+bool force_field_table(char* top, u32 offset, EfctInitData** nodes, u32* nums) {
+    for (u32 n = 0; n <= FORCE_FIELD_MAX; n++) {
+        const auto* word = static_cast<const u32*>(EfctRecordAt(top, offset + 4 * n, 4));
+        if (!word) return false;
+        if (!*word) {
+            *nums = n;
+            return true;
+        }
+        nodes[n] = static_cast<EfctInitData*>(EfctRecordAt(top, *word, sizeof(EfctInitData)));
+        if (!nodes[n]) return false;
+    }
     return false;
 }
 
 // In place, the work record, its particle data, emitter, renderer record,
-// force-field table and force-field nodes are rewritten one after another:
-// none may lie over another, or a later fix-up would change what an earlier
-// one checked.
-bool records_apart(const EfctParticleWorkInitData& o, u32 base) {
-    Range r[64];
+// force-field table and the force-field trees are rewritten one after
+// another: none may lie over another, or a later fix-up would change what an
+// earlier one checked.
+bool records_apart(const EfctParticleWorkInitData& o, char* top) {
+    const u32 base = EeAddr(top);
+    u32 r[2 * 5];
     int n = 0;
     auto add = [&](u32 offset, u32 size) {
-        const u32 at = base + offset;   // offsets count modulo 2^32
-        if (offset && n < 64) r[n++] = {at, u64(at) + size};
+        if (!offset && n > 0) return;
+        r[2 * n] = base + offset;   // offsets count modulo 2^32
+        r[2 * n + 1] = size;
+        n++;
     };
-    r[n++] = {base, u64(base) + sizeof(EfctParticleWorkInitData)};
+    add(0, sizeof(EfctParticleWorkInitData));
     add(o.particleData.addr, sizeof(EfctParticleData));
     add(o.emitterData.addr, sizeof(EfctEmitterInitData));
     add(o.pRenderData.addr, sizeof(EfctParticleRenderInitData));
+    EfctInitData* nodes[FORCE_FIELD_MAX + 1];
+    u32 nums = 0;
     if (o.forceFieldDataTable.addr) {
-        const u32 at = base + o.forceFieldDataTable.addr;
-        u32 nums = 0;
-        for (;; nums++) {
-            if (!EfctBasicUnserializeKeyFunc(EePtr(at), 0, 1, static_cast<int>(4 * nums), 4)) return false;
-            const u32 entry = static_cast<const u32*>(EePtr(at))[nums];
-            if (!entry) break;
-            if (n >= 63) return false;
-            add(entry, sizeof(EfctInitData));
-        }
+        if (!force_field_table(top, o.forceFieldDataTable.addr, nodes, &nums)) return false;
         add(o.forceFieldDataTable.addr, 4 * (nums + 1));
     }
-    return !overlap(r, n);
+    for (int i = 0; i < n; i++)
+        for (int j = i + 1; j < n; j++)
+            if (r[2 * i] < u64(r[2 * j]) + r[2 * j + 1] && r[2 * j] < u64(r[2 * i]) + r[2 * i + 1]) return false;
+    return EfctInitDataCheckInSpan(nodes, static_cast<int>(nums), r, n) != 0;
 }
 
 }  // namespace
@@ -153,7 +160,7 @@ char* EfctParticleWorkInitDataUnserialize(void* initData, int allocFlg) {
     if (!EfctBasicUnserializeBinaryFunc(stored, 0, sizeof(EfctParticleWorkInitData))) return nullptr;
     // The stored offsets, read before an in-place record is overwritten.
     const EfctParticleWorkInitData offsets = *stored;
-    if (!allocFlg && !records_apart(offsets, EeAddr(stored))) {
+    if (!allocFlg && !records_apart(offsets, static_cast<char*>(initData))) {
         scePrintf("EfctParticleWorkInitDataUnserialize: records lie over each other, refused\n");
         return nullptr;
     }
@@ -172,8 +179,8 @@ char* EfctParticleWorkInitDataUnserialize(void* initData, int allocFlg) {
 
 char* EfctParticleDataUnserialize(u32 offset, char* top, int allocFlg) {
     if (!offset || !top) return nullptr;
-    auto* stored = reinterpret_cast<EfctParticleData*>(top + offset);
-    if (!EfctBasicUnserializeBinaryFunc(stored, 0, sizeof(EfctParticleData))) return nullptr;
+    auto* stored = static_cast<EfctParticleData*>(EfctRecordAt(top, offset, sizeof(EfctParticleData)));
+    if (!stored) return nullptr;
     if (!EfctParticleDataUsable(stored)) {
         scePrintf("EfctParticleDataUnserialize: age type %d, particle type %d or missing birth keys, record refused\n",
                   stored->ageType, stored->pType);
@@ -198,36 +205,28 @@ void* EfctParticleDataUnserializeBPerKey(void* source, void* dest, int allocFlg)
     return d->bPerKey.get();
 }
 
-namespace {
-
-EfctInitData* force_field_node(u32 entry, void* top, int allocFlg) {
-    auto* node = reinterpret_cast<EfctInitData*>(static_cast<char*>(top) + entry);
-    if (!EfctInitDataCheckInSpan(node)) {
-        scePrintf("EfctParticleFFTableUnserialize: force field outside its binary, left out\n");
-        return nullptr;
-    }
-    return EfctInitDataUnserialize(node, allocFlg);
-}
-
-}  // namespace
-
 char* EfctParticleFFTableUnserialize(u32 offset, void* ptclInitData, int allocFlg) {
     if (!offset || !ptclInitData) return nullptr;
     char* top = static_cast<char*>(ptclInitData);
-    auto* stored = reinterpret_cast<u32*>(top + offset);
-    // The table and its terminator inside the binary.
+    // The table, its terminator and every tree it names inside the binary;
+    // in place, no tree over the table's words.
+    EfctInitData* nodes[FORCE_FIELD_MAX + 1];
     u32 nums = 0;
-    for (;; nums++) {
-        if (!EfctBasicUnserializeKeyFunc(stored, 0, 1, static_cast<int>(4 * nums), 4)) return nullptr;
-        if (stored[nums] == 0) break;
+    if (!force_field_table(top, offset, nodes, &nums)) {
+        scePrintf("EfctParticleFFTableUnserialize: force-field table outside its binary, refused\n");
+        return nullptr;
     }
-    auto* table = allocFlg ? static_cast<EePtr32<EfctInitData>*>(zuCalloc(static_cast<int>(nums + 1), 4))
-                           : reinterpret_cast<EePtr32<EfctInitData>*>(stored);
-    u32 kept = 0;
-    for (u32 i = 0; i < nums; i++)
-        if (EfctInitData* node = force_field_node(stored[i], top, allocFlg)) table[kept++].set(node);
-    for (u32 i = kept; i <= nums; i++) table[i].addr = 0;
-    return reinterpret_cast<char*>(table);
+    auto* stored = static_cast<u32*>(EfctRecordAt(top, offset, 4));
+    const u32 words[2] = {EeAddr(stored), 4 * (nums + 1)};
+    if (!EfctInitDataCheckInSpan(nodes, static_cast<int>(nums), words, allocFlg ? 0 : 1)) {
+        scePrintf("EfctParticleFFTableUnserialize: force field outside its binary, refused\n");
+        return nullptr;
+    }
+    auto* out = allocFlg ? static_cast<EePtr32<EfctInitData>*>(zuCalloc(static_cast<int>(nums + 1), 4))
+                         : reinterpret_cast<EePtr32<EfctInitData>*>(stored);
+    for (u32 i = 0; i < nums; i++) out[i].set(EfctInitDataUnserialize(nodes[i], allocFlg));
+    out[nums].addr = 0;
+    return reinterpret_cast<char*>(out);
 }
 
 void EfctParticleFFTableDestroy(EfctInitData** table) { zuFree(table); }

@@ -2,13 +2,23 @@
 // 16-key smooth Bezier controller evaluated at 1,024 rising times, beside a
 // linear blend of the same keys at the same times (segment walk and four
 // lanes of lerp) timed in the same run, with the ratio as a counter
-// (x_blend).
+// (x_blend). BM_ParticleUpdate: one update of a particle work of 1,000
+// world records fed by a square emitter (about 18 births a frame, life
+// 0.9 s, no force fields) beside a memcpy of the particle table's bytes,
+// with the ratio as a counter (x_memcpy).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 
+#include <cstring>
+#include <vector>
+
 #include "platform/ee/ee_addr.h"
+#include "src/game/efct/efct_e_square.h"
+#include "src/game/efct/efct_frame.h"
+#include "src/game/efct/efct_particle.h"
+#include "src/sys/s_main.h"
 #include "src/game/g_bezier.h"
 #include "zu/sys/zu_memory.h"
 
@@ -81,6 +91,60 @@ void BM_KeyEval(benchmark::State& state) {
     gKeyControlDestroy(k);
 }
 
+constexpr int PARTICLES = 1000;
+
+void BM_ParticleUpdate(benchmark::State& state) {
+    EeMemoryInit();
+    zuInitHeap();
+    EfctFrameWorkCreate();
+    InitRand(1);
+    static EfctBirthVelKey vel = {0, 0.0f, 2.0f, 0.5f, 20.0f};
+    static EfctBirthPerKey per = {0, 0.0f, 1100.0f, 0.0f};
+    static EfctBirthSizeKey size = {0, 0.0f, 1.0f, 0.2f};
+    static EfctBirthRotateKey rot = {0, 0.0f, 0.0f, 90.0f, -30.0f, 30.0f};
+    static EfctEmitterSizeKey square = {0, 0.0f, 4.0f, 4.0f};
+    static EfctParticleData data{};
+    data.pNumMax = PARTICLES;
+    data.ageMax = 0.9f;
+    data.mass = 1.0f;
+    data.bVelKeysNum = data.bPerKeysNum = data.bSizeKeysNum = data.bRotateKeysNum = 1;
+    data.bVelKey.set(&vel);
+    data.bPerKey.set(&per);
+    data.bSizeKey.set(&size);
+    data.bRotateKey.set(&rot);
+    data.version = 1;
+    static EfctEmitterInitData emitter{};
+    emitter.paramKeyNums = 1;
+    emitter.paramKey.set(&square);
+    emitter.version = 1;
+    emitter.rotate.set(&efct_zero_vector);
+    EfctParticleWork* w = EfctParticleWorkCreateAll(&data, &emitter, nullptr, nullptr);
+    EfctParticleWorkStartAnim(w);
+    const float dt = 1.0f / 60.0f;
+    for (int f = 0; f < 120; f++) EfctParticleWorkUpdate(w, dt);   // to the steady count
+
+    const size_t bytes = sizeof(EfctParticle) * PARTICLES;
+    std::vector<unsigned char> copy(bytes);
+    double yard = 1e9;
+    for (int r = 0; r < 200; r++) {
+        const auto t0 = Clock::now();
+        std::memcpy(copy.data(), w->particleTable, bytes);
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+        yard = std::min(yard, std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+    const auto start = Clock::now();
+    for (auto _ : state) benchmark::DoNotOptimize(EfctParticleWorkUpdate(w, dt));
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double updates = static_cast<double>(state.iterations());
+    state.SetItemsProcessed(static_cast<int64_t>(updates * PARTICLES));
+    state.counters["live"] = w->particleNum;
+    state.counters["x_memcpy"] = seconds / updates / yard;
+    EfctParticleWorkDestroy(w);
+    EfctFrameWorkDestroy();
+}
+
 }  // namespace
 
 BENCHMARK(BM_KeyEval);
+BENCHMARK(BM_ParticleUpdate);

@@ -30,22 +30,60 @@
 //
 // Pack them into DAR archives with mkdar (the binary the header names as
 // entry 9000).
+//
+//   mkefct --particle FILE DIR
+//
+//   NAME.edh, NAME.emd      a data header naming entry 9100 and a binary of
+//                           one particle-parts node (type 2) whose particle
+//                           system FILE describes (NAME: FILE without its
+//                           folder and extension; the text is described in
+//                           tools/lib/particle_builder.h)
 #include <string>
 
+#include "src/game/efct/efct_script.h"
 #include "tools/lib/efct_builder.h"
 #include "tools/lib/efct_screen_builder.h"
+#include "tools/lib/particle_builder.h"
+#include "tools/lib/tool_file.h"
 #include "tools/tool_args.h"
 
 namespace {
 
 const char USAGE[] =
     "usage: mkefct DIR   writes sample.edh, sample_v{0,2,5}.emd, types.emd, motion.bin, mctrl.emd,\n"
-    "                    system_glare.{edh,emd} and broken_* (effect data files) into DIR\n";
+    "                    system_glare.{edh,emd} and broken_* (effect data files) into DIR\n"
+    "       mkefct --particle FILE DIR   writes NAME.edh and NAME.emd of the particle system FILE describes\n";
+
+constexpr int32_t PARTICLE_BINARY_ENTRY = 9100;
+
+int particle(const std::string& file, const std::string& dir) {
+    std::vector<unsigned char> text;
+    std::string error;
+    if (!ToolReadFile(file, text, error)) return ToolBadArgs("mkefct", error, USAGE);
+    const mk::Bytes record = mk::ParticleRecordFromText(std::string(text.begin(), text.end()), &error);
+    if (record.empty()) return ToolBadArgs("mkefct", file + ": " + error, USAGE);
+    std::string name = file.substr(file.find_last_of('/') + 1);
+    name = name.substr(0, name.find('.'));
+    if (name.empty() || !ToolOutputNameOk(name)) return ToolBadArgs("mkefct", "'" + file + "' gives no file name", USAGE);
+    mk::EfctNode node;
+    node.id = 2;
+    node.name = name;
+    node.scripts = {mk::EfctInst(EFCT_INST_END)};
+    node.typeData = {record};
+    mk::EfctBinaryBuilder b;
+    b.Add(node);
+    mk::EfctDataHeaderDesc header;
+    header.efctDarID = PARTICLE_BINARY_ENTRY;
+    return ToolWriteFilesInto("mkefct", dir, {{name + ".edh", mk::BuildEfctDataHeader(header)}, {name + ".emd", b.Build()}})
+               ? 0
+               : 1;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (int status = ToolStart(argc, argv, USAGE); status >= 0) return status;
+    if (argc == 4 && std::string(argv[1]) == "--particle") return particle(argv[2], argv[3]);
     if (argc != 2) return ToolBadArgs("mkefct", "one directory is needed", USAGE);
     const std::string dir = argv[1];
     if (!ToolOutputNameOk(dir)) return ToolBadArgs("mkefct", "'" + dir + "' is not a directory name", USAGE);

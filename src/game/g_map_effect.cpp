@@ -11,7 +11,7 @@
 #include "src/game/efct/efct_loading_data.h"
 #include "src/game/efct/efct_magic_control.h"
 #include "src/game/efct/efct_map.h"
-#include "src/game/efct/efct_particle.h"
+#include "src/game/efct/efct_particle_parts.h"
 #include "src/game/efct/efct_ship_wave.h"
 #include "src/game/g_event.h"
 #include "src/game/g_flag.h"
@@ -313,12 +313,13 @@ void dec_emit(EfctHeader* header, int nums, int depth) {
         if (c->child) dec_emit(c, nums, depth + 1);
         if (!EfctCheckParticleParts(c)) continue;
         EfctParticleWork* pw = EfctParticlePartsWork(c);
+        if (!pw) continue;
         if (nums == 0) {
-            EfctParticleWorkSetFlg(pw, EFCT_PARTICLE_FLG_EMIT_LIMIT, 0);
+            EfctParticleWorkSetFlg(pw, PARTICLE_WORK_USE_EMIT_MAX, 0);
         } else {
-            EfctParticleWorkSetFlg(pw, EFCT_PARTICLE_FLG_EMIT_LIMIT, 1);
+            EfctParticleWorkSetFlg(pw, PARTICLE_WORK_USE_EMIT_MAX, 1);
             const int max = pw->particleData ? pw->particleData->pNumMax : 0;
-            pw->particleEmitMax = nums > max ? 0 : max - nums;
+            pw->particleEmitMax = static_cast<u16>(nums > max ? 0 : max - nums);
         }
     }
 }

@@ -1,6 +1,13 @@
 #include "tools/lib/particle_builder.h"
 
+#include <sstream>
+
 #include "platform/ee/ee_addr.h"
+#include "src/game/efct/efct_e_cuboid.h"
+#include "src/game/efct/efct_e_sphere.h"
+#include "src/game/efct/efct_e_square.h"
+#include "src/game/efct/efct_particle.h"
+#include "tools/lib/efct_builder.h"
 #include "zu/sys/zu_memory.h"
 
 namespace mk {
@@ -63,6 +70,178 @@ void FreeStoredRecordCopy(const EfctUnserializeRecord& layout, void* copy) {
         if (addr) zuFree(EePtr(addr));
     }
     zuFree(copy);
+}
+
+Bytes BuildParticleData(const ParticleDesc& d) {
+    EfctParticleData rec{};
+    rec.pType = d.pType;
+    rec.ageType = d.ageType;
+    rec.pNumMax = d.pNumMax;
+    rec.ageMax = d.ageMax;
+    rec.ageMaxChange = d.ageMaxChange;
+    rec.mass = d.mass;
+    rec.massChange = d.massChange;
+    rec.flg = d.flg;
+    rec.version = d.version;
+    const bool interval = (d.pType & 0x80) != 0;
+    return BuildStoredRecord(EfctParticleDataUnserializeRecord, Raw(rec),
+                             {Keys(d.vel), interval ? Keys(d.interval) : Keys(d.per), Keys(d.size), Keys(d.rotate)});
+}
+
+Bytes BuildEmitterRecord(const EmitterDesc& d) {
+    Bytes out(sizeof(EfctEmitterInitData), 0);
+    SetU16(out, 0, static_cast<uint16_t>(d.emitterType));
+    SetU16(out, 2, static_cast<uint16_t>(d.keyNums));
+    SetU16(out, 8, static_cast<uint16_t>(d.emitPointNums));
+    out[10] = d.emitterBirthType;
+    out[11] = d.version;
+    if (d.version == 0) {
+        // The rotation itself, over the rotate, initFlg and name fields.
+        out.resize(28, 0);
+        PutAt(out, 12, d.rotate);
+        AlignTo(out, 4);
+    }
+    if (!d.keys.empty()) {
+        SetU32(out, 4, static_cast<uint32_t>(out.size()));
+        AppendRaw(out, d.keys.data(), d.keys.size());
+    }
+    if (d.version != 0) {
+        AlignTo(out, 4);
+        SetU32(out, 12, static_cast<uint32_t>(out.size()));
+        Append(out, d.rotate);
+    }
+    if (d.version == 2 && !d.boneDataName.empty()) {
+        SetU32(out, 20, static_cast<uint32_t>(out.size()));
+        AppendRaw(out, d.boneDataName.c_str(), d.boneDataName.size() + 1);
+        AlignTo(out, 4);
+    }
+    return out;
+}
+
+Bytes BuildParticleWorkRecord(const Bytes& particleData, const Bytes& emitter, const Bytes& render, bool forceTable) {
+    Bytes out(sizeof(EfctParticleWorkInitData), 0);
+    auto place = [&out](size_t field, const Bytes& part) {
+        if (part.empty()) return;
+        AlignTo(out, 4);
+        SetU32(out, field, static_cast<uint32_t>(out.size()));
+        AppendRaw(out, part.data(), part.size());
+    };
+    place(0, particleData);
+    place(4, emitter);
+    place(8, render);
+    if (forceTable) place(12, Bytes(4, 0));
+    AlignTo(out, 4);
+    return out;
+}
+
+void FreeParticleWorkRecordCopy(EfctParticleWorkInitData* copy) {
+    if (!copy) return;
+    FreeStoredRecordCopy(EfctParticleDataUnserializeRecord, copy->particleData.get());
+    EfctEmitterInitDataDestroy(copy->emitterData.get());
+    zuFree(copy->pRenderData.get());
+    if (EePtr32<EfctInitData>* table = copy->forceFieldDataTable.get()) {
+        for (int i = 0; table[i]; i++) EfctFreeUnserializedCopy(table[i].get());
+        EfctParticleFFTableDestroy(reinterpret_cast<EfctInitData**>(table));
+    }
+    zuFree(copy);
+}
+
+ParticleDesc ParticleSampleDesc(float rate, uint16_t pNumMax) {
+    ParticleDesc d;
+    d.pNumMax = pNumMax;
+    d.vel = {{0, 0.0f, 1.0f, 0.0f, 0.0f}};
+    d.per = {{0, 0.0f, rate, 0.0f}};
+    d.size = {{0, 0.0f, 1.0f, 0.0f}};
+    d.rotate = {{0, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}};
+    return d;
+}
+
+EmitterDesc SquareEmitterDesc(float width, float height) {
+    EmitterDesc e;
+    e.emitterType = 0;
+    e.keys = KeyBytes(std::vector<EfctEmitterSizeKey>{{0, 0.0f, width, height}});
+    e.keyNums = 1;
+    return e;
+}
+
+Bytes ParticleRecordFromText(const std::string& text, std::string* error) {
+    ParticleDesc d = ParticleSampleDesc();
+    EmitterDesc e = SquareEmitterDesc();
+    std::istringstream lines(text);
+    std::string line;
+    int lineNo = 0;
+    auto fail = [&](const std::string& why) {
+        if (error) *error = "line " + std::to_string(lineNo) + ": " + why;
+        return Bytes{};
+    };
+    while (std::getline(lines, line)) {
+        lineNo++;
+        if (const size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::istringstream in(line);
+        std::string key;
+        if (!(in >> key)) continue;
+        std::vector<float> v;
+        std::string word;
+        std::string mode;
+        while (in >> word) {
+            try {
+                size_t used = 0;
+                v.push_back(std::stof(word, &used));
+                if (used != word.size()) return fail("'" + word + "' is not a number");
+            } catch (...) {
+                if (key != "age") return fail("'" + word + "' is not a number");
+                mode = word;
+            }
+        }
+        auto need = [&](size_t lo, size_t hi) { return v.size() >= lo && v.size() <= hi; };
+        auto at = [&](size_t i, float dflt) { return i < v.size() ? v[i] : dflt; };
+        if (key == "particles" && need(1, 1) && v[0] >= 0 && v[0] <= 65535) {
+            d.pNumMax = static_cast<uint16_t>(v[0]);
+        } else if (key == "life" && need(1, 2)) {
+            d.ageMax = v[0];
+            d.ageMaxChange = at(1, 0);
+        } else if (key == "mass" && need(1, 2)) {
+            d.mass = v[0];
+            d.massChange = at(1, 0);
+        } else if (key == "rate" && need(1, 2)) {
+            d.pType &= 0x7F;
+            d.per = {{0, 0.0f, v[0], at(1, 0)}};
+        } else if (key == "burst" && need(2, 2)) {
+            d.pType |= 0x80;
+            d.interval = {{0, 0.0f, v[0], v[1], {0, 0}}};
+        } else if (key == "size" && need(1, 2)) {
+            d.size = {{0, 0.0f, v[0], at(1, 0)}};
+        } else if (key == "speed" && need(1, 3)) {
+            d.vel = {{0, 0.0f, v[0], at(1, 0), at(2, 0)}};
+        } else if (key == "spin" && need(2, 4)) {
+            d.rotate = {{0, 0.0f, v[0], v[1], at(2, 0), at(3, 0)}};
+        } else if (key == "age" && v.empty() && (mode == "time" || mode == "anim" || mode == "eternal")) {
+            d.ageType = mode == "time" ? 0 : mode == "anim" ? 1 : 2;
+        } else if (key == "local" && v.empty()) {
+            d.pType |= 1;
+        } else if (key == "square" && need(2, 2)) {
+            e.emitterType = 0;
+            e.keys = KeyBytes(std::vector<EfctEmitterSizeKey>{{0, 0.0f, v[0], v[1]}});
+            e.keyNums = 1;
+        } else if (key == "sphere" && need(2, 3)) {
+            e.emitterType = 2;
+            e.keys = KeyBytes(std::vector<EfctSphereEmitterKey>{{0, 0.0f, v[0], v[1], static_cast<uint32_t>(at(2, 65535))}});
+            e.keyNums = 1;
+        } else if (key == "cuboid" && need(3, 4)) {
+            e.emitterType = 27;
+            e.keys = KeyBytes(std::vector<EfctCuboidEmitterKey>{{0, 0.0f, v[0], v[1], v[2]}});
+            e.keyNums = 1;
+            e.emitterBirthType = static_cast<uint8_t>(at(3, 1));
+        } else if (key == "rotate" && need(3, 3)) {
+            e.rotate = {v[0], v[1], v[2], 0.0f};
+        } else if (key == "points" && need(1, 1) && v[0] >= 0 && v[0] <= 255) {
+            e.emitPointNums = static_cast<int16_t>(v[0]);
+            e.emitterBirthType = 3;
+        } else {
+            return fail("'" + key + "' with these values is not understood");
+        }
+    }
+    return BuildParticleWorkRecord(BuildParticleData(d), BuildEmitterRecord(e));
 }
 
 }  // namespace mk

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "src/game/efct/efct_basic_epu.h"
+#include "src/game/efct/efct_particle_epu.h"
+#include "zu/zu_vector.h"
 #include "tools/lib/bytes.h"
 
 namespace mk {
@@ -54,5 +56,62 @@ Bytes BuildStoredRecord(const EfctUnserializeRecord& layout, Bytes record, const
 // Frees a heap copy made by a record's Main with allocFlg: each array and
 // name the copy holds, then the copy.
 void FreeStoredRecordCopy(const EfctUnserializeRecord& layout, void* copy);
+
+// The stored particle parameters (48 bytes) and their birth keys. `per`
+// holds rate keys, or `interval` keys when pType has bit 7.
+struct ParticleDesc {
+    uint8_t pType = 0;
+    uint8_t ageType = 0;
+    uint16_t pNumMax = 16;
+    float ageMax = 1.0f, ageMaxChange = 0.0f, mass = 1.0f, massChange = 0.0f;
+    uint16_t flg = 0;
+    uint8_t version = 1;
+    std::vector<EfctBirthVelKey> vel;
+    std::vector<EfctBirthPerKey> per;
+    std::vector<EfctBirthIntervalKey> interval;
+    std::vector<EfctBirthSizeKey> size;
+    std::vector<EfctBirthRotateKey> rotate;
+};
+Bytes BuildParticleData(const ParticleDesc& desc);
+
+// A stored emitter (24 bytes): its shape keys after it, the rotation inline
+// at offset 12 in version 0 and after the keys otherwise, and (version 2) the
+// skeleton attachment name last.
+struct EmitterDesc {
+    int16_t emitterType = 0;
+    Bytes keys;                 // the shape keys, as stored
+    int16_t keyNums = 0;
+    int16_t emitPointNums = 0;
+    uint8_t emitterBirthType = 0;
+    uint8_t version = 1;
+    zuFVec rotate = {0, 0, 0, 0};   // degrees
+    std::string boneDataName;
+};
+Bytes BuildEmitterRecord(const EmitterDesc& desc);
+
+// The stored particle work (16 bytes) followed by its particle data, its
+// emitter and, when given, its renderer record and an empty force-field table
+// (offset 0 when `forceTable` is false). As an EfctNode's type data it makes a
+// particle-parts node.
+Bytes BuildParticleWorkRecord(const Bytes& particleData, const Bytes& emitter, const Bytes& render = {},
+                              bool forceTable = false);
+
+// Frees a heap copy made by EfctParticleWorkInitDataUnserialize with
+// allocFlg: its particle data and keys, emitter, force-field table and nodes.
+void FreeParticleWorkRecordCopy(EfctParticleWorkInitData* copy);
+
+// A sample particle system: a square emitter of 2 x 1 (or the given keys)
+// emitting `rate` particles per second upward at speed 1, life 1 s.
+ParticleDesc ParticleSampleDesc(float rate = 30.0f, uint16_t pNumMax = 64);
+EmitterDesc SquareEmitterDesc(float width = 2.0f, float height = 1.0f);
+
+// The particle description of a short text, one "key value..." per line:
+//   particles N | life A [CHANGE] | mass M [CHANGE] | rate R [CHANGE] |
+//   burst NUMS INTERVAL | size S [CHANGE] | speed V [CHANGE [CONE]] |
+//   spin MIN MAX [DMIN DMAX] | age time|anim|eternal | local |
+//   square W H | sphere R1 R2 [RAND] | cuboid X Y Z [AXIS] | rotate X Y Z |
+//   points N
+// '#' starts a comment. Empty on error, with the reason in *error.
+Bytes ParticleRecordFromText(const std::string& text, std::string* error);
 
 }  // namespace mk

@@ -271,6 +271,29 @@ int EfctBinaryHeaderCheck(const EfctBinaryHeader* binHeader, u32 size) {
     return marks ? 1 : 0;
 }
 
+int EfctInitDataCheckInSpan(const EfctInitData* const* nodes, int nums, const u32* reserved, int reservedNums) {
+    const UnserializeSpan& s = unserializeSpan;
+    if (!s.set) return 1;
+    BinaryCheck c;
+    c.base = static_cast<const u8*>(EePtr(s.base));
+    c.size = s.size;
+    c.baseAddr = s.base;
+    c.marks = static_cast<u8*>(zuCalloc(static_cast<int>(s.size / 4 + 1), 1));
+    bool ok = true;
+    for (int i = 0; ok && i < reservedNums; i++)
+        ok = span_holds(reserved[2 * i], reserved[2 * i + 1]) &&
+             mark(c, reserved[2 * i] - s.base, reserved[2 * i + 1], MARK_WRITTEN);
+    for (int i = 0; ok && i < nums; i++) {
+        const u32 addr = EeAddr(nodes[i]);
+        ok = nodes[i] && addr % 4 == 0 && span_holds(addr, NODE_SIZE);
+        if (!ok) break;
+        c.usable = nodes[i]->binaryFlg == 0;
+        ok = check_node(c, addr - s.base, 0);
+    }
+    zuFree(c.marks);
+    return ok ? 1 : 0;
+}
+
 EfctInitData* EfctLoadingDataHeaderAttachAllData(int edhid) {
     void* data = DarDataAddress(static_cast<u_int>(edhid));
     if (!data) return nullptr;

@@ -97,6 +97,12 @@ EfctInitData* EfctBinaryHeaderGetData(EfctBinaryHeader* binHeader);
 // unserialized in place already is checked in its usable form.
 int EfctBinaryHeaderCheck(const EfctBinaryHeader* binHeader, u32 size);
 
+// 1 when the trees of nodes named from inside a type's record lie wholly in
+// the binary being unserialized, checked together as EfctBinaryHeaderCheck
+// checks a root, and nothing of them that is rewritten in place lies over
+// another tree or over the reserved (address, bytes) pairs; 1 without such a
+// binary.
+int EfctInitDataCheckInSpan(const EfctInitData* const* nodes, int nums, const u32* reserved, int reservedNums);
 // The usable tree of a node (in place, or as a heap copy with allocFlg); a
 // node already usable is returned as it is. The tree must have passed
 // EfctBinaryHeaderCheck.

@@ -6,7 +6,7 @@
 #include "src/game/efct/efct_control.h"
 #include "src/game/efct/efct_light.h"
 #include "src/game/efct/efct_loading_data.h"
-#include "src/game/efct/efct_particle.h"
+#include "src/game/efct/efct_particle_parts.h"
 #include "src/map3d/m3_sc.h"
 #include "zu/libc/zu_libc.h"
 
@@ -71,9 +71,10 @@ void leaf_transparency(EfctHeader* h, float start, float end, int force) {
     const bool fade = end < start;
     if (EfctCheckParticleParts(h)) {
         EfctParticleWork* w = EfctParticlePartsWork(h);
+        if (!w) return;
         w->transparency_start = fade ? start : 0.0f;
         w->transparency_end = fade ? end : 0.0f;
-        if (fade) EfctParticleWorkSetFlg(w, EFCT_PARTICLE_FLG_TRANSPARENCY_FORCE, force == 1);
+        if (fade) EfctParticleWorkSetFlg(w, PARTICLE_WORK_TRANSPARENCY, force == 1);
     } else if (EfctCheckLightParts(h)) {
         EfctLightWork* w = EfctLightPartsWork(h);
         w->transparency_start = fade ? start : 0.0f;

@@ -205,17 +205,17 @@ TEST_F(MapEffect, ParticlesThinOutWithTheCameraDistance) {
     few.efctno = 1;
     few.edhid = 2;
     SetUpList({near, few});
-    const EfctParticleWork& pw = rec.instances[1].parts.work;
+    const EfctParticleWork& pw = rec.instances[1].work;
     rec.camera = {240, 0, 0, 1};
     gMapEffectUpdate();
     EXPECT_EQ(Slot(0).dec_nums, 2);
-    EXPECT_EQ(pw.flg & 0x200, 0x200u);
+    EXPECT_EQ(pw.flag & 0x200, 0x200u);
     EXPECT_EQ(pw.particleEmitMax, 8);
-    EXPECT_EQ(rec.instances[2].parts.work.particleEmitMax, 0) << "never below none";
+    EXPECT_EQ(rec.instances[2].work.particleEmitMax, 0) << "never below none";
     rec.camera = {0, 0, 90, 1};
     gMapEffectUpdate();
     EXPECT_EQ(Slot(0).dec_nums, 0);
-    EXPECT_EQ(pw.flg & 0x200, 0u) << "full emission again";
+    EXPECT_EQ(pw.flag & 0x200, 0u) << "full emission again";
 }
 
 TEST_F(MapEffect, UniqueIdsAndLookups) {
@@ -253,10 +253,10 @@ TEST_F(MapEffect, DisplayStopAndFade) {
     EXPECT_EQ(in.parts.head.core.flg & 0xE0000, 0u) << "stopped without fade: hidden";
     gMapEffectStart(0);
     gMapEffectDispSwitch(0, 1);
-    in.parts.work.flg = 0x1;
+    in.work.flag = 0x1;
     gMapEffectStop(0, 1);
     EXPECT_EQ(Slot(0).disp, 0);
-    EXPECT_EQ(in.parts.work.flg, 0x20u) << "the particles fade out";
+    EXPECT_EQ(in.work.flag, 0x20u) << "the particles fade out";
     EXPECT_EQ(in.root.core.flg & 0x20000, 0x20000u) << "still shown while fading";
 }
 

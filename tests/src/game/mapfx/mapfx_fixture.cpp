@@ -22,7 +22,8 @@ void Loaded(int edhid, zuFVec pos, int particles) {
     in.parts.head.core.id = 20;
     in.parts.head.parent = &in.plain;
     in.data.pNumMax = particles;
-    in.parts.work.particleData = &in.data;
+    in.work.particleData = &in.data;
+    in.parts.particleWork = &in.work;
     in.pos = pos;
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "src/game/efct/efct_basic.h"
-#include "src/game/efct/efct_particle.h"
+#include "src/game/efct/efct_particle_parts.h"
 #include "tests/src/game/mapenv/env_fixture.h"
 #include "zu/zu_vector.h"
 
@@ -19,10 +19,11 @@ namespace fxtest {
 // plain child, placed at `pos`.
 struct Instance {
     EfctHeader root;
-    struct Parts {
+    struct Parts {   // laid out as EfctParticleParts
         EfctHeader head;
-        EfctParticleWork work;
+        EfctParticleWork* particleWork;
     } parts;
+    EfctParticleWork work;
     EfctHeader plain;
     EfctParticleData data;
     zuFVec pos;

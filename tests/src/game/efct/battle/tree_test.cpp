@@ -5,6 +5,7 @@
 
 #include "src/game/efct/efct_light.h"
 #include "src/game/efct/efct_particle.h"
+#include "src/game/efct/efct_particle_parts.h"
 #include "src/game/efct/efct_tree.h"
 #include "tests/src/game/efct/battle/battle_fixture.h"
 #include "tests/support/efct_inst.h"
@@ -57,12 +58,16 @@ TEST_F(TreeServices, SearchNeedsNameAndType) {
 
 TEST_F(TreeServices, TransparencyReachesParticleAndLightLeavesOnly) {
     EfctHeader* r = EfctBasicCreate(Node(2, "R", {Node(TYPE_PLAIN, "M", {Node(2, "P"), Node(16, "L")})}));
+    // The recording type gives particle parts no work: each gets a blank one.
+    for (EfctHeader* h : {r, Named(r, "P", 2)})
+        reinterpret_cast<EfctParticleParts*>(h)->particleWork =
+            static_cast<EfctParticleWork*>(Alloc(sizeof(EfctParticleWork)));
     EfctParticleWork* root = EfctParticlePartsWork(r);
     EfctParticleWork* p = EfctParticlePartsWork(Named(r, "P", 2));
     EfctLightWork* l = EfctLightPartsWork(Named(r, "L", 16));
     EfctBasicSetTransparency(r, 1.0f, 0.0f, 1);
     EXPECT_EQ(p->transparency_start, 1.0f);
-    EXPECT_TRUE(p->flg & EFCT_PARTICLE_FLG_TRANSPARENCY_FORCE);
+    EXPECT_TRUE(p->flag & PARTICLE_WORK_TRANSPARENCY);
     EXPECT_EQ(l->transparency_start, 1.0f);
     EXPECT_TRUE(l->flg & EFCT_LIGHT_FLG_TRANSPARENCY_FORCE);
     EXPECT_EQ(root->transparency_start, 0.0f) << "the root is not changed";
@@ -70,9 +75,9 @@ TEST_F(TreeServices, TransparencyReachesParticleAndLightLeavesOnly) {
     EfctBasicSetTransparency(r, 0.5f, 0.5f, 0);
     EXPECT_EQ(p->transparency_start, 0.0f);
     EXPECT_EQ(l->transparency_end, 0.0f);
-    EXPECT_TRUE(p->flg & EFCT_PARTICLE_FLG_TRANSPARENCY_FORCE) << "left alone without a fade";
+    EXPECT_TRUE(p->flag & PARTICLE_WORK_TRANSPARENCY) << "left alone without a fade";
     EfctBasicSetTransparency(r, 2.0f, 1.0f, 0);
-    EXPECT_FALSE(p->flg & EFCT_PARTICLE_FLG_TRANSPARENCY_FORCE);
+    EXPECT_FALSE(p->flag & PARTICLE_WORK_TRANSPARENCY);
     EXPECT_TRUE(l->flg & EFCT_LIGHT_FLG_TRANSPARENCY_FORCE) << "never cleared here";
 }
 

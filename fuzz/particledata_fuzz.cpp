@@ -1,0 +1,59 @@
+// Particle systems: an effect binary whose root is a particle-parts node
+// (type 2) with its particle-work record as type data. When the binary
+// passes its check, the record is made usable as a heap copy and then in
+// place, each against the binary's bounds; a work is built from each,
+// started, updated 30 frames (fading out from frame 20), drawn and
+// destroyed, and the heap holds as many blocks as before.
+#include <cstring>
+
+#include "fuzz/fuzz_support.h"
+#include "src/game/efct/efct_control.h"
+#include "src/game/efct/efct_loading_data.h"
+#include "src/game/efct/efct_particle.h"
+#include "tools/lib/particle_builder.h"
+#include "zu/sys/zu_memory.h"
+
+namespace {
+
+void run(EfctParticleWorkInitData* init) {
+    EfctParticleWork* w = EfctParticleWorkCreateFromInitData(init);
+    if (!w) return;
+    EfctParticleWorkStartAnim(w);
+    for (int f = 0; f < 30; f++) {
+        if (f == 20) EfctParticleWorkSetFadeOut(w, 0.1f);
+        fuzz_sink = fuzz_sink ^ EfctParticleWorkUpdate(w, 1.0f / 60.0f);
+        EfctParticleWorkRender(w);
+    }
+    for (const EfctParticle* p = w->renderTop; p; p = p->next) fuzz_sink = fuzz_sink ^ p->fadeAlpha;
+    EfctParticleWorkDestroy(w);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    FuzzStartData();
+    EfctControlWorkCreate();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < sizeof(EfctBinaryHeader) || size > (1u << 20)) return 0;
+    const int heap = zuMemBlockCount();
+    auto* bin = static_cast<EfctBinaryHeader*>(zuMalloc(static_cast<int>(size)));
+    std::memcpy(bin, data, size);
+    if (EfctBinaryHeaderCheck(bin, static_cast<u32>(size))) {
+        EfctInitData* root = EfctBinaryHeaderGetData(bin);
+        if (root->binaryFlg && root->id == 2 && root->version == 0 && root->initData.addr) {
+            char* record = reinterpret_cast<char*>(root) + root->initData.addr;
+            EfctBasicUnserializeSetSpan(bin, static_cast<u32>(bin->binSize));
+            auto* copy = reinterpret_cast<EfctParticleWorkInitData*>(EfctParticleWorkInitDataUnserialize(record, 1));
+            run(copy);
+            mk::FreeParticleWorkRecordCopy(copy);
+            run(reinterpret_cast<EfctParticleWorkInitData*>(EfctParticleWorkInitDataUnserialize(record, 0)));
+            EfctBasicUnserializeSetSpan(nullptr, 0);
+        }
+    }
+    zuFree(bin);
+    if (zuMemBlockCount() != heap) __builtin_trap();
+    return 0;
+}

@@ -1,0 +1,10 @@
+// The emitter on a character's model nulls.
+#pragma once
+#include "src/game/efct/efct_emitter.h"
+
+struct SubCharacter;
+
+void* EfctNullEmitterInit(EfctEmitterWork* emitterWork);
+void EfctNullEmitterDestroy(EfctEmitterWork* emitterWork);
+int EfctNullEmitterFunc(EfctEmitterFuncParam* emitterParam, zuFVec* particlePos, zuFVec* particleVel);
+void EfctNullEmitterSetChara(EfctEmitterWork* emitterWork, int charaID, SubCharacter* scp);

@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the test configuration (AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs every test.
+#   bash scripts/test.sh        the sanitizer configuration, build/debug
+#   bash scripts/test.sh ci     the same, and every test again against the
+#                               engine built optimised (what CI runs), build/ci
 set -euo pipefail
 cd "$(dirname "$0")/.."
+preset=${1:-debug}
+case $preset in
+  debug) what="the sanitizer configuration"; cost="about 9 minutes on 8 cores, three to four times that on 2; 6 GB of disk" ;;
+  ci) what="the sanitizer configuration and the optimised engine"; cost="about 11 minutes on 8 cores, three to four times that on 2; 9 GB of disk" ;;
+  *) echo "usage: $0 [debug|ci]" >&2; exit 2 ;;
+esac
 bash scripts/deps.sh
-cmake --preset debug
-echo "test.sh: building the sanitizer configuration into build/debug (from clean: about 11 minutes on 8 cores, three to four times that on 2; 6 GB of disk)"
-cmake --build --preset debug
-echo "test.sh: running every test (under a minute on 8 cores)"
-ctest --preset debug -j "$(nproc)"
+cmake --preset "$preset"
+echo "test.sh: building $what into build/$preset (from clean: $cost)"
+cmake --build --preset "$preset"
+echo "test.sh: running every test (a minute or two on 8 cores)"
+ctest --preset "$preset" -j "$(nproc)"

@@ -198,18 +198,16 @@ TEST_F(EfctSparks, BandTurnsByItsAngleLessWholeHalfTurns) {
 }
 
 // The particle pass writes its packet over the effect scratch stack.
+// The engine's own check stops it; where that check is compiled out (an
+// optimised engine), the scratchpad packet's bounds still do.
 TEST(EfctScratchpadDeath, ParticlePassRefusedWhileAStackBlockIsHeld) {
-#ifdef NDEBUG
-    GTEST_SKIP() << "a test-build check";
-#else
     EXPECT_DEATH(
         {
             EfctSpadStackInit();
             EfctPushSPad(32);
             gParticleDrawPre();
         },
-        "EfctSpadStackDepth");
-#endif
+        "EfctSpadStackDepth|is not inside the scratchpad");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "src/game/efct/efct_control.h"
 #include "src/game/efct/efct_loading_data.h"
 #include "src/game/efct/efct_particle.h"
+#include "src/game/g_camera.h"
 #include "tools/lib/particle_builder.h"
 #include "zu/sys/zu_memory.h"
 
@@ -32,6 +33,7 @@ void run(EfctParticleWorkInitData* init) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzStartData();
+    gInitCameraContext();
     EfctControlWorkCreate();
     return 0;
 }

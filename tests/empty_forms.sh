@@ -8,8 +8,9 @@
 set -euo pipefail
 cd "$1"
 marker='// Filled in with the '
-# An empty body, a body that returns one value, or a defaulted destructor.
-empty='^[A-Za-z_][^;]*\)( const)? *\{ *(return [^;]*;)? *\}$|= default;$'
+# An empty body, a body that returns one value (after a signature of one
+# line or the last line of a longer one), or a defaulted destructor.
+empty='^ *[A-Za-z_][^;]*\)( const)? *\{ *(return [^;]*;)? *\}$|= default;$'
 bad=0
 rows=""
 while IFS=: read -r file line text; do

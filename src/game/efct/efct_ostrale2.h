@@ -3,7 +3,8 @@
 #include "src/game/efct/efct_ostrale2_epu.h"
 #include "zu/zu_vector.h"
 
-// Filled in with the ribbons: the work holds its init data until then.
+// Until the ribbons are built (efct_ostrale2.cpp), the work holds only its
+// init data.
 struct EfctOstrale2Work {
     EfctOstrale2InitData* initData;
 };

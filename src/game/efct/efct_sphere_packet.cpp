@@ -2,6 +2,4 @@
 
 // Filled in with the particle packet builders.
 EfctGifPacket* EfctSpherePacketSet1(EfctGifPacket* efctGifPacket, const zuMat*, float, float, float, int, u64, int,
-                                    const zuFVec*, float, float, const zuFVec*, int, int, int) {
-    return efctGifPacket;
-}
+                                    const zuFVec*, float, float, const zuFVec*, int, int, int) { return efctGifPacket; }

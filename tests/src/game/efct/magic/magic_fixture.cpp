@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "src/game/efct/efct_slg_camera.h"
+#include "src/game/g_camera.h"
 #include "tests/support/efct_inst.h"
 #include "tests/support/efct_node.h"
 #include "zu/sys/zu_memory.h"
@@ -43,13 +44,13 @@ std::vector<u32> WaitScript(float seconds) { return script({inst(EFCT_INST_WAIT_
 void McTest::SetUp() {
     rec = Record{};
     heapBlocks_ = zuMemBlockCount();
+    // The effect camera works on the camera contexts, brought up first as at boot.
+    gInitCameraContext();
     EfctControlWorkCreate();
     EfctControlWorkSetFuncTable(TYPE_PLAIN, &plainTable);
-    EfctSlgCameraPrepare();
 }
 
 void McTest::TearDown() {
-    EfctSlgCameraClear();
     EfctControlWorkDestroy();
     for (void* b : blocks_) zuFree(b);
     blocks_.clear();

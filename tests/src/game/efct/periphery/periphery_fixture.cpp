@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "src/game/efct/efct_control.h"
+#include "src/game/g_camera.h"
 #include "src/sys/s_dar.h"
 #include "tests/support/dar_fixture.h"
 #include "tests/support/wrap_real.h"
@@ -18,6 +19,8 @@ void PeripheryTest::SetUp() {
     DarInit();
     // The layer's channels from an earlier test end (their callbacks run).
     gPadActClearAll();
+    // The effect camera works on the camera contexts, brought up first as at boot.
+    gInitCameraContext();
     EfctControlWorkCreate();
     rec.pad.clear();
 }

@@ -2,13 +2,13 @@
 
 namespace {
 
-EfctSpecialRenderList list;
+EfctPassRenderList list;
 
 }  // namespace
 
-void* EfctAfter3DRenderAdd(EfctHeader* header, int priority) { return EfctSpecialRenderAdd(&list, header, priority); }
-void EfctAfter3DRenderDel(EfctHeader* header) { EfctSpecialRenderDel(&list, header); }
-void EfctAfter3DRender() { EfctSpecialRender(&list); }
+void* EfctAfter3DRenderAdd(EfctHeader* header, int priority) { return EfctPassRenderAdd(&list, header, priority); }
+void EfctAfter3DRenderDel(EfctHeader* header) { EfctPassRenderDel(&list, header); }
+void EfctAfter3DRender() { EfctPassRender(&list); }
 void EfctAfter3DRenderClear() {
-    while (list.top_w) EfctSpecialRenderDel(&list, list.top_w->header);
+    while (list.top_w) EfctPassRenderDel(&list, list.top_w->header);
 }

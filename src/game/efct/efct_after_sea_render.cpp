@@ -2,13 +2,13 @@
 
 namespace {
 
-EfctSpecialRenderList list;
+EfctPassRenderList list;
 
 }  // namespace
 
-void* EfctAfterSeaRenderAdd(EfctHeader* header, int priority) { return EfctSpecialRenderAdd(&list, header, priority); }
-void EfctAfterSeaRenderDel(EfctHeader* header) { EfctSpecialRenderDel(&list, header); }
-void EfctAfterSeaRender() { EfctSpecialRender(&list); }
+void* EfctAfterSeaRenderAdd(EfctHeader* header, int priority) { return EfctPassRenderAdd(&list, header, priority); }
+void EfctAfterSeaRenderDel(EfctHeader* header) { EfctPassRenderDel(&list, header); }
+void EfctAfterSeaRender() { EfctPassRender(&list); }
 void EfctAfterSeaRenderClear() {
-    while (list.top_w) EfctSpecialRenderDel(&list, list.top_w->header);
+    while (list.top_w) EfctPassRenderDel(&list, list.top_w->header);
 }

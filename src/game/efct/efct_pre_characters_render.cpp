@@ -2,13 +2,13 @@
 
 namespace {
 
-EfctSpecialRenderList list;
+EfctPassRenderList list;
 
 }  // namespace
 
-void* EfctPreCharactersRenderAdd(EfctHeader* header, int priority) { return EfctSpecialRenderAdd(&list, header, priority); }
-void EfctPreCharactersRenderDel(EfctHeader* header) { EfctSpecialRenderDel(&list, header); }
-void EfctPreCharactersRender() { EfctSpecialRender(&list); }
+void* EfctPreCharactersRenderAdd(EfctHeader* header, int priority) { return EfctPassRenderAdd(&list, header, priority); }
+void EfctPreCharactersRenderDel(EfctHeader* header) { EfctPassRenderDel(&list, header); }
+void EfctPreCharactersRender() { EfctPassRender(&list); }
 void EfctPreCharactersRenderClear() {
-    while (list.top_w) EfctSpecialRenderDel(&list, list.top_w->header);
+    while (list.top_w) EfctPassRenderDel(&list, list.top_w->header);
 }

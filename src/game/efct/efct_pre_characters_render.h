@@ -1,8 +1,8 @@
 // Effects drawn after the shadows, before the map water and the characters.
 #pragma once
-#include "src/game/efct/efct_special_render.h"
+#include "src/game/efct/efct_pass_render_list.h"
 
-using PreCharactersRenderWork = EfctSpecialRenderWork;
+using PreCharactersRenderWork = EfctPassRenderWork;
 
 // A node of the effect tree in the list, sorted by priority; removing it.
 void* EfctPreCharactersRenderAdd(EfctHeader* header, int priority);

@@ -2,13 +2,13 @@
 
 namespace {
 
-EfctSpecialRenderList list;
+EfctPassRenderList list;
 
 }  // namespace
 
-void* EfctPreShadowRenderAdd(EfctHeader* header, int priority) { return EfctSpecialRenderAdd(&list, header, priority); }
-void EfctPreShadowRenderDel(EfctHeader* header) { EfctSpecialRenderDel(&list, header); }
-void EfctPreShadowRender() { EfctSpecialRender(&list); }
+void* EfctPreShadowRenderAdd(EfctHeader* header, int priority) { return EfctPassRenderAdd(&list, header, priority); }
+void EfctPreShadowRenderDel(EfctHeader* header) { EfctPassRenderDel(&list, header); }
+void EfctPreShadowRender() { EfctPassRender(&list); }
 void EfctPreShadowRenderClear() {
-    while (list.top_w) EfctSpecialRenderDel(&list, list.top_w->header);
+    while (list.top_w) EfctPassRenderDel(&list, list.top_w->header);
 }

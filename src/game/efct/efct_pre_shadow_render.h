@@ -1,8 +1,8 @@
 // Effects drawn before the character shadows.
 #pragma once
-#include "src/game/efct/efct_special_render.h"
+#include "src/game/efct/efct_pass_render_list.h"
 
-using PreShadowRenderWork = EfctSpecialRenderWork;
+using PreShadowRenderWork = EfctPassRenderWork;
 
 // A node of the effect tree in the list, sorted by priority; removing it.
 void* EfctPreShadowRenderAdd(EfctHeader* header, int priority);

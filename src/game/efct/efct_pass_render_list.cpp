@@ -1,4 +1,4 @@
-#include "src/game/efct/efct_special_render.h"
+#include "src/game/efct/efct_pass_render_list.h"
 
 #include "src/game/efct/efct_basic_render.h"
 #include "src/game/efct/efct_script.h"
@@ -7,12 +7,12 @@
 
 namespace {
 
-void insert_work(EfctSpecialRenderList* list, EfctSpecialRenderWork* w) {
+void insert_work(EfctPassRenderList* list, EfctPassRenderWork* w) {
     if (!list->top_w) {
         list->top_w = list->bottom_w = w;
         return;
     }
-    for (EfctSpecialRenderWork* n = list->top_w; n; n = n->next) {
+    for (EfctPassRenderWork* n = list->top_w; n; n = n->next) {
         if (n->priority >= w->priority) continue;
         w->next = n;
         w->pre = n->pre;
@@ -28,7 +28,7 @@ void insert_work(EfctSpecialRenderList* list, EfctSpecialRenderWork* w) {
     list->bottom_w = w;
 }
 
-void cut_work(EfctSpecialRenderList* list, EfctSpecialRenderWork* w) {
+void cut_work(EfctPassRenderList* list, EfctPassRenderWork* w) {
     if (w->pre)
         w->pre->next = w->next;
     else
@@ -41,8 +41,8 @@ void cut_work(EfctSpecialRenderList* list, EfctSpecialRenderWork* w) {
 
 }  // namespace
 
-EfctSpecialRenderWork* EfctSpecialRenderAdd(EfctSpecialRenderList* list, EfctHeader* header, int priority) {
-    auto* w = static_cast<EfctSpecialRenderWork*>(zuCalloc(1, sizeof(EfctSpecialRenderWork)));
+EfctPassRenderWork* EfctPassRenderAdd(EfctPassRenderList* list, EfctHeader* header, int priority) {
+    auto* w = static_cast<EfctPassRenderWork*>(zuCalloc(1, sizeof(EfctPassRenderWork)));
     if (!w) return nullptr;
     w->header = header;
     w->priority = priority;
@@ -50,8 +50,8 @@ EfctSpecialRenderWork* EfctSpecialRenderAdd(EfctSpecialRenderList* list, EfctHea
     return w;
 }
 
-void EfctSpecialRenderDel(EfctSpecialRenderList* list, EfctHeader* header) {
-    for (EfctSpecialRenderWork* n = list->top_w; n; n = n->next) {
+void EfctPassRenderDel(EfctPassRenderList* list, EfctHeader* header) {
+    for (EfctPassRenderWork* n = list->top_w; n; n = n->next) {
         if (n->header != header) continue;
         cut_work(list, n);
         zuFree(n);
@@ -59,8 +59,8 @@ void EfctSpecialRenderDel(EfctSpecialRenderList* list, EfctHeader* header) {
     }
 }
 
-void EfctSpecialRender(const EfctSpecialRenderList* list) {
+void EfctPassRender(const EfctPassRenderList* list) {
     EfctControlWorkSetDefaultTest();
-    for (EfctSpecialRenderWork* n = list->top_w; n; n = n->next) EfctBasicRenderByPriorityFromTop(n->header);
+    for (EfctPassRenderWork* n = list->top_w; n; n = n->next) EfctBasicRenderByPriorityFromTop(n->header);
     EfctRestDrawEnv();
 }

@@ -6,22 +6,22 @@
 
 struct EfctHeader;
 
-struct EfctSpecialRenderWork {
+struct EfctPassRenderWork {
     EfctHeader* header;   // the effect tree
-    EfctSpecialRenderWork* pre;
-    EfctSpecialRenderWork* next;
+    EfctPassRenderWork* pre;
+    EfctPassRenderWork* next;
     int priority;
 };
 
-struct EfctSpecialRenderList {
-    EfctSpecialRenderWork* top_w;
-    EfctSpecialRenderWork* bottom_w;
+struct EfctPassRenderList {
+    EfctPassRenderWork* top_w;
+    EfctPassRenderWork* bottom_w;
 };
 
 // A node (engine heap) inserted by priority; null when none can be made.
-EfctSpecialRenderWork* EfctSpecialRenderAdd(EfctSpecialRenderList* list, EfctHeader* header, int priority);
+EfctPassRenderWork* EfctPassRenderAdd(EfctPassRenderList* list, EfctHeader* header, int priority);
 // Unlinks and frees the first node of the header; nothing when there is none.
-void EfctSpecialRenderDel(EfctSpecialRenderList* list, EfctHeader* header);
+void EfctPassRenderDel(EfctPassRenderList* list, EfctHeader* header);
 // Draws every node's tree from the head, between the default tests and the
 // default draw environment.
-void EfctSpecialRender(const EfctSpecialRenderList* list);
+void EfctPassRender(const EfctPassRenderList* list);

@@ -82,15 +82,16 @@ inline int EfctPacketHalfQwc() {
 // World space is view space.
 inline void EfctPacketFixedCamera() { zuSetWorldViewMatrix(&zu_unit_matrix); }
 
-// kernel(EfctGifPacket*) writes into a fresh packet of the given kind; with
-// openTag the run opens (and closes) the A+D tag the kernel writes into.
+// kernel(EfctGifPacket*) writes into the packet record pk (a kernel's
+// argument block may embed it), made fresh of the given kind; with openTag
+// the run opens (and closes) the A+D tag the kernel writes into.
 template <class Kernel>
-EfctPacketResult EfctPacketRun(EfctPacketKind kind, Kernel kernel, bool openTag = false) {
+EfctPacketResult EfctPacketRunOn(EfctPacketKind kind, EfctGifPacket& pk, Kernel kernel, bool openTag = false) {
     EfctPacketResult r;
     TaskPause();
     TaskStart();
     GsRecordClear();
-    EfctGifPacket pk{};
+    pk = EfctGifPacket{};
     if (kind == EfctPacketKind::Scratchpad)
         EfctSpadPacketInit(&pk, 0x8000);
     else
@@ -113,4 +114,11 @@ EfctPacketResult EfctPacketRun(EfctPacketKind kind, Kernel kernel, bool openTag 
         if (!w.priv) r.writes.push_back(w);
     r.prims = f.prims.size();
     return r;
+}
+
+// As EfctPacketRunOn, into a packet of the run's own.
+template <class Kernel>
+EfctPacketResult EfctPacketRun(EfctPacketKind kind, Kernel kernel, bool openTag = false) {
+    EfctGifPacket pk{};
+    return EfctPacketRunOn(kind, pk, kernel, openTag);
 }

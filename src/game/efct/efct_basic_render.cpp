@@ -9,6 +9,7 @@
 #include "platform/gs/gs_regs.h"
 #include "platform/vu0/libvu0.h"
 #include "src/game/efct/efct_control.h"
+#include "src/game/efct/efct_kernel_common.h"
 #include "src/game/efct/efct_key.h"
 #include "src/game/efct/efct_spad.h"
 #include "src/game/efct/efct_test.h"
@@ -66,20 +67,11 @@ u_int* reserve(sceVif1Packet* pk, int qwc) {
     return at;
 }
 
-void put_words(u_int*& at, u32 a, u32 b, u32 c, u32 d) {
-    at[0] = a;
-    at[1] = b;
-    at[2] = c;
-    at[3] = d;
-    at += 4;
-}
+constexpr auto& put_words = EfctKernelPutWords;
+constexpr auto& put_u64s = EfctKernelPutU64s;
 
 void put_floats(u_int*& at, float a, float b, float c, float d) {
     put_words(at, std::bit_cast<u32>(a), std::bit_cast<u32>(b), std::bit_cast<u32>(c), std::bit_cast<u32>(d));
-}
-
-void put_u64s(u_int*& at, u64 lo, u64 hi) {
-    put_words(at, static_cast<u32>(lo), static_cast<u32>(lo >> 32), static_cast<u32>(hi), static_cast<u32>(hi >> 32));
 }
 
 // A cnt block of qwc quadwords sent through VIF DIRECT.

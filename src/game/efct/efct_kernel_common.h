@@ -90,6 +90,19 @@ const EfctVuBatch* EfctVuBatchCurrent();
 // transform's volume.
 bool EfctKernelOutside24(const zuMat24& c24, const zuFVec& v);
 
+// Quadwords written straight at a packet cursor, which they move on.
+inline void EfctKernelPutWords(u_int*& at, u32 a, u32 b, u32 c, u32 d) {
+    at[0] = a;
+    at[1] = b;
+    at[2] = c;
+    at[3] = d;
+    at += 4;
+}
+inline void EfctKernelPutU64s(u_int*& at, u64 lo, u64 hi) {
+    EfctKernelPutWords(at, static_cast<u32>(lo), static_cast<u32>(lo >> 32), static_cast<u32>(hi),
+                       static_cast<u32>(hi >> 32));
+}
+
 // The kernel's scratch block on the effect stack; null when the stack is
 // full, reported once for all kernels, and the kernel then draws nothing.
 void* EfctKernelPushSPad(int size, const char* kernel);

@@ -31,6 +31,15 @@ int anim_key_at(const EfctAnimKey* keys, int nums, float t) {
     return k;
 }
 
+// A colour of 0.0 to 1.0 per channel as GS RGBA, 0x80 meaning 1.0.
+u32 sphere_rgba(const zuFVec& c) {
+    auto ch = [](float v) {
+        const float b = v * 128.0f;
+        return b >= 255.0f ? 255u : b > 0.0f ? static_cast<u32>(b) : 0u;
+    };
+    return ch(c.x) | ch(c.y) << 8 | ch(c.z) << 16 | ch(c.w) << 24;
+}
+
 }  // namespace
 
 void EfctSphereAttachECW() {
@@ -87,6 +96,7 @@ int EfctSphereRender(EfctHeader* header) {
     zuFVec color{1.0f, 1.0f, 1.0f, 1.0f};
     w->colNo = static_cast<u8>(EfctGetRGBAVecFromKey(d->colorKey.get(), d->colorKeyNums, t, &color));
     const zuFVec uv{0.0f, 0.0f, 1.0f, 1.0f};
+    const zuSVec crop{0, 0, 1023, 1023};
     EfctGifPacket pk;
     EfctGifPacketInit(&pk, SPHERE_PACKET_SIZE);
     EfctPacketOpenGifTag(&pk);
@@ -94,8 +104,8 @@ int EfctSphereRender(EfctHeader* header) {
     EfctZWritePacketSet(&pk, 0);
     EfctTestModePacketSet(&pk);
     EfctSpherePacketSet1(&pk, EfctFrameGetLTM(header->frame), w->radius, w->startSheeta, w->endSheeta, texFlg, 0,
-                         d->texMapMode, &uv, w->uDiff, w->vDiff, &color, d->colorMode, d->sliceNums,
-                         d->sliceDivNums);
+                         d->texMapMode, &uv, &crop, 0, 0, w->uDiff, w->vDiff, sphere_rgba(color), d->colorMode,
+                         d->sliceNums, d->sliceDivNums);
     EfctPacketCloseGifTag(&pk);
     EfctGifPacketDestroy(&pk);
     return 1;

@@ -1,12 +1,17 @@
 // The sphere builder of the effect packets.
 #pragma once
 #include "src/game/efct/efct_basic_render.h"
+#include "zu/zu_vector.h"
 
-// A (textured) sphere or spherical belt: the world matrix, radius, latitude
-// limits (radians), texture flag and transfer tag, texture mapping mode,
-// texture coordinates and crop (u0, v0, u1, v1), scroll offsets, colour
-// (0 to 1), colour mode and belt counts, appended to the open GIF block.
-EfctGifPacket* EfctSpherePacketSet1(EfctGifPacket* efctGifPacket, const zuMat* worldMat, float radius,
-                                    float startSheeta, float endSheeta, int texFlg, u64 texTag, int texMapMode,
-                                    const zuFVec* uv, float uDiff, float vDiff, const zuFVec* color, int colorMode,
-                                    int sliceNums, int sliceDivNums);
+// The zone of a sphere between the polar angles sGamma and lGamma (radians
+// from the local +Y axis), closed about its axis, as beltNums belts of
+// beltSegs segments: A+D writes appended inside the GIF tag the caller holds
+// open. mvMat is the sphere's local-to-world matrix; st the texture
+// rectangle (S across the belts' columns, T from the sGamma edge to the
+// lGamma edge), crop the texel region (MINU, MINV, MAXU, MAXV) and rgba the
+// colour of every vertex (0x80 = 1.0). texMapMode, sDiff, tDiff and colorMode
+// are taken and not applied.
+EfctGifPacket* EfctSpherePacketSet1(EfctGifPacket* efctPacket, const zuMat* mvMat, float radius, float sGamma,
+                                    float lGamma, int texFlg, u64 texTransTag, int texMapMode, const zuFVec* st,
+                                    const zuSVec* crop, int uMode, int vMode, float sDiff, float tDiff, u32 rgba,
+                                    int colorMode, int beltNums, int beltSegs);

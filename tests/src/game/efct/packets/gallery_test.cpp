@@ -5,6 +5,7 @@
 #include "platform/gs/gs_draw.h"
 #include "platform/gs/gs_mem.h"
 #include "platform/gs/gs_values.h"
+#include "src/game/efct/efct_particle_plate_render.h"
 #include "src/sys/s_tex.h"
 #include "tests/src/game/efct/packets/packets_fixture.h"
 
@@ -91,6 +92,48 @@ TEST_F(EfctGallery, AnUntexturedDiscFillsItsBoundsOnly) {
     const EfctKernelVertex a = Proj({-100.0f, -10.0f, Z, 1.0f}), b = Proj({-20.0f, 70.0f, Z, 1.0f});
     const auto [in, out] = Changed(std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y));
     EXPECT_GT(in, 500);
+    EXPECT_EQ(out, 0);
+}
+
+TEST_F(EfctGallery, ABentTexturedPlateFillsItsBoundsOnly) {
+    zuFVec normal = {0.0f, 0.3f, -1.0f, 0.0f};
+    zuFVec* normalp = &normal;
+    zuFVec pos = {30.0f, 20.0f, Z, 1.0f}, st = {0.0f, 0.0f, 1.0f, 1.0f}, right = {1.0f, 0.0f, 0.0f, 0.0f};
+    float width = 120.0f, height = 60.0f, radius = 5.0f, amp = 30.0f, dir = 0.2f, sheeta = 0.4f;
+    zuSVec crop = {0, 0, 63, 63};
+    u32 rgba = 0x80808080u;
+    u64 tex0 = TBP | uint64_t{1} << 14 | uint64_t{6} << 26 | uint64_t{6} << 30 | uint64_t{1} << 34;
+    PlatePacketWork w{};
+    w.normal = &normalp;
+    w.pos = &pos;
+    w.width = &width;
+    w.height = &height;
+    w.radius = &radius;
+    w.amp = &amp;
+    w.dir = &dir;
+    w.sheeta = &sheeta;
+    w.st = &st;
+    w.right = &right;
+    w.crop = &crop;
+    w.rgba = &rgba;
+    w.w_segs = 8;
+    w.h_segs = 3;
+    w.texTransTag = &tex0;
+    w.texFlg = 1;
+    const EfctPacketResult r = EfctPacketRunOn(EfctPacketKind::Scratchpad, w.gifPacket, [&](EfctGifPacket* p) {
+        State(p);
+        EfctParticlePlatePacketSetNew(&w, 1);
+    });
+    ASSERT_EQ(r.prims, 3u * 2u * 8u);
+    int x0 = 1 << 20, x1 = 0, y0 = 1 << 20, y1 = 0;
+    for (const PacketVertex& v : VerticesOf(r)) {
+        x0 = std::min(x0, XOf(v.xyz));
+        x1 = std::max(x1, XOf(v.xyz));
+        y0 = std::min(y0, YOf(v.xyz));
+        y1 = std::max(y1, YOf(v.xyz));
+    }
+    const auto [in, out] = Changed(x0, x1, y0, y1);
+    EXPECT_GT(in, 1000);
     EXPECT_EQ(out, 0);
 }
 

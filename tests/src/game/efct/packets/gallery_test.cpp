@@ -53,6 +53,17 @@ protected:
                 if (got[y * W + x] != 0) (x >= px0 && x <= px1 && y >= py0 && y <= py1 ? in : out)++;
         return {in, out};
     }
+    // Changed pixels inside and outside the bounds of the drawn vertices.
+    static std::pair<int, int> ChangedAround(const EfctPacketResult& r) {
+        int x0 = 1 << 20, x1 = 0, y0 = 1 << 20, y1 = 0;
+        for (const PacketVertex& v : VerticesOf(r)) {
+            x0 = std::min(x0, XOf(v.xyz));
+            x1 = std::max(x1, XOf(v.xyz));
+            y0 = std::min(y0, YOf(v.xyz));
+            y1 = std::max(y1, YOf(v.xyz));
+        }
+        return Changed(x0, x1, y0, y1);
+    }
 };
 
 TEST_F(EfctGallery, ARotatingQuarteredSpriteFillsItsBoundsOnly) {
@@ -68,14 +79,7 @@ TEST_F(EfctGallery, ARotatingQuarteredSpriteFillsItsBoundsOnly) {
         EfctVelXAxisZRotSpritePacketSet(p, &point, &sheeta, &velp, &diff, &crop, &st, &rgba, 1, 1, 1, 1, &tex0);
     });
     ASSERT_EQ(r.prims, 8u);
-    int x0 = 1 << 20, x1 = 0, y0 = 1 << 20, y1 = 0;
-    for (const PacketVertex& v : VerticesOf(r)) {
-        x0 = std::min(x0, XOf(v.xyz));
-        x1 = std::max(x1, XOf(v.xyz));
-        y0 = std::min(y0, YOf(v.xyz));
-        y1 = std::max(y1, YOf(v.xyz));
-    }
-    const auto [in, out] = Changed(x0, x1, y0, y1);
+    const auto [in, out] = ChangedAround(r);
     EXPECT_GT(in, 500);
     EXPECT_EQ(out, 0);
 }
@@ -125,14 +129,7 @@ TEST_F(EfctGallery, ABentTexturedPlateFillsItsBoundsOnly) {
         EfctParticlePlatePacketSetNew(&w, 1);
     });
     ASSERT_EQ(r.prims, 3u * 2u * 8u);
-    int x0 = 1 << 20, x1 = 0, y0 = 1 << 20, y1 = 0;
-    for (const PacketVertex& v : VerticesOf(r)) {
-        x0 = std::min(x0, XOf(v.xyz));
-        x1 = std::max(x1, XOf(v.xyz));
-        y0 = std::min(y0, YOf(v.xyz));
-        y1 = std::max(y1, YOf(v.xyz));
-    }
-    const auto [in, out] = Changed(x0, x1, y0, y1);
+    const auto [in, out] = ChangedAround(r);
     EXPECT_GT(in, 1000);
     EXPECT_EQ(out, 0);
 }

@@ -312,7 +312,7 @@ EfctGifPacket* EfctSphericalSonicPacketSet(EfctGifPacket* efctPacket, zuFVec* co
     const Shell a{pos,         radius, upperGamma, lowerGamma, sSheeta, st,    crop,  rgba,         w_segs,
                   h_segs,      texTransTag, texFlg, topFadeFlg, bottomFadeFlg, uMode, vMode, ymode, divideSheeta,
                   nullptr};
-    for (u32 no = 0; no < sonicBNums; no++) {
+    for (u32 no = 0; no < sonicBNums && !efctPacket->packet.overflow; no++) {
         ad(efctPacket, GS_TEX0_1, texTransTag[no]);
         ad(efctPacket, GS_CLAMP_1, EfctShellClamp(uMode, vMode, crop[no]));
         zuMat frame = zu_unit_matrix;

@@ -116,6 +116,16 @@ TEST_F(EfctShells, ShellWritesAndPrimitivesPerForm) {
     }
 }
 
+TEST_F(EfctShells, NewHeadersOfShellsWithoutRowsStayInsideAHalf) {
+    // 400 quadwords of headers: the half must move out on the way.
+    Shells s(100);
+    s.h = 0;
+    EfctPacketHalfMax() = 0;
+    for (Form f : {Form::New, Form::Scaled}) EXPECT_EQ(s.Run(f, 100).writes.size(), 300u);
+    EXPECT_GE(EfctPacketHalfMax(), 128);
+    EXPECT_LE(EfctPacketHalfMax(), 256);
+}
+
 TEST_F(EfctShells, RingClosesOnItsFirstColumnAndHalfTurnsHalveRadiusNotDrop) {
     for (Form f : {Form::Old, Form::New, Form::Scaled}) {
         SCOPED_TRACE(static_cast<int>(f));

@@ -25,8 +25,7 @@
 //                           with a sample record; broken_slash.emd,
 //                           broken_lens_flare.emd, broken_ship_wave.emd,
 //                           broken_tex_filter.emd the same with the first
-//                           key array past the record (the slash: its name
-//                           unterminated)
+//                           key array past the record (the slash: its name)
 //   mctrl.emd               a magic-control effect: a type 8 root whose
 //                           record copies its second child once per
 //                           target, a damage reaction and that child
@@ -135,7 +134,7 @@ int main(int argc, char** argv) {
                                {"broken_mctrl_outside.emd", mk::EfctMagicControlSampleBinary(McBreak::TableOutside)},
                                {"slash.emd", mk::BuildOneNodeBinary(56, "slash", mk::BuildSlashRecord(slash))},
                                {"broken_slash.emd", mk::BuildOneNodeBinary(56, "slash", mk::BuildSlashRecord(
-                                                                               slash, Break::NameUnterminated))},
+                                                                               slash, Break::ArrayPastEnd))},
                                {"lens_flare.emd", mk::BuildOneNodeBinary(24, "flare", mk::BuildLensFlareRecord(flare))},
                                {"broken_lens_flare.emd", mk::BuildOneNodeBinary(24, "flare", mk::BuildLensFlareRecord(
                                                                                     flare, Break::ArrayPastEnd))},

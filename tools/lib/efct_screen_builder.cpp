@@ -1,5 +1,8 @@
 #include "tools/lib/efct_screen_builder.h"
 
+#include <cstddef>
+#include <cstring>
+
 #include "src/game/efct/efct_filter.h"
 #include "tools/lib/efct_builder.h"
 
@@ -45,6 +48,14 @@ StoredSlot NameOrNone(const std::string& text) { return text.empty() ? StoredSlo
 }  // namespace
 
 Bytes BuildSlashRecord(const SlashDesc& d, RecordBreak how) {
+    // The slash has no key array: its break of that kind sends the name's
+    // offset 1 MiB past the record, beyond any binary.
+    if (how == RecordBreak::ArrayPastEnd) {
+        Bytes b = BuildStoredRecord(EfctSlashInitDataUnserializeRecord, Raw(d.head), {NameOrNone(d.texName)});
+        const uint32_t past = 0x100000;
+        std::memcpy(b.data() + offsetof(EfctSlashInitData, texName), &past, sizeof past);
+        return b;
+    }
     return BuildStoredRecord(EfctSlashInitDataUnserializeRecord, Raw(d.head), {NameOrNone(d.texName)}, how);
 }
 

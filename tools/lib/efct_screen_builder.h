@@ -73,7 +73,8 @@ struct ShadowLightDesc {
 };
 Bytes BuildShadowLightRecord(const ShadowLightDesc& d, RecordBreak how = RecordBreak::None);
 
-// The slash, lens-flare, ship-wave and texture-filter records.
+// The slash, lens-flare, ship-wave and texture-filter records (the slash's
+// ArrayPastEnd puts its name's offset past any binary).
 struct SlashDesc {
     EfctSlashInitData head{};
     std::string texName;   // empty: none

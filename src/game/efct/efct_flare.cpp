@@ -14,6 +14,7 @@
 #include "src/game/sys/g_graphics.h"
 #include "src/game/sys/g_task.h"
 #include "src/sys/s_main.h"
+#include "src/sys/s_tex.h"
 #include "src/sys/s_tex_load.h"
 #include "zu/scene/zu_scene.h"
 #include "zu/sys/zu_memory.h"
@@ -122,7 +123,9 @@ void EfctBgFlareUpdate(EFCT_FLARE_W* w, int x, int y) {
 
 void EfctBgFlareRenderCircle(EFCT_FLARE_W* w, int no, int zMode) {
     const EFCT_FLARE_ELEMENT& e = w->Flare[no];
-    if (!e.texinfo) return;
+    // Without its texture loaded an element would show whatever the default
+    // texture holds: it is left out.
+    if (!e.texinfo || !TexAddress(e.texinfo->tex_id)) return;
     sceVif1Packet pk;
     gDrawPacketAlloc(&pk, EFCT_FLARE_PACKET_SIZE);
     const u_long tex0 = TexMakeLoadPacketVif1(&pk, e.texinfo->tex_id);

@@ -100,6 +100,12 @@ TEST_F(Flare, RenderRateScalesTheStoredAlphas) {
             EXPECT_EQ(Vertices(0)[0].alpha(), static_cast<uint32_t>(c.alpha)) << c.rate;
         }
     }
+    // Without its texture the flare draws nothing.
+    sentChains.clear();
+    TexDel(TexAddress(EFCT_FLARE_TEX_ID));
+    EfctBgFlareUpdate(&f_, W2, H2);
+    EfctBgFlareRender(&f_, 0, 1.0f);
+    EXPECT_TRUE(sentChains.empty());
     // An inactive flare neither moves nor draws.
     sentChains.clear();
     EfctBgFlareDestroy(&f_);

@@ -7,7 +7,19 @@
 #include "src/game/sys/g_graphics.h"
 #include "src/sys/s_main.h"
 #include "src/sys/s_tex_tmp.h"
+#include "platform/ee/ee_printf.h"
 #include "tests/src/game/efct/render/screen_types_fixture.h"
+#include "tests/support/wrap_real.h"
+
+namespace {
+bool failTmpLocks = false;
+}  // namespace
+
+extern "C" {
+int __real__Z10TexTmpLockj(u_int no);
+int __wrap__Z10TexTmpLockj(u_int no) { return failTmpLocks ? 1 : __real__Z10TexTmpLockj(no); }
+TEST_WRAP_REAL(__real__Z10TexTmpLockj);
+}
 
 namespace {
 
@@ -82,6 +94,35 @@ TEST_F(Slash, DestroyBeforeTheBurstFreesTheCapture) {
     ASSERT_EQ(TexTmpCount(), 1);
     Drop(w);
     EXPECT_EQ(TexTmpCount(), 0);
+}
+
+// A texture that cannot be had or locked is given back and the capture
+// skipped; the pictures are then drawn untextured.
+TEST_F(Slash, CaptureFailuresTakeNothingAndDrawUntextured) {
+    EePrintfClear();
+    failTmpLocks = true;
+    EfctSlashWork* w = Started(Data());
+    failTmpLocks = false;
+    EXPECT_EQ(w->fno, 0u);
+    EXPECT_EQ(TexTmpCount(), 0);
+    EXPECT_TRUE(sentChains.empty()) << "no capture packet";
+    ASSERT_FALSE(EePrintfLog().empty());
+    EXPECT_EQ(EePrintfLog().back(), "Tbuf lock fail\n");
+    RunTo(w, 0.1f);
+    EfctSlashRender(&w->header);
+    // Cover, frozen picture, stroke: the picture with no texture.
+    ASSERT_EQ(sentChains.size(), 3u);
+    EXPECT_EQ(Chain(GS_PRIM, 1).front(), 0x46u);
+    EXPECT_TRUE(Chain(GS_TEX0_1, 1).empty());
+    Drop(w);
+    // Every temporary texture taken: nothing to capture into.
+    std::vector<u_int> taken;
+    while (const u_int no = TexTmpAlloc(8, 8, TEX_TMP_MODE_OWNER, 0)) taken.push_back(no);
+    w = Started(Data());
+    EXPECT_EQ(w->fno, 0u);
+    EXPECT_EQ(TexTmpCount(), static_cast<int>(taken.size()));
+    Drop(w);
+    for (u_int no : taken) TexTmpFree(no);
 }
 
 TEST_F(Slash, StrokeIsDrawnOverTheDividingPieces) {

@@ -19,6 +19,13 @@
 //   system_glare.edh, system_glare.emd
 //                           the system glare: data header (entry 42885)
 //                           naming its binary as entry 42886, one glare part
+//   slash.emd, lens_flare.emd, ship_wave.emd, tex_filter.emd
+//                           one node each of the slash (56), lens flare
+//                           (24), ship wave (53) and texture filter (42)
+//                           with a sample record; broken_slash.emd,
+//                           broken_lens_flare.emd, broken_ship_wave.emd,
+//                           broken_tex_filter.emd the same with the first
+//                           key array past the record (the slash: its name)
 //   mctrl.emd               a magic-control effect: a type 8 root whose
 //                           record copies its second child once per
 //                           target, a damage reaction and that child
@@ -51,6 +58,7 @@ namespace {
 
 const char USAGE[] =
     "usage: mkefct DIR   writes sample.edh, sample_v{0,2,5}.emd, types.emd, motion.bin, mctrl.emd,\n"
+    "                    slash.emd, lens_flare.emd, ship_wave.emd, tex_filter.emd,\n"
     "                    system_glare.{edh,emd} and broken_* (effect data files) into DIR\n"
     "       mkefct --particle FILE DIR   writes NAME.edh and NAME.emd of the particle system FILE describes\n";
 
@@ -95,6 +103,12 @@ int main(int argc, char** argv) {
     motion.animeSpeed = 1.0f;
     motion.motionName = "walk";
     using McBreak = mk::EfctMagicControlBreak;
+    using Break = mk::RecordBreak;
+    mk::SlashDesc slash = mk::SampleSlashDesc();
+    slash.texName = "slash";
+    const mk::LensFlareDesc flare = mk::SampleLensFlareDesc();
+    const mk::ShipWaveDesc wave = mk::SampleShipWaveDesc();
+    const mk::TexFilterDesc tf = mk::SampleTexFilterDesc();
     return ToolWriteFilesInto("mkefct", dir,
                               {{"sample.edh", mk::BuildEfctDataHeader(mk::EfctSampleHeaderDesc())},
                                {"sample_v0.emd", EfctSampleBinary(0)},
@@ -117,7 +131,19 @@ int main(int argc, char** argv) {
                                {"broken_mctrl_table.emd", mk::EfctMagicControlSampleBinary(McBreak::TablePastEnd)},
                                {"broken_mctrl_entry.emd", mk::EfctMagicControlSampleBinary(McBreak::EntryPastEnd)},
                                {"broken_mctrl_no_end.emd", mk::EfctMagicControlSampleBinary(McBreak::NoTerminator)},
-                               {"broken_mctrl_outside.emd", mk::EfctMagicControlSampleBinary(McBreak::TableOutside)}})
+                               {"broken_mctrl_outside.emd", mk::EfctMagicControlSampleBinary(McBreak::TableOutside)},
+                               {"slash.emd", mk::BuildOneNodeBinary(56, "slash", mk::BuildSlashRecord(slash))},
+                               {"broken_slash.emd", mk::BuildOneNodeBinary(56, "slash", mk::BuildSlashRecord(
+                                                                               slash, Break::ArrayPastEnd))},
+                               {"lens_flare.emd", mk::BuildOneNodeBinary(24, "flare", mk::BuildLensFlareRecord(flare))},
+                               {"broken_lens_flare.emd", mk::BuildOneNodeBinary(24, "flare", mk::BuildLensFlareRecord(
+                                                                                    flare, Break::ArrayPastEnd))},
+                               {"ship_wave.emd", mk::BuildOneNodeBinary(53, "wave", mk::BuildShipWaveRecord(wave))},
+                               {"broken_ship_wave.emd", mk::BuildOneNodeBinary(53, "wave", mk::BuildShipWaveRecord(
+                                                                                   wave, Break::ArrayPastEnd))},
+                               {"tex_filter.emd", mk::BuildOneNodeBinary(42, "tf", mk::BuildTexFilterRecord(tf))},
+                               {"broken_tex_filter.emd", mk::BuildOneNodeBinary(42, "tf", mk::BuildTexFilterRecord(
+                                                                                    tf, Break::ArrayPastEnd))}})
                ? 0
                : 1;
 }

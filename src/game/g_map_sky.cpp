@@ -331,7 +331,7 @@ void gMapSkyCheckZValue() {
     }
     if (s.brightness > 0.0f) {
         gMapSkyDrawHalation();
-        EfctBgFlareRender(&w->flare, s.brightness, 0);
+        EfctBgFlareRender(&w->flare, 0, s.brightness);
     }
     w->ZBufferInfo.width = W;
     w->ZBufferInfo.height = H;

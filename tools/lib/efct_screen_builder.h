@@ -2,6 +2,7 @@
 // out by the runtime's own slot descriptions (particle_builder.h), and the
 // system glare data file: a data header and a binary of one glare part.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "src/game/efct/efct_ambient_chara_epu.h"
@@ -11,6 +12,11 @@
 #include "src/game/efct/efct_key.h"
 #include "src/game/efct/efct_light_epu.h"
 #include "src/game/efct/efct_shadow_light_epu.h"
+#include "src/game/efct/efct_flare_epu.h"
+#include "src/game/efct/efct_shipwave_epu.h"
+#include "src/game/efct/efct_slash_epu.h"
+#include "src/game/efct/efct_texfilter.h"
+#include "src/game/efct/efct_texfilter_epu.h"
 #include "tools/lib/particle_builder.h"
 
 namespace mk {
@@ -66,6 +72,51 @@ struct ShadowLightDesc {
     std::vector<EfctShadowLightHeightKey> heightKey;
 };
 Bytes BuildShadowLightRecord(const ShadowLightDesc& d, RecordBreak how = RecordBreak::None);
+
+// The slash, lens-flare, ship-wave and texture-filter records (the slash's
+// ArrayPastEnd puts its name's offset past any binary).
+struct SlashDesc {
+    EfctSlashInitData head{};
+    std::string texName;   // empty: none
+};
+Bytes BuildSlashRecord(const SlashDesc& d, RecordBreak how = RecordBreak::None);
+
+struct LensFlareDesc {
+    EfctFlareInitData head{};
+    std::vector<EfctRGBAKey> colorKey;
+    std::vector<EfctFloatKey> scaleKey, fallOffKey, limitKey, limitStrayKey;
+    std::string texDataName;
+};
+Bytes BuildLensFlareRecord(const LensFlareDesc& d, RecordBreak how = RecordBreak::None);
+
+struct ShipWaveDesc {
+    EfctShipWaveInitData head{};
+    std::vector<EfctRGBAKey> colorKey, tmpColorKey;
+    std::string texName;
+};
+Bytes BuildShipWaveRecord(const ShipWaveDesc& d, RecordBreak how = RecordBreak::None);
+
+struct TexFilterDesc {
+    EfctTexFilterInitData head{};
+    std::vector<EfctRGBAKey> colorKey;
+    std::vector<EfctTexFilterPosKey> posKey;
+    std::vector<EfctTexFilterScaleKey> scaleKey;
+    std::vector<EfctFloatKey> rotKey;
+    std::vector<EfctAnimKey> animKey;
+    std::string texDataName;
+};
+Bytes BuildTexFilterRecord(const TexFilterDesc& d, RecordBreak how = RecordBreak::None);
+
+// Sample records: a slash of 0.4 s stroke and 1 s burst; a lens flare
+// with its fall-off at 300 pixels; a ring-mode ship wave; a turning
+// mirrored texture filter in plain colour.
+SlashDesc SampleSlashDesc();
+LensFlareDesc SampleLensFlareDesc();
+ShipWaveDesc SampleShipWaveDesc();
+TexFilterDesc SampleTexFilterDesc();
+
+// An effect binary of one node of type id holding record.
+Bytes BuildOneNodeBinary(uint16_t id, const std::string& name, const Bytes& record);
 
 // The system glare: a glare part (type 43, kind 10) whose key 1 holds the
 // colour and spread the battle eases to while a rune is cast.

@@ -19,4 +19,10 @@ void EfctCtrl2DCheckRefresh(EfctCtrl2DObj*) {}
 int EfctCtrl2DGetSTAnimData2_1(EfctCtrl2DObj*, int, float, int, float, float, zuFVec*, zuSVec*) { return 0; }
 
 // Filled in with the 2D animation objects.
+int EfctCtrl2DGetSTAnimData2(EfctCtrl2DObj*, int, float, int, float, float, zuFVec*, zuFVec*, zuSVec*) { return 0; }
+
+// Filled in with the 2D animation objects.
+int EfctCtrl2DGetUVAnimData(EfctCtrl2DObj*, int, float, int, float, float, int*, float*) { return 0; }
+
+// Filled in with the 2D animation objects.
 u32 EfctCtrl2DGetObjectTexID(EfctCtrl2DObj*, int) { return 0; }

@@ -20,5 +20,11 @@ void EfctCtrl2DCheckRefresh(EfctCtrl2DObj* obj);
 // 1 while inside the animation.
 int EfctCtrl2DGetSTAnimData2_1(EfctCtrl2DObj* obj, int objNo, float time, int loopNums, float loopStartTime,
                                float loopEndTime, zuFVec* st, zuSVec* crop);
+// As Data2_1 with the part's offsets diff.
+int EfctCtrl2DGetSTAnimData2(EfctCtrl2DObj* obj, int objNo, float time, int loopNums, float loopStartTime,
+                             float loopEndTime, zuFVec* st, zuFVec* diff, zuSVec* crop);
+// Object objNo's texel rectangle uv = (u, v, w, h) and offsets diff at time.
+int EfctCtrl2DGetUVAnimData(EfctCtrl2DObj* obj, int objNo, float time, int loopNums, float loopStartTime,
+                            float loopEndTime, int uv[4], float diff[4]);
 // The texture of object objNo; 0 out of range.
 u32 EfctCtrl2DGetObjectTexID(EfctCtrl2DObj* obj, int objNo);

@@ -33,6 +33,10 @@
 #include "src/game/efct/efct_pre_shadow_render.h"
 #include "src/game/efct/efct_render_list.h"
 #include "src/game/efct/efct_shadow_light.h"
+#include "src/game/efct/efct_ship_wave.h"
+#include "src/game/efct/efct_slash.h"
+#include "src/game/efct/efct_texfilter.h"
+#include "src/game/efct/efct_flare.h"
 #include "src/game/efct/efct_spad.h"
 #include "src/game/efct/efct_sphere.h"
 #include "src/game/efct/efct_test.h"
@@ -106,6 +110,11 @@ EfctControlWork* EfctControlWorkCreate() {
     EfctAmbientCharaAttachECW();
     EfctFilterPartsAttachECW();
     EfctFlareFilterAttachECW();
+    EfctSlashAttachECW();
+    EfctFlareAttachECW();
+    EfctShipWaveAttachECW();
+    EfctShipWaveControlAttachECW();
+    EfctTexFilterAttachECW();
     EfctAmbientInit();
     EfctFilterInit();
     EfctMapLightInit();

@@ -21,7 +21,7 @@ struct {
 
 }  // namespace
 
-extern "C" void __wrap__Z17EfctBgFlareRenderP12EFCT_FLARE_Wfi(EFCT_FLARE_W*, float alpha, int) {
+extern "C" void __wrap__Z17EfctBgFlareRenderP12EFCT_FLARE_Wif(EFCT_FLARE_W*, int, float alpha) {
     flare.renders++;
     flare.alpha = alpha;
 }

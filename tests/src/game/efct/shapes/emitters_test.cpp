@@ -145,7 +145,7 @@ TEST_F(BoneTest, AnglesOfVersionZeroAndOne) {
         ASSERT_EQ(Emit(line, &pos, &vel, 1.0f, 0), 1);
         if (i == 0) xs = pos.x;
         EXPECT_NEAR(pos.x, xs, EPS);
-        EXPECT_NEAR(std::fabs(pos.x) + std::fabs(pos.z), 2.0f, EPS);
+        EXPECT_NEAR(std::sqrt(pos.x * pos.x + pos.z * pos.z), 2.0f, EPS);
         EXPECT_TRUE(pos.y >= 0.0f && pos.y <= 10.0f);
     }
     // A reversed range in version 0: every particle at sheeta_e, as the
@@ -338,9 +338,9 @@ TEST_F(ShapeTest, CameraKeysFollowKeyZeroInterpolation) {
     scene->projection = 1024.0f;
     auto keys = [](s32 inter0) {
         std::vector<EfctCameraEmitterKey> k(3);
+        // Key 1 says the opposite of key 0; key 0 decides.
         k[0].interType = inter0;
-        k[1].interType = 0;
-        k[2].interType = 1;
+        k[1].interType = 1 - inter0;
         for (int i = 0; i < 3; i++) {
             k[i].time = static_cast<float>(i);
             k[i].dist_min = k[i].dist_max = 10.0f * static_cast<float>(i + 1);
@@ -348,11 +348,10 @@ TEST_F(ShapeTest, CameraKeysFollowKeyZeroInterpolation) {
         return k;
     };
     zuFVec pos, vel;
-    // Key 1 holds in its own data, but key 0 interpolating makes it interpolate.
     EXPECT_EQ(Emit(Emitter(Shape(18, keys(1))), &pos, &vel, 1.0f, 0, 1.5f), 1);
     EXPECT_FLOAT_EQ(pos.z, 25.0f);
-    EXPECT_EQ(Emit(Emitter(Shape(18, keys(0))), &pos, &vel, 1.0f, 0, 0.5f), 1);
-    EXPECT_FLOAT_EQ(pos.z, 10.0f);
+    EXPECT_EQ(Emit(Emitter(Shape(18, keys(0))), &pos, &vel, 1.0f, 0, 1.5f), 1);
+    EXPECT_FLOAT_EQ(pos.z, 20.0f);
 }
 
 TEST_F(ShapeTest, CameraVelocityAndTheGround) {

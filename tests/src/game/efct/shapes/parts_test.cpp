@@ -30,9 +30,11 @@ protected:
         EXPECT_EQ(zuMemBlockCount(), heap_) << "engine heap blocks left";
     }
 
-    // A started particle-parts instance of type 2 running `words`.
-    EfctHeader* Parts(const std::vector<u32>& words, const mk::ParticleDesc& d = mk::ParticleSampleDesc(),
+    // A started particle-parts instance of type 2 running `words`, then a
+    // long wait.
+    EfctHeader* Parts(std::vector<u32> words, const mk::ParticleDesc& d = mk::ParticleSampleDesc(),
                       const mk::EmitterDesc& e = mk::SquareEmitterDesc(), bool start = true) {
+        for (const auto& tail : {inst(2, 1000.0f), inst(0)}) words.insert(words.end(), tail.begin(), tail.end());
         const mk::Bytes rec = mk::BuildParticleWorkRecord(mk::BuildParticleData(d), mk::BuildEmitterRecord(e));
         EfctInitData* n = EfctTestNode(blocks_, EFCT_PARTICLE_PARTS, "pp", {}, {words}, rec.data(), rec.size());
         n->initData.set(EfctParticlePartsUnserialize(n->initData.get(), 0));
@@ -152,6 +154,7 @@ TEST_F(PartsTest, BindingToASpellCharacterChecksSideAndIndex) {
         auto* w = static_cast<EfctBoneEmitterWork*>(ew->work);
         EXPECT_EQ(w->subChara == sc, c.bound) << c.words.size();
         ew->boneInfoData = nullptr;
+        h->magicControl = nullptr;
     }
 }
 

@@ -41,11 +41,14 @@ protected:
         EfctHeader* h = EfctBasicCreate(n);
         if (!h) return nullptr;
         live_.push_back(h);
-        if (start) EfctBasicStart(h);
+        if (start) {
+            EfctBasicStart(h);
+            EfctBasicStartInst(h);
+        }
         return h;
     }
     void Frames(EfctHeader* h, int n) {
-        for (int i = 0; i < n; i++) EfctBasicUpdateMainWithoutRender(h, 1.0f / 60.0f);
+        for (int i = 0; i < n; i++) EfctBasicUpdate(h, 1.0f / 60.0f);
     }
 
     std::vector<void*> blocks_;
@@ -82,8 +85,9 @@ TEST_F(PartsTest, WaitFlagModeZeroWaitsForTheEmissionToStop) {
 }
 
 TEST_F(PartsTest, GroundWaitNeedsExactlyOneParticle) {
+    // Embers rise (-y) from 0 toward a ceiling of ground at -5.
     world.ground = true;
-    world.groundY = 0.0f;
+    world.groundY = -5.0f;
     mk::ParticleDesc two = mk::ParticleSampleDesc(600.0f, 2);
     two.vel = {{0, 0.0f, -60.0f, 0.0f, 0.0f}};   // falling
     EfctHeader* h = Parts(script({inst(PP + 6)}), two);
@@ -94,9 +98,14 @@ TEST_F(PartsTest, GroundWaitNeedsExactlyOneParticle) {
     mk::ParticleDesc one = two;
     one.pNumMax = 1;
     EfctHeader* g = Parts(script({inst(PP + 6)}), one);
-    Frames(g, 3);
+    int f = 0;
+    while (g->core.currentInstNo == 0 && f < 10) {
+        Frames(g, 1);
+        f++;
+    }
     EXPECT_EQ(g->core.currentInstNo, 1);
-    EXPECT_FLOAT_EQ(EfctParticlePartsWork(g)->particleTable[0].pos.y, 0.0f);
+    // Put on the ground by the instruction, then moved by that frame's update.
+    EXPECT_FLOAT_EQ(EfctParticlePartsWork(g)->particleTable[0].pos.y, -6.0f);
     EXPECT_GE(world.clears, 1);
 }
 

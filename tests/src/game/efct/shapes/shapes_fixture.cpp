@@ -39,24 +39,9 @@ SubCharacter* Chara() {
 }
 
 void ShapeTest::SetUp() {
-    ParticleTest::SetUp();
+    EmitterTest::SetUp();
     world = World{};
     gInitCameraContext();
-}
-
-void ShapeTest::TearDown() {
-    for (EfctEmitterWork* ew : emitters_) EfctEmitterWorkDestroy(ew);
-    ParticleTest::TearDown();
-}
-
-EfctEmitterWork* ShapeTest::Emitter(const mk::EmitterDesc& e) {
-    void* p = Place(mk::BuildEmitterRecord(e));
-    EfctEmitterInitData* data =
-        EfctEmitterInitDataUnserialize(static_cast<u32>(sizeof(u32)), static_cast<char*>(p) - sizeof(u32), 0);
-    if (!data) return nullptr;
-    EfctEmitterWork* ew = EfctEmitterWorkCreate(data);
-    emitters_.push_back(ew);
-    return ew;
 }
 
 int ShapeTest::Emit(EfctEmitterWork* ew, zuFVec* pos, zuFVec* vel, float speed, int pType, float time) {

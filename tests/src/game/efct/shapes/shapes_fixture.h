@@ -27,27 +27,13 @@ extern World world;
 // A character with a model whose nodes and nulls come from `world`.
 SubCharacter* Chara();
 
-class ShapeTest : public ptest::ParticleTest {
+class ShapeTest : public ptest::EmitterTest {
 protected:
     void SetUp() override;
-    void TearDown() override;
-    // An emitter of the description, its record made usable in place.
-    EfctEmitterWork* Emitter(const mk::EmitterDesc& e);
     // One try: the shape's result, the place and velocity into pos and vel.
     int Emit(EfctEmitterWork* ew, zuFVec* pos, zuFVec* vel, float speed = 1.0f, int pType = 1, float time = 0.0f);
-
-    std::vector<EfctEmitterWork*> emitters_;
 };
 
-template <class Key>
-mk::EmitterDesc Shape(s16 type, std::vector<Key> keys, u8 birthType = 0, s16 points = 0) {
-    mk::EmitterDesc e;
-    e.emitterType = type;
-    e.keys = mk::KeyBytes(keys);
-    e.keyNums = static_cast<s16>(keys.size());
-    e.emitterBirthType = birthType;
-    e.emitPointNums = points;
-    return e;
-}
+using ptest::Shape;
 
 }  // namespace shapes

@@ -19,7 +19,9 @@ Bytes DemoEmberParticleRecord() {
     ParticleDesc d = ParticleSampleDesc(40.0f, 96);
     d.ageMax = 2.0f;
     d.ageMaxChange = 0.5f;
-    d.vel = {{0, 0.0f, -40.0f, 10.0f, 20.0f}};   // up the map's -y, in a 20-degree cone
+    // In a 20-degree cone the square emitter sends a positive speed along
+    // -y: up the map.
+    d.vel = {{0, 0.0f, 40.0f, 10.0f, 20.0f}};
     d.size = {{0, 0.0f, 4.0f, 1.0f}};
     // The force records (gravity and turbulence) go into the work's force
     // table, which the record leaves empty for now.

@@ -1,10 +1,18 @@
 // The particle-parts type: registration, create, and its instructions run
 // through the effect script machine.
+#include <cstring>
+#include <string>
+
+#include "platform/cdvd/cd_darfile.h"
 #include "src/game/efct/efct_control.h"
 #include "src/game/efct/efct_e_bone.h"
 #include "src/game/efct/efct_magic_control.h"
 #include "src/game/efct/efct_particle_parts.h"
+#include "src/game/efct/efct_loading_data.h"
 #include "src/game/g_camera.h"
+#include "src/sys/s_dar.h"
+#include "tools/lib/demo_embers.h"
+#include "tools/lib/map_builder.h"
 #include "tests/src/game/efct/shapes/shapes_fixture.h"
 #include "tests/support/efct_inst.h"
 #include "tests/support/efct_node.h"
@@ -165,6 +173,41 @@ TEST_F(PartsTest, BindingToASpellCharacterChecksSideAndIndex) {
         ew->boneInfoData = nullptr;
         h->magicControl = nullptr;
     }
+}
+
+}  // namespace
+}  // namespace shapes
+
+namespace shapes {
+namespace {
+
+// The demo maps' ember fountain: its data header and binary load from the
+// map's archive, the instance starts as the map starts it and emits.
+TEST_F(PartsTest, DemoFountainLoadsAndEmits) {
+    constexpr u32 BASE = 40800;
+    DarInit();
+    mk::Bytes dar;
+    std::string error;
+    ASSERT_TRUE(CdDarBuild(mk::DemoMap(BASE, true), 0, dar, error)) << error;
+    void* file = zuMalloc(static_cast<int>(dar.size()));
+    blocks_.push_back(file);
+    std::memcpy(file, dar.data(), dar.size());
+    ASSERT_EQ(DarAdd(file), 0);
+    EfctInitData* root = EfctLoadingDataHeaderAttachAllData(static_cast<int>(BASE + mk::DEMO_EMBER_HEADER));
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->id, EFCT_PARTICLE_PARTS);
+    EfctHeader* h = EfctBasicCreate(root);
+    ASSERT_NE(h, nullptr);
+    EfctBasicStart(h);
+    EfctBasicStartInst(h);
+    for (int f = 0; f < 60; f++) EfctBasicUpdate(h, 1.0f / 60.0f);
+    const EfctParticleWork* w = EfctParticlePartsWork(h);
+    EXPECT_GT(w->particleNum, 30);
+    EXPECT_LT(w->particleTable[0].vel.y, 0.0f) << "embers rise (-y)";
+    EXPECT_TRUE(h->core.flg & EFCT_FLG_INST) << "the script waits for the end";
+    EfctBasicDestroy(h, 1, 0);
+    EfctLoadingDataHeaderDetachAllData(static_cast<int>(BASE + mk::DEMO_EMBER_HEADER));
+    DarDel(file);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ EfctBoneInfoHeader* EfctBoneInfoGetByModelID(int modelID) {
     return info;
 }
 
-int EfctBoneInfoUsableNums(const EfctBoneInfoHeader* info) {
+int EfctBoneInfoUsableNums(const EfctBoneInfoHeader* info, bool report) {
     if (!info || !info->boneInfoTable) return 0;
     int n = info->boneInfoNums;
     // A record read from an archive entry may not name entries past its end.
@@ -35,7 +35,7 @@ int EfctBoneInfoUsableNums(const EfctBoneInfoHeader* info) {
         if (n > fit) n = fit;
     }
     if (n > EFCT_BONE_INFO_MAX) {
-        scePrintf("EfctBoneInfo: %d entries, the first %d used\n", n, EFCT_BONE_INFO_MAX);
+        if (report) scePrintf("EfctBoneInfo: %d entries, the first %d used\n", n, EFCT_BONE_INFO_MAX);
         n = EFCT_BONE_INFO_MAX;
     }
     return n;

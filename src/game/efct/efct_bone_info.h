@@ -40,5 +40,6 @@ EfctBoneInfoHeader* EfctBoneInfoGetByModelID(int modelID);
 EfctBoneInfoModelData* EfctBoneInfoDataGetByModelID(int modelID);
 // The records of the table an emitter may read: boneInfoNums, cut to the
 // entries that lie inside the archive entry holding the record and to
-// EFCT_BONE_INFO_MAX (reported); 0 without a table.
-int EfctBoneInfoUsableNums(const EfctBoneInfoHeader* info);
+// EFCT_BONE_INFO_MAX (reported when `report`, as a binding does); 0 without
+// a table.
+int EfctBoneInfoUsableNums(const EfctBoneInfoHeader* info, bool report = false);

@@ -30,12 +30,14 @@ float key_value(const EfctEmitterWork* ew, float t) {
     return v;
 }
 
-int set_chara_main(EfctBoneEmitterWork* w, int charaType, int id, EfctBoneInfoHeader* info, SubCharacter* scp) {
+}  // namespace
+
+int _efctBoneEmitterSetCharaMain(EfctBoneEmitterWork* w, int charaType, int id, EfctBoneInfoHeader* info, SubCharacter* scp) {
     w->subChara = scp;
     w->efctBoneInfo = info;
     if (!info || !scp || !(scp->status & SCB_MODEL)) return 0;
     if (charaType == 0 && id != -1) return 1;
-    const int n = EfctBoneInfoUsableNums(info);
+    const int n = EfctBoneInfoUsableNums(info, true);
     const EfctBoneInfo* table = info->boneInfoTable.get();
     for (int i = 0; i < n; i++) {
         w->parentBoneNo[i] = table[i].parentBoneID;
@@ -46,9 +48,11 @@ int set_chara_main(EfctBoneEmitterWork* w, int charaType, int id, EfctBoneInfoHe
     return 1;
 }
 
+namespace {
+
 void bind(EfctEmitterWork* ew, EfctBoneEmitterWork* w, EfctBoneInfoHeader* info, SubCharacter* scp) {
     if (ew->emitterFrame) EfctFrameAttachSkelton(ew->emitterFrame, scp, 0);
-    set_chara_main(w, info->charaType, static_cast<int>(scp->id), info, scp);
+    _efctBoneEmitterSetCharaMain(w, info->charaType, static_cast<int>(scp->id), info, scp);
     w->timer = 0.0f;
     w->waitTime = info->boneInfoNums ? 2.0f / static_cast<float>(info->boneInfoNums) : 0.0f;
 }
@@ -120,13 +124,12 @@ int EfctBoneEmitterGetParentLTM(EfctBoneEmitterWork* work, int i, zuMat* out) {
 
 void EfctBoneEmitterGetCulcMat(zuMat* dest, SubCharacter* scp) { EfctNullEmitterGetCulcMat(dest, scp); }
 
-int EfctBoneEmitterFunc(EfctEmitterFuncParam* param, zuFVec* particlePos, zuFVec* particleVel) {
+namespace {
+
+// Surface and edge births place alike on the bone's cylinder.
+int efctBoneEmitterFuncMain(EfctEmitterFuncParam* param, zuFVec* particlePos, zuFVec* particleVel) {
     EfctEmitterWork* ew = param->emitterWork;
     EfctBoneEmitterWork* w = bone_work(ew);
-    if (!w || !w->efctBoneInfo || !w->subChara) return 0;
-    // Surface and edge births place alike; the other birth types have no
-    // placement on a bone.
-    if (ew->initData->emitterBirthType >= 2) return 0;
     zuMat C;
     if (param->pType == 1) EfctBoneEmitterGetCulcMat(&C, w->subChara);
     else C = w->subChara->mat;
@@ -140,9 +143,10 @@ int EfctBoneEmitterFunc(EfctEmitterFuncParam* param, zuFVec* particlePos, zuFVec
     const float len = std::sqrt(A.x * A.x + A.y * A.y + A.z * A.z);
     // Entries beyond the usable records (a charaType-0 binding with no
     // earlier one) read the first record.
-    const int infoNo = w->boneInfoNo[e] < EfctBoneInfoUsableNums(w->efctBoneInfo) ? w->boneInfoNo[e] : 0;
+    const int usable = EfctBoneInfoUsableNums(w->efctBoneInfo);
+    const int infoNo = w->boneInfoNo[e] < usable ? w->boneInfoNo[e] : 0;
     EfctBoneInfo I{};
-    if (EfctBoneInfoUsableNums(w->efctBoneInfo) > 0) I = w->efctBoneInfo->boneInfoTable.get()[infoNo];
+    if (usable > 0) I = w->efctBoneInfo->boneInfoTable.get()[infoNo];
     const float d = I.sheeta_e - I.sheeta_s;
     float u[2];
     float theta;
@@ -160,6 +164,20 @@ int EfctBoneEmitterFunc(EfctEmitterFuncParam* param, zuFVec* particlePos, zuFVec
     *particlePos = pos;
     *particleVel = {dir.x * s + add.x, dir.y * s + add.y, dir.z * s + add.z, add.w};
     return e + 1;
+}
+
+const EfctEmitterFunc efctBoneEmitterFuncTable[2] = {efctBoneEmitterFuncMain, efctBoneEmitterFuncMain};
+
+}  // namespace
+
+int EfctBoneEmitterFunc(EfctEmitterFuncParam* param, zuFVec* particlePos, zuFVec* particleVel) {
+    EfctEmitterWork* ew = param->emitterWork;
+    EfctBoneEmitterWork* w = bone_work(ew);
+    if (!w || !w->efctBoneInfo || !w->subChara) return 0;
+    // The other birth types have no placement on a bone.
+    const u8 birth = ew->initData->emitterBirthType;
+    if (birth >= 2) return 0;
+    return efctBoneEmitterFuncTable[birth](param, particlePos, particleVel);
 }
 
 void* EfctArmsEmitterInit(EfctEmitterWork* emitterWork) {

@@ -49,6 +49,11 @@ void EfctBoneEmitterSetSCP(EfctEmitterWork* emitterWork, EfctBoneInfoHeader* bon
 int EfctBoneEmitterGetChildLTM(EfctBoneEmitterWork* work, int i, zuMat* out);
 int EfctBoneEmitterGetParentLTM(EfctBoneEmitterWork* work, int i, zuMat* out);
 void EfctBoneEmitterGetCulcMat(zuMat* dest, SubCharacter* scp);
+// Stores the character and the record; rebuilds the entries from the record
+// unless charaType is 0 for a character with an id. 0 when either is missing
+// or the character has no model.
+int _efctBoneEmitterSetCharaMain(EfctBoneEmitterWork* work, int charaType, int id, EfctBoneInfoHeader* boneInfo,
+                                 SubCharacter* scp);
 void* EfctArmsEmitterInit(EfctEmitterWork* emitterWork);
 void EfctArmsEmitterDestroy(EfctEmitterWork* emitterWork);
 void EfctArmsEmitterSetSwordImage(EfctEmitterWork* emitterWork, EfctSwordImage* si);

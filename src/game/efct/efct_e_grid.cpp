@@ -98,6 +98,10 @@ int efctGridEmitterFuncMain(EfctEmitterFuncParam* param, zuFVec* particlePos, zu
     return 1;
 }
 
+typedef int (*GridPlaceFunc)(EfctEmitterFuncParam*, zuFVec*, zuFVec*, short, float);
+// By birth type: only surface births have a placement on a cell.
+const GridPlaceFunc efctGridEmitterFuncTable[1] = {efctGridEmitterFuncMain};
+
 }  // namespace
 
 void* EfctGridEmitterInit(EfctEmitterWork* emitterWork) {
@@ -153,11 +157,12 @@ int EfctGridEmitterFunc(EfctEmitterFuncParam* param, zuFVec* particlePos, zuFVec
     if (ltm) sceVu0InversMatrix(inv.m, ltm->m);
     else sceVu0UnitMatrix(inv.m);
     if (ew->initData->emitterBirthType != 0) return 0;
+    const GridPlaceFunc place = efctGridEmitterFuncTable[0];
     float y = 0.0f;
     short maxNums = 0;
     efctGridEmitterGetParam(static_cast<const EfctGridEmitterKey*>(ew->initData->paramKey.get()),
                             ew->initData->paramKeyNums, &y, &maxNums, param->time);
-    const int ret = efctGridEmitterFuncMain(param, particlePos, particleVel, maxNums, y);
+    const int ret = place(param, particlePos, particleVel, maxNums, y);
     // The speed is drawn for every try, born or not.
     const float s = EfctEmitterShapeSpeed(param, false);
     if (!ret) return 0;

@@ -26,7 +26,7 @@ void bind(EfctEmitterWork* ew, EfctNullEmitterWork* w, EfctBoneInfoHeader* info,
     if (!info) return;
     w->efctBoneInfo = info;
     w->nullNums = 0;
-    const int n = EfctBoneInfoUsableNums(info);
+    const int n = EfctBoneInfoUsableNums(info, true);
     const EfctBoneInfo* table = info->boneInfoTable.get();
     for (int i = 0; i < n; i++) w->nullNo[w->nullNums++] = table[i].parentBoneID;
     // A rebinding to fewer nulls must not leave the counter past the list.

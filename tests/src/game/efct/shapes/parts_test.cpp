@@ -6,6 +6,7 @@
 #include "platform/cdvd/cd_darfile.h"
 #include "src/game/efct/efct_control.h"
 #include "src/game/efct/efct_e_bone.h"
+#include "src/game/efct/efct_e_null.h"
 #include "src/game/efct/efct_magic_control.h"
 #include "src/game/efct/efct_particle_parts.h"
 #include "src/game/efct/efct_loading_data.h"
@@ -180,6 +181,27 @@ TEST_F(PartsTest, BindingToASpellCharacterChecksSideAndIndex) {
 
 namespace shapes {
 namespace {
+
+TEST_F(PartsTest, NullSkipMarksAndIndicesFromOutside) {
+    EfctHeader* h = Parts({}, mk::ParticleSampleDesc(),
+                          Shape(22, std::vector<EfctNullEmitterKey>{{0, 0.0f, 0.0f, 0.0f, 65535, 0}}));
+    auto* w = static_cast<EfctNullEmitterWork*>(EfctParticlePartsWork(h)->emitterWork->work);
+    w->nullNo[3] = 42;
+    // Marking twice or clearing twice counts once.
+    for (int i = 0; i < 2; i++) EfctNullEmitterSetSkipNullNo(h, 1, 1);
+    EXPECT_EQ(w->skipNums, 1);
+    for (int i = 0; i < 2; i++) EfctNullEmitterSetSkipNullNo(h, 1, 0);
+    EXPECT_EQ(w->skipNums, 0);
+    for (int no : {-1, 64}) {
+        EfctNullEmitterSetSkipNullNo(h, no, 1);
+        EXPECT_EQ(EfctNullEmitterGetNullNo(h, no), -1) << no;
+    }
+    EXPECT_EQ(w->skipNums, 0);
+    EXPECT_EQ(EfctNullEmitterGetNullNo(h, 3), 42);
+    // Not a null emitter: nothing.
+    EfctHeader* square = Parts({});
+    EXPECT_EQ(EfctNullEmitterGetNullNo(square, 3), -1);
+}
 
 // The demo maps' ember fountain: its data header and binary load from the
 // map's archive, the instance starts as the map starts it and emits.

@@ -14,12 +14,20 @@
 namespace {
 
 const char USAGE[] =
-    "usage: mkdemodisc DIR     write the demo disc into DIR (created when missing)\n";
+    "usage: mkdemodisc [--no-map-effects] DIR\n"
+    "  write the demo disc into DIR (created when missing); --no-map-effects\n"
+    "  leaves the maps' effects (the ember fountain) out\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (int status = ToolStart(argc, argv, USAGE); status >= 0) return status;
+    bool mapEffects = true;
+    if (argc == 3 && std::string(argv[1]) == "--no-map-effects") {
+        mapEffects = false;
+        argv++;
+        argc--;
+    }
     if (argc != 2) return ToolBadArgs("mkdemodisc", "one directory is needed", USAGE);
     // The demo map's hit element is built in the engine heap.
     EeMemoryInit();
@@ -27,7 +35,7 @@ int main(int argc, char** argv) {
     std::string dir = argv[1];
     if (!ToolOutputNameOk(dir)) return ToolBadArgs("mkdemodisc", "'" + dir + "' is not a directory name", USAGE);
     std::string error;
-    if (!mk::WriteDemoDisc(dir, error)) {
+    if (!mk::WriteDemoDisc(dir, error, mapEffects)) {
         std::fprintf(stderr, "mkdemodisc: %s\n", error.c_str());
         return 1;
     }

@@ -48,14 +48,14 @@ constexpr uint32_t CARD_SCREEN_FILE = SLG_MC_ICON_DATA_ID;
 
 }  // namespace
 
-bool WriteDemoDisc(const std::string& dir, std::string& error) {
+bool WriteDemoDisc(const std::string& dir, std::string& error, bool mapEffects) {
     CdPackEntry map{"TSLG001.DAR", {}};
-    if (!BuildDemoBattleMapArchive(DEMO_MAP_ENTRY, 0, map.bytes, error)) return false;
+    if (!BuildDemoBattleMapArchive(DEMO_MAP_ENTRY, 0, map.bytes, error, mapEffects)) return false;
     std::vector<std::pair<int, CdPackEntry>> extra = {{gMapGetFileIDFromMapID(DEMO_MAP_ID), map}};
     for (int map_id : TITLE_MAP_IDS) {
         int id = gMapGetFileIDFromMapID(map_id);
         CdPackEntry title{"TITLE" + std::to_string(map_id) + ".DAR", {}};
-        if (id < 0 || !BuildDemoMapArchive(static_cast<uint32_t>(id) * 100u, 0, title.bytes, error)) {
+        if (id < 0 || !BuildDemoMapArchive(static_cast<uint32_t>(id) * 100u, 0, title.bytes, error, mapEffects)) {
             error = "title map " + std::to_string(map_id) + ": " + (error.empty() ? "no data id" : error);
             return false;
         }
@@ -65,7 +65,7 @@ bool WriteDemoDisc(const std::string& dir, std::string& error) {
     {
         const int id = gMapGetFileIDFromMapID(WMAP_MAP_ID);
         CdPackEntry wmap{"WMAP" + std::to_string(WMAP_MAP_ID) + ".DAR", {}};
-        if (id < 0 || !BuildDemoMapArchive(static_cast<uint32_t>(id) * 100u, 0, wmap.bytes, error)) {
+        if (id < 0 || !BuildDemoMapArchive(static_cast<uint32_t>(id) * 100u, 0, wmap.bytes, error, mapEffects)) {
             error = "world map: " + (error.empty() ? std::string("no data id") : error);
             return false;
         }

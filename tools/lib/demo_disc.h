@@ -18,7 +18,8 @@ namespace mk {
 // "filedata.tbl", the sound driver's data "SD.BIN" and the opening movie
 // "MOVIE/OP001E.PSS". The demo map's hit element is built in the engine
 // heap, which must be up (EeMemoryInit, zuInitHeap). On failure `error` says
-// what could not be built or written.
-bool WriteDemoDisc(const std::string& dir, std::string& error);
+// what could not be built or written. Without `mapEffects` the maps carry no
+// map effects (their effect list names none that exist).
+bool WriteDemoDisc(const std::string& dir, std::string& error, bool mapEffects = true);
 
 }  // namespace mk

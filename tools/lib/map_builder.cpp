@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "src/game/slg/slg_grid_draw.h"
+#include "tools/lib/demo_embers.h"
 
 namespace mk {
 
@@ -319,7 +320,7 @@ Bytes DemoHits() {
                       HitWallX(60.0f, -100.0f, 100.0f, 0.0f, -50.0f, MAP_HIT_ATTRIBUTE_HIT | MAP_HIT_ATTRIBUTE_WALL)});
 }
 
-std::vector<CdDarEntry> DemoMap(u32 base) {
+std::vector<CdDarEntry> DemoMap(u32 base, bool mapEffects) {
     std::vector<CdDarEntry> e;
     auto add = [&](u32 k, u32 kind, Bytes bytes) { e.push_back(CdDarEntry{base + k, kind, std::move(bytes)}); };
     add(DEMO_IDS, 3,
@@ -364,11 +365,15 @@ std::vector<CdDarEntry> DemoMap(u32 base) {
     add(DEMO_SOUND, 0, SampleSoundFile());
     add(DEMO_EMITTER, 0, SampleEmitterFile());
     add(DEMO_EFFECT, 0, SampleEffectList());
+    if (mapEffects) {
+        e[DEMO_EFFECT].bytes = DemoEffectList(base);
+        for (CdDarEntry& x : DemoEmberEntries(base)) e.push_back(std::move(x));
+    }
     return e;
 }
 
-bool BuildDemoMapArchive(u32 base, u32 archive_no, Bytes& out, std::string& error) {
-    return CdDarBuild(DemoMap(base), archive_no, out, error);
+bool BuildDemoMapArchive(u32 base, u32 archive_no, Bytes& out, std::string& error, bool mapEffects) {
+    return CdDarBuild(DemoMap(base, mapEffects), archive_no, out, error);
 }
 
 std::vector<CameraRecord> DemoBattleCameras() {
@@ -389,8 +394,8 @@ std::vector<CameraRecord> DemoBattleCameras() {
     return r;
 }
 
-std::vector<CdDarEntry> DemoBattleMap(u32 base) {
-    std::vector<CdDarEntry> e = DemoMap(base);
+std::vector<CdDarEntry> DemoBattleMap(u32 base, bool mapEffects) {
+    std::vector<CdDarEntry> e = DemoMap(base, mapEffects);
     const float edge = DEMO_BATTLE_GRID_CELLS * DEMO_BATTLE_GRID_CELL;   // the floor reaches past the grid
     const u32 ground = MAP_HIT_ATTRIBUTE_HIT | MAP_HIT_ATTRIBUTE_GROUND | MAP_HIT_ATTRIBUTE_SHADOW;
     e[DEMO_GRID].bytes = DemoBattleGrid();
@@ -407,8 +412,8 @@ std::vector<CdDarEntry> DemoBattleMap(u32 base) {
     return e;
 }
 
-bool BuildDemoBattleMapArchive(u32 base, u32 archive_no, Bytes& out, std::string& error) {
-    return CdDarBuild(DemoBattleMap(base), archive_no, out, error);
+bool BuildDemoBattleMapArchive(u32 base, u32 archive_no, Bytes& out, std::string& error, bool mapEffects) {
+    return CdDarBuild(DemoBattleMap(base, mapEffects), archive_no, out, error);
 }
 
 std::string LoosePath(const std::string& p, const std::string& x) {

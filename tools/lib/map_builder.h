@@ -206,11 +206,12 @@ enum DemoEntry : u32 {
 // of 10-unit cells from (-20, 0, -20), a pond (an 8 x 8 water mesh scrolled
 // by a texture scroll), a floor with a wall as hits, the sample camera block
 // (six map cameras), and the sample sound entries, emitter points and effect
-// list.
-std::vector<CdDarEntry> DemoMap(u32 base);
+// list. With `mapEffects` the effect list names the ember fountain instead
+// (tools/lib/demo_embers.h), whose entries are added.
+std::vector<CdDarEntry> DemoMap(u32 base, bool mapEffects = false);
 
 // The demo map as an archive.
-bool BuildDemoMapArchive(u32 base, u32 archive_no, Bytes& out, std::string& error);
+bool BuildDemoMapArchive(u32 base, u32 archive_no, Bytes& out, std::string& error, bool mapEffects = false);
 
 // The battle camera's three framings (near, middle, far), records 0 to 2:
 // looking down at 45 degrees from the south.
@@ -218,9 +219,9 @@ std::vector<CameraRecord> DemoBattleCameras();
 // The demo map made a battle map: the battle grid, a flat floor under the
 // whole grid as its only hit (no wall across the field) and the battle
 // camera's framings.
-std::vector<CdDarEntry> DemoBattleMap(u32 base);
+std::vector<CdDarEntry> DemoBattleMap(u32 base, bool mapEffects = false);
 
-bool BuildDemoBattleMapArchive(u32 base, u32 archive_no, Bytes& out, std::string& error);
+bool BuildDemoBattleMapArchive(u32 base, u32 archive_no, Bytes& out, std::string& error, bool mapEffects = false);
 
 // ---- loose files
 

@@ -3,7 +3,12 @@
 #include <sstream>
 
 #include "platform/ee/ee_addr.h"
+#include "src/game/efct/efct_e_bone.h"
+#include "src/game/efct/efct_e_camera.h"
 #include "src/game/efct/efct_e_cuboid.h"
+#include "src/game/efct/efct_e_donuts.h"
+#include "src/game/efct/efct_e_grid.h"
+#include "src/game/efct/efct_e_null.h"
 #include "src/game/efct/efct_e_sphere.h"
 #include "src/game/efct/efct_e_square.h"
 #include "src/game/efct/efct_particle.h"
@@ -164,6 +169,74 @@ EmitterDesc SquareEmitterDesc(float width, float height) {
     return e;
 }
 
+Bytes BuildBoneInfoRecord(const BoneInfoDesc& d) {
+    Bytes out(sizeof(EfctBoneInfoHeader), 0);
+    SetU16(out, 0, static_cast<uint16_t>(d.charaID));
+    out[2] = d.charaType;
+    out[3] = static_cast<unsigned char>(d.entries.size() > 255 ? 255 : d.entries.size());
+    out[5] = static_cast<unsigned char>(d.version);
+    SetU32(out, 12, d.entries.empty() ? 0 : static_cast<uint32_t>(sizeof(EfctBoneInfoHeader)));
+    const Bytes table = KeyBytes(d.entries);
+    out.insert(out.end(), table.begin(), table.end());
+    return out;
+}
+
+bool ShapeEmitterFromText(const std::string& key, const std::vector<float>& v, EmitterDesc* e) {
+    auto at = [&](size_t i, float dflt) { return i < v.size() ? v[i] : dflt; };
+    auto one = [&](int16_t type, Bytes keys) {
+        e->emitterType = type;
+        e->keys = std::move(keys);
+        e->keyNums = 1;
+        return true;
+    };
+    const int type = v.empty() ? -1 : static_cast<int>(v[0]);
+    if (key == "ring" && v.size() >= 5 && v.size() <= 6 &&
+        (type == 3 || type == 4 || type == 5 || type == 7 || type == 26)) {
+        const uint32_t rnd = static_cast<uint32_t>(at(5, 65535));
+        return one(static_cast<int16_t>(type), KeyBytes(std::vector<EfctDonutsEmitterKey>{{0, 0.0f, v[1], v[2], v[3], v[4], rnd}}));
+    }
+    if (key == "ring5" && type == 8 && v.size() == 7)
+        return one(8, KeyBytes(std::vector<EfctDonuts5EmitterKey>{{0, 0.0f, v[1], v[2], v[3], v[4], v[5], v[6], 65535}}));
+    if (key == "ring5" && type == 24 && (v.size() == 7 || v.size() == 9))
+        return one(24, KeyBytes(std::vector<EfctDonuts6EmitterKey>{
+                           {0, 0.0f, v[1], v[2], v[3], v[4], v[5], v[6], at(7, 1.0f), at(8, 1.0f), 65535}}));
+    if (key == "shell" && v.size() >= 2 && v.size() <= 3) {
+        EfctSpecialSphereEmitterKey k{};
+        k.r1 = v[0];
+        k.r2 = v[1];
+        k.xRate = k.zRate = 1.0f;
+        k.yRate = at(2, 1.0f);
+        k.rand = 65535;
+        return one(13, KeyBytes(std::vector<EfctSpecialSphereEmitterKey>{k}));
+    }
+    if (key == "bone" && v.size() == 1) return one(1, KeyBytes(std::vector<EfctBoneEmitterKey>{{0, 0.0f, v[0], 0}}));
+    if (key == "null" && v.size() == 2)
+        return one(22, KeyBytes(std::vector<EfctNullEmitterKey>{{0, 0.0f, v[0], v[1], 65535, 0}}));
+    if (key == "camera" && (v.size() == 5 || v.size() == 8) && (type == 17 || type == 18 || type == 20)) {
+        EfctRainEmitterKey k{};
+        k.width = v[1];
+        k.height = v[2];
+        k.dist_min = v[3];
+        k.dist_max = v[4];
+        k.vel_x = at(5, 0.0f);
+        k.vel_y = at(6, 0.0f);
+        k.vel_z = at(7, 0.0f);
+        Bytes keys = KeyBytes(std::vector<EfctRainEmitterKey>{k});
+        if (type != 20) keys.resize(sizeof(EfctCameraEmitterKey));
+        return one(static_cast<int16_t>(type), std::move(keys));
+    }
+    if (key == "fog" && (v.size() == 3 || v.size() == 6))
+        return one(21, KeyBytes(std::vector<EfctFogEmitterKey>{
+                           {0, 0.0f, v[0], v[1], v[2], 0.0f, 0.0f, 0.0f, at(3, 0.0f), at(4, 0.0f), at(5, 0.0f)}}));
+    if (key == "grid" && v.size() >= 1 && v.size() <= 2) {
+        EfctGridEmitterKey k{};
+        k.y = v[0];
+        k.maxNums = static_cast<s16>(at(1, 0));
+        return one(25, KeyBytes(std::vector<EfctGridEmitterKey>{k}));
+    }
+    return false;
+}
+
 Bytes ParticleRecordFromText(const std::string& text, std::string* error) {
     ParticleDesc d = ParticleSampleDesc();
     EmitterDesc e = SquareEmitterDesc();
@@ -237,6 +310,7 @@ Bytes ParticleRecordFromText(const std::string& text, std::string* error) {
         } else if (key == "points" && need(1, 1) && v[0] >= 0 && v[0] <= 255) {
             e.emitPointNums = static_cast<int16_t>(v[0]);
             e.emitterBirthType = 3;
+        } else if (ShapeEmitterFromText(key, v, &e)) {
         } else {
             return fail("'" + key + "' with these values is not understood");
         }

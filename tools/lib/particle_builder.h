@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "src/game/efct/efct_bone_info.h"
 #include "src/game/efct/efct_basic_epu.h"
 #include "src/game/efct/efct_particle_epu.h"
 #include "zu/zu_vector.h"
@@ -105,12 +106,31 @@ void FreeParticleWorkRecordCopy(EfctParticleWorkInitData* copy);
 ParticleDesc ParticleSampleDesc(float rate = 30.0f, uint16_t pNumMax = 64);
 EmitterDesc SquareEmitterDesc(float width = 2.0f, float height = 1.0f);
 
+// A stored bone info record (16 bytes and 16 per entry, the table right
+// after the head) as the bone and null emitters read it.
+struct BoneInfoDesc {
+    uint8_t charaType = 1;
+    char version = 1;
+    std::vector<EfctBoneInfo> entries;
+    int16_t charaID = 0;
+};
+Bytes BuildBoneInfoRecord(const BoneInfoDesc& desc);
+
+// The emitter shapes on rings, shells, characters, the camera and the grid
+// from one text line ("ring", "shell", "bone", "null", "camera", "fog",
+// "grid"; see ParticleRecordFromText); false when the key is not one of them
+// or the values do not fit it.
+bool ShapeEmitterFromText(const std::string& key, const std::vector<float>& v, EmitterDesc* e);
+
 // The particle description of a short text, one "key value..." per line:
 //   particles N | life A [CHANGE] | mass M [CHANGE] | rate R [CHANGE] |
 //   burst NUMS INTERVAL | size S [CHANGE] | speed V [CHANGE [CONE]] |
 //   spin MIN MAX [DMIN DMAX] | age time|anim|eternal | local |
 //   square W H | sphere R1 R2 [RAND] | cuboid X Y Z [AXIS] | rotate X Y Z |
-//   points N
+//   points N | ring TYPE R1 R2 H1 H2 [RAND] (TYPE 3-5, 7, 26) |
+//   ring5 TYPE R1 R2 H1 H2 V1 V2 [XRATE ZRATE] (TYPE 8, 24) |
+//   shell R1 R2 [YRATE] | bone RATE | null R1 R2 | camera TYPE W H DMIN DMAX
+//   [VX VY VZ] (TYPE 17, 18, 20) | fog W H D [VX VY VZ] | grid Y [MAX]
 // '#' starts a comment. Empty on error, with the reason in *error.
 Bytes ParticleRecordFromText(const std::string& text, std::string* error);
 

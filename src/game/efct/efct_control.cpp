@@ -29,6 +29,7 @@
 #include "src/game/efct/efct_mc_variant.h"
 #include "src/game/efct/efct_ostrale.h"
 #include "src/game/efct/efct_ostrale_parts.h"
+#include "src/game/efct/efct_particle_parts.h"
 #include "src/game/efct/efct_pre_characters_render.h"
 #include "src/game/efct/efct_pre_shadow_render.h"
 #include "src/game/efct/efct_render_list.h"
@@ -87,6 +88,7 @@ EfctControlWork* EfctControlWorkCreate() {
     EfctInitDataListWorkInit();
     EfctCpatexWorkInit(&work->capTexWork);
     EfctFrameWorkCreate();
+    EfctParticlePartsAttachECW();
     // The variants copy the magic control's operations: it comes first.
     EfctMagicControlAttachECW();
     EfctMagicEnchantAttachECW();

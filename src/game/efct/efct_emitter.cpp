@@ -68,7 +68,9 @@ const EfctEmitterFunc emitterFuncTable[EMITTER_TYPE_NUMS] = {
 };
 
 const EfctEmitterRestartFunc emitterRestartFuncTable[EMITTER_TYPE_NUMS] = {
-    nullptr, EfctBoneEmitterRestart,
+    nullptr, EfctBoneEmitterRestart, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, EfctGridEmitterRestart, nullptr, nullptr,
 };
 
 const EfctEmitterUpdateFunc emitterUpdateFuncTable[EMITTER_TYPE_NUMS] = {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "src/game/efct/efct_emitter.h"
 #include "src/game/g_bezier.h"
 #include "zu/misc/zu_imath.h"
 
@@ -201,7 +202,8 @@ void EfctGetCylinderPos(zuFVec* destPos, zuFVec* destVel, const zuFVec* pos, con
     EfctNormalToRight(&z, &x);
     x = normalize(x);
     const zuFVec y = normalize(cross(x, z));
-    const int angle = static_cast<int>(sheeta * 651.8986f);
+    // Angles come from stored data: converted as the vector unit does, saturating.
+    const int angle = EfctFloatToInt(sheeta * 651.8986f);
     const float c = static_cast<float>(zuCos(angle)) / 16384.0f * r;
     const float s = static_cast<float>(zuSin(angle)) / 16384.0f * r;
     const zuFVec v{x.x * c + y.x * s, x.y * c + y.y * s, x.z * c + y.z * s, 0.0f};

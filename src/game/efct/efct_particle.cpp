@@ -152,10 +152,28 @@ bool records_apart(const EfctParticleWorkInitData& o, char* top) {
     return EfctInitDataCheckInSpan(nodes, static_cast<int>(nums), r, n) != 0;
 }
 
+char* unserialize_work(void* initData, int allocFlg);
+
 }  // namespace
 
 char* EfctParticleWorkInitDataUnserialize(void* initData, int allocFlg) {
     if (!initData) return nullptr;
+    // Force fields are effect trees: one holding a particle part would make
+    // its particle work here again, and could name the work it came from.
+    static int nesting = 0;
+    if (nesting > 0) {
+        scePrintf("EfctParticleWorkInitDataUnserialize: particle work inside a force field, refused\n");
+        return nullptr;
+    }
+    nesting++;
+    char* u = unserialize_work(initData, allocFlg);
+    nesting--;
+    return u;
+}
+
+namespace {
+
+char* unserialize_work(void* initData, int allocFlg) {
     auto* stored = static_cast<EfctParticleWorkInitData*>(initData);
     if (!EfctBasicUnserializeBinaryFunc(stored, 0, sizeof(EfctParticleWorkInitData))) return nullptr;
     // The stored offsets, read before an in-place record is overwritten.
@@ -176,6 +194,8 @@ char* EfctParticleWorkInitDataUnserialize(void* initData, int allocFlg) {
         EfctParticleFFTableUnserialize(offsets.forceFieldDataTable.addr, top, allocFlg)));
     return reinterpret_cast<char*>(u);
 }
+
+}  // namespace
 
 char* EfctParticleDataUnserialize(u32 offset, char* top, int allocFlg) {
     if (!offset || !top) return nullptr;

@@ -12,23 +12,8 @@
 namespace ptest {
 namespace {
 
-class Emitters : public ParticleTest {
+class Emitters : public EmitterTest {
 protected:
-    // An emitter of the description, its record made usable in place.
-    EfctEmitterWork* Emitter(const mk::EmitterDesc& e) {
-        void* p = Place(mk::BuildEmitterRecord(e));
-        EfctEmitterInitData* data = EfctEmitterInitDataUnserialize(static_cast<u32>(sizeof(u32)),
-                                                                   static_cast<char*>(p) - sizeof(u32), 0);
-        if (!data) return nullptr;
-        EfctEmitterWork* ew = EfctEmitterWorkCreate(data);
-        emitters_.push_back(ew);
-        return ew;
-    }
-    void TearDown() override {
-        for (EfctEmitterWork* ew : emitters_) EfctEmitterWorkDestroy(ew);
-        ParticleTest::TearDown();
-    }
-
     // One emission in emitter space (local particles).
     int Emit(EfctEmitterWork* ew, zuFVec* pos, zuFVec* vel, float speed = 1.0f, float cone = 0.0f) {
         EfctEmitterFuncParam param{};
@@ -38,20 +23,7 @@ protected:
         param.birthVelEmission = cone;
         return EfctEmitterWorkEmit(ew, &param, pos, vel);
     }
-
-    std::vector<EfctEmitterWork*> emitters_;
 };
-
-template <class Key>
-mk::EmitterDesc Shape(s16 type, std::vector<Key> keys, u8 birthType = 0, s16 points = 0) {
-    mk::EmitterDesc e;
-    e.emitterType = type;
-    e.keys = mk::KeyBytes(keys);
-    e.keyNums = static_cast<s16>(keys.size());
-    e.emitterBirthType = birthType;
-    e.emitPointNums = points;
-    return e;
-}
 
 TEST_F(Emitters, SquareEmitsInsideItsRectangleAlongY) {
     EfctEmitterWork* ew = Emitter(mk::SquareEmitterDesc(2.0f, 4.0f));

@@ -58,4 +58,37 @@ protected:
     int heap_ = 0;
 };
 
+// Emitters alone, each destroyed at the end.
+class EmitterTest : public ParticleTest {
+protected:
+    // An emitter of the description, its record made usable in place.
+    EfctEmitterWork* Emitter(const mk::EmitterDesc& e) {
+        void* p = Place(mk::BuildEmitterRecord(e));
+        EfctEmitterInitData* data = EfctEmitterInitDataUnserialize(static_cast<u32>(sizeof(u32)),
+                                                                   static_cast<char*>(p) - sizeof(u32), 0);
+        if (!data) return nullptr;
+        EfctEmitterWork* ew = EfctEmitterWorkCreate(data);
+        emitters_.push_back(ew);
+        return ew;
+    }
+    void TearDown() override {
+        for (EfctEmitterWork* ew : emitters_) EfctEmitterWorkDestroy(ew);
+        ParticleTest::TearDown();
+    }
+
+    std::vector<EfctEmitterWork*> emitters_;
+};
+
+// An emitter record of the shape with the given keys.
+template <class Key>
+mk::EmitterDesc Shape(s16 type, std::vector<Key> keys, u8 birthType = 0, s16 points = 0) {
+    mk::EmitterDesc e;
+    e.emitterType = type;
+    e.keys = mk::KeyBytes(keys);
+    e.keyNums = static_cast<s16>(keys.size());
+    e.emitterBirthType = birthType;
+    e.emitPointNums = points;
+    return e;
+}
+
 }  // namespace ptest

@@ -1,0 +1,32 @@
+// The demo map's effects: an ember fountain, a particle-parts effect on the
+// map's event point 0, with its effect data header, its binary and its
+// effect list entry, as archive entries from the map's base.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/cdvd/cd_darfile.h"
+#include "tools/lib/bytes.h"
+
+namespace mk {
+
+// Entries of the fountain from the map's base (past the demo map's own).
+constexpr uint32_t DEMO_EMBER_HEADER = 40;
+constexpr uint32_t DEMO_EMBER_BINARY = 41;
+constexpr uint32_t DEMO_EMBER_ANIM = 42;
+constexpr uint32_t DEMO_EMBER_TEX = 43;
+
+// The fountain's particle work: a square emitter sending embers up (-y) for
+// two seconds each.
+Bytes DemoEmberParticleRecord();
+
+// The fountain's 2D animation data and its texture (entries DEMO_EMBER_ANIM
+// and DEMO_EMBER_TEX); none until the animation data builder is in.
+std::vector<CdDarEntry> DemoEmberAnimation(uint32_t base);
+
+// The map's effect list naming the fountain, and every entry the fountain
+// needs.
+Bytes DemoEffectList(uint32_t base);
+std::vector<CdDarEntry> DemoEmberEntries(uint32_t base);
+
+}  // namespace mk

@@ -20,5 +20,9 @@ void EfctCtrl2DCheckRefresh(EfctCtrl2DObj* obj);
 // 1 while inside the animation.
 int EfctCtrl2DGetSTAnimData2_1(EfctCtrl2DObj* obj, int objNo, float time, int loopNums, float loopStartTime,
                                float loopEndTime, zuFVec* st, zuSVec* crop);
+// Object objNo's texel rectangle uv = (u, v, w, h) and placement diff at a
+// frame number; 1 while inside the animation.
+int EfctCtrl2DGetUVAnimDataByFrameNo(EfctCtrl2DObj* obj, int objNo, int frame, int loopNums, float loopStartTime,
+                                     float loopEndTime, zuSVec* uv, zuFVec* diff);
 // The texture of object objNo; 0 out of range.
 u32 EfctCtrl2DGetObjectTexID(EfctCtrl2DObj* obj, int objNo);

@@ -27,6 +27,11 @@
 //                           the same with the root's child-copy table
 //                           past the record's data, its entry past it, its
 //                           terminator cut off, or the table outside memory
+//   blur.emd                a magic control over three character blurs
+//                           (type 40, modes 0 to 2) whose records hold every
+//                           key kind and an overlap texture name
+//   broken_blur_past_end.emd, broken_blur_count.emd, broken_blur_name.emd
+//                           the same with every blur record broken
 //
 // Pack them into DAR archives with mkdar (the binary the header names as
 // entry 9000).
@@ -51,7 +56,7 @@ namespace {
 
 const char USAGE[] =
     "usage: mkefct DIR   writes sample.edh, sample_v{0,2,5}.emd, types.emd, motion.bin, mctrl.emd,\n"
-    "                    system_glare.{edh,emd} and broken_* (effect data files) into DIR\n"
+    "                    system_glare.{edh,emd}, blur.emd and broken_* (effect data files) into DIR\n"
     "       mkefct --particle FILE DIR   writes NAME.edh and NAME.emd of the particle system FILE describes\n";
 
 constexpr int32_t PARTICLE_BINARY_ENTRY = 9100;
@@ -117,7 +122,11 @@ int main(int argc, char** argv) {
                                {"broken_mctrl_table.emd", mk::EfctMagicControlSampleBinary(McBreak::TablePastEnd)},
                                {"broken_mctrl_entry.emd", mk::EfctMagicControlSampleBinary(McBreak::EntryPastEnd)},
                                {"broken_mctrl_no_end.emd", mk::EfctMagicControlSampleBinary(McBreak::NoTerminator)},
-                               {"broken_mctrl_outside.emd", mk::EfctMagicControlSampleBinary(McBreak::TableOutside)}})
+                               {"broken_mctrl_outside.emd", mk::EfctMagicControlSampleBinary(McBreak::TableOutside)},
+                               {"blur.emd", mk::EfctBlurSampleBinary()},
+                               {"broken_blur_past_end.emd", mk::EfctBlurSampleBinary(RecordBreak::OffsetPastEnd)},
+                               {"broken_blur_count.emd", mk::EfctBlurSampleBinary(RecordBreak::CountPastTable)},
+                               {"broken_blur_name.emd", mk::EfctBlurSampleBinary(RecordBreak::NoTerminator)}})
                ? 0
                : 1;
 }

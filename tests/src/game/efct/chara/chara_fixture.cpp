@@ -48,6 +48,7 @@ void CharaEfctTest::TearDown() {
     EfctBasicControlWorkSetCharaEffectWork(nullptr);
     if (holder_) EfctCharaEffectWorkDestroy(holder_);
     EfctControlWorkDestroy();
+    FreeBlocks();
     gEffectBlurQuit();
     TaskPause();
     TaskStart();

@@ -18,6 +18,8 @@ class CharaEfctTest : public DrawTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Frees a test's own heap blocks once the control work is gone.
+    virtual void FreeBlocks() {}
 
     // A displayed character of the quad model at (x, y, z).
     SubCharacter* Chara(float x, float y, float z);

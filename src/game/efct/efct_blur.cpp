@@ -179,15 +179,6 @@ bool _efctBlurGetTexSize(SubCharacter* scp, float hw, float hh, int* tw, int* th
     return true;
 }
 
-void set_blend(int blendMode) {
-    switch (blendMode) {
-    case 1: gEffectBlurSetAlphaTest(0, 2, 0, 1, 0); break;
-    case 2: gEffectBlurSetAlphaTest(2, 0, 0, 1, 0); break;
-    case 3: gEffectBlurSetAlphaTest(0, 1, 0, 2, 0); break;
-    default: gEffectBlurSetAlphaTest(0, 1, 0, 1, 0); break;
-    }
-}
-
 void _blurSetOverlapTexture(EfctBlurWork* w) {
     const EfctBlurInitData* d = w->initData;
     const float t = now(w);
@@ -241,7 +232,7 @@ void capture(EfctBlurWork* w, SubCharacter* scp) {
     _blurSetupPreMakeTexture(w, scp);
     const zuFVec off = offset_at(w);
     gEffectBlurSetCaptureOffsetVector(&off);
-    set_blend(w->initData->blendMode);
+    EfctBlurSetAlphaBlend(w->initData->blendMode);
     gEffectBlurMakeTexture();
     const zuFVec zero{};
     gEffectBlurSetOffsetVector(&zero);
@@ -485,6 +476,15 @@ int EfctBlurStop(EfctHeader* header) {
 
 void* EfctBlurUnserialize(void* initData, int allocFlg) {
     return initData ? EfctBlurInitDataUnserializeMain(initData, allocFlg) : nullptr;
+}
+
+void EfctBlurSetAlphaBlend(int blendMode) {
+    switch (blendMode) {
+    case 1: gEffectBlurSetAlphaTest(0, 2, 0, 1, 0); break;   // Cs * As + Cd
+    case 2: gEffectBlurSetAlphaTest(2, 0, 0, 1, 0); break;   // Cd - Cs * As
+    case 3: gEffectBlurSetAlphaTest(0, 1, 0, 2, 0); break;   // (Cs - Cd) * As
+    default: gEffectBlurSetAlphaTest(0, 1, 0, 1, 0); break;  // (Cs - Cd) * As + Cd
+    }
 }
 
 void EfctBlurSetCapsizeByBoundingBox(SubCharacter* scp) {

@@ -92,6 +92,9 @@ int EfctBlurStart(EfctHeader* header);
 int EfctBlurStop(EfctHeader* header);
 void* EfctBlurUnserialize(void* initData, int allocFlg);
 
+// The stamps' blend of blend mode 0 normal, 1 add, 2 subtract, 3 (Cs - Cd)
+// As; other values the normal one.
+void EfctBlurSetAlphaBlend(int blendMode);
 // For a capture the caller has begun on scp: 16-bit buffers, the half size
 // of the model's bounding box on screen and a texture to match.
 void EfctBlurSetCapsizeByBoundingBox(SubCharacter* scp);

@@ -140,16 +140,6 @@ int channel(float v) {
     return c < 0 ? 0 : c > 255 ? 255 : c;
 }
 
-// The blends of blend types 0 to 3; any other is the normal one.
-void set_blend(int blendType) {
-    switch (blendType) {
-    case 1: gEffectBlurSetAlphaTest(0, 2, 0, 1, 0); break;
-    case 2: gEffectBlurSetAlphaTest(2, 0, 0, 1, 0); break;
-    case 3: gEffectBlurSetAlphaTest(0, 1, 0, 2, 0); break;
-    default: gEffectBlurSetAlphaTest(0, 1, 0, 1, 0); break;
-    }
-}
-
 void begin_capture(SubCharacter* scp) {
     gEffectBlurBegin(scp);
     EfctBlurSetCapsizeByBoundingBox(scp);
@@ -227,7 +217,7 @@ int EfctCharaEffectOptionBlurRender(EfctCharaEffect* slot) {
     record(slot, root);
     SCSetAlpha(scp, 1.0f);
     begin_capture(scp);
-    set_blend(slot->blendType);
+    EfctBlurSetAlphaBlend(slot->blendType);
     gEffectBlurSetZTest(1);
     gEffectBlurMakeTexture();
     const zuFVec zero{};
@@ -252,7 +242,7 @@ int EfctCharaEffectOptionBlur2Render(EfctCharaEffect* slot) {
     record(slot, scp->pos);
     SCSetAlpha(scp, 1.0f);
     begin_capture(scp);
-    set_blend(0);
+    EfctBlurSetAlphaBlend(0);
     gEffectBlurSetZTest(0);
     const int frame = SCNowAnimeFrame(scp);
     float f = static_cast<float>(frame);
@@ -268,7 +258,7 @@ int EfctCharaEffectOptionBlur2Render(EfctCharaEffect* slot) {
         if (i + 1 < n) {
             gEffectBlurEnd();
             begin_capture(scp);
-            set_blend(slot->blendType);
+            EfctBlurSetAlphaBlend(slot->blendType);
             gEffectBlurSetZTest(0);
         }
     }
@@ -326,7 +316,7 @@ int EfctCharaEffectShiningRender(EfctCharaEffect* slot) {
     SubCharacter* scp = slot->scp;
     SCSetAlpha(scp, 1.0f);
     begin_capture(scp);
-    set_blend(1);
+    EfctBlurSetAlphaBlend(1);
     gEffectBlurSetZTest(0);
     gEffectBlurMakeTexture();
     const int n = slot->blurNums;
@@ -428,7 +418,7 @@ int EfctCharaEffectWarpRender(EfctCharaEffect* slot) {
     SubCharacter* scp = slot->scp;
     SCSetAlpha(scp, 1.0f);
     begin_capture(scp);
-    set_blend((slot->flg & EFCT_CHARA_EFFECT_WARP_ADD) ? 1 : 0);
+    EfctBlurSetAlphaBlend((slot->flg & EFCT_CHARA_EFFECT_WARP_ADD) ? 1 : 0);
     gEffectBlurSetZTest(1);
     gEffectBlurMakeTexture();
     for (int k = slot->blurNums - 1; k >= 0; k--)
@@ -500,7 +490,7 @@ int EfctCharaEffectWarpBlurRender(EfctCharaEffect* slot) {
     SubCharacter* scp = slot->scp;
     SCSetAlpha(scp, 1.0f);
     begin_capture(scp);
-    set_blend(1);
+    EfctBlurSetAlphaBlend(1);
     gEffectBlurSetZTest(0);
     gEffectBlurMakeTexture();
     const int n = slot->blurNums;

@@ -149,7 +149,7 @@ void free_textures() {
 // Both textures allocated and locked, or none kept.
 bool take_textures() {
     d.tfno = TexTmpAlloc(d.tw, d.th, 1, d.tpsm);
-    if (d.tfno && TexTmpLock(d.tfno) != 0) {
+    if (d.tfno && TexTmpLock2(d.tfno, 0) != 0) {
         TexTmpFree(d.tfno);
         d.tfno = 0;
     }
@@ -162,7 +162,7 @@ bool take_textures() {
         }
     } else {
         d.zfno = TexTmpAlloc(d.tw, d.th, 1, d.zpsm);
-        if (d.zfno && TexTmpLock(d.zfno) != 0) {
+        if (d.zfno && TexTmpLock2(d.zfno, 0) != 0) {
             TexTmpFree(d.zfno);
             d.zfno = 0;
         }

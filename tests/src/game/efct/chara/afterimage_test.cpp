@@ -29,10 +29,7 @@ TEST_F(EfctAfterimage, OptionBlurTrailsGrowOneCopyPerDraw) {
             DrawHooks(sc);
             const size_t want = static_cast<size_t>(std::min(draw, c.max));
             EXPECT_EQ(slot->blurNums, want) << c.max << " draw " << draw;
-            ASSERT_FALSE(sentChains.empty());
-            size_t stamps = 0;
-            for (const PktChain& ch : sentChains) stamps += Stamps(ch).size();
-            EXPECT_EQ(stamps, want) << c.max << " draw " << draw;
+            EXPECT_EQ(AllStamps().size(), want) << c.max << " draw " << draw;
         }
         EXPECT_EQ(SCAlpha(sc), 1.0f);
         EfctCharaEffectCharaAttachCharaEnd(sc);
@@ -56,8 +53,7 @@ TEST_F(EfctAfterimage, ShiningCopiesShrinkToTheNaturalSize) {
     EfctCharaEffectUpdate(slot, 0.5f);
     EfctCharaEffectUpdate(slot, DT);
     DrawHooks(sc);
-    ASSERT_FALSE(sentChains.empty());
-    const std::vector<Stamp> s = Stamps(sentChains.back());
+    const std::vector<Stamp> s = AllStamps();
     ASSERT_EQ(s.size(), 6u);
     const float first = static_cast<float>(s.front().x1 - s.front().x0);
     const float last = static_cast<float>(s.back().x1 - s.back().x0);
@@ -131,8 +127,7 @@ TEST_F(EfctAfterimage, WarpBlurAlphaRunsOnTheUnscaledTime) {
     EXPECT_FLOAT_EQ(gKeyControlGetKeyTime(slot->posKeyControl, 2), 0.9f);
     EfctCharaEffectUpdate(slot, DT);
     DrawHooks(sc);
-    ASSERT_FALSE(sentChains.empty());
-    EXPECT_EQ(Stamps(sentChains.back()).size(), 5u);
+    EXPECT_EQ(AllStamps().size(), 5u);
     for (int f = 0; f < 90 && !EfctCharaEffectCheckFree(slot); f++) EfctCharaEffectUpdate(slot, DT);
     EXPECT_TRUE(EfctCharaEffectCheckFree(slot));
     EXPECT_EQ(SCAlpha(sc), 1.0f);

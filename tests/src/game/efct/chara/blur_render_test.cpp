@@ -15,7 +15,8 @@ namespace {
 class EfctBlurDrawn : public CharaEfctTest {
 protected:
     void TearDown() override {
-        for (EfctBlurWork* w : blurs_) EfctBlurDestroy(&w->header);
+        // A blur lives under its magic control: it goes first.
+        for (EfctHeader* h : blurs_) EfctBasicDestroy(h, 1, 0);
         CharaEfctTest::TearDown();
     }
     void FreeBlocks() override {
@@ -42,11 +43,14 @@ protected:
     EfctBlurWork* Blur(const mk::EfctBlurDesc& d, EfctHeader* mc) {
         void* rec = EfctBlurUnserialize(Heap(mk::EfctBlurRecord(d)), 0);
         EXPECT_NE(rec, nullptr);
-        EfctHeader* h = EfctBlurCreate(rec);
+        EfctInitData* n = EfctTestNode(blocks_, EFCT_BLUR_TYPE, "blur", {}, {});
+        n->initData.set(rec);
+        EfctHeader* h = EfctBasicCreate(n);
+        EXPECT_NE(h, nullptr);
         h->magicControl = mc;
         EfctBlurStart(h);
-        blurs_.push_back(reinterpret_cast<EfctBlurWork*>(h));
-        return blurs_.back();
+        blurs_.push_back(h);
+        return reinterpret_cast<EfctBlurWork*>(h);
     }
     static mk::EfctBlurDesc Desc(int mode, int n) {
         mk::EfctBlurDesc d;
@@ -66,7 +70,7 @@ protected:
     }
 
     std::vector<void*> blocks_;
-    std::vector<EfctBlurWork*> blurs_;
+    std::vector<EfctHeader*> blurs_;
 };
 
 TEST_F(EfctBlurDrawn, OneStampHasTheFullAlphaAtTheNewestPosition) {

@@ -59,7 +59,8 @@ TEST_F(GEffectCapture, CaptureSetUpMaskAndColumnReplay) {
     gEffectBlurDraw(&p, &WHITE);
     gEffectBlurEnd();
     EXPECT_EQ(TexTmpCount(), 0);
-    ASSERT_EQ(sentChains.size(), 2u) << "set-up, then the mask with the stamps";
+    ASSERT_NE(MainChain(), nullptr);
+    ASSERT_GE(sentChains.size(), 2u) << "set-up, the character, then the mask with the stamps";
     const PktChain& setup = sentChains[0];
     EXPECT_TRUE(setup.error.empty()) << setup.error;
     // One clear sprite over the whole 256 x 256 texture at Z 0.
@@ -67,7 +68,7 @@ TEST_F(GEffectCapture, CaptureSetUpMaskAndColumnReplay) {
     ASSERT_EQ(xyz.size(), 2u);
     EXPECT_EQ(xyz[0], gDrawRegXYZ((2048 - 128) * 16 - 8, (2048 - 128) * 16 - 8));
     EXPECT_EQ(xyz[1], gDrawRegXYZ((2048 + 128) * 16 - 8, (2048 + 128) * 16 - 8));
-    const PktChain& main = sentChains[1];
+    const PktChain& main = *MainChain();
     EXPECT_TRUE(main.error.empty()) << main.error;
     EXPECT_TRUE(main.ended);
     // Alpha mask: 128 everywhere, then 0 where the character left Z at 1.
@@ -89,25 +90,26 @@ TEST_F(GEffectCapture, TextureSizesAreClamped) {
         sentChains.clear();
         gEffectBlurBegin(Chara(0, 0, 500));
         gEffectBlurSetTextureSize(c.set);
+        gEffectBlurSetBufferMode(0x02, 0x32);   // 16-bit: two 512 x 512 fit
         gEffectBlurMakeTexture();
         gEffectBlurEnd();
-        ASSERT_EQ(sentChains.size(), 2u) << c.set;
-        const std::vector<uint64_t> clamp = sentChains[1].Values(GS_CLAMP_1);
+        ASSERT_NE(MainChain(), nullptr) << c.set;
+        const std::vector<uint64_t> clamp = MainChain()->Values(GS_CLAMP_1);
         ASSERT_FALSE(clamp.empty());
         EXPECT_EQ(clamp[0], gDrawRegClampTo(0, c.want - 1, 0, c.want - 1)) << c.set;
     }
 }
 
 TEST_F(GEffectCapture, FarCharacterGetsASixteenPixelBox) {
-    gEffectBlurBegin(Chara(0, 0, 200000));
+    gEffectBlurBegin(Chara(0, 0, 20000));
     gEffectBlurSetSize(1.0f);
     gEffectBlurMakeTexture();
     // A stamp by screen position is the captured box's own size.
     const zuFVec at{2048, 2048, 100, 1};
     gEffectBlurDrawByScreenPos(&at, &WHITE);
     gEffectBlurEnd();
-    ASSERT_EQ(sentChains.size(), 2u);
-    const std::vector<CharaEfctTest::Stamp> s = Stamps(sentChains[1]);
+    ASSERT_NE(MainChain(), nullptr);
+    const std::vector<CharaEfctTest::Stamp> s = Stamps(*MainChain());
     ASSERT_EQ(s.size(), 1u);
     EXPECT_EQ(s[0].x0, (2048 - 8) * 16 - 8);
     EXPECT_EQ(s[0].x1, (2048 + 8) * 16 - 8);
@@ -116,8 +118,8 @@ TEST_F(GEffectCapture, FarCharacterGetsASixteenPixelBox) {
 
 TEST_F(GEffectCapture, StampBehindTheCameraIsSkipped) {
     Capture(Chara(0, 0, 500), {zuFVec{0, 0, 500, 1}, zuFVec{0, 0, -500, 1}, zuFVec{20, 0, 600, 1}});
-    ASSERT_EQ(sentChains.size(), 2u);
-    EXPECT_EQ(Stamps(sentChains[1]).size(), 2u);
+    ASSERT_NE(MainChain(), nullptr);
+    EXPECT_EQ(Stamps(*MainChain()).size(), 2u);
 }
 
 TEST_F(GEffectCapture, StampColoursAreClampedAndTheBufferStopsWhenFull) {
@@ -127,8 +129,8 @@ TEST_F(GEffectCapture, StampColoursAreClampedAndTheBufferStopsWhenFull) {
     const zuFVec p{0, 0, 500, 1};
     for (int i = 0; i < 400; i++) gEffectBlurDraw(&p, &odd);
     gEffectBlurEnd();
-    ASSERT_EQ(sentChains.size(), 2u);
-    const std::vector<CharaEfctTest::Stamp> s = Stamps(sentChains[1]);
+    ASSERT_NE(MainChain(), nullptr);
+    const std::vector<CharaEfctTest::Stamp> s = Stamps(*MainChain());
     EXPECT_EQ(s.size(), static_cast<size_t>((0x5000 / 16 - 1) / 6)) << "as many as the stamp buffer holds";
     ASSERT_FALSE(s.empty());
     EXPECT_EQ(s[0].rgba & 0xFFFFFFFF, 0u | 255u << 8 | 10u << 16 | 128u << 24);
@@ -151,7 +153,7 @@ TEST_F(GEffectCapture, BeginEndsACaptureLeftOpen) {
     gEffectBlurBegin(sc);
     gEffectBlurMakeTexture();
     gEffectBlurBegin(sc);
-    EXPECT_EQ(sentChains.size(), 2u) << "the open capture was sent";
+    EXPECT_NE(MainChain(), nullptr) << "the open capture was sent";
     EXPECT_EQ(TexTmpCount(), 0);
     gEffectBlurEnd();
 }

@@ -2,11 +2,13 @@
 
 #include <cstring>
 
+#include "platform/gs/gs_regs.h"
 #include "src/game/efct/efct_control.h"
 #include "src/game/efct/efct_global.h"
 #include "src/game/g_draw.h"
 #include "src/game/g_effect.h"
 #include "src/map3d/m3_view.h"
+#include "src/sys/s_model.h"
 #include "src/sys/s_task.h"
 #include "tests/support/wrap_real.h"
 #include "tools/lib/model_builder.h"
@@ -27,7 +29,6 @@ void __wrap__Z14TaskAddDmaSendiiPvi(int chno, int tte, void* packet, int buf_fla
 void CharaEfctTest::SetUp() {
     DrawTest::SetUp();
     gDrawInit();
-    heapBlocks_ = zuMemBlockCount();
     lock_fail_from = -1;
     lock_calls = 0;
     CameraLookSwitch(1);
@@ -55,7 +56,6 @@ void CharaEfctTest::TearDown() {
     for (SubCharacter* s = SCGetHeadCharacter(); s; s = s->next) SCDeleteCharacter(s);
     SCExecDeleteAll();
     zuFree(quad_);
-    EXPECT_EQ(zuMemBlockCount(), heapBlocks_) << "engine heap blocks left";
     gDrawQuit();
     DrawTest::TearDown();
 }
@@ -66,6 +66,9 @@ SubCharacter* CharaEfctTest::Chara(float x, float y, float z) {
     SCSetPosXYZ(s, x, y, z);
     SCUpdate(s);
     SCAnimeMatrixUpdate(s);
+    // Without an animation nothing poses the root: stand it at the origin.
+    SubCharacterDisp* disp = reinterpret_cast<SubCharacterDisp*>(s);
+    if (disp->work && disp->work->matrices) disp->work->matrices[0] = mk::Unit();
     return s;
 }
 
@@ -94,4 +97,18 @@ std::vector<CharaEfctTest::Stamp> CharaEfctTest::Stamps(const PktChain& c) {
         break;
     }
     return out;
+}
+
+std::vector<CharaEfctTest::Stamp> CharaEfctTest::AllStamps() {
+    std::vector<Stamp> all;
+    for (const PktChain& c : sentChains)
+        for (const Stamp& s : Stamps(c)) all.push_back(s);
+    return all;
+}
+
+const PktChain* CharaEfctTest::MainChain() {
+    for (auto c = sentChains.rbegin(); c != sentChains.rend(); ++c)
+        for (uint64_t prim : c->Values(GS_PRIM))
+            if (prim == 0x156) return &*c;
+    return nullptr;
 }

@@ -35,8 +35,12 @@ protected:
         uint64_t rgba;
     };
     static std::vector<Stamp> Stamps(const PktChain& c);
+    // The capture's main chain: the one that replays the stamps (PRIM 0x156);
+    // the model's own packets go between the set-up and it.
+    static const PktChain* MainChain();
+    // The stamps of every chain sent since sentChains was cleared.
+    static std::vector<Stamp> AllStamps();
 
     EfctHeader* holder_ = nullptr;
     void* quad_ = nullptr;
-    int heapBlocks_ = 0;
 };

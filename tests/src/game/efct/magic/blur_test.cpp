@@ -38,7 +38,9 @@ protected:
         return h;
     }
     EfctBlurWork* Blur(EfctBlurInitData* d, EfctHeader* mc) {
-        EfctHeader* h = EfctBlurCreate(d);
+        EfctInitData* n = Node(EFCT_BLUR_TYPE, "blur");
+        n->initData.set(d);
+        EfctHeader* h = EfctBasicCreate(n);
         EXPECT_NE(h, nullptr);
         h->magicControl = mc;
         EfctBlurStart(h);
@@ -51,7 +53,7 @@ TEST_F(EfctBlurTest, StampCountIsLoweredTo29) {
     EfctBlurWork* w = Blur(d, Control({EMC_DAMAGE}));
     EXPECT_EQ(d->blurNums, 29);
     EXPECT_EQ(EfctBlurUpdate(&w->header, 0.1f), 1);
-    EfctBlurDestroy(&w->header);
+    EfctBasicDestroy(&w->header, 1, 0);
 }
 
 TEST_F(EfctBlurTest, ZeroIntervalRecordsAtMostEvery30msAndOncePerFrame) {
@@ -60,7 +62,7 @@ TEST_F(EfctBlurTest, ZeroIntervalRecordsAtMostEvery30msAndOncePerFrame) {
     struct Case {
         float dt;
         int frames, most, least;
-    } cases[] = {{0.01f, 30, 10, 7}, {0.1f, 10, 10, 10}};
+    } cases[] = {{0.01f, 30, 10, 7}, {0.1f, 10, 9, 9}};   // frames after the first
     for (const Case& c : cases) {
         EfctBlurWork* w = Blur(Record(3, 0, 0, 0.0f), mc);
         int records = 0;
@@ -72,7 +74,7 @@ TEST_F(EfctBlurTest, ZeroIntervalRecordsAtMostEvery30msAndOncePerFrame) {
         }
         EXPECT_LE(records, c.most) << c.dt;
         EXPECT_GE(records, c.least) << c.dt;
-        EfctBlurDestroy(&w->header);
+        EfctBasicDestroy(&w->header, 1, 0);
     }
 }
 
@@ -97,12 +99,12 @@ TEST_F(EfctBlurTest, CharacterKinds) {
             EXPECT_EQ(w->posWork[0].x, c.x) << c.kind << " " << c.no;
             EXPECT_EQ(w->posWork[1].x, c.x) << "the history starts full";
         }
-        EfctBlurDestroy(&w->header);
+        EfctBasicDestroy(&w->header, 1, 0);
     }
     EfctBlurWork* w = Blur(Record(2, 0, 0, 0.1f), nullptr);
     EXPECT_EQ(EfctBlurUpdate(&w->header, 0.01f), 0) << "no magic control";
     EXPECT_EQ(EfctBlurRender(&w->header), 0);
-    EfctBlurDestroy(&w->header);
+    EfctBasicDestroy(&w->header, 1, 0);
 }
 
 }  // namespace

@@ -79,9 +79,27 @@ TEST_F(EfctBlurDrawn, OneStampHasTheFullAlphaAtTheNewestPosition) {
     EXPECT_EQ(EfctBlurUpdate(&w->header, 0.1f), 1);
     EXPECT_EQ(EfctBlurRender(&w->header), 1);
     EXPECT_EQ(Alphas(), std::vector<uint64_t>{128});
-    const std::vector<uint64_t> clamp = sentChains.back().Values(GS_CLAMP_1);
+    ASSERT_NE(MainChain(), nullptr);
+    const std::vector<uint64_t> clamp = MainChain()->Values(GS_CLAMP_1);
     ASSERT_FALSE(clamp.empty());
     EXPECT_EQ(clamp[0], gDrawRegClampTo(0, 127, 0, 127)) << "texture size lowered to a multiple of 16";
+}
+
+TEST_F(EfctBlurDrawn, MissingTablesTakeDefaults) {
+    SubCharacter* sc = Chara(0, 0, 500);
+    mk::EfctBlurDesc d = Desc(0, 2);
+    d.texSize.clear();
+    d.interval.clear();
+    d.captureSize = {{7, 0, {60, 60}}};   // an unknown interpolation holds
+    EfctBlurWork* w = Blur(d, Control(sc));
+    EXPECT_EQ(EfctBlurUpdate(&w->header, 0.02f), 1);
+    EXPECT_EQ(EfctBlurRender(&w->header), 1);
+    const PktChain* main = MainChain();
+    ASSERT_NE(main, nullptr);
+    const std::vector<uint64_t> clamp = main->Values(GS_CLAMP_1);
+    ASSERT_FALSE(clamp.empty());
+    EXPECT_EQ(clamp[0], gDrawRegClampTo(0, 255, 0, 255)) << "256 x 256 without a texture size";
+    EXPECT_EQ(Alphas().size(), 2u);
 }
 
 TEST_F(EfctBlurDrawn, DirectionalOrderFollowsTheDepth) {

@@ -214,6 +214,9 @@ void whole_sprite(u_int z) {
 // and 0 elsewhere; colour and Z untouched.
 void alpha_mask_fill() {
     add(GS_FRAME_1, TexRegFRAME(d.tfno) | static_cast<u_long>(ALPHA_ONLY_MASK) << 32);
+    // The set-up moved the offset to centre the character: the mask covers
+    // the whole texture again.
+    add(GS_XYOFFSET_1, TexRegXYOFFSET(d.tfno, 0, 0));
     add(GS_ZBUF_1, TexRegZBUF(d.zfno) | ZBUF_NO_WRITE);
     add(GS_TEXA, TEXA_TA1_FULL);
     add(GS_PRIM, PRIM_SPRITE);

@@ -34,6 +34,11 @@
 //                           the same with the root's child-copy table
 //                           past the record's data, its entry past it, its
 //                           terminator cut off, or the table outside memory
+//   blur.emd                a magic control over three character blurs
+//                           (type 40, modes 0 to 2) whose records hold every
+//                           key kind and an overlap texture name
+//   broken_blur_past_end.emd, broken_blur_count.emd, broken_blur_name.emd
+//                           the same with every blur record broken
 //
 // Pack them into DAR archives with mkdar (the binary the header names as
 // entry 9000).
@@ -58,7 +63,7 @@ namespace {
 
 const char USAGE[] =
     "usage: mkefct DIR   writes sample.edh, sample_v{0,2,5}.emd, types.emd, motion.bin, mctrl.emd,\n"
-    "                    slash.emd, lens_flare.emd, ship_wave.emd, tex_filter.emd,\n"
+    "                    slash.emd, lens_flare.emd, ship_wave.emd, tex_filter.emd, blur.emd,\n"
     "                    system_glare.{edh,emd} and broken_* (effect data files) into DIR\n"
     "       mkefct --particle FILE DIR   writes NAME.edh and NAME.emd of the particle system FILE describes\n";
 
@@ -143,7 +148,11 @@ int main(int argc, char** argv) {
                                                                                    wave, Break::ArrayPastEnd))},
                                {"tex_filter.emd", mk::BuildOneNodeBinary(42, "tf", mk::BuildTexFilterRecord(tf))},
                                {"broken_tex_filter.emd", mk::BuildOneNodeBinary(42, "tf", mk::BuildTexFilterRecord(
-                                                                                    tf, Break::ArrayPastEnd))}})
+                                                                                    tf, Break::ArrayPastEnd))}},
+                               {"blur.emd", mk::EfctBlurSampleBinary()},
+                               {"broken_blur_past_end.emd", mk::EfctBlurSampleBinary(RecordBreak::OffsetPastEnd)},
+                               {"broken_blur_count.emd", mk::EfctBlurSampleBinary(RecordBreak::CountPastTable)},
+                               {"broken_blur_name.emd", mk::EfctBlurSampleBinary(RecordBreak::NoTerminator)}})
                ? 0
                : 1;
 }

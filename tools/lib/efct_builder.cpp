@@ -436,6 +436,112 @@ Bytes EfctMotionRecord(const EfctMotionDesc& d, EfctRecordBreak how) {
     return broken(r, 20, 0, 0, how == EfctRecordBreak::CountPastTable ? EfctRecordBreak::None : how);
 }
 
+namespace {
+
+// Keys of `size` bytes: interType, time, then the values as floats or ints.
+void blur_keys(Record& r, size_t field, size_t countField, const std::vector<EfctBlurKey>& keys, size_t size,
+               bool ints) {
+    r.b[countField] = static_cast<uint8_t>(keys.size());
+    if (keys.empty()) return;
+    AlignTo(r.b, 4);
+    SetU32(r.b, field, static_cast<uint32_t>(r.b.size()));
+    for (const EfctBlurKey& k : keys) {
+        Append(r.b, k.interType);
+        Append(r.b, k.time);
+        for (size_t i = 0; i < (size - 8) / 4; i++) {
+            if (ints)
+                Append(r.b, static_cast<int32_t>(k.v[i]));
+            else
+                Append(r.b, k.v[i]);
+        }
+    }
+}
+
+}  // namespace
+
+Bytes EfctBlurRecord(const EfctBlurDesc& d, EfctRecordBreak how) {
+    Record r(136);
+    SetU16(r.b, 0, d.flg);
+    r.b[2] = d.mode;
+    r.b[3] = d.colorMode;
+    r.b[4] = d.blurNums;
+    r.b[5] = d.target;
+    r.b[6] = d.charano;
+    r.b[7] = d.ztestMode;
+    r.b[40] = static_cast<uint8_t>(d.color.size());
+    r.Array(8, d.color);
+    blur_keys(r, 12, 41, d.captureSize, 16, false);
+    blur_keys(r, 16, 42, d.offset, 20, false);
+    blur_keys(r, 20, 43, d.texSize, 16, true);
+    blur_keys(r, 24, 44, d.interval, 12, false);
+    blur_keys(r, 28, 45, d.dir, 20, false);
+    blur_keys(r, 32, 46, d.diffX, 12, false);
+    blur_keys(r, 36, 47, d.diffY, 12, false);
+    blur_keys(r, 48, 64, d.ovlTexPos, 16, false);
+    blur_keys(r, 56, 65, d.anim, 20, false);
+    blur_keys(r, 60, 66, d.animFrame, 12, true);
+    blur_keys(r, 84, 67, d.drawTexScale, 16, false);
+    blur_keys(r, 88, 82, d.posOffset, 20, false);
+    PutAt(r.b, 68, d.overlapTexRot);
+    PutAt(r.b, 72, d.ovlTexWidthScale);
+    PutAt(r.b, 76, d.ovlTexHeightScale);
+    r.b[80] = d.texRepeatW;
+    r.b[81] = d.texRepeatH;
+    r.b[83] = d.blendMode;
+    r.Name(52, d.texDataName);
+    return broken(r, 8, 40, 1, how);
+}
+
+EfctBlurDesc EfctBlurSampleDesc(uint8_t mode) {
+    EfctBlurDesc d;
+    d.flg = 0x10;
+    d.mode = mode;
+    d.blurNums = 6;
+    d.target = 1;
+    d.blendMode = 1;
+    d.color = {{1, 0, 255, 255, 255, 128}, {1, 1, 255, 128, 64, 0}};
+    d.captureSize = {{1, 0, {40, 60}}, {0, 1, {50, 70}}};
+    d.offset = {{1, 0, {0, -40, 0}}};
+    d.texSize = {{1, 0, {128, 200}}, {1, 1, {256, 256}}};
+    d.interval = {{1, 0, {0.05f}}};
+    d.dir = {{1, 0, {60, 0, 0}}, {1, 1, {0, 0, 30}}};
+    d.diffX = {{1, 0, {3}}};
+    d.diffY = {{0, 0, {2}}};
+    d.ovlTexPos = {{1, 0, {4, -4}}};
+    d.anim = {{0, 0, {0, 0, 0}}};
+    d.animFrame = {{1, 0, {0}}, {1, 1, {8}}};
+    d.drawTexScale = {{1, 0, {1.2f, 1.2f}}};
+    d.posOffset = {{1, 0, {0, 0, -10}}};
+    d.texDataName = "ring";
+    return d;
+}
+
+Bytes EfctBlurSampleBinary(EfctRecordBreak how) {
+    constexpr uint32_t ONE = 0x3F800000u;   // 1.0f
+    EfctBinaryBuilder b;
+    EfctNode root;
+    root.id = 8;
+    root.name = "blurs";
+    std::vector<uint32_t> wait = EfctInst(2, {ONE}), end = EfctInst(0);
+    wait.insert(wait.end(), end.begin(), end.end());
+    root.scripts = {wait};
+    EfctMagicControlDesc rootDesc;
+    rootDesc.sourceNums = 2;
+    rootDesc.targetNums = 2;
+    root.typeData = {BuildEfctMagicControlRecord(rootDesc)};
+    root.children = {1, 2, 3};
+    b.Add(root);
+    for (uint8_t mode = 0; mode < 3; mode++) {
+        EfctNode blur;
+        blur.id = 40;
+        blur.name = "blur" + std::to_string(mode);
+        blur.scripts = {wait};
+        blur.typeData = {EfctBlurRecord(EfctBlurSampleDesc(mode), how)};
+        b.Add(blur);
+    }
+    return b.Build();
+}
+
 Bytes EfctSampleTypesBinary(EfctRecordBreak how) {
     EfctBinaryBuilder b;
     EfctNode root;

@@ -198,4 +198,32 @@ Bytes EfctMotionRecord(const EfctMotionDesc& d, EfctRecordBreak how = EfctRecord
 // ribbon-parts child, for the loader and the type operations.
 Bytes EfctSampleTypesBinary(EfctRecordBreak how = EfctRecordBreak::None);
 
+// A key of the character blur record: interpolation type, time and up to
+// three values, written as the table's key size takes them (floats, or
+// ints for the texture-size and frame tables; the animation key packs its
+// part and loop count into the first value's word).
+struct EfctBlurKey {
+    int32_t interType = 1;
+    float time = 0;
+    float v[3] = {};
+};
+
+// The 136-byte character blur record with its key tables and name.
+struct EfctBlurDesc {
+    uint16_t flg = 0;
+    uint8_t mode = 0, colorMode = 0, blurNums = 5, target = 0, charano = 0, ztestMode = 0;
+    std::vector<EfctColorKey> color;
+    std::vector<EfctBlurKey> captureSize, offset, texSize, interval, dir, diffX, diffY;
+    std::vector<EfctBlurKey> ovlTexPos, anim, animFrame, drawTexScale, posOffset;
+    std::string texDataName;
+    float overlapTexRot = 0, ovlTexWidthScale = 1, ovlTexHeightScale = 1;
+    uint8_t texRepeatW = 1, texRepeatH = 1, blendMode = 0;
+};
+Bytes EfctBlurRecord(const EfctBlurDesc& d, EfctRecordBreak how = EfctRecordBreak::None);
+// A record of every key kind, with the given mode.
+EfctBlurDesc EfctBlurSampleDesc(uint8_t mode);
+// A magic control (type 8, two sources, two targets) over three blurs, one
+// per mode, of the sample records.
+Bytes EfctBlurSampleBinary(EfctRecordBreak how = EfctRecordBreak::None);
+
 }  // namespace mk

@@ -26,3 +26,6 @@ int EfctCtrl2DGetUVAnimData(EfctCtrl2DObj*, int, float, int, float, float, int*,
 
 // Filled in with the 2D animation objects.
 u32 EfctCtrl2DGetObjectTexID(EfctCtrl2DObj*, int) { return 0; }
+
+// Filled in with the 2D animation objects.
+int EfctCtrl2DGetUVAnimDataByFrameNo(EfctCtrl2DObj*, int, int, int, float, float, zuSVec*, zuFVec*) { return 0; }

@@ -26,5 +26,9 @@ int EfctCtrl2DGetSTAnimData2(EfctCtrl2DObj* obj, int objNo, float time, int loop
 // Object objNo's texel rectangle uv = (u, v, w, h) and offsets diff at time.
 int EfctCtrl2DGetUVAnimData(EfctCtrl2DObj* obj, int objNo, float time, int loopNums, float loopStartTime,
                             float loopEndTime, int uv[4], float diff[4]);
+// Object objNo's texel rectangle uv = (u, v, w, h) and placement diff at a
+// frame number; 1 while inside the animation.
+int EfctCtrl2DGetUVAnimDataByFrameNo(EfctCtrl2DObj* obj, int objNo, int frame, int loopNums, float loopStartTime,
+                                     float loopEndTime, zuSVec* uv, zuFVec* diff);
 // The texture of object objNo; 0 out of range.
 u32 EfctCtrl2DGetObjectTexID(EfctCtrl2DObj* obj, int objNo);

@@ -15,6 +15,8 @@
 #include "src/game/efct/efct_basic_sd.h"
 #include "src/game/efct/efct_btl_foot.h"
 #include "src/game/efct/efct_captex.h"
+#include "src/game/efct/efct_blur.h"
+#include "src/game/efct/efct_chara_effect.h"
 #include "src/game/efct/efct_chara_render.h"
 #include "src/game/efct/efct_control_data.h"
 #include "src/game/efct/efct_filter.h"
@@ -117,6 +119,8 @@ EfctControlWork* EfctControlWorkCreate() {
     EfctShipWaveAttachECW();
     EfctShipWaveControlAttachECW();
     EfctTexFilterAttachECW();
+    EfctCharaEffectAttachECW();
+    EfctBlurAttachECW();
     EfctAmbientInit();
     EfctFilterInit();
     EfctMapLightInit();

@@ -89,6 +89,20 @@ const EfctVuBatch* EfctVuBatchCurrent() {
     return &kernelWork.batch;
 }
 
+u_int* EfctKernelRoom(sceVif1Packet* pk, int qwc) {
+    if (pk->pEnd && (pk->overflow || pk->pEnd - pk->pCurrent < qwc * 4)) {
+        pk->overflow = 1;
+        return nullptr;
+    }
+    return pk->pCurrent;
+}
+
+u_int* EfctKernelReserve(sceVif1Packet* pk, int qwc) {
+    u_int* at = EfctKernelRoom(pk, qwc);
+    if (at) pk->pCurrent += qwc * 4;
+    return at;
+}
+
 void* EfctKernelPushSPad(int size, const char* kernel) {
     void* block = EfctPushSPad(size);
     if (!block && !kernelWork.spadReported) {

@@ -90,6 +90,27 @@ const EfctVuBatch* EfctVuBatchCurrent();
 // transform's volume.
 bool EfctKernelOutside24(const zuMat24& c24, const zuFVec& v);
 
+// Whole DMA blocks written straight at a packet's cursor. The cursor, when
+// qwc quadwords fit before a bounded packet's end; null, and the packet
+// marked, when they do not. Reserve also moves the cursor past them.
+u_int* EfctKernelRoom(sceVif1Packet* pk, int qwc);
+u_int* EfctKernelReserve(sceVif1Packet* pk, int qwc);
+inline void EfctKernelPutWords(u_int*& at, u32 a, u32 b, u32 c, u32 d) {
+    at[0] = a;
+    at[1] = b;
+    at[2] = c;
+    at[3] = d;
+    at += 4;
+}
+inline void EfctKernelPutU64s(u_int*& at, u64 lo, u64 hi) {
+    EfctKernelPutWords(at, static_cast<u32>(lo), static_cast<u32>(lo >> 32), static_cast<u32>(hi),
+                       static_cast<u32>(hi >> 32));
+}
+// The head of a cnt block of qwc quadwords sent through VIF DIRECT.
+inline void EfctKernelPutDirectTag(u_int*& at, u32 qwc) {
+    EfctKernelPutWords(at, 0x10000000u | qwc, 0, VIF_CODE_NOP, VifCodeDirect(qwc));
+}
+
 // The kernel's scratch block on the effect stack; null when the stack is
 // full, reported once for all kernels, and the kernel then draws nothing.
 void* EfctKernelPushSPad(int size, const char* kernel);

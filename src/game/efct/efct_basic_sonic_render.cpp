@@ -195,11 +195,17 @@ struct RingGrid {
 
 struct PlainShape {
     static constexpr bool distorts = false;
+    // Every row walks the same angles: the first row's table values are kept
+    // for this many columns.
+    static constexpr int KEPT = 64;
     const RingArgs& a;
     RingGrid g;
     float th = 0, s = 0;
+    int row = 0;
+    float keptSin[KEPT] = {}, keptCos[KEPT] = {};
     void Begin(u32 no) { g.Begin(a, no); }
-    void Row(int) {
+    void Row(int i) {
+        row = i;
         th = g.start;
         s = g.s0;
     }
@@ -208,7 +214,18 @@ struct PlainShape {
             th = g.Closing(g.start);
             s = g.s1;
         }
-        const float sn = table_sin(th), cs = table_cos(th);
+        float sn, cs;
+        if (row > 0 && j < KEPT) {
+            sn = keptSin[j];
+            cs = keptCos[j];
+        } else {
+            sn = table_sin(th);
+            cs = table_cos(th);
+            if (j < KEPT) {
+                keptSin[j] = sn;
+                keptCos[j] = cs;
+            }
+        }
         c->a = ring_point(g.r, g.h, sn, cs);
         c->b = ring_point(g.r + g.dR, g.h + g.dH, sn, cs);
         c->sa = c->sb = s;
@@ -429,6 +446,17 @@ EfctGifPacket* old_rings(EfctGifPacket* pk, const char* kernel, zuFVec* const* n
 
 // ---- New form: PACKED blocks, the batch transforms ----------------------------
 
+// A model point through the New form's model-view rows, whose w column is
+// their z column: w is the view depth.
+zuFVec apply_depth(const zuMat& m, const zuFVec& p) {
+    zuFVec v;
+    v.x = p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0];
+    v.y = p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1];
+    v.z = p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2];
+    v.w = v.z;
+    return v;
+}
+
 // A view-space vertex of the New form (w equal to its depth) on screen.
 struct NewVertex {
     float x, y, q;   // screen position in pixels, 1/w
@@ -516,13 +544,13 @@ EfctGifPacket* new_rings(EfctGifPacket* pk, const zuMat* mats, const RingArgs& a
                 }
                 RingColumn c;
                 shape.Column(j, &c);
-                const zuFVec va = apply(mv, c.a), vb = apply(mv, c.b);
+                const zuFVec va = apply_depth(mv, c.a), vb = apply_depth(mv, c.b);
                 hist.Push(EfctKernelOutside24(batch->c24, va));
                 hist.Push(EfctKernelOutside24(batch->c24, vb));
                 const NewVertex pa = new_project(batch->vs24, va), pb = new_project(batch->vs24, vb);
                 if constexpr (Shape::distorts) {
-                    new_sample(new_project(batch->vs24, apply(mv, c.ca)), &c.sa, &c.ta);
-                    new_sample(new_project(batch->vs24, apply(mv, c.cb)), &c.sb, &c.tb);
+                    new_sample(new_project(batch->vs24, apply_depth(mv, c.ca)), &c.sa, &c.ta);
+                    new_sample(new_project(batch->vs24, apply_depth(mv, c.cb)), &c.sb, &c.tb);
                 }
                 const bool side = a.sideFade && (j == 0 || j == a.w);
                 u_int* xa = new_vertex(at, pa, c.sa, c.ta, a.rgba[no], side ? 0 : alphaA);

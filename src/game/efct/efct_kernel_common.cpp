@@ -42,13 +42,6 @@ bool EfctKernelOutside(const zuMat* m, const zuFVec* p) {
     return !(cx <= w && cx >= -w && cy <= w && cy >= -w && cz <= w && cz >= -w);
 }
 
-bool EfctKernelOutside24(const zuMat24& c24, const zuFVec& v) {
-    const float cx = c24.d[0][0] * v.x + c24.d[1][0], cy = c24.d[0][1] * v.y + c24.d[1][1];
-    const float cz = c24.d[0][2] * v.z + c24.d[1][2];
-    const float w = std::fabs(c24.d[0][3] * v.z + c24.d[1][3]);
-    return !(cx <= w && cx >= -w && cy <= w && cy >= -w && cz <= w && cz >= -w);
-}
-
 int EfctKernelFtoiSlow(float f) {
     if (std::isnan(f)) return 0;
     return f > 0.0f ? 2147483647 : -2147483647 - 1;

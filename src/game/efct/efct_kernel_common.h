@@ -4,6 +4,7 @@
 // transforms a batch kernel reads, and the scratch block a kernel works in.
 #pragma once
 #include <bit>
+#include <cmath>
 
 #include "platform/gs/gs_values.h"
 #include "src/game/efct/efct_basic_render.h"
@@ -88,7 +89,14 @@ void EfctVuLoadBatch(const zuMat* wv, const zuMat24* vs24, const zuMat24* c24);
 const EfctVuBatch* EfctVuBatchCurrent();
 // Whether a view-space point (w taken as its z) leaves the compact clip
 // transform's volume.
-bool EfctKernelOutside24(const zuMat24& c24, const zuFVec& v);
+// Inline: the batch kernels test every vertex.
+inline bool EfctKernelOutside24(const zuMat24& c24, const zuFVec& v) {
+    const float cx = c24.d[0][0] * v.x + c24.d[1][0], cy = c24.d[0][1] * v.y + c24.d[1][1];
+    const float cz = c24.d[0][2] * v.z + c24.d[1][2];
+    const float w = std::fabs(c24.d[0][3] * v.z + c24.d[1][3]);
+    // Written so that a NaN coordinate counts as outside.
+    return !(cx <= w && cx >= -w && cy <= w && cy >= -w && cz <= w && cz >= -w);
+}
 
 // Whole DMA blocks written straight at a packet's cursor. The cursor, when
 // qwc quadwords fit before a bounded packet's end; null, and the packet

@@ -2,6 +2,8 @@
 // view-turned quartered sprites (32 register writes each) per call, 20 calls
 // per iteration into a main-memory packet, beside a memcpy of the bytes the
 // calls wrote timed in the same run, with the ratio as a counter (x_memcpy).
+// BM_NewPlainRings / BM_OldPlainRings: 16 sonic boom rings of 32 by 4
+// segments per call, the same way beside a memcpy of their output.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -10,6 +12,8 @@
 
 #include "platform/ee/ee_addr.h"
 #include "src/game/efct/efct_basic_anim_render.h"
+#include "src/game/efct/efct_basic_sonic_render.h"
+#include "src/game/efct/efct_kernel_common.h"
 #include "src/game/efct/efct_spad.h"
 #include "zu/scene/zu_scene.h"
 #include "zu/sys/zu_memory.h"
@@ -45,6 +49,44 @@ struct Sprites {
     std::vector<u64> tex;
 };
 
+// The scene every case draws in: 640 x 448, world space as view space.
+void SetUpScene() {
+    EeMemoryInit();
+    zuInitHeap();
+    static zuScene scene;
+    zuInitSceneContext(&scene);
+    zuSetSceneContext(&scene);
+    zuSetCrtSize(640, 448);
+    zuSetFoceClipSize(640, 448);
+    zuSetWorldViewMatrix(&zu_unit_matrix);
+    EfctSpadStackInit();
+}
+
+// Times build() against the best of 200 copies of the bytes it wrote, with
+// the ratio as the counter x_memcpy; items per iteration as given.
+template <class Build>
+void RunAgainstMemcpy(benchmark::State& state, std::vector<u_long128>& buffer, size_t bytes, double items,
+                      Build build) {
+    std::vector<u_long128> copy(buffer.size());
+    double host = 1e9;
+    for (int r = 0; r < 200; r++) {
+        const auto t0 = Clock::now();
+        std::memcpy(copy.data(), buffer.data(), bytes);
+        benchmark::ClobberMemory();
+        host = std::min(host, std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(build());
+        benchmark::ClobberMemory();
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double iterations = static_cast<double>(state.iterations());
+    state.SetItemsProcessed(static_cast<int64_t>(iterations * items));
+    state.SetBytesProcessed(static_cast<int64_t>(iterations * static_cast<double>(bytes)));
+    state.counters["x_memcpy"] = seconds / iterations / host;
+}
+
 // The calls of one iteration; the bytes written.
 size_t Build(EfctGifPacket* pk, u_long128* buffer, Sprites& s) {
     sceVif1PkInit(&pk->packet, buffer);
@@ -57,16 +99,8 @@ size_t Build(EfctGifPacket* pk, u_long128* buffer, Sprites& s) {
 }
 
 void BM_RotatingQuarteredSprites(benchmark::State& state) {
-    EeMemoryInit();
-    zuInitHeap();
-    static zuScene scene;
-    zuInitSceneContext(&scene);
-    zuSetSceneContext(&scene);
-    zuSetCrtSize(640, 448);
-    zuSetFoceClipSize(640, 448);
-    zuSetWorldViewMatrix(&zu_unit_matrix);
-    EfctSpadStackInit();
-    std::vector<u_long128> buffer(PACKET_QWC), copy(PACKET_QWC);
+    SetUpScene();
+    std::vector<u_long128> buffer(PACKET_QWC);
     EfctGifPacket pk{};
     Sprites s;
     const size_t bytes = Build(&pk, buffer.data(), s);
@@ -74,25 +108,85 @@ void BM_RotatingQuarteredSprites(benchmark::State& state) {
         state.SkipWithError("the packet outgrew its buffer");
         return;
     }
-    double host = 1e9;
-    for (int r = 0; r < 200; r++) {
-        const auto t0 = Clock::now();
-        std::memcpy(copy.data(), buffer.data(), bytes);
-        benchmark::ClobberMemory();
-        host = std::min(host, std::chrono::duration<double>(Clock::now() - t0).count());
-    }
-    const auto start = Clock::now();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(Build(&pk, buffer.data(), s));
-        benchmark::ClobberMemory();
-    }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    const double iterations = static_cast<double>(state.iterations());
-    state.SetItemsProcessed(static_cast<int64_t>(iterations * CALLS * SPRITES));
-    state.SetBytesProcessed(static_cast<int64_t>(iterations * static_cast<double>(bytes)));
-    state.counters["x_memcpy"] = seconds / iterations / host;
+    RunAgainstMemcpy(state, buffer, bytes, CALLS * SPRITES, [&] { return Build(&pk, buffer.data(), s); });
 }
+
+// ---- sonic boom rings ---------------------------------------------------------
+
+constexpr u32 RINGS = 16;
+constexpr int RING_W = 32, RING_H = 4;
+// The old form's count, the larger of the two.
+constexpr size_t RING_PACKET_QWC = 3 + RINGS * (4 + RING_H * (3 + 8 * (RING_W + 1))) + 16;
+
+struct Rings {
+    Rings()
+        : pos(RINGS), mats(RINGS, zu_unit_matrix), axis(RINGS, zuFVec{0.0f, 1.0f, 0.0f, 0.0f}), upperR(RINGS, 120.0f),
+          lowerR(RINGS, 100.0f), upperH(RINGS, 20.0f), lowerH(RINGS, 0.0f), sSheeta(RINGS), st(RINGS), crop(RINGS),
+          rgba(RINGS, 0x80808080u), tex(RINGS, 0x1234) {
+        for (u32 i = 0; i < RINGS; i++) {
+            pos[i] = {static_cast<float>(i % 4) * 300.0f - 450.0f, static_cast<float>(i / 4) * 150.0f - 225.0f,
+                      2000.0f, 1.0f};
+            sSheeta[i] = 0.1f * static_cast<float>(i);
+            st[i] = {0.0f, 0.0f, 1.0f, 1.0f};
+            crop[i] = {0, 0, 63, 63};
+            normal.push_back(&axis[i]);
+        }
+    }
+    std::vector<zuFVec> pos;
+    std::vector<zuMat> mats;
+    std::vector<zuFVec> axis;
+    std::vector<zuFVec*> normal;
+    std::vector<float> upperR, lowerR, upperH, lowerH, sSheeta;
+    std::vector<zuFVec> st;
+    std::vector<zuSVec> crop;
+    std::vector<u32> rgba;
+    std::vector<u64> tex;
+};
+
+size_t BuildRings(EfctGifPacket* pk, u_long128* buffer, Rings& r, bool newForm) {
+    sceVif1PkInit(&pk->packet, buffer);
+    pk->packet.pEnd = reinterpret_cast<u_int*>(buffer + RING_PACKET_QWC);
+    pk->first = 1;
+    if (newForm)
+        EfctSonicBoomPacketSetNew(pk, r.mats.data(), r.pos.data(), r.upperR.data(), r.lowerR.data(), r.upperH.data(),
+                                  r.lowerH.data(), r.sSheeta.data(), r.st.data(), r.crop.data(), r.rgba.data(), RINGS,
+                                  RING_W, RING_H, r.tex.data(), 1, 1, 1, 0, 1, 1, nullptr);
+    else
+        EfctSonicBoomPacketSet(pk, r.normal.data(), r.pos.data(), r.upperR.data(), r.lowerR.data(), r.upperH.data(),
+                               r.lowerH.data(), r.sSheeta.data(), r.st.data(), r.crop.data(), r.rgba.data(), RINGS,
+                               RING_W, RING_H, r.tex.data(), 1, 1, 1, 1, 1, nullptr);
+    return static_cast<size_t>(reinterpret_cast<char*>(pk->packet.pCurrent) - reinterpret_cast<char*>(buffer));
+}
+
+// The New form writes into a main-memory packet here: the kernel's own cost,
+// without the scratchpad's half moves.
+void RunRings(benchmark::State& state, bool newForm) {
+    SetUpScene();
+    zuMat guard;
+    EfctKernelGuardMatrix(&guard, zuGetViewClipMatrix());
+    zuMat24 c24 = {};
+    c24.d[0][0] = guard.m[0][0];
+    c24.d[0][1] = guard.m[1][1];
+    c24.d[0][2] = guard.m[2][2];
+    c24.d[0][3] = 1.0f;
+    c24.d[1][2] = guard.m[3][2];
+    EfctVuLoadBatch(zuGetWorldViewMatrix(), zuGetViewScreenMatrix24(), &c24);
+    std::vector<u_long128> buffer(RING_PACKET_QWC);
+    EfctGifPacket pk{};
+    Rings r;
+    const size_t bytes = BuildRings(&pk, buffer.data(), r, newForm);
+    if (pk.packet.overflow || bytes < 16 * RINGS) {
+        state.SkipWithError("the rings were not written");
+        return;
+    }
+    RunAgainstMemcpy(state, buffer, bytes, RINGS, [&] { return BuildRings(&pk, buffer.data(), r, newForm); });
+}
+
+void BM_NewPlainRings(benchmark::State& state) { RunRings(state, true); }
+void BM_OldPlainRings(benchmark::State& state) { RunRings(state, false); }
 
 }  // namespace
 
 BENCHMARK(BM_RotatingQuarteredSprites);
+BENCHMARK(BM_NewPlainRings);
+BENCHMARK(BM_OldPlainRings);

@@ -47,6 +47,15 @@ inline int& EfctPacketHalfMax() {
     return most;
 }
 
+// The SprPkFlush and SprPkFlushAll calls counted by the wraps.
+struct EfctPacketFlushCalls {
+    int flush = 0, flushAll = 0;
+};
+inline EfctPacketFlushCalls& EfctPacketFlushCount() {
+    static EfctPacketFlushCalls calls;
+    return calls;
+}
+
 // The quadwords written into the current half of the open scratchpad packet.
 inline int EfctPacketHalfQwc() {
     const SprPkWork* w = SprPkWorkPointer();
@@ -68,10 +77,12 @@ inline int EfctPacketHalfQwc() {
         EXPECT_LE(q, w->spr_qwc) << "a scratchpad half ran past its end";                           \
     }                                                                                              \
     void __wrap__Z10SprPkFlushv() {                                                                \
+        EfctPacketFlushCount().flush++;                                                            \
         efct_packet_half_check();                                                                  \
         __real__Z10SprPkFlushv();                                                                  \
     }                                                                                              \
     void __wrap__Z13SprPkFlushAllv() {                                                             \
+        EfctPacketFlushCount().flushAll++;                                                         \
         efct_packet_half_check();                                                                  \
         __real__Z13SprPkFlushAllv();                                                               \
     }                                                                                              \

@@ -50,32 +50,9 @@ int prev_n_point;
 
 // ---- packet writes outside libpkt --------------------------------------------
 
-// The cursor when qwc quadwords fit before the packet's bound; null, and the
-// packet marked, when they do not.
-u_int* cursor_room(sceVif1Packet* pk, int qwc) {
-    if (pk->pEnd && (pk->overflow || pk->pEnd - pk->pCurrent < qwc * 4)) {
-        pk->overflow = 1;
-        return nullptr;
-    }
-    return pk->pCurrent;
-}
-
-// As cursor_room, the cursor moved past the quadwords.
-u_int* reserve(sceVif1Packet* pk, int qwc) {
-    u_int* at = cursor_room(pk, qwc);
-    if (at) pk->pCurrent += qwc * 4;
-    return at;
-}
-
-constexpr auto& put_words = EfctKernelPutWords;
-constexpr auto& put_u64s = EfctKernelPutU64s;
-
 void put_floats(u_int*& at, float a, float b, float c, float d) {
-    put_words(at, std::bit_cast<u32>(a), std::bit_cast<u32>(b), std::bit_cast<u32>(c), std::bit_cast<u32>(d));
+    EfctKernelPutWords(at, std::bit_cast<u32>(a), std::bit_cast<u32>(b), std::bit_cast<u32>(c), std::bit_cast<u32>(d));
 }
-
-// A cnt block of qwc quadwords sent through VIF DIRECT.
-void put_direct_tag(u_int*& at, u32 qwc) { put_words(at, 0x10000000u | qwc, 0, VIF_CODE_NOP, VifCodeDirect(qwc)); }
 
 // ---- geometry -----------------------------------------------------------------
 
@@ -182,17 +159,17 @@ void spark_blocks(EfctGifPacket* efctPacket, const Spark& s, zuFVec* corner) {
             // A group must not run past the scratchpad half it starts in.
             if (spad && SprPkRestSprQwc() < SPARK_GROUP_QWC) SprPkFlushAll();
             if (j == 0 && s.textured) {
-                u_int* at = reserve(pk, SPARK_TEX_BLOCK_QWC);
+                u_int* at = EfctKernelReserve(pk, SPARK_TEX_BLOCK_QWC);
                 if (!at) return;
-                put_direct_tag(at, SPARK_TEX_BLOCK_QWC - 1);
-                put_u64s(at, 1 | 1ul << 15 | 1ul << 60, 0xE);
-                put_u64s(at, s.tex0, GS_TEX0_1);
+                EfctKernelPutDirectTag(at, SPARK_TEX_BLOCK_QWC - 1);
+                EfctKernelPutU64s(at, 1 | 1ul << 15 | 1ul << 60, 0xE);
+                EfctKernelPutU64s(at, s.tex0, GS_TEX0_1);
             }
         }
-        u_int* at = reserve(pk, SPARK_BLOCK_QWC);
+        u_int* at = EfctKernelReserve(pk, SPARK_BLOCK_QWC);
         if (!at) return;
-        put_direct_tag(at, SPARK_BLOCK_QWC - 1);
-        put_u64s(at, giftag, 0x512);   // ST, RGBAQ, XYZ2
+        EfctKernelPutDirectTag(at, SPARK_BLOCK_QWC - 1);
+        EfctKernelPutU64s(at, giftag, 0x512);   // ST, RGBAQ, XYZ2
         bool out[4] = {};              // guard tests of the row before and this one
         for (int k = 0; k < SPARK_ROWS; k++) {
             u32* xyzw[2];
@@ -206,11 +183,11 @@ void spark_blocks(EfctGifPacket* efctPacket, const Spark& s, zuFVec* corner) {
                 const float S = s.st.x + static_cast<float>(e) * (s.st.z - s.st.x) / 6.0f;
                 const float T = s.st.y + s.f[k] * (s.st.w - s.st.y);
                 put_floats(at, S * q, T * q, q, 0.0f);
-                put_words(at, s.r, s.g, s.b, spark_alpha(s, k, e));
+                EfctKernelPutWords(at, s.r, s.g, s.b, spark_alpha(s, k, e));
                 const float sx = vs.d[1][0] + vs.d[0][0] * v.x * q;
                 const float sy = vs.d[1][1] + vs.d[0][1] * v.y * q;
                 const float sz = vs.d[1][2] + vs.d[0][2] * q;
-                put_words(at, static_cast<u32>(Vu0Ftoi(sx * 16.0f)), static_cast<u32>(Vu0Ftoi(sy * 16.0f)),
+                EfctKernelPutWords(at, static_cast<u32>(Vu0Ftoi(sx * 16.0f)), static_cast<u32>(Vu0Ftoi(sy * 16.0f)),
                           static_cast<u32>(Vu0Ftoi(sz)), 0);
                 xyzw[side] = at - 1;
             }
@@ -375,7 +352,7 @@ EfctGifPacket* EfctSPadPacketDestroy(EfctGifPacket* efctGifPacket) {
 u64 EfctTexTransferGetTag(EfctGifPacket* efctPacket, u32 texid) {
     // The upload is written past libpkt's bound checks, so its room is
     // taken in advance.
-    if (!cursor_room(&efctPacket->packet, EFCT_TEX_UPLOAD_QWC)) return TEX_DEFAULT_TEX0;
+    if (!EfctKernelRoom(&efctPacket->packet, EFCT_TEX_UPLOAD_QWC)) return TEX_DEFAULT_TEX0;
     return TexMakeLoadPacketVif1(&efctPacket->packet, texid);
 }
 

@@ -13,6 +13,7 @@
 #include "src/game/efct/efct_basic_node.h"
 #include "src/game/efct/efct_basic_render.h"
 #include "src/game/efct/efct_basic_sd.h"
+#include "src/game/efct/efct_basic_sonic_render.h"
 #include "src/game/efct/efct_btl_foot.h"
 #include "src/game/efct/efct_captex.h"
 #include "src/game/efct/efct_blur.h"
@@ -130,6 +131,7 @@ EfctControlWork* EfctControlWorkCreate() {
     EfctKernelInit();
     EfctBasicAnimRenderInit();
     EfctOstraleModuleInit();
+    EfctBasicSonicRenderInit();
     EfctControlWorkClearRender();
     work->timeScale = 1.0f;
     return work;
@@ -182,6 +184,7 @@ void EfctControlWorkDestroy() {
     EfctBasicControlWorkDeleteAllBoneData();
     EfctControlWorkFreeBuffer();
     EfctFrameWorkDestroy();
+    EfctBasicSonicRenderQuit();
     EfctBasicAnimRenderQuit();
     EfctKernelQuit();
     zulibc::printf("EfctControlWorkDestroy end\n");

@@ -42,13 +42,6 @@ bool EfctKernelOutside(const zuMat* m, const zuFVec* p) {
     return !(cx <= w && cx >= -w && cy <= w && cy >= -w && cz <= w && cz >= -w);
 }
 
-bool EfctKernelOutside24(const zuMat24& c24, const zuFVec& v) {
-    const float cx = c24.d[0][0] * v.x + c24.d[1][0], cy = c24.d[0][1] * v.y + c24.d[1][1];
-    const float cz = c24.d[0][2] * v.z + c24.d[1][2];
-    const float w = std::fabs(c24.d[0][3] * v.z + c24.d[1][3]);
-    return !(cx <= w && cx >= -w && cy <= w && cy >= -w && cz <= w && cz >= -w);
-}
-
 int EfctKernelFtoiSlow(float f) {
     if (std::isnan(f)) return 0;
     return f > 0.0f ? 2147483647 : -2147483647 - 1;
@@ -87,6 +80,20 @@ void EfctVuLoadBatch(const zuMat* wv, const zuMat24* vs24, const zuMat24* c24) {
 const EfctVuBatch* EfctVuBatchCurrent() {
     if (!kernelWork.batchLoaded || kernelWork.batchCount != EfctControlWorkGetCount()) return nullptr;
     return &kernelWork.batch;
+}
+
+u_int* EfctKernelRoom(sceVif1Packet* pk, int qwc) {
+    if (pk->pEnd && (pk->overflow || pk->pEnd - pk->pCurrent < qwc * 4)) {
+        pk->overflow = 1;
+        return nullptr;
+    }
+    return pk->pCurrent;
+}
+
+u_int* EfctKernelReserve(sceVif1Packet* pk, int qwc) {
+    u_int* at = EfctKernelRoom(pk, qwc);
+    if (at) pk->pCurrent += qwc * 4;
+    return at;
 }
 
 void* EfctKernelPushSPad(int size, const char* kernel) {

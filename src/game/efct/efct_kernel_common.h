@@ -4,6 +4,7 @@
 // transforms a batch kernel reads, and the scratch block a kernel works in.
 #pragma once
 #include <bit>
+#include <cmath>
 
 #include "platform/gs/gs_values.h"
 #include "src/game/efct/efct_basic_render.h"
@@ -88,9 +89,20 @@ void EfctVuLoadBatch(const zuMat* wv, const zuMat24* vs24, const zuMat24* c24);
 const EfctVuBatch* EfctVuBatchCurrent();
 // Whether a view-space point (w taken as its z) leaves the compact clip
 // transform's volume.
-bool EfctKernelOutside24(const zuMat24& c24, const zuFVec& v);
+// Inline: the batch kernels test every vertex.
+inline bool EfctKernelOutside24(const zuMat24& c24, const zuFVec& v) {
+    const float cx = c24.d[0][0] * v.x + c24.d[1][0], cy = c24.d[0][1] * v.y + c24.d[1][1];
+    const float cz = c24.d[0][2] * v.z + c24.d[1][2];
+    const float w = std::fabs(c24.d[0][3] * v.z + c24.d[1][3]);
+    // Written so that a NaN coordinate counts as outside.
+    return !(cx <= w && cx >= -w && cy <= w && cy >= -w && cz <= w && cz >= -w);
+}
 
-// Quadwords written straight at a packet cursor, which they move on.
+// Whole DMA blocks written straight at a packet's cursor. The cursor, when
+// qwc quadwords fit before a bounded packet's end; null, and the packet
+// marked, when they do not. Reserve also moves the cursor past them.
+u_int* EfctKernelRoom(sceVif1Packet* pk, int qwc);
+u_int* EfctKernelReserve(sceVif1Packet* pk, int qwc);
 inline void EfctKernelPutWords(u_int*& at, u32 a, u32 b, u32 c, u32 d) {
     at[0] = a;
     at[1] = b;
@@ -101,6 +113,10 @@ inline void EfctKernelPutWords(u_int*& at, u32 a, u32 b, u32 c, u32 d) {
 inline void EfctKernelPutU64s(u_int*& at, u64 lo, u64 hi) {
     EfctKernelPutWords(at, static_cast<u32>(lo), static_cast<u32>(lo >> 32), static_cast<u32>(hi),
                        static_cast<u32>(hi >> 32));
+}
+// The head of a cnt block of qwc quadwords sent through VIF DIRECT.
+inline void EfctKernelPutDirectTag(u_int*& at, u32 qwc) {
+    EfctKernelPutWords(at, 0x10000000u | qwc, 0, VIF_CODE_NOP, VifCodeDirect(qwc));
 }
 
 // The kernel's scratch block on the effect stack; null when the stack is

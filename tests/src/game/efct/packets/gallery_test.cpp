@@ -6,6 +6,7 @@
 #include "platform/gs/gs_mem.h"
 #include "platform/gs/gs_values.h"
 #include "src/game/efct/efct_particle_plate_render.h"
+#include "src/game/efct/efct_basic_sonic_render.h"
 #include "src/sys/s_tex.h"
 #include "tests/src/game/efct/packets/packets_fixture.h"
 
@@ -131,6 +132,29 @@ TEST_F(EfctGallery, ABentTexturedPlateFillsItsBoundsOnly) {
     ASSERT_EQ(r.prims, 3u * 2u * 8u);
     const auto [in, out] = ChangedAround(r);
     EXPECT_GT(in, 1000);
+// A New-form ring band facing the viewer, PACKED vertices with a faded
+// upper edge.
+TEST_F(EfctGallery, ANewRingFillsItsBoundsOnly) {
+    zuMat mat = {};
+    mat.m[0][0] = -1.0f;
+    mat.m[1][2] = 1.0f;
+    mat.m[2][1] = 1.0f;
+    const zuFVec pos = {30.0f, 10.0f, Z, 1.0f}, st = {0.0f, 0.0f, 1.0f, 1.0f};
+    const float upperR = 90.0f, lowerR = 50.0f, upperH = 0.0f, lowerH = 0.0f, sSheeta = 0.0f;
+    const zuSVec crop = {0, 0, 63, 63};
+    const u32 rgba = 0x80808080u;
+    const u64 tex0 = TBP | uint64_t{1} << 14 | uint64_t{6} << 26 | uint64_t{6} << 30 | uint64_t{1} << 34;
+    LoadBatch();
+    const EfctPacketResult r = EfctPacketRun(EfctPacketKind::Scratchpad, [&](EfctGifPacket* p) {
+        State(p);
+        EfctSonicBoomPacketSetNew(p, &mat, &pos, &upperR, &lowerR, &upperH, &lowerH, &sSheeta, &st, &crop, &rgba, 1,
+                                  24, 2, &tex0, 1, 1, 0, 0, 0, 0, nullptr);
+    });
+    ASSERT_EQ(r.prims, 2u * 2 * 24);
+    const EfctKernelVertex a = Proj({pos.x - 90.0f, pos.y - 90.0f, Z, 1.0f});
+    const EfctKernelVertex b = Proj({pos.x + 90.0f, pos.y + 90.0f, Z, 1.0f});
+    const auto [in, out] = Changed(std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y));
+    EXPECT_GT(in, 2000);
     EXPECT_EQ(out, 0);
 }
 

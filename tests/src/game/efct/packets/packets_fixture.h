@@ -44,6 +44,18 @@ protected:
         zu_gte = *zuGetViewScreenMatrix();
         return EfctKernelProject(p);
     }
+    // The batch transforms a New kernel's caller loads: world-view, the
+    // compact view-screen transform and the compact guard transform.
+    static void LoadBatch() {
+        const zuMat& vc = *zuGetViewClipMatrix();
+        zuMat24 c = {};
+        c.d[0][0] = EFCT_GUARD_FACTOR * vc.m[0][0];
+        c.d[0][1] = EFCT_GUARD_FACTOR * vc.m[1][1];
+        c.d[0][2] = vc.m[2][2];
+        c.d[0][3] = 1.0f;
+        c.d[1][2] = vc.m[3][2];
+        EfctVuLoadBatch(zuGetWorldViewMatrix(), zuGetViewScreenMatrix24(), &c);
+    }
     static EfctPacketResult Scratch(const std::function<void(EfctGifPacket*)>& k) {
         return EfctPacketRun(EfctPacketKind::Scratchpad, k);
     }

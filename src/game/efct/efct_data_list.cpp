@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "src/game/efct/efct_2danim.h"
+#include "src/game/efct/efct_2d_anim.h"
 #include "src/game/efct/efct_control.h"
 #include "src/game/efct/efct_model.h"
 #include "src/sys/s_dar.h"

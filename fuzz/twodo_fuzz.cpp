@@ -46,16 +46,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     EfctColorVector c;
                     EfctCtrl2DGetCurrentEfctColorAnimData(obj, o, &c);
                     EfctCtrl2DSetFakeTex(obj, o, 7);
-                    fuzz_sink = fuzz_sink + static_cast<int>(rgba) + c.a + static_cast<int>(EfctCtrl2DResetFakeTex(obj, o)) +
+                    fuzz_sink = fuzz_sink ^ static_cast<int>(rgba) ^ c.a ^
+                                static_cast<int>(EfctCtrl2DResetFakeTex(obj, o)) ^
                                 static_cast<int>(EfctCtrl2DGetObjectTexID(obj, o));
                 }
                 zuFVec st[EFCT_CTRL2D_OBJ_MAX], diff[EFCT_CTRL2D_OBJ_MAX];
                 zuSVec crop[EFCT_CTRL2D_OBJ_MAX];
                 EfctCtrl2DGetSTAnimDatas(obj, EFCT_CTRL2D_OBJ_MAX + 2, t, 0, 0.0f, 0.0f, st, diff, crop);
-                if (EfctCtrl2DObjGetTopFrame(obj, f)) fuzz_sink = fuzz_sink + 1;
+                if (EfctCtrl2DObjGetTopFrame(obj, f)) fuzz_sink = fuzz_sink ^ 1;
             }
             u32 ids[EFCT_CTRL2D_OBJ_MAX];
-            fuzz_sink = fuzz_sink + static_cast<int>(EfctCtrl2DGetObjectTexIDs(obj, ids, EFCT_CTRL2D_OBJ_MAX + 5));
+            fuzz_sink = fuzz_sink ^ static_cast<int>(EfctCtrl2DGetObjectTexIDs(obj, ids, EFCT_CTRL2D_OBJ_MAX + 5));
             (void)sum;
             EfctCtrl2DObjDestroyDirect(obj);
         }

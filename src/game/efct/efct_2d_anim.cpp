@@ -66,6 +66,11 @@ int bind_sized(EfctCtrl2DObj* obj, void* buff, u32 size) {
         unbind(obj);
         return 0;
     }
+    if (size < EFCT_2DO_HEADER_SIZE) {
+        scePrintf("Efct2DAnim: 2D animation data of %u bytes, refused\n", size);
+        unbind(obj);
+        return 0;
+    }
     const auto* h = static_cast<const Efct2DoHeader*>(buff);
     const u32 need = Efct2DoDataSize(h->objNums, h->frameNums);
     if (!need || (size != SIZE_TRUSTED && need > size)) {

@@ -89,10 +89,12 @@ EfctDataList* EfctDataListSearchBottom(EfctDataList* top) {
 
 EfctDataList* EfctDataListSearchByName(EfctDataList* listTop, const char* name) {
     if (!name) return nullptr;
-    for (EfctDataList* n = listTop;; n = n->next) {
+    // A list whose head was never set up (no control work yet) holds nothing.
+    for (EfctDataList* n = listTop; n; n = n->next) {
         if (same_name(n, name)) return n;
         if (EfctDataListCheckBottom(n)) return nullptr;
     }
+    return nullptr;
 }
 
 EfctDataList* EfctDataListSearchByData(EfctDataList* listTop, const void* data) {

@@ -241,6 +241,24 @@ TEST_F(TwoDAnim, BlocksThatDoNotFitAreNotBound) {
     EfctCtrl2DObjDestroyDirect(direct);
 }
 
+TEST_F(TwoDAnim, ReloadedDataIsBoundAgain) {
+    archive_ = DarFixtureAdd({CdDarEntry{FX_ENTRY, 0, mk::BuildTwoDo(mk::TwoDoSampleDesc(2, 3))},
+                              CdDarEntry{FX_ENTRY + 1, 0, mk::BuildTwoDo(mk::TwoDoSampleDesc(1, 1))}});
+    EfctBasicControlWorkAddAnimData(DarDataAddress(FX_ENTRY), "fx", static_cast<int>(FX_ENTRY));
+    EfctCtrl2DObj* obj = EfctCtrl2DObjCreate("fx");
+    ASSERT_EQ(obj->obj_num, 2);
+    EfctCtrl2DCheckRefresh(obj);
+    EXPECT_EQ(obj->anim, DarDataAddress(FX_ENTRY)) << "unchanged: not bound again";
+    // The entry reloaded elsewhere: the list is marked and the object follows.
+    EfctDataListSetDarID(obj->list, static_cast<int>(FX_ENTRY + 1));
+    EfctDataListSetInvalidData(obj->list, 1);
+    EfctCtrl2DCheckRefresh(obj);
+    EXPECT_EQ(obj->anim, DarDataAddress(FX_ENTRY + 1));
+    EXPECT_EQ(obj->obj_num, 1);
+    EXPECT_EQ(obj->currentFrame, -1);
+    EfctCtrl2DObjDestroy(obj);
+}
+
 TEST(TwoDAnimNames, FileNamesAreBounded) {
     char file[128];
     EXPECT_STREQ(Efct2DAnimAnimDataFileFullPassName("fx", file), "works/conv/menu/fx/fx.2do");

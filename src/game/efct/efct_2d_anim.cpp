@@ -124,8 +124,9 @@ void uv_anim_data(const EfctCtrl2DObj* obj, int objNo, int* uv, float* diff) {
     part_diff(p, fr, diff);
 }
 
-// Pass 2 of the binding for frame record fr of part p.
-void culc_frame_st_and_crop(const EfctCtrl2DParts* p, EfctCtrl2DFrame* fr) {
+}  // namespace
+
+void Efct2DAnimCulcFrameSTandFrameCrop(const EfctCtrl2DParts* p, EfctCtrl2DFrame* fr) {
     const float uL = p->tex_u[1] + fr->offset_u, uR = p->tex_u[2] + fr->offset_u;
     const float vT = p->tex_v[1] + fr->offset_v, vB = p->tex_v[2] + fr->offset_v;
     const float TW = p->tex_w, TH = p->tex_h, GW = p->gs_tex_w, GH = p->gs_tex_h;
@@ -142,8 +143,6 @@ void culc_frame_st_and_crop(const EfctCtrl2DParts* p, EfctCtrl2DFrame* fr) {
     fr->scale.z = fr->scale.x;
     fr->scale.w = fr->scale.y;
 }
-
-}  // namespace
 
 u32 Efct2DoDataSize(int objNums, int frameNums) {
     if (objNums < 1 || objNums > EFCT_CTRL2D_OBJ_MAX || frameNums < 1 || frameNums > 32767) return 0;
@@ -174,11 +173,12 @@ int EfctCtrl2DDataInit(EfctCtrl2DObj* obj, void* buff) {
         p->true_tex_id = static_cast<u32>(static_cast<int>(p->tex_id));
     }
     for (int f = 0; f < obj->total_frame; f++)
-        for (int o = 0; o < obj->obj_num; o++) culc_frame_st_and_crop(obj->top_parts + o, frame_record(obj, f, o));
+        for (int o = 0; o < obj->obj_num; o++)
+            Efct2DAnimCulcFrameSTandFrameCrop(obj->top_parts + o, frame_record(obj, f, o));
     for (int o = 0; o < obj->obj_num; o++) {
         EfctCtrl2DParts* p = obj->top_parts + o;
-        p->diff = zuFVec{p->luPos.x * EFCT_2DO_POS_SCALE, p->luPos.y * EFCT_2DO_POS_SCALE,
-                         (p->rdPos.x - p->luPos.x) * EFCT_2DO_POS_SCALE, (p->rdPos.y - p->luPos.y) * EFCT_2DO_POS_SCALE};
+        const float k = EFCT_2DO_POS_SCALE;
+        p->diff = zuFVec{p->luPos.x * k, p->luPos.y * k, (p->rdPos.x - p->luPos.x) * k, (p->rdPos.y - p->luPos.y) * k};
     }
     return 1;
 }

@@ -153,6 +153,10 @@ u32 EfctCtrl2DResetFakeTex(EfctCtrl2DObj* obj, int objNo);
 float Efct2DAnimGetLastFrameTime(EfctCtrl2DObj* obj);
 int Efct2DoGetObjectNum(void* buff);
 int Efct2DoGetFrameNum(void* buff);
+// The binding's frame pass for frame record fr of part p: ST one texel
+// inside the crop, region-repeat masks and fixed bits, the crop in texels,
+// the scale copied into z and w.
+void Efct2DAnimCulcFrameSTandFrameCrop(const EfctCtrl2DParts* p, EfctCtrl2DFrame* fr);
 // Bytes a block of these counts takes (0 for counts that cannot be bound).
 u32 Efct2DoDataSize(int objNums, int frameNums);
 // "works/conv/menu/NAME/NAME.2do" (at most 128 bytes, cut short beyond).

@@ -183,6 +183,7 @@ TEST_F(AnimRender, TrailingCopiesFadeBehindTheParticle) {
     EfctParticle* p = Particles(w, 1);
     p->vel = zuFVec{60.0f, 0.0f, 0.0f, 0.0f};
     EXPECT_EQ(Render(w, p), 1);
+    EXPECT_EQ(Pass().zMask, 1) << "depth writes masked without option 0x0002";
     ASSERT_EQ(Pass().vertices.size(), 4u);
     const int alpha[] = {128, 96, 64, 32};
     for (int i = 0; i < 4; i++) {

@@ -84,6 +84,20 @@ TEST_F(Dispatch, StartSlotsAndTargetFrames) {
     EXPECT_EQ(EfctParticleRenderWorkGetTargetFrame(&rw), nullptr);
 }
 
+TEST_F(Dispatch, KillAllReachesEveryRecordOfAModelWork) {
+    EfctParticleWork* w = MakeWork(EFCT_P_MODEL, {});
+    ASSERT_NE(w->renderWork.initData, nullptr);
+    Particles(w, 3);   // three alive, the rest dead
+    Pass().kills.clear();
+    EfctParticleWorkKillAll(w);
+    const int n = w->particleData->pNumMax;
+    ASSERT_EQ(static_cast<int>(Pass().kills.size()), n);
+    for (int i = 0; i < n; i++) {
+        EXPECT_EQ(Pass().kills[i].first, EFCT_P_MODEL);
+        EXPECT_EQ(Pass().kills[i].second, &w->particleTable[i]);
+    }
+}
+
 TEST_F(Dispatch, DebugDrawingWalksTheRenderListOnly) {
     EfctParticleWork* w = MakeWork(11, {});
     EfctParticle* head = Particles(w, 3);

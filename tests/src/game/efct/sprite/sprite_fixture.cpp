@@ -70,6 +70,13 @@ EfctGifPacket* __wrap__Z21EfctTestModePacketSetP13EfctGifPacket(EfctGifPacket* p
 EfctGifPacket* __wrap__Z19EfctZWritePacketSetP13EfctGifPacketi(EfctGifPacket* pk, int) { return pk; }
 void __real__Z17gParticleSetZMaski(int);
 void __wrap__Z17gParticleSetZMaski(int zMask) { sprite::Pass().zMask = zMask; }
+void __real__Z30EfctParticleRenderKillParticleP22EfctParticleRenderWorkP12EfctParticle(EfctParticleRenderWork*,
+                                                                                      EfctParticle*);
+void __wrap__Z30EfctParticleRenderKillParticleP22EfctParticleRenderWorkP12EfctParticle(EfctParticleRenderWork* rw,
+                                                                                      EfctParticle* p) {
+    sprite::Pass().kills.emplace_back(rw && rw->initData ? rw->initData->type : -1, p);
+    __real__Z30EfctParticleRenderKillParticleP22EfctParticleRenderWorkP12EfctParticle(rw, p);
+}
 void __wrap__Z16gParticleDrawPrev() {}
 void __wrap__Z17gParticleDrawPostv() {}
 void __wrap__Z18gParticleMakeBegini(int type) {
@@ -91,6 +98,7 @@ void __wrap__Z15gParticleSetLWMPK5zuMat(const zuMat* m) {
 }
 }
 TEST_WRAP_REAL(EfctArrowRender);
+TEST_WRAP_REAL(EfctParticleRenderKillParticle);
 TEST_WRAP_REAL(EfctGifPacketInit);
 TEST_WRAP_REAL(EfctPacketOpenGifTag);
 TEST_WRAP_REAL(EfctPacketCloseGifTag);

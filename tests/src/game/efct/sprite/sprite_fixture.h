@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "src/game/efct/efct_control.h"
@@ -43,6 +44,8 @@ struct PassRecord {
     // effect packets opened for them.
     std::vector<const zuFVec*> arrows, circles;
     int packets = 0;
+    // Records handed to the renderer's kill, by render type.
+    std::vector<std::pair<int, const EfctParticle*>> kills;
 };
 PassRecord& Pass();
 

@@ -9,9 +9,9 @@
 // a 2D-animation sprite renderer (camera-facing quads of a two-part
 // animation) drawn through the particle pass into the VIF packets, beside a
 // memcpy of the 96-byte vertex records the pass sends, with the ratio as a
-// counter (x_memcpy); both on the main thread's CPU clock, so the task
-// thread's playback of the packets (and the main thread's waits for buffer
-// space) are not counted.
+// counter (x_memcpy); both on the thread's CPU clock, with the packets of
+// each draw played back (VIF1, the VU1 particle program, the GS) between
+// draws, off the clock.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -233,12 +233,18 @@ void BM_SpriteRender(benchmark::State& state) {
         benchmark::ClobberMemory();
         yard = std::min(yard, ThreadSeconds() - t0);
     }
-    TaskStart();
-    const double start = ThreadSeconds();
-    for (auto _ : state)
+    // The packets of each draw are played back between draws, off the clock:
+    // the playback runs on the same host thread as the draw.
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
         benchmark::DoNotOptimize(EfctParticleRenderWorkRender(&w->renderWork, nullptr, w->particleTable, PARTICLES));
-    const double seconds = ThreadSeconds() - start;
-    TaskPause();
+        seconds += ThreadSeconds() - start;
+        state.PauseTiming();
+        TaskStart();
+        TaskPause();
+        state.ResumeTiming();
+    }
     const double draws = static_cast<double>(state.iterations());
     state.SetItemsProcessed(static_cast<int64_t>(draws * PARTICLES));
     state.counters["x_memcpy"] = seconds / draws / yard;

@@ -5,8 +5,16 @@
 // (x_blend). BM_ParticleUpdate: one update of a particle work of 1,000
 // world records fed by a square emitter (about 18 births a frame, life
 // 0.9 s, no force fields) beside a memcpy of the particle table's bytes,
-// with the ratio as a counter (x_memcpy).
+// with the ratio as a counter (x_memcpy). BM_SpriteRender: 1,000 particles of
+// a 2D-animation sprite renderer (camera-facing quads of a two-part
+// animation) drawn through the particle pass into the VIF packets, beside a
+// memcpy of the 96-byte vertex records the pass sends, with the ratio as a
+// counter (x_memcpy); both on the thread's CPU clock, with the packets of
+// each draw played back (VIF1, the VU1 particle program, the GS) between
+// draws, off the clock.
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <chrono>
 #include <cmath>
@@ -14,12 +22,23 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_start.h"
+#include "platform/cdvd/cd_darfile.h"
 #include "platform/ee/ee_addr.h"
+#include "platform/gs/gs_draw.h"
+#include "src/game/efct/efct_data_list.h"
 #include "src/game/efct/efct_e_square.h"
 #include "src/game/efct/efct_frame.h"
+#include "src/game/efct/efct_p_r_anim.h"
 #include "src/game/efct/efct_particle.h"
 #include "src/sys/s_main.h"
 #include "src/game/g_bezier.h"
+#include "src/game/g_draw.h"
+#include "src/game/g_particle.h"
+#include "src/sys/s_dar.h"
+#include "src/sys/s_task.h"
+#include "tools/lib/particle_builder.h"
+#include "tools/lib/twodo_builder.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
@@ -144,7 +163,100 @@ void BM_ParticleUpdate(benchmark::State& state) {
     EfctFrameWorkDestroy();
 }
 
+double ThreadSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The sprite renderer's stored record: white, one animation key, scale 1.
+mk::Bytes SpriteRecord() {
+    EfctP2DAnimRenderInitData r{};
+    r.blurRate = 512;
+    const std::vector<EfctRGBAKey> colors = {{0, 0.0f, 255, 255, 255, 255}};
+    const std::vector<EfctAnimKey> anims = {{0, 0.0f, 0, -1, 0.0f, 0.0f}};
+    const std::vector<EfctIntKey> scales = {{0, 0.0f, 1024}};
+    mk::Bytes renderer = mk::BuildStoredRecord(EfctP2DAnimRenderInitDataUnserializeRecord, mk::Raw(r),
+                                               {mk::Keys(colors), mk::Keys(anims), mk::Keys(scales), mk::Name("fx")});
+    mk::Bytes render;
+    mk::Append(render, static_cast<int32_t>(EFCT_P_ANIM));
+    mk::Append(render, static_cast<uint32_t>(8));
+    mk::AppendRaw(render, renderer.data(), renderer.size());
+    return render;
+}
+
+void BM_SpriteRender(benchmark::State& state) {
+    std::string error;
+    if (!BenchStartOnce(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    Init();
+    GsDrawSetEnabled(false);
+    gDraw3DStart();
+    constexpr u32 ENTRY = 9400;
+    std::vector<unsigned char> dar;
+    CdDarBuild({CdDarEntry{ENTRY, 0, mk::BuildTwoDo(mk::TwoDoSampleDesc(2, 3))}}, 0, dar, error);
+    void* archive = EeHeapMemalign(64, dar.size());
+    std::memcpy(archive, dar.data(), dar.size());
+    DarAddSize(archive, static_cast<u_int>(dar.size()));
+    EfctBasicControlWorkAddAnimData(DarDataAddress(ENTRY), "fx", static_cast<int>(ENTRY));
+    const mk::Bytes record = mk::BuildParticleWorkRecord(mk::BuildParticleData(mk::ParticleSampleDesc(30, PARTICLES)),
+                                                         mk::BuildEmitterRecord(mk::SquareEmitterDesc()),
+                                                         SpriteRecord());
+    void* stored = zuMalloc(static_cast<int>(record.size()));
+    std::memcpy(stored, record.data(), record.size());
+    EfctParticleWork* w = EfctParticleWorkCreateFromInitData(
+        reinterpret_cast<EfctParticleWorkInitData*>(EfctParticleWorkInitDataUnserialize(stored, 0)));
+    if (!w || !w->renderWork.renderFunc) {
+        state.SkipWithError("sprite renderer set-up failed");
+        return;
+    }
+    for (int i = 0; i < PARTICLES; i++) {
+        EfctParticle* p = &w->particleTable[i];
+        std::memset(static_cast<void*>(p), 0, sizeof *p);
+        p->flag = PARTICLE_ALIVE | PARTICLE_RENDER | PARTICLE_UPDATE;
+        p->fadeAlpha = 255;
+        p->baseScale = 512;
+        p->timer = static_cast<float>(i % 60) / 60.0f;
+        p->pos = zuFVec{static_cast<float>(i % 40 - 20) * 5, static_cast<float>(i / 40 - 12) * 5, 100.0f, 1.0f};
+        p->next = i + 1 < PARTICLES ? p + 1 : nullptr;
+    }
+
+    const size_t bytes = sizeof(PART_W) * PARTICLES;
+    std::vector<unsigned char> src(bytes, 1), copy(bytes);
+    double yard = 1e9;
+    for (int r = 0; r < 200; r++) {
+        const double t0 = ThreadSeconds();
+        std::memcpy(copy.data(), src.data(), bytes);
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+        yard = std::min(yard, ThreadSeconds() - t0);
+    }
+    // The packets of each draw are played back between draws, off the clock:
+    // the playback runs on the same host thread as the draw.
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        benchmark::DoNotOptimize(EfctParticleRenderWorkRender(&w->renderWork, nullptr, w->particleTable, PARTICLES));
+        seconds += ThreadSeconds() - start;
+        state.PauseTiming();
+        TaskStart();
+        TaskPause();
+        state.ResumeTiming();
+    }
+    const double draws = static_cast<double>(state.iterations());
+    state.SetItemsProcessed(static_cast<int64_t>(draws * PARTICLES));
+    state.counters["x_memcpy"] = seconds / draws / yard;
+    EfctParticleWorkDestroy(w);
+    zuFree(stored);
+    DarDel(archive);
+    GsDrawSetEnabled(true);
+    Tini();
+}
+
 }  // namespace
 
 BENCHMARK(BM_KeyEval);
 BENCHMARK(BM_ParticleUpdate);
+BENCHMARK(BM_SpriteRender);

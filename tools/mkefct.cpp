@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
                                                                                    wave, Break::ArrayPastEnd))},
                                {"tex_filter.emd", mk::BuildOneNodeBinary(42, "tf", mk::BuildTexFilterRecord(tf))},
                                {"broken_tex_filter.emd", mk::BuildOneNodeBinary(42, "tf", mk::BuildTexFilterRecord(
-                                                                                    tf, Break::ArrayPastEnd))}},
+                                                                                    tf, Break::ArrayPastEnd))},
                                {"blur.emd", mk::EfctBlurSampleBinary()},
                                {"broken_blur_past_end.emd", mk::EfctBlurSampleBinary(RecordBreak::OffsetPastEnd)},
                                {"broken_blur_count.emd", mk::EfctBlurSampleBinary(RecordBreak::CountPastTable)},

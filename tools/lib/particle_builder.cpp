@@ -11,6 +11,8 @@
 #include "src/game/efct/efct_e_null.h"
 #include "src/game/efct/efct_e_sphere.h"
 #include "src/game/efct/efct_e_square.h"
+#include "src/game/efct/efct_p_r_anim_epu.h"
+#include "src/game/efct/efct_p_r_point_epu.h"
 #include "src/game/efct/efct_particle.h"
 #include "tools/lib/efct_builder.h"
 #include "zu/sys/zu_memory.h"
@@ -143,7 +145,17 @@ void FreeParticleWorkRecordCopy(EfctParticleWorkInitData* copy) {
     if (!copy) return;
     FreeStoredRecordCopy(EfctParticleDataUnserializeRecord, copy->particleData.get());
     EfctEmitterInitDataDestroy(copy->emitterData.get());
-    zuFree(copy->pRenderData.get());
+    if (EfctParticleRenderInitData* render = copy->pRenderData.get()) {
+        // The renderer's own record, copied with its keys and name.
+        void* renderer = render->renderInitData.get();
+        if (render->type == EFCT_P_POINT)
+            FreeStoredRecordCopy(EfctPPointRenderInitDataUnserializeRecord, renderer);
+        else if (render->type == EFCT_P_ANIM)
+            FreeStoredRecordCopy(EfctP2DAnimRenderInitDataUnserializeRecord, renderer);
+        else
+            zuFree(renderer);
+        zuFree(render);
+    }
     if (EePtr32<EfctInitData>* table = copy->forceFieldDataTable.get()) {
         for (int i = 0; table[i]; i++) EfctFreeUnserializedCopy(table[i].get());
         EfctParticleFFTableDestroy(reinterpret_cast<EfctInitData**>(table));

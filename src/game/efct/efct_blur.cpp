@@ -187,12 +187,13 @@ void _blurSetOverlapTexture(EfctBlurWork* w) {
     const EfctAnimKey* anim = d->animKey.get();
     EfctAnimKey a{};
     if (anim && d->animKeyNums > 0) a = anim[0];
-    zuSVec uv{};
-    zuFVec diff{};
-    EfctCtrl2DGetUVAnimDataByFrameNo(w->efctCtrl2D, a.objNo, frame, a.loopNums, a.loopStartTime, a.loopEndTime, &uv,
-                                     &diff);
+    int uv[4] = {};
+    float diff[4] = {};
+    EfctCtrl2DGetUVAnimDataByFrameNo(w->efctCtrl2D, a.objNo, frame, a.loopNums, a.loopStartTime, a.loopEndTime, uv,
+                                     diff);
     const u32 tex = EfctCtrl2DGetObjectTexID(w->efctCtrl2D, 0);
-    const zuIVec rect{uv.x * 16, uv.y * 16, (uv.z * d->texRepeatW + uv.x) * 16, (uv.w * d->texRepeatH + uv.y) * 16};
+    const zuIVec rect{uv[0] * 16, uv[1] * 16, (uv[2] * d->texRepeatW + uv[0]) * 16,
+                      (uv[3] * d->texRepeatH + uv[1]) * 16};
     float p[2] = {};
     key_of(d->ovlTexPosKey, d->ovlTexPosKeyNums, 2, t, p);
     const zuFVec pos{p[0], p[1], 0.0f, 0.0f};

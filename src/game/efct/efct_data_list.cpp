@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "src/game/efct/efct_2danim.h"
+#include "src/game/efct/efct_2d_anim.h"
 #include "src/game/efct/efct_control.h"
 #include "src/game/efct/efct_model.h"
 #include "src/sys/s_dar.h"
@@ -89,10 +89,12 @@ EfctDataList* EfctDataListSearchBottom(EfctDataList* top) {
 
 EfctDataList* EfctDataListSearchByName(EfctDataList* listTop, const char* name) {
     if (!name) return nullptr;
-    for (EfctDataList* n = listTop;; n = n->next) {
+    // A list whose head was never set up (no control work yet) holds nothing.
+    for (EfctDataList* n = listTop; n; n = n->next) {
         if (same_name(n, name)) return n;
         if (EfctDataListCheckBottom(n)) return nullptr;
     }
+    return nullptr;
 }
 
 EfctDataList* EfctDataListSearchByData(EfctDataList* listTop, const void* data) {

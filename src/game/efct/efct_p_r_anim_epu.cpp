@@ -3,9 +3,7 @@
 namespace {
 
 const EfctUnserializeSlot efctP2DAnimRenderInitDataSlots[] = {
-    EFCT_UNSERIALIZE_KEYS(EfctP2DAnimRenderInitData, colorKey, colorKeyNums, 12),
-    EFCT_UNSERIALIZE_KEYS(EfctP2DAnimRenderInitData, animNoKey, animNoKeyNums, 20),
-    EFCT_UNSERIALIZE_KEYS(EfctP2DAnimRenderInitData, scaleKey, scaleKeyNums, 12),
+    EFCT_UNSERIALIZE_ANIM_KEY_GROUPS(EfctP2DAnimRenderInitData),
     EFCT_UNSERIALIZE_NAME(EfctP2DAnimRenderInitData, texDataName),
 };
 

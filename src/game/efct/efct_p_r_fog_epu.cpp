@@ -3,9 +3,7 @@
 namespace {
 
 const EfctUnserializeSlot efctPFogRenderInitDataSlots[] = {
-    EFCT_UNSERIALIZE_KEYS(EfctPFogRenderInitData, colorKey, colorKeyNums, 12),
-    EFCT_UNSERIALIZE_KEYS(EfctPFogRenderInitData, animNoKey, animNoKeyNums, 20),
-    EFCT_UNSERIALIZE_KEYS(EfctPFogRenderInitData, scaleKey, scaleKeyNums, 12),
+    EFCT_UNSERIALIZE_ANIM_KEY_GROUPS(EfctPFogRenderInitData),
     EFCT_UNSERIALIZE_NAME(EfctPFogRenderInitData, texDataName),
 };
 

@@ -3,27 +3,14 @@
 
 #include "platform/ee/ee_addr.h"
 #include "src/game/efct/efct_basic_epu.h"
+#include "src/game/efct/efct_p_r_anim_epu.h"
 #include "zu/zu_types.h"
 
 struct EfctPFogRenderInitData {
     u16 animInitFlg;
     u8 blendMode;
     u8 testMode;
-    EePtr32<EfctRGBAKey> colorKey;
-    u8 colorKeyNums;
-    u8 colorLoopStart;
-    u8 colorLoopEnd;
-    s8 colorLoopNums;
-    EePtr32<EfctAnimKey> animNoKey;
-    u8 animNoKeyNums;
-    u8 animNoLoopStart;
-    u8 animNoLoopEnd;
-    s8 animNoLoopNums;
-    EePtr32<EfctIntKey> scaleKey;
-    u8 scaleKeyNums;
-    u8 scaleLoopStart;
-    u8 scaleLoopEnd;
-    s8 scaleLoopNums;
+    EfctPRAnimKeyGroups keys;
     u8 fogType;
     u8 blurNums;
     u16 blurRate;

@@ -3,9 +3,7 @@
 namespace {
 
 const EfctUnserializeSlot efctPModelRenderInitDataSlots[] = {
-    EFCT_UNSERIALIZE_KEYS(EfctPModelRenderInitData, colorKey, colorKeyNums, 12),
-    EFCT_UNSERIALIZE_KEYS(EfctPModelRenderInitData, animNoKey, animNoKeyNums, 20),
-    EFCT_UNSERIALIZE_KEYS(EfctPModelRenderInitData, scaleKey, scaleKeyNums, 12),
+    EFCT_UNSERIALIZE_ANIM_KEY_GROUPS(EfctPModelRenderInitData),
 };
 
 }  // namespace

@@ -28,9 +28,7 @@ EfctPOverlap2DTexData* EfctPOverlap2DTexDataUnserializeMain(void* thisData, int 
 namespace {
 
 const EfctUnserializeSlot efctPOverlap2DAnimRenderInitDataSlots[] = {
-    EFCT_UNSERIALIZE_KEYS(EfctPOverlap2DAnimRenderInitData, colorKey, colorKeyNums, 12),
-    EFCT_UNSERIALIZE_KEYS(EfctPOverlap2DAnimRenderInitData, animNoKey, animNoKeyNums, 20),
-    EFCT_UNSERIALIZE_KEYS(EfctPOverlap2DAnimRenderInitData, scaleKey, scaleKeyNums, 12),
+    EFCT_UNSERIALIZE_ANIM_KEY_GROUPS(EfctPOverlap2DAnimRenderInitData),
 };
 
 }  // namespace

@@ -9,7 +9,39 @@ struct EfctFrame;
 struct EfctParticle;
 struct EfctParticleRenderWork;
 
-typedef int (*EfctPRenderFunc)(EfctParticleRenderWork*, zuMat* mat, EfctParticle* particle, int particleNums);
+// Render types.
+enum {
+    EFCT_P_POINT = 0,
+    EFCT_P_LINE = 1,
+    EFCT_P_ANIM = 2,
+    EFCT_P_SONIC_B = 3,
+    EFCT_P_SPARK = 4,
+    EFCT_P_OVERLAP_ANIM = 5,
+    EFCT_P_DIST = 6,
+    EFCT_P_SPHERICAL_SONIC = 7,
+    EFCT_P_GROUND_SONIC = 8,
+    EFCT_P_NEW_SONIC_B = 9,
+    EFCT_P_MODEL = 10,
+    EFCT_P_EFCT = 11,
+    EFCT_P_PLATE = 12,
+    EFCT_P_OSTRALE = 13,
+    EFCT_P_THUNDER = 14,
+    EFCT_P_SPARK2 = 15,
+    EFCT_P_FOG = 16,
+    EFCT_P_SPLIT = 17,
+    EFCT_P_KIND_NUMS = 18,
+};
+
+// Debug drawing bits of EfctParticleRenderWork::flg.
+enum : u16 {
+    EFCT_P_RENDER_DEBUG = 0x1,
+    EFCT_P_RENDER_DEBUG_VEL = 0x2,
+    EFCT_P_RENDER_DEBUG_FORCE = 0x4,
+    EFCT_P_RENDER_DEBUG_MASS = 0x8,
+};
+
+// The renderer contract: the slots of the dispatch tables by render type.
+typedef int (*EfctPRenderFunc)(void* renderWork, zuMat* mat, EfctParticle* particle, int particleNums);
 typedef void (*EfctPPreRenderFunc)(EfctParticleRenderWork*);
 typedef void (*EfctPPostRenderFunc)(EfctParticleRenderWork*);
 
@@ -26,6 +58,27 @@ struct EfctParticleRenderWork {
     void* postRenderFuncData;
 };
 
+typedef void* (*EfctPRenderWorkCreateFunc)(EfctParticleRenderWork*);
+typedef void* (*EfctPRenderWorkDestroyFunc)(EfctParticleRenderWork*);
+typedef void (*EfctPRenderWorkInitParticleFunc)(EfctParticleRenderWork*, EfctParticle*);
+typedef int (*EfctPRenderWorkUpdateFunc)(void* renderWork, EfctParticle*, float realTime);
+typedef int (*EfctPRenderWorkKillFunc)(void* renderWork, EfctParticle*);
+typedef int (*EfctPRenderWorkSetFakeTexFunc)(EfctParticleRenderWork*, int objNo, u32 fakeTexNo);
+typedef u32 (*EfctPRenderWorkResetFakeTexFunc)(EfctParticleRenderWork*, int objNo);
+typedef void (*EfctPRenderWorkSetFakeCtrl2DObjFunc)(void* renderWork, void* ctrl2dObj);
+typedef char* (*EfctPRenderWorkUnserializeFunc)(u32 offset, char* top, int allocFlg);
+
+// The dispatch tables, indexed by render type; an empty slot does nothing.
+extern const EfctPRenderWorkCreateFunc PRenderWorkCreateTable[EFCT_P_KIND_NUMS];
+extern const EfctPRenderWorkDestroyFunc PRenderWorkDestroyTable[EFCT_P_KIND_NUMS];
+extern const EfctPRenderWorkUpdateFunc PRenderWorkUpdateTable[EFCT_P_KIND_NUMS];
+extern const EfctPRenderWorkKillFunc PRenderWorkKillTable[EFCT_P_KIND_NUMS];
+extern const EfctPRenderWorkInitParticleFunc PRenderWorkInitParticle[EFCT_P_KIND_NUMS];
+extern const EfctPRenderWorkSetFakeTexFunc PRenderWorkSetFakeTex[EFCT_P_KIND_NUMS];
+extern const EfctPRenderWorkResetFakeTexFunc PRenderWorkResetFakeTex[EFCT_P_KIND_NUMS];
+extern const EfctPRenderWorkSetFakeCtrl2DObjFunc pRenderWorkSetFakeCtrl2DObj[EFCT_P_KIND_NUMS];
+extern const EfctPRenderWorkUnserializeFunc PRenderWorkUnserializeTable[EFCT_P_KIND_NUMS];
+
 void EfctParticleRenderWorkInit(EfctParticleRenderWork* renderWork, EfctParticleRenderInitData* initData,
                                 EfctFrame* frame, int nums);
 void EfctParticleRenderWorkDestroy(EfctParticleRenderWork* renderWork);
@@ -39,5 +92,11 @@ u32 EfctParticleRenderWorkResetFakeTex(EfctParticleRenderWork* renderWork, int o
 void EfctParticleRenderWorkSetFakeCtrl2DObj(EfctParticleRenderWork* renderWork, void* ctrl2dObj);
 EfctFrame* EfctParticleRenderWorkGetTargetFrame(EfctParticleRenderWork* renderWork);
 void EfctParticleRenderWorkSetTargetParent(EfctParticleRenderWork* renderWork, EfctFrame* parent);
-// The usable renderer record of the stored one at top + offset; null for 0.
+// The usable renderer record of the stored one at top + offset; null for 0,
+// and, reported, for a render type outside 0 to 17 or a renderer record that
+// is refused.
 char* EfctParticleRenderInitDataUnserialize(u32 offset, char* top, int allocFlg);
+// Debug arrows and mass circles of the particles of the render list that
+// carry the render bit.
+void EfctParticleDebugRender(EfctParticleRenderWork* renderWork, zuMat* mat, EfctParticle* particleTable,
+                             int particleNums);

@@ -5,3 +5,4 @@ void* EfctNullEmitterInit(EfctEmitterWork*) { return nullptr; }
 void EfctNullEmitterDestroy(EfctEmitterWork*) {}
 int EfctNullEmitterFunc(EfctEmitterFuncParam*, zuFVec*, zuFVec*) { return 0; }
 void EfctNullEmitterSetChara(EfctEmitterWork*, int, SubCharacter*) {}
+void EfctNullEmitterParticleAttachNull(EfctEmitterWork*, EfctParticle*, int) {}

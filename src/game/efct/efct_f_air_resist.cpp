@@ -1,0 +1,68 @@
+#include <cmath>
+
+#include "src/game/efct/efct_f_rotater.h"
+#include "src/game/efct/efct_noise.h"
+#include "src/game/efct/efct_particle.h"
+#include "src/sys/s_main.h"
+
+namespace {
+
+typedef void (*VariantFunc)(EfctParticle*, int, float, float);
+const VariantFunc forceCulcFuncW[1] = {EfctForceAirResistParticles};
+
+constexpr float FORCE_ZERO = 5e-6f;
+
+}  // namespace
+
+int EfctFAirResistAttach() {
+    EfctForceFieldRegistry(FF_AIR_RESIST, ForceAirResistInit, ForceAirResistParticles, ForceAirResistDestroy,
+                           EfctFAirResistRender);
+    EfctForceFieldRegisterUnserialize(FF_AIR_RESIST, EfctAirResistFieldUnserialize);
+    EfctForceFieldRegisterInitDataCheckInvalid(FF_AIR_RESIST, ForceAirResistInvalidCheck);
+    return 1;
+}
+
+EfctForceField* ForceAirResistInit(EfctForceFieldInitData*) {
+    EfctForceField* ff = EfctForceFieldAlloc();
+    EfctNoiseInit(1000);
+    return ff;
+}
+
+void ForceAirResistParticles(ForceFieldInputParticle* input, EfctForceField* ff, float t, float) {
+    if (!input || !ff || !ff->initData) return;
+    float v[3];
+    if (!EfctForceSampleKeys(ff->initData->paramKey.get(), ff->initData->paramKeyNums, sizeof(EfctAirResistField), t,
+                             3, v))
+        return;
+    const float c = v[0], minVel = v[1], change = v[2];
+    if (!(std::fabs(c) > 0.001f) && !(std::fabs(change) > 0.001f)) return;
+    // One draw per batch, whatever the variant.
+    const float c2 = c + (1.0f - RandF(2.0f)) * change;
+    if (ff->type < 1) forceCulcFuncW[ff->type](input->particle, input->particleNum, c2, minVel);
+}
+
+void ForceAirResistDestroy(EfctForceField* ff) { EfctForceFieldFree(ff); }
+
+void EfctFAirResistRender(EfctForceField*) {}
+
+void* EfctAirResistFieldUnserialize(EfctForceFieldInitData* base, u32 offset, int keyNums, int allocFlg) {
+    return EfctForceKeysUnserialize(base, offset, keyNums, allocFlg, sizeof(EfctAirResistField));
+}
+
+int ForceAirResistInvalidCheck(void* keys, int keyNums) {
+    return EfctForceKeysAllSmall(keys, keyNums, sizeof(EfctAirResistField), 0) &&
+           EfctForceKeysAllSmall(keys, keyNums, sizeof(EfctAirResistField), 2);
+}
+
+void EfctForceAirResistParticles(EfctParticle* particles, int particleNums, float c, float minVel) {
+    for (int i = 0; i < particleNums; i++) {
+        EfctParticle& p = particles[i];
+        if (!EfctForceParticleActive(&p)) continue;
+        if (!(EfctForceLength(p.vel) > minVel)) continue;
+        p.force.x += -c * p.vel.x;
+        p.force.y += -c * p.vel.y;
+        p.force.z += -c * p.vel.z;
+        p.force.w += -c * p.vel.w;
+        if (EfctForceLength(p.force) <= FORCE_ZERO) p.force = zuFVec{0.0f, 0.0f, 0.0f, 0.0f};
+    }
+}

@@ -1,0 +1,78 @@
+#include "src/game/efct/efct_noise.h"
+
+#include "src/game/efct/efct_emitter.h"
+#include "src/sys/s_main.h"
+#include "zu/misc/zu_imath.h"
+#include "zu/zu_types.h"
+
+namespace {
+
+constexpr int NOISE_SIZE = 128;
+
+struct NoiseWork {
+    u8 noise_index[NOISE_SIZE];
+    float noise[NOISE_SIZE];
+};
+NoiseWork noiseWork;
+
+// The lattice value at integer k, wrapping with period 128.
+float lattice(int k) { return noiseWork.noise[noiseWork.noise_index[k & (NOISE_SIZE - 1)] & (NOISE_SIZE - 1)]; }
+
+}  // namespace
+
+void EfctNoiseInit(int) {
+    for (int i = NOISE_SIZE - 1; i >= 0; i--) noiseWork.noise_index[i] = static_cast<u8>(i);
+    // Copies, not swaps: some indices end up twice and others not at all.
+    for (int i = 0; i < NOISE_SIZE; i++) {
+        const int a = Rand(NOISE_SIZE);
+        const int b = Rand(NOISE_SIZE);
+        noiseWork.noise_index[a & (NOISE_SIZE - 1)] = noiseWork.noise_index[b & (NOISE_SIZE - 1)];
+    }
+    for (int i = 0; i < NOISE_SIZE; i++) noiseWork.noise[i] = 1.0f - RandF(2.0f);
+}
+
+float EfctCosInter(float a, float b, float t) {
+    // One unit of t is a whole turn of the integer cosine.
+    const int k = EfctFloatToInt(t * 4096.0f);
+    const float f = (1.0f - static_cast<float>(zuCos(k)) / 16384.0f) * 0.5f;
+    return a * (1.0f - f) + b * f;
+}
+
+float EfctNoise(float a, float b) {
+    const int ia = EfctFloatToInt(a);
+    const float fa = a - static_cast<float>(ia);
+    const int ib = EfctFloatToInt(b);
+    const float fb = b - static_cast<float>(ib);
+    // Wrapping sums: lattice indices only use their low 7 bits.
+    const int ia1 = static_cast<int>(static_cast<unsigned>(ia) + 1u);
+    const int ib1 = static_cast<int>(static_cast<unsigned>(ib) + 1u);
+    const float i1 = EfctCosInter(lattice(ia), lattice(ia1), fa);
+    const float i2 = EfctCosInter(lattice(ib), lattice(ib1), fa);
+    return EfctCosInter(i1, i2, fb);
+}
+
+float EfctFBM(float x, float y, int octaves, float amplitude, float frequency, float h) {
+    float ret = 0.0f;
+    float f = frequency;
+    float amp = amplitude;
+    for (int i = 0; i < octaves - 1; i++) {
+        ret += EfctNoise(x * f, y * f) * amp;
+        f *= 2.0f;
+        amp *= h;
+    }
+    return ret;
+}
+
+void EfctCulcTurbulence(zuFVec* ans, zuFVec* pos, float time, int octaves, float frequency, float amp) {
+    if (!ans || !pos) return;
+    ans->z = EfctFBM(pos->x, pos->y, octaves, amp, frequency, time);
+    ans->y = EfctFBM(pos->x, pos->z, octaves, amp, frequency, time);
+    ans->x = EfctFBM(pos->z, pos->y, octaves, amp, frequency, time);
+}
+
+void EfctCulcTurbulence_plane(zuFVec* ans, zuFVec* pos, float time, int octaves, float frequency, float amp) {
+    if (!ans || !pos) return;
+    ans->z = EfctFBM(pos->x, pos->y, octaves, amp, frequency, time);
+    ans->y = 0.0f;
+    ans->x = EfctFBM(pos->z, pos->y, octaves, amp, frequency, time);
+}

@@ -140,7 +140,10 @@ void FreeParticleWorkRecordCopy(EfctParticleWorkInitData* copy) {
     EfctEmitterInitDataDestroy(copy->emitterData.get());
     zuFree(copy->pRenderData.get());
     if (EePtr32<EfctInitData>* table = copy->forceFieldDataTable.get()) {
-        for (int i = 0; table[i]; i++) EfctFreeUnserializedCopy(table[i].get());
+        for (int i = 0; table[i]; i++) {
+            FreeForceFieldNodeCopy(table[i].get());
+            EfctFreeUnserializedCopy(table[i].get());
+        }
         EfctParticleFFTableDestroy(reinterpret_cast<EfctInitData**>(table));
     }
     zuFree(copy);
@@ -167,6 +170,7 @@ EmitterDesc SquareEmitterDesc(float width, float height) {
 Bytes ParticleRecordFromText(const std::string& text, std::string* error) {
     ParticleDesc d = ParticleSampleDesc();
     EmitterDesc e = SquareEmitterDesc();
+    std::vector<ForceDesc> forces;
     std::istringstream lines(text);
     std::string line;
     int lineNo = 0;
@@ -237,11 +241,12 @@ Bytes ParticleRecordFromText(const std::string& text, std::string* error) {
         } else if (key == "points" && need(1, 1) && v[0] >= 0 && v[0] <= 255) {
             e.emitPointNums = static_cast<int16_t>(v[0]);
             e.emitterBirthType = 3;
+        } else if (ParticleForceFromText(key, v, &forces)) {
         } else {
             return fail("'" + key + "' with these values is not understood");
         }
     }
-    return BuildParticleWorkRecord(BuildParticleData(d), BuildEmitterRecord(e));
+    return BuildParticleWorkRecordWithForces(BuildParticleData(d), BuildEmitterRecord(e), {}, forces);
 }
 
 }  // namespace mk

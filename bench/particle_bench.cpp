@@ -5,7 +5,9 @@
 // (x_blend). BM_ParticleUpdate: one update of a particle work of 1,000
 // world records fed by a square emitter (about 18 births a frame, life
 // 0.9 s, no force fields) beside a memcpy of the particle table's bytes,
-// with the ratio as a counter (x_memcpy).
+// with the ratio as a counter (x_memcpy). BM_ParticleUpdateForces: the
+// same with gravity and air resistance (/1) or a turbulence of 4 octaves
+// (/2) acting on the work.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -16,10 +18,13 @@
 
 #include "platform/ee/ee_addr.h"
 #include "src/game/efct/efct_e_square.h"
+#include "src/game/efct/efct_force.h"
 #include "src/game/efct/efct_frame.h"
+#include "src/game/efct/efct_loading_data.h"
 #include "src/game/efct/efct_particle.h"
 #include "src/sys/s_main.h"
 #include "src/game/g_bezier.h"
+#include "tools/lib/particle_builder.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
@@ -93,7 +98,9 @@ void BM_KeyEval(benchmark::State& state) {
 
 constexpr int PARTICLES = 1000;
 
-void BM_ParticleUpdate(benchmark::State& state) {
+// The update of the 1,000-record work with the force fields of ffTable
+// (null: none) against the memcpy yardstick.
+void ParticleUpdateRun(benchmark::State& state, EfctInitData** (*makeForces)()) {
     EeMemoryInit();
     zuInitHeap();
     EfctFrameWorkCreate();
@@ -118,7 +125,7 @@ void BM_ParticleUpdate(benchmark::State& state) {
     emitter.paramKey.set(&square);
     emitter.version = 1;
     emitter.rotate.set(&efct_zero_vector);
-    EfctParticleWork* w = EfctParticleWorkCreateAll(&data, &emitter, nullptr, nullptr);
+    EfctParticleWork* w = EfctParticleWorkCreateAll(&data, &emitter, makeForces ? makeForces() : nullptr, nullptr);
     EfctParticleWorkStartAnim(w);
     const float dt = 1.0f / 60.0f;
     for (int f = 0; f < 120; f++) EfctParticleWorkUpdate(w, dt);   // to the steady count
@@ -144,7 +151,35 @@ void BM_ParticleUpdate(benchmark::State& state) {
     EfctFrameWorkDestroy();
 }
 
+void BM_ParticleUpdate(benchmark::State& state) { ParticleUpdateRun(state, nullptr); }
+
+// ---- with force fields ----
+
+// A null-ended table of force nodes made usable in place (the blocks stay
+// for the run).
+EfctInitData** ForceTable(const std::vector<mk::ForceDesc>& forces) {
+    EfctForceFieldAttachECW();
+    EfctForceFieldAttachKinds();
+    auto* table = static_cast<EePtr32<EfctInitData>*>(zuCalloc(static_cast<int>(forces.size() + 1), 4));
+    for (size_t i = 0; i < forces.size(); i++) {
+        const mk::Bytes node = mk::BuildForceFieldNode(forces[i]);
+        void* p = zuMalloc(static_cast<int>(node.size()));
+        std::memcpy(p, node.data(), node.size());
+        table[i].set(EfctInitDataUnserialize(static_cast<EfctInitData*>(p), 0));
+    }
+    return reinterpret_cast<EfctInitData**>(table);
+}
+
+// Arg 1: gravity and air resistance; arg 2: turbulence of 4 octaves.
+void BM_ParticleUpdateForces(benchmark::State& state) {
+    if (state.range(0) == 1)
+        ParticleUpdateRun(state, [] { return ForceTable({mk::GravityForce(-9.8f), mk::ForceOf(FF_AIR_RESIST, 0, {0.5f, 0.0f, 0.0f})}); });
+    else
+        ParticleUpdateRun(state, [] { return ForceTable({mk::TurbulenceForce(1.0f, 0.5f, 4.0f)}); });
+}
+
 }  // namespace
 
 BENCHMARK(BM_KeyEval);
 BENCHMARK(BM_ParticleUpdate);
+BENCHMARK(BM_ParticleUpdateForces)->Arg(1)->Arg(2);

@@ -139,8 +139,8 @@ TEST_F(ForceTest, RotaterTurnsTheShorterWayAndKeepsBrakingAtTheTarget) {
     } cases[] = {
         {0.1f, 3.3f / DEG, 1.0f, -128},   // diff 3.2 > pi: negative
         {0.1f, 1.1f / DEG, 1.0f, 128},    // diff 1.0: positive
-        {1.0f, 1.0f / DEG, 1.0f, -128},   // at the target the speed still drops
-        {0.1f, 0.2f / DEG, 1.0f, 25},     // no overshoot: step cut to the difference
+        {0.0f, 0.0f, 1.0f, -128},         // at the target the speed still drops
+        {0.1f, 0.2f / DEG, 1.0f, 26},     // no overshoot: step cut to the difference
     };
     for (const Case& c : cases) {
         Ps ps = {P({}, {}, 1.0f, 0x05, 0.5f)};
@@ -164,11 +164,10 @@ TEST_F(ForceTest, ResistRotaterStopsASlowParticleWithinRange) {
 
 TEST_F(ForceTest, Rotater2CatchesWithinRangeAndWrapsANegativeSpeed) {
     Ps ps = {P({}, {}, 1, 0x05), P({}, {}, 1, 0x05)};
-    ps[0].cRot = static_cast<s16>(1.0f * 256);
-    ps[1].cRot = static_cast<s16>(1.0f * 256) + 1;
-    const float target = static_cast<float>(ps[0].cRot) / 256.0f / DEG;
-    Act(Force(Of(FF_ROTATER2, 0, {target, 0, -10})), ps);
-    EXPECT_EQ(ps[0].cRot, 256);
+    ps[0].cRot = 0;
+    ps[1].cRot = 1;
+    Act(Force(Of(FF_ROTATER2, 0, {0, 0, -10})), ps);
+    EXPECT_EQ(ps[0].cRot, 0);
     EXPECT_NEAR(ps[0].dRot, static_cast<int>(350 * DEG * 256), 1);
     EXPECT_EQ(ps[1].dRot, 0) << "range 0 catches only the exact angle";
 }

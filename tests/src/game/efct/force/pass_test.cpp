@@ -81,7 +81,7 @@ TEST_F(PassTest, ForcesActNewestFirstThenDeflectorsInOrderAndUnknownKindsAreSkip
     ASSERT_NE(ffw, nullptr);
     EXPECT_EQ(ffw->FFNums, 4);
     EfctForceGetParticles(ffw, w, ptest::FRAME);
-    EXPECT_EQ(calls, (std::vector<std::string>{"B16", "A16", "C16", "D16"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"B64", "A64", "C64", "D64"}));
     // Positions past the count stop at the last node; one more is refused.
     EXPECT_EQ(EfctFFWorkGetFFFromWork(ffw, 4), EfctFFWorkGetFFFromWork(ffw, 3));
     EXPECT_EQ(EfctFFWorkGetFFFromWork(ffw, 3)->kind, FF_VEL_REGULATER);

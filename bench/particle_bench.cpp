@@ -173,7 +173,9 @@ EfctInitData** ForceTable(const std::vector<mk::ForceDesc>& forces) {
 // Arg 1: gravity and air resistance; arg 2: turbulence of 4 octaves.
 void BM_ParticleUpdateForces(benchmark::State& state) {
     if (state.range(0) == 1)
-        ParticleUpdateRun(state, [] { return ForceTable({mk::GravityForce(-9.8f), mk::ForceOf(FF_AIR_RESIST, 0, {0.5f, 0.0f, 0.0f})}); });
+        ParticleUpdateRun(state, [] {
+            return ForceTable({mk::GravityForce(-9.8f), mk::ForceOf(FF_AIR_RESIST, 0, {0.5f, 0.0f, 0.0f})});
+        });
     else
         ParticleUpdateRun(state, [] { return ForceTable({mk::TurbulenceForce(1.0f, 0.5f, 4.0f)}); });
 }

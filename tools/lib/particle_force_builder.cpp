@@ -11,22 +11,22 @@ namespace mk {
 
 int ForceKeyBytes(uint16_t kind, int values) {
     switch (kind) {
-    case FF_GRAVITY:
-    case FF_WIND:
-    case FF_SPHERE_DEFLECTOR: return 16;
-    case FF_TURBULENCE:
-    case FF_AIR_RESIST:
-    case FF_VIEW_CLIP:
-    case FF_CAMERA: return 20;
-    case FF_ROTATER:
-    case FF_ROTATER2:
-    case FF_GROUND_DEFLECTOR:
-    case FF_NULL_POS_SET: return 32;
-    case FF_TWIST:
-    case FF_SEA_HEIGHT: return 12;
-    case FF_FOG_CLIP: return 48;
-    case FF_SPIRAL: return 24;
-    default: return 8 + 4 * values;
+        case FF_GRAVITY:
+        case FF_WIND:
+        case FF_SPHERE_DEFLECTOR: return 16;
+        case FF_TURBULENCE:
+        case FF_AIR_RESIST:
+        case FF_VIEW_CLIP:
+        case FF_CAMERA: return 20;
+        case FF_ROTATER:
+        case FF_ROTATER2:
+        case FF_GROUND_DEFLECTOR:
+        case FF_NULL_POS_SET: return 32;
+        case FF_TWIST:
+        case FF_SEA_HEIGHT: return 12;
+        case FF_FOG_CLIP: return 48;
+        case FF_SPIRAL: return 24;
+        default: return 8 + 4 * values;
     }
 }
 
@@ -73,7 +73,7 @@ Bytes BuildForceFieldRecord(const ForceDesc& desc) {
 Bytes BuildForceFieldNode(const ForceDesc& desc, const std::string& name) {
     Bytes b(sizeof(EfctInitData), 0);
     SetU16(b, 0, FORCE_FIELD_TYPE);
-    b[2] = 1;   // offsets not yet fixed
+    b[2] = 1;  // offsets not yet fixed
     std::memcpy(b.data() + 4, name.data(), name.size() < 31 ? name.size() : 31);
     SetU32(b, 36, static_cast<uint32_t>(sizeof(EfctInitData)));
     const Bytes record = BuildForceFieldRecord(desc);
@@ -110,7 +110,8 @@ bool ParticleForceFromText(const std::string& key, const std::vector<float>& v, 
     } else if (key == "drag" && !v.empty() && v.size() <= 3) {
         d = ForceOf(FF_AIR_RESIST, 0, {v[0], at(1, 0), at(2, 0)});
     } else if (key == "force" && v.size() >= 2 && v.size() <= 12 && small(v[0], 65535) && small(v[1], 255)) {
-        d = ForceOf(static_cast<uint16_t>(v[0]), static_cast<uint8_t>(v[1]), std::vector<float>(v.begin() + 2, v.end()));
+        d = ForceOf(static_cast<uint16_t>(v[0]), static_cast<uint8_t>(v[1]),
+                    std::vector<float>(v.begin() + 2, v.end()));
     } else {
         return false;
     }

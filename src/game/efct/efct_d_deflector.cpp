@@ -39,40 +39,32 @@ float probe_ground(const zuFVec& pos, float hight) {
 }  // namespace
 
 int EfctDSphereAttach() {
-    EfctForceFieldRegistry(FF_SPHERE_DEFLECTOR, DeflectSphereInit, DeflectSphereParticles, DeflectSphereDestroy,
-                           do_nothing);
-    EfctForceFieldRegisterUnserialize(FF_SPHERE_DEFLECTOR, sphere_keys);
+    EfctForceFieldRegisterKind(FF_SPHERE_DEFLECTOR, DeflectSphereInit, DeflectSphereParticles, DeflectSphereDestroy,
+                               do_nothing, sphere_keys, nullptr);
     return 1;
 }
 
 int EfctDGroundAttach() {
-    EfctForceFieldRegistry(FF_GROUND_DEFLECTOR, DeflectGroundInit, DeflectGroundParticles, DeflectGroundDestroy,
-                           nullptr);
-    EfctForceFieldRegisterUnserialize(FF_GROUND_DEFLECTOR, EfctGroundDeflectorUnserialize);
+    EfctForceFieldRegisterKind(FF_GROUND_DEFLECTOR, DeflectGroundInit, DeflectGroundParticles, DeflectGroundDestroy,
+                               nullptr, EfctGroundDeflectorUnserialize, nullptr);
     return 1;
 }
 
 int EfctDSeaHeightAttach() {
-    EfctForceFieldRegistry(FF_SEA_HEIGHT, DeflectSeaHeightInit, DeflectSeaHeightParticles, DeflectSeaHeightDestroy,
-                           EfctDSeaHeightRender);
-    EfctForceFieldRegisterUnserialize(FF_SEA_HEIGHT, EfctSeaHeightDeflectorUnserialize);
+    EfctForceFieldRegisterKind(FF_SEA_HEIGHT, DeflectSeaHeightInit, DeflectSeaHeightParticles, DeflectSeaHeightDestroy,
+                               EfctDSeaHeightRender, EfctSeaHeightDeflectorUnserialize, nullptr);
     return 1;
 }
 
 int EfctDNullPosAttach() {
-    EfctForceFieldRegistry(FF_NULL_POS_SET, DeflectNullPosInit, DeflectNullPosParticles, DeflectNullPosDestroy,
-                           nullptr);
-    EfctForceFieldRegisterUnserialize(FF_NULL_POS_SET, EfctNullPosDeflectorUnserialize);
+    EfctForceFieldRegisterKind(FF_NULL_POS_SET, DeflectNullPosInit, DeflectNullPosParticles, DeflectNullPosDestroy,
+                               nullptr, EfctNullPosDeflectorUnserialize, nullptr);
     return 1;
 }
 
 // ---- sphere ----
 
-EfctForceField* DeflectSphereInit(EfctForceFieldInitData*) {
-    EfctForceField* ff = EfctForceFieldAlloc();
-    EfctNoiseInit(1000);
-    return ff;
-}
+EfctForceField* DeflectSphereInit(EfctForceFieldInitData*) { return EfctForceFieldAllocRefillNoise(); }
 
 void DeflectSphereParticles(ForceFieldInputParticle* input, EfctForceField* ff, float t, float) {
     if (!input || !ff || !ff->initData) return;
@@ -103,11 +95,7 @@ void DeflectSphereDestroy(EfctForceField* ff) { EfctForceFieldFree(ff); }
 
 // ---- ground ----
 
-EfctForceField* DeflectGroundInit(EfctForceFieldInitData*) {
-    EfctForceField* ff = EfctForceFieldAlloc();
-    EfctNoiseInit(1000);
-    return ff;
-}
+EfctForceField* DeflectGroundInit(EfctForceFieldInitData*) { return EfctForceFieldAllocRefillNoise(); }
 
 void DeflectGroundParticles(ForceFieldInputParticle* input, EfctForceField* ff, float t, float dt) {
     if (!input || !ff || !ff->initData) return;
@@ -155,11 +143,7 @@ void* EfctGroundDeflectorUnserialize(EfctForceFieldInitData* base, u32 offset, i
 
 // ---- sea height ----
 
-EfctForceField* DeflectSeaHeightInit(EfctForceFieldInitData*) {
-    EfctForceField* ff = EfctForceFieldAlloc();
-    EfctNoiseInit(1000);
-    return ff;
-}
+EfctForceField* DeflectSeaHeightInit(EfctForceFieldInitData*) { return EfctForceFieldAllocRefillNoise(); }
 
 void DeflectSeaHeightParticles(ForceFieldInputParticle* input, EfctForceField* ff, float t, float) {
     if (!input || !ff || !ff->initData) return;

@@ -15,24 +15,18 @@ constexpr float FORCE_ZERO = 5e-6f;
 }  // namespace
 
 int EfctFAirResistAttach() {
-    EfctForceFieldRegistry(FF_AIR_RESIST, ForceAirResistInit, ForceAirResistParticles, ForceAirResistDestroy,
-                           EfctFAirResistRender);
-    EfctForceFieldRegisterUnserialize(FF_AIR_RESIST, EfctAirResistFieldUnserialize);
-    EfctForceFieldRegisterInitDataCheckInvalid(FF_AIR_RESIST, ForceAirResistInvalidCheck);
+    EfctForceFieldRegisterKind(FF_AIR_RESIST, ForceAirResistInit, ForceAirResistParticles, ForceAirResistDestroy,
+                               EfctFAirResistRender, EfctAirResistFieldUnserialize, ForceAirResistInvalidCheck);
     return 1;
 }
 
-EfctForceField* ForceAirResistInit(EfctForceFieldInitData*) {
-    EfctForceField* ff = EfctForceFieldAlloc();
-    EfctNoiseInit(1000);
-    return ff;
-}
+EfctForceField* ForceAirResistInit(EfctForceFieldInitData*) { return EfctForceFieldAllocRefillNoise(); }
 
 void ForceAirResistParticles(ForceFieldInputParticle* input, EfctForceField* ff, float t, float) {
     if (!input || !ff || !ff->initData) return;
     float v[3];
-    if (!EfctForceSampleKeys(ff->initData->paramKey.get(), ff->initData->paramKeyNums, sizeof(EfctAirResistField), t,
-                             3, v))
+    if (!EfctForceSampleKeys(ff->initData->paramKey.get(), ff->initData->paramKeyNums, sizeof(EfctAirResistField), t, 3,
+                             v))
         return;
     const float c = v[0], minVel = v[1], change = v[2];
     if (!(std::fabs(c) > 0.001f) && !(std::fabs(change) > 0.001f)) return;

@@ -92,18 +92,12 @@ void cam_dir(zuFVec* dir, zuFVec* pos) {
 // ---- view clip ----
 
 int EfctFViewClipAttach() {
-    EfctForceFieldRegistry(FF_VIEW_CLIP, ForceViewClipInit, ForceViewClipParticles, ForceViewClipDestroy,
-                           EfctFViewClipRender);
-    EfctForceFieldRegisterUnserialize(FF_VIEW_CLIP, EfctViewClipFieldUnserialize);
-    EfctForceFieldRegisterInitDataCheckInvalid(FF_VIEW_CLIP, ForceViewClipInvalidCheck);
+    EfctForceFieldRegisterKind(FF_VIEW_CLIP, ForceViewClipInit, ForceViewClipParticles, ForceViewClipDestroy,
+                               EfctFViewClipRender, EfctViewClipFieldUnserialize, ForceViewClipInvalidCheck);
     return 1;
 }
 
-EfctForceField* ForceViewClipInit(EfctForceFieldInitData*) {
-    EfctForceField* ff = EfctForceFieldAlloc();
-    EfctNoiseInit(1000);
-    return ff;
-}
+EfctForceField* ForceViewClipInit(EfctForceFieldInitData*) { return EfctForceFieldAllocRefillNoise(); }
 
 void ForceViewClipParticles(ForceFieldInputParticle* input, EfctForceField* ff, float t, float) {
     if (!input || !ff || !ff->initData) return;
@@ -158,9 +152,8 @@ int ForceViewClipInvalidCheck(void* keys, int keyNums) {
 // ---- camera ----
 
 int EfctFCameraAttach() {
-    EfctForceFieldRegistry(FF_CAMERA, ForceCameraInit, ForceCameraParticles, ForceCameraDestroy, EfctFCameraRender);
-    EfctForceFieldRegisterUnserialize(FF_CAMERA, EfctCameraFieldUnserialize);
-    EfctForceFieldRegisterInitDataCheckInvalid(FF_CAMERA, ForceCameraInvalidCheck);
+    EfctForceFieldRegisterKind(FF_CAMERA, ForceCameraInit, ForceCameraParticles, ForceCameraDestroy, EfctFCameraRender,
+                               EfctCameraFieldUnserialize, ForceCameraInvalidCheck);
     return 1;
 }
 
@@ -189,11 +182,14 @@ void ForceCameraParticles(ForceFieldInputParticle* input, EfctForceField* ff, fl
         const zuFVec posDiff = sub(W->oldCamPos, W->nowCamPos);
         if (ff->type == 0) {
             const zuMat& r = *CameraMatrixR();
-            const zuFVec d{
-                dirDiff.x * r.m[0][0] + dirDiff.y * r.m[1][0] + dirDiff.z * r.m[2][0] + dirDiff.w * r.m[3][0] + posDiff.x,
-                dirDiff.x * r.m[0][1] + dirDiff.y * r.m[1][1] + dirDiff.z * r.m[2][1] + dirDiff.w * r.m[3][1] + posDiff.y,
-                dirDiff.x * r.m[0][2] + dirDiff.y * r.m[1][2] + dirDiff.z * r.m[2][2] + dirDiff.w * r.m[3][2] + posDiff.z,
-                dirDiff.x * r.m[0][3] + dirDiff.y * r.m[1][3] + dirDiff.z * r.m[2][3] + dirDiff.w * r.m[3][3] + posDiff.w};
+            const zuFVec d{dirDiff.x * r.m[0][0] + dirDiff.y * r.m[1][0] + dirDiff.z * r.m[2][0] +
+                               dirDiff.w * r.m[3][0] + posDiff.x,
+                           dirDiff.x * r.m[0][1] + dirDiff.y * r.m[1][1] + dirDiff.z * r.m[2][1] +
+                               dirDiff.w * r.m[3][1] + posDiff.y,
+                           dirDiff.x * r.m[0][2] + dirDiff.y * r.m[1][2] + dirDiff.z * r.m[2][2] +
+                               dirDiff.w * r.m[3][2] + posDiff.z,
+                           dirDiff.x * r.m[0][3] + dirDiff.y * r.m[1][3] + dirDiff.z * r.m[2][3] +
+                               dirDiff.w * r.m[3][3] + posDiff.w};
             W->addPos = zuFVec{-d.x * rate, -d.y * rate, -d.z * rate, -d.w * rate};
             for (int i = 0; i < input->particleNum; i++) {
                 p[i].pos.x += W->addPos.x;
@@ -240,18 +236,12 @@ int ForceCameraInvalidCheck(void* keys, int keyNums) {
 // ---- fog clip ----
 
 int EfctFFogClipAttach() {
-    EfctForceFieldRegistry(FF_FOG_CLIP, ForceFogClipInit, ForceFogClipParticles, ForceFogClipDestroy,
-                           EfctFFogClipRender);
-    EfctForceFieldRegisterUnserialize(FF_FOG_CLIP, EfctFogClipFieldUnserialize);
-    EfctForceFieldRegisterInitDataCheckInvalid(FF_FOG_CLIP, ForceFogClipInvalidCheck);
+    EfctForceFieldRegisterKind(FF_FOG_CLIP, ForceFogClipInit, ForceFogClipParticles, ForceFogClipDestroy,
+                               EfctFFogClipRender, EfctFogClipFieldUnserialize, ForceFogClipInvalidCheck);
     return 1;
 }
 
-EfctForceField* ForceFogClipInit(EfctForceFieldInitData*) {
-    EfctForceField* ff = EfctForceFieldAlloc();
-    EfctNoiseInit(1000);
-    return ff;
-}
+EfctForceField* ForceFogClipInit(EfctForceFieldInitData*) { return EfctForceFieldAllocRefillNoise(); }
 
 void _efctKeyCopyToParam(FogClipParam* param, EfctFogClipField* key) {
     EfctFogClipField k;

@@ -64,7 +64,8 @@ void pillar(EfctParticle* p, int n, zuMat* tm, float strength, float decay, bool
 void particles(ForceFieldInputParticle* input, EfctForceField* ff, float t, const ShapeFunc* table) {
     if (!input || !ff || !ff->initData) return;
     float v[2];
-    if (!EfctForceSampleKeys(ff->initData->paramKey.get(), ff->initData->paramKeyNums, sizeof(EfctNormalField), t, 2, v))
+    if (!EfctForceSampleKeys(ff->initData->paramKey.get(), ff->initData->paramKeyNums, sizeof(EfctNormalField), t, 2,
+                             v))
         return;
     const float strength = v[0];
     if (!(std::fabs(strength) > 0.001f)) return;
@@ -78,12 +79,10 @@ void particles(ForceFieldInputParticle* input, EfctForceField* ff, float t, cons
 }  // namespace
 
 int EfctFNormalAttach() {
-    EfctForceFieldRegistry(FF_WIND, ForceWindInit, ForceWindParticles, ForceNormalDestroy, EfctFNormalRender);
-    EfctForceFieldRegisterUnserialize(FF_WIND, EfctNormalFieldUnserialize);
-    EfctForceFieldRegisterInitDataCheckInvalid(FF_WIND, ForceNormalInvalidCheck);
-    EfctForceFieldRegistry(FF_GRAVITY, ForceWindInit, ForceGravityParticles, ForceNormalDestroy, EfctFNormalRender);
-    EfctForceFieldRegisterUnserialize(FF_GRAVITY, EfctNormalFieldUnserialize);
-    EfctForceFieldRegisterInitDataCheckInvalid(FF_GRAVITY, ForceNormalInvalidCheck);
+    EfctForceFieldRegisterKind(FF_WIND, ForceWindInit, ForceWindParticles, ForceNormalDestroy, EfctFNormalRender,
+                               EfctNormalFieldUnserialize, ForceNormalInvalidCheck);
+    EfctForceFieldRegisterKind(FF_GRAVITY, ForceWindInit, ForceGravityParticles, ForceNormalDestroy, EfctFNormalRender,
+                               EfctNormalFieldUnserialize, ForceNormalInvalidCheck);
     return 1;
 }
 
@@ -113,7 +112,8 @@ void EfctForceWindPlanarParticles(EfctParticle* particles, int particleNums, zuM
     planar(particles, particleNums, tm, strength, decay, 2, false);
 }
 
-void EfctForceWindSphericalParticles(EfctParticle* particles, int particleNums, zuMat* tm, float strength, float decay) {
+void EfctForceWindSphericalParticles(EfctParticle* particles, int particleNums, zuMat* tm, float strength,
+                                     float decay) {
     spherical(particles, particleNums, tm, strength, decay, false);
 }
 
@@ -121,7 +121,8 @@ void EfctForceWindPillarParticles(EfctParticle* particles, int particleNums, zuM
     pillar(particles, particleNums, tm, strength, decay, false);
 }
 
-void EfctForceGravityPlanarParticles(EfctParticle* particles, int particleNums, zuMat* tm, float strength, float decay) {
+void EfctForceGravityPlanarParticles(EfctParticle* particles, int particleNums, zuMat* tm, float strength,
+                                     float decay) {
     planar(particles, particleNums, tm, strength, decay, 1, true);
 }
 
@@ -130,7 +131,8 @@ void EfctForceGravitySphericalParticles(EfctParticle* particles, int particleNum
     spherical(particles, particleNums, tm, strength, decay, true);
 }
 
-void EfctForceGravityPillarParticles(EfctParticle* particles, int particleNums, zuMat* tm, float strength, float decay) {
+void EfctForceGravityPillarParticles(EfctParticle* particles, int particleNums, zuMat* tm, float strength,
+                                     float decay) {
     pillar(particles, particleNums, tm, strength, decay, true);
 }
 

@@ -19,11 +19,13 @@ const Rotater2Func forceCulcFuncW2[1] = {EfctForceRotater2Particles};
 
 // The stored angles wrap as 16-bit integers.
 s16 add_angle(s16 a, float step) {
-    return static_cast<s16>(static_cast<u16>(static_cast<u32>(static_cast<s32>(a)) +
-                                             static_cast<u32>(EfctFloatToInt(step * 256.0f))));
+    return static_cast<s16>(
+        static_cast<u16>(static_cast<u32>(static_cast<s32>(a)) + static_cast<u32>(EfctFloatToInt(step * 256.0f))));
 }
 
-s16 angle_of(float radians) { return static_cast<s16>(static_cast<u16>(static_cast<u32>(EfctFloatToInt(radians * 256.0f)))); }
+s16 angle_of(float radians) {
+    return static_cast<s16>(static_cast<u16>(static_cast<u32>(EfctFloatToInt(radians * 256.0f))));
+}
 
 // Rotater 2's own check: every record can act.
 int ForceNormalInvalidCheck(void*, int) { return 0; }
@@ -48,26 +50,18 @@ bool step_toward(const EfctParticle& p, float power, float targetRot, float* dif
 }  // namespace
 
 int EfctFRotaterAttach() {
-    EfctForceFieldRegistry(FF_ROTATER, ForceRotaterInit, ForceRotaterParticles, ForceRotaterDestroy,
-                           EfctFRotaterRender);
-    EfctForceFieldRegisterUnserialize(FF_ROTATER, EfctRotaterFieldUnserialize);
-    EfctForceFieldRegisterInitDataCheckInvalid(FF_ROTATER, ForceRotaterInvalidCheck);
+    EfctForceFieldRegisterKind(FF_ROTATER, ForceRotaterInit, ForceRotaterParticles, ForceRotaterDestroy,
+                               EfctFRotaterRender, EfctRotaterFieldUnserialize, ForceRotaterInvalidCheck);
     return 1;
 }
 
 int EfctFRotater2Attach() {
-    EfctForceFieldRegistry(FF_ROTATER2, ForceRotater2Init, ForceRotater2Particles, ForceRotater2Destroy,
-                           EfctFRotater2Render);
-    EfctForceFieldRegisterUnserialize(FF_ROTATER2, EfctRotater2FieldUnserialize);
-    EfctForceFieldRegisterInitDataCheckInvalid(FF_ROTATER2, ForceNormalInvalidCheck);
+    EfctForceFieldRegisterKind(FF_ROTATER2, ForceRotater2Init, ForceRotater2Particles, ForceRotater2Destroy,
+                               EfctFRotater2Render, EfctRotater2FieldUnserialize, ForceNormalInvalidCheck);
     return 1;
 }
 
-EfctForceField* ForceRotaterInit(EfctForceFieldInitData*) {
-    EfctForceField* ff = EfctForceFieldAlloc();
-    EfctNoiseInit(1000);
-    return ff;
-}
+EfctForceField* ForceRotaterInit(EfctForceFieldInitData*) { return EfctForceFieldAllocRefillNoise(); }
 
 void ForceRotaterParticles(ForceFieldInputParticle* input, EfctForceField* ff, float t, float) {
     if (!input || !ff || !ff->initData) return;
@@ -92,8 +86,7 @@ void* EfctRotaterFieldUnserialize(EfctForceFieldInitData* base, u32 offset, int 
 
 int ForceRotaterInvalidCheck(void*, int) { return 0; }
 
-void EfctForceRotaterParticles(EfctParticle* particles, int particleNums, float power, float targetRot, float,
-                               float) {
+void EfctForceRotaterParticles(EfctParticle* particles, int particleNums, float power, float targetRot, float, float) {
     for (int i = 0; i < particleNums; i++) {
         EfctParticle& p = particles[i];
         if (!(p.flag & PARTICLE_UPDATE)) continue;
@@ -123,17 +116,13 @@ void EfctForceResistRotaterParticles(EfctParticle* particles, int particleNums, 
     }
 }
 
-EfctForceField* ForceRotater2Init(EfctForceFieldInitData*) {
-    EfctForceField* ff = EfctForceFieldAlloc();
-    EfctNoiseInit(1000);
-    return ff;
-}
+EfctForceField* ForceRotater2Init(EfctForceFieldInitData*) { return EfctForceFieldAllocRefillNoise(); }
 
 void ForceRotater2Particles(ForceFieldInputParticle* input, EfctForceField* ff, float t, float) {
     if (!input || !ff || !ff->initData || ff->type == 1) return;
     float v[3];
-    if (!EfctForceSampleKeys(ff->initData->paramKey.get(), ff->initData->paramKeyNums, sizeof(EfctRotater2Field), t,
-                             3, v))
+    if (!EfctForceSampleKeys(ff->initData->paramKey.get(), ff->initData->paramKeyNums, sizeof(EfctRotater2Field), t, 3,
+                             v))
         return;
     const float targetRot = EfctForceWrapAngle(v[0] * DEG_TO_RAD);
     const float range = EfctForceWrapAngle(v[1] * DEG_TO_RAD);

@@ -13,9 +13,8 @@ constexpr float SPIRAL_ZERO = 5e-6f;
 }  // namespace
 
 int EfctFSpiralAttach() {
-    EfctForceFieldRegistry(FF_SPIRAL, ForceSpiralInit, ForceSpiralParticles, ForceSpiralDestroy, EfctFSpiralRender);
-    EfctForceFieldRegisterUnserialize(FF_SPIRAL, EfctSpiralFieldUnserialize);
-    EfctForceFieldRegisterInitDataCheckInvalid(FF_SPIRAL, ForceSpiralInvalidCheck);
+    EfctForceFieldRegisterKind(FF_SPIRAL, ForceSpiralInit, ForceSpiralParticles, ForceSpiralDestroy, EfctFSpiralRender,
+                               EfctSpiralFieldUnserialize, ForceSpiralInvalidCheck);
     return 1;
 }
 

@@ -43,18 +43,12 @@ void turbulence(EfctParticle* p, int n, float octaves, float frequency, float am
 }  // namespace
 
 int EfctFTurbulenceAttach() {
-    EfctForceFieldRegistry(FF_TURBULENCE, ForceTurbulenceInit, ForceTurbulenceParticles, ForceTurbulenceDestroy,
-                           EfctFTurbulenceRender);
-    EfctForceFieldRegisterUnserialize(FF_TURBULENCE, EfctTurbulenceFieldUnserialize);
-    EfctForceFieldRegisterInitDataCheckInvalid(FF_TURBULENCE, ForceTurbulenceInvalidCheck);
+    EfctForceFieldRegisterKind(FF_TURBULENCE, ForceTurbulenceInit, ForceTurbulenceParticles, ForceTurbulenceDestroy,
+                               EfctFTurbulenceRender, EfctTurbulenceFieldUnserialize, ForceTurbulenceInvalidCheck);
     return 1;
 }
 
-EfctForceField* ForceTurbulenceInit(EfctForceFieldInitData*) {
-    EfctForceField* ff = EfctForceFieldAlloc();
-    EfctNoiseInit(1000);
-    return ff;
-}
+EfctForceField* ForceTurbulenceInit(EfctForceFieldInitData*) { return EfctForceFieldAllocRefillNoise(); }
 
 void ForceTurbulenceParticles(ForceFieldInputParticle* input, EfctForceField* ff, float t, float) {
     if (!input || !ff || !ff->initData) return;
@@ -78,7 +72,8 @@ int ForceTurbulenceInvalidCheck(void* keys, int keyNums) {
     return EfctForceKeysAllSmall(keys, keyNums, sizeof(EfctTurbulenceField), 0);
 }
 
-void EfctForceTurbulenceParticles(EfctParticle* particles, int particleNums, float octaves, float frequency, float amp) {
+void EfctForceTurbulenceParticles(EfctParticle* particles, int particleNums, float octaves, float frequency,
+                                  float amp) {
     turbulence(particles, particleNums, octaves, frequency, amp, false, Factor::Timer);
 }
 

@@ -19,17 +19,12 @@ const TwistFunc forceCulcFuncW[1] = {EfctForceTwistParticles};
 }  // namespace
 
 int EfctFTwistAttach() {
-    EfctForceFieldRegistry(FF_TWIST, ForceTwistInit, ForceTwistParticles, ForceTwistDestroy, EfctFTwistRender);
-    EfctForceFieldRegisterUnserialize(FF_TWIST, EfctTwistFieldUnserialize);
-    EfctForceFieldRegisterInitDataCheckInvalid(FF_TWIST, ForceTwistInvalidCheck);
+    EfctForceFieldRegisterKind(FF_TWIST, ForceTwistInit, ForceTwistParticles, ForceTwistDestroy, EfctFTwistRender,
+                               EfctTwistFieldUnserialize, ForceTwistInvalidCheck);
     return 1;
 }
 
-EfctForceField* ForceTwistInit(EfctForceFieldInitData*) {
-    EfctForceField* ff = EfctForceFieldAlloc();
-    EfctNoiseInit(1000);
-    return ff;
-}
+EfctForceField* ForceTwistInit(EfctForceFieldInitData*) { return EfctForceFieldAllocRefillNoise(); }
 
 void ForceTwistParticles(ForceFieldInputParticle* input, EfctForceField* ff, float t, float) {
     if (!input || !ff || !ff->initData) return;

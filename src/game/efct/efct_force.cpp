@@ -9,6 +9,7 @@
 #include "src/game/efct/efct_control.h"
 #include "src/game/efct/efct_frame.h"
 #include "src/game/efct/efct_loading_data.h"
+#include "src/game/efct/efct_noise.h"
 #include "src/game/efct/efct_particle.h"
 #include "src/game/g_draw.h"
 #include "src/map3d/m3_view.h"
@@ -38,13 +39,26 @@ ForceRegistry registry;
 // Stored kinds come from data: anything outside the two ranges has no row.
 KindFuncs* row(int kind) {
     if (kind >= 0 && kind < FF_FORCE_NUMS) return &registry.force[kind];
-    if (kind >= FF_DEFLECTOR_START_ID && kind < FF_DEFLECTOR_END) return &registry.deflector[kind - FF_DEFLECTOR_START_ID];
+    if (kind >= FF_DEFLECTOR_START_ID && kind < FF_DEFLECTOR_END)
+        return &registry.deflector[kind - FF_DEFLECTOR_START_ID];
     return nullptr;
 }
 
 const EfctBasicFunc forceFieldFuncTable = {
-    EfctForceFieldCreate, nullptr, nullptr, nullptr, EfctForceFieldDestroy, nullptr, nullptr, nullptr,
-    EfctForceFieldInitDataUnserialize, nullptr, nullptr, nullptr, EfctForceFieldInitDataValidCheck, 0,
+    EfctForceFieldCreate,
+    nullptr,
+    nullptr,
+    nullptr,
+    EfctForceFieldDestroy,
+    nullptr,
+    nullptr,
+    nullptr,
+    EfctForceFieldInitDataUnserialize,
+    nullptr,
+    nullptr,
+    nullptr,
+    EfctForceFieldInitDataValidCheck,
+    0,
 };
 
 constexpr int WORLD_BATCH = 96;
@@ -135,6 +149,14 @@ int EfctForceFieldRegisterInitDataDestroy(int kind, EfctFFInitDataDestroyFunc fu
 int EfctForceFieldRegisterInitDataCheckInvalid(int kind, EfctFFInitDataCheckFunc func) {
     if (KindFuncs* k = row(kind)) k->check = func;
     return 1;
+}
+
+int EfctForceFieldRegisterKind(int kind, EfctFFConstructFunc construct, EfctFFParticleFunc particleFunc,
+                               EfctFFDestroyFunc destroy, EfctFFRenderFunc render, EfctFFUnserializeFunc unserialize,
+                               EfctFFInitDataCheckFunc check) {
+    EfctForceFieldRegistry(kind, construct, particleFunc, destroy, render);
+    EfctForceFieldRegisterUnserialize(kind, unserialize);
+    return EfctForceFieldRegisterInitDataCheckInvalid(kind, check);
 }
 
 int EfctForceFieldAttachECW() {
@@ -573,8 +595,12 @@ void EfctForceFieldFree(EfctForceField* ff) {
     zuFree(ff);
 }
 
-EfctForceField* EfctForceFieldAlloc() {
-    return static_cast<EfctForceField*>(zuCalloc(1, sizeof(EfctForceField)));
+EfctForceField* EfctForceFieldAlloc() { return static_cast<EfctForceField*>(zuCalloc(1, sizeof(EfctForceField))); }
+
+EfctForceField* EfctForceFieldAllocRefillNoise() {
+    EfctForceField* ff = EfctForceFieldAlloc();
+    EfctNoiseInit(1000);
+    return ff;
 }
 
 void* EfctForceKeysUnserialize(EfctForceFieldInitData* base, u32 offset, int keyNums, int allocFlg, int recordBytes) {

@@ -126,6 +126,12 @@ int EfctForceFieldRegisterInitDataCheckInvalid(int kind, EfctFFInitDataCheckFunc
 int EfctForceFieldAttachECW();
 int EfctForceFieldEEditParamAttachECW();
 
+// A kind's construct, particle, destroy, render, unserialize and check
+// functions at once (null ones registered as null).
+int EfctForceFieldRegisterKind(int kind, EfctFFConstructFunc construct, EfctFFParticleFunc particleFunc,
+                               EfctFFDestroyFunc destroy, EfctFFRenderFunc render, EfctFFUnserializeFunc unserialize,
+                               EfctFFInitDataCheckFunc check);
+
 // The kind modules' registrations, in the order the control work calls them.
 int EfctFNormalAttach();
 int EfctFTurbulenceAttach();
@@ -195,6 +201,8 @@ void EfctForceFrameTransform(EfctForceField* ff, const ForceFieldInputParticle* 
 void EfctForceFieldFree(EfctForceField* ff);
 // A zero-filled force field (null when out of heap).
 EfctForceField* EfctForceFieldAlloc();
+// The same after refilling the shared noise tables, as most kinds' constructors do.
+EfctForceField* EfctForceFieldAllocRefillNoise();
 // Key arrays of `recordBytes` records at base + offset (in place or copied).
 void* EfctForceKeysUnserialize(EfctForceFieldInitData* base, u32 offset, int keyNums, int allocFlg, int recordBytes);
 // 1 when no key has a value at `value` (a float index after time) of

@@ -19,22 +19,22 @@ namespace {
 // The particle function of the force's kind, as the pass calls it.
 void run_kind(EfctForceField* ff, ForceFieldInputParticle* in, float t, float dt) {
     switch (ff->kind) {
-    case FF_GRAVITY: ForceGravityParticles(in, ff, t, dt); break;
-    case FF_WIND: ForceWindParticles(in, ff, t, dt); break;
-    case FF_TURBULENCE: ForceTurbulenceParticles(in, ff, t, dt); break;
-    case FF_ROTATER: ForceRotaterParticles(in, ff, t, dt); break;
-    case FF_ROTATER2: ForceRotater2Particles(in, ff, t, dt); break;
-    case FF_AIR_RESIST: ForceAirResistParticles(in, ff, t, dt); break;
-    case FF_TWIST: ForceTwistParticles(in, ff, t, dt); break;
-    case FF_VIEW_CLIP: ForceViewClipParticles(in, ff, t, dt); break;
-    case FF_CAMERA: ForceCameraParticles(in, ff, t, dt); break;
-    case FF_FOG_CLIP: ForceFogClipParticles(in, ff, t, dt); break;
-    case FF_SPIRAL: ForceSpiralParticles(in, ff, t, dt); break;
-    case FF_SPHERE_DEFLECTOR: DeflectSphereParticles(in, ff, t, dt); break;
-    case FF_GROUND_DEFLECTOR: DeflectGroundParticles(in, ff, t, dt); break;
-    case FF_SEA_HEIGHT: DeflectSeaHeightParticles(in, ff, t, dt); break;
-    case FF_NULL_POS_SET: DeflectNullPosParticles(in, ff, t, dt); break;
-    default: ADD_FAILURE() << "kind " << ff->kind;
+        case FF_GRAVITY: ForceGravityParticles(in, ff, t, dt); break;
+        case FF_WIND: ForceWindParticles(in, ff, t, dt); break;
+        case FF_TURBULENCE: ForceTurbulenceParticles(in, ff, t, dt); break;
+        case FF_ROTATER: ForceRotaterParticles(in, ff, t, dt); break;
+        case FF_ROTATER2: ForceRotater2Particles(in, ff, t, dt); break;
+        case FF_AIR_RESIST: ForceAirResistParticles(in, ff, t, dt); break;
+        case FF_TWIST: ForceTwistParticles(in, ff, t, dt); break;
+        case FF_VIEW_CLIP: ForceViewClipParticles(in, ff, t, dt); break;
+        case FF_CAMERA: ForceCameraParticles(in, ff, t, dt); break;
+        case FF_FOG_CLIP: ForceFogClipParticles(in, ff, t, dt); break;
+        case FF_SPIRAL: ForceSpiralParticles(in, ff, t, dt); break;
+        case FF_SPHERE_DEFLECTOR: DeflectSphereParticles(in, ff, t, dt); break;
+        case FF_GROUND_DEFLECTOR: DeflectGroundParticles(in, ff, t, dt); break;
+        case FF_SEA_HEIGHT: DeflectSeaHeightParticles(in, ff, t, dt); break;
+        case FF_NULL_POS_SET: DeflectNullPosParticles(in, ff, t, dt); break;
+        default: ADD_FAILURE() << "kind " << ff->kind;
     }
 }
 
@@ -60,7 +60,8 @@ void ForceTest::TearDown() {
 }
 
 EfctForceFieldInitData* ForceTest::Record(const mk::ForceDesc& d) {
-    return static_cast<EfctForceFieldInitData*>(EfctForceFieldInitDataUnserialize(Place(mk::BuildForceFieldRecord(d)), 0));
+    return static_cast<EfctForceFieldInitData*>(
+        EfctForceFieldInitDataUnserialize(Place(mk::BuildForceFieldRecord(d)), 0));
 }
 
 EfctForceField* ForceTest::Force(const mk::ForceDesc& d) {

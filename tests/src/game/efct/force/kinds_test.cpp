@@ -11,9 +11,9 @@
 
 namespace {
 
+using ftest::Act;
 using ftest::ForceTest;
 using ftest::P;
-using ftest::Act;
 using Ps = std::vector<EfctParticle>;
 
 constexpr float DEG = 3.14159265f / 180.0f;
@@ -137,10 +137,10 @@ TEST_F(ForceTest, RotaterTurnsTheShorterWayAndKeepsBrakingAtTheTarget) {
         float a, targetDeg, power;
         int dRot;
     } cases[] = {
-        {0.1f, 3.3f / DEG, 1.0f, -128},   // diff 3.2 > pi: negative
-        {0.1f, 1.1f / DEG, 1.0f, 128},    // diff 1.0: positive
-        {0.0f, 0.0f, 1.0f, -128},         // at the target the speed still drops
-        {0.1f, 0.2f / DEG, 1.0f, 26},     // no overshoot: step cut to the difference
+        {0.1f, 3.3f / DEG, 1.0f, -128},  // diff 3.2 > pi: negative
+        {0.1f, 1.1f / DEG, 1.0f, 128},   // diff 1.0: positive
+        {0.0f, 0.0f, 1.0f, -128},        // at the target the speed still drops
+        {0.1f, 0.2f / DEG, 1.0f, 26},    // no overshoot: step cut to the difference
     };
     for (const Case& c : cases) {
         Ps ps = {P({}, {}, 1.0f, 0x05, 0.5f)};
@@ -157,7 +157,7 @@ TEST_F(ForceTest, RotaterTurnsTheShorterWayAndKeepsBrakingAtTheTarget) {
 TEST_F(ForceTest, ResistRotaterStopsASlowParticleWithinRange) {
     Ps ps = {P({}, {}, 1.0f, 0x05, 0.01f)};
     ps[0].cRot = 0;
-    ps[0].dRot = static_cast<s16>(0.04f * 256);   // 0.039 rad/s plus a step of 0.01
+    ps[0].dRot = static_cast<s16>(0.04f * 256);  // 0.039 rad/s plus a step of 0.01
     Act(Force(Of(FF_ROTATER, 1, {10, 1, 1, 20})), ps);
     EXPECT_EQ(ps[0].dRot, 0);
 }
@@ -197,7 +197,7 @@ TEST_F(ForceTest, TwistAndSpiral) {
 // ---- camera forces ----
 
 TEST_F(ForceTest, ViewClipEndsOutsideTheMarginAndBeyondTheFarLimit) {
-    scene_.sissor_plane_in_world[0] = {1, 0, 0, 0};   // x >= 0 is inside
+    scene_.sissor_plane_in_world[0] = {1, 0, 0, 0};  // x >= 0 is inside
     for (int i = 1; i < 6; i++) scene_.sissor_plane_in_world[i] = {0, 0, 0, 1000};
     Ps ps = {P({-5, 0, 0, 1}), P({-15, 0, 0, 1}), P({0, 0, 99, 1}), P({0, 0, 100, 1})};
     Act(Force(Of(FF_VIEW_CLIP, 0, {10, 0, 100})), ps);
@@ -213,7 +213,7 @@ TEST_F(ForceTest, ViewClipEndsOutsideTheMarginAndBeyondTheFarLimit) {
 }
 
 TEST_F(ForceTest, ViewClipWarpBringsAParticleFromBehindToAhead) {
-    scene_.sissor_plane_in_world[0] = {0, 0, 1, 0};   // z >= 0 is inside
+    scene_.sissor_plane_in_world[0] = {0, 0, 1, 0};  // z >= 0 is inside
     for (int i = 1; i < 6; i++) scene_.sissor_plane_in_world[i] = {0, 0, 0, 1000};
     Ps ps = {P({0, 0, -10, 1})};
     Act(Force(Of(FF_VIEW_CLIP, 1, {0, 0, -1})), ps);
@@ -222,7 +222,7 @@ TEST_F(ForceTest, ViewClipWarpBringsAParticleFromBehindToAhead) {
     // A local work's particle is warped in world space and brought back.
     zuMat inv;
     sceVu0UnitMatrix(inv.m);
-    inv.m[3][0] = -100.0f;   // the work sits at x = 100
+    inv.m[3][0] = -100.0f;  // the work sits at x = 100
     ps = {P({-100, 0, -10, 1})};
     Act(Force(Of(FF_VIEW_CLIP, 1, {0, 0, -1})), ps, 0, ptest::FRAME, nullptr, &inv);
     EXPECT_FLOAT_EQ(ps[0].pos.x, -100.0f);

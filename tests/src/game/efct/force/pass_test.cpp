@@ -19,11 +19,11 @@ std::vector<bool> invGiven;
 
 std::string letter(int kind) {
     switch (kind) {
-    case FF_MOTOR: return "A";
-    case FF_EXPLODE: return "B";
-    case FF_SQUARE_DEFLECTOR: return "C";
-    case FF_VEL_REGULATER: return "D";
-    default: return "?";
+        case FF_MOTOR: return "A";
+        case FF_EXPLODE: return "B";
+        case FF_SQUARE_DEFLECTOR: return "C";
+        case FF_VEL_REGULATER: return "D";
+        default: return "?";
     }
 }
 
@@ -73,9 +73,9 @@ TEST_F(PassTest, LocalWorkRunsOneBatchOfTheWholeTable) {
 
 TEST_F(PassTest, ForcesActNewestFirstThenDeflectorsInOrderAndUnknownKindsAreSkipped) {
     // Kinds 7 and 259 have no functions: they make nothing and stop nothing.
-    EfctParticleWork* w = MakeWith(mk::ParticleSampleDesc(), {Kind(FF_MOTOR), Kind(FF_PUSH), Kind(FF_EXPLODE),
-                                                              Kind(FF_SQUARE_DEFLECTOR), Kind(FF_VEL_LIMITTER),
-                                                              Kind(FF_VEL_REGULATER)});
+    EfctParticleWork* w =
+        MakeWith(mk::ParticleSampleDesc(), {Kind(FF_MOTOR), Kind(FF_PUSH), Kind(FF_EXPLODE), Kind(FF_SQUARE_DEFLECTOR),
+                                            Kind(FF_VEL_LIMITTER), Kind(FF_VEL_REGULATER)});
     ASSERT_NE(w, nullptr);
     EfctForceFieldWork* ffw = w->forceFieldWork;
     ASSERT_NE(ffw, nullptr);
@@ -146,7 +146,8 @@ TEST_F(PassTest, TransparencySetsAlphaByViewDepth) {
 
 TEST_F(PassTest, UnserializeRefusesKindsWithoutFunctionsAndCopiesOnRequest) {
     // Kinds outside 0..21 and 256..262 have no registry row to read.
-    for (uint16_t kind : {uint16_t(22), uint16_t(255), uint16_t(263), uint16_t(300), uint16_t(65535), uint16_t(FF_PUSH)})
+    for (uint16_t kind :
+         {uint16_t(22), uint16_t(255), uint16_t(263), uint16_t(300), uint16_t(65535), uint16_t(FF_PUSH)})
         EXPECT_EQ(Record(mk::ForceOf(kind, 0, {1.0f})), nullptr) << kind;
     EfctForceFieldRegistry(300, rec_construct, rec_particles, EfctForceFieldFree, nullptr);
     EfctForceFieldRegisterUnserialize(300, rec_keys);

@@ -97,6 +97,8 @@ void Act(EfctForceField* ff, std::vector<EfctParticle>& ps, float t, float dt, E
 
 }  // namespace ftest
 
+extern "C" {
+
 zuMat* __wrap__Z15CameraNowMatrixv() { return &ftest::cam.now; }
 zuMat* __wrap__Z13CameraMatrixRv() { return &ftest::cam.r; }
 zuFVec* __wrap__Z9CameraPosv() { return &ftest::cam.pos; }
@@ -112,3 +114,5 @@ void __wrap__Z20gMapHitGetResultNearP9HitResulti(HitResult* result, int) {
     result->vecPoint.y = ftest::cam.groundY;
 }
 void __wrap__Z18gMapHitResultClearv() {}
+
+}  // extern "C"

@@ -310,6 +310,11 @@ TEST_F(ForceTest, GroundDeflectorBouncesWithFriction) {
     Act(Force(Of(FF_GROUND_DEFLECTOR, 0, {0, 0.5f, 1})), ps, 0, 0.2f);
     EXPECT_EQ(ps[0].vel.x, 0.0f);
     EXPECT_EQ(ps[0].vel.z, 0.0f);
+    // A massless particle bounces without the friction term (it divides by the mass).
+    ps = {P({0, -1, 0, 1}, {3, 10, 4, 0}, 0.0f)};
+    Act(Force(Of(FF_GROUND_DEFLECTOR, 0, {0, 0.5f, 1})), ps, 0, 0.2f);
+    EXPECT_EQ(ps[0].vel.y, -5.0f);
+    EXPECT_EQ(ps[0].vel.x, 3.0f);
 }
 
 TEST_F(ForceTest, GroundDeflectorProbesTheMapOutsideBattle) {

@@ -100,6 +100,20 @@ TEST_F(PassTest, ForcesActNewestFirstThenDeflectorsInOrderAndUnknownKindsAreSkip
     EXPECT_EQ(ffw->pFFList->pForceField->kind, FF_MOTOR);
 }
 
+TEST_F(PassTest, FlagBit0HangsTheForceUnderTheEmitterFrame) {
+    mk::ForceDesc hung = Kind(FF_MOTOR);
+    hung.flg = FF_FLG_EMITTER_CHILD;
+    EfctParticleWork* w = MakeWith(mk::ParticleSampleDesc(), {hung, Kind(FF_EXPLODE)});
+    ASSERT_NE(w, nullptr);
+    EfctFrame* emitter = EfctParticleWorkGetEmitterFrame(w);
+    EXPECT_EQ(EfctFrameGetParent(EfctFFWorkGetFFFromWork(w->forceFieldWork, 1)->header.frame), emitter);
+    EXPECT_EQ(EfctFrameGetParent(EfctFFWorkGetFFFromWork(w->forceFieldWork, 0)->header.frame), nullptr);
+    // Moved with the emitter: the force's world position follows it.
+    const zuFVec at{0, 3, 0, 1};
+    EfctFrameTranslate(emitter, &at);
+    EXPECT_EQ(EfctFrameGetLTM(EfctFFWorkGetFFFromWork(w->forceFieldWork, 1)->header.frame)->m[3][1], 3.0f);
+}
+
 TEST_F(PassTest, FrameTakesRotationInRadiansWithinPlusMinusPi) {
     mk::ForceDesc d = Kind(FF_MOTOR);
     d.rot[1] = 270.0f;

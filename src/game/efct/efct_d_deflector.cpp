@@ -67,16 +67,14 @@ int EfctDNullPosAttach() {
 EfctForceField* DeflectSphereInit(EfctForceFieldInitData*) { return EfctForceFieldAllocRefillNoise(); }
 
 void DeflectSphereParticles(ForceFieldInputParticle* input, EfctForceField* ff, float t, float) {
-    if (!input || !ff || !ff->initData) return;
+    if (!input || !ff) return;
     // The centre in the particles' own space: a local work's positions are
     // local to it.
     zuMat tm;
     EfctForceFrameTransform(ff, input, &tm);
     const zuFVec c = tm.v[3];
     float v[2];
-    if (!EfctForceSampleKeys(ff->initData->paramKey.get(), ff->initData->paramKeyNums, sizeof(EfctSphereDeflector), t,
-                             2, v))
-        return;
+    if (!EfctForceFieldSample(ff, sizeof(EfctSphereDeflector), t, 2, v)) return;
     const float r = v[0], bounce = v[1];
     if (!(r > 0.0f)) return;
     for (int i = 0; i < input->particleNum; i++) {
@@ -98,11 +96,9 @@ void DeflectSphereDestroy(EfctForceField* ff) { EfctForceFieldFree(ff); }
 EfctForceField* DeflectGroundInit(EfctForceFieldInitData*) { return EfctForceFieldAllocRefillNoise(); }
 
 void DeflectGroundParticles(ForceFieldInputParticle* input, EfctForceField* ff, float t, float dt) {
-    if (!input || !ff || !ff->initData) return;
+    if (!input) return;
     float v[3];
-    if (!EfctForceSampleKeys(ff->initData->paramKey.get(), ff->initData->paramKeyNums, sizeof(EfctGroundDeflector), t,
-                             3, v))
-        return;
+    if (!EfctForceFieldSample(ff, sizeof(EfctGroundDeflector), t, 3, v)) return;
     const float hight = v[0], bounce = v[1], friction = v[2];
     bool probe = false;
     float ground = hight;
@@ -146,11 +142,9 @@ void* EfctGroundDeflectorUnserialize(EfctForceFieldInitData* base, u32 offset, i
 EfctForceField* DeflectSeaHeightInit(EfctForceFieldInitData*) { return EfctForceFieldAllocRefillNoise(); }
 
 void DeflectSeaHeightParticles(ForceFieldInputParticle* input, EfctForceField* ff, float t, float) {
-    if (!input || !ff || !ff->initData) return;
+    if (!input) return;
     float offset;
-    if (!EfctForceSampleKeys(ff->initData->paramKey.get(), ff->initData->paramKeyNums, sizeof(EfctSeaHeightDeflector),
-                             t, 1, &offset))
-        return;
+    if (!EfctForceFieldSample(ff, sizeof(EfctSeaHeightDeflector), t, 1, &offset)) return;
     float y = offset;
     if (input->invEmitterLTM) y = EfctForceApplyPoint(*input->invEmitterLTM, zuFVec{0.0f, offset, 0.0f, 1.0f}).y;
     for (int i = 0; i < input->particleNum; i++) input->particle[i].pos.y = y;

@@ -23,11 +23,9 @@ int EfctFAirResistAttach() {
 EfctForceField* ForceAirResistInit(EfctForceFieldInitData*) { return EfctForceFieldAllocRefillNoise(); }
 
 void ForceAirResistParticles(ForceFieldInputParticle* input, EfctForceField* ff, float t, float) {
-    if (!input || !ff || !ff->initData) return;
+    if (!input) return;
     float v[3];
-    if (!EfctForceSampleKeys(ff->initData->paramKey.get(), ff->initData->paramKeyNums, sizeof(EfctAirResistField), t, 3,
-                             v))
-        return;
+    if (!EfctForceFieldSample(ff, sizeof(EfctAirResistField), t, 3, v)) return;
     const float c = v[0], minVel = v[1], change = v[2];
     if (!(std::fabs(c) > 0.001f) && !(std::fabs(change) > 0.001f)) return;
     // One draw per batch, whatever the variant.

@@ -100,11 +100,9 @@ int EfctFViewClipAttach() {
 EfctForceField* ForceViewClipInit(EfctForceFieldInitData*) { return EfctForceFieldAllocRefillNoise(); }
 
 void ForceViewClipParticles(ForceFieldInputParticle* input, EfctForceField* ff, float t, float) {
-    if (!input || !ff || !ff->initData) return;
+    if (!input) return;
     float v[3];
-    if (!EfctForceSampleKeys(ff->initData->paramKey.get(), ff->initData->paramKeyNums, sizeof(EfctViewClipField), t, 3,
-                             v))
-        return;
+    if (!EfctForceFieldSample(ff, sizeof(EfctViewClipField), t, 3, v)) return;
     const float radius = v[0], far = v[2];
     zuGetWorldViewMatrix();
     if (radius < 0.0f && far < 0.0f) return;
@@ -172,9 +170,7 @@ void ForceCameraParticles(ForceFieldInputParticle* input, EfctForceField* ff, fl
     if (!input || !ff || !ff->initData || !ff->work) return;
     auto* W = static_cast<FFCameraWork*>(ff->work);
     float rate;
-    if (!EfctForceSampleKeys(ff->initData->paramKey.get(), ff->initData->paramKeyNums, sizeof(EfctCameraField), t, 1,
-                             &rate))
-        return;
+    if (!EfctForceFieldSample(ff, sizeof(EfctCameraField), t, 1, &rate)) return;
     EfctParticle* p = input->particle;
     if (W->initialized && (ff->type == 0 || ff->type == 1)) {
         cam_dir(&W->nowCamDir, &W->nowCamPos);

@@ -62,11 +62,9 @@ void pillar(EfctParticle* p, int n, zuMat* tm, float strength, float decay, bool
 }
 
 void particles(ForceFieldInputParticle* input, EfctForceField* ff, float t, const ShapeFunc* table) {
-    if (!input || !ff || !ff->initData) return;
+    if (!input) return;
     float v[2];
-    if (!EfctForceSampleKeys(ff->initData->paramKey.get(), ff->initData->paramKeyNums, sizeof(EfctNormalField), t, 2,
-                             v))
-        return;
+    if (!EfctForceFieldSample(ff, sizeof(EfctNormalField), t, 2, v)) return;
     const float strength = v[0];
     if (!(std::fabs(strength) > 0.001f)) return;
     const float decay = v[1] < 0.0f ? 0.0f : v[1];

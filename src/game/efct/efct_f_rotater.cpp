@@ -64,11 +64,9 @@ int EfctFRotater2Attach() {
 EfctForceField* ForceRotaterInit(EfctForceFieldInitData*) { return EfctForceFieldAllocRefillNoise(); }
 
 void ForceRotaterParticles(ForceFieldInputParticle* input, EfctForceField* ff, float t, float) {
-    if (!input || !ff || !ff->initData) return;
+    if (!input) return;
     float v[4];
-    if (!EfctForceSampleKeys(ff->initData->paramKey.get(), ff->initData->paramKeyNums, sizeof(EfctRotaterField), t, 4,
-                             v))
-        return;
+    if (!EfctForceFieldSample(ff, sizeof(EfctRotaterField), t, 4, v)) return;
     const float targetRot = EfctForceWrapAngle(v[0] * DEG_TO_RAD);
     if (ff->type == 0)
         forceCulcFuncW[0](input->particle, input->particleNum, v[1], targetRot, 0.0f, 0.0f);
@@ -121,9 +119,7 @@ EfctForceField* ForceRotater2Init(EfctForceFieldInitData*) { return EfctForceFie
 void ForceRotater2Particles(ForceFieldInputParticle* input, EfctForceField* ff, float t, float) {
     if (!input || !ff || !ff->initData || ff->type == 1) return;
     float v[3];
-    if (!EfctForceSampleKeys(ff->initData->paramKey.get(), ff->initData->paramKeyNums, sizeof(EfctRotater2Field), t, 3,
-                             v))
-        return;
+    if (!EfctForceFieldSample(ff, sizeof(EfctRotater2Field), t, 3, v)) return;
     const float targetRot = EfctForceWrapAngle(v[0] * DEG_TO_RAD);
     const float range = EfctForceWrapAngle(v[1] * DEG_TO_RAD);
     const float nextDRot = EfctForceWrapAngle(v[2] * DEG_TO_RAD);

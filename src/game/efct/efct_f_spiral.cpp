@@ -28,9 +28,7 @@ EfctForceField* ForceSpiralInit(EfctForceFieldInitData*) {
 void ForceSpiralParticles(ForceFieldInputParticle* input, EfctForceField* ff, float t, float) {
     if (!input || !ff || !ff->initData || input->particleNum < 1) return;
     float v[4];
-    if (!EfctForceSampleKeys(ff->initData->paramKey.get(), ff->initData->paramKeyNums, sizeof(EfctSpiralField), t, 4,
-                             v))
-        return;
+    if (!EfctForceFieldSample(ff, sizeof(EfctSpiralField), t, 4, v)) return;
     const float radian = v[0], toCenter = v[1], r1 = v[2], r2 = v[3];
     if (!(std::fabs(radian) > SPIRAL_ZERO) && !(std::fabs(toCenter) > SPIRAL_ZERO)) return;
     const float T = input->particle[0].dt;

@@ -51,11 +51,9 @@ int EfctFTurbulenceAttach() {
 EfctForceField* ForceTurbulenceInit(EfctForceFieldInitData*) { return EfctForceFieldAllocRefillNoise(); }
 
 void ForceTurbulenceParticles(ForceFieldInputParticle* input, EfctForceField* ff, float t, float) {
-    if (!input || !ff || !ff->initData) return;
+    if (!input) return;
     float v[3];
-    if (!EfctForceSampleKeys(ff->initData->paramKey.get(), ff->initData->paramKeyNums, sizeof(EfctTurbulenceField), t,
-                             3, v))
-        return;
+    if (!EfctForceFieldSample(ff, sizeof(EfctTurbulenceField), t, 3, v)) return;
     if (!(std::fabs(v[0]) > 0.001f) || ff->type >= 3) return;
     forceCulcFuncW[ff->type](input->particle, input->particleNum, v[2], v[1], v[0]);
 }

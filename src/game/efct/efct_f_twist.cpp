@@ -27,11 +27,9 @@ int EfctFTwistAttach() {
 EfctForceField* ForceTwistInit(EfctForceFieldInitData*) { return EfctForceFieldAllocRefillNoise(); }
 
 void ForceTwistParticles(ForceFieldInputParticle* input, EfctForceField* ff, float t, float) {
-    if (!input || !ff || !ff->initData) return;
+    if (!input) return;
     float omega;
-    if (!EfctForceSampleKeys(ff->initData->paramKey.get(), ff->initData->paramKeyNums, sizeof(EfctTwistField), t, 1,
-                             &omega))
-        return;
+    if (!EfctForceFieldSample(ff, sizeof(EfctTwistField), t, 1, &omega)) return;
     if (!(std::fabs(omega) > 0.001f)) return;
     zuMat tm;
     EfctForceFrameTransform(ff, input, &tm);

@@ -577,6 +577,11 @@ int EfctForceSampleKeys(const void* keys, int keyNums, int recordBytes, float t,
     return 1;
 }
 
+int EfctForceFieldSample(const EfctForceField* ff, int recordBytes, float t, int values, float* out) {
+    if (!ff || !ff->initData) return 0;
+    return EfctForceSampleKeys(ff->initData->paramKey.get(), ff->initData->paramKeyNums, recordBytes, t, values, out);
+}
+
 void EfctForceFrameTransform(EfctForceField* ff, const ForceFieldInputParticle* input, zuMat* out) {
     const zuMat ltm = *EfctFrameGetLTM(ff->header.frame);
     if (input && input->invEmitterLTM)

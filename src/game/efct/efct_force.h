@@ -194,6 +194,8 @@ void EfctForceFieldInitDataDestroy(EfctForceFieldInitData* initData);
 // The values (`values` floats after interType and time) of the key array at
 // time t, records `recordBytes` apart; 0 (out untouched) without keys.
 int EfctForceSampleKeys(const void* keys, int keyNums, int recordBytes, float t, int values, float* out);
+// The same over a force field's own keys (0 for a null force or record).
+int EfctForceFieldSample(const EfctForceField* ff, int recordBytes, float t, int values, float* out);
 // The force frame's transform for the batch: its local-to-world matrix, then
 // for a local work the batch's invEmitterLTM.
 void EfctForceFrameTransform(EfctForceField* ff, const ForceFieldInputParticle* input, zuMat* out);

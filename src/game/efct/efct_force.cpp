@@ -474,8 +474,11 @@ void* EfctForceFieldInitDataUnserialize(void* initData, int allocFlg) {
         return nullptr;
     }
     const u32 refusals = EfctBasicUnserializeRefusals();
-    void* keys = k->unserialize(stored, stored->paramKey.addr, stored->paramKeyNums, allocFlg);
-    if (EfctBasicUnserializeRefusals() != refusals || (stored->paramKeyNums && !keys)) {
+    // Offset 0 names no key array, whatever the count says.
+    const u32 keyOffset = stored->paramKey.addr;
+    const int keyNums = keyOffset ? stored->paramKeyNums : 0;
+    void* keys = keyNums ? k->unserialize(stored, keyOffset, keyNums, allocFlg) : nullptr;
+    if (EfctBasicUnserializeRefusals() != refusals || (keyNums && !keys)) {
         if (allocFlg) zuFree(keys);
         return nullptr;
     }
@@ -498,6 +501,7 @@ void* EfctForceFieldInitDataUnserialize(void* initData, int allocFlg) {
         u->ipad = 0;
     }
     u->paramKey.addr = keys ? EeAddr(keys) : 0;
+    u->paramKeyNums = static_cast<u8>(keyNums);
     return u;
 }
 

@@ -50,11 +50,14 @@ void EfctForceAirResistParticles(EfctParticle* particles, int particleNums, floa
     for (int i = 0; i < particleNums; i++) {
         EfctParticle& p = particles[i];
         if (!EfctForceParticleActive(&p)) continue;
-        if (!(EfctForceLength(p.vel) > minVel)) continue;
+        // Squared lengths against squared limits: no root per particle.
+        const float speed2 = p.vel.x * p.vel.x + p.vel.y * p.vel.y + p.vel.z * p.vel.z;
+        if (minVel >= 0.0f && !(speed2 > minVel * minVel)) continue;
         p.force.x += -c * p.vel.x;
         p.force.y += -c * p.vel.y;
         p.force.z += -c * p.vel.z;
         p.force.w += -c * p.vel.w;
-        if (EfctForceLength(p.force) <= FORCE_ZERO) p.force = zuFVec{0.0f, 0.0f, 0.0f, 0.0f};
+        const zuFVec& f = p.force;
+        if (f.x * f.x + f.y * f.y + f.z * f.z <= FORCE_ZERO * FORCE_ZERO) p.force = zuFVec{0.0f, 0.0f, 0.0f, 0.0f};
     }
 }

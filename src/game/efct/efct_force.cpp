@@ -623,11 +623,6 @@ int EfctForceKeysAllSmall(const void* keys, int keyNums, int recordBytes, int va
     return 1;
 }
 
-bool EfctForceParticleActive(const EfctParticle* p) {
-    return (p->flag & (PARTICLE_UPDATE | PARTICLE_FORCE)) == (PARTICLE_UPDATE | PARTICLE_FORCE);
-}
-
-float EfctForceLength(const zuFVec& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
 float EfctForceWrapAngle(float a) {
     if (!std::isfinite(a)) return 0.0f;

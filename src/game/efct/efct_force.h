@@ -6,6 +6,7 @@
 #pragma once
 #include "platform/ee/ee_addr.h"
 #include "src/game/efct/efct_basic.h"
+#include "src/game/efct/efct_particle.h"
 #include "zu/zu_types.h"
 #include "zu/zu_vector.h"
 
@@ -210,8 +211,11 @@ void* EfctForceKeysUnserialize(EfctForceFieldInitData* base, u32 offset, int key
 // 1 when no key has a value at `value` (a float index after time) of
 // magnitude 0.001 or more; also for no keys.
 int EfctForceKeysAllSmall(const void* keys, int keyNums, int recordBytes, int value);
-// The particle's flags for the kinds that act on live, forced particles.
-bool EfctForceParticleActive(const EfctParticle* p);
+
+// The particles the kinds that push act on: live and forced.
+inline bool EfctForceParticleActive(const EfctParticle* p) {
+    return (p->flag & (PARTICLE_UPDATE | PARTICLE_FORCE)) == (PARTICLE_UPDATE | PARTICLE_FORCE);
+}
 
 // Point (w = 1) and direction (w = 0) through a row-vector matrix.
 inline zuFVec EfctForceApplyPoint(const zuMat& m, const zuFVec& p) {
@@ -230,6 +234,6 @@ inline zuFVec EfctForceApplyVector(const zuMat& m, const zuFVec& v) {
     r.w = v.x * m.m[0][3] + v.y * m.m[1][3] + v.z * m.m[2][3];
     return r;
 }
-float EfctForceLength(const zuFVec& v);   // x, y, z
+inline float EfctForceLength(const zuFVec& v) { return __builtin_sqrtf(v.x * v.x + v.y * v.y + v.z * v.z); }
 // Wraps into 0 .. 2pi (angles far outside take fmodf first).
 float EfctForceWrapAngle(float a);

@@ -15,6 +15,14 @@ struct NoiseWork {
 };
 NoiseWork noiseWork;
 
+// The engine's integer cosine, read from its table here: the noise takes 27
+// of them per particle and must not pay a call for each.
+inline int table_cos(int x) {
+    const u_int u = static_cast<u_int>(x) + 0x400u;
+    const int v = zu_sintbl[u & 0x7FF];
+    return (u & 0x800) ? -v : v;
+}
+
 // The lattice value at integer k, wrapping with period 128.
 float lattice(int k) { return noiseWork.noise[noiseWork.noise_index[k & (NOISE_SIZE - 1)] & (NOISE_SIZE - 1)]; }
 
@@ -31,12 +39,20 @@ void EfctNoiseInit(int) {
     for (int i = 0; i < NOISE_SIZE; i++) noiseWork.noise[i] = 1.0f - RandF(2.0f);
 }
 
-float EfctCosInter(float a, float b, float t) {
+namespace {
+
+// The blend weight of EfctCosInter for t.
+inline float cos_weight(float t) {
     // One unit of t is a whole turn of the integer cosine.
     const int k = EfctFloatToInt(t * 4096.0f);
-    const float f = (1.0f - static_cast<float>(zuCos(k)) / 16384.0f) * 0.5f;
-    return a * (1.0f - f) + b * f;
+    return (1.0f - static_cast<float>(table_cos(k)) / 16384.0f) * 0.5f;
 }
+
+inline float blend(float a, float b, float f) { return a * (1.0f - f) + b * f; }
+
+}  // namespace
+
+float EfctCosInter(float a, float b, float t) { return blend(a, b, cos_weight(t)); }
 
 float EfctNoise(float a, float b) {
     const int ia = EfctFloatToInt(a);
@@ -46,9 +62,11 @@ float EfctNoise(float a, float b) {
     // Wrapping sums: lattice indices only use their low 7 bits.
     const int ia1 = static_cast<int>(static_cast<unsigned>(ia) + 1u);
     const int ib1 = static_cast<int>(static_cast<unsigned>(ib) + 1u);
-    const float i1 = EfctCosInter(lattice(ia), lattice(ia1), fa);
-    const float i2 = EfctCosInter(lattice(ib), lattice(ib1), fa);
-    return EfctCosInter(i1, i2, fb);
+    // Both lattice pairs blend by the fraction of a: its weight is taken once.
+    const float wa = cos_weight(fa);
+    const float i1 = blend(lattice(ia), lattice(ia1), wa);
+    const float i2 = blend(lattice(ib), lattice(ib1), wa);
+    return blend(i1, i2, cos_weight(fb));
 }
 
 float EfctFBM(float x, float y, int octaves, float amplitude, float frequency, float h) {

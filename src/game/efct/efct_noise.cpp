@@ -41,11 +41,22 @@ void EfctNoiseInit(int) {
 
 namespace {
 
-// The blend weight of EfctCosInter for t.
+// The blend weight of EfctCosInter at each of the 4096 steps of a turn.
+struct WeightTable {
+    float w[4096];
+    WeightTable() {
+        for (int k = 0; k < 4096; k++) w[k] = (1.0f - static_cast<float>(table_cos(k)) / 16384.0f) * 0.5f;
+    }
+};
+const WeightTable weights;
+
+// The blend weight of EfctCosInter for t: one unit of t is a whole turn of
+// the integer cosine.
 inline float cos_weight(float t) {
-    // One unit of t is a whole turn of the integer cosine.
-    const int k = EfctFloatToInt(t * 4096.0f);
-    return (1.0f - static_cast<float>(table_cos(k)) / 16384.0f) * 0.5f;
+    const float x = t * 4096.0f;
+    // In range the plain conversion truncates as the saturating one does.
+    const int k = (x > -2147483648.0f && x < 2147483648.0f) ? static_cast<int>(x) : EfctFloatToInt(x);
+    return weights.w[static_cast<u_int>(k) & 0xFFFu];
 }
 
 inline float blend(float a, float b, float f) { return a * (1.0f - f) + b * f; }

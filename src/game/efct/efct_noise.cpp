@@ -12,6 +12,7 @@ constexpr int NOISE_SIZE = 128;
 struct NoiseWork {
     u8 noise_index[NOISE_SIZE];
     float noise[NOISE_SIZE];
+    float value[NOISE_SIZE];   // noise through noise_index, kept with them
 };
 NoiseWork noiseWork;
 
@@ -24,7 +25,12 @@ inline int table_cos(int x) {
 }
 
 // The lattice value at integer k, wrapping with period 128.
-float lattice(int k) { return noiseWork.noise[noiseWork.noise_index[k & (NOISE_SIZE - 1)] & (NOISE_SIZE - 1)]; }
+inline float lattice(int k) { return noiseWork.value[k & (NOISE_SIZE - 1)]; }
+
+// Truncation toward zero, saturating as the vector unit's.
+inline int trunc_int(float x) {
+    return (x > -2147483648.0f && x < 2147483648.0f) ? static_cast<int>(x) : EfctFloatToInt(x);
+}
 
 }  // namespace
 
@@ -37,6 +43,7 @@ void EfctNoiseInit(int) {
         noiseWork.noise_index[a & (NOISE_SIZE - 1)] = noiseWork.noise_index[b & (NOISE_SIZE - 1)];
     }
     for (int i = 0; i < NOISE_SIZE; i++) noiseWork.noise[i] = 1.0f - RandF(2.0f);
+    for (int i = 0; i < NOISE_SIZE; i++) noiseWork.value[i] = noiseWork.noise[noiseWork.noise_index[i] & (NOISE_SIZE - 1)];
 }
 
 namespace {
@@ -53,9 +60,7 @@ const WeightTable weights;
 // The blend weight of EfctCosInter for t: one unit of t is a whole turn of
 // the integer cosine.
 inline float cos_weight(float t) {
-    const float x = t * 4096.0f;
-    // In range the plain conversion truncates as the saturating one does.
-    const int k = (x > -2147483648.0f && x < 2147483648.0f) ? static_cast<int>(x) : EfctFloatToInt(x);
+    const int k = trunc_int(t * 4096.0f);
     return weights.w[static_cast<u_int>(k) & 0xFFFu];
 }
 
@@ -66,9 +71,9 @@ inline float blend(float a, float b, float f) { return a * (1.0f - f) + b * f; }
 float EfctCosInter(float a, float b, float t) { return blend(a, b, cos_weight(t)); }
 
 float EfctNoise(float a, float b) {
-    const int ia = EfctFloatToInt(a);
+    const int ia = trunc_int(a);
     const float fa = a - static_cast<float>(ia);
-    const int ib = EfctFloatToInt(b);
+    const int ib = trunc_int(b);
     const float fb = b - static_cast<float>(ib);
     // Wrapping sums: lattice indices only use their low 7 bits.
     const int ia1 = static_cast<int>(static_cast<unsigned>(ia) + 1u);

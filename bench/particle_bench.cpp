@@ -11,7 +11,9 @@
 // memcpy of the 96-byte vertex records the pass sends, with the ratio as a
 // counter (x_memcpy); both on the thread's CPU clock, with the packets of
 // each draw played back (VIF1, the VU1 particle program, the GS) between
-// draws, off the clock.
+// draws, off the clock. BM_ParticleUpdateForces: the
+// same with gravity and air resistance (/1) or a turbulence of 4 octaves
+// (/2) acting on the work.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -28,7 +30,9 @@
 #include "platform/gs/gs_draw.h"
 #include "src/game/efct/efct_data_list.h"
 #include "src/game/efct/efct_e_square.h"
+#include "src/game/efct/efct_force.h"
 #include "src/game/efct/efct_frame.h"
+#include "src/game/efct/efct_loading_data.h"
 #include "src/game/efct/efct_p_r_anim.h"
 #include "src/game/efct/efct_particle.h"
 #include "src/sys/s_main.h"
@@ -112,7 +116,9 @@ void BM_KeyEval(benchmark::State& state) {
 
 constexpr int PARTICLES = 1000;
 
-void BM_ParticleUpdate(benchmark::State& state) {
+// The update of the 1,000-record work with the force fields of ffTable
+// (null: none) against the memcpy yardstick.
+void ParticleUpdateRun(benchmark::State& state, EfctInitData** (*makeForces)()) {
     EeMemoryInit();
     zuInitHeap();
     EfctFrameWorkCreate();
@@ -137,7 +143,7 @@ void BM_ParticleUpdate(benchmark::State& state) {
     emitter.paramKey.set(&square);
     emitter.version = 1;
     emitter.rotate.set(&efct_zero_vector);
-    EfctParticleWork* w = EfctParticleWorkCreateAll(&data, &emitter, nullptr, nullptr);
+    EfctParticleWork* w = EfctParticleWorkCreateAll(&data, &emitter, makeForces ? makeForces() : nullptr, nullptr);
     EfctParticleWorkStartAnim(w);
     const float dt = 1.0f / 60.0f;
     for (int f = 0; f < 120; f++) EfctParticleWorkUpdate(w, dt);   // to the steady count
@@ -255,8 +261,38 @@ void BM_SpriteRender(benchmark::State& state) {
     Tini();
 }
 
+void BM_ParticleUpdate(benchmark::State& state) { ParticleUpdateRun(state, nullptr); }
+
+// ---- with force fields ----
+
+// A null-ended table of force nodes made usable in place (the blocks stay
+// for the run).
+EfctInitData** ForceTable(const std::vector<mk::ForceDesc>& forces) {
+    EfctForceFieldAttachECW();
+    EfctForceFieldAttachKinds();
+    auto* table = static_cast<EePtr32<EfctInitData>*>(zuCalloc(static_cast<int>(forces.size() + 1), 4));
+    for (size_t i = 0; i < forces.size(); i++) {
+        const mk::Bytes node = mk::BuildForceFieldNode(forces[i]);
+        void* p = zuMalloc(static_cast<int>(node.size()));
+        std::memcpy(p, node.data(), node.size());
+        table[i].set(EfctInitDataUnserialize(static_cast<EfctInitData*>(p), 0));
+    }
+    return reinterpret_cast<EfctInitData**>(table);
+}
+
+// Arg 1: gravity and air resistance; arg 2: turbulence of 4 octaves.
+void BM_ParticleUpdateForces(benchmark::State& state) {
+    if (state.range(0) == 1)
+        ParticleUpdateRun(state, [] {
+            return ForceTable({mk::GravityForce(-9.8f), mk::ForceOf(FF_AIR_RESIST, 0, {0.5f, 0.0f, 0.0f})});
+        });
+    else
+        ParticleUpdateRun(state, [] { return ForceTable({mk::TurbulenceForce(1.0f, 0.5f, 4.0f)}); });
+}
+
 }  // namespace
 
 BENCHMARK(BM_KeyEval);
 BENCHMARK(BM_ParticleUpdate);
 BENCHMARK(BM_SpriteRender);
+BENCHMARK(BM_ParticleUpdateForces)->Arg(1)->Arg(2);

@@ -3,11 +3,14 @@
 // passes its check, the record is made usable as a heap copy and then in
 // place, each against the binary's bounds; a work is built from each,
 // started, updated 30 frames (fading out from frame 20), drawn and
-// destroyed, and the heap holds as many blocks as before.
+// destroyed, and the heap holds as many blocks as before. Force-field nodes
+// (type 3) in the record's table bring fuzzed kinds and keys into the force
+// pass.
 #include <cstring>
 
 #include "fuzz/fuzz_support.h"
 #include "src/game/efct/efct_control.h"
+#include "src/game/efct/efct_force.h"
 #include "src/game/efct/efct_loading_data.h"
 #include "src/game/efct/efct_particle.h"
 #include "src/game/g_camera.h"
@@ -16,9 +19,23 @@
 
 namespace {
 
+// The force list's queries and edits over whatever forces the data made.
+void force_queries(EfctParticleWork* w) {
+    EfctForceFieldWork* ffw = w->forceFieldWork;
+    int n = 0;
+    EfctForceFieldWorkGetFFNums(ffw, &n);
+    for (int i = -1; i <= n + 1; i++) {
+        if (EfctForceField* ff = EfctFFWorkGetFFFromWork(ffw, i))
+            fuzz_sink = fuzz_sink ^ EfctForceFieldInitDataValidCheck(ff->initData);
+    }
+    ForceFieldRenderByIndex(ffw, -1);
+    fuzz_sink = fuzz_sink ^ EfctFFWorkGetFFNoByName(ffw, "");
+}
+
 void run(EfctParticleWorkInitData* init) {
     EfctParticleWork* w = EfctParticleWorkCreateFromInitData(init);
     if (!w) return;
+    force_queries(w);
     EfctParticleWorkStartAnim(w);
     for (int f = 0; f < 30; f++) {
         if (f == 20) EfctParticleWorkSetFadeOut(w, 0.1f);

@@ -157,7 +157,10 @@ void FreeParticleWorkRecordCopy(EfctParticleWorkInitData* copy) {
         zuFree(render);
     }
     if (EePtr32<EfctInitData>* table = copy->forceFieldDataTable.get()) {
-        for (int i = 0; table[i]; i++) EfctFreeUnserializedCopy(table[i].get());
+        for (int i = 0; table[i]; i++) {
+            FreeForceFieldNodeCopy(table[i].get());
+            EfctFreeUnserializedCopy(table[i].get());
+        }
         EfctParticleFFTableDestroy(reinterpret_cast<EfctInitData**>(table));
     }
     zuFree(copy);
@@ -252,6 +255,7 @@ bool ShapeEmitterFromText(const std::string& key, const std::vector<float>& v, E
 Bytes ParticleRecordFromText(const std::string& text, std::string* error) {
     ParticleDesc d = ParticleSampleDesc();
     EmitterDesc e = SquareEmitterDesc();
+    std::vector<ForceDesc> forces;
     std::istringstream lines(text);
     std::string line;
     int lineNo = 0;
@@ -323,11 +327,12 @@ Bytes ParticleRecordFromText(const std::string& text, std::string* error) {
             e.emitPointNums = static_cast<int16_t>(v[0]);
             e.emitterBirthType = 3;
         } else if (ShapeEmitterFromText(key, v, &e)) {
+        } else if (ParticleForceFromText(key, v, &forces)) {
         } else {
             return fail("'" + key + "' with these values is not understood");
         }
     }
-    return BuildParticleWorkRecord(BuildParticleData(d), BuildEmitterRecord(e));
+    return BuildParticleWorkRecordWithForces(BuildParticleData(d), BuildEmitterRecord(e), {}, forces);
 }
 
 }  // namespace mk

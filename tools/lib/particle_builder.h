@@ -130,8 +130,54 @@ bool ShapeEmitterFromText(const std::string& key, const std::vector<float>& v, E
 //   points N | ring TYPE R1 R2 H1 H2 [RAND] (TYPE 3-5, 7, 26) |
 //   ring5 TYPE R1 R2 H1 H2 V1 V2 [XRATE ZRATE] (TYPE 8, 24) |
 //   shell R1 R2 [YRATE] | bone RATE | null R1 R2 | camera TYPE W H DMIN DMAX
-//   [VX VY VZ] (TYPE 17, 18, 20) | fog W H D [VX VY VZ] | grid Y [MAX]
+//   [VX VY VZ] (TYPE 17, 18, 20) | fog W H D [VX VY VZ] | grid Y [MAX] |
+//   the force lines of ParticleForceFromText (below)
 // '#' starts a comment. Empty on error, with the reason in *error.
 Bytes ParticleRecordFromText(const std::string& text, std::string* error);
+
+}  // namespace mk
+
+namespace mk {
+
+// A stored force field (48 bytes) with its key records after it, as the type
+// data of a type-3 node; a particle work names such nodes in its force-field
+// table.
+struct ForceDesc {
+    uint16_t kind = 1;
+    uint8_t type = 0;
+    uint16_t flg = 0;
+    float pos[3] = {0, 0, 0};
+    float rot[3] = {0, 0, 0};   // degrees
+    Bytes keys;                 // key records, as stored
+    int keyNums = 0;
+};
+
+// Bytes of one key record of `kind` (its Part's size; kinds without one take
+// interType, time and `values` floats).
+int ForceKeyBytes(uint16_t kind, int values);
+// One key record of `kind`: interType, time, the values, padded to its size.
+Bytes ForceKey(uint16_t kind, const std::vector<float>& values, float time = 0.0f, int32_t interType = 0);
+// A force of one held key.
+ForceDesc ForceOf(uint16_t kind, uint8_t type, const std::vector<float>& values);
+// Gravity along the frame's Y axis (planar), and turbulence (variant 0): the
+// demo disc's ember fountain carries these two.
+ForceDesc GravityForce(float strength, float decay = 0.0f);
+ForceDesc TurbulenceForce(float amp, float frequency, float octaves);
+
+Bytes BuildForceFieldRecord(const ForceDesc& desc);
+// The 68-byte node (type 3, version 0, no scripts or children) and its record.
+Bytes BuildForceFieldNode(const ForceDesc& desc, const std::string& name = "ff");
+// BuildParticleWorkRecord with a force-field table naming one node per force,
+// in order.
+Bytes BuildParticleWorkRecordWithForces(const Bytes& particleData, const Bytes& emitter, const Bytes& render,
+                                        const std::vector<ForceDesc>& forces);
+// The force lines of ParticleRecordFromText:
+//   gravity S [DECAY [SHAPE]] | wind S [DECAY [SHAPE]] | turbulence AMP FREQ OCTAVES [VARIANT] |
+//   drag C [MINVEL [CHANGE]] | force KIND TYPE [VALUES...]
+// false when the key is not one of them or the values do not fit.
+bool ParticleForceFromText(const std::string& key, const std::vector<float>& v, std::vector<ForceDesc>* forces);
+// Frees the force record and keys a heap copy of a type-3 node holds (made by
+// EfctInitDataUnserialize with allocFlg), leaving the node.
+void FreeForceFieldNodeCopy(EfctInitData* node);
 
 }  // namespace mk

@@ -23,6 +23,7 @@
 #include "src/game/efct/efct_filter.h"
 #include "src/game/efct/efct_flare_filter.h"
 #include "src/game/efct/efct_flash.h"
+#include "src/game/efct/efct_force.h"
 #include "src/game/efct/efct_frame.h"
 #include "src/game/efct/efct_init_data_list.h"
 #include "src/game/efct/efct_kernel_common.h"
@@ -91,7 +92,10 @@ EfctControlWork* EfctControlWorkCreate() {
     EfctInitDataListWorkInit();
     EfctCpatexWorkInit(&work->capTexWork);
     EfctFrameWorkCreate();
+    // Force fields: the type, then (after the particle parts) every kind.
+    EfctForceFieldAttachECW();
     EfctParticlePartsAttachECW();
+    EfctForceFieldAttachKinds();
     // The variants copy the magic control's operations: it comes first.
     EfctMagicControlAttachECW();
     EfctMagicEnchantAttachECW();

@@ -10,6 +10,7 @@
 #include "src/game/efct/efct_basic.h"
 #include "src/game/efct/efct_basic_anim_render.h"
 #include "src/game/efct/efct_basic_camera.h"
+#include "src/game/efct/efct_basic_debug_render.h"
 #include "src/game/efct/efct_basic_node.h"
 #include "src/game/efct/efct_basic_render.h"
 #include "src/game/efct/efct_basic_sd.h"
@@ -36,6 +37,7 @@
 #include "src/game/efct/efct_spad.h"
 #include "src/game/efct/efct_sphere.h"
 #include "src/game/efct/efct_test.h"
+#include "src/game/efct/scispoly.h"
 #include "src/game/efct/slg/slg_chara_efct_data.h"
 #include "src/game/efct/slg/slg_efct.h"
 #include "src/game/g_draw.h"
@@ -115,6 +117,8 @@ EfctControlWork* EfctControlWorkCreate() {
     EfctKernelInit();
     EfctBasicAnimRenderInit();
     EfctOstraleModuleInit();
+    ScisPolyInit();
+    EfctBasicDebugRenderInit();
     EfctControlWorkClearRender();
     work->timeScale = 1.0f;
     return work;
@@ -167,6 +171,8 @@ void EfctControlWorkDestroy() {
     EfctBasicControlWorkDeleteAllBoneData();
     EfctControlWorkFreeBuffer();
     EfctFrameWorkDestroy();
+    EfctBasicDebugRenderQuit();
+    ScisPolyQuit();
     EfctBasicAnimRenderQuit();
     EfctKernelQuit();
     zulibc::printf("EfctControlWorkDestroy end\n");

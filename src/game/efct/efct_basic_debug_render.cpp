@@ -682,15 +682,15 @@ EfctGifPacket* EfctCilynderLinePacketSet(EfctGifPacket* efctGifPacket, float R1,
                                          float xRate, float zRate, const zuMat* matrix, int devideNums, u_int r,
                                          u_int g, u_int b, u_int a) {
     const zuMat l = LocalToView(matrix);
-    int n = devideNums + 1;
-    if (n > EFCT_CILYNDER_MAX_POINTS) {
+    if (devideNums > EFCT_CILYNDER_MAX_POINTS - 1) {
         if (!debugWork.cilynderReported) {
             debugWork.cilynderReported = true;
             scePrintf("EfctCilynderLinePacketSet: %d divisions, drawn with %d\n", devideNums,
                       EFCT_CILYNDER_MAX_POINTS - 1);
         }
-        n = EFCT_CILYNDER_MAX_POINTS;
+        devideNums = EFCT_CILYNDER_MAX_POINTS - 1;
     }
+    const int n = devideNums + 1;
     zu_gte = *zuGetViewScreenMatrix();
     OutlineState(efctGifPacket);
     const float dRad = DivideStep(devideNums);

@@ -120,8 +120,8 @@ EfctGifPacket* EfctTrapeziaPacketSet(EfctGifPacket* efctGifPacket, const zuFVec*
 // strip. A null matrix means world-view alone.
 EfctGifPacket* EfctCircleLinePacketSet(EfctGifPacket* efctGifPacket, float R, const zuMat* matrix, int devideNums,
                                        u_int r, u_int g, u_int b, u_int a);
-// Two rings of devideNums + 1 points (at most EFCT_CILYNDER_MAX_POINTS, more
-// is held there and reported) and the strip between them.
+// Two rings of devideNums + 1 points and the strip between them; more than
+// EFCT_CILYNDER_MAX_POINTS - 1 divisions are drawn with that many, reported.
 constexpr int EFCT_CILYNDER_MAX_POINTS = 257;
 EfctGifPacket* EfctCilynderLinePacketSet(EfctGifPacket* efctGifPacket, float R1, float R2, float H1, float H2,
                                          float xRate, float zRate, const zuMat* matrix, int devideNums, u_int r,

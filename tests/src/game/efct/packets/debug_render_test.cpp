@@ -300,6 +300,13 @@ TEST_F(EfctDebugRender, CylinderRingsAndConnectingStrip) {
         EfctCilynderLinePacketSet(p, 100.0f, 50.0f, -40.0f, 40.0f, 1.0f, 1.0f, &m, -1, 9, 9, 9, 128);
     });
     EXPECT_EQ(none.writes.size(), 7u);
+    // More divisions than the rings hold are drawn with 256.
+    CosIndices().clear();
+    Widget([&](EfctGifPacket* p) {
+        EfctCilynderLinePacketSet(p, 100.0f, 50.0f, -40.0f, 40.0f, 1.0f, 1.0f, &m, 300, 9, 9, 9, 128);
+    });
+    ASSERT_EQ(CosIndices().size(), 2u * EFCT_CILYNDER_MAX_POINTS);
+    EXPECT_EQ(CosIndices()[EFCT_CILYNDER_MAX_POINTS - 1], 4096);
 }
 
 TEST_F(EfctDebugRender, TrapeziumHidesTheEdgeIntoAnOutsideCorner) {

@@ -539,17 +539,12 @@ void EfctPointCrossRender(const zuFVec* pos, int debug_print) {
     sceVif1Packet* pk = &packet;
     sceVif1PkInit(pk, EeUncached(buffer));
     pk->pEnd = reinterpret_cast<u_int*>(pk->pBase + POINT_CROSS_BYTES / 16);
-    sceVif1PkCnt(pk, 0);
-    sceVif1PkOpenDirectCode(pk, 0);
-    sceVif1PkOpenGifTag(pk, giftag_default);
+    EfctKernelOpenDirectTag(pk, giftag_default);
     sceVif1PkAddGsAD(pk, GS_TEST_1, CROSS_TEST);
     sceVif1PkAddGsAD(pk, GS_ALPHA_1, CROSS_ALPHA);
     sceVif1PkAddGsAD(pk, GS_CLAMP_1, CLAMP_UV);
-    sceVif1PkCloseGifTag(pk);
-    sceVif1PkCloseDirectCode(pk);
-    sceVif1PkCnt(pk, 0);
-    sceVif1PkOpenDirectCode(pk, 0);
-    sceVif1PkOpenGifTag(pk, giftag_default);
+    EfctKernelCloseDirectTag(pk);
+    EfctKernelOpenDirectTag(pk, giftag_default);
     sceVif1PkAddGsAD(pk, GS_PRIM, PRIM_UV_LINE);
     const zuFVec x = {1.0f, 0.0f, 0.0f, 0.0f}, y = {0.0f, 1.0f, 0.0f, 0.0f}, z = {0.0f, 0.0f, 1.0f, 0.0f};
     EfctTestLine(pk, pos, &x, 255, 0, 0);
@@ -558,8 +553,7 @@ void EfctPointCrossRender(const zuFVec* pos, int debug_print) {
     if (debug_print)
         zuFontPrintf("(%f,%f,%f)\n", static_cast<double>(pos->x), static_cast<double>(pos->y),
                      static_cast<double>(pos->z));
-    sceVif1PkCloseGifTag(pk);
-    sceVif1PkCloseDirectCode(pk);
+    EfctKernelCloseDirectTag(pk);
     sceVif1PkEnd(pk, 0);
     sceVif1PkTerminate(pk);
     TaskAddDmaSend(1, 1, buffer, 1);

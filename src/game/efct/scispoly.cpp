@@ -7,6 +7,7 @@
 #include "platform/ee/ee_printf.h"
 #include "platform/gs/gs_regs.h"
 #include "platform/vu0/libvu0.h"
+#include "src/game/efct/efct_kernel_common.h"
 #include "src/game/efct/efct_spad.h"
 #include "zu/libc/zu_libc.h"
 #include "zu/scene/zu_scene.h"
@@ -139,50 +140,37 @@ void AppendCut(NodeArraySet* p, const Node* inside, const Node* outside, float s
 
 float PlaneSign(const Plane& pl) { return (pl.xyzflag & 0x10) ? -1.0f : 1.0f; }
 
+// One edge against one plane: a polygon edge gives its start when inside
+// and the cut when it crosses; a segment gives what of it is inside.
+void ScissorEdge(NodeArraySet* p, const Node* curr, const Node* next, const Plane& pl, bool segment) {
+    const float sign = PlaneSign(pl);
+    const u_int code = Clip(curr, next) & pl.clipmask;
+    if (code == 0) {
+        AppendCopy(p, curr);
+        if (segment) AppendCopy(p, next);
+    } else if (code & 0x3F) {
+        if (!(code & 0xFC0)) {
+            AppendCopy(p, curr);
+            AppendCut(p, curr, next, sign, pl.xyzflag);
+        }
+    } else {
+        AppendCut(p, next, curr, sign, pl.xyzflag);
+        if (segment) AppendCopy(p, next);
+    }
+}
+
 void ScissorPoly(NodeArraySet* p) {
     for (const Plane& pl : planes) {
-        const float sign = PlaneSign(pl);
         const int n = p->inodes->n_nodes;
-        for (int j = 0; j < n; j++) {
-            const Node* curr = &p->inodes->nodes[j];
-            const Node* next = &p->inodes->nodes[(j + 1) % n];
-            const u_int code = Clip(curr, next) & pl.clipmask;
-            if (code == 0) {
-                AppendCopy(p, curr);
-            } else if (code & 0x3F) {
-                if (!(code & 0xFC0)) {
-                    AppendCopy(p, curr);
-                    AppendCut(p, curr, next, sign, pl.xyzflag);
-                }
-            } else {
-                AppendCut(p, next, curr, sign, pl.xyzflag);
-            }
-        }
+        for (int j = 0; j < n; j++) ScissorEdge(p, &p->inodes->nodes[j], &p->inodes->nodes[(j + 1) % n], pl, false);
         FlipNodeArray(p);
     }
 }
 
 void ScissorLine(NodeArraySet* p) {
     for (const Plane& pl : planes) {
-        const float sign = PlaneSign(pl);
         const int n = p->inodes->n_nodes;
-        for (int j = 0; j + 1 < n; j += 2) {
-            const Node* curr = &p->inodes->nodes[j];
-            const Node* next = &p->inodes->nodes[j + 1];
-            const u_int code = Clip(curr, next) & pl.clipmask;
-            if (code == 0) {
-                AppendCopy(p, curr);
-                AppendCopy(p, next);
-            } else if (code & 0x3F) {
-                if (!(code & 0xFC0)) {
-                    AppendCopy(p, curr);
-                    AppendCut(p, curr, next, sign, pl.xyzflag);
-                }
-            } else {
-                AppendCut(p, next, curr, sign, pl.xyzflag);
-                AppendCopy(p, next);
-            }
-        }
+        for (int j = 0; j + 1 < n; j += 2) ScissorEdge(p, &p->inodes->nodes[j], &p->inodes->nodes[j + 1], pl, true);
         FlipNodeArray(p);
     }
 }
@@ -213,23 +201,12 @@ void Emit(sceVif1Packet* pk, const zuFVec& vertex, const zuFVec& color, const zu
     sceVif1PkAddGsPacked(pk, Quad(static_cast<u32>(xyz[0]), static_cast<u32>(xyz[1]), static_cast<u32>(xyz[2]), 0));
 }
 
-void OpenPacket(sceVif1Packet* pk, u_long128 giftag) {
-    sceVif1PkCnt(pk, 0);
-    sceVif1PkOpenDirectCode(pk, 0);
-    sceVif1PkOpenGifTag(pk, giftag);
-}
-
-void ClosePacket(sceVif1Packet* pk) {
-    sceVif1PkCloseGifTag(pk);
-    sceVif1PkCloseDirectCode(pk);
-}
-
 // The tags and the vertices of nodes (ScisNode or Node) in order.
 template <class N>
 void WritePacket(sceVif1Packet* pk, const N* nodes, int n_nodes, const zuMat* sm, u_long128 giftag) {
-    OpenPacket(pk, giftag);
+    EfctKernelOpenDirectTag(pk, giftag);
     for (int i = 0; i < n_nodes; i++) Emit(pk, nodes[i].vertex, nodes[i].color, nodes[i].texture, sm);
-    ClosePacket(pk);
+    EfctKernelCloseDirectTag(pk);
 }
 
 // The work area for a clipped call of n_nodes inputs; null, reported once,

@@ -6,7 +6,6 @@
 
 #include "platform/ee/ee_printf.h"
 #include "platform/gs/gs_regs.h"
-#include "platform/vu0/libvu0.h"
 #include "src/game/efct/efct_kernel_common.h"
 #include "src/game/efct/efct_spad.h"
 #include "zu/libc/zu_libc.h"
@@ -20,6 +19,7 @@ struct Node {
     zuFVec color;
     zuFVec texture;
     zuFVec clip;
+    u_int flags;   // the clip flags of clip, kept with it
 };
 
 struct NodeArray {
@@ -99,12 +99,13 @@ void SetScisNodes(NodeArraySet* p, const ScisNode* nodes, int n_nodes, const zuM
         d.color = nodes[i].color;
         d.texture = nodes[i].texture;
         zuVu0ApplyMatrixXYZ1(&d.clip, cm, &d.vertex);
+        d.flags = ClipFlags(d.clip);
     }
     p->inodes->n_nodes = n_nodes;
 }
 
 // The pair code of an edge: b's flags in bits 0-5, a's in bits 6-11.
-u_int Clip(const Node* a, const Node* b) { return ClipFlags(a->clip) << 6 | ClipFlags(b->clip); }
+u_int Clip(const Node* a, const Node* b) { return a->flags << 6 | b->flags; }
 
 void InterpNode(Node* result, const Node* inside, const Node* outside, float sign, int xyzflag) {
     const int axis = xyzflag & 0xF;
@@ -117,6 +118,7 @@ void InterpNode(Node* result, const Node* inside, const Node* outside, float sig
     result->color = Lerp(inside->color, outside->color, t);
     result->texture = Lerp(inside->texture, outside->texture, t);
     result->clip = Lerp(inside->clip, outside->clip, t);
+    result->flags = ClipFlags(result->clip);
 }
 
 // The next free node of onodes; null (and the set marked) when the array is
@@ -159,8 +161,17 @@ void ScissorEdge(NodeArraySet* p, const Node* curr, const Node* next, const Plan
     }
 }
 
+// Whether any node of inodes lies beyond the plane: a plane no node passes
+// would copy the array as it is, so it is skipped.
+bool PlaneCuts(const NodeArraySet* p, const Plane& pl) {
+    u_int any = 0;
+    for (int j = 0; j < p->inodes->n_nodes; j++) any |= p->inodes->nodes[j].flags;
+    return (any & pl.clipmask) != 0;
+}
+
 void ScissorPoly(NodeArraySet* p) {
     for (const Plane& pl : planes) {
+        if (!PlaneCuts(p, pl)) continue;
         const int n = p->inodes->n_nodes;
         for (int j = 0; j < n; j++) ScissorEdge(p, &p->inodes->nodes[j], &p->inodes->nodes[(j + 1) % n], pl, false);
         FlipNodeArray(p);
@@ -169,6 +180,7 @@ void ScissorPoly(NodeArraySet* p) {
 
 void ScissorLine(NodeArraySet* p) {
     for (const Plane& pl : planes) {
+        if (!PlaneCuts(p, pl)) continue;
         const int n = p->inodes->n_nodes;
         for (int j = 0; j + 1 < n; j += 2) ScissorEdge(p, &p->inodes->nodes[j], &p->inodes->nodes[j + 1], pl, true);
         FlipNodeArray(p);
@@ -183,22 +195,19 @@ u_long128 Quad(u32 w0, u32 w1, u32 w2, u32 w3) {
 // ST, RGBAQ and XYZF2 of one vertex. The conversions saturate; the GIF
 // keeps X and Y to their 16 bits and Z to its field.
 void Emit(sceVif1Packet* pk, const zuFVec& vertex, const zuFVec& color, const zuFVec& texture, const zuMat* sm) {
-    zuFVec s;
-    const float q = zuVu0RotTransPers(&s, sm, &vertex);
-    const float tex[4] = {texture.x, texture.y, texture.z, texture.w};
-    float st[4];
-    sceVu0ScaleVector(st, tex, q);
-    const float col[4] = {color.x, color.y, color.z, color.w};
-    int rgba[4];
-    sceVu0FTOI0Vector(rgba, col);
-    int xyz[4];
-    const float sxyz[4] = {s.x, s.y, s.z, 0.0f};
-    sceVu0FTOI4Vector(xyz, sxyz);
-    sceVif1PkAddGsPacked(pk, Quad(std::bit_cast<u32>(st[0]), std::bit_cast<u32>(st[1]), std::bit_cast<u32>(st[2]),
-                                  std::bit_cast<u32>(st[3])));
-    sceVif1PkAddGsPacked(pk, Quad(static_cast<u32>(rgba[0]), static_cast<u32>(rgba[1]), static_cast<u32>(rgba[2]),
-                                  static_cast<u32>(rgba[3])));
-    sceVif1PkAddGsPacked(pk, Quad(static_cast<u32>(xyz[0]), static_cast<u32>(xyz[1]), static_cast<u32>(xyz[2]), 0));
+    const zuMat& m = *sm;
+    const float cx = vertex.x * m.m[0][0] + vertex.y * m.m[1][0] + vertex.z * m.m[2][0] + m.m[3][0];
+    const float cy = vertex.x * m.m[0][1] + vertex.y * m.m[1][1] + vertex.z * m.m[2][1] + m.m[3][1];
+    const float cz = vertex.x * m.m[0][2] + vertex.y * m.m[1][2] + vertex.z * m.m[2][2] + m.m[3][2];
+    const float cw = vertex.x * m.m[0][3] + vertex.y * m.m[1][3] + vertex.z * m.m[2][3] + m.m[3][3];
+    const float q = 1.0f / cw;
+    sceVif1PkAddGsPacked(pk, Quad(std::bit_cast<u32>(texture.x * q), std::bit_cast<u32>(texture.y * q),
+                                  std::bit_cast<u32>(texture.z * q), std::bit_cast<u32>(texture.w * q)));
+    sceVif1PkAddGsPacked(pk, Quad(static_cast<u32>(EfctKernelFtoi(color.x)), static_cast<u32>(EfctKernelFtoi(color.y)),
+                                  static_cast<u32>(EfctKernelFtoi(color.z)), static_cast<u32>(EfctKernelFtoi(color.w))));
+    sceVif1PkAddGsPacked(pk, Quad(static_cast<u32>(EfctKernelFtoi(cx * q * 16.0f)),
+                                  static_cast<u32>(EfctKernelFtoi(cy * q * 16.0f)),
+                                  static_cast<u32>(EfctKernelFtoi(cz * q * 16.0f)), 0));
 }
 
 // The tags and the vertices of nodes (ScisNode or Node) in order.

@@ -249,6 +249,15 @@ bool OverflowRefused(const NodeArraySet* p, const char* who) {
     return true;
 }
 
+bool AllInside(const ScisNode* nodes, int n_nodes, const zuMat* cm) {
+    for (int i = 0; i < n_nodes; i++) {
+        zuFVec c;
+        zuVu0ApplyMatrixXYZ1(&c, cm, &nodes[i].vertex);
+        if (ClipFlags(c)) return false;
+    }
+    return true;
+}
+
 // The clipped path: the nodes scissored into the work area, then written
 // when at least `fewest` remain.
 void MakePacket1(sceVif1Packet* pk, const ScisNode* nodes, int n_nodes, const zuMat* cm, const zuMat* sm,
@@ -256,10 +265,18 @@ void MakePacket1(sceVif1Packet* pk, const ScisNode* nodes, int n_nodes, const zu
     const char* who = poly ? "ScisPolyMakePacket" : "ScisLineMakePacket";
     NodeArraySet* p = ClippedWork(n_nodes, poly ? SCIS_POLY_MAX_NODES : SCIS_LINE_MAX_NODES, who);
     if (!p) return;
+    // An unpaired last node is no segment.
+    if (!poly && n_nodes > 0) n_nodes &= ~1;
+    // Wholly inside, clipping gives the input back: written as it is.
+    const int fewest = poly ? 3 : 2;
+    if (n_nodes >= fewest && AllInside(nodes, n_nodes, cm)) {
+        WritePacket(pk, nodes, n_nodes, sm, giftag);
+        return;
+    }
     SetScisNodes(p, nodes, n_nodes > 0 ? n_nodes : 0, cm);
     (poly ? ScissorPoly : ScissorLine)(p);
     const int count = p->inodes->n_nodes;
-    if (OverflowRefused(p, who) || count < (poly ? 3 : 2)) return;
+    if (OverflowRefused(p, who) || count < fewest) return;
     if (!poly && (count & 1)) zuFontPrintf("ouch: %d\n", count);
     WritePacket(pk, p->inodes->nodes, count, sm, giftag);
 }

@@ -190,6 +190,9 @@ TEST_F(ScisPoly, SegmentsCutAndDroppedInOrder) {
     ExpectAt(r.v[3], 0.5f, 0.5f, "kept end");
     ExpectAt(r.v[4], 0.0f, -1.0f, "outside start cut");
     ExpectAt(r.v[5], 0.0f, -0.5f, "inside end");
+    // An unpaired last node is no segment, inside or not.
+    EXPECT_EQ(Run({Node(0.0f, 0.0f), Node(0.5f, 0.0f), Node(0.2f, 0.2f)}, 1, false).v.size(), 2u);
+    EXPECT_EQ(Run({Node(0.0f, 0.0f), Node(1.5f, 0.0f), Node(0.2f, 0.2f)}, 1, false).v.size(), 2u);
     // Every segment beyond a plane: nothing at all.
     EXPECT_EQ(Run({Node(1.5f, 0.2f), Node(3.0f, 0.2f)}, 1, false).bytes, 0);
 }

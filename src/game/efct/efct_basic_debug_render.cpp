@@ -8,7 +8,6 @@
 #include "platform/ee/ee_printf.h"
 #include "platform/gs/gs_regs.h"
 #include "platform/gs/gs_values.h"
-#include "platform/vu0/libvu0.h"
 #include "src/game/efct/efct_basic_anim_render.h"
 #include "src/game/efct/efct_control.h"
 #include "src/game/efct/efct_kernel_common.h"

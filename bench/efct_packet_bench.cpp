@@ -15,6 +15,7 @@
 #include "src/game/efct/efct_basic_sonic_render.h"
 #include "src/game/efct/efct_kernel_common.h"
 #include "src/game/efct/efct_spad.h"
+#include "src/game/efct/scispoly.h"
 #include "zu/scene/zu_scene.h"
 #include "zu/sys/zu_memory.h"
 
@@ -190,3 +191,64 @@ void BM_OldPlainRings(benchmark::State& state) { RunRings(state, false); }
 BENCHMARK(BM_RotatingQuarteredSprites);
 BENCHMARK(BM_NewPlainRings);
 BENCHMARK(BM_OldPlainRings);
+
+// ---- BM_ScissoredQuads: 1,000 quads on the clipped path, every other one
+// crossing the plane x = +w, beside a memcpy of the bytes written.
+namespace {
+
+constexpr int SCIS_QUADS = 1000;
+// Per quad: the DMA tag and DIRECT code, the GIF tag, five vertices of three
+// quadwords at most.
+constexpr size_t SCIS_PACKET_QWC = SCIS_QUADS * (2 + 5 * 3) + 16;
+
+struct ScisQuads {
+    ScisQuads() : nodes(SCIS_QUADS * 4) {
+        sm.m[0][0] = sm.m[1][1] = 100.0f;
+        sm.m[2][2] = 1000.0f;
+        sm.m[3][0] = sm.m[3][1] = 2048.0f;
+        sm.m[3][2] = 5000.0f;
+        sm.m[3][3] = 1.0f;
+        for (int q = 0; q < SCIS_QUADS; q++) {
+            // Odd quads straddle x = 1, even ones lie inside.
+            const float x = (q & 1) ? 0.95f : -0.5f + 0.001f * static_cast<float>(q % 500);
+            const float y = -0.9f + 0.0017f * static_cast<float>(q);
+            const float corner[4][2] = {{0.0f, 0.0f}, {0.1f, 0.0f}, {0.1f, 0.1f}, {0.0f, 0.1f}};
+            for (int c = 0; c < 4; c++)
+                nodes[q * 4 + c] = ScisNode{{x + corner[c][0], y + corner[c][1], 0.2f, 1.0f},
+                                            {128.0f, 64.0f, 32.0f, 128.0f},
+                                            {corner[c][0] * 10.0f, corner[c][1] * 10.0f, 1.0f, 0.0f}};
+        }
+    }
+    std::vector<ScisNode> nodes;
+    zuMat sm{};
+};
+
+size_t BuildScissored(sceVif1Packet* pk, u_long128* buffer, const ScisQuads& s) {
+    sceVif1PkInit(pk, buffer);
+    pk->pEnd = reinterpret_cast<u_int*>(buffer + SCIS_PACKET_QWC);
+    ScisPolySPRWorkPushEfctSPad();
+    for (int q = 0; q < SCIS_QUADS; q++)
+        ScisPolyMakePacket(pk, &s.nodes[q * 4], 4, &zu_unit_matrix, &s.sm, 0x48, 1);
+    ScisPolySPRWorkPopEfctSPad();
+    return static_cast<size_t>(reinterpret_cast<char*>(pk->pCurrent) - reinterpret_cast<char*>(buffer));
+}
+
+void BM_ScissoredQuads(benchmark::State& state) {
+    EeMemoryInit();
+    zuInitHeap();
+    EfctSpadStackInit();
+    ScisPolyInit();
+    std::vector<u_long128> buffer(SCIS_PACKET_QWC);
+    sceVif1Packet pk{};
+    const ScisQuads s;
+    const size_t bytes = BuildScissored(&pk, buffer.data(), s);
+    if (pk.overflow) {
+        state.SkipWithError("the packet outgrew its buffer");
+        return;
+    }
+    RunAgainstMemcpy(state, buffer, bytes, SCIS_QUADS, [&] { return BuildScissored(&pk, buffer.data(), s); });
+}
+
+}  // namespace
+
+BENCHMARK(BM_ScissoredQuads);

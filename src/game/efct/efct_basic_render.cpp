@@ -303,20 +303,42 @@ void EfctPacketCloseGifTag(EfctGifPacket* efctGifPacket) {
     sceVif1PkCloseDirectCode(&efctGifPacket->packet);
 }
 
-EfctGifPacket* EfctGifPacketDestroy(EfctGifPacket* efctGifPacket) {
-    if (!efctGifPacket->packet_buffer) return efctGifPacket;
+namespace {
+
+// Ends the chain and queues the buffer on VIF1; false when it was dropped
+// (overflowed) or already handed over.
+bool SendPacket(EfctGifPacket* efctGifPacket) {
+    if (!efctGifPacket->packet_buffer) return false;
     sceVif1Packet* pk = &efctGifPacket->packet;
     sceVif1PkEnd(pk, 0);
     sceVif1PkTerminate(pk);
-    if (pk->overflow) {
+    const bool sent = !pk->overflow;
+    if (sent) {
+        TaskAddDmaSend(1, 1, efctGifPacket->packet_buffer, 1);
+    } else {
         scePrintf("EfctGifPacketDestroy: packet overflowed its %zu bytes, dropped\n", efctGifPacket->buf_size);
         BufFree(efctGifPacket->packet_buffer);
-    } else {
-        TaskAddDmaSend(1, 1, efctGifPacket->packet_buffer, 1);
+    }
+    efctGifPacket->packet_buffer = nullptr;
+    return sent;
+}
+
+}  // namespace
+
+EfctGifPacket* EfctGifPacketDestroy(EfctGifPacket* efctGifPacket) {
+    if (SendPacket(efctGifPacket)) {
         TaskAddFlushGif();
         TaskAddSync(2, 1);
     }
-    efctGifPacket->packet_buffer = nullptr;
+    return efctGifPacket;
+}
+
+EfctGifPacket* EfctGifPacketInit2(EfctGifPacket* efctGifPacket, int size) {
+    return EfctGifPacketInit(efctGifPacket, size);
+}
+
+EfctGifPacket* EfctGifPacketDestroy2(EfctGifPacket* efctGifPacket) {
+    SendPacket(efctGifPacket);
     return efctGifPacket;
 }
 

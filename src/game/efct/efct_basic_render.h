@@ -28,6 +28,9 @@ void EfctPacketCloseGifTag(EfctGifPacket* efctGifPacket);
 // Ends the chain and queues the buffer on VIF1, then a GIF flush and the
 // channels' sync.
 EfctGifPacket* EfctGifPacketDestroy(EfctGifPacket* efctGifPacket);
+// The same packet; Destroy2 queues it without the GIF flush and the sync.
+EfctGifPacket* EfctGifPacketInit2(EfctGifPacket* efctGifPacket, int size);
+EfctGifPacket* EfctGifPacketDestroy2(EfctGifPacket* efctGifPacket);
 
 // ---- Scratchpad packets: in the upper 8 KB of the scratchpad ---------------------
 EfctGifPacket* EfctSpadPacketInit(EfctGifPacket* efctGifPacket, int size);

@@ -10,6 +10,7 @@
 #include "src/game/efct/efct_basic.h"
 #include "src/game/efct/efct_basic_anim_render.h"
 #include "src/game/efct/efct_basic_camera.h"
+#include "src/game/efct/efct_basic_debug_render.h"
 #include "src/game/efct/efct_basic_node.h"
 #include "src/game/efct/efct_basic_render.h"
 #include "src/game/efct/efct_basic_sd.h"
@@ -45,6 +46,7 @@
 #include "src/game/efct/efct_spad.h"
 #include "src/game/efct/efct_sphere.h"
 #include "src/game/efct/efct_test.h"
+#include "src/game/efct/scispoly.h"
 #include "src/game/efct/slg/slg_chara_efct_data.h"
 #include "src/game/efct/slg/slg_efct.h"
 #include "src/game/g_draw.h"
@@ -136,6 +138,8 @@ EfctControlWork* EfctControlWorkCreate() {
     EfctBasicAnimRenderInit();
     EfctOstraleModuleInit();
     EfctBasicSonicRenderInit();
+    ScisPolyInit();
+    EfctBasicDebugRenderInit();
     EfctControlWorkClearRender();
     work->timeScale = 1.0f;
     return work;
@@ -189,6 +193,8 @@ void EfctControlWorkDestroy() {
     EfctControlWorkFreeBuffer();
     EfctFrameWorkDestroy();
     EfctBasicSonicRenderQuit();
+    EfctBasicDebugRenderQuit();
+    ScisPolyQuit();
     EfctBasicAnimRenderQuit();
     EfctKernelQuit();
     zulibc::printf("EfctControlWorkDestroy end\n");

@@ -104,3 +104,14 @@ void* EfctKernelPushSPad(int size, const char* kernel) {
     }
     return block;
 }
+
+void EfctKernelOpenDirectTag(sceVif1Packet* pk, u_long128 giftag) {
+    sceVif1PkCnt(pk, 0);
+    sceVif1PkOpenDirectCode(pk, 0);
+    sceVif1PkOpenGifTag(pk, giftag);
+}
+
+void EfctKernelCloseDirectTag(sceVif1Packet* pk) {
+    sceVif1PkCloseGifTag(pk);
+    sceVif1PkCloseDirectCode(pk);
+}

@@ -123,5 +123,10 @@ inline void EfctKernelPutDirectTag(u_int*& at, u32 qwc) {
 // full, reported once for all kernels, and the kernel then draws nothing.
 void* EfctKernelPushSPad(int size, const char* kernel);
 
+// A block of its own: a new DMA CNT tag, a DIRECT code and the GIF tag
+// given; closing fills in the GIF tag's and the DIRECT code's counts.
+void EfctKernelOpenDirectTag(sceVif1Packet* pk, u_long128 giftag);
+void EfctKernelCloseDirectTag(sceVif1Packet* pk);
+
 void EfctKernelInit();
 void EfctKernelQuit();

@@ -132,6 +132,9 @@ TEST_F(EfctGallery, ABentTexturedPlateFillsItsBoundsOnly) {
     ASSERT_EQ(r.prims, 3u * 2u * 8u);
     const auto [in, out] = ChangedAround(r);
     EXPECT_GT(in, 1000);
+    EXPECT_EQ(out, 0);
+}
+
 // A New-form ring band facing the viewer, PACKED vertices with a faded
 // upper edge.
 TEST_F(EfctGallery, ANewRingFillsItsBoundsOnly) {

@@ -194,6 +194,29 @@ struct EfctMotionDesc {
 };
 Bytes EfctMotionRecord(const EfctMotionDesc& d, EfctRecordBreak how = EfctRecordBreak::None);
 
+struct EfctModelDesc {
+    int32_t flg = 0;                       // bit 0: the character keeps its own alpha id
+    std::string modelName;                 // empty: none
+    std::vector<std::string> motionNames;  // the 0-ended motion table
+    uint8_t blendMode = 0, createChara = 1;
+};
+// The 28-byte record, its model name, then the motion table (offsets from
+// the record's start, 0-ended), the 16-byte motion records and their names.
+// NoTerminator leaves the motion table without its 0.
+Bytes EfctModelRecord(const EfctModelDesc& d, EfctRecordBreak how = EfctRecordBreak::None);
+
+struct EfctProgramPartsDesc {
+    uint8_t flg = 0, kind = 0, target = 0, charaNo = 0, onoff = 0, groupNo = 0, sMax = 0, lMax = 0;
+    float sRandTime = 0, lRandTime = 0, time = 0;
+    uint8_t texfakeType = 0;
+    std::vector<EfctKey12> values[4];      // interType in inTanType's place (int)
+};
+Bytes EfctProgramPartsRecord(const EfctProgramPartsDesc& d, EfctRecordBreak how = EfctRecordBreak::None);
+
+// A root node (type 25) with an effect model and program parts of the
+// splash, smoke, model-group and texture-scroll kinds.
+Bytes EfctSampleModelBinary(EfctRecordBreak how = EfctRecordBreak::None);
+
 // A sample effect whose root node (type 25) has a flash, a sphere and a
 // ribbon-parts child, for the loader and the type operations.
 Bytes EfctSampleTypesBinary(EfctRecordBreak how = EfctRecordBreak::None);

@@ -27,6 +27,8 @@
 #include "src/game/efct/efct_magic_control.h"
 #include "src/game/efct/efct_map.h"
 #include "src/game/efct/efct_mc_variant.h"
+#include "src/game/efct/efct_model.h"
+#include "src/game/efct/efct_program_parts.h"
 #include "src/game/efct/efct_ostrale.h"
 #include "src/game/efct/efct_ostrale_parts.h"
 #include "src/game/efct/efct_pre_characters_render.h"
@@ -106,6 +108,8 @@ EfctControlWork* EfctControlWorkCreate() {
     EfctAmbientCharaAttachECW();
     EfctFilterPartsAttachECW();
     EfctFlareFilterAttachECW();
+    EfctModelAttachECW();
+    EfctProgramPartsAttachECW();
     EfctAmbientInit();
     EfctFilterInit();
     EfctMapLightInit();

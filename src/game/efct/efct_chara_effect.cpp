@@ -14,3 +14,7 @@ void EfctCharaEffectStartBlur2(SubCharacter*, int, float) {}
 void EfctCharaEffectEndBlur2(SubCharacter*, float) {}
 void EfctCharaEffectStartWarp1(SubCharacter*, const zuFVec*, float) {}
 void EfctCharaEffectReturnWarp2(SubCharacter*, const zuFVec*, float) {}
+
+// Filled in with the effect types.
+void EfctCharaEffectCharaSwallow(SubCharacter*, float, const zuFVec*, const zuFVec*, float) {}
+void EfctCharaEffectCharaSpit(SubCharacter*, float, const zuFVec*, const zuFVec*, float) {}

@@ -20,3 +20,9 @@ void EfctCharaEffectStartBlur2(SubCharacter* scp, int blendType, float time);
 void EfctCharaEffectEndBlur2(SubCharacter* scp, float time);
 void EfctCharaEffectStartWarp1(SubCharacter* scp, const zuFVec* startPos, float time);
 void EfctCharaEffectReturnWarp2(SubCharacter* scp, const zuFVec* startPos, float time);
+// The victim drawn from startPos into endPos, or thrown from startPos to
+// endPos, over time seconds at the given scale.
+void EfctCharaEffectCharaSwallow(SubCharacter* scp, float scale, const zuFVec* startPos, const zuFVec* endPos,
+                                 float time);
+void EfctCharaEffectCharaSpit(SubCharacter* scp, float scale, const zuFVec* startPos, const zuFVec* endPos,
+                              float time);

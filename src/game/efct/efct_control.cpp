@@ -24,6 +24,7 @@
 #include "src/game/efct/efct_init_data_list.h"
 #include "src/game/efct/efct_kernel_common.h"
 #include "src/game/efct/efct_light.h"
+#include "src/game/efct/efct_lsba.h"
 #include "src/game/efct/efct_magic_control.h"
 #include "src/game/efct/efct_map.h"
 #include "src/game/efct/efct_mc_variant.h"
@@ -110,6 +111,8 @@ EfctControlWork* EfctControlWorkCreate() {
     EfctFlareFilterAttachECW();
     EfctModelAttachECW();
     EfctProgramPartsAttachECW();
+    EfctLSBAAttachECW();
+    EfctBITAAttachECW();
     EfctAmbientInit();
     EfctFilterInit();
     EfctMapLightInit();

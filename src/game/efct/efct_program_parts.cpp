@@ -5,12 +5,14 @@
 #include "src/game/efct/efct_camera_quake.h"
 #include "src/game/efct/efct_chara_role.h"
 #include "src/game/efct/efct_control.h"
+#include "src/game/efct/efct_e_null.h"
 #include "src/game/efct/efct_frame.h"
 #include "src/game/efct/efct_inst_flow.h"
 #include "src/game/efct/efct_inter.h"
 #include "src/game/efct/efct_motion.h"
 #include "src/game/efct/efct_script.h"
 #include "src/game/efct/efct_tree.h"
+#include "src/game/efct/slg/slg_chara_efct_data.h"
 #include "src/game/g_flag.h"
 #include "src/game/g_map_water.h"
 #include "src/game/g_tex_scroll.h"
@@ -37,16 +39,6 @@ constexpr int FOG_POWER_MAX = 255;
 constexpr u32 tex_fake_table[][2] = {{3777, 3759}};
 
 EfctProgramPartsWork* parts(EfctHeader* header) { return reinterpret_cast<EfctProgramPartsWork*>(header); }
-
-// Value k (1 to 4) of the kind's keys at time t; 0 without keys.
-float value(const EfctProgramPartsWork* w, int k, float t) {
-    const EfctProgramPartsInitData* d = w->initData;
-    const EfctFloatKey* keys[4] = {d->valueKey.get(), d->valueKey2.get(), d->valueKey3.get(), d->valueKey4.get()};
-    const int nums[4] = {d->valueKeyNums, d->valueKey2Nums, d->valueKey3Nums, d->valueKey4Nums};
-    float v = 0.0f;
-    if (keys[k - 1] && nums[k - 1] > 0) EfctFloatKeyGetValue(keys[k - 1], nums[k - 1], t, &v);
-    return v;
-}
 
 float script_time(const EfctProgramPartsWork* w) { return w->header.core.time; }
 
@@ -81,38 +73,46 @@ struct KindFuncs {
 
 }  // namespace
 
-// The kinds' tables, by operation. The enemy kinds (0, 4, 5, 6, 10, 14) and
-// the transformation cross-fade (24) are not built yet: their slots are empty.
+// The kinds' tables, by operation. Kind 24, the transformation cross-fade,
+// belongs to the battle's character effects.
 static const EfctProgramPartsFunc _pPartsCreateFunc[EFCT_PROGRAM_PARTS_KIND_NUMS] = {
-    nullptr, nullptr, nullptr, EfctSwordImageCreateFunc,
+    EfctLbsaCreateFunc, nullptr, nullptr, EfctSwordImageCreateFunc, EfctLbscTexFakeCreateFunc,
+    EfctLbsbDeadCreateFunc, EfctLbscDeadTexFakeCreateFunc, nullptr, nullptr, nullptr, EfctLbsaTexFakeCreateFunc,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, SlgChangeFishManEfctCreate,
 };
 static const EfctProgramPartsUpdateFunc _pPartsUpdateFunc[EFCT_PROGRAM_PARTS_KIND_NUMS] = {
-    nullptr, EfctPosYUpdateFunc, nullptr, nullptr, nullptr, nullptr, nullptr, EfctModelScaleUpdateFunc,
-    nullptr, nullptr, nullptr, nullptr, EfctTexScrollUpdateFunc, EfctRandomSmokeUpdateFunc, nullptr,
-    EfctWeatherChangeUpdateFunc, EfctFogFadeUpdateFunc, EfctFogChangeUpdateFunc, EfctSplashUpdateFunc,
-    EfctSplashFinishUpdateFunc,
+    EfctLbsaUpdateFunc, EfctPosYUpdateFunc, nullptr, nullptr, EfctLbscTexFakeUpdateFunc, EfctLbsbDeadUpdateFunc,
+    EfctLbscDeadTexFakeUpdateFunc, EfctModelScaleUpdateFunc, nullptr, nullptr, EfctLbsaTexFakeUpdateFunc, nullptr,
+    EfctTexScrollUpdateFunc, EfctRandomSmokeUpdateFunc, nullptr, EfctWeatherChangeUpdateFunc,
+    EfctFogFadeUpdateFunc, EfctFogChangeUpdateFunc, EfctSplashUpdateFunc, EfctSplashFinishUpdateFunc, nullptr,
+    nullptr, nullptr, nullptr, SlgChangeFishManEfctUpdate,
 };
 static const EfctProgramPartsFunc _pPartsRenderFunc[EFCT_PROGRAM_PARTS_KIND_NUMS] = {};
 static const EfctProgramPartsFunc _pPartsDestroyFunc[EFCT_PROGRAM_PARTS_KIND_NUMS] = {
-    nullptr, nullptr, EfctWaveChangeStopFunc, EfctSwordImageDestroyFunc, nullptr, nullptr, nullptr,
-    EfctModelScaleStopFunc, EfctModelGroupStopFunc, EfctCameraQuakeStopFunc, nullptr, nullptr, nullptr,
-    EfctRandomSmokeDestroyFunc, nullptr, EfctWeatherChangeDestroyFunc, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, EfctTexFakeDestroyFunc,
+    EfctLbsaDestroyFunc, nullptr, EfctWaveChangeStopFunc, EfctSwordImageDestroyFunc, EfctLbscTexFakeDestroyFunc,
+    EfctLbsbDeadDestroyFunc, EfctLbscDeadTexFakeDestroyFunc, EfctModelScaleStopFunc, EfctModelGroupStopFunc,
+    EfctCameraQuakeStopFunc, EfctLbsaTexFakeDestroyFunc, nullptr, nullptr, EfctRandomSmokeDestroyFunc,
+    EfctLbscSetUpStopFunc, EfctWeatherChangeDestroyFunc, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, EfctTexFakeDestroyFunc, SlgChangeFishManEfctDestroy,
 };
 static const EfctProgramPartsFunc _pPartsStartFunc[EFCT_PROGRAM_PARTS_KIND_NUMS] = {
-    nullptr, nullptr, EfctWaveChangeStartFunc, EfctSwordImageStartFunc, nullptr, nullptr, nullptr,
-    EfctModelScaleStartFunc, EfctModelGroupStartFunc, nullptr, nullptr, EfctWaterDropStartFunc, nullptr,
-    EfctRandomSmokeStartFunc, nullptr, EfctWeatherChangeStartFunc, nullptr, nullptr, EfctSplashStartFunc,
+    EfctLbsaStartFunc, nullptr, EfctWaveChangeStartFunc, EfctSwordImageStartFunc, EfctLbscTexFakeStartFunc,
+    EfctLbsbDeadStartFunc, EfctLbscDeadTexFakeStartFunc, EfctModelScaleStartFunc, EfctModelGroupStartFunc,
+    nullptr, EfctLbsaTexFakeStartFunc, EfctWaterDropStartFunc, nullptr, EfctRandomSmokeStartFunc,
+    EfctLbscSetUpStartFunc, EfctWeatherChangeStartFunc, nullptr, nullptr, EfctSplashStartFunc,
     EfctSplashFinishStartFunc, EfctSeaMeshSetStartFunc, EfctSECallStartFunc, Efct3DSECallStartFunc,
-    EfctTexFakeStartFunc,
+    EfctTexFakeStartFunc, SlgChangeFishManEfctStart,
 };
 static const EfctProgramPartsFunc _pPartsStopFunc[EFCT_PROGRAM_PARTS_KIND_NUMS] = {
-    nullptr, nullptr, EfctWaveChangeStopFunc, EfctSwordImageStopFunc, nullptr, nullptr, nullptr,
-    EfctModelScaleStopFunc, EfctModelGroupStopFunc, EfctCameraQuakeStopFunc, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    EfctTexFakeDestroyFunc,
+    EfctLbsaStopFunc, nullptr, EfctWaveChangeStopFunc, EfctSwordImageStopFunc, nullptr, EfctLbsbDeadStopFunc,
+    EfctLbscDeadTexFakeStopFunc, EfctModelScaleStopFunc, EfctModelGroupStopFunc, EfctCameraQuakeStopFunc,
+    nullptr, nullptr, nullptr, nullptr, EfctLbscSetUpStopFunc, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, EfctTexFakeDestroyFunc,
 };
-static const EfctProgramPartsFunc _pPartsRestartFunc[EFCT_PROGRAM_PARTS_KIND_NUMS] = {};
+static const EfctProgramPartsFunc _pPartsRestartFunc[EFCT_PROGRAM_PARTS_KIND_NUMS] = {
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, EfctLbscDeadTexFakeStopFunc,
+};
 
 namespace {
 
@@ -131,7 +131,11 @@ int call(EfctHeader* header, const EfctProgramPartsFunc* table) {
 }
 
 int EfctInstProgramPartsSetLbscEmit(EfctHeader* header) {
+    const int null = EfctInstArg(header, 1).i;
+    const int skip = EfctInstArg(header, 2).i;
     EfctInstFinish(&header->core);
+    for (EfctHeader* orb : parts(header)->ballHeader)
+        if (orb) EfctNullEmitterSetSkipNullNo(orb, null, skip);
     return EFCT_RET_END;
 }
 
@@ -150,7 +154,9 @@ int EfctInstProgramPartsSetModelGroup(EfctHeader* header) {
 }
 
 int EfctInstProgramPartsSetLbscTexFakeStep(EfctHeader* header) {
+    const int step = EfctInstArg(header, 1).i;
     EfctInstFinish(&header->core);
+    EfctLbscDeadTexFakeSetStep(step);
     return EFCT_RET_END;
 }
 
@@ -168,6 +174,15 @@ EfctBasicFunc programPartsFunc = {
 };
 
 }  // namespace
+
+float EfctProgramPartsValue(const EfctProgramPartsWork* w, int k, float t) {
+    const EfctProgramPartsInitData* d = w->initData;
+    const EfctFloatKey* keys[4] = {d->valueKey.get(), d->valueKey2.get(), d->valueKey3.get(), d->valueKey4.get()};
+    const int nums[4] = {d->valueKeyNums, d->valueKey2Nums, d->valueKey3Nums, d->valueKey4Nums};
+    float v = 0.0f;
+    if (keys[k - 1] && nums[k - 1] > 0) EfctFloatKeyGetValue(keys[k - 1], nums[k - 1], t, &v);
+    return v;
+}
 
 const EfctFunc* EfctProgramPartsGetFuncTable() { return programPartsFuncTable; }
 
@@ -219,7 +234,7 @@ void* EfctProgramPartsUnserialize(void* initData, int allocFlg) {
 int EfctPosYUpdateFunc(EfctProgramPartsWork* w, float) {
     zuFVec p;
     EfctBasicGetWorldPos(&w->header, &p);
-    p.y = value(w, 1, script_time(w));
+    p.y = EfctProgramPartsValue(w, 1, script_time(w));
     EfctBasicSetWorldPos(&w->header, &p);
     return 1;
 }
@@ -284,7 +299,7 @@ int EfctModelScaleStartFunc(EfctProgramPartsWork* w) {
 }
 
 int EfctModelScaleUpdateFunc(EfctProgramPartsWork* w, float) {
-    if (w->scp) SCSetScale(w->scp, value(w, 1, script_time(w)));
+    if (w->scp) SCSetScale(w->scp, EfctProgramPartsValue(w, 1, script_time(w)));
     return 1;
 }
 
@@ -329,7 +344,7 @@ int EfctWaterDropStartFunc(EfctProgramPartsWork* w) {
     if (water < 0) return 1;
     const EfctProgramPartsInitData* d = w->initData;
     const float last = EfctFloatKeyGetLastTime(d->valueKey.get(), d->valueKeyNums);
-    gMapWaterDropByPosition(water, &p.x, value(w, 1, last) * WATER_DROP_POWER);
+    gMapWaterDropByPosition(water, &p.x, EfctProgramPartsValue(w, 1, last) * WATER_DROP_POWER);
     return 1;
 }
 
@@ -339,7 +354,7 @@ int EfctTexScrollUpdateFunc(EfctProgramPartsWork* w, float) {
     const float t = script_time(w);
     for (int i = 0; i < 2; i++) {
         const int handle = gTexScrollGetHandleFromTexID(TEX_SCROLL_IDS[i], 0);
-        if (handle >= 0) gTexScrollSetSpeed(handle, value(w, i + 1, t));
+        if (handle >= 0) gTexScrollSetSpeed(handle, EfctProgramPartsValue(w, i + 1, t));
     }
     return 1;
 }
@@ -371,14 +386,14 @@ void smoke_emit(EfctProgramPartsWork* w, const SmokeGroup& g, float t) {
         if (s.state != 0 || !s.smkHeader) continue;
         zuFVec p;
         EfctBasicGetWorldPos(&w->header, &p);
-        const float width = value(w, 1, t);
-        const float depth = value(w, 2, t);
+        const float width = EfctProgramPartsValue(w, 1, t);
+        const float depth = EfctProgramPartsValue(w, 2, t);
         p.x += RandF(width) - width / 2.0f;
         p.z += RandF(depth) - depth / 2.0f;
         move_and_restart(s.smkHeader, p, true);
         s.state = 1;
         (*g.nums)++;
-        *g.timer = value(w, g.intervalKey, t) + RandF(g.randTime) + t;
+        *g.timer = EfctProgramPartsValue(w, g.intervalKey, t) + RandF(g.randTime) + t;
         return;
     }
 }
@@ -400,8 +415,8 @@ void smoke_age(const SmokeGroup& g, float realTime) {
 }  // namespace
 
 int EfctRandomSmokeStartFunc(EfctProgramPartsWork* w) {
-    w->sSmkTimer = value(w, 3, 0.0f) + RandF(w->initData->sRandTime);
-    w->lSmkTimer = value(w, 4, 0.0f) + RandF(w->initData->lRandTime);
+    w->sSmkTimer = EfctProgramPartsValue(w, 3, 0.0f) + RandF(w->initData->sRandTime);
+    w->lSmkTimer = EfctProgramPartsValue(w, 4, 0.0f) + RandF(w->initData->lRandTime);
     w->sSmkNum = w->lSmkNum = 0;
     if (w->be_clone) {
         for (int i = 0; i < EFCT_PROGRAM_PARTS_SMOKE_MAX; i++) w->sSmkEfctWork[i].state = w->lSmkEfctWork[i].state = 0;
@@ -449,17 +464,17 @@ int EfctWeatherChangeStartFunc(EfctProgramPartsWork*) { return 1; }
 // ---- kinds 16 and 17: fog ----
 
 int EfctFogFadeUpdateFunc(EfctProgramPartsWork* w, float) {
-    const float alpha = value(w, 1, script_time(w));
+    const float alpha = EfctProgramPartsValue(w, 1, script_time(w));
     each_child(w, [alpha](EfctHeader* c) { EfctBasicSetFadeAlpha(c, alpha); });
     return 1;
 }
 
 int EfctFogChangeUpdateFunc(EfctProgramPartsWork* w, float) {
     const float t = script_time(w);
-    const float power = value(w, 1, t);
+    const float power = EfctProgramPartsValue(w, 1, t);
     // The fog unit takes a power of 0 to 255.
     zuSetFogPower(power <= 0.0f ? 0 : (power >= FOG_POWER_MAX ? FOG_POWER_MAX : static_cast<int>(power)));
-    zuSetFogNearFar(value(w, 3, t) * FOG_DISTANCE_SCALE, value(w, 2, t) * FOG_DISTANCE_SCALE);
+    zuSetFogNearFar(EfctProgramPartsValue(w, 3, t) * FOG_DISTANCE_SCALE, EfctProgramPartsValue(w, 2, t) * FOG_DISTANCE_SCALE);
     return 1;
 }
 
@@ -473,7 +488,7 @@ int EfctSplashStartFunc(EfctProgramPartsWork* w) {
 int EfctSplashUpdateFunc(EfctProgramPartsWork* w, float) {
     zuFVec p;
     EfctBasicGetWorldPos(&w->header, &p);
-    const float h = value(w, 1, script_time(w));
+    const float h = EfctProgramPartsValue(w, 1, script_time(w));
     if (p.y > h) {
         // Where the node's x axis through p meets the surface; an axis lying
         // in the surface meets it nowhere, and the splash stays over p.
@@ -504,7 +519,7 @@ int EfctSplashFinishUpdateFunc(EfctProgramPartsWork* w, float) {
     zuFVec p;
     EfctBasicGetWorldPos(&w->header, &p);
     const float t = script_time(w);
-    const float h = value(w, 1, t);
+    const float h = EfctProgramPartsValue(w, 1, t);
     if (p.y > h) {
         w->flg = 1;
     } else if (w->flg == 1) {

@@ -43,6 +43,9 @@ struct EfctProgramPartsWork {
 typedef int (*EfctProgramPartsFunc)(EfctProgramPartsWork* work);
 typedef int (*EfctProgramPartsUpdateFunc)(EfctProgramPartsWork* work, float realTime);
 
+// Value key k (1 to 4) of the work's data at time t; 0 without keys.
+float EfctProgramPartsValue(const EfctProgramPartsWork* work, int k, float t);
+
 int EfctProgramPartsAttachECW();
 int EfctProgramPartsEEditParamAttachECW();
 const EfctFunc* EfctProgramPartsGetFuncTable();
@@ -88,3 +91,32 @@ int EfctSECallStartFunc(EfctProgramPartsWork* work);
 int Efct3DSECallStartFunc(EfctProgramPartsWork* work);
 int EfctTexFakeStartFunc(EfctProgramPartsWork* work);
 int EfctTexFakeDestroyFunc(EfctProgramPartsWork* work);
+
+// The enemy kinds.
+int EfctLbsaCreateFunc(EfctProgramPartsWork* work);
+int EfctLbsaUpdateFunc(EfctProgramPartsWork* work, float realTime);
+int EfctLbsaDestroyFunc(EfctProgramPartsWork* work);
+int EfctLbsaStartFunc(EfctProgramPartsWork* work);
+int EfctLbsaStopFunc(EfctProgramPartsWork* work);
+int EfctLbscTexFakeCreateFunc(EfctProgramPartsWork* work);
+int EfctLbscTexFakeUpdateFunc(EfctProgramPartsWork* work, float realTime);
+int EfctLbscTexFakeDestroyFunc(EfctProgramPartsWork* work);
+int EfctLbscTexFakeStartFunc(EfctProgramPartsWork* work);
+int EfctLbsbDeadCreateFunc(EfctProgramPartsWork* work);
+int EfctLbsbDeadUpdateFunc(EfctProgramPartsWork* work, float realTime);
+int EfctLbsbDeadDestroyFunc(EfctProgramPartsWork* work);
+int EfctLbsbDeadStartFunc(EfctProgramPartsWork* work);
+int EfctLbsbDeadStopFunc(EfctProgramPartsWork* work);
+int EfctLbscDeadTexFakeCreateFunc(EfctProgramPartsWork* work);
+int EfctLbscDeadTexFakeUpdateFunc(EfctProgramPartsWork* work, float realTime);
+int EfctLbscDeadTexFakeDestroyFunc(EfctProgramPartsWork* work);
+int EfctLbscDeadTexFakeStartFunc(EfctProgramPartsWork* work);
+int EfctLbscDeadTexFakeStopFunc(EfctProgramPartsWork* work);
+void EfctLbscDeadTexFakePreDrawFunc(SubCharacter* scp);
+void EfctLbscDeadTexFakeSetStep(int step);
+int EfctLbsaTexFakeCreateFunc(EfctProgramPartsWork* work);
+int EfctLbsaTexFakeUpdateFunc(EfctProgramPartsWork* work, float realTime);
+int EfctLbsaTexFakeDestroyFunc(EfctProgramPartsWork* work);
+int EfctLbsaTexFakeStartFunc(EfctProgramPartsWork* work);
+int EfctLbscSetUpStartFunc(EfctProgramPartsWork* work);
+int EfctLbscSetUpStopFunc(EfctProgramPartsWork* work);

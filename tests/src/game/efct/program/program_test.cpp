@@ -10,9 +10,14 @@
 #include "src/game/efct/efct_basic.h"
 #include "src/game/efct/efct_chara_role.h"
 #include "src/game/efct/efct_control.h"
+#include "src/game/efct/efct_e_null.h"
 #include "src/game/efct/efct_frame.h"
 #include "src/game/efct/efct_motion.h"
+#include "src/game/efct/efct_particle_parts.h"
 #include "src/game/efct/efct_program_parts.h"
+#include "src/game/g_lbsa.h"
+#include "src/game/sys/g_graphics.h"
+#include "src/sys/s_tex.h"
 #include "src/game/efct/efct_script.h"
 #include "src/game/g_camera.h"
 #include "src/game/g_flag.h"
@@ -32,6 +37,9 @@ struct Record {
     bool haveChara = true;
     int flag2053 = 0;
     int created = 0;
+    std::vector<std::string> named;  // names the search finds, as stand-ins made on demand
+    std::vector<EfctHeader*> found;
+    u32 missingTex = 0;  // a texture absent from the loaded set
 };
 Record rec;
 
@@ -52,7 +60,8 @@ std::string num(float f) {
 }
 
 EfctHeader* stand_in() {
-    auto* h = static_cast<EfctHeader*>(zuCalloc(1, sizeof(EfctHeader)));
+    // Large enough to read as particle parts without a particle work.
+    auto* h = static_cast<EfctHeader*>(zuCalloc(1, sizeof(EfctParticleParts)));
     rec.mine.push_back(h);
     return h;
 }
@@ -129,6 +138,15 @@ TEST_WRAP_REAL(EfctControlWorkDelSwordImage);
 TEST_WRAP_REAL(EfctBasicCreate);
 TEST_WRAP_REAL(EfctBasicDestroy);
 TEST_WRAP_REAL(RandF);
+TEST_WRAP_REAL(EfctBasicSearchChildByName);
+TEST_WRAP_REAL(EfctNullEmitterSetSkipNullNo);
+TEST_WRAP_REAL(EfctBasicAttachScMat);
+TEST_WRAP_REAL(EfctBasicSetBoneEmitter2AllPP);
+TEST_WRAP_REAL(TexAddress);
+TEST_WRAP_REAL(gGraphicTexAlloc);
+TEST_WRAP_REAL(gGraphicTexFree);
+TEST_WRAP_REAL(TexW);
+TEST_WRAP_REAL(TexH);
 
 extern "C" {
 int __real__Z19EfctBasicMoveByTimeP10EfctHeaderPK6zuFVecf(EfctHeader*, const zuFVec*, float);
@@ -191,6 +209,32 @@ EfctHeader* __wrap__Z16EfctBasicDestroyP10EfctHeaderii(EfctHeader* h, int all, i
     return nullptr;
 }
 float __wrap__Z5RandFf(float) { return 0.0f; }
+EfctHeader* __real__Z26EfctBasicSearchChildByNameP10EfctHeaderiPKc(EfctHeader*, int, const char*);
+EfctHeader* __wrap__Z26EfctBasicSearchChildByNameP10EfctHeaderiPKc(EfctHeader* h, int type, const char* name) {
+    if (!is_mine(h)) return __real__Z26EfctBasicSearchChildByNameP10EfctHeaderiPKc(h, type, name);
+    for (size_t i = 0; i < rec.named.size(); i++) {
+        if (rec.named[i] != name) continue;
+        if (!rec.found[i]) rec.found[i] = stand_in();
+        return rec.found[i];
+    }
+    return nullptr;
+}
+void __wrap__Z28EfctNullEmitterSetSkipNullNoP10EfctHeaderii(EfctHeader* h, int null, int skip) {
+    rec.log.push_back("skip " + name_of(h) + " " + std::to_string(null) + " " + std::to_string(skip));
+}
+void __wrap__Z20EfctBasicAttachScMatP10EfctHeaderP12SubCharacter(EfctHeader*, SubCharacter*) {}
+void __wrap__Z29EfctBasicSetBoneEmitter2AllPPP10EfctHeaderP12SubCharacter(EfctHeader*, SubCharacter*) {}
+// Texture n stands at address n * 16 of a fake table; its size is 64 x 32.
+TexHeader* __wrap__Z10TexAddressj(u_int no) {
+    return no == rec.missingTex ? nullptr : reinterpret_cast<TexHeader*>(static_cast<uintptr_t>(no) * 16);
+}
+int __wrap__Z4TexWPK9TexHeader(const TexHeader*) { return 64; }
+int __wrap__Z4TexHPK9TexHeader(const TexHeader*) { return 32; }
+u_int __wrap__Z16gGraphicTexAllociii(int w, int h, int) {
+    rec.log.push_back("alloc " + std::to_string(w) + "x" + std::to_string(h));
+    return 500 + static_cast<u_int>(rec.log.size());
+}
+void __wrap__Z15gGraphicTexFreej(u_int) { rec.log.push_back("free"); }
 }
 
 using Log = std::vector<std::string>;
@@ -310,4 +354,106 @@ TEST_F(ProgramTest, KindsOutsideTheTablesDoNothing) {
     EXPECT_EQ(EfctProgramPartsStop(&w->header), 1);
     EXPECT_TRUE(rec.log.empty());
     Destroy(w);
+}
+
+TEST_F(ProgramTest, DeathBurstsOnePerStepWithTheSecondGroupHalfAStepBehind) {
+    rec.named = {"2_ev_elel_exp03", "2_ev_elel_exp02", "s0a0_msh0_00", "s0a0_msh0_01"};
+    rec.found.assign(4, nullptr);
+    EfctProgramPartsWork* w = Create(5);
+    EfctProgramPartsStart(&w->header);
+    ASSERT_NE(w->ballHeader[1], nullptr);
+    std::vector<std::string> fired;
+    auto run = [&](int frames) {
+        fired.clear();
+        for (int k = 1; k <= frames; k++) {
+            const int a = w->count, b = w->count2;
+            Frame(w, k / 32.0f);  // exact steps of 1/32 s
+            if (w->count == a + 1) fired.push_back("a" + std::to_string(k));
+            if (w->count2 != b) fired.push_back("b" + std::to_string(k));
+        }
+    };
+    run(40);
+    EXPECT_TRUE(fired.empty()) << "a step of 0 fires nothing";
+    w->step_time = 0.125f;
+    run(39);
+    std::vector<std::string> expected;
+    for (int i = 0; i < 9; i++) {
+        expected.push_back("a" + std::to_string(4 * i + 5));  // just after (i + 1) steps
+        expected.push_back("b" + std::to_string(4 * i + 7));  // half a step later
+    }
+    EXPECT_EQ(fired, expected);
+    // Both groups done: they start over with the script time.
+    EXPECT_EQ(w->count, 0);
+    EXPECT_EQ(w->header.core.time, 0.0f);
+    Destroy(w);
+}
+
+TEST_F(ProgramTest, AttributeBodySwitchesOrbNullsOnOnePairPerStep) {
+    rec.named = {"00a0_msh0_00", "00a0_msh0_01"};
+    rec.found.assign(2, nullptr);
+    EfctProgramPartsWork* w = Create(0);
+    EfctProgramPartsStart(&w->header);
+    ASSERT_NE(w->ballHeader[1], nullptr);
+    EXPECT_EQ(std::count_if(rec.log.begin(), rec.log.end(),
+                            [](const std::string& s) { return s.rfind("skip", 0) == 0 && s.back() == '1'; }),
+              108);
+    w->step_time = 0.125f;
+    const std::string orb0 = name_of(w->ballHeader[0]), orb1 = name_of(w->ballHeader[1]);
+    for (int k = 1; k <= 140; k++) {
+        rec.log.clear();
+        Frame(w, k / 32.0f);
+        const int c = (k - 1) / 4;
+        if ((k - 1) % 4 == 0 && c < 27)
+            EXPECT_EQ(rec.log, (Log{"skip " + orb0 + " " + std::to_string(c) + " 0",
+                                    "skip " + orb1 + " " + std::to_string(c + 27) + " 0"}))
+                << k;
+        else
+            EXPECT_EQ(rec.log, Log{}) << k;
+    }
+    EXPECT_EQ(w->count, 27);
+    Destroy(w);
+    gEnemyLbsaInit();
+}
+
+TEST_F(ProgramTest, TextureCrossFadeOnlyForItsMonster) {
+    rec.chara.id = 846;
+    EfctProgramPartsWork* w = Create(6);
+    EfctProgramPartsStart(&w->header);
+    EXPECT_EQ(w->scp, nullptr);
+    EXPECT_TRUE(rec.log.empty());
+    Destroy(w);
+
+    rec.chara.id = 847;
+    rec.missingTex = 11790;  // its row gets no image
+    w = Create(6);
+    EfctProgramPartsStart(&w->header);
+    EXPECT_EQ(w->scp, &rec.chara);
+    EXPECT_EQ(std::count(rec.log.begin(), rec.log.end(), "alloc 64x32"), 6);
+    EXPECT_EQ(rec.chara.pre_draw_function, EfctLbscDeadTexFakePreDrawFunc);
+    rec.log.clear();
+    EfctProgramPartsStop(&w->header);
+    EXPECT_EQ(std::count(rec.log.begin(), rec.log.end(), "free"), 6);
+    EXPECT_EQ(rec.chara.pre_draw_function, nullptr);
+    EXPECT_EQ(w->scp, nullptr);
+    Destroy(w);
+}
+
+TEST_F(ProgramTest, FaceBlendWithScrollingSwitchesToModeThreeWhenItsKeyReachesOne) {
+    keys_[0] = EfctFloatKey{1, 0.0f, 0.0f};
+    keys_[1] = EfctFloatKey{1, 1.0f, 1.0f};
+    d_->valueKey.set(keys_);
+    d_->valueKeyNums = 2;
+    EfctProgramPartsWork* w = Create(10);
+    EfctProgramPartsStart(&w->header);
+    const work* W = gEnemyLbsaGetWork();
+    EXPECT_EQ(W->mode, 2);
+    Frame(w, 0.5f);
+    EXPECT_EQ(W->mode, 2);
+    EXPECT_FLOAT_EQ(W->face_tex_blend, 0.5f);
+    EXPECT_FLOAT_EQ(W->dh, -0.0005f);
+    Frame(w, 1.0f);
+    EXPECT_EQ(W->mode, 3);
+    EXPECT_EQ(W->dh, 0.0f);
+    Destroy(w);
+    gEnemyLbsaInit();
 }

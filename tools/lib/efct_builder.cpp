@@ -293,6 +293,45 @@ Bytes EfctMagicControlSampleBinary(EfctMagicControlBreak how) {
     return b.Build();
 }
 
+Bytes EfctEnemyRecord(bool bita, uint8_t type, const EfctMagicControlDesc& emc, EfctMagicControlBreak how) {
+    Bytes b(48, 0);
+    if (bita) b[4] = type;
+    SetU32(b, 0, 48u);
+    const Bytes mc = BuildEfctMagicControlRecord(emc, how);
+    b.insert(b.end(), mc.begin(), mc.end());
+    return b;
+}
+
+Bytes EfctSampleEnemyBinary(bool bita, EfctMagicControlBreak how) {
+    EfctBinaryBuilder b;
+    EfctNode root;
+    root.id = bita ? 59 : 58;
+    root.name = bita ? "bita" : "lbsa";
+    EfctMagicControlDesc emc;
+    emc.sourceNums = 1;
+    emc.targetNums = 2;
+    root.typeData = {EfctEnemyRecord(bita, 1, emc, how)};
+    if (!bita) root.children = {1, 2, 3};
+    b.Add(root);
+    if (bita) return b.Build();
+    const struct {
+        const char* name;
+        EfctProgramPartsDesc d;
+    } kinds[] = {
+        {"body", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.5f, 0, {{{0, 0, 0, 10}}, {{0, 0, 0, 5}}, {{0, 0, 0, 8}}, {}}}},
+        {"dead", {0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, {}}},
+        {"fade", {0, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, {{{1, 0, 0, 0}, {1, 0, 1, 1}}, {}, {}, {}}}},
+    };
+    for (const auto& k : kinds) {
+        EfctNode n;
+        n.id = 52;
+        n.name = k.name;
+        n.typeData = {EfctProgramPartsRecord(k.d)};
+        b.Add(n);
+    }
+    return b.Build();
+}
+
 void EfctFreeUnserializedCopy(EfctInitData* node) {
     if (!node) return;
     for (int i = 0; i < node->childNums; i++) EfctFreeUnserializedCopy(node->childInitData.get()[i].get());

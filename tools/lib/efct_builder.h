@@ -121,6 +121,15 @@ Bytes BuildEfctMagicControlRecord(const EfctMagicControlDesc& desc,
 // with its own record.
 Bytes EfctMagicControlSampleBinary(EfctMagicControlBreak how = EfctMagicControlBreak::None);
 
+// The 48-byte description of the enemy variants (type 58 without `type`,
+// type 59 with it at byte 4), its magic-control record embedded after it.
+Bytes EfctEnemyRecord(bool bita, uint8_t type, const EfctMagicControlDesc& emc,
+                      EfctMagicControlBreak how = EfctMagicControlBreak::None);
+
+// A type 58 root with program parts of the attribute body, the death bursts
+// and the body cross-fade; with `bita` a type 59 root of variant 1 instead.
+Bytes EfctSampleEnemyBinary(bool bita, EfctMagicControlBreak how = EfctMagicControlBreak::None);
+
 }  // namespace mk
 
 namespace mk {

@@ -293,6 +293,18 @@ Bytes EfctMagicControlSampleBinary(EfctMagicControlBreak how) {
     return b.Build();
 }
 
+namespace {
+
+void AddProgramParts(EfctBinaryBuilder& b, const char* name, const EfctProgramPartsDesc& d, EfctRecordBreak how) {
+    EfctNode n;
+    n.id = 52;
+    n.name = name;
+    n.typeData = {EfctProgramPartsRecord(d, how)};
+    b.Add(n);
+}
+
+}  // namespace
+
 Bytes EfctEnemyRecord(bool bita, uint8_t type, const EfctMagicControlDesc& emc, EfctMagicControlBreak how) {
     Bytes b(48, 0);
     if (bita) b[4] = type;
@@ -322,13 +334,7 @@ Bytes EfctSampleEnemyBinary(bool bita, EfctMagicControlBreak how) {
         {"dead", {0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, {}}},
         {"fade", {0, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, {{{1, 0, 0, 0}, {1, 0, 1, 1}}, {}, {}, {}}}},
     };
-    for (const auto& k : kinds) {
-        EfctNode n;
-        n.id = 52;
-        n.name = k.name;
-        n.typeData = {EfctProgramPartsRecord(k.d)};
-        b.Add(n);
-    }
+    for (const auto& k : kinds) AddProgramParts(b, k.name, k.d, EfctRecordBreak::None);
     return b.Build();
 }
 
@@ -542,13 +548,7 @@ Bytes EfctSampleModelBinary(EfctRecordBreak how) {
         {"group", {0, 8, 0, 0, 1, 3, 0, 0, 0, 0, 0, 0, {}}},
         {"scroll", {0, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, {{{1, 0, 0, 0}, {1, 0, 1, 1}}, {{0, 0, 0, -1}}, {}, {}}}},
     };
-    for (const auto& k : kinds) {
-        EfctNode n;
-        n.id = 52;
-        n.name = k.name;
-        n.typeData = {EfctProgramPartsRecord(k.d, how)};
-        b.Add(n);
-    }
+    for (const auto& k : kinds) AddProgramParts(b, k.name, k.d, how);
     return b.Build();
 }
 

@@ -336,6 +336,8 @@ void EfctModelStartNextMotion(EfctModelWork* work) {
 
 void EfctModelSetAlpha(EfctModelWork* work, float alpha, float time) {
     if (work->alphaKeyControl && time > 0.0f) {
+        // The controller has room for three keys; the fade uses two.
+        gKeyControlSetKeyNum(work->alphaKeyControl, 2);
         gKeyControlSetGlide(work->alphaKeyControl, &work->alpha, &alpha, 1, time, G_TAN_STEP, G_TAN_FAST, G_TAN_SLOW,
                             G_TAN_STEP);
         work->header.core.flg |= EFCT_MODEL_FLG_ALPHA;

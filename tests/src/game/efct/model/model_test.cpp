@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "src/game/efct/efct_control.h"
+#include "src/game/efct/efct_frame.h"
 #include "src/game/efct/efct_loading_data.h"
 #include "src/game/efct/efct_magic_control.h"
 #include "src/game/efct/efct_model.h"
 #include "src/game/efct/efct_script.h"
+#include "src/game/g_bezier.h"
 #include "src/game/g_camera.h"
 #include "src/game/slg/sys/slg_model.h"
 #include "src/map3d/m3_sc.h"
@@ -93,6 +95,14 @@ protected:
         EfctModelUpdate(&w->header, 1.0f / 30.0f);
         rec.running = true;
     }
+    // Destroys a node made outside the runtime: its frame and keys first.
+    void Drop(EfctModelWork* w) {
+        EfctFrameClear(&w->header.frameBody);
+        gKeyControlDestroy(w->header.posKey);
+        gKeyControlDestroy(w->header.rotKey);
+        gKeyControlDestroy(w->header.scaleKey);
+        EfctModelDestroy(&w->header);
+    }
     int heapBlocks_ = 0;
 };
 
@@ -139,7 +149,7 @@ TEST_F(ModelTest, LoopCountPlaysThatManyMoreTimesThenTheQueuedMotionWithoutAGap)
     EXPECT_TRUE(w->header.core.flg & EFCT_MODEL_FLG_MOTION);
     PassEnds(w);  // the last queued motion ends: idle
     EXPECT_FALSE(w->header.core.flg & EFCT_MODEL_FLG_MOTION);
-    EfctModelDestroy(&w->header);
+    Drop(w);
 }
 
 TEST_F(ModelTest, NegativeLoopRepeatsUntilAMotionIsQueuedAndNeverWraps) {
@@ -155,7 +165,7 @@ TEST_F(ModelTest, NegativeLoopRepeatsUntilAMotionIsQueuedAndNeverWraps) {
     EXPECT_TRUE(rec.log.empty()) << "the pass in progress is not cut";
     PassEnds(w);
     EXPECT_EQ(rec.log, (Log{"joint 1 r0 f0"}));
-    EfctModelDestroy(&w->header);
+    Drop(w);
 }
 
 TEST_F(ModelTest, MotionNumbersOutOfRangeAndAFullQueueAreRefused) {
@@ -167,13 +177,13 @@ TEST_F(ModelTest, MotionNumbersOutOfRangeAndAFullQueueAreRefused) {
     for (int i = 0; i < EFCT_MODEL_NEXT_MOTION_MAX; i++) EXPECT_TRUE(EfctModelSetNextMotion(w, 1, 0, 0));
     EXPECT_FALSE(EfctModelSetNextMotion(w, 0, 0, 0));
     EXPECT_TRUE(rec.log.empty());
-    EfctModelDestroy(&w->header);
+    Drop(w);
 
     Desc none(1, 0);  // no scene character: nothing plays
     w = Create(none);
     EXPECT_EQ(w->scp, nullptr);
     EXPECT_FALSE(EfctModelStartMotion(w, 0, 1, 0, 0));
-    EfctModelDestroy(&w->header);
+    Drop(w);
 }
 
 TEST_F(ModelTest, InstructionsWaitForTheLastQueuedMotionAndSkipMissingOnes) {
@@ -201,7 +211,7 @@ TEST_F(ModelTest, InstructionsWaitForTheLastQueuedMotionAndSkipMissingOnes) {
     EXPECT_EQ(rec.log, (Log{"joint 0 r1 f0", "joint 1 r0 f0"}));
     core.currentTag = nullptr;
     zuFree(tags);
-    EfctModelDestroy(&w->header);
+    Drop(w);
 }
 
 TEST_F(ModelTest, AlphaIsSetAtOnceOrKeyedAndNearlyOpaqueIsOpaque) {
@@ -221,7 +231,7 @@ TEST_F(ModelTest, AlphaIsSetAtOnceOrKeyedAndNearlyOpaqueIsOpaque) {
     for (int i = 0; i < 4 && (w->header.core.flg & EFCT_MODEL_FLG_ALPHA); i++) EfctModelUpdate(&w->header, 0.25f);
     EXPECT_FALSE(w->header.core.flg & EFCT_MODEL_FLG_ALPHA);
     EXPECT_FLOAT_EQ(w->scp->alpha, 0.75f);
-    EfctModelDestroy(&w->header);
+    Drop(w);
 }
 
 TEST_F(ModelTest, CreatedCharacterIsHiddenUntilShownAndDeletedWithTheNode) {
@@ -233,14 +243,14 @@ TEST_F(ModelTest, CreatedCharacterIsHiddenUntilShownAndDeletedWithTheNode) {
     w->header.core.flg |= EFCT_FLG_VISIBLE;
     EfctModelUpdate(&w->header, 1.0f / 30.0f);
     EXPECT_TRUE(SCGetDisplaySwitch(w->scp));
-    EfctModelDestroy(&w->header);
+    Drop(w);
     EXPECT_EQ(rec.log, (Log{"delete"}));
 
     Desc own(1);
     own.d->flg = 1;
     w = Create(own);
     EXPECT_NE(w->scp->alpha_id, 129);
-    EfctModelDestroy(&w->header);
+    Drop(w);
 }
 
 TEST(ModelFileNames, MotionFolderIsTheNameBeforeItsHyphen) {

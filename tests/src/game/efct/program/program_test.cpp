@@ -113,9 +113,10 @@ protected:
         EfctProgramPartsUpdate(&w->header, dt);
     }
     void Destroy(EfctProgramPartsWork* w) {
-        std::erase(rec.mine, &w->header);
         w->header.child = nullptr;
+        EfctFrameClear(&w->header.frameBody);
         EfctProgramPartsDestroy(&w->header);
+        std::erase(rec.mine, &w->header);
     }
     EfctProgramPartsInitData* d_ = nullptr;
     EfctFloatKey* keys_ = nullptr;

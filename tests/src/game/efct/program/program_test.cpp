@@ -18,6 +18,7 @@
 #include "src/game/g_lbsa.h"
 #include "src/game/sys/g_graphics.h"
 #include "src/sys/s_tex.h"
+#include "zu/scene/zu_scene.h"
 #include "src/game/efct/efct_script.h"
 #include "src/game/g_camera.h"
 #include "src/game/g_flag.h"
@@ -148,6 +149,8 @@ TEST_WRAP_REAL(gGraphicTexAlloc);
 TEST_WRAP_REAL(gGraphicTexFree);
 TEST_WRAP_REAL(TexW);
 TEST_WRAP_REAL(TexH);
+TEST_WRAP_REAL(zuSetFogPower);
+TEST_WRAP_REAL(zuSetFogNearFar);
 
 extern "C" {
 int __real__Z19EfctBasicMoveByTimeP10EfctHeaderPK6zuFVecf(EfctHeader*, const zuFVec*, float);
@@ -236,6 +239,8 @@ u_int __wrap__Z16gGraphicTexAllociii(int w, int h, int) {
     return 500 + static_cast<u_int>(rec.log.size());
 }
 void __wrap__Z15gGraphicTexFreej(u_int) { rec.log.push_back("free"); }
+void __wrap__Z13zuSetFogPoweri(int pow) { rec.log.push_back("fog " + std::to_string(pow)); }
+void __wrap__Z15zuSetFogNearFarff(float n, float f) { rec.log.push_back("near far " + num(n) + " " + num(f)); }
 }
 
 using Log = std::vector<std::string>;
@@ -457,4 +462,19 @@ TEST_F(ProgramTest, FaceBlendWithScrollingSwitchesToModeThreeWhenItsKeyReachesOn
     EXPECT_EQ(W->dh, 0.0f);
     Destroy(w);
     gEnemyLbsaInit();
+}
+
+TEST_F(ProgramTest, FogChangeKeepsItsPowerInRange) {
+    Value(2, 4.0f);  // far
+    Value(3, 2.0f);  // near
+    EfctProgramPartsWork* w = Create(17);
+    for (float power : {-3.0f, 100.7f, 1000.0f}) {
+        rec.log.clear();
+        keys_[0].f = power;
+        Value(1, power);
+        Frame(w, 0.5f);
+        const int expected = power < 0 ? 0 : (power > 255 ? 255 : static_cast<int>(power));
+        EXPECT_EQ(rec.log, (Log{"fog " + std::to_string(expected), "near far 100 200"})) << power;
+    }
+    Destroy(w);
 }

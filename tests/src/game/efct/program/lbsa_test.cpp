@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "src/game/efct/efct_lsba.h"
+#include "src/game/efct/efct_p_render.h"
 #include "src/game/g_lbsa.h"
 #include "src/game/sys/g_graphics.h"
 #include "src/map3d/m3_sc.h"
@@ -17,6 +19,7 @@ struct Record {
     u_int blendResult = 900;  // 0: the blend fails
     zuMat texmat{};
     SubCharacter chara{};
+    u32 partTex = 0;  // texture 0 of the particle part being drawn
 };
 Record lrec;
 
@@ -44,12 +47,29 @@ TEST_WRAP_REAL(gGraphicTextureBlendPost);
 TEST_WRAP_REAL(SCSetTexFake);
 TEST_WRAP_REAL(SCTexmat);
 TEST_WRAP_REAL(SCUpdate);
+TEST_WRAP_REAL(EfctParticleRenderWorkSetFakeTex);
+TEST_WRAP_REAL(EfctParticleRenderWorkResetFakeTex);
+TEST_WRAP_REAL(gGraphicTextureBlend2Pre);
 
 extern "C" {
 void __real__Z8SCUpdateP12SubCharacter(SubCharacter*);
 u_int __wrap__Z23gGraphicTextureBlendPrejjf(u_int a, u_int b, float) {
     lrec.log.push_back("blend " + std::to_string(a) + " " + std::to_string(b));
     return lrec.blendResult;
+}
+u_int __wrap__Z24gGraphicTextureBlend2Prejjf(u_int a, u_int b, float) {
+    lrec.log.push_back("blend2 " + std::to_string(a) + " " + std::to_string(b));
+    return lrec.blendResult;
+}
+int __wrap__Z32EfctParticleRenderWorkSetFakeTexP22EfctParticleRenderWorkij(EfctParticleRenderWork*, int, u32 tex) {
+    lrec.partTex = tex;
+    lrec.log.push_back("part " + std::to_string(tex));
+    return 1;
+}
+u32 __wrap__Z34EfctParticleRenderWorkResetFakeTexP22EfctParticleRenderWorki(EfctParticleRenderWork*, int) {
+    const u32 t = lrec.partTex;
+    lrec.partTex = 0;
+    return t;
 }
 void __wrap__Z24gGraphicTextureBlendPostj(u_int t) { lrec.log.push_back("release " + std::to_string(t)); }
 void __wrap__Z12SCSetTexFakeP12SubCharacterjj(SubCharacter*, u32 no, u32 fake) {
@@ -133,4 +153,41 @@ TEST_F(LbsaTest, AttributesOutsideTheTablesAreRefused) {
     EXPECT_EQ(gEnemyLbsaGetNextAtr(), 0);
     Draw();
     EXPECT_EQ(gEnemyLbsaGetBlend(), 0.0f);
+}
+
+TEST_F(LbsaTest, OrbsAndLeavesFollowTheBodysAttributeAndItsFade) {
+    EfctParticleRenderWork part{};
+    auto draw_part = [&](void (*pre)(EfctParticleRenderWork*), void (*post)(EfctParticleRenderWork*)) {
+        pre(&part);
+        post(&part);
+    };
+    draw_part(EfctLSBABallPreRender, EfctLSBABallPostRender);
+    draw_part(EfctLSBALeafPreRender, EfctLSBALeafPostRender);
+    EXPECT_EQ(lrec.log, (Log{"part 9020", "part 13410"}));
+    lrec.log.clear();
+    gEnemyLbsaSetNextAttribute(3);
+    Draw();  // the body's fade starts
+    lrec.log.clear();
+    draw_part(EfctLSBABallPreRender, EfctLSBABallPostRender);
+    draw_part(EfctLSBALeafPreRender, EfctLSBALeafPostRender);
+    EXPECT_EQ(lrec.log, (Log{"blend2 9020 9024", "part 900", "release 900", "blend2 13410 13407", "part 900",
+                             "release 900"}));
+    lrec.log.clear();
+    lrec.blendResult = 0;  // a failed blend shows the current attribute and releases nothing
+    draw_part(EfctLSBABallPreRender, EfctLSBABallPostRender);
+    EXPECT_EQ(lrec.log, (Log{"blend2 9020 9024", "part 9020"}));
+}
+
+TEST_F(LbsaTest, BallOfTheSecondVariantShowsItsWorksAttribute) {
+    BitaWork b{0, 0.0f, 0, 0, 0.0f, -0.001f, 0.05f};
+    EfctParticleRenderWork part{};
+    part.preRenderFuncData = part.postRenderFuncData = &b;
+    EfctBITABallPreRender(&part);
+    EfctBITABallPostRender(&part);
+    b.now = 2;
+    b.next = 5;
+    b.blend = 0.5f;
+    EfctBITABallPreRender(&part);
+    EfctBITABallPostRender(&part);
+    EXPECT_EQ(lrec.log, (Log{"part 9020", "blend2 9022 9026", "part 900", "release 900"}));
 }

@@ -12,6 +12,8 @@
 #include "src/game/efct/efct_control.h"
 #include "src/game/efct/efct_e_null.h"
 #include "src/game/efct/efct_frame.h"
+#include "src/game/efct/efct_loading_data.h"
+#include "src/game/efct/efct_lsba.h"
 #include "src/game/efct/efct_motion.h"
 #include "src/game/efct/efct_particle_parts.h"
 #include "src/game/efct/efct_program_parts.h"
@@ -20,7 +22,9 @@
 #include "src/sys/s_tex.h"
 #include "zu/scene/zu_scene.h"
 #include "src/game/efct/efct_script.h"
+#include "src/game/g_bezier.h"
 #include "src/game/g_camera.h"
+#include "tools/lib/efct_builder.h"
 #include "src/game/g_flag.h"
 #include "src/map3d/m3_sc.h"
 #include "src/sys/s_main.h"
@@ -477,4 +481,43 @@ TEST_F(ProgramTest, FogChangeKeepsItsPowerInRange) {
         EXPECT_EQ(rec.log, (Log{"fog " + std::to_string(expected), "near far 100 200"})) << power;
     }
     Destroy(w);
+}
+
+TEST_F(ProgramTest, EnemyVariantsReadTheirEmbeddedMagicControlAndRunWithoutTheirData) {
+    for (bool bita : {false, true}) {
+        mk::EfctMagicControlDesc emc;
+        emc.sourceNums = 1;
+        emc.targetNums = 2;
+        const mk::Bytes stored = mk::EfctEnemyRecord(bita, 1, emc);
+        void* rec48 = zuCalloc(1, static_cast<int>(stored.size()));
+        std::memcpy(rec48, stored.data(), stored.size());
+        EfctBasicUnserializeSetSpan(rec48, static_cast<u32>(stored.size()));
+        const EfctBasicFunc* f = EfctControlWorkGetFuncTable(bita ? EFCT_BITA : EFCT_LSBA);
+        ASSERT_NE(f, nullptr);
+        auto* d = static_cast<EfctLSBAInitData*>(f->initDataUnserializeFunc(rec48, 0));
+        EfctBasicUnserializeSetSpan(nullptr, 0);
+        ASSERT_NE(d, nullptr);
+        ASSERT_TRUE(d->emcInitData);
+        EXPECT_EQ(d->emcInitData->sourceNums, 1);
+        EXPECT_EQ(d->emcInitData->targetNums, 2);
+        // No effect data is loaded: every effect stays null and every operation skips it.
+        EfctHeader* h = f->createFunc(d);
+        ASSERT_NE(h, nullptr);
+        h->core.statusFlg |= EFCT_STATUS_HIDE;
+        EXPECT_EQ(f->updateFunc(h, 1.0f / 30.0f), 0);
+        EXPECT_EQ(f->startFunc(h), 1);
+        EXPECT_EQ(f->stopFunc(h), 1);
+        EfctFrameClear(&h->frameBody);  // what the runtime's destroy does before the type's
+        gKeyControlDestroy(h->posKey);
+        gKeyControlDestroy(h->rotKey);
+        gKeyControlDestroy(h->scaleKey);
+        EXPECT_EQ(f->destroyFunc(h), 1);
+        zuFree(rec48);
+    }
+    // Without a description: a zero-filled work.
+    EfctHeader* h = EfctLSBACreate(nullptr);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(reinterpret_cast<EfctLSBA*>(h)->ballEffect, nullptr);
+    EXPECT_EQ(reinterpret_cast<EfctLSBA*>(h)->magicControl.sourceMaxNums, 0);
+    zuFree(h);
 }

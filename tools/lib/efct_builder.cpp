@@ -293,6 +293,51 @@ Bytes EfctMagicControlSampleBinary(EfctMagicControlBreak how) {
     return b.Build();
 }
 
+namespace {
+
+void AddProgramParts(EfctBinaryBuilder& b, const char* name, const EfctProgramPartsDesc& d, EfctRecordBreak how) {
+    EfctNode n;
+    n.id = 52;
+    n.name = name;
+    n.typeData = {EfctProgramPartsRecord(d, how)};
+    b.Add(n);
+}
+
+}  // namespace
+
+Bytes EfctEnemyRecord(bool bita, uint8_t type, const EfctMagicControlDesc& emc, EfctMagicControlBreak how) {
+    Bytes b(48, 0);
+    if (bita) b[4] = type;
+    SetU32(b, 0, 48u);
+    const Bytes mc = BuildEfctMagicControlRecord(emc, how);
+    b.insert(b.end(), mc.begin(), mc.end());
+    return b;
+}
+
+Bytes EfctSampleEnemyBinary(bool bita, EfctMagicControlBreak how) {
+    EfctBinaryBuilder b;
+    EfctNode root;
+    root.id = bita ? 59 : 58;
+    root.name = bita ? "bita" : "lbsa";
+    EfctMagicControlDesc emc;
+    emc.sourceNums = 1;
+    emc.targetNums = 2;
+    root.typeData = {EfctEnemyRecord(bita, 1, emc, how)};
+    if (!bita) root.children = {1, 2, 3};
+    b.Add(root);
+    if (bita) return b.Build();
+    const struct {
+        const char* name;
+        EfctProgramPartsDesc d;
+    } kinds[] = {
+        {"body", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.5f, 0, {{{0, 0, 0, 10}}, {{0, 0, 0, 5}}, {{0, 0, 0, 8}}, {}}}},
+        {"dead", {0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, {}}},
+        {"fade", {0, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, {{{1, 0, 0, 0}, {1, 0, 1, 1}}, {}, {}, {}}}},
+    };
+    for (const auto& k : kinds) AddProgramParts(b, k.name, k.d, EfctRecordBreak::None);
+    return b.Build();
+}
+
 void EfctFreeUnserializedCopy(EfctInitData* node) {
     if (!node) return;
     for (int i = 0; i < node->childNums; i++) EfctFreeUnserializedCopy(node->childInitData.get()[i].get());
@@ -539,6 +584,74 @@ Bytes EfctBlurSampleBinary(EfctRecordBreak how) {
         blur.typeData = {EfctBlurRecord(EfctBlurSampleDesc(mode), how)};
         b.Add(blur);
     }
+Bytes EfctModelRecord(const EfctModelDesc& d, EfctRecordBreak how) {
+    Record r(28);
+    SetU32(r.b, 0, static_cast<uint32_t>(d.flg));
+    r.b[16] = d.blendMode;
+    r.b[17] = d.createChara;
+    r.Name(4, d.modelName);
+    AlignTo(r.b, 4);
+    const size_t table = r.b.size();
+    SetU32(r.b, 8, static_cast<uint32_t>(table));
+    r.b.resize(table + 4 * (d.motionNames.size() + 1), 0);
+    for (size_t i = 0; i < d.motionNames.size(); i++) {
+        AlignTo(r.b, 4);
+        const size_t at = r.b.size();
+        SetU32(r.b, table + 4 * i, static_cast<uint32_t>(at));
+        r.b.resize(at + 16, 0);
+        // A motion's name is at an offset from its own record.
+        SetU32(r.b, at, 16u);
+        AppendRaw(r.b, d.motionNames[i].data(), d.motionNames[i].size());
+        r.b.push_back(0);
+    }
+    AlignTo(r.b, 4);
+    if (how == EfctRecordBreak::NoTerminator) {
+        // The table's last word made non-zero and the record ending with it.
+        r.b.resize(table + 4 * (d.motionNames.size() + 1));
+        SetU32(r.b, table + 4 * d.motionNames.size(), 0xffffu);
+        return r.b;
+    }
+    return broken(r, 4, 4, 0, how == EfctRecordBreak::CountPastTable ? EfctRecordBreak::None : how);
+}
+
+Bytes EfctProgramPartsRecord(const EfctProgramPartsDesc& d, EfctRecordBreak how) {
+    Record r(128);
+    const uint8_t head[8] = {d.flg, d.kind, d.target, d.charaNo, d.onoff, d.groupNo, d.sMax, d.lMax};
+    for (int i = 0; i < 8; i++) r.b[i] = head[i];
+    PutAt(r.b, 8, d.sRandTime);
+    PutAt(r.b, 12, d.lRandTime);
+    r.b[31] = d.texfakeType;
+    PutAt(r.b, 64, d.time);
+    for (int k = 0; k < 4; k++) {
+        r.b[48 + k] = static_cast<uint8_t>(d.values[k].size());
+        r.Array(32 + 4 * k, d.values[k]);
+    }
+    return broken(r, 32, 48, 1, how);
+}
+
+Bytes EfctSampleModelBinary(EfctRecordBreak how) {
+    EfctBinaryBuilder b;
+    EfctNode root;
+    root.id = 25;
+    root.name = "models";
+    root.typeData = {EfctNodeRecord(0)};
+    root.children = {1, 2, 3, 4, 5};
+    b.Add(root);
+    EfctNode model;
+    model.id = 36;
+    model.name = "model";
+    model.typeData = {EfctModelRecord({0, "m01", {"abc-0", "abc-1"}, 1, 1}, how)};
+    b.Add(model);
+    const struct {
+        const char* name;
+        EfctProgramPartsDesc d;
+    } kinds[] = {
+        {"splash", {0, 18, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, {{{0, 0, 0, 10}}, {}, {}, {}}}},
+        {"smoke", {0, 13, 0, 0, 0, 0, 2, 1, 0.5f, 0.5f, 0, 0, {{{0, 0, 0, 4}}, {{0, 0, 0, 4}}, {{0, 0, 0, 0.2f}}, {{0, 0, 0, 0.4f}}}}},
+        {"group", {0, 8, 0, 0, 1, 3, 0, 0, 0, 0, 0, 0, {}}},
+        {"scroll", {0, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, {{{1, 0, 0, 0}, {1, 0, 1, 1}}, {{0, 0, 0, -1}}, {}, {}}}},
+    };
+    for (const auto& k : kinds) AddProgramParts(b, k.name, k.d, how);
     return b.Build();
 }
 

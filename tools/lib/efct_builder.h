@@ -121,6 +121,15 @@ Bytes BuildEfctMagicControlRecord(const EfctMagicControlDesc& desc,
 // with its own record.
 Bytes EfctMagicControlSampleBinary(EfctMagicControlBreak how = EfctMagicControlBreak::None);
 
+// The 48-byte description of the enemy variants (type 58 without `type`,
+// type 59 with it at byte 4), its magic-control record embedded after it.
+Bytes EfctEnemyRecord(bool bita, uint8_t type, const EfctMagicControlDesc& emc,
+                      EfctMagicControlBreak how = EfctMagicControlBreak::None);
+
+// A type 58 root with program parts of the attribute body, the death bursts
+// and the body cross-fade; with `bita` a type 59 root of variant 1 instead.
+Bytes EfctSampleEnemyBinary(bool bita, EfctMagicControlBreak how = EfctMagicControlBreak::None);
+
 }  // namespace mk
 
 namespace mk {
@@ -193,6 +202,29 @@ struct EfctMotionDesc {
     std::string motionName, clusterName;
 };
 Bytes EfctMotionRecord(const EfctMotionDesc& d, EfctRecordBreak how = EfctRecordBreak::None);
+
+struct EfctModelDesc {
+    int32_t flg = 0;                       // bit 0: the character keeps its own alpha id
+    std::string modelName;                 // empty: none
+    std::vector<std::string> motionNames;  // the 0-ended motion table
+    uint8_t blendMode = 0, createChara = 1;
+};
+// The 28-byte record, its model name, then the motion table (offsets from
+// the record's start, 0-ended), the 16-byte motion records and their names.
+// NoTerminator leaves the motion table without its 0.
+Bytes EfctModelRecord(const EfctModelDesc& d, EfctRecordBreak how = EfctRecordBreak::None);
+
+struct EfctProgramPartsDesc {
+    uint8_t flg = 0, kind = 0, target = 0, charaNo = 0, onoff = 0, groupNo = 0, sMax = 0, lMax = 0;
+    float sRandTime = 0, lRandTime = 0, time = 0;
+    uint8_t texfakeType = 0;
+    std::vector<EfctKey12> values[4];      // interType in inTanType's place (int)
+};
+Bytes EfctProgramPartsRecord(const EfctProgramPartsDesc& d, EfctRecordBreak how = EfctRecordBreak::None);
+
+// A root node (type 25) with an effect model and program parts of the
+// splash, smoke, model-group and texture-scroll kinds.
+Bytes EfctSampleModelBinary(EfctRecordBreak how = EfctRecordBreak::None);
 
 // A sample effect whose root node (type 25) has a flash, a sphere and a
 // ribbon-parts child, for the loader and the type operations.

@@ -396,3 +396,7 @@ void EfctCharaEffectSetCharaEffectFlg(SubCharacter* scp, int flg, int mode) {
     else
         slot->flg &= static_cast<u16>(~flg);
 }
+
+// Filled in with the effect types.
+void EfctCharaEffectCharaSwallow(SubCharacter*, float, const zuFVec*, const zuFVec*, float) {}
+void EfctCharaEffectCharaSpit(SubCharacter*, float, const zuFVec*, const zuFVec*, float) {}

@@ -143,3 +143,9 @@ void EfctCharaEffectSetCharaEffectFlg(SubCharacter* scp, int flg, int mode);
 // The warp's effect data, attached and detached around a battle.
 void EfctCharaEffectWarpPrepare();
 void EfctCharaEffectWarpClear();
+// The victim drawn from startPos into endPos, or thrown from startPos to
+// endPos, over time seconds at the given scale.
+void EfctCharaEffectCharaSwallow(SubCharacter* scp, float scale, const zuFVec* startPos, const zuFVec* endPos,
+                                 float time);
+void EfctCharaEffectCharaSpit(SubCharacter* scp, float scale, const zuFVec* startPos, const zuFVec* endPos,
+                              float time);

@@ -29,9 +29,12 @@
 #include "src/game/efct/efct_init_data_list.h"
 #include "src/game/efct/efct_kernel_common.h"
 #include "src/game/efct/efct_light.h"
+#include "src/game/efct/efct_lsba.h"
 #include "src/game/efct/efct_magic_control.h"
 #include "src/game/efct/efct_map.h"
 #include "src/game/efct/efct_mc_variant.h"
+#include "src/game/efct/efct_model.h"
+#include "src/game/efct/efct_program_parts.h"
 #include "src/game/efct/efct_ostrale.h"
 #include "src/game/efct/efct_ostrale_parts.h"
 #include "src/game/efct/efct_particle_parts.h"
@@ -128,6 +131,10 @@ EfctControlWork* EfctControlWorkCreate() {
     EfctTexFilterAttachECW();
     EfctCharaEffectAttachECW();
     EfctBlurAttachECW();
+    EfctModelAttachECW();
+    EfctProgramPartsAttachECW();
+    EfctLSBAAttachECW();
+    EfctBITAAttachECW();
     EfctAmbientInit();
     EfctFilterInit();
     EfctMapLightInit();

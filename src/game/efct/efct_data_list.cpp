@@ -41,6 +41,8 @@ void* current_data(EfctDataList* node) {
 }
 
 void* add_kind(short kind, void* data, const char* key, int darID) {
+    // A name that makes no file name (a motion without its folder) is not listed.
+    if (!key) return data;
     EfctDataList* top = top_of(kind);
     if (EfctDataList* node = EfctDataListSearchByName(top, key)) {
         EfctDataListAddCount(node);

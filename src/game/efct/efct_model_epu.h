@@ -17,7 +17,7 @@ struct EfctModelInitData {
     EePtr32<EePtr32<EfctModelMotionData>> motionDataTable;  // zero-terminated; fixed by the model type
     s32 radius;
     u8 blendMode;
-    u8 sceneCharaFlg;  // 0: the model gets no scene character
+    u8 createChara;  // 0: the model gets no scene character
     u8 cPad[2];
     s32 reserve[2];
 };

@@ -584,6 +584,9 @@ Bytes EfctBlurSampleBinary(EfctRecordBreak how) {
         blur.typeData = {EfctBlurRecord(EfctBlurSampleDesc(mode), how)};
         b.Add(blur);
     }
+    return b.Build();
+}
+
 Bytes EfctModelRecord(const EfctModelDesc& d, EfctRecordBreak how) {
     Record r(28);
     SetU32(r.b, 0, static_cast<uint32_t>(d.flg));

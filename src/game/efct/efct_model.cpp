@@ -420,12 +420,3 @@ int EfctModelDataGetAnimFrame(EfctModelData* work, int no) {
     if (static_cast<u32>(no) >= work->motionNums || !work->animBinTable[no]) return 0;
     return zuGetAnime3dFrames(work->animBinTable[no]);
 }
-
-// Filled in with the effect types.
-void EfctModelDataInit(EfctModelData*, EfctModelInitData*) {}
-void EfctModelDataClear(EfctModelData*, EfctModelInitData*) {}
-SubCharacter* EfctModelDataCreateSubCharacter(EfctModelData*) { return nullptr; }
-void EfctModelDataDeleteChara(EfctModelData*, SubCharacter*) {}
-int EfctModelDataGetAnimFrame(EfctModelData*, int) { return 0; }
-int EfctModelDataStartMotion(SubCharacter*, EfctModelData*, int, int, int) { return 0; }
-EfctModelInitData* EfctModelUnserialize(EfctModelInitData*, int) { return nullptr; }

@@ -40,10 +40,12 @@ void __real__Z29gParticleMakePacketVertexKickv();
 void __real__Z18gParticleVertex4fvPKf(const float*);
 void __real__Z20gParticleBindTexturej(u_int);
 void __real__Z15gParticleSetLWMPK5zuMat(const zuMat*);
-void __real__Z15EfctArrowRenderP6zuFVecS0_ifiP13EfctGifPacket(zuFVec*, zuFVec*, int, float, int, EfctGifPacket*);
+void __real__Z15EfctArrowRenderPK6zuFVecS1_ifiP13EfctGifPacket(const zuFVec*, const zuFVec*, int, float, int,
+                                                             EfctGifPacket*);
 EfctGifPacket* __real__Z19EfctCirclePacketSetP13EfctGifPacketPK6zuFVecfmi(EfctGifPacket*, const zuFVec*, float, u64,
                                                                           int);
-void __wrap__Z15EfctArrowRenderP6zuFVecS0_ifiP13EfctGifPacket(zuFVec* pos, zuFVec*, int, float, int, EfctGifPacket*) {
+void __wrap__Z15EfctArrowRenderPK6zuFVecS1_ifiP13EfctGifPacket(const zuFVec* pos, const zuFVec*, int, float, int,
+                                                             EfctGifPacket*) {
     sprite::Pass().arrows.push_back(pos);
 }
 EfctGifPacket* __wrap__Z19EfctCirclePacketSetP13EfctGifPacketPK6zuFVecfmi(EfctGifPacket* pk, const zuFVec* pos, float,

@@ -27,6 +27,12 @@
 //                           the same with the root's child-copy table
 //                           past the record's data, its entry past it, its
 //                           terminator cut off, or the table outside memory
+//   unite.emd               a unite attack (type 45) with a sail wake and a
+//                           footprint child, each with its type record
+//   broken_unite_past_end.emd, broken_unite_name.emd
+//                           the same with the records' first offsets past
+//                           the binary, or the last name cut off
+//   event_drive.bin         a 532-byte event-scene record (type 0, entry 9040)
 //
 // Pack them into DAR archives with mkdar (the binary the header names as
 // entry 9000).
@@ -50,7 +56,8 @@
 namespace {
 
 const char USAGE[] =
-    "usage: mkefct DIR   writes sample.edh, sample_v{0,2,5}.emd, types.emd, motion.bin, mctrl.emd,\n"
+    "usage: mkefct DIR   writes sample.edh, sample_v{0,2,5}.emd, types.emd, motion.bin, mctrl.emd, unite.emd,\n"
+    "                    event_drive.bin,\n"
     "                    system_glare.{edh,emd} and broken_* (effect data files) into DIR\n"
     "       mkefct --particle FILE DIR   writes NAME.edh and NAME.emd of the particle system FILE describes\n";
 
@@ -117,7 +124,11 @@ int main(int argc, char** argv) {
                                {"broken_mctrl_table.emd", mk::EfctMagicControlSampleBinary(McBreak::TablePastEnd)},
                                {"broken_mctrl_entry.emd", mk::EfctMagicControlSampleBinary(McBreak::EntryPastEnd)},
                                {"broken_mctrl_no_end.emd", mk::EfctMagicControlSampleBinary(McBreak::NoTerminator)},
-                               {"broken_mctrl_outside.emd", mk::EfctMagicControlSampleBinary(McBreak::TableOutside)}})
+                               {"broken_mctrl_outside.emd", mk::EfctMagicControlSampleBinary(McBreak::TableOutside)},
+                               {"unite.emd", mk::EfctUniteSampleBinary()},
+                               {"broken_unite_past_end.emd", mk::EfctUniteSampleBinary(RecordBreak::OffsetPastEnd)},
+                               {"broken_unite_name.emd", mk::EfctUniteSampleBinary(RecordBreak::NoTerminator)},
+                               {"event_drive.bin", mk::EfctEventDriveRecord({0, 9040, 0, 0, "scene", "chapter"})}})
                ? 0
                : 1;
 }

@@ -20,6 +20,7 @@
 #include "src/game/efct/efct_filter.h"
 #include "src/game/efct/efct_flare_filter.h"
 #include "src/game/efct/efct_flash.h"
+#include "src/game/efct/efct_footprint.h"
 #include "src/game/efct/efct_frame.h"
 #include "src/game/efct/efct_init_data_list.h"
 #include "src/game/efct/efct_kernel_common.h"
@@ -32,10 +33,12 @@
 #include "src/game/efct/efct_pre_characters_render.h"
 #include "src/game/efct/efct_pre_shadow_render.h"
 #include "src/game/efct/efct_render_list.h"
+#include "src/game/efct/efct_sail.h"
 #include "src/game/efct/efct_shadow_light.h"
 #include "src/game/efct/efct_spad.h"
 #include "src/game/efct/efct_sphere.h"
 #include "src/game/efct/efct_test.h"
+#include "src/game/efct/efct_unite_attack.h"
 #include "src/game/efct/slg/slg_chara_efct_data.h"
 #include "src/game/efct/slg/slg_efct.h"
 #include "src/game/g_draw.h"
@@ -90,6 +93,10 @@ EfctControlWork* EfctControlWorkCreate() {
     EfctMapAttachECW();
     EfctSpecialAttackAttachECW();
     EfctMonsterPartsAttachECW();
+    EfctUniteAttackAttachECW();
+    EfctSailControlAttachECW();
+    EfctSailAttachECW();
+    EfctFootPrintAttachECW();
     EfctControlWorkSetDefaultTest();
     EfctControlWorkInitAllMagic();
     EfctBasicCharaRenderInit();

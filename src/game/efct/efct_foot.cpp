@@ -42,15 +42,11 @@ int _efctFootCheckTexScroll(const FootEfctOneWork* w) {
     if (w->texInfo[0].handle == -1 && w->texInfo[1].handle == -1) return -1;
     for (const FootEfctTexScrollInfo& info : w->texInfo) {
         if (info.handle == -1) return 1;
+        // A frame before the start is taken as past the scroll's end: with a
+        // wrapping window it then holds up to end_frame of the next turn.
         int f = gTexScrollGetFrame(info.handle);
-        bool holds;
-        if (f < info.start_frame) {
-            f += info.offset_frame;
-            holds = f >= info.start_frame;
-        } else {
-            holds = f <= info.end_frame + info.offset_frame;
-        }
-        if (holds) return 1;
+        if (f < info.start_frame) f += info.offset_frame;
+        if (f >= info.start_frame && f <= info.end_frame + info.offset_frame) return 1;
     }
     return 0;
 }

@@ -231,8 +231,9 @@ TEST_F(UniteTest, CameraFramesFromBehindTheSourcesAtItsHeight) {
     EMCAddSourceChara(h, Chara(10.0f, 0.0f, 0.0f));
     EMCAddTargetChara(h, Chara(0.0f, 0.0f, 100.0f));
     const int table[] = {0, 1};
-    // Looks at y (-60 + -50) / 2: at that height the pull-back keeps it.
-    const float height = -55.0f, r = 80.0f;
+    // Looks at y (-60 + 0) / 2 (the lowest start -60, the target's null at
+    // 0): at that height the pull-back keeps the camera's height.
+    const float height = -30.0f, r = 80.0f;
     EfctUniteAttackTargetDamageCamera(h, table, 2, 0.0f, r, height, nullptr, nullptr);
     zuFVec cam{};
     EfctBasicCameraGetCameraPos(&cam);

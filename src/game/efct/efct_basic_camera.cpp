@@ -775,6 +775,22 @@ void live_glide(gKeyControl* key, const float* from, const float* to, int n, flo
     gKeyControlSetGlide(key, from, to, n, time, G_TAN_SMOOTH, G_TAN_FAST, G_TAN_SLOW, G_TAN_SMOOTH);
 }
 
+// A pair (position or size) set at once, or keyed from its present value
+// over `time` with the keyed bit set.
+void live_set_pair(EfctBasicLiveCameraWork* w, gKeyControl* key, int keyedBit, int* a, int* b, int va, int vb,
+                   float time) {
+    if (time > 0.0f && key) {
+        const float from[2] = {static_cast<float>(*a), static_cast<float>(*b)};
+        const float to[2] = {static_cast<float>(va), static_cast<float>(vb)};
+        live_glide(key, from, to, 2, time);
+        EfctBasicLiveCameraSetFlg(w, keyedBit, 1);
+    } else {
+        EfctBasicLiveCameraSetFlg(w, keyedBit, 0);
+        *a = va;
+        *b = vb;
+    }
+}
+
 void live_key_value(gKeyControl* key, float realTime, float* v) {
     gKeyControlUpdate(key, realTime);
     gKeyControlGetCurrentKeyValue(key, v);
@@ -862,32 +878,13 @@ void EfctBasicLiveCameraSetCamera(int context, int mode) {
 void EfctBasicLiveCameraSetPos(int context, int x, int y, float time, int center) {
     EfctBasicLiveCameraWork* w = live_work(context);
     if (!w) return;
-    if (time > 0.0f && w->posKey) {
-        const float from[2] = {static_cast<float>(w->x), static_cast<float>(w->y)};
-        const float to[2] = {static_cast<float>(x), static_cast<float>(y)};
-        live_glide(w->posKey, from, to, 2, time);
-        EfctBasicLiveCameraSetFlg(w, EFCT_LIVE_CAMERA_POS_KEY, 1);
-    } else {
-        EfctBasicLiveCameraSetFlg(w, EFCT_LIVE_CAMERA_POS_KEY, 0);
-        w->x = x;
-        w->y = y;
-    }
+    live_set_pair(w, w->posKey, EFCT_LIVE_CAMERA_POS_KEY, &w->x, &w->y, x, y, time);
     EfctBasicLiveCameraSetFlg(w, EFCT_LIVE_CAMERA_CENTER, center);
 }
 
 void EfctBasicLiveCameraSetSize(int context, int width, int height, float time) {
     EfctBasicLiveCameraWork* w = live_work(context);
-    if (!w) return;
-    if (time > 0.0f && w->sizeKey) {
-        const float from[2] = {static_cast<float>(w->w), static_cast<float>(w->h)};
-        const float to[2] = {static_cast<float>(width), static_cast<float>(height)};
-        live_glide(w->sizeKey, from, to, 2, time);
-        EfctBasicLiveCameraSetFlg(w, EFCT_LIVE_CAMERA_SIZE_KEY, 1);
-    } else {
-        EfctBasicLiveCameraSetFlg(w, EFCT_LIVE_CAMERA_SIZE_KEY, 0);
-        w->w = width;
-        w->h = height;
-    }
+    if (w) live_set_pair(w, w->sizeKey, EFCT_LIVE_CAMERA_SIZE_KEY, &w->w, &w->h, width, height, time);
 }
 
 void EfctBasicLiveCameraSetAlpha(int context, int alpha, float time) {

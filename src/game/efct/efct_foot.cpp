@@ -18,9 +18,6 @@ constexpr int FOOT_EXTRA_TYPE = 3;
 constexpr int FOOT_EXTRA_SLOT = 7;
 constexpr int FOOT_ALL_SLOT0 = 18;
 constexpr int FOOT_ALL_SLOT1 = 19;
-// Foot nulls: toe and heel of the right foot, then of the left.
-constexpr int TOE_NULL[2] = {3, 4};
-constexpr int HEEL_NULL[2] = {5, 6};
 
 FootEfctWork footWork;
 
@@ -220,11 +217,11 @@ int EfctFootCheckFootSound(int se, int type, int move, int lr) {
 int EfctFootGetFootPos(zuFVec* dest, SubCharacter* scp, int type, int lr) {
     if (!dest || !scp || lr < 0 || lr > 1) return 0;
     switch (type) {
-    case 0: return EfctSCGetNullPos(dest, scp, TOE_NULL[lr]) ? 1 : 0;
-    case 2: return EfctSCGetNullPos(dest, scp, HEEL_NULL[lr]) ? 1 : 0;
+    case 0: return EfctSCGetNullPos(dest, scp, EFCT_FOOT_TOE_NULL[lr]) ? 1 : 0;
+    case 2: return EfctSCGetNullPos(dest, scp, EFCT_FOOT_HEEL_NULL[lr]) ? 1 : 0;
     case 1: {
         zuFVec t{}, h{};
-        if (!EfctSCGetNullPos(&t, scp, TOE_NULL[lr]) || !EfctSCGetNullPos(&h, scp, HEEL_NULL[lr])) return 0;
+        if (!EfctSCGetNullPos(&t, scp, EFCT_FOOT_TOE_NULL[lr]) || !EfctSCGetNullPos(&h, scp, EFCT_FOOT_HEEL_NULL[lr])) return 0;
         *dest = zuFVec{(t.x + h.x) * 0.5f, (t.y + h.y) * 0.5f, (t.z + h.z) * 0.5f, 1.0f};
         return 1;
     }

@@ -16,6 +16,9 @@ constexpr int EFCT_FOOT_TYPE_MAX = 20;
 // Slots fired for every footfall, and the offset of a type's walker slot.
 constexpr int EFCT_FOOT_WALKER_OFFSET = 9;
 enum { EFCT_FOOT_KIND_GROUND = 0, EFCT_FOOT_KIND_WALKER = 1 };
+// A character's foot nulls by foot (0 right, 1 left): toe and heel.
+constexpr int EFCT_FOOT_TOE_NULL[2] = {3, 4};
+constexpr int EFCT_FOOT_HEEL_NULL[2] = {5, 6};
 
 struct FootEfctTexScrollInfo {
     int handle;         // texture-scroll handle, -1 none

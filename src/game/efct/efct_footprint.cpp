@@ -6,6 +6,7 @@
 #include "src/game/efct/efct_2d_anim.h"
 #include "src/game/efct/efct_chara_sub.h"
 #include "src/game/efct/efct_control.h"
+#include "src/game/efct/efct_foot.h"
 #include "src/game/efct/efct_footprint_epu.h"
 #include "src/game/efct/efct_magic_control.h"
 #include "src/game/g_map_hit.h"
@@ -21,8 +22,6 @@ constexpr float GROUND_ABOVE = 3.0f;
 constexpr float GROUND_REACH = 500.0f;
 constexpr float ALPHA_MAX = 1.9f;
 constexpr float FORCE_FADE_AGE = 0.333333f;
-constexpr int TOE_NULL[2] = {3, 4};
-constexpr int HEEL_NULL[2] = {5, 6};
 
 const EfctBasicFunc footPrintFuncTable = {
     EfctFootPrintCreate,  EfctFootPrintUpdate,      EfctFootPrintRender, nullptr, EfctFootPrintDestroy,
@@ -124,8 +123,8 @@ int EfctFootPrintStart(EfctHeader* header) {
     if (!o) return 1;
     o->timer = 0.0f;
     zuFVec t{}, b{};
-    EfctSCGetNullPos(&t, sc, TOE_NULL[w->lr]);
-    EfctSCGetNullPos(&b, sc, HEEL_NULL[w->lr]);
+    EfctSCGetNullPos(&t, sc, EFCT_FOOT_TOE_NULL[w->lr]);
+    EfctSCGetNullPos(&b, sc, EFCT_FOOT_HEEL_NULL[w->lr]);
     zuFVec point{}, normal{};
     if (ground_under(t, &point, &normal))
         o->fr = 0;

@@ -1,6 +1,8 @@
 // Unite attacks, effect-driven event scenes, foot effects and footprints.
 #include <cmath>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "src/game/efct/efct_basic_camera.h"
 #include "src/game/efct/efct_basic_event.h"
@@ -35,6 +37,7 @@ struct Stubs {
     std::map<int, int> frame;         // texture-scroll frame by handle
     int endFrame = 60;
     std::vector<int> alphas;          // vertex alphas kicked
+    std::vector<std::string> draw;    // particle calls other than the kicks
 } stub;
 
 }  // namespace
@@ -48,6 +51,12 @@ TEST_WRAP_REAL(gTexScrollGetFrame);
 TEST_WRAP_REAL(gTexScrollGetEndFrame);
 TEST_WRAP_REAL(gTexScrollGetHandleFromTexID);
 TEST_WRAP_REAL(gParticleMakePacketVertexKick);
+TEST_WRAP_REAL(gParticleDrawPre);
+TEST_WRAP_REAL(gParticleDrawPost);
+TEST_WRAP_REAL(gParticleBindTexture);
+TEST_WRAP_REAL(gParticleAlphaBlend);
+TEST_WRAP_REAL(gParticleMakePacketBegin);
+TEST_WRAP_REAL(gParticleMakePacketEnd);
 
 extern "C" {
 int __real__Z16EfctSCGetNullPosP6zuFVecP12SubCharacteri(zuFVec*, SubCharacter*, int);
@@ -59,6 +68,12 @@ int __real__Z18gTexScrollGetFramei(int);
 int __real__Z21gTexScrollGetEndFramei(int);
 int __real__Z28gTexScrollGetHandleFromTexIDii(int, int);
 void __real__Z29gParticleMakePacketVertexKickv();
+void __real__Z16gParticleDrawPrev();
+void __real__Z17gParticleDrawPostv();
+void __real__Z20gParticleBindTexturej(u_int);
+void __real__Z19gParticleAlphaBlendiiiii(int, int, int, int, int);
+void __real__Z24gParticleMakePacketBegini(int);
+void __real__Z22gParticleMakePacketEndv();
 
 // Null 14 and the toe and heel nulls at the character's position plus the
 // offset given for that null; the top skeleton node 50 above it.
@@ -96,9 +111,34 @@ int __wrap__Z21gTexScrollGetEndFramei(int h) {
 int __wrap__Z28gTexScrollGetHandleFromTexIDii(int tex, int no) {
     return stub.on ? tex : __real__Z28gTexScrollGetHandleFromTexIDii(tex, no);
 }
+// The particle pipeline is recorded, not run: it needs the draw environment.
 void __wrap__Z29gParticleMakePacketVertexKickv() {
-    if (stub.on) stub.alphas.push_back(gParticleTemplate()->color.w);
-    __real__Z29gParticleMakePacketVertexKickv();
+    if (!stub.on) return __real__Z29gParticleMakePacketVertexKickv();
+    stub.alphas.push_back(gParticleTemplate()->color.w);
+}
+void __wrap__Z16gParticleDrawPrev() {
+    if (!stub.on) return __real__Z16gParticleDrawPrev();
+    stub.draw.push_back("pre");
+}
+void __wrap__Z17gParticleDrawPostv() {
+    if (!stub.on) return __real__Z17gParticleDrawPostv();
+    stub.draw.push_back("post");
+}
+void __wrap__Z20gParticleBindTexturej(u_int tex) {
+    if (!stub.on) return __real__Z20gParticleBindTexturej(tex);
+    stub.draw.push_back("texture " + std::to_string(tex));
+}
+void __wrap__Z19gParticleAlphaBlendiiiii(int a, int b, int c, int d, int fix) {
+    if (!stub.on) return __real__Z19gParticleAlphaBlendiiiii(a, b, c, d, fix);
+    stub.draw.push_back("blend " + std::to_string(a) + std::to_string(b) + std::to_string(c) + std::to_string(d));
+}
+void __wrap__Z24gParticleMakePacketBegini(int type) {
+    if (!stub.on) return __real__Z24gParticleMakePacketBegini(type);
+    stub.draw.push_back("begin " + std::to_string(type));
+}
+void __wrap__Z22gParticleMakePacketEndv() {
+    if (!stub.on) return __real__Z22gParticleMakePacketEndv();
+    stub.draw.push_back("end");
 }
 }
 
@@ -174,7 +214,7 @@ TEST_F(UniteTest, TypesOutsideOneToFortyCreateNothing) {
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(h->core.id, EFCT_TYPE_UNITE_ATTACK);
     EXPECT_NE(EfctMagicControlOf(h), nullptr);
-    EfctUniteAttackDestroy(h);
+    EfctBasicDestroy(h, 1, 0);
 }
 
 TEST_F(UniteTest, StoredRecordIsCheckedBeforeItIsFixed) {
@@ -403,7 +443,11 @@ TEST_F(FootTest, StrengthIsClampedWhenDrawn) {
         ASSERT_TRUE(Slot(0, -1, 0, 0, -1, 0, 0, fd));
         EfctFootPrintStart(Print(0));
         stub.alphas.clear();
+        stub.draw.clear();
         EfctFootPrintRender(Print(0));
+        // One strip of four corners, darkening the ground, texture 0 without
+        // an animation.
+        EXPECT_EQ(stub.draw, (std::vector<std::string>{"pre", "texture 0", "blend 2001", "begin 2", "end", "post"}));
         ASSERT_EQ(stub.alphas.size(), 4u);
         EXPECT_EQ(stub.alphas[0], 0);
         EXPECT_EQ(stub.alphas[1], 0);
@@ -432,8 +476,7 @@ TEST_F(FootTest, FootfallsFireByKindMoveAndHit) {
     EfctFootCallEfctBySCP(walker_, 0, 1, 0);
     EXPECT_TRUE(started(0));
     // Inside the zone where the children are stopped: nothing starts.
-    // (No hit areas: outside, which a children-run-inside slot reads as 1.)
-    EfctMapSetWorkFlag(EfctFootGetWork(0)->header_r, EFCT_MAP_FLAG_INSIDE_ON, 1);
+    reinterpret_cast<EfctMapControl*>(EfctFootGetWork(0)->header_r)->beHit = 1;
     ASSERT_EQ(EfctMapCheckHitInfo(EfctFootGetWork(0)->header_r), 1);
     EfctFootCallEfctBySCP(walker_, 0, 1, 0);
     EXPECT_FALSE(started(0));

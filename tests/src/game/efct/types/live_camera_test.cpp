@@ -70,6 +70,7 @@ TEST_F(LiveCameraTest, CentredWindowAndKeyedMoves) {
 }
 
 TEST_F(LiveCameraTest, ContextsOutsideOneAndTwoChangeNothing) {
+    const int mainCamera = gGetOverlayCamera(0);
     for (int c : {0, 3, -1}) {
         EfctBasicLiveCameraSetPos(c, 10, 10, 0.0f, 1);
         EfctBasicLiveCameraSetSize(c, 10, 10, 0.0f);
@@ -82,7 +83,9 @@ TEST_F(LiveCameraTest, ContextsOutsideOneAndTwoChangeNothing) {
         EXPECT_EQ(w->alpha, 128);
         EXPECT_EQ(w->w, 0);
     }
-    EXPECT_EQ(gGetOverlayCamera(0), 0);
+    EXPECT_EQ(gGetOverlayCamera(0), mainCamera);
+    EXPECT_EQ(gGetOverlayCamera(1), 0);
+    EXPECT_EQ(gGetOverlayCamera(2), 0);
     EXPECT_EQ(EfctBasicLiveCameraGetWork(2), nullptr);
 }
 

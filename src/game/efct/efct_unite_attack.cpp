@@ -225,7 +225,8 @@ void* EfctUniteAttackUnserialize(void* in, int allocFlg) {
     const u32 offset = stored->emcInitData.addr;
     u8* bytes = reinterpret_cast<u8*>(stored);
     constexpr u32 FIELD = offsetof(EfctUniteAttackInitData, emcInitData);
-    if (!EfctBasicUnserializeClaim(bytes, FIELD, 0) || !EfctBasicUnserializeClaim(bytes + FIELD, 4, offset != 0) ||
+    // The first word is the binary's own mark of where the record starts.
+    if (!EfctBasicUnserializeClaim(bytes + FIELD, 4, offset != 0) ||
         !EfctBasicUnserializeClaim(bytes + FIELD + 4, sizeof(EfctUniteAttackInitData) - FIELD - 4, 0))
         return nullptr;
     EfctMagicControlInitData* emc = nullptr;

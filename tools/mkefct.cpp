@@ -39,6 +39,12 @@
 //                           key kind and an overlap texture name
 //   broken_blur_past_end.emd, broken_blur_count.emd, broken_blur_name.emd
 //                           the same with every blur record broken
+//   unite.emd               a unite attack (type 45) with a sail wake and a
+//                           footprint child, each with its type record
+//   broken_unite_past_end.emd, broken_unite_name.emd
+//                           the same with the records' first offsets past
+//                           the binary, or the last name cut off
+//   event_drive.bin         a 532-byte event-scene record (type 0, entry 9040)
 //
 // Pack them into DAR archives with mkdar (the binary the header names as
 // entry 9000).
@@ -62,8 +68,9 @@
 namespace {
 
 const char USAGE[] =
-    "usage: mkefct DIR   writes sample.edh, sample_v{0,2,5}.emd, types.emd, motion.bin, mctrl.emd,\n"
-    "                    slash.emd, lens_flare.emd, ship_wave.emd, tex_filter.emd, blur.emd,\n"
+    "usage: mkefct DIR   writes sample.edh, sample_v{0,2,5}.emd, types.emd, motion.bin, mctrl.emd, unite.emd,\n"
+    "                    event_drive.bin, models.emd, lbsa.emd, bita.emd, slash.emd, lens_flare.emd,\n"
+    "                    ship_wave.emd, tex_filter.emd, blur.emd,\n"
     "                    system_glare.{edh,emd} and broken_* (effect data files) into DIR\n"
     "       mkefct --particle FILE DIR   writes NAME.edh and NAME.emd of the particle system FILE describes\n";
 
@@ -158,7 +165,11 @@ int main(int argc, char** argv) {
                                {"blur.emd", mk::EfctBlurSampleBinary()},
                                {"broken_blur_past_end.emd", mk::EfctBlurSampleBinary(RecordBreak::OffsetPastEnd)},
                                {"broken_blur_count.emd", mk::EfctBlurSampleBinary(RecordBreak::CountPastTable)},
-                               {"broken_blur_name.emd", mk::EfctBlurSampleBinary(RecordBreak::NoTerminator)}})
+                               {"broken_blur_name.emd", mk::EfctBlurSampleBinary(RecordBreak::NoTerminator)}},
+                               {"unite.emd", mk::EfctUniteSampleBinary()},
+                               {"broken_unite_past_end.emd", mk::EfctUniteSampleBinary(RecordBreak::OffsetPastEnd)},
+                               {"broken_unite_name.emd", mk::EfctUniteSampleBinary(RecordBreak::NoTerminator)},
+                               {"event_drive.bin", mk::EfctEventDriveRecord({0, 9040, 0, 0, "scene", "chapter"})}})
                ? 0
                : 1;
 }

@@ -5,6 +5,8 @@
 
 #include "src/game/efct/efct_control.h"
 #include "src/game/efct/efct_magic_control.h"
+#include "src/game/efct/efct_unite_attack.h"
+#include "src/game/efct/efct_unite_attack_epu.h"
 #include "zu/sys/zu_memory.h"
 
 namespace mk {
@@ -345,17 +347,24 @@ void EfctFreeUnserializedCopy(EfctInitData* node) {
         for (EePtr32<EfctTag>* t = node->instTag.get(); *t; t++) zuFree(t->get());
         zuFree(node->instTag.get());
     }
-    // The magic control's records are copied with their child-copy tables.
+    // The magic control's records are copied with their child-copy tables,
+    // a unite attack's with its magic control's.
     const EfctBasicFunc* f = EfctControlWorkGetFuncTable(node->id);
     const bool copied = f && f->initDataUnserializeFunc == EfctMagicControlUnserialize;
-    if (node->version) {
-        if (copied && node->initData) {
-            for (EePtr32<void>* v = static_cast<EePtr32<void>*>(node->initData.get()); *v; v++)
-                EfctMagicControlInitDataDestroy(static_cast<EfctMagicControlInitData*>(v->get()));
+    const bool unite = f && f->initDataUnserializeFunc == EfctUniteAttackUnserialize;
+    auto destroy = [&](void* record) {
+        if (copied) EfctMagicControlInitDataDestroy(static_cast<EfctMagicControlInitData*>(record));
+        if (unite && record) {
+            EfctMagicControlInitDataDestroy(static_cast<EfctUniteAttackInitData*>(record)->emcInitData.get());
+            zuFree(record);
         }
+    };
+    if (node->version) {
+        if (node->initData)
+            for (EePtr32<void>* v = static_cast<EePtr32<void>*>(node->initData.get()); *v; v++) destroy(v->get());
         zuFree(node->initData.get());
-    } else if (copied) {
-        EfctMagicControlInitDataDestroy(static_cast<EfctMagicControlInitData*>(node->initData.get()));
+    } else {
+        destroy(node->initData.get());
     }
     zuFree(node->childInitData.get());
     zuFree(node);
@@ -429,6 +438,49 @@ Bytes EfctFlashRecord(const EfctFlashDesc& d, EfctRecordBreak how) {
     r.Array(8, d.size);
     r.Array(20, d.color);
     return broken(r, 8, 4, 4, how);
+}
+
+Bytes EfctUniteAttackRecord(const EfctUniteAttackDesc& d, EfctRecordBreak how) {
+    Record r(32);
+    SetU32(r.b, 0, static_cast<uint32_t>(d.uniteAttackType));
+    if (d.withMagicControl) {
+        SetU32(r.b, 4, static_cast<uint32_t>(r.b.size()));
+        const Bytes mc = BuildEfctMagicControlRecord(d.magicControl);
+        r.b.insert(r.b.end(), mc.begin(), mc.end());
+    }
+    return broken(r, 4, 0, 0, how == EfctRecordBreak::OffsetPastEnd ? how : EfctRecordBreak::None);
+}
+
+Bytes EfctEventDriveRecord(const EfctEventDriveDesc& d) {
+    Bytes b(532, 0);
+    SetU32(b, 0, d.eventType);
+    SetU32(b, 4, d.eventDarID);
+    SetU32(b, 8, d.eventStartFlg);
+    SetU32(b, 12, d.eventEndFlg);
+    std::copy_n(d.eventDataName.begin(), std::min<size_t>(d.eventDataName.size(), 254), b.begin() + 16);
+    std::copy_n(d.chapName.begin(), std::min<size_t>(d.chapName.size(), 254), b.begin() + 271);
+    return b;
+}
+
+Bytes EfctSailRecord(const EfctSailDesc& d, EfctRecordBreak how) {
+    Record r(96);
+    SetU16(r.b, 0, d.flg);
+    PutAt(r.b, 44, d.initAngle);
+    r.b[60] = static_cast<uint8_t>(d.color.size());
+    r.Array(48, d.color);
+    r.Name(36, d.lineTexName);
+    r.Name(40, d.splashTexName);
+    return broken(r, 48, 60, 1, how);
+}
+
+Bytes EfctFootPrintRecord(const EfctFootPrintDesc& d, EfctRecordBreak how) {
+    Record r(32);
+    PutAt(r.b, 4, d.lifeTime);
+    PutAt(r.b, 8, d.awayTime);
+    PutAt(r.b, 12, d.alpha);
+    PutAt(r.b, 16, d.maxNum);
+    r.Name(20, d.texName);
+    return broken(r, 20, 0, 0, how == EfctRecordBreak::CountPastTable ? EfctRecordBreak::None : how);
 }
 
 Bytes EfctSphereRecord(const EfctSphereDesc& d, EfctRecordBreak how) {
@@ -655,6 +707,39 @@ Bytes EfctSampleModelBinary(EfctRecordBreak how) {
         {"scroll", {0, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, {{{1, 0, 0, 0}, {1, 0, 1, 1}}, {{0, 0, 0, -1}}, {}, {}}}},
     };
     for (const auto& k : kinds) AddProgramParts(b, k.name, k.d, how);
+    return b.Build();
+}
+
+Bytes EfctUniteSampleBinary(EfctRecordBreak how) {
+    EfctBinaryBuilder b;
+    EfctNode root;
+    root.id = 45;
+    root.name = "unite";
+    root.scripts = {EfctInst(0xC001), EfctInst(0xC002), EfctInst(EFCT_INST_END)};
+    EfctUniteAttackDesc ud;
+    ud.uniteAttackType = 3;
+    ud.magicControl.sourceNums = 2;
+    ud.magicControl.targetNums = 1;
+    root.typeData = {EfctUniteAttackRecord(ud, how)};
+    root.children = {1, 2};
+    b.Add(root);
+    EfctNode sail;
+    sail.id = 30;
+    sail.name = "sail";
+    EfctSailDesc sd;
+    sd.flg = 0x3;
+    sd.initAngle = 270.0f;
+    sd.color = {{0, 0, 255, 255, 255, 128}};
+    sd.lineTexName = "ring";
+    sail.typeData = {EfctSailRecord(sd, how)};
+    b.Add(sail);
+    EfctNode print;
+    print.id = 55;
+    print.name = "footprint";
+    EfctFootPrintDesc fd;
+    fd.texName = "smoke";
+    print.typeData = {EfctFootPrintRecord(fd, how)};
+    b.Add(print);
     return b.Build();
 }
 

@@ -258,4 +258,42 @@ EfctBlurDesc EfctBlurSampleDesc(uint8_t mode);
 // per mode, of the sample records.
 Bytes EfctBlurSampleBinary(EfctRecordBreak how = EfctRecordBreak::None);
 
+// Unite attack (32 bytes): the unite type, then the magic control's record
+// (BuildEfctMagicControlRecord) right after, its offset at 4; OffsetPastEnd
+// points that offset past the record.
+struct EfctUniteAttackDesc {
+    int32_t uniteAttackType = 1;
+    bool withMagicControl = true;
+    EfctMagicControlDesc magicControl;
+};
+Bytes EfctUniteAttackRecord(const EfctUniteAttackDesc& d, EfctRecordBreak how = EfctRecordBreak::None);
+
+// Event-scene record (532 bytes, the unused pointer word at 528).
+struct EfctEventDriveDesc {
+    uint32_t eventType = 0, eventDarID = 0, eventStartFlg = 0, eventEndFlg = 0;
+    std::string eventDataName, chapName;   // at most 254 characters each
+};
+Bytes EfctEventDriveRecord(const EfctEventDriveDesc& d);
+
+// Sail wake (96 bytes) with its colour keys and its two texture names.
+struct EfctSailDesc {
+    uint16_t flg = 0;
+    float initAngle = 0;
+    std::vector<EfctColorKey> color;
+    std::string lineTexName, splashTexName;
+};
+Bytes EfctSailRecord(const EfctSailDesc& d, EfctRecordBreak how = EfctRecordBreak::None);
+
+// A unite attack (type 45, unite type 3, two sources and a target) whose
+// script starts its event scene and waits for its end, over a sail wake
+// (type 30) and a footprint (type 55) child.
+Bytes EfctUniteSampleBinary(EfctRecordBreak how = EfctRecordBreak::None);
+
+// Footprint (32 bytes) and its texture name.
+struct EfctFootPrintDesc {
+    float lifeTime = 3, awayTime = 1, alpha = 1, maxNum = 4;
+    std::string texName;
+};
+Bytes EfctFootPrintRecord(const EfctFootPrintDesc& d, EfctRecordBreak how = EfctRecordBreak::None);
+
 }  // namespace mk

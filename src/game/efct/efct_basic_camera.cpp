@@ -759,13 +759,187 @@ void EfctBasicCameraViewInCulcCameraPosMain(zuFVec* dest, zuFVec* cPos, zuFVec* 
     if (dest->y > FIT_MAX_Y) dest->y = FIT_MAX_Y;
 }
 
-// Filled in with the live camera windows.
-void EfctBasicLiveCameraInit() {}
-void EfctBasicLiveCameraPrepare() {}
-void EfctBasicLiveCameraClear() {}
-void EfctBasicLiveCameraUpdate(float) {}
-void EfctBasicLiveCameraSetMode(int) {}
-void EfctBasicLiveCameraSetCamera(int, int) {}
-void EfctBasicLiveCameraSetPos(int, int, int, float, int) {}
-void EfctBasicLiveCameraSetSize(int, int, int, float) {}
-void EfctBasicLiveCameraSetAlpha(int, int, float) {}
+namespace {
+
+EfctBasicLiveCameraWork liveCameraWork[2];
+
+// Windows belong to camera contexts 1 and 2 only.
+EfctBasicLiveCameraWork* live_work(int context) {
+    if (static_cast<unsigned>(context - 1) >= 2u) return nullptr;
+    return EfctBasicLiveCameraGetWork(context - 1);
+}
+
+// A keyed move from `from` to `to` over `time`, eased out of the start and
+// into the end.
+void live_glide(gKeyControl* key, const float* from, const float* to, int n, float time) {
+    gKeyControlSetGlide(key, from, to, n, time, G_TAN_SMOOTH, G_TAN_FAST, G_TAN_SLOW, G_TAN_SMOOTH);
+}
+
+// A pair (position or size) set at once, or keyed from its present value
+// over `time` with the keyed bit set.
+void live_set_pair(EfctBasicLiveCameraWork* w, gKeyControl* key, int keyedBit, int* a, int* b, int va, int vb,
+                   float time) {
+    if (time > 0.0f && key) {
+        const float from[2] = {static_cast<float>(*a), static_cast<float>(*b)};
+        const float to[2] = {static_cast<float>(va), static_cast<float>(vb)};
+        live_glide(key, from, to, 2, time);
+        EfctBasicLiveCameraSetFlg(w, keyedBit, 1);
+    } else {
+        EfctBasicLiveCameraSetFlg(w, keyedBit, 0);
+        *a = va;
+        *b = vb;
+    }
+}
+
+void live_key_value(gKeyControl* key, float realTime, float* v) {
+    gKeyControlUpdate(key, realTime);
+    gKeyControlGetCurrentKeyValue(key, v);
+}
+
+}  // namespace
+
+EfctBasicLiveCameraWork* EfctBasicLiveCameraGetWork(int context) {
+    if (static_cast<unsigned>(context) >= 2u) return nullptr;
+    return &liveCameraWork[context];
+}
+
+int EfctBasicLiveCameraSetFlg(EfctBasicLiveCameraWork* work, int flg, int mode) {
+    if (mode)
+        work->flg |= static_cast<u32>(flg);
+    else
+        work->flg &= ~static_cast<u32>(flg);
+    return static_cast<int>(work->flg);
+}
+
+int EfctBasicLiveCameraCheckFlg(EfctBasicLiveCameraWork* work, int flg) {
+    return static_cast<int>(work->flg & static_cast<u32>(flg));
+}
+
+void EfctBasicLiveCameraPrepare() {
+    for (EfctBasicLiveCameraWork& w : liveCameraWork) {
+        w = EfctBasicLiveCameraWork{};
+        w.sizeKey = gKeyControlCreate(2, 2);
+        w.posKey = gKeyControlCreate(2, 2);
+        w.alphaKey = gKeyControlCreate(2, 1);
+    }
+}
+
+void EfctBasicLiveCameraClear() {
+    for (EfctBasicLiveCameraWork& w : liveCameraWork) {
+        for (gKeyControl* k : {w.sizeKey, w.posKey, w.alphaKey}) {
+            if (k) gKeyControlDestroy(k);
+        }
+        w = EfctBasicLiveCameraWork{};
+    }
+}
+
+void EfctBasicLiveCameraInit() {
+    gSetOverlayMode(0);
+    for (int c = 1; c <= 2; c++) {
+        gInitOverlayCamera(c);
+        gSetOverlayCamera(c, 0);
+        gCopyOverlayCameraScene(c, 0);
+        gSetOverlayScreenSize(c, zuGraphicBufferW(), zuGraphicBufferH());
+    }
+    for (int c = 1; c <= 2; c++) {
+        EfctBasicCameraSetContext(c);
+        EfctBasicCameraWork* w = cur();
+        EfctFrameSetIdentity(w->cameraFrame);
+        EfctFrameSetIdentity(w->lookFrame);
+        EfctBasicCameraTransitionSystemCamera(0.0f);
+        EfctBasicCameraTransitionSystemLookAt(0.0f);
+        EfctBasicCameraTransitionSystemAngle(0.0f);
+        EfctBasicCameraTransitionSystemRoll(0.0f);
+        NoticeChangeForView();
+        CameraLookSwitch(1);
+    }
+    EfctBasicCameraSetContext(0);
+    for (EfctBasicLiveCameraWork& w : liveCameraWork) {
+        w.alpha = 128;
+        w.x = w.y = w.w = w.h = 0;
+        w.flg = 0;
+    }
+}
+
+void EfctBasicLiveCameraSetMode(int mode) {
+    EfctControlWorkSetFlg(EFCT_CONTROL_PIP_CAMERA, mode ? 1 : 0);
+    gSetOverlayMode(mode);
+    if (mode) return;
+    EfctBasicLiveCameraSetCamera(1, 0);
+    EfctBasicLiveCameraSetCamera(2, 0);
+    EfctBasicCameraSetContext(0);
+}
+
+void EfctBasicLiveCameraSetCamera(int context, int mode) {
+    if (!live_work(context)) return;
+    gSetOverlayCamera(context, mode ? 1 : 0);
+}
+
+void EfctBasicLiveCameraSetPos(int context, int x, int y, float time, int center) {
+    EfctBasicLiveCameraWork* w = live_work(context);
+    if (!w) return;
+    live_set_pair(w, w->posKey, EFCT_LIVE_CAMERA_POS_KEY, &w->x, &w->y, x, y, time);
+    EfctBasicLiveCameraSetFlg(w, EFCT_LIVE_CAMERA_CENTER, center);
+}
+
+void EfctBasicLiveCameraSetSize(int context, int width, int height, float time) {
+    EfctBasicLiveCameraWork* w = live_work(context);
+    if (w) live_set_pair(w, w->sizeKey, EFCT_LIVE_CAMERA_SIZE_KEY, &w->w, &w->h, width, height, time);
+}
+
+void EfctBasicLiveCameraSetAlpha(int context, int alpha, float time) {
+    EfctBasicLiveCameraWork* w = live_work(context);
+    if (!w) return;
+    alpha = alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha);
+    if (time > 0.0f && w->alphaKey) {
+        const float from = static_cast<float>(w->alpha);
+        const float to = static_cast<float>(alpha);
+        live_glide(w->alphaKey, &from, &to, 1, time);
+        EfctBasicLiveCameraSetFlg(w, EFCT_LIVE_CAMERA_ALPHA_KEY, 1);
+    } else {
+        EfctBasicLiveCameraSetFlg(w, EFCT_LIVE_CAMERA_ALPHA_KEY, 0);
+        w->alpha = alpha;
+    }
+    EfctBasicLiveCameraSetFlg(w, EFCT_LIVE_CAMERA_ALPHA, 1);
+    gSetOverlayAlphaFlag(context, 1);
+}
+
+void EfctBasicLiveCameraUpdateSizekey(float realTime, EfctBasicLiveCameraWork* work) {
+    float v[2];
+    live_key_value(work->sizeKey, realTime, v);
+    work->w = static_cast<int>(v[0]);
+    work->h = static_cast<int>(v[1]);
+}
+
+void EfctBasicLiveCameraUpdatePoskey(float realTime, EfctBasicLiveCameraWork* work) {
+    float v[2];
+    live_key_value(work->posKey, realTime, v);
+    work->x = static_cast<int>(v[0]);
+    work->y = static_cast<int>(v[1]);
+}
+
+void EfctBasicLiveCameraUpdateAlphakey(float realTime, EfctBasicLiveCameraWork* work) {
+    float v;
+    live_key_value(work->alphaKey, realTime, &v);
+    const int a = static_cast<int>(v);
+    work->alpha = a < 0 ? 0 : (a > 255 ? 255 : a);
+}
+
+void EfctBasicLiveCameraUpdate(float realTime) {
+    for (int i = 0; i < 2; i++) {
+        EfctBasicLiveCameraWork* w = &liveCameraWork[i];
+        const int context = i + 1;
+        if ((w->flg & EFCT_LIVE_CAMERA_SIZE_KEY) && w->sizeKey) EfctBasicLiveCameraUpdateSizekey(realTime, w);
+        if ((w->flg & EFCT_LIVE_CAMERA_POS_KEY) && w->posKey) EfctBasicLiveCameraUpdatePoskey(realTime, w);
+        int left = w->x, top = w->y;
+        if (w->flg & EFCT_LIVE_CAMERA_CENTER) {
+            left = w->x - w->w / 2;
+            top = w->y - w->h / 2;
+        }
+        gSetOverlayArea(context, left, top, w->w, w->h);
+        if (w->flg & EFCT_LIVE_CAMERA_ALPHA) {
+            if ((w->flg & EFCT_LIVE_CAMERA_ALPHA_KEY) && w->alphaKey) EfctBasicLiveCameraUpdateAlphakey(realTime, w);
+            gSetOverlayAlpha(context, w->alpha);
+        }
+    }
+}

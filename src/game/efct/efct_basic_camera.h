@@ -207,6 +207,37 @@ void EfctBasicCameraSetBtlProjection(int magicID);
 void EfctBasicCameraViewInCulcCameraPos(zuFVec* dest, zuFVec* pos, int posNums);
 void EfctBasicCameraViewInCulcCameraPosMain(zuFVec* dest, zuFVec* cPos, zuFVec* lPos, zuFVec* pos, int posNums);
 
+struct gKeyControl;
+
+enum {
+    EFCT_LIVE_CAMERA_POS_KEY = 0x1,
+    EFCT_LIVE_CAMERA_SIZE_KEY = 0x2,
+    EFCT_LIVE_CAMERA_CENTER = 0x4,  // the position is the window's centre
+    EFCT_LIVE_CAMERA_ALPHA_KEY = 0x8,
+    EFCT_LIVE_CAMERA_ALPHA = 0x10,  // an alpha was set: sent every frame
+};
+
+// One picture-in-picture window; record 0 shows camera context 1, record 1
+// context 2. Keyed values stay at their last key until the next setter.
+struct EfctBasicLiveCameraWork {
+    u32 flg;
+    float timer;
+    int x, y;
+    int w, h;
+    int alpha;
+    gKeyControl* sizeKey;
+    gKeyControl* posKey;
+    gKeyControl* alphaKey;
+};
+
+// Record 0 or 1 (camera context minus 1), null otherwise.
+EfctBasicLiveCameraWork* EfctBasicLiveCameraGetWork(int context);
+int EfctBasicLiveCameraSetFlg(EfctBasicLiveCameraWork* work, int flg, int mode);
+int EfctBasicLiveCameraCheckFlg(EfctBasicLiveCameraWork* work, int flg);
+void EfctBasicLiveCameraUpdateSizekey(float realTime, EfctBasicLiveCameraWork* work);
+void EfctBasicLiveCameraUpdatePoskey(float realTime, EfctBasicLiveCameraWork* work);
+void EfctBasicLiveCameraUpdateAlphakey(float realTime, EfctBasicLiveCameraWork* work);
+
 // The picture-in-picture cameras: set-up from the scene camera, overlay mode,
 // each overlay camera's mode, window place, size and alpha.
 void EfctBasicLiveCameraInit();

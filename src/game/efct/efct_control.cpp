@@ -25,6 +25,7 @@
 #include "src/game/efct/efct_flare_filter.h"
 #include "src/game/efct/efct_flash.h"
 #include "src/game/efct/efct_force.h"
+#include "src/game/efct/efct_footprint.h"
 #include "src/game/efct/efct_frame.h"
 #include "src/game/efct/efct_init_data_list.h"
 #include "src/game/efct/efct_kernel_common.h"
@@ -41,6 +42,7 @@
 #include "src/game/efct/efct_pre_characters_render.h"
 #include "src/game/efct/efct_pre_shadow_render.h"
 #include "src/game/efct/efct_render_list.h"
+#include "src/game/efct/efct_sail.h"
 #include "src/game/efct/efct_shadow_light.h"
 #include "src/game/efct/efct_ship_wave.h"
 #include "src/game/efct/efct_slash.h"
@@ -50,6 +52,7 @@
 #include "src/game/efct/efct_sphere.h"
 #include "src/game/efct/efct_test.h"
 #include "src/game/efct/scispoly.h"
+#include "src/game/efct/efct_unite_attack.h"
 #include "src/game/efct/slg/slg_chara_efct_data.h"
 #include "src/game/efct/slg/slg_efct.h"
 #include "src/game/g_draw.h"
@@ -108,6 +111,10 @@ EfctControlWork* EfctControlWorkCreate() {
     EfctMapAttachECW();
     EfctSpecialAttackAttachECW();
     EfctMonsterPartsAttachECW();
+    EfctUniteAttackAttachECW();
+    EfctSailControlAttachECW();
+    EfctSailAttachECW();
+    EfctFootPrintAttachECW();
     EfctControlWorkSetDefaultTest();
     EfctControlWorkInitAllMagic();
     EfctBasicCharaRenderInit();

@@ -218,7 +218,12 @@ void __wrap__Z20EfctBasicCameraClearv() {
     efcttest::rec.log.push_back("camera clear");
     __real__Z20EfctBasicCameraClearv();
 }
-EFCT_LOGGED(_Z24EfctBasicLiveCameraClearv, "live camera clear")
+// So do the overlay windows'.
+void __real__Z24EfctBasicLiveCameraClearv();
+void __wrap__Z24EfctBasicLiveCameraClearv() {
+    efcttest::rec.log.push_back("live camera clear");
+    __real__Z24EfctBasicLiveCameraClearv();
+}
 EFCT_LOGGED(_Z17EfctBGFilterClearv, "bg filter clear")
 EFCT_LOGGED(_Z16EfctBasicSDClearv, "sound clear")
 #undef EFCT_LOGGED

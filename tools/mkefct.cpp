@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
                                {"blur.emd", mk::EfctBlurSampleBinary()},
                                {"broken_blur_past_end.emd", mk::EfctBlurSampleBinary(RecordBreak::OffsetPastEnd)},
                                {"broken_blur_count.emd", mk::EfctBlurSampleBinary(RecordBreak::CountPastTable)},
-                               {"broken_blur_name.emd", mk::EfctBlurSampleBinary(RecordBreak::NoTerminator)}},
+                               {"broken_blur_name.emd", mk::EfctBlurSampleBinary(RecordBreak::NoTerminator)},
                                {"unite.emd", mk::EfctUniteSampleBinary()},
                                {"broken_unite_past_end.emd", mk::EfctUniteSampleBinary(RecordBreak::OffsetPastEnd)},
                                {"broken_unite_name.emd", mk::EfctUniteSampleBinary(RecordBreak::NoTerminator)},

@@ -247,6 +247,21 @@ int viBufPutTs(ViBuf* f, const TimeStamp* ts) {
     return 1;
 }
 
+// A later, better stamp for bytes already stored (the demultiplexer may learn
+// a packet's time only from the next one) replaces the stamp whose range holds
+// its position; positions no stored stamp holds change nothing.
+void viBufModifyPts(ViBuf* f, const TimeStamp* new_ts) {
+    WaitSema(f->sema);
+    for (int i = 0; i < f->count_ts; i++) {
+        TimeStamp& e = f->ts[(f->wt_ts - f->count_ts + i + f->n_ts) % f->n_ts];
+        if (e.len <= 0 || ring_offset(f, new_ts->pos, e.pos) >= e.len) continue;
+        e.pts = new_ts->pts;
+        e.dts = new_ts->dts;
+        break;
+    }
+    SignalSema(f->sema);
+}
+
 int viBufGetTs(ViBuf* f, TimeStamp* ts) {
     WaitSema(f->sema);
     ts->pts = ts->dts = -1;

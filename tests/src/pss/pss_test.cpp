@@ -218,6 +218,13 @@ TEST(PssVideo, TimeStampRingRefusesThe513thAndTrimsOverwrittenEntries) {
     const TimeStamp none{-1, -1, 300, 10};
     viBufPutTs(&f, &none);
     EXPECT_EQ(f.count_ts, 2) << "a packet without stamps is not stored";
+    // A new stamp for stored bytes replaces the one whose range holds them.
+    const TimeStamp better{7, 6, 160, 0}, nowhere{8, 8, 400, 0};
+    viBufModifyPts(&f, &better);
+    viBufModifyPts(&f, &nowhere);
+    EXPECT_EQ(f.ts[1].pts, 7);
+    EXPECT_EQ(f.ts[1].dts, 6);
+    EXPECT_EQ(f.ts[2].pts, 3) << "bytes no stamp holds change nothing";
     viBufDelete(&f);
     PssSetWorkAddress(nullptr);
 }

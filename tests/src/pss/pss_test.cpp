@@ -15,6 +15,7 @@
 #include "platform/cdvd/libcdvd.h"
 #include "platform/ee/ee_kernel.h"
 #include "platform/ee/ee_sif_dma.h"
+#include "platform/gs/gs_lib.h"
 #include "platform/pad/libpad.h"
 #include "platform/pad/pad_script.h"
 #include "platform/sound/sd_remote.h"
@@ -389,7 +390,9 @@ std::string PssPlay::dir;
 uint32_t PssPlay::origin;
 
 TEST_F(PssPlay, PlaysToTheEndWithItsSoundAndPicturesInPace) {
+    const uint32_t switches = GsDisplaySwitchCount();
     const PssResult* r = Play("cdrom0:/movie/a.pss");
+    EXPECT_EQ(GsDisplaySwitchCount() - switches, 40u) << "single-buffered, each shown frame is a display switch";
     EXPECT_EQ(r->opened, 1);
     EXPECT_GE(play_log.first_shown_pictures, 2) << "the display starts with both frame slots decoded";
     EXPECT_GE(play_log.first_shown_audio, PSS_IOP_AUDIO) << "and the sound preloaded";

@@ -136,9 +136,9 @@ void BM_GameFrameNewGame(benchmark::State& state) {
 }
 
 // `game --pad scripts/battle.pad`'s first battle: from the fade into the
-// battle map (frame 2,341; a frame is two blanks) through its opening
-// cut-scene, the moves and the attack, the result and the close's dialogs,
-// to frame 3,820.
+// battle map (vertical blank 4,682, frame 2,431 of a `--frames` run) through
+// its opening cut-scene, the moves and the attack, the result and the close's
+// dialogs, to frame 3,910.
 constexpr uint32_t BATTLE_SKIP_VBLANKS = 2 * 2341;
 constexpr int BATTLE_FRAMES = 3820 - 2341;
 

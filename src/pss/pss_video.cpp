@@ -6,6 +6,7 @@
 #include "platform/dma/libdma.h"
 #include "platform/ee/ee_addr.h"
 #include "platform/ee/ee_kernel.h"
+#include "platform/gs/gs_lib.h"
 #include "platform/gs/gs_sync.h"
 #include "platform/pkt/libpkt.h"
 #include "src/pss/pss_work.h"
@@ -245,6 +246,21 @@ int viBufPutTs(ViBuf* f, const TimeStamp* ts) {
     }
     SignalSema(f->sema);
     return 1;
+}
+
+// A later, better stamp for bytes already stored (the demultiplexer may learn
+// a packet's time only from the next one) replaces the stamp whose range holds
+// its position; positions no stored stamp holds change nothing.
+void viBufModifyPts(ViBuf* f, const TimeStamp* new_ts) {
+    WaitSema(f->sema);
+    for (int i = 0; i < f->count_ts; i++) {
+        TimeStamp& e = f->ts[(f->wt_ts - f->count_ts + i + f->n_ts) % f->n_ts];
+        if (e.len <= 0 || ring_offset(f, new_ts->pos, e.pos) >= e.len) continue;
+        e.pts = new_ts->pts;
+        e.dts = new_ts->dts;
+        break;
+    }
+    SignalSema(f->sema);
 }
 
 int viBufGetTs(ViBuf* f, TimeStamp* ts) {
@@ -586,6 +602,14 @@ void send_packet(const void* pk) {
     sceDmaSend(c, const_cast<void*>(pk));
 }
 
+// Single-buffered, a picture is drawn straight into the shown buffer and the
+// display never switches. Rewriting DISPFB1 with its own value changes
+// nothing on the screen but makes the host take the picture just drawn, so
+// frame files, the window and frame counts see the movie like any frame.
+void mark_shown_picture() {
+    if (!pss_work->is_double) GsPrivWrite(GS_DISPFB1, GsPrivRead(GS_DISPFB1));
+}
+
 }  // namespace
 
 int vblankHandler(int) {
@@ -597,6 +621,7 @@ int vblankHandler(int) {
         if (sceGsSyncPath(1, 0) == 0) {
             wk->pause_overlay_func(wk->pause_overlay_packet, wk->frame);
             send_packet(wk->pause_overlay_buf);
+            mark_shown_picture();
         }
         return 0;
     }
@@ -631,6 +656,7 @@ int vblankHandler(int) {
     if (wk->is_double) sceGsSwapDBuff(&wk->db, disp.oddeven);
     sceGsSyncPath(0, 0);
     send_packet(disp.fieldCount == 0 ? tag->pk0 : tag->pk1);
+    if (disp.fieldCount == 0) mark_shown_picture();
     retimer_advance();
     disp.fieldCount++;
     return 0;

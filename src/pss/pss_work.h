@@ -210,6 +210,7 @@ void viBufFlush(ViBuf* f);
 int viBufCount(ViBuf* f);
 int viBufIsActive(ViBuf* f);
 int viBufPutTs(ViBuf* f, const TimeStamp* ts);
+void viBufModifyPts(ViBuf* f, const TimeStamp* new_ts);
 int viBufGetTs(ViBuf* f, TimeStamp* ts);
 int viBufDelete(ViBuf* f);
 void voBufCreate(VoBuf* f, VoData* data, VoTag* tag, int size);

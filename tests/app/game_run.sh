@@ -4,19 +4,23 @@
 # start-up checks and their messages), interrupt (a clean stop on Ctrl-C),
 # readable (text in frames along a new game), battle (the first battle's
 # opening cut-scene and the battle won), cards (saving and loading on a
-# card) and workers (the same frames drawn by one GS worker and by eight).
+# card), workers (the same frames drawn by one GS worker and by eight) and
+# movies (the opening movie's pictures in frames, and its skip).
 # Runs with a pad script start the console's clock at its fixed date by
 # themselves; the others are given it (--clock), so that every run is the
 # same whatever the host's time.
-# Usage: game_run.sh PART GAME DISC [FRAME_TEXT [MKSAVE]] (DISC: a demo disc
-# from mkdemodisc, only read; FRAME_TEXT: the checker of text in frames, for
-# the parts readable and battle; MKSAVE: the save builder, for the part cards)
+# Usage: game_run.sh PART GAME DISC [FRAME_TEXT [MKSAVE [FRAME_BLOCKS]]]
+# (DISC: a demo disc from mkdemodisc, only read; FRAME_TEXT: the checker of
+# text in frames, for the parts readable and battle; MKSAVE: the save
+# builder, for the part cards; FRAME_BLOCKS: the checker of test movie
+# pictures in frames, for the part movies)
 set -euo pipefail
 part=$1
 game=$2
 disc=$3
 frame_text=${4:-}
 mksave=${5:-}
+frame_blocks=${6:-}
 work=$(mktemp -d /tmp/game_run_XXXXXX)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAILED: $*"; exit 1; }
@@ -62,17 +66,18 @@ frames() {
 # screen-mode page, in English and in French show text (many narrow glyphs of
 # many shapes, not boxes, noise or gradients) that stands out from its window,
 # and the text changes with the language; in English the title's menu (frame
-# 600) shows its items, and after the prologue, the first battle and the
+# 690) shows its items, and after the prologue, the first battle and the
 # four result dialogs of its close the narrator's talk window on the world
-# map (frames 3,880 to 4,180) its line.
+# map (frames 3,970 to 4,270) its line. The opening movie before the title
+# shows 90 frames.
 readable() {
   pad="$(dirname "$0")/../../scripts/new-game.pad"
   mkdir "$work/card"   # an empty card passes the boot check without a question
   for lang in 1 2; do
     mkdir "$work/lang$lang"
-    frames=60; [ "$lang" = 1 ] && frames=4080
+    frames=60; [ "$lang" = 1 ] && frames=4170
     "$game" --disc "$disc" --card0 "$work/card" --pad "$pad" --language "$lang" --frames "$frames" --dump-frames "$work/lang$lang" \
-      --dump-every 60 >"$work/lang$lang.out" 2>&1 || fail "language $lang: $(cat "$work/lang$lang.out")"
+      --dump-every 30 >"$work/lang$lang.out" 2>&1 || fail "language $lang: $(cat "$work/lang$lang.out")"
     ! grep -q "refused\|not found" "$work/lang$lang.out" || fail "language $lang: $(cat "$work/lang$lang.out")"
     # Inside the page's window (32, 32, 576 x 384), clear of its edges.
     legible "$work/lang$lang/frame000060.png" 40 40 600 408 100 30 ||
@@ -81,12 +86,12 @@ readable() {
   ! cmp -s "$work/lang1/frame000060.png" "$work/lang2/frame000060.png" ||
     fail "the screen-mode page is the same in English and French"
   # The menu items "New game", "Load" and "Continue" at the right.
-  legible "$work/lang1/frame000600.png" 368 264 640 380 15 10 || fail "the title's menu shows $seen"
+  legible "$work/lang1/frame000690.png" 368 264 640 380 15 10 || fail "the title's menu shows $seen"
   # The talk window's panel (640 x 160 at the bottom), clear of its edges: the
   # speaker's name and two lines. Two of three frames a second apart must show
   # it, so that the story's timing may shift by a second or two.
   shown=0 frames_seen=""
-  for f in 3960 4020 4080; do
+  for f in 4050 4110 4170; do
     legible "$work/lang1/frame00$f.png" 100 296 600 440 50 20 && shown=$((shown + 1))
     frames_seen+=" frame $f: $seen;"
   done
@@ -103,7 +108,7 @@ cards() {
   local scripts save dir
   scripts="$(dirname "$0")/../../scripts"
   mkdir "$work/card"
-  "$game" --disc "$disc" --card0 "$work/card" --pad "$scripts/save.pad" --frames 5580 >"$work/save.out" 2>&1 ||
+  "$game" --disc "$disc" --card0 "$work/card" --pad "$scripts/save.pad" --frames 5670 >"$work/save.out" 2>&1 ||
     fail "save: $(cat "$work/save.out")"
   grep -q "Card: save 00 written" "$work/save.out" || fail "save: nothing written: $(cat "$work/save.out")"
   dir="$work/card/DERAZI-68417-00"
@@ -116,14 +121,14 @@ cards() {
   grep -q "^e [0-9a-f]* 2001-01-01 12:[0-9:]* 2001-01-01 12:[0-9:]* DERAZI-68417-00$" "$work/card/.mccard" ||
     fail "the save's times: $(cat "$work/card/.mccard")"
 
-  "$game" --disc "$disc" --card0 "$work/card" --pad "$scripts/load.pad" --frames 2600 >"$work/load.out" 2>&1 ||
+  "$game" --disc "$disc" --card0 "$work/card" --pad "$scripts/load.pad" --frames 2690 >"$work/load.out" 2>&1 ||
     fail "load: $(cat "$work/load.out")"
   grep -q "Card: save 00 loaded" "$work/load.out" || fail "load: nothing loaded: $(cat "$work/load.out")"
   grep -q "Worldmap Mode Change" "$work/load.out" || fail "load: the game did not go on: $(cat "$work/load.out")"
 
   mkdir "$work/broken"
   "$mksave" --id 0 --damage 4000 "$work/broken"
-  "$game" --disc "$disc" --card0 "$work/broken" --pad "$scripts/load.pad" --frames 2000 >"$work/broken.out" 2>&1 ||
+  "$game" --disc "$disc" --card0 "$work/broken" --pad "$scripts/load.pad" --frames 2090 >"$work/broken.out" 2>&1 ||
     fail "damaged save: $(cat "$work/broken.out")"
   grep -q "Card: save 00 cannot be loaded (code -120)" "$work/broken.out" ||
     fail "damaged save: not refused: $(cat "$work/broken.out")"
@@ -132,23 +137,23 @@ cards() {
 
 # scripts/battle.pad plays a new game's first battle to the win: its opening
 # cut-scene, which event 7 starts on the battle map, reaches its line (the
-# talk window shows it at frames 2,340 and 2,400, until CROSS), then the
+# talk window shows it at frames 2,430 and 2,490, until CROSS), then the
 # battle plays on, closes, and the world map follows, which nothing but the
 # won battle leads to; no file the battle asks for is missing from the disc.
 battle() {
   pad="$(dirname "$0")/../../scripts/battle.pad"
   mkdir "$work/card" "$work/frames"   # an empty card passes the boot check without a question
-  "$game" --disc "$disc" --card0 "$work/card" --pad "$pad" --frames 3880 --dump-frames "$work/frames" --dump-every 60 \
+  "$game" --disc "$disc" --card0 "$work/card" --pad "$pad" --frames 3970 --dump-frames "$work/frames" --dump-every 30 \
     >"$work/battle.out" 2>&1 || fail "battle: $(cat "$work/battle.out")"
   ! grep -q "refused\|not found\|restarting" "$work/battle.out" || fail "battle: $(cat "$work/battle.out")"
-  for f in 2340 2400; do
+  for f in 2430 2490; do
     legible "$work/frames/frame00$f.png" 100 296 600 440 30 15 || fail "battle: the cut-scene's line at frame $f: $seen"
   done
   grep -q "^Worldmap Mode Change = worldmap" "$work/battle.out" ||
     fail "battle: the world map did not follow the battle: $(cat "$work/battle.out")"
 }
 
-# scripts/new-game.pad up to the first battle's start, drawn by one GS worker
+# scripts/new-game.pad up to the first battle's start (frame 2,490), drawn by one GS worker
 # and by eight side by side: every dumped frame is the same file. The
 # battle's frames sample their own frame (laid out at another width, and its
 # alpha remapped in place through a CLUT), which the workers' page checks
@@ -158,7 +163,7 @@ workers() {
   pad="$(dirname "$0")/../../scripts/new-game.pad"
   for n in 1 8; do
     mkdir "$work/card$n" "$work/w$n"
-    "$game" --disc "$disc" --card0 "$work/card$n" --pad "$pad" --frames 2400 --gs-threads "$n" \
+    "$game" --disc "$disc" --card0 "$work/card$n" --pad "$pad" --frames 2490 --gs-threads "$n" \
       --dump-frames "$work/w$n" --dump-every 20 >"$work/w$n.out" 2>&1 &
   done
   wait -n || fail "workers: $(cat "$work/w1.out" "$work/w8.out")"
@@ -167,6 +172,38 @@ workers() {
   for f in "$work/w1"/*.png; do
     cmp -s "$f" "$work/w8/$(basename "$f")" || fail "workers: $(basename "$f") differs between 1 and 8 workers"
   done
+}
+
+# scripts/movie-skip.pad boots to the opening movie (320 x 224, 90
+# pictures, stretched over the frame) and presses START twice while it
+# plays. Every frame showing a picture of the movie shows its blocks in their
+# colours (frame_blocks), one picture a frame, numbered from 0 on: the press
+# before the twelfth picture does not skip (more pictures follow), the later
+# one does: the pictures stop well before the 90th and no later frame shows
+# any.
+movies() {
+  local pad f out pictures=() first=0 last=-1
+  pad="$(dirname "$0")/../../scripts/movie-skip.pad"
+  mkdir "$work/card" "$work/frames"
+  "$game" --disc "$disc" --card0 "$work/card" --pad "$pad" --frames 440 --dump-frames "$work/frames" \
+    >"$work/movie.out" 2>&1 || fail "movies: $(cat "$work/movie.out")"
+  ! grep -q "refused\|not found" "$work/movie.out" || fail "movies: $(cat "$work/movie.out")"
+  # The movie starts near frame 370, after the boot's pages.
+  for f in $(seq 300 440); do
+    if out=$("$frame_blocks" "$(printf "%s/frame%06d.png" "$work/frames" "$f")" 320 224); then
+      [ "$last" -lt 0 ] && first=$f
+      [ "$last" -lt 0 ] || [ "$f" -eq "$last" ] || fail "movies: frame $f shows a picture after frames without one"
+      pictures+=("$(echo "$out" | cut -d' ' -f2)")
+      last=$((f + 1))
+    fi
+  done
+  [ "${#pictures[@]}" -gt 0 ] || fail "movies: no frame shows the movie"
+  for i in "${!pictures[@]}"; do
+    [ "${pictures[$i]}" -eq "$i" ] || fail "movies: frame $((first + i)) shows picture ${pictures[$i]}, not $i"
+  done
+  [ "${#pictures[@]}" -ge 20 ] || fail "movies: the first START skipped the movie after ${#pictures[@]} pictures"
+  [ "${#pictures[@]}" -le 40 ] || fail "movies: the second START did not skip the movie (${#pictures[@]} pictures)"
+  [ "$last" -le 410 ] || fail "movies: the movie's frames run to frame $((last - 1)): nothing after them to check"
 }
 
 # Start-up refusals: status 2 and a message that names the cause.
@@ -218,7 +255,7 @@ interrupt() {
 }
 
 case $part in
-frames | refusals | interrupt | readable | battle | cards | workers) "$part" ;;
-*) fail "no part '$part' (frames, refusals, interrupt, readable, battle, cards, workers)" ;;
+frames | refusals | interrupt | readable | battle | cards | workers | movies) "$part" ;;
+*) fail "no part '$part' (frames, refusals, interrupt, readable, battle, cards, workers, movies)" ;;
 esac
 echo "game run, $part: passed"

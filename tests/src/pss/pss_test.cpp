@@ -15,6 +15,7 @@
 #include "platform/cdvd/libcdvd.h"
 #include "platform/ee/ee_kernel.h"
 #include "platform/ee/ee_sif_dma.h"
+#include "platform/gs/gs_lib.h"
 #include "platform/pad/libpad.h"
 #include "platform/pad/pad_script.h"
 #include "platform/sound/sd_remote.h"
@@ -218,6 +219,13 @@ TEST(PssVideo, TimeStampRingRefusesThe513thAndTrimsOverwrittenEntries) {
     const TimeStamp none{-1, -1, 300, 10};
     viBufPutTs(&f, &none);
     EXPECT_EQ(f.count_ts, 2) << "a packet without stamps is not stored";
+    // A new stamp for stored bytes replaces the one whose range holds them.
+    const TimeStamp better{7, 6, 160, 0}, nowhere{8, 8, 400, 0};
+    viBufModifyPts(&f, &better);
+    viBufModifyPts(&f, &nowhere);
+    EXPECT_EQ(f.ts[1].pts, 7);
+    EXPECT_EQ(f.ts[1].dts, 6);
+    EXPECT_EQ(f.ts[2].pts, 3) << "bytes no stamp holds change nothing";
     viBufDelete(&f);
     PssSetWorkAddress(nullptr);
 }
@@ -382,7 +390,9 @@ std::string PssPlay::dir;
 uint32_t PssPlay::origin;
 
 TEST_F(PssPlay, PlaysToTheEndWithItsSoundAndPicturesInPace) {
+    const uint32_t switches = GsDisplaySwitchCount();
     const PssResult* r = Play("cdrom0:/movie/a.pss");
+    EXPECT_EQ(GsDisplaySwitchCount() - switches, 40u) << "single-buffered, each shown frame is a display switch";
     EXPECT_EQ(r->opened, 1);
     EXPECT_GE(play_log.first_shown_pictures, 2) << "the display starts with both frame slots decoded";
     EXPECT_GE(play_log.first_shown_audio, PSS_IOP_AUDIO) << "and the sound preloaded";

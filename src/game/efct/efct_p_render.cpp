@@ -6,22 +6,24 @@
 #include "src/game/efct/efct_emitter.h"
 #include "src/game/efct/efct_frame.h"
 #include "src/game/efct/efct_p_r_anim.h"
+#include "src/game/efct/efct_p_r_dist.h"
 #include "src/game/efct/efct_p_r_ostrale.h"
 #include "src/game/efct/efct_p_r_point.h"
 #include "src/game/efct/efct_p_r_spark2.h"
+#include "src/game/efct/efct_p_r_spherical_sonic.h"
 #include "src/game/efct/efct_p_r_thunder.h"
 #include "src/game/efct/efct_particle.h"
 
 // Rows of the renderers still to come stay empty until they plug in; a type
 // without create slot makes a work that draws nothing.
 const EfctPRenderWorkCreateFunc PRenderWorkCreateTable[EFCT_P_KIND_NUMS] = {
-    EfctPPointRenderWorkCreate, nullptr, EfctP2DAnimRenderWorkCreate, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, EfctPOstraleCreate, EfctPThunderCreate,
+    EfctPPointRenderWorkCreate, nullptr, EfctP2DAnimRenderWorkCreate, nullptr, nullptr, nullptr,
+    EfctPDistRenderWorkCreate, EfctSphericalSonicCreate, nullptr, nullptr, nullptr, nullptr, nullptr, EfctPOstraleCreate, EfctPThunderCreate,
     EfctSpark2Create, nullptr, nullptr,
 };
 const EfctPRenderWorkDestroyFunc PRenderWorkDestroyTable[EFCT_P_KIND_NUMS] = {
-    EfctPPointRenderWorkDestroy, nullptr, EfctP2DAnimRenderWorkDestroy, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, EfctPOstraleDestroy, EfctPThunderDestroy,
+    EfctPPointRenderWorkDestroy, nullptr, EfctP2DAnimRenderWorkDestroy, nullptr, nullptr, nullptr,
+    EfctPDistRenderWorkDestroy, EfctSphericalSonicDestroy, nullptr, nullptr, nullptr, nullptr, nullptr, EfctPOstraleDestroy, EfctPThunderDestroy,
     EfctSpark2Destroy, nullptr, nullptr,
 };
 const EfctPRenderWorkUpdateFunc PRenderWorkUpdateTable[EFCT_P_KIND_NUMS] = {
@@ -31,7 +33,7 @@ const EfctPRenderWorkUpdateFunc PRenderWorkUpdateTable[EFCT_P_KIND_NUMS] = {
 const EfctPRenderWorkKillFunc PRenderWorkKillTable[EFCT_P_KIND_NUMS] = {};
 const EfctPRenderWorkInitParticleFunc PRenderWorkInitParticle[EFCT_P_KIND_NUMS] = {
     nullptr, nullptr, EfctP2DAnimRenderWorkInitParticle, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, EfctPOStraleWorkInitParticle, EfctPThunderWorkInitParticle,
+    EfctSphericalSonicBoomRenderWorkInitParticle, nullptr, nullptr, nullptr, nullptr, nullptr, EfctPOStraleWorkInitParticle, EfctPThunderWorkInitParticle,
     nullptr, nullptr, nullptr,
 };
 const EfctPRenderWorkSetFakeTexFunc PRenderWorkSetFakeTex[EFCT_P_KIND_NUMS] = {
@@ -42,8 +44,8 @@ const EfctPRenderWorkResetFakeTexFunc PRenderWorkResetFakeTex[EFCT_P_KIND_NUMS] 
 };
 const EfctPRenderWorkSetFakeCtrl2DObjFunc pRenderWorkSetFakeCtrl2DObj[EFCT_P_KIND_NUMS] = {};
 const EfctPRenderWorkUnserializeFunc PRenderWorkUnserializeTable[EFCT_P_KIND_NUMS] = {
-    EfctPointUnserialize, nullptr, EfctP2DAnimUnserialize, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, EfctPOstraleUnserialize, EfctPThunderUnserialize,
+    EfctPointUnserialize, nullptr, EfctP2DAnimUnserialize, nullptr, nullptr, nullptr,
+    EfctPDistUnserialize, EfctSphericalSonicUnserialize, nullptr, nullptr, nullptr, nullptr, nullptr, EfctPOstraleUnserialize, EfctPThunderUnserialize,
     EfctSpark2Unserialize, nullptr, nullptr,
 };
 

@@ -1,0 +1,238 @@
+#include "tests/src/game/efct/lens/lens_fixture.h"
+
+#include "platform/pkt/libpkt.h"
+#include "src/game/efct/efct_basic_render.h"
+#include "src/game/efct/efct_spad.h"
+#include "src/sys/s_main.h"
+
+namespace lens {
+
+Record &Rec() {
+  static Record r;
+  return r;
+}
+
+void LensTest::SetUp() {
+  Rec() = Record{};
+  heap_ = zuMemBlockCount();
+  EfctSpadStackInit();
+  InitRand(11);
+}
+
+void LensTest::TearDown() {
+  if (made_)
+    EfctParticleRenderWorkDestroy(&renderWork_);
+  for (void *b : blocks_)
+    zuFree(b);
+  EXPECT_EQ(EfctSpadStackDepth(), 0) << "scratch blocks left pushed";
+  EXPECT_EQ(zuMemBlockCount(), heap_) << "engine heap blocks left";
+}
+
+EfctParticle *LensTest::Particles(int n, float t, u16 baseScale) {
+  particles_.assign(static_cast<size_t>(n), EfctParticle{});
+  for (int i = 0; i < n; i++) {
+    EfctParticle &p = particles_[static_cast<size_t>(i)];
+    p.timer = t;
+    p.baseScale = baseScale;
+    p.fadeAlpha = 255;
+    p.pos = zuFVec{static_cast<float>(i), 0.0f, 0.0f, 1.0f};
+    p.vel = zuFVec{0.0f, 1.0f, 0.0f, 0.0f};
+    p.next = i + 1 < n ? &particles_[static_cast<size_t>(i + 1)] : nullptr;
+  }
+  return n ? particles_.data() : nullptr;
+}
+
+EfctParticleRenderWork *LensTest::Work(int type, void *record) {
+  auto *init = Block<EfctParticleRenderInitData>();
+  init->type = type;
+  init->renderInitData.set(record);
+  EfctParticleRenderWorkInit(&renderWork_, init, nullptr, 256);
+  made_ = true;
+  return &renderWork_;
+}
+
+} // namespace lens
+
+using lens::Rec;
+
+extern "C" {
+u32 __wrap__Z23EfctControlWorkCheckFlgj(u32 bits) {
+  return Rec().controlFlg & bits;
+}
+u64 __wrap__Z33EfctControlWorkGetCapturedTex0Tagv() {
+  Rec().tagReads++;
+  return lens::FRAME_CAPTURE_TAG;
+}
+u64 __wrap__Z36EfctControlWorkSetCurrentCapturedTexii(int w, int h) {
+  Rec().captures++;
+  Rec().captureW = w;
+  Rec().captureH = h;
+  return lens::OWN_CAPTURE_TAG;
+}
+void __wrap__Z40EfctControlWorkReleaseCurrentCapturedTexv() {
+  Rec().releases++;
+}
+EfctGifPacket *__wrap__Z18EfctSpadPacketInitP13EfctGifPacketi(EfctGifPacket *pk,
+                                                              int) {
+  Rec().packetsOpened++;
+  return pk;
+}
+EfctGifPacket *
+__wrap__Z21EfctSPadPacketDestroyP13EfctGifPacket(EfctGifPacket *pk) {
+  Rec().packetsSent++;
+  return pk;
+}
+void __wrap__Z21EfctPacketOpenGifTag2P13EfctGifPacket(EfctGifPacket *) {}
+void __wrap__Z25EfctSPadPacketCloseGifTagP13EfctGifPacket(EfctGifPacket *) {}
+EfctGifPacket *
+__wrap__Z23EfctAlphaBlendPacketSetP13EfctGifPacketi(EfctGifPacket *pk,
+                                                    int mode) {
+  Rec().blend.push_back(mode);
+  return pk;
+}
+EfctGifPacket *
+__wrap__Z19EfctZWritePacketSetP13EfctGifPacketi(EfctGifPacket *pk, int mode) {
+  Rec().zWrite.push_back(mode);
+  return pk;
+}
+EfctGifPacket *
+__wrap__Z21EfctTestModePacketSetP13EfctGifPacket(EfctGifPacket *pk) {
+  return pk;
+}
+void __wrap__Z20EfctBasicTestModeSetj(unsigned mode) {
+  Rec().testModes.push_back(mode);
+}
+}
+
+namespace {
+
+EfctGifPacket *record(const char *builder, EfctGifPacket *pk,
+                      const zuFVec *point, const float *sheeta,
+                      zuFVec *const *vel, const float *size,
+                      const float *refraction, const u32 *rgba, u32 n,
+                      const u64 *tag, int texOn) {
+  lens::BuilderCall c{builder,
+                      n,
+                      {point, point + n},
+                      {size, size + n},
+                      {refraction, refraction + n},
+                      {},
+                      {rgba, rgba + n},
+                      {},
+                      *tag,
+                      texOn};
+  if (sheeta)
+    c.sheeta.assign(sheeta, sheeta + n);
+  if (vel)
+    c.vel.assign(vel, vel + n);
+  Rec().calls.push_back(std::move(c));
+  return pk;
+}
+
+} // namespace
+
+extern "C" {
+EfctGifPacket *
+__wrap__Z23EfctDistortionPacketSetP13EfctGifPacketPK6zuFVecPKfS5_PKjjPKmi(
+    EfctGifPacket *pk, const zuFVec *point, const float *size,
+    const float *refraction, const u32 *rgba, u32 n, const u64 *tag,
+    int texOn) {
+  return record("plain", pk, point, nullptr, nullptr, size, refraction, rgba, n,
+                tag, texOn);
+}
+EfctGifPacket *
+__wrap__Z31EfctViewZRotDistortionPacketSetP13EfctGifPacketPK6zuFVecPKfS5_S5_PKjjPKmi(
+    EfctGifPacket *pk, const zuFVec *point, const float *sheeta,
+    const float *size, const float *refraction, const u32 *rgba, u32 n,
+    const u64 *tag, int texOn) {
+  return record("view", pk, point, sheeta, nullptr, size, refraction, rgba, n,
+                tag, texOn);
+}
+EfctGifPacket *
+__wrap__Z35EfctVelXAxisXRotDistortionPacketSetP13EfctGifPacketPK6zuFVecPKfPKPS1_S5_S5_PKjjPKmi(
+    EfctGifPacket *pk, const zuFVec *point, const float *sheeta,
+    zuFVec *const *vel, const float *size, const float *refraction,
+    const u32 *rgba, u32 n, const u64 *tag, int texOn) {
+  return record("velXX", pk, point, sheeta, vel, size, refraction, rgba, n, tag,
+                texOn);
+}
+EfctGifPacket *
+__wrap__Z35EfctVelXAxisZRotDistortionPacketSetP13EfctGifPacketPK6zuFVecPKfPKPS1_S5_S5_PKjjPKmi(
+    EfctGifPacket *pk, const zuFVec *point, const float *sheeta,
+    zuFVec *const *vel, const float *size, const float *refraction,
+    const u32 *rgba, u32 n, const u64 *tag, int texOn) {
+  return record("velXZ", pk, point, sheeta, vel, size, refraction, rgba, n, tag,
+                texOn);
+}
+EfctGifPacket *
+__wrap__Z35EfctVelZAxisZRotDistortionPacketSetP13EfctGifPacketPK6zuFVecPKfPKPS1_S5_S5_PKjjPKmi(
+    EfctGifPacket *pk, const zuFVec *point, const float *sheeta,
+    zuFVec *const *vel, const float *size, const float *refraction,
+    const u32 *rgba, u32 n, const u64 *tag, int texOn) {
+  return record("velZZ", pk, point, sheeta, vel, size, refraction, rgba, n, tag,
+                texOn);
+}
+}
+
+namespace {
+
+EfctGifPacket *shell(bool scaled, EfctGifPacket *pk, const zuMat *mats,
+                     const float *radius, const float *upperGamma,
+                     const float *lowerGamma, const float *sSheeta,
+                     const u32 *rgba, u32 n, int texFlg, int topFadeFlg,
+                     int bottomFadeFlg, int uMode, int vMode, int ymode,
+                     const float *divideSheeta, const zuFVec *scale) {
+  lens::ShellCall c{scaled,
+                    n,
+                    {mats, mats + n},
+                    {radius, radius + n},
+                    {upperGamma, upperGamma + n},
+                    {lowerGamma, lowerGamma + n},
+                    {sSheeta, sSheeta + n},
+                    {},
+                    {rgba, rgba + n},
+                    {},
+                    texFlg,
+                    topFadeFlg,
+                    bottomFadeFlg,
+                    uMode,
+                    vMode,
+                    ymode};
+  if (divideSheeta)
+    c.divideSheeta.assign(divideSheeta, divideSheeta + n);
+  if (scale)
+    c.scale.assign(scale, scale + n);
+  Rec().shells.push_back(std::move(c));
+  return pk;
+}
+
+} // namespace
+
+extern "C" {
+void __wrap__Z16sceVif1PkAddGsADP13sceVif1Packetjm(sceVif1Packet *, u_int addr,
+                                                   u_long data) {
+  Rec().gsAD.emplace_back(addr, data);
+}
+EfctGifPacket *
+__wrap__Z30EfctSphericalSonicPacketSetNewP13EfctGifPacketPK5zuMatPK6zuFVecPKfS8_S8_S8_S6_PK6zuSVecPKjjiiPKmiiiiiiS8_(
+    EfctGifPacket *pk, const zuMat *mats, const zuFVec *, const float *radius,
+    const float *upperGamma, const float *lowerGamma, const float *sSheeta,
+    const zuFVec *, const zuSVec *, const u32 *rgba, u32 n, int, int,
+    const u64 *, int texFlg, int topFadeFlg, int bottomFadeFlg, int uMode,
+    int vMode, int ymode, const float *divideSheeta) {
+  return shell(false, pk, mats, radius, upperGamma, lowerGamma, sSheeta, rgba,
+               n, texFlg, topFadeFlg, bottomFadeFlg, uMode, vMode, ymode,
+               divideSheeta, nullptr);
+}
+EfctGifPacket *
+__wrap__Z36EfctScaledSphericalSonicPacketSetNewP13EfctGifPacketPK5zuMatPK6zuFVecPKfS8_S8_S8_S6_PK6zuSVecPKjjiiPKmiiiiiiS8_S6_(
+    EfctGifPacket *pk, const zuMat *mats, const zuFVec *, const float *radius,
+    const float *upperGamma, const float *lowerGamma, const float *sSheeta,
+    const zuFVec *, const zuSVec *, const u32 *rgba, u32 n, int, int,
+    const u64 *, int texFlg, int topFadeFlg, int bottomFadeFlg, int uMode,
+    int vMode, int ymode, const float *divideSheeta, const zuFVec *scale) {
+  return shell(true, pk, mats, radius, upperGamma, lowerGamma, sSheeta, rgba, n,
+               texFlg, topFadeFlg, bottomFadeFlg, uMode, vMode, ymode,
+               divideSheeta, scale);
+}
+}

@@ -9,6 +9,7 @@
 #include "src/game/efct/efct_p_r_dist.h"
 #include "src/game/efct/efct_p_r_ostrale.h"
 #include "src/game/efct/efct_p_r_point.h"
+#include "src/game/efct/efct_p_r_sonic_b.h"
 #include "src/game/efct/efct_p_r_spark2.h"
 #include "src/game/efct/efct_p_r_spherical_sonic.h"
 #include "src/game/efct/efct_p_r_thunder.h"
@@ -17,14 +18,14 @@
 // Rows of the renderers still to come stay empty until they plug in; a type
 // without create slot makes a work that draws nothing.
 const EfctPRenderWorkCreateFunc PRenderWorkCreateTable[EFCT_P_KIND_NUMS] = {
-    EfctPPointRenderWorkCreate, nullptr, EfctP2DAnimRenderWorkCreate, nullptr, nullptr, nullptr,
-    EfctPDistRenderWorkCreate, EfctSphericalSonicCreate, nullptr, nullptr, nullptr, nullptr, nullptr, EfctPOstraleCreate, EfctPThunderCreate,
-    EfctSpark2Create, nullptr, nullptr,
+    EfctPPointRenderWorkCreate, nullptr, EfctP2DAnimRenderWorkCreate, EfctSonicBoomCreate, nullptr, nullptr,
+    EfctPDistRenderWorkCreate, EfctSphericalSonicCreate, nullptr, EfctSonicBoomCreate2, nullptr, nullptr,
+    nullptr, EfctPOstraleCreate, EfctPThunderCreate, EfctSpark2Create, nullptr, nullptr,
 };
 const EfctPRenderWorkDestroyFunc PRenderWorkDestroyTable[EFCT_P_KIND_NUMS] = {
-    EfctPPointRenderWorkDestroy, nullptr, EfctP2DAnimRenderWorkDestroy, nullptr, nullptr, nullptr,
-    EfctPDistRenderWorkDestroy, EfctSphericalSonicDestroy, nullptr, nullptr, nullptr, nullptr, nullptr, EfctPOstraleDestroy, EfctPThunderDestroy,
-    EfctSpark2Destroy, nullptr, nullptr,
+    EfctPPointRenderWorkDestroy, nullptr, EfctP2DAnimRenderWorkDestroy, EfctSonicBoomDestroy, nullptr, nullptr,
+    EfctPDistRenderWorkDestroy, EfctSphericalSonicDestroy, nullptr, EfctSonicBoomDestroy, nullptr, nullptr,
+    nullptr, EfctPOstraleDestroy, EfctPThunderDestroy, EfctSpark2Destroy, nullptr, nullptr,
 };
 const EfctPRenderWorkUpdateFunc PRenderWorkUpdateTable[EFCT_P_KIND_NUMS] = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -32,9 +33,9 @@ const EfctPRenderWorkUpdateFunc PRenderWorkUpdateTable[EFCT_P_KIND_NUMS] = {
 };
 const EfctPRenderWorkKillFunc PRenderWorkKillTable[EFCT_P_KIND_NUMS] = {};
 const EfctPRenderWorkInitParticleFunc PRenderWorkInitParticle[EFCT_P_KIND_NUMS] = {
-    nullptr, nullptr, EfctP2DAnimRenderWorkInitParticle, nullptr, nullptr, nullptr, nullptr,
-    EfctSphericalSonicBoomRenderWorkInitParticle, nullptr, nullptr, nullptr, nullptr, nullptr, EfctPOStraleWorkInitParticle, EfctPThunderWorkInitParticle,
-    nullptr, nullptr, nullptr,
+    nullptr, nullptr, EfctP2DAnimRenderWorkInitParticle, nullptr, nullptr, nullptr,
+    nullptr, EfctSphericalSonicBoomRenderWorkInitParticle, nullptr, EfctSonicBoomRenderWorkInitParticle, nullptr, nullptr,
+    nullptr, EfctPOStraleWorkInitParticle, EfctPThunderWorkInitParticle, nullptr, nullptr, nullptr,
 };
 const EfctPRenderWorkSetFakeTexFunc PRenderWorkSetFakeTex[EFCT_P_KIND_NUMS] = {
     nullptr, nullptr, EfctP2DAnimSetFakeTex,
@@ -42,11 +43,15 @@ const EfctPRenderWorkSetFakeTexFunc PRenderWorkSetFakeTex[EFCT_P_KIND_NUMS] = {
 const EfctPRenderWorkResetFakeTexFunc PRenderWorkResetFakeTex[EFCT_P_KIND_NUMS] = {
     nullptr, nullptr, EfctP2DAnimResetFakeTex,
 };
-const EfctPRenderWorkSetFakeCtrl2DObjFunc pRenderWorkSetFakeCtrl2DObj[EFCT_P_KIND_NUMS] = {};
+const EfctPRenderWorkSetFakeCtrl2DObjFunc pRenderWorkSetFakeCtrl2DObj[EFCT_P_KIND_NUMS] = {
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, EfctSonicBoom2SetFake2DObjCtrl, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+};
 const EfctPRenderWorkUnserializeFunc PRenderWorkUnserializeTable[EFCT_P_KIND_NUMS] = {
-    EfctPointUnserialize, nullptr, EfctP2DAnimUnserialize, nullptr, nullptr, nullptr,
-    EfctPDistUnserialize, EfctSphericalSonicUnserialize, nullptr, nullptr, nullptr, nullptr, nullptr, EfctPOstraleUnserialize, EfctPThunderUnserialize,
-    EfctSpark2Unserialize, nullptr, nullptr,
+    EfctPointUnserialize, nullptr, EfctP2DAnimUnserialize, EfctSonicBoomUnserialize, nullptr, nullptr,
+    EfctPDistUnserialize, EfctSphericalSonicUnserialize, nullptr, EfctSonicBoomUnserialize2, nullptr, nullptr,
+    nullptr, EfctPOstraleUnserialize, EfctPThunderUnserialize, EfctSpark2Unserialize, nullptr, nullptr,
 };
 
 namespace {

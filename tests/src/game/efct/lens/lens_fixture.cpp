@@ -236,3 +236,72 @@ __wrap__Z36EfctScaledSphericalSonicPacketSetNewP13EfctGifPacketPK5zuMatPK6zuFVec
                divideSheeta, scale);
 }
 }
+
+namespace {
+
+EfctGifPacket *ring(const char *builder, EfctGifPacket *pk, const float *upperR,
+                    const float *lowerR, u32 n, const float *dSheeta1,
+                    const float *divideSheeta, int top, int bottom, int side) {
+  lens::RingCall c{
+      builder, n,   {upperR, upperR + n}, {lowerR, lowerR + n}, {}, {}, top,
+      bottom,  side};
+  if (dSheeta1)
+    c.dSheeta1.assign(dSheeta1, dSheeta1 + n);
+  if (divideSheeta)
+    c.divideSheeta.assign(divideSheeta, divideSheeta + n);
+  Rec().rings.push_back(std::move(c));
+  return pk;
+}
+
+} // namespace
+
+extern "C" {
+EfctGifPacket *__wrap__Z17EfctGifPacketInitP13EfctGifPacketi(EfctGifPacket *pk,
+                                                             int size) {
+  Rec().mainPacketBytes.push_back(size);
+  return pk;
+}
+EfctGifPacket *
+__wrap__Z20EfctGifPacketDestroyP13EfctGifPacket(EfctGifPacket *pk) {
+  return pk;
+}
+void __wrap__Z20EfctPacketOpenGifTagP13EfctGifPacket(EfctGifPacket *) {}
+void __wrap__Z21EfctPacketCloseGifTagP13EfctGifPacket(EfctGifPacket *) {}
+EfctGifPacket *
+__wrap__Z22EfctSonicBoomPacketSetP13EfctGifPacketPKP6zuFVecPKS1_PKfS8_S8_S8_S8_S6_PK6zuSVecPKjjiiPKmiiiiiS8_(
+    EfctGifPacket *pk, zuFVec *const *, const zuFVec *, const float *upperR,
+    const float *lowerR, const float *, const float *, const float *,
+    const zuFVec *, const zuSVec *, const u32 *, u32 n, int, int, const u64 *,
+    int, int top, int bottom, int, int, const float *divideSheeta) {
+  return ring("type3", pk, upperR, lowerR, n, nullptr, divideSheeta, top,
+              bottom, 0);
+}
+EfctGifPacket *
+__wrap__Z26EfctWaveSonicBoomPacketSetP13EfctGifPacketPKP6zuFVecPKS1_PKfS8_S8_S8_S8_S6_PK6zuSVecPKjS8_S8_jiiPKmiiiiififiS8_(
+    EfctGifPacket *pk, zuFVec *const *, const zuFVec *, const float *upperR,
+    const float *lowerR, const float *, const float *, const float *,
+    const zuFVec *, const zuSVec *, const u32 *, const float *d1, const float *,
+    u32 n, int, int, const u64 *, int, int top, int bottom, int, int, float,
+    int, float, int, const float *divideSheeta) {
+  return ring("wave3", pk, upperR, lowerR, n, d1, divideSheeta, top, bottom, 0);
+}
+EfctGifPacket *
+__wrap__Z25EfctSonicBoomPacketSetNewP13EfctGifPacketPK5zuMatPK6zuFVecPKfS8_S8_S8_S8_S6_PK6zuSVecPKjjiiPKmiiiiiiS8_(
+    EfctGifPacket *pk, const zuMat *, const zuFVec *, const float *upperR,
+    const float *lowerR, const float *, const float *, const float *,
+    const zuFVec *, const zuSVec *, const u32 *, u32 n, int, int, const u64 *,
+    int, int top, int bottom, int side, int, int, const float *divideSheeta) {
+  return ring("type9", pk, upperR, lowerR, n, nullptr, divideSheeta, top,
+              bottom, side);
+}
+EfctGifPacket *
+__wrap__Z29EfctWaveSonicBoomPacketSetNewP13EfctGifPacketPK5zuMatPK6zuFVecPKfS8_S8_S8_S8_S6_PK6zuSVecPKjS8_S8_jiiPKmiiiiiififiS8_(
+    EfctGifPacket *pk, const zuMat *, const zuFVec *, const float *upperR,
+    const float *lowerR, const float *, const float *, const float *,
+    const zuFVec *, const zuSVec *, const u32 *, const float *d1, const float *,
+    u32 n, int, int, const u64 *, int, int top, int bottom, int side, int, int,
+    float, int, float, int, const float *divideSheeta) {
+  return ring("wave9", pk, upperR, lowerR, n, d1, divideSheeta, top, bottom,
+              side);
+}
+}

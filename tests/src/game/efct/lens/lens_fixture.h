@@ -40,7 +40,17 @@ struct ShellCall {
   int texFlg, topFadeFlg, bottomFadeFlg, uMode, vMode, ymode;
 };
 
+// One ring builder call.
+struct RingCall {
+  const char *builder;
+  u32 nums;
+  std::vector<float> upperR, lowerR, dSheeta1, divideSheeta;
+  int top, bottom, side;
+};
+
 struct Record {
+  std::vector<RingCall> rings;
+  std::vector<int> mainPacketBytes;
   std::vector<ShellCall> shells;
   std::vector<std::pair<u32, u64>> gsAD;
   std::vector<BuilderCall> calls;

@@ -305,3 +305,15 @@ __wrap__Z29EfctWaveSonicBoomPacketSetNewP13EfctGifPacketPK5zuMatPK6zuFVecPKfS8_S
               side);
 }
 }
+
+extern "C" {
+// The view: the identity, camera at the origin.
+zuMat *__wrap__Z20zuGetViewWorldMatrixv() {
+  static zuMat m = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+  return &m;
+}
+zuFVec *__wrap__Z9CameraPosv() {
+  static zuFVec c{};
+  return &c;
+}
+}

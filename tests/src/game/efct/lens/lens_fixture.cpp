@@ -1,6 +1,9 @@
 #include "tests/src/game/efct/lens/lens_fixture.h"
 
 #include "platform/pkt/libpkt.h"
+#include <string>
+
+#include "src/game/efct/efct_2d_anim.h"
 #include "src/game/efct/efct_basic_render.h"
 #include "src/game/efct/efct_spad.h"
 #include "src/sys/s_main.h"
@@ -315,5 +318,89 @@ zuMat *__wrap__Z20zuGetViewWorldMatrixv() {
 zuFVec *__wrap__Z9CameraPosv() {
   static zuFVec c{};
   return &c;
+}
+}
+
+namespace {
+
+EfctCtrl2DObj *fake_anim(int objects) {
+  static EfctCtrl2DObj anims[6];
+  anims[objects].obj_num = static_cast<s16>(objects);
+  return &anims[objects];
+}
+
+EfctGifPacket *overlap(const char *builder, EfctGifPacket *pk,
+                       const char *overlapNums, const zuFVec *st, u32 n,
+                       int uClamp, int vClamp) {
+  lens::OverlapCall c{builder, n, {}, {}, uClamp, vClamp};
+  int layers = 0;
+  for (u32 i = 0; i < n; i++) {
+    c.layers.push_back(overlapNums[i]);
+    layers += overlapNums[i];
+  }
+  c.st.assign(st, st + layers);
+  Rec().overlaps.push_back(std::move(c));
+  return pk;
+}
+
+} // namespace
+
+extern "C" {
+void __wrap__Z10SprPkFlushv() {}
+EfctCtrl2DObj *__wrap__Z19EfctCtrl2DObjCreatePKc(const char *name) {
+  Rec().animsMade++;
+  const std::string n = name;
+  return fake_anim(n == "five" ? 5 : n == "three" ? 3 : 1);
+}
+EfctCtrl2DObj *
+__wrap__Z20EfctCtrl2DObjDestroyP13EfctCtrl2DObj(EfctCtrl2DObj *obj) {
+  Rec().animsDestroyed++;
+  return obj;
+}
+int __wrap__Z19EfctCtrl2DObjUpdateP13EfctCtrl2DObjfiffi(EfctCtrl2DObj *, float,
+                                                        int, float, float,
+                                                        int) {
+  return 1;
+}
+void __wrap__Z22EfctCtrl2DCheckRefreshP13EfctCtrl2DObj(EfctCtrl2DObj *) {}
+void __wrap__Z22EfctTexTransferGetTagsP13EfctGifPacketPKjPmi(EfctGifPacket *,
+                                                             const u32 *ids,
+                                                             u64 *tags, int n) {
+  for (int i = 0; i < n; i++)
+    tags[i] = ids[i];
+}
+int __wrap__Z24EfctCtrl2DGetSTAnimDatasP13EfctCtrl2DObjififfP6zuFVecS2_P6zuSVec(
+    EfctCtrl2DObj *, int n, float t, int, float, float, zuFVec *st,
+    zuFVec *diff, zuSVec *crop) {
+  for (int i = 0; i < n; i++) {
+    st[i] =
+        zuFVec{static_cast<float>(i), 0.0f, static_cast<float>(i + 10), 1.0f};
+    diff[i] = zuFVec{};
+    crop[i] = zuSVec{};
+  }
+  return t > 5.0f ? 0 : 1;
+}
+u32 __wrap__Z25EfctCtrl2DGetObjectTexIDsP13EfctCtrl2DObjPji(EfctCtrl2DObj *,
+                                                            u32 *ids, int n) {
+  for (int i = 0; i < n; i++)
+    ids[i] = static_cast<u32>(100 + i);
+  return 0;
+}
+float __wrap__Z26Efct2DAnimGetLastFrameTimeP13EfctCtrl2DObj(EfctCtrl2DObj *) {
+  return lens::FAKE_LAST_FRAME_TIME;
+}
+EfctGifPacket *
+__wrap__Z26EfctOverlapSpritePacketSetP13EfctGifPacketPK6zuFVecPKfPKjPKcPS1_PK6zuSVecS3_jiiiPKm(
+    EfctGifPacket *pk, const zuFVec *, const float *, const u32 *,
+    const char *overlapNums, zuFVec *, const zuSVec *, const zuFVec *st, u32 n,
+    int, int uClamp, int vClamp, const u64 *) {
+  return overlap("facing", pk, overlapNums, st, n, uClamp, vClamp);
+}
+EfctGifPacket *
+__wrap__Z34EfctViewZRotOverlapSpritePacketSetP13EfctGifPacketPK6zuFVecPKfS5_PS1_PK6zuSVecS3_PKjPKcjiiiPKm(
+    EfctGifPacket *pk, const zuFVec *, const float *, const float *, zuFVec *,
+    const zuSVec *, const zuFVec *st, const u32 *, const char *overlapNums,
+    u32 n, int, int uClamp, int vClamp, const u64 *) {
+  return overlap("view", pk, overlapNums, st, n, uClamp, vClamp);
 }
 }

@@ -48,7 +48,23 @@ struct RingCall {
   int top, bottom, side;
 };
 
+// One overlapped-sprite builder call: particles, their layer counts and the
+// layers' rectangles.
+struct OverlapCall {
+  const char *builder;
+  u32 nums;
+  std::vector<int> layers;
+  std::vector<zuFVec> st;
+  int uClamp, vClamp;
+};
+
+// 2D animations by name: "one", "three" and "five" have that many objects.
+// Rectangles are (layer, 0, layer + 10, 1); past age 5 the animation ends.
+constexpr float FAKE_LAST_FRAME_TIME = 2.5f;
+
 struct Record {
+  std::vector<OverlapCall> overlaps;
+  int animsMade = 0, animsDestroyed = 0;
   std::vector<RingCall> rings;
   std::vector<int> mainPacketBytes;
   std::vector<ShellCall> shells;

@@ -12,12 +12,12 @@ struct EfctParticleRenderWork;
 
 // animInitFlg bits.
 enum : u16 {
-  EFCT_P_OVERLAP_RANDOM_START = 0x0001,
-  EFCT_P_OVERLAP_Z_WRITE = 0x0002,
-  EFCT_P_OVERLAP_QUATER = 0x0008,
-  EFCT_P_OVERLAP_ROTATED = 0x0010,
-  EFCT_P_OVERLAP_2D_COLOR = 0x0200,
-  EFCT_P_OVERLAP_RANDOM_MIRROR = 0x2000,
+    EFCT_P_OVERLAP_RANDOM_START = 0x0001,
+    EFCT_P_OVERLAP_Z_WRITE = 0x0002,
+    EFCT_P_OVERLAP_QUATER = 0x0008,
+    EFCT_P_OVERLAP_ROTATED = 0x0010,
+    EFCT_P_OVERLAP_2D_COLOR = 0x0200,
+    EFCT_P_OVERLAP_RANDOM_MIRROR = 0x2000,
 };
 // The particle's renderFlag bit of a mirrored picture, and its flag bit of
 // an animation run past its end.
@@ -31,33 +31,26 @@ constexpr int EFCT_P_OVERLAP_BATCH = 96;
 extern const int efctP2DSceClampModeTable[4];
 
 struct EfctPOverlap2DAnimRenderWork {
-  u32 type;
-  EfctPOverlap2DAnimRenderInitData *initData;
-  EfctCtrl2DObj **efctCtrl2D; // one per table entry, then null
-  u_long *texTransTag;
-  u_char *objNoBuff;
-  u_short *texIDBuff;
-  u8 objNoNums;
-  u8 pad[3];
-  float animNoKeyMaxTime;
+    u32 type;
+    EfctPOverlap2DAnimRenderInitData* initData;
+    EfctCtrl2DObj** efctCtrl2D;  // one per table entry, then null
+    u_long* texTransTag;
+    u_char* objNoBuff;
+    u_short* texIDBuff;
+    u8 objNoNums;
+    u8 pad[3];
+    float animNoKeyMaxTime;
 };
 
-inline u32 EfctPOverlap2DAnimRenderInitDataCheckInitFlg(
-    const EfctPOverlap2DAnimRenderInitData *initData, u32 mask) {
-  return initData->animInitFlg & mask;
+inline u32 EfctPOverlap2DAnimRenderInitDataCheckInitFlg(const EfctPOverlap2DAnimRenderInitData* initData, u32 mask) {
+    return initData->animInitFlg & mask;
 }
-int EfctPOverlap2DAnimRenderGetUClampParam(
-    const EfctPOverlap2DAnimRenderInitData *initData);
-int EfctPOverlap2DAnimRenderGetVClampParam(
-    const EfctPOverlap2DAnimRenderInitData *initData);
+int EfctPOverlap2DAnimRenderGetUClampParam(const EfctPOverlap2DAnimRenderInitData* initData);
+int EfctPOverlap2DAnimRenderGetVClampParam(const EfctPOverlap2DAnimRenderInitData* initData);
 
-void *EfctPOverlap2DAnimRenderWorkCreate(EfctParticleRenderWork *renderWork);
-void *EfctPOverlap2DAnimRenderWorkDestroy(EfctParticleRenderWork *renderWork);
-void EfctPOverlap2DAnimRenderWorkInitParticle(
-    EfctParticleRenderWork *renderWork, EfctParticle *particle);
-char *EfctPOverlap2DAnimUnserialize(u32 offset, char *top, int allocFlg);
-EePtr32<EfctPOverlap2DTexData> *
-EfctPOverlap2DAnimTexDataTableUnserialize(u32 texDataTable, char *top,
-                                          int allocFlg);
-int EfctPOverlap2DAnimRender(void *renderWork, zuMat *lMat,
-                             EfctParticle *particleTable, int particleNums);
+void* EfctPOverlap2DAnimRenderWorkCreate(EfctParticleRenderWork* renderWork);
+void* EfctPOverlap2DAnimRenderWorkDestroy(EfctParticleRenderWork* renderWork);
+void EfctPOverlap2DAnimRenderWorkInitParticle(EfctParticleRenderWork* renderWork, EfctParticle* particle);
+char* EfctPOverlap2DAnimUnserialize(u32 offset, char* top, int allocFlg);
+EePtr32<EfctPOverlap2DTexData>* EfctPOverlap2DAnimTexDataTableUnserialize(u32 texDataTable, char* top, int allocFlg);
+int EfctPOverlap2DAnimRender(void* renderWork, zuMat* lMat, EfctParticle* particleTable, int particleNums);

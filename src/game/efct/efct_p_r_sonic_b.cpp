@@ -21,6 +21,7 @@
 #include "src/game/g_bezier.h"
 #include "src/map3d/m3_view.h"
 #include "src/sys/s_main.h"
+#include "src/sys/s_sprpk.h"
 #include "zu/scene/zu_scene.h"
 #include "zu/sys/zu_memory.h"
 
@@ -391,6 +392,7 @@ int EfctSonicBoomRender2New(void* renderWork, zuMat* lMat, EfctParticle* particl
     sceVif1PkAddGsAD(&pk.packet, GS_TEX1_1, TEX1_BILINEAR);
     EfctZWritePacketSet(&pk, d->flg & EFCT_P_R_SONIC_Z_WRITE);
     EfctSPadPacketCloseGifTag(&pk);
+    SprPkFlush();
 
     const int texFlg = d->flg & EFCT_P_R_SONIC_NO_TEX ? 0 : (tex || dist ? 1 : 0);
     const int wrap = tex && (d->flg & EFCT_P_R_SONIC_LAP) ? 3 : 2;

@@ -12,7 +12,11 @@
 #include "src/game/efct/efct_e_sphere.h"
 #include "src/game/efct/efct_e_square.h"
 #include "src/game/efct/efct_p_r_anim_epu.h"
+#include "src/game/efct/efct_p_r_dist_epu.h"
+#include "src/game/efct/efct_p_r_overlap_anim_epu.h"
 #include "src/game/efct/efct_p_r_point_epu.h"
+#include "src/game/efct/efct_p_r_sonic_b_epu.h"
+#include "src/game/efct/efct_p_r_spherical_sonic_epu.h"
 #include "src/game/efct/efct_particle.h"
 #include "tools/lib/efct_builder.h"
 #include "zu/sys/zu_memory.h"
@@ -152,7 +156,25 @@ void FreeParticleWorkRecordCopy(EfctParticleWorkInitData* copy) {
             FreeStoredRecordCopy(EfctPPointRenderInitDataUnserializeRecord, renderer);
         else if (render->type == EFCT_P_ANIM)
             FreeStoredRecordCopy(EfctP2DAnimRenderInitDataUnserializeRecord, renderer);
-        else
+        else if (render->type == EFCT_P_DIST)
+            FreeStoredRecordCopy(EfctPDistRenderInitDataUnserializeRecord, renderer);
+        else if (render->type == EFCT_P_SPHERICAL_SONIC)
+            FreeStoredRecordCopy(EfctSphericalSonicInitDataUnserializeRecord, renderer);
+        else if (render->type == EFCT_P_SONIC_B)
+            FreeStoredRecordCopy(EfctSonicBoomInitDataUnserializeRecord, renderer);
+        else if (render->type == EFCT_P_NEW_SONIC_B && renderer) {
+            zuFree(static_cast<EfctSonicBoomInitData2*>(renderer)->texParamData.get());
+            FreeStoredRecordCopy(EfctSonicBoomInitData2UnserializeRecord, renderer);
+        } else if (render->type == EFCT_P_OVERLAP_ANIM && renderer) {
+            // The texture table is a block of its own, each entry a copy.
+            auto* d = static_cast<EfctPOverlap2DAnimRenderInitData*>(renderer);
+            if (EePtr32<EfctPOverlap2DTexData>* table = d->texDataTable.get()) {
+                for (int i = 0; table[i]; i++)
+                    FreeStoredRecordCopy(EfctPOverlap2DTexDataUnserializeRecord, table[i].get());
+                zuFree(table);
+            }
+            FreeStoredRecordCopy(EfctPOverlap2DAnimRenderInitDataUnserializeRecord, renderer);
+        } else
             zuFree(renderer);
         zuFree(render);
     }

@@ -6,23 +6,29 @@
 #include "src/game/efct/efct_emitter.h"
 #include "src/game/efct/efct_frame.h"
 #include "src/game/efct/efct_p_r_anim.h"
+#include "src/game/efct/efct_p_r_dist.h"
 #include "src/game/efct/efct_p_r_ostrale.h"
+#include "src/game/efct/efct_p_r_overlap_anim.h"
 #include "src/game/efct/efct_p_r_point.h"
+#include "src/game/efct/efct_p_r_sonic_b.h"
 #include "src/game/efct/efct_p_r_spark2.h"
+#include "src/game/efct/efct_p_r_spherical_sonic.h"
 #include "src/game/efct/efct_p_r_thunder.h"
 #include "src/game/efct/efct_particle.h"
 
 // Rows of the renderers still to come stay empty until they plug in; a type
 // without create slot makes a work that draws nothing.
 const EfctPRenderWorkCreateFunc PRenderWorkCreateTable[EFCT_P_KIND_NUMS] = {
-    EfctPPointRenderWorkCreate, nullptr, EfctP2DAnimRenderWorkCreate, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, EfctPOstraleCreate, EfctPThunderCreate,
-    EfctSpark2Create, nullptr, nullptr,
+    EfctPPointRenderWorkCreate, nullptr, EfctP2DAnimRenderWorkCreate, EfctSonicBoomCreate, nullptr,
+    EfctPOverlap2DAnimRenderWorkCreate, EfctPDistRenderWorkCreate, EfctSphericalSonicCreate, nullptr,
+    EfctSonicBoomCreate2, nullptr, nullptr, nullptr, EfctPOstraleCreate, EfctPThunderCreate, EfctSpark2Create,
+    nullptr, nullptr,
 };
 const EfctPRenderWorkDestroyFunc PRenderWorkDestroyTable[EFCT_P_KIND_NUMS] = {
-    EfctPPointRenderWorkDestroy, nullptr, EfctP2DAnimRenderWorkDestroy, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, EfctPOstraleDestroy, EfctPThunderDestroy,
-    EfctSpark2Destroy, nullptr, nullptr,
+    EfctPPointRenderWorkDestroy, nullptr, EfctP2DAnimRenderWorkDestroy, EfctSonicBoomDestroy, nullptr,
+    EfctPOverlap2DAnimRenderWorkDestroy, EfctPDistRenderWorkDestroy, EfctSphericalSonicDestroy, nullptr,
+    EfctSonicBoomDestroy, nullptr, nullptr, nullptr, EfctPOstraleDestroy, EfctPThunderDestroy, EfctSpark2Destroy,
+    nullptr, nullptr,
 };
 const EfctPRenderWorkUpdateFunc PRenderWorkUpdateTable[EFCT_P_KIND_NUMS] = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -30,9 +36,9 @@ const EfctPRenderWorkUpdateFunc PRenderWorkUpdateTable[EFCT_P_KIND_NUMS] = {
 };
 const EfctPRenderWorkKillFunc PRenderWorkKillTable[EFCT_P_KIND_NUMS] = {};
 const EfctPRenderWorkInitParticleFunc PRenderWorkInitParticle[EFCT_P_KIND_NUMS] = {
-    nullptr, nullptr, EfctP2DAnimRenderWorkInitParticle, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, EfctPOStraleWorkInitParticle, EfctPThunderWorkInitParticle,
-    nullptr, nullptr, nullptr,
+    nullptr, nullptr, EfctP2DAnimRenderWorkInitParticle, nullptr, nullptr, EfctPOverlap2DAnimRenderWorkInitParticle,
+    nullptr, EfctSphericalSonicBoomRenderWorkInitParticle, nullptr, EfctSonicBoomRenderWorkInitParticle, nullptr,
+    nullptr, nullptr, EfctPOStraleWorkInitParticle, EfctPThunderWorkInitParticle, nullptr, nullptr, nullptr,
 };
 const EfctPRenderWorkSetFakeTexFunc PRenderWorkSetFakeTex[EFCT_P_KIND_NUMS] = {
     nullptr, nullptr, EfctP2DAnimSetFakeTex,
@@ -40,10 +46,14 @@ const EfctPRenderWorkSetFakeTexFunc PRenderWorkSetFakeTex[EFCT_P_KIND_NUMS] = {
 const EfctPRenderWorkResetFakeTexFunc PRenderWorkResetFakeTex[EFCT_P_KIND_NUMS] = {
     nullptr, nullptr, EfctP2DAnimResetFakeTex,
 };
-const EfctPRenderWorkSetFakeCtrl2DObjFunc pRenderWorkSetFakeCtrl2DObj[EFCT_P_KIND_NUMS] = {};
+const EfctPRenderWorkSetFakeCtrl2DObjFunc pRenderWorkSetFakeCtrl2DObj[EFCT_P_KIND_NUMS] = {
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, EfctSonicBoom2SetFake2DObjCtrl,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+};
 const EfctPRenderWorkUnserializeFunc PRenderWorkUnserializeTable[EFCT_P_KIND_NUMS] = {
-    EfctPointUnserialize, nullptr, EfctP2DAnimUnserialize, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, EfctPOstraleUnserialize, EfctPThunderUnserialize,
+    EfctPointUnserialize, nullptr, EfctP2DAnimUnserialize, EfctSonicBoomUnserialize, nullptr,
+    EfctPOverlap2DAnimUnserialize, EfctPDistUnserialize, EfctSphericalSonicUnserialize, nullptr,
+    EfctSonicBoomUnserialize2, nullptr, nullptr, nullptr, EfctPOstraleUnserialize, EfctPThunderUnserialize,
     EfctSpark2Unserialize, nullptr, nullptr,
 };
 

@@ -1,0 +1,56 @@
+// What the batching particle renderers share: the forward key searches over
+// a particle's key cursors, the local-to-world move of a position, and the
+// scratch blocks of one render popped together.
+#pragma once
+#include "src/game/efct/efct_key.h"
+#include "src/game/efct/efct_particle.h"
+#include "src/game/efct/efct_spad.h"
+#include "zu/zu_vector.h"
+
+// The segment j from key k0 among n keys for time t: the last key once its
+// time is reached, an inner key applying only after its exact time.
+template <class Key>
+int EfctPKeySegment(const Key* keys, int k0, int n, float t) {
+    if (n <= 1) return 0;
+    if (keys[k0 + n - 1].time <= t) return n - 1;
+    for (int j = 0; j <= n - 2; j++)
+        if (t <= keys[k0 + j + 1].time) return j;
+    return n - 1;
+}
+
+// The scale of integer keys at t (1/1024 units) from the cursor on, the
+// cursor moved forward; nums must be at least 1.
+int EfctPIntKeyAt(const EfctIntKey* keys, int nums, u8* cursor, float t);
+
+// Moves the particle's animation-key cursor (dispNo) forward to time t while
+// t is within the keys; returns the key then current. nums at least 1.
+const EfctAnimKey* EfctPAnimKeyAdvance(const EfctAnimKey* keys, int nums, EfctParticle* p, float t);
+
+// (s.xyz, 1) x m, all four components kept.
+zuFVec EfctPLocalToWorld(const zuFVec& s, const zuMat& m);
+
+// The scratch blocks of one render: every block pushed through it is popped
+// when it goes. A block the stack cannot give comes back null.
+class EfctPSpadBlocks {
+public:
+    EfctPSpadBlocks() = default;
+    EfctPSpadBlocks(const EfctPSpadBlocks&) = delete;
+    EfctPSpadBlocks& operator=(const EfctPSpadBlocks&) = delete;
+    ~EfctPSpadBlocks() {
+        while (pushed_-- > 0) EfctPopSPad();
+    }
+    template <class T>
+    T* Push(int count) {
+        void* p = EfctPushSPad(count * static_cast<int>(sizeof(T)));
+        if (p)
+            pushed_++;
+        else
+            failed_ = true;
+        return static_cast<T*>(p);
+    }
+    bool Failed() const { return failed_; }
+
+private:
+    int pushed_ = 0;
+    bool failed_ = false;
+};

@@ -6,8 +6,10 @@
 #include "src/game/efct/efct_emitter.h"
 #include "src/game/efct/efct_frame.h"
 #include "src/game/efct/efct_p_r_anim.h"
+#include "src/game/efct/efct_p_r_ground_sonic.h"
 #include "src/game/efct/efct_p_r_ostrale.h"
 #include "src/game/efct/efct_p_r_point.h"
+#include "src/game/efct/efct_p_r_spark.h"
 #include "src/game/efct/efct_p_r_spark2.h"
 #include "src/game/efct/efct_p_r_thunder.h"
 #include "src/game/efct/efct_particle.h"
@@ -15,13 +17,13 @@
 // Rows of the renderers still to come stay empty until they plug in; a type
 // without create slot makes a work that draws nothing.
 const EfctPRenderWorkCreateFunc PRenderWorkCreateTable[EFCT_P_KIND_NUMS] = {
-    EfctPPointRenderWorkCreate, nullptr, EfctP2DAnimRenderWorkCreate, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, EfctPOstraleCreate, EfctPThunderCreate,
+    EfctPPointRenderWorkCreate, nullptr, EfctP2DAnimRenderWorkCreate, nullptr, EfctSparkCreate, nullptr, nullptr,
+    nullptr, EfctGroundSonicCreate, nullptr, nullptr, nullptr, nullptr, EfctPOstraleCreate, EfctPThunderCreate,
     EfctSpark2Create, nullptr, nullptr,
 };
 const EfctPRenderWorkDestroyFunc PRenderWorkDestroyTable[EFCT_P_KIND_NUMS] = {
-    EfctPPointRenderWorkDestroy, nullptr, EfctP2DAnimRenderWorkDestroy, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, EfctPOstraleDestroy, EfctPThunderDestroy,
+    EfctPPointRenderWorkDestroy, nullptr, EfctP2DAnimRenderWorkDestroy, nullptr, EfctSparkDestroy, nullptr, nullptr,
+    nullptr, EfctGroundSonicDestroy, nullptr, nullptr, nullptr, nullptr, EfctPOstraleDestroy, EfctPThunderDestroy,
     EfctSpark2Destroy, nullptr, nullptr,
 };
 const EfctPRenderWorkUpdateFunc PRenderWorkUpdateTable[EFCT_P_KIND_NUMS] = {
@@ -31,8 +33,8 @@ const EfctPRenderWorkUpdateFunc PRenderWorkUpdateTable[EFCT_P_KIND_NUMS] = {
 const EfctPRenderWorkKillFunc PRenderWorkKillTable[EFCT_P_KIND_NUMS] = {};
 const EfctPRenderWorkInitParticleFunc PRenderWorkInitParticle[EFCT_P_KIND_NUMS] = {
     nullptr, nullptr, EfctP2DAnimRenderWorkInitParticle, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, EfctPOStraleWorkInitParticle, EfctPThunderWorkInitParticle,
-    nullptr, nullptr, nullptr,
+    nullptr, EfctGroundSonicInitParticle, nullptr, nullptr, nullptr, nullptr, EfctPOStraleWorkInitParticle,
+    EfctPThunderWorkInitParticle, nullptr, nullptr, nullptr,
 };
 const EfctPRenderWorkSetFakeTexFunc PRenderWorkSetFakeTex[EFCT_P_KIND_NUMS] = {
     nullptr, nullptr, EfctP2DAnimSetFakeTex,
@@ -42,9 +44,9 @@ const EfctPRenderWorkResetFakeTexFunc PRenderWorkResetFakeTex[EFCT_P_KIND_NUMS] 
 };
 const EfctPRenderWorkSetFakeCtrl2DObjFunc pRenderWorkSetFakeCtrl2DObj[EFCT_P_KIND_NUMS] = {};
 const EfctPRenderWorkUnserializeFunc PRenderWorkUnserializeTable[EFCT_P_KIND_NUMS] = {
-    EfctPointUnserialize, nullptr, EfctP2DAnimUnserialize, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, EfctPOstraleUnserialize, EfctPThunderUnserialize,
-    EfctSpark2Unserialize, nullptr, nullptr,
+    EfctPointUnserialize, nullptr, EfctP2DAnimUnserialize, nullptr, EfctSparkUnserialize, nullptr, nullptr,
+    nullptr, EfctGroundSonicUnserialize, nullptr, nullptr, nullptr, nullptr, EfctPOstraleUnserialize,
+    EfctPThunderUnserialize, EfctSpark2Unserialize, nullptr, nullptr,
 };
 
 namespace {

@@ -8,6 +8,7 @@
 #include "src/game/efct/efct_p_r_anim.h"
 #include "src/game/efct/efct_p_r_ground_sonic.h"
 #include "src/game/efct/efct_p_r_ostrale.h"
+#include "src/game/efct/efct_p_r_plate.h"
 #include "src/game/efct/efct_p_r_point.h"
 #include "src/game/efct/efct_p_r_spark.h"
 #include "src/game/efct/efct_p_r_spark2.h"
@@ -18,13 +19,13 @@
 // without create slot makes a work that draws nothing.
 const EfctPRenderWorkCreateFunc PRenderWorkCreateTable[EFCT_P_KIND_NUMS] = {
     EfctPPointRenderWorkCreate, nullptr, EfctP2DAnimRenderWorkCreate, nullptr, EfctSparkCreate, nullptr, nullptr,
-    nullptr, EfctGroundSonicCreate, nullptr, nullptr, nullptr, nullptr, EfctPOstraleCreate, EfctPThunderCreate,
-    EfctSpark2Create, nullptr, nullptr,
+    nullptr, EfctGroundSonicCreate, nullptr, nullptr, nullptr, EfctParticlePlateCreate, EfctPOstraleCreate,
+    EfctPThunderCreate, EfctSpark2Create, nullptr, nullptr,
 };
 const EfctPRenderWorkDestroyFunc PRenderWorkDestroyTable[EFCT_P_KIND_NUMS] = {
     EfctPPointRenderWorkDestroy, nullptr, EfctP2DAnimRenderWorkDestroy, nullptr, EfctSparkDestroy, nullptr, nullptr,
-    nullptr, EfctGroundSonicDestroy, nullptr, nullptr, nullptr, nullptr, EfctPOstraleDestroy, EfctPThunderDestroy,
-    EfctSpark2Destroy, nullptr, nullptr,
+    nullptr, EfctGroundSonicDestroy, nullptr, nullptr, nullptr, EfctParticlePlateDestroy, EfctPOstraleDestroy,
+    EfctPThunderDestroy, EfctSpark2Destroy, nullptr, nullptr,
 };
 const EfctPRenderWorkUpdateFunc PRenderWorkUpdateTable[EFCT_P_KIND_NUMS] = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -33,20 +34,23 @@ const EfctPRenderWorkUpdateFunc PRenderWorkUpdateTable[EFCT_P_KIND_NUMS] = {
 const EfctPRenderWorkKillFunc PRenderWorkKillTable[EFCT_P_KIND_NUMS] = {};
 const EfctPRenderWorkInitParticleFunc PRenderWorkInitParticle[EFCT_P_KIND_NUMS] = {
     nullptr, nullptr, EfctP2DAnimRenderWorkInitParticle, nullptr, nullptr, nullptr, nullptr,
-    nullptr, EfctGroundSonicInitParticle, nullptr, nullptr, nullptr, nullptr, EfctPOStraleWorkInitParticle,
+    nullptr, EfctGroundSonicInitParticle, nullptr, nullptr, nullptr, EfctParticlePlateRenderWorkInitParticle,
+    EfctPOStraleWorkInitParticle,
     EfctPThunderWorkInitParticle, nullptr, nullptr, nullptr,
 };
 const EfctPRenderWorkSetFakeTexFunc PRenderWorkSetFakeTex[EFCT_P_KIND_NUMS] = {
-    nullptr, nullptr, EfctP2DAnimSetFakeTex,
+    nullptr, nullptr, EfctP2DAnimSetFakeTex, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, EfctParticlePlateSetFakeTex,
 };
 const EfctPRenderWorkResetFakeTexFunc PRenderWorkResetFakeTex[EFCT_P_KIND_NUMS] = {
-    nullptr, nullptr, EfctP2DAnimResetFakeTex,
+    nullptr, nullptr, EfctP2DAnimResetFakeTex, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, EfctParticlePlateResetFakeTex,
 };
 const EfctPRenderWorkSetFakeCtrl2DObjFunc pRenderWorkSetFakeCtrl2DObj[EFCT_P_KIND_NUMS] = {};
 const EfctPRenderWorkUnserializeFunc PRenderWorkUnserializeTable[EFCT_P_KIND_NUMS] = {
     EfctPointUnserialize, nullptr, EfctP2DAnimUnserialize, nullptr, EfctSparkUnserialize, nullptr, nullptr,
-    nullptr, EfctGroundSonicUnserialize, nullptr, nullptr, nullptr, nullptr, EfctPOstraleUnserialize,
-    EfctPThunderUnserialize, EfctSpark2Unserialize, nullptr, nullptr,
+    nullptr, EfctGroundSonicUnserialize, nullptr, nullptr, nullptr, EfctParticlePlateUnserialize,
+    EfctPOstraleUnserialize, EfctPThunderUnserialize, EfctSpark2Unserialize, nullptr, nullptr,
 };
 
 namespace {

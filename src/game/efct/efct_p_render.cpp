@@ -7,6 +7,7 @@
 #include "src/game/efct/efct_frame.h"
 #include "src/game/efct/efct_p_r_anim.h"
 #include "src/game/efct/efct_p_r_ground_sonic.h"
+#include "src/game/efct/efct_p_r_line.h"
 #include "src/game/efct/efct_p_r_ostrale.h"
 #include "src/game/efct/efct_p_r_plate.h"
 #include "src/game/efct/efct_p_r_point.h"
@@ -18,12 +19,14 @@
 // Rows of the renderers still to come stay empty until they plug in; a type
 // without create slot makes a work that draws nothing.
 const EfctPRenderWorkCreateFunc PRenderWorkCreateTable[EFCT_P_KIND_NUMS] = {
-    EfctPPointRenderWorkCreate, nullptr, EfctP2DAnimRenderWorkCreate, nullptr, EfctSparkCreate, nullptr, nullptr,
+    EfctPPointRenderWorkCreate, EfctPLineRenderWorkCreate, EfctP2DAnimRenderWorkCreate, nullptr, EfctSparkCreate,
+    nullptr, nullptr,
     nullptr, EfctGroundSonicCreate, nullptr, nullptr, nullptr, EfctParticlePlateCreate, EfctPOstraleCreate,
     EfctPThunderCreate, EfctSpark2Create, nullptr, nullptr,
 };
 const EfctPRenderWorkDestroyFunc PRenderWorkDestroyTable[EFCT_P_KIND_NUMS] = {
-    EfctPPointRenderWorkDestroy, nullptr, EfctP2DAnimRenderWorkDestroy, nullptr, EfctSparkDestroy, nullptr, nullptr,
+    EfctPPointRenderWorkDestroy, EfctPLineRenderWorkDestroy, EfctP2DAnimRenderWorkDestroy, nullptr, EfctSparkDestroy,
+    nullptr, nullptr,
     nullptr, EfctGroundSonicDestroy, nullptr, nullptr, nullptr, EfctParticlePlateDestroy, EfctPOstraleDestroy,
     EfctPThunderDestroy, EfctSpark2Destroy, nullptr, nullptr,
 };
@@ -48,7 +51,7 @@ const EfctPRenderWorkResetFakeTexFunc PRenderWorkResetFakeTex[EFCT_P_KIND_NUMS] 
 };
 const EfctPRenderWorkSetFakeCtrl2DObjFunc pRenderWorkSetFakeCtrl2DObj[EFCT_P_KIND_NUMS] = {};
 const EfctPRenderWorkUnserializeFunc PRenderWorkUnserializeTable[EFCT_P_KIND_NUMS] = {
-    EfctPointUnserialize, nullptr, EfctP2DAnimUnserialize, nullptr, EfctSparkUnserialize, nullptr, nullptr,
+    EfctPointUnserialize, EfctPLineUnserialize, EfctP2DAnimUnserialize, nullptr, EfctSparkUnserialize, nullptr, nullptr,
     nullptr, EfctGroundSonicUnserialize, nullptr, nullptr, nullptr, EfctParticlePlateUnserialize,
     EfctPOstraleUnserialize, EfctPThunderUnserialize, EfctSpark2Unserialize, nullptr, nullptr,
 };

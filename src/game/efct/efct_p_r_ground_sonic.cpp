@@ -128,10 +128,7 @@ void* EfctGroundSonicCreate(EfctParticleRenderWork* renderWork) {
     work->vSheetaControl = EfctSphereSheetaKeyCreate(d->vSheetaKey.get(), d->vSheetaKeyNums);
     work->vWideControl = EfctSonicBoomWKeyCreate(d->vWideKey.get(), d->vWideKeyNums);
     if (const char* name = d->texDataName.get()) {
-        work->efctCtrl2D = EfctCtrl2DObjCreate(name);
-        const int objs = work->efctCtrl2D ? work->efctCtrl2D->obj_num : 0;
-        work->objNoNums = static_cast<u8>(objs > 0 ? objs : 0);
-        if (work->objNoNums) work->texTransTag = static_cast<u64*>(zuMalloc(sizeof(u64) * work->objNoNums));
+        work->efctCtrl2D = EfctSparkTexObjCreate(name, &work->objNoNums, &work->texTransTag);
     }
     // A ring without one of its keys, textured without objects or keys to
     // pick them, or too fine for one packet, has nothing to draw.
@@ -235,15 +232,7 @@ int EfctGroundSonicRender(void* renderWork, zuMat* lMat, EfctParticle* particleT
             b.crop[num] = zuSVec{};
             b.tag[num] = 0;
         }
-        const zuFVec s = p->pos;
-        if (lMat) {
-            const auto& m = lMat->m;
-            b.pos[num] = zuFVec{s.x * m[0][0] + s.y * m[1][0] + s.z * m[2][0] + m[3][0],
-                                s.x * m[0][1] + s.y * m[1][1] + s.z * m[2][1] + m[3][1],
-                                s.x * m[0][2] + s.y * m[1][2] + s.z * m[2][2] + m[3][2], 1.0f};
-        } else {
-            b.pos[num] = s;
-        }
+        b.pos[num] = EfctSparkWorldPos(lMat, p->pos);
         const float scale = static_cast<float>(p->baseScale) / 512.0f;
         b.frontH[num] = key_at(work->frontHControl, timer) * scale;
         b.frontSheeta[num] = rad_at(work->frontSheetaControl, timer);

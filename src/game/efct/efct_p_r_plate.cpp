@@ -98,10 +98,7 @@ void* EfctParticlePlateCreate(EfctParticleRenderWork* renderWork) {
     work->ampControl = EfctPlateFloatKeyInit(d->amp.get(), d->ampKeyNums);
     const bool textured = !(d->flg & PLATE_FLG_NO_TEX);
     if (const char* name = d->texDataName.get(); name && textured) {
-        work->efctCtrl2D = EfctCtrl2DObjCreate(name);
-        const int objs = work->efctCtrl2D ? work->efctCtrl2D->obj_num : 0;
-        work->objNoNums = static_cast<u8>(objs > 0 ? objs : 0);
-        if (work->objNoNums) work->texTransTag = static_cast<u64*>(zuMalloc(sizeof(u64) * work->objNoNums));
+        work->efctCtrl2D = EfctSparkTexObjCreate(name, &work->objNoNums, &work->texTransTag);
     }
     // A plate without one of its keys or its frame, or textured without
     // objects or keys to pick them, has nothing to draw.
@@ -227,15 +224,7 @@ void EfctParticlePlateRenderNew(EfctParticlePlateWork* work, zuMat* lMat, EfctPa
             w.crop[num] = zuSVec{};
             w.texTransTag[num] = 0;
         }
-        const zuFVec s = p->pos;
-        if (lMat) {
-            const auto& m = lMat->m;
-            w.pos[num] = zuFVec{s.x * m[0][0] + s.y * m[1][0] + s.z * m[2][0] + m[3][0],
-                                s.x * m[0][1] + s.y * m[1][1] + s.z * m[2][1] + m[3][1],
-                                s.x * m[0][2] + s.y * m[1][2] + s.z * m[2][2] + m[3][2], 1.0f};
-        } else {
-            w.pos[num] = s;
-        }
+        w.pos[num] = EfctSparkWorldPos(lMat, p->pos);
         const float scale = static_cast<float>(p->baseScale) / 512.0f;
         w.width[num] = key_at(work->widthControl, timer) * scale;
         w.height[num] = key_at(work->heightControl, timer) * scale;

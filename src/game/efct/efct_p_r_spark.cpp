@@ -93,6 +93,22 @@ void EfctSparkHKeyDestroy(gKeyControl* ctrl) {
     if (ctrl) gKeyControlDestroy(ctrl);
 }
 
+EfctCtrl2DObj* EfctSparkTexObjCreate(const char* name, u8* objNoNums, u64** texTransTag) {
+    EfctCtrl2DObj* obj = EfctCtrl2DObjCreate(name);
+    const int objs = obj ? obj->obj_num : 0;
+    *objNoNums = static_cast<u8>(objs > 0 ? objs : 0);
+    *texTransTag = *objNoNums ? static_cast<u64*>(zuMalloc(static_cast<int>(sizeof(u64)) * *objNoNums)) : nullptr;
+    return obj;
+}
+
+zuFVec EfctSparkWorldPos(const zuMat* lMat, const zuFVec& s) {
+    if (!lMat) return s;
+    const auto& m = lMat->m;
+    return zuFVec{s.x * m[0][0] + s.y * m[1][0] + s.z * m[2][0] + m[3][0],
+                  s.x * m[0][1] + s.y * m[1][1] + s.z * m[2][1] + m[3][1],
+                  s.x * m[0][2] + s.y * m[1][2] + s.z * m[2][2] + m[3][2], 1.0f};
+}
+
 void* EfctSparkCreate(EfctParticleRenderWork* renderWork) {
     if (!renderWork || !renderWork->initData) return nullptr;
     auto* work = static_cast<EfctSparkWork*>(zuMalloc(sizeof(EfctSparkWork)));
@@ -107,11 +123,7 @@ void* EfctSparkCreate(EfctParticleRenderWork* renderWork) {
     work->topHControl = EfctSparkHKeyCreate(d->topH.get(), d->topHKeyNums);
     work->bottomHControl = EfctSparkHKeyCreate(d->bottomH.get(), d->bottomHKeyNums);
     if (const char* name = d->texDataName.get()) {
-        work->efctCtrl2D = EfctCtrl2DObjCreate(name);
-        const int objs = work->efctCtrl2D ? work->efctCtrl2D->obj_num : 0;
-        work->objNoNums = static_cast<u8>(objs > 0 ? objs : 0);
-        if (work->objNoNums)
-            work->texTransTag = static_cast<u64*>(zuMalloc(sizeof(u64) * work->objNoNums));
+        work->efctCtrl2D = EfctSparkTexObjCreate(name, &work->objNoNums, &work->texTransTag);
     }
     // A spark without one of its keys, or textured without objects to show or
     // keys to pick them, has nothing to draw: it stays silent.
@@ -185,17 +197,14 @@ int EfctSparkRender(void* renderWork, zuMat* lMat, EfctParticle* particleTable, 
                                      key.loopEndTime, &b->st[num]);
             b->tag[num] = work->texTransTag[p->noIndex];
         }
-        const zuFVec s = p->pos, v = p->vel;
+        const zuFVec v = p->vel;
+        b->pos[num] = EfctSparkWorldPos(lMat, p->pos);
         if (lMat) {
             const auto& m = lMat->m;
-            b->pos[num] = zuFVec{s.x * m[0][0] + s.y * m[1][0] + s.z * m[2][0] + m[3][0],
-                                 s.x * m[0][1] + s.y * m[1][1] + s.z * m[2][1] + m[3][1],
-                                 s.x * m[0][2] + s.y * m[1][2] + s.z * m[2][2] + m[3][2], 1.0f};
             b->normal[num] = zuFVec{v.x * m[0][0] + v.y * m[1][0] + v.z * m[2][0],
                                     v.x * m[0][1] + v.y * m[1][1] + v.z * m[2][1],
                                     v.x * m[0][2] + v.y * m[1][2] + v.z * m[2][2], 0.0f};
         } else {
-            b->pos[num] = s;
             b->normal[num] = v;
         }
         const float scale = static_cast<float>(p->baseScale) / 512.0f;

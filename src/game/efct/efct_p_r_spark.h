@@ -40,4 +40,10 @@ void EfctSparkHKeyDestroy(gKeyControl* ctrl);
 // the earlier key, but the last key is taken once the age reaches it; past
 // the last key the particle keeps what it had.
 void EfctSparkSelectAnimKey(EfctParticle* p, const EfctAnimKey* keys, int keyNums);
+// The 2D object named `name` with one texture tag per object; objNoNums 0
+// and no tags when it has no objects.
+EfctCtrl2DObj* EfctSparkTexObjCreate(const char* name, u8* objNoNums, u64** texTransTag);
+// A particle's position in world space: through lMat when the particle is
+// local (w 1), else as it is.
+zuFVec EfctSparkWorldPos(const zuMat* lMat, const zuFVec& pos);
 int EfctSparkRender(void* renderWork, zuMat* lMat, EfctParticle* particleTable, int particleNums);

@@ -10,6 +10,7 @@
 #include "src/game/efct/efct_p_render.h"
 #include "src/game/efct/efct_particle.h"
 #include "src/game/efct/efct_spad.h"
+#include "tests/src/game/draw/draw_fixture.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
@@ -75,9 +76,10 @@ struct GroundRecord {
     EfctRGBAKey front[2], back[2];
 };
 
-class GroundSonicTest : public testing::Test {
+class GroundSonicTest : public DrawTest {
 protected:
     void SetUp() override {
+        DrawTest::SetUp();
         heap_ = zuMemBlockCount();
         EfctSpadStackInit();
         ringCalls.clear();
@@ -119,6 +121,7 @@ protected:
         zuFree(rec_);
         EXPECT_EQ(EfctSpadStackDepth(), 0);
         EXPECT_EQ(zuMemBlockCount(), heap_) << "engine heap blocks left";
+        DrawTest::TearDown();
     }
     void Create() {
         init_.renderInitData.set(&rec_->d);

@@ -3,9 +3,12 @@
 
 #include "src/game/efct/efct_p_r_line.h"
 #include "src/map3d/m3_view.h"
+#include "tests/src/game/draw/draw_fixture.h"
 #include "zu/scene/zu_scene.h"
 
 namespace {
+
+class LineDistance : public DrawTest {};
 
 // A camera at (cx, 0, 0) looking along world axes.
 void PlaceCamera(float cx) {
@@ -17,7 +20,7 @@ void PlaceCamera(float cx) {
     back->m[3][0] = cx;
 }
 
-TEST(LineDistance, PositionsArePulledIntoTheShellAlongTheLineOfSight) {
+TEST_F(LineDistance, PositionsArePulledIntoTheShellAlongTheLineOfSight) {
     const struct {
         float camera, x, minDist, maxDist, drawnX;
     } cases[] = {
@@ -37,7 +40,7 @@ TEST(LineDistance, PositionsArePulledIntoTheShellAlongTheLineOfSight) {
     }
 }
 
-TEST(LineDistance, LocalParticlesComeBackInTheirOwnSpace) {
+TEST_F(LineDistance, LocalParticlesComeBackInTheirOwnSpace) {
     PlaceCamera(0.0f);
     // Local space shifted by (0, 0, 10): local (0, 0, -8) is world (0, 0, 2).
     zuMat l = zu_unit_matrix, inv = zu_unit_matrix;

@@ -11,6 +11,7 @@
 #include "src/game/efct/efct_particle.h"
 #include "src/game/efct/efct_spad.h"
 #include "src/sys/s_main.h"
+#include "tests/src/game/draw/draw_fixture.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
@@ -40,9 +41,10 @@ struct PlateRecord {
     EfctRGBAKey color[1];
 };
 
-class PlateTest : public testing::Test {
+class PlateTest : public DrawTest {
 protected:
     void SetUp() override {
+        DrawTest::SetUp();
         heap_ = zuMemBlockCount();
         EfctSpadStackInit();
         EfctFrameWorkCreate();
@@ -75,6 +77,7 @@ protected:
         EfctFrameWorkDestroy();
         EXPECT_EQ(EfctSpadStackDepth(), 0);
         EXPECT_EQ(zuMemBlockCount(), heap_) << "engine heap blocks left";
+        DrawTest::TearDown();
     }
     void Create() {
         init_.renderInitData.set(&rec_->d);

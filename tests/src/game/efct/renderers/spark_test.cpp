@@ -10,6 +10,7 @@
 #include "src/game/efct/efct_p_render.h"
 #include "src/game/efct/efct_particle.h"
 #include "src/game/efct/efct_spad.h"
+#include "tests/src/game/draw/draw_fixture.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
@@ -81,9 +82,10 @@ struct Record {
     char name[8];
 };
 
-class SparkTest : public testing::Test {
+class SparkTest : public DrawTest {
 protected:
     void SetUp() override {
+        DrawTest::SetUp();
         heap_ = zuMemBlockCount();
         EfctSpadStackInit();
         calls.clear();
@@ -121,6 +123,7 @@ protected:
         zuFree(rec_);
         EXPECT_EQ(EfctSpadStackDepth(), 0);
         EXPECT_EQ(zuMemBlockCount(), heap_) << "engine heap blocks left";
+        DrawTest::TearDown();
     }
     void Create() {
         init_.renderInitData.set(&rec_->d);

@@ -13,7 +13,9 @@
 // each draw played back (VIF1, the VU1 particle program, the GS) between
 // draws, off the clock. BM_ParticleUpdateForces: the
 // same with gravity and air resistance (/1) or a turbulence of 4 octaves
-// (/2) acting on the work.
+// (/2) acting on the work. BM_SparkBatch: one batch of 88 textured sparks
+// through the spark packet builder into a main-memory packet, beside a
+// memcpy of the bytes it wrote, with the ratio as a counter (x_memcpy).
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -28,13 +30,16 @@
 #include "platform/cdvd/cd_darfile.h"
 #include "platform/ee/ee_addr.h"
 #include "platform/gs/gs_draw.h"
+#include "src/game/efct/efct_basic_render.h"
 #include "src/game/efct/efct_data_list.h"
 #include "src/game/efct/efct_e_square.h"
 #include "src/game/efct/efct_force.h"
 #include "src/game/efct/efct_frame.h"
 #include "src/game/efct/efct_loading_data.h"
 #include "src/game/efct/efct_p_r_anim.h"
+#include "src/game/efct/efct_p_r_spark.h"
 #include "src/game/efct/efct_particle.h"
+#include "src/game/efct/efct_spad.h"
 #include "src/sys/s_main.h"
 #include "src/game/g_bezier.h"
 #include "src/game/g_draw.h"
@@ -43,6 +48,7 @@
 #include "src/sys/s_task.h"
 #include "tools/lib/particle_builder.h"
 #include "tools/lib/twodo_builder.h"
+#include "zu/scene/zu_scene.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
@@ -290,9 +296,86 @@ void BM_ParticleUpdateForces(benchmark::State& state) {
         ParticleUpdateRun(state, [] { return ForceTable({mk::TurbulenceForce(1.0f, 0.5f, 4.0f)}); });
 }
 
+// ---- sparks ----
+
+// One renderer batch: the builder's arguments for 88 sparks spread over the
+// view, and the bytes one call writes.
+struct SparkArgs {
+    SparkArgs()
+        : normal(EFCT_SPARK_BATCH), pos(EFCT_SPARK_BATCH), upperSheeta(EFCT_SPARK_BATCH, 1.2f),
+          lowerSheeta(EFCT_SPARK_BATCH, 0.6f), upperH(EFCT_SPARK_BATCH, 40.0f), upperFStartH(EFCT_SPARK_BATCH, 30.0f),
+          lowerH(EFCT_SPARK_BATCH, 4.0f), lowerFStartH(EFCT_SPARK_BATCH, 10.0f), sSheeta(EFCT_SPARK_BATCH),
+          st(EFCT_SPARK_BATCH, zuFVec{0.0f, 0.0f, 1.0f, 1.0f}), rgba(EFCT_SPARK_BATCH, 0x80FFC080u),
+          tag(EFCT_SPARK_BATCH, 0x1234) {
+        for (int i = 0; i < EFCT_SPARK_BATCH; i++) {
+            const float a = 0.07f * static_cast<float>(i);
+            normal[static_cast<size_t>(i)] = {std::cos(a), std::sin(a), 0.2f, 0.0f};
+            pos[static_cast<size_t>(i)] = {static_cast<float>(i % 11) * 50.0f - 250.0f,
+                                           static_cast<float>(i / 11) * 40.0f - 160.0f, 1000.0f, 1.0f};
+            sSheeta[static_cast<size_t>(i)] = 0.05f * static_cast<float>(i);
+        }
+    }
+    std::vector<zuFVec> normal, pos;
+    std::vector<float> upperSheeta, lowerSheeta, upperH, upperFStartH, lowerH, lowerFStartH, sSheeta;
+    std::vector<zuFVec> st;
+    std::vector<u32> rgba;
+    std::vector<u64> tag;
+};
+
+// Per spark: its texture block and six strips of 44 quadwords.
+constexpr size_t SPARK_PACKET_QWC = EFCT_SPARK_BATCH * (3 + 6 * 44) + 16;
+
+size_t SparkBuild(EfctGifPacket* pk, u_long128* buffer, SparkArgs& a) {
+    sceVif1PkInit(&pk->packet, buffer);
+    pk->packet.pEnd = reinterpret_cast<u_int*>(buffer + SPARK_PACKET_QWC);
+    pk->first = 1;
+    EfctSparkPacketSetNew(pk, a.normal.data(), a.pos.data(), a.upperSheeta.data(), a.lowerSheeta.data(),
+                          a.upperH.data(), a.upperFStartH.data(), a.lowerH.data(), a.lowerFStartH.data(),
+                          a.sSheeta.data(), a.st.data(), a.rgba.data(), EFCT_SPARK_BATCH, a.tag.data(), 1);
+    return static_cast<size_t>(reinterpret_cast<char*>(pk->packet.pCurrent) - reinterpret_cast<char*>(buffer));
+}
+
+void BM_SparkBatch(benchmark::State& state) {
+    EeMemoryInit();
+    zuInitHeap();
+    static zuScene scene;
+    zuInitSceneContext(&scene);
+    zuSetSceneContext(&scene);
+    zuSetCrtSize(640, 448);
+    zuSetFoceClipSize(640, 448);
+    zuSetWorldViewMatrix(&zu_unit_matrix);
+    EfctSpadStackInit();
+    std::vector<u_long128> buffer(SPARK_PACKET_QWC), copy(SPARK_PACKET_QWC);
+    EfctGifPacket pk{};
+    SparkArgs args;
+    const size_t bytes = SparkBuild(&pk, buffer.data(), args);
+    if (pk.packet.overflow || bytes < 16 * EFCT_SPARK_BATCH) {
+        state.SkipWithError("the sparks were not written");
+        return;
+    }
+    double yard = 1e9;
+    for (int r = 0; r < 200; r++) {
+        const auto t0 = Clock::now();
+        std::memcpy(copy.data(), buffer.data(), bytes);
+        benchmark::ClobberMemory();
+        yard = std::min(yard, std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(SparkBuild(&pk, buffer.data(), args));
+        benchmark::ClobberMemory();
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double calls = static_cast<double>(state.iterations());
+    state.SetItemsProcessed(static_cast<int64_t>(calls * EFCT_SPARK_BATCH));
+    state.SetBytesProcessed(static_cast<int64_t>(calls * static_cast<double>(bytes)));
+    state.counters["x_memcpy"] = seconds / calls / yard;
+}
+
 }  // namespace
 
 BENCHMARK(BM_KeyEval);
 BENCHMARK(BM_ParticleUpdate);
 BENCHMARK(BM_SpriteRender);
 BENCHMARK(BM_ParticleUpdateForces)->Arg(1)->Arg(2);
+BENCHMARK(BM_SparkBatch);

@@ -5,7 +5,15 @@
 #include "src/game/efct/efct_basic_epu.h"
 #include "zu/zu_types.h"
 
-struct EfctPlateFloatKey;
+// A float key of the plate renderer; tangent types are read from the low
+// bytes.
+struct EfctPlateFloatKey {
+    s16 inTanType;
+    s16 outTanType;
+    float time;
+    float value;
+};
+static_assert(sizeof(EfctPlateFloatKey) == 12);
 
 struct EfctParticlePlateInitData {
     u16 flg;

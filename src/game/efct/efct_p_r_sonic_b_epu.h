@@ -6,8 +6,23 @@
 #include "src/game/efct/efct_sphere_sheeta_key.h"
 #include "zu/zu_types.h"
 
-struct EfctSonicBoomWKeyData;
-struct EfctSonicBoomHKeyData;
+// Width and height keys of the ring renderers; tangent types are read from
+// the low bytes.
+struct EfctSonicBoomWKeyData {
+    s16 inTanType;
+    s16 outTanType;
+    float time;
+    float w;
+};
+static_assert(sizeof(EfctSonicBoomWKeyData) == 12);
+
+struct EfctSonicBoomHKeyData {
+    s16 inTanType;
+    s16 outTanType;
+    float time;
+    float h;
+};
+static_assert(sizeof(EfctSonicBoomHKeyData) == 12);
 
 // Distortion parameters of type 9 by texture mapping: scaling (3).
 struct EfctSonicBoomScaleDistParam {

@@ -5,8 +5,25 @@
 #include "src/game/efct/efct_basic_epu.h"
 #include "zu/zu_types.h"
 
-struct EfctSparkHKeyData;
-struct EfctSparkSheetaKeyData;
+// A height key: the ring's radius and the radius of its fade row, where the
+// spark is at half alpha. Tangent types are read from the low bytes.
+struct EfctSparkHKeyData {
+    s16 inTanType;
+    s16 outTanType;
+    float time;
+    float h;
+    float fStartH;
+};
+static_assert(sizeof(EfctSparkHKeyData) == 16);
+
+// An angle key: the ring's angular span in degrees.
+struct EfctSparkSheetaKeyData {
+    s16 inTanType;
+    s16 outTanType;
+    float time;
+    float sheeta;
+};
+static_assert(sizeof(EfctSparkSheetaKeyData) == 12);
 
 struct EfctSparkInitData {
     u32 flg;

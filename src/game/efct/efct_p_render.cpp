@@ -7,10 +7,14 @@
 #include "src/game/efct/efct_frame.h"
 #include "src/game/efct/efct_p_r_anim.h"
 #include "src/game/efct/efct_p_r_dist.h"
+#include "src/game/efct/efct_p_r_ground_sonic.h"
+#include "src/game/efct/efct_p_r_line.h"
 #include "src/game/efct/efct_p_r_ostrale.h"
 #include "src/game/efct/efct_p_r_overlap_anim.h"
+#include "src/game/efct/efct_p_r_plate.h"
 #include "src/game/efct/efct_p_r_point.h"
 #include "src/game/efct/efct_p_r_sonic_b.h"
+#include "src/game/efct/efct_p_r_spark.h"
 #include "src/game/efct/efct_p_r_spark2.h"
 #include "src/game/efct/efct_p_r_spherical_sonic.h"
 #include "src/game/efct/efct_p_r_thunder.h"
@@ -19,42 +23,48 @@
 // Rows of the renderers still to come stay empty until they plug in; a type
 // without create slot makes a work that draws nothing.
 const EfctPRenderWorkCreateFunc PRenderWorkCreateTable[EFCT_P_KIND_NUMS] = {
-    EfctPPointRenderWorkCreate, nullptr, EfctP2DAnimRenderWorkCreate, EfctSonicBoomCreate, nullptr,
-    EfctPOverlap2DAnimRenderWorkCreate, EfctPDistRenderWorkCreate, EfctSphericalSonicCreate, nullptr,
-    EfctSonicBoomCreate2, nullptr, nullptr, nullptr, EfctPOstraleCreate, EfctPThunderCreate, EfctSpark2Create,
-    nullptr, nullptr,
+    EfctPPointRenderWorkCreate, EfctPLineRenderWorkCreate, EfctP2DAnimRenderWorkCreate, EfctSonicBoomCreate,
+    EfctSparkCreate, EfctPOverlap2DAnimRenderWorkCreate, EfctPDistRenderWorkCreate, EfctSphericalSonicCreate,
+    EfctGroundSonicCreate, EfctSonicBoomCreate2, nullptr, nullptr, EfctParticlePlateCreate, EfctPOstraleCreate,
+    EfctPThunderCreate, EfctSpark2Create, nullptr, nullptr,
 };
 const EfctPRenderWorkDestroyFunc PRenderWorkDestroyTable[EFCT_P_KIND_NUMS] = {
-    EfctPPointRenderWorkDestroy, nullptr, EfctP2DAnimRenderWorkDestroy, EfctSonicBoomDestroy, nullptr,
-    EfctPOverlap2DAnimRenderWorkDestroy, EfctPDistRenderWorkDestroy, EfctSphericalSonicDestroy, nullptr,
-    EfctSonicBoomDestroy, nullptr, nullptr, nullptr, EfctPOstraleDestroy, EfctPThunderDestroy, EfctSpark2Destroy,
-    nullptr, nullptr,
+    EfctPPointRenderWorkDestroy, EfctPLineRenderWorkDestroy, EfctP2DAnimRenderWorkDestroy, EfctSonicBoomDestroy,
+    EfctSparkDestroy, EfctPOverlap2DAnimRenderWorkDestroy, EfctPDistRenderWorkDestroy, EfctSphericalSonicDestroy,
+    EfctGroundSonicDestroy, EfctSonicBoomDestroy, nullptr, nullptr, EfctParticlePlateDestroy, EfctPOstraleDestroy,
+    EfctPThunderDestroy, EfctSpark2Destroy, nullptr, nullptr,
 };
 const EfctPRenderWorkUpdateFunc PRenderWorkUpdateTable[EFCT_P_KIND_NUMS] = {
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, EfctPOstraleUpdate, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    EfctPOstraleUpdate, nullptr, nullptr, nullptr, nullptr,
 };
-const EfctPRenderWorkKillFunc PRenderWorkKillTable[EFCT_P_KIND_NUMS] = {};
+const EfctPRenderWorkKillFunc PRenderWorkKillTable[EFCT_P_KIND_NUMS] = {
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr,
+};
 const EfctPRenderWorkInitParticleFunc PRenderWorkInitParticle[EFCT_P_KIND_NUMS] = {
     nullptr, nullptr, EfctP2DAnimRenderWorkInitParticle, nullptr, nullptr, EfctPOverlap2DAnimRenderWorkInitParticle,
-    nullptr, EfctSphericalSonicBoomRenderWorkInitParticle, nullptr, EfctSonicBoomRenderWorkInitParticle, nullptr,
-    nullptr, nullptr, EfctPOStraleWorkInitParticle, EfctPThunderWorkInitParticle, nullptr, nullptr, nullptr,
+    nullptr, EfctSphericalSonicBoomRenderWorkInitParticle, EfctGroundSonicInitParticle,
+    EfctSonicBoomRenderWorkInitParticle, nullptr, nullptr, EfctParticlePlateRenderWorkInitParticle,
+    EfctPOStraleWorkInitParticle, EfctPThunderWorkInitParticle, nullptr, nullptr, nullptr,
 };
 const EfctPRenderWorkSetFakeTexFunc PRenderWorkSetFakeTex[EFCT_P_KIND_NUMS] = {
-    nullptr, nullptr, EfctP2DAnimSetFakeTex,
+    nullptr, nullptr, EfctP2DAnimSetFakeTex, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, EfctParticlePlateSetFakeTex, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 const EfctPRenderWorkResetFakeTexFunc PRenderWorkResetFakeTex[EFCT_P_KIND_NUMS] = {
-    nullptr, nullptr, EfctP2DAnimResetFakeTex,
+    nullptr, nullptr, EfctP2DAnimResetFakeTex, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, EfctParticlePlateResetFakeTex, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 const EfctPRenderWorkSetFakeCtrl2DObjFunc pRenderWorkSetFakeCtrl2DObj[EFCT_P_KIND_NUMS] = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, EfctSonicBoom2SetFake2DObjCtrl,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 const EfctPRenderWorkUnserializeFunc PRenderWorkUnserializeTable[EFCT_P_KIND_NUMS] = {
-    EfctPointUnserialize, nullptr, EfctP2DAnimUnserialize, EfctSonicBoomUnserialize, nullptr,
-    EfctPOverlap2DAnimUnserialize, EfctPDistUnserialize, EfctSphericalSonicUnserialize, nullptr,
-    EfctSonicBoomUnserialize2, nullptr, nullptr, nullptr, EfctPOstraleUnserialize, EfctPThunderUnserialize,
-    EfctSpark2Unserialize, nullptr, nullptr,
+    EfctPointUnserialize, EfctPLineUnserialize, EfctP2DAnimUnserialize, EfctSonicBoomUnserialize, EfctSparkUnserialize,
+    EfctPOverlap2DAnimUnserialize, EfctPDistUnserialize, EfctSphericalSonicUnserialize, EfctGroundSonicUnserialize,
+    EfctSonicBoomUnserialize2, nullptr, nullptr, EfctParticlePlateUnserialize, EfctPOstraleUnserialize,
+    EfctPThunderUnserialize, EfctSpark2Unserialize, nullptr, nullptr,
 };
 
 namespace {

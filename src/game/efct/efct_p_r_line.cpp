@@ -1,0 +1,258 @@
+#include "src/game/efct/efct_p_r_line.h"
+
+#include <cassert>
+#include <cmath>
+#include <cstring>
+
+#include "platform/ee/ee_addr.h"
+#include "platform/ee/ee_printf.h"
+#include "platform/gs/gs_regs.h"
+#include "platform/gs/gs_values.h"
+#include "platform/vu0/libvu0.h"
+#include "src/game/efct/efct_basic_render.h"
+#include "src/game/efct/efct_control.h"
+#include "src/game/efct/efct_emitter.h"
+#include "src/game/efct/efct_inter.h"
+#include "src/game/efct/efct_kernel_common.h"
+#include "src/game/efct/efct_key.h"
+#include "src/game/efct/efct_p_r_spark.h"
+#include "src/game/efct/efct_particle.h"
+#include "src/game/efct/efct_spad.h"
+#include "src/game/efct/efct_test.h"
+#include "src/game/sys/g_graphics.h"
+#include "src/map3d/m3_view.h"
+#include "src/sys/s_sprpk.h"
+#include "src/sys/s_tex_load.h"
+#include "zu/scene/zu_scene.h"
+#include "zu/sys/zu_memory.h"
+#include "zu/sys/zu_system.h"
+
+namespace {
+
+constexpr int LINE_PACKET_BYTES = 0x3800;
+constexpr int LINE_PACKET_BUFFER = 0x8000;
+constexpr u32 VIF_STCYCL_1_1 = 0x01000101u;
+constexpr u32 GS_NOP_REG = 0x7F;     // an A+D write the GS ignores
+constexpr u64 LINE_PRIM = 0x5C;      // triangle strip, Gouraud, textured, alpha-blended
+constexpr u64 LINE_REGS = 0x412;     // ST, RGBAQ, XYZF2
+constexpr int NEAR_QWC = 11;         // 176 bytes
+constexpr int FAR_QWC = 17;          // 272 bytes
+
+u64 giftag(u32 nloop, bool prim) {
+    return nloop | 1ull << 15 | (prim ? (1ull << 46 | LINE_PRIM << 47) : 0) | (prim ? 3ull : 1ull) << 60;
+}
+
+void put_head(u_int*& at, u32 qwc) { EfctKernelPutWords(at, 0x10000000u | qwc, 0, VIF_STCYCL_1_1, VifCodeDirect(qwc)); }
+
+void ad(u_int*& at, u64 value, u32 reg) { EfctKernelPutU64s(at, value, reg); }
+
+// A view offset from the origin, projected; false when outside the clip
+// volume.
+bool vertex(u_int*& at, const zuFVec& o, float dx, float dy, float s, float t, u32 rgba) {
+    const zuMat24& vs = *zuGetViewScreenMatrix24();
+    const zuFVec v = {o.x + dx, o.y + dy, o.z, o.z};
+    const float q = 1.0f / v.w;
+    u32 f[3];
+    const float st[3] = {s * q, t * q, q};
+    std::memcpy(f, st, sizeof f);
+    EfctKernelPutWords(at, f[0], f[1], f[2], 0);
+    EfctKernelPutWords(at, rgba & 0xFF, rgba >> 8 & 0xFF, rgba >> 16 & 0xFF, rgba >> 24);
+    const float sx = vs.d[1][0] + vs.d[0][0] * v.x * q;
+    const float sy = vs.d[1][1] + vs.d[0][1] * v.y * q;
+    const float sz = vs.d[1][2] + vs.d[0][2] * q;
+    EfctKernelPutWords(at, static_cast<u32>(Vu0Ftoi(sx * 16.0f)), static_cast<u32>(Vu0Ftoi(sy * 16.0f)),
+                       static_cast<u32>(Vu0Ftoi(sz * 16.0f)), 0);
+    return !EfctKernelOutside24(*EfctClipMat24(), v);
+}
+
+zuFVec apply(const zuMat& m, const zuFVec& p, float w) {
+    return zuFVec{p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + w * m.m[3][0],
+                  p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + w * m.m[3][1],
+                  p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + w * m.m[3][2], 1.0f};
+}
+
+float key_value(const EfctFloatKey* keys, int nums, float timer) {
+    float v = 0.0f;
+    EfctFloatKeyGetValue(keys, nums, timer, &v);
+    return v;
+}
+
+}  // namespace
+
+void* EfctPLineRenderWorkCreate(EfctParticleRenderWork* renderWork) {
+    if (!renderWork || !renderWork->initData) return nullptr;
+    auto* work = static_cast<EfctPLineWork*>(zuMalloc(sizeof(EfctPLineWork)));
+    if (!work) return nullptr;
+    std::memset(work, 0, sizeof *work);
+    renderWork->renderWork = work;
+    work->initData = static_cast<EfctPLineInitData*>(renderWork->initData->renderInitData.get());
+    const EfctPLineInitData* d = work->initData;
+    if (!d) return work;
+    if (const char* name = d->texDataName.get()) EfctCtrl2DObjInit(&work->efctCtrl2D, name);
+    // A streak without one of its keys or its named data has nothing to draw.
+    const bool keys = d->colorKey.get() && d->colorKeyNums > 0 && d->outWidthKey.get() && d->outWidthKeyNums > 0 &&
+                      d->lengthKey.get() && d->lengthKeyNums > 0 && d->minDistKey.get() && d->minDistKeyNums > 0 &&
+                      d->maxDistKey.get() && d->maxDistKeyNums > 0 && d->animNoKey.get() && d->animNoKeyNums > 0;
+    if (keys && d->texDataName.get()) renderWork->renderFunc = EfctPLineRender;
+    return work;
+}
+
+void* EfctPLineRenderWorkDestroy(EfctParticleRenderWork* renderWork) {
+    if (!renderWork) return nullptr;
+    auto* work = static_cast<EfctPLineWork*>(renderWork->renderWork);
+    renderWork->renderFunc = nullptr;
+    renderWork->renderWork = nullptr;
+    if (work) {
+        EfctCtral2DObjClear(&work->efctCtrl2D);
+        zuFree(work);
+    }
+    return work;
+}
+
+char* EfctPLineUnserialize(u32 offset, char* top, int allocFlg) {
+    if (!offset) return nullptr;
+    void* stored = EfctRecordAt(top, offset, sizeof(EfctPLineInitData));
+    return stored ? reinterpret_cast<char*>(EfctPLineInitDataUnserializeMain(stored, allocFlg)) : nullptr;
+}
+
+int EfctPLineRender(void* renderWork, zuMat* lMat, EfctParticle* particleTable, int particleNums) {
+    return EfctPLineRenderMain(renderWork, lMat, particleTable, particleNums);
+}
+
+zuFVec EfctPLineClampDistance(const zuFVec& pos, const zuMat* lMat, const zuMat* invLMat, float minDist,
+                              float maxDist) {
+    const zuFVec p = lMat ? apply(*lMat, pos, 1.0f) : zuFVec{pos.x, pos.y, pos.z, 1.0f};
+    zuFVec c = apply(*CameraNowMatrix(), p, 1.0f);
+    const float d = std::sqrt(c.x * c.x + c.y * c.y + c.z * c.z);
+    float to;
+    if (d < minDist)
+        to = minDist;
+    else if (d > maxDist)
+        to = maxDist;
+    else
+        return pos;
+    // A point on the camera itself has no line of sight: it stays put.
+    if (!(d > 0.0f)) return pos;
+    const float k = to / d;
+    c = zuFVec{c.x * k, c.y * k, c.z * k, 1.0f};
+    zuFVec w = apply(*CameraMatrixR(), c, 1.0f);
+    return invLMat ? apply(*invLMat, w, 1.0f) : w;
+}
+
+void DrawPLine(sceVif1Packet* pk, const zuFVec*, const zuFVec* st, u32 rgba, float, float, float, float,
+               const zuFVec* pos, const zuFVec* out_pos, const zuFVec* o) {
+    const float s0 = st->x, t0 = st->y, s1 = st->z, dt = st->w - st->y;
+    const float sm = (s0 + s1) * 0.5f;
+    u_int* start = pk->pCurrent;
+    u_int* at = EfctKernelReserve(pk, NEAR_QWC);
+    if (!at) return;
+    put_head(at, NEAR_QWC - 1);
+    EfctKernelPutU64s(at, giftag(3, true), LINE_REGS);
+    bool in = vertex(at, *o, 0.0f, 0.0f, s0, t0 + dt * 0.5f, rgba);
+    in = vertex(at, *o, pos[0].x, pos[0].y, sm, t0 + dt * 0.25f, rgba) && in;
+    in = vertex(at, *o, pos[1].x, pos[1].y, sm, t0 + dt * 0.75f, rgba) && in;
+    if (!in) pk->pCurrent = start;
+    start = pk->pCurrent;
+    at = EfctKernelReserve(pk, FAR_QWC);
+    if (!at) return;
+    put_head(at, FAR_QWC - 1);
+    EfctKernelPutU64s(at, giftag(5, true), LINE_REGS);
+    vertex(at, *o, out_pos[0].x, out_pos[0].y, s1, t0, rgba);
+    in = vertex(at, *o, pos[0].x, pos[0].y, sm, t0 + dt * 0.25f, rgba);
+    in = vertex(at, *o, out_pos[1].x, out_pos[1].y, s1, t0 + dt * 0.5f, rgba) && in;
+    in = vertex(at, *o, pos[1].x, pos[1].y, sm, t0 + dt * 0.75f, rgba) && in;
+    in = vertex(at, *o, out_pos[2].x, out_pos[2].y, s1, t0 + dt, rgba) && in;
+    if (!in) pk->pCurrent = start;
+}
+
+int EfctPLineRenderMain(void* renderWork, zuMat* lMat, EfctParticle* particleTable, int particleNums) {
+    auto* work = static_cast<EfctPLineWork*>(renderWork);
+    if (!work || !work->initData) return particleNums;
+    const EfctPLineInitData* d = work->initData;
+    // The packet covers the low scratchpad where the stack lives: a block
+    // held now would be overwritten.
+    assert(EfctSpadStackDepth() == 0 && "streaks drawn over a held scratch block");
+    if (EfctSpadStackDepth() != 0) {
+        scePrintf("EfctPLineRender: scratch stack in use, nothing drawn\n");
+        return particleNums;
+    }
+    const zuMat* wvm = zuGetWorldViewMatrix();
+    EfctBasicTestModeSet(d->testMode);
+    zuMat lv = *wvm, inv{};
+    if (lMat) {
+        sceVu0MulMatrix(lv.m, wvm->m, lMat->m);
+        sceVu0InversMatrix(inv.m, lMat->m);
+    }
+    sceVif1Packet pk;
+    SprPkInit(1, 1, &pk, static_cast<u_long128*>(EePtr(EE_SCRATCHPAD)), LINE_PACKET_BYTES, nullptr,
+              LINE_PACKET_BUFFER);
+    if (u_int* at = EfctKernelReserve(&pk, 5)) {
+        put_head(at, 4);
+        EfctKernelPutU64s(at, giftag(3, false), 0xE);
+        ad(at, efct_alpha_table[d->blendMode < EFCT_BLEND_NUMS ? d->blendMode : static_cast<int>(EFCT_BLEND_NORM)], GS_ALPHA_1);
+        ad(at, EfctControlWorkUpdateTestTag(), GS_TEST_1);
+        ad(at, gGraphicGetZBufferMask(1), GS_ZBUF_1);
+    }
+    u32 prevTex = 0;
+    const EfctAnimKey* animKey = d->animNoKey.get();
+    const int animKeyNums = d->animNoKeyNums;
+    for (EfctParticle* p = particleTable; p; p = p->next) {
+        const float timer = p->timer;
+        u32 rgba = 0;
+        if (p->colNo >= d->colorKeyNums) p->colNo = static_cast<u8>(d->colorKeyNums - 1);
+        p->colNo = static_cast<u8>(p->colNo + EfctGetRGBATagFromKey(d->colorKey.get() + p->colNo,
+                                                                      d->colorKeyNums - p->colNo, timer, &rgba,
+                                                                      p->fadeAlpha));
+        if ((rgba >> 24) == 0) continue;
+        const float minDist = key_value(d->minDistKey.get(), d->minDistKeyNums, timer);
+        const float maxDist = key_value(d->maxDistKey.get(), d->maxDistKeyNums, timer);
+        const zuFVec at = EfctPLineClampDistance(p->pos, lMat, lMat ? &inv : nullptr, minDist, maxDist);
+        // The key is kept by the particle but its object only for this
+        // streak.
+        const u8 keptObj = p->noIndex;
+        EfctSparkSelectAnimKey(p, animKey, animKeyNums);
+        const int objNo = p->noIndex;
+        p->noIndex = keptObj;
+        const EfctAnimKey& key = animKey[p->dispNo < animKeyNums ? p->dispNo : animKeyNums - 1];
+        zuFVec st{}, diff{};
+        zuSVec crop{};
+        if (EfctCtrl2DGetSTAnimData2(&work->efctCtrl2D, objNo, timer, key.loopNums, key.loopStartTime,
+                                     key.loopEndTime, &st, &diff, &crop))
+            p->flag &= static_cast<u16>(~PARTICLE_ANIM_END);
+        else
+            p->flag |= PARTICLE_ANIM_END;
+        const float outWidth = key_value(d->outWidthKey.get(), d->outWidthKeyNums, timer);
+        const float length = key_value(d->lengthKey.get(), d->lengthKeyNums, timer);
+        const float a = zuNormalizeRadian(static_cast<float>(p->cRot) / 256.0f);
+        const float c = std::cos(a), s = std::sin(a);
+        const float hw = outWidth * 0.5f;
+        const zuFVec far1 = {length * c + hw * s, length * s - hw * c, 0.0f, 0.0f};
+        const zuFVec far2 = {length * c - hw * s, length * s + hw * c, 0.0f, 0.0f};
+        const zuFVec half[2] = {{far1.x * 0.5f, far1.y * 0.5f, 0.0f, 0.0f}, {far2.x * 0.5f, far2.y * 0.5f, 0.0f, 0.0f}};
+        const zuFVec out[3] = {far1, {(far1.x + far2.x) * 0.5f, (far1.y + far2.y) * 0.5f, 0.0f, 0.0f}, far2};
+        const u32 texID = EfctCtrl2DGetObjectTexID(&work->efctCtrl2D, objNo);
+        u64 tex0 = 0;
+        const bool upload = texID != prevTex;
+        if (upload) {
+            tex0 = TexMakeLoadPacketVif1(&pk, texID);
+            prevTex = texID;
+        }
+        if (u_int* w = EfctKernelReserve(&pk, 4)) {
+            put_head(w, 3);
+            EfctKernelPutU64s(w, giftag(2, false), 0xE);
+            // The crop holds MINU, MINV, MAXU, MAXV.
+            ad(w,
+               GsClampValue(1, 1, static_cast<u16>(crop.x), static_cast<u16>(crop.z), static_cast<u16>(crop.y),
+                            static_cast<u16>(crop.w)),
+               GS_CLAMP_1);
+            ad(w, tex0, upload ? static_cast<u32>(GS_TEX0_1) : GS_NOP_REG);
+        }
+        zuFVec o = apply(lv, at, 1.0f);
+        o.w = o.z;
+        if (!EfctKernelOutside24(*EfctClipMat24(), o)) DrawPLine(&pk, &diff, &st, rgba, 0.0f, outWidth, length, 1.0f,
+                                                                 half, out, &o);
+        SprPkFlush();
+    }
+    SprPkExec();
+    return particleNums;
+}

@@ -6,11 +6,14 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/ee/ee_addr.h"
 #include "platform/gs/gs_regs.h"
 #include "platform/gs/gs_values.h"
+#include "platform/pkt/libpkt.h"
+#include "platform/vu0/libvu0.h"
 #include "src/game/efct/efct_cap_tex.h"
 #include "src/game/efct/efct_captex.h"
-#include "src/game/efct/efct_kernel_common.h"
+#include "src/game/efct/efct_control.h"
 #include "src/game/efct/efct_spad.h"
 #include "src/sys/s_sprpk.h"
 #include "zu/graph/zu_graphic.h"
@@ -19,67 +22,48 @@
 
 namespace {
 
-// 2π and 1/360 as the program rounds them (6.2831850, 0.0027777776).
-const float F_TWO_PI = std::bit_cast<float>(0x40C90FDAu);
-const float F_INV_360 = std::bit_cast<float>(0x3B360B60u);
+// π and 1/360 as the program rounds them (3.1415925, 0.0027777776).
+constexpr float F_PI = std::bit_cast<float>(0x40490FDAu);
+constexpr float F_INV_360 = std::bit_cast<float>(0x3B360B60u);
 // Below this magnitude a ripple period leaves its phase standing.
 constexpr float MIN_PERIOD = 0.001f;
 // |cos| at or below this makes a lean's tangent 0 (4.9999999e-06).
-const float F_TAN_EPS = std::bit_cast<float>(0x36A7C5ACu);
+constexpr float F_TAN_EPS = std::bit_cast<float>(0x36A7C5ACu);
 
 constexpr u64 TEX1_VALUE = GsTex1Value(true, 0, 1, 1);
 static_assert(TEX1_VALUE == 0x61);
-constexpr u32 GIF_EOP = 1u << 15;
+constexpr u64 GIF_EOP = 1ull << 15;
+constexpr u64 GIF_PRE = 1ull << 46;
 constexpr u64 GIF_AD_REGS = 0xE;
 constexpr u64 GIF_VERTEX_REGS = 0x512;   // ST, RGBAQ, XYZ2
-// The plain New kernel writes its columns in chunks of at most this many.
+// The plain New ring kernel writes its columns in chunks of at most this many.
 constexpr int CHUNK_COLUMNS = 40;
+// Columns per PACKED block of the shells and of plate rows too long for one
+// block: 35 columns, 212 quadwords with the tags, always fit an empty
+// scratchpad half.
+constexpr int SHELL_CHUNK = 35;
+// A plate row of at most this many quadwords goes as one block: flushed to
+// below the threshold (128) before it, header included, it stays inside a
+// half.
+constexpr int PLATE_ROW_QWC_MAX = 120;
 
 struct SonicWork {
     DistParam dist_param;
 };
 SonicWork sonicWork;
 
-u64 prim_of(int texFlg) { return GsPrimValue(GS_PRIM_TRISTRIP, true, texFlg != 0, false, true); }
-u64 clamp_of(int uMode, int vMode, const zuSVec& c) {
-    // Fields kept to their widths: a negative crop never spills.
-    return GsClampValue(static_cast<u32>(uMode), static_cast<u32>(vMode), static_cast<u16>(c.x), static_cast<u16>(c.z),
-                        static_cast<u16>(c.y), static_cast<u16>(c.w));
-}
-
-float table_sin(float rad) { return static_cast<float>(zuSin(EfctKernelTableAngle(rad))) * (1.0f / 16384.0f); }
-float table_cos(float rad) { return static_cast<float>(zuCos(EfctKernelTableAngle(rad))) * (1.0f / 16384.0f); }
-
 // Into [0, 2π). Values no loop could bring back are reduced first; a value
 // that is not finite gives 0.
 float wrap(float x) {
     if (!std::isfinite(x)) return 0.0f;
-    if (std::fabs(x) > 65536.0f) x = std::fmod(x, F_TWO_PI);
-    while (x < 0.0f) x += F_TWO_PI;
-    while (x >= F_TWO_PI) x -= F_TWO_PI;
+    if (std::fabs(x) > 65536.0f) x = std::fmod(x, EFCT_SHELL_TWO_PI);
+    while (x < 0.0f) x += EFCT_SHELL_TWO_PI;
+    while (x >= EFCT_SHELL_TWO_PI) x -= EFCT_SHELL_TWO_PI;
     return x;
 }
 
-u32 clear_alpha(u32 rgba, bool clear) { return clear ? rgba & 0x00FFFFFFu : rgba; }
-
-// out = a x b, rows as vectors: a point goes through a, then through b.
-void mat_mul(zuMat* out, const zuMat& a, const zuMat& b) {
-    zuMat r;
-    for (int i = 0; i < 4; i++)
-        for (int k = 0; k < 4; k++)
-            r.m[i][k] = a.m[i][0] * b.m[0][k] + a.m[i][1] * b.m[1][k] + a.m[i][2] * b.m[2][k] + a.m[i][3] * b.m[3][k];
-    *out = r;
-}
-
 // The model point (x, y, z, 1) through m, all four components.
-zuFVec apply(const zuMat& m, const zuFVec& p) {
-    zuFVec v;
-    v.x = p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0];
-    v.y = p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1];
-    v.z = p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2];
-    v.w = p.x * m.m[0][3] + p.y * m.m[1][3] + p.z * m.m[2][3] + m.m[3][3];
-    return v;
-}
+zuFVec apply(const zuMat& m, const zuFVec& p) { return EfctShellApply(m, p.x, p.y, p.z); }
 
 // The world-view copy and the model-view block of an old-form call, on the
 // effect stack; false, with nothing left taken, when there is no room.
@@ -107,7 +91,7 @@ void place(zuMat* frame, const zuFVec& pos) {
 
 void ad(sceVif1Packet* pk, u32 reg, u64 value) { sceVif1PkAddGsAD(pk, reg, value); }
 
-// An A+D group of the old forms: its own cnt tag and GIF tag.
+// An A+D group of the old ring forms: its own cnt tag and GIF tag.
 struct Group {
     explicit Group(EfctGifPacket* p) : pk(p) { EfctPacketOpenGifTag2(pk); }
     ~Group() { EfctSPadPacketCloseGifTag(pk); }
@@ -121,11 +105,173 @@ void one_write_group(EfctGifPacket* pk, u32 reg, u64 value) {
     g(reg, value);
 }
 
-// A cnt block of qwc quadwords through VIF DIRECT, then its GIF tag.
-void block_head(u_int*& at, u32 qwc, u32 nloop, u32 nreg, u64 regs) {
+// A cnt block of qwc quadwords through VIF DIRECT, its GIF tag next.
+void put_block_tags(u_int*& at, u32 qwc, u64 giftag, u64 regs) {
     EfctKernelPutDirectTag(at, qwc);
-    EfctKernelPutU64s(at, nloop | GIF_EOP | u64{nreg} << 60, regs);
+    EfctKernelPutU64s(at, giftag, regs);
 }
+void block_head(u_int*& at, u32 qwc, u32 nloop, u32 nreg, u64 regs) {
+    put_block_tags(at, qwc, nloop | GIF_EOP | u64{nreg} << 60, regs);
+}
+
+}  // namespace
+
+// ---- row strips shared by the shell, sphere and plate kernels -------------------
+
+float EfctShellSin(float rad) { return static_cast<float>(zuSin(EfctKernelTableAngle(rad))) * (1.0f / 16384.0f); }
+float EfctShellCos(float rad) { return static_cast<float>(zuCos(EfctKernelTableAngle(rad))) * (1.0f / 16384.0f); }
+
+u64 EfctShellPrim(int tex) { return GsPrimValue(GS_PRIM_TRISTRIP, true, tex != 0, false, true); }
+
+u64 EfctShellClamp(int uMode, int vMode, const zuSVec& crop) {
+    return GsClampValue(static_cast<u32>(uMode), static_cast<u32>(vMode), static_cast<u32>(crop.x),
+                        static_cast<u32>(crop.z), static_cast<u32>(crop.y), static_cast<u32>(crop.w));
+}
+
+float EfctShellWrapGamma(float gamma) {
+    if (gamma > EFCT_SHELL_TWO_PI) return gamma - EFCT_SHELL_TWO_PI;
+    if (gamma < 0.0f) return gamma + EFCT_SHELL_TWO_PI;
+    return gamma;
+}
+
+zuFVec EfctShellApply(const zuMat& m, float x, float y, float z) {
+    return zuFVec{x * m.m[0][0] + y * m.m[1][0] + z * m.m[2][0] + m.m[3][0],
+                  x * m.m[0][1] + y * m.m[1][1] + z * m.m[2][1] + m.m[3][1],
+                  x * m.m[0][2] + y * m.m[1][2] + z * m.m[2][2] + m.m[3][2],
+                  x * m.m[0][3] + y * m.m[1][3] + z * m.m[2][3] + m.m[3][3]};
+}
+
+void EfctShellMul(zuMat* out, const zuMat& a, const zuMat& b) {
+    zuMat r;
+    for (int i = 0; i < 4; i++)
+        for (int j = 0; j < 4; j++)
+            r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
+    *out = r;
+}
+
+void EfctShellADBegin(EfctShellAD* w, EfctGifPacket* pk) {
+    w->pk = pk;
+    EfctKernelGuardMatrix(&w->guard, zuGetViewClipMatrix());
+    w->vs = zuGetViewScreenMatrix();
+    zu_gte = *w->vs;
+    w->clip.Reset(0);
+}
+
+void EfctShellADRow(EfctShellAD* w, int tex) {
+    ad(&w->pk->packet, GS_PRIM, EfctShellPrim(tex));
+    w->clip.Reset(0);
+}
+
+void EfctShellADColumn(EfctShellAD* w, const EfctShellColumn& c) {
+    w->clip.Push(EfctKernelOutside(&w->guard, &c.v1));
+    w->clip.Push(EfctKernelOutside(&w->guard, &c.v2));
+    const u32 xyz = w->clip.AnyOut(4) ? GS_XYZ3 : GS_XYZ2;
+    zu_gte = *w->vs;
+    const EfctKernelVertex p1 = EfctKernelProject(c.v1), p2 = EfctKernelProject(c.v2);
+    ad(&w->pk->packet, GS_ST, GsStValue(c.s * p1.q, c.t1 * p1.q));
+    ad(&w->pk->packet, GS_RGBAQ, GsRgbaqPacked(c.c1, p1.q));
+    ad(&w->pk->packet, xyz, EfctKernelXyz(p1));
+    ad(&w->pk->packet, GS_ST, GsStValue(c.s * p2.q, c.t2 * p2.q));
+    ad(&w->pk->packet, GS_RGBAQ, GsRgbaqPacked(c.c2, p2.q));
+    ad(&w->pk->packet, xyz, EfctKernelXyz(p2));
+}
+
+void EfctShellPackedBegin(EfctShellPacked* w, EfctGifPacket* pk) {
+    EfctVuLoadBatch(zuGetWorldViewMatrix(), zuGetViewScreenMatrix24(), EfctClipMat24());
+    w->pk = pk;
+    w->b = EfctVuBatchCurrent();
+    w->clip.Reset(0);
+    w->spad = SprPkWorkPointer()->pk == &pk->packet;
+    w->col = w->cols = w->chunk = 0;
+    w->at = nullptr;
+}
+
+void EfctShellPackedFrame(EfctShellPacked* w, const zuMat& axes, const zuFVec& pos) {
+    zuMat local = axes;
+    for (int r = 0; r < 3; r++) local.m[r][3] = 0.0f;
+    place(&local, pos);
+    EfctShellMul(&w->lv, local, w->b->wv);
+    // A point's w is then its view depth, which the projection divides by.
+    for (int r = 0; r < 4; r++) w->lv.m[r][3] = w->lv.m[r][2];
+}
+
+void EfctShellPackedHeader(EfctShellPacked* w, bool pre, u64 prim, u64 clamp, u64 tex0) {
+    // Whatever the caller left stays below the flush threshold, so the header
+    // and a row block after it never pass the half.
+    if (w->spad) SprPkFlush();
+    u_int* at = EfctKernelReserve(&w->pk->packet, 4);
+    if (!at) return;
+    put_block_tags(at, 3, 2 | GIF_EOP | (pre ? GIF_PRE | prim << 47 : 0) | 1ull << 60, GIF_AD_REGS);
+    EfctKernelPutU64s(at, clamp, GS_CLAMP_1);
+    EfctKernelPutU64s(at, tex0, GS_TEX0_1);
+}
+
+void EfctShellPackedRow(EfctShellPacked* w, int cols, int chunk, bool flushAll, bool pre, u64 prim) {
+    w->cols = cols;
+    w->chunk = chunk > 0 ? chunk : 1;
+    w->col = 0;
+    w->flushAll = flushAll;
+    w->pre = pre;
+    w->prim = prim;
+    w->at = nullptr;
+}
+
+namespace {
+
+// The next block of the row: PRIM only in the row's first, so the strip runs
+// on across the blocks.
+void open_block(EfctShellPacked* w) {
+    if (w->flushAll && w->spad) SprPkFlushAll();
+    const int n = std::min(w->chunk, w->cols - w->col);
+    w->at = EfctKernelReserve(&w->pk->packet, EfctShellBlockQwc(n));
+    if (!w->at) return;
+    const bool pre = w->pre && w->col == 0;
+    const u64 giftag = static_cast<u64>(2 * n) | GIF_EOP | (pre ? GIF_PRE | w->prim << 47 : 0) | 3ull << 60;
+    put_block_tags(w->at, static_cast<u32>(6 * n + 1), giftag, GIF_VERTEX_REGS);
+}
+
+// A vertex as the PACKED block takes it: STQ, RGBA and XYZ2, the last word
+// all ones for no kick.
+struct Vertex {
+    float stq[4];
+    u32 rgba[4];
+    u32 xyz[4];
+};
+static_assert(sizeof(Vertex) == 48);
+
+// Puts a vertex at the block's cursor; returns it, or null when the packet
+// had no room for the block.
+Vertex* put_vertex(EfctShellPacked* w, const zuFVec& p, float s, float t, u32 rgba) {
+    const zuMat24& vs = w->b->vs24;
+    const zuFVec v = EfctShellApply(w->lv, p.x, p.y, p.z);
+    w->clip.Push(EfctKernelOutside24(w->b->c24, v));
+    if (!w->at) return nullptr;
+    const float q = 1.0f / v.w;
+    const int x = EfctKernelFtoi((vs.d[0][0] * v.x * q + vs.d[1][0]) * 16.0f);
+    const int y = EfctKernelFtoi((vs.d[0][1] * v.y * q + vs.d[1][1]) * 16.0f);
+    const Vertex vx = {{s * q, t * q, q, 0.0f},
+                       {rgba & 0xFF, (rgba >> 8) & 0xFF, (rgba >> 16) & 0xFF, rgba >> 24},
+                       {static_cast<u32>(x) & 0xFFFF, static_cast<u32>(y) & 0xFFFF,
+                        EfctKernelFtou(vs.d[0][2] * q + vs.d[1][2]), 0}};
+    auto* at = reinterpret_cast<Vertex*>(w->at);
+    std::memcpy(static_cast<void*>(at), &vx, sizeof(vx));
+    w->at += sizeof(Vertex) / sizeof(u_int);
+    return at;
+}
+
+}  // namespace
+
+void EfctShellPackedColumn(EfctShellPacked* w, const zuFVec& p1, const zuFVec& p2, float s, float t1, float t2,
+                           u32 c1, u32 c2) {
+    if (w->col >= w->cols) return;
+    if (w->col % w->chunk == 0) open_block(w);
+    w->col++;
+    Vertex* v1 = put_vertex(w, p1, s, t1, c1);
+    Vertex* v2 = put_vertex(w, p2, s, t2, c2);
+    if (v1 && v2 && w->clip.AnyOut(4)) v1->xyz[3] = v2->xyz[3] = 0xFFFFFFFFu;
+}
+
+namespace {
 
 // ---- the ring model -----------------------------------------------------------
 
@@ -163,7 +309,7 @@ struct RingGrid {
         const float invW = 1.0f / static_cast<float>(a.w);
         dH = (a.upperH[no] - a.lowerH[no]) * invH;
         dR = (a.upperR[no] - a.lowerR[no]) * invH;
-        dTh = F_TWO_PI * invW;
+        dTh = EFCT_SHELL_TWO_PI * invW;
         const zuFVec st = a.st ? a.st[no] : zuFVec{};
         dT = (st.w - st.y) * invH;
         dS = (st.z - st.x) * invW;
@@ -219,8 +365,8 @@ struct PlainShape {
             sn = keptSin[j];
             cs = keptCos[j];
         } else {
-            sn = table_sin(th);
-            cs = table_cos(th);
+            sn = EfctShellSin(th);
+            cs = EfctShellCos(th);
             if (j < KEPT) {
                 keptSin[j] = sn;
                 keptCos[j] = cs;
@@ -260,8 +406,8 @@ struct WaveShape {
         const zuFVec st = a.st[no];
         g.t = st.w;
         g.dT = (st.y - st.w) * invH;
-        c1 = static_cast<float>(cycle1 & 0xFF) * F_TWO_PI * invW;
-        c2 = static_cast<float>(cycle2 & 0xFF) * F_TWO_PI * invW;
+        c1 = static_cast<float>(cycle1 & 0xFF) * EFCT_SHELL_TWO_PI * invW;
+        c2 = static_cast<float>(cycle2 & 0xFF) * EFCT_SHELL_TWO_PI * invW;
         ph1 = dW1[no];
         ph2 = dW2[no];
     }
@@ -277,8 +423,8 @@ struct WaveShape {
         }
         // The closing column repeats column 0's phases.
         const float jf = static_cast<float>(j % g.w);
-        const float rate = 1.0f + rate1 * table_sin(wrap(ph1 + jf * c1)) + rate2 * table_sin(wrap(ph2 + jf * c2));
-        const float sn = table_sin(th), cs = table_cos(th);
+        const float rate = 1.0f + rate1 * EfctShellSin(wrap(ph1 + jf * c1)) + rate2 * EfctShellSin(wrap(ph2 + jf * c2));
+        const float sn = EfctShellSin(th), cs = EfctShellCos(th);
         const float k0 = static_cast<float>(row), k1 = static_cast<float>(row + 1);
         c->a = ring_point(r0 + k0 * g.dR * rate, h0 + k0 * g.dH * rate, sn, cs);
         c->b = ring_point(r0 + k1 * g.dR * rate, h0 + k1 * g.dH * rate, sn, cs);
@@ -309,7 +455,7 @@ struct ScaleShape {
         dFreq = static_cast<float>((topFreq & 0xFF) - (bottomFreq & 0xFF)) * invH;
         f0 = static_cast<float>(bottomFreq & 0xFF);
     }
-    static float step_of(float period) { return std::fabs(period) < MIN_PERIOD ? 0.0f : F_TWO_PI / period; }
+    static float step_of(float period) { return std::fabs(period) < MIN_PERIOD ? 0.0f : EFCT_SHELL_TWO_PI / period; }
     void Row(int i) {
         const float fi = static_cast<float>(i);
         d1 = bottomScale + fi * dScale;
@@ -327,11 +473,11 @@ struct ScaleShape {
             th = g.divided ? wrap(static_cast<float>(g.w) * g.dTh) : 0.0f;
             psi1 = psi2 = wrap(g.start);
         }
-        const float sn = table_sin(th), cs = table_cos(th);
+        const float sn = EfctShellSin(th), cs = EfctShellCos(th);
         const float rU = g.r + g.dR, hU = g.h + g.dH;
         c->a = ring_point(g.r, g.h, sn, cs);
         c->b = ring_point(rU, hU, sn, cs);
-        const float w1 = 1.0f + a1 * table_sin(psi1), w2 = 1.0f + a2 * table_sin(psi2);
+        const float w1 = 1.0f + a1 * EfctShellSin(psi1), w2 = 1.0f + a2 * EfctShellSin(psi2);
         c->ca = zuFVec{g.r * d1 * w1 * sn, g.h * w1, g.r * d1 * w1 * cs, 1.0f};
         c->cb = zuFVec{rU * d2 * w2 * sn, hU * w2, rU * d2 * w2 * cs, 1.0f};
         th = wrap(th + g.dTh);
@@ -358,12 +504,12 @@ struct TwistShape {
     void Column(int j, RingColumn* c) {
         if (j == g.w) th = wrap(g.Closing(g.start));
         const float rU = g.r + g.dR, hU = g.h + g.dH;
-        const float sn = table_sin(th), cs = table_cos(th);
+        const float sn = EfctShellSin(th), cs = EfctShellCos(th);
         c->a = ring_point(g.r, g.h, sn, cs);
         c->b = ring_point(rU, hU, sn, cs);
         const float t1 = wrap(th + tw), t2 = wrap(th + tw + dTw);
-        c->ca = ring_point(g.r, g.h, table_sin(t1), table_cos(t1));
-        c->cb = ring_point(rU, hU, table_sin(t2), table_cos(t2));
+        c->ca = ring_point(g.r, g.h, EfctShellSin(t1), EfctShellCos(t1));
+        c->cb = ring_point(rU, hU, EfctShellSin(t2), EfctShellCos(t2));
         th = wrap(th + g.dTh);
     }
     void EndRow() {
@@ -375,7 +521,7 @@ struct TwistShape {
 // The two vertex colours of row i, and whether the side fade clears column j.
 u32 row_colour(const RingArgs& a, u32 no, bool first, int i) {
     const bool clear = first ? (a.bottomFade && i == 0) : (a.topFade && i == a.h - 1);
-    return clear_alpha(a.rgba[no], clear);
+    return EfctShellFade(a.rgba[no], clear);
 }
 
 // ---- old form: A+D groups, full matrices --------------------------------------
@@ -395,17 +541,17 @@ EfctGifPacket* old_rings(EfctGifPacket* pk, const char* kernel, zuFVec* const* n
         {
             Group g(pk);
             g(GS_TEX0_1, a.tex[header == Header::Capture ? 0 : no]);
-            if (header != Header::Capture) g(GS_CLAMP_1, clamp_of(a.uMode, a.vMode, a.crop[no]));
+            if (header != Header::Capture) g(GS_CLAMP_1, EfctShellClamp(a.uMode, a.vMode, a.crop[no]));
         }
         if (a.w < 1 || a.h < 1) continue;
         zuMat frame = zu_unit_matrix;
         EfctNormalToMatrix(normal[no], &frame);
         place(&frame, a.pos[no]);
-        mat_mul(mv, frame, *wv);
+        EfctShellMul(mv, frame, *wv);
         shape.Begin(no);
         for (int i = 0; i < a.h; i++) {
             const u32 colA = row_colour(a, no, true, i), colB = row_colour(a, no, false, i);
-            one_write_group(pk, GS_PRIM, prim_of(a.texFlg));
+            one_write_group(pk, GS_PRIM, EfctShellPrim(a.texFlg));
             hist.Reset();
             shape.Row(i);
             for (int j = 0; j <= a.w; j++) {
@@ -445,17 +591,6 @@ EfctGifPacket* old_rings(EfctGifPacket* pk, const char* kernel, zuFVec* const* n
 }
 
 // ---- New form: PACKED blocks, the batch transforms ----------------------------
-
-// A model point through the New form's model-view rows, whose w column is
-// their z column: w is the view depth.
-zuFVec apply_depth(const zuMat& m, const zuFVec& p) {
-    zuFVec v;
-    v.x = p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0];
-    v.y = p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1];
-    v.z = p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2];
-    v.w = v.z;
-    return v;
-}
 
 // A view-space vertex of the New form (w equal to its depth) on screen.
 struct NewVertex {
@@ -509,7 +644,7 @@ EfctGifPacket* new_rings(EfctGifPacket* pk, const zuMat* mats, const RingArgs& a
             u_int* at = EfctKernelReserve(vp, 4);
             if (!at) return pk;
             block_head(at, 3, 2, 1, GIF_AD_REGS);
-            const u64 clamp = clamp_of(a.uMode, a.vMode, a.crop[no]);
+            const u64 clamp = EfctShellClamp(a.uMode, a.vMode, a.crop[no]);
             if (header == Header::ClampTex) EfctKernelPutU64s(at, clamp, GS_CLAMP_1);
             EfctKernelPutU64s(at, a.tex[no], GS_TEX0_1);
             if (header == Header::TexClamp) EfctKernelPutU64s(at, clamp, GS_CLAMP_1);
@@ -518,14 +653,14 @@ EfctGifPacket* new_rings(EfctGifPacket* pk, const zuMat* mats, const RingArgs& a
         zuMat frame = mats[no];
         place(&frame, a.pos[no]);
         zuMat mv;
-        mat_mul(&mv, frame, batch->wv);
+        EfctShellMul(&mv, frame, batch->wv);
         for (int r = 0; r < 4; r++) mv.m[r][3] = mv.m[r][2];
         shape.Begin(no);
         for (int i = 0; i < a.h; i++) {
             u_int* at = EfctKernelReserve(vp, 3);
             if (!at) return pk;
             block_head(at, 2, 1, 1, GIF_AD_REGS);
-            EfctKernelPutU64s(at, prim_of(a.texFlg), GS_PRIM);
+            EfctKernelPutU64s(at, EfctShellPrim(a.texFlg), GS_PRIM);
             const u32 alphaA = row_colour(a, no, true, i) >> 24, alphaB = row_colour(a, no, false, i) >> 24;
             shape.Row(i);
             for (int j = 0; j <= a.w; j++) {
@@ -544,13 +679,13 @@ EfctGifPacket* new_rings(EfctGifPacket* pk, const zuMat* mats, const RingArgs& a
                 }
                 RingColumn c;
                 shape.Column(j, &c);
-                const zuFVec va = apply_depth(mv, c.a), vb = apply_depth(mv, c.b);
+                const zuFVec va = apply(mv, c.a), vb = apply(mv, c.b);
                 hist.Push(EfctKernelOutside24(batch->c24, va));
                 hist.Push(EfctKernelOutside24(batch->c24, vb));
                 const NewVertex pa = new_project(batch->vs24, va), pb = new_project(batch->vs24, vb);
                 if constexpr (Shape::distorts) {
-                    new_sample(new_project(batch->vs24, apply_depth(mv, c.ca)), &c.sa, &c.ta);
-                    new_sample(new_project(batch->vs24, apply_depth(mv, c.cb)), &c.sb, &c.tb);
+                    new_sample(new_project(batch->vs24, apply(mv, c.ca)), &c.sa, &c.ta);
+                    new_sample(new_project(batch->vs24, apply(mv, c.cb)), &c.sb, &c.tb);
                 }
                 const bool side = a.sideFade && (j == 0 || j == a.w);
                 u_int* xa = new_vertex(at, pa, c.sa, c.ta, a.rgba[no], side ? 0 : alphaA);
@@ -581,8 +716,8 @@ u32 pack_colour(const EfctColorVector& c, bool clearAlpha) {
 }
 
 float table_tan(float rad) {
-    const float c = table_cos(rad);
-    return std::fabs(c) <= F_TAN_EPS ? 0.0f : table_sin(rad) / c;
+    const float c = EfctShellCos(rad);
+    return std::fabs(c) <= F_TAN_EPS ? 0.0f : EfctShellSin(rad) / c;
 }
 
 // One wall; secondForm leans it along local +z instead of along its run.
@@ -591,14 +726,14 @@ void ground_wall(sceVif1Packet* pk, const zuMat* mvMat, const zuMat* sv, const z
                  float dzz, const zuFVec* st, float dS1, float dS2, float t1, float dT1, const EfctColorVector* color,
                  const EfctColorVector* dColor, int texFlg, int topFadeFlg, int bottomFadeFlg, bool secondForm) {
     if (w_segs < 1 || h_segs < 1) return;
-    const float sv0 = table_sin(vSheeta), cv0 = table_cos(vSheeta);
+    const float sv0 = EfctShellSin(vSheeta), cv0 = EfctShellCos(vSheeta);
     const float fw = static_cast<float>(w_segs), fh = static_cast<float>(h_segs);
     zuMat guard;
     EfctKernelGuardMatrix(&guard, vc);
     EfctClipHistory hist;
     float t = t1;
     for (int i = 0; i <= h_segs; i++) {
-        ad(pk, GS_PRIM, prim_of(texFlg));
+        ad(pk, GS_PRIM, EfctShellPrim(texFlg));
         EfctColorVector col = *color;
         float s1 = st->x, s2 = st->x;
         const float t2 = t + dT1;
@@ -608,7 +743,7 @@ void ground_wall(sceVif1Packet* pk, const zuMat* mvMat, const zuMat* sv, const z
             const float fj = static_cast<float>(j);
             const float H = hh + fj * (dhh / fw), Z = zz + fj * (dzz / fw);
             const float th = sheeta + fj * dSheeta, rho = fj * dW;
-            const float st0 = table_sin(th), ct0 = table_cos(th);
+            const float st0 = EfctShellSin(th), ct0 = EfctShellCos(th);
             const auto local = [&](float h, float z) {
                 if (secondForm) return zuFVec{vWide / 2.0f + rho * sv0 + h * st0, -h * ct0, -rho * cv0 + z, 1.0f};
                 return zuFVec{vWide / 2.0f + (rho + z) * sv0 + h * st0, -h * ct0, -(rho + z) * cv0, 1.0f};
@@ -655,14 +790,14 @@ EfctGifPacket* ground_walls(EfctGifPacket* efctPacket, const char* kernel, bool 
     const zuScene* scene = zu_scene_global_work.current;
     for (u32 no = 0; no < sonicBNums; no++) {
         ad(pk, GS_TEX0_1, texTransTag[no]);
-        ad(pk, GS_CLAMP_1, clamp_of(uMode, vMode, crop[no]));
+        ad(pk, GS_CLAMP_1, EfctShellClamp(uMode, vMode, crop[no]));
         if (w_segs < 1 || h_segs < 1) continue;
         zuMat frame = zu_unit_matrix;
         const zuFVec rows[3] = {EfctKernelNormalize(EfctKernelCross(*normal[no], *at[no])),
                                 EfctKernelNormalize(*normal[no]), EfctKernelNormalize(*at[no])};
         for (int r = 0; r < 3; r++) std::memcpy(frame.m[r], &rows[r], sizeof(zuFVec));
         place(&frame, pos[no]);
-        mat_mul(mvMat, frame, *wvMat);
+        EfctShellMul(mvMat, frame, *wvMat);
         const float invW = 1.0f / static_cast<float>(w_segs);
         const float zz = frontH[no] * table_tan(frontOmega[no]);
         const float dzz = backH[no] * table_tan(backOmega[no]) - zz;
@@ -688,6 +823,181 @@ EfctGifPacket* ground_walls(EfctGifPacket* efctPacket, const char* kernel, bool 
     EfctPopSPad();
     return efctPacket;
 }
+
+// ---- spherical shells ---------------------------------------------------------
+
+// The arguments every shell kernel shares.
+struct Shell {
+    const zuFVec* pos;
+    const float *radius, *upperGamma, *lowerGamma, *sSheeta;
+    const zuFVec* st;
+    const zuSVec* crop;
+    const u32* rgba;
+    int w_segs, h_segs;
+    const u64* texTransTag;
+    int texFlg, topFadeFlg, bottomFadeFlg, uMode, vMode, ymode;
+    const float* divideSheeta;
+    const zuFVec* scale;   // null for the unscaled forms
+};
+
+// Particle no's rows: row(i) opens row i, column(p1, p2, S, T1, T2, c1, c2)
+// takes each column's local points on the lower and the upper edge.
+template <class Row, class Column>
+void shell_rows(const Shell& a, u32 no, Row row, Column column) {
+    if (a.w_segs < 1 || a.h_segs < 1) return;
+    const float ws = static_cast<float>(a.w_segs), hs = static_cast<float>(a.h_segs);
+    float divH = a.radius[no];
+    float dSheeta = EFCT_SHELL_TWO_PI / ws;
+    if (a.divideSheeta) {
+        divH *= a.divideSheeta[no] * F_INV_360;
+        dSheeta *= a.divideSheeta[no] * F_INV_360;
+    }
+    const zuFVec& st = a.st[no];
+    const float dGamma = (a.upperGamma[no] - a.lowerGamma[no]) / hs;
+    const float dS1 = (st.z - st.x) / ws, dT1 = (st.w - st.y) / hs;
+    const float sx = a.scale ? a.scale[no].x : 1.0f, sy = a.scale ? a.scale[no].y : 1.0f;
+    const float sz = a.scale ? a.scale[no].z : 1.0f;
+    const float drop = a.ymode ? a.radius[no] : 0.0f;
+    const float closeSheeta = a.divideSheeta ? a.sSheeta[no] + dSheeta * ws : a.sSheeta[no];
+    auto point = [&](float gamma, float sinT, float cosT) {
+        const float sg = EfctShellSin(gamma) * divH;
+        return zuFVec{sg * sinT * sx, EfctShellCos(gamma) * divH * sy - drop, sg * cosT * sz, 1.0f};
+    };
+    float gamma = a.lowerGamma[no], T = st.y;
+    for (int i = 0; i < a.h_segs; i++) {
+        const float gamma2 = gamma + dGamma, T2 = T + dT1;
+        const u32 c1 = EfctShellFade(a.rgba[no], a.bottomFadeFlg && i == 0);
+        const u32 c2 = EfctShellFade(a.rgba[no], a.topFadeFlg && i == a.h_segs - 1);
+        row(i);
+        float theta = a.sSheeta[no], S = st.x;
+        for (int j = 0; j <= a.w_segs; j++) {
+            const bool closing = j == a.w_segs;
+            const float th = closing ? closeSheeta : theta;
+            const float sinT = EfctShellSin(th), cosT = EfctShellCos(th);
+            column(point(gamma, sinT, cosT), point(gamma2, sinT, cosT), closing ? st.z : S, T, T2, c1, c2);
+            theta += dSheeta;
+            S += dS1;
+        }
+        gamma = EfctShellWrapGamma(gamma2);
+        T = T2;
+    }
+}
+
+EfctGifPacket* shell_new(EfctGifPacket* efctPacket, const zuMat* mats, u32 sonicBNums, const Shell& a) {
+    if (!efctPacket || sonicBNums == 0) return efctPacket;
+    EfctShellPacked w;
+    EfctShellPackedBegin(&w, efctPacket);
+    const u64 prim = EfctShellPrim(a.texFlg);
+    for (u32 no = 0; no < sonicBNums; no++) {
+        EfctShellPackedHeader(&w, true, prim, EfctShellClamp(a.uMode, a.vMode, a.crop[no]), a.texTransTag[no]);
+        EfctShellPackedFrame(&w, mats[no], a.pos[no]);
+        shell_rows(
+            a, no,
+            [&](int) {
+                // The previous column counts as outside: a row's first column
+                // never closes a triangle with the row before it.
+                w.clip.Reset(0xFFFFFFu);
+                EfctShellPackedRow(&w, a.w_segs + 1, SHELL_CHUNK, true, false, prim);
+            },
+            [&](const zuFVec& p1, const zuFVec& p2, float s, float t1, float t2, u32 c1, u32 c2) {
+                EfctShellPackedColumn(&w, p1, p2, s, t1, t2, c1, c2);
+            });
+    }
+    return efctPacket;
+}
+
+// ---- particle plates -----------------------------------------------------------
+
+// The per-call scratch: the plate matrix, the rotation matrix and the bend
+// samples, on the effect stack (the old form keeps its world-view copy
+// first). Null, with nothing pushed, when the stack has no room.
+struct Scratch {
+    zuMat* plate;
+    zuMat* rot;
+    float* bend;
+    int pushed;
+};
+
+bool push_scratch(Scratch* s, int w_segs, const char* name) {
+    s->pushed = 0;
+    void* p[3] = {};
+    const int sizes[3] = {static_cast<int>(sizeof(zuMat)), static_cast<int>(sizeof(zuMat)),
+                          4 * (w_segs > 0 ? w_segs : 0) + 4};
+    for (int i = 0; i < 3; i++) {
+        p[i] = EfctKernelPushSPad(sizes[i], name);
+        if (!p[i]) {
+            while (s->pushed-- > 0) EfctPopSPad();
+            return false;
+        }
+        s->pushed++;
+    }
+    s->plate = static_cast<zuMat*>(p[0]);
+    s->rot = static_cast<zuMat*>(p[1]);
+    s->bend = static_cast<float*>(p[2]);
+    return true;
+}
+
+void pop_scratch(const Scratch& s) {
+    for (int i = 0; i < s.pushed; i++) EfctPopSPad();
+}
+
+// The bump of particle no sampled at the w_segs + 1 column edges.
+void sample_bend(gKeyControl* curve, float amp, int w_segs, float* bend) {
+    if (!curve) {
+        for (int j = 0; j <= w_segs; j++) bend[j] = 0.0f;
+        return;
+    }
+    gKeyControlSetKeyValue(curve, 1, 0, amp);
+    gKeyControlUpdateKeyTable(curve);
+    const float dt = 1.0f / static_cast<float>(w_segs);
+    float t = 0.0f;
+    for (int j = 0; j <= w_segs; j++) {
+        gKeyControlGetKeyValue(curve, &bend[j], t);
+        t += dt;
+    }
+}
+
+// The plate's local-to-world matrix: the normal's frame turned about Z by
+// sheeta (brought below π by one step only) and then about Y by dir.
+void plate_frame(const PlatePacketWork& w, int no, zuMat* rot, zuMat* out) {
+    zuMat n = zu_unit_matrix;
+    EfctNormalToMatrix(w.normal[no], &n);
+    float a = w.sheeta[no];
+    if (a > F_PI) a -= EFCT_SHELL_TWO_PI;
+    const float angles[4] = {0.0f, w.dir[no], a, 0.0f};
+    sceVu0RotMatrix(rot->m, zu_unit_matrix.m, angles);
+    for (int r = 0; r < 3; r++) n.m[r][3] = 0.0f;
+    n.v[3] = zuFVec{0.0f, 0.0f, 0.0f, 1.0f};
+    EfctShellMul(out, n, *rot);
+    place(out, w.pos[no]);
+}
+
+// Rows of particle no: row(i) opens row i, column(x, y, z1, z2, S, T1, T2, c1,
+// c2) takes each column.
+template <class Row, class Column>
+void plate_rows(const PlatePacketWork& w, int no, const float* bend, Row row, Column column) {
+    const float ws = static_cast<float>(w.w_segs), hs = static_cast<float>(w.h_segs);
+    const zuFVec& st = w.st[no];
+    const float dx = w.width[no] / ws, dz = w.height[no] / hs;
+    const float dS = (st.z - st.x) / ws, dT = (st.w - st.y) / hs;
+    float z = -w.height[no] * 0.5f, T = st.y;
+    for (int i = 0; i < w.h_segs; i++) {
+        const float z2 = z + dz, T2 = T + dT;
+        const u32 c1 = EfctShellFade(w.rgba[no], w.bottomFadeFlg && i == 0);
+        const u32 c2 = EfctShellFade(w.rgba[no], w.topFadeFlg && i == w.h_segs - 1);
+        row(i);
+        float x = -w.width[no] * 0.5f, S = st.x;
+        for (int j = 0; j <= w.w_segs; j++) {
+            column(x, w.radius[no] + bend[j], z, z2, j == w.w_segs ? st.z : S, T, T2, c1, c2);
+            x += dx;
+            S += dS;
+        }
+        z = z2;
+        T = T2;
+    }
+}
+
+bool has_rows(const PlatePacketWork& w) { return w.w_segs >= 1 && w.h_segs >= 1; }
 
 }  // namespace
 
@@ -866,4 +1176,199 @@ void EfctGroundSonicPacketSetMain2(sceVif1Packet* pk, const zuMat* mvMat, const 
                                    int) {
     ground_wall(pk, mvMat, sv, vc, hh, dhh, dW, h_segs, w_segs, vSheeta, vWide, sheeta, dSheeta, zz, dzz, st, dS1, dS2,
                 t1, dT1, color, dColor, texFlg, topFadeFlg, bottomFadeFlg, true);
+}
+
+EfctGifPacket* EfctSphericalSonicPacketSet(EfctGifPacket* efctPacket, zuFVec* const* normal, const zuFVec* pos,
+                                           const float* radius, const float* upperGamma, const float* lowerGamma,
+                                           const float* sSheeta, const zuFVec* st, const zuSVec* crop,
+                                           const u32* rgba, u32 sonicBNums, int w_segs, int h_segs,
+                                           const u64* texTransTag, int texFlg, int topFadeFlg, int bottomFadeFlg,
+                                           int uMode, int vMode, int ymode, const float* divideSheeta) {
+    if (!efctPacket) return efctPacket;
+    zuMat *wvMat, *mvMat;
+    if (!push_view_blocks("EfctSphericalSonicPacketSet", &wvMat, &mvMat)) return efctPacket;
+    EfctShellAD w;
+    EfctShellADBegin(&w, efctPacket);
+    ad(&efctPacket->packet, GS_TEX1_1, TEX1_VALUE);
+    const Shell a{pos,         radius, upperGamma, lowerGamma, sSheeta, st,    crop,  rgba,         w_segs,
+                  h_segs,      texTransTag, texFlg, topFadeFlg, bottomFadeFlg, uMode, vMode, ymode, divideSheeta,
+                  nullptr};
+    for (u32 no = 0; no < sonicBNums && !efctPacket->packet.overflow; no++) {
+        ad(&efctPacket->packet, GS_TEX0_1, texTransTag[no]);
+        ad(&efctPacket->packet, GS_CLAMP_1, EfctShellClamp(uMode, vMode, crop[no]));
+        zuMat frame = zu_unit_matrix;
+        EfctNormalToMatrix(normal[no], &frame);
+        place(&frame, pos[no]);
+        EfctShellMul(mvMat, frame, *wvMat);
+        shell_rows(
+            a, no, [&](int) { EfctShellADRow(&w, texFlg); },
+            [&](const zuFVec& p1, const zuFVec& p2, float s, float t1, float t2, u32 c1, u32 c2) {
+                EfctShellADColumn(&w, EfctShellColumn{EfctShellApply(*mvMat, p1.x, p1.y, p1.z),
+                                                      EfctShellApply(*mvMat, p2.x, p2.y, p2.z), s, t1, t2, c1, c2});
+            });
+    }
+    EfctPopSPad();
+    EfctPopSPad();
+    return efctPacket;
+}
+
+EfctGifPacket* EfctSphericalSonicPacketSetNew(EfctGifPacket* efctPacket, const zuMat* mats, const zuFVec* pos,
+                                              const float* radius, const float* upperGamma, const float* lowerGamma,
+                                              const float* sSheeta, const zuFVec* st, const zuSVec* crop,
+                                              const u32* rgba, u32 sonicBNums, int w_segs, int h_segs,
+                                              const u64* texTransTag, int texFlg, int topFadeFlg, int bottomFadeFlg,
+                                              int uMode, int vMode, int ymode, const float* divideSheeta) {
+    return shell_new(efctPacket, mats, sonicBNums,
+                     Shell{pos, radius, upperGamma, lowerGamma, sSheeta, st, crop, rgba, w_segs, h_segs, texTransTag,
+                           texFlg, topFadeFlg, bottomFadeFlg, uMode, vMode, ymode, divideSheeta, nullptr});
+}
+
+EfctGifPacket* EfctScaledSphericalSonicPacketSetNew(EfctGifPacket* efctPacket, const zuMat* mats, const zuFVec* pos,
+                                                    const float* radius, const float* upperGamma,
+                                                    const float* lowerGamma, const float* sSheeta, const zuFVec* st,
+                                                    const zuSVec* crop, const u32* rgba, u32 sonicBNums, int w_segs,
+                                                    int h_segs, const u64* texTransTag, int texFlg, int topFadeFlg,
+                                                    int bottomFadeFlg, int uMode, int vMode, int ymode,
+                                                    const float* divideSheeta, const zuFVec* scale) {
+    return shell_new(efctPacket, mats, sonicBNums,
+                     Shell{pos, radius, upperGamma, lowerGamma, sSheeta, st, crop, rgba, w_segs, h_segs, texTransTag,
+                           texFlg, topFadeFlg, bottomFadeFlg, uMode, vMode, ymode, divideSheeta, scale});
+}
+
+EfctGifPacket* EfctSpherePacketSet1(EfctGifPacket* efctPacket, const zuMat* mvMat, float radius, float sGamma,
+                                    float lGamma, int texFlg, u64 texTransTag, int, const zuFVec* st,
+                                    const zuSVec* crop, int uMode, int vMode, float, float, u32 rgba, int,
+                                    int beltNums, int beltSegs) {
+    if (!efctPacket || !mvMat || !st || !crop) return efctPacket;
+    auto* wvMat = static_cast<zuMat*>(EfctKernelPushSPad(sizeof(zuMat), "EfctSpherePacketSet1"));
+    if (!wvMat) return efctPacket;
+    *wvMat = *zuGetWorldViewMatrix();
+    EfctShellAD w;
+    EfctShellADBegin(&w, efctPacket);
+    ad(&efctPacket->packet, GS_TEX1_1, TEX1_VALUE);
+    ad(&efctPacket->packet, GS_TEX0_1, texTransTag);
+    ad(&efctPacket->packet, GS_CLAMP_1, EfctShellClamp(uMode, vMode, *crop));
+    EfctShellMul(wvMat, *mvMat, *wvMat);
+    if (beltNums >= 1) {
+        const float dGamma = (lGamma - sGamma) / static_cast<float>(beltNums);
+        const float dT1 = (st->w - st->y) / static_cast<float>(beltNums);
+        // Without segments a belt is its closing column alone, which draws nothing.
+        const float dS1 = beltSegs > 0 ? (st->z - st->x) / static_cast<float>(beltSegs) : 0.0f;
+        const float dSheeta = beltSegs > 0 ? EFCT_SHELL_TWO_PI / static_cast<float>(beltSegs) : 0.0f;
+        float gamma = sGamma, T = st->y;
+        // A full packet takes nothing more, so stop once it is full.
+        for (int b = 0; b < beltNums && !efctPacket->packet.overflow; b++) {
+            const float gamma2 = gamma + dGamma, T2 = T + dT1;
+            const float r1 = radius * EfctShellSin(gamma), h1 = radius * EfctShellCos(gamma);
+            const float r2 = radius * EfctShellSin(gamma2), h2 = radius * EfctShellCos(gamma2);
+            EfctShellADRow(&w, texFlg);
+            auto column = [&](float theta, float S) {
+                const float sn = EfctShellSin(theta), cs = EfctShellCos(theta);
+                EfctShellADColumn(&w, EfctShellColumn{EfctShellApply(*wvMat, r1 * sn, h1, r1 * cs),
+                                                      EfctShellApply(*wvMat, r2 * sn, h2, r2 * cs), S, T, T2, rgba,
+                                                      rgba});
+            };
+            float theta = 0.0f, S = st->x;
+            for (int j = 0; j < beltSegs; j++) {
+                column(theta, S);
+                theta += dSheeta;
+                S += dS1;
+            }
+            column(theta, st->z);
+            gamma = EfctShellWrapGamma(gamma2);
+            T = T2;
+        }
+    }
+    EfctPopSPad();
+    return efctPacket;
+}
+
+gKeyControl* EfctParticlePlateRenderCurveKeyCreate(float height, float) {
+    gKeyControl* curve = gKeyControlCreate(3, 1);
+    if (!curve) return curve;
+    gKeyControlSetTime(curve, 0.0f);
+    const float times[3] = {0.0f, 0.5f, 1.0f};
+    const float values[3] = {0.0f, height, 0.0f};
+    for (int k = 0; k < 3; k++) {
+        gKeyControlSetKeyTime(curve, k, times[k]);
+        gKeyControlSetKeyValue(curve, k, 0, values[k]);
+    }
+    gKeyControlUpdateKeyTable(curve);
+    return curve;
+}
+
+EfctGifPacket* EfctParticlePlatePacketSet(PlatePacketWork* work, int nums) {
+    if (!work) return nullptr;
+    EfctGifPacket* pk = &work->gifPacket;
+    const char* name = "EfctParticlePlatePacketSet";
+    auto* wvMat = static_cast<zuMat*>(EfctKernelPushSPad(sizeof(zuMat), name));
+    if (!wvMat) return pk;
+    Scratch s;
+    if (!push_scratch(&s, work->w_segs, name)) {
+        EfctPopSPad();
+        return pk;
+    }
+    *wvMat = *zuGetWorldViewMatrix();
+    EfctShellAD strip;
+    EfctShellADBegin(&strip, pk);
+    ad(&pk->packet, GS_TEX1_1, TEX1_VALUE);
+    gKeyControl* curve = EfctParticlePlateRenderCurveKeyCreate(0.0f, 0.5f);
+    for (int no = 0; no < nums && !pk->packet.overflow; no++) {
+        ad(&pk->packet, GS_TEX0_1, work->texTransTag[no]);
+        ad(&pk->packet, GS_CLAMP_1, EfctShellClamp(work->uMode, work->vMode, work->crop[no]));
+        if (!has_rows(*work)) continue;
+        sample_bend(curve, work->amp[no], work->w_segs, s.bend);
+        plate_frame(*work, no, s.rot, s.plate);
+        EfctShellMul(s.plate, *s.plate, *wvMat);
+        const zuMat& mv = *s.plate;
+        plate_rows(
+            *work, no, s.bend, [&](int) { EfctShellADRow(&strip, work->texFlg); },
+            [&](float x, float y, float z1, float z2, float S, float T1, float T2, u32 c1, u32 c2) {
+                EfctShellADColumn(&strip, EfctShellColumn{EfctShellApply(mv, x, y, z1), EfctShellApply(mv, x, y, z2),
+                                                          S, T1, T2, c1, c2});
+            });
+    }
+    if (curve) gKeyControlDestroy(curve);
+    pop_scratch(s);
+    EfctPopSPad();
+    FlushCache(0);
+    return pk;
+}
+
+EfctGifPacket* EfctParticlePlatePacketSetNew(PlatePacketWork* work, int nums) {
+    if (!work) return nullptr;
+    EfctGifPacket* pk = &work->gifPacket;
+    Scratch s;
+    if (!push_scratch(&s, work->w_segs, "EfctParticlePlatePacketSetNew")) return pk;
+    EfctShellPacked w;
+    EfctShellPackedBegin(&w, pk);
+    gKeyControl* curve = EfctParticlePlateRenderCurveKeyCreate(0.0f, 0.5f);
+    const u64 prim = EfctShellPrim(work->texFlg);
+    const int cols = work->w_segs + 1;
+    // A row too long for one block goes in blocks that each start an empty
+    // half; the strip runs on across them.
+    const bool split = EfctShellBlockQwc(cols) > PLATE_ROW_QWC_MAX;
+    for (int no = 0; no < nums && !pk->packet.overflow; no++) {
+        EfctShellPackedHeader(&w, false, prim, EfctShellClamp(work->uMode, work->vMode, work->crop[no]),
+                              work->texTransTag[no]);
+        if (!has_rows(*work)) continue;
+        sample_bend(curve, work->amp[no], work->w_segs, s.bend);
+        plate_frame(*work, no, s.rot, s.plate);
+        EfctShellPackedFrame(&w, *s.plate, work->pos[no]);
+        plate_rows(
+            *work, no, s.bend,
+            [&](int i) {
+                // Every finished row may move the half out: a plate never
+                // holds more than one row above the threshold.
+                if (i > 0 && w.spad) SprPkFlush();
+                EfctShellPackedRow(&w, cols, split ? SHELL_CHUNK : cols, split, true, prim);
+            },
+            [&](float x, float y, float z1, float z2, float S, float T1, float T2, u32 c1, u32 c2) {
+                EfctShellPackedColumn(&w, zuFVec{x, y, z1, 1.0f}, zuFVec{x, y, z2, 1.0f}, S, T1, T2, c1, c2);
+            });
+        if (w.spad) SprPkFlush();
+    }
+    if (curve) gKeyControlDestroy(curve);
+    pop_scratch(s);
+    return pk;
 }

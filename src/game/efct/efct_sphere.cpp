@@ -1,12 +1,12 @@
 #include "src/game/efct/efct_sphere.h"
 
 #include "src/game/efct/efct_basic_render.h"
+#include "src/game/efct/efct_basic_sonic_render.h"
 #include "src/game/efct/efct_control.h"
 #include "src/game/efct/efct_2d_anim.h"
 #include "src/game/efct/efct_frame.h"
 #include "src/game/efct/efct_key.h"
 #include "src/game/efct/efct_sphere_epu.h"
-#include "src/game/efct/efct_sphere_packet.h"
 #include "src/game/g_bezier.h"
 #include "zu/sys/zu_memory.h"
 

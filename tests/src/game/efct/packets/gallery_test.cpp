@@ -5,7 +5,6 @@
 #include "platform/gs/gs_draw.h"
 #include "platform/gs/gs_mem.h"
 #include "platform/gs/gs_values.h"
-#include "src/game/efct/efct_particle_plate_render.h"
 #include "src/game/efct/efct_basic_sonic_render.h"
 #include "src/sys/s_tex.h"
 #include "tests/src/game/efct/packets/packets_fixture.h"

@@ -4,10 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "src/game/efct/efct_basic_sonic_render.h"
 #include "src/game/efct/efct_key.h"
-#include "src/game/efct/efct_particle_plate_render.h"
-#include "src/game/efct/efct_sphere_packet.h"
-#include "src/game/efct/efct_spherical_sonic_render.h"
 #include "tests/src/game/efct/packets/packets_fixture.h"
 #include "zu/sys/zu_memory.h"
 

@@ -1,0 +1,18 @@
+#include "src/game/efct/efct_p_r_sonic_b.h"
+
+gKeyControl* EfctSonicBoomWKeyCreate(EfctSonicBoomWKeyData* initData, int keyNums) {
+    if (!initData || keyNums <= 0) return nullptr;
+    gKeyControl* k = gKeyControlCreate(static_cast<s16>(keyNums), 1);
+    if (!k) return nullptr;
+    for (int i = 0; i < keyNums; i++) {
+        const EfctSonicBoomWKeyData& d = initData[i];
+        gKeyControlSetKeyTime(k, i, d.time);
+        gKeyControlSetKeyInTanType(k, i, static_cast<u8>(d.inTanType & 0xFF));
+        gKeyControlSetKeyOutTanType(k, i, static_cast<u8>(d.outTanType & 0xFF));
+        gKeyControlSetKeyValue(k, i, 0, d.w);
+    }
+    gKeyControlUpdateKeyTable(k);
+    return k;
+}
+
+void EfctSonicBoomWKeyDestroy(gKeyControl* keyControl) { gKeyControlDestroy(keyControl); }

@@ -19,6 +19,7 @@ constexpr u32 FUZZ_RECORD_OFFSET = 16;
 
 inline void FuzzParticleRenderInit() {
     FuzzStartData();
+    FuzzStartDisplay();
     gInitCameraContext();
     EfctControlWorkCreate();
 }

@@ -269,6 +269,15 @@ long EfctInteredOstraleQwc(int pointNums, int interNums) {
     return 4 + 6 * pairs;
 }
 
+int EfctInteredOstraleFitInterNums(const EfctGifPacket* pk, int pointNums, int interNums) {
+    constexpr long TAIL_QWC = 2;
+    const long room = (reinterpret_cast<const char*>(pk->packet.pEnd) -
+                       reinterpret_cast<const char*>(pk->packet.pCurrent)) / 16 - TAIL_QWC;
+    int m = interNums;
+    while (m > 0 && EfctInteredOstraleQwc(pointNums, m) > room) m--;
+    return m;
+}
+
 EfctGifPacket* EfctOstralePacketSet2(EfctGifPacket* efctGifPacket, zuFVec* point1, zuFVec* point2, zuFVec* st,
                                      u_int* rgba0, u_int* rgba1, u_int pointNums, u_long texTransTag, int has_tex) {
     return straight_plain(efctGifPacket, "EfctOstralePacketSet2", point1, point2, st, rgba0, rgba1, pointNums, 0, 0,

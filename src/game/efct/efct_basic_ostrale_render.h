@@ -64,3 +64,6 @@ EfctGifPacket* EfctInteredBilbordOstralePacketSet(EfctGifPacket* efctGifPacket, 
 // A+D quadwords an interpolated kernel writes for pointNums control points
 // and interNums inserted pairs: the set-up and 6 per pair.
 long EfctInteredOstraleQwc(int pointNums, int interNums);
+// The largest interNums, at most the one given, whose pairs still fit in the
+// room left in the packet (after the tag's close and the chain's end).
+int EfctInteredOstraleFitInterNums(const EfctGifPacket* pk, int pointNums, int interNums);

@@ -37,6 +37,7 @@
 #include "src/game/efct/efct_model.h"
 #include "src/game/efct/efct_program_parts.h"
 #include "src/game/efct/efct_ostrale.h"
+#include "src/game/efct/efct_ostrale2.h"
 #include "src/game/efct/efct_ostrale_parts.h"
 #include "src/game/efct/efct_particle_parts.h"
 #include "src/game/efct/efct_pre_characters_render.h"
@@ -151,6 +152,7 @@ EfctControlWork* EfctControlWorkCreate() {
     EfctKernelInit();
     EfctBasicAnimRenderInit();
     EfctOstraleModuleInit();
+    EfctOstrale2ModuleInit();
     EfctBasicSonicRenderInit();
     ScisPolyInit();
     EfctBasicDebugRenderInit();

@@ -15,9 +15,6 @@ constexpr int CAPTURE_W = 320;
 constexpr int CAPTURE_H = 224;
 // The packet of one ribbon; the pool serves the request with 0x8000 bytes.
 constexpr int PACKET_REQUEST = 0x20000;
-// Quadwords the packet still takes after the kernel: the tag's close and the
-// chain's end.
-constexpr long PACKET_TAIL_QWC = 2;
 // Displacement of the distortion ribbons' screen samples, in band widths.
 constexpr float DIST_RATE = 2.0f;
 
@@ -47,10 +44,7 @@ u32 low_byte(float f) { return static_cast<u32>(EfctKernelFtoi(f)) & 0xFFu; }
 // The pairs inserted per segment that keep a curve ribbon of n pairs inside
 // the room left in its packet; reported the first time it lowers them.
 int fitted_inter_nums(const EfctGifPacket& pk, int n, int maxInterNums) {
-    const long room = (reinterpret_cast<const char*>(pk.packet.pEnd) -
-                       reinterpret_cast<const char*>(pk.packet.pCurrent)) / 16 - PACKET_TAIL_QWC;
-    int m = maxInterNums;
-    while (m > 0 && EfctInteredOstraleQwc(n, m) > room) m--;
+    const int m = EfctInteredOstraleFitInterNums(&pk, n, maxInterNums);
     if (m != maxInterNums && !ostraleModule.roomReported) {
         ostraleModule.roomReported = true;
         scePrintf("EfctOstraleRender: %d pairs inserted per segment of %d lowered to %d to fit the packet\n",

@@ -1,16 +1,96 @@
 #include "src/game/efct/efct_p_r_ostrale.h"
 
-// Filled in with the ribbon particle renderer.
-void* EfctPOstraleCreate(EfctParticleRenderWork*) { return nullptr; }
+#include <cstring>
 
-// Filled in with the ribbon particle renderer.
-void* EfctPOstraleDestroy(EfctParticleRenderWork*) { return nullptr; }
+#include "src/game/efct/efct_emitter.h"
+#include "src/game/efct/efct_loading_data.h"
+#include "src/game/efct/efct_p_render.h"
+#include "src/game/efct/efct_particle.h"
+#include "zu/sys/zu_memory.h"
 
-// Filled in with the ribbon particle renderer.
-int EfctPOstraleUpdate(void*, EfctParticle*, float) { return 0; }
+namespace {
 
-// Filled in with the ribbon particle renderer.
-void EfctPOStraleWorkInitParticle(EfctParticleRenderWork*, EfctParticle*) {}
+constexpr u_int OSTRALE_RENDER_TYPE = 13;
 
-// Filled in with the ribbon particle renderer.
-char* EfctPOstraleUnserialize(u32, char*, int) { return nullptr; }
+// The ribbon of a particle's slot; null for a slot outside the table or
+// without a ribbon (init data without ostraleData).
+EfctOstrale2Work* slot_ribbon(const EfctPOstraleWork* work, const EfctParticle* p) {
+    if (!work || !work->ostraleWorkTable || !p) return nullptr;
+    const int id = static_cast<s16>(p->id);
+    return id >= 0 && id < work->nums ? work->ostraleWorkTable[id] : nullptr;
+}
+
+}  // namespace
+
+void* EfctPOstraleCreate(EfctParticleRenderWork* renderWork) {
+    if (!renderWork || !renderWork->initData) return nullptr;
+    auto* w = static_cast<EfctPOstraleWork*>(zuMalloc(sizeof(EfctPOstraleWork)));
+    if (!w) return nullptr;
+    std::memset(static_cast<void*>(w), 0, sizeof(*w));
+    w->type = OSTRALE_RENDER_TYPE;
+    w->initData = static_cast<EfctPOstraleInitData*>(renderWork->initData->renderInitData.get());
+    renderWork->renderFunc = EfctPOstraleRender;
+    renderWork->renderWork = w;
+    w->nums = renderWork->nums;
+    w->ostraleWorkTable = static_cast<EfctOstrale2Work**>(zuMalloc(static_cast<int>(sizeof(void*) * (w->nums + 1))));
+    EfctOstrale2InitData* ribbon = w->initData ? w->initData->ostraleData.get() : nullptr;
+    for (int i = 0; i < w->nums; i++) w->ostraleWorkTable[i] = EfctOstrale2Create(ribbon);
+    return w;
+}
+
+void* EfctPOstraleDestroy(EfctParticleRenderWork* renderWork) {
+    if (!renderWork) return nullptr;
+    auto* w = static_cast<EfctPOstraleWork*>(renderWork->renderWork);
+    renderWork->renderFunc = nullptr;
+    renderWork->renderWork = nullptr;
+    if (!w) return nullptr;
+    if (w->ostraleWorkTable) {
+        for (int i = 0; i < w->nums; i++) EfctOstrale2Destroy(w->ostraleWorkTable[i]);
+        zuFree(w->ostraleWorkTable);
+    }
+    zuFree(w);
+    return w;
+}
+
+void EfctPOStraleWorkInitParticle(EfctParticleRenderWork* renderWork, EfctParticle* particle) {
+    if (!renderWork) return;
+    EfctOstrale2Start(slot_ribbon(static_cast<EfctPOstraleWork*>(renderWork->renderWork), particle));
+}
+
+int EfctPOstraleUpdate(void* renderWork, EfctParticle* particle, float realTime) {
+    auto* w = static_cast<EfctPOstraleWork*>(renderWork);
+    EfctOstrale2Work* ribbon = slot_ribbon(w, particle);
+    if (!ribbon || !w->initData) return 1;
+    const float h = w->initData->h * (static_cast<float>(particle->baseScale) * 0.001953125f);
+    EfctOstrale2SetFlg(ribbon, EFCT_OSTRALE2_FLG_RUN | EFCT_OSTRALE2_FLG_DISP, 1);
+    EfctOstrale2CulcPos(ribbon, &particle->pos, h);
+    EfctOstrale2Update(ribbon, realTime);
+    return 1;
+}
+
+void EfctPOstraleRenderMain(EfctPOstraleWork* work, int no) {
+    if (!work || !work->ostraleWorkTable || no < 0 || no >= work->nums) return;
+    EfctOstrale2Render(work->ostraleWorkTable[no]);
+}
+
+int EfctPOstraleRender(void* renderWork, zuMat*, EfctParticle* particleTable, int) {
+    auto* w = static_cast<EfctPOstraleWork*>(renderWork);
+    for (EfctParticle* p = particleTable; p; p = p->next) EfctPOstraleRenderMain(w, static_cast<s16>(p->id));
+    return 0;
+}
+
+char* EfctPOstraleUnserialize(u32 offset, char* top, int allocFlg) {
+    if (!offset) return nullptr;
+    void* stored = EfctRecordAt(top, offset, sizeof(EfctPOstraleInitData));
+    if (!stored) return nullptr;
+    EfctPOstraleInitData* d = EfctPOstraleInitDataUnserializeMain(stored, allocFlg);
+    if (!d) return nullptr;
+    // The ribbon's record lies at an offset from this record's start; one
+    // outside the binary leaves the slots without ribbons.
+    const u32 nested = static_cast<EfctPOstraleInitData*>(stored)->ostraleData.addr;
+    void* ribbon = nested ? EfctBasicUnserializeKeyFunc(stored, 0, 1, static_cast<int>(nested),
+                                                        sizeof(EfctOstrale2InitData))
+                          : nullptr;
+    d->ostraleData.set(ribbon ? EfctOstrale2InitDataUnserializeMain(ribbon, allocFlg) : nullptr);
+    return reinterpret_cast<char*>(d);
+}

@@ -5,7 +5,7 @@
 #pragma once
 #include "src/game/efct/efct_2d_anim.h"
 #include "src/game/efct/efct_p_r_plate_epu.h"
-#include "src/game/efct/efct_particle_plate_render.h"
+#include "src/game/efct/efct_basic_sonic_render.h"
 #include "src/game/g_bezier.h"
 #include "zu/zu_types.h"
 #include "zu/zu_vector.h"

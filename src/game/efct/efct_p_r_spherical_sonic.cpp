@@ -13,7 +13,7 @@
 #include "src/game/efct/efct_p_render.h"
 #include "src/game/efct/efct_sphere_r_key.h"
 #include "src/game/efct/efct_sphere_sheeta_key.h"
-#include "src/game/efct/efct_spherical_sonic_render.h"
+#include "src/game/efct/efct_basic_sonic_render.h"
 #include "src/game/g_bezier.h"
 #include "src/sys/s_main.h"
 #include "zu/sys/zu_memory.h"

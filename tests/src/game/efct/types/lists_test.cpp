@@ -96,6 +96,7 @@ TEST_F(TypesTest, OstralePartsFadeOutRunsOnInTheSameFrame) {
     };
     auto* data = static_cast<Data*>(zuCalloc(1, sizeof(Data)));
     data->d.ostraleType = 4;
+    data->ribbon.pointNums = 4;
     data->d.ostraleInitData.set(&data->ribbon);
     const EfctBasicFunc* f = EfctControlWorkGetFuncTable(51);
     ASSERT_NE(f, nullptr);

@@ -6,6 +6,7 @@
 #include "src/game/efct/efct_after3d_render.h"
 #include "src/game/efct/efct_after_sea_render.h"
 #include "src/game/efct/efct_ambient.h"
+#include "src/game/efct/efct_alpha_chara.h"
 #include "src/game/efct/efct_aura.h"
 #include "src/game/efct/efct_b_map.h"
 #include "src/game/efct/efct_bashi_mark.h"
@@ -142,6 +143,8 @@ EfctControlWork* EfctControlWorkCreate() {
     EfctBashiMarkAttachECW();
     EfctAuraAttachECW();
     EfctAddEfctAttachECW();
+    EfctAlphaCharaAttachECW();
+    EfctAddShadowAttachECW();
     EfctAmbientInit();
     EfctFilterInit();
     EfctMapLightInit();

@@ -51,6 +51,7 @@
 #include "src/game/efct/efct_texfilter.h"
 #include "src/game/efct/efct_flare.h"
 #include "src/game/efct/efct_spad.h"
+#include "src/game/efct/efct_status_efct.h"
 #include "src/game/efct/efct_sphere.h"
 #include "src/game/efct/efct_test.h"
 #include "src/game/efct/scispoly.h"
@@ -145,6 +146,7 @@ EfctControlWork* EfctControlWorkCreate() {
     EfctAddEfctAttachECW();
     EfctAlphaCharaAttachECW();
     EfctAddShadowAttachECW();
+    EfctStatusEfctAttachECW();
     EfctAmbientInit();
     EfctFilterInit();
     EfctMapLightInit();

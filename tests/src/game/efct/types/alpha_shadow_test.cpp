@@ -39,8 +39,14 @@ protected:
 }  // namespace
 
 TEST_F(CharaTypeTest, AlphaKeyNearOneGivesAnOpaqueCharacterAndStopRestoresIt) {
-    EfctFloatKey keys[1] = {};
-    EfctAlphaCharaInitData d{};
+    // Stored records point into the console's address space: the engine heap.
+    struct Data {
+        EfctAlphaCharaInitData d;
+        EfctFloatKey keys[1];
+    };
+    auto* data = static_cast<Data*>(zuCalloc(1, sizeof(Data)));
+    EfctAlphaCharaInitData& d = data->d;
+    EfctFloatKey* keys = data->keys;
     d.alphaKey.set(keys);
     d.alphaKeyNums = 1;
     EfctHeader* h = EfctAlphaCharaCreate(&d);
@@ -61,15 +67,24 @@ TEST_F(CharaTypeTest, AlphaKeyNearOneGivesAnOpaqueCharacterAndStopRestoresIt) {
     EXPECT_FLOAT_EQ(sc_->alpha, 0.98f);
     d.target = 0;
     h->core.flg |= EFCT_FLG_START;
-    EfctAlphaCharaDestroy(h);
+    h->core.id = 44;
+    EfctBasicDestroy(h, 1, 0);
     EXPECT_FLOAT_EQ(sc_->alpha, 1.0f);
     EXPECT_EQ(EfctAlphaCharaCreate(nullptr), nullptr);
+    zuFree(data);
 }
 
 TEST_F(CharaTypeTest, AddedShadowWaitsForAFreeIdAndIsRemovedOnce) {
     for (int id = 0; id < SHADOW_W_MAX; id++) gAddShadowCharacterID(sc_, id, nullptr);
-    EfctAddShadowDirKey dir[2] = {{1, 0.0f, 0.0f, 1.0f, 0.0f}, {0, 1.0f, 1.0f, 1.0f, 1.0f}};
-    EfctAddShadowInitData d{};
+    struct Data {
+        EfctAddShadowInitData d;
+        EfctAddShadowDirKey dir[2];
+    };
+    auto* data = static_cast<Data*>(zuCalloc(1, sizeof(Data)));
+    EfctAddShadowDirKey* dir = data->dir;
+    dir[0] = {1, 0.0f, 0.0f, 1.0f, 0.0f};
+    dir[1] = {0, 1.0f, 1.0f, 1.0f, 1.0f};
+    EfctAddShadowInitData& d = data->d;
     d.kind = 1;
     d.dirKey.set(dir);
     d.dirKeyNums = 2;
@@ -94,7 +109,9 @@ TEST_F(CharaTypeTest, AddedShadowWaitsForAFreeIdAndIsRemovedOnce) {
     gAddShadowCharacterID(sc_, 5, nullptr);
     EfctAddShadowStop(h);
     EXPECT_EQ(gGetShadowBlankID(sc_), -1) << "a second stop removes nothing more";
-    EfctAddShadowDestroy(h);
+    h->core.id = 46;
+    EfctBasicDestroy(h, 1, 0);
+    zuFree(data);
 }
 
 TEST(AddShadowDir, KeysStepOrInterpolate) {

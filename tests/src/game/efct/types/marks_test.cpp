@@ -34,8 +34,8 @@ protected:
         sc_->pre_draw_function = own_pre;
     }
     void TearDown() override {
-        if (marks_) EfctBashiMarkWorkDestroy(&marks_->header);
-        if (aura_) EfctAuraWorkDestroy(&aura_->header);
+        if (marks_) EfctBasicDestroy(&marks_->header, 1, 0);
+        if (aura_) EfctBasicDestroy(&aura_->header, 1, 0);
         EfctControlWorkCleanUpAutoDestroyEfct();
         EfctControlWorkDestroy();
         EfctControlWorkCreate();
@@ -49,6 +49,7 @@ protected:
     // A hit-mark work whose eight descriptions make bare node effects.
     EfctBashiMarkWork* Marks() {
         marks_ = reinterpret_cast<EfctBashiMarkWork*>(EfctBashiMarkWorkCreate(nullptr));
+        marks_->header.core.id = 10;
         for (EfctInitData*& d : marks_->efctBashiMarkInitDataTable) d = node_;
         return marks_;
     }
@@ -62,6 +63,7 @@ protected:
         auraData_->angerAura.set(
             reinterpret_cast<EfctParticleWorkInitData*>(EfctParticleWorkInitDataUnserialize(particles_, 0)));
         aura_ = reinterpret_cast<EfctAuraWork*>(EfctAuraWorkCreate(auraData_));
+        aura_->header.core.id = 41;
         return aura_;
     }
 
@@ -141,7 +143,7 @@ TEST_F(MarksTest, CriticalMarkHoldsTheEffectCamera) {
     EXPECT_EQ(w->bashiMark[0]->armsType, 4);
     EXPECT_EQ(EfctBasicControlWorkGetCameraEnableCount(), 1u);
     EXPECT_EQ(cameraOff(), 0u);
-    EfctBashiMarkWorkDestroy(&w->header);
+    EfctBasicDestroy(&w->header, 1, 0);
     marks_ = nullptr;
     EXPECT_EQ(EfctBasicControlWorkGetCameraEnableCount(), 0u);
     EXPECT_NE(cameraOff(), 0u);
@@ -180,7 +182,7 @@ TEST_F(MarksTest, SeventeenthAuraIsRefusedAndRemovingAllRestoresTheDraw) {
     EXPECT_EQ(sc_->pre_draw_function, own_pre);
     EXPECT_EQ(sc_->efct_work, nullptr);
     EXPECT_EQ(EfctControlWorkAddAuraEfct(sc_, EFCT_AURA_ANGER), 0);
-    EfctAuraWorkDestroy(&w->header);
+    EfctBasicDestroy(&w->header, 1, 0);
     aura_ = nullptr;
     EXPECT_EQ(EfctBasicControlWorkGetAuraEfctWork(), nullptr);
     EXPECT_EQ(sc_->pre_draw_function, own_pre);
@@ -198,6 +200,7 @@ TEST_F(MarksTest, AuraOfAnotherTypeOrWithoutDataHooksNothing) {
 
 TEST_F(MarksTest, AddEffectSlotTimesOutWaitsForItsScriptAndFrees) {
     auto* w = reinterpret_cast<EfctAddEfctWork*>(EfctAddEfctWorkCreate(nullptr));
+    w->header.core.id = 18;
     EXPECT_EQ(EfctBasicControlWorkGetAddEfctWork(), &w->header);
     EXPECT_EQ(EfctAddEfctWorkAddEfct(w, 0, sc_, nullptr, EFCT_ADD_EFCT_TYPE_NUMS), -1);
     addEfctInitDataTable[0] = node_;
@@ -222,6 +225,6 @@ TEST_F(MarksTest, AddEffectSlotTimesOutWaitsForItsScriptAndFrees) {
     EXPECT_EQ(EfctControlWorkAddEfctDelEfctBySubCharacter(sc_), -1);
     EXPECT_EQ(w->addEfctCharaWork[1].efct, nullptr);
     addEfctInitDataTable[0] = nullptr;
-    EfctAddEfctWorkDestroy(&w->header);
+    EfctBasicDestroy(&w->header, 1, 0);
     EXPECT_EQ(EfctBasicControlWorkGetAddEfctWork(), nullptr);
 }

@@ -537,6 +537,18 @@ int EfctControlWorkAuraEfctDelEfctBySubCharacter(SubCharacter* scp) {
     return -1;
 }
 
+void EfctControlWorkInitCharaEffect() {
+    if (EfctBasicControlWorkGetCharaEffectWork()) return;
+    EfctBasicControlWorkSetCharaEffectWork(EfctCharaEffectWorkCreate());
+}
+
+void EfctControlWorkDestroyCharaEffect() {
+    auto* w = static_cast<EfctHeader*>(EfctBasicControlWorkGetCharaEffectWork());
+    if (!w) return;
+    EfctCharaEffectWorkDestroy(w);
+    EfctBasicControlWorkSetCharaEffectWork(nullptr);
+}
+
 void EfctRoutineSet(int value) { routine = value; }
 int EfctRoutine() { return routine; }
 

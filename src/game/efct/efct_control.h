@@ -235,6 +235,10 @@ int EfctControlWorkAddEfctDelEfctBySubCharacter(SubCharacter* scp);
 int EfctControlWorkAddAuraEfct(SubCharacter* scp, int auraEfctType);
 int EfctControlWorkAuraEfctStartAnim(int no);
 int EfctControlWorkAuraEfctDelEfctBySubCharacter(SubCharacter* scp);
+// Creates and registers the character-effect holder (once), or destroys and
+// unregisters it.
+void EfctControlWorkInitCharaEffect();
+void EfctControlWorkDestroyCharaEffect();
 // The battle camera's watch list of the running-magic slots.
 void EfctBasicCameraBCamWatchAddUnitChara(int ecdID, int side, int no);
 void EfctBasicCameraBCamWatchDelUnitChara(int ecdID, int side, int no);

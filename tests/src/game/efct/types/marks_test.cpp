@@ -118,6 +118,17 @@ TEST_F(TypesTest, CharacterServicesWithoutTheirWorkGiveTheEmptyResult) {
     EXPECT_STREQ(EfctControlWorkGetFilePrefix(41), "aura");
 }
 
+TEST_F(TypesTest, CharaEffectHolderIsMadeOnceAndUnregistered) {
+    EfctControlWorkInitCharaEffect();
+    void* holder = EfctBasicControlWorkGetCharaEffectWork();
+    ASSERT_NE(holder, nullptr);
+    EfctControlWorkInitCharaEffect();
+    EXPECT_EQ(EfctBasicControlWorkGetCharaEffectWork(), holder);
+    EfctControlWorkDestroyCharaEffect();
+    EXPECT_EQ(EfctBasicControlWorkGetCharaEffectWork(), nullptr);
+    EfctControlWorkDestroyCharaEffect();
+}
+
 TEST_F(MarksTest, SeventeenthMarkIsRefusedAndAFinishedMarkKeepsTheTablePacked) {
     EfctBashiMarkWork* w = Marks();
     const zuFVec pos{0.0f, 0.0f, 0.0f, 1.0f}, vec{1.0f, 0.0f, 0.0f, 0.0f};

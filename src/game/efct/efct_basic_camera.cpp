@@ -639,6 +639,9 @@ void EfctBasicCameraSetAngleByRate(float rate, float time) {
 
 void EfctBasicCameraSetOldAngle(int force) {
     EfctBasicCameraWork* w = cur();
+    // Without a current scene (the effects torn down after it) there is no
+    // projection to take: the old angle stays.
+    if (!zu_scene_global_work.current) return;
     if (w->angleMode == EFCT_CAMERA_ANGLE_SYSTEM || force) w->oldAngle = system_projection();
 }
 

@@ -1,5 +1,5 @@
 #include "src/game/efct/efct_btl_foot.h"
 
-// Filled in with the effect types.
 void EfctBtlFootWorkupdate(float) {}
 void EfctBtlFootWorkRender() {}
+void EfctBtlFootWorkEmitSwitch(SubCharacter*, int) {}

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "src/game/efct/efct_chara_effect_blur.h"
+#include "src/game/efct/efct_chara_state.h"
 #include "src/game/efct/efct_control.h"
 #include "src/game/efct/efct_global.h"
 #include "src/game/efct/efct_loading_data.h"
@@ -20,7 +21,6 @@ constexpr u16 INST_END = 0, INST_SET_FLAG = 3, INST_START = 5;
 using SlotFunc = int (*)(EfctCharaEffect* slot, float realTime);
 using SlotRender = int (*)(EfctCharaEffect* slot);
 
-// The character-state modes (7 to 13) join these tables with their own Part.
 const SlotFunc efctCharaEffectUpdateFuncTable[EFCT_CHARA_EFFECT_MODE_NUMS] = {
     nullptr,
     nullptr,
@@ -29,6 +29,13 @@ const SlotFunc efctCharaEffectUpdateFuncTable[EFCT_CHARA_EFFECT_MODE_NUMS] = {
     EfctCharaEffectShiningUpdate,
     EfctCharaEffectWarpUpdate,
     EfctCharaEffectWarpBlurUpdate,
+    EfctCharaEffectCharaFadeUpdate,
+    EfctCharaEffectMonsterDeadUpdate,
+    EfctCharaEffectCharaSwallowUpdate,
+    EfctCharaEffectCharaSpitUpdate,
+    EfctCharaEffectNinjaAvoidUpdate,
+    EfctCharaEffectCharaRotateUpdate,
+    EfctCharaEffectCharaAttachUpdate,
 };
 const SlotRender efctCharaEffectRenderFuncTable[EFCT_CHARA_EFFECT_MODE_NUMS] = {
     nullptr,
@@ -38,6 +45,9 @@ const SlotRender efctCharaEffectRenderFuncTable[EFCT_CHARA_EFFECT_MODE_NUMS] = {
     EfctCharaEffectShiningRender,
     EfctCharaEffectWarpRender,
     EfctCharaEffectWarpBlurRender,
+    nullptr,
+    EfctCharaEffectMonsterDeadRender,
+    EfctCharaEffectCharaSwallowRender,
 };
 
 EfctCharaEffectWork* holder_work() { return static_cast<EfctCharaEffectWork*>(EfctBasicControlWorkGetCharaEffectWork()); }
@@ -396,7 +406,3 @@ void EfctCharaEffectSetCharaEffectFlg(SubCharacter* scp, int flg, int mode) {
     else
         slot->flg &= static_cast<u16>(~flg);
 }
-
-// Filled in with the effect types.
-void EfctCharaEffectCharaSwallow(SubCharacter*, float, const zuFVec*, const zuFVec*, float) {}
-void EfctCharaEffectCharaSpit(SubCharacter*, float, const zuFVec*, const zuFVec*, float) {}

@@ -6,7 +6,10 @@
 #include "src/game/efct/efct_after3d_render.h"
 #include "src/game/efct/efct_after_sea_render.h"
 #include "src/game/efct/efct_ambient.h"
+#include "src/game/efct/efct_alpha_chara.h"
+#include "src/game/efct/efct_aura.h"
 #include "src/game/efct/efct_b_map.h"
+#include "src/game/efct/efct_bashi_mark.h"
 #include "src/game/efct/efct_basic.h"
 #include "src/game/efct/efct_basic_anim_render.h"
 #include "src/game/efct/efct_basic_camera.h"
@@ -27,6 +30,7 @@
 #include "src/game/efct/efct_force.h"
 #include "src/game/efct/efct_footprint.h"
 #include "src/game/efct/efct_frame.h"
+#include "src/game/efct/efct_global.h"
 #include "src/game/efct/efct_init_data_list.h"
 #include "src/game/efct/efct_kernel_common.h"
 #include "src/game/efct/efct_light.h"
@@ -50,6 +54,7 @@
 #include "src/game/efct/efct_texfilter.h"
 #include "src/game/efct/efct_flare.h"
 #include "src/game/efct/efct_spad.h"
+#include "src/game/efct/efct_status_efct.h"
 #include "src/game/efct/efct_sphere.h"
 #include "src/game/efct/efct_test.h"
 #include "src/game/efct/scispoly.h"
@@ -59,6 +64,7 @@
 #include "src/game/g_draw.h"
 #include "src/game/g_event.h"
 #include "src/game/g_option.h"
+#include "src/map3d/m3_view.h"
 #include "src/game/sys/g_dt.h"
 #include "src/game/sys/g_task.h"
 #include "zu/libc/zu_libc.h"
@@ -143,6 +149,12 @@ EfctControlWork* EfctControlWorkCreate() {
     EfctProgramPartsAttachECW();
     EfctLSBAAttachECW();
     EfctBITAAttachECW();
+    EfctBashiMarkAttachECW();
+    EfctAuraAttachECW();
+    EfctAddEfctAttachECW();
+    EfctAlphaCharaAttachECW();
+    EfctAddShadowAttachECW();
+    EfctStatusEfctAttachECW();
     EfctAmbientInit();
     EfctFilterInit();
     EfctMapLightInit();
@@ -466,6 +478,86 @@ void EfctControlWorkClearBuffer() {
     controlWork.bufferUsedSize = 0;
 }
 
+// The effect camera takes the view only while some user holds an enable.
+void EfctControlWorkEnableEfctCamera(int mode) {
+    if (mode) {
+        if (EfctBasicControlWorkAddCameraEnableCount() == 1) {
+            EfctControlWorkSetFlg(EFCT_CONTROL_CAMERA, 0);
+            EfctBasicCameraStopEfctCamera();
+        }
+        return;
+    }
+    if (EfctBasicControlWorkDecCameraEnableCount() == 0) {
+        EfctControlWorkSetFlg(EFCT_CONTROL_CAMERA, 1);
+        EfctBasicCameraStopEfctCamera();
+        SetCameraRoll(0.0f);
+    }
+}
+
+void EfctControlWorkDisableEfctCamera() {
+    EfctBasicControlWorkClearCameraEnableCount();
+    EfctControlWorkSetFlg(EFCT_CONTROL_CAMERA, 1);
+    EfctBasicCameraStopEfctCamera();
+}
+
+// No service registers a status-mark work: the battle's status effects
+// show the marks.
+int EfctControlWorkStartStatusEfct(SubCharacter*, int) { return 0; }
+int EfctControlWorkStopStatusEfct(SubCharacter*, int) { return 0; }
+int EfctControlWorkRestartAllStatusEfct() { return 0; }
+int EfctControlWorkStopAllStatusEfct() { return 0; }
+int EfctControlWorkGetStatusEfctNoBySCP(SubCharacter*) { return -1; }
+
+// Nor a hit-mark work: hit marks come from the battle rules or from a magic
+// control's own hit-mark child.
+int EfctControlWorkStartBashiMark(int, int, const zuFVec*, const zuFVec*, int) { return -1; }
+
+int EfctControlWorkAddAddEfct(int, int charaID, SubCharacter* scp, const zuFVec* pos, int addEfctType) {
+    auto* w = reinterpret_cast<EfctAddEfctWork*>(EfctBasicControlWorkGetAddEfctWork());
+    return w ? EfctAddEfctWorkAddEfct(w, charaID, scp, pos, addEfctType) : -1;
+}
+
+int EfctControlWorkAddEfctStartAnim(int no, int mode) {
+    auto* w = reinterpret_cast<EfctAddEfctWork*>(EfctBasicControlWorkGetAddEfctWork());
+    if (w) EfctAddEfctWorkStartEfct(w, no, mode);
+    return no;
+}
+
+int EfctControlWorkAddEfctDelEfctBySubCharacter(SubCharacter* scp) {
+    auto* w = reinterpret_cast<EfctAddEfctWork*>(EfctBasicControlWorkGetAddEfctWork());
+    if (w) EfctAddEfctWorkDelEfctBySubCharacter(w, scp);
+    return -1;
+}
+
+int EfctControlWorkAddAuraEfct(SubCharacter* scp, int auraEfctType) {
+    auto* w = reinterpret_cast<EfctAuraWork*>(EfctBasicControlWorkGetAuraEfctWork());
+    return w ? EfctAuraWorkAura(w, 0, scp, auraEfctType) : -1;
+}
+
+int EfctControlWorkAuraEfctStartAnim(int no) {
+    auto* w = reinterpret_cast<EfctAuraWork*>(EfctBasicControlWorkGetAuraEfctWork());
+    if (w) EfctAuraWorkStartEfct(w, no);
+    return no;
+}
+
+int EfctControlWorkAuraEfctDelEfctBySubCharacter(SubCharacter* scp) {
+    auto* w = reinterpret_cast<EfctAuraWork*>(EfctBasicControlWorkGetAuraEfctWork());
+    if (w) EfctAuraWorkDelEfctBySubCharacter(w, scp);
+    return -1;
+}
+
+void EfctControlWorkInitCharaEffect() {
+    if (EfctBasicControlWorkGetCharaEffectWork()) return;
+    EfctBasicControlWorkSetCharaEffectWork(EfctCharaEffectWorkCreate());
+}
+
+void EfctControlWorkDestroyCharaEffect() {
+    auto* w = static_cast<EfctHeader*>(EfctBasicControlWorkGetCharaEffectWork());
+    if (!w) return;
+    EfctCharaEffectWorkDestroy(w);
+    EfctBasicControlWorkSetCharaEffectWork(nullptr);
+}
+
 void EfctRoutineSet(int value) { routine = value; }
 int EfctRoutine() { return routine; }
 
@@ -490,8 +582,6 @@ int EfctControlWorkDelSwordImage(int) { return 0; }
 int EfctControlWorkDestroySwordImage() { return -1; }
 
 // Filled in with the effect types.
-void EfctControlWorkEnableEfctCamera(int) {}
-void EfctControlWorkDisableEfctCamera() {}
 int EfctControlWorkStartEnchant(int, int, SubCharacter*, EfctControlData*, int) { return -1; }
 int EfctControlWorkWaitEnchantTerminateTiming(int) { return 1; }
 void EfctControlWorkEnchantEmblemStart(int) {}

@@ -220,6 +220,25 @@ int EfctControlWorkDestroySwordImage();
 void EfctControlWorkEnableEfctCamera(int mode);
 // Drops every request and switches the effect camera off.
 void EfctControlWorkDisableEfctCamera();
+// Status marks, hit marks, add effects and auras of scene characters,
+// through the work of that kind registered with the control work; without
+// one the adds give -1 and the rest do nothing.
+int EfctControlWorkStartStatusEfct(SubCharacter* scp, int statusType);
+int EfctControlWorkStopStatusEfct(SubCharacter* scp, int statusType);
+int EfctControlWorkRestartAllStatusEfct();
+int EfctControlWorkStopAllStatusEfct();
+int EfctControlWorkGetStatusEfctNoBySCP(SubCharacter* scp);
+int EfctControlWorkStartBashiMark(int siNo, int armsNo, const zuFVec* pos, const zuFVec* vec, int critical);
+int EfctControlWorkAddAddEfct(int charaType, int charaID, SubCharacter* scp, const zuFVec* pos, int addEfctType);
+int EfctControlWorkAddEfctStartAnim(int no, int mode);
+int EfctControlWorkAddEfctDelEfctBySubCharacter(SubCharacter* scp);
+int EfctControlWorkAddAuraEfct(SubCharacter* scp, int auraEfctType);
+int EfctControlWorkAuraEfctStartAnim(int no);
+int EfctControlWorkAuraEfctDelEfctBySubCharacter(SubCharacter* scp);
+// Creates and registers the character-effect holder (once), or destroys and
+// unregisters it.
+void EfctControlWorkInitCharaEffect();
+void EfctControlWorkDestroyCharaEffect();
 // The battle camera's watch list of the running-magic slots.
 void EfctBasicCameraBCamWatchAddUnitChara(int ecdID, int side, int no);
 void EfctBasicCameraBCamWatchDelUnitChara(int ecdID, int side, int no);

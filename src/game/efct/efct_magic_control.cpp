@@ -1025,6 +1025,12 @@ int EMCGetCharaPos(EfctHeader* emc, int targetType, int charaNo, zuFVec* pos) {
     return resolve(emc, targetType, charaNo, &r) ? posFuncs[r.side](emc, r.n, pos) : 0;
 }
 
+SubCharacter* EMCGetKindSubChara(EfctHeader* emc, int targetType, int charaNo) {
+    Resolved r;
+    if (targetType > EFCT_INST_CHARA_EXTRA || !resolve(emc, targetType, charaNo, &r)) return nullptr;
+    return chara(emc, r.side, r.n);
+}
+
 int EMCGetCharaNullPos(EfctHeader* emc, int targetType, int charaNo, int nullNo, zuFVec* pos) {
     Resolved r;
     if (!resolve(emc, targetType, charaNo, &r)) return 0;

@@ -303,6 +303,8 @@ EfctFrame* EMCAddCharaFrame(EMCCharaControl* charaControl);
 // 7 as the effect roles, 10 and 11 the no-th target or source with a status
 // change): 1 when found; 0 and nothing written otherwise.
 int EMCGetCharaPos(EfctHeader* emc, int targetType, int charaNo, zuFVec* pos);
+// The scene character of kind targetType (0 to 7) and number charaNo, or null.
+SubCharacter* EMCGetKindSubChara(EfctHeader* emc, int targetType, int charaNo);
 int EMCGetCharaNullPos(EfctHeader* emc, int targetType, int charaNo, int nullNo, zuFVec* pos);
 int EMCGetCharaBonePos(EfctHeader* emc, int targetType, int charaNo, int boneNo, zuFVec* pos);
 // One character of a role starts or stops looking at the spell; the All

@@ -13,21 +13,6 @@ struct EfctParticle;
 struct EfctParticleRenderWork;
 struct gKeyControl;
 
-struct EfctSonicBoomWKeyData {
-    s16 inTanType;
-    s16 outTanType;
-    float time;
-    float w;
-};
-static_assert(sizeof(EfctSonicBoomWKeyData) == 12);
-struct EfctSonicBoomHKeyData {
-    s16 inTanType;
-    s16 outTanType;
-    float time;
-    float h;
-};
-static_assert(sizeof(EfctSonicBoomHKeyData) == 12);
-
 // flg bits.
 enum : u16 {
     EFCT_P_R_SONIC_SIDE_FADE = 0x0040,

@@ -4,19 +4,24 @@
 # start-up checks and their messages), interrupt (a clean stop on Ctrl-C),
 # readable (text in frames along a new game), battle (the first battle's
 # opening cut-scene and the battle won), cards (saving and loading on a
-# card) and workers (the same frames drawn by one GS worker and by eight).
+# card), workers (the same frames drawn by one GS worker and by eight) and
+# particles (the battle map's ember fountain).
 # Runs with a pad script start the console's clock at its fixed date by
 # themselves; the others are given it (--clock), so that every run is the
 # same whatever the host's time.
-# Usage: game_run.sh PART GAME DISC [FRAME_TEXT [MKSAVE]] (DISC: a demo disc
-# from mkdemodisc, only read; FRAME_TEXT: the checker of text in frames, for
-# the parts readable and battle; MKSAVE: the save builder, for the part cards)
+# Usage: game_run.sh PART GAME DISC [FRAME_TEXT [MKSAVE [FRAME_COLOUR [MKDEMODISC]]]]
+# (DISC: a demo disc from mkdemodisc, only read; FRAME_TEXT: the checker of
+# text in frames, for the parts readable and battle; MKSAVE: the save builder,
+# for the part cards; FRAME_COLOUR, the counter of ember-coloured pixels, and
+# MKDEMODISC, for the part particles)
 set -euo pipefail
 part=$1
 game=$2
 disc=$3
 frame_text=${4:-}
 mksave=${5:-}
+frame_colour=${6:-}
+mkdemodisc=${7:-}
 work=$(mktemp -d /tmp/game_run_XXXXXX)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAILED: $*"; exit 1; }
@@ -148,6 +153,34 @@ battle() {
     fail "battle: the world map did not follow the battle: $(cat "$work/battle.out")"
 }
 
+# The battle map's ember fountain (the map's effect on event point 0): in
+# scripts/battle.pad's frames of the battle map (2,580 to 3,060) embers show
+# around it on the default disc, and nothing ember-coloured shows there on a
+# disc made without map effects; no file is refused or missing.
+particles() {
+  local pad f n
+  pad="$(dirname "$0")/../../scripts/battle.pad"
+  "$mkdemodisc" --no-map-effects "$work/plain" >/dev/null
+  for run in embers plain; do
+    mkdir "$work/card-$run" "$work/$run-frames"
+  done
+  "$game" --disc "$disc" --card0 "$work/card-embers" --pad "$pad" --frames 3060 --dump-frames "$work/embers-frames" \
+    --dump-every 60 >"$work/embers.out" 2>&1 &
+  embers_pid=$!
+  "$game" --disc "$work/plain" --card0 "$work/card-plain" --pad "$pad" --frames 3060 --dump-frames "$work/plain-frames" \
+    --dump-every 60 >"$work/plain.out" 2>&1 || fail "particles, no map effects: $(cat "$work/plain.out")"
+  wait "$embers_pid" || fail "particles: $(cat "$work/embers.out")"
+  for run in embers plain; do
+    ! grep -q "refused\|not found" "$work/$run.out" || fail "particles, $run: $(cat "$work/$run.out")"
+  done
+  for f in $PARTICLE_FRAMES; do
+    read -r _ n _ _ < <("$frame_colour" "$work/embers-frames/frame00$f.png" $EMBER_BOX)
+    [ "$n" -ge 20 ] || fail "particles: $n ember pixels at frame $f"
+    read -r _ n _ _ < <("$frame_colour" "$work/plain-frames/frame00$f.png" $EMBER_BOX)
+    [ "$n" -eq 0 ] || fail "particles: $n ember pixels at frame $f without map effects"
+  done
+}
+
 # scripts/new-game.pad up to the first battle's start, drawn by one GS worker
 # and by eight side by side: every dumped frame is the same file. The
 # battle's frames sample their own frame (laid out at another width, and its
@@ -218,7 +251,7 @@ interrupt() {
 }
 
 case $part in
-frames | refusals | interrupt | readable | battle | cards | workers) "$part" ;;
-*) fail "no part '$part' (frames, refusals, interrupt, readable, battle, cards, workers)" ;;
+frames | refusals | interrupt | readable | battle | cards | workers | particles) "$part" ;;
+*) fail "no part '$part' (frames, refusals, interrupt, readable, battle, cards, workers, particles)" ;;
 esac
 echo "game run, $part: passed"

@@ -154,9 +154,12 @@ battle() {
 }
 
 # The battle map's ember fountain (the map's effect on event point 0): in
-# scripts/battle.pad's frames of the battle map (2,580 to 3,060) embers show
-# around it on the default disc, and nothing ember-coloured shows there on a
-# disc made without map effects; no file is refused or missing.
+# scripts/battle.pad's frames of the battle map (2,580 to 3,060) that no
+# window or cell highlight covers near it, embers show around it (a box of
+# 26 x 26 pixels) on the default disc, and nothing ember-coloured shows there
+# on a disc made without map effects; no file is refused or missing.
+PARTICLE_FRAMES="2580 2880 3000 3060"
+EMBER_BOX="336 238 362 264"
 particles() {
   local pad f n
   pad="$(dirname "$0")/../../scripts/battle.pad"

@@ -4,9 +4,11 @@
 //
 //   frame_colour PNG X0 Y0 X1 Y1
 //
-// An ember pixel is bright and warm: red high, green clearly below it and
-// blue far below green. It prints "ember N of M": N such pixels among the M
-// of the region.
+// An ember pixel is bright and warm: red high and at least 0.8 of green,
+// blue under half of green (embers are added to the picture, so over the
+// green ground they turn yellow; the ground itself has red near half its
+// green, red and pink units blue above half their green). It prints
+// "ember N of M": N such pixels among the M of the region.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -39,7 +41,7 @@ int main(int argc, char** argv) {
         for (int x = x0; x < x1; x++) {
             const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
             const int r = p[0], g = p[1], b = p[2];
-            if (r >= 160 && r - g >= 40 && g - b >= 30) embers++;
+            if (r >= 100 && 10 * r >= 8 * g && 2 * b < g) embers++;
         }
     std::printf("ember %d of %d\n", embers, (x1 - x0) * (y1 - y0));
     return 0;

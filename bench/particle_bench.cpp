@@ -183,18 +183,12 @@ double ThreadSeconds() {
 
 // The sprite renderer's stored record: white, one animation key, scale 1.
 mk::Bytes SpriteRecord() {
-    EfctP2DAnimRenderInitData r{};
-    r.blurRate = 512;
-    const std::vector<EfctRGBAKey> colors = {{0, 0.0f, 255, 255, 255, 255}};
-    const std::vector<EfctAnimKey> anims = {{0, 0.0f, 0, -1, 0.0f, 0.0f}};
-    const std::vector<EfctIntKey> scales = {{0, 0.0f, 1024}};
-    mk::Bytes renderer = mk::BuildStoredRecord(EfctP2DAnimRenderInitDataUnserializeRecord, mk::Raw(r),
-                                               {mk::Keys(colors), mk::Keys(anims), mk::Keys(scales), mk::Name("fx")});
-    mk::Bytes render;
-    mk::Append(render, static_cast<int32_t>(EFCT_P_ANIM));
-    mk::Append(render, static_cast<uint32_t>(8));
-    mk::AppendRaw(render, renderer.data(), renderer.size());
-    return render;
+    mk::SpriteRenderDesc r;
+    r.colors = {{0, 0.0f, 255, 255, 255, 255}};
+    r.anims = {{0, 0.0f, 0, -1, 0.0f, 0.0f}};
+    r.scales = {{0, 0.0f, 1024}};
+    r.animName = "fx";
+    return mk::BuildSpriteRenderRecord(r);
 }
 
 void BM_SpriteRender(benchmark::State& state) {

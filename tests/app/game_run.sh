@@ -5,15 +5,17 @@
 # readable (text in frames along a new game), battle (the first battle's
 # opening cut-scene and the battle won), cards (saving and loading on a
 # card), workers (the same frames drawn by one GS worker and by eight) and
-# movies (the opening movie's pictures in frames, and its skip).
+# movies (the opening movie's pictures in frames, and its skip) and
+# particles (the battle map's ember fountain).
 # Runs with a pad script start the console's clock at its fixed date by
 # themselves; the others are given it (--clock), so that every run is the
 # same whatever the host's time.
-# Usage: game_run.sh PART GAME DISC [FRAME_TEXT [MKSAVE [FRAME_BLOCKS]]]
+# Usage: game_run.sh PART GAME DISC [FRAME_TEXT [MKSAVE [FRAME_BLOCKS [FRAME_COLOUR [MKDEMODISC]]]]]
 # (DISC: a demo disc from mkdemodisc, only read; FRAME_TEXT: the checker of
 # text in frames, for the parts readable and battle; MKSAVE: the save
 # builder, for the part cards; FRAME_BLOCKS: the checker of test movie
-# pictures in frames, for the part movies)
+# pictures in frames, for the part movies; FRAME_COLOUR, the counter of
+# ember-coloured pixels, and MKDEMODISC, for the part particles)
 set -euo pipefail
 part=$1
 game=$2
@@ -21,6 +23,8 @@ disc=$3
 frame_text=${4:-}
 mksave=${5:-}
 frame_blocks=${6:-}
+frame_colour=${7:-}
+mkdemodisc=${8:-}
 work=$(mktemp -d /tmp/game_run_XXXXXX)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAILED: $*"; exit 1; }
@@ -153,6 +157,37 @@ battle() {
     fail "battle: the world map did not follow the battle: $(cat "$work/battle.out")"
 }
 
+# The battle map's ember fountain (the map's effect on event point 0): in
+# scripts/battle.pad's frames of the battle map (2,670 to 3,150) that no
+# window or cell highlight covers near it, embers show around it (a box of
+# 26 x 26 pixels) on the default disc, and nothing ember-coloured shows there
+# on a disc made without map effects; no file is refused or missing.
+PARTICLE_FRAMES="2670 2970 3090 3150"
+EMBER_BOX="336 238 362 264"
+particles() {
+  local pad f n
+  pad="$(dirname "$0")/../../scripts/battle.pad"
+  "$mkdemodisc" --no-map-effects "$work/plain" >/dev/null
+  for run in embers plain; do
+    mkdir "$work/card-$run" "$work/$run-frames"
+  done
+  "$game" --disc "$disc" --card0 "$work/card-embers" --pad "$pad" --frames 3150 --dump-frames "$work/embers-frames" \
+    --dump-every 30 >"$work/embers.out" 2>&1 &
+  embers_pid=$!
+  "$game" --disc "$work/plain" --card0 "$work/card-plain" --pad "$pad" --frames 3150 --dump-frames "$work/plain-frames" \
+    --dump-every 30 >"$work/plain.out" 2>&1 || fail "particles, no map effects: $(cat "$work/plain.out")"
+  wait "$embers_pid" || fail "particles: $(cat "$work/embers.out")"
+  for run in embers plain; do
+    ! grep -q "refused\|not found" "$work/$run.out" || fail "particles, $run: $(cat "$work/$run.out")"
+  done
+  for f in $PARTICLE_FRAMES; do
+    read -r _ n _ _ < <("$frame_colour" "$work/embers-frames/frame00$f.png" $EMBER_BOX)
+    [ "$n" -ge 20 ] || fail "particles: $n ember pixels at frame $f"
+    read -r _ n _ _ < <("$frame_colour" "$work/plain-frames/frame00$f.png" $EMBER_BOX)
+    [ "$n" -eq 0 ] || fail "particles: $n ember pixels at frame $f without map effects"
+  done
+}
+
 # scripts/new-game.pad up to the first battle's start (frame 2,490), drawn by one GS worker
 # and by eight side by side: every dumped frame is the same file. The
 # battle's frames sample their own frame (laid out at another width, and its
@@ -255,7 +290,7 @@ interrupt() {
 }
 
 case $part in
-frames | refusals | interrupt | readable | battle | cards | workers | movies) "$part" ;;
-*) fail "no part '$part' (frames, refusals, interrupt, readable, battle, cards, workers, movies)" ;;
+frames | refusals | interrupt | readable | battle | cards | workers | movies | particles) "$part" ;;
+*) fail "no part '$part' (frames, refusals, interrupt, readable, battle, cards, workers, movies, particles)" ;;
 esac
 echo "game run, $part: passed"

@@ -15,13 +15,17 @@ constexpr uint32_t DEMO_EMBER_HEADER = 40;
 constexpr uint32_t DEMO_EMBER_BINARY = 41;
 constexpr uint32_t DEMO_EMBER_ANIM = 42;
 constexpr uint32_t DEMO_EMBER_TEX = 43;
+// The ember texture's number.
+constexpr uint32_t DEMO_EMBER_TEX_NO = 0x1020;
 
-// The fountain's particle work: a square emitter sending embers up (-y) for
-// two seconds each.
+// The fountain's particle work: a square emitter throwing embers up (-y),
+// which gravity and turbulence bring down again, drawn as sprites.
 Bytes DemoEmberParticleRecord();
+// Its sprite renderer's record, naming the fountain's 2D animation.
+Bytes DemoEmberRenderRecord();
 
 // The fountain's 2D animation data and its texture (entries DEMO_EMBER_ANIM
-// and DEMO_EMBER_TEX); none until the animation data builder is in.
+// and DEMO_EMBER_TEX).
 std::vector<CdDarEntry> DemoEmberAnimation(uint32_t base);
 
 // The map's effect list naming the fountain, and every entry the fountain

@@ -145,6 +145,22 @@ Bytes BuildParticleWorkRecord(const Bytes& particleData, const Bytes& emitter, c
     return out;
 }
 
+Bytes BuildSpriteRenderRecord(const SpriteRenderDesc& desc) {
+    EfctP2DAnimRenderInitData r{};
+    r.animInitFlg = desc.animInitFlg;
+    r.blendMode = desc.blendMode;
+    r.blurRate = 512;
+    const Bytes renderer = BuildStoredRecord(EfctP2DAnimRenderInitDataUnserializeRecord, Raw(r),
+                                             {Keys(desc.colors), Keys(desc.anims), Keys(desc.scales),
+                                              Name(desc.animName)});
+    // The render record: its type, then the renderer's record right after it.
+    Bytes render;
+    Append(render, static_cast<int32_t>(EFCT_P_ANIM));
+    Append(render, static_cast<uint32_t>(8));
+    AppendRaw(render, renderer.data(), renderer.size());
+    return render;
+}
+
 void FreeParticleWorkRecordCopy(EfctParticleWorkInitData* copy) {
     if (!copy) return;
     FreeStoredRecordCopy(EfctParticleDataUnserializeRecord, copy->particleData.get());

@@ -97,6 +97,19 @@ Bytes BuildEmitterRecord(const EmitterDesc& desc);
 Bytes BuildParticleWorkRecord(const Bytes& particleData, const Bytes& emitter, const Bytes& render = {},
                               bool forceTable = false);
 
+// The renderer record of the 2D-animation sprite renderer (render type 2),
+// as BuildParticleWorkRecord takes it: its colour, animation and scale keys
+// and the name of its 2D animation data (also its texture's name).
+struct SpriteRenderDesc {
+    uint16_t animInitFlg = 0;
+    uint8_t blendMode = 0;
+    std::vector<EfctRGBAKey> colors;
+    std::vector<EfctAnimKey> anims;
+    std::vector<EfctIntKey> scales;
+    std::string animName;
+};
+Bytes BuildSpriteRenderRecord(const SpriteRenderDesc& desc);
+
 // Frees a heap copy made by EfctParticleWorkInitDataUnserialize with
 // allocFlg: its particle data and keys, emitter, force-field table and nodes.
 void FreeParticleWorkRecordCopy(EfctParticleWorkInitData* copy);

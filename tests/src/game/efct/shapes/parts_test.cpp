@@ -8,6 +8,8 @@
 #include "src/game/efct/efct_e_bone.h"
 #include "src/game/efct/efct_e_null.h"
 #include "src/game/efct/efct_magic_control.h"
+#include "src/game/efct/efct_p_r_anim.h"
+#include "src/game/efct/efct_p_render.h"
 #include "src/game/efct/efct_particle_parts.h"
 #include "src/game/efct/efct_loading_data.h"
 #include "src/game/g_camera.h"
@@ -204,7 +206,9 @@ TEST_F(PartsTest, NullSkipMarksAndIndicesFromOutside) {
 }
 
 // The demo maps' ember fountain: its data header and binary load from the
-// map's archive, the instance starts as the map starts it and emits.
+// map's archive, the instance starts as the map starts it and emits; its
+// sprite renderer finds the fountain's 2D animation by the header's name,
+// and gravity brings the rising embers down again.
 TEST_F(PartsTest, DemoFountainLoadsAndEmits) {
     constexpr u32 BASE = 40800;
     DarInit();
@@ -226,7 +230,16 @@ TEST_F(PartsTest, DemoFountainLoadsAndEmits) {
     const EfctParticleWork* w = EfctParticlePartsWork(h);
     EXPECT_GT(w->particleNum, 30);
     EXPECT_LT(w->particleTable[0].vel.y, 0.0f) << "embers rise (-y)";
+    ASSERT_NE(w->renderWork.renderFunc, nullptr) << "the sprite renderer is set";
+    const auto* sprite = static_cast<const EfctP2DAnimRenderWork*>(w->renderWork.renderWork);
+    EXPECT_EQ(sprite->type, static_cast<u32>(EFCT_P_ANIM));
+    EXPECT_EQ(sprite->efctCtrl2D.obj_num, 1) << "the 2D animation is found and bound";
+    EXPECT_NE(sprite->efctCtrl2D.tex, nullptr) << "and its texture";
+    // The first embers, two and a half seconds out, have passed the top.
+    for (int f = 0; f < 90; f++) EfctBasicUpdate(h, 1.0f / 60.0f);
+    EXPECT_GT(w->particleTable[0].vel.y, 0.0f) << "the first ember falls back (+y)";
     EXPECT_TRUE(h->core.flg & EFCT_FLG_INST) << "the script waits for the end";
+    EXPECT_TRUE(h->core.flg & EFCT_FLG_VISIBLE) << "shown, so that it is drawn";
     EfctBasicDestroy(h, 1, 0);
     EfctLoadingDataHeaderDetachAllData(static_cast<int>(BASE + mk::DEMO_EMBER_HEADER));
     DarDel(file);

@@ -1,0 +1,48 @@
+// Counts the ember-coloured pixels of a region of a displayed frame (a PNG
+// from game --dump-frames), for the end-to-end test of the demo disc's map
+// effect:
+//
+//   frame_colour PNG X0 Y0 X1 Y1
+//
+// An ember pixel is bright and warm: red high and at least 0.8 of green,
+// blue under half of green (embers are added to the picture, so over the
+// green ground they turn yellow; the ground itself has red near half its
+// green, red and pink units blue above half their green). It prints
+// "ember N of M": N such pixels among the M of the region.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/gs/gs_png.h"
+
+int main(int argc, char** argv) {
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: frame_colour PNG X0 Y0 X1 Y1\n");
+        return 2;
+    }
+    uint32_t w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    std::string error;
+    if (!GsPngRead(argv[1], w, h, rgba, error)) {
+        std::fprintf(stderr, "frame_colour: %s\n", error.c_str());
+        return 1;
+    }
+    const int x0 = std::atoi(argv[2]), y0 = std::atoi(argv[3]);
+    const int x1 = std::min(std::atoi(argv[4]), static_cast<int>(w)),
+              y1 = std::min(std::atoi(argv[5]), static_cast<int>(h));
+    if (x0 < 0 || y0 < 0 || x1 <= x0 || y1 <= y0) {
+        std::fprintf(stderr, "frame_colour: empty region\n");
+        return 2;
+    }
+    int embers = 0;
+    for (int y = y0; y < y1; y++)
+        for (int x = x0; x < x1; x++) {
+            const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+            const int r = p[0], g = p[1], b = p[2];
+            if (r >= 100 && 10 * r >= 8 * g && 2 * b < g) embers++;
+        }
+    std::printf("ember %d of %d\n", embers, (x1 - x0) * (y1 - y0));
+    return 0;
+}

@@ -165,7 +165,7 @@ struct ForceDesc {
     int keyNums = 0;
 };
 
-// Bytes of one key record of `kind` (its Part's size; kinds without one take
+// Bytes of one key record of `kind` (its kind's stored size; kinds without one take
 // interType, time and `values` floats).
 int ForceKeyBytes(uint16_t kind, int values);
 // One key record of `kind`: interType, time, the values, padded to its size.

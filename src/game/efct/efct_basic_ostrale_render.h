@@ -3,9 +3,17 @@
 // Straight bands, bands along key-frame curves, bands sampling the captured
 // screen, and bands turned toward the camera from a single point line.
 #pragma once
+#include <cstddef>
+
 #include "src/game/efct/efct_basic_render.h"
 #include "src/game/g_bezier.h"
 #include "zu/zu_vector.h"
+
+// The packet request of one ribbon (both ribbon forms); the pool serves it
+// with 0x8000 bytes.
+constexpr int EFCT_OSTRALE_PACKET_REQUEST = 0x20000;
+// Sizes of the ribbons' heap blocks, kept to whole quadwords.
+inline size_t EfctOstraleRound16(size_t n) { return (n + 15) & ~static_cast<size_t>(15); }
 
 // ---- Straight bands: pair i joins point1[i] and point2[i] --------------------
 EfctGifPacket* EfctOstralePacketSet2(EfctGifPacket* efctGifPacket, zuFVec* point1, zuFVec* point2, zuFVec* st,

@@ -13,8 +13,6 @@ namespace {
 // The captured screen a distortion ribbon samples.
 constexpr int CAPTURE_W = 320;
 constexpr int CAPTURE_H = 224;
-// The packet of one ribbon; the pool serves the request with 0x8000 bytes.
-constexpr int PACKET_REQUEST = 0x20000;
 // Displacement of the distortion ribbons' screen samples, in band widths.
 constexpr float DIST_RATE = 2.0f;
 
@@ -23,8 +21,6 @@ struct OstraleModule {
 };
 
 OstraleModule ostraleModule;
-
-size_t round16(size_t n) { return (n + 15) & ~static_cast<size_t>(15); }
 
 bool has_tex_name(const EfctOstraleInitData* d) {
     return (d->flg & EFCT_OSTRALE_INIT_DAR_ID) ? d->texDataName.darId != 0 : d->texDataName.name != nullptr;
@@ -62,8 +58,8 @@ EfctOstraleWork* EfctOstraleCreate(EfctOstraleInitData* initData) {
     // A ring needs a slot: every slot index is taken modulo its size.
     if (!initData || initData->pointNums == 0) return nullptr;
     const size_t p = initData->pointNums;
-    const size_t head = round16(sizeof(EfctOstraleWork));
-    const size_t size = head + 3 * p * sizeof(zuFVec) + round16(p * sizeof(u_int));
+    const size_t head = EfctOstraleRound16(sizeof(EfctOstraleWork));
+    const size_t size = head + 3 * p * sizeof(zuFVec) + EfctOstraleRound16(p * sizeof(u_int));
     char* block = static_cast<char*>(zuMalloc(static_cast<int>(size)));
     if (!block) return nullptr;
     std::memset(block, 0, size);
@@ -231,7 +227,7 @@ void EfctOstraleRender(EfctOstraleWork* work) {
     if (!work || !(work->flg & EFCT_OSTRALE_FLG_DISP) || work->currentPointNums < 3) return;
     const EfctOstraleInitData* d = work->initData;
     EfctGifPacket pk{};
-    EfctGifPacketInit(&pk, PACKET_REQUEST);
+    EfctGifPacketInit(&pk, EFCT_OSTRALE_PACKET_REQUEST);
     const bool distortion = (d->flg & EFCT_OSTRALE_INIT_DISTORTION) != 0;
     u64 tag = 0;
     int textured = 0;

@@ -10,8 +10,6 @@
 
 namespace {
 
-// The packet of one ribbon; the pool serves the request with 0x8000 bytes.
-constexpr int PACKET_REQUEST = 0x20000;
 // Two segments nearer parallel than this keep the path's normal.
 constexpr float PARALLEL_EPS = 0.001f;
 
@@ -20,8 +18,6 @@ struct Ostrale2Module {
 };
 
 Ostrale2Module ostrale2Module;
-
-size_t round16(size_t n) { return (n + 15) & ~static_cast<size_t>(15); }
 
 float dot3(const zuFVec& a, const zuFVec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 zuFVec sub4(const zuFVec& a, const zuFVec& b) { return zuFVec{a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w}; }
@@ -122,7 +118,7 @@ EfctOstrale2Work* EfctOstrale2Init(EfctOstrale2Work* work, EfctOstrale2InitData*
     // A trail needs two points: the newest and the one its segment runs to.
     const size_t p = initData->pointNums;
     if (p < 2) return work;
-    const size_t size = 3 * p * sizeof(zuFVec) + round16(p * sizeof(u_int));
+    const size_t size = 3 * p * sizeof(zuFVec) + EfctOstraleRound16(p * sizeof(u_int));
     auto* block = static_cast<char*>(zuMalloc(static_cast<int>(size)));
     if (!block) return work;
     std::memset(block, 0, size);
@@ -269,7 +265,7 @@ void EfctOstrale2Render(EfctOstrale2Work* work) {
     if (!usable(work) || !(work->flg & EFCT_OSTRALE2_FLG_DISP) || work->currentPointNums < 3) return;
     const EfctOstrale2InitData* d = work->initData;
     EfctGifPacket pk{};
-    EfctGifPacketInit(&pk, PACKET_REQUEST);
+    EfctGifPacketInit(&pk, EFCT_OSTRALE_PACKET_REQUEST);
     u64 tag = 0;
     int textured = 0;
     if (work->efctCtrl2D) {

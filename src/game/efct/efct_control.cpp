@@ -43,6 +43,7 @@
 #include "src/game/efct/efct_ostrale.h"
 #include "src/game/efct/efct_ostrale2.h"
 #include "src/game/efct/efct_ostrale_parts.h"
+#include "src/game/efct/efct_p_r_overlap_anim.h"
 #include "src/game/efct/efct_particle_parts.h"
 #include "src/game/efct/efct_pre_characters_render.h"
 #include "src/game/efct/efct_pre_shadow_render.h"
@@ -163,6 +164,7 @@ EfctControlWork* EfctControlWorkCreate() {
     EfctPadActInit();
     EfctKernelInit();
     EfctBasicAnimRenderInit();
+    EfctPOverlap2DAnimRenderInit();
     EfctOstraleModuleInit();
     EfctOstrale2ModuleInit();
     EfctBasicSonicRenderInit();
@@ -224,6 +226,7 @@ void EfctControlWorkDestroy() {
     EfctBasicDebugRenderQuit();
     ScisPolyQuit();
     EfctBasicAnimRenderQuit();
+    EfctPOverlap2DAnimRenderQuit();
     EfctKernelQuit();
     zulibc::printf("EfctControlWorkDestroy end\n");
 }

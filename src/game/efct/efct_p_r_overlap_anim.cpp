@@ -19,8 +19,9 @@ namespace {
 
 constexpr int N = EFCT_P_OVERLAP_BATCH;
 
-// Shared by every render of this type, which never overlap: the layers'
-// texture ids of one particle, and the layer counts and sizes of a batch.
+// The module's work block, shared by every render of this type, which never
+// overlap: the layers' texture ids of one particle, and the layer counts and
+// sizes of a batch.
 struct OverlapBuffers {
     u32 texID[255];
     char overlapNums[255];
@@ -93,6 +94,9 @@ int table_count(const EePtr32<EfctPOverlap2DTexData>* table) {
 }
 
 }  // namespace
+
+void EfctPOverlap2DAnimRenderInit() { std::memset(&overlapBuffers, 0, sizeof overlapBuffers); }
+void EfctPOverlap2DAnimRenderQuit() { EfctPOverlap2DAnimRenderInit(); }
 
 int EfctPOverlap2DAnimRenderGetUClampParam(const EfctPOverlap2DAnimRenderInitData* initData) {
     return efctP2DSceClampModeTable[(initData->animInitFlg >> 5) & 3];

@@ -42,6 +42,10 @@ struct EfctPOverlap2DAnimRenderWork {
     float animNoKeyMaxTime;
 };
 
+// The module's shared batch buffers, cleared with the effect control work.
+void EfctPOverlap2DAnimRenderInit();
+void EfctPOverlap2DAnimRenderQuit();
+
 inline u32 EfctPOverlap2DAnimRenderInitDataCheckInitFlg(const EfctPOverlap2DAnimRenderInitData* initData, u32 mask) {
     return initData->animInitFlg & mask;
 }

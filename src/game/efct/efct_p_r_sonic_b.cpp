@@ -401,6 +401,9 @@ int EfctSonicBoomRender2New(void* renderWork, zuMat* lMat, EfctParticle* particl
     const bool wave = d->flg & EFCT_P_R_SONIC_WAVE;
     int num = 0;
     auto flush = [&] {
+        // The New builders project through the view transforms loaded for
+        // them, batch by batch.
+        EfctVuLoadBatch(zuGetWorldViewMatrix(), zuGetViewScreenMatrix24(), EfctClipMat24());
         if (wave)
             EfctWaveSonicBoomPacketSetNew(&pk, mats, pos, sz.upperR, sz.lowerR, sz.upperH, sz.lowerH, sSheeta, st, crop,
                                           rgba, dSheeta1, dSheeta2, num, d->w_seg, d->h_seg, tags, texFlg, top, bottom,

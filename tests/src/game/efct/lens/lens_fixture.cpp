@@ -5,7 +5,9 @@
 
 #include "src/game/efct/efct_2d_anim.h"
 #include "src/game/efct/efct_basic_render.h"
+#include "src/game/efct/efct_kernel_common.h"
 #include "src/game/efct/efct_spad.h"
+#include "src/game/g_camera.h"
 #include "src/sys/s_main.h"
 
 namespace lens {
@@ -19,6 +21,8 @@ void LensTest::SetUp() {
     Rec() = Record{};
     heap_ = zuMemBlockCount();
     EfctSpadStackInit();
+    gInitCameraContext();
+    EfctKernelInit();
     InitRand(11);
 }
 
@@ -193,7 +197,11 @@ namespace {
 
 EfctGifPacket* ring(const char* builder, EfctGifPacket* pk, const float* upperR, const float* lowerR, u32 n,
                     const float* dSheeta1, const float* divideSheeta, int top, int bottom, int side) {
-    lens::RingCall c{builder, n, {upperR, upperR + n}, {lowerR, lowerR + n}, {}, {}, top, bottom, side};
+    lens::RingCall c{builder, n, {upperR, upperR + n}, {lowerR, lowerR + n}, {}, {}, top, bottom, side, false, {}};
+    if (const EfctVuBatch* b = EfctVuBatchCurrent()) {
+        c.viewLoaded = true;
+        c.wv = b->wv;
+    }
     if (dSheeta1) c.dSheeta1.assign(dSheeta1, dSheeta1 + n);
     if (divideSheeta) c.divideSheeta.assign(divideSheeta, divideSheeta + n);
     Rec().rings.push_back(std::move(c));

@@ -46,6 +46,8 @@ struct RingCall {
     u32 nums;
     std::vector<float> upperR, lowerR, dSheeta1, divideSheeta;
     int top, bottom, side;
+    bool viewLoaded;  // the batch transforms loaded for this pass
+    zuMat wv;         // their world-view matrix
 };
 
 // One overlapped-sprite builder call: particles, their layer counts and the

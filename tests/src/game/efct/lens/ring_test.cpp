@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "src/game/efct/efct_p_r_sonic_b.h"
 #include "tests/src/game/efct/lens/lens_fixture.h"
+#include "zu/scene/zu_scene.h"
 
 namespace lens {
 namespace {
@@ -99,6 +101,19 @@ TEST_F(RingTest, TypeNineFillsBatchesWithVisibleBands) {
     for (int i = 0; i < 12; i++) particles_[static_cast<size_t>(i * 5)].fadeAlpha = 0;
     Render(EFCT_P_NEW_SONIC_B, d, list);
     EXPECT_EQ(Batches(), std::vector<u32>{48});
+}
+
+TEST_F(RingTest, TypeNineLoadsTheViewForEveryBatch) {
+    zuMat wv = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {3, -2, 40, 1}}};
+    zuSetWorldViewMatrix(&wv);
+    auto* d = Head<EfctSonicBoomInitData2>(0);
+    Render(EFCT_P_NEW_SONIC_B, d, Particles(50));
+    ASSERT_EQ(Batches(), (std::vector<u32>{48, 2}));
+    for (const RingCall& r : Rec().rings) {
+        EXPECT_TRUE(r.viewLoaded);
+        EXPECT_EQ(std::memcmp(&r.wv, zuGetWorldViewMatrix(), sizeof(zuMat)), 0);
+    }
+    EXPECT_EQ(Rec().rings[0].wv.m[3][2], 40.0f);
 }
 
 TEST_F(RingTest, UpperKeysCarryTheFirstRowAndFadesAreOpposite) {

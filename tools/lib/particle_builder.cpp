@@ -294,6 +294,7 @@ Bytes ParticleRecordFromText(const std::string& text, std::string* error) {
     ParticleDesc d = ParticleSampleDesc();
     EmitterDesc e = SquareEmitterDesc();
     std::vector<ForceDesc> forces;
+    BatchRenderText render;
     std::istringstream lines(text);
     std::string line;
     int lineNo = 0;
@@ -310,12 +311,17 @@ Bytes ParticleRecordFromText(const std::string& text, std::string* error) {
         std::vector<float> v;
         std::string word;
         std::string mode;
+        std::vector<std::string> names;
         while (in >> word) {
             try {
                 size_t used = 0;
                 v.push_back(std::stof(word, &used));
                 if (used != word.size()) return fail("'" + word + "' is not a number");
             } catch (...) {
+                if (key == "layers" || key == "sonic" || key == "dome") {
+                    names.push_back(word);
+                    continue;
+                }
                 if (key != "age") return fail("'" + word + "' is not a number");
                 mode = word;
             }
@@ -366,11 +372,13 @@ Bytes ParticleRecordFromText(const std::string& text, std::string* error) {
             e.emitterBirthType = 3;
         } else if (ShapeEmitterFromText(key, v, &e)) {
         } else if (ParticleForceFromText(key, v, &forces)) {
+        } else if (BatchRenderFromText(key, v, names, &render)) {
         } else {
             return fail("'" + key + "' with these values is not understood");
         }
     }
-    return BuildParticleWorkRecordWithForces(BuildParticleData(d), BuildEmitterRecord(e), {}, forces);
+    return BuildParticleWorkRecordWithForces(BuildParticleData(d), BuildEmitterRecord(e), BuildBatchRender(render, d.ageMax),
+                                             forces);
 }
 
 }  // namespace mk

@@ -11,6 +11,10 @@
 
 #include "src/game/efct/efct_bone_info.h"
 #include "src/game/efct/efct_basic_epu.h"
+#include "src/game/efct/efct_p_r_dist.h"
+#include "src/game/efct/efct_p_r_overlap_anim_epu.h"
+#include "src/game/efct/efct_p_r_sonic_b_epu.h"
+#include "src/game/efct/efct_p_r_spherical_sonic_epu.h"
 #include "src/game/efct/efct_particle_epu.h"
 #include "zu/zu_vector.h"
 #include "tools/lib/bytes.h"
@@ -144,7 +148,8 @@ bool ShapeEmitterFromText(const std::string& key, const std::vector<float>& v, E
 //   ring5 TYPE R1 R2 H1 H2 V1 V2 [XRATE ZRATE] (TYPE 8, 24) |
 //   shell R1 R2 [YRATE] | bone RATE | null R1 R2 | camera TYPE W H DMIN DMAX
 //   [VX VY VZ] (TYPE 17, 18, 20) | fog W H D [VX VY VZ] | grid Y [MAX] |
-//   the force lines of ParticleForceFromText (below)
+//   the force lines of ParticleForceFromText and the renderer lines of
+//   BatchRenderFromText (below)
 // '#' starts a comment. Empty on error, with the reason in *error.
 Bytes ParticleRecordFromText(const std::string& text, std::string* error);
 
@@ -192,5 +197,97 @@ bool ParticleForceFromText(const std::string& key, const std::vector<float>& v, 
 // Frees the force record and keys a heap copy of a type-3 node holds (made by
 // EfctInitDataUnserialize with allocFlg), leaving the node.
 void FreeForceFieldNodeCopy(EfctInitData* node);
+
+}  // namespace mk
+
+namespace mk {
+
+// The records of the renderers that batch their particles: distortion lenses
+// (render type 6), overlapped layers (5), rings (3 and 9) and spherical
+// shells (7). Each takes the record's fixed fields (its pointer and count
+// fields are set from the keys) and its key arrays in slot order, and gives
+// the renderer's record alone; BuildRenderRecord puts the render type before
+// it, as BuildParticleWorkRecord takes it.
+Bytes BuildRenderRecord(int32_t type, const Bytes& renderer);
+
+struct DistRenderDesc {
+    EfctPDistRenderInitData head{};
+    std::vector<EfctRGBAKey> colors;
+    std::vector<EfctIntKey> scales;
+    std::vector<EfctRefractionKey> refractions;
+};
+Bytes BuildDistRenderRecord(const DistRenderDesc& d, RecordBreak how = RecordBreak::None);
+
+// The texture table follows the keys: its offsets (ended by 0), then each
+// entry (8 bytes) with its 2D animation's name. NameUnterminated cuts the
+// last name's terminator off.
+struct OverlapRenderDesc {
+    EfctPOverlap2DAnimRenderInitData head{};
+    std::vector<EfctRGBAKey> colors;
+    std::vector<EfctAnimKey> anims;  // objNo: an entry of the table
+    std::vector<EfctIntKey> scales;
+    std::vector<std::string> animNames;
+};
+Bytes BuildOverlapRenderRecord(const OverlapRenderDesc& d, RecordBreak how = RecordBreak::None);
+
+// The key arrays the two ring records share.
+struct SonicBoomKeys {
+    std::vector<EfctSonicBoomWKeyData> upperW, lowerW;
+    std::vector<EfctSonicBoomHKeyData> upperH, lowerH;
+    std::vector<EfctRGBAKey> colors;
+    std::vector<EfctAnimKey> anims;
+    std::string texName;  // empty: none
+};
+struct SonicBoomRenderDesc {
+    EfctSonicBoomInitData head{};
+    SonicBoomKeys keys;
+};
+Bytes BuildSonicBoomRenderRecord(const SonicBoomRenderDesc& d, RecordBreak how = RecordBreak::None);
+// Type 9: its arc keys, and the parameter block of its texture mapping
+// (the bytes of an EfctSonicBoomScaleDistParam or EfctSonicBoomTwistDistParam)
+// last.
+struct SonicBoom2RenderDesc {
+    EfctSonicBoomInitData2 head{};
+    SonicBoomKeys keys;
+    std::vector<EfctSphereSheetaKeyData> divide;
+    Bytes texParam;
+};
+Bytes BuildSonicBoom2RenderRecord(const SonicBoom2RenderDesc& d, RecordBreak how = RecordBreak::None);
+
+struct SphericalSonicRenderDesc {
+    EfctSphericalSonicInitData head{};
+    std::vector<EfctSphereRKeyData> radius;
+    std::vector<EfctSphereSheetaKeyData> upper, lower;
+    std::vector<EfctRGBAKey> colors;
+    std::vector<EfctAnimKey> anims;
+    std::string texName;  // empty: none
+    std::vector<EfctSphereSheetaKeyData> divide;
+    std::vector<EfctPosKeyData> scales;  // read with version 1
+};
+Bytes BuildSphericalSonicRenderRecord(const SphericalSonicRenderDesc& d, RecordBreak how = RecordBreak::None);
+
+// The renderer lines of ParticleRecordFromText, each fading white over the
+// particle's life:
+//   lens SIZE REFRACTION [CHANGE [FLAGS [NORMTYPE]]] |
+//   layers SIZE FLAGS NAME... (the named 2D animations shown in turn) |
+//   sonic TYPE W1 W2 H1 H2 GROW [WSEG [HSEG [FLAGS [TEXMAP [NORMTYPE]]]]] [NAME]
+//     (TYPE 3 or 9; radii W1 and W2 grow GROW times over the life) |
+//   dome R GROW UPPER LOWER [WSEG [HSEG [FLAGS [YTYPE [NORMTYPE]]]]] [NAME]
+//     (polar angles in degrees; FLAGS 0x200 flattens it over the life) |
+//   arc DEGREES [RANDOM] (after a type 9 sonic or a dome line)
+// Without a NAME rings and shells are untextured (rings of TEXMAP 3 and 4
+// refract the screen).
+struct BatchRenderText {
+    int type = -1;  // none yet
+    std::vector<float> values;
+    std::vector<std::string> names;
+    bool arc = false;
+    float arcDegrees = 0.0f, arcRandom = 0.0f;
+};
+// false when the key is not one of them or the values do not fit.
+bool BatchRenderFromText(const std::string& key, const std::vector<float>& v, const std::vector<std::string>& names,
+                         BatchRenderText* t);
+// The render record of the last renderer line; empty without one.
+Bytes BuildBatchRender(const BatchRenderText& t, float life);
 
 }  // namespace mk

@@ -5,7 +5,7 @@
 // started, updated 30 frames (fading out from frame 20), drawn and
 // destroyed, and the heap holds as many blocks as before. Force-field nodes
 // (type 3) in the record's table bring fuzzed kinds and keys into the force
-// pass.
+// pass; renderer records of every batching kind draw into packets.
 #include <cstring>
 
 #include "fuzz/fuzz_support.h"
@@ -14,6 +14,7 @@
 #include "src/game/efct/efct_loading_data.h"
 #include "src/game/efct/efct_particle.h"
 #include "src/game/g_camera.h"
+#include "src/sys/s_task.h"
 #include "tools/lib/particle_builder.h"
 #include "zu/sys/zu_memory.h"
 
@@ -50,6 +51,8 @@ void run(EfctParticleWorkInitData* init) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzStartData();
+    // The batching renderers build packets and read the draw environment.
+    FuzzStartDisplay();
     gInitCameraContext();
     EfctControlWorkCreate();
     return 0;
@@ -73,6 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     zuFree(bin);
+    // Drain the transfers the draws queued, as a frame's end does.
+    TaskPause();
+    TaskStart();
     if (zuMemBlockCount() != heap) __builtin_trap();
     return 0;
 }

@@ -10,15 +10,20 @@
 
 #include "fuzz/fuzz_support.h"
 #include "src/game/efct/efct_control.h"
+#include "src/game/efct/efct_data_list.h"
 #include "src/game/efct/efct_force.h"
 #include "src/game/efct/efct_loading_data.h"
 #include "src/game/efct/efct_particle.h"
 #include "src/game/g_camera.h"
+#include "src/sys/s_dar.h"
 #include "src/sys/s_task.h"
 #include "tools/lib/particle_builder.h"
+#include "tools/lib/twodo_builder.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
+
+constexpr u32 ANIM_ENTRY = 9300;
 
 // The force list's queries and edits over whatever forces the data made.
 void force_queries(EfctParticleWork* w) {
@@ -55,6 +60,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzStartDisplay();
     gInitCameraContext();
     EfctControlWorkCreate();
+    // 2D animations the corpus names, so textured layers, rings and shells
+    // reach their builders; registered for the process.
+    const mk::Bytes ember = mk::BuildTwoDo(mk::TwoDoSampleDesc(3, 4)), ring = mk::BuildTwoDo(mk::TwoDoSampleDesc(1, 2));
+    if (FuzzDarAdd({{ANIM_ENTRY, 0, ember}, {ANIM_ENTRY + 1, 0, ring}})) {
+        EfctBasicControlWorkAddAnimData(DarDataAddress(ANIM_ENTRY), "ember", static_cast<int>(ANIM_ENTRY));
+        EfctBasicControlWorkAddAnimData(DarDataAddress(ANIM_ENTRY + 1), "ring", static_cast<int>(ANIM_ENTRY + 1));
+    }
     return 0;
 }
 

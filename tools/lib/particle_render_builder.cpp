@@ -170,7 +170,8 @@ Bytes BuildBatchRender(const BatchRenderText& t, float life) {
     }
     case EFCT_P_OVERLAP_ANIM: {
         // layers SIZE FLAGS NAME...: the animations shown one after another
-        // over the life, each to its last frame.
+        // over the life, each to its last frame; a key's time ends its share,
+        // which a random start (option 0x1) also reads.
         OverlapRenderDesc d;
         d.head.animInitFlg = static_cast<u16>(v[1]);
         d.head.blendMode = EFCT_BLEND_ADD;
@@ -178,7 +179,7 @@ Bytes BuildBatchRender(const BatchRenderText& t, float life) {
         d.scales = Size(v[0]);
         const size_t n = t.names.size();
         for (size_t i = 0; i < n; i++)
-            d.anims.push_back({ANIM_KEY_INTERFLAT, life * static_cast<float>(i) / static_cast<float>(n),
+            d.anims.push_back({ANIM_KEY_INTERFLAT, life * static_cast<float>(i + 1) / static_cast<float>(n),
                                static_cast<u16>(i), 0, 0.0f, 0.0f});
         d.animNames = t.names;
         return BuildRenderRecord(EFCT_P_OVERLAP_ANIM, BuildOverlapRenderRecord(d));

@@ -377,8 +377,8 @@ Bytes ParticleRecordFromText(const std::string& text, std::string* error) {
             return fail("'" + key + "' with these values is not understood");
         }
     }
-    return BuildParticleWorkRecordWithForces(BuildParticleData(d), BuildEmitterRecord(e), BuildBatchRender(render, d.ageMax),
-                                             forces);
+    return BuildParticleWorkRecordWithForces(BuildParticleData(d), BuildEmitterRecord(e),
+                                             BuildBatchRender(render, d.ageMax), forces);
 }
 
 }  // namespace mk

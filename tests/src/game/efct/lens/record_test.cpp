@@ -192,9 +192,8 @@ TEST_F(RecordTest, BrokenRecordsAreRefused) {
     // The table ends before an entry whose name has no end (four letters: no
     // padding after it).
     layers.animNames = {"one", "four"};
-    EfctParticleWorkInitData* w = Usable(
-        mk::BuildRenderRecord(EFCT_P_OVERLAP_ANIM, mk::BuildOverlapRenderRecord(layers, mk::RecordBreak::NameUnterminated)),
-        0);
+    const mk::Bytes cut = mk::BuildOverlapRenderRecord(layers, mk::RecordBreak::NameUnterminated);
+    EfctParticleWorkInitData* w = Usable(mk::BuildRenderRecord(EFCT_P_OVERLAP_ANIM, cut), 0);
     ASSERT_NE(w, nullptr);
     const auto* d = static_cast<const EfctPOverlap2DAnimRenderInitData*>(w->pRenderData->renderInitData.get());
     ASSERT_NE(d->texDataTable.get(), nullptr);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "src/game/efct/efct_control.h"
 #include "src/game/efct/efct_p_r_sonic_b.h"
 #include "tests/src/game/efct/lens/lens_fixture.h"
 #include "zu/scene/zu_scene.h"
@@ -114,6 +115,12 @@ TEST_F(RingTest, TypeNineLoadsTheViewForEveryBatch) {
         EXPECT_EQ(std::memcmp(&r.wv, zuGetWorldViewMatrix(), sizeof(zuMat)), 0);
     }
     EXPECT_EQ(Rec().rings[0].wv.m[3][2], 40.0f);
+    // The next render pass loads its own: the builders refuse a stale one.
+    EfctControlWorkGetWork()->count++;
+    Rec() = Record{};
+    Render(EFCT_P_NEW_SONIC_B, d, Particles(1));
+    ASSERT_EQ(Rec().rings.size(), 1u);
+    EXPECT_TRUE(Rec().rings[0].viewLoaded);
 }
 
 TEST_F(RingTest, UpperKeysCarryTheFirstRowAndFadesAreOpposite) {

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <limits>
 
 #include "src/game/efct/efct_basic_render.h"
 
@@ -32,6 +33,16 @@ size_t OverlapTableBytes(const std::vector<std::string>& names) {
     return n;
 }
 
+// A text value in the range of field type T (NaN as 0): a float outside it
+// has no defined conversion.
+template <class T>
+T Fit(float f) {
+    const float lo = static_cast<float>(std::numeric_limits<T>::min());
+    const float hi = static_cast<float>(std::numeric_limits<T>::max());
+    if (!(f >= lo)) return f < lo ? std::numeric_limits<T>::min() : T{};
+    return f < hi + 1.0f ? static_cast<T>(f) : std::numeric_limits<T>::max();
+}
+
 StoredSlot NameOrNone(const std::string& name) { return name.empty() ? StoredSlot{} : Name(name); }
 
 std::vector<StoredSlot> SonicSlots(const SonicBoomKeys& k) {
@@ -54,7 +65,7 @@ std::vector<Key> Held(float value) {
     return {{G_TAN_LINEAR, G_TAN_LINEAR, 0.0f, value}};
 }
 
-std::vector<EfctIntKey> Size(float size) { return {{ANIM_KEY_INTERFLAT, 0.0f, static_cast<s32>(size * 1024.0f)}}; }
+std::vector<EfctIntKey> Size(float size) { return {{ANIM_KEY_INTERFLAT, 0.0f, Fit<s32>(size * 1024.0f)}}; }
 
 }  // namespace
 
@@ -161,8 +172,8 @@ Bytes BuildBatchRender(const BatchRenderText& t, float life) {
     case EFCT_P_DIST: {
         // lens SIZE REFRACTION [CHANGE [FLAGS [NORMTYPE]]]
         DistRenderDesc d;
-        d.head.animInitFlg = static_cast<u16>(at(3, 0));
-        d.head.normType = static_cast<u8>(at(4, 0));
+        d.head.animInitFlg = Fit<u16>(at(3, 0));
+        d.head.normType = Fit<u8>(at(4, 0));
         d.colors = FadingWhite(life);
         d.scales = Size(v[0]);
         d.refractions = {{ANIM_KEY_INTERFLAT, 0.0f, v[1], at(2, 0)}};
@@ -173,7 +184,7 @@ Bytes BuildBatchRender(const BatchRenderText& t, float life) {
         // over the life, each to its last frame; a key's time ends its share,
         // which a random start (option 0x1) also reads.
         OverlapRenderDesc d;
-        d.head.animInitFlg = static_cast<u16>(v[1]);
+        d.head.animInitFlg = Fit<u16>(v[1]);
         d.head.blendMode = EFCT_BLEND_ADD;
         d.colors = FadingWhite(life);
         d.scales = Size(v[0]);
@@ -195,16 +206,16 @@ Bytes BuildBatchRender(const BatchRenderText& t, float life) {
         k.colors = FadingWhite(life);
         if (!name.empty()) k.anims = {{ANIM_KEY_INTERFLAT, 0.0f, 0, -1, 0.0f, -1.0f}};
         k.texName = name;
-        const int texMap = static_cast<int>(at(9, 0));
+        const int texMap = Fit<u8>(at(9, 0));
         const bool dist = t.type == EFCT_P_NEW_SONIC_B && texMap >= EFCT_TEX_DIST_SCALING;
-        u16 flg = static_cast<u16>(at(8, 0));
+        u16 flg = Fit<u16>(at(8, 0));
         if (name.empty() && !dist) flg |= EFCT_P_R_SONIC_NO_TEX;
         auto head = [&](auto& h) {
             h.flg = flg;
-            h.normType = static_cast<u8>(at(10, 0));
+            h.normType = Fit<u8>(at(10, 0));
             h.texMapType = static_cast<u8>(texMap);
-            h.w_seg = static_cast<u16>(at(6, 16));
-            h.h_seg = static_cast<u16>(at(7, 1));
+            h.w_seg = Fit<u16>(at(6, 16));
+            h.h_seg = Fit<u16>(at(7, 1));
             h.alpha = 0x80;
             h.blendMode = EFCT_BLEND_ADD;
             h.u_lap_nums = h.v_lap_nums = 1;
@@ -227,7 +238,7 @@ Bytes BuildBatchRender(const BatchRenderText& t, float life) {
         if (t.arc) {
             d.head.flg |= EFCT_P_R_SONIC_ARC;
             d.divide = Held<EfctSphereSheetaKeyData>(t.arcDegrees);
-            d.head.divideRandamSheeta = static_cast<s16>(t.arcRandom);
+            d.head.divideRandamSheeta = Fit<s16>(t.arcRandom);
         }
         if (texMap == EFCT_TEX_DIST_SCALING)
             d.texParam = Raw(EfctSonicBoomScaleDistParam{4, 4, 0.1f, 0.1f, 1.2f, 0.8f});
@@ -238,12 +249,12 @@ Bytes BuildBatchRender(const BatchRenderText& t, float life) {
     case EFCT_P_SPHERICAL_SONIC: {
         // dome R GROW UPPER LOWER [WSEG [HSEG [FLAGS [YTYPE [NORMTYPE]]]]] [NAME]
         SphericalSonicRenderDesc d;
-        d.head.flg = static_cast<u16>(at(6, 0));
+        d.head.flg = Fit<u16>(at(6, 0));
         if (name.empty()) d.head.flg |= EFCT_P_R_SHELL_NO_TEX;
-        d.head.w_seg = static_cast<u8>(at(4, 16));
-        d.head.h_seg = static_cast<u8>(at(5, 4));
-        d.head.yType = static_cast<u8>(at(7, 0));
-        d.head.normType = static_cast<u8>(at(8, 0));
+        d.head.w_seg = Fit<u8>(at(4, 16));
+        d.head.h_seg = Fit<u8>(at(5, 4));
+        d.head.yType = Fit<u8>(at(7, 0));
+        d.head.normType = Fit<u8>(at(8, 0));
         d.head.alpha = 0x80;
         d.head.blendMode = EFCT_BLEND_ADD;
         d.head.u_lap_nums = d.head.v_lap_nums = 1;
@@ -256,7 +267,7 @@ Bytes BuildBatchRender(const BatchRenderText& t, float life) {
         if (t.arc) {
             d.head.flg |= EFCT_P_R_SHELL_ARC;
             d.divide = Held<EfctSphereSheetaKeyData>(t.arcDegrees);
-            d.head.divideRandamSheeta = static_cast<s16>(t.arcRandom);
+            d.head.divideRandamSheeta = Fit<s16>(t.arcRandom);
         }
         if (d.head.flg & EFCT_P_R_SHELL_SCALED) {
             // Flattened to half its height over the life.

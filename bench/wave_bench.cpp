@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <vector>
 
 #include "bench/bench_start.h"
 #include "src/game/g_waveefct.h"
@@ -40,13 +41,15 @@ void BM_ScreenWaveStep(benchmark::State& state) {
 }
 
 void BM_ScreenWaveGridsMemcpy(benchmark::State& state) {
-    constexpr size_t GRID = 92 * 100;
-    static float src[4 * GRID], dst[4 * GRID];
+    const size_t bytes = 4 * 92 * 100 * sizeof(float);
+    std::vector<float> src(bytes / sizeof(float), 1.0f), dst(bytes / sizeof(float));
     for (auto _ : state) {
-        std::memcpy(dst, src, sizeof src);
+        benchmark::DoNotOptimize(src.data());
+        std::memcpy(dst.data(), src.data(), bytes);
+        benchmark::DoNotOptimize(dst.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * sizeof src));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
 }  // namespace

@@ -50,6 +50,14 @@ constexpr u_int PRIM_SPRITE_TEX_UV = 0x116;
 // Triangle strip, Gouraud, textured, blended, UV coordinates.
 constexpr u_int PRIM_MESH = 0x15B;
 
+typedef float F4 __attribute__((vector_size(16)));
+F4 load4(const float* p) {
+    F4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+void store4(float* p, F4 v) { std::memcpy(p, &v, sizeof v); }
+
 void add(sceVif1Packet* pk, int reg, u_long v) { sceVif1PkAddGsAD(pk, reg, v); }
 
 bool ready(const gWaveWork* gw) { return gw && gw->h0 && gw->h1 && gw->u && gw->v; }
@@ -256,21 +264,33 @@ void gWaveEfctUpdate(gWaveWork* gw, float t) {
     const float k2 = (mu * t - 2.0f) / D;
     const float k3 = 2.0f * q * t * t / D;
     const int dw = gw->dw;
-    const float* cur = surface(gw);
-    float* next = previous(gw);
+    // The two surfaces and the offsets are four separate heap blocks.
+    const float* __restrict cur = surface(gw);
+    float* __restrict next = previous(gw);
+    float* __restrict u = gw->u;
+    float* __restrict v = gw->v;
+    // Four nodes at a time, each lane computed as the single node is.
     for (int j = 1; j <= gw->dh - 2; j++) {
-        const int row = j * dw;
-        for (int i = 1; i <= dw - 2; i++) {
-            const int n = row + i;
-            next[n] = s * (k1 * cur[n] + k2 * next[n] + k3 * (cur[n - 1] + cur[n + 1] + cur[n - dw] + cur[n + dw]));
+        const int end = j * dw + dw - 2;
+        int n = j * dw + 1;
+        for (; n + 3 <= end; n += 4) {
+            const F4 sum = load4(cur + n - 1) + load4(cur + n + 1) + load4(cur + n - dw) + load4(cur + n + dw);
+            store4(next + n, s * (k1 * load4(cur + n) + k2 * load4(next + n) + k3 * sum));
         }
+        for (; n <= end; n++)
+            next[n] = s * (k1 * cur[n] + k2 * next[n] + k3 * (cur[n - 1] + cur[n + 1] + cur[n - dw] + cur[n + dw]));
     }
     for (int j = 1; j <= gw->dh - 2; j++) {
-        const int row = j * dw;
-        for (int i = 1; i <= dw - 2; i++) {
-            const int n = row + i;
-            gw->u[n] = 2.0f * (next[n + 1] - next[n]);
-            gw->v[n] = 2.0f * (next[n + dw] - next[n]);
+        const int end = j * dw + dw - 2;
+        int n = j * dw + 1;
+        for (; n + 3 <= end; n += 4) {
+            const F4 here = load4(next + n);
+            store4(u + n, 2.0f * (load4(next + n + 1) - here));
+            store4(v + n, 2.0f * (load4(next + n + dw) - here));
+        }
+        for (; n <= end; n++) {
+            u[n] = 2.0f * (next[n + 1] - next[n]);
+            v[n] = 2.0f * (next[n + dw] - next[n]);
         }
     }
     gw->current = 1 - gw->current;

@@ -12,7 +12,7 @@
 #include "src/game/g_waveefct.h"
 #include "src/sys/s_dar.h"
 #include "tests/src/game/efct/render/screen_types_fixture.h"
-#include "tools/lib/font_builder.h"
+#include "tests/support/font_fixture.h"
 #include "tools/lib/msg_builder.h"
 
 namespace {
@@ -31,16 +31,9 @@ class Opening : public ScreenTypeTest {
 protected:
     void SetUp() override {
         ScreenTypeTest::SetUp();
-        DarInit();
-        DarAddKindFunc(2, TexAdd, TexDel);
-        std::vector<unsigned char> font;
-        std::string error;
-        ASSERT_TRUE(mk::BuildFontArchive(font, error)) << error;
-        font_ = Heap(font);
-        ASSERT_EQ(DarAddSize(font_, static_cast<u_int>(font.size())), 0);
-        ASSERT_EQ(GFontcodeBindTables(), 0);
-        gMessageInit();
-        gOptionSetLanguage(LANG_ENGLISH);
+        font_ = FontFixtureStart();
+        ASSERT_NE(font_, nullptr);
+        heap_.push_back(font_);
         std::vector<mk::MsgCodes> msgs;
         for (const char* t : TEXTS) msgs.push_back(mk::MsgMessage({Text(t)}));
         gMessageSetDataAddress(EFCT_OPENING_MSG_TYPE, Heap(mk::BuildMsg(100, {msgs})));

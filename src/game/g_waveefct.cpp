@@ -35,6 +35,8 @@ constexpr int MESH_PACKET_BASE = 0x400;
 // no buffer nears the pool's limit whatever the rectangle's size.
 constexpr int MESH_PACKET_MAX = 0x40000;
 constexpr int VERTEX_BYTES = 3 * 16;   // UV, RGBAQ, XYZ
+constexpr int UV_MAX_I = 0x3FFF;
+constexpr float UV_MAX = static_cast<float>(UV_MAX_I);
 
 constexpr u_long TEST_ALWAYS_ON = 0x30003;    // alpha and depth tests, both always
 constexpr u_long TEST_MESH = 0x30002;         // depth test always, no alpha test
@@ -109,8 +111,9 @@ void mesh_vertex(sceVif1Packet* pk, const gWaveWork* gw, int i, int r, u_long rg
     const float cw = cell_w(gw), ch = cell_h(gw);
     float su = gw->u[n] + cw * static_cast<float>(i);
     float sv = gw->v[n] + ch * static_cast<float>(r);
-    const int U = su < 0.0f ? 0 : static_cast<int>(su * 16.0f);
-    const int V = sv < 0.0f ? 0 : static_cast<int>(sv * 16.0f);
+    // UV holds 14 bits: a texel past the last one (a 1024-texel side) stays at the edge.
+    const int U = su < 0.0f ? 0 : su * 16.0f > UV_MAX ? UV_MAX_I : static_cast<int>(su * 16.0f);
+    const int V = sv < 0.0f ? 0 : sv * 16.0f > UV_MAX ? UV_MAX_I : static_cast<int>(sv * 16.0f);
     int X = static_cast<int>((ox + cw * static_cast<float>(i)) * 16.0f - 24.0f);
     const int Y = static_cast<int>((oy + ch * static_cast<float>(r)) * 16.0f - 24.0f);
     // The last column reaches one pixel further, so the mesh covers the rectangle.

@@ -261,3 +261,24 @@ TEST_F(Wave, TextureModeTakesTheTextureSizeAndRefusesAMissingOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Wave, AFullWidthTextureKeepsItsLastColumnAtTheEdge) {
+    Make({0x2345, 1024, 64, 0});
+    works_.emplace_back();
+    gWaveWork* gw = &works_.back();
+    ASSERT_EQ(gWaveEfctInitWorkUseTex(gw, 0, 0, 5.7f, 0x2345), 1);
+    gWaveEfctDraw(gw);
+    int zeros = 0;
+    uint64_t top = 0;
+    for (size_t i = 0; i < sentChains.size(); i++)
+        for (uint64_t uv : Chain(GS_UV, static_cast<int>(i))) {
+            zeros += (uv & 0x3fff) == 0;
+            top = std::max(top, uv & 0x3fff);
+        }
+    EXPECT_EQ(zeros, 2 * (gw->dh - 1)) << "only column 0 reads texel 0";
+    EXPECT_EQ(top, 0x3FFFu);
+}
+
+}  // namespace

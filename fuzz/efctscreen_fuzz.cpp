@@ -1,7 +1,7 @@
 // Stored records of the screen-filter, ambient, light and screen-space effect
 // types. The input's first byte picks the type (43 filter parts, 38 ambient,
 // 39 character ambient, 61 flare filter, 16 light, 17 shadow light, 56 slash,
-// 24 lens flare, 53 ship wave, 42 texture filter), the rest
+// 24 lens flare, 53 ship wave, 42 texture filter, 60 opening title), the rest
 // is the record as an effect binary stores it. One node of that type is
 // attached (its unserialize runs under the binary's bounds), created,
 // started, updated and drawn for 30 frames with its screen pass run,
@@ -24,7 +24,7 @@ namespace {
 
 constexpr uint32_t HEADER_ENTRY = 9101;
 constexpr uint32_t BINARY_ENTRY = 9100;
-constexpr uint16_t TYPES[] = {43, 38, 39, 61, 16, 17, 56, 24, 53, 42};
+constexpr uint16_t TYPES[] = {43, 38, 39, 61, 16, 17, 56, 24, 53, 42, 60};
 constexpr int FRAMES = 30;
 
 // The screen pass the instance queued, run as the frame would.

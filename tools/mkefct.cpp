@@ -26,6 +26,10 @@
 //                           broken_lens_flare.emd, broken_ship_wave.emd,
 //                           broken_tex_filter.emd the same with the first
 //                           key array past the record (the slash: its name)
+//   opening.emd, opening_picture.emd
+//                           one opening title node (60) each: two text
+//                           lines, or the title picture; broken_opening.emd
+//                           its record cut off after 64 bytes
 //   mctrl.emd               a magic-control effect: a type 8 root whose
 //                           record copies its second child once per
 //                           target, a damage reaction and that child
@@ -70,7 +74,7 @@ namespace {
 const char USAGE[] =
     "usage: mkefct DIR   writes sample.edh, sample_v{0,2,5}.emd, types.emd, motion.bin, mctrl.emd, unite.emd,\n"
     "                    event_drive.bin, models.emd, lbsa.emd, bita.emd, slash.emd, lens_flare.emd,\n"
-    "                    ship_wave.emd, tex_filter.emd, blur.emd,\n"
+    "                    ship_wave.emd, tex_filter.emd, blur.emd, opening.emd, opening_picture.emd,\n"
     "                    system_glare.{edh,emd} and broken_* (effect data files) into DIR\n"
     "       mkefct --particle FILE DIR   writes NAME.edh and NAME.emd of the particle system FILE describes\n";
 
@@ -162,6 +166,12 @@ int main(int argc, char** argv) {
                                {"tex_filter.emd", mk::BuildOneNodeBinary(42, "tf", mk::BuildTexFilterRecord(tf))},
                                {"broken_tex_filter.emd", mk::BuildOneNodeBinary(42, "tf", mk::BuildTexFilterRecord(
                                                                                     tf, Break::ArrayPastEnd))},
+                               {"opening.emd", mk::BuildOneNodeBinary(60, "op", mk::BuildOpeningRecord(
+                                                                                  mk::SampleOpeningTextData()))},
+                               {"opening_picture.emd", mk::BuildOneNodeBinary(60, "op", mk::BuildOpeningRecord(
+                                                                                          mk::SampleOpeningPictureData()))},
+                               {"broken_opening.emd", mk::BuildOneNodeBinary(60, "op", mk::BuildOpeningRecord(
+                                                                                         mk::SampleOpeningTextData(), 64))},
                                {"blur.emd", mk::EfctBlurSampleBinary()},
                                {"broken_blur_past_end.emd", mk::EfctBlurSampleBinary(RecordBreak::OffsetPastEnd)},
                                {"broken_blur_count.emd", mk::EfctBlurSampleBinary(RecordBreak::CountPastTable)},

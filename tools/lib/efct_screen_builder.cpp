@@ -41,6 +41,48 @@ Bytes BuildShadowLightRecord(const ShadowLightDesc& d, RecordBreak how) {
                              {Keys(d.colorKey), Keys(d.dirKey), Keys(d.densityKey), Keys(d.heightKey)}, how);
 }
 
+Bytes BuildOpeningRecord(const EfctOpeningInitData& d, size_t keep) {
+    Bytes b = BuildStoredRecord(EfctOpeningInitDataUnserializeRecord, Raw(d), {});
+    if (keep < b.size()) b.resize(keep);
+    return b;
+}
+
+EfctOpeningInitData SampleOpeningTextData() {
+    EfctOpeningInitData d{};
+    d.flg = 0x3;
+    d.id0 = 1;
+    d.id1 = 2;
+    d.offset_x0 = d.offset_x1 = 320;
+    d.offset_y0 = 180;
+    d.offset_y1 = 240;
+    d.w = 640;
+    d.h = 448;
+    d.disp_int_time = 0.1f;
+    d.upper_time = 0.3f;
+    d.on_time = 1.0f;
+    d.under_time = 0.4f;
+    d.upper_scale = 1.0f;
+    d.under_scale = 0.5f;
+    d.wave_disp_time = 0.5f;
+    d.wave_stop_time = 1.0f;
+    d.layout0 = d.layout1 = 2;
+    d.font0 = 0;
+    d.font1 = 1;
+    return d;
+}
+
+EfctOpeningInitData SampleOpeningPictureData() {
+    EfctOpeningInitData d{};
+    d.flg = 0x4;
+    d.x = 192;
+    d.y = 160;
+    d.disp_int_time = 0.3f;
+    d.upper_time = 0.5f;
+    d.on_time = 1.5f;
+    d.wave_stop_time = 1.0f;
+    return d;
+}
+
 namespace {
 
 StoredSlot NameOrNone(const std::string& text) { return text.empty() ? StoredSlot{} : Name(text); }

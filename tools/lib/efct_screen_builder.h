@@ -11,6 +11,7 @@
 #include "src/game/efct/efct_flare_filter_epu.h"
 #include "src/game/efct/efct_key.h"
 #include "src/game/efct/efct_light_epu.h"
+#include "src/game/efct/efct_opening_epu.h"
 #include "src/game/efct/efct_shadow_light_epu.h"
 #include "src/game/efct/efct_flare_epu.h"
 #include "src/game/efct/efct_shipwave_epu.h"
@@ -117,6 +118,14 @@ TexFilterDesc SampleTexFilterDesc();
 
 // An effect binary of one node of type id holding record.
 Bytes BuildOneNodeBinary(uint16_t id, const std::string& name, const Bytes& record);
+
+// The opening title record (112 bytes, no arrays): its fields as they are;
+// Cut keeps only its first `keep` bytes (a record the binary ends inside).
+Bytes BuildOpeningRecord(const EfctOpeningInitData& d, size_t keep = sizeof(EfctOpeningInitData));
+// Samples: two text lines (indices 1 and 2) centred over the whole screen,
+// and the title picture fading in from 0.5 to 1.5 s.
+EfctOpeningInitData SampleOpeningTextData();
+EfctOpeningInitData SampleOpeningPictureData();
 
 // The system glare: a glare part (type 43, kind 10) whose key 1 holds the
 // colour and spread the battle eases to while a rune is cast.

@@ -28,6 +28,7 @@
 #include "src/game/efct/efct_flare_filter.h"
 #include "src/game/efct/efct_flash.h"
 #include "src/game/efct/efct_force.h"
+#include "src/game/efct/efct_opening.h"
 #include "src/game/efct/efct_footprint.h"
 #include "src/game/efct/efct_frame.h"
 #include "src/game/efct/efct_global.h"
@@ -156,6 +157,7 @@ EfctControlWork* EfctControlWorkCreate() {
     EfctAlphaCharaAttachECW();
     EfctAddShadowAttachECW();
     EfctStatusEfctAttachECW();
+    EfctOpeningAttachECW();
     EfctAmbientInit();
     EfctFilterInit();
     EfctMapLightInit();

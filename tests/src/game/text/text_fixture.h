@@ -17,6 +17,7 @@
 #include "src/sys/s_dar.h"
 #include "src/sys/s_memory.h"
 #include "tests/src/sys/tex/tex_fixture_local.h"
+#include "tests/support/font_fixture.h"
 #include "tests/support/gs_writes.h"
 #include "tools/lib/font_builder.h"
 #include "tools/lib/msg_builder.h"
@@ -29,16 +30,9 @@ protected:
         gGraphicSetDrawSize(640, 448);
         gTaskInit();
         MemoryInit();
-        DarInit();
-        DarAddKindFunc(2, TexAdd, TexDel);
-        std::vector<unsigned char> font;
-        std::string error;
-        ASSERT_TRUE(mk::BuildFontArchive(font, error)) << error;
-        font_ = Heap(font);
-        ASSERT_EQ(DarAddSize(font_, static_cast<u_int>(font.size())), 0);
-        ASSERT_EQ(GFontcodeBindTables(), 0);
-        gMessageInit();
-        gOptionSetLanguage(LANG_ENGLISH);
+        font_ = FontFixtureStart();
+        ASSERT_NE(font_, nullptr);
+        heap_.push_back(font_);
         gSetDT(1.0f / 60.0f);
         gObject2dHead_InitWork();
         gObject2d_InitWork(MEMORY_OBJECT2D, OBJECT2D_MAX);

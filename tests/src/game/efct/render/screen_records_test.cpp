@@ -1,7 +1,7 @@
-// The four types' stored records as mkefct writes them: attached from an
+// The screen types' stored records as mkefct writes them: attached from an
 // archive entry (the runtime's bounded unserialize), created through the
 // registry, run and drawn; a record whose key array or name runs past its
-// binary is refused.
+// binary, or that the binary ends inside, is refused.
 #include "src/game/efct/efct_basic.h"
 #include "src/game/efct/efct_loading_data.h"
 #include "src/game/efct/efct_script.h"
@@ -37,6 +37,9 @@ std::vector<Sample> Samples() {
          mk::BuildShipWaveRecord(mk::SampleShipWaveDesc(), B::ArrayPastEnd)},
         {42, mk::BuildTexFilterRecord(mk::SampleTexFilterDesc()),
          mk::BuildTexFilterRecord(mk::SampleTexFilterDesc(), B::ArrayPastEnd)},
+        {60, mk::BuildOpeningRecord(mk::SampleOpeningTextData()), mk::BuildOpeningRecord(mk::SampleOpeningTextData(), 64)},
+        {60, mk::BuildOpeningRecord(mk::SampleOpeningPictureData()),
+         mk::BuildOpeningRecord(mk::SampleOpeningPictureData(), 64)},
     };
 }
 

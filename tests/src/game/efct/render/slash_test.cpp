@@ -11,9 +11,8 @@
 #include "tests/src/game/efct/render/screen_types_fixture.h"
 #include "tests/support/wrap_real.h"
 
-namespace {
+// Shared with the screen wave's tests, which fail locks the same way.
 bool failTmpLocks = false;
-}  // namespace
 
 extern "C" {
 int __real__Z10TexTmpLockj(u_int no);

@@ -2,7 +2,9 @@
 #include <map>
 
 #include "src/game/efct/efct_chara_sub.h"
+#include "src/game/efct/efct_basic_node_epu.h"
 #include "src/game/efct/efct_global.h"
+#include "src/game/efct/efct_loading_data.h"
 #include "src/game/efct/efct_ostrale.h"
 #include "src/game/efct/efct_sword_image.h"
 #include "src/game/efct/slg/slg_sword_image_data.h"
@@ -303,4 +305,52 @@ TEST_F(SwordImageTest, DeletingSlotZeroLeavesTheOthersReachable) {
         EXPECT_EQ(r->alpha, 255) << slot;
     }
     EXPECT_EQ(EfctControlWorkAddCharaSwordImage(Chara(SWORD_CHARA)), 0) << "the freed slot is taken again";
+}
+
+// The recorder and the carried effect keep the newest two tip points; the
+// carried effect hides while its character is hidden.
+TEST_F(SwordImageTest, RecorderAndCarriedEffectFollowTheTip) {
+    EfctSwordImageWork* w = Work();
+    SubCharacter* sc = Chara(SWORD_CHARA);
+    auto* node = static_cast<EfctInitData*>(zuCalloc(1, sizeof(EfctInitData)));
+    auto* nodeData = static_cast<EfctNodeInitData*>(zuCalloc(1, sizeof(EfctNodeInitData)));
+    node->id = 25;
+    node->initData.set(nodeData);
+    const zuFVec zero{0.0f, 0.0f, 0.0f, 1.0f};
+    EfctEfectPartsSwordImageData parts = {0, 0, 0, 0};
+    EfctSwordImageData recorder = {0, EFCT_SWORD_IMAGE_TYPE_NO_EFFECT, 0, 8, 9, &zero, &zero, nullptr, nullptr};
+    EfctSwordImageData carried = {0, EFCT_SWORD_IMAGE_TYPE_EFFECT_PARTS, 0, 10, 11, &zero, &zero, &parts, nullptr};
+    EfctSwordImageChara& c = w->swordImageChara[0];
+    c.swordImageNums = 2;
+    w->nums = 1;
+    for (int i = 0; i < 2; i++) {
+        auto* si = static_cast<EfctSwordImage*>(zuCalloc(1, sizeof(EfctSwordImage)));
+        si->initData = i ? &carried : &recorder;
+        si->subChara = sc;
+        si->imageWork = i ? static_cast<void*>(EfctEffectSwordImageCreate(&carried, sc))
+                          : zuCalloc(1, sizeof(EfctDummySwordImage));
+        si->headerCore.flg = EFCT_SWORD_IMAGE_FLG_FOLLOW;
+        c.swordImage[i] = si;
+    }
+    auto* e = static_cast<EfctSwordImageEfct*>(c.swordImage[1]->imageWork);
+    e->efct = EfctBasicCreate(node);
+    ASSERT_NE(e->efct, nullptr);
+    Frame(w);
+    zuFVec blade[2];
+    EfctSwordImageGetBladePos(c.swordImage[0], blade);
+    EXPECT_EQ(Vec(blade[0]), Vec(null_point(8)));
+    EXPECT_EQ(Vec(blade[1]), Vec(null_point(8))) << "one point in both";
+    EXPECT_EQ(Vec(e->posTable[0]), Vec(null_point(10)));
+    EXPECT_EQ(e->efct->core.statusFlg & EFCT_STATUS_HIDE, 0u);
+    sc->status &= ~SCB_DISPLAY;
+    Frame(w);
+    EXPECT_NE(e->efct->core.statusFlg & EFCT_STATUS_HIDE, 0u);
+    sc->status |= SCB_DISPLAY;
+    Frame(w);
+    EXPECT_EQ(e->efct->core.statusFlg & EFCT_STATUS_HIDE, 0u);
+    EXPECT_EQ(Vec(static_cast<EfctDummySwordImage*>(c.swordImage[0]->imageWork)->pos[1]), Vec(null_point(8)));
+    EfctControlWorkDelSwordImage(0);
+    EXPECT_EQ(w->nums, 0);
+    zuFree(nodeData);
+    zuFree(node);
 }

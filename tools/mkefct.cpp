@@ -49,6 +49,15 @@
 //                           the same with the records' first offsets past
 //                           the binary, or the last name cut off
 //   event_drive.bin         a 532-byte event-scene record (type 0, entry 9040)
+//   chara_bound.emd         a magic control over a weapon-particle control
+//                           (19), an aura (41), an add effect (18), an alpha
+//                           character (44) and an added shadow (46), each
+//                           with its record; broken_chara_bound_past_end.emd,
+//                           broken_chara_bound_overlap.emd (the named
+//                           particle records past the binary or lying over
+//                           each other), broken_chara_bound_keys.emd,
+//                           broken_chara_bound_count.emd (the keys past
+//                           their record, or counted 0)
 //
 // Pack them into DAR archives with mkdar (the binary the header names as
 // entry 9000).
@@ -64,6 +73,7 @@
 
 #include "src/game/efct/efct_script.h"
 #include "tools/lib/efct_builder.h"
+#include "tools/lib/efct_chara_builder.h"
 #include "tools/lib/efct_screen_builder.h"
 #include "tools/lib/particle_builder.h"
 #include "tools/lib/tool_file.h"
@@ -75,6 +85,7 @@ const char USAGE[] =
     "usage: mkefct DIR   writes sample.edh, sample_v{0,2,5}.emd, types.emd, motion.bin, mctrl.emd, unite.emd,\n"
     "                    event_drive.bin, models.emd, lbsa.emd, bita.emd, slash.emd, lens_flare.emd,\n"
     "                    ship_wave.emd, tex_filter.emd, blur.emd, opening.emd, opening_picture.emd,\n"
+    "                    chara_bound.emd,\n"
     "                    system_glare.{edh,emd} and broken_* (effect data files) into DIR\n"
     "       mkefct --particle FILE DIR   writes NAME.edh and NAME.emd of the particle system FILE describes\n";
 
@@ -125,6 +136,7 @@ int main(int argc, char** argv) {
     const mk::LensFlareDesc flare = mk::SampleLensFlareDesc();
     const mk::ShipWaveDesc wave = mk::SampleShipWaveDesc();
     const mk::TexFilterDesc tf = mk::SampleTexFilterDesc();
+    using Bound = mk::EfctCharaBoundBreak;
     return ToolWriteFilesInto("mkefct", dir,
                               {{"sample.edh", mk::BuildEfctDataHeader(mk::EfctSampleHeaderDesc())},
                                {"sample_v0.emd", EfctSampleBinary(0)},
@@ -179,7 +191,12 @@ int main(int argc, char** argv) {
                                {"unite.emd", mk::EfctUniteSampleBinary()},
                                {"broken_unite_past_end.emd", mk::EfctUniteSampleBinary(RecordBreak::OffsetPastEnd)},
                                {"broken_unite_name.emd", mk::EfctUniteSampleBinary(RecordBreak::NoTerminator)},
-                               {"event_drive.bin", mk::EfctEventDriveRecord({0, 9040, 0, 0, "scene", "chapter"})}})
+                               {"event_drive.bin", mk::EfctEventDriveRecord({0, 9040, 0, 0, "scene", "chapter"})},
+                               {"chara_bound.emd", mk::EfctCharaBoundSampleBinary()},
+                               {"broken_chara_bound_past_end.emd", mk::EfctCharaBoundSampleBinary(Bound::OffsetPastEnd)},
+                               {"broken_chara_bound_overlap.emd", mk::EfctCharaBoundSampleBinary(Bound::Overlap)},
+                               {"broken_chara_bound_keys.emd", mk::EfctCharaBoundSampleBinary(Bound::KeysPastEnd)},
+                               {"broken_chara_bound_count.emd", mk::EfctCharaBoundSampleBinary(Bound::KeysCountZero)}})
                ? 0
                : 1;
 }

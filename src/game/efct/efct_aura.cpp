@@ -1,8 +1,11 @@
 #include "src/game/efct/efct_aura.h"
 
+#include "platform/ee/ee_printf.h"
+
 #include "src/game/efct/efct_add_efct_epu.h"
 #include "src/game/efct/efct_aura_epu.h"
 #include "src/game/efct/efct_control.h"
+#include "src/game/efct/efct_emitter.h"
 #include "src/game/efct/efct_global.h"
 #include "src/game/efct/efct_particle.h"
 #include "src/game/efct/efct_script.h"
@@ -35,6 +38,24 @@ const EfctBasicFunc addEfctFuncTable = {
 typedef EfctParticleWork* (*AuraCreateFunc)(EfctAuraWork* work);
 const AuraCreateFunc EfctAuraWorkParticleAura[] = {EfctAuraWorkAngerAuraCreate, EfctAuraWorkAwakeAuraCreate};
 constexpr int AURA_TYPE_NUMS = static_cast<int>(sizeof(EfctAuraWorkParticleAura) / sizeof(EfctAuraWorkParticleAura[0]));
+
+// The particle work at top + offset made usable; null for 0 or a record
+// outside the binary.
+EfctParticleWorkInitData* aura_particles(char* top, u32 offset, int allocFlg) {
+    if (!offset) return nullptr;
+    void* stored = EfctRecordAt(top, offset, sizeof(EfctParticleWorkInitData));
+    return stored ? reinterpret_cast<EfctParticleWorkInitData*>(EfctParticleWorkInitDataUnserialize(stored, allocFlg))
+                  : nullptr;
+}
+
+// In place, the particle works are rewritten where they lie: neither may lie
+// over the aura's record or over the other (unless both are the same).
+bool aura_records_apart(const EfctAuraInitData& o) {
+    const u64 anger = o.angerAura.addr, awake = o.awakeAura.addr, size = sizeof(EfctParticleWorkInitData);
+    auto over_record = [](u64 at) { return at && at < sizeof(EfctAuraInitData); };
+    if (over_record(anger) || over_record(awake)) return false;
+    return !anger || !awake || anger == awake || anger + size <= awake || awake + size <= anger;
+}
 
 EfctAuraWork* aura(EfctHeader* header) { return reinterpret_cast<EfctAuraWork*>(header); }
 EfctAddEfctWork* add_efct(EfctHeader* header) { return reinterpret_cast<EfctAddEfctWork*>(header); }
@@ -104,7 +125,23 @@ int EfctAuraWorkRestart(EfctHeader* header) {
 }
 
 void* EfctAuraInitDataUnserialize(void* initData, int allocFlg) {
-    return initData ? EfctAuraInitDataUnserializeMain(initData, allocFlg) : nullptr;
+    if (!initData) return nullptr;
+    auto* stored = static_cast<EfctAuraInitData*>(initData);
+    if (!EfctBasicUnserializeBinaryFunc(stored, 0, sizeof(EfctAuraInitData))) return nullptr;
+    // The stored offsets, read before an in-place record is overwritten.
+    const EfctAuraInitData o = *stored;
+    char* top = static_cast<char*>(initData);
+    if (!allocFlg && !aura_records_apart(o)) {
+        scePrintf("EfctAuraInitDataUnserialize: records lie over each other, refused\n");
+        return nullptr;
+    }
+    EfctAuraInitData* d = EfctAuraInitDataUnserializeMain(stored, allocFlg);
+    if (!d) return nullptr;
+    EfctParticleWorkInitData* anger = aura_particles(top, o.angerAura.addr, allocFlg);
+    d->angerAura.set(anger);
+    // Both auras may name one particle work: it is made usable once.
+    d->awakeAura.set(o.awakeAura.addr == o.angerAura.addr ? anger : aura_particles(top, o.awakeAura.addr, allocFlg));
+    return d;
 }
 
 EfctParticleWork* EfctAuraWorkAngerAuraCreate(EfctAuraWork* work) {

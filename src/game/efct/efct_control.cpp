@@ -57,6 +57,8 @@
 #include "src/game/efct/efct_flare.h"
 #include "src/game/efct/efct_spad.h"
 #include "src/game/efct/efct_status_efct.h"
+#include "src/game/efct/efct_sword_image.h"
+#include "src/game/efct/efct_sword_particle.h"
 #include "src/game/efct/efct_sphere.h"
 #include "src/game/efct/efct_test.h"
 #include "src/game/efct/scispoly.h"
@@ -158,6 +160,8 @@ EfctControlWork* EfctControlWorkCreate() {
     EfctAddShadowAttachECW();
     EfctStatusEfctAttachECW();
     EfctOpeningAttachECW();
+    EfctSwordImageAttachECW();
+    EfctSwordParticleAttachECW();
     EfctAmbientInit();
     EfctFilterInit();
     EfctMapLightInit();
@@ -577,14 +581,58 @@ void EfctCharaSpecificEfctWorkUpdate(void*, float) {}
 void EfctControlWorkStartCharaSPEfctByDirectID(int, int) {}
 int EfctControlWorkCheckCharaSPEfctEndByDirectID(int, int) { return 1; }
 
-// Filled in with the effect types: no weapon-trail work exists until then.
-void EfctControlWorkInitSwordImage() {}
-int EfctControlWorkAddCharaSwordImage(void*) { return -1; }
-int EfctControlWorkStartSwordImage(int, EfctSwordImageAType) { return 0; }
-int EfctControlWorkStartArrow(int, zuFVec*, EfctSwordImageAType, float) { return 0; }
-int EfctControlWorkFadeOutSwordImage(int) { return 0; }
-int EfctControlWorkDelSwordImage(int) { return 0; }
-int EfctControlWorkDestroySwordImage() { return -1; }
+namespace {
+
+EfctSwordImageWork* sword_image_work() {
+    return reinterpret_cast<EfctSwordImageWork*>(EfctBasicControlWorkGetSwordImageWork());
+}
+
+}  // namespace
+
+void EfctControlWorkInitSwordImage() {
+    if (sword_image_work()) return;
+    EfctHeader* h = EfctBasicCreate(EfctSwordImageGetInitData());
+    if (!h) return;
+    EfctBasicControlWorkSetSwordImageWork(h);
+    EfctBasicSetInstByNo(h, 0);
+    EfctArrowSetInitData();
+}
+
+int EfctControlWorkAddCharaSwordImage(void* scp) {
+    EfctSwordImageWork* w = sword_image_work();
+    return w ? EfctSwordImageWorkAddCharaSwordImage(w, static_cast<SubCharacter*>(scp)) : -1;
+}
+
+int EfctControlWorkStartSwordImage(int no, EfctSwordImageAType attackType) {
+    EfctSwordImageWorkStartSwordImage(sword_image_work(), no, attackType);
+    return 0;
+}
+
+int EfctControlWorkStartArrow(int no, zuFVec* targetPos, EfctSwordImageAType attackType, float time) {
+    EfctSwordImageWorkStartArrow(sword_image_work(), no, targetPos, attackType, time);
+    return 0;
+}
+
+int EfctControlWorkFadeOutSwordImage(int no) {
+    EfctSwordImageWorkFadeOutSwordImage(sword_image_work(), no);
+    return 0;
+}
+
+int EfctControlWorkDelSwordImage(int no) {
+    EfctSwordImageWorkDeleteSwordImage(sword_image_work(), no);
+    return 0;
+}
+
+int EfctControlWorkDestroySwordImage() {
+    EfctSwordImageWork* w = sword_image_work();
+    if (!w) return -1;
+    zulibc::printf("%s work:%p\n", __func__, static_cast<void*>(w));
+    EfctArrowDeleteInitData();
+    EfctBasicDestroy(&w->header, 1, 0);
+    EfctBasicControlWorkSetSwordImageWork(nullptr);
+    zulibc::printf("%s end\n", __func__);
+    return 0;
+}
 
 // Filled in with the effect types.
 int EfctControlWorkStartEnchant(int, int, SubCharacter*, EfctControlData*, int) { return -1; }

@@ -45,6 +45,10 @@
 //                           the same with the records' first offsets past
 //                           the binary, or the last name cut off
 //   event_drive.bin         a 532-byte event-scene record (type 0, entry 9040)
+//   trail_particles.emd, lightning_particles.emd, blade_particles.emd
+//                           a particle-parts node (type 2) each whose rising
+//                           particles draw a trail (render type 13), a
+//                           branched bolt (14) or a blade (15)
 //
 // Pack them into DAR archives with mkdar (the binary the header names as
 // entry 9000).
@@ -60,6 +64,7 @@
 
 #include "src/game/efct/efct_script.h"
 #include "tools/lib/efct_builder.h"
+#include "tools/lib/efct_render_builder.h"
 #include "tools/lib/efct_screen_builder.h"
 #include "tools/lib/particle_builder.h"
 #include "tools/lib/tool_file.h"
@@ -71,6 +76,7 @@ const char USAGE[] =
     "usage: mkefct DIR   writes sample.edh, sample_v{0,2,5}.emd, types.emd, motion.bin, mctrl.emd, unite.emd,\n"
     "                    event_drive.bin, models.emd, lbsa.emd, bita.emd, slash.emd, lens_flare.emd,\n"
     "                    ship_wave.emd, tex_filter.emd, blur.emd,\n"
+    "                    trail_particles.emd, lightning_particles.emd, blade_particles.emd,\n"
     "                    system_glare.{edh,emd} and broken_* (effect data files) into DIR\n"
     "       mkefct --particle FILE DIR   writes NAME.edh and NAME.emd of the particle system FILE describes\n";
 
@@ -169,7 +175,11 @@ int main(int argc, char** argv) {
                                {"unite.emd", mk::EfctUniteSampleBinary()},
                                {"broken_unite_past_end.emd", mk::EfctUniteSampleBinary(RecordBreak::OffsetPastEnd)},
                                {"broken_unite_name.emd", mk::EfctUniteSampleBinary(RecordBreak::NoTerminator)},
-                               {"event_drive.bin", mk::EfctEventDriveRecord({0, 9040, 0, 0, "scene", "chapter"})}})
+                               {"event_drive.bin", mk::EfctEventDriveRecord({0, 9040, 0, 0, "scene", "chapter"})},
+                               {"trail_particles.emd", mk::BuildOneNodeBinary(2, "trail", mk::TrailParticlesRecord())},
+                               {"lightning_particles.emd",
+                                mk::BuildOneNodeBinary(2, "bolt", mk::LightningParticlesRecord())},
+                               {"blade_particles.emd", mk::BuildOneNodeBinary(2, "blade", mk::BladeParticlesRecord())}})
                ? 0
                : 1;
 }

@@ -100,6 +100,15 @@ EfctGifPacket* EfctSpark2PacketSetNew(EfctGifPacket* efctPacket, zuFVec* const* 
                                       const float* upperH, const float* upperFStartH, const float* lowerH,
                                       const float* lowerFStartH, const float* sSheeta, const zuFVec* st,
                                       const u32* rgba, u32 sparkNums, const u64* texTransTag, int texFlg);
+// The older band form: A+D writes into a scratchpad packet's own GIF tags
+// (CLAMP_1, TEX1_1 and PABE first, then six strips per spark, TEX0 with the
+// first), the frame from the normal alone (`right` is not read), projected
+// through the full view-screen matrix.
+EfctGifPacket* EfctSpark2PacketSet(EfctGifPacket* efctPacket, zuFVec* const* normal, zuFVec* const* right,
+                                   const zuFVec* pos, const float* upperWide, const float* lowerWide,
+                                   const float* upperH, const float* upperFStartH, const float* lowerH,
+                                   const float* lowerFStartH, const float* sSheeta, const zuFVec* st, const u32* rgba,
+                                   u32 sparkNums, const u64* texTransTag, int texFlg);
 // As the band sparks, without fading towards the sides.
 EfctGifPacket* EfctSpark2NoFadePacketSetNew(EfctGifPacket* efctPacket, zuFVec* const* normal, zuFVec* const* right,
                                             const zuFVec* pos, const float* upperWide, const float* lowerWide,

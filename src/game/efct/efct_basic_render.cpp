@@ -31,9 +31,6 @@ constexpr u32 VIF_LEAD_WORD = 0x11000000u;
 // scratch stack the lower.
 constexpr u32 EFCT_SPAD_PACKET_ADDR = EE_SCRATCHPAD + 0x2000;
 constexpr int EFCT_SPAD_PACKET_SIZE = 8192;
-// What one texture upload may add to a packet: its tag, the image and CLUT
-// transfers of the largest texture the GS holds, and the flush.
-constexpr int EFCT_TEX_UPLOAD_QWC = 48;
 
 constexpr int CIRCLE_POINT_MAX = 64;
 constexpr float CIRCLE_STEP_TURN = 6.28319f;

@@ -39,6 +39,9 @@ void EfctSPadPacketCloseGifTag(EfctGifPacket* efctGifPacket);
 EfctGifPacket* EfctSPadPacketDestroy(EfctGifPacket* efctGifPacket);
 
 // ---- Texture uploads, before the block is opened; each gives the TEX0 value ----
+// What one upload may add to a packet: its tag, the image and CLUT transfers
+// of the largest texture the GS holds, and the flush.
+constexpr int EFCT_TEX_UPLOAD_QWC = 48;
 u64 EfctTexTransferGetTag(EfctGifPacket* efctPacket, u32 texid);
 void EfctTexTransferGetTags(EfctGifPacket* efctPacket, const u32* texid, u64* texTag, int nums);
 void EfctTexTransfer();

@@ -372,8 +372,8 @@ void BM_TrailParticles(benchmark::State& state) {
         for (int i = 0; i < TRAILS; i++) {
             const float a = t * 4.0f + 0.1f * static_cast<float>(i);
             p[i].pos = zuFVec{static_cast<float>(i % 8) * 30.0f - 105.0f + 10.0f * std::cos(a),
-                              static_cast<float>(i / 8) * 25.0f - 90.0f + 10.0f * std::sin(a), 5.0f * std::sin(a * 0.5f),
-                              1.0f};
+                              static_cast<float>(i / 8) * 25.0f - 90.0f + 10.0f * std::sin(a),
+                              5.0f * std::sin(a * 0.5f), 1.0f};
             EfctParticleRenderUpdateParticle(&rw, &p[i], 1.0f / 60.0f);
         }
         // As in a game frame the task thread runs while the frame is drawn:

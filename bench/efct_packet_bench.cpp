@@ -7,15 +7,30 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_start.h"
+#include "platform/dma/libdma.h"
 #include "platform/ee/ee_addr.h"
+#include "platform/gs/gs_draw.h"
 #include "src/game/efct/efct_basic_anim_render.h"
 #include "src/game/efct/efct_basic_sonic_render.h"
+#include "src/game/efct/efct_frame.h"
 #include "src/game/efct/efct_kernel_common.h"
+#include "src/game/efct/efct_loading_data.h"
+#include "src/game/efct/efct_p_r_ostrale.h"
+#include "src/game/efct/efct_p_render.h"
+#include "src/game/efct/efct_particle.h"
 #include "src/game/efct/efct_spad.h"
+#include "src/game/efct/efct_thunder.h"
 #include "src/game/efct/scispoly.h"
+#include "src/game/g_draw.h"
+#include "src/sys/s_buf.h"
+#include "src/sys/s_main.h"
+#include "src/sys/s_task.h"
+#include "tools/lib/efct_render_builder.h"
 #include "zu/scene/zu_scene.h"
 #include "zu/sys/zu_memory.h"
 
@@ -252,3 +267,233 @@ void BM_ScissoredQuads(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ScissoredQuads);
+
+// ---- Trails, bolts and their generation ---------------------------------------
+// BM_TrailParticles: render type 13 over 64 particles whose second-form
+// ribbons hold 6 points, per frame every particle updated (a new point), the
+// ribbons drawn (each its own packet, opened, sent) and the task queue
+// drained, beside a memcpy of the bytes the frame sent (read from the DMA
+// log), with the buffer-pool bytes the frame took as a second counter.
+// BM_LightningBolts: 32 bolts of 24 segments drawn (one scratchpad packet
+// each, sent), beside a memcpy of the bytes sent; the queue is drained off
+// the clock. BM_LightningGeneration: the same 32 bolts generated and
+// destroyed, beside zuMalloc and zuFree of the same blocks. Wall clock: run
+// pinned to one core, the task thread's playback is part of the frame.
+namespace {
+
+constexpr int TRAILS = 64;
+constexpr int BOLTS = 32;
+constexpr int BOLT_NODES = 25;
+
+// The system up, drawing and the GS record off, the world 300 units in
+// front of the camera; false (skipped) when it cannot start.
+bool StartDrawing(benchmark::State& state) {
+    std::string error;
+    if (!BenchStartOnce(error)) {
+        state.SkipWithError(error.c_str());
+        return false;
+    }
+    Init();
+    GsDrawSetEnabled(false);
+    GsRecordSetEnabled(false);
+    gDraw3DStart();
+    zuMat wv = zu_unit_matrix;
+    wv.m[3][2] = 300.0f;
+    zuSetWorldViewMatrix(&wv);
+    return true;
+}
+
+void StopDrawing() {
+    GsRecordSetEnabled(true);
+    GsDrawSetEnabled(true);
+    Tini();
+}
+
+// Bytes the VIF1 channel read in `frame` (tags and data), and the pool bytes
+// of the packets it sent.
+struct FrameBytes {
+    size_t sent = 0, pool = 0;
+};
+template <class Frame>
+FrameBytes MeasureFrame(Frame frame) {
+    EeDmaLogEnable(true);
+    frame();
+    FrameBytes b;
+    uint32_t send = ~0u;
+    for (const EeDmaLogEntry& e : EeDmaLog()) {
+        if (e.channel != 1) continue;
+        b.sent += 16 * (e.qwc + (e.kind == DMA_LOG_TAG ? 1u : 0u));
+        if (e.send != send && e.kind == DMA_LOG_TAG) b.pool += static_cast<size_t>(BufBlockRest(EePtr(e.tag_addr)));
+        send = e.send;
+    }
+    EeDmaLogEnable(false);
+    return b;
+}
+
+double BestMemcpy(size_t bytes) {
+    std::vector<unsigned char> src(bytes, 1), copy(bytes);
+    double best = 1e9;
+    for (int r = 0; r < 200; r++) {
+        const auto t0 = Clock::now();
+        std::memcpy(copy.data(), src.data(), bytes);
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+        best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+    return best;
+}
+
+void BM_TrailParticles(benchmark::State& state) {
+    if (!StartDrawing(state)) return;
+    const mk::Bytes record = mk::BuildPOstraleInitData(mk::POstraleSampleDesc());
+    auto* bin = static_cast<char*>(zuCalloc(1, static_cast<int>(record.size() + 16)));
+    std::memcpy(bin + 16, record.data(), record.size());
+    EfctBasicUnserializeSetSpan(bin, static_cast<u32>(record.size() + 16));
+    auto* rinit = static_cast<EfctParticleRenderInitData*>(zuCalloc(1, sizeof(EfctParticleRenderInitData)));
+    rinit->type = EFCT_P_OSTRALE;
+    rinit->renderInitData.set(EfctPOstraleUnserialize(16, bin, 0));
+    EfctBasicUnserializeSetSpan(nullptr, 0);
+    EfctFrame frame;
+    EfctFrameInit(&frame);
+    EfctParticleRenderWork rw{};
+    EfctParticleRenderWorkInit(&rw, rinit, &frame, TRAILS);
+    std::vector<EfctParticle> p(TRAILS);
+    std::memset(static_cast<void*>(p.data()), 0, sizeof(EfctParticle) * TRAILS);
+    for (int i = 0; i < TRAILS; i++) {
+        p[i].id = static_cast<u16>(i);
+        p[i].baseScale = 512;
+        p[i].fadeAlpha = 0x80;
+        p[i].next = i + 1 < TRAILS ? &p[i + 1] : nullptr;
+        EfctParticleRenderInitParticle(&rw, &p[i]);
+    }
+    float t = 0.0f;
+    auto one = [&] {
+        t += 1.0f / 60.0f;
+        for (int i = 0; i < TRAILS; i++) {
+            const float a = t * 4.0f + 0.1f * static_cast<float>(i);
+            p[i].pos = zuFVec{static_cast<float>(i % 8) * 30.0f - 105.0f + 10.0f * std::cos(a),
+                              static_cast<float>(i / 8) * 25.0f - 90.0f + 10.0f * std::sin(a),
+                              5.0f * std::sin(a * 0.5f), 1.0f};
+            EfctParticleRenderUpdateParticle(&rw, &p[i], 1.0f / 60.0f);
+        }
+        // As in a game frame the task thread runs while the frame is drawn:
+        // the packets of 64 ribbons outgrow the buffer pool unless sent ones
+        // come back.
+        TaskStart();
+        EfctParticleRenderWorkRender(&rw, nullptr, p.data(), TRAILS);
+        TaskPause();
+    };
+    for (int f = 0; f < 8; f++) one();   // every ribbon at its 6 points
+    const FrameBytes bytes = MeasureFrame(one);
+    const double yard = BestMemcpy(bytes.sent);
+    const auto start = Clock::now();
+    for (auto _ : state) one();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double frames = static_cast<double>(state.iterations());
+    state.SetItemsProcessed(static_cast<int64_t>(frames * TRAILS));
+    state.counters["x_memcpy"] = seconds / frames / yard;
+    state.counters["sent_bytes"] = static_cast<double>(bytes.sent);
+    state.counters["pool_bytes"] = static_cast<double>(bytes.pool);
+    EfctParticleRenderWorkDestroy(&rw);
+    EfctFrameClear(&frame);
+    zuFree(rinit);
+    zuFree(bin);
+    StopDrawing();
+}
+
+// The 32 bolts: one unbranched polyline of 25 nodes each, 100 units long.
+struct Bolts {
+    Bolts() : init(static_cast<EfctThunderInitData*>(zuCalloc(1, sizeof(EfctThunderInitData)))) {
+        *init = mk::ThunderSampleData();
+        init->level = 0;
+        init->nodeMinNums = init->nodeMaxNums = BOLT_NODES;
+    }
+    ~Bolts() {
+        Destroy();
+        zuFree(init);
+    }
+    void Create() {
+        InitRand(1);
+        for (int i = 0; i < BOLTS; i++) {
+            zuFVec start = {static_cast<float>(i % 8) * 30.0f - 105.0f, static_cast<float>(i / 8) * 50.0f - 100.0f,
+                            0.0f, 1.0f};
+            zuFVec end = {start.x + 10.0f, start.y + 100.0f, 0.0f, 1.0f};
+            work[i] = EfctThunderWorkCreate(&start, &end, init, nullptr, 1, 1.0f);
+        }
+    }
+    void Destroy() {
+        for (EfctThunderWork*& w : work) {
+            EfctThunderWorkDestroy(w);
+            w = nullptr;
+        }
+    }
+    EfctThunderInitData* init;
+    EfctThunderWork* work[BOLTS] = {};
+};
+
+void BM_LightningBolts(benchmark::State& state) {
+    if (!StartDrawing(state)) return;
+    {
+        Bolts b;
+        b.Create();
+        auto draw = [&] {
+            for (EfctThunderWork* w : b.work) EfctThunderDisp1(w, 0x80C0E0FFu, 0, nullptr, nullptr, 1, 0, 1, 0);
+        };
+        const FrameBytes bytes = MeasureFrame([&] {
+            draw();
+            TaskStart();
+            TaskPause();
+        });
+        const double yard = BestMemcpy(bytes.sent);
+        double seconds = 0.0;
+        for (auto _ : state) {
+            const auto t0 = Clock::now();
+            draw();
+            seconds += std::chrono::duration<double>(Clock::now() - t0).count();
+            state.PauseTiming();
+            TaskStart();
+            TaskPause();
+            state.ResumeTiming();
+        }
+        const double draws = static_cast<double>(state.iterations());
+        state.SetItemsProcessed(static_cast<int64_t>(draws * BOLTS * (BOLT_NODES - 1)));
+        state.counters["x_memcpy"] = seconds / draws / yard;
+        state.counters["sent_bytes"] = static_cast<double>(bytes.sent);
+    }
+    StopDrawing();
+}
+
+void BM_LightningGeneration(benchmark::State& state) {
+    EeMemoryInit();
+    zuInitHeap();
+    EfctSpadStackInit();
+    Bolts b;
+    // The yardstick: the blocks one bolt's work holds, taken and given back.
+    const int sizes[3] = {static_cast<int>(sizeof(EfctThunderWork)), static_cast<int>(sizeof(EfctThunder)),
+                          static_cast<int>(sizeof(EfctThunderNode)) * BOLT_NODES};
+    double yard = 1e9;
+    for (int r = 0; r < 200; r++) {
+        void* blocks[BOLTS * 3];
+        const auto t0 = Clock::now();
+        for (int i = 0; i < BOLTS * 3; i++) blocks[i] = zuMalloc(sizes[i % 3]);
+        benchmark::DoNotOptimize(blocks);
+        for (void* q : blocks) zuFree(q);
+        yard = std::min(yard, std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        b.Create();
+        benchmark::DoNotOptimize(b.work[0]);
+        b.Destroy();
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double runs = static_cast<double>(state.iterations());
+    state.SetItemsProcessed(static_cast<int64_t>(runs * BOLTS));
+    state.counters["x_malloc"] = seconds / runs / yard;
+}
+
+}  // namespace
+
+BENCHMARK(BM_TrailParticles);
+BENCHMARK(BM_LightningBolts);
+BENCHMARK(BM_LightningGeneration);

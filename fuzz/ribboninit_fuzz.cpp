@@ -2,6 +2,7 @@
 // ribbon record: see particle_render_fuzz.h.
 #include "fuzz/particle_render_fuzz.h"
 #include "src/game/efct/efct_p_r_ostrale.h"
+#include "tools/lib/efct_render_builder.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzParticleRenderInit();
@@ -9,14 +10,5 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return FuzzParticleRenderOne(data, size, EFCT_P_OSTRALE, EfctPOstraleUnserialize, [](char* c) {
-        auto* d = reinterpret_cast<EfctPOstraleInitData*>(c);
-        if (EfctOstrale2InitData* r = d->ostraleData.get()) {
-            if (r->texDataName.get()) zuFree(r->texDataName.get());
-            if (r->topColorKey.get()) zuFree(r->topColorKey.get());
-            if (r->bottomColorKey.get()) zuFree(r->bottomColorKey.get());
-            zuFree(r);
-        }
-        zuFree(d);
-    });
+    return FuzzParticleRenderOne(data, size, EFCT_P_OSTRALE, EfctPOstraleUnserialize, mk::FreePOstraleInitDataCopy);
 }

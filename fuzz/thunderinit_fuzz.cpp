@@ -2,6 +2,7 @@
 // record: see particle_render_fuzz.h.
 #include "fuzz/particle_render_fuzz.h"
 #include "src/game/efct/efct_p_r_thunder.h"
+#include "tools/lib/efct_render_builder.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzParticleRenderInit();
@@ -9,11 +10,5 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return FuzzParticleRenderOne(data, size, EFCT_P_THUNDER, EfctPThunderUnserialize, [](char* c) {
-        auto* d = reinterpret_cast<EfctPThunderInitData*>(c);
-        if (d->thunderData.get()) zuFree(d->thunderData.get());
-        if (d->colorKey.get()) zuFree(d->colorKey.get());
-        if (d->texDataName.get()) zuFree(d->texDataName.get());
-        zuFree(d);
-    });
+    return FuzzParticleRenderOne(data, size, EFCT_P_THUNDER, EfctPThunderUnserialize, mk::FreePThunderInitDataCopy);
 }

@@ -58,6 +58,10 @@
 //                           each other), broken_chara_bound_keys.emd,
 //                           broken_chara_bound_count.emd (the keys past
 //                           their record, or counted 0)
+//   trail_particles.emd, lightning_particles.emd, blade_particles.emd
+//                           a particle-parts node (type 2) each whose rising
+//                           particles draw a trail (render type 13), a
+//                           branched bolt (14) or a blade (15)
 //
 // Pack them into DAR archives with mkdar (the binary the header names as
 // entry 9000).
@@ -74,6 +78,7 @@
 #include "src/game/efct/efct_script.h"
 #include "tools/lib/efct_builder.h"
 #include "tools/lib/efct_chara_builder.h"
+#include "tools/lib/efct_render_builder.h"
 #include "tools/lib/efct_screen_builder.h"
 #include "tools/lib/particle_builder.h"
 #include "tools/lib/tool_file.h"
@@ -86,6 +91,7 @@ const char USAGE[] =
     "                    event_drive.bin, models.emd, lbsa.emd, bita.emd, slash.emd, lens_flare.emd,\n"
     "                    ship_wave.emd, tex_filter.emd, blur.emd, opening.emd, opening_picture.emd,\n"
     "                    chara_bound.emd,\n"
+    "                    trail_particles.emd, lightning_particles.emd, blade_particles.emd,\n"
     "                    system_glare.{edh,emd} and broken_* (effect data files) into DIR\n"
     "       mkefct --particle FILE DIR   writes NAME.edh and NAME.emd of the particle system FILE describes\n";
 
@@ -196,7 +202,11 @@ int main(int argc, char** argv) {
                                {"broken_chara_bound_past_end.emd", mk::EfctCharaBoundSampleBinary(Bound::OffsetPastEnd)},
                                {"broken_chara_bound_overlap.emd", mk::EfctCharaBoundSampleBinary(Bound::Overlap)},
                                {"broken_chara_bound_keys.emd", mk::EfctCharaBoundSampleBinary(Bound::KeysPastEnd)},
-                               {"broken_chara_bound_count.emd", mk::EfctCharaBoundSampleBinary(Bound::KeysCountZero)}})
+                               {"broken_chara_bound_count.emd", mk::EfctCharaBoundSampleBinary(Bound::KeysCountZero)},
+                               {"trail_particles.emd", mk::BuildOneNodeBinary(2, "trail", mk::TrailParticlesRecord())},
+                               {"lightning_particles.emd",
+                                mk::BuildOneNodeBinary(2, "bolt", mk::LightningParticlesRecord())},
+                               {"blade_particles.emd", mk::BuildOneNodeBinary(2, "blade", mk::BladeParticlesRecord())}})
                ? 0
                : 1;
 }

@@ -19,6 +19,7 @@
 #include "src/game/efct/efct_p_r_spherical_sonic_epu.h"
 #include "src/game/efct/efct_particle.h"
 #include "tools/lib/efct_builder.h"
+#include "tools/lib/efct_render_builder.h"
 #include "zu/sys/zu_memory.h"
 
 namespace mk {
@@ -168,7 +169,9 @@ void FreeParticleWorkRecordCopy(EfctParticleWorkInitData* copy) {
     if (EfctParticleRenderInitData* render = copy->pRenderData.get()) {
         // The renderer's own record, copied with its keys and name.
         void* renderer = render->renderInitData.get();
-        if (render->type == EFCT_P_POINT)
+        // The trail, lightning and blade records hold nested records.
+        if (FreeRenderRecordCopy(render->type, renderer)) {
+        } else if (render->type == EFCT_P_POINT)
             FreeStoredRecordCopy(EfctPPointRenderInitDataUnserializeRecord, renderer);
         else if (render->type == EFCT_P_ANIM)
             FreeStoredRecordCopy(EfctP2DAnimRenderInitDataUnserializeRecord, renderer);

@@ -31,9 +31,6 @@ constexpr u32 VIF_LEAD_WORD = 0x11000000u;
 // scratch stack the lower.
 constexpr u32 EFCT_SPAD_PACKET_ADDR = EE_SCRATCHPAD + 0x2000;
 constexpr int EFCT_SPAD_PACKET_SIZE = 8192;
-// What one texture upload may add to a packet: its tag, the image and CLUT
-// transfers of the largest texture the GS holds, and the flush.
-constexpr int EFCT_TEX_UPLOAD_QWC = 48;
 
 constexpr int CIRCLE_POINT_MAX = 64;
 constexpr float CIRCLE_STEP_TURN = 6.28319f;
@@ -223,8 +220,29 @@ EfctGifPacket* spark_batch(EfctGifPacket* efctPacket, u32 sparkNums, const zuFVe
     return efctPacket;
 }
 
-// The band sparks: straight edges across the spark's width, the plane turned
-// by the start angle reduced by whole half turns.
+// A band spark's plane in the frame given (y along the spark, origin at its
+// position), turned by the start angle reduced by whole half turns: straight
+// edges across the width.
+void spark2_shape(Spark* s, zuMat frame, const zuFVec& pos, float upperWide, float lowerWide, float upperH,
+                  float upperFStartH, float lowerH, float lowerFStartH, float sSheeta) {
+    frame.v[3] = zuFVec{pos.x, pos.y, pos.z, 1.0f};
+    const float psi = sSheeta - std::trunc(sSheeta / F_PI) * F_PI;
+    zuMat turn, turned;
+    sceVu0UnitMatrix(turn.m);
+    sceVu0RotMatrixZ(turn.m, turn.m, psi);
+    sceVu0MulMatrix(turned.m, frame.m, turn.m);
+    spark_view(&s->m, turned);
+    spark_rows(s, upperH, upperFStartH, lowerH, lowerFStartH);
+    for (int k = 0; k < SPARK_ROWS; k++) {
+        for (int e = 0; e < SPARK_EDGES; e++) {
+            const float u = static_cast<float>(e - 3) / 6.0f;
+            s->px[k][e] = lowerWide * u * (1.0f - s->f[k]) + upperWide * u * s->f[k];
+            s->py[k][e] = lowerH * (1.0f - s->f[k]) + upperH * s->f[k];
+        }
+    }
+}
+
+// The band sparks, their width along `right`.
 EfctGifPacket* spark2(EfctGifPacket* efctPacket, zuFVec* const* normal, zuFVec* const* right, const zuFVec* pos,
                       const float* upperWide, const float* lowerWide, const float* upperH, const float* upperFStartH,
                       const float* lowerH, const float* lowerFStartH, const float* sSheeta, const zuFVec* st,
@@ -236,22 +254,49 @@ EfctGifPacket* spark2(EfctGifPacket* efctPacket, zuFVec* const* normal, zuFVec* 
         frame.v[0] = x;
         frame.v[1] = y;
         frame.v[2] = cross(y, x);
-        frame.v[3] = zuFVec{pos[i].x, pos[i].y, pos[i].z, 1.0f};
-        const float psi = sSheeta[i] - std::trunc(sSheeta[i] / F_PI) * F_PI;
-        zuMat turn, turned;
-        sceVu0UnitMatrix(turn.m);
-        sceVu0RotMatrixZ(turn.m, turn.m, psi);
-        sceVu0MulMatrix(turned.m, frame.m, turn.m);
-        spark_view(&s->m, turned);
-        spark_rows(s, upperH[i], upperFStartH[i], lowerH[i], lowerFStartH[i]);
-        for (int k = 0; k < SPARK_ROWS; k++) {
-            for (int e = 0; e < SPARK_EDGES; e++) {
-                const float u = static_cast<float>(e - 3) / 6.0f;
-                s->px[k][e] = lowerWide[i] * u * (1.0f - s->f[k]) + upperWide[i] * u * s->f[k];
-                s->py[k][e] = lowerH[i] * (1.0f - s->f[k]) + upperH[i] * s->f[k];
-            }
-        }
+        spark2_shape(s, frame, pos[i], upperWide[i], lowerWide[i], upperH[i], upperFStartH[i], lowerH[i],
+                     lowerFStartH[i], sSheeta[i]);
     });
+}
+
+// The older band form's six strips as A+D writes, one GIF tag each (the
+// first with the spark's TEX0), projected through the full view-screen
+// matrix; a row pair with a vertex beyond the guard band, or after one, does
+// not kick.
+void spark_ad_strips(EfctGifPacket* efctPacket, const Spark& s, const zuMat& guard) {
+    sceVif1Packet* pk = &efctPacket->packet;
+    const u64 prim = 0x4C | (s.textured ? 0x10u : 0u);
+    for (int j = 0; j < 6; j++) {
+        EfctPacketOpenGifTag2(efctPacket);
+        if (j == 0 && s.textured) sceVif1PkAddGsAD(pk, GS_TEX0_1, s.tex0);
+        sceVif1PkAddGsAD(pk, GS_PRIM, prim);
+        bool out[4] = {};
+        for (int k = 0; k < SPARK_ROWS; k++) {
+            EfctKernelVertex v[2];
+            for (int side = 0; side < 2; side++) {
+                const int e = j + side;
+                const zuFVec p = {s.px[k][e], s.py[k][e], 0.0f, 1.0f};
+                zuFVec view;
+                zuVu0ApplyMatrixXYZ1(&view, &s.m, &p);
+                view.w = 1.0f;
+                out[2 + side] = EfctKernelOutside(&guard, &view);
+                v[side] = EfctKernelProject(view);
+            }
+            const bool hide = out[0] || out[1] || out[2] || out[3];
+            for (int side = 0; side < 2; side++) {
+                const int e = j + side;
+                const float S = s.st.x + static_cast<float>(e) * (s.st.z - s.st.x) / 6.0f;
+                const float T = s.st.y + s.f[k] * (s.st.w - s.st.y);
+                const float q = v[side].q;
+                sceVif1PkAddGsAD(pk, GS_ST, GsStValue(S * q, T * q));
+                sceVif1PkAddGsAD(pk, GS_RGBAQ, GsRgbaqValue(s.r, s.g, s.b, spark_alpha(s, k, e), q));
+                sceVif1PkAddGsAD(pk, hide ? GS_XYZ3 : GS_XYZ2, EfctKernelXyz(v[side]));
+            }
+            out[0] = out[2];
+            out[1] = out[3];
+        }
+        EfctSPadPacketCloseGifTag(efctPacket);
+    }
 }
 
 // A DMA-buffer packet of one block that fill writes.
@@ -531,6 +576,36 @@ EfctGifPacket* EfctSpark2PacketSetNew(EfctGifPacket* efctPacket, zuFVec* const* 
                                       const u32* rgba, u32 sparkNums, const u64* texTransTag, int texFlg) {
     return spark2(efctPacket, normal, right, pos, upperWide, lowerWide, upperH, upperFStartH, lowerH, lowerFStartH,
                   sSheeta, st, rgba, sparkNums, texTransTag, texFlg, true);
+}
+
+EfctGifPacket* EfctSpark2PacketSet(EfctGifPacket* efctPacket, zuFVec* const* normal, zuFVec* const*,
+                                   const zuFVec* pos, const float* upperWide, const float* lowerWide,
+                                   const float* upperH, const float* upperFStartH, const float* lowerH,
+                                   const float* lowerFStartH, const float* sSheeta, const zuFVec* st, const u32* rgba,
+                                   u32 sparkNums, const u64* texTransTag, int texFlg) {
+    if (!efctPacket) return efctPacket;
+    sceVif1Packet* pk = &efctPacket->packet;
+    EfctPacketOpenGifTag2(efctPacket);
+    sceVif1PkAddGsAD(pk, GS_CLAMP_1, 0);
+    sceVif1PkAddGsAD(pk, GS_TEX1_1, 0x61);
+    sceVif1PkAddGsAD(pk, GS_PABE, 0);
+    EfctSPadPacketCloseGifTag(efctPacket);
+    zu_gte = *zuGetViewScreenMatrix();
+    zuMat guard;
+    EfctKernelGuardMatrix(&guard, zuGetViewClipMatrix());
+    for (u32 i = 0; i < sparkNums; i++) {
+        Spark s;
+        zuMat frame = {};
+        EfctNormalToMatrix(normal[i], &frame);
+        spark2_shape(&s, frame, pos[i], upperWide[i], lowerWide[i], upperH[i], upperFStartH[i], lowerH[i],
+                     lowerFStartH[i], sSheeta[i]);
+        spark_colour(&s, rgba[i], true);
+        s.st = st[i];
+        s.textured = texFlg != 0;
+        s.tex0 = s.textured ? texTransTag[i] : 0;
+        spark_ad_strips(efctPacket, s, guard);
+    }
+    return efctPacket;
 }
 
 EfctGifPacket* EfctSpark2NoFadePacketSetNew(EfctGifPacket* efctPacket, zuFVec* const* normal, zuFVec* const* right,

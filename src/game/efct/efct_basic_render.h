@@ -39,6 +39,9 @@ void EfctSPadPacketCloseGifTag(EfctGifPacket* efctGifPacket);
 EfctGifPacket* EfctSPadPacketDestroy(EfctGifPacket* efctGifPacket);
 
 // ---- Texture uploads, before the block is opened; each gives the TEX0 value ----
+// What one upload may add to a packet: its tag, the image and CLUT transfers
+// of the largest texture the GS holds, and the flush.
+constexpr int EFCT_TEX_UPLOAD_QWC = 48;
 u64 EfctTexTransferGetTag(EfctGifPacket* efctPacket, u32 texid);
 void EfctTexTransferGetTags(EfctGifPacket* efctPacket, const u32* texid, u64* texTag, int nums);
 void EfctTexTransfer();
@@ -100,6 +103,15 @@ EfctGifPacket* EfctSpark2PacketSetNew(EfctGifPacket* efctPacket, zuFVec* const* 
                                       const float* upperH, const float* upperFStartH, const float* lowerH,
                                       const float* lowerFStartH, const float* sSheeta, const zuFVec* st,
                                       const u32* rgba, u32 sparkNums, const u64* texTransTag, int texFlg);
+// The older band form: A+D writes into a scratchpad packet's own GIF tags
+// (CLAMP_1, TEX1_1 and PABE first, then six strips per spark, TEX0 with the
+// first), the frame from the normal alone (`right` is not read), projected
+// through the full view-screen matrix.
+EfctGifPacket* EfctSpark2PacketSet(EfctGifPacket* efctPacket, zuFVec* const* normal, zuFVec* const* right,
+                                   const zuFVec* pos, const float* upperWide, const float* lowerWide,
+                                   const float* upperH, const float* upperFStartH, const float* lowerH,
+                                   const float* lowerFStartH, const float* sSheeta, const zuFVec* st, const u32* rgba,
+                                   u32 sparkNums, const u64* texTransTag, int texFlg);
 // As the band sparks, without fading towards the sides.
 EfctGifPacket* EfctSpark2NoFadePacketSetNew(EfctGifPacket* efctPacket, zuFVec* const* normal, zuFVec* const* right,
                                             const zuFVec* pos, const float* upperWide, const float* lowerWide,

@@ -36,6 +36,42 @@ zuFVec side_offset(float phi, float width) {
 zuFVec minus(const zuFVec& p, const zuFVec& o) { return zuFVec{p.x - o.x, p.y - o.y, p.z - o.z, 1.0f}; }
 zuFVec plus(const zuFVec& p, const zuFVec& o) { return zuFVec{p.x + o.x, p.y + o.y, p.z + o.z, 1.0f}; }
 
+// A band corner as the segment writes it: its guard result and projection
+// (through zu_gte, which holds the view-screen matrix).
+struct Corner {
+    bool out;
+    EfctKernelVertex v;
+};
+Corner corner(const zuMat& G, const zuFVec& p) { return Corner{EfctKernelOutside(&G, &p), EfctKernelProject(p)}; }
+
+// One segment's GIF tag from its four corners V0..V3.
+void put_segment(EfctGifPacket* efctPacket, const zuFVec* st, const Corner* c, const u_int* rgba,
+                 const u_long* texTransTag, int texFlg) {
+    EfctPacketOpenGifTag2(efctPacket);
+    sceVif1Packet* pk = &efctPacket->packet;
+    const bool textured = texFlg == 1 && texTransTag;
+    if (textured) {
+        sceVif1PkAddGsAD(pk, GS_TEX0_1, texTransTag[0]);
+        sceVif1PkAddGsAD(pk, GS_CLAMP_1, 5);
+    }
+    sceVif1PkAddGsAD(pk, GS_PRIM, 0x4Cu | (textured ? 1u : 0u) << 4);
+    // The corners: near S and T from the first, far from the second.
+    const float s[4] = {st->x, st->z, st->x, st->z};
+    const float tt[4] = {st->y, st->y, st->w, st->w};
+    EfctClipHistory clip;
+    clip.Reset();
+    for (int i = 0; i < 4; i++) {
+        clip.Push(c[i].out);
+        const EfctKernelVertex& v = c[i].v;
+        const u_int colour = rgba[i < 2 ? 0 : 1];
+        sceVif1PkAddGsAD(pk, GS_RGBAQ, colour | static_cast<u64>(std::bit_cast<u32>(v.q)) << 32);
+        sceVif1PkAddGsAD(pk, GS_ST,
+                         std::bit_cast<u32>(s[i] * v.q) | static_cast<u64>(std::bit_cast<u32>(tt[i] * v.q)) << 32);
+        sceVif1PkAddGsAD(pk, clip.AnyOut(i < 2 ? i + 1 : 3) ? GS_XYZ3 : GS_XYZ2, EfctKernelXyz(v));
+    }
+    EfctSPadPacketCloseGifTag(efctPacket);
+}
+
 }  // namespace
 
 void EfctThunderWorkRenderMain(EfctGifPacket* efctPacket, EfctThunderWork* root, u_int* rgba, zuFVec* st,
@@ -52,8 +88,10 @@ void EfctThunderWorkRenderMain(EfctGifPacket* efctPacket, EfctThunderWork* root,
         sceVu0MulMatrix(mv.m, wv->m, root->mat->m);
     else
         mv = *wv;
-    zuMat* vc = zuGetViewClipMatrix();
-    zuMat* vs = zuGetViewScreenMatrix();
+    // What every segment shares, set once: the guard matrix and zu_gte.
+    zuMat G;
+    EfctKernelGuardMatrix(&G, zuGetViewClipMatrix());
+    zu_gte = *zuGetViewScreenMatrix();
     const u_int colour = *rgba;
     const u_int alpha = colour >> 24;
     for (EfctThunder* b = root->top; b; b = b->next) {
@@ -71,7 +109,9 @@ void EfctThunderWorkRenderMain(EfctGifPacket* efctPacket, EfctThunderWork* root,
         const float W = d0->next->pow;
         const float theta0 = atan2f(t.y - k.y, t.x - k.x);
         int f = 0;
-        zuFVec v[4];
+        // A segment's start edge is the previous one's end edge: its
+        // corners are projected once.
+        Corner v[4];
         u_int c[2];
         bool first = true;
         for (const EfctThunderNode* di = d0; di->next; di = di->next) {
@@ -91,8 +131,8 @@ void EfctThunderWorkRenderMain(EfctGifPacket* efctPacket, EfctThunderWork* root,
             if (first) {
                 const zuFVec o = side_offset(theta0, W);
                 const zuFVec P = apply(mv, di->pos);
-                v[0] = minus(P, o);
-                v[1] = plus(P, o);
+                v[0] = corner(G, minus(P, o));
+                v[1] = corner(G, plus(P, o));
                 c[0] = (b->flg & EFCT_THUNDER_START_FADE) ? colour & 0x00FFFFFFu : colour;
                 first = false;
             } else {
@@ -102,10 +142,10 @@ void EfctThunderWorkRenderMain(EfctGifPacket* efctPacket, EfctThunderWork* root,
             }
             const zuFVec o = side_offset(theta, W);
             const zuFVec P = apply(mv, d1->pos);
-            v[2] = minus(P, o);
-            v[3] = plus(P, o);
+            v[2] = corner(G, minus(P, o));
+            v[3] = corner(G, plus(P, o));
             c[1] = (colour & 0x00FFFFFFu) | a << 24;
-            EfctThunderPacketSetMain(efctPacket, &st[f], v, c, texTransTag, vs, vc, texFlg);
+            put_segment(efctPacket, &st[f], v, c, texTransTag, texFlg);
             k = n;
         }
     }
@@ -115,28 +155,8 @@ void EfctThunderPacketSetMain(EfctGifPacket* efctPacket, zuFVec* st, zuFVec* pos
                               zuMat* vs, zuMat* vc, int texFlg) {
     zuMat G;
     EfctKernelGuardMatrix(&G, vc);
-    EfctPacketOpenGifTag2(efctPacket);
-    sceVif1Packet* pk = &efctPacket->packet;
-    const bool textured = texFlg == 1 && texTransTag;
-    if (textured) {
-        sceVif1PkAddGsAD(pk, GS_TEX0_1, texTransTag[0]);
-        sceVif1PkAddGsAD(pk, GS_CLAMP_1, 5);
-    }
-    sceVif1PkAddGsAD(pk, GS_PRIM, 0x4Cu | (textured ? 1u : 0u) << 4);
-    // The corners: near S and T from the first, far from the second.
-    const float s[4] = {st->x, st->z, st->x, st->z};
-    const float tt[4] = {st->y, st->y, st->w, st->w};
-    EfctClipHistory clip;
-    clip.Reset();
     zu_gte = *vs;
-    for (int i = 0; i < 4; i++) {
-        clip.Push(EfctKernelOutside(&G, &pos[i]));
-        const EfctKernelVertex v = EfctKernelProject(pos[i]);
-        const u_int colour = rgba[i < 2 ? 0 : 1];
-        sceVif1PkAddGsAD(pk, GS_RGBAQ, colour | static_cast<u64>(std::bit_cast<u32>(v.q)) << 32);
-        sceVif1PkAddGsAD(pk, GS_ST,
-                         std::bit_cast<u32>(s[i] * v.q) | static_cast<u64>(std::bit_cast<u32>(tt[i] * v.q)) << 32);
-        sceVif1PkAddGsAD(pk, clip.AnyOut(i < 2 ? i + 1 : 3) ? GS_XYZ3 : GS_XYZ2, EfctKernelXyz(v));
-    }
-    EfctSPadPacketCloseGifTag(efctPacket);
+    Corner c[4];
+    for (int i = 0; i < 4; i++) c[i] = corner(G, pos[i]);
+    put_segment(efctPacket, st, c, rgba, texTransTag, texFlg);
 }

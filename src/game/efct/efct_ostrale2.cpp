@@ -101,6 +101,22 @@ void set_curve_keys(EfctOstrale2Work* w, int n) {
 
 }  // namespace
 
+namespace {
+
+// The bytes a trail's packet takes: a texture upload, the tag with its three
+// state writes, the kernel's set-up and pairs and a margin for the lead and
+// closing words; never more than a ribbon's request is served with, so long
+// curve trails still have their inserted pairs fitted to the packet. A
+// trail of a few points thus takes the pool's smallest block, not 32 KiB.
+int packet_request(int pointNums, int interNums, bool textured) {
+    constexpr long MARGIN_QWC = 16;
+    constexpr long SERVED = 0x8000;
+    const long qwc = MARGIN_QWC + (textured ? EFCT_TEX_UPLOAD_QWC : 0) + 3 + EfctInteredOstraleQwc(pointNums, interNums);
+    return static_cast<int>(qwc * 16 < SERVED ? qwc * 16 : SERVED);
+}
+
+}  // namespace
+
 void EfctOstrale2ModuleInit() { std::memset(static_cast<void*>(&ostrale2Module), 0, sizeof(ostrale2Module)); }
 void EfctOstrale2ModuleQuit() { EfctOstrale2ModuleInit(); }
 
@@ -264,8 +280,10 @@ void EfctOstrale2Update(EfctOstrale2Work* work, float realTime) {
 void EfctOstrale2Render(EfctOstrale2Work* work) {
     if (!usable(work) || !(work->flg & EFCT_OSTRALE2_FLG_DISP) || work->currentPointNums < 3) return;
     const EfctOstrale2InitData* d = work->initData;
+    const int n = work->currentPointNums;
+    const bool curve = (work->flg & EFCT_OSTRALE2_FLG_CURVE) && work->point1Inter && work->point2Inter;
     EfctGifPacket pk{};
-    EfctGifPacketInit(&pk, EFCT_OSTRALE_PACKET_REQUEST);
+    EfctGifPacketInit(&pk, packet_request(n, curve ? d->maxInterNums : -1, work->efctCtrl2D != nullptr));
     u64 tag = 0;
     int textured = 0;
     if (work->efctCtrl2D) {
@@ -279,8 +297,6 @@ void EfctOstrale2Render(EfctOstrale2Work* work) {
     EfctAlphaBlendPacketSet(&pk, d->blendMode);
     EfctZWritePacketSet(&pk, 0);
     EfctTestModePacketSet(&pk);
-    const int n = work->currentPointNums;
-    const bool curve = (work->flg & EFCT_OSTRALE2_FLG_CURVE) && work->point1Inter && work->point2Inter;
     int m = 0;
     if (curve) {
         m = EfctInteredOstraleFitInterNums(&pk, n, d->maxInterNums);

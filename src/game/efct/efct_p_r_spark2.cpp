@@ -26,6 +26,8 @@ namespace {
 
 constexpr int SPARK2_TYPE = 15;
 constexpr int PACKET_SIZE = 0x8000;
+// Packet bytes asked per blade by the older form (its packet is not capped).
+constexpr int BLADE_BYTES = 4704;
 constexpr u64 TEX1_LINEAR = 0x61;
 
 // One batch, on the effect scratchpad stack.
@@ -84,6 +86,105 @@ void anim_key(const EfctSpark2InitData* d, EfctParticle* p) {
     }
     p->dispNo = static_cast<u8>(cur);
     p->noIndex = static_cast<u8>(K[cur].objNo);
+}
+
+// What a render call keeps while it walks the particles.
+struct Render {
+    Batch* b = nullptr;
+    zuFVec fixedRight{};   // the frame's z axis: every blade's width axis without bit 3
+    const zuMat* camera = nullptr;
+    int texFlg = 0;
+};
+
+// The batch block on the effect stack, the fixed width axis, the packet
+// opened with its texture uploads and the test mode set; false (nothing
+// opened) when the stack is full.
+bool begin(EfctSpark2Work* w, EfctGifPacket* pk, int size, const char* who, Render* r) {
+    const EfctSpark2InitData* d = w->initData;
+    r->camera = CameraMatrixR();
+    r->b = static_cast<Batch*>(EfctKernelPushSPad(sizeof(Batch), who));
+    if (!r->b) return false;
+    if (w->mat)
+        r->b->mat = *w->mat;
+    else
+        sceVu0UnitMatrix(r->b->mat.m);
+    r->fixedRight = r->b->mat.v[2];
+    r->fixedRight.w = 0.0f;
+    // Textured only with a texture animation of at least one part.
+    r->texFlg = !(d->flg & EFCT_SPARK2_NO_TEX) && w->efctCtrl2D && w->objNoNums > 0 ? 1 : 0;
+    EfctSpadPacketInit(pk, size);
+    if (r->texFlg) {
+        EfctCtrl2DCheckRefresh(w->efctCtrl2D);
+        for (int k = 0; k < w->objNoNums; k++)
+            w->texTransTag[k] = EfctTexTransferGetTag(pk, EfctCtrl2DGetObjectTexID(w->efctCtrl2D, k));
+    }
+    EfctBasicTestModeSet(d->testMode);
+    return true;
+}
+
+// Entry n of the batch from particle p; false when the particle adds nothing
+// (no colour keys, or alpha 0). With `right` the width axis is set too (the
+// New form's).
+bool gather(EfctSpark2Work* w, zuMat* lMat, EfctParticle* p, Render& r, int n, bool right) {
+    const EfctSpark2InitData* d = w->initData;
+    Batch* b = r.b;
+    const EfctRGBAKey* keys = d->colorKey.get();
+    const int keyNums = keys ? d->colorKeyNums : 0;
+    u32 colour = 0;
+    if (keyNums > 0) {
+        const int from = p->colNo < keyNums ? p->colNo : keyNums - 1;
+        p->colNo =
+            static_cast<u8>(from + EfctGetRGBATagFromKey(keys + from, keyNums - from, p->timer, &colour, p->fadeAlpha));
+    }
+    if ((colour >> 24) == 0) return false;
+    b->rgba[n] = colour;
+    if (lMat) {
+        const zuMat& m = *lMat;
+        const zuFVec& q = p->pos;
+        const zuFVec& v = p->vel;
+        b->pos[n] = zuFVec{q.x * m.m[0][0] + q.y * m.m[1][0] + q.z * m.m[2][0] + m.m[3][0],
+                           q.x * m.m[0][1] + q.y * m.m[1][1] + q.z * m.m[2][1] + m.m[3][1],
+                           q.x * m.m[0][2] + q.y * m.m[1][2] + q.z * m.m[2][2] + m.m[3][2], 1.0f};
+        b->normalVec[n] = zuFVec{v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0],
+                                 v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1],
+                                 v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2], 0.0f};
+        b->normal[n] = &b->normalVec[n];
+    } else {
+        b->pos[n] = p->pos;
+        b->normal[n] = &p->vel;
+    }
+    b->right[n] = nullptr;
+    if (right && (d->flg & EFCT_SPARK2_FACE_CAMERA)) {
+        b->rightVec[n] = EfctKernelNormalize(EfctKernelCross(r.camera->v[2], *b->normal[n]));
+        b->right[n] = &b->rightVec[n];
+    } else if (right) {
+        b->right[n] = &r.fixedRight;
+    }
+    b->st[n] = zuFVec{0.0f, 0.0f, 1.0f, 1.0f};
+    b->tex0[n] = 0;
+    if (r.texFlg) {
+        anim_key(d, p);
+        const EfctAnimKey* K = d->animNoKey.get();
+        const int N = d->animNoKeyNums;
+        const EfctAnimKey* cur = K && N > 0 ? &K[p->dispNo < N ? p->dispNo : N - 1] : nullptr;
+        EfctCtrl2DGetSTAnimData4(w->efctCtrl2D, p->noIndex, p->timer, cur ? cur->loopNums : 0,
+                                 cur ? cur->loopStartTime : 0.0f, cur ? cur->loopEndTime : 0.0f, &b->st[n]);
+        b->tex0[n] = w->texTransTag[p->noIndex < w->objNoNums ? p->noIndex : 0];
+    }
+    const float scale = static_cast<float>(p->baseScale) * 0.001953125f;
+    float v2[2];
+    key_values(w->topWideControl, p->timer, v2, 1);
+    b->lowerWide[n] = v2[0] * scale;
+    key_values(w->topHControl, p->timer, v2, 2);
+    b->lowerH[n] = v2[0] * scale;
+    b->lowerFStartH[n] = v2[1] * scale;
+    key_values(w->bottomWideControl, p->timer, v2, 1);
+    b->upperWide[n] = v2[0] * scale;
+    key_values(w->bottomHControl, p->timer, v2, 2);
+    b->upperH[n] = v2[0] * scale;
+    b->upperFStartH[n] = v2[1] * scale;
+    b->angle[n] = static_cast<float>(p->cRot) * 0.00390625f;
+    return true;
 }
 
 void flush(EfctGifPacket* pk, Batch* b, int n, bool sideFade, int texFlg) {
@@ -150,95 +251,52 @@ int EfctSpark2Render(void* renderWork, zuMat* lMat, EfctParticle* particleTable,
 int EfctSpark2RenderNew(void* renderWork, zuMat* lMat, EfctParticle* particleTable, int) {
     auto* w = static_cast<EfctSpark2Work*>(renderWork);
     if (!w || !w->initData) return 0;
-    const EfctSpark2InitData* d = w->initData;
-    const zuMat* camera = CameraMatrixR();
     EfctVuLoadBatch(zuGetWorldViewMatrix(), zuGetViewScreenMatrix24(), EfctClipMat24());
-    auto* b = static_cast<Batch*>(EfctKernelPushSPad(sizeof(Batch), "EfctSpark2RenderNew"));
-    if (!b) return 0;
-    if (w->mat)
-        b->mat = *w->mat;
-    else
-        sceVu0UnitMatrix(b->mat.m);
-    zuFVec fixedRight = b->mat.v[2];
-    fixedRight.w = 0.0f;
-    // Textured only with a texture animation of at least one part.
-    const int texFlg = !(d->flg & EFCT_SPARK2_NO_TEX) && w->efctCtrl2D && w->objNoNums > 0 ? 1 : 0;
-    const bool sideFade = !(d->flg & EFCT_SPARK2_NO_SIDE_FADE);
     EfctGifPacket pk{};
-    EfctSpadPacketInit(&pk, PACKET_SIZE);
-    if (texFlg) {
-        EfctCtrl2DCheckRefresh(w->efctCtrl2D);
-        for (int k = 0; k < w->objNoNums; k++)
-            w->texTransTag[k] = EfctTexTransferGetTag(&pk, EfctCtrl2DGetObjectTexID(w->efctCtrl2D, k));
-    }
-    EfctBasicTestModeSet(d->testMode);
+    Render r;
+    if (!begin(w, &pk, PACKET_SIZE, "EfctSpark2RenderNew", &r)) return 0;
     put_state(&pk, w);
     SprPkFlush();
-
-    const EfctRGBAKey* keys = d->colorKey.get();
-    const int keyNums = keys ? d->colorKeyNums : 0;
+    const bool sideFade = !(w->initData->flg & EFCT_SPARK2_NO_SIDE_FADE);
     int n = 0;
     for (EfctParticle* p = particleTable; p; p = p->next) {
-        u32 colour = 0;
-        if (keyNums > 0) {
-            const int from = p->colNo < keyNums ? p->colNo : keyNums - 1;
-            p->colNo = static_cast<u8>(
-                from + EfctGetRGBATagFromKey(keys + from, keyNums - from, p->timer, &colour, p->fadeAlpha));
-        }
-        // No colour keys, or alpha 0: the particle adds nothing.
-        if ((colour >> 24) != 0) {
-            b->rgba[n] = colour;
-            if (lMat) {
-                const zuMat& m = *lMat;
-                const zuFVec& q = p->pos;
-                const zuFVec& v = p->vel;
-                b->pos[n] = zuFVec{q.x * m.m[0][0] + q.y * m.m[1][0] + q.z * m.m[2][0] + m.m[3][0],
-                                   q.x * m.m[0][1] + q.y * m.m[1][1] + q.z * m.m[2][1] + m.m[3][1],
-                                   q.x * m.m[0][2] + q.y * m.m[1][2] + q.z * m.m[2][2] + m.m[3][2], 1.0f};
-                b->normalVec[n] = zuFVec{v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0],
-                                         v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1],
-                                         v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2], 0.0f};
-                b->normal[n] = &b->normalVec[n];
-            } else {
-                b->pos[n] = p->pos;
-                b->normal[n] = &p->vel;
-            }
-            if (d->flg & EFCT_SPARK2_FACE_CAMERA) {
-                b->rightVec[n] = EfctKernelNormalize(EfctKernelCross(camera->v[2], *b->normal[n]));
-                b->right[n] = &b->rightVec[n];
-            } else {
-                b->right[n] = &fixedRight;
-            }
-            b->st[n] = zuFVec{0.0f, 0.0f, 1.0f, 1.0f};
-            b->tex0[n] = 0;
-            if (texFlg) {
-                anim_key(d, p);
-                const EfctAnimKey* K = d->animNoKey.get();
-                const int N = d->animNoKeyNums;
-                const EfctAnimKey* cur = K && N > 0 ? &K[p->dispNo < N ? p->dispNo : N - 1] : nullptr;
-                EfctCtrl2DGetSTAnimData4(w->efctCtrl2D, p->noIndex, p->timer, cur ? cur->loopNums : 0,
-                                         cur ? cur->loopStartTime : 0.0f, cur ? cur->loopEndTime : 0.0f, &b->st[n]);
-                b->tex0[n] = w->texTransTag[p->noIndex < w->objNoNums ? p->noIndex : 0];
-            }
-            const float scale = static_cast<float>(p->baseScale) * 0.001953125f;
-            float v2[2];
-            key_values(w->topWideControl, p->timer, v2, 1);
-            b->lowerWide[n] = v2[0] * scale;
-            key_values(w->topHControl, p->timer, v2, 2);
-            b->lowerH[n] = v2[0] * scale;
-            b->lowerFStartH[n] = v2[1] * scale;
-            key_values(w->bottomWideControl, p->timer, v2, 1);
-            b->upperWide[n] = v2[0] * scale;
-            key_values(w->bottomHControl, p->timer, v2, 2);
-            b->upperH[n] = v2[0] * scale;
-            b->upperFStartH[n] = v2[1] * scale;
-            b->angle[n] = static_cast<float>(p->cRot) * 0.00390625f;
-            n++;
-        }
+        if (gather(w, lMat, p, r, n, true)) n++;
         if (n < EFCT_SPARK2_BATCH && p->next) continue;
-        flush(&pk, b, n, sideFade, texFlg);
+        flush(&pk, r.b, n, sideFade, r.texFlg);
         n = 0;
     }
+    EfctSPadPacketDestroy(&pk);
+    EfctPopSPad();
+    return 0;
+}
+
+int EfctSpark2RenderOrg(void* renderWork, zuMat* lMat, EfctParticle* particleTable, int) {
+    auto* w = static_cast<EfctSpark2Work*>(renderWork);
+    if (!w || !w->initData) return 0;
+    EfctGifPacket pk{};
+    Render r;
+    if (!begin(w, &pk, EFCT_SPARK2_BATCH * BLADE_BYTES + 64 + 20 * w->objNoNums, "EfctSpark2RenderOrg", &r)) return 0;
+    const int zWrite = (w->initData->flg & EFCT_SPARK2_ZWRITE) ? 1 : 0;
+    // The drawing state goes before every batch, as A+D writes.
+    auto hand_over = [&](int n) {
+        EfctPacketOpenGifTag2(&pk);
+        EfctAlphaBlendPacketSet(&pk, w->blendMode);
+        EfctZWritePacketSet(&pk, zWrite);
+        EfctTestModePacketSet(&pk);
+        EfctSPadPacketCloseGifTag(&pk);
+        Batch* b = r.b;
+        EfctSpark2PacketSet(&pk, b->normal, nullptr, b->pos, b->upperWide, b->lowerWide, b->upperH, b->upperFStartH,
+                            b->lowerH, b->lowerFStartH, b->angle, b->st, b->rgba, static_cast<u32>(n), b->tex0,
+                            r.texFlg);
+    };
+    int n = 0;
+    for (EfctParticle* p = particleTable; p; p = p->next) {
+        if (gather(w, lMat, p, r, n, false)) n++;
+        if (n < EFCT_SPARK2_BATCH) continue;
+        hand_over(n);
+        n = 0;
+    }
+    if (n > 0) hand_over(n);
     EfctSPadPacketDestroy(&pk);
     EfctPopSPad();
     return 0;

@@ -47,4 +47,8 @@ void* EfctSpark2Destroy(EfctParticleRenderWork* renderWork);
 void EfctSpark2Update(EfctSpark2Work* work, float realTime);
 int EfctSpark2Render(void* renderWork, zuMat* lMat, EfctParticle* particleTable, int particleNums);
 int EfctSpark2RenderNew(void* renderWork, zuMat* lMat, EfctParticle* particleTable, int particleNums);
+// The older form: the frame from the velocity alone (no camera facing, no
+// side-fade choice), the drawing state as A+D writes before every batch, a
+// batch handed over when full and once after the list only when not empty.
+int EfctSpark2RenderOrg(void* renderWork, zuMat* lMat, EfctParticle* particleTable, int particleNums);
 char* EfctSpark2Unserialize(u32 offset, char* top, int allocFlg);

@@ -22,6 +22,7 @@ namespace {
 // One builder call as the renderer hands it over.
 struct Call {
     bool fade;
+    bool old;   // the older builder
     u32 n;
     int texFlg;
     std::vector<float> upperWide, lowerWide, upperH, upperFStartH, lowerH, lowerFStartH, angle;
@@ -38,7 +39,7 @@ EfctGifPacket* Record(bool fade, EfctGifPacket* pk, zuFVec* const* normal, zuFVe
                       const float* upperWide, const float* lowerWide, const float* upperH, const float* upperFStartH,
                       const float* lowerH, const float* lowerFStartH, const float* sSheeta, const u32* rgba, u32 n,
                       int texFlg) {
-    Call c{fade, n, texFlg, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+    Call c{fade, false, n, texFlg, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
     for (u32 i = 0; i < n; i++) {
         c.upperWide.push_back(upperWide[i]);
         c.lowerWide.push_back(lowerWide[i]);
@@ -47,7 +48,7 @@ EfctGifPacket* Record(bool fade, EfctGifPacket* pk, zuFVec* const* normal, zuFVe
         c.lowerH.push_back(lowerH[i]);
         c.lowerFStartH.push_back(lowerFStartH[i]);
         c.angle.push_back(sSheeta[i]);
-        c.right.push_back(*right[i]);
+        if (right) c.right.push_back(*right[i]);
         c.normal.push_back(*normal[i]);
         c.normalPtr.push_back(normal[i]);
         c.pos.push_back(pos[i]);
@@ -81,7 +82,21 @@ EfctGifPacket* __wrap__Z28EfctSpark2NoFadePacketSetNewP13EfctGifPacketPKP6zuFVec
     return Record(false, pk, normal, right, pos, upperWide, lowerWide, upperH, upperFStartH, lowerH, lowerFStartH,
                   sSheeta, rgba, n, texFlg);
 }
+EfctGifPacket* __real__Z19EfctSpark2PacketSetP13EfctGifPacketPKP6zuFVecS4_PKS1_PKfS8_S8_S8_S8_S8_S8_S6_PKjjPKmi(
+    EfctGifPacket*, zuFVec* const*, zuFVec* const*, const zuFVec*, const float*, const float*, const float*,
+    const float*, const float*, const float*, const float*, const zuFVec*, const u32*, u32, const u64*, int);
+EfctGifPacket* __wrap__Z19EfctSpark2PacketSetP13EfctGifPacketPKP6zuFVecS4_PKS1_PKfS8_S8_S8_S8_S8_S8_S6_PKjjPKmi(
+    EfctGifPacket* pk, zuFVec* const* normal, zuFVec* const* right, const zuFVec* pos, const float* upperWide,
+    const float* lowerWide, const float* upperH, const float* upperFStartH, const float* lowerH,
+    const float* lowerFStartH, const float* sSheeta, const zuFVec*, const u32* rgba, u32 n, const u64*, int texFlg) {
+    Record(true, pk, normal, right, pos, upperWide, lowerWide, upperH, upperFStartH, lowerH, lowerFStartH, sSheeta,
+           rgba, n, texFlg);
+    Calls().back().old = true;
+    EXPECT_EQ(right, nullptr) << "the older builder takes no width axes";
+    return pk;
 }
+}
+TEST_WRAP_REAL(EfctSpark2PacketSet);
 TEST_WRAP_REAL(EfctSpark2PacketSetNew);
 TEST_WRAP_REAL(EfctSpark2NoFadePacketSetNew);
 
@@ -139,12 +154,15 @@ protected:
         for (int i = 0; i < n; i++) particles[i].next = i + 1 < n ? &particles[i + 1] : nullptr;
         return particles;
     }
-    EfctPacketResult Draw(EfctParticle* list) {
+    EfctPacketResult Draw(EfctParticle* list, bool org = false) {
         EfctPacketResult r;
         TaskPause();
         TaskStart();
         GsRecordClear();
-        EXPECT_EQ(EfctParticleRenderWorkRender(&rw, nullptr, list, 0), 0);
+        if (org)
+            EXPECT_EQ(EfctSpark2RenderOrg(rw.renderWork, nullptr, list, 0), 0);
+        else
+            EXPECT_EQ(EfctParticleRenderWorkRender(&rw, nullptr, list, 0), 0);
         TaskPause();
         TaskStart();
         for (const GsWrite& w : GsRecordCurrent().writes)
@@ -273,6 +291,45 @@ TEST_F(EfctSpark2, FlagBits) {
     EXPECT_NEAR(Calls()[0].right[0].x, want.x, 1e-6f);
     EXPECT_NEAR(Calls()[0].right[0].y, want.y, 1e-6f);
     EXPECT_NEAR(Calls()[0].right[0].z, want.z, 1e-6f);
+}
+
+// The older form hands a batch over when it is full and after the list only
+// when it holds a blade; the drawing state goes before every batch as A+D
+// writes; the same per-blade values as the New form.
+TEST_F(EfctSpark2, OlderFormBatchesAndState) {
+    init->flg = EFCT_SPARK2_NO_TEX | EFCT_SPARK2_NO_SIDE_FADE | EFCT_SPARK2_FACE_CAMERA;
+    init->blendMode = 1;
+    Make();
+    particles[0].baseScale = 256;
+    particles[0].cRot = 256;
+    EfctPacketResult r = Draw(List(28), true);
+    ASSERT_EQ(Counts(), (std::vector<u32>{27, 1}));
+    for (const Call& c : Calls()) EXPECT_TRUE(c.old);
+    EXPECT_EQ(Calls()[0].lowerWide[0], 4.0f);
+    EXPECT_EQ(Calls()[0].upperH[0], 10.0f);
+    EXPECT_EQ(Calls()[0].angle[0], 1.0f);
+    EXPECT_EQ(Calls()[0].normalPtr[0], &particles[0].vel);
+    EXPECT_EQ(r.Values(GS_ALPHA_1), (std::vector<uint64_t>(2, efct_alpha_table[1])));
+    EXPECT_EQ(r.Values(GS_ZBUF_1), (std::vector<uint64_t>(2, gGraphicGetZBufferMask(1))));
+    EXPECT_EQ(r.Values(GS_TEST_1).size(), 2u);
+    EXPECT_TRUE(r.Values(GS_TEX1_1).empty()) << "no direct state block";
+    // 27 drawn and a last one of alpha 0: no empty hand-over, unlike the New form.
+    Calls().clear();
+    particles[27].fadeAlpha = 0;
+    Draw(List(28), true);
+    EXPECT_EQ(Counts(), (std::vector<u32>{27}));
+    Calls().clear();
+    Draw(List(28));
+    EXPECT_EQ(Counts(), (std::vector<u32>{27, 0}));
+    Calls().clear();
+    particles[0].fadeAlpha = 0;
+    Draw(List(1), true);
+    EXPECT_TRUE(Calls().empty());
+    EfctParticleRenderWorkDestroy(&rw);
+    init->flg |= EFCT_SPARK2_ZWRITE;
+    Make();
+    r = Draw(List(3), true);
+    EXPECT_EQ(r.Values(GS_ZBUF_1), (std::vector<uint64_t>{gGraphicGetZBufferMask(0)}));
 }
 
 // Textured without a texture name draws untextured.

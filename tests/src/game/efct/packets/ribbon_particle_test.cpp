@@ -5,11 +5,14 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/dma/libdma.h"
+#include "platform/ee/ee_addr.h"
 #include "src/game/efct/efct_loading_data.h"
 #include "src/game/efct/efct_ostrale2.h"
 #include "src/game/efct/efct_p_r_ostrale.h"
 #include "src/game/efct/efct_p_render.h"
 #include "src/game/efct/efct_particle.h"
+#include "src/sys/s_buf.h"
 #include "tests/src/game/efct/packets/packets_fixture.h"
 #include "zu/sys/zu_memory.h"
 
@@ -203,6 +206,32 @@ TEST_F(EfctOstrale2, DrawsFromThreePointsInEveryForm) {
             EXPECT_GT(RenderPrims(), 0u) << flg << " " << int(inter);
             EfctOstrale2SetFlg(work, EFCT_OSTRALE2_FLG_DISP, 0);
             EXPECT_EQ(RenderPrims(), 0u);
+            EfctOstrale2Destroy(work);
+            work = nullptr;
+        }
+    }
+}
+
+// A trail's packet is sized by its points: six points of every form take the
+// pool's smallest block, not the 32 KiB a ribbon request was served with.
+TEST_F(EfctOstrale2, PacketSizedByItsPoints) {
+    for (u32 flg : {0u, static_cast<u32>(EFCT_OSTRALE2_INIT_BILLBOARD)}) {
+        for (u8 inter : {0, 1}) {
+            init->flg = flg;
+            init->interType = inter;
+            Started();
+            for (int i = 0; i < 6; i++)
+                Feed({-50.0f + 20.0f * static_cast<float>(i), 5.0f * static_cast<float>(i % 2), Z, 1.0f});
+            TaskPause();
+            EeDmaLogEnable(true);
+            TaskStart();
+            EXPECT_GT(RenderPrims(), 0u);
+            size_t pool = 0;
+            for (const EeDmaLogEntry& e : EeDmaLog())
+                if (e.channel == 1 && e.kind == DMA_LOG_TAG && !pool)
+                    pool = static_cast<size_t>(BufBlockRest(EePtr(e.tag_addr)));
+            EeDmaLogEnable(false);
+            EXPECT_EQ(pool, 2048u) << flg << " " << int(inter);
             EfctOstrale2Destroy(work);
             work = nullptr;
         }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "src/game/efct/efct_key.h"
 #include "src/game/efct/efct_spad.h"
 #include "src/game/g_particle.h"
 #include "src/sys/s_sprpk.h"
@@ -181,6 +182,54 @@ TEST_F(EfctSparks, AGroupNeverRunsPastItsScratchpadHalf) {
     EXPECT_EQ(ch.Values(GS_FBA_1).size(), 254u);
     EXPECT_EQ(ch.CountBlocks(43), 6);
     EXPECT_EQ(ch.vertices.size(), 84u);
+}
+
+// The older band form: its own set-up tag, TEX0 with each textured spark,
+// six strips as A+D writes, laid out as the New form lays out a band whose
+// width axis is the normal's frame x axis.
+TEST_F(EfctSparks, OlderBandFormMatchesTheNewLayout) {
+    zuFVec normal = {0.0f, 1.0f, 0.0f, 0.0f};
+    zuMat frame;
+    EfctNormalToMatrix(&normal, &frame);
+    zuFVec right = frame.v[0];
+    zuFVec* np = &normal;
+    zuFVec* rp = &right;
+    const zuFVec pos = {0.0f, 0.0f, 1000.0f, 1.0f}, st = {0.0f, 0.0f, 1.0f, 1.0f};
+    const float wide = 20.0f, upperH = 50.0f, upperF = 40.0f, lowerH = 10.0f, lowerF = 20.0f, sSheeta = 0.5f;
+    const u32 rgba = 0xFF204080;
+    const u64 tex = 0x123456;
+    const auto run = [&](bool old, int texFlg) {
+        sentChains.clear();
+        EfctGifPacket pk;
+        EfctSpadPacketInit(&pk, 0x8000);
+        (old ? EfctSpark2PacketSet : EfctSpark2PacketSetNew)(&pk, &np, old ? nullptr : &rp, &pos, &wide, &wide,
+                                                              &upperH, &upperF, &lowerH, &lowerF, &sSheeta, &st,
+                                                              &rgba, 1, &tex, texFlg);
+        EfctSPadPacketDestroy(&pk);
+        EXPECT_EQ(sentChains.back().chain.error, "");
+        return sentChains.back().chain;
+    };
+    for (int texFlg : {0, 1}) {
+        const PktChain oldForm = run(true, texFlg);
+        const PktChain newForm = run(false, texFlg);
+        EXPECT_EQ(oldForm.Values(GS_CLAMP_1), (std::vector<uint64_t>{0}));
+        EXPECT_EQ(oldForm.Values(GS_TEX1_1), (std::vector<uint64_t>{0x61}));
+        EXPECT_EQ(oldForm.Values(GS_PABE), (std::vector<uint64_t>{0}));
+        EXPECT_EQ(oldForm.Values(GS_TEX0_1).size(), static_cast<size_t>(texFlg));
+        EXPECT_EQ(oldForm.Values(GS_PRIM), (std::vector<uint64_t>(6, texFlg ? 0x5C : 0x4C)));
+        ASSERT_EQ(oldForm.vertices.size(), 84u);
+        ASSERT_EQ(newForm.vertices.size(), 84u);
+        const SparkRows a = rows_of(oldForm), b = rows_of(newForm);
+        for (int k = 0; k < 7; k++)
+            for (int e = 0; e < 7; e++) EXPECT_EQ(a.a[k][e], b.a[k][e]) << k << " " << e;
+        for (size_t v = 0; v < 84; v++) {
+            EXPECT_TRUE(oldForm.vertices[v].kick()) << v;
+            EXPECT_NEAR(static_cast<int>(oldForm.vertices[v].xyz & 0xFFFF),
+                        static_cast<int>(newForm.vertices[v].xyz & 0xFFFF), 2) << v;
+            EXPECT_NEAR(static_cast<int>((oldForm.vertices[v].xyz >> 16) & 0xFFFF),
+                        static_cast<int>((newForm.vertices[v].xyz >> 16) & 0xFFFF), 2) << v;
+        }
+    }
 }
 
 TEST_F(EfctSparks, BandTurnsByItsAngleLessWholeHalfTurns) {

@@ -136,13 +136,15 @@ TEST_F(SlgMagicTest, SourceCellsCountAsFinishedForTheWaitOnAllCells) {
 TEST_F(SlgMagicTest, TheRingAroundALargeCasterVisitsItsPositionsAndEnds) {
     struct Case {
         int facing, start, end;
+        std::pair<int, int> missing;              // a cell not in the area
         std::vector<std::pair<int, int>> cells;   // (h, v) in the order visited
     } cases[] = {
         // Facing row−1: positions 11, 0, 1 around reference cell (h 5, v 5).
-        {0, -1, 1, {{4, 4}, {5, 4}, {6, 4}}},
+        {0, -1, 1, {-1, -1}, {{4, 4}, {5, 4}, {6, 4}}},
         // Facing column−1 (base 9): 11, 12, 13 are 11, 0, 1 again; the last
-        // position reduced to 1 is never met by the unreduced count.
-        {2, 2, 4, {{4, 4}, {5, 4}, {6, 4}}},
+        // position reduced to 1 is never met by the unreduced one, and with
+        // position 0 off the area the count of reactions is not reached either.
+        {2, 2, 4, {5, 4}, {{4, 4}, {6, 4}}},
     };
     for (const Case& c : cases) {
         battle = BattleFake{};
@@ -152,7 +154,8 @@ TEST_F(SlgMagicTest, TheRingAroundALargeCasterVisitsItsPositionsAndEnds) {
         battle.unitGrid.v = 5;
         std::vector<Cell> cells;
         for (int h = 3; h <= 8; h++)
-            for (int v = 3; v <= 8; v++) cells.push_back({h, v, D});
+            for (int v = 3; v <= 8; v++)
+                if (std::make_pair(h, v) != c.missing) cells.push_back({h, v, D});
         EfctHeader* h = Make(script({inst(SLG + 0x11, 0, c.start, c.end, 0.1f, 1), inst(EFCT_INST_WAIT_TIME, 100.0f),
                                      inst(EFCT_INST_END)}),
                              cells);

@@ -289,6 +289,16 @@ Bytes EfctSailRecord(const EfctSailDesc& d, EfctRecordBreak how = EfctRecordBrea
 // (type 30) and a footprint (type 55) child.
 Bytes EfctUniteSampleBinary(EfctRecordBreak how = EfctRecordBreak::None);
 
+// Battle-map magic (32 bytes): the offset at 0 of the magic control's
+// record (BuildEfctMagicControlRecord), which follows right after, and seven
+// reserved words; OffsetPastEnd points that offset past the record.
+Bytes EfctSlgMagicRecord(const EfctMagicControlDesc& d, EfctRecordBreak how = EfctRecordBreak::None);
+
+// A battle-map magic (type 62, one cell effect at a time) whose script starts
+// its cells by number every 0.1 s and waits for them, over a damage reaction
+// (type 48) and a grid-cell child (type 63) that lives 0.3 s.
+Bytes EfctSlgMagicSampleBinary(EfctRecordBreak how = EfctRecordBreak::None);
+
 // Footprint (32 bytes) and its texture name.
 struct EfctFootPrintDesc {
     float lifeTime = 3, awayTime = 1, alpha = 1, maxNum = 4;

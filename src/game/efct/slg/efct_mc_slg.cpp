@@ -72,7 +72,7 @@ zuFVec cell_centre(const EMCGridControl* g) {
     SLGGRID_POS p;
     p.v = static_cast<s8>(g->grid_y);
     p.h = static_cast<s8>(g->grid_x);
-    zuFVec c;
+    zuFVec c = {0.0f, 0.0f, 0.0f, 1.0f};
     SlgGrid_GetCenterWorldPos(&c, &p);
     return c;
 }
@@ -331,7 +331,7 @@ void setup_ring(EfctMagicControlSlg* w, int sourceNo, int startOffset, int endOf
         w->emcSlgFlg &= ~EMC_SLG_RUNNING;
         return;
     }
-    SLGGRID_POS centre;
+    SLGGRID_POS centre = {-1, -1};
     SlgGrid_GetGridPos(&centre, &sc->pos);
     w->emcSlgFlg &= ~EMC_SLG_LARGE_SOURCE;
     if (SlgData_GetSizeType(static_cast<int>(sc->chara_id)) == 1) {
@@ -374,7 +374,7 @@ int step_cell_circle(EfctMagicControlSlg* w, float realTime) {
     const int rt = w->reactionType;
     if (w->reactionNums[rt] >= w->reactionMaxNums[rt]) return 0;
     const float radius = circle_radius(w);
-    zuFVec centre = {};
+    zuFVec centre = {0.0f, 0.0f, 0.0f, 1.0f};
     SLGGRID_POS p;
     p.v = static_cast<s8>(w->target_grid_y);
     p.h = static_cast<s8>(w->target_grid_x);
@@ -790,9 +790,9 @@ void* EMCSlgUnserialize(void* in, int allocFlg) {
     if (!EfctBasicUnserializeBinaryFunc(stored, 0, sizeof(EMCSlgInitData))) return nullptr;
     const u32 offset = stored->emcInitData.addr;
     u8* bytes = reinterpret_cast<u8*>(stored);
-    if (!EfctBasicUnserializeClaim(bytes, 4, offset != 0) ||
-        !EfctBasicUnserializeClaim(bytes + 4, sizeof(EMCSlgInitData) - 4, 0))
-        return nullptr;
+    // The first word, the offset rewritten in place, is the binary's own
+    // mark of where the record starts; the reserved words are read.
+    if (!EfctBasicUnserializeClaim(bytes + 4, sizeof(EMCSlgInitData) - 4, 0)) return nullptr;
     EfctMagicControlInitData* emc = nullptr;
     if (offset) {
         void* at = EfctBasicUnserializeKeyFunc(stored, 0, 1, static_cast<int>(offset), sizeof(EfctMagicControlInitData));
@@ -800,7 +800,7 @@ void* EMCSlgUnserialize(void* in, int allocFlg) {
         emc = static_cast<EfctMagicControlInitData*>(EfctMagicControlUnserialize(at, allocFlg));
         if (!emc) return nullptr;
     }
-    auto* record = EMCSlgInitDataUnserializeMain(stored, allocFlg);
+    auto* record = static_cast<EMCSlgInitData*>(EfctBasicUnserializeBinaryFunc(stored, allocFlg, sizeof(EMCSlgInitData)));
     if (!record) {
         if (allocFlg) EfctMagicControlInitDataDestroy(emc);
         return nullptr;
@@ -837,7 +837,8 @@ void EMCSlgAddGridAndTargetChara(EfctHeader* header, short grid_h, short grid_v,
 void EMCSlgAddSourceChara(EfctHeader* header, SubCharacter* sc, int reaction) {
     EfctMagicControlSlg* w = EMCSlgOf(header);
     if (!w || !sc) return;
-    SLGGRID_POS p;
+    // No battle grid leaves the cell off it.
+    SLGGRID_POS p = {-1, -1};
     SlgGrid_GetGridPos(&p, &sc->pos);
     const int no = EMCAddSourceChara(header, sc);
     set_reaction(&w->magicControl, SIDE_SOURCE, no, reaction);
@@ -891,6 +892,7 @@ int EMCSlgGetTargetCenterGridPos(EfctHeader* header, zuFVec* pos) {
     SLGGRID_POS p;
     p.v = static_cast<s8>(w->target_grid_y);
     p.h = static_cast<s8>(w->target_grid_x);
+    *pos = zuFVec{0.0f, 0.0f, 0.0f, 1.0f};
     SlgGrid_GetCenterWorldPos(pos, &p);
     return 1;
 }

@@ -721,25 +721,27 @@ Bytes EfctSampleModelBinary(EfctRecordBreak how) {
     return b.Build();
 }
 
-Bytes EfctSlgMagicSampleBinary(EfctRecordBreak how) {
-    auto f = [](float v) {
-        uint32_t w;
-        std::memcpy(&w, &v, 4);
-        return w;
-    };
+namespace {
+uint32_t FloatWord(float v) {
+    uint32_t w;
+    std::memcpy(&w, &v, 4);
+    return w;
+}
+std::vector<uint32_t> Words(std::initializer_list<std::vector<uint32_t>> insts) {
+    std::vector<uint32_t> out;
+    for (const auto& i : insts) out.insert(out.end(), i.begin(), i.end());
+    return out;
+}
+}  // namespace
+
+Bytes EfctSlgMagicBinary(const EfctSlgMagicDesc& d, EfctRecordBreak how) {
     EfctBinaryBuilder b;
     EfctNode root;
     root.id = 62;
     root.name = "slg";
-    auto words = [](std::initializer_list<std::vector<uint32_t>> insts) {
-        std::vector<uint32_t> out;
-        for (const auto& i : insts) out.insert(out.end(), i.begin(), i.end());
-        return out;
-    };
-    root.scripts = {words({EfctInst(0xC002, {f(0.1f), 1}), EfctInst(0xC006), EfctInst(0x802B, {f(0.2f)}),
-                           EfctInst(EFCT_INST_END)})};
+    root.scripts = {d.script};
     EfctMagicControlDesc md;
-    md.gridNums = 1;
+    md.gridNums = d.gridNums;
     root.typeData = {EfctSlgMagicRecord(md, how)};
     root.children = {1, 2};
     b.Add(root);
@@ -750,15 +752,22 @@ Bytes EfctSlgMagicSampleBinary(EfctRecordBreak how) {
     one.sourceNums = 1;
     one.targetNums = 1;
     dmg.typeData = {BuildEfctMagicControlRecord(one)};
-    dmg.scripts = {words({EfctInst(EFCT_INST_WAIT_TIME, {f(0.2f)}), EfctInst(EFCT_INST_END)})};
+    dmg.scripts = {Words({EfctInst(EFCT_INST_WAIT_TIME, {FloatWord(0.2f)}), EfctInst(EFCT_INST_END)})};
     b.Add(dmg);
     EfctNode grid;
     grid.id = 63;
     grid.name = "grid";
     grid.typeData = {EfctNodeRecord(0)};
-    grid.scripts = {words({EfctInst(EFCT_INST_WAIT_TIME, {f(0.3f)}), EfctInst(EFCT_INST_END)})};
+    grid.scripts = {Words({EfctInst(EFCT_INST_WAIT_TIME, {FloatWord(d.cellLife)}), EfctInst(EFCT_INST_END)})};
     b.Add(grid);
     return b.Build();
+}
+
+Bytes EfctSlgMagicSampleBinary(EfctRecordBreak how) {
+    EfctSlgMagicDesc d;
+    d.script = Words({EfctInst(0xC002, {FloatWord(0.1f), 1}), EfctInst(0xC006), EfctInst(0x802B, {FloatWord(0.2f)}),
+                      EfctInst(EFCT_INST_END)});
+    return EfctSlgMagicBinary(d, how);
 }
 
 Bytes EfctUniteSampleBinary(EfctRecordBreak how) {

@@ -294,9 +294,17 @@ Bytes EfctUniteSampleBinary(EfctRecordBreak how = EfctRecordBreak::None);
 // reserved words; OffsetPastEnd points that offset past the record.
 Bytes EfctSlgMagicRecord(const EfctMagicControlDesc& d, EfctRecordBreak how = EfctRecordBreak::None);
 
-// A battle-map magic (type 62, one cell effect at a time) whose script starts
-// its cells by number every 0.1 s and waits for them, over a damage reaction
-// (type 48) and a grid-cell child (type 63) that lives 0.3 s.
+// A battle-map magic (type 62) running `script`, over a damage reaction
+// (type 48) that lives 0.2 s and a grid-cell child (type 63) that lives
+// `cellLife` seconds.
+struct EfctSlgMagicDesc {
+    std::vector<uint32_t> script;
+    int8_t gridNums = 1;
+    float cellLife = 0.3f;
+};
+Bytes EfctSlgMagicBinary(const EfctSlgMagicDesc& d, EfctRecordBreak how = EfctRecordBreak::None);
+// One cell effect at a time: its cells started by number every 0.1 s, waited
+// for, and the magic ended.
 Bytes EfctSlgMagicSampleBinary(EfctRecordBreak how = EfctRecordBreak::None);
 
 // Footprint (32 bytes) and its texture name.

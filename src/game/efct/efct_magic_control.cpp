@@ -1419,8 +1419,12 @@ void recover_end(EfctHeader* h, int side, int no) {
 
 }  // namespace
 
-void EMCSetTargetLastDamageAndDamageEfct(EfctHeader* header, int targetNo) { last_damage(header, SIDE_TARGET, targetNo); }
-void EMCSetSourceLastDamageAndDamageEfct(EfctHeader* header, int sourceNo) { last_damage(header, SIDE_SOURCE, sourceNo); }
+void EMCSetTargetLastDamageAndDamageEfct(EfctHeader* header, int targetNo) {
+    last_damage(header, SIDE_TARGET, targetNo);
+}
+void EMCSetSourceLastDamageAndDamageEfct(EfctHeader* header, int sourceNo) {
+    last_damage(header, SIDE_SOURCE, sourceNo);
+}
 void EMCSetTargetRecoverStart(EfctHeader* header, int targetNo) { recover_start(header, SIDE_TARGET, targetNo); }
 void EMCSetSourceRecoverStart(EfctHeader* header, int sourceNo) { recover_start(header, SIDE_SOURCE, sourceNo); }
 void EMCSetTargetRecoverEnd(EfctHeader* header, int targetNo) { recover_end(header, SIDE_TARGET, targetNo); }
@@ -1504,7 +1508,8 @@ int EMCCheckSlgNormalAttackEnd(EfctHeader* header, int targetType, int no) {
 }
 
 int EmcSlgCheckRideOnMotionEnd(EfctHeader* emc, int targetType, int charaNo) {
-    return all_ended(emc, targetType, charaNo, EXACT, [](SubCharacter* sc) { return SlgAccess_CheckRideOnMotionEnd(sc); });
+    return all_ended(emc, targetType, charaNo, EXACT,
+                     [](SubCharacter* sc) { return SlgAccess_CheckRideOnMotionEnd(sc); });
 }
 
 void EmcSlgCharaAttacRideOnBoneRot(EfctHeader* emc, int targetType, int charaNo, int mode) {

@@ -152,7 +152,8 @@ int cell_action(EfctMagicControlSlg* w, EMCGridControl* g) {
     switch (w->reactionType) {
     case REACT_RECOVER:
         show_cell(w, g);
-        if (target && (g->reaction & EMC_RECOVER)) EMCRecoverEfctStart(h, SIDE_TARGET, reaction_no(h, EMC_RECOVER, g->targetNo));
+        if (target && (g->reaction & EMC_RECOVER))
+            EMCRecoverEfctStart(h, SIDE_TARGET, reaction_no(h, EMC_RECOVER, g->targetNo));
         return 1;
     case REACT_NONE:
         if (g->reaction != 0) return 0;
@@ -163,11 +164,13 @@ int cell_action(EfctMagicControlSlg* w, EMCGridControl* g) {
             // The cell shows nothing in a damage-only run; a cell with damage
             // too still takes its damage, and either way it is finished.
             g->flg |= EMC_GRID_DONE;
-            if (target && (g->reaction & EMC_DAMAGE)) EMCDamageEfctStart(h, SIDE_TARGET, reaction_no(h, EMC_DAMAGE, g->targetNo));
+            if (target && (g->reaction & EMC_DAMAGE))
+                EMCDamageEfctStart(h, SIDE_TARGET, reaction_no(h, EMC_DAMAGE, g->targetNo));
             return 0;
         }
         show_cell(w, g);
-        if (target && (g->reaction & EMC_DAMAGE)) EMCDamageEfctStart(h, SIDE_TARGET, reaction_no(h, EMC_DAMAGE, g->targetNo));
+        if (target && (g->reaction & EMC_DAMAGE))
+            EMCDamageEfctStart(h, SIDE_TARGET, reaction_no(h, EMC_DAMAGE, g->targetNo));
         return 1;
     default: return 0;
     }
@@ -225,8 +228,9 @@ void reset_counts(EfctMagicControlSlg* w) {
 }
 
 void count_target_cells(EfctMagicControlSlg* w) {
+    if (w->reactionType >= EMC_REACTION_TYPE_NUMS) return;
     for (EMCGridControl* g = w->gridControlTop; g; g = g->next)
-        if (g->targetType == SIDE_TARGET && w->reactionType < EMC_REACTION_TYPE_NUMS) w->reactionMaxNums[w->reactionType]++;
+        if (g->targetType == SIDE_TARGET) w->reactionMaxNums[w->reactionType]++;
 }
 
 void begin(EfctMagicControlSlg* w, int mode, int reactionType, float time) {
@@ -246,7 +250,8 @@ void build_circle_key(EfctMagicControlSlg* w, float reach) {
     w->efctInitKey = gKeyControlCreate(2, 1);
     const float from = 0.0f;
     const float to = reach + CIRCLE_MARGIN;
-    gKeyControlSetGlide(w->efctInitKey, &from, &to, 1, w->time > CIRCLE_TIME_MIN ? w->time : CIRCLE_TIME_MIN, 0, 0, 0, 0);
+    const float time = w->time > CIRCLE_TIME_MIN ? w->time : CIRCLE_TIME_MIN;
+    gKeyControlSetGlide(w->efctInitKey, &from, &to, 1, time, 0, 0, 0, 0);
 }
 
 float circle_radius(EfctMagicControlSlg* w) {
@@ -795,12 +800,14 @@ void* EMCSlgUnserialize(void* in, int allocFlg) {
     if (!EfctBasicUnserializeClaim(bytes + 4, sizeof(EMCSlgInitData) - 4, 0)) return nullptr;
     EfctMagicControlInitData* emc = nullptr;
     if (offset) {
-        void* at = EfctBasicUnserializeKeyFunc(stored, 0, 1, static_cast<int>(offset), sizeof(EfctMagicControlInitData));
+        void* at =
+            EfctBasicUnserializeKeyFunc(stored, 0, 1, static_cast<int>(offset), sizeof(EfctMagicControlInitData));
         if (!at) return nullptr;
         emc = static_cast<EfctMagicControlInitData*>(EfctMagicControlUnserialize(at, allocFlg));
         if (!emc) return nullptr;
     }
-    auto* record = static_cast<EMCSlgInitData*>(EfctBasicUnserializeBinaryFunc(stored, allocFlg, sizeof(EMCSlgInitData)));
+    auto* record =
+        static_cast<EMCSlgInitData*>(EfctBasicUnserializeBinaryFunc(stored, allocFlg, sizeof(EMCSlgInitData)));
     if (!record) {
         if (allocFlg) EfctMagicControlInitDataDestroy(emc);
         return nullptr;

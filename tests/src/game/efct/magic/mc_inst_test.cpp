@@ -62,7 +62,8 @@ TEST_F(McInstTest, TimedDamageEffectsFollowTheIntervalAndItsSign) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.interval);
-        EfctHeader* h = Make(script({inst(EFCT_MC_START_DAMAGE_EFCT, 1, c.interval, 0.0f), inst(EFCT_INST_WAIT_TIME, 100.0f),
+        EfctHeader* h = Make(script({inst(EFCT_MC_START_DAMAGE_EFCT, 1, c.interval, 0.0f),
+                                     inst(EFCT_INST_WAIT_TIME, 100.0f),
                                      inst(EFCT_INST_END)}),
                              {D, D, D});
         int startedAt[3] = {-1, -1, -1};
@@ -80,7 +81,8 @@ TEST_F(McInstTest, TimedDamageEffectsFollowTheIntervalAndItsSign) {
 }
 
 TEST_F(McInstTest, TimedRowsWithoutShortcutStepOncePerFrameAndEmptyRowsGoOn) {
-    EfctHeader* h = Make(script({inst(EFCT_MC_ALL_TARGET_L_DAMAGE_BY_TIME, 0, 0.0f, 0.0f), inst(EFCT_INST_WAIT_TIME, 100.0f),
+    EfctHeader* h = Make(script({inst(EFCT_MC_ALL_TARGET_L_DAMAGE_BY_TIME, 0, 0.0f, 0.0f),
+                                 inst(EFCT_INST_WAIT_TIME, 100.0f),
                                  inst(EFCT_INST_END)}),
                          {D, R, D});
     std::vector<size_t> damagesAfter;
@@ -114,7 +116,8 @@ TEST_F(McInstTest, EndMagicSetsTheEndFlagAndHidesTheChildrenAfterItsTime) {
     } cases[] = {
         {script({inst(EFCT_MC_END_MAGIC, 1.0f), inst(EFCT_INST_WAIT_TIME, 100.0f), inst(EFCT_INST_END)}), 0, 59, 1},
         {script({inst(EFCT_MC_END_MAGIC, 0.0f), inst(EFCT_INST_WAIT_TIME, 100.0f), inst(EFCT_INST_END)}), 0, 0, 1},
-        {script({inst(EFCT_MC_RESET_INST_EFFECT, 2.0f), inst(EFCT_MC_END_MAGIC, 1.0f), inst(EFCT_INST_WAIT_TIME, 100.0f),
+        {script({inst(EFCT_MC_RESET_INST_EFFECT, 2.0f), inst(EFCT_MC_END_MAGIC, 1.0f),
+                 inst(EFCT_INST_WAIT_TIME, 100.0f),
                  inst(EFCT_INST_END)}),
          59, 59, 2},
     };
@@ -137,7 +140,8 @@ TEST_F(McInstTest, EndMagicSetsTheEndFlagAndHidesTheChildrenAfterItsTime) {
 }
 
 TEST_F(McInstTest, ResetSetsTheEndTimeFromTheEffectsTime) {
-    EfctHeader* h = Make(script({inst(EFCT_MC_RESET_INST_EFFECT, 0.5f), inst(EFCT_INST_WAIT_TIME, 100.0f), inst(EFCT_INST_END)}),
+    EfctHeader* h = Make(script({inst(EFCT_MC_RESET_INST_EFFECT, 0.5f), inst(EFCT_INST_WAIT_TIME, 100.0f),
+                                 inst(EFCT_INST_END)}),
                          {D});
     h->core.time = 3.0f - DT;
     EfctBasicUpdate(h, DT);
@@ -175,7 +179,8 @@ TEST_F(McInstTest, JumpSetSkipsToTheJumpPointOrStopsOnTheEnd) {
 }
 
 TEST_F(McInstTest, WaitNextStepGoesOnInTheSameFrameWhenAlreadyAsked) {
-    EfctHeader* h = Make(script({inst(EFCT_MC_WAIT_NEXT_STEP), inst(EFCT_MC_CHARA_LOCK_END_FLG_SET), inst(EFCT_INST_END)}), {D});
+    EfctHeader* h = Make(script({inst(EFCT_MC_WAIT_NEXT_STEP), inst(EFCT_MC_CHARA_LOCK_END_FLG_SET),
+                                 inst(EFCT_INST_END)}), {D});
     EfctBasicUpdate(h, DT);
     EXPECT_EQ(h->core.flg & EMC_FLG_CHARA_LOCK_END, 0u) << "waits while not asked";
     h->core.flg |= EMC_FLG_NEXT_STEP;
@@ -222,7 +227,8 @@ TEST_F(McInstTest, RotationOperandsAreWrappedIntoPlusMinusPi) {
     }
     EXPECT_EQ(EfctMcInstWrapAngle(INFINITY), 0.0f);
 
-    EfctHeader* h = Make(script({inst(EFCT_MC_CHARA_ROTATE, 1, 0, 0.0f, 450.0f, 0.0f, 0.25f), inst(EFCT_INST_END)}), {D});
+    EfctHeader* h = Make(script({inst(EFCT_MC_CHARA_ROTATE, 1, 0, 0.0f, 450.0f, 0.0f, 0.25f),
+                                 inst(EFCT_INST_END)}), {D});
     EfctBasicUpdate(h, DT);
     const auto rot = battle.of("rotate");
     ASSERT_EQ(rot.size(), 1u);
@@ -234,7 +240,8 @@ TEST_F(McInstTest, RotationOperandsAreWrappedIntoPlusMinusPi) {
 
 TEST_F(McInstTest, WaitingForANormalAttackEndsWithoutARuneWork) {
     const std::vector<u32> words =
-        script({inst(EFCT_MC_WAIT_SLG_NORMAL_ATTACK_END, 1, -1), inst(EFCT_MC_CHARA_LOCK_END_FLG_SET), inst(EFCT_INST_END)});
+        script({inst(EFCT_MC_WAIT_SLG_NORMAL_ATTACK_END, 1, -1), inst(EFCT_MC_CHARA_LOCK_END_FLG_SET),
+                inst(EFCT_INST_END)});
     battle.normalAttackEnd = 0;
     EfctHeader* h = Make(words, {D, D});
     EfctBasicUpdate(h, DT);

@@ -11,7 +11,6 @@
 namespace mctest {
 namespace {
 
-constexpr u16 SLG = 0xC000;
 constexpr int D = EMC_DAMAGE;
 constexpr int R = EMC_RECOVER;
 constexpr int S = EMC_STATUS_CHANGE;
@@ -46,7 +45,8 @@ protected:
         for (const Cell& c : cells) {
             SubCharacter* sc = c.reaction < 0 ? nullptr : Chara(c.h * 10.0f + 5.0f, 0, c.v * 10.0f + 5.0f);
             if (sc) targets_.push_back(sc);
-            EMCSlgAddGridAndTargetChara(h, static_cast<short>(c.h), static_cast<short>(c.v), sc, c.reaction < 0 ? 0 : c.reaction);
+            EMCSlgAddGridAndTargetChara(h, static_cast<short>(c.h), static_cast<short>(c.v), sc,
+                c.reaction < 0 ? 0 : c.reaction);
         }
         EMCSlgSetTargetCenterGrid(h, 2, 2);
         return h;
@@ -73,7 +73,8 @@ std::vector<Cell> Row(int n, int reaction = D) {
 }
 
 TEST_F(SlgMagicTest, CellsByNumberOnePerIntervalWithTheWaitHeld) {
-    EfctHeader* h = Make(script({inst(SLG + 2, 0.2f, 1), inst(EFCT_MC_CHARA_LOCK_END_FLG_SET), inst(EFCT_INST_END)}), Row(5));
+    EfctHeader* h = Make(script({inst(EFCT_MC_SLG_START_GRID_EFCT_DAMAGE_BY_NO, 0.2f, 1),
+                                 inst(EFCT_MC_CHARA_LOCK_END_FLG_SET), inst(EFCT_INST_END)}), Row(5));
     Begin(h);
     std::vector<int> startFrames;
     int goesOn = -1, finished = -1;
@@ -83,7 +84,8 @@ TEST_F(SlgMagicTest, CellsByNumberOnePerIntervalWithTheWaitHeld) {
         if (finished < 0 && (W(h)->emcSlgFlg & EMC_SLG_FINISHED)) finished = f;
         if (goesOn < 0 && (h->core.flg & EMC_FLG_CHARA_LOCK_END)) goesOn = f;
     }
-    EXPECT_EQ(Told(), (std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}})) << "cell-number order";
+    EXPECT_EQ(Told(), (std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4,
+        0}})) << "cell-number order";
     ASSERT_EQ(startFrames.size(), 5u);
     for (size_t i = 1; i < 5; i++) EXPECT_NEAR(startFrames[i] - startFrames[i - 1], 12, 1) << "0.2 s apart";
     EXPECT_EQ(finished, startFrames[4]) << "finished with the fifth";
@@ -96,7 +98,8 @@ TEST_F(SlgMagicTest, CellsByNumberOnePerIntervalWithTheWaitHeld) {
 TEST_F(SlgMagicTest, GridNumsCapsStartsAndStopsPerFrame) {
     // A circle of no duration reaches every cell in its first frame; the
     // cell effects end one frame after they start.
-    EfctHeader* h = Make(script({inst(SLG + 4, 0.0f, 0), inst(EFCT_INST_WAIT_TIME, 100.0f), inst(EFCT_INST_END)}),
+    EfctHeader* h = Make(script({inst(EFCT_MC_SLG_START_GRID_EFCT_DAMAGE_FROM_CENTER, 0.0f, 0),
+                                 inst(EFCT_INST_WAIT_TIME, 100.0f), inst(EFCT_INST_END)}),
                          Row(5), 2, 0.0f);
     Begin(h);
     std::vector<size_t> started, stopped;
@@ -118,7 +121,9 @@ TEST_F(SlgMagicTest, GridNumsCapsStartsAndStopsPerFrame) {
 }
 
 TEST_F(SlgMagicTest, SourceCellsCountAsFinishedForTheWaitOnAllCells) {
-    EfctHeader* h = Make(script({inst(SLG + 0), inst(SLG + 6), inst(EFCT_MC_CHARA_LOCK_END_FLG_SET), inst(EFCT_INST_END)}),
+    EfctHeader* h = Make(script({inst(EFCT_MC_SLG_START_ALL_GRID_EFCT_DAMAGE),
+                                 inst(EFCT_MC_SLG_WAIT_ALL_GRID_EFCT_END), inst(EFCT_MC_CHARA_LOCK_END_FLG_SET),
+                                 inst(EFCT_INST_END)}),
                          Row(2), -1, 0.0f);
     SubCharacter* caster = Chara(45.0f, 0.0f, 45.0f);
     EMCSlgAddSourceChara(h, caster, D);
@@ -156,7 +161,8 @@ TEST_F(SlgMagicTest, TheRingAroundALargeCasterVisitsItsPositionsAndEnds) {
         for (int h = 3; h <= 8; h++)
             for (int v = 3; v <= 8; v++)
                 if (std::make_pair(h, v) != c.missing) cells.push_back({h, v, D});
-        EfctHeader* h = Make(script({inst(SLG + 0x11, 0, c.start, c.end, 0.1f, 1), inst(EFCT_INST_WAIT_TIME, 100.0f),
+        EfctHeader* h = Make(script({inst(EFCT_MC_SLG_START_DAMAGE_EFCT_AROUND_SOURCE_CHARA, 0, c.start, c.end, 0.1f,
+                                     1), inst(EFCT_INST_WAIT_TIME, 100.0f),
                                      inst(EFCT_INST_END)}),
                              cells);
         EMCSlgAddSourceChara(h, Chara(55.0f, 0.0f, 55.0f, 7), 0);
@@ -171,7 +177,8 @@ TEST_F(SlgMagicTest, TheRingAroundALargeCasterVisitsItsPositionsAndEnds) {
 
 TEST_F(SlgMagicTest, DamageOnlyFinishesStatusCellsAndStartsTheirDamage) {
     // Targets: damage, status only, damage with a status change.
-    EfctHeader* h = Make(script({inst(SLG + 0xE, 0.0f, 1), inst(SLG + 6), inst(EFCT_MC_CHARA_LOCK_END_FLG_SET),
+    EfctHeader* h = Make(script({inst(EFCT_MC_SLG_START_GRID_EFCT_DAMAGE_ONLY_BY_NO, 0.0f, 1),
+                                 inst(EFCT_MC_SLG_WAIT_ALL_GRID_EFCT_END), inst(EFCT_MC_CHARA_LOCK_END_FLG_SET),
                                  inst(EFCT_INST_END)}),
                          {{0, 0, D}, {1, 0, S}, {2, 0, D | S}}, -1, 0.0f);
     Begin(h);
@@ -188,7 +195,8 @@ TEST_F(SlgMagicTest, DamageOnlyFinishesStatusCellsAndStartsTheirDamage) {
 TEST_F(SlgMagicTest, CellsStartTheReactionOfTheirCharacter) {
     // An empty cell, a recovering target, then a damaged one: the damaged
     // target is damage character 0, not number 1.
-    EfctHeader* h = Make(script({inst(SLG + 0), inst(EFCT_INST_WAIT_TIME, 100.0f), inst(EFCT_INST_END)}),
+    EfctHeader* h = Make(script({inst(EFCT_MC_SLG_START_ALL_GRID_EFCT_DAMAGE), inst(EFCT_INST_WAIT_TIME, 100.0f),
+                                 inst(EFCT_INST_END)}),
                          {{0, 0, -1}, {1, 0, R | S}, {2, 0, D}});
     Begin(h);
     EfctBasicUpdate(h, DT);
@@ -199,7 +207,8 @@ TEST_F(SlgMagicTest, CellsStartTheReactionOfTheirCharacter) {
 }
 
 TEST_F(SlgMagicTest, CharacterCircleReachesEachCharacterOnce) {
-    EfctHeader* h = Make(script({inst(SLG + 0xB, 0.5f, 1), inst(EFCT_MC_CHARA_LOCK_END_FLG_SET), inst(EFCT_INST_END)}),
+    EfctHeader* h = Make(script({inst(EFCT_MC_SLG_START_DAMAGE_EFCT_FROM_CENTER, 0.5f, 1),
+                                 inst(EFCT_MC_CHARA_LOCK_END_FLG_SET), inst(EFCT_INST_END)}),
                          {{1, 1, D}, {4, 4, D}, {6, 6, R}});
     Begin(h);
     for (int f = 0; f < 60; f++) EfctBasicUpdate(h, DT);
@@ -211,13 +220,16 @@ TEST_F(SlgMagicTest, CharacterCircleReachesEachCharacterOnce) {
 }
 
 TEST_F(SlgMagicTest, WaitsWithoutAnInitiationAndTheBirdWaitGoOn) {
-    EfctHeader* h = Make(script({inst(SLG + 0x10, 0, 0, 1), inst(SLG + 0x12, 2), inst(EFCT_MC_CHARA_LOCK_END_FLG_SET),
+    EfctHeader* h = Make(script({inst(EFCT_MC_SLG_START_ALL_GRID_EFCT, 0, 0, 1),
+                                 inst(EFCT_MC_SLG_WAIT_GOSHAWK_MOTION_DIFF_WAIT, 2),
+                                 inst(EFCT_MC_CHARA_LOCK_END_FLG_SET),
                                  inst(EFCT_INST_END)}),
                          Row(2));
     EMCSlgAddSourceChara(h, Chara(55.0f, 0.0f, 55.0f, 198), 0);
     Begin(h);
     EfctBasicUpdate(h, DT);
-    EXPECT_NE(h->core.flg & EMC_FLG_CHARA_LOCK_END, 0u) << "nothing running to wait for; a source of model 198 has no lag";
+    EXPECT_NE(h->core.flg & EMC_FLG_CHARA_LOCK_END,
+        0u) << "nothing running to wait for; a source of model 198 has no lag";
     EfctBasicDestroy(h, 1, 0);
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "src/game/efct/efct_map.h"
 #include "src/game/efct/efct_mc_inst.h"
 #include "src/game/efct/efct_script.h"
 #include "tests/src/game/efct/magic/battle_fake.h"
@@ -419,6 +420,33 @@ TEST_F(McInstTest, HitMarksBetweenASourceAndEveryTargetAtMidHeight) {
         EXPECT_FLOAT_EQ(marks[i].f, 1.0f) << "the target's z axis";
     }
     EfctBasicDestroy(h, 1, 0);
+}
+
+}  // namespace
+}  // namespace mctest
+
+namespace mctest {
+namespace {
+
+TEST_F(McInstTest, TypeBoundRowsActOnlyOnTheirType) {
+    const std::vector<u32> words =
+        script({inst(EFCT_MC_MAP_HIT_SQUARE, 1.0f, 2.0f, 3.0f, 200.0f, 50.0f, 10.0f, 0.0f, 1), inst(EFCT_INST_END)});
+    for (int type : {15, 8}) {
+        mk::EfctMagicControlDesc d;
+        EfctHeader* h = EfctBasicCreate(McNode(type, "mc", d, {}, {words}));
+        EfctBasicStart(h);
+        EfctBasicStartInst(h);
+        EfctBasicUpdate(h, DT);
+        if (type == 15) {
+            const EfctMapControl* map = reinterpret_cast<EfctMapControl*>(h);
+            ASSERT_EQ(map->hitNums, 1);
+            EXPECT_FLOAT_EQ(map->hitWork[0].prim.square.width, 100.0f);
+            EXPECT_FLOAT_EQ(map->hitWork[0].prim.square.depth, 25.0f);
+            EXPECT_EQ(map->hitWork[0].prim.square.onoff, 1);
+        }
+        EXPECT_EQ(h->core.flg & EFCT_FLG_INST, 0u) << "the script goes on past the row on type " << type;
+        EfctBasicDestroy(h, 1, 0);
+    }
 }
 
 }  // namespace

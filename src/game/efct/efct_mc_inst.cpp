@@ -50,14 +50,7 @@ constexpr float SHORTCUT_INTERVAL = 0.000005f;
 
 int finish(EfctHeader* h) { return EfctInstFinish(&h->core); }
 
-// Operand n (from 1): an operand past the instruction's own reads 0, so a
-// short instruction never reads the next one's words.
-EfctTag op(const EfctHeader* h, int n) {
-    const EfctTag* t = h->core.currentTag;
-    EfctTag zero;
-    zero.u_i = 0;
-    return n <= t->inst.dataNums ? t[n] : zero;
-}
+EfctTag op(const EfctHeader* h, int n) { return EfctMcInstArg(h, n); }
 int oi(const EfctHeader* h, int n) { return op(h, n).i; }
 float of(const EfctHeader* h, int n) { return op(h, n).f; }
 zuFVec ovec(const EfctHeader* h, int n, float w) { return zuFVec{of(h, n), of(h, n + 1), of(h, n + 2), w}; }
@@ -404,6 +397,13 @@ int set_chara_anime_speed(EfctHeader* h) {
 }
 
 }  // namespace
+
+EfctTag EfctMcInstArg(const EfctHeader* thisEfct, int n) {
+    const EfctTag* t = thisEfct->core.currentTag;
+    EfctTag zero;
+    zero.u_i = 0;
+    return n <= t->inst.dataNums ? t[n] : zero;
+}
 
 float EfctMcInstWrapAngle(float degrees) {
     if (!std::isfinite(degrees)) return 0.0f;

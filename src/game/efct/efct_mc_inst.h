@@ -99,6 +99,11 @@ enum EfctMagicControlInst : u16 {
     EFCT_MC_INST_END = 0x8058,
 };
 
+// Operand n (from 1) of the current type instruction: an operand past the
+// instruction's own count reads 0, so a short instruction never reads the
+// next one's words.
+EfctTag EfctMcInstArg(const EfctHeader* thisEfct, int n);
+
 // Degrees of a rotation operand in radians, within [-π, π]; a value that is
 // not finite turns nothing.
 float EfctMcInstWrapAngle(float degrees);

@@ -68,14 +68,19 @@ EMCGridControl* cell_at(EfctMagicControlSlg* w, int h, int v) {
     return nullptr;
 }
 
-zuFVec cell_centre(const EMCGridControl* g) {
-    SLGGRID_POS p;
-    p.v = static_cast<s8>(g->grid_y);
-    p.h = static_cast<s8>(g->grid_x);
+// The world centre of a cell ((0, 0, 0) off the grid or without a battle grid).
+zuFVec grid_centre(int h, int v) {
     zuFVec c = {0.0f, 0.0f, 0.0f, 1.0f};
+    if (h < 0 || v < 0) return c;
+    SLGGRID_POS p;
+    p.v = static_cast<s8>(v);
+    p.h = static_cast<s8>(h);
     SlgGrid_GetCenterWorldPos(&c, &p);
     return c;
 }
+
+zuFVec cell_centre(const EMCGridControl* g) { return grid_centre(g->grid_x, g->grid_y); }
+zuFVec target_centre(const EfctMagicControlSlg* w) { return grid_centre(w->target_grid_x, w->target_grid_y); }
 
 float flat_distance(const zuFVec& a, const zuFVec& b) {
     const float dx = a.x - b.x, dz = a.z - b.z;
@@ -271,13 +276,7 @@ void setup_cell_circle(EfctMagicControlSlg* w) {
     w->targetType = SIDE_TARGET;
     reset_counts(w);
     count_target_cells(w);
-    zuFVec centre = {};
-    if (w->target_grid_x >= 0 && w->target_grid_y >= 0) {
-        SLGGRID_POS p;
-        p.v = static_cast<s8>(w->target_grid_y);
-        p.h = static_cast<s8>(w->target_grid_x);
-        SlgGrid_GetCenterWorldPos(&centre, &p);
-    }
+    const zuFVec centre = target_centre(w);
     float reach = 0.0f;
     for (EMCGridControl* g = w->gridControlTop; g; g = g->next) {
         if (g->targetType != SIDE_TARGET) continue;
@@ -379,11 +378,7 @@ int step_cell_circle(EfctMagicControlSlg* w, float realTime) {
     const int rt = w->reactionType;
     if (w->reactionNums[rt] >= w->reactionMaxNums[rt]) return 0;
     const float radius = circle_radius(w);
-    zuFVec centre = {0.0f, 0.0f, 0.0f, 1.0f};
-    SLGGRID_POS p;
-    p.v = static_cast<s8>(w->target_grid_y);
-    p.h = static_cast<s8>(w->target_grid_x);
-    SlgGrid_GetCenterWorldPos(&centre, &p);
+    const zuFVec centre = target_centre(w);
     int result = 0;
     for (EMCGridControl* g = w->gridControlTop; g; g = g->next) {
         if (g->flg & EMC_GRID_STARTED) continue;
@@ -496,12 +491,7 @@ int step_ring(EfctMagicControlSlg* w, float realTime) {
 
 int finish(EfctHeader* h) { return EfctInstFinish(&h->core); }
 
-EfctTag op(const EfctHeader* h, int n) {
-    const EfctTag* t = h->core.currentTag;
-    EfctTag zero;
-    zero.u_i = 0;
-    return n <= t->inst.dataNums ? t[n] : zero;
-}
+EfctTag op(const EfctHeader* h, int n) { return EfctMcInstArg(h, n); }
 
 // A starting instruction: its set-up on first execution, then, with a
 // nonzero wait operand, held until the initiation has finished.
@@ -896,11 +886,7 @@ int EMCSlgGetGridPos(EfctHeader* header, int gridNo, zuFVec* pos) {
 int EMCSlgGetTargetCenterGridPos(EfctHeader* header, zuFVec* pos) {
     EfctMagicControlSlg* w = EMCSlgOf(header);
     if (!w || !pos || w->target_grid_x < 0 || w->target_grid_y < 0) return 0;
-    SLGGRID_POS p;
-    p.v = static_cast<s8>(w->target_grid_y);
-    p.h = static_cast<s8>(w->target_grid_x);
-    *pos = zuFVec{0.0f, 0.0f, 0.0f, 1.0f};
-    SlgGrid_GetCenterWorldPos(pos, &p);
+    *pos = target_centre(w);
     return 1;
 }
 

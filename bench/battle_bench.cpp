@@ -161,12 +161,17 @@ bool RuneStart(int units) {
     return runeWork.root != nullptr;
 }
 
+// Counts what the cast now ending showed.
+void RuneTally() {
+    if (EfctMagicControlSlg* w = EMCSlgOf(runeWork.efct)) {
+        runeWork.cells += w->gridEfctNums;
+        runeWork.reactions += w->reactionNums[EMC_DAMAGE] == RUNE_TARGETS;
+    }
+}
+
 void RuneFrame() {
     if (runeWork.frame++ % FRAMES == 0) {
-        if (EfctMagicControlSlg* w = EMCSlgOf(runeWork.efct)) {
-            runeWork.cells += w->gridEfctNums;
-            runeWork.reactions += w->reactionNums[EMC_DAMAGE] == RUNE_TARGETS;
-        }
+        RuneTally();
         RuneCast();
     }
     SlgUnit_Exec();
@@ -230,8 +235,9 @@ void BattleFrame(benchmark::State& state, bool rune) {
             state.SkipWithError("rune effect refused");
         } else {
             BenchDrawFrames(state, FRAMES, static_cast<size_t>(units), RuneFrame);
+            RuneTally();
             const int casts = runeWork.frame / FRAMES;
-            state.counters["rune_cells_per_cast"] = casts > 1 ? static_cast<double>(runeWork.cells) / (casts - 1) : 0.0;
+            state.counters["rune_cells_per_cast"] = casts > 0 ? static_cast<double>(runeWork.cells) / casts : 0.0;
             state.counters["rune_casts_all_hit"] = runeWork.reactions;
         }
         RuneEnd();

@@ -1269,12 +1269,15 @@ void EMCAllOtherSourceFadeIn(EfctHeader* emc, float time) {
         EMCAllOtherSourceFade(emc, 1.0f, time);
 }
 
-void EmcSlgLockChara(EfctHeader* emc, int targetType, int charaNo, int mode) {
-    if (!mode) {
+void emcSlgLockCharaMain(SubCharacter* sc, int mode) {
+    if (!mode)
         EfctSlgCameraEndLookChara();
-        return;
-    }
-    if (SubCharacter* sc = kind_chara(emc, targetType, charaNo, EXACT)) EfctSlgCameraLockChara(sc);
+    else if (sc)
+        EfctSlgCameraLockChara(sc);
+}
+
+void EmcSlgLockChara(EfctHeader* emc, int targetType, int charaNo, int mode) {
+    emcSlgLockCharaMain(mode ? kind_chara(emc, targetType, charaNo, EXACT) : nullptr, mode);
 }
 
 void EMCLookStart(EfctHeader* emc, int targetType, int charaNo) { EmcSlgLockChara(emc, targetType, charaNo, 1); }
@@ -1455,31 +1458,43 @@ void EMCSetSlgRideOnCharaMotion(EfctHeader* header, int target, int no, int moti
     });
 }
 
+void emcSetSlgCharaSpecialMoveMain(int index, SubCharacter* sc, float time) { SlgAccess_SpecialMove(index, sc, time); }
+void emcSetSlgNormalAttackMain(int index, SubCharacter* sc, int attack_count) {
+    SlgAccess_NormalAttack(index, sc, attack_count);
+}
+void emcSetSlgAddDamageMain(int index, SubCharacter* sc) { SlgAccess_AdditionalDamage(index, sc); }
+void emcSetSlgBashiTypeMain(int index, SubCharacter* sc, int bashi_type) {
+    SlgAccess_SetBashiType(index, sc, bashi_type);
+}
+void emcSetSlgStatusChangeMain(int index, SubCharacter* sc) { SlgAccess_StatusChange(index, sc); }
+int emcCheckSlgNormalAttackEndMain(int index, SubCharacter* sc) { return SlgAccess_CheckNormalAttackEnd(index, sc); }
+
 void EMCSetSlgCharaSpecialMove(EfctHeader* header, int target, int no, float time) {
     const int index = slg_index(header);
-    each_kind_chara(header, target, no, DAMAGE_LIST, [&](SubCharacter* sc) { SlgAccess_SpecialMove(index, sc, time); });
+    each_kind_chara(header, target, no, DAMAGE_LIST,
+                    [&](SubCharacter* sc) { emcSetSlgCharaSpecialMoveMain(index, sc, time); });
 }
 
 void EMCSetSlgNormalAttack(EfctHeader* header, int target, int no, int attack_count) {
     const int index = slg_index(header);
     each_kind_chara(header, target, no, DAMAGE_LIST,
-                    [&](SubCharacter* sc) { SlgAccess_NormalAttack(index, sc, attack_count); });
+                    [&](SubCharacter* sc) { emcSetSlgNormalAttackMain(index, sc, attack_count); });
 }
 
 void EMCSetSlgAddDamage(EfctHeader* header, int target, int no) {
     const int index = slg_index(header);
-    each_kind_chara(header, target, no, DAMAGE_LIST, [&](SubCharacter* sc) { SlgAccess_AdditionalDamage(index, sc); });
+    each_kind_chara(header, target, no, DAMAGE_LIST, [&](SubCharacter* sc) { emcSetSlgAddDamageMain(index, sc); });
 }
 
 void EMCSetSlgBashiType(EfctHeader* header, int target, int no, int bashi_type) {
     const int index = slg_index(header);
     each_kind_chara(header, target, no, DAMAGE_LIST,
-                    [&](SubCharacter* sc) { SlgAccess_SetBashiType(index, sc, bashi_type); });
+                    [&](SubCharacter* sc) { emcSetSlgBashiTypeMain(index, sc, bashi_type); });
 }
 
 void EMCSetSlgStatusChange(EfctHeader* header, int target, int no) {
     const int index = slg_index(header);
-    each_kind_chara(header, target, no, DAMAGE_LIST, [&](SubCharacter* sc) { SlgAccess_StatusChange(index, sc); });
+    each_kind_chara(header, target, no, DAMAGE_LIST, [&](SubCharacter* sc) { emcSetSlgStatusChangeMain(index, sc); });
 }
 
 namespace {
@@ -1504,7 +1519,7 @@ int all_ended(EfctHeader* emc, int kind, int no, bool exact, Ended ended) {
 int EMCCheckSlgNormalAttackEnd(EfctHeader* header, int targetType, int no) {
     const int index = slg_index(header);
     return all_ended(header, targetType, no, DAMAGE_LIST,
-                     [&](SubCharacter* sc) { return SlgAccess_CheckNormalAttackEnd(index, sc); });
+                     [&](SubCharacter* sc) { return emcCheckSlgNormalAttackEndMain(index, sc); });
 }
 
 int EmcSlgCheckRideOnMotionEnd(EfctHeader* emc, int targetType, int charaNo) {

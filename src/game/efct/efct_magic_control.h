@@ -358,6 +358,7 @@ void EMCAllOtherTargetFadeIn(EfctHeader* emc, float time);
 void EMCAllOtherSourceFadeIn(EfctHeader* emc, float time);
 // The battle-map camera aims at a character (mode nonzero) or closes an aim.
 void EmcSlgLockChara(EfctHeader* emc, int targetType, int charaNo, int mode);
+void emcSlgLockCharaMain(SubCharacter* sc, int mode);
 // Turns a character toward another's point, or the mean of a kind's points.
 void EMCCharaRotateToChara(EfctHeader* emc, int rotCharaType, int rotCharaNo, int targetCharaType, int targetCharaNo,
                            int posType, int posNo, float time);
@@ -389,6 +390,13 @@ void EMCSetTargetRecoverEnd(EfctHeader* header, int targetNo);
 void EMCSetSourceRecoverEnd(EfctHeader* header, int sourceNo);
 void emcSetSlgCharaMotionMain(SubCharacter* sc, int motion_id, int interFrames, int rideOn, int toNeutral, int loop);
 void emcSetSlgRideOnCharaMotionMain(SubCharacter* sc, int motion_id, int interFrames, int toNeutral, int loop);
+// What the battle is told for one character (index: the magic's battle access index).
+void emcSetSlgCharaSpecialMoveMain(int index, SubCharacter* sc, float time);
+void emcSetSlgNormalAttackMain(int index, SubCharacter* sc, int attack_count);
+void emcSetSlgAddDamageMain(int index, SubCharacter* sc);
+void emcSetSlgBashiTypeMain(int index, SubCharacter* sc, int bashi_type);
+void emcSetSlgStatusChangeMain(int index, SubCharacter* sc);
+int emcCheckSlgNormalAttackEndMain(int index, SubCharacter* sc);
 void EMCSetSlgCharaMotion(EfctHeader* header, int target, int no, int motion_id, int interFrames, int rideOn,
                           int toNeutral, int loop);
 void EMCSetSlgRideOnCharaMotion(EfctHeader* header, int target, int no, int motion_id, int interFrames,

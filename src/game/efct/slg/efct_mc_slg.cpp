@@ -120,7 +120,7 @@ int reaction_no(EfctHeader* h, int reaction, int no) {
 // ---- cells ----
 
 // Shows the cell's grid-cell effect, once.
-void show_cell(EfctMagicControlSlg* w, EMCGridControl* g) {
+void emcSlgGridSetEfct(EfctMagicControlSlg* w, EMCGridControl* g) {
     if (g->flg & EMC_GRID_STARTED) return;
     EfctHeader* h = &w->magicControl.header;
     SlgAccess_ChangeGridStatus(w->magicControl.slg_index, g->grid_x, g->grid_y);
@@ -150,19 +150,19 @@ void show_cell(EfctMagicControlSlg* w, EMCGridControl* g) {
 }
 
 // The cell's action under the running reaction type: 1 when it showed something.
-int cell_action(EfctMagicControlSlg* w, EMCGridControl* g) {
+int EMCSlgStartOnGridEfct(EfctMagicControlSlg* w, EMCGridControl* g) {
     EfctHeader* h = &w->magicControl.header;
     w->currentInitNums++;
     const bool target = g->targetNo >= 0 && g->targetType == SIDE_TARGET;
     switch (w->reactionType) {
     case REACT_RECOVER:
-        show_cell(w, g);
+        emcSlgGridSetEfct(w, g);
         if (target && (g->reaction & EMC_RECOVER))
             EMCRecoverEfctStart(h, SIDE_TARGET, reaction_no(h, EMC_RECOVER, g->targetNo));
         return 1;
     case REACT_NONE:
         if (g->reaction != 0) return 0;
-        show_cell(w, g);
+        emcSlgGridSetEfct(w, g);
         return 1;
     case REACT_DAMAGE:
         if ((w->emcSlgFlg & EMC_SLG_DAMAGE_ONLY) && (g->reaction & EMC_STATUS_CHANGE)) {
@@ -173,7 +173,7 @@ int cell_action(EfctMagicControlSlg* w, EMCGridControl* g) {
                 EMCDamageEfctStart(h, SIDE_TARGET, reaction_no(h, EMC_DAMAGE, g->targetNo));
             return 0;
         }
-        show_cell(w, g);
+        emcSlgGridSetEfct(w, g);
         if (target && (g->reaction & EMC_DAMAGE))
             EMCDamageEfctStart(h, SIDE_TARGET, reaction_no(h, EMC_DAMAGE, g->targetNo));
         return 1;
@@ -190,7 +190,7 @@ void count_reaction(EfctMagicControlSlg* w) {
 }
 
 // Starts a cell not yet started: 1 when it showed something.
-int start_cell(EfctMagicControlSlg* w, EMCGridControl* g) {
+int emcSlgGridStartGridEfctMain(EfctMagicControlSlg* w, EMCGridControl* g) {
     if (!g || (g->flg & EMC_GRID_STARTED)) return 0;
     if (g->targetType != w->targetType) {
         g->flg |= EMC_GRID_STARTED;
@@ -199,7 +199,7 @@ int start_cell(EfctMagicControlSlg* w, EMCGridControl* g) {
     }
     w->currentGridNo = static_cast<short>(g->no);
     if (w->reactionType < EMC_REACTION_TYPE_NUMS) w->reactionNums[w->reactionType]++;
-    const int shown = cell_action(w, g);
+    const int shown = EMCSlgStartOnGridEfct(w, g);
     w->emcSlgFlg |= EMC_SLG_STARTED;
     count_reaction(w);
     return shown;
@@ -272,7 +272,7 @@ void setup_by_no(EfctMagicControlSlg* w, int reactionType, float interval, bool 
     if (damageOnly) w->emcSlgFlg |= EMC_SLG_DAMAGE_ONLY;
 }
 
-void setup_cell_circle(EfctMagicControlSlg* w) {
+void EMCSlgGridEfctSetUpFromCenterInit(EfctMagicControlSlg* w) {
     w->targetType = SIDE_TARGET;
     reset_counts(w);
     count_target_cells(w);
@@ -310,7 +310,7 @@ void setup_random_empty(EfctMagicControlSlg* w, int cells, float interval) {
     begin(w, RANDOM_EMPTY, REACT_NONE, interval);
     w->initializeGridEfctNums = static_cast<u8>(cells < 0 ? 0 : cells > 255 ? 255 : cells);
     w->currentGridNo = 0;
-    setup_cell_circle(w);
+    EMCSlgGridEfctSetUpFromCenterInit(w);
 }
 
 // Ring positions by battle facing (row−1, row+1, column−1, column+1).
@@ -367,7 +367,7 @@ void step_by_no(EfctMagicControlSlg* w, float realTime) {
         int n = w->currentGridNo;
         EMCGridControl* g = cell_by_no(w, n);
         while (g && g->targetType != w->targetType && n + 1 < w->gridControlNums) g = cell_by_no(w, ++n);
-        const int shown = start_cell(w, g);
+        const int shown = emcSlgGridStartGridEfctMain(w, g);
         w->currentGridNo = static_cast<short>(n + 1);
         if (shown || (w->emcSlgFlg & EMC_SLG_FINISHED)) break;
     }
@@ -383,7 +383,7 @@ int step_cell_circle(EfctMagicControlSlg* w, float realTime) {
     for (EMCGridControl* g = w->gridControlTop; g; g = g->next) {
         if (g->flg & EMC_GRID_STARTED) continue;
         if (flat_distance(cell_centre(g), centre) > radius) continue;
-        start_cell(w, g);
+        emcSlgGridStartGridEfctMain(w, g);
         if (w->emcSlgFlg & EMC_SLG_FINISHED) {
             result = 1;
             break;
@@ -449,7 +449,7 @@ void step_random_empty(EfctMagicControlSlg* w, float realTime) {
                 break;
             }
             if (g && !g->sc && !(g->flg & EMC_GRID_STARTED)) {
-                start_cell(w, g);
+                emcSlgGridStartGridEfctMain(w, g);
                 w->initializeGridEfctNums--;
                 break;
             }
@@ -474,7 +474,7 @@ int step_ring(EfctMagicControlSlg* w, float realTime) {
     while (d < 0) d += N;
     while (d >= N) d -= N;
     const s8* off = large ? largeRing[d] : smallRing[d];
-    start_cell(w, cell_at(w, w->centerGridX + off[1], w->centerGridY + off[0]));
+    emcSlgGridStartGridEfctMain(w, cell_at(w, w->centerGridX + off[1], w->centerGridY + off[0]));
     // The ring ends after its count of positions: the stepped position is
     // never reduced, so it may pass the reduced last one without meeting it.
     w->ringSteps++;
@@ -517,7 +517,7 @@ int start_all(EfctHeader* h, int reactionType) {
         w->emcSlgFlg &= ~EMC_SLG_RUNNING;
         for (int n = 0; n < w->gridControlNums; n++) {
             EMCGridControl* g = cell_by_no(w, n);
-            if (g && g->targetType == SIDE_TARGET) start_cell(w, g);
+            if (g && g->targetType == SIDE_TARGET) emcSlgGridStartGridEfctMain(w, g);
         }
         w->emcSlgFlg |= EMC_SLG_FINISHED;
         w->emcSlgFlg &= ~EMC_SLG_RUNNING;
@@ -540,7 +540,7 @@ int inst_cell_circle(EfctHeader* h, int reactionType) {
     const float time = op(h, 1).f;
     return starting(h, 2, [&](EfctMagicControlSlg* w) {
         begin(w, CELL_CIRCLE, reactionType, time);
-        setup_cell_circle(w);
+        EMCSlgGridEfctSetUpFromCenterInit(w);
     });
 }
 int inst_damage_from_center(EfctHeader* h) { return inst_cell_circle(h, REACT_DAMAGE); }
@@ -656,7 +656,7 @@ constexpr EfctFunc ownTable[EMC_SLG_OWN_INST_NUMS] = {
     nullptr,                        // EFCT_MC_SLG_DUMMY
 };
 
-EMCGridControl* add_grid(EfctMagicControlSlg* w, int h, int v) {
+EMCGridControl* EMCSlgAddGrid(EfctMagicControlSlg* w, int h, int v) {
     // A cell off the battle grid is no cell of it.
     if (grid_nums(w) == 0 || h < 0 || h >= GRID_SIZE || v < 0 || v >= GRID_SIZE) return nullptr;
     auto* g = static_cast<EMCGridControl*>(zuCalloc(1, sizeof(EMCGridControl)));
@@ -818,7 +818,7 @@ void EMCSlgAddGridAndTargetChara(EfctHeader* header, short grid_h, short grid_v,
     EfctMagicControlSlg* w = EMCSlgOf(header);
     if (!w) return;
     if (reaction & EMC_RECOVER) reaction = EMC_RECOVER;
-    EMCGridControl* g = add_grid(w, grid_h, grid_v);
+    EMCGridControl* g = EMCSlgAddGrid(w, grid_h, grid_v);
     int no = -1;
     if (sc) {
         no = EMCAddTargetChara(header, sc);
@@ -832,22 +832,27 @@ void EMCSlgAddGridAndTargetChara(EfctHeader* header, short grid_h, short grid_v,
 }
 
 void EMCSlgAddSourceChara(EfctHeader* header, SubCharacter* sc, int reaction) {
-    EfctMagicControlSlg* w = EMCSlgOf(header);
-    if (!w || !sc) return;
+    if (!EMCSlgOf(header) || !sc) return;
     // No battle grid leaves the cell off it.
     SLGGRID_POS p = {-1, -1};
     SlgGrid_GetGridPos(&p, &sc->pos);
+    EMCSlgAddGridAndSourceChara(header, p.h, p.v, sc, reaction);
+}
+
+void EMCSlgAddGridAndSourceChara(EfctHeader* header, short grid_h, short grid_v, SubCharacter* sc, int reaction) {
+    EfctMagicControlSlg* w = EMCSlgOf(header);
+    if (!w) return;
     const int no = EMCAddSourceChara(header, sc);
     set_reaction(&w->magicControl, SIDE_SOURCE, no, reaction);
-    EMCGridControl* g = add_grid(w, p.h, p.v);
+    EMCGridControl* g = EMCSlgAddGrid(w, grid_h, grid_v);
     if (!g) return;
     g->sc = sc;
     g->targetType = SIDE_SOURCE;
     g->flg |= EMC_GRID_DONE;
     g->reaction = reaction;
     g->targetNo = static_cast<short>(no);
-    w->source_grid_x = p.h;
-    w->source_grid_y = p.v;
+    w->source_grid_x = grid_h;
+    w->source_grid_y = grid_v;
 }
 
 void EMCSlgSetTargetCenterGrid(EfctHeader* header, short grid_h, short grid_v) {

@@ -127,6 +127,7 @@ EfctMagicControlSlg* EMCSlgOf(EfctHeader* header);
 void EMCSlgAddGridAndTargetChara(EfctHeader* header, short grid_h, short grid_v, SubCharacter* sc, int reaction);
 // A caster and the cell under it, which never shows an effect.
 void EMCSlgAddSourceChara(EfctHeader* header, SubCharacter* sc, int reaction);
+void EMCSlgAddGridAndSourceChara(EfctHeader* header, short grid_h, short grid_v, SubCharacter* sc, int reaction);
 void EMCSlgSetTargetCenterGrid(EfctHeader* header, short grid_h, short grid_v);
 void EMCSlg2ndInit(EfctHeader* header);
 

@@ -899,6 +899,15 @@ int EMCGetReactionCharaID(EfctHeader* parent, int charaSide, int reaction, int n
     }
 }
 
+int EMCGetReactionNoOfChara(EfctHeader* header, int charaSide, int reaction, int charaNo) {
+    if (charaNo < 0) return -1;
+    for (int n = 0;; n++) {
+        const int r = EMCGetReactionCharaID(header, charaSide, reaction, n);
+        if (r < 0 || r > charaNo) return -1;
+        if (r == charaNo) return n;
+    }
+}
+
 void EMCDamageEfctStart(EfctHeader* header, int side, int no) { reaction_start(header, DAMAGE, side, no); }
 void EMCRecoverEfctStart(EfctHeader* header, int side, int no) { reaction_start(header, RECOVER, side, no); }
 int EMCCheckDamageEfctEnd(EfctHeader* header, int side, int no) { return reaction_end(header, DAMAGE, side, no); }

@@ -205,6 +205,9 @@ int EMCGetTargetRecoverCharaNo(EfctHeader* header, int n);
 int EMCGetSourceStatusChangeCharaNo(EfctHeader* header, int n);
 int EMCGetTargetStatusChangeCharaNo(EfctHeader* header, int n);
 int EMCCheckDamage(EfctHeader* header, int kind, int no);
+// The reaction number of character charaNo of a side among the characters
+// with that reaction (EMC_DAMAGE, EMC_RECOVER), -1 when it has none.
+int EMCGetReactionNoOfChara(EfctHeader* header, int charaSide, int reaction, int charaNo);
 // Reaction effects of the no-th damage (recover) character of side 0
 // (sources) or 1 (targets).
 void EMCDamageEfctStart(EfctHeader* header, int side, int no);

@@ -118,7 +118,8 @@ int all_target_l_damage_by_time(EfctHeader* h) {
         SubCharacter* sc = side_chara(mc, SIDE_TARGET, i);
         SlgAccess_StartDamage(mc->slg_index, sc);
         SlgAccess_StatusChange(mc->slg_index, sc);
-        EMCDamageEfctStart(h, SIDE_TARGET, i);
+        // Target i's own reaction effect: its number among the damaged ones.
+        EMCDamageEfctStart(h, SIDE_TARGET, EMCGetReactionNoOfChara(h, SIDE_TARGET, EMC_DAMAGE, i));
         if (look) EMCLookStart(h, SIDE_TARGET, i);
     });
 }
@@ -147,7 +148,7 @@ int all_target_recover_by_time(EfctHeader* h) {
         SubCharacter* sc = side_chara(mc, SIDE_TARGET, i);
         SlgAccess_StartRecover(mc->slg_index, sc);
         SlgAccess_StatusChange(mc->slg_index, sc);
-        EMCRecoverEfctStart(h, SIDE_TARGET, i);
+        EMCRecoverEfctStart(h, SIDE_TARGET, EMCGetReactionNoOfChara(h, SIDE_TARGET, EMC_RECOVER, i));
         if (look) EMCLookStart(h, SIDE_TARGET, i);
     });
 }

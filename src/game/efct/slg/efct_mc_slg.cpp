@@ -106,17 +106,6 @@ void destroy_all_cells(EfctMagicControlSlg* w) {
     w->gridControlNums = 0;
 }
 
-// The reaction number (n-th damaged or recovering target) of target number
-// no, -1 when it has none. The cells know their characters by number; the
-// reaction effects are counted among the characters with that reaction.
-int reaction_no(EfctHeader* h, int reaction, int no) {
-    for (int n = 0;; n++) {
-        const int r = EMCGetReactionCharaID(h, SIDE_TARGET, reaction, n);
-        if (r < 0) return -1;
-        if (r == no) return n;
-    }
-}
-
 // ---- cells ----
 
 // Shows the cell's grid-cell effect, once.
@@ -158,7 +147,7 @@ int EMCSlgStartOnGridEfct(EfctMagicControlSlg* w, EMCGridControl* g) {
     case REACT_RECOVER:
         emcSlgGridSetEfct(w, g);
         if (target && (g->reaction & EMC_RECOVER))
-            EMCRecoverEfctStart(h, SIDE_TARGET, reaction_no(h, EMC_RECOVER, g->targetNo));
+            EMCRecoverEfctStart(h, SIDE_TARGET, EMCGetReactionNoOfChara(h, SIDE_TARGET, EMC_RECOVER, g->targetNo));
         return 1;
     case REACT_NONE:
         if (g->reaction != 0) return 0;
@@ -170,12 +159,12 @@ int EMCSlgStartOnGridEfct(EfctMagicControlSlg* w, EMCGridControl* g) {
             // too still takes its damage, and either way it is finished.
             g->flg |= EMC_GRID_DONE;
             if (target && (g->reaction & EMC_DAMAGE))
-                EMCDamageEfctStart(h, SIDE_TARGET, reaction_no(h, EMC_DAMAGE, g->targetNo));
+                EMCDamageEfctStart(h, SIDE_TARGET, EMCGetReactionNoOfChara(h, SIDE_TARGET, EMC_DAMAGE, g->targetNo));
             return 0;
         }
         emcSlgGridSetEfct(w, g);
         if (target && (g->reaction & EMC_DAMAGE))
-            EMCDamageEfctStart(h, SIDE_TARGET, reaction_no(h, EMC_DAMAGE, g->targetNo));
+            EMCDamageEfctStart(h, SIDE_TARGET, EMCGetReactionNoOfChara(h, SIDE_TARGET, EMC_DAMAGE, g->targetNo));
         return 1;
     default: return 0;
     }
@@ -300,7 +289,7 @@ void setup_chara_circle(EfctMagicControlSlg* w, int reactionType, float time) {
         const float d = flat_distance(p, at);
         if (d > reach) reach = d;
         // Each character with the run's reaction is reached once.
-        if (reaction_no(h, bit, i) >= 0) w->reactionMaxNums[reactionType]++;
+        if (EMCGetReactionNoOfChara(h, SIDE_TARGET, bit, i) >= 0) w->reactionMaxNums[reactionType]++;
     }
     build_circle_key(w, reach);
     if (w->reactionMaxNums[reactionType] == 0) count_reaction(w);
@@ -409,7 +398,7 @@ void step_chara_circle(EfctMagicControlSlg* w, float realTime) {
     const int bit = rt == REACT_RECOVER ? EMC_RECOVER : EMC_DAMAGE;
     for (int i = 0; i < w->magicControl.targetNums && i < EMC_SLG_REACHED_MAX; i++) {
         if (w->reached[i / 8] & (1u << (i % 8))) continue;
-        const int n = reaction_no(h, bit, i);
+        const int n = EMCGetReactionNoOfChara(h, SIDE_TARGET, bit, i);
         zuFVec p;
         if (n < 0 || !EMCGetTargetCharaPos(h, i, &p) || !(flat_distance(p, at) < radius)) continue;
         w->reached[i / 8] |= static_cast<u8>(1u << (i % 8));

@@ -87,11 +87,16 @@ TEST_F(McInstTest, TimedRowsWithoutShortcutStepOncePerFrameAndEmptyRowsGoOn) {
                                  inst(EFCT_INST_END)}),
                          {D, R, D});
     std::vector<size_t> damagesAfter;
+    std::vector<int> effectsAfter;
     for (int f = 0; f < 5; f++) {
         EfctBasicUpdate(h, DT);
         damagesAfter.push_back(battle.of("damage").size());
+        effectsAfter.push_back(Started(h, 0) + Started(h, 1));
     }
     EXPECT_EQ(damagesAfter, (std::vector<size_t>{0, 1, 2, 3, 3}));
+    // Each damaged target starts its own reaction effect at its step; the
+    // recovering one starts none.
+    EXPECT_EQ(effectsAfter, (std::vector<int>{0, 1, 1, 2, 2}));
     const auto damages = battle.of("damage");
     for (int i = 0; i < 3; i++) EXPECT_EQ(damages[i].sc, targets_[i]) << "targets by character number";
     EXPECT_EQ(battle.of("status").size(), 3u);

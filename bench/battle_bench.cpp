@@ -16,6 +16,10 @@
 #include "platform/cdvd/cd_darfile.h"
 #include "platform/ee/ee_addr.h"
 #include "platform/gs/gs_draw.h"
+#include "src/game/efct/efct_basic.h"
+#include "src/game/efct/efct_control.h"
+#include "src/game/efct/efct_loading_data.h"
+#include "src/game/efct/slg/efct_mc_slg.h"
 #include "src/game/g_draw.h"
 #include "src/game/g_edge_filter.h"
 #include "src/game/g_event_load.h"
@@ -50,6 +54,7 @@
 #include "src/sys/s_step.h"
 #include "src/sys/s_task.h"
 #include "tools/lib/ai_weight_builder.h"
+#include "tools/lib/efct_builder.h"
 #include "tools/lib/mapelem_builder.h"
 #include "tools/lib/slgdata_builder.h"
 #include "zu/graph/zu_graphic.h"
@@ -87,7 +92,106 @@ void* BattleArchive() {
     return dar;
 }
 
-void BM_BattleFrame(benchmark::State& state) {
+// ---- the rune of BM_BattleFrameRune ----
+
+constexpr int RUNE_TARGETS = 47;
+constexpr uint32_t RUNE_ENTRY = 9000;
+
+struct {
+    void* dar = nullptr;
+    EfctInitData* root = nullptr;
+    EfctHeader* efct = nullptr;
+    int units = 0;
+    int frame = 0;
+    int cells = 0;       // cell effects shown, over all casts
+    int reactions = 0;   // casts whose every target's damage reaction started
+} runeWork;
+
+uint32_t RuneFloat(float v) {
+    uint32_t w;
+    std::memcpy(&w, &v, 4);
+    return w;
+}
+
+// A new cast: the magic created from its data, the cells and their
+// characters added as the battle does, started.
+void RuneCast() {
+    if (runeWork.efct) EfctBasicDestroy(runeWork.efct, 1, 0);
+    runeWork.efct = EfctBasicCreate(runeWork.root);
+    if (!runeWork.efct) return;
+    for (int i = 0; i < RUNE_TARGETS; i++)
+        EMCSlgAddGridAndTargetChara(runeWork.efct, static_cast<short>(i % 10), static_cast<short>(i / 10),
+                                    SlgUnit_GetSCP(i % runeWork.units, 0), EMC_DAMAGE);
+    EMCSlgAddSourceChara(runeWork.efct, SlgUnit_GetSCP(0, 0), 0);
+    EMCSlgSetTargetCenterGrid(runeWork.efct, 5, 2);
+    EMCSlg2ndInit(runeWork.efct);
+    EfctBasicStart(runeWork.efct);
+    EfctBasicStartInst(runeWork.efct);
+}
+
+bool RuneStart(int units) {
+    if (units <= 0) return false;
+    mk::EfctSlgMagicDesc d;
+    d.gridNums = -1;
+    d.cellLife = 0.3f;
+    const std::vector<std::vector<uint32_t>> insts = {
+        mk::EfctInst(0x800C, {RuneFloat(0.2f), RuneFloat(0.2f), RuneFloat(0.45f), RuneFloat(0.6f), RuneFloat(0.2f)}),
+        mk::EfctInst(0x800B, {RuneFloat(0.3f), RuneFloat(0.2f)}),
+        mk::EfctInst(0xC004, {RuneFloat(0.3f), 1}),
+        mk::EfctInst(0xC006),
+        mk::EfctInst(0x802B, {RuneFloat(0.1f)}),
+        mk::EfctInst(EFCT_INST_END),
+    };
+    for (const auto& i : insts) d.script.insert(d.script.end(), i.begin(), i.end());
+    const mk::Bytes binary = mk::EfctSlgMagicBinary(d);
+    std::vector<unsigned char> bytes;
+    std::string error;
+    if (!CdDarBuild({{RUNE_ENTRY, 0, binary}}, 0, bytes, error)) return false;
+    runeWork.dar = EeHeapMemalign(64, bytes.size());
+    std::memcpy(runeWork.dar, bytes.data(), bytes.size());
+    if (DarAddSize(runeWork.dar, static_cast<u_int>(bytes.size())) != 0) return false;
+    auto* bin = static_cast<EfctBinaryHeader*>(DarDataAddress(RUNE_ENTRY));
+    if (!bin || !EfctBinaryHeaderCheck(bin, DarDataSizeAt(bin))) return false;
+    EfctBasicUnserializeSetSpan(bin, static_cast<u32>(bin->binSize));
+    runeWork.root = EfctInitDataUnserialize(EfctBinaryHeaderGetData(bin), 0);
+    EfctBasicUnserializeSetSpan(nullptr, 0);
+    runeWork.units = units;
+    runeWork.frame = 0;
+    runeWork.cells = runeWork.reactions = 0;
+    return runeWork.root != nullptr;
+}
+
+// Counts what the cast now ending showed.
+void RuneTally() {
+    if (EfctMagicControlSlg* w = EMCSlgOf(runeWork.efct)) {
+        runeWork.cells += w->gridEfctNums;
+        runeWork.reactions += w->reactionNums[EMC_DAMAGE] == RUNE_TARGETS;
+    }
+}
+
+void RuneFrame() {
+    if (runeWork.frame++ % FRAMES == 0) {
+        RuneTally();
+        RuneCast();
+    }
+    SlgUnit_Exec();
+    EfctControlWorkUpdate();
+}
+
+void RuneEnd() {
+    if (runeWork.efct) EfctBasicDestroy(runeWork.efct, 1, 0);
+    runeWork.efct = nullptr;
+    runeWork.root = nullptr;
+    if (runeWork.dar) {
+        DarDel(runeWork.dar);
+        EeMemFree(runeWork.dar);
+    }
+    runeWork.dar = nullptr;
+}
+
+// One battle frame's host cost, with (rune) a battle-map magic on 47 targets
+// running beside the units.
+void BattleFrame(benchmark::State& state, bool rune) {
     if (!BenchStartDrawing(state)) return;
     CameraLookSwitch(1);
     SetCameraCenterXYZ(250, -600, -900);
@@ -126,7 +230,20 @@ void BM_BattleFrame(benchmark::State& state) {
     SlgUnit_SetAlphaIDAll(-1, nullptr);
     SlgUnit_SetShadowColorAll(0);
 
-    BenchDrawFrames(state, FRAMES, static_cast<size_t>(units), SlgUnit_Exec);
+    if (rune) {
+        if (!RuneStart(units)) {
+            state.SkipWithError("rune effect refused");
+        } else {
+            BenchDrawFrames(state, FRAMES, static_cast<size_t>(units), RuneFrame);
+            RuneTally();
+            const int casts = runeWork.frame / FRAMES;
+            state.counters["rune_cells_per_cast"] = casts > 0 ? static_cast<double>(runeWork.cells) / casts : 0.0;
+            state.counters["rune_casts_all_hit"] = runeWork.reactions;
+        }
+        RuneEnd();
+    } else {
+        BenchDrawFrames(state, FRAMES, static_cast<size_t>(units), SlgUnit_Exec);
+    }
 
     for (int i = 0; i < units; i++) SlgChara_Delete(SlgUnit_GetSCP(i, 0));
     SlgUnit_Quit();
@@ -138,6 +255,16 @@ void BM_BattleFrame(benchmark::State& state) {
     Tini();
     GsDrawSetEnabled(true);
 }
+
+void BM_BattleFrame(benchmark::State& state) { BattleFrame(state, false); }
+
+// BM_BattleFrame with a rune cast over 47 targets (the 20 units' characters,
+// some on two cells): a battle-map magic whose script sets a colour filter
+// and the blur, starts every cell's grid-cell effect and damage reaction in a
+// circle growing over 0.3 s, waits for the cells and ends; the cell effects
+// live 0.3 s, the reactions 0.2 s. The magic is cast anew every 30 frames
+// (one benchmark iteration). Goal: at most 1.5 × BM_BattleFrame in the same run.
+void BM_BattleFrameRune(benchmark::State& state) { BattleFrame(state, true); }
 
 // The battle step machine alone: 1,000 frames of SlgMain_Exec with 40 units
 // in the turn queue and drawing off. The machine cycles through the steps
@@ -343,3 +470,4 @@ BENCHMARK(BM_BattleAIThink)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BattleStepMachine)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalcAttackResult)->Arg(0)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BattleFrame)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BattleFrameRune)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);

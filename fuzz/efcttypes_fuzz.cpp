@@ -3,13 +3,16 @@
 // sources and three targets (damage, recovery, status change), second
 // initialisation, started and updated 30 frames with reaction starts and the
 // hit test on, destroyed; then the same over a heap copy of a fresh stored
-// binary. Binaries of the other types run the same, without characters.
+// binary. A battle-map magic gets a row of cells with those targets and its
+// casters' cells instead. Binaries of the other types run the same, without
+// characters.
 #include <cstring>
 
 #include "fuzz/fuzz_support.h"
 #include "src/game/efct/efct_control.h"
 #include "src/game/efct/efct_loading_data.h"
 #include "src/game/efct/efct_magic_control.h"
+#include "src/game/efct/slg/efct_mc_slg.h"
 #include "src/game/g_camera.h"
 #include "src/map3d/m3_sc.h"
 #include "src/sys/s_dar.h"
@@ -29,7 +32,17 @@ SubCharacter* charas;
 void run(EfctInitData* root) {
     EfctHeader* h = EfctBasicCreate(root);
     if (!h) return;
-    if (EfctMagicControl* mc = EfctMagicControlOf(h)) {
+    if (EMCSlgOf(h)) {
+        // The battle's set-up of a rune: a row of cells, one empty, the
+        // casters on cells of their own, the target centre and the second
+        // initialisation.
+        for (int i = 0; i < 3; i++)
+            EMCSlgAddGridAndTargetChara(h, static_cast<short>(i), 0, &charas[SOURCES + i], TARGET_REACTIONS[i]);
+        EMCSlgAddGridAndTargetChara(h, 3, 0, nullptr, 0);
+        for (int i = 0; i < SOURCES; i++) EMCSlgAddSourceChara(h, &charas[i], EMC_DAMAGE);
+        EMCSlgSetTargetCenterGrid(h, 1, 0);
+        EMCSlg2ndInit(h);
+    } else if (EfctMagicControl* mc = EfctMagicControlOf(h)) {
         for (int i = 0; i < SOURCES; i++) EMCAddSourceChara(h, &charas[i]);
         for (int i = 0; i < 3; i++) {
             const int at = EMCAddTargetChara(h, &charas[SOURCES + i]);

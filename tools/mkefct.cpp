@@ -48,6 +48,9 @@
 //   broken_unite_past_end.emd, broken_unite_name.emd
 //                           the same with the records' first offsets past
 //                           the binary, or the last name cut off
+//   slg.emd                 a battle-map magic (type 62) starting its cells by
+//                           number, with a damage reaction and a grid-cell child
+//   broken_slg_past_end.emd the same with its record's offset past the binary
 //   event_drive.bin         a 532-byte event-scene record (type 0, entry 9040)
 //   chara_bound.emd         a magic control over a weapon-particle control
 //                           (19), an aura (41), an add effect (18), an alpha
@@ -87,7 +90,7 @@
 namespace {
 
 const char USAGE[] =
-    "usage: mkefct DIR   writes sample.edh, sample_v{0,2,5}.emd, types.emd, motion.bin, mctrl.emd, unite.emd,\n"
+    "usage: mkefct DIR   writes sample.edh, sample_v{0,2,5}.emd, types.emd, motion.bin, mctrl.emd, unite.emd, slg.emd,\n"
     "                    event_drive.bin, models.emd, lbsa.emd, bita.emd, slash.emd, lens_flare.emd,\n"
     "                    ship_wave.emd, tex_filter.emd, blur.emd, opening.emd, opening_picture.emd,\n"
     "                    chara_bound.emd,\n"
@@ -197,6 +200,8 @@ int main(int argc, char** argv) {
                                {"unite.emd", mk::EfctUniteSampleBinary()},
                                {"broken_unite_past_end.emd", mk::EfctUniteSampleBinary(RecordBreak::OffsetPastEnd)},
                                {"broken_unite_name.emd", mk::EfctUniteSampleBinary(RecordBreak::NoTerminator)},
+                               {"slg.emd", mk::EfctSlgMagicSampleBinary()},
+                               {"broken_slg_past_end.emd", mk::EfctSlgMagicSampleBinary(RecordBreak::OffsetPastEnd)},
                                {"event_drive.bin", mk::EfctEventDriveRecord({0, 9040, 0, 0, "scene", "chapter"})},
                                {"chara_bound.emd", mk::EfctCharaBoundSampleBinary()},
                                {"broken_chara_bound_past_end.emd", mk::EfctCharaBoundSampleBinary(Bound::OffsetPastEnd)},

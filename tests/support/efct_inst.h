@@ -1,6 +1,9 @@
 // Effect script words for tests: inst(id, operands...) gives the instruction
 // head (operand count low, id high) followed by its operand words; ints and
-// unsigned values are stored as they are, floats by their bits.
+// unsigned values are stored as they are, floats by their bits. The ids are
+// the basic instructions' numbers and the type instructions' enumerations
+// (the magic control's EFCT_MC_* in efct_mc_inst.h, the battle-map magic's
+// EFCT_MC_SLG_* in efct/slg/efct_mc_slg.h).
 #pragma once
 #include <cstring>
 #include <initializer_list>

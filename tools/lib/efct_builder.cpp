@@ -7,6 +7,7 @@
 #include "src/game/efct/efct_magic_control.h"
 #include "src/game/efct/efct_unite_attack.h"
 #include "src/game/efct/efct_unite_attack_epu.h"
+#include "src/game/efct/slg/efct_mc_slg.h"
 #include "zu/sys/zu_memory.h"
 
 namespace mk {
@@ -352,8 +353,10 @@ void EfctFreeUnserializedCopy(EfctInitData* node) {
     const EfctBasicFunc* f = EfctControlWorkGetFuncTable(node->id);
     const bool copied = f && f->initDataUnserializeFunc == EfctMagicControlUnserialize;
     const bool unite = f && f->initDataUnserializeFunc == EfctUniteAttackUnserialize;
+    const bool slg = f && f->initDataUnserializeFunc == EMCSlgUnserialize;
     auto destroy = [&](void* record) {
         if (copied) EfctMagicControlInitDataDestroy(static_cast<EfctMagicControlInitData*>(record));
+        if (slg) EMCSlgInitDataDestroy(static_cast<EMCSlgInitData*>(record));
         if (unite && record) {
             EfctMagicControlInitDataDestroy(static_cast<EfctUniteAttackInitData*>(record)->emcInitData.get());
             zuFree(record);
@@ -449,6 +452,14 @@ Bytes EfctUniteAttackRecord(const EfctUniteAttackDesc& d, EfctRecordBreak how) {
         r.b.insert(r.b.end(), mc.begin(), mc.end());
     }
     return broken(r, 4, 0, 0, how == EfctRecordBreak::OffsetPastEnd ? how : EfctRecordBreak::None);
+}
+
+Bytes EfctSlgMagicRecord(const EfctMagicControlDesc& d, EfctRecordBreak how) {
+    Record r(32);
+    SetU32(r.b, 0, static_cast<uint32_t>(r.b.size()));
+    const Bytes mc = BuildEfctMagicControlRecord(d);
+    r.b.insert(r.b.end(), mc.begin(), mc.end());
+    return broken(r, 0, 0, 0, how == EfctRecordBreak::OffsetPastEnd ? how : EfctRecordBreak::None);
 }
 
 Bytes EfctEventDriveRecord(const EfctEventDriveDesc& d) {
@@ -708,6 +719,55 @@ Bytes EfctSampleModelBinary(EfctRecordBreak how) {
     };
     for (const auto& k : kinds) AddProgramParts(b, k.name, k.d, how);
     return b.Build();
+}
+
+namespace {
+uint32_t FloatWord(float v) {
+    uint32_t w;
+    std::memcpy(&w, &v, 4);
+    return w;
+}
+std::vector<uint32_t> Words(std::initializer_list<std::vector<uint32_t>> insts) {
+    std::vector<uint32_t> out;
+    for (const auto& i : insts) out.insert(out.end(), i.begin(), i.end());
+    return out;
+}
+}  // namespace
+
+Bytes EfctSlgMagicBinary(const EfctSlgMagicDesc& d, EfctRecordBreak how) {
+    EfctBinaryBuilder b;
+    EfctNode root;
+    root.id = 62;
+    root.name = "slg";
+    root.scripts = {d.script};
+    EfctMagicControlDesc md;
+    md.gridNums = d.gridNums;
+    root.typeData = {EfctSlgMagicRecord(md, how)};
+    root.children = {1, 2};
+    b.Add(root);
+    EfctNode dmg;
+    dmg.id = 48;
+    dmg.name = "dmg";
+    EfctMagicControlDesc one;
+    one.sourceNums = 1;
+    one.targetNums = 1;
+    dmg.typeData = {BuildEfctMagicControlRecord(one)};
+    dmg.scripts = {Words({EfctInst(EFCT_INST_WAIT_TIME, {FloatWord(0.2f)}), EfctInst(EFCT_INST_END)})};
+    b.Add(dmg);
+    EfctNode grid;
+    grid.id = 63;
+    grid.name = "grid";
+    grid.typeData = {EfctNodeRecord(0)};
+    grid.scripts = {Words({EfctInst(EFCT_INST_WAIT_TIME, {FloatWord(d.cellLife)}), EfctInst(EFCT_INST_END)})};
+    b.Add(grid);
+    return b.Build();
+}
+
+Bytes EfctSlgMagicSampleBinary(EfctRecordBreak how) {
+    EfctSlgMagicDesc d;
+    d.script = Words({EfctInst(0xC002, {FloatWord(0.1f), 1}), EfctInst(0xC006), EfctInst(0x802B, {FloatWord(0.2f)}),
+                      EfctInst(EFCT_INST_END)});
+    return EfctSlgMagicBinary(d, how);
 }
 
 Bytes EfctUniteSampleBinary(EfctRecordBreak how) {

@@ -289,6 +289,24 @@ Bytes EfctSailRecord(const EfctSailDesc& d, EfctRecordBreak how = EfctRecordBrea
 // (type 30) and a footprint (type 55) child.
 Bytes EfctUniteSampleBinary(EfctRecordBreak how = EfctRecordBreak::None);
 
+// Battle-map magic (32 bytes): the offset at 0 of the magic control's
+// record (BuildEfctMagicControlRecord), which follows right after, and seven
+// reserved words; OffsetPastEnd points that offset past the record.
+Bytes EfctSlgMagicRecord(const EfctMagicControlDesc& d, EfctRecordBreak how = EfctRecordBreak::None);
+
+// A battle-map magic (type 62) running `script`, over a damage reaction
+// (type 48) that lives 0.2 s and a grid-cell child (type 63) that lives
+// `cellLife` seconds.
+struct EfctSlgMagicDesc {
+    std::vector<uint32_t> script;
+    int8_t gridNums = 1;
+    float cellLife = 0.3f;
+};
+Bytes EfctSlgMagicBinary(const EfctSlgMagicDesc& d, EfctRecordBreak how = EfctRecordBreak::None);
+// One cell effect at a time: its cells started by number every 0.1 s, waited
+// for, and the magic ended.
+Bytes EfctSlgMagicSampleBinary(EfctRecordBreak how = EfctRecordBreak::None);
+
 // Footprint (32 bytes) and its texture name.
 struct EfctFootPrintDesc {
     float lifeTime = 3, awayTime = 1, alpha = 1, maxNum = 4;

@@ -63,6 +63,7 @@
 #include "src/game/efct/efct_test.h"
 #include "src/game/efct/scispoly.h"
 #include "src/game/efct/efct_unite_attack.h"
+#include "src/game/efct/slg/efct_mc_slg.h"
 #include "src/game/efct/slg/slg_chara_efct_data.h"
 #include "src/game/efct/slg/slg_efct.h"
 #include "src/game/g_draw.h"
@@ -123,6 +124,7 @@ EfctControlWork* EfctControlWorkCreate() {
     EfctSpecialAttackAttachECW();
     EfctMonsterPartsAttachECW();
     EfctUniteAttackAttachECW();
+    EMCSlgAttachECW();
     EfctSailControlAttachECW();
     EfctSailAttachECW();
     EfctFootPrintAttachECW();

@@ -132,7 +132,9 @@ int EfctBasicInstTargetLastDamage(EfctHeader* thisEfct) {
 int EfctBasicInstSourceLastDamage(EfctHeader* thisEfct) {
     return number_call(thisEfct, EMCSetSourceLastDamageAndDamageEfct);
 }
-int EfctBasicInstStartSwordImage(EfctHeader* thisEfct) { return role_call(thisEfct, EMCStartSwordImage); }
+int EfctBasicInstStartSwordImage(EfctHeader* thisEfct) {
+    return role_call(thisEfct, [](EfctHeader* emc, int kind, int no) { EMCStartSwordImage(emc, kind, no); });
+}
 int EfctBasicInstEndSwordImage(EfctHeader* thisEfct) { return role_call(thisEfct, EMCEndSwordImage); }
 
 int EfctBasicInstCharaDispOff(EfctHeader* thisEfct) { return fade(thisEfct, 0.0f); }

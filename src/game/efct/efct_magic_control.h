@@ -61,7 +61,10 @@ constexpr int EMC_REACTION_EFCT_LIMIT = 4;
 
 // Header flags of a magic control.
 enum : u32 {
+    EMC_FLG_CHARA_LOCK_END = 0x1,  // the magic's presentation is over (the battle waits for it)
+    EMC_FLG_NEXT_STEP = 0x8,       // asked from outside: the script's next step may begin
     EMC_FLG_JUMP = 0x40,          // the script jumps at its next jump-set instruction
+    EMC_FLG_REVERSE = 0x80,        // a timed sequence walks its characters backwards
     EMC_FLG_HIT_CHECK = 0x400,    // run the hit test each update
 };
 
@@ -202,6 +205,9 @@ int EMCGetTargetRecoverCharaNo(EfctHeader* header, int n);
 int EMCGetSourceStatusChangeCharaNo(EfctHeader* header, int n);
 int EMCGetTargetStatusChangeCharaNo(EfctHeader* header, int n);
 int EMCCheckDamage(EfctHeader* header, int kind, int no);
+// The reaction number of character charaNo of a side among the characters
+// with that reaction (EMC_DAMAGE, EMC_RECOVER), -1 when it has none.
+int EMCGetReactionNoOfChara(EfctHeader* header, int charaSide, int reaction, int charaNo);
 // Reaction effects of the no-th damage (recover) character of side 0
 // (sources) or 1 (targets).
 void EMCDamageEfctStart(EfctHeader* header, int side, int no);
@@ -307,8 +313,8 @@ int EMCGetCharaPos(EfctHeader* emc, int targetType, int charaNo, zuFVec* pos);
 SubCharacter* EMCGetKindSubChara(EfctHeader* emc, int targetType, int charaNo);
 int EMCGetCharaNullPos(EfctHeader* emc, int targetType, int charaNo, int nullNo, zuFVec* pos);
 int EMCGetCharaBonePos(EfctHeader* emc, int targetType, int charaNo, int boneNo, zuFVec* pos);
-// One character of a role starts or stops looking at the spell; the All
-// forms act on every target of the running-magic slot.
+// The battle-map camera aims at one character, or closes one aim; the All
+// forms do nothing.
 void EMCLookStart(EfctHeader* emc, int targetType, int charaNo);
 void EMCLookEnd(EfctHeader* emc, int targetType, int charaNo);
 void EMCLookStartAll(EfctHeader* emc, int targetType);
@@ -329,25 +335,88 @@ int EMCGetRotateGradToChara(EfctHeader* emc, int targetType, int charaNo, const 
 // The world centre of a battle grid cell, or of the target area's centre cell.
 int EMCSlgGetGridPos(EfctHeader* header, int gridNo, zuFVec* pos);
 int EMCSlgGetTargetCenterGridPos(EfctHeader* header, zuFVec* pos);
+// Battle-map magic only: the battle camera turns to the target centre cell; 1 when it did.
+int EMCSlgLookTargetCenterGrid(EfctHeader* header);
+int EMCSlgLookTargetCenterGridByTime(EfctHeader* header, float time);
+// Nonzero while the character still plays a motion that does not loop.
+int EMCCheckAnimBtlMotion(EfctHeader* header, int side, int btlCharaID);
+int EMCSlgCheckAnimMotion(EfctHeader* header, int side, int id);
+
+// ---- character operations ----
+// Characters are named by kind (0 to 7) and number; a negative number means
+// every character of the kind where an operation says so. Characters
+// without a scene character are skipped.
+// Fades of one side's characters (no: one, negative: every registered one).
+void EMCTargetFade(EfctHeader* emc, int no, float alpha, float time);
+void EMCSourceFade(EfctHeader* emc, int no, float alpha, float time);
+// Whole-side and "every other character" fades change no alpha; battle-map
+// magic hands the fade-out and fade-in of the others to the battle.
+void EMCAllTargetFade(EfctHeader* emc, float alpha, float time);
+void EMCAllSourceFade(EfctHeader* emc, float alpha, float time);
+void EMCAllOtherTargetFade(EfctHeader* emc, float alpha, float time);
+void EMCAllOtherSourceFade(EfctHeader* emc, float alpha, float time);
+void EMCAllOtherTargetFadeOut(EfctHeader* emc, float time);
+void EMCAllOtherSourceFadeOut(EfctHeader* emc, float time);
+void EMCAllOtherTargetFadeIn(EfctHeader* emc, float time);
+void EMCAllOtherSourceFadeIn(EfctHeader* emc, float time);
+// The battle-map camera aims at a character (mode nonzero) or closes an aim.
+void EmcSlgLockChara(EfctHeader* emc, int targetType, int charaNo, int mode);
+void emcSlgLockCharaMain(SubCharacter* sc, int mode);
+// Turns a character toward another's point, or the mean of a kind's points.
+void EMCCharaRotateToChara(EfctHeader* emc, int rotCharaType, int rotCharaNo, int targetCharaType, int targetCharaNo,
+                           int posType, int posNo, float time);
+void EMCCharaRotateToCharaCenter(EfctHeader* emc, int rotCharaType, int rotCharaNo, int targetCharaType, int posType,
+                                 int posNo, float time);
+void EMCCharaResetRotate(EfctHeader* emc, int targetCharaType, int targetCharaNo, float time);
+// Weapon trail of a character: its slot, -1 without a scene character.
+int EMCStartSwordImage(EfctHeader* emc, int targetType, int charaNo);
+void EMCEndSwordImage(EfctHeader* emc, int targetType, int charaNo);
+void EMCSetMotionSpeed(EfctHeader* emc, int targetType, int charaNo, float speed);
+void EMCSetAnimeSpeed(EfctHeader* emc, int side, int no, float animSpeed);
+// Children startNo to startNo + count of the kind (inclusive), up to the
+// first missing one: their scripts restart at instNo, or they are given
+// source 0 and a source as their characters.
+void EMCSetInstToChildMC(EfctHeader* thisEfct, int startNo, int targetType, int instNo);
+void EMCAddBtlCharaIDToChildMC(EfctHeader* thisEfct, int startNo, int targetType);
+// Hit marks at mid height between a source's and each named target's damage point.
+void EMCStartBashi(EfctHeader* thisEfct, int sourceNo, int armsNo, int targetNo, const zuFVec* offset);
+void EMCSetHitTarget(EfctHeader* thisEfct, EfctHeader* targetEfct, float radius);
+
+// ---- battle reactions and motions ----
+// Damage and recovery at the script's moment: the battle is told for the
+// character each reaction number stands for, and the reaction effect starts.
+void EMCSetTargetLastDamageAndDamageEfct(EfctHeader* header, int targetNo);
+void EMCSetSourceLastDamageAndDamageEfct(EfctHeader* header, int sourceNo);
+void EMCSetTargetRecoverStart(EfctHeader* header, int targetNo);
+void EMCSetSourceRecoverStart(EfctHeader* header, int sourceNo);
+void EMCSetTargetRecoverEnd(EfctHeader* header, int targetNo);
+void EMCSetSourceRecoverEnd(EfctHeader* header, int sourceNo);
+void emcSetSlgCharaMotionMain(SubCharacter* sc, int motion_id, int interFrames, int rideOn, int toNeutral, int loop);
+void emcSetSlgRideOnCharaMotionMain(SubCharacter* sc, int motion_id, int interFrames, int toNeutral, int loop);
+// What the battle is told for one character (index: the magic's battle access index).
+void emcSetSlgCharaSpecialMoveMain(int index, SubCharacter* sc, float time);
+void emcSetSlgNormalAttackMain(int index, SubCharacter* sc, int attack_count);
+void emcSetSlgAddDamageMain(int index, SubCharacter* sc);
+void emcSetSlgBashiTypeMain(int index, SubCharacter* sc, int bashi_type);
+void emcSetSlgStatusChangeMain(int index, SubCharacter* sc);
+int emcCheckSlgNormalAttackEndMain(int index, SubCharacter* sc);
 void EMCSetSlgCharaMotion(EfctHeader* header, int target, int no, int motion_id, int interFrames, int rideOn,
                           int toNeutral, int loop);
 void EMCSetSlgRideOnCharaMotion(EfctHeader* header, int target, int no, int motion_id, int interFrames,
                                 int toNeutral, int loop);
-void EMCSetMotionSpeed(EfctHeader* emc, int targetType, int charaNo, float speed);
-// Nonzero while the character still plays a motion that does not loop.
-int EMCCheckAnimBtlMotion(EfctHeader* header, int side, int btlCharaID);
-int EMCSlgCheckAnimMotion(EfctHeader* header, int side, int id);
+void EMCSetSlgCharaSpecialMove(EfctHeader* header, int target, int no, float time);
+void EMCSetSlgNormalAttack(EfctHeader* header, int target, int no, int attack_count);
+void EMCSetSlgAddDamage(EfctHeader* header, int target, int no);
+void EMCSetSlgBashiType(EfctHeader* header, int target, int no, int bashi_type);
+void EMCSetSlgStatusChange(EfctHeader* header, int target, int no);
+// 1 once every selected character with a scene character reports the end.
+int EMCCheckSlgNormalAttackEnd(EfctHeader* header, int targetType, int no);
 // Nonzero once the character's ride-on motion has ended.
 int EmcSlgCheckRideOnMotionEnd(EfctHeader* emc, int targetType, int charaNo);
-void EMCSetTargetLastDamageAndDamageEfct(EfctHeader* header, int targetNo);
-void EMCSetSourceLastDamageAndDamageEfct(EfctHeader* header, int sourceNo);
-void EMCStartSwordImage(EfctHeader* emc, int targetType, int charaNo);
-void EMCEndSwordImage(EfctHeader* emc, int targetType, int charaNo);
-void EMCTargetFade(EfctHeader* emc, int no, float alpha, float time);
-void EMCSourceFade(EfctHeader* emc, int no, float alpha, float time);
 void EmcSlgCharaAttacRideOnBoneRot(EfctHeader* emc, int targetType, int charaNo, int mode);
+void EmcSlgModelSpecifiFuncExec(EfctHeader* emc, int targetType, int charaNo, int funcNo);
+void EMCSlgCallSourceCharaCommonVoice(EfctHeader* emc, int no, int sbVoiceType);
+// Places a character by a matrix: its rotation at the character's scale, its
+// row 3 handed to the battle as the position.
 void EMCSlgSetSlgCharaMat(EfctHeader* emc, int targetType, int no, int rideOn, zuMat* mat);
 void EMCSlgSetSlgRideOnPosAdjustSwitch(EfctHeader* emc, int targetType, int no, int onoff);
-void EMCSlgCallSourceCharaCommonVoice(EfctHeader* emc, int no, int sbVoiceType);
-void EMCSlgLookTargetCenterGrid(EfctHeader* header);
-void EMCSlgLookTargetCenterGridByTime(EfctHeader* header, float time);

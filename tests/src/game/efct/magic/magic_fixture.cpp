@@ -1,5 +1,7 @@
 #include "tests/src/game/efct/magic/magic_fixture.h"
 
+#include "tests/src/game/efct/magic/battle_fake.h"
+
 #include <cstring>
 
 #include "src/game/efct/efct_slg_camera.h"
@@ -43,6 +45,7 @@ std::vector<u32> WaitScript(float seconds) { return script({inst(EFCT_INST_WAIT_
 
 void McTest::SetUp() {
     rec = Record{};
+    battle = BattleFake{};
     heapBlocks_ = zuMemBlockCount();
     // The effect camera works on the camera contexts, brought up first as at boot.
     gInitCameraContext();

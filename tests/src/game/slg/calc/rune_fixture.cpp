@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "src/game/efct/slg/efct_mc_slg.h"
 #include "src/game/slg/slg_chant.h"
 #include "src/game/slg/slg_misc.h"
 #include "src/game/slg/slg_grid_area.h"
@@ -211,7 +212,8 @@ EfctInitData* __wrap__Z34EfctLoadingDataHeaderAttachAllDatai(int) {
 }
 void __wrap__Z34EfctLoadingDataHeaderDetachAllDatai(int) {}
 int __wrap__Z24EfctBasicCreateRecursivePP10EfctHeaderP12EfctInitData(EfctHeader** h, EfctInitData*) {
-    auto* mc = static_cast<EfctMagicControl*>(zuCalloc(1, sizeof(EfctMagicControl)));
+    // A whole battle-map magic: the set-up calls the battle makes write its fields.
+    auto* mc = static_cast<EfctMagicControl*>(zuCalloc(1, sizeof(EfctMagicControlSlg)));
     mc->header.core.id = EFCT_TYPE_SLG_MAGIC;
     mc->slg_index = -1;
     rw.efct = mc;

@@ -81,14 +81,6 @@ Bytes BuildPThunderInitData(const PThunderDesc& d, RecordBreak how) {
     return out;
 }
 
-Bytes BuildRenderRecord(int32_t type, const Bytes& renderer) {
-    Bytes render;
-    Append(render, type);
-    Append(render, static_cast<uint32_t>(8));
-    AppendRaw(render, renderer.data(), renderer.size());
-    return render;
-}
-
 void FreeSpark2InitDataCopy(void* copy) { FreeStoredRecordCopy(EfctSpark2InitDataUnserializeRecord, copy); }
 
 void FreePOstraleInitDataCopy(void* copy) {

@@ -79,10 +79,6 @@ struct PThunderDesc {
 // NameUnterminated cuts the name's terminator.
 Bytes BuildPThunderInitData(const PThunderDesc& desc, RecordBreak how = RecordBreak::None);
 
-// A particle work's render record: the render type, then the renderer's own
-// record right after it (what BuildParticleWorkRecord takes as `render`).
-Bytes BuildRenderRecord(int32_t type, const Bytes& renderer);
-
 // Frees a heap copy made by a renderer's unserialize with allocFlg: keys,
 // names and nested records, then the record.
 void FreeSpark2InitDataCopy(void* copy);

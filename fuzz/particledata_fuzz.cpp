@@ -5,7 +5,8 @@
 // started, updated 30 frames (fading out from frame 20), drawn and
 // destroyed, and the heap holds as many blocks as before. Force-field nodes
 // (type 3) in the record's table bring fuzzed kinds and keys into the force
-// pass.
+// pass. Renderer records (streaks, sparks, ground rings, models, fog,
+// plates) draw into packets the task layer sends.
 #include <cstring>
 
 #include "fuzz/fuzz_support.h"
@@ -14,6 +15,7 @@
 #include "src/game/efct/efct_loading_data.h"
 #include "src/game/efct/efct_particle.h"
 #include "src/game/g_camera.h"
+#include "src/sys/s_task.h"
 #include "tools/lib/particle_builder.h"
 #include "zu/sys/zu_memory.h"
 
@@ -50,6 +52,8 @@ void run(EfctParticleWorkInitData* init) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzStartData();
+    // The renderers that write packets need the display and the task layer.
+    FuzzStartDisplay();
     gInitCameraContext();
     EfctControlWorkCreate();
     return 0;
@@ -73,6 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     zuFree(bin);
+    TaskPause();
+    TaskStart();
     if (zuMemBlockCount() != heap) __builtin_trap();
     return 0;
 }

@@ -4,9 +4,12 @@
 // packet of the streak and fog renderers.
 #pragma once
 #include "platform/pkt/libpkt.h"
+#include "src/game/efct/efct_2d_anim.h"
 #include "src/game/efct/efct_key.h"
+#include "src/game/efct/efct_p_render.h"
 #include "src/game/efct/efct_particle.h"
 #include "src/game/efct/efct_spad.h"
+#include "zu/sys/zu_memory.h"
 #include "zu/zu_vector.h"
 
 // The segment j from key k0 among n keys for time t: the last key once its
@@ -74,3 +77,20 @@ void EfctPLowSpadPutPrimTag(u_int*& at, u32 nloop, u64 prim);
 // depth), projected: ST as s·Q, t·Q, Q, RGBAQ, XYZF2. False when outside the
 // clip volume.
 bool EfctPViewVertex(u_int*& at, const zuFVec& o, float dx, float dy, float s, float t, u32 rgba);
+
+// The destroy operation of a renderer whose work embeds its 2D object as
+// `efctCtrl2D`: the render function and the work taken from the render
+// work, the object's references given back, the work freed. Returns the
+// work (freed), or null when there was none.
+template <class Work>
+void* EfctPRenderWorkDestroy2D(EfctParticleRenderWork* renderWork) {
+    if (!renderWork) return nullptr;
+    auto* work = static_cast<Work*>(renderWork->renderWork);
+    renderWork->renderFunc = nullptr;
+    renderWork->renderWork = nullptr;
+    if (work) {
+        EfctCtral2DObjClear(&work->efctCtrl2D);
+        zuFree(work);
+    }
+    return work;
+}

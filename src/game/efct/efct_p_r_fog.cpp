@@ -68,15 +68,7 @@ void* EfctPFogRenderWorkCreate(EfctParticleRenderWork* renderWork) {
 }
 
 void* EfctPFogRenderWorkDestroy(EfctParticleRenderWork* renderWork) {
-    if (!renderWork) return nullptr;
-    auto* work = static_cast<EfctPFogRenderWork*>(renderWork->renderWork);
-    renderWork->renderFunc = nullptr;
-    renderWork->renderWork = nullptr;
-    if (work) {
-        EfctCtral2DObjClear(&work->efctCtrl2D);
-        zuFree(work);
-    }
-    return work;
+    return EfctPRenderWorkDestroy2D<EfctPFogRenderWork>(renderWork);
 }
 
 void EfctPFogRenderWorkInitParticle(EfctParticleRenderWork* renderWork, EfctParticle* particle) {

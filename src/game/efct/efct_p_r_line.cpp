@@ -70,15 +70,7 @@ void* EfctPLineRenderWorkCreate(EfctParticleRenderWork* renderWork) {
 }
 
 void* EfctPLineRenderWorkDestroy(EfctParticleRenderWork* renderWork) {
-    if (!renderWork) return nullptr;
-    auto* work = static_cast<EfctPLineWork*>(renderWork->renderWork);
-    renderWork->renderFunc = nullptr;
-    renderWork->renderWork = nullptr;
-    if (work) {
-        EfctCtral2DObjClear(&work->efctCtrl2D);
-        zuFree(work);
-    }
-    return work;
+    return EfctPRenderWorkDestroy2D<EfctPLineWork>(renderWork);
 }
 
 char* EfctPLineUnserialize(u32 offset, char* top, int allocFlg) {

@@ -109,19 +109,12 @@ void EfctPModelRenderWorkInitParticle(EfctParticleRenderWork* renderWork, EfctPa
     SCSemitransSwitch(s->scp, (d->flg & EFCT_P_MODEL_SEMITRANS) ? 1 : 0);
     if ((d->flg & (EFCT_P_MODEL_ANIM | EFCT_P_MODEL_RANDOM_FRAME)) == (EFCT_P_MODEL_ANIM | EFCT_P_MODEL_RANDOM_FRAME))
         SCSetAnimeFrame(s->scp, Rand(EfctModelDataGetAnimFrame(&work->modelData, first.objNo)));
-    switch (d->normType) {
-    case 4:
-    case 5:
-        if (!EfctAtToMatrix(&particle->vel, &s->mat)) s->mat = unit_matrix;
-        break;
-    case 6:
-    case 7:
-        if (!EfctNormalToMatrix(&particle->vel, &s->mat)) s->mat = unit_matrix;
-        break;
-    default:
-        s->mat = unit_matrix;
-        break;
-    }
+    // The builders fill a fixed basis for a degenerate velocity.
+    s->mat = unit_matrix;
+    if (d->normType == 4 || d->normType == 5)
+        EfctAtToMatrix(&particle->vel, &s->mat);
+    else if (d->normType == 6 || d->normType == 7)
+        EfctNormalToMatrix(&particle->vel, &s->mat);
 }
 
 int EfctPModelRenderWorkKillParticle(void* work, EfctParticle* particle) {

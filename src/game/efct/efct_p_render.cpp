@@ -22,8 +22,8 @@
 #include "src/game/efct/efct_p_r_thunder.h"
 #include "src/game/efct/efct_particle.h"
 
-// Rows of the renderers still to come stay empty until they plug in; a type
-// without create slot makes a work that draws nothing.
+// Types 11 and 17 have no renderer: a type without create slot makes a work
+// that draws nothing.
 const EfctPRenderWorkCreateFunc PRenderWorkCreateTable[EFCT_P_KIND_NUMS] = {
     EfctPPointRenderWorkCreate, EfctPLineRenderWorkCreate, EfctP2DAnimRenderWorkCreate, EfctSonicBoomCreate,
     EfctSparkCreate, EfctPOverlap2DAnimRenderWorkCreate, EfctPDistRenderWorkCreate, EfctSphericalSonicCreate,

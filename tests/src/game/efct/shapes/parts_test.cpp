@@ -42,6 +42,28 @@ protected:
         EXPECT_EQ(zuMemBlockCount(), heap_) << "engine heap blocks left";
     }
 
+    // The demo map's archive (entries from `base`) registered; null when it
+    // could not be.
+    void* AddDemoMap(u32 base) {
+        DarInit();
+        mk::Bytes dar;
+        std::string error;
+        if (!CdDarBuild(mk::DemoMap(base, true), 0, dar, error)) return nullptr;
+        void* file = zuMalloc(static_cast<int>(dar.size()));
+        blocks_.push_back(file);
+        std::memcpy(file, dar.data(), dar.size());
+        return DarAdd(file) == 0 ? file : nullptr;
+    }
+    // The effect of the data header at entry `header`, created and started.
+    static EfctHeader* StartDemoEffect(u32 header) {
+        EfctInitData* root = EfctLoadingDataHeaderAttachAllData(static_cast<int>(header));
+        EfctHeader* h = root ? EfctBasicCreate(root) : nullptr;
+        if (!h) return nullptr;
+        EfctBasicStart(h);
+        EfctBasicStartInst(h);
+        return h;
+    }
+
     // A started particle-parts instance of type 2 running `words`, then a
     // long wait.
     EfctHeader* Parts(std::vector<u32> words, const mk::ParticleDesc& d = mk::ParticleSampleDesc(),
@@ -212,21 +234,11 @@ TEST_F(PartsTest, NullSkipMarksAndIndicesFromOutside) {
 // and gravity brings the rising embers down again.
 TEST_F(PartsTest, DemoFountainLoadsAndEmits) {
     constexpr u32 BASE = 40800;
-    DarInit();
-    mk::Bytes dar;
-    std::string error;
-    ASSERT_TRUE(CdDarBuild(mk::DemoMap(BASE, true), 0, dar, error)) << error;
-    void* file = zuMalloc(static_cast<int>(dar.size()));
-    blocks_.push_back(file);
-    std::memcpy(file, dar.data(), dar.size());
-    ASSERT_EQ(DarAdd(file), 0);
-    EfctInitData* root = EfctLoadingDataHeaderAttachAllData(static_cast<int>(BASE + mk::DEMO_EMBER_HEADER));
-    ASSERT_NE(root, nullptr);
-    EXPECT_EQ(root->id, EFCT_PARTICLE_PARTS);
-    EfctHeader* h = EfctBasicCreate(root);
+    void* file = AddDemoMap(BASE);
+    ASSERT_NE(file, nullptr);
+    EfctHeader* h = StartDemoEffect(BASE + mk::DEMO_EMBER_HEADER);
     ASSERT_NE(h, nullptr);
-    EfctBasicStart(h);
-    EfctBasicStartInst(h);
+    EXPECT_EQ(h->core.id, EFCT_PARTICLE_PARTS);
     for (int f = 0; f < 60; f++) EfctBasicUpdate(h, 1.0f / 60.0f);
     const EfctParticleWork* w = EfctParticlePartsWork(h);
     EXPECT_GT(w->particleNum, 30);
@@ -251,20 +263,10 @@ TEST_F(PartsTest, DemoFountainLoadsAndEmits) {
 // 2D animation by the header's name.
 TEST_F(PartsTest, DemoRainLoadsAndFalls) {
     constexpr u32 BASE = 40800;
-    DarInit();
-    mk::Bytes dar;
-    std::string error;
-    ASSERT_TRUE(CdDarBuild(mk::DemoMap(BASE, true), 0, dar, error)) << error;
-    void* file = zuMalloc(static_cast<int>(dar.size()));
-    blocks_.push_back(file);
-    std::memcpy(file, dar.data(), dar.size());
-    ASSERT_EQ(DarAdd(file), 0);
-    EfctInitData* root = EfctLoadingDataHeaderAttachAllData(static_cast<int>(BASE + mk::DEMO_RAIN_HEADER));
-    ASSERT_NE(root, nullptr);
-    EfctHeader* h = EfctBasicCreate(root);
+    void* file = AddDemoMap(BASE);
+    ASSERT_NE(file, nullptr);
+    EfctHeader* h = StartDemoEffect(BASE + mk::DEMO_RAIN_HEADER);
     ASSERT_NE(h, nullptr);
-    EfctBasicStart(h);
-    EfctBasicStartInst(h);
     for (int f = 0; f < 30; f++) EfctBasicUpdate(h, 1.0f / 60.0f);
     const EfctParticleWork* w = EfctParticlePartsWork(h);
     // Without a scene the view clip ends most drops at once; some live.

@@ -5,7 +5,9 @@
 // started, updated 30 frames (fading out from frame 20), drawn and
 // destroyed, and the heap holds as many blocks as before. Force-field nodes
 // (type 3) in the record's table bring fuzzed kinds and keys into the force
-// pass; renderer records of every batching kind draw into packets.
+// pass; renderer records of every kind (sprites, lenses, layers, rings,
+// shells, streaks, sparks, ground rings, models, fog, plates) draw into
+// packets the task layer sends.
 #include <cstring>
 
 #include "fuzz/fuzz_support.h"

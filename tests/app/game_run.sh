@@ -6,7 +6,7 @@
 # opening cut-scene and the battle won), cards (saving and loading on a
 # card), workers (the same frames drawn by one GS worker and by eight) and
 # movies (the opening movie's pictures in frames, and its skip) and
-# particles (the battle map's ember fountain).
+# particles (the battle map's ember fountain and rain).
 # Runs with a pad script start the console's clock at its fixed date by
 # themselves; the others are given it (--clock), so that every run is the
 # same whatever the host's time.
@@ -161,9 +161,13 @@ battle() {
 # scripts/battle.pad's frames of the battle map (2,670 to 3,150) that no
 # window or cell highlight covers near it, embers show around it (a box of
 # 26 x 26 pixels) on the default disc, and nothing ember-coloured shows there
-# on a disc made without map effects; no file is refused or missing.
+# on a disc made without map effects; no file is refused or missing. The
+# map's rain of streaks shows over the dark sky left of the grid (a box no
+# window covers in those frames), and nothing rain-coloured without map
+# effects.
 PARTICLE_FRAMES="2670 2970 3090 3150"
 EMBER_BOX="336 238 362 264"
+RAIN_BOX="0 200 170 390"
 particles() {
   local pad f n
   pad="$(dirname "$0")/../../scripts/battle.pad"
@@ -185,6 +189,10 @@ particles() {
     [ "$n" -ge 20 ] || fail "particles: $n ember pixels at frame $f"
     read -r _ n _ _ < <("$frame_colour" "$work/plain-frames/frame00$f.png" $EMBER_BOX)
     [ "$n" -eq 0 ] || fail "particles: $n ember pixels at frame $f without map effects"
+    read -r _ n _ _ < <("$frame_colour" "$work/embers-frames/frame00$f.png" $RAIN_BOX rain)
+    [ "$n" -ge 30 ] || fail "particles: $n rain pixels at frame $f"
+    read -r _ n _ _ < <("$frame_colour" "$work/plain-frames/frame00$f.png" $RAIN_BOX rain)
+    [ "$n" -eq 0 ] || fail "particles: $n rain pixels at frame $f without map effects"
   done
 }
 

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "src/game/efct/efct_basic.h"
+#include "src/game/efct/efct_e_camera.h"
+#include "src/game/efct/efct_force.h"
 #include "src/game/efct/efct_particle_parts.h"
 #include "tools/lib/efct_builder.h"
 #include "tools/lib/mapelem_effect_builder.h"
@@ -22,6 +25,9 @@ constexpr uint16_t EFCT_INST_SET_FLAG = 3;
 constexpr uint8_t EMBER_BLEND_ADD = 1;
 constexpr int EMBER_TEX_SIZE = 16;
 constexpr const char* EMBER_ANIM_NAME = "ember";
+constexpr const char* RAIN_ANIM_NAME = "rain";
+constexpr int RAIN_TEX_W = 32;
+constexpr int RAIN_TEX_H = 8;
 
 }  // namespace
 
@@ -53,40 +59,56 @@ Bytes DemoEmberRenderRecord() {
     return BuildSpriteRenderRecord(r);
 }
 
-std::vector<CdDarEntry> DemoEmberAnimation(uint32_t base) {
-    // One part showing the whole texture, one frame.
+namespace {
+
+// A one-part, one-frame 2D animation showing the whole of a w x h texture,
+// and the texture: entries anim and tex.
+std::vector<CdDarEntry> OnePartAnimation(uint32_t anim, uint32_t tex, uint32_t texNo, int w, int h,
+                                         const std::function<uint32_t(int, int)>& texel) {
     TwoDoPart part;
-    part.texId = static_cast<int16_t>(DEMO_EMBER_TEX_NO);
-    part.texW = part.texH = EMBER_TEX_SIZE;
-    part.cropMax[0] = part.cropMax[1] = EMBER_TEX_SIZE - 1;
-    TwoDoDesc anim;
-    anim.parts = {part};
-    anim.frames = {{TwoDoFrame{}}};
+    part.texId = static_cast<int16_t>(texNo);
+    part.texW = static_cast<int16_t>(w);
+    part.texH = static_cast<int16_t>(h);
+    part.cropMax[0] = static_cast<int16_t>(w - 1);
+    part.cropMax[1] = static_cast<int16_t>(h - 1);
+    TwoDoDesc desc;
+    desc.parts = {part};
+    desc.frames = {{TwoDoFrame{}}};
+    return {{anim, 0, BuildTwoDo(desc)}, TexEntry(tex, texNo, w, h, texel)};
+}
+
+}  // namespace
+
+std::vector<CdDarEntry> DemoEmberAnimation(uint32_t base) {
     // A soft round spark: warm white at the heart, its alpha falling to
     // nothing at the rim.
     constexpr float R = EMBER_TEX_SIZE / 2.0f;
-    CdDarEntry tex = TexEntry(base + DEMO_EMBER_TEX, DEMO_EMBER_TEX_NO, EMBER_TEX_SIZE, EMBER_TEX_SIZE,
-                              [](int x, int y) {
-                                  const float dx = (static_cast<float>(x) + 0.5f - R) / R;
-                                  const float dy = (static_cast<float>(y) + 0.5f - R) / R;
-                                  const float k = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy));
-                                  const auto a = static_cast<uint32_t>(128.0f * k);
-                                  return a << 24 | 0x78C8FFu;
-                              });
-    return {{base + DEMO_EMBER_ANIM, 0, BuildTwoDo(anim)}, std::move(tex)};
+    return OnePartAnimation(base + DEMO_EMBER_ANIM, base + DEMO_EMBER_TEX, DEMO_EMBER_TEX_NO, EMBER_TEX_SIZE,
+                            EMBER_TEX_SIZE, [](int x, int y) {
+                                const float dx = (static_cast<float>(x) + 0.5f - R) / R;
+                                const float dy = (static_cast<float>(y) + 0.5f - R) / R;
+                                const float k = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy));
+                                const auto a = static_cast<uint32_t>(128.0f * k);
+                                return a << 24 | 0x78C8FFu;
+                            });
 }
 
 Bytes DemoEffectList(uint32_t base) {
-    return EffectList({EffectEntry(0, static_cast<int>(base + DEMO_EMBER_HEADER), EMBER_KIND, EMBER_EVENT_POINT)},
+    return EffectList({EffectEntry(0, static_cast<int>(base + DEMO_EMBER_HEADER), EMBER_KIND, EMBER_EVENT_POINT),
+                       EffectEntry(1, static_cast<int>(base + DEMO_RAIN_HEADER), EMBER_KIND, EMBER_EVENT_POINT)},
                       25.0f);
 }
 
-std::vector<CdDarEntry> DemoEmberEntries(uint32_t base) {
+namespace {
+
+// A shown particle-parts node of `record` (only visible instances join the
+// drawing list) that lives while its particles do, its binary and its data
+// header naming its one 2D animation and texture.
+std::vector<CdDarEntry> ParticleEffectEntries(const char* name, Bytes record, const char* animName, uint32_t header,
+                                              uint32_t binary, uint32_t anim, uint32_t tex) {
     EfctNode node;
     node.id = EFCT_PARTICLE_PARTS;
-    node.name = "embers";
-    // Shown (only visible instances join the drawing list), then it lives
-    // while its embers do: the emission never stops.
+    node.name = name;
     node.scripts = {[] {
         std::vector<uint32_t> s = EfctInst(EFCT_INST_SET_FLAG, {static_cast<uint32_t>(EFCT_FLG_VISIBLE), 1});
         const std::vector<uint32_t> wait = EfctInst(EFCT_INST_TYPE_BASE + 1);
@@ -95,17 +117,79 @@ std::vector<CdDarEntry> DemoEmberEntries(uint32_t base) {
         s.insert(s.end(), end.begin(), end.end());
         return s;
     }()};
-    node.typeData = {DemoEmberParticleRecord()};
+    node.typeData = {std::move(record)};
     EfctBinaryBuilder bin;
     bin.Add(node);
-    EfctDataHeaderDesc header;
-    header.efctDarID = static_cast<int32_t>(base + DEMO_EMBER_BINARY);
-    // The sprite renderer finds its 2D animation and texture by this name.
-    header.anims = {{EMBER_ANIM_NAME, static_cast<int32_t>(base + DEMO_EMBER_ANIM),
-                     static_cast<int32_t>(base + DEMO_EMBER_TEX)}};
-    std::vector<CdDarEntry> e = {{base + DEMO_EMBER_HEADER, 0, BuildEfctDataHeader(header)},
-                                 {base + DEMO_EMBER_BINARY, 0, bin.Build()}};
+    EfctDataHeaderDesc desc;
+    desc.efctDarID = static_cast<int32_t>(binary);
+    // The renderer finds its 2D animation and texture by this name.
+    desc.anims = {{animName, static_cast<int32_t>(anim), static_cast<int32_t>(tex)}};
+    return {{header, 0, BuildEfctDataHeader(desc)}, {binary, 0, bin.Build()}};
+}
+
+}  // namespace
+
+std::vector<CdDarEntry> DemoEmberEntries(uint32_t base) {
+    std::vector<CdDarEntry> e =
+        ParticleEffectEntries("embers", DemoEmberParticleRecord(), EMBER_ANIM_NAME, base + DEMO_EMBER_HEADER,
+                              base + DEMO_EMBER_BINARY, base + DEMO_EMBER_ANIM, base + DEMO_EMBER_TEX);
     for (CdDarEntry& a : DemoEmberAnimation(base)) e.push_back(std::move(a));
+    return e;
+}
+
+Bytes DemoRainParticleRecord() {
+    ParticleDesc d = ParticleSampleDesc(120.0f, 192);
+    d.ageMax = 1.5f;
+    // Straight down the map (+y) at 60 units a second, whatever the view.
+    d.vel = {{0, 0.0f, 60.0f, 6.0f, 0.0f}};
+    // Streaks trail up the screen from their drops.
+    d.rotate = {{0, 0.0f, -90.0f, -90.0f, 0.0f, 0.0f}};
+    // Across the view from 15 to 90 units out: the box widens sixfold with
+    // depth, as the view does.
+    EfctCameraEmitterKey k{};
+    k.width = 9.4f;
+    k.height = 7.0f;
+    k.depth_rate = 5.0f;
+    k.dist_min = 15.0f;
+    k.dist_max = 90.0f;
+    k.vel_y = 1.0f;
+    EmitterDesc e;
+    e.emitterType = 18;
+    e.keys = KeyBytes(std::vector<EfctCameraEmitterKey>{k});
+    e.keyNums = 1;
+    // Drops that leave the view (with a margin of 5) or pass 120 units end.
+    ForceDesc clip = ForceOf(FF_VIEW_CLIP, 0, {5.0f, 0.0f, 120.0f});
+    LineRenderDesc r;
+    r.blendMode = EMBER_BLEND_ADD;
+    r.outWidth = {{0, 0.0f, 0.12f}};
+    r.length = {{0, 0.0f, 2.5f}};
+    r.minDist = {{0, 0.0f, 15.0f}};
+    r.maxDist = {{0, 0.0f, 90.0f}};
+    r.colors = {{0, 0.0f, 72, 88, 128, 96}};
+    r.anims = {{0, 0.0f, 0, -1, 0.0f, 0.0f}};
+    r.animName = RAIN_ANIM_NAME;
+    return BuildParticleWorkRecordWithForces(BuildParticleData(d), BuildEmitterRecord(e), BuildLineRenderRecord(r),
+                                             {clip});
+}
+
+std::vector<CdDarEntry> DemoRainAnimation(uint32_t base) {
+    // Pale blue, brightest along the streak's middle row (t) and fading
+    // toward its far end (s).
+    return OnePartAnimation(base + DEMO_RAIN_ANIM, base + DEMO_RAIN_TEX, DEMO_RAIN_TEX_NO, RAIN_TEX_W, RAIN_TEX_H,
+                            [](int x, int y) {
+                                const float across =
+                                    1.0f - std::fabs((static_cast<float>(y) + 0.5f) / (RAIN_TEX_H / 2.0f) - 1.0f);
+                                const float along = 1.0f - static_cast<float>(x) / RAIN_TEX_W;
+                                const auto a = static_cast<uint32_t>(128.0f * across * along);
+                                return a << 24 | 0xFFE0C0u;
+                            });
+}
+
+std::vector<CdDarEntry> DemoRainEntries(uint32_t base) {
+    std::vector<CdDarEntry> e =
+        ParticleEffectEntries("rain", DemoRainParticleRecord(), RAIN_ANIM_NAME, base + DEMO_RAIN_HEADER,
+                              base + DEMO_RAIN_BINARY, base + DEMO_RAIN_ANIM, base + DEMO_RAIN_TEX);
+    for (CdDarEntry& a : DemoRainAnimation(base)) e.push_back(std::move(a));
     return e;
 }
 

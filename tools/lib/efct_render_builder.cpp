@@ -96,15 +96,6 @@ void FreePThunderInitDataCopy(void* copy) {
     FreeStoredRecordCopy(EfctPThunderInitDataUnserializeRecord, copy);
 }
 
-bool FreeRenderRecordCopy(int type, void* copy) {
-    switch (type) {
-    case EFCT_P_OSTRALE: FreePOstraleInitDataCopy(copy); return true;
-    case EFCT_P_THUNDER: FreePThunderInitDataCopy(copy); return true;
-    case EFCT_P_SPARK2: FreeSpark2InitDataCopy(copy); return true;
-    default: return false;
-    }
-}
-
 Spark2Desc Spark2SampleDesc() {
     Spark2Desc d;
     d.flg = 0x2 | 0x8;

@@ -84,8 +84,7 @@ Bytes BuildPThunderInitData(const PThunderDesc& desc, RecordBreak how = RecordBr
 void FreeSpark2InitDataCopy(void* copy);
 void FreePOstraleInitDataCopy(void* copy);
 void FreePThunderInitDataCopy(void* copy);
-// The same by render type; false (nothing freed) for other types.
-bool FreeRenderRecordCopy(int type, void* copy);
+// By render type: FreeRenderRecordCopy (particle_builder.h).
 
 // Samples, also the corpora's seeds: a white-to-red blade of 4 fading to 20
 // units, faced to the camera; a six-point trail, additive, white head and

@@ -368,6 +368,7 @@ std::vector<CdDarEntry> DemoMap(u32 base, bool mapEffects) {
     if (mapEffects) {
         e[DEMO_EFFECT].bytes = DemoEffectList(base);
         for (CdDarEntry& x : DemoEmberEntries(base)) e.push_back(std::move(x));
+        for (CdDarEntry& x : DemoRainEntries(base)) e.push_back(std::move(x));
     }
     return e;
 }

@@ -12,7 +12,12 @@
 #include "src/game/efct/efct_e_sphere.h"
 #include "src/game/efct/efct_e_square.h"
 #include "src/game/efct/efct_p_r_anim_epu.h"
+#include "src/game/efct/efct_model.h"
 #include "src/game/efct/efct_p_r_dist_epu.h"
+#include "src/game/efct/efct_p_r_fog_epu.h"
+#include "src/game/efct/efct_p_r_ground_sonic_epu.h"
+#include "src/game/efct/efct_p_r_line_epu.h"
+#include "src/game/efct/efct_p_r_model_epu.h"
 #include "src/game/efct/efct_p_r_overlap_anim_epu.h"
 #include "src/game/efct/efct_p_r_point_epu.h"
 #include "src/game/efct/efct_p_r_sonic_b_epu.h"
@@ -154,12 +159,7 @@ Bytes BuildSpriteRenderRecord(const SpriteRenderDesc& desc) {
     const Bytes renderer = BuildStoredRecord(EfctP2DAnimRenderInitDataUnserializeRecord, Raw(r),
                                              {Keys(desc.colors), Keys(desc.anims), Keys(desc.scales),
                                               Name(desc.animName)});
-    // The render record: its type, then the renderer's record right after it.
-    Bytes render;
-    Append(render, static_cast<int32_t>(EFCT_P_ANIM));
-    Append(render, static_cast<uint32_t>(8));
-    AppendRaw(render, renderer.data(), renderer.size());
-    return render;
+    return BuildRenderRecord(EFCT_P_ANIM, renderer);
 }
 
 void FreeParticleWorkRecordCopy(EfctParticleWorkInitData* copy) {
@@ -193,8 +193,9 @@ void FreeParticleWorkRecordCopy(EfctParticleWorkInitData* copy) {
                 zuFree(table);
             }
             FreeStoredRecordCopy(EfctPOverlap2DAnimRenderInitDataUnserializeRecord, renderer);
-        } else
+        } else {
             zuFree(renderer);
+        }
         zuFree(render);
     }
     if (EePtr32<EfctInitData>* table = copy->forceFieldDataTable.get()) {
@@ -298,6 +299,7 @@ Bytes ParticleRecordFromText(const std::string& text, std::string* error) {
     EmitterDesc e = SquareEmitterDesc();
     std::vector<ForceDesc> forces;
     BatchRenderText render;
+    Bytes renderRecord;  // of a "render" line
     std::istringstream lines(text);
     std::string line;
     int lineNo = 0;
@@ -311,6 +313,12 @@ Bytes ParticleRecordFromText(const std::string& text, std::string* error) {
         std::istringstream in(line);
         std::string key;
         if (!(in >> key)) continue;
+        if (key == "render") {
+            std::vector<std::string> words;
+            for (std::string w; in >> w;) words.push_back(w);
+            if (!RenderRecordFromText(key, words, &renderRecord)) return fail("'render' takes line, spark, ground, model, fog or plate");
+            continue;
+        }
         std::vector<float> v;
         std::string word;
         std::string mode;
@@ -381,7 +389,193 @@ Bytes ParticleRecordFromText(const std::string& text, std::string* error) {
         }
     }
     return BuildParticleWorkRecordWithForces(BuildParticleData(d), BuildEmitterRecord(e),
-                                             BuildBatchRender(render, d.ageMax), forces);
+                                             renderRecord.empty() ? BuildBatchRender(render, d.ageMax) : renderRecord,
+                                             forces);
+}
+
+// ---- Spark, ground ring, model, fog, streak and plate records ----------------
+
+namespace {
+
+StoredSlot NameOrNone(const std::string& name) { return name.empty() ? StoredSlot{} : Name(name); }
+
+// The effect model's record (28 bytes), its name, its motion table (offsets
+// from the model record, ended by 0) and the motion records with their names.
+Bytes ModelRecord(const ModelRenderDesc& d) {
+    EfctModelInitData m{};
+    m.blendMode = d.blendMode;
+    m.createChara = d.createChara;
+    Bytes out = BuildStoredRecord(EfctModelInitDataUnserializeRecord, Raw(m), {NameOrNone(d.modelName)});
+    if (d.motions.empty()) return out;
+    AlignTo(out, 4);
+    const size_t table = out.size();
+    SetU32(out, offsetof(EfctModelInitData, motionDataTable), static_cast<uint32_t>(table));
+    AppendZeros(out, 4 * (d.motions.size() + 1));
+    for (size_t i = 0; i < d.motions.size(); i++) {
+        AlignTo(out, 4);
+        SetU32(out, table + 4 * i, static_cast<uint32_t>(out.size()));
+        const Bytes motion = BuildStoredRecord(EfctModelMotionDataUnserializeRecord, Raw(EfctModelMotionData{}),
+                                               {Name(d.motions[i])});
+        AppendRaw(out, motion.data(), motion.size());
+    }
+    AlignTo(out, 4);
+    return out;
+}
+
+void FreeModelRecordCopy(EfctModelInitData* m) {
+    if (!m) return;
+    if (EePtr32<EfctModelMotionData>* table = m->motionDataTable.get()) {
+        for (int i = 0; table[i]; i++) FreeStoredRecordCopy(EfctModelMotionDataUnserializeRecord, table[i].get());
+        zuFree(table);
+    }
+    FreeStoredRecordCopy(EfctModelInitDataUnserializeRecord, m);
+}
+
+}  // namespace
+
+Bytes BuildLineRenderRecord(const LineRenderDesc& d) {
+    EfctPLineInitData r{};
+    r.blendMode = d.blendMode;
+    return BuildRenderRecord(
+        EFCT_P_LINE, BuildStoredRecord(EfctPLineInitDataUnserializeRecord, Raw(r),
+                                       {Keys(d.outWidth), Keys(d.length), Keys(d.colors), Keys(d.minDist),
+                                        Keys(d.maxDist), Keys(d.anims), NameOrNone(d.animName)}));
+}
+
+Bytes BuildSparkRenderRecord(const SparkRenderDesc& d) {
+    EfctSparkInitData r{};
+    r.flg = d.flg;
+    r.blendMode = d.blendMode;
+    return BuildRenderRecord(
+        EFCT_P_SPARK, BuildStoredRecord(EfctSparkInitDataUnserializeRecord, Raw(r),
+                                        {Keys(d.topH), Keys(d.bottomH), Keys(d.topSheeta), Keys(d.bottomSheeta),
+                                         Keys(d.colors), Keys(d.anims), NameOrNone(d.animName)}));
+}
+
+Bytes BuildGroundRenderRecord(const GroundRenderDesc& d) {
+    EfctGroundSonicInitData r{};
+    r.flg = d.flg;
+    r.blendMode = d.blendMode;
+    r.w_seg = d.w_seg;
+    r.h_seg = d.h_seg;
+    return BuildRenderRecord(
+        EFCT_P_GROUND_SONIC,
+        BuildStoredRecord(EfctGroundSonicInitDataUnserializeRecord, Raw(r),
+                          {Keys(d.frontH), Keys(d.backH), Keys(d.wide), Keys(d.frontSheeta), Keys(d.backSheeta),
+                           Keys(d.frontOmega), Keys(d.backOmega), Keys(d.vSheeta), Keys(d.vWide),
+                           Keys(d.frontColors), Keys(d.backColors), Keys(d.anims), NameOrNone(d.animName)}));
+}
+
+Bytes BuildModelRenderRecord(const ModelRenderDesc& d) {
+    EfctPModelRenderInitData r{};
+    r.flg = d.flg;
+    r.normType = d.normType;
+    Bytes renderer = BuildStoredRecord(EfctPModelRenderInitDataUnserializeRecord, Raw(r),
+                                       {Keys(d.colors), Keys(d.anims), Keys(d.scales)});
+    // The model's offset counts from the render record, 8 bytes before.
+    AlignTo(renderer, 4);
+    SetU32(renderer, offsetof(EfctPModelRenderInitData, modelInitData), static_cast<uint32_t>(8 + renderer.size()));
+    const Bytes model = ModelRecord(d);
+    AppendRaw(renderer, model.data(), model.size());
+    return BuildRenderRecord(EFCT_P_MODEL, renderer);
+}
+
+Bytes BuildFogRenderRecord(const FogRenderDesc& d) {
+    EfctPFogRenderInitData r{};
+    r.animInitFlg = d.animInitFlg;
+    r.blendMode = d.blendMode;
+    r.sTime = d.sTime;
+    r.sOffset = d.sOffset;
+    r.tTime = d.tTime;
+    r.tOffset = d.tOffset;
+    r.texRate = d.texRate;
+    r.alphaTime = d.alphaTime;
+    r.alphaRate = d.alphaRate;
+    return BuildRenderRecord(EFCT_P_FOG, BuildStoredRecord(EfctPFogRenderInitDataUnserializeRecord, Raw(r),
+                                                           {Keys(d.colors), Keys(d.anims), Keys(d.scales),
+                                                            NameOrNone(d.animName)}));
+}
+
+Bytes BuildPlateRenderRecord(const PlateRenderDesc& d) {
+    EfctParticlePlateInitData r{};
+    r.flg = d.flg;
+    r.blendMode = d.blendMode;
+    r.w_seg = d.w_seg;
+    r.h_seg = d.h_seg;
+    r.dir_base = d.dirBase;
+    r.dir_rand = d.dirRand;
+    return BuildRenderRecord(
+        EFCT_P_PLATE, BuildStoredRecord(EfctParticlePlateInitDataUnserializeRecord, Raw(r),
+                                        {Keys(d.width), Keys(d.height), Keys(d.radius), Keys(d.amp), Keys(d.colors),
+                                         Keys(d.anims), NameOrNone(d.animName)}));
+}
+
+bool RenderRecordFromText(const std::string& key, const std::vector<std::string>& words, Bytes* render) {
+    if (key != "render" || words.empty() || words.size() > 2) return false;
+    const std::string& kind = words[0];
+    const std::string name = words.size() > 1 ? words[1] : "";
+    const std::vector<EfctAnimKey> anims = {{0, 0.0f, 0, 0, 0.0f, 0.0f}};
+    if (kind == "line") {
+        LineRenderDesc d;
+        if (!name.empty()) d.animName = name;
+        *render = BuildLineRenderRecord(d);
+    } else if (kind == "spark") {
+        SparkRenderDesc d;
+        if (!name.empty()) {
+            d.flg = 0;
+            d.anims = anims;
+            d.animName = name;
+        }
+        *render = BuildSparkRenderRecord(d);
+    } else if (kind == "ground") {
+        GroundRenderDesc d;
+        if (!name.empty()) {
+            d.flg = 0;
+            d.anims = anims;
+            d.animName = name;
+        }
+        *render = BuildGroundRenderRecord(d);
+    } else if (kind == "model") {
+        ModelRenderDesc d;
+        if (!name.empty()) {
+            d.modelName = name;
+            d.motions = {name + "-0"};
+        }
+        *render = BuildModelRenderRecord(d);
+    } else if (kind == "fog") {
+        FogRenderDesc d;
+        if (!name.empty()) d.animName = name;
+        *render = BuildFogRenderRecord(d);
+    } else if (kind == "plate") {
+        PlateRenderDesc d;
+        if (!name.empty()) {
+            d.flg = 0;
+            d.anims = anims;
+            d.animName = name;
+        }
+        *render = BuildPlateRenderRecord(d);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool FreeRenderRecordCopy(int type, void* renderer) {
+    switch (type) {
+    case EFCT_P_LINE: FreeStoredRecordCopy(EfctPLineInitDataUnserializeRecord, renderer); return true;
+    case EFCT_P_SPARK: FreeStoredRecordCopy(EfctSparkInitDataUnserializeRecord, renderer); return true;
+    case EFCT_P_GROUND_SONIC: FreeStoredRecordCopy(EfctGroundSonicInitDataUnserializeRecord, renderer); return true;
+    case EFCT_P_FOG: FreeStoredRecordCopy(EfctPFogRenderInitDataUnserializeRecord, renderer); return true;
+    case EFCT_P_PLATE: FreeStoredRecordCopy(EfctParticlePlateInitDataUnserializeRecord, renderer); return true;
+    case EFCT_P_OSTRALE: FreePOstraleInitDataCopy(renderer); return true;
+    case EFCT_P_THUNDER: FreePThunderInitDataCopy(renderer); return true;
+    case EFCT_P_SPARK2: FreeSpark2InitDataCopy(renderer); return true;
+    case EFCT_P_MODEL:
+        if (renderer) FreeModelRecordCopy(static_cast<EfctPModelRenderInitData*>(renderer)->modelInitData.get());
+        FreeStoredRecordCopy(EfctPModelRenderInitDataUnserializeRecord, renderer);
+        return true;
+    default: return false;
+    }
 }
 
 }  // namespace mk

@@ -11,11 +11,15 @@
 
 #include "src/game/efct/efct_bone_info.h"
 #include "src/game/efct/efct_basic_epu.h"
+#include "src/game/efct/efct_inter.h"
 #include "src/game/efct/efct_p_r_dist.h"
 #include "src/game/efct/efct_p_r_overlap_anim_epu.h"
+#include "src/game/efct/efct_p_r_plate_epu.h"
 #include "src/game/efct/efct_p_r_sonic_b_epu.h"
+#include "src/game/efct/efct_p_r_spark_epu.h"
 #include "src/game/efct/efct_p_r_spherical_sonic_epu.h"
 #include "src/game/efct/efct_particle_epu.h"
+#include "src/game/efct/efct_sphere_sheeta_key.h"
 #include "zu/zu_vector.h"
 #include "tools/lib/bytes.h"
 
@@ -114,6 +118,105 @@ struct SpriteRenderDesc {
 };
 Bytes BuildSpriteRenderRecord(const SpriteRenderDesc& desc);
 
+// ---- Spark, ground ring, model, fog, streak and plate records ----------------
+// Each desc's defaults make a record that draws: one key of each kind.
+
+// The render record of `type` (8 bytes: the type, then the offset 8) with the
+// renderer's own record right after it.
+Bytes BuildRenderRecord(int32_t type, const Bytes& renderer);
+
+// Streaks (render type 1): width and length of the far end, the band of
+// camera distances, colour and the 2D animation's objects.
+struct LineRenderDesc {
+    uint8_t blendMode = 1;
+    std::vector<EfctFloatKey> outWidth = {{0, 0.0f, 0.1f}}, length = {{0, 0.0f, 2.0f}};
+    std::vector<EfctFloatKey> minDist = {{0, 0.0f, 1.0f}}, maxDist = {{0, 0.0f, 100.0f}};
+    std::vector<EfctRGBAKey> colors = {{0, 0.0f, 128, 128, 128, 128}};
+    std::vector<EfctAnimKey> anims = {{0, 0.0f, 0, 0, 0.0f, 0.0f}};
+    std::string animName = "line";
+};
+Bytes BuildLineRenderRecord(const LineRenderDesc& desc);
+
+// Sparks (render type 4); flg bit 1 untextured, bit 0 depth written.
+struct SparkRenderDesc {
+    uint32_t flg = 2;
+    uint8_t blendMode = 1;
+    std::vector<EfctSparkHKeyData> topH = {{0, 0, 0.0f, 2.0f, 0.0f}}, bottomH = {{0, 0, 0.0f, 1.0f, 0.0f}};
+    std::vector<EfctSparkSheetaKeyData> topSheeta = {{0, 0, 0.0f, 30.0f}}, bottomSheeta = {{0, 0, 0.0f, 30.0f}};
+    std::vector<EfctRGBAKey> colors = {{0, 0.0f, 128, 128, 128, 128}};
+    std::vector<EfctAnimKey> anims;
+    std::string animName;
+};
+Bytes BuildSparkRenderRecord(const SparkRenderDesc& desc);
+
+// Ground rings (render type 8), untextured by default (flg 0x4000).
+struct GroundRenderDesc {
+    uint16_t flg = 0x4000;
+    uint8_t blendMode = 1;
+    uint16_t w_seg = 8, h_seg = 1;
+    std::vector<EfctSonicBoomHKeyData> frontH = {{0, 0, 0.0f, 1.0f}}, backH = {{0, 0, 0.0f, 1.0f}};
+    std::vector<EfctSonicBoomWKeyData> wide = {{0, 0, 0.0f, 2.0f}}, vWide = {{0, 0, 0.0f, 1.0f}};
+    std::vector<EfctSphereSheetaKeyData> frontSheeta = {{0, 0, 0.0f, 360.0f}}, backSheeta = {{0, 0, 0.0f, 360.0f}};
+    std::vector<EfctSphereSheetaKeyData> frontOmega = {{0, 0, 0.0f, 0.0f}}, backOmega = {{0, 0, 0.0f, 0.0f}};
+    std::vector<EfctSphereSheetaKeyData> vSheeta = {{0, 0, 0.0f, 90.0f}};
+    std::vector<EfctRGBAKey> frontColors = {{0, 0.0f, 128, 128, 128, 128}}, backColors = {{0, 0.0f, 64, 64, 64, 128}};
+    std::vector<EfctAnimKey> anims;
+    std::string animName;
+};
+Bytes BuildGroundRenderRecord(const GroundRenderDesc& desc);
+
+// Model particles (render type 10): the renderer's keys and, after it, the
+// effect model's record with its motion table.
+struct ModelRenderDesc {
+    uint32_t flg = 1;
+    uint8_t normType = 0;
+    std::vector<EfctRGBAKey> colors = {{0, 0.0f, 128, 128, 128, 128}};
+    std::vector<EfctAnimKey> anims = {{0, 0.0f, 0, -1, 0.0f, 0.0f}};
+    std::vector<EfctIntKey> scales = {{0, 0.0f, 1024}};
+    std::string modelName = "model";
+    std::vector<std::string> motions = {"model-0"};
+    uint8_t blendMode = 0;
+    uint8_t createChara = 1;
+};
+Bytes BuildModelRenderRecord(const ModelRenderDesc& desc);
+
+// Fog puffs (render type 16).
+struct FogRenderDesc {
+    uint16_t animInitFlg = 0;
+    uint8_t blendMode = 0;
+    std::vector<EfctRGBAKey> colors = {{0, 0.0f, 128, 128, 128, 128}};
+    std::vector<EfctAnimKey> anims = {{0, 0.0f, 0, 0, 0.0f, 0.0f}};
+    std::vector<EfctIntKey> scales = {{0, 0.0f, 1024}};
+    std::string animName = "fog";
+    float sTime = 4.0f, sOffset = 0.0f, tTime = 0.0f, tOffset = 0.0f, texRate = 0.5f;
+    float alphaTime = 2.0f, alphaRate = 0.5f;
+};
+Bytes BuildFogRenderRecord(const FogRenderDesc& desc);
+
+// Plates (render type 12), untextured by default (flg 0x4000).
+struct PlateRenderDesc {
+    uint16_t flg = 0x4000;
+    uint8_t blendMode = 1;
+    uint8_t w_seg = 2, h_seg = 2;
+    std::vector<EfctPlateFloatKey> width = {{0, 0, 0.0f, 2.0f}}, height = {{0, 0, 0.0f, 1.0f}};
+    std::vector<EfctPlateFloatKey> radius = {{0, 0, 0.0f, 1.0f}}, amp = {{0, 0, 0.0f, 0.5f}};
+    std::vector<EfctRGBAKey> colors = {{0, 0.0f, 128, 128, 128, 128}};
+    std::vector<EfctAnimKey> anims;
+    std::string animName;
+    float dirBase = 0.0f, dirRand = 0.0f;
+};
+Bytes BuildPlateRenderRecord(const PlateRenderDesc& desc);
+
+// The render line of ParticleRecordFromText: "render KIND [NAME]", KIND one
+// of line, spark, ground, model, fog, plate, each with its desc's defaults
+// (NAME the 2D animation's or the model's name; spark, ground and plate are
+// textured when one is given). False when the key is not "render" or KIND
+// is not one of these.
+bool RenderRecordFromText(const std::string& key, const std::vector<std::string>& words, Bytes* render);
+// Frees the heap copy of a renderer record of these types and of the trail,
+// lightning and blade records (efct_render_builder.h); false for others.
+bool FreeRenderRecordCopy(int type, void* renderer);
+
 // Frees a heap copy made by EfctParticleWorkInitDataUnserialize with
 // allocFlg: its particle data and keys, emitter, force-field table and nodes.
 void FreeParticleWorkRecordCopy(EfctParticleWorkInitData* copy);
@@ -148,8 +251,8 @@ bool ShapeEmitterFromText(const std::string& key, const std::vector<float>& v, E
 //   ring5 TYPE R1 R2 H1 H2 V1 V2 [XRATE ZRATE] (TYPE 8, 24) |
 //   shell R1 R2 [YRATE] | bone RATE | null R1 R2 | camera TYPE W H DMIN DMAX
 //   [VX VY VZ] (TYPE 17, 18, 20) | fog W H D [VX VY VZ] | grid Y [MAX] |
-//   the force lines of ParticleForceFromText and the renderer lines of
-//   BatchRenderFromText (below)
+//   the force lines of ParticleForceFromText, the renderer lines of
+//   BatchRenderFromText (below) | render KIND [NAME] (RenderRecordFromText)
 // '#' starts a comment. Empty on error, with the reason in *error.
 Bytes ParticleRecordFromText(const std::string& text, std::string* error);
 
@@ -208,7 +311,6 @@ namespace mk {
 // fields are set from the keys) and its key arrays in slot order, and gives
 // the renderer's record alone; BuildRenderRecord puts the render type before
 // it, as BuildParticleWorkRecord takes it.
-Bytes BuildRenderRecord(int32_t type, const Bytes& renderer);
 
 struct DistRenderDesc {
     EfctPDistRenderInitData head{};

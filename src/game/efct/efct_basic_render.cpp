@@ -69,12 +69,6 @@ bool outside_clip(const zuMat& clip, const zuFVec& v) {
     return std::fabs(c.x) > c.w || std::fabs(c.y) > c.w || std::fabs(c.z) > c.w;
 }
 
-// The effect clip transform in its two-row form: c = scale (x) v + offset.
-bool outside_clip24(const zuMat24& m, const zuFVec& v) {
-    const float cx = m.d[0][0] * v.x + m.d[1][0], cy = m.d[0][1] * v.y + m.d[1][1];
-    const float cz = m.d[0][2] * v.z + m.d[1][2], cw = m.d[0][3] * v.w + m.d[1][3];
-    return std::fabs(cx) > cw || std::fabs(cy) > cw || std::fabs(cz) > cw;
-}
 
 u64 xyz_of(const int s[4]) {
     return (static_cast<u64>(s[0]) & 0xFFFF) | (static_cast<u64>(s[1]) & 0xFFFF) << 16 |
@@ -141,12 +135,64 @@ void spark_view(zuMat* out, const zuMat& frame) {
     for (int r = 0; r < 4; r++) out->m[r][3] = out->m[r][2];
 }
 
-// Six blocks of one strip each, sector j between edges j and j + 1, with the
-// texture block first; the scratchpad half is flushed after every three.
-void spark_blocks(EfctGifPacket* efctPacket, const Spark& s, zuFVec* corner) {
-    sceVif1Packet* pk = &efctPacket->packet;
+// One vertex of a spark as its strips send it: ST, RGBAQ and XYZ2 words,
+// and whether it lies outside the guard volume.
+struct SparkVertex {
+    u32 words[12];
+    bool out;
+};
+
+// Vu0Ftoi with its common case inline: values inside the int range convert
+// directly; the rest (and NaN) take its saturating rules.
+inline u32 spark_ftoi(float f) {
+    if (f > -2147483648.0f && f < 2147483648.0f) return static_cast<u32>(static_cast<int>(f));
+    return static_cast<u32>(Vu0Ftoi(f));
+}
+
+// Every row and edge of a spark, projected once: neighbouring sectors share
+// their edge's vertices.
+void spark_vertices(const Spark& s, SparkVertex (&vtx)[SPARK_ROWS][SPARK_EDGES], zuFVec* corner) {
     const zuMat24& vs = *zuGetViewScreenMatrix24();
     const zuMat24& clip = *EfctClipMat24();
+    const auto& m = s.m.m;
+    float S[SPARK_EDGES];
+    for (int e = 0; e < SPARK_EDGES; e++) S[e] = s.st.x + static_cast<float>(e) * (s.st.z - s.st.x) / 6.0f;
+    for (int k = 0; k < SPARK_ROWS; k++) {
+        const float T = s.st.y + s.f[k] * (s.st.w - s.st.y);
+        for (int e = 0; e < SPARK_EDGES; e++) {
+            // (x, y, 0, 1) through the plane-to-view transform, term by term
+            // as zuVu0ApplyMatrixXYZ1 sums them.
+            const float x = s.px[k][e], y = s.py[k][e], z = 0.0f;
+            const zuFVec v = {x * m[0][0] + y * m[1][0] + z * m[2][0] + m[3][0],
+                              x * m[0][1] + y * m[1][1] + z * m[2][1] + m[3][1],
+                              x * m[0][2] + y * m[1][2] + z * m[2][2] + m[3][2],
+                              x * m[0][3] + y * m[1][3] + z * m[2][3] + m[3][3]};
+            SparkVertex& out = vtx[k][e];
+            // The effect clip transform in its two-row form: c = scale (x) v + offset.
+            const float cx = clip.d[0][0] * v.x + clip.d[1][0], cy = clip.d[0][1] * v.y + clip.d[1][1];
+            const float cz = clip.d[0][2] * v.z + clip.d[1][2], cw = clip.d[0][3] * v.w + clip.d[1][3];
+            out.out = std::fabs(cx) > cw || std::fabs(cy) > cw || std::fabs(cz) > cw;
+            const float q = 1.0f / v.w;
+            u_int* at = out.words;
+            put_floats(at, S[e] * q, T * q, q, 0.0f);
+            EfctKernelPutWords(at, s.r, s.g, s.b, spark_alpha(s, k, e));
+            const float sx = vs.d[1][0] + vs.d[0][0] * v.x * q;
+            const float sy = vs.d[1][1] + vs.d[0][1] * v.y * q;
+            const float sz = vs.d[1][2] + vs.d[0][2] * q;
+            EfctKernelPutWords(at, spark_ftoi(sx * 16.0f), spark_ftoi(sy * 16.0f), spark_ftoi(sz), 0);
+            corner[e & 1 ? 3 : 2] = v;
+        }
+    }
+}
+
+// Six blocks of one strip each, sector j between edges j and j + 1, with the
+// texture block first; the scratchpad half is flushed after every three. A
+// row whose quad with the row before leaves the guard volume does not kick
+// (its XYZ words all ones).
+void spark_blocks(EfctGifPacket* efctPacket, const Spark& s, zuFVec* corner) {
+    sceVif1Packet* pk = &efctPacket->packet;
+    SparkVertex vtx[SPARK_ROWS][SPARK_EDGES];
+    spark_vertices(s, vtx, corner);
     const u64 prim = 0x4C | (s.textured ? 0x10u : 0u);
     const u64 giftag = 14 | 1ul << 15 | 1ul << 46 | prim << 47 | 3ul << 60;
     // The halves are moved only for the open scratchpad packet.
@@ -167,32 +213,16 @@ void spark_blocks(EfctGifPacket* efctPacket, const Spark& s, zuFVec* corner) {
         if (!at) return;
         EfctKernelPutDirectTag(at, SPARK_BLOCK_QWC - 1);
         EfctKernelPutU64s(at, giftag, 0x512);   // ST, RGBAQ, XYZ2
-        bool out[4] = {};              // guard tests of the row before and this one
+        bool before = false;   // the row before left the guard volume
         for (int k = 0; k < SPARK_ROWS; k++) {
-            u32* xyzw[2];
-            for (int side = 0; side < 2; side++) {
-                const int e = j + side;
-                const zuFVec p = {s.px[k][e], s.py[k][e], 0.0f, 1.0f};
-                zuFVec& v = corner[2 + side];
-                zuVu0ApplyMatrixXYZ1(&v, &s.m, &p);
-                out[2 + side] = outside_clip24(clip, v);
-                const float q = 1.0f / v.w;
-                const float S = s.st.x + static_cast<float>(e) * (s.st.z - s.st.x) / 6.0f;
-                const float T = s.st.y + s.f[k] * (s.st.w - s.st.y);
-                put_floats(at, S * q, T * q, q, 0.0f);
-                EfctKernelPutWords(at, s.r, s.g, s.b, spark_alpha(s, k, e));
-                const float sx = vs.d[1][0] + vs.d[0][0] * v.x * q;
-                const float sy = vs.d[1][1] + vs.d[0][1] * v.y * q;
-                const float sz = vs.d[1][2] + vs.d[0][2] * q;
-                EfctKernelPutWords(at, static_cast<u32>(Vu0Ftoi(sx * 16.0f)), static_cast<u32>(Vu0Ftoi(sy * 16.0f)),
-                          static_cast<u32>(Vu0Ftoi(sz)), 0);
-                xyzw[side] = at - 1;
-            }
-            if (out[0] || out[1] || out[2] || out[3]) *xyzw[0] = *xyzw[1] = 0xFFFFFFFFu;
-            out[0] = out[2];
-            out[1] = out[3];
-            corner[0] = corner[2];
-            corner[1] = corner[3];
+            const SparkVertex& a = vtx[k][j];
+            const SparkVertex& b = vtx[k][j + 1];
+            std::memcpy(at, a.words, sizeof a.words);
+            std::memcpy(at + 12, b.words, sizeof b.words);
+            const bool row = a.out || b.out;
+            if (before || row) at[11] = at[23] = 0xFFFFFFFFu;
+            before = row;
+            at += 24;
         }
         if (spad && (j == 2 || j == 5)) SprPkFlush();
     }

@@ -391,7 +391,8 @@ void EfctModelDataInit(EfctModelData* work, EfctModelInitData* initData) {
 }
 
 SubCharacter* EfctModelDataCreateSubCharacter(EfctModelData* work) {
-    if (SCGetCharaTotal() >= MODEL_DATA_SC_MAX || !work->createChara) return nullptr;
+    // Without its model no character can show it.
+    if (!work->modelData || SCGetCharaTotal() >= MODEL_DATA_SC_MAX || !work->createChara) return nullptr;
     SubCharacter* scp = gSlgModelCreate(work->modelID, 0, efctModelUpdateSubCharacter);
     if (scp && work->edgeID != MODEL_EDGE_OWN) scp->alpha_id = MODEL_ALPHA_ID;
     return scp;

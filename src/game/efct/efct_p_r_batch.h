@@ -1,10 +1,15 @@
 // What the batching particle renderers share: the forward key searches over
-// a particle's key cursors, the local-to-world move of a position, and the
-// scratch blocks of one render popped together.
+// a particle's key cursors, the local-to-world move of a position, the
+// scratch blocks of one render popped together, and the low scratchpad
+// packet of the streak and fog renderers.
 #pragma once
+#include "platform/pkt/libpkt.h"
+#include "src/game/efct/efct_2d_anim.h"
 #include "src/game/efct/efct_key.h"
+#include "src/game/efct/efct_p_render.h"
 #include "src/game/efct/efct_particle.h"
 #include "src/game/efct/efct_spad.h"
+#include "zu/sys/zu_memory.h"
 #include "zu/zu_vector.h"
 
 // The segment j from key k0 among n keys for time t: the last key once its
@@ -54,3 +59,38 @@ private:
     int pushed_ = 0;
     bool failed_ = false;
 };
+
+// The streak and fog renderers write one particle at a time straight into a
+// scratchpad packet over the scratchpad's low 0x3800 bytes, where the
+// scratch stack lives: it opens only while no stack block is held (test
+// builds assert it); false, reported for `who`, otherwise.
+bool EfctPLowSpadPacketOpen(sceVif1Packet* pk, const char* who);
+// The render state: ALPHA_1, TEST_1 and ZBUF_1 in a cnt block whose first
+// VIF word is vif0.
+void EfctPLowSpadStateBlock(sceVif1Packet* pk, u32 vif0, u64 alpha, u64 zbuf);
+// CLAMP_1, then TEX0_1 after an upload or else a write to 0x7F, which the GS
+// ignores.
+void EfctPLowSpadTexBlock(sceVif1Packet* pk, u32 vif0, u64 clamp, u64 tex0, bool upload);
+// The GIF tag of nloop vertices of ST, RGBAQ, XYZF2 opening primitive prim.
+void EfctPLowSpadPutPrimTag(u_int*& at, u32 nloop, u64 prim);
+// One vertex at view offset (dx, dy) from the view-space origin o (w its
+// depth), projected: ST as s·Q, t·Q, Q, RGBAQ, XYZF2. False when outside the
+// clip volume.
+bool EfctPViewVertex(u_int*& at, const zuFVec& o, float dx, float dy, float s, float t, u32 rgba);
+
+// The destroy operation of a renderer whose work embeds its 2D object as
+// `efctCtrl2D`: the render function and the work taken from the render
+// work, the object's references given back, the work freed. Returns the
+// work (freed), or null when there was none.
+template <class Work>
+void* EfctPRenderWorkDestroy2D(EfctParticleRenderWork* renderWork) {
+    if (!renderWork) return nullptr;
+    auto* work = static_cast<Work*>(renderWork->renderWork);
+    renderWork->renderFunc = nullptr;
+    renderWork->renderWork = nullptr;
+    if (work) {
+        EfctCtral2DObjClear(&work->efctCtrl2D);
+        zuFree(work);
+    }
+    return work;
+}

@@ -15,6 +15,7 @@
 #include "src/game/efct/efct_inter.h"
 #include "src/game/efct/efct_kernel_common.h"
 #include "src/game/efct/efct_key.h"
+#include "src/game/efct/efct_p_r_batch.h"
 #include "src/game/efct/efct_p_r_spark.h"
 #include "src/game/efct/efct_particle.h"
 #include "src/game/efct/efct_spad.h"
@@ -29,41 +30,12 @@
 
 namespace {
 
-constexpr int LINE_PACKET_BYTES = 0x3800;
-constexpr int LINE_PACKET_BUFFER = 0x8000;
 constexpr u32 VIF_STCYCL_1_1 = 0x01000101u;
-constexpr u32 GS_NOP_REG = 0x7F;     // an A+D write the GS ignores
 constexpr u64 LINE_PRIM = 0x5C;      // triangle strip, Gouraud, textured, alpha-blended
-constexpr u64 LINE_REGS = 0x412;     // ST, RGBAQ, XYZF2
 constexpr int NEAR_QWC = 11;         // 176 bytes
 constexpr int FAR_QWC = 17;          // 272 bytes
 
-u64 giftag(u32 nloop, bool prim) {
-    return nloop | 1ull << 15 | (prim ? (1ull << 46 | LINE_PRIM << 47) : 0) | (prim ? 3ull : 1ull) << 60;
-}
-
 void put_head(u_int*& at, u32 qwc) { EfctKernelPutWords(at, 0x10000000u | qwc, 0, VIF_STCYCL_1_1, VifCodeDirect(qwc)); }
-
-void ad(u_int*& at, u64 value, u32 reg) { EfctKernelPutU64s(at, value, reg); }
-
-// A view offset from the origin, projected; false when outside the clip
-// volume.
-bool vertex(u_int*& at, const zuFVec& o, float dx, float dy, float s, float t, u32 rgba) {
-    const zuMat24& vs = *zuGetViewScreenMatrix24();
-    const zuFVec v = {o.x + dx, o.y + dy, o.z, o.z};
-    const float q = 1.0f / v.w;
-    u32 f[3];
-    const float st[3] = {s * q, t * q, q};
-    std::memcpy(f, st, sizeof f);
-    EfctKernelPutWords(at, f[0], f[1], f[2], 0);
-    EfctKernelPutWords(at, rgba & 0xFF, rgba >> 8 & 0xFF, rgba >> 16 & 0xFF, rgba >> 24);
-    const float sx = vs.d[1][0] + vs.d[0][0] * v.x * q;
-    const float sy = vs.d[1][1] + vs.d[0][1] * v.y * q;
-    const float sz = vs.d[1][2] + vs.d[0][2] * q;
-    EfctKernelPutWords(at, static_cast<u32>(Vu0Ftoi(sx * 16.0f)), static_cast<u32>(Vu0Ftoi(sy * 16.0f)),
-                       static_cast<u32>(Vu0Ftoi(sz * 16.0f)), 0);
-    return !EfctKernelOutside24(*EfctClipMat24(), v);
-}
 
 zuFVec apply(const zuMat& m, const zuFVec& p, float w) {
     return zuFVec{p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + w * m.m[3][0],
@@ -98,15 +70,7 @@ void* EfctPLineRenderWorkCreate(EfctParticleRenderWork* renderWork) {
 }
 
 void* EfctPLineRenderWorkDestroy(EfctParticleRenderWork* renderWork) {
-    if (!renderWork) return nullptr;
-    auto* work = static_cast<EfctPLineWork*>(renderWork->renderWork);
-    renderWork->renderFunc = nullptr;
-    renderWork->renderWork = nullptr;
-    if (work) {
-        EfctCtral2DObjClear(&work->efctCtrl2D);
-        zuFree(work);
-    }
-    return work;
+    return EfctPRenderWorkDestroy2D<EfctPLineWork>(renderWork);
 }
 
 char* EfctPLineUnserialize(u32 offset, char* top, int allocFlg) {
@@ -147,21 +111,21 @@ void DrawPLine(sceVif1Packet* pk, const zuFVec*, const zuFVec* st, u32 rgba, flo
     u_int* at = EfctKernelReserve(pk, NEAR_QWC);
     if (!at) return;
     put_head(at, NEAR_QWC - 1);
-    EfctKernelPutU64s(at, giftag(3, true), LINE_REGS);
-    bool in = vertex(at, *o, 0.0f, 0.0f, s0, t0 + dt * 0.5f, rgba);
-    in = vertex(at, *o, pos[0].x, pos[0].y, sm, t0 + dt * 0.25f, rgba) && in;
-    in = vertex(at, *o, pos[1].x, pos[1].y, sm, t0 + dt * 0.75f, rgba) && in;
+    EfctPLowSpadPutPrimTag(at, 3, LINE_PRIM);
+    bool in = EfctPViewVertex(at, *o, 0.0f, 0.0f, s0, t0 + dt * 0.5f, rgba);
+    in = EfctPViewVertex(at, *o, pos[0].x, pos[0].y, sm, t0 + dt * 0.25f, rgba) && in;
+    in = EfctPViewVertex(at, *o, pos[1].x, pos[1].y, sm, t0 + dt * 0.75f, rgba) && in;
     if (!in) pk->pCurrent = start;
     start = pk->pCurrent;
     at = EfctKernelReserve(pk, FAR_QWC);
     if (!at) return;
     put_head(at, FAR_QWC - 1);
-    EfctKernelPutU64s(at, giftag(5, true), LINE_REGS);
-    vertex(at, *o, out_pos[0].x, out_pos[0].y, s1, t0, rgba);
-    in = vertex(at, *o, pos[0].x, pos[0].y, sm, t0 + dt * 0.25f, rgba);
-    in = vertex(at, *o, out_pos[1].x, out_pos[1].y, s1, t0 + dt * 0.5f, rgba) && in;
-    in = vertex(at, *o, pos[1].x, pos[1].y, sm, t0 + dt * 0.75f, rgba) && in;
-    in = vertex(at, *o, out_pos[2].x, out_pos[2].y, s1, t0 + dt, rgba) && in;
+    EfctPLowSpadPutPrimTag(at, 5, LINE_PRIM);
+    EfctPViewVertex(at, *o, out_pos[0].x, out_pos[0].y, s1, t0, rgba);
+    in = EfctPViewVertex(at, *o, pos[0].x, pos[0].y, sm, t0 + dt * 0.25f, rgba);
+    in = EfctPViewVertex(at, *o, out_pos[1].x, out_pos[1].y, s1, t0 + dt * 0.5f, rgba) && in;
+    in = EfctPViewVertex(at, *o, pos[1].x, pos[1].y, sm, t0 + dt * 0.75f, rgba) && in;
+    in = EfctPViewVertex(at, *o, out_pos[2].x, out_pos[2].y, s1, t0 + dt, rgba) && in;
     if (!in) pk->pCurrent = start;
 }
 
@@ -169,13 +133,6 @@ int EfctPLineRenderMain(void* renderWork, zuMat* lMat, EfctParticle* particleTab
     auto* work = static_cast<EfctPLineWork*>(renderWork);
     if (!work || !work->initData) return particleNums;
     const EfctPLineInitData* d = work->initData;
-    // The packet covers the low scratchpad where the stack lives: a block
-    // held now would be overwritten.
-    assert(EfctSpadStackDepth() == 0 && "streaks drawn over a held scratch block");
-    if (EfctSpadStackDepth() != 0) {
-        scePrintf("EfctPLineRender: scratch stack in use, nothing drawn\n");
-        return particleNums;
-    }
     const zuMat* wvm = zuGetWorldViewMatrix();
     EfctBasicTestModeSet(d->testMode);
     zuMat lv = *wvm, inv{};
@@ -184,15 +141,11 @@ int EfctPLineRenderMain(void* renderWork, zuMat* lMat, EfctParticle* particleTab
         sceVu0InversMatrix(inv.m, lMat->m);
     }
     sceVif1Packet pk;
-    SprPkInit(1, 1, &pk, static_cast<u_long128*>(EePtr(EE_SCRATCHPAD)), LINE_PACKET_BYTES, nullptr,
-              LINE_PACKET_BUFFER);
-    if (u_int* at = EfctKernelReserve(&pk, 5)) {
-        put_head(at, 4);
-        EfctKernelPutU64s(at, giftag(3, false), 0xE);
-        ad(at, efct_alpha_table[d->blendMode < EFCT_BLEND_NUMS ? d->blendMode : static_cast<int>(EFCT_BLEND_NORM)], GS_ALPHA_1);
-        ad(at, EfctControlWorkUpdateTestTag(), GS_TEST_1);
-        ad(at, gGraphicGetZBufferMask(1), GS_ZBUF_1);
-    }
+    if (!EfctPLowSpadPacketOpen(&pk, "EfctPLineRender")) return particleNums;
+    EfctPLowSpadStateBlock(&pk, VIF_STCYCL_1_1,
+                           efct_alpha_table[d->blendMode < EFCT_BLEND_NUMS ? d->blendMode
+                                                                           : static_cast<int>(EFCT_BLEND_NORM)],
+                           gGraphicGetZBufferMask(1));
     u32 prevTex = 0;
     const EfctAnimKey* animKey = d->animNoKey.get();
     const int animKeyNums = d->animNoKeyNums;
@@ -237,16 +190,11 @@ int EfctPLineRenderMain(void* renderWork, zuMat* lMat, EfctParticle* particleTab
             tex0 = TexMakeLoadPacketVif1(&pk, texID);
             prevTex = texID;
         }
-        if (u_int* w = EfctKernelReserve(&pk, 4)) {
-            put_head(w, 3);
-            EfctKernelPutU64s(w, giftag(2, false), 0xE);
-            // The crop holds MINU, MINV, MAXU, MAXV.
-            ad(w,
-               GsClampValue(1, 1, static_cast<u16>(crop.x), static_cast<u16>(crop.z), static_cast<u16>(crop.y),
-                            static_cast<u16>(crop.w)),
-               GS_CLAMP_1);
-            ad(w, tex0, upload ? static_cast<u32>(GS_TEX0_1) : GS_NOP_REG);
-        }
+        // The crop holds MINU, MINV, MAXU, MAXV.
+        EfctPLowSpadTexBlock(&pk, VIF_STCYCL_1_1,
+                             GsClampValue(1, 1, static_cast<u16>(crop.x), static_cast<u16>(crop.z),
+                                          static_cast<u16>(crop.y), static_cast<u16>(crop.w)),
+                             tex0, upload);
         zuFVec o = apply(lv, at, 1.0f);
         o.w = o.z;
         if (!EfctKernelOutside24(*EfctClipMat24(), o)) DrawPLine(&pk, &diff, &st, rgba, 0.0f, outWidth, length, 1.0f,

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "src/game/efct/efct_emitter.h"
+#include "src/game/efct/efct_p_r_batch.h"
 #include "src/game/efct/efct_key.h"
 #include "src/game/efct/efct_particle.h"
 #include "src/game/g_particle.h"
@@ -28,17 +29,9 @@ void* EfctPPointRenderWorkCreate(EfctParticleRenderWork* renderWork) {
 }
 
 void* EfctPPointRenderWorkDestroy(EfctParticleRenderWork* renderWork) {
-    if (!renderWork) return nullptr;
-    auto* work = static_cast<EfctPPointRenderWork*>(renderWork->renderWork);
-    renderWork->renderFunc = nullptr;
-    renderWork->renderWork = nullptr;
-    if (work) {
-        // The references were taken by name whether or not a texture came of
-        // them.
-        EfctCtral2DObjClear(&work->efctCtrl2D);
-        zuFree(work);
-    }
-    return work;
+    // The references were taken by name whether or not a texture came of
+    // them.
+    return EfctPRenderWorkDestroy2D<EfctPPointRenderWork>(renderWork);
 }
 
 char* EfctPointUnserialize(u32 offset, char* top, int allocFlg) {

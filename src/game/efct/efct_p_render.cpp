@@ -7,8 +7,10 @@
 #include "src/game/efct/efct_frame.h"
 #include "src/game/efct/efct_p_r_anim.h"
 #include "src/game/efct/efct_p_r_dist.h"
+#include "src/game/efct/efct_p_r_fog.h"
 #include "src/game/efct/efct_p_r_ground_sonic.h"
 #include "src/game/efct/efct_p_r_line.h"
+#include "src/game/efct/efct_p_r_model.h"
 #include "src/game/efct/efct_p_r_ostrale.h"
 #include "src/game/efct/efct_p_r_overlap_anim.h"
 #include "src/game/efct/efct_p_r_plate.h"
@@ -20,33 +22,34 @@
 #include "src/game/efct/efct_p_r_thunder.h"
 #include "src/game/efct/efct_particle.h"
 
-// Rows of the renderers still to come stay empty until they plug in; a type
-// without create slot makes a work that draws nothing.
+// Types 11 and 17 have no renderer: a type without create slot makes a work
+// that draws nothing.
 const EfctPRenderWorkCreateFunc PRenderWorkCreateTable[EFCT_P_KIND_NUMS] = {
     EfctPPointRenderWorkCreate, EfctPLineRenderWorkCreate, EfctP2DAnimRenderWorkCreate, EfctSonicBoomCreate,
     EfctSparkCreate, EfctPOverlap2DAnimRenderWorkCreate, EfctPDistRenderWorkCreate, EfctSphericalSonicCreate,
-    EfctGroundSonicCreate, EfctSonicBoomCreate2, nullptr, nullptr, EfctParticlePlateCreate, EfctPOstraleCreate,
-    EfctPThunderCreate, EfctSpark2Create, nullptr, nullptr,
+    EfctGroundSonicCreate, EfctSonicBoomCreate2, EfctPModelRenderWorkCreate, nullptr, EfctParticlePlateCreate,
+    EfctPOstraleCreate, EfctPThunderCreate, EfctSpark2Create, EfctPFogRenderWorkCreate, nullptr,
 };
 const EfctPRenderWorkDestroyFunc PRenderWorkDestroyTable[EFCT_P_KIND_NUMS] = {
     EfctPPointRenderWorkDestroy, EfctPLineRenderWorkDestroy, EfctP2DAnimRenderWorkDestroy, EfctSonicBoomDestroy,
     EfctSparkDestroy, EfctPOverlap2DAnimRenderWorkDestroy, EfctPDistRenderWorkDestroy, EfctSphericalSonicDestroy,
-    EfctGroundSonicDestroy, EfctSonicBoomDestroy, nullptr, nullptr, EfctParticlePlateDestroy, EfctPOstraleDestroy,
-    EfctPThunderDestroy, EfctSpark2Destroy, nullptr, nullptr,
+    EfctGroundSonicDestroy, EfctSonicBoomDestroy, EfctPModelRenderWorkDestroy, nullptr, EfctParticlePlateDestroy,
+    EfctPOstraleDestroy, EfctPThunderDestroy, EfctSpark2Destroy, EfctPFogRenderWorkDestroy, nullptr,
 };
 const EfctPRenderWorkUpdateFunc PRenderWorkUpdateTable[EFCT_P_KIND_NUMS] = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     EfctPOstraleUpdate, nullptr, nullptr, nullptr, nullptr,
 };
 const EfctPRenderWorkKillFunc PRenderWorkKillTable[EFCT_P_KIND_NUMS] = {
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    EfctPModelRenderWorkKillParticle, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 const EfctPRenderWorkInitParticleFunc PRenderWorkInitParticle[EFCT_P_KIND_NUMS] = {
     nullptr, nullptr, EfctP2DAnimRenderWorkInitParticle, nullptr, nullptr, EfctPOverlap2DAnimRenderWorkInitParticle,
     nullptr, EfctSphericalSonicBoomRenderWorkInitParticle, EfctGroundSonicInitParticle,
-    EfctSonicBoomRenderWorkInitParticle, nullptr, nullptr, EfctParticlePlateRenderWorkInitParticle,
-    EfctPOStraleWorkInitParticle, EfctPThunderWorkInitParticle, nullptr, nullptr, nullptr,
+    EfctSonicBoomRenderWorkInitParticle, EfctPModelRenderWorkInitParticle, nullptr,
+    EfctParticlePlateRenderWorkInitParticle, EfctPOStraleWorkInitParticle, EfctPThunderWorkInitParticle, nullptr,
+    EfctPFogRenderWorkInitParticle, nullptr,
 };
 const EfctPRenderWorkSetFakeTexFunc PRenderWorkSetFakeTex[EFCT_P_KIND_NUMS] = {
     nullptr, nullptr, EfctP2DAnimSetFakeTex, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -63,8 +66,8 @@ const EfctPRenderWorkSetFakeCtrl2DObjFunc pRenderWorkSetFakeCtrl2DObj[EFCT_P_KIN
 const EfctPRenderWorkUnserializeFunc PRenderWorkUnserializeTable[EFCT_P_KIND_NUMS] = {
     EfctPointUnserialize, EfctPLineUnserialize, EfctP2DAnimUnserialize, EfctSonicBoomUnserialize, EfctSparkUnserialize,
     EfctPOverlap2DAnimUnserialize, EfctPDistUnserialize, EfctSphericalSonicUnserialize, EfctGroundSonicUnserialize,
-    EfctSonicBoomUnserialize2, nullptr, nullptr, EfctParticlePlateUnserialize, EfctPOstraleUnserialize,
-    EfctPThunderUnserialize, EfctSpark2Unserialize, nullptr, nullptr,
+    EfctSonicBoomUnserialize2, EfctPModelUnserialize, nullptr, EfctParticlePlateUnserialize, EfctPOstraleUnserialize,
+    EfctPThunderUnserialize, EfctSpark2Unserialize, EfctPFogUnserialize, nullptr,
 };
 
 namespace {

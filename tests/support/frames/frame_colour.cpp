@@ -1,14 +1,16 @@
 // Counts the ember-coloured pixels of a region of a displayed frame (a PNG
 // from game --dump-frames), for the end-to-end test of the demo disc's map
-// effect:
+// effects:
 //
-//   frame_colour PNG X0 Y0 X1 Y1
+//   frame_colour PNG X0 Y0 X1 Y1 [rain]
 //
 // An ember pixel is bright and warm: red high and at least 0.8 of green,
 // blue under half of green (embers are added to the picture, so over the
 // green ground they turn yellow; the ground itself has red near half its
 // green, red and pink units blue above half their green). It prints
-// "ember N of M": N such pixels among the M of the region.
+// "ember N of M": N such pixels among the M of the region. With "rain" it
+// counts the rain's pixels instead, for a region of the dark sky: blue
+// clearly above red and not below green ("rain N of M").
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -18,8 +20,9 @@
 #include "platform/gs/gs_png.h"
 
 int main(int argc, char** argv) {
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: frame_colour PNG X0 Y0 X1 Y1\n");
+    const bool rain = argc == 7 && std::string(argv[6]) == "rain";
+    if (argc != 6 && !rain) {
+        std::fprintf(stderr, "usage: frame_colour PNG X0 Y0 X1 Y1 [rain]\n");
         return 2;
     }
     uint32_t w = 0, h = 0;
@@ -36,13 +39,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "frame_colour: empty region\n");
         return 2;
     }
-    int embers = 0;
+    int found = 0;
     for (int y = y0; y < y1; y++)
         for (int x = x0; x < x1; x++) {
             const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
             const int r = p[0], g = p[1], b = p[2];
-            if (r >= 100 && 10 * r >= 8 * g && 2 * b < g) embers++;
+            if (rain ? (b >= 16 && b >= r + 6 && b >= g) : (r >= 100 && 10 * r >= 8 * g && 2 * b < g)) found++;
         }
-    std::printf("ember %d of %d\n", embers, (x1 - x0) * (y1 - y0));
+    std::printf("%s %d of %d\n", rain ? "rain" : "ember", found, (x1 - x0) * (y1 - y0));
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "src/game/efct/efct_e_null.h"
 #include "src/game/efct/efct_magic_control.h"
 #include "src/game/efct/efct_p_r_anim.h"
+#include "src/game/efct/efct_p_r_line.h"
 #include "src/game/efct/efct_p_render.h"
 #include "src/game/efct/efct_particle_parts.h"
 #include "src/game/efct/efct_loading_data.h"
@@ -39,6 +40,28 @@ protected:
         EfctControlWorkDestroy();
         for (void* b : blocks_) zuFree(b);
         EXPECT_EQ(zuMemBlockCount(), heap_) << "engine heap blocks left";
+    }
+
+    // The demo map's archive (entries from `base`) registered; null when it
+    // could not be.
+    void* AddDemoMap(u32 base) {
+        DarInit();
+        mk::Bytes dar;
+        std::string error;
+        if (!CdDarBuild(mk::DemoMap(base, true), 0, dar, error)) return nullptr;
+        void* file = zuMalloc(static_cast<int>(dar.size()));
+        blocks_.push_back(file);
+        std::memcpy(file, dar.data(), dar.size());
+        return DarAdd(file) == 0 ? file : nullptr;
+    }
+    // The effect of the data header at entry `header`, created and started.
+    static EfctHeader* StartDemoEffect(u32 header) {
+        EfctInitData* root = EfctLoadingDataHeaderAttachAllData(static_cast<int>(header));
+        EfctHeader* h = root ? EfctBasicCreate(root) : nullptr;
+        if (!h) return nullptr;
+        EfctBasicStart(h);
+        EfctBasicStartInst(h);
+        return h;
     }
 
     // A started particle-parts instance of type 2 running `words`, then a
@@ -211,21 +234,11 @@ TEST_F(PartsTest, NullSkipMarksAndIndicesFromOutside) {
 // and gravity brings the rising embers down again.
 TEST_F(PartsTest, DemoFountainLoadsAndEmits) {
     constexpr u32 BASE = 40800;
-    DarInit();
-    mk::Bytes dar;
-    std::string error;
-    ASSERT_TRUE(CdDarBuild(mk::DemoMap(BASE, true), 0, dar, error)) << error;
-    void* file = zuMalloc(static_cast<int>(dar.size()));
-    blocks_.push_back(file);
-    std::memcpy(file, dar.data(), dar.size());
-    ASSERT_EQ(DarAdd(file), 0);
-    EfctInitData* root = EfctLoadingDataHeaderAttachAllData(static_cast<int>(BASE + mk::DEMO_EMBER_HEADER));
-    ASSERT_NE(root, nullptr);
-    EXPECT_EQ(root->id, EFCT_PARTICLE_PARTS);
-    EfctHeader* h = EfctBasicCreate(root);
+    void* file = AddDemoMap(BASE);
+    ASSERT_NE(file, nullptr);
+    EfctHeader* h = StartDemoEffect(BASE + mk::DEMO_EMBER_HEADER);
     ASSERT_NE(h, nullptr);
-    EfctBasicStart(h);
-    EfctBasicStartInst(h);
+    EXPECT_EQ(h->core.id, EFCT_PARTICLE_PARTS);
     for (int f = 0; f < 60; f++) EfctBasicUpdate(h, 1.0f / 60.0f);
     const EfctParticleWork* w = EfctParticlePartsWork(h);
     EXPECT_GT(w->particleNum, 30);
@@ -242,6 +255,30 @@ TEST_F(PartsTest, DemoFountainLoadsAndEmits) {
     EXPECT_TRUE(h->core.flg & EFCT_FLG_VISIBLE) << "shown, so that it is drawn";
     EfctBasicDestroy(h, 1, 0);
     EfctLoadingDataHeaderDetachAllData(static_cast<int>(BASE + mk::DEMO_EMBER_HEADER));
+    DarDel(file);
+}
+
+// The demo maps' rain: drops scattered across the view fall down the map,
+// a view-clip force is attached, and the streak renderer finds the rain's
+// 2D animation by the header's name.
+TEST_F(PartsTest, DemoRainLoadsAndFalls) {
+    constexpr u32 BASE = 40800;
+    void* file = AddDemoMap(BASE);
+    ASSERT_NE(file, nullptr);
+    EfctHeader* h = StartDemoEffect(BASE + mk::DEMO_RAIN_HEADER);
+    ASSERT_NE(h, nullptr);
+    for (int f = 0; f < 30; f++) EfctBasicUpdate(h, 1.0f / 60.0f);
+    const EfctParticleWork* w = EfctParticlePartsWork(h);
+    // Without a scene the view clip ends most drops at once; some live.
+    ASSERT_NE(w->renderTop, nullptr);
+    EXPECT_GT(w->renderTop->vel.y, 50.0f) << "drops fall (+y)";
+    EXPECT_NE(w->forceFieldWork, nullptr) << "the view clip";
+    ASSERT_NE(w->renderWork.renderFunc, nullptr) << "the streak renderer is set";
+    const auto* line = static_cast<const EfctPLineWork*>(w->renderWork.renderWork);
+    EXPECT_EQ(line->efctCtrl2D.obj_num, 1) << "the 2D animation is found and bound";
+    EXPECT_NE(line->efctCtrl2D.tex, nullptr) << "and its texture";
+    EfctBasicDestroy(h, 1, 0);
+    EfctLoadingDataHeaderDetachAllData(static_cast<int>(BASE + mk::DEMO_RAIN_HEADER));
     DarDel(file);
 }
 

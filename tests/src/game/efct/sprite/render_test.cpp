@@ -85,7 +85,8 @@ TEST_F(Dispatch, StartSlotsAndTargetFrames) {
 }
 
 TEST_F(Dispatch, KillAllReachesEveryRecordOfAModelWork) {
-    EfctParticleWork* w = MakeWork(EFCT_P_MODEL, {});
+    const mk::Bytes render = mk::BuildModelRenderRecord(mk::ModelRenderDesc{});
+    EfctParticleWork* w = MakeWork(EFCT_P_MODEL, mk::Bytes(render.begin() + 8, render.end()));
     ASSERT_NE(w->renderWork.initData, nullptr);
     Particles(w, 3);   // three alive, the rest dead
     Pass().kills.clear();

@@ -435,7 +435,10 @@ void EfctPacketOpenGifTag2(EfctGifPacket* efctGifPacket) {
 
 void EfctSPadPacketCloseGifTag(EfctGifPacket* efctGifPacket) {
     EfctPacketCloseGifTag(efctGifPacket);
-    SprPkFlush();
+    // Kernels shared with main-memory packets close through here too; only
+    // the open scratchpad packet has a half to move (a stale one would be
+    // some earlier caller's record).
+    if (SprPkWorkPointer()->pk == &efctGifPacket->packet) SprPkFlush();
 }
 
 EfctGifPacket* EfctSPadPacketDestroy(EfctGifPacket* efctGifPacket) {

@@ -265,6 +265,31 @@ TEST_F(EfctSonic, QuadwordsPerKernelAndSegmentCount) {
     }
 }
 
+// The old forms also draw into main-memory packets (the older ring
+// renderer's): their group closes must leave whatever scratchpad packet is
+// open elsewhere alone, not move its half.
+TEST_F(EfctSonic, OldFormsInMainMemoryLeaveTheScratchpadPacketAlone) {
+    for (Kernel k : {PLAIN, WAVE, SCALE, TWIST}) {
+        EfctGifPacket other{};
+        EfctSpadPacketInit(&other, 0x8000);
+        EfctPacketOpenGifTag2(&other);
+        for (int i = 0; i < 200; i++) sceVif1PkAddGsAD(&other.packet, 0x7F, 0);
+        EfctPacketCloseGifTag(&other);
+        const int held = EfctPacketHalfQwc();
+        ASSERT_GT(held, 128);
+        Rings r(2);
+        LoadBatch();
+        EfctPacketFlushCount() = {};
+        EfctPacketRun(EfctPacketKind::MainMemory, [&](EfctGifPacket* p) { r.Call(p, k, 8, 2); });
+        EXPECT_EQ(SprPkWorkPointer()->pk, &other.packet) << KERNEL_NAMES[k];
+        EXPECT_EQ(SprPkWorkPointer()->flip, 0) << KERNEL_NAMES[k];
+        EXPECT_EQ(EfctPacketHalfQwc(), held) << KERNEL_NAMES[k];
+        EfctSPadPacketDestroy(&other);
+        TaskPause();
+        TaskStart();
+    }
+}
+
 // The plain New kernel empties the half before every chunk of up to 40
 // columns; the per-column kernels flush after j mod 16 = 8 and j = w_segs.
 TEST_F(EfctSonic, ScratchpadFlushPoints) {

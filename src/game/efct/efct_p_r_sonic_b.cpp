@@ -289,6 +289,10 @@ int EfctSonicBoomRender(void* renderWork, zuMat* lMat, EfctParticle* particleTab
         EfctAlphaBlendPacketSet(&pk, d->blendMode);
         EfctZWritePacketSet(&pk, d->flg & EFCT_P_R_SONIC_Z_WRITE);
         EfctTestModePacketSet(&pk);
+        // The old ring builders open a tagged group of their own for every
+        // write set, so the state's tag is closed first: left open, its
+        // DIRECT and GIF tags would keep their zero counts.
+        EfctPacketCloseGifTag(&pk);
         const int top = d->flg & EFCT_P_R_SONIC_FADE_B, bottom = d->flg & EFCT_P_R_SONIC_FADE_A;
         if (wave)
             EfctWaveSonicBoomPacketSet(&pk, normal, pos, sz.upperR, sz.lowerR, sz.upperH, sz.lowerH, sSheeta, st, crop,
@@ -297,7 +301,6 @@ int EfctSonicBoomRender(void* renderWork, zuMat* lMat, EfctParticle* particleTab
         else
             EfctSonicBoomPacketSet(&pk, normal, pos, sz.upperR, sz.lowerR, sz.upperH, sz.lowerH, sSheeta, st, crop,
                                    rgba, num, d->w_seg, d->h_seg, tags, texFlg, top, bottom, wrap, wrap, nullptr);
-        EfctPacketCloseGifTag(&pk);
         EfctGifPacketDestroy(&pk);
         num = 0;
     };

@@ -561,17 +561,6 @@ void EfctControlWorkDestroyCharaEffect() {
 void EfctRoutineSet(int value) { routine = value; }
 int EfctRoutine() { return routine; }
 
-// Filled in with the effect types.
-void EfctControlWorkStartSlgCharaSpecificEfct(int, int) {}
-int EfctControlWorkAddSlgCharaSpecificEfct(SubCharacter*) { return -1; }
-void EfctControlWorkSlgCharaSpecificEfctDelEfct(int) {}
-void EfctControlWorkSlgCharaSpecificEfctSetEventMotion(SubCharacter*, void*) {}
-void EfctControlWorkDestroySlgCharaSpecificEfct() {}
-void EfctControlWorkDestroyCharaSpecificEfct() {}
-void EfctCharaSpecificEfctWorkUpdate(void*, float) {}
-void EfctControlWorkStartCharaSPEfctByDirectID(int, int) {}
-int EfctControlWorkCheckCharaSPEfctEndByDirectID(int, int) { return 1; }
-
 // Filled in with the effect types: no weapon-trail work exists until then.
 void EfctControlWorkInitSwordImage() {}
 int EfctControlWorkAddCharaSwordImage(void*) { return -1; }

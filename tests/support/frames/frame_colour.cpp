@@ -8,7 +8,9 @@
 // blue under half of green (embers are added to the picture, so over the
 // green ground they turn yellow; the ground itself has red near half its
 // green, red and pink units blue above half their green). It prints
-// "ember N of M": N such pixels among the M of the region.
+// "ember N of M": N such pixels among the M of the region, and on a second
+// line "luminance L", the region's mean luminance (0 to 255, Rec. 601
+// weights), for the test of a rune cast's darkening.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -37,12 +39,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     int embers = 0;
+    double luma = 0.0;
     for (int y = y0; y < y1; y++)
         for (int x = x0; x < x1; x++) {
             const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
             const int r = p[0], g = p[1], b = p[2];
             if (r >= 100 && 10 * r >= 8 * g && 2 * b < g) embers++;
+            luma += 0.299 * r + 0.587 * g + 0.114 * b;
         }
-    std::printf("ember %d of %d\n", embers, (x1 - x0) * (y1 - y0));
+    const int n = (x1 - x0) * (y1 - y0);
+    std::printf("ember %d of %d\n", embers, n);
+    std::printf("luminance %.3f\n", luma / n);
     return 0;
 }

@@ -381,21 +381,29 @@ void SlgStatusEfctBucketMatrix(zuMat* mat, int charaID, float modelScale) {
     bucket_mat(mat, false, PI, modelScale < 1.0f ? two : big, t);
 }
 
-void SlgStatusEfctWorkInit() {
-    for (slgStatusEfct& e : slgStatusEfctWork_.statusEfct) e = {};
+void SlgStatusEfctPartsEfctPreparetData() {
     for (int k = 0; k < 2; k++)
         if (!statusEfctPartsInitDataTable[k])
             statusEfctPartsInitDataTable[k] = EfctLoadingDataHeaderAttachAllData(statusEfctPartsDarIDTable[k]);
 }
 
-void SlgStatuEfctWorkClear() {
-    for (slgStatusEfct& e : slgStatusEfctWork_.statusEfct)
-        if (e.scp) slgStatusEfctClearMain(&e);
+void SlgStatusEfctPartsEfctCleanData() {
     for (int k = 0; k < 2; k++)
         if (statusEfctPartsInitDataTable[k]) {
             EfctLoadingDataHeaderDetachAllData(statusEfctPartsDarIDTable[k]);
             statusEfctPartsInitDataTable[k] = nullptr;
         }
+}
+
+void SlgStatusEfctWorkInit() {
+    for (slgStatusEfct& e : slgStatusEfctWork_.statusEfct) e = {};
+    SlgStatusEfctPartsEfctPreparetData();
+}
+
+void SlgStatuEfctWorkClear() {
+    for (slgStatusEfct& e : slgStatusEfctWork_.statusEfct)
+        if (e.scp) slgStatusEfctClearMain(&e);
+    SlgStatusEfctPartsEfctCleanData();
 }
 
 s8 SlgStatusEfctWorkAdd(SubCharacter* scp) {

@@ -57,6 +57,9 @@ struct slgStatusEfctWork {
 
 void SlgStatusEfctWorkInit();
 void SlgStatuEfctWorkClear();
+// The two body effects' data, attached for the battle and released.
+void SlgStatusEfctPartsEfctPreparetData();
+void SlgStatusEfctPartsEfctCleanData();
 void SlgStatusEfctWorkAddStatus(s8 stEfctID, u64 status);
 void SlgStatusEfctWorkDelStatus(s8 stEfctID, u64 status);
 // The slot for a scene character, -1 when none is free.

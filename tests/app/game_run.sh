@@ -5,8 +5,9 @@
 # readable (text in frames along a new game), battle (the first battle's
 # opening cut-scene and the battle won), cards (saving and loading on a
 # card), workers (the same frames drawn by one GS worker and by eight) and
-# movies (the opening movie's pictures in frames, and its skip) and
-# particles (the battle map's ember fountain and rain).
+# movies (the opening movie's pictures in frames, and its skip),
+# particles (the battle map's ember fountain and rain) and magic (a rune
+# cast's darkening in the first battle).
 # Runs with a pad script start the console's clock at its fixed date by
 # themselves; the others are given it (--clock), so that every run is the
 # same whatever the host's time.
@@ -15,7 +16,8 @@
 # text in frames, for the parts readable and battle; MKSAVE: the save
 # builder, for the part cards; FRAME_BLOCKS: the checker of test movie
 # pictures in frames, for the part movies; FRAME_COLOUR, the counter of
-# ember-coloured pixels, and MKDEMODISC, for the part particles)
+# ember-coloured pixels and mean luminance, for the parts particles and
+# magic, and MKDEMODISC, for the part particles)
 set -euo pipefail
 part=$1
 game=$2
@@ -155,6 +157,31 @@ battle() {
   done
   grep -q "^Worldmap Mode Change = worldmap" "$work/battle.out" ||
     fail "battle: the world map did not follow the battle: $(cat "$work/battle.out")"
+}
+
+# scripts/battle-rune.pad casts the hero's rune in the first battle: over
+# the battle map (a box no window covers) the cast's darkening takes the mean
+# luminance below 0.7 of the cast's first frame (3,110), and once the cast
+# has ended the map is back within 5 % of it; the battle goes on to the world
+# map, and no file is refused or missing.
+RUNE_BOX="180 176 440 350"
+magic() {
+  local pad before during after
+  pad="$(dirname "$0")/../../scripts/battle-rune.pad"
+  mkdir "$work/card" "$work/frames"
+  "$game" --disc "$disc" --card0 "$work/card" --pad "$pad" --frames 5700 --dump-frames "$work/frames" --dump-every 10 \
+    >"$work/magic.out" 2>&1 || fail "magic: $(cat "$work/magic.out")"
+  ! grep -q "refused\|not found\|restarting" "$work/magic.out" || fail "magic: $(cat "$work/magic.out")"
+  luma() { "$frame_colour" "$work/frames/frame00$1.png" $RUNE_BOX | sed -n 's/^luminance //p'; }
+  before=$(luma 3110)
+  during=$(luma 3160)
+  after=$(luma 3250)
+  awk -v b="$before" -v d="$during" 'BEGIN { exit !(d < 0.7 * b) }' ||
+    fail "magic: luminance $during during the cast against $before before it"
+  awk -v b="$before" -v a="$after" 'BEGIN { r = a / b; exit !(r > 0.95 && r < 1.05) }' ||
+    fail "magic: luminance $after after the cast against $before before it"
+  grep -q "^Worldmap Mode Change = worldmap" "$work/magic.out" ||
+    fail "magic: the world map did not follow the battle: $(cat "$work/magic.out")"
 }
 
 # The battle map's ember fountain (the map's effect on event point 0): in
@@ -298,7 +325,7 @@ interrupt() {
 }
 
 case $part in
-frames | refusals | interrupt | readable | battle | cards | workers | movies | particles) "$part" ;;
-*) fail "no part '$part' (frames, refusals, interrupt, readable, battle, cards, workers, movies, particles)" ;;
+frames | refusals | interrupt | readable | battle | cards | workers | movies | particles | magic) "$part" ;;
+*) fail "no part '$part' (frames, refusals, interrupt, readable, battle, cards, workers, movies, particles, magic)" ;;
 esac
 echo "game run, $part: passed"

@@ -16,6 +16,7 @@
 #include "tools/lib/ai_weight_builder.h"
 #include "tools/lib/hunterquest_builder.h"
 #include "tools/lib/battle_builder.h"
+#include "tools/lib/demo_rune.h"
 #include "tools/lib/map_builder.h"
 #include "tools/lib/pss_builder.h"
 #include "tools/lib/resident_builder.h"
@@ -165,6 +166,9 @@ bool WriteDemoDisc(const std::string& dir, std::string& error, bool mapEffects) 
             for (SCharaDataPre& c : charas)
                 if (c.model[0] != 0) c.model[0] = 1;
             charas[DEMO_ENEMY].model[0] = 2;
+            // The hero carries a rune; the battle's effect tables and hit marks.
+            DemoGiveHeroRune(charas, entries, DEMO_HERO);
+            for (CdDarEntry& e : DemoBattleEffectEntries()) entries.push_back(std::move(e));
             for (CdDarEntry& e : entries)
                 if (e.no == SLG_CHARA_DATA_ID) e.bytes = CharaTable(charas);
             if (!ResidentEntries(entries, error)) {
@@ -187,6 +191,12 @@ bool WriteDemoDisc(const std::string& dir, std::string& error, bool mapEffects) 
         }
         extra.emplace_back(SLG_MODEL_FILE_BASE + m, std::move(model));
     }
+    CdPackEntry rune{"RUNE.DAR", {}};
+    if (!DemoRuneArchive(rune.bytes, error)) {
+        error = "the hero's rune: " + error;
+        return false;
+    }
+    extra.emplace_back(DemoRuneDataID(), std::move(rune));
     if (!CdPackWriteTestDisc(dir, error, extra)) return false;
     // The opening movie: the block pattern with its picture numbers, and a
     // tone on its one PCM channel.

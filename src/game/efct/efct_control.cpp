@@ -572,17 +572,6 @@ void EfctControlWorkDestroyCharaEffect() {
 void EfctRoutineSet(int value) { routine = value; }
 int EfctRoutine() { return routine; }
 
-// Filled in with the effect types.
-void EfctControlWorkStartSlgCharaSpecificEfct(int, int) {}
-int EfctControlWorkAddSlgCharaSpecificEfct(SubCharacter*) { return -1; }
-void EfctControlWorkSlgCharaSpecificEfctDelEfct(int) {}
-void EfctControlWorkSlgCharaSpecificEfctSetEventMotion(SubCharacter*, void*) {}
-void EfctControlWorkDestroySlgCharaSpecificEfct() {}
-void EfctControlWorkDestroyCharaSpecificEfct() {}
-void EfctCharaSpecificEfctWorkUpdate(void*, float) {}
-void EfctControlWorkStartCharaSPEfctByDirectID(int, int) {}
-int EfctControlWorkCheckCharaSPEfctEndByDirectID(int, int) { return 1; }
-
 namespace {
 
 EfctSwordImageWork* sword_image_work() {

@@ -11,6 +11,8 @@
 // "ember N of M": N such pixels among the M of the region. With "rain" it
 // counts the rain's pixels instead, for a region of the dark sky: blue
 // clearly above red and not below green ("rain N of M").
+// A second line gives "luminance L", the region's mean luminance (0 to
+// 255, Rec. 601 weights), for the test of a rune cast's darkening.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -40,12 +42,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     int found = 0;
+    double luma = 0.0;
     for (int y = y0; y < y1; y++)
         for (int x = x0; x < x1; x++) {
             const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
             const int r = p[0], g = p[1], b = p[2];
             if (rain ? (b >= 16 && b >= r + 6 && b >= g) : (r >= 100 && 10 * r >= 8 * g && 2 * b < g)) found++;
+            luma += 0.299 * r + 0.587 * g + 0.114 * b;
         }
-    std::printf("%s %d of %d\n", rain ? "rain" : "ember", found, (x1 - x0) * (y1 - y0));
+    const int n = (x1 - x0) * (y1 - y0);
+    std::printf("%s %d of %d\n", rain ? "rain" : "ember", found, n);
+    std::printf("luminance %.3f\n", luma / n);
     return 0;
 }

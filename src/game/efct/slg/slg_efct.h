@@ -13,7 +13,13 @@ struct EfctHeader;
 int SlgMagicEnchantEfctCreate(EfctHeader** header, int emblemID, void* sc, int atOnece);
 // Non-null while a step-by-step clear is still going on.
 EfctHeader* SlgMagicEnchantEfctClear(EfctHeader* header, int emblemID, int atOnece);
-// Screen effects that frame a rune cast.
+struct EfctInitData;
+// The emblem's root data (ids 0 to 59; attached on first use and cached),
+// and its release.
+EfctInitData* SlgMagicEnchantGetInitData(int emblemID);
+void SlgMagicEnchantClearInitData(int emblemID);
+// Screen effects that frame a rune cast: glare and the background darkened
+// by map.
 void SlgRuneStartEfcts();
 void SlgRuneEndEfcts();
 struct SubCharacter;

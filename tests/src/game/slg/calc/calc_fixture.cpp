@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "src/game/efct/efct_filter.h"
 #include "src/game/g_flag.h"
 #include "src/game/slg/slg_data.h"
 #include "src/game/slg/slg_item.h"
@@ -78,6 +79,9 @@ void CalcTest::TearDown() {
     zuFree(cw.works);
     cw.works = nullptr;
     SlgCalc_Quit();
+    // A rune cast darkens the map through the background filter, whose
+    // easing the effect update (not run here) would end.
+    EfctBGFilterClear();
     EXPECT_EQ(zuMemBlockCount(), blocks);
 }
 

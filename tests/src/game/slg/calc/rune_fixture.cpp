@@ -206,6 +206,14 @@ int __wrap__Z13gDataLoadSynci(int code) {
 }
 int __wrap__Z9gDataFreej(u_int) { return 1; }
 
+// The chants' emblems stay out of the way of the one scripted magic
+// control: none is made.
+int __wrap__Z25SlgMagicEnchantEfctCreatePP10EfctHeaderiPvi(EfctHeader** header, int, void*, int) {
+    if (header) *header = nullptr;
+    return 1;
+}
+EfctHeader* __wrap__Z24SlgMagicEnchantEfctClearP10EfctHeaderii(EfctHeader*, int, int) { return nullptr; }
+
 // The scripted magic control.
 EfctInitData* __wrap__Z34EfctLoadingDataHeaderAttachAllDatai(int) {
     return rw.has_efct ? reinterpret_cast<EfctInitData*>(&rw) : nullptr;

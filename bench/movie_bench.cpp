@@ -64,8 +64,7 @@ void BM_MovieAdpcmSecond(benchmark::State& state) {
         AdpcmDecWork work[2] = {};
         s16* out = pcm.data();
         for (int i = 0; i < ADPCM_UNITS - 1; i++) {
-            adpcmDecDecode(&work[0], units + i * 64, out, 32);
-            adpcmDecDecode(&work[1], units + i * 64 + 32, out + 56, 32);
+            adpcmDecDecodeUnit(work, units + i * 64, out, out + 56);
             out += 112;
         }
         benchmark::ClobberMemory();

@@ -1,6 +1,7 @@
 // The stream movie player's audio path: each channel's packets collected in a
 // ring, ADPCM decoded to PCM, and PCM copied into the channel's IOP buffer,
 // which the sound processor's block-transfer input plays in a loop.
+#include <cstdint>
 #include <cstring>
 
 #include "platform/ee/ee_addr.h"
@@ -15,6 +16,7 @@ constexpr int PCM_BLOCK = 1024;   // 256 samples of the left channel, then 256 o
 constexpr int HALF_BLOCK = 512;
 constexpr int UNIT = 64;          // two ADPCM blocks of each side
 constexpr u32 SD_WAIT = 0x41A;
+constexpr uint64_t DUMMY_BYTES = 0x7777777777777777ull;
 
 constexpr int SD_SET_PARAM = 0x8010, SD_SET_SWITCH = 0x8030, SD_SET_CORE_ATTR = 0x8070, SD_VOICE_TRANS = 0x80D0,
               SD_BLOCK_TRANS = 0x80E0, SD_VOICE_TRANS_STATUS = 0x80F0, SD_BLOCK_TRANS_STATUS = 0x8100,
@@ -119,39 +121,150 @@ int PssAdpcmTable(int shift, int nibble) {
 }
 
 int block_is_dummy(const u8* p) {
-    for (int i = 0; i < 14; i++)
-        if (p[i] != 0x77) return 0;
-    return 1;
+    uint64_t a, b;   // bytes 0..7 and 6..13: the whole 14 in two compares
+    std::memcpy(&a, p, 8);
+    std::memcpy(&b, p + 6, 8);
+    return a == DUMMY_BYTES && b == DUMMY_BYTES;
 }
+
+namespace {
+
+struct AdpcmBlock {
+    int e[29];   // table entries times 64, one spare so the loop may read ahead
+    int k0, k1;
+};
+
+bool block_plain(const u8* b) { return (b[0] >> 4) <= 4 && !block_is_dummy(b + 2); }
+
+void block_prepare(const u8* b, AdpcmBlock* blk) {
+    static constexpr int K0[5] = {0, 60, 115, 98, 122}, K1[5] = {0, 0, -52, -55, -60};
+    const int* row = aw.table[b[0] & 15];
+    for (int i = 0; i < 14; i++) {
+        blk->e[2 * i] = row[b[2 + i] & 15] * 64;
+        blk->e[2 * i + 1] = row[b[2 + i] >> 4] * 64;
+    }
+    blk->e[28] = 0;
+    blk->k0 = K0[b[0] >> 4];
+    blk->k1 = K1[b[0] >> 4];
+}
+
+// One channel's recursion over a block. e + ((k0*s1 + k1*s2) >> 6) is
+// computed as (k0*s1 + (k1*s2 + 64e)) >> 6, the same integer, with the second
+// term ready a sample early; and the 16-bit wrap is left out of the recursion.
+// Samples stay in 16 bits in nearly all data: `wide` tells when one did not,
+// and the caller decodes that block again with the wrap.
+struct AdpcmChain {
+    const AdpcmBlock* blk = nullptr;
+    int s1, s2, pre = 0;
+    int v[56];
+
+    explicit AdpcmChain(const int h[2]) : s1(h[0]), s2(h[1]) {}
+    void start(const AdpcmBlock* b) {
+        blk = b;
+        pre = b->k1 * s2 + b->e[0];
+    }
+    void step(int i, int at) {
+        const int out = (blk->k0 * s1 + pre) >> 6;
+        v[at + i] = out;
+        pre = blk->k1 * s1 + blk->e[i + 1];
+        s2 = s1;
+        s1 = out;
+    }
+    bool wide(int n) const {
+        u32 w = 0;
+        for (int i = 0; i < n; i++) w |= static_cast<u32>(v[i] + 32768);
+        return w >> 16;
+    }
+    void store(s16* d, int n, int h[2]) const {
+        for (int i = 0; i < n; i++) d[i] = static_cast<s16>(v[i]);
+        h[0] = s1;
+        h[1] = s2;
+    }
+};
+
+// The same block with each sample stored as 16 bits before it feeds the filter.
+void block_wrapped(const AdpcmBlock* blk, s16* d, int h[2]) {
+    int s1 = h[0], s2 = h[1];
+    for (int i = 0; i < 28; i++) {
+        const s16 out = static_cast<s16>(static_cast<u16>((blk->k0 * s1 + blk->k1 * s2 + blk->e[i]) >> 6));
+        d[i] = out;
+        s2 = s1;
+        s1 = out;
+    }
+    h[0] = s1;
+    h[1] = s2;
+}
+
+void block_decode(const AdpcmBlock* blk, s16* d, int h[2]) {
+    AdpcmChain c(h);
+    c.start(blk);
+    for (int i = 0; i < 28; i++) c.step(i, 0);
+    if (c.wide(28))
+        block_wrapped(blk, d, h);
+    else
+        c.store(d, 28, h);
+}
+
+}  // namespace
 
 // The history keeps the stored 16-bit samples, so no data can make the
 // filters overflow.
 int adpcmDecDecode(AdpcmDecWork* pWork, const u8* s, s16* d, int p_len) {
     make_table();
-    int s1 = pWork->dH, s2 = pWork->dL;
+    int h[2] = {pWork->dH, pWork->dL};
     int written = 0;
     int flags = 0;
     for (int at = 0; at + 16 <= p_len; at += 16) {
         const u8* b = s + at;
-        const int shift = b[0] & 15, filter = b[0] >> 4;
         flags = b[1];
         if (block_is_dummy(b + 2)) break;
-        if (filter > 4) continue;
-        static constexpr int K0[5] = {0, 60, 115, 98, 122}, K1[5] = {0, 0, -52, -55, -60};
+        if ((b[0] >> 4) > 4) continue;
+        AdpcmBlock blk;
+        block_prepare(b, &blk);
+        block_decode(&blk, d, h);
+        d += 28;
+        written += 56;
+    }
+    if (flags & 1) h[0] = h[1] = 0;
+    pWork->dH = h[0];
+    pWork->dL = h[1];
+    return written;
+}
+
+void adpcmDecDecodeUnit(AdpcmDecWork* work, const u8* unit, s16* left, s16* right) {
+    if (!block_plain(unit) || !block_plain(unit + 16) || !block_plain(unit + 32) || !block_plain(unit + 48)) {
+        adpcmDecDecode(&work[0], unit, left, 32);
+        adpcmDecDecode(&work[1], unit + 32, right, 32);
+        return;
+    }
+    make_table();
+    int h[2][2] = {{work[0].dH, work[0].dL}, {work[1].dH, work[1].dL}};
+    AdpcmBlock blk[4];   // left 0, left 1, right 0, right 1
+    for (int j = 0; j < 4; j++) block_prepare(unit + 16 * j, &blk[j]);
+    // Both channels' recursions interleaved over both of their blocks.
+    AdpcmChain l(h[0]), r(h[1]);
+    for (int j = 0; j < 2; j++) {
+        l.start(&blk[j]);
+        r.start(&blk[2 + j]);
         for (int i = 0; i < 28; i++) {
-            const int nib = (b[2 + i / 2] >> ((i & 1) * 4)) & 15;
-            const int v = aw.table[shift][nib] + ((K0[filter] * s1 + K1[filter] * s2) >> 6);
-            const s16 out = static_cast<s16>(static_cast<u16>(v));
-            *d++ = out;
-            s2 = s1;
-            s1 = out;
-            written += 2;
+            l.step(i, 28 * j);
+            r.step(i, 28 * j);
         }
     }
-    if (flags & 1) s1 = s2 = 0;
-    pWork->dH = s1;
-    pWork->dL = s2;
-    return written;
+    if (l.wide(56) || r.wide(56)) {
+        for (int j = 0; j < 2; j++) {
+            block_wrapped(&blk[j], left + 28 * j, h[0]);
+            block_wrapped(&blk[2 + j], right + 28 * j, h[1]);
+        }
+    } else {
+        l.store(left, 56, h[0]);
+        r.store(right, 56, h[1]);
+    }
+    for (int c = 0; c < 2; c++) {
+        const bool end = unit[32 * c + 17] & 1;
+        work[c].dH = end ? 0 : h[c][0];
+        work[c].dL = end ? 0 : h[c][1];
+    }
 }
 
 void adpcmDecode(AudioDec* ad) {
@@ -162,10 +275,11 @@ void adpcmDecode(AudioDec* ad) {
         if (l0 < PCM_BLOCK || l0 + l1 < 2 * PCM_BLOCK) return;
         u8 unit[UNIT];
         const int oldest = (ad->adpcmPut - ad->adpcmCount + ad->adpcmSize) % ad->adpcmSize;
-        for (int i = 0; i < UNIT; i++) unit[i] = ad->adpcmData[(oldest + i) % ad->adpcmSize];
+        const int first = UNIT < ad->adpcmSize - oldest ? UNIT : ad->adpcmSize - oldest;
+        std::memcpy(unit, ad->adpcmData + oldest, static_cast<size_t>(first));
+        std::memcpy(unit + first, ad->adpcmData, static_cast<size_t>(UNIT - first));
         s16 left[56] = {}, right[56] = {};
-        adpcmDecDecode(&ad->adpcmWork[0], unit, left, 32);
-        adpcmDecDecode(&ad->adpcmWork[1], unit + 32, right, 32);
+        adpcmDecDecodeUnit(ad->adpcmWork, unit, left, right);
         ad->adpcmCount -= UNIT;
         const u8* l = reinterpret_cast<const u8*>(left);
         const u8* r = reinterpret_cast<const u8*>(right);

@@ -258,6 +258,8 @@ int audioDecsIsPreset();
 void adpcmsDecode();
 void adpcmDecode(AudioDec* ad);
 int adpcmDecDecode(AdpcmDecWork* pWork, const u8* s, s16* d, int p_len);
+// One 64-byte unit: 56 left samples with work[0], 56 right ones with work[1].
+void adpcmDecDecodeUnit(AdpcmDecWork* work, const u8* unit, s16* left, s16* right);
 int block_is_dummy(const u8* p);
 void clearSpuBuffer();
 void changeInputVolume(int val0, int val1);

@@ -125,6 +125,60 @@ TEST_F(PssAudio, AdpcmTableFiltersAndTheDummyBlock) {
     EXPECT_EQ(adpcmDecDecode(&w, bad, out, 16), 0);
 }
 
+// A unit decoded both channels at once matches the reference block by block:
+// the quiet, loud (wrapping) and mixed-filter units, a dummy or an unknown
+// filter in either channel, and the end flag, each from a running history.
+TEST_F(PssAudio, AdpcmUnitMatchesTheReferenceForBothChannels) {
+    struct Case {
+        const char* name;
+        u8 head[4];      // byte 0 of each block: left 0, left 1, right 0, right 1
+        int dummy;       // block made of 0x77 (-1: none)
+        int end_flag;    // block with flag bit 0 (-1: none)
+        u8 data;         // seed of the sample nibbles
+    };
+    const Case cases[] = {
+        {"quiet", {0x4C, 0x3B, 0x2A, 0x1C}, -1, -1, 3},
+        {"loud wraps", {0x40, 0x41, 0x30, 0x20}, -1, -1, 7},
+        {"filter 0", {0x08, 0x0E, 0x0F, 0x09}, -1, -1, 11},
+        {"shifts 13 and 14", {0x4D, 0x2E, 0x3D, 0x1E}, -1, -1, 5},
+        {"right dummy", {0x4C, 0x3B, 0x2A, 0x1C}, 3, -1, 13},
+        {"left dummy first", {0x4C, 0x3B, 0x2A, 0x1C}, 0, -1, 17},
+        {"unknown filter", {0x4C, 0x5B, 0x2A, 0x1C}, -1, -1, 19},
+        {"left ends", {0x4C, 0x3B, 0x2A, 0x1C}, -1, 1, 23},
+        {"right ends", {0x4C, 0x3B, 0x2A, 0x1C}, -1, 3, 29},
+    };
+    for (const Case& c : cases) {
+        u8 unit[64];
+        for (int i = 0; i < 64; i++) unit[i] = static_cast<u8>(i * c.data + (i >> 3) * 91);
+        for (int j = 0; j < 4; j++) {
+            unit[16 * j] = c.head[j];
+            unit[16 * j + 1] = j == c.end_flag ? 1 : 0;
+        }
+        if (c.dummy >= 0) std::memset(unit + 16 * c.dummy + 2, 0x77, 14);
+        AdpcmDecWork w[2] = {{1200, -700}, {-30000, 25000}};
+        s16 got[2][56];
+        std::memset(got, 0x5A, sizeof got);
+        adpcmDecDecodeUnit(w, unit, got[0], got[1]);
+        for (int ch = 0; ch < 2; ch++) {
+            int s1 = ch ? -30000 : 1200, s2 = ch ? 25000 : -700;
+            std::vector<s16> want;
+            int flags = 0;
+            for (int j = 0; j < 2; j++) {
+                const u8* b = unit + 32 * ch + 16 * j;
+                flags = b[1];
+                if (block_is_dummy(b + 2)) break;
+                if ((b[0] >> 4) > 4) continue;
+                const std::vector<s16> part = RefBlock(b, s1, s2);
+                want.insert(want.end(), part.begin(), part.end());
+            }
+            if (flags & 1) s1 = s2 = 0;
+            EXPECT_EQ(std::vector<s16>(got[ch], got[ch] + want.size()), want) << c.name << " " << ch;
+            EXPECT_EQ(w[ch].dH, s1) << c.name << " " << ch;
+            EXPECT_EQ(w[ch].dL, s2) << c.name << " " << ch;
+        }
+    }
+}
+
 TEST_F(PssAudio, PcmGoesToTheIopInWholeBlocksWithoutItsHeader) {
     pss_work->audio_type[0] = PSS_AU_PCM;
     AudioDec* ad = &pss_work->audioDecs[0];

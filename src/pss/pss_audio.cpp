@@ -31,9 +31,10 @@ struct SdEffectAttr {
 struct PssAudioWork {
     int last_volume[2];
     int table[16][16];
+    int table64[16][16];   // the same entries times 64, as the decoder adds them
     bool table_made;
 };
-PssAudioWork aw = {{0x10000, 0x10000}, {}, false};
+PssAudioWork aw = {{0x10000, 0x10000}, {}, {}, false};
 
 void make_table() {
     if (aw.table_made) return;
@@ -41,6 +42,7 @@ void make_table() {
         for (int nib = 0; nib < 16; nib++) {
             const int n = nib >= 8 ? nib - 16 : nib;
             aw.table[shift][nib] = shift < 15 ? n * 4096 / (1 << shift) : 0;
+            aw.table64[shift][nib] = aw.table[shift][nib] * 64;
         }
     }
     aw.table_made = true;
@@ -129,80 +131,75 @@ int block_is_dummy(const u8* p) {
 
 namespace {
 
-struct AdpcmBlock {
-    int e[29];   // table entries times 64, one spare so the loop may read ahead
-    int k0, k1;
-};
-
 bool block_plain(const u8* b) { return (b[0] >> 4) <= 4 && !block_is_dummy(b + 2); }
 
-void block_prepare(const u8* b, AdpcmBlock* blk) {
-    static constexpr int K0[5] = {0, 60, 115, 98, 122}, K1[5] = {0, 0, -52, -55, -60};
-    const int* row = aw.table[b[0] & 15];
-    for (int i = 0; i < 14; i++) {
-        blk->e[2 * i] = row[b[2 + i] & 15] * 64;
-        blk->e[2 * i + 1] = row[b[2 + i] >> 4] * 64;
-    }
-    blk->e[28] = 0;
-    blk->k0 = K0[b[0] >> 4];
-    blk->k1 = K1[b[0] >> 4];
-}
-
-// One channel's recursion over a block. e + ((k0*s1 + k1*s2) >> 6) is
-// computed as (k0*s1 + (k1*s2 + 64e)) >> 6, the same integer, with the second
-// term ready a sample early; and the 16-bit wrap is left out of the recursion.
-// Samples stay in 16 bits in nearly all data: `wide` tells when one did not,
-// and the caller decodes that block again with the wrap.
+// One channel's recursion over a block, its table entries read as it goes.
+// e + ((k0*s1 + k1*s2) >> 6) is computed as (k0*s1 + (k1*s2 + 64e)) >> 6, the
+// same integer, with the second term ready a sample early. With `wrap` off the
+// 16-bit wrap is left out of the recursion: samples stay in 16 bits in nearly
+// all data, `wide` tells when one did not, and the caller then decodes again
+// with the wrap.
+template <bool wrap>
 struct AdpcmChain {
-    const AdpcmBlock* blk = nullptr;
+    const u8* nib = nullptr;
+    const int* row = nullptr;
+    s16* d = nullptr;
+    int k0 = 0, k1 = 0;
     int s1, s2, pre = 0;
-    int v[56];
+    u32 wide = 0;
 
     explicit AdpcmChain(const int h[2]) : s1(h[0]), s2(h[1]) {}
-    void start(const AdpcmBlock* b) {
-        blk = b;
-        pre = b->k1 * s2 + b->e[0];
+    int lo(int k) const { return row[nib[k] & 15]; }
+    int hi(int k) const { return row[nib[k] >> 4]; }
+    void start(const u8* b, s16* out) {
+        static constexpr int K0[5] = {0, 60, 115, 98, 122}, K1[5] = {0, 0, -52, -55, -60};
+        nib = b + 2;
+        row = aw.table64[b[0] & 15];
+        k0 = K0[b[0] >> 4];
+        k1 = K1[b[0] >> 4];
+        d = out;
+        pre = k1 * s2 + lo(0);
     }
-    void step(int i, int at) {
-        const int out = (blk->k0 * s1 + pre) >> 6;
-        v[at + i] = out;
-        pre = blk->k1 * s1 + blk->e[i + 1];
+    // Sample i; `next` is the table entry of sample i + 1 (0 after the last).
+    void step(int i, int next) {
+        int out = (k0 * s1 + pre) >> 6;
+        if (wrap) out = static_cast<s16>(static_cast<u16>(out));
+        d[i] = static_cast<s16>(out);
+        wide |= static_cast<u32>(out + 32768);
+        pre = k1 * s1 + next;
         s2 = s1;
         s1 = out;
     }
-    bool wide(int n) const {
-        u32 w = 0;
-        for (int i = 0; i < n; i++) w |= static_cast<u32>(v[i] + 32768);
-        return w >> 16;
-    }
-    void store(s16* d, int n, int h[2]) const {
-        for (int i = 0; i < n; i++) d[i] = static_cast<s16>(v[i]);
+    void keep(int h[2]) const {
         h[0] = s1;
         h[1] = s2;
     }
 };
 
-// The same block with each sample stored as 16 bits before it feeds the filter.
-void block_wrapped(const AdpcmBlock* blk, s16* d, int h[2]) {
-    int s1 = h[0], s2 = h[1];
-    for (int i = 0; i < 28; i++) {
-        const s16 out = static_cast<s16>(static_cast<u16>((blk->k0 * s1 + blk->k1 * s2 + blk->e[i]) >> 6));
-        d[i] = out;
-        s2 = s1;
-        s1 = out;
+// The 28 samples of one started block in each chain, the chains interleaved
+// so their recursions overlap; each nibble byte read once.
+template <class... Chain>
+void blocks_run(Chain&... c) {
+    for (int k = 0; k < 13; k++) {
+        (c.step(2 * k, c.hi(k)), ...);
+        (c.step(2 * k + 1, c.lo(k + 1)), ...);
     }
-    h[0] = s1;
-    h[1] = s2;
+    (c.step(26, c.hi(13)), ...);
+    (c.step(27, 0), ...);
 }
 
-void block_decode(const AdpcmBlock* blk, s16* d, int h[2]) {
-    AdpcmChain c(h);
-    c.start(blk);
-    for (int i = 0; i < 28; i++) c.step(i, 0);
-    if (c.wide(28))
-        block_wrapped(blk, d, h);
-    else
-        c.store(d, 28, h);
+void block_decode(const u8* b, s16* d, int h[2]) {
+    AdpcmChain<false> c(h);
+    c.start(b, d);
+    blocks_run(c);
+    if (!(c.wide >> 16)) {
+        c.keep(h);
+        return;
+    }
+    AdpcmChain<true> w(h);
+    w.start(b, d);
+    blocks_run(w);
+    w.keep(h);
 }
 
 }  // namespace
@@ -219,9 +216,7 @@ int adpcmDecDecode(AdpcmDecWork* pWork, const u8* s, s16* d, int p_len) {
         flags = b[1];
         if (block_is_dummy(b + 2)) break;
         if ((b[0] >> 4) > 4) continue;
-        AdpcmBlock blk;
-        block_prepare(b, &blk);
-        block_decode(&blk, d, h);
+        block_decode(b, d, h);
         d += 28;
         written += 56;
     }
@@ -239,26 +234,21 @@ void adpcmDecDecodeUnit(AdpcmDecWork* work, const u8* unit, s16* left, s16* righ
     }
     make_table();
     int h[2][2] = {{work[0].dH, work[0].dL}, {work[1].dH, work[1].dL}};
-    AdpcmBlock blk[4];   // left 0, left 1, right 0, right 1
-    for (int j = 0; j < 4; j++) block_prepare(unit + 16 * j, &blk[j]);
     // Both channels' recursions interleaved over both of their blocks.
-    AdpcmChain l(h[0]), r(h[1]);
+    AdpcmChain<false> l(h[0]), r(h[1]);
     for (int j = 0; j < 2; j++) {
-        l.start(&blk[j]);
-        r.start(&blk[2 + j]);
-        for (int i = 0; i < 28; i++) {
-            l.step(i, 28 * j);
-            r.step(i, 28 * j);
-        }
+        l.start(unit + 16 * j, left + 28 * j);
+        r.start(unit + 32 + 16 * j, right + 28 * j);
+        blocks_run(l, r);
     }
-    if (l.wide(56) || r.wide(56)) {
+    if ((l.wide | r.wide) >> 16) {
         for (int j = 0; j < 2; j++) {
-            block_wrapped(&blk[j], left + 28 * j, h[0]);
-            block_wrapped(&blk[2 + j], right + 28 * j, h[1]);
+            block_decode(unit + 16 * j, left + 28 * j, h[0]);
+            block_decode(unit + 32 + 16 * j, right + 28 * j, h[1]);
         }
     } else {
-        l.store(left, 56, h[0]);
-        r.store(right, 56, h[1]);
+        l.keep(h[0]);
+        r.keep(h[1]);
     }
     for (int c = 0; c < 2; c++) {
         const bool end = unit[32 * c + 17] & 1;

@@ -161,12 +161,14 @@ struct AdpcmChain {
         pre = k1 * s2 + lo(0);
     }
     // Sample i; `next` is the table entry of sample i + 1 (0 after the last).
+    // Unsigned products and sums: once a sample has left 16 bits the ones after
+    // it are thrown away, but they must not overflow on the way.
     void step(int i, int next) {
-        int out = (k0 * s1 + pre) >> 6;
+        int out = static_cast<int>(static_cast<u32>(k0) * static_cast<u32>(s1) + static_cast<u32>(pre)) >> 6;
         if (wrap) out = static_cast<s16>(static_cast<u16>(out));
         d[i] = static_cast<s16>(out);
-        wide |= static_cast<u32>(out + 32768);
-        pre = k1 * s1 + next;
+        wide |= static_cast<u32>(out) + 32768u;
+        pre = static_cast<int>(static_cast<u32>(k1) * static_cast<u32>(s1) + static_cast<u32>(next));
         s2 = s1;
         s1 = out;
     }

@@ -134,7 +134,7 @@ TEST_F(PssAudio, AdpcmUnitMatchesTheReferenceForBothChannels) {
         u8 head[4];      // byte 0 of each block: left 0, left 1, right 0, right 1
         int dummy;       // block made of 0x77 (-1: none)
         int end_flag;    // block with flag bit 0 (-1: none)
-        u8 data;         // seed of the sample nibbles
+        u8 data;         // seed of the sample nibbles (0: nearly all 7s)
     };
     const Case cases[] = {
         {"quiet", {0x4C, 0x3B, 0x2A, 0x1C}, -1, -1, 3},
@@ -146,10 +146,11 @@ TEST_F(PssAudio, AdpcmUnitMatchesTheReferenceForBothChannels) {
         {"unknown filter", {0x4C, 0x5B, 0x2A, 0x1C}, -1, -1, 19},
         {"left ends", {0x4C, 0x3B, 0x2A, 0x1C}, -1, 1, 23},
         {"right ends", {0x4C, 0x3B, 0x2A, 0x1C}, -1, 3, 29},
+        {"every nibble 7", {0x40, 0x20, 0x40, 0x30}, -1, -1, 0},
     };
     for (const Case& c : cases) {
         u8 unit[64];
-        for (int i = 0; i < 64; i++) unit[i] = static_cast<u8>(i * c.data + (i >> 3) * 91);
+        for (int i = 0; i < 64; i++) unit[i] = c.data ? static_cast<u8>(i * c.data + (i >> 3) * 91) : (i % 16 == 15 ? 0x67 : 0x77);
         for (int j = 0; j < 4; j++) {
             unit[16 * j] = c.head[j];
             unit[16 * j + 1] = j == c.end_flag ? 1 : 0;

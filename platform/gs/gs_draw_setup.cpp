@@ -118,11 +118,12 @@ const FastFns& fast_of(const State& st, int zk, int fga, bool bil) {
 
 // The span loop for a state: a fast loop made for its frame, depth, texture
 // and blend when there is one, else the general loop. The alpha test is
-// first reduced to what it does: ALWAYS is no test, and NEVER keeping the
-// frame only is no test and no Z write.
+// first reduced to what it does: ALWAYS, and GEQUAL 0 which every alpha
+// passes, are no test, and NEVER keeping the frame only is no test and no Z
+// write.
 SpanFn pick(State& st) {
     st.tri = tri_general;
-    st.fast_ate = st.ate && st.atst != ATST_ALWAYS;
+    st.fast_ate = st.ate && st.atst != ATST_ALWAYS && !(st.atst == ATST_GEQUAL && st.aref == 0);
     st.fast_zwrite = st.zwrite;
     if (st.fast_ate && st.atst == ATST_NEVER && st.afail == AFAIL_FB_ONLY) st.fast_ate = false, st.fast_zwrite = false;
     if (work.general_only) return span_general;

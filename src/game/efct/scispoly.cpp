@@ -10,7 +10,6 @@
 #include "src/game/efct/efct_spad.h"
 #include "zu/libc/zu_libc.h"
 #include "zu/scene/zu_scene.h"
-#include "zu/vu0/zu_vu0.h"
 
 namespace {
 
@@ -58,7 +57,7 @@ struct ScisPolyWork {
 ScisPolyWork scisPolyWork;
 
 // The six flags of a clip-space vector against its |w|.
-u_int ClipFlags(const zuFVec& c) {
+[[gnu::always_inline]] inline u_int ClipFlags(const zuFVec& c) {
     const float w = std::fabs(c.w);
     return (c.x > w ? 0x01u : 0u) | (c.x < -w ? 0x02u : 0u) | (c.y > w ? 0x04u : 0u) | (c.y < -w ? 0x08u : 0u) |
            (c.z > w ? 0x10u : 0u) | (c.z < -w ? 0x20u : 0u);
@@ -72,7 +71,7 @@ zuFVec Apply4(const zuMat* m, const zuFVec& p) {
 
 float Lane(const zuFVec& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 
-zuFVec Lerp(const zuFVec& a, const zuFVec& b, float t) {
+[[gnu::always_inline]] inline zuFVec Lerp(const zuFVec& a, const zuFVec& b, float t) {
     return zuFVec{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z), a.w + t * (b.w - a.w)};
 }
 
@@ -92,14 +91,15 @@ void FlipNodeArray(NodeArraySet* p) {
     p->onodes->n_nodes = 0;
 }
 
-void SetScisNodes(NodeArraySet* p, const ScisNode* nodes, int n_nodes, const zuMat* cm) {
+// The input nodes with the clip positions and flags already taken.
+void SetScisNodes(NodeArraySet* p, const ScisNode* nodes, int n_nodes, const zuFVec* clip, const u_int* flags) {
     for (int i = 0; i < n_nodes; i++) {
         Node& d = p->inodes->nodes[i];
         d.vertex = nodes[i].vertex;
         d.color = nodes[i].color;
         d.texture = nodes[i].texture;
-        zuVu0ApplyMatrixXYZ1(&d.clip, cm, &d.vertex);
-        d.flags = ClipFlags(d.clip);
+        d.clip = clip[i];
+        d.flags = flags[i];
     }
     p->inodes->n_nodes = n_nodes;
 }
@@ -187,35 +187,61 @@ void ScissorLine(NodeArraySet* p) {
     }
 }
 
-u_long128 Quad(u32 w0, u32 w1, u32 w2, u32 w3) {
-    return static_cast<u_long128>(w0) | static_cast<u_long128>(w1) << 32 | static_cast<u_long128>(w2) << 64 |
-           static_cast<u_long128>(w3) << 96;
+// The clip-space position of p (w taken as 1).
+zuFVec ClipOf(const zuMat* m, const zuFVec& p) {
+    float r[4];
+    for (int i = 0; i < 4; i++) r[i] = p.x * m->m[0][i] + p.y * m->m[1][i] + p.z * m->m[2][i] + m->m[3][i];
+    return zuFVec{r[0], r[1], r[2], r[3]};
 }
 
-// ST, RGBAQ and XYZF2 of one vertex. The conversions saturate; the GIF
-// keeps X and Y to their 16 bits and Z to its field.
-void Emit(sceVif1Packet* pk, const zuFVec& vertex, const zuFVec& color, const zuFVec& texture, const zuMat* sm) {
-    const zuMat& m = *sm;
-    const float cx = vertex.x * m.m[0][0] + vertex.y * m.m[1][0] + vertex.z * m.m[2][0] + m.m[3][0];
-    const float cy = vertex.x * m.m[0][1] + vertex.y * m.m[1][1] + vertex.z * m.m[2][1] + m.m[3][1];
-    const float cz = vertex.x * m.m[0][2] + vertex.y * m.m[1][2] + vertex.z * m.m[2][2] + m.m[3][2];
-    const float cw = vertex.x * m.m[0][3] + vertex.y * m.m[1][3] + vertex.z * m.m[2][3] + m.m[3][3];
-    const float q = 1.0f / cw;
-    sceVif1PkAddGsPacked(pk, Quad(std::bit_cast<u32>(texture.x * q), std::bit_cast<u32>(texture.y * q),
-                                  std::bit_cast<u32>(texture.z * q), std::bit_cast<u32>(texture.w * q)));
-    sceVif1PkAddGsPacked(pk, Quad(static_cast<u32>(EfctKernelFtoi(color.x)), static_cast<u32>(EfctKernelFtoi(color.y)),
-                                  static_cast<u32>(EfctKernelFtoi(color.z)), static_cast<u32>(EfctKernelFtoi(color.w))));
-    sceVif1PkAddGsPacked(pk, Quad(static_cast<u32>(EfctKernelFtoi(cx * q * 16.0f)),
-                                  static_cast<u32>(EfctKernelFtoi(cy * q * 16.0f)),
-                                  static_cast<u32>(EfctKernelFtoi(cz * q * 16.0f)), 0));
+// Whether n values cut to integers without saturating, |v| < 2^31 and no
+// NaN: then plain conversions give what EfctKernelFtoi gives. Tested on
+// the bits (magnitude below 0x4F000000), which vectorises.
+bool CutPlainly(const float* v, int n) {
+    u32 over = 0;
+    for (int i = 0; i < n; i++) over |= ((std::bit_cast<u32>(v[i]) & 0x7FFFFFFFu) + 0x31000000u) & 0x80000000u;
+    return over == 0;
 }
 
-// The tags and the vertices of nodes (ScisNode or Node) in order.
+// ST, RGBAQ and XYZF2 of one vertex, written at `at`. The conversions
+// saturate; the GIF keeps X and Y to their 16 bits and Z to its field. Kept
+// in lanes of four, which the compiler turns into vector operations.
+[[gnu::always_inline]] inline void PutVertex(u_int*& at, const zuFVec& vertex, const zuFVec& color, const zuFVec& texture, const zuMat& m) {
+    float c[4], st[4], cut[8];   // cut: RGBA, then XYZ and a 0
+    for (int i = 0; i < 4; i++) c[i] = vertex.x * m.m[0][i] + vertex.y * m.m[1][i] + vertex.z * m.m[2][i] + m.m[3][i];
+    const float q = 1.0f / c[3];
+    std::memcpy(st, &texture, sizeof st);
+    std::memcpy(cut, &color, sizeof color);
+    for (int i = 0; i < 4; i++) st[i] *= q;
+    for (int i = 0; i < 4; i++) cut[4 + i] = c[i] * q * 16.0f;
+    cut[7] = 0.0f;
+    u32 w[12];
+    std::memcpy(w, st, sizeof st);
+    if (CutPlainly(cut, 8)) {
+        for (int i = 0; i < 8; i++) w[4 + i] = static_cast<u32>(static_cast<int>(cut[i]));
+    } else {
+        for (int i = 0; i < 8; i++) w[4 + i] = static_cast<u32>(EfctKernelFtoi(cut[i]));
+    }
+    std::memcpy(at, w, sizeof w);
+    at += 12;
+}
+
+// The tags and the vertices of nodes (ScisNode or Node) in order, as one
+// block reserved whole: the CNT tag left open for the next tag to count, as
+// a tag opened through the packet calls would be.
 template <class N>
 void WritePacket(sceVif1Packet* pk, const N* nodes, int n_nodes, const zuMat* sm, u_long128 giftag) {
-    EfctKernelOpenDirectTag(pk, giftag);
-    for (int i = 0; i < n_nodes; i++) Emit(pk, nodes[i].vertex, nodes[i].color, nodes[i].texture, sm);
-    EfctKernelCloseDirectTag(pk);
+    sceVif1PkTerminate(pk);
+    const int n = n_nodes > 0 ? n_nodes : 0;
+    u_int* at = EfctKernelReserve(pk, 2 + 3 * n);
+    if (!at) return;
+    pk->pDmaTag = reinterpret_cast<u_long128*>(at);
+    pk->pVifCode = nullptr;
+    pk->pGifTag = nullptr;
+    EfctKernelPutWords(at, 0x10000000u, 0, VIF_CODE_NOP, VifCodeDirect(static_cast<u_int>(1 + 3 * n)));
+    EfctKernelPutU64s(at, (static_cast<u_long>(giftag) & ~u_long{0x7FFF}) | (static_cast<u_long>(n) & 0x7FFF),
+                      static_cast<u_long>(giftag >> 64));
+    for (int i = 0; i < n; i++) PutVertex(at, nodes[i].vertex, nodes[i].color, nodes[i].texture, *sm);
 }
 
 // The work area for a clipped call of n_nodes inputs; null, reported once,
@@ -249,15 +275,6 @@ bool OverflowRefused(const NodeArraySet* p, const char* who) {
     return true;
 }
 
-bool AllInside(const ScisNode* nodes, int n_nodes, const zuMat* cm) {
-    for (int i = 0; i < n_nodes; i++) {
-        zuFVec c;
-        zuVu0ApplyMatrixXYZ1(&c, cm, &nodes[i].vertex);
-        if (ClipFlags(c)) return false;
-    }
-    return true;
-}
-
 // The clipped path: the nodes scissored into the work area, then written
 // when at least `fewest` remain.
 void MakePacket1(sceVif1Packet* pk, const ScisNode* nodes, int n_nodes, const zuMat* cm, const zuMat* sm,
@@ -267,13 +284,24 @@ void MakePacket1(sceVif1Packet* pk, const ScisNode* nodes, int n_nodes, const zu
     if (!p) return;
     // An unpaired last node is no segment.
     if (!poly && n_nodes > 0) n_nodes &= ~1;
+    // Each node transformed once, for the test below and the clipping.
+    if (n_nodes < 0) n_nodes = 0;
+    static_assert(SCIS_POLY_MAX_NODES <= SCIS_LINE_MAX_NODES);
+    zuFVec clip[SCIS_LINE_MAX_NODES];
+    u_int flags[SCIS_LINE_MAX_NODES];
+    u_int any = 0;
+    for (int i = 0; i < n_nodes; i++) {
+        clip[i] = ClipOf(cm, nodes[i].vertex);
+        flags[i] = ClipFlags(clip[i]);
+        any |= flags[i];
+    }
     // Wholly inside, clipping gives the input back: written as it is.
     const int fewest = poly ? 3 : 2;
-    if (n_nodes >= fewest && AllInside(nodes, n_nodes, cm)) {
+    if (n_nodes >= fewest && !any) {
         WritePacket(pk, nodes, n_nodes, sm, giftag);
         return;
     }
-    SetScisNodes(p, nodes, n_nodes > 0 ? n_nodes : 0, cm);
+    SetScisNodes(p, nodes, n_nodes, clip, flags);
     (poly ? ScissorPoly : ScissorLine)(p);
     const int count = p->inodes->n_nodes;
     if (OverflowRefused(p, who) || count < fewest) return;

@@ -1084,6 +1084,7 @@ TEST(GsDrawState, FastPathsMatchTheGeneralPath) {
     constexpr uint64_t GEQUAL = 1 << 16 | 2 << 17;   // no alpha test
     constexpr uint64_t GREATER_40_ONLY = 1 | 6 << 1 | 0x40 << 4, Z_ALWAYS = 1 << 16 | 1 << 17;
     constexpr uint64_t DATE = 1 << 14, DATM = 1 << 15;
+    constexpr uint64_t GEQUAL_0_ONLY = 1 | 5 << 1;
     static const FastCase CASES[] = {
         {"mixed scene, 32-bit frame", GS_PSMCT32, false, true, false, 0, 0x44, 0, false},
         {"display copy into 16S, dithered", GS_PSMCT16S, true, true, false, 0x31001, 0x44, 5, true},
@@ -1177,6 +1178,11 @@ TEST(GsDrawState, FastPathsMatchTheGeneralPath) {
          .test = Z_ALWAYS | GREATER_40_ONLY | 1 << 12, .alpha = 0x44, .copies = true},
         {.name = "Z ALWAYS written, no alpha test, PABE, fixed weight", .fpsm = GS_PSMCT32, .test = Z_ALWAYS,
          .alpha = 0x64 | 0x30ull << 32, .copies = true, .pabe = true},
+        // Alpha GEQUAL 0, which every pixel passes, drawn as no alpha test.
+        {.name = "alpha GEQUAL 0, RGB only, Z ALWAYS", .fpsm = GS_PSMCT32, .colclamp = true,
+         .test = Z_ALWAYS | GEQUAL_0_ONLY | 3 << 12, .alpha = 0x44, .copies = true, .fast = true},
+        {.name = "alpha GEQUAL 0 with a GEQUAL depth test, 4-bit texels", .fpsm = GS_PSMCT32, .test = GEQUAL | GEQUAL_0_ONLY,
+         .alpha = 0x48, .copies = true, .tpsm = GS_PSMT4, .fast = true},
         // A 24-bit frame through the 32-bit loops: its top byte kept, its
         // alpha 0x80 as the blend's weight.
         {.name = "24-bit frame weighted by its alpha, 8-bit texels in the top byte, region clamp",

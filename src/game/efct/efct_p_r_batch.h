@@ -84,10 +84,7 @@ bool EfctPViewVertex(u_int*& at, const zuFVec& o, float dx, float dy, float s, f
 // work (freed), or null when there was none.
 template <class Work>
 void* EfctPRenderWorkDestroy2D(EfctParticleRenderWork* renderWork) {
-    if (!renderWork) return nullptr;
-    auto* work = static_cast<Work*>(renderWork->renderWork);
-    renderWork->renderFunc = nullptr;
-    renderWork->renderWork = nullptr;
+    Work* work = EfctPRenderWorkDetach<Work>(renderWork);
     if (work) {
         EfctCtral2DObjClear(&work->efctCtrl2D);
         zuFree(work);

@@ -53,11 +53,8 @@ float wave(float timer, float period, float phase) {
 }  // namespace
 
 void* EfctPFogRenderWorkCreate(EfctParticleRenderWork* renderWork) {
-    if (!renderWork || !renderWork->initData) return nullptr;
-    auto* work = static_cast<EfctPFogRenderWork*>(zuCalloc(1, sizeof(EfctPFogRenderWork)));
-    renderWork->renderWork = work;
+    auto* work = EfctPRenderWorkAttach<EfctPFogRenderWork>(renderWork);
     if (!work) return nullptr;
-    work->initData = static_cast<EfctPFogRenderInitData*>(renderWork->initData->renderInitData.get());
     work->fadeAlpha = 255;
     const EfctPFogRenderInitData* d = work->initData;
     if (d && d->texDataName) EfctCtrl2DObjInit(&work->efctCtrl2D, d->texDataName.get());
@@ -106,9 +103,7 @@ void EfctPFogRenderWorkInitParticle(EfctParticleRenderWork* renderWork, EfctPart
 }
 
 char* EfctPFogUnserialize(u32 offset, char* top, int allocFlg) {
-    if (!offset) return nullptr;
-    void* stored = EfctRecordAt(top, offset, sizeof(EfctPFogRenderInitData));
-    return stored ? reinterpret_cast<char*>(EfctPFogRenderInitDataUnserializeMain(stored, allocFlg)) : nullptr;
+    return EfctPRenderRecordUnserialize(offset, top, allocFlg, EfctPFogRenderInitDataUnserializeMain);
 }
 
 int EfctPFogRender(void* renderWork, zuMat* lMat, EfctParticle* particleTable, int particleNums) {

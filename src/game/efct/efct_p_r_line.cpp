@@ -52,12 +52,8 @@ float key_value(const EfctFloatKey* keys, int nums, float timer) {
 }  // namespace
 
 void* EfctPLineRenderWorkCreate(EfctParticleRenderWork* renderWork) {
-    if (!renderWork || !renderWork->initData) return nullptr;
-    auto* work = static_cast<EfctPLineWork*>(zuMalloc(sizeof(EfctPLineWork)));
+    auto* work = EfctPRenderWorkAttach<EfctPLineWork>(renderWork);
     if (!work) return nullptr;
-    std::memset(work, 0, sizeof *work);
-    renderWork->renderWork = work;
-    work->initData = static_cast<EfctPLineInitData*>(renderWork->initData->renderInitData.get());
     const EfctPLineInitData* d = work->initData;
     if (!d) return work;
     if (const char* name = d->texDataName.get()) EfctCtrl2DObjInit(&work->efctCtrl2D, name);
@@ -74,9 +70,7 @@ void* EfctPLineRenderWorkDestroy(EfctParticleRenderWork* renderWork) {
 }
 
 char* EfctPLineUnserialize(u32 offset, char* top, int allocFlg) {
-    if (!offset) return nullptr;
-    void* stored = EfctRecordAt(top, offset, sizeof(EfctPLineInitData));
-    return stored ? reinterpret_cast<char*>(EfctPLineInitDataUnserializeMain(stored, allocFlg)) : nullptr;
+    return EfctPRenderRecordUnserialize(offset, top, allocFlg, EfctPLineInitDataUnserializeMain);
 }
 
 int EfctPLineRender(void* renderWork, zuMat* lMat, EfctParticle* particleTable, int particleNums) {

@@ -1,6 +1,5 @@
 #include "src/game/efct/efct_p_r_ground_sonic.h"
 
-#include <cstring>
 #include <type_traits>
 
 #include "src/game/efct/efct_basic_render.h"

@@ -2,7 +2,6 @@
 
 #include <cassert>
 #include <cmath>
-#include <cstring>
 
 #include "platform/ee/ee_addr.h"
 #include "platform/ee/ee_printf.h"

@@ -1,7 +1,6 @@
 #include "src/game/efct/efct_p_r_plate.h"
 
 #include <cmath>
-#include <cstring>
 #include <type_traits>
 
 #include "platform/gs/gs_regs.h"

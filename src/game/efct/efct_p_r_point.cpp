@@ -1,7 +1,6 @@
 #include "src/game/efct/efct_p_r_point.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "src/game/efct/efct_emitter.h"
 #include "src/game/efct/efct_p_r_batch.h"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/gs/gs_regs.h"
 #include "platform/pkt/libpkt.h"

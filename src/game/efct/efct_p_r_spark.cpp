@@ -1,6 +1,5 @@
 #include "src/game/efct/efct_p_r_spark.h"
 
-#include <cstring>
 
 #include "platform/gs/gs_regs.h"
 #include "src/game/efct/efct_basic_render.h"

@@ -1,6 +1,5 @@
 #include "src/game/efct/efct_p_r_spark2.h"
 
-#include <cstring>
 
 #include "platform/gs/gs_regs.h"
 #include "platform/vu0/libvu0.h"

@@ -1,7 +1,6 @@
 #include "src/game/efct/efct_p_r_spherical_sonic.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/gs/gs_regs.h"
 #include "platform/pkt/libpkt.h"

@@ -187,7 +187,6 @@ Bytes BuildEfctDataHeader(const EfctDataHeaderDesc& desc) {
 namespace mk {
 
 Bytes EfctSampleBinary(uint8_t version, EfctBreak how) {
-    constexpr uint32_t ONE = 0x3F800000u;   // 1.0f
     EfctBinaryBuilder b;
     auto node = [version](const char* name) {
         EfctNode n;
@@ -199,11 +198,9 @@ Bytes EfctSampleBinary(uint8_t version, EfctBreak how) {
         return n;
     };
     EfctNode root = node("root");
-    std::vector<uint32_t> wait = EfctInst(2, {ONE}), end = EfctInst(0);
-    wait.insert(wait.end(), end.begin(), end.end());
     std::vector<uint32_t> flag = EfctInst(3, {1}), loop = EfctInst(1);
     flag.insert(flag.end(), loop.begin(), loop.end());
-    root.scripts = {wait, flag};
+    root.scripts = {EfctWaitScript(1.0f), flag};
     root.children = {1, 2};
     b.Add(root);
     EfctNode a = node("a");
@@ -262,37 +259,47 @@ Bytes BuildEfctMagicControlRecord(const EfctMagicControlDesc& desc, EfctMagicCon
     return out;
 }
 
+namespace {
+uint32_t FloatWord(float v) {
+    uint32_t w;
+    std::memcpy(&w, &v, 4);
+    return w;
+}
+std::vector<uint32_t> Words(std::initializer_list<std::vector<uint32_t>> insts) {
+    std::vector<uint32_t> out;
+    for (const auto& i : insts) out.insert(out.end(), i.begin(), i.end());
+    return out;
+}
+}  // namespace
+
+std::vector<uint32_t> EfctWaitScript(float seconds) {
+    return Words({EfctInst(EFCT_INST_WAIT_TIME, {FloatWord(seconds)}), EfctInst(EFCT_INST_END)});
+}
+
+EfctNode EfctMagicControlNode(uint16_t id, const char* name, const EfctMagicControlDesc& desc,
+                              EfctMagicControlBreak how) {
+    EfctNode n;
+    n.id = id;
+    n.name = name;
+    n.scripts = {EfctWaitScript(1.0f)};
+    n.typeData = {BuildEfctMagicControlRecord(desc, how)};
+    return n;
+}
+
 Bytes EfctMagicControlSampleBinary(EfctMagicControlBreak how) {
-    constexpr uint32_t ONE = 0x3F800000u;   // 1.0f
     EfctBinaryBuilder b;
-    EfctNode root;
-    root.id = 8;
-    root.name = "mctrl";
-    std::vector<uint32_t> wait = EfctInst(2, {ONE}), end = EfctInst(0);
-    wait.insert(wait.end(), end.begin(), end.end());
-    root.scripts = {wait};
     EfctMagicControlDesc rootDesc;
     rootDesc.sourceNums = 2;
     rootDesc.targetNums = 4;
     rootDesc.childCopies = {{0x2 | 0x20, 0, -1, -1, 1}};
-    root.typeData = {BuildEfctMagicControlRecord(rootDesc, how)};
+    EfctNode root = EfctMagicControlNode(8, "mctrl", rootDesc, how);
     root.children = {1, 2};
     b.Add(root);
-    EfctNode damage;
-    damage.id = 48;
-    damage.name = "dmg";
-    damage.scripts = {wait};
     EfctMagicControlDesc one;
     one.sourceNums = 1;
     one.targetNums = 1;
-    damage.typeData = {BuildEfctMagicControlRecord(one)};
-    b.Add(damage);
-    EfctNode copy;
-    copy.id = 8;
-    copy.name = "copy";
-    copy.scripts = {wait};
-    copy.typeData = {BuildEfctMagicControlRecord(one)};
-    b.Add(copy);
+    b.Add(EfctMagicControlNode(48, "dmg", one));
+    b.Add(EfctMagicControlNode(8, "copy", one));
     return b.Build();
 }
 
@@ -625,25 +632,18 @@ EfctBlurDesc EfctBlurSampleDesc(uint8_t mode) {
 }
 
 Bytes EfctBlurSampleBinary(EfctRecordBreak how) {
-    constexpr uint32_t ONE = 0x3F800000u;   // 1.0f
     EfctBinaryBuilder b;
-    EfctNode root;
-    root.id = 8;
-    root.name = "blurs";
-    std::vector<uint32_t> wait = EfctInst(2, {ONE}), end = EfctInst(0);
-    wait.insert(wait.end(), end.begin(), end.end());
-    root.scripts = {wait};
     EfctMagicControlDesc rootDesc;
     rootDesc.sourceNums = 2;
     rootDesc.targetNums = 2;
-    root.typeData = {BuildEfctMagicControlRecord(rootDesc)};
+    EfctNode root = EfctMagicControlNode(8, "blurs", rootDesc);
     root.children = {1, 2, 3};
     b.Add(root);
     for (uint8_t mode = 0; mode < 3; mode++) {
         EfctNode blur;
         blur.id = 40;
         blur.name = "blur" + std::to_string(mode);
-        blur.scripts = {wait};
+        blur.scripts = {EfctWaitScript(1.0f)};
         blur.typeData = {EfctBlurRecord(EfctBlurSampleDesc(mode), how)};
         b.Add(blur);
     }
@@ -721,19 +721,6 @@ Bytes EfctSampleModelBinary(EfctRecordBreak how) {
     return b.Build();
 }
 
-namespace {
-uint32_t FloatWord(float v) {
-    uint32_t w;
-    std::memcpy(&w, &v, 4);
-    return w;
-}
-std::vector<uint32_t> Words(std::initializer_list<std::vector<uint32_t>> insts) {
-    std::vector<uint32_t> out;
-    for (const auto& i : insts) out.insert(out.end(), i.begin(), i.end());
-    return out;
-}
-}  // namespace
-
 Bytes EfctSlgMagicBinary(const EfctSlgMagicDesc& d, EfctRecordBreak how) {
     EfctBinaryBuilder b;
     EfctNode root;
@@ -745,20 +732,17 @@ Bytes EfctSlgMagicBinary(const EfctSlgMagicDesc& d, EfctRecordBreak how) {
     root.typeData = {EfctSlgMagicRecord(md, how)};
     root.children = {1, 2};
     b.Add(root);
-    EfctNode dmg;
-    dmg.id = 48;
-    dmg.name = "dmg";
     EfctMagicControlDesc one;
     one.sourceNums = 1;
     one.targetNums = 1;
-    dmg.typeData = {BuildEfctMagicControlRecord(one)};
-    dmg.scripts = {Words({EfctInst(EFCT_INST_WAIT_TIME, {FloatWord(0.2f)}), EfctInst(EFCT_INST_END)})};
+    EfctNode dmg = EfctMagicControlNode(48, "dmg", one);
+    dmg.scripts = {EfctWaitScript(0.2f)};
     b.Add(dmg);
     EfctNode grid;
     grid.id = 63;
     grid.name = "grid";
     grid.typeData = {EfctNodeRecord(0)};
-    grid.scripts = {Words({EfctInst(EFCT_INST_WAIT_TIME, {FloatWord(d.cellLife)}), EfctInst(EFCT_INST_END)})};
+    grid.scripts = {EfctWaitScript(d.cellLife)};
     b.Add(grid);
     return b.Build();
 }

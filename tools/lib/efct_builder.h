@@ -115,6 +115,15 @@ enum class EfctMagicControlBreak {
 Bytes BuildEfctMagicControlRecord(const EfctMagicControlDesc& desc,
                                   EfctMagicControlBreak how = EfctMagicControlBreak::None);
 
+// The script words "WaitTime(seconds), End".
+std::vector<uint32_t> EfctWaitScript(float seconds);
+
+// A node of the given type running "WaitTime(1), End" with the magic
+// control's record made from desc: the roots and members of the sample
+// effects.
+EfctNode EfctMagicControlNode(uint16_t id, const char* name, const EfctMagicControlDesc& desc,
+                              EfctMagicControlBreak how = EfctMagicControlBreak::None);
+
 // A magic-control effect: a type 8 root (child copies of its second child by
 // target, one target each) running "WaitTime(1), End", with a damage
 // reaction description (type 48) and a magic-control child (type 8), each

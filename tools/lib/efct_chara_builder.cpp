@@ -111,18 +111,11 @@ Bytes EfctAddShadowRecord(const EfctAddShadowDesc& d, RecordBreak how) {
 }
 
 Bytes EfctCharaBoundSampleBinary(EfctCharaBoundBreak how) {
-    constexpr uint32_t ONE = 0x3F800000u;   // 1.0f
-    std::vector<uint32_t> wait = EfctInst(2, {ONE}), end = EfctInst(0);
-    wait.insert(wait.end(), end.begin(), end.end());
     EfctBinaryBuilder b;
-    EfctNode root;
-    root.id = 8;
-    root.name = "chara_bound";
-    root.scripts = {wait};
     EfctMagicControlDesc mc;
     mc.sourceNums = 2;
     mc.targetNums = 3;
-    root.typeData = {BuildEfctMagicControlRecord(mc)};
+    EfctNode root = EfctMagicControlNode(8, "chara_bound", mc);
     root.children = {1, 2, 3, 4, 5};
     b.Add(root);
 
@@ -154,7 +147,7 @@ Bytes EfctCharaBoundSampleBinary(EfctCharaBoundBreak how) {
         EfctNode n;
         n.id = c.id;
         n.name = c.name;
-        n.scripts = {wait};
+        n.scripts = {EfctWaitScript(1.0f)};
         n.typeData = {c.record};
         b.Add(n);
     }

@@ -29,9 +29,6 @@ zuFVec normalize3(const zuFVec& a) {
     if (!(l > 0.0f)) return zuFVec{0.0f, 0.0f, 0.0f, 0.0f};
     return zuFVec{a.x / l, a.y / l, a.z / l, 0.0f};
 }
-zuFVec cross3(const zuFVec& a, const zuFVec& b) {
-    return zuFVec{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
-}
 
 u32 low_byte(float f) { return static_cast<u32>(EfctKernelFtoi(f)) & 0xFFu; }
 
@@ -195,7 +192,7 @@ void EfctOstrale2CulcPos(EfctOstrale2Work* work, const zuFVec* newPos, float h) 
         const zuFVec d2 = sub4(work->point1[0], work->point1[1]);
         const float c = dot3(d1, d2);
         if (std::fabs(c * c - dot3(d1, d1) * dot3(d2, d2)) >= PARALLEL_EPS)
-            work->lastVec = normalize3(add4(work->lastVec, normalize3(cross3(d1, d2))));
+            work->lastVec = normalize3(add4(work->lastVec, normalize3(EfctKernelCross(d1, d2))));
         p2 = add4(*newPos, scale4(work->lastVec, h));
     }
     EfctOstrale2SetPointDirect(work, newPos, &p2);

@@ -169,13 +169,9 @@ const getUpAndRightVecFunc getUpAndRightVecFuncTable[EFCT_P_R_ANIM_ROT_AXIS_NUMS
 // ---- The renderer -----------------------------------------------------------
 
 void* EfctP2DAnimRenderWorkCreate(EfctParticleRenderWork* renderWork) {
-    if (!renderWork || !renderWork->initData) return nullptr;
-    auto* work = static_cast<EfctP2DAnimRenderWork*>(zuMalloc(sizeof(EfctP2DAnimRenderWork)));
+    auto* work = EfctPRenderWorkAttach<EfctP2DAnimRenderWork>(renderWork);
     if (!work) return nullptr;
-    std::memset(work, 0, sizeof *work);
-    renderWork->renderWork = work;
     work->type = EFCT_P_ANIM;
-    work->initData = static_cast<EfctP2DAnimRenderInitData*>(renderWork->initData->renderInitData.get());
     work->eFrame = renderWork->frame;
     const EfctP2DAnimRenderInitData* d = work->initData;
     // Without animation or scale keys, colour, a 2D animation or a known
@@ -191,8 +187,8 @@ void* EfctP2DAnimRenderWorkCreate(EfctParticleRenderWork* renderWork) {
 }
 
 void* EfctP2DAnimRenderWorkDestroy(EfctParticleRenderWork* renderWork) {
-    if (!renderWork || !renderWork->renderWork) return nullptr;
-    auto* work = static_cast<EfctP2DAnimRenderWork*>(renderWork->renderWork);
+    auto* work = EfctPRenderWorkDetach<EfctP2DAnimRenderWork>(renderWork);
+    if (!work) return nullptr;
     EfctCtral2DObjClear(&work->efctCtrl2D);
     if (work->texTransTag) zuFree(work->texTransTag);
     zuFree(work);
@@ -229,9 +225,7 @@ u32 EfctP2DAnimResetFakeTex(EfctParticleRenderWork* renderWork, int objNo) {
 }
 
 char* EfctP2DAnimUnserialize(u32 offset, char* top, int allocFlg) {
-    if (!offset) return nullptr;
-    void* stored = EfctRecordAt(top, offset, sizeof(EfctP2DAnimRenderInitData));
-    return stored ? reinterpret_cast<char*>(EfctP2DAnimRenderInitDataUnserializeMain(stored, allocFlg)) : nullptr;
+    return EfctPRenderRecordUnserialize(offset, top, allocFlg, EfctP2DAnimRenderInitDataUnserializeMain);
 }
 
 int EfctP2DAnimRender(void* renderWork, zuMat* lMat, EfctParticle* particleTable, int particleNums) {

@@ -13,6 +13,7 @@
 #include "src/game/efct/efct_kernel_common.h"
 #include "src/game/efct/efct_test.h"
 #include "src/sys/s_sprpk.h"
+#include "src/sys/s_tex_load.h"
 #include "zu/scene/zu_scene.h"
 
 int EfctPIntKeyAt(const EfctIntKey* keys, int nums, u8* cursor, float t) {
@@ -79,7 +80,13 @@ void EfctPLowSpadStateBlock(sceVif1Packet* pk, u32 vif0, u64 alpha, u64 zbuf) {
     EfctKernelPutU64s(at, zbuf, GS_ZBUF_1);
 }
 
-void EfctPLowSpadTexBlock(sceVif1Packet* pk, u32 vif0, u64 clamp, u64 tex0, bool upload) {
+void EfctPLowSpadTexBlock(sceVif1Packet* pk, u32 vif0, u64 clamp, u32 texID, u32* prevTex) {
+    u64 tex0 = 0;
+    const bool upload = texID != *prevTex;
+    if (upload) {
+        tex0 = TexMakeLoadPacketVif1(pk, texID);
+        *prevTex = texID;
+    }
     u_int* at = EfctKernelReserve(pk, 4);
     if (!at) return;
     put_head(at, vif0, 3);

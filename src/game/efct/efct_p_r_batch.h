@@ -68,9 +68,10 @@ bool EfctPLowSpadPacketOpen(sceVif1Packet* pk, const char* who);
 // The render state: ALPHA_1, TEST_1 and ZBUF_1 in a cnt block whose first
 // VIF word is vif0.
 void EfctPLowSpadStateBlock(sceVif1Packet* pk, u32 vif0, u64 alpha, u64 zbuf);
-// CLAMP_1, then TEX0_1 after an upload or else a write to 0x7F, which the GS
-// ignores.
-void EfctPLowSpadTexBlock(sceVif1Packet* pk, u32 vif0, u64 clamp, u64 tex0, bool upload);
+// Texture texID's upload when it differs from *prevTex (then set to texID),
+// then CLAMP_1 and TEX0_1 after an upload or else a write to 0x7F, which the
+// GS ignores.
+void EfctPLowSpadTexBlock(sceVif1Packet* pk, u32 vif0, u64 clamp, u32 texID, u32* prevTex);
 // The GIF tag of nloop vertices of ST, RGBAQ, XYZF2 opening primitive prim.
 void EfctPLowSpadPutPrimTag(u_int*& at, u32 nloop, u64 prim);
 // One vertex at view offset (dx, dy) from the view-space origin o (w its
@@ -84,10 +85,7 @@ bool EfctPViewVertex(u_int*& at, const zuFVec& o, float dx, float dy, float s, f
 // work (freed), or null when there was none.
 template <class Work>
 void* EfctPRenderWorkDestroy2D(EfctParticleRenderWork* renderWork) {
-    if (!renderWork) return nullptr;
-    auto* work = static_cast<Work*>(renderWork->renderWork);
-    renderWork->renderFunc = nullptr;
-    renderWork->renderWork = nullptr;
+    Work* work = EfctPRenderWorkDetach<Work>(renderWork);
     if (work) {
         EfctCtral2DObjClear(&work->efctCtrl2D);
         zuFree(work);

@@ -78,13 +78,9 @@ void flush(EfctGifPacket* packet, const EfctPDistRenderInitData* d, DiscForm for
 }  // namespace
 
 void* EfctPDistRenderWorkCreate(EfctParticleRenderWork* renderWork) {
-    if (!renderWork || !renderWork->initData) return nullptr;
-    auto* work = static_cast<EfctPDistRenderWork*>(zuMalloc(sizeof(EfctPDistRenderWork)));
-    renderWork->renderWork = work;
+    auto* work = EfctPRenderWorkAttach<EfctPDistRenderWork>(renderWork);
     if (!work) return nullptr;
-    std::memset(work, 0, sizeof *work);
     work->type = EFCT_P_DIST;
-    work->initData = static_cast<EfctPDistRenderInitData*>(renderWork->initData->renderInitData.get());
     work->eFrame = renderWork->frame;
     // Without colour or scale keys a disc has no colour or size: the work
     // stays silent rather than read a key that is not there.
@@ -95,10 +91,7 @@ void* EfctPDistRenderWorkCreate(EfctParticleRenderWork* renderWork) {
 }
 
 void* EfctPDistRenderWorkDestroy(EfctParticleRenderWork* renderWork) {
-    if (!renderWork) return nullptr;
-    void* work = renderWork->renderWork;
-    renderWork->renderFunc = nullptr;
-    renderWork->renderWork = nullptr;
+    void* work = EfctPRenderWorkDetach<void>(renderWork);
     if (work) zuFree(work);
     return work;
 }
@@ -106,9 +99,7 @@ void* EfctPDistRenderWorkDestroy(EfctParticleRenderWork* renderWork) {
 void EfctPDistRenderWorkInitParticle(EfctParticleRenderWork*, EfctParticle*) {}
 
 char* EfctPDistUnserialize(u32 offset, char* top, int allocFlg) {
-    if (!offset) return nullptr;
-    void* stored = EfctRecordAt(top, offset, sizeof(EfctPDistRenderInitData));
-    return stored ? reinterpret_cast<char*>(EfctPDistRenderInitDataUnserializeMain(stored, allocFlg)) : nullptr;
+    return EfctPRenderRecordUnserialize(offset, top, allocFlg, EfctPDistRenderInitDataUnserializeMain);
 }
 
 float EfctPDistortionGetRefraction(const EfctPDistRenderInitData* initData, float t) {

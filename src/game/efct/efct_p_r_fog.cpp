@@ -18,7 +18,6 @@
 #include "src/game/sys/g_graphics.h"
 #include "src/sys/s_main.h"
 #include "src/sys/s_sprpk.h"
-#include "src/sys/s_tex_load.h"
 #include "zu/scene/zu_scene.h"
 #include "zu/sys/zu_memory.h"
 
@@ -53,11 +52,8 @@ float wave(float timer, float period, float phase) {
 }  // namespace
 
 void* EfctPFogRenderWorkCreate(EfctParticleRenderWork* renderWork) {
-    if (!renderWork || !renderWork->initData) return nullptr;
-    auto* work = static_cast<EfctPFogRenderWork*>(zuCalloc(1, sizeof(EfctPFogRenderWork)));
-    renderWork->renderWork = work;
+    auto* work = EfctPRenderWorkAttach<EfctPFogRenderWork>(renderWork);
     if (!work) return nullptr;
-    work->initData = static_cast<EfctPFogRenderInitData*>(renderWork->initData->renderInitData.get());
     work->fadeAlpha = 255;
     const EfctPFogRenderInitData* d = work->initData;
     if (d && d->texDataName) EfctCtrl2DObjInit(&work->efctCtrl2D, d->texDataName.get());
@@ -106,9 +102,7 @@ void EfctPFogRenderWorkInitParticle(EfctParticleRenderWork* renderWork, EfctPart
 }
 
 char* EfctPFogUnserialize(u32 offset, char* top, int allocFlg) {
-    if (!offset) return nullptr;
-    void* stored = EfctRecordAt(top, offset, sizeof(EfctPFogRenderInitData));
-    return stored ? reinterpret_cast<char*>(EfctPFogRenderInitDataUnserializeMain(stored, allocFlg)) : nullptr;
+    return EfctPRenderRecordUnserialize(offset, top, allocFlg, EfctPFogRenderInitDataUnserializeMain);
 }
 
 int EfctPFogRender(void* renderWork, zuMat* lMat, EfctParticle* particleTable, int particleNums) {
@@ -207,18 +201,11 @@ int EfctPFogRenderMain(void* renderWork, zuMat* lMat, EfctParticle* particleTabl
         if (p->renderFlag & EFCT_P_FOG_MIRROR) std::swap(st.x, st.z);
         rgba = (rgba & 0x00FFFFFFu) | EfctPFogPulseAlpha(d, rgba >> 24, timer) << 24;
 
-        const u32 texID = EfctCtrl2DGetObjectTexID(obj, objNo);
-        u64 tex0 = 0;
-        const bool upload = texID != prevTex;
-        if (upload) {
-            tex0 = TexMakeLoadPacketVif1(&pk, texID);
-            prevTex = texID;
-        }
         // The crop holds MINU, MINV, MAXU, MAXV.
         EfctPLowSpadTexBlock(&pk, VIF_CODE_NOP,
                              wrap | (GsClampValue(0, 0, static_cast<u16>(crop.x), static_cast<u16>(crop.z),
                                                   static_cast<u16>(crop.y), static_cast<u16>(crop.w))),
-                             tex0, upload);
+                             EfctCtrl2DGetObjectTexID(obj, objNo), &prevTex);
         zuFVec o = apply(lv, p->pos);
         o.w = o.z;
         if (!EfctKernelOutside24(*EfctClipMat24(), o)) DrawFog(&pk, &diff, &st, rgba, &o);

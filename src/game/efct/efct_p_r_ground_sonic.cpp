@@ -1,6 +1,5 @@
 #include "src/game/efct/efct_p_r_ground_sonic.h"
 
-#include <cstring>
 #include <type_traits>
 
 #include "src/game/efct/efct_basic_render.h"
@@ -109,12 +108,8 @@ int EfctGroundSonicBatchSize(int w_seg, int h_seg, size_t* packetSize) {
 }
 
 void* EfctGroundSonicCreate(EfctParticleRenderWork* renderWork) {
-    if (!renderWork || !renderWork->initData) return nullptr;
-    auto* work = static_cast<EfctGroundSonicWork*>(zuMalloc(sizeof(EfctGroundSonicWork)));
+    auto* work = EfctPRenderWorkAttach<EfctGroundSonicWork>(renderWork);
     if (!work) return nullptr;
-    std::memset(work, 0, sizeof *work);
-    renderWork->renderWork = work;
-    work->initData = static_cast<EfctGroundSonicInitData*>(renderWork->initData->renderInitData.get());
     const EfctGroundSonicInitData* d = work->initData;
     if (!d) return work;
     work->mat = renderWork->frame ? EfctFrameGetLTM(renderWork->frame) : nullptr;
@@ -150,10 +145,7 @@ void* EfctGroundSonicCreate(EfctParticleRenderWork* renderWork) {
 }
 
 void* EfctGroundSonicDestroy(EfctParticleRenderWork* renderWork) {
-    if (!renderWork) return nullptr;
-    auto* work = static_cast<EfctGroundSonicWork*>(renderWork->renderWork);
-    renderWork->renderFunc = nullptr;
-    renderWork->renderWork = nullptr;
+    auto* work = EfctPRenderWorkDetach<EfctGroundSonicWork>(renderWork);
     if (work) {
         if (work->efctCtrl2D) EfctCtrl2DObjDestroy(work->efctCtrl2D);
         EfctSonicBoomHKeyDestroy(work->frontHControl);
@@ -172,9 +164,7 @@ void* EfctGroundSonicDestroy(EfctParticleRenderWork* renderWork) {
 }
 
 char* EfctGroundSonicUnserialize(u32 offset, char* top, int allocFlg) {
-    if (!offset) return nullptr;
-    void* stored = EfctRecordAt(top, offset, sizeof(EfctGroundSonicInitData));
-    return stored ? reinterpret_cast<char*>(EfctGroundSonicInitDataUnserializeMain(stored, allocFlg)) : nullptr;
+    return EfctPRenderRecordUnserialize(offset, top, allocFlg, EfctGroundSonicInitDataUnserializeMain);
 }
 
 void EfctGroundSonicInitParticle(EfctParticleRenderWork*, EfctParticle* particle) {

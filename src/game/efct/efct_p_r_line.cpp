@@ -2,7 +2,6 @@
 
 #include <cassert>
 #include <cmath>
-#include <cstring>
 
 #include "platform/ee/ee_addr.h"
 #include "platform/ee/ee_printf.h"
@@ -23,7 +22,6 @@
 #include "src/game/sys/g_graphics.h"
 #include "src/map3d/m3_view.h"
 #include "src/sys/s_sprpk.h"
-#include "src/sys/s_tex_load.h"
 #include "zu/scene/zu_scene.h"
 #include "zu/sys/zu_memory.h"
 #include "zu/sys/zu_system.h"
@@ -52,12 +50,8 @@ float key_value(const EfctFloatKey* keys, int nums, float timer) {
 }  // namespace
 
 void* EfctPLineRenderWorkCreate(EfctParticleRenderWork* renderWork) {
-    if (!renderWork || !renderWork->initData) return nullptr;
-    auto* work = static_cast<EfctPLineWork*>(zuMalloc(sizeof(EfctPLineWork)));
+    auto* work = EfctPRenderWorkAttach<EfctPLineWork>(renderWork);
     if (!work) return nullptr;
-    std::memset(work, 0, sizeof *work);
-    renderWork->renderWork = work;
-    work->initData = static_cast<EfctPLineInitData*>(renderWork->initData->renderInitData.get());
     const EfctPLineInitData* d = work->initData;
     if (!d) return work;
     if (const char* name = d->texDataName.get()) EfctCtrl2DObjInit(&work->efctCtrl2D, name);
@@ -74,9 +68,7 @@ void* EfctPLineRenderWorkDestroy(EfctParticleRenderWork* renderWork) {
 }
 
 char* EfctPLineUnserialize(u32 offset, char* top, int allocFlg) {
-    if (!offset) return nullptr;
-    void* stored = EfctRecordAt(top, offset, sizeof(EfctPLineInitData));
-    return stored ? reinterpret_cast<char*>(EfctPLineInitDataUnserializeMain(stored, allocFlg)) : nullptr;
+    return EfctPRenderRecordUnserialize(offset, top, allocFlg, EfctPLineInitDataUnserializeMain);
 }
 
 int EfctPLineRender(void* renderWork, zuMat* lMat, EfctParticle* particleTable, int particleNums) {
@@ -183,18 +175,11 @@ int EfctPLineRenderMain(void* renderWork, zuMat* lMat, EfctParticle* particleTab
         const zuFVec far2 = {length * c - hw * s, length * s + hw * c, 0.0f, 0.0f};
         const zuFVec half[2] = {{far1.x * 0.5f, far1.y * 0.5f, 0.0f, 0.0f}, {far2.x * 0.5f, far2.y * 0.5f, 0.0f, 0.0f}};
         const zuFVec out[3] = {far1, {(far1.x + far2.x) * 0.5f, (far1.y + far2.y) * 0.5f, 0.0f, 0.0f}, far2};
-        const u32 texID = EfctCtrl2DGetObjectTexID(&work->efctCtrl2D, objNo);
-        u64 tex0 = 0;
-        const bool upload = texID != prevTex;
-        if (upload) {
-            tex0 = TexMakeLoadPacketVif1(&pk, texID);
-            prevTex = texID;
-        }
         // The crop holds MINU, MINV, MAXU, MAXV.
         EfctPLowSpadTexBlock(&pk, VIF_STCYCL_1_1,
                              GsClampValue(1, 1, static_cast<u16>(crop.x), static_cast<u16>(crop.z),
                                           static_cast<u16>(crop.y), static_cast<u16>(crop.w)),
-                             tex0, upload);
+                             EfctCtrl2DGetObjectTexID(&work->efctCtrl2D, objNo), &prevTex);
         zuFVec o = apply(lv, at, 1.0f);
         o.w = o.z;
         if (!EfctKernelOutside24(*EfctClipMat24(), o)) DrawPLine(&pk, &diff, &st, rgba, 0.0f, outWidth, length, 1.0f,

@@ -53,11 +53,8 @@ zuMat oriented(const zuMat& rot, const zuMat& base) {
 }  // namespace
 
 void* EfctPModelRenderWorkCreate(EfctParticleRenderWork* renderWork) {
-    if (!renderWork || !renderWork->initData) return nullptr;
-    auto* work = static_cast<EfctPModelRenderWork*>(zuCalloc(1, sizeof(EfctPModelRenderWork)));
+    auto* work = EfctPRenderWorkAttach<EfctPModelRenderWork>(renderWork);
     if (!work) return nullptr;
-    renderWork->renderWork = work;
-    work->initData = static_cast<EfctPModelRenderInitData*>(renderWork->initData->renderInitData.get());
     work->nums = renderWork->nums;
     if (work->nums) work->pModelTable = static_cast<EfctPModel*>(zuCalloc(work->nums, sizeof(EfctPModel)));
     EfctModelDataInit(&work->modelData, work->initData ? work->initData->modelInitData.get() : nullptr);
@@ -68,10 +65,7 @@ void* EfctPModelRenderWorkCreate(EfctParticleRenderWork* renderWork) {
 }
 
 void* EfctPModelRenderWorkDestroy(EfctParticleRenderWork* renderWork) {
-    if (!renderWork) return nullptr;
-    auto* work = static_cast<EfctPModelRenderWork*>(renderWork->renderWork);
-    renderWork->renderFunc = nullptr;
-    renderWork->renderWork = nullptr;
+    auto* work = EfctPRenderWorkDetach<EfctPModelRenderWork>(renderWork);
     if (!work) return nullptr;
     for (u32 i = 0; work->pModelTable && i < work->nums; i++) {
         EfctPModel& s = work->pModelTable[i];

@@ -23,14 +23,10 @@ EfctOstrale2Work* slot_ribbon(const EfctPOstraleWork* work, const EfctParticle* 
 }  // namespace
 
 void* EfctPOstraleCreate(EfctParticleRenderWork* renderWork) {
-    if (!renderWork || !renderWork->initData) return nullptr;
-    auto* w = static_cast<EfctPOstraleWork*>(zuMalloc(sizeof(EfctPOstraleWork)));
+    auto* w = EfctPRenderWorkAttach<EfctPOstraleWork>(renderWork);
     if (!w) return nullptr;
-    std::memset(static_cast<void*>(w), 0, sizeof(*w));
     w->type = OSTRALE_RENDER_TYPE;
-    w->initData = static_cast<EfctPOstraleInitData*>(renderWork->initData->renderInitData.get());
     renderWork->renderFunc = EfctPOstraleRender;
-    renderWork->renderWork = w;
     w->nums = renderWork->nums;
     w->ostraleWorkTable = static_cast<EfctOstrale2Work**>(zuMalloc(static_cast<int>(sizeof(void*) * (w->nums + 1))));
     EfctOstrale2InitData* ribbon = w->initData ? w->initData->ostraleData.get() : nullptr;
@@ -39,10 +35,7 @@ void* EfctPOstraleCreate(EfctParticleRenderWork* renderWork) {
 }
 
 void* EfctPOstraleDestroy(EfctParticleRenderWork* renderWork) {
-    if (!renderWork) return nullptr;
-    auto* w = static_cast<EfctPOstraleWork*>(renderWork->renderWork);
-    renderWork->renderFunc = nullptr;
-    renderWork->renderWork = nullptr;
+    auto* w = EfctPRenderWorkDetach<EfctPOstraleWork>(renderWork);
     if (!w) return nullptr;
     if (w->ostraleWorkTable) {
         for (int i = 0; i < w->nums; i++) EfctOstrale2Destroy(w->ostraleWorkTable[i]);

@@ -107,14 +107,10 @@ int EfctPOverlap2DAnimRenderGetVClampParam(const EfctPOverlap2DAnimRenderInitDat
 }
 
 void* EfctPOverlap2DAnimRenderWorkCreate(EfctParticleRenderWork* renderWork) {
-    if (!renderWork || !renderWork->initData) return nullptr;
-    auto* w = static_cast<EfctPOverlap2DAnimRenderWork*>(zuMalloc(sizeof(EfctPOverlap2DAnimRenderWork)));
+    auto* w = EfctPRenderWorkAttach<EfctPOverlap2DAnimRenderWork>(renderWork);
     if (!w) return nullptr;
-    std::memset(w, 0, sizeof *w);
-    renderWork->renderWork = w;
     w->type = EFCT_P_OVERLAP_ANIM;
-    auto* d = static_cast<EfctPOverlap2DAnimRenderInitData*>(renderWork->initData->renderInitData.get());
-    w->initData = d;
+    EfctPOverlap2DAnimRenderInitData* d = w->initData;
     // Without animation, scale or colour to read, or animations to show, the
     // work stays silent.
     if (!d || !d->keys.animNoKey || !d->keys.animNoKeyNums || !d->keys.scaleKey || !d->keys.scaleKeyNums ||
@@ -148,10 +144,7 @@ void* EfctPOverlap2DAnimRenderWorkCreate(EfctParticleRenderWork* renderWork) {
 }
 
 void* EfctPOverlap2DAnimRenderWorkDestroy(EfctParticleRenderWork* renderWork) {
-    if (!renderWork) return nullptr;
-    renderWork->renderFunc = nullptr;
-    auto* w = static_cast<EfctPOverlap2DAnimRenderWork*>(renderWork->renderWork);
-    renderWork->renderWork = nullptr;
+    auto* w = EfctPRenderWorkDetach<EfctPOverlap2DAnimRenderWork>(renderWork);
     if (!w) return nullptr;
     if (w->efctCtrl2D) {
         for (int i = 0; i < w->objNoNums; i++)

@@ -1,7 +1,6 @@
 #include "src/game/efct/efct_p_r_plate.h"
 
 #include <cmath>
-#include <cstring>
 #include <type_traits>
 
 #include "platform/gs/gs_regs.h"
@@ -83,12 +82,8 @@ void EfctPlateFloatKeyDestroy(gKeyControl* ctrl) {
 }
 
 void* EfctParticlePlateCreate(EfctParticleRenderWork* renderWork) {
-    if (!renderWork || !renderWork->initData) return nullptr;
-    auto* work = static_cast<EfctParticlePlateWork*>(zuMalloc(sizeof(EfctParticlePlateWork)));
+    auto* work = EfctPRenderWorkAttach<EfctParticlePlateWork>(renderWork);
     if (!work) return nullptr;
-    std::memset(work, 0, sizeof *work);
-    renderWork->renderWork = work;
-    work->initData = static_cast<EfctParticlePlateInitData*>(renderWork->initData->renderInitData.get());
     const EfctParticlePlateInitData* d = work->initData;
     if (!d) return work;
     work->mat = renderWork->frame ? EfctFrameGetMatrix(renderWork->frame) : nullptr;
@@ -116,10 +111,7 @@ void* EfctParticlePlateCreate(EfctParticleRenderWork* renderWork) {
 }
 
 void* EfctParticlePlateDestroy(EfctParticleRenderWork* renderWork) {
-    if (!renderWork) return nullptr;
-    EfctParticlePlateWork* work = work_of(renderWork);
-    renderWork->renderFunc = nullptr;
-    renderWork->renderWork = nullptr;
+    auto* work = EfctPRenderWorkDetach<EfctParticlePlateWork>(renderWork);
     if (work) {
         if (work->efctCtrl2D) EfctCtrl2DObjDestroy(work->efctCtrl2D);
         EfctPlateFloatKeyDestroy(work->widthControl);
@@ -158,9 +150,7 @@ u32 EfctParticlePlateResetFakeTex(EfctParticleRenderWork* renderWork, int objNo)
 }
 
 char* EfctParticlePlateUnserialize(u32 offset, char* top, int allocFlg) {
-    if (!offset) return nullptr;
-    void* stored = EfctRecordAt(top, offset, sizeof(EfctParticlePlateInitData));
-    return stored ? reinterpret_cast<char*>(EfctParticlePlateInitDataUnserializeMain(stored, allocFlg)) : nullptr;
+    return EfctPRenderRecordUnserialize(offset, top, allocFlg, EfctParticlePlateInitDataUnserializeMain);
 }
 
 int EfctParticlePlateRender(void* renderWork, zuMat* lMat, EfctParticle* particleTable, int) {

@@ -1,7 +1,6 @@
 #include "src/game/efct/efct_p_r_point.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "src/game/efct/efct_emitter.h"
 #include "src/game/efct/efct_p_r_batch.h"
@@ -11,13 +10,9 @@
 #include "zu/sys/zu_memory.h"
 
 void* EfctPPointRenderWorkCreate(EfctParticleRenderWork* renderWork) {
-    if (!renderWork || !renderWork->initData) return nullptr;
-    auto* work = static_cast<EfctPPointRenderWork*>(zuMalloc(sizeof(EfctPPointRenderWork)));
+    auto* work = EfctPRenderWorkAttach<EfctPPointRenderWork>(renderWork);
     if (!work) return nullptr;
-    std::memset(work, 0, sizeof *work);
-    renderWork->renderWork = work;
     work->type = EFCT_P_POINT;
-    work->initData = static_cast<EfctPPointRenderInitData*>(renderWork->initData->renderInitData.get());
     // Without colour keys there is no colour to draw: the work stays silent.
     if (!work->initData || work->initData->colorKeyNums == 0 || !work->initData->colorKey) return work;
     renderWork->renderFunc = EfctPPointRender;
@@ -35,9 +30,7 @@ void* EfctPPointRenderWorkDestroy(EfctParticleRenderWork* renderWork) {
 }
 
 char* EfctPointUnserialize(u32 offset, char* top, int allocFlg) {
-    if (!offset) return nullptr;
-    void* stored = EfctRecordAt(top, offset, sizeof(EfctPPointRenderInitData));
-    return stored ? reinterpret_cast<char*>(EfctPPointRenderInitDataUnserializeMain(stored, allocFlg)) : nullptr;
+    return EfctPRenderRecordUnserialize(offset, top, allocFlg, EfctPPointRenderInitDataUnserializeMain);
 }
 
 int EfctPPointRender(void* renderWork, zuMat* lMat, EfctParticle* particleTable, int) {

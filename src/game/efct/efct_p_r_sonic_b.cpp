@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/gs/gs_regs.h"
 #include "platform/pkt/libpkt.h"
@@ -101,14 +100,10 @@ void band_sizes(const EfctSonicBoomWork* w, const BandSizes& b, int i, float t, 
 }
 
 void* create(EfctParticleRenderWork* renderWork, bool second) {
-    if (!renderWork || !renderWork->initData) return nullptr;
-    auto* w = static_cast<EfctSonicBoomWork*>(zuMalloc(sizeof(EfctSonicBoomWork)));
+    auto* w = EfctPRenderWorkAttach<EfctSonicBoomWork>(renderWork);
     if (!w) return nullptr;
-    std::memset(w, 0, sizeof *w);
-    renderWork->renderWork = w;
     w->version = second ? 1 : 0;
     w->type = second ? EFCT_P_NEW_SONIC_B : EFCT_P_SONIC_B;
-    w->initData = renderWork->initData->renderInitData.get();
     w->mat = renderWork->frame ? EfctFrameGetLTM(renderWork->frame) : nullptr;
     w->fadeRate = 1.0f;
     // Both records share their head; the head alone is read here.
@@ -155,10 +150,7 @@ void* EfctSonicBoomCreate(EfctParticleRenderWork* renderWork) { return create(re
 void* EfctSonicBoomCreate2(EfctParticleRenderWork* renderWork) { return create(renderWork, true); }
 
 void* EfctSonicBoomDestroy(EfctParticleRenderWork* renderWork) {
-    if (!renderWork) return nullptr;
-    renderWork->renderFunc = nullptr;
-    auto* w = static_cast<EfctSonicBoomWork*>(renderWork->renderWork);
-    renderWork->renderWork = nullptr;
+    auto* w = EfctPRenderWorkDetach<EfctSonicBoomWork>(renderWork);
     if (!w) return nullptr;
     if (w->efctCtrl2D) EfctCtrl2DObjDestroy(w->efctCtrl2D);
     if (w->upperWControl) EfctSonicBoomWKeyDestroy(w->upperWControl);
@@ -188,9 +180,7 @@ void EfctSonicBoom2SetFake2DObjCtrl(void* renderWork, void* obj) {
 }
 
 char* EfctSonicBoomUnserialize(u32 offset, char* top, int allocFlg) {
-    if (!offset) return nullptr;
-    void* stored = EfctRecordAt(top, offset, sizeof(EfctSonicBoomInitData));
-    return stored ? reinterpret_cast<char*>(EfctSonicBoomInitDataUnserializeMain(stored, allocFlg)) : nullptr;
+    return EfctPRenderRecordUnserialize(offset, top, allocFlg, EfctSonicBoomInitDataUnserializeMain);
 }
 
 void* EfctSonicBoomInitData2TexParamDataUnserialize(void* work, int allocFlg) {

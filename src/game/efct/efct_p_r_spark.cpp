@@ -1,6 +1,5 @@
 #include "src/game/efct/efct_p_r_spark.h"
 
-#include <cstring>
 
 #include "platform/gs/gs_regs.h"
 #include "src/game/efct/efct_basic_render.h"
@@ -110,12 +109,8 @@ zuFVec EfctSparkWorldPos(const zuMat* lMat, const zuFVec& s) {
 }
 
 void* EfctSparkCreate(EfctParticleRenderWork* renderWork) {
-    if (!renderWork || !renderWork->initData) return nullptr;
-    auto* work = static_cast<EfctSparkWork*>(zuMalloc(sizeof(EfctSparkWork)));
+    auto* work = EfctPRenderWorkAttach<EfctSparkWork>(renderWork);
     if (!work) return nullptr;
-    std::memset(work, 0, sizeof *work);
-    renderWork->renderWork = work;
-    work->initData = static_cast<EfctSparkInitData*>(renderWork->initData->renderInitData.get());
     const EfctSparkInitData* d = work->initData;
     if (!d) return work;
     work->topSheetaControl = EfctSparkSheetaKeyCreate(d->topSheeta.get(), d->topSheetaKeyNums);
@@ -136,10 +131,7 @@ void* EfctSparkCreate(EfctParticleRenderWork* renderWork) {
 }
 
 void* EfctSparkDestroy(EfctParticleRenderWork* renderWork) {
-    if (!renderWork) return nullptr;
-    auto* work = static_cast<EfctSparkWork*>(renderWork->renderWork);
-    renderWork->renderFunc = nullptr;
-    renderWork->renderWork = nullptr;
+    auto* work = EfctPRenderWorkDetach<EfctSparkWork>(renderWork);
     if (work) {
         if (work->efctCtrl2D) EfctCtrl2DObjDestroy(work->efctCtrl2D);
         EfctSparkSheetaKeyDestroy(work->topSheetaControl);
@@ -153,9 +145,7 @@ void* EfctSparkDestroy(EfctParticleRenderWork* renderWork) {
 }
 
 char* EfctSparkUnserialize(u32 offset, char* top, int allocFlg) {
-    if (!offset) return nullptr;
-    void* stored = EfctRecordAt(top, offset, sizeof(EfctSparkInitData));
-    return stored ? reinterpret_cast<char*>(EfctSparkInitDataUnserializeMain(stored, allocFlg)) : nullptr;
+    return EfctPRenderRecordUnserialize(offset, top, allocFlg, EfctSparkInitDataUnserializeMain);
 }
 
 int EfctSparkRender(void* renderWork, zuMat* lMat, EfctParticle* particleTable, int) {

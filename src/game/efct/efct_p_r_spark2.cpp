@@ -1,6 +1,5 @@
 #include "src/game/efct/efct_p_r_spark2.h"
 
-#include <cstring>
 
 #include "platform/gs/gs_regs.h"
 #include "platform/vu0/libvu0.h"
@@ -196,14 +195,10 @@ void flush(EfctGifPacket* pk, Batch* b, int n, bool sideFade, int texFlg) {
 }  // namespace
 
 void* EfctSpark2Create(EfctParticleRenderWork* renderWork) {
-    if (!renderWork || !renderWork->initData) return nullptr;
-    auto* w = static_cast<EfctSpark2Work*>(zuMalloc(sizeof(EfctSpark2Work)));
+    auto* w = EfctPRenderWorkAttach<EfctSpark2Work>(renderWork);
     if (!w) return nullptr;
-    std::memset(static_cast<void*>(w), 0, sizeof(*w));
-    renderWork->renderWork = w;
     renderWork->renderFunc = EfctSpark2Render;
-    auto* d = static_cast<EfctSpark2InitData*>(renderWork->initData->renderInitData.get());
-    w->initData = d;
+    const EfctSpark2InitData* d = w->initData;
     w->type = SPARK2_TYPE;
     w->mat = renderWork->frame ? EfctFrameGetLTM(renderWork->frame) : nullptr;
     w->fadeRate = 1.0f;
@@ -226,10 +221,7 @@ void* EfctSpark2Create(EfctParticleRenderWork* renderWork) {
 }
 
 void* EfctSpark2Destroy(EfctParticleRenderWork* renderWork) {
-    if (!renderWork) return nullptr;
-    renderWork->renderFunc = nullptr;
-    auto* w = static_cast<EfctSpark2Work*>(renderWork->renderWork);
-    renderWork->renderWork = nullptr;
+    auto* w = EfctPRenderWorkDetach<EfctSpark2Work>(renderWork);
     if (!w) return nullptr;
     EfctCtrl2DObjDestroy(w->efctCtrl2D);
     if (w->topWideControl) EfctSonicBoomWKeyDestroy(w->topWideControl);
@@ -303,7 +295,5 @@ int EfctSpark2RenderOrg(void* renderWork, zuMat* lMat, EfctParticle* particleTab
 }
 
 char* EfctSpark2Unserialize(u32 offset, char* top, int allocFlg) {
-    if (!offset) return nullptr;
-    void* stored = EfctRecordAt(top, offset, sizeof(EfctSpark2InitData));
-    return stored ? reinterpret_cast<char*>(EfctSpark2InitDataUnserializeMain(stored, allocFlg)) : nullptr;
+    return EfctPRenderRecordUnserialize(offset, top, allocFlg, EfctSpark2InitDataUnserializeMain);
 }

@@ -1,7 +1,6 @@
 #include "src/game/efct/efct_p_r_spherical_sonic.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/gs/gs_regs.h"
 #include "platform/pkt/libpkt.h"
@@ -162,14 +161,10 @@ int render_shells(EfctSphericalSonicWork* w, EfctSphericalSonicInitData* d, zuMa
 }  // namespace
 
 void* EfctSphericalSonicCreate(EfctParticleRenderWork* renderWork) {
-    if (!renderWork || !renderWork->initData) return nullptr;
-    auto* w = static_cast<EfctSphericalSonicWork*>(zuMalloc(sizeof(EfctSphericalSonicWork)));
+    auto* w = EfctPRenderWorkAttach<EfctSphericalSonicWork>(renderWork);
     if (!w) return nullptr;
-    std::memset(w, 0, sizeof *w);
-    renderWork->renderWork = w;
-    auto* d = static_cast<EfctSphericalSonicInitData*>(renderWork->initData->renderInitData.get());
+    const EfctSphericalSonicInitData* d = w->initData;
     w->type = EFCT_P_SPHERICAL_SONIC;
-    w->initData = d;
     w->mat = renderWork->frame ? EfctFrameGetLTM(renderWork->frame) : nullptr;
     w->fadeRate = 1.0f;
     if (!d) return w;
@@ -193,10 +188,7 @@ void* EfctSphericalSonicCreate(EfctParticleRenderWork* renderWork) {
 }
 
 void* EfctSphericalSonicDestroy(EfctParticleRenderWork* renderWork) {
-    if (!renderWork) return nullptr;
-    renderWork->renderFunc = nullptr;
-    auto* w = static_cast<EfctSphericalSonicWork*>(renderWork->renderWork);
-    renderWork->renderWork = nullptr;
+    auto* w = EfctPRenderWorkDetach<EfctSphericalSonicWork>(renderWork);
     if (!w) return nullptr;
     if (w->efctCtrl2D) EfctCtrl2DObjDestroy(w->efctCtrl2D);
     if (w->radiusControl) EfctSphereRKeyDestroy(w->radiusControl);

@@ -79,14 +79,10 @@ void place(EfctPThunderWork* w, zuMat* lMat, const EfctParticle* p, zuMat* M) {
 }  // namespace
 
 void* EfctPThunderCreate(EfctParticleRenderWork* renderWork) {
-    if (!renderWork || !renderWork->initData) return nullptr;
-    auto* w = static_cast<EfctPThunderWork*>(zuMalloc(sizeof(EfctPThunderWork)));
+    auto* w = EfctPRenderWorkAttach<EfctPThunderWork>(renderWork);
     if (!w) return nullptr;
-    std::memset(static_cast<void*>(w), 0, sizeof(*w));
-    renderWork->renderWork = w;
     renderWork->renderFunc = EfctPThunderRender;
     w->type = THUNDER_RENDER_TYPE;
-    w->initData = static_cast<EfctPThunderInitData*>(renderWork->initData->renderInitData.get());
     w->mat = renderWork->frame ? EfctFrameGetLTM(renderWork->frame) : nullptr;
     w->fadeRate = 1.0f;
     if (w->initData && w->initData->texDataName.get()) {
@@ -104,10 +100,7 @@ void* EfctPThunderCreate(EfctParticleRenderWork* renderWork) {
 }
 
 void* EfctPThunderDestroy(EfctParticleRenderWork* renderWork) {
-    if (!renderWork) return nullptr;
-    auto* w = static_cast<EfctPThunderWork*>(renderWork->renderWork);
-    renderWork->renderWork = nullptr;
-    renderWork->renderFunc = nullptr;
+    auto* w = EfctPRenderWorkDetach<EfctPThunderWork>(renderWork);
     if (!w) return nullptr;
     EfctFrameClear(&w->target);
     EfctCtrl2DObjDestroy(w->efctCtrl2D);

@@ -1,7 +1,9 @@
 // The renderer part of a particle work: the render type's dispatch and the
 // render pass of one particle work with its hooks.
 #pragma once
+#include "src/game/efct/efct_emitter.h"
 #include "src/game/efct/efct_p_render_epu.h"
+#include "zu/sys/zu_memory.h"
 #include "zu/zu_types.h"
 #include "zu/zu_vector.h"
 
@@ -67,6 +69,41 @@ typedef int (*EfctPRenderWorkSetFakeTexFunc)(EfctParticleRenderWork*, int objNo,
 typedef u32 (*EfctPRenderWorkResetFakeTexFunc)(EfctParticleRenderWork*, int objNo);
 typedef void (*EfctPRenderWorkSetFakeCtrl2DObjFunc)(void* renderWork, void* ctrl2dObj);
 typedef char* (*EfctPRenderWorkUnserializeFunc)(u32 offset, char* top, int allocFlg);
+
+// The opening of a renderer's create: a zeroed work of the renderer's own
+// type attached to the render work, its `initData` the renderer's record.
+// Null, with nothing attached, without a render work or its init data.
+template <class Work>
+Work* EfctPRenderWorkAttach(EfctParticleRenderWork* renderWork) {
+    if (!renderWork || !renderWork->initData) return nullptr;
+    auto* work = static_cast<Work*>(zuCalloc(1, static_cast<int>(sizeof(Work))));
+    if (!work) return nullptr;
+    renderWork->renderWork = work;
+    work->initData = static_cast<decltype(work->initData)>(renderWork->initData->renderInitData.get());
+    return work;
+}
+
+// The opening of a renderer's destroy: its work and render function taken
+// from the render work, so that nothing draws with the freed work and a
+// second destroy finds nothing. Returns the work, null when there was none.
+template <class Work>
+Work* EfctPRenderWorkDetach(EfctParticleRenderWork* renderWork) {
+    if (!renderWork) return nullptr;
+    auto* work = static_cast<Work*>(renderWork->renderWork);
+    renderWork->renderFunc = nullptr;
+    renderWork->renderWork = nullptr;
+    return work;
+}
+
+// A renderer's unserialize over its record's fixer: the stored record at
+// top + offset fixed by `main`; null for offset 0, for a record that is not
+// inside the binary, or when the fixer refuses it.
+template <class InitData>
+char* EfctPRenderRecordUnserialize(u32 offset, char* top, int allocFlg, InitData* (*main)(void*, int)) {
+    if (!offset) return nullptr;
+    void* stored = EfctRecordAt(top, offset, sizeof(InitData));
+    return stored ? reinterpret_cast<char*>(main(stored, allocFlg)) : nullptr;
+}
 
 // The dispatch tables, indexed by render type; an empty slot does nothing.
 extern const EfctPRenderWorkCreateFunc PRenderWorkCreateTable[EFCT_P_KIND_NUMS];

@@ -210,6 +210,18 @@ TEST_F(AnimRender, TrailingCopiesFadeBehindTheParticle) {
     }
 }
 
+TEST_F(AnimRender, DestroyTakesBackTheWorkAndItsDraw) {
+    AnimRecordDesc d;
+    d.flg = EFCT_P_R_ANIM_POINT;
+    d.colors = {{0, 0.0f, 255, 255, 255, 128}};
+    EfctParticleWork* w = Make(d);
+    ASSERT_NE(w->renderWork.renderFunc, nullptr);
+    EfctParticleRenderWorkDestroy(&w->renderWork);
+    EXPECT_EQ(w->renderWork.renderWork, nullptr) << "the freed work is not left behind";
+    EXPECT_EQ(w->renderWork.renderFunc, nullptr);
+    EXPECT_EQ(Render(w, Particles(w, 1)), 0) << "nothing draws with the freed work";
+}
+
 TEST_F(AnimRender, AnimationKeysChooseTheObject) {
     AnimRecordDesc d;
     d.flg = EFCT_P_R_ANIM_POINT;

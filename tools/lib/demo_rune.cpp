@@ -74,11 +74,13 @@ std::vector<uint32_t> Script(std::initializer_list<std::vector<uint32_t>> parts)
     return s;
 }
 
-std::vector<uint32_t> Wait(float t) {
+uint32_t FloatBits(float v) {
     uint32_t bits;
-    std::memcpy(&bits, &t, 4);
-    return EfctInst(EFCT_INST_WAIT_TIME, {bits});
+    std::memcpy(&bits, &v, 4);
+    return bits;
 }
+
+std::vector<uint32_t> Wait(float t) { return EfctInst(EFCT_INST_WAIT_TIME, {FloatBits(t)}); }
 
 // A node that runs `script` and draws nothing.
 std::vector<CdDarEntry> NodeEffect(uint32_t header, uint32_t binary, const char* name, std::vector<uint32_t> script) {
@@ -136,12 +138,6 @@ int DemoRuneDataID() { return efct_data[DEMO_RUNE_MAGIC].data_id; }
 
 namespace {
 
-uint32_t FloatBits(float v) {
-    uint32_t bits;
-    std::memcpy(&bits, &v, 4);
-    return bits;
-}
-
 // The sparks on the struck cell: pale blue stars thrown up from the whole
 // cell, high above the unit standing on it, added to what lies behind them.
 Bytes RuneSparkRecord() {
@@ -181,7 +177,8 @@ Bytes RuneBinary() {
     EfctNode root;
     root.id = EFCT_TYPE_SLG_MAGIC;
     root.name = "rune";
-    root.scripts = {Script({EfctInst(INST_SET_CHILD_INST, {ROOT_GLARE_CHILD, 0}), EfctInst(INST_SLG_DAMAGE_BY_NO, {FloatBits(0.1f), 1}), Wait(3.0f),
+    root.scripts = {Script({EfctInst(INST_SET_CHILD_INST, {ROOT_GLARE_CHILD, 0}),
+                            EfctInst(INST_SLG_DAMAGE_BY_NO, {FloatBits(0.1f), 1}), Wait(3.0f),
                             EfctInst(INST_SLG_WAIT_ALL_CELLS), EfctInst(INST_END_MAGIC, {FloatBits(0.2f)}),
                             EfctInst(EFCT_INST_END)})};
     EfctMagicControlDesc md;
@@ -191,15 +188,7 @@ Bytes RuneBinary() {
     b.Add(root);
     // The damage reaction the struck target plays (the battle's damage
     // motion and numbers come with it).
-    EfctNode dmg;
-    dmg.id = 48;
-    dmg.name = "dmg";
-    EfctMagicControlDesc one;
-    one.sourceNums = 1;
-    one.targetNums = 1;
-    dmg.typeData = {BuildEfctMagicControlRecord(one)};
-    dmg.scripts = {Script({Wait(0.5f), EfctInst(EFCT_INST_END)})};
-    b.Add(dmg);
+    b.Add(EfctDamageReactionNode(0.5f));
     // The grid-cell effect: a node that lives 2.5 s over the sparks.
     EfctNode cell;
     cell.id = 63;

@@ -734,6 +734,18 @@ std::vector<uint32_t> Words(std::initializer_list<std::vector<uint32_t>> insts) 
 }
 }  // namespace
 
+EfctNode EfctDamageReactionNode(float life) {
+    EfctNode dmg;
+    dmg.id = 48;
+    dmg.name = "dmg";
+    EfctMagicControlDesc one;
+    one.sourceNums = 1;
+    one.targetNums = 1;
+    dmg.typeData = {BuildEfctMagicControlRecord(one)};
+    dmg.scripts = {Words({EfctInst(EFCT_INST_WAIT_TIME, {FloatWord(life)}), EfctInst(EFCT_INST_END)})};
+    return dmg;
+}
+
 Bytes EfctSlgMagicBinary(const EfctSlgMagicDesc& d, EfctRecordBreak how) {
     EfctBinaryBuilder b;
     EfctNode root;
@@ -745,15 +757,7 @@ Bytes EfctSlgMagicBinary(const EfctSlgMagicDesc& d, EfctRecordBreak how) {
     root.typeData = {EfctSlgMagicRecord(md, how)};
     root.children = {1, 2};
     b.Add(root);
-    EfctNode dmg;
-    dmg.id = 48;
-    dmg.name = "dmg";
-    EfctMagicControlDesc one;
-    one.sourceNums = 1;
-    one.targetNums = 1;
-    dmg.typeData = {BuildEfctMagicControlRecord(one)};
-    dmg.scripts = {Words({EfctInst(EFCT_INST_WAIT_TIME, {FloatWord(0.2f)}), EfctInst(EFCT_INST_END)})};
-    b.Add(dmg);
+    b.Add(EfctDamageReactionNode(0.2f));
     EfctNode grid;
     grid.id = 63;
     grid.name = "grid";

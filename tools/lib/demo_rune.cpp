@@ -44,6 +44,8 @@ constexpr uint16_t NODE_TYPE = 25;
 // The rune's effect area: the aimed cell alone (the sample areas leave out
 // the centre), in an area type nothing else of the demo uses.
 constexpr s16 DEMO_RUNE_EFFECT_AREA = 139;
+// The magic's target selection: units not of the caster's side.
+constexpr u8 DEMO_RUNE_SELECT_ENEMIES = 2;
 // Effect ids the battle starts from table 0 (support commands, unit changes,
 // level up, the end of an attack, damage cells).
 constexpr int TABLE0_IDS = 21;
@@ -125,6 +127,8 @@ void DemoGiveHeroRune(std::vector<SCharaDataPre>& charas, std::vector<CdDarEntry
     // The magic strikes the aimed cell alone, where the enemy stands.
     std::vector<_SLG_MAGIC_DATA> magics = SampleMagics();
     magics[DEMO_RUNE_MAGIC].Area[0].area[1] = DEMO_RUNE_EFFECT_AREA;
+    // Enemies on it are its targets (the sample's select type 1 takes none).
+    magics[DEMO_RUNE_MAGIC].select_type = DEMO_RUNE_SELECT_ENEMIES;
     std::vector<AreaShape> areas = SampleAreaShapes();
     areas[DEMO_RUNE_EFFECT_AREA] = {{SLGGRID_POS{}}, 0};
     for (CdDarEntry& e : entries) {

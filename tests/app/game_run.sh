@@ -7,7 +7,7 @@
 # card), workers (the same frames drawn by one GS worker and by eight) and
 # movies (the opening movie's pictures in frames, and its skip),
 # particles (the battle map's ember fountain and rain) and magic (a rune
-# cast's darkening in the first battle).
+# cast's darkening and cell sparks in the first battle).
 # Runs with a pad script start the console's clock at its fixed date by
 # themselves; the others are given it (--clock), so that every run is the
 # same whatever the host's time.
@@ -16,8 +16,8 @@
 # text in frames, for the parts readable and battle; MKSAVE: the save
 # builder, for the part cards; FRAME_BLOCKS: the checker of test movie
 # pictures in frames, for the part movies; FRAME_COLOUR, the counter of
-# ember-coloured pixels and mean luminance, for the parts particles and
-# magic, and MKDEMODISC, for the part particles)
+# ember-, rain- or spark-coloured pixels and mean luminance, for the parts
+# particles and magic, and MKDEMODISC, for the part particles)
 set -euo pipefail
 part=$1
 game=$2
@@ -162,11 +162,14 @@ battle() {
 # scripts/battle-rune.pad casts the hero's rune in the first battle: over
 # the battle map (a box no window covers) the cast's darkening takes the mean
 # luminance below 0.7 of the cast's first frame (3,110), and once the cast
-# has ended the map is back within 5 % of it; the battle goes on to the world
-# map, and no file is refused or missing.
+# has ended the map is back within 5 % of it; during the cast the rune's
+# sparks rise on the struck cell (the enemy's: a box between the enemy and
+# the hero), where nothing of their colour shows in the frame before; the
+# battle goes on to the world map, and no file is refused or missing.
 RUNE_BOX="180 176 440 350"
+RUNE_CELL_BOX="338 195 356 258"
 magic() {
-  local pad before during after
+  local pad before during after n
   pad="$(dirname "$0")/../../scripts/battle-rune.pad"
   mkdir "$work/card" "$work/frames"
   "$game" --disc "$disc" --card0 "$work/card" --pad "$pad" --frames 5700 --dump-frames "$work/frames" --dump-every 10 \
@@ -180,6 +183,10 @@ magic() {
     fail "magic: luminance $during during the cast against $before before it"
   awk -v b="$before" -v a="$after" 'BEGIN { r = a / b; exit !(r > 0.95 && r < 1.05) }' ||
     fail "magic: luminance $after after the cast against $before before it"
+  read -r _ n _ _ < <("$frame_colour" "$work/frames/frame003110.png" $RUNE_CELL_BOX rune)
+  [ "$n" -eq 0 ] || fail "magic: $n spark pixels on the struck cell before the cast"
+  read -r _ n _ _ < <("$frame_colour" "$work/frames/frame003160.png" $RUNE_CELL_BOX rune)
+  [ "$n" -ge 20 ] || fail "magic: $n spark pixels on the struck cell during the cast"
   grep -q "^Worldmap Mode Change = worldmap" "$work/magic.out" ||
     fail "magic: the world map did not follow the battle: $(cat "$work/magic.out")"
 }

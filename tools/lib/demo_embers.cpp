@@ -22,6 +22,7 @@ namespace {
 constexpr int EMBER_KIND = 1;
 constexpr int EMBER_EVENT_POINT = 0;
 constexpr uint16_t EFCT_INST_SET_FLAG = 3;
+constexpr uint16_t EFCT_INST_START = 5;
 constexpr uint8_t EMBER_BLEND_ADD = 1;
 constexpr int EMBER_TEX_SIZE = 16;
 constexpr const char* EMBER_ANIM_NAME = "ember";
@@ -59,12 +60,8 @@ Bytes DemoEmberRenderRecord() {
     return BuildSpriteRenderRecord(r);
 }
 
-namespace {
-
-// A one-part, one-frame 2D animation showing the whole of a w x h texture,
-// and the texture: entries anim and tex.
-std::vector<CdDarEntry> OnePartAnimation(uint32_t anim, uint32_t tex, uint32_t texNo, int w, int h,
-                                         const std::function<uint32_t(int, int)>& texel) {
+std::vector<CdDarEntry> DemoOnePartAnimation(uint32_t anim, uint32_t tex, uint32_t texNo, int w, int h,
+                                             const std::function<uint32_t(int, int)>& texel) {
     TwoDoPart part;
     part.texId = static_cast<int16_t>(texNo);
     part.texW = static_cast<int16_t>(w);
@@ -77,20 +74,20 @@ std::vector<CdDarEntry> OnePartAnimation(uint32_t anim, uint32_t tex, uint32_t t
     return {{anim, 0, BuildTwoDo(desc)}, TexEntry(tex, texNo, w, h, texel)};
 }
 
-}  // namespace
+uint32_t DemoSparkTexel(int x, int y, int size, uint32_t rgb) {
+    const float r = static_cast<float>(size) / 2.0f;
+    const float dx = (static_cast<float>(x) + 0.5f - r) / r;
+    const float dy = (static_cast<float>(y) + 0.5f - r) / r;
+    const float k = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy));
+    const auto a = static_cast<uint32_t>(128.0f * k);
+    return a << 24 | (rgb & 0xFFFFFFu);
+}
 
 std::vector<CdDarEntry> DemoEmberAnimation(uint32_t base) {
-    // A soft round spark: warm white at the heart, its alpha falling to
-    // nothing at the rim.
-    constexpr float R = EMBER_TEX_SIZE / 2.0f;
-    return OnePartAnimation(base + DEMO_EMBER_ANIM, base + DEMO_EMBER_TEX, DEMO_EMBER_TEX_NO, EMBER_TEX_SIZE,
-                            EMBER_TEX_SIZE, [](int x, int y) {
-                                const float dx = (static_cast<float>(x) + 0.5f - R) / R;
-                                const float dy = (static_cast<float>(y) + 0.5f - R) / R;
-                                const float k = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy));
-                                const auto a = static_cast<uint32_t>(128.0f * k);
-                                return a << 24 | 0x78C8FFu;
-                            });
+    // A warm white spark.
+    return DemoOnePartAnimation(base + DEMO_EMBER_ANIM, base + DEMO_EMBER_TEX, DEMO_EMBER_TEX_NO, EMBER_TEX_SIZE,
+                                EMBER_TEX_SIZE,
+                                [](int x, int y) { return DemoSparkTexel(x, y, EMBER_TEX_SIZE, 0x78C8FFu); });
 }
 
 Bytes DemoEffectList(uint32_t base) {
@@ -99,27 +96,29 @@ Bytes DemoEffectList(uint32_t base) {
                       25.0f);
 }
 
-namespace {
-
-// A shown particle-parts node of `record` (only visible instances join the
-// drawing list) that lives while its particles do, its binary and its data
-// header naming its one 2D animation and texture.
-std::vector<CdDarEntry> ParticleEffectEntries(const char* name, Bytes record, const char* animName, uint32_t header,
-                                              uint32_t binary, uint32_t anim, uint32_t tex) {
+EfctNode DemoParticleNode(const char* name, Bytes record, bool start) {
     EfctNode node;
     node.id = EFCT_PARTICLE_PARTS;
     node.name = name;
-    node.scripts = {[] {
-        std::vector<uint32_t> s = EfctInst(EFCT_INST_SET_FLAG, {static_cast<uint32_t>(EFCT_FLG_VISIBLE), 1});
-        const std::vector<uint32_t> wait = EfctInst(EFCT_INST_TYPE_BASE + 1);
-        s.insert(s.end(), wait.begin(), wait.end());
-        const std::vector<uint32_t> end = EfctInst(0);
-        s.insert(s.end(), end.begin(), end.end());
-        return s;
-    }()};
+    std::vector<uint32_t> s;
+    const auto add = [&s](const std::vector<uint32_t>& inst) { s.insert(s.end(), inst.begin(), inst.end()); };
+    if (start) add(EfctInst(EFCT_INST_START));
+    add(EfctInst(EFCT_INST_SET_FLAG, {static_cast<uint32_t>(EFCT_FLG_VISIBLE), 1}));
+    add(EfctInst(EFCT_INST_TYPE_BASE + 1));
+    add(EfctInst(0));
+    node.scripts = {std::move(s)};
     node.typeData = {std::move(record)};
+    return node;
+}
+
+namespace {
+
+// A particle-parts effect of `record` with its binary and its data header
+// naming its one 2D animation and texture.
+std::vector<CdDarEntry> ParticleEffectEntries(const char* name, Bytes record, const char* animName, uint32_t header,
+                                              uint32_t binary, uint32_t anim, uint32_t tex) {
     EfctBinaryBuilder bin;
-    bin.Add(node);
+    bin.Add(DemoParticleNode(name, std::move(record), false));
     EfctDataHeaderDesc desc;
     desc.efctDarID = static_cast<int32_t>(binary);
     // The renderer finds its 2D animation and texture by this name.
@@ -175,7 +174,7 @@ Bytes DemoRainParticleRecord() {
 std::vector<CdDarEntry> DemoRainAnimation(uint32_t base) {
     // Pale blue, brightest along the streak's middle row (t) and fading
     // toward its far end (s).
-    return OnePartAnimation(base + DEMO_RAIN_ANIM, base + DEMO_RAIN_TEX, DEMO_RAIN_TEX_NO, RAIN_TEX_W, RAIN_TEX_H,
+    return DemoOnePartAnimation(base + DEMO_RAIN_ANIM, base + DEMO_RAIN_TEX, DEMO_RAIN_TEX_NO, RAIN_TEX_W, RAIN_TEX_H,
                             [](int x, int y) {
                                 const float across =
                                     1.0f - std::fabs((static_cast<float>(y) + 0.5f) / (RAIN_TEX_H / 2.0f) - 1.0f);

@@ -4,10 +4,12 @@
 // entries from the map's base.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/cdvd/cd_darfile.h"
 #include "tools/lib/bytes.h"
+#include "tools/lib/efct_builder.h"
 
 namespace mk {
 
@@ -43,6 +45,19 @@ Bytes DemoRainParticleRecord();
 // The rain's streak texture's 2D animation and texture (entries
 // DEMO_RAIN_ANIM and DEMO_RAIN_TEX).
 std::vector<CdDarEntry> DemoRainAnimation(uint32_t base);
+
+// A one-part, one-frame 2D animation showing the whole of a w x h texture,
+// and the texture: entries anim and tex.
+std::vector<CdDarEntry> DemoOnePartAnimation(uint32_t anim, uint32_t tex, uint32_t texNo, int w, int h,
+                                             const std::function<uint32_t(int, int)>& texel);
+// A soft round spark of `rgb` (0xBBGGRR) for the sprite renderers: the
+// colour at the heart, its alpha falling to nothing at the rim.
+uint32_t DemoSparkTexel(int x, int y, int size, uint32_t rgb);
+
+// A shown particle-parts node of `record` (only visible instances join the
+// drawing list) that lives while its particles do; with `start` it starts
+// itself (a child, which nothing else starts).
+EfctNode DemoParticleNode(const char* name, Bytes record, bool start);
 
 // The map's effect list naming the fountain and the rain, and every entry
 // each needs.

@@ -4,9 +4,17 @@
 #include <cstring>
 
 #include "src/game/efct/efct_basic.h"
+#include "src/game/efct/efct_filter.h"
+#include "src/game/efct/efct_magic_control.h"
+#include "src/game/slg/slg_grid_area.h"
 #include "src/game/slg/slg_rune.h"
+#include "src/game/slg/sys/slg_magic.h"
 #include "src/game/slg/sys/slg_sphere.h"
+#include "tools/lib/demo_embers.h"
 #include "tools/lib/efct_builder.h"
+#include "tools/lib/efct_screen_builder.h"
+#include "tools/lib/particle_builder.h"
+#include "tools/lib/slgdata_builder.h"
 #include "tools/lib/slgefct_builder.h"
 #include "tools/lib/slgtable_builder.h"
 
@@ -23,10 +31,21 @@ constexpr uint32_t COMMON_BINARY = 14106;
 // The hero's (75) hit marks, normal and critical, and the enemy's sword
 // blows, normal and critical; each names a binary at entry + 1.
 constexpr uint32_t HIT_MARKS[] = {43624, 43627, 51622, 54123};
-// The magic's binary beside its header.
+// The magic's binary beside its header, and its sparks' 2D animation and
+// texture (the texture's number is its own).
 constexpr uint32_t RUNE_BINARY = 61900;
+constexpr uint32_t RUNE_SPARK_ANIM = 61901;
+constexpr uint32_t RUNE_SPARK_TEX = 61902;
+constexpr uint32_t RUNE_SPARK_TEX_NO = 0x1022;
+constexpr int RUNE_SPARK_TEX_SIZE = 16;
+constexpr const char* RUNE_SPARK_ANIM_NAME = "runespark";
 // The node type: an instance that only runs its script.
 constexpr uint16_t NODE_TYPE = 25;
+// The rune's effect area: the aimed cell alone (the sample areas leave out
+// the centre), in an area type nothing else of the demo uses.
+constexpr s16 DEMO_RUNE_EFFECT_AREA = 139;
+// The magic's target selection: units not of the caster's side.
+constexpr u8 DEMO_RUNE_SELECT_ENEMIES = 2;
 // Effect ids the battle starts from table 0 (support commands, unit changes,
 // level up, the end of an attack, damage cells).
 constexpr int TABLE0_IDS = 21;
@@ -36,6 +55,20 @@ constexpr size_t DEMO_ENEMY_CHARA = 2;
 // waits then see the frame time).
 constexpr uint16_t INST_SET_FLAG = 3;
 constexpr uint16_t INST_START = 5;
+// Hangs a child's frame under this instance's (child, reset to identity).
+constexpr uint16_t INST_CHILD_FRAME_SET_PARENT = 13;
+// Starts a child's script (child, script entry): nothing runs a child's
+// script but its parent's.
+constexpr uint16_t INST_SET_CHILD_INST = 15;
+// The rune's glare part among its root's children (after the damage
+// reaction and the grid-cell effect, which only serve as descriptions).
+constexpr uint32_t ROOT_GLARE_CHILD = 2;
+// Battle-map magic instructions: damage cells started by number, the wait
+// for every cell's effect, the end of the magic (which releases the
+// characters).
+constexpr uint16_t INST_SLG_DAMAGE_BY_NO = 0xC002;
+constexpr uint16_t INST_SLG_WAIT_ALL_CELLS = 0xC006;
+constexpr uint16_t INST_END_MAGIC = 0x802B;
 
 std::vector<uint32_t> Script(std::initializer_list<std::vector<uint32_t>> parts) {
     std::vector<uint32_t> s;
@@ -43,11 +76,13 @@ std::vector<uint32_t> Script(std::initializer_list<std::vector<uint32_t>> parts)
     return s;
 }
 
-std::vector<uint32_t> Wait(float t) {
+uint32_t FloatBits(float v) {
     uint32_t bits;
-    std::memcpy(&bits, &t, 4);
-    return EfctInst(EFCT_INST_WAIT_TIME, {bits});
+    std::memcpy(&bits, &v, 4);
+    return bits;
 }
+
+std::vector<uint32_t> Wait(float t) { return EfctInst(EFCT_INST_WAIT_TIME, {FloatBits(t)}); }
 
 // A node that runs `script` and draws nothing.
 std::vector<CdDarEntry> NodeEffect(uint32_t header, uint32_t binary, const char* name, std::vector<uint32_t> script) {
@@ -71,6 +106,9 @@ std::vector<CdDarEntry> DemoBattleEffectEntries() {
     std::vector<CdDarEntry> out = BuildSlgCommonEfctTables({TABLE0_ENTRY, TABLE1_ENTRY}, {table0, table1});
     for (CdDarEntry& e : NodeEffect(COMMON_HEADER, COMMON_BINARY, "common", Script({EfctInst(INST_START), Wait(0.5f), EfctInst(EFCT_INST_END)})))
         out.push_back(std::move(e));
+    // The system glare, which a rune's cast eases the glare into.
+    out.push_back({static_cast<uint32_t>(EFCT_SYSTEM_GLARE_HEADER_ENTRY), 0, BuildSystemGlareHeader()});
+    out.push_back({static_cast<uint32_t>(EFCT_SYSTEM_GLARE_BINARY_ENTRY), 0, BuildSystemGlareBinary()});
     for (uint32_t mark : HIT_MARKS)
         for (CdDarEntry& e : NodeEffect(mark, mark + 1, "hitmark", Script({EfctInst(INST_START), Wait(0.3f), EfctInst(EFCT_INST_END)})))
             out.push_back(std::move(e));
@@ -86,20 +124,108 @@ void DemoGiveHeroRune(std::vector<SCharaDataPre>& charas, std::vector<CdDarEntry
     std::vector<_SLG_SPHERE_DATA> spheres = SampleSpheres();
     // Info bits 0x100 and 0x8: the battle offers the rune and lets it be cast.
     spheres[DEMO_RUNE_SPHERE].info |= 0x8 | 0x100;
-    for (CdDarEntry& e : entries)
+    // The magic strikes the aimed cell alone, where the enemy stands.
+    std::vector<_SLG_MAGIC_DATA> magics = SampleMagics();
+    magics[DEMO_RUNE_MAGIC].Area[0].area[1] = DEMO_RUNE_EFFECT_AREA;
+    // Enemies on it are its targets (the sample's select type 1 takes none).
+    magics[DEMO_RUNE_MAGIC].select_type = DEMO_RUNE_SELECT_ENEMIES;
+    std::vector<AreaShape> areas = SampleAreaShapes();
+    areas[DEMO_RUNE_EFFECT_AREA] = {{SLGGRID_POS{}}, 0};
+    for (CdDarEntry& e : entries) {
         if (e.no == SLG_SPHERE_DATA_ID) e.bytes = SphereTable(spheres);
+        if (e.no == SLG_MAGIC_DATA_ID) e.bytes = MagicTable(magics);
+        if (e.no == SLGGRID_AREA_DATA_ID) e.bytes = AreaData(areas);
+    }
 }
 
 int DemoRuneDataID() { return efct_data[DEMO_RUNE_MAGIC].data_id; }
 
+namespace {
+
+// The sparks on the struck cell: pale blue stars thrown up from the whole
+// cell, high above the unit standing on it, added to what lies behind them.
+Bytes RuneSparkRecord() {
+    ParticleDesc d = ParticleSampleDesc(80.0f, 192);
+    d.ageMax = 1.5f;
+    d.ageMaxChange = 0.3f;
+    d.vel = {{0, 0.0f, 60.0f, 10.0f, 10.0f}};
+    d.size = {{0, 0.0f, 8.0f, 2.0f}};
+    SpriteRenderDesc r;
+    r.blendMode = 1;
+    r.colors = {{1, 0.0f, 128, 128, 128, 128}, {1, 1.0f, 96, 112, 128, 128}, {1, 1.5f, 64, 80, 128, 0}};
+    r.anims = {{0, 0.0f, 0, -1, 0.0f, 0.0f}};
+    r.scales = {{1, 0.0f, 1024}, {1, 1.5f, 768}};
+    r.animName = RUNE_SPARK_ANIM_NAME;
+    return BuildParticleWorkRecordWithForces(BuildParticleData(d), BuildEmitterRecord(SquareEmitterDesc(90.0f, 90.0f)),
+                                             BuildSpriteRenderRecord(r), {GravityForce(2.0f)});
+}
+
+// The cast's own glare part: it shows nothing by its own keys (no colour),
+// and as the battle's glare work it is eased into the system glare while
+// the rune is cast.
+Bytes RuneGlareRecord() {
+    FilterPartsDesc d;
+    d.head.kind = EFCT_FILTER_KIND_GLARE;
+    d.head.drawCount = 4;
+    d.head.glareMode = 2;
+    d.colorKey = {{1, 0.0f, 0, 0, 0, 0}, {1, 1.0f, 0, 0, 0, 0}};
+    d.valueKey = {{1, 0.0f, 1.0f}, {1, 1.0f, 1.0f}};
+    return BuildFilterPartsRecord(d);
+}
+
+// Magic 9 on the battle map: the struck cell's sparks and its damage
+// reaction start at once; the cast holds three seconds, then the magic ends
+// and releases the characters.
+Bytes RuneBinary() {
+    EfctBinaryBuilder b;
+    EfctNode root;
+    root.id = EFCT_TYPE_SLG_MAGIC;
+    root.name = "rune";
+    root.scripts = {Script({EfctInst(INST_SET_CHILD_INST, {ROOT_GLARE_CHILD, 0}),
+                            EfctInst(INST_SLG_DAMAGE_BY_NO, {FloatBits(0.1f), 1}), Wait(3.0f),
+                            EfctInst(INST_SLG_WAIT_ALL_CELLS), EfctInst(INST_END_MAGIC, {FloatBits(0.2f)}),
+                            EfctInst(EFCT_INST_END)})};
+    EfctMagicControlDesc md;
+    md.gridNums = 1;
+    root.typeData = {EfctSlgMagicRecord(md)};
+    root.children = {1, 2, 4};
+    b.Add(root);
+    // The damage reaction the struck target plays (the battle's damage
+    // motion and numbers come with it).
+    b.Add(EfctDamageReactionNode(0.5f));
+    // The grid-cell effect: a node that lives 2.5 s over the sparks.
+    EfctNode cell;
+    cell.id = 63;
+    cell.name = "cell";
+    cell.typeData = {EfctNodeRecord(0)};
+    cell.scripts = {Script({EfctInst(INST_CHILD_FRAME_SET_PARENT, {0, 1}), EfctInst(INST_SET_CHILD_INST, {0, 0}),
+                            Wait(2.5f), EfctInst(EFCT_INST_END)})};
+    cell.children = {3};
+    b.Add(cell);
+    b.Add(DemoParticleNode("sparks", RuneSparkRecord(), true));
+    EfctNode glare;
+    glare.id = EFCT_TYPE_FILTER_PARTS;
+    glare.name = "glare";
+    glare.typeData = {RuneGlareRecord()};
+    glare.scripts = {Script({EfctInst(INST_START), EfctInst(EFCT_INST_END)})};
+    b.Add(glare);
+    return b.Build();
+}
+
+}  // namespace
+
 bool DemoRuneArchive(std::vector<unsigned char>& out, std::string& error) {
-    // Three seconds of cast, then the released bit (0x1) for the battle's
-    // rune wait, half a second more, and the end of the script.
-    const std::vector<uint32_t> script =
-        Script({Wait(3.0f), EfctInst(INST_SET_FLAG, {1u, 1u}), Wait(0.5f), EfctInst(EFCT_INST_END)});
     const uint32_t header = static_cast<uint32_t>(efct_data[DEMO_RUNE_MAGIC].edh_id);
-    return CdDarBuild(NodeEffect(header, RUNE_BINARY, "rune", script), static_cast<uint32_t>(DemoRuneDataID()), out,
-                      error);
+    EfctDataHeaderDesc desc;
+    desc.efctDarID = static_cast<int32_t>(RUNE_BINARY);
+    desc.anims = {{RUNE_SPARK_ANIM_NAME, static_cast<int32_t>(RUNE_SPARK_ANIM), static_cast<int32_t>(RUNE_SPARK_TEX)}};
+    std::vector<CdDarEntry> entries = {{header, 0, BuildEfctDataHeader(desc)}, {RUNE_BINARY, 0, RuneBinary()}};
+    for (CdDarEntry& e : DemoOnePartAnimation(RUNE_SPARK_ANIM, RUNE_SPARK_TEX, RUNE_SPARK_TEX_NO, RUNE_SPARK_TEX_SIZE,
+                                              RUNE_SPARK_TEX_SIZE, [](int x, int y) {
+                                                  return DemoSparkTexel(x, y, RUNE_SPARK_TEX_SIZE, 0xFFD8B0u);
+                                              }))
+        entries.push_back(std::move(e));
+    return CdDarBuild(entries, static_cast<uint32_t>(DemoRuneDataID()), out, error);
 }
 
 }  // namespace mk

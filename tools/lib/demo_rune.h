@@ -1,6 +1,7 @@
 // The demo battle's effects: the common-effect tables with one small common
-// effect, the hero's hit marks, and the hero's rune with the data file of its
-// magic, whose cast the battle frames with glare and darkening.
+// effect, the hero's hit marks, the system glare, and the hero's rune with
+// the data file of its magic, whose cast the battle frames with glare and
+// darkening.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -17,16 +18,18 @@ constexpr int DEMO_RUNE_SPHERE = 8;
 constexpr int DEMO_RUNE_MAGIC = 9;
 
 // The common-effect tables (top level 14102, tables 0 and 1 naming one small
-// effect for every id the battle starts) and the hit-mark effects of the
-// demo's blows, for the battle's resident archive.
+// effect for every id the battle starts), the hit-mark effects of the demo's
+// blows and the system glare data (42885), for the battle's resident archive.
 std::vector<CdDarEntry> DemoBattleEffectEntries();
 
 // Gives the hero the rune and makes the rune usable in the sphere table
 // among the resident entries.
 void DemoGiveHeroRune(std::vector<SCharaDataPre>& charas, std::vector<CdDarEntry>& entries, int hero);
 
-// The magic's data file (its data id and archive): an effect that holds the
-// cast for three seconds, then releases the characters and ends.
+// The magic's data file (its data id and archive): a battle-map magic whose
+// cell effect (rising sparks) and damage reaction start on the struck cell;
+// its glare part is eased into the system glare; it holds the cast for
+// three seconds, then ends the magic, which releases the characters.
 int DemoRuneDataID();
 bool DemoRuneArchive(std::vector<unsigned char>& out, std::string& error);
 

@@ -721,6 +721,15 @@ Bytes EfctSampleModelBinary(EfctRecordBreak how) {
     return b.Build();
 }
 
+EfctNode EfctDamageReactionNode(float life) {
+    EfctMagicControlDesc one;
+    one.sourceNums = 1;
+    one.targetNums = 1;
+    EfctNode dmg = EfctMagicControlNode(48, "dmg", one);
+    dmg.scripts = {EfctWaitScript(life)};
+    return dmg;
+}
+
 Bytes EfctSlgMagicBinary(const EfctSlgMagicDesc& d, EfctRecordBreak how) {
     EfctBinaryBuilder b;
     EfctNode root;
@@ -732,12 +741,7 @@ Bytes EfctSlgMagicBinary(const EfctSlgMagicDesc& d, EfctRecordBreak how) {
     root.typeData = {EfctSlgMagicRecord(md, how)};
     root.children = {1, 2};
     b.Add(root);
-    EfctMagicControlDesc one;
-    one.sourceNums = 1;
-    one.targetNums = 1;
-    EfctNode dmg = EfctMagicControlNode(48, "dmg", one);
-    dmg.scripts = {EfctWaitScript(0.2f)};
-    b.Add(dmg);
+    b.Add(EfctDamageReactionNode(0.2f));
     EfctNode grid;
     grid.id = 63;
     grid.name = "grid";

@@ -303,6 +303,10 @@ Bytes EfctUniteSampleBinary(EfctRecordBreak how = EfctRecordBreak::None);
 // reserved words; OffsetPastEnd points that offset past the record.
 Bytes EfctSlgMagicRecord(const EfctMagicControlDesc& d, EfctRecordBreak how = EfctRecordBreak::None);
 
+// A damage reaction description (type 48, one source and one target) that
+// lives `life` seconds.
+EfctNode EfctDamageReactionNode(float life);
+
 // A battle-map magic (type 62) running `script`, over a damage reaction
 // (type 48) that lives 0.2 s and a grid-cell child (type 63) that lives
 // `cellLife` seconds.

@@ -2,7 +2,7 @@
 // from game --dump-frames), for the end-to-end test of the demo disc's map
 // effects:
 //
-//   frame_colour PNG X0 Y0 X1 Y1 [rain]
+//   frame_colour PNG X0 Y0 X1 Y1 [rain | rune]
 //
 // An ember pixel is bright and warm: red high and at least 0.8 of green,
 // blue under half of green (embers are added to the picture, so over the
@@ -10,7 +10,10 @@
 // green, red and pink units blue above half their green). It prints
 // "ember N of M": N such pixels among the M of the region. With "rain" it
 // counts the rain's pixels instead, for a region of the dark sky: blue
-// clearly above red and not below green ("rain N of M").
+// clearly above red and not below green ("rain N of M"). With "rune" it
+// counts a rune's cell sparks: bright pale blue, blue high, well above red
+// and not below green ("rune N of M"), which neither the dim rain streaks
+// nor the ground, darkened or not, reach.
 // A second line gives "luminance L", the region's mean luminance (0 to
 // 255, Rec. 601 weights), for the test of a rune cast's darkening.
 #include <algorithm>
@@ -22,9 +25,9 @@
 #include "platform/gs/gs_png.h"
 
 int main(int argc, char** argv) {
-    const bool rain = argc == 7 && std::string(argv[6]) == "rain";
-    if (argc != 6 && !rain) {
-        std::fprintf(stderr, "usage: frame_colour PNG X0 Y0 X1 Y1 [rain]\n");
+    const std::string mode = argc == 7 ? argv[6] : "ember";
+    if ((argc != 6 && argc != 7) || (mode != "ember" && mode != "rain" && mode != "rune")) {
+        std::fprintf(stderr, "usage: frame_colour PNG X0 Y0 X1 Y1 [rain | rune]\n");
         return 2;
     }
     uint32_t w = 0, h = 0;
@@ -47,11 +50,14 @@ int main(int argc, char** argv) {
         for (int x = x0; x < x1; x++) {
             const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
             const int r = p[0], g = p[1], b = p[2];
-            if (rain ? (b >= 16 && b >= r + 6 && b >= g) : (r >= 100 && 10 * r >= 8 * g && 2 * b < g)) found++;
+            const bool hit = mode == "rain"   ? b >= 16 && b >= r + 6 && b >= g
+                             : mode == "rune" ? b >= 96 && b >= r + 24 && b >= g
+                                              : r >= 100 && 10 * r >= 8 * g && 2 * b < g;
+            if (hit) found++;
             luma += 0.299 * r + 0.587 * g + 0.114 * b;
         }
     const int n = (x1 - x0) * (y1 - y0);
-    std::printf("%s %d of %d\n", rain ? "rain" : "ember", found, n);
+    std::printf("%s %d of %d\n", mode.c_str(), found, n);
     std::printf("luminance %.3f\n", luma / n);
     return 0;
 }

@@ -194,8 +194,8 @@ void spark_vertices(const Spark& s, SparkVertices* vtx, zuFVec* corner) {
     const zuMat24& clip = *EfctClipMat24();
     const auto& m = s.m.m;
     constexpr int WORDS = 12;
-    SparkF4 S[2];
-    for (int e = 0; e < SPARK_LANES; e++) S[e / 4][e % 4] = s.st.x + static_cast<float>(e) * (s.st.z - s.st.x) / 6.0f;
+    const SparkF4 S[2] = {s.st.x + SparkF4{0, 1, 2, 3} * (s.st.z - s.st.x) / 6.0f,
+                          s.st.x + SparkF4{4, 5, 6, 7} * (s.st.z - s.st.x) / 6.0f};
     SparkI4 alpha[2];
     for (int e = 0; e < SPARK_LANES; e++) alpha[e / 4][e % 4] = static_cast<int>(e < SPARK_EDGES ? s.edgeAlpha[e] : 0);
     const SparkI4 R = SparkI4{} + static_cast<int>(s.r), G = SparkI4{} + static_cast<int>(s.g);
@@ -641,9 +641,13 @@ EfctGifPacket* EfctSparkPacketSetNew(EfctGifPacket* efctPacket, const zuFVec* no
         // Angle 0 points along the normal; the rings open symmetrically
         // about the start angle. Edge lanes as the vertex pass reads them.
         float lx[SPARK_LANES] = {}, ly[SPARK_LANES] = {}, ux[SPARK_LANES] = {}, uy[SPARK_LANES] = {};
+        const SparkF4 toEdge[2] = {{-3, -2, -1, 0}, {1, 2, 3, 4}};
+        const SparkF4 los[2] = {sSheeta[i] + toEdge[0] * lowerSheeta[i] / 6.0f,
+                                sSheeta[i] + toEdge[1] * lowerSheeta[i] / 6.0f};
+        const SparkF4 ups[2] = {sSheeta[i] + toEdge[0] * upperSheeta[i] / 6.0f,
+                                sSheeta[i] + toEdge[1] * upperSheeta[i] / 6.0f};
         for (int e = 0; e < SPARK_EDGES; e++) {
-            const float lo = sSheeta[i] + static_cast<float>(e - 3) * lowerSheeta[i] / 6.0f;
-            const float up = sSheeta[i] + static_cast<float>(e - 3) * upperSheeta[i] / 6.0f;
+            const float lo = los[e / 4][e % 4], up = ups[e / 4][e % 4];
             float sinLo, cosLo, sinUp, cosUp;
             sinLo = std::sin(lo), cosLo = std::cos(lo);
             if (std::bit_cast<u32>(up) == std::bit_cast<u32>(lo)) {

@@ -39,26 +39,23 @@ constexpr u_int VifUnpackV4_32(u_int qwc, u_int addr, bool tops) {
 // The static chain that runs the program's upload and ends.
 alignas(16) u_long128 load_chain[2];
 
-PART_W* tmpl() { return static_cast<PART_W*>(EePtr(G_PARTICLE_TEMPLATE)); }
+// The template sits at a fixed scratchpad address: resolved once.
+PART_W* tmpl() {
+    static PART_W* const t = static_cast<PART_W*>(EePtr(G_PARTICLE_TEMPLATE));
+    return t;
+}
 
-u_long128* copy_fields(u_long128* dst, const void* src, const int* order, int n) {
+// The record's quadwords in the order given, copied to dst.
+template <int... Order>
+u_long128* copy_fields(u_long128* dst, const void* src) {
     const u_long128* s = static_cast<const u_long128*>(src);
-    for (int i = 0; i < n; i++) std::memcpy(dst + i, s + order[i], 16);
-    return dst + n;
+    for (int o : {Order...}) std::memcpy(dst++, s + o, 16);
+    return dst;
 }
-u_long128* copy_3(u_long128* dst, const void* src) {
-    static const int o[3] = {0, 1, 2};
-    return copy_fields(dst, src, o, 3);
-}
-u_long128* copy_4(u_long128* dst, const void* src) {
-    static const int o[4] = {0, 1, 2, 3};
-    return copy_fields(dst, src, o, 4);
-}
+u_long128* copy_3(u_long128* dst, const void* src) { return copy_fields<0, 1, 2>(dst, src); }
+u_long128* copy_4(u_long128* dst, const void* src) { return copy_fields<0, 1, 2, 3>(dst, src); }
 // pos, color, uv, right, velo, diff
-u_long128* copy_6(u_long128* dst, const void* src) {
-    static const int o[6] = {0, 1, 2, 4, 3, 5};
-    return copy_fields(dst, src, o, 6);
-}
+u_long128* copy_6(u_long128* dst, const void* src) { return copy_fields<0, 1, 2, 4, 3, 5>(dst, src); }
 
 sceVif1Packet* pk() { return &d.packet; }
 u_long128* cursor_qw() { return reinterpret_cast<u_long128*>(d.packet.pCurrent); }
@@ -107,7 +104,11 @@ void batch(const u8* src, int stride, int n, bool ref, int ref_qwc) {
         sceVif1PkAddCode(pk(), VIF_STCYCL_1_1);
         sceVif1PkAddCode(pk(), VifUnpackV4_32(static_cast<u_int>(q), 0, true));
         u_long128* out = cursor_qw();
-        for (int i = 0; i < n; i++) out = d.copy_func(out, src + static_cast<long>(i) * stride);
+        // The sprite records, the common case, copied without a call apiece.
+        if (d.copy_func == copy_6)
+            for (int i = 0; i < n; i++) out = copy_6(out, src + static_cast<long>(i) * stride);
+        else
+            for (int i = 0; i < n; i++) out = d.copy_func(out, src + static_cast<long>(i) * stride);
         set_cursor(out);
         sceVif1PkAddCode(pk(), VifItop(itop));
         sceVif1PkAddCode(pk(), VifMscal(static_cast<u_int>(d.mpg1)));

@@ -45,12 +45,6 @@ const float F_PI = std::bit_cast<float>(0x40490FDAu);
 COSSIN_TABLE cossin_table[CIRCLE_POINT_MAX + 1];
 int prev_n_point;
 
-// ---- packet writes outside libpkt --------------------------------------------
-
-void put_floats(u_int*& at, float a, float b, float c, float d) {
-    EfctKernelPutWords(at, std::bit_cast<u32>(a), std::bit_cast<u32>(b), std::bit_cast<u32>(c), std::bit_cast<u32>(d));
-}
-
 // ---- geometry -----------------------------------------------------------------
 
 zuFVec normalized(const zuFVec& v) {
@@ -79,18 +73,19 @@ u64 xyz_of(const int s[4]) {
 
 constexpr int SPARK_EDGES = 7;    // six sectors
 constexpr int SPARK_ROWS = 7;
+constexpr int SPARK_LANES = 8;   // a row's edges and one lane of padding
 constexpr u32 SPARK_BLOCK_QWC = 44;
 constexpr u32 SPARK_TEX_BLOCK_QWC = 3;
 // The texture block and three sectors, written between two flushes.
 constexpr int SPARK_GROUP_QWC = SPARK_TEX_BLOCK_QWC + 3 * SPARK_BLOCK_QWC;
 
 // One spark as the blocks need it: its plane's points (x, y) at each row and
-// edge, the plane-to-view transform (w of every row equal to its z) and the
+// edge (the last lane of a row unused), the plane-to-view transform (w of every row equal to its z) and the
 // vertex colours and texture rows.
 struct Spark {
     zuMat m;
-    float px[SPARK_ROWS][SPARK_EDGES];
-    float py[SPARK_ROWS][SPARK_EDGES];
+    float px[SPARK_ROWS][SPARK_LANES];
+    float py[SPARK_ROWS][SPARK_LANES];
     float f[SPARK_ROWS];
     u32 edgeAlpha[SPARK_EDGES];
     u32 r, g, b;
@@ -135,52 +130,111 @@ void spark_view(zuMat* out, const zuMat& frame) {
     for (int r = 0; r < 4; r++) out->m[r][3] = out->m[r][2];
 }
 
-// One vertex of a spark as its strips send it: ST, RGBAQ and XYZ2 words,
-// and whether it lies outside the guard volume.
-struct SparkVertex {
-    u32 words[12];
-    bool out;
+// Four float or int lanes: the sparks' vertices are worked four edges at a
+// time, a row's seven edges in two groups.
+typedef float SparkF4 __attribute__((vector_size(16)));
+typedef int SparkI4 __attribute__((vector_size(16)));
+
+SparkF4 spark_f4(const float* v) {
+    SparkF4 r;
+    std::memcpy(&r, v, sizeof r);
+    return r;
+}
+
+// Every vertex of a spark as its strips send it: ST, RGBAQ and XYZ2
+// quadwords, and whether it lies outside the guard volume.
+struct SparkVertices {
+    alignas(16) u32 words[SPARK_ROWS][SPARK_LANES][12];
+    alignas(16) int out[SPARK_ROWS][SPARK_LANES];
 };
 
-// Vu0Ftoi with its common case inline: values inside the int range convert
-// directly; the rest (and NaN) take its saturating rules.
-inline u32 spark_ftoi(float f) {
-    if (f > -2147483648.0f && f < 2147483648.0f) return static_cast<u32>(static_cast<int>(f));
-    return static_cast<u32>(Vu0Ftoi(f));
+SparkI4 spark_in_int_range(SparkF4 f) { return (f > -2147483648.0f) & (f < 2147483648.0f); }
+
+bool spark_all(SparkI4 mask) {
+    typedef long long L2 __attribute__((vector_size(16)));
+    const L2 l = (L2)mask;
+    return (l[0] & l[1]) == -1;
+}
+
+SparkI4 spark_ftoi_lanes(SparkF4 f) {
+    return SparkI4{Vu0Ftoi(f[0]), Vu0Ftoi(f[1]), Vu0Ftoi(f[2]), Vu0Ftoi(f[3])};
+}
+
+// Vu0Ftoi over x, y and z, lane by lane, with the common case in vector form:
+// values inside the int range convert directly; the rest (and NaN) take its
+// saturating rules.
+inline void spark_ftoi(SparkI4* X, SparkI4* Y, SparkI4* Z, SparkF4 x, SparkF4 y, SparkF4 z) {
+    if (spark_all(spark_in_int_range(x) & spark_in_int_range(y) & spark_in_int_range(z))) {
+        *X = __builtin_convertvector(x, SparkI4);
+        *Y = __builtin_convertvector(y, SparkI4);
+        *Z = __builtin_convertvector(z, SparkI4);
+    } else {
+        *X = spark_ftoi_lanes(x);
+        *Y = spark_ftoi_lanes(y);
+        *Z = spark_ftoi_lanes(z);
+    }
+}
+
+// Four lanes' quadwords a, b, c, d (one lane a vertex) as each vertex's
+// quadword (a, b, c, d), stored `stride` words apart from `at`.
+template <class V>
+void spark_store_transposed(u32* at, int stride, V a, V b, V c, V d) {
+    const V ab0 = __builtin_shuffle(a, b, SparkI4{0, 4, 1, 5}), ab1 = __builtin_shuffle(a, b, SparkI4{2, 6, 3, 7});
+    const V cd0 = __builtin_shuffle(c, d, SparkI4{0, 4, 1, 5}), cd1 = __builtin_shuffle(c, d, SparkI4{2, 6, 3, 7});
+    const V r[4] = {__builtin_shuffle(ab0, cd0, SparkI4{0, 1, 4, 5}), __builtin_shuffle(ab0, cd0, SparkI4{2, 3, 6, 7}),
+                    __builtin_shuffle(ab1, cd1, SparkI4{0, 1, 4, 5}), __builtin_shuffle(ab1, cd1, SparkI4{2, 3, 6, 7})};
+    for (int i = 0; i < 4; i++) std::memcpy(at + i * stride, &r[i], 16);
 }
 
 // Every row and edge of a spark, projected once: neighbouring sectors share
-// their edge's vertices.
-void spark_vertices(const Spark& s, SparkVertex (&vtx)[SPARK_ROWS][SPARK_EDGES], zuFVec* corner) {
+// their edge's vertices. Each lane keeps the scalar order of operations, so
+// the words equal a term-by-term projection of each point.
+void spark_vertices(const Spark& s, SparkVertices* vtx, zuFVec* corner) {
     const zuMat24& vs = *zuGetViewScreenMatrix24();
     const zuMat24& clip = *EfctClipMat24();
     const auto& m = s.m.m;
-    float S[SPARK_EDGES];
-    for (int e = 0; e < SPARK_EDGES; e++) S[e] = s.st.x + static_cast<float>(e) * (s.st.z - s.st.x) / 6.0f;
+    constexpr int WORDS = 12;
+    const SparkF4 S[2] = {s.st.x + SparkF4{0, 1, 2, 3} * (s.st.z - s.st.x) / 6.0f,
+                          s.st.x + SparkF4{4, 5, 6, 7} * (s.st.z - s.st.x) / 6.0f};
+    SparkI4 alpha[2];
+    for (int e = 0; e < SPARK_LANES; e++) alpha[e / 4][e % 4] = static_cast<int>(e < SPARK_EDGES ? s.edgeAlpha[e] : 0);
+    const SparkI4 R = SparkI4{} + static_cast<int>(s.r), G = SparkI4{} + static_cast<int>(s.g);
+    const SparkI4 B = SparkI4{} + static_cast<int>(s.b), zeroI = {};
+    const SparkF4 zeroF = {};
+    // The plane's points have z 0: that term is the same for all of them.
+    float zm2[4];
+    for (int c = 0; c < 4; c++) zm2[c] = 0.0f * m[2][c];
     for (int k = 0; k < SPARK_ROWS; k++) {
         const float T = s.st.y + s.f[k] * (s.st.w - s.st.y);
-        for (int e = 0; e < SPARK_EDGES; e++) {
-            // (x, y, 0, 1) through the plane-to-view transform, term by term
-            // as zuVu0ApplyMatrixXYZ1 sums them.
-            const float x = s.px[k][e], y = s.py[k][e], z = 0.0f;
-            const zuFVec v = {x * m[0][0] + y * m[1][0] + z * m[2][0] + m[3][0],
-                              x * m[0][1] + y * m[1][1] + z * m[2][1] + m[3][1],
-                              x * m[0][2] + y * m[1][2] + z * m[2][2] + m[3][2],
-                              x * m[0][3] + y * m[1][3] + z * m[2][3] + m[3][3]};
-            SparkVertex& out = vtx[k][e];
+        for (int h = 0; h < 2; h++) {
+            SparkF4 x = spark_f4(&s.px[k][4 * h]), y = spark_f4(&s.py[k][4 * h]);
+            if (h) x[3] = y[3] = 0.0f;   // the padding lane
+            const SparkF4 vx = x * m[0][0] + y * m[1][0] + zm2[0] + m[3][0];
+            const SparkF4 vy = x * m[0][1] + y * m[1][1] + zm2[1] + m[3][1];
+            const SparkF4 vz = x * m[0][2] + y * m[1][2] + zm2[2] + m[3][2];
+            const SparkF4 vw = x * m[0][3] + y * m[1][3] + zm2[3] + m[3][3];
             // The effect clip transform in its two-row form: c = scale (x) v + offset.
-            const float cx = clip.d[0][0] * v.x + clip.d[1][0], cy = clip.d[0][1] * v.y + clip.d[1][1];
-            const float cz = clip.d[0][2] * v.z + clip.d[1][2], cw = clip.d[0][3] * v.w + clip.d[1][3];
-            out.out = std::fabs(cx) > cw || std::fabs(cy) > cw || std::fabs(cz) > cw;
-            const float q = 1.0f / v.w;
-            u_int* at = out.words;
-            put_floats(at, S[e] * q, T * q, q, 0.0f);
-            EfctKernelPutWords(at, s.r, s.g, s.b, spark_alpha(s, k, e));
-            const float sx = vs.d[1][0] + vs.d[0][0] * v.x * q;
-            const float sy = vs.d[1][1] + vs.d[0][1] * v.y * q;
-            const float sz = vs.d[1][2] + vs.d[0][2] * q;
-            EfctKernelPutWords(at, spark_ftoi(sx * 16.0f), spark_ftoi(sy * 16.0f), spark_ftoi(sz), 0);
-            corner[e & 1 ? 3 : 2] = v;
+            const SparkF4 cx = clip.d[0][0] * vx + clip.d[1][0], cy = clip.d[0][1] * vy + clip.d[1][1];
+            const SparkF4 cz = clip.d[0][2] * vz + clip.d[1][2], cw = clip.d[0][3] * vw + clip.d[1][3];
+            const SparkI4 absMask = SparkI4{} + 0x7FFFFFFF;
+            const SparkI4 out = ((SparkF4)((SparkI4)cx & absMask) > cw) | ((SparkF4)((SparkI4)cy & absMask) > cw) |
+                                ((SparkF4)((SparkI4)cz & absMask) > cw);
+            std::memcpy(&vtx->out[k][4 * h], &out, sizeof out);
+            const SparkF4 q = 1.0f / vw;
+            SparkI4 a = alpha[h];
+            if (k == 0 || k == SPARK_ROWS - 1) a = zeroI;
+            if (k == 1 || k == SPARK_ROWS - 2) a >>= 1;
+            SparkI4 X, Y, Z;
+            spark_ftoi(&X, &Y, &Z, (vs.d[1][0] + vs.d[0][0] * vx * q) * 16.0f,
+                       (vs.d[1][1] + vs.d[0][1] * vy * q) * 16.0f, vs.d[1][2] + vs.d[0][2] * q);
+            u32* at = vtx->words[k][4 * h];
+            spark_store_transposed(at, WORDS, S[h] * q, T * q, q, zeroF);
+            spark_store_transposed(at + 4, WORDS, R, G, B, a);
+            spark_store_transposed(at + 8, WORDS, X, Y, Z, zeroI);
+            if (k == SPARK_ROWS - 1 && h) {
+                corner[3] = zuFVec{vx[1], vy[1], vz[1], vw[1]};
+                corner[2] = zuFVec{vx[2], vy[2], vz[2], vw[2]};
+            }
         }
     }
 }
@@ -191,8 +245,8 @@ void spark_vertices(const Spark& s, SparkVertex (&vtx)[SPARK_ROWS][SPARK_EDGES],
 // (its XYZ words all ones).
 void spark_blocks(EfctGifPacket* efctPacket, const Spark& s, zuFVec* corner) {
     sceVif1Packet* pk = &efctPacket->packet;
-    SparkVertex vtx[SPARK_ROWS][SPARK_EDGES];
-    spark_vertices(s, vtx, corner);
+    SparkVertices vtx;
+    spark_vertices(s, &vtx, corner);
     const u64 prim = 0x4C | (s.textured ? 0x10u : 0u);
     const u64 giftag = 14 | 1ul << 15 | 1ul << 46 | prim << 47 | 3ul << 60;
     // The halves are moved only for the open scratchpad packet.
@@ -215,11 +269,8 @@ void spark_blocks(EfctGifPacket* efctPacket, const Spark& s, zuFVec* corner) {
         EfctKernelPutU64s(at, giftag, 0x512);   // ST, RGBAQ, XYZ2
         bool before = false;   // the row before left the guard volume
         for (int k = 0; k < SPARK_ROWS; k++) {
-            const SparkVertex& a = vtx[k][j];
-            const SparkVertex& b = vtx[k][j + 1];
-            std::memcpy(at, a.words, sizeof a.words);
-            std::memcpy(at + 12, b.words, sizeof b.words);
-            const bool row = a.out || b.out;
+            std::memcpy(at, vtx.words[k][j], 2 * sizeof vtx.words[k][j]);
+            const bool row = vtx.out[k][j] || vtx.out[k][j + 1];
             if (before || row) at[11] = at[23] = 0xFFFFFFFFu;
             before = row;
             at += 24;
@@ -588,15 +639,30 @@ EfctGifPacket* EfctSparkPacketSetNew(EfctGifPacket* efctPacket, const zuFVec* no
         spark_view(&s->m, frame);
         spark_rows(s, upperH[i], upperFStartH[i], lowerH[i], lowerFStartH[i]);
         // Angle 0 points along the normal; the rings open symmetrically
-        // about the start angle.
+        // about the start angle. Edge lanes as the vertex pass reads them.
+        float lx[SPARK_LANES] = {}, ly[SPARK_LANES] = {}, ux[SPARK_LANES] = {}, uy[SPARK_LANES] = {};
+        const SparkF4 toEdge[2] = {{-3, -2, -1, 0}, {1, 2, 3, 4}};
+        const SparkF4 los[2] = {sSheeta[i] + toEdge[0] * lowerSheeta[i] / 6.0f,
+                                sSheeta[i] + toEdge[1] * lowerSheeta[i] / 6.0f};
+        const SparkF4 ups[2] = {sSheeta[i] + toEdge[0] * upperSheeta[i] / 6.0f,
+                                sSheeta[i] + toEdge[1] * upperSheeta[i] / 6.0f};
         for (int e = 0; e < SPARK_EDGES; e++) {
-            const float lo = sSheeta[i] + static_cast<float>(e - 3) * lowerSheeta[i] / 6.0f;
-            const float up = sSheeta[i] + static_cast<float>(e - 3) * upperSheeta[i] / 6.0f;
-            const float lx = lowerH[i] * std::sin(lo), ly = lowerH[i] * std::cos(lo);
-            const float ux = upperH[i] * std::sin(up), uy = upperH[i] * std::cos(up);
-            for (int k = 0; k < SPARK_ROWS; k++) {
-                s->px[k][e] = lx * (1.0f - s->f[k]) + ux * s->f[k];
-                s->py[k][e] = ly * (1.0f - s->f[k]) + uy * s->f[k];
+            const float lo = los[e / 4][e % 4], up = ups[e / 4][e % 4];
+            float sinLo, cosLo, sinUp, cosUp;
+            sinLo = std::sin(lo), cosLo = std::cos(lo);
+            if (std::bit_cast<u32>(up) == std::bit_cast<u32>(lo)) {
+                sinUp = sinLo, cosUp = cosLo;
+            } else {
+                sinUp = std::sin(up), cosUp = std::cos(up);
+            }
+            lx[e] = lowerH[i] * sinLo, ly[e] = lowerH[i] * cosLo;
+            ux[e] = upperH[i] * sinUp, uy[e] = upperH[i] * cosUp;
+        }
+        for (int k = 0; k < SPARK_ROWS; k++) {
+            const float g = 1.0f - s->f[k], f = s->f[k];
+            for (int e = 0; e < SPARK_LANES; e++) {
+                s->px[k][e] = lx[e] * g + ux[e] * f;
+                s->py[k][e] = ly[e] * g + uy[e] * f;
             }
         }
     });

@@ -283,6 +283,10 @@ int EfctPFaster2DAnimRender(void* renderWork, zuMat* lMat, EfctParticle* particl
         }
     }
 
+    // Camera-facing quads share the view's axes: taken once for the pass.
+    zuFVec viewUp, viewRight;
+    if (form == CAMERA_QUADS) maker(&viewUp, &viewRight, nullptr, 0.0f);
+
     const EfctAnimKey* keys = anim_keys(d);
     const int keyNums = d->keys.animNoKeyNums;
     const float last = keys[keyNums - 1].time;
@@ -319,7 +323,10 @@ int EfctPFaster2DAnimRender(void* renderWork, zuMat* lMat, EfctParticle* particl
         zuFVec st, diff, up, right;
         int inside;
         if (quads) {
-            maker(&up, &right, &p->vel, static_cast<float>(p->cRot) / 256.0f);
+            if (form == CAMERA_QUADS)
+                up = viewUp, right = viewRight;
+            else
+                maker(&up, &right, &p->vel, static_cast<float>(p->cRot) / 256.0f);
             zuSVec crop;
             inside = EfctCtrl2DGetSTAnimData2(obj, objNo, t, key.loopNums, key.loopStartTime, key.loopEndTime, &st,
                                               &diff, &crop);

@@ -713,21 +713,6 @@ EfctGifPacket* new_rings(EfctGifPacket* pk, const zuMat* mats, const RingArgs& a
     return pk;
 }
 
-// EfctKernelFtoi(f) & 0xFFFF and EfctKernelFtou(f) written as selects, so
-// that whole arrays of them convert at once.
-inline u32 xy_word(float f) {
-    const bool inRange = (f > -2147483648.0f) & (f < 2147483648.0f);
-    const u32 cut = static_cast<u32>(static_cast<int>(inRange ? f : 0.0f)) & 0xFFFFu;
-    return f >= 2147483648.0f ? 0xFFFFu : cut;
-}
-inline u32 z_word(float f) {
-    const bool low = (f > -1.0f) & (f < 2147483648.0f);
-    const bool high = (f >= 2147483648.0f) & (f < 4294967296.0f);
-    const u32 lowCut = static_cast<u32>(static_cast<int>(low ? f : 0.0f));
-    const u32 highCut = static_cast<u32>(static_cast<int>(high ? f - 2147483648.0f : 0.0f)) + 0x80000000u;
-    return f >= 4294967296.0f ? 0xFFFFFFFFu : high ? highCut : lowCut;
-}
-
 // One line of a chunk of plain ring columns (radius r, height h, texture
 // row t) on the screen, worked a whole chunk at a time in plain arrays into
 // the words its vertices write. Columns past the chunk's end are worked too
@@ -768,9 +753,9 @@ struct PlainLine {
             os[k] = std::bit_cast<u32>(sc[k] * qk);
             ot[k] = std::bit_cast<u32>(tex * qk);
             oq[k] = std::bit_cast<u32>(qk);
-            ox[k] = xy_word((s10 + s00 * vx * qk) * 16.0f);
-            oy[k] = xy_word((s11 + s01 * vy * qk) * 16.0f);
-            oz[k] = z_word(s12 + s02 * qk);
+            ox[k] = EfctKernelXyWord((s10 + s00 * vx * qk) * 16.0f);
+            oy[k] = EfctKernelXyWord((s11 + s01 * vy * qk) * 16.0f);
+            oz[k] = EfctKernelZWord(s12 + s02 * qk);
         }
     }
 };

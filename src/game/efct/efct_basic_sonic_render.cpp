@@ -715,11 +715,10 @@ EfctGifPacket* new_rings(EfctGifPacket* pk, const zuMat* mats, const RingArgs& a
 
 // One line of a chunk of plain ring columns (radius r, height h, texture
 // row t) on the screen, worked a whole chunk at a time in plain arrays into
-// the words its vertices write. Columns past the chunk's end are worked too
-// and never written.
+// its vertices' STQ and XYZ quadwords. Columns past the chunk's end are
+// worked too and never written.
 struct PlainLine {
-    u32 s[CHUNK_COLUMNS], t[CHUNK_COLUMNS], q[CHUNK_COLUMNS];
-    u32 x[CHUNK_COLUMNS], y[CHUNK_COLUMNS], z[CHUNK_COLUMNS];
+    u32 stq[CHUNK_COLUMNS][4], xyz[CHUNK_COLUMNS][4];
     u32 out[CHUNK_COLUMNS];
     void Work(const zuMat& mv, const EfctVuBatch& b, float r, float h, float tex, const float* __restrict sn,
               const float* __restrict cs, const float* __restrict sc) {
@@ -733,12 +732,8 @@ struct PlainLine {
         const float c10 = b.c24.d[1][0], c11 = b.c24.d[1][1], c12 = b.c24.d[1][2], c13 = b.c24.d[1][3];
         const float s00 = b.vs24.d[0][0], s01 = b.vs24.d[0][1], s02 = b.vs24.d[0][2];
         const float s10 = b.vs24.d[1][0], s11 = b.vs24.d[1][1], s12 = b.vs24.d[1][2];
-        u32* __restrict os = s;
-        u32* __restrict ot = t;
-        u32* __restrict oq = q;
-        u32* __restrict ox = x;
-        u32* __restrict oy = y;
-        u32* __restrict oz = z;
+        u32 (*__restrict os)[4] = stq;
+        u32 (*__restrict ox)[4] = xyz;
         u32* __restrict oo = out;
         for (int k = 0; k < CHUNK_COLUMNS; k++) {
             const float px = r * sn[k], pz = r * cs[k];
@@ -750,12 +745,14 @@ struct PlainLine {
             // As EfctKernelOutside24, without its branches: NaN counts as outside.
             oo[k] = !((cx <= w) & (cx >= -w) & (cy <= w) & (cy >= -w) & (cz <= w) & (cz >= -w));
             const float qk = 1.0f / vz;
-            os[k] = std::bit_cast<u32>(sc[k] * qk);
-            ot[k] = std::bit_cast<u32>(tex * qk);
-            oq[k] = std::bit_cast<u32>(qk);
-            ox[k] = EfctKernelXyWord((s10 + s00 * vx * qk) * 16.0f);
-            oy[k] = EfctKernelXyWord((s11 + s01 * vy * qk) * 16.0f);
-            oz[k] = EfctKernelZWord(s12 + s02 * qk);
+            os[k][0] = std::bit_cast<u32>(sc[k] * qk);
+            os[k][1] = std::bit_cast<u32>(tex * qk);
+            os[k][2] = std::bit_cast<u32>(qk);
+            os[k][3] = 0;
+            ox[k][0] = EfctKernelXyWord((s10 + s00 * vx * qk) * 16.0f);
+            ox[k][1] = EfctKernelXyWord((s11 + s01 * vy * qk) * 16.0f);
+            ox[k][2] = EfctKernelZWord(s12 + s02 * qk);
+            ox[k][3] = 0;
         }
     }
 };
@@ -821,19 +818,22 @@ EfctGifPacket* new_plain_rings(EfctGifPacket* pk, const zuMat* mats, const RingA
                 if (!at) return pk;
                 block_head(at, static_cast<u32>(6 * n + 1), static_cast<u32>(2 * n), 3, GIF_VERTEX_REGS);
                 const u32 rgba = a.rgba[no];
+                const u32 colour[2][2][4] = {{{rgba, rgba >> 8, rgba >> 16, alphaA}, {rgba, rgba >> 8, rgba >> 16, alphaB}},
+                                             {{rgba, rgba >> 8, rgba >> 16, 0}, {rgba, rgba >> 8, rgba >> 16, 0}}};
                 for (int k = 0; k < n; k++) {
                     const int j = j0 + k;
                     hist.Push(la.out[k]);
                     hist.Push(lb.out[k]);
-                    // Without a drawing kick while any corner of the quad is outside.
-                    const u32 kick = hist.AnyOut(4) ? 0xFFFFFFFFu : 0u;
                     const bool side = a.sideFade && (j == 0 || j == a.w);
-                    EfctKernelPutWords(at, la.s[k], la.t[k], la.q[k], 0);
-                    EfctKernelPutWords(at, rgba, rgba >> 8, rgba >> 16, side ? 0 : alphaA);
-                    EfctKernelPutWords(at, la.x[k], la.y[k], la.z[k], kick);
-                    EfctKernelPutWords(at, lb.s[k], lb.t[k], lb.q[k], 0);
-                    EfctKernelPutWords(at, rgba, rgba >> 8, rgba >> 16, side ? 0 : alphaB);
-                    EfctKernelPutWords(at, lb.x[k], lb.y[k], lb.z[k], kick);
+                    std::memcpy(at, la.stq[k], 16);
+                    std::memcpy(at + 4, colour[side][0], 16);
+                    std::memcpy(at + 8, la.xyz[k], 16);
+                    std::memcpy(at + 12, lb.stq[k], 16);
+                    std::memcpy(at + 16, colour[side][1], 16);
+                    std::memcpy(at + 20, lb.xyz[k], 16);
+                    // Without a drawing kick while any corner of the quad is outside.
+                    if (hist.AnyOut(4)) at[11] = at[23] = 0xFFFFFFFFu;
+                    at += 24;
                 }
             }
             if (oneChunk) lower ^= 1;

@@ -620,14 +620,18 @@ u_int* new_vertex(u_int*& at, const NewVertex& p, float s, float t, u32 rgba, u3
     return at - 1;
 }
 
-// The New forms' opening: whole DMA blocks follow, so no tag of the
-// caller's may stay open over them. Whether the packet is the open
-// scratchpad one.
-bool new_open(sceVif1Packet* vp) {
+// The batch a New form reads, the packet opened for its whole blocks (no
+// tag of the caller's may stay open over them) and whether it is the open
+// scratchpad one; null, the packet untouched, with no rings or no batch.
+const EfctVuBatch* new_begin(sceVif1Packet* vp, const RingArgs& a, bool* spad) {
+    if (a.nums == 0) return nullptr;
+    const EfctVuBatch* batch = EfctVuBatchCurrent();
+    if (!batch) return nullptr;
     sceVif1PkTerminate(vp);
     while (reinterpret_cast<uintptr_t>(vp->pCurrent) & 15) *vp->pCurrent++ = 0;
     const SprPkWork* spr = SprPkWorkPointer();
-    return !vp->pEnd && spr && spr->pk == vp;
+    *spad = !vp->pEnd && spr && spr->pk == vp;
+    return batch;
 }
 
 // Ring no's header block; false when the packet is full.
@@ -669,13 +673,11 @@ bool new_row_prim(sceVif1Packet* vp, const RingArgs& a) {
 // The column-by-column New forms (wave and screen-sampling).
 template <class Shape>
 EfctGifPacket* new_rings(EfctGifPacket* pk, const zuMat* mats, const RingArgs& a, Header header, Shape& shape) {
-    if (a.nums == 0) return pk;
-    const EfctVuBatch* batch = EfctVuBatchCurrent();
-    if (!batch) return pk;
     sceVif1Packet* vp = &pk->packet;
-    const bool spad = new_open(vp);
-    EfctClipHistory hist;
-    hist.Reset();
+    bool spad = false;
+    const EfctVuBatch* batch = new_begin(vp, a, &spad);
+    if (!batch) return pk;
+    EfctClipHistory hist{};
     for (u32 no = 0; no < a.nums; no++) {
         if (!new_ring_header(vp, a, no, header)) return pk;
         if (a.w < 1 || a.h < 1) continue;
@@ -762,13 +764,11 @@ struct PlainLine {
 // when a row fits one chunk. Same values, same order as the column-by-column
 // forms.
 EfctGifPacket* new_plain_rings(EfctGifPacket* pk, const zuMat* mats, const RingArgs& a) {
-    if (a.nums == 0) return pk;
-    const EfctVuBatch* batch = EfctVuBatchCurrent();
-    if (!batch) return pk;
     sceVif1Packet* vp = &pk->packet;
-    const bool spad = new_open(vp);
-    EfctClipHistory hist;
-    hist.Reset();
+    bool spad = false;
+    const EfctVuBatch* batch = new_begin(vp, a, &spad);
+    if (!batch) return pk;
+    EfctClipHistory hist{};
     constexpr int KEPT = 64;
     float keptSin[KEPT], keptCos[KEPT];
     float sn[CHUNK_COLUMNS] = {}, cs[CHUNK_COLUMNS] = {}, sc[CHUNK_COLUMNS];

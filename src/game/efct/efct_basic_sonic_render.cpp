@@ -788,7 +788,8 @@ EfctGifPacket* new_plain_rings(EfctGifPacket* pk, const zuMat* mats, const RingA
             float th = g.start, s = g.s0;
             for (int j0 = 0; j0 <= a.w; j0 += CHUNK_COLUMNS) {
                 const int n = std::min(CHUNK_COLUMNS, a.w + 1 - j0);
-                for (int k = 0; k < n; k++) {
+                // A row in one chunk keeps the first row's angles and S.
+                for (int k = 0; k < n && !(oneChunk && i > 0); k++) {
                     const int j = j0 + k;
                     if (j == g.w) {
                         th = g.Closing(g.start);

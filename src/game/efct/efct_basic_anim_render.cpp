@@ -1,5 +1,6 @@
 #include "src/game/efct/efct_basic_anim_render.h"
 
+#include <cfloat>
 #include <cstring>
 
 #include "platform/gs/gs_regs.h"
@@ -107,6 +108,71 @@ void vertex(EfctGifPacket* pk, u32 rgba, const EfctKernelVertex& p, float s, flo
     ad(pk, xyzReg, EfctKernelXyz(p));
 }
 
+// The rotating quartered fan's ten vertices: points 1 to 8 projected and
+// tested, point 9 repeating point 1 whole, all worked together in plain
+// arrays through the view-screen matrix open_draw loaded.
+void draw_rotating_fan(const EfctSpriteCall& c, const Sprite& s) {
+    constexpr int LANES = 12;   // the ten points and two spare, four at a time
+    // Lane k's rim point, as multiples of the half extents; lanes past the
+    // first rim point's repeat take it again.
+    static constexpr float LANE_R[LANES] = {0, 1, 1, 0, -1, -1, -1, 0, 1, 1, 1, 1};
+    static constexpr float LANE_U[LANES] = {0, 0, 1, 1, 1, 0, -1, -1, -1, 0, 0, 0};
+    const float dz = s.diff.z, dw = s.diff.w;
+    const float sr = s.st.x, sc = s.st.z, tu = s.st.y, tc = s.st.w;
+    const float vx0 = s.v.x, vy0 = s.v.y, vz0 = s.v.z;
+    const float rx = s.right.x, ry = s.right.y, rz = s.right.z;
+    const float ux = s.up.x, uy = s.up.y, uz = s.up.z;
+    const zuMat& g = zu_gte;
+    const zuMat& m = c.guard;
+    const float g00 = g.m[0][0], g01 = g.m[0][1], g02 = g.m[0][2], g03 = g.m[0][3];
+    const float g10 = g.m[1][0], g11 = g.m[1][1], g12 = g.m[1][2], g13 = g.m[1][3];
+    const float g20 = g.m[2][0], g21 = g.m[2][1], g22 = g.m[2][2], g23 = g.m[2][3];
+    const float g30 = g.m[3][0], g31 = g.m[3][1], g32 = g.m[3][2], g33 = g.m[3][3];
+    // The guard matrix holds only these terms (EfctKernelGuardMatrix).
+    const float m00 = m.m[0][0], m11 = m.m[1][1], m22 = m.m[2][2], m23 = m.m[2][3], m32 = m.m[3][2];
+    u32 qw[LANES], sw[LANES], tw[LANES], xw[LANES], yw[LANES], zw[LANES], out[LANES];
+    for (int k = 0; k < LANES; k++) {
+        // As EfctKernelAxesPoint.
+        const float a = LANE_R[k] * dz, b = LANE_U[k] * dw;
+        const float x = vx0 + rx * a + ux * b, y = vy0 + ry * a + uy * b, z = vz0 + rz * a + uz * b;
+        // As fan_s and fan_t.
+        const float ps = LANE_R[k] != 0.0f ? sr : sc, pt = LANE_U[k] != 0.0f ? tu : tc;
+        // As EfctKernelProject.
+        const float vx = x * g00 + y * g10 + z * g20 + g30;
+        const float vy = x * g01 + y * g11 + z * g21 + g31;
+        const float vz = x * g02 + y * g12 + z * g22 + g32;
+        const float vw = x * g03 + y * g13 + z * g23 + g33;
+        const float q = 1.0f / vw;
+        qw[k] = std::bit_cast<u32>(q);
+        sw[k] = std::bit_cast<u32>(ps * q);
+        tw[k] = std::bit_cast<u32>(pt * q);
+        xw[k] = EfctKernelXyWord(vx * q * 16.0f);
+        yw[k] = EfctKernelXyWord(vy * q * 16.0f);
+        zw[k] = EfctKernelZWord(vz * q);
+        // As EfctKernelOutside on the guard matrix, without its zero terms
+        // and branches: their products made any coordinate that is not
+        // finite fail, and so does the first test here.
+        const bool finite = (std::fabs(x) <= FLT_MAX) & (std::fabs(y) <= FLT_MAX) & (std::fabs(z) <= FLT_MAX);
+        const float cx = x * m00, cy = y * m11, cz = z * m22 + m32;
+        const float w = std::fabs(z * m23);
+        out[k] = !(finite & (cx <= w) & (cx >= -w) & (cy <= w) & (cy >= -w) & (cz <= w) & (cz >= -w));
+    }
+    u_int* at = EfctKernelReserve(&c.pk->packet, 3 * FAN_POINTS);
+    if (!at) return;
+    // A triangle (C, Vk-1, Vk) is kicked only when both its rim points
+    // pass; the first three vertices follow the first triangle.
+    EfctClipHistory h;
+    h.Reset();
+    h.Push(out[1]);
+    h.Push(out[2]);
+    for (int k = 0; k < FAN_POINTS; k++) {
+        if (k >= 3) h.Push(out[k]);
+        EfctKernelPutWords(at, s.rgba, qw[k], GS_RGBAQ, 0);
+        EfctKernelPutWords(at, sw[k], tw[k], GS_ST, 0);
+        EfctKernelPutWords(at, xw[k] | yw[k] << 16, zw[k], h.AnyOut(2) ? GS_XYZ3 : GS_XYZ2, 0);
+    }
+}
+
 // The rotating forms: every point laid along the particle's axes and
 // projected on its own.
 bool draw_rotating(const EfctSpriteCall& c, const Sprite& s, bool quater) {
@@ -130,26 +196,7 @@ bool draw_rotating(const EfctSpriteCall& c, const Sprite& s, bool quater) {
     const zuFVec centre = {s.v.x, s.v.y, s.v.z, 1.0f};
     if (EfctKernelOutside(&c.guard, &centre)) return false;
     open_draw(pk, s.tex0);
-    // Points 1 to 8 projected and tested; point 9 repeats point 1 whole.
-    EfctKernelVertex p[FAN_POINTS];
-    bool out[FAN_POINTS] = {};
-    for (int k = 0; k < FAN_POINTS - 1; k++) {
-        const zuFVec pt = EfctKernelAxesPoint(s.v, s.right, FAN_R[k] * d.z, s.up, FAN_U[k] * d.w);
-        p[k] = EfctKernelProject(pt);
-        if (k > 0) out[k] = EfctKernelOutside(&c.guard, &pt);
-    }
-    p[FAN_POINTS - 1] = p[1];
-    out[FAN_POINTS - 1] = out[1];
-    // A triangle (C, Vk-1, Vk) is kicked only when both its rim points
-    // pass; the first three vertices follow the first triangle.
-    EfctClipHistory h;
-    h.Reset();
-    h.Push(out[1]);
-    h.Push(out[2]);
-    for (int k = 0; k < FAN_POINTS; k++) {
-        if (k >= 3) h.Push(out[k]);
-        vertex(pk, s.rgba, p[k], fan_s(st, k), fan_t(st, k), h.AnyOut(2) ? GS_XYZ3 : GS_XYZ2);
-    }
+    draw_rotating_fan(c, s);
     return true;
 }
 

@@ -620,63 +620,78 @@ u_int* new_vertex(u_int*& at, const NewVertex& p, float s, float t, u32 rgba, u3
     return at - 1;
 }
 
-template <class Shape>
-EfctGifPacket* new_rings(EfctGifPacket* pk, const zuMat* mats, const RingArgs& a, Header header, bool chunks,
-                         Shape& shape) {
-    if (a.nums == 0) return pk;
+// The batch a New form reads, the packet opened for its whole blocks (no
+// tag of the caller's may stay open over them) and whether it is the open
+// scratchpad one; null, the packet untouched, with no rings or no batch.
+const EfctVuBatch* new_begin(sceVif1Packet* vp, const RingArgs& a, bool* spad) {
+    if (a.nums == 0) return nullptr;
     const EfctVuBatch* batch = EfctVuBatchCurrent();
-    if (!batch) return pk;
-    sceVif1Packet* vp = &pk->packet;
-    // Whole DMA blocks follow: no tag of the caller's may stay open over them.
+    if (!batch) return nullptr;
     sceVif1PkTerminate(vp);
     while (reinterpret_cast<uintptr_t>(vp->pCurrent) & 15) *vp->pCurrent++ = 0;
     const SprPkWork* spr = SprPkWorkPointer();
-    const bool spad = !vp->pEnd && spr && spr->pk == vp;
-    EfctClipHistory hist;
-    hist.Reset();
+    *spad = !vp->pEnd && spr && spr->pk == vp;
+    return batch;
+}
+
+// Ring no's header block; false when the packet is full.
+bool new_ring_header(sceVif1Packet* vp, const RingArgs& a, u32 no, Header header) {
+    if (header == Header::Capture) {
+        u_int* at = EfctKernelReserve(vp, 3);
+        if (!at) return false;
+        block_head(at, 2, 1, 1, GIF_AD_REGS);
+        EfctKernelPutU64s(at, a.tex[0], GS_TEX0_1);
+        return true;
+    }
+    u_int* at = EfctKernelReserve(vp, 4);
+    if (!at) return false;
+    block_head(at, 3, 2, 1, GIF_AD_REGS);
+    const u64 clamp = EfctShellClamp(a.uMode, a.vMode, a.crop[no]);
+    if (header == Header::ClampTex) EfctKernelPutU64s(at, clamp, GS_CLAMP_1);
+    EfctKernelPutU64s(at, a.tex[no], GS_TEX0_1);
+    if (header == Header::TexClamp) EfctKernelPutU64s(at, clamp, GS_CLAMP_1);
+    return true;
+}
+
+// The model-view of ring no with its w column equal to its z one.
+void new_ring_view(zuMat* mv, const zuMat* mats, const RingArgs& a, u32 no, const EfctVuBatch& batch) {
+    zuMat frame = mats[no];
+    place(&frame, a.pos[no]);
+    EfctShellMul(mv, frame, batch.wv);
+    for (int r = 0; r < 4; r++) mv->m[r][3] = mv->m[r][2];
+}
+
+// A row's PRIM block; false when the packet is full.
+bool new_row_prim(sceVif1Packet* vp, const RingArgs& a) {
+    u_int* at = EfctKernelReserve(vp, 3);
+    if (!at) return false;
+    block_head(at, 2, 1, 1, GIF_AD_REGS);
+    EfctKernelPutU64s(at, EfctShellPrim(a.texFlg), GS_PRIM);
+    return true;
+}
+
+// The column-by-column New forms (wave and screen-sampling).
+template <class Shape>
+EfctGifPacket* new_rings(EfctGifPacket* pk, const zuMat* mats, const RingArgs& a, Header header, Shape& shape) {
+    sceVif1Packet* vp = &pk->packet;
+    bool spad = false;
+    const EfctVuBatch* batch = new_begin(vp, a, &spad);
+    if (!batch) return pk;
+    EfctClipHistory hist{};
     for (u32 no = 0; no < a.nums; no++) {
-        if (header == Header::Capture) {
-            u_int* at = EfctKernelReserve(vp, 3);
-            if (!at) return pk;
-            block_head(at, 2, 1, 1, GIF_AD_REGS);
-            EfctKernelPutU64s(at, a.tex[0], GS_TEX0_1);
-        } else {
-            u_int* at = EfctKernelReserve(vp, 4);
-            if (!at) return pk;
-            block_head(at, 3, 2, 1, GIF_AD_REGS);
-            const u64 clamp = EfctShellClamp(a.uMode, a.vMode, a.crop[no]);
-            if (header == Header::ClampTex) EfctKernelPutU64s(at, clamp, GS_CLAMP_1);
-            EfctKernelPutU64s(at, a.tex[no], GS_TEX0_1);
-            if (header == Header::TexClamp) EfctKernelPutU64s(at, clamp, GS_CLAMP_1);
-        }
+        if (!new_ring_header(vp, a, no, header)) return pk;
         if (a.w < 1 || a.h < 1) continue;
-        zuMat frame = mats[no];
-        place(&frame, a.pos[no]);
         zuMat mv;
-        EfctShellMul(&mv, frame, batch->wv);
-        for (int r = 0; r < 4; r++) mv.m[r][3] = mv.m[r][2];
+        new_ring_view(&mv, mats, a, no, *batch);
         shape.Begin(no);
         for (int i = 0; i < a.h; i++) {
-            u_int* at = EfctKernelReserve(vp, 3);
-            if (!at) return pk;
-            block_head(at, 2, 1, 1, GIF_AD_REGS);
-            EfctKernelPutU64s(at, EfctShellPrim(a.texFlg), GS_PRIM);
+            if (!new_row_prim(vp, a)) return pk;
             const u32 alphaA = row_colour(a, no, true, i) >> 24, alphaB = row_colour(a, no, false, i) >> 24;
             shape.Row(i);
             for (int j = 0; j <= a.w; j++) {
-                if (chunks) {
-                    if (j % CHUNK_COLUMNS == 0) {
-                        if (spad) SprPkFlushAll();
-                        const u32 n = static_cast<u32>(std::min(CHUNK_COLUMNS, a.w + 1 - j));
-                        at = EfctKernelReserve(vp, static_cast<int>(6 * n + 2));
-                        if (!at) return pk;
-                        block_head(at, 6 * n + 1, 2 * n, 3, GIF_VERTEX_REGS);
-                    }
-                } else {
-                    at = EfctKernelReserve(vp, 8);
-                    if (!at) return pk;
-                    block_head(at, 7, 2, 3, GIF_VERTEX_REGS);
-                }
+                u_int* at = EfctKernelReserve(vp, 8);
+                if (!at) return pk;
+                block_head(at, 7, 2, 3, GIF_VERTEX_REGS);
                 RingColumn c;
                 shape.Column(j, &c);
                 const zuFVec va = apply(mv, c.a), vb = apply(mv, c.b);
@@ -692,9 +707,138 @@ EfctGifPacket* new_rings(EfctGifPacket* pk, const zuMat* mats, const RingArgs& a
                 u_int* xb = new_vertex(at, pb, c.sb, c.tb, a.rgba[no], side ? 0 : alphaB);
                 // Without a drawing kick while any corner of the quad is outside.
                 if (hist.AnyOut(4)) *xa = *xb = 0xFFFFFFFFu;
-                if (!chunks && spad && (j % 16 == 8 || j == a.w)) SprPkFlush();
+                if (spad && (j % 16 == 8 || j == a.w)) SprPkFlush();
             }
             shape.EndRow();
+        }
+    }
+    return pk;
+}
+
+// One line of a chunk of plain ring columns (radius r, height h, texture
+// row t) on the screen, worked a whole chunk at a time in plain arrays into
+// its vertices' STQ and XYZ quadwords. Columns past the chunk's end are
+// worked too and never written.
+struct PlainLine {
+    u32 stq[CHUNK_COLUMNS][4], xyz[CHUNK_COLUMNS][4];
+    u32 out[CHUNK_COLUMNS];
+    void Work(const zuMat& mv, const EfctVuBatch& b, float r, float h, float tex, const float* __restrict sn,
+              const float* __restrict cs, const float* __restrict sc) {
+        // Every term in a local: the loop then reads nothing its stores could
+        // reach, and is worked several columns at a time.
+        const float m00 = mv.m[0][0], m01 = mv.m[0][1], m02 = mv.m[0][2];
+        const float m20 = mv.m[2][0], m21 = mv.m[2][1], m22 = mv.m[2][2];
+        const float hx = h * mv.m[1][0], hy = h * mv.m[1][1], hz = h * mv.m[1][2];
+        const float tx = mv.m[3][0], ty = mv.m[3][1], tz = mv.m[3][2];
+        const float c00 = b.c24.d[0][0], c01 = b.c24.d[0][1], c02 = b.c24.d[0][2], c03 = b.c24.d[0][3];
+        const float c10 = b.c24.d[1][0], c11 = b.c24.d[1][1], c12 = b.c24.d[1][2], c13 = b.c24.d[1][3];
+        const float s00 = b.vs24.d[0][0], s01 = b.vs24.d[0][1], s02 = b.vs24.d[0][2];
+        const float s10 = b.vs24.d[1][0], s11 = b.vs24.d[1][1], s12 = b.vs24.d[1][2];
+        u32 (*__restrict os)[4] = stq;
+        u32 (*__restrict ox)[4] = xyz;
+        u32* __restrict oo = out;
+        for (int k = 0; k < CHUNK_COLUMNS; k++) {
+            const float px = r * sn[k], pz = r * cs[k];
+            const float vx = px * m00 + hx + pz * m20 + tx;
+            const float vy = px * m01 + hy + pz * m21 + ty;
+            const float vz = px * m02 + hz + pz * m22 + tz;
+            const float cx = c00 * vx + c10, cy = c01 * vy + c11, cz = c02 * vz + c12;
+            const float w = std::fabs(c03 * vz + c13);
+            // As EfctKernelOutside24, without its branches: NaN counts as outside.
+            oo[k] = !((cx <= w) & (cx >= -w) & (cy <= w) & (cy >= -w) & (cz <= w) & (cz >= -w));
+            const float qk = 1.0f / vz;
+            os[k][0] = std::bit_cast<u32>(sc[k] * qk);
+            os[k][1] = std::bit_cast<u32>(tex * qk);
+            os[k][2] = std::bit_cast<u32>(qk);
+            os[k][3] = 0;
+            ox[k][0] = EfctKernelXyWord((s10 + s00 * vx * qk) * 16.0f);
+            ox[k][1] = EfctKernelXyWord((s11 + s01 * vy * qk) * 16.0f);
+            ox[k][2] = EfctKernelZWord(s12 + s02 * qk);
+            ox[k][3] = 0;
+        }
+    }
+};
+
+// The plain New ring kernel: every row walks the same column angles, and a
+// row's upper line is the next row's lower one, so each line is worked once
+// when a row fits one chunk. Same values, same order as the column-by-column
+// forms.
+EfctGifPacket* new_plain_rings(EfctGifPacket* pk, const zuMat* mats, const RingArgs& a) {
+    sceVif1Packet* vp = &pk->packet;
+    bool spad = false;
+    const EfctVuBatch* batch = new_begin(vp, a, &spad);
+    if (!batch) return pk;
+    EfctClipHistory hist{};
+    constexpr int KEPT = 64;
+    float keptSin[KEPT], keptCos[KEPT];
+    float sn[CHUNK_COLUMNS] = {}, cs[CHUNK_COLUMNS] = {}, sc[CHUNK_COLUMNS];
+    PlainLine lines[2];
+    for (u32 no = 0; no < a.nums; no++) {
+        if (!new_ring_header(vp, a, no, Header::TexClamp)) return pk;
+        if (a.w < 1 || a.h < 1) continue;
+        zuMat mv;
+        new_ring_view(&mv, mats, a, no, *batch);
+        RingGrid g;
+        g.Begin(a, no);
+        const bool oneChunk = a.w + 1 <= CHUNK_COLUMNS;
+        int lower = 0;
+        for (int i = 0; i < a.h; i++) {
+            if (!new_row_prim(vp, a)) return pk;
+            const u32 alphaA = row_colour(a, no, true, i) >> 24, alphaB = row_colour(a, no, false, i) >> 24;
+            float th = g.start, s = g.s0;
+            for (int j0 = 0; j0 <= a.w; j0 += CHUNK_COLUMNS) {
+                const int n = std::min(CHUNK_COLUMNS, a.w + 1 - j0);
+                // A row in one chunk keeps the first row's angles and S.
+                for (int k = 0; k < n && !(oneChunk && i > 0); k++) {
+                    const int j = j0 + k;
+                    if (j == g.w) {
+                        th = g.Closing(g.start);
+                        s = g.s1;
+                    }
+                    if (i > 0 && j < KEPT) {
+                        sn[k] = keptSin[j];
+                        cs[k] = keptCos[j];
+                    } else {
+                        sn[k] = EfctShellSin(th);
+                        cs[k] = EfctShellCos(th);
+                        if (j < KEPT) {
+                            keptSin[j] = sn[k];
+                            keptCos[j] = cs[k];
+                        }
+                    }
+                    sc[k] = s;
+                    th += g.dTh;
+                    s += g.dS;
+                }
+                PlainLine& la = lines[lower];
+                PlainLine& lb = lines[lower ^ 1];
+                if (!oneChunk || i == 0) la.Work(mv, *batch, g.r, g.h, g.t, sn, cs, sc);
+                lb.Work(mv, *batch, g.r + g.dR, g.h + g.dH, g.t + g.dT, sn, cs, sc);
+                if (spad) SprPkFlushAll();
+                u_int* at = EfctKernelReserve(vp, 6 * n + 2);
+                if (!at) return pk;
+                block_head(at, static_cast<u32>(6 * n + 1), static_cast<u32>(2 * n), 3, GIF_VERTEX_REGS);
+                const u32 rgba = a.rgba[no];
+                const u32 colour[2][2][4] = {{{rgba, rgba >> 8, rgba >> 16, alphaA}, {rgba, rgba >> 8, rgba >> 16, alphaB}},
+                                             {{rgba, rgba >> 8, rgba >> 16, 0}, {rgba, rgba >> 8, rgba >> 16, 0}}};
+                for (int k = 0; k < n; k++) {
+                    const int j = j0 + k;
+                    hist.Push(la.out[k]);
+                    hist.Push(lb.out[k]);
+                    const bool side = a.sideFade && (j == 0 || j == a.w);
+                    std::memcpy(at, la.stq[k], 16);
+                    std::memcpy(at + 4, colour[side][0], 16);
+                    std::memcpy(at + 8, la.xyz[k], 16);
+                    std::memcpy(at + 12, lb.stq[k], 16);
+                    std::memcpy(at + 16, colour[side][1], 16);
+                    std::memcpy(at + 20, lb.xyz[k], 16);
+                    // Without a drawing kick while any corner of the quad is outside.
+                    if (hist.AnyOut(4)) at[11] = at[23] = 0xFFFFFFFFu;
+                    at += 24;
+                }
+            }
+            if (oneChunk) lower ^= 1;
+            g.NextRow();
         }
     }
     return pk;
@@ -1038,8 +1182,7 @@ EfctGifPacket* EfctSonicBoomPacketSetNew(EfctGifPacket* efctPacket, const zuMat*
     const RingArgs a = ring_args(pos, upperR, lowerR, upperH, lowerH, sSheeta, st, crop, rgba, sonicBNums, w_segs,
                                  h_segs, texTransTag, texFlg, topFadeFlg, bottomFadeFlg, sideFadeFlg, uMode, vMode,
                                  divideSheeta);
-    PlainShape shape{a, {}};
-    return new_rings(efctPacket, mats, a, Header::TexClamp, true, shape);
+    return new_plain_rings(efctPacket, mats, a);
 }
 
 EfctGifPacket* EfctWaveSonicBoomPacketSet(EfctGifPacket* efctPacket, zuFVec* const* normal, const zuFVec* pos,
@@ -1068,7 +1211,7 @@ EfctGifPacket* EfctWaveSonicBoomPacketSetNew(EfctGifPacket* efctPacket, const zu
                                  h_segs, texTransTag, texFlg, topFadeFlg, bottomFadeFlg, sideFadeFlg, uMode, vMode,
                                  divideSheeta);
     WaveShape shape{a, dWSheeta1, dWSheeta2, wRate1, wRate2, wCycle1, wCycle2, {}};
-    return new_rings(efctPacket, mats, a, Header::ClampTex, false, shape);
+    return new_rings(efctPacket, mats, a, Header::ClampTex, shape);
 }
 
 EfctGifPacket* EfctScaleDistSonicBoomPacketSet(EfctGifPacket* efctPacket, zuFVec* const* normal, const zuFVec* pos,
@@ -1101,7 +1244,7 @@ EfctGifPacket* EfctScaleDistSonicBoomPacketSetNew(EfctGifPacket* efctPacket, con
                                  divideSheeta);
     ScaleShape shape{a,       topScaleDistRate,        bottomScaleDistRate, topWaveDistRate, bottomWaveDistRate,
                      topWaveDistFrequency, bottomWaveDistFrequency, {}};
-    return new_rings(efctPacket, mats, a, Header::Capture, false, shape);
+    return new_rings(efctPacket, mats, a, Header::Capture, shape);
 }
 
 EfctGifPacket* EfctTwistDistSonicBoomPacketSet(EfctGifPacket* efctPacket, zuFVec* const* normal, const zuFVec* pos,
@@ -1129,7 +1272,7 @@ EfctGifPacket* EfctTwistDistSonicBoomPacketSetNew(EfctGifPacket* efctPacket, con
                                  w_segs, h_segs, texTransTag, texFlg, topFadeFlg, bottomFadeFlg, sideFadeFlg, 0, 0,
                                  divideSheeta);
     TwistShape shape{a, topTwistSheeta, bottomTwistSheeta, {}};
-    return new_rings(efctPacket, mats, a, Header::Capture, false, shape);
+    return new_rings(efctPacket, mats, a, Header::Capture, shape);
 }
 
 EfctGifPacket* EfctGroundSonicPacketSet(EfctGifPacket* efctPacket, zuFVec* const* normal, zuFVec* const* at,

@@ -60,6 +60,22 @@ inline EfctKernelVertex EfctKernelProject(const zuFVec& p) {
 // Its XYZ2/XYZ3 value: X and Y kept to their 16 bits, never spilling.
 inline u64 EfctKernelXyz(const EfctKernelVertex& v) { return GsXyzValue(v.x, v.y, v.z); }
 
+// EfctKernelFtoi(f) & 0xFFFF (an XYZ's X or Y) and EfctKernelFtou(f) written
+// as selects, so that a loop over plain arrays of them is worked several at
+// a time.
+inline u32 EfctKernelXyWord(float f) {
+    const bool inRange = (f > -2147483648.0f) & (f < 2147483648.0f);
+    const u32 cut = static_cast<u32>(static_cast<int>(inRange ? f : 0.0f)) & 0xFFFFu;
+    return f >= 2147483648.0f ? 0xFFFFu : cut;
+}
+inline u32 EfctKernelZWord(float f) {
+    const bool low = (f > -1.0f) & (f < 2147483648.0f);
+    const bool high = (f >= 2147483648.0f) & (f < 4294967296.0f);
+    const u32 lowCut = static_cast<u32>(static_cast<int>(low ? f : 0.0f));
+    const u32 highCut = static_cast<u32>(static_cast<int>(high ? f - 2147483648.0f : 0.0f)) + 0x80000000u;
+    return f >= 4294967296.0f ? 0xFFFFFFFFu : high ? highCut : lowCut;
+}
+
 // Vector rules of the kernels: normalising sets w to 0 and leaves a zero
 // vector zero; the cross product's w is 0.
 zuFVec EfctKernelNormalize(const zuFVec& v);

@@ -50,6 +50,21 @@ TEST(EfctKernel, TheVertexPackerSaturatesAndNeverSpills) {
     }
 }
 
+// The select forms the lane loops use give the saturating conversions'
+// words at every edge.
+TEST(EfctKernel, SelectConversionsMatchTheSaturatingOnes) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float values[] = {0.0f,          -0.0f,          0.75f,          -0.75f,          -1.0f,
+                            65535.9f,      65536.0f,       -65536.5f,      2147483520.0f,   2147483648.0f,
+                            -2147483648.0f, -2147483904.0f, 3000000000.0f, 4294967040.0f, 4294967296.0f,
+                            1e20f,         -1e20f,         inf,            -inf,            nan};
+    for (const float f : values) {
+        EXPECT_EQ(EfctKernelXyWord(f), static_cast<u32>(EfctKernelFtoi(f)) & 0xFFFFu) << f;
+        EXPECT_EQ(EfctKernelZWord(f), EfctKernelFtou(f)) << f;
+    }
+}
+
 TEST(EfctKernel, GuardMatrixAndItsTest) {
     zuMat vc = {};
     for (int r = 0; r < 4; r++)

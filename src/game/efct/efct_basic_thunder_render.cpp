@@ -44,17 +44,25 @@ struct Corner {
 };
 Corner corner(const zuMat& G, const zuFVec& p) { return Corner{EfctKernelOutside(&G, &p), EfctKernelProject(p)}; }
 
-// One segment's GIF tag from its four corners V0..V3.
-void put_segment(EfctGifPacket* efctPacket, const zuFVec* st, const Corner* c, const u_int* rgba,
-                 const u_long* texTransTag, int texFlg) {
-    EfctPacketOpenGifTag2(efctPacket);
-    sceVif1Packet* pk = &efctPacket->packet;
+// Segments per GIF tag: eight of at most 15 writes, with the tag's two
+// quadwords, fit the room a scratchpad half has left once a close has not
+// moved it (under half full), so a tag never straddles a move.
+constexpr int SEGMENTS_PER_TAG = 8;
+
+// One segment's A+D writes, straight at the packet's cursor behind one room
+// check: TEX0 and CLAMP when textured, PRIM, then per corner RGBAQ, ST and
+// the position (XYZ3 once this corner or one of the two before it in the
+// segment is outside).
+void write_segment(EfctGifPacket* efctPacket, const zuFVec* st, const Corner* c, const u_int* rgba,
+                   const u_long* texTransTag, int texFlg) {
     const bool textured = texFlg == 1 && texTransTag;
+    u_int* at = EfctKernelReserve(&efctPacket->packet, (textured ? 2 : 0) + 13);
+    if (!at) return;
     if (textured) {
-        sceVif1PkAddGsAD(pk, GS_TEX0_1, texTransTag[0]);
-        sceVif1PkAddGsAD(pk, GS_CLAMP_1, 5);
+        EfctKernelPutU64s(at, texTransTag[0], GS_TEX0_1);
+        EfctKernelPutU64s(at, 5, GS_CLAMP_1);
     }
-    sceVif1PkAddGsAD(pk, GS_PRIM, 0x4Cu | (textured ? 1u : 0u) << 4);
+    EfctKernelPutU64s(at, 0x4Cu | (textured ? 1u : 0u) << 4, GS_PRIM);
     // The corners: near S and T from the first, far from the second.
     const float s[4] = {st->x, st->z, st->x, st->z};
     const float tt[4] = {st->y, st->y, st->w, st->w};
@@ -64,13 +72,29 @@ void put_segment(EfctGifPacket* efctPacket, const zuFVec* st, const Corner* c, c
         clip.Push(c[i].out);
         const EfctKernelVertex& v = c[i].v;
         const u_int colour = rgba[i < 2 ? 0 : 1];
-        sceVif1PkAddGsAD(pk, GS_RGBAQ, colour | static_cast<u64>(std::bit_cast<u32>(v.q)) << 32);
-        sceVif1PkAddGsAD(pk, GS_ST,
-                         std::bit_cast<u32>(s[i] * v.q) | static_cast<u64>(std::bit_cast<u32>(tt[i] * v.q)) << 32);
-        sceVif1PkAddGsAD(pk, clip.AnyOut(i < 2 ? i + 1 : 3) ? GS_XYZ3 : GS_XYZ2, EfctKernelXyz(v));
+        const u64 q = static_cast<u64>(std::bit_cast<u32>(v.q)) << 32;
+        EfctKernelPutU64s(at, colour | q, GS_RGBAQ);
+        EfctKernelPutU64s(at, std::bit_cast<u32>(s[i] * v.q) | static_cast<u64>(std::bit_cast<u32>(tt[i] * v.q)) << 32,
+                          GS_ST);
+        EfctKernelPutU64s(at, EfctKernelXyz(v), clip.AnyOut(i < 2 ? i + 1 : 3) ? GS_XYZ3 : GS_XYZ2);
     }
-    EfctSPadPacketCloseGifTag(efctPacket);
 }
+
+// The segments of a draw, gathered into GIF tags of SEGMENTS_PER_TAG.
+struct SegmentTags {
+    EfctGifPacket* pk;
+    int inTag = 0;
+    void Put(const zuFVec* st, const Corner* c, const u_int* rgba, const u_long* texTransTag, int texFlg) {
+        if (!inTag) EfctPacketOpenGifTag2(pk);
+        write_segment(pk, st, c, rgba, texTransTag, texFlg);
+        if (++inTag == SEGMENTS_PER_TAG) Close();
+    }
+    void Close() {
+        if (!inTag) return;
+        EfctSPadPacketCloseGifTag(pk);
+        inTag = 0;
+    }
+};
 
 }  // namespace
 
@@ -94,6 +118,7 @@ void EfctThunderWorkRenderMain(EfctGifPacket* efctPacket, EfctThunderWork* root,
     zu_gte = *zuGetViewScreenMatrix();
     const u_int colour = *rgba;
     const u_int alpha = colour >> 24;
+    SegmentTags tags{efctPacket};
     for (EfctThunder* b = root->top; b; b = b->next) {
         const EfctThunderNode* d0 = b->node;
         if (!d0) {
@@ -127,12 +152,13 @@ void EfctThunderWorkRenderMain(EfctGifPacket* efctPacket, EfctThunderWork* root,
                 a = (b->flg & EFCT_THUNDER_END_FADE) ? 0u : alpha;
             }
             const float theta = atan2f(t.y - n.y, t.x - n.x);
+            // t was node i (mv applied) and k is node i + 1.
+            const zuFVec P0 = t;
             t = k;
             if (first) {
                 const zuFVec o = side_offset(theta0, W);
-                const zuFVec P = apply(mv, di->pos);
-                v[0] = corner(G, minus(P, o));
-                v[1] = corner(G, plus(P, o));
+                v[0] = corner(G, minus(P0, o));
+                v[1] = corner(G, plus(P0, o));
                 c[0] = (b->flg & EFCT_THUNDER_START_FADE) ? colour & 0x00FFFFFFu : colour;
                 first = false;
             } else {
@@ -141,14 +167,14 @@ void EfctThunderWorkRenderMain(EfctGifPacket* efctPacket, EfctThunderWork* root,
                 c[0] = c[1];
             }
             const zuFVec o = side_offset(theta, W);
-            const zuFVec P = apply(mv, d1->pos);
-            v[2] = corner(G, minus(P, o));
-            v[3] = corner(G, plus(P, o));
+            v[2] = corner(G, minus(k, o));
+            v[3] = corner(G, plus(k, o));
             c[1] = (colour & 0x00FFFFFFu) | a << 24;
-            put_segment(efctPacket, &st[f], v, c, texTransTag, texFlg);
+            tags.Put(&st[f], v, c, texTransTag, texFlg);
             k = n;
         }
     }
+    tags.Close();
 }
 
 void EfctThunderPacketSetMain(EfctGifPacket* efctPacket, zuFVec* st, zuFVec* pos, u_int* rgba, u_long* texTransTag,
@@ -158,5 +184,7 @@ void EfctThunderPacketSetMain(EfctGifPacket* efctPacket, zuFVec* st, zuFVec* pos
     zu_gte = *vs;
     Corner c[4];
     for (int i = 0; i < 4; i++) c[i] = corner(G, pos[i]);
-    put_segment(efctPacket, st, c, rgba, texTransTag, texFlg);
+    SegmentTags one{efctPacket};
+    one.Put(st, c, rgba, texTransTag, texFlg);
+    one.Close();
 }

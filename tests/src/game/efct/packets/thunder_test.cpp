@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/dma/libdma.h"
 #include "src/game/efct/efct_basic_thunder_render.h"
 #include "src/game/efct/efct_loading_data.h"
 #include "src/game/efct/efct_p_r_thunder.h"
@@ -302,6 +303,50 @@ TEST_F(EfctThunderPackets, UndrawableBoltsAreSkipped) {
     TaskPause();
     TaskStart();
     EXPECT_TRUE(GsRecordCurrent().prims.empty());
+}
+
+// Branched bolts of 25 nodes crossing the guard band, plain and textured:
+// the GS gets the writes the one-tag-a-segment form gave it (pinned by their
+// hash), in a handful of GIF tags rather than one a segment.
+TEST_F(EfctThunderPackets, SegmentsShareTags) {
+    EfctThunderInitData d = Gen();
+    d.nodeMinNums = d.nodeMaxNums = 25;
+    InitRand(7);
+    zuFVec s = {-200.0f, -150.0f, Z, 1.0f}, e = {150.0f, 180.0f, Z - 900.0f, 1.0f};
+    EfctThunderWork* w = EfctThunderWorkCreate(&s, &e, &d, nullptr, EFCT_THUNDER_EVEN, 1.0f);
+    ASSERT_NE(w, nullptr);
+    int segments = 0, bolts = 0;
+    for (const EfctThunder* t = w->top; t; t = t->next, bolts++) segments += t->num_v - 1;
+    ASSERT_GT(bolts, 1);
+    zuFVec st[3] = {{0.0f, 0.0f, 0.25f, 1.0f}, {0.25f, 0.0f, 0.5f, 1.0f}, {0.5f, 0.0f, 0.75f, 1.0f}};
+    u_long tex[1] = {0x1234};
+    uint64_t hashes[2];
+    for (int texFlg = 0; texFlg < 2; texFlg++) {
+        TaskPause();
+        TaskStart();
+        GsRecordClear();
+        EeDmaLogEnable(true);
+        EfctThunderDisp1(w, 0x80C0E0FFu, texFlg, tex, st, 3, 0, 1, 0);
+        TaskPause();
+        TaskStart();
+        size_t tags = 0;
+        for (const EeDmaLogEntry& l : EeDmaLog())
+            if (l.channel == 1 && l.kind == DMA_LOG_TAG) tags++;
+        EeDmaLogEnable(false);
+        EXPECT_LT(tags, static_cast<size_t>(segments / 4)) << texFlg;
+        uint64_t h = 1469598103934665603ull;
+        size_t n = 0;
+        for (const GsWrite& g : GsRecordCurrent().writes) {
+            if (g.priv) continue;
+            for (uint64_t v : {static_cast<uint64_t>(g.reg), g.value}) h = (h ^ v) * 1099511628211ull;
+            n++;
+        }
+        EXPECT_EQ(n, static_cast<size_t>(4 + segments * (13 + 2 * texFlg))) << texFlg;
+        hashes[texFlg] = h;
+    }
+    EXPECT_EQ(hashes[0], 0x876ff2c991f369daull);
+    EXPECT_EQ(hashes[1], 0x973e8f30373029f7ull);
+    EfctThunderWorkDestroy(w);
 }
 
 // ---- Render type 14 -------------------------------------------------------------

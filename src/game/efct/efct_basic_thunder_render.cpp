@@ -25,9 +25,11 @@ zuFVec apply(const zuMat& m, const zuFVec& p) {
                   p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2], 1.0f};
 }
 
-// The band's half offset across a screen direction phi.
-zuFVec side_offset(float phi, float width) {
-    const int u = EfctKernelFtoi((phi + HALF_PI) * INV_PI * 2048.0f);
+// The table step (4096 a turn, a quarter turn added) of a screen angle phi.
+int angle_step(float phi) { return EfctKernelFtoi((phi + HALF_PI) * INV_PI * 2048.0f); }
+
+// The band's half offset across a screen direction of table step u.
+zuFVec side_offset(int u, float width) {
     const float h = width * 0.5f;
     return zuFVec{static_cast<float>(zuCos(u)) / 16384.0f * h, static_cast<float>(zuSin(u)) / 16384.0f * h, 0.0f,
                   0.0f};
@@ -98,6 +100,36 @@ struct SegmentTags {
 
 }  // namespace
 
+// Without the libm call where it can be settled:
+// the angle in double, well within 1e-9 of the true one, bounded on both
+// sides by 1e-6 (several float steps of atan2f's own error); angle_step is
+// monotone, so when both bounds give one step, that is atan2f's step too.
+// Otherwise (under one direction in 500), and for zero, infinite or NaN
+// parts, atan2f itself decides.
+int EfctThunderDirectionStep(float dy, float dx) {
+    const double ax = std::fabs(static_cast<double>(dx)), ay = std::fabs(static_cast<double>(dy));
+    const double mx = ax > ay ? ax : ay, mn = ax > ay ? ay : ax;
+    if (!(ax <= 3.4e38 && ay <= 3.4e38) || !(mx > 0.0)) return angle_step(atan2f(dy, dx));
+    constexpr double PI = 3.14159265358979323846, SQRT3 = 1.73205080756887729353;
+    double t = mn / mx, a = 0.0;
+    // atan(t) = pi/6 + atan((sqrt3 t - 1) / (sqrt3 + t)), the argument then
+    // at most tan(pi/12), where the series' 15th-power term is below 2e-10.
+    if (t > 0.26794919243112270) {
+        t = (SQRT3 * t - 1.0) / (SQRT3 + t);
+        a = PI / 6.0;
+    }
+    const double x2 = t * t;
+    a += t * (1.0 + x2 * (-1.0 / 3.0 + x2 * (1.0 / 5.0 + x2 * (-1.0 / 7.0 + x2 * (1.0 / 9.0 +
+                                                                                       x2 * (-1.0 / 11.0 + x2 / 13.0))))));
+    if (ay > ax) a = PI / 2.0 - a;
+    if (dx < 0.0f) a = PI - a;
+    if (std::signbit(dy)) a = -a;
+    constexpr double MARGIN = 1e-6;
+    const int lo = angle_step(static_cast<float>(a - MARGIN));
+    if (lo == angle_step(static_cast<float>(a + MARGIN))) return lo;
+    return angle_step(atan2f(dy, dx));
+}
+
 void EfctThunderWorkRenderMain(EfctGifPacket* efctPacket, EfctThunderWork* root, u_int* rgba, zuFVec* st,
                                int animNums, u_long* texTransTag, int, int texFlg) {
     if (!efctPacket || !root || !rgba) return;
@@ -132,7 +164,7 @@ void EfctThunderWorkRenderMain(EfctGifPacket* efctPacket, EfctThunderWork* root,
         zuFVec t = apply(mv, d0->pos);
         zuFVec k = apply(mv, d0->next->pos);
         const float W = d0->next->pow;
-        const float theta0 = atan2f(t.y - k.y, t.x - k.x);
+        const int theta0 = EfctThunderDirectionStep(t.y - k.y, t.x - k.x);
         int f = 0;
         // A segment's start edge is the previous one's end edge: its
         // corners are projected once.
@@ -151,7 +183,7 @@ void EfctThunderWorkRenderMain(EfctGifPacket* efctPacket, EfctThunderWork* root,
                 n = k;
                 a = (b->flg & EFCT_THUNDER_END_FADE) ? 0u : alpha;
             }
-            const float theta = atan2f(t.y - n.y, t.x - n.x);
+            const int theta = EfctThunderDirectionStep(t.y - n.y, t.x - n.x);
             // t was node i (mv applied) and k is node i + 1.
             const zuFVec P0 = t;
             t = k;

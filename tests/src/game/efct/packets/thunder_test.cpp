@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -303,6 +304,46 @@ TEST_F(EfctThunderPackets, UndrawableBoltsAreSkipped) {
     TaskPause();
     TaskStart();
     EXPECT_TRUE(GsRecordCurrent().prims.empty());
+}
+
+// The side offset's table step equals the one atan2f gives, over random
+// directions at every scale, the axes and diagonals, directions on the
+// steps' own boundaries, signed zeros and non-finite parts.
+TEST(EfctThunderDirection, StepMatchesAtan2f) {
+    auto want = [](float dy, float dx) {
+        return EfctKernelFtoi((atan2f(dy, dx) + std::bit_cast<float>(0x3FC90FDAu)) * std::bit_cast<float>(0x3EA2F983u) *
+                              2048.0f);
+    };
+    std::vector<std::pair<float, float>> cases;
+    const float inf = INFINITY, nan = NAN;
+    for (float a : {0.0f, -0.0f, 1.0f, -1.0f, 3.0f, -7.5f, 1e-30f, -1e30f, inf, -inf, nan})
+        for (float b : {0.0f, -0.0f, 1.0f, -1.0f, 2.0f, -0.25f, 1e-30f, -1e30f, inf, -inf, nan}) cases.emplace_back(a, b);
+    // On and beside the step boundaries: angles k / 2048 turns.
+    for (int k = -2048; k < 2048; k++) {
+        const double phi = static_cast<double>(k) * 3.14159265358979323846 / 2048.0;
+        for (float r : {1.0f, 37.0f, 0.003f}) {
+            const float dy = static_cast<float>(std::sin(phi)) * r, dx = static_cast<float>(std::cos(phi)) * r;
+            cases.emplace_back(dy, dx);
+            cases.emplace_back(std::nextafter(dy, inf), dx);
+            cases.emplace_back(dy, std::nextafter(dx, -inf));
+        }
+    }
+    u32 x = 12345u;
+    auto next = [&] {
+        x = x * 1664525u + 1013904223u;
+        return x;
+    };
+    for (int i = 0; i < 300000; i++) {
+        const float scale = std::ldexp(1.0f, static_cast<int>(next() % 60) - 30);
+        const float dy = (static_cast<float>(next() >> 8) / 8388608.0f - 1.0f) * scale;
+        const float dx = (static_cast<float>(next() >> 8) / 8388608.0f - 1.0f) * scale;
+        cases.emplace_back(dy, dx);
+    }
+    int wrong = 0;
+    for (const auto& [dy, dx] : cases)
+        if (EfctThunderDirectionStep(dy, dx) != want(dy, dx) && wrong++ < 5)
+            ADD_FAILURE() << dy << " " << dx << ": " << EfctThunderDirectionStep(dy, dx) << " vs " << want(dy, dx);
+    EXPECT_EQ(wrong, 0);
 }
 
 // Branched bolts of 25 nodes crossing the guard band, plain and textured:

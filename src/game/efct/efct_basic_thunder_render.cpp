@@ -101,10 +101,10 @@ struct SegmentTags {
 }  // namespace
 
 // Without the libm call where it can be settled:
-// the angle in double, well within 1e-9 of the true one, bounded on both
+// the angle in double, within 1e-7 of the true one, bounded on both
 // sides by 1e-6 (several float steps of atan2f's own error); angle_step is
 // monotone, so when both bounds give one step, that is atan2f's step too.
-// Otherwise (under one direction in 500), and for zero, infinite or NaN
+// Otherwise (a few directions in a thousand), and for zero, infinite or NaN
 // parts, atan2f itself decides.
 int EfctThunderDirectionStep(float dy, float dx) {
     const double ax = std::fabs(static_cast<double>(dx)), ay = std::fabs(static_cast<double>(dy));
@@ -113,14 +113,14 @@ int EfctThunderDirectionStep(float dy, float dx) {
     constexpr double PI = 3.14159265358979323846, SQRT3 = 1.73205080756887729353;
     double t = mn / mx, a = 0.0;
     // atan(t) = pi/6 + atan((sqrt3 t - 1) / (sqrt3 + t)), the argument then
-    // at most tan(pi/12), where the series' 15th-power term is below 2e-10.
+    // at most tan(pi/12), where the series cut after its 9th power errs by
+    // less than the 11th-power term, 5e-8. Its two halves are independent.
     if (t > 0.26794919243112270) {
         t = (SQRT3 * t - 1.0) / (SQRT3 + t);
         a = PI / 6.0;
     }
-    const double x2 = t * t;
-    a += t * (1.0 + x2 * (-1.0 / 3.0 + x2 * (1.0 / 5.0 + x2 * (-1.0 / 7.0 + x2 * (1.0 / 9.0 +
-                                                                                       x2 * (-1.0 / 11.0 + x2 / 13.0))))));
+    const double x2 = t * t, x4 = x2 * x2;
+    a += t * ((1.0 - x2 * (1.0 / 3.0)) + x4 * ((1.0 / 5.0 - x2 * (1.0 / 7.0)) + x4 * (1.0 / 9.0)));
     if (ay > ax) a = PI / 2.0 - a;
     if (dx < 0.0f) a = PI - a;
     if (std::signbit(dy)) a = -a;

@@ -271,7 +271,7 @@ BENCHMARK(BM_ScissoredQuads);
 // ---- Trails, bolts and their generation ---------------------------------------
 // BM_TrailParticles: render type 13 over 64 particles whose second-form
 // ribbons hold 6 points, per frame every particle updated (a new point), the
-// ribbons drawn (each its own packet, opened, sent) and the task queue
+// ribbons drawn (into shared packets, sent) and the task queue
 // drained, beside a memcpy of the bytes the frame sent (read from the DMA
 // log), with the buffer-pool bytes the frame took as a second counter.
 // BM_LightningBolts: 32 bolts of 24 segments drawn (one scratchpad packet
@@ -376,9 +376,7 @@ void BM_TrailParticles(benchmark::State& state) {
                               5.0f * std::sin(a * 0.5f), 1.0f};
             EfctParticleRenderUpdateParticle(&rw, &p[i], 1.0f / 60.0f);
         }
-        // As in a game frame the task thread runs while the frame is drawn:
-        // the packets of 64 ribbons outgrow the buffer pool unless sent ones
-        // come back.
+        // As in a game frame the task thread runs while the frame is drawn.
         TaskStart();
         EfctParticleRenderWorkRender(&rw, nullptr, p.data(), TRAILS);
         TaskPause();

@@ -25,9 +25,11 @@ zuFVec apply(const zuMat& m, const zuFVec& p) {
                   p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2], 1.0f};
 }
 
-// The band's half offset across a screen direction phi.
-zuFVec side_offset(float phi, float width) {
-    const int u = EfctKernelFtoi((phi + HALF_PI) * INV_PI * 2048.0f);
+// The table step (4096 a turn, a quarter turn added) of a screen angle phi.
+int angle_step(float phi) { return EfctKernelFtoi((phi + HALF_PI) * INV_PI * 2048.0f); }
+
+// The band's half offset across a screen direction of table step u.
+zuFVec side_offset(int u, float width) {
     const float h = width * 0.5f;
     return zuFVec{static_cast<float>(zuCos(u)) / 16384.0f * h, static_cast<float>(zuSin(u)) / 16384.0f * h, 0.0f,
                   0.0f};
@@ -44,17 +46,25 @@ struct Corner {
 };
 Corner corner(const zuMat& G, const zuFVec& p) { return Corner{EfctKernelOutside(&G, &p), EfctKernelProject(p)}; }
 
-// One segment's GIF tag from its four corners V0..V3.
-void put_segment(EfctGifPacket* efctPacket, const zuFVec* st, const Corner* c, const u_int* rgba,
-                 const u_long* texTransTag, int texFlg) {
-    EfctPacketOpenGifTag2(efctPacket);
-    sceVif1Packet* pk = &efctPacket->packet;
+// Segments per GIF tag: eight of at most 15 writes, with the tag's two
+// quadwords, fit the room a scratchpad half has left once a close has not
+// moved it (under half full), so a tag never straddles a move.
+constexpr int SEGMENTS_PER_TAG = 8;
+
+// One segment's A+D writes, straight at the packet's cursor behind one room
+// check: TEX0 and CLAMP when textured, PRIM, then per corner RGBAQ, ST and
+// the position (XYZ3 once this corner or one of the two before it in the
+// segment is outside).
+void write_segment(EfctGifPacket* efctPacket, const zuFVec* st, const Corner* c, const u_int* rgba,
+                   const u_long* texTransTag, int texFlg) {
     const bool textured = texFlg == 1 && texTransTag;
+    u_int* at = EfctKernelReserve(&efctPacket->packet, (textured ? 2 : 0) + 13);
+    if (!at) return;
     if (textured) {
-        sceVif1PkAddGsAD(pk, GS_TEX0_1, texTransTag[0]);
-        sceVif1PkAddGsAD(pk, GS_CLAMP_1, 5);
+        EfctKernelPutU64s(at, texTransTag[0], GS_TEX0_1);
+        EfctKernelPutU64s(at, 5, GS_CLAMP_1);
     }
-    sceVif1PkAddGsAD(pk, GS_PRIM, 0x4Cu | (textured ? 1u : 0u) << 4);
+    EfctKernelPutU64s(at, 0x4Cu | (textured ? 1u : 0u) << 4, GS_PRIM);
     // The corners: near S and T from the first, far from the second.
     const float s[4] = {st->x, st->z, st->x, st->z};
     const float tt[4] = {st->y, st->y, st->w, st->w};
@@ -64,15 +74,61 @@ void put_segment(EfctGifPacket* efctPacket, const zuFVec* st, const Corner* c, c
         clip.Push(c[i].out);
         const EfctKernelVertex& v = c[i].v;
         const u_int colour = rgba[i < 2 ? 0 : 1];
-        sceVif1PkAddGsAD(pk, GS_RGBAQ, colour | static_cast<u64>(std::bit_cast<u32>(v.q)) << 32);
-        sceVif1PkAddGsAD(pk, GS_ST,
-                         std::bit_cast<u32>(s[i] * v.q) | static_cast<u64>(std::bit_cast<u32>(tt[i] * v.q)) << 32);
-        sceVif1PkAddGsAD(pk, clip.AnyOut(i < 2 ? i + 1 : 3) ? GS_XYZ3 : GS_XYZ2, EfctKernelXyz(v));
+        const u64 q = static_cast<u64>(std::bit_cast<u32>(v.q)) << 32;
+        EfctKernelPutU64s(at, colour | q, GS_RGBAQ);
+        EfctKernelPutU64s(at, std::bit_cast<u32>(s[i] * v.q) | static_cast<u64>(std::bit_cast<u32>(tt[i] * v.q)) << 32,
+                          GS_ST);
+        EfctKernelPutU64s(at, EfctKernelXyz(v), clip.AnyOut(i < 2 ? i + 1 : 3) ? GS_XYZ3 : GS_XYZ2);
     }
-    EfctSPadPacketCloseGifTag(efctPacket);
 }
 
+// The segments of a draw, gathered into GIF tags of SEGMENTS_PER_TAG.
+struct SegmentTags {
+    EfctGifPacket* pk;
+    int inTag = 0;
+    void Put(const zuFVec* st, const Corner* c, const u_int* rgba, const u_long* texTransTag, int texFlg) {
+        if (!inTag) EfctPacketOpenGifTag2(pk);
+        write_segment(pk, st, c, rgba, texTransTag, texFlg);
+        if (++inTag == SEGMENTS_PER_TAG) Close();
+    }
+    void Close() {
+        if (!inTag) return;
+        EfctSPadPacketCloseGifTag(pk);
+        inTag = 0;
+    }
+};
+
 }  // namespace
+
+// Without the libm call where it can be settled:
+// the angle in double, within 1e-7 of the true one, bounded on both
+// sides by 1e-6 (several float steps of atan2f's own error); angle_step is
+// monotone, so when both bounds give one step, that is atan2f's step too.
+// Otherwise (a few directions in a thousand), and for zero, infinite or NaN
+// parts, atan2f itself decides.
+int EfctThunderDirectionStep(float dy, float dx) {
+    const double ax = std::fabs(static_cast<double>(dx)), ay = std::fabs(static_cast<double>(dy));
+    const double mx = ax > ay ? ax : ay, mn = ax > ay ? ay : ax;
+    if (!(ax <= 3.4e38 && ay <= 3.4e38) || !(mx > 0.0)) return angle_step(atan2f(dy, dx));
+    constexpr double PI = 3.14159265358979323846, SQRT3 = 1.73205080756887729353;
+    double t = mn / mx, a = 0.0;
+    // atan(t) = pi/6 + atan((sqrt3 t - 1) / (sqrt3 + t)), the argument then
+    // at most tan(pi/12), where the series cut after its 9th power errs by
+    // less than the 11th-power term, 5e-8. Its two halves are independent.
+    if (t > 0.26794919243112270) {
+        t = (SQRT3 * t - 1.0) / (SQRT3 + t);
+        a = PI / 6.0;
+    }
+    const double x2 = t * t, x4 = x2 * x2;
+    a += t * ((1.0 - x2 * (1.0 / 3.0)) + x4 * ((1.0 / 5.0 - x2 * (1.0 / 7.0)) + x4 * (1.0 / 9.0)));
+    if (ay > ax) a = PI / 2.0 - a;
+    if (dx < 0.0f) a = PI - a;
+    if (std::signbit(dy)) a = -a;
+    constexpr double MARGIN = 1e-6;
+    const int lo = angle_step(static_cast<float>(a - MARGIN));
+    if (lo == angle_step(static_cast<float>(a + MARGIN))) return lo;
+    return angle_step(atan2f(dy, dx));
+}
 
 void EfctThunderWorkRenderMain(EfctGifPacket* efctPacket, EfctThunderWork* root, u_int* rgba, zuFVec* st,
                                int animNums, u_long* texTransTag, int, int texFlg) {
@@ -94,6 +150,7 @@ void EfctThunderWorkRenderMain(EfctGifPacket* efctPacket, EfctThunderWork* root,
     zu_gte = *zuGetViewScreenMatrix();
     const u_int colour = *rgba;
     const u_int alpha = colour >> 24;
+    SegmentTags tags{efctPacket};
     for (EfctThunder* b = root->top; b; b = b->next) {
         const EfctThunderNode* d0 = b->node;
         if (!d0) {
@@ -107,7 +164,7 @@ void EfctThunderWorkRenderMain(EfctGifPacket* efctPacket, EfctThunderWork* root,
         zuFVec t = apply(mv, d0->pos);
         zuFVec k = apply(mv, d0->next->pos);
         const float W = d0->next->pow;
-        const float theta0 = atan2f(t.y - k.y, t.x - k.x);
+        const int theta0 = EfctThunderDirectionStep(t.y - k.y, t.x - k.x);
         int f = 0;
         // A segment's start edge is the previous one's end edge: its
         // corners are projected once.
@@ -126,13 +183,14 @@ void EfctThunderWorkRenderMain(EfctGifPacket* efctPacket, EfctThunderWork* root,
                 n = k;
                 a = (b->flg & EFCT_THUNDER_END_FADE) ? 0u : alpha;
             }
-            const float theta = atan2f(t.y - n.y, t.x - n.x);
+            const int theta = EfctThunderDirectionStep(t.y - n.y, t.x - n.x);
+            // t was node i (mv applied) and k is node i + 1.
+            const zuFVec P0 = t;
             t = k;
             if (first) {
                 const zuFVec o = side_offset(theta0, W);
-                const zuFVec P = apply(mv, di->pos);
-                v[0] = corner(G, minus(P, o));
-                v[1] = corner(G, plus(P, o));
+                v[0] = corner(G, minus(P0, o));
+                v[1] = corner(G, plus(P0, o));
                 c[0] = (b->flg & EFCT_THUNDER_START_FADE) ? colour & 0x00FFFFFFu : colour;
                 first = false;
             } else {
@@ -141,14 +199,14 @@ void EfctThunderWorkRenderMain(EfctGifPacket* efctPacket, EfctThunderWork* root,
                 c[0] = c[1];
             }
             const zuFVec o = side_offset(theta, W);
-            const zuFVec P = apply(mv, d1->pos);
-            v[2] = corner(G, minus(P, o));
-            v[3] = corner(G, plus(P, o));
+            v[2] = corner(G, minus(k, o));
+            v[3] = corner(G, plus(k, o));
             c[1] = (colour & 0x00FFFFFFu) | a << 24;
-            put_segment(efctPacket, &st[f], v, c, texTransTag, texFlg);
+            tags.Put(&st[f], v, c, texTransTag, texFlg);
             k = n;
         }
     }
+    tags.Close();
 }
 
 void EfctThunderPacketSetMain(EfctGifPacket* efctPacket, zuFVec* st, zuFVec* pos, u_int* rgba, u_long* texTransTag,
@@ -158,5 +216,7 @@ void EfctThunderPacketSetMain(EfctGifPacket* efctPacket, zuFVec* st, zuFVec* pos
     zu_gte = *vs;
     Corner c[4];
     for (int i = 0; i < 4; i++) c[i] = corner(G, pos[i]);
-    put_segment(efctPacket, st, c, rgba, texTransTag, texFlg);
+    SegmentTags one{efctPacket};
+    one.Put(st, c, rgba, texTransTag, texFlg);
+    one.Close();
 }

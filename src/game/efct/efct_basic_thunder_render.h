@@ -7,6 +7,10 @@
 
 struct EfctThunderWork;
 
+// The table step (4096 a turn) of a band's side offset for the screen
+// direction (dx, dy): truncate((atan2f(dy, dx) + pi/2) / pi x 2048), all
+// in float, exactly as that expression gives it.
+int EfctThunderDirectionStep(float dy, float dx);
 // Builds each segment's vertices and hands them to EfctThunderPacketSetMain;
 // num (the work's segment count) is not needed: the vertices of a segment are
 // made when it is drawn. A bolt without a drawable segment is reported and

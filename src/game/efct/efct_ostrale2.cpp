@@ -100,6 +100,9 @@ void set_curve_keys(EfctOstrale2Work* w, int n) {
 
 namespace {
 
+// What the pool serves a ribbon's request of 128 KiB with.
+constexpr int RIBBON_SERVED = 0x8000;
+
 // The bytes a trail's packet takes: a texture upload, the tag with its three
 // state writes, the kernel's set-up and pairs and a margin for the lead and
 // closing words; never more than a ribbon's request is served with, so long
@@ -107,9 +110,8 @@ namespace {
 // trail of a few points thus takes the pool's smallest block, not 32 KiB.
 int packet_request(int pointNums, int interNums, bool textured) {
     constexpr long MARGIN_QWC = 16;
-    constexpr long SERVED = 0x8000;
     const long qwc = MARGIN_QWC + (textured ? EFCT_TEX_UPLOAD_QWC : 0) + 3 + EfctInteredOstraleQwc(pointNums, interNums);
-    return static_cast<int>(qwc * 16 < SERVED ? qwc * 16 : SERVED);
+    return static_cast<int>(qwc * 16 < RIBBON_SERVED ? qwc * 16 : RIBBON_SERVED);
 }
 
 }  // namespace
@@ -274,29 +276,38 @@ void EfctOstrale2Update(EfctOstrale2Work* work, float realTime) {
     work->timer += realTime;
 }
 
-void EfctOstrale2Render(EfctOstrale2Work* work) {
-    if (!usable(work) || !(work->flg & EFCT_OSTRALE2_FLG_DISP) || work->currentPointNums < 3) return;
+namespace {
+
+// The bytes the trail's draw asks for; 0 when it draws nothing.
+int render_bytes(const EfctOstrale2Work* work) {
+    if (!usable(work) || !(work->flg & EFCT_OSTRALE2_FLG_DISP) || work->currentPointNums < 3) return 0;
+    const bool curve = (work->flg & EFCT_OSTRALE2_FLG_CURVE) && work->point1Inter && work->point2Inter;
+    return packet_request(work->currentPointNums, curve ? work->initData->maxInterNums : -1,
+                          work->efctCtrl2D != nullptr);
+}
+
+// The trail's upload and GIF block, written into an open packet with room
+// for render_bytes.
+void render_into(EfctOstrale2Work* work, EfctGifPacket* pk) {
     const EfctOstrale2InitData* d = work->initData;
     const int n = work->currentPointNums;
     const bool curve = (work->flg & EFCT_OSTRALE2_FLG_CURVE) && work->point1Inter && work->point2Inter;
-    EfctGifPacket pk{};
-    EfctGifPacketInit(&pk, packet_request(n, curve ? d->maxInterNums : -1, work->efctCtrl2D != nullptr));
     u64 tag = 0;
     int textured = 0;
     if (work->efctCtrl2D) {
         // Both forms rebind a reloaded animation before taking its texture.
         EfctCtrl2DCheckRefresh(work->efctCtrl2D);
-        tag = EfctTexTransferGetTag(&pk, EfctCtrl2DGetObjectTexID(work->efctCtrl2D, d->objNo));
+        tag = EfctTexTransferGetTag(pk, EfctCtrl2DGetObjectTexID(work->efctCtrl2D, d->objNo));
         textured = 1;
     }
     EfctTexTransfer();
-    EfctPacketOpenGifTag(&pk);
-    EfctAlphaBlendPacketSet(&pk, d->blendMode);
-    EfctZWritePacketSet(&pk, 0);
-    EfctTestModePacketSet(&pk);
+    EfctPacketOpenGifTag(pk);
+    EfctAlphaBlendPacketSet(pk, d->blendMode);
+    EfctZWritePacketSet(pk, 0);
+    EfctTestModePacketSet(pk);
     int m = 0;
     if (curve) {
-        m = EfctInteredOstraleFitInterNums(&pk, n, d->maxInterNums);
+        m = EfctInteredOstraleFitInterNums(pk, n, d->maxInterNums);
         if (m != d->maxInterNums && !ostrale2Module.roomReported) {
             ostrale2Module.roomReported = true;
             scePrintf("EfctOstrale2Render: %d pairs inserted per segment of %d lowered to %d to fit the packet\n",
@@ -305,20 +316,63 @@ void EfctOstrale2Render(EfctOstrale2Work* work) {
     }
     if (!billboard(work)) {
         if (curve)
-            EfctInteredOstralePacketSet(&pk, work->point1Inter, work->point2Inter, work->st, work->rgba, work->rgba,
-                                        n, m, tag, textured);
+            EfctInteredOstralePacketSet(pk, work->point1Inter, work->point2Inter, work->st, work->rgba, work->rgba, n,
+                                        m, tag, textured);
         else
-            EfctOstralePacketSet2(&pk, work->point1, work->point2, work->st, work->rgba, work->rgba,
+            EfctOstralePacketSet2(pk, work->point1, work->point2, work->st, work->rgba, work->rgba,
                                   static_cast<u_int>(n), tag, textured);
     } else if (curve) {
-        EfctInteredBilbordOstralePacketSet(&pk, work->point1Inter, work->st, work->rgba, n, m, work->h, tag,
-                                           textured);
+        EfctInteredBilbordOstralePacketSet(pk, work->point1Inter, work->st, work->rgba, n, m, work->h, tag, textured);
     } else {
-        EfctBilbordOstralePacketSet2(&pk, work->point1, work->point2, work->st, work->rgba, work->rgba,
+        EfctBilbordOstralePacketSet2(pk, work->point1, work->point2, work->st, work->rgba, work->rgba,
                                      static_cast<u_int>(n), work->h, tag, textured);
     }
-    EfctPacketCloseGifTag(&pk);
+    EfctPacketCloseGifTag(pk);
+}
+
+long packet_room(const EfctGifPacket& pk) {
+    return reinterpret_cast<const char*>(pk.packet.pEnd) - reinterpret_cast<const char*>(pk.packet.pCurrent);
+}
+
+}  // namespace
+
+void EfctOstrale2Render(EfctOstrale2Work* work) {
+    const int bytes = render_bytes(work);
+    if (!bytes) return;
+    EfctGifPacket pk{};
+    EfctGifPacketInit(&pk, bytes);
+    render_into(work, &pk);
     EfctGifPacketDestroy(&pk);
+}
+
+int EfctOstrale2RenderBytes(const EfctOstrale2Work* work) { return render_bytes(work); }
+
+void EfctOstrale2BatchBegin(EfctOstrale2Batch* batch, int bytes) {
+    std::memset(static_cast<void*>(batch), 0, sizeof(*batch));
+    batch->rest = bytes;
+}
+
+void EfctOstrale2BatchRender(EfctOstrale2Batch* batch, EfctOstrale2Work* work) {
+    const int bytes = render_bytes(work);
+    if (!batch || !bytes) return;
+    // A trail whose request was cut to what a packet is served with has its
+    // curve pairs fitted to a packet of its own, as drawn alone.
+    if (batch->open && (bytes >= RIBBON_SERVED || packet_room(batch->pk) < bytes)) EfctOstrale2BatchEnd(batch);
+    if (!batch->open) {
+        const int size = batch->rest > bytes ? batch->rest : bytes;
+        EfctGifPacketInit(&batch->pk, size < RIBBON_SERVED ? size : RIBBON_SERVED);
+        // Every block a cnt: the chain ends at the packet's own end tag.
+        batch->pk.first = 0;
+        batch->open = true;
+    }
+    render_into(work, &batch->pk);
+    batch->rest -= bytes;
+}
+
+void EfctOstrale2BatchEnd(EfctOstrale2Batch* batch) {
+    if (!batch || !batch->open) return;
+    EfctGifPacketDestroy(&batch->pk);
+    batch->open = false;
 }
 
 void EfctOstrale2FadeOut(EfctOstrale2Work* work, float time) {

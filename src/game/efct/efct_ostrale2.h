@@ -4,6 +4,7 @@
 // colours it from key-framed head and tail colours and draws it as one strip.
 #pragma once
 #include "src/game/efct/efct_2d_anim.h"
+#include "src/game/efct/efct_basic_render.h"
 #include "src/game/efct/efct_key.h"
 #include "src/game/efct/efct_ostrale2_epu.h"
 #include "src/game/g_bezier.h"
@@ -61,6 +62,22 @@ void EfctOstrale2SetPointDirect(EfctOstrale2Work* work, const zuFVec* point1, co
 void EfctOstrale2CulcPos(EfctOstrale2Work* work, const zuFVec* newPos, float h);
 void EfctOstrale2Update(EfctOstrale2Work* work, float realTime);
 void EfctOstrale2Render(EfctOstrale2Work* work);
+
+// Trails drawn into shared packets: each trail writes what EfctOstrale2Render
+// would, in order, and a packet is sent only when the next trail does not
+// fit it or at the end, so many trails cost one send. Begin takes the bytes
+// of the trails to come (the sum of their EfctOstrale2RenderBytes), which
+// sizes the packets (at most 32 KiB each).
+struct EfctOstrale2Batch {
+    EfctGifPacket pk;
+    bool open;
+    int rest;   // bytes still to come
+};
+// What a draw of the trail asks the pool for; 0 when it draws nothing.
+int EfctOstrale2RenderBytes(const EfctOstrale2Work* work);
+void EfctOstrale2BatchBegin(EfctOstrale2Batch* batch, int bytes);
+void EfctOstrale2BatchRender(EfctOstrale2Batch* batch, EfctOstrale2Work* work);
+void EfctOstrale2BatchEnd(EfctOstrale2Batch* batch);
 void EfctOstrale2FadeOut(EfctOstrale2Work* work, float time);
 // Point no (1: edge 2, else edge 1) of position pNo (0 = newest); a pNo
 // outside the trail reads the newest.

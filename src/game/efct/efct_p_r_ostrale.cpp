@@ -61,14 +61,23 @@ int EfctPOstraleUpdate(void* renderWork, EfctParticle* particle, float realTime)
     return 1;
 }
 
-void EfctPOstraleRenderMain(EfctPOstraleWork* work, int no) {
+void EfctPOstraleRenderMain(EfctPOstraleWork* work, int no, EfctOstrale2Batch* batch) {
     if (!work || !work->ostraleWorkTable || no < 0 || no >= work->nums) return;
-    EfctOstrale2Render(work->ostraleWorkTable[no]);
+    if (batch)
+        EfctOstrale2BatchRender(batch, work->ostraleWorkTable[no]);
+    else
+        EfctOstrale2Render(work->ostraleWorkTable[no]);
 }
 
 int EfctPOstraleRender(void* renderWork, zuMat*, EfctParticle* particleTable, int) {
     auto* w = static_cast<EfctPOstraleWork*>(renderWork);
-    for (EfctParticle* p = particleTable; p; p = p->next) EfctPOstraleRenderMain(w, static_cast<s16>(p->id));
+    // The trails of a frame share their packets: one send, not one a trail.
+    int bytes = 0;
+    for (EfctParticle* p = particleTable; p; p = p->next) bytes += EfctOstrale2RenderBytes(slot_ribbon(w, p));
+    EfctOstrale2Batch batch;
+    EfctOstrale2BatchBegin(&batch, bytes);
+    for (EfctParticle* p = particleTable; p; p = p->next) EfctPOstraleRenderMain(w, static_cast<s16>(p->id), &batch);
+    EfctOstrale2BatchEnd(&batch);
     return 0;
 }
 

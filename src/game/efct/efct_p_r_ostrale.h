@@ -21,6 +21,7 @@ void* EfctPOstraleDestroy(EfctParticleRenderWork* renderWork);
 int EfctPOstraleUpdate(void* renderWork, EfctParticle* particle, float realTime);
 void EfctPOStraleWorkInitParticle(EfctParticleRenderWork* renderWork, EfctParticle* particle);
 int EfctPOstraleRender(void* renderWork, zuMat* lMat, EfctParticle* particleTable, int particleNums);
-// Draws the ribbon of slot no.
-void EfctPOstraleRenderMain(EfctPOstraleWork* work, int no);
+// Draws the ribbon of slot no into the batch's packets, or into a packet of
+// its own without a batch.
+void EfctPOstraleRenderMain(EfctPOstraleWork* work, int no, EfctOstrale2Batch* batch);
 char* EfctPOstraleUnserialize(u32 offset, char* top, int allocFlg);

@@ -317,6 +317,79 @@ TEST_F(EfctPOstrale, TrailsFromTheThirdUpdateAndScaledHeight) {
     EXPECT_EQ(Draw(&p), 0u);
 }
 
+// The trails of a frame go out in one packet, and the GS gets exactly what
+// each trail drawn alone gives it, in list order; a trail too long to share
+// (its request cut to 32 KiB) still has its curve pairs fitted as alone.
+TEST_F(EfctPOstrale, FrameTrailsShareOnePacket) {
+    for (u8 inter : {0, 1}) {
+        init->interType = inter;
+        Make();
+        for (EfctParticle& p : particles) EfctParticleRenderInitParticle(&rw, &p);
+        for (int f = 0; f < 6; f++)
+            for (int i = 0; i < 4; i++) {
+                particles[i].pos = zuFVec{20.0f * static_cast<float>(f) - 60.0f, 15.0f * static_cast<float>(i),
+                                          Z + 5.0f * static_cast<float>(f % 2), 1.0f};
+                EfctParticleRenderUpdateParticle(&rw, &particles[i], 1.0f / 60.0f);
+            }
+        // Drawn in the order 2, 0, 3 (slot 1 is not in the list).
+        particles[2].next = &particles[0];
+        particles[0].next = &particles[3];
+        particles[3].next = nullptr;
+        auto writes = [&](auto draw) {
+            TaskPause();
+            TaskStart();
+            GsRecordClear();
+            EeDmaLogEnable(true);
+            draw();
+            TaskPause();
+            TaskStart();
+            size_t sends = 0;
+            uint32_t send = ~0u;
+            for (const EeDmaLogEntry& e : EeDmaLog())
+                if (e.channel == 1 && e.send != send) {
+                    send = e.send;
+                    sends++;
+                }
+            EeDmaLogEnable(false);
+            std::vector<std::pair<int, uint64_t>> out;
+            for (const GsWrite& w : GsRecordCurrent().writes) out.emplace_back(w.reg, w.value);
+            return std::make_pair(out, sends);
+        };
+        auto* w = static_cast<EfctPOstraleWork*>(rw.renderWork);
+        const auto alone = writes([&] {
+            for (int i : {2, 0, 3}) EfctOstrale2Render(w->ostraleWorkTable[i]);
+        });
+        const auto batched = writes([&] { EfctParticleRenderWorkRender(&rw, nullptr, &particles[2], 0); });
+        EXPECT_EQ(alone.second, 3u);
+        EXPECT_EQ(batched.second, 1u) << int(inter);
+        EXPECT_FALSE(batched.first.empty());
+        EXPECT_EQ(batched.first, alone.first) << int(inter);
+        EfctParticleRenderWorkDestroy(&rw);
+    }
+    // Long curve trails: each is cut to its own 32 KiB packet.
+    init->pointNums = 255;
+    init->maxInterNums = 255;
+    Make();
+    auto* w = static_cast<EfctPOstraleWork*>(rw.renderWork);
+    particles[0].next = &particles[1];
+    particles[1].next = nullptr;
+    for (int i = 0; i < 2; i++) EfctParticleRenderInitParticle(&rw, &particles[i]);
+    for (int f = 0; f < 255; f++)
+        for (int i = 0; i < 2; i++) {
+            particles[i].pos = zuFVec{static_cast<float>(f % 50) - 25.0f, static_cast<float>(f) * 0.1f + 10.0f * i, Z, 1.0f};
+            EfctParticleRenderUpdateParticle(&rw, &particles[i], 1.0f / 60.0f);
+        }
+    TaskPause();
+    TaskStart();
+    GsRecordClear();
+    for (int i = 0; i < 2; i++) EfctOstrale2Render(w->ostraleWorkTable[i]);
+    TaskPause();
+    TaskStart();
+    const size_t alonePrims = GsRecordCurrent().prims.size();
+    EXPECT_GT(alonePrims, 0u);
+    EXPECT_EQ(Draw(&particles[0]), alonePrims);
+}
+
 // Slots without a ribbon and ids outside the table are skipped.
 TEST_F(EfctPOstrale, SlotsWithoutRibbonAreSkipped) {
     pinit->ostraleData.set(nullptr);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <vector>
 
+#include "platform/dma/libdma.h"
 #include "src/game/efct/efct_basic_thunder_render.h"
 #include "src/game/efct/efct_loading_data.h"
 #include "src/game/efct/efct_p_r_thunder.h"
@@ -302,6 +304,90 @@ TEST_F(EfctThunderPackets, UndrawableBoltsAreSkipped) {
     TaskPause();
     TaskStart();
     EXPECT_TRUE(GsRecordCurrent().prims.empty());
+}
+
+// The side offset's table step equals the one atan2f gives, over random
+// directions at every scale, the axes and diagonals, directions on the
+// steps' own boundaries, signed zeros and non-finite parts.
+TEST(EfctThunderDirection, StepMatchesAtan2f) {
+    auto want = [](float dy, float dx) {
+        return EfctKernelFtoi((atan2f(dy, dx) + std::bit_cast<float>(0x3FC90FDAu)) * std::bit_cast<float>(0x3EA2F983u) *
+                              2048.0f);
+    };
+    std::vector<std::pair<float, float>> cases;
+    const float inf = INFINITY, nan = NAN;
+    for (float a : {0.0f, -0.0f, 1.0f, -1.0f, 3.0f, -7.5f, 1e-30f, -1e30f, inf, -inf, nan})
+        for (float b : {0.0f, -0.0f, 1.0f, -1.0f, 2.0f, -0.25f, 1e-30f, -1e30f, inf, -inf, nan}) cases.emplace_back(a, b);
+    // On and beside the step boundaries: angles k / 2048 turns.
+    for (int k = -2048; k < 2048; k++) {
+        const double phi = static_cast<double>(k) * 3.14159265358979323846 / 2048.0;
+        for (float r : {1.0f, 37.0f, 0.003f}) {
+            const float dy = static_cast<float>(std::sin(phi)) * r, dx = static_cast<float>(std::cos(phi)) * r;
+            cases.emplace_back(dy, dx);
+            cases.emplace_back(std::nextafter(dy, inf), dx);
+            cases.emplace_back(dy, std::nextafter(dx, -inf));
+        }
+    }
+    u32 x = 12345u;
+    auto next = [&] {
+        x = x * 1664525u + 1013904223u;
+        return x;
+    };
+    for (int i = 0; i < 300000; i++) {
+        const float scale = std::ldexp(1.0f, static_cast<int>(next() % 60) - 30);
+        const float dy = (static_cast<float>(next() >> 8) / 8388608.0f - 1.0f) * scale;
+        const float dx = (static_cast<float>(next() >> 8) / 8388608.0f - 1.0f) * scale;
+        cases.emplace_back(dy, dx);
+    }
+    int wrong = 0;
+    for (const auto& [dy, dx] : cases)
+        if (EfctThunderDirectionStep(dy, dx) != want(dy, dx) && wrong++ < 5)
+            ADD_FAILURE() << dy << " " << dx << ": " << EfctThunderDirectionStep(dy, dx) << " vs " << want(dy, dx);
+    EXPECT_EQ(wrong, 0);
+}
+
+// Branched bolts of 25 nodes crossing the guard band, plain and textured:
+// the GS gets the writes the one-tag-a-segment form gave it (pinned by their
+// hash), in a handful of GIF tags rather than one a segment.
+TEST_F(EfctThunderPackets, SegmentsShareTags) {
+    EfctThunderInitData d = Gen();
+    d.nodeMinNums = d.nodeMaxNums = 25;
+    InitRand(7);
+    zuFVec s = {-200.0f, -150.0f, Z, 1.0f}, e = {150.0f, 180.0f, Z - 900.0f, 1.0f};
+    EfctThunderWork* w = EfctThunderWorkCreate(&s, &e, &d, nullptr, EFCT_THUNDER_EVEN, 1.0f);
+    ASSERT_NE(w, nullptr);
+    int segments = 0, bolts = 0;
+    for (const EfctThunder* t = w->top; t; t = t->next, bolts++) segments += t->num_v - 1;
+    ASSERT_GT(bolts, 1);
+    zuFVec st[3] = {{0.0f, 0.0f, 0.25f, 1.0f}, {0.25f, 0.0f, 0.5f, 1.0f}, {0.5f, 0.0f, 0.75f, 1.0f}};
+    u_long tex[1] = {0x1234};
+    uint64_t hashes[2];
+    for (int texFlg = 0; texFlg < 2; texFlg++) {
+        TaskPause();
+        TaskStart();
+        GsRecordClear();
+        EeDmaLogEnable(true);
+        EfctThunderDisp1(w, 0x80C0E0FFu, texFlg, tex, st, 3, 0, 1, 0);
+        TaskPause();
+        TaskStart();
+        size_t tags = 0;
+        for (const EeDmaLogEntry& l : EeDmaLog())
+            if (l.channel == 1 && l.kind == DMA_LOG_TAG) tags++;
+        EeDmaLogEnable(false);
+        EXPECT_LT(tags, static_cast<size_t>(segments / 4)) << texFlg;
+        uint64_t h = 1469598103934665603ull;
+        size_t n = 0;
+        for (const GsWrite& g : GsRecordCurrent().writes) {
+            if (g.priv) continue;
+            for (uint64_t v : {static_cast<uint64_t>(g.reg), g.value}) h = (h ^ v) * 1099511628211ull;
+            n++;
+        }
+        EXPECT_EQ(n, static_cast<size_t>(4 + segments * (13 + 2 * texFlg))) << texFlg;
+        hashes[texFlg] = h;
+    }
+    EXPECT_EQ(hashes[0], 0x876ff2c991f369daull);
+    EXPECT_EQ(hashes[1], 0x973e8f30373029f7ull);
+    EfctThunderWorkDestroy(w);
 }
 
 // ---- Render type 14 -------------------------------------------------------------

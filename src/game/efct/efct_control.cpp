@@ -625,7 +625,8 @@ int EfctControlWorkDestroySwordImage() {
     return 0;
 }
 
-// Filled in with the effect types.
+// The enchant works are reached only from the running-magic layer, which
+// nothing starts, and their description table is empty: they stay empty.
 int EfctControlWorkStartEnchant(int, int, SubCharacter*, EfctControlData*, int) { return -1; }
 int EfctControlWorkWaitEnchantTerminateTiming(int) { return 1; }
 void EfctControlWorkEnchantEmblemStart(int) {}

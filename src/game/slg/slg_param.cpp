@@ -182,5 +182,6 @@ int SlgParam_GetCheckEquipItem(int, int before_item, int after_item, int param) 
 
 float SlgParam_GetRuneAdvantagePer(int rank) { return rank >= 0 && rank <= 6 ? rune_advantage_table[rank] : 0.0f; }
 
-// Filled in with the damage formulas.
+// Nothing asks a magic's power from here: the damage formulas work it out
+// themselves, so this answers 0.
 float SlgParam_GetMagicPow(int, int) { return 0.0f; }

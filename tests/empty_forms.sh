@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The empty forms of subsystems still to be built: each group sits in its
+# The empty forms of subsystems not built: each group would sit in its
 # owner's file under the one marker "// Filled in with the <subsystem>." This
 # prints them by subsystem, and fails when a marked file no longer holds an
 # empty form (the subsystem came and the marker stayed behind) or when a

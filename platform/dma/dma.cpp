@@ -86,7 +86,7 @@ void to_device(int ch, const uint8_t* p, uint32_t qwc) {
         GifPathWrite(GIF_PATH3, p, qwc);
         break;
     default:
-        EeHalt("DMA channel %d: no device takes its data on this host yet", ch);
+        EeHalt("DMA channel %d: no device takes its data on this host", ch);
     }
 }
 
@@ -240,7 +240,7 @@ int sceDmaSend(sceDmaChan* d, void* tag) {
     d->chcr.MOD = 1;
     d->chcr.ASP = 0;
     d->chcr.STR = 1;
-    if (ch == DMA_CHANNEL_TO_SPR) EeHalt("sceDmaSend: chains to the scratchpad are not supported yet");
+    if (ch == DMA_CHANNEL_TO_SPR) EeHalt("sceDmaSend: chains to the scratchpad are not supported on this host");
     walk(d, ch);
     finish(d, ch);
     return 0;
@@ -268,7 +268,7 @@ int sceDmaSendN(sceDmaChan* d, void* addr, int qwc) {
     } else if (ch <= DMA_CHANNEL_GIF) {
         d->madr = send_block(ch, madr, n);
     } else {
-        EeHalt("sceDmaSendN: channel %d has no device on this host yet", ch);
+        EeHalt("sceDmaSendN: channel %d has no device on this host", ch);
     }
     finish(d, ch);
     return 0;

@@ -402,8 +402,6 @@ Bytes ParticleRecordFromText(const std::string& text, std::string* error) {
 
 namespace {
 
-StoredSlot NameOrNone(const std::string& name) { return name.empty() ? StoredSlot{} : Name(name); }
-
 // The effect model's record (28 bytes), its name, its motion table (offsets
 // from the model record, ended by 0) and the motion records with their names.
 Bytes ModelRecord(const ModelRenderDesc& d) {

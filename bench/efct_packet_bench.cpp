@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_memcpy.h"
 #include "bench/bench_start.h"
 #include "platform/dma/libdma.h"
 #include "platform/ee/ee_addr.h"
@@ -83,14 +84,7 @@ void SetUpScene() {
 template <class Build>
 void RunAgainstMemcpy(benchmark::State& state, std::vector<u_long128>& buffer, size_t bytes, double items,
                       Build build) {
-    std::vector<u_long128> copy(buffer.size());
-    double host = 1e9;
-    for (int r = 0; r < 200; r++) {
-        const auto t0 = Clock::now();
-        std::memcpy(copy.data(), buffer.data(), bytes);
-        benchmark::ClobberMemory();
-        host = std::min(host, std::chrono::duration<double>(Clock::now() - t0).count());
-    }
+    const double host = BestMemcpy(buffer.data(), bytes);
     const auto start = Clock::now();
     for (auto _ : state) {
         benchmark::DoNotOptimize(build());
@@ -328,19 +322,6 @@ FrameBytes MeasureFrame(Frame frame) {
     }
     EeDmaLogEnable(false);
     return b;
-}
-
-double BestMemcpy(size_t bytes) {
-    std::vector<unsigned char> src(bytes, 1), copy(bytes);
-    double best = 1e9;
-    for (int r = 0; r < 200; r++) {
-        const auto t0 = Clock::now();
-        std::memcpy(copy.data(), src.data(), bytes);
-        benchmark::DoNotOptimize(copy.data());
-        benchmark::ClobberMemory();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count());
-    }
-    return best;
 }
 
 void BM_TrailParticles(benchmark::State& state) {

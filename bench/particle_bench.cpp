@@ -26,6 +26,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_memcpy.h"
 #include "bench/bench_start.h"
 #include "platform/cdvd/cd_darfile.h"
 #include "platform/ee/ee_addr.h"
@@ -155,15 +156,7 @@ void ParticleUpdateRun(benchmark::State& state, EfctInitData** (*makeForces)()) 
     for (int f = 0; f < 120; f++) EfctParticleWorkUpdate(w, dt);   // to the steady count
 
     const size_t bytes = sizeof(EfctParticle) * PARTICLES;
-    std::vector<unsigned char> copy(bytes);
-    double yard = 1e9;
-    for (int r = 0; r < 200; r++) {
-        const auto t0 = Clock::now();
-        std::memcpy(copy.data(), w->particleTable, bytes);
-        benchmark::DoNotOptimize(copy.data());
-        benchmark::ClobberMemory();
-        yard = std::min(yard, std::chrono::duration<double>(Clock::now() - t0).count());
-    }
+    const double yard = BestMemcpy(w->particleTable, bytes);
     const auto start = Clock::now();
     for (auto _ : state) benchmark::DoNotOptimize(EfctParticleWorkUpdate(w, dt));
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -230,15 +223,7 @@ void BM_SpriteRender(benchmark::State& state) {
     }
 
     const size_t bytes = sizeof(PART_W) * PARTICLES;
-    std::vector<unsigned char> src(bytes, 1), copy(bytes);
-    double yard = 1e9;
-    for (int r = 0; r < 200; r++) {
-        const double t0 = ThreadSeconds();
-        std::memcpy(copy.data(), src.data(), bytes);
-        benchmark::DoNotOptimize(copy.data());
-        benchmark::ClobberMemory();
-        yard = std::min(yard, ThreadSeconds() - t0);
-    }
+    const double yard = BestMemcpy(bytes, ThreadSeconds);
     // The packets of each draw are played back between draws, off the clock:
     // the playback runs on the same host thread as the draw.
     double seconds = 0.0;
@@ -339,7 +324,7 @@ void BM_SparkBatch(benchmark::State& state) {
     zuSetFoceClipSize(640, 448);
     zuSetWorldViewMatrix(&zu_unit_matrix);
     EfctSpadStackInit();
-    std::vector<u_long128> buffer(SPARK_PACKET_QWC), copy(SPARK_PACKET_QWC);
+    std::vector<u_long128> buffer(SPARK_PACKET_QWC);
     EfctGifPacket pk{};
     SparkArgs args;
     const size_t bytes = SparkBuild(&pk, buffer.data(), args);
@@ -347,13 +332,7 @@ void BM_SparkBatch(benchmark::State& state) {
         state.SkipWithError("the sparks were not written");
         return;
     }
-    double yard = 1e9;
-    for (int r = 0; r < 200; r++) {
-        const auto t0 = Clock::now();
-        std::memcpy(copy.data(), buffer.data(), bytes);
-        benchmark::ClobberMemory();
-        yard = std::min(yard, std::chrono::duration<double>(Clock::now() - t0).count());
-    }
+    const double yard = BestMemcpy(buffer.data(), bytes);
     const auto start = Clock::now();
     for (auto _ : state) {
         benchmark::DoNotOptimize(SparkBuild(&pk, buffer.data(), args));

@@ -29,7 +29,7 @@ Bytes BuildSpark2InitData(const Spark2Desc& d, RecordBreak how) {
     r.testMode = d.testMode;
     return BuildStoredRecord(EfctSpark2InitDataUnserializeRecord, Raw(r),
                              {Keys(d.topH), Keys(d.bottomH), Keys(d.topWide), Keys(d.bottomWide), Keys(d.colors),
-                              Keys(d.anims), d.texName.empty() ? StoredSlot{} : Name(d.texName)},
+                              Keys(d.anims), NameOrNone(d.texName)},
                              how);
 }
 
@@ -45,8 +45,7 @@ Bytes BuildOstrale2InitData(const Ostrale2Desc& d, RecordBreak how) {
     r.minLength = d.minLength;
     r.maxLength = d.maxLength;
     return BuildStoredRecord(EfctOstrale2InitDataUnserializeRecord, Raw(r),
-                             {d.texName.empty() ? StoredSlot{} : Name(d.texName), Keys(d.topColors),
-                              Keys(d.bottomColors)},
+                             {NameOrNone(d.texName), Keys(d.topColors), Keys(d.bottomColors)},
                              how);
 }
 
@@ -72,7 +71,7 @@ Bytes BuildPThunderInitData(const PThunderDesc& d, RecordBreak how) {
     r.testMode = d.testMode;
     r.normType = d.normType;
     Bytes out = BuildStoredRecord(EfctPThunderInitDataUnserializeRecord, Raw(r),
-                                  {Keys(d.colors), d.texName.empty() ? StoredSlot{} : Name(d.texName)},
+                                  {Keys(d.colors), NameOrNone(d.texName)},
                                   how == RecordBreak::ArrayPastEnd ? RecordBreak::None : how);
     // A cut name runs to the end: nothing may follow it.
     if (d.hasThunder && how != RecordBreak::NameUnterminated)

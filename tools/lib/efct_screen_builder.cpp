@@ -83,12 +83,6 @@ EfctOpeningInitData SampleOpeningPictureData() {
     return d;
 }
 
-namespace {
-
-StoredSlot NameOrNone(const std::string& text) { return text.empty() ? StoredSlot{} : Name(text); }
-
-}  // namespace
-
 Bytes BuildSlashRecord(const SlashDesc& d, RecordBreak how) {
     // The slash has no key array: its break of that kind sends the name's
     // offset 1 MiB past the record, beyond any binary.

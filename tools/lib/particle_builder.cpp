@@ -39,6 +39,13 @@ void PutCount(Bytes& out, const EfctUnserializeSlot& slot, int count) {
     }
 }
 
+// The render record of `type` whose renderer is r stored with its slots.
+template <class Record>
+Bytes StoredRenderRecord(int32_t type, const EfctUnserializeRecord& layout, const Record& r,
+                         const std::vector<StoredSlot>& slots) {
+    return BuildRenderRecord(type, BuildStoredRecord(layout, Raw(r), slots));
+}
+
 }  // namespace
 
 Bytes BuildStoredRecord(const EfctUnserializeRecord& layout, Bytes record, const std::vector<StoredSlot>& slots,
@@ -156,10 +163,8 @@ Bytes BuildSpriteRenderRecord(const SpriteRenderDesc& desc) {
     r.animInitFlg = desc.animInitFlg;
     r.blendMode = desc.blendMode;
     r.blurRate = 512;
-    const Bytes renderer = BuildStoredRecord(EfctP2DAnimRenderInitDataUnserializeRecord, Raw(r),
-                                             {Keys(desc.colors), Keys(desc.anims), Keys(desc.scales),
-                                              Name(desc.animName)});
-    return BuildRenderRecord(EFCT_P_ANIM, renderer);
+    return StoredRenderRecord(EFCT_P_ANIM, EfctP2DAnimRenderInitDataUnserializeRecord, r,
+                              {Keys(desc.colors), Keys(desc.anims), Keys(desc.scales), Name(desc.animName)});
 }
 
 void FreeParticleWorkRecordCopy(EfctParticleWorkInitData* copy) {
@@ -397,8 +402,6 @@ Bytes ParticleRecordFromText(const std::string& text, std::string* error) {
 
 namespace {
 
-StoredSlot NameOrNone(const std::string& name) { return name.empty() ? StoredSlot{} : Name(name); }
-
 // The effect model's record (28 bytes), its name, its motion table (offsets
 // from the model record, ended by 0) and the motion records with their names.
 Bytes ModelRecord(const ModelRenderDesc& d) {
@@ -436,20 +439,18 @@ void FreeModelRecordCopy(EfctModelInitData* m) {
 Bytes BuildLineRenderRecord(const LineRenderDesc& d) {
     EfctPLineInitData r{};
     r.blendMode = d.blendMode;
-    return BuildRenderRecord(
-        EFCT_P_LINE, BuildStoredRecord(EfctPLineInitDataUnserializeRecord, Raw(r),
-                                       {Keys(d.outWidth), Keys(d.length), Keys(d.colors), Keys(d.minDist),
-                                        Keys(d.maxDist), Keys(d.anims), NameOrNone(d.animName)}));
+    return StoredRenderRecord(EFCT_P_LINE, EfctPLineInitDataUnserializeRecord, r,
+                              {Keys(d.outWidth), Keys(d.length), Keys(d.colors), Keys(d.minDist), Keys(d.maxDist),
+                               Keys(d.anims), NameOrNone(d.animName)});
 }
 
 Bytes BuildSparkRenderRecord(const SparkRenderDesc& d) {
     EfctSparkInitData r{};
     r.flg = d.flg;
     r.blendMode = d.blendMode;
-    return BuildRenderRecord(
-        EFCT_P_SPARK, BuildStoredRecord(EfctSparkInitDataUnserializeRecord, Raw(r),
-                                        {Keys(d.topH), Keys(d.bottomH), Keys(d.topSheeta), Keys(d.bottomSheeta),
-                                         Keys(d.colors), Keys(d.anims), NameOrNone(d.animName)}));
+    return StoredRenderRecord(EFCT_P_SPARK, EfctSparkInitDataUnserializeRecord, r,
+                              {Keys(d.topH), Keys(d.bottomH), Keys(d.topSheeta), Keys(d.bottomSheeta),
+                               Keys(d.colors), Keys(d.anims), NameOrNone(d.animName)});
 }
 
 Bytes BuildGroundRenderRecord(const GroundRenderDesc& d) {
@@ -458,12 +459,10 @@ Bytes BuildGroundRenderRecord(const GroundRenderDesc& d) {
     r.blendMode = d.blendMode;
     r.w_seg = d.w_seg;
     r.h_seg = d.h_seg;
-    return BuildRenderRecord(
-        EFCT_P_GROUND_SONIC,
-        BuildStoredRecord(EfctGroundSonicInitDataUnserializeRecord, Raw(r),
-                          {Keys(d.frontH), Keys(d.backH), Keys(d.wide), Keys(d.frontSheeta), Keys(d.backSheeta),
-                           Keys(d.frontOmega), Keys(d.backOmega), Keys(d.vSheeta), Keys(d.vWide),
-                           Keys(d.frontColors), Keys(d.backColors), Keys(d.anims), NameOrNone(d.animName)}));
+    return StoredRenderRecord(EFCT_P_GROUND_SONIC, EfctGroundSonicInitDataUnserializeRecord, r,
+                              {Keys(d.frontH), Keys(d.backH), Keys(d.wide), Keys(d.frontSheeta), Keys(d.backSheeta),
+                               Keys(d.frontOmega), Keys(d.backOmega), Keys(d.vSheeta), Keys(d.vWide),
+                               Keys(d.frontColors), Keys(d.backColors), Keys(d.anims), NameOrNone(d.animName)});
 }
 
 Bytes BuildModelRenderRecord(const ModelRenderDesc& d) {
@@ -491,9 +490,8 @@ Bytes BuildFogRenderRecord(const FogRenderDesc& d) {
     r.texRate = d.texRate;
     r.alphaTime = d.alphaTime;
     r.alphaRate = d.alphaRate;
-    return BuildRenderRecord(EFCT_P_FOG, BuildStoredRecord(EfctPFogRenderInitDataUnserializeRecord, Raw(r),
-                                                           {Keys(d.colors), Keys(d.anims), Keys(d.scales),
-                                                            NameOrNone(d.animName)}));
+    return StoredRenderRecord(EFCT_P_FOG, EfctPFogRenderInitDataUnserializeRecord, r,
+                              {Keys(d.colors), Keys(d.anims), Keys(d.scales), NameOrNone(d.animName)});
 }
 
 Bytes BuildPlateRenderRecord(const PlateRenderDesc& d) {
@@ -504,10 +502,9 @@ Bytes BuildPlateRenderRecord(const PlateRenderDesc& d) {
     r.h_seg = d.h_seg;
     r.dir_base = d.dirBase;
     r.dir_rand = d.dirRand;
-    return BuildRenderRecord(
-        EFCT_P_PLATE, BuildStoredRecord(EfctParticlePlateInitDataUnserializeRecord, Raw(r),
-                                        {Keys(d.width), Keys(d.height), Keys(d.radius), Keys(d.amp), Keys(d.colors),
-                                         Keys(d.anims), NameOrNone(d.animName)}));
+    return StoredRenderRecord(EFCT_P_PLATE, EfctParticlePlateInitDataUnserializeRecord, r,
+                              {Keys(d.width), Keys(d.height), Keys(d.radius), Keys(d.amp), Keys(d.colors),
+                               Keys(d.anims), NameOrNone(d.animName)});
 }
 
 bool RenderRecordFromText(const std::string& key, const std::vector<std::string>& words, Bytes* render) {

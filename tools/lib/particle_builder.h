@@ -47,6 +47,8 @@ StoredSlot Keys(const std::vector<T>& keys) {
 }
 
 inline StoredSlot Name(const std::string& text) { return {{}, 0, text, true}; }
+// A name slot, or an empty one for no name.
+inline StoredSlot NameOrNone(const std::string& text) { return text.empty() ? StoredSlot{} : Name(text); }
 
 // Ways to break a good record.
 enum class RecordBreak {

@@ -43,8 +43,6 @@ T Fit(float f) {
     return f < hi + 1.0f ? static_cast<T>(f) : std::numeric_limits<T>::max();
 }
 
-StoredSlot NameOrNone(const std::string& name) { return name.empty() ? StoredSlot{} : Name(name); }
-
 std::vector<StoredSlot> SonicSlots(const SonicBoomKeys& k) {
     return {Keys(k.upperW), Keys(k.lowerW), Keys(k.upperH), Keys(k.lowerH),
             Keys(k.colors), Keys(k.anims),  NameOrNone(k.texName)};

@@ -147,7 +147,7 @@ void* EfctGroundSonicCreate(EfctParticleRenderWork* renderWork) {
 void* EfctGroundSonicDestroy(EfctParticleRenderWork* renderWork) {
     auto* work = EfctPRenderWorkDetach<EfctGroundSonicWork>(renderWork);
     if (work) {
-        if (work->efctCtrl2D) EfctCtrl2DObjDestroy(work->efctCtrl2D);
+        EfctSparkTexObjDestroy(work->efctCtrl2D, work->texTransTag);
         EfctSonicBoomHKeyDestroy(work->frontHControl);
         EfctSonicBoomHKeyDestroy(work->backHControl);
         EfctSonicBoomWKeyDestroy(work->wideControl);
@@ -156,7 +156,6 @@ void* EfctGroundSonicDestroy(EfctParticleRenderWork* renderWork) {
         for (gKeyControl* c : sheetas)
             if (c) EfctSphereSheetaKeyDestroy(c);
         EfctSonicBoomWKeyDestroy(work->vWideControl);
-        if (work->texTransTag) zuFree(work->texTransTag);
         if (work->batchBlock) zuFree(work->batchBlock);
         zuFree(work);
     }
@@ -183,11 +182,9 @@ int EfctGroundSonicRender(void* renderWork, zuMat* lMat, EfctParticle* particleT
     zuFVec forward = frame.v[2];
     forward.w = 0.0f;
     if (texFlg) {
-        EfctCtrl2DCheckRefresh(work->efctCtrl2D);
         EfctGifPacket pk;
         EfctGifPacketInit(&pk, GS_UPLOAD_PACKET);
-        for (int o = 0; o < work->objNoNums; o++)
-            work->texTransTag[o] = EfctTexTransferGetTag(&pk, EfctCtrl2DGetObjectTexID(work->efctCtrl2D, o));
+        EfctSparkTexObjTags(&pk, work->efctCtrl2D, work->objNoNums, work->texTransTag);
         EfctGifPacketDestroy(&pk);
     }
     EfctBasicTestModeSet(d->testMode);

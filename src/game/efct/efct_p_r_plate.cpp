@@ -113,12 +113,11 @@ void* EfctParticlePlateCreate(EfctParticleRenderWork* renderWork) {
 void* EfctParticlePlateDestroy(EfctParticleRenderWork* renderWork) {
     auto* work = EfctPRenderWorkDetach<EfctParticlePlateWork>(renderWork);
     if (work) {
-        if (work->efctCtrl2D) EfctCtrl2DObjDestroy(work->efctCtrl2D);
+        EfctSparkTexObjDestroy(work->efctCtrl2D, work->texTransTag);
         EfctPlateFloatKeyDestroy(work->widthControl);
         EfctPlateFloatKeyDestroy(work->heightControl);
         EfctPlateFloatKeyDestroy(work->radiusControl);
         EfctPlateFloatKeyDestroy(work->ampControl);
-        if (work->texTransTag) zuFree(work->texTransTag);
         if (work->batchBlock) zuFree(work->batchBlock);
         zuFree(work);
     }
@@ -172,11 +171,7 @@ void EfctParticlePlateRenderNew(EfctParticlePlateWork* work, zuMat* lMat, EfctPa
     zuFVec up = work->mat->v[1];
     EfctGifPacket* pk = &w.gifPacket;
     EfctSpadPacketInit(pk, 0x8000);
-    if (w.texFlg) {
-        EfctCtrl2DCheckRefresh(work->efctCtrl2D);
-        for (int o = 0; o < work->objNoNums; o++)
-            work->texTransTag[o] = EfctTexTransferGetTag(pk, EfctCtrl2DGetObjectTexID(work->efctCtrl2D, o));
-    }
+    if (w.texFlg) EfctSparkTexObjTags(pk, work->efctCtrl2D, work->objNoNums, work->texTransTag);
     EfctBasicTestModeSet(d->testMode);
     EfctPacketOpenGifTag2(pk);
     EfctAlphaBlendPacketSet(pk, d->blendMode);

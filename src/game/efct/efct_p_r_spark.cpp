@@ -100,6 +100,16 @@ EfctCtrl2DObj* EfctSparkTexObjCreate(const char* name, u8* objNoNums, u64** texT
     return obj;
 }
 
+void EfctSparkTexObjDestroy(EfctCtrl2DObj* obj, u64* texTransTag) {
+    if (obj) EfctCtrl2DObjDestroy(obj);
+    if (texTransTag) zuFree(texTransTag);
+}
+
+void EfctSparkTexObjTags(EfctGifPacket* pk, EfctCtrl2DObj* obj, int objNoNums, u64* texTransTag) {
+    EfctCtrl2DCheckRefresh(obj);
+    for (int o = 0; o < objNoNums; o++) texTransTag[o] = EfctTexTransferGetTag(pk, EfctCtrl2DGetObjectTexID(obj, o));
+}
+
 zuFVec EfctSparkWorldPos(const zuMat* lMat, const zuFVec& s) {
     if (!lMat) return s;
     const auto& m = lMat->m;
@@ -133,12 +143,11 @@ void* EfctSparkCreate(EfctParticleRenderWork* renderWork) {
 void* EfctSparkDestroy(EfctParticleRenderWork* renderWork) {
     auto* work = EfctPRenderWorkDetach<EfctSparkWork>(renderWork);
     if (work) {
-        if (work->efctCtrl2D) EfctCtrl2DObjDestroy(work->efctCtrl2D);
+        EfctSparkTexObjDestroy(work->efctCtrl2D, work->texTransTag);
         EfctSparkSheetaKeyDestroy(work->topSheetaControl);
         EfctSparkSheetaKeyDestroy(work->bottomSheetaControl);
         EfctSparkHKeyDestroy(work->topHControl);
         EfctSparkHKeyDestroy(work->bottomHControl);
-        if (work->texTransTag) zuFree(work->texTransTag);
         zuFree(work);
     }
     return work;
@@ -157,11 +166,7 @@ int EfctSparkRender(void* renderWork, zuMat* lMat, EfctParticle* particleTable, 
     if (!b) return 0;
     EfctGifPacket pk;
     EfctSpadPacketInit(&pk, 0x8000);
-    if (texFlg) {
-        EfctCtrl2DCheckRefresh(work->efctCtrl2D);
-        for (int o = 0; o < work->objNoNums; o++)
-            work->texTransTag[o] = EfctTexTransferGetTag(&pk, EfctCtrl2DGetObjectTexID(work->efctCtrl2D, o));
-    }
+    if (texFlg) EfctSparkTexObjTags(&pk, work->efctCtrl2D, work->objNoNums, work->texTransTag);
     EfctBasicTestModeSet(d->testMode);
     state_block(&pk, d);
 

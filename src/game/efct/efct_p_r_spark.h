@@ -11,6 +11,7 @@
 
 struct EfctParticle;
 struct EfctParticleRenderWork;
+struct EfctGifPacket;
 
 // Sparks per builder call: the batch arrays and the builder's own scratch fit
 // in the 8 KB scratch stack.
@@ -43,6 +44,11 @@ void EfctSparkSelectAnimKey(EfctParticle* p, const EfctAnimKey* keys, int keyNum
 // The 2D object named `name` with one texture tag per object; objNoNums 0
 // and no tags when it has no objects.
 EfctCtrl2DObj* EfctSparkTexObjCreate(const char* name, u8* objNoNums, u64** texTransTag);
+// Frees what EfctSparkTexObjCreate made; either may be null.
+void EfctSparkTexObjDestroy(EfctCtrl2DObj* obj, u64* texTransTag);
+// Refreshes the 2D object and takes each of its objects' texture tags for
+// this frame, the uploads going into pk.
+void EfctSparkTexObjTags(EfctGifPacket* pk, EfctCtrl2DObj* obj, int objNoNums, u64* texTransTag);
 // A particle's position in world space: through lMat when the particle is
 // local (w 1), else as it is.
 zuFVec EfctSparkWorldPos(const zuMat* lMat, const zuFVec& pos);

@@ -2,16 +2,13 @@
 // packet bytes by grid, colours and orientation handed over.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "src/game/efct/efct_basic_render.h"
 #include "src/game/efct/efct_p_r_ground_sonic.h"
 #include "src/game/efct/efct_p_render.h"
 #include "src/game/efct/efct_particle.h"
-#include "src/game/efct/efct_spad.h"
-#include "tests/src/game/draw/draw_fixture.h"
-#include "zu/sys/zu_memory.h"
+#include "tests/src/game/efct/renderers/record_fixture.h"
 
 namespace {
 
@@ -76,16 +73,12 @@ struct GroundRecord {
     EfctRGBAKey front[2], back[2];
 };
 
-class GroundSonicTest : public DrawTest {
+class GroundSonicTest : public RecordRenderTest<GroundRecord> {
 protected:
     void SetUp() override {
-        DrawTest::SetUp();
-        heap_ = zuMemBlockCount();
-        EfctSpadStackInit();
+        RecordRenderTest::SetUp();
         ringCalls.clear();
         packetSizes.clear();
-        rec_ = static_cast<GroundRecord*>(zuMalloc(sizeof(GroundRecord)));
-        std::memset(rec_, 0, sizeof *rec_);
         EfctGroundSonicInitData& d = rec_->d;
         d.flg = 0x4000;   // untextured
         rec_->frontH[0] = {0, 0, 0.0f, 10.0f};
@@ -116,34 +109,13 @@ protected:
         d.w_seg = 2;
         init_.type = EFCT_P_GROUND_SONIC;
     }
-    void TearDown() override {
-        EfctParticleRenderWorkDestroy(&rw_);
-        zuFree(rec_);
-        EXPECT_EQ(EfctSpadStackDepth(), 0);
-        EXPECT_EQ(zuMemBlockCount(), heap_) << "engine heap blocks left";
-        DrawTest::TearDown();
-    }
-    void Create() {
-        init_.renderInitData.set(&rec_->d);
-        EfctParticleRenderWorkInit(&rw_, &init_, nullptr, 512);
-    }
+    void Create() { RecordRenderTest::Create(512); }
     void Render(int n, float age = 0.0f, zuMat* lMat = nullptr) {
-        particles_.assign(static_cast<size_t>(n), EfctParticle{});
-        for (int i = 0; i < n; i++) {
-            EfctParticle& p = particles_[static_cast<size_t>(i)];
-            p.baseScale = 1024;
+        RenderList(n, lMat, [&](EfctParticle& p, int) {
             p.timer = age;
-            p.pos = zuFVec{1.0f, 2.0f, 3.0f, 1.0f};
             p.vel = zuFVec{0.0f, 0.0f, 5.0f, 0.0f};
-            p.next = i + 1 < n ? &particles_[static_cast<size_t>(i + 1)] : nullptr;
-        }
-        EfctParticleRenderWorkRender(&rw_, lMat, n ? particles_.data() : nullptr, n);
+        });
     }
-    GroundRecord* rec_ = nullptr;
-    EfctParticleRenderInitData init_{};
-    EfctParticleRenderWork rw_{};
-    std::vector<EfctParticle> particles_;
-    int heap_ = 0;
 };
 
 TEST(GroundSonicBatch, RingsPerBatchAndPacketBytesFollowTheGrid) {

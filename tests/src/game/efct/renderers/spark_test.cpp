@@ -9,9 +9,7 @@
 #include "src/game/efct/efct_p_r_spark.h"
 #include "src/game/efct/efct_p_render.h"
 #include "src/game/efct/efct_particle.h"
-#include "src/game/efct/efct_spad.h"
-#include "tests/src/game/draw/draw_fixture.h"
-#include "zu/sys/zu_memory.h"
+#include "tests/src/game/efct/renderers/record_fixture.h"
 
 namespace {
 
@@ -71,8 +69,7 @@ int __wrap__Z24EfctCtrl2DGetSTAnimData4P13EfctCtrl2DObjififfP6zuFVec(EfctCtrl2DO
 
 namespace {
 
-// One record with its key arrays in an engine-heap block, so that the
-// stored 32-bit references reach them.
+// The spark record and its key arrays.
 struct Record {
     EfctSparkInitData d;
     EfctSparkHKeyData topH[1], bottomH[1];
@@ -82,19 +79,15 @@ struct Record {
     char name[8];
 };
 
-class SparkTest : public DrawTest {
+class SparkTest : public RecordRenderTest<Record> {
 protected:
     void SetUp() override {
-        DrawTest::SetUp();
-        heap_ = zuMemBlockCount();
-        EfctSpadStackInit();
+        RecordRenderTest::SetUp();
         calls.clear();
         zbufMasks.clear();
         uploads = 0;
         std::memset(&fakeObj, 0, sizeof fakeObj);
         fakeObj.obj_num = 3;
-        rec_ = static_cast<Record*>(zuMalloc(sizeof(Record)));
-        std::memset(rec_, 0, sizeof *rec_);
         EfctSparkInitData& d = rec_->d;
         d.flg = 2;   // untextured
         rec_->topH[0] = {0, 0, 0.0f, 4.0f, 3.0f};
@@ -118,36 +111,15 @@ protected:
         d.texDataName.set(rec_->name);
         init_.type = EFCT_P_SPARK;
     }
-    void TearDown() override {
-        EfctParticleRenderWorkDestroy(&rw_);
-        zuFree(rec_);
-        EXPECT_EQ(EfctSpadStackDepth(), 0);
-        EXPECT_EQ(zuMemBlockCount(), heap_) << "engine heap blocks left";
-        DrawTest::TearDown();
-    }
-    void Create() {
-        init_.renderInitData.set(&rec_->d);
-        EfctParticleRenderWorkInit(&rw_, &init_, nullptr, 128);
-    }
-    // n particles in one render list, all drawn unless `alpha` says otherwise.
+    void Create() { RecordRenderTest::Create(128); }
+    // n particles in one render list, all drawn unless `fade` says otherwise.
     void Render(int n, zuMat* lMat = nullptr, std::vector<u8> fade = {}) {
-        particles_.assign(static_cast<size_t>(n), EfctParticle{});
-        for (int i = 0; i < n; i++) {
-            EfctParticle& p = particles_[static_cast<size_t>(i)];
+        RenderList(n, lMat, [&](EfctParticle& p, int i) {
             p.fadeAlpha = i < static_cast<int>(fade.size()) ? fade[static_cast<size_t>(i)] : 255;
-            p.baseScale = 1024;
-            p.pos = zuFVec{1.0f, 2.0f, 3.0f, 1.0f};
             p.vel = zuFVec{1.0f, 0.0f, 0.0f, 0.0f};
             p.cRot = 128;
-            p.next = i + 1 < n ? &particles_[static_cast<size_t>(i + 1)] : nullptr;
-        }
-        EfctParticleRenderWorkRender(&rw_, lMat, n ? particles_.data() : nullptr, n);
+        });
     }
-    Record* rec_ = nullptr;
-    EfctParticleRenderInitData init_{};
-    EfctParticleRenderWork rw_{};
-    std::vector<EfctParticle> particles_;
-    int heap_ = 0;
 };
 
 TEST_F(SparkTest, BatchesOf88AndZeroAlphaTakesNoSlot) {

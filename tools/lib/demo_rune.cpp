@@ -6,6 +6,7 @@
 #include "src/game/efct/efct_basic.h"
 #include "src/game/efct/efct_filter.h"
 #include "src/game/efct/efct_magic_control.h"
+#include "src/game/efct/efct_mc_inst.h"
 #include "src/game/slg/slg_grid_area.h"
 #include "src/game/slg/slg_rune.h"
 #include "src/game/slg/sys/slg_magic.h"
@@ -72,9 +73,6 @@ constexpr uint32_t ROOT_GLARE_CHILD = 2;
 constexpr uint16_t INST_SLG_DAMAGE_BY_NO = 0xC002;
 constexpr uint16_t INST_SLG_WAIT_ALL_CELLS = 0xC006;
 constexpr uint16_t INST_END_MAGIC = 0x802B;
-// Hands the damage of a magic control's target (operand: its number) to the
-// battle, which shows the hit and takes it off the unit's HP.
-constexpr uint16_t INST_TARGET_LAST_DAMAGE = 0x8002;
 
 std::vector<uint32_t> Script(std::initializer_list<std::vector<uint32_t>> parts) {
     std::vector<uint32_t> s;
@@ -197,10 +195,11 @@ Bytes RuneBinary() {
     root.children = {1, 2, 4};
     b.Add(root);
     // The damage reaction the struck target plays: its one target is the
-    // struck unit, whose damage it hands to the battle at once (the battle's
-    // damage motion and numbers come with it).
+    // struck unit, whose damage it hands to the battle at once (operand:
+    // target 0); the battle shows the hit, plays the damage motion and takes
+    // the hit off the unit's HP. A cell only starts this effect.
     EfctNode dmg = EfctDamageReactionNode(0.5f);
-    dmg.scripts = {Script({EfctInst(INST_TARGET_LAST_DAMAGE, {0}), Wait(0.5f), EfctInst(EFCT_INST_END)})};
+    dmg.scripts = {Script({EfctInst(EFCT_MC_TARGET_LAST_DAMAGE, {0}), Wait(0.5f), EfctInst(EFCT_INST_END)})};
     b.Add(dmg);
     // The grid-cell effect: a node that lives 2.5 s over the sparks.
     EfctNode cell;

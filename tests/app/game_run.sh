@@ -7,7 +7,8 @@
 # card), workers (the same frames drawn by one GS worker and by eight) and
 # movies (the opening movie's pictures in frames, and its skip),
 # particles (the battle map's ember fountain and rain) and magic (a rune
-# cast's darkening and cell sparks in the first battle).
+# cast's darkening and cell sparks in the first battle, and the struck
+# enemy's fall).
 # Runs with a pad script start the console's clock at its fixed date by
 # themselves; the others are given it (--clock), so that every run is the
 # same whatever the host's time.
@@ -16,8 +17,8 @@
 # text in frames, for the parts readable and battle; MKSAVE: the save
 # builder, for the part cards; FRAME_BLOCKS: the checker of test movie
 # pictures in frames, for the part movies; FRAME_COLOUR, the counter of
-# ember-, rain- or spark-coloured pixels and mean luminance, for the parts
-# particles and magic, and MKDEMODISC, for the part particles)
+# ember-, rain-, spark- or red-unit-coloured pixels and mean luminance,
+# for the parts particles and magic, and MKDEMODISC, for the part particles)
 set -euo pipefail
 part=$1
 game=$2
@@ -165,14 +166,17 @@ battle() {
 # has ended the map is back within 5 % of it; during the cast the rune's
 # sparks rise on the struck cell (the enemy's: a box between the enemy and
 # the hero), where nothing of their colour shows in the frame before; the
-# battle goes on to the world map, and no file is refused or missing.
+# rune's damage fells the enemy, whose red body stands on its cell before
+# the cast and is gone once the cast has ended; the battle goes on to the
+# world map, and no file is refused or missing.
 RUNE_BOX="180 176 440 350"
 RUNE_CELL_BOX="338 195 356 258"
+RUNE_ENEMY_BOX="354 176 386 258"
 magic() {
   local pad before during after n
   pad="$(dirname "$0")/../../scripts/battle-rune.pad"
   mkdir "$work/card" "$work/frames"
-  "$game" --disc "$disc" --card0 "$work/card" --pad "$pad" --frames 5700 --dump-frames "$work/frames" --dump-every 10 \
+  "$game" --disc "$disc" --card0 "$work/card" --pad "$pad" --frames 4150 --dump-frames "$work/frames" --dump-every 10 \
     >"$work/magic.out" 2>&1 || fail "magic: $(cat "$work/magic.out")"
   ! grep -q "refused\|not found\|restarting" "$work/magic.out" || fail "magic: $(cat "$work/magic.out")"
   luma() { "$frame_colour" "$work/frames/frame00$1.png" $RUNE_BOX | sed -n 's/^luminance //p'; }
@@ -187,6 +191,10 @@ magic() {
   [ "$n" -eq 0 ] || fail "magic: $n spark pixels on the struck cell before the cast"
   read -r _ n _ _ < <("$frame_colour" "$work/frames/frame003160.png" $RUNE_CELL_BOX rune)
   [ "$n" -ge 20 ] || fail "magic: $n spark pixels on the struck cell during the cast"
+  read -r _ n _ _ < <("$frame_colour" "$work/frames/frame003110.png" $RUNE_ENEMY_BOX red)
+  [ "$n" -ge 500 ] || fail "magic: $n red pixels of the enemy on the struck cell before the cast"
+  read -r _ n _ _ < <("$frame_colour" "$work/frames/frame003250.png" $RUNE_ENEMY_BOX red)
+  [ "$n" -eq 0 ] || fail "magic: the enemy still stands after the cast ($n red pixels)"
   grep -q "^Worldmap Mode Change = worldmap" "$work/magic.out" ||
     fail "magic: the world map did not follow the battle: $(cat "$work/magic.out")"
 }

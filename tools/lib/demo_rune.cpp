@@ -6,6 +6,7 @@
 #include "src/game/efct/efct_basic.h"
 #include "src/game/efct/efct_filter.h"
 #include "src/game/efct/efct_magic_control.h"
+#include "src/game/efct/efct_mc_inst.h"
 #include "src/game/slg/slg_grid_area.h"
 #include "src/game/slg/slg_rune.h"
 #include "src/game/slg/sys/slg_magic.h"
@@ -46,11 +47,14 @@ constexpr uint16_t NODE_TYPE = 25;
 constexpr s16 DEMO_RUNE_EFFECT_AREA = 139;
 // The magic's target selection: units not of the caster's side.
 constexpr u8 DEMO_RUNE_SELECT_ENEMIES = 2;
+// The magic's one status entry: damage (kind 1) to every unit not of the
+// caster's side (target kind 2), with this power added to the caster's MAG.
+constexpr s8 DEMO_RUNE_TARGET_ENEMIES = 2;
+constexpr s8 DEMO_RUNE_KIND_DAMAGE = 1;
+constexpr s32 DEMO_RUNE_POWER = 30;
 // Effect ids the battle starts from table 0 (support commands, unit changes,
 // level up, the end of an attack, damage cells).
 constexpr int TABLE0_IDS = 21;
-// The demo battle's enemy (battle_builder.h's DEMO_ENEMY).
-constexpr size_t DEMO_ENEMY_CHARA = 2;
 // Basic instructions: set or clear flag bits, start the instance (its
 // waits then see the frame time).
 constexpr uint16_t INST_SET_FLAG = 3;
@@ -118,9 +122,6 @@ std::vector<CdDarEntry> DemoBattleEffectEntries() {
 void DemoGiveHeroRune(std::vector<SCharaDataPre>& charas, std::vector<CdDarEntry>& entries, int hero) {
     if (hero < 0 || static_cast<size_t>(hero) >= charas.size()) return;
     charas[static_cast<size_t>(hero)].sphere[0] = DEMO_RUNE_SPHERE;
-    // A blunt enemy: a rune that does no harm leaves the enemy a turn, and
-    // the hero must live through its blow to win with the next one.
-    for (u8& p : charas[DEMO_ENEMY_CHARA].wp_param) p = 1;
     std::vector<_SLG_SPHERE_DATA> spheres = SampleSpheres();
     // Info bits 0x100 and 0x8: the battle offers the rune and lets it be cast.
     spheres[DEMO_RUNE_SPHERE].info |= 0x8 | 0x100;
@@ -129,6 +130,9 @@ void DemoGiveHeroRune(std::vector<SCharaDataPre>& charas, std::vector<CdDarEntry
     magics[DEMO_RUNE_MAGIC].Area[0].area[1] = DEMO_RUNE_EFFECT_AREA;
     // Enemies on it are its targets (the sample's select type 1 takes none).
     magics[DEMO_RUNE_MAGIC].select_type = DEMO_RUNE_SELECT_ENEMIES;
+    // The sample magics carry no status entry, and a magic without one gives
+    // its targets no result: no damage, and no damage reaction on the cell.
+    magics[DEMO_RUNE_MAGIC].Status[0] = {{DEMO_RUNE_TARGET_ENEMIES, DEMO_RUNE_KIND_DAMAGE, 0, 0}, DEMO_RUNE_POWER};
     std::vector<AreaShape> areas = SampleAreaShapes();
     areas[DEMO_RUNE_EFFECT_AREA] = {{SLGGRID_POS{}}, 0};
     for (CdDarEntry& e : entries) {
@@ -190,9 +194,13 @@ Bytes RuneBinary() {
     root.typeData = {EfctSlgMagicRecord(md)};
     root.children = {1, 2, 4};
     b.Add(root);
-    // The damage reaction the struck target plays (the battle's damage
-    // motion and numbers come with it).
-    b.Add(EfctDamageReactionNode(0.5f));
+    // The damage reaction the struck target plays: its one target is the
+    // struck unit, whose damage it hands to the battle at once (operand:
+    // target 0); the battle shows the hit, plays the damage motion and takes
+    // the hit off the unit's HP. A cell only starts this effect.
+    EfctNode dmg = EfctDamageReactionNode(0.5f);
+    dmg.scripts = {Script({EfctInst(EFCT_MC_TARGET_LAST_DAMAGE, {0}), Wait(0.5f), EfctInst(EFCT_INST_END)})};
+    b.Add(dmg);
     // The grid-cell effect: a node that lives 2.5 s over the sparks.
     EfctNode cell;
     cell.id = 63;

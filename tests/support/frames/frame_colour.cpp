@@ -2,7 +2,7 @@
 // from game --dump-frames), for the end-to-end test of the demo disc's map
 // effects:
 //
-//   frame_colour PNG X0 Y0 X1 Y1 [rain | rune]
+//   frame_colour PNG X0 Y0 X1 Y1 [rain | rune | red]
 //
 // An ember pixel is bright and warm: red high and at least 0.8 of green,
 // blue under half of green (embers are added to the picture, so over the
@@ -13,7 +13,9 @@
 // clearly above red and not below green ("rain N of M"). With "rune" it
 // counts a rune's cell sparks: bright pale blue, blue high, well above red
 // and not below green ("rune N of M"), which neither the dim rain streaks
-// nor the ground, darkened or not, reach.
+// nor the ground, darkened or not, reach. With "red" it counts the red of
+// the demo's enemy unit: red at least twice green and twice blue, also under
+// a rune's darkening ("red N of M").
 // A second line gives "luminance L", the region's mean luminance (0 to
 // 255, Rec. 601 weights), for the test of a rune cast's darkening.
 #include <algorithm>
@@ -26,8 +28,8 @@
 
 int main(int argc, char** argv) {
     const std::string mode = argc == 7 ? argv[6] : "ember";
-    if ((argc != 6 && argc != 7) || (mode != "ember" && mode != "rain" && mode != "rune")) {
-        std::fprintf(stderr, "usage: frame_colour PNG X0 Y0 X1 Y1 [rain | rune]\n");
+    if ((argc != 6 && argc != 7) || (mode != "ember" && mode != "rain" && mode != "rune" && mode != "red")) {
+        std::fprintf(stderr, "usage: frame_colour PNG X0 Y0 X1 Y1 [rain | rune | red]\n");
         return 2;
     }
     uint32_t w = 0, h = 0;
@@ -52,6 +54,7 @@ int main(int argc, char** argv) {
             const int r = p[0], g = p[1], b = p[2];
             const bool hit = mode == "rain"   ? b >= 16 && b >= r + 6 && b >= g
                              : mode == "rune" ? b >= 96 && b >= r + 24 && b >= g
+                             : mode == "red"  ? r >= 96 && r >= 2 * g && r >= 2 * b
                                               : r >= 100 && 10 * r >= 8 * g && 2 * b < g;
             if (hit) found++;
             luma += 0.299 * r + 0.587 * g + 0.114 * b;

@@ -50,6 +50,7 @@ constexpr int PLATE_ROW_QWC_MAX = 120;
 
 struct SonicWork {
     DistParam dist_param;
+    bool wide;   // the plain New rings' lines eight columns at a time (AVX2)
 };
 SonicWork sonicWork;
 
@@ -726,15 +727,29 @@ void table_sin_cos(float rad, float* sn, float* cs) {
 }
 
 // One line of a chunk of plain ring columns (radius r, height h, texture
-// row t) on the screen, worked four columns at a time into its vertices'
-// STQ and XYZ quadwords. Columns past the chunk's end, up to a whole four,
-// are worked too and never written.
+// row t) on the screen, worked four or eight columns at a time into its
+// vertices' STQ and XYZ quadwords. Columns past the chunk's end, up to a
+// whole group of lanes, are worked too and never written.
+// Eight-lane vectors pass only inside Work8 (AVX2): the ABI note about them
+// does not apply. The note comes at the end of the file, so it stays off.
+#pragma GCC diagnostic ignored "-Wpsabi"
 struct PlainLine {
-    alignas(16) u32 stq[CHUNK_COLUMNS][4];
-    alignas(16) u32 xyz[CHUNK_COLUMNS][4];
-    alignas(16) int inside[CHUNK_COLUMNS];   // all ones inside the guard volume
+    alignas(32) u32 stq[CHUNK_COLUMNS][4];
+    alignas(32) u32 xyz[CHUNK_COLUMNS][4];
+    alignas(32) int inside[CHUNK_COLUMNS];   // all ones inside the guard volume
     void Work(const zuMat& mv, const EfctVuBatch& b, float r, float h, float tex, int n, const float* sn,
               const float* cs, const float* sc) {
+        if (sonicWork.wide) Work8(mv, b, r, h, tex, n, sn, cs, sc);
+        else WorkLanes<EfctF4>(mv, b, r, h, tex, n, sn, cs, sc);
+    }
+    [[gnu::target("avx2")]] void Work8(const zuMat& mv, const EfctVuBatch& b, float r, float h, float tex, int n,
+                                       const float* sn, const float* cs, const float* sc) {
+        WorkLanes<EfctF8>(mv, b, r, h, tex, n, sn, cs, sc);
+    }
+    template <class F>
+    [[gnu::always_inline]] void WorkLanes(const zuMat& mv, const EfctVuBatch& b, float r, float h, float tex, int n,
+                                          const float* sn, const float* cs, const float* sc) {
+        using I = EfctLanesInt<F>;
         const float m00 = mv.m[0][0], m01 = mv.m[0][1], m02 = mv.m[0][2];
         const float m20 = mv.m[2][0], m21 = mv.m[2][1], m22 = mv.m[2][2];
         const float hx = h * mv.m[1][0], hy = h * mv.m[1][1], hz = h * mv.m[1][2];
@@ -743,23 +758,23 @@ struct PlainLine {
         const float c10 = b.c24.d[1][0], c11 = b.c24.d[1][1], c12 = b.c24.d[1][2], c13 = b.c24.d[1][3];
         const float s00 = b.vs24.d[0][0], s01 = b.vs24.d[0][1], s02 = b.vs24.d[0][2];
         const float s10 = b.vs24.d[1][0], s11 = b.vs24.d[1][1], s12 = b.vs24.d[1][2];
-        const EfctF4 zeroF = {};
-        const EfctI4 zeroI = {};
-        for (int k = 0; k < n; k += 4) {
-            const EfctF4 px = r * EfctF4Load(sn + k), pz = r * EfctF4Load(cs + k);
-            const EfctF4 vx = px * m00 + hx + pz * m20 + tx;
-            const EfctF4 vy = px * m01 + hy + pz * m21 + ty;
-            const EfctF4 vz = px * m02 + hz + pz * m22 + tz;
+        const F zeroF = {};
+        const I zeroI = {};
+        for (int k = 0; k < n; k += EFCT_LANES<F>) {
+            const F px = r * EfctLanesLoad<F>(sn + k), pz = r * EfctLanesLoad<F>(cs + k);
+            const F vx = px * m00 + hx + pz * m20 + tx;
+            const F vy = px * m01 + hy + pz * m21 + ty;
+            const F vz = px * m02 + hz + pz * m22 + tz;
             // As EfctKernelOutside24 (w >= 0, so |c| <= w is -w <= c <= w);
             // NaN counts as outside.
-            const EfctF4 w = EfctF4Abs(c03 * vz + c13);
-            const EfctI4 in = (EfctF4Abs(c00 * vx + c10) <= w) & (EfctF4Abs(c01 * vy + c11) <= w) &
-                              (EfctF4Abs(c02 * vz + c12) <= w);
+            const F w = EfctLanesAbs(c03 * vz + c13);
+            const I in = (EfctLanesAbs(c00 * vx + c10) <= w) & (EfctLanesAbs(c01 * vy + c11) <= w) &
+                         (EfctLanesAbs(c02 * vz + c12) <= w);
             std::memcpy(&inside[k], &in, sizeof in);
-            const EfctF4 q = 1.0f / vz;
-            EfctLanesStoreTransposed(stq[k], 4, EfctF4Load(sc + k) * q, tex * q, q, zeroF);
-            EfctI4 X, Y, Z;
-            EfctI4XyzWords((s10 + s00 * vx * q) * 16.0f, (s11 + s01 * vy * q) * 16.0f, s12 + s02 * q, &X, &Y, &Z);
+            const F q = 1.0f / vz;
+            EfctLanesStoreTransposed(stq[k], 4, EfctLanesLoad<F>(sc + k) * q, tex * q, q, zeroF);
+            I X, Y, Z;
+            EfctLanesXyzWords((s10 + s00 * vx * q) * 16.0f, (s11 + s01 * vy * q) * 16.0f, s12 + s02 * q, &X, &Y, &Z);
             EfctLanesStoreTransposed(xyz[k], 4, X, Y, Z, zeroI);
         }
     }
@@ -777,7 +792,7 @@ EfctGifPacket* new_plain_rings(EfctGifPacket* pk, const zuMat* mats, const RingA
     // Whether the column before (the previous row's or ring's last one at a
     // row's start) had a vertex outside the guard volume.
     bool outBefore = false;
-    alignas(16) float sn[CHUNK_COLUMNS] = {}, cs[CHUNK_COLUMNS] = {}, sc[CHUNK_COLUMNS] = {};
+    alignas(32) float sn[CHUNK_COLUMNS] = {}, cs[CHUNK_COLUMNS] = {}, sc[CHUNK_COLUMNS] = {};
     PlainLine lines[2];
     for (u32 no = 0; no < a.nums; no++) {
         if (!new_ring_header(vp, a, no, Header::TexClamp)) return pk;
@@ -1146,8 +1161,16 @@ bool has_rows(const PlatePacketWork& w) { return w.w_segs >= 1 && w.h_segs >= 1;
 
 }  // namespace
 
-void EfctBasicSonicRenderInit() { std::memset(static_cast<void*>(&sonicWork), 0, sizeof(sonicWork)); }
+void EfctBasicSonicRenderInit() {
+    std::memset(static_cast<void*>(&sonicWork), 0, sizeof(sonicWork));
+    sonicWork.wide = __builtin_cpu_supports("avx2");
+}
 void EfctBasicSonicRenderQuit() { EfctBasicSonicRenderInit(); }
+
+bool EfctBasicSonicRenderSetWide(bool on) {
+    sonicWork.wide = on && __builtin_cpu_supports("avx2");
+    return sonicWork.wide;
+}
 
 void MakeDistParam() {
     DistParam& d = sonicWork.dist_param;

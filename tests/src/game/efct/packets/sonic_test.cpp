@@ -537,7 +537,9 @@ TEST_F(EfctSonic, PlainNewWordsMatchTheOneVertexForm) {
                           {"past the kept angles", 90, 2, true, 0, 0, 1}, {"one column", 1, 1, false, 1, 1, 1},
                           {"half ring", 7, 5, true, 1, 0, 0}};
     LoadBatch();
+    for (int wide : {0, 1})
     for (const Case& c : cases) {
+        SCOPED_TRACE(EfctBasicSonicRenderSetWide(wide) ? "eight columns at a time" : "four columns at a time");
         Rings r(5);
         r.divided = c.divided;
         r.divide[1] = 180.0f;

@@ -760,22 +760,30 @@ struct PlainLine {
         const float s10 = b.vs24.d[1][0], s11 = b.vs24.d[1][1], s12 = b.vs24.d[1][2];
         const F zeroF = {};
         const I zeroI = {};
-        for (int k = 0; k < n; k += EFCT_LANES<F>) {
-            const F px = r * EfctLanesLoad<F>(sn + k), pz = r * EfctLanesLoad<F>(cs + k);
-            const F vx = px * m00 + hx + pz * m20 + tx;
-            const F vy = px * m01 + hy + pz * m21 + ty;
-            const F vz = px * m02 + hz + pz * m22 + tz;
-            // As EfctKernelOutside24 (w >= 0, so |c| <= w is -w <= c <= w);
-            // NaN counts as outside.
-            const F w = EfctLanesAbs(c03 * vz + c13);
-            const I in = (EfctLanesAbs(c00 * vx + c10) <= w) & (EfctLanesAbs(c01 * vy + c11) <= w) &
-                         (EfctLanesAbs(c02 * vz + c12) <= w);
-            std::memcpy(&inside[k], &in, sizeof in);
-            const F q = 1.0f / vz;
-            EfctLanesStoreTransposed(stq[k], 4, EfctLanesLoad<F>(sc + k) * q, tex * q, q, zeroF);
-            I X, Y, Z;
-            EfctLanesXyzWords((s10 + s00 * vx * q) * 16.0f, (s11 + s01 * vy * q) * 16.0f, s12 + s02 * q, &X, &Y, &Z);
-            EfctLanesStoreTransposed(xyz[k], 4, X, Y, Z, zeroI);
+        // The conversions' saturating cases are rare: a line with any is
+        // worked again lane by lane.
+        for (bool exact = false;; exact = true) {
+            I plain = ~zeroI;
+            for (int k = 0; k < n; k += EFCT_LANES<F>) {
+                const F px = r * EfctLanesLoad<F>(sn + k), pz = r * EfctLanesLoad<F>(cs + k);
+                const F vx = px * m00 + hx + pz * m20 + tx;
+                const F vy = px * m01 + hy + pz * m21 + ty;
+                const F vz = px * m02 + hz + pz * m22 + tz;
+                // As EfctKernelOutside24 (w >= 0, so |c| <= w is -w <= c <= w);
+                // NaN counts as outside.
+                const F w = EfctLanesAbs(c03 * vz + c13);
+                const I in = (EfctLanesAbs(c00 * vx + c10) <= w) & (EfctLanesAbs(c01 * vy + c11) <= w) &
+                             (EfctLanesAbs(c02 * vz + c12) <= w);
+                std::memcpy(&inside[k], &in, sizeof in);
+                const F q = 1.0f / vz;
+                EfctLanesStoreTransposed(stq[k], 4, EfctLanesLoad<F>(sc + k) * q, tex * q, q, zeroF);
+                const F x = (s10 + s00 * vx * q) * 16.0f, y = (s11 + s01 * vy * q) * 16.0f, z = s12 + s02 * q;
+                I X, Y, Z;
+                if (exact) EfctLanesXyzWordsExact(x, y, z, &X, &Y, &Z);
+                else plain &= EfctLanesXyzWordsPlain(x, y, z, &X, &Y, &Z);
+                EfctLanesStoreTransposed(xyz[k], 4, X, Y, Z, zeroI);
+            }
+            if (exact || EfctLanesAll(plain)) break;
         }
     }
 };

@@ -40,10 +40,9 @@ template <class F>
 template <class M>
 [[gnu::always_inline]] inline bool EfctLanesAll(M mask) {
     typedef long long L2 __attribute__((vector_size(16)));
-    typedef long long L4 __attribute__((vector_size(32)));
     if constexpr (sizeof(M) == 32) {
-        const L4 l = (L4)mask;
-        return (l[0] & l[1] & l[2] & l[3]) == -1;
+        const L2 l = (L2)(__builtin_shufflevector(mask, mask, 0, 1, 2, 3) & __builtin_shufflevector(mask, mask, 4, 5, 6, 7));
+        return (l[0] & l[1]) == -1;
     } else {
         const L2 l = (L2)mask;
         return (l[0] & l[1]) == -1;
@@ -51,16 +50,19 @@ template <class M>
 }
 
 // The XYZ words of a vertex a lane: EfctKernelXyWord of x and y, and
-// EfctKernelZWord of z.
+// EfctKernelZWord of z. The plain form converts all lanes at once and
+// returns the mask of lanes where that is exact (x and y inside the int
+// range, z above -1 and below 2^31); the exact form goes lane by lane.
 template <class F, class I = EfctLanesInt<F>>
-[[gnu::always_inline]] inline void EfctLanesXyzWords(F x, F y, F z, I* X, I* Y, I* Z) {
+[[gnu::always_inline]] inline I EfctLanesXyzWordsPlain(F x, F y, F z, I* X, I* Y, I* Z) {
     constexpr float LOW = -2147483648.0f, HIGH = 2147483648.0f;
-    if (EfctLanesAll((x > LOW) & (x < HIGH) & (y > LOW) & (y < HIGH) & (z > -1.0f) & (z < HIGH))) {
-        *X = __builtin_convertvector(x, I) & 0xFFFF;
-        *Y = __builtin_convertvector(y, I) & 0xFFFF;
-        *Z = __builtin_convertvector(z, I);
-        return;
-    }
+    *X = __builtin_convertvector(x, I) & 0xFFFF;
+    *Y = __builtin_convertvector(y, I) & 0xFFFF;
+    *Z = __builtin_convertvector(z, I);
+    return (x > LOW) & (x < HIGH) & (y > LOW) & (y < HIGH) & (z > -1.0f) & (z < HIGH);
+}
+template <class F, class I = EfctLanesInt<F>>
+[[gnu::always_inline]] inline void EfctLanesXyzWordsExact(F x, F y, F z, I* X, I* Y, I* Z) {
     for (int l = 0; l < EFCT_LANES<F>; l++) {
         (*X)[l] = static_cast<int>(EfctKernelXyWord(x[l]));
         (*Y)[l] = static_cast<int>(EfctKernelXyWord(y[l]));

@@ -256,7 +256,9 @@ TEST_F(EfctSparks, WordsMatchTheOneVertexForm) {
         c.tex.push_back(0x1234 + static_cast<u64>(i));
     }
     c.pos[10] = {2000.0f, 0.0f, 900.0f, 1.0f};   // beyond the guard band
+    for (int wide : {0, 1})
     for (int texFlg : {0, 1}) {
+        SCOPED_TRACE(EfctSparkSetWide(wide) ? "eight edges at a time" : "four edges at a time");
         // Turned, or straight with spark 5's plane through the camera.
         zuMat wv = zu_unit_matrix;
         if (texFlg) {

@@ -219,24 +219,10 @@ void spark_vertices4(const Spark& s, SparkVertices* vtx, zuFVec* corner) {
     spark_vertices_lanes<EfctF8>(s, vtx, corner);
 }
 
-// Sector j's strip: each row's two vertices, a row whose quad with the row
-// before leaves the guard volume without a kick (its XYZ words all ones).
-[[gnu::always_inline]] inline void spark_strip(u_int* at, const SparkVertices& vtx, int j) {
-    bool before = false;   // the row before left the guard volume
-    for (int k = 0; k < SPARK_ROWS; k++) {
-        std::memcpy(at, vtx.words[k][j], 2 * sizeof vtx.words[k][j]);
-        const bool row = vtx.out[k][j] || vtx.out[k][j + 1];
-        if (before || row) at[11] = at[23] = 0xFFFFFFFFu;
-        before = row;
-        at += 24;
-    }
-}
-void spark_strip4(u_int* at, const SparkVertices& vtx, int j) { spark_strip(at, vtx, j); }
-// The same copies 32 bytes at a time.
-[[gnu::target("avx2")]] void spark_strip8(u_int* at, const SparkVertices& vtx, int j) { spark_strip(at, vtx, j); }
-
 // Six blocks of one strip each, sector j between edges j and j + 1, with the
-// texture block first; the scratchpad half is flushed after every three.
+// texture block first; the scratchpad half is flushed after every three. A
+// row whose quad with the row before leaves the guard volume does not kick
+// (its XYZ words all ones).
 void spark_blocks(EfctGifPacket* efctPacket, const Spark& s, zuFVec* corner) {
     sceVif1Packet* pk = &efctPacket->packet;
     SparkVertices vtx;
@@ -261,7 +247,14 @@ void spark_blocks(EfctGifPacket* efctPacket, const Spark& s, zuFVec* corner) {
         if (!at) return;
         EfctKernelPutDirectTag(at, SPARK_BLOCK_QWC - 1);
         EfctKernelPutU64s(at, giftag, 0x512);   // ST, RGBAQ, XYZ2
-        (sparkWide ? spark_strip8 : spark_strip4)(at, vtx, j);
+        bool before = false;   // the row before left the guard volume
+        for (int k = 0; k < SPARK_ROWS; k++) {
+            std::memcpy(at, vtx.words[k][j], 2 * sizeof vtx.words[k][j]);
+            const bool row = vtx.out[k][j] || vtx.out[k][j + 1];
+            if (before || row) at[11] = at[23] = 0xFFFFFFFFu;
+            before = row;
+            at += 24;
+        }
         if (spad && (j == 2 || j == 5)) SprPkFlush();
     }
 }
@@ -635,7 +628,8 @@ EfctGifPacket* EfctSparkPacketSetNew(EfctGifPacket* efctPacket, const zuFVec* no
         float lx[SPARK_LANES] = {}, ly[SPARK_LANES] = {}, ux[SPARK_LANES] = {}, uy[SPARK_LANES] = {};
         for (int e = 0; e < SPARK_EDGES; e++) {
             const float toEdge = static_cast<float>(e - 3);
-            const float lo = sSheeta[i] + toEdge * lowerSheeta[i] / 6.0f, up = sSheeta[i] + toEdge * upperSheeta[i] / 6.0f;
+            const float lo = sSheeta[i] + toEdge * lowerSheeta[i] / 6.0f;
+            const float up = sSheeta[i] + toEdge * upperSheeta[i] / 6.0f;
             float sinLo, cosLo, sinUp, cosUp;
             sinLo = std::sin(lo), cosLo = std::cos(lo);
             if (std::bit_cast<u32>(up) == std::bit_cast<u32>(lo)) {

@@ -1,5 +1,6 @@
 #include "src/game/efct/efct_basic_render.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -268,14 +269,21 @@ EfctGifPacket* spark_batch(EfctGifPacket* efctPacket, u32 sparkNums, const zuFVe
     if (!efctPacket || sparkNums == 0) return efctPacket;
     zuFVec* corner = static_cast<zuFVec*>(EfctPushSPad(4 * sizeof(zuFVec)));
     if (!corner) return efctPacket;
-    for (u32 i = 0; i < sparkNums; i++) {
-        Spark s;
-        shape(i, &s);
-        spark_colour(&s, rgba[i], fade);
-        s.st = st[i];
-        s.textured = texFlg != 0;
-        s.tex0 = s.textured ? texTransTag[i] : 0;
-        spark_blocks(efctPacket, s, corner);
+    // Shapes a few sparks ahead of their blocks: their frames' chains of
+    // square roots and divisions then overlap.
+    constexpr u32 AHEAD = 4;
+    Spark ahead[AHEAD];
+    for (u32 i0 = 0; i0 < sparkNums; i0 += AHEAD) {
+        const u32 n = std::min(AHEAD, sparkNums - i0);
+        for (u32 i = i0; i < i0 + n; i++) {
+            Spark& s = ahead[i - i0];
+            shape(i, &s);
+            spark_colour(&s, rgba[i], fade);
+            s.st = st[i];
+            s.textured = texFlg != 0;
+            s.tex0 = s.textured ? texTransTag[i] : 0;
+        }
+        for (u32 k = 0; k < n; k++) spark_blocks(efctPacket, ahead[k], corner);
     }
     EfctPopSPad();
     return efctPacket;

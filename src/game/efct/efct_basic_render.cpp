@@ -146,16 +146,6 @@ struct SparkVertices {
     alignas(32) int out[SPARK_ROWS][SPARK_LANES];
 };
 
-// Vu0Ftoi of each lane, the common case (every lane inside the int range)
-// converted at once; the rest (and NaN) take its saturating rules.
-template <class F, class I = EfctLanesInt<F>>
-[[gnu::always_inline]] inline I spark_ftoi(F f, I inRange) {
-    if (EfctLanesAll(inRange)) return __builtin_convertvector(f, I);
-    I r;
-    for (int l = 0; l < EFCT_LANES<F>; l++) r[l] = Vu0Ftoi(f[l]);
-    return r;
-}
-
 // Every row and edge of a spark, projected once: neighbouring sectors share
 // their edge's vertices. A row's seven edges and a padding lane are worked
 // in two groups of four lanes, or one of eight.
@@ -167,49 +157,64 @@ template <class F>
     const zuMat24& clip = *EfctClipMat24();
     const auto& m = s.m.m;
     constexpr int WORDS = 12;
-    alignas(32) float edges[SPARK_LANES] = {0, 1, 2, 3, 4, 5, 6, 7};
-    alignas(32) int edgeAlpha[SPARK_LANES];
+    const float edges[SPARK_LANES] = {0, 1, 2, 3, 4, 5, 6, 7};
+    int edgeAlpha[SPARK_LANES];
     for (int e = 0; e < SPARK_LANES; e++) edgeAlpha[e] = static_cast<int>(e < SPARK_EDGES ? s.edgeAlpha[e] : 0);
+    F S[SPARK_LANES / N];   // the edges' texture columns
+    for (int e0 = 0; e0 < SPARK_LANES; e0 += N)
+        S[e0 / N] = s.st.x + EfctLanesLoad<F>(&edges[e0]) * (s.st.z - s.st.x) / 6.0f;
     const I R = I{} + static_cast<int>(s.r), G = I{} + static_cast<int>(s.g);
     const I B = I{} + static_cast<int>(s.b), zeroI = {};
     const F zeroF = {};
     // The plane's points have z 0: that term is the same for all of them.
     float zm2[4];
     for (int c = 0; c < 4; c++) zm2[c] = 0.0f * m[2][c];
-    for (int k = 0; k < SPARK_ROWS; k++) {
-        const float T = s.st.y + s.f[k] * (s.st.w - s.st.y);
-        for (int e0 = 0; e0 < SPARK_LANES; e0 += N) {
-            F x = EfctLanesLoad<F>(&s.px[k][e0]), y = EfctLanesLoad<F>(&s.py[k][e0]);
-            if (e0 + N == SPARK_LANES) x[N - 1] = y[N - 1] = 0.0f;   // the padding lane
-            const F vx = x * m[0][0] + y * m[1][0] + zm2[0] + m[3][0];
-            const F vy = x * m[0][1] + y * m[1][1] + zm2[1] + m[3][1];
-            const F vz = x * m[0][2] + y * m[1][2] + zm2[2] + m[3][2];
-            const F vw = x * m[0][3] + y * m[1][3] + zm2[3] + m[3][3];
-            // The effect clip transform in its two-row form: c = scale (x) v + offset.
-            const F cx = clip.d[0][0] * vx + clip.d[1][0], cy = clip.d[0][1] * vy + clip.d[1][1];
-            const F cz = clip.d[0][2] * vz + clip.d[1][2], cw = clip.d[0][3] * vw + clip.d[1][3];
-            const I out = (EfctLanesAbs(cx) > cw) | (EfctLanesAbs(cy) > cw) | (EfctLanesAbs(cz) > cw);
-            std::memcpy(&vtx->out[k][e0], &out, sizeof out);
-            const F q = 1.0f / vw;
-            I a;
-            std::memcpy(&a, &edgeAlpha[e0], sizeof a);
-            if (k == 0 || k == SPARK_ROWS - 1) a = zeroI;
-            if (k == 1 || k == SPARK_ROWS - 2) a >>= 1;
-            const F fx = (vs.d[1][0] + vs.d[0][0] * vx * q) * 16.0f, fy = (vs.d[1][1] + vs.d[0][1] * vy * q) * 16.0f;
-            const F fz = vs.d[1][2] + vs.d[0][2] * q;
-            const I inRange = (fx > -2147483648.0f) & (fx < 2147483648.0f) & (fy > -2147483648.0f) &
-                              (fy < 2147483648.0f) & (fz > -2147483648.0f) & (fz < 2147483648.0f);
-            u32* at = vtx->words[k][e0];
-            const F S = s.st.x + EfctLanesLoad<F>(&edges[e0]) * (s.st.z - s.st.x) / 6.0f;
-            EfctLanesStoreTransposed(at, WORDS, S * q, T * q, q, zeroF);
-            EfctLanesStoreTransposed(at + 4, WORDS, R, G, B, a);
-            EfctLanesStoreTransposed(at + 8, WORDS, spark_ftoi(fx, inRange), spark_ftoi(fy, inRange),
-                                     spark_ftoi(fz, inRange), zeroI);
-            if (k == SPARK_ROWS - 1 && e0 + N == SPARK_LANES) {
-                corner[3] = zuFVec{vx[N - 3], vy[N - 3], vz[N - 3], vw[N - 3]};
-                corner[2] = zuFVec{vx[N - 2], vy[N - 2], vz[N - 2], vw[N - 2]};
+    // XYZ words convert all lanes at once; a spark with any value outside
+    // the int range (or NaN) is worked again with Vu0Ftoi's saturating rules.
+    for (bool exact = false;; exact = true) {
+        I plain = ~zeroI;
+        for (int k = 0; k < SPARK_ROWS; k++) {
+            const float T = s.st.y + s.f[k] * (s.st.w - s.st.y);
+            for (int e0 = 0; e0 < SPARK_LANES; e0 += N) {
+                F x = EfctLanesLoad<F>(&s.px[k][e0]), y = EfctLanesLoad<F>(&s.py[k][e0]);
+                if (e0 + N == SPARK_LANES) x[N - 1] = y[N - 1] = 0.0f;   // the padding lane
+                const F vx = x * m[0][0] + y * m[1][0] + zm2[0] + m[3][0];
+                const F vy = x * m[0][1] + y * m[1][1] + zm2[1] + m[3][1];
+                const F vz = x * m[0][2] + y * m[1][2] + zm2[2] + m[3][2];
+                const F vw = x * m[0][3] + y * m[1][3] + zm2[3] + m[3][3];
+                // The effect clip transform in its two-row form: c = scale (x) v + offset.
+                const F cx = clip.d[0][0] * vx + clip.d[1][0], cy = clip.d[0][1] * vy + clip.d[1][1];
+                const F cz = clip.d[0][2] * vz + clip.d[1][2], cw = clip.d[0][3] * vw + clip.d[1][3];
+                const I out = (EfctLanesAbs(cx) > cw) | (EfctLanesAbs(cy) > cw) | (EfctLanesAbs(cz) > cw);
+                std::memcpy(&vtx->out[k][e0], &out, sizeof out);
+                const F q = 1.0f / vw;
+                I a;
+                std::memcpy(&a, &edgeAlpha[e0], sizeof a);
+                if (k == 0 || k == SPARK_ROWS - 1) a = zeroI;
+                if (k == 1 || k == SPARK_ROWS - 2) a >>= 1;
+                const F fx = (vs.d[1][0] + vs.d[0][0] * vx * q) * 16.0f;
+                const F fy = (vs.d[1][1] + vs.d[0][1] * vy * q) * 16.0f;
+                const F fz = vs.d[1][2] + vs.d[0][2] * q;
+                I X, Y, Z;
+                if (exact) {
+                    for (int l = 0; l < N; l++) X[l] = Vu0Ftoi(fx[l]), Y[l] = Vu0Ftoi(fy[l]), Z[l] = Vu0Ftoi(fz[l]);
+                } else {
+                    X = __builtin_convertvector(fx, I), Y = __builtin_convertvector(fy, I);
+                    Z = __builtin_convertvector(fz, I);
+                    plain &= (fx > -2147483648.0f) & (fx < 2147483648.0f) & (fy > -2147483648.0f) &
+                             (fy < 2147483648.0f) & (fz > -2147483648.0f) & (fz < 2147483648.0f);
+                }
+                u32* at = vtx->words[k][e0];
+                EfctLanesStoreTransposed(at, WORDS, S[e0 / N] * q, T * q, q, zeroF);
+                EfctLanesStoreTransposed(at + 4, WORDS, R, G, B, a);
+                EfctLanesStoreTransposed(at + 8, WORDS, X, Y, Z, zeroI);
+                if (k == SPARK_ROWS - 1 && e0 + N == SPARK_LANES) {
+                    corner[3] = zuFVec{vx[N - 3], vy[N - 3], vz[N - 3], vw[N - 3]};
+                    corner[2] = zuFVec{vx[N - 2], vy[N - 2], vz[N - 2], vw[N - 2]};
+                }
             }
         }
+        if (exact || EfctLanesAll(plain)) break;
     }
 }
 

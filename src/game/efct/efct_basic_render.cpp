@@ -46,8 +46,9 @@ const float F_PI = std::bit_cast<float>(0x40490FDAu);
 
 COSSIN_TABLE cossin_table[CIRCLE_POINT_MAX + 1];
 int prev_n_point;
-// Sparks' vertices eight edges at a time (AVX2) where the CPU has it.
-bool sparkWide = __builtin_cpu_supports("avx2");
+// Sparks' vertices eight edges at a time (AVX2) where the CPU has it. Set
+// during static initialisation, so the CPU's features are read first.
+bool sparkWide = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 
 // ---- geometry -----------------------------------------------------------------
 

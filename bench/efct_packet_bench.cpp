@@ -172,6 +172,7 @@ size_t BuildRings(EfctGifPacket* pk, u_long128* buffer, Rings& r, bool newForm) 
 // without the scratchpad's half moves.
 void RunRings(benchmark::State& state, bool newForm) {
     SetUpScene();
+    EfctBasicSonicRenderInit();
     zuMat guard;
     EfctKernelGuardMatrix(&guard, zuGetViewClipMatrix());
     zuMat24 c24 = {};

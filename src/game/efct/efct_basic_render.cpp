@@ -1,5 +1,6 @@
 #include "src/game/efct/efct_basic_render.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "platform/vu0/libvu0.h"
 #include "src/game/efct/efct_control.h"
 #include "src/game/efct/efct_kernel_common.h"
+#include "src/game/efct/efct_kernel_lanes.h"
 #include "src/game/efct/efct_key.h"
 #include "src/game/efct/efct_spad.h"
 #include "src/game/efct/efct_test.h"
@@ -44,6 +46,9 @@ const float F_PI = std::bit_cast<float>(0x40490FDAu);
 
 COSSIN_TABLE cossin_table[CIRCLE_POINT_MAX + 1];
 int prev_n_point;
+// Sparks' vertices eight edges at a time (AVX2) where the CPU has it. Set
+// during static initialisation, so the CPU's features are read first.
+bool sparkWide = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 
 // ---- geometry -----------------------------------------------------------------
 
@@ -130,113 +135,95 @@ void spark_view(zuMat* out, const zuMat& frame) {
     for (int r = 0; r < 4; r++) out->m[r][3] = out->m[r][2];
 }
 
-// Four float or int lanes: the sparks' vertices are worked four edges at a
-// time, a row's seven edges in two groups.
-typedef float SparkF4 __attribute__((vector_size(16)));
-typedef int SparkI4 __attribute__((vector_size(16)));
-
-SparkF4 spark_f4(const float* v) {
-    SparkF4 r;
-    std::memcpy(&r, v, sizeof r);
-    return r;
-}
+// Eight-lane vectors pass only inside spark_vertices8 (AVX2): the ABI note
+// about them does not apply. The note comes at the end of the file, so it
+// stays off.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 // Every vertex of a spark as its strips send it: ST, RGBAQ and XYZ2
 // quadwords, and whether it lies outside the guard volume.
 struct SparkVertices {
-    alignas(16) u32 words[SPARK_ROWS][SPARK_LANES][12];
-    alignas(16) int out[SPARK_ROWS][SPARK_LANES];
+    alignas(32) u32 words[SPARK_ROWS][SPARK_LANES][12];
+    alignas(32) int out[SPARK_ROWS][SPARK_LANES];
 };
 
-SparkI4 spark_in_int_range(SparkF4 f) { return (f > -2147483648.0f) & (f < 2147483648.0f); }
-
-bool spark_all(SparkI4 mask) {
-    typedef long long L2 __attribute__((vector_size(16)));
-    const L2 l = (L2)mask;
-    return (l[0] & l[1]) == -1;
-}
-
-SparkI4 spark_ftoi_lanes(SparkF4 f) {
-    return SparkI4{Vu0Ftoi(f[0]), Vu0Ftoi(f[1]), Vu0Ftoi(f[2]), Vu0Ftoi(f[3])};
-}
-
-// Vu0Ftoi over x, y and z, lane by lane, with the common case in vector form:
-// values inside the int range convert directly; the rest (and NaN) take its
-// saturating rules.
-inline void spark_ftoi(SparkI4* X, SparkI4* Y, SparkI4* Z, SparkF4 x, SparkF4 y, SparkF4 z) {
-    if (spark_all(spark_in_int_range(x) & spark_in_int_range(y) & spark_in_int_range(z))) {
-        *X = __builtin_convertvector(x, SparkI4);
-        *Y = __builtin_convertvector(y, SparkI4);
-        *Z = __builtin_convertvector(z, SparkI4);
-    } else {
-        *X = spark_ftoi_lanes(x);
-        *Y = spark_ftoi_lanes(y);
-        *Z = spark_ftoi_lanes(z);
-    }
-}
-
-// Four lanes' quadwords a, b, c, d (one lane a vertex) as each vertex's
-// quadword (a, b, c, d), stored `stride` words apart from `at`.
-template <class V>
-void spark_store_transposed(u32* at, int stride, V a, V b, V c, V d) {
-    const V ab0 = __builtin_shuffle(a, b, SparkI4{0, 4, 1, 5}), ab1 = __builtin_shuffle(a, b, SparkI4{2, 6, 3, 7});
-    const V cd0 = __builtin_shuffle(c, d, SparkI4{0, 4, 1, 5}), cd1 = __builtin_shuffle(c, d, SparkI4{2, 6, 3, 7});
-    const V r[4] = {__builtin_shuffle(ab0, cd0, SparkI4{0, 1, 4, 5}), __builtin_shuffle(ab0, cd0, SparkI4{2, 3, 6, 7}),
-                    __builtin_shuffle(ab1, cd1, SparkI4{0, 1, 4, 5}), __builtin_shuffle(ab1, cd1, SparkI4{2, 3, 6, 7})};
-    for (int i = 0; i < 4; i++) std::memcpy(at + i * stride, &r[i], 16);
-}
-
 // Every row and edge of a spark, projected once: neighbouring sectors share
-// their edge's vertices. Each lane keeps the scalar order of operations, so
-// the words equal a term-by-term projection of each point.
-void spark_vertices(const Spark& s, SparkVertices* vtx, zuFVec* corner) {
+// their edge's vertices. A row's seven edges and a padding lane are worked
+// in two groups of four lanes, or one of eight.
+template <class F>
+[[gnu::always_inline]] inline void spark_vertices_lanes(const Spark& s, SparkVertices* vtx, zuFVec* corner) {
+    using I = EfctLanesInt<F>;
+    constexpr int N = EFCT_LANES<F>;
     const zuMat24& vs = *zuGetViewScreenMatrix24();
     const zuMat24& clip = *EfctClipMat24();
     const auto& m = s.m.m;
     constexpr int WORDS = 12;
-    const SparkF4 S[2] = {s.st.x + SparkF4{0, 1, 2, 3} * (s.st.z - s.st.x) / 6.0f,
-                          s.st.x + SparkF4{4, 5, 6, 7} * (s.st.z - s.st.x) / 6.0f};
-    SparkI4 alpha[2];
-    for (int e = 0; e < SPARK_LANES; e++) alpha[e / 4][e % 4] = static_cast<int>(e < SPARK_EDGES ? s.edgeAlpha[e] : 0);
-    const SparkI4 R = SparkI4{} + static_cast<int>(s.r), G = SparkI4{} + static_cast<int>(s.g);
-    const SparkI4 B = SparkI4{} + static_cast<int>(s.b), zeroI = {};
-    const SparkF4 zeroF = {};
+    const float edges[SPARK_LANES] = {0, 1, 2, 3, 4, 5, 6, 7};
+    int edgeAlpha[SPARK_LANES];
+    for (int e = 0; e < SPARK_LANES; e++) edgeAlpha[e] = static_cast<int>(e < SPARK_EDGES ? s.edgeAlpha[e] : 0);
+    F S[SPARK_LANES / N];   // the edges' texture columns
+    for (int e0 = 0; e0 < SPARK_LANES; e0 += N)
+        S[e0 / N] = s.st.x + EfctLanesLoad<F>(&edges[e0]) * (s.st.z - s.st.x) / 6.0f;
+    const I R = I{} + static_cast<int>(s.r), G = I{} + static_cast<int>(s.g);
+    const I B = I{} + static_cast<int>(s.b), zeroI = {};
+    const F zeroF = {};
     // The plane's points have z 0: that term is the same for all of them.
     float zm2[4];
     for (int c = 0; c < 4; c++) zm2[c] = 0.0f * m[2][c];
-    for (int k = 0; k < SPARK_ROWS; k++) {
-        const float T = s.st.y + s.f[k] * (s.st.w - s.st.y);
-        for (int h = 0; h < 2; h++) {
-            SparkF4 x = spark_f4(&s.px[k][4 * h]), y = spark_f4(&s.py[k][4 * h]);
-            if (h) x[3] = y[3] = 0.0f;   // the padding lane
-            const SparkF4 vx = x * m[0][0] + y * m[1][0] + zm2[0] + m[3][0];
-            const SparkF4 vy = x * m[0][1] + y * m[1][1] + zm2[1] + m[3][1];
-            const SparkF4 vz = x * m[0][2] + y * m[1][2] + zm2[2] + m[3][2];
-            const SparkF4 vw = x * m[0][3] + y * m[1][3] + zm2[3] + m[3][3];
-            // The effect clip transform in its two-row form: c = scale (x) v + offset.
-            const SparkF4 cx = clip.d[0][0] * vx + clip.d[1][0], cy = clip.d[0][1] * vy + clip.d[1][1];
-            const SparkF4 cz = clip.d[0][2] * vz + clip.d[1][2], cw = clip.d[0][3] * vw + clip.d[1][3];
-            const SparkI4 absMask = SparkI4{} + 0x7FFFFFFF;
-            const SparkI4 out = ((SparkF4)((SparkI4)cx & absMask) > cw) | ((SparkF4)((SparkI4)cy & absMask) > cw) |
-                                ((SparkF4)((SparkI4)cz & absMask) > cw);
-            std::memcpy(&vtx->out[k][4 * h], &out, sizeof out);
-            const SparkF4 q = 1.0f / vw;
-            SparkI4 a = alpha[h];
-            if (k == 0 || k == SPARK_ROWS - 1) a = zeroI;
-            if (k == 1 || k == SPARK_ROWS - 2) a >>= 1;
-            SparkI4 X, Y, Z;
-            spark_ftoi(&X, &Y, &Z, (vs.d[1][0] + vs.d[0][0] * vx * q) * 16.0f,
-                       (vs.d[1][1] + vs.d[0][1] * vy * q) * 16.0f, vs.d[1][2] + vs.d[0][2] * q);
-            u32* at = vtx->words[k][4 * h];
-            spark_store_transposed(at, WORDS, S[h] * q, T * q, q, zeroF);
-            spark_store_transposed(at + 4, WORDS, R, G, B, a);
-            spark_store_transposed(at + 8, WORDS, X, Y, Z, zeroI);
-            if (k == SPARK_ROWS - 1 && h) {
-                corner[3] = zuFVec{vx[1], vy[1], vz[1], vw[1]};
-                corner[2] = zuFVec{vx[2], vy[2], vz[2], vw[2]};
+    // XYZ words convert all lanes at once; a spark with any value outside
+    // the int range (or NaN) is worked again with Vu0Ftoi's saturating rules.
+    for (bool exact = false;; exact = true) {
+        I plain = ~zeroI;
+        for (int k = 0; k < SPARK_ROWS; k++) {
+            const float T = s.st.y + s.f[k] * (s.st.w - s.st.y);
+            for (int e0 = 0; e0 < SPARK_LANES; e0 += N) {
+                F x = EfctLanesLoad<F>(&s.px[k][e0]), y = EfctLanesLoad<F>(&s.py[k][e0]);
+                if (e0 + N == SPARK_LANES) x[N - 1] = y[N - 1] = 0.0f;   // the padding lane
+                const F vx = x * m[0][0] + y * m[1][0] + zm2[0] + m[3][0];
+                const F vy = x * m[0][1] + y * m[1][1] + zm2[1] + m[3][1];
+                const F vz = x * m[0][2] + y * m[1][2] + zm2[2] + m[3][2];
+                const F vw = x * m[0][3] + y * m[1][3] + zm2[3] + m[3][3];
+                // The effect clip transform in its two-row form: c = scale (x) v + offset.
+                const F cx = clip.d[0][0] * vx + clip.d[1][0], cy = clip.d[0][1] * vy + clip.d[1][1];
+                const F cz = clip.d[0][2] * vz + clip.d[1][2], cw = clip.d[0][3] * vw + clip.d[1][3];
+                const I out = (EfctLanesAbs(cx) > cw) | (EfctLanesAbs(cy) > cw) | (EfctLanesAbs(cz) > cw);
+                std::memcpy(&vtx->out[k][e0], &out, sizeof out);
+                const F q = 1.0f / vw;
+                I a;
+                std::memcpy(&a, &edgeAlpha[e0], sizeof a);
+                if (k == 0 || k == SPARK_ROWS - 1) a = zeroI;
+                if (k == 1 || k == SPARK_ROWS - 2) a >>= 1;
+                const F fx = (vs.d[1][0] + vs.d[0][0] * vx * q) * 16.0f;
+                const F fy = (vs.d[1][1] + vs.d[0][1] * vy * q) * 16.0f;
+                const F fz = vs.d[1][2] + vs.d[0][2] * q;
+                I X, Y, Z;
+                if (exact) {
+                    for (int l = 0; l < N; l++) X[l] = Vu0Ftoi(fx[l]), Y[l] = Vu0Ftoi(fy[l]), Z[l] = Vu0Ftoi(fz[l]);
+                } else {
+                    X = __builtin_convertvector(fx, I), Y = __builtin_convertvector(fy, I);
+                    Z = __builtin_convertvector(fz, I);
+                    plain &= (fx > -2147483648.0f) & (fx < 2147483648.0f) & (fy > -2147483648.0f) &
+                             (fy < 2147483648.0f) & (fz > -2147483648.0f) & (fz < 2147483648.0f);
+                }
+                u32* at = vtx->words[k][e0];
+                EfctLanesStoreTransposed(at, WORDS, S[e0 / N] * q, T * q, q, zeroF);
+                EfctLanesStoreTransposed(at + 4, WORDS, R, G, B, a);
+                EfctLanesStoreTransposed(at + 8, WORDS, X, Y, Z, zeroI);
+                if (k == SPARK_ROWS - 1 && e0 + N == SPARK_LANES) {
+                    corner[3] = zuFVec{vx[N - 3], vy[N - 3], vz[N - 3], vw[N - 3]};
+                    corner[2] = zuFVec{vx[N - 2], vy[N - 2], vz[N - 2], vw[N - 2]};
+                }
             }
         }
+        if (exact || EfctLanesAll(plain)) break;
     }
+}
+
+void spark_vertices4(const Spark& s, SparkVertices* vtx, zuFVec* corner) {
+    spark_vertices_lanes<EfctF4>(s, vtx, corner);
+}
+[[gnu::target("avx2")]] void spark_vertices8(const Spark& s, SparkVertices* vtx, zuFVec* corner) {
+    spark_vertices_lanes<EfctF8>(s, vtx, corner);
 }
 
 // Six blocks of one strip each, sector j between edges j and j + 1, with the
@@ -246,7 +233,7 @@ void spark_vertices(const Spark& s, SparkVertices* vtx, zuFVec* corner) {
 void spark_blocks(EfctGifPacket* efctPacket, const Spark& s, zuFVec* corner) {
     sceVif1Packet* pk = &efctPacket->packet;
     SparkVertices vtx;
-    spark_vertices(s, &vtx, corner);
+    (sparkWide ? spark_vertices8 : spark_vertices4)(s, &vtx, corner);
     const u64 prim = 0x4C | (s.textured ? 0x10u : 0u);
     const u64 giftag = 14 | 1ul << 15 | 1ul << 46 | prim << 47 | 3ul << 60;
     // The halves are moved only for the open scratchpad packet.
@@ -288,14 +275,21 @@ EfctGifPacket* spark_batch(EfctGifPacket* efctPacket, u32 sparkNums, const zuFVe
     if (!efctPacket || sparkNums == 0) return efctPacket;
     zuFVec* corner = static_cast<zuFVec*>(EfctPushSPad(4 * sizeof(zuFVec)));
     if (!corner) return efctPacket;
-    for (u32 i = 0; i < sparkNums; i++) {
-        Spark s;
-        shape(i, &s);
-        spark_colour(&s, rgba[i], fade);
-        s.st = st[i];
-        s.textured = texFlg != 0;
-        s.tex0 = s.textured ? texTransTag[i] : 0;
-        spark_blocks(efctPacket, s, corner);
+    // Shapes a few sparks ahead of their blocks: their frames' chains of
+    // square roots and divisions then overlap.
+    constexpr u32 AHEAD = 4;
+    Spark ahead[AHEAD];
+    for (u32 i0 = 0; i0 < sparkNums; i0 += AHEAD) {
+        const u32 n = std::min(AHEAD, sparkNums - i0);
+        for (u32 i = i0; i < i0 + n; i++) {
+            Spark& s = ahead[i - i0];
+            shape(i, &s);
+            spark_colour(&s, rgba[i], fade);
+            s.st = st[i];
+            s.textured = texFlg != 0;
+            s.tex0 = s.textured ? texTransTag[i] : 0;
+        }
+        for (u32 k = 0; k < n; k++) spark_blocks(efctPacket, ahead[k], corner);
     }
     EfctPopSPad();
     return efctPacket;
@@ -627,6 +621,11 @@ EfctGifPacket* EfctCirclePacketSet(EfctGifPacket* efctGifPacket, const zuFVec* p
 
 // ---- Sparks ----------------------------------------------------------------------
 
+bool EfctSparkSetWide(bool on) {
+    sparkWide = on && __builtin_cpu_supports("avx2");
+    return sparkWide;
+}
+
 EfctGifPacket* EfctSparkPacketSetNew(EfctGifPacket* efctPacket, const zuFVec* normal, const zuFVec* pos,
                                      const float* upperSheeta, const float* lowerSheeta, const float* upperH,
                                      const float* upperFStartH, const float* lowerH, const float* lowerFStartH,
@@ -641,13 +640,10 @@ EfctGifPacket* EfctSparkPacketSetNew(EfctGifPacket* efctPacket, const zuFVec* no
         // Angle 0 points along the normal; the rings open symmetrically
         // about the start angle. Edge lanes as the vertex pass reads them.
         float lx[SPARK_LANES] = {}, ly[SPARK_LANES] = {}, ux[SPARK_LANES] = {}, uy[SPARK_LANES] = {};
-        const SparkF4 toEdge[2] = {{-3, -2, -1, 0}, {1, 2, 3, 4}};
-        const SparkF4 los[2] = {sSheeta[i] + toEdge[0] * lowerSheeta[i] / 6.0f,
-                                sSheeta[i] + toEdge[1] * lowerSheeta[i] / 6.0f};
-        const SparkF4 ups[2] = {sSheeta[i] + toEdge[0] * upperSheeta[i] / 6.0f,
-                                sSheeta[i] + toEdge[1] * upperSheeta[i] / 6.0f};
         for (int e = 0; e < SPARK_EDGES; e++) {
-            const float lo = los[e / 4][e % 4], up = ups[e / 4][e % 4];
+            const float toEdge = static_cast<float>(e - 3);
+            const float lo = sSheeta[i] + toEdge * lowerSheeta[i] / 6.0f;
+            const float up = sSheeta[i] + toEdge * upperSheeta[i] / 6.0f;
             float sinLo, cosLo, sinUp, cosUp;
             sinLo = std::sin(lo), cosLo = std::cos(lo);
             if (std::bit_cast<u32>(up) == std::bit_cast<u32>(lo)) {

@@ -90,6 +90,10 @@ void update_cossin_table(int num);
 EfctGifPacket* EfctCirclePacketSet(EfctGifPacket* efctGifPacket, const zuFVec* point, float r, u64 rgba,
                                    int pointNums);
 
+// Whether the spark builders work a row's edges eight at a time where the
+// CPU has AVX2 (on by default); the same words either way. Returns the
+// setting.
+bool EfctSparkSetWide(bool on);
 // Fan and band sparks: whole blocks written into a scratchpad packet whose
 // last block is closed, with the current world-to-view, view-to-screen and
 // effect clip transforms. Arrays of sparkNums entries.

@@ -15,6 +15,7 @@
 #include "src/game/efct/efct_cap_tex.h"
 #include "src/game/efct/efct_captex.h"
 #include "src/game/efct/efct_control.h"
+#include "src/game/efct/efct_kernel_lanes.h"
 #include "src/game/efct/efct_spad.h"
 #include "src/sys/s_sprpk.h"
 #include "zu/graph/zu_graphic.h"
@@ -39,6 +40,7 @@ constexpr int CHUNK_COLUMNS = 40;
 
 struct SonicWork {
     DistParam dist_param;
+    bool wide;   // the plain New rings' lines eight columns at a time (AVX2)
 };
 SonicWork sonicWork;
 
@@ -681,17 +683,39 @@ EfctGifPacket* new_rings(EfctGifPacket* pk, const zuMat* mats, const RingArgs& a
     return pk;
 }
 
+// EfctShellSin and EfctShellCos of an angle, its table index taken once.
+void table_sin_cos(float rad, float* sn, float* cs) {
+    const int t = EfctKernelFtoi(rad * EFCT_RAD_TO_TABLE) & 4095;
+    const int c = t + 0x400;
+    const int vs = zu_sintbl[t & 0x7FF], vc = zu_sintbl[c & 0x7FF];
+    *sn = static_cast<float>(t & 0x800 ? -vs : vs) * (1.0f / 16384.0f);
+    *cs = static_cast<float>(c & 0x800 ? -vc : vc) * (1.0f / 16384.0f);
+}
+
 // One line of a chunk of plain ring columns (radius r, height h, texture
-// row t) on the screen, worked a whole chunk at a time in plain arrays into
-// its vertices' STQ and XYZ quadwords. Columns past the chunk's end are
-// worked too and never written.
+// row t) on the screen, worked four or eight columns at a time into its
+// vertices' STQ and XYZ quadwords. Columns past the chunk's end, up to a
+// whole group of lanes, are worked too and never written.
+// Eight-lane vectors pass only inside Work8 (AVX2): the ABI note about them
+// does not apply. The note comes at the end of the file, so it stays off.
+#pragma GCC diagnostic ignored "-Wpsabi"
 struct PlainLine {
-    u32 stq[CHUNK_COLUMNS][4], xyz[CHUNK_COLUMNS][4];
-    u32 out[CHUNK_COLUMNS];
-    void Work(const zuMat& mv, const EfctVuBatch& b, float r, float h, float tex, const float* __restrict sn,
-              const float* __restrict cs, const float* __restrict sc) {
-        // Every term in a local: the loop then reads nothing its stores could
-        // reach, and is worked several columns at a time.
+    alignas(32) u32 stq[CHUNK_COLUMNS][4];
+    alignas(32) u32 xyz[CHUNK_COLUMNS][4];
+    alignas(32) int inside[CHUNK_COLUMNS];   // all ones inside the guard volume
+    void Work(const zuMat& mv, const EfctVuBatch& b, float r, float h, float tex, int n, const float* sn,
+              const float* cs, const float* sc) {
+        if (sonicWork.wide) Work8(mv, b, r, h, tex, n, sn, cs, sc);
+        else WorkLanes<EfctF4>(mv, b, r, h, tex, n, sn, cs, sc);
+    }
+    [[gnu::target("avx2")]] void Work8(const zuMat& mv, const EfctVuBatch& b, float r, float h, float tex, int n,
+                                       const float* sn, const float* cs, const float* sc) {
+        WorkLanes<EfctF8>(mv, b, r, h, tex, n, sn, cs, sc);
+    }
+    template <class F>
+    [[gnu::always_inline]] void WorkLanes(const zuMat& mv, const EfctVuBatch& b, float r, float h, float tex, int n,
+                                          const float* sn, const float* cs, const float* sc) {
+        using I = EfctLanesInt<F>;
         const float m00 = mv.m[0][0], m01 = mv.m[0][1], m02 = mv.m[0][2];
         const float m20 = mv.m[2][0], m21 = mv.m[2][1], m22 = mv.m[2][2];
         const float hx = h * mv.m[1][0], hy = h * mv.m[1][1], hz = h * mv.m[1][2];
@@ -700,27 +724,32 @@ struct PlainLine {
         const float c10 = b.c24.d[1][0], c11 = b.c24.d[1][1], c12 = b.c24.d[1][2], c13 = b.c24.d[1][3];
         const float s00 = b.vs24.d[0][0], s01 = b.vs24.d[0][1], s02 = b.vs24.d[0][2];
         const float s10 = b.vs24.d[1][0], s11 = b.vs24.d[1][1], s12 = b.vs24.d[1][2];
-        u32 (*__restrict os)[4] = stq;
-        u32 (*__restrict ox)[4] = xyz;
-        u32* __restrict oo = out;
-        for (int k = 0; k < CHUNK_COLUMNS; k++) {
-            const float px = r * sn[k], pz = r * cs[k];
-            const float vx = px * m00 + hx + pz * m20 + tx;
-            const float vy = px * m01 + hy + pz * m21 + ty;
-            const float vz = px * m02 + hz + pz * m22 + tz;
-            const float cx = c00 * vx + c10, cy = c01 * vy + c11, cz = c02 * vz + c12;
-            const float w = std::fabs(c03 * vz + c13);
-            // As EfctKernelOutside24, without its branches: NaN counts as outside.
-            oo[k] = !((cx <= w) & (cx >= -w) & (cy <= w) & (cy >= -w) & (cz <= w) & (cz >= -w));
-            const float qk = 1.0f / vz;
-            os[k][0] = std::bit_cast<u32>(sc[k] * qk);
-            os[k][1] = std::bit_cast<u32>(tex * qk);
-            os[k][2] = std::bit_cast<u32>(qk);
-            os[k][3] = 0;
-            ox[k][0] = EfctKernelXyWord((s10 + s00 * vx * qk) * 16.0f);
-            ox[k][1] = EfctKernelXyWord((s11 + s01 * vy * qk) * 16.0f);
-            ox[k][2] = EfctKernelZWord(s12 + s02 * qk);
-            ox[k][3] = 0;
+        const F zeroF = {};
+        const I zeroI = {};
+        // The conversions' saturating cases are rare: a line with any is
+        // worked again lane by lane.
+        for (bool exact = false;; exact = true) {
+            I plain = ~zeroI;
+            for (int k = 0; k < n; k += EFCT_LANES<F>) {
+                const F px = r * EfctLanesLoad<F>(sn + k), pz = r * EfctLanesLoad<F>(cs + k);
+                const F vx = px * m00 + hx + pz * m20 + tx;
+                const F vy = px * m01 + hy + pz * m21 + ty;
+                const F vz = px * m02 + hz + pz * m22 + tz;
+                // As EfctKernelOutside24 (w >= 0, so |c| <= w is -w <= c <= w);
+                // NaN counts as outside.
+                const F w = EfctLanesAbs(c03 * vz + c13);
+                const I in = (EfctLanesAbs(c00 * vx + c10) <= w) & (EfctLanesAbs(c01 * vy + c11) <= w) &
+                             (EfctLanesAbs(c02 * vz + c12) <= w);
+                std::memcpy(&inside[k], &in, sizeof in);
+                const F q = 1.0f / vz;
+                EfctLanesStoreTransposed(stq[k], 4, EfctLanesLoad<F>(sc + k) * q, tex * q, q, zeroF);
+                const F x = (s10 + s00 * vx * q) * 16.0f, y = (s11 + s01 * vy * q) * 16.0f, z = s12 + s02 * q;
+                I X, Y, Z;
+                if (exact) EfctLanesXyzWordsExact(x, y, z, &X, &Y, &Z);
+                else plain &= EfctLanesXyzWordsPlain(x, y, z, &X, &Y, &Z);
+                EfctLanesStoreTransposed(xyz[k], 4, X, Y, Z, zeroI);
+            }
+            if (exact || EfctLanesAll(plain)) break;
         }
     }
 };
@@ -734,10 +763,10 @@ EfctGifPacket* new_plain_rings(EfctGifPacket* pk, const zuMat* mats, const RingA
     bool spad = false;
     const EfctVuBatch* batch = new_begin(vp, a, &spad);
     if (!batch) return pk;
-    EfctClipHistory hist{};
-    constexpr int KEPT = 64;
-    float keptSin[KEPT], keptCos[KEPT];
-    float sn[CHUNK_COLUMNS] = {}, cs[CHUNK_COLUMNS] = {}, sc[CHUNK_COLUMNS];
+    // Whether the column before (the previous row's or ring's last one at a
+    // row's start) had a vertex outside the guard volume.
+    bool outBefore = false;
+    alignas(32) float sn[CHUNK_COLUMNS] = {}, cs[CHUNK_COLUMNS] = {}, sc[CHUNK_COLUMNS] = {};
     PlainLine lines[2];
     for (u32 no = 0; no < a.nums; no++) {
         if (!new_ring_header(vp, a, no, Header::TexClamp)) return pk;
@@ -755,52 +784,47 @@ EfctGifPacket* new_plain_rings(EfctGifPacket* pk, const zuMat* mats, const RingA
             for (int j0 = 0; j0 <= a.w; j0 += CHUNK_COLUMNS) {
                 const int n = std::min(CHUNK_COLUMNS, a.w + 1 - j0);
                 // A row in one chunk keeps the first row's angles and S.
-                for (int k = 0; k < n && !(oneChunk && i > 0); k++) {
-                    const int j = j0 + k;
-                    if (j == g.w) {
-                        th = g.Closing(g.start);
-                        s = g.s1;
-                    }
-                    if (i > 0 && j < KEPT) {
-                        sn[k] = keptSin[j];
-                        cs[k] = keptCos[j];
-                    } else {
-                        sn[k] = EfctShellSin(th);
-                        cs[k] = EfctShellCos(th);
-                        if (j < KEPT) {
-                            keptSin[j] = sn[k];
-                            keptCos[j] = cs[k];
+                if (!oneChunk || i == 0) {
+                    for (int k = 0; k < n; k++) {
+                        if (j0 + k == g.w) {
+                            th = g.Closing(g.start);
+                            s = g.s1;
                         }
+                        table_sin_cos(th, &sn[k], &cs[k]);
+                        sc[k] = s;
+                        th += g.dTh;
+                        s += g.dS;
                     }
-                    sc[k] = s;
-                    th += g.dTh;
-                    s += g.dS;
                 }
                 PlainLine& la = lines[lower];
                 PlainLine& lb = lines[lower ^ 1];
-                if (!oneChunk || i == 0) la.Work(mv, *batch, g.r, g.h, g.t, sn, cs, sc);
-                lb.Work(mv, *batch, g.r + g.dR, g.h + g.dH, g.t + g.dT, sn, cs, sc);
+                if (!oneChunk || i == 0) la.Work(mv, *batch, g.r, g.h, g.t, n, sn, cs, sc);
+                lb.Work(mv, *batch, g.r + g.dR, g.h + g.dH, g.t + g.dT, n, sn, cs, sc);
                 if (spad) SprPkFlushAll();
                 u_int* at = EfctKernelReserve(vp, 6 * n + 2);
                 if (!at) return pk;
                 block_head(at, static_cast<u32>(6 * n + 1), static_cast<u32>(2 * n), 3, GIF_VERTEX_REGS);
                 const u32 rgba = a.rgba[no];
-                const u32 colour[2][2][4] = {{{rgba, rgba >> 8, rgba >> 16, alphaA}, {rgba, rgba >> 8, rgba >> 16, alphaB}},
-                                             {{rgba, rgba >> 8, rgba >> 16, 0}, {rgba, rgba >> 8, rgba >> 16, 0}}};
+                const u32 colourA[4] = {rgba, rgba >> 8, rgba >> 16, alphaA};
+                const u32 colourB[4] = {rgba, rgba >> 8, rgba >> 16, alphaB};
+                u_int* const first = at;
                 for (int k = 0; k < n; k++) {
-                    const int j = j0 + k;
-                    hist.Push(la.out[k]);
-                    hist.Push(lb.out[k]);
-                    const bool side = a.sideFade && (j == 0 || j == a.w);
+                    const bool out = (la.inside[k] & lb.inside[k]) == 0;
                     std::memcpy(at, la.stq[k], 16);
-                    std::memcpy(at + 4, colour[side][0], 16);
+                    std::memcpy(at + 4, colourA, 16);
                     std::memcpy(at + 8, la.xyz[k], 16);
                     std::memcpy(at + 12, lb.stq[k], 16);
-                    std::memcpy(at + 16, colour[side][1], 16);
+                    std::memcpy(at + 16, colourB, 16);
                     std::memcpy(at + 20, lb.xyz[k], 16);
                     // Without a drawing kick while any corner of the quad is outside.
-                    if (hist.AnyOut(4)) at[11] = at[23] = 0xFFFFFFFFu;
+                    if (out || outBefore) at[11] = at[23] = 0xFFFFFFFFu;
+                    outBefore = out;
                     at += 24;
+                }
+                // The side fade clears the ring's first and closing columns.
+                if (a.sideFade) {
+                    if (j0 == 0) first[7] = first[19] = 0;
+                    if (j0 + n - 1 == a.w) first[24 * (n - 1) + 7] = first[24 * (n - 1) + 19] = 0;
                 }
             }
             if (oneChunk) lower ^= 1;
@@ -936,8 +960,16 @@ EfctGifPacket* ground_walls(EfctGifPacket* efctPacket, const char* kernel, bool 
 
 }  // namespace
 
-void EfctBasicSonicRenderInit() { std::memset(static_cast<void*>(&sonicWork), 0, sizeof(sonicWork)); }
+void EfctBasicSonicRenderInit() {
+    std::memset(static_cast<void*>(&sonicWork), 0, sizeof(sonicWork));
+    sonicWork.wide = __builtin_cpu_supports("avx2");
+}
 void EfctBasicSonicRenderQuit() { EfctBasicSonicRenderInit(); }
+
+bool EfctBasicSonicRenderSetWide(bool on) {
+    sonicWork.wide = on && __builtin_cpu_supports("avx2");
+    return sonicWork.wide;
+}
 
 void MakeDistParam() {
     DistParam& d = sonicWork.dist_param;

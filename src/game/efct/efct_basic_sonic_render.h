@@ -297,3 +297,6 @@ inline constexpr int EfctShellBlockQwc(int n) { return 6 * n + 2; }
 
 void EfctBasicSonicRenderInit();
 void EfctBasicSonicRenderQuit();
+// Whether the plain New rings work eight columns at a time where the CPU
+// has AVX2 (on after init); the same words either way. Returns the setting.
+bool EfctBasicSonicRenderSetWide(bool on);

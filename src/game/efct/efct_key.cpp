@@ -43,13 +43,15 @@ float lerp(u8 a, u8 b, float f) { return static_cast<float>(a) + (static_cast<fl
 
 bool is_zero(const zuFVec* v) { return std::fabs(v->x) <= EPS && std::fabs(v->y) <= EPS && std::fabs(v->z) <= EPS; }
 
-zuFVec normalize(const zuFVec& v) {
+// Inline: the frame builders chain three of these, and a call returns the
+// vector through memory.
+[[gnu::always_inline]] inline zuFVec normalize(const zuFVec& v) {
     const float len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
     if (len <= 0.0f) return v;
     return zuFVec{v.x / len, v.y / len, v.z / len, v.w};
 }
 
-zuFVec cross(const zuFVec& a, const zuFVec& b) {
+[[gnu::always_inline]] inline zuFVec cross(const zuFVec& a, const zuFVec& b) {
     return zuFVec{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
 }
 

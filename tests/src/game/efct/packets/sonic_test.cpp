@@ -451,6 +451,126 @@ TEST_F(EfctSonic, OneOutsideVertexRemovesTheTwoQuadsBesideIt) {
     }
 }
 
+// The plain New kernel's vertex quadwords, one vertex at a time: its model
+// point through the ring's model-view, the guard test, the projection, and
+// no kick while a corner of the quad or of the one before it is outside.
+std::vector<u32> PlainNewReference(const Rings& r, int w, int h) {
+    const EfctVuBatch& b = *EfctVuBatchCurrent();
+    std::vector<u32> words;
+    bool outBefore = false;
+    for (u32 no = 0; no < r.nums; no++) {
+        zuMat frame = r.mats[no], mv;
+        frame.v[3] = zuFVec{r.pos[no].x, r.pos[no].y, r.pos[no].z, 1.0f};
+        EfctShellMul(&mv, frame, b.wv);
+        for (int k = 0; k < 4; k++) mv.m[k][3] = mv.m[k][2];
+        const float invH = 1.0f / static_cast<float>(h), invW = 1.0f / static_cast<float>(w);
+        float dH = (r.upperH[no] - r.lowerH[no]) * invH, dTh = F_TWO_PI * invW;
+        const float dR = (r.upperR[no] - r.lowerR[no]) * invH;
+        const zuFVec st = r.st[no];
+        const float dT = (st.w - st.y) * invH, dS = (st.z - st.x) * invW;
+        if (r.divided) {
+            dTh = dTh * r.divide[no] * std::bit_cast<float>(0x3B360B60u);
+            dH = dH * r.divide[no] * std::bit_cast<float>(0x3B360B60u);
+        }
+        float rad = r.lowerR[no], y = r.lowerH[no], t = st.y;
+        const u32 rgba = r.rgba[no];
+        for (int i = 0; i < h; i++) {
+            float th = r.sSheeta[no], s = st.x;
+            for (int j = 0; j <= w; j++) {
+                if (j == w) {
+                    th = r.divided ? r.sSheeta[no] + static_cast<float>(w) * dTh : r.sSheeta[no];
+                    s = st.z;
+                }
+                const float sn = TSin(th), cs = TCos(th);
+                const bool side = r.sideFade && (j == 0 || j == w);
+                const float rr[2] = {rad, rad + dR}, yy[2] = {y, y + dH}, tt[2] = {t, t + dT};
+                const bool clear[2] = {r.bottomFade && i == 0, r.topFade && i == h - 1};
+                bool out = false;
+                for (int v = 0; v < 2; v++) {
+                    const zuFVec p = EfctShellApply(mv, rr[v] * sn, yy[v], rr[v] * cs);
+                    out = EfctKernelOutside24(b.c24, p) || out;
+                    const float q = 1.0f / p.w;
+                    const u32 alpha = side || clear[v] ? 0 : rgba >> 24;
+                    const u32 x = static_cast<u32>(EfctKernelFtoi((b.vs24.d[1][0] + b.vs24.d[0][0] * p.x * q) * 16.0f));
+                    const u32 yw = static_cast<u32>(EfctKernelFtoi((b.vs24.d[1][1] + b.vs24.d[0][1] * p.y * q) * 16.0f));
+                    words.insert(words.end(), {std::bit_cast<u32>(s * q), std::bit_cast<u32>(tt[v] * q),
+                                               std::bit_cast<u32>(q), 0, rgba, rgba >> 8, rgba >> 16, alpha,
+                                               x & 0xFFFF, yw & 0xFFFF,
+                                               EfctKernelFtou(b.vs24.d[1][2] + b.vs24.d[0][2] * q), 0});
+                }
+                if (out || outBefore) words.end()[-1] = words.end()[-13] = 0xFFFFFFFFu;
+                outBefore = out;
+                th += dTh;
+                s += dS;
+            }
+            rad += dR;
+            y += dH;
+            t += dT;
+        }
+    }
+    return words;
+}
+
+// The vertex quadwords of a main-memory packet's blocks of ST, RGBAQ and XYZ2.
+std::vector<u32> PackedVertexWords(const u_int* from, const u_int* to) {
+    std::vector<u32> words;
+    while (from < to) {
+        const u32 qwc = from[0] & 0xFFFF;
+        if (qwc > 0 && from[6] == 0x512 && from[7] == 0) words.insert(words.end(), from + 8, from + 4 * (qwc + 1));
+        from += 4 * (qwc + 1);
+    }
+    return words;
+}
+
+// Word for word against the reference: chunks of 40 columns, the kept
+// angles past 64 columns, closing columns, fades, vertices beyond the guard
+// band, behind the camera and on its plane (the conversions' saturating
+// cases), and the clip history carried from ring to ring.
+TEST_F(EfctSonic, PlainNewWordsMatchTheOneVertexForm) {
+    struct Case {
+        const char* what;
+        int w, h;
+        bool divided;
+        int sideFade, topFade, bottomFade;
+    };
+    const Case cases[] = {{"32 x 4", 32, 4, false, 0, 0, 0},   {"two chunks", 50, 3, false, 1, 1, 0},
+                          {"past the kept angles", 90, 2, true, 0, 0, 1}, {"one column", 1, 1, false, 1, 1, 1},
+                          {"half ring", 7, 5, true, 1, 0, 0}};
+    LoadBatch();
+    for (int wide : {0, 1})
+    for (const Case& c : cases) {
+        SCOPED_TRACE(EfctBasicSonicRenderSetWide(wide) ? "eight columns at a time" : "four columns at a time");
+        Rings r(5);
+        r.divided = c.divided;
+        r.divide[1] = 180.0f;
+        r.sideFade = c.sideFade;
+        r.topFade = c.topFade;
+        r.bottomFade = c.bottomFade;
+        for (u32 i = 0; i < r.nums; i++) {
+            r.sSheeta[i] = 0.37f * static_cast<float>(i);
+            r.rgba[i] = 0x80402010u + 0x01010101u * i;
+            r.upperH[i] = 10.0f + 7.0f * static_cast<float>(i);
+        }
+        r.pos[1] = {700.0f, -100.0f, 1000.0f, 1.0f};   // across the guard band
+        r.pos[2] = {0.0f, -5.0f, 20.0f, 1.0f};        // around the camera
+        r.pos[3] = {0.0f, -5.0f, 0.0f, 1.0f};         // on the camera plane
+        r.mats[4].m[0][0] = 0.5f;
+        r.mats[4].m[2][1] = 0.75f;
+        std::vector<u_long128> buffer(200000);
+        EfctGifPacket pk{};
+        sceVif1PkInit(&pk.packet, buffer.data());
+        pk.packet.pEnd = reinterpret_cast<u_int*>(buffer.data() + buffer.size());
+        r.Call(&pk, PLAIN_NEW, c.w, c.h);
+        ASSERT_FALSE(pk.packet.overflow) << c.what;
+        const std::vector<u32> got = PackedVertexWords(reinterpret_cast<const u_int*>(buffer.data()), pk.packet.pCurrent);
+        const std::vector<u32> want = PlainNewReference(r, c.w, c.h);
+        ASSERT_EQ(got.size(), want.size()) << c.what;
+        const auto diff = std::mismatch(got.begin(), got.end(), want.begin());
+        EXPECT_TRUE(diff.first == got.end()) << c.what << ": word " << (diff.first - got.begin()) << " is 0x" << std::hex
+                                             << *diff.first << ", not 0x" << *diff.second;
+    }
+}
+
 // The old form clears its history at every row; the New form carries it
 // into the next row's first column, which closes no triangle.
 TEST_F(EfctSonic, ClipHistoryAcrossRows) {

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <iterator>
+#include <vector>
 
+#include "platform/vu0/libvu0.h"
 #include "src/game/efct/efct_key.h"
 #include "src/game/efct/efct_spad.h"
 #include "src/game/g_particle.h"
@@ -155,6 +159,134 @@ TEST_F(EfctSparks, AlphaRowsFadeAcrossAndAlong) {
             EXPECT_EQ(r.a[5][e], cases[c].edge15[e]) << cases[c].what << " edge " << e;
             for (int k = 2; k <= 4; k++) EXPECT_EQ(r.a[k][e], cases[c].edge234[e]) << cases[c].what << " edge " << e;
         }
+    }
+}
+
+// The fan sparks' vertex quadwords, one vertex at a time: the plane's point
+// at row k and edge e through the plane-to-view transform term by term, the
+// guard test, the projection, and no kick for a row whose quad with the row
+// before leaves the guard volume.
+struct SparkCase {
+    std::vector<zuFVec> normal, pos, st;
+    std::vector<float> upperSheeta, lowerSheeta, upperH, upperF, lowerH, lowerF, sSheeta;
+    std::vector<u32> rgba;
+    std::vector<u64> tex;
+};
+
+std::vector<u32> SparkReference(const SparkCase& c) {
+    const zuMat24& vs = *zuGetViewScreenMatrix24();
+    const zuMat24& clip = *EfctClipMat24();
+    std::vector<u32> words;
+    for (size_t i = 0; i < c.pos.size(); i++) {
+        zuMat frame = {}, m;
+        EfctNormalToMatrix(&c.normal[i], &frame);
+        frame.v[3] = zuFVec{c.pos[i].x, c.pos[i].y, c.pos[i].z, 1.0f};
+        sceVu0MulMatrix(m.m, zuGetWorldViewMatrix()->m, frame.m);
+        for (int r = 0; r < 4; r++) m.m[r][3] = m.m[r][2];
+        const float L = c.upperH[i] - c.lowerH[i];
+        float f[7];
+        f[0] = 0.0f;
+        f[1] = (c.lowerF[i] - c.lowerH[i]) / L;
+        for (int k = 2; k <= 4; k++)
+            f[k] = f[1] + static_cast<float>(k - 1) * std::bit_cast<float>(0x3E4CCCCCu) * (c.upperF[i] - c.lowerF[i]) / L;
+        f[5] = (c.upperF[i] - c.lowerH[i]) / L;
+        f[6] = 1.0f;
+        const u32 a = c.rgba[i] >> 24;
+        const u32 edgeAlpha[7] = {0, a >> 1, a, a, a, a >> 1, 0};
+        u32 vtx[7][7][12];
+        bool out[7][7];
+        for (int k = 0; k < 7; k++) {
+            for (int e = 0; e < 7; e++) {
+                const float lo = c.sSheeta[i] + static_cast<float>(e - 3) * c.lowerSheeta[i] / 6.0f;
+                const float up = c.sSheeta[i] + static_cast<float>(e - 3) * c.upperSheeta[i] / 6.0f;
+                const float x = c.lowerH[i] * std::sin(lo) * (1.0f - f[k]) + c.upperH[i] * std::sin(up) * f[k];
+                const float y = c.lowerH[i] * std::cos(lo) * (1.0f - f[k]) + c.upperH[i] * std::cos(up) * f[k];
+                float v[4];
+                for (int col = 0; col < 4; col++)
+                    v[col] = x * m.m[0][col] + y * m.m[1][col] + 0.0f * m.m[2][col] + m.m[3][col];
+                const float cx = clip.d[0][0] * v[0] + clip.d[1][0], cy = clip.d[0][1] * v[1] + clip.d[1][1];
+                const float cz = clip.d[0][2] * v[2] + clip.d[1][2], cw = clip.d[0][3] * v[3] + clip.d[1][3];
+                out[k][e] = std::fabs(cx) > cw || std::fabs(cy) > cw || std::fabs(cz) > cw;
+                const float q = 1.0f / v[3];
+                const zuFVec& st = c.st[i];
+                const float S = st.x + static_cast<float>(e) * (st.z - st.x) / 6.0f, T = st.y + f[k] * (st.w - st.y);
+                const u32 alpha = k == 0 || k == 6 ? 0 : k == 1 || k == 5 ? edgeAlpha[e] >> 1 : edgeAlpha[e];
+                const u32 w[12] = {std::bit_cast<u32>(S * q), std::bit_cast<u32>(T * q), std::bit_cast<u32>(q), 0,
+                                   c.rgba[i] & 0xFF, (c.rgba[i] >> 8) & 0xFF, (c.rgba[i] >> 16) & 0xFF, alpha,
+                                   static_cast<u32>(Vu0Ftoi((vs.d[1][0] + vs.d[0][0] * v[0] * q) * 16.0f)),
+                                   static_cast<u32>(Vu0Ftoi((vs.d[1][1] + vs.d[0][1] * v[1] * q) * 16.0f)),
+                                   static_cast<u32>(Vu0Ftoi(vs.d[1][2] + vs.d[0][2] * q)), 0};
+                std::memcpy(vtx[k][e], w, sizeof w);
+            }
+        }
+        for (int j = 0; j < 6; j++) {
+            bool before = false;
+            for (int k = 0; k < 7; k++) {
+                const bool row = out[k][j] || out[k][j + 1];
+                for (int side = 0; side < 2; side++) {
+                    words.insert(words.end(), vtx[k][j + side], vtx[k][j + side] + 12);
+                    if (before || row) words.back() = 0xFFFFFFFFu;
+                }
+                before = row;
+            }
+        }
+    }
+    return words;
+}
+
+// Word for word against the reference: sparks turned every way, across the
+// guard band, behind the camera and lying in its plane (the conversions'
+// saturating cases), with equal and unequal fan angles.
+TEST_F(EfctSparks, WordsMatchTheOneVertexForm) {
+    SparkCase c;
+    for (int i = 0; i < 12; i++) {
+        const float a = 0.9f * static_cast<float>(i);
+        c.normal.push_back(i == 5 ? zuFVec{0.0f, 1.0f, 0.0f, 0.0f} : zuFVec{std::cos(a), std::sin(a), 0.3f, 0.0f});
+        c.pos.push_back({static_cast<float>(i % 4) * 120.0f - 180.0f, static_cast<float>(i / 4) * 90.0f - 90.0f,
+                         i == 7 ? -60.0f : i == 8 ? -50.0f : 900.0f, 1.0f});
+        c.st.push_back({0.125f, 0.25f, 0.75f, 0.875f});
+        c.upperSheeta.push_back(i == 3 ? 0.7f : 1.1f + 0.1f * static_cast<float>(i));
+        c.lowerSheeta.push_back(0.7f);
+        c.upperH.push_back(60.0f + 5.0f * static_cast<float>(i));
+        c.upperF.push_back(50.0f);
+        c.lowerH.push_back(i == 9 ? 0.0f : 6.0f);
+        c.lowerF.push_back(18.0f);
+        c.sSheeta.push_back(0.4f * static_cast<float>(i) - 2.0f);
+        c.rgba.push_back(0x80FFC080u - 0x01000000u * static_cast<u32>(i));
+        c.tex.push_back(0x1234 + static_cast<u64>(i));
+    }
+    c.pos[10] = {2000.0f, 0.0f, 900.0f, 1.0f};   // beyond the guard band
+    for (int wide : {0, 1})
+    for (int texFlg : {0, 1}) {
+        SCOPED_TRACE(EfctSparkSetWide(wide) ? "eight edges at a time" : "four edges at a time");
+        // Turned, or straight with spark 5's plane through the camera.
+        zuMat wv = zu_unit_matrix;
+        if (texFlg) {
+            sceVu0RotMatrixY(wv.m, wv.m, 0.3f);
+            sceVu0RotMatrixX(wv.m, wv.m, -0.2f);
+            wv.m[3][2] = 50.0f;
+        }
+        zuSetWorldViewMatrix(&wv);
+        c.pos[5].z = texFlg ? 900.0f : 0.0f;
+        std::vector<u_long128> buffer(12 * (3 + 6 * 44) + 16);
+        EfctGifPacket pk{};
+        sceVif1PkInit(&pk.packet, buffer.data());
+        pk.packet.pEnd = reinterpret_cast<u_int*>(buffer.data() + buffer.size());
+        EfctSparkPacketSetNew(&pk, c.normal.data(), c.pos.data(), c.upperSheeta.data(), c.lowerSheeta.data(),
+                              c.upperH.data(), c.upperF.data(), c.lowerH.data(), c.lowerF.data(), c.sSheeta.data(),
+                              c.st.data(), c.rgba.data(), static_cast<u32>(c.pos.size()), c.tex.data(), texFlg);
+        ASSERT_FALSE(pk.packet.overflow);
+        std::vector<u32> got;
+        for (const u_int* at = reinterpret_cast<const u_int*>(buffer.data()); at < pk.packet.pCurrent;) {
+            const u32 qwc = at[0] & 0xFFFF;
+            if (qwc > 0 && at[6] == 0x512 && at[7] == 0) got.insert(got.end(), at + 8, at + 4 * (qwc + 1));
+            at += 4 * (qwc + 1);
+        }
+        const std::vector<u32> want = SparkReference(c);
+        ASSERT_EQ(got.size(), want.size()) << texFlg;
+        const auto diff = std::mismatch(got.begin(), got.end(), want.begin());
+        EXPECT_TRUE(diff.first == got.end()) << "word " << (diff.first - got.begin()) << " is 0x" << std::hex
+                                             << *diff.first << ", not 0x" << *diff.second;
     }
 }
 

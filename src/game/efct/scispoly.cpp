@@ -135,76 +135,82 @@ u_int Clip(const Node* a, const Node* b) { return a->flags << 6 | b->flags; }
     result->flags = ClipFlags(result->clip);
 }
 
-// The next free node of onodes; null (and the set marked) when the array is
-// full, which a non-convex polygon can cause.
-Node* Append(NodeArraySet* p) {
-    NodeArray* o = p->onodes;
-    if (o->n_nodes >= SCIS_NODE_CAPACITY) {
-        p->overflow = true;
-        return nullptr;
-    }
-    return &o->nodes[o->n_nodes++];
-}
-
-[[gnu::always_inline]] inline void AppendCopy(NodeArraySet* p, const Node* n) {
-    if (Node* d = Append(p)) *d = *n;
-}
-
-[[gnu::always_inline]] inline void AppendCut(NodeArraySet* p, const Node* inside, const Node* outside, float sign, int xyzflag) {
-    if (Node* d = Append(p)) InterpNode(d, inside, outside, sign, xyzflag);
-}
-
 float PlaneSign(const Plane& pl) { return (pl.xyzflag & 0x10) ? -1.0f : 1.0f; }
+
+// The output of one plane's pass, kept in locals: a full array (which a
+// non-convex polygon can cause) takes nothing more and marks the set.
+struct PassOut {
+    Node* nodes;
+    int n;
+    bool full;
+    u_int any;   // the flags of the nodes written, together
+
+    [[gnu::always_inline]] Node* Next() {
+        if (n >= SCIS_NODE_CAPACITY) {
+            full = true;
+            return nullptr;
+        }
+        return &nodes[n++];
+    }
+    [[gnu::always_inline]] void Copy(const Node* src) {
+        if (Node* d = Next()) {
+            *d = *src;
+            any |= src->flags;
+        }
+    }
+    [[gnu::always_inline]] void Cut(const Node* inside, const Node* outside, float sign, int xyzflag) {
+        if (Node* d = Next()) {
+            InterpNode(d, inside, outside, sign, xyzflag);
+            any |= d->flags;
+        }
+    }
+};
 
 // One edge against one plane: a polygon edge gives its start when inside
 // and the cut when it crosses; a segment gives what of it is inside.
-[[gnu::always_inline]] inline void ScissorEdge(NodeArraySet* p, const Node* curr, const Node* next, const Plane& pl, bool segment) {
-    const float sign = PlaneSign(pl);
+[[gnu::always_inline]] inline void ScissorEdge(PassOut& o, const Node* curr, const Node* next, const Plane& pl,
+                                               float sign, bool segment) {
     const u_int code = Clip(curr, next) & pl.clipmask;
     if (code == 0) {
-        AppendCopy(p, curr);
-        if (segment) AppendCopy(p, next);
+        o.Copy(curr);
+        if (segment) o.Copy(next);
     } else if (code & 0x3F) {
         if (!(code & 0xFC0)) {
-            AppendCopy(p, curr);
-            AppendCut(p, curr, next, sign, pl.xyzflag);
+            o.Copy(curr);
+            o.Cut(curr, next, sign, pl.xyzflag);
         }
     } else {
-        AppendCut(p, next, curr, sign, pl.xyzflag);
-        if (segment) AppendCopy(p, next);
+        o.Cut(next, curr, sign, pl.xyzflag);
+        if (segment) o.Copy(next);
     }
 }
 
-// The flags of all nodes of inodes together: a plane no node passes would
-// copy the array as it is, so it is skipped.
-u_int FlagsOfAll(const NodeArraySet* p) {
+// Every plane some node passes, in order; a plane no node passes would copy
+// the array as it is, so it is skipped. Polygons take each edge to the next
+// node (the last to the first), segments each pair.
+void Scissor(NodeArraySet* p, bool segment) {
     u_int any = 0;
     for (int j = 0; j < p->inodes->n_nodes; j++) any |= p->inodes->nodes[j].flags;
-    return any;
-}
-
-void ScissorPoly(NodeArraySet* p) {
-    u_int any = FlagsOfAll(p);
     for (const Plane& pl : planes) {
         if (!(any & pl.clipmask)) continue;
+        const Node* in = p->inodes->nodes;
         const int n = p->inodes->n_nodes;
-        for (int j = 0; j < n; j++)
-            ScissorEdge(p, &p->inodes->nodes[j], &p->inodes->nodes[j + 1 < n ? j + 1 : 0], pl, false);
+        PassOut o{p->onodes->nodes, 0, false, 0};
+        const float sign = PlaneSign(pl);
+        if (segment) {
+            for (int j = 0; j + 1 < n; j += 2) ScissorEdge(o, &in[j], &in[j + 1], pl, sign, true);
+        } else {
+            for (int j = 0; j < n; j++) ScissorEdge(o, &in[j], &in[j + 1 < n ? j + 1 : 0], pl, sign, false);
+        }
+        p->onodes->n_nodes = o.n;
+        p->overflow |= o.full;
         FlipNodeArray(p);
-        any = FlagsOfAll(p);
+        any = o.any;
     }
 }
 
-void ScissorLine(NodeArraySet* p) {
-    u_int any = FlagsOfAll(p);
-    for (const Plane& pl : planes) {
-        if (!(any & pl.clipmask)) continue;
-        const int n = p->inodes->n_nodes;
-        for (int j = 0; j + 1 < n; j += 2) ScissorEdge(p, &p->inodes->nodes[j], &p->inodes->nodes[j + 1], pl, true);
-        FlipNodeArray(p);
-        any = FlagsOfAll(p);
-    }
-}
+void ScissorPoly(NodeArraySet* p) { Scissor(p, false); }
+void ScissorLine(NodeArraySet* p) { Scissor(p, true); }
 
 // Up to four points' x, y and z, a point a lane (missing points 0).
 struct Points4 {

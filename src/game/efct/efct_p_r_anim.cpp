@@ -125,7 +125,7 @@ struct FramePicks {
     const FramePick& at(EfctCtrl2DObj* obj, const EfctAnimKey* keys, int k, float t) {
         const int frame = Efct2DAnimFrameOfTime(t);
         const EfctAnimKey& key = keys[k];
-        FramePick& p = pick[static_cast<unsigned>(frame + k * 17) % FRAME_PICKS];
+        FramePick& p = pick[(static_cast<unsigned>(frame) + static_cast<unsigned>(k) * 17u) % FRAME_PICKS];
         if (p.key == k && p.frame == frame) {
             owedKey = &key;
             owedTime = t;

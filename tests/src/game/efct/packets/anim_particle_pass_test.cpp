@@ -114,7 +114,7 @@ protected:
             d.Add(e.tag[3]);
         }
         EeDmaLogEnable(false);
-        EXPECT_GT(GsRecordCurrent().writes.size(), static_cast<size_t>(SPRITES)) << "the sprites reached the GS";
+        writes_ = GsRecordCurrent().writes.size();
         for (const GsWrite& g : GsRecordCurrent().writes) {
             d.Add(g.reg);
             d.Add(g.value);
@@ -132,6 +132,7 @@ protected:
     std::vector<EfctParticleWork*> works_;
     std::vector<void*> blocks_;
     void* archive_ = nullptr;
+    size_t writes_ = 0;   // GS writes of the last draw
 };
 
 // The bytes of a pass over many sprites of an animation with loops, in each
@@ -153,10 +154,26 @@ TEST_F(AnimParticlePass, ManySpritesSendTheSameBytes) {
         ASSERT_NE(w, nullptr);
         ASSERT_NE(w->renderWork.renderFunc, nullptr) << c.flg;
         // Twice: the second draw starts from the cursors the first left.
-        const uint64_t first = Draw(w), second = Draw(w);
+        const uint64_t first = Draw(w);
+        EXPECT_GT(writes_, static_cast<size_t>(SPRITES)) << "the sprites reached the GS";
+        const uint64_t second = Draw(w);
         EXPECT_EQ(first, c.first) << c.flg;
         EXPECT_EQ(second, c.second) << c.flg;
     }
+}
+
+// A time far past the end (its frame number saturated) under a later key
+// still finds its picture: the last frame, the animation ended.
+TEST_F(AnimParticlePass, FarTimesUnderALaterKey) {
+    EfctParticleWork* w = Make(0);
+    ASSERT_NE(w, nullptr);
+    EfctParticle* p = &w->particleTable[0];
+    p->next = nullptr;
+    p->dispNo = 1;
+    p->timer = 3e9f;
+    Draw(w);
+    EXPECT_TRUE(p->flag & PARTICLE_ANIM_END);
+    EXPECT_EQ(p->dispNo, 1);
 }
 
 }  // namespace anim_pass

@@ -275,7 +275,8 @@ int GetLoopedFrame(EfctCtrl2DObj* obj, int, float time, int loopNums, float loop
     const int frame = Efct2DAnimFrameOfTime(time);
     if (!obj || loopNums == 0) return frame;
     const long long startF = static_cast<s16>(Efct2DAnimFrameOfTime(loopStartTime));
-    const long long endF = static_cast<s16>(loopEndTime >= 0.0f ? obj->total_frame : Efct2DAnimFrameOfTime(loopEndTime));
+    const long long endF =
+        static_cast<s16>(loopEndTime >= 0.0f ? obj->total_frame : Efct2DAnimFrameOfTime(loopEndTime));
     if (frame <= startF) return frame;
     // An end before the start (a negative loop end) counts as a loop of one
     // frame: the remainder below then never divides by zero.

@@ -121,7 +121,8 @@ void SetScisNodes(NodeArraySet* p, const ScisNode* nodes, int n_nodes, const zuF
 // The pair code of an edge: b's flags in bits 0-5, a's in bits 6-11.
 u_int Clip(const Node* a, const Node* b) { return a->flags << 6 | b->flags; }
 
-[[gnu::always_inline]] inline void InterpNode(Node* result, const Node* inside, const Node* outside, float sign, int xyzflag) {
+[[gnu::always_inline]] inline void InterpNode(Node* result, const Node* inside, const Node* outside, float sign,
+                                              int xyzflag) {
     const int axis = xyzflag & 0xF;
     const float dIn = std::fabs(Lane(inside->clip, axis) - sign * inside->clip.w);
     const float dOut = std::fabs(Lane(outside->clip, axis) - sign * outside->clip.w);
@@ -225,15 +226,24 @@ template <class N>
     return Points4{v[0], v[1], v[2]};
 }
 
+// Lane J of a row in all four lanes.
+template <int J>
+[[gnu::always_inline]] inline __m128 Broadcast(__m128 row) {
+    return _mm_castsi128_ps(_mm_shuffle_epi32(_mm_castps_si128(row), _MM_SHUFFLE(J, J, J, J)));
+}
+template <int J>
+[[gnu::always_inline]] inline __m128 Column(const __m128* r, const Points4& p) {
+    const __m128 xy = _mm_add_ps(_mm_mul_ps(p.x, Broadcast<J>(r[0])), _mm_mul_ps(p.y, Broadcast<J>(r[1])));
+    return _mm_add_ps(_mm_add_ps(xy, _mm_mul_ps(p.z, Broadcast<J>(r[2]))), Broadcast<J>(r[3]));
+}
 // The points through m (w taken as 1): out[j] holds component j of each
 // point, summed in the order the scalar form takes.
 [[gnu::always_inline]] inline void Transform4(const zuMat& m, const Points4& p, __m128* out) {
-#pragma GCC unroll 4
-    for (int j = 0; j < 4; j++)
-        out[j] = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(p.x, _mm_set1_ps(m.m[0][j])),
-                                                  _mm_mul_ps(p.y, _mm_set1_ps(m.m[1][j]))),
-                                       _mm_mul_ps(p.z, _mm_set1_ps(m.m[2][j]))),
-                            _mm_set1_ps(m.m[3][j]));
+    const __m128 r[4] = {_mm_load_ps(m.m[0]), _mm_load_ps(m.m[1]), _mm_load_ps(m.m[2]), _mm_load_ps(m.m[3])};
+    out[0] = Column<0>(r, p);
+    out[1] = Column<1>(r, p);
+    out[2] = Column<2>(r, p);
+    out[3] = Column<3>(r, p);
 }
 
 // ST, RGBAQ and XYZF2 of up to four vertices, written at `at`: the screen

@@ -205,7 +205,8 @@ TEST_F(ScisPoly, SegmentsCutAndDroppedInOrder) {
 // as given. A faster path must write the same.
 TEST_F(ScisPoly, ManyCallsWriteTheSameBytes) {
     const float a = 0.8f, b = 0.6f;
-    cm = zuMat{{{a, 0.1f, b * 0.5f, 0.2f}, {-0.1f, 1.1f, 0.0f, -0.1f}, {b, 0.0f, a, 0.3f}, {0.05f, -0.02f, 0.1f, 1.0f}}};
+    cm = zuMat{
+        {{a, 0.1f, b * 0.5f, 0.2f}, {-0.1f, 1.1f, 0.0f, -0.1f}, {b, 0.0f, a, 0.3f}, {0.05f, -0.02f, 0.1f, 1.0f}}};
     sm = ScreenMatrix();
     sm.m[2][3] = 0.25f;
     sm.m[0][3] = -0.05f;

@@ -11,7 +11,8 @@
 // memcpy of the 96-byte vertex records the pass sends, with the ratio as a
 // counter (x_memcpy); both on the thread's CPU clock, with the packets of
 // each draw played back (VIF1, the VU1 particle program, the GS) between
-// draws, off the clock. BM_ParticleUpdateForces: the
+// draws, off the clock, except the first chain (x_memcpy) or none
+// (x_memcpy_held) played back inside the draw. BM_ParticleUpdateForces: the
 // same with gravity and air resistance (/1) or a turbulence of 4 octaves
 // (/2) acting on the work. BM_SparkBatch: one batch of 88 textured sparks
 // through the spark packet builder into a main-memory packet, beside a
@@ -30,6 +31,7 @@
 #include "bench/bench_start.h"
 #include "platform/cdvd/cd_darfile.h"
 #include "platform/ee/ee_addr.h"
+#include "platform/pkt/libpkt.h"
 #include "platform/gs/gs_draw.h"
 #include "src/game/efct/efct_basic_render.h"
 #include "src/game/efct/efct_data_list.h"
@@ -225,13 +227,23 @@ void BM_SpriteRender(benchmark::State& state) {
     const size_t bytes = sizeof(PART_W) * PARTICLES;
     const double yard = BestMemcpy(bytes, ThreadSeconds);
     // The packets of each draw are played back between draws, off the clock:
-    // the playback runs on the same host thread as the draw.
-    double seconds = 0.0;
+    // the playback runs on the same host thread as the draw. With the task
+    // queue paused, the first chain a draw queues still plays back at once,
+    // inside the draw; the second draw of each iteration has the channel
+    // held by an empty chain queued first, so all of its playback waits.
+    alignas(16) static u_long128 end_chain = PkGifTag(7ul << 28, 0);
+    double seconds = 0.0, held = 0.0;
     for (auto _ : state) {
-        const double start = ThreadSeconds();
+        double start = ThreadSeconds();
         benchmark::DoNotOptimize(EfctParticleRenderWorkRender(&w->renderWork, nullptr, w->particleTable, PARTICLES));
         seconds += ThreadSeconds() - start;
         state.PauseTiming();
+        TaskStart();
+        TaskPause();
+        TaskAddDmaSend(1, 1, &end_chain, 0);
+        start = ThreadSeconds();
+        benchmark::DoNotOptimize(EfctParticleRenderWorkRender(&w->renderWork, nullptr, w->particleTable, PARTICLES));
+        held += ThreadSeconds() - start;
         TaskStart();
         TaskPause();
         state.ResumeTiming();
@@ -239,6 +251,7 @@ void BM_SpriteRender(benchmark::State& state) {
     const double draws = static_cast<double>(state.iterations());
     state.SetItemsProcessed(static_cast<int64_t>(draws * PARTICLES));
     state.counters["x_memcpy"] = seconds / draws / yard;
+    state.counters["x_memcpy_held"] = held / draws / yard;
     EfctParticleWorkDestroy(w);
     zuFree(stored);
     DarDel(archive);

@@ -30,7 +30,6 @@ int pow2_at_least(int n) {
 
 s16 trunc16(float f) { return static_cast<s16>(EfctFloatToInt(f)); }
 
-int frames_of(float time) { return EfctFloatToInt(time * 60.0f); }
 
 int clamp_frame(const EfctCtrl2DObj* obj, long long frame) {
     if (frame < 0) return 0;
@@ -125,6 +124,8 @@ void uv_anim_data(const EfctCtrl2DObj* obj, int objNo, int* uv, float* diff) {
 }
 
 }  // namespace
+
+int Efct2DAnimFrameOfTime(float time) { return EfctFloatToInt(time * 60.0f); }
 
 void Efct2DAnimCulcFrameSTandFrameCrop(const EfctCtrl2DParts* p, EfctCtrl2DFrame* fr) {
     const float uL = p->tex_u[1] + fr->offset_u, uR = p->tex_u[2] + fr->offset_u;
@@ -271,10 +272,11 @@ void EfctCtrl2DCheckRefresh(EfctCtrl2DObj* obj) {
 }
 
 int GetLoopedFrame(EfctCtrl2DObj* obj, int, float time, int loopNums, float loopStartTime, float loopEndTime) {
-    const int frame = frames_of(time);
+    const int frame = Efct2DAnimFrameOfTime(time);
     if (!obj || loopNums == 0) return frame;
-    const long long startF = static_cast<s16>(frames_of(loopStartTime));
-    const long long endF = static_cast<s16>(loopEndTime >= 0.0f ? obj->total_frame : frames_of(loopEndTime));
+    const long long startF = static_cast<s16>(Efct2DAnimFrameOfTime(loopStartTime));
+    const long long endF =
+        static_cast<s16>(loopEndTime >= 0.0f ? obj->total_frame : Efct2DAnimFrameOfTime(loopEndTime));
     if (frame <= startF) return frame;
     // An end before the start (a negative loop end) counts as a loop of one
     // frame: the remainder below then never divides by zero.
@@ -295,7 +297,9 @@ int EfctCtrl2DObjUpdate(EfctCtrl2DObj* obj, float time, int loopNums, float loop
                         int sort) {
     if (!bound(obj)) return 0;
     const int frame = GetLoopedFrame(obj, 0, time, loopNums, loopStartTime, loopEndTime);
-    if (frame == obj->currentFrame) return 1;
+    // A fresh binding's frame -1 has no slots yet, though a time just before
+    // the start selects it.
+    if (frame == obj->currentFrame && obj->currentTopFrame) return 1;
     const int f = clamp_frame(obj, frame);
     obj->currentFrame = static_cast<s16>(f);
     fill_slots(obj, f, sort);
@@ -304,7 +308,7 @@ int EfctCtrl2DObjUpdate(EfctCtrl2DObj* obj, float time, int loopNums, float loop
 
 int EfctCtrl2DObjUpdateByFrameNo(EfctCtrl2DObj* obj, int frame, int, float, float, int sort) {
     if (!bound(obj)) return 0;
-    if (frame == obj->currentFrame) return 1;
+    if (frame == obj->currentFrame && obj->currentTopFrame) return 1;
     obj->currentFrame = static_cast<s16>(frame);
     fill_slots(obj, clamp_frame(obj, frame), sort);
     return frame >= obj->total_frame ? 0 : 1;

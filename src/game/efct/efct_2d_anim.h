@@ -104,6 +104,8 @@ void EfctCtrl2DCheckRefresh(EfctCtrl2DObj* obj);
 
 // Playback: frames at 60 a second; the loop arguments are loopNums (0 none,
 // negative endless), loopStartTime and loopEndTime (negative: the last frame).
+// The looped frame depends on the time only through its frame number here.
+int Efct2DAnimFrameOfTime(float time);
 int GetLoopedFrame(EfctCtrl2DObj* obj, int obj_no, float time, int loopNums, float loopStartTime,
                    float loopEndTime);
 // 1 while the frame is inside the animation, 0 at or past its end.

@@ -125,8 +125,13 @@ int EfctGetRGBAVecFromKey(const EfctRGBAKey* colorKey, int keyNums, float time, 
 int EfctGetColorVecFromKey(const EfctRGBAKey* colorKey, int keyNums, float time, EfctColorVector* RGBAVec) {
     if (!colorKey || keyNums < 1 || !RGBAVec) return 0;
     const Seg s = find_segment(colorKey, keyNums, time);
-    const float f = s.next ? s.f : 0.0f;
-    const EfctRGBAKey* n = s.next ? s.next : s.key;
+    if (!s.next) {
+        // A held key: its values as they are, without the blend.
+        *RGBAVec = EfctColorVector{s.key->r, s.key->g, s.key->b, s.key->a};
+        return s.index;
+    }
+    const float f = s.f;
+    const EfctRGBAKey* n = s.next;
     RGBAVec->r = static_cast<short>(lerp(s.key->r, n->r, f));
     RGBAVec->g = static_cast<short>(lerp(s.key->g, n->g, f));
     RGBAVec->b = static_cast<short>(lerp(s.key->b, n->b, f));

@@ -82,9 +82,7 @@ int key_segment(const Key* keys, int k0, int n, float t) {
 }
 
 // The scale key value at t, moving the particle's cursor forward.
-int scale_at(const EfctP2DAnimRenderInitData* d, EfctParticle* p, float t) {
-    const EfctIntKey* keys = d->keys.scaleKey.get();
-    const int nums = d->keys.scaleKeyNums;
+int scale_at(const EfctIntKey* keys, int nums, EfctParticle* p, float t) {
     int k0 = p->noIndex < nums ? p->noIndex : nums - 1;
     const int n = nums - k0;
     const int j = key_segment(keys, k0, n, t);
@@ -97,6 +95,51 @@ int scale_at(const EfctP2DAnimRenderInitData* d, EfctParticle* p, float t) {
     if (!(span > 0.0f)) return a.i;
     return EfctFloatToInt(static_cast<float>(a.i) + static_cast<float>(b.i - a.i) * (t - a.time) / span);
 }
+
+// The picture of one part at one frame number under one animation key,
+// taken from the 2D object once a draw: the particles of a pass share few
+// frames. The object is brought to the last particle's frame only where its
+// state is read (the 2D colours, the end of the pass).
+struct FramePick {
+    int key;     // the animation key's index; -1: empty
+    int frame;   // Efct2DAnimFrameOfTime of the time
+    int inside;
+    zuFVec st, diff;
+};
+constexpr int FRAME_PICKS = 64;
+
+struct FramePicks {
+    FramePick pick[FRAME_PICKS];
+    // The last particle's query when it was answered here, not by the object.
+    const EfctAnimKey* owedKey = nullptr;
+    float owedTime = 0.0f;
+
+    FramePicks() {
+        for (FramePick& p : pick) p.key = -1;
+    }
+    void settle(EfctCtrl2DObj* obj) {
+        if (!owedKey) return;
+        EfctCtrl2DObjUpdate(obj, owedTime, owedKey->loopNums, owedKey->loopStartTime, owedKey->loopEndTime, 0);
+        owedKey = nullptr;
+    }
+    const FramePick& at(EfctCtrl2DObj* obj, const EfctAnimKey* keys, int k, float t) {
+        const int frame = Efct2DAnimFrameOfTime(t);
+        const EfctAnimKey& key = keys[k];
+        FramePick& p = pick[(static_cast<unsigned>(frame) + static_cast<unsigned>(k) * 17u) % FRAME_PICKS];
+        if (p.key == k && p.frame == frame) {
+            owedKey = &key;
+            owedTime = t;
+            return p;
+        }
+        zuSVec crop;
+        p.inside = EfctCtrl2DGetSTAnimData2(obj, key.objNo, t, key.loopNums, key.loopStartTime, key.loopEndTime, &p.st,
+                                            &p.diff, &crop);
+        p.key = k;
+        p.frame = frame;
+        owedKey = nullptr;
+        return p;
+    }
+};
 
 bool usable(const EfctP2DAnimRenderInitData* d) {
     if (!d) return false;
@@ -290,6 +333,9 @@ int EfctPFaster2DAnimRender(void* renderWork, zuMat* lMat, EfctParticle* particl
     const EfctAnimKey* keys = anim_keys(d);
     const int keyNums = d->keys.animNoKeyNums;
     const float last = keys[keyNums - 1].time;
+    const EfctRGBAKey* colorKeys = d->keys.colorKey.get();
+    const EfctIntKey* scaleKeys = d->keys.scaleKey.get();
+    FramePicks picks;
     PART_W* w = gParticleTemplate();
     int walked = 0;
     for (EfctParticle* p = particleTable; p; p = p->next) {
@@ -308,37 +354,34 @@ int EfctPFaster2DAnimRender(void* renderWork, zuMat* lMat, EfctParticle* particl
 
         EfctColorVector col;
         if (flg & EFCT_P_R_ANIM_2D_COLOR) {
+            picks.settle(obj);
             EfctCtrl2DGetCurrentEfctColorAnimData(obj, objNo, &col);
         } else {
             const int nums = d->keys.colorKeyNums;
             const int c0 = p->colNo < nums ? p->colNo : nums - 1;
-            p->colNo = static_cast<u8>(c0 + EfctGetColorVecFromKey(d->keys.colorKey.get() + c0, nums - c0, t, &col));
+            p->colNo = static_cast<u8>(c0 + EfctGetColorVecFromKey(colorKeys + c0, nums - c0, t, &col));
             if (p->fadeAlpha != 255) col.a = static_cast<short>(col.a * p->fadeAlpha / 255);
         }
         if (col.a == 0) continue;
         // Objects named by the keys are checked against the bound data.
         if (objNo >= objNums) continue;
 
-        const EfctAnimKey& key = keys[p->dispNo];
-        zuFVec st, diff, up, right;
-        int inside;
+        zuFVec up, right;
         if (quads) {
             if (form == CAMERA_QUADS)
                 up = viewUp, right = viewRight;
             else
                 maker(&up, &right, &p->vel, static_cast<float>(p->cRot) / 256.0f);
-            zuSVec crop;
-            inside = EfctCtrl2DGetSTAnimData2(obj, objNo, t, key.loopNums, key.loopStartTime, key.loopEndTime, &st,
-                                              &diff, &crop);
-        } else {
-            inside = EfctCtrl2DGetSTAnimData4(obj, objNo, t, key.loopNums, key.loopStartTime, key.loopEndTime, &st);
         }
-        if (inside)
+        const FramePick& pick = picks.at(obj, keys, p->dispNo, t);
+        const zuFVec& st = pick.st;
+        const zuFVec& diff = pick.diff;
+        if (pick.inside)
             p->flag &= static_cast<u8>(~PARTICLE_ANIM_END);
         else
             p->flag |= PARTICLE_ANIM_END;
 
-        const int scale = scale_at(d, p, t);
+        const int scale = scale_at(scaleKeys, d->keys.scaleKeyNums, p, t);
         const float size = static_cast<float>(scale & 0xFFFF) / 1024.0f * static_cast<float>(p->baseScale) / 512.0f;
         zuFVec pos = p->pos;
         pos.w = size;
@@ -374,6 +417,7 @@ int EfctPFaster2DAnimRender(void* renderWork, zuMat* lMat, EfctParticle* particl
     }
     gParticleMakeEnd();
     gParticleResetBufferSize();
+    picks.settle(obj);
     efctP2DFasterRotEMat = nullptr;
     return walked;
 }

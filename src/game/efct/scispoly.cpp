@@ -1,5 +1,7 @@
 #include "src/game/efct/scispoly.h"
 
+#include <emmintrin.h>
+
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -56,12 +58,22 @@ struct ScisPolyWork {
 
 ScisPolyWork scisPolyWork;
 
-// The six flags of a clip-space vector against its |w|.
-[[gnu::always_inline]] inline u_int ClipFlags(const zuFVec& c) {
-    const float w = std::fabs(c.w);
-    return (c.x > w ? 0x01u : 0u) | (c.x < -w ? 0x02u : 0u) | (c.y > w ? 0x04u : 0u) | (c.y < -w ? 0x08u : 0u) |
-           (c.z > w ? 0x10u : 0u) | (c.z < -w ? 0x20u : 0u);
+// The six flags of a clip-space vector against its |w|: bit 0 x > |w|,
+// bit 1 x < -|w|, then y and z. The lanes are compared at once and the two
+// three-bit masks spread to the even and odd bits.
+const u8 spread3[8] = {0x00, 0x01, 0x04, 0x05, 0x10, 0x11, 0x14, 0x15};
+
+[[gnu::always_inline]] inline __m128 Load(const zuFVec& v) { return _mm_load_ps(&v.x); }
+
+[[gnu::always_inline]] inline u_int ClipFlags(__m128 c) {
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    const __m128 w = _mm_andnot_ps(sign, _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 3, 3, 3)));
+    const int above = _mm_movemask_ps(_mm_cmpgt_ps(c, w)) & 7;
+    const int below = _mm_movemask_ps(_mm_cmplt_ps(c, _mm_xor_ps(w, sign))) & 7;
+    return spread3[above] | static_cast<u_int>(spread3[below]) << 1;
 }
+[[gnu::always_inline]] inline u_int ClipFlags(const zuFVec& c) { return ClipFlags(Load(c)); }
+
 
 zuFVec Apply4(const zuMat* m, const zuFVec& p) {
     float r[4];
@@ -71,8 +83,10 @@ zuFVec Apply4(const zuMat* m, const zuFVec& p) {
 
 float Lane(const zuFVec& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 
-[[gnu::always_inline]] inline zuFVec Lerp(const zuFVec& a, const zuFVec& b, float t) {
-    return zuFVec{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z), a.w + t * (b.w - a.w)};
+// a + t (b - a) in each lane, into r.
+[[gnu::always_inline]] inline void Lerp(zuFVec* r, const zuFVec& a, const zuFVec& b, __m128 t) {
+    const __m128 va = Load(a);
+    _mm_store_ps(&r->x, _mm_add_ps(va, _mm_mul_ps(t, _mm_sub_ps(Load(b), va))));
 }
 
 void InitNodeArraySet(NodeArraySet* p) {
@@ -107,123 +121,166 @@ void SetScisNodes(NodeArraySet* p, const ScisNode* nodes, int n_nodes, const zuF
 // The pair code of an edge: b's flags in bits 0-5, a's in bits 6-11.
 u_int Clip(const Node* a, const Node* b) { return a->flags << 6 | b->flags; }
 
-void InterpNode(Node* result, const Node* inside, const Node* outside, float sign, int xyzflag) {
+[[gnu::always_inline]] inline void InterpNode(Node* result, const Node* inside, const Node* outside, float sign,
+                                              int xyzflag) {
     const int axis = xyzflag & 0xF;
     const float dIn = std::fabs(Lane(inside->clip, axis) - sign * inside->clip.w);
     const float dOut = std::fabs(Lane(outside->clip, axis) - sign * outside->clip.w);
     const float sum = dIn + dOut;
     // Both ends on the plane: the inside end itself.
-    const float t = sum > 0.0f ? dIn / sum : 0.0f;
-    result->vertex = Lerp(inside->vertex, outside->vertex, t);
-    result->color = Lerp(inside->color, outside->color, t);
-    result->texture = Lerp(inside->texture, outside->texture, t);
-    result->clip = Lerp(inside->clip, outside->clip, t);
+    const __m128 t = _mm_set1_ps(sum > 0.0f ? dIn / sum : 0.0f);
+    Lerp(&result->vertex, inside->vertex, outside->vertex, t);
+    Lerp(&result->color, inside->color, outside->color, t);
+    Lerp(&result->texture, inside->texture, outside->texture, t);
+    Lerp(&result->clip, inside->clip, outside->clip, t);
     result->flags = ClipFlags(result->clip);
-}
-
-// The next free node of onodes; null (and the set marked) when the array is
-// full, which a non-convex polygon can cause.
-Node* Append(NodeArraySet* p) {
-    NodeArray* o = p->onodes;
-    if (o->n_nodes >= SCIS_NODE_CAPACITY) {
-        p->overflow = true;
-        return nullptr;
-    }
-    return &o->nodes[o->n_nodes++];
-}
-
-void AppendCopy(NodeArraySet* p, const Node* n) {
-    if (Node* d = Append(p)) *d = *n;
-}
-
-void AppendCut(NodeArraySet* p, const Node* inside, const Node* outside, float sign, int xyzflag) {
-    if (Node* d = Append(p)) InterpNode(d, inside, outside, sign, xyzflag);
 }
 
 float PlaneSign(const Plane& pl) { return (pl.xyzflag & 0x10) ? -1.0f : 1.0f; }
 
+// The output of one plane's pass, kept in locals: a full array (which a
+// non-convex polygon can cause) takes nothing more and marks the set.
+struct PassOut {
+    Node* nodes;
+    int n;
+    bool full;
+    u_int any;   // the flags of the nodes written, together
+
+    [[gnu::always_inline]] Node* Next() {
+        if (n >= SCIS_NODE_CAPACITY) {
+            full = true;
+            return nullptr;
+        }
+        return &nodes[n++];
+    }
+    [[gnu::always_inline]] void Copy(const Node* src) {
+        if (Node* d = Next()) {
+            *d = *src;
+            any |= src->flags;
+        }
+    }
+    [[gnu::always_inline]] void Cut(const Node* inside, const Node* outside, float sign, int xyzflag) {
+        if (Node* d = Next()) {
+            InterpNode(d, inside, outside, sign, xyzflag);
+            any |= d->flags;
+        }
+    }
+};
+
 // One edge against one plane: a polygon edge gives its start when inside
 // and the cut when it crosses; a segment gives what of it is inside.
-void ScissorEdge(NodeArraySet* p, const Node* curr, const Node* next, const Plane& pl, bool segment) {
-    const float sign = PlaneSign(pl);
+[[gnu::always_inline]] inline void ScissorEdge(PassOut& o, const Node* curr, const Node* next, const Plane& pl,
+                                               float sign, bool segment) {
     const u_int code = Clip(curr, next) & pl.clipmask;
     if (code == 0) {
-        AppendCopy(p, curr);
-        if (segment) AppendCopy(p, next);
+        o.Copy(curr);
+        if (segment) o.Copy(next);
     } else if (code & 0x3F) {
         if (!(code & 0xFC0)) {
-            AppendCopy(p, curr);
-            AppendCut(p, curr, next, sign, pl.xyzflag);
+            o.Copy(curr);
+            o.Cut(curr, next, sign, pl.xyzflag);
         }
     } else {
-        AppendCut(p, next, curr, sign, pl.xyzflag);
-        if (segment) AppendCopy(p, next);
+        o.Cut(next, curr, sign, pl.xyzflag);
+        if (segment) o.Copy(next);
     }
 }
 
-// Whether any node of inodes lies beyond the plane: a plane no node passes
-// would copy the array as it is, so it is skipped.
-bool PlaneCuts(const NodeArraySet* p, const Plane& pl) {
+// Every plane some node passes, in order; a plane no node passes would copy
+// the array as it is, so it is skipped. Polygons take each edge to the next
+// node (the last to the first), segments each pair.
+void Scissor(NodeArraySet* p, bool segment) {
     u_int any = 0;
     for (int j = 0; j < p->inodes->n_nodes; j++) any |= p->inodes->nodes[j].flags;
-    return (any & pl.clipmask) != 0;
-}
-
-void ScissorPoly(NodeArraySet* p) {
     for (const Plane& pl : planes) {
-        if (!PlaneCuts(p, pl)) continue;
+        if (!(any & pl.clipmask)) continue;
+        const Node* in = p->inodes->nodes;
         const int n = p->inodes->n_nodes;
-        for (int j = 0; j < n; j++) ScissorEdge(p, &p->inodes->nodes[j], &p->inodes->nodes[(j + 1) % n], pl, false);
+        PassOut o{p->onodes->nodes, 0, false, 0};
+        const float sign = PlaneSign(pl);
+        if (segment) {
+            for (int j = 0; j + 1 < n; j += 2) ScissorEdge(o, &in[j], &in[j + 1], pl, sign, true);
+        } else {
+            for (int j = 0; j < n; j++) ScissorEdge(o, &in[j], &in[j + 1 < n ? j + 1 : 0], pl, sign, false);
+        }
+        p->onodes->n_nodes = o.n;
+        p->overflow |= o.full;
         FlipNodeArray(p);
+        any = o.any;
     }
 }
 
-void ScissorLine(NodeArraySet* p) {
-    for (const Plane& pl : planes) {
-        if (!PlaneCuts(p, pl)) continue;
-        const int n = p->inodes->n_nodes;
-        for (int j = 0; j + 1 < n; j += 2) ScissorEdge(p, &p->inodes->nodes[j], &p->inodes->nodes[j + 1], pl, true);
-        FlipNodeArray(p);
+void ScissorPoly(NodeArraySet* p) { Scissor(p, false); }
+void ScissorLine(NodeArraySet* p) { Scissor(p, true); }
+
+// Up to four points' x, y and z, a point a lane (missing points 0).
+struct Points4 {
+    __m128 x, y, z;
+};
+template <class N>
+[[gnu::always_inline]] inline Points4 Gather(const N* nodes, int n) {
+    __m128 v[4];
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; i++) v[i] = i < n ? Load(nodes[i].vertex) : _mm_setzero_ps();
+    _MM_TRANSPOSE4_PS(v[0], v[1], v[2], v[3]);
+    return Points4{v[0], v[1], v[2]};
+}
+
+// Lane J of a row in all four lanes.
+template <int J>
+[[gnu::always_inline]] inline __m128 Broadcast(__m128 row) {
+    return _mm_castsi128_ps(_mm_shuffle_epi32(_mm_castps_si128(row), _MM_SHUFFLE(J, J, J, J)));
+}
+template <int J>
+[[gnu::always_inline]] inline __m128 Column(const __m128* r, const Points4& p) {
+    const __m128 xy = _mm_add_ps(_mm_mul_ps(p.x, Broadcast<J>(r[0])), _mm_mul_ps(p.y, Broadcast<J>(r[1])));
+    return _mm_add_ps(_mm_add_ps(xy, _mm_mul_ps(p.z, Broadcast<J>(r[2]))), Broadcast<J>(r[3]));
+}
+// The points through m (w taken as 1): out[j] holds component j of each
+// point, summed in the order the scalar form takes.
+[[gnu::always_inline]] inline void Transform4(const zuMat& m, const Points4& p, __m128* out) {
+    const __m128 r[4] = {_mm_load_ps(m.m[0]), _mm_load_ps(m.m[1]), _mm_load_ps(m.m[2]), _mm_load_ps(m.m[3])};
+    out[0] = Column<0>(r, p);
+    out[1] = Column<1>(r, p);
+    out[2] = Column<2>(r, p);
+    out[3] = Column<3>(r, p);
+}
+
+// ST, RGBAQ and XYZF2 of up to four vertices, written at `at`: the screen
+// transform and the reciprocal of w taken for the four at once. The
+// conversions saturate; the GIF keeps X and Y to their 16 bits and Z to its
+// field.
+template <class N>
+[[gnu::always_inline]] inline void PutVertices(u_int*& at, const N* nodes, int n, const zuMat& m) {
+    __m128 c[4];
+    Transform4(m, Gather(nodes, n), c);
+    const __m128 q = _mm_div_ps(_mm_set1_ps(1.0f), c[3]);
+    const __m128 sixteen = _mm_set1_ps(16.0f);
+    __m128 xyz[4] = {_mm_mul_ps(_mm_mul_ps(c[0], q), sixteen), _mm_mul_ps(_mm_mul_ps(c[1], q), sixteen),
+                     _mm_mul_ps(_mm_mul_ps(c[2], q), sixteen), _mm_setzero_ps()};
+    _MM_TRANSPOSE4_PS(xyz[0], xyz[1], xyz[2], xyz[3]);
+    alignas(16) float qs[4];
+    _mm_store_ps(qs, q);
+    const __m128i magnitude = _mm_set1_epi32(0x7FFFFFFF), past = _mm_set1_epi32(0x31000000);
+    for (int i = 0; i < n; i++) {
+        const __m128 st = _mm_mul_ps(Load(nodes[i].texture), _mm_set1_ps(qs[i]));
+        const __m128 color = Load(nodes[i].color);
+        // Plain conversions give what EfctKernelFtoi gives while |v| < 2^31
+        // and no lane is NaN: the magnitude's bits below 0x4F000000.
+        const __m128i over = _mm_or_si128(_mm_add_epi32(_mm_and_si128(_mm_castps_si128(color), magnitude), past),
+                                          _mm_add_epi32(_mm_and_si128(_mm_castps_si128(xyz[i]), magnitude), past));
+        _mm_storeu_ps(reinterpret_cast<float*>(at), st);
+        if (!_mm_movemask_ps(_mm_castsi128_ps(over))) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 4), _mm_cvttps_epi32(color));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 8), _mm_cvttps_epi32(xyz[i]));
+        } else {
+            alignas(16) float cut[8];
+            _mm_store_ps(cut, color);
+            _mm_store_ps(cut + 4, xyz[i]);
+            for (int k = 0; k < 8; k++) at[4 + k] = static_cast<u32>(EfctKernelFtoi(cut[k]));
+        }
+        at += 12;
     }
-}
-
-// The clip-space position of p (w taken as 1).
-zuFVec ClipOf(const zuMat* m, const zuFVec& p) {
-    float r[4];
-    for (int i = 0; i < 4; i++) r[i] = p.x * m->m[0][i] + p.y * m->m[1][i] + p.z * m->m[2][i] + m->m[3][i];
-    return zuFVec{r[0], r[1], r[2], r[3]};
-}
-
-// Whether n values cut to integers without saturating, |v| < 2^31 and no
-// NaN: then plain conversions give what EfctKernelFtoi gives. Tested on
-// the bits (magnitude below 0x4F000000), which vectorises.
-bool CutPlainly(const float* v, int n) {
-    u32 over = 0;
-    for (int i = 0; i < n; i++) over |= ((std::bit_cast<u32>(v[i]) & 0x7FFFFFFFu) + 0x31000000u) & 0x80000000u;
-    return over == 0;
-}
-
-// ST, RGBAQ and XYZF2 of one vertex, written at `at`. The conversions
-// saturate; the GIF keeps X and Y to their 16 bits and Z to its field. Kept
-// in lanes of four, which the compiler turns into vector operations.
-[[gnu::always_inline]] inline void PutVertex(u_int*& at, const zuFVec& vertex, const zuFVec& color, const zuFVec& texture, const zuMat& m) {
-    float c[4], st[4], cut[8];   // cut: RGBA, then XYZ and a 0
-    for (int i = 0; i < 4; i++) c[i] = vertex.x * m.m[0][i] + vertex.y * m.m[1][i] + vertex.z * m.m[2][i] + m.m[3][i];
-    const float q = 1.0f / c[3];
-    std::memcpy(st, &texture, sizeof st);
-    std::memcpy(cut, &color, sizeof color);
-    for (int i = 0; i < 4; i++) st[i] *= q;
-    for (int i = 0; i < 4; i++) cut[4 + i] = c[i] * q * 16.0f;
-    cut[7] = 0.0f;
-    u32 w[12];
-    std::memcpy(w, st, sizeof st);
-    if (CutPlainly(cut, 8)) {
-        for (int i = 0; i < 8; i++) w[4 + i] = static_cast<u32>(static_cast<int>(cut[i]));
-    } else {
-        for (int i = 0; i < 8; i++) w[4 + i] = static_cast<u32>(EfctKernelFtoi(cut[i]));
-    }
-    std::memcpy(at, w, sizeof w);
-    at += 12;
 }
 
 // The tags and the vertices of nodes (ScisNode or Node) in order, as one
@@ -241,7 +298,7 @@ void WritePacket(sceVif1Packet* pk, const N* nodes, int n_nodes, const zuMat* sm
     EfctKernelPutWords(at, 0x10000000u, 0, VIF_CODE_NOP, VifCodeDirect(static_cast<u_int>(1 + 3 * n)));
     EfctKernelPutU64s(at, (static_cast<u_long>(giftag) & ~u_long{0x7FFF}) | (static_cast<u_long>(n) & 0x7FFF),
                       static_cast<u_long>(giftag >> 64));
-    for (int i = 0; i < n; i++) PutVertex(at, nodes[i].vertex, nodes[i].color, nodes[i].texture, *sm);
+    for (int i = 0; i < n; i += 4) PutVertices(at, nodes + i, n - i < 4 ? n - i : 4, *sm);
 }
 
 // The work area for a clipped call of n_nodes inputs; null, reported once,
@@ -287,20 +344,33 @@ void MakePacket1(sceVif1Packet* pk, const ScisNode* nodes, int n_nodes, const zu
     // Each node transformed once, for the test below and the clipping.
     if (n_nodes < 0) n_nodes = 0;
     static_assert(SCIS_POLY_MAX_NODES <= SCIS_LINE_MAX_NODES);
-    zuFVec clip[SCIS_LINE_MAX_NODES];
+    // Rounded up to whole groups of four, which are stored whole.
+    zuFVec clip[(SCIS_LINE_MAX_NODES + 3) & ~3];
     u_int flags[SCIS_LINE_MAX_NODES];
-    u_int any = 0;
-    for (int i = 0; i < n_nodes; i++) {
-        clip[i] = ClipOf(cm, nodes[i].vertex);
-        flags[i] = ClipFlags(clip[i]);
-        any |= flags[i];
+    // Four nodes at a time: beyond any plane where a lane's x, y or z
+    // passes its |w|.
+    int beyond = 0;
+    for (int i = 0; i < n_nodes; i += 4) {
+        const int k = n_nodes - i < 4 ? n_nodes - i : 4;
+        __m128 c[4];
+        Transform4(*cm, Gather(nodes + i, k), c);
+        const __m128 sign = _mm_set1_ps(-0.0f);
+        const __m128 w = _mm_andnot_ps(sign, c[3]), below = _mm_xor_ps(w, sign);
+        __m128 out = _mm_setzero_ps();
+#pragma GCC unroll 3
+        for (int a = 0; a < 3; a++) out = _mm_or_ps(out, _mm_or_ps(_mm_cmpgt_ps(c[a], w), _mm_cmplt_ps(c[a], below)));
+        beyond |= _mm_movemask_ps(out) & ((1 << k) - 1);
+        _MM_TRANSPOSE4_PS(c[0], c[1], c[2], c[3]);
+#pragma GCC unroll 4
+        for (int j = 0; j < 4; j++) _mm_store_ps(&clip[i + j].x, c[j]);
     }
     // Wholly inside, clipping gives the input back: written as it is.
     const int fewest = poly ? 3 : 2;
-    if (n_nodes >= fewest && !any) {
+    if (n_nodes >= fewest && !beyond) {
         WritePacket(pk, nodes, n_nodes, sm, giftag);
         return;
     }
+    for (int i = 0; i < n_nodes; i++) flags[i] = ClipFlags(clip[i]);
     SetScisNodes(p, nodes, n_nodes, clip, flags);
     (poly ? ScissorPoly : ScissorLine)(p);
     const int count = p->inodes->n_nodes;

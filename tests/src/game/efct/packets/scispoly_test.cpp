@@ -198,3 +198,53 @@ TEST_F(ScisPoly, SegmentsCutAndDroppedInOrder) {
 }
 
 }  // namespace
+
+// The bytes of many calls pinned, against matrices with a varying w: random
+// polygons and segment lists from inside to far outside every plane (some
+// beyond what the conversions hold, some with w below zero), clipped and
+// as given. A faster path must write the same.
+TEST_F(ScisPoly, ManyCallsWriteTheSameBytes) {
+    const float a = 0.8f, b = 0.6f;
+    cm = zuMat{
+        {{a, 0.1f, b * 0.5f, 0.2f}, {-0.1f, 1.1f, 0.0f, -0.1f}, {b, 0.0f, a, 0.3f}, {0.05f, -0.02f, 0.1f, 1.0f}}};
+    sm = ScreenMatrix();
+    sm.m[2][3] = 0.25f;
+    sm.m[0][3] = -0.05f;
+    uint32_t seed = 12345;
+    auto rnd = [&](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    std::vector<u_long128> buffer(1 << 16);
+    sceVif1Packet pk{};
+    sceVif1PkInit(&pk, buffer.data());
+    pk.pEnd = reinterpret_cast<u_int*>(buffer.data() + buffer.size());
+    ASSERT_NE(ScisPolySPRWorkPushEfctSPad(), nullptr);
+    for (int call = 0; call < 600; call++) {
+        const int n = 1 + call % 7;
+        const float reach = call % 5 == 4 ? 4e9f : (call % 3 == 0 ? 0.9f : 2.5f);
+        const float cx = rnd(-1.0f, 1.0f), cy = rnd(-1.0f, 1.0f);
+        std::vector<ScisNode> nodes;
+        for (int i = 0; i < n; i++) {
+            // Convex: corners around a centre in angle order.
+            const float t = 6.2831853f * static_cast<float>(i) / static_cast<float>(n) + rnd(0.0f, 0.5f);
+            const float r = rnd(0.2f, 1.0f) * reach;
+            nodes.push_back(ScisNode{{cx + r * std::cos(t), cy + r * std::sin(t), rnd(-2.0f, 2.0f), 1.0f},
+                                     {rnd(0.0f, 255.0f), rnd(0.0f, 255.0f), rnd(0.0f, 255.0f), rnd(0.0f, 128.0f)},
+                                     {rnd(-1.0f, 2.0f), rnd(-1.0f, 2.0f), 1.0f, rnd(0.0f, 1.0f)}});
+        }
+        const int flag = call % 4 != 3;
+        if (call % 2)
+            ScisPolyMakePacket(&pk, nodes.data(), n, &cm, &sm, 0x48, flag);
+        else
+            ScisLineMakePacket(&pk, nodes.data(), n, &cm, &sm, 0x48, flag);
+    }
+    ScisPolySPRWorkPopEfctSPad();
+    ASSERT_FALSE(pk.overflow);
+    const auto* p = reinterpret_cast<const unsigned char*>(buffer.data());
+    const size_t bytes = static_cast<size_t>(reinterpret_cast<const unsigned char*>(pk.pCurrent) - p);
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < bytes; i++) h = (h ^ p[i]) * 1099511628211ull;
+    EXPECT_EQ(bytes, 84976u);
+    EXPECT_EQ(h, 0xbaf15fcb9c1cb6e8u);
+}

@@ -74,6 +74,23 @@ TEST_F(TwoDAnimMem, UpdateShowsTheLastFrameBeyondTheEndAndRebuildsOnlyOnChange) 
     EXPECT_EQ(obj->currentFrame, 5) << "the number as passed";
 }
 
+// Frame -1 (a time just before the start) on a fresh binding is the first
+// frame, as it is later: the slots are filled, not left empty.
+TEST_F(TwoDAnimMem, AFreshObjectBeforeItsStartShowsTheFirstFrame) {
+    for (bool byNumber : {false, true}) {
+        EfctCtrl2DObj* obj = Bind(mk::TwoDoSampleDesc(2, 3));
+        EXPECT_EQ(byNumber ? EfctCtrl2DObjUpdateByFrameNo(obj, -1, 0, 0, 0, 0)
+                           : EfctCtrl2DObjUpdate(obj, -1.5f / 60.0f, 0, 0, 0, 0),
+                  1);
+        EXPECT_EQ(obj->currentPFrame[1], EfctCtrl2DObjGetTopFrame(obj, 0) + 1) << byNumber;
+    }
+    EfctCtrl2DObj* obj = Bind(mk::TwoDoSampleDesc(2, 3));
+    zuFVec st{}, diff{};
+    zuSVec crop{};
+    EfctCtrl2DGetSTAnimData2(obj, 1, -0.01f, 0, 0, 0, &st, &diff, &crop);
+    EXPECT_EQ(st.x, EfctCtrl2DObjGetTopFrame(obj, 0)[1].s1);
+}
+
 TEST_F(TwoDAnimMem, NegativeLoopEndsNeverLeaveTheFrameTable) {
     EfctCtrl2DObj* obj = Bind(mk::TwoDoSampleDesc(2, 3));
     for (int loops : {-1, 1, 3})

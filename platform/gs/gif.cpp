@@ -266,10 +266,16 @@ void GifPathWrite(int path, const void* data, size_t qwc) {
     Run run;
     run.n = 0;
     while (qwc) {
-        if (p.nloop && p.flg == GIF_IMAGE) {
+        // Image data, and A+D loops as packed() takes them, a quadword a
+        // loop: the delivery's loops in one call.
+        const bool image = p.flg == GIF_IMAGE;
+        if (p.nloop && (image || (p.flg == GIF_PACKED && p.nreg == 1 && (p.regs & 15) == GIF_REG_AD))) {
             flush(run, path);
             size_t n = qwc < p.nloop ? qwc : p.nloop;
-            GsImageWrite(path, in, n);
+            if (image)
+                GsImageWrite(path, in, n);
+            else
+                GsRegWriteAD(in, n, path);
             p.nloop -= static_cast<uint32_t>(n);
             in += n * 16;
             qwc -= n;

@@ -279,6 +279,9 @@ struct State {
     bool apart;
     // Textured sprites that may copy texels row by row, else null.
     bool (*sprite)(const State&, int, int, int, int, double*, const double*, const Grad&);
+    // UV sprites whose every row a span would draw in steps (a scaled
+    // one's) go to tri as one rectangle (sprite_steps).
+    bool sprite_steps;
     StqConst stq;   // made when apart
 };
 
@@ -392,7 +395,16 @@ struct Tri {
     alignas(16) int32_t c32[3][4];
     bool stq;
     double s0[3], sdx[3], sdy[3], fx0, fy0;
+    // A sprite's rectangle (see sprite_steps): every row ya..yb-1 covers
+    // columns xa..xb-1 and row y's V is rows_v[y - ya], as its span would
+    // have it; null for a triangle, whose V is its plane.
+    const int64_t* rows_v = nullptr;
 };
+
+// Row y's V where the row starts at column 0 (add gx[FV] x).
+[[gnu::always_inline]] inline int64_t row_v(const Tri& t, int y) {
+    return t.rows_v ? t.rows_v[y - t.ya] : t.base[FV] + t.gy[FV] * y;
+}
 
 // The instruction sets the host has (read once at start-up), and which the
 // loops may take.
@@ -852,6 +864,11 @@ inline int ceil16(int64_t v) { return static_cast<int>(-((-v) >> 4)); }
 // when masked or in another band: row(y, xa, xb) for pixels xa..xb-1.
 template <class RowFn>
 [[gnu::always_inline]] inline void tri_rows(const State& st, const Tri& t, RowFn&& row) {
+    if (t.rows_v) {
+        for (int y = t.ya; y < t.yb; y++)
+            if (row_drawn(st, y)) row(y, t.xa, t.xb);
+        return;
+    }
     EdgeStep el = edge_at(t.X, t.Y, t.top, t.bot, t.ya);
     EdgeStep er = t.ya < t.ym ? edge_at(t.X, t.Y, t.top, t.mid, t.ya) : edge_at(t.X, t.Y, t.mid, t.bot, t.ya);
     const int sx0 = st.sx0, sx1 = st.sx1;

@@ -283,7 +283,7 @@ uint64_t rows512(const State& st, const Tri& t, const StqConst& sc, __m128i flat
         auto left = [](int64_t u) { return (low32(u >> 16) - 8) >> 4; };
         const int32_t first = left(u0), last = left(u0 + gxu * (xb - 1 - xa));
         const int32_t lo = std::min(first, last), hi = std::max(first, last) + 1;
-        const int32_t bv = low32((t.base[FV] + t.gy[FV] * y) >> 16) - 8, v0 = bv >> 4;
+        const int32_t bv = low32(row_v(t, y) >> 16) - 8, v0 = bv >> 4;
         // The upper row is expanded where it does not take the lower one's
         // place (the upper row of the next row when V steps a texel).
         const ExpandedRow* lower = rows[0].v == v0 + 1 ? &rows[0] : rows[1].v == v0 + 1 ? &rows[1] : nullptr;

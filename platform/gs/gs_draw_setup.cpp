@@ -150,6 +150,12 @@ SpanFn pick(State& st) {
     // frame alpha: only the per-pixel loops take them, not the row copies
     // or the steps.
     if (st.date || (st.fast_ate && st.fast_afail == AFAIL_RGB_ONLY)) st.sprite = nullptr, st.apart = false;
+    // Where a UV sprite's rows go to the steps (span_fast), its rectangle
+    // can, as one (tri_fast takes the same steps for these states).
+    if (st.tme && st.fst && st.apart && st.fst_kind != SZ16) {
+        const int tk = fast_kind(st.tex.kind);
+        st.sprite_steps = tk == TK4 || tk == TK8 || tk == TK32;
+    }
     const FastFns& f = fast_of(st, zk, fga, st.tme && st.tex.mag_bilinear);
     st.tri = f.tri;
     // Untextured Gouraud triangles into a 32-bit frame with no depth test,
@@ -569,6 +575,39 @@ bool sprite_rect(const State& st, const GsVertex& v0, const GsVertex& v1, Sprite
 
 namespace {
 
+// A UV sprite whose U does not step one texel a pixel (so no row copy or
+// blended row takes it: every span would go to the steps, see span_fast)
+// drawn as one rectangle through the state's triangle loop, which takes the
+// same steps: the set-up is paid once, not per row, and a texture row is
+// expanded once for all the rows that read it. Each row gets exactly the
+// values span() would give it: U, colour, Z and F do not change from row to
+// row, and V is taken per row from the sums draw_sprite's loop makes.
+bool sprite_steps(const State& st, int px0, int px1, int py0, int py1, double* val, const double* dy,
+                  const Grad& g) {
+    constexpr int MAX_ROWS = 2048;   // the scissor's
+    if (g.fd[FU] == int64_t{16} << 16 || py1 - py0 > MAX_ROWS) return false;
+    Tri t;
+    for (int k = 0; k < FIXED; k++) {
+        const int64_t at = to_fixed(val[FIXED_FROM[k]] + g.d[FIXED_FROM[k]] * 0, 0x1p50) + (k < FU ? 64 : 0);
+        t.base[k] = at - g.fd[k] * px0, t.gx[k] = g.fd[k], t.gy[k] = 0;
+    }
+    int64_t v[MAX_ROWS];
+    for (int y = py0; y < py1; y++, val[AV] += dy[AV]) v[y - py0] = to_fixed(val[AV] + g.d[AV] * 0, 0x1p50);
+    t.gmax = 0;
+    for (int k = FR; k <= FA; k++) {
+        t.gmax = std::max(t.gmax, std::abs(t.gx[k]));
+        t.c32[0][k] = low32(t.base[k]), t.c32[1][k] = low32(t.gx[k]), t.c32[2][k] = 0;
+    }
+    t.xa = px0, t.xb = px1, t.ya = py0, t.yb = py1;
+    t.ext = px1 - px0 + 2;
+    t.inside = false, t.stq = false;
+    std::memset(t.sdx, 0, sizeof t.sdx);
+    std::memset(t.sdy, 0, sizeof t.sdy);
+    t.rows_v = v;
+    st.tri(st, t);
+    return true;
+}
+
 void draw_sprite(const State& st, const GsVertex& v0, const GsVertex& v1) {
     // Colour, Z, fog and Q all come from the second vertex.
     double a[2][ATTRS];
@@ -590,6 +629,7 @@ void draw_sprite(const State& st, const GsVertex& v0, const GsVertex& v1) {
     }
     Grad g = grad(dx);
     if (st.sprite && st.sprite(st, px0, px1, py0, py1, val, dy, g)) return;
+    if (st.sprite_steps && sprite_steps(st, px0, px1, py0, py1, val, dy, g)) return;
     for (int y = py0; y < py1; y++) {
         if (row_drawn(st, y)) span(st, y, px0, px1, val, g);
         for (int k : {AT, AV}) val[k] += dy[k];

@@ -580,7 +580,7 @@ template <int TK, bool BIL, int ZK, bool IIP, bool UV, StqRunFn RUN, StqRunFn RU
         if (fge) a.ff = bf + gyf * y + gxf * xa;
         if constexpr (IIP) a.p = _mm_add_epi32(_mm_add_epi32(bcol, mul32(gycol, y)), mul32(dcol, xa));
         if constexpr (UV) {
-            a.uv = _mm_set_epi64x(t.base[FV] + t.gy[FV] * y + t.gx[FV] * xa, t.base[FU] + t.gy[FU] * y + t.gx[FU] * xa);
+            a.uv = _mm_set_epi64x(row_v(t, y) + t.gx[FV] * xa, t.base[FU] + t.gy[FU] * y + t.gx[FU] * xa);
             return a;
         }
         if constexpr (!STQ) return a;
@@ -677,7 +677,7 @@ template <int TK, bool BIL, int ZK, bool IIP, bool UV, StqRunFn RUN, StqRunFn RU
         auto left = [](int64_t u) { return (low32(u >> 16) - 8) >> 4; };
         const int32_t first = left(a.u), end = left(a.u + t.gx[FU] * (xb - 1 - xa));
         const int32_t lo = std::min(first, end), hi = std::max(first, end) + 1;
-        a.bv = low32((t.base[FV] + t.gy[FV] * y) >> 16) - 8;
+        a.bv = low32(row_v(t, y) >> 16) - 8;
         const int32_t v0 = a.bv >> 4;
         int32_t wl = lo, wh = hi;
         if (last_v == v0 - 1) {

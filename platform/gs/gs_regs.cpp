@@ -301,10 +301,7 @@ void tristrip_run(GsWork& w, const GsVertexWrite* v, size_t n, int path, uint16_
     w.queued = queued;
 }
 
-}  // namespace
-
-void GsRegWrite(int reg, uint64_t value, int path) {
-    GsWork& w = work();
+[[gnu::always_inline]] inline void write_reg(GsWork& w, int reg, uint64_t value, int path) {
     if (reg == GS_NOP) {
         w.current.noop_writes++;
         return;
@@ -357,6 +354,23 @@ void GsRegWrite(int reg, uint64_t value, int path) {
         // Every other register may change how the next primitive is drawn.
         GsDrawRegsChanged();
         break;
+    }
+}
+
+}  // namespace
+
+void GsRegWrite(int reg, uint64_t value, int path) { write_reg(work(), reg, value, path); }
+
+// A+D lists (effect packets send every register so) go through one loop:
+// no call and no look-up of the work per register.
+void GsRegWriteAD(const void* data, size_t n, int path) {
+    GsWork& w = work();
+    const uint8_t* in = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < n; i++, in += 16) {
+        uint64_t value, addr;
+        std::memcpy(&value, in, 8);
+        std::memcpy(&addr, in + 8, 8);
+        write_reg(w, static_cast<int>(addr & 0xff), value, path);
     }
 }
 

@@ -230,6 +230,9 @@ struct GsVertexWrite {
     int xyz_reg;   // GS_XYZF2 or GS_XYZF3
 };
 void GsRegWriteVertices(const GsVertexWrite* v, size_t n, int path);
+// `n` quadwords of A+D data (a value, then the register's address in the
+// next word's low byte): the same effects and record as a GsRegWrite each.
+void GsRegWriteAD(const void* data, size_t n, int path);
 uint64_t GsRegRead(int reg);
 // Image data for the host-to-local transfer port: written to local memory
 // by the open transfer, and recorded.

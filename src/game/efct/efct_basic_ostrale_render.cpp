@@ -91,9 +91,17 @@ void screen_st(const Ribbon& r, const zuFVec& p, Vtx* v) {
     v->t = st.y;
 }
 
-void write(Ribbon& r, const Vtx& v, bool kick) {
+// A pair's two vertices projected before either is written: their
+// divisions overlap.
+struct Projected {
+    EfctKernelVertex a, b;
+};
+Projected project(const Ribbon& r, const Vtx& a, const Vtx& b) {
     zu_gte = *r.vs;
-    const EfctKernelVertex p = EfctKernelProject(v.p);
+    return Projected{EfctKernelProject(a.p), EfctKernelProject(b.p)};
+}
+
+void write(Ribbon& r, const Vtx& v, const EfctKernelVertex& p, bool kick) {
     ad(r.pk, GS_ST, GsStValue(v.s * p.q, v.t * p.q));
     ad(r.pk, GS_RGBAQ, GsRgbaqPacked(v.rgba, p.q));
     ad(r.pk, kick ? GS_XYZ2 : GS_XYZ3, EfctKernelXyz(p));
@@ -108,8 +116,9 @@ void pair_per_vertex(Ribbon& r, const Vtx& a, const Vtx& b) {
     const bool kickA = r.vertices++ < 2 || !r.clip.AnyOut(3);
     r.clip.Push(outside(r, b.p));
     const bool kickB = r.vertices++ < 2 || !r.clip.AnyOut(3);
-    write(r, a, kickA);
-    write(r, b, kickB);
+    const Projected p = project(r, a, b);
+    write(r, a, p.a, kickA);
+    write(r, b, p.b, kickB);
 }
 
 // Per pair: a pair is hidden once any of the last three results is outside;
@@ -121,8 +130,9 @@ void pair_per_pair(Ribbon& r, const Vtx& a, const Vtx& b) {
         r.clip.Push(outside(r, b.p));
         shown = !r.clip.AnyOut(3);
     }
-    write(r, a, shown);
-    write(r, b, shown);
+    const Projected p = project(r, a, b);
+    write(r, a, p.a, shown);
+    write(r, b, p.b, shown);
 }
 
 // Slot of strip position i in a ring; ringNums 0 means no ring. A negative

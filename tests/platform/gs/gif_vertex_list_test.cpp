@@ -175,4 +175,39 @@ TEST(GifVertexList, PacketsBackToBackKeepTheirOrderWithTheWritesBetween) {
     }
 }
 
+// A tag of A+D alone is written by one loop (GsRegWriteAD): a strip's
+// vertices, a write to 0x7F and a state register between them, after a PRIM
+// from the tag, record what the general decoder records for the same
+// writes under a tag of two A+D descriptors, delivered whole or in pieces.
+TEST(GifVertexList, AdLoopsMatchTheGeneralDecoder) {
+    auto writes = [](PacketWriter& w) {
+        for (uint32_t i = 0; i < 5; i++) {
+            w.ad(GS_RGBAQ, 0x80102030u + i);
+            w.ad(GS_UV, (0x10u * i) | (0x20u << 16));
+            w.ad(i == 1 ? GS_XYZ3 : GS_XYZ2, (0x100u + 16 * i) | (uint64_t{0x200 + 8 * i} << 16) | (uint64_t{i} << 32));
+            if (i == 2) w.ad(GS_TEST_1, 0x30000), w.ad(GS_NOP, 0);
+        }
+    };
+    const uint32_t prim = GS_PRIM_TRISTRIP | 0x10 | 0x100;
+    PacketWriter one(packet);
+    one.qw(GifTagLo(17, 1, 1, prim, GIF_PACKED, 1), 0xe);
+    writes(one);
+    const size_t total = static_cast<size_t>(one.p - packet) / 4;
+    Record whole = deliver(total, total);
+    ASSERT_EQ(whole.writes.size(), 1u + 16u);   // PRIM, and all but the NOP
+    ASSERT_EQ(whole.prims.size(), 3u);
+    for (size_t piece : {size_t{1}, size_t{4}}) {
+        Record split = deliver(total, piece);
+        EXPECT_EQ(split.writes, whole.writes) << piece;
+        EXPECT_EQ(split.prims, whole.prims) << piece;
+    }
+    PacketWriter two(packet);
+    two.qw(GifTagLo(9, 1, 1, prim, GIF_PACKED, 2), 0xee);
+    writes(two);
+    two.ad(GS_NOP, 0);   // the last loop's second descriptor
+    Record general = deliver(total + 1, total + 1);
+    EXPECT_EQ(general.writes, whole.writes);
+    EXPECT_EQ(general.prims, whole.prims);
+}
+
 }  // namespace

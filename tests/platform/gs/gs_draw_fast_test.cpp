@@ -956,6 +956,9 @@ TEST(GsDrawState, SpriteRowsMatchTheGeneralPath) {
         {1, 30, 61, 38, 0, 0, 60, 8},               // 1:1 on texel edges: four taps
         {0.5, 40, 48.5, 47, 63.25, 20, 15.25, 27},  // mirrored, a quarter off
         {3, 50, 63, 64, 40, 60, 100, 74},           // wrapping both ways
+        // V a third of a texel a row: the rows' sums in doubles reach each
+        // whole texel, which a fixed-point plane of the step falls short of.
+        {4, 20, 60, 32, 1.3, 2, 23.9, 6},
     };
     for (const auto& c : CASES) {
         SCOPED_TRACE(c.name);

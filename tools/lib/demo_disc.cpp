@@ -14,10 +14,12 @@
 #include "src/game/slg/menu/slg_menu_unite.h"
 #include "src/game/slg/slg_ai_data.h"
 #include "tools/lib/ai_weight_builder.h"
+#include "tools/lib/anime_builder.h"
 #include "tools/lib/hunterquest_builder.h"
 #include "tools/lib/battle_builder.h"
 #include "tools/lib/demo_rune.h"
 #include "tools/lib/map_builder.h"
+#include "tools/lib/model_builder.h"
 #include "tools/lib/pss_builder.h"
 #include "tools/lib/resident_builder.h"
 #include "tools/lib/slgdata_builder.h"
@@ -46,6 +48,70 @@ constexpr size_t BIG_MODEL_FILE = 320 * 1024;
 constexpr uint32_t OPTION_MENU_FILE = 306;
 // The card screens' archive: the saves' icon model, of its size, blank.
 constexpr uint32_t CARD_SCREEN_FILE = SLG_MC_ICON_DATA_ID;
+// The party's battle model on this disc (the hero's): the sample battle
+// model 1's box with an arm. The arm holds no blade mesh: a blade's tip and root
+// are the nulls the weapon trails of swords sample (8 and 9), on bones 2 and
+// 3 of an arm (bone 1) that the attack motion (kind 18) swings. It takes
+// model 1's place, so the battle loads no more files than before (its
+// timing, which the pad scripts follow, stays the same).
+constexpr int HERO_MODEL = 1;
+constexpr int HERO_ATTACK_MOTION = 18;
+constexpr s16 BLADE_TIP_NULL = 8, BLADE_ROOT_NULL = 9;
+constexpr int HERO_BONES = 4;
+constexpr int HERO_MOTION_FRAMES = 30;
+
+// A motion of the hero's four bones: the body turns `body` radians to and
+// fro (as the sample model's motions do), the arm stands at arm(frame)
+// radians about the body's x axis.
+Bytes HeroMotion(bool loop, float body, float (*arm)(int)) {
+    AnimeDesc d;
+    d.loop = loop;
+    d.roots = {true, false, false, false};
+    for (int f = 0; f < HERO_MOTION_FRAMES; f++) {
+        std::vector<AnimeKey> keys(HERO_BONES);
+        for (AnimeKey& k : keys) k.type = TYPE_ROT;
+        keys[0].r[1] = body * static_cast<float>(f < 15 ? f : 30 - f) / 15.0f;
+        keys[1].r[0] = arm(f);
+        d.frames.push_back(keys);
+    }
+    return BuildAnime(d);
+}
+
+// The arm at rest: the blade upright.
+float ArmAtRest(int) { return 0.0f; }
+// The blow: drawn back over three frames, swung forward over the frames the
+// battle's default attack shows its trail (4 to 10) and a little beyond,
+// then held.
+float ArmSwing(int f) {
+    constexpr float back = -0.9f, forward = 1.6f;
+    if (f < 3) return back * static_cast<float>(f) / 3.0f;
+    if (f < 13) return back + (forward - back) * static_cast<float>(f - 3) / 10.0f;
+    return forward;
+}
+
+// The sample table with the hero's attack motion.
+std::vector<uint8_t> DemoModelTable() {
+    std::vector<std::pair<int, ModelRow>> rows = SampleModelRows();
+    for (auto& [m, r] : rows)
+        if (m == HERO_MODEL) r.entries[HERO_ATTACK_MOTION] = SampleModelEntry(m, HERO_ATTACK_MOTION);
+    return SampleModelTable(rows);
+}
+
+bool HeroModelArchive(std::vector<unsigned char>& out, std::string& error) {
+    ModelDesc d = SampleBattleModel(HERO_MODEL);
+    // Up is -y: the arm at the shoulder, the blade's root and tip above it.
+    d.initial = {Unit(), Translate(0, -100, 0), Translate(0, -190, 0), Translate(0, -120, 0)};
+    d.parents = {-1, 0, 1, 1};
+    d.funcs = {{2, BLADE_TIP_NULL}, {3, BLADE_ROOT_NULL}};
+    const std::vector<CdDarEntry> entries = {
+        {SampleModelEntry(HERO_MODEL, 0), 0, BuildModel(d)},
+        {SampleModelEntry(HERO_MODEL, 16), 0, HeroMotion(true, 0.1f, ArmAtRest)},
+        {SampleModelEntry(HERO_MODEL, 17), 0, HeroMotion(true, 0.4f, ArmAtRest)},
+        {SampleModelEntry(HERO_MODEL, HERO_ATTACK_MOTION), 0, HeroMotion(false, 0.0f, ArmSwing)},
+        SampleModelEntries(HERO_MODEL).back(),   // its texture
+    };
+    return CdDarBuild(entries, static_cast<uint32_t>(SLG_MODEL_FILE_BASE + HERO_MODEL), out, error);
+}
 
 }  // namespace
 
@@ -142,7 +208,7 @@ bool WriteDemoDisc(const std::string& dir, std::string& error, bool mapEffects) 
         return false;
     }
     CdPackEntry tables{"SLGDATA.DAR", {}};
-    std::vector<CdDarEntry> table_entries = {{SLG_MODELDATA_ID, 0, SampleModelTable()}};
+    std::vector<CdDarEntry> table_entries = {{SLG_MODELDATA_ID, 0, DemoModelTable()}};
     table_entries.push_back({SLG_AI_WEIGHT_DATA_ID, 0, AIWeightFile(FullAIWeightCounts(), SampleAIWeightSets())});
     if (!CdDarBuild(table_entries, BATTLE_TABLES_ID, tables.bytes, error)) {
         error = "battle tables: " + error;
@@ -169,8 +235,10 @@ bool WriteDemoDisc(const std::string& dir, std::string& error, bool mapEffects) 
             // The hero carries a rune; the battle's effect tables and hit marks.
             DemoGiveHeroRune(charas, entries, DEMO_HERO);
             for (CdDarEntry& e : DemoBattleEffectEntries()) entries.push_back(std::move(e));
-            for (CdDarEntry& e : entries)
+            for (CdDarEntry& e : entries) {
                 if (e.no == SLG_CHARA_DATA_ID) e.bytes = CharaTable(charas);
+                if (e.no == SLG_MODELDATA_ID) e.bytes = DemoModelTable();
+            }
             if (!ResidentEntries(entries, error)) {
                 error = "resident data: " + error;
                 return false;
@@ -185,7 +253,8 @@ bool WriteDemoDisc(const std::string& dir, std::string& error, bool mapEffects) 
     }
     for (int m = 1; m <= 2; m++) {
         CdPackEntry model{"MODEL" + std::to_string(m) + ".DAR", {}};
-        if (!SampleModelArchive(m, m == 2 ? BIG_MODEL_FILE : 0, model.bytes, error)) {
+        if (m == HERO_MODEL ? !HeroModelArchive(model.bytes, error)
+                            : !SampleModelArchive(m, m == 2 ? BIG_MODEL_FILE : 0, model.bytes, error)) {
             error = "battle model " + std::to_string(m) + ": " + error;
             return false;
         }

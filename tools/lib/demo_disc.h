@@ -13,8 +13,9 @@ namespace mk {
 // archives (304, 305), the menu system file with the windows' textures (302,
 // 303), the hunter guild's archives (307, 308), the story
 // screens' files, the battle tables (with the battle model table and the
-// hunter-quest table) at data id 453 and the archives of battle models 1 and
-// 2 (the second larger than a unit model cache slot), its table
+// hunter-quest table) at data id 453 and the archives of battle models 1 (a
+// box whose arm carries a sword's trail nulls and swings in the attack) and
+// 2 (larger than a unit model cache slot), its table
 // "filedata.tbl", the sound driver's data "SD.BIN" and the opening movie
 // "MOVIE/OP001E.PSS". The demo map's hit element is built in the engine
 // heap, which must be up (EeMemoryInit, zuInitHeap). On failure `error` says

@@ -169,7 +169,7 @@ uint16_t SampleModelEntry(int model_id, int kind) {
     return static_cast<uint16_t>(SAMPLE_MODEL_ENTRY_BASE + model_id * SAMPLE_MODEL_DATA_NUM + kind);
 }
 
-std::vector<uint8_t> SampleModelTable() {
+std::vector<std::pair<int, ModelRow>> SampleModelRows() {
     std::vector<std::pair<int, ModelRow>> rows;
     for (int m = 1; m <= 2; m++) {
         ModelRow r;
@@ -177,6 +177,12 @@ std::vector<uint8_t> SampleModelTable() {
         for (int kind : {0, 16, 17}) r.entries[kind] = SampleModelEntry(m, kind);
         rows.emplace_back(m, r);
     }
+    return rows;
+}
+
+std::vector<uint8_t> SampleModelTable() { return SampleModelTable(SampleModelRows()); }
+
+std::vector<uint8_t> SampleModelTable(const std::vector<std::pair<int, ModelRow>>& rows) {
     return ModelTable(rows, SLG_MODEL_TABLE_NUM - 1, SAMPLE_MODEL_DATA_NUM);
 }
 

@@ -87,6 +87,9 @@ uint16_t SampleModelEntry(int model_id, int kind);
 // the neutral and walking motions (kinds 16 and 17); the rest of the 315 ids
 // have no data.
 std::vector<uint8_t> SampleModelTable();
+// The sample table's rows, and a table of the sample's size from rows.
+std::vector<std::pair<int, ModelRow>> SampleModelRows();
+std::vector<uint8_t> SampleModelTable(const std::vector<std::pair<int, ModelRow>>& rows);
 
 // A one-bone looped motion: the model turns `amplitude` radians to and fro
 // over 30 frames.

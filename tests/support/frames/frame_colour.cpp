@@ -2,7 +2,7 @@
 // from game --dump-frames), for the end-to-end test of the demo disc's map
 // effects:
 //
-//   frame_colour PNG X0 Y0 X1 Y1 [rain | rune | red]
+//   frame_colour PNG X0 Y0 X1 Y1 [rain | rune | red | white]
 //
 // An ember pixel is bright and warm: red high and at least 0.8 of green,
 // blue under half of green (embers are added to the picture, so over the
@@ -15,7 +15,9 @@
 // and not below green ("rune N of M"), which neither the dim rain streaks
 // nor the ground, darkened or not, reach. With "red" it counts the red of
 // the demo's enemy unit: red at least twice green and twice blue, also under
-// a rune's darkening ("red N of M").
+// a rune's darkening ("red N of M"). With "white" it counts near-white
+// pixels, every channel at least 200, as a sword's untextured trail added
+// over the dark sky or the unit shows ("white N of M").
 // A second line gives "luminance L", the region's mean luminance (0 to
 // 255, Rec. 601 weights), for the test of a rune cast's darkening.
 #include <algorithm>
@@ -28,8 +30,9 @@
 
 int main(int argc, char** argv) {
     const std::string mode = argc == 7 ? argv[6] : "ember";
-    if ((argc != 6 && argc != 7) || (mode != "ember" && mode != "rain" && mode != "rune" && mode != "red")) {
-        std::fprintf(stderr, "usage: frame_colour PNG X0 Y0 X1 Y1 [rain | rune | red]\n");
+    if ((argc != 6 && argc != 7) || (mode != "ember" && mode != "rain" && mode != "rune" && mode != "red" &&
+                                       mode != "white")) {
+        std::fprintf(stderr, "usage: frame_colour PNG X0 Y0 X1 Y1 [rain | rune | red | white]\n");
         return 2;
     }
     uint32_t w = 0, h = 0;
@@ -55,6 +58,7 @@ int main(int argc, char** argv) {
             const bool hit = mode == "rain"   ? b >= 16 && b >= r + 6 && b >= g
                              : mode == "rune" ? b >= 96 && b >= r + 24 && b >= g
                              : mode == "red"  ? r >= 96 && r >= 2 * g && r >= 2 * b
+                             : mode == "white" ? r >= 200 && g >= 200 && b >= 200
                                               : r >= 100 && 10 * r >= 8 * g && 2 * b < g;
             if (hit) found++;
             luma += 0.299 * r + 0.587 * g + 0.114 * b;

@@ -5,6 +5,8 @@
 #include "platform/gs/gs_draw.h"
 #include "platform/gs/gs_mem.h"
 #include "platform/gs/gs_values.h"
+#include "src/game/efct/efct_basic_ostrale_render.h"
+#include "src/game/efct/efct_basic_render.h"
 #include "src/game/efct/efct_basic_sonic_render.h"
 #include "src/sys/s_tex.h"
 #include "tests/src/game/efct/packets/packets_fixture.h"
@@ -23,9 +25,13 @@ protected:
     void SetUp() override {
         EfctPacketTest::SetUp();
         GsDrawSetEnabled(true);
-        const std::vector<uint32_t> clear(W * H, 0), texels(64 * 64, 0x800000FFu);
-        GsMemWriteRect(TEX_PSMCT32, FBP, W / 64, 0, 0, W, H, clear.data());
+        const std::vector<uint32_t> texels(64 * 64, 0x800000FFu);
+        Clear();
         GsMemWriteRect(TEX_PSMCT32, TBP, 1, 0, 0, 64, 64, texels.data());
+    }
+    static void Clear() {
+        const std::vector<uint32_t> clear(W * H, 0);
+        GsMemWriteRect(TEX_PSMCT32, FBP, W / 64, 0, 0, W, H, clear.data());
     }
     // The frame, scissor and offset of a 640 x 448 frame centred on 2048,
     // every pixel passing, depth not written, source over frame by alpha.
@@ -52,6 +58,17 @@ protected:
             for (int x = 0; x < W; x++)
                 if (got[y * W + x] != 0) (x >= px0 && x <= px1 && y >= py0 && y <= py1 ? in : out)++;
         return {in, out};
+    }
+    // A curve through the points, key i at i / (n - 1).
+    static gKeyControl* Curve(const std::vector<zuFVec>& p) {
+        const int n = static_cast<int>(p.size());
+        gKeyControl* k = gKeyControlCreate(static_cast<s16>(n), 3);
+        for (int i = 0; i < n; i++) {
+            gKeyControlSetKeyValue3(k, i, &p[i].x);
+            gKeyControlSetKeyTime(k, i, static_cast<float>(i) / static_cast<float>(n - 1));
+        }
+        gKeyControlUpdateKeyTable(k);
+        return k;
     }
     // Changed pixels inside and outside the bounds of the drawn vertices.
     static std::pair<int, int> ChangedAround(const EfctPacketResult& r) {
@@ -158,6 +175,43 @@ TEST_F(EfctGallery, ANewRingFillsItsBoundsOnly) {
     const auto [in, out] = Changed(std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y));
     EXPECT_GT(in, 2000);
     EXPECT_EQ(out, 0);
+}
+
+// An untextured white trail added over the frame, as a sword's trail with
+// no texture on the disc draws: straight and curved.
+TEST_F(EfctGallery, AnAddedUntexturedRibbonFillsItsBoundsOnly) {
+    std::vector<zuFVec> p1, p2, st;
+    for (int i = 0; i < 4; i++) {
+        const float x = -90.0f + 50.0f * static_cast<float>(i);
+        p1.push_back({x, -40.0f + 10.0f * static_cast<float>(i), Z, 1.0f});
+        p2.push_back({x, 30.0f + 10.0f * static_cast<float>(i), Z, 1.0f});
+        st.push_back({0.0f, 0.0f, 1.0f, 1.0f});
+    }
+    std::vector<u32> rgba(4, 0xFEFFFFFFu);
+    for (const bool curve : {false, true}) {
+        SCOPED_TRACE(curve ? "curve" : "straight");
+        Clear();
+        gKeyControl* c1 = Curve(p1);
+        gKeyControl* c2 = Curve(p2);
+        const EfctPacketResult r = EfctPacketRun(EfctPacketKind::MainMemory, [&](EfctGifPacket* p) {
+            State(p);
+            EfctPacketOpenGifTag(p);
+            EfctAlphaBlendPacketSet(p, EFCT_BLEND_ADD);
+            EfctZWritePacketSet(p, 0);
+            EfctTestModePacketSet(p);
+            if (curve)
+                EfctInteredOstralePacketSet_(p, c1, c2, st.data(), rgba.data(), rgba.data(), 4, 2, 4, 0, 0, 0);
+            else
+                EfctOstralePacketSet2_(p, p1.data(), p2.data(), st.data(), rgba.data(), rgba.data(), 4, 4, 0, 0, 0);
+            EfctPacketCloseGifTag(p);
+        });
+        gKeyControlDestroy(c1);
+        gKeyControlDestroy(c2);
+        ASSERT_GT(r.prims, 0u);
+        const auto [in, out] = ChangedAround(r);
+        EXPECT_GT(in, 5000);
+        EXPECT_EQ(out, 0);
+    }
 }
 
 }  // namespace

@@ -17,8 +17,9 @@
 # text in frames, for the parts readable and battle; MKSAVE: the save
 # builder, for the part cards; FRAME_BLOCKS: the checker of test movie
 # pictures in frames, for the part movies; FRAME_COLOUR, the counter of
-# ember-, rain-, spark- or red-unit-coloured pixels and mean luminance,
-# for the parts particles and magic, and MKDEMODISC, for the part particles)
+# ember-, rain-, spark-, red-unit- or white-trail-coloured pixels and mean
+# luminance, for the parts battle, particles and magic, and MKDEMODISC, for
+# the part particles)
 set -euo pipefail
 part=$1
 game=$2
@@ -147,15 +148,24 @@ cards() {
 # talk window shows it at frames 2,430 and 2,490, until CROSS), then the
 # battle plays on, closes, and the world map follows, which nothing but the
 # won battle leads to; no file the battle asks for is missing from the disc.
+# The hero's first attack (from frame 2,964) swings a white trail through
+# the dark sky above the hero: none of it shows at frame 2,970, before the
+# blade has gathered three points, and it does at 2,976.
+SWING_BOX="300 150 370 182"
 battle() {
   pad="$(dirname "$0")/../../scripts/battle.pad"
   mkdir "$work/card" "$work/frames"   # an empty card passes the boot check without a question
-  "$game" --disc "$disc" --card0 "$work/card" --pad "$pad" --frames 3970 --dump-frames "$work/frames" --dump-every 30 \
+  "$game" --disc "$disc" --card0 "$work/card" --pad "$pad" --frames 3970 --dump-frames "$work/frames" --dump-every 6 \
     >"$work/battle.out" 2>&1 || fail "battle: $(cat "$work/battle.out")"
   ! grep -q "refused\|not found\|restarting" "$work/battle.out" || fail "battle: $(cat "$work/battle.out")"
   for f in 2430 2490; do
     legible "$work/frames/frame00$f.png" 100 296 600 440 30 15 || fail "battle: the cut-scene's line at frame $f: $seen"
   done
+  local n
+  read -r _ n _ _ < <("$frame_colour" "$work/frames/frame002970.png" $SWING_BOX white)
+  [ "$n" -eq 0 ] || fail "battle: $n trail pixels above the hero before the swing"
+  read -r _ n _ _ < <("$frame_colour" "$work/frames/frame002976.png" $SWING_BOX white)
+  [ "$n" -ge 50 ] || fail "battle: $n trail pixels above the hero during the swing"
   grep -q "^Worldmap Mode Change = worldmap" "$work/battle.out" ||
     fail "battle: the world map did not follow the battle: $(cat "$work/battle.out")"
 }

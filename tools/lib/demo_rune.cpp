@@ -164,14 +164,11 @@ Bytes RuneSparkRecord() {
                                              BuildSpriteRenderRecord(r), {GravityForce(2.0f)});
 }
 
-// The cast's own glare part: it shows nothing by its own keys (no colour),
-// and as the battle's glare work it is eased into the system glare while
-// the rune is cast.
+// The cast's own glare part: the system glare's head with keys that show
+// nothing (no colour); as the battle's glare work it is eased into the
+// system glare while the rune is cast.
 Bytes RuneGlareRecord() {
-    FilterPartsDesc d;
-    d.head.kind = EFCT_FILTER_KIND_GLARE;
-    d.head.drawCount = 4;
-    d.head.glareMode = 2;
+    FilterPartsDesc d = SystemGlareDesc();
     d.colorKey = {{1, 0.0f, 0, 0, 0, 0}, {1, 1.0f, 0, 0, 0, 0}};
     d.valueKey = {{1, 0.0f, 1.0f}, {1, 1.0f, 1.0f}};
     return BuildFilterPartsRecord(d);

@@ -29,6 +29,9 @@ function(unity_file_names path out others)
       if(line MATCHES "^#[ \t]*define[ \t]+([A-Za-z_][A-Za-z_0-9]*)")
         list(APPEND names ${CMAKE_MATCH_1})
       elseif(line MATCHES "^(#|template|namespace|extern \"C\" {|using namespace|public|private|protected)")
+      elseif(line MATCHES "^using[ \t]+[A-Za-z_][A-Za-z_0-9]*[ \t]*::")
+        # A using-declaration names what is declared elsewhere, and may be
+        # repeated.
       elseif(line MATCHES "^using[ \t]+([A-Za-z_][A-Za-z_0-9]*)")
         list(APPEND names ${CMAKE_MATCH_1})
       elseif(line MATCHES "^(struct|class|union|enum)[ \t]+(class[ \t]+|struct[ \t]+)?([A-Za-z_][A-Za-z_0-9]*)")

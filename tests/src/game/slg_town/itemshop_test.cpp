@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr u16 DOWN = 0x4000;
-constexpr int SE_ERROR = 15;
 enum { STEP_OPEN = 3, STEP_SELECT = 6, STEP_CLOSE_WAIT = 9, STEP_END = 18 };
 
 class ItemShop : public TownTest {

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr u16 LEFT = 0x8000, RIGHT = 0x2000, DOWN = 0x4000;
-constexpr int SE_ERROR = 15;
 constexpr int CHARA = 3;
 constexpr int SELECT = 6, ATTACH = 11, DETACH = 13, BUY = 15;
 // Spheres 41 (rune 1) and 42 (rune 3); rune 11 has no sphere item.

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr u16 UP = 0x1000, RIGHT = 0x2000, DOWN = 0x4000, LEFT = 0x8000;
-constexpr int SE_REGI = 28, SE_ERROR = 15;
 
 // The Buy screen's own step, one level below the test's.
 class ShopBuy : public TownTest {

@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr u16 LEFT = 0x8000, DOWN = 0x4000;
-constexpr int SE_REGI = 28, SE_ERROR = 15;
 constexpr int CHARA = 3;
 constexpr int MEMBERS = 2, SLOTS_STEP = 5, LIST = 8, QUESTION = 11, BUY_QUESTION = 15;
 // Shop 1 (place 1): hand equipment [16]; other items 1-5 then 17 at entry 5.

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr u16 DOWN = 0x4000;
-constexpr int SE_REGI = 28, SE_ERROR = 15;
 
 class ShopRare : public TownTest {
 protected:

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr u16 UP = 0x1000, RIGHT = 0x2000, DOWN = 0x4000;
-constexpr int SE_REGI = 28, SE_ERROR = 15;
 constexpr int CHARA = 3;   // the one member: entry 1 under the sack entry
 constexpr int SELECT = 2, FUKURO = 5, FUKURO_KAKUNIN = 8, EQUIP = 12, EQUIP_KAKUNIN = 15;
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int SE_ERROR = 15, SE_FORGE = 29;
+constexpr int SE_FORGE = 29;
 constexpr int CHARA = 3;
 constexpr int SELECT = 6, MEMBERS = 11, QUESTION = 14, FORGING = 16;
 constexpr int FREE_FLAG = 2050;

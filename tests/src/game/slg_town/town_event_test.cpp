@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr u16 DOWN = 0x4000;
 
 using TownEvent = TownTest;
 

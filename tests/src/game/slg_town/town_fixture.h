@@ -10,6 +10,10 @@
 #include "tests/support/menu_harness.h"
 #include "tests/support/slg_tables.h"
 
+// The pad's direction bits and the shops' sounds that the tests press and hear.
+constexpr u16 UP = 0x1000, RIGHT = 0x2000, DOWN = 0x4000, LEFT = 0x8000;
+constexpr int SE_REGI = 28, SE_ERROR = 15;
+
 struct TownWorld {
     // Pad of the current frame (cleared by Frame after each step).
     u16 push = 0, repeat = 0;

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr u16 DOWN = 0x4000, LEFT = 0x8000;
 enum { STEP_MENU_SELECT = 12, STEP_ITEMSHOP = 14, STEP_CLOSE_KAKUNIN = 28 };
 
 class Town_ : public TownTest {

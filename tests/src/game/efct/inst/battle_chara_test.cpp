@@ -7,7 +7,6 @@ namespace efctinst {
 namespace {
 
 using BattleChara = InstTest;
-using Log = std::vector<std::string>;
 
 constexpr u32 EMC_BATTLE = 0x2;
 

@@ -17,7 +17,6 @@ protected:
     }
 };
 
-using Log = std::vector<std::string>;
 
 TEST_F(Camera, Table) {
     enum Quake { FREE, HELD, HELD_ELSEWHERE };

@@ -7,7 +7,6 @@ namespace efctinst {
 namespace {
 
 using CharaEffect = InstTest;
-using Log = std::vector<std::string>;
 
 TEST_F(CharaEffect, Table) {
     struct Case {

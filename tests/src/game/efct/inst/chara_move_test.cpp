@@ -7,7 +7,6 @@ namespace efctinst {
 namespace {
 
 using CharaMove = InstTest;
-using Log = std::vector<std::string>;
 
 TEST_F(CharaMove, Table) {
     struct Case {

@@ -10,6 +10,9 @@
 #include "src/game/efct/efct_magic_control.h"
 #include "tests/src/game/efct/efct_fixture.h"
 
+// The calls a test records, in order.
+using Log = std::vector<std::string>;
+
 namespace efctinst {
 
 struct Calls {

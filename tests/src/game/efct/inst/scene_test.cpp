@@ -24,7 +24,6 @@ protected:
     zuScene* saved_ = nullptr;
 };
 
-using Log = std::vector<std::string>;
 
 TEST_F(Scene, Table) {
     struct Case {

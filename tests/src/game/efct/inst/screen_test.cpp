@@ -6,7 +6,6 @@ namespace efctinst {
 namespace {
 
 using Screen = InstTest;
-using Log = std::vector<std::string>;
 
 TEST_F(Screen, Table) {
     struct Case {

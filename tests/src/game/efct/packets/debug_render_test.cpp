@@ -30,7 +30,6 @@ TEST_WRAP_REAL(zuCos);
 
 namespace {
 
-constexpr float Z = 1000.0f;
 
 uint64_t Rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | g << 8 | b << 16 | uint64_t{a} << 24; }
 // A screen vertex as the widgets write it.

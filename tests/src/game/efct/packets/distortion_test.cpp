@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr float Z = 1000.0f;
 
 using EfctDiscs = EfctPacketTest;
 

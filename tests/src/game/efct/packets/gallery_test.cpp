@@ -16,7 +16,6 @@ namespace {
 constexpr int W = 640, H = 448;
 constexpr u32 FBP = 0;           // frame at page 0, 10 pages wide
 constexpr u32 TBP = 0x2000;      // a 64 x 64 texture in blocks, past the frame
-constexpr float Z = 1000.0f;
 
 // Kernels drawn for real into a cleared 640 x 448 frame: pixels change inside
 // the projected shape's bounds and nowhere else.

@@ -46,7 +46,6 @@ TEST_WRAP_REAL(EfctCtrl2DGetSTAnimData2_1);
 
 namespace {
 
-constexpr float Z = 1000.0f;
 
 class EfctOstrale : public EfctPacketTest {
 protected:

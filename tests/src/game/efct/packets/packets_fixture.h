@@ -14,6 +14,9 @@
 #include "tests/src/game/draw/draw_fixture.h"
 #include "tests/support/efct_packet.h"
 
+// The view depth most of the kernels' tests draw at.
+constexpr float Z = 1000.0f;
+
 class EfctPacketTest : public DrawTest {
 protected:
     void SetUp() override {

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr float Z = 1000.0f;
 
 class EfctOstrale2 : public EfctPacketTest {
 protected:

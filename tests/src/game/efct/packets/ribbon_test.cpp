@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr float Z = 1000.0f;
 constexpr u64 TAG = 0x1234u;
 
 using EfctRibbons = EfctPacketTest;

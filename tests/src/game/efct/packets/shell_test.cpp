@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr float Z = 1000.0f;
 constexpr float HALF_PI = 1.57079637f;
 constexpr u64 TAG = 0x5678u;
 

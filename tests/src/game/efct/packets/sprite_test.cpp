@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr float Z = 1000.0f;
 constexpr float HALF_PI = 1.57079637f;
 
 // The arrays of a batch, every particle alike unless a test changes one.

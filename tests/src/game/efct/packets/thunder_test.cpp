@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr float Z = 1000.0f;
 
 EfctThunderInitData Gen(int form = EFCT_THUNDER_EVEN) {
     EfctThunderInitData d{};

@@ -284,14 +284,18 @@ movies() {
     >"$work/movie.out" 2>&1 || fail "movies: $(cat "$work/movie.out")"
   ! grep -q "refused\|not found" "$work/movie.out" || fail "movies: $(cat "$work/movie.out")"
   # The movie starts near frame 370, after the boot's pages.
-  for f in $(seq 300 440); do
-    if out=$("$frame_blocks" "$(printf "%s/frame%06d.png" "$work/frames" "$f")" 320 224); then
+  out=$("$frame_blocks" 320 224 $(for f in $(seq 300 440); do printf "%s/frame%06d.png " "$work/frames" "$f"; done)) ||
+    fail "movies: frame_blocks failed"
+  f=300
+  while read -r _ what picture _; do
+    if [ "$what" = picture ]; then
       [ "$last" -lt 0 ] && first=$f
       [ "$last" -lt 0 ] || [ "$f" -eq "$last" ] || fail "movies: frame $f shows a picture after frames without one"
-      pictures+=("$(echo "$out" | cut -d' ' -f2)")
+      pictures+=("$picture")
       last=$((f + 1))
     fi
-  done
+    f=$((f + 1))
+  done <<<"$out"
   [ "${#pictures[@]}" -gt 0 ] || fail "movies: no frame shows the movie"
   for i in "${!pictures[@]}"; do
     [ "${pictures[$i]}" -eq "$i" ] || fail "movies: frame $((first + i)) shows picture ${pictures[$i]}, not $i"

@@ -1,16 +1,19 @@
-// Says whether a displayed frame (a PNG from game --dump-frames) shows a
+// Says whether displayed frames (PNGs from game --dump-frames) show a
 // picture of a test movie (tools/lib/pss_builder.h) stretched over the whole
 // frame, for the end-to-end test of the movie player:
 //
-//   frame_blocks PNG MOVIE_W MOVIE_H
+//   frame_blocks MOVIE_W MOVIE_H PNG...
 //
 // Each of the movie's 16 x 16 blocks covers a rectangle of the frame; the
 // mean colour of its inner part (clear of the edges, where the stretch
 // filters and the display's flicker filter blend neighbours) is compared with
 // the block's source colour. The first block row carries the picture's number
-// in binary, read back first. It prints "picture N worst D" (D: the largest
-// difference of a channel's mean from its source, 0 to 255) and exits with 0
-// when every block is within the tolerance, else 1; 2 on bad arguments.
+// in binary, read back first. For each PNG, in order, it prints "PNG picture
+// N" when every block is within the tolerance, else "PNG none worst D" (D:
+// the largest difference of a channel's mean from its source, 0 to 255).
+// Exits with 0, or 2 on bad arguments or a PNG it cannot read. One run
+// checks a whole sequence: the checker's start-up was most of the test's
+// time when it ran once a frame.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -32,22 +35,16 @@ struct Mean {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: frame_blocks PNG MOVIE_W MOVIE_H\n");
-        return 2;
-    }
-    const int mw = std::atoi(argv[2]), mh = std::atoi(argv[3]);
-    if (mw < 16 || mh < 16 || mw % 16 || mh % 16) {
-        std::fprintf(stderr, "frame_blocks: the movie's size must be whole 16 x 16 blocks\n");
-        return 2;
-    }
+namespace {
+
+// The picture FILE shows (-1 for none) and the largest difference found.
+bool CheckFrame(const char* file, int mw, int mh, int& picture, int& worst) {
     uint32_t w = 0, h = 0;
     std::vector<uint8_t> rgba;
     std::string error;
-    if (!GsPngRead(argv[1], w, h, rgba, error)) {
+    if (!GsPngRead(file, w, h, rgba, error)) {
         std::fprintf(stderr, "frame_blocks: %s\n", error.c_str());
-        return 2;
+        return false;
     }
     const int bw = mw / 16, bh = mh / 16;
     // A block's rectangle in the frame, less a quarter of it on every side.
@@ -64,12 +61,12 @@ int main(int argc, char** argv) {
             }
         return Mean{static_cast<int>(sum[0] / n), static_cast<int>(sum[1] / n), static_cast<int>(sum[2] / n)};
     };
-    int picture = 0;
+    picture = 0;
     for (int bx = 0; bx < std::min(bw, 16); bx++) {
         const Mean m = mean(bx, 0);
         if (m.r + m.g + m.b > 3 * 128) picture |= 1 << bx;
     }
-    int worst = 0;
+    worst = 0;
     for (int by = 0; by < bh; by++)
         for (int bx = 0; bx < bw; bx++) {
             const Mean m = mean(bx, by);
@@ -79,6 +76,29 @@ int main(int argc, char** argv) {
             const int got[3] = {m.r, m.g, m.b};
             for (int i = 0; i < 3; i++) worst = std::max(worst, std::abs(got[i] - want[i]));
         }
-    std::printf("picture %d worst %d\n", picture, worst);
-    return worst <= TOLERANCE ? 0 : 1;
+    if (worst > TOLERANCE) picture = -1;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: frame_blocks MOVIE_W MOVIE_H PNG...\n");
+        return 2;
+    }
+    const int mw = std::atoi(argv[1]), mh = std::atoi(argv[2]);
+    if (mw < 16 || mh < 16 || mw % 16 || mh % 16) {
+        std::fprintf(stderr, "frame_blocks: the movie's size must be whole 16 x 16 blocks\n");
+        return 2;
+    }
+    for (int a = 3; a < argc; a++) {
+        int picture = -1, worst = 0;
+        if (!CheckFrame(argv[a], mw, mh, picture, worst)) return 2;
+        if (picture >= 0)
+            std::printf("%s picture %d\n", argv[a], picture);
+        else
+            std::printf("%s none worst %d\n", argv[a], worst);
+    }
+    return 0;
 }

@@ -47,7 +47,7 @@ sceCdCLOCK AppStartClock(const AppOptions& options, std::time_t host_now) {
 
 const char* AppUsage() {
     return "usage: game --disc DIR [--host DIR] [--card0 DIR] [--card1 DIR] [--pad FILE] [--frames N] [--pal]\n"
-           "            [--language N] [--gs-threads N] [--clock DATE]\n"
+           "            [--language N] [--gs-threads N] [--no-drawing] [--clock DATE]\n"
            "            [--dump-frames DIR [--dump-every N]] [--window [--record-pad FILE]]\n"
            "            [-- console arguments...]\n"
            "  --disc DIR    directory holding the disc's files (filedata.bin and filedata.tbl); required\n"
@@ -60,6 +60,8 @@ const char* AppUsage() {
            "                3 Spanish, 4 German, 5 Italian, 6 Dutch, 7 Portuguese\n"
            "  --gs-threads N  host threads that draw the GS's pixels, 1 to 64 (default: one per\n"
            "                core); the pixels are the same with any number\n"
+           "  --no-drawing  the GS draws no pixels (transfers still land in its memory): faster\n"
+           "                runs that look at no frame; not with --dump-frames or --window\n"
            "  --clock DATE  the console's clock starts at DATE (YYYY-MM-DDTHH:MM:SS, 2000 to 2099);\n"
            "                default: the host's local time, or 2001-01-01T12:00:00 with --pad\n"
            "                or --record-pad\n"
@@ -119,6 +121,8 @@ bool AppParseOptions(int argc, const char* const* argv, AppOptions& options, std
                 error = "--gs-threads takes 1 to 64";
                 return false;
             }
+        } else if (std::strcmp(arg, "--no-drawing") == 0) {
+            options.no_drawing = true;
         } else if (std::strcmp(arg, "--clock") == 0) {
             std::string text;
             if (!value(text)) return false;
@@ -155,6 +159,10 @@ bool AppParseOptions(int argc, const char* const* argv, AppOptions& options, std
     }
     if (dump_every_given && options.dump_dir.empty()) {
         error = "--dump-every needs --dump-frames";
+        return false;
+    }
+    if (options.no_drawing && (!options.dump_dir.empty() || options.window)) {
+        error = "--no-drawing shows nothing: it cannot be used with --dump-frames or --window";
         return false;
     }
     if (!options.record_pad.empty() && !options.window) {

@@ -19,6 +19,7 @@ struct AppOptions {
     bool pal = false;
     long language = 1;        // the console's language (0 Japanese, 1 English, ... 7)
     long gs_threads = 0;      // host threads drawing the GS's pixels; 0: one per host core
+    bool no_drawing = false;  // the GS draws no pixels (its transfers still land): runs that check none
     bool clock_given = false; // --clock: the console's clock starts at `clock`
     sceCdCLOCK clock{};
     bool help = false;

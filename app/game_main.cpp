@@ -195,6 +195,7 @@ bool open_outputs(const AppOptions& options, std::FILE*& record) {
 int run(const AppOptions& options, SystemRun& run, double& host_seconds) {
     // Nothing in a run reads the GS's frame record.
     GsRecordSetEnabled(false);
+    if (options.no_drawing) GsDrawSetEnabled(false);
     frame_limit = options.frames;
     GsSetDisplayObserver(count_frame);
     struct sigaction stop{};

@@ -112,11 +112,12 @@ readable() {
 # icon model theirs. scripts/load.pad then loads it at the title and the game
 # goes on where it was saved (the camp). On a card whose only save has a
 # damaged byte the same presses find it broken and the run ends cleanly.
+# No frame is looked at, so the GS draws nothing.
 cards() {
   local scripts save dir
   scripts="$(dirname "$0")/../../scripts"
   mkdir "$work/card"
-  "$game" --disc "$disc" --card0 "$work/card" --pad "$scripts/save.pad" --frames 5670 >"$work/save.out" 2>&1 ||
+  "$game" --disc "$disc" --card0 "$work/card" --pad "$scripts/save.pad" --frames 5670 --no-drawing >"$work/save.out" 2>&1 ||
     fail "save: $(cat "$work/save.out")"
   grep -q "Card: save 00 written" "$work/save.out" || fail "save: nothing written: $(cat "$work/save.out")"
   dir="$work/card/DERAZI-68417-00"
@@ -129,14 +130,14 @@ cards() {
   grep -q "^e [0-9a-f]* 2001-01-01 12:[0-9:]* 2001-01-01 12:[0-9:]* DERAZI-68417-00$" "$work/card/.mccard" ||
     fail "the save's times: $(cat "$work/card/.mccard")"
 
-  "$game" --disc "$disc" --card0 "$work/card" --pad "$scripts/load.pad" --frames 2690 >"$work/load.out" 2>&1 ||
+  "$game" --disc "$disc" --card0 "$work/card" --pad "$scripts/load.pad" --frames 2690 --no-drawing >"$work/load.out" 2>&1 ||
     fail "load: $(cat "$work/load.out")"
   grep -q "Card: save 00 loaded" "$work/load.out" || fail "load: nothing loaded: $(cat "$work/load.out")"
   grep -q "Worldmap Mode Change" "$work/load.out" || fail "load: the game did not go on: $(cat "$work/load.out")"
 
   mkdir "$work/broken"
   "$mksave" --id 0 --damage 4000 "$work/broken"
-  "$game" --disc "$disc" --card0 "$work/broken" --pad "$scripts/load.pad" --frames 2090 >"$work/broken.out" 2>&1 ||
+  "$game" --disc "$disc" --card0 "$work/broken" --pad "$scripts/load.pad" --frames 2090 --no-drawing >"$work/broken.out" 2>&1 ||
     fail "damaged save: $(cat "$work/broken.out")"
   grep -q "Card: save 00 cannot be loaded (code -120)" "$work/broken.out" ||
     fail "damaged save: not refused: $(cat "$work/broken.out")"

@@ -8,11 +8,13 @@
 
 TEST(AppOptions, ParsesEveryOptionAndTheConsoleArguments) {
     const char* argv[] = {"game", "--disc", "d", "--host", "h", "--card0", "c0", "--card1", "c1",
-                          "--frames", "30", "--pal", "--gs-threads", "3", "--", "atfile:1.2.3.4,x", "shot"};
+                          "--frames", "30", "--pal", "--gs-threads", "3", "--no-drawing",
+                          "--", "atfile:1.2.3.4,x", "shot"};
     AppOptions o;
     std::string error;
-    ASSERT_TRUE(AppParseOptions(17, argv, o, error)) << error;
+    ASSERT_TRUE(AppParseOptions(18, argv, o, error)) << error;
     EXPECT_EQ(o.gs_threads, 3);
+    EXPECT_TRUE(o.no_drawing);
     EXPECT_EQ(o.disc_dir, "d");
     EXPECT_EQ(o.host_dir, "h");
     EXPECT_EQ(o.card_dir[0], "c0");
@@ -44,6 +46,7 @@ TEST(AppOptions, DefaultsRunUntilStopped) {
     ASSERT_TRUE(AppParseOptions(1, argv, o, error));
     EXPECT_EQ(o.frames, -1);
     EXPECT_EQ(o.gs_threads, 0);   // one per host core
+    EXPECT_FALSE(o.no_drawing);
     EXPECT_FALSE(o.pal);
     EXPECT_TRUE(o.console_args.empty());
 }
@@ -65,6 +68,8 @@ TEST(AppOptions, DisplayOptionsAndTheirCombinations) {
         {"game", "--record-pad", "rec.txt"},
         {"game", "--window", "--record-pad", "rec.txt", "--pad", "in.txt"},
         {"game", "--dump-frames"},
+        {"game", "--no-drawing", "--dump-frames", "out"},
+        {"game", "--window", "--no-drawing"},
     };
     for (const auto& c : bad) {
         AppOptions b;

@@ -633,3 +633,4 @@ void EfctControlWorkEnchantEmblemStart(int) {}
 int EfctControlWorkWaitEmblemEnd(int) { return 1; }
 int EfctControlWorkWaitEnchantEnd(int) { return 1; }
 int EfctControlWorkEndEnchant(int) { return 1; }
+void EfctControlWorkClearAllEnchant() {}

@@ -252,6 +252,7 @@ void EfctControlWorkEnchantEmblemStart(int no);
 int EfctControlWorkWaitEmblemEnd(int no);
 int EfctControlWorkWaitEnchantEnd(int no);
 int EfctControlWorkEndEnchant(int no);
+void EfctControlWorkClearAllEnchant();
 // Draw hooks on a scene character: renderFunc(renderWork) before (pre) or
 // after (post) the character draws; the hook's handle, null for a null
 // character.

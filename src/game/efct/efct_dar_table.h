@@ -39,7 +39,8 @@ enum {
     EFCT_CHARA_EFFECT_WARP2_RETURN = 3,
     EFCT_CHARA_EFFECT_WARP3 = 4,
 };
-enum {
+// The added effects' damage kinds.
+enum efctAddEfctWorkParticleDamage {
     EFCT_ADD_EFCT_FIRE = 0,
     EFCT_ADD_EFCT_WIND = 1,
     EFCT_ADD_EFCT_EARTH = 2,

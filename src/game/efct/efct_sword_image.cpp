@@ -85,7 +85,7 @@ constexpr int NORMAL_ATTACK_START_TIMING = 0;
 constexpr int NORMAL_ATTACK_END_TIMING = 0;
 
 struct SwordImageModule {
-    EfctInitData initData;                     // the work's description
+    EfctInitData swordImageInitData;           // the work's description
     EePtr32<EfctTag> instTable[2];             // its one script, 0-ended
     EfctInitData* bowInitData[EFCT_ARROW_TYPE_NUMS];   // attached with the work
 };
@@ -198,17 +198,17 @@ EfctTag* const efctArrowTimingTable[EFCT_SWORD_IMAGE_TIMING_NUMS] = {arrowAttack
 
 EfctInitData* EfctSwordImageGetInitData() {
     SwordImageModule& m = swordImageModule;
-    if (m.initData.id != SWORD_IMAGE_TYPE) {
-        std::memset(static_cast<void*>(&m.initData), 0, sizeof(m.initData));
-        m.initData.id = SWORD_IMAGE_TYPE;
-        m.initData.priority = -1;
-        std::strcpy(m.initData.name, "swordImage");
-        m.initData.version = SWORD_IMAGE_VERSION;
+    if (m.swordImageInitData.id != SWORD_IMAGE_TYPE) {
+        std::memset(static_cast<void*>(&m.swordImageInitData), 0, sizeof(m.swordImageInitData));
+        m.swordImageInitData.id = SWORD_IMAGE_TYPE;
+        m.swordImageInitData.priority = -1;
+        std::strcpy(m.swordImageInitData.name, "swordImage");
+        m.swordImageInitData.version = SWORD_IMAGE_VERSION;
         m.instTable[0].set(mainInst);
         m.instTable[1] = {};
-        m.initData.instTag.set(m.instTable);
+        m.swordImageInitData.instTag.set(m.instTable);
     }
-    return &m.initData;
+    return &m.swordImageInitData;
 }
 
 void EfctSwordImageAttachECW() {

@@ -151,8 +151,9 @@ cards() {
 # The hero's first attack (from frame 2,964) swings a white trail through
 # the dark sky above the hero: none of it shows at frame 2,970, before the
 # blade has gathered three points, and it does at 2,976. The blow's hit
-# mark, placed on the hero at frame 2,972, bursts into magenta sparks there:
-# none show at 2,970, many at 2,976.
+# mark, placed on the hero at frame 2,972, bursts into magenta sparks there
+# (a box that leaves out the red enemy, where rain streaks turn pink): none
+# show at 2,970, many at 2,976.
 SWING_BOX="300 150 370 182"
 MARK_BOX="292 206 352 262"
 battle() {

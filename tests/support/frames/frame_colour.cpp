@@ -21,7 +21,8 @@
 // counts a hit mark's magenta sparks: red and blue both high and green well
 // below both, which the sparks keep when added over the blue hero, the
 // green ground or the sky, and which no white, grey, red, blue or
-// ember-coloured pixel reaches ("mark N of M").
+// ember-coloured pixel reaches; only rain streaks over the red enemy come
+// close, so a region for it leaves the enemy out ("mark N of M").
 // A second line gives "luminance L", the region's mean luminance (0 to
 // 255, Rec. 601 weights), for the test of a rune cast's darkening.
 #include <algorithm>

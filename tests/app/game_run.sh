@@ -17,9 +17,9 @@
 # text in frames, for the parts readable and battle; MKSAVE: the save
 # builder, for the part cards; FRAME_BLOCKS: the checker of test movie
 # pictures in frames, for the part movies; FRAME_COLOUR, the counter of
-# ember-, rain-, spark-, red-unit- or white-trail-coloured pixels and mean
-# luminance, for the parts battle, particles and magic, and MKDEMODISC, for
-# the part particles)
+# ember-, rain-, spark-, red-unit-, white-trail- or hit-mark-coloured pixels
+# and mean luminance, for the parts battle, particles and magic, and
+# MKDEMODISC, for the part particles)
 set -euo pipefail
 part=$1
 game=$2
@@ -151,8 +151,12 @@ cards() {
 # won battle leads to; no file the battle asks for is missing from the disc.
 # The hero's first attack (from frame 2,964) swings a white trail through
 # the dark sky above the hero: none of it shows at frame 2,970, before the
-# blade has gathered three points, and it does at 2,976.
+# blade has gathered three points, and it does at 2,976. The blow's hit
+# mark, placed on the hero at frame 2,972, bursts into magenta sparks there
+# (a box that leaves out the red enemy, where rain streaks turn pink): none
+# show at 2,970, many at 2,976.
 SWING_BOX="300 150 370 182"
+MARK_BOX="292 206 352 262"
 battle() {
   pad="$(dirname "$0")/../../scripts/battle.pad"
   mkdir "$work/card" "$work/frames"   # an empty card passes the boot check without a question
@@ -167,6 +171,10 @@ battle() {
   [ "$n" -eq 0 ] || fail "battle: $n trail pixels above the hero before the swing"
   read -r _ n _ _ < <("$frame_colour" "$work/frames/frame002976.png" $SWING_BOX white)
   [ "$n" -ge 50 ] || fail "battle: $n trail pixels above the hero during the swing"
+  read -r _ n _ _ < <("$frame_colour" "$work/frames/frame002970.png" $MARK_BOX mark)
+  [ "$n" -eq 0 ] || fail "battle: $n hit-mark pixels on the hero before the blow"
+  read -r _ n _ _ < <("$frame_colour" "$work/frames/frame002976.png" $MARK_BOX mark)
+  [ "$n" -ge 50 ] || fail "battle: $n hit-mark pixels on the hero after the blow"
   grep -q "^Worldmap Mode Change = worldmap" "$work/battle.out" ||
     fail "battle: the world map did not follow the battle: $(cat "$work/battle.out")"
 }

@@ -1,6 +1,7 @@
 #include "tools/lib/demo_embers.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <functional>
 
@@ -23,6 +24,9 @@ constexpr int EMBER_KIND = 1;
 constexpr int EMBER_EVENT_POINT = 0;
 constexpr uint16_t EFCT_INST_SET_FLAG = 3;
 constexpr uint16_t EFCT_INST_START = 5;
+// Particle-parts instructions: stop emitting, wait until every particle died.
+constexpr uint16_t PP_INST_STOP_EMITTING = 0;
+constexpr uint16_t PP_INST_WAIT_DEAD = 1;
 constexpr uint8_t EMBER_BLEND_ADD = 1;
 constexpr int EMBER_TEX_SIZE = 16;
 constexpr const char* EMBER_ANIM_NAME = "ember";
@@ -96,7 +100,7 @@ Bytes DemoEffectList(uint32_t base) {
                       25.0f);
 }
 
-EfctNode DemoParticleNode(const char* name, Bytes record, bool start) {
+EfctNode DemoParticleNode(const char* name, Bytes record, bool start, float emitFor) {
     EfctNode node;
     node.id = EFCT_PARTICLE_PARTS;
     node.name = name;
@@ -104,21 +108,21 @@ EfctNode DemoParticleNode(const char* name, Bytes record, bool start) {
     const auto add = [&s](const std::vector<uint32_t>& inst) { s.insert(s.end(), inst.begin(), inst.end()); };
     if (start) add(EfctInst(EFCT_INST_START));
     add(EfctInst(EFCT_INST_SET_FLAG, {static_cast<uint32_t>(EFCT_FLG_VISIBLE), 1}));
-    add(EfctInst(EFCT_INST_TYPE_BASE + 1));
+    if (emitFor > 0.0f) {
+        add(EfctInst(EFCT_INST_WAIT_TIME, {std::bit_cast<uint32_t>(emitFor)}));
+        add(EfctInst(EFCT_INST_TYPE_BASE + PP_INST_STOP_EMITTING));
+    }
+    add(EfctInst(EFCT_INST_TYPE_BASE + PP_INST_WAIT_DEAD));
     add(EfctInst(0));
     node.scripts = {std::move(s)};
     node.typeData = {std::move(record)};
     return node;
 }
 
-namespace {
-
-// A particle-parts effect of `record` with its binary and its data header
-// naming its one 2D animation and texture.
-std::vector<CdDarEntry> ParticleEffectEntries(const char* name, Bytes record, const char* animName, uint32_t header,
-                                              uint32_t binary, uint32_t anim, uint32_t tex) {
+std::vector<CdDarEntry> DemoParticleEffectEntries(EfctNode node, const char* animName, uint32_t header,
+                                                  uint32_t binary, uint32_t anim, uint32_t tex) {
     EfctBinaryBuilder bin;
-    bin.Add(DemoParticleNode(name, std::move(record), false));
+    bin.Add(std::move(node));
     EfctDataHeaderDesc desc;
     desc.efctDarID = static_cast<int32_t>(binary);
     // The renderer finds its 2D animation and texture by this name.
@@ -126,12 +130,11 @@ std::vector<CdDarEntry> ParticleEffectEntries(const char* name, Bytes record, co
     return {{header, 0, BuildEfctDataHeader(desc)}, {binary, 0, bin.Build()}};
 }
 
-}  // namespace
-
 std::vector<CdDarEntry> DemoEmberEntries(uint32_t base) {
     std::vector<CdDarEntry> e =
-        ParticleEffectEntries("embers", DemoEmberParticleRecord(), EMBER_ANIM_NAME, base + DEMO_EMBER_HEADER,
-                              base + DEMO_EMBER_BINARY, base + DEMO_EMBER_ANIM, base + DEMO_EMBER_TEX);
+        DemoParticleEffectEntries(DemoParticleNode("embers", DemoEmberParticleRecord(), false), EMBER_ANIM_NAME,
+                                  base + DEMO_EMBER_HEADER, base + DEMO_EMBER_BINARY, base + DEMO_EMBER_ANIM,
+                                  base + DEMO_EMBER_TEX);
     for (CdDarEntry& a : DemoEmberAnimation(base)) e.push_back(std::move(a));
     return e;
 }
@@ -186,8 +189,9 @@ std::vector<CdDarEntry> DemoRainAnimation(uint32_t base) {
 
 std::vector<CdDarEntry> DemoRainEntries(uint32_t base) {
     std::vector<CdDarEntry> e =
-        ParticleEffectEntries("rain", DemoRainParticleRecord(), RAIN_ANIM_NAME, base + DEMO_RAIN_HEADER,
-                              base + DEMO_RAIN_BINARY, base + DEMO_RAIN_ANIM, base + DEMO_RAIN_TEX);
+        DemoParticleEffectEntries(DemoParticleNode("rain", DemoRainParticleRecord(), false), RAIN_ANIM_NAME,
+                                  base + DEMO_RAIN_HEADER, base + DEMO_RAIN_BINARY, base + DEMO_RAIN_ANIM,
+                                  base + DEMO_RAIN_TEX);
     for (CdDarEntry& a : DemoRainAnimation(base)) e.push_back(std::move(a));
     return e;
 }

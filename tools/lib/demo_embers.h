@@ -56,8 +56,15 @@ uint32_t DemoSparkTexel(int x, int y, int size, uint32_t rgb);
 
 // A shown particle-parts node of `record` (only visible instances join the
 // drawing list) that lives while its particles do; with `start` it starts
-// itself (a child, which nothing else starts).
-EfctNode DemoParticleNode(const char* name, Bytes record, bool start);
+// itself (a child, which nothing else starts); with `emitFor` above 0 it
+// stops emitting after that many seconds, so that it ends once the particles
+// thrown by then have died.
+EfctNode DemoParticleNode(const char* name, Bytes record, bool start, float emitFor = 0.0f);
+
+// An effect of one particle node: its data header, naming the node's one 2D
+// animation and texture, and its binary (entries header and binary).
+std::vector<CdDarEntry> DemoParticleEffectEntries(EfctNode node, const char* animName, uint32_t header,
+                                                  uint32_t binary, uint32_t anim, uint32_t tex);
 
 // The map's effect list naming the fountain and the rain, and every entry
 // each needs.

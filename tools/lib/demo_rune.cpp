@@ -32,6 +32,17 @@ constexpr uint32_t COMMON_BINARY = 14106;
 // The hero's (75) hit marks, normal and critical, and the enemy's sword
 // blows, normal and critical; each names a binary at entry + 1.
 constexpr uint32_t HIT_MARKS[] = {43624, 43627, 51622, 54123};
+// The marks' sparks: one 2D animation and texture shared by every mark (the
+// texture's number is its own).
+constexpr uint32_t HIT_SPARK_ANIM = 61903;
+constexpr uint32_t HIT_SPARK_TEX = 61904;
+constexpr uint32_t HIT_SPARK_TEX_NO = 0x1023;
+constexpr int HIT_SPARK_TEX_SIZE = 16;
+constexpr const char* HIT_SPARK_ANIM_NAME = "hitspark";
+// A mark throws its sparks for this long; each spark lives about this long,
+// at full strength for its first 0.2 s.
+constexpr float HIT_SPARK_EMIT = 0.05f;
+constexpr float HIT_SPARK_LIFE = 0.35f;
 // The magic's binary beside its header, and its sparks' 2D animation and
 // texture (the texture's number is its own).
 constexpr uint32_t RUNE_BINARY = 61900;
@@ -102,6 +113,25 @@ std::vector<CdDarEntry> NodeEffect(uint32_t header, uint32_t binary, const char*
     return {{header, 0, BuildEfctDataHeader(desc)}, {binary, 0, bin.Build()}};
 }
 
+// A hit mark's sparks: a burst of magenta stars flung every way from the
+// blow (a cone of 180 degrees) and added to what lies behind them, a colour
+// nothing else of the battle shows.
+Bytes HitSparkRecord() {
+    ParticleDesc d = ParticleSampleDesc(800.0f, 64);
+    d.ageMax = HIT_SPARK_LIFE;
+    d.ageMaxChange = 0.05f;
+    d.vel = {{0, 0.0f, 240.0f, 60.0f, 180.0f}};
+    d.size = {{0, 0.0f, 18.0f, 4.0f}};
+    SpriteRenderDesc r;
+    r.blendMode = 1;
+    r.colors = {{1, 0.0f, 128, 128, 128, 128}, {1, 0.2f, 128, 128, 128, 128}, {1, HIT_SPARK_LIFE, 112, 48, 128, 0}};
+    r.anims = {{0, 0.0f, 0, -1, 0.0f, 0.0f}};
+    r.scales = {{1, 0.0f, 1024}, {1, HIT_SPARK_LIFE, 512}};
+    r.animName = HIT_SPARK_ANIM_NAME;
+    return BuildParticleWorkRecord(BuildParticleData(d), BuildEmitterRecord(SquareEmitterDesc(4.0f, 4.0f)),
+                                   BuildSpriteRenderRecord(r));
+}
+
 }  // namespace
 
 std::vector<CdDarEntry> DemoBattleEffectEntries() {
@@ -113,9 +143,17 @@ std::vector<CdDarEntry> DemoBattleEffectEntries() {
     // The system glare, which a rune's cast eases the glare into.
     out.push_back({static_cast<uint32_t>(EFCT_SYSTEM_GLARE_HEADER_ENTRY), 0, BuildSystemGlareHeader()});
     out.push_back({static_cast<uint32_t>(EFCT_SYSTEM_GLARE_BINARY_ENTRY), 0, BuildSystemGlareBinary()});
+    // Each mark is the burst alone, which the battle places and starts at the
+    // blow; it ends when its last spark has died.
     for (uint32_t mark : HIT_MARKS)
-        for (CdDarEntry& e : NodeEffect(mark, mark + 1, "hitmark", Script({EfctInst(INST_START), Wait(0.3f), EfctInst(EFCT_INST_END)})))
+        for (CdDarEntry& e : DemoParticleEffectEntries(DemoParticleNode("hitmark", HitSparkRecord(), false, HIT_SPARK_EMIT),
+                                                       HIT_SPARK_ANIM_NAME, mark, mark + 1, HIT_SPARK_ANIM, HIT_SPARK_TEX))
             out.push_back(std::move(e));
+    for (CdDarEntry& e : DemoOnePartAnimation(HIT_SPARK_ANIM, HIT_SPARK_TEX, HIT_SPARK_TEX_NO, HIT_SPARK_TEX_SIZE,
+                                              HIT_SPARK_TEX_SIZE, [](int x, int y) {
+                                                  return DemoSparkTexel(x, y, HIT_SPARK_TEX_SIZE, 0xE020FFu);
+                                              }))
+        out.push_back(std::move(e));
     return out;
 }
 

@@ -16,6 +16,7 @@
 #include "src/game/g_camera.h"
 #include "src/sys/s_dar.h"
 #include "tools/lib/demo_embers.h"
+#include "tools/lib/demo_rune.h"
 #include "tools/lib/map_builder.h"
 #include "tests/src/game/efct/shapes/shapes_fixture.h"
 #include "tests/support/efct_inst.h"
@@ -44,11 +45,13 @@ protected:
 
     // The demo map's archive (entries from `base`) registered; null when it
     // could not be.
-    void* AddDemoMap(u32 base) {
+    void* AddDemoMap(u32 base) { return AddArchive(mk::DemoMap(base, true)); }
+    // An archive of `entries` registered; null when it could not be.
+    void* AddArchive(const std::vector<CdDarEntry>& entries) {
         DarInit();
         mk::Bytes dar;
         std::string error;
-        if (!CdDarBuild(mk::DemoMap(base, true), 0, dar, error)) return nullptr;
+        if (!CdDarBuild(entries, 0, dar, error)) return nullptr;
         void* file = zuMalloc(static_cast<int>(dar.size()));
         blocks_.push_back(file);
         std::memcpy(file, dar.data(), dar.size());
@@ -201,12 +204,6 @@ TEST_F(PartsTest, BindingToASpellCharacterChecksSideAndIndex) {
     }
 }
 
-}  // namespace
-}  // namespace shapes
-
-namespace shapes {
-namespace {
-
 TEST_F(PartsTest, NullSkipMarksAndIndicesFromOutside) {
     EfctHeader* h = Parts({}, mk::ParticleSampleDesc(),
                           Shape(22, std::vector<EfctNullEmitterKey>{{0, 0.0f, 0.0f, 0.0f, 65535, 0}}));
@@ -279,6 +276,36 @@ TEST_F(PartsTest, DemoRainLoadsAndFalls) {
     EXPECT_NE(line->efctCtrl2D.tex, nullptr) << "and its texture";
     EfctBasicDestroy(h, 1, 0);
     EfctLoadingDataHeaderDetachAllData(static_cast<int>(BASE + mk::DEMO_RAIN_HEADER));
+    DarDel(file);
+}
+
+// The demo battle's hit marks, each as the battle starts it at the blow: a
+// burst of sparks drawn with the marks' shared 2D animation, which stops
+// emitting at once and whose script ends once the last spark has died.
+TEST_F(PartsTest, DemoHitMarksBurstAndEnd) {
+    void* file = AddArchive(mk::DemoBattleEffectEntries());
+    ASSERT_NE(file, nullptr);
+    for (u32 mark : {43624u, 43627u, 51622u, 54123u}) {
+        SCOPED_TRACE(mark);
+        EfctHeader* h = StartDemoEffect(mark);
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(h->core.id, EFCT_PARTICLE_PARTS);
+        Frames(h, 6);
+        const EfctParticleWork* w = EfctParticlePartsWork(h);
+        EXPECT_GE(w->particleNum, 30) << "a burst";
+        EXPECT_TRUE(h->core.flg & EFCT_FLG_VISIBLE) << "shown, so that it is drawn";
+        ASSERT_NE(w->renderWork.renderFunc, nullptr);
+        const auto* sprite = static_cast<const EfctP2DAnimRenderWork*>(w->renderWork.renderWork);
+        EXPECT_EQ(sprite->efctCtrl2D.obj_num, 1) << "the 2D animation is found and bound";
+        EXPECT_NE(sprite->efctCtrl2D.tex, nullptr) << "and its texture";
+        Frames(h, 6);
+        EXPECT_TRUE(h->core.flg & EFCT_FLG_INST) << "the script waits for the sparks";
+        Frames(h, 18);
+        EXPECT_EQ(w->particleNum, 0);
+        EXPECT_FALSE(h->core.flg & EFCT_FLG_INST) << "the mark has ended by half a second";
+        EfctBasicDestroy(h, 1, 0);
+        EfctLoadingDataHeaderDetachAllData(static_cast<int>(mark));
+    }
     DarDel(file);
 }
 

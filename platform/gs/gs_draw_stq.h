@@ -91,7 +91,7 @@ template <int TK, class I, int L, int N = pixels_of<I>()>
 GS_LANE I read_tap(const FastTex& f, const Taps<N>& k, int i) {
     const uint16_t* table = f.l.table;
     auto texel = [&](int j) __attribute__((always_inline)) {
-        return j < L ? static_cast<int>(texel_at<TK>(f, k.base[N * i + j] + table[k.index[N * i + j]])) : 0;
+        return j < L ? static_cast<int>(texel_at(f, k.base[N * i + j] + table[k.index[N * i + j]])) : 0;
     };
     if constexpr (N == 4)
         return _mm_setr_epi32(texel(0), texel(1), texel(2), texel(3));
@@ -428,12 +428,12 @@ struct TexRun {
 template <int TK>
 [[gnu::always_inline]] inline void texel_run(const FastTex& f, uint32_t rbase, uint32_t trow, int iu0, int n,
                                              uint32_t* out) {
-    if constexpr (TK == TK4) return fetch_row4(f, rbase, trow, iu0, n, out);
+    if (f.linear) return void(std::memcpy(out, f.m + rbase + 4 * static_cast<uint32_t>(iu0), 4 * static_cast<size_t>(n)));
     const Level& l = f.l;
     const uint16_t* t = l.table + trow;
     for (int k = 0; k < n; k++) {
         const uint32_t iu = static_cast<uint32_t>(iu0 + k);
-        out[k] = texel_at<TK>(f, rbase + (iu >> l.ws) * l.page + t[iu & l.wm]);
+        out[k] = texel_at(f, rbase + (iu >> l.ws) * l.page + t[iu & l.wm]);
     }
 }
 
@@ -451,7 +451,7 @@ template <int TK, auto RUN = texel_run<TK>>
     const int hi = lo + n - 1;
     auto fill = [&](int from, int to, uint32_t iu) __attribute__((always_inline)) {
         if (from > to) return;
-        const uint32_t c = texel_at<TK>(f, rbase + (iu >> l.ws) * l.page + l.table[trow + (iu & l.wm)]);
+        const uint32_t c = texel_at(f, rbase + (iu >> l.ws) * l.page + l.table[trow + (iu & l.wm)]);
         for (int k = from; k <= to; k++) out[k - lo] = c;
     };
     if (f.uclamp) {
@@ -477,7 +477,7 @@ template <int TK, auto RUN = texel_run<TK>>
     const uint16_t* trw = l.table + trow;
     for (int k = 0; k < n; k++) {
         const uint32_t iu = fast_wrap(lo + k, false, a, b);
-        out[k] = texel_at<TK>(f, rbase + (iu >> l.ws) * l.page + trw[iu & l.wm]);
+        out[k] = texel_at(f, rbase + (iu >> l.ws) * l.page + trw[iu & l.wm]);
     }
 }
 

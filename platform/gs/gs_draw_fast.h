@@ -13,7 +13,7 @@ namespace gsdraw {
 namespace {
 
 // The common cases: a PSMCT32 frame without masks, tests other than depth,
-// fog or dithering; an 8-bit or 32-bit texture sampled at level 0. Everything
+// fog or dithering; 32-bit texels sampled at level 0. Everything
 // the loop reads is copied into locals first: stores into local memory may
 // alias any byte, which would make the compiler reload the state each pixel.
 

@@ -44,7 +44,7 @@ inline bool wrap_keeps(bool clamp, int a, int b, int lo, int hi) {
 //
 // The texel addressing of fast_sample in 32-bit lanes, for four or eight
 // pixels at once: the wrap, the page and the row table's index of each tap.
-// Only the table, memory and CLUT reads stay scalar (SSE2 has no gather). A
+// Only the table and texel reads stay scalar (SSE2 has no gather). A
 // tap at (iu, iv) is read at base + ((iv >> hs) across + (iu >> ws)) << ps
 // plus the table's entry ((iv & hm) << ws) | (iu & wm): the same sum as
 // Level::at modulo 2^32, since rowpages is across << ps and page is
@@ -84,9 +84,9 @@ GS_LANE void put_tap(const TexLanes& t, Taps<N>& k, int i, I page, I trow, I iu)
 
 // The texels of tap i as one register. Made from registers, not stored and
 // loaded back: a vector load of scalar stores still in flight waits for
-// them to retire. Only for states whose texture lies inside memory
-// (State::apart, which the textured steps need): no address wraps, so none
-// is masked. Only the first L pixels' texels are read (the others are 0).
+// them to retire. Only for states whose texture lies inside memory or is a
+// decoded copy (State::apart, which the textured steps need): no address
+// wraps, so none is masked. Only the first L pixels' texels are read (the others are 0).
 template <int TK, class I, int L, int N = pixels_of<I>()>
 GS_LANE I read_tap(const FastTex& f, const Taps<N>& k, int i) {
     const uint16_t* table = f.l.table;

@@ -248,20 +248,45 @@ void make_entry(TexEntry& e, const Texture& x, uint8_t wl, uint8_t hl) {
     e.data.assign(size_t{1} << (wl + hl), 0);
 }
 
-// Decodes tile i through the general path's texel read, so that the copy
-// holds exactly the texels it would read.
-void decode_tile(TexEntry& e, int i) {
-    Texture x{};
-    x.kind = e.kind;
-    x.ta0 = e.ta0, x.ta1 = e.ta1, x.aem = e.aem;
-    x.pal = e.pal;
+// The texel of kind K at address a, as the general path's texel() reads it.
+template <int K>
+[[gnu::always_inline]] inline uint32_t texel_of(const uint8_t* m, uint32_t a, const TexEntry& e) {
+    if constexpr (K == TK32) return rd32(m, a);
+    if constexpr (K == TK24) return expand24(rd32(m, a), e.ta0, e.aem);
+    if constexpr (K == TK16) return expand16(rd16(m, a), e.ta0, e.ta1, e.aem);
+    if constexpr (K == TK8) return e.pal[m[a]];
+    if constexpr (K == TK4) return e.pal[(m[a >> 1] >> ((a & 1) * 4)) & 15];
+    return e.pal[m[a + 3]];   // PSMT8H, PSMT4HL, PSMT4HH (see palette)
+}
+
+// Tile (pu, pv) lies in one page of the level: Level::at's sum with its
+// page part taken once, each texel one table look-up.
+template <int K>
+void decode_tile_of(TexEntry& e, int pu, int pv) {
     const Level& l = e.src;
-    const int pu = i % e.tu, pv = i / e.tu, w = 1 << e.wl, h = 1 << e.hl;
+    const uint8_t* m = mem();
+    const int w = 1 << e.wl, h = 1 << e.hl;
     const int u0 = pu << l.ws, u1 = std::min(w, (pu + 1) << l.ws);
     const int v0 = pv << l.hs, v1 = std::min(h, (pv + 1) << l.hs);
+    const uint32_t tb = l.base + static_cast<uint32_t>(pv) * l.rowpages + static_cast<uint32_t>(pu) * l.page;
     for (int v = v0; v < v1; v++) {
+        const uint16_t* t = l.table + ((static_cast<uint32_t>(v) & l.hm) << l.ws);
         uint32_t* out = e.data.data() + (static_cast<size_t>(v) << e.wl);
-        for (int u = u0; u < u1; u++) out[u] = texel(x, l, static_cast<uint32_t>(u), static_cast<uint32_t>(v));
+        for (int u = u0; u < u1; u++) out[u] = texel_of<K>(m, (tb + t[static_cast<uint32_t>(u) & l.wm]) & l.amask, e);
+    }
+}
+
+// Decodes tile i as the general path reads its texels, so that the copy
+// holds exactly the texels it would read.
+void decode_tile(TexEntry& e, int i) {
+    const int pu = i % e.tu, pv = i / e.tu;
+    switch (e.kind) {
+    case TK32: return decode_tile_of<TK32>(e, pu, pv);
+    case TK24: return decode_tile_of<TK24>(e, pu, pv);
+    case TK16: return decode_tile_of<TK16>(e, pu, pv);
+    case TK8: return decode_tile_of<TK8>(e, pu, pv);
+    case TK4: return decode_tile_of<TK4>(e, pu, pv);
+    default: return decode_tile_of<TK8H>(e, pu, pv);
     }
 }
 

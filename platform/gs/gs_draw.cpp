@@ -61,6 +61,7 @@ struct Queue {
     std::vector<Cmd> cmds;
     Pages tex;                 // pages of the last state's texture
     uint64_t gen;
+    const State* src;          // the state the last copy was made from
     bool have_state;
     Pages written, read;
     Pages written_top;         // written in the top byte of 32-bit words
@@ -74,6 +75,7 @@ struct Queue {
     // state inside it meets no page that has not been checked.
     bool last_valid;
     int lx0, lx1, ly0, ly1;
+    uint64_t epoch = 1;   // moves at every reset: decoded textures taken by queued states are pinned to it
 };
 
 Queue queue;
@@ -150,6 +152,7 @@ void stop_workers() {
 Pool::~Pool() { stop_workers(); }
 
 void queue_reset() {
+    queue.epoch++;
     queue.states.clear();
     queue.pals.clear();
     queue.pal_of.clear();
@@ -222,24 +225,29 @@ void push(uint16_t prim, int n, const GsVertex* v, int x0, int x1, int y0, int y
     if (queue.cmds.size() >= QUEUE_MAX) flush();
 }
 
-// Queues a primitive (see above), or draws it at once when there are no
-// workers or it must be drawn alone.
-void submit(const State& st, uint16_t prim, int n, const GsVertex* v) {
-    work.prims++;
-    if (pool.n == 1) return draw_now(st, prim, n, v);
-    if (n <= 0) return;
-    // Rows and columns it may touch, a pixel wider than any rule rounds.
+// Rows and columns a primitive may touch, a pixel wider than any rule
+// rounds; false when none.
+bool prim_box(const State& st, int n, const GsVertex* v, int& x0, int& x1, int& y0, int& y1) {
+    if (n <= 0) return false;
     int64_t xmin = INT64_MAX, xmax = INT64_MIN, ymin = INT64_MAX, ymax = INT64_MIN;
     for (int i = 0; i < n && i < 3; i++) {
         int64_t x = v[i].x - st.ofx, y = v[i].y - st.ofy;
         xmin = std::min(xmin, x), xmax = std::max(xmax, x), ymin = std::min(ymin, y), ymax = std::max(ymax, y);
     }
-    int x0 = static_cast<int>(std::max<int64_t>(st.sx0, (xmin >> 4) - 1));
-    int x1 = static_cast<int>(std::min<int64_t>(st.sx1 + 1, -((-xmax) >> 4) + 2));
-    int y0 = static_cast<int>(std::max<int64_t>(st.sy0, (ymin >> 4) - 1));
-    int y1 = static_cast<int>(std::min<int64_t>(st.sy1 + 1, -((-ymax) >> 4) + 2));
-    if (x0 >= x1 || y0 >= y1) return;
-    bool fresh = !queue.have_state || queue.gen != work.gen;
+    x0 = static_cast<int>(std::max<int64_t>(st.sx0, (xmin >> 4) - 1));
+    x1 = static_cast<int>(std::min<int64_t>(st.sx1 + 1, -((-xmax) >> 4) + 2));
+    y0 = static_cast<int>(std::max<int64_t>(st.sy0, (ymin >> 4) - 1));
+    y1 = static_cast<int>(std::min<int64_t>(st.sy1 + 1, -((-ymax) >> 4) + 2));
+    return x0 < x1 && y0 < y1;
+}
+
+// Queues a primitive (see above), or draws it at once when there are no
+// workers or it must be drawn alone.
+void submit_prim(const State& st, uint16_t prim, int n, const GsVertex* v) {
+    if (pool.n == 1) return draw_now(st, prim, n, v);
+    int x0, x1, y0, y1;
+    if (!prim_box(st, n, v, x0, x1, y0, y1)) return;
+    bool fresh = !queue.have_state || queue.gen != work.gen || queue.src != &st;
     if (!fresh && queue.last_valid && x0 >= queue.lx0 && x1 <= queue.lx1 && y0 >= queue.ly0 && y1 <= queue.ly1)
         return push(prim, n, v, x0, x1, y0, y1);
     Pages tex;
@@ -306,8 +314,9 @@ void submit(const State& st, uint16_t prim, int n, const GsVertex* v) {
     }
     if (wait) flush();
     if (alone) return draw_now(st, prim, n, v);
-    if (!queue.have_state || queue.gen != work.gen) {
+    if (fresh) {
         queue.states.push_back(st);
+        tex_pin(st, queue.epoch);
         int pal = -1;
         if (st.tme && st.tex.pal) {
             pal = static_cast<int>(queue.pals.size());
@@ -317,6 +326,7 @@ void submit(const State& st, uint16_t prim, int n, const GsVertex* v) {
         queue.pal_of.push_back(pal);
         queue.tex = tex;
         queue.gen = work.gen;
+        queue.src = &st;
         queue.have_state = true;
     }
     for (int i = 0; i < wl.n; i++) queue.owner[wl.page[i]] = wl.owner[i];
@@ -332,7 +342,93 @@ void submit(const State& st, uint16_t prim, int n, const GsVertex* v) {
     push(prim, n, v, x0, x1, y0, y1);
 }
 
+// A state's copy that the general loop draws, which reads its texture in
+// local memory.
+const State& general_of(const State& st) {
+    if (work.general_id != st.id) {
+        State& g = work.general_state;
+        g = st;
+        g.fill = span_general;
+        g.tri = g.tri_rest = tri_general;
+        g.holds = g.apart = g.sprite_steps = false;
+        g.sprite = nullptr;
+        g.tex_entry = -1;
+        work.general_id = st.id;
+    }
+    return work.general_state;
+}
+
+// The copy that reads an indexed texture in local memory (direct_fns), or
+// the general one.
+const State& direct_of(const State& st) {
+    if (work.direct_id != st.id) {
+        work.direct_state = st;
+        work.direct_id = direct_fns(work.direct_state) ? st.id : 0;
+    }
+    return work.direct_id ? work.direct_state : general_of(st);
+}
+
+// A primitive of a state whose decoded texture lies on pages it writes
+// (tex_feedback): it samples the copy when its texels lie apart from the
+// pages it writes; a sprite whose every pixel reads its own word, before
+// writing it, reads local memory (direct_of), queued as before; else the
+// general loop draws it from local memory. Its pages are marked written
+// after it.
+void submit_feedback(const State& st, uint16_t prim, int n, const GsVertex* v) {
+    int x0, x1, y0, y1;
+    if (!prim_box(st, n, v, x0, x1, y0, y1)) return;
+    PageList& wl = queue.list;
+    wl.n = 0;
+    Pages own;
+    own.clear();
+    if (buffer_pages(st.fb, x0, x1, y0, y1, wl) && (!st.zwrite || buffer_pages(st.zb, x0, x1, y0, y1, wl)))
+        for (int i = 0; i < wl.n; i++) own.set(wl.page[i]);
+    else
+        std::memset(own.w, 0xff, sizeof own.w);
+    const int type = prim & 7;
+    bool copy = false;
+    if (type == GS_PRIM_SPRITE && n >= 2 && sprite_in_place(st, v[0], v[1])) {
+        submit_prim(direct_of(st), prim, n, v);
+        return GsMemMarkPages(own.w, st.wlow, st.wtop);
+    } else {
+        Pages reads;
+        bool narrow = false;
+        if (type == GS_PRIM_SPRITE && n >= 2)
+            narrow = sprite_texture_pages(st, v[0], v[1], reads);
+        else if (type >= GS_PRIM_TRI && type <= GS_PRIM_TRIFAN && n >= 3)
+            narrow = triangle_texture_pages(st, v, reads);
+        const int k = st.tex.kind;
+        const bool top = k == TK8H || k == TK4HL || k == TK4HH;
+        copy = narrow && !((top ? st.wtop : true) && reads.meets(own));
+    }
+    if (copy) {
+        tex_ready(st);
+        submit_prim(st, prim, n, v);
+    } else {
+        submit_prim(general_of(st), prim, n, v);
+    }
+    GsMemMarkPages(own.w, st.wlow, st.wtop);
+}
+
+void submit(const State& st, uint16_t prim, int n, const GsVertex* v) {
+    work.prims++;
+    if (st.tex_entry >= 0) {
+        if (st.tex_feedback) return submit_feedback(st, prim, n, v);
+        tex_ready(st);
+    }
+    tex_mark_state(st);
+    submit_prim(st, prim, n, v);
+}
+
 }  // namespace
+
+uint64_t queue_epoch() { return queue.epoch; }
+
+void queue_before_decode(const Pages& pages, bool pinned) {
+    held_draw();
+    if (!queue.cmds.empty() && (pinned || pages.meets(queue.written))) flush();
+}
+
 }  // namespace gsdraw
 
 using namespace gsdraw;
@@ -411,7 +507,7 @@ void GsDrawReplay(const GsFrame& f) {
         // (a strip's triangles) goes straight to drawing: what state_for
         // and submit would do for it, without the two calls.
         if (!changed && pool.n == 1 && work.state_valid && work.state_ok && (p.prim & 0x7ffu) == work.key[0] &&
-            !(work.state.tme && work.state.tex.kind >= TK8)) {
+            !(work.state.tme && work.state.tex.kind >= TK8) && work.state.tex_entry < 0 && work.marked == work.state.id) {
             work.prims++;
             draw_now(work.state, p.prim, p.n, p.v);
         } else if (const State* st = state_for(regs, p.prim, changed)) {

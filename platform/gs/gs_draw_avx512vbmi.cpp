@@ -1,4 +1,4 @@
-// Triangle planes and 4-bit texture rows built for AVX-512 with VBMI
+// Triangle planes built for AVX-512 with VBMI
 // (compiled with its flags; called only where the host has it, see
 // Simd::planes).
 #include "platform/gs/gs_draw_internal.h"
@@ -87,18 +87,6 @@ void planes512(const State& st, const GsVertex& v0, const GsVertex& v1,
     _mm_store_si128(reinterpret_cast<__m128i*>(t.c32[0]), _mm256_castsi256_si128(_mm512_cvtepi64_epi32(base)));
     _mm_store_si128(reinterpret_cast<__m128i*>(t.c32[1]), _mm256_castsi256_si128(_mm512_cvtepi64_epi32(g[0])));
     _mm_store_si128(reinterpret_cast<__m128i*>(t.c32[2]), _mm256_castsi256_si128(_mm512_cvtepi64_epi32(g[1])));
-}
-
-// fetch_row4's 32 texels of a 4-bit column: the row's bytes picked by one
-// byte permute, their nibbles, then sixteen CLUT entries a dword permute.
-void expand4_avx512(const uint8_t* col, const uint8_t* offs, int sh, const uint32_t* pal, uint32_t* out) {
-    const __m512i idx = _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(offs)));
-    __m512i b = _mm512_permutexvar_epi8(idx, _mm512_loadu_si512(col));
-    if (sh) b = _mm512_srli_epi16(b, 4);
-    b = _mm512_and_si512(b, _mm512_set1_epi8(0x0f));
-    const __m512i p = _mm512_loadu_si512(pal);
-    _mm512_storeu_si512(out, _mm512_permutexvar_epi32(_mm512_cvtepu8_epi32(_mm512_castsi512_si128(b)), p));
-    _mm512_storeu_si512(out + 16, _mm512_permutexvar_epi32(_mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(b, 1)), p));
 }
 
 }  // namespace gsdraw

@@ -13,7 +13,7 @@ namespace gsdraw {
 namespace {
 
 // The common cases: a PSMCT32 frame without masks, tests other than depth,
-// fog or dithering; an 8-bit or 32-bit texture sampled at level 0. Everything
+// fog or dithering; 32-bit texels sampled at level 0. Everything
 // the loop reads is copied into locals first: stores into local memory may
 // alias any byte, which would make the compiler reload the state each pixel.
 
@@ -194,18 +194,19 @@ template <int G = 4, class P, class One, class Group>
 template <int TK>
 inline void fetch_row(const FastTex& f, uint32_t rbase, uint32_t trow, int iu0, int n, uint32_t* out) {
     const Level& l = f.l;
-    if constexpr (TK == TK4) return fetch_row4(f, rbase, trow, iu0, n, out);
+    if constexpr (TK == TK32)
+        if (f.linear)
+            return void(std::memcpy(out, f.m + rbase + 4 * static_cast<uint32_t>(iu0), 4 * static_cast<size_t>(n)));
     const Row r{l.table + trow, rbase, l.page, l.wm, l.amask, l.ws, l.quads, false};
     row_walk(
-        r, f.m, iu0, n, [&](int i, const uint8_t* p) { out[i] = texel_from<TK>(f, p); },
+        r, f.m, iu0, n, [&](int i, const uint8_t* p) { out[i] = texel_at<TK>(f, static_cast<uint32_t>(p - f.m)); },
         [&](int i, const uint8_t* pg, const uint16_t* t) {
             const uint8_t* p = pg + *t;
             if constexpr (TK == TK32) {
                 std::memcpy(out + i, p, 8);
                 std::memcpy(out + i + 2, p + 16, 8);
             } else {
-                out[i] = texel_from<TK>(f, p), out[i + 1] = texel_from<TK>(f, p + 4);
-                out[i + 2] = texel_from<TK>(f, p + 16), out[i + 3] = texel_from<TK>(f, p + 20);
+                out[i] = f.pal[p[0]], out[i + 1] = f.pal[p[4]], out[i + 2] = f.pal[p[16]], out[i + 3] = f.pal[p[20]];
             }
         });
 }
@@ -331,9 +332,8 @@ bool sprite_copy(const State& st, int px0, int px1, int py0, int py1, double* va
     const int u = static_cast<int>(to_fixed(val[AU] + dval[AU] * 0, 0x1p50) >> 16);
     if (BIL && ((u - 8) & 15) != 0) return false;
     const int iu0 = BIL ? (u - 8) >> 4 : u >> 4;
-    FastTex tex = st.ftex;
+    const FastTex tex = st.ftex;
     uint8_t* m = mem();
-    tex.m = m;
     if (!wrap_keeps(tex.uclamp, tex.ua, tex.ub, iu0, iu0 + n - 1)) return false;
     const CopyOut co = copy_out(st, o, a0);
     RowCache<TK> cache;
@@ -407,8 +407,7 @@ void span_sprite_row(const State& st, Span& sp, PixelOut& o, int r, int g, int b
     const int xa = sp.xa, xb = sp.xb;
     uint8_t* m = mem();
     const Row frow = st.fb.row(static_cast<uint32_t>(sp.y));
-    FastTex tex = st.ftex;
-    tex.m = m;
+    const FastTex tex = st.ftex;
     const bool tcc = st.tex.tcc;
     int64_t fu = sp.fv[FU];
     const int64_t du = sp.fd[FU];
@@ -422,7 +421,7 @@ void span_sprite_row(const State& st, Span& sp, PixelOut& o, int r, int g, int b
         return;
     // Other rows (scaled, filtered off texel centres, blended) in steps
     // where the state allows.
-    if constexpr (FK == SZ32 && (TK == TK4 || TK == TK8 || TK == TK32))
+    if constexpr (FK == SZ32 && TK != TK8)
         if (st.apart && span_steps<TK, true, BIL, -1, false>(st, sp)) return;
     auto run = [&](auto two_taps) {
         constexpr bool TWO = decltype(two_taps)::value;
@@ -507,7 +506,7 @@ bool sprite_blend_row(const State& st, const Span& sp, const PixelOut& o, const 
     if (!wrap_keeps(tex.uclamp, tex.ua, tex.ub, iu0, iu0 + n - 1)) return false;
     const Level& l = tex.l;
     const Row zrow = st.zb.row(static_cast<uint32_t>(sp.y));
-    uint32_t f0, f1, z0 = 0, z1 = 0, a0, a1, b0, b1;
+    uint32_t f0, f1, z0 = 0, z1 = 0, a0 = 0, a1 = 0, b0 = 0, b1 = 0;
     const Row ra{l.table + tr.t0, tr.r0, l.page, l.wm, l.amask, l.ws, l.quads, false};
     const Row rb{l.table + tr.t1, tr.r1, l.page, l.wm, l.amask, l.ws, l.quads, false};
     // A row whose every pixel reads a byte of its own word and no other (an
@@ -515,12 +514,15 @@ bool sprite_blend_row(const State& st, const Span& sp, const PixelOut& o, const 
     // writes it in any order: its texture row may be its frame row.
     const bool own = !BIL && iu0 == xa && ra.row == frow.row && ra.page == frow.page && ra.ws == frow.ws &&
                      ra.amask == frow.amask && tr.r0 - frow.base < 4;
-    if (!row_span(frow, xa, n, f0, f1) || !row_span(ra, iu0, n, a0, a1) || !row_span(rb, iu0, n, b0, b1) ||
-        (!own && (!apart(f0, f1, a0, a1) || !apart(f0, f1, b0, b1))))
+    // A decoded texture lies apart from local memory.
+    const bool lin = tex.linear;
+    if (!row_span(frow, xa, n, f0, f1) ||
+        (!lin && (!row_span(ra, iu0, n, a0, a1) || !row_span(rb, iu0, n, b0, b1) ||
+                  (!own && (!apart(f0, f1, a0, a1) || !apart(f0, f1, b0, b1))))))
         return false;
     if constexpr (ZK >= 0)
-        if (!row_span(zrow, xa, n, z0, z1) || !apart(z0, z1, f0, f1) || !apart(z0, z1, a0, a1) ||
-            !apart(z0, z1, b0, b1))
+        if (!row_span(zrow, xa, n, z0, z1) || !apart(z0, z1, f0, f1) ||
+            (!lin && (!apart(z0, z1, a0, a1) || !apart(z0, z1, b0, b1))))
             return false;
     uint8_t* m = mem();
     // The depth test and Z write of the whole row.
@@ -883,14 +885,11 @@ void span_fast(const State& st, Span& sp) {
     const int r0 = channel(sp.fv[FR]), g0 = channel(sp.fv[FG]), b0 = channel(sp.fv[FB]), a0 = channel(sp.fv[FA]);
     if (!IIP) c.tfx = flat_tfx(c.tfx, r0, g0, b0, a0);
     PixelOut o = pixel_out(st, sp.y, a0, !IIP && (TK < 0 || !c.tcc));
-    // 4-bit texels are addressed in nibbles, which sprite_blend_row's test
-    // of the rows' overlap does not take. The destination alpha test goes a
-    // pixel at a time.
-    if constexpr (TK >= 0 && TK != TK4 && FST && !IIP && !FGA && FK == SZ32) {
+    // The destination alpha test goes a pixel at a time.
+    if constexpr (TK >= 0 && FST && !IIP && !FGA && FK == SZ32) {
         // Sprite rows other than plain copies (those are span_sprite_row's).
         if (dv == 0 && !c.date && (ZK >= 0 || o.blend || c.tfx == TFX_MODULATE)) {
-            FastTex t = st.ftex;
-            t.m = m;
+            const FastTex& t = st.ftex;
             if (sprite_blend_row<TK, BIL, ZK>(st, sp, o, t, frow, tex_rows<BIL>(t, static_cast<int>(sp.fv[FV] >> 16)),
                                               r0, g0, b0, a0, c.tfx))
                 return;
@@ -905,12 +904,12 @@ void span_fast(const State& st, Span& sp) {
     }
     // UV textured spans, and untextured ones with a depth test, fog or an
     // alpha test, in steps where the state allows.
-    if constexpr (FK == SZ32 && (TK < 0 || TK == TK4 || TK == TK8 || TK == TK32) && (TK >= 0 ? FST : ZK >= 0 || FGA)) {
+    if constexpr (FK == SZ32 && TK != TK8 && (TK >= 0 ? FST : ZK >= 0 || FGA)) {
         if (st.apart && span_steps<TK, FST, BIL, ZK, IIP>(st, sp)) return;
     }
     held_draw();   // pixels of this state held in steps land first
     FastTex tex;
-    if constexpr (TK >= 0) tex = st.ftex, tex.m = m;
+    if constexpr (TK >= 0) tex = st.ftex;
     // A V that does not change along the span (sprites) reads the same
     // texture rows at every pixel.
     TexRows rows{};
@@ -928,8 +927,8 @@ void span_fast(const State& st, Span& sp) {
 // row pairs, whose triangles then skip this one's set-up of its frame.
 template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, int FGA, int FK>
 [[gnu::noinline]] void tri_fast(const State& st, const Tri& t) {
-    // The steps are built for 4-, 8- and 32-bit texels (gs_draw_stq.h).
-    if constexpr ((TK == TK4 || TK == TK8 || TK == TK32) && FK == SZ32) {
+    // The steps are built for 32-bit texels (gs_draw_stq.h).
+    if constexpr (TK == TK32 && FK == SZ32) {
         if (st.apart && (!IIP || colours_fit(t)))
             return void(t_pixels += steps_draw<TK, FST, BIL, ZK, IIP>(st, t, nullptr));
         stq_held_draw();   // this state's batch, before its pixels
@@ -940,7 +939,7 @@ template <int TK, bool FST, bool BIL, int ZK, bool ABE, bool IIP, int FGA, int F
     if (!IIP) c.tfx = flat_tfx(c.tfx, r0, g0, b0, a0);
     PixelOut o = pixel_out(st, t.ya, a0, !IIP && (TK < 0 || !c.tcc));
     FastTex tex;
-    if constexpr (TK >= 0) tex = st.ftex, tex.m = m;
+    if constexpr (TK >= 0) tex = st.ftex;
     const bool fixed_v = FST && TK >= 0 && t.gx[FV] == 0;
     Colours gc{};
     if constexpr (IIP) gc = colours_of(t.gx, colours_fit(t));

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include <immintrin.h>
 
@@ -72,12 +73,6 @@ struct Tables {
     uint16_t t32[64 * 32], t16[64 * 64], t16s[64 * 64], t8[128 * 64], t4[128 * 128];
     uint16_t z32[64 * 32], z16[64 * 64], z16s[64 * 64];
     Layout l[L_COUNT];
-    // PSMT4 rows by columns: every aligned group of 32 texels of page row y
-    // lies in one 64-byte column, texel i at byte col4[y][i] of it, in the
-    // nibble col4_high[y] (checked on t4 when built: cols4).
-    uint8_t col4[128][32];
-    bool col4_high[128];
-    bool cols4;
 };
 
 // The layouts' tables, made once from gs_mem's addressing.
@@ -112,6 +107,24 @@ struct Buffer {
 };
 
 Buffer buffer(int psm, uint32_t bp, uint32_t bw);
+
+// ---- Pages ----
+
+constexpr int PAGES = static_cast<int>(GS_MEM_SIZE / 8192);
+
+struct Pages {
+    uint64_t w[PAGES / 64];
+    void clear() { std::memset(w, 0, sizeof w); }
+    void set(uint32_t p) { w[(p >> 6) % (PAGES / 64)] |= uint64_t{1} << (p & 63); }
+    bool meets(const Pages& o) const {
+        uint64_t any = 0;
+        for (int i = 0; i < PAGES / 64; i++) any |= w[i] & o.w[i];
+        return any != 0;
+    }
+    void add(const Pages& o) {
+        for (int i = 0; i < PAGES / 64; i++) w[i] |= o.w[i];
+    }
+};
 
 // ---- Decoded state ----
 
@@ -155,24 +168,53 @@ struct Texture {
     const uint32_t* pal;
 };
 
-// A texture as the fast loops read it. The 8-bit index in the top byte of
-// a 32-bit texel (PSMT8H, PSMT4HL, PSMT4HH) reads as PSMT8 three bytes on,
-// through a CLUT expanded for all 256 byte values (see palette), so those
-// kinds share PSMT8's loops (fast_kind).
+// A texture as the fast loops read it (TK32): 32-bit texels, either
+// PSMCT32 or PSMZ32 in local memory, or any other format decoded once into
+// a linear copy (see TexEntry), whose level addresses row v at v * W * 4
+// through a table of u * 4 (one page a row), so that the same loops read
+// both. A sprite that reads each pixel's own word of its frame reads an
+// 8-bit index in local memory through the CLUT expanded to 32 bits (TK8;
+// see direct_of): the index in the top byte of a 32-bit word (PSMT8H,
+// PSMT4HL, PSMT4HH) three bytes on, the table expanded for every byte
+// value (see palette).
 struct FastTex {
     Level l;
-    const uint32_t* pal;
     const uint8_t* m;
+    const uint32_t* pal;   // TK8
+    bool linear;           // m is a decoded copy: a row of texels is contiguous
     bool uclamp, vclamp;   // else AND / OR
     int ua, ub, va, vb;    // clamp bounds, or AND mask and OR value
     float tws, ths;
-    uint32_t ta0, ta1;   // TEXA, for 16-bit and 24-bit texels
-    bool aem;
 };
 
 FastTex fast_tex(const Texture& x);
-// The texture kind whose fast loops read a kind, or -1 when none does.
-int fast_kind(int kind);
+
+// A texture decoded into 32-bit texels, W x H (powers of two covering
+// every texel its wrap modes reach), from the level, kind, TEXA and CLUT
+// in its key. It is kept by tiles, one per page of its level in local
+// memory, each with the version of local memory it was decoded at (see
+// GsMemVersions): a tile is decoded again before a primitive samples it
+// when one of its pages has been written since.
+struct TexEntry {
+    // Key
+    int kind;
+    Level src;
+    uint32_t ta0, ta1;
+    bool aem;
+    int npal;            // CLUT entries compared (0: not indexed)
+    uint32_t pal[256];
+    uint8_t wl, hl;      // log2 of W and H
+    // Tiles
+    int tu, tv;                      // tiles across and down
+    std::vector<uint64_t> stamp;     // per tile: version decoded at, 0 when never
+    std::vector<uint16_t> page;      // per tile: its one or two pages (0xffff: none)
+    Pages pages;                     // all of them
+    bool top;                        // texels lie in the top bytes only (PSMT8H, PSMT4HL, PSMT4HH)
+    uint64_t checked;                // the version every tile was last found current at
+    uint64_t pin;                    // the queue's epoch when a queued state last took it
+    uint64_t used;                   // for eviction, least recently bound first
+    std::vector<uint32_t> data;
+};
 
 struct Span;
 struct Grad;
@@ -283,11 +325,25 @@ struct State {
     // one's) go to tri as one rectangle (sprite_steps).
     bool sprite_steps;
     StqConst stq;   // made when apart
+    // Decoded textures: the entry sampled (-1: none, the fast loops read
+    // local memory or the state is drawn by the general loop), and whether
+    // the texture's pages meet those the state writes (see tex_feedback).
+    int tex_entry;
+    bool tex_feedback;
+    uint64_t tex_pal_serial;   // the palette's serial when bound
+    // The pages a primitive of the state may write (frame and Z buffer
+    // inside the scissor), and in which bytes of a 32-bit word (see
+    // GsMemMarkPages); all pages when the rows alias.
+    Pages wpages;
+    bool wlow, wtop;
+    uint64_t id;   // work.gen when decoded: the writes are marked once per state
 };
 
 // ---- Work ----
 
 constexpr int KEY_COUNT = 20;
+constexpr size_t QUEUE_MAX = 16384;   // primitives drawn at most per flush
+constexpr uint64_t ALONE_PIXELS = 4096;   // a queue this small is drawn on the calling thread
 
 struct GsDrawWork {
     bool disabled;
@@ -309,6 +365,15 @@ struct GsDrawWork {
     // Counts decodes and palette expansions: a queued primitive keeps a copy
     // of the state when this has moved since the last copy.
     uint64_t gen;
+    uint64_t pal_serial;   // moves when the palette is expanded anew
+    // Decoded textures, and the clock that orders their use.
+    std::vector<TexEntry> tex;
+    uint64_t tex_clock;
+    uint64_t marked;       // the id of the state whose writes were marked last
+    // A state's copies drawn by the general loop (general_of) and by the
+    // loops reading indices in local memory (direct_of), and their ids.
+    State general_state, direct_state;
+    uint64_t general_id, direct_id;
 };
 
 extern GsDrawWork work;
@@ -577,24 +642,6 @@ struct FastFns {
     TriFn tri;
 };
 
-constexpr int PAGES = static_cast<int>(GS_MEM_SIZE / 8192);
-constexpr size_t QUEUE_MAX = 16384;   // primitives drawn at most per flush
-constexpr uint64_t ALONE_PIXELS = 4096;   // a queue this small is drawn on the calling thread
-
-struct Pages {
-    uint64_t w[PAGES / 64];
-    void clear() { std::memset(w, 0, sizeof w); }
-    void set(uint32_t p) { w[(p >> 6) % (PAGES / 64)] |= uint64_t{1} << (p & 63); }
-    bool meets(const Pages& o) const {
-        uint64_t any = 0;
-        for (int i = 0; i < PAGES / 64; i++) any |= w[i] & o.w[i];
-        return any != 0;
-    }
-    void add(const Pages& o) {
-        for (int i = 0; i < PAGES / 64; i++) w[i] |= o.w[i];
-    }
-};
-
 // The pages a primitive writes in one buffer over columns x0..x1-1 and rows
 // y0..y1-1, each with its writer (the buffer and the page's place in it).
 // False when rows alias within the primitive (past the width, around memory).
@@ -609,6 +656,27 @@ struct PageList {
 // Texels (gs_draw_texel.cpp).
 const uint32_t* palette(int cpsm, uint32_t csa, const Texture& x);
 uint32_t texture(const State& st, float s, float t, float q, int u16, int v16);
+// Whether a texture is read through a decoded copy (all but 32-bit texels).
+bool tex_decoded(const Texture& x);
+// Binds a state to the entry of its texture and CLUT state, made or found
+// (st.tex_entry, st.ftex); false when no entry can hold it.
+bool tex_bind(State& st);
+// Before a primitive samples the state's entry: decodes again the tiles
+// written since they were decoded.
+void tex_ready(const State& st);
+// The fast loops that read a state's indexed texture in local memory, for
+// its sprites reading their own pixels, in a copy of the state: false when
+// none fits it (then the general loop draws them).
+bool direct_fns(State& d);
+// Marks the state's entry as taken by the queue of this epoch.
+void tex_pin(const State& st, uint64_t epoch);
+// Marks the pages a state writes, once per state (see State::id).
+void tex_mark_state(const State& st);
+// The queue (gs_draw.cpp): its epoch moves at every flush; before a tile
+// of a decoded texture is decoded again, whatever is held or queued that
+// writes its pages, or samples the entry (pinned), is drawn.
+uint64_t queue_epoch();
+void queue_before_decode(const Pages& pages, bool pinned);
 
 // The general per-pixel path (gs_draw_general.cpp).
 void span_general(const State& st, Span& sp);
@@ -669,8 +737,6 @@ void pair_list(RowPairs& rp);
 // AVX-512 (gs_draw_avx512.cpp, gs_draw_avx512vbmi.cpp): only where simd.avx512
 // (and simd.planes for planes512).
 void held_pairs_draw();
-// fetch_row4's 32 texels of one column (AVX-512 VBMI; simd.planes).
-void expand4_avx512(const uint8_t* col, const uint8_t* offs, int sh, const uint32_t* pal, uint32_t* out);
 // fill_rect's merge of whole blocks through a mask.
 void merge_avx512(uint8_t* p, size_t bytes, uint32_t v, uint32_t keep);
 template <bool FBA, bool MSK>
@@ -980,61 +1046,13 @@ inline void held_draw() {
     if (held.on || stq_held.n) held_draw_now();
 }
 
-// The texel at p, of a kind stored in whole bytes: a CLUT entry for
-// 8-bit textures, 16-bit and 24-bit ones through TEXA.
-template <int TK>
-[[gnu::always_inline]] inline uint32_t texel_from(const FastTex& f, const uint8_t* p) {
-    if constexpr (TK == TK8)
-        return f.pal[*p];
-    else if constexpr (TK == TK16)
-        return expand16(rd16(p, 0), f.ta0, f.ta1, f.aem);
-    else if constexpr (TK == TK24)
-        return expand24(rd32(p, 0), f.ta0, f.aem);
-    else
-        return rd32(p, 0);
-}
-
-// The texel at address a (in nibbles for 4-bit textures, else in bytes).
-template <int TK>
+// The texel at byte address a: 32 bits, or an 8-bit index through the CLUT.
+template <int TK = TK32>
 [[gnu::always_inline]] inline uint32_t texel_at(const FastTex& f, uint32_t a) {
-    if constexpr (TK == TK4)
-        return f.pal[(f.m[a >> 1] >> ((a & 1) << 2)) & 15];
+    if constexpr (TK == TK8)
+        return f.pal[f.m[a]];
     else
-        return texel_from<TK>(f, f.m + a);
-}
-
-// Texels iu0 .. iu0 + n - 1 (no wrap) of a 4-bit texture row (rbase and
-// trow as Level::at makes them) through the CLUT expanded to 32 bits: an
-// aligned group of 32 texels is one 64-byte column read through the row's
-// byte offsets (Tables::col4), with AVX-512 VBMI 32 texels in a few
-// permutes (expand4_avx512).
-inline void fetch_row4(const FastTex& f, uint32_t rbase, uint32_t trow, int iu0, int n, uint32_t* out) {
-    const Level& l = f.l;
-    const uint16_t* t = l.table + trow;
-    const Tables& tb = tables();
-    if (!tb.cols4) {
-        for (int i = 0; i < n; i++) {
-            const uint32_t x = static_cast<uint32_t>(iu0 + i);
-            out[i] = texel_at<TK4>(f, (rbase + (x >> l.ws) * l.page + t[x & l.wm]) & l.amask);
-        }
-        return;
-    }
-    const uint32_t y = trow >> l.ws;
-    const uint8_t* offs = tb.col4[y];
-    const int sh = tb.col4_high[y] ? 4 : 0;
-    const bool wide = simd.planes && simd.wide && simd.widest;
-    const uint32_t* pal = f.pal;
-    for (int i = 0; i < n;) {
-        const uint32_t x = static_cast<uint32_t>(iu0 + i), g = x & ~31u;
-        const int k = static_cast<int>(x & 31), cnt = std::min(32 - k, n - i);
-        const uint8_t* col = f.m + ((((rbase + (g >> l.ws) * l.page + t[g & l.wm]) & l.amask) >> 1) & ~63u);
-        if (cnt == 32 && wide) {
-            expand4_avx512(col, offs, sh, pal, out + i);
-        } else {
-            for (int j = 0; j < cnt; j++) out[i + j] = pal[(col[offs[k + j]] >> sh) & 15];
-        }
-        i += cnt;
-    }
+        return rd32(f.m, a);
 }
 
 }  // namespace

@@ -42,23 +42,6 @@ bool pairs_of(const uint16_t* t, uint32_t w, uint32_t h) {
     return true;
 }
 
-// PSMT4 rows by columns (Tables::col4): the offsets of page row y's first
-// group of 32 texels in its column, and whether every other group of the
-// row repeats them.
-bool cols4_of(Tables& s) {
-    for (uint32_t y = 0; y < 128; y++) {
-        const uint16_t* r = s.t4 + y * 128;
-        s.col4_high[y] = r[0] & 1;
-        for (uint32_t i = 0; i < 32; i++) s.col4[y][i] = static_cast<uint8_t>((r[i] >> 1) & 63);
-        for (uint32_t g = 0; g < 128; g += 32)
-            for (uint32_t i = 0; i < 32; i++) {
-                const uint32_t a = r[g + i];
-                if ((a & 1) != (r[0] & 1u) || (a >> 7) != (r[g] >> 7u) || ((a >> 1) & 63) != s.col4[y][i]) return false;
-            }
-    }
-    return true;
-}
-
 int layout_of(int psm) {
     switch (psm) {
     case GS_PSMCT32:
@@ -96,7 +79,6 @@ const Tables& tables() {
         s.l[L16S] = {s.t16s, WS16, HS16, false, false, quads_of(s.t16s, 64, 64), halves_of(s.t16s, 64, 64), false};
         s.l[L8] = {s.t8, 7, 6, true, false, quads_of(s.t8, 128, 64), false, false};
         s.l[L4] = {s.t4, 7, 7, true, true, false, false, false};
-        s.cols4 = cols4_of(s);
         s.l[LZ32] = {s.z32, WS32, HS32, false, false, quads_of(s.z32, 64, 32), false, pairs_of(s.z32, 64, 32)};
         s.l[LZ16] = {s.z16, WS16, HS16, false, false, quads_of(s.z16, 64, 64), halves_of(s.z16, 64, 64), false};
         s.l[LZ16S] = {s.z16s, WS16, HS16, false, false, quads_of(s.z16s, 64, 64), halves_of(s.z16s, 64, 64), false};

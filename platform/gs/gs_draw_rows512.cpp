@@ -104,15 +104,14 @@ inline AlphaRange alpha_range(const FastConst& c) {
     return zadd > 0 ? 0xffff : 0;
 }
 
-// Texels iu0 to iu0 + n - 1 of a texture row, no wrap (texel_run): 4-bit
-// ones as fetch_row4 reads them; else sixteen a step, each run of one page
-// of the row's table loaded at once and the texels gathered (an 8-bit
-// texel from its aligned dword, which lies in memory as the byte does).
+// Texels iu0 to iu0 + n - 1 of a texture row, no wrap (texel_run): a
+// decoded row as it lies; else sixteen a step, each run of one page of the
+// row's table loaded at once and the texels gathered.
 template <int TK>
 [[gnu::always_inline]] inline void texel_run512(const FastTex& f, uint32_t rbase, uint32_t trow, int iu0, int n,
                                                 uint32_t* out) {
-    if constexpr (TK == TK4) {
-        return fetch_row4(f, rbase, trow, iu0, n, out);
+    if (f.linear) {
+        std::memcpy(out, f.m + rbase + 4 * static_cast<uint32_t>(iu0), 4 * static_cast<size_t>(n));
     } else {
         const Level& l = f.l;
         const uint16_t* const t = l.table + trow;
@@ -125,18 +124,7 @@ template <int TK>
                 const __mmask16 on = static_cast<__mmask16>(cnt - j >= 16 ? 0xffff : (1u << (cnt - j)) - 1);
                 const __m256i e = _mm256_maskz_loadu_epi16(on, t + col + j);
                 const __m512i a = _mm512_add_epi32(page, _mm512_cvtepu16_epi32(e));
-                __m512i v;
-                if constexpr (TK == TK32) {
-                    v = _mm512_mask_i32gather_epi32(zero, on, a, f.m, 1);
-                } else {
-                    static_assert(TK == TK8);
-                    const __m512i dw = _mm512_andnot_si512(_mm512_set1_epi32(3), a);
-                    const __m512i w = _mm512_mask_i32gather_epi32(zero, on, dw, f.m, 1);
-                    const __m512i i = _mm512_and_si512(
-                        _mm512_srlv_epi32(w, _mm512_slli_epi32(_mm512_and_si512(a, _mm512_set1_epi32(3)), 3)),
-                        _mm512_set1_epi32(255));
-                    v = _mm512_mask_i32gather_epi32(zero, on, i, f.pal, 4);
-                }
+                const __m512i v = _mm512_mask_i32gather_epi32(zero, on, a, f.m, 1);
                 _mm512_mask_storeu_epi32(out + k + j, on, v);
             }
             k += cnt;
@@ -482,12 +470,6 @@ uint64_t tri_rows512(const State& st, const Tri& t, const StqConst& sc, __m128i 
 #define GS_ROWS512(TK, ZK)                                                                                         \
     template uint64_t tri_rows512<TK, ZK, false>(const State&, const Tri&, const StqConst&, __m128i, const Span*); \
     template uint64_t tri_rows512<TK, ZK, true>(const State&, const Tri&, const StqConst&, __m128i, const Span*);
-GS_ROWS512(TK4, -1)
-GS_ROWS512(TK4, SZ32)
-GS_ROWS512(TK4, SZ24)
-GS_ROWS512(TK8, -1)
-GS_ROWS512(TK8, SZ32)
-GS_ROWS512(TK8, SZ24)
 GS_ROWS512(TK32, -1)
 GS_ROWS512(TK32, SZ32)
 GS_ROWS512(TK32, SZ24)

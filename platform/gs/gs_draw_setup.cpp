@@ -33,6 +33,8 @@ bool pairs_fit(const State& st, const Tri& t) {
 
 namespace {
 
+PageList write_list;
+
 template <int TK, int FK, bool FST, bool BIL>
 const FastFns& pick_z(int zk, bool abe, bool iip, int fga) {
     if (zk < 0) return fast_fns<TK, FK, FST, BIL, -1>(abe, iip, fga);
@@ -47,28 +49,46 @@ const FastFns& pick_tex(bool fst, bool bil, int zk, bool abe, bool iip, int fga)
     return bil ? pick_z<TK, FK, false, true>(zk, abe, iip, fga) : pick_z<TK, FK, false, false>(zk, abe, iip, fga);
 }
 
+// Every texture the fast loops sample is 32-bit (see FastTex).
 template <int FK>
 const FastFns& pick_frame(const State& st, int zk, int fga, bool bil) {
     if (!st.tme) return pick_z<-1, FK, true, false>(zk, st.abe, st.iip, fga);
-    const bool fst = st.fst;
-    switch (fast_kind(st.tex.kind)) {
-    case TK8: return pick_tex<TK8, FK>(fst, bil, zk, st.abe, st.iip, fga);
-    case TK4: return pick_tex<TK4, FK>(fst, bil, zk, st.abe, st.iip, fga);
-    case TK16: return pick_tex<TK16, FK>(fst, bil, zk, st.abe, st.iip, fga);
-    case TK24: return pick_tex<TK24, FK>(fst, bil, zk, st.abe, st.iip, fga);
-    default: return pick_tex<TK32, FK>(fst, bil, zk, st.abe, st.iip, fga);
-    }
+    return pick_tex<TK32, FK>(st.fst, bil, zk, st.abe, st.iip, fga);
 }
 
-SpriteFn pick_sprite(const State& st) {
-    const bool fk16 = st.fst_kind == SZ16, bil = st.tex.mag_bilinear;
-    switch (fast_kind(st.tex.kind)) {
-    case TK8: return sprite_fn<TK8>(bil, fk16);
-    case TK4: return sprite_fn<TK4>(bil, fk16);
-    case TK16: return sprite_fn<TK16>(bil, fk16);
-    case TK24: return sprite_fn<TK24>(bil, fk16);
-    default: return sprite_fn<TK32>(bil, fk16);
+SpriteFn pick_sprite(const State& st) { return sprite_fn<TK32>(st.tex.mag_bilinear, st.fst_kind == SZ16); }
+
+// The pages a state's primitives may write: its frame and written Z buffer
+// over the scissor, and which bytes of a 32-bit word (a 24-bit frame, or
+// one whose FBMSK holds the top byte, keeps it; so does a Z24 buffer).
+void write_pages(State& st) {
+    Pages& w = st.wpages;
+    w.clear();
+    const bool fr16 = st.fst_kind == SZ16;
+    st.wlow = fr16 || (st.fbmsk & 0xffffffu) != 0xffffffu;
+    st.wtop = fr16 || (st.fst_kind != SZ24 && (st.fbmsk >> 24) != 0xff);
+    if (st.zwrite) st.wlow = true, st.wtop = st.wtop || st.zs_kind != SZ24;
+    PageList& l = write_list;
+    l.n = 0;
+    bool ok = st.sx0 <= st.sx1 && st.sy0 <= st.sy1;
+    if (ok) ok = buffer_pages(st.fb, st.sx0, st.sx1 + 1, st.sy0, st.sy1 + 1, l);
+    if (ok && st.zwrite) ok = buffer_pages(st.zb, st.sx0, st.sx1 + 1, st.sy0, st.sy1 + 1, l);
+    if (!ok) {
+        // Rows that alias or wrap: any page.
+        std::memset(w.w, 0xff, sizeof w.w);
+        return;
     }
+    for (int i = 0; i < l.n; i++) w.set(l.page[i]);
+}
+
+// Whether a decoded texture's pages meet those its own state writes, in
+// the bytes it reads.
+bool feedback(const State& st) {
+    Pages tp;
+    texture_pages(st, tp);
+    const int k = st.tex.kind;
+    const bool top = k == TK8H || k == TK4HL || k == TK4HH;
+    return (top ? st.wtop : st.wlow || st.wtop) && tp.meets(st.wpages);
 }
 
 // Whether a state's frame, Z buffer (when tested) and level-0 texture (when
@@ -88,7 +108,7 @@ bool buffers_apart(const State& st, int zk) {
     uint64_t f0, f1, z0 = 0, z1 = 0;
     if (!rows(st.fb, f0, f1)) return false;
     if (zk >= 0 && (!rows(st.zb, z0, z1) || meet(f0, f1, z0, z1))) return false;
-    if (!st.tme) return true;
+    if (!st.tme || st.ftex.linear) return true;   // a decoded texture is no part of local memory
     const FastTex& x = st.ftex;
     const Level& l = x.l;
     // 4-bit textures are addressed in nibbles: their extent is compared in
@@ -126,6 +146,7 @@ SpanFn pick(State& st) {
     st.fast_ate = st.ate && st.atst != ATST_ALWAYS && !(st.atst == ATST_GEQUAL && st.aref == 0);
     st.fast_zwrite = st.zwrite;
     if (st.fast_ate && st.atst == ATST_NEVER && st.afail == AFAIL_FB_ONLY) st.fast_ate = false, st.fast_zwrite = false;
+    write_pages(st);
     if (work.general_only) return span_general;
     // A 24-bit frame is a 32-bit one whose top byte is never written and
     // whose alpha reads 0x80: the 32-bit loops draw it through FBMSK's top
@@ -141,7 +162,11 @@ SpanFn pick(State& st) {
     const int fga = fast_fga(st), zk = fast_zk(st);
     if (st.tme) {
         const Texture& x = st.tex;
-        if (x.need_lod || x.tfx > TFX_DECAL || fast_kind(x.kind) < 0) return span_general;
+        if (x.need_lod || x.tfx > TFX_DECAL) return span_general;
+        if (tex_decoded(x)) {
+            st.tex_feedback = feedback(st);
+            if (!tex_bind(st)) return span_general;
+        }
     }
     if (st.tme && st.fst && zk < 0 && !fga) st.sprite = pick_sprite(st);
     st.apart = buffers_apart(st, zk);
@@ -152,10 +177,7 @@ SpanFn pick(State& st) {
     if (st.date || (st.fast_ate && st.fast_afail == AFAIL_RGB_ONLY)) st.sprite = nullptr, st.apart = false;
     // Where a UV sprite's rows go to the steps (span_fast), its rectangle
     // can, as one (tri_fast takes the same steps for these states).
-    if (st.tme && st.fst && st.apart && st.fst_kind != SZ16) {
-        const int tk = fast_kind(st.tex.kind);
-        st.sprite_steps = tk == TK4 || tk == TK8 || tk == TK32;
-    }
+    if (st.tme && st.fst && st.apart && st.fst_kind != SZ16) st.sprite_steps = true;
     const FastFns& f = fast_of(st, zk, fga, st.tme && st.tex.mag_bilinear);
     st.tri = f.tri;
     // Untextured Gouraud triangles into a 32-bit frame with no depth test,
@@ -810,6 +832,8 @@ template <size_t... I>
     State& st = work.state;
     st = State{};
     work.gen++;
+    st.id = work.gen;
+    st.tex_entry = -1;
     work.state_ok = decode(regs, prim, st);
     work.key[0] = prim & 0x7ffu;
     for (int i = 1; i < KEY_REGS; i++) work.key[i] = regs[KEY_AT[c2][static_cast<size_t>(i)]];
@@ -836,7 +860,8 @@ const State* state_for(const uint64_t* regs, uint16_t prim, bool may_differ) {
         // The CLUT buffer may have been loaded since.
         st.tex.pal = palette(static_cast<int>((regs[key_reg(7, c2)] >> 51) & 0xf),
                              static_cast<uint32_t>((regs[key_reg(7, c2)] >> 56) & 0x1f), st.tex);
-        st.ftex.pal = st.tex.pal;
+        // Expanded anew: the decoded copy of this CLUT state, found or made.
+        if (st.tex_entry >= 0 && st.tex_pal_serial != work.pal_serial && !tex_bind(st)) return nullptr;
     }
     return &st;
 }
@@ -869,6 +894,22 @@ void draw_prim(const State& st, uint16_t prim, int n, const GsVertex* v) {
     default:
         break;
     }
+}
+
+bool direct_fns(State& d) {
+    const Texture& x = d.tex;
+    const int k = x.kind;
+    if (!(k == TK8 || k == TK8H || k == TK4HL || k == TK4HH) || !d.fst || x.mag_bilinear || d.fst_kind == SZ16 ||
+        fast_zk(d) >= 0)
+        return false;
+    d.ftex = fast_tex(x);
+    const FastFns& f = fast_fns<TK8, SZ32, true, false, -1>(d.abe, d.iip, fast_fga(d));
+    d.fill = f.span;
+    d.tri = d.tri_rest = f.tri;
+    if (d.sprite) d.sprite = sprite_fn<TK8>(false, false);
+    d.holds = d.apart = d.sprite_steps = false;
+    d.tex_entry = -1;
+    return true;
 }
 
 }  // namespace gsdraw

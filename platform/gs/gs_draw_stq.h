@@ -44,7 +44,7 @@ inline bool wrap_keeps(bool clamp, int a, int b, int lo, int hi) {
 //
 // The texel addressing of fast_sample in 32-bit lanes, for four or eight
 // pixels at once: the wrap, the page and the row table's index of each tap.
-// Only the table, memory and CLUT reads stay scalar (SSE2 has no gather). A
+// Only the table and texel reads stay scalar (SSE2 has no gather). A
 // tap at (iu, iv) is read at base + ((iv >> hs) across + (iu >> ws)) << ps
 // plus the table's entry ((iv & hm) << ws) | (iu & wm): the same sum as
 // Level::at modulo 2^32, since rowpages is across << ps and page is
@@ -84,14 +84,14 @@ GS_LANE void put_tap(const TexLanes& t, Taps<N>& k, int i, I page, I trow, I iu)
 
 // The texels of tap i as one register. Made from registers, not stored and
 // loaded back: a vector load of scalar stores still in flight waits for
-// them to retire. Only for states whose texture lies inside memory
-// (State::apart, which the textured steps need): no address wraps, so none
-// is masked. Only the first L pixels' texels are read (the others are 0).
+// them to retire. Only for states whose texture lies inside memory or is a
+// decoded copy (State::apart, which the textured steps need): no address
+// wraps, so none is masked. Only the first L pixels' texels are read (the others are 0).
 template <int TK, class I, int L, int N = pixels_of<I>()>
 GS_LANE I read_tap(const FastTex& f, const Taps<N>& k, int i) {
     const uint16_t* table = f.l.table;
     auto texel = [&](int j) __attribute__((always_inline)) {
-        return j < L ? static_cast<int>(texel_at<TK>(f, k.base[N * i + j] + table[k.index[N * i + j]])) : 0;
+        return j < L ? static_cast<int>(texel_at(f, k.base[N * i + j] + table[k.index[N * i + j]])) : 0;
     };
     if constexpr (N == 4)
         return _mm_setr_epi32(texel(0), texel(1), texel(2), texel(3));
@@ -428,12 +428,12 @@ struct TexRun {
 template <int TK>
 [[gnu::always_inline]] inline void texel_run(const FastTex& f, uint32_t rbase, uint32_t trow, int iu0, int n,
                                              uint32_t* out) {
-    if constexpr (TK == TK4) return fetch_row4(f, rbase, trow, iu0, n, out);
+    if (f.linear) return void(std::memcpy(out, f.m + rbase + 4 * static_cast<uint32_t>(iu0), 4 * static_cast<size_t>(n)));
     const Level& l = f.l;
     const uint16_t* t = l.table + trow;
     for (int k = 0; k < n; k++) {
         const uint32_t iu = static_cast<uint32_t>(iu0 + k);
-        out[k] = texel_at<TK>(f, rbase + (iu >> l.ws) * l.page + t[iu & l.wm]);
+        out[k] = texel_at(f, rbase + (iu >> l.ws) * l.page + t[iu & l.wm]);
     }
 }
 
@@ -451,7 +451,7 @@ template <int TK, auto RUN = texel_run<TK>>
     const int hi = lo + n - 1;
     auto fill = [&](int from, int to, uint32_t iu) __attribute__((always_inline)) {
         if (from > to) return;
-        const uint32_t c = texel_at<TK>(f, rbase + (iu >> l.ws) * l.page + l.table[trow + (iu & l.wm)]);
+        const uint32_t c = texel_at(f, rbase + (iu >> l.ws) * l.page + l.table[trow + (iu & l.wm)]);
         for (int k = from; k <= to; k++) out[k - lo] = c;
     };
     if (f.uclamp) {
@@ -477,7 +477,7 @@ template <int TK, auto RUN = texel_run<TK>>
     const uint16_t* trw = l.table + trow;
     for (int k = 0; k < n; k++) {
         const uint32_t iu = fast_wrap(lo + k, false, a, b);
-        out[k] = texel_at<TK>(f, rbase + (iu >> l.ws) * l.page + trw[iu & l.wm]);
+        out[k] = texel_at(f, rbase + (iu >> l.ws) * l.page + trw[iu & l.wm]);
     }
 }
 

@@ -167,9 +167,35 @@ struct GsMemWork {
     uint32_t texflushes;
     size_t dropped;
     Transfer xfer;
+    GsMemPageVersions pages;
 };
 
 GsMemWork work;
+
+void mark_page(uint32_t p, bool low, bool top) {
+    p %= GS_MEM_PAGES;
+    if (low) work.pages.low[p] = work.pages.version;
+    if (top) work.pages.top[p] = work.pages.version;
+}
+
+// The pages a write of a w x h rectangle through format f touches, by the
+// same arithmetic as address(); one that wraps at 2048 marks every page.
+void mark_rect(const Format& f, uint32_t bp, uint32_t bw, uint32_t x, uint32_t y, uint32_t w, uint32_t h) {
+    if (!w || !h) return;
+    const bool low = f.kind != K8H && f.kind != K4HL && f.kind != K4HH, top = f.kind != K24;
+    const uint32_t across = f.wide ? bw >> 1 : bw;
+    const uint32_t c0 = x >> f.wshift, c1 = (x + w - 1) >> f.wshift, r0 = y >> f.hshift, r1 = (y + h - 1) >> f.hshift;
+    if (x + w > 2048 || y + h > 2048 || (c1 - c0 + 1) * (r1 - r0 + 1) > GS_MEM_PAGES) return GsMemMarkAll();
+    work.pages.version++;
+    // A base between pages puts each page of the buffer over two.
+    const uint32_t first = bp >> 5, spill = (bp & 31) != 0;
+    for (uint32_t r = r0; r <= r1; r++)
+        for (uint32_t c = c0; c <= c1; c++) {
+            const uint32_t p = first + r * across + c;
+            mark_page(p, low, top);
+            if (spill) mark_page(p + 1, low, top);
+        }
+}
 
 // ---- Pixels ----
 
@@ -617,6 +643,7 @@ void clut_load(int psm, uint32_t cbp, int cpsm, uint32_t csm, uint32_t csa, uint
 
 void GsMemInit() {
     GsDrawFlush();
+    GsMemMarkAll();
     std::memset(work.mem, 0, sizeof work.mem);
     std::memset(work.clut, 0, sizeof work.clut);
     work.cbp0 = work.cbp1 = 0;
@@ -631,7 +658,21 @@ void GsMemQuit() { xfer_close(); }
 
 uint8_t* GsMem() {
     GsDrawFlush();
+    GsMemMarkAll();
     return work.mem;
+}
+
+const GsMemPageVersions& GsMemVersions() { return work.pages; }
+
+void GsMemMarkPages(const uint64_t* bits, bool low, bool top) {
+    work.pages.version++;
+    for (uint32_t i = 0; i < GS_MEM_PAGES / 64; i++)
+        for (uint64_t b = bits[i]; b; b &= b - 1) mark_page(i * 64 + static_cast<uint32_t>(__builtin_ctzll(b)), low, top);
+}
+
+void GsMemMarkAll() {
+    work.pages.version++;
+    for (uint32_t p = 0; p < GS_MEM_PAGES; p++) work.pages.low[p] = work.pages.top[p] = work.pages.version;
 }
 
 uint8_t* GsMemRaw() { return work.mem; }
@@ -659,6 +700,7 @@ void GsMemWritePixel(int psm, uint32_t bp, uint32_t bw, uint32_t x, uint32_t y, 
     GsDrawFlush();
     const Format* f = format(psm);
     if (!f) return;
+    mark_rect(*f, bp, bw, x, y, 1, 1);
     uint8_t s[4];
     std::memcpy(s, &value, 4);
     generic_writers[f->kind](*f, bp, bw, x, y, 1, 1, s);
@@ -672,6 +714,7 @@ void GsMemWriteRect(int psm, uint32_t bp, uint32_t bw, uint32_t x, uint32_t y, u
     const uint8_t* in = static_cast<const uint8_t*>(src);
     x &= 2047;
     y &= 2047;
+    mark_rect(*f, bp, bw, x, y, w, h);
     RectWrite generic = generic_writers[f->kind];
 #if defined(__SSE2__)
     if (BlockRowFn fn = block_writer(psm)) {

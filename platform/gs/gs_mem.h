@@ -99,6 +99,24 @@ void GsClutTex0(uint64_t tex0, uint64_t texclut);
 // CLUT loads done since init.
 uint32_t GsClutLoadCount();
 
+// Writes by 8 KiB page, for what keeps a copy of local memory's contents
+// (the rasteriser's decoded textures). Every write moves the version, and
+// the pages it touches take it: in `low` those whose bytes below the top
+// byte of a 32-bit word may have changed, in `top` those whose top bytes
+// may have (a write through PSMCT24 keeps the top bytes, one through
+// PSMT8H, PSMT4HL or PSMT4HH changes only them). A copy made at version v
+// is current while none of its pages holds a later one. A caller that
+// writes through GsMem() may have written anything: every page is marked.
+constexpr uint32_t GS_MEM_PAGES = GS_MEM_SIZE / 8192;
+struct GsMemPageVersions {
+    uint64_t version;
+    uint64_t low[GS_MEM_PAGES], top[GS_MEM_PAGES];
+};
+const GsMemPageVersions& GsMemVersions();
+// Marks the pages whose bits are set (GS_MEM_PAGES bits, 64 a word).
+void GsMemMarkPages(const uint64_t* bits, bool low, bool top);
+void GsMemMarkAll();
+
 // Texture colour of a 16-bit or 24-bit texel (or 16-bit CLUT entry) as RGBA
 // bytes (R in bits 0-7), with the alpha TEXA gives it.
 uint32_t GsTexaExpand16(uint16_t texel, uint64_t texa);

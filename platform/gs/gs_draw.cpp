@@ -410,13 +410,32 @@ void submit_feedback(const State& st, uint16_t prim, int n, const GsVertex* v) {
     GsMemMarkPages(own.w, st.wlow, st.wtop);
 }
 
+// The pages a state draws over, for the decoded textures: kept as the
+// rectangle its primitives reach, and marked before a decoded texture is
+// next checked (pend_flush), so that a texture is decoded again only where
+// it was drawn over. A state whose buffers meet no decoded texture keeps
+// nothing.
+void note_writes(const State& st, int n, const GsVertex* v) {
+    auto& p = work.pend;
+    if (work.marked != st.id) {
+        pend_flush();
+        work.marked = st.id;
+        p.on = st.wpages.meets(work.tex_pages);
+        p.fb = st.fb, p.zb = st.zb, p.zw = st.zwrite, p.low = st.wlow, p.top = st.wtop;
+        p.x0 = p.y0 = INT_MAX, p.x1 = p.y1 = INT_MIN;
+    }
+    int x0, x1, y0, y1;
+    if (!p.on || !prim_box(st, n, v, x0, x1, y0, y1)) return;
+    p.x0 = std::min(p.x0, x0), p.x1 = std::max(p.x1, x1), p.y0 = std::min(p.y0, y0), p.y1 = std::max(p.y1, y1);
+}
+
 void submit(const State& st, uint16_t prim, int n, const GsVertex* v) {
     work.prims++;
     if (st.tex_entry >= 0) {
         if (st.tex_feedback) return submit_feedback(st, prim, n, v);
         tex_ready(st);
     }
-    tex_mark_state(st);
+    note_writes(st, n, v);
     submit_prim(st, prim, n, v);
 }
 
@@ -507,7 +526,7 @@ void GsDrawReplay(const GsFrame& f) {
         // (a strip's triangles) goes straight to drawing: what state_for
         // and submit would do for it, without the two calls.
         if (!changed && pool.n == 1 && work.state_valid && work.state_ok && (p.prim & 0x7ffu) == work.key[0] &&
-            !(work.state.tme && work.state.tex.kind >= TK8) && work.state.tex_entry < 0 && work.marked == work.state.id) {
+            !(work.state.tme && work.state.tex.kind >= TK8) && work.state.tex_entry < 0 && work.marked == work.state.id && !work.pend.on) {
             work.prims++;
             draw_now(work.state, p.prim, p.n, p.v);
         } else if (const State* st = state_for(regs, p.prim, changed)) {

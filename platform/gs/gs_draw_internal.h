@@ -369,7 +369,16 @@ struct GsDrawWork {
     // Decoded textures, and the clock that orders their use.
     std::vector<TexEntry> tex;
     uint64_t tex_clock;
-    uint64_t marked;       // the id of the state whose writes were marked last
+    uint64_t marked;       // the id of the state whose writes are noted (see note_writes)
+    Pages tex_pages;       // the pages of every decoded texture
+    // The rectangle the noted state has drawn over since its writes were
+    // last marked, kept only where its buffers meet a decoded texture.
+    struct {
+        bool on;
+        Buffer fb, zb;
+        bool zw, low, top;
+        int x0, x1, y0, y1;
+    } pend;
     // A state's copies drawn by the general loop (general_of) and by the
     // loops reading indices in local memory (direct_of), and their ids.
     State general_state, direct_state;
@@ -670,8 +679,8 @@ void tex_ready(const State& st);
 bool direct_fns(State& d);
 // Marks the state's entry as taken by the queue of this epoch.
 void tex_pin(const State& st, uint64_t epoch);
-// Marks the pages a state writes, once per state (see State::id).
-void tex_mark_state(const State& st);
+// Marks the pages the noted state has drawn over (see GsDrawWork::pend).
+void pend_flush();
 // The queue (gs_draw.cpp): its epoch moves at every flush; before a tile
 // of a decoded texture is decoded again, whatever is held or queued that
 // writes its pages, or samples the entry (pinned), is drawn.

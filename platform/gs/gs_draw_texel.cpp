@@ -173,6 +173,8 @@ constexpr size_t TEX_ENTRIES = 64;                 // entries kept at most
 constexpr size_t TEX_BYTES = size_t{48} << 20;     // and their texels' bytes
 constexpr uint16_t NO_PAGE = 0xffff;
 
+PageList pend_list;
+
 // Row u of a decoded level's one-row pages: texel u at byte 4u.
 const uint16_t* linear_table() {
     static const auto t = [] {
@@ -348,6 +350,12 @@ bool tex_bind(State& st) {
     }
     TexEntry& e = work.tex[static_cast<size_t>(idx)];
     e.used = ++work.tex_clock;
+    // Which states' writes are kept depends on the decoded pages: noted
+    // again from the next primitive on.
+    pend_flush();
+    work.tex_pages.clear();
+    for (const TexEntry& t : work.tex) work.tex_pages.add(t.pages);
+    work.marked = 0;
     st.tex_entry = idx;
     st.tex_pal_serial = work.pal_serial;
     st.ftex.l = linear_level(e, src);
@@ -358,6 +366,7 @@ bool tex_bind(State& st) {
 
 void tex_ready(const State& st) {
     TexEntry& e = work.tex[static_cast<size_t>(st.tex_entry)];
+    pend_flush();
     const GsMemPageVersions& v = GsMemVersions();
     if (e.checked == v.version) return;
     Pages stale;
@@ -389,10 +398,20 @@ void tex_pin(const State& st, uint64_t epoch) {
     if (st.tex_entry >= 0) work.tex[static_cast<size_t>(st.tex_entry)].pin = epoch;
 }
 
-void tex_mark_state(const State& st) {
-    if (work.marked == st.id) return;
-    work.marked = st.id;
-    GsMemMarkPages(st.wpages.w, st.wlow, st.wtop);
+void pend_flush() {
+    auto& p = work.pend;
+    if (!p.on || p.x0 >= p.x1 || p.y0 >= p.y1) return;
+    PageList& l = pend_list;
+    l.n = 0;
+    Pages w;
+    if (buffer_pages(p.fb, p.x0, p.x1, p.y0, p.y1, l) && (!p.zw || buffer_pages(p.zb, p.x0, p.x1, p.y0, p.y1, l))) {
+        w.clear();
+        for (int i = 0; i < l.n; i++) w.set(l.page[i]);
+    } else {
+        std::memset(w.w, 0xff, sizeof w.w);
+    }
+    GsMemMarkPages(w.w, p.low, p.top);
+    p.x0 = p.y0 = INT_MAX, p.x1 = p.y1 = INT_MIN;
 }
 
 }  // namespace gsdraw

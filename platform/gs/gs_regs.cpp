@@ -301,6 +301,105 @@ void tristrip_run(GsWork& w, const GsVertexWrite* v, size_t n, int path, uint16_
     w.queued = queued;
 }
 
+// A+D writes of a strip's or a fan's vertices (ST, RGBAQ, UV, FOG, NOP and
+// the XYZ registers) with the queue held in registers, taken as write_reg
+// takes them one at a time: the same registers, queue, kicks and record.
+// Stops before any other register; returns the writes taken.
+template <int Type, bool Rec, bool Drawing>
+size_t ad_vertex_run(GsWork& w, const uint8_t* in, size_t n, int path, uint16_t prim) {
+    static_assert(Type == GS_PRIM_TRISTRIP || Type == GS_PRIM_TRIFAN);
+    GsFrame& f = w.current;
+    uint64_t st = w.reg[GS_ST], rgbaq = w.reg[GS_RGBAQ], uv = w.reg[GS_UV], fog = w.reg[GS_FOG];
+    int queued = w.queued;
+    Captured q0 = load(w.queue[0]), q1 = load(w.queue[1]);
+    bool stepped = false;
+    size_t i = 0;
+    for (; i < n; i++, in += 16) {
+        uint64_t value, addr;
+        std::memcpy(&value, in, 8);
+        std::memcpy(&addr, in + 8, 8);
+        const int reg = static_cast<int>(addr & 0xff);
+        bool vertex = true, with_f = false, kick = true;
+        switch (reg) {
+        case GS_ST:
+            st = value, vertex = false;
+            break;
+        case GS_RGBAQ:
+            rgbaq = value, vertex = false;
+            break;
+        case GS_UV:
+            uv = value, vertex = false;
+            break;
+        case GS_FOG:
+            fog = value, vertex = false;
+            break;
+        case GS_NOP:
+            f.noop_writes++;
+            continue;
+        case GS_XYZ2:
+            break;
+        case GS_XYZ3:
+            kick = false;
+            break;
+        case GS_XYZF2:
+            with_f = true;
+            break;
+        case GS_XYZF3:
+            with_f = true, kick = false;
+            break;
+        default:
+            goto out;
+        }
+        if (Rec) put_write(f, reg, value, path, false);
+        w.reg[reg] = value;
+        if (!vertex) continue;
+        if (with_f) w.reg[GS_FOG] = fog = (value >> 56) << 56;
+        const Captured c = capture_of(value, with_f, fog, rgbaq, st, uv);
+        if (queued < 2) {
+            (queued ? q1 : q0) = c;
+            queued++;
+            continue;
+        }
+        if (kick) {
+            if (Rec) {
+                GsPrim& p = f.prims.push();
+                p.write_index = static_cast<uint32_t>(f.writes.size());
+                p.prim = prim;
+                p.n = 3;
+                p.path = static_cast<uint8_t>(path);
+                store(p.v[0], q0);
+                store(p.v[1], q1);
+                store(p.v[2], c);
+            }
+            if (Drawing) {
+                store(w.queue[0], q0);
+                store(w.queue[1], q1);
+                store(w.queue[2], c);
+                GsDrawKick(w.reg, prim, 3, w.queue);
+            }
+        }
+        // A strip keeps its last two vertices, a fan its first and last.
+        if (Type == GS_PRIM_TRISTRIP) q0 = q1;
+        q1 = c;
+        stepped = true;
+    }
+out:
+    store(w.queue[0], q0);
+    store(w.queue[1], q1);
+    if (stepped) store(w.queue[2], q1);
+    w.queued = queued;
+    return i;
+}
+
+using AdRun = size_t (*)(GsWork&, const uint8_t*, size_t, int, uint16_t);
+// [fan][recording][drawing]
+constexpr AdRun AD_RUNS[2][2][2] = {
+    {{ad_vertex_run<GS_PRIM_TRISTRIP, false, false>, ad_vertex_run<GS_PRIM_TRISTRIP, false, true>},
+     {ad_vertex_run<GS_PRIM_TRISTRIP, true, false>, ad_vertex_run<GS_PRIM_TRISTRIP, true, true>}},
+    {{ad_vertex_run<GS_PRIM_TRIFAN, false, false>, ad_vertex_run<GS_PRIM_TRIFAN, false, true>},
+     {ad_vertex_run<GS_PRIM_TRIFAN, true, false>, ad_vertex_run<GS_PRIM_TRIFAN, true, true>}},
+};
+
 [[gnu::always_inline]] inline void write_reg(GsWork& w, int reg, uint64_t value, int path) {
     if (reg == GS_NOP) {
         w.current.noop_writes++;
@@ -363,14 +462,36 @@ void GsRegWrite(int reg, uint64_t value, int path) { write_reg(work(), reg, valu
 
 // A+D lists (effect packets send every register so) go through one loop:
 // no call and no look-up of the work per register.
+// Between other writes, a strip's or a fan's vertex writes go to the GS as
+// runs (ad_vertex_run), whose length does not matter to the GS.
 void GsRegWriteAD(const void* data, size_t n, int path) {
     GsWork& w = work();
     const uint8_t* in = static_cast<const uint8_t*>(data);
-    for (size_t i = 0; i < n; i++, in += 16) {
+    while (n) {
         uint64_t value, addr;
         std::memcpy(&value, in, 8);
         std::memcpy(&addr, in + 8, 8);
+        const int reg = static_cast<int>(addr & 0xff);
+        const uint16_t prim = effective_prim(w);
+        const int type = prim & 7;
+        const GsFrame& f = w.current;
+        const bool rec = !f.overflow && !w.not_recording;
+        // Near the record's limits the writes go one at a time, so that the
+        // record stops at the same write.
+        if ((reg == GS_XYZ2 || reg == GS_XYZ3 || reg == GS_XYZF2 || reg == GS_XYZF3 || reg == GS_ST ||
+             reg == GS_RGBAQ) &&
+            (type == GS_PRIM_TRISTRIP || type == GS_PRIM_TRIFAN) &&
+            !(rec && (f.writes.size() + n >= MAX_WRITES || f.prims.size() + n >= MAX_PRIMS))) {
+            const size_t used = AD_RUNS[type == GS_PRIM_TRIFAN][rec][GsDrawEnabled()](w, in, n, path, prim);
+            in += 16 * used;
+            n -= used;
+            if (!n) break;
+            std::memcpy(&value, in, 8);
+            std::memcpy(&addr, in + 8, 8);
+        }
         write_reg(w, static_cast<int>(addr & 0xff), value, path);
+        in += 16;
+        n--;
     }
 }
 

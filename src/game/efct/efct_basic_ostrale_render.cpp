@@ -4,6 +4,7 @@
 #include "platform/gs/gs_values.h"
 #include "src/game/efct/efct_cap_tex.h"
 #include "src/game/efct/efct_kernel_common.h"
+#include "src/game/efct/efct_kernel_lanes.h"
 #include "src/game/efct/efct_spad.h"
 #include "zu/scene/zu_scene.h"
 
@@ -32,6 +33,8 @@ struct Ribbon {
     zuMat* wv;          // the world-view copy in the scratch block
     const zuMat* vc;    // view to clip volume
     const zuMat* vs;    // view to screen
+    EfctLanesRows wvRows, vcRows, vsRows;
+    u_int* at;          // the room the pairs are written into; null: written one by one
     EfctClipHistory clip;
     int vertices;       // tested so far
 };
@@ -46,6 +49,10 @@ bool begin(Ribbon* r, EfctGifPacket* pk, const char* kernel, bool alwaysTex0, u6
     *r->wv = *zuGetWorldViewMatrix();
     r->vs = zuGetViewScreenMatrix();
     zu_gte = *r->vs;
+    r->wvRows = EfctLanesRowsOf(*r->wv);
+    r->vcRows = EfctLanesRowsOf(*r->vc);
+    r->vsRows = EfctLanesRowsOf(*r->vs);
+    r->at = nullptr;
     // The clip record of a call starts inside: results of earlier calls never
     // hide this call's first pairs.
     r->clip.Reset(0);
@@ -59,12 +66,23 @@ bool begin(Ribbon* r, EfctGifPacket* pk, const char* kernel, bool alwaysTex0, u6
 
 void end(Ribbon*) { EfctPopSPad(); }
 
+// The room of `pairs` pairs, taken at once when the packet holds it (the
+// pairs are then stored straight into it); otherwise they go write by write,
+// so that an overflowing packet keeps what fits, as before.
+void take_room(Ribbon* r, long pairs) {
+    sceVif1Packet& p = r->pk->packet;
+    const long words = 24 * pairs;
+    if (p.pEnd && (p.overflow || p.pEnd - p.pCurrent < words)) return;
+    r->at = p.pCurrent;
+    p.pCurrent += words;
+}
+
+EfctF4 lanes(const zuFVec& p) { return EfctLanesLoad<EfctF4>(&p.x); }
+
 // A world point (w taken as 1) in view space, w 1.
-zuFVec view(const Ribbon& r, const zuFVec& p) {
-    const zuMat& m = *r.wv;
-    return zuFVec{p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0],
-                  p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1],
-                  p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2], 1.0f};
+[[gnu::always_inline]] inline zuFVec view(const Ribbon& r, const zuFVec& p) {
+    const EfctF4 v = EfctLanesApply(r.wvRows, lanes(p));
+    return zuFVec{v[0], v[1], v[2], 1.0f};
 }
 
 // A world direction in view space, w 0.
@@ -96,18 +114,31 @@ void screen_st(const Ribbon& r, const zuFVec& p, Vtx* v) {
 struct Projected {
     EfctKernelVertex a, b;
 };
-Projected project(const Ribbon& r, const Vtx& a, const Vtx& b) {
+// zu_gte holds the view-screen matrix, whose rows r.vsRows are.
+[[gnu::always_inline]] inline Projected project(const Ribbon& r, const Vtx& a, const Vtx& b) {
     zu_gte = *r.vs;
-    return Projected{EfctKernelProject(a.p), EfctKernelProject(b.p)};
+    Projected p;
+    EfctLanesProject2(r.vsRows, lanes(a.p), lanes(b.p), &p.a, &p.b);
+    return p;
 }
 
-void write(Ribbon& r, const Vtx& v, const EfctKernelVertex& p, bool kick) {
-    ad(r.pk, GS_ST, GsStValue(v.s * p.q, v.t * p.q));
-    ad(r.pk, GS_RGBAQ, GsRgbaqPacked(v.rgba, p.q));
-    ad(r.pk, kick ? GS_XYZ2 : GS_XYZ3, EfctKernelXyz(p));
+[[gnu::always_inline]] inline void write(Ribbon& r, const Vtx& v, const EfctKernelVertex& p, bool kick) {
+    const u64 st = GsStValue(v.s * p.q, v.t * p.q), rgbaq = GsRgbaqPacked(v.rgba, p.q), xyz = EfctKernelXyz(p);
+    const u32 xyzReg = kick ? GS_XYZ2 : GS_XYZ3;
+    if (!r.at) {
+        ad(r.pk, GS_ST, st);
+        ad(r.pk, GS_RGBAQ, rgbaq);
+        ad(r.pk, xyzReg, xyz);
+        return;
+    }
+    EfctKernelPutU64s(r.at, st, GS_ST);
+    EfctKernelPutU64s(r.at, rgbaq, GS_RGBAQ);
+    EfctKernelPutU64s(r.at, xyz, xyzReg);
 }
 
-bool outside(const Ribbon& r, const zuFVec& p) { return EfctKernelOutside(r.vc, &p); }
+[[gnu::always_inline]] inline bool outside(const Ribbon& r, const zuFVec& p) {
+    return EfctLanesOutside(r.vcRows, lanes(p));
+}
 
 // Per vertex: pair 0 always kicks, every later vertex when it and the two
 // before it are inside.
@@ -150,6 +181,7 @@ EfctGifPacket* straight(EfctGifPacket* pk, const char* kernel, u32 pointNums, bo
     Ribbon r;
     if (!begin(&r, pk, kernel, false, texTransTag, has_tex)) return pk;
     // No pairs (or an empty ring): the set-up alone.
+    if (!ringBad) take_room(&r, pointNums);
     if (!ringBad)
         for (u32 i = 0; i < pointNums; i++) {
             Vtx a, b;
@@ -172,6 +204,7 @@ EfctGifPacket* curved(EfctGifPacket* pk, const char* kernel, int pointNums, int 
         return pk;
     }
     if (interNums < 0) interNums = 0;
+    take_room(&r, (EfctInteredOstraleQwc(pointNums, interNums) - 4) / 6);
     Vtx a, b;
     if (pointNums >= 2) {
         const float dW = (1.0f / static_cast<float>(pointNums - 1)) / static_cast<float>(interNums + 1);

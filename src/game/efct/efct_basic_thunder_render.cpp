@@ -8,6 +8,7 @@
 #include "platform/gs/gs_values.h"
 #include "platform/vu0/libvu0.h"
 #include "src/game/efct/efct_kernel_common.h"
+#include "src/game/efct/efct_kernel_lanes.h"
 #include "src/game/efct/efct_thunder.h"
 #include "zu/misc/zu_imath.h"
 #include "zu/scene/zu_scene.h"
@@ -35,8 +36,7 @@ zuFVec side_offset(int u, float width) {
                   0.0f};
 }
 
-zuFVec minus(const zuFVec& p, const zuFVec& o) { return zuFVec{p.x - o.x, p.y - o.y, p.z - o.z, 1.0f}; }
-zuFVec plus(const zuFVec& p, const zuFVec& o) { return zuFVec{p.x + o.x, p.y + o.y, p.z + o.z, 1.0f}; }
+EfctF4 lanes(const zuFVec& p) { return EfctLanesLoad<EfctF4>(&p.x); }
 
 // A band corner as the segment writes it: its guard result and projection
 // (through zu_gte, which holds the view-screen matrix).
@@ -45,6 +45,16 @@ struct Corner {
     EfctKernelVertex v;
 };
 Corner corner(const zuMat& G, const zuFVec& p) { return Corner{EfctKernelOutside(&G, &p), EfctKernelProject(p)}; }
+
+// The two corners p - o and p + o of a band edge (w taken as 1), as corner()
+// makes them, in lanes: the guard rows `g`, zu_gte's rows `s`, one division.
+[[gnu::always_inline]] inline void edge_corners(const EfctLanesRows& g, const EfctLanesRows& s, EfctF4 p, EfctF4 o,
+                                                Corner* minusCorner, Corner* plusCorner) {
+    const EfctF4 a = p - o, b = p + o;
+    minusCorner->out = EfctLanesOutside(g, a);
+    plusCorner->out = EfctLanesOutside(g, b);
+    EfctLanesProject2(s, a, b, &minusCorner->v, &plusCorner->v);
+}
 
 // Segments per GIF tag: eight of at most 15 writes, with the tag's two
 // quadwords, fit the room a scratchpad half has left once a close has not
@@ -148,6 +158,7 @@ void EfctThunderWorkRenderMain(EfctGifPacket* efctPacket, EfctThunderWork* root,
     zuMat G;
     EfctKernelGuardMatrix(&G, zuGetViewClipMatrix());
     zu_gte = *zuGetViewScreenMatrix();
+    const EfctLanesRows guardRows = EfctLanesRowsOf(G), screenRows = EfctLanesRowsOf(zu_gte);
     const u_int colour = *rgba;
     const u_int alpha = colour >> 24;
     SegmentTags tags{efctPacket};
@@ -188,9 +199,7 @@ void EfctThunderWorkRenderMain(EfctGifPacket* efctPacket, EfctThunderWork* root,
             const zuFVec P0 = t;
             t = k;
             if (first) {
-                const zuFVec o = side_offset(theta0, W);
-                v[0] = corner(G, minus(P0, o));
-                v[1] = corner(G, plus(P0, o));
+                edge_corners(guardRows, screenRows, lanes(P0), lanes(side_offset(theta0, W)), &v[0], &v[1]);
                 c[0] = (b->flg & EFCT_THUNDER_START_FADE) ? colour & 0x00FFFFFFu : colour;
                 first = false;
             } else {
@@ -198,9 +207,7 @@ void EfctThunderWorkRenderMain(EfctGifPacket* efctPacket, EfctThunderWork* root,
                 v[1] = v[3];
                 c[0] = c[1];
             }
-            const zuFVec o = side_offset(theta, W);
-            v[2] = corner(G, minus(k, o));
-            v[3] = corner(G, plus(k, o));
+            edge_corners(guardRows, screenRows, lanes(k), lanes(side_offset(theta, W)), &v[2], &v[3]);
             c[1] = (colour & 0x00FFFFFFu) | a << 24;
             tags.Put(&st[f], v, c, texTransTag, texFlg);
             k = n;

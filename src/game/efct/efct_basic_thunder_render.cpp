@@ -1,5 +1,7 @@
 #include "src/game/efct/efct_basic_thunder_render.h"
 
+#include <emmintrin.h>
+
 #include <bit>
 #include <cmath>
 
@@ -75,20 +77,29 @@ void write_segment(EfctGifPacket* efctPacket, const zuFVec* st, const Corner* c,
         EfctKernelPutU64s(at, 5, GS_CLAMP_1);
     }
     EfctKernelPutU64s(at, 0x4Cu | (textured ? 1u : 0u) << 4, GS_PRIM);
-    // The corners: near S and T from the first, far from the second.
-    const float s[4] = {st->x, st->z, st->x, st->z};
-    const float tt[4] = {st->y, st->y, st->w, st->w};
-    EfctClipHistory clip;
-    clip.Reset();
+    // The corners: near S and T from the first, far from the second; the
+    // four corners' RGBAQ and ST quadwords made in lanes.
+    const __m128 q = _mm_setr_ps(c[0].v.q, c[1].v.q, c[2].v.q, c[3].v.q);
+    const __m128 s = _mm_mul_ps(_mm_setr_ps(st->x, st->z, st->x, st->z), q);
+    const __m128 t = _mm_mul_ps(_mm_setr_ps(st->y, st->y, st->w, st->w), q);
+    const __m128i colour = _mm_setr_epi32(static_cast<int>(rgba[0]), 0, static_cast<int>(rgba[1]), 0);
+    const __m128i qi = _mm_castps_si128(q);
+    const __m128i rgbaq[2] = {_mm_unpacklo_epi32(_mm_shuffle_epi32(colour, _MM_SHUFFLE(0, 0, 0, 0)), qi),
+                              _mm_unpackhi_epi32(_mm_shuffle_epi32(colour, _MM_SHUFFLE(2, 2, 2, 2)), qi)};
+    const __m128i sts[2] = {_mm_castps_si128(_mm_unpacklo_ps(s, t)), _mm_castps_si128(_mm_unpackhi_ps(s, t))};
+    const __m128i regRgbaq = _mm_set1_epi64x(GS_RGBAQ), regSt = _mm_set1_epi64x(GS_ST);
+    // XYZ3 once this corner or one of the two before it in the segment is
+    // outside.
+    const bool hide[4] = {c[0].out, c[0].out || c[1].out, c[0].out || c[1].out || c[2].out,
+                          c[1].out || c[2].out || c[3].out};
     for (int i = 0; i < 4; i++) {
-        clip.Push(c[i].out);
-        const EfctKernelVertex& v = c[i].v;
-        const u_int colour = rgba[i < 2 ? 0 : 1];
-        const u64 q = static_cast<u64>(std::bit_cast<u32>(v.q)) << 32;
-        EfctKernelPutU64s(at, colour | q, GS_RGBAQ);
-        EfctKernelPutU64s(at, std::bit_cast<u32>(s[i] * v.q) | static_cast<u64>(std::bit_cast<u32>(tt[i] * v.q)) << 32,
-                          GS_ST);
-        EfctKernelPutU64s(at, EfctKernelXyz(v), clip.AnyOut(i < 2 ? i + 1 : 3) ? GS_XYZ3 : GS_XYZ2);
+        const __m128i pairRgbaq = rgbaq[i >> 1], pairSt = sts[i >> 1];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), (i & 1) ? _mm_unpackhi_epi64(pairRgbaq, regRgbaq)
+                                                                  : _mm_unpacklo_epi64(pairRgbaq, regRgbaq));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 4),
+                         (i & 1) ? _mm_unpackhi_epi64(pairSt, regSt) : _mm_unpacklo_epi64(pairSt, regSt));
+        at += 8;
+        EfctKernelPutU64s(at, EfctKernelXyz(c[i].v), hide[i] ? GS_XYZ3 : GS_XYZ2);
     }
 }
 

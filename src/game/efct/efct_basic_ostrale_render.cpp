@@ -131,9 +131,11 @@ struct Projected {
         ad(r.pk, xyzReg, xyz);
         return;
     }
-    EfctKernelPutU64s(r.at, st, GS_ST);
-    EfctKernelPutU64s(r.at, rgbaq, GS_RGBAQ);
-    EfctKernelPutU64s(r.at, xyz, xyzReg);
+    u_int* at = r.at;
+    EfctKernelPutU64s(at, st, GS_ST);
+    EfctKernelPutU64s(at, rgbaq, GS_RGBAQ);
+    EfctKernelPutU64s(at, xyz, xyzReg);
+    r.at = at;
 }
 
 [[gnu::always_inline]] inline bool outside(const Ribbon& r, const zuFVec& p) {

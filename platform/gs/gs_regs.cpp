@@ -313,52 +313,14 @@ size_t ad_vertex_run(GsWork& w, const uint8_t* in, size_t n, int path, uint16_t 
     int queued = w.queued;
     Captured q0 = load(w.queue[0]), q1 = load(w.queue[1]);
     bool stepped = false;
-    size_t i = 0;
-    for (; i < n; i++, in += 16) {
-        uint64_t value, addr;
-        std::memcpy(&value, in, 8);
-        std::memcpy(&addr, in + 8, 8);
-        const int reg = static_cast<int>(addr & 0xff);
-        bool vertex = true, with_f = false, kick = true;
-        switch (reg) {
-        case GS_ST:
-            st = value, vertex = false;
-            break;
-        case GS_RGBAQ:
-            rgbaq = value, vertex = false;
-            break;
-        case GS_UV:
-            uv = value, vertex = false;
-            break;
-        case GS_FOG:
-            fog = value, vertex = false;
-            break;
-        case GS_NOP:
-            f.noop_writes++;
-            continue;
-        case GS_XYZ2:
-            break;
-        case GS_XYZ3:
-            kick = false;
-            break;
-        case GS_XYZF2:
-            with_f = true;
-            break;
-        case GS_XYZF3:
-            with_f = true, kick = false;
-            break;
-        default:
-            goto out;
-        }
-        if (Rec) put_write(f, reg, value, path, false);
-        w.reg[reg] = value;
-        if (!vertex) continue;
+    // The queue step of an XYZ write (its registers already stored).
+    auto vertex = [&](uint64_t value, bool with_f, bool kick) {
         if (with_f) w.reg[GS_FOG] = fog = (value >> 56) << 56;
         const Captured c = capture_of(value, with_f, fog, rgbaq, st, uv);
         if (queued < 2) {
             (queued ? q1 : q0) = c;
             queued++;
-            continue;
+            return;
         }
         if (kick) {
             if (Rec) {
@@ -382,6 +344,72 @@ size_t ad_vertex_run(GsWork& w, const uint8_t* in, size_t n, int path, uint16_t 
         if (Type == GS_PRIM_TRISTRIP) q0 = q1;
         q1 = c;
         stepped = true;
+    };
+    size_t i = 0;
+    for (; i < n; i++, in += 16) {
+        // The usual vertex in three writes: ST and RGBAQ in either order,
+        // then XYZ2 or XYZ3 (an address's low byte is its register).
+        if (n - i >= 3) {
+            const int r0 = in[8], r1 = in[24], r2 = in[40];
+            if (((r0 == GS_ST && r1 == GS_RGBAQ) || (r0 == GS_RGBAQ && r1 == GS_ST)) &&
+                (r2 == GS_XYZ2 || r2 == GS_XYZ3)) {
+                uint64_t v0, v1, v2;
+                std::memcpy(&v0, in, 8);
+                std::memcpy(&v1, in + 16, 8);
+                std::memcpy(&v2, in + 32, 8);
+                if (Rec) {
+                    put_write(f, r0, v0, path, false);
+                    put_write(f, r1, v1, path, false);
+                    put_write(f, r2, v2, path, false);
+                }
+                st = r0 == GS_ST ? v0 : v1;
+                rgbaq = r0 == GS_ST ? v1 : v0;
+                w.reg[GS_ST] = st;
+                w.reg[GS_RGBAQ] = rgbaq;
+                w.reg[r2] = v2;
+                vertex(v2, false, r2 == GS_XYZ2);
+                i += 2, in += 32;
+                continue;
+            }
+        }
+        uint64_t value, addr;
+        std::memcpy(&value, in, 8);
+        std::memcpy(&addr, in + 8, 8);
+        const int reg = static_cast<int>(addr & 0xff);
+        bool is_vertex = true, with_f = false, kick = true;
+        switch (reg) {
+        case GS_ST:
+            st = value, is_vertex = false;
+            break;
+        case GS_RGBAQ:
+            rgbaq = value, is_vertex = false;
+            break;
+        case GS_UV:
+            uv = value, is_vertex = false;
+            break;
+        case GS_FOG:
+            fog = value, is_vertex = false;
+            break;
+        case GS_NOP:
+            f.noop_writes++;
+            continue;
+        case GS_XYZ2:
+            break;
+        case GS_XYZ3:
+            kick = false;
+            break;
+        case GS_XYZF2:
+            with_f = true;
+            break;
+        case GS_XYZF3:
+            with_f = true, kick = false;
+            break;
+        default:
+            goto out;
+        }
+        if (Rec) put_write(f, reg, value, path, false);
+        w.reg[reg] = value;
+        if (is_vertex) vertex(value, with_f, kick);
     }
 out:
     store(w.queue[0], q0);

@@ -28,8 +28,11 @@ std::vector<Write> stream() {
     auto vertices = [&](uint32_t n, uint32_t seed) {
         for (uint32_t i = 0; i < n; i++) {
             const uint32_t k = seed + i;
-            w.emplace_back(GS_ST, (0x3f000000u + 7 * k) | (uint64_t{0x3e800000u + 3 * k} << 32));
-            w.emplace_back(GS_RGBAQ, (0x80102030u + 0x01030507u * k) | (uint64_t{0x3f800000u - 9 * k} << 32));
+            const Write st = {GS_ST, (0x3f000000u + 7 * k) | (uint64_t{0x3e800000u + 3 * k} << 32)};
+            const Write rgbaq = {GS_RGBAQ, (0x80102030u + 0x01030507u * k) | (uint64_t{0x3f800000u - 9 * k} << 32)};
+            // Both orders of the two (ribbons and bolts send them so).
+            w.push_back(k % 3 == 2 ? rgbaq : st);
+            w.push_back(k % 3 == 2 ? st : rgbaq);
             if (k % 4 == 1) w.emplace_back(GS_UV, (0x10u * k) | (0x20u << 16));
             if (k % 5 == 2) w.emplace_back(GS_FOG, uint64_t{0x40 + k} << 56);
             if (k % 6 == 3) w.emplace_back(GS_NOP, k);

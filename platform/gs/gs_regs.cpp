@@ -495,29 +495,38 @@ void GsRegWrite(int reg, uint64_t value, int path) { write_reg(work(), reg, valu
 void GsRegWriteAD(const void* data, size_t n, int path) {
     GsWork& w = work();
     const uint8_t* in = static_cast<const uint8_t*>(data);
+    // Whether the primitive in effect takes runs: only PRIM, PRMODE and
+    // PRMODECONT change it, so other writes pay nothing for the runs.
+    auto strip_or_fan = [&w] {
+        const int type = effective_prim(w) & 7;
+        return type == GS_PRIM_TRISTRIP || type == GS_PRIM_TRIFAN;
+    };
+    bool runs = strip_or_fan();
     while (n) {
         uint64_t value, addr;
         std::memcpy(&value, in, 8);
         std::memcpy(&addr, in + 8, 8);
-        const int reg = static_cast<int>(addr & 0xff);
-        const uint16_t prim = effective_prim(w);
-        const int type = prim & 7;
-        const GsFrame& f = w.current;
-        const bool rec = !f.overflow && !w.not_recording;
-        // Near the record's limits the writes go one at a time, so that the
-        // record stops at the same write.
-        if ((reg == GS_XYZ2 || reg == GS_XYZ3 || reg == GS_XYZF2 || reg == GS_XYZF3 || reg == GS_ST ||
-             reg == GS_RGBAQ) &&
-            (type == GS_PRIM_TRISTRIP || type == GS_PRIM_TRIFAN) &&
-            !(rec && (f.writes.size() + n >= MAX_WRITES || f.prims.size() + n >= MAX_PRIMS))) {
-            const size_t used = AD_RUNS[type == GS_PRIM_TRIFAN][rec][GsDrawEnabled()](w, in, n, path, prim);
-            in += 16 * used;
-            n -= used;
-            if (!n) break;
-            std::memcpy(&value, in, 8);
-            std::memcpy(&addr, in + 8, 8);
+        int reg = static_cast<int>(addr & 0xff);
+        if (runs && (reg == GS_XYZ2 || reg == GS_XYZ3 || reg == GS_XYZF2 || reg == GS_XYZF3 || reg == GS_ST ||
+                     reg == GS_RGBAQ)) {
+            const GsFrame& f = w.current;
+            const bool rec = !f.overflow && !w.not_recording;
+            // Near the record's limits the writes go one at a time, so that
+            // the record stops at the same write.
+            if (!(rec && (f.writes.size() + n >= MAX_WRITES || f.prims.size() + n >= MAX_PRIMS))) {
+                const uint16_t prim = effective_prim(w);
+                const size_t used =
+                    AD_RUNS[(prim & 7) == GS_PRIM_TRIFAN][rec][GsDrawEnabled()](w, in, n, path, prim);
+                in += 16 * used;
+                n -= used;
+                if (!n) break;
+                std::memcpy(&value, in, 8);
+                std::memcpy(&addr, in + 8, 8);
+                reg = static_cast<int>(addr & 0xff);
+            }
         }
-        write_reg(w, static_cast<int>(addr & 0xff), value, path);
+        write_reg(w, reg, value, path);
+        if (reg == GS_PRIM || reg == GS_PRMODE || reg == GS_PRMODECONT) runs = strip_or_fan();
         in += 16;
         n--;
     }

@@ -52,6 +52,12 @@ std::vector<Write> stream() {
     vertices(4, 21);
     w.emplace_back(GS_PRIM, GS_PRIM_TRISTRIP | 0x08);
     vertices(6, 25);
+    // Attributes from PRMODE, then from PRIM again, within one strip.
+    w.emplace_back(GS_PRMODE, 0x50);
+    w.emplace_back(GS_PRMODECONT, 0);
+    vertices(3, 31);
+    w.emplace_back(GS_PRMODECONT, 1);
+    vertices(3, 34);
     return w;
 }
 

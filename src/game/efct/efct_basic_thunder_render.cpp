@@ -22,10 +22,10 @@ constexpr float INV_PI = std::bit_cast<float>(0x3EA2F983u);
 // Untextured and without rectangles, a segment takes the whole texture.
 const zuFVec WHOLE_RECT = {0.0f, 0.0f, 1.0f, 1.0f};
 
-zuFVec apply(const zuMat& m, const zuFVec& p) {
-    return zuFVec{p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0],
-                  p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1],
-                  p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2], 1.0f};
+// p (w taken as 1) through the rows of a matrix, w 1.
+zuFVec apply(const EfctLanesRows& m, const zuFVec& p) {
+    const EfctF4 v = EfctLanesApply(m, EfctLanesLoad<EfctF4>(&p.x));
+    return zuFVec{v[0], v[1], v[2], 1.0f};
 }
 
 // The table step (4096 a turn, a quarter turn added) of a screen angle phi.
@@ -170,6 +170,7 @@ void EfctThunderWorkRenderMain(EfctGifPacket* efctPacket, EfctThunderWork* root,
     EfctKernelGuardMatrix(&G, zuGetViewClipMatrix());
     zu_gte = *zuGetViewScreenMatrix();
     const EfctLanesRows guardRows = EfctLanesRowsOf(G), screenRows = EfctLanesRowsOf(zu_gte);
+    const EfctLanesRows mvRows = EfctLanesRowsOf(mv);
     const u_int colour = *rgba;
     const u_int alpha = colour >> 24;
     SegmentTags tags{efctPacket};
@@ -183,8 +184,8 @@ void EfctThunderWorkRenderMain(EfctGifPacket* efctPacket, EfctThunderWork* root,
             scePrintf("iya-n2   num = %d\n", b->num_v);
             continue;
         }
-        zuFVec t = apply(mv, d0->pos);
-        zuFVec k = apply(mv, d0->next->pos);
+        zuFVec t = apply(mvRows, d0->pos);
+        zuFVec k = apply(mvRows, d0->next->pos);
         const float W = d0->next->pow;
         const int theta0 = EfctThunderDirectionStep(t.y - k.y, t.x - k.x);
         int f = 0;
@@ -195,11 +196,11 @@ void EfctThunderWorkRenderMain(EfctGifPacket* efctPacket, EfctThunderWork* root,
         bool first = true;
         for (const EfctThunderNode* di = d0; di->next; di = di->next) {
             const EfctThunderNode* d1 = di->next;
-            f = (f + 1) % animNums;
+            if (++f == animNums) f = 0;   // (f + 1) mod animNums without a division
             zuFVec n;
             u_int a;
             if (d1->next) {
-                n = apply(mv, d1->next->pos);
+                n = apply(mvRows, d1->next->pos);
                 a = alpha;
             } else {
                 n = k;

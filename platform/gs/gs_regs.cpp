@@ -229,6 +229,33 @@ void merge_tex2(uint64_t* reg, int tex2, uint64_t value) {
                                     static_cast<long long>(value)));
 }
 
+// A triangle of a run: its record entry (`write_index` the writes before
+// it, its own XYZ included) and, drawing, the queue the kick reads.
+[[gnu::always_inline]] inline void fill_prim(GsPrim& p, size_t write_index, uint16_t prim, int path, Captured a,
+                                             Captured b, Captured c) {
+    p.write_index = static_cast<uint32_t>(write_index);
+    p.prim = prim;
+    p.n = 3;
+    p.path = static_cast<uint8_t>(path);
+    store(p.v[0], a);
+    store(p.v[1], b);
+    store(p.v[2], c);
+}
+[[gnu::always_inline]] inline void kick_run(GsWork& w, uint16_t prim, Captured a, Captured b, Captured c) {
+    store(w.queue[0], a);
+    store(w.queue[1], b);
+    store(w.queue[2], c);
+    GsDrawKick(w.reg, prim, 3, w.queue);
+}
+// The queue as one vertex at a time leaves it: after a full step the third
+// slot still holds the last vertex.
+[[gnu::always_inline]] inline void leave_run(GsWork& w, Captured q0, Captured q1, bool stepped, int queued) {
+    store(w.queue[0], q0);
+    store(w.queue[1], q1);
+    if (stepped) store(w.queue[2], q1);
+    w.queued = queued;
+}
+
 // A run of strip vertices with the queue held in registers: it is read once
 // and stored once, and for a kick only when drawing reads it. A vertex's
 // words are read before anything is stored (a store may alias them), and
@@ -271,34 +298,15 @@ void tristrip_run(GsWork& w, const GsVertexWrite* v, size_t n, int path, uint16_
             continue;
         }
         if (xyz_reg == GS_XYZF2) {
-            if (Rec) {
-                GsPrim& p = pr[prims++];
-                p.write_index = static_cast<uint32_t>(write_index + 3 * (i + 1));
-                p.prim = prim;
-                p.n = 3;
-                p.path = static_cast<uint8_t>(path);
-                store(p.v[0], q0);
-                store(p.v[1], q1);
-                store(p.v[2], c);
-            }
-            if (Drawing) {
-                store(w.queue[0], q0);
-                store(w.queue[1], q1);
-                store(w.queue[2], c);
-                GsDrawKick(w.reg, prim, 3, w.queue);
-            }
+            if (Rec) fill_prim(pr[prims++], write_index + 3 * (i + 1), prim, path, q0, q1, c);
+            if (Drawing) kick_run(w, prim, q0, q1, c);
         }
         q0 = q1;
         q1 = c;
         stepped = true;
     }
     if (Rec) f.prims.added(prims);
-    // The queue as one vertex at a time leaves it: after a full step the
-    // third slot still holds the last vertex.
-    store(w.queue[0], q0);
-    store(w.queue[1], q1);
-    if (stepped) store(w.queue[2], q1);
-    w.queued = queued;
+    leave_run(w, q0, q1, stepped, queued);
 }
 
 // A+D writes of a strip's or a fan's vertices (ST, RGBAQ, UV, FOG, NOP and
@@ -323,22 +331,8 @@ size_t ad_vertex_run(GsWork& w, const uint8_t* in, size_t n, int path, uint16_t 
             return;
         }
         if (kick) {
-            if (Rec) {
-                GsPrim& p = f.prims.push();
-                p.write_index = static_cast<uint32_t>(f.writes.size());
-                p.prim = prim;
-                p.n = 3;
-                p.path = static_cast<uint8_t>(path);
-                store(p.v[0], q0);
-                store(p.v[1], q1);
-                store(p.v[2], c);
-            }
-            if (Drawing) {
-                store(w.queue[0], q0);
-                store(w.queue[1], q1);
-                store(w.queue[2], c);
-                GsDrawKick(w.reg, prim, 3, w.queue);
-            }
+            if (Rec) fill_prim(f.prims.push(), f.writes.size(), prim, path, q0, q1, c);
+            if (Drawing) kick_run(w, prim, q0, q1, c);
         }
         // A strip keeps its last two vertices, a fan its first and last.
         if (Type == GS_PRIM_TRISTRIP) q0 = q1;
@@ -412,10 +406,7 @@ size_t ad_vertex_run(GsWork& w, const uint8_t* in, size_t n, int path, uint16_t 
         if (is_vertex) vertex(value, with_f, kick);
     }
 out:
-    store(w.queue[0], q0);
-    store(w.queue[1], q1);
-    if (stepped) store(w.queue[2], q1);
-    w.queued = queued;
+    leave_run(w, q0, q1, stepped, queued);
     return i;
 }
 

@@ -495,11 +495,7 @@ TEST_F(EfctRibbons, ManyCallsWriteTheSameBytes) {
     wv.m[3][0] = 12.5f;
     wv.m[3][2] = 40.0f;
     zuSetWorldViewMatrix(&wv);
-    uint32_t seed = 777;
-    auto rnd = [&](float lo, float hi) {
-        seed = seed * 1664525u + 1013904223u;
-        return lo + (hi - lo) * static_cast<float>(seed >> 8) / 16777216.0f;
-    };
+    PacketRand rnd{777u};
     std::vector<u_long128> buffer(1 << 16);
     EfctGifPacket pk{};
     sceVif1PkInit(&pk.packet, buffer.data());
@@ -557,8 +553,7 @@ TEST_F(EfctRibbons, ManyCallsWriteTheSameBytes) {
     ASSERT_FALSE(pk.packet.overflow);
     const auto* p = reinterpret_cast<const unsigned char*>(buffer.data());
     const size_t bytes = static_cast<size_t>(reinterpret_cast<const unsigned char*>(pk.packet.pCurrent) - p);
-    uint64_t h = 1469598103934665603ull;
-    for (size_t i = 0; i < bytes; i++) h = (h ^ p[i]) * 1099511628211ull;
+    const uint64_t h = PacketDigest(p, bytes);
     EXPECT_EQ(bytes, 295504u);
     EXPECT_EQ(h, 0x9a6e52afda228a8u);
 }

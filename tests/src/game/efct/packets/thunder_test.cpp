@@ -395,11 +395,7 @@ TEST_F(EfctThunderPackets, SegmentsShareTags) {
 // the camera), fades, widths, a local matrix, texture and rectangles. A
 // faster path must write the same.
 TEST_F(EfctThunderPackets, ManyBoltsWriteTheSameWrites) {
-    uint32_t seed = 4242;
-    auto rnd = [&](float lo, float hi) {
-        seed = seed * 1664525u + 1013904223u;
-        return lo + (hi - lo) * static_cast<float>(seed >> 8) / 16777216.0f;
-    };
+    PacketRand rnd{4242u};
     zuMat local = zu_unit_matrix;
     local.m[0][0] = local.m[1][1] = 0.6f;
     local.m[0][1] = 0.8f;

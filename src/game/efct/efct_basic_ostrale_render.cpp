@@ -168,6 +168,48 @@ void pair_per_pair(Ribbon& r, const Vtx& a, const Vtx& b) {
     write(r, b, p.b, shown);
 }
 
+// A component of four view points (a vertex a lane) through m, each lane
+// summed in the scalar order.
+[[gnu::always_inline]] inline EfctF4 through(const zuMat& m, int j, EfctF4 x, EfctF4 y, EfctF4 z) {
+    return x * m.m[0][j] + y * m.m[1][j] + z * m.m[2][j] + m.m[3][j];
+}
+
+// pair_per_vertex of `count` vertices (two pairs, or one: its lanes then
+// repeat it) a vertex a lane: the clip tests, the projections with one
+// division for the four, and the writes into the room taken.
+void pairs_in_lanes(Ribbon& r, const Vtx* v, int count) {
+    alignas(16) float x[4], y[4], z[4], s[4], t[4];
+    for (int k = 0; k < 4; k++) {
+        const Vtx& from = v[k < count ? k : k - 2];
+        x[k] = from.p.x, y[k] = from.p.y, z[k] = from.p.z, s[k] = from.s, t[k] = from.t;
+    }
+    const EfctF4 px = EfctLanesLoad<EfctF4>(x), py = EfctLanesLoad<EfctF4>(y), pz = EfctLanesLoad<EfctF4>(z);
+    const zuMat& c = *r.vc;
+    const EfctF4 cx = through(c, 0, px, py, pz), cy = through(c, 1, px, py, pz), cz = through(c, 2, px, py, pz);
+    const EfctF4 cw = EfctLanesAbs(through(c, 3, px, py, pz));
+    // Written so that a NaN coordinate counts as outside.
+    const EfctI4 inside = (cx <= cw) & (cx >= -cw) & (cy <= cw) & (cy >= -cw) & (cz <= cw) & (cz >= -cw);
+    zu_gte = *r.vs;
+    const zuMat& g = *r.vs;
+    const EfctF4 q = EfctF4{1.0f, 1.0f, 1.0f, 1.0f} / through(g, 3, px, py, pz);
+    const EfctF4 X = through(g, 0, px, py, pz) * q * 16.0f, Y = through(g, 1, px, py, pz) * q * 16.0f;
+    const EfctF4 Z = through(g, 2, px, py, pz) * q;
+    EfctI4 xi, yi, zi;
+    if (!EfctLanesAll(EfctLanesXyzWordsPlain(X, Y, Z, &xi, &yi, &zi))) EfctLanesXyzWordsExact(X, Y, Z, &xi, &yi, &zi);
+    const EfctF4 sq = EfctLanesLoad<EfctF4>(s) * q, tq = EfctLanesLoad<EfctF4>(t) * q;
+    u_int* at = r.at;
+    for (int k = 0; k < count; k++) {
+        r.clip.Push(!inside[k]);
+        const bool kick = r.vertices++ < 2 || !r.clip.AnyOut(3);
+        EfctKernelPutU64s(at, GsStValue(sq[k], tq[k]), GS_ST);
+        EfctKernelPutU64s(at, GsRgbaqPacked(v[k].rgba, q[k]), GS_RGBAQ);
+        EfctKernelPutU64s(at, static_cast<u32>(xi[k]) | static_cast<u64>(static_cast<u32>(yi[k])) << 16 |
+                                  static_cast<u64>(static_cast<u32>(zi[k])) << 32,
+                          kick ? GS_XYZ2 : GS_XYZ3);
+    }
+    r.at = at;
+}
+
 // Slot of strip position i in a ring; ringNums 0 means no ring. A negative
 // start still lands inside the ring.
 int slot(long startNo, int i, int ringNums) {
@@ -184,12 +226,21 @@ EfctGifPacket* straight(EfctGifPacket* pk, const char* kernel, u32 pointNums, bo
     if (!begin(&r, pk, kernel, false, texTransTag, has_tex)) return pk;
     // No pairs (or an empty ring): the set-up alone.
     if (!ringBad) take_room(&r, pointNums);
-    if (!ringBad)
+    if (!ringBad && r.at) {
+        // Two pairs at a time into the room taken.
+        for (u32 i = 0; i < pointNums; i += 2) {
+            Vtx v[4];
+            pair(r, i, &v[0], &v[1]);
+            if (i + 1 < pointNums) pair(r, i + 1, &v[2], &v[3]);
+            pairs_in_lanes(r, v, i + 1 < pointNums ? 4 : 2);
+        }
+    } else if (!ringBad) {
         for (u32 i = 0; i < pointNums; i++) {
             Vtx a, b;
             pair(r, i, &a, &b);
             pair_per_vertex(r, a, b);
         }
+    }
     end(&r);
     return pk;
 }

@@ -198,9 +198,11 @@ void pairs_in_lanes(Ribbon& r, const Vtx* v, int count) {
     if (!EfctLanesAll(EfctLanesXyzWordsPlain(X, Y, Z, &xi, &yi, &zi))) EfctLanesXyzWordsExact(X, Y, Z, &xi, &yi, &zi);
     const EfctF4 sq = EfctLanesLoad<EfctF4>(s) * q, tq = EfctLanesLoad<EfctF4>(t) * q;
     u_int* at = r.at;
+    EfctClipHistory clip = r.clip;
+    int vertices = r.vertices;
     for (int k = 0; k < count; k++) {
-        r.clip.Push(!inside[k]);
-        const bool kick = r.vertices++ < 2 || !r.clip.AnyOut(3);
+        clip.Push(!inside[k]);
+        const bool kick = vertices++ < 2 || !clip.AnyOut(3);
         EfctKernelPutU64s(at, GsStValue(sq[k], tq[k]), GS_ST);
         EfctKernelPutU64s(at, GsRgbaqPacked(v[k].rgba, q[k]), GS_RGBAQ);
         EfctKernelPutU64s(at, static_cast<u32>(xi[k]) | static_cast<u64>(static_cast<u32>(yi[k])) << 16 |
@@ -208,6 +210,8 @@ void pairs_in_lanes(Ribbon& r, const Vtx* v, int count) {
                           kick ? GS_XYZ2 : GS_XYZ3);
     }
     r.at = at;
+    r.clip = clip;
+    r.vertices = vertices;
 }
 
 // Slot of strip position i in a ring; ringNums 0 means no ring. A negative

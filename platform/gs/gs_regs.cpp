@@ -229,6 +229,33 @@ void merge_tex2(uint64_t* reg, int tex2, uint64_t value) {
                                     static_cast<long long>(value)));
 }
 
+// A triangle of a run: its record entry (`write_index` the writes before
+// it, its own XYZ included) and, drawing, the queue the kick reads.
+[[gnu::always_inline]] inline void fill_prim(GsPrim& p, size_t write_index, uint16_t prim, int path, Captured a,
+                                             Captured b, Captured c) {
+    p.write_index = static_cast<uint32_t>(write_index);
+    p.prim = prim;
+    p.n = 3;
+    p.path = static_cast<uint8_t>(path);
+    store(p.v[0], a);
+    store(p.v[1], b);
+    store(p.v[2], c);
+}
+[[gnu::always_inline]] inline void kick_run(GsWork& w, uint16_t prim, Captured a, Captured b, Captured c) {
+    store(w.queue[0], a);
+    store(w.queue[1], b);
+    store(w.queue[2], c);
+    GsDrawKick(w.reg, prim, 3, w.queue);
+}
+// The queue as one vertex at a time leaves it: after a full step the third
+// slot still holds the last vertex.
+[[gnu::always_inline]] inline void leave_run(GsWork& w, Captured q0, Captured q1, bool stepped, int queued) {
+    store(w.queue[0], q0);
+    store(w.queue[1], q1);
+    if (stepped) store(w.queue[2], q1);
+    w.queued = queued;
+}
+
 // A run of strip vertices with the queue held in registers: it is read once
 // and stored once, and for a kick only when drawing reads it. A vertex's
 // words are read before anything is stored (a store may alias them), and
@@ -271,35 +298,126 @@ void tristrip_run(GsWork& w, const GsVertexWrite* v, size_t n, int path, uint16_
             continue;
         }
         if (xyz_reg == GS_XYZF2) {
-            if (Rec) {
-                GsPrim& p = pr[prims++];
-                p.write_index = static_cast<uint32_t>(write_index + 3 * (i + 1));
-                p.prim = prim;
-                p.n = 3;
-                p.path = static_cast<uint8_t>(path);
-                store(p.v[0], q0);
-                store(p.v[1], q1);
-                store(p.v[2], c);
-            }
-            if (Drawing) {
-                store(w.queue[0], q0);
-                store(w.queue[1], q1);
-                store(w.queue[2], c);
-                GsDrawKick(w.reg, prim, 3, w.queue);
-            }
+            if (Rec) fill_prim(pr[prims++], write_index + 3 * (i + 1), prim, path, q0, q1, c);
+            if (Drawing) kick_run(w, prim, q0, q1, c);
         }
         q0 = q1;
         q1 = c;
         stepped = true;
     }
     if (Rec) f.prims.added(prims);
-    // The queue as one vertex at a time leaves it: after a full step the
-    // third slot still holds the last vertex.
-    store(w.queue[0], q0);
-    store(w.queue[1], q1);
-    if (stepped) store(w.queue[2], q1);
-    w.queued = queued;
+    leave_run(w, q0, q1, stepped, queued);
 }
+
+// A+D writes of a strip's or a fan's vertices (ST, RGBAQ, UV, FOG, NOP and
+// the XYZ registers) with the queue held in registers, taken as write_reg
+// takes them one at a time: the same registers, queue, kicks and record.
+// Stops before any other register; returns the writes taken.
+template <int Type, bool Rec, bool Drawing>
+size_t ad_vertex_run(GsWork& w, const uint8_t* in, size_t n, int path, uint16_t prim) {
+    static_assert(Type == GS_PRIM_TRISTRIP || Type == GS_PRIM_TRIFAN);
+    GsFrame& f = w.current;
+    uint64_t st = w.reg[GS_ST], rgbaq = w.reg[GS_RGBAQ], uv = w.reg[GS_UV], fog = w.reg[GS_FOG];
+    int queued = w.queued;
+    Captured q0 = load(w.queue[0]), q1 = load(w.queue[1]);
+    bool stepped = false;
+    // The queue step of an XYZ write (its registers already stored).
+    auto vertex = [&](uint64_t value, bool with_f, bool kick) {
+        if (with_f) w.reg[GS_FOG] = fog = (value >> 56) << 56;
+        const Captured c = capture_of(value, with_f, fog, rgbaq, st, uv);
+        if (queued < 2) {
+            (queued ? q1 : q0) = c;
+            queued++;
+            return;
+        }
+        if (kick) {
+            if (Rec) fill_prim(f.prims.push(), f.writes.size(), prim, path, q0, q1, c);
+            if (Drawing) kick_run(w, prim, q0, q1, c);
+        }
+        // A strip keeps its last two vertices, a fan its first and last.
+        if (Type == GS_PRIM_TRISTRIP) q0 = q1;
+        q1 = c;
+        stepped = true;
+    };
+    size_t i = 0;
+    for (; i < n; i++, in += 16) {
+        // The usual vertex in three writes: ST and RGBAQ in either order,
+        // then XYZ2 or XYZ3 (an address's low byte is its register).
+        if (n - i >= 3) {
+            const int r0 = in[8], r1 = in[24], r2 = in[40];
+            if (((r0 == GS_ST && r1 == GS_RGBAQ) || (r0 == GS_RGBAQ && r1 == GS_ST)) &&
+                (r2 == GS_XYZ2 || r2 == GS_XYZ3)) {
+                uint64_t v0, v1, v2;
+                std::memcpy(&v0, in, 8);
+                std::memcpy(&v1, in + 16, 8);
+                std::memcpy(&v2, in + 32, 8);
+                if (Rec) {
+                    put_write(f, r0, v0, path, false);
+                    put_write(f, r1, v1, path, false);
+                    put_write(f, r2, v2, path, false);
+                }
+                st = r0 == GS_ST ? v0 : v1;
+                rgbaq = r0 == GS_ST ? v1 : v0;
+                w.reg[GS_ST] = st;
+                w.reg[GS_RGBAQ] = rgbaq;
+                w.reg[r2] = v2;
+                vertex(v2, false, r2 == GS_XYZ2);
+                i += 2, in += 32;
+                continue;
+            }
+        }
+        uint64_t value, addr;
+        std::memcpy(&value, in, 8);
+        std::memcpy(&addr, in + 8, 8);
+        const int reg = static_cast<int>(addr & 0xff);
+        bool is_vertex = true, with_f = false, kick = true;
+        switch (reg) {
+        case GS_ST:
+            st = value, is_vertex = false;
+            break;
+        case GS_RGBAQ:
+            rgbaq = value, is_vertex = false;
+            break;
+        case GS_UV:
+            uv = value, is_vertex = false;
+            break;
+        case GS_FOG:
+            fog = value, is_vertex = false;
+            break;
+        case GS_NOP:
+            f.noop_writes++;
+            continue;
+        case GS_XYZ2:
+            break;
+        case GS_XYZ3:
+            kick = false;
+            break;
+        case GS_XYZF2:
+            with_f = true;
+            break;
+        case GS_XYZF3:
+            with_f = true, kick = false;
+            break;
+        default:
+            goto out;
+        }
+        if (Rec) put_write(f, reg, value, path, false);
+        w.reg[reg] = value;
+        if (is_vertex) vertex(value, with_f, kick);
+    }
+out:
+    leave_run(w, q0, q1, stepped, queued);
+    return i;
+}
+
+using AdRun = size_t (*)(GsWork&, const uint8_t*, size_t, int, uint16_t);
+// [fan][recording][drawing]
+constexpr AdRun AD_RUNS[2][2][2] = {
+    {{ad_vertex_run<GS_PRIM_TRISTRIP, false, false>, ad_vertex_run<GS_PRIM_TRISTRIP, false, true>},
+     {ad_vertex_run<GS_PRIM_TRISTRIP, true, false>, ad_vertex_run<GS_PRIM_TRISTRIP, true, true>}},
+    {{ad_vertex_run<GS_PRIM_TRIFAN, false, false>, ad_vertex_run<GS_PRIM_TRIFAN, false, true>},
+     {ad_vertex_run<GS_PRIM_TRIFAN, true, false>, ad_vertex_run<GS_PRIM_TRIFAN, true, true>}},
+};
 
 [[gnu::always_inline]] inline void write_reg(GsWork& w, int reg, uint64_t value, int path) {
     if (reg == GS_NOP) {
@@ -363,14 +481,45 @@ void GsRegWrite(int reg, uint64_t value, int path) { write_reg(work(), reg, valu
 
 // A+D lists (effect packets send every register so) go through one loop:
 // no call and no look-up of the work per register.
+// Between other writes, a strip's or a fan's vertex writes go to the GS as
+// runs (ad_vertex_run), whose length does not matter to the GS.
 void GsRegWriteAD(const void* data, size_t n, int path) {
     GsWork& w = work();
     const uint8_t* in = static_cast<const uint8_t*>(data);
-    for (size_t i = 0; i < n; i++, in += 16) {
+    // Whether the primitive in effect takes runs: only PRIM, PRMODE and
+    // PRMODECONT change it, so other writes pay nothing for the runs.
+    auto strip_or_fan = [&w] {
+        const int type = effective_prim(w) & 7;
+        return type == GS_PRIM_TRISTRIP || type == GS_PRIM_TRIFAN;
+    };
+    bool runs = strip_or_fan();
+    while (n) {
         uint64_t value, addr;
         std::memcpy(&value, in, 8);
         std::memcpy(&addr, in + 8, 8);
-        write_reg(w, static_cast<int>(addr & 0xff), value, path);
+        int reg = static_cast<int>(addr & 0xff);
+        if (runs && (reg == GS_XYZ2 || reg == GS_XYZ3 || reg == GS_XYZF2 || reg == GS_XYZF3 || reg == GS_ST ||
+                     reg == GS_RGBAQ)) {
+            const GsFrame& f = w.current;
+            const bool rec = !f.overflow && !w.not_recording;
+            // Near the record's limits the writes go one at a time, so that
+            // the record stops at the same write.
+            if (!(rec && (f.writes.size() + n >= MAX_WRITES || f.prims.size() + n >= MAX_PRIMS))) {
+                const uint16_t prim = effective_prim(w);
+                const size_t used =
+                    AD_RUNS[(prim & 7) == GS_PRIM_TRIFAN][rec][GsDrawEnabled()](w, in, n, path, prim);
+                in += 16 * used;
+                n -= used;
+                if (!n) break;
+                std::memcpy(&value, in, 8);
+                std::memcpy(&addr, in + 8, 8);
+                reg = static_cast<int>(addr & 0xff);
+            }
+        }
+        write_reg(w, reg, value, path);
+        if (reg == GS_PRIM || reg == GS_PRMODE || reg == GS_PRMODECONT) runs = strip_or_fan();
+        in += 16;
+        n--;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/gs/gs_values.h"
 #include "src/game/efct/efct_cap_tex.h"
 #include "src/game/efct/efct_kernel_common.h"
+#include "src/game/efct/efct_kernel_lanes.h"
 #include "src/game/efct/efct_spad.h"
 #include "zu/scene/zu_scene.h"
 
@@ -32,6 +33,8 @@ struct Ribbon {
     zuMat* wv;          // the world-view copy in the scratch block
     const zuMat* vc;    // view to clip volume
     const zuMat* vs;    // view to screen
+    EfctLanesRows wvRows, vcRows, vsRows;
+    u_int* at;          // the room the pairs are written into; null: written one by one
     EfctClipHistory clip;
     int vertices;       // tested so far
 };
@@ -46,6 +49,10 @@ bool begin(Ribbon* r, EfctGifPacket* pk, const char* kernel, bool alwaysTex0, u6
     *r->wv = *zuGetWorldViewMatrix();
     r->vs = zuGetViewScreenMatrix();
     zu_gte = *r->vs;
+    r->wvRows = EfctLanesRowsOf(*r->wv);
+    r->vcRows = EfctLanesRowsOf(*r->vc);
+    r->vsRows = EfctLanesRowsOf(*r->vs);
+    r->at = nullptr;
     // The clip record of a call starts inside: results of earlier calls never
     // hide this call's first pairs.
     r->clip.Reset(0);
@@ -59,12 +66,23 @@ bool begin(Ribbon* r, EfctGifPacket* pk, const char* kernel, bool alwaysTex0, u6
 
 void end(Ribbon*) { EfctPopSPad(); }
 
+// The room of `pairs` pairs, taken at once when the packet holds it (the
+// pairs are then stored straight into it); otherwise they go write by write,
+// so that an overflowing packet keeps what fits, as before.
+void take_room(Ribbon* r, long pairs) {
+    sceVif1Packet& p = r->pk->packet;
+    const long words = 24 * pairs;
+    if (p.pEnd && (p.overflow || p.pEnd - p.pCurrent < words)) return;
+    r->at = p.pCurrent;
+    p.pCurrent += words;
+}
+
+EfctF4 lanes(const zuFVec& p) { return EfctLanesLoad<EfctF4>(&p.x); }
+
 // A world point (w taken as 1) in view space, w 1.
-zuFVec view(const Ribbon& r, const zuFVec& p) {
-    const zuMat& m = *r.wv;
-    return zuFVec{p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0],
-                  p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1],
-                  p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2], 1.0f};
+[[gnu::always_inline]] inline zuFVec view(const Ribbon& r, const zuFVec& p) {
+    const EfctF4 v = EfctLanesApply(r.wvRows, lanes(p));
+    return zuFVec{v[0], v[1], v[2], 1.0f};
 }
 
 // A world direction in view space, w 0.
@@ -96,18 +114,33 @@ void screen_st(const Ribbon& r, const zuFVec& p, Vtx* v) {
 struct Projected {
     EfctKernelVertex a, b;
 };
-Projected project(const Ribbon& r, const Vtx& a, const Vtx& b) {
+// zu_gte holds the view-screen matrix, whose rows r.vsRows are.
+[[gnu::always_inline]] inline Projected project(const Ribbon& r, const Vtx& a, const Vtx& b) {
     zu_gte = *r.vs;
-    return Projected{EfctKernelProject(a.p), EfctKernelProject(b.p)};
+    Projected p;
+    EfctLanesProject2(r.vsRows, lanes(a.p), lanes(b.p), &p.a, &p.b);
+    return p;
 }
 
-void write(Ribbon& r, const Vtx& v, const EfctKernelVertex& p, bool kick) {
-    ad(r.pk, GS_ST, GsStValue(v.s * p.q, v.t * p.q));
-    ad(r.pk, GS_RGBAQ, GsRgbaqPacked(v.rgba, p.q));
-    ad(r.pk, kick ? GS_XYZ2 : GS_XYZ3, EfctKernelXyz(p));
+[[gnu::always_inline]] inline void write(Ribbon& r, const Vtx& v, const EfctKernelVertex& p, bool kick) {
+    const u64 st = GsStValue(v.s * p.q, v.t * p.q), rgbaq = GsRgbaqPacked(v.rgba, p.q), xyz = EfctKernelXyz(p);
+    const u32 xyzReg = kick ? GS_XYZ2 : GS_XYZ3;
+    if (!r.at) {
+        ad(r.pk, GS_ST, st);
+        ad(r.pk, GS_RGBAQ, rgbaq);
+        ad(r.pk, xyzReg, xyz);
+        return;
+    }
+    u_int* at = r.at;
+    EfctKernelPutU64s(at, st, GS_ST);
+    EfctKernelPutU64s(at, rgbaq, GS_RGBAQ);
+    EfctKernelPutU64s(at, xyz, xyzReg);
+    r.at = at;
 }
 
-bool outside(const Ribbon& r, const zuFVec& p) { return EfctKernelOutside(r.vc, &p); }
+[[gnu::always_inline]] inline bool outside(const Ribbon& r, const zuFVec& p) {
+    return EfctLanesOutside(r.vcRows, lanes(p));
+}
 
 // Per vertex: pair 0 always kicks, every later vertex when it and the two
 // before it are inside.
@@ -135,6 +168,52 @@ void pair_per_pair(Ribbon& r, const Vtx& a, const Vtx& b) {
     write(r, b, p.b, shown);
 }
 
+// A component of four view points (a vertex a lane) through m, each lane
+// summed in the scalar order.
+[[gnu::always_inline]] inline EfctF4 through(const zuMat& m, int j, EfctF4 x, EfctF4 y, EfctF4 z) {
+    return x * m.m[0][j] + y * m.m[1][j] + z * m.m[2][j] + m.m[3][j];
+}
+
+// pair_per_vertex of `count` vertices (two pairs, or one: its lanes then
+// repeat it) a vertex a lane: the clip tests, the projections with one
+// division for the four, and the writes into the room taken.
+void pairs_in_lanes(Ribbon& r, const Vtx* v, int count) {
+    alignas(16) float x[4], y[4], z[4], s[4], t[4];
+    for (int k = 0; k < 4; k++) {
+        const Vtx& from = v[k < count ? k : k - 2];
+        x[k] = from.p.x, y[k] = from.p.y, z[k] = from.p.z, s[k] = from.s, t[k] = from.t;
+    }
+    const EfctF4 px = EfctLanesLoad<EfctF4>(x), py = EfctLanesLoad<EfctF4>(y), pz = EfctLanesLoad<EfctF4>(z);
+    const zuMat& c = *r.vc;
+    const EfctF4 cx = through(c, 0, px, py, pz), cy = through(c, 1, px, py, pz), cz = through(c, 2, px, py, pz);
+    const EfctF4 cw = EfctLanesAbs(through(c, 3, px, py, pz));
+    // Written so that a NaN coordinate counts as outside.
+    const EfctI4 inside = (cx <= cw) & (cx >= -cw) & (cy <= cw) & (cy >= -cw) & (cz <= cw) & (cz >= -cw);
+    zu_gte = *r.vs;
+    const zuMat& g = *r.vs;
+    const EfctF4 q = EfctF4{1.0f, 1.0f, 1.0f, 1.0f} / through(g, 3, px, py, pz);
+    const EfctF4 X = through(g, 0, px, py, pz) * q * 16.0f, Y = through(g, 1, px, py, pz) * q * 16.0f;
+    const EfctF4 Z = through(g, 2, px, py, pz) * q;
+    EfctI4 xi, yi, zi;
+    if (!EfctLanesAll(EfctLanesXyzWordsPlain(X, Y, Z, &xi, &yi, &zi))) EfctLanesXyzWordsExact(X, Y, Z, &xi, &yi, &zi);
+    const EfctF4 sq = EfctLanesLoad<EfctF4>(s) * q, tq = EfctLanesLoad<EfctF4>(t) * q;
+    u_int* at = r.at;
+    EfctClipHistory clip = r.clip;
+    int vertices = r.vertices;
+    for (int k = 0; k < count; k++) {
+        clip.Push(!inside[k]);
+        const bool kick = vertices++ < 2 || !clip.AnyOut(3);
+        EfctKernelPutU64s(at, GsStValue(sq[k], tq[k]), GS_ST);
+        EfctKernelPutU64s(at, GsRgbaqPacked(v[k].rgba, q[k]), GS_RGBAQ);
+        EfctKernelPutU64s(at, static_cast<u32>(xi[k]) | static_cast<u64>(static_cast<u32>(yi[k])) << 16 |
+                                  static_cast<u64>(static_cast<u32>(zi[k])) << 32,
+                          kick ? GS_XYZ2 : GS_XYZ3);
+    }
+    r.at = at;
+    r.clip = clip;
+    r.vertices = vertices;
+}
+
 // Slot of strip position i in a ring; ringNums 0 means no ring. A negative
 // start still lands inside the ring.
 int slot(long startNo, int i, int ringNums) {
@@ -150,12 +229,22 @@ EfctGifPacket* straight(EfctGifPacket* pk, const char* kernel, u32 pointNums, bo
     Ribbon r;
     if (!begin(&r, pk, kernel, false, texTransTag, has_tex)) return pk;
     // No pairs (or an empty ring): the set-up alone.
-    if (!ringBad)
+    if (!ringBad) take_room(&r, pointNums);
+    if (!ringBad && r.at) {
+        // Two pairs at a time into the room taken.
+        for (u32 i = 0; i < pointNums; i += 2) {
+            Vtx v[4];
+            pair(r, i, &v[0], &v[1]);
+            if (i + 1 < pointNums) pair(r, i + 1, &v[2], &v[3]);
+            pairs_in_lanes(r, v, i + 1 < pointNums ? 4 : 2);
+        }
+    } else if (!ringBad) {
         for (u32 i = 0; i < pointNums; i++) {
             Vtx a, b;
             pair(r, i, &a, &b);
             pair_per_vertex(r, a, b);
         }
+    }
     end(&r);
     return pk;
 }
@@ -172,6 +261,7 @@ EfctGifPacket* curved(EfctGifPacket* pk, const char* kernel, int pointNums, int 
         return pk;
     }
     if (interNums < 0) interNums = 0;
+    take_room(&r, (EfctInteredOstraleQwc(pointNums, interNums) - 4) / 6);
     Vtx a, b;
     if (pointNums >= 2) {
         const float dW = (1.0f / static_cast<float>(pointNums - 1)) / static_cast<float>(interNums + 1);

@@ -1,5 +1,7 @@
 #include "src/game/efct/efct_basic_thunder_render.h"
 
+#include <emmintrin.h>
+
 #include <bit>
 #include <cmath>
 
@@ -8,6 +10,7 @@
 #include "platform/gs/gs_values.h"
 #include "platform/vu0/libvu0.h"
 #include "src/game/efct/efct_kernel_common.h"
+#include "src/game/efct/efct_kernel_lanes.h"
 #include "src/game/efct/efct_thunder.h"
 #include "zu/misc/zu_imath.h"
 #include "zu/scene/zu_scene.h"
@@ -19,10 +22,10 @@ constexpr float INV_PI = std::bit_cast<float>(0x3EA2F983u);
 // Untextured and without rectangles, a segment takes the whole texture.
 const zuFVec WHOLE_RECT = {0.0f, 0.0f, 1.0f, 1.0f};
 
-zuFVec apply(const zuMat& m, const zuFVec& p) {
-    return zuFVec{p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0],
-                  p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1],
-                  p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2], 1.0f};
+// p (w taken as 1) through the rows of a matrix, w 1.
+zuFVec apply(const EfctLanesRows& m, const zuFVec& p) {
+    const EfctF4 v = EfctLanesApply(m, EfctLanesLoad<EfctF4>(&p.x));
+    return zuFVec{v[0], v[1], v[2], 1.0f};
 }
 
 // The table step (4096 a turn, a quarter turn added) of a screen angle phi.
@@ -35,8 +38,7 @@ zuFVec side_offset(int u, float width) {
                   0.0f};
 }
 
-zuFVec minus(const zuFVec& p, const zuFVec& o) { return zuFVec{p.x - o.x, p.y - o.y, p.z - o.z, 1.0f}; }
-zuFVec plus(const zuFVec& p, const zuFVec& o) { return zuFVec{p.x + o.x, p.y + o.y, p.z + o.z, 1.0f}; }
+EfctF4 lanes(const zuFVec& p) { return EfctLanesLoad<EfctF4>(&p.x); }
 
 // A band corner as the segment writes it: its guard result and projection
 // (through zu_gte, which holds the view-screen matrix).
@@ -45,6 +47,16 @@ struct Corner {
     EfctKernelVertex v;
 };
 Corner corner(const zuMat& G, const zuFVec& p) { return Corner{EfctKernelOutside(&G, &p), EfctKernelProject(p)}; }
+
+// The two corners p - o and p + o of a band edge (w taken as 1), as corner()
+// makes them, in lanes: the guard rows `g`, zu_gte's rows `s`, one division.
+[[gnu::always_inline]] inline void edge_corners(const EfctLanesRows& g, const EfctLanesRows& s, EfctF4 p, EfctF4 o,
+                                                Corner* minusCorner, Corner* plusCorner) {
+    const EfctF4 a = p - o, b = p + o;
+    minusCorner->out = EfctLanesOutside(g, a);
+    plusCorner->out = EfctLanesOutside(g, b);
+    EfctLanesProject2(s, a, b, &minusCorner->v, &plusCorner->v);
+}
 
 // Segments per GIF tag: eight of at most 15 writes, with the tag's two
 // quadwords, fit the room a scratchpad half has left once a close has not
@@ -65,20 +77,29 @@ void write_segment(EfctGifPacket* efctPacket, const zuFVec* st, const Corner* c,
         EfctKernelPutU64s(at, 5, GS_CLAMP_1);
     }
     EfctKernelPutU64s(at, 0x4Cu | (textured ? 1u : 0u) << 4, GS_PRIM);
-    // The corners: near S and T from the first, far from the second.
-    const float s[4] = {st->x, st->z, st->x, st->z};
-    const float tt[4] = {st->y, st->y, st->w, st->w};
-    EfctClipHistory clip;
-    clip.Reset();
+    // The corners: near S and T from the first, far from the second; the
+    // four corners' RGBAQ and ST quadwords made in lanes.
+    const __m128 q = _mm_setr_ps(c[0].v.q, c[1].v.q, c[2].v.q, c[3].v.q);
+    const __m128 s = _mm_mul_ps(_mm_setr_ps(st->x, st->z, st->x, st->z), q);
+    const __m128 t = _mm_mul_ps(_mm_setr_ps(st->y, st->y, st->w, st->w), q);
+    const __m128i colour = _mm_setr_epi32(static_cast<int>(rgba[0]), 0, static_cast<int>(rgba[1]), 0);
+    const __m128i qi = _mm_castps_si128(q);
+    const __m128i rgbaq[2] = {_mm_unpacklo_epi32(_mm_shuffle_epi32(colour, _MM_SHUFFLE(0, 0, 0, 0)), qi),
+                              _mm_unpackhi_epi32(_mm_shuffle_epi32(colour, _MM_SHUFFLE(2, 2, 2, 2)), qi)};
+    const __m128i sts[2] = {_mm_castps_si128(_mm_unpacklo_ps(s, t)), _mm_castps_si128(_mm_unpackhi_ps(s, t))};
+    const __m128i regRgbaq = _mm_set1_epi64x(GS_RGBAQ), regSt = _mm_set1_epi64x(GS_ST);
+    // XYZ3 once this corner or one of the two before it in the segment is
+    // outside.
+    const bool hide[4] = {c[0].out, c[0].out || c[1].out, c[0].out || c[1].out || c[2].out,
+                          c[1].out || c[2].out || c[3].out};
     for (int i = 0; i < 4; i++) {
-        clip.Push(c[i].out);
-        const EfctKernelVertex& v = c[i].v;
-        const u_int colour = rgba[i < 2 ? 0 : 1];
-        const u64 q = static_cast<u64>(std::bit_cast<u32>(v.q)) << 32;
-        EfctKernelPutU64s(at, colour | q, GS_RGBAQ);
-        EfctKernelPutU64s(at, std::bit_cast<u32>(s[i] * v.q) | static_cast<u64>(std::bit_cast<u32>(tt[i] * v.q)) << 32,
-                          GS_ST);
-        EfctKernelPutU64s(at, EfctKernelXyz(v), clip.AnyOut(i < 2 ? i + 1 : 3) ? GS_XYZ3 : GS_XYZ2);
+        const __m128i pairRgbaq = rgbaq[i >> 1], pairSt = sts[i >> 1];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), (i & 1) ? _mm_unpackhi_epi64(pairRgbaq, regRgbaq)
+                                                                  : _mm_unpacklo_epi64(pairRgbaq, regRgbaq));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 4),
+                         (i & 1) ? _mm_unpackhi_epi64(pairSt, regSt) : _mm_unpacklo_epi64(pairSt, regSt));
+        at += 8;
+        EfctKernelPutU64s(at, EfctKernelXyz(c[i].v), hide[i] ? GS_XYZ3 : GS_XYZ2);
     }
 }
 
@@ -148,6 +169,8 @@ void EfctThunderWorkRenderMain(EfctGifPacket* efctPacket, EfctThunderWork* root,
     zuMat G;
     EfctKernelGuardMatrix(&G, zuGetViewClipMatrix());
     zu_gte = *zuGetViewScreenMatrix();
+    const EfctLanesRows guardRows = EfctLanesRowsOf(G), screenRows = EfctLanesRowsOf(zu_gte);
+    const EfctLanesRows mvRows = EfctLanesRowsOf(mv);
     const u_int colour = *rgba;
     const u_int alpha = colour >> 24;
     SegmentTags tags{efctPacket};
@@ -161,8 +184,8 @@ void EfctThunderWorkRenderMain(EfctGifPacket* efctPacket, EfctThunderWork* root,
             scePrintf("iya-n2   num = %d\n", b->num_v);
             continue;
         }
-        zuFVec t = apply(mv, d0->pos);
-        zuFVec k = apply(mv, d0->next->pos);
+        zuFVec t = apply(mvRows, d0->pos);
+        zuFVec k = apply(mvRows, d0->next->pos);
         const float W = d0->next->pow;
         const int theta0 = EfctThunderDirectionStep(t.y - k.y, t.x - k.x);
         int f = 0;
@@ -173,11 +196,11 @@ void EfctThunderWorkRenderMain(EfctGifPacket* efctPacket, EfctThunderWork* root,
         bool first = true;
         for (const EfctThunderNode* di = d0; di->next; di = di->next) {
             const EfctThunderNode* d1 = di->next;
-            f = (f + 1) % animNums;
+            if (++f == animNums) f = 0;   // (f + 1) mod animNums without a division
             zuFVec n;
             u_int a;
             if (d1->next) {
-                n = apply(mv, d1->next->pos);
+                n = apply(mvRows, d1->next->pos);
                 a = alpha;
             } else {
                 n = k;
@@ -188,9 +211,7 @@ void EfctThunderWorkRenderMain(EfctGifPacket* efctPacket, EfctThunderWork* root,
             const zuFVec P0 = t;
             t = k;
             if (first) {
-                const zuFVec o = side_offset(theta0, W);
-                v[0] = corner(G, minus(P0, o));
-                v[1] = corner(G, plus(P0, o));
+                edge_corners(guardRows, screenRows, lanes(P0), lanes(side_offset(theta0, W)), &v[0], &v[1]);
                 c[0] = (b->flg & EFCT_THUNDER_START_FADE) ? colour & 0x00FFFFFFu : colour;
                 first = false;
             } else {
@@ -198,9 +219,7 @@ void EfctThunderWorkRenderMain(EfctGifPacket* efctPacket, EfctThunderWork* root,
                 v[1] = v[3];
                 c[0] = c[1];
             }
-            const zuFVec o = side_offset(theta, W);
-            v[2] = corner(G, minus(k, o));
-            v[3] = corner(G, plus(k, o));
+            edge_corners(guardRows, screenRows, lanes(k), lanes(side_offset(theta, W)), &v[2], &v[3]);
             c[1] = (colour & 0x00FFFFFFu) | a << 24;
             tags.Put(&st[f], v, c, texTransTag, texFlg);
             k = n;

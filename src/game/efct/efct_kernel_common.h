@@ -5,6 +5,7 @@
 #pragma once
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "platform/gs/gs_values.h"
 #include "src/game/efct/efct_basic_render.h"
@@ -126,9 +127,12 @@ inline void EfctKernelPutWords(u_int*& at, u32 a, u32 b, u32 c, u32 d) {
     at[3] = d;
     at += 4;
 }
+// One 16-byte store: word stores through `at` could alias the cursor's own
+// home and make it reload after every word.
 inline void EfctKernelPutU64s(u_int*& at, u64 lo, u64 hi) {
-    EfctKernelPutWords(at, static_cast<u32>(lo), static_cast<u32>(lo >> 32), static_cast<u32>(hi),
-                       static_cast<u32>(hi >> 32));
+    const u64 qw[2] = {lo, hi};
+    std::memcpy(at, qw, sizeof qw);
+    at += 4;
 }
 // The head of a cnt block of qwc quadwords sent through VIF DIRECT.
 inline void EfctKernelPutDirectTag(u_int*& at, u32 qwc) {

@@ -3,6 +3,7 @@
 // scalar operations in the scalar order, so the words written equal the
 // one-vertex-at-a-time code's.
 #pragma once
+#include <cmath>
 #include <cstring>
 
 #include "src/game/efct/efct_kernel_common.h"
@@ -89,6 +90,51 @@ template <class V>
             __builtin_shuffle(ab1, cd1, EfctI4{0, 1, 4, 5}), __builtin_shuffle(ab1, cd1, EfctI4{2, 3, 6, 7})};
         for (int i = 0; i < 4; i++) std::memcpy(at + i * stride, &r[i], 16);
     }
+}
+
+// A matrix's rows in lanes. EfctLanesApply gives the four components of a
+// point (w taken as 1) through it, each summed in the scalar order
+// (x m0 + y m1 + z m2 + m3), so they equal the one-component-at-a-time sums.
+struct EfctLanesRows {
+    EfctF4 r[4];
+};
+[[gnu::always_inline]] inline EfctLanesRows EfctLanesRowsOf(const zuMat& m) {
+    return EfctLanesRows{{EfctLanesLoad<EfctF4>(m.m[0]), EfctLanesLoad<EfctF4>(m.m[1]),
+                          EfctLanesLoad<EfctF4>(m.m[2]), EfctLanesLoad<EfctF4>(m.m[3])}};
+}
+[[gnu::always_inline]] inline EfctF4 EfctLanesApply(const EfctLanesRows& m, EfctF4 p) {
+    return p[0] * m.r[0] + p[1] * m.r[1] + p[2] * m.r[2] + m.r[3];
+}
+
+// EfctKernelOutside of a point in lanes: x, y or z beyond |w|, or NaN.
+[[gnu::always_inline]] inline bool EfctLanesOutside(const EfctLanesRows& m, EfctF4 p) {
+    const EfctF4 c = EfctLanesApply(m, p);
+    const float a = std::fabs(c[3]);
+    const EfctF4 w = {a, a, a, a};
+    const EfctI4 in = (c <= w) & (c >= -w);
+    return !(in[0] & in[1] & in[2]);
+}
+
+// EfctKernelProject's vertex of a point p already through zu_gte, q = 1/w.
+[[gnu::always_inline]] inline EfctKernelVertex EfctLanesVertex(EfctF4 p, float q) {
+    const EfctF4 v = p * q * EfctF4{16.0f, 16.0f, 1.0f, 1.0f};   // x q 16, y q 16, z q
+    const EfctI4 exact = (v > EfctF4{-2147483648.0f, -2147483648.0f, -1.0f, 0.0f}) &
+                         (v < EfctF4{2147483648.0f, 2147483648.0f, 2147483648.0f, 0.0f});
+    if (exact[0] & exact[1] & exact[2]) {
+        const EfctI4 i = __builtin_convertvector(v, EfctI4);
+        return EfctKernelVertex{i[0], i[1], static_cast<unsigned>(i[2]), q};
+    }
+    return EfctKernelVertex{EfctKernelFtoi(v[0]), EfctKernelFtoi(v[1]), EfctKernelFtou(v[2]), q};
+}
+
+// EfctKernelProject of two points through zu_gte's rows `g`, their two
+// divisions in one.
+[[gnu::always_inline]] inline void EfctLanesProject2(const EfctLanesRows& g, EfctF4 a, EfctF4 b, EfctKernelVertex* va,
+                                                     EfctKernelVertex* vb) {
+    const EfctF4 pa = EfctLanesApply(g, a), pb = EfctLanesApply(g, b);
+    const EfctF4 q = EfctF4{1.0f, 1.0f, 1.0f, 1.0f} / EfctF4{pa[3], pb[3], 1.0f, 1.0f};
+    *va = EfctLanesVertex(pa, q[0]);
+    *vb = EfctLanesVertex(pb, q[1]);
 }
 
 #pragma GCC diagnostic pop

@@ -84,3 +84,19 @@ inline int YOf(uint64_t xyz) { return static_cast<int>((xyz >> 16) & 0xFFFF); }
 inline float QOf(uint64_t rgbaq) { return std::bit_cast<float>(static_cast<uint32_t>(rgbaq >> 32)); }
 inline float SOf(uint64_t st) { return std::bit_cast<float>(static_cast<uint32_t>(st)); }
 inline float TOf(uint64_t st) { return std::bit_cast<float>(static_cast<uint32_t>(st >> 32)); }
+
+// The pinned-bytes tests' inputs and digests: uniform floats in [lo, hi)
+// from a linear congruential sequence, and FNV-1a over bytes.
+struct PacketRand {
+    uint32_t seed;
+    float operator()(float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / 16777216.0f;
+    }
+};
+inline uint64_t PacketDigest(const void* data, size_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < bytes; i++) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}

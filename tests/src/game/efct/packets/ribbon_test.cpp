@@ -481,4 +481,80 @@ TEST_F(EfctRibbons, AFullScratchStackDrawsNothing) {
     EfctPopSPad();
 }
 
+// The bytes of many calls of every member pinned, under a turned world-view
+// matrix: random bands from well inside to far outside the view volume
+// (some beyond what the conversions hold, some behind the camera), each
+// member with and without texture, rings, inserted pairs and fades. A faster
+// path must write the same.
+TEST_F(EfctRibbons, ManyCallsWriteTheSameBytes) {
+    zuMat wv = zu_unit_matrix;
+    wv.m[0][0] = wv.m[2][2] = 0.8f;
+    wv.m[0][2] = 0.6f;
+    wv.m[2][0] = -0.6f;
+    wv.m[3][0] = 12.5f;
+    wv.m[3][2] = 40.0f;
+    zuSetWorldViewMatrix(&wv);
+    PacketRand rnd{777u};
+    std::vector<u_long128> buffer(1 << 16);
+    EfctGifPacket pk{};
+    sceVif1PkInit(&pk.packet, buffer.data());
+    pk.packet.pEnd = reinterpret_cast<u_int*>(buffer.data() + buffer.size());
+    for (int call = 0; call < 420; call++) {
+        const int n = call % 9;
+        const float reach = call % 7 == 6 ? 4e9f : (call % 3 == 0 ? 150.0f : 900.0f);
+        const float depth = call % 11 == 10 ? -200.0f : 1000.0f;
+        std::vector<zuFVec> p1, p2, st, vec;
+        std::vector<u_int> c1, c2;
+        for (int i = 0; i < n + 2; i++) {   // a ring may hold two slots more
+            const zuFVec a = {rnd(-reach, reach), rnd(-reach, reach), depth + rnd(-0.5f, 1.5f) * reach, 1.0f};
+            p1.push_back(a);
+            p2.push_back({a.x + rnd(-40.0f, 40.0f), a.y + rnd(-40.0f, 40.0f), a.z + rnd(-40.0f, 40.0f), 1.0f});
+            st.push_back({rnd(0.0f, 1.0f), rnd(0.0f, 1.0f), rnd(0.0f, 1.0f), rnd(0.0f, 1.0f)});
+            vec.push_back({rnd(-1.0f, 1.0f), rnd(-1.0f, 1.0f), rnd(-1.0f, 1.0f), 0.0f});
+            c1.push_back(static_cast<u_int>(rnd(0.0f, 16777215.0f)) * 97u);
+            c2.push_back(static_cast<u_int>(rnd(0.0f, 16777215.0f)) * 89u);
+        }
+        const int tex = call & 1, inter = call % 4, ring = n + call % 3, start = call % 13 - 6;
+        const u_long tag = 0x1000u + static_cast<u_long>(call);
+        const Curve k1(p1), k2(p2);
+        switch (call % 8) {
+        case 0:
+            EfctOstralePacketSet2(&pk, p1.data(), p2.data(), st.data(), c1.data(), c2.data(), n, tag, tex);
+            break;
+        case 1:
+            EfctOstralePacketSet2_(&pk, p1.data(), p2.data(), st.data(), c1.data(), c2.data(), n, ring, start, tag,
+                                   tex);
+            break;
+        case 2:
+            EfctInteredOstralePacketSet_(&pk, k1.k, k2.k, st.data(), c1.data(), c2.data(), n, inter, ring, start, tag,
+                                         tex);
+            break;
+        case 3:
+            EfctDistOstralePacketSet2_(&pk, p1.data(), p2.data(), c1.data(), c2.data(), n, ring,
+                                       static_cast<u_int>(call % 5), tag, tex, call % 3 == 0, call % 5 == 0, 0.1f);
+            break;
+        case 4:
+            EfctInteredDistOstralePacketSet_(&pk, k1.k, k2.k, c1.data(), c2.data(), n, inter, ring, start, tag, tex,
+                                             call % 3 == 0, call % 5 == 0, 0.05f * static_cast<float>(inter));
+            break;
+        case 5:
+            EfctBilbordOstralePacketSet2(&pk, p1.data(), vec.data(), st.data(), c1.data(), c2.data(), n,
+                                         rnd(1.0f, 30.0f), tag, tex);
+            break;
+        case 6:
+            EfctInteredBilbordOstralePacketSet(&pk, k1.k, st.data(), c1.data(), n, inter, rnd(1.0f, 30.0f), tag, tex);
+            break;
+        default:
+            EfctInteredOstralePacketSet(&pk, k1.k, k2.k, st.data(), c1.data(), c2.data(), n, inter, tag, tex);
+            break;
+        }
+    }
+    ASSERT_FALSE(pk.packet.overflow);
+    const auto* p = reinterpret_cast<const unsigned char*>(buffer.data());
+    const size_t bytes = static_cast<size_t>(reinterpret_cast<const unsigned char*>(pk.packet.pCurrent) - p);
+    const uint64_t h = PacketDigest(p, bytes);
+    EXPECT_EQ(bytes, 295504u);
+    EXPECT_EQ(h, 0x9a6e52afda228a8u);
+}
+
 }  // namespace

@@ -210,11 +210,7 @@ TEST_F(ScisPoly, ManyCallsWriteTheSameBytes) {
     sm = ScreenMatrix();
     sm.m[2][3] = 0.25f;
     sm.m[0][3] = -0.05f;
-    uint32_t seed = 12345;
-    auto rnd = [&](float lo, float hi) {
-        seed = seed * 1664525u + 1013904223u;
-        return lo + (hi - lo) * static_cast<float>(seed >> 8) / 16777216.0f;
-    };
+    PacketRand rnd{12345u};
     std::vector<u_long128> buffer(1 << 16);
     sceVif1Packet pk{};
     sceVif1PkInit(&pk, buffer.data());
@@ -243,8 +239,7 @@ TEST_F(ScisPoly, ManyCallsWriteTheSameBytes) {
     ASSERT_FALSE(pk.overflow);
     const auto* p = reinterpret_cast<const unsigned char*>(buffer.data());
     const size_t bytes = static_cast<size_t>(reinterpret_cast<const unsigned char*>(pk.pCurrent) - p);
-    uint64_t h = 1469598103934665603ull;
-    for (size_t i = 0; i < bytes; i++) h = (h ^ p[i]) * 1099511628211ull;
+    const uint64_t h = PacketDigest(p, bytes);
     EXPECT_EQ(bytes, 84976u);
     EXPECT_EQ(h, 0xbaf15fcb9c1cb6e8u);
 }

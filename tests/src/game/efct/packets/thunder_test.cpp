@@ -389,6 +389,44 @@ TEST_F(EfctThunderPackets, SegmentsShareTags) {
     EfctThunderWorkDestroy(w);
 }
 
+// The writes of many hand-made bolts pinned: nodes from well inside to far
+// outside the guard band (some beyond what the conversions hold, some behind
+// the camera), fades, widths, a local matrix, texture and rectangles. A
+// faster path must write the same.
+TEST_F(EfctThunderPackets, ManyBoltsWriteTheSameWrites) {
+    PacketRand rnd{4242u};
+    zuMat local = zu_unit_matrix;
+    local.m[0][0] = local.m[1][1] = 0.6f;
+    local.m[0][1] = 0.8f;
+    local.m[1][0] = -0.8f;
+    local.m[3][2] = 25.0f;
+    zuFVec st[3] = {{0.0f, 0.0f, 0.25f, 1.0f}, {0.25f, 0.1f, 0.5f, 0.9f}, {0.5f, 0.0f, 0.75f, 1.0f}};
+    uint64_t h = 1469598103934665603ull;
+    size_t n = 0;
+    for (int draw = 0; draw < 24; draw++) {
+        const float reach = draw % 5 == 4 ? 4e9f : (draw % 3 == 0 ? 150.0f : 700.0f);
+        for (int b = 0; b < 3; b++) {
+            EfctThunder* t = Bolt(2 + (draw * 7 + b * 5) % 14, static_cast<u16>((draw + b) % 4 << 9));
+            for (int i = 0; i < t->num_v; i++) {
+                t->node[i].pos = zuFVec{rnd(-reach, reach), rnd(-reach, reach),
+                                        (draw % 7 == 6 ? -300.0f : Z) + rnd(-0.5f, 0.5f) * reach, 1.0f};
+                t->node[i].pow = rnd(0.5f, 40.0f);
+            }
+        }
+        work.mat = draw % 2 ? &local : nullptr;
+        const EfctPacketResult r = Draw(0x80000000u | static_cast<u32>(draw) * 0x030507u, draw % 3 == 1,
+                                        draw % 4 ? st : nullptr, draw % 4);
+        for (const GsWrite& g : r.writes)
+            for (uint64_t v : {static_cast<uint64_t>(g.reg), g.value}) h = (h ^ v) * 1099511628211ull;
+        n += r.writes.size();
+        work.mat = nullptr;
+        EfctThunderFree(work.top);
+        work.top = work.end = nullptr;
+    }
+    EXPECT_EQ(n, 7148u);
+    EXPECT_EQ(h, 0x947cc84ff09d4d9ull);
+}
+
 // ---- Render type 14 -------------------------------------------------------------
 
 class EfctPThunder : public EfctThunderPackets {

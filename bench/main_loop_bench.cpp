@@ -8,6 +8,7 @@
 #include "bench/bench_start.h"
 #include "platform/ee/ee_kernel.h"
 #include "platform/gs/gs_draw.h"
+#include "platform/gs/gs_draw_flushes.h"
 #include "platform/gs/gs_regs.h"
 #include "platform/pad/libpad.h"
 #include "platform/pad/pad_script.h"
@@ -47,6 +48,7 @@ void run_frames(benchmark::State& state, bool drawing, int workers, bool record,
     GsRecordSetEnabled(record);
     std::chrono::duration<double, std::milli> wall{0};
     uint64_t pixels = 0, general = 0;
+    GsDrawFlushCounts flushes{};
     for (auto _ : state) {
         state.PauseTiming();
         PadHostReset();
@@ -63,6 +65,7 @@ void run_frames(benchmark::State& state, bool drawing, int workers, bool record,
             MainFrameRun();
         }
         const uint64_t pixels0 = GsDrawPixelCount(), general0 = GsDrawGeneralPixelCount();
+        const GsDrawFlushCounts flushes0 = GsDrawFlushCount();
         const auto start = std::chrono::steady_clock::now();
         for (int f = 0; f < play.frames; f++) {
             MainFrameInput();
@@ -73,6 +76,13 @@ void run_frames(benchmark::State& state, bool drawing, int workers, bool record,
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         pixels += GsDrawPixelCount() - pixels0;
         general += GsDrawGeneralPixelCount() - general0;
+        const GsDrawFlushCounts flushes1 = GsDrawFlushCount();
+        flushes.total += flushes1.total - flushes0.total;
+        flushes.transfer += flushes1.transfer - flushes0.transfer;
+        flushes.hazard += flushes1.hazard - flushes0.hazard;
+        flushes.alone += flushes1.alone - flushes0.alone;
+        flushes.banded += flushes1.banded - flushes0.banded;
+        flushes.partial += flushes1.partial - flushes0.partial;
         // As the main loop leaves on a soft reset.
         SoftResetSetFlag(1);
         TaskSetAcceptFlag(0);
@@ -91,6 +101,17 @@ void run_frames(benchmark::State& state, bool drawing, int workers, bool record,
     if (frames > 0) {
         state.counters["ms_per_frame"] = wall.count() / frames;
         state.counters["of_budget"] = wall.count() / frames / FRAME_BUDGET_MS;
+        // The GS queue's flushes a frame (with workers): all, those a
+        // transfer, a page hazard or a primitive drawn alone asked for,
+        // those the workers drew and those that drew only some tiles.
+        if (workers > 1) {
+            state.counters["flushes"] = static_cast<double>(flushes.total) / frames;
+            state.counters["flush_xfer"] = static_cast<double>(flushes.transfer) / frames;
+            state.counters["flush_hazard"] = static_cast<double>(flushes.hazard) / frames;
+            state.counters["flush_alone"] = static_cast<double>(flushes.alone) / frames;
+            state.counters["flush_banded"] = static_cast<double>(flushes.banded) / frames;
+            state.counters["flush_partial"] = static_cast<double>(flushes.partial) / frames;
+        }
     }
     // The share of the pixels written that the general per-pixel path drew.
     if (drawing) state.counters["general_pixels"] = pixels ? static_cast<double>(general) / pixels : 0.0;

@@ -2,9 +2,11 @@
 
 #include <array>
 #include <atomic>
+#include <bitset>
 #include <thread>
 #include <vector>
 
+#include "platform/gs/gs_draw_flushes.h"
 #include "platform/gs/gs_draw_internal.h"
 
 // The module's entry points, and the queue, bands and workers that draw a
@@ -67,9 +69,20 @@ struct Queue {
     Pages written_top;         // written in the top byte of 32-bit words
     Pages read_low;            // read in bytes below the top one
     uint64_t owner[PAGES];
+    // Per page written or sampled: the rows (a 32-row multiple) of the
+    // queued primitives that write or sample it, so that a transfer over the
+    // page draws only the tiles of those rows.
+    int wy0[PAGES], wy1[PAGES], ry0[PAGES], ry1[PAGES];
+    // Per tile, the primitives at the queue's head it has already drawn:
+    // a transfer or CLUT load over written pages draws only the tiles whose
+    // rows write them, and the others draw those primitives later. Tiles
+    // never wait on each other's rows within a queue, so either order gives
+    // the same pixels.
+    std::vector<uint32_t> done;
+    bool some_done;
     uint64_t pixels;           // bounding-box area, to judge the work
     PageList list;
-    std::vector<std::vector<uint32_t>> bins;   // per tile: the primitives that reach it
+    std::vector<std::vector<uint32_t>> bins;   // per tile: the primitives that reach it, not drawn yet
     // The last primitive queued, its rectangle widened to 64 x 32 pixels:
     // whole pages of every frame and Z format, so a primitive of the same
     // state inside it meets no page that has not been checked.
@@ -97,6 +110,23 @@ struct Pool {
 
 Pool pool;
 
+using Tiles = std::bitset<4 * GS_DRAW_THREADS_MAX>;
+
+GsDrawFlushCounts flushes;
+
+enum class Why { OTHER, TRANSFER, CLUT, HAZARD, ALONE, FULL };
+
+// Tile t's rows of the primitives in its bin.
+void draw_tile(int t) {
+    t_band = {t, pool.tiles, {}};
+    for (int b = t; b < 256; b += pool.tiles) t_band.mine[b >> 6] |= uint64_t{1} << (b & 63);
+    for (uint32_t i : queue.bins[static_cast<size_t>(t)]) {
+        const Cmd& c = queue.cmds[i];
+        draw_prim(queue.states[c.state], c.prim, c.n, c.v);
+    }
+    t_band = {};
+}
+
 // Tiles until none is left.
 // The caller waits only for tiles taken, never for a worker to wake.
 void draw_tiles() {
@@ -106,12 +136,7 @@ void draw_tiles() {
         if (t >= pool.tiles) break;
         if (!pool.ticket.compare_exchange_weak(tk, tk + 1, std::memory_order_acq_rel, std::memory_order_acquire))
             continue;
-        t_band = {t, pool.tiles};
-        for (uint32_t i : queue.bins[static_cast<size_t>(t)]) {
-            const Cmd& c = queue.cmds[i];
-            draw_prim(queue.states[c.state], c.prim, c.n, c.v);
-        }
-        t_band = {};
+        draw_tile(t);
         pool.pixels.fetch_add(t_pixels, std::memory_order_relaxed);
         pool.general.fetch_add(t_general, std::memory_order_relaxed);
         t_pixels = t_general = 0;
@@ -163,6 +188,8 @@ void queue_reset() {
     queue.read.clear();
     queue.written_top.clear();
     queue.read_low.clear();
+    queue.done.assign(static_cast<size_t>(pool.tiles), 0);
+    queue.some_done = false;
     queue.pixels = 0;
 }
 
@@ -173,39 +200,120 @@ void take_counts() {
     t_pixels = t_general = 0;
 }
 
-void flush() {
-    if (t_band.n != 1) return;
-    held_draw();
-    if (queue.cmds.empty()) return;
+void count(Why why) {
+    flushes.total++;
+    switch (why) {
+    case Why::OTHER: flushes.other++; break;
+    case Why::TRANSFER: flushes.transfer++; break;
+    case Why::CLUT: flushes.clut++; break;
+    case Why::HAZARD: flushes.hazard++; break;
+    case Why::ALONE: flushes.alone++; break;
+    case Why::FULL: flushes.full++; break;
+    }
+}
+
+// Draws the tiles of `sel` up to the queue's end: by the workers and the
+// caller when the work is large, else by the caller alone.
+void draw_queue(const Tiles& sel, bool all) {
     for (size_t i = 0; i < queue.states.size(); i++)
         if (queue.pal_of[i] >= 0) {
             const uint32_t* p = queue.pals[static_cast<size_t>(queue.pal_of[i])].data();
             queue.states[i].tex.pal = queue.states[i].ftex.pal = p;
         }
-    if (queue.pixels < ALONE_PIXELS || pool.threads.empty()) {
+    const uint32_t n = static_cast<uint32_t>(queue.cmds.size());
+    const bool small = queue.pixels < ALONE_PIXELS || pool.threads.empty();
+    if (all && small && !queue.some_done) {
         for (const Cmd& c : queue.cmds) draw_prim(queue.states[c.state], c.prim, c.n, c.v);
         held_draw();
-    } else {
-        const int tiles = pool.tiles;
-        queue.bins.resize(static_cast<size_t>(tiles));
-        for (auto& b : queue.bins) b.clear();
-        for (uint32_t i = 0; i < queue.cmds.size(); i++) {
-            const Cmd& c = queue.cmds[i];
-            int b0 = c.y0 >> BAND_SHIFT, b1 = (c.y1 - 1) >> BAND_SHIFT;
-            if (b1 - b0 + 1 >= tiles) b0 = 0, b1 = tiles - 1;
-            for (int b = b0; b <= b1; b++) queue.bins[static_cast<size_t>(b % tiles)].push_back(i);
-        }
-        pool.done.store(0, std::memory_order_relaxed);
-        pool.ticket.store(((pool.ticket.load(std::memory_order_relaxed) >> 32) + 1) << 32, std::memory_order_release);
-        pool.go.fetch_add(1, std::memory_order_release);
-        pool.go.notify_all();
-        draw_tiles();
-        for (int d; (d = pool.done.load(std::memory_order_acquire)) != tiles;) wait_while(pool.done, d);
-        work.pixels += pool.pixels.exchange(0, std::memory_order_relaxed);
-        work.general += pool.general.exchange(0, std::memory_order_relaxed);
+        return;
     }
+    const int tiles = pool.tiles;
+    queue.bins.resize(static_cast<size_t>(tiles));
+    uint32_t first = n;
+    for (int t = 0; t < tiles; t++) {
+        queue.bins[static_cast<size_t>(t)].clear();
+        if (sel[static_cast<size_t>(t)]) first = std::min(first, queue.done[static_cast<size_t>(t)]);
+    }
+    for (uint32_t i = first; i < n; i++) {
+        const Cmd& c = queue.cmds[i];
+        int b0 = c.y0 >> BAND_SHIFT, b1 = (c.y1 - 1) >> BAND_SHIFT;
+        if (b1 - b0 + 1 >= tiles) b0 = 0, b1 = tiles - 1;
+        for (int b = b0; b <= b1; b++) {
+            const size_t t = static_cast<size_t>(b % tiles);
+            if (sel[t] && i >= queue.done[t]) queue.bins[t].push_back(i);
+        }
+    }
+    for (int t = 0; t < tiles; t++)
+        if (sel[static_cast<size_t>(t)]) queue.done[static_cast<size_t>(t)] = n;
+    if (small) {
+        for (int t = 0; t < tiles; t++)
+            if (!queue.bins[static_cast<size_t>(t)].empty()) draw_tile(t);
+        return;
+    }
+    flushes.banded++;
+    pool.done.store(0, std::memory_order_relaxed);
+    pool.ticket.store(((pool.ticket.load(std::memory_order_relaxed) >> 32) + 1) << 32, std::memory_order_release);
+    pool.go.fetch_add(1, std::memory_order_release);
+    pool.go.notify_all();
+    draw_tiles();
+    for (int d; (d = pool.done.load(std::memory_order_acquire)) != tiles;) wait_while(pool.done, d);
+    work.pixels += pool.pixels.exchange(0, std::memory_order_relaxed);
+    work.general += pool.general.exchange(0, std::memory_order_relaxed);
+}
+
+void flush(Why why = Why::OTHER) {
+    if (t_band.n != 1) return;
+    held_draw();
+    if (queue.cmds.empty()) return;
+    count(why);
+    draw_queue(Tiles().set(), true);
     take_counts();
     queue_reset();
+}
+
+// Rows y0..y1-1 widened to whole 32-row groups: a primitive queued without
+// the page check (see submit) lies inside its checked neighbour's.
+void widen(int& lo, int& hi, int y0, int y1, bool fresh) {
+    const int a = y0 & ~31, b = (y1 + 31) & ~31;
+    lo = fresh ? a : std::min(lo, a);
+    hi = fresh ? b : std::max(hi, b);
+}
+
+// The tiles of the rows in [y0, y1) into sel; false when that is all.
+bool select_rows(Tiles& sel, int y0, int y1) {
+    const int tiles = pool.tiles, b0 = y0 >> BAND_SHIFT, b1 = (y1 - 1) >> BAND_SHIFT;
+    if (b1 - b0 + 1 >= tiles) return false;
+    for (int b = b0; b <= b1; b++) sel.set(static_cast<size_t>(b % tiles));
+    return true;
+}
+
+// Draws first what the queue writes on `pages` and, when they are to be
+// written, what it samples there: only the tiles whose rows do so, when the
+// others have work of their own left. Another tile's rows neither write nor
+// sample the pages, so its primitives may wait for the next flush.
+void flush_pages(const Pages& pages, bool write, Why why) {
+    Tiles sel;
+    const int tiles = pool.tiles;
+    for (int i = 0; i < PAGES / 64; i++) {
+        for (uint64_t m = pages.w[i] & queue.written.w[i]; m; m &= m - 1) {
+            const int p = 64 * i + __builtin_ctzll(m);
+            if (!select_rows(sel, queue.wy0[p], queue.wy1[p])) return flush(why);
+        }
+        for (uint64_t m = write ? pages.w[i] & queue.read.w[i] : 0; m; m &= m - 1) {
+            const int p = 64 * i + __builtin_ctzll(m);
+            if (!select_rows(sel, queue.ry0[p], queue.ry1[p])) return flush(why);
+        }
+    }
+    if (sel.none()) return;
+    bool left = false;
+    for (int t = 0; t < tiles && !left; t++)
+        left = !sel[static_cast<size_t>(t)] && queue.done[static_cast<size_t>(t)] < queue.cmds.size();
+    if (!left) return flush(why);
+    count(why);
+    flushes.partial++;
+    queue.some_done = true;
+    draw_queue(sel, false);
+    take_counts();
 }
 
 void draw_now(const State& st, uint16_t prim, int n, const GsVertex* v) {
@@ -222,7 +330,7 @@ void push(uint16_t prim, int n, const GsVertex* v, int x0, int x1, int y0, int y
     c.y0 = y0, c.y1 = y1;
     std::memcpy(c.v, v, sizeof(GsVertex) * static_cast<size_t>(std::min(n, 3)));
     queue.pixels += static_cast<uint64_t>(x1 - x0) * static_cast<uint64_t>(y1 - y0);
-    if (queue.cmds.size() >= QUEUE_MAX) flush();
+    if (queue.cmds.size() >= QUEUE_MAX) flush(Why::FULL);
 }
 
 // Rows and columns a primitive may touch, a pixel wider than any rule
@@ -312,7 +420,7 @@ void submit_prim(const State& st, uint16_t prim, int n, const GsVertex* v) {
         uint32_t p = wl.page[i];
         wait = ((queue.written.w[p >> 6] >> (p & 63)) & 1) && queue.owner[p] != wl.owner[i];
     }
-    if (wait) flush();
+    if (wait) flush(alone ? Why::ALONE : Why::HAZARD);
     if (alone) return draw_now(st, prim, n, v);
     // A flush above emptied the queue of its states.
     if (fresh || !queue.have_state) {
@@ -330,7 +438,17 @@ void submit_prim(const State& st, uint16_t prim, int n, const GsVertex* v) {
         queue.src = &st;
         queue.have_state = true;
     }
-    for (int i = 0; i < wl.n; i++) queue.owner[wl.page[i]] = wl.owner[i];
+    for (int i = 0; i < wl.n; i++) {
+        const uint32_t p = wl.page[i];
+        queue.owner[p] = wl.owner[i];
+        widen(queue.wy0[p], queue.wy1[p], y0, y1, !((queue.written.w[p >> 6] >> (p & 63)) & 1));
+    }
+    if (!in_place)
+        for (int i = 0; i < PAGES / 64; i++)
+            for (uint64_t m = reads.w[i]; m; m &= m - 1) {
+                const int p = 64 * i + __builtin_ctzll(m);
+                widen(queue.ry0[p], queue.ry1[p], y0, y1, !((queue.read.w[i] >> (p & 63)) & 1));
+            }
     queue.written.add(wp);
     queue.written_top.add(wp_top);
     if (!in_place) {
@@ -566,11 +684,14 @@ void GsDrawSetThreads(int n) {
     stop_workers();
     pool.n = n;
     pool.tiles = 4 * n;
+    queue_reset();
     uint32_t seen = pool.go.load();
     for (int k = 1; k < n; k++) pool.threads.emplace_back(worker, seen);
 }
 
 int GsDrawThreads() { return pool.n; }
+
+GsDrawFlushCounts GsDrawFlushCount() { return flushes; }
 
 bool GsDrawSetWideSimd(bool on) {
     flush();
@@ -615,14 +736,20 @@ bool rect_pages(int psm, uint32_t bp, uint32_t bw, uint32_t x, uint32_t y, uint3
 void GsDrawFlushRect(int psm, uint32_t bp, uint32_t bw, uint32_t x, uint32_t y, uint32_t w, uint32_t h, bool write) {
     held_draw();
     if (queue.cmds.empty() || !w || !h) return;
+    // Only the tiles whose rows write the rectangle's pages or, when it is
+    // written, sample them.
     Pages pages;
-    if (!rect_pages(psm, bp, bw, x, y, w, h, pages) || pages.meets(queue.written) || (write && pages.meets(queue.read)))
-        flush();
+    if (!rect_pages(psm, bp, bw, x, y, w, h, pages))
+        flush(Why::TRANSFER);
+    else if (pages.meets(queue.written) || (write && pages.meets(queue.read)))
+        flush_pages(pages, write, Why::TRANSFER);
 }
 
 void GsDrawFlushWritten(uint32_t addr, uint32_t bytes) {
     held_draw();
     if (queue.cmds.empty() || !bytes) return;
-    for (uint32_t p = addr >> 13; p <= (addr + bytes - 1) >> 13; p++)
-        if ((queue.written.w[(p >> 6) % (PAGES / 64)] >> (p & 63)) & 1) return flush();
+    Pages pages;
+    pages.clear();
+    for (uint32_t p = addr >> 13; p <= (addr + bytes - 1) >> 13; p++) pages.set(p);
+    if (pages.meets(queue.written)) flush_pages(pages, false, Why::CLUT);
 }

@@ -401,6 +401,9 @@ constexpr int BAND_SHIFT = 3;
 
 struct Band {
     int k = 0, n = 1;   // tile k of n
+    // Bit b is set when band b is the tile's (rows below 2048, where every
+    // scissor ends): a row's test is a bit, not a division.
+    uint64_t mine[4] = {};
 };
 extern constinit thread_local Band t_band;
 // Pixels written by this thread, added to the count by whoever drew.
@@ -773,8 +776,10 @@ inline void wr16(uint8_t* m, uint32_t a, uint16_t v) { std::memcpy(m + a, &v, 2)
 constexpr uint32_t zmax_of(int kind) { return kind == SZ16 ? 0xffff : kind == SZ24 ? 0xffffff : 0xffffffffu; }
 
 inline bool in_band(int y) {
-    return t_band.n == 1 || (static_cast<unsigned>(y) >> BAND_SHIFT) % static_cast<unsigned>(t_band.n) ==
-                                static_cast<unsigned>(t_band.k);
+    if (t_band.n == 1) return true;
+    const unsigned b = static_cast<unsigned>(y) >> BAND_SHIFT;
+    if (b < 256) return (t_band.mine[b >> 6] >> (b & 63)) & 1;
+    return b % static_cast<unsigned>(t_band.n) == static_cast<unsigned>(t_band.k);
 }
 
 // A texture coordinate in sixteenths, kept inside int range (Q = 0 and wild

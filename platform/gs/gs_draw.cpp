@@ -314,7 +314,8 @@ void submit_prim(const State& st, uint16_t prim, int n, const GsVertex* v) {
     }
     if (wait) flush();
     if (alone) return draw_now(st, prim, n, v);
-    if (fresh) {
+    // Drawing the queue above dropped its states.
+    if (!queue.have_state || queue.gen != work.gen || queue.src != &st) {
         queue.states.push_back(st);
         tex_pin(st, queue.epoch);
         int pal = -1;

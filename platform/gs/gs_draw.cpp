@@ -422,8 +422,8 @@ void submit_prim(const State& st, uint16_t prim, int n, const GsVertex* v) {
     }
     if (wait) flush(alone ? Why::ALONE : Why::HAZARD);
     if (alone) return draw_now(st, prim, n, v);
-    // A flush above emptied the queue of its states.
-    if (fresh || !queue.have_state) {
+    // Drawing the queue above dropped its states.
+    if (!queue.have_state || queue.gen != work.gen || queue.src != &st) {
         queue.states.push_back(st);
         tex_pin(st, queue.epoch);
         int pal = -1;

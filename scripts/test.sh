@@ -8,13 +8,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:-debug}
 case $preset in
-  debug) what="the sanitizer configuration"; cost="about 11 minutes on 8 cores, three to four times that on 2; 6 GB of disk" ;;
-  ci) what="the sanitizer configuration and the optimised engine"; cost="about 17 minutes on 8 cores, 55 on 2; 11 GB of disk" ;;
+  debug) what="the sanitizer configuration"; cost="about 7 minutes on 8 cores, three to four times that on 2; 6 GB of disk" ;;
+  ci) what="the sanitizer configuration and the optimised engine"; cost="about 15 minutes on 6 to 8 cores, 39 on 2; 11 GB of disk" ;;
   *) echo "usage: $0 [debug|ci]" >&2; exit 2 ;;
 esac
 bash scripts/deps.sh
 cmake --preset "$preset"
 echo "test.sh: building $what into build/$preset (from clean: $cost)"
 cmake --build --preset "$preset"
-echo "test.sh: running every test (the ci build: about 5 minutes on 8 cores, 10 on 2)"
+echo "test.sh: running every test (the ci build: about 4 minutes on 8 cores, 10 on 2)"
 ctest --preset "$preset" -j "$(nproc)"

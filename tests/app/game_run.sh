@@ -38,6 +38,14 @@ fixed_clock=(--clock 2001-01-01T12:00:00)
 png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $3 * 256 + $4, $7 * 256 + $8 }'; }
 # Virtual seconds from the summary line.
 vseconds() { sed -n 's/.*virtual seconds: \([0-9.]*\).*/\1/p' "$1"; }
+# colour_pixels FILE X0 Y0 X1 Y1 [MODE]: how many pixels of the frame's box
+# are of the mode's colour (frame_colour).
+colour_pixels() {
+  local n
+  read -r _ n _ _ < <("$frame_colour" "$@")
+  echo "$n"
+}
+
 # legible FILE X0 Y0 X1 Y1 GLYPHS SHAPES: whether the frame's box shows text,
 # at least GLYPHS narrow glyphs of SHAPES shapes standing out from their
 # ground; `seen` says what the box shows.
@@ -167,13 +175,13 @@ battle() {
     legible "$work/frames/frame00$f.png" 100 296 600 440 30 15 || fail "battle: the cut-scene's line at frame $f: $seen"
   done
   local n
-  read -r _ n _ _ < <("$frame_colour" "$work/frames/frame002970.png" $SWING_BOX white)
+  n=$(colour_pixels "$work/frames/frame002970.png" $SWING_BOX white)
   [ "$n" -eq 0 ] || fail "battle: $n trail pixels above the hero before the swing"
-  read -r _ n _ _ < <("$frame_colour" "$work/frames/frame002976.png" $SWING_BOX white)
+  n=$(colour_pixels "$work/frames/frame002976.png" $SWING_BOX white)
   [ "$n" -ge 50 ] || fail "battle: $n trail pixels above the hero during the swing"
-  read -r _ n _ _ < <("$frame_colour" "$work/frames/frame002970.png" $MARK_BOX mark)
+  n=$(colour_pixels "$work/frames/frame002970.png" $MARK_BOX mark)
   [ "$n" -eq 0 ] || fail "battle: $n hit-mark pixels on the hero before the blow"
-  read -r _ n _ _ < <("$frame_colour" "$work/frames/frame002976.png" $MARK_BOX mark)
+  n=$(colour_pixels "$work/frames/frame002976.png" $MARK_BOX mark)
   [ "$n" -ge 50 ] || fail "battle: $n hit-mark pixels on the hero after the blow"
   grep -q "^Worldmap Mode Change = worldmap" "$work/battle.out" ||
     fail "battle: the world map did not follow the battle: $(cat "$work/battle.out")"
@@ -206,13 +214,13 @@ magic() {
     fail "magic: luminance $during during the cast against $before before it"
   awk -v b="$before" -v a="$after" 'BEGIN { r = a / b; exit !(r > 0.95 && r < 1.05) }' ||
     fail "magic: luminance $after after the cast against $before before it"
-  read -r _ n _ _ < <("$frame_colour" "$work/frames/frame003110.png" $RUNE_CELL_BOX rune)
+  n=$(colour_pixels "$work/frames/frame003110.png" $RUNE_CELL_BOX rune)
   [ "$n" -eq 0 ] || fail "magic: $n spark pixels on the struck cell before the cast"
-  read -r _ n _ _ < <("$frame_colour" "$work/frames/frame003160.png" $RUNE_CELL_BOX rune)
+  n=$(colour_pixels "$work/frames/frame003160.png" $RUNE_CELL_BOX rune)
   [ "$n" -ge 20 ] || fail "magic: $n spark pixels on the struck cell during the cast"
-  read -r _ n _ _ < <("$frame_colour" "$work/frames/frame003110.png" $RUNE_ENEMY_BOX red)
+  n=$(colour_pixels "$work/frames/frame003110.png" $RUNE_ENEMY_BOX red)
   [ "$n" -ge 500 ] || fail "magic: $n red pixels of the enemy on the struck cell before the cast"
-  read -r _ n _ _ < <("$frame_colour" "$work/frames/frame003250.png" $RUNE_ENEMY_BOX red)
+  n=$(colour_pixels "$work/frames/frame003250.png" $RUNE_ENEMY_BOX red)
   [ "$n" -eq 0 ] || fail "magic: the enemy still stands after the cast ($n red pixels)"
   grep -q "^Worldmap Mode Change = worldmap" "$work/magic.out" ||
     fail "magic: the world map did not follow the battle: $(cat "$work/magic.out")"
@@ -246,13 +254,13 @@ particles() {
     ! grep -q "refused\|not found" "$work/$run.out" || fail "particles, $run: $(cat "$work/$run.out")"
   done
   for f in $PARTICLE_FRAMES; do
-    read -r _ n _ _ < <("$frame_colour" "$work/embers-frames/frame00$f.png" $EMBER_BOX)
+    n=$(colour_pixels "$work/embers-frames/frame00$f.png" $EMBER_BOX)
     [ "$n" -ge 20 ] || fail "particles: $n ember pixels at frame $f"
-    read -r _ n _ _ < <("$frame_colour" "$work/plain-frames/frame00$f.png" $EMBER_BOX)
+    n=$(colour_pixels "$work/plain-frames/frame00$f.png" $EMBER_BOX)
     [ "$n" -eq 0 ] || fail "particles: $n ember pixels at frame $f without map effects"
-    read -r _ n _ _ < <("$frame_colour" "$work/embers-frames/frame00$f.png" $RAIN_BOX rain)
+    n=$(colour_pixels "$work/embers-frames/frame00$f.png" $RAIN_BOX rain)
     [ "$n" -ge 30 ] || fail "particles: $n rain pixels at frame $f"
-    read -r _ n _ _ < <("$frame_colour" "$work/plain-frames/frame00$f.png" $RAIN_BOX rain)
+    n=$(colour_pixels "$work/plain-frames/frame00$f.png" $RAIN_BOX rain)
     [ "$n" -eq 0 ] || fail "particles: $n rain pixels at frame $f without map effects"
   done
 }

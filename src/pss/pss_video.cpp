@@ -435,8 +435,8 @@ void voBufDelete(VoBuf*) {}
 namespace {
 
 enum : u32 {
-    GS_PRIM = 0x00, GS_UV = 0x03, GS_XYZ2 = 0x05, GS_TEX0_2 = 0x07, GS_CLAMP_2 = 0x09, GS_TEX1_2 = 0x15,
-    GS_XYOFFSET_1 = 0x18, GS_XYOFFSET_2 = 0x19, GS_TEXFLUSH = 0x3F, GS_SCISSOR_2 = 0x41, GS_DIMX = 0x44,
+    GS_PRIM = 0x00, GS_RGBAQ = 0x01, GS_UV = 0x03, GS_XYZ2 = 0x05, GS_TEX0_2 = 0x07, GS_CLAMP_2 = 0x09, GS_TEX1_2 = 0x15,
+    GS_XYOFFSET_1 = 0x18, GS_XYOFFSET_2 = 0x19, GS_TEXFLUSH = 0x3F, GS_SCISSOR_1 = 0x40, GS_SCISSOR_2 = 0x41, GS_DIMX = 0x44,
     GS_DTHE = 0x45, GS_TEST_1 = 0x47, GS_TEST_2 = 0x48, GS_FRAME_1 = 0x4C, GS_FRAME_2 = 0x4D, GS_ZBUF_1 = 0x4E,
 };
 constexpr u_long DIMX_VALUE = 0x6071243571603524ul;
@@ -611,6 +611,28 @@ void mark_shown_picture() {
 }
 
 }  // namespace
+
+// Clears the whole of GS memory with one black sprite in context 1: its 4 MiB
+// are a 1024 x 1024 PSMCT32 frame at address 0, drawn with no depth write.
+void clearGsMem() {
+    alignas(16) static u_long128 buf[16];
+    sceVif1Packet pk;
+    sceVif1PkInit(&pk, buf);
+    open_ad(&pk);
+    sceVif1PkAddGsAD(&pk, GS_FRAME_1, frame_reg(0, 1024, 0));
+    sceVif1PkAddGsAD(&pk, GS_ZBUF_1, u_long{1} << 32);
+    sceVif1PkAddGsAD(&pk, GS_SCISSOR_1, u_long{1023} << 16 | u_long{1023} << 48);
+    sceVif1PkAddGsAD(&pk, GS_XYOFFSET_1, 0);
+    sceVif1PkAddGsAD(&pk, GS_TEST_1, 0x30000);
+    sceVif1PkAddGsAD(&pk, GS_PRIM, 6);
+    sceVif1PkAddGsAD(&pk, GS_RGBAQ, 0);
+    sceVif1PkAddGsAD(&pk, GS_XYZ2, 0);
+    sceVif1PkAddGsAD(&pk, GS_XYZ2, u_long{1024 * 16} | u_long{1024 * 16} << 16);
+    close_ad(&pk);
+    finish(&pk);
+    send_packet(buf);
+    sceGsSyncPath(0, 0);
+}
 
 int vblankHandler(int) {
     PssCommonWork* wk = pss_work;

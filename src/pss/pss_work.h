@@ -232,6 +232,7 @@ void retimer_reset();
 void PssDisplayClear();
 void setImageTag(VoTag* tag, const VoData* image, int index, int w, int h);
 void setPauseTag(int w, int h);
+void clearGsMem();
 
 // Audio (pss_audio.cpp).
 int audioDecInit();

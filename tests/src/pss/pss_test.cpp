@@ -15,7 +15,9 @@
 #include "platform/cdvd/libcdvd.h"
 #include "platform/ee/ee_kernel.h"
 #include "platform/ee/ee_sif_dma.h"
+#include "platform/gs/gs_draw.h"
 #include "platform/gs/gs_lib.h"
+#include "platform/gs/gs_mem.h"
 #include "platform/pad/libpad.h"
 #include "platform/pad/pad_script.h"
 #include "platform/sound/sd_remote.h"
@@ -551,6 +553,18 @@ TEST_F(PssPlay, A320x240PictureUploadsItsBlocksColumnByColumn) {
         EXPECT_EQ(at[i].second, static_cast<int>(i % 15) * 16) << i;
     }
     PssSetWorkAddress(nullptr);
+}
+
+TEST_F(PssPlay, ClearingGsMemoryLeavesEveryByteZero) {
+    const bool drawing = GsDrawEnabled();
+    GsDrawSetEnabled(true);
+    std::memset(GsMem(), 0x5A, GS_MEM_SIZE);
+    clearGsMem();
+    const uint8_t* m = GsMem();
+    size_t left = 0;
+    for (size_t i = 0; i < GS_MEM_SIZE; i++) left += m[i] != 0;
+    EXPECT_EQ(left, 0u);
+    GsDrawSetEnabled(drawing);
 }
 
 // A movie object read by file name owns its stream and frees it; the

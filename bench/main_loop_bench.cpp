@@ -169,6 +169,19 @@ void BM_GameFrameBattle(benchmark::State& state) {
     run_frames(state, true, static_cast<int>(state.range(0)), false, Play{&pad, BATTLE_SKIP_VBLANKS, BATTLE_FRAMES});
 }
 
+// `game --pad scripts/battle-rune.pad`'s rune cast: from the last CROSS
+// (vertical blank 5,980, frame 3,080 of a `--frames` run) through the three
+// seconds under the glare, with the cells' sparks, the rain and the
+// damage reactions: the game's frames with the most particles.
+constexpr uint32_t MAGIC_SKIP_VBLANKS = 5980;
+constexpr int MAGIC_FRAMES = 180;
+
+void BM_GameFrameMagic(benchmark::State& state) {
+    static PadScript pad;
+    if (!load_power_on_script(state, ENGINE_SOURCE_DIR "/scripts/battle-rune.pad", pad)) return;
+    run_frames(state, true, static_cast<int>(state.range(0)), false, Play{&pad, MAGIC_SKIP_VBLANKS, MAGIC_FRAMES});
+}
+
 void sleep_loop(void*) {
     for (;;) SleepThread();
 }
@@ -197,6 +210,7 @@ void BM_KernelSwitch(benchmark::State& state) {
 // First, so that a plain run gets the power-on boot for one worker.
 BENCHMARK(BM_GameFrameNewGame)->Arg(1)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFrameBattle)->Arg(1)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFrameMagic)->Arg(1)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KernelSwitch)->UseRealTime();
 BENCHMARK(BM_MainLoopFrame)->Args({1, 1})->Args({1, 8})->Args({0, 1})->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFrame)->Arg(1)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);

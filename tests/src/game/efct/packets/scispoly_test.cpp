@@ -246,17 +246,19 @@ TEST_F(ScisPoly, ManyCallsWriteTheSameBytes) {
 
 // Triangles and quads on the clipped path, most crossing one plane of the
 // six (some corners exactly on it), others two: against the unit matrix, a
-// w that leans with x, a w near zero and below it, and a turned one; some
+// w that leans with x, a w near zero and below it, a w that changes sign
+// with z (so that a cut can land beyond a later plane) and a turned one; some
 // positions, colours or texture coordinates not finite or past what the
 // conversions hold. The bytes are pinned: a faster path must write the same.
 TEST_F(ScisPoly, OnePlaneCrossingsWriteTheSameBytes) {
-    zuMat leaning = zu_unit_matrix, nearZero = zu_unit_matrix;
+    zuMat leaning = zu_unit_matrix, nearZero = zu_unit_matrix, flipping = zu_unit_matrix;
     leaning.m[0][3] = 0.8f;
+    flipping.m[2][3] = -1.0f;
     nearZero.m[1][3] = 0.5f;
     nearZero.m[3][3] = 0.05f;
     const zuMat turned{
         {{0.8f, 0.1f, 0.3f, 0.2f}, {-0.1f, 1.1f, 0.0f, -0.1f}, {0.6f, 0.0f, 0.8f, 0.3f}, {0.05f, -0.02f, 0.1f, 1.0f}}};
-    const zuMat matrices[4] = {zu_unit_matrix, leaning, nearZero, turned};
+    const zuMat matrices[5] = {zu_unit_matrix, leaning, nearZero, flipping, turned};
     const float odd[5] = {std::nanf(""), INFINITY, -INFINITY, 3e9f, -1e30f};
     PacketRand rnd{777u};
     std::vector<u_long128> buffer(1 << 16);
@@ -265,7 +267,7 @@ TEST_F(ScisPoly, OnePlaneCrossingsWriteTheSameBytes) {
     pk.pEnd = reinterpret_cast<u_int*>(buffer.data() + buffer.size());
     ASSERT_NE(ScisPolySPRWorkPushEfctSPad(), nullptr);
     int onePlane = 0, more = 0;
-    for (int call = 0; call < 1600; call++) {
+    for (int call = 0; call < 2000; call++) {
         cm = matrices[call / 400];
         const int n = 3 + (call & 1);
         const int axis = static_cast<int>(rnd(0.0f, 2.99f));
@@ -300,6 +302,6 @@ TEST_F(ScisPoly, OnePlaneCrossingsWriteTheSameBytes) {
     EXPECT_GT(more, 200);
     const auto* p = reinterpret_cast<const unsigned char*>(buffer.data());
     const size_t bytes = static_cast<size_t>(reinterpret_cast<const unsigned char*>(pk.pCurrent) - p);
-    EXPECT_EQ(bytes, 241904u);
-    EXPECT_EQ(PacketDigest(p, bytes), 0x314b56fc71f5a9d3u);
+    EXPECT_EQ(bytes, 312112u);
+    EXPECT_EQ(PacketDigest(p, bytes), 0xcce911d5be88135bu);
 }

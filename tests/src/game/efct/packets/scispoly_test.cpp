@@ -279,7 +279,7 @@ TEST_F(ScisPoly, OnePlaneCrossingsWriteTheSameBytes) {
             float p[3];
             for (float& c : p) c = rnd(-reach, reach);
             const float across = rnd(0.0f, 1.0f);
-            p[axis] = side * (across < 0.2f ? 1.0f : rnd(0.6f, 1.5f));
+            p[axis] = side * (across < 0.2f ? 1.0f : rnd(0.2f, 1.5f));
             nodes.push_back(ScisNode{{p[0], p[1], p[2], 1.0f},
                                      {rnd(0.0f, 255.0f), rnd(0.0f, 255.0f), rnd(0.0f, 255.0f), rnd(0.0f, 128.0f)},
                                      {rnd(-1.0f, 2.0f), rnd(-1.0f, 2.0f), 1.0f, rnd(0.0f, 1.0f)}});
@@ -302,6 +302,6 @@ TEST_F(ScisPoly, OnePlaneCrossingsWriteTheSameBytes) {
     EXPECT_GT(more, 200);
     const auto* p = reinterpret_cast<const unsigned char*>(buffer.data());
     const size_t bytes = static_cast<size_t>(reinterpret_cast<const unsigned char*>(pk.pCurrent) - p);
-    EXPECT_EQ(bytes, 312112u);
-    EXPECT_EQ(PacketDigest(p, bytes), 0xcce911d5be88135bu);
+    EXPECT_EQ(bytes, 347168u);
+    EXPECT_EQ(PacketDigest(p, bytes), 0x5292eaf1abf5515fu);
 }

@@ -280,6 +280,12 @@ TEST_F(ScisPoly, OnePlaneCrossingsWriteTheSameBytes) {
             for (float& c : p) c = rnd(-reach, reach);
             const float across = rnd(0.0f, 1.0f);
             p[axis] = side * (across < 0.2f ? 1.0f : rnd(0.2f, 1.5f));
+            if (cm.m[2][3] < 0.0f) {
+                // Only z passes its plane, mostly: x and y within |w| = |1 - z|.
+                p[2] = across < 0.1f ? 0.5f : rnd(0.0f, 1.5f);
+                p[0] *= std::fabs(1.0f - p[2]);
+                p[1] *= std::fabs(1.0f - p[2]);
+            }
             nodes.push_back(ScisNode{{p[0], p[1], p[2], 1.0f},
                                      {rnd(0.0f, 255.0f), rnd(0.0f, 255.0f), rnd(0.0f, 255.0f), rnd(0.0f, 128.0f)},
                                      {rnd(-1.0f, 2.0f), rnd(-1.0f, 2.0f), 1.0f, rnd(0.0f, 1.0f)}});
@@ -302,6 +308,6 @@ TEST_F(ScisPoly, OnePlaneCrossingsWriteTheSameBytes) {
     EXPECT_GT(more, 200);
     const auto* p = reinterpret_cast<const unsigned char*>(buffer.data());
     const size_t bytes = static_cast<size_t>(reinterpret_cast<const unsigned char*>(pk.pCurrent) - p);
-    EXPECT_EQ(bytes, 347168u);
-    EXPECT_EQ(PacketDigest(p, bytes), 0x5292eaf1abf5515fu);
+    EXPECT_EQ(bytes, 338784u);
+    EXPECT_EQ(PacketDigest(p, bytes), 0x34b220aff1a6d285u);
 }

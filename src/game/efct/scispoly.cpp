@@ -246,58 +246,85 @@ template <int J>
     out[3] = Column<3>(r, p);
 }
 
-// ST, RGBAQ and XYZF2 of up to four vertices, written at `at`: the screen
-// transform and the reciprocal of w taken for the four at once. The
-// conversions saturate; the GIF keeps X and Y to their 16 bits and Z to its
-// field.
-template <class N>
-[[gnu::always_inline]] inline void PutVertices(u_int*& at, const N* nodes, int n, const zuMat& m) {
-    __m128 c[4];
-    Transform4(m, Gather(nodes, n), c);
-    const __m128 q = _mm_div_ps(_mm_set1_ps(1.0f), c[3]);
-    const __m128 sixteen = _mm_set1_ps(16.0f);
-    __m128 xyz[4] = {_mm_mul_ps(_mm_mul_ps(c[0], q), sixteen), _mm_mul_ps(_mm_mul_ps(c[1], q), sixteen),
-                     _mm_mul_ps(_mm_mul_ps(c[2], q), sixteen), _mm_setzero_ps()};
-    _MM_TRANSPOSE4_PS(xyz[0], xyz[1], xyz[2], xyz[3]);
-    alignas(16) float qs[4];
-    _mm_store_ps(qs, q);
-    const __m128i magnitude = _mm_set1_epi32(0x7FFFFFFF), past = _mm_set1_epi32(0x31000000);
-    for (int i = 0; i < n; i++) {
-        const __m128 st = _mm_mul_ps(Load(nodes[i].texture), _mm_set1_ps(qs[i]));
-        const __m128 color = Load(nodes[i].color);
-        // Plain conversions give what EfctKernelFtoi gives while |v| < 2^31
-        // and no lane is NaN: the magnitude's bits below 0x4F000000.
-        const __m128i over = _mm_or_si128(_mm_add_epi32(_mm_and_si128(_mm_castps_si128(color), magnitude), past),
-                                          _mm_add_epi32(_mm_and_si128(_mm_castps_si128(xyz[i]), magnitude), past));
-        _mm_storeu_ps(reinterpret_cast<float*>(at), st);
-        if (!_mm_movemask_ps(_mm_castsi128_ps(over))) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 4), _mm_cvttps_epi32(color));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 8), _mm_cvttps_epi32(xyz[i]));
-        } else {
-            alignas(16) float cut[8];
-            _mm_store_ps(cut, color);
-            _mm_store_ps(cut + 4, xyz[i]);
-            for (int k = 0; k < 8; k++) at[4 + k] = static_cast<u32>(EfctKernelFtoi(cut[k]));
-        }
-        at += 12;
+// Lane J of a vector in all four lanes, J known where it is inlined.
+[[gnu::always_inline]] inline __m128 Splat(__m128 v, int j) {
+    switch (j) {
+    case 0: return Broadcast<0>(v);
+    case 1: return Broadcast<1>(v);
+    case 2: return Broadcast<2>(v);
+    default: return Broadcast<3>(v);
     }
 }
 
-// The tags and the vertices of nodes (ScisNode or Node) in order, as one
-// block reserved whole: the CNT tag left open for the next tag to count, as
-// a tag opened through the packet calls would be.
+// One vertex's ST, RGBAQ and XYZF2 at `at`. The conversions saturate; the
+// GIF keeps X and Y to their 16 bits and Z to its field.
+[[gnu::always_inline]] inline void PutVertex(u_int*& at, __m128 st, __m128 color, __m128 xyz) {
+    const __m128i magnitude = _mm_set1_epi32(0x7FFFFFFF), past = _mm_set1_epi32(0x31000000);
+    // Plain conversions give what EfctKernelFtoi gives while |v| < 2^31 and
+    // no lane is NaN: the magnitude's bits below 0x4F000000.
+    const __m128i over = _mm_or_si128(_mm_add_epi32(_mm_and_si128(_mm_castps_si128(color), magnitude), past),
+                                      _mm_add_epi32(_mm_and_si128(_mm_castps_si128(xyz), magnitude), past));
+    _mm_storeu_ps(reinterpret_cast<float*>(at), st);
+    if (!_mm_movemask_ps(_mm_castsi128_ps(over))) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 4), _mm_cvttps_epi32(color));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 8), _mm_cvttps_epi32(xyz));
+    } else {
+        alignas(16) float cut[8];
+        _mm_store_ps(cut, color);
+        _mm_store_ps(cut + 4, xyz);
+        for (int k = 0; k < 8; k++) at[4 + k] = static_cast<u32>(EfctKernelFtoi(cut[k]));
+    }
+    at += 12;
+}
+
+// Four points' screen positions through m: out holds each point's X, Y, Z
+// (times 16 over w, a point a vector), q their reciprocals of w, one divide
+// for the four.
+[[gnu::always_inline]] inline void ScreenPoints(const zuMat& m, const Points4& p, __m128* xyz, __m128* q) {
+    __m128 c[4];
+    Transform4(m, p, c);
+    *q = _mm_div_ps(_mm_set1_ps(1.0f), c[3]);
+    const __m128 sixteen = _mm_set1_ps(16.0f);
+    xyz[0] = _mm_mul_ps(_mm_mul_ps(c[0], *q), sixteen);
+    xyz[1] = _mm_mul_ps(_mm_mul_ps(c[1], *q), sixteen);
+    xyz[2] = _mm_mul_ps(_mm_mul_ps(c[2], *q), sixteen);
+    xyz[3] = _mm_setzero_ps();
+    _MM_TRANSPOSE4_PS(xyz[0], xyz[1], xyz[2], xyz[3]);
+}
+
+// ST, RGBAQ and XYZF2 of up to four vertices, written at `at`.
 template <class N>
-void WritePacket(sceVif1Packet* pk, const N* nodes, int n_nodes, const zuMat* sm, u_long128 giftag) {
+[[gnu::always_inline]] inline void PutVertices(u_int*& at, const N* nodes, int n, const zuMat& m) {
+    __m128 xyz[4], q;
+    ScreenPoints(m, Gather(nodes, n), xyz, &q);
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; i++) {
+        if (i < n) PutVertex(at, _mm_mul_ps(Load(nodes[i].texture), Splat(q, i)), Load(nodes[i].color), xyz[i]);
+    }
+}
+
+// Room for the tags and n vertices, reserved whole, and the tags written:
+// the CNT tag left open for the next tag to count, as a tag opened through
+// the packet calls would be. The vertices' place; null when it does not fit.
+[[gnu::always_inline]] inline u_int* OpenBlock(sceVif1Packet* pk, int n, u_long128 giftag) {
     sceVif1PkTerminate(pk);
-    const int n = n_nodes > 0 ? n_nodes : 0;
     u_int* at = EfctKernelReserve(pk, 2 + 3 * n);
-    if (!at) return;
+    if (!at) return nullptr;
     pk->pDmaTag = reinterpret_cast<u_long128*>(at);
     pk->pVifCode = nullptr;
     pk->pGifTag = nullptr;
     EfctKernelPutWords(at, 0x10000000u, 0, VIF_CODE_NOP, VifCodeDirect(static_cast<u_int>(1 + 3 * n)));
     EfctKernelPutU64s(at, (static_cast<u_long>(giftag) & ~u_long{0x7FFF}) | (static_cast<u_long>(n) & 0x7FFF),
                       static_cast<u_long>(giftag >> 64));
+    return at;
+}
+
+// The tags and the vertices of nodes (ScisNode or Node) in order.
+template <class N>
+void WritePacket(sceVif1Packet* pk, const N* nodes, int n_nodes, const zuMat* sm, u_long128 giftag) {
+    const int n = n_nodes > 0 ? n_nodes : 0;
+    u_int* at = OpenBlock(pk, n, giftag);
+    if (!at) return;
     for (int i = 0; i < n; i += 4) PutVertices(at, nodes + i, n - i < 4 ? n - i : 4, *sm);
 }
 
@@ -318,9 +345,7 @@ NodeArraySet* ClippedWork(int n_nodes, int most, const char* who) {
         }
         return nullptr;
     }
-    NodeArraySet* p = &scisPolyWork.sprWork->nas;
-    InitNodeArraySet(p);
-    return p;
+    return &scisPolyWork.sprWork->nas;
 }
 
 bool OverflowRefused(const NodeArraySet* p, const char* who) {
@@ -332,6 +357,136 @@ bool OverflowRefused(const NodeArraySet* p, const char* who) {
     return true;
 }
 
+// Where mask is set, a; elsewhere b.
+[[gnu::always_inline]] inline __m128 Select(__m128 mask, __m128 a, __m128 b) {
+    return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+}
+
+// Lane j holds lane j + 1 of v, the last lane of the polygon the first.
+template <int N>
+[[gnu::always_inline]] inline __m128 NextLane(__m128 v) {
+    if constexpr (N == 3) return _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 0, 2, 1));
+    else return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 3, 2, 1));
+}
+
+// a + t (b - a) in each lane.
+[[gnu::always_inline]] inline __m128 LerpLanes(__m128 a, __m128 b, __m128 t) {
+    return _mm_add_ps(a, _mm_mul_ps(t, _mm_sub_ps(b, a)));
+}
+
+// The vertices of a triangle or quad wholly inside, written as given.
+template <int N>
+[[gnu::always_inline]] inline void WriteInside(sceVif1Packet* pk, const ScisNode* nodes, const Points4& p,
+                                               const zuMat& sm, u_long128 giftag) {
+    __m128 xyz[4], q;
+    ScreenPoints(sm, p, xyz, &q);
+    u_int* at = OpenBlock(pk, N, giftag);
+    if (!at) return;
+#pragma GCC unroll 4
+    for (int j = 0; j < N; j++)
+        PutVertex(at, _mm_mul_ps(Load(nodes[j].texture), Splat(q, j)), Load(nodes[j].color), xyz[j]);
+}
+
+// The number of set bits of a four-bit mask.
+constexpr u8 bitCount4[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+
+// A triangle or quad (clip coordinates c, a vertex a lane) that crosses one
+// plane: the plane pass worked on all edges at once, lane j holding edge
+// j's cut, and the vertices written in the order the pass gives them. False,
+// with nothing written, for the general path: two planes or more, or a cut
+// beyond a later plane.
+template <int N>
+[[gnu::noinline]] bool CrossOnePlane(sceVif1Packet* pk, const ScisNode* nodes, const Points4& p, const __m128* c,
+                                     const zuMat& sm, u_long128 giftag) {
+    constexpr u_int ALL = (1u << N) - 1;
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    const __m128 w = _mm_andnot_ps(sign, c[3]), below = _mm_xor_ps(w, sign);
+    // The planes in the order they are taken: z, y, x, -w then +w.
+    u_int m = 0;
+    int k = -1;
+    __m128 out = _mm_setzero_ps();
+#pragma GCC unroll 6
+    for (int i = 0; i < 6; i++) {
+        const __m128 axis = c[2 - i / 2];
+        const __m128 beyond = (i & 1) ? _mm_cmpgt_ps(axis, w) : _mm_cmplt_ps(axis, below);
+        const u_int lanes = static_cast<u_int>(_mm_movemask_ps(beyond)) & ALL;
+        if (!lanes) continue;
+        if (k >= 0) return false;
+        m = lanes;
+        k = i;
+        out = beyond;
+    }
+    // Wholly beyond: the pass leaves no node, and nothing is written.
+    if (m == ALL) return true;
+    // Edge j runs from lane j to the next; cuts: the edges that cross.
+    const u_int cuts = m ^ ((m >> 1 | m << (N - 1)) & ALL);
+    const __m128 ca = c[2 - k / 2];
+    const __m128 d = _mm_andnot_ps(sign, (k & 1) ? _mm_sub_ps(ca, c[3]) : _mm_add_ps(ca, c[3]));
+    const __m128 dNext = NextLane<N>(d);
+    const __m128 sum = _mm_add_ps(d, dNext);
+    // A cut starts from the inside end; both ends on the plane give that end.
+    const __m128 t = _mm_and_ps(_mm_cmpgt_ps(sum, _mm_setzero_ps()), _mm_div_ps(Select(out, dNext, d), sum));
+    // The cuts' clip coordinates, for the planes taken after this one.
+    __m128 cc[4];
+#pragma GCC unroll 4
+    for (int a = 0; a < 4; a++) {
+        const __m128 n = NextLane<N>(c[a]);
+        cc[a] = LerpLanes(Select(out, n, c[a]), Select(out, c[a], n), t);
+    }
+    const __m128 cw = _mm_andnot_ps(sign, cc[3]), cBelow = _mm_xor_ps(cw, sign);
+    __m128 later = _mm_setzero_ps();
+    for (int i = k + 1; i < 6; i++) {
+        const __m128 axis = cc[2 - i / 2];
+        later = _mm_or_ps(later, (i & 1) ? _mm_cmpgt_ps(axis, cw) : _mm_cmplt_ps(axis, cBelow));
+    }
+    if (static_cast<u_int>(_mm_movemask_ps(later)) & cuts) return false;
+
+    const __m128 px = NextLane<N>(p.x), py = NextLane<N>(p.y), pz = NextLane<N>(p.z);
+    const Points4 cutPoints{LerpLanes(Select(out, px, p.x), Select(out, p.x, px), t),
+                            LerpLanes(Select(out, py, p.y), Select(out, p.y, py), t),
+                            LerpLanes(Select(out, pz, p.z), Select(out, p.z, pz), t)};
+    __m128 xyzIn[4], qIn, xyzCut[4], qCut;
+    ScreenPoints(sm, p, xyzIn, &qIn);
+    ScreenPoints(sm, cutPoints, xyzCut, &qCut);
+    u_int* at = OpenBlock(pk, N - bitCount4[m] + bitCount4[cuts], giftag);
+    if (!at) return true;
+#pragma GCC unroll 4
+    for (int j = 0; j < N; j++) {
+        const ScisNode& curr = nodes[j];
+        if (!(m >> j & 1))
+            PutVertex(at, _mm_mul_ps(Load(curr.texture), Splat(qIn, j)), Load(curr.color), xyzIn[j]);
+        if (cuts >> j & 1) {
+            const ScisNode& nxt = nodes[j + 1 < N ? j + 1 : 0];
+            const ScisNode& in = (m >> j & 1) ? nxt : curr;
+            const ScisNode& away = (m >> j & 1) ? curr : nxt;
+            const __m128 tj = Splat(t, j);
+            const __m128 texture = LerpLanes(Load(in.texture), Load(away.texture), tj);
+            PutVertex(at, _mm_mul_ps(texture, Splat(qCut, j)), LerpLanes(Load(in.color), Load(away.color), tj),
+                      xyzCut[j]);
+        }
+    }
+    return true;
+}
+
+// A clipped triangle or quad, a vertex a lane, when it lies inside or
+// crosses one plane only, the common cases, without node arrays. The values
+// are those of the node passes, operation for operation. False, with
+// nothing written, for the general path.
+template <int N>
+bool PolyInLanes(sceVif1Packet* pk, const ScisNode* nodes, const zuMat& cm, const zuMat& sm, u_long128 giftag) {
+    const Points4 p = Gather(nodes, N);
+    __m128 c[4];
+    Transform4(cm, p, c);
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    const __m128 w = _mm_andnot_ps(sign, c[3]), below = _mm_xor_ps(w, sign);
+    __m128 out = _mm_setzero_ps();
+#pragma GCC unroll 3
+    for (int a = 0; a < 3; a++) out = _mm_or_ps(out, _mm_or_ps(_mm_cmpgt_ps(c[a], w), _mm_cmplt_ps(c[a], below)));
+    if (_mm_movemask_ps(out) & ((1 << N) - 1)) return CrossOnePlane<N>(pk, nodes, p, c, sm, giftag);
+    WriteInside<N>(pk, nodes, p, sm, giftag);
+    return true;
+}
+
 // The clipped path: the nodes scissored into the work area, then written
 // when at least `fewest` remain.
 void MakePacket1(sceVif1Packet* pk, const ScisNode* nodes, int n_nodes, const zuMat* cm, const zuMat* sm,
@@ -339,6 +494,12 @@ void MakePacket1(sceVif1Packet* pk, const ScisNode* nodes, int n_nodes, const zu
     const char* who = poly ? "ScisPolyMakePacket" : "ScisLineMakePacket";
     NodeArraySet* p = ClippedWork(n_nodes, poly ? SCIS_POLY_MAX_NODES : SCIS_LINE_MAX_NODES, who);
     if (!p) return;
+    if (poly && n_nodes == 4) {
+        if (PolyInLanes<4>(pk, nodes, *cm, *sm, giftag)) return;
+    } else if (poly && n_nodes == 3) {
+        if (PolyInLanes<3>(pk, nodes, *cm, *sm, giftag)) return;
+    }
+    InitNodeArraySet(p);
     // An unpaired last node is no segment.
     if (!poly && n_nodes > 0) n_nodes &= ~1;
     // Each node transformed once, for the test below and the clipping.

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/ee/ee_printf.h"
@@ -217,13 +218,20 @@ void ScissorLine(NodeArraySet* p) { Scissor(p, true); }
 struct Points4 {
     __m128 x, y, z;
 };
+// Rows' x, y and z (n of them, up to four), a row a lane.
+[[gnu::always_inline]] inline Points4 Rows(const __m128* rows, int n) {
+    __m128 v[4];
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; i++) v[i] = i < n ? rows[i] : _mm_setzero_ps();
+    _MM_TRANSPOSE4_PS(v[0], v[1], v[2], v[3]);
+    return Points4{v[0], v[1], v[2]};
+}
 template <class N>
 [[gnu::always_inline]] inline Points4 Gather(const N* nodes, int n) {
     __m128 v[4];
 #pragma GCC unroll 4
     for (int i = 0; i < 4; i++) v[i] = i < n ? Load(nodes[i].vertex) : _mm_setzero_ps();
-    _MM_TRANSPOSE4_PS(v[0], v[1], v[2], v[3]);
-    return Points4{v[0], v[1], v[2]};
+    return Rows(v, 4);
 }
 
 // Lane J of a row in all four lanes.
@@ -256,25 +264,35 @@ template <int J>
     }
 }
 
-// One vertex's ST, RGBAQ and XYZF2 at `at`. The conversions saturate; the
-// GIF keeps X and Y to their 16 bits and Z to its field.
-[[gnu::always_inline]] inline void PutVertex(u_int*& at, __m128 st, __m128 color, __m128 xyz) {
-    const __m128i magnitude = _mm_set1_epi32(0x7FFFFFFF), past = _mm_set1_epi32(0x31000000);
-    // Plain conversions give what EfctKernelFtoi gives while |v| < 2^31 and
-    // no lane is NaN: the magnitude's bits below 0x4F000000.
-    const __m128i over = _mm_or_si128(_mm_add_epi32(_mm_and_si128(_mm_castps_si128(color), magnitude), past),
-                                      _mm_add_epi32(_mm_and_si128(_mm_castps_si128(xyz), magnitude), past));
-    _mm_storeu_ps(reinterpret_cast<float*>(at), st);
-    if (!_mm_movemask_ps(_mm_castsi128_ps(over))) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 4), _mm_cvttps_epi32(color));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 8), _mm_cvttps_epi32(xyz));
-    } else {
-        alignas(16) float cut[8];
-        _mm_store_ps(cut, color);
-        _mm_store_ps(cut + 4, xyz);
-        for (int k = 0; k < 8; k++) at[4 + k] = static_cast<u32>(EfctKernelFtoi(cut[k]));
+// n vertices' ST, RGBAQ and XYZF2 at `at`. The conversions saturate (the
+// GIF keeps X and Y to their 16 bits and Z to its field): plain ones give
+// what EfctKernelFtoi gives unless one answers 0x80000000, the answer for
+// NaN and for 2^31 and beyond, and then each value is converted alone.
+[[gnu::always_inline]] inline void PutVertexRun(u_int*& at, const __m128* st, const __m128* color, const __m128* xyz,
+                                                int n) {
+    const __m128i indefinite = _mm_set1_epi32(INT32_MIN);
+    __m128i bad = _mm_setzero_si128();
+#pragma GCC unroll 8
+    for (int i = 0; i < n; i++) {
+        bad = _mm_or_si128(bad, _mm_cmpeq_epi32(_mm_cvttps_epi32(color[i]), indefinite));
+        bad = _mm_or_si128(bad, _mm_cmpeq_epi32(_mm_cvttps_epi32(xyz[i]), indefinite));
     }
-    at += 12;
+    if (!_mm_movemask_epi8(bad)) {
+#pragma GCC unroll 8
+        for (int i = 0; i < n; i++, at += 12) {
+            _mm_storeu_ps(reinterpret_cast<float*>(at), st[i]);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 4), _mm_cvttps_epi32(color[i]));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 8), _mm_cvttps_epi32(xyz[i]));
+        }
+        return;
+    }
+    for (int i = 0; i < n; i++, at += 12) {
+        alignas(16) float words[8];
+        _mm_store_ps(words, color[i]);
+        _mm_store_ps(words + 4, xyz[i]);
+        _mm_storeu_ps(reinterpret_cast<float*>(at), st[i]);
+        for (int k = 0; k < 8; k++) at[4 + k] = static_cast<u32>(EfctKernelFtoi(words[k]));
+    }
 }
 
 // Four points' screen positions through m: out holds each point's X, Y, Z
@@ -292,15 +310,18 @@ template <int J>
     _MM_TRANSPOSE4_PS(xyz[0], xyz[1], xyz[2], xyz[3]);
 }
 
-// ST, RGBAQ and XYZF2 of up to four vertices, written at `at`.
+// ST, RGBAQ and XYZF2 of up to four vertices (their positions p, a vertex
+// a lane), written at `at`.
 template <class N>
-[[gnu::always_inline]] inline void PutVertices(u_int*& at, const N* nodes, int n, const zuMat& m) {
-    __m128 xyz[4], q;
-    ScreenPoints(m, Gather(nodes, n), xyz, &q);
+[[gnu::always_inline]] inline void PutVertices(u_int*& at, const N* nodes, int n, const Points4& p, const zuMat& m) {
+    __m128 xyz[4], q, st[4], color[4];
+    ScreenPoints(m, p, xyz, &q);
 #pragma GCC unroll 4
     for (int i = 0; i < 4; i++) {
-        if (i < n) PutVertex(at, _mm_mul_ps(Load(nodes[i].texture), Splat(q, i)), Load(nodes[i].color), xyz[i]);
+        st[i] = _mm_mul_ps(Load(nodes[i < n ? i : 0].texture), Splat(q, i));
+        color[i] = Load(nodes[i < n ? i : 0].color);
     }
+    PutVertexRun(at, st, color, xyz, n);
 }
 
 // Room for the tags and n vertices, reserved whole, and the tags written:
@@ -325,7 +346,10 @@ void WritePacket(sceVif1Packet* pk, const N* nodes, int n_nodes, const zuMat* sm
     const int n = n_nodes > 0 ? n_nodes : 0;
     u_int* at = OpenBlock(pk, n, giftag);
     if (!at) return;
-    for (int i = 0; i < n; i += 4) PutVertices(at, nodes + i, n - i < 4 ? n - i : 4, *sm);
+    for (int i = 0; i < n; i += 4) {
+        const int k = n - i < 4 ? n - i : 4;
+        PutVertices(at, nodes + i, k, Gather(nodes + i, k), *sm);
+    }
 }
 
 // The work area for a clipped call of n_nodes inputs; null, reported once,
@@ -374,21 +398,23 @@ template <int N>
     return _mm_add_ps(a, _mm_mul_ps(t, _mm_sub_ps(b, a)));
 }
 
+// Each edge's cut of a value held a vertex a lane: from the edge's inside
+// end toward its outside end (out: the lanes whose vertex is outside), the
+// ends swapped by their bits.
+template <int N>
+[[gnu::always_inline]] inline __m128 CutLanes(__m128 out, __m128 v, __m128 t) {
+    const __m128 next = NextLane<N>(v);
+    const __m128 swap = _mm_and_ps(_mm_xor_ps(v, next), out);
+    return LerpLanes(_mm_xor_ps(v, swap), _mm_xor_ps(next, swap), t);
+}
+
 // The vertices of a triangle or quad wholly inside, written as given.
 template <int N>
 [[gnu::always_inline]] inline void WriteInside(sceVif1Packet* pk, const ScisNode* nodes, const Points4& p,
                                                const zuMat& sm, u_long128 giftag) {
-    __m128 xyz[4], q;
-    ScreenPoints(sm, p, xyz, &q);
     u_int* at = OpenBlock(pk, N, giftag);
-    if (!at) return;
-#pragma GCC unroll 4
-    for (int j = 0; j < N; j++)
-        PutVertex(at, _mm_mul_ps(Load(nodes[j].texture), Splat(q, j)), Load(nodes[j].color), xyz[j]);
+    if (at) PutVertices(at, nodes, N, p, sm);
 }
-
-// The number of set bits of a four-bit mask.
-constexpr u8 bitCount4[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
 
 // A triangle or quad (clip coordinates c, a vertex a lane) that crosses one
 // plane: the plane pass worked on all edges at once, lane j holding edge
@@ -396,7 +422,7 @@ constexpr u8 bitCount4[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
 // with nothing written, for the general path: two planes or more, or a cut
 // beyond a later plane.
 template <int N>
-[[gnu::noinline]] bool CrossOnePlane(sceVif1Packet* pk, const ScisNode* nodes, const Points4& p, const __m128* c,
+[[gnu::noinline]] bool CrossOnePlane(sceVif1Packet* pk, const ScisNode* nodes, const __m128* c,
                                      const zuMat& sm, u_long128 giftag) {
     constexpr u_int ALL = (1u << N) - 1;
     const __m128 sign = _mm_set1_ps(-0.0f);
@@ -426,45 +452,54 @@ template <int N>
     const __m128 sum = _mm_add_ps(d, dNext);
     // A cut starts from the inside end; both ends on the plane give that end.
     const __m128 t = _mm_and_ps(_mm_cmpgt_ps(sum, _mm_setzero_ps()), _mm_div_ps(Select(out, dNext, d), sum));
-    // The cuts' clip coordinates, for the planes taken after this one.
-    __m128 cc[4];
-#pragma GCC unroll 4
-    for (int a = 0; a < 4; a++) {
-        const __m128 n = NextLane<N>(c[a]);
-        cc[a] = LerpLanes(Select(out, n, c[a]), Select(out, c[a], n), t);
+    // A cut beyond a plane taken after this one (its clip coordinates
+    // interpolated as the position's) goes the general way.
+    if (k < 5) {
+        const __m128 cw = _mm_andnot_ps(sign, CutLanes<N>(out, c[3], t)), cBelow = _mm_xor_ps(cw, sign);
+        const __m128 cx = CutLanes<N>(out, c[0], t);
+        __m128 later = _mm_cmpgt_ps(cx, cw);
+        if (k < 4) later = _mm_or_ps(later, _mm_cmplt_ps(cx, cBelow));
+        if (k < 3) {
+            const __m128 cy = CutLanes<N>(out, c[1], t);
+            later = _mm_or_ps(later, _mm_cmpgt_ps(cy, cw));
+            if (k < 2) later = _mm_or_ps(later, _mm_cmplt_ps(cy, cBelow));
+            if (k < 1) later = _mm_or_ps(later, _mm_cmpgt_ps(CutLanes<N>(out, c[2], t), cw));
+        }
+        if (static_cast<u_int>(_mm_movemask_ps(later)) & cuts) return false;
     }
-    const __m128 cw = _mm_andnot_ps(sign, cc[3]), cBelow = _mm_xor_ps(cw, sign);
-    __m128 later = _mm_setzero_ps();
-    for (int i = k + 1; i < 6; i++) {
-        const __m128 axis = cc[2 - i / 2];
-        later = _mm_or_ps(later, (i & 1) ? _mm_cmpgt_ps(axis, cw) : _mm_cmplt_ps(axis, cBelow));
-    }
-    if (static_cast<u_int>(_mm_movemask_ps(later)) & cuts) return false;
-
-    const __m128 px = NextLane<N>(p.x), py = NextLane<N>(p.y), pz = NextLane<N>(p.z);
-    const Points4 cutPoints{LerpLanes(Select(out, px, p.x), Select(out, p.x, px), t),
-                            LerpLanes(Select(out, py, p.y), Select(out, p.y, py), t),
-                            LerpLanes(Select(out, pz, p.z), Select(out, p.z, pz), t)};
-    __m128 xyzIn[4], qIn, xyzCut[4], qCut;
-    ScreenPoints(sm, p, xyzIn, &qIn);
-    ScreenPoints(sm, cutPoints, xyzCut, &qCut);
-    u_int* at = OpenBlock(pk, N - bitCount4[m] + bitCount4[cuts], giftag);
-    if (!at) return true;
+    // The vertices in the order the pass gives them, the cuts' position,
+    // texture coordinates and colour interpolated from the inside end.
+    __m128 pos[2 * N], texture[2 * N], color[2 * N];
+    int count = 0;
 #pragma GCC unroll 4
     for (int j = 0; j < N; j++) {
         const ScisNode& curr = nodes[j];
-        if (!(m >> j & 1))
-            PutVertex(at, _mm_mul_ps(Load(curr.texture), Splat(qIn, j)), Load(curr.color), xyzIn[j]);
+        if (!(m >> j & 1)) {
+            pos[count] = Load(curr.vertex);
+            texture[count] = Load(curr.texture);
+            color[count++] = Load(curr.color);
+        }
         if (cuts >> j & 1) {
             const ScisNode& nxt = nodes[j + 1 < N ? j + 1 : 0];
             const ScisNode& in = (m >> j & 1) ? nxt : curr;
             const ScisNode& away = (m >> j & 1) ? curr : nxt;
             const __m128 tj = Splat(t, j);
-            const __m128 texture = LerpLanes(Load(in.texture), Load(away.texture), tj);
-            PutVertex(at, _mm_mul_ps(texture, Splat(qCut, j)), LerpLanes(Load(in.color), Load(away.color), tj),
-                      xyzCut[j]);
+            pos[count] = LerpLanes(Load(in.vertex), Load(away.vertex), tj);
+            texture[count] = LerpLanes(Load(in.texture), Load(away.texture), tj);
+            color[count++] = LerpLanes(Load(in.color), Load(away.color), tj);
         }
     }
+    // Their screen positions, four at a time.
+    __m128 st[8], xyz[8];
+    for (int g = 0; g < count; g += 4) {
+        const int n = count - g < 4 ? count - g : 4;
+        __m128 q;
+        ScreenPoints(sm, Rows(pos + g, n), xyz + g, &q);
+#pragma GCC unroll 4
+        for (int i = 0; i < n; i++) st[g + i] = _mm_mul_ps(texture[g + i], Splat(q, i));
+    }
+    u_int* at = OpenBlock(pk, count, giftag);
+    if (at) PutVertexRun(at, st, color, xyz, count);
     return true;
 }
 
@@ -473,7 +508,7 @@ template <int N>
 // are those of the node passes, operation for operation. False, with
 // nothing written, for the general path.
 template <int N>
-bool PolyInLanes(sceVif1Packet* pk, const ScisNode* nodes, const zuMat& cm, const zuMat& sm, u_long128 giftag) {
+[[gnu::always_inline]] inline bool PolyInLanes(sceVif1Packet* pk, const ScisNode* nodes, const zuMat& cm, const zuMat& sm, u_long128 giftag) {
     const Points4 p = Gather(nodes, N);
     __m128 c[4];
     Transform4(cm, p, c);
@@ -482,7 +517,7 @@ bool PolyInLanes(sceVif1Packet* pk, const ScisNode* nodes, const zuMat& cm, cons
     __m128 out = _mm_setzero_ps();
 #pragma GCC unroll 3
     for (int a = 0; a < 3; a++) out = _mm_or_ps(out, _mm_or_ps(_mm_cmpgt_ps(c[a], w), _mm_cmplt_ps(c[a], below)));
-    if (_mm_movemask_ps(out) & ((1 << N) - 1)) return CrossOnePlane<N>(pk, nodes, p, c, sm, giftag);
+    if (_mm_movemask_ps(out) & ((1 << N) - 1)) return CrossOnePlane<N>(pk, nodes, c, sm, giftag);
     WriteInside<N>(pk, nodes, p, sm, giftag);
     return true;
 }
@@ -494,11 +529,6 @@ void MakePacket1(sceVif1Packet* pk, const ScisNode* nodes, int n_nodes, const zu
     const char* who = poly ? "ScisPolyMakePacket" : "ScisLineMakePacket";
     NodeArraySet* p = ClippedWork(n_nodes, poly ? SCIS_POLY_MAX_NODES : SCIS_LINE_MAX_NODES, who);
     if (!p) return;
-    if (poly && n_nodes == 4) {
-        if (PolyInLanes<4>(pk, nodes, *cm, *sm, giftag)) return;
-    } else if (poly && n_nodes == 3) {
-        if (PolyInLanes<3>(pk, nodes, *cm, *sm, giftag)) return;
-    }
     InitNodeArraySet(p);
     // An unpaired last node is no segment.
     if (!poly && n_nodes > 0) n_nodes &= ~1;
@@ -547,6 +577,11 @@ void ScisPolyMakePacket0(sceVif1Packet* pk, const ScisNode* nodes, int n_nodes, 
 
 void ScisPolyMakePacket1(sceVif1Packet* pk, const ScisNode* nodes, int n_nodes, const zuMat* cm, const zuMat* sm,
                          u_long128 giftag) {
+    // Within the bracket, triangles and quads mostly need no node arrays.
+    if (scisPolyWork.sprWork) {
+        if (n_nodes == 4 && PolyInLanes<4>(pk, nodes, *cm, *sm, giftag)) return;
+        if (n_nodes == 3 && PolyInLanes<3>(pk, nodes, *cm, *sm, giftag)) return;
+    }
     MakePacket1(pk, nodes, n_nodes, cm, sm, giftag, true);
 }
 

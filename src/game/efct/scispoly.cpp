@@ -254,6 +254,17 @@ template <int J>
     out[3] = Column<3>(r, p);
 }
 
+// The first n lanes of clip coordinates c (a vertex a lane) beyond a plane:
+// x, y or z past |w|.
+[[gnu::always_inline]] inline int BeyondLanes(const __m128* c, int n) {
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    const __m128 w = _mm_andnot_ps(sign, c[3]), below = _mm_xor_ps(w, sign);
+    __m128 out = _mm_setzero_ps();
+#pragma GCC unroll 3
+    for (int a = 0; a < 3; a++) out = _mm_or_ps(out, _mm_or_ps(_mm_cmpgt_ps(c[a], w), _mm_cmplt_ps(c[a], below)));
+    return _mm_movemask_ps(out) & ((1 << n) - 1);
+}
+
 // Lane J of a vector in all four lanes, J known where it is inlined.
 [[gnu::always_inline]] inline __m128 Splat(__m128 v, int j) {
     switch (j) {
@@ -318,8 +329,9 @@ template <class N>
     ScreenPoints(m, p, xyz, &q);
 #pragma GCC unroll 4
     for (int i = 0; i < 4; i++) {
-        st[i] = _mm_mul_ps(Load(nodes[i < n ? i : 0].texture), Splat(q, i));
-        color[i] = Load(nodes[i < n ? i : 0].color);
+        if (i >= n) break;
+        st[i] = _mm_mul_ps(Load(nodes[i].texture), Splat(q, i));
+        color[i] = Load(nodes[i].color);
     }
     PutVertexRun(at, st, color, xyz, n);
 }
@@ -417,13 +429,14 @@ template <int N>
 }
 
 // A triangle or quad (clip coordinates c, a vertex a lane) that crosses one
-// plane: the plane pass worked on all edges at once, lane j holding edge
-// j's cut, and the vertices written in the order the pass gives them. False,
-// with nothing written, for the general path: two planes or more, or a cut
-// beyond a later plane.
+// plane: the plane's tests and each edge's t in lanes, lane j for the edge
+// from vertex j to the next, and the vertices written in the order the
+// pass gives them. False, with nothing written, for the general path: two
+// planes or more, or a cut beyond a later plane. Kept out of line so that
+// the inside case stays small.
 template <int N>
-[[gnu::noinline]] bool CrossOnePlane(sceVif1Packet* pk, const ScisNode* nodes, const __m128* c,
-                                     const zuMat& sm, u_long128 giftag) {
+[[gnu::noinline]] bool CrossOnePlane(sceVif1Packet* pk, const ScisNode* nodes, const __m128* c, const zuMat& sm,
+                                     u_long128 giftag) {
     constexpr u_int ALL = (1u << N) - 1;
     const __m128 sign = _mm_set1_ps(-0.0f);
     const __m128 w = _mm_andnot_ps(sign, c[3]), below = _mm_xor_ps(w, sign);
@@ -508,16 +521,12 @@ template <int N>
 // are those of the node passes, operation for operation. False, with
 // nothing written, for the general path.
 template <int N>
-[[gnu::always_inline]] inline bool PolyInLanes(sceVif1Packet* pk, const ScisNode* nodes, const zuMat& cm, const zuMat& sm, u_long128 giftag) {
+[[gnu::always_inline]] inline bool PolyInLanes(sceVif1Packet* pk, const ScisNode* nodes, const zuMat& cm,
+                                               const zuMat& sm, u_long128 giftag) {
     const Points4 p = Gather(nodes, N);
     __m128 c[4];
     Transform4(cm, p, c);
-    const __m128 sign = _mm_set1_ps(-0.0f);
-    const __m128 w = _mm_andnot_ps(sign, c[3]), below = _mm_xor_ps(w, sign);
-    __m128 out = _mm_setzero_ps();
-#pragma GCC unroll 3
-    for (int a = 0; a < 3; a++) out = _mm_or_ps(out, _mm_or_ps(_mm_cmpgt_ps(c[a], w), _mm_cmplt_ps(c[a], below)));
-    if (_mm_movemask_ps(out) & ((1 << N) - 1)) return CrossOnePlane<N>(pk, nodes, c, sm, giftag);
+    if (BeyondLanes(c, N)) return CrossOnePlane<N>(pk, nodes, c, sm, giftag);
     WriteInside<N>(pk, nodes, p, sm, giftag);
     return true;
 }
@@ -538,19 +547,13 @@ void MakePacket1(sceVif1Packet* pk, const ScisNode* nodes, int n_nodes, const zu
     // Rounded up to whole groups of four, which are stored whole.
     zuFVec clip[(SCIS_LINE_MAX_NODES + 3) & ~3];
     u_int flags[SCIS_LINE_MAX_NODES];
-    // Four nodes at a time: beyond any plane where a lane's x, y or z
-    // passes its |w|.
+    // Four nodes at a time.
     int beyond = 0;
     for (int i = 0; i < n_nodes; i += 4) {
         const int k = n_nodes - i < 4 ? n_nodes - i : 4;
         __m128 c[4];
         Transform4(*cm, Gather(nodes + i, k), c);
-        const __m128 sign = _mm_set1_ps(-0.0f);
-        const __m128 w = _mm_andnot_ps(sign, c[3]), below = _mm_xor_ps(w, sign);
-        __m128 out = _mm_setzero_ps();
-#pragma GCC unroll 3
-        for (int a = 0; a < 3; a++) out = _mm_or_ps(out, _mm_or_ps(_mm_cmpgt_ps(c[a], w), _mm_cmplt_ps(c[a], below)));
-        beyond |= _mm_movemask_ps(out) & ((1 << k) - 1);
+        beyond |= BeyondLanes(c, k);
         _MM_TRANSPOSE4_PS(c[0], c[1], c[2], c[3]);
 #pragma GCC unroll 4
         for (int j = 0; j < 4; j++) _mm_store_ps(&clip[i + j].x, c[j]);

@@ -277,8 +277,9 @@ template <int J>
 
 // n vertices' ST, RGBAQ and XYZF2 at `at`. The conversions saturate (the
 // GIF keeps X and Y to their 16 bits and Z to its field): plain ones give
-// what EfctKernelFtoi gives unless one answers 0x80000000, the answer for
-// NaN and for 2^31 and beyond, and then each value is converted alone.
+// what EfctKernelFtoi gives unless one answers 0x80000000, their answer for
+// NaN and for any magnitude from 2^31 up, and then each value is converted
+// alone.
 [[gnu::always_inline]] inline void PutVertexRun(u_int*& at, const __m128* st, const __m128* color, const __m128* xyz,
                                                 int n) {
     const __m128i indefinite = _mm_set1_epi32(INT32_MIN);
@@ -306,7 +307,7 @@ template <int J>
     }
 }
 
-// Four points' screen positions through m: out holds each point's X, Y, Z
+// Four points' screen positions through m: xyz holds each point's X, Y, Z
 // (times 16 over w, a point a vector), q their reciprocals of w, one divide
 // for the four.
 [[gnu::always_inline]] inline void ScreenPoints(const zuMat& m, const Points4& p, __m128* xyz, __m128* q) {

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/ee/ee_printf.h"
@@ -217,13 +218,20 @@ void ScissorLine(NodeArraySet* p) { Scissor(p, true); }
 struct Points4 {
     __m128 x, y, z;
 };
+// Rows' x, y and z (n of them, up to four), a row a lane.
+[[gnu::always_inline]] inline Points4 Rows(const __m128* rows, int n) {
+    __m128 v[4];
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; i++) v[i] = i < n ? rows[i] : _mm_setzero_ps();
+    _MM_TRANSPOSE4_PS(v[0], v[1], v[2], v[3]);
+    return Points4{v[0], v[1], v[2]};
+}
 template <class N>
 [[gnu::always_inline]] inline Points4 Gather(const N* nodes, int n) {
     __m128 v[4];
 #pragma GCC unroll 4
     for (int i = 0; i < 4; i++) v[i] = i < n ? Load(nodes[i].vertex) : _mm_setzero_ps();
-    _MM_TRANSPOSE4_PS(v[0], v[1], v[2], v[3]);
-    return Points4{v[0], v[1], v[2]};
+    return Rows(v, 4);
 }
 
 // Lane J of a row in all four lanes.
@@ -246,59 +254,115 @@ template <int J>
     out[3] = Column<3>(r, p);
 }
 
-// ST, RGBAQ and XYZF2 of up to four vertices, written at `at`: the screen
-// transform and the reciprocal of w taken for the four at once. The
-// conversions saturate; the GIF keeps X and Y to their 16 bits and Z to its
-// field.
-template <class N>
-[[gnu::always_inline]] inline void PutVertices(u_int*& at, const N* nodes, int n, const zuMat& m) {
-    __m128 c[4];
-    Transform4(m, Gather(nodes, n), c);
-    const __m128 q = _mm_div_ps(_mm_set1_ps(1.0f), c[3]);
-    const __m128 sixteen = _mm_set1_ps(16.0f);
-    __m128 xyz[4] = {_mm_mul_ps(_mm_mul_ps(c[0], q), sixteen), _mm_mul_ps(_mm_mul_ps(c[1], q), sixteen),
-                     _mm_mul_ps(_mm_mul_ps(c[2], q), sixteen), _mm_setzero_ps()};
-    _MM_TRANSPOSE4_PS(xyz[0], xyz[1], xyz[2], xyz[3]);
-    alignas(16) float qs[4];
-    _mm_store_ps(qs, q);
-    const __m128i magnitude = _mm_set1_epi32(0x7FFFFFFF), past = _mm_set1_epi32(0x31000000);
-    for (int i = 0; i < n; i++) {
-        const __m128 st = _mm_mul_ps(Load(nodes[i].texture), _mm_set1_ps(qs[i]));
-        const __m128 color = Load(nodes[i].color);
-        // Plain conversions give what EfctKernelFtoi gives while |v| < 2^31
-        // and no lane is NaN: the magnitude's bits below 0x4F000000.
-        const __m128i over = _mm_or_si128(_mm_add_epi32(_mm_and_si128(_mm_castps_si128(color), magnitude), past),
-                                          _mm_add_epi32(_mm_and_si128(_mm_castps_si128(xyz[i]), magnitude), past));
-        _mm_storeu_ps(reinterpret_cast<float*>(at), st);
-        if (!_mm_movemask_ps(_mm_castsi128_ps(over))) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 4), _mm_cvttps_epi32(color));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 8), _mm_cvttps_epi32(xyz[i]));
-        } else {
-            alignas(16) float cut[8];
-            _mm_store_ps(cut, color);
-            _mm_store_ps(cut + 4, xyz[i]);
-            for (int k = 0; k < 8; k++) at[4 + k] = static_cast<u32>(EfctKernelFtoi(cut[k]));
-        }
-        at += 12;
+// The first n lanes of clip coordinates c (a vertex a lane) beyond a plane:
+// x, y or z past |w|.
+[[gnu::always_inline]] inline int BeyondLanes(const __m128* c, int n) {
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    const __m128 w = _mm_andnot_ps(sign, c[3]), below = _mm_xor_ps(w, sign);
+    __m128 out = _mm_setzero_ps();
+#pragma GCC unroll 3
+    for (int a = 0; a < 3; a++) out = _mm_or_ps(out, _mm_or_ps(_mm_cmpgt_ps(c[a], w), _mm_cmplt_ps(c[a], below)));
+    return _mm_movemask_ps(out) & ((1 << n) - 1);
+}
+
+// Lane J of a vector in all four lanes, J known where it is inlined.
+[[gnu::always_inline]] inline __m128 Splat(__m128 v, int j) {
+    switch (j) {
+    case 0: return Broadcast<0>(v);
+    case 1: return Broadcast<1>(v);
+    case 2: return Broadcast<2>(v);
+    default: return Broadcast<3>(v);
     }
 }
 
-// The tags and the vertices of nodes (ScisNode or Node) in order, as one
-// block reserved whole: the CNT tag left open for the next tag to count, as
-// a tag opened through the packet calls would be.
+// n vertices' ST, RGBAQ and XYZF2 at `at`. The conversions saturate (the
+// GIF keeps X and Y to their 16 bits and Z to its field): plain ones give
+// what EfctKernelFtoi gives unless one answers 0x80000000, their answer for
+// NaN and for any magnitude from 2^31 up, and then each value is converted
+// alone.
+[[gnu::always_inline]] inline void PutVertexRun(u_int*& at, const __m128* st, const __m128* color, const __m128* xyz,
+                                                int n) {
+    const __m128i indefinite = _mm_set1_epi32(INT32_MIN);
+    __m128i bad = _mm_setzero_si128();
+#pragma GCC unroll 8
+    for (int i = 0; i < n; i++) {
+        bad = _mm_or_si128(bad, _mm_cmpeq_epi32(_mm_cvttps_epi32(color[i]), indefinite));
+        bad = _mm_or_si128(bad, _mm_cmpeq_epi32(_mm_cvttps_epi32(xyz[i]), indefinite));
+    }
+    if (!_mm_movemask_epi8(bad)) {
+#pragma GCC unroll 8
+        for (int i = 0; i < n; i++, at += 12) {
+            _mm_storeu_ps(reinterpret_cast<float*>(at), st[i]);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 4), _mm_cvttps_epi32(color[i]));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 8), _mm_cvttps_epi32(xyz[i]));
+        }
+        return;
+    }
+    for (int i = 0; i < n; i++, at += 12) {
+        alignas(16) float words[8];
+        _mm_store_ps(words, color[i]);
+        _mm_store_ps(words + 4, xyz[i]);
+        _mm_storeu_ps(reinterpret_cast<float*>(at), st[i]);
+        for (int k = 0; k < 8; k++) at[4 + k] = static_cast<u32>(EfctKernelFtoi(words[k]));
+    }
+}
+
+// Four points' screen positions through m: xyz holds each point's X, Y, Z
+// (times 16 over w, a point a vector), q their reciprocals of w, one divide
+// for the four.
+[[gnu::always_inline]] inline void ScreenPoints(const zuMat& m, const Points4& p, __m128* xyz, __m128* q) {
+    __m128 c[4];
+    Transform4(m, p, c);
+    *q = _mm_div_ps(_mm_set1_ps(1.0f), c[3]);
+    const __m128 sixteen = _mm_set1_ps(16.0f);
+    xyz[0] = _mm_mul_ps(_mm_mul_ps(c[0], *q), sixteen);
+    xyz[1] = _mm_mul_ps(_mm_mul_ps(c[1], *q), sixteen);
+    xyz[2] = _mm_mul_ps(_mm_mul_ps(c[2], *q), sixteen);
+    xyz[3] = _mm_setzero_ps();
+    _MM_TRANSPOSE4_PS(xyz[0], xyz[1], xyz[2], xyz[3]);
+}
+
+// ST, RGBAQ and XYZF2 of up to four vertices (their positions p, a vertex
+// a lane), written at `at`.
 template <class N>
-void WritePacket(sceVif1Packet* pk, const N* nodes, int n_nodes, const zuMat* sm, u_long128 giftag) {
+[[gnu::always_inline]] inline void PutVertices(u_int*& at, const N* nodes, int n, const Points4& p, const zuMat& m) {
+    __m128 xyz[4], q, st[4], color[4];
+    ScreenPoints(m, p, xyz, &q);
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; i++) {
+        if (i >= n) break;
+        st[i] = _mm_mul_ps(Load(nodes[i].texture), Splat(q, i));
+        color[i] = Load(nodes[i].color);
+    }
+    PutVertexRun(at, st, color, xyz, n);
+}
+
+// Room for the tags and n vertices, reserved whole, and the tags written:
+// the CNT tag left open for the next tag to count, as a tag opened through
+// the packet calls would be. The vertices' place; null when it does not fit.
+[[gnu::always_inline]] inline u_int* OpenBlock(sceVif1Packet* pk, int n, u_long128 giftag) {
     sceVif1PkTerminate(pk);
-    const int n = n_nodes > 0 ? n_nodes : 0;
     u_int* at = EfctKernelReserve(pk, 2 + 3 * n);
-    if (!at) return;
+    if (!at) return nullptr;
     pk->pDmaTag = reinterpret_cast<u_long128*>(at);
     pk->pVifCode = nullptr;
     pk->pGifTag = nullptr;
     EfctKernelPutWords(at, 0x10000000u, 0, VIF_CODE_NOP, VifCodeDirect(static_cast<u_int>(1 + 3 * n)));
     EfctKernelPutU64s(at, (static_cast<u_long>(giftag) & ~u_long{0x7FFF}) | (static_cast<u_long>(n) & 0x7FFF),
                       static_cast<u_long>(giftag >> 64));
-    for (int i = 0; i < n; i += 4) PutVertices(at, nodes + i, n - i < 4 ? n - i : 4, *sm);
+    return at;
+}
+
+// The tags and the vertices of nodes (ScisNode or Node) in order.
+template <class N>
+void WritePacket(sceVif1Packet* pk, const N* nodes, int n_nodes, const zuMat* sm, u_long128 giftag) {
+    const int n = n_nodes > 0 ? n_nodes : 0;
+    u_int* at = OpenBlock(pk, n, giftag);
+    if (!at) return;
+    for (int i = 0; i < n; i += 4) {
+        const int k = n - i < 4 ? n - i : 4;
+        PutVertices(at, nodes + i, k, Gather(nodes + i, k), *sm);
+    }
 }
 
 // The work area for a clipped call of n_nodes inputs; null, reported once,
@@ -318,9 +382,7 @@ NodeArraySet* ClippedWork(int n_nodes, int most, const char* who) {
         }
         return nullptr;
     }
-    NodeArraySet* p = &scisPolyWork.sprWork->nas;
-    InitNodeArraySet(p);
-    return p;
+    return &scisPolyWork.sprWork->nas;
 }
 
 bool OverflowRefused(const NodeArraySet* p, const char* who) {
@@ -332,6 +394,144 @@ bool OverflowRefused(const NodeArraySet* p, const char* who) {
     return true;
 }
 
+// Where mask is set, a; elsewhere b.
+[[gnu::always_inline]] inline __m128 Select(__m128 mask, __m128 a, __m128 b) {
+    return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+}
+
+// Lane j holds lane j + 1 of v, the last lane of the polygon the first.
+template <int N>
+[[gnu::always_inline]] inline __m128 NextLane(__m128 v) {
+    if constexpr (N == 3) return _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 0, 2, 1));
+    else return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 3, 2, 1));
+}
+
+// a + t (b - a) in each lane.
+[[gnu::always_inline]] inline __m128 LerpLanes(__m128 a, __m128 b, __m128 t) {
+    return _mm_add_ps(a, _mm_mul_ps(t, _mm_sub_ps(b, a)));
+}
+
+// Each edge's cut of a value held a vertex a lane: from the edge's inside
+// end toward its outside end (out: the lanes whose vertex is outside), the
+// ends swapped by their bits.
+template <int N>
+[[gnu::always_inline]] inline __m128 CutLanes(__m128 out, __m128 v, __m128 t) {
+    const __m128 next = NextLane<N>(v);
+    const __m128 swap = _mm_and_ps(_mm_xor_ps(v, next), out);
+    return LerpLanes(_mm_xor_ps(v, swap), _mm_xor_ps(next, swap), t);
+}
+
+// The vertices of a triangle or quad wholly inside, written as given.
+template <int N>
+[[gnu::always_inline]] inline void WriteInside(sceVif1Packet* pk, const ScisNode* nodes, const Points4& p,
+                                               const zuMat& sm, u_long128 giftag) {
+    u_int* at = OpenBlock(pk, N, giftag);
+    if (at) PutVertices(at, nodes, N, p, sm);
+}
+
+// A triangle or quad (clip coordinates c, a vertex a lane) that crosses one
+// plane: the plane's tests and each edge's t in lanes, lane j for the edge
+// from vertex j to the next, and the vertices written in the order the
+// pass gives them. False, with nothing written, for the general path: two
+// planes or more, or a cut beyond a later plane. Kept out of line so that
+// the inside case stays small.
+template <int N>
+[[gnu::noinline]] bool CrossOnePlane(sceVif1Packet* pk, const ScisNode* nodes, const __m128* c, const zuMat& sm,
+                                     u_long128 giftag) {
+    constexpr u_int ALL = (1u << N) - 1;
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    const __m128 w = _mm_andnot_ps(sign, c[3]), below = _mm_xor_ps(w, sign);
+    // The planes in the order they are taken: z, y, x, -w then +w.
+    u_int m = 0;
+    int k = -1;
+    __m128 out = _mm_setzero_ps();
+#pragma GCC unroll 6
+    for (int i = 0; i < 6; i++) {
+        const __m128 axis = c[2 - i / 2];
+        const __m128 beyond = (i & 1) ? _mm_cmpgt_ps(axis, w) : _mm_cmplt_ps(axis, below);
+        const u_int lanes = static_cast<u_int>(_mm_movemask_ps(beyond)) & ALL;
+        if (!lanes) continue;
+        if (k >= 0) return false;
+        m = lanes;
+        k = i;
+        out = beyond;
+    }
+    // Wholly beyond: the pass leaves no node, and nothing is written.
+    if (m == ALL) return true;
+    // Edge j runs from lane j to the next; cuts: the edges that cross.
+    const u_int cuts = m ^ ((m >> 1 | m << (N - 1)) & ALL);
+    const __m128 ca = c[2 - k / 2];
+    const __m128 d = _mm_andnot_ps(sign, (k & 1) ? _mm_sub_ps(ca, c[3]) : _mm_add_ps(ca, c[3]));
+    const __m128 dNext = NextLane<N>(d);
+    const __m128 sum = _mm_add_ps(d, dNext);
+    // A cut starts from the inside end; both ends on the plane give that end.
+    const __m128 t = _mm_and_ps(_mm_cmpgt_ps(sum, _mm_setzero_ps()), _mm_div_ps(Select(out, dNext, d), sum));
+    // A cut beyond a plane taken after this one (its clip coordinates
+    // interpolated as the position's) goes the general way.
+    if (k < 5) {
+        const __m128 cw = _mm_andnot_ps(sign, CutLanes<N>(out, c[3], t)), cBelow = _mm_xor_ps(cw, sign);
+        const __m128 cx = CutLanes<N>(out, c[0], t);
+        __m128 later = _mm_cmpgt_ps(cx, cw);
+        if (k < 4) later = _mm_or_ps(later, _mm_cmplt_ps(cx, cBelow));
+        if (k < 3) {
+            const __m128 cy = CutLanes<N>(out, c[1], t);
+            later = _mm_or_ps(later, _mm_cmpgt_ps(cy, cw));
+            if (k < 2) later = _mm_or_ps(later, _mm_cmplt_ps(cy, cBelow));
+            if (k < 1) later = _mm_or_ps(later, _mm_cmpgt_ps(CutLanes<N>(out, c[2], t), cw));
+        }
+        if (static_cast<u_int>(_mm_movemask_ps(later)) & cuts) return false;
+    }
+    // The vertices in the order the pass gives them, the cuts' position,
+    // texture coordinates and colour interpolated from the inside end.
+    __m128 pos[2 * N], texture[2 * N], color[2 * N];
+    int count = 0;
+#pragma GCC unroll 4
+    for (int j = 0; j < N; j++) {
+        const ScisNode& curr = nodes[j];
+        if (!(m >> j & 1)) {
+            pos[count] = Load(curr.vertex);
+            texture[count] = Load(curr.texture);
+            color[count++] = Load(curr.color);
+        }
+        if (cuts >> j & 1) {
+            const ScisNode& nxt = nodes[j + 1 < N ? j + 1 : 0];
+            const ScisNode& in = (m >> j & 1) ? nxt : curr;
+            const ScisNode& away = (m >> j & 1) ? curr : nxt;
+            const __m128 tj = Splat(t, j);
+            pos[count] = LerpLanes(Load(in.vertex), Load(away.vertex), tj);
+            texture[count] = LerpLanes(Load(in.texture), Load(away.texture), tj);
+            color[count++] = LerpLanes(Load(in.color), Load(away.color), tj);
+        }
+    }
+    // Their screen positions, four at a time.
+    __m128 st[8], xyz[8];
+    for (int g = 0; g < count; g += 4) {
+        const int n = count - g < 4 ? count - g : 4;
+        __m128 q;
+        ScreenPoints(sm, Rows(pos + g, n), xyz + g, &q);
+#pragma GCC unroll 4
+        for (int i = 0; i < n; i++) st[g + i] = _mm_mul_ps(texture[g + i], Splat(q, i));
+    }
+    u_int* at = OpenBlock(pk, count, giftag);
+    if (at) PutVertexRun(at, st, color, xyz, count);
+    return true;
+}
+
+// A clipped triangle or quad, a vertex a lane, when it lies inside or
+// crosses one plane only, the common cases, without node arrays. The values
+// are those of the node passes, operation for operation. False, with
+// nothing written, for the general path.
+template <int N>
+[[gnu::always_inline]] inline bool PolyInLanes(sceVif1Packet* pk, const ScisNode* nodes, const zuMat& cm,
+                                               const zuMat& sm, u_long128 giftag) {
+    const Points4 p = Gather(nodes, N);
+    __m128 c[4];
+    Transform4(cm, p, c);
+    if (BeyondLanes(c, N)) return CrossOnePlane<N>(pk, nodes, c, sm, giftag);
+    WriteInside<N>(pk, nodes, p, sm, giftag);
+    return true;
+}
+
 // The clipped path: the nodes scissored into the work area, then written
 // when at least `fewest` remain.
 void MakePacket1(sceVif1Packet* pk, const ScisNode* nodes, int n_nodes, const zuMat* cm, const zuMat* sm,
@@ -339,6 +539,7 @@ void MakePacket1(sceVif1Packet* pk, const ScisNode* nodes, int n_nodes, const zu
     const char* who = poly ? "ScisPolyMakePacket" : "ScisLineMakePacket";
     NodeArraySet* p = ClippedWork(n_nodes, poly ? SCIS_POLY_MAX_NODES : SCIS_LINE_MAX_NODES, who);
     if (!p) return;
+    InitNodeArraySet(p);
     // An unpaired last node is no segment.
     if (!poly && n_nodes > 0) n_nodes &= ~1;
     // Each node transformed once, for the test below and the clipping.
@@ -347,19 +548,13 @@ void MakePacket1(sceVif1Packet* pk, const ScisNode* nodes, int n_nodes, const zu
     // Rounded up to whole groups of four, which are stored whole.
     zuFVec clip[(SCIS_LINE_MAX_NODES + 3) & ~3];
     u_int flags[SCIS_LINE_MAX_NODES];
-    // Four nodes at a time: beyond any plane where a lane's x, y or z
-    // passes its |w|.
+    // Four nodes at a time.
     int beyond = 0;
     for (int i = 0; i < n_nodes; i += 4) {
         const int k = n_nodes - i < 4 ? n_nodes - i : 4;
         __m128 c[4];
         Transform4(*cm, Gather(nodes + i, k), c);
-        const __m128 sign = _mm_set1_ps(-0.0f);
-        const __m128 w = _mm_andnot_ps(sign, c[3]), below = _mm_xor_ps(w, sign);
-        __m128 out = _mm_setzero_ps();
-#pragma GCC unroll 3
-        for (int a = 0; a < 3; a++) out = _mm_or_ps(out, _mm_or_ps(_mm_cmpgt_ps(c[a], w), _mm_cmplt_ps(c[a], below)));
-        beyond |= _mm_movemask_ps(out) & ((1 << k) - 1);
+        beyond |= BeyondLanes(c, k);
         _MM_TRANSPOSE4_PS(c[0], c[1], c[2], c[3]);
 #pragma GCC unroll 4
         for (int j = 0; j < 4; j++) _mm_store_ps(&clip[i + j].x, c[j]);
@@ -386,6 +581,11 @@ void ScisPolyMakePacket0(sceVif1Packet* pk, const ScisNode* nodes, int n_nodes, 
 
 void ScisPolyMakePacket1(sceVif1Packet* pk, const ScisNode* nodes, int n_nodes, const zuMat* cm, const zuMat* sm,
                          u_long128 giftag) {
+    // Within the bracket, triangles and quads mostly need no node arrays.
+    if (scisPolyWork.sprWork) {
+        if (n_nodes == 4 && PolyInLanes<4>(pk, nodes, *cm, *sm, giftag)) return;
+        if (n_nodes == 3 && PolyInLanes<3>(pk, nodes, *cm, *sm, giftag)) return;
+    }
     MakePacket1(pk, nodes, n_nodes, cm, sm, giftag, true);
 }
 

@@ -243,3 +243,71 @@ TEST_F(ScisPoly, ManyCallsWriteTheSameBytes) {
     EXPECT_EQ(bytes, 84976u);
     EXPECT_EQ(h, 0xbaf15fcb9c1cb6e8u);
 }
+
+// Triangles and quads on the clipped path, most crossing one plane of the
+// six (some corners exactly on it), others two: against the unit matrix, a
+// w that leans with x, a w near zero and below it, a w that changes sign
+// with z (so that a cut can land beyond a later plane) and a turned one; some
+// positions, colours or texture coordinates not finite or past what the
+// conversions hold. The bytes are pinned: a faster path must write the same.
+TEST_F(ScisPoly, OnePlaneCrossingsWriteTheSameBytes) {
+    zuMat leaning = zu_unit_matrix, nearZero = zu_unit_matrix, flipping = zu_unit_matrix;
+    leaning.m[0][3] = 0.8f;
+    flipping.m[2][3] = -1.0f;
+    nearZero.m[1][3] = 0.5f;
+    nearZero.m[3][3] = 0.05f;
+    const zuMat turned{
+        {{0.8f, 0.1f, 0.3f, 0.2f}, {-0.1f, 1.1f, 0.0f, -0.1f}, {0.6f, 0.0f, 0.8f, 0.3f}, {0.05f, -0.02f, 0.1f, 1.0f}}};
+    const zuMat matrices[5] = {zu_unit_matrix, leaning, nearZero, flipping, turned};
+    const float odd[5] = {std::nanf(""), INFINITY, -INFINITY, 3e9f, -1e30f};
+    PacketRand rnd{777u};
+    std::vector<u_long128> buffer(1 << 16);
+    sceVif1Packet pk{};
+    sceVif1PkInit(&pk, buffer.data());
+    pk.pEnd = reinterpret_cast<u_int*>(buffer.data() + buffer.size());
+    ASSERT_NE(ScisPolySPRWorkPushEfctSPad(), nullptr);
+    int onePlane = 0, more = 0;
+    for (int call = 0; call < 2000; call++) {
+        cm = matrices[call / 400];
+        const int n = 3 + (call & 1);
+        const int axis = static_cast<int>(rnd(0.0f, 2.99f));
+        const float side = rnd(-1.0f, 1.0f) < 0.0f ? -1.0f : 1.0f;
+        // Every fifth call reaches past a second plane too.
+        const float reach = call % 5 == 0 ? 1.4f : 0.9f;
+        std::vector<ScisNode> nodes;
+        for (int i = 0; i < n; i++) {
+            float p[3];
+            for (float& c : p) c = rnd(-reach, reach);
+            const float across = rnd(0.0f, 1.0f);
+            p[axis] = side * (across < 0.2f ? 1.0f : rnd(0.2f, 1.5f));
+            if (cm.m[2][3] < 0.0f) {
+                // Only z passes its plane, mostly: x and y within |w| = |1 - z|.
+                p[2] = across < 0.1f ? 0.5f : rnd(0.0f, 1.5f);
+                p[0] *= std::fabs(1.0f - p[2]);
+                p[1] *= std::fabs(1.0f - p[2]);
+            }
+            nodes.push_back(ScisNode{{p[0], p[1], p[2], 1.0f},
+                                     {rnd(0.0f, 255.0f), rnd(0.0f, 255.0f), rnd(0.0f, 255.0f), rnd(0.0f, 128.0f)},
+                                     {rnd(-1.0f, 2.0f), rnd(-1.0f, 2.0f), 1.0f, rnd(0.0f, 1.0f)}});
+        }
+        const float v = odd[call % 5];
+        const int at = call % n;
+        if (call % 13 == 5) (&nodes[at].vertex.x)[call % 3] = v;
+        if (call % 17 == 3) (&nodes[at].color.x)[call % 4] = v;
+        if (call % 11 == 7) (&nodes[at].texture.x)[call % 2] = v;
+        zuFVec pos[4];
+        for (int i = 0; i < n; i++) pos[i] = nodes[i].vertex;
+        const int planes = std::popcount(ScisPolyClip(pos, n, &cm, &cm) >> 6 & 0x3Fu);
+        onePlane += planes == 1;
+        more += planes > 1;
+        ScisPolyMakePacket(&pk, nodes.data(), n, &cm, &sm, 0x48, call % 8 != 7);
+    }
+    ScisPolySPRWorkPopEfctSPad();
+    ASSERT_FALSE(pk.overflow);
+    EXPECT_GT(onePlane, 400);
+    EXPECT_GT(more, 200);
+    const auto* p = reinterpret_cast<const unsigned char*>(buffer.data());
+    const size_t bytes = static_cast<size_t>(reinterpret_cast<const unsigned char*>(pk.pCurrent) - p);
+    EXPECT_EQ(bytes, 338784u);
+    EXPECT_EQ(PacketDigest(p, bytes), 0x34b220aff1a6d285u);
+}

@@ -427,6 +427,40 @@ TEST_F(EfctThunderPackets, ManyBoltsWriteTheSameWrites) {
     EXPECT_EQ(h, 0x947cc84ff09d4d9ull);
 }
 
+// Awkward bolts pinned from the segment-at-a-time form: repeated nodes
+// (zero-length segments, a direction of (0, 0)), nodes on the eye plane and
+// behind it, infinities and NaNs in positions and widths, bolts of 2 to 13
+// nodes so that every lane count is met.
+TEST_F(EfctThunderPackets, AwkwardBoltsWriteTheSameWrites) {
+    PacketRand rnd{31337u};
+    const float odd[] = {INFINITY, -INFINITY, NAN, 0.0f, -0.0f, 3e38f, -3e38f, 1e-30f};
+    zuFVec st[2] = {{0.0f, 0.0f, 0.5f, 1.0f}, {0.5f, 0.25f, 1.0f, 0.75f}};
+    uint64_t h = 1469598103934665603ull;
+    size_t n = 0;
+    for (int draw = 0; draw < 36; draw++) {
+        for (int b = 0; b < 2; b++) {
+            EfctThunder* t = Bolt(2 + (draw + b * 5) % 12, static_cast<u16>((draw + b) % 4 << 9));
+            for (int i = 0; i < t->num_v; i++) {
+                zuFVec p = {rnd(-200.0f, 200.0f), rnd(-200.0f, 200.0f), Z + rnd(-100.0f, 100.0f), 1.0f};
+                if (i > 0 && (draw + i) % 3 == 0) p = t->node[i - 1].pos;   // zero-length segment
+                if (draw % 6 == 1) p.z = i % 3 == 0 ? 0.0f : (i % 3 == 1 ? -Z : p.z);
+                if (draw % 5 == 2 && i % 4 == 1) (&p.x)[(draw + i) % 3] = odd[(draw + i) % 8];
+                t->node[i].pos = p;
+                t->node[i].pow = draw % 9 == 4 ? odd[(draw + i) % 8] : rnd(0.0f, 30.0f);
+            }
+        }
+        const EfctPacketResult r = Draw(0x80000000u | static_cast<u32>(draw) * 0x010203u, draw % 2,
+                                        draw % 3 ? st : nullptr, 2);
+        for (const GsWrite& g : r.writes)
+            for (uint64_t v : {static_cast<uint64_t>(g.reg), g.value}) h = (h ^ v) * 1099511628211ull;
+        n += r.writes.size();
+        EfctThunderFree(work.top);
+        work.top = work.end = nullptr;
+    }
+    EXPECT_EQ(n, 6696u);
+    EXPECT_EQ(h, 0x97e2ff49654bfd1ull);
+}
+
 // ---- Render type 14 -------------------------------------------------------------
 
 class EfctPThunder : public EfctThunderPackets {

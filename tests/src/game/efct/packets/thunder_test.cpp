@@ -305,9 +305,10 @@ TEST_F(EfctThunderPackets, UndrawableBoltsAreSkipped) {
     EXPECT_TRUE(GsRecordCurrent().prims.empty());
 }
 
-// The side offset's table step equals the one atan2f gives, over random
-// directions at every scale, the axes and diagonals, directions on the
-// steps' own boundaries, signed zeros and non-finite parts.
+// The side offset's table step equals the one atan2f gives, one at a time
+// and four at a time, over random directions at every scale, the axes and
+// diagonals, directions on the steps' own boundaries, signed zeros and
+// non-finite parts.
 TEST(EfctThunderDirection, StepMatchesAtan2f) {
     auto want = [](float dy, float dx) {
         return EfctKernelFtoi((atan2f(dy, dx) + std::bit_cast<float>(0x3FC90FDAu)) * std::bit_cast<float>(0x3EA2F983u) *
@@ -343,6 +344,22 @@ TEST(EfctThunderDirection, StepMatchesAtan2f) {
         if (EfctThunderDirectionStep(dy, dx) != want(dy, dx) && wrong++ < 5)
             ADD_FAILURE() << dy << " " << dx << ": " << EfctThunderDirectionStep(dy, dx) << " vs " << want(dy, dx);
     EXPECT_EQ(wrong, 0);
+    // Four at a time, every case in every lane (the list shifted by one to
+    // three), the same steps.
+    for (size_t shift = 0; shift < 4; shift++) {
+        std::vector<float> dy, dx;
+        for (size_t i = shift; i < cases.size(); i++) {
+            dy.push_back(cases[i].first);
+            dx.push_back(cases[i].second);
+        }
+        std::vector<int> steps(dy.size());
+        EfctThunderDirectionSteps(dy.data(), dx.data(), steps.data(), static_cast<int>(dy.size()));
+        int differ = 0;
+        for (size_t i = 0; i < dy.size(); i++)
+            if (steps[i] != EfctThunderDirectionStep(dy[i], dx[i]) && differ++ < 5)
+                ADD_FAILURE() << dy[i] << " " << dx[i] << ": " << steps[i] << " in lanes";
+        EXPECT_EQ(differ, 0) << shift;
+    }
 }
 
 // Branched bolts of 25 nodes crossing the guard band, plain and textured:

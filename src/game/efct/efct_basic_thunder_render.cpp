@@ -56,7 +56,14 @@ struct SegmentCorners {
 [[gnu::always_inline]] inline void write_segment(EfctGifPacket* efctPacket, const zuFVec* st, SegmentCorners c,
                                                  const u_int* rgba, const u_long* texTransTag, int texFlg) {
     const bool textured = texFlg == 1 && texTransTag;
-    u_int* at = EfctKernelReserve(&efctPacket->packet, (textured ? 2 : 0) + 13);
+    // An open scratchpad packet has no end to check.
+    sceVif1Packet& packet = efctPacket->packet;
+    const int qwc = (textured ? 2 : 0) + 13;
+    u_int* at = packet.pCurrent;
+    if (packet.pEnd)
+        at = EfctKernelReserve(&packet, qwc);
+    else
+        packet.pCurrent += 4 * qwc;
     if (!at) return;
     if (textured) {
         EfctKernelPutU64s(at, texTransTag[0], GS_TEX0_1);
@@ -68,25 +75,32 @@ struct SegmentCorners {
     const __m128 q = _mm_loadu_ps(c.q);
     const __m128 s = _mm_mul_ps(_mm_setr_ps(st->x, st->z, st->x, st->z), q);
     const __m128 t = _mm_mul_ps(_mm_setr_ps(st->y, st->y, st->w, st->w), q);
-    const __m128i colour = _mm_setr_epi32(static_cast<int>(rgba[0]), 0, static_cast<int>(rgba[1]), 0);
     const __m128i qi = _mm_castps_si128(q);
-    const __m128i rgbaq[2] = {_mm_unpacklo_epi32(_mm_shuffle_epi32(colour, _MM_SHUFFLE(0, 0, 0, 0)), qi),
-                              _mm_unpackhi_epi32(_mm_shuffle_epi32(colour, _MM_SHUFFLE(2, 2, 2, 2)), qi)};
-    const __m128i sts[2] = {_mm_castps_si128(_mm_unpacklo_ps(s, t)), _mm_castps_si128(_mm_unpackhi_ps(s, t))};
+    const __m128i rgbaq01 = _mm_unpacklo_epi32(_mm_set1_epi32(static_cast<int>(rgba[0])), qi);
+    const __m128i rgbaq23 = _mm_unpackhi_epi32(_mm_set1_epi32(static_cast<int>(rgba[1])), qi);
+    const __m128i st01 = _mm_castps_si128(_mm_unpacklo_ps(s, t)), st23 = _mm_castps_si128(_mm_unpackhi_ps(s, t));
     const __m128i regRgbaq = _mm_set1_epi64x(GS_RGBAQ), regSt = _mm_set1_epi64x(GS_ST);
     // XYZ3 once this corner or one of the two before it in the segment is
     // outside.
-    const bool hide[4] = {c.out[0] != 0, (c.out[0] | c.out[1]) != 0, (c.out[0] | c.out[1] | c.out[2]) != 0,
-                          (c.out[1] | c.out[2] | c.out[3]) != 0};
-    for (int i = 0; i < 4; i++) {
-        const __m128i pairRgbaq = rgbaq[i >> 1], pairSt = sts[i >> 1];
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), (i & 1) ? _mm_unpackhi_epi64(pairRgbaq, regRgbaq)
-                                                                  : _mm_unpacklo_epi64(pairRgbaq, regRgbaq));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 4),
-                         (i & 1) ? _mm_unpackhi_epi64(pairSt, regSt) : _mm_unpacklo_epi64(pairSt, regSt));
-        at += 8;
-        EfctKernelPutU64s(at, c.xyz[i], hide[i] ? GS_XYZ3 : GS_XYZ2);
-    }
+    const bool o0 = c.out[0] != 0, o1 = c.out[1] != 0, o2 = c.out[2] != 0, o3 = c.out[3] != 0;
+    const u64 reg[4] = {o0 ? GS_XYZ3 : GS_XYZ2, o0 || o1 ? GS_XYZ3 : GS_XYZ2, o0 || o1 || o2 ? GS_XYZ3 : GS_XYZ2,
+                        o1 || o2 || o3 ? GS_XYZ3 : GS_XYZ2};
+    const auto put = [&at](__m128i qw) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), qw);
+        at += 4;
+    };
+    put(_mm_unpacklo_epi64(rgbaq01, regRgbaq));
+    put(_mm_unpacklo_epi64(st01, regSt));
+    EfctKernelPutU64s(at, c.xyz[0], reg[0]);
+    put(_mm_unpackhi_epi64(rgbaq01, regRgbaq));
+    put(_mm_unpackhi_epi64(st01, regSt));
+    EfctKernelPutU64s(at, c.xyz[1], reg[1]);
+    put(_mm_unpacklo_epi64(rgbaq23, regRgbaq));
+    put(_mm_unpacklo_epi64(st23, regSt));
+    EfctKernelPutU64s(at, c.xyz[2], reg[2]);
+    put(_mm_unpackhi_epi64(rgbaq23, regRgbaq));
+    put(_mm_unpackhi_epi64(st23, regSt));
+    EfctKernelPutU64s(at, c.xyz[3], reg[3]);
 }
 
 // The segments of a draw, gathered into GIF tags of SEGMENTS_PER_TAG.
@@ -224,6 +238,8 @@ struct Corners4 {
 struct EdgeSequence {
     const EfctThunderNode* node;
     bool started = false;
+    bool ended = false;   // the last node was passed: `nodes` is the count
+    int nodes = 1;
     // The next four, in order.
     Points4 View4(const zuMat& mv) {
         const zuFVec* a = Next();
@@ -237,7 +253,12 @@ struct EdgeSequence {
             return &node->pos;
         }
         const zuFVec* p = &node->pos;
-        if (node->next) node = node->next;
+        if (node->next) {
+            node = node->next;
+            nodes++;
+        } else {
+            ended = true;
+        }
         return p;
     }
 };
@@ -347,8 +368,6 @@ void EfctThunderWorkRenderMain(EfctGifPacket* efctPacket, EfctThunderWork* root,
             scePrintf("iya-n2   num = %d\n", b->num_v);
             continue;
         }
-        int m = 0;
-        for (const EfctThunderNode* d = d0; d; d = d->next) m++;
         // Every edge is offset by half node 1's width.
         const float h = d0->next->pow * 0.5f;
         const u_int first = (b->flg & EFCT_THUNDER_START_FADE) ? colour & 0x00FFFFFFu : colour;
@@ -356,15 +375,18 @@ void EfctThunderWorkRenderMain(EfctGifPacket* efctPacket, EfctThunderWork* root,
         EdgeSequence seq{d0};
         Points4 before = seq.View4(mv);
         int f = 0;
-        for (int e = 0; e < m; e += 4) {
+        // The node count is known once the sequence has passed the last
+        // node: by the time edge e is reached when e is past it, and before
+        // a segment needs it (the reads run four entries ahead).
+        for (int e = 0; !seq.ended || e < seq.nodes; e += 4) {
             const Points4 after = seq.View4(mv);
+            const int m = seq.ended ? seq.nodes : e + 8;
             const Points4 self = shifted<1>(before, after), next = shifted<2>(before, after);
             const EfctI4 u = direction_steps(before.y - next.y, before.x - next.x);
-            EfctI4 sinI, cosI;
-            for (int l = 0; l < 4; l++) {
-                sinI[l] = table_sin(u[l]);
-                cosI[l] = table_sin(static_cast<int>(static_cast<u_int>(u[l]) + 0x400u));
-            }
+            // Built in registers: lane stores read back whole would stall.
+            const auto cosine = [](int v) { return table_sin(static_cast<int>(static_cast<u_int>(v) + 0x400u)); };
+            const EfctI4 sinI = (EfctI4)_mm_setr_epi32(table_sin(u[0]), table_sin(u[1]), table_sin(u[2]), table_sin(u[3]));
+            const EfctI4 cosI = (EfctI4)_mm_setr_epi32(cosine(u[0]), cosine(u[1]), cosine(u[2]), cosine(u[3]));
             const EfctF4 ox = __builtin_convertvector(cosI, EfctF4) / 16384.0f * h;
             const EfctF4 oy = __builtin_convertvector(sinI, EfctF4) / 16384.0f * h;
             slots.Store(corners4(G, S, Points4{self.x - ox, self.y - oy, self.z - 0.0f}),

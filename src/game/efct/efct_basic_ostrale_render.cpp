@@ -42,8 +42,11 @@ struct Ribbon {
 };
 
 // The set-up every member writes; false (nothing written) when the scratch
-// stack has no room for the world-view copy.
-bool begin(Ribbon* r, EfctGifPacket* pk, const char* kernel, bool alwaysTex0, u64 texTransTag, int tex) {
+// stack has no room for the world-view copy. Given `pairs` (0 or more), the
+// room of the set-up and that many pairs is taken at once when the packet
+// holds it (r->at then points past the set-up).
+bool begin(Ribbon* r, EfctGifPacket* pk, const char* kernel, bool alwaysTex0, u64 texTransTag, int tex,
+           long pairs = -1) {
     r->pk = pk;
     r->vc = zuGetViewGsMatrix();
     r->wv = static_cast<zuMat*>(EfctKernelPushSPad(sizeof(zuMat), kernel));
@@ -59,10 +62,24 @@ bool begin(Ribbon* r, EfctGifPacket* pk, const char* kernel, bool alwaysTex0, u6
     // hide this call's first pairs.
     r->clip.Reset(0);
     r->vertices = 0;
+    const bool tex0 = alwaysTex0 || tex;
+    const u64 prim = tex ? PRIM_TEXTURED : PRIM_STRIP;
+    sceVif1Packet& p = pk->packet;
+    const long words = 4 * (tex0 ? 4 : 3) + 24 * pairs;
+    if (pairs >= 0 && (!p.pEnd || (!p.overflow && p.pEnd - p.pCurrent >= words))) {
+        u_int* at = p.pCurrent;
+        p.pCurrent += words;
+        EfctKernelPutU64s(at, SETUP_CLAMP, GS_CLAMP_1);
+        EfctKernelPutU64s(at, SETUP_TEX1, GS_TEX1_1);
+        if (tex0) EfctKernelPutU64s(at, texTransTag, GS_TEX0_1);
+        EfctKernelPutU64s(at, prim, GS_PRIM);
+        r->at = at;
+        return true;
+    }
     ad(pk, GS_CLAMP_1, SETUP_CLAMP);
     ad(pk, GS_TEX1_1, SETUP_TEX1);
-    if (alwaysTex0 || tex) ad(pk, GS_TEX0_1, texTransTag);
-    ad(pk, GS_PRIM, tex ? PRIM_TEXTURED : PRIM_STRIP);
+    if (tex0) ad(pk, GS_TEX0_1, texTransTag);
+    ad(pk, GS_PRIM, prim);
     return true;
 }
 
@@ -273,9 +290,9 @@ template <class Pair, class Two>
 EfctGifPacket* straight(EfctGifPacket* pk, const char* kernel, u32 pointNums, bool ringBad, u64 texTransTag,
                         int has_tex, Pair pair, Two two) {
     Ribbon r;
-    if (!begin(&r, pk, kernel, false, texTransTag, has_tex)) return pk;
+    if (!begin(&r, pk, kernel, false, texTransTag, has_tex, ringBad ? -1 : static_cast<long>(pointNums))) return pk;
     // No pairs (or an empty ring): the set-up alone.
-    if (!ringBad) take_room(&r, pointNums);
+    if (!ringBad && !r.at) take_room(&r, pointNums);
     if (!ringBad && r.at) {
         for (u32 i = 0; i < pointNums; i += 2) two(r, i, i + 1 < pointNums ? 4 : 2);
     } else if (!ringBad) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -555,6 +556,35 @@ TEST_F(EfctRibbons, ManyCallsWriteTheSameBytes) {
     const uint64_t h = PacketDigest(p, bytes);
     EXPECT_EQ(bytes, 295504u);
     EXPECT_EQ(h, 0x9a6e52afda228a8u);
+}
+
+// A packet too small for a straight ribbon keeps the quadwords that fit, in
+// order, and is marked overflowed; at any room, with or without texture.
+TEST_F(EfctRibbons, ShortPacketKeepsWhatFits) {
+    const Band b(5);
+    for (int tex = 0; tex < 2; tex++) {
+        auto run = [&](size_t qwc, std::vector<u_long128>* out) {
+            out->assign(64, u_long128{});
+            EfctGifPacket pk{};
+            sceVif1PkInit(&pk.packet, out->data());
+            pk.packet.pEnd = reinterpret_cast<u_int*>(out->data() + qwc);
+            EfctOstralePacketSet2(&pk, const_cast<zuFVec*>(b.p1.data()), const_cast<zuFVec*>(b.p2.data()),
+                                  const_cast<zuFVec*>(b.st.data()), const_cast<u_int*>(b.rgba0.data()),
+                                  const_cast<u_int*>(b.rgba1.data()), 5, TAG, tex);
+            return std::pair{static_cast<size_t>(pk.packet.pCurrent - reinterpret_cast<u_int*>(out->data())) / 4,
+                             pk.packet.overflow != 0};
+        };
+        std::vector<u_long128> full, part;
+        const auto [whole, overflowed] = run(64, &full);
+        ASSERT_FALSE(overflowed);
+        ASSERT_EQ(whole, static_cast<size_t>(3 + tex + 5 * 6));
+        for (size_t room = 0; room <= whole; room++) {
+            const auto [used, over] = run(room, &part);
+            EXPECT_EQ(used, room) << tex << " " << room;
+            EXPECT_EQ(over, room < whole) << tex << " " << room;
+            EXPECT_EQ(std::memcmp(part.data(), full.data(), used * 16), 0) << tex << " " << room;
+        }
+    }
 }
 
 // The straight members over awkward points, pinned from the pair-at-a-time

@@ -309,6 +309,14 @@ void tristrip_run(GsWork& w, const GsVertexWrite* v, size_t n, int path, uint16_
     leave_run(w, q0, q1, stepped, queued);
 }
 
+// Whether the three A+D writes at `in` are the usual vertex: ST and RGBAQ
+// in either order, then XYZ2 or XYZ3 (an address's low byte is its
+// register).
+[[gnu::always_inline]] inline bool whole_vertex(const uint8_t* in) {
+    const int r0 = in[8], r1 = in[24], r2 = in[40];
+    return ((r0 == GS_ST && r1 == GS_RGBAQ) || (r0 == GS_RGBAQ && r1 == GS_ST)) && (r2 == GS_XYZ2 || r2 == GS_XYZ3);
+}
+
 // A+D writes of a strip's or a fan's vertices (ST, RGBAQ, UV, FOG, NOP and
 // the XYZ registers) with the queue held in registers, taken as write_reg
 // takes them one at a time: the same registers, queue, kicks and record.
@@ -341,12 +349,54 @@ size_t ad_vertex_run(GsWork& w, const uint8_t* in, size_t n, int path, uint16_t 
     };
     size_t i = 0;
     for (; i < n; i++, in += 16) {
+        if constexpr (!Rec && !Drawing) {
+            // Nothing kicks: of a row of whole vertices only those the queue
+            // ends with (the last two; a fan's first too when it starts
+            // empty) are captured, and the registers get the row's last
+            // values.
+            size_t k = 0;
+            while (n - i - 3 * k >= 3 && whole_vertex(in + 48 * k)) k++;
+            if (k) {
+                const bool fan_first = Type == GS_PRIM_TRIFAN && queued == 0;
+                uint64_t xyz[2] = {w.reg[GS_XYZ2], w.reg[GS_XYZ3]};
+                for (size_t j = 0; j < k; j++, in += 48) {
+                    uint64_t v0, v1, v2;
+                    std::memcpy(&v0, in, 8);
+                    std::memcpy(&v1, in + 16, 8);
+                    std::memcpy(&v2, in + 32, 8);
+                    xyz[in[40] == GS_XYZ3] = v2;
+                    Captured c{};
+                    if (j + 2 >= k || (fan_first && j == 0)) {
+                        const bool st_first = in[8] == GS_ST;
+                        c = capture_of(v2, false, fog, st_first ? v1 : v0, st_first ? v0 : v1, uv);
+                    }
+                    if (queued < 2) {
+                        (queued ? q1 : q0) = c;
+                        queued++;
+                        continue;
+                    }
+                    if (Type == GS_PRIM_TRISTRIP) q0 = q1;
+                    q1 = c;
+                    stepped = true;
+                }
+                const uint8_t* last = in - 48;
+                std::memcpy(&st, last + (last[8] == GS_ST ? 0 : 16), 8);
+                std::memcpy(&rgbaq, last + (last[8] == GS_ST ? 16 : 0), 8);
+                w.reg[GS_ST] = st;
+                w.reg[GS_RGBAQ] = rgbaq;
+                w.reg[GS_XYZ2] = xyz[0];
+                w.reg[GS_XYZ3] = xyz[1];
+                i += 3 * k;
+                if (i == n) break;
+                i--, in -= 16;   // the loop's step
+                continue;
+            }
+        }
         // The usual vertex in three writes: ST and RGBAQ in either order,
         // then XYZ2 or XYZ3 (an address's low byte is its register).
         if (n - i >= 3) {
             const int r0 = in[8], r1 = in[24], r2 = in[40];
-            if (((r0 == GS_ST && r1 == GS_RGBAQ) || (r0 == GS_RGBAQ && r1 == GS_ST)) &&
-                (r2 == GS_XYZ2 || r2 == GS_XYZ3)) {
+            if (whole_vertex(in)) {
                 uint64_t v0, v1, v2;
                 std::memcpy(&v0, in, 8);
                 std::memcpy(&v1, in + 16, 8);

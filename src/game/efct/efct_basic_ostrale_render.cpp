@@ -1,5 +1,7 @@
 #include "src/game/efct/efct_basic_ostrale_render.h"
 
+#include <cstring>
+
 #include "platform/gs/gs_regs.h"
 #include "platform/gs/gs_values.h"
 #include "src/game/efct/efct_cap_tex.h"
@@ -40,8 +42,11 @@ struct Ribbon {
 };
 
 // The set-up every member writes; false (nothing written) when the scratch
-// stack has no room for the world-view copy.
-bool begin(Ribbon* r, EfctGifPacket* pk, const char* kernel, bool alwaysTex0, u64 texTransTag, int tex) {
+// stack has no room for the world-view copy. Given `pairs` (0 or more), the
+// room of the set-up and that many pairs is taken at once when the packet
+// holds it (r->at then points past the set-up).
+bool begin(Ribbon* r, EfctGifPacket* pk, const char* kernel, bool alwaysTex0, u64 texTransTag, int tex,
+           long pairs = -1) {
     r->pk = pk;
     r->vc = zuGetViewGsMatrix();
     r->wv = static_cast<zuMat*>(EfctKernelPushSPad(sizeof(zuMat), kernel));
@@ -57,10 +62,24 @@ bool begin(Ribbon* r, EfctGifPacket* pk, const char* kernel, bool alwaysTex0, u6
     // hide this call's first pairs.
     r->clip.Reset(0);
     r->vertices = 0;
+    const bool tex0 = alwaysTex0 || tex;
+    const u64 prim = tex ? PRIM_TEXTURED : PRIM_STRIP;
+    sceVif1Packet& p = pk->packet;
+    const long words = 4 * (tex0 ? 4 : 3) + 24 * pairs;
+    if (pairs >= 0 && (!p.pEnd || (!p.overflow && p.pEnd - p.pCurrent >= words))) {
+        u_int* at = p.pCurrent;
+        p.pCurrent += words;
+        EfctKernelPutU64s(at, SETUP_CLAMP, GS_CLAMP_1);
+        EfctKernelPutU64s(at, SETUP_TEX1, GS_TEX1_1);
+        if (tex0) EfctKernelPutU64s(at, texTransTag, GS_TEX0_1);
+        EfctKernelPutU64s(at, prim, GS_PRIM);
+        r->at = at;
+        return true;
+    }
     ad(pk, GS_CLAMP_1, SETUP_CLAMP);
     ad(pk, GS_TEX1_1, SETUP_TEX1);
-    if (alwaysTex0 || tex) ad(pk, GS_TEX0_1, texTransTag);
-    ad(pk, GS_PRIM, tex ? PRIM_TEXTURED : PRIM_STRIP);
+    if (tex0) ad(pk, GS_TEX0_1, texTransTag);
+    ad(pk, GS_PRIM, prim);
     return true;
 }
 
@@ -174,16 +193,17 @@ void pair_per_pair(Ribbon& r, const Vtx& a, const Vtx& b) {
     return x * m.m[0][j] + y * m.m[1][j] + z * m.m[2][j] + m.m[3][j];
 }
 
+// Four vertices a lane: view-space points, S, T and colours.
+struct Lanes4 {
+    EfctF4 x, y, z, s, t;
+    EfctI4 rgba;
+};
+
 // pair_per_vertex of `count` vertices (two pairs, or one: its lanes then
 // repeat it) a vertex a lane: the clip tests, the projections with one
 // division for the four, and the writes into the room taken.
-void pairs_in_lanes(Ribbon& r, const Vtx* v, int count) {
-    alignas(16) float x[4], y[4], z[4], s[4], t[4];
-    for (int k = 0; k < 4; k++) {
-        const Vtx& from = v[k < count ? k : k - 2];
-        x[k] = from.p.x, y[k] = from.p.y, z[k] = from.p.z, s[k] = from.s, t[k] = from.t;
-    }
-    const EfctF4 px = EfctLanesLoad<EfctF4>(x), py = EfctLanesLoad<EfctF4>(y), pz = EfctLanesLoad<EfctF4>(z);
+[[gnu::always_inline]] inline void write_in_lanes(Ribbon& r, const Lanes4& v, int count) {
+    const EfctF4 px = v.x, py = v.y, pz = v.z;
     const zuMat& c = *r.vc;
     const EfctF4 cx = through(c, 0, px, py, pz), cy = through(c, 1, px, py, pz), cz = through(c, 2, px, py, pz);
     const EfctF4 cw = EfctLanesAbs(through(c, 3, px, py, pz));
@@ -196,22 +216,63 @@ void pairs_in_lanes(Ribbon& r, const Vtx* v, int count) {
     const EfctF4 Z = through(g, 2, px, py, pz) * q;
     EfctI4 xi, yi, zi;
     if (!EfctLanesAll(EfctLanesXyzWordsPlain(X, Y, Z, &xi, &yi, &zi))) EfctLanesXyzWordsExact(X, Y, Z, &xi, &yi, &zi);
-    const EfctF4 sq = EfctLanesLoad<EfctF4>(s) * q, tq = EfctLanesLoad<EfctF4>(t) * q;
+    // Each vertex's three low halves: ST, RGBAQ and XYZ.
+    const EfctF4 sq = v.s * q, tq = v.t * q;
+    const EfctI4 qi = (EfctI4)q, xy = xi | yi << 16;
+    const EfctI4 st01 = (EfctI4)__builtin_shufflevector(sq, tq, 0, 4, 1, 5);
+    const EfctI4 st23 = (EfctI4)__builtin_shufflevector(sq, tq, 2, 6, 3, 7);
+    const EfctI4 rq01 = __builtin_shufflevector(v.rgba, qi, 0, 4, 1, 5);
+    const EfctI4 rq23 = __builtin_shufflevector(v.rgba, qi, 2, 6, 3, 7);
+    const EfctI4 xyz01 = __builtin_shufflevector(xy, zi, 0, 4, 1, 5);
+    const EfctI4 xyz23 = __builtin_shufflevector(xy, zi, 2, 6, 3, 7);
+    const EfctI4 regSt = {GS_ST, 0, GS_ST, 0}, regRgbaq = {GS_RGBAQ, 0, GS_RGBAQ, 0};
     u_int* at = r.at;
     EfctClipHistory clip = r.clip;
     int vertices = r.vertices;
     for (int k = 0; k < count; k++) {
         clip.Push(!inside[k]);
         const bool kick = vertices++ < 2 || !clip.AnyOut(3);
-        EfctKernelPutU64s(at, GsStValue(sq[k], tq[k]), GS_ST);
-        EfctKernelPutU64s(at, GsRgbaqPacked(v[k].rgba, q[k]), GS_RGBAQ);
-        EfctKernelPutU64s(at, static_cast<u32>(xi[k]) | static_cast<u64>(static_cast<u32>(yi[k])) << 16 |
-                                  static_cast<u64>(static_cast<u32>(zi[k])) << 32,
-                          kick ? GS_XYZ2 : GS_XYZ3);
+        const EfctI4 st = k < 2 ? st01 : st23, rq = k < 2 ? rq01 : rq23, xyz = k < 2 ? xyz01 : xyz23;
+        const EfctI4 regXyz = {kick ? GS_XYZ2 : GS_XYZ3, 0, kick ? GS_XYZ2 : GS_XYZ3, 0};
+        const EfctI4 w[3] = {k & 1 ? __builtin_shufflevector(st, regSt, 2, 3, 6, 7)
+                                   : __builtin_shufflevector(st, regSt, 0, 1, 4, 5),
+                             k & 1 ? __builtin_shufflevector(rq, regRgbaq, 2, 3, 6, 7)
+                                   : __builtin_shufflevector(rq, regRgbaq, 0, 1, 4, 5),
+                             k & 1 ? __builtin_shufflevector(xyz, regXyz, 2, 3, 6, 7)
+                                   : __builtin_shufflevector(xyz, regXyz, 0, 1, 4, 5)};
+        std::memcpy(at, w, sizeof w);
+        at += 12;
     }
     r.at = at;
     r.clip = clip;
     r.vertices = vertices;
+}
+
+void pairs_in_lanes(Ribbon& r, const Vtx* v, int count) {
+    const Vtx &a = v[0], &b = v[1], &c = v[count > 2 ? 2 : 0], &d = v[count > 2 ? 3 : 1];
+    write_in_lanes(r,
+                   Lanes4{EfctF4{a.p.x, b.p.x, c.p.x, d.p.x}, EfctF4{a.p.y, b.p.y, c.p.y, d.p.y},
+                          EfctF4{a.p.z, b.p.z, c.p.z, d.p.z}, EfctF4{a.s, b.s, c.s, d.s}, EfctF4{a.t, b.t, c.t, d.t},
+                          EfctI4{static_cast<int>(a.rgba), static_cast<int>(b.rgba), static_cast<int>(c.rgba),
+                                 static_cast<int>(d.rgba)}},
+                   count);
+}
+
+// Pairs (a0, b0) and (a1, b1) of a plain ribbon, world points, with their
+// rectangles and colours: a vertex a lane through the world-view matrix
+// as view() takes each.
+[[gnu::always_inline]] inline Lanes4 plain_lanes(const Ribbon& r, const zuFVec& a0, const zuFVec& b0,
+                                                 const zuFVec& a1, const zuFVec& b1, const zuFVec& st0,
+                                                 const zuFVec& st1, EfctI4 rgba) {
+    const EfctF4 pa = lanes(a0), pb = lanes(b0), pc = lanes(a1), pd = lanes(b1);
+    const EfctF4 ab0 = __builtin_shufflevector(pa, pb, 0, 4, 1, 5), cd0 = __builtin_shufflevector(pc, pd, 0, 4, 1, 5);
+    const EfctF4 ab1 = __builtin_shufflevector(pa, pb, 2, 6, 3, 7), cd1 = __builtin_shufflevector(pc, pd, 2, 6, 3, 7);
+    const EfctF4 x = __builtin_shufflevector(ab0, cd0, 0, 1, 4, 5), y = __builtin_shufflevector(ab0, cd0, 2, 3, 6, 7);
+    const EfctF4 z = __builtin_shufflevector(ab1, cd1, 0, 1, 4, 5);
+    const EfctF4 s0 = lanes(st0), s1 = lanes(st1);
+    const zuMat& m = *r.wv;
+    return Lanes4{through(m, 0, x, y, z), through(m, 1, x, y, z), through(m, 2, x, y, z),
+                  __builtin_shufflevector(s0, s1, 0, 2, 4, 6), __builtin_shufflevector(s0, s1, 1, 3, 5, 7), rgba};
 }
 
 // Slot of strip position i in a ring; ringNums 0 means no ring. A negative
@@ -222,22 +283,18 @@ int slot(long startNo, int i, int ringNums) {
     return static_cast<int>(s < 0 ? s + ringNums : s);
 }
 
-// The straight members: pair(r, i, &a, &b) builds strip position i.
-template <class Pair>
+// The straight members: pair(r, i, &a, &b) builds strip position i;
+// two(r, i, count) writes positions i and i + 1 (count 4) or i alone
+// (count 2) into the room taken.
+template <class Pair, class Two>
 EfctGifPacket* straight(EfctGifPacket* pk, const char* kernel, u32 pointNums, bool ringBad, u64 texTransTag,
-                        int has_tex, Pair pair) {
+                        int has_tex, Pair pair, Two two) {
     Ribbon r;
-    if (!begin(&r, pk, kernel, false, texTransTag, has_tex)) return pk;
+    if (!begin(&r, pk, kernel, false, texTransTag, has_tex, ringBad ? -1 : static_cast<long>(pointNums))) return pk;
     // No pairs (or an empty ring): the set-up alone.
-    if (!ringBad) take_room(&r, pointNums);
+    if (!ringBad && !r.at) take_room(&r, pointNums);
     if (!ringBad && r.at) {
-        // Two pairs at a time into the room taken.
-        for (u32 i = 0; i < pointNums; i += 2) {
-            Vtx v[4];
-            pair(r, i, &v[0], &v[1]);
-            if (i + 1 < pointNums) pair(r, i + 1, &v[2], &v[3]);
-            pairs_in_lanes(r, v, i + 1 < pointNums ? 4 : 2);
-        }
+        for (u32 i = 0; i < pointNums; i += 2) two(r, i, i + 1 < pointNums ? 4 : 2);
     } else if (!ringBad) {
         for (u32 i = 0; i < pointNums; i++) {
             Vtx a, b;
@@ -247,6 +304,18 @@ EfctGifPacket* straight(EfctGifPacket* pk, const char* kernel, u32 pointNums, bo
     }
     end(&r);
     return pk;
+}
+
+// Two pairs at a time as the member's pair() builds them.
+template <class Pair>
+EfctGifPacket* straight(EfctGifPacket* pk, const char* kernel, u32 pointNums, bool ringBad, u64 texTransTag,
+                        int has_tex, Pair pair) {
+    return straight(pk, kernel, pointNums, ringBad, texTransTag, has_tex, pair, [&](Ribbon& r, u32 i, int count) {
+        Vtx v[4];
+        pair(r, i, &v[0], &v[1]);
+        if (count > 2) pair(r, i + 1, &v[2], &v[3]);
+        pairs_in_lanes(r, v, count);
+    });
 }
 
 // The curve members: sample(r, t, no, next, j, last, &a, &b) builds one pair
@@ -305,12 +374,22 @@ int ring_of(int ringNums) { return ringNums >= 1 ? ringNums : -1; }
 EfctGifPacket* straight_plain(EfctGifPacket* pk, const char* kernel, zuFVec* point1, zuFVec* point2, zuFVec* st,
                               u_int* rgba0, u_int* rgba1, u_int pointNums, int ringNums, long startNo,
                               u_long texTransTag, int has_tex) {
-    return straight(pk, kernel, pointNums, ringNums < 0, texTransTag, has_tex,
-                    [&](Ribbon& r, u32 i, Vtx* a, Vtx* b) {
-                        const int j = slot(startNo, static_cast<int>(i), ringNums);
-                        *a = Vtx{view(r, point1[j]), st[j].x, st[j].y, rgba0[j]};
-                        *b = Vtx{view(r, point2[j]), st[j].z, st[j].w, rgba1[j]};
-                    });
+    return straight(
+        pk, kernel, pointNums, ringNums < 0, texTransTag, has_tex,
+        [&](Ribbon& r, u32 i, Vtx* a, Vtx* b) {
+            const int j = slot(startNo, static_cast<int>(i), ringNums);
+            *a = Vtx{view(r, point1[j]), st[j].x, st[j].y, rgba0[j]};
+            *b = Vtx{view(r, point2[j]), st[j].z, st[j].w, rgba1[j]};
+        },
+        [&](Ribbon& r, u32 i, int count) {
+            // One pair alone fills the other two lanes with itself.
+            const int j0 = slot(startNo, static_cast<int>(i), ringNums);
+            const int j1 = count > 2 ? slot(startNo, static_cast<int>(i + 1), ringNums) : j0;
+            const EfctI4 rgba = {static_cast<int>(rgba0[j0]), static_cast<int>(rgba1[j0]), static_cast<int>(rgba0[j1]),
+                                 static_cast<int>(rgba1[j1])};
+            write_in_lanes(r, plain_lanes(r, point1[j0], point2[j0], point1[j1], point2[j1], st[j0], st[j1], rgba),
+                           count);
+        });
 }
 
 EfctGifPacket* curved_plain(EfctGifPacket* pk, const char* kernel, gKeyControl* point1Inter,

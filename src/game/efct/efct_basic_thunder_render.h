@@ -11,6 +11,9 @@ struct EfctThunderWork;
 // direction (dx, dy): truncate((atan2f(dy, dx) + pi/2) / pi x 2048), all
 // in float, exactly as that expression gives it.
 int EfctThunderDirectionStep(float dy, float dx);
+// The steps of n directions, as EfctThunderDirectionStep gives each, four
+// at a time.
+void EfctThunderDirectionSteps(const float* dy, const float* dx, int* step, int n);
 // Builds each segment's vertices and hands them to EfctThunderPacketSetMain;
 // num (the work's segment count) is not needed: the vertices of a segment are
 // made when it is drawn. A bolt without a drawable segment is reported and

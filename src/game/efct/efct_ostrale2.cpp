@@ -6,6 +6,7 @@
 #include "platform/ee/ee_printf.h"
 #include "src/game/efct/efct_basic_ostrale_render.h"
 #include "src/game/efct/efct_kernel_common.h"
+#include "src/game/efct/efct_kernel_lanes.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
@@ -31,6 +32,26 @@ zuFVec normalize3(const zuFVec& a) {
 }
 
 u32 low_byte(float f) { return static_cast<u32>(EfctKernelFtoi(f)) & 0xFFu; }
+
+// A channel-wise blend top x inv + bottom x rate (r, g, b, a a lane), each
+// channel cut as EfctKernelFtoi cuts it to its low byte, the alpha scaled
+// by alphaScale first.
+u32 blend(EfctF4 top, EfctF4 bottom, float inv, float rate, float alphaScale) {
+    const EfctF4 m = top * inv + bottom * rate;
+    EfctI4 c;
+    if (EfctLanesAll((m > -2147483648.0f) & (m < 2147483648.0f))) {
+        c = __builtin_convertvector(m, EfctI4);
+    } else {
+        for (int l = 0; l < 4; l++) c[l] = EfctKernelFtoi(m[l]);
+    }
+    const u32 a = low_byte(static_cast<float>(c[3]) * alphaScale);
+    return (static_cast<u32>(c[0]) & 0xFFu) | (static_cast<u32>(c[1]) & 0xFFu) << 8 |
+           (static_cast<u32>(c[2]) & 0xFFu) << 16 | a << 24;
+}
+
+EfctF4 channels(const EfctColorVector& c) {
+    return EfctF4{static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b), static_cast<float>(c.a)};
+}
 
 // The colour of a key list at t; no keys give (0, 0, 0, 0).
 EfctColorVector key_colour(const EfctRGBAKey* keys, int nums, float t) {
@@ -247,6 +268,7 @@ void EfctOstrale2Update(EfctOstrale2Work* work, float realTime) {
     const EfctColorVector& top = work->topColor;
     const EfctColorVector& bottom = work->bottomColor;
     const float alphaScale = static_cast<float>(work->alpha) * 0.0078125f;
+    const EfctF4 topLanes = channels(top), bottomLanes = channels(bottom);
     float s = st.z, inv = 1.0f;
     for (int i = n - 1; i >= 1; i--) {
         work->point1[i] = work->point1[i - 1];
@@ -255,14 +277,7 @@ void EfctOstrale2Update(EfctOstrale2Work* work, float realTime) {
         s += dS;
         const float rate = static_cast<float>(i + 1) / static_cast<float>(n);
         inv = 1.0f - rate;
-        const auto mix = [&](short a, short b) {
-            return EfctKernelFtoi(static_cast<float>(a) * inv + static_cast<float>(b) * rate);
-        };
-        const u32 r = static_cast<u32>(mix(top.r, bottom.r)) & 0xFFu;
-        const u32 g = static_cast<u32>(mix(top.g, bottom.g)) & 0xFFu;
-        const u32 b = static_cast<u32>(mix(top.b, bottom.b)) & 0xFFu;
-        const u32 a = low_byte(static_cast<float>(mix(top.a, bottom.a)) * alphaScale);
-        work->rgba[i] = r | g << 8 | b << 16 | a << 24;
+        work->rgba[i] = blend(topLanes, bottomLanes, inv, rate, alphaScale);
     }
     work->point1[0] = work->newPoint1;
     work->point2[0] = work->newPoint2;

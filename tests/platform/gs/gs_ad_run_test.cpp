@@ -25,7 +25,8 @@ uint64_t xyz(uint32_t x, uint32_t y, uint32_t z) {
 // between them.
 std::vector<Write> stream() {
     std::vector<Write> w;
-    auto vertices = [&](uint32_t n, uint32_t seed) {
+    // plain: three writes a vertex, XYZ2 or XYZ3, as the effect kernels send.
+    auto vertices = [&](uint32_t n, uint32_t seed, bool plain = false) {
         for (uint32_t i = 0; i < n; i++) {
             const uint32_t k = seed + i;
             const Write st = {GS_ST, (0x3f000000u + 7 * k) | (uint64_t{0x3e800000u + 3 * k} << 32)};
@@ -33,12 +34,12 @@ std::vector<Write> stream() {
             // Both orders of the two (ribbons and bolts send them so).
             w.push_back(k % 3 == 2 ? rgbaq : st);
             w.push_back(k % 3 == 2 ? st : rgbaq);
-            if (k % 4 == 1) w.emplace_back(GS_UV, (0x10u * k) | (0x20u << 16));
-            if (k % 5 == 2) w.emplace_back(GS_FOG, uint64_t{0x40 + k} << 56);
-            if (k % 6 == 3) w.emplace_back(GS_NOP, k);
+            if (!plain && k % 4 == 1) w.emplace_back(GS_UV, (0x10u * k) | (0x20u << 16));
+            if (!plain && k % 5 == 2) w.emplace_back(GS_FOG, uint64_t{0x40 + k} << 56);
+            if (!plain && k % 6 == 3) w.emplace_back(GS_NOP, k);
             const int regs[] = {GS_XYZ2, GS_XYZ2, GS_XYZF2, GS_XYZ3, GS_XYZ2, GS_XYZF3, GS_XYZF2};
             const uint64_t v = xyz((13 * k) % 60, (k & 1) ? 50 - k % 40 : 4 + (7 * k) % 30, 0x1000 + 77 * k);
-            const int reg = regs[k % 7];
+            const int reg = plain ? (k % 5 == 3 ? GS_XYZ3 : GS_XYZ2) : regs[k % 7];
             w.emplace_back(reg, v | (reg == GS_XYZF2 || reg == GS_XYZF3 ? uint64_t{k & 0x3f} << 56 : 0));
         }
     };
@@ -58,6 +59,13 @@ std::vector<Write> stream() {
     vertices(3, 31);
     w.emplace_back(GS_PRMODECONT, 1);
     vertices(3, 34);
+    w.emplace_back(GS_FOG, uint64_t{0x77} << 56);
+    w.emplace_back(GS_UV, 0x30u | (0x10u << 16));
+    vertices(9, 37, true);
+    w.emplace_back(GS_PRIM, GS_PRIM_TRIFAN | 0x08);
+    vertices(4, 46, true);
+    w.emplace_back(GS_TEST_1, 0x30000);
+    vertices(7, 50, true);
     return w;
 }
 
@@ -70,8 +78,10 @@ struct Result {
 };
 
 // The stream into a 64 x 64 frame: one GsRegWrite a write (ad false), or A+D
-// lists cut at `cuts`; the record is on from write `recorded` on.
-Result run(const std::vector<Write>& s, bool ad, const std::vector<size_t>& cuts, size_t recorded = 0) {
+// lists cut at `cuts`; the record is on from write `recorded` on, drawing
+// from write `drawn` on.
+Result run(const std::vector<Write>& s, bool ad, const std::vector<size_t>& cuts, size_t recorded = 0,
+           size_t drawn = 0) {
     GsMemInit();
     GsDrawInit();
     GsDrawSetEnabled(true);
@@ -85,17 +95,20 @@ Result run(const std::vector<Write>& s, bool ad, const std::vector<size_t>& cuts
     for (const Write& x : s) qw.push_back(x.second), qw.push_back(static_cast<uint64_t>(x.first));
     std::vector<size_t> at = cuts;
     at.push_back(recorded);
+    at.push_back(drawn);
     at.push_back(0);
     at.push_back(s.size());
     std::sort(at.begin(), at.end());
     for (size_t i = 0; i + 1 < at.size(); i++) {
         GsRecordSetEnabled(at[i] >= recorded);
+        GsDrawSetEnabled(at[i] >= drawn);
         if (ad)
             GsRegWriteAD(qw.data() + 2 * at[i], at[i + 1] - at[i], 1);
         else
             for (size_t k = at[i]; k < at[i + 1]; k++) GsRegWrite(s[k].first, s[k].second, 1);
     }
     GsRecordSetEnabled(true);
+    GsDrawSetEnabled(true);
     GsDrawFlush();
     Result r;
     for (const GsWrite& w : GsRecordCurrent().writes) r.writes.emplace_back(w.reg, w.value);
@@ -144,6 +157,19 @@ TEST(GsAdRun, RecordSwitchedOnMidRun) {
     for (size_t recorded : {size_t{3}, size_t{8}, size_t{30}}) {
         SCOPED_TRACE(recorded);
         expect_same(run(s, true, {}, recorded), run(s, false, {}, recorded));
+    }
+}
+
+// Neither drawn nor recorded at first (the runs then keep only what the
+// queue ends with), both from a write inside a strip or a fan on: the queue
+// handed over, the registers and what is drawn after are the same.
+TEST(GsAdRun, UndrawnUnrecordedStartHandsOverTheQueue) {
+    const std::vector<Write> s = stream();
+    for (size_t from = 1; from < s.size(); from += 3) {
+        SCOPED_TRACE(from);
+        const Result one = run(s, false, {}, from, from);
+        expect_same(run(s, true, {}, from, from), one);
+        expect_same(run(s, true, {from / 2, from / 2 + 1}, from, from), one);
     }
 }
 

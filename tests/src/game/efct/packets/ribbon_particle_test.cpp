@@ -190,6 +190,36 @@ TEST_F(EfctOstrale2, FadesInAndOut) {
     EXPECT_EQ(EfctOstrale2CheckFlg(work, EFCT_OSTRALE2_FLG_STOP_MASK), 0);
 }
 
+// The history's colours pinned from the channel-at-a-time form: blended
+// head and tail keys at random times, every point count from 2 to 12,
+// alphas and fades in and out. The channels in lanes must give the same.
+TEST_F(EfctOstrale2, ColourHistoryPinned) {
+    PacketRand rnd{2718u};
+    uint64_t h = 1469598103934665603ull;
+    for (int run = 0; run < 40; run++) {
+        init->pointNums = static_cast<u8>(2 + run % 11);
+        keys[0] = EfctRGBAKey{1, 0.0f, static_cast<u8>(rnd(0.0f, 255.0f)), static_cast<u8>(rnd(0.0f, 255.0f)),
+                              static_cast<u8>(rnd(0.0f, 255.0f)), static_cast<u8>(rnd(0.0f, 255.0f))};
+        keys[1] = EfctRGBAKey{1, 0.0f, static_cast<u8>(rnd(0.0f, 255.0f)), static_cast<u8>(rnd(0.0f, 255.0f)),
+                              static_cast<u8>(rnd(0.0f, 255.0f)), static_cast<u8>(rnd(0.0f, 255.0f))};
+        EfctOstrale2Destroy(work);
+        Started();
+        work->alpha = static_cast<u_char>(rnd(0.0f, 255.0f));
+        if (run % 3 == 1) EfctOstrale2FadeOut(work, rnd(0.5f, 3.0f));
+        if (run % 3 == 2) {
+            EfctOstrale2SetFlg(work, EFCT_OSTRALE2_FLG_FADE_IN, 1);
+            work->fadeRate = rnd(1.0f, 300.0f);
+        }
+        for (int f = 0; f < 14; f++) {
+            const zuFVec p = {rnd(-50.0f, 50.0f), rnd(-50.0f, 50.0f), Z, 1.0f};
+            EfctOstrale2CulcPos(work, &p, 10.0f);
+            EfctOstrale2Update(work, rnd(0.0f, 0.1f));
+            for (int i = 0; i < work->currentPointNums; i++) h = (h ^ work->rgba[i]) * 1099511628211ull;
+        }
+    }
+    EXPECT_EQ(h, 0x9af8a1e75b9a41f7ull);
+}
+
 // Drawn from three points on, in all four kernel forms; curve mode builds
 // keys only from three points.
 TEST_F(EfctOstrale2, DrawsFromThreePointsInEveryForm) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -555,6 +556,86 @@ TEST_F(EfctRibbons, ManyCallsWriteTheSameBytes) {
     const uint64_t h = PacketDigest(p, bytes);
     EXPECT_EQ(bytes, 295504u);
     EXPECT_EQ(h, 0x9a6e52afda228a8u);
+}
+
+// A packet too small for a straight ribbon keeps the quadwords that fit, in
+// order, and is marked overflowed; at any room, with or without texture.
+TEST_F(EfctRibbons, ShortPacketKeepsWhatFits) {
+    const Band b(5);
+    for (int tex = 0; tex < 2; tex++) {
+        auto run = [&](size_t qwc, std::vector<u_long128>* out) {
+            out->assign(64, u_long128{});
+            EfctGifPacket pk{};
+            sceVif1PkInit(&pk.packet, out->data());
+            pk.packet.pEnd = reinterpret_cast<u_int*>(out->data() + qwc);
+            EfctOstralePacketSet2(&pk, const_cast<zuFVec*>(b.p1.data()), const_cast<zuFVec*>(b.p2.data()),
+                                  const_cast<zuFVec*>(b.st.data()), const_cast<u_int*>(b.rgba0.data()),
+                                  const_cast<u_int*>(b.rgba1.data()), 5, TAG, tex);
+            return std::pair{static_cast<size_t>(pk.packet.pCurrent - reinterpret_cast<u_int*>(out->data())) / 4,
+                             pk.packet.overflow != 0};
+        };
+        std::vector<u_long128> full, part;
+        const auto [whole, overflowed] = run(64, &full);
+        ASSERT_FALSE(overflowed);
+        ASSERT_EQ(whole, static_cast<size_t>(3 + tex + 5 * 6));
+        for (size_t room = 0; room <= whole; room++) {
+            const auto [used, over] = run(room, &part);
+            EXPECT_EQ(used, room) << tex << " " << room;
+            EXPECT_EQ(over, room < whole) << tex << " " << room;
+            EXPECT_EQ(std::memcmp(part.data(), full.data(), used * 16), 0) << tex << " " << room;
+        }
+    }
+}
+
+// The straight members over awkward points, pinned from the pair-at-a-time
+// form: repeated points (zero-length segments), points behind the camera and
+// on the eye plane, infinities and NaNs in any coordinate, odd and even
+// counts. The lanes must write the same bytes.
+TEST_F(EfctRibbons, AwkwardPointsWriteTheSameBytes) {
+    PacketRand rnd{9091u};
+    std::vector<u_long128> buffer(1 << 15);
+    EfctGifPacket pk{};
+    sceVif1PkInit(&pk.packet, buffer.data());
+    pk.packet.pEnd = reinterpret_cast<u_int*>(buffer.data() + buffer.size());
+    const float odd[] = {INFINITY, -INFINITY, NAN, 0.0f, -0.0f, 3e38f, -3e38f, 1e-30f};
+    for (int call = 0; call < 96; call++) {
+        const int n = 1 + call % 8;
+        std::vector<zuFVec> p1, p2, st, vec;
+        std::vector<u_int> c1, c2;
+        for (int i = 0; i < n + 2; i++) {
+            zuFVec a = {rnd(-300.0f, 300.0f), rnd(-300.0f, 300.0f), rnd(-0.5f, 2.0f) * Z, 1.0f};
+            if (i > 0 && call % 3 == 0) a = p1.back();   // zero-length segment
+            if (call % 4 == 1) a.z = i % 2 ? 0.0f : -Z;   // on the eye plane or behind it
+            zuFVec b = {a.x + rnd(-40.0f, 40.0f), a.y + rnd(-40.0f, 40.0f), a.z, 1.0f};
+            if (call % 5 == 2) (&b.x)[i % 3] = odd[(call + i) % 8];
+            if (call % 7 == 3) (&a.x)[(i + 1) % 3] = odd[(call * 3 + i) % 8];
+            p1.push_back(a);
+            p2.push_back(b);
+            st.push_back({rnd(0.0f, 1.0f), rnd(0.0f, 1.0f), rnd(0.0f, 1.0f), rnd(0.0f, 1.0f)});
+            vec.push_back({rnd(-1.0f, 1.0f), rnd(-1.0f, 1.0f), rnd(-1.0f, 1.0f), 0.0f});
+            c1.push_back(static_cast<u_int>(rnd(0.0f, 16777215.0f)) * 97u);
+            c2.push_back(static_cast<u_int>(rnd(0.0f, 16777215.0f)) * 89u);
+        }
+        const int tex = call & 1, ring = n + call % 3, start = call % 13 - 6;
+        switch (call % 3) {
+        case 0:
+            EfctOstralePacketSet2(&pk, p1.data(), p2.data(), st.data(), c1.data(), c2.data(), n, TAG, tex);
+            break;
+        case 1:
+            EfctOstralePacketSet2_(&pk, p1.data(), p2.data(), st.data(), c1.data(), c2.data(), n, ring, start, TAG,
+                                   tex);
+            break;
+        default:
+            EfctBilbordOstralePacketSet2(&pk, p1.data(), vec.data(), st.data(), c1.data(), c2.data(), n,
+                                         rnd(1.0f, 30.0f), TAG, tex);
+            break;
+        }
+    }
+    ASSERT_FALSE(pk.packet.overflow);
+    const auto* p = reinterpret_cast<const unsigned char*>(buffer.data());
+    const size_t bytes = static_cast<size_t>(reinterpret_cast<const unsigned char*>(pk.packet.pCurrent) - p);
+    EXPECT_EQ(bytes, 46848u);
+    EXPECT_EQ(PacketDigest(p, bytes), 0x5eefd3dd513126efu);
 }
 
 }  // namespace

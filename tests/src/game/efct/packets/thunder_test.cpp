@@ -305,9 +305,10 @@ TEST_F(EfctThunderPackets, UndrawableBoltsAreSkipped) {
     EXPECT_TRUE(GsRecordCurrent().prims.empty());
 }
 
-// The side offset's table step equals the one atan2f gives, over random
-// directions at every scale, the axes and diagonals, directions on the
-// steps' own boundaries, signed zeros and non-finite parts.
+// The side offset's table step equals the one atan2f gives, one at a time
+// and four at a time, over random directions at every scale, the axes and
+// diagonals, directions on the steps' own boundaries, signed zeros and
+// non-finite parts.
 TEST(EfctThunderDirection, StepMatchesAtan2f) {
     auto want = [](float dy, float dx) {
         return EfctKernelFtoi((atan2f(dy, dx) + std::bit_cast<float>(0x3FC90FDAu)) * std::bit_cast<float>(0x3EA2F983u) *
@@ -343,6 +344,22 @@ TEST(EfctThunderDirection, StepMatchesAtan2f) {
         if (EfctThunderDirectionStep(dy, dx) != want(dy, dx) && wrong++ < 5)
             ADD_FAILURE() << dy << " " << dx << ": " << EfctThunderDirectionStep(dy, dx) << " vs " << want(dy, dx);
     EXPECT_EQ(wrong, 0);
+    // Four at a time, every case in every lane (the list shifted by one to
+    // three), the same steps.
+    for (size_t shift = 0; shift < 4; shift++) {
+        std::vector<float> dy, dx;
+        for (size_t i = shift; i < cases.size(); i++) {
+            dy.push_back(cases[i].first);
+            dx.push_back(cases[i].second);
+        }
+        std::vector<int> steps(dy.size());
+        EfctThunderDirectionSteps(dy.data(), dx.data(), steps.data(), static_cast<int>(dy.size()));
+        int differ = 0;
+        for (size_t i = 0; i < dy.size(); i++)
+            if (steps[i] != EfctThunderDirectionStep(dy[i], dx[i]) && differ++ < 5)
+                ADD_FAILURE() << dy[i] << " " << dx[i] << ": " << steps[i] << " in lanes";
+        EXPECT_EQ(differ, 0) << shift;
+    }
 }
 
 // Branched bolts of 25 nodes crossing the guard band, plain and textured:
@@ -425,6 +442,40 @@ TEST_F(EfctThunderPackets, ManyBoltsWriteTheSameWrites) {
     }
     EXPECT_EQ(n, 7148u);
     EXPECT_EQ(h, 0x947cc84ff09d4d9ull);
+}
+
+// Awkward bolts pinned from the segment-at-a-time form: repeated nodes
+// (zero-length segments, a direction of (0, 0)), nodes on the eye plane and
+// behind it, infinities and NaNs in positions and widths, bolts of 2 to 13
+// nodes so that every lane count is met.
+TEST_F(EfctThunderPackets, AwkwardBoltsWriteTheSameWrites) {
+    PacketRand rnd{31337u};
+    const float odd[] = {INFINITY, -INFINITY, NAN, 0.0f, -0.0f, 3e38f, -3e38f, 1e-30f};
+    zuFVec st[2] = {{0.0f, 0.0f, 0.5f, 1.0f}, {0.5f, 0.25f, 1.0f, 0.75f}};
+    uint64_t h = 1469598103934665603ull;
+    size_t n = 0;
+    for (int draw = 0; draw < 36; draw++) {
+        for (int b = 0; b < 2; b++) {
+            EfctThunder* t = Bolt(2 + (draw + b * 5) % 12, static_cast<u16>((draw + b) % 4 << 9));
+            for (int i = 0; i < t->num_v; i++) {
+                zuFVec p = {rnd(-200.0f, 200.0f), rnd(-200.0f, 200.0f), Z + rnd(-100.0f, 100.0f), 1.0f};
+                if (i > 0 && (draw + i) % 3 == 0) p = t->node[i - 1].pos;   // zero-length segment
+                if (draw % 6 == 1) p.z = i % 3 == 0 ? 0.0f : (i % 3 == 1 ? -Z : p.z);
+                if (draw % 5 == 2 && i % 4 == 1) (&p.x)[(draw + i) % 3] = odd[(draw + i) % 8];
+                t->node[i].pos = p;
+                t->node[i].pow = draw % 9 == 4 ? odd[(draw + i) % 8] : rnd(0.0f, 30.0f);
+            }
+        }
+        const EfctPacketResult r = Draw(0x80000000u | static_cast<u32>(draw) * 0x010203u, draw % 2,
+                                        draw % 3 ? st : nullptr, 2);
+        for (const GsWrite& g : r.writes)
+            for (uint64_t v : {static_cast<uint64_t>(g.reg), g.value}) h = (h ^ v) * 1099511628211ull;
+        n += r.writes.size();
+        EfctThunderFree(work.top);
+        work.top = work.end = nullptr;
+    }
+    EXPECT_EQ(n, 6696u);
+    EXPECT_EQ(h, 0x97e2ff49654bfd1ull);
 }
 
 // ---- Render type 14 -------------------------------------------------------------

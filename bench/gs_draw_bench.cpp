@@ -88,6 +88,7 @@ using Clock = std::chrono::steady_clock;
 
 // Pixels per second, and the time per frame over the memset or memcpy time.
 void report(benchmark::State& state, double host, Clock::time_point start) {
+    GsDrawFlush();   // triangles still queued or held are part of the time
     double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     double frames = static_cast<double>(state.iterations());
     state.SetItemsProcessed(static_cast<int64_t>(frames * FW * FH));

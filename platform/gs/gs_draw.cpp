@@ -19,6 +19,7 @@ namespace gsdraw {
 GsDrawWork work;
 Simd simd;
 Held held;
+SetQ setq;
 constinit thread_local Band t_band;
 constinit thread_local uint64_t t_pixels;
 constinit thread_local uint64_t t_general;
@@ -264,6 +265,7 @@ void draw_queue(const Tiles& sel, bool all) {
 void flush(Why why = Why::OTHER) {
     if (t_band.n != 1) return;
     held_draw();
+    take_counts();
     if (queue.cmds.empty()) return;
     count(why);
     draw_queue(Tiles().set(), true);
@@ -684,6 +686,7 @@ void GsDrawSetThreads(int n) {
     stop_workers();
     pool.n = n;
     pool.tiles = 4 * n;
+    setq.on = n == 1;
     queue_reset();
     uint32_t seen = pool.go.load();
     for (int k = 1; k < n; k++) pool.threads.emplace_back(worker, seen);

@@ -375,6 +375,69 @@ void merge_avx512(uint8_t* p, size_t bytes, uint32_t v, uint32_t keep) {
     }
 }
 
+// setq_front with a lane a triangle, eight at a time: the same integer
+// arithmetic, and 2^20 / det as one correctly rounded division (the scalar
+// form's 2^20 / |det|, negated, is the same double).
+uint32_t setq_front512(const State& st, SetQ& q, int n) {
+    const __m512i ofx = _mm512_set1_epi64(st.ofx), ofy = _mm512_set1_epi64(st.ofy);
+    const __m512i sx0 = _mm512_set1_epi64(st.sx0), sx1 = _mm512_set1_epi64(st.sx1 + 1);
+    const __m512i sy0 = _mm512_set1_epi64(st.sy0), sy1 = _mm512_set1_epi64(st.sy1 + 1);
+    const __m512i zero = _mm512_setzero_si512(), two = _mm512_set1_epi64(2);
+    auto ceil16 = [&](__m512i v) { return _mm512_sub_epi64(zero, _mm512_srai_epi64(_mm512_sub_epi64(zero, v), 4)); };
+    uint32_t keep = 0, inside = 0;
+    for (int b = 0; b < n; b += 8) {
+        __m512i X[3], Y[3];
+        for (int k = 0; k < 3; k++) {
+            X[k] = _mm512_sub_epi64(
+                _mm512_cvtepi32_epi64(_mm256_load_si256(reinterpret_cast<const __m256i*>(q.vx[k] + b))), ofx);
+            Y[k] = _mm512_sub_epi64(
+                _mm512_cvtepi32_epi64(_mm256_load_si256(reinterpret_cast<const __m256i*>(q.vy[k] + b))), ofy);
+            _mm512_store_si512(q.X[k] + b, X[k]);
+            _mm512_store_si512(q.Y[k] + b, Y[k]);
+        }
+        const __m512i ex1 = _mm512_sub_epi64(X[1], X[0]), ey1 = _mm512_sub_epi64(Y[1], Y[0]);
+        const __m512i ex2 = _mm512_sub_epi64(X[2], X[0]), ey2 = _mm512_sub_epi64(Y[2], Y[0]);
+        const __m512i det = _mm512_sub_epi64(_mm512_mullo_epi64(ex1, ey2), _mm512_mullo_epi64(ex2, ey1));
+        _mm512_store_pd(q.inv + b, _mm512_div_pd(_mm512_set1_pd(1048576.0), _mm512_cvtepi64_pd(det)));
+        const __m512i xmin = _mm512_min_epi64(_mm512_min_epi64(X[0], X[1]), X[2]);
+        const __m512i xmax = _mm512_max_epi64(_mm512_max_epi64(X[0], X[1]), X[2]);
+        const __m512i ymin = _mm512_min_epi64(_mm512_min_epi64(Y[0], Y[1]), Y[2]);
+        const __m512i ymax = _mm512_max_epi64(_mm512_max_epi64(Y[0], Y[1]), Y[2]);
+        const __m512i cxmin = ceil16(xmin), cxmax = ceil16(xmax);
+        const __m512i xa = _mm512_max_epi64(cxmin, sx0), xb = _mm512_min_epi64(cxmax, sx1);
+        const __m512i ya = _mm512_max_epi64(ceil16(ymin), sy0), yb = _mm512_min_epi64(ceil16(ymax), sy1);
+        const __mmask8 live = static_cast<__mmask8>(n - b >= 8 ? 0xff : (1u << (n - b)) - 1);
+        const __mmask8 k = _mm512_mask_cmpneq_epi64_mask(
+            _mm512_mask_cmplt_epi64_mask(_mm512_mask_cmplt_epi64_mask(live, ya, yb), xa, xb), det, zero);
+        keep |= uint32_t{k} << b;
+        inside |= uint32_t{_mm512_mask_cmple_epi64_mask(_mm512_cmpge_epi64_mask(cxmin, sx0), cxmax, sx1)} << b;
+        // The vertices by Y, swapped as the scalar form swaps them (ties
+        // keep their order).
+        __m512i yt = Y[0], ym = Y[1], yl = Y[2];
+        __m512i it = zero, im = _mm512_set1_epi64(1), il = two;
+        auto swap = [](__mmask8 m, __m512i& a, __m512i& c) {
+            const __m512i t = _mm512_mask_blend_epi64(m, a, c);
+            c = _mm512_mask_blend_epi64(m, c, a), a = t;
+        };
+        __mmask8 m = _mm512_cmplt_epi64_mask(ym, yt);
+        swap(m, yt, ym), swap(m, it, im);
+        m = _mm512_cmplt_epi64_mask(yl, yt);
+        swap(m, yt, yl), swap(m, it, il);
+        m = _mm512_cmplt_epi64_mask(yl, ym);
+        swap(m, ym, yl), swap(m, im, il);
+        const __m512i order = _mm512_or_si512(it, _mm512_or_si512(_mm512_slli_epi64(im, 2), _mm512_slli_epi64(il, 4)));
+        const __m512i ext = _mm512_add_epi64(
+            _mm512_srai_epi64(_mm512_add_epi64(_mm512_sub_epi64(xmax, xmin), _mm512_sub_epi64(ymax, ymin)), 4), two);
+        auto put = [b](int32_t* to, __m512i v) {
+            _mm256_store_si256(reinterpret_cast<__m256i*>(to + b), _mm512_cvtepi64_epi32(v));
+        };
+        put(q.ya, ya), put(q.yb, yb), put(q.ym, _mm512_max_epi64(ceil16(ym), ya)), put(q.xa, xa), put(q.xb, xb);
+        put(q.ext, ext), put(q.order, order);
+    }
+    q.inside = inside;
+    return keep;
+}
+
 template void tri_pairs_avx512<false, false>(const State& st, const Tri& t);
 template void tri_pairs_avx512<true, false>(const State& st, const Tri& t);
 template void tri_pairs_avx512<false, true>(const State& st, const Tri& t);

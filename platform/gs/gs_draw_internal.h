@@ -639,6 +639,35 @@ struct Held {
 };
 extern Held held;
 
+// Triangles of the decoded state queued on the thread that draws every
+// row, to be set up together: the first half of the set-up (window
+// coordinates, the determinant and its reciprocal, the rows and columns
+// drawn, the vertices by Y) is done for the whole queue at once, a lane a
+// triangle, and a triangle that covers no pixel centre is dropped there.
+// Each one kept then takes its planes and is drawn, in order. Nothing but
+// the queue's vertices and the state's scissor and offset goes into the
+// first half, so the pixels are those of drawing each at its kick;
+// whatever draws what is held (held_draw) draws the queue first, and so
+// does a decode of the state.
+constexpr int SETQ_MAX = 16;
+struct SetQ {
+    int n;
+    // Only where one thread draws everything: with workers, a triangle the
+    // calling thread draws is drawn alone, at once.
+    bool on = true;
+    const State* st;
+    GsVertex v[SETQ_MAX][3];
+    // The vertices' X and Y as queued, a lane a triangle.
+    alignas(64) int32_t vx[3][SETQ_MAX], vy[3][SETQ_MAX];
+    // The first half's results (see Tri), a lane a triangle.
+    alignas(64) int64_t X[3][SETQ_MAX], Y[3][SETQ_MAX];
+    alignas(64) double inv[SETQ_MAX];   // 2^20 / det
+    alignas(64) int32_t ya[SETQ_MAX], yb[SETQ_MAX], ym[SETQ_MAX], xa[SETQ_MAX], xb[SETQ_MAX], ext[SETQ_MAX];
+    alignas(64) int32_t order[SETQ_MAX];   // top | mid << 2 | bot << 4
+    uint32_t inside;   // bit i: triangle i's columns lie within the scissor's
+};
+extern SetQ setq;
+
 using SpanFn = void (*)(const State&, Span&);
 using TriFn = void (*)(const State&, const Tri&);
 using SpriteFn = bool (*)(const State&, int, int, int, int, double*, const double*, const Grad&);
@@ -695,6 +724,11 @@ void span_general(const State& st, Span& sp);
 void tri_general(const State& st, const Tri& t);
 
 // Set-up and decode (gs_draw_setup.cpp).
+// Sets up and draws the queued triangles (see SetQ).
+void setq_draw();
+// The first half of the set-up of the n queued triangles: the mask of
+// those that cover a pixel centre.
+uint32_t setq_front(const State& st, SetQ& q, int n);
 const State* state_for(const uint64_t* regs, uint16_t prim, bool may_differ);
 void draw_prim(const State& st, uint16_t prim, int n, const GsVertex* v);
 bool colours_fit(const Tri& t);
@@ -755,6 +789,7 @@ template <bool FBA, bool MSK>
 void tri_pairs_avx512(const State& st, const Tri& t);
 void planes512(const State& st, const GsVertex& v0, const GsVertex& v1, const GsVertex& v2, Tri& t, double inv,
                int64_t ex1, int64_t ey1, int64_t ex2, int64_t ey2);
+uint32_t setq_front512(const State& st, SetQ& q, int n);
 
 namespace {
 
@@ -1055,8 +1090,11 @@ inline void held_draw_now() {
     if (held.on) held_pairs_draw();
 }
 
-// Draws what is held (row pairs, a batch of textured pixels).
+// Draws what is held (triangles queued for set-up, row pairs, a batch of
+// textured pixels), in that order: the queue's triangles may join what is
+// held.
 inline void held_draw() {
+    if (setq.n) setq_draw();
     if (held.on || stq_held.n) held_draw_now();
 }
 

@@ -692,50 +692,12 @@ void planes(const State& st, const GsVertex& v0, const GsVertex& v1, const GsVer
     }
 }
 
-// The triangle's rows, edges and planes; false when it draws no row.
-bool tri_setup(const State& st, const GsVertex& v0, const GsVertex& v1, const GsVertex& v2, Tri& t) {
-    int64_t* X = t.X;
-    int64_t* Y = t.Y;
-    X[0] = v0.x - st.ofx, X[1] = v1.x - st.ofx, X[2] = v2.x - st.ofx;
-    Y[0] = v0.y - st.ofy, Y[1] = v1.y - st.ofy, Y[2] = v2.y - st.ofy;
+// The planes of a triangle whose rows and edges are set up (tri_front),
+// inv being 2^20 / det.
+void tri_planes(const State& st, const GsVertex& v0, const GsVertex& v1, const GsVertex& v2, Tri& t, double inv) {
+    const int64_t* X = t.X;
+    const int64_t* Y = t.Y;
     const int64_t ex1 = X[1] - X[0], ey1 = Y[1] - Y[0], ex2 = X[2] - X[0], ey2 = Y[2] - Y[0];
-    const int64_t det = ex1 * ey2 - ex2 * ey1;
-    if (det == 0) return false;
-    // Gradients in 16.16 per pixel, rounded once: 2^20 / det turns a
-    // difference over the determinant (in sixteenths) into one per pixel.
-    // The base is the plane at (0, 0) rounded down, so that the vertex the
-    // plane is taken from keeps its value exactly where it lies on a pixel
-    // centre; 1/1024 (64) more keeps exact values from falling to the
-    // integer below elsewhere. Gradients are clamped so that no value can
-    // overflow: only degenerate slivers reach the clamp.
-    // The division starts before the checks below, which its latency then
-    // overlaps (the empty asm keeps it from being moved past them).
-    // A grid's cells repeat one |det|, and 2^20 / -det is -(2^20 / det)
-    // exactly: the last quotient is taken again.
-    static thread_local int64_t last_det = 0;
-    static thread_local double last_inv = 0;
-    const int64_t adet = det < 0 ? -det : det;
-    if (adet != last_det) last_inv = 1048576.0 / static_cast<double>(adet), last_det = adet;
-    double inv = det < 0 ? -last_inv : last_inv;
-    asm volatile("" : "+x"(inv));
-    // Nothing to set up for a triangle wholly outside the scissor.
-    int64_t xmax = std::max({X[0], X[1], X[2]}), ymax = std::max({Y[0], Y[1], Y[2]});
-    int64_t xmin = std::min({X[0], X[1], X[2]}), ymin = std::min({Y[0], Y[1], Y[2]});
-    if (ceil16(xmax) <= st.sx0 || ceil16(xmin) > st.sx1 || ceil16(ymax) <= st.sy0 || ceil16(ymin) > st.sy1)
-        return false;
-    int top = 0, mid = 1, bot = 2;
-    if (Y[mid] < Y[top]) std::swap(mid, top);
-    if (Y[bot] < Y[top]) std::swap(bot, top);
-    if (Y[bot] < Y[mid]) std::swap(bot, mid);
-    t.top = top, t.mid = mid, t.bot = bot;
-    t.ya = std::max(ceil16(Y[top]), st.sy0);
-    t.yb = std::min(ceil16(Y[bot]), st.sy1 + 1);
-    if (t.ya >= t.yb) return false;
-    t.ym = std::max(ceil16(Y[mid]), t.ya);
-    t.xa = std::max(ceil16(xmin), st.sx0);
-    t.xb = std::min(ceil16(xmax), st.sx1 + 1);
-    t.ext = (xmax - xmin + ymax - ymin) / 16 + 2;
-    t.inside = ceil16(xmin) >= st.sx0 && ceil16(xmax) <= st.sx1 + 1;
     static_assert(FIXED == 8 && FR == 0 && FG == 1 && FB == 2 && FA == 3 && FF == 4 && FZ == 5);
     if (st.holds) held_draw();   // overlaps the division and the planes (see Held)
     if (simd.planes && simd.widest)
@@ -768,6 +730,66 @@ bool tri_setup(const State& st, const GsVertex& v0, const GsVertex& v1, const Gs
         t.sdy[2] = (q2 * fx1 - q1 * fx2) * dinv;
         t.fx0 = X[0] / 16.0, t.fy0 = Y[0] / 16.0;
     }
+}
+
+// The triangle's rows and edges, and 2^20 / det in inv; false when it
+// covers no pixel centre (no area, outside the scissor, between two rows
+// or two columns).
+[[gnu::always_inline]] inline bool tri_front(const State& st, const int64_t* vx, const int64_t* vy, Tri& t,
+                                             double& inv_out) {
+    int64_t* X = t.X;
+    int64_t* Y = t.Y;
+    X[0] = vx[0] - st.ofx, X[1] = vx[1] - st.ofx, X[2] = vx[2] - st.ofx;
+    Y[0] = vy[0] - st.ofy, Y[1] = vy[1] - st.ofy, Y[2] = vy[2] - st.ofy;
+    const int64_t ex1 = X[1] - X[0], ey1 = Y[1] - Y[0], ex2 = X[2] - X[0], ey2 = Y[2] - Y[0];
+    const int64_t det = ex1 * ey2 - ex2 * ey1;
+    if (det == 0) return false;
+    // Gradients in 16.16 per pixel, rounded once: 2^20 / det turns a
+    // difference over the determinant (in sixteenths) into one per pixel.
+    // The base is the plane at (0, 0) rounded down, so that the vertex the
+    // plane is taken from keeps its value exactly where it lies on a pixel
+    // centre; 1/1024 (64) more keeps exact values from falling to the
+    // integer below elsewhere. Gradients are clamped so that no value can
+    // overflow: only degenerate slivers reach the clamp.
+    // The division starts before the checks below, which its latency then
+    // overlaps (the empty asm keeps it from being moved past them).
+    // A grid's cells repeat one |det|, and 2^20 / -det is -(2^20 / det)
+    // exactly: the last quotient is taken again.
+    static thread_local int64_t last_det = 0;
+    static thread_local double last_inv = 0;
+    const int64_t adet = det < 0 ? -det : det;
+    if (adet != last_det) last_inv = 1048576.0 / static_cast<double>(adet), last_det = adet;
+    double inv = det < 0 ? -last_inv : last_inv;
+    asm volatile("" : "+x"(inv));
+    inv_out = inv;
+    // Nothing to set up for a triangle that reaches no row or column
+    // inside the scissor: no pixel lies outside rows ya..yb-1 and columns
+    // xa..xb-1.
+    int64_t xmax = std::max({X[0], X[1], X[2]}), ymax = std::max({Y[0], Y[1], Y[2]});
+    int64_t xmin = std::min({X[0], X[1], X[2]}), ymin = std::min({Y[0], Y[1], Y[2]});
+    t.xa = std::max(ceil16(xmin), st.sx0);
+    t.xb = std::min(ceil16(xmax), st.sx1 + 1);
+    t.ya = std::max(ceil16(ymin), st.sy0);
+    t.yb = std::min(ceil16(ymax), st.sy1 + 1);
+    if (t.ya >= t.yb || t.xa >= t.xb) return false;
+    int top = 0, mid = 1, bot = 2;
+    if (Y[mid] < Y[top]) std::swap(mid, top);
+    if (Y[bot] < Y[top]) std::swap(bot, top);
+    if (Y[bot] < Y[mid]) std::swap(bot, mid);
+    t.top = top, t.mid = mid, t.bot = bot;
+    t.ym = std::max(ceil16(Y[mid]), t.ya);
+    t.ext = (xmax - xmin + ymax - ymin) / 16 + 2;
+    t.inside = ceil16(xmin) >= st.sx0 && ceil16(xmax) <= st.sx1 + 1;
+    return true;
+}
+
+// The triangle's rows, edges and planes; false when it covers no pixel
+// centre.
+bool tri_setup(const State& st, const GsVertex& v0, const GsVertex& v1, const GsVertex& v2, Tri& t) {
+    const int64_t vx[3] = {v0.x, v1.x, v2.x}, vy[3] = {v0.y, v1.y, v2.y};
+    double inv;
+    if (!tri_front(st, vx, vy, t, inv)) return false;
+    tri_planes(st, v0, v1, v2, t, inv);
     return true;
 }
 
@@ -779,9 +801,8 @@ bool on_texel_centres(const Tri& t) {
     return ((t.gx[FU] | t.gy[FU] | t.gx[FV] | t.gy[FV] | (t.base[FU] - HALF) | (t.base[FV] - HALF)) & TEXEL) == 0;
 }
 
-void draw_triangle(const State& st, const GsVertex& v0, const GsVertex& v1, const GsVertex& v2) {
-    Tri t;
-    if (!tri_setup(st, v0, v1, v2, t)) return;
+// A triangle set up, drawn.
+void tri_draw(const State& st, Tri& t) {
     // On texel centres a bilinear tap's right and lower neighbours weigh 0,
     // so it is the nearest texel (u - 8) >> 4: a 2D layer's 1:1 textures
     // take the nearest loops, half a texel back.
@@ -790,6 +811,11 @@ void draw_triangle(const State& st, const GsVertex& v0, const GsVertex& v1, cons
         return fast_of(st, fast_zk(st), fast_fga(st), false).tri(st, t);
     }
     st.tri(st, t);
+}
+
+void draw_triangle(const State& st, const GsVertex& v0, const GsVertex& v1, const GsVertex& v2) {
+    Tri t;
+    if (tri_setup(st, v0, v1, v2, t)) tri_draw(st, t);
 }
 
 // The registers a decoded state depends on (slot 0 holds PRIM's attributes;
@@ -828,7 +854,9 @@ template <size_t... I>
 }
 
 [[gnu::noinline]] const State* state_decode(const uint64_t* regs, uint16_t prim, bool c2) {
-    stq_held_draw();   // a held batch reads the state it came from
+    // Queued triangles and a held batch read the state they came from.
+    if (setq.n) setq_draw();
+    stq_held_draw();
     State& st = work.state;
     st = State{};
     work.gen++;
@@ -867,13 +895,26 @@ const State* state_for(const uint64_t* regs, uint16_t prim, bool may_differ) {
 }
 
 void draw_prim(const State& st, uint16_t prim, int n, const GsVertex* v) {
-    // A held triangle or batch is drawn before anything else (see Held and
-    // StqHeld), bar a triangle that may take its place or join it.
+    const int kind = prim & 7;
+    const bool tri = kind == GS_PRIM_TRI || kind == GS_PRIM_TRISTRIP || kind == GS_PRIM_TRIFAN;
+    // Queued triangles, then a held triangle or batch, are drawn before
+    // anything else (see SetQ, Held and StqHeld), bar a triangle that may
+    // join them or take the held one's place.
+    if (setq.n && (!tri || setq.st != &st)) setq_draw();
     if (held.on || stq_held.n) {
-        const int kind = prim & 7;
-        if ((held.on && !st.holds) || (stq_held.n && stq_held.st != &st) ||
-            (kind != GS_PRIM_TRI && kind != GS_PRIM_TRISTRIP && kind != GS_PRIM_TRIFAN))
-            held_draw_now();
+        if ((held.on && !st.holds) || (stq_held.n && stq_held.st != &st) || !tri) held_draw_now();
+    }
+    // Triangles of the decoded state on the thread that draws every row
+    // wait to be set up together; a state whose texture lies on the pages
+    // it writes has its pages marked after each primitive, so is drawn at
+    // once.
+    if (tri && n >= 3 && &st == &work.state && setq.on && !st.tex_feedback) {
+        const int i = setq.n;
+        setq.st = &st;
+        std::memcpy(setq.v[i], v, sizeof setq.v[i]);
+        for (int k = 0; k < 3; k++) setq.vx[k][i] = v[k].x, setq.vy[k][i] = v[k].y;
+        if (++setq.n == SETQ_MAX) setq_draw();
+        return;
     }
     switch (prim & 7) {
     case GS_PRIM_POINT:
@@ -893,6 +934,43 @@ void draw_prim(const State& st, uint16_t prim, int n, const GsVertex* v) {
         break;
     default:
         break;
+    }
+}
+
+uint32_t setq_front(const State& st, SetQ& q, int n) {
+    uint32_t keep = 0, inside = 0;
+    for (int i = 0; i < n; i++) {
+        Tri t;
+        const int64_t vx[3] = {q.vx[0][i], q.vx[1][i], q.vx[2][i]}, vy[3] = {q.vy[0][i], q.vy[1][i], q.vy[2][i]};
+        if (!tri_front(st, vx, vy, t, q.inv[i])) continue;
+        keep |= 1u << i;
+        inside |= uint32_t{t.inside} << i;
+        for (int k = 0; k < 3; k++) q.X[k][i] = t.X[k], q.Y[k][i] = t.Y[k];
+        q.ya[i] = t.ya, q.yb[i] = t.yb, q.ym[i] = t.ym, q.xa[i] = t.xa, q.xb[i] = t.xb;
+        q.ext[i] = static_cast<int32_t>(t.ext);
+        q.order[i] = t.top | t.mid << 2 | t.bot << 4;
+    }
+    q.inside = inside;
+    return keep;
+}
+
+void setq_draw() {
+    const int n = setq.n;
+    setq.n = 0;   // what the triangles draw first may not draw the queue again
+    const State& st = *setq.st;
+    const uint32_t keep = simd.avx512 && simd.widest ? setq_front512(st, setq, n) : setq_front(st, setq, n);
+    for (uint32_t m = keep; m; m &= m - 1) {
+        const int i = __builtin_ctz(m);
+        Tri t;
+        for (int k = 0; k < 3; k++) t.X[k] = setq.X[k][i], t.Y[k] = setq.Y[k][i];
+        const int o = setq.order[i];
+        t.top = o & 3, t.mid = (o >> 2) & 3, t.bot = o >> 4;
+        t.ya = setq.ya[i], t.yb = setq.yb[i], t.ym = setq.ym[i], t.xa = setq.xa[i], t.xb = setq.xb[i];
+        t.ext = setq.ext[i];
+        t.inside = (setq.inside >> i) & 1;
+        const GsVertex* v = setq.v[i];
+        tri_planes(st, v[0], v[1], v[2], t, setq.inv[i]);
+        tri_draw(st, t);
     }
 }
 

@@ -24,6 +24,7 @@ const uint32_t* palette(int cpsm, uint32_t csa, const Texture& x) {
                    uint64_t{x.ta1} << 16 | uint64_t{x.aem} << 24;
     if (work.pal_valid && work.pal_key == key && !std::memcmp(work.pal_clut, GsClut(), sizeof work.pal_clut))
         return work.pal;
+    held_draw();   // queued triangles sample the palette they were queued with
     work.gen++;
     work.pal_serial++;
     for (uint32_t i = 0; i < 256; i++) {

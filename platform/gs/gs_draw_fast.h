@@ -337,8 +337,7 @@ bool sprite_copy(const State& st, int px0, int px1, int py0, int py1, double* va
     if (!wrap_keeps(tex.uclamp, tex.ua, tex.ub, iu0, iu0 + n - 1)) return false;
     const CopyOut co = copy_out(st, o, a0);
     RowCache<TK> cache;
-    for (int y = py0; y < py1; y++, val[AT] += dy[AT], val[AV] += dy[AV]) {
-        if (!row_drawn(st, y)) continue;
+    sprite_rows(st, py0, py1, val, dy, [&](int y) {
         int v = static_cast<int>(to_fixed(val[AV] + dval[AV] * 0, 0x1p50) >> 16);
         const uint32_t *ta, *tb = nullptr;
         uint32_t fv = 0;
@@ -355,7 +354,7 @@ bool sprite_copy(const State& st, int px0, int px1, int py0, int py1, double* va
         const int* dm = st.dither ? st.dm[y & 3] : NO_DITHER;
         filter_store<BIL, FK>(m, co, dm, ta, tb, fv, st.fb.row(static_cast<uint32_t>(y)), px0, n);
         t_pixels += static_cast<uint64_t>(n);
-    }
+    });
     return true;
 }
 

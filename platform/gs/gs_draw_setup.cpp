@@ -614,7 +614,8 @@ bool sprite_steps(const State& st, int px0, int px1, int py0, int py1, double* v
         t.base[k] = at - g.fd[k] * px0, t.gx[k] = g.fd[k], t.gy[k] = 0;
     }
     int64_t v[MAX_ROWS];
-    for (int y = py0; y < py1; y++, val[AV] += dy[AV]) v[y - py0] = to_fixed(val[AV] + g.d[AV] * 0, 0x1p50);
+    // Only the rows this thread draws (tri_rows skips the others).
+    sprite_rows(st, py0, py1, val, dy, [&](int y) { v[y - py0] = to_fixed(val[AV] + g.d[AV] * 0, 0x1p50); });
     t.gmax = 0;
     for (int k = FR; k <= FA; k++) {
         t.gmax = std::max(t.gmax, std::abs(t.gx[k]));
@@ -652,10 +653,7 @@ void draw_sprite(const State& st, const GsVertex& v0, const GsVertex& v1) {
     Grad g = grad(dx);
     if (st.sprite && st.sprite(st, px0, px1, py0, py1, val, dy, g)) return;
     if (st.sprite_steps && sprite_steps(st, px0, px1, py0, py1, val, dy, g)) return;
-    for (int y = py0; y < py1; y++) {
-        if (row_drawn(st, y)) span(st, y, px0, px1, val, g);
-        for (int k : {AT, AV}) val[k] += dy[k];
-    }
+    sprite_rows(st, py0, py1, val, dy, [&](int y) { span(st, y, px0, px1, val, g); });
 }
 
 // The fixed planes of a triangle (see tri_setup), one at a time.

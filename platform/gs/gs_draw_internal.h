@@ -795,6 +795,21 @@ inline int fixed16(float u) {
 inline int clamp255(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
 inline int colour(double v) { return clamp255(static_cast<int>(std::floor(v + 1.0 / 1024))); }
 
+// alpha_test in four 32-bit lanes: all ones where a passes.
+inline __m128i alpha_pass4(Atst atst, __m128i a, __m128i ref) {
+    const __m128i ones = _mm_cmpeq_epi32(a, a);
+    switch (atst) {
+    case ATST_NEVER: return _mm_setzero_si128();
+    case ATST_ALWAYS: return ones;
+    case ATST_LESS: return _mm_cmplt_epi32(a, ref);
+    case ATST_LEQUAL: return _mm_andnot_si128(_mm_cmpgt_epi32(a, ref), ones);
+    case ATST_EQUAL: return _mm_cmpeq_epi32(a, ref);
+    case ATST_GEQUAL: return _mm_andnot_si128(_mm_cmplt_epi32(a, ref), ones);
+    case ATST_GREATER: return _mm_cmpgt_epi32(a, ref);
+    default: return _mm_andnot_si128(_mm_cmpeq_epi32(a, ref), ones);
+    }
+}
+
 inline bool alpha_test(Atst atst, int a, int ref) {
     switch (atst) {
     case ATST_NEVER: return false;
@@ -881,11 +896,15 @@ inline bool blend_is_source(const State& st, int a, bool a_fixed) {
     return (st.ba == BLEND_CS && st.bb == st.bd && c == 128) || (st.ba == st.bb && st.bd == BLEND_CS);
 }
 
+// A 32-bit frame whose mask keeps every colour bit stores only the source
+// alpha, which no blend changes.
+inline bool colour_kept(const State& st) { return st.fst_kind == SZ32 && (st.fbmsk & 0xffffffu) == 0xffffffu; }
+
 inline PixelOut pixel_out(const State& st, int y, int a, bool a_fixed) {
     PixelOut o;
     o.ba = st.ba, o.bb = st.bb, o.bc = st.bc, o.bd = st.bd, o.fix = st.fix;
     o.pabe = st.pabe, o.colclamp = st.colclamp;
-    o.blend = st.abe && !blend_is_source(st, a, a_fixed);
+    o.blend = st.abe && !blend_is_source(st, a, a_fixed) && !colour_kept(st);
     o.fba = st.fba ? 0x80u << 24 : 0;
     for (int i = 0; i < 4; i++) o.dm[i] = st.dither ? st.dm[y & 3][i] : 0;
     o.msk = st.fbmsk;

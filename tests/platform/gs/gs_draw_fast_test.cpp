@@ -1163,6 +1163,15 @@ TEST(GsDrawState, FastPathsMatchTheGeneralPath) {
         // frames (a 16-bit pixel keeps the mask's bits that it stores).
         {.name = "frame mask keeping the colour", .fpsm = GS_PSMCT32, .colclamp = true, .alpha = 0x44,
          .copies = true, .fbmsk = 0x00ffffff},
+        // Sprite rows under an alpha test that drops what fails, with no
+        // depth test: each test against the texel's alpha four at a time.
+        {.name = "copies under alpha GEQUAL 1 dropping", .fpsm = GS_PSMCT32, .colclamp = true,
+         .test = 1 | 5 << 1 | 1 << 4, .alpha = 0x44, .copies = true, .fast = true},
+        {.name = "copies under alpha NOTEQUAL 0x80 dropping, FBA", .fpsm = GS_PSMCT32, .fba = true,
+         .test = 1 | 7 << 1 | 0x80 << 4, .alpha = 0x58, .copies = true, .fast = true},
+        {.name = "copies under alpha LEQUAL dropping, the colour masked, 8-bit texels in the top byte",
+         .fpsm = GS_PSMCT32, .colclamp = true, .test = 1 | 3 << 1 | 0x40 << 4, .alpha = 0x44, .copies = true,
+         .tpsm = GS_PSMT8H, .fbmsk = 0x00ffffff, .fast = true},
         {.name = "frame mask of scattered bits, 4-bit texels", .fpsm = GS_PSMCT32, .colclamp = true, .test = GEQUAL,
          .alpha = 0x48, .copies = true, .tpsm = GS_PSMT4, .fbmsk = 0x0f0f3cc3},
         {.name = "frame mask over a 16-bit frame, dithered", .fpsm = GS_PSMCT16, .dither = true, .colclamp = true,

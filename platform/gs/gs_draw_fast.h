@@ -486,6 +486,30 @@ inline bool row_span(const Row& r, int x0, int n, uint32_t& lo, uint32_t& hi) {
 
 inline bool apart(uint32_t a0, uint32_t a1, uint32_t b0, uint32_t b1) { return a1 <= b0 || b1 <= a0; }
 
+// The alpha byte a flat colour's texel function makes of each of the 256
+// texels of a palette, FBA included (tex_fn's alpha lane: a MODULATE
+// product of two bytes fits 16 bits), kept while the palette's entries and
+// the function stay the same.
+inline const uint8_t* alpha_lut(const uint32_t* pal, Tfx tfx, bool tcc, int a, uint32_t fba) {
+    struct Lut {
+        bool valid = false;
+        uint32_t key = 0;
+        uint32_t pal[256];
+        uint8_t out[256];
+    };
+    static thread_local Lut l;
+    const uint32_t key = static_cast<uint32_t>(tfx) | uint32_t{tcc} << 2 | static_cast<uint32_t>(a) << 3 | (fba >> 20);
+    if (l.valid && l.key == key && (!tcc || std::memcmp(l.pal, pal, sizeof l.pal) == 0)) return l.out;
+    for (int k = 0; k < 256; k++) {
+        const int ta = static_cast<int>(pal[k] >> 24);
+        const int v = !tcc ? a : tfx == TFX_MODULATE ? std::min((a * ta) >> 7, 255) : ta;
+        l.out[k] = static_cast<uint8_t>(v | static_cast<int>(fba >> 24));
+    }
+    std::memcpy(l.pal, pal, sizeof l.pal);
+    l.key = key, l.valid = true;
+    return l.out;
+}
+
 // A sprite row over a 32-bit frame with a constant V and Z, U stepping one
 // texel a pixel with no wrap inside it (two taps when bilinear), depth-tested
 // or blended: the depth test of the row first, then its texture rows read in
@@ -524,6 +548,22 @@ bool sprite_blend_row(const State& st, const Span& sp, const PixelOut& o, const 
             (!lin && (!apart(z0, z1, a0, a1) || !apart(z0, z1, b0, b1))))
             return false;
     uint8_t* m = mem();
+    if constexpr (TK == TK8 && ZK < 0) {
+        // An alpha remapped in place with the colour masked: each word's
+        // alpha byte becomes a table's entry for its own index.
+        if (own && !atest && !o.blend && o.msk == 0x00ffffffu) {
+            const uint8_t* lut = alpha_lut(tex.pal, tfx, st.tex.tcc, a, o.fba);
+            const ptrdiff_t ix = (tex.m - m) + static_cast<ptrdiff_t>(tr.r0 - frow.base);
+            auto put = [&](uint8_t* p) { p[3] = lut[p[ix]]; };
+            row_walk(frow, m, xa, n, [&](int, uint8_t* p) { put(p); },
+                     [&](int, uint8_t* pg, const uint16_t* t) {
+                         uint8_t* p = pg + *t;
+                         put(p), put(p + 4), put(p + 16), put(p + 20);
+                     });
+            t_pixels += static_cast<uint64_t>(n);
+            return true;
+        }
+    }
     // The depth test and Z write of the whole row.
     alignas(16) uint8_t pass[MAX_COPY + 4];
     int passed = n;

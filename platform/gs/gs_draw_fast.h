@@ -337,8 +337,7 @@ bool sprite_copy(const State& st, int px0, int px1, int py0, int py1, double* va
     if (!wrap_keeps(tex.uclamp, tex.ua, tex.ub, iu0, iu0 + n - 1)) return false;
     const CopyOut co = copy_out(st, o, a0);
     RowCache<TK> cache;
-    for (int y = py0; y < py1; y++, val[AT] += dy[AT], val[AV] += dy[AV]) {
-        if (!row_drawn(st, y)) continue;
+    sprite_rows(st, py0, py1, val, dy, [&](int y) {
         int v = static_cast<int>(to_fixed(val[AV] + dval[AV] * 0, 0x1p50) >> 16);
         const uint32_t *ta, *tb = nullptr;
         uint32_t fv = 0;
@@ -355,7 +354,7 @@ bool sprite_copy(const State& st, int px0, int px1, int py0, int py1, double* va
         const int* dm = st.dither ? st.dm[y & 3] : NO_DITHER;
         filter_store<BIL, FK>(m, co, dm, ta, tb, fv, st.fb.row(static_cast<uint32_t>(y)), px0, n);
         t_pixels += static_cast<uint64_t>(n);
-    }
+    });
     return true;
 }
 
@@ -487,6 +486,30 @@ inline bool row_span(const Row& r, int x0, int n, uint32_t& lo, uint32_t& hi) {
 
 inline bool apart(uint32_t a0, uint32_t a1, uint32_t b0, uint32_t b1) { return a1 <= b0 || b1 <= a0; }
 
+// The alpha byte a flat colour's texel function makes of each of the 256
+// texels of a palette, FBA included (tex_fn's alpha lane: a MODULATE
+// product of two bytes fits 16 bits), kept while the palette's entries and
+// the function stay the same.
+inline const uint8_t* alpha_lut(const uint32_t* pal, Tfx tfx, bool tcc, int a, uint32_t fba) {
+    struct Lut {
+        bool valid = false;
+        uint32_t key = 0;
+        uint32_t pal[256];
+        uint8_t out[256];
+    };
+    static thread_local Lut l;
+    const uint32_t key = static_cast<uint32_t>(tfx) | uint32_t{tcc} << 2 | static_cast<uint32_t>(a) << 3 | (fba >> 20);
+    if (l.valid && l.key == key && (!tcc || std::memcmp(l.pal, pal, sizeof l.pal) == 0)) return l.out;
+    for (int k = 0; k < 256; k++) {
+        const int ta = static_cast<int>(pal[k] >> 24);
+        const int v = !tcc ? a : tfx == TFX_MODULATE ? std::min((a * ta) >> 7, 255) : ta;
+        l.out[k] = static_cast<uint8_t>(v | static_cast<int>(fba >> 24));
+    }
+    std::memcpy(l.pal, pal, sizeof l.pal);
+    l.key = key, l.valid = true;
+    return l.out;
+}
+
 // A sprite row over a 32-bit frame with a constant V and Z, U stepping one
 // texel a pixel with no wrap inside it (two taps when bilinear), depth-tested
 // or blended: the depth test of the row first, then its texture rows read in
@@ -497,7 +520,7 @@ inline bool apart(uint32_t a0, uint32_t a1, uint32_t b0, uint32_t b1) { return a
 // so rows whose frame, Z and texture pages meet are left to the pixel loop.
 template <int TK, bool BIL, int ZK>
 bool sprite_blend_row(const State& st, const Span& sp, const PixelOut& o, const FastTex& tex, const Row& frow,
-                      const TexRows& tr, int r, int g, int b, int a, Tfx tfx) {
+                      const TexRows& tr, int r, int g, int b, int a, Tfx tfx, const FastConst* atest = nullptr) {
     const int xa = sp.xa, n = sp.xb - sp.xa;
     if (n > MAX_COPY || sp.fd[FU] != (int64_t{16} << 16) || (ZK >= 0 && sp.fd[FZ] != 0)) return false;
     const int u = static_cast<int>(sp.fv[FU] >> 16);
@@ -525,6 +548,22 @@ bool sprite_blend_row(const State& st, const Span& sp, const PixelOut& o, const 
             (!lin && (!apart(z0, z1, a0, a1) || !apart(z0, z1, b0, b1))))
             return false;
     uint8_t* m = mem();
+    if constexpr (TK == TK8 && ZK < 0) {
+        // An alpha remapped in place with the colour masked: each word's
+        // alpha byte becomes a table's entry for its own index.
+        if (own && !atest && !o.blend && o.msk == 0x00ffffffu) {
+            const uint8_t* lut = alpha_lut(tex.pal, tfx, st.tex.tcc, a, o.fba);
+            const ptrdiff_t ix = (tex.m - m) + static_cast<ptrdiff_t>(tr.r0 - frow.base);
+            auto put = [&](uint8_t* p) { p[3] = lut[p[ix]]; };
+            row_walk(frow, m, xa, n, [&](int, uint8_t* p) { put(p); },
+                     [&](int, uint8_t* pg, const uint16_t* t) {
+                         uint8_t* p = pg + *t;
+                         put(p), put(p + 4), put(p + 16), put(p + 20);
+                     });
+            t_pixels += static_cast<uint64_t>(n);
+            return true;
+        }
+    }
     // The depth test and Z write of the whole row.
     alignas(16) uint8_t pass[MAX_COPY + 4];
     int passed = n;
@@ -603,6 +642,7 @@ bool sprite_blend_row(const State& st, const Span& sp, const PixelOut& o, const 
     const __m128i tmask = tcc ? zero : alpha_lane;
     const __m128i cfix = _mm_set1_epi16(static_cast<short>(o.fix)), half = _mm_set1_epi16(0x80);
     const __m128i fba = _mm_set1_epi32(static_cast<int>(o.fba)), msk = _mm_set1_epi32(static_cast<int>(o.msk));
+    const __m128i aref = _mm_set1_epi32(atest ? atest->aref : 0);
     // Two pixels in 16-bit lanes: the texel modulated or as it is, then blended.
     auto pixel2 = [&](__m128i t, __m128i d) __attribute__((always_inline)) {
         const __m128i s = tex_fn(colour, t, tfx, tmask);
@@ -625,17 +665,30 @@ bool sprite_blend_row(const State& st, const Span& sp, const PixelOut& o, const 
         }
         __m128i d = read_frame ? _mm_load_si128(reinterpret_cast<const __m128i*>(cd + i)) : zero;
         __m128i px = _mm_packus_epi16(pixel2(lo, _mm_unpacklo_epi8(d, zero)), pixel2(hi, _mm_unpackhi_epi8(d, zero)));
+        if constexpr (ZK < 0) {
+            // The alpha test on the source alpha (written as it is): a
+            // failing pixel is not written.
+            if (atest) {
+                const int valid = n - i >= 4 ? 15 : (1 << (n - i)) - 1;
+                const int bits =
+                    valid & _mm_movemask_ps(_mm_castsi128_ps(alpha_pass4(atest->atst, _mm_srli_epi32(px, 24), aref)));
+                const uint32_t bytes = static_cast<uint32_t>(((bits * 0x204081) & 0x01010101));
+                std::memcpy(pass + i, &bytes, 4);
+                passed -= count4(valid) - count4(bits);
+            }
+        }
         px = _mm_or_si128(px, fba);
         if (o.msk) px = _mm_or_si128(_mm_andnot_si128(msk, px), _mm_and_si128(msk, d));
         _mm_store_si128(reinterpret_cast<__m128i*>(out + i), px);
     }
+    const bool some = ZK >= 0 || atest;
     auto one = [&](int i, uint8_t* p) {
-        if (ZK < 0 || pass[i]) std::memcpy(p, out + i, 4);
+        if (!some || pass[i]) std::memcpy(p, out + i, 4);
     };
     row_walk(frow, m, xa, n, one, [&](int i, uint8_t* pg, const uint16_t* t) {
         uint8_t* p = pg + *t;
         uint32_t all = 1;
-        if constexpr (ZK >= 0) std::memcpy(&all, pass + i, 4), all = all == 0x01010101u;
+        if (some) std::memcpy(&all, pass + i, 4), all = all == 0x01010101u;
         if (all) {
             std::memcpy(p, out + i, 8);
             std::memcpy(p + 16, out + i + 2, 8);
@@ -897,6 +950,19 @@ void span_fast(const State& st, Span& sp) {
     }
     if constexpr (TK >= 0 && FST && ZK < 0 && !IIP && !FGA) {
         if (dv == 0 && !c.date) return span_sprite_row<TK, BIL, ABE, FK>(st, sp, o, r0, g0, b0, a0, c.tfx);
+    }
+    // Sprite rows under an alpha test that drops what fails (the alpha
+    // test's loops are Gouraud ones: a sprite's colour does not change
+    // along its rows).
+    if constexpr (TK >= 0 && FST && ZK < 0 && FGA == FGA_ATEST && FK == SZ32) {
+        if (dv == 0 && !c.date && c.afail == AFAIL_KEEP && !(sp.fd[FR] | sp.fd[FG] | sp.fd[FB] | sp.fd[FA])) {
+            const FastTex& t = st.ftex;
+            const Tfx tfx = flat_tfx(c.tfx, r0, g0, b0, a0);
+            const PixelOut fo = pixel_out(st, sp.y, a0, !c.tcc);
+            if (sprite_blend_row<TK, BIL, ZK>(st, sp, fo, t, frow, tex_rows<BIL>(t, static_cast<int>(sp.fv[FV] >> 16)),
+                                              r0, g0, b0, a0, tfx, &c))
+                return;
+        }
     }
     if constexpr (TK < 0 && ZK < 0 && !IIP && !FGA && ABE && FK == SZ32) {
         if (o.blend && !(o.pabe && a0 < 0x80) && !o.msk && !c.date)

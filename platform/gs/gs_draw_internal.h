@@ -830,6 +830,21 @@ inline int fixed16(float u) {
 inline int clamp255(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
 inline int colour(double v) { return clamp255(static_cast<int>(std::floor(v + 1.0 / 1024))); }
 
+// alpha_test in four 32-bit lanes: all ones where a passes.
+inline __m128i alpha_pass4(Atst atst, __m128i a, __m128i ref) {
+    const __m128i ones = _mm_cmpeq_epi32(a, a);
+    switch (atst) {
+    case ATST_NEVER: return _mm_setzero_si128();
+    case ATST_ALWAYS: return ones;
+    case ATST_LESS: return _mm_cmplt_epi32(a, ref);
+    case ATST_LEQUAL: return _mm_andnot_si128(_mm_cmpgt_epi32(a, ref), ones);
+    case ATST_EQUAL: return _mm_cmpeq_epi32(a, ref);
+    case ATST_GEQUAL: return _mm_andnot_si128(_mm_cmplt_epi32(a, ref), ones);
+    case ATST_GREATER: return _mm_cmpgt_epi32(a, ref);
+    default: return _mm_andnot_si128(_mm_cmpeq_epi32(a, ref), ones);
+    }
+}
+
 inline bool alpha_test(Atst atst, int a, int ref) {
     switch (atst) {
     case ATST_NEVER: return false;
@@ -916,11 +931,15 @@ inline bool blend_is_source(const State& st, int a, bool a_fixed) {
     return (st.ba == BLEND_CS && st.bb == st.bd && c == 128) || (st.ba == st.bb && st.bd == BLEND_CS);
 }
 
+// A 32-bit frame whose mask keeps every colour bit stores only the source
+// alpha, which no blend changes.
+inline bool colour_kept(const State& st) { return st.fst_kind == SZ32 && (st.fbmsk & 0xffffffu) == 0xffffffu; }
+
 inline PixelOut pixel_out(const State& st, int y, int a, bool a_fixed) {
     PixelOut o;
     o.ba = st.ba, o.bb = st.bb, o.bc = st.bc, o.bd = st.bd, o.fix = st.fix;
     o.pabe = st.pabe, o.colclamp = st.colclamp;
-    o.blend = st.abe && !blend_is_source(st, a, a_fixed);
+    o.blend = st.abe && !blend_is_source(st, a, a_fixed) && !colour_kept(st);
     o.fba = st.fba ? 0x80u << 24 : 0;
     for (int i = 0; i < 4; i++) o.dm[i] = st.dither ? st.dm[y & 3][i] : 0;
     o.msk = st.fbmsk;
@@ -943,6 +962,48 @@ inline bool row_drawn(const State& st, int y) {
 
 // No row masked or another thread's.
 inline bool every_row(const State& st) { return st.scanmsk < 2 && t_band.n == 1; }
+
+// v after k additions of d, as the additions give it: at once when each
+// partial sum is exact (both are whole multiples of the finer one's last
+// bit and every sum stays well inside 53 bits of it), else one at a time.
+inline double stepped(double v, double d, int k) {
+    if (k <= 0 || d == 0) return v;
+    if (std::isfinite(v) && std::isfinite(d)) {
+        auto low_bit = [](double x) {
+            int e;
+            const double m = std::frexp(x, &e);   // |m| in [0.5, 1): m 2^53 is whole
+            const auto whole = static_cast<uint64_t>(std::fabs(m) * 0x1p53);
+            return e - 53 + __builtin_ctzll(whole);
+        };
+        const int e = v == 0 ? low_bit(d) : std::min(low_bit(v), low_bit(d));
+        if (std::fabs(v) + std::fabs(d) * k < std::ldexp(1.0, 51 + e)) return v + d * k;
+    }
+    for (int i = 0; i < k; i++) v += d;
+    return v;
+}
+
+// The rows py0 .. py1 - 1 of a sprite this thread draws (its tile's bands,
+// not masked by SCANMSK): row(y) with val's row-stepped attributes (T, V)
+// as stepping them by dy from py0 gives them at y. A tile visits only its
+// own bands, not every row of a tall strip.
+template <class RowFn>
+[[gnu::always_inline]] inline void sprite_rows(const State& st, int py0, int py1, double* val, const double* dy,
+                                               RowFn&& row) {
+    auto each = [&](int ya, int yb) {
+        for (int y = ya; y < yb; y++, val[AT] += dy[AT], val[AV] += dy[AV])
+            if (!(st.scanmsk >= 2 && (y & 1) == (st.scanmsk & 1)))
+                row(y);
+    };
+    if (t_band.n == 1) return each(py0, py1);
+    int y = py0;
+    const int n = t_band.n, b0 = py0 >> BAND_SHIFT;
+    for (int b = b0 + ((t_band.k - b0 % n) % n + n) % n; (b << BAND_SHIFT) < py1; b += n) {
+        const int ya = std::max(py0, b << BAND_SHIFT), yb = std::min(py1, (b + 1) << BAND_SHIFT);
+        val[AT] = stepped(val[AT], dy[AT], ya - y), val[AV] = stepped(val[AV], dy[AV], ya - y);
+        each(ya, yb);
+        y = yb;
+    }
+}
 
 inline int64_t ceil_div(int64_t n, int64_t d) { return n >= 0 ? (n + d - 1) / d : -((-n) / d); }
 // ceil(v / 16) as -floor(-v / 16), the shift rounding down.

@@ -531,15 +531,78 @@ uint64_t date_rect(const Buffer& buf, int x0, int y0, int x1, int y1, bool datm,
     return drawn;
 }
 
+// A rectangle of a 32-bit frame drawn only where the depth test (GEQUAL,
+// GREATER or NEVER) passes against a 32- or 24-bit Z buffer it does not
+// write: one value v, or one blend (fb), through the bits of keep (FBMSK).
+// Four pixels a step, each Z group tested in lanes (unsigned, as
+// depth_pass) before its frame group is read. Returns the pixels drawn.
+uint64_t ztest_rect(const State& st, int x0, int y0, int x1, int y1, uint32_t z, const FlatBlend* fb, uint32_t v,
+                    uint32_t keep) {
+    uint8_t* m = mem();
+    const bool z24 = st.zs_kind == SZ24, quads = st.fb.l->quads && st.zb.l->quads;
+    const __m128i sign = _mm_set1_epi32(z24 ? 0 : INT32_MIN), low = _mm_set1_epi32(z24 ? 0xffffff : -1);
+    const __m128i zs = _mm_xor_si128(_mm_set1_epi32(static_cast<int>(z)), sign), ones = _mm_cmpeq_epi32(zs, zs);
+    const __m128i k = _mm_set1_epi32(static_cast<int>(keep)), vk = _mm_set1_epi32(static_cast<int>(v & ~keep));
+    const Ztst ztst = st.ztst;
+    auto pass = [&](__m128i zw) {
+        const __m128i zo = _mm_xor_si128(_mm_and_si128(zw, low), sign);
+        return ztst == ZTST_GEQUAL    ? _mm_andnot_si128(_mm_cmplt_epi32(zs, zo), ones)
+               : ztst == ZTST_GREATER ? _mm_cmpgt_epi32(zs, zo)
+                                      : _mm_setzero_si128();
+    };
+    auto put = [&](__m128i ok, __m128i cd) {
+        const __m128i nv = or_(fb ? andnot(k, flat_blend4(*fb, cd)) : vk, and_(k, cd));
+        return or_(and_(ok, nv), andnot(ok, cd));
+    };
+    uint64_t drawn = 0;
+    for (int y = y0; y < y1; y++) {
+        const Row fr = st.fb.row(static_cast<uint32_t>(y)), zr = st.zb.row(static_cast<uint32_t>(y));
+        auto one = [&](int x) {
+            const __m128i ok = pass(_mm_cvtsi32_si128(static_cast<int>(rd32(m, zr.at(static_cast<uint32_t>(x))))));
+            if (!(_mm_movemask_ps(_mm_castsi128_ps(ok)) & 1)) return;
+            const uint32_t fa = fr.at(static_cast<uint32_t>(x));
+            const __m128i cd = _mm_cvtsi32_si128(static_cast<int>(rd32(m, fa)));
+            wr32(m, fa, static_cast<uint32_t>(_mm_cvtsi128_si32(put(ok, cd))));
+            drawn++;
+        };
+        int x = x0;
+        if (quads) {
+            for (; x < x1 && (x & 3); x++) one(x);
+            // An aligned group's four pixels lie at +0, 4, 16 and 20 bytes
+            // inside one block of either buffer.
+            for (; x + 4 <= x1; x += 4) {
+                const uint32_t za = zr.at(static_cast<uint32_t>(x)), fa = fr.at(static_cast<uint32_t>(x));
+                const __m128i ok = pass(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + za)),
+                                                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + za + 16))));
+                const int bits = _mm_movemask_ps(_mm_castsi128_ps(ok));
+                if (!bits) continue;
+                __m128i* f0 = reinterpret_cast<__m128i*>(m + fa);
+                __m128i* f1 = reinterpret_cast<__m128i*>(m + fa + 16);
+                const __m128i out = put(ok, _mm_unpacklo_epi64(_mm_loadl_epi64(f0), _mm_loadl_epi64(f1)));
+                _mm_storel_epi64(f0, out);
+                _mm_storel_epi64(f1, _mm_unpackhi_epi64(out, out));
+                drawn += static_cast<uint64_t>(count4(bits));
+            }
+        }
+        for (; x < x1; x++) one(x);
+    }
+    return drawn;
+}
+
 // A flat untextured sprite on a 32-bit or 24-bit frame under an ALWAYS
 // depth test (or none): every pixel takes the same path, so the alpha test,
 // AFAIL and fog are decided once, and the frame (and the Z buffer) take one
 // value each, or the frame one blend, through FBMSK (a 24-bit frame keeps
 // its top byte too). Under the destination alpha test each pixel's alpha
 // bit decides whether it is drawn, so the Z buffer must not be written.
+// A depth test other than ALWAYS on a 32- or 24-bit Z buffer not written
+// is tested four pixels at a time (ztest_rect), with no destination alpha
+// test.
 bool fill_fast(const State& st, const double* a, int x0, int y0, int x1, int y1) {
+    const bool ztest = st.zte && st.ztst != ZTST_ALWAYS;
     if (work.general_only || st.tme || (st.date && st.zwrite) || st.fst_kind == SZ16 || st.scanmsk >= 2 ||
-        (st.zte && (st.ztst != ZTST_ALWAYS || (st.zwrite && st.zs_kind == SZ16))))
+        (st.zte && st.zwrite && (ztest || st.zs_kind == SZ16)) ||
+        (ztest && (st.date || st.zs_kind == SZ16 || !buffers_apart(st, st.zs_kind))))
         return false;
     if (st.fb.l->hs != 5 || st.fb.l->ws != 6) return false;
     int r = colour(a[AR]), g = colour(a[AG]), b = colour(a[AB]);
@@ -568,6 +631,9 @@ bool fill_fast(const State& st, const double* a, int x0, int y0, int x1, int y1)
     auto fill = [&](int ya, int yb) {
         if (zbw) fill_rect(st.zb, x0, ya, x1, yb, z, st.zs_kind == SZ24 ? 0xff000000u : 0);
         if (!fbw) return;
+        if (ztest)
+            return void(t_pixels += ztest_rect(st, x0, ya, x1, yb, z, blends ? &fb : nullptr, v,
+                                               msk | (st.fst_kind == SZ24 ? 0xff000000u : 0)));
         if (st.date) return void(t_pixels += date_rect(st.fb, x0, ya, x1, yb, st.datm, blends ? &fb : nullptr, v, msk));
         if (blends)
             blend_rect(st.fb, x0, ya, x1, yb, fb, msk);
@@ -614,7 +680,8 @@ bool sprite_steps(const State& st, int px0, int px1, int py0, int py1, double* v
         t.base[k] = at - g.fd[k] * px0, t.gx[k] = g.fd[k], t.gy[k] = 0;
     }
     int64_t v[MAX_ROWS];
-    for (int y = py0; y < py1; y++, val[AV] += dy[AV]) v[y - py0] = to_fixed(val[AV] + g.d[AV] * 0, 0x1p50);
+    // Only the rows this thread draws (tri_rows skips the others).
+    sprite_rows(st, py0, py1, val, dy, [&](int y) { v[y - py0] = to_fixed(val[AV] + g.d[AV] * 0, 0x1p50); });
     t.gmax = 0;
     for (int k = FR; k <= FA; k++) {
         t.gmax = std::max(t.gmax, std::abs(t.gx[k]));
@@ -652,10 +719,7 @@ void draw_sprite(const State& st, const GsVertex& v0, const GsVertex& v1) {
     Grad g = grad(dx);
     if (st.sprite && st.sprite(st, px0, px1, py0, py1, val, dy, g)) return;
     if (st.sprite_steps && sprite_steps(st, px0, px1, py0, py1, val, dy, g)) return;
-    for (int y = py0; y < py1; y++) {
-        if (row_drawn(st, y)) span(st, y, px0, px1, val, g);
-        for (int k : {AT, AV}) val[k] += dy[k];
-    }
+    sprite_rows(st, py0, py1, val, dy, [&](int y) { span(st, y, px0, px1, val, g); });
 }
 
 // The fixed planes of a triangle (see tri_setup), one at a time.

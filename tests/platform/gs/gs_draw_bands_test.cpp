@@ -328,6 +328,59 @@ TEST(GsDrawBands, ZBuffersNotTouchedAreNoWrites) {
     }
 }
 
+// Full-height strips, a screen filter's 32-pixel columns over a frame of
+// 480 rows, drawn in bands: each tile starts at its own first row with T
+// and V as stepping them from the sprite's top row gives them, whether the
+// steps add exactly (one texel a row) or not (a tenth of a sixteenth a row,
+// where the sums fall just short of whole values), through the row copies,
+// blended rows, scaled rows (steps), STQ rows and SCANMSK.
+TEST(GsDrawBands, TallStripsStartEveryBandAtTheSteppedRow) {
+    static constexpr struct {
+        const char* name;
+        double u1, v0, v1;   // U from 0.5, V (or T in texels) from v0 at the top to v1 at the bottom
+        uint64_t attrs, tex1, alpha;
+        int scanmsk;
+    } CASES[] = {
+        {"one texel a row, copied", 64.5, 0.5, 480.5, 0, 0, 0, 0},
+        {"a tenth of a sixteenth a row, filtered", 64.5, 0.5, 3.5, 0, 0x60, 0, 0},
+        {"seven ninths of a texel a row, blended", 64.5, 0.25, 373.6, ABE, 0x60, 0x44, 0},
+        {"U scaled, V a tenth of a sixteenth", 37.3, 0.5, 3.5, 0, 0x60, 0, 0},
+        {"odd rows only", 64.5, 0.5, 3.5, 0, 0x60, 0, 2},
+        {"STQ, T a tenth of a sixteenth", 64.5, 0.5, 3.5, 0, 0x60, 0, 0},
+    };
+    constexpr int ROWS = 480;
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(c.name);
+        const bool stq = c.name[0] == 'S';
+        auto setup = [&] {
+            pattern64(GS_PSMCT32, TBP);
+            for (uint32_t y = 0; y < ROWS; y++)
+                for (uint32_t x = 0; x < 64; x++) GsMemWritePixel(GS_PSMCT32, 0, 1, x, y, (x ^ y) * 0x01020305u);
+            reg(GS_TEX0_1, tex0(GS_PSMCT32, 6, 6, 1, true));
+            reg(GS_TEX1_1, c.tex1);
+            reg(GS_ALPHA_1, c.alpha);
+            reg(GS_SCANMSK, static_cast<uint64_t>(c.scanmsk));
+            reg(GS_PRIM, prim(GS_PRIM_SPRITE, TME | (stq ? 0 : FST) | c.attrs));
+            reg(GS_RGBAQ, rgba(128, 128, 128, 0x60));
+        };
+        auto at = [&](double u, double v) {
+            if (!stq) return uv(u, v);
+            reg(GS_ST, uint64_t{std::bit_cast<uint32_t>(static_cast<float>(u / 64))} |
+                           uint64_t{std::bit_cast<uint32_t>(static_cast<float>(v / 64))} << 32);
+        };
+        auto draw = [&] {
+            for (int x = 0; x < 64; x += 32) {
+                reg(GS_SCISSOR_1, scissor(x, x + 31, 0, ROWS - 1));
+                at(0.5, c.v0);
+                xyz(0, 0);
+                at(c.u1, c.v1);
+                xyz(64, ROWS);
+            }
+        };
+        expect_banded(64 * ROWS * 4, true, setup, draw);
+    }
+}
+
 }  // namespace
 
 // Transfers through the registers while a queue waits: a flat sprite writes

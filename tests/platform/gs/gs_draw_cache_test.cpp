@@ -111,12 +111,27 @@ void feedback() {
     reg(GS_TEX1_1, 0);
     reg(GS_PRIM, prim(GS_PRIM_SPRITE, TME | FST));
     reg(GS_RGBAQ, rgba(0x80, 0x80, 0x80, 0x80));
-    for (int half = 0; half < 2; half++) {
-        uv(32 * half + 0.5, 0.5);
-        xyz(32 * half, 0);
-        uv(32 * half + 32.5, 64.5);
-        xyz(32 * half + 32, 64);
-    }
+    auto strips = [] {
+        for (int half = 0; half < 2; half++) {
+            uv(32 * half + 0.5, 0.5);
+            xyz(32 * half, 0);
+            uv(32 * half + 32.5, 64.5);
+            xyz(32 * half + 32, 64);
+        }
+    };
+    strips();
+    // Again blended and modulated, so only the alpha byte is stored (a
+    // look-up a pixel), then through another CLUT, and with FBA.
+    reg(GS_ALPHA_1, 0x44);
+    reg(GS_PRIM, prim(GS_PRIM_SPRITE, TME | FST | ABE));
+    reg(GS_RGBAQ, rgba(0x10, 0x80, 0xf0, 0x6b));
+    strips();
+    clut(4);
+    reg(GS_TEX0_1, tex0(GS_PSMT8H, 6, 6, 0, true, GS_PSMCT32, 0, 1) - TBP);
+    strips();
+    reg(GS_FBA_1, 1);
+    strips();
+    reg(GS_FBA_1, 0);
     // And the whole frame again as an 8-bit texture of its own.
     reg(GS_FRAME_1, frame(GS_PSMCT32));
     reg(GS_TEX0_1, tex0(GS_PSMT8, 6, 5, 0, true, GS_PSMCT32, 0, 1) - TBP);

@@ -666,6 +666,54 @@ TEST(GsDrawState, MaskedFillsMatchTheGeneralPath) {
     }
 }
 
+// Flat sprites under a depth test other than ALWAYS against a Z buffer
+// they do not write (a screen filter's edge pass): the Z groups tested four
+// at a time, the frame written or blended through FBMSK where they pass,
+// against the general path. The Z buffer holds a ramp with ties, and a
+// 24-bit one a pattern in its top bytes that the test ignores; sprites
+// start and end off groups of four.
+TEST(GsDrawState, DepthTestedFlatFillsMatchTheGeneralPath) {
+    static constexpr struct {
+        const char* name;
+        int fpsm, zpsm;
+        uint32_t fbmsk;
+    } CASES[] = {{"Z24, alpha kept", GS_PSMCT32, GS_PSMZ24, 0xff000000},
+                 {"Z32, scattered mask", GS_PSMCT32, GS_PSMZ32, 0x0f0f3cc3},
+                 {"Z24, 24-bit frame", GS_PSMCT24, GS_PSMZ24, 0}};
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> out[2];
+        uint64_t pixels[2] = {};
+        for (int fast = 0; fast < 2; fast++) {
+            fresh(c.fpsm);
+            for (uint32_t i = 0; i < 64 * 64; i++) GsMemWritePixel(GS_PSMCT32, 0, 1, i & 63, i >> 6, i * 0x9e3779b1u);
+            for (uint32_t y = 0; y < 64; y++)
+                for (uint32_t x = 0; x < 64; x++)
+                    GsMemWritePixel(GS_PSMZ32, 16 * 32, 1, x, y,
+                                    ((x * 5 + y * 3) % 64) * 0x40000u | (c.zpsm == GS_PSMZ24 ? (x ^ y) << 26 : 0));
+            GsDrawSetFastPaths(fast);
+            reg(GS_ZBUF_1, 16 | uint64_t(c.zpsm & 0xf) << 24 | uint64_t{1} << 32);   // Z not written
+            reg(GS_FRAME_1, frame(c.fpsm, 0, 1, c.fbmsk));
+            reg(GS_ALPHA_1, 0x44);
+            for (int ztst : {0, 2, 3}) {
+                reg(GS_TEST_1, 1 << 16 | ztst << 17);
+                for (uint64_t attrs : {uint64_t{0}, ABE}) {
+                    reg(GS_PRIM, prim(GS_PRIM_SPRITE, attrs));
+                    reg(GS_RGBAQ, rgba(0x12 + ztst, 0x80, 0xfe, 0x60));
+                    xyz(1.5 + ztst, 2 + 20 * (attrs != 0), 0x7c0000 + 0x40000 * ztst);
+                    xyz(62 - ztst, 41 + 20 * (attrs != 0), 0x7c0000 + 0x40000 * ztst);
+                }
+            }
+            GsDrawSetFastPaths(true);
+            pixels[fast] = GsDrawPixelCount();
+            out[fast].assign(GsMem(), GsMem() + GS_MEM_SIZE);
+        }
+        expect_same_bytes(out[0], out[1]);
+        EXPECT_EQ(pixels[0], pixels[1]);
+        EXPECT_GT(pixels[0], 500u);
+    }
+}
+
 TEST(GsDrawState, UvStepsMatchTheGeneralPath) {
     // UV triangles (Gouraud and flat, a few pixels to a few dozen wide),
     // UV sprites whose rows start on odd pixels with widths 1 to 19, lines,
@@ -1163,6 +1211,15 @@ TEST(GsDrawState, FastPathsMatchTheGeneralPath) {
         // frames (a 16-bit pixel keeps the mask's bits that it stores).
         {.name = "frame mask keeping the colour", .fpsm = GS_PSMCT32, .colclamp = true, .alpha = 0x44,
          .copies = true, .fbmsk = 0x00ffffff},
+        // Sprite rows under an alpha test that drops what fails, with no
+        // depth test: each test against the texel's alpha four at a time.
+        {.name = "copies under alpha GEQUAL 1 dropping", .fpsm = GS_PSMCT32, .colclamp = true,
+         .test = 1 | 5 << 1 | 1 << 4, .alpha = 0x44, .copies = true, .fast = true},
+        {.name = "copies under alpha NOTEQUAL 0x80 dropping, FBA", .fpsm = GS_PSMCT32, .fba = true,
+         .test = 1 | 7 << 1 | 0x80 << 4, .alpha = 0x58, .copies = true, .fast = true},
+        {.name = "copies under alpha LEQUAL dropping, the colour masked, 8-bit texels in the top byte",
+         .fpsm = GS_PSMCT32, .colclamp = true, .test = 1 | 3 << 1 | 0x40 << 4, .alpha = 0x44, .copies = true,
+         .tpsm = GS_PSMT8H, .fbmsk = 0x00ffffff, .fast = true},
         {.name = "frame mask of scattered bits, 4-bit texels", .fpsm = GS_PSMCT32, .colclamp = true, .test = GEQUAL,
          .alpha = 0x48, .copies = true, .tpsm = GS_PSMT4, .fbmsk = 0x0f0f3cc3},
         {.name = "frame mask over a 16-bit frame, dithered", .fpsm = GS_PSMCT16, .dither = true, .colclamp = true,

@@ -635,7 +635,13 @@ TEST_F(EfctRibbons, AwkwardPointsWriteTheSameBytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(buffer.data());
     const size_t bytes = static_cast<size_t>(reinterpret_cast<const unsigned char*>(pk.packet.pCurrent) - p);
     EXPECT_EQ(bytes, 46848u);
-    EXPECT_EQ(PacketDigest(p, bytes), 0x5eefd3dd513126efu);
+    // A NaN's sign depends on the order the compiler gives an operation's
+    // operands, so it differs between builds: the digest leaves it out.
+    std::vector<u32> words(bytes / 4);
+    std::memcpy(words.data(), p, bytes);
+    for (u32& w : words)
+        if ((w & 0x7F800000u) == 0x7F800000u && (w & 0x007FFFFFu)) w &= 0x7FFFFFFFu;
+    EXPECT_EQ(PacketDigest(words.data(), bytes), 0xcf29f09d5348a56fu);
 }
 
 }  // namespace

@@ -198,15 +198,16 @@ GS_LANE I fog(I c, I f, I fogc, I alpha) {
 }
 
 // The blend ((A - B) C >> 7) + D with weight c, then the clamp or wrap.
-// Lane by lane the per-pixel arithmetic: the 32-bit product shifted right 7
-// fits 16 bits, so its low half is the product's bits 7 to 22; packing with
-// unsigned saturation afterwards is the 0..255 clamp.
+// Lane by lane the per-pixel arithmetic: A - B lies in -255..255 and C in
+// 0..255, so (A - B) 2^7 and C 2^2 fit signed 16 bits and the high half of
+// their product is (A - B) C 2^9 >> 16, the product >> 7 exactly; packing
+// with unsigned saturation afterwards is the 0..255 clamp.
 template <class I>
 GS_LANE I blend_lanes(const PixelOut& o, I cs, I cd, I c) {
     const I zero = wide<I>(_mm_setzero_si128());
     auto sel = [&](BlendColour s) __attribute__((always_inline)) { return s == BLEND_CS ? cs : s == BLEND_CD ? cd : zero; };
-    I d = sub16(sel(o.ba), sel(o.bb));
-    I v = or_(srli16(mullo16(d, c), 7), slli16(mulhi16(d, c), 9));
+    const I d = sub16(sel(o.ba), sel(o.bb));
+    I v = mulhi16(slli16(d, 7), slli16(c, 2));
     v = add16(v, sel(o.bd));
     return o.colclamp ? v : and_(v, wide<I>(_mm_set1_epi16(255)));
 }

@@ -162,15 +162,51 @@ template <int TK>
     return r;
 }
 
-// The four taps of sixteen pixels whose left taps k (in lanes) lie in
-// kmin..kmin + 15: two loads of 32 entries and a permute per row, not a
-// gather.
-[[gnu::always_inline]] inline void row_taps(const ExpandedRow& r, int32_t kmin, __m512i idx, __m512i& c0,
-                                            __m512i& c1) {
-    const uint32_t* p = r.tx + (kmin - r.lo);
-    const __m512i a = _mm512_loadu_si512(p), b = _mm512_loadu_si512(p + 16);
-    c0 = _mm512_permutex2var_epi32(a, idx, b);
-    c1 = _mm512_permutex2var_epi32(a, _mm512_add_epi32(idx, _mm512_set1_epi32(1)), b);
+// A row's two texture rows filtered vertically once for the whole row (V
+// does not change along it): texel k's four channels (16 - fv) c0 + fv c1,
+// as 16 c0 + fv (c1 - c0) at most 255 x 16, in the 16-bit lanes of one
+// 64-bit entry. A pixel's sum of its four taps' weights is then
+// 16 v0 + fu (v1 - v0) of its two entries, the same integer as the
+// per-pixel filter (filter_lanes) makes, so the same >> 8.
+struct FilteredRow {
+    alignas(64) uint64_t tx[ROW_CAP + 32];
+};
+
+// Columns lo..hi (their entries rounded up to eight; r0 and r1 hold lo..hi
+// and room past it).
+[[gnu::always_inline]] inline void filter_rows(const ExpandedRow& r0, const ExpandedRow& r1, int32_t lo, int32_t hi,
+                                               int fv, FilteredRow& out) {
+    const uint32_t* a = r0.tx + (lo - r0.lo);
+    const uint32_t* b = r1.tx + (lo - r1.lo);
+    const __m512i w = _mm512_set1_epi16(static_cast<short>(fv));
+    for (int i = 0; i <= hi - lo; i += 8) {
+        const __m512i c0 = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i)));
+        const __m512i c1 = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i)));
+        _mm512_store_si512(out.tx + i, add16(slli16(c0, 4), mullo16(sub16(c1, c0), w)));
+    }
+}
+
+// The filter of sixteen pixels whose left taps k (entries k - lo of the
+// filtered row, in lanes) lie in kmin..kmin + 15, with fu in lanes: as
+// filter_lanes gives them, pixels 4i and 4i + 1 of each 128 bits in lo,
+// 4i + 2 and 4i + 3 in hi. Each pixel's two entries are two-register
+// permutes of loads at kmin and kmin + 1, not gathers.
+[[gnu::always_inline]] inline void filter_row_taps(const FilteredRow& r, int32_t kmin, __m512i idx, __m512i fu,
+                                                   __m512i& lo, __m512i& hi) {
+    const uint64_t* p = r.tx + kmin;
+    const __m512i a = _mm512_loadu_si512(p), b = _mm512_loadu_si512(p + 8);
+    const __m512i a1 = _mm512_loadu_si512(p + 1), b1 = _mm512_loadu_si512(p + 9);
+    // Only an index's low four bits select: each pixel's index in the low
+    // dword of its entry's lane; its fu in all four 16-bit lanes.
+    const __m512i ilo = _mm512_shuffle_epi32(idx, _MM_PERM_BBAA), ihi = _mm512_shuffle_epi32(idx, _MM_PERM_DDCC);
+    const __m512i wlo = _mm512_shuffle_epi8(fu, _mm512_broadcast_i32x4(_mm_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1)));
+    const __m512i whi = _mm512_shuffle_epi8(fu, _mm512_broadcast_i32x4(_mm_setr_epi8(8, -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1)));
+    auto half = [&](__m512i i, __m512i wu) __attribute__((always_inline)) {
+        const __m512i v0 = _mm512_permutex2var_epi64(a, i, b), v1 = _mm512_permutex2var_epi64(a1, i, b1);
+        return srli16(add16(slli16(v0, 4), mullo16(sub16(v1, v0), wu)), 8);
+    };
+    lo = half(ilo, wlo);
+    hi = half(ihi, whi);
 }
 
 // A row of a buffer in a 32-bit layout (frames, 32- and 24-bit Z): each
@@ -255,6 +291,7 @@ uint64_t rows512(const State& st, const Tri& t, const StqConst& sc, __m128i flat
     const int64_t gxu = t.gx[FU], gxf = fge ? t.gx[FF] : 0;
     const bool rising = gxu >= 0;
     ExpandedRow rows[2];
+    FilteredRow vrow;
     uint64_t written = 0;
     auto draw_row = [&](int y, int xa, int xb) __attribute__((always_inline)) {
         const uint32_t uy = static_cast<uint32_t>(y);
@@ -277,7 +314,7 @@ uint64_t rows512(const State& st, const Tri& t, const StqConst& sc, __m128i flat
         const ExpandedRow* lower = rows[0].v == v0 + 1 ? &rows[0] : rows[1].v == v0 + 1 ? &rows[1] : nullptr;
         const ExpandedRow& r0 = texture_row<TK>(tex, rows, lower, v0, lo, hi);
         const ExpandedRow& r1 = texture_row<TK>(tex, rows, &r0, v0 + 1, lo, hi);
-        const __m512i vbv = _mm512_set1_epi32(bv);
+        filter_rows(r0, r1, lo, hi, bv & 15, vrow);
         // Steps start at a multiple of sixteen columns.
         const int x0 = xa & ~15;
         Lanes32 u = lanes32(u0 + gxu * (x0 - xa), gxu, lane);
@@ -377,11 +414,8 @@ uint64_t rows512(const State& st, const Tri& t, const StqConst& sc, __m128i flat
             const int32_t kmin = (low32((u.at + gxu * j) >> 16) - 8) >> 4;
             u.at += u.step16;
             const __m512i idx = _mm512_sub_epi32(k, _mm512_set1_epi32(kmin));
-            __m512i c00, c10, c01, c11;
-            row_taps(r0, kmin, idx, c00, c10);
-            row_taps(r1, kmin, idx, c01, c11);
             __m512i tlo, thi;
-            filter_lanes(c00, c10, c01, c11, bu, vbv, tlo, thi);
+            filter_row_taps(vrow, kmin - lo, idx, _mm512_and_si512(bu, _mm512_set1_epi32(15)), tlo, thi);
             __m512i col = flat512;
             if (IIP && cfit) {
                 // Each channel's value is then its dword's third byte, the

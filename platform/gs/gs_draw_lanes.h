@@ -203,19 +203,31 @@ GS_LANE I fog(I c, I f, I fogc, I alpha) {
 // their product is (A - B) C 2^9 >> 16, the product >> 7 exactly; packing
 // with unsigned saturation afterwards is the 0..255 clamp.
 template <class I>
+GS_LANE I blend_sum(const PixelOut& o, I a_b, I c, I d) {
+    const I v = add16(mulhi16(slli16(a_b, 7), slli16(c, 2)), d);
+    return o.colclamp ? v : and_(v, wide<I>(_mm_set1_epi16(255)));
+}
+template <class I>
 GS_LANE I blend_lanes(const PixelOut& o, I cs, I cd, I c) {
     const I zero = wide<I>(_mm_setzero_si128());
     auto sel = [&](BlendColour s) __attribute__((always_inline)) { return s == BLEND_CS ? cs : s == BLEND_CD ? cd : zero; };
-    const I d = sub16(sel(o.ba), sel(o.bb));
-    I v = mulhi16(slli16(d, 7), slli16(c, 2));
-    v = add16(v, sel(o.bd));
-    return o.colclamp ? v : and_(v, wide<I>(_mm_set1_epi16(255)));
+    return blend_sum(o, sub16(sel(o.ba), sel(o.bb)), c, sel(o.bd));
 }
 
 // The blend with each pixel's weight its own As or Ad, or FIX.
 template <class I>
 GS_LANE I blend(const PixelOut& o, I cs, I cd, I fix) {
     return blend_lanes(o, cs, cd, o.bc == BLEND_AS ? all_alpha(cs) : o.bc == BLEND_AD ? all_alpha(cd) : fix);
+}
+
+// (Cs - Cd) As + Cd, the usual blend over what is drawn: its selectors
+// known, not looked up for each register.
+inline bool blends_over(const PixelOut& o) {
+    return o.ba == BLEND_CS && o.bb == BLEND_CD && o.bc == BLEND_AS && o.bd == BLEND_CD;
+}
+template <class I>
+GS_LANE I blend_over(const PixelOut& o, I cs, I cd) {
+    return blend_sum(o, sub16(cs, cd), all_alpha(cs), cd);
 }
 
 // One flat source colour blended over 32-bit frame pixels (fades, tints,

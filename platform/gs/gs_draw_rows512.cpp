@@ -217,6 +217,7 @@ struct FilteredRow {
 // hold, `ok` is false and the pixels are gathered and scattered.
 struct Lines {
     bool ok;
+    bool ordered;      // the row's pixels take a line's dwords in their order
     __mmask16 slots;   // the dwords of a line the row's pixels take
     __m512i rd;        // lane i's dword in [line 0 | line 1]
     __m512i inv;       // the lane (of eight) whose pixel dword s of a line holds
@@ -240,7 +241,9 @@ struct Lines {
                                _mm512_cmpeq_epi32_mask(line, _mm512_permutexvar_epi32(first, line));
         ok = ok && same == 0xffff;
     }
-    return {ok, static_cast<__mmask16>(slots), pat, _mm512_load_si512(inv)};
+    bool ordered = true;
+    for (int i = 1; i < 8; i++) ordered = ordered && rd[i] > rd[i - 1];
+    return {ok, ordered, static_cast<__mmask16>(slots), pat, _mm512_load_si512(inv)};
 }
 
 // The sixteen pixels of a step at page + tab[0..15] (ok lines): the two
@@ -252,8 +255,18 @@ struct Lines {
     return _mm512_permutex2var_epi32(a, l.rd, b);
 }
 // And stored: each line takes its eight lanes' values where `put` is set.
+// Where the pixels take the line's dwords in their order, a line's dwords
+// to store are its eight bits of `put` deposited on its slots.
 [[gnu::always_inline]] inline void lines_store(uint8_t* m, const Lines& l, uint32_t page, const uint16_t* tab,
                                                __mmask16 put, __m512i v) {
+    if (l.ordered) {
+        const unsigned slots = l.slots;
+        _mm512_mask_storeu_epi32(m + page + (tab[0] & ~63u), static_cast<__mmask16>(_pdep_u32(put & 0xffu, slots)),
+                                 _mm512_permutexvar_epi32(l.inv, v));
+        _mm512_mask_storeu_epi32(m + page + (tab[8] & ~63u), static_cast<__mmask16>(_pdep_u32(put >> 8, slots)),
+                                 _mm512_permutexvar_epi32(_mm512_add_epi32(l.inv, _mm512_set1_epi32(8)), v));
+        return;
+    }
     const __m512i on = _mm512_movm_epi32(put);
     auto line = [&](int i, __m512i lanes) __attribute__((always_inline)) {
         const __mmask16 at = _mm512_movepi32_mask(_mm512_permutexvar_epi32(lanes, on)) & l.slots;
@@ -286,6 +299,7 @@ uint64_t rows512(const State& st, const Tri& t, const StqConst& sc, __m128i flat
     const __m512i msk = _mm512_set1_epi32(static_cast<int>(o.msk)), fba = _mm512_set1_epi32(static_cast<int>(o.fba));
     const __m512i rgb = _mm512_set1_epi32(0xffffff);
     const AlphaRange ar = alpha_range(c);
+    const bool over = blends_over(o);
     const __m512i flat512 = _mm512_broadcast_i32x4(flat);
     [[maybe_unused]] const int64_t gxz = t.gx[FZ];
     const int64_t gxu = t.gx[FU], gxf = fge ? t.gx[FF] : 0;
@@ -366,7 +380,11 @@ uint64_t rows512(const State& st, const Tri& t, const StqConst& sc, __m128i flat
             auto entries = [](const uint16_t* e) __attribute__((always_inline)) {
                 return _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(e)));
             };
-            const __m512i fa = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(fpage)), entries(ft));
+            // The frame's addresses, for the gathers and scatters of rows
+            // whose pixels do not lie as lines.
+            auto fa = [&]() __attribute__((always_inline)) {
+                return _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(fpage)), entries(ft));
+            };
             // The lines of the step PREFETCH columns on, whose first touch
             // would otherwise wait for memory (the layout's lines do not
             // run in the order the hardware's prefetch follows).
@@ -404,7 +422,7 @@ uint64_t rows512(const State& st, const Tri& t, const StqConst& sc, __m128i flat
             }
             const __m512i d = !read_frame ? zero
                               : fl.ok     ? lines_load(m, fl, fpage, ft)
-                                          : _mm512_mask_i32gather_epi32(zero, keep, fa, m, 1);
+                                          : _mm512_mask_i32gather_epi32(zero, keep, fa(), m, 1);
             // The taps: each pixel's left tap k, u - 8 and v - 8.
             const __m512i bu = _mm512_sub_epi32(high16(u), _mm512_set1_epi32(8));
             const __m512i k = _mm512_srai_epi32(bu, 4);
@@ -463,7 +481,9 @@ uint64_t rows512(const State& st, const Tri& t, const StqConst& sc, __m128i flat
                 fw &= ~(fail & ar.ffail), zw &= ~(fail & ar.zfail);
             }
             if (o.blend) {
-                __m512i b = packus16(blend(o, lo8c, lo8(d, zero), fix), blend(o, hi8c, hi8(d, zero), fix));
+                __m512i b = over
+                                ? packus16(blend_over(o, lo8c, lo8(d, zero)), blend_over(o, hi8c, hi8(d, zero)))
+                                : packus16(blend(o, lo8c, lo8(d, zero), fix), blend(o, hi8c, hi8(d, zero), fix));
                 if (o.pabe) {
                     // Pixels with As below 0x80 keep the source colour.
                     const __mmask16 low_a =
@@ -483,7 +503,7 @@ uint64_t rows512(const State& st, const Tri& t, const StqConst& sc, __m128i flat
             if (fl.ok)
                 lines_store(m, fl, fpage, ft, static_cast<__mmask16>(fw), out);
             else
-                _mm512_mask_i32scatter_epi32(m, static_cast<__mmask16>(fw), fa, out, 1);
+                _mm512_mask_i32scatter_epi32(m, static_cast<__mmask16>(fw), fa(), out, 1);
             written += static_cast<uint64_t>(__builtin_popcount(static_cast<unsigned>(fw) & 0xffff));
         }
     };

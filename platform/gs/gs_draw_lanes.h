@@ -198,20 +198,17 @@ GS_LANE I fog(I c, I f, I fogc, I alpha) {
 }
 
 // The blend ((A - B) C >> 7) + D with weight c, then the clamp or wrap.
-// Lane by lane the per-pixel arithmetic: A - B lies in -255..255 and C in
-// 0..255, so (A - B) 2^7 and C 2^2 fit signed 16 bits and the high half of
-// their product is (A - B) C 2^9 >> 16, the product >> 7 exactly; packing
-// with unsigned saturation afterwards is the 0..255 clamp.
-template <class I>
-GS_LANE I blend_sum(const PixelOut& o, I a_b, I c, I d) {
-    const I v = add16(mulhi16(slli16(a_b, 7), slli16(c, 2)), d);
-    return o.colclamp ? v : and_(v, wide<I>(_mm_set1_epi16(255)));
-}
+// Lane by lane the per-pixel arithmetic: the 32-bit product shifted right 7
+// fits 16 bits, so its low half is the product's bits 7 to 22; packing with
+// unsigned saturation afterwards is the 0..255 clamp.
 template <class I>
 GS_LANE I blend_lanes(const PixelOut& o, I cs, I cd, I c) {
     const I zero = wide<I>(_mm_setzero_si128());
     auto sel = [&](BlendColour s) __attribute__((always_inline)) { return s == BLEND_CS ? cs : s == BLEND_CD ? cd : zero; };
-    return blend_sum(o, sub16(sel(o.ba), sel(o.bb)), c, sel(o.bd));
+    I d = sub16(sel(o.ba), sel(o.bb));
+    I v = or_(srli16(mullo16(d, c), 7), slli16(mulhi16(d, c), 9));
+    v = add16(v, sel(o.bd));
+    return o.colclamp ? v : and_(v, wide<I>(_mm_set1_epi16(255)));
 }
 
 // The blend with each pixel's weight its own As or Ad, or FIX.
@@ -220,14 +217,18 @@ GS_LANE I blend(const PixelOut& o, I cs, I cd, I fix) {
     return blend_lanes(o, cs, cd, o.bc == BLEND_AS ? all_alpha(cs) : o.bc == BLEND_AD ? all_alpha(cd) : fix);
 }
 
-// (Cs - Cd) As + Cd, the usual blend over what is drawn: its selectors
-// known, not looked up for each register.
+// (Cs - Cd) As + Cd, the usual blend over what is drawn, for the row
+// steps: its selectors known, not looked up for each register. Cs - Cd
+// lies in -255..255 and As in 0..255, so (Cs - Cd) 2^7 and As 2^2 fit
+// signed 16 bits and the high half of their product is (Cs - Cd) As >> 7,
+// blend_lanes' value in fewer operations.
 inline bool blends_over(const PixelOut& o) {
     return o.ba == BLEND_CS && o.bb == BLEND_CD && o.bc == BLEND_AS && o.bd == BLEND_CD;
 }
 template <class I>
 GS_LANE I blend_over(const PixelOut& o, I cs, I cd) {
-    return blend_sum(o, sub16(cs, cd), all_alpha(cs), cd);
+    const I v = add16(mulhi16(slli16(sub16(cs, cd), 7), slli16(all_alpha(cs), 2)), cd);
+    return o.colclamp ? v : and_(v, wide<I>(_mm_set1_epi16(255)));
 }
 
 // One flat source colour blended over 32-bit frame pixels (fades, tints,

@@ -217,6 +217,20 @@ GS_LANE I blend(const PixelOut& o, I cs, I cd, I fix) {
     return blend_lanes(o, cs, cd, o.bc == BLEND_AS ? all_alpha(cs) : o.bc == BLEND_AD ? all_alpha(cd) : fix);
 }
 
+// (Cs - Cd) As + Cd, the usual blend over what is drawn, for the row
+// steps: its selectors known, not looked up for each register. Cs - Cd
+// lies in -255..255 and As in 0..255, so (Cs - Cd) 2^7 and As 2^2 fit
+// signed 16 bits and the high half of their product is (Cs - Cd) As >> 7,
+// blend_lanes' value in fewer operations.
+inline bool blends_over(const PixelOut& o) {
+    return o.ba == BLEND_CS && o.bb == BLEND_CD && o.bc == BLEND_AS && o.bd == BLEND_CD;
+}
+template <class I>
+GS_LANE I blend_over(const PixelOut& o, I cs, I cd) {
+    const I v = add16(mulhi16(slli16(sub16(cs, cd), 7), slli16(all_alpha(cs), 2)), cd);
+    return o.colclamp ? v : and_(v, wide<I>(_mm_set1_epi16(255)));
+}
+
 // One flat source colour blended over 32-bit frame pixels (fades, tints,
 // shadows): the source alpha is constant, so a weight of As is a constant
 // too, and the source's alpha (with FBA) is what the pixels keep.

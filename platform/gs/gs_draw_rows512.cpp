@@ -162,15 +162,51 @@ template <int TK>
     return r;
 }
 
-// The four taps of sixteen pixels whose left taps k (in lanes) lie in
-// kmin..kmin + 15: two loads of 32 entries and a permute per row, not a
-// gather.
-[[gnu::always_inline]] inline void row_taps(const ExpandedRow& r, int32_t kmin, __m512i idx, __m512i& c0,
-                                            __m512i& c1) {
-    const uint32_t* p = r.tx + (kmin - r.lo);
-    const __m512i a = _mm512_loadu_si512(p), b = _mm512_loadu_si512(p + 16);
-    c0 = _mm512_permutex2var_epi32(a, idx, b);
-    c1 = _mm512_permutex2var_epi32(a, _mm512_add_epi32(idx, _mm512_set1_epi32(1)), b);
+// A row's two texture rows filtered vertically once for the whole row (V
+// does not change along it): texel k's four channels (16 - fv) c0 + fv c1,
+// as 16 c0 + fv (c1 - c0) at most 255 x 16, in the 16-bit lanes of one
+// 64-bit entry. A pixel's sum of its four taps' weights is then
+// 16 v0 + fu (v1 - v0) of its two entries, the same integer as the
+// per-pixel filter (filter_lanes) makes, so the same >> 8.
+struct FilteredRow {
+    alignas(64) uint64_t tx[ROW_CAP + 32];
+};
+
+// Columns lo..hi (their entries rounded up to eight; r0 and r1 hold lo..hi
+// and room past it).
+[[gnu::always_inline]] inline void filter_rows(const ExpandedRow& r0, const ExpandedRow& r1, int32_t lo, int32_t hi,
+                                               int fv, FilteredRow& out) {
+    const uint32_t* a = r0.tx + (lo - r0.lo);
+    const uint32_t* b = r1.tx + (lo - r1.lo);
+    const __m512i w = _mm512_set1_epi16(static_cast<short>(fv));
+    for (int i = 0; i <= hi - lo; i += 8) {
+        const __m512i c0 = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i)));
+        const __m512i c1 = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i)));
+        _mm512_store_si512(out.tx + i, add16(slli16(c0, 4), mullo16(sub16(c1, c0), w)));
+    }
+}
+
+// The filter of sixteen pixels whose left taps k (entries k - lo of the
+// filtered row, in lanes) lie in kmin..kmin + 15, with fu in lanes: as
+// filter_lanes gives them, pixels 4i and 4i + 1 of each 128 bits in lo,
+// 4i + 2 and 4i + 3 in hi. Each pixel's two entries are two-register
+// permutes of loads at kmin and kmin + 1, not gathers.
+[[gnu::always_inline]] inline void filter_row_taps(const FilteredRow& r, int32_t kmin, __m512i idx, __m512i fu,
+                                                   __m512i& lo, __m512i& hi) {
+    const uint64_t* p = r.tx + kmin;
+    const __m512i a = _mm512_loadu_si512(p), b = _mm512_loadu_si512(p + 8);
+    const __m512i a1 = _mm512_loadu_si512(p + 1), b1 = _mm512_loadu_si512(p + 9);
+    // Only an index's low four bits select: each pixel's index in the low
+    // dword of its entry's lane; its fu in all four 16-bit lanes.
+    const __m512i ilo = _mm512_shuffle_epi32(idx, _MM_PERM_BBAA), ihi = _mm512_shuffle_epi32(idx, _MM_PERM_DDCC);
+    const __m512i wlo = _mm512_shuffle_epi8(fu, _mm512_broadcast_i32x4(_mm_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1)));
+    const __m512i whi = _mm512_shuffle_epi8(fu, _mm512_broadcast_i32x4(_mm_setr_epi8(8, -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1)));
+    auto half = [&](__m512i i, __m512i wu) __attribute__((always_inline)) {
+        const __m512i v0 = _mm512_permutex2var_epi64(a, i, b), v1 = _mm512_permutex2var_epi64(a1, i, b1);
+        return srli16(add16(slli16(v0, 4), mullo16(sub16(v1, v0), wu)), 8);
+    };
+    lo = half(ilo, wlo);
+    hi = half(ihi, whi);
 }
 
 // A row of a buffer in a 32-bit layout (frames, 32- and 24-bit Z): each
@@ -181,6 +217,7 @@ template <int TK>
 // hold, `ok` is false and the pixels are gathered and scattered.
 struct Lines {
     bool ok;
+    bool ordered;      // the row's pixels take a line's dwords in their order
     __mmask16 slots;   // the dwords of a line the row's pixels take
     __m512i rd;        // lane i's dword in [line 0 | line 1]
     __m512i inv;       // the lane (of eight) whose pixel dword s of a line holds
@@ -204,7 +241,9 @@ struct Lines {
                                _mm512_cmpeq_epi32_mask(line, _mm512_permutexvar_epi32(first, line));
         ok = ok && same == 0xffff;
     }
-    return {ok, static_cast<__mmask16>(slots), pat, _mm512_load_si512(inv)};
+    bool ordered = true;
+    for (int i = 1; i < 8; i++) ordered = ordered && rd[i] > rd[i - 1];
+    return {ok, ordered, static_cast<__mmask16>(slots), pat, _mm512_load_si512(inv)};
 }
 
 // The sixteen pixels of a step at page + tab[0..15] (ok lines): the two
@@ -216,8 +255,18 @@ struct Lines {
     return _mm512_permutex2var_epi32(a, l.rd, b);
 }
 // And stored: each line takes its eight lanes' values where `put` is set.
+// Where the pixels take the line's dwords in their order, a line's dwords
+// to store are its eight bits of `put` deposited on its slots.
 [[gnu::always_inline]] inline void lines_store(uint8_t* m, const Lines& l, uint32_t page, const uint16_t* tab,
                                                __mmask16 put, __m512i v) {
+    if (l.ordered) {
+        const unsigned slots = l.slots;
+        _mm512_mask_storeu_epi32(m + page + (tab[0] & ~63u), static_cast<__mmask16>(_pdep_u32(put & 0xffu, slots)),
+                                 _mm512_permutexvar_epi32(l.inv, v));
+        _mm512_mask_storeu_epi32(m + page + (tab[8] & ~63u), static_cast<__mmask16>(_pdep_u32(put >> 8, slots)),
+                                 _mm512_permutexvar_epi32(_mm512_add_epi32(l.inv, _mm512_set1_epi32(8)), v));
+        return;
+    }
     const __m512i on = _mm512_movm_epi32(put);
     auto line = [&](int i, __m512i lanes) __attribute__((always_inline)) {
         const __mmask16 at = _mm512_movepi32_mask(_mm512_permutexvar_epi32(lanes, on)) & l.slots;
@@ -250,11 +299,13 @@ uint64_t rows512(const State& st, const Tri& t, const StqConst& sc, __m128i flat
     const __m512i msk = _mm512_set1_epi32(static_cast<int>(o.msk)), fba = _mm512_set1_epi32(static_cast<int>(o.fba));
     const __m512i rgb = _mm512_set1_epi32(0xffffff);
     const AlphaRange ar = alpha_range(c);
+    const bool over = blends_over(o);
     const __m512i flat512 = _mm512_broadcast_i32x4(flat);
     [[maybe_unused]] const int64_t gxz = t.gx[FZ];
     const int64_t gxu = t.gx[FU], gxf = fge ? t.gx[FF] : 0;
     const bool rising = gxu >= 0;
     ExpandedRow rows[2];
+    FilteredRow vrow;
     uint64_t written = 0;
     auto draw_row = [&](int y, int xa, int xb) __attribute__((always_inline)) {
         const uint32_t uy = static_cast<uint32_t>(y);
@@ -277,7 +328,7 @@ uint64_t rows512(const State& st, const Tri& t, const StqConst& sc, __m128i flat
         const ExpandedRow* lower = rows[0].v == v0 + 1 ? &rows[0] : rows[1].v == v0 + 1 ? &rows[1] : nullptr;
         const ExpandedRow& r0 = texture_row<TK>(tex, rows, lower, v0, lo, hi);
         const ExpandedRow& r1 = texture_row<TK>(tex, rows, &r0, v0 + 1, lo, hi);
-        const __m512i vbv = _mm512_set1_epi32(bv);
+        filter_rows(r0, r1, lo, hi, bv & 15, vrow);
         // Steps start at a multiple of sixteen columns.
         const int x0 = xa & ~15;
         Lanes32 u = lanes32(u0 + gxu * (x0 - xa), gxu, lane);
@@ -329,7 +380,11 @@ uint64_t rows512(const State& st, const Tri& t, const StqConst& sc, __m128i flat
             auto entries = [](const uint16_t* e) __attribute__((always_inline)) {
                 return _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(e)));
             };
-            const __m512i fa = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(fpage)), entries(ft));
+            // The frame's addresses, for the gathers and scatters of rows
+            // whose pixels do not lie as lines.
+            auto fa = [&]() __attribute__((always_inline)) {
+                return _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(fpage)), entries(ft));
+            };
             // The lines of the step PREFETCH columns on, whose first touch
             // would otherwise wait for memory (the layout's lines do not
             // run in the order the hardware's prefetch follows).
@@ -367,7 +422,7 @@ uint64_t rows512(const State& st, const Tri& t, const StqConst& sc, __m128i flat
             }
             const __m512i d = !read_frame ? zero
                               : fl.ok     ? lines_load(m, fl, fpage, ft)
-                                          : _mm512_mask_i32gather_epi32(zero, keep, fa, m, 1);
+                                          : _mm512_mask_i32gather_epi32(zero, keep, fa(), m, 1);
             // The taps: each pixel's left tap k, u - 8 and v - 8.
             const __m512i bu = _mm512_sub_epi32(high16(u), _mm512_set1_epi32(8));
             const __m512i k = _mm512_srai_epi32(bu, 4);
@@ -377,11 +432,8 @@ uint64_t rows512(const State& st, const Tri& t, const StqConst& sc, __m128i flat
             const int32_t kmin = (low32((u.at + gxu * j) >> 16) - 8) >> 4;
             u.at += u.step16;
             const __m512i idx = _mm512_sub_epi32(k, _mm512_set1_epi32(kmin));
-            __m512i c00, c10, c01, c11;
-            row_taps(r0, kmin, idx, c00, c10);
-            row_taps(r1, kmin, idx, c01, c11);
             __m512i tlo, thi;
-            filter_lanes(c00, c10, c01, c11, bu, vbv, tlo, thi);
+            filter_row_taps(vrow, kmin - lo, idx, _mm512_and_si512(bu, _mm512_set1_epi32(15)), tlo, thi);
             __m512i col = flat512;
             if (IIP && cfit) {
                 // Each channel's value is then its dword's third byte, the
@@ -429,7 +481,9 @@ uint64_t rows512(const State& st, const Tri& t, const StqConst& sc, __m128i flat
                 fw &= ~(fail & ar.ffail), zw &= ~(fail & ar.zfail);
             }
             if (o.blend) {
-                __m512i b = packus16(blend(o, lo8c, lo8(d, zero), fix), blend(o, hi8c, hi8(d, zero), fix));
+                __m512i b = over
+                                ? packus16(blend_over(o, lo8c, lo8(d, zero)), blend_over(o, hi8c, hi8(d, zero)))
+                                : packus16(blend(o, lo8c, lo8(d, zero), fix), blend(o, hi8c, hi8(d, zero), fix));
                 if (o.pabe) {
                     // Pixels with As below 0x80 keep the source colour.
                     const __mmask16 low_a =
@@ -449,7 +503,7 @@ uint64_t rows512(const State& st, const Tri& t, const StqConst& sc, __m128i flat
             if (fl.ok)
                 lines_store(m, fl, fpage, ft, static_cast<__mmask16>(fw), out);
             else
-                _mm512_mask_i32scatter_epi32(m, static_cast<__mmask16>(fw), fa, out, 1);
+                _mm512_mask_i32scatter_epi32(m, static_cast<__mmask16>(fw), fa(), out, 1);
             written += static_cast<uint64_t>(__builtin_popcount(static_cast<unsigned>(fw) & 0xffff));
         }
     };

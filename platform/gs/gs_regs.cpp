@@ -392,8 +392,7 @@ size_t ad_vertex_run(GsWork& w, const uint8_t* in, size_t n, int path, uint16_t 
                 continue;
             }
         }
-        // The usual vertex in three writes: ST and RGBAQ in either order,
-        // then XYZ2 or XYZ3 (an address's low byte is its register).
+        // A whole vertex in one step.
         if (n - i >= 3) {
             const int r0 = in[8], r1 = in[24], r2 = in[40];
             if (whole_vertex(in)) {

@@ -151,16 +151,9 @@ const s16 zu_atan2tbl[257] = {
     512,
 };
 
-int zuSin(int x) {
-    // Only the first half turn is tabled; the second is its negation.
-    int v = zu_sintbl[x & 0x7FF];
-    return (x & 0x800) ? -v : v;
-}
+int zuSin(int x) { return zuSinTab(x); }
 
-int zuCos(int x) {
-    // Unsigned addition so that an angle near INT_MAX wraps like the console's.
-    return zuSin(static_cast<int>(static_cast<u_int>(x) + 0x400u));
-}
+int zuCos(int x) { return zuCosTab(x); }
 
 int zuAtan2(int y, int x) {
     // Magnitudes are taken as unsigned so that INT_MIN has one (2^31).

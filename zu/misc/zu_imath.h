@@ -6,6 +6,16 @@
 extern const s16 zu_sintbl[2048];    // floor(16384 sin(i pi / 2048)), first half turn
 extern const s16 zu_atan2tbl[257];   // floor(atan(i / 256) 2048 / pi)
 
+// zuSin and zuCos read from the table inline, for effect kernels that take
+// several a particle and must not pay a call for each (the calls stay
+// functions: tests wrap them). Only the first half turn is tabled; the
+// second is its negation.
+inline int zuSinTab(int x) {
+    const int v = zu_sintbl[x & 0x7FF];
+    return (x & 0x800) ? -v : v;
+}
+// Unsigned addition so that an angle near INT_MAX wraps like the console's.
+inline int zuCosTab(int x) { return zuSinTab(static_cast<int>(static_cast<u_int>(x) + 0x400u)); }
 int zuSin(int x);
 int zuCos(int x);
 // Angle of (x, y) in 0..4095, from +x towards +y; 0 for (0, 0).

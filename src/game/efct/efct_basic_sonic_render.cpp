@@ -686,10 +686,8 @@ EfctGifPacket* new_rings(EfctGifPacket* pk, const zuMat* mats, const RingArgs& a
 // EfctShellSin and EfctShellCos of an angle, its table index taken once.
 void table_sin_cos(float rad, float* sn, float* cs) {
     const int t = EfctKernelFtoi(rad * EFCT_RAD_TO_TABLE) & 4095;
-    const int c = t + 0x400;
-    const int vs = zu_sintbl[t & 0x7FF], vc = zu_sintbl[c & 0x7FF];
-    *sn = static_cast<float>(t & 0x800 ? -vs : vs) * (1.0f / 16384.0f);
-    *cs = static_cast<float>(c & 0x800 ? -vc : vc) * (1.0f / 16384.0f);
+    *sn = static_cast<float>(zuSinTab(t)) * (1.0f / 16384.0f);
+    *cs = static_cast<float>(zuCosTab(t)) * (1.0f / 16384.0f);
 }
 
 // One line of a chunk of plain ring columns (radius r, height h, texture

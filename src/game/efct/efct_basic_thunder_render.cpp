@@ -225,12 +225,6 @@ struct Corners4 {
     return c;
 }
 
-// The sine table's value of step u (zuSin), its cosine (zuCos) a quarter on.
-[[gnu::always_inline]] inline int table_sin(int u) {
-    const int v = zu_sintbl[u & 0x7FF];
-    return (u & 0x800) ? -v : v;
-}
-
 // A bolt's positions in the order its edges read them: node 0 twice, every
 // node, then the last node for ever. Edge j (at node j) reads entries j
 // (before), j + 1 (its own) and j + 2 (after): the ends take themselves as
@@ -384,9 +378,8 @@ void EfctThunderWorkRenderMain(EfctGifPacket* efctPacket, EfctThunderWork* root,
             const Points4 self = shifted<1>(before, after), next = shifted<2>(before, after);
             const EfctI4 u = direction_steps(before.y - next.y, before.x - next.x);
             // Built in registers: lane stores read back whole would stall.
-            const auto cosine = [](int v) { return table_sin(static_cast<int>(static_cast<u_int>(v) + 0x400u)); };
-            const EfctI4 sinI = (EfctI4)_mm_setr_epi32(table_sin(u[0]), table_sin(u[1]), table_sin(u[2]), table_sin(u[3]));
-            const EfctI4 cosI = (EfctI4)_mm_setr_epi32(cosine(u[0]), cosine(u[1]), cosine(u[2]), cosine(u[3]));
+            const EfctI4 sinI = (EfctI4)_mm_setr_epi32(zuSinTab(u[0]), zuSinTab(u[1]), zuSinTab(u[2]), zuSinTab(u[3]));
+            const EfctI4 cosI = (EfctI4)_mm_setr_epi32(zuCosTab(u[0]), zuCosTab(u[1]), zuCosTab(u[2]), zuCosTab(u[3]));
             const EfctF4 ox = __builtin_convertvector(cosI, EfctF4) / 16384.0f * h;
             const EfctF4 oy = __builtin_convertvector(sinI, EfctF4) / 16384.0f * h;
             slots.Store(corners4(G, S, Points4{self.x - ox, self.y - oy, self.z - 0.0f}),

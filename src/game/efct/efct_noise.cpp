@@ -16,14 +16,6 @@ struct NoiseWork {
 };
 NoiseWork noiseWork;
 
-// The engine's integer cosine, read from its table here: the noise takes 27
-// of them per particle and must not pay a call for each.
-inline int table_cos(int x) {
-    const u_int u = static_cast<u_int>(x) + 0x400u;
-    const int v = zu_sintbl[u & 0x7FF];
-    return (u & 0x800) ? -v : v;
-}
-
 // The lattice value at integer k, wrapping with period 128.
 inline float lattice(int k) { return noiseWork.value[k & (NOISE_SIZE - 1)]; }
 
@@ -52,7 +44,7 @@ namespace {
 struct WeightTable {
     float w[4096];
     WeightTable() {
-        for (int k = 0; k < 4096; k++) w[k] = (1.0f - static_cast<float>(table_cos(k)) / 16384.0f) * 0.5f;
+        for (int k = 0; k < 4096; k++) w[k] = (1.0f - static_cast<float>(zuCosTab(k)) / 16384.0f) * 0.5f;
     }
 };
 const WeightTable weights;

@@ -187,12 +187,6 @@ void pair_per_pair(Ribbon& r, const Vtx& a, const Vtx& b) {
     write(r, b, p.b, shown);
 }
 
-// A component of four view points (a vertex a lane) through m, each lane
-// summed in the scalar order.
-[[gnu::always_inline]] inline EfctF4 through(const zuMat& m, int j, EfctF4 x, EfctF4 y, EfctF4 z) {
-    return x * m.m[0][j] + y * m.m[1][j] + z * m.m[2][j] + m.m[3][j];
-}
-
 // Four vertices a lane: view-space points, S, T and colours.
 struct Lanes4 {
     EfctF4 x, y, z, s, t;
@@ -203,22 +197,13 @@ struct Lanes4 {
 // repeat it) a vertex a lane: the clip tests, the projections with one
 // division for the four, and the writes into the room taken.
 [[gnu::always_inline]] inline void write_in_lanes(Ribbon& r, const Lanes4& v, int count) {
-    const EfctF4 px = v.x, py = v.y, pz = v.z;
-    const zuMat& c = *r.vc;
-    const EfctF4 cx = through(c, 0, px, py, pz), cy = through(c, 1, px, py, pz), cz = through(c, 2, px, py, pz);
-    const EfctF4 cw = EfctLanesAbs(through(c, 3, px, py, pz));
-    // Written so that a NaN coordinate counts as outside.
-    const EfctI4 inside = (cx <= cw) & (cx >= -cw) & (cy <= cw) & (cy >= -cw) & (cz <= cw) & (cz >= -cw);
+    const EfctLanesProjected4 pr = EfctLanesGuardProject4(*r.vc, *r.vs, EfctLanesPoints4{v.x, v.y, v.z});
     zu_gte = *r.vs;
-    const zuMat& g = *r.vs;
-    const EfctF4 q = EfctF4{1.0f, 1.0f, 1.0f, 1.0f} / through(g, 3, px, py, pz);
-    const EfctF4 X = through(g, 0, px, py, pz) * q * 16.0f, Y = through(g, 1, px, py, pz) * q * 16.0f;
-    const EfctF4 Z = through(g, 2, px, py, pz) * q;
-    EfctI4 xi, yi, zi;
-    if (!EfctLanesAll(EfctLanesXyzWordsPlain(X, Y, Z, &xi, &yi, &zi))) EfctLanesXyzWordsExact(X, Y, Z, &xi, &yi, &zi);
+    const EfctI4 inside = pr.inside, xy = pr.xy, zi = pr.z;
+    const EfctF4 q = pr.q;
     // Each vertex's three low halves: ST, RGBAQ and XYZ.
     const EfctF4 sq = v.s * q, tq = v.t * q;
-    const EfctI4 qi = (EfctI4)q, xy = xi | yi << 16;
+    const EfctI4 qi = (EfctI4)q;
     const EfctI4 st01 = (EfctI4)__builtin_shufflevector(sq, tq, 0, 4, 1, 5);
     const EfctI4 st23 = (EfctI4)__builtin_shufflevector(sq, tq, 2, 6, 3, 7);
     const EfctI4 rq01 = __builtin_shufflevector(v.rgba, qi, 0, 4, 1, 5);
@@ -264,15 +249,10 @@ void pairs_in_lanes(Ribbon& r, const Vtx* v, int count) {
 [[gnu::always_inline]] inline Lanes4 plain_lanes(const Ribbon& r, const zuFVec& a0, const zuFVec& b0,
                                                  const zuFVec& a1, const zuFVec& b1, const zuFVec& st0,
                                                  const zuFVec& st1, EfctI4 rgba) {
-    const EfctF4 pa = lanes(a0), pb = lanes(b0), pc = lanes(a1), pd = lanes(b1);
-    const EfctF4 ab0 = __builtin_shufflevector(pa, pb, 0, 4, 1, 5), cd0 = __builtin_shufflevector(pc, pd, 0, 4, 1, 5);
-    const EfctF4 ab1 = __builtin_shufflevector(pa, pb, 2, 6, 3, 7), cd1 = __builtin_shufflevector(pc, pd, 2, 6, 3, 7);
-    const EfctF4 x = __builtin_shufflevector(ab0, cd0, 0, 1, 4, 5), y = __builtin_shufflevector(ab0, cd0, 2, 3, 6, 7);
-    const EfctF4 z = __builtin_shufflevector(ab1, cd1, 0, 1, 4, 5);
+    const EfctLanesPoints4 p = EfctLanesPointsThrough(*r.wv, lanes(a0), lanes(b0), lanes(a1), lanes(b1));
     const EfctF4 s0 = lanes(st0), s1 = lanes(st1);
-    const zuMat& m = *r.wv;
-    return Lanes4{through(m, 0, x, y, z), through(m, 1, x, y, z), through(m, 2, x, y, z),
-                  __builtin_shufflevector(s0, s1, 0, 2, 4, 6), __builtin_shufflevector(s0, s1, 1, 3, 5, 7), rgba};
+    return Lanes4{p.x, p.y, p.z, __builtin_shufflevector(s0, s1, 0, 2, 4, 6), __builtin_shufflevector(s0, s1, 1, 3, 5, 7),
+                  rgba};
 }
 
 // Slot of strip position i in a ring; ringNums 0 means no ring. A negative

@@ -173,25 +173,12 @@ typedef long long EdgeL2 __attribute__((vector_size(16)));
     return step;
 }
 
-// Four points a lane: x, y and z (w taken as 1).
-struct Points4 {
-    EfctF4 x, y, z;
-};
-
-// Component j of four points through m, each lane summed in the scalar order.
-[[gnu::always_inline]] inline EfctF4 through(const zuMat& m, int j, const Points4& p) {
-    return p.x * m.m[0][j] + p.y * m.m[1][j] + p.z * m.m[2][j] + m.m[3][j];
-}
+using Points4 = EfctLanesPoints4;
 
 // Four positions, through mv: the view-space points.
 [[gnu::always_inline]] inline Points4 view4(const zuMat& mv, const zuFVec* a, const zuFVec* b, const zuFVec* c,
                                             const zuFVec* d) {
-    const EfctF4 pa = lanes(*a), pb = lanes(*b), pc = lanes(*c), pd = lanes(*d);
-    const EfctF4 ab0 = __builtin_shufflevector(pa, pb, 0, 4, 1, 5), cd0 = __builtin_shufflevector(pc, pd, 0, 4, 1, 5);
-    const EfctF4 ab1 = __builtin_shufflevector(pa, pb, 2, 6, 3, 7), cd1 = __builtin_shufflevector(pc, pd, 2, 6, 3, 7);
-    const Points4 p = {__builtin_shufflevector(ab0, cd0, 0, 1, 4, 5), __builtin_shufflevector(ab0, cd0, 2, 3, 6, 7),
-                       __builtin_shufflevector(ab1, cd1, 0, 1, 4, 5)};
-    return Points4{through(mv, 0, p), through(mv, 1, p), through(mv, 2, p)};
+    return EfctLanesPointsThrough(mv, lanes(*a), lanes(*b), lanes(*c), lanes(*d));
 }
 
 // Lanes k..k+3 of the eight points a then b.
@@ -203,26 +190,15 @@ template <int K>
 }
 
 // The corner side of four edges: guard results (-1 outside) through the
-// guard matrix G, and projections through zu_gte's matrix S, one division
-// for the four.
+// guard matrix G, and projections through zu_gte's matrix S.
 struct Corners4 {
     EfctI4 out;
     EfctF4 q;
     EfctI4 xy, z;   // the XYZ words' X | Y << 16 and Z
 };
 [[gnu::always_inline]] inline Corners4 corners4(const zuMat& G, const zuMat& S, const Points4& p) {
-    Corners4 c;
-    const EfctF4 cx = through(G, 0, p), cy = through(G, 1, p), cz = through(G, 2, p);
-    const EfctF4 cw = EfctLanesAbs(through(G, 3, p));
-    // Written so that a NaN coordinate counts as outside.
-    c.out = ~((cx <= cw) & (cx >= -cw) & (cy <= cw) & (cy >= -cw) & (cz <= cw) & (cz >= -cw));
-    c.q = EfctF4{1.0f, 1.0f, 1.0f, 1.0f} / through(S, 3, p);
-    const EfctF4 X = through(S, 0, p) * c.q * 16.0f, Y = through(S, 1, p) * c.q * 16.0f;
-    const EfctF4 Z = through(S, 2, p) * c.q;
-    EfctI4 xi, yi;
-    if (!EfctLanesAll(EfctLanesXyzWordsPlain(X, Y, Z, &xi, &yi, &c.z))) EfctLanesXyzWordsExact(X, Y, Z, &xi, &yi, &c.z);
-    c.xy = xi | yi << 16;
-    return c;
+    const EfctLanesProjected4 r = EfctLanesGuardProject4(G, S, p);
+    return Corners4{~r.inside, r.q, r.xy, r.z};
 }
 
 // A bolt's positions in the order its edges read them: node 0 twice, every

@@ -137,4 +137,49 @@ struct EfctLanesRows {
     *vb = EfctLanesVertex(pb, q[1]);
 }
 
+// Four points a lane: x, y and z (w taken as 1).
+struct EfctLanesPoints4 {
+    EfctF4 x, y, z;
+};
+
+// Component j of four points through m, each lane summed in the scalar order.
+[[gnu::always_inline]] inline EfctF4 EfctLanesThrough(const zuMat& m, int j, const EfctLanesPoints4& p) {
+    return p.x * m.m[0][j] + p.y * m.m[1][j] + p.z * m.m[2][j] + m.m[3][j];
+}
+
+// Four points held as vectors a, b, c, d (x, y, z, w), through m: a point
+// a lane.
+[[gnu::always_inline]] inline EfctLanesPoints4 EfctLanesPointsThrough(const zuMat& m, EfctF4 a, EfctF4 b, EfctF4 c,
+                                                                      EfctF4 d) {
+    const EfctF4 ab0 = __builtin_shufflevector(a, b, 0, 4, 1, 5), cd0 = __builtin_shufflevector(c, d, 0, 4, 1, 5);
+    const EfctF4 ab1 = __builtin_shufflevector(a, b, 2, 6, 3, 7), cd1 = __builtin_shufflevector(c, d, 2, 6, 3, 7);
+    const EfctLanesPoints4 p = {__builtin_shufflevector(ab0, cd0, 0, 1, 4, 5),
+                                __builtin_shufflevector(ab0, cd0, 2, 3, 6, 7),
+                                __builtin_shufflevector(ab1, cd1, 0, 1, 4, 5)};
+    return EfctLanesPoints4{EfctLanesThrough(m, 0, p), EfctLanesThrough(m, 1, p), EfctLanesThrough(m, 2, p)};
+}
+
+// Four points' guard test through G (inside: x, y and z within |w|; a NaN
+// coordinate counts as outside) and EfctKernelProject's words through S
+// (zu_gte's matrix), one division for the four: q = 1 / w, X | Y << 16 and Z.
+struct EfctLanesProjected4 {
+    EfctI4 inside;
+    EfctF4 q;
+    EfctI4 xy, z;
+};
+[[gnu::always_inline]] inline EfctLanesProjected4 EfctLanesGuardProject4(const zuMat& G, const zuMat& S,
+                                                                         const EfctLanesPoints4& p) {
+    EfctLanesProjected4 r;
+    const EfctF4 cx = EfctLanesThrough(G, 0, p), cy = EfctLanesThrough(G, 1, p), cz = EfctLanesThrough(G, 2, p);
+    const EfctF4 cw = EfctLanesAbs(EfctLanesThrough(G, 3, p));
+    r.inside = (cx <= cw) & (cx >= -cw) & (cy <= cw) & (cy >= -cw) & (cz <= cw) & (cz >= -cw);
+    r.q = EfctF4{1.0f, 1.0f, 1.0f, 1.0f} / EfctLanesThrough(S, 3, p);
+    const EfctF4 X = EfctLanesThrough(S, 0, p) * r.q * 16.0f, Y = EfctLanesThrough(S, 1, p) * r.q * 16.0f;
+    const EfctF4 Z = EfctLanesThrough(S, 2, p) * r.q;
+    EfctI4 xi, yi;
+    if (!EfctLanesAll(EfctLanesXyzWordsPlain(X, Y, Z, &xi, &yi, &r.z))) EfctLanesXyzWordsExact(X, Y, Z, &xi, &yi, &r.z);
+    r.xy = xi | yi << 16;
+    return r;
+}
+
 #pragma GCC diagnostic pop

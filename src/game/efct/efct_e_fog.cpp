@@ -1,0 +1,78 @@
+#include "src/game/efct/efct_e_fog.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "src/game/efct/efct_e_camera.h"
+#include "src/sys/s_main.h"
+
+namespace {
+
+// The fog shape's working parameters, filled from its keys at each emission.
+struct EmitterParam {
+    zuFVec initVel;
+    float emit_width, emit_height, emit_depth;
+    zuFVec offset;
+};
+
+void _efctKeyCopyToParam(EmitterParam* param, const EfctFogEmitterKey* key) {
+    EfctFogEmitterKey k;
+    std::memcpy(&k, key, sizeof k);
+    param->initVel = zuFVec{k.vel_x, k.vel_y, k.vel_z, 0.0f};
+    param->emit_width = k.width;
+    param->emit_height = k.height;
+    param->emit_depth = k.depth;
+    param->offset = zuFVec{k.offset_x, k.offset_y, k.offset_z, 0.0f};
+}
+
+void _efctKeyCopyToParamByTime(EmitterParam* param, const EfctFogEmitterKey* key, float time) {
+    EfctFogEmitterKey a, b;
+    std::memcpy(&a, key, sizeof a);
+    std::memcpy(&b, key + 1, sizeof b);
+    const float span = b.time - a.time;
+    if (!(span > 0.0f)) {
+        _efctKeyCopyToParam(param, key);
+        return;
+    }
+    const float f = (time - a.time) / span;
+    auto mix = [f](float x, float y) { return x + (y - x) * f; };
+    param->initVel = zuFVec{mix(a.vel_x, b.vel_x), mix(a.vel_y, b.vel_y), mix(a.vel_z, b.vel_z), 0.0f};
+    param->emit_width = mix(a.width, b.width);
+    param->emit_height = mix(a.height, b.height);
+    param->emit_depth = mix(a.depth, b.depth);
+    param->offset = zuFVec{mix(a.offset_x, b.offset_x), mix(a.offset_y, b.offset_y), mix(a.offset_z, b.offset_z), 0.0f};
+}
+
+void _efctFogEmitterGetParam(EmitterParam* param, const EfctFogEmitterKey* keys, int keyNums, float time) {
+    EfctCameraSpaceKeyGetParam(param, keys, keyNums, time);
+}
+
+}  // namespace
+
+int _efctFogEmitterCalcMain(EfctEmitterFuncParam* param, zuFVec* particlePos, zuFVec* particleVel, int) {
+    EfctEmitterWork* ew = param->emitterWork;
+    if (!ew) return 0;
+    EmitterParam p{};
+    _efctFogEmitterGetParam(&p, static_cast<const EfctFogEmitterKey*>(ew->initData->paramKey.get()),
+                            ew->initData->paramKeyNums, param->time);
+    const float w = p.emit_width, h = p.emit_height, depth = p.emit_depth;
+    float z = p.offset.z - depth / 2.0f;
+    if (depth > 0.0f) z += RandF(depth);
+    ew->vec1.x = w;
+    ew->vec1.y = h;
+    ew->vec1.z = depth;
+    ew->vec2.x = p.offset.x;
+    ew->vec2.y = p.offset.y;
+    ew->vec2.z = p.offset.z;
+    // The box's cross offsets are recorded but do not move the particles.
+    const float x = RandF(std::fabs(w)) - w / 2.0f;
+    const float y = RandF(std::fabs(h)) - h / 2.0f;
+    if (param->pType == 1 && ew->emitterType == EMITTER_TYPE_FOG) *particlePos = {x, y, z, 0.0f};
+    else *particlePos = EfctCameraEmitterWorldPoint(x, y, z);
+    EfctCameraEmitterVelocity(param, p.initVel, EfctCameraEmitterEdgeBirth(ew), particleVel);
+    return 1;
+}
+
+int EfctFogEmitterFunc(EfctEmitterFuncParam* param, zuFVec* particlePos, zuFVec* particleVel) {
+    return _efctFogEmitterCalcMain(param, particlePos, particleVel, 0);
+}

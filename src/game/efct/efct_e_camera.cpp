@@ -46,23 +46,8 @@ void _efctKeyCopyToParam(EmitterParam* param, const EfctCameraEmitterKey* key) {
 }
 
 void _efctKeyCopyToParamByTime(EmitterParam* param, const EfctCameraEmitterKey* key, float time) {
-    EfctCameraEmitterKey a, b;
-    std::memcpy(&a, key, sizeof a);
-    std::memcpy(&b, key + 1, sizeof b);
-    const float span = b.time - a.time;
-    if (!(span > 0.0f)) {
-        _efctKeyCopyToParam(param, key);
-        return;
-    }
-    const float f = (time - a.time) / span;
-    auto mix = [f](float x, float y) { return x + (y - x) * f; };
-    param->initVel = zuFVec{mix(a.vel_x, b.vel_x), mix(a.vel_y, b.vel_y), mix(a.vel_z, b.vel_z), 0.0f};
-    param->emit_width = mix(a.width, b.width);
-    param->emit_height = mix(a.height, b.height);
-    param->depth_scale = mix(a.depth_rate, b.depth_rate);
-    param->offset = zuFVec{mix(a.offset_x, b.offset_x), mix(a.offset_y, b.offset_y), 0.0f, 0.0f};
-    param->dist_min = mix(a.dist_min, b.dist_min);
-    param->dist_max = mix(a.dist_max, b.dist_max);
+    const EfctCameraEmitterKey k = EfctCameraSpaceKeyMix(key, time);
+    _efctKeyCopyToParam(param, &k);
 }
 
 void _efctKeyCopyToParam(RainEmitterParam* param, const EfctRainEmitterKey* key) {
@@ -78,23 +63,8 @@ void _efctKeyCopyToParam(RainEmitterParam* param, const EfctRainEmitterKey* key)
 }
 
 void _efctKeyCopyToParamByTime(RainEmitterParam* param, const EfctRainEmitterKey* key, float time) {
-    EfctRainEmitterKey a, b;
-    std::memcpy(&a, key, sizeof a);
-    std::memcpy(&b, key + 1, sizeof b);
-    const float span = b.time - a.time;
-    if (!(span > 0.0f)) {
-        _efctKeyCopyToParam(param, key);
-        return;
-    }
-    const float f = (time - a.time) / span;
-    auto mix = [f](float x, float y) { return x + (y - x) * f; };
-    param->initVel = zuFVec{mix(a.vel_x, b.vel_x), mix(a.vel_y, b.vel_y), mix(a.vel_z, b.vel_z), 0.0f};
-    param->emitBox = zuFVec{mix(a.width, b.width), mix(a.height, b.height), 0.0f, 0.0f};
-    param->offset = zuFVec{mix(a.offset_x, b.offset_x), mix(a.offset_y, b.offset_y), 0.0f, 0.0f};
-    param->dist_min = mix(a.dist_min, b.dist_min);
-    param->dist_max = mix(a.dist_max, b.dist_max);
-    param->depth_rate = mix(a.depth_rate, b.depth_rate);
-    param->vel_rate = mix(a.vel_rate, b.vel_rate);
+    const EfctRainEmitterKey k = EfctCameraSpaceKeyMix(key, time);
+    _efctKeyCopyToParam(param, &k);
 }
 
 void _efctCameraEmitterGetParam(EmitterParam* param, const EfctCameraEmitterKey* keys, int keyNums, float time) {

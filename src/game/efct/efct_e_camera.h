@@ -56,6 +56,26 @@ bool EfctCameraEmitterEdgeBirth(const EfctEmitterWork* ew);
 void EfctCameraEmitterVelocity(EfctEmitterFuncParam* param, const zuFVec& initVel, bool cameraSpace,
                                zuFVec* particleVel);
 
+// Key `key` interpolated toward the next one at `time`: every value after
+// interType and time moves linearly (equal times hold the first key).
+template <class Key>
+Key EfctCameraSpaceKeyMix(const Key* key, float time) {
+    Key a, b;
+    std::memcpy(&a, key, sizeof a);
+    std::memcpy(&b, key + 1, sizeof b);
+    const float span = b.time - a.time;
+    if (!(span > 0.0f)) return a;
+    const float f = (time - a.time) / span;
+    constexpr std::size_t first = offsetof(Key, time) + sizeof(float);
+    constexpr std::size_t n = (sizeof(Key) - first) / sizeof(float);
+    float va[n], vb[n];
+    std::memcpy(va, reinterpret_cast<const unsigned char*>(&a) + first, sizeof va);
+    std::memcpy(vb, reinterpret_cast<const unsigned char*>(&b) + first, sizeof vb);
+    for (std::size_t k = 0; k < n; k++) va[k] += (vb[k] - va[k]) * f;
+    std::memcpy(reinterpret_cast<unsigned char*>(&a) + first, va, sizeof va);
+    return a;
+}
+
 // The key lookup of the camera-space shapes: key i is the last whose time has
 // come, and key 0's interType decides for every segment whether to
 // interpolate toward key i + 1 (equal times hold key i). Each module gives

@@ -26,21 +26,8 @@ void _efctKeyCopyToParam(EmitterParam* param, const EfctFogEmitterKey* key) {
 }
 
 void _efctKeyCopyToParamByTime(EmitterParam* param, const EfctFogEmitterKey* key, float time) {
-    EfctFogEmitterKey a, b;
-    std::memcpy(&a, key, sizeof a);
-    std::memcpy(&b, key + 1, sizeof b);
-    const float span = b.time - a.time;
-    if (!(span > 0.0f)) {
-        _efctKeyCopyToParam(param, key);
-        return;
-    }
-    const float f = (time - a.time) / span;
-    auto mix = [f](float x, float y) { return x + (y - x) * f; };
-    param->initVel = zuFVec{mix(a.vel_x, b.vel_x), mix(a.vel_y, b.vel_y), mix(a.vel_z, b.vel_z), 0.0f};
-    param->emit_width = mix(a.width, b.width);
-    param->emit_height = mix(a.height, b.height);
-    param->emit_depth = mix(a.depth, b.depth);
-    param->offset = zuFVec{mix(a.offset_x, b.offset_x), mix(a.offset_y, b.offset_y), mix(a.offset_z, b.offset_z), 0.0f};
+    const EfctFogEmitterKey k = EfctCameraSpaceKeyMix(key, time);
+    _efctKeyCopyToParam(param, &k);
 }
 
 void _efctFogEmitterGetParam(EmitterParam* param, const EfctFogEmitterKey* keys, int keyNums, float time) {

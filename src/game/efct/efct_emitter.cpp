@@ -10,6 +10,7 @@
 #include "src/game/efct/efct_e_camera.h"
 #include "src/game/efct/efct_e_cuboid.h"
 #include "src/game/efct/efct_e_donuts.h"
+#include "src/game/efct/efct_e_fog.h"
 #include "src/game/efct/efct_e_grid.h"
 #include "src/game/efct/efct_e_null.h"
 #include "src/game/efct/efct_e_sphere.h"
@@ -114,7 +115,7 @@ char* copy_name(const char* name) {
 int seed_start(const EfctEmitterWork* ew) { return Rand(ew->emitPointNums); }
 
 bool seeded(const EfctEmitterWork* ew) {
-    return ew->rndSeeds && ew->initData && ew->initData->emitterBirthType == EMITTER_BIRTH_TYPE_FIXED_POINTS &&
+    return ew->rndSeeds && ew->initData && ew->initData->emitterBirthType == EMITTER_BIRTH_POINT &&
            ew->emitPointNums > 0;
 }
 

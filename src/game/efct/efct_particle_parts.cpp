@@ -59,7 +59,7 @@ int bind_emitter(EfctHeader* header, int type) {
     return EfctInstFinish(&header->core);
 }
 
-const EfctBasicFunc particlePartsFunc = [] {
+const EfctBasicFunc EfctBasicFuncTable = [] {
     EfctBasicFunc f{};
     f.createFunc = EfctParticlePartsCreate;
     f.updateFunc = EfctParticlePartsUpdate;
@@ -90,7 +90,7 @@ int EfctParticlePartsAttachECW() {
     static const char* const prefix[5] = {"pp00", "pp01", "pp02", "pp03", "pp04"};
     const EfctBasicFunc* t = nullptr;
     for (int i = 0; i < 5; i++) {
-        t = EfctControlWorkSetFuncTable(efctid[i], &particlePartsFunc);
+        t = EfctControlWorkSetFuncTable(efctid[i], &EfctBasicFuncTable);
         EfctControlWorkSetFilePrefix(efctid[i], prefix[i]);
     }
     return t != nullptr;

@@ -4,6 +4,7 @@
 #include "platform/vu0/libvu0.h"
 #include "src/game/efct/efct_e_bone.h"
 #include "src/game/efct/efct_e_camera.h"
+#include "src/game/efct/efct_e_fog.h"
 #include "src/game/efct/efct_e_donuts.h"
 #include "src/game/efct/efct_e_grid.h"
 #include "src/game/efct/efct_e_null.h"

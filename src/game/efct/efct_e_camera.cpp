@@ -35,9 +35,11 @@ void lookup(const void* keys, int keyBytes, int keyNums, float t, int floats, fl
     const float span = key_time(i + 1) - key_time(i);
     if (!(span > 0.0f)) return;   // equal times hold
     const float f = (t - key_time(i)) / span;
-    float next[12];
-    std::memcpy(next, base + (i + 1) * keyBytes + 8, sizeof(float) * static_cast<u32>(floats));
-    for (int k = 0; k < floats; k++) out[k] += (next[k] - out[k]) * f;
+    for (int k = 0; k < floats; k++) {
+        float next;
+        std::memcpy(&next, base + (i + 1) * keyBytes + 8 + 4 * k, sizeof next);
+        out[k] += (next - out[k]) * f;
+    }
 }
 
 // The camera and rain keys share their first eleven values.

@@ -41,7 +41,8 @@ zuFVec sample_at(long x, long y) {
 
 // Centre plus refraction x (rim - centre), the difference cut toward zero.
 long refracted(int centre, int rim, float refraction) {
-    return centre + EfctKernelFtoi(refraction * static_cast<float>(static_cast<long>(rim) - centre));
+    return static_cast<long>(centre) +
+           EfctKernelFtoi(refraction * static_cast<float>(static_cast<long>(rim) - centre));
 }
 
 struct Disc {

@@ -149,9 +149,12 @@ int EfctEmitterShapeKeyLookup(const void* keys, int keyBytes, int keyNums, float
     const float span = key_time(idx + 1) - key_time(idx);
     if (!(span > 0.0f)) return idx;
     const float t = (time - key_time(idx)) / span;
-    float next[8];
-    values(idx + 1, next);
-    for (int i = 0; i < floats; i++) out[i] += (next[i] - out[i]) * t;
+    // Value by value: a key holds as many floats as its shape asks for.
+    for (int i = 0; i < floats; i++) {
+        float next;
+        std::memcpy(&next, base + (idx + 1) * keyBytes + 8 + 4 * i, sizeof next);
+        out[i] += (next - out[i]) * t;
+    }
     return idx;
 }
 

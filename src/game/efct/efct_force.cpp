@@ -563,6 +563,8 @@ int sample_keys(const void* keys, int keyNums, int recordBytes, float t, float* 
         copy(n - 1);
         return 1;
     }
+    // Without a matching segment (a time that is not a number) the last key
+    // holds: there is no key after it to move toward.
     int i = n - 1;
     if (t <= time(1)) {
         i = 0;
@@ -572,6 +574,10 @@ int sample_keys(const void* keys, int keyNums, int recordBytes, float t, float* 
                 i = j;
                 break;
             }
+    }
+    if (i == n - 1) {
+        copy(n - 1);
+        return 1;
     }
     // Keys other than "interpolate", and equal key times, hold.
     const float span = time(i + 1) - time(i);
@@ -635,7 +641,16 @@ EfctForceField* EfctForceFieldAllocRefillNoise() {
 }
 
 void* EfctForceKeysUnserialize(EfctForceFieldInitData* base, u32 offset, int keyNums, int allocFlg, int recordBytes) {
-    return EfctBasicUnserializeKeyFunc(base, allocFlg, keyNums, static_cast<int>(offset), recordBytes);
+    void* keys = EfctBasicUnserializeKeyFunc(base, allocFlg, keyNums, static_cast<int>(offset), recordBytes);
+    // A key time that is not a number matches no segment of the sampling.
+    for (int k = 0; keys && k < keyNums; k++) {
+        if (std::isfinite(key_float(keys, recordBytes, k, 1))) continue;
+        scePrintf("EfctForceKeysUnserialize: key %d of force kind %d has no finite time, record refused\n", k,
+                  static_cast<int>(base->kind));
+        if (allocFlg) zuFree(keys);
+        return nullptr;
+    }
+    return keys;
 }
 
 int EfctForceKeysAllSmall(const void* keys, int keyNums, int recordBytes, int value) {

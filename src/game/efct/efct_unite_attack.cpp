@@ -94,6 +94,7 @@ int inst_wait_event_end(EfctHeader* h) {
 }
 
 int inst_add_chara_2_child(EfctHeader* h) {
+    if (!EfctInstHasArgs(h, 2)) return EfctInstFinish(&h->core);
     EfctUniteAttackAddBtlCharaIDToChildMC(h, EfctInstArg(h, 1).i, EfctInstArg(h, 2).i);
     return EfctInstFinish(&h->core);
 }

@@ -17,7 +17,7 @@ protected:
         MenuTest::SetUp();
         std::vector<CdDarEntry> entries;
         std::string error;
-        ASSERT_TRUE(mk::WindowTexEntries(entries, error)) << error;
+        ASSERT_TRUE(mk::WindowTexEntries(mk::WindowTexRows(), entries, error)) << error;
         archive = DarFixtureAdd(entries);
     }
     void TearDown() override {

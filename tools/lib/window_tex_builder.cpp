@@ -40,6 +40,14 @@ constexpr WindowTexRow DarkBox(uint32_t no, int w, int h) {
     r.dark = true;
     return r;
 }
+// The title bar: dark texts (help line, title) on the light plate, the
+// light key guide on ink at the lower right.
+constexpr WindowTexRow TitleBar(uint32_t no, int w, int h) {
+    WindowTexRow r = Box(no, w, h, WT_WINDOW, WT_BOTTOM);
+    r.corner_x = 360;
+    r.corner_y = 40;
+    return r;
+}
 // A dark plate with a paper band on top for the dark name drawn there.
 constexpr WindowTexRow Named(uint32_t no, int w, int h, int band) {
     WindowTexRow r = DarkBox(no, w, h);
@@ -82,10 +90,11 @@ std::vector<WindowTexRow> MakeRows() {
         Solid(16441, 16, 16, WT_HIGHLIGHT),
         Solid(16109, 16, 16, WT_WINDOW),
         Solid(17651, 16, 16, WT_WINDOW),
-        // The title bar and the battle's help bar. Plates whose texts are
+        // The title bar (its key guide, right-aligned at y 42 to 62, is
+        // light) and the battle's help bar. Plates whose texts are
         // dark (the help bar, the decide window, the result panel and the
         // stage conditions) are paper with an ink line.
-        Box(16200, 640, 72, WT_WINDOW, WT_BOTTOM),
+        TitleBar(16200, 640, 72),
         Box(16419, 640, 72, WT_PAPER, WT_BOTTOM, WT_INK),
         // Unit information, forecasts and the decide window. The unit
         // windows (right at x 440, left at 0, y 352) show the unit's name
@@ -183,6 +192,8 @@ std::vector<uint8_t> WindowTexTexels(const WindowTexRow& row) {
                     c = row.line;
                 else if (y < row.band)
                     c = WT_PAPER;
+                else if (row.corner_x > 0 && x >= row.corner_x && y >= row.corner_y)
+                    c = WT_INK;
                 break;
             }
             case WindowTexStyle::Arrow: {

@@ -40,6 +40,9 @@ struct WindowTexRow {
     // columns `from` to `to` - 1 are drawn (all when `to` is 0), the rest
     // clear, for plates that other windows overlap.
     int band = 0, from = 0, to = 0;
+    // Texels right of `corner_x` and below `corner_y` (both > 0) are ink, for
+    // the light text drawn there.
+    int corner_x = 0, corner_y = 0;
     // Drawn with the dark plate's colours (for light text) instead of the
     // light one's.
     bool dark = false;

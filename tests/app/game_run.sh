@@ -6,20 +6,22 @@
 # opening cut-scene and the battle won), cards (saving and loading on a
 # card), workers (the same frames drawn by one GS worker and by eight) and
 # movies (the opening movie's pictures in frames, and its skip),
-# particles (the battle map's ember fountain and rain) and magic (a rune
+# particles (the battle map's ember fountain and rain), magic (a rune
 # cast's darkening and cell sparks in the first battle, and the struck
-# enemy's fall).
+# enemy's fall) and menus (the camp's system menu, the save list, the
+# options and the battle's windows legible, and the contact sheet).
 # Runs with a pad script start the console's clock at its fixed date by
 # themselves; the others are given it (--clock), so that every run is the
 # same whatever the host's time.
-# Usage: game_run.sh PART GAME DISC [FRAME_TEXT [MKSAVE [FRAME_BLOCKS [FRAME_COLOUR [MKDEMODISC]]]]]
+# Usage: game_run.sh PART GAME DISC [FRAME_TEXT [MKSAVE [FRAME_BLOCKS [FRAME_COLOUR [MKDEMODISC [MKCONTACT]]]]]]
 # (DISC: a demo disc from mkdemodisc, only read; FRAME_TEXT: the checker of
 # text in frames, for the parts readable and battle; MKSAVE: the save
 # builder, for the part cards; FRAME_BLOCKS: the checker of test movie
 # pictures in frames, for the part movies; FRAME_COLOUR, the counter of
-# ember-, rain-, spark-, red-unit-, white-trail- or hit-mark-coloured pixels
-# and mean luminance, for the parts battle, particles and magic, and
-# MKDEMODISC, for the part particles)
+# ember-, rain-, spark-, red-unit-, white-trail-, hit-mark- or gauge-coloured pixels
+# and mean luminance, for the parts battle, particles, magic and menus,
+# MKDEMODISC, for the part particles, and MKCONTACT, the contact sheet
+# maker, for the part menus)
 set -euo pipefail
 part=$1
 game=$2
@@ -29,6 +31,7 @@ mksave=${5:-}
 frame_blocks=${6:-}
 frame_colour=${7:-}
 mkdemodisc=${8:-}
+mkcontact_tool=${9:-}
 work=$(mktemp -d /tmp/game_run_XXXXXX)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAILED: $*"; exit 1; }
@@ -370,8 +373,58 @@ interrupt() {
   grep -q "^frames: " "$work/int.out" || fail "Ctrl-C printed no summary: $(cat "$work/int.out")"
 }
 
+# The menus, the card screens and the battle's windows on the demo disc, in
+# two runs side by side. scripts/save.pad, then DOWN, DOWN and CROSS on the
+# camp's system menu once the save is done (Options): the system menu shows
+# its four entries, the save list its slots' lines on plates that show
+# nothing of the menu behind them, and the options screen its rows' labels
+# with every volume bar inside its gauge (none of the bars' green right of
+# the gauges, x 570). scripts/battle-rune.pad: the rune list shows the
+# hero's rune by name, the target's window (the enemy under the cursor
+# while the cast is aimed) its name, legible, and the result screen's
+# skill-point figure (right-aligned at x 372) stands clear of its caption.
+# A contact sheet of three frames, two to a row, has the size of its grid.
+SYSTEM_MENU_BOX="0 76 200 168"
+SAVE_LINE_BOX="8 88 600 118"
+SAVE_BLANK_BOX="60 124 600 190"
+OPTION_LABEL_BOX="70 100 280 390"
+OPTION_GAUGE_BOX="308 292 570 384"
+OPTION_PAST_GAUGE_BOX="571 292 590 384"
+RUNE_NAME_BOX="70 100 250 124"
+TARGET_NAME_BOX="8 354 196 378"
+SKILL_GAP_BOX="375 316 386 342"
+menus() {
+  local scripts mkcontact=$mkcontact_tool n
+  scripts="$(dirname "$0")/../../scripts"
+  mkdir "$work/card" "$work/card-rune" "$work/menus" "$work/rune"
+  { cat "$scripts/save.pad"; printf '10744 0 hold down\n10750 0 release down\n10804 0 hold down\n10810 0 release down\n10864 0 hold cross\n10870 0 release cross\n'; } >"$work/menus.pad"
+  "$game" --disc "$disc" --card0 "$work/card-rune" --pad "$scripts/battle-rune.pad" --frames 3370 \
+    --dump-frames "$work/rune" --dump-every 10 >"$work/rune.out" 2>&1 &
+  rune_pid=$!
+  "$game" --disc "$disc" --card0 "$work/card" --pad "$work/menus.pad" --frames 5620 --dump-frames "$work/menus" \
+    --dump-every 10 >"$work/menus.out" 2>&1 || fail "menus: $(cat "$work/menus.out")"
+  wait "$rune_pid" || fail "menus, rune: $(cat "$work/rune.out")"
+  ! grep -q "refused\|not found" "$work/menus.out" "$work/rune.out" || fail "menus: $(cat "$work/menus.out" "$work/rune.out")"
+  legible "$work/menus/frame004840.png" $SYSTEM_MENU_BOX 15 10 || fail "the camp's system menu shows $seen"
+  legible "$work/menus/frame005180.png" $SAVE_LINE_BOX 10 6 || fail "the save list's first slot shows $seen"
+  read -r _ n _ _ _ _ _ _ < <("$frame_text" "$work/menus/frame005180.png" $SAVE_BLANK_BOX)
+  [ "$n" -eq 0 ] || fail "the save list's first plate shows $n glyphs of what lies behind it"
+  legible "$work/menus/frame005600.png" $OPTION_LABEL_BOX 60 20 || fail "the options' labels show $seen"
+  n=$(colour_pixels "$work/menus/frame005600.png" $OPTION_GAUGE_BOX gauge)
+  [ "$n" -ge 1000 ] || fail "the options' volume gauges show $n pixels of their bars"
+  n=$(colour_pixels "$work/menus/frame005600.png" $OPTION_PAST_GAUGE_BOX gauge)
+  [ "$n" -eq 0 ] || fail "the options' volume bars reach $n pixels past their gauges"
+  legible "$work/rune/frame002950.png" $RUNE_NAME_BOX 6 5 || fail "the rune list shows $seen"
+  legible "$work/rune/frame003090.png" $TARGET_NAME_BOX 5 4 || fail "the target's window shows $seen"
+  read -r _ n _ _ _ _ _ _ < <("$frame_text" "$work/rune/frame003360.png" $SKILL_GAP_BOX)
+  [ "$n" -eq 0 ] || fail "the result screen's skill-point caption runs into its figure ($n glyphs between them)"
+  "$mkcontact" "$work/sheet.png" 2 "$work/rune/frame000010.png" "$work/rune/frame000020.png" \
+    "$work/rune/frame000030.png" >/dev/null || fail "mkcontact failed"
+  [ "$(png_size "$work/sheet.png")" = 332x264 ] || fail "the contact sheet is $(png_size "$work/sheet.png")"
+}
+
 case $part in
-frames | refusals | interrupt | readable | battle | cards | workers | movies | particles | magic) "$part" ;;
-*) fail "no part '$part' (frames, refusals, interrupt, readable, battle, cards, workers, movies, particles, magic)" ;;
+frames | refusals | interrupt | readable | battle | cards | workers | movies | particles | magic | menus) "$part" ;;
+*) fail "no part '$part' (frames, refusals, interrupt, readable, battle, cards, workers, movies, particles, magic, menus)" ;;
 esac
 echo "game run, $part: passed"

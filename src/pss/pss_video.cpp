@@ -190,20 +190,20 @@ int viBufStopDMA(ViBuf* f) {
     const u32 chcr = IpuChcrRead(4);
     setD4_CHCR(chcr & ~IPU_D_CHCR_STR);
     sceDmaChan* c = sceDmaGetChan(4);
-    f->env_madr = c->madr;
-    f->env_tadr = c->tadr;
-    f->env_qwc = c->qwc;
-    f->env_chcr = chcr;
+    f->env.d4madr = c->madr;
+    f->env.d4tadr = c->tadr;
+    f->env.d4qwc = c->qwc;
+    f->env.d4chcr = chcr;
     setD3_CHCR(IpuChcrRead(3) & ~IPU_D_CHCR_STR);
     return 1;
 }
 
 int viBufRestartDMA(ViBuf* f) {
     sceDmaChan* c = sceDmaGetChan(4);
-    c->madr = f->env_madr;
-    c->tadr = f->env_tadr;
-    c->qwc = f->env_qwc;
-    setD4_CHCR(f->dmaN != 0 ? f->env_chcr | IPU_D_CHCR_STR : f->env_chcr & ~IPU_D_CHCR_STR);
+    c->madr = f->env.d4madr;
+    c->tadr = f->env.d4tadr;
+    c->qwc = f->env.d4qwc;
+    setD4_CHCR(f->dmaN != 0 ? f->env.d4chcr | IPU_D_CHCR_STR : f->env.d4chcr & ~IPU_D_CHCR_STR);
     f->isActive = 1;
     return 1;
 }

@@ -38,8 +38,7 @@ struct ViBuf {
     u_long128* tag;
     int n;
     int dmaStart, dmaN, readBytes, buffSize;
-    // The to-IPU channel's registers while the IPU is lent to the decoder.
-    u32 env_madr, env_tadr, env_qwc, env_chcr;
+    sceIpuDmaEnv env;   // the registers while the IPU is lent to the decoder
     int sema;
     int isActive;
     s64 totalBytes;

@@ -21,6 +21,7 @@ using u8 = uint8_t;
 using u32 = uint32_t;
 using u64 = uint64_t;
 using s64 = int64_t;
+constexpr int SLICE = 4096;   // most input bytes parsed at a time
 }  // namespace
 
 struct MpegDecoder {
@@ -41,6 +42,9 @@ struct MpegDecoder {
     int chunk_len, chunk_pos;
     u32 code;           // the last four bytes seen, for the sequence end code
     s64 chunk_pts, chunk_dts;
+    // The slice handed to the parser, followed by the zeroed padding
+    // libavcodec reads past the end of every input buffer.
+    u8 in[SLICE + AV_INPUT_BUFFER_PADDING_SIZE];
     // Input taken but not yet parsed.
     const u8* cur;
     int cur_len;
@@ -54,6 +58,8 @@ struct MpegDecoder {
     MpegDecoder* next;
     MpegDecoder** prev;
 };
+
+static_assert(sizeof(MpegDecoder::chunk) <= SLICE);
 
 namespace {
 
@@ -133,6 +139,14 @@ bool pull_channel(MpegDecoder* d) {
     return true;
 }
 
+// `n` bytes at `p` as the parser's input: copied into the slice buffer with
+// its padding zeroed (the caller's buffer ends where its data does).
+const u8* padded(MpegDecoder* d, const u8* p, int n) {
+    std::memcpy(d->in, p, static_cast<size_t>(n));
+    std::memset(d->in + n, 0, AV_INPUT_BUFFER_PADDING_SIZE);
+    return d->in;
+}
+
 // The next input bytes for the parser (up to the sequence end code, which
 // ends the stream); null when none are at hand yet.
 const u8* next_input(sceMpeg* mp, int* len, s64* pts, s64* dts) {
@@ -144,10 +158,10 @@ const u8* next_input(sceMpeg* mp, int* len, s64* pts, s64* dts) {
             d->eos_fed = true;
             return nullptr;
         }
-        *len = n < 4096 ? n : 4096;
+        *len = n < SLICE ? n : SLICE;
         const u8* p = d->bs + d->bs_pos;
         d->bs_pos += *len;
-        return p;
+        return padded(d, p, *len);
     }
     bool give_up = false;
     while (d->chunk_pos >= d->chunk_len) {
@@ -181,7 +195,7 @@ const u8* next_input(sceMpeg* mp, int* len, s64* pts, s64* dts) {
     *pts = d->chunk_pts;
     *dts = d->chunk_dts;
     d->chunk_pts = d->chunk_dts = AV_NOPTS_VALUE;
-    return p;
+    return padded(d, p, n);
 }
 
 bool send(MpegDecoder* d, const u8* data, int size, s64 pts, s64 dts) {
@@ -251,11 +265,6 @@ bool fetch(sceMpeg* mp) {
     return false;
 }
 
-inline u32 clamp8(int v) {
-    v = v < 0 ? 0 : v;
-    return static_cast<u32>(v > 255 ? 255 : v);
-}
-
 // One row of a block: 16 luma samples and the 8 chroma pairs beside them.
 #if defined(__SSE2__)
 // Eight pixels a vector in 16-bit lanes: each term is a high-half product of
@@ -295,6 +304,11 @@ inline void convert_row(const u8* y, const u8* u, const u8* v, u32* out) {
     _mm_storeu_si128(o + 3, _mm_unpackhi_epi16(rg[1], ba[1]));
 }
 #else
+inline u32 clamp8(int v) {
+    v = v < 0 ? 0 : v;
+    return static_cast<u32>(v > 255 ? 255 : v);
+}
+
 inline void convert_row(const u8* y, const u8* u, const u8* v, u32* out) {
     for (int i = 0; i < 16; i++) {
         const int c = (y[i] - 16) * 298 + 128;

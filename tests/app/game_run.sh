@@ -323,6 +323,20 @@ movies() {
   [ "${#pictures[@]}" -ge 20 ] || fail "movies: the first START skipped the movie after ${#pictures[@]} pictures"
   [ "${#pictures[@]}" -le 40 ] || fail "movies: the second START did not skip the movie (${#pictures[@]} pictures)"
   [ "$last" -le 410 ] || fail "movies: the movie's frames run to frame $((last - 1)): nothing after them to check"
+
+  # Next to the movie's pictures the screen is dark, never GS memory read in
+  # another layout: the 16-bit screen before the movie read as 24-bit (its
+  # top half green), the movie's picture read as 16-bit after it (stripes),
+  # or its texture copied unscaled (a quarter-size picture in a corner).
+  local lum half
+  for f in $((first - 2)) $((first - 1)) "$last" $((last + 1)) $((last + 2)); do
+    for half in "0 0 640 224" "0 224 640 448"; do
+      # shellcheck disable=SC2086
+      lum=$("$frame_colour" "$(printf "%s/frame%06d.png" "$work/frames" "$f")" $half | sed -n 's/^luminance //p')
+      awk -v l="$lum" 'BEGIN { exit !(l < 8) }' ||
+        fail "movies: frame $f, next to the movie's pictures, is not dark (box $half: luminance $lum)"
+    done
+  done
 }
 
 # Start-up refusals: status 2 and a message that names the cause.

@@ -450,7 +450,8 @@ void EfctBasicCameraInit() {
         EfctBasicCameraWork* w = cur();
         EfctFrameSetIdentity(w->cameraFrame);
         EfctFrameSetIdentity(w->lookFrame);
-        EfctCameraQuakeReset();
+        // A fresh camera has no quake, locked or not.
+        EfctCameraQuakeResetMain(w);
     }
     EfctBasicCameraSetContext(0);
 }

@@ -98,8 +98,8 @@ int inst_add_chara_2_child(EfctHeader* h) {
     return EfctInstFinish(&h->core);
 }
 
-constexpr EfctFunc ownTable[OWN_NUMS] = {nullptr, inst_start_event, inst_wait_event_end, inst_add_chara_2_child,
-                                         nullptr};
+constexpr EfctFunc euaOnlyFuncTable[OWN_NUMS] = {nullptr, inst_start_event, inst_wait_event_end,
+                                                 inst_add_chara_2_child, nullptr};
 
 SubCharacter* source_sc(EfctMagicControl* mc, int n) {
     if (!mc->charaControl || n < 0 || n >= mc->sourceNums || n >= mc->sourceMaxNums) return nullptr;
@@ -143,7 +143,7 @@ int EfctUniteAttackAttachECW() {
 
 const EfctFunc* EfctUniteAttackGetFuncTable() {
     std::memcpy(uniteTable, EfctMagicControlGetEMCFuncTable(), sizeof(EfctFunc) * EFCT_MAGIC_CONTROL_INST_NUMS);
-    for (int i = 0; i < OWN_NUMS; i++) uniteTable[EFCT_MAGIC_CONTROL_INST_NUMS + i] = ownTable[i];
+    for (int i = 0; i < OWN_NUMS; i++) uniteTable[EFCT_MAGIC_CONTROL_INST_NUMS + i] = euaOnlyFuncTable[i];
     return uniteTable;
 }
 

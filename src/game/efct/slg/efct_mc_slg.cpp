@@ -189,6 +189,9 @@ int emcSlgGridStartGridEfctMain(EfctMagicControlSlg* w, EMCGridControl* g) {
     w->currentGridNo = static_cast<short>(g->no);
     if (w->reactionType < EMC_REACTION_TYPE_NUMS) w->reactionNums[w->reactionType]++;
     const int shown = EMCSlgStartOnGridEfct(w, g);
+    // Started whether or not it shows an effect: a cell without one (no
+    // grid-cell child) would otherwise be counted and react again.
+    g->flg |= EMC_GRID_STARTED;
     w->emcSlgFlg |= EMC_SLG_STARTED;
     count_reaction(w);
     return shown;

@@ -461,9 +461,10 @@ Bytes EfctUniteAttackRecord(const EfctUniteAttackDesc& d, EfctRecordBreak how) {
     return broken(r, 4, 0, 0, how == EfctRecordBreak::OffsetPastEnd ? how : EfctRecordBreak::None);
 }
 
-Bytes EfctSlgMagicRecord(const EfctMagicControlDesc& d, EfctRecordBreak how) {
+Bytes EfctSlgMagicRecord(const EfctMagicControlDesc& d, EfctRecordBreak how, uint32_t reserved) {
     Record r(32);
     SetU32(r.b, 0, static_cast<uint32_t>(r.b.size()));
+    for (size_t at = 4; at < 32; at += 4) SetU32(r.b, at, reserved);
     const Bytes mc = BuildEfctMagicControlRecord(d);
     r.b.insert(r.b.end(), mc.begin(), mc.end());
     return broken(r, 0, 0, 0, how == EfctRecordBreak::OffsetPastEnd ? how : EfctRecordBreak::None);
@@ -738,8 +739,10 @@ Bytes EfctSlgMagicBinary(const EfctSlgMagicDesc& d, EfctRecordBreak how) {
     root.scripts = {d.script};
     EfctMagicControlDesc md;
     md.gridNums = d.gridNums;
-    root.typeData = {EfctSlgMagicRecord(md, how)};
+    md.childCopies = d.childCopies;
+    root.typeData = {EfctSlgMagicRecord(md, how, d.reserved)};
     root.children = {1, 2};
+    if (!d.childCopies.empty()) root.children.push_back(3);
     b.Add(root);
     b.Add(EfctDamageReactionNode(0.2f));
     EfctNode grid;
@@ -748,6 +751,12 @@ Bytes EfctSlgMagicBinary(const EfctSlgMagicDesc& d, EfctRecordBreak how) {
     grid.typeData = {EfctNodeRecord(0)};
     grid.scripts = {EfctWaitScript(d.cellLife)};
     b.Add(grid);
+    if (!d.childCopies.empty()) {
+        EfctMagicControlDesc one;
+        one.sourceNums = 1;
+        one.targetNums = 1;
+        b.Add(EfctMagicControlNode(8, "copy", one));
+    }
     return b.Build();
 }
 
@@ -756,6 +765,14 @@ Bytes EfctSlgMagicSampleBinary(EfctRecordBreak how) {
     d.script = Words({EfctInst(0xC002, {FloatWord(0.1f), 1}), EfctInst(0xC006), EfctInst(0x802B, {FloatWord(0.2f)}),
                       EfctInst(EFCT_INST_END)});
     return EfctSlgMagicBinary(d, how);
+}
+
+Bytes EfctSlgMagicCopiesBinary() {
+    EfctSlgMagicDesc d;
+    d.script = Words({EfctInst(0xC002, {FloatWord(0.1f), 1}), EfctInst(0xC006), EfctInst(EFCT_INST_END)});
+    d.childCopies = {{0x22, 0, -1, -1, 2}};   // by target, target i alone
+    d.reserved = 0xFFFFFFFFu;
+    return EfctSlgMagicBinary(d);
 }
 
 Bytes EfctUniteSampleBinary(EfctRecordBreak how) {

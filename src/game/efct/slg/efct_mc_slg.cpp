@@ -778,7 +778,8 @@ void* EMCSlgUnserialize(void* in, int allocFlg) {
     const u32 offset = stored->emcInitData.addr;
     u8* bytes = reinterpret_cast<u8*>(stored);
     // The first word, the offset rewritten in place, is the binary's own
-    // mark of where the record starts; the reserved words are read.
+    // mark of where the record starts; the reserved words, never read, are
+    // claimed as the record's own.
     if (!EfctBasicUnserializeClaim(bytes + 4, sizeof(EMCSlgInitData) - 4, 0)) return nullptr;
     EfctMagicControlInitData* emc = nullptr;
     if (offset) {

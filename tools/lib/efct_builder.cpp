@@ -741,16 +741,19 @@ Bytes EfctSlgMagicBinary(const EfctSlgMagicDesc& d, EfctRecordBreak how) {
     md.gridNums = d.gridNums;
     md.childCopies = d.childCopies;
     root.typeData = {EfctSlgMagicRecord(md, how, d.reserved)};
-    root.children = {1, 2};
-    if (!d.childCopies.empty()) root.children.push_back(3);
+    root.children = {1};
+    if (d.gridChild) root.children.push_back(2);
+    if (!d.childCopies.empty()) root.children.push_back(static_cast<int>(root.children.size()) + 1);
     b.Add(root);
     b.Add(EfctDamageReactionNode(0.2f));
-    EfctNode grid;
-    grid.id = 63;
-    grid.name = "grid";
-    grid.typeData = {EfctNodeRecord(0)};
-    grid.scripts = {EfctWaitScript(d.cellLife)};
-    b.Add(grid);
+    if (d.gridChild) {
+        EfctNode grid;
+        grid.id = 63;
+        grid.name = "grid";
+        grid.typeData = {EfctNodeRecord(0)};
+        grid.scripts = {EfctWaitScript(d.cellLife)};
+        b.Add(grid);
+    }
     if (!d.childCopies.empty()) {
         EfctMagicControlDesc one;
         one.sourceNums = 1;
@@ -772,6 +775,13 @@ Bytes EfctSlgMagicCopiesBinary() {
     d.script = Words({EfctInst(0xC002, {FloatWord(0.1f), 1}), EfctInst(0xC006), EfctInst(EFCT_INST_END)});
     d.childCopies = {{0x22, 0, -1, -1, 2}};   // by target, target i alone
     d.reserved = 0xFFFFFFFFu;
+    return EfctSlgMagicBinary(d);
+}
+
+Bytes EfctSlgMagicNoCellBinary() {
+    EfctSlgMagicDesc d;
+    d.script = Words({EfctInst(0xC004, {FloatWord(0.2f), 1}), EfctInst(0xC006), EfctInst(EFCT_INST_END)});
+    d.gridChild = false;
     return EfctSlgMagicBinary(d);
 }
 

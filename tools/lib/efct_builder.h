@@ -319,6 +319,7 @@ struct EfctSlgMagicDesc {
     // With child copies, a third child (type 8) is what they copy.
     std::vector<EfctChildCopyDesc> childCopies;
     uint32_t reserved = 0;   // the record's reserved words
+    bool gridChild = true;   // false: no grid-cell child
 };
 Bytes EfctSlgMagicBinary(const EfctSlgMagicDesc& d, EfctRecordBreak how = EfctRecordBreak::None);
 // One cell effect at a time: its cells started by number every 0.1 s, waited
@@ -327,6 +328,9 @@ Bytes EfctSlgMagicSampleBinary(EfctRecordBreak how = EfctRecordBreak::None);
 // The same copying a third child (type 8) once per target, one target each,
 // with every reserved word of its record set.
 Bytes EfctSlgMagicCopiesBinary();
+// A battle-map magic without a grid-cell child whose cells start in a circle
+// growing from the target centre.
+Bytes EfctSlgMagicNoCellBinary();
 
 // Footprint (32 bytes) and its texture name.
 struct EfctFootPrintDesc {

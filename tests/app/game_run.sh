@@ -7,9 +7,9 @@
 # card), workers (the same frames drawn by one GS worker and by eight) and
 # movies (the opening movie's pictures in frames, and its skip),
 # particles (the battle map's ember fountain and rain), magic (a rune
-# cast's darkening and cell sparks in the first battle, and the struck
-# enemy's fall) and menus (the camp's system menu, the save list, the
-# options and the battle's windows legible, and the contact sheet).
+# cast's darkening, glare and cell sparks in the first battle, and the
+# struck enemy's fall) and menus (the camp's system menu, the save list,
+# the options and the battle's windows legible, and the contact sheet).
 # Runs with a pad script start the console's clock at its fixed date by
 # themselves; the others are given it (--clock), so that every run is the
 # same whatever the host's time.
@@ -191,15 +191,18 @@ battle() {
 }
 
 # scripts/battle-rune.pad casts the hero's rune in the first battle: over
-# the battle map (a box no window covers) the cast's darkening takes the mean
-# luminance below 0.7 of the cast's first frame (3,110), and once the cast
-# has ended the map is back within 5 % of it; during the cast the rune's
+# the battle map's ground (a box below the units, where the glare does not
+# reach) the cast's darkening takes the mean luminance below 0.7 of the
+# cast's first frame (3,110), and once the cast has ended the ground is back
+# within 5 % of it; the cast's glare haloes the units, lighting the dark sky
+# just above them during the cast and not before or after; during the cast the rune's
 # sparks rise on the struck cell (the enemy's: a box between the enemy and
 # the hero), where nothing of their colour shows in the frame before; the
 # rune's damage fells the enemy, whose red body stands on its cell before
 # the cast and is gone once the cast has ended; the battle goes on to the
 # world map, and no file is refused or missing.
-RUNE_BOX="180 176 440 350"
+RUNE_GROUND_BOX="180 270 440 350"
+RUNE_GLOW_BOX="300 150 400 176"
 RUNE_CELL_BOX="338 195 356 258"
 RUNE_ENEMY_BOX="354 176 386 258"
 magic() {
@@ -209,14 +212,21 @@ magic() {
   "$game" --disc "$disc" --card0 "$work/card" --pad "$pad" --frames 4150 --dump-frames "$work/frames" --dump-every 10 \
     >"$work/magic.out" 2>&1 || fail "magic: $(cat "$work/magic.out")"
   ! grep -q "refused\|not found\|restarting" "$work/magic.out" || fail "magic: $(cat "$work/magic.out")"
-  luma() { "$frame_colour" "$work/frames/frame00$1.png" $RUNE_BOX | sed -n 's/^luminance //p'; }
-  before=$(luma 3110)
-  during=$(luma 3160)
-  after=$(luma 3250)
+  luma() { "$frame_colour" "$work/frames/frame00$1.png" $2 $3 $4 $5 | sed -n 's/^luminance //p'; }
+  before=$(luma 3110 $RUNE_GROUND_BOX)
+  during=$(luma 3160 $RUNE_GROUND_BOX)
+  after=$(luma 3250 $RUNE_GROUND_BOX)
   awk -v b="$before" -v d="$during" 'BEGIN { exit !(d < 0.7 * b) }' ||
-    fail "magic: luminance $during during the cast against $before before it"
+    fail "magic: luminance $during of the ground during the cast against $before before it"
   awk -v b="$before" -v a="$after" 'BEGIN { r = a / b; exit !(r > 0.95 && r < 1.05) }' ||
-    fail "magic: luminance $after after the cast against $before before it"
+    fail "magic: luminance $after of the ground after the cast against $before before it"
+  # The glare: the units' halo lights the dark sky above them during the
+  # cast only.
+  before=$(luma 3110 $RUNE_GLOW_BOX)
+  during=$(luma 3160 $RUNE_GLOW_BOX)
+  after=$(luma 3250 $RUNE_GLOW_BOX)
+  awk -v b="$before" -v d="$during" -v a="$after" 'BEGIN { exit !(b < 2 && d > 10 && a < 2) }' ||
+    fail "magic: glare luminance $before, $during, $after above the units before, during and after the cast"
   n=$(colour_pixels "$work/frames/frame003110.png" $RUNE_CELL_BOX rune)
   [ "$n" -eq 0 ] || fail "magic: $n spark pixels on the struck cell before the cast"
   n=$(colour_pixels "$work/frames/frame003160.png" $RUNE_CELL_BOX rune)

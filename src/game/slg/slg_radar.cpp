@@ -291,6 +291,10 @@ int SlgRadar_Draw(void*) {
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
+    // Depth test off stops only the Z writes in this GL layer, and while the
+    // radar shows, the Z buffer's memory holds the frozen picture: the
+    // radar, at the far plane, is drawn without a Z comparison.
+    glDepthFunc(GL_ALWAYS);
 
     // Both spans reach the screen's half-diagonal, so the turned map fills it.
     const int span_v = static_cast<int>(224.0f / p * 1.74379f) + 2;
@@ -365,7 +369,9 @@ int SlgRadar_Draw(void*) {
     glShadeModel(GL_SMOOTH);
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
+    // Less-or-equal depth: nearer or equal Z, as the GS's Z grows toward
+    // the viewer.
+    glDepthFunc(GL_GEQUAL);
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);

@@ -168,6 +168,9 @@ void FontNumberPage(uint32_t no, uint32_t fill, uint32_t outline, const Glyphs& 
         auto ink = [&g](int ux, int uy) { return (ux < g.w && g.Ink(ux, uy)) || (ux > 0 && g.Ink(ux - 1, uy)); };
         const int ink_w = static_cast<int>(static_cast<float>(last - first + 1) * scale + 0.999f);
         const int box_w = ink_w + 2, box_h = ink_h + 2;
+        // Unifont's glyphs take 233 texels; a font of wider ones keeps the
+        // characters that fit (the others have no record and do not draw).
+        if (x + box_w + 2 > PAGE_W) break;
         // Ink coverage of the scaled glyph, sampled SUB x SUB times a pixel,
         // inside a box one pixel wider on every side for the outline.
         std::vector<float> cover(static_cast<size_t>(box_w) * box_h, 0.0f);

@@ -205,35 +205,29 @@ battle() {
   for f in 2430 2490; do
     legible "$work/frames/frame00$f.png" 100 296 600 440 30 15 || fail "battle: the cut-scene's line at frame $f: $seen"
   done
-  local n f a b
+  local f a b
+  # pixels FRAME OP COUNT WHAT BOX [MODE]: the count of the mode's pixels in
+  # the box of frame FRAME must pass the test OP COUNT.
+  pixels() {
+    local n
+    n=$(colour_pixels "$work/frames/frame00$1.png" "${@:5}")
+    [ "$n" "$2" "$3" ] || fail "battle: $n $4 at frame $1"
+  }
   for f in 2400 2460 2520; do
-    n=$(colour_pixels "$work/frames/frame00$f.png" $CUT_SCENE_BOX red)
-    [ "$n" -ge 300 ] || fail "battle: $n red pixels of the enemy in the cut-scene at frame $f"
-    n=$(colour_pixels "$work/frames/frame00$f.png" $CUT_SCENE_BOX rain)
-    [ "$n" -ge 500 ] || fail "battle: $n blue pixels of the hero in the cut-scene at frame $f"
+    pixels "$f" -ge 300 "red pixels of the enemy in the cut-scene" $CUT_SCENE_BOX red
+    pixels "$f" -ge 500 "blue pixels of the hero in the cut-scene" $CUT_SCENE_BOX rain
   done
-  n=$(colour_pixels "$work/frames/frame002970.png" $SWING_BOX white)
-  [ "$n" -eq 0 ] || fail "battle: $n trail pixels above the hero before the swing"
-  n=$(colour_pixels "$work/frames/frame002976.png" $SWING_BOX white)
-  [ "$n" -ge 50 ] || fail "battle: $n trail pixels above the hero during the swing"
-  n=$(colour_pixels "$work/frames/frame002970.png" $MARK_BOX mark)
-  [ "$n" -eq 0 ] || fail "battle: $n hit-mark pixels on the enemy before the blow"
-  n=$(colour_pixels "$work/frames/frame002976.png" $MARK_BOX mark)
-  [ "$n" -ge 50 ] || fail "battle: $n hit-mark pixels on the enemy after the blow"
-  n=$(colour_pixels "$work/frames/frame002976.png" $HERO_BOX mark)
-  [ "$n" -eq 0 ] || fail "battle: $n hit-mark pixels on the hero, the attacker"
-  n=$(colour_pixels "$work/frames/frame002994.png" $DAMAGE_BOX white)
-  [ "$n" -ge 25 ] || fail "battle: $n white pixels of the damage number"
-  n=$(colour_pixels "$work/frames/frame002994.png" $DAMAGE_BOX dark)
-  [ "$n" -eq 0 ] || fail "battle: $n near-black pixels in the damage number"
-  n=$(colour_pixels "$work/frames/frame003036.png" $EXP_BOX)
-  [ "$n" -ge 100 ] || fail "battle: $n gold pixels of the experience number"
-  n=$(colour_pixels "$work/frames/frame003036.png" $EXP_BOX dark)
-  [ "$n" -eq 0 ] || fail "battle: $n near-black pixels in the experience number"
-  n=$(colour_pixels "$work/frames/frame003120.png" $FRONT_CELL_BOX dark)
-  [ "$n" -eq 0 ] || fail "battle: $n near-black pixels on the grid in front of the fallen enemy"
-  n=$(colour_pixels "$work/frames/frame002802.png" $GRID_EDGE_BOX dark)
-  [ "$n" -eq 0 ] || fail "battle: $n near-black pixels along the grid's edge under the move range"
+  pixels 2970 -eq 0 "trail pixels above the hero before the swing" $SWING_BOX white
+  pixels 2976 -ge 50 "trail pixels above the hero during the swing" $SWING_BOX white
+  pixels 2970 -eq 0 "hit-mark pixels on the enemy before the blow" $MARK_BOX mark
+  pixels 2976 -ge 50 "hit-mark pixels on the enemy after the blow" $MARK_BOX mark
+  pixels 2976 -eq 0 "hit-mark pixels on the hero, the attacker" $HERO_BOX mark
+  pixels 2994 -ge 25 "white pixels of the damage number" $DAMAGE_BOX white
+  pixels 2994 -eq 0 "near-black pixels in the damage number" $DAMAGE_BOX dark
+  pixels 3036 -ge 100 "gold pixels of the experience number" $EXP_BOX
+  pixels 3036 -eq 0 "near-black pixels in the experience number" $EXP_BOX dark
+  pixels 3120 -eq 0 "near-black pixels on the grid in front of the fallen enemy" $FRONT_CELL_BOX dark
+  pixels 2802 -eq 0 "near-black pixels along the grid's edge under the move range" $GRID_EDGE_BOX dark
   grep -q "^Worldmap Mode Change = worldmap" "$work/battle.out" ||
     fail "battle: the world map did not follow the battle: $(cat "$work/battle.out")"
   luma() { "$frame_colour" "$work/radar/frame00$1.png" $RADAR_BOX | sed -n 's/^luminance //p'; }

@@ -113,6 +113,22 @@ std::vector<FontChar> FontMainTable() {
     return t;
 }
 
+namespace {
+
+// A transparent 32-bit page PAGE_W texels wide.
+void BlankPage(uint32_t no, int h, TexDesc& page) {
+    page = TexDesc();
+    page.no = no;
+    page.w = PAGE_W;
+    page.h = h;
+    page.pixels.assign(static_cast<size_t>(PAGE_W) * h, 0);
+}
+
+// 0xRRGGBB in the GS's order (red in the low byte).
+uint32_t GsOrder(uint32_t rgb) { return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16); }
+
+}  // namespace
+
 // The number fonts' characters in the digit tables' order.
 constexpr char NUMBER_CHARS[] = "%+-0123456789";
 constexpr int NUMBER_CHAR_NUM = sizeof NUMBER_CHARS - 1;
@@ -142,14 +158,8 @@ void FontNumberPage(uint32_t no, uint32_t fill, uint32_t outline, const Glyphs& 
     constexpr int SUB = 4;
     const int ink_h = NUMBER_CELL_H - 5;
     const float scale = static_cast<float>(ink_h) / static_cast<float>(ink_bottom - ink_top + 1);
-    page = TexDesc();
-    page.no = no;
-    page.w = PAGE_W;
-    page.h = NUMBER_PAGE_H;
-    page.pixels.assign(static_cast<size_t>(PAGE_W) * NUMBER_PAGE_H, 0);
+    BlankPage(no, NUMBER_PAGE_H, page);
     records.clear();
-    // Colours in the GS's order (red in the low byte), alpha 0x80 opaque.
-    auto gs = [](uint32_t rgb) { return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16); };
     auto mix = [](uint32_t a, uint32_t b, float t) {
         uint32_t r = 0;
         for (int k = 0; k < 24; k += 8) {
@@ -196,7 +206,7 @@ void FontNumberPage(uint32_t no, uint32_t fill, uint32_t outline, const Glyphs& 
                     }
                 if (edge <= 0.0f) continue;
                 const uint32_t a = static_cast<uint32_t>(edge * 128.0f + 0.5f);
-                page.pixels[static_cast<size_t>(y) * PAGE_W + x + bx] = a << 24 | mix(gs(fill), gs(outline), c);
+                page.pixels[static_cast<size_t>(y) * PAGE_W + x + bx] = a << 24 | mix(GsOrder(fill), GsOrder(outline), c);
             }
         // Two blank columns end the record: the printer samples one of them.
         records.push_back({static_cast<int16_t>(x), 0, static_cast<int16_t>(box_w + 2), 0});
@@ -207,11 +217,7 @@ void FontNumberPage(uint32_t no, uint32_t fill, uint32_t outline, const Glyphs& 
 void FontPropPage(uint32_t no, const std::vector<uint32_t>& chars, const Glyphs& glyphs, TexDesc& page,
                std::vector<FontPChar>& records, int cell) {
     const int top = std::min(GLYPH_TOP, cell - GLYPH_H);
-    page = TexDesc();
-    page.no = no;
-    page.w = PAGE_W;
-    page.h = PROP_PAGE_H;
-    page.pixels.assign(static_cast<size_t>(PAGE_W) * PROP_PAGE_H, 0);
+    BlankPage(no, PROP_PAGE_H, page);
     records.clear();
     int x = 1, row = 0;
     for (uint32_t c : chars) {
@@ -391,9 +397,7 @@ bool LabelTexture(uint32_t no, int w, int h, const std::string& text, uint32_t i
     out.w = w;
     out.h = h;
     out.pixels.resize(static_cast<size_t>(w) * h);
-    // 0xRRGGBB to the GS's order (red in the low byte).
-    auto bgr = [](uint32_t rgb) { return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16); };
-    const uint32_t back_gs = back >= 0 ? bgr(static_cast<uint32_t>(back)) : 0;
+    const uint32_t back_gs = back >= 0 ? GsOrder(static_cast<uint32_t>(back)) : 0;
     for (int y = 0; y < h; y++) {
         uint32_t bg = 0;
         if (back >= 0) {
@@ -403,7 +407,7 @@ bool LabelTexture(uint32_t no, int w, int h, const std::string& text, uint32_t i
         }
         for (int x = 0; x < w; x++) {
             const size_t i = static_cast<size_t>(y) * w + x;
-            out.pixels[i] = mask[i] == 1 ? 0x80000000u | bgr(ink) : mask[i] == 2 ? 0x80000000u : bg;
+            out.pixels[i] = mask[i] == 1 ? 0x80000000u | GsOrder(ink) : mask[i] == 2 ? 0x80000000u : bg;
         }
     }
     return true;

@@ -5,6 +5,7 @@
 #include "src/game/g_draw.h"
 #include "src/game/g_exec.h"
 #include "src/game/slg/slg_camera.h"
+#include "src/game/slg/slg_data.h"
 #include "src/game/slg/slg_game.h"
 #include "src/game/slg/slg_grid.h"
 #include "src/game/slg/slg_grid_attr.h"

@@ -3,7 +3,8 @@
 # side: frames (the PAL option, the first frames' pixels), refusals (the
 # start-up checks and their messages), interrupt (a clean stop on Ctrl-C),
 # readable (text in frames along a new game), battle (the first battle's
-# opening cut-scene and the battle won), cards (saving and loading on a
+# opening cut-scene, its blow, numbers and grid, the radar and the battle
+# won), cards (saving and loading on a
 # card), workers (the same frames drawn by one GS worker and by eight) and
 # movies (the opening movie's pictures in frames, and its skip),
 # particles (the battle map's ember fountain and rain), magic (a rune
@@ -18,10 +19,10 @@
 # text in frames, for the parts readable and battle; MKSAVE: the save
 # builder, for the part cards; FRAME_BLOCKS: the checker of test movie
 # pictures in frames, for the part movies; FRAME_COLOUR, the counter of
-# ember-, rain-, spark-, red-unit-, white-trail-, hit-mark- or gauge-coloured pixels
-# and mean luminance, for the parts battle, particles, magic and menus,
-# MKDEMODISC, for the part particles, and MKCONTACT, the contact sheet
-# maker, for the part menus)
+# ember-, rain-, spark-, red-unit-, white-trail-, hit-mark- or gauge-coloured
+# or near-black pixels and mean luminance, for the parts battle, particles,
+# magic and menus, MKDEMODISC, for the part particles, and MKCONTACT, the
+# contact sheet maker, for the part menus)
 set -euo pipefail
 part=$1
 game=$2
@@ -160,34 +161,86 @@ cards() {
 # talk window shows it at frames 2,430 and 2,490, until CROSS), then the
 # battle plays on, closes, and the world map follows, which nothing but the
 # won battle leads to; no file the battle asks for is missing from the disc.
+# The cut-scene looks down on the grid with both units on it: the red enemy
+# and the blue hero (counted as "rain", which streaks over the dark sky reach
+# far less) show in the middle of the frame at 2,400, 2,460 and 2,520.
 # The hero's first attack (from frame 2,964) swings a white trail through
 # the dark sky above the hero: none of it shows at frame 2,970, before the
 # blade has gathered three points, and it does at 2,976. The blow's hit
-# mark, placed on the hero at frame 2,972, bursts into magenta sparks there
-# (a box that leaves out the red enemy, where rain streaks turn pink): none
-# show at 2,970, many at 2,976.
+# mark, placed at frame 2,972 on the enemy it strikes, bursts into magenta
+# sparks there (none at 2,970, many at 2,976), and none show on the hero.
+# The blow's damage number stands on the enemy in white digits (frame
+# 2,994: white, and no near-black pixels, as boxes would be, in a box on the
+# enemy's body clear of its white edges), and the experience the kill earns
+# in gold digits on the hero (3,036: ember-coloured, none near-black). The
+# battle map's grid shows nothing near-black: not at the cell in front of the
+# enemy (3,120, after the enemy has fallen), nor along the grid's right edge
+# while the move range lights the map (2,802).
+# In a second run (the same script up to the hero's command menu), SQUARE
+# there opens the radar over the paused scene: its map of cells darkens the
+# grid's box below half of what the command menu's frame (2,848) shows, and
+# its cursor blinks (frames 2,940 and 2,948 differ); SQUARE again closes it
+# and the scene moves on (3,100 and 3,108 differ, and are brighter again).
 SWING_BOX="300 150 370 182"
-MARK_BOX="292 206 352 262"
+MARK_BOX="350 180 392 255"
+HERO_BOX="292 206 352 262"
+CUT_SCENE_BOX="200 100 500 330"
+DAMAGE_BOX="358 212 376 236"
+EXP_BOX="312 204 342 228"
+FRONT_CELL_BOX="346 254 380 276"
+GRID_EDGE_BOX="440 160 520 320"
+RADAR_BOX="200 100 500 360"
 battle() {
   pad="$(dirname "$0")/../../scripts/battle.pad"
-  mkdir "$work/card" "$work/frames"   # an empty card passes the boot check without a question
+  mkdir "$work/card" "$work/frames" "$work/radar-card" "$work/radar"   # an empty card passes the boot check without a question
+  # The radar: battle.pad up to the hero's command menu, then SQUARE twice.
+  { sed '/^5500 /,$d' "$pad"; printf '5460 0 hold square\n5466 0 release square\n5900 0 hold square\n5906 0 release square\n'; } \
+    >"$work/radar.pad"
+  "$game" --disc "$disc" --card0 "$work/radar-card" --pad "$work/radar.pad" --frames 3108 --dump-frames "$work/radar" \
+    --dump-every 4 >"$work/radar.out" 2>&1 &
+  radar_pid=$!
   "$game" --disc "$disc" --card0 "$work/card" --pad "$pad" --frames 3970 --dump-frames "$work/frames" --dump-every 6 \
     >"$work/battle.out" 2>&1 || fail "battle: $(cat "$work/battle.out")"
-  ! grep -q "refused\|not found\|restarting" "$work/battle.out" || fail "battle: $(cat "$work/battle.out")"
+  wait "$radar_pid" || fail "battle, radar: $(cat "$work/radar.out")"
+  for run in battle radar; do
+    ! grep -q "refused\|not found\|restarting" "$work/$run.out" || fail "battle, $run: $(cat "$work/$run.out")"
+  done
   for f in 2430 2490; do
     legible "$work/frames/frame00$f.png" 100 296 600 440 30 15 || fail "battle: the cut-scene's line at frame $f: $seen"
   done
-  local n
-  n=$(colour_pixels "$work/frames/frame002970.png" $SWING_BOX white)
-  [ "$n" -eq 0 ] || fail "battle: $n trail pixels above the hero before the swing"
-  n=$(colour_pixels "$work/frames/frame002976.png" $SWING_BOX white)
-  [ "$n" -ge 50 ] || fail "battle: $n trail pixels above the hero during the swing"
-  n=$(colour_pixels "$work/frames/frame002970.png" $MARK_BOX mark)
-  [ "$n" -eq 0 ] || fail "battle: $n hit-mark pixels on the hero before the blow"
-  n=$(colour_pixels "$work/frames/frame002976.png" $MARK_BOX mark)
-  [ "$n" -ge 50 ] || fail "battle: $n hit-mark pixels on the hero after the blow"
+  local f a b
+  # pixels FRAME OP COUNT WHAT BOX [MODE]: the count of the mode's pixels in
+  # the box of frame FRAME must pass the test OP COUNT.
+  pixels() {
+    local n
+    n=$(colour_pixels "$work/frames/frame00$1.png" "${@:5}")
+    [ "$n" "$2" "$3" ] || fail "battle: $n $4 at frame $1"
+  }
+  for f in 2400 2460 2520; do
+    pixels "$f" -ge 300 "red pixels of the enemy in the cut-scene" $CUT_SCENE_BOX red
+    pixels "$f" -ge 500 "blue pixels of the hero in the cut-scene" $CUT_SCENE_BOX rain
+  done
+  pixels 2970 -eq 0 "trail pixels above the hero before the swing" $SWING_BOX white
+  pixels 2976 -ge 50 "trail pixels above the hero during the swing" $SWING_BOX white
+  pixels 2970 -eq 0 "hit-mark pixels on the enemy before the blow" $MARK_BOX mark
+  pixels 2976 -ge 50 "hit-mark pixels on the enemy after the blow" $MARK_BOX mark
+  pixels 2976 -eq 0 "hit-mark pixels on the hero, the attacker" $HERO_BOX mark
+  pixels 2994 -ge 25 "white pixels of the damage number" $DAMAGE_BOX white
+  pixels 2994 -eq 0 "near-black pixels in the damage number" $DAMAGE_BOX dark
+  pixels 3036 -ge 100 "gold pixels of the experience number" $EXP_BOX
+  pixels 3036 -eq 0 "near-black pixels in the experience number" $EXP_BOX dark
+  pixels 3120 -eq 0 "near-black pixels on the grid in front of the fallen enemy" $FRONT_CELL_BOX dark
+  pixels 2802 -eq 0 "near-black pixels along the grid's edge under the move range" $GRID_EDGE_BOX dark
   grep -q "^Worldmap Mode Change = worldmap" "$work/battle.out" ||
     fail "battle: the world map did not follow the battle: $(cat "$work/battle.out")"
+  luma() { "$frame_colour" "$work/radar/frame00$1.png" $RADAR_BOX | sed -n 's/^luminance //p'; }
+  a=$(luma 2848)
+  b=$(luma 2940)
+  awk -v a="$a" -v b="$b" 'BEGIN { exit !(b < 0.5 * a) }' || fail "battle: luminance $b under the radar against $a before"
+  ! cmp -s "$work/radar/frame002940.png" "$work/radar/frame002948.png" || fail "battle: the radar's picture stands still"
+  ! cmp -s "$work/radar/frame003100.png" "$work/radar/frame003108.png" || fail "battle: the scene stands still after the radar"
+  a=$(luma 3100)
+  awk -v a="$a" -v b="$b" 'BEGIN { exit !(a > 1.2 * b) }' || fail "battle: luminance $a after the radar against $b under it"
 }
 
 # scripts/battle-rune.pad casts the hero's rune in the first battle: over

@@ -248,7 +248,8 @@ battle() {
 # reach) the cast's darkening takes the mean luminance below 0.7 of the
 # cast's first frame (3,110), and once the cast has ended the ground is back
 # within 5 % of it; the cast's glare haloes the units, lighting the dark sky
-# just above them during the cast and not before or after; during the cast the rune's
+# and the ground's border just above them during the cast (by more than 15
+# over the mean before it) and not after; during the cast the rune's
 # sparks rise on the struck cell (the enemy's: a box between the enemy and
 # the hero), where nothing of their colour shows in the frame before; the
 # rune's damage fells the enemy, whose red body stands on its cell before
@@ -273,12 +274,12 @@ magic() {
     fail "magic: luminance $during of the ground during the cast against $before before it"
   awk -v b="$before" -v a="$after" 'BEGIN { r = a / b; exit !(r > 0.95 && r < 1.05) }' ||
     fail "magic: luminance $after of the ground after the cast against $before before it"
-  # The glare: the units' halo lights the dark sky above them during the
-  # cast only.
+  # The glare: the units' halo lights the sky and the border above them
+  # during the cast only.
   before=$(luma 3110 $RUNE_GLOW_BOX)
   during=$(luma 3160 $RUNE_GLOW_BOX)
   after=$(luma 3250 $RUNE_GLOW_BOX)
-  awk -v b="$before" -v d="$during" -v a="$after" 'BEGIN { exit !(b < 2 && d > 10 && a < 2) }' ||
+  awk -v b="$before" -v d="$during" -v a="$after" 'BEGIN { exit !(d > b + 15 && a - b < 2 && b - a < 2) }' ||
     fail "magic: glare luminance $before, $during, $after above the units before, during and after the cast"
   n=$(colour_pixels "$work/frames/frame003110.png" $RUNE_CELL_BOX rune)
   [ "$n" -eq 0 ] || fail "magic: $n spark pixels on the struck cell before the cast"

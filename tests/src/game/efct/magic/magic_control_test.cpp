@@ -15,6 +15,21 @@ namespace {
 
 class MagicControlTest : public McTest {
 protected:
+    // A magic control of one source and targetNums targets whose one copy
+    // row (flg) copies its child childNo, a plain magic control of the same
+    // capacities.
+    EfctInitData* CopyingMc(u8 flg, u8 childNo, int targetNums) {
+        mk::EfctMagicControlDesc copyDesc;
+        copyDesc.sourceNums = 1;
+        copyDesc.targetNums = targetNums;
+        EfctInitData* copy = McNode(8, "copy", copyDesc);
+        mk::EfctMagicControlDesc d;
+        d.sourceNums = 1;
+        d.targetNums = targetNums;
+        d.childCopies = {{flg, 0, -1, -1, childNo}};
+        return McNode(8, "mc", d, {copy});
+    }
+
     // A magic control with a damage reaction description, sources and
     // targets registered, and the given target reactions.
     EfctHeader* WithReactions(int sources, const std::vector<u16>& reactions, int sourceCap = -1) {
@@ -249,15 +264,7 @@ TEST_F(MagicControlTest, ChildCopiesPerDamagedTarget) {
         {EMC_CHILD_COPY_BY_TARGET, 1, 1, 0},   // no such child: no copies
     };
     for (const Case& c : cases) {
-        mk::EfctMagicControlDesc copyDesc;
-        copyDesc.sourceNums = 1;
-        copyDesc.targetNums = 5;
-        EfctInitData* copy = McNode(8, "copy", copyDesc);
-        mk::EfctMagicControlDesc d;
-        d.sourceNums = 1;
-        d.targetNums = 5;
-        d.childCopies = {{c.flg, 0, -1, -1, c.childNo}};
-        EfctHeader* h = EfctBasicCreate(McNode(8, "mc", d, {copy}));
+        EfctHeader* h = EfctBasicCreate(CopyingMc(c.flg, c.childNo, 5));
         SubCharacter* source = Chara(0, 0, 0);
         EMCAddSourceChara(h, source);
         std::vector<SubCharacter*> targets;
@@ -324,15 +331,7 @@ TEST_F(MagicControlTest, EveryMemberCopiesChildrenByItsOwnMagicControlRecord) {
         {EFCT_TYPE_UNITE_ATTACK, 32, 4, 0x7F},
     };
     for (const Case& c : cases) {
-        mk::EfctMagicControlDesc copyDesc;
-        copyDesc.sourceNums = 1;
-        copyDesc.targetNums = 3;
-        EfctInitData* copy = McNode(8, "copy", copyDesc);
-        mk::EfctMagicControlDesc d;
-        d.sourceNums = 1;
-        d.targetNums = 3;
-        d.childCopies = {{EMC_CHILD_COPY_BY_TARGET | EMC_CHILD_COPY_ONE_TARGET, 0, -1, -1, 0}};
-        EfctInitData* node = McNode(8, "mc", d, {copy});
+        EfctInitData* node = CopyingMc(EMC_CHILD_COPY_BY_TARGET | EMC_CHILD_COPY_ONE_TARGET, 0, 3);
         if (c.size) {
             auto* emc = static_cast<EfctMagicControlInitData*>(node->initData.get());
             auto* own = static_cast<u8*>(Alloc(c.size));

@@ -57,6 +57,23 @@ protected:
     static EfctFilterPartsWork* Work(EfctFilterPartsInitData* d) {
         return reinterpret_cast<EfctFilterPartsWork*>(EfctFilterPartsCreate(d));
     }
+    // The system glare's data in the archive and the glare set up from it;
+    // the archive block to release.
+    void* SystemGlareSetUp() {
+        DarInit();
+        void* dar = DarFixtureAdd({{mk::EFCT_SYSTEM_GLARE_HEADER_ENTRY, 0, mk::BuildSystemGlareHeader()},
+                                   {mk::EFCT_SYSTEM_GLARE_BINARY_ENTRY, 0, mk::BuildSystemGlareBinary()}});
+        EfctControlWorkCreate();
+        EfctFilterSystemGlareInit();
+        return dar;
+    }
+    // The glare part's draw: the fixed alpha its lay-back pass blends with
+    // (~0 when nothing was queued).
+    uint64_t GlareLayBackFix(EfctFilterPartsWork* w) {
+        sentChains.clear();
+        _efctFilterGlareFunc(w);
+        return sentChains.empty() ? ~0ull : Last(GS_ALPHA_1).back() >> 32;
+    }
     // Values written to reg by the last chain queued; none when nothing was.
     static std::vector<uint64_t> Last(int reg) {
         return sentChains.empty() ? std::vector<uint64_t>{} : sentChains.back().chain.Values(reg);
@@ -221,21 +238,13 @@ TEST_F(FilterPass, BackgroundTintCoversTheDrawAreaWhereTheAlphaBitIsClear) {
 }
 
 TEST_F(FilterPass, SystemGlareEasesInHoldsAndReturnsToTheOwnKeys) {
-    DarInit();
-    void* dar = DarFixtureAdd({{mk::EFCT_SYSTEM_GLARE_HEADER_ENTRY, 0, mk::BuildSystemGlareHeader()},
-                               {mk::EFCT_SYSTEM_GLARE_BINARY_ENTRY, 0, mk::BuildSystemGlareBinary()}});
-    EfctControlWorkCreate();
-    EfctFilterSystemGlareInit();
+    void* dar = SystemGlareSetUp();
     EfctFilterPartsWork* w = Work(Parts(EFCT_FILTER_KIND_GLARE, 2));
     ASSERT_EQ(EfctFilterSystemGlareGetWork(), w) << "the first glare part";
     EfctFilterPartsWork* second = Work(Parts(EFCT_FILTER_KIND_GLARE, 2));
     EXPECT_EQ(EfctFilterSystemGlareGetWork(), w);
     filtertest::Drop(&second->header, EfctFilterPartsDestroy);
-    auto layBackFix = [&] {
-        sentChains.clear();
-        _efctFilterGlareFunc(w);
-        return sentChains.empty() ? ~0ull : Last(GS_ALPHA_1).back() >> 32;
-    };
+    auto layBackFix = [&] { return GlareLayBackFix(w); };
     w->header.core.time = 5.0f;
     EfctFilterSystemGlareStart(1.0f);
     EXPECT_EQ(w->flg, EFCT_FILTER_PARTS_SYSTEM_GLARE);
@@ -261,17 +270,9 @@ TEST_F(FilterPass, SystemGlareEasesInHoldsAndReturnsToTheOwnKeys) {
 
 TEST_F(FilterPass, SystemGlareStartedWhileEasingBackHoldsAgain) {
     // Two casts in a row: the second starts half-way through the first's end.
-    DarInit();
-    void* dar = DarFixtureAdd({{mk::EFCT_SYSTEM_GLARE_HEADER_ENTRY, 0, mk::BuildSystemGlareHeader()},
-                               {mk::EFCT_SYSTEM_GLARE_BINARY_ENTRY, 0, mk::BuildSystemGlareBinary()}});
-    EfctControlWorkCreate();
-    EfctFilterSystemGlareInit();
+    void* dar = SystemGlareSetUp();
     EfctFilterPartsWork* w = Work(Parts(EFCT_FILTER_KIND_GLARE, 2));
-    auto layBackFix = [&] {
-        sentChains.clear();
-        _efctFilterGlareFunc(w);
-        return sentChains.empty() ? ~0ull : Last(GS_ALPHA_1).back() >> 32;
-    };
+    auto layBackFix = [&] { return GlareLayBackFix(w); };
     w->header.core.time = 5.0f;
     EfctFilterSystemGlareStart(1.0f);
     w->header.core.time = 3.0f;

@@ -75,8 +75,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < sizeof(EfctBinaryHeader) || size > (1u << 20)) return 0;
     const int heap = zuMemBlockCount();
-    auto* bin = static_cast<EfctBinaryHeader*>(zuMalloc(static_cast<int>(size)));
-    std::memcpy(bin, data, size);
+    auto* bin = static_cast<EfctBinaryHeader*>(FuzzCopyIn(data, size));
     if (EfctBinaryHeaderCheck(bin, static_cast<u32>(size))) {
         EfctInitData* root = EfctBinaryHeaderGetData(bin);
         if (root->binaryFlg && root->id == 2 && root->version == 0 && root->initData.addr) {
@@ -89,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             EfctBasicUnserializeSetSpan(nullptr, 0);
         }
     }
-    zuFree(bin);
+    FuzzFree(bin);
     // Drain the transfers the draws queued, as a frame's end does.
     TaskPause();
     TaskStart();

@@ -73,6 +73,9 @@ void run(EfctInitData* root) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzStartData();
+    // The display as the boot leaves it: types that change the screen mode
+    // (the slash, as it ends) reach the graphic system's functions.
+    FuzzStartDisplay();
     gInitCameraContext();
     EfctControlWorkCreate();
     charas = static_cast<SubCharacter*>(zuCalloc(CHARAS, sizeof(SubCharacter)));

@@ -251,11 +251,6 @@ bool fetch(sceMpeg* mp) {
     return false;
 }
 
-inline u32 clamp8(int v) {
-    v = v < 0 ? 0 : v;
-    return static_cast<u32>(v > 255 ? 255 : v);
-}
-
 // One row of a block: 16 luma samples and the 8 chroma pairs beside them.
 #if defined(__SSE2__)
 // Eight pixels a vector in 16-bit lanes: each term is a high-half product of
@@ -295,6 +290,11 @@ inline void convert_row(const u8* y, const u8* u, const u8* v, u32* out) {
     _mm_storeu_si128(o + 3, _mm_unpackhi_epi16(rg[1], ba[1]));
 }
 #else
+inline u32 clamp8(int v) {
+    v = v < 0 ? 0 : v;
+    return static_cast<u32>(v > 255 ? 255 : v);
+}
+
 inline void convert_row(const u8* y, const u8* u, const u8* v, u32* out) {
     for (int i = 0; i < 16; i++) {
         const int c = (y[i] - 16) * 298 + 128;

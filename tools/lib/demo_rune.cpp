@@ -66,9 +66,7 @@ constexpr s32 DEMO_RUNE_POWER = 30;
 // Effect ids the battle starts from table 0 (support commands, unit changes,
 // level up, the end of an attack, damage cells).
 constexpr int TABLE0_IDS = 21;
-// Basic instructions: set or clear flag bits, start the instance (its
-// waits then see the frame time).
-constexpr uint16_t INST_SET_FLAG = 3;
+// Basic instruction: start the instance (its waits then see the frame time).
 constexpr uint16_t INST_START = 5;
 // Hangs a child's frame under this instance's (child, reset to identity).
 constexpr uint16_t INST_CHILD_FRAME_SET_PARENT = 13;

@@ -3,7 +3,8 @@
 # UndefinedBehaviorSanitizer) and runs every test.
 #   bash scripts/test.sh        the sanitizer configuration, build/debug
 #   bash scripts/test.sh ci     the same, and every test again against the
-#                               engine built optimised (what CI runs), build/ci
+#                               engine built optimised by clang (what CI
+#                               runs), build/ci
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:-debug}
@@ -13,6 +14,13 @@ case $preset in
   *) echo "usage: $0 [debug|ci]" >&2; exit 2 ;;
 esac
 bash scripts/deps.sh
+# The ci build compiles its optimised engine with clang (CMakeLists.txt).
+if [ "$preset" = ci ] && ! command -v clang++ >/dev/null 2>&1; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO apt-get update
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends clang
+fi
 cmake --preset "$preset"
 echo "test.sh: building $what into build/$preset (from clean: $cost)"
 cmake --build --preset "$preset"

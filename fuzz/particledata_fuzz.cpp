@@ -17,6 +17,7 @@
 #include "src/game/efct/efct_loading_data.h"
 #include "src/game/efct/efct_particle.h"
 #include "src/game/g_camera.h"
+#include "src/game/g_particle.h"
 #include "src/sys/s_dar.h"
 #include "src/sys/s_task.h"
 #include "tools/lib/particle_builder.h"
@@ -58,8 +59,11 @@ void run(EfctParticleWorkInitData* init) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzStartData();
-    // The batching renderers build packets and read the draw environment.
+    // The batching renderers build packets and read the draw environment;
+    // the point renderer draws through the particle module the game's
+    // drawing set-up starts.
     FuzzStartDisplay();
+    gParticleInit();
     gInitCameraContext();
     EfctControlWorkCreate();
     // 2D animations the corpus names, so textured layers, rings and shells

@@ -15,7 +15,6 @@
 #include "src/game/slg/sys/slg_model.h"
 #include "src/sys/s_dar.h"
 #include "src/sys/s_task.h"
-#include "tools/lib/efct_builder.h"
 #include "tools/lib/slgdata_builder.h"
 #include "zu/sys/zu_memory.h"
 
@@ -56,21 +55,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::vector<unsigned char> binary(data, data + size);
-    for (int allocFlg = 0; allocFlg < 2; allocFlg++) {
-        void* dar = FuzzDarAdd({{BINARY_ENTRY, 0, binary}});
-        if (!dar) break;
-        auto* bin = static_cast<EfctBinaryHeader*>(DarDataAddress(BINARY_ENTRY));
-        if (bin && EfctBinaryHeaderCheck(bin, DarDataSizeAt(bin))) {
-            EfctBasicUnserializeSetSpan(bin, static_cast<u32>(bin->binSize));
-            EfctInitData* root = EfctInitDataUnserialize(EfctBinaryHeaderGetData(bin), allocFlg);
-            EfctBasicUnserializeSetSpan(nullptr, 0);
-            run(root);
-            if (allocFlg && root != EfctBinaryHeaderGetData(bin)) mk::EfctFreeUnserializedCopy(root);
-        }
-        DarDel(dar);
-        zuFree(dar);
-    }
+    FuzzEachEffectTree(data, size, BINARY_ENTRY, run);
     // Drain the transfers the draws queued, as a frame's end does.
     TaskPause();
     TaskStart();

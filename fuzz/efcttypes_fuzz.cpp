@@ -72,8 +72,8 @@ void run(EfctInitData* root) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzStartData();
-    // The display as the boot leaves it: types that change the screen mode
-    // (the slash, as it ends) reach the graphic system's functions.
+    // The display as the boot leaves it: the slash reads the frame buffer's
+    // width as it starts and sets the screen mode as it ends.
     FuzzStartDisplay();
     gInitCameraContext();
     EfctControlWorkCreate();

@@ -3,8 +3,7 @@
 # UndefinedBehaviorSanitizer) and runs every test.
 #   bash scripts/test.sh        the sanitizer configuration, build/debug
 #   bash scripts/test.sh ci     the same, and every test again against the
-#                               engine built optimised by clang (what CI
-#                               runs), build/ci
+#                               engine built optimised (what CI runs), build/ci
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:-debug}
@@ -14,8 +13,10 @@ case $preset in
   *) echo "usage: $0 [debug|ci]" >&2; exit 2 ;;
 esac
 bash scripts/deps.sh
-# The ci build compiles its optimised engine with clang (CMakeLists.txt).
-if [ "$preset" = ci ] && ! command -v clang++ >/dev/null 2>&1; then
+# -DENGINE_OPTIMISED_CLANG=ON compiles the ci build's optimised engine with
+# clang (CMakeLists.txt).
+if [ "$preset" = ci ] && grep -q "ENGINE_OPTIMISED_CLANG:BOOL=ON" build/ci/CMakeCache.txt 2>/dev/null &&
+  ! command -v clang++ >/dev/null 2>&1; then
   SUDO=""
   [ "$(id -u)" -eq 0 ] || SUDO="sudo"
   $SUDO apt-get update

@@ -23,13 +23,12 @@ int nodata(sceMpeg*, sceMpegCbData*, void* data) {
 // Puts input into the read ring up to its free space; the bytes taken.
 size_t fill(ReadBuf* rb, const uint8_t* data, size_t size) {
     size_t n = 0;
-    while (n < size && rb->count < rb->size) {
-        const int run = rb->size - rb->put < rb->size - rb->count ? rb->size - rb->put : rb->size - rb->count;
-        const size_t take = size - n < static_cast<size_t>(run) ? size - n : static_cast<size_t>(run);
-        std::memcpy(rb->data + rb->put, data + n, take);
-        rb->put = (rb->put + static_cast<int>(take)) % rb->size;
-        rb->count += static_cast<int>(take);
-        n += take;
+    u8* p = nullptr;
+    for (int free; n < size && (free = readBufBeginPut(rb, &p)) > 0;) {
+        const size_t run = static_cast<size_t>(readBufGetPutSize(rb, free));
+        const size_t take = size - n < run ? size - n : run;
+        std::memcpy(p, data + n, take);
+        n += static_cast<size_t>(readBufEndPut(rb, static_cast<int>(take)));
     }
     return n;
 }
@@ -46,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PssSetAudioType(0, 1);
     PssSetAudioType(1, 2);
     PssCommonWork* w = &work;
-    w->readBuf.size = PSS_READ_BUF;
+    readBufCreate(&w->readBuf);
     sceMpegInit();
     videoDecCreate(&w->videoDec, w->mpegWork, PSS_MPEG_WORK, w->viBufData, w->viBufTag, PSS_VI_BLOCKS, w->timeStamp,
                    PSS_N_TS);
@@ -64,11 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int pass = 0; pass < 400; pass++) {
         at += fill(&w->readBuf, data + at, size - at);
         u8* p = nullptr;
-        const int held = w->readBuf.count;
-        if (held > 0) p = w->readBuf.data + (w->readBuf.put - held + w->readBuf.size) % w->readBuf.size;
+        const int held = readBufBeginGet(&w->readBuf, &p);
         const int used = held > 0 ? sceMpegDemuxPssRing(&pss_mpeg, p, held, w->readBuf.data, w->readBuf.size) : 0;
         if (used < 0) break;
-        w->readBuf.count -= used;
+        readBufEndGet(&w->readBuf, used);
         adpcmsDecode();
         audioDecsSendToIOP();
         if (at == size && used == 0 && !flushed) flushed = videoDecFlush(&w->videoDec) != 0;

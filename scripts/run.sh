@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release configuration and runs the game
 # on the demo disc, as a player starts it: in a window where a display is
-# present; without one headless, for 600 frames, with a frame every second
-# written as a PNG file into build/frames (it says so).
+# present, waiting for the player. Without one it runs headless and writes
+# frames as PNG files into build/frames with a contact sheet of them
+# (build/frames/contact-sheet.png, thumbnails with frame numbers), and says
+# where: without a pad script it plays a tour, scripts/battle-rune.pad (the
+# boot, the opening movie, the title, a new game into its first battle, a
+# rune cast that wins it and the result screen: 3,400 frames, one in 30
+# kept); with one, 600 frames unless --frames says otherwise, one a second.
 # Extra arguments go to the game; they keep the demo disc unless they name
 # another with --disc, and a fresh, empty memory card in slot 1 unless they
 # name one with --card0 (keep a card between runs by naming it). Examples:
@@ -43,8 +48,23 @@ elif [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
 else
   rm -rf build/frames
   mkdir -p build/frames
-  has --frames "$@" || extra+=(--frames 600)
-  extra+=(--dump-frames build/frames --dump-every 60)
-  echo "run.sh: no display: running headless; a frame every second goes to build/frames/ as PNG"
+  if has --pad "$@"; then
+    has --frames "$@" || extra+=(--frames 600)
+    extra+=(--dump-frames build/frames --dump-every 60)
+    echo "run.sh: no display: running headless; a frame every second goes to build/frames/ as PNG"
+  else
+    has --frames "$@" || extra+=(--frames 3400)
+    extra+=(--pad scripts/battle-rune.pad --dump-frames build/frames --dump-every 30)
+    echo "run.sh: no display: playing a tour headless (scripts/battle-rune.pad: the boot, the movie, the title, a new game's first battle with a rune cast); a frame in 30 goes to build/frames/ as PNG"
+  fi
+  status=0
+  ./build/release/game "${extra[@]}" "$@" || status=$?
+  shopt -s nullglob
+  frames=(build/frames/frame*.png)
+  if [ ${#frames[@]} -gt 0 ]; then
+    ./build/release/mkcontact build/frames/contact-sheet.png 10 "${frames[@]}" >/dev/null &&
+      echo "run.sh: the frames are in build/frames/; a contact sheet of them (frame numbers under each) is build/frames/contact-sheet.png"
+  fi
+  exit "$status"
 fi
 exec ./build/release/game "${extra[@]}" "$@"

@@ -55,6 +55,10 @@
 //   slg.emd                 a battle-map magic (type 62) starting its cells by
 //                           number, with a damage reaction and a grid-cell child
 //   broken_slg_past_end.emd the same with its record's offset past the binary
+//   slg_copies.emd          the same copying a third child (type 8) once per
+//                           target, its record's reserved words all set
+//   slg_no_cell.emd         a battle-map magic without a grid-cell child whose
+//                           cells start in a growing circle
 //   event_drive.bin         a 532-byte event-scene record (type 0, entry 9040)
 //   chara_bound.emd         a magic control over a weapon-particle control
 //                           (19), an aura (41), an add effect (18), an alpha
@@ -258,6 +262,8 @@ int main(int argc, char** argv) {
                                {"broken_unite_name.emd", mk::EfctUniteSampleBinary(RecordBreak::NoTerminator)},
                                {"slg.emd", mk::EfctSlgMagicSampleBinary()},
                                {"broken_slg_past_end.emd", mk::EfctSlgMagicSampleBinary(RecordBreak::OffsetPastEnd)},
+                               {"slg_copies.emd", mk::EfctSlgMagicCopiesBinary()},
+                               {"slg_no_cell.emd", mk::EfctSlgMagicNoCellBinary()},
                                {"event_drive.bin", mk::EfctEventDriveRecord({0, 9040, 0, 0, "scene", "chapter"})},
                                {"chara_bound.emd", mk::EfctCharaBoundSampleBinary()},
                                {"broken_chara_bound_past_end.emd", mk::EfctCharaBoundSampleBinary(Bound::OffsetPastEnd)},

@@ -6,6 +6,9 @@
 //                       B pictures, PCM on audio channel 0
 //   two_320x240.pss     320 x 240, 40 pictures, PCM on channel 0, ADPCM on 1
 //   tiny.pss            4 bytes (the program end code): ends at once
+//   sound_first_64x32.pss  64 x 32, 12 pictures, all of its PCM before the
+//                       first picture: a broken movie the player ends when
+//                       its sound rings are full and nothing more is read
 //   title_64x32.m2v     in-memory movie: bare MPEG-2 video, 60 pictures
 //   sea_100x100.m1v     in-memory movie: bare MPEG-1 video, 30 pictures
 //
@@ -48,6 +51,7 @@ int main(int argc, char** argv) {
                               {{"op_640x448.pss", op},
                                {"two_320x240.pss", mk::PssBuild(Desc(320, 240, 40), two)},
                                {"tiny.pss", {0, 0, 1, 0xB9}},
+                               {"sound_first_64x32.pss", mk::PssBuild(Desc(64, 32, 12), pcm, mk::PSS_SOUND_FIRST)},
                                {"title_64x32.m2v", mk::MovieEncode(Desc(64, 32, 60))},
                                {"sea_100x100.m1v", mk::MovieEncode(Desc(100, 100, 30, true))}})
                ? 0

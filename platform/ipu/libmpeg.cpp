@@ -21,6 +21,7 @@ using u8 = uint8_t;
 using u32 = uint32_t;
 using u64 = uint64_t;
 using s64 = int64_t;
+constexpr int SLICE = 4096;   // most input bytes parsed at a time
 }  // namespace
 
 struct MpegDecoder {
@@ -41,6 +42,9 @@ struct MpegDecoder {
     int chunk_len, chunk_pos;
     u32 code;           // the last four bytes seen, for the sequence end code
     s64 chunk_pts, chunk_dts;
+    // The slice handed to the parser, followed by the zeroed padding
+    // libavcodec reads past the end of every input buffer.
+    u8 in[SLICE + AV_INPUT_BUFFER_PADDING_SIZE];
     // Input taken but not yet parsed.
     const u8* cur;
     int cur_len;
@@ -54,6 +58,8 @@ struct MpegDecoder {
     MpegDecoder* next;
     MpegDecoder** prev;
 };
+
+static_assert(sizeof(MpegDecoder::chunk) <= SLICE);
 
 namespace {
 
@@ -133,6 +139,14 @@ bool pull_channel(MpegDecoder* d) {
     return true;
 }
 
+// `n` bytes at `p` as the parser's input: copied into the slice buffer with
+// its padding zeroed (the caller's buffer ends where its data does).
+const u8* padded(MpegDecoder* d, const u8* p, int n) {
+    std::memcpy(d->in, p, static_cast<size_t>(n));
+    std::memset(d->in + n, 0, AV_INPUT_BUFFER_PADDING_SIZE);
+    return d->in;
+}
+
 // The next input bytes for the parser (up to the sequence end code, which
 // ends the stream); null when none are at hand yet.
 const u8* next_input(sceMpeg* mp, int* len, s64* pts, s64* dts) {
@@ -144,10 +158,10 @@ const u8* next_input(sceMpeg* mp, int* len, s64* pts, s64* dts) {
             d->eos_fed = true;
             return nullptr;
         }
-        *len = n < 4096 ? n : 4096;
+        *len = n < SLICE ? n : SLICE;
         const u8* p = d->bs + d->bs_pos;
         d->bs_pos += *len;
-        return p;
+        return padded(d, p, *len);
     }
     bool give_up = false;
     while (d->chunk_pos >= d->chunk_len) {
@@ -181,7 +195,7 @@ const u8* next_input(sceMpeg* mp, int* len, s64* pts, s64* dts) {
     *pts = d->chunk_pts;
     *dts = d->chunk_dts;
     d->chunk_pts = d->chunk_dts = AV_NOPTS_VALUE;
-    return p;
+    return padded(d, p, n);
 }
 
 bool send(MpegDecoder* d, const u8* data, int size, s64 pts, s64 dts) {

@@ -102,6 +102,12 @@ int sceMpegIsRefBuffEmpty(sceMpeg* mp);
 // and tries again, until the callback answers 0 (the picture then fails). The IPU holds nothing back: its FIFO and bit pointer read
 // empty.
 constexpr uint32_t IPU_D_CHCR_STR = 0x100;
+// The IPU library's record of the registers saved while the IPU is lent to
+// the decoder: the to-IPU channel's (the host's IPU keeps no FIFO contents or
+// bit position, and the from-IPU channel only what is written to it).
+struct sceIpuDmaEnv {
+    uint32_t d4madr, d4tadr, d4qwc, d4chcr;
+};
 constexpr uint32_t IPU_TAG_REFE = 0, IPU_TAG_NEXT = 2, IPU_TAG_REF = 3;
 uint32_t IpuChcrRead(int channel);
 void IpuChcrWrite(int channel, uint32_t value);

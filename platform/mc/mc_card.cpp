@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "platform/cdvd/cd_clock.h"
@@ -491,6 +493,9 @@ struct Known {
     int watch = -1;
     std::map<int, Watched> watched;                   // watch descriptor -> what it watches
     bool unwatched = false;                           // something could not be watched
+    // Card directories a write was opened in since the last information
+    // request: the save being written there had its room checked.
+    std::set<std::string> rewriting;
 };
 
 Known known[2];
@@ -605,7 +610,11 @@ int dir_fd(Known& k, const std::string& rel, int* err) {
     }
     int fd = openat(parent, leaf, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
-        *err = errno == ENOENT ? MC_RES_NOENTRY : MC_RES_BROKEN;
+        // A directory the host's account may not read is refused, as a file
+        // it may not read is: that is one save's fault, not the card's.
+        *err = errno == ENOENT                     ? MC_RES_NOENTRY
+               : errno == EACCES || errno == EPERM ? MC_RES_DENIED
+                                                   : MC_RES_BROKEN;
         return -1;
     }
     k.dirs.emplace(rel, fd);
@@ -802,6 +811,37 @@ int64_t free_clusters(int slot, Known& k) {
     return std::max<int64_t>(w.capacity[slot & 1] - used, 0);
 }
 
+// What the host's disk can still take under the slot directory, in bytes
+// (-1 when the host does not say), and its block size.
+struct HostRoom {
+    int64_t bytes;
+    int64_t block;
+};
+
+HostRoom host_room(int fd) {
+    struct statvfs st;
+    if (fstatvfs(fd, &st) != 0 || st.f_frsize == 0) return {-1, 1};
+    const int64_t block = static_cast<int64_t>(st.f_frsize);
+    return {static_cast<int64_t>(st.f_bavail) * block, block};
+}
+
+// A save writes its files one after another, each staged beside its old
+// version and renamed over it at its close. Whether the host can take staged
+// copies of every file the directory holds is asked at the first write
+// opened there in an operation (each begins with an information request), so
+// a disk that fills part way through is found before the first file of the
+// save replaces its old version, never between two of them.
+bool room_to_rewrite(Known& k, const std::string& rel, int dirfd) {
+    if (k.rewriting.count(rel)) return true;
+    const HostRoom room = host_room(dirfd);
+    int64_t need = 0;
+    for (const Child& c : listing(k, rel, dirfd))
+        if (c.kind == K_FILE) need += (c.size + room.block - 1) / room.block * room.block;
+    if (room.bytes >= 0 && need > room.bytes) return false;
+    k.rewriting.insert(rel);
+    return true;
+}
+
 // ---- Whole-card walks -----------------------------------------------------------------
 
 // A card holds card entries and this layer's own files only; anything else
@@ -973,7 +1013,11 @@ int McCardFree(int slot) {
     int err = 0;
     Known* k = card(slot, &err);
     if (!k) return err;
-    return static_cast<int>(free_clusters(slot, *k));
+    // The card's own count, unless the host's disk has less room left.
+    int64_t clusters = free_clusters(slot, *k);
+    const HostRoom room = host_room(k->root);
+    if (room.bytes >= 0) clusters = std::min(clusters, room.bytes / CLUSTER);
+    return static_cast<int>(clusters);
 }
 
 // ---- Directory requests ---------------------------------------------------------------
@@ -987,7 +1031,9 @@ int McCardGetDir(int slot, const std::string& pattern, int start, int maxent, sc
     if (!k) return err;
     std::string rel = join(names, names.size() - 1);
     int dir = dir_fd(*k, rel, &err);
-    if (dir < 0) return err;
+    // A directory that cannot be read cannot be listed either: a save over
+    // it takes it for a broken one and tries to remove it, which is refused.
+    if (dir < 0) return err == MC_RES_DENIED ? MC_RES_BROKEN : err;
     const Index& ix = index_of(*k);
     const std::vector<Ordered> kids = ordered_children(listing(*k, rel, dir), rel, ix);
 
@@ -1253,6 +1299,7 @@ bool watch_apply(Known& k) {
 
 void McCardRefresh(int slot) {
     Known& k = known[slot & 1];
+    k.rewriting.clear();
     if (watch_apply(k)) return;
     forget_contents(slot);
     k.watching = true;
@@ -1312,6 +1359,7 @@ int McCardOpen(int slot, const std::string& path, int mode) {
             u.entries[t.parent] += 1;
             if (used_clusters(u) > w.capacity[slot & 1]) return MC_RES_FULL;
         }
+        if (!room_to_rewrite(*t.k, t.parent, t.dir)) return MC_RES_FULL;
         f.temp = std::string(STAGE_PREFIX) + std::to_string(fd) + "." + t.leaf;
         HostFd tmp(openat(t.dir, f.temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
         if (!tmp.ok()) return host_fault(errno);

@@ -55,7 +55,7 @@ constexpr u_long TEST_DEPTH_ONLY = GsTestAlpha(GS_ATST_ALWAYS) | GsTestDepth(GS_
 
 struct GEffectBlurWork {
     sceVif1Packet packet;     // set-up and mask, then the replay state and columns
-    u_long128* packet2;       // the stamps: one GIF tag and their A+D quadwords
+    u_long128* packet_buffer2;   // the stamps: one GIF tag and their A+D quadwords
     int stampQwc;             // A+D quadwords after the tag
     zuFVec offset;
     zuFVec cap_offset;
@@ -325,7 +325,7 @@ bool clip_check(int x0, int y0, int x1, int y1, int z) {
 }
 
 void put(u_long value, int reg) {
-    u_long* q = reinterpret_cast<u_long*>(d.packet2 + 1 + d.stampQwc);
+    u_long* q = reinterpret_cast<u_long*>(d.packet_buffer2 + 1 + d.stampQwc);
     q[0] = value;
     q[1] = static_cast<u_long>(reg);
     d.stampQwc++;
@@ -346,7 +346,7 @@ void add_stamp(int x0, int y0, int x1, int y1, int z, int u1, int v1, const zuIV
 // The stamps replayed under the SCISSOR of each 32-pixel column of the
 // draw area, by reference.
 void scissoring_draw() {
-    d.packet2[0] = PkGifTag(GifTagLo(static_cast<uint32_t>(d.stampQwc), 1, 0, 0, GIF_PACKED, 1), GIF_REG_AD);
+    d.packet_buffer2[0] = PkGifTag(GifTagLo(static_cast<uint32_t>(d.stampQwc), 1, 0, 0, GIF_PACKED, 1), GIF_REG_AD);
     const u_int qwc = static_cast<u_int>(1 + d.stampQwc);
     const int ax = gGraphicBufferX(), ay = gGraphicBufferY();
     const int aw = gGraphicBufferW(), ah = gGraphicBufferH();
@@ -356,7 +356,7 @@ void scissoring_draw() {
         add(GS_SCISSOR_1, gDrawRegScissor(std::max(x, ax), std::min(x + COLUMN_WIDTH - 1, xEnd - 1), ay, ay + ah - 1));
         sceVif1PkCloseGifTag(&d.packet);
         sceVif1PkCloseDirectCode(&d.packet);
-        sceVif1PkRef(&d.packet, d.packet2, qwc, 0);
+        sceVif1PkRef(&d.packet, d.packet_buffer2, qwc, 0);
         sceVif1PkAddCode(&d.packet, VIF_CODE_NOP);
         sceVif1PkAddCode(&d.packet, VifCodeDirect(qwc));
         ended = x + COLUMN_WIDTH >= xEnd;
@@ -484,8 +484,8 @@ void gEffectBlurMakeTexture() {
     zuSetZBuffMinMax(1, static_cast<int>(gGraphicBufferZmax()));
     zuSetCrtSize(sw, sh);
     zuSetFoceClipSize(cw, ch);
-    d.packet2 = ok ? static_cast<u_long128*>(BufAlloc(STAMP_BUFFER_SIZE)) : nullptr;
-    if (!d.packet2) {
+    d.packet_buffer2 = ok ? static_cast<u_long128*>(BufAlloc(STAMP_BUFFER_SIZE)) : nullptr;
+    if (!d.packet_buffer2) {
         if (ok) BufFree(d.packet.pBase);
         free_textures();
         close_capture();
@@ -533,13 +533,13 @@ void gEffectBlurEnd() {
     add(GS_TEXA, TEXA_FULL);
     if (d.packet.overflow) {
         BufFree(d.packet.pBase);
-        BufFree(d.packet2);
+        BufFree(d.packet_buffer2);
     } else {
         gDrawPacketSend(&d.packet);
         // The columns reference the stamps: they go once the main packet has.
-        TaskAddFuncP(1, free_stamps, d.packet2);
+        TaskAddFuncP(1, free_stamps, d.packet_buffer2);
     }
-    d.packet2 = nullptr;
+    d.packet_buffer2 = nullptr;
     free_textures();
     close_capture();
 }

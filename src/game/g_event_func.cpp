@@ -143,10 +143,10 @@ int gFuncSetScript(GFuncObject* obj) {
 
 int gFuncSetEventScript(GFuncObject* obj) {
     const int who = static_cast<int>(gFuncObjectGetUData(obj, 2));
-    const int buff = static_cast<int>(gFuncObjectGetUData(obj, 2));
+    const int buff_id = static_cast<int>(gFuncObjectGetUData(obj, 2));
     if (obj->fault) return G_FAIL;
-    const u8* script = gEventGetDataAddress(buff);
-    const u8* end = gEventGetDataEnd(buff);
+    const u8* script = gEventGetDataAddress(buff_id);
+    const u8* end = gEventGetDataEnd(buff_id);
     GFuncObject* target = gFuncObjectGetPointer(who);
     if (!target) target = gFuncObjectGetPointer(0);
     gFuncObjectDie(target);
@@ -300,15 +300,15 @@ int gFuncIsMapChange(GFuncObject*) { return G_NEXT; }
 int gFuncEndEvent(GFuncObject*) { return Condition(gEventGetEventStatus() == 2); }
 
 int gFuncSetEventDarAddress(GFuncObject* obj) {
-    const u32 buff = gFuncObjectGetUData(obj, 4);
+    const u32 buff_id = gFuncObjectGetUData(obj, 4);
     const u32 dar_id = gFuncObjectGetUData(obj, 4);
     if (obj->fault) return G_FAIL;
-    return gEventSetDarAddress(static_cast<int>(buff), dar_id) ? G_FAIL : G_NEXT;
+    return gEventSetDarAddress(static_cast<int>(buff_id), dar_id) ? G_FAIL : G_NEXT;
 }
 
 int gFuncCheckEventDarAddress(GFuncObject* obj) {
-    const u32 buff = gFuncObjectGetUData(obj, 4);
-    return Condition(gEventGetDataAddress(static_cast<int>(buff)) != nullptr);
+    const u32 buff_id = gFuncObjectGetUData(obj, 4);
+    return Condition(gEventGetDataAddress(static_cast<int>(buff_id)) != nullptr);
 }
 
 int gFuncSetEventStatus(GFuncObject* obj) {

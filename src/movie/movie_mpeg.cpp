@@ -1,6 +1,7 @@
 #include "src/movie/movie_mpeg.h"
 
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "src/gl/gl4zu.h"
@@ -20,7 +21,6 @@ bool MovieMpeg::m_bInitialized = false;
 
 namespace {
 
-constexpr int HEADER_SIZE = 16;   // the sequence header's first bytes
 constexpr int WORK_EXTRA = 0x2800;
 constexpr int BLOCK_BYTES = 1024;   // one 16 x 16 block of 32-bit pixels
 
@@ -66,10 +66,11 @@ void MovieMpeg::Release() {
 bool MovieMpeg::take_stream(void* data, int size) {
     m_pData = data;
     m_sizeData = size;
-    const u8* p = static_cast<const u8*>(data);
-    if (!p || size < HEADER_SIZE) return false;
-    const int w = p[4] * 16 + (p[5] >> 4);
-    const int h = (p[5] & 0x0F) * 256 + p[6];
+    if (!data || size < static_cast<int>(sizeof(MpegHeader))) return false;
+    MpegHeader header;
+    std::memcpy(&header, data, sizeof header);
+    const int w = header.w_u * 16 + header.w_l;
+    const int h = header.h_u * 256 + header.h_l;
     if (w <= 0 || h <= 0 || w > MOVIE_MAX_SIZE || h > MOVIE_MAX_SIZE) return false;
     const int work = WorkSize(w, h);
     m_pPlayWork = zuMalloc(work);

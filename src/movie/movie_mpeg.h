@@ -8,6 +8,20 @@
 // Largest picture a movie object accepts (its header drives the allocations).
 constexpr int MOVIE_MAX_SIZE = 1024;
 
+// The first 16 bytes of every movie stream: the video sequence header, whose
+// start code is not compared. Width = w_u x 16 + w_l, height = h_u x 256 + h_l.
+struct MpegHeader {
+    u8 pad1[4];   // the sequence header's start code
+    u8 w_u;       // upper 8 bits of the width
+    u8 h_u : 4;   // upper 4 bits of the height (bits 0-3)
+    u8 w_l : 4;   // lower 4 bits of the width (bits 4-7)
+    u8 h_l;       // lower 8 bits of the height
+    u8 pad7;
+    u8 pad_bf[3];
+    u8 pad11[5];
+};
+static_assert(sizeof(MpegHeader) == 16);
+
 class MovieMpeg : public Movie {
 public:
     MovieMpeg();

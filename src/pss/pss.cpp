@@ -1,26 +1,26 @@
-// The stream movie player's main module: the work block and its setters, the
-// file and its read ring, and the main loop that reads, demultiplexes, feeds
+// The stream movie player's main module: the work block and its setters, and
+// the main loop that reads the file into the read ring, demultiplexes, feeds
 // the audio and handles the pad while the decoding thread and the
 // vertical-blank handler show the pictures.
 #include "src/pss/pss.h"
 
 #include <cstring>
 
-#include "platform/cdvd/cd_fileio.h"
 #include "platform/dma/libdma.h"
 #include "platform/ee/ee_addr.h"
 #include "platform/ee/ee_kernel.h"
 #include "platform/ee/ee_printf.h"
-#include "platform/ee/ee_sif_dma.h"
 #include "platform/ee/ee_timer.h"
 #include "src/game/g_event.h"
+#include "src/pss/pss_readbuf.h"
+#include "src/pss/pss_strfile.h"
 #include "src/pss/pss_work.h"
 #include "zu/graph/zu_graphic.h"
 #include "zu/pad/zu_libpad.h"
 
 PssCommonWork* pss_work;
 sceMpeg pss_mpeg;
-int pss_with_audio = 1;
+int isWithAudio = 1;
 
 namespace {
 
@@ -28,7 +28,6 @@ constexpr u32 CTRL_MASK_PAD = 0x8FF;
 constexpr int READ_CHUNK = 65536;
 constexpr u32 STALL_COUNTS = 0x8000;
 constexpr u32 ABORT_END_COUNTS = 0x1000;
-constexpr int CD_SECTOR = 2048;
 constexpr u32 DSTAT_MASK_VIF1 = 1u << 17;
 
 struct PssMainWork {
@@ -38,114 +37,6 @@ struct PssMainWork {
     PssResult result;
 };
 PssMainWork mw;
-
-// ---- File access ---------------------------------------------------------------------
-
-// Opens `name`: a name without a device is a host file; "cdrom0:" names a
-// disc file (upper case, backslashes, ";1" unless a version is given), read
-// by disc streaming; any other device is opened as it is. 0 on failure: the
-// player does not try again.
-int strFileOpen(StrFile* file, const char* name) {
-    std::memset(file, 0, sizeof *file);
-    file->fd = -1;
-    char path[80];
-    const char* colon = std::strchr(name, ':');
-    if (!colon) {
-        std::strcpy(path, "host0:");
-        std::strcat(path, name);   // the name is at most 63 characters
-    } else if (colon - name == 6 && std::strncmp(name, "cdrom0", 6) == 0) {
-        int n = 0;
-        for (const char* p = colon + 1; *p && n < 70; p++) {
-            const char c = *p == '/' ? '\\' : *p;
-            path[n++] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-        }
-        path[n] = '\0';
-        if (!std::strchr(name, ';')) std::strcat(path, ";1");
-        if (!sceCdSearchFile(&file->fp, path)) return 0;
-        if (pss_work->iop_buff) {
-            file->iopBuf = pss_work->iop_buff;
-            pss_work->iop_buff += PSS_IOP_CD;
-        } else {
-            void* p = sceSifAllocIopHeap(PSS_IOP_CD + 16);
-            if (!p) return 0;
-            file->iopBuf = static_cast<u_int>(reinterpret_cast<uintptr_t>(p));
-            file->iopOwned = 1;
-        }
-        file->isOnCD = 1;
-        file->size = static_cast<int>(file->fp.size);
-        sceCdRMode mode{0, 0, 0, 0};
-        if (!sceCdStInit(64, 4, (file->iopBuf + 15) & ~15u) || !sceCdStStart(file->fp.lsn, &mode)) {
-            if (file->iopOwned) sceSifFreeIopHeap(reinterpret_cast<void*>(static_cast<uintptr_t>(file->iopBuf)));
-            file->iopBuf = 0;
-            file->iopOwned = 0;
-            file->isOnCD = 0;
-            return 0;
-        }
-        return 1;
-    } else {
-        std::strcpy(path, name);
-    }
-    file->fd = sceOpen(path, SCE_RDONLY);
-    if (file->fd < 0) return 0;
-    file->size = sceLseek(file->fd, 0, SCE_SEEK_END);
-    if (file->size < 0 || sceLseek(file->fd, 0, SCE_SEEK_SET) < 0) {
-        sceClose(file->fd);
-        file->fd = -1;
-        return 0;
-    }
-    return 1;
-}
-
-int strFileRead(StrFile* file, void* buf, int size) {
-    if (reinterpret_cast<uintptr_t>(buf) % 64) return -1;
-    FlushCache(0);
-    if (!file->isOnCD) return sceRead(file->fd, buf, size);
-    unsigned int err = 0;
-    const int sectors = sceCdStRead(static_cast<unsigned>(size / CD_SECTOR), buf, 0, &err);
-    return err ? -1 : sectors * CD_SECTOR;
-}
-
-void strFileClose(StrFile* file) {
-    if (file->isOnCD) {
-        sceCdStStop();
-        if (file->iopOwned) sceSifFreeIopHeap(reinterpret_cast<void*>(static_cast<uintptr_t>(file->iopBuf)));
-    } else if (file->fd >= 0) {
-        sceClose(file->fd);
-    }
-    file->fd = -1;
-    file->isOnCD = 0;
-    file->iopOwned = 0;
-}
-
-// ---- Read ring -------------------------------------------------------------------------
-
-void readBufCreate(ReadBuf* rb) {
-    rb->put = rb->count = 0;
-    rb->size = PSS_READ_BUF;
-}
-void readBufDelete(ReadBuf*) {}
-int readBufBeginPut(ReadBuf* rb, u8** ptr) {
-    const int free = rb->size - rb->count;
-    if (free > 0) *ptr = rb->data + rb->put;
-    return free;
-}
-int readBufEndPut(ReadBuf* rb, int n) {
-    const int free = rb->size - rb->count;
-    if (n > free) n = free;
-    rb->put = (rb->put + n) % rb->size;
-    rb->count += n;
-    return n;
-}
-int readBufBeginGet(ReadBuf* rb, u8** ptr) {
-    if (rb->count > 0) *ptr = rb->data + (rb->put - rb->count + rb->size) % rb->size;
-    return rb->count;
-}
-int readBufEndGet(ReadBuf* rb, int n) {
-    if (n > rb->count) n = rb->count;
-    rb->count -= n;
-    return n;
-}
-int readBufGetPutSize(ReadBuf* rb, int max) { return max < rb->size - rb->put ? max : rb->size - rb->put; }
 
 // ---- Threads -----------------------------------------------------------------------------
 
@@ -174,7 +65,7 @@ void end_thread(int id) {
     DeleteThread(id);
 }
 
-int isAudioOK() { return pss_with_audio ? audioDecsIsPreset() : 1; }
+int isAudioOK() { return isWithAudio ? audioDecsIsPreset() : 1; }
 
 void proceedAudio() {
     adpcmsDecode();
@@ -212,7 +103,7 @@ int initAll(const char* filename) {
                            PSS_IOP_AUDIO);
     }
     videoDecSetStream(&w->videoDec, sceMpegStrM2V, 0, videoCallback, &w->readBuf);
-    if (pss_with_audio) {
+    if (isWithAudio) {
         for (int ch = 0; ch < 2; ch++) {
             if (w->audio_type[ch] == PSS_AU_PCM)
                 videoDecSetStream(&w->videoDec, sceMpegStrPCM, ch, pcmCallback, &w->audioDecs[ch]);
@@ -274,11 +165,11 @@ void toggle_pause(int& paused) {
     if (paused) {
         gEventPauseON();
         endDisplay();
-        if (pss_with_audio) audioDecsPause();
+        if (isWithAudio) audioDecsPause();
     } else {
         gEventPauseOFF();
         startDisplay(1);
-        if (pss_with_audio) audioDecsResume();
+        if (isWithAudio) audioDecsResume();
     }
     w->is_paused = static_cast<u8>(paused);
 }
@@ -323,7 +214,10 @@ void readMpeg(VideoDec* vd, ReadBuf* rb, StrFile* file) {
             readBufEndGet(rb, consumed);
             remaining -= consumed;
         }
-        if (started && !paused && rb->count != 0 && rb->count == prev_count && consumed == 0) {
+        // Also before the start: a stream whose sound runs far ahead of its
+        // pictures fills the sound rings before two pictures are decoded, and
+        // nothing is demultiplexed any more.
+        if (!paused && rb->count != 0 && rb->count == prev_count && consumed == 0) {
             if (PssTimeout(stall_from, STALL_COUNTS)) {
                 videoDecAbort(vd);
                 break;
@@ -334,8 +228,9 @@ void readMpeg(VideoDec* vd, ReadBuf* rb, StrFile* file) {
         prev_count = rb->count;
         proceedAudio();
         if (!started && voBufIsFull(&w->voBuf) && isAudioOK()) {
+            PssTextureClear();
             startDisplay(1);
-            if (pss_with_audio) audioDecsStart();
+            if (isWithAudio) audioDecsStart();
             started = 1;
         }
     }
@@ -356,7 +251,8 @@ void readMpeg(VideoDec* vd, ReadBuf* rb, StrFile* file) {
         }
     }
     endDisplay();
-    if (pss_with_audio) audioDecsReset();
+    PssTextureClear();
+    if (isWithAudio) audioDecsReset();
 }
 
 void movie(const char* filename) {
@@ -437,7 +333,7 @@ void PssSetPadAssign(int port, u32 skip, u32 pause) {
 }
 
 int PssInit() {
-    pss_with_audio = 1;
+    isWithAudio = 1;
     if (!pss_work) return 0;
     sceGsSetDefDBuff(&pss_work->db, 1, static_cast<short>(zuGraphicDispBufferW()),
                      static_cast<short>(zuGraphicDispBufferH() / 2), 0, 0, 1);

@@ -190,20 +190,20 @@ int viBufStopDMA(ViBuf* f) {
     const u32 chcr = IpuChcrRead(4);
     setD4_CHCR(chcr & ~IPU_D_CHCR_STR);
     sceDmaChan* c = sceDmaGetChan(4);
-    f->env_madr = c->madr;
-    f->env_tadr = c->tadr;
-    f->env_qwc = c->qwc;
-    f->env_chcr = chcr;
+    f->env.d4madr = c->madr;
+    f->env.d4tadr = c->tadr;
+    f->env.d4qwc = c->qwc;
+    f->env.d4chcr = chcr;
     setD3_CHCR(IpuChcrRead(3) & ~IPU_D_CHCR_STR);
     return 1;
 }
 
 int viBufRestartDMA(ViBuf* f) {
     sceDmaChan* c = sceDmaGetChan(4);
-    c->madr = f->env_madr;
-    c->tadr = f->env_tadr;
-    c->qwc = f->env_qwc;
-    setD4_CHCR(f->dmaN != 0 ? f->env_chcr | IPU_D_CHCR_STR : f->env_chcr & ~IPU_D_CHCR_STR);
+    c->madr = f->env.d4madr;
+    c->tadr = f->env.d4tadr;
+    c->qwc = f->env.d4qwc;
+    setD4_CHCR(f->dmaN != 0 ? f->env.d4chcr | IPU_D_CHCR_STR : f->env.d4chcr & ~IPU_D_CHCR_STR);
     f->isActive = 1;
     return 1;
 }
@@ -223,22 +223,7 @@ int viBufPutTs(ViBuf* f, const TimeStamp* ts) {
         SignalSema(f->sema);
         return 0;
     }
-    // Entries the new data wrote over lose that part, oldest first.
-    for (int i = 0; i < f->count_ts; i++) {
-        TimeStamp& e = f->ts[(f->wt_ts - f->count_ts + i + f->n_ts) % f->n_ts];
-        if (e.len <= 0) continue;
-        const int off = ring_offset(f, e.pos, ts->pos);
-        if (off >= ts->len) break;
-        const int overlap = ts->len - off < e.len ? ts->len - off : e.len;
-        e.pos = (e.pos + overlap) % f->buffSize;
-        e.len -= overlap;
-        if (e.len > 0) break;
-        e = TimeStamp{-1, -1, 0, TS_CLEARED_LEN};
-        if (f->count_ts > 0) {
-            f->count_ts--;
-            i--;
-        }
-    }
+    viBufModifyPts(f, ts);
     if (ts->pts >= 0 || ts->dts >= 0) {
         f->ts[f->wt_ts] = *ts;
         f->wt_ts = (f->wt_ts + 1) % f->n_ts;
@@ -248,19 +233,25 @@ int viBufPutTs(ViBuf* f, const TimeStamp* ts) {
     return 1;
 }
 
-// A later, better stamp for bytes already stored (the demultiplexer may learn
-// a packet's time only from the next one) replaces the stamp whose range holds
-// its position; positions no stored stamp holds change nothing.
+// New data at `new_ts` wrote over the ring: the stored stamps it overlaps,
+// oldest first, lose that part, and one left with nothing is cleared. Called
+// under the ring's semaphore.
 void viBufModifyPts(ViBuf* f, const TimeStamp* new_ts) {
-    WaitSema(f->sema);
     for (int i = 0; i < f->count_ts; i++) {
         TimeStamp& e = f->ts[(f->wt_ts - f->count_ts + i + f->n_ts) % f->n_ts];
-        if (e.len <= 0 || ring_offset(f, new_ts->pos, e.pos) >= e.len) continue;
-        e.pts = new_ts->pts;
-        e.dts = new_ts->dts;
-        break;
+        if (e.len <= 0) continue;
+        const int off = ring_offset(f, e.pos, new_ts->pos);
+        if (off >= new_ts->len) break;
+        const int overlap = new_ts->len - off < e.len ? new_ts->len - off : e.len;
+        e.pos = (e.pos + overlap) % f->buffSize;
+        e.len -= overlap;
+        if (e.len > 0) break;
+        e = TimeStamp{-1, -1, 0, TS_CLEARED_LEN};
+        if (f->count_ts > 0) {
+            f->count_ts--;
+            i--;
+        }
     }
-    SignalSema(f->sema);
 }
 
 int viBufGetTs(ViBuf* f, TimeStamp* ts) {
@@ -612,27 +603,41 @@ void mark_shown_picture() {
 
 }  // namespace
 
-// Clears the whole of GS memory with one black sprite in context 1: its 4 MiB
-// are a 1024 x 1024 PSMCT32 frame at address 0, drawn with no depth write.
-void clearGsMem() {
+namespace {
+
+// Fills `w` x `h` pixels of PSMCT32 at GS address `base` with black (alpha 0,
+// as the display's own clear leaves the draw buffer) by one sprite in context
+// 2, the player's own drawing context, writing colour only.
+void clear_gs_area(u32 base, int w, int h) {
     alignas(16) static u_long128 buf[16];
     sceVif1Packet pk;
     sceVif1PkInit(&pk, buf);
     open_ad(&pk);
-    sceVif1PkAddGsAD(&pk, GS_FRAME_1, frame_reg(0, 1024, 0));
-    sceVif1PkAddGsAD(&pk, GS_ZBUF_1, u_long{1} << 32);
-    sceVif1PkAddGsAD(&pk, GS_SCISSOR_1, u_long{1023} << 16 | u_long{1023} << 48);
-    sceVif1PkAddGsAD(&pk, GS_XYOFFSET_1, 0);
-    sceVif1PkAddGsAD(&pk, GS_TEST_1, 0x30000);
-    sceVif1PkAddGsAD(&pk, GS_PRIM, 6);
+    sceVif1PkAddGsAD(&pk, GS_FRAME_2, frame_reg(base, w, 0));
+    sceVif1PkAddGsAD(&pk, GS_SCISSOR_2, u_long(w - 1) << 16 | u_long(h - 1) << 48);
+    sceVif1PkAddGsAD(&pk, GS_XYOFFSET_2, 0);
+    sceVif1PkAddGsAD(&pk, GS_TEST_2, 0x31001);
+    sceVif1PkAddGsAD(&pk, GS_DTHE, 0);
+    sceVif1PkAddGsAD(&pk, GS_PRIM, 0x206);   // sprite, context 2
     sceVif1PkAddGsAD(&pk, GS_RGBAQ, 0);
     sceVif1PkAddGsAD(&pk, GS_XYZ2, 0);
-    sceVif1PkAddGsAD(&pk, GS_XYZ2, u_long{1024 * 16} | u_long{1024 * 16} << 16);
+    sceVif1PkAddGsAD(&pk, GS_XYZ2, u_long(w * 16) | u_long(h * 16) << 16);
     close_ad(&pk);
     finish(&pk);
     send_packet(buf);
     sceGsSyncPath(0, 0);
 }
+
+}  // namespace
+
+// The whole of GS memory is a 1024 x 1024 PSMCT32 frame at address 0.
+void clearGsMem() { clear_gs_area(0, 1024, 1024); }
+
+// Single-buffered, the texture area is the game's draw buffer: cleared at the
+// movie's start, the first frame (drawn before its upload) is black; cleared
+// at its end, the game's next copy of its draw buffer shows no movie
+// texture in the draw buffer's layout.
+void PssTextureClear() { clear_gs_area(pss_work->texture_base_address, PSS_MAX_WIDTH, PSS_MAX_HEIGHT); }
 
 int vblankHandler(int) {
     PssCommonWork* wk = pss_work;
@@ -695,8 +700,8 @@ int handler_endimage(int) {
 namespace {
 
 // Decodes pictures until the stream's end: 1, or -1 when aborted or on an
-// error. The first picture's size sets the display packets; a picture larger
-// than a frame slot aborts.
+// error. The first picture's size sets the display packets; a picture wider
+// or taller than a frame slot (640 x 448) ends the decoding.
 int decBs0(VideoDec* vd) {
     PssCommonWork* wk = pss_work;
     int result = 1;
@@ -710,7 +715,11 @@ int decBs0(VideoDec* vd) {
             if (vd->state == VD_STATE_ABORT) return -1;
             switchThread();
         }
-        if (sceMpegGetPicture(&pss_mpeg, reinterpret_cast<u_long128*>(frame->v), PSS_MAX_MBS) < 0) {
+        // The macroblock count alone lets a wide picture through (1280 x 224
+        // is 1120 blocks), whose upload would run past the 640-pixel texture
+        // area into other GS memory.
+        if (sceMpegGetPicture(&pss_mpeg, reinterpret_cast<u_long128*>(frame->v), PSS_MAX_MBS) < 0 ||
+            pss_mpeg.width > PSS_MAX_WIDTH || pss_mpeg.height > PSS_MAX_HEIGHT) {
             result = -1;
             break;
         }

@@ -5,6 +5,8 @@
 #include "platform/ipu/libmpeg.h"
 #include "platform/cdvd/libcdvd.h"
 #include "src/pss/pss.h"
+#include "src/pss/pss_readbuf.h"
+#include "src/pss/pss_strfile.h"
 
 constexpr int PSS_MAX_WIDTH = 640, PSS_MAX_HEIGHT = 448;
 constexpr int PSS_FRAME_SIZE = PSS_MAX_WIDTH * PSS_MAX_HEIGHT * 4;   // 1,146,880
@@ -13,7 +15,6 @@ constexpr int PSS_MPEG_WORK = 1300480;
 constexpr int PSS_VI_BLOCKS = 256;
 constexpr int PSS_VI_BLOCK = 2048;
 constexpr int PSS_N_TS = 512;
-constexpr int PSS_READ_BUF = 0x50000;
 constexpr int PSS_ADPCM_BUF = 16384;
 constexpr int PSS_AUDIO_BUF = 49152;
 constexpr int PSS_IOP_AUDIO = 0x6000;
@@ -37,8 +38,7 @@ struct ViBuf {
     u_long128* tag;
     int n;
     int dmaStart, dmaN, readBytes, buffSize;
-    // The to-IPU channel's registers while the IPU is lent to the decoder.
-    u32 env_madr, env_tadr, env_qwc, env_chcr;
+    sceIpuDmaEnv env;   // the registers while the IPU is lent to the decoder
     int sema;
     int isActive;
     s64 totalBytes;
@@ -68,20 +68,6 @@ struct VoBuf {
     VoData* data;
     VoTag* tag;
     int write, count, size;
-};
-
-struct ReadBuf {
-    alignas(64) u8 data[PSS_READ_BUF];
-    int put, count, size;
-};
-
-struct StrFile {
-    int isOnCD;
-    int size;
-    sceCdlFILE fp;
-    u_int iopBuf;
-    int iopOwned;   // the player allocated iopBuf
-    int fd;
 };
 
 struct AdpcmDecWork {
@@ -169,7 +155,7 @@ struct alignas(64) PssCommonWork {
 // and the audio switch.
 extern PssCommonWork* pss_work;
 extern sceMpeg pss_mpeg;
-extern int pss_with_audio;
+extern int isWithAudio;
 PssResult& pss_result();
 
 void ErrMessage(const char* text);
@@ -233,6 +219,8 @@ void PssDisplayClear();
 void setImageTag(VoTag* tag, const VoData* image, int index, int w, int h);
 void setPauseTag(int w, int h);
 void clearGsMem();
+// The texture area the frames are uploaded into (640 x 448) made black.
+void PssTextureClear();
 
 // Audio (pss_audio.cpp).
 int audioDecInit();

@@ -3,23 +3,26 @@
 # side: frames (the PAL option, the first frames' pixels), refusals (the
 # start-up checks and their messages), interrupt (a clean stop on Ctrl-C),
 # readable (text in frames along a new game), battle (the first battle's
-# opening cut-scene and the battle won), cards (saving and loading on a
+# opening cut-scene, its blow, numbers and grid, the radar and the battle
+# won), cards (saving and loading on a
 # card), workers (the same frames drawn by one GS worker and by eight) and
 # movies (the opening movie's pictures in frames, and its skip),
-# particles (the battle map's ember fountain and rain) and magic (a rune
-# cast's darkening and cell sparks in the first battle, and the struck
-# enemy's fall).
+# particles (the battle map's ember fountain and rain), magic (a rune
+# cast's darkening, glare and cell sparks in the first battle, and the
+# struck enemy's fall) and menus (the camp's system menu, the save list,
+# the options and the battle's windows legible, and the contact sheet).
 # Runs with a pad script start the console's clock at its fixed date by
 # themselves; the others are given it (--clock), so that every run is the
 # same whatever the host's time.
-# Usage: game_run.sh PART GAME DISC [FRAME_TEXT [MKSAVE [FRAME_BLOCKS [FRAME_COLOUR [MKDEMODISC]]]]]
+# Usage: game_run.sh PART GAME DISC [FRAME_TEXT [MKSAVE [FRAME_BLOCKS [FRAME_COLOUR [MKDEMODISC [MKCONTACT]]]]]]
 # (DISC: a demo disc from mkdemodisc, only read; FRAME_TEXT: the checker of
 # text in frames, for the parts readable and battle; MKSAVE: the save
 # builder, for the part cards; FRAME_BLOCKS: the checker of test movie
 # pictures in frames, for the part movies; FRAME_COLOUR, the counter of
-# ember-, rain-, spark-, red-unit-, white-trail- or hit-mark-coloured pixels
-# and mean luminance, for the parts battle, particles and magic, and
-# MKDEMODISC, for the part particles)
+# ember-, rain-, spark-, red-unit-, white-trail-, hit-mark- or gauge-coloured
+# or near-black pixels and mean luminance, for the parts battle, particles,
+# magic and menus, MKDEMODISC, for the part particles, and MKCONTACT, the
+# contact sheet maker, for the part menus)
 set -euo pipefail
 part=$1
 game=$2
@@ -29,6 +32,7 @@ mksave=${5:-}
 frame_blocks=${6:-}
 frame_colour=${7:-}
 mkdemodisc=${8:-}
+mkcontact_tool=${9:-}
 work=$(mktemp -d /tmp/game_run_XXXXXX)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAILED: $*"; exit 1; }
@@ -157,46 +161,101 @@ cards() {
 # talk window shows it at frames 2,430 and 2,490, until CROSS), then the
 # battle plays on, closes, and the world map follows, which nothing but the
 # won battle leads to; no file the battle asks for is missing from the disc.
+# The cut-scene looks down on the grid with both units on it: the red enemy
+# and the blue hero (counted as "rain", which streaks over the dark sky reach
+# far less) show in the middle of the frame at 2,400, 2,460 and 2,520.
 # The hero's first attack (from frame 2,964) swings a white trail through
 # the dark sky above the hero: none of it shows at frame 2,970, before the
 # blade has gathered three points, and it does at 2,976. The blow's hit
-# mark, placed on the hero at frame 2,972, bursts into magenta sparks there
-# (a box that leaves out the red enemy, where rain streaks turn pink): none
-# show at 2,970, many at 2,976.
+# mark, placed at frame 2,972 on the enemy it strikes, bursts into magenta
+# sparks there (none at 2,970, many at 2,976), and none show on the hero.
+# The blow's damage number stands on the enemy in white digits (frame
+# 2,994: white, and no near-black pixels, as boxes would be, in a box on the
+# enemy's body clear of its white edges), and the experience the kill earns
+# in gold digits on the hero (3,036: ember-coloured, none near-black). The
+# battle map's grid shows nothing near-black: not at the cell in front of the
+# enemy (3,120, after the enemy has fallen), nor along the grid's right edge
+# while the move range lights the map (2,802).
+# In a second run (the same script up to the hero's command menu), SQUARE
+# there opens the radar over the paused scene: its map of cells darkens the
+# grid's box below half of what the command menu's frame (2,848) shows, and
+# its cursor blinks (frames 2,940 and 2,948 differ); SQUARE again closes it
+# and the scene moves on (3,100 and 3,108 differ, and are brighter again).
 SWING_BOX="300 150 370 182"
-MARK_BOX="292 206 352 262"
+MARK_BOX="350 180 392 255"
+HERO_BOX="292 206 352 262"
+CUT_SCENE_BOX="200 100 500 330"
+DAMAGE_BOX="358 212 376 236"
+EXP_BOX="312 204 342 228"
+FRONT_CELL_BOX="346 254 380 276"
+GRID_EDGE_BOX="440 160 520 320"
+RADAR_BOX="200 100 500 360"
 battle() {
   pad="$(dirname "$0")/../../scripts/battle.pad"
-  mkdir "$work/card" "$work/frames"   # an empty card passes the boot check without a question
+  mkdir "$work/card" "$work/frames" "$work/radar-card" "$work/radar"   # an empty card passes the boot check without a question
+  # The radar: battle.pad up to the hero's command menu, then SQUARE twice.
+  { sed '/^5500 /,$d' "$pad"; printf '5460 0 hold square\n5466 0 release square\n5900 0 hold square\n5906 0 release square\n'; } \
+    >"$work/radar.pad"
+  "$game" --disc "$disc" --card0 "$work/radar-card" --pad "$work/radar.pad" --frames 3108 --dump-frames "$work/radar" \
+    --dump-every 4 >"$work/radar.out" 2>&1 &
+  radar_pid=$!
   "$game" --disc "$disc" --card0 "$work/card" --pad "$pad" --frames 3970 --dump-frames "$work/frames" --dump-every 6 \
     >"$work/battle.out" 2>&1 || fail "battle: $(cat "$work/battle.out")"
-  ! grep -q "refused\|not found\|restarting" "$work/battle.out" || fail "battle: $(cat "$work/battle.out")"
+  wait "$radar_pid" || fail "battle, radar: $(cat "$work/radar.out")"
+  for run in battle radar; do
+    ! grep -q "refused\|not found\|restarting" "$work/$run.out" || fail "battle, $run: $(cat "$work/$run.out")"
+  done
   for f in 2430 2490; do
     legible "$work/frames/frame00$f.png" 100 296 600 440 30 15 || fail "battle: the cut-scene's line at frame $f: $seen"
   done
-  local n
-  n=$(colour_pixels "$work/frames/frame002970.png" $SWING_BOX white)
-  [ "$n" -eq 0 ] || fail "battle: $n trail pixels above the hero before the swing"
-  n=$(colour_pixels "$work/frames/frame002976.png" $SWING_BOX white)
-  [ "$n" -ge 50 ] || fail "battle: $n trail pixels above the hero during the swing"
-  n=$(colour_pixels "$work/frames/frame002970.png" $MARK_BOX mark)
-  [ "$n" -eq 0 ] || fail "battle: $n hit-mark pixels on the hero before the blow"
-  n=$(colour_pixels "$work/frames/frame002976.png" $MARK_BOX mark)
-  [ "$n" -ge 50 ] || fail "battle: $n hit-mark pixels on the hero after the blow"
+  local f a b
+  # pixels FRAME OP COUNT WHAT BOX [MODE]: the count of the mode's pixels in
+  # the box of frame FRAME must pass the test OP COUNT.
+  pixels() {
+    local n
+    n=$(colour_pixels "$work/frames/frame00$1.png" "${@:5}")
+    [ "$n" "$2" "$3" ] || fail "battle: $n $4 at frame $1"
+  }
+  for f in 2400 2460 2520; do
+    pixels "$f" -ge 300 "red pixels of the enemy in the cut-scene" $CUT_SCENE_BOX red
+    pixels "$f" -ge 500 "blue pixels of the hero in the cut-scene" $CUT_SCENE_BOX rain
+  done
+  pixels 2970 -eq 0 "trail pixels above the hero before the swing" $SWING_BOX white
+  pixels 2976 -ge 50 "trail pixels above the hero during the swing" $SWING_BOX white
+  pixels 2970 -eq 0 "hit-mark pixels on the enemy before the blow" $MARK_BOX mark
+  pixels 2976 -ge 50 "hit-mark pixels on the enemy after the blow" $MARK_BOX mark
+  pixels 2976 -eq 0 "hit-mark pixels on the hero, the attacker" $HERO_BOX mark
+  pixels 2994 -ge 25 "white pixels of the damage number" $DAMAGE_BOX white
+  pixels 2994 -eq 0 "near-black pixels in the damage number" $DAMAGE_BOX dark
+  pixels 3036 -ge 100 "gold pixels of the experience number" $EXP_BOX
+  pixels 3036 -eq 0 "near-black pixels in the experience number" $EXP_BOX dark
+  pixels 3120 -eq 0 "near-black pixels on the grid in front of the fallen enemy" $FRONT_CELL_BOX dark
+  pixels 2802 -eq 0 "near-black pixels along the grid's edge under the move range" $GRID_EDGE_BOX dark
   grep -q "^Worldmap Mode Change = worldmap" "$work/battle.out" ||
     fail "battle: the world map did not follow the battle: $(cat "$work/battle.out")"
+  luma() { "$frame_colour" "$work/radar/frame00$1.png" $RADAR_BOX | sed -n 's/^luminance //p'; }
+  a=$(luma 2848)
+  b=$(luma 2940)
+  awk -v a="$a" -v b="$b" 'BEGIN { exit !(b < 0.5 * a) }' || fail "battle: luminance $b under the radar against $a before"
+  ! cmp -s "$work/radar/frame002940.png" "$work/radar/frame002948.png" || fail "battle: the radar's picture stands still"
+  ! cmp -s "$work/radar/frame003100.png" "$work/radar/frame003108.png" || fail "battle: the scene stands still after the radar"
+  a=$(luma 3100)
+  awk -v a="$a" -v b="$b" 'BEGIN { exit !(a > 1.2 * b) }' || fail "battle: luminance $a after the radar against $b under it"
 }
 
 # scripts/battle-rune.pad casts the hero's rune in the first battle: over
-# the battle map (a box no window covers) the cast's darkening takes the mean
-# luminance below 0.7 of the cast's first frame (3,110), and once the cast
-# has ended the map is back within 5 % of it; during the cast the rune's
+# the battle map's ground (a box below the units, where the glare does not
+# reach) the cast's darkening takes the mean luminance below 0.7 of the
+# cast's first frame (3,110), and once the cast has ended the ground is back
+# within 5 % of it; the cast's glare haloes the units, lighting the dark sky
+# just above them during the cast and not before or after; during the cast the rune's
 # sparks rise on the struck cell (the enemy's: a box between the enemy and
 # the hero), where nothing of their colour shows in the frame before; the
 # rune's damage fells the enemy, whose red body stands on its cell before
 # the cast and is gone once the cast has ended; the battle goes on to the
 # world map, and no file is refused or missing.
-RUNE_BOX="180 176 440 350"
+RUNE_GROUND_BOX="180 270 440 350"
+RUNE_GLOW_BOX="300 150 400 176"
 RUNE_CELL_BOX="338 195 356 258"
 RUNE_ENEMY_BOX="354 176 386 258"
 magic() {
@@ -206,14 +265,21 @@ magic() {
   "$game" --disc "$disc" --card0 "$work/card" --pad "$pad" --frames 4150 --dump-frames "$work/frames" --dump-every 10 \
     >"$work/magic.out" 2>&1 || fail "magic: $(cat "$work/magic.out")"
   ! grep -q "refused\|not found\|restarting" "$work/magic.out" || fail "magic: $(cat "$work/magic.out")"
-  luma() { "$frame_colour" "$work/frames/frame00$1.png" $RUNE_BOX | sed -n 's/^luminance //p'; }
-  before=$(luma 3110)
-  during=$(luma 3160)
-  after=$(luma 3250)
+  luma() { "$frame_colour" "$work/frames/frame00$1.png" $2 $3 $4 $5 | sed -n 's/^luminance //p'; }
+  before=$(luma 3110 $RUNE_GROUND_BOX)
+  during=$(luma 3160 $RUNE_GROUND_BOX)
+  after=$(luma 3250 $RUNE_GROUND_BOX)
   awk -v b="$before" -v d="$during" 'BEGIN { exit !(d < 0.7 * b) }' ||
-    fail "magic: luminance $during during the cast against $before before it"
+    fail "magic: luminance $during of the ground during the cast against $before before it"
   awk -v b="$before" -v a="$after" 'BEGIN { r = a / b; exit !(r > 0.95 && r < 1.05) }' ||
-    fail "magic: luminance $after after the cast against $before before it"
+    fail "magic: luminance $after of the ground after the cast against $before before it"
+  # The glare: the units' halo lights the dark sky above them during the
+  # cast only.
+  before=$(luma 3110 $RUNE_GLOW_BOX)
+  during=$(luma 3160 $RUNE_GLOW_BOX)
+  after=$(luma 3250 $RUNE_GLOW_BOX)
+  awk -v b="$before" -v d="$during" -v a="$after" 'BEGIN { exit !(b < 2 && d > 10 && a < 2) }' ||
+    fail "magic: glare luminance $before, $during, $after above the units before, during and after the cast"
   n=$(colour_pixels "$work/frames/frame003110.png" $RUNE_CELL_BOX rune)
   [ "$n" -eq 0 ] || fail "magic: $n spark pixels on the struck cell before the cast"
   n=$(colour_pixels "$work/frames/frame003160.png" $RUNE_CELL_BOX rune)
@@ -320,6 +386,20 @@ movies() {
   [ "${#pictures[@]}" -ge 20 ] || fail "movies: the first START skipped the movie after ${#pictures[@]} pictures"
   [ "${#pictures[@]}" -le 40 ] || fail "movies: the second START did not skip the movie (${#pictures[@]} pictures)"
   [ "$last" -le 410 ] || fail "movies: the movie's frames run to frame $((last - 1)): nothing after them to check"
+
+  # Next to the movie's pictures the screen is dark, never GS memory read in
+  # another layout: the 16-bit screen before the movie read as 24-bit (its
+  # top half green), the movie's picture read as 16-bit after it (stripes),
+  # or its texture copied unscaled (a quarter-size picture in a corner).
+  local lum half
+  for f in $((first - 2)) $((first - 1)) "$last" $((last + 1)) $((last + 2)); do
+    for half in "0 0 640 224" "0 224 640 448"; do
+      # shellcheck disable=SC2086
+      lum=$("$frame_colour" "$(printf "%s/frame%06d.png" "$work/frames" "$f")" $half | sed -n 's/^luminance //p')
+      awk -v l="$lum" 'BEGIN { exit !(l < 8) }' ||
+        fail "movies: frame $f, next to the movie's pictures, is not dark (box $half: luminance $lum)"
+    done
+  done
 }
 
 # Start-up refusals: status 2 and a message that names the cause.
@@ -370,8 +450,58 @@ interrupt() {
   grep -q "^frames: " "$work/int.out" || fail "Ctrl-C printed no summary: $(cat "$work/int.out")"
 }
 
+# The menus, the card screens and the battle's windows on the demo disc, in
+# two runs side by side. scripts/save.pad, then DOWN, DOWN and CROSS on the
+# camp's system menu once the save is done (Options): the system menu shows
+# its four entries, the save list its slots' lines on plates that show
+# nothing of the menu behind them, and the options screen its rows' labels
+# with every volume bar inside its gauge (none of the bars' green right of
+# the gauges, x 570). scripts/battle-rune.pad: the rune list shows the
+# hero's rune by name, the target's window (the enemy under the cursor
+# while the cast is aimed) its name, legible, and the result screen's
+# skill-point figure (right-aligned at x 372) stands clear of its caption.
+# A contact sheet of three frames, two to a row, has the size of its grid.
+SYSTEM_MENU_BOX="0 76 200 168"
+SAVE_LINE_BOX="8 88 600 118"
+SAVE_BLANK_BOX="60 124 600 190"
+OPTION_LABEL_BOX="70 100 280 390"
+OPTION_GAUGE_BOX="308 292 570 384"
+OPTION_PAST_GAUGE_BOX="571 292 590 384"
+RUNE_NAME_BOX="70 100 250 124"
+TARGET_NAME_BOX="8 354 196 378"
+SKILL_GAP_BOX="375 316 386 342"
+menus() {
+  local scripts mkcontact=$mkcontact_tool n
+  scripts="$(dirname "$0")/../../scripts"
+  mkdir "$work/card" "$work/card-rune" "$work/menus" "$work/rune"
+  { cat "$scripts/save.pad"; printf '10744 0 hold down\n10750 0 release down\n10804 0 hold down\n10810 0 release down\n10864 0 hold cross\n10870 0 release cross\n'; } >"$work/menus.pad"
+  "$game" --disc "$disc" --card0 "$work/card-rune" --pad "$scripts/battle-rune.pad" --frames 3370 \
+    --dump-frames "$work/rune" --dump-every 10 >"$work/rune.out" 2>&1 &
+  rune_pid=$!
+  "$game" --disc "$disc" --card0 "$work/card" --pad "$work/menus.pad" --frames 5620 --dump-frames "$work/menus" \
+    --dump-every 10 >"$work/menus.out" 2>&1 || fail "menus: $(cat "$work/menus.out")"
+  wait "$rune_pid" || fail "menus, rune: $(cat "$work/rune.out")"
+  ! grep -q "refused\|not found" "$work/menus.out" "$work/rune.out" || fail "menus: $(cat "$work/menus.out" "$work/rune.out")"
+  legible "$work/menus/frame004840.png" $SYSTEM_MENU_BOX 15 10 || fail "the camp's system menu shows $seen"
+  legible "$work/menus/frame005180.png" $SAVE_LINE_BOX 10 6 || fail "the save list's first slot shows $seen"
+  read -r _ n _ _ _ _ _ _ < <("$frame_text" "$work/menus/frame005180.png" $SAVE_BLANK_BOX)
+  [ "$n" -eq 0 ] || fail "the save list's first plate shows $n glyphs of what lies behind it"
+  legible "$work/menus/frame005600.png" $OPTION_LABEL_BOX 60 20 || fail "the options' labels show $seen"
+  n=$(colour_pixels "$work/menus/frame005600.png" $OPTION_GAUGE_BOX gauge)
+  [ "$n" -ge 1000 ] || fail "the options' volume gauges show $n pixels of their bars"
+  n=$(colour_pixels "$work/menus/frame005600.png" $OPTION_PAST_GAUGE_BOX gauge)
+  [ "$n" -eq 0 ] || fail "the options' volume bars reach $n pixels past their gauges"
+  legible "$work/rune/frame002950.png" $RUNE_NAME_BOX 6 5 || fail "the rune list shows $seen"
+  legible "$work/rune/frame003090.png" $TARGET_NAME_BOX 5 4 || fail "the target's window shows $seen"
+  read -r _ n _ _ _ _ _ _ < <("$frame_text" "$work/rune/frame003360.png" $SKILL_GAP_BOX)
+  [ "$n" -eq 0 ] || fail "the result screen's skill-point caption runs into its figure ($n glyphs between them)"
+  "$mkcontact" "$work/sheet.png" 2 "$work/rune/frame000010.png" "$work/rune/frame000020.png" \
+    "$work/rune/frame000030.png" >/dev/null || fail "mkcontact failed"
+  [ "$(png_size "$work/sheet.png")" = 332x264 ] || fail "the contact sheet is $(png_size "$work/sheet.png")"
+}
+
 case $part in
-frames | refusals | interrupt | readable | battle | cards | workers | movies | particles | magic) "$part" ;;
-*) fail "no part '$part' (frames, refusals, interrupt, readable, battle, cards, workers, movies, particles, magic)" ;;
+frames | refusals | interrupt | readable | battle | cards | workers | movies | particles | magic | menus) "$part" ;;
+*) fail "no part '$part' (frames, refusals, interrupt, readable, battle, cards, workers, movies, particles, magic, menus)" ;;
 esac
 echo "game run, $part: passed"

@@ -19,14 +19,17 @@ std::string BattleCutsceneText(SLGGRID_POS hero) {
                   "unit 1 0 1 0 %d 0 -1\n"
                   // The walk: the screen, black from the event's start, fades
                   // in while the hero waits; the camera follows the hero one
-                  // cell south while the enemy turns after it.
+                  // cell south while the enemy turns after it. The event
+                  // camera's angles are absolute and up is -y: a pitch of
+                  // -0.7 looks down on the grid as the battle camera does,
+                  // and a yaw of 2.64 stands the eye south and a little east.
                   "timeline 0\n"
                   "mcontainer 0\n"
                   "ucontainer 0 0\n"
                   "ucontainer 0 1\n"
                   "MAFadeIn 0 0.5 0\n"
                   "MACameraMode 0 1 1\n"
-                  "MACameraUnit 0 0 1 0.0 0.0 0.7 0.5 1400.0 0.0 1.0 0\n"
+                  "MACameraUnit 0 0 1 0.0 0.0 -0.7 2.64 1400.0 0.0 1.0 0\n"
                   "UAWait 0 0 0.5\n"
                   "UAMoveGrid 0 0 %d %d 0 2 1\n"
                   "UAChangeDir 0 0 0 0.5 1\n"
@@ -36,7 +39,7 @@ std::string BattleCutsceneText(SLGGRID_POS hero) {
                   "timeline 1\n"
                   "mcontainer 1\n"
                   "ucontainer 1 0\n"
-                  "MACameraChangeUnit 1 0 0 0.0 0.0 0.7 0.5 1800.0 0.0 4 2.0 0\n"
+                  "MACameraChangeUnit 1 0 0 0.0 0.0 -0.7 2.64 1800.0 0.0 4 2.0 0\n"
                   "UAMessage 1 0 0 0 %d 1\n"
                   "UAWait 1 0 1.0\n"
                   "end\n",

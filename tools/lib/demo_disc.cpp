@@ -196,8 +196,9 @@ bool WriteDemoDisc(const std::string& dir, std::string& error, bool mapEffects) 
     }
     {
         CdPackEntry card{"MCMENU.DAR", {}};
-        CdDarEntry icon{SLG_MC_ICON_ARCHIVE_NO, 0, std::vector<unsigned char>(sizeof(SlgMcIcon))};
-        if (!CdDarBuild({icon}, CARD_SCREEN_FILE, card.bytes, error)) {
+        // The icon model and the save list's textures.
+        std::vector<CdDarEntry> entries = {{SLG_MC_ICON_ARCHIVE_NO, 0, std::vector<unsigned char>(sizeof(SlgMcIcon))}};
+        if (!WindowTexEntries(CardScreenTexRows(), entries, error) || !CdDarBuild(entries, CARD_SCREEN_FILE, card.bytes, error)) {
             error = "card screens: " + error;
             return false;
         }
@@ -232,6 +233,7 @@ bool WriteDemoDisc(const std::string& dir, std::string& error, bool mapEffects) 
             for (SCharaDataPre& c : charas)
                 if (c.model[0] != 0) c.model[0] = 1;
             charas[DEMO_ENEMY].model[0] = 2;
+            charas[DEMO_ENEMY].name_msg_id = DEMO_ENEMY_NAME_MSG;
             // The hero carries a rune; the battle's effect tables and hit marks.
             DemoGiveHeroRune(charas, entries, DEMO_HERO);
             for (CdDarEntry& e : DemoBattleEffectEntries()) entries.push_back(std::move(e));

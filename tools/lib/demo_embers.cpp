@@ -38,18 +38,19 @@ constexpr int RAIN_TEX_H = 8;
 
 Bytes DemoEmberParticleRecord() {
     ParticleDesc d = ParticleSampleDesc(40.0f, 192);
-    // Thrown up at 20 units a second against a gravity of 9.8, an ember
-    // tops out after two seconds some 20 units up and falls back as long:
-    // it lives four.
+    // Particle units are a tenth of the map's (a battle cell is 100 of
+    // them). Thrown up at 150 units a second against a gravity of 75, an
+    // ember tops out after two seconds some 150 units (a cell and a half)
+    // up and falls back as long: it lives four.
     d.ageMax = 4.0f;
     d.ageMaxChange = 0.5f;
     // In a 15-degree cone the square emitter sends a positive speed along
     // -y: up the map.
-    d.vel = {{0, 0.0f, 20.0f, 3.0f, 15.0f}};
-    d.size = {{0, 0.0f, 2.5f, 0.5f}};
-    return BuildParticleWorkRecordWithForces(BuildParticleData(d), BuildEmitterRecord(SquareEmitterDesc(12.0f, 12.0f)),
+    d.vel = {{0, 0.0f, 150.0f, 20.0f, 15.0f}};
+    d.size = {{0, 0.0f, 10.0f, 2.0f}};
+    return BuildParticleWorkRecordWithForces(BuildParticleData(d), BuildEmitterRecord(SquareEmitterDesc(30.0f, 30.0f)),
                                              DemoEmberRenderRecord(),
-                                             {GravityForce(9.8f), TurbulenceForce(1.0f, 0.5f, 4.0f)});
+                                             {GravityForce(75.0f), TurbulenceForce(8.0f, 0.5f, 4.0f)});
 }
 
 Bytes DemoEmberRenderRecord() {

@@ -73,9 +73,10 @@ constexpr uint16_t INST_CHILD_FRAME_SET_PARENT = 13;
 // Starts a child's script (child, script entry): nothing runs a child's
 // script but its parent's.
 constexpr uint16_t INST_SET_CHILD_INST = 15;
-// The rune's glare part among its root's children (after the damage
-// reaction and the grid-cell effect, which only serve as descriptions).
-constexpr uint32_t ROOT_GLARE_CHILD = 2;
+// The rune's glare part among its root's instances. The damage reaction is
+// a description only, made on demand, so the root holds the grid-cell node
+// and the glare; children are numbered from the one made last.
+constexpr uint32_t ROOT_GLARE_CHILD = 0;
 // Battle-map magic instructions: damage cells started by number, the wait
 // for every cell's effect, the end of the magic (which releases the
 // characters).
@@ -111,6 +112,18 @@ std::vector<CdDarEntry> NodeEffect(uint32_t header, uint32_t binary, const char*
     return {{header, 0, BuildEfctDataHeader(desc)}, {binary, 0, bin.Build()}};
 }
 
+// The glare a cast eases into (key 1): a soft glow of what stands out
+// brighter than light grey (the units, the sparks), laid back at half
+// strength and a little wider than the picture, so it halos them and leaves
+// the darkened ground dark.
+FilterPartsDesc DemoSystemGlareDesc() {
+    FilterPartsDesc d = SystemGlareDesc();
+    d.head.drawCount = 3;
+    d.colorKey = {{1, 0.0f, 72, 72, 72, 0}, {1, 1.0f, 72, 72, 72, 128}};
+    d.valueKey = {{1, 0.0f, 1.0f}, {1, 1.0f, 1.12f}};
+    return d;
+}
+
 // A hit mark's sparks: a burst of magenta stars flung every way from the
 // blow (a cone of 180 degrees) and added to what lies behind them, a colour
 // nothing else of the battle shows.
@@ -140,7 +153,9 @@ std::vector<CdDarEntry> DemoBattleEffectEntries() {
         out.push_back(std::move(e));
     // The system glare, which a rune's cast eases the glare into.
     out.push_back({static_cast<uint32_t>(EFCT_SYSTEM_GLARE_HEADER_ENTRY), 0, BuildSystemGlareHeader()});
-    out.push_back({static_cast<uint32_t>(EFCT_SYSTEM_GLARE_BINARY_ENTRY), 0, BuildSystemGlareBinary()});
+    const Bytes glare = BuildFilterPartsRecord(DemoSystemGlareDesc());
+    out.push_back({static_cast<uint32_t>(EFCT_SYSTEM_GLARE_BINARY_ENTRY), 0,
+                   BuildOneNodeBinary(EFCT_TYPE_FILTER_PARTS, "system_glare", glare)});
     // Each mark is the burst alone, which the battle places and starts at the
     // blow; it ends when its last spark has died.
     for (uint32_t mark : HIT_MARKS)

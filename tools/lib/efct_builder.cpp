@@ -461,9 +461,10 @@ Bytes EfctUniteAttackRecord(const EfctUniteAttackDesc& d, EfctRecordBreak how) {
     return broken(r, 4, 0, 0, how == EfctRecordBreak::OffsetPastEnd ? how : EfctRecordBreak::None);
 }
 
-Bytes EfctSlgMagicRecord(const EfctMagicControlDesc& d, EfctRecordBreak how) {
+Bytes EfctSlgMagicRecord(const EfctMagicControlDesc& d, EfctRecordBreak how, uint32_t reserved) {
     Record r(32);
     SetU32(r.b, 0, static_cast<uint32_t>(r.b.size()));
+    for (size_t at = 4; at < 32; at += 4) SetU32(r.b, at, reserved);
     const Bytes mc = BuildEfctMagicControlRecord(d);
     r.b.insert(r.b.end(), mc.begin(), mc.end());
     return broken(r, 0, 0, 0, how == EfctRecordBreak::OffsetPastEnd ? how : EfctRecordBreak::None);
@@ -738,16 +739,27 @@ Bytes EfctSlgMagicBinary(const EfctSlgMagicDesc& d, EfctRecordBreak how) {
     root.scripts = {d.script};
     EfctMagicControlDesc md;
     md.gridNums = d.gridNums;
-    root.typeData = {EfctSlgMagicRecord(md, how)};
-    root.children = {1, 2};
+    md.childCopies = d.childCopies;
+    root.typeData = {EfctSlgMagicRecord(md, how, d.reserved)};
+    root.children = {1};
+    if (d.gridChild) root.children.push_back(2);
+    if (!d.childCopies.empty()) root.children.push_back(static_cast<int>(root.children.size()) + 1);
     b.Add(root);
     b.Add(EfctDamageReactionNode(0.2f));
-    EfctNode grid;
-    grid.id = 63;
-    grid.name = "grid";
-    grid.typeData = {EfctNodeRecord(0)};
-    grid.scripts = {EfctWaitScript(d.cellLife)};
-    b.Add(grid);
+    if (d.gridChild) {
+        EfctNode grid;
+        grid.id = 63;
+        grid.name = "grid";
+        grid.typeData = {EfctNodeRecord(0)};
+        grid.scripts = {EfctWaitScript(d.cellLife)};
+        b.Add(grid);
+    }
+    if (!d.childCopies.empty()) {
+        EfctMagicControlDesc one;
+        one.sourceNums = 1;
+        one.targetNums = 1;
+        b.Add(EfctMagicControlNode(8, "copy", one));
+    }
     return b.Build();
 }
 
@@ -756,6 +768,21 @@ Bytes EfctSlgMagicSampleBinary(EfctRecordBreak how) {
     d.script = Words({EfctInst(0xC002, {FloatWord(0.1f), 1}), EfctInst(0xC006), EfctInst(0x802B, {FloatWord(0.2f)}),
                       EfctInst(EFCT_INST_END)});
     return EfctSlgMagicBinary(d, how);
+}
+
+Bytes EfctSlgMagicCopiesBinary() {
+    EfctSlgMagicDesc d;
+    d.script = Words({EfctInst(0xC002, {FloatWord(0.1f), 1}), EfctInst(0xC006), EfctInst(EFCT_INST_END)});
+    d.childCopies = {{0x22, 0, -1, -1, 2}};   // by target, target i alone
+    d.reserved = 0xFFFFFFFFu;
+    return EfctSlgMagicBinary(d);
+}
+
+Bytes EfctSlgMagicNoCellBinary() {
+    EfctSlgMagicDesc d;
+    d.script = Words({EfctInst(0xC004, {FloatWord(0.2f), 1}), EfctInst(0xC006), EfctInst(EFCT_INST_END)});
+    d.gridChild = false;
+    return EfctSlgMagicBinary(d);
 }
 
 Bytes EfctUniteSampleBinary(EfctRecordBreak how) {

@@ -300,8 +300,10 @@ Bytes EfctUniteSampleBinary(EfctRecordBreak how = EfctRecordBreak::None);
 
 // Battle-map magic (32 bytes): the offset at 0 of the magic control's
 // record (BuildEfctMagicControlRecord), which follows right after, and seven
-// reserved words; OffsetPastEnd points that offset past the record.
-Bytes EfctSlgMagicRecord(const EfctMagicControlDesc& d, EfctRecordBreak how = EfctRecordBreak::None);
+// reserved words (each `reserved`); OffsetPastEnd points that offset past
+// the record.
+Bytes EfctSlgMagicRecord(const EfctMagicControlDesc& d, EfctRecordBreak how = EfctRecordBreak::None,
+                         uint32_t reserved = 0);
 
 // A damage reaction description (type 48, one source and one target) that
 // lives `life` seconds.
@@ -314,11 +316,21 @@ struct EfctSlgMagicDesc {
     std::vector<uint32_t> script;
     int8_t gridNums = 1;
     float cellLife = 0.3f;
+    // With child copies, a third child (type 8) is what they copy.
+    std::vector<EfctChildCopyDesc> childCopies;
+    uint32_t reserved = 0;   // the record's reserved words
+    bool gridChild = true;   // false: no grid-cell child
 };
 Bytes EfctSlgMagicBinary(const EfctSlgMagicDesc& d, EfctRecordBreak how = EfctRecordBreak::None);
 // One cell effect at a time: its cells started by number every 0.1 s, waited
 // for, and the magic ended.
 Bytes EfctSlgMagicSampleBinary(EfctRecordBreak how = EfctRecordBreak::None);
+// The same copying a third child (type 8) once per target, one target each,
+// with every reserved word of its record set.
+Bytes EfctSlgMagicCopiesBinary();
+// A battle-map magic without a grid-cell child whose cells start in a circle
+// growing from the target centre.
+Bytes EfctSlgMagicNoCellBinary();
 
 // Footprint (32 bytes) and its texture name.
 struct EfctFootPrintDesc {

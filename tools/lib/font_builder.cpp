@@ -113,29 +113,111 @@ std::vector<FontChar> FontMainTable() {
     return t;
 }
 
+namespace {
+
+// A transparent 32-bit page PAGE_W texels wide.
+void BlankPage(uint32_t no, int h, TexDesc& page) {
+    page = TexDesc();
+    page.no = no;
+    page.w = PAGE_W;
+    page.h = h;
+    page.pixels.assign(static_cast<size_t>(PAGE_W) * h, 0);
+}
+
+// 0xRRGGBB in the GS's order (red in the low byte).
+uint32_t GsOrder(uint32_t rgb) { return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16); }
+
+}  // namespace
+
+// The number fonts' characters in the digit tables' order.
+constexpr char NUMBER_CHARS[] = "%+-0123456789";
+constexpr int NUMBER_CHAR_NUM = sizeof NUMBER_CHARS - 1;
+
 std::vector<FontChar> FontDigitTable() {
-    const char chars[] = "%+-0123456789";
     std::vector<FontChar> t;
-    for (int i = 0; i < 13; i++) t.push_back({static_cast<uint16_t>(chars[i] << 8), 1, 0, static_cast<uint16_t>(i), 0});
+    for (int i = 0; i < NUMBER_CHAR_NUM; i++)
+        t.push_back({static_cast<uint16_t>(NUMBER_CHARS[i] << 8), 1, 0, static_cast<uint16_t>(i), 0});
     return t;
 }
 
-std::vector<FontPChar> FontPropTable(int n) {
-    std::vector<FontPChar> t;
-    for (int i = 0; i < n; i++)
-        t.push_back({static_cast<int16_t>((i % 16) * 16), static_cast<int16_t>(i / 16),
-                     static_cast<int16_t>(6 + (i * 5) % 7), 0});
-    return t;
+void FontNumberPage(uint32_t no, uint32_t fill, uint32_t outline, const Glyphs& glyphs, TexDesc& page,
+                    std::vector<FontPChar>& records) {
+    // The digits' inked rows set the scale and the baseline for all.
+    int ink_top = GLYPH_H, ink_bottom = -1;
+    for (char c = '0'; c <= '9'; c++) {
+        const Glyph& g = glyphs.at(static_cast<uint32_t>(c));
+        for (int y = 0; y < GLYPH_H; y++)
+            for (int x = 0; x < g.w; x++)
+                if (g.Ink(x, y)) {
+                    ink_top = std::min(ink_top, y);
+                    ink_bottom = std::max(ink_bottom, y);
+                }
+    }
+    // The outline round the ink, the band's last rows blank: the printer
+    // samples one row past the cell.
+    constexpr int SUB = 4;
+    const int ink_h = NUMBER_CELL_H - 5;
+    const float scale = static_cast<float>(ink_h) / static_cast<float>(ink_bottom - ink_top + 1);
+    BlankPage(no, NUMBER_PAGE_H, page);
+    records.clear();
+    auto mix = [](uint32_t a, uint32_t b, float t) {
+        uint32_t r = 0;
+        for (int k = 0; k < 24; k += 8) {
+            const float v = static_cast<float>((a >> k) & 0xFF) * t + static_cast<float>((b >> k) & 0xFF) * (1.0f - t);
+            r |= static_cast<uint32_t>(v + 0.5f) << k;
+        }
+        return r;
+    };
+    int x = 1;
+    for (int i = 0; i < NUMBER_CHAR_NUM; i++) {
+        const Glyph& g = glyphs.at(static_cast<uint32_t>(NUMBER_CHARS[i]));
+        int first, last;
+        g.InkSpan(first, last);
+        // Emboldened: each inked pixel also inks the one to its right.
+        last++;
+        auto ink = [&g](int ux, int uy) { return (ux < g.w && g.Ink(ux, uy)) || (ux > 0 && g.Ink(ux - 1, uy)); };
+        const int ink_w = static_cast<int>(static_cast<float>(last - first + 1) * scale + 0.999f);
+        const int box_w = ink_w + 2, box_h = ink_h + 2;
+        // Unifont's glyphs take 233 texels; a font of wider ones keeps the
+        // characters that fit (the others have no record and do not draw).
+        if (x + box_w + 2 > PAGE_W) break;
+        // Ink coverage of the scaled glyph, sampled SUB x SUB times a pixel,
+        // inside a box one pixel wider on every side for the outline.
+        std::vector<float> cover(static_cast<size_t>(box_w) * box_h, 0.0f);
+        for (int y = 0; y < ink_h; y++)
+            for (int gx = 0; gx < ink_w; gx++) {
+                int n = 0;
+                for (int sy = 0; sy < SUB; sy++)
+                    for (int sx = 0; sx < SUB; sx++) {
+                        const int ux = first + static_cast<int>((gx + (sx + 0.5f) / SUB) / scale);
+                        const int uy = ink_top + static_cast<int>((y + (sy + 0.5f) / SUB) / scale);
+                        if (ux <= last && uy < GLYPH_H && ink(ux, uy)) n++;
+                    }
+                cover[static_cast<size_t>(y + 1) * box_w + gx + 1] = static_cast<float>(n) / (SUB * SUB);
+            }
+        for (int y = 0; y < box_h; y++)
+            for (int bx = 0; bx < box_w; bx++) {
+                float c = cover[static_cast<size_t>(y) * box_w + bx], edge = 0.0f;
+                for (int dy = -1; dy <= 1; dy++)
+                    for (int dx = -1; dx <= 1; dx++) {
+                        const int ny = y + dy, nx = bx + dx;
+                        if (ny >= 0 && nx >= 0 && ny < box_h && nx < box_w)
+                            edge = std::max(edge, cover[static_cast<size_t>(ny) * box_w + nx]);
+                    }
+                if (edge <= 0.0f) continue;
+                const uint32_t a = static_cast<uint32_t>(edge * 128.0f + 0.5f);
+                page.pixels[static_cast<size_t>(y) * PAGE_W + x + bx] = a << 24 | mix(GsOrder(fill), GsOrder(outline), c);
+            }
+        // Two blank columns end the record: the printer samples one of them.
+        records.push_back({static_cast<int16_t>(x), 0, static_cast<int16_t>(box_w + 2), 0});
+        x += box_w + 2;
+    }
 }
 
 void FontPropPage(uint32_t no, const std::vector<uint32_t>& chars, const Glyphs& glyphs, TexDesc& page,
                std::vector<FontPChar>& records, int cell) {
     const int top = std::min(GLYPH_TOP, cell - GLYPH_H);
-    page = TexDesc();
-    page.no = no;
-    page.w = PAGE_W;
-    page.h = PROP_PAGE_H;
-    page.pixels.assign(static_cast<size_t>(PAGE_W) * PROP_PAGE_H, 0);
+    BlankPage(no, PROP_PAGE_H, page);
     records.clear();
     int x = 1, row = 0;
     for (uint32_t c : chars) {
@@ -202,7 +284,15 @@ bool BuildFontArchive(std::vector<unsigned char>& out, std::string& error, const
         e.push_back({no, 0, FontCharBytes(FontDigitTable())});
     // The 14- and 16-pixel fonts share the records.
     for (uint32_t no : {ENTRY_P_MAIN, ENTRY_P_14, ENTRY_P_16}) e.push_back({no, 0, FontPCharBytes(ascii)});
-    e.push_back({ENTRY_P_DIGITS, 0, FontPCharBytes(FontPropTable(13))});
+    // The number fonts (damage, recovery, experience) share the digit
+    // records; each has its page of the same glyphs in its own colours.
+    std::vector<TexDesc> number_pages;
+    std::vector<FontPChar> digits;
+    for (const NumberFont& f : NUMBER_FONTS) {
+        number_pages.emplace_back();
+        FontNumberPage(f.tex, f.fill, f.outline, glyphs, number_pages.back(), digits);
+    }
+    e.push_back({ENTRY_P_DIGITS, 0, FontPCharBytes(digits)});
     e.push_back({ENTRY_LATIN1, 0, FontPCharBytes(latin1)});
     e.push_back({ENTRY_LATIN1_16, 0, FontPCharBytes(latin1)});
     // The 16-pixel font (type 3: the menus' names and numbers) draws the same
@@ -215,6 +305,13 @@ bool BuildFontArchive(std::vector<unsigned char>& out, std::string& error, const
     uint32_t no = ENTRY_TEX0;
     for (const TexDesc& d : {FontGridPage(TEX_GRID_PAGE0, 0, glyphs), FontGridPage(TEX_GRID_PAGE1, 1, glyphs), ascii_page,
                              latin1_page, FontGridPage(TEX_GRID_PAGE0_16, 0, glyphs), ascii_16}) {
+        CdDarEntry t;
+        t.no = no++;
+        t.kind = TEX_KIND;
+        if (!BuildTexEntry(d, t.bytes, error)) return false;
+        e.push_back(std::move(t));
+    }
+    for (const TexDesc& d : number_pages) {
         CdDarEntry t;
         t.no = no++;
         t.kind = TEX_KIND;
@@ -300,9 +397,7 @@ bool LabelTexture(uint32_t no, int w, int h, const std::string& text, uint32_t i
     out.w = w;
     out.h = h;
     out.pixels.resize(static_cast<size_t>(w) * h);
-    // 0xRRGGBB to the GS's order (red in the low byte).
-    auto bgr = [](uint32_t rgb) { return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16); };
-    const uint32_t back_gs = back >= 0 ? bgr(static_cast<uint32_t>(back)) : 0;
+    const uint32_t back_gs = back >= 0 ? GsOrder(static_cast<uint32_t>(back)) : 0;
     for (int y = 0; y < h; y++) {
         uint32_t bg = 0;
         if (back >= 0) {
@@ -312,7 +407,7 @@ bool LabelTexture(uint32_t no, int w, int h, const std::string& text, uint32_t i
         }
         for (int x = 0; x < w; x++) {
             const size_t i = static_cast<size_t>(y) * w + x;
-            out.pixels[i] = mask[i] == 1 ? 0x80000000u | bgr(ink) : mask[i] == 2 ? 0x80000000u : bg;
+            out.pixels[i] = mask[i] == 1 ? 0x80000000u | GsOrder(ink) : mask[i] == 2 ? 0x80000000u : bg;
         }
     }
     return true;

@@ -100,9 +100,22 @@ std::vector<FontChar> FontMainTable();
 // records 0 to 12 of page 0.
 std::vector<FontChar> FontDigitTable();
 
-// n proportional records, 16 to a row of height 1, widths 6 to 12: the
-// number fonts' tables, whose pictures the demo disc does not carry.
-std::vector<FontPChar> FontPropTable(int n);
+// The number fonts' pages (types 1, 5, 11 and 14 share their records): the
+// digit tables' characters drawn large in `fill` with an `outline` of one
+// pixel (0xRRGGBB each), packed left to right in one band of the font's
+// 24-pixel cell, and their records.
+constexpr int NUMBER_CELL_H = 24, NUMBER_PAGE_H = 32;
+void FontNumberPage(uint32_t no, uint32_t fill, uint32_t outline, const Glyphs& glyphs, TexDesc& page,
+                    std::vector<FontPChar>& records);
+struct NumberFont {
+    uint32_t tex, fill, outline;
+};
+// Damage (white on dark red), recovery (green), experience (gold; the
+// second experience font the same).
+constexpr NumberFont NUMBER_FONTS[] = {{0x4067, 0xFFFFF0, 0x801010},
+                                       {0x406A, 0xA0FFA0, 0x105010},
+                                       {0x4069, 0xFFE060, 0x604000},
+                                       {0x410E, 0xFFE060, 0x604000}};
 
 // A proportional page and its records: the glyphs of `chars` packed left to
 // right in rows of the cell height, each record the inked columns of its

@@ -1,6 +1,7 @@
 // Map archive builder (tools/lib/map_builder.h).
 #include "tools/lib/map_builder.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "src/game/slg/slg_grid_draw.h"
@@ -280,19 +281,29 @@ Bytes DemoBattleGrid() {
 ModelDesc DemoBattleGround() {
     ModelDesc d;
     d.initial = {Unit()};
-    d.textures = {DEMO_BATTLE_GROUND_TEX};
+    d.textures = {DEMO_BATTLE_GROUND_TEX, DEMO_BATTLE_EARTH_TEX};
     const int cell = static_cast<int>(DEMO_BATTLE_GRID_CELL);
     const int half = DEMO_BATTLE_GRID_CELLS * cell / 2;
-    for (int row = 0; row < DEMO_BATTLE_GRID_CELLS; row++) {
-        // A row of cells to a part: the whole board outgrows one (PartFits).
-        PartDesc p = BoardPart(DEMO_BATTLE_GRID_CELLS, 1, cell, -half, -half + row * cell, 0);
+    auto add = [&d](PartDesc p) {
         LitPart(p);
         d.vu1_parts.push_back(p);
+    };
+    for (int row = 0; row < DEMO_BATTLE_GRID_CELLS; row++)
+        // A row of cells to a part: the whole board outgrows one (PartFits).
+        add(BoardPart(DEMO_BATTLE_GRID_CELLS, 1, cell, -half, -half + row * cell, 0));
+    // The border in squares of its width, each side in two parts: the north
+    // and south sides span the corners, west and east the grid's length.
+    const int b = DEMO_BATTLE_BORDER, outer = half + b, long_n = 2 * outer / b / 2, short_n = 2 * half / b / 2;
+    for (int k = 0; k < 2; k++) {
+        add(BoardPart(long_n, 1, b, -outer + k * long_n * b, -outer, 1));
+        add(BoardPart(long_n, 1, b, -outer + k * long_n * b, half, 1));
+        add(BoardPart(1, short_n, b, -outer, -half + k * short_n * b, 1));
+        add(BoardPart(1, short_n, b, half, -half + k * short_n * b, 1));
     }
     d.n_groups = 3;   // as the map model it stands for: the group info names groups 1 and 2
     d.has_box = true;
-    d.box_min = {-static_cast<float>(half), -1.0f, -static_cast<float>(half), 1.0f};
-    d.box_max = {static_cast<float>(half), 1.0f, static_cast<float>(half), 1.0f};
+    d.box_min = {-static_cast<float>(outer), -1.0f, -static_cast<float>(outer), 1.0f};
+    d.box_max = {static_cast<float>(outer), 1.0f, static_cast<float>(outer), 1.0f};
     return d;
 }
 
@@ -320,26 +331,39 @@ Bytes DemoHits() {
                       HitWallX(60.0f, -100.0f, 100.0f, 0.0f, -50.0f, MAP_HIT_ATTRIBUTE_HIT | MAP_HIT_ATTRIBUTE_WALL)});
 }
 
+namespace {
+
+// The demo map's element ids; the battle's version places no object (its
+// texture is the map model's, which that version replaces).
+Bytes DemoIds(u32 base, bool placedObject) {
+    std::vector<TypesInfo> ids = {{MAP_ELEMENT_GROUP_INFO, static_cast<s32>(base + DEMO_GROUPS)},
+                                            {MAP_ELEMENT_MODEL, static_cast<s32>(base + DEMO_MODEL)},
+                                            {MAP_ELEMENT_SKY, static_cast<s32>(base + DEMO_SKY)},
+                                            {MAP_ELEMENT_LIGHT, static_cast<s32>(base + DEMO_LIGHTS)},
+                                            {MAP_ELEMENT_EVENT_POINT, static_cast<s32>(base + DEMO_EVENTS)},
+                                            {MAP_ELEMENT_EVENT_ELEMENT, static_cast<s32>(base + DEMO_ELEMENTS)},
+                                            {MAP_ELEMENT_EVENT_GROUP_FLAG, static_cast<s32>(base + DEMO_FLAGS)},
+                                            {MAP_ELEMENT_CLOUD, static_cast<s32>(base + DEMO_CLOUDS)},
+                                            {MAP_ELEMENT_OBJECT, static_cast<s32>(base + DEMO_OBJECT)},
+                                            {MAP_ELEMENT_GRID, static_cast<s32>(base + DEMO_GRID)},
+                                            {MAP_ELEMENT_WATER, static_cast<s32>(base + DEMO_WATER)},
+                                            {MAP_ELEMENT_HIT, static_cast<s32>(base + DEMO_HITS)},
+                                            {MAP_ELEMENT_CAMERA, static_cast<s32>(base + DEMO_CAMERA)},
+                                            {MAP_ELEMENT_SE, static_cast<s32>(base + DEMO_SOUND)},
+                                            {MAP_ELEMENT_EMITTER, static_cast<s32>(base + DEMO_EMITTER)},
+                                            {MAP_ELEMENT_EFFECT, static_cast<s32>(base + DEMO_EFFECT)}};
+    if (!placedObject)
+        ids.erase(std::remove_if(ids.begin(), ids.end(), [](const TypesInfo& id) { return id.type == MAP_ELEMENT_OBJECT; }),
+                  ids.end());
+    return BuildIds(ids);
+}
+
+}  // namespace
+
 std::vector<CdDarEntry> DemoMap(u32 base, bool mapEffects) {
     std::vector<CdDarEntry> e;
     auto add = [&](u32 k, u32 kind, Bytes bytes) { e.push_back(CdDarEntry{base + k, kind, std::move(bytes)}); };
-    add(DEMO_IDS, 3,
-        BuildIds({{MAP_ELEMENT_GROUP_INFO, static_cast<s32>(base + DEMO_GROUPS)},
-                  {MAP_ELEMENT_MODEL, static_cast<s32>(base + DEMO_MODEL)},
-                  {MAP_ELEMENT_SKY, static_cast<s32>(base + DEMO_SKY)},
-                  {MAP_ELEMENT_LIGHT, static_cast<s32>(base + DEMO_LIGHTS)},
-                  {MAP_ELEMENT_EVENT_POINT, static_cast<s32>(base + DEMO_EVENTS)},
-                  {MAP_ELEMENT_EVENT_ELEMENT, static_cast<s32>(base + DEMO_ELEMENTS)},
-                  {MAP_ELEMENT_EVENT_GROUP_FLAG, static_cast<s32>(base + DEMO_FLAGS)},
-                  {MAP_ELEMENT_CLOUD, static_cast<s32>(base + DEMO_CLOUDS)},
-                  {MAP_ELEMENT_OBJECT, static_cast<s32>(base + DEMO_OBJECT)},
-                  {MAP_ELEMENT_GRID, static_cast<s32>(base + DEMO_GRID)},
-                  {MAP_ELEMENT_WATER, static_cast<s32>(base + DEMO_WATER)},
-                  {MAP_ELEMENT_HIT, static_cast<s32>(base + DEMO_HITS)},
-                  {MAP_ELEMENT_CAMERA, static_cast<s32>(base + DEMO_CAMERA)},
-                  {MAP_ELEMENT_SE, static_cast<s32>(base + DEMO_SOUND)},
-                  {MAP_ELEMENT_EMITTER, static_cast<s32>(base + DEMO_EMITTER)},
-                  {MAP_ELEMENT_EFFECT, static_cast<s32>(base + DEMO_EFFECT)}}));
+    add(DEMO_IDS, 3, DemoIds(base, true));
     add(DEMO_GROUPS, 0, Raw(Groups(0, {{0, 1}, {1, 2}})));
     add(DEMO_MODEL, 0, BuildModel(GroupModel(3)));
     add(DEMO_SKY, 0, BuildModel(GroupModel(1)));
@@ -399,6 +423,7 @@ std::vector<CdDarEntry> DemoBattleMap(u32 base, bool mapEffects) {
     std::vector<CdDarEntry> e = DemoMap(base, mapEffects);
     const float edge = DEMO_BATTLE_GRID_CELLS * DEMO_BATTLE_GRID_CELL;   // the floor reaches past the grid
     const u32 ground = MAP_HIT_ATTRIBUTE_HIT | MAP_HIT_ATTRIBUTE_GROUND | MAP_HIT_ATTRIBUTE_SHADOW;
+    e[DEMO_IDS].bytes = DemoIds(base, false);
     e[DEMO_GRID].bytes = DemoBattleGrid();
     e[DEMO_HITS].bytes = BuildHits({HitFloor(-edge, -edge, edge, edge, 0.0f, ground, 2)});
     e[DEMO_CAMERA].bytes = CameraBlock(DemoBattleCameras());
@@ -410,6 +435,7 @@ std::vector<CdDarEntry> DemoBattleMap(u32 base, bool mapEffects) {
         BuildLights({{MAP_LIGHT_TYPE_SCENE_AMBIENT, 0, {Raw(Ambient(0.3f, 0.3f, 0.3f))}},
                      {MAP_LIGHT_TYPE_DIRECTION, 0, {Raw(Direction({0.0f, -1.0f, -0.5f, 0.0f}, {0.8f, 0.8f, 0.7f, 1.0f}))}}});
     e.push_back(ModelTexEntry(base + DEMO_ENTRY_NUM, DEMO_BATTLE_GROUND_TEX, 0x308850u, 0x183020u));
+    e.push_back(ModelTexEntry(base + DEMO_ENTRY_NUM + 1, DEMO_BATTLE_EARTH_TEX, 0x283840u, 0x202c34u));
     return e;
 }
 

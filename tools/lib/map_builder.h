@@ -167,8 +167,12 @@ Bytes DemoBattleGrid();
 
 // The battle map's ground: one lit, textured tile under every grid cell
 // (texture DEMO_BATTLE_GROUND_TEX, a grass tile with a dark frame, so the
-// cells show), a part for each row of cells.
-constexpr u32 DEMO_BATTLE_GROUND_TEX = 0x1010;
+// cells show), a part for each row of cells, and a border of plain earth
+// (DEMO_BATTLE_EARTH_TEX) DEMO_BATTLE_BORDER units wide around the grid: the
+// grid's tiles stand a little above the ground, and what lies under a tile's
+// edge must be ground, not the empty sky, for the move range's glow.
+constexpr u32 DEMO_BATTLE_GROUND_TEX = 0x1010, DEMO_BATTLE_EARTH_TEX = 0x1011;
+constexpr int DEMO_BATTLE_BORDER = 50;
 ModelDesc DemoBattleGround();
 
 ScrollDesc DemoScroll();

@@ -5,6 +5,7 @@
 #include "platform/ee/ee_addr.h"
 #include "src/game/efct/efct_e_bone.h"
 #include "src/game/efct/efct_e_camera.h"
+#include "src/game/efct/efct_e_fog.h"
 #include "src/game/efct/efct_e_cuboid.h"
 #include "src/game/efct/efct_e_donuts.h"
 #include "src/game/efct/efct_e_grid.h"

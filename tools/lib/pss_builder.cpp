@@ -230,7 +230,7 @@ void put_pack(Bytes& out, int sub, const Bytes& data, size_t& at, int64_t pts, s
 
 }  // namespace
 
-Bytes PssMux(const Bytes& video, const PssAudioDesc audio[2], int pictures) {
+Bytes PssMux(const Bytes& video, const PssAudioDesc audio[2], int pictures, double audio_lead) {
     const double seconds = std::max(pictures, 1) * 1001.0 / 30000.0;
     const int samples = static_cast<int>(seconds * PSS_AUDIO_RATE) + 4096;
     Bytes a[2];
@@ -245,7 +245,7 @@ Bytes PssMux(const Bytes& video, const PssAudioDesc audio[2], int pictures) {
         double best = tv;
         for (int c = 0; c < 2; c++) {
             if (a[c].empty() || at_a[c] >= a[c].size()) continue;
-            const double ta = seconds * at_a[c] / a[c].size() - 0.1;   // audio leads a little
+            const double ta = seconds * at_a[c] / a[c].size() - audio_lead;
             if (ta < best) {
                 best = ta;
                 pick = c;
@@ -281,8 +281,8 @@ Bytes PssStuffPictures(const Bytes& es, size_t least) {
     return out;
 }
 
-Bytes PssBuild(const MovieDesc& desc, const PssAudioDesc audio[2]) {
-    return PssMux(PssStuffPictures(MovieEncode(desc), 4096), audio, desc.pictures);
+Bytes PssBuild(const MovieDesc& desc, const PssAudioDesc audio[2], double audio_lead) {
+    return PssMux(PssStuffPictures(MovieEncode(desc), 4096), audio, desc.pictures, audio_lead);
 }
 
 }  // namespace mk

@@ -39,8 +39,11 @@ Bytes PssAudioStream(const PssAudioDesc& a, int samples);
 // block); `hist` carries the decoder's two previous samples.
 void PssAdpcmEncodeBlock(const int16_t* s, uint8_t* out, int hist[2]);
 // A program stream of 2048-byte packs: the video and up to two audio channels
-// interleaved by time; ends with the program end code.
-Bytes PssMux(const Bytes& video, const PssAudioDesc audio[2], int pictures);
-Bytes PssBuild(const MovieDesc& desc, const PssAudioDesc audio[2]);
+// interleaved by time, the audio `audio_lead` seconds ahead of the pictures;
+// ends with the program end code.
+constexpr double PSS_AUDIO_LEAD = 0.1;
+constexpr double PSS_SOUND_FIRST = 1e6;   // every audio pack before the first picture
+Bytes PssMux(const Bytes& video, const PssAudioDesc audio[2], int pictures, double audio_lead = PSS_AUDIO_LEAD);
+Bytes PssBuild(const MovieDesc& desc, const PssAudioDesc audio[2], double audio_lead = PSS_AUDIO_LEAD);
 
 }  // namespace mk

@@ -3,6 +3,8 @@
 
 #include "src/game/slg/slg_chara.h"
 #include "src/game/slg/slg_item.h"
+#include "src/game/slg/sys/slg_magic.h"
+#include "src/game/slg/sys/slg_sphere.h"
 
 #include <cstddef>
 #include "tools/lib/msg_builder.h"
@@ -64,15 +66,63 @@ const Text SYSTEM_TEXTS[] = {
     {22, "No"},
     {48, "G"},
     {50, "No skills"},
+    // The options menu: its rows, their values and help lines, the screen
+    // position's help, its title and key guides.
+    {11, ":"},
+    {13, "Directions move the screen"},
+    {14, "CROSS set   TRIANGLE back"},
+    {23, "Grid"},
+    {24, "Unit shadows"},
+    {25, "Enemy speed"},
+    {26, "Vibration"},
+    {27, "Screen position"},
+    {28, "Sound"},
+    {29, "Music volume"},
+    {30, "Effects volume"},
+    {31, "Voice volume"},
+    {36, "Off"},
+    {37, "On"},
+    {38, "Normal"},
+    {39, "Fast"},
+    {40, "Skip"},
+    {41, "On"},
+    {42, "Off"},
+    {43, "Adjust"},
+    {44, "Stereo"},
+    {45, "Mono"},
+    {46, "Options"},
+    {47, " / "},
+    {51, "The grid is drawn in full."},
+    {52, "The grid is drawn in lines."},
+    {53, "Only the cells in reach are drawn."},
+    {54, "No grid is drawn."},
+    {55, "Units cast no shadow."},
+    {56, "Units cast a shadow."},
+    {57, "Enemy turns play in full."},
+    {58, "Enemy turns play fast."},
+    {59, "Enemy turns are skipped."},
+    {60, "The controller vibrates."},
+    {61, "The controller does not vibrate."},
+    {62, "Move the picture on the screen."},
+    {63, "Sound from two speakers."},
+    {64, "Sound from one speaker."},
+    {65, "The music's loudness."},
+    {66, "The sound effects' loudness."},
+    {67, "The voices' loudness."},
+    {68, "LEFT RIGHT change   TRIANGLE back"},
+    {95, "LEFT RIGHT change   TRIANGLE done"},
 };
 constexpr int SYSTEM_TEXT_COUNT = 100;
 
 // The members' names and their weapons' names by level (the sample
-// characters' weapon messages 500 to 502), message kind 4.
+// characters' weapon messages 500 to 502), message kind 4: the sample
+// characters' name ids are their ids; the first battle's hero (75) and its
+// enemy, whose record names DEMO_ENEMY_NAME_MSG.
 const Text CHARA_TEXTS[] = {
-    {1, "Hero"}, {2, "Companion"}, {500, "Short sword"}, {501, "Long sword"}, {502, "Great sword"},
+    {1, "Hero"}, {2, "Companion"}, {75, "Hero"}, {500, "Short sword"}, {501, "Long sword"}, {502, "Great sword"},
+    {DEMO_ENEMY_NAME_MSG, "Raider"},
 };
-constexpr int CHARA_TEXT_COUNT = 503;
+constexpr int CHARA_TEXT_COUNT = DEMO_ENEMY_NAME_MSG + 1;
 
 // The battle menu's texts (message kind 11): the command list, its help
 // lines, the stage commands, the decide window, the tutorial question and
@@ -111,7 +161,7 @@ const Text BATTLE_MENU_TEXTS[] = {
     {46, "See the unit's status."},
     {47, "End the unit's action."},
     {56, "Money"},
-    {57, "Skill points"},
+    {57, "Skill pts"},
     {59, "Yes, show me"},
     {60, "No, thank you"},
     {61, "Look over the battlefield."},
@@ -141,6 +191,18 @@ const Text BATTLE_MENU_TEXTS[] = {
 };
 constexpr int BATTLE_MENU_TEXT_COUNT = 90;
 
+// The hero's rune and its magic (sphere 8 and magic 9 of the sample tables,
+// whose names, explanations and long explanations are their ids, + 200 and
+// + 400): the rune list and the magic list show their names.
+const Text SPHERE_TEXTS[] = {{8, "Fire rune"}, {308, "A rune of fire."}};
+constexpr int SPHERE_TEXT_COUNT = 309;
+const Text MAGIC_TEXTS[] = {
+    {9, "Flame"},
+    {209, "Burns the foe on a cell nearby."},
+    {409, "A tongue of flame strikes the foe on the aimed cell."},
+};
+constexpr int MAGIC_TEXT_COUNT = 410;
+
 // `count` texts, empty but for those listed.
 template <size_t N>
 std::vector<const char*> Table(const Text (&texts)[N], int count) {
@@ -166,7 +228,9 @@ bool ResidentEntries(std::vector<CdDarEntry>& out, std::string& error) {
     return Messages(SLG_ITEM_MSG_ID, items, out, error) &&
            Messages(SYSTEM_MESSAGES, Table(SYSTEM_TEXTS, SYSTEM_TEXT_COUNT), out, error) &&
            Messages(SLG_CHARA_NAME_MSG_ID, Table(CHARA_TEXTS, CHARA_TEXT_COUNT), out, error) &&
-           Messages(BATTLE_MENU_MESSAGES, Table(BATTLE_MENU_TEXTS, BATTLE_MENU_TEXT_COUNT), out, error);
+           Messages(BATTLE_MENU_MESSAGES, Table(BATTLE_MENU_TEXTS, BATTLE_MENU_TEXT_COUNT), out, error) &&
+           Messages(SLG_SPHERE_MSG_ID, Table(SPHERE_TEXTS, SPHERE_TEXT_COUNT), out, error) &&
+           Messages(SLG_MAGIC_MSG_ID, Table(MAGIC_TEXTS, MAGIC_TEXT_COUNT), out, error);
 }
 
 }  // namespace mk

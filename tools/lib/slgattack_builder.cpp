@@ -24,7 +24,10 @@ SLG_ATTACK_INFO_PRIM SampleAttackInfo(int chara_id, int model_type, unsigned dou
         p.voice_frame = 4;
         p.se_frame = 6;
         p.away_frame = 12;
-        p.bashi_y = -40;
+        // The hit mark lands on the struck unit: one cell (100 units) ahead
+        // of the attacker along its facing (+z) and at its chest (up is -y).
+        p.bashi_y = -100;
+        p.bashi_z = 100;
     }
     return r;
 }

@@ -13,7 +13,8 @@ namespace mk {
 // A record of a model (character or monster id and model variant): every
 // motion slot strikes at frame 8 + 4 x slot, its number and reaction there,
 // the voice at 4, the sound at 6, back at 20 frames, the trail from frame 4
-// for 6 frames; `double_hits` are the flag bits 0-2.
+// for 6 frames, the hit mark on the unit a cell ahead; `double_hits` are the
+// flag bits 0-2.
 SLG_ATTACK_INFO_PRIM SampleAttackInfo(int chara_id, int model_type, unsigned double_hits);
 
 // The entry's bytes: `chara_num` records of characters then the monsters'.

@@ -14,15 +14,53 @@ constexpr int ATLAS_TILE = 64;
 // 0xAABBGGRR.
 constexpr uint32_t Rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | g << 8 | b << 16 | a << 24; }
 
+// The menus' texts are dark (the font's colour 0), so their plates are light
+// with a slate line and their row highlights a light blue.
 const std::vector<uint32_t> WINDOW_CLUT = {
-    Rgba(0, 0, 0, 0),          Rgba(88, 104, 144, 0x78),    Rgba(208, 208, 216, 0x80), Rgba(248, 208, 64, 0x80),
-    Rgba(72, 104, 184, 0x60),  Rgba(64, 200, 96, 0x80),    Rgba(64, 128, 255, 0x40),  Rgba(168, 208, 255, 0x80),
+    Rgba(0, 0, 0, 0),          Rgba(216, 220, 232, 0x78),  Rgba(88, 96, 120, 0x80),   Rgba(248, 208, 64, 0x80),
+    Rgba(150, 180, 240, 0x78), Rgba(64, 200, 96, 0x80),    Rgba(64, 128, 255, 0x40),  Rgba(168, 208, 255, 0x80),
     Rgba(255, 255, 255, 0x80), Rgba(232, 72, 40, 0x50),    Rgba(72, 208, 96, 0x50),   Rgba(168, 120, 64, 0x50),
-    Rgba(240, 224, 64, 0x50),  Rgba(64, 144, 240, 0x50),   Rgba(224, 216, 192, 0x78), Rgba(96, 72, 48, 0x80),
+    Rgba(240, 224, 64, 0x50),  Rgba(64, 144, 240, 0x50),   Rgba(224, 216, 192, 0x80), Rgba(96, 72, 48, 0x80),
 };
+
+// The battle's information plates carry light figures: dark plates with a
+// light line.
+const std::vector<uint32_t> DARK_CLUT = [] {
+    std::vector<uint32_t> c = WINDOW_CLUT;
+    c[WT_WINDOW] = Rgba(88, 104, 144, 0x78);
+    c[WT_LIGHT] = Rgba(208, 208, 216, 0x80);
+    return c;
+}();
 
 constexpr WindowTexRow Box(uint32_t no, int w, int h, uint8_t fill, uint8_t sides = WT_ALL, uint8_t line = WT_LIGHT) {
     return {no, w, h, WindowTexStyle::Box, fill, line, sides};
+}
+constexpr WindowTexRow DarkBox(uint32_t no, int w, int h) {
+    WindowTexRow r = Box(no, w, h, WT_WINDOW);
+    r.dark = true;
+    return r;
+}
+// The title bar: dark texts (help line, title) on the light plate, the
+// light key guide on ink at the lower right.
+constexpr WindowTexRow TitleBar(uint32_t no, int w, int h) {
+    WindowTexRow r = Box(no, w, h, WT_WINDOW, WT_BOTTOM);
+    r.corner_x = 360;
+    r.corner_y = 40;
+    return r;
+}
+// A dark plate with a paper band on top for the dark name drawn there.
+constexpr WindowTexRow Named(uint32_t no, int w, int h, int band) {
+    WindowTexRow r = DarkBox(no, w, h);
+    r.band = band;
+    return r;
+}
+// A dark plate drawn only in columns from..to - 1: the rest lies under other
+// windows.
+constexpr WindowTexRow Span(uint32_t no, int w, int h, int from, int to) {
+    WindowTexRow r = DarkBox(no, w, h);
+    r.from = from;
+    r.to = to;
+    return r;
 }
 constexpr WindowTexRow Arrow(uint32_t no, int w, int h, uint8_t fill = WT_CLEAR) {
     return {no, w, h, WindowTexStyle::Arrow, fill, WT_CURSOR, 0};
@@ -52,32 +90,38 @@ std::vector<WindowTexRow> MakeRows() {
         Solid(16441, 16, 16, WT_HIGHLIGHT),
         Solid(16109, 16, 16, WT_WINDOW),
         Solid(17651, 16, 16, WT_WINDOW),
-        // The title bar and the battle's help bar. Plates whose texts are
+        // The title bar (its key guide, right-aligned at y 42 to 62, is
+        // light) and the battle's help bar. Plates whose texts are
         // dark (the help bar, the decide window, the result panel and the
         // stage conditions) are paper with an ink line.
-        Box(16200, 640, 72, WT_WINDOW, WT_BOTTOM),
+        TitleBar(16200, 640, 72),
         Box(16419, 640, 72, WT_PAPER, WT_BOTTOM, WT_INK),
-        // Unit information, forecasts and the decide window.
-        Box(16420, 200, 88, WT_WINDOW),
-        Box(18199, 200, 88, WT_WINDOW),
-        Box(17224, 200, 88, WT_WINDOW),
-        Box(18198, 200, 88, WT_WINDOW),
-        Box(16459, 32, 16, WT_WINDOW),
-        Box(16688, 168, 48, WT_WINDOW),
-        Box(18193, 168, 48, WT_WINDOW),
-        Box(17210, 168, 48, WT_WINDOW),
-        Box(18192, 168, 48, WT_WINDOW),
-        Box(18208, 144, 80, WT_WINDOW),
-        Box(18207, 144, 80, WT_WINDOW),
-        Box(18205, 128, 60, WT_WINDOW),
-        Box(18206, 128, 60, WT_WINDOW),
+        // Unit information, forecasts and the decide window. The unit
+        // windows (right at x 440, left at 0, y 352) show the unit's name
+        // in dark text at y 360; the attack forecast's two plates (at x 320
+        // and 176) carry the attacker's and the target's figures, right-aligned
+        // at x 426 and 242, beside the captions' plate (x 256 to 384), and are
+        // drawn only there, clear where the unit windows and the captions lie.
+        Named(16420, 200, 88, 28),
+        Named(18199, 200, 88, 28),
+        Named(17224, 200, 88, 28),
+        Named(18198, 200, 88, 28),
+        DarkBox(16459, 32, 16),
+        DarkBox(16688, 168, 48),
+        DarkBox(18193, 168, 48),
+        DarkBox(17210, 168, 48),
+        DarkBox(18192, 168, 48),
+        Span(18208, 144, 80, 64, 120),
+        Span(18207, 144, 80, 24, 80),
+        DarkBox(18205, 128, 60),
+        DarkBox(18206, 128, 60),
         Box(17244, 168, 92, WT_PAPER, WT_ALL, WT_INK),
         // The turn strip: its frame and its face plates.
         Box(16869, 40, 52, WT_CLEAR, WT_ALL, WT_CURSOR),
         // Number plates and life gauges.
-        Box(17633, 64, 12, WT_WINDOW),
-        Box(17634, 64, 12, WT_WINDOW),
-        Box(17640, 64, 12, WT_WINDOW),
+        DarkBox(17633, 64, 12),
+        DarkBox(17634, 64, 12),
+        DarkBox(17640, 64, 12),
         // The result screen's panels and rank marks.
         Box(17728, 432, 328, WT_PAPER, WT_ALL, WT_INK),
         Box(18164, 432, 328, WT_PAPER, WT_ALL, WT_INK),
@@ -89,8 +133,18 @@ std::vector<WindowTexRow> MakeRows() {
         // The battle cursor's glow and marker; the grid menu's icons.
         Box(16583, 64, 64, WT_HIGHLIGHT),
         Arrow(16749, 32, 32),
-        // The options menu's volume gauge and bar.
-        Box(16857, 136, 24, WT_WINDOW),
+        // The rune list (three rows) and the magic list (four), laid left in
+        // battle and right in the camp's menus; each window's texture part
+        // is drawn over it, clear here.
+        Box(16681, 256, 84, WT_WINDOW),
+        Solid(16682, 16, 16, WT_CLEAR),
+        Box(16446, 256, 84, WT_WINDOW),
+        Solid(16447, 16, 16, WT_CLEAR),
+        Box(16683, 256, 108, WT_WINDOW),
+        // The options menu's volume gauge and bar: the bar is drawn 4 texels
+        // in and up to 254 wide (two per step of the volume's 0..127), so
+        // the gauge holds it with 4 to spare on each side.
+        Box(16857, 262, 24, WT_WINDOW),
         Solid(16850, 16, 16, WT_GAUGE),
         // The battle grid.
         {15990, 4 * ATLAS_TILE, 4 * ATLAS_TILE, WindowTexStyle::Atlas, WT_GRID, WT_GRID_LINE, 0},
@@ -130,11 +184,18 @@ std::vector<uint8_t> WindowTexTexels(const WindowTexRow& row) {
         for (int x = 0; x < row.w; x++) {
             uint8_t& c = t[static_cast<size_t>(y) * row.w + x];
             switch (row.style) {
-            case WindowTexStyle::Box:
-                if (((row.sides & WT_TOP) && y < LINE) || ((row.sides & WT_BOTTOM) && y >= row.h - LINE) ||
-                    ((row.sides & WT_LEFT) && x < LINE) || ((row.sides & WT_RIGHT) && x >= row.w - LINE))
+            case WindowTexStyle::Box: {
+                const int from = row.from, to = row.to > 0 ? row.to : row.w;
+                if (x < from || x >= to) c = WT_CLEAR;
+                else if (((row.sides & WT_TOP) && y < LINE) || ((row.sides & WT_BOTTOM) && y >= row.h - LINE) ||
+                         ((row.sides & WT_LEFT) && x < from + LINE) || ((row.sides & WT_RIGHT) && x >= to - LINE))
                     c = row.line;
+                else if (y < row.band)
+                    c = WT_PAPER;
+                else if (row.corner_x > 0 && x >= row.corner_x && y >= row.corner_y)
+                    c = WT_INK;
                 break;
+            }
             case WindowTexStyle::Arrow: {
                 // Widest at the left, a point at the right of the square,
                 // centred vertically.
@@ -164,15 +225,28 @@ std::vector<uint8_t> WindowTexTexels(const WindowTexRow& row) {
     return t;
 }
 
-bool WindowTexEntries(std::vector<CdDarEntry>& out, std::string& error) {
-    for (const WindowTexRow& row : WindowTexRows()) {
+const std::vector<WindowTexRow>& CardScreenTexRows() {
+    // The save list's plates carry dark text, so they are paper (opaque: the
+    // menu that opened the card screen stays drawn behind them); the scroll
+    // bar's track and knob.
+    static const std::vector<WindowTexRow> rows = {
+        Box(17178, 616, 128, WT_PAPER, WT_ALL, WT_INK),
+        Box(17179, 608, 80, WT_PAPER, WT_ALL, WT_INK),
+        Box(17176, 16, 368, WT_WINDOW),
+        Box(17177, 24, 32, WT_LIGHT, WT_ALL, WT_CURSOR),
+    };
+    return rows;
+}
+
+bool WindowTexEntries(const std::vector<WindowTexRow>& rows, std::vector<CdDarEntry>& out, std::string& error) {
+    for (const WindowTexRow& row : rows) {
         TexDesc d;
         d.no = row.no;
         d.bits = 4;
         d.w = row.w;
         d.h = row.h;
         d.indices = WindowTexTexels(row);
-        d.clut = WINDOW_CLUT;
+        d.clut = row.dark ? DARK_CLUT : WINDOW_CLUT;
         CdDarEntry e{row.no, TEX_KIND, {}};
         if (!BuildTexEntry(d, e.bytes, error)) return false;
         out.push_back(std::move(e));
@@ -182,7 +256,7 @@ bool WindowTexEntries(std::vector<CdDarEntry>& out, std::string& error) {
 
 bool BuildMenuSystemArchive(uint32_t file, std::vector<unsigned char>& out, std::string& error) {
     std::vector<CdDarEntry> entries;
-    return WindowTexEntries(entries, error) && CdDarBuild(entries, file, out, error);
+    return WindowTexEntries(WindowTexRows(), entries, error) && CdDarBuild(entries, file, out, error);
 }
 
 }  // namespace mk

@@ -1,10 +1,11 @@
 // The menu system file of the demo disc (data 302 and 303, one a language):
 // generated textures, under the texture numbers and in the sizes the menu
 // framework, the battle's windows and the battle grid ask for, so that their
-// windows draw as plain dark plates with light borders instead of sampling
-// whatever lies in GS memory. Every texture is 4-bit with one shared
-// 16-colour CLUT, which keeps the large plates (the result screen's panels,
-// the stage conditions) within the texture buffer's pages.
+// windows draw as plain plates with borders instead of sampling whatever
+// lies in GS memory: light ones for the menus' dark texts, dark ones for the
+// battle's light figures. Every texture is 4-bit with a 16-colour CLUT of
+// one of the two palettes, which keeps the large plates (the result
+// screen's panels, the stage conditions) within the texture buffer's pages.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -35,16 +36,30 @@ struct WindowTexRow {
     int w, h;
     WindowTexStyle style;
     uint8_t fill, line, sides;
+    // A box's top `band` texel rows are paper, for dark text on it; only its
+    // columns `from` to `to` - 1 are drawn (all when `to` is 0), the rest
+    // clear, for plates that other windows overlap.
+    int band = 0, from = 0, to = 0;
+    // Texels right of `corner_x` and below `corner_y` (both > 0) are ink, for
+    // the light text drawn there.
+    int corner_x = 0, corner_y = 0;
+    // Drawn with the dark plate's colours (for light text) instead of the
+    // light one's.
+    bool dark = false;
 };
 
 // The textures, one row each.
 const std::vector<WindowTexRow>& WindowTexRows();
 
+// The card screens' textures (the save list's plates and scroll bar), which
+// the card screens' file (data 20) carries.
+const std::vector<WindowTexRow>& CardScreenTexRows();
+
 // The CLUT indices of a row's texels (w x h, row by row).
 std::vector<uint8_t> WindowTexTexels(const WindowTexRow& row);
 
 // The rows as kind-2 archive entries, appended to `out`.
-bool WindowTexEntries(std::vector<CdDarEntry>& out, std::string& error);
+bool WindowTexEntries(const std::vector<WindowTexRow>& rows, std::vector<CdDarEntry>& out, std::string& error);
 
 // The menu system file `file` as a DAR archive of those entries.
 bool BuildMenuSystemArchive(uint32_t file, std::vector<unsigned char>& out, std::string& error);

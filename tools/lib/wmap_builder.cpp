@@ -40,6 +40,11 @@ const Text WMAP_TEXTS[] = {
     {73, "Items"},             {74, "Equipment"},         {75, "Skills"},
     {76, "Status"},            {77, "Unite attacks"},     {88, "Leave the town?"},
     {89, "Break camp?"},
+    // The camp's system menu and its help lines.
+    {83, "Save"},              {84, "Load"},              {85, "Options"},
+    {86, "Tutorial"},          {148, "Save the journey on a memory card"},
+    {149, "Load a saved journey"}, {150, "Change the game's settings"},
+    {151, "Read the tutorial pages"},
     {109, "Labyrinth"},        {122, "Inn"},              {123, "Bar"},
     {124, "Back to the caravan"}, {128, "See to the party"}, {129, "Rest at the camp"},
     {130, "Save, load and options"}, {131, "Set out again"}, {132, "Use and sort items"},

@@ -327,6 +327,10 @@ void zuGraphicSwapDoubleBuffer() {
     w.frame += 1;
     if (info().hoge == SCHEME_DOUBLE) w.page ^= 1;
     bool change = w.mode != w.next_mode;
+    // A change of the display buffer's format: the buffer still holds the
+    // last picture in the old one (a 16-bit picture read as 24-bit is half
+    // a screen of green), so this frame's copy goes before its switch.
+    const bool refill = change && w.mode_info && w.mode_info->disp_psm != graphic_mode_info_list[w.next_mode].disp_psm;
     zuGraphicWaitVSync();
     sceGifPacket pk;
     sceGifPkInit(&pk, static_cast<u_long128*>(EeUncached(buf)));
@@ -386,10 +390,15 @@ void zuGraphicSwapDoubleBuffer() {
         break;
     }
     vsync_wait = 1;
+    if (refill) {
+        // After the frame's drawing, as the switch's wait would order it.
+        sys().task_add_sync(TASK_CHANNEL_VIF1, TASK_CHANNEL_GIF);
+        sys().task_add_dma_send(TASK_CHANNEL_GIF, 0, buf, 1);
+    }
     sys().task_add_vsync(display_switch, nullptr);
     sys().task_add_sync(TASK_CHANNEL_VSYNC, TASK_CHANNEL_GIF);
     sys().task_add_sync(TASK_CHANNEL_VSYNC, TASK_CHANNEL_VIF1);
-    sys().task_add_dma_send(TASK_CHANNEL_GIF, 0, buf, 1);
+    if (!refill) sys().task_add_dma_send(TASK_CHANNEL_GIF, 0, buf, 1);
     if (w.disp_mask_count != 0) w.disp_mask_count -= 1;
 }
 

@@ -22,3 +22,7 @@ static_assert(sizeof(EfctAddEfctInitData) == 48);
 
 extern const EfctUnserializeRecord EfctAddEfctInitDataUnserializeRecord;
 EfctAddEfctInitData* EfctAddEfctInitDataUnserializeMain(void* thisData, int allocFlg);
+
+// Whole-record copies of run-time records.
+struct EfctAddEfctWork;
+EfctAddEfctWork* EfctAddEfctWorkUnserializeMain(void* thisData, int allocFlg);

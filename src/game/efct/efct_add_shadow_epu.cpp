@@ -1,5 +1,7 @@
 #include "src/game/efct/efct_add_shadow_epu.h"
 
+#include "src/game/efct/efct_alpha_chara.h"
+
 namespace {
 
 const EfctUnserializeSlot efctAddShadowInitDataSlots[] = {
@@ -45,4 +47,8 @@ const EfctUnserializeRecord EfctAddShadowInitDataUnserializeRecord = {
 EfctAddShadowInitData* EfctAddShadowInitDataUnserializeMain(void* thisData, int allocFlg) {
     return static_cast<EfctAddShadowInitData*>(
         EfctBasicUnserializeRecordMain(thisData, allocFlg, EfctAddShadowInitDataUnserializeRecord));
+}
+
+EfctAddShadowWork* EfctAddShadowWorkUnserializeMain(void* thisData, int allocFlg) {
+    return EfctBasicUnserializeCopy<EfctAddShadowWork>(thisData, allocFlg);
 }

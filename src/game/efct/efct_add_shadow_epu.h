@@ -31,3 +31,7 @@ static_assert(sizeof(EfctAddShadowInitData) == 56);
 
 extern const EfctUnserializeRecord EfctAddShadowInitDataUnserializeRecord;
 EfctAddShadowInitData* EfctAddShadowInitDataUnserializeMain(void* thisData, int allocFlg);
+
+// Whole-record copies of run-time records.
+struct EfctAddShadowWork;
+EfctAddShadowWork* EfctAddShadowWorkUnserializeMain(void* thisData, int allocFlg);

@@ -1,5 +1,7 @@
 #include "src/game/efct/efct_alpha_chara_epu.h"
 
+#include "src/game/efct/efct_alpha_chara.h"
+
 namespace {
 
 const EfctUnserializeSlot efctAlphaCharaInitDataSlots[] = {
@@ -23,4 +25,8 @@ const EfctUnserializeRecord EfctAlphaCharaInitDataUnserializeRecord = {
 EfctAlphaCharaInitData* EfctAlphaCharaInitDataUnserializeMain(void* thisData, int allocFlg) {
     return static_cast<EfctAlphaCharaInitData*>(
         EfctBasicUnserializeRecordMain(thisData, allocFlg, EfctAlphaCharaInitDataUnserializeRecord));
+}
+
+EfctAlphaCharaWork* EfctAlphaCharaWorkUnserializeMain(void* thisData, int allocFlg) {
+    return EfctBasicUnserializeCopy<EfctAlphaCharaWork>(thisData, allocFlg);
 }

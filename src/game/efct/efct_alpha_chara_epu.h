@@ -21,3 +21,7 @@ static_assert(sizeof(EfctAlphaCharaInitData) == 32);
 
 extern const EfctUnserializeRecord EfctAlphaCharaInitDataUnserializeRecord;
 EfctAlphaCharaInitData* EfctAlphaCharaInitDataUnserializeMain(void* thisData, int allocFlg);
+
+// Whole-record copies of run-time records.
+struct EfctAlphaCharaWork;
+EfctAlphaCharaWork* EfctAlphaCharaWorkUnserializeMain(void* thisData, int allocFlg);

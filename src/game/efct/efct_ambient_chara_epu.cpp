@@ -1,5 +1,7 @@
 #include "src/game/efct/efct_ambient_chara_epu.h"
 
+#include "src/game/efct/efct_ambient.h"
+
 namespace {
 
 const EfctUnserializeSlot efctAmbientCharaInitDataSlots[] = {
@@ -23,4 +25,8 @@ const EfctUnserializeRecord EfctAmbientCharaInitDataUnserializeRecord = {
 EfctAmbientCharaInitData* EfctAmbientCharaInitDataUnserializeMain(void* thisData, int allocFlg) {
     return static_cast<EfctAmbientCharaInitData*>(
         EfctBasicUnserializeRecordMain(thisData, allocFlg, EfctAmbientCharaInitDataUnserializeRecord));
+}
+
+EfctAmbientCharaWork* EfctAmbientCharaWorkUnserializeMain(void* thisData, int allocFlg) {
+    return EfctBasicUnserializeCopy<EfctAmbientCharaWork>(thisData, allocFlg);
 }

@@ -27,3 +27,7 @@ static_assert(sizeof(EfctAmbientCharaInitData) == 40);
 
 extern const EfctUnserializeRecord EfctAmbientCharaInitDataUnserializeRecord;
 EfctAmbientCharaInitData* EfctAmbientCharaInitDataUnserializeMain(void* thisData, int allocFlg);
+
+// Whole-record copies of run-time records.
+struct EfctAmbientCharaWork;
+EfctAmbientCharaWork* EfctAmbientCharaWorkUnserializeMain(void* thisData, int allocFlg);

@@ -1,5 +1,7 @@
 #include "src/game/efct/efct_ambient_epu.h"
 
+#include "src/game/efct/efct_ambient.h"
+
 namespace {
 
 const EfctUnserializeSlot efctAmbientInitDataSlots[] = {
@@ -35,4 +37,8 @@ const EfctUnserializeRecord EfctAmbientInitDataUnserializeRecord = {"EfctAmbient
 EfctAmbientInitData* EfctAmbientInitDataUnserializeMain(void* thisData, int allocFlg) {
     return static_cast<EfctAmbientInitData*>(
         EfctBasicUnserializeRecordMain(thisData, allocFlg, EfctAmbientInitDataUnserializeRecord));
+}
+
+EfctAmbientWork* EfctAmbientWorkUnserializeMain(void* thisData, int allocFlg) {
+    return EfctBasicUnserializeCopy<EfctAmbientWork>(thisData, allocFlg);
 }

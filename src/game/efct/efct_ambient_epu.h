@@ -31,3 +31,7 @@ static_assert(sizeof(EfctAmbientInitData) == 44);
 
 extern const EfctUnserializeRecord EfctAmbientInitDataUnserializeRecord;
 EfctAmbientInitData* EfctAmbientInitDataUnserializeMain(void* thisData, int allocFlg);
+
+// Whole-record copies of run-time records.
+struct EfctAmbientWork;
+EfctAmbientWork* EfctAmbientWorkUnserializeMain(void* thisData, int allocFlg);

@@ -224,8 +224,7 @@ void* EfctAmbientCharaUnserialize(void* initData, int allocFlg) {
 }
 
 int EfctInstAmbientCharaSet(EfctHeader* header) {
-    const EfctTag* tag = header->core.currentTag;
-    if (header->core.id != EFCT_TYPE_INST_ONLY && tag->inst.dataNums >= 2) {
+    if (header->core.id != EFCT_TYPE_INST_ONLY && EfctInstHasArgs(header, 2)) {
         const int side = EfctInstArg(header, 1).i, number = EfctInstArg(header, 2).i;
         // A side other than sources and targets, or a bit past the mask, names
         // no character.

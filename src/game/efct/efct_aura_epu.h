@@ -18,3 +18,7 @@ static_assert(sizeof(EfctAuraInitData) == 32);
 
 extern const EfctUnserializeRecord EfctAuraInitDataUnserializeRecord;
 EfctAuraInitData* EfctAuraInitDataUnserializeMain(void* thisData, int allocFlg);
+
+// Whole-record copies of run-time records.
+struct EfctAuraWork;
+EfctAuraWork* EfctAuraWorkUnserializeMain(void* thisData, int allocFlg);

@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "src/game/efct/efct_bashi_mark_epu.h"
+#include "src/game/efct/efct_basic_control_no_magic.h"
 #include "src/game/efct/efct_control.h"
+#include "src/game/efct/efct_control_data.h"
 #include "src/game/efct/efct_frame.h"
 #include "src/game/efct/efct_global.h"
 #include "src/game/efct/efct_loading_data.h"
@@ -16,6 +18,8 @@ const int efctBashimarkDarIDTable[EFCT_BASHI_MARK_DATA_NUMS] = {32647, 32649, 32
 namespace {
 
 constexpr int BASHI_MARK_TYPE = 10;
+// Effect data id of the marks' non-magic effect data.
+constexpr int NORMAL_BASHI_EFCT_DATA_ID = 0;
 
 const EfctBasicFunc bashiMarkFuncTable = {
     EfctBashiMarkWorkCreate,  EfctBashiMarkWorkUpdate,  EfctBashiMarkWorkRender,          nullptr,
@@ -80,12 +84,19 @@ EfctHeader* EfctBashiMarkWorkCreate(void*) {
         w->efctBashiMarkInitDataTable[i] = EfctLoadingDataHeaderAttachAllData(efctBashimarkDarIDTable[i]);
     EfctHeaderInit(&w->header, nullptr, 1, 1, 1);
     if (EfctControlWorkCheckFlg(EFCT_CONTROL_FORCE_CREATE)) w->header.core.flg |= 0x2;
+    w->normalBashiEcdID = EfctBasicControlWorkStartEfctPrepare(NORMAL_BASHI_EFCT_DATA_ID);
     return &w->header;
 }
 
 int EfctBashiMarkWorkUpdate(EfctHeader* header, float) {
     if (!header) return 0;
     EfctBashiMarkWork* w = bashi(header);
+    // Taking the ready data releases the slot to the other effects.
+    if (w->normalBashiEcdID >= 0 && EfctBasicControlWorkCheckEfctPrepare(w->normalBashiEcdID)) {
+        EfctBasicControlWorkGetEfctInitData(w->normalBashiEcdID);
+        w->normalBashiEcdID = -1;
+        w->normalBashiTaken = 1;
+    }
     // A deleted mark's place takes the next one, which is looked at next frame.
     for (int i = 0; i < w->nums; i++) {
         EfctBashiMark* m = w->bashiMark[i];
@@ -106,6 +117,12 @@ int EfctBashiMarkWorkDestroy(EfctHeader* header) {
         EfctLoadingDataHeaderDetachAllData(efctBashimarkDarIDTable[i]);
         w->efctBashiMarkInitDataTable[i] = nullptr;
     }
+    // A slot still held is given back unused; data taken are detached.
+    const EfctControlData* ecd = EfctBasicControlWorkGetControlData(w->normalBashiEcdID);
+    if (ecd && ecd->efctType == EFCT_CONTROL_DATA_NO_MAGIC && ecd->efctID == NORMAL_BASHI_EFCT_DATA_ID)
+        EfctBasicControlWorkDelControlData(w->normalBashiEcdID);
+    w->normalBashiEcdID = -1;
+    if (w->normalBashiTaken) EfctBasicControlWorkEndEfct(NORMAL_BASHI_EFCT_DATA_ID);
     zuFree(w);
     return 1;
 }

@@ -22,6 +22,10 @@ struct EfctBashiMarkWork {
     int nums;             // live marks, kept packed at the front
     EfctInitData* efctBashiMarkInitDataTable[EFCT_BASHI_MARK_DATA_NUMS];
     EfctBashiMark* bashiMark[EFCT_BASHI_MARK_MAX];
+    // The control-data slot of the marks' non-magic effect data (id 0) until
+    // the data are taken, -1 while none is held; then whether they were taken.
+    int normalBashiEcdID;
+    u8 normalBashiTaken;
 };
 
 extern const int efctBashimarkDarIDTable[EFCT_BASHI_MARK_DATA_NUMS];

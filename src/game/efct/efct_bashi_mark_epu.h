@@ -32,3 +32,7 @@ static_assert(sizeof(EfctBashiMarkInitData) == 64);
 
 extern const EfctUnserializeRecord EfctBashiMarkInitDataUnserializeRecord;
 EfctBashiMarkInitData* EfctBashiMarkInitDataUnserializeMain(void* thisData, int allocFlg);
+
+// Whole-record copies of run-time records.
+struct EfctBashiMarkWork;
+EfctBashiMarkWork* EfctBashiMarkWorkUnserializeMain(void* thisData, int allocFlg);

@@ -450,7 +450,8 @@ void EfctBasicCameraInit() {
         EfctBasicCameraWork* w = cur();
         EfctFrameSetIdentity(w->cameraFrame);
         EfctFrameSetIdentity(w->lookFrame);
-        EfctCameraQuakeReset();
+        // A fresh camera has no quake, locked or not.
+        EfctCameraQuakeResetMain(w);
     }
     EfctBasicCameraSetContext(0);
 }
@@ -631,8 +632,8 @@ void EfctBasicCameraResetAngle(float time) {
     scalar_set(ANGLE, cur()->oldAngle, time, EFCT_CAMERA_ANGLE_ONCE);
 }
 
-void EfctBasicCameraSetAngleByRate(float rate, float time) {
-    float target = EfctBasicCameraGetAngle() * rate;
+void EfctBasicCameraSetAngleByRate(float projectionRate, float time) {
+    float target = EfctBasicCameraGetAngle() * projectionRate;
     if (target < ANGLE_MIN) target = ANGLE_MIN;
     scalar_set(ANGLE, target, time, EFCT_CAMERA_ANGLE_FIX);
 }

@@ -175,7 +175,7 @@ float EfctBasicCameraGetAngle();
 void EfctBasicCameraSetAngle(float projection, float time);
 void EfctBasicCameraResetAngle(float time);
 // The current angle times rate, not below 384.
-void EfctBasicCameraSetAngleByRate(float rate, float time);
+void EfctBasicCameraSetAngleByRate(float projectionRate, float time);
 void EfctBasicCameraSetOldAngle(int force);
 void EfctBasicCameraUpdateAngleKeyTable(float time);
 void EfctBasicCameraUpdateAnglekey(float realTime);

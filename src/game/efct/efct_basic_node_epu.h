@@ -13,3 +13,7 @@ static_assert(sizeof(EfctNodeInitData) == 16);
 
 extern const EfctUnserializeRecord EfctNodeInitDataUnserializeRecord;
 EfctNodeInitData* EfctNodeInitDataUnserializeMain(void* thisData, int allocFlg);
+
+// Whole-record copies of run-time records.
+struct EfctNodeWork;
+EfctNodeWork* EfctNodeWorkUnserializeMain(void* thisData, int allocFlg);

@@ -417,10 +417,10 @@ struct ScaleShape {
     float d1 = 0, d2 = 0, a1 = 0, a2 = 0, phi1 = 0, phi2 = 0, th = 0, psi1 = 0, psi2 = 0;
     void Begin(u32 no) {
         g.Begin(a, no);
-        const float invH = 1.0f / static_cast<float>(a.h);
-        dScale = (topScale - bottomScale) * invH;
-        dWave = (topWave - bottomWave) * invH;
-        dFreq = static_cast<float>((topFreq & 0xFF) - (bottomFreq & 0xFF)) * invH;
+        const float fh = static_cast<float>(a.h);
+        dScale = (topScale - bottomScale) / fh;
+        dWave = (topWave - bottomWave) / fh;
+        dFreq = static_cast<float>((topFreq & 0xFF) - (bottomFreq & 0xFF)) / fh;
         f0 = static_cast<float>(bottomFreq & 0xFF);
     }
     static float step_of(float period) { return std::fabs(period) < MIN_PERIOD ? 0.0f : EFCT_SHELL_TWO_PI / period; }
@@ -466,7 +466,7 @@ struct TwistShape {
     void Begin(u32 no) {
         g.Begin(a, no);
         tw = bottomTwist[no];
-        dTw = (topTwist[no] - bottomTwist[no]) * (1.0f / static_cast<float>(a.h));
+        dTw = (topTwist[no] - bottomTwist[no]) / static_cast<float>(a.h);
     }
     void Row(int) { th = g.start; }
     void Column(int j, RingColumn* c) {
@@ -870,7 +870,7 @@ void ground_wall(sceVif1Packet* pk, const zuMat* mvMat, const zuMat* sv, const z
         float s1 = st->x, s2 = st->x;
         const float t2 = t + dT1;
         hist.Reset();
-        const float f1 = static_cast<float>(i) / fh, f2 = static_cast<float>(i + 1) / fh;
+        const float fi = static_cast<float>(i);
         for (int j = 0; j <= w_segs; j++) {
             const float fj = static_cast<float>(j);
             const float H = hh + fj * (dhh / fw), Z = zz + fj * (dzz / fw);
@@ -882,7 +882,8 @@ void ground_wall(sceVif1Packet* pk, const zuMat* mvMat, const zuMat* sv, const z
             };
             const u32 c1 = pack_colour(col, bottomFadeFlg && i == 0);
             const u32 c2 = pack_colour(col, topFadeFlg && i == h_segs);
-            const zuFVec v1 = apply(*mvMat, local(H * f1, Z * f1)), v2 = apply(*mvMat, local(H * f2, Z * f2));
+            const zuFVec v1 = apply(*mvMat, local(H * fi / fh, Z * fi / fh));
+            const zuFVec v2 = apply(*mvMat, local(H * (fi + 1.0f) / fh, Z * (fi + 1.0f) / fh));
             hist.Push(EfctKernelOutside(&guard, &v1));
             hist.Push(EfctKernelOutside(&guard, &v2));
             const u32 reg = hist.AnyOut(4) ? GS_XYZ3 : GS_XYZ2;
@@ -930,12 +931,12 @@ EfctGifPacket* ground_walls(EfctGifPacket* efctPacket, const char* kernel, bool 
         for (int r = 0; r < 3; r++) std::memcpy(frame.m[r], &rows[r], sizeof(zuFVec));
         place(&frame, pos[no]);
         EfctShellMul(mvMat, frame, *wvMat);
-        const float invW = 1.0f / static_cast<float>(w_segs);
+        const float fw = static_cast<float>(w_segs), invW = 1.0f / fw;
         const float zz = frontH[no] * table_tan(frontOmega[no]);
         const float dzz = backH[no] * table_tan(backOmega[no]) - zz;
-        const float dS = (st[no].z - st[no].x) * invW;
+        const float dS = (st[no].z - st[no].x) / fw;
         const float dT = (st[no].y - st[no].w) / static_cast<float>(h_segs);
-        const float dSheeta = (backSheeta[no] - frontSheeta[no]) * invW;
+        const float dSheeta = (backSheeta[no] - frontSheeta[no]) / fw;
         const auto step = [invW](short from, short to) {
             return static_cast<short>(EfctKernelFtoi(static_cast<float>(to - from) * invW));
         };
@@ -946,7 +947,7 @@ EfctGifPacket* ground_walls(EfctGifPacket* efctPacket, const char* kernel, bool 
         for (int side = 0; side < 2; side++) {
             const float m = side == 0 ? 1.0f : -1.0f;
             (secondForm ? EfctGroundSonicPacketSetMain2 : EfctGroundSonicPacketSetMain)(
-                pk, mvMat, sv, vc, frontH[no], backH[no] - frontH[no], wide[no] * invW, h_segs, w_segs,
+                pk, mvMat, sv, vc, frontH[no], backH[no] - frontH[no], wide[no] / fw, h_segs, w_segs,
                 m * vSheeta[no], m * vWide[no], m * frontSheeta[no], m * dSheeta, zz, dzz, &st[no], dS, dS, st[no].w,
                 dT, &colour, &dColour, texFlg, topFadeFlg, bottomFadeFlg, scene->clip_width, scene->clip_height);
         }

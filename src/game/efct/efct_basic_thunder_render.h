@@ -14,10 +14,11 @@ int EfctThunderDirectionStep(float dy, float dx);
 // The steps of n directions, as EfctThunderDirectionStep gives each, four
 // at a time.
 void EfctThunderDirectionSteps(const float* dy, const float* dx, int* step, int n);
-// Builds each segment's vertices and hands them to EfctThunderPacketSetMain;
-// num (the work's segment count) is not needed: the vertices of a segment are
-// made when it is drawn. A bolt without a drawable segment is reported and
-// skipped.
+// Builds each segment's vertices and writes its band straight into the
+// packet, eight segments to a GIF tag (EfctThunderPacketSetMain writes one
+// segment under a tag of its own); num (the work's segment count) is not
+// needed: the vertices of a segment are made when it is drawn. A bolt
+// without a drawable segment is reported and skipped.
 void EfctThunderWorkRenderMain(EfctGifPacket* efctPacket, EfctThunderWork* root, u_int* rgba, zuFVec* st,
                                int animNums, u_long* texTransTag, int num, int texFlg);
 // One segment: pos its view-space vertices V0..V3, rgba the start and end

@@ -16,3 +16,7 @@ static_assert(sizeof(EfctBITAInitData) == 48);
 
 extern const EfctUnserializeRecord EfctBITAInitDataUnserializeRecord;
 EfctBITAInitData* EfctBITAInitDataUnserializeMain(void* thisData, int allocFlg);
+
+// Whole-record copies of run-time records.
+struct EfctBITA;
+EfctBITA* EfctBITAUnserializeMain(void* thisData, int allocFlg);

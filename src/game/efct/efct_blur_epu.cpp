@@ -1,5 +1,7 @@
 #include "src/game/efct/efct_blur_epu.h"
 
+#include "src/game/efct/efct_blur.h"
+
 namespace {
 
 const EfctUnserializeSlot efctBlurInitDataSlots[] = {
@@ -93,4 +95,8 @@ const EfctUnserializeRecord EfctBlurInitDataUnserializeRecord = {
 EfctBlurInitData* EfctBlurInitDataUnserializeMain(void* thisData, int allocFlg) {
     return static_cast<EfctBlurInitData*>(
         EfctBasicUnserializeRecordMain(thisData, allocFlg, EfctBlurInitDataUnserializeRecord));
+}
+
+EfctBlurWork* EfctBlurWorkUnserializeMain(void* thisData, int allocFlg) {
+    return EfctBasicUnserializeCopy<EfctBlurWork>(thisData, allocFlg);
 }

@@ -61,3 +61,7 @@ static_assert(sizeof(EfctBlurInitData) == 136);
 
 extern const EfctUnserializeRecord EfctBlurInitDataUnserializeRecord;
 EfctBlurInitData* EfctBlurInitDataUnserializeMain(void* thisData, int allocFlg);
+
+// Whole-record copies of run-time records.
+struct EfctBlurWork;
+EfctBlurWork* EfctBlurWorkUnserializeMain(void* thisData, int allocFlg);

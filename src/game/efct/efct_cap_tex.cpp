@@ -71,9 +71,12 @@ void st_from_window(zuFVec* st, int x, int y, bool clampLow) {
 
 }  // namespace
 
-void EfctCpatexWorkInit(EfctCapTexWork* capTexWork) { std::memset(capTexWork, 0, sizeof(*capTexWork)); }
+void EfctCpatexWorkInit(EfctCapTexWork* capTexWork) {
+    if (capTexWork) std::memset(capTexWork, 0, sizeof(*capTexWork));
+}
 
 u32 EfctCapTexSetUp(EfctCapTexWork* work, int w, int h) {
+    if (!work) return 0;
     const u32 no = take_texture(w, h);
     work->capturedTexID = no;
     work->currentCapTexID = static_cast<int>(no);
@@ -85,6 +88,7 @@ u32 EfctCapTexSetUp(EfctCapTexWork* work, int w, int h) {
 }
 
 u32 EfctCapTexSetUpCurrent(EfctCapTexWork* work, int w, int h) {
+    if (!work) return 0;
     const u32 no = take_texture(w, h);
     work->currentCapTexID = static_cast<int>(no);
     work->currentCapTexWRate = rate_of(w);
@@ -93,6 +97,7 @@ u32 EfctCapTexSetUpCurrent(EfctCapTexWork* work, int w, int h) {
 }
 
 u32 EfctCapTexWorkSetCapTex(EfctCapTexWork* capTexWork, short w, short h) {
+    if (!capTexWork) return 0;
     if (!capTexWork->capturedTexID) {
         EfctCapTexSetUp(capTexWork, w, h);
     } else if (capTexWork->capturedTexW != w || capTexWork->capturedTexH != h) {
@@ -104,6 +109,7 @@ u32 EfctCapTexWorkSetCapTex(EfctCapTexWork* capTexWork, short w, short h) {
 }
 
 u64 EfctCapTexWorkCaptureCurrent(EfctCapTexWork* capTexWork, short w, short h) {
+    if (!capTexWork) return 0;
     if (capTexWork->currentCapTexID && static_cast<u32>(capTexWork->currentCapTexID) != capTexWork->capturedTexID)
         EfctCapTexWorkReleaseCurrentCapTex(capTexWork);
     EfctCapTexSetUpCurrent(capTexWork, w, h);
@@ -112,6 +118,7 @@ u64 EfctCapTexWorkCaptureCurrent(EfctCapTexWork* capTexWork, short w, short h) {
 }
 
 void EfctCapTexWorkReleaseCapturedTex(EfctCapTexWork* capWork) {
+    if (!capWork) return;
     if (capWork->capturedTexID) {
         EfctFreeDispTex(capWork->capturedTexID);
         // The current capture named the same texture: a later release must
@@ -122,6 +129,7 @@ void EfctCapTexWorkReleaseCapturedTex(EfctCapTexWork* capWork) {
 }
 
 void EfctCapTexWorkReleaseCurrentCapTex(EfctCapTexWork* capWork) {
+    if (!capWork) return;
     const u32 current = static_cast<u32>(capWork->currentCapTexID);
     if (current && current != capWork->capturedTexID) EfctFreeDispTex(current);
     if (capWork->capturedTexID) {
@@ -131,11 +139,13 @@ void EfctCapTexWorkReleaseCurrentCapTex(EfctCapTexWork* capWork) {
     capWork->currentCapTexID = 0;
 }
 
-u32 EfctCapTexWorkGetCurrentTexID(EfctCapTexWork* capWork) { return static_cast<u32>(capWork->currentCapTexID); }
-float EfctCapTexWorkGetCurrentTexWRate(EfctCapTexWork* capWork) { return capWork->currentCapTexWRate; }
-float EfctCapTexWorkGetCurrentTexHRate(EfctCapTexWork* capWork) { return capWork->currentCapTexHRate; }
+u32 EfctCapTexWorkGetCurrentTexID(EfctCapTexWork* capWork) {
+    return capWork ? static_cast<u32>(capWork->currentCapTexID) : 0;
+}
+float EfctCapTexWorkGetCurrentTexWRate(EfctCapTexWork* capWork) { return capWork ? capWork->currentCapTexWRate : 0.0f; }
+float EfctCapTexWorkGetCurrentTexHRate(EfctCapTexWork* capWork) { return capWork ? capWork->currentCapTexHRate : 0.0f; }
 u64 EfctCapTexWorkGetCurrentCapTex0Tag(EfctCapTexWork* capWork) {
-    return TexRegTEX0(static_cast<u32>(capWork->currentCapTexID));
+    return capWork ? TexRegTEX0(static_cast<u32>(capWork->currentCapTexID)) : 0;
 }
 
 void EfctFreeDispTex(u32 fakeTexNo) {

@@ -12,8 +12,6 @@
 #include "src/game/g_bezier.h"
 #include "src/game/g_effect.h"
 
-namespace {
-
 struct EfctCharaEffectColorKey {
     float time;
     u16 inTanType, outTanType;
@@ -54,6 +52,8 @@ struct warpTypeDataType {
     EfctCharaEffectScaleKey scale[6];
     int blendMode;
 };
+
+namespace {
 
 constexpr zuFVec WHITE{1, 1, 1, 1};
 constexpr zuFVec DOUBLE{2, 2, 2, 2};
@@ -173,10 +173,8 @@ void pose_at(SubCharacter* scp, int frame) {
     SCAnimeMatrixUpdate(scp);
 }
 
-int option_blur_init(EfctCharaEffectWork* work, SubCharacter* scp, int type, int blendType, float time, int mode,
-                     int maxNums) {
-    if (type < 0 || type > 1) return 0;
-    const charaOptionBlurTypeData& d = optionBlurTypeData[type];
+int option_blur_init_main(EfctCharaEffectWork* work, SubCharacter* scp, const charaOptionBlurTypeData& d,
+                          int blendType, float time, int mode, int maxNums) {
     int isNew;
     EfctCharaEffect* slot = EfctCharaEffectWorkClaim(work, scp, &isNew);
     if (!slot) return 1;
@@ -193,14 +191,26 @@ int option_blur_init(EfctCharaEffectWork* work, SubCharacter* scp, int type, int
 
 }  // namespace
 
+int EfctCharaEffectOptionBlurInitMain(EfctCharaEffectWork* work, SubCharacter* scp,
+                                      const charaOptionBlurTypeData* data, int blendType, float time) {
+    return option_blur_init_main(work, scp, *data, blendType, time, EFCT_CHARA_EFFECT_MODE_OPTION_BLUR, 5);
+}
+
 int EfctCharaEffectOptionBlurInit(EfctCharaEffectWork* work, SubCharacter* scp, int optionBlurType, int blendType,
                                   float time) {
-    return option_blur_init(work, scp, optionBlurType, blendType, time, EFCT_CHARA_EFFECT_MODE_OPTION_BLUR, 5);
+    if (optionBlurType < 0 || optionBlurType > 1) return 0;
+    return EfctCharaEffectOptionBlurInitMain(work, scp, &optionBlurTypeData[optionBlurType], blendType, time);
+}
+
+int EfctCharaEffectOptionBlur2InitMain(EfctCharaEffectWork* work, SubCharacter* scp,
+                                       const charaOptionBlurTypeData* data, int blendType, float time) {
+    return option_blur_init_main(work, scp, *data, blendType, time, EFCT_CHARA_EFFECT_MODE_OPTION_BLUR2, 4);
 }
 
 int EfctCharaEffectOptionBlur2Init(EfctCharaEffectWork* work, SubCharacter* scp, int optionBlurType, int blendType,
                                    float time) {
-    return option_blur_init(work, scp, optionBlurType, blendType, time, EFCT_CHARA_EFFECT_MODE_OPTION_BLUR2, 4);
+    if (optionBlurType < 0 || optionBlurType > 1) return 0;
+    return EfctCharaEffectOptionBlur2InitMain(work, scp, &optionBlurTypeData[optionBlurType], blendType, time);
 }
 
 int EfctCharaEffectOptionBlurUpdate(EfctCharaEffect* slot, float realTime) {
@@ -271,7 +281,12 @@ int EfctCharaEffectOptionBlur2Render(EfctCharaEffect* slot) {
 
 int EfctCharaEffectShiningInit(EfctCharaEffectWork* work, SubCharacter* scp, int shiningType, float time) {
     if (shiningType < 0 || shiningType > 3) return 0;
-    const charaShinigTypeData& d = shiningTypeData[shiningType];
+    return EfctCharaEffectShiningInitMain(work, scp, &shiningTypeData[shiningType], time);
+}
+
+int EfctCharaEffectShiningInitMain(EfctCharaEffectWork* work, SubCharacter* scp, const charaShinigTypeData* data,
+                                   float time) {
+    const charaShinigTypeData& d = *data;
     int isNew;
     EfctCharaEffect* slot = EfctCharaEffectWorkClaim(work, scp, &isNew);
     if (!slot) return 0;
@@ -385,19 +400,30 @@ int warp_start(EfctCharaEffectWork* work, SubCharacter* scp, const warpTypeDataT
 
 }  // namespace
 
+int EfctCharaEffectWarpInitMain(EfctCharaEffectWork* work, SubCharacter* scp, const warpTypeDataType* warp,
+                                const zuFVec* startPos, float time, EfctInitData* initData, int noClearAlpha) {
+    return warp_start(work, scp, *warp, initData, startPos, time, false, noClearAlpha);
+}
+
 int EfctCharaEffectWarpInit(EfctCharaEffectWork* work, SubCharacter* scp, int warpType, const zuFVec* startPos,
                             float time) {
     if (warpType < 0 || warpType >= WARP_TYPE_NUMS) return 0;
     // Type 4 plays type 0 and leaves a character still at alpha 0 hidden.
     const int t = warpType == 4 ? 0 : warpType;
-    return warp_start(work, scp, warpTypeData[t], efctCharaEffectWarpTable[t], startPos, time, false,
-                      warpType == 4 ? 1 : 0);
+    return EfctCharaEffectWarpInitMain(work, scp, &warpTypeData[t], startPos, time, efctCharaEffectWarpTable[t],
+                                       warpType == 4 ? 1 : 0);
+}
+
+int EfctCharaEffectWarpReturnInitMain(EfctCharaEffectWork* work, SubCharacter* scp, const warpTypeDataType* warp,
+                                      const zuFVec* startPos, float time, EfctInitData* initData) {
+    return warp_start(work, scp, *warp, initData, startPos, time, true, 0);
 }
 
 int EfctCharaEffectWarpReturnInit(EfctCharaEffectWork* work, SubCharacter* scp, int warpType, const zuFVec* startPos,
                                   float time) {
     if (warpType < 0 || warpType >= WARP_TYPE_NUMS) return 0;
-    return warp_start(work, scp, warpTypeData[warpType], efctCharaEffectWarpTable[warpType], startPos, time, true, 0);
+    return EfctCharaEffectWarpReturnInitMain(work, scp, &warpTypeData[warpType], startPos, time,
+                                             efctCharaEffectWarpTable[warpType]);
 }
 
 int EfctCharaEffectWarpUpdate(EfctCharaEffect* slot, float realTime) {
@@ -444,16 +470,25 @@ void EfctCharaEffectWarpRenderMain(EfctCharaEffect* slot, float t, int k) {
 int EfctCharaEffectWarpBlurInit(EfctCharaEffectWork* work, SubCharacter* scp, int warpBlurType,
                                 const zuFVec* startPos, const zuFVec* endPos, float time) {
     if (warpBlurType < 0 || warpBlurType > 3) return 0;
-    if (!startPos || !endPos) return 1;
     const warpBlurTypeDataType& d = warpBlurTypeData[warpBlurType];
+    return EfctCharaEffectWarpBlurInitMain(work, scp, &d.startColor, &d.centerColor, &d.endColor, d.startCharaAlpha,
+                                           d.endCharaAlpha, startPos, endPos, time);
+}
+
+int EfctCharaEffectWarpBlurInitMain(EfctCharaEffectWork* work, SubCharacter* scp, const zuFVec* startColor,
+                                    const zuFVec* centerColor, const zuFVec* endColor, float startCharaAlpha,
+                                    float endCharaAlpha, const zuFVec* startPos, const zuFVec* endPos, float time) {
+    // Positions are read without a check further down, so a missing one
+    // drops the request as a missing colour does.
+    if (!startPos || !endPos || !startColor || !endColor) return 1;
     const float T = KEY_TIME_RATE * time;
     int isNew;
     EfctCharaEffect* slot = EfctCharaEffectWorkClaim(work, scp, &isNew);
     if (!slot) return 1;
     EfctCharaEffectInit(slot, scp, EFCT_CHARA_EFFECT_MODE_WARP_BLUR, 1, 0, 1, 1);
-    EfctCharaEffectSetColorKey(slot, 0, &d.startColor, 2, 3, 0.0f);
-    EfctCharaEffectSetColorKey(slot, 1, &d.centerColor, 4, 4, 0.8f * T);
-    EfctCharaEffectSetColorKey(slot, 2, &d.endColor, 4, 2, T);
+    EfctCharaEffectSetColorKey(slot, 0, startColor, 2, 3, 0.0f);
+    EfctCharaEffectSetColorKey(slot, 1, centerColor, 4, 4, 0.8f * T);
+    EfctCharaEffectSetColorKey(slot, 2, endColor, 4, 2, T);
     EfctCharaEffectSetColorKeyNums(slot, 3);
     const zuFVec mid{0.3f * startPos->x + 0.7f * endPos->x, 0.3f * startPos->y + 0.7f * endPos->y,
                      0.3f * startPos->z + 0.7f * endPos->z, 1.0f};
@@ -462,8 +497,8 @@ int EfctCharaEffectWarpBlurInit(EfctCharaEffectWork* work, SubCharacter* scp, in
     EfctCharaEffectSetPosKey(slot, 2, endPos, 3, 2, T);
     EfctCharaEffectSetPosKeyNums(slot, 3);
     // The alpha runs on the unscaled time.
-    EfctCharaEffectSetCharaAlphaKey(slot, 0, d.startCharaAlpha, 2, 4, 0.0f);
-    EfctCharaEffectSetCharaAlphaKey(slot, 1, d.endCharaAlpha, 3, 2, time);
+    EfctCharaEffectSetCharaAlphaKey(slot, 0, startCharaAlpha, 2, 4, 0.0f);
+    EfctCharaEffectSetCharaAlphaKey(slot, 1, endCharaAlpha, 3, 2, time);
     EfctCharaEffectSetCharaAlphaKeyNums(slot, 2);
     slot->pos[1] = *endPos;
     if (isNew) EfctCharaEffectSetPostDraw(slot);

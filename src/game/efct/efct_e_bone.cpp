@@ -174,9 +174,9 @@ int EfctBoneEmitterFunc(EfctEmitterFuncParam* param, zuFVec* particlePos, zuFVec
     EfctEmitterWork* ew = param->emitterWork;
     EfctBoneEmitterWork* w = bone_work(ew);
     if (!w || !w->efctBoneInfo || !w->subChara) return 0;
-    // The other birth types have no placement on a bone.
+    // Vertex, point and centre births have no placement on a bone.
     const u8 birth = ew->initData->emitterBirthType;
-    if (birth >= 2) return 0;
+    if (birth >= EMITTER_BIRTH_VERTEX) return 0;
     return efctBoneEmitterFuncTable[birth](param, particlePos, particleVel);
 }
 

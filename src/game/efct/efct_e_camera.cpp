@@ -13,99 +13,124 @@
 
 namespace {
 
-constexpr u8 EMITTER_BIRTH_EDGE = 1;
 constexpr float GROUND_REACH = 5000.0f;
 
-// The key lookup of the camera-space shapes: key 0's interType decides for
-// every segment. `floats` values after the time into out.
-void lookup(const void* keys, int keyBytes, int keyNums, float t, int floats, float* out) {
-    const auto* base = static_cast<const unsigned char*>(keys);
-    auto key_time = [&](int k) {
-        float v;
-        std::memcpy(&v, base + k * keyBytes + 4, sizeof v);
-        return v;
-    };
-    int i = 0;
-    for (int k = 1; k < keyNums; k++)
-        if (key_time(k) <= t) i++;
-    std::memcpy(out, base + i * keyBytes + 8, sizeof(float) * static_cast<u32>(floats));
-    s32 inter0;
-    std::memcpy(&inter0, base, sizeof inter0);
-    if (keyNums <= 1 || inter0 == 0 || i >= keyNums - 1) return;
-    const float span = key_time(i + 1) - key_time(i);
-    if (!(span > 0.0f)) return;   // equal times hold
-    const float f = (t - key_time(i)) / span;
-    float next[12];
-    std::memcpy(next, base + (i + 1) * keyBytes + 8, sizeof(float) * static_cast<u32>(floats));
-    for (int k = 0; k < floats; k++) out[k] += (next[k] - out[k]) * f;
-}
-
-// The camera and rain keys share their first eleven values.
-struct CameraParam {
-    float width, height, depth_rate, dist_min, dist_max, offset_x, offset_y, offset_z, vel_x, vel_y, vel_z;
+// The camera shape's working parameters, filled from its keys at each emission.
+struct EmitterParam {
+    zuFVec initVel;
+    float emit_width, emit_height;
+    float depth_scale;   // widening with the drawn depth
+    zuFVec offset;
+    float dist_min, dist_max;
 };
 
-CameraParam camera_param(const EfctEmitterWork* ew, int keyBytes, float t) {
-    const EfctEmitterInitData* data = ew->initData;
-    float v[11];
-    lookup(data->paramKey.get(), keyBytes, data->paramKeyNums, t, 11, v);
-    CameraParam p;
-    std::memcpy(&p, v, sizeof p);
-    return p;
+struct RainEmitterParam {
+    zuFVec initVel;
+    zuFVec emitBox;      // width and height across the view
+    zuFVec offset;
+    float dist_min, dist_max;
+    float depth_rate;
+    float vel_rate;
+};
+
+void _efctKeyCopyToParam(EmitterParam* param, const EfctCameraEmitterKey* key) {
+    EfctCameraEmitterKey k;
+    std::memcpy(&k, key, sizeof k);
+    param->initVel = zuFVec{k.vel_x, k.vel_y, k.vel_z, 0.0f};
+    param->emit_width = k.width;
+    param->emit_height = k.height;
+    param->depth_scale = k.depth_rate;
+    param->offset = zuFVec{k.offset_x, k.offset_y, 0.0f, 0.0f};
+    param->dist_min = k.dist_min;
+    param->dist_max = k.dist_max;
 }
 
-zuFVec world_point(float x, float y, float z) {
+void _efctKeyCopyToParamByTime(EmitterParam* param, const EfctCameraEmitterKey* key, float time) {
+    const EfctCameraEmitterKey k = EfctCameraSpaceKeyMix(key, time);
+    _efctKeyCopyToParam(param, &k);
+}
+
+void _efctKeyCopyToParam(RainEmitterParam* param, const EfctRainEmitterKey* key) {
+    EfctRainEmitterKey k;
+    std::memcpy(&k, key, sizeof k);
+    param->initVel = zuFVec{k.vel_x, k.vel_y, k.vel_z, 0.0f};
+    param->emitBox = zuFVec{k.width, k.height, 0.0f, 0.0f};
+    param->offset = zuFVec{k.offset_x, k.offset_y, 0.0f, 0.0f};
+    param->dist_min = k.dist_min;
+    param->dist_max = k.dist_max;
+    param->depth_rate = k.depth_rate;
+    param->vel_rate = k.vel_rate;
+}
+
+void _efctKeyCopyToParamByTime(RainEmitterParam* param, const EfctRainEmitterKey* key, float time) {
+    const EfctRainEmitterKey k = EfctCameraSpaceKeyMix(key, time);
+    _efctKeyCopyToParam(param, &k);
+}
+
+void _efctCameraEmitterGetParam(EmitterParam* param, const EfctCameraEmitterKey* keys, int keyNums, float time) {
+    EfctCameraSpaceKeyGetParam(param, keys, keyNums, time);
+}
+
+void _efctRainEmitterGetParam(RainEmitterParam* param, const EfctRainEmitterKey* keys, int keyNums, float time) {
+    EfctCameraSpaceKeyGetParam(param, keys, keyNums, time);
+}
+
+// Steps shared by the camera and the rain: the point across the view at a
+// random depth, in camera space, from the area's width and height, its
+// widening with depth, its depth range and its offset.
+zuFVec view_point(float width, float height, float widening, float dist_min, float dist_max, const zuFVec& offset) {
+    const float span = dist_max - dist_min;
+    float D = dist_min, g = 0.0f;
+    if (span > 0.0f) {
+        const float d = RandF(span);
+        g = d / span * widening;
+        D = dist_min + d;
+    }
+    const zuScene* scene = zu_scene_global_work.current;
+    const float proj = scene ? scene->projection : 0.0f;
+    const float f = proj > 0.0f ? 1024.0f / proj : 1.0f;
+    float x = RandF(std::fabs(width));
+    float y = RandF(std::fabs(height));
+    x = x * f * 0.5f;
+    if (Rand(2) == 0) x = -x;
+    y = y * f * 0.5f;
+    if (Rand(2) == 0) y = -y;
+    return {x + x * g + offset.x * f, y + y * g + offset.y * f, D, 0.0f};
+}
+
+}  // namespace
+
+zuFVec EfctCameraEmitterWorldPoint(float x, float y, float z) {
     zuFVec out;
     const zuFVec p = {x, y, z, 1.0f};
     zuVu0ApplyMatrixXYZ1(&out, CameraMatrixR(), &p);
     return out;
 }
 
-// Steps shared by the camera and the rain: the point across the view at a
-// random depth, in camera space.
-zuFVec view_point(const CameraParam& k) {
-    const float span = k.dist_max - k.dist_min;
-    float D = k.dist_min, g = 0.0f;
-    if (span > 0.0f) {
-        const float d = RandF(span);
-        g = d / span * k.depth_rate;
-        D = k.dist_min + d;
-    }
-    const zuScene* scene = zu_scene_global_work.current;
-    const float proj = scene ? scene->projection : 0.0f;
-    const float f = proj > 0.0f ? 1024.0f / proj : 1.0f;
-    float x = RandF(std::fabs(k.width));
-    float y = RandF(std::fabs(k.height));
-    x = x * f * 0.5f;
-    if (Rand(2) == 0) x = -x;
-    y = y * f * 0.5f;
-    if (Rand(2) == 0) y = -y;
-    return {x + x * g + k.offset_x * f, y + y * g + k.offset_y * f, D, 0.0f};
+bool EfctCameraEmitterEdgeBirth(const EfctEmitterWork* ew) {
+    return ew->initData->emitterBirthType == EMITTER_BIRTH_EDGE;
 }
 
-// Velocity of the camera and fog shapes: the key's vector in camera space
-// for edge births, else in the world.
-void place_velocity(EfctEmitterFuncParam* param, float vx, float vy, float vz, bool cameraSpace, zuFVec* particleVel) {
-    zuFVec v = {vx, vy, vz, 0.0f};
+void EfctCameraEmitterVelocity(EfctEmitterFuncParam* param, const zuFVec& initVel, bool cameraSpace,
+                               zuFVec* particleVel) {
+    zuFVec v = {initVel.x, initVel.y, initVel.z, 0.0f};
     if (cameraSpace) zuVu0ApplyMatrixXYZ0(&v, CameraMatrixR(), &v);
     const float s = EfctEmitterShapeSpeed(param, false);
     const zuFVec& add = param->emitterWork->vel;
     *particleVel = {v.x * s + add.x, v.y * s + add.y, v.z * s + add.z, add.w};
 }
 
-bool edge_birth(const EfctEmitterWork* ew) { return ew->initData->emitterBirthType == EMITTER_BIRTH_EDGE; }
-
-}  // namespace
-
 int _efctCameraEmitterCalcMain(EfctEmitterFuncParam* param, zuFVec* particlePos, zuFVec* particleVel, int type) {
     EfctEmitterWork* ew = param->emitterWork;
     if (!ew) return 0;
-    const CameraParam k = camera_param(ew, sizeof(EfctCameraEmitterKey), param->time);
-    const zuFVec c = view_point(k);
+    EmitterParam p{};
+    _efctCameraEmitterGetParam(&p, static_cast<const EfctCameraEmitterKey*>(ew->initData->paramKey.get()),
+                               ew->initData->paramKeyNums, param->time);
+    const zuFVec c = view_point(p.emit_width, p.emit_height, p.depth_scale, p.dist_min, p.dist_max, p.offset);
     if (param->pType == 1 && ew->emitterType == EMITTER_TYPE_CAMERA) *particlePos = c;
-    else *particlePos = world_point(c.x, c.y, c.z);
+    else *particlePos = EfctCameraEmitterWorldPoint(c.x, c.y, c.z);
     if (type == CAMERA_EMITTER_POS_ONLY) return 1;
-    place_velocity(param, k.vel_x, k.vel_y, k.vel_z, edge_birth(ew), particleVel);
+    EfctCameraEmitterVelocity(param, p.initVel, EfctCameraEmitterEdgeBirth(ew), particleVel);
     return 1;
 }
 
@@ -144,40 +169,16 @@ void EfctRainEmitterDestroy(EfctEmitterWork* emitterWork) {
 int _efctRainEmitterCalcMain(EfctEmitterFuncParam* param, zuFVec* particlePos, zuFVec* particleVel) {
     EfctEmitterWork* ew = param->emitterWork;
     if (!ew) return 0;
-    const CameraParam k = camera_param(ew, sizeof(EfctRainEmitterKey), param->time);
-    const zuFVec c = view_point(k);
-    *particlePos = param->pType == 1 ? c : world_point(c.x, c.y, c.z);
-    place_velocity(param, k.vel_x, k.vel_y, k.vel_z, false, particleVel);
+    RainEmitterParam p{};
+    _efctRainEmitterGetParam(&p, static_cast<const EfctRainEmitterKey*>(ew->initData->paramKey.get()),
+                             ew->initData->paramKeyNums, param->time);
+    const zuFVec c = view_point(p.emitBox.x, p.emitBox.y, p.depth_rate, p.dist_min, p.dist_max, p.offset);
+    *particlePos = param->pType == 1 ? c : EfctCameraEmitterWorldPoint(c.x, c.y, c.z);
+    // The rain's vector is a world vector whatever the birth type.
+    EfctCameraEmitterVelocity(param, p.initVel, false, particleVel);
     return 1;
 }
 
 int EfctRainEmitterFunc(EfctEmitterFuncParam* param, zuFVec* particlePos, zuFVec* particleVel) {
     return _efctRainEmitterCalcMain(param, particlePos, particleVel);
-}
-
-int _efctFogEmitterCalcMain(EfctEmitterFuncParam* param, zuFVec* particlePos, zuFVec* particleVel, int) {
-    EfctEmitterWork* ew = param->emitterWork;
-    if (!ew) return 0;
-    const EfctEmitterInitData* data = ew->initData;
-    float v[9];
-    lookup(data->paramKey.get(), sizeof(EfctFogEmitterKey), data->paramKeyNums, param->time, 9, v);
-    const float w = v[0], h = v[1], depth = v[2], ox = v[3], oy = v[4], oz = v[5];
-    float z = oz - depth / 2.0f;
-    if (depth > 0.0f) z += RandF(depth);
-    ew->vec1.x = w;
-    ew->vec1.y = h;
-    ew->vec1.z = depth;
-    ew->vec2.x = ox;
-    ew->vec2.y = oy;
-    ew->vec2.z = oz;
-    const float x = RandF(std::fabs(w)) - w / 2.0f;
-    const float y = RandF(std::fabs(h)) - h / 2.0f;
-    if (param->pType == 1 && ew->emitterType == EMITTER_TYPE_FOG) *particlePos = {x, y, z, 0.0f};
-    else *particlePos = world_point(x, y, z);
-    place_velocity(param, v[6], v[7], v[8], edge_birth(ew), particleVel);
-    return 1;
-}
-
-int EfctFogEmitterFunc(EfctEmitterFuncParam* param, zuFVec* particlePos, zuFVec* particleVel) {
-    return _efctFogEmitterCalcMain(param, particlePos, particleVel, 0);
 }

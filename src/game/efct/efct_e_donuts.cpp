@@ -56,10 +56,12 @@ int ring_emit(EfctEmitterFuncParam* param, zuFVec* particlePos, zuFVec* particle
     if (!ew) return 0;
     float e = 0.0f;
     if (kind == Ring::DONUTS7) {
-        // Births go round the ring in order; without points there is no order.
-        if (ew->emitPointNums == 0) return 0;
-        e = static_cast<float>(ew->emitPoint) / static_cast<float>(ew->emitPointNums);
-        if (++ew->emitPoint >= ew->emitPointNums) ew->emitPoint = 0;
+        // Births go round the ring in order of the stored 16-bit count (the
+        // work's copy keeps its low byte only); without points there is no order.
+        const int points = ew->initData ? ew->initData->emitPointNums : 0;
+        if (points <= 0) return 0;
+        e = static_cast<float>(ew->emitPoint) / static_cast<float>(points);
+        if (++ew->emitPoint >= points) ew->emitPoint = 0;
     }
     const RingParam k = ring_param(ew, kind, param->time);
     const float dR = k.r2 - k.r1, dH = k.h2 - k.h1;

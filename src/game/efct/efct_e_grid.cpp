@@ -156,7 +156,7 @@ int EfctGridEmitterFunc(EfctEmitterFuncParam* param, zuFVec* particlePos, zuFVec
     const zuMat* ltm = EfctFrameGetLTM(ew->emitterFrame);
     if (ltm) sceVu0InversMatrix(inv.m, ltm->m);
     else sceVu0UnitMatrix(inv.m);
-    if (ew->initData->emitterBirthType != 0) return 0;
+    if (ew->initData->emitterBirthType != EMITTER_BIRTH_SURFACE) return 0;
     const GridPlaceFunc place = efctGridEmitterFuncTable[0];
     float y = 0.0f;
     short maxNums = 0;

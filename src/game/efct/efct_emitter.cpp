@@ -10,6 +10,7 @@
 #include "src/game/efct/efct_e_camera.h"
 #include "src/game/efct/efct_e_cuboid.h"
 #include "src/game/efct/efct_e_donuts.h"
+#include "src/game/efct/efct_e_fog.h"
 #include "src/game/efct/efct_e_grid.h"
 #include "src/game/efct/efct_e_null.h"
 #include "src/game/efct/efct_e_sphere.h"
@@ -114,7 +115,7 @@ char* copy_name(const char* name) {
 int seed_start(const EfctEmitterWork* ew) { return Rand(ew->emitPointNums); }
 
 bool seeded(const EfctEmitterWork* ew) {
-    return ew->rndSeeds && ew->initData && ew->initData->emitterBirthType == EMITTER_BIRTH_TYPE_FIXED_POINTS &&
+    return ew->rndSeeds && ew->initData && ew->initData->emitterBirthType == EMITTER_BIRTH_POINT &&
            ew->emitPointNums > 0;
 }
 
@@ -148,9 +149,12 @@ int EfctEmitterShapeKeyLookup(const void* keys, int keyBytes, int keyNums, float
     const float span = key_time(idx + 1) - key_time(idx);
     if (!(span > 0.0f)) return idx;
     const float t = (time - key_time(idx)) / span;
-    float next[8];
-    values(idx + 1, next);
-    for (int i = 0; i < floats; i++) out[i] += (next[i] - out[i]) * t;
+    // Value by value: a key holds as many floats as its shape asks for.
+    for (int i = 0; i < floats; i++) {
+        float next;
+        std::memcpy(&next, base + (idx + 1) * keyBytes + 8 + 4 * i, sizeof next);
+        out[i] += (next - out[i]) * t;
+    }
     return idx;
 }
 

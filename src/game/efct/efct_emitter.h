@@ -40,8 +40,13 @@ enum : int {
     EMITTER_TYPE_MAX = 255,
 };
 
-// emitterBirthType 3: positions from the fixed seeds.
-constexpr int EMITTER_BIRTH_TYPE_FIXED_POINTS = 3;
+// Birth types (emitterBirthType): where on its shape a particle is born.
+// EMITTER_BIRTH_POINT takes its positions from the fixed seeds.
+constexpr int EMITTER_BIRTH_SURFACE = 0;
+constexpr int EMITTER_BIRTH_EDGE = 1;
+constexpr int EMITTER_BIRTH_VERTEX = 2;
+constexpr int EMITTER_BIRTH_POINT = 3;
+constexpr int EMITTER_BIRTH_CENTER = 4;
 // emitterFlg: the frame moves toward the camera while drawing.
 constexpr s16 EMITTER_FLG_MOVE_TO_CAMERA = 0x2;
 

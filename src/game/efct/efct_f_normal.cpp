@@ -13,7 +13,7 @@ const ShapeFunc forceCulcFuncW[3] = {EfctForceWindPlanarParticles, EfctForceWind
 const ShapeFunc forceCulcFuncG[3] = {EfctForceGravityPlanarParticles, EfctForceGravitySphericalParticles,
                                      EfctForceGravityPillarParticles};
 
-float falloff(float s, float decay, float distance) { return decay != 0.0f ? s * std::exp(-decay * distance) : s; }
+float falloff(float s, float decay, float distance) { return decay != 0.0f ? s * expf(-decay * distance) : s; }
 
 void add(zuFVec* force, const zuFVec& f) {
     force->x += f.x;

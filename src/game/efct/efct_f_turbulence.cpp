@@ -1,9 +1,12 @@
 #include "src/game/efct/efct_f_turbulence.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "platform/ee/ee_printf.h"
 #include "src/game/efct/efct_noise.h"
 #include "src/game/efct/efct_particle.h"
+#include "zu/sys/zu_memory.h"
 
 namespace {
 
@@ -17,7 +20,7 @@ zuFVec force;
 enum class Factor { Timer, Mass };
 
 void turbulence(EfctParticle* p, int n, float octaves, float frequency, float amp, bool plane, Factor h) {
-    const int oct = EfctFloatToInt(octaves);
+    const int oct = std::min(EfctFloatToInt(octaves), EFCT_TURBULENCE_OCTAVES_MAX);
     for (int i = 0; i < n; i++) {
         if (!EfctForceParticleActive(&p[i])) continue;
         float scale;
@@ -63,7 +66,16 @@ void ForceTurbulenceDestroy(EfctForceField* ff) { EfctForceFieldFree(ff); }
 void EfctFTurbulenceRender(EfctForceField*) {}
 
 void* EfctTurbulenceFieldUnserialize(EfctForceFieldInitData* base, u32 offset, int keyNums, int allocFlg) {
-    return EfctForceKeysUnserialize(base, offset, keyNums, allocFlg, sizeof(EfctTurbulenceField));
+    auto* keys = static_cast<EfctTurbulenceField*>(
+        EfctForceKeysUnserialize(base, offset, keyNums, allocFlg, sizeof(EfctTurbulenceField)));
+    for (int k = 0; keys && k < keyNums; k++) {
+        if (!(keys[k].octaves > static_cast<float>(EFCT_TURBULENCE_OCTAVES_MAX))) continue;
+        scePrintf("EfctTurbulenceFieldUnserialize: key %d asks for more than %d octaves, record refused\n", k,
+                  EFCT_TURBULENCE_OCTAVES_MAX);
+        if (allocFlg) zuFree(keys);
+        return nullptr;
+    }
+    return keys;
 }
 
 int ForceTurbulenceInvalidCheck(void* keys, int keyNums) {

@@ -13,6 +13,12 @@ struct EfctTurbulenceField {
 };
 static_assert(sizeof(EfctTurbulenceField) == 20);
 
+// The most octaves a turbulence sums (each doubles the frequency; past some
+// twenty the noise lattice is finer than a float position resolves). A record
+// with a key above it is refused; a value interpolated or extrapolated past
+// it is cut to it.
+constexpr int EFCT_TURBULENCE_OCTAVES_MAX = 64;
+
 EfctForceField* ForceTurbulenceInit(EfctForceFieldInitData* initData);
 void ForceTurbulenceParticles(ForceFieldInputParticle* input, EfctForceField* ff, float t, float dt);
 void ForceTurbulenceDestroy(EfctForceField* ff);

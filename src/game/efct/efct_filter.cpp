@@ -882,7 +882,11 @@ EfctFilterPartsWork* glare_easing(bool atSavedTime, GlareEasing* g) {
 
 void EfctFilterSystemGlareStart(float T) {
     GlareEasing g;
-    EfctFilterPartsWork* w = glare_easing(false, &g);
+    // A start while the system keys are still in force (easing back after
+    // the last end) keeps the own time saved at the first start: the part's
+    // time now counts the easing, not its own keys.
+    const bool held = sysGlareWork.glareWork && (sysGlareWork.glareWork->flg & EFCT_FILTER_PARTS_SYSTEM_GLARE);
+    EfctFilterPartsWork* w = glare_easing(held, &g);
     if (!w) return;
     const EfctRGBAKey& target = g.target;
     const EfctColorVector& own = g.own;
@@ -896,8 +900,9 @@ void EfctFilterSystemGlareStart(float T) {
     const float values[3] = {ownValue, ownValue, targetValue};
     const float times[3] = {0.0f, 0.7f * T, 1.0f * T};
     for (int i = 0; i < 3; i++) glareValueKey[i] = {glareValueKeyS[i].interType, times[i], values[i]};
-    sysGlareWork.time = w->header.core.time;
-    w->flg |= EFCT_FILTER_PARTS_SYSTEM_GLARE;
+    if (!held) sysGlareWork.time = w->header.core.time;
+    // Easing in, then held at the system glare until the next end.
+    w->flg = (w->flg | EFCT_FILTER_PARTS_SYSTEM_GLARE) & ~EFCT_FILTER_PARTS_SYSTEM_GLARE_END;
     w->header.core.time = 0.0f;
 }
 

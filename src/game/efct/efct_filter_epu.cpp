@@ -1,5 +1,6 @@
 #include "src/game/efct/efct_filter_epu.h"
 
+#include "src/game/efct/efct_filter.h"
 #include "src/game/efct/efct_loading_data.h"
 
 namespace {
@@ -47,4 +48,8 @@ EfctFilterPartsInitData* EfctFilterPartsInitDataUnserializeMain(void* thisData, 
 
 void* EfctFilterPosKeyUnserialize(void* header, int offset, int keyNums, int allocFlg) {
     return EfctBasicUnserializeKeyFunc(header, allocFlg, keyNums, offset, 16);
+}
+
+EfctFilterPartsWork* EfctFilterPartsWorkUnserializeMain(void* thisData, int allocFlg) {
+    return EfctBasicUnserializeCopy<EfctFilterPartsWork>(thisData, allocFlg);
 }

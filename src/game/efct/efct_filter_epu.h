@@ -39,3 +39,7 @@ extern const EfctUnserializeRecord EfctFilterPartsInitDataUnserializeRecord;
 EfctFilterPartsInitData* EfctFilterPartsInitDataUnserializeMain(void* thisData, int allocFlg);
 
 void* EfctFilterPosKeyUnserialize(void* header, int offset, int keyNums, int allocFlg);
+
+// Whole-record copies of run-time records.
+struct EfctFilterPartsWork;
+EfctFilterPartsWork* EfctFilterPartsWorkUnserializeMain(void* thisData, int allocFlg);

@@ -1,5 +1,7 @@
 #include "src/game/efct/efct_flare_epu.h"
 
+#include "src/game/efct/efct_flare.h"
+
 namespace {
 
 const EfctUnserializeSlot efctFlareInitDataSlots[] = {
@@ -49,4 +51,8 @@ const EfctUnserializeRecord EfctFlareInitDataUnserializeRecord = {
 EfctFlareInitData* EfctFlareInitDataUnserializeMain(void* thisData, int allocFlg) {
     return static_cast<EfctFlareInitData*>(
         EfctBasicUnserializeRecordMain(thisData, allocFlg, EfctFlareInitDataUnserializeRecord));
+}
+
+EfctFlareWork* EfctFlareWorkUnserializeMain(void* thisData, int allocFlg) {
+    return EfctBasicUnserializeCopy<EfctFlareWork>(thisData, allocFlg);
 }

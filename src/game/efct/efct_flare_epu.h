@@ -27,3 +27,7 @@ static_assert(sizeof(EfctFlareInitData) == 44);
 
 extern const EfctUnserializeRecord EfctFlareInitDataUnserializeRecord;
 EfctFlareInitData* EfctFlareInitDataUnserializeMain(void* thisData, int allocFlg);
+
+// Whole-record copies of run-time records.
+struct EfctFlareWork;
+EfctFlareWork* EfctFlareWorkUnserializeMain(void* thisData, int allocFlg);

@@ -7,6 +7,7 @@
 #include "platform/gs/gs_values.h"
 #include "src/game/efct/efct_basic_render.h"
 #include "src/game/efct/efct_control.h"
+#include "src/game/efct/efct_emitter.h"
 #include "src/game/efct/efct_flare_filter_epu.h"
 #include "src/game/efct/efct_key.h"
 #include "src/game/efct/efct_sphere_r_key.h"
@@ -58,7 +59,7 @@ void _efctFlareFilterCircleRender(sceVif1Packet* pk, const EfctFlareFilterWork* 
         const float ri = radius * ti / T, ro = radius * to / T;
         sceVif1PkAddGsAD(pk, GS_PRIM, FLARE_PRIM);
         for (int k = 0; k <= thetaNums; k++) {
-            const int angle = static_cast<int>(static_cast<float>(k) * step * 4096.0f);
+            const int angle = EfctFloatToInt(static_cast<float>(k) * step * 4096.0f);
             const float cs = static_cast<float>(zuCos(angle)) / 16384.0f;
             const float sn = static_cast<float>(zuSin(angle)) / 16384.0f;
             const float r[2] = {ri, ro}, a[2] = {ai, ao};
@@ -66,8 +67,9 @@ void _efctFlareFilterCircleRender(sceVif1Packet* pk, const EfctFlareFilterWork* 
                 sceVif1PkAddGsAD(pk, GS_RGBAQ,
                                  GsRgbaValue(static_cast<u_int>(c.r), static_cast<u_int>(c.g),
                                              static_cast<u_int>(c.b), channel(c.a * a[e])));
-                const int x = static_cast<int>((r[e] * cs + pos[0] + 2048.0f) * 16.0f);
-                const int y = static_cast<int>((rate * r[e] * sn + pos[1] + 2048.0f) * 16.0f);
+                // Keyed radii and positions may lie far off the screen.
+                const int x = EfctFloatToInt((r[e] * cs + pos[0] + 2048.0f) * 16.0f);
+                const int y = EfctFloatToInt((rate * r[e] * sn + pos[1] + 2048.0f) * 16.0f);
                 sceVif1PkAddGsAD(pk, GS_XYZ2, gDrawRegXYZ(x, y));
             }
         }

@@ -1,5 +1,7 @@
 #include "src/game/efct/efct_flare_filter_epu.h"
 
+#include "src/game/efct/efct_flare_filter.h"
+
 namespace {
 
 const EfctUnserializeSlot efctFlareFilterInitDataSlots[] = {
@@ -50,4 +52,8 @@ const EfctUnserializeRecord EfctFlareFilterInitDataUnserializeRecord = {
 EfctFlareFilterInitData* EfctFlareFilterInitDataUnserializeMain(void* thisData, int allocFlg) {
     return static_cast<EfctFlareFilterInitData*>(
         EfctBasicUnserializeRecordMain(thisData, allocFlg, EfctFlareFilterInitDataUnserializeRecord));
+}
+
+EfctFlareFilterWork* EfctFlareFilterWorkUnserializeMain(void* thisData, int allocFlg) {
+    return EfctBasicUnserializeCopy<EfctFlareFilterWork>(thisData, allocFlg);
 }

@@ -31,3 +31,7 @@ static_assert(sizeof(EfctFlareFilterInitData) == 68);
 
 extern const EfctUnserializeRecord EfctFlareFilterInitDataUnserializeRecord;
 EfctFlareFilterInitData* EfctFlareFilterInitDataUnserializeMain(void* thisData, int allocFlg);
+
+// Whole-record copies of run-time records.
+struct EfctFlareFilterWork;
+EfctFlareFilterWork* EfctFlareFilterWorkUnserializeMain(void* thisData, int allocFlg);

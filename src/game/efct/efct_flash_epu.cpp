@@ -1,5 +1,7 @@
 #include "src/game/efct/efct_flash_epu.h"
 
+#include "src/game/efct/efct_flash.h"
+
 namespace {
 
 const EfctUnserializeSlot efctFlashInitDataSlots[] = {
@@ -28,4 +30,8 @@ const EfctUnserializeRecord EfctFlashInitDataUnserializeRecord = {
 EfctFlashInitData* EfctFlashInitDataUnserializeMain(void* thisData, int allocFlg) {
     return static_cast<EfctFlashInitData*>(
         EfctBasicUnserializeRecordMain(thisData, allocFlg, EfctFlashInitDataUnserializeRecord));
+}
+
+EfctFlashWork* EfctFlashWorkUnserializeMain(void* thisData, int allocFlg) {
+    return EfctBasicUnserializeCopy<EfctFlashWork>(thisData, allocFlg);
 }

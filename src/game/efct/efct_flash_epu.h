@@ -29,3 +29,7 @@ static_assert(sizeof(EfctFlashInitData) == 28);
 
 extern const EfctUnserializeRecord EfctFlashInitDataUnserializeRecord;
 EfctFlashInitData* EfctFlashInitDataUnserializeMain(void* thisData, int allocFlg);
+
+// Whole-record copies of run-time records.
+struct EfctFlashWork;
+EfctFlashWork* EfctFlashWorkUnserializeMain(void* thisData, int allocFlg);

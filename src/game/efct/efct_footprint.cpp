@@ -122,9 +122,10 @@ int EfctFootPrintStart(EfctHeader* header) {
         if (w->footPrintObj[i].flg == EFCT_FOOT_PRINT_FREE) o = &w->footPrintObj[i];
     if (!o) return 1;
     o->timer = 0.0f;
+    const int tNullNo = EFCT_FOOT_TOE_NULL[w->lr], hNullNo = EFCT_FOOT_HEEL_NULL[w->lr];
     zuFVec t{}, b{};
-    EfctSCGetNullPos(&t, sc, EFCT_FOOT_TOE_NULL[w->lr]);
-    EfctSCGetNullPos(&b, sc, EFCT_FOOT_HEEL_NULL[w->lr]);
+    EfctSCGetNullPos(&t, sc, tNullNo);
+    EfctSCGetNullPos(&b, sc, hNullNo);
     zuFVec point{}, normal{};
     if (ground_under(t, &point, &normal))
         o->fr = 0;

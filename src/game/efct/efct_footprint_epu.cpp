@@ -1,5 +1,7 @@
 #include "src/game/efct/efct_footprint_epu.h"
 
+#include "src/game/efct/efct_footprint.h"
+
 namespace {
 
 const EfctUnserializeSlot efctFootPrintInitDataSlots[] = {
@@ -23,4 +25,8 @@ const EfctUnserializeRecord EfctFootPrintInitDataUnserializeRecord = {
 EfctFootPrintInitData* EfctFootPrintInitDataUnserializeMain(void* thisData, int allocFlg) {
     return static_cast<EfctFootPrintInitData*>(
         EfctBasicUnserializeRecordMain(thisData, allocFlg, EfctFootPrintInitDataUnserializeRecord));
+}
+
+EfctFootPrintWork* EfctFootPrintWorkUnserializeMain(void* thisData, int allocFlg) {
+    return EfctBasicUnserializeCopy<EfctFootPrintWork>(thisData, allocFlg);
 }

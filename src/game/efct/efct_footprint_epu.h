@@ -19,3 +19,7 @@ static_assert(sizeof(EfctFootPrintInitData) == 32);
 
 extern const EfctUnserializeRecord EfctFootPrintInitDataUnserializeRecord;
 EfctFootPrintInitData* EfctFootPrintInitDataUnserializeMain(void* thisData, int allocFlg);
+
+// Whole-record copies of run-time records.
+struct EfctFootPrintWork;
+EfctFootPrintWork* EfctFootPrintWorkUnserializeMain(void* thisData, int allocFlg);

@@ -20,14 +20,14 @@ namespace {
 // The registry: one row per force kind (0 to 21) and per deflector kind
 // (256 to 262).
 struct KindFuncs {
-    EfctFFConstructFunc construct;
-    EfctFFParticleFunc particle;
-    EfctFFDestroyFunc destroy;
-    EfctFFRenderFunc render;
-    EfctFFSerializeFunc serialize;
-    EfctFFUnserializeFunc unserialize;
-    EfctFFInitDataDestroyFunc initDataDestroy;
-    EfctFFInitDataCheckFunc check;
+    ff_construct_func construct;
+    ff_particle_func particle;
+    ff_destroy_func destroy;
+    ff_render_func render;
+    ff_serialize_func serialize;
+    ff_unserialize_func unserialize;
+    ff_init_data_destroy_func initDataDestroy;
+    ff_init_data_valid_check_func check;
 };
 
 struct ForceRegistry {
@@ -74,12 +74,6 @@ float key_float(const void* keys, int recordBytes, int k, int field) {
     return v;
 }
 
-s32 key_inter(const void* keys, int recordBytes, int k) {
-    s32 v;
-    std::memcpy(&v, static_cast<const u8*>(keys) + k * recordBytes, sizeof v);
-    return v;
-}
-
 // Into -pi .. pi, as the frame rotation of a force wants it.
 float wrap_signed(float a) {
     if (!std::isfinite(a)) return 0.0f;
@@ -120,8 +114,8 @@ void hang_under(EfctFrame* frame, EfctFrame* parent) {
 
 // ---- registration ----
 
-int EfctForceFieldRegistry(int kind, EfctFFConstructFunc construct, EfctFFParticleFunc particleFunc,
-                           EfctFFDestroyFunc destroy, EfctFFRenderFunc render) {
+int EfctForceFieldRegistry(int kind, ff_construct_func construct, ff_particle_func particleFunc,
+                           ff_destroy_func destroy, ff_render_func render) {
     if (KindFuncs* k = row(kind)) {
         k->construct = construct;
         k->particle = particleFunc;
@@ -131,29 +125,29 @@ int EfctForceFieldRegistry(int kind, EfctFFConstructFunc construct, EfctFFPartic
     return 1;
 }
 
-int EfctForceFieldRegisterSerialize(int kind, EfctFFSerializeFunc func) {
+int EfctForceFieldRegisterSerialize(int kind, ff_serialize_func func) {
     if (KindFuncs* k = row(kind)) k->serialize = func;
     return 1;
 }
 
-int EfctForceFieldRegisterUnserialize(int kind, EfctFFUnserializeFunc func) {
+int EfctForceFieldRegisterUnserialize(int kind, ff_unserialize_func func) {
     if (KindFuncs* k = row(kind)) k->unserialize = func;
     return 1;
 }
 
-int EfctForceFieldRegisterInitDataDestroy(int kind, EfctFFInitDataDestroyFunc func) {
+int EfctForceFieldRegisterInitDataDestroy(int kind, ff_init_data_destroy_func func) {
     if (KindFuncs* k = row(kind)) k->initDataDestroy = func;
     return 1;
 }
 
-int EfctForceFieldRegisterInitDataCheckInvalid(int kind, EfctFFInitDataCheckFunc func) {
+int EfctForceFieldRegisterInitDataCheckInvalid(int kind, ff_init_data_valid_check_func func) {
     if (KindFuncs* k = row(kind)) k->check = func;
     return 1;
 }
 
-int EfctForceFieldRegisterKind(int kind, EfctFFConstructFunc construct, EfctFFParticleFunc particleFunc,
-                               EfctFFDestroyFunc destroy, EfctFFRenderFunc render, EfctFFUnserializeFunc unserialize,
-                               EfctFFInitDataCheckFunc check) {
+int EfctForceFieldRegisterKind(int kind, ff_construct_func construct, ff_particle_func particleFunc,
+                               ff_destroy_func destroy, ff_render_func render, ff_unserialize_func unserialize,
+                               ff_init_data_valid_check_func check) {
     EfctForceFieldRegistry(kind, construct, particleFunc, destroy, render);
     EfctForceFieldRegisterUnserialize(kind, unserialize);
     return EfctForceFieldRegisterInitDataCheckInvalid(kind, check);
@@ -541,11 +535,24 @@ void EfctForceFieldInitDataDestroy(EfctForceFieldInitData* initData) {
 
 // ---- shared by the kinds ----
 
-int EfctForceSampleKeys(const void* keys, int keyNums, int recordBytes, float t, int values, float* out) {
-    if (!keys || keyNums < 1 || !out) return 0;
-    auto time = [&](int k) { return key_float(keys, recordBytes, k, 1); };
+namespace {
+
+// Each record read through the view of `values` floats, records stepped by
+// the kind's own record size.
+template <class View>
+View key_view(const void* keys, int recordBytes, int k) {
+    View v;
+    std::memcpy(&v, static_cast<const u8*>(keys) + k * recordBytes, sizeof v);
+    return v;
+}
+
+template <class View>
+int sample_keys(const void* keys, int keyNums, int recordBytes, float t, float* out) {
+    constexpr int values = static_cast<int>(sizeof(View::f) / sizeof(float));
+    auto time = [&](int k) { return key_view<View>(keys, recordBytes, k).time; };
     auto copy = [&](int k) {
-        for (int v = 0; v < values; v++) out[v] = key_float(keys, recordBytes, k, 2 + v);
+        const View key = key_view<View>(keys, recordBytes, k);
+        for (int v = 0; v < values; v++) out[v] = key.f[v];
     };
     const int n = keyNums;
     if (n == 1) {
@@ -556,6 +563,8 @@ int EfctForceSampleKeys(const void* keys, int keyNums, int recordBytes, float t,
         copy(n - 1);
         return 1;
     }
+    // Without a matching segment (a time that is not a number) the last key
+    // holds: there is no key after it to move toward.
     int i = n - 1;
     if (t <= time(1)) {
         i = 0;
@@ -566,19 +575,38 @@ int EfctForceSampleKeys(const void* keys, int keyNums, int recordBytes, float t,
                 break;
             }
     }
+    if (i == n - 1) {
+        copy(n - 1);
+        return 1;
+    }
     // Keys other than "interpolate", and equal key times, hold.
     const float span = time(i + 1) - time(i);
-    if (key_inter(keys, recordBytes, i) != 1 || !(span != 0.0f)) {
+    const View from = key_view<View>(keys, recordBytes, i);
+    if (from.interType != 1 || !(span != 0.0f)) {
         copy(i);
         return 1;
     }
+    const View to = key_view<View>(keys, recordBytes, i + 1);
     const float f = (t - time(i)) / span;
     for (int v = 0; v < values; v++) {
-        const float a = key_float(keys, recordBytes, i, 2 + v);
-        const float b = key_float(keys, recordBytes, i + 1, 2 + v);
+        const float a = from.f[v];
+        const float b = to.f[v];
         out[v] = a + (b - a) * f;
     }
     return 1;
+}
+
+}  // namespace
+
+int EfctForceSampleKeys(const void* keys, int keyNums, int recordBytes, float t, int values, float* out) {
+    if (!keys || keyNums < 1 || !out) return 0;
+    switch (values) {
+    case 1: return sample_keys<EfctInter1Float>(keys, keyNums, recordBytes, t, out);
+    case 2: return sample_keys<EfctInter2Float>(keys, keyNums, recordBytes, t, out);
+    case 3: return sample_keys<EfctInter3Float>(keys, keyNums, recordBytes, t, out);
+    case 4: return sample_keys<EfctInter4Float>(keys, keyNums, recordBytes, t, out);
+    default: return 0;
+    }
 }
 
 int EfctForceFieldSample(const EfctForceField* ff, int recordBytes, float t, int values, float* out) {
@@ -613,7 +641,16 @@ EfctForceField* EfctForceFieldAllocRefillNoise() {
 }
 
 void* EfctForceKeysUnserialize(EfctForceFieldInitData* base, u32 offset, int keyNums, int allocFlg, int recordBytes) {
-    return EfctBasicUnserializeKeyFunc(base, allocFlg, keyNums, static_cast<int>(offset), recordBytes);
+    void* keys = EfctBasicUnserializeKeyFunc(base, allocFlg, keyNums, static_cast<int>(offset), recordBytes);
+    // A key time that is not a number matches no segment of the sampling.
+    for (int k = 0; keys && k < keyNums; k++) {
+        if (std::isfinite(key_float(keys, recordBytes, k, 1))) continue;
+        scePrintf("EfctForceKeysUnserialize: key %d of force kind %d has no finite time, record refused\n", k,
+                  static_cast<int>(base->kind));
+        if (allocFlg) zuFree(keys);
+        return nullptr;
+    }
+    return keys;
 }
 
 int EfctForceKeysAllSmall(const void* keys, int keyNums, int recordBytes, int value) {

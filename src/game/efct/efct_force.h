@@ -107,31 +107,31 @@ struct ForceFieldInputParticle {
     zuMat* invEmitterLTM;            // null for a world work; world -> work space for a local one
 };
 
-typedef EfctForceField* (*EfctFFConstructFunc)(EfctForceFieldInitData* initData);
-typedef void (*EfctFFParticleFunc)(ForceFieldInputParticle* input, EfctForceField* ff, float t, float dt);
-typedef void (*EfctFFDestroyFunc)(EfctForceField* ff);
-typedef void (*EfctFFRenderFunc)(EfctForceField* ff);
-typedef void* (*EfctFFSerializeFunc)(EfctForceFieldInitData* copy, void* keys, int keyNums);
-typedef void* (*EfctFFUnserializeFunc)(EfctForceFieldInitData* base, u32 offset, int keyNums, int allocFlg);
-typedef void (*EfctFFInitDataDestroyFunc)(void* keys);
-typedef int (*EfctFFInitDataCheckFunc)(void* keys, int keyNums);
+typedef EfctForceField* (*ff_construct_func)(EfctForceFieldInitData* initData);
+typedef void (*ff_particle_func)(ForceFieldInputParticle* input, EfctForceField* ff, float t, float dt);
+typedef void (*ff_destroy_func)(EfctForceField* ff);
+typedef void (*ff_render_func)(EfctForceField* ff);
+typedef void* (*ff_serialize_func)(EfctForceFieldInitData* copy, void* keys, int keyNums);
+typedef void* (*ff_unserialize_func)(EfctForceFieldInitData* base, u32 offset, int keyNums, int allocFlg);
+typedef void (*ff_init_data_destroy_func)(void* keys);
+typedef int (*ff_init_data_valid_check_func)(void* keys, int keyNums);
 
 // Registration: kinds 0 to 21 and 256 to 262 only; 1 returned.
-int EfctForceFieldRegistry(int kind, EfctFFConstructFunc construct, EfctFFParticleFunc particleFunc,
-                           EfctFFDestroyFunc destroy, EfctFFRenderFunc render);
-int EfctForceFieldRegisterSerialize(int kind, EfctFFSerializeFunc func);
-int EfctForceFieldRegisterUnserialize(int kind, EfctFFUnserializeFunc func);
-int EfctForceFieldRegisterInitDataDestroy(int kind, EfctFFInitDataDestroyFunc func);
-int EfctForceFieldRegisterInitDataCheckInvalid(int kind, EfctFFInitDataCheckFunc func);
+int EfctForceFieldRegistry(int kind, ff_construct_func construct, ff_particle_func particleFunc,
+                           ff_destroy_func destroy, ff_render_func render);
+int EfctForceFieldRegisterSerialize(int kind, ff_serialize_func func);
+int EfctForceFieldRegisterUnserialize(int kind, ff_unserialize_func func);
+int EfctForceFieldRegisterInitDataDestroy(int kind, ff_init_data_destroy_func func);
+int EfctForceFieldRegisterInitDataCheckInvalid(int kind, ff_init_data_valid_check_func func);
 // The type-3 operations and the "ff00" prefix; the registry is emptied first.
 int EfctForceFieldAttachECW();
 int EfctForceFieldEEditParamAttachECW();
 
 // A kind's construct, particle, destroy, render, unserialize and check
 // functions at once (null ones registered as null).
-int EfctForceFieldRegisterKind(int kind, EfctFFConstructFunc construct, EfctFFParticleFunc particleFunc,
-                               EfctFFDestroyFunc destroy, EfctFFRenderFunc render, EfctFFUnserializeFunc unserialize,
-                               EfctFFInitDataCheckFunc check);
+int EfctForceFieldRegisterKind(int kind, ff_construct_func construct, ff_particle_func particleFunc,
+                               ff_destroy_func destroy, ff_render_func render, ff_unserialize_func unserialize,
+                               ff_init_data_valid_check_func check);
 
 // The kind modules' registrations, in the order the control work calls them.
 int EfctFNormalAttach();
@@ -192,8 +192,32 @@ void EfctForceFieldInitDataDestroy(EfctForceFieldInitData* initData);
 
 // ---- shared by the kind modules ----
 
-// The values (`values` floats after interType and time) of the key array at
-// time t, records `recordBytes` apart; 0 (out untouched) without keys.
+// The views through which the kinds' key records are read: interType, time
+// and the first N values of a record.
+struct EfctInter1Float {
+    s32 interType;
+    float time;
+    float f[1];
+};
+struct EfctInter2Float {
+    s32 interType;
+    float time;
+    float f[2];
+};
+struct EfctInter3Float {
+    s32 interType;
+    float time;
+    float f[3];
+};
+struct EfctInter4Float {
+    s32 interType;
+    float time;
+    float f[4];
+};
+
+// The values (`values` floats, 1 to 4, after interType and time) of the key
+// array at time t, records `recordBytes` apart; 0 (out untouched) without
+// keys or for another count of values.
 int EfctForceSampleKeys(const void* keys, int keyNums, int recordBytes, float t, int values, float* out);
 // The same over a force field's own keys (0 for a null force or record).
 int EfctForceFieldSample(const EfctForceField* ff, int recordBytes, float t, int values, float* out);

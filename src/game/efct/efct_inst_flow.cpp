@@ -54,6 +54,8 @@ float random_interval(float interval, float spread) {
 
 const EfctTag& EfctInstArg(const EfctHeader* thisEfct, int n) { return thisEfct->core.currentTag[n]; }
 
+bool EfctInstHasArgs(const EfctHeader* thisEfct, int n) { return thisEfct->core.currentTag->inst.dataNums >= n; }
+
 zuFVec EfctInstArgVec(const EfctHeader* thisEfct, int n, float w) {
     const EfctTag* t = thisEfct->core.currentTag;
     return zuFVec{t[n].f, t[n + 1].f, t[n + 2].f, w};

@@ -8,6 +8,11 @@
 
 // Operand n (from 1) of the current instruction.
 const EfctTag& EfctInstArg(const EfctHeader* thisEfct, int n);
+// Whether the current instruction stores at least n operand words. A type's
+// own instruction stored with fewer is skipped (EfctInstFinish) without
+// reading any, as the basic instructions are by their table: its missing
+// operands would be the End word and what lies past the script.
+bool EfctInstHasArgs(const EfctHeader* thisEfct, int n);
 // Operands n, n + 1 and n + 2 as floats, with the given w.
 zuFVec EfctInstArgVec(const EfctHeader* thisEfct, int n, float w);
 // The child numbers a child operand selects: 0 or more that child, negative

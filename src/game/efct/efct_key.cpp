@@ -103,10 +103,12 @@ int EfctGetRGBATagFromKey(const EfctRGBAKey* colorKey, int keyNums, float time, 
         b = s.key->b;
         a = static_cast<u32>(s.key->a * (alpha & 0xFF) / 255);
     } else {
-        r = static_cast<u32>(static_cast<int>(lerp(s.key->r, s.next->r, s.f)));
-        g = static_cast<u32>(static_cast<int>(lerp(s.key->g, s.next->g, s.f)));
-        b = static_cast<u32>(static_cast<int>(lerp(s.key->b, s.next->b, s.f)));
-        a = static_cast<u32>(static_cast<int>(lerp(s.key->a, s.next->a, s.f) * static_cast<float>(alpha & 0xFF) * INV255));
+        // Before the first key's time the blend reaches back past the keys.
+        r = static_cast<u32>(EfctFloatToInt(lerp(s.key->r, s.next->r, s.f)));
+        g = static_cast<u32>(EfctFloatToInt(lerp(s.key->g, s.next->g, s.f)));
+        b = static_cast<u32>(EfctFloatToInt(lerp(s.key->b, s.next->b, s.f)));
+        const float blended = lerp(s.key->a, s.next->a, s.f) * static_cast<float>(alpha & 0xFF) * INV255;
+        a = static_cast<u32>(EfctFloatToInt(blended));
     }
     *RGBATag = (r & 0xFF) | (g & 0xFF) << 8 | (b & 0xFF) << 16 | (a & 0xFF) << 24;
     return s.index;
@@ -132,10 +134,10 @@ int EfctGetColorVecFromKey(const EfctRGBAKey* colorKey, int keyNums, float time,
     }
     const float f = s.f;
     const EfctRGBAKey* n = s.next;
-    RGBAVec->r = static_cast<short>(lerp(s.key->r, n->r, f));
-    RGBAVec->g = static_cast<short>(lerp(s.key->g, n->g, f));
-    RGBAVec->b = static_cast<short>(lerp(s.key->b, n->b, f));
-    RGBAVec->a = static_cast<short>(lerp(s.key->a, n->a, f));
+    RGBAVec->r = static_cast<short>(EfctFloatToS16(lerp(s.key->r, n->r, f)));
+    RGBAVec->g = static_cast<short>(EfctFloatToS16(lerp(s.key->g, n->g, f)));
+    RGBAVec->b = static_cast<short>(EfctFloatToS16(lerp(s.key->b, n->b, f)));
+    RGBAVec->a = static_cast<short>(EfctFloatToS16(lerp(s.key->a, n->a, f)));
     return s.index;
 }
 

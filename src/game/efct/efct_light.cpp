@@ -319,8 +319,7 @@ namespace {
 // Operand 1 of a type instruction, false when the instance only steps over
 // them or the instruction carries none.
 bool operand(EfctHeader* header, EfctTag* v) {
-    const EfctTag* tag = header->core.currentTag;
-    if (header->core.id == EFCT_TYPE_INST_ONLY || tag->inst.dataNums < 1) return false;
+    if (header->core.id == EFCT_TYPE_INST_ONLY || !EfctInstHasArgs(header, 1)) return false;
     *v = EfctInstArg(header, 1);
     return true;
 }

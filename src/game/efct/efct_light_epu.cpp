@@ -1,5 +1,7 @@
 #include "src/game/efct/efct_light_epu.h"
 
+#include "src/game/efct/efct_light.h"
+
 namespace {
 
 const EfctUnserializeSlot efctLightInitDataSlots[] = {
@@ -49,4 +51,8 @@ const EfctUnserializeRecord EfctLightInitDataUnserializeRecord = {
 EfctLightInitData* EfctLightInitDataUnserializeMain(void* thisData, int allocFlg) {
     return static_cast<EfctLightInitData*>(
         EfctBasicUnserializeRecordMain(thisData, allocFlg, EfctLightInitDataUnserializeRecord));
+}
+
+EfctLightWork* EfctLightWorkUnserializeMain(void* thisData, int allocFlg) {
+    return EfctBasicUnserializeCopy<EfctLightWork>(thisData, allocFlg);
 }

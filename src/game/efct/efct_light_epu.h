@@ -66,3 +66,7 @@ static_assert(sizeof(EfctLightInitData) == 48);
 
 extern const EfctUnserializeRecord EfctLightInitDataUnserializeRecord;
 EfctLightInitData* EfctLightInitDataUnserializeMain(void* thisData, int allocFlg);
+
+// Whole-record copies of run-time records.
+struct EfctLightWork;
+EfctLightWork* EfctLightWorkUnserializeMain(void* thisData, int allocFlg);

@@ -14,3 +14,7 @@ static_assert(sizeof(EfctLSBAInitData) == 48);
 
 extern const EfctUnserializeRecord EfctLSBAInitDataUnserializeRecord;
 EfctLSBAInitData* EfctLSBAInitDataUnserializeMain(void* thisData, int allocFlg);
+
+// Whole-record copies of run-time records.
+struct EfctLSBA;
+EfctLSBA* EfctLSBAUnserializeMain(void* thisData, int allocFlg);

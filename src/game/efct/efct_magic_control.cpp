@@ -7,8 +7,10 @@
 #include "src/game/efct/efct_chara_role.h"
 #include "src/game/efct/efct_chara_sub.h"
 #include "src/game/efct/efct_loading_data.h"
+#include "src/game/efct/efct_lsba.h"
 #include "src/game/efct/efct_magic_control_epu.h"
 #include "src/game/efct/efct_magic_control_internal.h"
+#include "src/game/efct/efct_magic_control_slg_epu.h"
 #include "src/game/efct/efct_mc_inst.h"
 #include "src/game/efct/efct_tree.h"
 #include "src/game/efct/efct_unite_attack.h"
@@ -269,20 +271,22 @@ EMCReactionEfctWork* alloc_reaction_table(int nums) {
     return static_cast<EMCReactionEfctWork*>(zuCalloc(nums, static_cast<int>(sizeof(EMCReactionEfctWork))));
 }
 
-// The characters a copy of a child gets: character i alone, or the first m
-// of the side (a negative m: all registered).
+// The characters of one side a copy of a child gets: character i alone, or
+// the first m of the side (a negative m: all registered).
+void give_side(EfctMagicControl* mc, EfctHeader* copy, Side side, bool alone, int m, int i) {
+    int (*add)(EfctHeader*, SubCharacter*) = side == SOURCE ? EMCAddSourceChara : EMCAddTargetChara;
+    EfctHeader* h = &mc->header;
+    if (alone) {
+        add(copy, chara(h, side, i));
+        return;
+    }
+    if (m < 0) m = side == SOURCE ? mc->sourceNums : mc->targetNums;
+    for (int j = 0; j < m; j++) add(copy, chara(h, side, j));
+}
+
 void give_copy(EfctMagicControl* mc, EfctHeader* copy, const EMCChildCopyInit& e, int i) {
-    auto give = [&](Side side, bool alone, int m, int (*add)(EfctHeader*, SubCharacter*)) {
-        EfctHeader* h = &mc->header;
-        if (alone) {
-            add(copy, chara(h, side, i));
-            return;
-        }
-        if (m < 0) m = side == SOURCE ? mc->sourceNums : mc->targetNums;
-        for (int j = 0; j < m; j++) add(copy, chara(h, side, j));
-    };
-    give(SOURCE, e.flg & EMC_CHILD_COPY_ONE_SOURCE, e.sourceNums, EMCAddSourceChara);
-    give(TARGET, e.flg & EMC_CHILD_COPY_ONE_TARGET, e.targetNums, EMCAddTargetChara);
+    EMCAddChildSourceChara(mc, copy, &e, i);
+    EMCAddChildTargetChara(mc, copy, &e, i);
 }
 
 int copy_count(const EfctMagicControl* mc, const EMCChildCopyInit& e) {
@@ -300,6 +304,28 @@ int copy_count(const EfctMagicControl* mc, const EMCChildCopyInit& e) {
             k = at_most(k, mc->sourceRecoverNums);
     }
     return k;
+}
+
+// Target n's own damage reaction: its number among the damaged targets (none
+// when it takes no damage).
+void target_damage_start(EfctHeader* header, int n) {
+    EMCDamageEfctStart(header, SIDE_TARGET, EMCGetReactionNoOfChara(header, SIDE_TARGET, EMC_DAMAGE, n));
+}
+
+// The magic-control record a family member holds. The unite attack, the
+// battle-map magic and the enemy variants keep it behind an offset of their
+// own record, whose other words are reserved; every other member's record is
+// the magic control's own.
+EfctMagicControlInitData* own_record(EfctHeader* header) {
+    void* d = header->currentInitData;
+    if (!d) return nullptr;
+    switch (header->core.id) {
+    case EFCT_TYPE_UNITE_ATTACK: return static_cast<EfctUniteAttackInitData*>(d)->emcInitData.get();
+    case EFCT_TYPE_SLG_MAGIC: return static_cast<EMCSlgInitData*>(d)->emcInitData.get();
+    case EFCT_LSBA: return static_cast<EfctLSBAInitData*>(d)->emcInitData.get();
+    case EFCT_BITA: return static_cast<EfctBITAInitData*>(d)->emcInitData.get();
+    default: return static_cast<EfctMagicControlInitData*>(d);
+    }
 }
 
 // The children of a description up to its table's end, at most childNums.
@@ -555,8 +581,7 @@ int EfctMagicControlUpdate(EfctHeader* header, float realTime) {
     if (!mc) return 0;
     if ((header->core.flg & EMC_FLG_HIT_CHECK) && mc->hitTargetEfct) {
         for (int i = 0; i < side_nums(mc, SIDE_TARGET); i++)
-            if (EMCCylinderHitCheckChara(header, EFCT_INST_CHARA_TARGET, i))
-                EMCDamageEfctStart(header, SIDE_TARGET, record(mc, TARGET, i)->btlCharaID);
+            if (EMCCylinderHitCheckChara(header, EFCT_INST_CHARA_TARGET, i)) target_damage_start(header, i);
     }
     update_reactions(mc, DAMAGE, realTime);
     update_reactions(mc, RECOVER, realTime);
@@ -786,9 +811,7 @@ void EMCSetControlData(EfctHeader* header, EfctControlData* ecd) {
 void EMC2ndInit(EfctHeader* header) {
     EfctMagicControl* mc = EfctMagicControlOf(header);
     if (!mc) return;
-    EfctMagicControlInitData* desc = static_cast<EfctMagicControlInitData*>(header->currentInitData);
-    if (header->core.id == EFCT_TYPE_UNITE_ATTACK)
-        desc = desc ? static_cast<EfctUniteAttackInitData*>(header->currentInitData)->emcInitData.get() : nullptr;
+    EfctMagicControlInitData* desc = own_record(header);
     mc->sourceRecoverNums = static_cast<u8>(EMCGetSourceRecoverCharaNums(header));
     mc->sourceDamageNums = static_cast<u8>(EMCGetSourceDamageCharaNums(header));
     mc->targetRecoverNums = static_cast<u8>(EMCGetTargetRecoverCharaNums(header));
@@ -837,6 +860,16 @@ void EMCCopyChildEfct(EfctMagicControl* work, EfctHeader* header, EfctMagicContr
             EfctBasicAddChild(header, copy);
         }
     }
+}
+
+void EMCAddChildSourceChara(EfctMagicControl* work, EfctHeader* copy, const EMCChildCopyInit* copyInit, int copyNo) {
+    if (work && copyInit)
+        give_side(work, copy, SOURCE, copyInit->flg & EMC_CHILD_COPY_ONE_SOURCE, copyInit->sourceNums, copyNo);
+}
+
+void EMCAddChildTargetChara(EfctMagicControl* work, EfctHeader* copy, const EMCChildCopyInit* copyInit, int copyNo) {
+    if (work && copyInit)
+        give_side(work, copy, TARGET, copyInit->flg & EMC_CHILD_COPY_ONE_TARGET, copyInit->targetNums, copyNo);
 }
 
 // ---- reactions ----
@@ -910,7 +943,7 @@ void EfctMagicControlDamageHitEfctTargetRest(EfctHeader* header) {
     for (int i = 0; i < side_nums(mc, SIDE_TARGET); i++) {
         EMCCharaControl* r = record(mc, TARGET, i);
         if (r->flg & 1) continue;
-        EMCDamageEfctStart(header, SIDE_TARGET, r->btlCharaID);
+        target_damage_start(header, i);
         r->flg |= 1;
     }
 }

@@ -14,6 +14,7 @@ struct SubCharacter;
 struct EfctFrame;
 struct EfctInitData;
 struct EfctMagicControlInitData;
+struct EMCChildCopyInit;
 
 // Reaction bits of a character (`reaction`).
 enum EfctReactionType {
@@ -225,6 +226,11 @@ void EfctMagicControlDamageHitEfctTargetRest(EfctHeader* header);
 // Per-character copies of children (the second initialisation's last step).
 void EMCCopyChildEfct(EfctMagicControl* work, EfctHeader* header, EfctMagicControlInitData* emcInitData,
                       EePtr32<EfctInitData>* childInitDataTable, int childNums);
+// The sources (targets) copy number copyNo of a child gets by its child-copy
+// record: the magic control's source (target) copyNo alone, or its first
+// sourceNums (targetNums) of them, a negative count meaning all registered.
+void EMCAddChildSourceChara(EfctMagicControl* work, EfctHeader* copy, const EMCChildCopyInit* copyInit, int copyNo);
+void EMCAddChildTargetChara(EfctMagicControl* work, EfctHeader* copy, const EMCChildCopyInit* copyInit, int copyNo);
 
 // ---- positions and frames ----
 int EMCGetCharaNullMat(EfctHeader* emc, int targetType, int charaNo, int nullNo, zuMat* mat);

@@ -7,12 +7,19 @@
 
 struct EfctMagicControl;
 
+// Kinds of a child-copy record's efctType; stored, never read.
+enum EMCChildCopyEffectType : u8 {
+    EMC_CHILD_COPY_EFFECT_TYPE_NORMAL = 0,
+    EMC_CHILD_COPY_EFFECT_TYPE_DAMAGE = 1,
+    EMC_CHILD_COPY_EFFECT_TYPE_RECOVER = 2,
+};
+
 struct EMCChildCopyInit {
     u8 flg;
     s8 nums;
     s8 targetNums;
     s8 sourceNums;
-    u8 efctType;
+    u8 efctType;   // EMCChildCopyEffectType
     u8 childNo;
     u8 ccPad[2];
     s32 secondFlg;

@@ -14,3 +14,7 @@ static_assert(sizeof(EMCSlgInitData) == 32);
 
 extern const EfctUnserializeRecord EMCSlgInitDataUnserializeRecord;
 EMCSlgInitData* EMCSlgInitDataUnserializeMain(void* thisData, int allocFlg);
+
+// Whole-record copies of run-time records.
+struct EfctMagicControlSlg;
+EfctMagicControlSlg* EfctMagicControlSlgUnserializeMain(void* thisData, int allocFlg);

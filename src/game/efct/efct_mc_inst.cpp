@@ -444,8 +444,7 @@ int chara_rotate_to_chara_center(EfctHeader* h) {
     return finish(h);
 }
 
-// The battle id of every character is 0, so each examined character looks at
-// the motion of character 0 of its side.
+// Waits while any examined character still plays a motion that does not loop.
 int wait_motion_end(EfctHeader* h) {
     EfctMagicControl* mc = mc_of(h);
     if (!mc || !mc->charaControl) return finish(h);
@@ -454,10 +453,8 @@ int wait_motion_end(EfctHeader* h) {
     const int capacity = side == SIDE_SOURCE ? mc->sourceMaxNums : mc->targetMaxNums;
     const int first = no < 0 ? 0 : no;
     const int last = no < 0 ? (side == SIDE_SOURCE ? mc->sourceNums : mc->targetNums) - 1 : no;
-    for (int n = first; n <= last && n < capacity; n++) {
-        const int id = mc->charaControl[side == SIDE_SOURCE ? n : mc->sourceMaxNums + n].btlCharaID;
-        if (EMCSlgCheckAnimMotion(h, EfctCharaSideToBtlCharaSide(oi(h, 1)), id)) return EFCT_RET_CONT;
-    }
+    for (int n = first; n <= last && n < capacity; n++)
+        if (EMCSlgCheckAnimMotion(h, EfctCharaSideToBtlCharaSide(oi(h, 1)), n)) return EFCT_RET_CONT;
     return finish(h);
 }
 
@@ -676,7 +673,7 @@ int kill_particle(EfctHeader* h) {
     return finish(h);
 }
 
-int map_hit_cylinder(EfctHeader* h) {
+int EMCInstSetMapHitCylinder(EfctHeader* h) {
     if (h->core.id == EFCT_TYPE_MAP) {
         EfctMapHitCylinder area = {};
         area.pos = ovec(h, 1, 0.0f);
@@ -688,7 +685,7 @@ int map_hit_cylinder(EfctHeader* h) {
     return finish(h);
 }
 
-int map_hit_square(EfctHeader* h) {
+int EMCInstSetMapHitSquare(EfctHeader* h) {
     if (h->core.id == EFCT_TYPE_MAP) {
         EfctMapHitSquare area = {};
         area.pos = ovec(h, 1, 0.0f);
@@ -773,8 +770,8 @@ const EfctFunc efctMagicControlFuncTable[EFCT_MAGIC_CONTROL_INST_NUMS + 1] = {
     all_chara_disp_off,                           // EFCT_MC_ALL_CHARA_DISP_OFF
     all_chara_disp_reset,                         // EFCT_MC_ALL_CHARA_DISP_RESET
     no_effect,                                    // EFCT_MC_EXTRA_LAST_DAMAGE
-    map_hit_cylinder,                             // EFCT_MC_MAP_HIT_CYLINDER
-    map_hit_square,                               // EFCT_MC_MAP_HIT_SQUARE
+    EMCInstSetMapHitCylinder,                     // EFCT_MC_MAP_HIT_CYLINDER
+    EMCInstSetMapHitSquare,                       // EFCT_MC_MAP_HIT_SQUARE
     no_effect,                                    // EFCT_MC_CHARA_PRE_RENDER_CHARAID
     no_effect,                                    // EFCT_MC_CHARA_POST_RENDER_CHARAID
     kzra_swallow,                                 // EFCT_MC_KZRA_SWALLOW

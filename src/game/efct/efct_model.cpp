@@ -81,6 +81,7 @@ char* chara_file(const char* name, char* file, const char* ext) {
 }
 
 int efctModelInstStartMotion(EfctHeader* header) {
+    if (!EfctInstHasArgs(header, 1)) return EfctInstFinish(&header->core);
     const int no = EfctInstArg(header, 1).i;
     EfctInstFinish(&header->core);
     EfctModelStartMotion(model(header), no, 1, 0, 0);
@@ -94,6 +95,7 @@ int efctModelInstWaitMotionEnd(EfctHeader* header) {
 }
 
 int efctModelInstSetAlpha(EfctHeader* header) {
+    if (!EfctInstHasArgs(header, 2)) return EfctInstFinish(&header->core);
     const float alpha = EfctInstArg(header, 1).f;
     const float time = EfctInstArg(header, 2).f;
     EfctInstFinish(&header->core);
@@ -102,6 +104,7 @@ int efctModelInstSetAlpha(EfctHeader* header) {
 }
 
 int efctModelInstSetNextMotion(EfctHeader* header) {
+    if (!EfctInstHasArgs(header, 3)) return EfctInstFinish(&header->core);
     EfctModelWork* w = model(header);
     const int no = EfctInstArg(header, 1).i;
     const int jointFrame = EfctInstArg(header, 2).i;
@@ -115,6 +118,7 @@ int efctModelInstSetNextMotion(EfctHeader* header) {
 }
 
 int efctModelInstSetMotionSpeed(EfctHeader* header) {
+    if (!EfctInstHasArgs(header, 1)) return EfctInstFinish(&header->core);
     const float rate = EfctInstArg(header, 1).f;
     EfctInstFinish(&header->core);
     EfctModelSetMotionSpeed(model(header), rate);

@@ -1,5 +1,7 @@
 #include "src/game/efct/efct_model_epu.h"
 
+#include "src/game/efct/efct_model.h"
+
 namespace {
 
 const EfctUnserializeSlot efctModelMotionDataSlots[] = {
@@ -47,4 +49,8 @@ const EfctUnserializeRecord EfctModelInitDataUnserializeRecord = {
 EfctModelInitData* EfctModelInitDataUnserializeMain(void* thisData, int allocFlg) {
     return static_cast<EfctModelInitData*>(
         EfctBasicUnserializeRecordMain(thisData, allocFlg, EfctModelInitDataUnserializeRecord));
+}
+
+EfctModelWork* EfctModelWorkUnserializeMain(void* thisData, int allocFlg) {
+    return EfctBasicUnserializeCopy<EfctModelWork>(thisData, allocFlg);
 }

@@ -27,3 +27,7 @@ extern const EfctUnserializeRecord EfctModelMotionDataUnserializeRecord;
 EfctModelMotionData* EfctModelMotionDataUnserializeMain(void* thisData, int allocFlg);
 extern const EfctUnserializeRecord EfctModelInitDataUnserializeRecord;
 EfctModelInitData* EfctModelInitDataUnserializeMain(void* thisData, int allocFlg);
+
+// Whole-record copies of run-time records.
+struct EfctModelWork;
+EfctModelWork* EfctModelWorkUnserializeMain(void* thisData, int allocFlg);

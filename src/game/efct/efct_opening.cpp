@@ -16,7 +16,7 @@ const int efctOpeningMsgId[EFCT_OPENING_MSG_NUMS] = {
     13, 0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 15, 16, 17,
     18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 0,  0,  14,
 };
-const int efctOpeningFontTbl[EFCT_OPENING_FONT_NUMS] = {8, 6, 7};
+const int font_tbl[EFCT_OPENING_FONT_NUMS] = {8, 6, 7};
 
 namespace {
 
@@ -55,7 +55,7 @@ bool msg_line(const EfctOpeningInitData* d, int which, MsgLine* out) {
     const int id = which ? d->id1 : d->id0;
     const int font = which ? d->font1 : d->font0;
     if (id < 0 || id >= EFCT_OPENING_MSG_NUMS || font >= EFCT_OPENING_FONT_NUMS) return false;
-    *out = {efctOpeningMsgId[id], efctOpeningFontTbl[font], which ? d->layout1 : d->layout0,
+    *out = {efctOpeningMsgId[id], font_tbl[font], which ? d->layout1 : d->layout0,
             which ? d->offset_x1 : d->offset_x0, which ? d->offset_y1 : d->offset_y0};
     return true;
 }

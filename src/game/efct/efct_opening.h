@@ -55,7 +55,7 @@ struct EfctOpeningWork {
 // Message ids (type 14) of the line indices, and the font types of the
 // font indices.
 extern const int efctOpeningMsgId[EFCT_OPENING_MSG_NUMS];
-extern const int efctOpeningFontTbl[EFCT_OPENING_FONT_NUMS];
+extern const int font_tbl[EFCT_OPENING_FONT_NUMS];
 
 EfctHeader* EfctOpeningCreate(void* initData);
 int EfctOpeningUpdate(EfctHeader* header, float realTime);

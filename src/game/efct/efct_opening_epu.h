@@ -39,3 +39,7 @@ static_assert(sizeof(EfctOpeningInitData) == 112);
 
 extern const EfctUnserializeRecord EfctOpeningInitDataUnserializeRecord;
 EfctOpeningInitData* EfctOpeningInitDataUnserializeMain(void* thisData, int allocFlg);
+
+// Whole-record copies of run-time records.
+struct EfctOpeningWork;
+EfctOpeningWork* EfctOpeningWorkUnserializeMain(void* thisData, int allocFlg);

@@ -136,10 +136,11 @@ void EfctOstraleUpdate(EfctOstraleWork* work, float realTime) {
         zuSVec crop;
         EfctCtrl2DGetSTAnimData2_1(work->fakeEfctCtrl2D, work->objNo, work->timer, 0, 0.0f, 0.0f, &st, &crop);
     }
-    // S steps over the pairs held before this update; with fewer than two the
-    // step is never read.
+    // S steps over the pairs held before this update: none after a start,
+    // when the pending count may still be large, which makes the step
+    // st.z - st.x; with one held the step is never read.
     const int c = work->currentPointNums;
-    const float dS = c >= 2 ? (st.x - st.z) / static_cast<float>(c - 1) : 0.0f;
+    const float dS = c != 1 ? (st.x - st.z) / static_cast<float>(c - 1) : 0.0f;
 
     const u32 dA = low_byte(work->fadeRate * realTime);
     if (work->flg & EFCT_OSTRALE_FLG_FADE_OUT) {

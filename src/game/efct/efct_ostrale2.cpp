@@ -1,5 +1,6 @@
 #include "src/game/efct/efct_ostrale2.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -11,8 +12,9 @@
 
 namespace {
 
-// Two segments nearer parallel than this keep the path's normal.
-constexpr float PARALLEL_EPS = 0.001f;
+// Two segments nearer parallel than this keep the path's normal (the single
+// one unit below the float nearest 0.001).
+constexpr float PARALLEL_EPS = std::bit_cast<float>(0x3A83126Eu);
 
 struct Ostrale2Module {
     bool roomReported;   // a curve ribbon was lowered to fit its packet

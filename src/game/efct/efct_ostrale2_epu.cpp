@@ -1,5 +1,7 @@
 #include "src/game/efct/efct_ostrale2_epu.h"
 
+#include "src/game/efct/efct_ostrale2.h"
+
 namespace {
 
 const EfctUnserializeSlot efctOstrale2InitDataSlots[] = {
@@ -35,4 +37,8 @@ const EfctUnserializeRecord EfctOstrale2InitDataUnserializeRecord = {
 EfctOstrale2InitData* EfctOstrale2InitDataUnserializeMain(void* thisData, int allocFlg) {
     return static_cast<EfctOstrale2InitData*>(
         EfctBasicUnserializeRecordMain(thisData, allocFlg, EfctOstrale2InitDataUnserializeRecord));
+}
+
+EfctOstrale2Work* EfctOstrale2WorkUnserializeMain(void* thisData, int allocFlg) {
+    return EfctBasicUnserializeCopy<EfctOstrale2Work>(thisData, allocFlg);
 }

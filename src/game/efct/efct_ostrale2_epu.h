@@ -34,3 +34,7 @@ static_assert(sizeof(EfctOstrale2InitData) == 56);
 
 extern const EfctUnserializeRecord EfctOstrale2InitDataUnserializeRecord;
 EfctOstrale2InitData* EfctOstrale2InitDataUnserializeMain(void* thisData, int allocFlg);
+
+// Whole-record copies of run-time records.
+struct EfctOstrale2Work;
+EfctOstrale2Work* EfctOstrale2WorkUnserializeMain(void* thisData, int allocFlg);

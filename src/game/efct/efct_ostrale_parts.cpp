@@ -143,6 +143,7 @@ void* EfctOstralePartsUnserialize(void* initData, int allocFlg) {
 }
 
 int ostralePartsInstFadeOut(EfctHeader* header) {
+    if (!EfctInstHasArgs(header, 1)) return EfctInstFinish(&header->core);
     const float time = EfctInstArg(header, 1).f;
     EfctInstFinish(&header->core);
     EfctOstrale2FadeOut(&parts(header)->ostrale, time);

@@ -1,5 +1,7 @@
 #include "src/game/efct/efct_ostrale_parts_epu.h"
 
+#include "src/game/efct/efct_ostrale_parts.h"
+
 namespace {
 
 const EfctUnserializeSlot efctOstralePartsInitDataSlots[] = {
@@ -23,4 +25,8 @@ const EfctUnserializeRecord EfctOstralePartsInitDataUnserializeRecord = {
 EfctOstralePartsInitData* EfctOstralePartsInitDataUnserializeMain(void* thisData, int allocFlg) {
     return static_cast<EfctOstralePartsInitData*>(
         EfctBasicUnserializeRecordMain(thisData, allocFlg, EfctOstralePartsInitDataUnserializeRecord));
+}
+
+EfctOstralePartsWork* EfctOstralePartsWorkUnserializeMain(void* thisData, int allocFlg) {
+    return EfctBasicUnserializeCopy<EfctOstralePartsWork>(thisData, allocFlg);
 }

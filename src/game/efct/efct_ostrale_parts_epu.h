@@ -29,3 +29,7 @@ static_assert(sizeof(EfctOstralePartsInitData) == 36);
 
 extern const EfctUnserializeRecord EfctOstralePartsInitDataUnserializeRecord;
 EfctOstralePartsInitData* EfctOstralePartsInitDataUnserializeMain(void* thisData, int allocFlg);
+
+// Whole-record copies of run-time records.
+struct EfctOstralePartsWork;
+EfctOstralePartsWork* EfctOstralePartsWorkUnserializeMain(void* thisData, int allocFlg);

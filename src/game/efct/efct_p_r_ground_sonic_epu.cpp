@@ -1,5 +1,7 @@
 #include "src/game/efct/efct_p_r_ground_sonic_epu.h"
 
+#include "src/game/efct/efct_p_r_ground_sonic.h"
+
 namespace {
 
 const EfctUnserializeSlot efctGroundSonicInitDataSlots[] = {
@@ -89,4 +91,8 @@ const EfctUnserializeRecord EfctGroundSonicInitDataUnserializeRecord = {
 EfctGroundSonicInitData* EfctGroundSonicInitDataUnserializeMain(void* thisData, int allocFlg) {
     return static_cast<EfctGroundSonicInitData*>(
         EfctBasicUnserializeRecordMain(thisData, allocFlg, EfctGroundSonicInitDataUnserializeRecord));
+}
+
+EfctGroundSonicWork* EfctGroundSonicWorkUnserializeMain(void* thisData, int allocFlg) {
+    return EfctBasicUnserializeCopy<EfctGroundSonicWork>(thisData, allocFlg);
 }

@@ -63,3 +63,7 @@ static_assert(sizeof(EfctGroundSonicInitData) == 104);
 
 extern const EfctUnserializeRecord EfctGroundSonicInitDataUnserializeRecord;
 EfctGroundSonicInitData* EfctGroundSonicInitDataUnserializeMain(void* thisData, int allocFlg);
+
+// Whole-record copies of run-time records.
+struct EfctGroundSonicWork;
+EfctGroundSonicWork* EfctGroundSonicWorkUnserializeMain(void* thisData, int allocFlg);

@@ -1,5 +1,7 @@
 #include "src/game/efct/efct_p_r_line_epu.h"
 
+#include "src/game/efct/efct_p_r_line.h"
+
 namespace {
 
 const EfctUnserializeSlot efctPLineInitDataSlots[] = {
@@ -55,4 +57,8 @@ const EfctUnserializeRecord EfctPLineInitDataUnserializeRecord = {
 EfctPLineInitData* EfctPLineInitDataUnserializeMain(void* thisData, int allocFlg) {
     return static_cast<EfctPLineInitData*>(
         EfctBasicUnserializeRecordMain(thisData, allocFlg, EfctPLineInitDataUnserializeRecord));
+}
+
+EfctPLineWork* EfctPLineWorkUnserializeMain(void* thisData, int allocFlg) {
+    return EfctBasicUnserializeCopy<EfctPLineWork>(thisData, allocFlg);
 }

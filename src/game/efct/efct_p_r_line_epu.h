@@ -35,3 +35,7 @@ static_assert(sizeof(EfctPLineInitData) == 104);
 
 extern const EfctUnserializeRecord EfctPLineInitDataUnserializeRecord;
 EfctPLineInitData* EfctPLineInitDataUnserializeMain(void* thisData, int allocFlg);
+
+// Whole-record copies of run-time records.
+struct EfctPLineWork;
+EfctPLineWork* EfctPLineWorkUnserializeMain(void* thisData, int allocFlg);

@@ -18,3 +18,7 @@ static_assert(sizeof(EfctPOstraleInitData) == 28);
 
 extern const EfctUnserializeRecord EfctPOstraleInitDataUnserializeRecord;
 EfctPOstraleInitData* EfctPOstraleInitDataUnserializeMain(void* thisData, int allocFlg);
+
+// Whole-record copies of run-time records.
+struct EfctPOstraleWork;
+EfctPOstraleWork* EfctPOstraleWorkUnserializeMain(void* thisData, int allocFlg);

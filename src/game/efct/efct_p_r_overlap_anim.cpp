@@ -258,23 +258,23 @@ int EfctPOverlap2DAnimRender(void* renderWork, zuMat* lMat, EfctParticle* partic
         const EfctAnimKey* key = &keys[std::min<int>(p->dispNo, keyNums - 1)];
         if (!(d->animInitFlg & EFCT_P_OVERLAP_RANDOM_START)) key = EfctPAnimKeyAdvance(keys, keyNums, p, t);
         EfctCtrl2DObj* obj = w->efctCtrl2D[key->objNo];
-        const int layers = std::clamp<int>(static_cast<s8>(obj->obj_num & 0xFF), 0, N);
+        const int overlapNum = std::clamp<int>(static_cast<s8>(obj->obj_num & 0xFF), 0, N);
         // A particle whose layers would pass the batch draws the batch first.
-        if (num + layers > N && index > 0) {
+        if (num + overlapNum > N && index > 0) {
             draw(&pk, d, form, b, index, uClamp, vClamp);
             index = 0;
             num = 0;
         }
         b.pos[index] = lMat ? EfctPLocalToWorld(zuFVec{p->pos.x, p->pos.y, p->pos.z, 1.0f}, *lMat) : p->pos;
-        m.overlapNums[index] = static_cast<char>(layers);
+        m.overlapNums[index] = static_cast<char>(overlapNum);
         std::memset(m.texID, 0, sizeof m.texID);
-        EfctCtrl2DGetObjectTexIDs(obj, m.texID, layers);
+        EfctCtrl2DGetObjectTexIDs(obj, m.texID, overlapNum);
         EfctCtrl2DObjUpdate(obj, t, key->loopNums, key->loopStartTime, key->loopEndTime, 1);
-        EfctTexTransferGetTags(&pk, m.texID, &b.tags[num], layers);
-        const int endFlg = EfctCtrl2DGetSTAnimDatas(obj, layers, t, key->loopNums, key->loopStartTime, key->loopEndTime,
-                                                    &b.st[num], &b.diff[num], &b.crop[num]);
+        EfctTexTransferGetTags(&pk, m.texID, &b.tags[num], overlapNum);
+        const int endFlg = EfctCtrl2DGetSTAnimDatas(obj, overlapNum, t, key->loopNums, key->loopStartTime,
+                                                    key->loopEndTime, &b.st[num], &b.diff[num], &b.crop[num]);
         if (p->renderFlag & EFCT_P_OVERLAP_MIRROR)
-            for (int l = 0; l < layers; l++) std::swap(b.st[num + l].x, b.st[num + l].z);
+            for (int l = 0; l < overlapNum; l++) std::swap(b.st[num + l].x, b.st[num + l].z);
         if (d->animInitFlg & EFCT_P_OVERLAP_2D_COLOR) {
             EfctCtrl2DGetCurrentColorAnimDataTag(obj, 0, &b.rgba[index], p->fadeAlpha);
         } else {
@@ -291,7 +291,7 @@ int EfctPOverlap2DAnimRender(void* renderWork, zuMat* lMat, EfctParticle* partic
             static_cast<float>(static_cast<u16>(scale)) / 1024.0f * static_cast<float>(p->baseScale) / 512.0f;
         if (b.sheeta) b.sheeta[index] = static_cast<float>(p->cRot) / 256.0f;
         if (b.vels) b.vels[index] = &p->vel;
-        num += layers;
+        num += overlapNum;
         index++;
         if (num >= N || index >= static_cast<u32>(N)) {
             draw(&pk, d, form, b, index, uClamp, vClamp);

@@ -1,5 +1,7 @@
 #include "src/game/efct/efct_p_r_plate_epu.h"
 
+#include "src/game/efct/efct_p_r_plate.h"
+
 namespace {
 
 const EfctUnserializeSlot efctParticlePlateInitDataSlots[] = {
@@ -56,4 +58,8 @@ const EfctUnserializeRecord EfctParticlePlateInitDataUnserializeRecord = {
 EfctParticlePlateInitData* EfctParticlePlateInitDataUnserializeMain(void* thisData, int allocFlg) {
     return static_cast<EfctParticlePlateInitData*>(
         EfctBasicUnserializeRecordMain(thisData, allocFlg, EfctParticlePlateInitDataUnserializeRecord));
+}
+
+EfctParticlePlateWork* EfctParticlePlateWorkUnserializeMain(void* thisData, int allocFlg) {
+    return EfctBasicUnserializeCopy<EfctParticlePlateWork>(thisData, allocFlg);
 }

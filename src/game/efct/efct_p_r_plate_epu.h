@@ -57,3 +57,7 @@ static_assert(sizeof(EfctParticlePlateInitData) == 96);
 
 extern const EfctUnserializeRecord EfctParticlePlateInitDataUnserializeRecord;
 EfctParticlePlateInitData* EfctParticlePlateInitDataUnserializeMain(void* thisData, int allocFlg);
+
+// Whole-record copies of run-time records.
+struct EfctParticlePlateWork;
+EfctParticlePlateWork* EfctParticlePlateWorkUnserializeMain(void* thisData, int allocFlg);

@@ -1,5 +1,7 @@
 #include "src/game/efct/efct_p_r_point_epu.h"
 
+#include "src/game/efct/efct_p_r_point.h"
+
 namespace {
 
 const EfctUnserializeSlot efctPPointRenderInitDataSlots[] = {
@@ -29,4 +31,8 @@ const EfctUnserializeRecord EfctPPointRenderInitDataUnserializeRecord = {
 EfctPPointRenderInitData* EfctPPointRenderInitDataUnserializeMain(void* thisData, int allocFlg) {
     return static_cast<EfctPPointRenderInitData*>(
         EfctBasicUnserializeRecordMain(thisData, allocFlg, EfctPPointRenderInitDataUnserializeRecord));
+}
+
+EfctPPointRenderWork* EfctPPointRenderWorkUnserializeMain(void* thisData, int allocFlg) {
+    return EfctBasicUnserializeCopy<EfctPPointRenderWork>(thisData, allocFlg);
 }

@@ -20,3 +20,7 @@ static_assert(sizeof(EfctPPointRenderInitData) == 32);
 
 extern const EfctUnserializeRecord EfctPPointRenderInitDataUnserializeRecord;
 EfctPPointRenderInitData* EfctPPointRenderInitDataUnserializeMain(void* thisData, int allocFlg);
+
+// Whole-record copies of run-time records.
+struct EfctPPointRenderWork;
+EfctPPointRenderWork* EfctPPointRenderWorkUnserializeMain(void* thisData, int allocFlg);

@@ -183,18 +183,36 @@ char* EfctSonicBoomUnserialize(u32 offset, char* top, int allocFlg) {
     return EfctPRenderRecordUnserialize(offset, top, allocFlg, EfctSonicBoomInitDataUnserializeMain);
 }
 
+namespace {
+
+// The distortion parameters of a second-form record, by texMapType: the
+// twist for types 0, 1 and 4, the scaling for 3, none for the UV scroll.
+using EfctSonicBoomTexParamUnserializeFunc = void* (*)(void* thisData, int allocFlg);
+
+void* twist_dist_param(void* thisData, int allocFlg) {
+    return EfctSonicBoomTwistDistParamUnserializeMain(thisData, allocFlg);
+}
+void* scale_dist_param(void* thisData, int allocFlg) {
+    return EfctSonicBoomScaleDistParamUnserializeMain(thisData, allocFlg);
+}
+
+const EfctSonicBoomTexParamUnserializeFunc efctSonicBoomInitData2Unserialize[EFCT_TEX_MAP_TYPE_NUMS] = {
+    twist_dist_param, twist_dist_param, nullptr, scale_dist_param, twist_dist_param,
+};
+
+}  // namespace
+
 void* EfctSonicBoomInitData2TexParamDataUnserialize(void* work, int allocFlg) {
     auto* stored = static_cast<EfctSonicBoomInitData2*>(work);
-    if (!stored || stored->texMapType >= EFCT_TEX_MAP_TYPE_NUMS || stored->texMapType == EFCT_TEX_MAP_UV_SCROLL)
-        return nullptr;
+    if (!stored || stored->texMapType >= EFCT_TEX_MAP_TYPE_NUMS) return nullptr;
+    const EfctSonicBoomTexParamUnserializeFunc func = efctSonicBoomInitData2Unserialize[stored->texMapType];
     const u32 offset = stored->texParamData.addr;
-    if (!offset) return nullptr;
+    if (!func || !offset) return nullptr;
     const bool scale = stored->texMapType == EFCT_TEX_DIST_SCALING;
     void* block = EfctRecordAt(static_cast<char*>(work), offset,
                                scale ? sizeof(EfctSonicBoomScaleDistParam) : sizeof(EfctSonicBoomTwistDistParam));
     if (!block) return nullptr;
-    return scale ? static_cast<void*>(EfctSonicBoomScaleDistParamUnserializeMain(block, allocFlg))
-                 : static_cast<void*>(EfctSonicBoomTwistDistParamUnserializeMain(block, allocFlg));
+    return func(block, allocFlg);
 }
 
 char* EfctSonicBoomUnserialize2(u32 offset, char* top, int allocFlg) {
@@ -367,7 +385,7 @@ int EfctSonicBoomRender2New(void* renderWork, zuMat* lMat, EfctParticle* particl
     u64 screenTag = 0;
     if (dist)
         screenTag = ownCapture ? EfctControlWorkSetCurrentCapturedTex(320, 224) : EfctControlWorkGetCapturedTex0Tag();
-    const auto* twist = d->texMapType == EFCT_TEX_DIST_TWIST
+    const auto* twistDistParam = d->texMapType == EFCT_TEX_DIST_TWIST
                             ? static_cast<const EfctSonicBoomTwistDistParam*>(d->texParamData.get())
                             : nullptr;
     const auto* scaleParam = d->texMapType == EFCT_TEX_DIST_SCALING
@@ -463,7 +481,7 @@ int EfctSonicBoomRender2New(void* renderWork, zuMat* lMat, EfctParticle* particl
         case EFCT_P_R_SONIC_CAMERA_AT:
             if (vw) axis = zuFVec{vw->m[2][0], vw->m[2][1], vw->m[2][2], 0.0f};
             break;
-        case EFCT_P_R_SONIC_CAMERA_VEC: axis = cVec; break;
+        case EFCT_P_R_SONIC_CAMERA_LOOK: axis = cVec; break;
         default: break;
         }
         if (d->normType == EFCT_P_R_SONIC_EMIT_MAT)
@@ -471,8 +489,12 @@ int EfctSonicBoomRender2New(void* renderWork, zuMat* lMat, EfctParticle* particl
         else
             EfctNormalToMatrix(&axis, &mats[num]);
         if (d->texMapType == EFCT_TEX_DIST_TWIST) {
-            bottomTwist[num] = twist ? twist->topDistSheetaDiff + twist->topDistSheetaSpeed * t * PI / 180.0f : 0.0f;
-            topTwist[num] = twist ? twist->bottomDistSheetaDiff + twist->bottomDistSheetaSpeed * t * PI / 180.0f : 0.0f;
+            bottomTwist[num] = twistDistParam ? twistDistParam->topDistSheetaDiff +
+                                                    twistDistParam->topDistSheetaSpeed * t * PI / 180.0f
+                                              : 0.0f;
+            topTwist[num] = twistDistParam ? twistDistParam->bottomDistSheetaDiff +
+                                                 twistDistParam->bottomDistSheetaSpeed * t * PI / 180.0f
+                                           : 0.0f;
         }
         if (++num == N) flush();
     }

@@ -1,6 +1,7 @@
 #include "src/game/efct/efct_p_r_sonic_b_epu.h"
 
 #include "src/game/efct/efct_loading_data.h"
+#include "src/game/efct/efct_p_r_sonic_b.h"
 
 const EfctUnserializeRecord EfctSonicBoomScaleDistParamUnserializeRecord = {
     "EfctSonicBoomScaleDistParam", sizeof(EfctSonicBoomScaleDistParam), nullptr, nullptr, 0};
@@ -143,4 +144,8 @@ void* EfctSonicBoomWKeyDataUnserialize(void* header, int offset, int keyNums, in
 
 void* EfctSonicBoomHKeyDataUnserialize(void* header, int offset, int keyNums, int allocFlg) {
     return EfctBasicUnserializeKeyFunc(header, allocFlg, keyNums, offset, 12);
+}
+
+EfctSonicBoomWork* EfctSonicBoomWorkUnserializeMain(void* thisData, int allocFlg) {
+    return EfctBasicUnserializeCopy<EfctSonicBoomWork>(thisData, allocFlg);
 }

@@ -121,3 +121,7 @@ EfctSonicBoomInitData2* EfctSonicBoomInitData2UnserializeMain(void* thisData, in
 
 void* EfctSonicBoomWKeyDataUnserialize(void* header, int offset, int keyNums, int allocFlg);
 void* EfctSonicBoomHKeyDataUnserialize(void* header, int offset, int keyNums, int allocFlg);
+
+// Whole-record copies of run-time records.
+struct EfctSonicBoomWork;
+EfctSonicBoomWork* EfctSonicBoomWorkUnserializeMain(void* thisData, int allocFlg);

@@ -2,6 +2,7 @@
 
 
 #include "platform/gs/gs_regs.h"
+#include "platform/pkt/libpkt.h"
 #include "platform/vu0/libvu0.h"
 #include "src/game/efct/efct_basic_render.h"
 #include "src/game/efct/efct_control.h"
@@ -55,6 +56,9 @@ void key_values(gKeyControl* k, float t, float* out, int nums) {
 // The drawing state as one direct block: blend, repeat, test, linear
 // filtering and the depth-write mask.
 void put_state(EfctGifPacket* pk, const EfctSpark2Work* w) {
+    // The block carries its own DMA tag: the one left open (over the texture
+    // uploads) is padded and closed first, or it would count the block in.
+    sceVif1PkTerminate(&pk->packet);
     u_int* at = EfctKernelReserve(&pk->packet, 7);
     if (!at) return;
     EfctKernelPutDirectTag(at, 6);

@@ -1,5 +1,7 @@
 #include "src/game/efct/efct_p_r_spark2_epu.h"
 
+#include "src/game/efct/efct_p_r_spark2.h"
+
 namespace {
 
 const EfctUnserializeSlot efctSpark2InitDataSlots[] = {
@@ -56,4 +58,8 @@ const EfctUnserializeRecord EfctSpark2InitDataUnserializeRecord = {"EfctSpark2In
 EfctSpark2InitData* EfctSpark2InitDataUnserializeMain(void* thisData, int allocFlg) {
     return static_cast<EfctSpark2InitData*>(
         EfctBasicUnserializeRecordMain(thisData, allocFlg, EfctSpark2InitDataUnserializeRecord));
+}
+
+EfctSpark2Work* EfctSpark2WorkUnserializeMain(void* thisData, int allocFlg) {
+    return EfctBasicUnserializeCopy<EfctSpark2Work>(thisData, allocFlg);
 }

@@ -36,3 +36,7 @@ static_assert(sizeof(EfctSpark2InitData) == 48);
 
 extern const EfctUnserializeRecord EfctSpark2InitDataUnserializeRecord;
 EfctSpark2InitData* EfctSpark2InitDataUnserializeMain(void* thisData, int allocFlg);
+
+// Whole-record copies of run-time records.
+struct EfctSpark2Work;
+EfctSpark2Work* EfctSpark2WorkUnserializeMain(void* thisData, int allocFlg);

@@ -1,6 +1,7 @@
 #include "src/game/efct/efct_p_r_spark_epu.h"
 
 #include "src/game/efct/efct_loading_data.h"
+#include "src/game/efct/efct_p_r_spark.h"
 
 namespace {
 
@@ -65,4 +66,8 @@ void* EfctSparkHKeyDataUnserialize(void* header, int offset, int keyNums, int al
 
 void* EfctSparkSheetaKeyDataUnserialize(void* header, int offset, int keyNums, int allocFlg) {
     return EfctBasicUnserializeKeyFunc(header, allocFlg, keyNums, offset, 12);
+}
+
+EfctSparkWork* EfctSparkWorkUnserializeMain(void* thisData, int allocFlg) {
+    return EfctBasicUnserializeCopy<EfctSparkWork>(thisData, allocFlg);
 }

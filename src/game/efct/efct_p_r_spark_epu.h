@@ -57,3 +57,7 @@ EfctSparkInitData* EfctSparkInitDataUnserializeMain(void* thisData, int allocFlg
 
 void* EfctSparkHKeyDataUnserialize(void* header, int offset, int keyNums, int allocFlg);
 void* EfctSparkSheetaKeyDataUnserialize(void* header, int offset, int keyNums, int allocFlg);
+
+// Whole-record copies of run-time records.
+struct EfctSparkWork;
+EfctSparkWork* EfctSparkWorkUnserializeMain(void* thisData, int allocFlg);

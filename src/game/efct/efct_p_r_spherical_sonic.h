@@ -6,6 +6,7 @@
 #pragma once
 #include "src/game/efct/efct_key.h"
 #include "src/game/efct/efct_p_r_spherical_sonic_epu.h"
+#include "src/game/efct/efct_pos_key.h"
 #include "zu/zu_types.h"
 #include "zu/zu_vector.h"
 
@@ -31,7 +32,7 @@ enum {
     EFCT_P_R_SONIC_VEC_NORMAL = 1,
     EFCT_P_R_SONIC_VEC_RIGHT = 2,
     EFCT_P_R_SONIC_CAMERA_AT = 3,
-    EFCT_P_R_SONIC_CAMERA_VEC = 4,
+    EFCT_P_R_SONIC_CAMERA_LOOK = 4,
     EFCT_P_R_SONIC_EMIT_MAT = 5,
 };
 
@@ -73,7 +74,3 @@ int EfctScaledSphericalSonicRenderNew(EfctSphericalSonicWork* work, EfctSpherica
 void efctSphericalSonicMakeMats(zuMat* mats, EfctSphericalSonicWork* work, const EfctSphericalSonicInitData* initData,
                                 const zuMat* lMat, const EfctParticle* particle);
 void efctScaleSphericalSonicGetScale(zuFVec* scale, EfctSphericalSonicWork* work, float time);
-
-gKeyControl* EfctPosKeyCreate(const EfctPosKeyData* keys, int keyNums);
-void EfctPosKeyGetValue(zuFVec* pos, gKeyControl* keyControl, float time);
-void EfctPosKeyDestroy(gKeyControl* keyControl);

@@ -1,5 +1,7 @@
 #include "src/game/efct/efct_p_r_spherical_sonic_epu.h"
 
+#include "src/game/efct/efct_p_r_spherical_sonic.h"
+
 namespace {
 
 const EfctUnserializeSlot efctSphericalSonicInitDataSlots[] = {
@@ -61,4 +63,8 @@ const EfctUnserializeRecord EfctSphericalSonicInitDataUnserializeRecord = {
 EfctSphericalSonicInitData* EfctSphericalSonicInitDataUnserializeMain(void* thisData, int allocFlg) {
     return static_cast<EfctSphericalSonicInitData*>(
         EfctBasicUnserializeRecordMain(thisData, allocFlg, EfctSphericalSonicInitDataUnserializeRecord));
+}
+
+EfctSphericalSonicWork* EfctSphericalSonicWorkUnserializeMain(void* thisData, int allocFlg) {
+    return EfctBasicUnserializeCopy<EfctSphericalSonicWork>(thisData, allocFlg);
 }

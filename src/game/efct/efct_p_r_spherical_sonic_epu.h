@@ -49,3 +49,7 @@ static_assert(sizeof(EfctSphericalSonicInitData) == 72);
 
 extern const EfctUnserializeRecord EfctSphericalSonicInitDataUnserializeRecord;
 EfctSphericalSonicInitData* EfctSphericalSonicInitDataUnserializeMain(void* thisData, int allocFlg);
+
+// Whole-record copies of run-time records.
+struct EfctSphericalSonicWork;
+EfctSphericalSonicWork* EfctSphericalSonicWorkUnserializeMain(void* thisData, int allocFlg);

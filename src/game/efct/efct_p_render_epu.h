@@ -13,3 +13,7 @@ static_assert(sizeof(EfctParticleRenderInitData) == 8);
 
 extern const EfctUnserializeRecord EfctParticleRenderInitDataUnserializeRecord;
 EfctParticleRenderInitData* EfctParticleRenderInitDataUnserializeMain(void* thisData, int allocFlg);
+
+// Whole-record copies of run-time records.
+struct EfctParticleRenderWork;
+EfctParticleRenderWork* EfctParticleRenderWorkUnserializeMain(void* thisData, int allocFlg);

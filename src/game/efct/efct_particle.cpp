@@ -1,11 +1,13 @@
 #include "src/game/efct/efct_particle.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/ee/ee_printf.h"
 #include "src/game/efct/efct_control.h"
 #include "src/game/efct/efct_force.h"
 #include "src/game/efct/efct_loading_data.h"
+#include "src/game/efct/efct_p_r_fog.h"
 #include "src/game/efct/efct_test.h"
 #include "src/game/g_particle.h"
 #include "src/map3d/m3_view.h"
@@ -348,7 +350,13 @@ void EfctParticleWorkSetFadeOut(EfctParticleWork* work, float time) {
 void EfctParticleWorkSetFadeAlpha(EfctParticleWork* work, float rate) {
     if (!work) return;
     work->fadeAlpha = rate_to_alpha(rate);
+    // An alpha set at once ends a running animation: its rate was taken from
+    // the alpha it started at.
+    work->flag &= ~PARTICLE_WORK_ALPHA_ANIME;
     const u8 a = work->fadeAlpha;
+    if (work->particleData && work->renderWork.initData && work->renderWork.initData->type == EFCT_P_FOG &&
+        work->renderWork.renderWork)
+        static_cast<EfctPFogRenderWork*>(work->renderWork.renderWork)->fadeAlpha = a;
     each_record(work, [a](EfctParticle* p) { p->fadeAlpha = a; });
 }
 
@@ -365,6 +373,17 @@ void EfctParticleWorkSetFadeAlphaAnime(EfctParticleWork* work, float rate, float
     work->flag |= PARTICLE_WORK_ALPHA_ANIME;
 }
 
+bool EfctParticleAlphaStep(u8* alpha, u8 target, float rate, float realTime) {
+    const int step = std::abs(EfctFloatToS16(rate * realTime));
+    const int left = static_cast<int>(target) - static_cast<int>(*alpha);
+    if (step < std::abs(left)) {
+        *alpha = static_cast<u8>(*alpha + (left < 0 ? -step : step));
+        return false;
+    }
+    *alpha = target;
+    return true;
+}
+
 int EfctParticleWorkUpdate(void* pWork, float realTime) {
     auto* work = static_cast<EfctParticleWork*>(pWork);
     if (!work || !(realTime > 0.0f) || !(work->flag & PARTICLE_WORK_ACTIVE)) return 0;
@@ -376,14 +395,8 @@ int EfctParticleWorkUpdate(void* pWork, float realTime) {
         EfctParticleWorkEmittingCore(work, work->emitterWork, work->realTime, work->totalTime, &work->birthTime,
                                      &work->particleNum, cap);
     if (work->flag & PARTICLE_WORK_ALPHA_ANIME) {
-        const int step = EfctFloatToS16(work->fadeRate * realTime);
-        const int left = static_cast<int>(work->targetAlpha) - static_cast<int>(work->fadeAlpha);
-        if ((step < 0 ? -step : step) < (left < 0 ? -left : left)) {
-            work->fadeAlpha = static_cast<u8>(work->fadeAlpha + step);
-        } else {
-            work->fadeAlpha = work->targetAlpha;
+        if (EfctParticleAlphaStep(&work->fadeAlpha, work->targetAlpha, work->fadeRate, realTime))
             work->flag &= ~PARTICLE_WORK_ALPHA_ANIME;
-        }
     }
     work->particleNum = static_cast<u16>(EfctParticleTableUpdate(work, realTime));
     if (work->forceFieldWork) EfctParticleWorkCulcForceFieldCore(work, work->forceFieldWork, realTime);

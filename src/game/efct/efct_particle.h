@@ -115,6 +115,10 @@ int EfctParticleWorkRestart(void* work);
 void EfctParticleWorkSetFadeOut(EfctParticleWork* work, float time);
 void EfctParticleWorkSetFadeAlpha(EfctParticleWork* work, float fadeRate);
 void EfctParticleWorkSetFadeAlphaAnime(EfctParticleWork* work, float fadeRate, float time);
+// One step of an alpha animation: |rate| x realTime, truncated to a 16-bit
+// integer, toward target and never past it (the step's direction is that of
+// the target, whatever alpha it started from). True once alpha is target.
+bool EfctParticleAlphaStep(u8* alpha, u8 target, float rate, float realTime);
 
 // Per frame.
 int EfctParticleWorkUpdate(void* work, float realTime);

@@ -64,3 +64,7 @@ void* EfctBirthIntervalKeyUnserialize(void* header, int offset, int keyNums, int
 EfctParticleWork* EfctParticleWorkUnserializeMain(void* thisData, int allocFlg) {
     return EfctBasicUnserializeCopy<EfctParticleWork>(thisData, allocFlg);
 }
+
+EfctParticleWorkInitData* EfctParticleWorkInitDataUnserializeMain(void* thisData, int allocFlg) {
+    return EfctBasicUnserializeCopy<EfctParticleWorkInitData>(thisData, allocFlg);
+}

@@ -120,3 +120,4 @@ void* EfctBirthIntervalKeyUnserialize(void* header, int offset, int keyNums, int
 
 // Whole-record copies of run-time records.
 EfctParticleWork* EfctParticleWorkUnserializeMain(void* thisData, int allocFlg);
+EfctParticleWorkInitData* EfctParticleWorkInitDataUnserializeMain(void* thisData, int allocFlg);

@@ -24,9 +24,6 @@ constexpr float GROUND_PROBE_STEP = 0.1f;
 
 EfctParticleParts* parts(EfctHeader* header) { return reinterpret_cast<EfctParticleParts*>(header); }
 
-// The operand words of the current instruction cover n operands; a shorter
-// instruction is stepped over.
-bool has_args(const EfctHeader* header, int n) { return header->core.currentTag->inst.dataNums >= n; }
 
 // The spell character a bind instruction names: side 0 a source, any other
 // side a target; null when the index lies outside that side or the entry has
@@ -50,7 +47,7 @@ int bind_emitter(EfctHeader* header, int type) {
     if (!header->core.currentTag) return EFCT_RET_END;
     EfctParticleWork* w = EfctParticlePartsWork(header);
     EfctEmitterWork* ew = w ? w->emitterWork : nullptr;
-    if (has_args(header, 2) && ew && ew->emitterType == type && ew->boneInfoData) {
+    if (EfctInstHasArgs(header, 2) && ew && ew->emitterType == type && ew->boneInfoData) {
         SubCharacter* sc = spell_chara(header, EfctInstArg(header, 1).i, EfctInstArg(header, 2).i);
         auto* info = static_cast<EfctBoneInfoHeader*>(ew->boneInfoData);
         if (sc && type == EMITTER_TYPE_BONE) EfctBoneEmitterSetSCP(ew, info, sc);
@@ -59,7 +56,7 @@ int bind_emitter(EfctHeader* header, int type) {
     return EfctInstFinish(&header->core);
 }
 
-const EfctBasicFunc particlePartsFunc = [] {
+const EfctBasicFunc EfctBasicFuncTable = [] {
     EfctBasicFunc f{};
     f.createFunc = EfctParticlePartsCreate;
     f.updateFunc = EfctParticlePartsUpdate;
@@ -90,7 +87,7 @@ int EfctParticlePartsAttachECW() {
     static const char* const prefix[5] = {"pp00", "pp01", "pp02", "pp03", "pp04"};
     const EfctBasicFunc* t = nullptr;
     for (int i = 0; i < 5; i++) {
-        t = EfctControlWorkSetFuncTable(efctid[i], &particlePartsFunc);
+        t = EfctControlWorkSetFuncTable(efctid[i], &EfctBasicFuncTable);
         EfctControlWorkSetFilePrefix(efctid[i], prefix[i]);
     }
     return t != nullptr;
@@ -232,7 +229,7 @@ int EfctPPInstWaitDead(EfctHeader* header) {
 
 int EfctPPInstWaitFlag(EfctHeader* header) {
     if (!header->core.currentTag) return EFCT_RET_END;
-    if (!has_args(header, 2)) return EfctInstFinish(&header->core);
+    if (!EfctInstHasArgs(header, 2)) return EfctInstFinish(&header->core);
     const u32 bits = EfctInstArg(header, 1).u_i;
     const bool any = EfctParticleWorkCheckFlg(EfctParticlePartsWork(header), bits) != 0;
     const bool done = EfctInstArg(header, 2).i != 0 ? any : !any;
@@ -241,7 +238,7 @@ int EfctPPInstWaitFlag(EfctHeader* header) {
 
 int EfctPPInstStopPTimer(EfctHeader* header) {
     if (!header->core.currentTag) return EFCT_RET_END;
-    if (has_args(header, 1))
+    if (EfctInstHasArgs(header, 1))
         EfctParticleWorkSetFlg(EfctParticlePartsWork(header), PARTICLE_WORK_STOP_TIMER,
                                EfctInstArg(header, 1).i == 1 ? 1 : 0);
     return EfctInstFinish(&header->core);
@@ -250,7 +247,7 @@ int EfctPPInstStopPTimer(EfctHeader* header) {
 int EfctPPInstMoveSetEmitterToCamera(EfctHeader* header) {
     if (!header->core.currentTag) return EFCT_RET_END;
     EfctParticleWork* w = EfctParticlePartsWork(header);
-    if (has_args(header, 1) && w && w->emitterWork) {
+    if (EfctInstHasArgs(header, 1) && w && w->emitterWork) {
         w->emitterWork->emitterFlg |= EMITTER_FLG_MOVE_TO_CAMERA;
         w->emitterWork->moveToCameraRate = EfctInstArg(header, 1).f;
     }
@@ -282,7 +279,7 @@ int EfctPPInstWaitHitGrpund(EfctHeader* header) {
 int EfctPPInstFadeOut(EfctHeader* header) {
     if (!header->core.currentTag) return EFCT_RET_END;
     EfctParticleWork* w = EfctParticlePartsWork(header);
-    if (has_args(header, 1) && w) EfctParticleWorkSetFadeOut(w, EfctInstArg(header, 1).f);
+    if (EfctInstHasArgs(header, 1) && w) EfctParticleWorkSetFadeOut(w, EfctInstArg(header, 1).f);
     return EfctInstFinish(&header->core);
 }
 
@@ -296,7 +293,7 @@ int EfctPPInstAttachTargetCharaNull(EfctHeader* header) {
 int EfctPPInstSetTargetPos(EfctHeader* header) {
     if (!header->core.currentTag) return EFCT_RET_END;
     EfctFrame* target = EfctParticleWorkGetTargetFrame(EfctParticlePartsWork(header));
-    if (has_args(header, 3) && target) {
+    if (EfctInstHasArgs(header, 3) && target) {
         zuFVec at;
         EfctBasicGetWorldPos(header, &at);
         const zuFVec v = EfctInstArgVec(header, 1, 0.0f);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "src/game/efct/efct_e_camera.h"
 #include "src/game/efct/efct_force.h"
@@ -22,11 +23,13 @@ float unit_rand() { return static_cast<float>(Rand(0xFFFFFF)) * (1.0f / 16777216
 float spread() { return 1.0f - 2.0f * unit_rand(); }
 
 // The segment of the birth keys at time T: the key the values start from,
-// and t in [0, 1) toward the next key, or -1 when the key's values are held
-// (one key, past the last key, a zero span). interType is left to the kind.
+// and t toward the next key (below 0 before key 0's time: the first segment
+// reaches back, as the shape and force keys do), or NaN when the key's values
+// are held (one key, past the last key, a zero span). interType is left to
+// the kind; `blends` tells a t to interpolate with.
 template <class Key>
 int segment(const Key* keys, int n, float T, float* t) {
-    *t = -1.0f;
+    *t = std::numeric_limits<float>::quiet_NaN();
     if (n <= 1) return 0;
     int i = n - 1;
     for (int k = 0; k <= n - 2; k++) {
@@ -40,6 +43,8 @@ int segment(const Key* keys, int n, float T, float* t) {
     if (span > 0.0f) *t = (T - keys[i].time) / span;
     return i;
 }
+
+bool blends(float t) { return std::isfinite(t); }
 
 float lerp(float a, float b, float t) { return a + (b - a) * t; }
 
@@ -55,7 +60,7 @@ void size_at(const EfctParticleData* d, float T, Birth* b) {
     const int i = segment(k, d->bSizeKeysNum, T, &t);
     b->birthSize = k[i].particleSize;
     b->sizeDiff = k[i].particleSizeChange;
-    if (t >= 0.0f && k[i].interType != 0) {
+    if (blends(t) && k[i].interType != 0) {
         b->birthSize = lerp(k[i].particleSize, k[i + 1].particleSize, t);
         b->sizeDiff = lerp(k[i].particleSizeChange, k[i + 1].particleSizeChange, t);
     }
@@ -66,7 +71,7 @@ void rotate_at(const EfctParticleData* d, float T, Birth* b) {
     float t;
     const int i = segment(k, d->bRotateKeysNum, T, &t);
     float v[4] = {k[i].cRotMin, k[i].cRotMax, k[i].dRotMin, k[i].dRotMax};
-    if (t >= 0.0f && k[i].interType == 1) {
+    if (blends(t) && k[i].interType == 1) {
         const float w[4] = {k[i + 1].cRotMin, k[i + 1].cRotMax, k[i + 1].dRotMin, k[i + 1].dRotMax};
         const double td = t;
         for (int j = 0; j < 4; j++) v[j] = static_cast<float>(double(v[j]) * (1.0 - td) + double(w[j]) * td);
@@ -83,12 +88,16 @@ float rate_at(const EfctBirthPerKey* k, int n, float T) {
     float t;
     const int i = segment(k, n, T, &t);
     float per = k[i].birthPer, change = k[i].birthPerChange;
-    if (t >= 0.0f) {
+    if (blends(t)) {
         if (k[i].interType != 0 && k[i].interType != 1) return 0.0f;
         if (k[i].interType == 1) {
             per = lerp(per, k[i + 1].birthPer, t);
             change = lerp(change, k[i + 1].birthPerChange, t);
         }
+        // Reached back before key 0, a falling rate turns negative: it emits
+        // nothing then, instead of owing births that would hold back the
+        // ones the keys ask for from key 0 on.
+        if (t < 0.0f && per < 0.0f) per = 0.0f;
     }
     return per + spread() * change;
 }
@@ -98,7 +107,7 @@ void interval_at(const EfctBirthIntervalKey* k, int n, float T, float* nums, flo
     const int i = segment(k, n, T, &t);
     *nums = k[i].birthNums;
     *interval = k[i].birthInterval;
-    if (t < 0.0f) return;
+    if (!blends(t)) return;
     if (k[i].interType == 1) {
         *nums = lerp(*nums, k[i + 1].birthNums, t);
         *interval = lerp(*interval, k[i + 1].birthInterval, t);
@@ -240,13 +249,7 @@ void fade(EfctParticleWork* work, EfctParticle* p, float realTime) {
             p->fadeAlpha = static_cast<u8>(std::min(255, p->fadeAlpha - s));
         }
     } else if (work->flag & PARTICLE_WORK_ALPHA_ANIME) {
-        const int s = EfctFloatToS16(work->fadeRate * realTime);
-        const int left = static_cast<int>(work->targetAlpha) - static_cast<int>(p->fadeAlpha);
-        // A falling alpha stops at its target as a rising one does.
-        if (std::abs(left) <= std::abs(s))
-            p->fadeAlpha = work->targetAlpha;
-        else
-            p->fadeAlpha = static_cast<u8>(p->fadeAlpha + s);
+        EfctParticleAlphaStep(&p->fadeAlpha, work->targetAlpha, work->fadeRate, realTime);
     }
 }
 
@@ -307,7 +310,7 @@ void EfctEmitterGetBirthVel(EfctBirthVelKey* k, int n, float time, float* vel, f
     float t;
     const int i = segment(k, n, time, &t);
     float v[3] = {k[i].birthVel, k[i].birthVelChange, k[i].birthVelEmission};
-    if (t >= 0.0f && k[i].interType == 1) {
+    if (blends(t) && k[i].interType == 1) {
         v[0] = lerp(v[0], k[i + 1].birthVel, t);
         v[1] = lerp(v[1], k[i + 1].birthVelChange, t);
         v[2] = lerp(v[2], k[i + 1].birthVelEmission, t);

@@ -7,7 +7,7 @@
 
 namespace {
 
-void insert_work(EfctPassRenderList* list, EfctPassRenderWork* w) {
+void _insertWork(EfctPassRenderList* list, EfctPassRenderWork* w) {
     if (!list->top_w) {
         list->top_w = list->bottom_w = w;
         return;
@@ -28,7 +28,7 @@ void insert_work(EfctPassRenderList* list, EfctPassRenderWork* w) {
     list->bottom_w = w;
 }
 
-void cut_work(EfctPassRenderList* list, EfctPassRenderWork* w) {
+void _cutWork(EfctPassRenderList* list, EfctPassRenderWork* w) {
     if (w->pre)
         w->pre->next = w->next;
     else
@@ -46,14 +46,14 @@ EfctPassRenderWork* EfctPassRenderAdd(EfctPassRenderList* list, EfctHeader* head
     if (!w) return nullptr;
     w->header = header;
     w->priority = priority;
-    insert_work(list, w);
+    _insertWork(list, w);
     return w;
 }
 
 void EfctPassRenderDel(EfctPassRenderList* list, EfctHeader* header) {
     for (EfctPassRenderWork* n = list->top_w; n; n = n->next) {
         if (n->header != header) continue;
-        cut_work(list, n);
+        _cutWork(list, n);
         zuFree(n);
         return;
     }

@@ -131,6 +131,7 @@ int call(EfctHeader* header, const EfctProgramPartsFunc* table) {
 }
 
 int EfctInstProgramPartsSetLbscEmit(EfctHeader* header) {
+    if (!EfctInstHasArgs(header, 2)) return EfctInstFinish(&header->core);
     const int null = EfctInstArg(header, 1).i;
     const int skip = EfctInstArg(header, 2).i;
     EfctInstFinish(&header->core);
@@ -140,12 +141,14 @@ int EfctInstProgramPartsSetLbscEmit(EfctHeader* header) {
 }
 
 int EfctInstProgramPartsSetLbscStepTime(EfctHeader* header) {
+    if (!EfctInstHasArgs(header, 1)) return EfctInstFinish(&header->core);
     parts(header)->step_time = EfctInstArg(header, 1).f;
     EfctInstFinish(&header->core);
     return EFCT_RET_END;
 }
 
 int EfctInstProgramPartsSetModelGroup(EfctHeader* header) {
+    if (!EfctInstHasArgs(header, 2)) return EfctInstFinish(&header->core);
     const int group = EfctInstArg(header, 1).i;
     const int flag = EfctInstArg(header, 2).i;
     EfctInstFinish(&header->core);
@@ -154,6 +157,7 @@ int EfctInstProgramPartsSetModelGroup(EfctHeader* header) {
 }
 
 int EfctInstProgramPartsSetLbscTexFakeStep(EfctHeader* header) {
+    if (!EfctInstHasArgs(header, 1)) return EfctInstFinish(&header->core);
     const int step = EfctInstArg(header, 1).i;
     EfctInstFinish(&header->core);
     EfctLbscDeadTexFakeSetStep(step);

@@ -1,5 +1,7 @@
 #include "src/game/efct/efct_program_parts_epu.h"
 
+#include "src/game/efct/efct_program_parts.h"
+
 namespace {
 
 const EfctUnserializeSlot efctProgramPartsInitDataSlots[] = {
@@ -45,4 +47,8 @@ const EfctUnserializeRecord EfctProgramPartsInitDataUnserializeRecord = {
 EfctProgramPartsInitData* EfctProgramPartsInitDataUnserializeMain(void* thisData, int allocFlg) {
     return static_cast<EfctProgramPartsInitData*>(
         EfctBasicUnserializeRecordMain(thisData, allocFlg, EfctProgramPartsInitDataUnserializeRecord));
+}
+
+EfctProgramPartsWork* EfctProgramPartsWorkUnserializeMain(void* thisData, int allocFlg) {
+    return EfctBasicUnserializeCopy<EfctProgramPartsWork>(thisData, allocFlg);
 }

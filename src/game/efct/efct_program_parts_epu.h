@@ -39,3 +39,7 @@ static_assert(sizeof(EfctProgramPartsInitData) == 128);
 
 extern const EfctUnserializeRecord EfctProgramPartsInitDataUnserializeRecord;
 EfctProgramPartsInitData* EfctProgramPartsInitDataUnserializeMain(void* thisData, int allocFlg);
+
+// Whole-record copies of run-time records.
+struct EfctProgramPartsWork;
+EfctProgramPartsWork* EfctProgramPartsWorkUnserializeMain(void* thisData, int allocFlg);

@@ -1,6 +1,7 @@
 #include "src/game/efct/efct_sail_epu.h"
 
 #include "src/game/efct/efct_loading_data.h"
+#include "src/game/efct/efct_sail.h"
 
 namespace {
 
@@ -61,4 +62,8 @@ EfctSailInitData* EfctSailInitDataUnserializeMain(void* thisData, int allocFlg) 
 
 void* EfctSailPosKeyUnserialize(void* header, int offset, int keyNums, int allocFlg) {
     return EfctBasicUnserializeKeyFunc(header, allocFlg, keyNums, offset, 20);
+}
+
+EfctSailWork* EfctSailWorkUnserializeMain(void* thisData, int allocFlg) {
+    return EfctBasicUnserializeCopy<EfctSailWork>(thisData, allocFlg);
 }

@@ -43,3 +43,7 @@ extern const EfctUnserializeRecord EfctSailInitDataUnserializeRecord;
 EfctSailInitData* EfctSailInitDataUnserializeMain(void* thisData, int allocFlg);
 
 void* EfctSailPosKeyUnserialize(void* header, int offset, int keyNums, int allocFlg);
+
+// Whole-record copies of run-time records.
+struct EfctSailWork;
+EfctSailWork* EfctSailWorkUnserializeMain(void* thisData, int allocFlg);

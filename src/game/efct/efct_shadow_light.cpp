@@ -219,8 +219,7 @@ void* EfctShadowLightUnserialize(void* initData, int allocFlg) {
 namespace {
 
 int chara_inst(EfctHeader* header, int (*op)(EfctHeader*, int, int)) {
-    const EfctTag* tag = header->core.currentTag;
-    if (header->core.id != EFCT_TYPE_INST_ONLY && tag->inst.dataNums >= 2) {
+    if (header->core.id != EFCT_TYPE_INST_ONLY && EfctInstHasArgs(header, 2)) {
         const int side = EfctInstArg(header, 1).i, number = EfctInstArg(header, 2).i;
         if (const EfctMagicControl* mc = magic(header)) {
             if (number >= 0) {

@@ -1,5 +1,7 @@
 #include "src/game/efct/efct_shadow_light_epu.h"
 
+#include "src/game/efct/efct_shadow_light.h"
+
 namespace {
 
 const EfctUnserializeSlot efctShadowLightInitDataSlots[] = {
@@ -41,4 +43,8 @@ const EfctUnserializeRecord EfctShadowLightInitDataUnserializeRecord = {
 EfctShadowLightInitData* EfctShadowLightInitDataUnserializeMain(void* thisData, int allocFlg) {
     return static_cast<EfctShadowLightInitData*>(
         EfctBasicUnserializeRecordMain(thisData, allocFlg, EfctShadowLightInitDataUnserializeRecord));
+}
+
+EfctShadowLightWork* EfctShadowLightWorkUnserializeMain(void* thisData, int allocFlg) {
+    return EfctBasicUnserializeCopy<EfctShadowLightWork>(thisData, allocFlg);
 }

@@ -29,3 +29,7 @@ static_assert(sizeof(EfctShadowLightInitData) == 40);
 
 extern const EfctUnserializeRecord EfctShadowLightInitDataUnserializeRecord;
 EfctShadowLightInitData* EfctShadowLightInitDataUnserializeMain(void* thisData, int allocFlg);
+
+// Whole-record copies of run-time records.
+struct EfctShadowLightWork;
+EfctShadowLightWork* EfctShadowLightWorkUnserializeMain(void* thisData, int allocFlg);

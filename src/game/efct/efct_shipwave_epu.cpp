@@ -1,5 +1,7 @@
 #include "src/game/efct/efct_shipwave_epu.h"
 
+#include "src/game/efct/efct_ship_wave.h"
+
 namespace {
 
 const EfctUnserializeSlot efctShipWaveInitDataSlots[] = {
@@ -35,4 +37,8 @@ const EfctUnserializeRecord EfctShipWaveInitDataUnserializeRecord = {
 EfctShipWaveInitData* EfctShipWaveInitDataUnserializeMain(void* thisData, int allocFlg) {
     return static_cast<EfctShipWaveInitData*>(
         EfctBasicUnserializeRecordMain(thisData, allocFlg, EfctShipWaveInitDataUnserializeRecord));
+}
+
+EfctShipWaveWork* EfctShipWaveWorkUnserializeMain(void* thisData, int allocFlg) {
+    return EfctBasicUnserializeCopy<EfctShipWaveWork>(thisData, allocFlg);
 }

@@ -33,3 +33,7 @@ static_assert(sizeof(EfctShipWaveInitData) == 80);
 
 extern const EfctUnserializeRecord EfctShipWaveInitDataUnserializeRecord;
 EfctShipWaveInitData* EfctShipWaveInitDataUnserializeMain(void* thisData, int allocFlg);
+
+// Whole-record copies of run-time records.
+struct EfctShipWaveWork;
+EfctShipWaveWork* EfctShipWaveWorkUnserializeMain(void* thisData, int allocFlg);

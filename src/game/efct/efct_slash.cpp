@@ -9,6 +9,7 @@
 #include "platform/gs/gs_values.h"
 #include "src/game/efct/efct_2d_anim.h"
 #include "src/game/efct/efct_control.h"
+#include "src/game/efct/efct_emitter.h"
 #include "src/game/efct/efct_slash_epu.h"
 #include "src/game/g_draw.h"
 #include "src/game/sys/g_graphics.h"
@@ -54,7 +55,7 @@ EfctSlashWork* slash(EfctHeader* h) { return reinterpret_cast<EfctSlashWork*>(h)
 
 void add(sceVif1Packet* pk, int reg, u_long v) { sceVif1PkAddGsAD(pk, reg, v); }
 
-int px(float v) { return static_cast<int>(v * 16.0f); }
+int px(float v) { return EfctFloatToInt(v * 16.0f); }
 
 // A pass's packet: depth writes off, Z test always.
 void pass_open(sceVif1Packet* pk, int size, u_int prim) {
@@ -243,7 +244,7 @@ static void _efctSlashRenderFade(EfctSlashWork* w) {
 static void _efctSlashRenderBurst(EfctSlashWork* w) {
     const EfctSlashInitData* d = w->initData;
     const float since = w->timer - d->s2dLagTime - d->divideTime;
-    int A = d->burstTime > 0.0f ? static_cast<int>(128.0f - since * 128.0f / d->burstTime) : 0;
+    int A = d->burstTime > 0.0f ? EfctFloatToInt(128.0f - since * 128.0f / d->burstTime) : 0;
     if (A < 0) A = 0;
     const float X0 = static_cast<float>(gGraphicDrawX0()), Y0 = static_cast<float>(gGraphicDrawY0());
     const float X1 = static_cast<float>(gGraphicDrawX1()), Y1 = static_cast<float>(gGraphicDrawY1());

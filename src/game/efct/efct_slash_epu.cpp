@@ -1,5 +1,7 @@
 #include "src/game/efct/efct_slash_epu.h"
 
+#include "src/game/efct/efct_slash.h"
+
 namespace {
 
 const EfctUnserializeSlot efctSlashInitDataSlots[] = {
@@ -22,4 +24,8 @@ const EfctUnserializeRecord EfctSlashInitDataUnserializeRecord = {
 EfctSlashInitData* EfctSlashInitDataUnserializeMain(void* thisData, int allocFlg) {
     return static_cast<EfctSlashInitData*>(
         EfctBasicUnserializeRecordMain(thisData, allocFlg, EfctSlashInitDataUnserializeRecord));
+}
+
+EfctSlashWork* EfctSlashWorkUnserializeMain(void* thisData, int allocFlg) {
+    return EfctBasicUnserializeCopy<EfctSlashWork>(thisData, allocFlg);
 }

@@ -36,3 +36,7 @@ static_assert(sizeof(EfctSlashInitData) == 84);
 
 extern const EfctUnserializeRecord EfctSlashInitDataUnserializeRecord;
 EfctSlashInitData* EfctSlashInitDataUnserializeMain(void* thisData, int allocFlg);
+
+// Whole-record copies of run-time records.
+struct EfctSlashWork;
+EfctSlashWork* EfctSlashWorkUnserializeMain(void* thisData, int allocFlg);

@@ -1,5 +1,7 @@
 #include "src/game/efct/efct_sphere_epu.h"
 
+#include "src/game/efct/efct_sphere.h"
+
 namespace {
 
 const EfctUnserializeSlot efctSphereInitDataSlots[] = {
@@ -50,4 +52,8 @@ const EfctUnserializeRecord EfctSphereInitDataUnserializeRecord = {"EfctSphereIn
 EfctSphereInitData* EfctSphereInitDataUnserializeMain(void* thisData, int allocFlg) {
     return static_cast<EfctSphereInitData*>(
         EfctBasicUnserializeRecordMain(thisData, allocFlg, EfctSphereInitDataUnserializeRecord));
+}
+
+EfctSphereWork* EfctSphereWorkUnserializeMain(void* thisData, int allocFlg) {
+    return EfctBasicUnserializeCopy<EfctSphereWork>(thisData, allocFlg);
 }

@@ -41,3 +41,7 @@ static_assert(sizeof(EfctSphereInitData) == 56);
 
 extern const EfctUnserializeRecord EfctSphereInitDataUnserializeRecord;
 EfctSphereInitData* EfctSphereInitDataUnserializeMain(void* thisData, int allocFlg);
+
+// Whole-record copies of run-time records.
+struct EfctSphereWork;
+EfctSphereWork* EfctSphereWorkUnserializeMain(void* thisData, int allocFlg);

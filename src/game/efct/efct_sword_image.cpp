@@ -7,6 +7,7 @@
 #include "src/game/efct/efct_chara_sub.h"
 #include "src/game/efct/efct_control.h"
 #include "src/game/efct/efct_global.h"
+#include "src/game/efct/efct_inst_flow.h"
 #include "src/game/efct/efct_key.h"
 #include "src/game/efct/efct_loading_data.h"
 #include "src/game/efct/efct_magic_control.h"
@@ -671,8 +672,9 @@ void EfctEffectSwordImageGetPos(EfctSwordImageEfct* work, zuFVec* dest, int no) 
 // ---- trail script instructions ----
 
 int EfctSwordImageFadeInInst(EfctHeader* thisEfct) {
+    if (!EfctInstHasArgs(thisEfct, 1)) return EfctInstFinish(&thisEfct->core);
     EfctSwordImage* si = sword_image(thisEfct);
-    const float time = thisEfct->core.currentTag[1].f;
+    const float time = EfctInstArg(thisEfct, 1).f;
     if (si->initData && (is_ribbon(si) || is_arrow(si))) {
         EfctOstraleWork* r = ribbon_of(si);
         EfctOstraleFadeIn(r, time, 0);
@@ -682,8 +684,9 @@ int EfctSwordImageFadeInInst(EfctHeader* thisEfct) {
 }
 
 int EfctSwordImageFadeOutInst(EfctHeader* thisEfct) {
+    if (!EfctInstHasArgs(thisEfct, 1)) return EfctInstFinish(&thisEfct->core);
     EfctSwordImage* si = sword_image(thisEfct);
-    const float time = thisEfct->core.currentTag[1].f;
+    const float time = EfctInstArg(thisEfct, 1).f;
     if (si->initData && is_ribbon(si))
         EfctOstraleFadeOut(static_cast<EfctOstraleWork*>(si->imageWork), time);
     else if (si->initData && is_arrow(si))

@@ -31,3 +31,7 @@ static_assert(sizeof(EfctSwordParticleControlInitData) == 64);
 
 extern const EfctUnserializeRecord EfctSwordParticleControlInitDataUnserializeRecord;
 EfctSwordParticleControlInitData* EfctSwordParticleControlInitDataUnserializeMain(void* thisData, int allocFlg);
+
+// Whole-record copies of run-time records.
+struct EfctSwordParticleControl;
+EfctSwordParticleControl* EfctSwordParticleControlUnserializeMain(void* thisData, int allocFlg);

@@ -1,5 +1,7 @@
 #include "src/game/efct/efct_texfilter_epu.h"
 
+#include "src/game/efct/efct_texfilter.h"
+
 namespace {
 
 const EfctUnserializeSlot efctTexFilterInitDataSlots[] = {
@@ -50,4 +52,8 @@ const EfctUnserializeRecord EfctTexFilterInitDataUnserializeRecord = {
 EfctTexFilterInitData* EfctTexFilterInitDataUnserializeMain(void* thisData, int allocFlg) {
     return static_cast<EfctTexFilterInitData*>(
         EfctBasicUnserializeRecordMain(thisData, allocFlg, EfctTexFilterInitDataUnserializeRecord));
+}
+
+EfctTexFilterWork* EfctTexFilterWorkUnserializeMain(void* thisData, int allocFlg) {
+    return EfctBasicUnserializeCopy<EfctTexFilterWork>(thisData, allocFlg);
 }

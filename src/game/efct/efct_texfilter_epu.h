@@ -31,3 +31,7 @@ static_assert(sizeof(EfctTexFilterInitData) == 80);
 
 extern const EfctUnserializeRecord EfctTexFilterInitDataUnserializeRecord;
 EfctTexFilterInitData* EfctTexFilterInitDataUnserializeMain(void* thisData, int allocFlg);
+
+// Whole-record copies of run-time records.
+struct EfctTexFilterWork;
+EfctTexFilterWork* EfctTexFilterWorkUnserializeMain(void* thisData, int allocFlg);

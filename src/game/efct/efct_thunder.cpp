@@ -175,13 +175,15 @@ void EfctThunderWorkDestroy(EfctThunderWork* thunderWork) {
 EfctThunder* EfctThunderInit(EfctThunderWork* thunderWork, zuFVec* start, zuFVec* end, int nodeNums, int level,
                              float pow, int generation, int thunderType, int flg) {
     if (!thunderWork) return nullptr;
+    if (nodeNums < 0) nodeNums = 0;
+    if (nodeNums > EFCT_THUNDER_NODE_MAX) nodeNums = EFCT_THUNDER_NODE_MAX;
+    if (nodeNums > EFCT_THUNDER_WORK_NODE_MAX - thunderWork->nodeNums) return nullptr;
     auto* t = static_cast<EfctThunder*>(zuMalloc(sizeof(EfctThunder)));
     if (!t) return nullptr;
     std::memset(static_cast<void*>(t), 0, sizeof(*t));
-    if (nodeNums < 0) nodeNums = 0;
-    if (nodeNums > EFCT_THUNDER_NODE_MAX) nodeNums = EFCT_THUNDER_NODE_MAX;
     t->num_v = t->k_num_v = static_cast<u_short>(nodeNums);
     t->node = EfctThunderNodeCreate(nodeNums);
+    thunderWork->nodeNums += nodeNums;
     t->generation = static_cast<char>(generation);
     t->level = static_cast<char>(level < EFCT_THUNDER_LEVEL_MAX ? level : EFCT_THUNDER_LEVEL_MAX);
     t->pow = pow;
@@ -215,6 +217,7 @@ EfctThunder* EfctThunderInit(EfctThunderWork* thunderWork, zuFVec* start, zuFVec
     else
         thunderWork->top = nullptr;
     thunderWork->end = before;
+    thunderWork->nodeNums -= nodeNums;
     EfctThunderFreeMain(t);
     return nullptr;
 }

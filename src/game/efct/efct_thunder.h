@@ -25,6 +25,12 @@ enum {
 constexpr int EFCT_THUNDER_LEVEL_MAX = 4;
 // The most nodes a bolt holds (its count is 16 bits).
 constexpr int EFCT_THUNDER_NODE_MAX = 65535;
+// The most nodes of all the bolts of one work. Long branches of long
+// branches multiply (a stored branch-length rate far above 1 makes every
+// branch longer than its parent): a branch that would pass this count is not
+// made, as a branch whose record could not be had. A main bolt has at most
+// 255 nodes and its branches some dozens each.
+constexpr int EFCT_THUNDER_WORK_NODE_MAX = 8192;
 
 struct EfctThunderNode {
     zuFVec pos;        // world position after generation, w 1
@@ -59,6 +65,7 @@ struct EfctThunderWork {
     EfctColorVector col;
     EfctCtrl2DObj* efctCtrl2D;       // the owner's, not owned
     zuMat* mat;                      // local to world, set by the owner before drawing
+    int nodeNums;                    // nodes of every bolt of the list, at most EFCT_THUNDER_WORK_NODE_MAX
 };
 
 EfctThunderWork* EfctThunderWorkCreate(zuFVec* start, zuFVec* end, EfctThunderInitData* initData,

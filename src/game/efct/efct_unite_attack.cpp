@@ -1,6 +1,7 @@
 #include "src/game/efct/efct_unite_attack.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/vu0/libvu0.h"
@@ -14,6 +15,7 @@
 #include "src/game/efct/efct_unite_attack_epu.h"
 #include "src/game/g_event.h"
 #include "src/map3d/m3_sc.h"
+#include "src/sys/s_dar.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
@@ -59,20 +61,36 @@ int call_work_hook(const EfctUniteWorkHook (&table)[TYPE_SLOTS], EfctUniteAttack
     return h ? h(w) : absent;
 }
 
+// The scene a unite type plays: its stored 532-byte record at the archive
+// entry of its type, while that entry is loaded with the effect's data; none
+// when the entry is absent, short or of an unknown kind.
+const EfctEventDriveData* stored_event_drive(int uniteType) {
+    if (uniteType < EFCT_UNITE_TYPE_MIN) return nullptr;
+    const u_int entry = EFCT_UNITE_EVENT_DRIVE_DAR_ID + static_cast<u_int>(uniteType);
+    const void* data = DarDataAddress(entry);
+    if (!data || DarDataSize(entry) < sizeof(EfctEventDriveData) || (reinterpret_cast<uintptr_t>(data) & 3))
+        return nullptr;
+    const auto* drive = static_cast<const EfctEventDriveData*>(data);
+    return drive->eventType <= EFCT_EVENT_TYPE_FLAG ? drive : nullptr;
+}
+
 // The handshake that a unite type without an update hook of its own gets: a
-// script's request starts the scene; once the event system no longer reports
-// it running, the scene is ended and the script's wait released. Without it
-// WAIT_EVENT_END would never return.
+// script's request prepares and starts the scene its type names (a create
+// hook's, else the stored one); once the event system no longer reports it
+// running, the scene is ended and the script's wait released. A type that
+// names no scene is released the frame after its request rather than held
+// for ever.
 void default_event_handshake(EfctUniteAttackWork* w) {
-    const EfctEventDriveData* drive = w->eventDrive;
     if (w->unitAttackFlg & EFCT_UATTACK_FLG_START_REQ) {
         w->unitAttackFlg &= ~(EFCT_UATTACK_FLG_START_REQ | EFCT_UATTACK_FLG_EVENT_END);
-        if (drive && EfctBasicEventPrepare(drive)) {
-            EfctBasicEventStart(drive);
+        if (!w->eventDrive) w->eventDrive = stored_event_drive(unite_type(w));
+        if (w->eventDrive && EfctBasicEventPrepare(w->eventDrive)) {
+            EfctBasicEventStart(w->eventDrive);
             w->eventStarted = 1;
         }
         return;
     }
+    const EfctEventDriveData* drive = w->eventDrive;
     if (!(w->unitAttackFlg & EFCT_UATTACK_FLG_EVENT_END) && !(w->unitAttackFlg & EFCT_UATTACK_FLG_EVENT_RUN)) {
         if (w->eventStarted) EfctBasicEventEnd(drive);
         w->eventStarted = 0;
@@ -94,12 +112,13 @@ int inst_wait_event_end(EfctHeader* h) {
 }
 
 int inst_add_chara_2_child(EfctHeader* h) {
+    if (!EfctInstHasArgs(h, 2)) return EfctInstFinish(&h->core);
     EfctUniteAttackAddBtlCharaIDToChildMC(h, EfctInstArg(h, 1).i, EfctInstArg(h, 2).i);
     return EfctInstFinish(&h->core);
 }
 
-constexpr EfctFunc ownTable[OWN_NUMS] = {nullptr, inst_start_event, inst_wait_event_end, inst_add_chara_2_child,
-                                         nullptr};
+constexpr EfctFunc euaOnlyFuncTable[OWN_NUMS] = {nullptr, inst_start_event, inst_wait_event_end,
+                                                 inst_add_chara_2_child, nullptr};
 
 SubCharacter* source_sc(EfctMagicControl* mc, int n) {
     if (!mc->charaControl || n < 0 || n >= mc->sourceNums || n >= mc->sourceMaxNums) return nullptr;
@@ -143,7 +162,7 @@ int EfctUniteAttackAttachECW() {
 
 const EfctFunc* EfctUniteAttackGetFuncTable() {
     std::memcpy(uniteTable, EfctMagicControlGetEMCFuncTable(), sizeof(EfctFunc) * EFCT_MAGIC_CONTROL_INST_NUMS);
-    for (int i = 0; i < OWN_NUMS; i++) uniteTable[EFCT_MAGIC_CONTROL_INST_NUMS + i] = ownTable[i];
+    for (int i = 0; i < OWN_NUMS; i++) uniteTable[EFCT_MAGIC_CONTROL_INST_NUMS + i] = euaOnlyFuncTable[i];
     return uniteTable;
 }
 

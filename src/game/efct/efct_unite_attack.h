@@ -11,6 +11,9 @@ struct EfctEventDriveData;
 constexpr int EFCT_UNITE_TYPE_MIN = 1;
 constexpr int EFCT_UNITE_TYPE_MAX = 40;
 constexpr int EFCT_UNITE_CHARA_PARAM_NUMS = 16;
+// The event scene of unite type t is the 532-byte record at archive entry
+// EFCT_UNITE_EVENT_DRIVE_DAR_ID + t, loaded with the attack's effect data.
+constexpr u32 EFCT_UNITE_EVENT_DRIVE_DAR_ID = 61960;
 
 // Bits of unitAttackFlg.
 enum : u32 {
@@ -42,8 +45,9 @@ struct EfctUniteAttackWork {
     EfctUniteAttackCharaParam charaParam[EFCT_UNITE_CHARA_PARAM_NUMS];
     void* work;   // the per-type create hook's result
     float unite_time, unite_timer;
-    // The scene the default handshake plays (a create hook names it; none:
-    // the handshake only releases the script) and whether it runs.
+    // The scene the default handshake plays (a create hook may name it, else
+    // the type's stored record at its request; none: the handshake only
+    // releases the script) and whether it runs.
     const EfctEventDriveData* eventDrive;
     int eventStarted;
 };

@@ -15,3 +15,7 @@ static_assert(sizeof(EfctUniteAttackInitData) == 32);
 
 extern const EfctUnserializeRecord EfctUniteAttackInitDataUnserializeRecord;
 EfctUniteAttackInitData* EfctUniteAttackInitDataUnserializeMain(void* thisData, int allocFlg);
+
+// Whole-record copies of run-time records.
+struct EfctUniteAttackWork;
+EfctUniteAttackWork* EfctUniteAttackWorkUnserializeMain(void* thisData, int allocFlg);

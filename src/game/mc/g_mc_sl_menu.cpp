@@ -9,6 +9,7 @@
 #include "src/game/mc/g_mc_process.h"
 #include "src/game/mc/g_mc_sl_menu_main.h"
 #include "src/game/mc/g_mc_step.h"
+#include "src/game/mc/g_systemdata.h"
 #include "src/game/slg/mc/g_mc_util.h"
 #include "src/game/sys/g_dataload.h"
 #include "src/game/sys/g_dt.h"
@@ -32,6 +33,7 @@ constexpr int CHILD_ID_ = SL_MENU_PROCESS_ID + 1;
 constexpr int CHILD_PRIORITY_ = SL_MENU_PROCESS_PRIORITY + 1;
 constexpr u_int MENU_DATA_FILE_ = 17;
 constexpr u_int SAVE_POINT_MSG_ENTRY_ = 55644;
+constexpr int CLEAR_SAVE_POINT_ = 196;   // where a cleared game is saved
 
 int State_ = 0;
 int Result_ = 0;
@@ -40,21 +42,44 @@ SLMenuData_* enter(NRProcessType* p, NRProcessProcType step, Helper_** h) { retu
 NRProcessStatType idle(NRProcessType* p) { return Process::StepIdle(p); }
 bool child_message(Helper_* h, int type, int* p_data) { return Process::StepMessage(h, type, CHILD_ID_, p_data); }
 
-void set_slot_title(SLMenuData_* d) {
-    char buf[128];
-    if (!d->ap_title_bar) d->ap_title_bar.Reset(NR::ZuMallocNew<Menu::TitleBar>(Menu::LOAD));
-    d->ap_title_bar->SetStr(SLMenuSlotTitle(buf, d->port));
+void set_title(SLMenuData_* d, const char* text) {
+    if (!d->ap_title_bar) d->ap_title_bar.Reset(NR::ZuMallocNew<Menu::TitleBar>(SLMenuType(d)));
+    d->ap_title_bar->SetStr(text);
 }
 
-// The slot's number with a message that takes it as its one field.
-void slot_dialog(SLMenuData_* d, const char* prefix, int msg) {
+void set_slot_title(SLMenuData_* d) {
+    char buf[128];
+    set_title(d, SLMenuSlotTitle(buf, d->port));
+}
+
+// The slot's number put into a message's slot fields (a message with two
+// shows it twice), after `prefix`; `sel` holds the two choices of a
+// question (null for a notice), whose cursor starts on the second.
+void slot_dialog(SLMenuData_* d, const char* prefix, int msg, const char* const* sel = nullptr) {
     char num[16], text[Menu::STR_MAX + 1];
     SLMenuSlotTitle(num, -1 - d->port);
     zulibc::sprintf(text, "%s", prefix);
     const size_t n = std::strlen(text);
-    zulibc::sprintf(text + n, GMcMsgGet(msg), num);
-    SLMenuDialog(d, GMcMsgGetLines(msg) + (prefix[0] ? 1 : 0), 0, 0, text, nullptr);
+    zulibc::sprintf(text + n, GMcMsgGet(msg), num, num);
+    const int lines = GMcMsgGetLines(msg) + (prefix[0] ? 1 : 0);
+    if (sel)
+        SLMenuDialog(d, lines + 3, 2, 1, text, sel);
+    else
+        SLMenuDialog(d, lines, 0, 0, text, nullptr);
 }
+
+// Up and down on a question of two choices.
+void move_choice(SLMenuData_* d, bool sound) {
+    const u16 push = gPadPush(0);
+    const int cursor = d->ap_dialog->GetCursor();
+    const int to = (push & 0x1000) ? 0 : (push & 0x4000) ? 1 : cursor;
+    if (to == cursor) return;
+    if (sound) gSoundSECall(7);
+    d->ap_dialog->SetCursor(to);
+}
+
+// The card data buffer holds a cleared game.
+bool is_clear_data() { return GSystemdataGetSavepoint()->point_no == CLEAR_SAVE_POINT_; }
 
 // Ends the step entry's framework run: the root ends every process.
 void end_step_run() {
@@ -85,6 +110,9 @@ NRProcessStatType RunNocardMenu(NRProcessType* p);
 NRProcessStatType InitMainMenu(NRProcessType* p);
 NRProcessStatType RunMainMenu(NRProcessType* p);
 NRProcessStatType Quit(NRProcessType* p);
+NRProcessStatType InitClearMenu(NRProcessType* p);
+NRProcessStatType InitClearNotSavedMenu(NRProcessType* p);
+NRProcessStatType InitFormatMenu(NRProcessType* p);
 
 NRProcessStatType Init(NRProcessType* p) {
     Helper_* h;
@@ -102,9 +130,13 @@ NRProcessStatType WaitLoad(NRProcessType* p) {
     SLMenuData_* d = enter(p, WaitLoad, &h);
     if (!d || gDataIsLoading()) return idle(p);
     gMessageSetDataAddress(13, DarDataAddress(SAVE_POINT_MSG_ENTRY_));
-    d->ap_movie_bg.Reset(NR::ZuMallocNew<Menu::MovieBG>(true));
+    const bool clear = d->mode == 0 && is_clear_data();
+    if (d->mode == 1 || clear)
+        d->ap_movie_bg.Reset(NR::ZuMallocNew<Menu::MovieBG>(true));
+    else
+        d->ap_prim_bg.Reset(NR::ZuMallocNew<Menu::PrimitiveBG>(0, 0, 0, 64));
     zuGraphicFadeinTime(0.3f);
-    return InitPortMenu(p);
+    return clear ? InitClearMenu(p) : InitPortMenu(p);
 }
 
 NRProcessStatType InitPortMenu(NRProcessType* p) {
@@ -112,10 +144,7 @@ NRProcessStatType InitPortMenu(NRProcessType* p) {
     SLMenuData_* d = enter(p, InitPortMenu, &h);
     if (!d || NRProcessFind(CHILD_ID_)) return idle(p);
     State_ = 0;
-    if (!d->ap_title_bar) {
-        d->ap_title_bar.Reset(NR::ZuMallocNew<Menu::TitleBar>(Menu::LOAD));
-        d->ap_title_bar->SetStr("");
-    }
+    if (!d->ap_title_bar) set_title(d, "");
     const char* sel[2] = {GMcMsgGet(G_MC_MSG_SL_MENU_PORT_MENU_SEL_1), GMcMsgGet(G_MC_MSG_SL_MENU_PORT_MENU_SEL_2)};
     SLMenuDialog(d, GMcMsgGetLines(G_MC_MSG_SL_MENU_PORT_MENU) + 3, 2, d->port, GMcMsgGet(G_MC_MSG_SL_MENU_PORT_MENU),
                  sel);
@@ -140,6 +169,9 @@ NRProcessStatType RunPortMenu(NRProcessType* p) {
         gSoundSECall(13);
         return InitCardCheck(p);
     } else if (gPadPushF(0, 1)) {
+        // A cleared game is not left unsaved without a question. (Only a
+        // save has one in the buffer.)
+        if (d->mode == 0 && !d->is_saved && is_clear_data()) return InitClearNotSavedMenu(p);
         gSoundSECall(14);
         Result_ = 0;
         return Quit(p);
@@ -164,6 +196,7 @@ NRProcessStatType WaitCardCheckInfo(NRProcessType* p) {
     int r;
     if (!d || !child_message(h, G_MC_PROCESS_MESSAGE, &r)) return idle(p);
     const int mode = nocard_mode_of(d->mc_info);
+    if (mode == NOCARD_UNFORMAT_MODE_ && d->mode == 0) return InitFormatMenu(p);
     if (mode >= 0) {
         d->nocard_mode = mode;
         return InitNocardMenu(p);
@@ -240,6 +273,113 @@ NRProcessStatType RunNocardMenu(NRProcessType* p) {
     }
     Process::Check::CardInfo(d->port, CHILD_ID_, CHILD_PRIORITY_, &d->mc_info);
     if (gPadPushF(0, 0) || gPadPushF(0, 1)) return InitPortMenu(p);
+    return h->ProcessExit();
+}
+
+// ---- Save mode: the cleared game, the format ----
+
+NRProcessStatType RunClearMenu(NRProcessType* p) {
+    Helper_* h;
+    if (!enter(p, RunClearMenu, &h)) return idle(p);
+    if (gPadPushF(0, 0) || gPadPushF(0, 1)) return InitPortMenu(p);
+    return h->ProcessExit();
+}
+
+NRProcessStatType InitClearMenu(NRProcessType* p) {
+    Helper_* h;
+    SLMenuData_* d = enter(p, InitClearMenu, &h);
+    if (!d) return idle(p);
+    set_title(d, "");
+    SLMenuDialog(d, GMcMsgGetLines(G_MC_MSG_SL_MENU_SAVE_CLEAR_DATA), 0, 0, GMcMsgGet(G_MC_MSG_SL_MENU_SAVE_CLEAR_DATA),
+                 nullptr);
+    NRProcessSetProc(p, RunClearMenu);
+    return h->ProcessExit();
+}
+
+NRProcessStatType RunClearNotSavedMenu(NRProcessType* p) {
+    Helper_* h;
+    SLMenuData_* d = enter(p, RunClearNotSavedMenu, &h);
+    if (!d) return idle(p);
+    move_choice(d, false);
+    if (gPadPushF(0, 0) && d->ap_dialog->GetCursor() == 0) {
+        Result_ = 0;
+        return Quit(p);
+    }
+    if (gPadPushF(0, 0) || gPadPushF(0, 1)) return InitPortMenu(p);
+    return h->ProcessExit();
+}
+
+NRProcessStatType InitClearNotSavedMenu(NRProcessType* p) {
+    Helper_* h;
+    SLMenuData_* d = enter(p, InitClearNotSavedMenu, &h);
+    if (!d) return idle(p);
+    const char* sel[2] = {GMcMsgGet(G_MC_MSG_SL_MENU_CLEAR_DATA_NOT_SAVED_MENU_SEL_YES),
+                          GMcMsgGet(G_MC_MSG_SL_MENU_CLEAR_DATA_NOT_SAVED_MENU_SEL_NO)};
+    SLMenuDialog(d, GMcMsgGetLines(G_MC_MSG_SL_MENU_CLEAR_DATA_NOT_SAVED_MENU) + 3, 2, 1,
+                 GMcMsgGet(G_MC_MSG_SL_MENU_CLEAR_DATA_NOT_SAVED_MENU), sel);
+    NRProcessSetProc(p, RunClearNotSavedMenu);
+    return h->ProcessExit();
+}
+
+NRProcessStatType WaitFormat(NRProcessType* p) {
+    Helper_* h;
+    SLMenuData_* d = enter(p, WaitFormat, &h);
+    int r;
+    if (!d || !child_message(h, G_MC_PROCESS_MESSAGE, &r)) return idle(p);
+    // Whatever the format answered, the card is examined again and says.
+    State_ = 2;
+    return InitCardCheck(p);
+}
+
+NRProcessStatType ExecFormat(NRProcessType* p) {
+    Helper_* h;
+    SLMenuData_* d = enter(p, ExecFormat, &h);
+    if (!d) return idle(p);
+    // The question's last card check may still run: one child at a time.
+    if (Process::Format::Exec(d->port, CHILD_ID_, CHILD_PRIORITY_)) NRProcessSetProc(p, WaitFormat);
+    return h->ProcessExit();
+}
+
+NRProcessStatType InitFormat(NRProcessType* p) {
+    Helper_* h;
+    SLMenuData_* d = enter(p, InitFormat, &h);
+    if (!d) return idle(p);
+    slot_dialog(d, "", G_MC_MSG_SL_MENU_FORMAT);
+    return ExecFormat(p);
+}
+
+NRProcessStatType RunFormatMenu(NRProcessType* p) {
+    Helper_* h;
+    SLMenuData_* d = enter(p, RunFormatMenu, &h);
+    if (!d) return idle(p);
+    int r;
+    // The card is watched as the notices watch it: one that is no longer an
+    // unformatted PS2 card is examined again.
+    if (child_message(h, G_MC_PROCESS_MESSAGE, &r) && nocard_mode_of(d->mc_info) != NOCARD_UNFORMAT_MODE_)
+        return InitCardCheck(p);
+    Process::Check::CardInfo(d->port, CHILD_ID_, CHILD_PRIORITY_, &d->mc_info);
+    move_choice(d, true);
+    d->format_menu_cursor = d->ap_dialog->GetCursor();
+    if (gPadPushF(0, 0) && d->format_menu_cursor == 0) {
+        gSoundSECall(13);
+        return InitFormat(p);
+    }
+    if (gPadPushF(0, 0) || gPadPushF(0, 1)) {
+        gSoundSECall(gPadPushF(0, 1) ? 14 : 13);
+        return InitPortMenu(p);
+    }
+    return h->ProcessExit();
+}
+
+NRProcessStatType InitFormatMenu(NRProcessType* p) {
+    Helper_* h;
+    SLMenuData_* d = enter(p, InitFormatMenu, &h);
+    if (!d) return idle(p);
+    set_slot_title(d);
+    d->format_menu_cursor = 1;
+    const char* sel[2] = {GMcMsgGet(G_MC_MSG_SL_MENU_FORMAT_MENU_SEL_YES), GMcMsgGet(G_MC_MSG_SL_MENU_FORMAT_MENU_SEL_NO)};
+    slot_dialog(d, "", G_MC_MSG_SL_MENU_FORMAT_MENU, sel);
+    NRProcessSetProc(p, RunFormatMenu);
     return h->ProcessExit();
 }
 
@@ -383,11 +523,13 @@ NRProcessStatType BootQuit(NRProcessType* p) {
 
 }  // namespace
 
+Menu::MENU_TYPE SLMenuType(const SLMenuData_* d) { return d->mode == 0 ? Menu::SAVE : Menu::LOAD; }
+
 void SLMenuDialog(SLMenuData_* d, int lines, int sel_num, int cursor, const char* text, const char* const* sel) {
     d->ap_scroll.Reset();
     Menu::Panel::Destroy();
     d->ap_dialog.Reset();
-    d->ap_dialog.Reset(NR::ZuMallocNew<Menu::Dialog>(Menu::LOAD, lines, sel_num, cursor, text, sel));
+    d->ap_dialog.Reset(NR::ZuMallocNew<Menu::Dialog>(SLMenuType(d), lines, sel_num, cursor, text, sel));
 }
 
 // A negative port gives the slot number alone.
@@ -403,11 +545,13 @@ char* SLMenuSlotTitle(char* buf, int port) {
 }
 
 bool SaveLoadMenu::Create(int mode_) {
-    if (mode_ != 1 || NRProcessFind(SL_MENU_PROCESS_ID)) return false;
+    if ((mode_ != 0 && mode_ != 1) || NRProcessFind(SL_MENU_PROCESS_ID)) return false;
     SLMenuData_* d = NR::ZuMallocNew<SLMenuData_>();
     d->mode = mode_;
     d->port = 0;
     d->nocard_mode = NOCARD_NOPS2_MODE_;
+    d->format_menu_cursor = 1;
+    d->is_saved = false;
     d->recent_file_no = -1;
     d->first_free_file_no = -1;
     NRProcessDataType_ data{};

@@ -1,7 +1,9 @@
-// Top menu of the earlier product's load screens: the slot choice, the card
-// check with its notices for a missing, unusable or unformatted card, and
-// the hand-over of a usable card to the save file list; and the boot
-// warning about a card without room for a save.
+// Top menu of the earlier product's save and load screens: the slot choice,
+// the card check with its notices for a missing, unusable or unformatted
+// card (saving offers to format an unformatted one), the hand-over of a
+// usable card to the save file list, and in save mode the cleared game's
+// announcement and the question on leaving it unsaved; and the boot warning
+// about a card without room for a save.
 #pragma once
 #include "platform/mc/libmc.h"
 #include "src/game/mc/g_savedata.h"
@@ -58,9 +60,10 @@ struct SLMenuData_ {
 };
 
 namespace SaveLoadMenu {
-// Only the load mode (1) exists: the earlier product's saves are read, never
-// written. False when the menu runs already or for another mode.
+// Mode 0 saves the card file buffer, mode 1 loads into it. False when the
+// menu runs already or for another mode.
 bool Create(int mode_);
+// What the next card check announces: 1 a save failed, 2 a format ran.
 void SetPrevState(int state_);
 // 0 cancelled, 1 a save was loaded.
 int GetResult();
@@ -81,6 +84,8 @@ namespace BootMenu {
 bool Create();
 }  // namespace BootMenu
 
+// The kind of the menus' title bar and dialogs: SAVE or LOAD by the mode.
+Menu::MENU_TYPE SLMenuType(const SLMenuData_* d);
 // Builds the menus' dialog in `d`, replacing the previous one; the list
 // panels and scroll bar go with it.
 void SLMenuDialog(SLMenuData_* d, int lines, int sel_num, int cursor, const char* text, const char* const* sel);

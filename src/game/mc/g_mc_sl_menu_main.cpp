@@ -60,12 +60,16 @@ int child_id(Helper_* h) { return h->GetID() + 1; }
 int selected(const SLMenuMainData_* d) { return d->start_no + d->cursor; }
 FileData_& file(SLMenuMainData_* d, int no) { return d->p_menu_data->file_data[no]; }
 
-void UpdatePanels(SLMenuMainData_* d) {
+bool is_save(const SLMenuMainData_* d) { return d->p_menu_data->mode == 0; }
+Menu::MENU_TYPE menu_type(const SLMenuMainData_* d) { return SLMenuType(d->p_menu_data); }
+
+// `saving_no_`: the number being saved, -1 for none.
+void UpdatePanels(SLMenuMainData_* d, int saving_no_ = -1) {
     char buf[Menu::STR_MAX + 1];
     for (int i = 0; i < PANEL_NUM_; i++) {
         Menu::Panel* panel = Menu::Panel::Get(i);
         if (!panel) continue;
-        panel->SetStr(SLMenuMainPanelText(buf, d->p_menu_data, d->start_no + i));
+        panel->SetStr(SLMenuMainPanelText(buf, d->p_menu_data, d->start_no + i, d->mc_free, saving_no_));
         panel->SetActive(i == d->cursor);
         panel->SetLineType(i == d->cursor ? Menu::LINE_3 : Menu::LINE_2);
     }
@@ -78,15 +82,15 @@ void UpdateScroll(SLMenuMainData_* d) {
         d->p_menu_data->ap_scroll->SetRatio(top, bottom);
 }
 
-void rewrite(SLMenuMainData_* d) {
-    UpdatePanels(d);
+void rewrite(SLMenuMainData_* d, int saving_no_ = -1) {
+    UpdatePanels(d, saving_no_);
     UpdateScroll(d);
 }
 
 int FindUnknownFileNo(SLMenuMainData_* d) {
     const int s = selected(d);
     const int state = file(d, s).state;
-    if (state == FILE_STATE_UNKNOWN || (state == FILE_STATE_VALID && s != d->cache_file_no)) return s;
+    if (state == FILE_STATE_UNKNOWN || (!is_save(d) && state == FILE_STATE_VALID && s != d->cache_file_no)) return s;
     for (int i = 0; i < G_MC_FILE_NUM; i++) {
         const int no = (d->start_no + i) % G_MC_FILE_NUM;
         if (file(d, no).state == FILE_STATE_UNKNOWN) return no;
@@ -119,7 +123,7 @@ void take_loaded(SLMenuMainData_* d, int n) {
     GMcHeadaerType_ header;
     std::memcpy(&header, d->mc_file.header, sizeof(header));
     f.is_2nd = header.is_2nd != 0;
-    if (n == selected(d)) {
+    if (!is_save(d) && n == selected(d)) {
         if (!d->ap_load_cache) d->ap_load_cache.Reset(NR::ZuMallocNew<GMcFileType_>());
         *d->ap_load_cache.Get() = d->mc_file;
         d->cache_file_no = n;
@@ -158,15 +162,26 @@ bool child_outcome(Helper_* h, int* p_r) { return Process::StepMessage(h, G_MC_P
 
 // Background work of every browsing and dialog step: false when the list
 // must close.
-bool background(Helper_* h, SLMenuMainData_* d) {
+bool background(Helper_* h, SLMenuMainData_* d, int saving_no_ = -1) {
     int r;
     if (child_outcome(h, &r) && !UpdateRequestState(d, r)) return false;
     if (d->state_is_changed) {
-        rewrite(d);
+        rewrite(d, saving_no_);
         d->state_is_changed = false;
     }
     return true;
 }
+
+// A dialog of the list's kind: `sel` holds two choices (the cursor on the
+// second) or is null for a notice.
+void list_dialog(SLMenuMainData_* d, int lines, const char* text, const char* const* sel = nullptr) {
+    d->p_menu_data->ap_dialog.Reset();
+    d->p_menu_data->ap_dialog.Reset(
+        NR::ZuMallocNew<Menu::Dialog>(menu_type(d), sel ? lines + 3 : lines, sel ? 2 : 0, sel ? 1 : 0, text, sel));
+}
+
+// The slot's number, full width, as the card screens print it.
+char* slot_number(char* buf, const SLMenuMainData_* d) { return SLMenuSlotTitle(buf, -1 - d->p_menu_data->port); }
 
 NRProcessStatType Run(NRProcessType* p);
 NRProcessStatType WaitSync(NRProcessType* p);
@@ -178,6 +193,9 @@ NRProcessStatType InitLoadEndMenu(NRProcessType* p);
 NRProcessStatType RunLoadEndMenu(NRProcessType* p);
 NRProcessStatType InitLoadErrorMenu(NRProcessType* p);
 NRProcessStatType RunLoadErrorMenu(NRProcessType* p);
+NRProcessStatType InitSaveOverwriteMenu(NRProcessType* p);
+NRProcessStatType InitSave(NRProcessType* p);
+NRProcessStatType InitSaveErrorMenu(NRProcessType* p);
 NRProcessStatType Quit(NRProcessType* p);
 
 NRProcessStatType Init(NRProcessType* p) {
@@ -244,6 +262,12 @@ void move_cursor(SLMenuMainData_* d, u16 dir) {
 // Decide on the selected save; the step to go on with.
 NRProcessStatType GoNextFromMenu(NRProcessType* p, Helper_* h, SLMenuMainData_* d) {
     const int state = file(d, selected(d)).state;
+    if (is_save(d) && state != FILE_STATE_UNKNOWN) {
+        // Any save there is overwritten only after the question; a free
+        // number is written at once when the card has room for it.
+        if (state != FILE_STATE_NONE) return InitSaveOverwriteMenu(p);
+        return Util::GetMcNeedSize() <= d->mc_free ? InitSave(p) : InitSaveErrorMenu(p);
+    }
     switch (state) {
         case FILE_STATE_UNKNOWN: NRProcessSetProc(p, WaitSync); return h->ProcessExit();
         case FILE_STATE_VALID:
@@ -282,7 +306,10 @@ NRProcessStatType WaitSync(NRProcessType* p) {
     if (!d) return idle(p);
     int r;
     if (child_outcome(h, &r)) {
-        if (!UpdateRequestState(d, r)) return Quit(p);
+        if (!UpdateRequestState(d, r)) {
+            if (is_save(d)) SaveLoadMenu::SetPrevState(1);
+            return Quit(p);
+        }
         if (d->state_is_changed) rewrite(d), d->state_is_changed = false;
         if (file(d, selected(d)).state != FILE_STATE_UNKNOWN) return GoNextFromMenu(p, h, d);
     }
@@ -327,9 +354,8 @@ NRProcessStatType InitLoadConfirmMenu(NRProcessType* p) {
     if (!d) return idle(p);
     const char* sel[2] = {GMcMsgGet(G_MC_MSG_SL_MENU_LOAD_CONFIRM_MENU_SEL_YES),
                           GMcMsgGet(G_MC_MSG_SL_MENU_LOAD_CONFIRM_MENU_SEL_NO)};
-    d->p_menu_data->ap_dialog.Reset(NR::ZuMallocNew<Menu::Dialog>(
-        Menu::LOAD, GMcMsgGetLines(G_MC_MSG_SL_MENU_LOAD_CONFIRM_MENU) + 3, 2, 1,
-        GMcMsgGet(G_MC_MSG_SL_MENU_LOAD_CONFIRM_MENU), sel));
+    list_dialog(d, GMcMsgGetLines(G_MC_MSG_SL_MENU_LOAD_CONFIRM_MENU), GMcMsgGet(G_MC_MSG_SL_MENU_LOAD_CONFIRM_MENU),
+                sel);
     NRProcessSetProc(p, RunLoadConfirmMenu);
     return h->ProcessExit();
 }
@@ -347,11 +373,10 @@ void SetupContinueData(SLMenuMainData_* d) {
     GSystemdataSetMilitaryName(GSystemdataGetMilitaryName());
 }
 
-NRProcessStatType RunLoadConfirmMenu(NRProcessType* p) {
-    Helper_* h;
-    SLMenuMainData_* d = enter(p, RunLoadConfirmMenu, &h);
-    if (!d) return idle(p);
-    if (!background(h, d)) return Quit(p);
+// A question of Yes and No over the list, one frame: held up and down move
+// the cursor; cancel, or decide on No, takes the dialog down and goes back to
+// browsing. True when Yes was decided.
+bool RunQuestion(NRProcessType* p, Helper_* h, SLMenuMainData_* d) {
     Menu::Dialog* dialog = d->p_menu_data->ap_dialog.Get();
     const u16 press = gPadPress(0);
     if ((press & 0x1000) && dialog->GetCursor() == 1) {
@@ -366,15 +391,24 @@ NRProcessStatType RunLoadConfirmMenu(NRProcessType* p) {
         gSoundSECall(gPadPushF(0, 1) ? 14 : 13);
         d->p_menu_data->ap_dialog.Reset();
         NRProcessSetProc(p, Run);
-        return h->ProcessExit();
+        return false;
     }
-    if (gPadPushF(0, 0)) {
+    if (gPadPushF(0, 0)) return true;
+    if (d->current_request == REQUEST_NONE) SetUpdateRequest(h, d, false);
+    return false;
+}
+
+NRProcessStatType RunLoadConfirmMenu(NRProcessType* p) {
+    Helper_* h;
+    SLMenuMainData_* d = enter(p, RunLoadConfirmMenu, &h);
+    if (!d) return idle(p);
+    if (!background(h, d)) return Quit(p);
+    if (RunQuestion(p, h, d)) {
         d->p_menu_data->ap_dialog.Reset();
         gSoundSECall(18);
         SetupContinueData(d);
         return InitLoadEndMenu(p);
     }
-    if (d->current_request == REQUEST_NONE) SetUpdateRequest(h, d, false);
     return h->ProcessExit();
 }
 
@@ -385,8 +419,7 @@ NRProcessStatType InitLoadEndMenu(NRProcessType* p) {
     SLMenuData_* m = d->p_menu_data;
     char title[128];
     if (m->ap_title_bar) m->ap_title_bar->SetStr(SLMenuSlotTitle(title, m->port));
-    m->ap_dialog.Reset(NR::ZuMallocNew<Menu::Dialog>(Menu::LOAD, GMcMsgGetLines(G_MC_MSG_SL_MENU_LOAD_END_MENU), 0,
-                                                     0, GMcMsgGet(G_MC_MSG_SL_MENU_LOAD_END_MENU), nullptr));
+    list_dialog(d, GMcMsgGetLines(G_MC_MSG_SL_MENU_LOAD_END_MENU), GMcMsgGet(G_MC_MSG_SL_MENU_LOAD_END_MENU));
     rewrite(d);
     NRProcessSetProc(p, RunLoadEndMenu);
     return h->ProcessExit();
@@ -407,8 +440,7 @@ NRProcessStatType InitLoadErrorMenu(NRProcessType* p) {
     if (!d) return idle(p);
     const int msg = file(d, selected(d)).state == FILE_STATE_NONE ? G_MC_MSG_SL_MENU_LOAD_ERROR_MENU_NODATA
                                                                   : G_MC_MSG_SL_MENU_LOAD_ERROR_MENU_BROKEN;
-    d->p_menu_data->ap_dialog.Reset(
-        NR::ZuMallocNew<Menu::Dialog>(Menu::LOAD, GMcMsgGetLines(msg), 0, 0, GMcMsgGet(msg), nullptr));
+    list_dialog(d, GMcMsgGetLines(msg), GMcMsgGet(msg));
     NRProcessSetProc(p, RunLoadErrorMenu);
     return h->ProcessExit();
 }
@@ -424,6 +456,123 @@ NRProcessStatType RunLoadErrorMenu(NRProcessType* p) {
     } else if (d->current_request == REQUEST_NONE) {
         SetUpdateRequest(h, d, false);
     }
+    return h->ProcessExit();
+}
+
+// ---- Save mode ----
+
+NRProcessStatType RunSaveOverwriteMenu(NRProcessType* p) {
+    Helper_* h;
+    SLMenuMainData_* d = enter(p, RunSaveOverwriteMenu, &h);
+    if (!d) return idle(p);
+    if (!background(h, d)) return Quit(p);
+    if (RunQuestion(p, h, d)) {
+        gSoundSECall(13);
+        return InitSave(p);
+    }
+    return h->ProcessExit();
+}
+
+NRProcessStatType InitSaveOverwriteMenu(NRProcessType* p) {
+    Helper_* h;
+    SLMenuMainData_* d = enter(p, InitSaveOverwriteMenu, &h);
+    if (!d) return idle(p);
+    const char* sel[2] = {GMcMsgGet(G_MC_MSG_SL_MENU_SAVE_OVERWRITE_MENU_SEL_YES),
+                          GMcMsgGet(G_MC_MSG_SL_MENU_SAVE_OVERWRITE_MENU_SEL_NO)};
+    list_dialog(d, GMcMsgGetLines(G_MC_MSG_SL_MENU_SAVE_OVERWRITE_MENU), GMcMsgGet(G_MC_MSG_SL_MENU_SAVE_OVERWRITE_MENU),
+                sel);
+    NRProcessSetProc(p, RunSaveOverwriteMenu);
+    return h->ProcessExit();
+}
+
+NRProcessStatType RunSaveEndMenu(NRProcessType* p) {
+    Helper_* h;
+    SLMenuMainData_* d = enter(p, RunSaveEndMenu, &h);
+    if (!d) return idle(p);
+    if (!gPadPushF(0, 0) && !gPadPushF(0, 1)) return h->ProcessExit();
+    d->p_menu_data->ap_dialog.Reset();
+    d->return_state = 1;
+    return Quit(p);
+}
+
+NRProcessStatType WaitSave(NRProcessType* p) {
+    Helper_* h;
+    SLMenuMainData_* d = enter(p, WaitSave, &h);
+    int r;
+    if (!d || !child_outcome(h, &r)) return idle(p);
+    const int no = selected(d);
+    const int code = Process::GetResultError(r);
+    if (code == ZU_MC_OK) {
+        // The number now holds the card file buffer's image.
+        FileData_& f = file(d, no);
+        const auto* image = static_cast<const GMcFileType_*>(GMcDataGet());
+        f.state = FILE_STATE_VALID;
+        std::memcpy(&f.system_data, image->data, sizeof(f.system_data));
+        GMcHeadaerType_ header;
+        std::memcpy(&header, image->header, sizeof(header));
+        f.is_2nd = header.is_2nd != 0;
+        d->p_menu_data->is_saved = true;
+        rewrite(d);
+        list_dialog(d, GMcMsgGetLines(G_MC_MSG_SL_MENU_SAVE_END_MENU_OK), GMcMsgGet(G_MC_MSG_SL_MENU_SAVE_END_MENU_OK));
+        NRProcessSetProc(p, RunSaveEndMenu);
+        return h->ProcessExit();
+    }
+    if (code == ZU_MC_NOCARD || code == ZU_MC_NOUSE || code == ZU_MC_CHANGED) {
+        // The card went: the slot menu examines it again and says the save
+        // failed.
+        SaveLoadMenu::SetPrevState(1);
+        d->return_state = 0;
+        return Quit(p);
+    }
+    if (code == ZU_MC_FATAL) file(d, no).state = FILE_STATE_FATAL;
+    rewrite(d);
+    return InitSaveErrorMenu(p);
+}
+
+NRProcessStatType ExecSave(NRProcessType* p) {
+    Helper_* h;
+    SLMenuMainData_* d = enter(p, ExecSave, &h);
+    if (!d) return idle(p);
+    // A background request still running goes first: its outcome is taken
+    // in. A card that went meanwhile fails the save.
+    if (!background(h, d, selected(d))) {
+        SaveLoadMenu::SetPrevState(1);
+        return Quit(p);
+    }
+    if (Process::Save::Exec(d->p_menu_data->port, child_id(h), h->GetPriority() + 1, selected(d), true))
+        NRProcessSetProc(p, WaitSave);
+    return h->ProcessExit();
+}
+
+NRProcessStatType InitSave(NRProcessType* p) {
+    Helper_* h;
+    SLMenuMainData_* d = enter(p, InitSave, &h);
+    if (!d) return idle(p);
+    char num[16], text[Menu::STR_MAX + 1];
+    slot_number(num, d);
+    zulibc::sprintf(text, GMcMsgGet(G_MC_MSG_SL_MENU_SAVE), num, num);
+    list_dialog(d, GMcMsgGetLines(G_MC_MSG_SL_MENU_SAVE), text);
+    rewrite(d, selected(d));
+    return ExecSave(p);
+}
+
+// A save that failed, or a free number without room, by the number's state.
+NRProcessStatType InitSaveErrorMenu(NRProcessType* p) {
+    Helper_* h;
+    SLMenuMainData_* d = enter(p, InitSaveErrorMenu, &h);
+    if (!d) return idle(p);
+    char num[16], ascii[16], need[32], text[Menu::STR_MAX + 1];
+    slot_number(num, d);
+    zulibc::sprintf(ascii, "%d", Util::GetMcNeedSize());
+    gFontConvertAscii2Sjis(need, ascii);
+    const int state = file(d, selected(d)).state;
+    const int msg = state == FILE_STATE_UNKNOWN ? G_MC_MSG_SL_MENU_SAVE_FAILED2
+                    : state == FILE_STATE_FATAL ? G_MC_MSG_SL_MENU_SAVE_ERROR_MENU_BROKEN
+                                                : G_MC_MSG_SL_MENU_SAVE_ERROR_MENU_NOFREE;
+    zulibc::sprintf(text, GMcMsgGet(msg), num, need);
+    list_dialog(d, GMcMsgGetLines(msg), text);
+    // Taken down as the load's notices are, the background reads going on.
+    NRProcessSetProc(p, RunLoadErrorMenu);
     return h->ProcessExit();
 }
 
@@ -448,14 +597,27 @@ void copy_name(char* dst, const char* field) {
 
 }  // namespace
 
-char* SLMenuMainPanelText(char* buf, const SLMenuData_* d, int no) {
+char* SLMenuMainPanelText(char* buf, const SLMenuData_* d, int no, int mc_free, int saving_no) {
     const FileData_& f = d->file_data[no];
     char nn[8];
     zulibc::sprintf(nn, "%02d", no);
     buf[0] = '\0';
+    const bool save = d->mode == 0;
+    if (no == saving_no) {
+        zulibc::sprintf(buf, GMcMsgGet(G_MC_MSG_SL_MENU_INFO_SAVING), nn);
+        return buf;
+    }
     switch (f.state) {
-        case FILE_STATE_UNKNOWN: zulibc::sprintf(buf, GMcMsgGet(G_MC_MSG_SL_MENU_INFO_UNKNOWN), nn); break;
-        case FILE_STATE_NONE: zulibc::sprintf(buf, GMcMsgGet(G_MC_MSG_SL_MENU_INFO_FREE), nn); break;
+        case FILE_STATE_UNKNOWN:
+            zulibc::sprintf(buf, GMcMsgGet(saving_no >= 0 ? G_MC_MSG_SL_MENU_INFO_UNKNOWN2 : G_MC_MSG_SL_MENU_INFO_UNKNOWN),
+                            nn);
+            break;
+        case FILE_STATE_NONE:
+            zulibc::sprintf(buf,
+                            GMcMsgGet(save && Util::GetMcNeedSize() > mc_free ? G_MC_MSG_SL_MENU_INFO_NOFREE
+                                                                             : G_MC_MSG_SL_MENU_INFO_FREE),
+                            nn);
+            break;
         case FILE_STATE_BROKEN:
         case FILE_STATE_FATAL: zulibc::sprintf(buf, GMcMsgGet(G_MC_MSG_SL_MENU_INFO_BROKEN), nn); break;
         case FILE_STATE_VALID: {

@@ -20,6 +20,6 @@ int GMcStepGetMode();
 int GMcStepLoadMenuMain();
 // The save step (update and 3D drawing paused while it runs) and the boot
 // check: 0 while the menu runs, 1 once it has ended. Nothing in the game
-// calls them; the save menu is not built, so the save step ends at once.
+// calls them. The save step writes the card file buffer to a card.
 int GMcStepSaveMenuMain();
 int GMcStepBootMenuMain();

@@ -5,8 +5,14 @@
 
 namespace {
 
-// Terrain that takes no element attribute: none, paths, sky and event cells.
-bool TakesAttribute(int kind) { return kind != 0 && kind != 8 && kind != 9 && kind != 10 && kind != 12; }
+// Counts the cell's present attribute, unless its terrain takes none (none,
+// paths, sky and event cells).
+void _check_grid_kind(SLGGRID_POS* pos, SlgAIEvalGridChangeWork* gc_tmp_work) {
+    const int kind = SlgGrid_GetGridKind(pos);
+    if (kind == 0 || kind == 8 || kind == 9 || kind == 10 || kind == 12) return;
+    const int a = SlgGrid_GetGridAttribute(pos);
+    if (a >= 0 && a < 6) gc_tmp_work->attribute_nums[a]++;
+}
 
 struct GridChangePolicy {
     using Work = SlgAIGridChangeWork;
@@ -30,9 +36,7 @@ struct GridChangePolicy {
     static void Fill(Cand* c, const Means& e) { c->attribute = gSlgMagicGetAttributeChange(e.magic_id); }
     static void OnCell(const SLGGRID_POS& cell, Cand* c) {
         SLGGRID_POS p = cell;
-        if (!TakesAttribute(SlgGrid_GetGridKind(&p))) return;
-        const int a = SlgGrid_GetGridAttribute(&p);
-        if (a >= 0 && a < 6) c->attribute_nums[a]++;
+        _check_grid_kind(&p, c);
     }
     static void Add(Work* w, Cand* c, int src) { SlgAIGridChange_AddEvalWork(w, c, src); }
 };

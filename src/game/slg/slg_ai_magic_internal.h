@@ -156,7 +156,7 @@ struct Agent {
         P::Lists(w)[0] = SlgAIUtil_CopyGridList(move_area);
     }
 
-    static void CheckTarget(int src, int t, Cand* c) {
+    static void _check_target(int src, int t, Cand* c) {
         if (t < 0 || t >= SLGUNIT_MAX) return;
         const int type = SlgUnit_GetUnitType(t);
         if (type == SLG_UNIT_TYPE_DUMMY || type == SLG_UNIT_TYPE_OBJ || !P::TargetAllowed(t, c)) return;
@@ -175,7 +175,7 @@ struct Agent {
 
     static void Cell(int src, const SLGGRID_POS& cell, Cand* c) {
         P::OnCell(cell, c);
-        CheckTarget(src, SlgUnit_GetUnitIndex(&cell), c);
+        _check_target(src, SlgUnit_GetUnitIndex(&cell), c);
     }
 
     // One aim: fills the candidate's lists from `cells` (offsets from `base`
@@ -198,7 +198,7 @@ struct Agent {
         P::Add(w, &c, src);
     }
 
-    static void CheckArea(int src, Work* w, Means* e, const SLGGRID_POS* pos) {
+    static void _check_area(int src, Work* w, Means* e, const SLGGRID_POS* pos) {
         Cand base{};
         base.magic_id = e->magic_id;
         base.sphere_id = e->sphere_id;
@@ -288,7 +288,7 @@ struct Agent {
                 SLGGRID_POS cell = list->pos[k];
                 if (!chant && !SlgUnit_CheckEnableMove(src, &cell)) continue;
                 SlgUnit_SetPos(src, &cell);
-                CheckArea(src, w, &e, &cell);
+                _check_area(src, w, &e, &cell);
             }
             if (pass_done && KeepsAreas(e)) {
                 SlgAIUtil_ResetMagicEfctArea(e.area_type, e.area_num, e.magic_area);

@@ -21,6 +21,8 @@
 #include "src/gl/gl4zu.h"
 #include "src/gl/gl4zu_prim.h"
 #include "src/map3d/m3_view.h"
+#include "src/sys/s_tex.h"
+#include "src/sys/s_tex_fake.h"
 
 namespace {
 
@@ -163,18 +165,23 @@ void draw_unit(int unit, int v, int h, float f, bool gauge, float yaw_deg, GLuin
     const float c = s_Work.rect_size;
     const float p = c + static_cast<float>(s_Work.grid_margin);
     const float tx = h * p + c * f / 2.0f, ty = v * p + c * f / 2.0f;
+    const int face = SlgData_GetFaceTexID(SlgUnit_GetCharaID(unit, 0), 0);
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(SlgData_GetFaceTexID(SlgUnit_GetCharaID(unit, 0), 0)));
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(face));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
     glPushMatrix();
     glTranslatef(tx, ty, 0.0f);
     glRotatef(yaw_deg, 0.0f, 0.0f, 1.0f);
-    glPushMatrix();
-    glScalef(f * 0.707f, f * 0.707f, 1.0f);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glCallList(face_list);
-    glPopMatrix();
+    // A face whose picture is not loaded is left out: drawn, it would show
+    // whatever the video memory at the default texture register holds.
+    if (face >= 0 && TexAddress(TexFakeApplyT(static_cast<u_int>(face)))) {
+        glPushMatrix();
+        glScalef(f * 0.707f, f * 0.707f, 1.0f);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        glCallList(face_list);
+        glPopMatrix();
+    }
     if (gauge) {
         int plate = 0, bar = 0;
         gauge_textures(SlgUnit_GetUnitType(unit), &plate, &bar);
@@ -291,6 +298,10 @@ int SlgRadar_Draw(void*) {
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
+    // Depth test off stops only the Z writes in this GL layer, and while the
+    // radar shows, the Z buffer's memory holds the frozen picture: the
+    // radar, at the far plane, is drawn without a Z comparison.
+    glDepthFunc(GL_ALWAYS);
 
     // Both spans reach the screen's half-diagonal, so the turned map fills it.
     const int span_v = static_cast<int>(224.0f / p * 1.74379f) + 2;
@@ -365,7 +376,9 @@ int SlgRadar_Draw(void*) {
     glShadeModel(GL_SMOOTH);
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
+    // Less-or-equal depth: nearer or equal Z, as the GS's Z grows toward
+    // the viewer.
+    glDepthFunc(GL_GEQUAL);
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);

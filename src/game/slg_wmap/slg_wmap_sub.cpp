@@ -758,8 +758,7 @@ struct PictureKind {
         return size;
     }
     // Without any of the files there is nothing to reserve.
-    void InitMalloc() const {
-        const int size = FileSize();
+    void InitMalloc(int size) const {
         *adr = size > 0 ? zuMalloc(static_cast<size_t>(size)) : nullptr;
     }
     void Load(int no) const {
@@ -799,7 +798,8 @@ const PictureKind facility_pictures{MenuWindowSlgShisetsuData, 18, &SlgWmap_Work
 
 }  // namespace
 
-void SlgBg_InitMalloc() { place_pictures.InitMalloc(); }
+int slgbg_file_size() { return place_pictures.FileSize(); }
+void SlgBg_InitMalloc() { place_pictures.InitMalloc(slgbg_file_size()); }
 void SlgBg_LoadTex(int slg_wmap_id) { place_pictures.Load(slg_wmap_id); }
 void SlgBg_SetTex(int place_id) { place_pictures.Set(place_id); }
 void SlgBg_FreeTex() { place_pictures.Free(); }
@@ -808,7 +808,8 @@ void SlgBg_FreeMalloc() { place_pictures.FreeMalloc(); }
 void* SlgBg_GetAdr() { return SlgWmap_Work.slgbg_adr; }
 void SlgBg_ResetAdr() { SlgWmap_Work.slgbg_adr = nullptr; }
 
-void SlgBg_InitCampMalloc() { camp_pictures.InitMalloc(); }
+int slgbg_camp_file_size() { return camp_pictures.FileSize(); }
+void SlgBg_InitCampMalloc() { camp_pictures.InitMalloc(slgbg_camp_file_size()); }
 void SlgBg_LoadCampTex(int level) {
     if (level < 0 || level > 3) return;
     camp_pictures.Load(SlgWmap_GetSide() * 4 + level + 1);
@@ -821,7 +822,8 @@ void* SlgBg_GetCampAdr() { return SlgWmap_Work.slgbg_adr_c; }
 void SlgBg_ResetCampAdr() { SlgWmap_Work.slgbg_adr_c = nullptr; }
 int SlgBg_GetCampTexID() { return camp_pictures.TexID(); }
 
-void SlgShisetsu_InitMalloc() { facility_pictures.InitMalloc(); }
+int slg_shisetsu_file_size() { return facility_pictures.FileSize(); }
+void SlgShisetsu_InitMalloc() { facility_pictures.InitMalloc(slg_shisetsu_file_size()); }
 void SlgShisetsu_LoadTex(int slg_shisetsu_id) {
     SlgWmap_Work.Slg_shisetsu_id = 0;
     if (facility_pictures.Row(slg_shisetsu_id)) facility_pictures.Load(slg_shisetsu_id);

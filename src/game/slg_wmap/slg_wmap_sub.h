@@ -173,8 +173,10 @@ void SlgWmapQuitDateMessage();
 
 // ---- Place, camp and facility pictures ----------------------------------------
 // Each kind has one buffer as large as its largest file, reserved while the
-// world map runs, and at most one picture loaded into it.
+// world map runs, and at most one picture loaded into it. The *_file_size
+// functions give that size: the largest file of the kind's table.
 
+int slgbg_file_size();
 void SlgBg_InitMalloc();
 void SlgBg_LoadTex(int slg_wmap_id);
 void SlgBg_SetTex(int place_id);
@@ -184,6 +186,7 @@ void SlgBg_FreeMalloc();
 void* SlgBg_GetAdr();
 void SlgBg_ResetAdr();
 
+int slgbg_camp_file_size();
 void SlgBg_InitCampMalloc();
 // Loads the camp picture of `level` (0..3) on the current side.
 void SlgBg_LoadCampTex(int level);
@@ -195,6 +198,7 @@ void* SlgBg_GetCampAdr();
 void SlgBg_ResetCampAdr();
 int SlgBg_GetCampTexID();
 
+int slg_shisetsu_file_size();
 void SlgShisetsu_InitMalloc();
 void SlgShisetsu_LoadTex(int slg_shisetsu_id);
 void SlgShisetsu_SetTex();

@@ -98,6 +98,7 @@ protected:
     }
     void TearDown() override {
         HostDiskSetRoom(-1);
+        HostDiskDenyDirectory("");
         file_sync_error = 0;
         McHostReset();
         McHostSetSlotDir(0, "");
@@ -278,6 +279,48 @@ TEST_F(HostCard, AWriteTheHostCannotCompleteFailsAndKeepsTheOldFile) {
     EXPECT_EQ(names(list("/D/*")), (std::vector<std::string>{".", "..", "F"}));
     put("/D/F", new_bytes);
     EXPECT_TRUE(read_file(card0 + "/D/F") == new_bytes) << "with room the file is written";
+}
+
+TEST_F(HostCard, ASaveBeginsOnlyWhenTheHostCanStageAllItsFilesAndTheHostsRoomIsTheFreeSpace) {
+    formatted();
+    ASSERT_EQ(REQ(sceMcMkdir(0, 0, "/D")), 0);
+    const std::string a(20000, 'a'), b(20000, 'b');
+    put("/D/A", a);
+    put("/D/B", b);
+    HostDiskSetRoom(32 * 1024);
+    EXPECT_EQ(info(), 0);
+    EXPECT_EQ(free, 32) << "the disk has less room than the card";
+    // Room for one staged copy, not for both: the first write is refused.
+    EXPECT_EQ(open_write("/D/A"), MC_RES_FULL);
+    EXPECT_TRUE(read_file(card0 + "/D/A") == a);
+    EXPECT_EQ(names_in(card0 + "/D"), (std::vector<std::string>{"A", "B"}));
+    // With room for both the operation writes them one after the other.
+    HostDiskSetRoom(48 * 1024);
+    EXPECT_EQ(info(), 0);
+    put("/D/A", b);
+    put("/D/B", a);
+    EXPECT_TRUE(read_file(card0 + "/D/A") == b && read_file(card0 + "/D/B") == a);
+}
+
+TEST_F(HostCard, ADirectoryTheHostWillNotOpenIsRefusedAloneAndTheCardStaysUsable) {
+    formatted();
+    for (const char* dir : {"/D", "/E"}) ASSERT_EQ(REQ(sceMcMkdir(0, 0, dir)), 0);
+    put("/D/F", "d");
+    put("/E/F", "e");
+    McHostReset();   // read again: nothing is kept of the card
+    ASSERT_EQ(sceMcInit(), 0);
+    HostDiskDenyDirectory("D");
+    EXPECT_EQ(info(), -1);
+    EXPECT_EQ(names(list("/*")), (std::vector<std::string>{".", "..", "D", "E"}));
+    EXPECT_EQ(REQ(sceMcOpen(0, 0, "/D/F", MC_RDONLY)), MC_RES_DENIED) << "as a file it may not read";
+    sceMcTblGetDir t[8];
+    EXPECT_EQ(REQ(sceMcGetDir(0, 0, "/D/*", 0, 8, t)), MC_RES_BROKEN) << "cannot be listed";
+    const int fd = REQ(sceMcOpen(0, 0, "/E/F", MC_RDONLY));
+    ASSERT_GE(fd, 0);
+    char c = 0;
+    EXPECT_EQ(REQ(sceMcRead(fd, &c, 1)), 1);
+    EXPECT_EQ(c, 'e');
+    EXPECT_EQ(REQ(sceMcClose(fd)), 0);
 }
 
 TEST_F(HostCard, StampsComeFromTheConsoleClockAsItRuns) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <utility>
@@ -276,13 +277,18 @@ TEST(PssVideo, TimeStampRingRefusesThe513thAndTrimsOverwrittenEntries) {
     const TimeStamp none{-1, -1, 300, 10};
     viBufPutTs(&f, &none);
     EXPECT_EQ(f.count_ts, 2) << "a packet without stamps is not stored";
-    // A new stamp for stored bytes replaces the one whose range holds them.
-    const TimeStamp better{7, 6, 160, 0}, nowhere{8, 8, 400, 0};
-    viBufModifyPts(&f, &better);
-    viBufModifyPts(&f, &nowhere);
-    EXPECT_EQ(f.ts[1].pts, 7);
-    EXPECT_EQ(f.ts[1].dts, 6);
-    EXPECT_EQ(f.ts[2].pts, 3) << "bytes no stamp holds change nothing";
+    // Trimming on its own, as the ring wraps over b (150 to 200): its first
+    // 30 bytes, then the rest; the newest stamp (0 to 150) lies outside.
+    const TimeStamp part{9, 9, 150, 30}, rest{9, 9, 180, 20};
+    viBufModifyPts(&f, &part);
+    EXPECT_EQ(f.count_ts, 2);
+    EXPECT_EQ(f.ts[1].pos, 180);
+    EXPECT_EQ(f.ts[1].len, 20);
+    EXPECT_EQ(f.ts[1].pts, 2) << "a trimmed stamp keeps its times";
+    viBufModifyPts(&f, &rest);
+    EXPECT_EQ(f.count_ts, 1);
+    EXPECT_EQ(f.ts[2].len, 150);
+    EXPECT_EQ(f.ts[2].pts, 3) << "nothing stored by the trim itself";
     viBufDelete(&f);
     PssSetWorkAddress(nullptr);
 }
@@ -310,6 +316,26 @@ TEST(PssVideo, PalShowsSomeFramesForOneField) {
     PssSetWorkAddress(nullptr);
 }
 
+TEST(PssReadBuf, PutsAndGetsStayWithinTheRing) {
+    ReadBuf& rb = unit_work.readBuf;
+    readBufCreate(&rb);
+    u8* p = nullptr;
+    EXPECT_EQ(readBufBeginGet(&rb, &p), 0);
+    EXPECT_EQ(readBufBeginPut(&rb, &p), PSS_READ_BUF);
+    EXPECT_EQ(p, rb.data);
+    EXPECT_EQ(readBufEndPut(&rb, PSS_READ_BUF - 100), PSS_READ_BUF - 100);
+    EXPECT_EQ(readBufGetPutSize(&rb, 65536), 100) << "the room up to the ring's end";
+    EXPECT_EQ(readBufEndGet(&rb, 1000), 1000);
+    EXPECT_EQ(readBufEndPut(&rb, 5000), 1100) << "no more than the free space";
+    EXPECT_EQ(rb.put, 1000) << "wrapped";
+    EXPECT_EQ(readBufBeginGet(&rb, &p), PSS_READ_BUF);
+    EXPECT_EQ(p, rb.data + 1000) << "the oldest byte";
+    EXPECT_EQ(readBufEndGet(&rb, PSS_READ_BUF + 1), PSS_READ_BUF) << "no more than it holds";
+    EXPECT_EQ(readBufBeginPut(&rb, &p), PSS_READ_BUF);
+    EXPECT_EQ(p, rb.data + 1000);
+    readBufDelete(&rb);
+}
+
 TEST(PssVideo, CopyToAreaCopiesOnlyWhatFits) {
     u8 d0[4], d1[8];
     const u8 s0[3] = {1, 2, 3}, s1[6] = {4, 5, 6, 7, 8, 9};
@@ -334,6 +360,7 @@ struct PlayLog {
     int again_after = 0;
     u16 mid = 0;   // pressed for two blanks halfway to `again`
     u16 held = 0;
+    int abort_after = 0;   // > 0: the movie is aborted at that many blanks
 };
 PlayLog play_log;
 
@@ -362,6 +389,13 @@ protected:
         desc.h = 480;
         desc.pictures = 4;
         Write("MOVIE/BIG.PSS", mk::PssBuild(desc, pcm));
+        desc.w = 1280;   // 1120 macroblocks, as many as 640 x 448
+        desc.h = 224;
+        Write("MOVIE/WIDE.PSS", mk::PssBuild(desc, pcm));
+        desc.w = 64;
+        desc.h = 32;
+        desc.pictures = 12;
+        Write("MOVIE/SOUND1ST.PSS", mk::PssBuild(desc, pcm, mk::PSS_SOUND_FIRST));
         ASSERT_TRUE(CdPackLoadTable(dir, error)) << error;
         CdHostSetDiscDir(dir);
         CdHostSetHostDir(dir);
@@ -424,6 +458,7 @@ protected:
     static void on_vsync(int) {
         PlayLog& l = play_log;
         l.vsyncs++;
+        if (l.abort_after > 0 && l.vsyncs >= l.abort_after) videoDecAbort(&pss_work->videoDec);
         if (l.first_shown_pictures < 0 && PssGetResult()->frames_shown > 0) {
             l.first_shown_pictures = pss_mpeg.pictures;
             l.first_shown_audio = PssGetResult()->audio_sent[0];
@@ -529,10 +564,26 @@ TEST_F(PssPlay, PauseWithSkipOnlyPausesAndSkipWhilePausedDoesNothing) {
     EXPECT_EQ(r->pictures, 40);
 }
 
+// Larger than a frame slot in blocks (720 x 480), or within its blocks but
+// wider than its 640 pixels (whose upload would leave the texture area).
 TEST_F(PssPlay, APictureLargerThanAFrameSlotAbortsTheMovie) {
-    const PssResult* r = Play("cdrom0:/movie/big.pss");
+    for (const char* file : {"cdrom0:/movie/big.pss", "cdrom0:/movie/wide.pss"}) {
+        const PssResult* r = Play(file);
+        EXPECT_EQ(r->opened, 1) << file;
+        EXPECT_EQ(r->pictures, 0) << file;
+        EXPECT_EQ(r->frames_shown, 0) << file;
+    }
+}
+
+// The sound rings fill before two pictures are decoded and nothing more is
+// demultiplexed: the stall ends the movie as a broken one (the pad could not,
+// before its twelfth picture). The callback stops a run that would not end.
+TEST_F(PssPlay, AMovieWhoseSoundComesFirstEndsAtTheStall) {
+    play_log.abort_after = 2000;
+    const PssResult* r = Play("cdrom0:/movie/sound1st.pss");
     EXPECT_EQ(r->opened, 1);
-    EXPECT_EQ(r->pictures, 0);
+    EXPECT_LT(play_log.vsyncs, 2000) << "it ended by itself";
+    EXPECT_GT(play_log.vsyncs, 60) << "after the stall's time";
     EXPECT_EQ(r->frames_shown, 0);
 }
 
@@ -617,6 +668,30 @@ TEST(PssDecoders, TheEnginesQuitFreesEveryLiveDecoder) {
     EXPECT_EQ(IpuLiveDecoders(), 2);
     IpuDeleteAllDecoders();   // the owners' records are left as they are
     EXPECT_EQ(IpuLiveDecoders(), 0);
+}
+
+// The parser reads up to 64 bytes past each input slice: a stream held
+// exactly in its buffer whose last picture runs on, by its stuffing, into a
+// last slice of only the sequence end code is decoded without a read past it.
+TEST(PssDecoders, TheParserReadsNothingPastTheStream) {
+    mk::MovieDesc desc;
+    desc.pictures = 6;
+    mk::Bytes es = mk::MovieEncode(desc);
+    ASSERT_GT(es.size(), 4u);
+    const size_t len = (es.size() + 4095) / 4096 * 4096 + 4;
+    es.insert(es.end() - 4, len - es.size(), 0);
+    ASSERT_EQ(es.size() % 4096, 4u);
+    std::unique_ptr<u8[]> bs(new u8[es.size()]);   // nothing readable after it
+    std::memcpy(bs.get(), es.data(), es.size());
+    sceMpeg mp;
+    ASSERT_EQ(sceMpegCreate(&mp, nullptr, 0), 0);
+    sceMpegAddBs(&mp, reinterpret_cast<const u_long128*>(bs.get()), static_cast<int>(es.size()));
+    std::vector<u8> frame(4 * 64 * 32);
+    int pictures = 0;
+    while (!sceMpegIsEnd(&mp) && sceMpegGetPicture(&mp, reinterpret_cast<u_long128*>(frame.data()), 8) == 0)
+        pictures++;
+    EXPECT_EQ(pictures, 6);
+    sceMpegDelete(&mp);
 }
 
 TEST_F(PssPlay, UnalignedWorkIsRefused) {

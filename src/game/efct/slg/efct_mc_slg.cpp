@@ -189,6 +189,9 @@ int emcSlgGridStartGridEfctMain(EfctMagicControlSlg* w, EMCGridControl* g) {
     w->currentGridNo = static_cast<short>(g->no);
     if (w->reactionType < EMC_REACTION_TYPE_NUMS) w->reactionNums[w->reactionType]++;
     const int shown = EMCSlgStartOnGridEfct(w, g);
+    // Started whether or not it shows an effect: a cell without one (no
+    // grid-cell child) would otherwise be counted and react again.
+    g->flg |= EMC_GRID_STARTED;
     w->emcSlgFlg |= EMC_SLG_STARTED;
     count_reaction(w);
     return shown;
@@ -775,7 +778,8 @@ void* EMCSlgUnserialize(void* in, int allocFlg) {
     const u32 offset = stored->emcInitData.addr;
     u8* bytes = reinterpret_cast<u8*>(stored);
     // The first word, the offset rewritten in place, is the binary's own
-    // mark of where the record starts; the reserved words are read.
+    // mark of where the record starts; the reserved words, never read, are
+    // claimed as the record's own.
     if (!EfctBasicUnserializeClaim(bytes + 4, sizeof(EMCSlgInitData) - 4, 0)) return nullptr;
     EfctMagicControlInitData* emc = nullptr;
     if (offset) {

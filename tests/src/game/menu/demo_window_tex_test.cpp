@@ -17,7 +17,7 @@ protected:
         MenuTest::SetUp();
         std::vector<CdDarEntry> entries;
         std::string error;
-        ASSERT_TRUE(mk::WindowTexEntries(entries, error)) << error;
+        ASSERT_TRUE(mk::WindowTexEntries(mk::WindowTexRows(), entries, error)) << error;
         archive = DarFixtureAdd(entries);
     }
     void TearDown() override {
@@ -86,6 +86,47 @@ TEST(DemoGridAtlas, TilesOutlineTheirOpenSides) {
         EXPECT_EQ(at(c.tu, c.tv, 32, 2) == mk::WT_GRID_LINE, c.top);
         EXPECT_EQ(at(c.tu, c.tv, 32, 61) == mk::WT_GRID_LINE, c.bottom);
         EXPECT_EQ(at(c.tu, c.tv, 32, 32), mk::WT_GRID);
+    }
+}
+
+// The plates laid out around what other windows draw: the unit windows'
+// name band, the attack forecast's plates drawn only beside the captions and
+// the title bar's ink corner under the key guide; the save list's plates are
+// opaque paper in the card screens' rows.
+TEST(DemoWindowPlates, BandsSpansAndCornersWhereTheTextsAre) {
+    auto row_of = [](const std::vector<mk::WindowTexRow>& rows, uint32_t no) -> const mk::WindowTexRow* {
+        for (const mk::WindowTexRow& r : rows)
+            if (r.no == no) return &r;
+        return nullptr;
+    };
+    struct Case {
+        uint32_t no;
+        int x, y;
+        uint8_t want;
+    };
+    const Case cases[] = {
+        {16420, 100, 10, mk::WT_PAPER},   // the unit's name
+        {16420, 100, 50, mk::WT_WINDOW},  // its figures
+        {18208, 30, 40, mk::WT_CLEAR},    // under the captions' plate
+        {18208, 90, 40, mk::WT_WINDOW},   // the attacker's figures
+        {18208, 130, 40, mk::WT_CLEAR},   // under the right unit window
+        {18207, 10, 40, mk::WT_CLEAR},    // under the left unit window
+        {18207, 50, 40, mk::WT_WINDOW},   // the target's figures
+        {18207, 100, 40, mk::WT_CLEAR},   // under the captions' plate
+        {16200, 100, 50, mk::WT_WINDOW},  // the title
+        {16200, 500, 50, mk::WT_INK},     // the key guide
+        {16200, 500, 20, mk::WT_WINDOW},  // the help line
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.no << " at " << c.x << ", " << c.y);
+        const mk::WindowTexRow* row = row_of(mk::WindowTexRows(), c.no);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(mk::WindowTexTexels(*row)[static_cast<size_t>(c.y) * row->w + c.x], c.want);
+    }
+    for (uint32_t no : {17178u, 17179u}) {
+        const mk::WindowTexRow* row = row_of(mk::CardScreenTexRows(), no);
+        ASSERT_NE(row, nullptr) << no;
+        EXPECT_EQ(mk::WindowTexTexels(*row)[static_cast<size_t>(row->h / 2) * row->w + row->w / 2], mk::WT_PAPER) << no;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "src/game/slg_wmap/slg_wmap_sub.h"
 #include "tests/src/game/slg_wmap/wmap_input.h"
 #include "tests/support/menu_harness.h"
+#include "zu/sys/zu_memory.h"
 
 namespace {
 
@@ -241,8 +242,13 @@ TEST_F(WmapPlates, NewBackgroundPushesTheOldOneBack) {
 namespace {
 
 std::vector<u_int> loads;
+// Data files of a picture table sized by their number.
+bool sized_files = false;
 
 }  // namespace
+
+extern "C" int __real__Z8DataSizei(int id);
+extern "C" int __wrap__Z8DataSizei(int id) { return sized_files ? id * 100 : __real__Z8DataSizei(id); }
 
 extern "C" int __wrap__Z11gDataLoadAtiijPv(int kind, int pri, u_int file, void*) {
     EXPECT_EQ(kind, 1);
@@ -272,6 +278,20 @@ TEST(WmapPictures, FacilityEntriesOutsideTheTableLoadNothing) {
     EXPECT_EQ(SlgBg_CheckCampTex(), 7) << "no level 4";
     SlgBg_FreeCampTex();
     SlgWmap_SetSide(0);
+}
+
+TEST(WmapPictures, EachBufferFitsTheLargestFileOfItsTable) {
+    sized_files = true;
+    EXPECT_EQ(slgbg_file_size(), 243 * 100);
+    EXPECT_EQ(slgbg_camp_file_size(), 267 * 100);
+    EXPECT_EQ(slg_shisetsu_file_size(), 259 * 100);
+    const int before = zuMemSize();
+    SlgShisetsu_InitMalloc();
+    EXPECT_EQ(zuMemSize() - before, slg_shisetsu_file_size());
+    SlgShisetsu_FreeMalloc();
+    EXPECT_EQ(zuMemSize(), before);
+    sized_files = false;
+    EXPECT_EQ(slgbg_camp_file_size(), 0) << "no files: nothing to reserve";
 }
 
 }  // namespace

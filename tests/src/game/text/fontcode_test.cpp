@@ -100,11 +100,18 @@ TEST_F(Fontcode, GlyphQueries) {
     std::string error;
     ASSERT_TRUE(mk::FontPropRecords(ascii, latin1, error)) << error;
     const mk::FontPChar a = ascii[0x21], e_acute = latin1[0x49], nbsp = latin1[0];
+    // The number fonts' digit '0' (record 3 of their shared table).
+    const mk::Glyphs* glyphs = mk::UnifontGlyphs(mk::UNIFONT_HEX, error);
+    ASSERT_NE(glyphs, nullptr) << error;
+    mk::TexDesc page;
+    std::vector<mk::FontPChar> digits;
+    mk::FontNumberPage(0x4067, 0xFFFFFF, 0, *glyphs, page, digits);
+    const mk::FontPChar zero = digits[3];
     const Case cases[] = {
         {"grid", 0x0001, 0, 0x3D92, 0, 21, 21, 21, 0},
         {"grid, page 1", 0x0448, 0, 0x3D85, 42, 168, 21, 21, 0},
         {"proportional A", 0x8A21, 0, 0x3B53, a.u, a.v * 21, a.w + 1, 22, 0},
-        {"proportional digit, number font: no +1", 0x8003, 1, 0x4067, 48, 0, 7, 25, 0},
+        {"proportional digit, number font: no +1", 0x8003, 1, 0x4067, zero.u, zero.v * 24, zero.w, 25, 0},
         {"icon", 0xE002, 0, 0x0AA6, 42, 0, 22, 21, 0},
         {"wide icon, per language", 0xE400, 0, 0x4068, 0, 0, 35, 24, 4},
         {"select button", 0xE501, 0, 0x3237, 40, 0, 42, 21, 0},

@@ -108,6 +108,29 @@ TEST_F(Display, ChangingInterlaceBlanksOneSwap) {
     EXPECT_EQ(Priv(GS_PMODE) & 3, 2u);
 }
 
+// Into the movie's mode (a 24-bit display) and back: the buffer holds the
+// last picture in the old format, so the swap of the change copies its frame
+// before its switch, which shows it; other swaps copy after theirs.
+TEST_F(Display, AChangeOfTheDisplayFormatCopiesBeforeItsSwitch) {
+    const auto copies = [](const std::vector<GsPrim>& prims) {
+        int n = 0;
+        for (const GsPrim& p : prims) n += (p.prim & 7) == GS_PRIM_SPRITE && (p.prim & 0x10);
+        return n;
+    };
+    Start(0);
+    Swap();
+    for (int mode : {2, 0, 1}) {
+        SCOPED_TRACE(mode);
+        Swap();
+        zuGraphicSetMode(mode);
+        Swap();
+        const bool format_change = mode != 1;   // mode 1 only has another depth buffer
+        EXPECT_EQ(copies(PrimsNow()), format_change ? 0 : 20);
+        EXPECT_EQ(Priv(GS_PMODE), PMODE_BLEND_ON) << "shown, not blanked";
+        EXPECT_EQ(Field(Priv(GS_DISPFB1), 15, 5), mode == 2 ? 0x01u : 0x0Au);
+    }
+}
+
 TEST_F(Display, ModeNumbersOutsideTheTableAreRefused) {
     Start(1);
     zuGraphicSetMode(9);

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/cdvd/cd_darfile.h"
+#include "platform/pkt/libpkt.h"
+#include "src/game/efct/efct_data_list.h"
 #include "src/game/efct/efct_loading_data.h"
 #include "src/game/efct/efct_p_r_sonic_b.h"
 #include "src/game/efct/efct_p_r_spark.h"
@@ -13,8 +16,11 @@
 #include "src/game/efct/efct_particle.h"
 #include "src/game/sys/g_graphics.h"
 #include "src/map3d/m3_view.h"
+#include "src/sys/s_dar.h"
 #include "tests/src/game/efct/packets/packets_fixture.h"
+#include "tests/support/dar_fixture.h"
 #include "tests/support/wrap_real.h"
+#include "tools/lib/twodo_builder.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
@@ -23,6 +29,7 @@ namespace {
 struct Call {
     bool fade;
     bool old;   // the older builder
+    bool tagClosed;   // no DMA tag of the renderer's left open over the blocks
     u32 n;
     int texFlg;
     std::vector<float> upperWide, lowerWide, upperH, upperFStartH, lowerH, lowerFStartH, angle;
@@ -39,7 +46,7 @@ EfctGifPacket* Record(bool fade, EfctGifPacket* pk, zuFVec* const* normal, zuFVe
                       const float* upperWide, const float* lowerWide, const float* upperH, const float* upperFStartH,
                       const float* lowerH, const float* lowerFStartH, const float* sSheeta, const u32* rgba, u32 n,
                       int texFlg) {
-    Call c{fade, false, n, texFlg, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+    Call c{fade, false, pk->packet.pDmaTag == nullptr, n, texFlg, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
     for (u32 i = 0; i < n; i++) {
         c.upperWide.push_back(upperWide[i]);
         c.lowerWide.push_back(lowerWide[i]);
@@ -58,10 +65,24 @@ EfctGifPacket* Record(bool fade, EfctGifPacket* pk, zuFVec* const* normal, zuFVe
     return pk;
 }
 
+// A texture upload leaves a count tag open behind it, as a real one does.
+bool& UploadsLeaveATagOpen() {
+    static bool on = false;
+    return on;
+}
+
 }  // namespace
 
 // The blade builders, recorded instead of run.
 extern "C" {
+u64 __real__Z21EfctTexTransferGetTagP13EfctGifPacketj(EfctGifPacket*, u32);
+u64 __wrap__Z21EfctTexTransferGetTagP13EfctGifPacketj(EfctGifPacket* pk, u32 texid) {
+    if (!UploadsLeaveATagOpen()) return __real__Z21EfctTexTransferGetTagP13EfctGifPacketj(pk, texid);
+    sceVif1PkCnt(&pk->packet, 0);
+    sceVif1PkAddCode(&pk->packet, 0);
+    sceVif1PkAddCode(&pk->packet, 0);
+    return 0x1234;
+}
 EfctGifPacket* __real__Z22EfctSpark2PacketSetNewP13EfctGifPacketPKP6zuFVecS4_PKS1_PKfS8_S8_S8_S8_S8_S8_S6_PKjjPKmi(
     EfctGifPacket*, zuFVec* const*, zuFVec* const*, const zuFVec*, const float*, const float*, const float*,
     const float*, const float*, const float*, const float*, const zuFVec*, const u32*, u32, const u64*, int);
@@ -97,6 +118,7 @@ EfctGifPacket* __wrap__Z19EfctSpark2PacketSetP13EfctGifPacketPKP6zuFVecS4_PKS1_P
 }
 }
 TEST_WRAP_REAL(EfctSpark2PacketSet);
+TEST_WRAP_REAL(EfctTexTransferGetTag);
 TEST_WRAP_REAL(EfctSpark2PacketSetNew);
 TEST_WRAP_REAL(EfctSpark2NoFadePacketSetNew);
 
@@ -182,6 +204,7 @@ protected:
         EfctSparkHKeyData hk[2];
         EfctSpark2InitData init;
         EfctParticleRenderInitData rinit;
+        char name[8];
     };
     Mem* mem = nullptr;
     EfctRGBAKey* colour = nullptr;
@@ -330,6 +353,31 @@ TEST_F(EfctSpark2, OlderFormBatchesAndState) {
     Make();
     r = Draw(List(3), true);
     EXPECT_EQ(r.Values(GS_ZBUF_1), (std::vector<uint64_t>{gGraphicGetZBufferMask(0)}));
+}
+
+// The state block is a DMA transfer of its own: the tag the texture uploads
+// left open is closed before it, not stretched over it.
+TEST_F(EfctSpark2, StateBlockClosesTheUploadsTagFirst) {
+    constexpr u32 ENTRY = 9420;
+    DarInit();
+    EfctControlWorkCreate();
+    void* archive = DarFixtureAdd({CdDarEntry{ENTRY, 0, mk::BuildTwoDo(mk::TwoDoSampleDesc(1, 2))}});
+    EfctBasicControlWorkAddAnimData(DarDataAddress(ENTRY), "blade", static_cast<int>(ENTRY));
+    std::strcpy(mem->name, "blade");
+    init->flg = 0;
+    init->texDataName.set(mem->name);
+    EfctSpark2Work* w = Make();
+    ASSERT_GT(w->objNoNums, 0);
+    UploadsLeaveATagOpen() = true;
+    Draw(List(2));
+    UploadsLeaveATagOpen() = false;
+    ASSERT_EQ(Calls().size(), 1u);
+    EXPECT_EQ(Calls()[0].texFlg, 1);
+    EXPECT_TRUE(Calls()[0].tagClosed);
+    EfctParticleRenderWorkDestroy(&rw);
+    rw = {};
+    EfctControlWorkDestroy();
+    DarFixtureRelease(archive);
 }
 
 // Textured without a texture name draws untextured.

@@ -5,6 +5,7 @@
 #include "src/game/efct/efct_control.h"
 #include "src/game/efct/efct_d_deflector.h"
 #include "src/game/efct/efct_f_clip.h"
+#include "src/game/efct/efct_f_turbulence.h"
 #include "src/game/efct/efct_noise.h"
 #include "src/sys/s_main.h"
 #include "tests/src/game/efct/force/force_fixture.h"
@@ -114,6 +115,19 @@ TEST_F(ForceTest, TurbulenceVariants) {
     Act(Force(Of(FF_TURBULENCE, 1, {5, 1, 3})), ps);
     EXPECT_EQ(ps[0].force.y, 0.0f);
     EXPECT_NE(ps[0].force.z, 0.0f);
+}
+
+TEST_F(ForceTest, TurbulenceOctavesAreBounded) {
+    // A key asking for more octaves than the limit refuses the record.
+    EXPECT_EQ(Record(Of(FF_TURBULENCE, 0, {5, 1, 2147483648.0f})), nullptr);
+    EXPECT_NE(Record(Of(FF_TURBULENCE, 0, {5, 1, static_cast<float>(EFCT_TURBULENCE_OCTAVES_MAX)})), nullptr);
+    // A count reached otherwise (a key segment reaching back) sums no more.
+    Ps many = {P({1.3f, 2.7f, 0.4f, 1})}, limit = many;
+    many[0].timer = limit[0].timer = 0.5f;
+    EfctForceTurbulenceParticles(many.data(), 1, 2147483648.0f, 1.0f, 5.0f);
+    EfctForceTurbulenceParticles(limit.data(), 1, static_cast<float>(EFCT_TURBULENCE_OCTAVES_MAX), 1.0f, 5.0f);
+    EXPECT_EQ(many[0].force.x, limit[0].force.x);
+    EXPECT_EQ(many[0].force.z, limit[0].force.z);
 }
 
 // ---- drag and rotation ----

@@ -5,6 +5,7 @@
 
 #include "platform/vu0/libvu0.h"
 #include "src/game/efct/efct_control.h"
+#include "src/game/efct/efct_f_normal.h"
 #include "src/game/efct/efct_frame.h"
 #include "tests/src/game/efct/force/force_fixture.h"
 
@@ -184,6 +185,27 @@ TEST_F(PassTest, UnserializeRefusesKindsWithoutFunctionsAndCopiesOnRequest) {
     EXPECT_EQ(EfctForceFieldInitDataSerialize(copy), nullptr);
     zuFree(copy->paramKey.get());
     zuFree(copy);
+}
+
+TEST_F(PassTest, KeyTimesThatAreNoNumberAreRefusedAndNeverReadPast) {
+    // A gravity whose second key has no time: refused with its record.
+    mk::ForceDesc d = mk::GravityForce(2.0f);
+    d.keys = mk::ForceKey(FF_GRAVITY, {2.0f, 0.0f}, 0.0f, 1);
+    const mk::Bytes second = mk::ForceKey(FF_GRAVITY, {3.0f, 0.0f}, NAN, 1);
+    d.keys.insert(d.keys.end(), second.begin(), second.end());
+    d.keyNums = 2;
+    EXPECT_EQ(Record(d), nullptr);
+    d.keys.resize(d.keys.size() / 2);
+    d.keyNums = 1;
+    EXPECT_NE(Record(d), nullptr);
+    // The sampling over such keys (two, exactly): no segment matches, the
+    // last key holds and nothing past it is read.
+    std::vector<EfctNormalField> keys = {{1, 0.0f, 2.0f, 0.0f}, {1, NAN, 3.0f, 0.0f}};
+    for (float t : {-1.0f, 0.5f, 5.0f}) {
+        float v[2] = {};
+        EXPECT_EQ(EfctForceSampleKeys(keys.data(), 2, sizeof(EfctNormalField), t, 2, v), 1);
+        EXPECT_EQ(v[0], 3.0f) << t;
+    }
 }
 
 TEST_F(PassTest, AttachesRegisterTheTypeAndEveryKind) {

@@ -3,7 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "src/game/efct/efct_lsba.h"
 #include "src/game/efct/efct_tree.h"
+#include "src/game/efct/efct_unite_attack_epu.h"
+#include "src/game/efct/slg/efct_mc_slg.h"
 #include "tests/src/game/efct/magic/magic_fixture.h"
 #include "zu/sys/zu_memory.h"
 
@@ -300,6 +303,78 @@ TEST_F(MagicControlTest, RemovingTheFirstOfThreeKeepsTheOthersWhole) {
     EXPECT_EQ(mc->charaControl[2].charaFrame, nullptr);
     EXPECT_EQ(mc->charaControl[2].swImID, -1);
     mc->charaControl[0].swImID = -1;
+    EfctBasicDestroy(h, 1, 0);
+}
+
+// Types that keep the magic control's record behind an offset of their own
+// record copy children by it as the magic control proper does; their own
+// record's reserved words are never read, whatever they hold.
+TEST_F(MagicControlTest, EveryMemberCopiesChildrenByItsOwnMagicControlRecord) {
+    struct Case {
+        int type;
+        size_t size;        // of the type's own record
+        size_t at;          // offset of its magic-control record pointer
+        u8 reserved;        // byte its other words are filled with
+    } cases[] = {
+        {8, 0, 0, 0},
+        {EFCT_TYPE_SLG_MAGIC, 32, 0, 0},
+        {EFCT_TYPE_SLG_MAGIC, 32, 0, 0x7F},
+        {EFCT_LSBA, 48, 0, 0x7F},
+        {EFCT_BITA, 48, 0, 0x00},
+        {EFCT_TYPE_UNITE_ATTACK, 32, 4, 0x7F},
+    };
+    for (const Case& c : cases) {
+        mk::EfctMagicControlDesc copyDesc;
+        copyDesc.sourceNums = 1;
+        copyDesc.targetNums = 3;
+        EfctInitData* copy = McNode(8, "copy", copyDesc);
+        mk::EfctMagicControlDesc d;
+        d.sourceNums = 1;
+        d.targetNums = 3;
+        d.childCopies = {{EMC_CHILD_COPY_BY_TARGET | EMC_CHILD_COPY_ONE_TARGET, 0, -1, -1, 0}};
+        EfctInitData* node = McNode(8, "mc", d, {copy});
+        if (c.size) {
+            auto* emc = static_cast<EfctMagicControlInitData*>(node->initData.get());
+            auto* own = static_cast<u8*>(Alloc(c.size));
+            std::memset(own, c.reserved, c.size);
+            if (c.type == EFCT_TYPE_UNITE_ATTACK) reinterpret_cast<EfctUniteAttackInitData*>(own)->uniteAttackType = 3;
+            if (c.type == EFCT_BITA) own[4] = EFCT_BITA_TYPE_NUM;   // no ball of its own
+            reinterpret_cast<EePtr32<EfctMagicControlInitData>*>(own + c.at)->set(emc);
+            node->id = static_cast<u16>(c.type);
+            node->initData.set(own);
+        }
+        EfctHeader* h = EfctBasicCreate(node);
+        ASSERT_NE(h, nullptr) << c.type;
+        EMCAddSourceChara(h, Chara(0, 0, 0));
+        for (int i = 0; i < 3; i++) EMCAddTargetChara(h, Chara(static_cast<float>(i), 0, 0));
+        EMC2ndInit(h);
+        ASSERT_EQ(h->core.childNums, 3) << "one copy per target, type " << c.type;
+        for (EfctHeader* ch = h->child; ch; ch = ch->next) EXPECT_EQ(Mc(ch)->targetNums, 1) << c.type;
+        EfctBasicDestroy(h, 1, 0);
+    }
+}
+
+// A hit on target n starts target n's own damage reaction, on its character.
+TEST_F(MagicControlTest, HitTestStartsTheHitTargetsOwnReaction) {
+    EfctHeader* h = WithReactions(1, {EMC_RECOVER, EMC_DAMAGE, EMC_DAMAGE});
+    EMC2ndInit(h);
+    EfctHeader* ball = EfctBasicCreate(Node(TYPE_PLAIN, "ball"));
+    const zuFVec atThird = {60.0f, 0.0f, 0.0f, 1.0f};
+    EfctBasicSetWorldPos(ball, &atThird);
+    EfctMagicControl* mc = Mc(h);
+    mc->hitTargetEfct = ball;
+    mc->hitTargetRange = 5.0f;
+    h->core.flg |= EMC_FLG_HIT_CHECK;
+    EfctMagicControlUpdate(h, DT);
+    EXPECT_EQ(EMCGetDamageEfct(h, 1, 0), nullptr) << "target 1 was not hit";
+    EfctHeader* hit = EMCGetDamageEfct(h, 1, 1);
+    ASSERT_NE(hit, nullptr) << "target 2 is the second damaged target";
+    EXPECT_EQ(Mc(hit)->charaControl[Mc(hit)->sourceMaxNums].subChara, targets_[2]);
+    // The rest of the targets: target 1 takes damage, target 0 only recovers.
+    EfctMagicControlDamageHitEfctTargetRest(h);
+    ASSERT_NE(EMCGetDamageEfct(h, 1, 0), nullptr);
+    EXPECT_EQ(Mc(EMCGetDamageEfct(h, 1, 0))->charaControl[1].subChara, targets_[1]);
+    EfctBasicDestroy(ball, 1, 0);
     EfctBasicDestroy(h, 1, 0);
 }
 

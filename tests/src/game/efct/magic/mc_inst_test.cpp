@@ -407,6 +407,20 @@ TEST_F(McInstTest, KindResolutionAndSpeeds) {
     EfctBasicDestroy(h, 1, 0);
 }
 
+// The wait for the motions' end looks at the examined character itself.
+TEST_F(McInstTest, WaitMotionEndWatchesTheNamedCharacter) {
+    EfctHeader* h = Make(script({inst(EFCT_MC_WAIT_MOTION_END, 1, 1), inst(EFCT_INST_WAIT_TIME, 100.0f),
+                                 inst(EFCT_INST_END)}),
+                         {D, D});
+    targets_[1]->status |= SCB_ANIME_EXEC;
+    for (int f = 0; f < 3; f++) EfctBasicUpdate(h, DT);
+    EXPECT_EQ(InstNo(h), 0) << "target 1 still plays its motion";
+    targets_[1]->status &= ~SCB_ANIME_EXEC;
+    EfctBasicUpdate(h, DT);
+    EXPECT_EQ(InstNo(h), 1);
+    EfctBasicDestroy(h, 1, 0);
+}
+
 TEST_F(McInstTest, HitMarksBetweenASourceAndEveryTargetAtMidHeight) {
     EfctHeader* h = Make(WaitScript(100.0f), {D, D, D});
     sources_[0]->mat.v[3].y = -40.0f;   // the source stands higher

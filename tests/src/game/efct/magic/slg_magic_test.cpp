@@ -206,6 +206,20 @@ TEST_F(SlgMagicTest, CellsStartTheReactionOfTheirCharacter) {
     EfctBasicDestroy(h, 1, 0);
 }
 
+TEST_F(SlgMagicTest, GrowingCircleWithoutCellEffectsReachesEveryTargetOnce) {
+    // No grid-cell child: no cell shows an effect, yet each cell starts once.
+    EfctHeader* h = Make(script({inst(EFCT_MC_SLG_START_GRID_EFCT_DAMAGE_FROM_CENTER, 0.5f, 1),
+                                 inst(EFCT_MC_CHARA_LOCK_END_FLG_SET), inst(EFCT_INST_END)}),
+                         Row(3), -1, 100.0f, false);
+    Begin(h);
+    for (int f = 0; f < 60 && !(h->core.flg & EMC_FLG_CHARA_LOCK_END); f++) EfctBasicUpdate(h, DT);
+    EXPECT_NE(h->core.flg & EMC_FLG_CHARA_LOCK_END, 0u);
+    for (int n = 0; n < 3; n++) EXPECT_NE(EMCGetDamageEfct(h, 1, n), nullptr) << "target " << n << "'s reaction";
+    for (EMCGridControl* g = W(h)->gridControlTop; g; g = g->next) EXPECT_NE(g->flg & EMC_GRID_STARTED, 0) << g->no;
+    EXPECT_EQ(Told().size(), 3u) << "the battle hears of each cell once";
+    EfctBasicDestroy(h, 1, 0);
+}
+
 TEST_F(SlgMagicTest, CharacterCircleReachesEachCharacterOnce) {
     EfctHeader* h = Make(script({inst(EFCT_MC_SLG_START_DAMAGE_EFCT_FROM_CENTER, 0.5f, 1),
                                  inst(EFCT_MC_CHARA_LOCK_END_FLG_SET), inst(EFCT_INST_END)}),

@@ -19,6 +19,8 @@
 #include "src/game/g_map_hit.h"
 #include "src/game/g_particle.h"
 #include "src/game/g_tex_scroll.h"
+#include "src/sys/s_dar.h"
+#include "tests/support/dar_fixture.h"
 #include "tests/support/wrap_real.h"
 #include "tests/src/game/efct/magic/magic_fixture.h"
 
@@ -257,6 +259,48 @@ TEST_F(UniteTest, WaitEventEndWaitsForTheHandshake) {
     EXPECT_TRUE(w->unitAttackFlg & EFCT_UATTACK_FLG_EVENT_END);
     EXPECT_EQ(at(), EFCT_INST_WAIT_TIME);
     EfctBasicDestroy(h, 1, 0);
+}
+
+// A unite type whose stored scene record is loaded plays that scene through
+// the event system: the script's request prepares and starts it (its script
+// handed to event slot 1, control flag 0x800, the event frames run by the
+// control work's early update), the wait holds while it runs, and its end
+// ends the scene and releases the wait.
+TEST_F(UniteTest, ScriptRequestPlaysTheTypesStoredEventScene) {
+    stub.on = false;
+    DarInit();
+    constexpr u32 SCENE_ENTRY = 9040;
+    const mk::Bytes scene(64, 0);
+    void* dar = DarFixtureAdd({{EFCT_UNITE_EVENT_DRIVE_DAR_ID + 1, 0,
+                                mk::EfctEventDriveRecord({0, SCENE_ENTRY, 0, 0, "scene", "chapter"})},
+                               {SCENE_ENTRY, 0, scene}});
+    EfctHeader* h = Unite({script({inst(EFCT_UATTACK_START_EVENT), inst(EFCT_UATTACK_WAIT_EVENT_END),
+                                   inst(EFCT_INST_WAIT_TIME, 10.0f), inst(EFCT_INST_END)})});
+    ASSERT_NE(h, nullptr);
+    auto* w = reinterpret_cast<EfctUniteAttackWork*>(h);
+    EfctBasicStart(h);
+    EfctBasicStartInst(h);
+    auto at = [h] { return h->core.currentTag ? h->core.currentTag->inst.instID : -1; };
+    auto frame = [h] {
+        EfctControlWorkEarlyUpdate();
+        EfctBasicUpdate(h, DT);
+    };
+    for (int f = 0; f < 5; f++) frame();
+    EXPECT_EQ(w->eventStarted, 1);
+    EXPECT_EQ(gEventGetDataAddress(1), DarDataAddress(SCENE_ENTRY)) << "the scene's script in slot 1";
+    EXPECT_EQ(gEventGetEventStatus(), 1);
+    EXPECT_TRUE(EfctControlWorkCheckFlg(EFCT_CONTROL_EVENT));
+    EXPECT_TRUE(gEventIsStatusSkip());
+    EXPECT_EQ(at(), EFCT_UATTACK_WAIT_EVENT_END) << "held while the scene runs";
+    // The scene's script ends the event.
+    gEventExitEvent();
+    for (int f = 0; f < 3; f++) frame();
+    EXPECT_EQ(w->eventStarted, 0);
+    EXPECT_FALSE(EfctControlWorkCheckFlg(EFCT_CONTROL_EVENT));
+    EXPECT_FALSE(gEventIsStatusSkip());
+    EXPECT_EQ(at(), EFCT_INST_WAIT_TIME) << "released once the scene is over";
+    EfctBasicDestroy(h, 1, 0);
+    DarFixtureRelease(dar);
 }
 
 TEST_F(UniteTest, CameraFramesFromBehindTheSourcesAtItsHeight) {

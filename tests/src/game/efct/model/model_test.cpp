@@ -214,6 +214,34 @@ TEST_F(ModelTest, InstructionsWaitForTheLastQueuedMotionAndSkipMissingOnes) {
     Drop(w);
 }
 
+TEST_F(ModelTest, InstructionsStoredWithoutTheirOperandsAreSkipped) {
+    Desc desc(2);
+    EfctModelWork* w = Create(desc);
+    const EfctBasicFunc* f = EfctControlWorkGetFuncTable(EFCT_TYPE_EFCT_MODEL);
+    ASSERT_NE(f, nullptr);
+    EfctModelUpdate(&w->header, 1.0f / 30.0f);
+    ASSERT_NE(w->scp, nullptr);
+    const float alpha = w->scp->alpha;
+    rec.log.clear();
+    // Each with one operand fewer than it reads, then the End word.
+    EfctHeaderCore& core = w->header.core;
+    for (const std::vector<u32>& i : {inst(0x8000), inst(0x8002, 0.25f), inst(0x8003, 1, 0), inst(0x8004)}) {
+        const std::vector<u32> words = script({i, inst(0)});
+        auto* tags = static_cast<EfctTag*>(zuCalloc(static_cast<int>(words.size()), 4));
+        std::memcpy(tags, words.data(), words.size() * 4);
+        core.currentTag = tags;
+        EXPECT_EQ(EfctBasicDoInst(&w->header, f), EFCT_RET_END);
+        EXPECT_EQ(core.currentTag, tags + i.size());
+        core.currentTag = nullptr;
+        zuFree(tags);
+    }
+    EfctModelUpdate(&w->header, 1.0f / 30.0f);
+    EXPECT_TRUE(rec.log.empty()) << "no motion started or queued";
+    EXPECT_FALSE(core.flg & EFCT_MODEL_FLG_ALPHA);
+    EXPECT_EQ(w->scp->alpha, alpha);
+    Drop(w);
+}
+
 TEST_F(ModelTest, AlphaIsSetAtOnceOrKeyedAndNearlyOpaqueIsOpaque) {
     Desc desc(0);
     EfctModelWork* w = Create(desc);

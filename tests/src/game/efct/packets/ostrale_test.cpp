@@ -186,6 +186,22 @@ TEST_F(EfctOstrale, TexturePositionsAndColours) {
     work->fakeEfctCtrl2D = nullptr;
 }
 
+// A start forgets the pairs but not the pending count: the first update
+// after it, with no pair given, steps S by st.z - st.x (no pair held).
+TEST_F(EfctOstrale, AStartWithoutANewPairStepsSByTheWholeRectangle) {
+    Started();
+    int dummy = 0;
+    work->fakeEfctCtrl2D = reinterpret_cast<EfctCtrl2DObj*>(&dummy);
+    for (int f = 0; f < 6; f++) Frame(f);
+    EfctOstraleStart(work);
+    EfctOstraleUpdate(work, 1.0f / 60.0f);
+    ASSERT_EQ(work->currentPointNums, 6);
+    const float dS = ANIM_ST.z - ANIM_ST.x;
+    for (int i = 5; i >= 1; i--)
+        EXPECT_NEAR(work->st[Slot(i)].x, ANIM_ST.z + static_cast<float>(5 - i) * dS, 1e-5f) << i;
+    work->fakeEfctCtrl2D = nullptr;
+}
+
 // Keys are built only from three pairs on: times 0, 1/(n - 1), ..., the last
 // exactly 1, values the pairs from head to tail.
 TEST_F(EfctOstrale, CurveKeysFromThreePairs) {

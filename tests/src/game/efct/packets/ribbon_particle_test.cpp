@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -113,6 +114,20 @@ TEST_F(EfctOstrale2, StraightPathPutsEdgeTwoAlongX) {
     Feed({10.0f, 0.0f, Z + 70.0f, 1.0f});
     EXPECT_NEAR(work->lastVec.x, 0.70710677f, 1e-6f);
     EXPECT_NEAR(work->lastVec.y, -0.70710677f, 1e-6f);
+}
+
+// The nearly-parallel limit is the single 0x3A83126E: a turn whose measure
+// is exactly that value already takes the new normal.
+TEST_F(EfctOstrale2, NearlyParallelLimitIsItsOwnSingle) {
+    Started();
+    const float b = std::bit_cast<float>(0x3D0186E2u);   // b * b is 0x3A83126E
+    ASSERT_EQ(std::bit_cast<u32>(b * b), 0x3A83126Eu);
+    work->point1[0] = zuFVec{0.0f, 0.0f, 0.0f, 1.0f};
+    work->point1[1] = zuFVec{0.0f, -b, 0.0f, 1.0f};
+    const zuFVec next{1.0f, 0.0f, 0.0f, 1.0f};
+    EfctOstrale2CulcPos(work, &next, 1.0f);
+    EXPECT_NEAR(work->lastVec.x, 0.70710677f, 1e-6f);
+    EXPECT_NEAR(work->lastVec.z, 0.70710677f, 1e-6f);
 }
 
 // Colours from the head and tail keys; the head's alpha is scaled by

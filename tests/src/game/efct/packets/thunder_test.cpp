@@ -180,6 +180,28 @@ TEST_F(EfctThunderGen, BranchInvariantsOverSeeds) {
     EXPECT_EQ(zuMemBlockCount(), blocks);
 }
 
+// Branches far longer than their parents: the tree stops at the work's node
+// count instead of growing until the heap is gone.
+TEST_F(EfctThunderGen, LongBranchesStopAtTheWorksNodeCount) {
+    d.level = 4;
+    d.branchRate = 100;
+    d.nodeMinNums = d.nodeMaxNums = 255;
+    d.branchLengthMinRate = d.branchLengthMaxRate = 1000.0f;
+    for (int form : {EFCT_THUNDER_EVEN, EFCT_THUNDER_SHRINK}) {
+        const int blocks = zuMemBlockCount();
+        Make(3, form, {0, 0, 0, 1}, {0, 1000, 0, 1});
+        ASSERT_NE(work->top, nullptr);
+        int nodes = 0, bolts = 0;
+        for (const EfctThunder* b = work->top; b; b = b->next, bolts++) nodes += Nodes(b);
+        EXPECT_GT(bolts, 1) << form;
+        EXPECT_EQ(nodes, work->nodeNums) << form;
+        EXPECT_LE(nodes, EFCT_THUNDER_WORK_NODE_MAX) << form;
+        EfctThunderWorkDestroy(work);
+        work = nullptr;
+        EXPECT_EQ(zuMemBlockCount(), blocks);
+    }
+}
+
 // A frame-less (ground-strike) end point at angle 0 lies straight below the
 // node, on the ground.
 TEST_F(EfctThunderGen, GroundStrikeEndsOnTheGround) {

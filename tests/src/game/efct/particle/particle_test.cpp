@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "src/game/efct/efct_loading_data.h"
+#include "src/game/efct/efct_p_r_fog.h"
 
 #include "tests/src/game/efct/particle/particle_fixture.h"
 
@@ -238,6 +239,76 @@ TEST_F(Particles, FadeAlphaRatesAndAnimations) {
     w->particleTable[0].fadeAlpha = 5;
     EfctParticleWorkUpdate(w, FRAME);
     EXPECT_EQ(w->particleTable[0].fadeAlpha, 0);
+}
+
+TEST_F(Particles, AlphaAnimationsStepTowardTheirTargetFromWhereTheyStand) {
+    EfctParticleWork* w = Make(mk::ParticleSampleDesc(60.0f));
+    EfctParticleWorkUpdate(w, FRAME);
+    ASSERT_EQ(w->particleNum, 1);
+    // A fall toward 51, then the alpha set at once below it: the set ends
+    // the animation, nothing steps away from 0 (and wraps) afterwards.
+    EfctParticleWorkSetFadeAlphaAnime(w, 0.2f, 1.0f);
+    EfctParticleWorkUpdate(w, FRAME);
+    EfctParticleWorkSetFadeAlpha(w, 0.0f);
+    EXPECT_FALSE(EfctParticleWorkCheckFlg(w, PARTICLE_WORK_ALPHA_ANIME));
+    for (int f = 0; f < 10; f++) EfctParticleWorkUpdate(w, FRAME);
+    EXPECT_EQ(w->fadeAlpha, 0);
+    EXPECT_EQ(w->particleTable[0].fadeAlpha, 0);
+    // A fall (3 a frame) whose alpha stands below its target climbs to it.
+    // The work steps before its particles: its last step ends the animation
+    // before theirs.
+    EfctParticleWorkSetFadeAlpha(w, 1.0f);
+    EfctParticleWorkSetFadeAlphaAnime(w, 0.2f, 1.0f);
+    w->fadeAlpha = w->particleTable[0].fadeAlpha = 40;
+    const struct {
+        u8 work, particle;
+    } steps[] = {{43, 43}, {46, 46}, {49, 49}, {51, 49}, {51, 49}};
+    for (const auto& a : steps) {
+        EfctParticleWorkUpdate(w, FRAME);
+        EXPECT_EQ(w->fadeAlpha, a.work);
+        EXPECT_EQ(w->particleTable[0].fadeAlpha, a.particle);
+    }
+    EXPECT_FALSE(EfctParticleWorkCheckFlg(w, PARTICLE_WORK_ALPHA_ANIME));
+}
+
+TEST_F(Particles, FadeAlphaReachesTheFogRenderersWork) {
+    void* p = Place(mk::BuildParticleWorkRecord(mk::BuildParticleData(mk::ParticleSampleDesc()),
+                                                mk::BuildEmitterRecord(mk::SquareEmitterDesc()),
+                                                mk::BuildRenderRecord(EFCT_P_FOG, mk::BuildFogRenderRecord({}))));
+    EfctParticleWork* w = EfctParticleWorkCreateFromInitData(
+        reinterpret_cast<EfctParticleWorkInitData*>(EfctParticleWorkInitDataUnserialize(p, 0)));
+    ASSERT_NE(w, nullptr);
+    works_.push_back(w);
+    const auto* fog = static_cast<const EfctPFogRenderWork*>(w->renderWork.renderWork);
+    ASSERT_NE(fog, nullptr);
+    EXPECT_EQ(fog->fadeAlpha, 255);
+    EfctParticleWorkSetFadeAlpha(w, 0.5f);
+    EXPECT_EQ(fog->fadeAlpha, 127);
+}
+
+TEST_F(Particles, BirthKeysReachBackBeforeTheirFirstTime) {
+    // Keys at 1 s and 2 s, read at 0 s: the first segment extended back. A
+    // rate that turns negative there emits nothing and owes no births.
+    const struct {
+        const char* what;
+        float per0, per1;   // rate keys
+        int born;
+        float birthTime;
+    } rates[] = {{"rate 120 to 180: 60", 120.0f, 180.0f, 1, 0.0f}, {"rate 60 to 180: -60", 60.0f, 180.0f, 0, 0.0f}};
+    for (const auto& r : rates) {
+        mk::ParticleDesc d = mk::ParticleSampleDesc();
+        d.per = {{1, 1.0f, r.per0, 0.0f}, {1, 2.0f, r.per1, 0.0f}};
+        d.size = {{1, 1.0f, 3.0f, 0.0f}, {1, 2.0f, 4.0f, 0.0f}};
+        d.vel = {{1, 1.0f, 3.0f, 0.0f, 0.0f}, {1, 2.0f, 4.0f, 0.0f, 0.0f}};
+        EfctParticleWork* w = Make(d);
+        ASSERT_NE(w, nullptr) << r.what;
+        EfctParticleWorkUpdate(w, FRAME);
+        EXPECT_EQ(w->particleNum, r.born) << r.what;
+        EXPECT_FLOAT_EQ(w->birthTime, r.birthTime) << r.what;
+        if (r.born == 0) continue;
+        EXPECT_EQ(w->particleTable[0].baseScale, 2 * 512) << "size 3 to 4: 2";
+        EXPECT_FLOAT_EQ(w->particleTable[0].vel.y, 2.0f) << "speed 3 to 4: 2";
+    }
 }
 
 TEST_F(Particles, StartTable) {

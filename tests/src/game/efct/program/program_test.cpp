@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "src/game/g_flag.h"
 #include "src/map3d/m3_sc.h"
 #include "src/sys/s_main.h"
+#include "tests/support/efct_inst.h"
 #include "tests/support/wrap_real.h"
 #include "zu/sys/zu_memory.h"
 
@@ -334,6 +336,30 @@ TEST_F(ProgramTest, ModelGroupEndsWithTheOppositeFlag) {
         EXPECT_EQ(rec.log, (Log{"group 3 " + std::to_string(onoff), "group 3 " + std::to_string(!onoff)}));
         Destroy(w);
     }
+}
+
+TEST_F(ProgramTest, InstructionsStoredWithoutTheirOperandsAreSkipped) {
+    d_->group_no = 3;
+    EfctProgramPartsWork* w = Create(8);
+    EfctProgramPartsStart(&w->header);
+    w->step_time = 0.125f;
+    rec.log.clear();
+    // Each with one operand fewer than it reads, then the End word.
+    const EfctFunc* f = EfctProgramPartsGetFuncTable();
+    const std::vector<u32> insts[] = {inst(0x8000, 1), inst(0x8001), inst(0x8002, 3), inst(0x8003)};
+    for (int n = 0; n < 4; n++) {
+        const std::vector<u32> words = script({insts[n], inst(0)});
+        auto* tags = static_cast<EfctTag*>(zuCalloc(static_cast<int>(words.size()), 4));
+        std::memcpy(tags, words.data(), words.size() * 4);
+        w->header.core.currentTag = tags;
+        EXPECT_EQ(f[n](&w->header), EFCT_RET_END) << n;
+        EXPECT_EQ(w->header.core.currentTag, tags + insts[n].size()) << n;
+        w->header.core.currentTag = nullptr;
+        zuFree(tags);
+    }
+    EXPECT_EQ(w->step_time, 0.125f);
+    EXPECT_TRUE(rec.log.empty()) << "no group switched, no null skipped";
+    Destroy(w);
 }
 
 TEST_F(ProgramTest, WeaponTrailOnCharacter51FollowsFlag2053) {

@@ -85,6 +85,23 @@ TEST_F(EfctCapture, AReleasedTextureIsNeverFreedTwice) {
     TexTmpFree(other);
 }
 
+TEST_F(EfctCapture, ANullWorkTakesNothingAndAnswersNone) {
+    const size_t sent = sentChains.size();
+    EfctCpatexWorkInit(nullptr);
+    EXPECT_EQ(EfctCapTexSetUp(nullptr, 160, 224), 0u);
+    EXPECT_EQ(EfctCapTexSetUpCurrent(nullptr, 160, 224), 0u);
+    EXPECT_EQ(EfctCapTexWorkSetCapTex(nullptr, 160, 224), 0u);
+    EXPECT_EQ(EfctCapTexWorkCaptureCurrent(nullptr, 160, 224), 0u);
+    EfctCapTexWorkReleaseCapturedTex(nullptr);
+    EfctCapTexWorkReleaseCurrentCapTex(nullptr);
+    EXPECT_EQ(EfctCapTexWorkGetCurrentTexID(nullptr), 0u);
+    EXPECT_EQ(EfctCapTexWorkGetCurrentTexWRate(nullptr), 0.0f);
+    EXPECT_EQ(EfctCapTexWorkGetCurrentTexHRate(nullptr), 0.0f);
+    EXPECT_EQ(EfctCapTexWorkGetCurrentCapTex0Tag(nullptr), 0u);
+    EXPECT_EQ(TexTmpCount(), 0);
+    EXPECT_EQ(sentChains.size(), sent);
+}
+
 TEST_F(EfctCapture, NoTextureNoCopy) {
     std::vector<u32> held;
     for (int i = 0; i < TEX_TMP_MAX; i++) held.push_back(TexTmpAlloc(8, 8, TEX_TMP_MODE_FRAME, 0));

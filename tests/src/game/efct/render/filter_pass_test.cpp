@@ -259,6 +259,39 @@ TEST_F(FilterPass, SystemGlareEasesInHoldsAndReturnsToTheOwnKeys) {
     DarFixtureRelease(dar);
 }
 
+TEST_F(FilterPass, SystemGlareStartedWhileEasingBackHoldsAgain) {
+    // Two casts in a row: the second starts half-way through the first's end.
+    DarInit();
+    void* dar = DarFixtureAdd({{mk::EFCT_SYSTEM_GLARE_HEADER_ENTRY, 0, mk::BuildSystemGlareHeader()},
+                               {mk::EFCT_SYSTEM_GLARE_BINARY_ENTRY, 0, mk::BuildSystemGlareBinary()}});
+    EfctControlWorkCreate();
+    EfctFilterSystemGlareInit();
+    EfctFilterPartsWork* w = Work(Parts(EFCT_FILTER_KIND_GLARE, 2));
+    auto layBackFix = [&] {
+        sentChains.clear();
+        _efctFilterGlareFunc(w);
+        return sentChains.empty() ? ~0ull : Last(GS_ALPHA_1).back() >> 32;
+    };
+    w->header.core.time = 5.0f;
+    EfctFilterSystemGlareStart(1.0f);
+    w->header.core.time = 3.0f;
+    EfctFilterSystemGlareEnd(1.0f);
+    w->header.core.time = 0.5f;
+    EfctFilterSystemGlareStart(1.0f);
+    EXPECT_EQ(w->flg, EFCT_FILTER_PARTS_SYSTEM_GLARE) << "easing in again, not back";
+    w->header.core.time = 3.0f;
+    EXPECT_EQ(layBackFix(), 96u) << "held at the system glare's colour";
+    EXPECT_EQ(w->flg, EFCT_FILTER_PARTS_SYSTEM_GLARE);
+    EfctFilterSystemGlareEnd(1.0f);
+    w->header.core.time = 1.0f;
+    EXPECT_EQ(layBackFix(), 128u);
+    EXPECT_EQ(w->header.core.time, 5.0f) << "its own time from before the first cast";
+    filtertest::Drop(&w->header, EfctFilterPartsDestroy);
+    EfctFilterSystemGlareClear();
+    EfctControlWorkDestroy();
+    DarFixtureRelease(dar);
+}
+
 // The frame buffer as the draw environment addresses it.
 struct FrameBuffer {
     int psm;

@@ -120,6 +120,24 @@ TEST_F(TexFilter, QuarterTurnKeepsTheFanOfTen) {
     EXPECT_EQ(v[1].xyz, v[9].xyz) << "the fan closes on its first rim vertex";
 }
 
+TEST_F(TexFilter, KeyedSizesFarOffTheScreenAreCutInsideAnInt) {
+    // A scale of 1e30: every layout draws, its half sizes cut to 2^24 GS
+    // units, so the coordinates they make stay ints.
+    const u16 layouts[] = {0, EFCT_TEX_FILTER_MIRROR, EFCT_TEX_FILTER_ROTATE,
+                           EFCT_TEX_FILTER_MIRROR | EFCT_TEX_FILTER_ROTATE};
+    for (u16 layout : layouts) {
+        EfctTexFilterInitData* d = Data(EFCT_TEX_FILTER_NO_TEX | layout);
+        d->scaleKey.get()->width = d->scaleKey.get()->height = 1e30f;
+        Draw(d);
+        ASSERT_EQ(sentChains.size(), 1u) << layout;
+        const auto& v = Vertices();
+        ASSERT_FALSE(v.empty()) << layout;
+        if (layout == 0) {
+            EXPECT_EQ(X(v[0].xyz), (cx() - (1 << 24)) & 0xFFFF);
+        }
+    }
+}
+
 TEST_F(TexFilter, MirroredFanWhenBothLayoutBitsAreSet) {
     Draw(Data(EFCT_TEX_FILTER_MIRROR | EFCT_TEX_FILTER_ROTATE));
     EXPECT_EQ(Chain(GS_PRIM).front(), 0x155u);

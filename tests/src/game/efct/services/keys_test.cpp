@@ -5,6 +5,7 @@
 #include <bit>
 
 #include "src/game/efct/efct_inter.h"
+#include "src/game/efct/efct_key.h"
 #include "src/game/efct/efct_sphere_r_key.h"
 #include "src/game/efct/efct_sphere_sheeta_key.h"
 #include "src/game/g_bezier.h"
@@ -51,6 +52,19 @@ TEST(FloatKey, HoldsOrBlendsFromKeyToKey) {
     EXPECT_EQ(EfctFloatKeyGetLastTime(one, 1), 0.0f);
     EXPECT_EQ(EfctFloatKeyGetLastTime(blend, 3), 2.0f);
     EXPECT_EQ(EfctFloatKeyGetLastTime(nullptr, 3), 0.0f);
+}
+
+TEST(ColourKeys, BlendsReachingFarBackSaturate) {
+    // Read long before a blending first key: 255 - 255 x (-1e30) is far past
+    // an int, taken as the largest (its byte 0xFF, its short 32767).
+    const EfctRGBAKey keys[] = {{1, 0.0f, 255, 255, 255, 255}, {0, 1e-30f, 0, 0, 0, 0}};
+    u32 tag = 0;
+    EfctGetRGBATagFromKey(keys, 2, -1.0f, &tag, 255);
+    EXPECT_EQ(tag & 0xFFFFFFu, 0xFFFFFFu);
+    EfctColorVector c{};
+    EfctGetColorVecFromKey(keys, 2, -1.0f, &c);
+    EXPECT_EQ(c.r, 32767);
+    EXPECT_EQ(c.a, 32767);
 }
 
 TEST(SphereKeys, StoredKeysBecomeControllers) {

@@ -2,7 +2,8 @@
 // stored layouts put them, each record fixed in place and copied (twice,
 // independently, the stored offsets kept), counts of 0 and names of offset
 // 0, refusals of arrays and names outside the binary, the birth-rate keys
-// sized by emission type, and the pool of init-data list records.
+// sized by emission type, the whole-record copies of run-time records, and
+// the pool of init-data list records.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,56 +13,98 @@
 #include "platform/ee/ee_addr.h"
 #include "src/game/efct/efct_add_efct_epu.h"
 #include "src/game/efct/efct_add_shadow_epu.h"
+#include "src/game/efct/efct_alpha_chara.h"
 #include "src/game/efct/efct_alpha_chara_epu.h"
+#include "src/game/efct/efct_ambient.h"
 #include "src/game/efct/efct_ambient_chara_epu.h"
 #include "src/game/efct/efct_ambient_epu.h"
+#include "src/game/efct/efct_aura.h"
 #include "src/game/efct/efct_aura_epu.h"
+#include "src/game/efct/efct_bashi_mark.h"
 #include "src/game/efct/efct_bashi_mark_epu.h"
+#include "src/game/efct/efct_basic.h"
 #include "src/game/efct/efct_basic_epu.h"
+#include "src/game/efct/efct_basic_node.h"
 #include "src/game/efct/efct_basic_node_epu.h"
 #include "src/game/efct/efct_bita_epu.h"
+#include "src/game/efct/efct_blur.h"
 #include "src/game/efct/efct_blur_epu.h"
+#include "src/game/efct/efct_filter.h"
 #include "src/game/efct/efct_filter_epu.h"
+#include "src/game/efct/efct_flare.h"
 #include "src/game/efct/efct_flare_epu.h"
+#include "src/game/efct/efct_flare_filter.h"
 #include "src/game/efct/efct_flare_filter_epu.h"
+#include "src/game/efct/efct_flash.h"
 #include "src/game/efct/efct_flash_epu.h"
+#include "src/game/efct/efct_footprint.h"
 #include "src/game/efct/efct_footprint_epu.h"
 #include "src/game/efct/efct_init_data_list.h"
+#include "src/game/efct/efct_key.h"
+#include "src/game/efct/efct_light.h"
 #include "src/game/efct/efct_light_epu.h"
 #include "src/game/efct/efct_loading_data.h"
+#include "src/game/efct/efct_lsba.h"
 #include "src/game/efct/efct_lsba_epu.h"
+#include "src/game/efct/efct_magic_control.h"
 #include "src/game/efct/efct_magic_control_epu.h"
 #include "src/game/efct/efct_magic_control_slg_epu.h"
+#include "src/game/efct/efct_model.h"
 #include "src/game/efct/efct_model_epu.h"
+#include "src/game/efct/efct_opening.h"
 #include "src/game/efct/efct_opening_epu.h"
+#include "src/game/efct/efct_ostrale2.h"
 #include "src/game/efct/efct_ostrale2_epu.h"
+#include "src/game/efct/efct_ostrale_parts.h"
 #include "src/game/efct/efct_ostrale_parts_epu.h"
 #include "src/game/efct/efct_p_r_anim_epu.h"
 #include "src/game/efct/efct_p_r_dist_epu.h"
 #include "src/game/efct/efct_p_r_fog_epu.h"
+#include "src/game/efct/efct_p_r_ground_sonic.h"
 #include "src/game/efct/efct_p_r_ground_sonic_epu.h"
+#include "src/game/efct/efct_p_r_line.h"
 #include "src/game/efct/efct_p_r_line_epu.h"
 #include "src/game/efct/efct_p_r_model_epu.h"
+#include "src/game/efct/efct_p_r_ostrale.h"
 #include "src/game/efct/efct_p_r_ostrale_epu.h"
 #include "src/game/efct/efct_p_r_overlap_anim_epu.h"
+#include "src/game/efct/efct_p_r_plate.h"
 #include "src/game/efct/efct_p_r_plate_epu.h"
+#include "src/game/efct/efct_p_r_point.h"
 #include "src/game/efct/efct_p_r_point_epu.h"
+#include "src/game/efct/efct_p_r_sonic_b.h"
 #include "src/game/efct/efct_p_r_sonic_b_epu.h"
+#include "src/game/efct/efct_p_r_spark.h"
+#include "src/game/efct/efct_p_r_spark2.h"
 #include "src/game/efct/efct_p_r_spark2_epu.h"
 #include "src/game/efct/efct_p_r_spark_epu.h"
+#include "src/game/efct/efct_p_r_spherical_sonic.h"
 #include "src/game/efct/efct_p_r_spherical_sonic_epu.h"
 #include "src/game/efct/efct_p_r_thunder_epu.h"
+#include "src/game/efct/efct_p_render.h"
 #include "src/game/efct/efct_p_render_epu.h"
+#include "src/game/efct/efct_particle.h"
 #include "src/game/efct/efct_particle_epu.h"
+#include "src/game/efct/efct_program_parts.h"
 #include "src/game/efct/efct_program_parts_epu.h"
+#include "src/game/efct/efct_sail.h"
 #include "src/game/efct/efct_sail_epu.h"
+#include "src/game/efct/efct_script.h"
+#include "src/game/efct/efct_shadow_light.h"
 #include "src/game/efct/efct_shadow_light_epu.h"
+#include "src/game/efct/efct_ship_wave.h"
 #include "src/game/efct/efct_shipwave_epu.h"
+#include "src/game/efct/efct_slash.h"
 #include "src/game/efct/efct_slash_epu.h"
+#include "src/game/efct/efct_sphere.h"
 #include "src/game/efct/efct_sphere_epu.h"
+#include "src/game/efct/efct_sword_particle.h"
 #include "src/game/efct/efct_sword_particle_epu.h"
+#include "src/game/efct/efct_texfilter.h"
 #include "src/game/efct/efct_texfilter_epu.h"
+#include "src/game/efct/efct_unite_attack.h"
 #include "src/game/efct/efct_unite_attack_epu.h"
+#include "src/game/efct/slg/efct_mc_slg.h"
 #include "tools/lib/particle_builder.h"
 #include "zu/sys/zu_memory.h"
 
@@ -366,6 +409,84 @@ TEST_F(Unserialize, BirthRateKeysAreSizedByTheEmissionType) {
             EXPECT_FALSE(d->bPerKey) << "no keys for an unknown emission type";
         }
         mk::FreeStoredRecordCopy(r, d);
+    }
+}
+
+// Whole-record copies: a run-time record (or a record without variable
+// parts) survives its copy byte for byte, in a block of its own.
+TEST_F(Unserialize, WholeRecordCopiesKeepEveryByte) {
+    struct Copy {
+        const char* name;
+        size_t size;
+        MainFunc main;
+    };
+#define COPY(R) Copy{#R, sizeof(R), [](void* p, int a) -> void* { return R##UnserializeMain(p, a); }}
+    const Copy copies[] = {
+        COPY(EfctMagicControl),
+        COPY(EfctLightWork),
+        COPY(EfctSphereWork),
+        COPY(EfctShadowLightWork),
+        COPY(EfctParticleWork),
+        COPY(EfctParticleWorkInitData),
+        COPY(EfctFlashWork),
+        COPY(EfctParticleRenderWork),
+        COPY(EfctSphericalSonicWork),
+        COPY(EfctSparkWork),
+        COPY(EfctSonicBoomWork),
+        COPY(EfctPPointRenderWork),
+        COPY(EfctGroundSonicWork),
+        COPY(EfctKeyHeader),
+        COPY(EfctBezierKeyHeader),
+        COPY(EfctTag),
+        COPY(EfctColorVector),
+        COPY(EfctHeaderCore),
+        COPY(EfctHeader),
+        COPY(EfctBashiMarkWork),
+        COPY(EfctAddEfctWork),
+        COPY(EfctSwordParticleControl),
+        COPY(EfctParticlePlateWork),
+        COPY(EfctFlareWork),
+        COPY(EfctNodeWork),
+        COPY(EfctSailWork),
+        COPY(EfctModelWork),
+        COPY(EfctAmbientWork),
+        COPY(EfctAmbientCharaWork),
+        COPY(EfctBlurWork),
+        COPY(EfctAuraWork),
+        COPY(EfctTexFilterWork),
+        COPY(EfctPOstraleWork),
+        COPY(EfctOstrale2Work),
+        COPY(EfctFilterPartsWork),
+        COPY(EfctAlphaCharaWork),
+        COPY(EfctUniteAttackWork),
+        COPY(EfctAddShadowWork),
+        COPY(EfctOstralePartsWork),
+        COPY(EfctSpark2Work),
+        COPY(EfctProgramPartsWork),
+        COPY(EfctShipWaveWork),
+        COPY(EfctFootPrintWork),
+        COPY(EfctSlashWork),
+        COPY(EfctLSBA),
+        COPY(EfctBITA),
+        COPY(EfctOpeningWork),
+        COPY(EfctPLineWork),
+        COPY(EfctFlareFilterWork),
+        COPY(EfctMagicControlSlg),
+        Copy{"zuMat", sizeof(zuMat), [](void* p, int a) -> void* { return ZuMatUnserializeMain(p, a); }},
+        Copy{"zuFVec", sizeof(zuFVec), [](void* p, int a) -> void* { return ZuFVecUnserializeMain(p, a); }},
+    };
+#undef COPY
+    for (const Copy& c : copies) {
+        mk::Bytes bytes(c.size);
+        for (size_t i = 0; i < bytes.size(); i++) bytes[i] = static_cast<u8>(i * 7 + 3);
+        u8* record = Binary(bytes);
+        void* copy = c.main(record, 1);
+        ASSERT_NE(copy, nullptr) << c.name;
+        EXPECT_NE(copy, record) << c.name;
+        EXPECT_EQ(std::memcmp(copy, bytes.data(), c.size), 0) << c.name;
+        zuFree(copy);
+        EXPECT_EQ(c.main(record, 0), record) << c.name << ": in place, the record itself";
+        EXPECT_EQ(c.main(nullptr, 1), nullptr) << c.name;
     }
 }
 

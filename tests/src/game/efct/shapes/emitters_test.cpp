@@ -4,10 +4,12 @@
 #include "platform/vu0/libvu0.h"
 #include "src/game/efct/efct_e_bone.h"
 #include "src/game/efct/efct_e_camera.h"
+#include "src/game/efct/efct_e_fog.h"
 #include "src/game/efct/efct_e_donuts.h"
 #include "src/game/efct/efct_e_grid.h"
 #include "src/game/efct/efct_e_null.h"
 #include "src/map3d/m3_view.h"
+#include "zu/misc/zu_imath.h"
 #include "zu/scene/zu_scene.h"
 #include "tests/src/game/efct/shapes/shapes_fixture.h"
 
@@ -86,6 +88,22 @@ TEST_F(ShapeTest, RingPointsAndZeroVectors) {
     EXPECT_EQ(Emit(Emitter(none), &pos, &vel), 0);
 }
 
+TEST_F(ShapeTest, RingInOrderCountsTheStoredSixteenBits) {
+    // 260 points: the second birth 1/260 of a turn on (table angle 15), not
+    // a quarter as the count's low byte (4) would place it; 256 points emit.
+    zuFVec pos, vel;
+    EfctEmitterWork* many = Emitter(Ring(26, 2.0f, 2.0f, 0.0f, 0.0f, 260));
+    ASSERT_EQ(Emit(many, &pos, &vel), 1);
+    ASSERT_EQ(Emit(many, &pos, &vel), 1);
+    EXPECT_NEAR(pos.x, 2.0f * static_cast<float>(zuCos(15)) / 16384.0f, EPS);
+    EXPECT_NEAR(pos.z, 2.0f * static_cast<float>(zuSin(15)) / 16384.0f, EPS);
+    for (int i = 2; i < 260; i++) ASSERT_EQ(Emit(many, &pos, &vel), 1);
+    ASSERT_EQ(Emit(many, &pos, &vel), 1);   // round again at angle 0
+    EXPECT_NEAR(pos.x, 2.0f, EPS);
+    EXPECT_NEAR(pos.z, 0.0f, EPS);
+    EXPECT_EQ(Emit(Emitter(Ring(26, 2.0f, 2.0f, 0.0f, 0.0f, 256)), &pos, &vel), 1);
+}
+
 TEST_F(ShapeTest, LocalRingParticlesStayInTheEmitterFrame) {
     mk::EmitterDesc e = Ring(3, 2.0f, 2.0f, 0.0f, 3.0f);
     EfctEmitterWork* ew = Emitter(e);
@@ -113,6 +131,25 @@ TEST_F(ShapeTest, ShellShrinkingMovesInward) {
         const float r = Len(pos);
         EXPECT_TRUE(r >= 1.0f - EPS && r <= 3.0f + EPS) << r;
         EXPECT_NEAR(vel.x, -2.0f * pos.x / r, EPS);
+    }
+}
+
+TEST_F(ShapeTest, ShellKeysInterpolateEveryValue) {
+    // Two interpolated keys of nine values each: halfway, radii 2 and y
+    // squashed to half.
+    EfctSpecialSphereEmitterKey a{}, b{};
+    a.interType = b.interType = 1;
+    b.time = 2.0f;
+    a.r1 = a.r2 = 1.0f;
+    b.r1 = b.r2 = 3.0f;
+    a.yRate = 1.0f;
+    b.yRate = 0.0f;
+    a.rand = b.rand = 65535;
+    EfctEmitterWork* ew = Emitter(Shape(13, std::vector<EfctSpecialSphereEmitterKey>{a, b}));
+    for (int i = 0; i < 20; i++) {
+        zuFVec pos, vel;
+        ASSERT_EQ(Emit(ew, &pos, &vel, 1.0f, 1, 1.0f), 1);
+        EXPECT_NEAR(std::sqrt(pos.x * pos.x + (2.0f * pos.y) * (2.0f * pos.y) + pos.z * pos.z), 2.0f, EPS);
     }
 }
 

@@ -295,5 +295,13 @@ TEST_F(CameraTest, QuakeLockBlocksSettersRatesAndReset) {
     // Nor can the effect camera be switched off meanwhile.
     EfctControlWorkSetFlg(EFCT_CONTROL_CAMERA, 1);
     EXPECT_EQ(EfctControlWorkCheckFlg(EFCT_CONTROL_CAMERA), 0u);
+    // The camera's own initialisation resets every context's quake all the same.
+    EfctBasicCameraInit();
+    for (int c = 0; c < EFCT_CAMERA_CONTEXT_NUMS; c++) {
+        EfctBasicCameraSetContext(c);
+        EXPECT_EQ(W()->quakeModeFlg & 0xF, 0) << c;
+        EXPECT_EQ(W()->quakeAmpVertical, 0.0f) << c;
+    }
+    EfctBasicCameraSetContext(0);
     EfctControlWorkSetFlg(EFCT_CONTROL_CAMERA_LOCK, 0);
 }

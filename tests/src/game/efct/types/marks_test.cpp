@@ -5,6 +5,7 @@
 #include "src/game/efct/efct_aura_epu.h"
 #include "src/game/efct/efct_bashi_mark.h"
 #include "src/game/efct/efct_basic_node_epu.h"
+#include "src/game/efct/efct_control_data.h"
 #include "src/game/efct/efct_global.h"
 #include "src/game/efct/efct_loading_data.h"
 #include "src/game/efct/efct_particle.h"
@@ -142,6 +143,35 @@ TEST_F(MarksTest, SeventeenthMarkIsRefusedAndAFinishedMarkKeepsTheTablePacked) {
     EXPECT_EQ(w->bashiMark[0], second);
     EXPECT_EQ(w->bashiMark[15], nullptr);
     EXPECT_EQ(EfctBashiMarkWorkStartBashiMark(w, -1, -1, &pos, &vec, 0), 15);
+}
+
+// The work takes a control-data slot for its non-magic data, gives it back
+// once the data are taken, and a slot never taken goes back with the work:
+// works made and destroyed one after another never run the slots out.
+TEST_F(MarksTest, NonMagicDataSlotIsHeldUntilTakenAndNeverKept) {
+    auto freeSlots = [] {
+        int n = 0;
+        for (int i = 0; i < EFCT_CONTROL_DATA_NUMS; i++)
+            n += EfctControlDataCheckFree(EfctBasicControlWorkGetControlData(i)) ? 1 : 0;
+        return n;
+    };
+    const int before = freeSlots();
+    for (int round = 0; round < EFCT_CONTROL_DATA_NUMS + 1; round++) {
+        EfctHeader* h = EfctBashiMarkWorkCreate(nullptr);
+        h->core.id = 10;
+        auto* w = reinterpret_cast<EfctBashiMarkWork*>(h);
+        ASSERT_GE(w->normalBashiEcdID, 0) << round;
+        const EfctControlData* ecd = EfctBasicControlWorkGetControlData(w->normalBashiEcdID);
+        EXPECT_EQ(ecd->efctType, EFCT_CONTROL_DATA_NO_MAGIC);
+        EXPECT_EQ(freeSlots(), before - 1);
+        if (round % 2 == 0) {
+            EfctBashiMarkWorkUpdate(h, 1.0f / 60.0f);
+            EXPECT_EQ(w->normalBashiEcdID, -1) << "ready at once, taken";
+            EXPECT_EQ(freeSlots(), before);
+        }
+        EfctBasicDestroy(h, 1, 0);
+        EXPECT_EQ(freeSlots(), before) << round;
+    }
 }
 
 // A critical mark holds the effect camera until it is gone, also when the

@@ -1,7 +1,8 @@
 // The data transfer at a new game over the earlier layer's load screens, on
 // host cards with scripted buttons: the question's answers and fades, the
 // load of a chosen save and what it carries over, the slot menu's notices
-// and the list window; the layer's save and boot-check steps.
+// and the list window; the layer's save screens (the write, the overwrite
+// question, the format, the cleared game) and its boot-check step.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,8 +12,10 @@
 #include <string>
 
 #include "src/game/g_exec.h"
+#include "src/game/g_font.h"
 #include "src/game/mc/g_mc_data.h"
 #include "src/game/mc/g_mc_msg.h"
+#include "src/game/mc/g_mc_process.h"
 #include "src/game/mc/g_mc_sl_menu.h"
 #include "src/game/mc/g_mc_sl_menu_main.h"
 #include "src/game/mc/g_mc_step.h"
@@ -28,6 +31,7 @@
 #include "src/sys/s_step.h"
 #include "src/game/sys/g_task.h"
 #include "tests/src/game/mc/vell/vell_fixture.h"
+#include "tests/support/dar_fixture.h"
 #include "zu/sys/zu_memory.h"
 
 void _inherit_save_data();
@@ -191,17 +195,166 @@ TEST_F(VellStepTest, StepEntryRepeatsItsResultUntilTheOwnerMovesOn) {
     EXPECT_FALSE(GMcStepIsRunning());
 }
 
-// The save and boot-check steps share the load step's body. The save
-// menu is not built: the save step pauses the update and the 3D drawing for
-// its run and ends on its next call.
-TEST_F(VellStepTest, SaveStepEndsAtOnceAndResumesTheGame) {
+// The save screens write the card file buffer (with the icon model of the
+// loaded archives) while the game is paused.
+class VellSaveTest : public VellStepTest {
+protected:
+    void SetUp() override {
+        VellStepTest::SetUp();
+        CdDarEntry icon;
+        icon.no = 20955;
+        icon.bytes.assign(37764, 0x5A);
+        dar_ = DarFixtureAdd({icon});
+        Fill(1, 7);
+    }
+    void TearDown() override {
+        DarFixtureRelease(dar_);
+        GMcDataFree();
+        VellStepTest::TearDown();
+    }
+    // A recognisable image in the buffer, saved at save point `point`.
+    static void Fill(int seed, int point) {
+        auto* image = static_cast<GMcFileType_*>(GMcDataGet());
+        for (size_t i = 0; i < sizeof(image->data); i++) image->data[i] = static_cast<u_char>(i * 3 + seed);
+        GSystemdataSetSavepoint(point, 0);
+    }
+    static std::string Body() {
+        const auto* image = static_cast<const GMcFileType_*>(GMcDataGet());
+        return std::string(reinterpret_cast<const char*>(image->data), sizeof(image->data));
+    }
+    std::string SavedBody(int no) const {
+        char dir[32];
+        std::snprintf(dir, sizeof dir, "BASLUS-68203vl%02d", no);
+        const std::string file = mctest::read_file(card[0] + "/" + dir + "/" + dir);
+        return file.size() == sizeof(GMcFileType_) ? file.substr(32) : std::string();
+    }
+    // Runs the save step until the dialog shows `text`.
+    bool Shows(const std::string& text, int limit = 300) {
+        return RunUntil(GMcStepSaveMenuMain, [&] { return DialogText() == text; }, limit);
+    }
+    static std::string Msg(int id) { return GMcMsgGet(id); }
+    void* dar_ = nullptr;
+};
+
+TEST_F(VellSaveTest, SaveWritesTheBufferToAFreeNumberAndOverwritesOnlyAfterYes) {
     EXPECT_EQ(Frame(GMcStepSaveMenuMain), 0);
-    EXPECT_EQ(gExecIsPaused(), 1);
-    EXPECT_EQ(NRProcessFind(GMc::SL_MENU_PROCESS_ID), nullptr);
-    EXPECT_FALSE(GMcStepIsRunning());
-    EXPECT_EQ(Frame(GMcStepSaveMenuMain), 1);
+    EXPECT_EQ(gExecIsPaused(), 1) << "the game waits while the save screens run";
+    ASSERT_TRUE(Shows(Msg(G_MC_MSG_SL_MENU_PORT_MENU)));
+    Press(0, DECIDE);   // slot 1: its list, the cursor on 00 (no save yet)
+    ASSERT_TRUE(RunUntil(GMcStepSaveMenuMain, [] { return GMc::Menu::Panel::Get(0) != nullptr; }, 300));
+    Press(5, DECIDE);
+    ASSERT_TRUE(Shows(Msg(G_MC_MSG_SL_MENU_SAVE_END_MENU_OK)));
+    EXPECT_TRUE(MenuData()->is_saved);
+    EXPECT_EQ(SavedBody(0), Body());
+    auto* back = static_cast<GMcFileType_*>(zuMalloc(sizeof(GMcFileType_)));
+    const std::string file = mctest::read_file(card[0] + "/BASLUS-68203vl00/BASLUS-68203vl00");
+    std::memcpy(back, file.data(), sizeof(GMcFileType_));
+    EXPECT_TRUE(GMc::Process::Load::IsValidFile(back, 0));
+    zuFree(back);
+    // The notice goes back to the slot choice; cancel leaves.
+    Press(0, DECIDE);
+    ASSERT_TRUE(Shows(Msg(G_MC_MSG_SL_MENU_PORT_MENU)));
+    Press(0, CANCEL);
+    EXPECT_EQ(RunUntilDone(GMcStepSaveMenuMain, 300), 1);
     EXPECT_EQ(gExecIsPaused(), 0);
-    EXPECT_EQ(Frame(GMcStepSaveMenuMain), 1);
+
+    // 00 holds a save now: No keeps it, Yes writes over it.
+    const std::string first = SavedBody(0);
+    Fill(2, 7);
+    StepInit();
+    Press(5, DECIDE);
+    ASSERT_TRUE(RunUntil(GMcStepSaveMenuMain, [] { return GMc::Menu::Panel::Get(0) != nullptr; }, 300));
+    ASSERT_TRUE(RunUntil(GMcStepSaveMenuMain,
+                         [] { return MenuData()->file_data[0].state == GMc::FILE_STATE_VALID; }, 300));
+    Press(0, DECIDE);
+    ASSERT_TRUE(Shows(Msg(G_MC_MSG_SL_MENU_SAVE_OVERWRITE_MENU)));
+    Press(0, DECIDE);   // the cursor starts on No
+    ASSERT_TRUE(Shows(""));
+    EXPECT_EQ(SavedBody(0), first);
+    Press(0, DECIDE);
+    ASSERT_TRUE(Shows(Msg(G_MC_MSG_SL_MENU_SAVE_OVERWRITE_MENU)));
+    Press(0, DECIDE_YES);
+    ASSERT_TRUE(Shows(Msg(G_MC_MSG_SL_MENU_SAVE_END_MENU_OK)));
+    EXPECT_EQ(SavedBody(0), Body());
+    for (int i = 0; i < 20; i++) Press(9, CANCEL);
+    EXPECT_EQ(RunUntilDone(GMcStepSaveMenuMain, 400), 1);
+}
+
+TEST_F(VellSaveTest, AFreeNumberWithoutRoomAndAPulledCardTellTheSaveFailed) {
+    // Too little room: the free number's panel and its notice say so.
+    McHostSetCapacity(0, 60);
+    Press(5, DECIDE);
+    ASSERT_TRUE(RunUntil(GMcStepSaveMenuMain, [] { return GMc::Menu::Panel::Get(0) != nullptr; }, 300));
+    EXPECT_EQ(std::string(GMc::Menu::Panel::Get(0)->GetStr()), "00: Insufficient space");
+    Press(0, DECIDE);
+    char num[16], need[32], ascii[16], text[512];
+    GMc::SLMenuSlotTitle(num, -1);
+    std::snprintf(ascii, sizeof ascii, "%d", GMc::Util::GetMcNeedSize());
+    gFontConvertAscii2Sjis(need, ascii);
+    std::snprintf(text, sizeof text, GMcMsgGet(G_MC_MSG_SL_MENU_SAVE_ERROR_MENU_NOFREE), num, need);
+    ASSERT_TRUE(Shows(text));
+    EXPECT_TRUE(mctest::host_names(card[0]) == std::vector<std::string>{".mccard"}) << "nothing written";
+    Press(0, DECIDE);
+    ASSERT_TRUE(Shows(""));
+
+    // A card pulled while the save runs: the card is examined again and its
+    // notice begins with the failure.
+    McHostSetCapacity(0, 8000);
+    Press(0, CANCEL);
+    ASSERT_TRUE(Shows(Msg(G_MC_MSG_SL_MENU_PORT_MENU)));
+    Press(0, DECIDE);
+    ASSERT_TRUE(RunUntil(GMcStepSaveMenuMain, [] { return GMc::Menu::Panel::Get(0) != nullptr; }, 300));
+    Press(0, DECIDE);
+    char saving[512];
+    std::snprintf(saving, sizeof saving, GMcMsgGet(G_MC_MSG_SL_MENU_SAVE), num, num);
+    ASSERT_TRUE(Shows(saving));
+    McHostPullCard(0);
+    std::snprintf(text, sizeof text, "%s\n", GMcMsgGet(G_MC_MSG_SL_MENU_SAVE_FAILED));
+    const size_t n = std::strlen(text);
+    std::snprintf(text + n, sizeof text - n, GMcMsgGet(G_MC_MSG_SL_MENU_NOCARD_MENU_NOCARD), num);
+    ASSERT_TRUE(Shows(text)) << DialogText();
+    EXPECT_FALSE(MenuData()->is_saved);
+    for (int i = 0; i < 20; i++) Press(9, CANCEL);
+    EXPECT_EQ(RunUntilDone(GMcStepSaveMenuMain, 400), 1);
+}
+
+TEST_F(VellSaveTest, AnUnformattedCardIsFormattedOnlyAfterYes) {
+    McHostUnformat(0);
+    char num[16], question[512];
+    GMc::SLMenuSlotTitle(num, -1);
+    std::snprintf(question, sizeof question, GMcMsgGet(G_MC_MSG_SL_MENU_FORMAT_MENU), num);
+    Press(5, DECIDE);
+    ASSERT_TRUE(Shows(question));
+    Press(0, DECIDE);   // the cursor starts on No
+    ASSERT_TRUE(Shows(Msg(G_MC_MSG_SL_MENU_PORT_MENU)));
+    EXPECT_EQ(McHostCount(MC_FUNC_FORMAT), 0);
+    Press(0, DECIDE);
+    ASSERT_TRUE(Shows(question));
+    Press(0, VellPad{UP, 0, 0, false, false});
+    Press(0, DECIDE);
+    ASSERT_TRUE(RunUntil(GMcStepSaveMenuMain, [] { return GMc::Menu::Panel::Get(0) != nullptr; }, 300))
+        << "formatted, the card's list opens";
+    EXPECT_EQ(McHostCount(MC_FUNC_FORMAT), 1);
+    for (int i = 0; i < 20; i++) Press(9, CANCEL);
+    EXPECT_EQ(RunUntilDone(GMcStepSaveMenuMain, 400), 1);
+}
+
+TEST_F(VellSaveTest, AClearedGameIsAnnouncedAndLeftUnsavedOnlyAfterYes) {
+    Fill(3, 196);
+    ASSERT_TRUE(Shows(Msg(G_MC_MSG_SL_MENU_SAVE_CLEAR_DATA)));
+    Press(0, DECIDE);
+    ASSERT_TRUE(Shows(Msg(G_MC_MSG_SL_MENU_PORT_MENU)));
+    for (bool yes : {false, true}) {
+        Press(0, CANCEL);
+        ASSERT_TRUE(Shows(Msg(G_MC_MSG_SL_MENU_CLEAR_DATA_NOT_SAVED_MENU)));
+        if (yes) Press(0, VellPad{UP, 0, 0, false, false});
+        Press(0, DECIDE);
+        if (!yes) {
+            ASSERT_TRUE(Shows(Msg(G_MC_MSG_SL_MENU_PORT_MENU))) << "No: back to the slot choice";
+        }
+    }
+    EXPECT_EQ(RunUntilDone(GMcStepSaveMenuMain, 100), 1);
+    EXPECT_EQ(McHostCount(MC_FUNC_OPEN), 0) << "nothing saved";
 }
 
 TEST_F(VellStepTest, BootStepWarnsOfACardWithoutRoomUntilYes) {
@@ -348,6 +501,7 @@ TEST_F(VellStepTest, NamesThatFillTheirFieldsAreEndedAt16Characters) {
 
 TEST_F(VellStepTest, PanelTextsOfTheFileStates) {
     auto* d = NR::ZuMallocNew<GMc::SLMenuData_>();
+    d->mode = 1;
     GMc::FileData_& f = d->file_data[5];
     f.state = GMc::FILE_STATE_VALID;
     std::memset(f.system_data.name.player, 'P', sizeof(f.system_data.name.player));
@@ -369,6 +523,21 @@ TEST_F(VellStepTest, PanelTextsOfTheFileStates) {
                           Case{GMc::FILE_STATE_FATAL, "05: Save data may be corrupt"}}) {
         f.state = c.state;
         EXPECT_EQ(std::string(GMc::SLMenuMainPanelText(buf, d, 5)), c.text);
+    }
+    // Saving: the number being saved, the others not read yet, a free
+    // number on a card without room for a save.
+    d->mode = 0;
+    const int need = GMc::Util::GetMcNeedSize();
+    struct SaveCase {
+        int state, mc_free, saving_no;
+        const char* text;
+    };
+    for (const SaveCase& c : {SaveCase{GMc::FILE_STATE_VALID, need, 5, "05: Saving"},
+                              SaveCase{GMc::FILE_STATE_UNKNOWN, need, 6, "05: Unchecked save data"},
+                              SaveCase{GMc::FILE_STATE_NONE, need, -1, "05: No save data"},
+                              SaveCase{GMc::FILE_STATE_NONE, need - 1, -1, "05: Insufficient space"}}) {
+        f.state = c.state;
+        EXPECT_EQ(std::string(GMc::SLMenuMainPanelText(buf, d, 5, c.mc_free, c.saving_no)), c.text);
     }
     d->~SLMenuData_();
     zuFree(d);

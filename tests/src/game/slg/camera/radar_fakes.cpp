@@ -5,6 +5,7 @@
 #include "src/game/g_draw.h"
 #include "src/game/g_exec.h"
 #include "src/game/slg/slg_camera.h"
+#include "src/game/slg/slg_data.h"
 #include "src/game/slg/slg_game.h"
 #include "src/game/slg/slg_grid.h"
 #include "src/game/slg/slg_grid_attr.h"
@@ -14,6 +15,7 @@
 #include "src/game/sys/g_task.h"
 #include "src/gl/gl4zu.h"
 #include "src/gl/gl4zu_prim.h"
+#include "src/sys/s_tex.h"
 #include "tests/support/wrap_real.h"
 
 namespace radarfake {
@@ -88,6 +90,8 @@ TEST_WRAP_REAL(glDisable);
 TEST_WRAP_REAL(glEndList);
 TEST_WRAP_REAL(glNewList);
 TEST_WRAP_REAL(glRotatef);
+TEST_WRAP_REAL(SlgData_GetFaceTexID);
+TEST_WRAP_REAL(TexAddress);
 
 extern "C" {
 void __wrap__Z10gExecPausev() { radar.exec_pause++; }
@@ -131,7 +135,15 @@ void __wrap__Z12glPushMatrixv() {}
 void __wrap__Z11glPopMatrixv() { radar.scale = 1.0f; }
 // The rest of the GL-like layer draws nothing here.
 GLuint __wrap__Z10glGenListsi(GLsizei) { return 1; }
-void __wrap__Z11glDepthFuncj(GLenum) {}
+void __wrap__Z11glDepthFuncj(GLenum f) { radar.depth_funcs.push_back(f); }
+int __wrap__Z20SlgData_GetFaceTexIDii(int, int) { return radar.face_tex; }
+TexHeader* __real__Z10TexAddressj(u_int no);
+// The face texture is loaded or not as the test says; others as they are.
+TexHeader* __wrap__Z10TexAddressj(u_int no) {
+    static TexHeader face{};
+    if (no == static_cast<u_int>(radar.face_tex)) return radar.face_loaded ? &face : nullptr;
+    return __real__Z10TexAddressj(no);
+}
 void __wrap__Z12glMatrixModej(GLenum) {}
 void __wrap__Z12glShadeModelj(GLenum) {}
 void __wrap__Z12glTexCoord2fff(GLfloat, GLfloat) {}

@@ -21,12 +21,15 @@ struct Radar {
     std::map<std::pair<int, int>, int> unit_at;    // (v, h) -> unit
     std::map<int, std::pair<int, int>> own;        // unit -> its own cell
     std::map<int, int> size, type;                 // unit -> size, unit type
+    int face_tex = 900;                            // every unit's face texture
+    bool face_loaded = true;                       // whether that texture is loaded
     // Records.
     std::vector<Square> squares;
     std::vector<float> face_scales;   // the scale in force at each face drawn
     std::vector<int> textures;        // glBindTexture names, in order
     int queued = 0, exec_pause = 0, exec_start = 0, draw_pause = 0, draw_start = 0;
     std::vector<int> grid_switch;
+    std::vector<unsigned> depth_funcs;   // glDepthFunc calls, in order
     // Drawing state.
     float colour[4] = {0, 0, 0, 0};
     float scale = 1.0f;

@@ -1,11 +1,13 @@
 // The radar: opening and closing with the scene paused, refused and forced
 // switches, the cells' colours, faces and gauges of units of every size, and
 // the zoom that follows the camera mode.
+#include <algorithm>
 #include <cmath>
 
 #include "src/game/slg/slg_radar.h"
 #include "src/game/slg/slg_task.h"
 #include "src/game/sys/g_dt.h"
+#include "src/gl/gl4zu.h"
 #include "tests/src/game/slg/camera/cam_fakes.h"
 #include "tests/src/game/slg/camera/radar_fakes.h"
 
@@ -147,6 +149,25 @@ TEST_F(Radar, FacesAndGaugesByUnitSize) {
     EXPECT_EQ(plates[0], 1) << "the 2 x 2 unit, type 0";
     EXPECT_EQ(plates[1], 1) << "the column's gauge once";
     EXPECT_EQ(plates[2], 1);
+}
+
+// While the radar shows, the Z buffer's memory holds the paused scene's
+// picture: the radar draws without a Z comparison, then restores the layer's
+// usual one. A face whose texture is not loaded is left out; its gauge stays.
+TEST_F(Radar, DrawsWithoutZTestAndLeavesOutFacesNotLoaded) {
+    world.cursor = {2, 2};
+    radar.unit_at[{2, 2}] = 1;
+    radar.own[1] = {2, 2};
+    SlgRadar_Draw(nullptr);
+    EXPECT_EQ(radar.depth_funcs, (std::vector<unsigned>{GL_ALWAYS, GL_GEQUAL}));
+    EXPECT_EQ(radar.face_scales.size(), 1u);
+    radar = radarfake::Radar{};
+    radar.unit_at[{2, 2}] = 1;
+    radar.own[1] = {2, 2};
+    radar.face_loaded = false;
+    SlgRadar_Draw(nullptr);
+    EXPECT_TRUE(radar.face_scales.empty());
+    EXPECT_EQ(std::count(radar.textures.begin(), radar.textures.end(), 17634), 1) << "the gauge's plate";
 }
 
 TEST_F(Radar, ZoomFollowsTheCameraModeAroundTheCursor) {

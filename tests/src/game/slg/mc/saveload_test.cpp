@@ -287,19 +287,34 @@ TEST_F(SaveLoadStep, AnUnreadableSaveIsShownBrokenAndTheOthersLoad) {
     second.seed = 8;
     PutSave(0, first);
     PutSave(0, second);
-    // Slot 00's data file is a directory: the card refuses to read it.
     const std::string data = Host(0, SLOT00);
-    std::filesystem::remove(data);
-    std::filesystem::create_directory(data);
-    OpenList(LoadStep);
-    for (int i = 0; i < 120; i++) Frame(LoadStep);
-    EXPECT_EQ(StepNow(), 9) << "the list stays open";
-    EXPECT_FALSE(passed(31));
-    Frame(LoadStep, 0, true);   // slot 00 is broken: nothing happens
-    for (int i = 0; i < 5; i++) Frame(LoadStep);
-    EXPECT_EQ(StepNow(), 9);
-    Frame(LoadStep, DOWN);
-    LoadChosen(second);
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& data);
+    } cases[] = {
+        // Slot 00's directory is one the player's account may not open.
+        {"directory", [](const std::string&) { HostDiskDenyDirectory("DERAZI-68417-00"); }},
+        // Slot 00's data file is a directory: the card refuses to read it.
+        {"data file", [](const std::string& data) {
+             HostDiskDenyDirectory("");
+             std::filesystem::remove(data);
+             std::filesystem::create_directory(data);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make(data);
+        steps_.clear();
+        OpenList(LoadStep);
+        for (int i = 0; i < 120; i++) Frame(LoadStep);
+        EXPECT_EQ(StepNow(), 9) << "the list stays open";
+        EXPECT_FALSE(passed(31));
+        Frame(LoadStep, 0, true);   // slot 00 is broken: nothing happens
+        for (int i = 0; i < 5; i++) Frame(LoadStep);
+        EXPECT_EQ(StepNow(), 9);
+        Frame(LoadStep, DOWN);
+        LoadChosen(second);
+    }
 }
 
 TEST_F(SaveLoadStep, AFullHostDiskFailsTheSaveForLackOfRoomAndKeepsTheEarlierSave) {
@@ -319,16 +334,19 @@ TEST_F(SaveLoadStep, AFullHostDiskFailsTheSaveForLackOfRoomAndKeepsTheEarlierSav
         return n;
     };
 
-    // Over the save: the staged copy of its data file does not fit.
+    // Over the save: the staged copies of its files do not all fit (with
+    // 60 KB the data file's would, the icon's not); into an empty slot: the
+    // disk has less room than the save needs, though the card has plenty.
     struct Case {
         long room;
         u16 move;   // to the slot: 00 (used, asks first) or 01 (empty)
-    } cases[] = {{20000, 0}, {4096, DOWN}};
+    } cases[] = {{20000, 0}, {60 * 1024, 0}, {4096, DOWN}, {64 * 1024, DOWN}};
     for (const Case& c : cases) {
         FillLive(2);
         steps_.clear();
         HostDiskSetRoom(c.room);
         OpenList(SaveStep);
+        EXPECT_LE(zuMcInfoAddress(mctest::SLOT0)->free, c.room / 1024) << c.room << ": the disk's free space";
         if (c.move) Frame(SaveStep, c.move);
         Frame(SaveStep, 0, true);
         if (!c.move) {

@@ -141,6 +141,7 @@ void CardStepTest::SetUp() {
 
 void CardStepTest::TearDown() {
     HostDiskSetRoom(-1);
+    HostDiskDenyDirectory("");
     zuMcQuit();
     McHostReset();
     McHostSetSlotDir(0, "");

@@ -88,6 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             auto* copy = reinterpret_cast<EfctParticleWorkInitData*>(EfctParticleWorkInitDataUnserialize(record, 1));
             run(copy);
             mk::FreeParticleWorkRecordCopy(copy);
+            // Each pass claims the words it fixes: the in-place pass starts
+            // from the binary's own marks, as a load does.
+            EfctBasicUnserializeSetSpan(bin, static_cast<u32>(bin->binSize));
             run(reinterpret_cast<EfctParticleWorkInitData*>(EfctParticleWorkInitDataUnserialize(record, 0)));
             EfctBasicUnserializeSetSpan(nullptr, 0);
         }

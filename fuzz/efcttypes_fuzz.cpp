@@ -16,7 +16,6 @@
 #include "src/game/g_camera.h"
 #include "src/map3d/m3_sc.h"
 #include "src/sys/s_dar.h"
-#include "tools/lib/efct_builder.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
@@ -73,6 +72,9 @@ void run(EfctInitData* root) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzStartData();
+    // The display as the boot leaves it: the slash reads the frame buffer's
+    // width as it starts and sets the screen mode as it ends.
+    FuzzStartDisplay();
     gInitCameraContext();
     EfctControlWorkCreate();
     charas = static_cast<SubCharacter*>(zuCalloc(CHARAS, sizeof(SubCharacter)));
@@ -85,20 +87,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::vector<unsigned char> binary(data, data + size);
-    for (int allocFlg = 0; allocFlg < 2; allocFlg++) {
-        void* dar = FuzzDarAdd({{BINARY_ENTRY, 0, binary}});
-        if (!dar) return 0;
-        auto* bin = static_cast<EfctBinaryHeader*>(DarDataAddress(BINARY_ENTRY));
-        if (bin && EfctBinaryHeaderCheck(bin, DarDataSizeAt(bin))) {
-            EfctBasicUnserializeSetSpan(bin, static_cast<u32>(bin->binSize));
-            EfctInitData* root = EfctInitDataUnserialize(EfctBinaryHeaderGetData(bin), allocFlg);
-            EfctBasicUnserializeSetSpan(nullptr, 0);
-            run(root);
-            if (allocFlg && root != EfctBinaryHeaderGetData(bin)) mk::EfctFreeUnserializedCopy(root);
-        }
-        DarDel(dar);
-        zuFree(dar);
-    }
+    FuzzEachEffectTree(data, size, BINARY_ENTRY, run);
     return 0;
 }

@@ -26,6 +26,7 @@
 #include "platform/ee/ee_kernel.h"
 #include "platform/gs/gs_draw.h"
 #include "platform/gs/gs_regs.h"
+#include "src/game/efct/efct_loading_data.h"
 #include "src/game/g_map_scene.h"
 #include "src/game/sys/g_dt.h"
 #include "src/map3d/clani.h"
@@ -36,6 +37,7 @@
 #include "src/sys/s_misc.h"
 #include "src/sys/s_task.h"
 #include "src/sys/s_vsync.h"
+#include "tools/lib/efct_builder.h"
 #include "zu/graph/zu_graphic.h"
 #include "zu/scene/zu_scene.h"
 #include "zu/sys/zu_memory.h"
@@ -270,6 +272,24 @@ void FuzzDarRelease() {
     DarDel(wrapped_archive);
     FuzzFree(wrapped_archive);
     wrapped_archive = nullptr;
+}
+
+void FuzzEachEffectTree(const uint8_t* data, size_t size, uint32_t no, void (*run)(EfctInitData* root)) {
+    const std::vector<unsigned char> binary(data, data + size);
+    for (int allocFlg = 0; allocFlg < 2; allocFlg++) {
+        void* dar = FuzzDarAdd({{no, 0, binary}});
+        if (!dar) return;
+        auto* bin = static_cast<EfctBinaryHeader*>(DarDataAddress(no));
+        if (bin && EfctBinaryHeaderCheck(bin, DarDataSizeAt(bin))) {
+            EfctBasicUnserializeSetSpan(bin, static_cast<u32>(bin->binSize));
+            EfctInitData* root = EfctInitDataUnserialize(EfctBinaryHeaderGetData(bin), allocFlg);
+            EfctBasicUnserializeSetSpan(nullptr, 0);
+            run(root);
+            if (allocFlg && root != EfctBinaryHeaderGetData(bin)) mk::EfctFreeUnserializedCopy(root);
+        }
+        DarDel(dar);
+        zuFree(dar);
+    }
 }
 
 void FuzzStartScene() {

@@ -85,6 +85,13 @@ void* FuzzDarAdd(const std::vector<CdDarEntry>& entries);
 void* FuzzDarBuild(const std::vector<CdDarEntry>& entries, u_int* size);
 void FuzzDarRelease();
 
+struct EfctInitData;
+// An effect binary as archive entry `no`, as the effect targets run it: when
+// it passes its check, its tree is made usable in place and handed to
+// `run`, then the same over a heap copy of a fresh stored binary (freed
+// after `run`).
+void FuzzEachEffectTree(const uint8_t* data, size_t size, uint32_t no, void (*run)(EfctInitData* root));
+
 // FuzzStartScene and the map scene system: what the map loaders need.
 void FuzzStartMapScene();
 

@@ -17,6 +17,7 @@
 #include "src/game/efct/efct_loading_data.h"
 #include "src/game/efct/efct_particle.h"
 #include "src/game/g_camera.h"
+#include "src/game/g_particle.h"
 #include "src/sys/s_dar.h"
 #include "src/sys/s_task.h"
 #include "tools/lib/particle_builder.h"
@@ -58,8 +59,11 @@ void run(EfctParticleWorkInitData* init) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzStartData();
-    // The batching renderers build packets and read the draw environment.
+    // The batching renderers build packets and read the draw environment;
+    // the point renderer draws through the particle module the game's
+    // drawing set-up starts.
     FuzzStartDisplay();
+    gParticleInit();
     gInitCameraContext();
     EfctControlWorkCreate();
     // 2D animations the corpus names, so textured layers, rings and shells
@@ -75,8 +79,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < sizeof(EfctBinaryHeader) || size > (1u << 20)) return 0;
     const int heap = zuMemBlockCount();
-    auto* bin = static_cast<EfctBinaryHeader*>(zuMalloc(static_cast<int>(size)));
-    std::memcpy(bin, data, size);
+    auto* bin = static_cast<EfctBinaryHeader*>(FuzzCopyIn(data, size));
     if (EfctBinaryHeaderCheck(bin, static_cast<u32>(size))) {
         EfctInitData* root = EfctBinaryHeaderGetData(bin);
         if (root->binaryFlg && root->id == 2 && root->version == 0 && root->initData.addr) {
@@ -85,11 +88,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             auto* copy = reinterpret_cast<EfctParticleWorkInitData*>(EfctParticleWorkInitDataUnserialize(record, 1));
             run(copy);
             mk::FreeParticleWorkRecordCopy(copy);
+            // Each pass claims the words it fixes: the in-place pass starts
+            // from the binary's own marks, as a load does.
+            EfctBasicUnserializeSetSpan(bin, static_cast<u32>(bin->binSize));
             run(reinterpret_cast<EfctParticleWorkInitData*>(EfctParticleWorkInitDataUnserialize(record, 0)));
             EfctBasicUnserializeSetSpan(nullptr, 0);
         }
     }
-    zuFree(bin);
+    FuzzFree(bin);
     // Drain the transfers the draws queued, as a frame's end does.
     TaskPause();
     TaskStart();

@@ -13,6 +13,15 @@ case $preset in
   *) echo "usage: $0 [debug|ci]" >&2; exit 2 ;;
 esac
 bash scripts/deps.sh
+# -DENGINE_OPTIMISED_CLANG=ON compiles the ci build's optimised engine with
+# clang (CMakeLists.txt).
+if [ "$preset" = ci ] && grep -q "ENGINE_OPTIMISED_CLANG:BOOL=ON" build/ci/CMakeCache.txt 2>/dev/null &&
+  ! command -v clang++ >/dev/null 2>&1; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO apt-get update
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends clang
+fi
 cmake --preset "$preset"
 echo "test.sh: building $what into build/$preset (from clean: $cost)"
 cmake --build --preset "$preset"

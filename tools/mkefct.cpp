@@ -19,6 +19,10 @@
 //   system_glare.edh, system_glare.emd
 //                           the system glare: data header (entry 42885)
 //                           naming its binary as entry 42886, one glare part
+//   models_scripted.emd     a root starting an effect model (model "m01",
+//                           motions "abc-0", "abc-1") and program parts of
+//                           kinds 1, 7, 8, 12, 13 and 18, each running its
+//                           type's every instruction
 //   slash.emd, lens_flare.emd, ship_wave.emd, tex_filter.emd
 //                           one node each of the slash (56), lens flare
 //                           (24), ship wave (53) and texture filter (42)
@@ -80,6 +84,7 @@
 //                           system FILE describes (NAME: FILE without its
 //                           folder and extension; the text is described in
 //                           tools/lib/particle_builder.h)
+#include <cstring>
 #include <string>
 
 #include "src/game/efct/efct_script.h"
@@ -103,6 +108,56 @@ const char USAGE[] =
     "       mkefct --particle FILE DIR   writes NAME.edh and NAME.emd of the particle system FILE describes\n";
 
 constexpr int32_t PARTICLE_BINARY_ENTRY = 9100;
+
+uint32_t float_word(float f) {
+    uint32_t w;
+    std::memcpy(&w, &f, sizeof w);
+    return w;
+}
+
+std::vector<uint32_t> script(std::vector<std::vector<uint32_t>> insts) {
+    std::vector<uint32_t> w;
+    for (const auto& i : insts) w.insert(w.end(), i.begin(), i.end());
+    return w;
+}
+
+// A root (type 25) whose script starts its children's first scripts: an
+// effect model (model "m01", motions "abc-0" and "abc-1") running each of
+// its instructions, and program parts of the given kinds running theirs.
+mk::Bytes scripted_models(std::vector<uint8_t> kinds) {
+    using mk::EfctInst;
+    const uint16_t own = EFCT_INST_TYPE_BASE;
+    mk::EfctBinaryBuilder b;
+    mk::EfctNode root;
+    root.id = 25;
+    root.name = "models";
+    root.typeData = {mk::EfctNodeRecord(0)};
+    root.scripts = {script({EfctInst(15, {0xFFFFFFFFu, 0}), EfctInst(EFCT_INST_END)})};
+    for (size_t i = 0; i <= kinds.size(); i++) root.children.push_back(static_cast<int>(i + 1));
+    b.Add(root);
+    mk::EfctNode model;
+    model.id = 36;
+    model.name = "model";
+    model.typeData = {mk::EfctModelRecord({0, "m01", {"abc-0", "abc-1"}, 1, 1})};
+    model.scripts = {script({EfctInst(5), EfctInst(own + 2, {float_word(0.5f), float_word(0.2f)}),
+                             EfctInst(own + 4, {float_word(2.0f)}), EfctInst(own + 0, {0}),
+                             EfctInst(own + 3, {1, 5, 1}), EfctInst(own + 5), EfctInst(own + 1),
+                             EfctInst(own + 3, {7, 0, 0}), EfctInst(EFCT_INST_END)})};
+    b.Add(model);
+    for (uint8_t kind : kinds) {
+        mk::EfctProgramPartsDesc d;
+        d.kind = kind;
+        d.values[0] = {{0, 0, 0.0f, 1.0f}, {0, 0, 1.0f, 2.0f}};
+        mk::EfctNode n;
+        n.id = 52;
+        n.name = "parts";
+        n.typeData = {mk::EfctProgramPartsRecord(d)};
+        n.scripts = {script({EfctInst(5), EfctInst(own + 0, {0, 1}), EfctInst(own + 1, {float_word(0.5f)}),
+                             EfctInst(own + 2, {1, 1}), EfctInst(own + 3, {2}), EfctInst(EFCT_INST_END)})};
+        b.Add(n);
+    }
+    return b.Build();
+}
 
 int particle(const std::string& file, const std::string& dir) {
     std::vector<unsigned char> text;
@@ -164,6 +219,7 @@ int main(int argc, char** argv) {
                                {"models.emd", mk::EfctSampleModelBinary()},
                                {"broken_models_past_end.emd", mk::EfctSampleModelBinary(RecordBreak::OffsetPastEnd)},
                                {"broken_models_no_end.emd", mk::EfctSampleModelBinary(RecordBreak::NoTerminator)},
+                               {"models_scripted.emd", scripted_models({1, 7, 8, 12, 13, 18})},
                                {"lbsa.emd", mk::EfctSampleEnemyBinary(false)},
                                {"bita.emd", mk::EfctSampleEnemyBinary(true)},
                                {"broken_lbsa_table.emd", mk::EfctSampleEnemyBinary(false, McBreak::TablePastEnd)},

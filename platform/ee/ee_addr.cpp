@@ -331,7 +331,22 @@ void EeHalt(const char* fmt, ...) {
     va_end(ap);
     std::fputc('\n', stderr);
     std::fflush(stderr);
+#ifdef EE_HALT_ABORTS
+    // Under libFuzzer a halt is a failure of the input: aborting lets it
+    // save the input and print the stack. Its standard error may be closed
+    // (-close_fd_mask=2), so the halt's line also goes where the sanitizers
+    // report.
+#ifdef EE_ASAN
+    char line[256] = "halt: ";
+    va_start(ap, fmt);
+    std::vsnprintf(line + 6, sizeof line - 6, fmt, ap);
+    va_end(ap);
+    __sanitizer_report_error_summary(line);
+#endif
+    std::abort();
+#else
     std::_Exit(3);
+#endif
 }
 
 void FlushCache(int) {}

@@ -7,9 +7,13 @@
 
 // GCC 12's AVX-512 intrinsics pass _mm512_undefined_epi32() as the unused
 // merge source, which its own uninitialised-use warnings flag.
+#ifdef __clang__
+#define GS_AVX512_WARNINGS_OFF _Pragma("GCC diagnostic push")
+#else
 #define GS_AVX512_WARNINGS_OFF                                                                                         \
     _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wuninitialized\"")                              \
         _Pragma("GCC diagnostic ignored \"-Wmaybe-uninitialized\"")
+#endif
 
 
 GS_AVX512_WARNINGS_OFF

@@ -10,7 +10,9 @@
 // merge source, which its own uninitialised-use warnings flag.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
+#ifndef __clang__
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 namespace gsdraw {
 namespace {

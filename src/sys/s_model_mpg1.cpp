@@ -49,15 +49,11 @@ inline float minf(float a, float b) { return a < b ? a : b; }
 // multiply-add: the build turns contraction off), so every result is
 // bit-identical. maxps(a, b) is `a > b ? a : b` and minps(a, b) `a < b ? a :
 // b`, which are maxf and minf, NaN and signed zeros included.
-inline __m128 ld4(VuUnit& vu, u32 qw) { return _mm_loadu_ps(VuQwF(vu, qw)); }
-inline void st4(VuUnit& vu, u32 qw, __m128 v) { _mm_storeu_ps(VuQwF(vu, qw), v); }
 template <int L>
 inline __m128 lane(__m128 v) {
     return _mm_shuffle_ps(v, v, _MM_SHUFFLE(L, L, L, L));
 }
 inline __m128 m4(V4 v) { return _mm_setr_ps(v.x, v.y, v.z, v.w); }
-// Integer words to floats (cvtdq2ps rounds to nearest, as the cast does).
-inline __m128 itof4(VuUnit& vu, u32 qw) { return _mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(VuQwI(vu, qw)))); }
 
 // VU1 data memory as the four-lane loops address it, base and mask held in
 // registers: a vector store may alias anything, and through a word pointer
@@ -72,6 +68,7 @@ inline u8* at(Mem m, u32 qw) { return m.data + ((qw & m.mask) << 4); }
 inline u32* qwu(Mem m, u32 qw) { return reinterpret_cast<u32*>(at(m, qw)); }
 inline __m128 ld4(Mem m, u32 qw) { return _mm_loadu_ps(reinterpret_cast<const float*>(at(m, qw))); }
 inline void st4(Mem m, u32 qw, __m128 v) { _mm_storeu_ps(reinterpret_cast<float*>(at(m, qw)), v); }
+// Integer words to floats (cvtdq2ps rounds to nearest, as the cast does).
 inline __m128 itof4(Mem m, u32 qw) { return _mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at(m, qw)))); }
 
 // Part header words, made absolute by the unpack row; only the low 16 bits

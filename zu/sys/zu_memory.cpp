@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/ee/ee_asan.h"
 #include "zu/libc/zu_libc.h"
 
 namespace {
@@ -50,6 +51,11 @@ void* alloc_block(int size, void* pc) {
     d.size += size;
     if (d.size > d.max) d.max = d.size;
     SyncDCache(node, reinterpret_cast<u_char*>(node) + alloc_size - 1);
+#ifdef EE_ASAN
+    // The rounding past the caller's size is no part of the block: a read
+    // there is a read past what was stored.
+    ASAN_POISON_MEMORY_REGION(static_cast<u_char*>(data_of(node)) + size, static_cast<size_t>(alloc_size - HEADER - size));
+#endif
     return data_of(node);
 }
 

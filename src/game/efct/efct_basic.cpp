@@ -18,8 +18,6 @@
 
 namespace {
 
-// Effect model type: registers its model with the magic control.
-constexpr int EFCT_MODEL = 36;
 constexpr int EFCT_DAMAGE_CONTROL = 48;
 constexpr int EFCT_RECOVER_CONTROL = 49;
 constexpr int EFCT_NODE = 25;

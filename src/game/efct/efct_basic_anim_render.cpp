@@ -11,6 +11,11 @@
 #include "src/game/efct/efct_spad.h"
 #include "zu/scene/zu_scene.h"
 
+// The row steps join their tests with & rather than &&: no branches.
+#ifdef __clang__
+#pragma clang diagnostic ignored "-Wbitwise-instead-of-logical"
+#endif
+
 const zuFVec efct_z_vector = {0.0f, 0.0f, 1.0f, 0.0f};
 
 namespace {

@@ -39,10 +39,11 @@ zuFVec sample_at(long x, long y) {
     return st;
 }
 
-// Centre plus refraction x (rim - centre), the difference cut toward zero.
+// Centre plus refraction x (rim - centre), the difference cut toward zero;
+// summed wide (a refraction far from 1 takes the difference to the int
+// range's end), and wrapped to 32 bits where it is read.
 long refracted(int centre, int rim, float refraction) {
-    return static_cast<long>(centre) +
-           EfctKernelFtoi(refraction * static_cast<float>(static_cast<long>(rim) - centre));
+    return static_cast<long>(centre) + EfctKernelFtoi(refraction * static_cast<float>(static_cast<long>(rim) - centre));
 }
 
 struct Disc {

@@ -68,6 +68,26 @@ void init_list(short kind) {
 
 EfctDataList* bottom_of(short kind) { return EfctDataListSearchBottom(top_of(kind)); }
 
+// A bone record's table offset (the word at 12) is made the table's address
+// once, in place, and byte 4 set. The stored bytes decide nothing by
+// themselves: only a word this code wrote, an aligned address inside the
+// entry past the header, counts as fixed; any other word is an offset, which
+// must lie inside the archive entry, or the record is refused.
+bool bone_table_fixed(u8* data) {
+    constexpr u32 HEADER = 16;
+    const u32 size = DarDataSizeAt(data);
+    if (size < HEADER) return false;
+    u32 word;
+    std::memcpy(&word, data + 12, sizeof word);
+    const u32 base = EeAddr(data);
+    if (data[4] == 1 && (word == 0 || (word % 4 == 0 && word - base >= HEADER && word - base < size))) return true;
+    if (word != 0 && (word < HEADER || word >= size || word % 4)) return false;
+    data[4] = 1;
+    const u32 addr = word ? base + word : 0;
+    std::memcpy(data + 12, &addr, sizeof addr);
+    return true;
+}
+
 }  // namespace
 
 EfctDataList* EfctDataListCreate() { return static_cast<EfctDataList*>(zuCalloc(1, sizeof(EfctDataList))); }
@@ -303,17 +323,7 @@ void* EfctBasicControlWorkLoadBoneData(const char* name) {
     EfctDataList* node = EfctDataListSearchByName(top_of(EFCT_DATA_TYPE_BONE), name);
     if (!node) return nullptr;
     u8* data = static_cast<u8*>(current_data(node));
-    if (data && data[4] == 0) {
-        // The inner offset is fixed once, in place; it must lie inside the
-        // archive entry that holds the bone data, or the data is refused.
-        const u32 size = DarDataSizeAt(data);
-        u32 offset;
-        std::memcpy(&offset, data + 12, sizeof offset);
-        if (size < 16 || offset >= size) return nullptr;
-        data[4] = 1;
-        const u32 addr = offset ? EeAddr(data + offset) : 0;
-        std::memcpy(data + 12, &addr, sizeof addr);
-    }
+    if (data && !bone_table_fixed(data)) return nullptr;
     EfctDataListAddCount(node);
     return data;
 }

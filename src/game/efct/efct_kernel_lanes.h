@@ -83,11 +83,10 @@ template <class V>
                                  __builtin_shufflevector(b, b, 4, 5, 6, 7), __builtin_shufflevector(c, c, 4, 5, 6, 7),
                                  __builtin_shufflevector(d, d, 4, 5, 6, 7));
     } else {
-        const V ab0 = __builtin_shuffle(a, b, EfctI4{0, 4, 1, 5}), ab1 = __builtin_shuffle(a, b, EfctI4{2, 6, 3, 7});
-        const V cd0 = __builtin_shuffle(c, d, EfctI4{0, 4, 1, 5}), cd1 = __builtin_shuffle(c, d, EfctI4{2, 6, 3, 7});
-        const V r[4] = {
-            __builtin_shuffle(ab0, cd0, EfctI4{0, 1, 4, 5}), __builtin_shuffle(ab0, cd0, EfctI4{2, 3, 6, 7}),
-            __builtin_shuffle(ab1, cd1, EfctI4{0, 1, 4, 5}), __builtin_shuffle(ab1, cd1, EfctI4{2, 3, 6, 7})};
+        const V ab0 = __builtin_shufflevector(a, b, 0, 4, 1, 5), ab1 = __builtin_shufflevector(a, b, 2, 6, 3, 7);
+        const V cd0 = __builtin_shufflevector(c, d, 0, 4, 1, 5), cd1 = __builtin_shufflevector(c, d, 2, 6, 3, 7);
+        const V r[4] = {__builtin_shufflevector(ab0, cd0, 0, 1, 4, 5), __builtin_shufflevector(ab0, cd0, 2, 3, 6, 7),
+                        __builtin_shufflevector(ab1, cd1, 0, 1, 4, 5), __builtin_shufflevector(ab1, cd1, 2, 3, 6, 7)};
         for (int i = 0; i < 4; i++) std::memcpy(at + i * stride, &r[i], 16);
     }
 }

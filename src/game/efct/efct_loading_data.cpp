@@ -227,6 +227,32 @@ void refuse(const char* what, u32 addr) {
     s.reported = true;
 }
 
+// Effect data left out (missing, or refused by the checks), each reported
+// once: callers that try again every frame would fill the log. An entry
+// that attaches is forgotten, so that it is reported again should it break.
+constexpr int REPORTED_MAX = 16;
+struct LeftOutEffects {
+    int no[REPORTED_MAX];
+    u32 n;
+};
+LeftOutEffects leftOut;
+
+// `what` is "header" or "binary"; `binaryNo` the binary's entry when known.
+void left_out(int no, const char* what, const char* why, int binaryNo = -1) {
+    LeftOutEffects& r = leftOut;
+    for (u32 i = 0; i < r.n && i < REPORTED_MAX; i++)
+        if (r.no[i] == no) return;
+    r.no[r.n++ % REPORTED_MAX] = no;
+    if (binaryNo >= 0) scePrintf("effect data %d: %s %d %s, effect left out\n", no, what, binaryNo, why);
+    else scePrintf("effect data %d: %s %s, effect left out\n", no, what, why);
+}
+
+void attached(int no) {
+    LeftOutEffects& r = leftOut;
+    for (u32 i = 0; i < r.n && i < REPORTED_MAX; i++)
+        if (r.no[i] == no) r.no[i] = -1;
+}
+
 void* heap_copy(const void* source, u32 size) {
     void* p = zuMalloc(static_cast<int>(size));
     std::memcpy(p, source, size);
@@ -296,7 +322,10 @@ int EfctInitDataCheckInSpan(const EfctInitData* const* nodes, int nums, const u3
 
 EfctInitData* EfctLoadingDataHeaderAttachAllData(int edhid) {
     void* data = DarDataAddress(static_cast<u_int>(edhid));
-    if (!data) return nullptr;
+    if (!data) {
+        left_out(edhid, "header", "not loaded");
+        return nullptr;
+    }
     return EfctLoadingDataHeaderAttachAllDataMain(static_cast<EfctDataHeader*>(data), nullptr);
 }
 
@@ -311,9 +340,23 @@ EfctInitData* EfctLoadingDataHeaderAttachAllDataByDataAddress(EfctDataHeader* da
 EfctInitData* EfctLoadingDataHeaderAttachAllDataMain(EfctDataHeader* data, EfctBinaryHeader* emdData) {
     // Everything is checked before anything is attached, so a refused file
     // leaves no references behind.
-    if (!data || !check_data_header(data, DarDataSizeAt(data))) return nullptr;
+    if (!data) return nullptr;
+    const int no = DarDataNoAt(data);
+    if (!check_data_header(data, DarDataSizeAt(data))) {
+        left_out(no, "header", "damaged");
+        return nullptr;
+    }
     EfctBinaryHeader* bin = emdData ? emdData : static_cast<EfctBinaryHeader*>(entry_data(data->efctDarID));
-    if (!bin || !EfctBinaryHeaderCheck(bin, DarDataSizeAt(bin))) return nullptr;
+    const int binaryNo = emdData ? DarDataNoAt(emdData) : data->efctDarID;
+    if (!bin) {
+        left_out(no, "binary", "not loaded", binaryNo);
+        return nullptr;
+    }
+    if (!EfctBinaryHeaderCheck(bin, DarDataSizeAt(bin))) {
+        left_out(no, "binary", "damaged", binaryNo);
+        return nullptr;
+    }
+    attached(no);
     attach_entries(data, data->animNums, data->texDarIDTable, data->animNameTable, EfctBasicControlWorkAddTexData);
     attach_entries(data, data->animNums, data->animDarIDTable, data->animNameTable, EfctBasicControlWorkAddAnimData);
     if (data->modelIDTable && data->modelNameTable) {

@@ -7,6 +7,7 @@
 #include "src/game/efct/efct_basic_anim_render.h"
 #include "src/game/efct/efct_basic_render.h"
 #include "src/game/efct/efct_emitter.h"
+#include "src/game/efct/efct_loading_data.h"
 #include "src/game/efct/efct_p_r_batch.h"
 #include "src/game/efct/efct_p_render.h"
 #include "src/sys/s_main.h"
@@ -183,11 +184,15 @@ void EfctPOverlap2DAnimRenderWorkInitParticle(EfctParticleRenderWork* renderWork
 
 EePtr32<EfctPOverlap2DTexData>* EfctPOverlap2DAnimTexDataTableUnserialize(u32 texDataTable, char* top, int allocFlg) {
     if (!texDataTable || !top) return nullptr;
+    // The table's words are rewritten in place, and so is each entry's name
+    // word: all are claimed before they are written, so that a table or an
+    // entry lying over the record's own fields (its key counts) is refused.
     auto* stored = static_cast<u32*>(EfctRecordAt(top, texDataTable, sizeof(u32)));
     if (!stored) return nullptr;
     int n = 0;
     while (n < 255) {
-        if (!EfctRecordAt(top, texDataTable + 4u * static_cast<u32>(n), sizeof(u32))) return nullptr;
+        const void* word = EfctRecordAt(top, texDataTable + 4u * static_cast<u32>(n), sizeof(u32));
+        if (!word || !EfctBasicUnserializeClaim(word, 4, 1)) return nullptr;
         if (!stored[n]) break;
         n++;
     }
@@ -195,11 +200,15 @@ EePtr32<EfctPOverlap2DTexData>* EfctPOverlap2DAnimTexDataTableUnserialize(u32 te
     auto* out = reinterpret_cast<EePtr32<EfctPOverlap2DTexData>*>(stored);
     if (allocFlg) out = static_cast<EePtr32<EfctPOverlap2DTexData>*>(zuMalloc(4 * (n + 1)));
     if (!out) return nullptr;
-    // An entry outside the binary ends the table there.
+    // An entry outside the binary, or sharing words claimed already, ends the
+    // table there.
     int i = 0;
     for (; i < n; i++) {
-        void* rec = EfctRecordAt(top, stored[i], sizeof(EfctPOverlap2DTexData));
-        EfctPOverlap2DTexData* tex = rec ? EfctPOverlap2DTexDataUnserializeMain(rec, allocFlg) : nullptr;
+        auto* rec = static_cast<u8*>(EfctRecordAt(top, stored[i], sizeof(EfctPOverlap2DTexData)));
+        if (!rec || !EfctBasicUnserializeClaim(rec, 4, 1) ||
+            !EfctBasicUnserializeClaim(rec + 4, sizeof(EfctPOverlap2DTexData) - 4, 0))
+            break;
+        EfctPOverlap2DTexData* tex = EfctPOverlap2DTexDataUnserializeMain(rec, allocFlg);
         if (!tex) break;
         out[i].set(tex);
     }
@@ -210,7 +219,9 @@ EePtr32<EfctPOverlap2DTexData>* EfctPOverlap2DAnimTexDataTableUnserialize(u32 te
 char* EfctPOverlap2DAnimUnserialize(u32 offset, char* top, int allocFlg) {
     if (!offset) return nullptr;
     char* base = static_cast<char*>(EfctRecordAt(top, offset, sizeof(EfctPOverlap2DAnimRenderInitData)));
-    if (!base) return nullptr;
+    // The record's key and table fields are rewritten in place: its words
+    // are claimed whole.
+    if (!base || !EfctBasicUnserializeClaim(base, sizeof(EfctPOverlap2DAnimRenderInitData), 1)) return nullptr;
     const u32 tableOffset = reinterpret_cast<EfctPOverlap2DAnimRenderInitData*>(base)->texDataTable.addr;
     EfctPOverlap2DAnimRenderInitData* d = EfctPOverlap2DAnimRenderInitDataUnserializeMain(base, allocFlg);
     if (!d) return nullptr;

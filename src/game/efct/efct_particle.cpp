@@ -120,6 +120,13 @@ bool force_field_table(char* top, u32 offset, EfctInitData** nodes, u32* nums) {
         }
         nodes[n] = static_cast<EfctInitData*>(EfctRecordAt(top, *word, sizeof(EfctInitData)));
         if (!nodes[n]) return false;
+        // The force work takes the table up to its first node that is no
+        // force field: the rest is never made, so it is not made usable (a
+        // copy of it would be freed by nobody).
+        if (EfctControlWorkMapID(nodes[n]->id) != FORCE_FIELD_TYPE) {
+            *nums = n;
+            return true;
+        }
     }
     return false;
 }

@@ -35,6 +35,7 @@ public:
     BackgroundMovie();
     ResultType Update() override;
     void Draw() override;
+    using MovieMpeg::Draw;
 };
 
 // The picture behind the save after a cleared game.

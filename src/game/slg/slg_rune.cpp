@@ -49,7 +49,6 @@ constexpr int MAGIC_FLAG_DIR = 64;
 constexpr int MAGIC_FLAG_FLY_CELL = 512;
 constexpr int UNITE_STEAL = 20;
 constexpr int UNITE_VOICE_BANK = 29;
-constexpr int RUNE_ID_UNITE = 55;
 constexpr int MAGIC_SWALLOW = 131;   // hits by attribute scan only the caster's partners
 
 constexpr u64 ST_CHANT = 0x20000;

@@ -981,7 +981,7 @@ void SlgWmapMainmenuRemake(MenuWindowData* menu_command) {
     MenuWindowChildFree(menu_command);
     const int place = SlgWmap_GetPlaceID();
     int n = 0;
-    const auto add = [&w, &n](int msg_id, int command) {
+    const auto add = [&n](int msg_id, int command) {
         w.menu_item_tbl[n] = {1, MSG_WMAP, static_cast<s16>(msg_id), static_cast<s16>(command), 0};
         n++;
     };

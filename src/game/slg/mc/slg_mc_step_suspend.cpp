@@ -43,7 +43,7 @@ enum { MSG_SLOT_CHAPTER = 13 };
 enum : int { MSG_DAR_CHAPTER = 11470 };
 constexpr int RESET_CAUSE_CARD = 1;
 constexpr int SE_FORMATTED = 18;
-constexpr int MODE_RESUME = 0, MODE_SUSPEND = 1;
+constexpr int MODE_RESUME = 0;   // else suspend
 constexpr int RET_LEFT = 1, RET_DONE = 2;
 constexpr float FADE_TIME = 0.3f;
 constexpr float OVERLAP_TIME = 3.0f;

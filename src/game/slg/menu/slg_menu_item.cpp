@@ -7,7 +7,7 @@ namespace {
 _SlgMenu_SelectItemFukuro_Data SlgMenu_SelectItemFukuro_Work;
 
 constexpr int ROWS = 10;
-constexpr int ROW_X = 312, ROW_Y = 89, ROW_H = 24;
+constexpr int ROW_H = 24;
 constexpr int TEX_UP = 16457, TEX_DOWN = 16454;
 constexpr int CURSOR_TYPE = 4;
 constexpr s16 GREY_R = 55, GREY_G = 60, GREY_B = 62, GREY_A = 128;

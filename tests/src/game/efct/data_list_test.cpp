@@ -70,6 +70,48 @@ TEST_F(DataList, BoneDataInnerOffsetIsFixedOnceAndCheckedAgainstItsEntry) {
     EXPECT_EQ(static_cast<u8*>(DarDataAddress(801))[4], 0);
 }
 
+TEST_F(DataList, StoredBoneDataIsSizedFirstAndItsWordAlwaysAnOffset) {
+    // Byte 4 and the word at 12 as stored: a stored 1 does not make the word
+    // an address. The entry is 32 bytes unless said otherwise.
+    struct Case {
+        const char* what;
+        size_t size;
+        u8 byte4;
+        u32 word;
+        bool loads;
+        u32 table;   // the table's offset once loaded, 0 for none
+    } cases[] = {
+        {"empty", 0, 0, 0, false, 0},
+        {"shorter than its header", 12, 0, 0, false, 0},
+        {"byte 4 set, an address outside", 32, 1, 0x7FFFFFF0u, false, 0},
+        {"byte 4 set, an offset inside", 32, 1, 16, true, 16},
+        {"byte 4 set, no table", 32, 1, 0, true, 0},
+        {"an offset into the header", 32, 0, 8, false, 0},
+        {"an offset out of step", 32, 0, 18, false, 0},
+    };
+    uint32_t no = 810;
+    for (const Case& c : cases) {
+        mk::Bytes b(c.size, 0);
+        if (c.size >= 16) {
+            b[4] = c.byte4;
+            mk::SetU32(b, 12, c.word);
+        }
+        DarFixtureRelease(archive_);
+        archive_ = DarFixtureAdd({{no, 0, b}});
+        u8* bone = static_cast<u8*>(DarDataAddress(no));
+        EfctBasicControlWorkAddBoneData(bone, c.what, static_cast<int>(no));
+        for (int i = 0; i < 2; i++) {
+            EXPECT_EQ(EfctBasicControlWorkLoadBoneData(c.what) != nullptr, c.loads) << c.what << ", load " << i;
+        }
+        if (c.loads) {
+            u32 fixed;
+            std::memcpy(&fixed, bone + 12, 4);
+            EXPECT_EQ(fixed, c.table ? EeAddr(bone + c.table) : 0u) << c.what;
+        }
+        no++;
+    }
+}
+
 TEST_F(DataList, NewNodesGoRightAfterTheFirstOfTheirKind) {
     EfctDataList* top = EfctDataListCreate();
     EfctDataListInitTop(top);

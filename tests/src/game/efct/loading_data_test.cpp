@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ee/ee_printf.h"
 #include "src/game/efct/efct_data_list.h"
 #include "src/game/efct/efct_sphere_epu.h"
 #include "src/sys/s_dar.h"
@@ -220,6 +221,34 @@ TEST_F(LoadingData, BrokenBinariesAndHeadersAreRefusedWithNothingAttached) {
     EXPECT_EQ(EfctLoadingDataHeaderAttachAllData(HEADER_ENTRY), nullptr);
     EXPECT_EQ(EfctLoadingDataHeaderAttachAllData(12345), nullptr) << "not loaded";
     EXPECT_EQ(EfctLoadingDataHeaderAttachAllDataByDataAddress(nullptr, nullptr), nullptr);
+}
+
+TEST_F(LoadingData, EffectsLeftOutAreReportedOnceEach) {
+    const std::string header = "effect data " + std::to_string(HEADER_ENTRY);
+    const std::string binary = std::to_string(mk::EFCT_SAMPLE_BINARY_ENTRY);
+    struct Case {
+        const char* what;
+        mk::Bytes binary;
+        std::string line;
+    } cases[] = {
+        {"emptied binary", mk::Bytes{}, header + ": binary " + binary + " damaged, effect left out\n"},
+        {"broken binary", mk::EfctSampleBinary(5, mk::EfctBreak::Cycle),
+         header + ": binary " + binary + " damaged, effect left out\n"},
+    };
+    for (const Case& c : cases) {
+        // Attached once, so that a later refusal is news.
+        Load(mk::EfctSampleBinary(5));
+        ASSERT_NE(EfctLoadingDataHeaderAttachAllData(HEADER_ENTRY), nullptr) << c.what;
+        EfctLoadingDataHeaderDetachAllData(HEADER_ENTRY);
+        Load(c.binary);
+        EePrintfClear();
+        for (int i = 0; i < 3; i++) EXPECT_EQ(EfctLoadingDataHeaderAttachAllData(HEADER_ENTRY), nullptr) << c.what;
+        EXPECT_EQ(EePrintfLog(), std::vector<std::string>{c.line}) << c.what << ": once, however often tried";
+    }
+    EePrintfClear();
+    EXPECT_EQ(EfctLoadingDataHeaderAttachAllData(12399), nullptr);
+    EXPECT_EQ(EfctLoadingDataHeaderAttachAllData(12399), nullptr);
+    EXPECT_EQ(EePrintfLog(), std::vector<std::string>{"effect data 12399: header not loaded, effect left out\n"});
 }
 
 TEST_F(LoadingData, SharedHelpersCopyOrPointIntoTheSource) {

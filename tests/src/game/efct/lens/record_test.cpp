@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstddef>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "src/game/efct/efct_p_r_sonic_b.h"
 #include "src/game/efct/efct_p_r_spherical_sonic.h"
 #include "tests/src/game/efct/lens/lens_fixture.h"
+#include "tools/lib/efct_builder.h"
 #include "tools/lib/particle_builder.h"
 
 namespace lens {
@@ -29,6 +31,28 @@ protected:
         std::memcpy(block, bytes.data(), bytes.size());
         EfctBasicUnserializeSetSpan(block, static_cast<u32>(bytes.size()));
         auto* w = reinterpret_cast<EfctParticleWorkInitData*>(EfctParticleWorkInitDataUnserialize(block, allocFlg));
+        EfctBasicUnserializeSetSpan(nullptr, 0);
+        return w;
+    }
+    // The same record as the type data of an effect binary's particle-parts
+    // root, made usable against the binary, whose check marks the words of
+    // its tree.
+    EfctParticleWorkInitData* UsableInBinary(const mk::Bytes& render, int allocFlg) {
+        mk::EfctNode root;
+        root.id = 2;
+        root.name = "particles";
+        root.typeData = {mk::BuildParticleWorkRecord(mk::BuildParticleData(mk::ParticleSampleDesc()),
+                                                     mk::BuildEmitterRecord(mk::SquareEmitterDesc()), render)};
+        mk::EfctBinaryBuilder b;
+        b.Add(root);
+        const mk::Bytes bytes = b.Build();
+        auto* bin = reinterpret_cast<EfctBinaryHeader*>(Block<char>(static_cast<int>(bytes.size())));
+        std::memcpy(bin, bytes.data(), bytes.size());
+        EXPECT_EQ(EfctBinaryHeaderCheck(bin, static_cast<u32>(bytes.size())), 1);
+        EfctInitData* node = EfctBinaryHeaderGetData(bin);
+        EfctBasicUnserializeSetSpan(bin, static_cast<u32>(bytes.size()));
+        auto* w = reinterpret_cast<EfctParticleWorkInitData*>(
+            EfctParticleWorkInitDataUnserialize(reinterpret_cast<char*>(node) + node->initData.addr, allocFlg));
         EfctBasicUnserializeSetSpan(nullptr, 0);
         return w;
     }
@@ -199,6 +223,42 @@ TEST_F(RecordTest, BrokenRecordsAreRefused) {
     ASSERT_NE(d->texDataTable.get(), nullptr);
     EXPECT_NE(d->texDataTable.get()[0].get(), nullptr);
     EXPECT_EQ(d->texDataTable.get()[1].get(), nullptr);
+}
+
+// A texture table laid over the record's own scale count would turn that
+// count into the low byte of an entry's address when fixed in place: the
+// table is refused and the count kept, in place and copied.
+TEST_F(RecordTest, TextureTableOverTheRecordIsRefused) {
+    mk::OverlapRenderDesc layers;
+    layers.colors = {{0, 0.0f, 255, 255, 255, 128}};
+    layers.anims = {{0, 0.0f, 0, 0, 0.0f, 0.0f}};
+    layers.scales = {{0, 0.0f, 1024}, {0, 1.0f, 512}, {0, 2.0f, 256}, {0, 3.0f, 128}};
+    layers.animNames = {"one"};
+    mk::Bytes r = mk::BuildOverlapRenderRecord(layers);
+    // A copy of the table's entry and its name at 0x104, which the scale
+    // group's word (4 keys, loop start 1) names as a table entry.
+    constexpr u32 ENTRY = 0x104;
+    u32 table, entry;
+    std::memcpy(&table, &r[offsetof(EfctPOverlap2DAnimRenderInitData, texDataTable)], 4);
+    std::memcpy(&entry, &r[table], 4);
+    ASSERT_LT(r.size(), ENTRY);
+    const mk::Bytes tex(r.begin() + entry, r.begin() + entry + 12);
+    r.resize(ENTRY);
+    r.insert(r.end(), tex.begin(), tex.end());
+    constexpr u32 SCALE_GROUP = offsetof(EfctPOverlap2DAnimRenderInitData, keys.scaleKeyNums);
+    ASSERT_EQ(r[SCALE_GROUP], 4);
+    mk::SetU32(r, SCALE_GROUP, ENTRY);
+    mk::SetU32(r, offsetof(EfctPOverlap2DAnimRenderInitData, texDataTable), SCALE_GROUP);
+    for (int allocFlg : {1, 0}) {
+        EfctParticleWorkInitData* w = UsableInBinary(mk::BuildRenderRecord(EFCT_P_OVERLAP_ANIM, r), allocFlg);
+        ASSERT_NE(w, nullptr);
+        ASSERT_NE(w->pRenderData.get(), nullptr);
+        const auto* d = static_cast<const EfctPOverlap2DAnimRenderInitData*>(w->pRenderData->renderInitData.get());
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->keys.scaleKeyNums, 4) << allocFlg;
+        EXPECT_EQ(d->texDataTable.get(), nullptr) << allocFlg;
+        if (allocFlg) mk::FreeParticleWorkRecordCopy(w);
+    }
 }
 
 TEST_F(RecordTest, TextLinesOutOfShapeAreRefused) {

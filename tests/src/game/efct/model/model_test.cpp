@@ -3,6 +3,7 @@
 // the animation calls are recorded and the test says when a pass has ended.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "src/map3d/m3_sc.h"
 #include "tests/support/efct_inst.h"
 #include "tests/support/wrap_real.h"
+#include "tools/lib/efct_builder.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
@@ -342,4 +344,48 @@ TEST_F(ModelTest, StoredMotionTableIsMadeUsableUpToItsZero) {
     EXPECT_FALSE(d->motionDataTable);
     EfctBasicUnserializeSetSpan(nullptr, 0);
     zuFree(s2);
+}
+
+TEST_F(ModelTest, MotionTableOverAnotherNodeIsRefusedAndLeavesTheNodeAlone) {
+    // The sample binary's model is the root's first child, a program part its
+    // second: the model's motion table is pointed at the part's node, whose
+    // type-data offset it would otherwise rewrite into an address.
+    const mk::Bytes bytes = mk::EfctSampleModelBinary();
+    for (const bool overNode : {false, true}) {
+        auto* bin = static_cast<EfctBinaryHeader*>(zuMalloc(static_cast<int>(bytes.size())));
+        std::memcpy(bin, bytes.data(), bytes.size());
+        u8* base = reinterpret_cast<u8*>(bin);
+        auto word = [base](u32 pos) {
+            u32 v;
+            std::memcpy(&v, base + pos, 4);
+            return v;
+        };
+        const u32 rootPos = static_cast<u32>(bin->offset);
+        const u32 children = rootPos + word(rootPos + offsetof(EfctInitData, childInitData));
+        const u32 modelPos = rootPos + word(children);
+        const u32 partPos = rootPos + word(children + 4);
+        const u32 recordPos = modelPos + word(modelPos + offsetof(EfctInitData, initData));
+        const u32 partRecord = partPos + word(partPos + offsetof(EfctInitData, initData));
+        if (overNode) {
+            const u32 table = partPos + static_cast<u32>(offsetof(EfctInitData, initData)) - recordPos;
+            std::memcpy(base + recordPos + offsetof(EfctModelInitData, motionDataTable), &table, 4);
+        }
+        ASSERT_EQ(EfctBinaryHeaderCheck(bin, static_cast<u32>(bytes.size())), 1);
+        EfctBasicUnserializeSetSpan(bin, static_cast<u32>(bytes.size()));
+        EfctInitData* root = EfctInitDataUnserialize(EfctBinaryHeaderGetData(bin), 0);
+        EfctBasicUnserializeSetSpan(nullptr, 0);
+        ASSERT_NE(root, nullptr);
+        const EfctInitData* model = root->childInitData.get()[0].get();
+        const EfctInitData* part = root->childInitData.get()[1].get();
+        EXPECT_EQ(part->initData.get(), base + partRecord) << "the part keeps its own record";
+        const auto* d = static_cast<const EfctModelInitData*>(model->initData.get());
+        ASSERT_NE(d, nullptr);
+        EXPECT_STREQ(d->modelName.get(), "m01");
+        if (overNode) {
+            EXPECT_FALSE(d->motionDataTable) << "the table is refused";
+        } else {
+            EXPECT_STREQ(d->motionDataTable.get()[1]->motionName.get(), "abc-1");
+        }
+        zuFree(bin);
+    }
 }

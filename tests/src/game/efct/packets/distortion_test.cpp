@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "src/game/efct/efct_cap_tex.h"
+#include "src/game/efct/efct_kernel_common.h"
 #include "src/game/sys/g_graphics.h"
 #include "tests/src/game/efct/packets/packets_fixture.h"
 
@@ -69,6 +70,29 @@ TEST_F(EfctDiscs, RefractionPullsTheRimSamplesTowardTheCentre) {
         const EfctKernelVertex e = Proj({30.0f, 0.0f, Z, 1.0f}), n = Proj({0.0f, 30.0f, Z, 1.0f});
         EXPECT_EQ(XOf(v[1].xyz), e.x);
         EXPECT_EQ(YOf(v[3].xyz), n.y);
+    }
+}
+
+// A refraction far from 1 takes the pulled offset to the int range's end:
+// the sample's position is summed wide and wrapped to 32 bits, as the
+// console's adds wrap, with no overflow on the way.
+TEST_F(EfctDiscs, FarRefractionWrapsTheSamplePosition) {
+    for (float refraction : {1e30f, -1e30f}) {
+        Disc d;
+        d.refraction = refraction;
+        const EfctPacketResult r = Plain(d);
+        const std::vector<PacketVertex> v = VerticesOf(r);
+        ASSERT_EQ(v.size(), 10u) << refraction;
+        const int cx = XOf(v[0].xyz), cy = YOf(v[0].xyz);
+        const int x = XOf(v[1].xyz), y = YOf(v[1].xyz);
+        auto wrapped = [refraction](int c, int p) {
+            const long sum = long{c} + EfctKernelFtoi(refraction * static_cast<float>(long{p} - c));
+            return static_cast<int>(static_cast<u32>(sum));
+        };
+        const zuFVec want = SampleAt(wrapped(cx, x), wrapped(cy, y));
+        const float q = QOf(v[1].rgbaq);
+        EXPECT_FLOAT_EQ(SOf(v[1].st), want.x * q) << refraction;
+        EXPECT_FLOAT_EQ(TOf(v[1].st), want.y * q) << refraction;
     }
 }
 

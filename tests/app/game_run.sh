@@ -9,7 +9,7 @@
 # movies (the opening movie's pictures in frames, and its skip),
 # particles (the battle map's ember fountain and rain), magic (a rune
 # cast's darkening, glare and cell sparks in the first battle, and the
-# struck enemy's fall) and menus (the camp's system menu, the save list,
+# struck enemy's fall, and the map sun's lens flare) and menus (the camp's system menu, the save list,
 # the options and the battle's windows legible, and the contact sheet).
 # Runs with a pad script start the console's clock at its fixed date by
 # themselves; the others are given it (--clock), so that every run is the
@@ -19,10 +19,10 @@
 # text in frames, for the parts readable and battle; MKSAVE: the save
 # builder, for the part cards; FRAME_BLOCKS: the checker of test movie
 # pictures in frames, for the part movies; FRAME_COLOUR, the counter of
-# ember-, rain-, spark-, red-unit-, white-trail-, hit-mark- or gauge-coloured
-# or near-black pixels and mean luminance, for the parts battle, particles,
-# magic and menus, MKDEMODISC, for the part particles, and MKCONTACT, the
-# contact sheet maker, for the part menus)
+# ember-, rain-, spark-, red-unit-, white-trail-, hit-mark-, gauge- or
+# flare-coloured or near-black pixels and mean luminance, for the parts
+# battle, particles, magic and menus, MKDEMODISC, for the part particles, and
+# MKCONTACT, the contact sheet maker, for the part menus)
 set -euo pipefail
 part=$1
 game=$2
@@ -259,10 +259,21 @@ RUNE_GROUND_BOX="180 270 440 350"
 RUNE_GLOW_BOX="300 150 400 176"
 RUNE_CELL_BOX="338 195 356 258"
 RUNE_ENEMY_BOX="354 176 386 258"
+# The battle map's sun: its lens flare shows once the camera looks up at the
+# horizon. The script is battle-rune.pad up to the hero's command menu, then
+# the right stick tilts the battle camera up (vertical blanks 5,060 to
+# 5,200); at frame 2,710 the flare's pale teal discs and rings lie in the
+# dark sky right of the units, where no window covers them.
+FLARE_FRAME=2710
+FLARE_BOX="340 80 470 176"
 magic() {
   local pad before during after n
   pad="$(dirname "$0")/../../scripts/battle-rune.pad"
-  mkdir "$work/card" "$work/frames"
+  mkdir "$work/card" "$work/frames" "$work/flare-card" "$work/flare-frames"
+  { awk '$1 + 0 <= 5016' "$pad"; printf '5060 0 rstick 128 255\n5200 0 rstick 128 128\n'; } >"$work/flare.pad"
+  "$game" --disc "$disc" --card0 "$work/flare-card" --pad "$work/flare.pad" --frames "$FLARE_FRAME" \
+    --dump-frames "$work/flare-frames" --dump-every "$FLARE_FRAME" >"$work/flare.out" 2>&1 &
+  flare_pid=$!
   "$game" --disc "$disc" --card0 "$work/card" --pad "$pad" --frames 4150 --dump-frames "$work/frames" --dump-every 10 \
     >"$work/magic.out" 2>&1 || fail "magic: $(cat "$work/magic.out")"
   ! grep -q "refused\|not found\|restarting" "$work/magic.out" || fail "magic: $(cat "$work/magic.out")"
@@ -291,6 +302,9 @@ magic() {
   [ "$n" -eq 0 ] || fail "magic: the enemy still stands after the cast ($n red pixels)"
   grep -q "^Worldmap Mode Change = worldmap" "$work/magic.out" ||
     fail "magic: the world map did not follow the battle: $(cat "$work/magic.out")"
+  wait "$flare_pid" || fail "magic, the sun: $(cat "$work/flare.out")"
+  n=$(colour_pixels "$work/flare-frames/frame00$FLARE_FRAME.png" $FLARE_BOX flare)
+  [ "$n" -ge 500 ] || fail "magic: $n lens-flare pixels in the sky with the camera tilted up to the sun"
 }
 
 # The battle map's ember fountain (the map's effect on event point 0): in

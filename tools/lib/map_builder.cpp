@@ -6,6 +6,7 @@
 
 #include "src/game/slg/slg_grid_draw.h"
 #include "tools/lib/demo_embers.h"
+#include "tools/lib/tex_builder.h"
 
 namespace mk {
 
@@ -360,6 +361,14 @@ Bytes DemoIds(u32 base, bool placedObject) {
 
 }  // namespace
 
+
+std::vector<EventPoint> DemoEventPoints() {
+    return {{MAP_EVENT_TYPE_CHARA, 0, {10.0f, 0.0f, 10.0f, 0.5f}},
+            {MAP_EVENT_TYPE_CHARA, 1, {-10.0f, 0.0f, 10.0f, 1.0f}},
+            {MAP_EVENT_TYPE_OBJECT, 2, {0.0f, 0.0f, -20.0f, 1.5f}},
+            {MAP_EVENT_TYPE_LINK, 3, {0.0f, 0.0f, 30.0f, 0.0f}, 12.0f}};
+}
+
 std::vector<CdDarEntry> DemoMap(u32 base, bool mapEffects) {
     std::vector<CdDarEntry> e;
     auto add = [&](u32 k, u32 kind, Bytes bytes) { e.push_back(CdDarEntry{base + k, kind, std::move(bytes)}); };
@@ -372,12 +381,7 @@ std::vector<CdDarEntry> DemoMap(u32 base, bool mapEffects) {
                      {MAP_LIGHT_TYPE_DIRECTION, 0, {Raw(Direction({0.0f, 1.0f, 0.5f, 0.0f}, {0.8f, 0.8f, 0.7f, 1.0f}))}},
                      {MAP_LIGHT_TYPE_POINT, 0,
                       {Raw(Point({0.0f, -50.0f, 0.0f, 1.0f}, {1.0f, 0.5f, 0.2f, 1.0f}, 10.0f, 100.0f))}}}));
-    add(DEMO_EVENTS, 0,
-        BuildEvents({{MAP_EVENT_TYPE_CHARA, 0, {10.0f, 0.0f, 10.0f, 0.5f}},
-                     {MAP_EVENT_TYPE_CHARA, 1, {-10.0f, 0.0f, 10.0f, 1.0f}},
-                     {MAP_EVENT_TYPE_OBJECT, 2, {0.0f, 0.0f, -20.0f, 1.5f}},
-                     {MAP_EVENT_TYPE_LINK, 3, {0.0f, 0.0f, 30.0f, 0.0f}, 12.0f}},
-                    4));
+    add(DEMO_EVENTS, 0, BuildEvents(DemoEventPoints(), 4));
     add(DEMO_ELEMENTS, 0, BuildElements({{4, 2, 7, 0, 0, 0, 0, 0}, {3, 0, 1, 0, 0, 0, 0, 0}}));
     add(DEMO_FLAGS, 0, Raw(DefaultFlags({0})));
     add(DEMO_CLOUDS, 0, Raw(Clouds(20.0f, 0.0f)));
@@ -428,6 +432,9 @@ std::vector<CdDarEntry> DemoBattleMap(u32 base, bool mapEffects) {
     e[DEMO_HITS].bytes = BuildHits({HitFloor(-edge, -edge, edge, edge, 0.0f, ground, 2)});
     e[DEMO_CAMERA].bytes = CameraBlock(DemoBattleCameras());
     e[DEMO_MODEL].bytes = BuildModel(DemoBattleGround());
+    std::vector<EventPoint> points = DemoEventPoints();
+    points.push_back({MAP_EVENT_TYPE_NULL, 4, DEMO_BATTLE_SUN});
+    e[DEMO_EVENTS].bytes = BuildEvents(points, 5);
     // The model renderer lights a face by the light's direction vector
     // dotted with the face's normal, so the sun that lights the ground and
     // the units' tops and south faces points up (-y) and south (-z).
@@ -436,6 +443,13 @@ std::vector<CdDarEntry> DemoBattleMap(u32 base, bool mapEffects) {
                      {MAP_LIGHT_TYPE_DIRECTION, 0, {Raw(Direction({0.0f, -1.0f, -0.5f, 0.0f}, {0.8f, 0.8f, 0.7f, 1.0f}))}}});
     e.push_back(ModelTexEntry(base + DEMO_ENTRY_NUM, DEMO_BATTLE_GROUND_TEX, 0x308850u, 0x183020u));
     e.push_back(ModelTexEntry(base + DEMO_ENTRY_NUM + 1, DEMO_BATTLE_EARTH_TEX, 0x283840u, 0x202c34u));
+    u32 no = base + DEMO_BATTLE_SUN_TEXTURES;
+    for (const TexDesc& t : {SkyFlareTex(), SkyGlowTex()}) {
+        CdDarEntry tex{no++, TEX_KIND, {}};
+        std::string error;
+        BuildTexEntry(t, tex.bytes, error);   // small textures: the build cannot fail
+        e.push_back(std::move(tex));
+    }
     return e;
 }
 

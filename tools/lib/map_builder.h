@@ -158,6 +158,9 @@ ModelDesc GroupModel(int groups, float x = 0.0f, float y = 0.0f, float z = 0.0f)
 
 Bytes DemoGrid();
 
+// The demo map's four event points: two characters, an object and a link.
+std::vector<EventPoint> DemoEventPoints();
+
 // The battle map's grid: DEMO_BATTLE_GRID_CELLS square cells of
 // DEMO_BATTLE_GRID_CELL units a side, flat, centred on the origin (the
 // battle's cells are 100 units).
@@ -174,6 +177,13 @@ Bytes DemoBattleGrid();
 constexpr u32 DEMO_BATTLE_GROUND_TEX = 0x1010, DEMO_BATTLE_EARTH_TEX = 0x1011;
 constexpr int DEMO_BATTLE_BORDER = 50;
 ModelDesc DemoBattleGround();
+
+// The battle map's sun: its null event point (local index 4), where the
+// sky draws the sun, its halation and its lens flare.
+constexpr zuFVec DEMO_BATTLE_SUN = {400.0f, -400.0f, 1200.0f, 0.0f};
+// The archive entries (from the map's base) of the sun's flare and glow
+// textures (tools/lib/tex_builder.h).
+constexpr u32 DEMO_BATTLE_SUN_TEXTURES = 30;
 
 ScrollDesc DemoScroll();
 
@@ -221,8 +231,8 @@ bool BuildDemoMapArchive(u32 base, u32 archive_no, Bytes& out, std::string& erro
 // looking down at 45 degrees from the south.
 std::vector<CameraRecord> DemoBattleCameras();
 // The demo map made a battle map: the battle grid, a flat floor under the
-// whole grid as its only hit (no wall across the field) and the battle
-// camera's framings.
+// whole grid as its only hit (no wall across the field), the battle
+// camera's framings, and the sun (DEMO_BATTLE_SUN) with its textures.
 std::vector<CdDarEntry> DemoBattleMap(u32 base, bool mapEffects = false);
 
 bool BuildDemoBattleMapArchive(u32 base, u32 archive_no, Bytes& out, std::string& error, bool mapEffects = false);

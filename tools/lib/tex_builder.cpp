@@ -1,6 +1,8 @@
 // Bodies of the builder in tools/lib/tex_builder.h.
 #include "tools/lib/tex_builder.h"
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "tools/lib/bytes.h"
@@ -102,4 +104,50 @@ bool BuildTinyPictures(const std::vector<std::pair<int, int>>& rows,
     }
     return true;
 }
+namespace {
+
+// A texel of colour (r, g, b) at strength f (0 to 1): colour and alpha
+// both fade with it.
+uint32_t Faded(float f, int r, int g, int b) {
+    f = std::clamp(f, 0.0f, 1.0f);
+    const auto c = [f](int v) { return static_cast<uint32_t>(static_cast<float>(v) * f); };
+    return c(128) << 24 | c(b) << 16 | c(g) << 8 | c(r);
+}
+
+}  // namespace
+
+TexDesc SkyFlareTex() {
+    constexpr int CELL = 64;
+    TexDesc t;
+    t.no = SKY_FLARE_TEX;
+    t.w = 4 * CELL;
+    t.h = 2 * CELL;
+    t.pixels.resize(static_cast<size_t>(t.w) * static_cast<size_t>(t.h));
+    for (int y = 0; y < t.h; y++)
+        for (int x = 0; x < t.w; x++) {
+            const int cell = y / CELL * 4 + x / CELL;
+            const float dx = static_cast<float>(x % CELL) + 0.5f - CELL / 2.0f;
+            const float dy = static_cast<float>(y % CELL) + 0.5f - CELL / 2.0f;
+            const float r = std::sqrt(dx * dx + dy * dy) / (CELL / 2.0f);   // 1 at the cell's edge
+            // Even cells are discs, soft towards the edge; odd cells rings.
+            const float f = cell % 2 == 0 ? 1.0f - r * r : 1.0f - std::fabs(r - 0.75f) * 6.0f;
+            t.pixels[static_cast<size_t>(y) * static_cast<size_t>(t.w) + static_cast<size_t>(x)] = Faded(f, 90, 255, 210);
+        }
+    return t;
+}
+
+TexDesc SkyGlowTex() {
+    constexpr int N = 64;
+    TexDesc t;
+    t.no = SKY_GLOW_TEX;
+    t.w = t.h = N;
+    t.pixels.resize(N * N);
+    for (int y = 0; y < N; y++)
+        for (int x = 0; x < N; x++) {
+            const float r = std::sqrt(static_cast<float>(x * x + y * y)) / N;
+            t.pixels[static_cast<size_t>(y * N + x)] = Faded((1.0f - r) * (1.0f - r), 255, 240, 200);
+        }
+    return t;
+}
+
 }  // namespace mk

@@ -42,4 +42,13 @@ bool BuildTexEntry(const TexDesc& s, std::vector<unsigned char>& b, std::string&
 bool BuildTinyPictures(const std::vector<std::pair<int, int>>& rows,
                        std::vector<std::pair<int, std::vector<unsigned char>>>& out, std::string& error);
 
+// The sky's sun textures, which the map sky binds by number: the lens
+// flare's atlas (256 x 128, eight 64 x 64 cells of pale teal discs and
+// rings, each fading to nothing at its edge) and the halation glow (one
+// quarter of a round warm glow, brightest at texel (0, 0)).
+constexpr uint32_t SKY_FLARE_TEX = 0x1831;
+constexpr uint32_t SKY_GLOW_TEX = 5262;
+TexDesc SkyFlareTex();
+TexDesc SkyGlowTex();
+
 }  // namespace mk

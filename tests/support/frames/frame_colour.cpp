@@ -2,7 +2,7 @@
 // from game --dump-frames), for the end-to-end test of the demo disc's map
 // effects:
 //
-//   frame_colour PNG X0 Y0 X1 Y1 [rain | rune | red | white | mark | gauge | dark]
+//   frame_colour PNG X0 Y0 X1 Y1 [rain | rune | red | white | mark | gauge | dark | flare]
 //
 // An ember pixel is bright and warm: red high and at least 0.8 of green,
 // blue under half of green (embers are added to the picture, so over the
@@ -27,7 +27,10 @@
 // well above red and blue ("gauge N of M"). With "dark" it counts near-black
 // pixels, every channel at most 24, which neither the lit ground, its grid
 // lines and border nor the glow-lit background of the battle map reach
-// ("dark N of M").
+// ("dark N of M"). With "flare" it counts a
+// lens flare's pale teal: green clearly lit, blue under green but above 0.6
+// of it, red under half of green, which the ground (blue well under half its
+// green), rain and sparks (blue not under green) never reach ("flare N of M").
 // A second line gives "luminance L", the region's mean luminance (0 to
 // 255, Rec. 601 weights), for the test of a rune cast's darkening.
 #include <algorithm>
@@ -41,8 +44,9 @@
 int main(int argc, char** argv) {
     const std::string mode = argc == 7 ? argv[6] : "ember";
     if ((argc != 6 && argc != 7) || (mode != "ember" && mode != "rain" && mode != "rune" && mode != "red" &&
-                                       mode != "white" && mode != "mark" && mode != "gauge" && mode != "dark")) {
-        std::fprintf(stderr, "usage: frame_colour PNG X0 Y0 X1 Y1 [rain | rune | red | white | mark | gauge | dark]\n");
+                                       mode != "white" && mode != "mark" && mode != "gauge" && mode != "dark" &&
+                                       mode != "flare")) {
+        std::fprintf(stderr, "usage: frame_colour PNG X0 Y0 X1 Y1 [rain | rune | red | white | mark | gauge | dark | flare]\n");
         return 2;
     }
     uint32_t w = 0, h = 0;
@@ -72,6 +76,7 @@ int main(int argc, char** argv) {
                              : mode == "mark"  ? r >= 160 && b >= 160 && g + 64 <= std::min(r, b)
                              : mode == "gauge" ? g >= 150 && g >= r + 80 && g >= b + 60
                              : mode == "dark"  ? r <= 24 && g <= 24 && b <= 24
+                             : mode == "flare" ? g >= 48 && b < g && 10 * b >= 6 * g && 2 * r < g
                                               : r >= 100 && 10 * r >= 8 * g && 2 * b < g;
             if (hit) found++;
             luma += 0.299 * r + 0.587 * g + 0.114 * b;

@@ -5,8 +5,8 @@ need=()
 # libsdl2-dev gives game --window; xvfb and xauth let its test open a window
 # without a screen; unifont is the bitmap font the demo disc's glyphs and
 # labels are drawn from; libavcodec decodes the movies and encodes their
-# test streams.
-for pkg in cmake ninja-build g++ libgtest-dev libgmock-dev zlib1g-dev libbenchmark-dev libpng-dev libsdl2-dev \
+# test streams; clang compiles the ci preset's optimised engine.
+for pkg in cmake ninja-build g++ clang libgtest-dev libgmock-dev zlib1g-dev libbenchmark-dev libpng-dev libsdl2-dev \
   xvfb xauth unifont libavcodec-dev libavutil-dev pkg-config; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done

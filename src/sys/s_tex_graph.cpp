@@ -10,8 +10,9 @@
 
 namespace {
 
+// TexAdd takes headers on 16-byte boundaries only.
 struct TexGraphWork {
-    TexHeader tex[TEX_GRAPH_MAX];
+    alignas(16) TexHeader tex[TEX_GRAPH_MAX];
 };
 
 TexGraphWork graph_work;

@@ -19,8 +19,9 @@ struct Node {
     void* data;
 };
 
+// TexAdd takes headers on 16-byte boundaries only.
 struct TexTmpWork {
-    TexHeader tex[TEX_TMP_MAX];
+    alignas(16) TexHeader tex[TEX_TMP_MAX];
     Node node[TEX_TMP_MAX];
     Node* free_list;
     Node* used_list;

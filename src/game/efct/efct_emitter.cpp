@@ -178,9 +178,10 @@ EfctEmitterWork* EfctEmitterWorkInit(EfctEmitterWork* ew, EfctEmitterInitData* d
     ew->vel = zuFVec{0.0f, 0.0f, 0.0f, ew->vel.w};
     ew->tmp1 = 0.0f;
     if (ew->emitterFrame && data->rotate) {
-        // Stored vectors lie on 4-byte boundaries only.
+        // Stored vectors lie on 4-byte boundaries only: copied through an
+        // untyped pointer, as a zuFVec* would promise the compiler 16 bytes.
         zuFVec r;
-        std::memcpy(&r, data->rotate.get(), sizeof r);
+        std::memcpy(&r, EePtr(data->rotate.addr), sizeof r);
         const zuFVec rot = {r.x * DEG_TO_RAD, r.y * DEG_TO_RAD, r.z * DEG_TO_RAD, 1.0f};
         EfctFrameRotateXYZ(ew->emitterFrame, &rot);
     }
@@ -320,9 +321,11 @@ EfctEmitterInitData* EfctEmitterInitDataUnserialize(u32 offset, char* top, int a
     // A version-0 record carries its rotation inline, 4 bytes past its end.
     if (version == 0 && allocFlg && !EfctRecordAt(top, offset, 28)) return nullptr;
     // Everything the record names is checked before anything is written or taken.
-    zuFVec* rotate = nullptr;
+    // The stored rotation lies on a 4-byte boundary only: it is held and
+    // copied untyped, as a zuFVec* would promise the compiler 16 bytes.
+    const void* rotate = nullptr;
     if (version != 0) {
-        if (rec->rotate.addr) rotate = static_cast<zuFVec*>(EfctBasicUnserializeKeyFunc(rec, 0, 1, static_cast<int>(rec->rotate.addr), sizeof(zuFVec)));
+        if (rec->rotate.addr) rotate = EfctBasicUnserializeKeyFunc(rec, 0, 1, static_cast<int>(rec->rotate.addr), sizeof(zuFVec));
         if (rec->rotate.addr && !rotate) return nullptr;
     }
     char* name = nullptr;
@@ -355,7 +358,7 @@ EfctEmitterInitData* EfctEmitterInitDataUnserialize(u32 offset, char* top, int a
         copy->paramKey.set(keys);
         return copy;
     }
-    if (version == 1 || version == 2) rec->rotate.set(rotate ? rotate : &efct_zero_vector);
+    if (version == 1 || version == 2) rec->rotate.addr = rotate ? EeAddr(rotate) : EeAddr(&efct_zero_vector);
     else rec->rotate.set(&efct_zero_vector);
     rec->boneDataName.set(name);
     rec->paramKey.set(keys);

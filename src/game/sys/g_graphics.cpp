@@ -437,8 +437,9 @@ void gGraphicClearZbufferByAlphaMask(int alpha) {
 // ---- Game temporary texture ---------------------------------------------------
 
 namespace {
+// TexAdd takes headers on 16-byte boundaries only.
 struct GameTexTmp {
-    TexHeader tex;
+    alignas(16) TexHeader tex;
     int tex_alloc;
     int tex_lock;
 };

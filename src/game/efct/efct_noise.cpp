@@ -81,7 +81,9 @@ float EfctFBM(float x, float y, int octaves, float amplitude, float frequency, f
     float ret = 0.0f;
     float f = frequency;
     float amp = amplitude;
-    for (int i = 0; i < octaves - 1; i++) {
+    // octaves - 1 sums; counted from 1 so that a stored count of INT_MIN
+    // does not overflow.
+    for (int i = 1; i < octaves; i++) {
         ret += EfctNoise(x * f, y * f) * amp;
         f *= 2.0f;
         amp *= h;

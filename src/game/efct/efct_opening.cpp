@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "src/game/efct/efct_control.h"
+#include "src/game/efct/efct_emitter.h"
 #include "src/game/efct/efct_opening_epu.h"
 #include "src/game/g_font.h"
 #include "src/game/g_message.h"
@@ -199,9 +200,10 @@ void update_picture(EfctOpeningWork* w, float dt) {
             gWaveEfctSetAlpha(w->data, 128);
             w->stat = EFCT_OPENING_STAT_SHOWN;
         } else if (w->time > d->upper_time) {
-            // Here upper_time < time < on_time: the span is never empty.
-            gWaveEfctSetAlpha(w->data,
-                              static_cast<int>(128.0f * (w->time - d->upper_time) / (d->on_time - d->upper_time)));
+            // Here upper_time < time < on_time: the span is never empty, but
+            // stored times far apart overflow the float sums.
+            const int alpha = EfctFloatToInt(128.0f * (w->time - d->upper_time) / (d->on_time - d->upper_time));
+            gWaveEfctSetAlpha(w->data, alpha < 0 ? 0 : (alpha > 128 ? 128 : alpha));
         } else {
             gWaveEfctSetAlpha(w->data, 0);
         }

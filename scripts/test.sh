@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 preset=${1:-debug}
 case $preset in
   debug) what="the sanitizer configuration"; cost="about 7 minutes on 8 cores, three to four times that on 2; 6 GB of disk" ;;
-  ci) what="the sanitizer configuration and the optimised engine"; cost="about 15 minutes on 6 to 8 cores, 39 on 2; 11 GB of disk" ;;
+  ci) what="the sanitizer configuration and the optimised engine"; cost="about 13 minutes on 6 to 8 cores, 35 on 2; 11 GB of disk" ;;
   *) echo "usage: $0 [debug|ci]" >&2; exit 2 ;;
 esac
 bash scripts/deps.sh

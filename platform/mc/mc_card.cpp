@@ -17,18 +17,17 @@
 #include <vector>
 
 #include "platform/cdvd/cd_clock.h"
+#include "platform/mc/mc_card_names.h"
 #include "platform/mc/mc_host_dirs.h"
 
 namespace {
 
-constexpr size_t NAME_MAX_LEN = 31;      // EntryName holds 31 characters and the NUL
+using namespace mc_card_names;
+
 constexpr int64_t CLUSTER = 1024;
 constexpr int DEFAULT_CAPACITY = 8000;
 constexpr int MAX_FILES = 8;
 constexpr int MAX_DEPTH = 32;
-constexpr const char* INDEX_NAME = ".mccard";
-constexpr const char* INDEX_TEMP = ".mccard.new";
-constexpr const char* STAGE_PREFIX = ".mcw";
 constexpr const char* INDEX_MAGIC = "mccard 1";
 constexpr const char* ROOT_KEY = ".";    // index key of the root directory
 
@@ -118,75 +117,6 @@ struct CardWork {
 };
 
 CardWork w;
-
-// ---- Names ------------------------------------------------------------------------
-
-bool valid_name(const std::string& s, bool pattern) {
-    if (s.empty() || s.size() > NAME_MAX_LEN) return false;
-    if (s[0] == '.') return false;
-    if (s.find("..") != std::string::npos) return false;
-    for (unsigned char c : s) {
-        if (c < 0x20 || c == 0x7F || c == '/' || c == '\\') return false;
-        if (!pattern && (c == '*' || c == '?')) return false;
-    }
-    return true;
-}
-
-bool reserved_name(const std::string& s) {
-    return s == INDEX_NAME || s == INDEX_TEMP || s.rfind(STAGE_PREFIX, 0) == 0;
-}
-
-// Splits a card path into names (empty components are skipped, so a leading
-// '/' is allowed); false when any name is refused.
-bool split_path(const std::string& path, std::vector<std::string>& names, bool pattern_last) {
-    names.clear();
-    names.reserve(4);   // card paths are a name or two deep: one allocation
-    size_t i = 0;
-    while (i <= path.size()) {
-        size_t j = path.find('/', i);
-        if (j == std::string::npos) j = path.size();
-        if (j > i) names.push_back(path.substr(i, j - i));
-        i = j + 1;
-    }
-    for (size_t k = 0; k < names.size(); k++)
-        if (!valid_name(names[k], pattern_last && k + 1 == names.size())) return false;
-    return true;
-}
-
-std::string join(const std::vector<std::string>& names, size_t count) {
-    std::string out;
-    size_t len = 0;
-    for (size_t k = 0; k < count && k < names.size(); k++) len += names[k].size() + 1;
-    out.reserve(len);
-    for (size_t k = 0; k < count && k < names.size(); k++) {
-        if (!out.empty()) out += '/';
-        out += names[k];
-    }
-    return out;
-}
-
-std::string child_path(const std::string& dir, const std::string& name) { return dir.empty() ? name : dir + "/" + name; }
-
-bool wildcard_match(const char* p, const char* s) {
-    const char* star = nullptr;
-    const char* resume = nullptr;
-    while (*s) {
-        if (*p == '*') {
-            star = p++;
-            resume = s;
-        } else if (*p == '?' || *p == *s) {
-            p++;
-            s++;
-        } else if (star) {
-            p = star + 1;
-            s = ++resume;
-        } else {
-            return false;
-        }
-    }
-    while (*p == '*') p++;
-    return *p == 0;
-}
 
 // ---- Host directories ----------------------------------------------------------------
 

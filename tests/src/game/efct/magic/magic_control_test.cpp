@@ -15,6 +15,17 @@ namespace {
 
 class MagicControlTest : public McTest {
 protected:
+    // A ball at `at` whose hits h's hit test looks for within `range`; the
+    // hit test is switched on.
+    EfctHeader* HitBall(EfctHeader* h, const zuFVec& at, float range) {
+        EfctHeader* ball = EfctBasicCreate(Node(TYPE_PLAIN, "ball"));
+        EfctBasicSetWorldPos(ball, &at);
+        EfctMagicControl* mc = Mc(h);
+        mc->hitTargetEfct = ball;
+        mc->hitTargetRange = range;
+        h->core.flg |= EMC_FLG_HIT_CHECK;
+        return ball;
+    }
     // A magic control of one source and targetNums targets whose one copy
     // row (flg) copies its child childNo, a plain magic control of the same
     // capacities.
@@ -357,13 +368,7 @@ TEST_F(MagicControlTest, EveryMemberCopiesChildrenByItsOwnMagicControlRecord) {
 TEST_F(MagicControlTest, HitTestStartsTheHitTargetsOwnReaction) {
     EfctHeader* h = WithReactions(1, {EMC_RECOVER, EMC_DAMAGE, EMC_DAMAGE});
     EMC2ndInit(h);
-    EfctHeader* ball = EfctBasicCreate(Node(TYPE_PLAIN, "ball"));
-    const zuFVec atThird = {60.0f, 0.0f, 0.0f, 1.0f};
-    EfctBasicSetWorldPos(ball, &atThird);
-    EfctMagicControl* mc = Mc(h);
-    mc->hitTargetEfct = ball;
-    mc->hitTargetRange = 5.0f;
-    h->core.flg |= EMC_FLG_HIT_CHECK;
+    EfctHeader* ball = HitBall(h, {60.0f, 0.0f, 0.0f, 1.0f}, 5.0f);   // at the third target
     EfctMagicControlUpdate(h, DT);
     EXPECT_EQ(EMCGetDamageEfct(h, 1, 0), nullptr) << "target 1 was not hit";
     EfctHeader* hit = EMCGetDamageEfct(h, 1, 1);
@@ -380,13 +385,8 @@ TEST_F(MagicControlTest, HitTestStartsTheHitTargetsOwnReaction) {
 TEST_F(MagicControlTest, HitTestIgnoresHeightAndHitsOnce) {
     EfctHeader* h = WithReactions(1, {EMC_DAMAGE, EMC_DAMAGE});
     EMC2ndInit(h);
-    EfctHeader* ball = EfctBasicCreate(Node(TYPE_PLAIN, "ball"));
-    const zuFVec above = {10.0f, -100.0f, 0.0f, 1.0f};
-    EfctBasicSetWorldPos(ball, &above);
+    EfctHeader* ball = HitBall(h, {10.0f, -100.0f, 0.0f, 1.0f}, 10.0f);   // high above
     EfctMagicControl* mc = Mc(h);
-    mc->hitTargetEfct = ball;
-    mc->hitTargetRange = 10.0f;
-    h->core.flg |= EMC_FLG_HIT_CHECK;
     EfctMagicControlUpdate(h, DT);
     EfctHeader* hit = EMCGetDamageEfct(h, 1, 0);
     EXPECT_NE(hit, nullptr) << "target 0 lies 10 away horizontally";

@@ -208,6 +208,16 @@ protected:
         n->initData.set(Record(1, mc));
         return EfctBasicCreate(n);
     }
+    // A unite attack whose script asks for its event scene, waits for its
+    // end and then 10 s, started.
+    EfctHeader* EventUnite() {
+        EfctHeader* h = Unite({script({inst(EFCT_UATTACK_START_EVENT), inst(EFCT_UATTACK_WAIT_EVENT_END),
+                                       inst(EFCT_INST_WAIT_TIME, 10.0f), inst(EFCT_INST_END)})});
+        if (!h) return nullptr;
+        EfctBasicStart(h);
+        EfctBasicStartInst(h);
+        return h;
+    }
 };
 
 TEST_F(UniteTest, TypesOutsideOneToFortyCreateNothing) {
@@ -240,12 +250,9 @@ TEST_F(UniteTest, StoredRecordIsCheckedBeforeItIsFixed) {
 }
 
 TEST_F(UniteTest, WaitEventEndWaitsForTheHandshake) {
-    EfctHeader* h = Unite({script({inst(EFCT_UATTACK_START_EVENT), inst(EFCT_UATTACK_WAIT_EVENT_END),
-                                   inst(EFCT_INST_WAIT_TIME, 10.0f), inst(EFCT_INST_END)})});
+    EfctHeader* h = EventUnite();
     ASSERT_NE(h, nullptr);
     auto* w = reinterpret_cast<EfctUniteAttackWork*>(h);
-    EfctBasicStart(h);
-    EfctBasicStartInst(h);
     auto at = [h] { return h->core.currentTag ? h->core.currentTag->inst.instID : -1; };
     // The event system reports a running scene: the script stays on the wait.
     stub.eventStatus = 1;
@@ -274,12 +281,9 @@ TEST_F(UniteTest, ScriptRequestPlaysTheTypesStoredEventScene) {
     void* dar = DarFixtureAdd({{EFCT_UNITE_EVENT_DRIVE_DAR_ID + 1, 0,
                                 mk::EfctEventDriveRecord({0, SCENE_ENTRY, 0, 0, "scene", "chapter"})},
                                {SCENE_ENTRY, 0, scene}});
-    EfctHeader* h = Unite({script({inst(EFCT_UATTACK_START_EVENT), inst(EFCT_UATTACK_WAIT_EVENT_END),
-                                   inst(EFCT_INST_WAIT_TIME, 10.0f), inst(EFCT_INST_END)})});
+    EfctHeader* h = EventUnite();
     ASSERT_NE(h, nullptr);
     auto* w = reinterpret_cast<EfctUniteAttackWork*>(h);
-    EfctBasicStart(h);
-    EfctBasicStartInst(h);
     auto at = [h] { return h->core.currentTag ? h->core.currentTag->inst.instID : -1; };
     auto frame = [h] {
         EfctControlWorkEarlyUpdate();

@@ -136,6 +136,14 @@ int format_codes(GFontWork* gfw, const char* str, va_list ap) {
     return n < GFONT_TEXT_MAX ? n : GFONT_TEXT_MAX - 1;
 }
 
+// Scales are held to +-64 (NaN: 0): a glyph that large already covers the
+// GS's coordinate range, and every width, pen step and line height a print
+// makes from a held scale stays an int, however the caller's came about.
+float held_scale(float s) {
+    constexpr float MAX = 64.0f;
+    return s != s ? 0.0f : s > MAX ? MAX : s < -MAX ? -MAX : s;
+}
+
 }  // namespace
 
 const GFontColorType gfont_color_table[5] = {
@@ -187,8 +195,8 @@ void GFontSetShadowColor(GFontWork* gfw, int r, int g, int b, int a) {
 }
 
 void GFontSetScale(GFontWork* gfw, float sx, float sy) {
-    gfw->sx = sx;
-    gfw->sy = sy;
+    gfw->sx = held_scale(sx);
+    gfw->sy = held_scale(sy);
 }
 
 void GFontSetFontSpace(GFontWork* gfw, int sp) { gfw->f_sp = static_cast<u_short>(sp); }

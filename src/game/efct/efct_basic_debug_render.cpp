@@ -10,6 +10,7 @@
 #include "platform/gs/gs_values.h"
 #include "src/game/efct/efct_basic_anim_render.h"
 #include "src/game/efct/efct_control.h"
+#include "src/game/efct/efct_emitter.h"
 #include "src/game/efct/efct_kernel_common.h"
 #include "src/game/efct/efct_spad.h"
 #include "src/game/efct/efct_test.h"
@@ -507,8 +508,8 @@ void EfctTexRender(short x, short y, u_int texID, int, float scale, EfctGifPacke
     const TexHeader* tex = TexAddress(texID);
     if (!tex) return;
     const int w = TexW(tex), h = TexH(tex);
-    const int x1 = EfctKernelFtoi(static_cast<float>(x) + static_cast<float>(w) * scale);
-    const int y1 = EfctKernelFtoi(static_cast<float>(y) + static_cast<float>(h) * scale);
+    const int x1 = EfctFloatToCoord(static_cast<float>(x) + static_cast<float>(w) * scale);
+    const int y1 = EfctFloatToCoord(static_cast<float>(y) + static_cast<float>(h) * scale);
     const u64 tag = EfctTexTransferGetTag(efctPacket, texID);
     EfctPacketOpenGifTag2(efctPacket);
     ad(efctPacket, GS_TEX0_1, tag);

@@ -165,3 +165,15 @@ inline int EfctFloatToS16(float f) {
     const int i = EfctFloatToInt(f);
     return i > 32767 ? 32767 : (i < -32768 ? -32768 : i);
 }
+
+// A screen coordinate, size or offset (pixels or GS units) that offsets are
+// then added to: EfctFloatToInt held to [-2^24, 2^24 - 1]. A GS coordinate
+// keeps 16 bits, so the few terms of a coordinate add without leaving an
+// int, and a saturated value keeps its low 16 bits (INT_MAX and 2^24 - 1 end
+// in 0xFFFF, INT_MIN and -2^24 in 0): the vertex is where the console's
+// wrapping sum puts it.
+inline constexpr int EFCT_COORD_MIN = -(1 << 24), EFCT_COORD_MAX = (1 << 24) - 1;
+inline int EfctFloatToCoord(float f) {
+    const int i = EfctFloatToInt(f);
+    return i > EFCT_COORD_MAX ? EFCT_COORD_MAX : (i < EFCT_COORD_MIN ? EFCT_COORD_MIN : i);
+}

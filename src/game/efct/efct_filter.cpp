@@ -8,6 +8,7 @@
 #include "src/game/efct/efct_basic.h"
 #include "src/game/efct/efct_control.h"
 #include "src/game/efct/efct_dar_table.h"
+#include "src/game/efct/efct_emitter.h"
 #include "src/game/efct/efct_filter_epu.h"
 #include "src/game/efct/efct_inter.h"
 #include "src/game/efct/efct_loading_data.h"
@@ -261,14 +262,14 @@ FilterRect centred_rect(float hw, float hh, int u, int v, int w, int h) {
         cy0 = static_cast<float>(GS_CENTRE - h / 2);
         cy1 = static_cast<float>(GS_CENTRE + h / 2);
     }
-    r.x0 = static_cast<int>(cx0 * 16.0f) - 8;
-    r.x1 = static_cast<int>(cx1 * 16.0f) - 8;
-    r.y0 = static_cast<int>(cy0 * 16.0f) - 8;
-    r.y1 = static_cast<int>(cy1 * 16.0f) - 8;
-    r.u0 = static_cast<int>((cx0 - x0) / (x1 - x0) * u * 16.0f);
-    r.u1 = static_cast<int>((cx1 - x0) / (x1 - x0) * u * 16.0f);
-    r.v0 = static_cast<int>((cy0 - y0) / (y1 - y0) * v * 16.0f);
-    r.v1 = static_cast<int>((cy1 - y0) / (y1 - y0) * v * 16.0f);
+    r.x0 = EfctFloatToCoord(cx0 * 16.0f) - 8;
+    r.x1 = EfctFloatToCoord(cx1 * 16.0f) - 8;
+    r.y0 = EfctFloatToCoord(cy0 * 16.0f) - 8;
+    r.y1 = EfctFloatToCoord(cy1 * 16.0f) - 8;
+    r.u0 = EfctFloatToCoord((cx0 - x0) / (x1 - x0) * u * 16.0f);
+    r.u1 = EfctFloatToCoord((cx1 - x0) / (x1 - x0) * u * 16.0f);
+    r.v0 = EfctFloatToCoord((cy0 - y0) / (y1 - y0) * v * 16.0f);
+    r.v1 = EfctFloatToCoord((cy1 - y0) / (y1 - y0) * v * 16.0f);
     return r;
 }
 
@@ -469,7 +470,7 @@ int _efctFilterDiffAddFunc(void* data) {
     add(&pk, GS_TEST_1, TEST_GEQUAL0);
     add(&pk, GS_ALPHA_1, alpha_fix(static_cast<u_int>(c.a)));
     FilterRect r = full_rect(W, H, W, H);
-    const int dx = static_cast<int>(off[0] * 16.0f), dy = static_cast<int>(off[1] * 16.0f);
+    const int dx = EfctFloatToCoord(off[0] * 16.0f), dy = EfctFloatToCoord(off[1] * 16.0f);
     r.x0 += dx;
     r.x1 += dx;
     r.y0 += dy;

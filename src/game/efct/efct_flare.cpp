@@ -7,6 +7,7 @@
 #include "platform/gs/gs_values.h"
 #include "src/game/efct/efct_2d_anim.h"
 #include "src/game/efct/efct_control.h"
+#include "src/game/efct/efct_emitter.h"
 #include "src/game/efct/efct_flare_epu.h"
 #include "src/game/efct/efct_inter.h"
 #include "src/game/efct/efct_kernel_common.h"
@@ -50,8 +51,8 @@ void place(EFCT_FLARE_W* w, int first, int last, int x, int y, float dx, float d
     for (int i = first; i < last; i++) {
         EFCT_FLARE_ELEMENT& e = w->Flare[i];
         e.size = ((limit - d) * 0.2f + 128.0f) * e.total_scale * e.size_scale;
-        e.pos.x = static_cast<int>(16.0f * static_cast<float>(x - SOURCE_SHIFT) + 16.0f * dx * e.total_scale * e.pos_scale);
-        e.pos.y = static_cast<int>(16.0f * static_cast<float>(y - SOURCE_SHIFT) + 16.0f * dy * e.total_scale * e.pos_scale);
+        e.pos.x = EfctFloatToCoord(16.0f * static_cast<float>(x - SOURCE_SHIFT) + 16.0f * dx * e.total_scale * e.pos_scale);
+        e.pos.y = EfctFloatToCoord(16.0f * static_cast<float>(y - SOURCE_SHIFT) + 16.0f * dy * e.total_scale * e.pos_scale);
         e.alpha = static_cast<int>(static_cast<float>(w->color.a) - 0.5f * 128.0f * d / limit);
     }
 }
@@ -60,7 +61,7 @@ void place(EFCT_FLARE_W* w, int first, int last, int x, int y, float dx, float d
 void EfctBgFlareRenderMakeCircleVertex(sceVif1Packet* pk, const EFCT_FLARE_W* w, const EFCT_FLARE_ELEMENT& e, int j) {
     const OBJECT2D_TEXINFO& t = *e.texinfo;
     const int right = j & 1, bottom = j >> 1;
-    const int h = static_cast<int>(16.0f * e.size) / 2;
+    const int h = EfctFloatToCoord(16.0f * e.size) / 2;
     const int X = 16 * (gGraphicDrawX0() + SOURCE_SHIFT) + e.pos.x + (right ? h : -h) - 8;
     const int Y = 16 * (gGraphicDrawY0() + SOURCE_SHIFT) + e.pos.y + (bottom ? h : -h) - 8;
     sceVif1PkAddGsAD(pk, GS_RGBAQ,
@@ -225,7 +226,7 @@ int EfctFlareUpdate(EfctHeader* header) {
     const float y = p.y - static_cast<float>(gGraphicDrawY0());
     const float W2 = static_cast<float>(gGraphicBufferW() / 2), H2 = static_cast<float>(gGraphicBufferH() / 2);
     w->dist = std::sqrt((x - W2) * (x - W2) + (y - H2) * (y - H2));
-    EfctBgFlareUpdate(f, EfctKernelFtoi(x - 16.0f), EfctKernelFtoi(y - 16.0f));
+    EfctBgFlareUpdate(f, EfctFloatToCoord(x - 16.0f), EfctFloatToCoord(y - 16.0f));
     if (gTaskCheck(TID_3D, TLV_3D_EFCT_FILTER_0, _efctFlareAddFunc, w) != GTASK_CHK_FOUND)
         gTaskAdd1(TID_3D, TLV_3D_EFCT_FILTER_0, _efctFlareAddFunc, w);
     return 0;

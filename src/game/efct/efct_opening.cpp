@@ -226,8 +226,8 @@ void print_chara(GFontWork* gfw, const FontDispWork& f, float scale, float alpha
     GFontSetColor(gfw, 128, 128, 128, a);
     GFontSetShadowColor(gfw, 16, 16, 16, a);
     const float fw = static_cast<float>(f.w), fh = static_cast<float>(f.h);
-    const int x = (gGraphicDrawX0() + f.x) * 16 - static_cast<int>((fw * scale - fw) * 8.0f);
-    const int y = (gGraphicDrawY0() + f.y) * 16 - static_cast<int>((fh * scale - fh) * 8.0f);
+    const int x = (gGraphicDrawX0() + f.x) * 16 - EfctFloatToCoord((fw * scale - fw) * 8.0f);
+    const int y = (gGraphicDrawY0() + f.y) * 16 - EfctFloatToCoord((fh * scale - fh) * 8.0f);
     GFontSetPosition(gfw, x, y, 0);
     gfw->buff[0] = f.code[0];
     gfw->buff[1] = f.code[1];

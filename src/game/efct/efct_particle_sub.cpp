@@ -82,6 +82,13 @@ void rotate_at(const EfctParticleData* d, float T, Birth* b) {
     b->dRotMax = v[3] * DEG_TO_RAD;
 }
 
+// Reached back before key 0 (t below 0), a rate or an interval may turn
+// negative, which no key gives: that frame has no birth, and the accumulator
+// or the countdown is left as it was. Owing births there would hold back (or,
+// as a countdown far below zero, bring forward) the ones the keys ask for
+// from key 0 on.
+bool owed_before_first_key(float t, float v) { return t < 0.0f && v < 0.0f; }
+
 // The rate of the keys at T, its spread drawn; 0 without a draw for a key of
 // an unknown interpolation inside the key range.
 float rate_at(const EfctBirthPerKey* k, int n, float T) {
@@ -94,26 +101,26 @@ float rate_at(const EfctBirthPerKey* k, int n, float T) {
             per = lerp(per, k[i + 1].birthPer, t);
             change = lerp(change, k[i + 1].birthPerChange, t);
         }
-        // Reached back before key 0, a falling rate turns negative: it emits
-        // nothing then, instead of owing births that would hold back the
-        // ones the keys ask for from key 0 on.
-        if (t < 0.0f && per < 0.0f) per = 0.0f;
     }
-    return per + spread() * change;
+    const float rate = per + spread() * change;
+    return owed_before_first_key(t, rate) ? 0.0f : rate;
 }
 
-void interval_at(const EfctBirthIntervalKey* k, int n, float T, float* nums, float* interval) {
+// The burst count and interval of the keys at T; false when the interval
+// reached back before key 0 is negative (no burst, the countdown left alone).
+bool interval_at(const EfctBirthIntervalKey* k, int n, float T, float* nums, float* interval) {
     float t;
     const int i = segment(k, n, T, &t);
     *nums = k[i].birthNums;
     *interval = k[i].birthInterval;
-    if (!blends(t)) return;
+    if (!blends(t)) return true;
     if (k[i].interType == 1) {
         *nums = lerp(*nums, k[i + 1].birthNums, t);
         *interval = lerp(*interval, k[i + 1].birthInterval, t);
     } else if (k[i].interType != 0) {
         *nums = 0.0f;   // no burst; the interval is held
     }
+    return !owed_before_first_key(t, *interval);
 }
 
 void kill(EfctParticleWork* work, EfctParticle* p) {
@@ -207,9 +214,10 @@ int emit(Form form, EfctParticleWork* work, EfctEmitterWork* emitterWork, const 
         }
     } else {
         float nums, interval;
-        interval_at(static_cast<const EfctBirthIntervalKey*>(d->bPerKey.get()), d->bPerKeysNum, T, &nums, &interval);
-        *birthTime -= work->birthRate * realTime;
-        if (*birthTime <= 0.0f) {
+        const bool due = interval_at(static_cast<const EfctBirthIntervalKey*>(d->bPerKey.get()), d->bPerKeysNum, T,
+                                     &nums, &interval);
+        if (due) *birthTime -= work->birthRate * realTime;
+        if (due && *birthTime <= 0.0f) {
             *birthTime += interval;
             for (int steps = 0; nums >= 1.0f && steps < stepsMax; steps++, nums -= 1.0f)
                 if (emit_one(e, 0.0f) == Step::Stop) break;

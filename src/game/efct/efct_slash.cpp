@@ -55,7 +55,8 @@ EfctSlashWork* slash(EfctHeader* h) { return reinterpret_cast<EfctSlashWork*>(h)
 
 void add(sceVif1Packet* pk, int reg, u_long v) { sceVif1PkAddGsAD(pk, reg, v); }
 
-int px(float v) { return EfctFloatToInt(v * 16.0f); }
+// Pixels to GS units, held where the drawing offset still adds.
+int px(float v) { return EfctFloatToCoord(v * 16.0f); }
 
 // A pass's packet: depth writes off, Z test always.
 void pass_open(sceVif1Packet* pk, int size, u_int prim) {

@@ -81,12 +81,6 @@ Frame frame_of(const EfctTexFilterWork* w) {
     return f;
 }
 
-// A keyed offset or size in GS units (1/16 pixel). A GS coordinate keeps 16
-// bits, so values beyond 2^24 (far off any screen) are cut there: the few
-// terms of a coordinate then add without leaving an int.
-constexpr int UNITS_MAX = 1 << 24;
-int units(float v) { return std::clamp(EfctFloatToInt(v), -UNITS_MAX, UNITS_MAX); }
-
 void vertex(sceVif1Packet* pk, const Frame& f, bool tex, int x, int y, int u, int v) {
     sceVif1PkAddGsAD(pk, GS_RGBAQ, f.rgba);
     if (tex) sceVif1PkAddGsAD(pk, GS_UV, gDrawRegUV(u, v));
@@ -97,16 +91,16 @@ void vertex(sceVif1Packet* pk, const Frame& f, bool tex, int x, int y, int u, in
 
 // The single rectangle.
 static void EfctTexFilterMakeVertex(sceVif1Packet* pk, const Frame& f, bool tex) {
-    const int hx = units(f.sx * f.sw * 80.0f), hy = units(f.sy * f.sh * 80.0f);
-    const int ox = units(f.px * 16.0f), oy = units(f.py * 16.0f);
+    const int hx = EfctFloatToCoord(f.sx * f.sw * 80.0f), hy = EfctFloatToCoord(f.sy * f.sh * 80.0f);
+    const int ox = EfctFloatToCoord(f.px * 16.0f), oy = EfctFloatToCoord(f.py * 16.0f);
     vertex(pk, f, tex, f.cx - hx + ox, f.cy - hy + oy, f.Au, f.Av);
     vertex(pk, f, tex, f.cx + hx + ox, f.cy + hy + oy, f.Bu, f.Bv);
 }
 
 // Four quadrants of one stored quarter, each putting its B corner at the centre.
 static void EfctTexFilterMakeQuaterVertex(sceVif1Packet* pk, const Frame& f, bool tex) {
-    const int Cx = f.cx + units(f.px * 16.0f), Cy = f.cy + units(f.py * 16.0f);
-    const int hx = units(f.sx * f.sw * 160.0f), hy = units(f.sy * f.sh * 160.0f);
+    const int Cx = f.cx + EfctFloatToCoord(f.px * 16.0f), Cy = f.cy + EfctFloatToCoord(f.py * 16.0f);
+    const int hx = EfctFloatToCoord(f.sx * f.sw * 160.0f), hy = EfctFloatToCoord(f.sy * f.sh * 160.0f);
     vertex(pk, f, tex, Cx - hx, Cy - hy, f.Au, f.Av);
     vertex(pk, f, tex, Cx, Cy, f.Bu, f.Bv);
     vertex(pk, f, tex, Cx, Cy - hy, f.Bu, f.Av);
@@ -126,14 +120,14 @@ static void EfctTexFilterMakeRotateVertex(sceVif1Packet* pk, const EfctTexFilter
         EfctFloatKeyGetValue(d->rotKey.get(), d->rotKeyNums, w->header.core.time, &deg);
     const float angle = deg * DEG_TO_RAD;
     const float cs = std::cos(angle), sn = std::sin(angle);
-    const int hx = units(f.sx * f.sw * 80.0f), hy = units(f.sy * f.sh * 80.0f);
+    const int hx = EfctFloatToCoord(f.sx * f.sw * 80.0f), hy = EfctFloatToCoord(f.sy * f.sh * 80.0f);
     const int xs[FAN_NUMS] = {0, 0, hx, hx, hx, 0, -hx, -hx, -hx, 0};
     const int ys[FAN_NUMS] = {0, -hy, -hy, 0, hy, hy, hy, 0, -hy, -hy};
     const bool mirror = d->flg & EFCT_TEX_FILTER_MIRROR;
     for (int i = 0; i < FAN_NUMS; i++) {
         const float x = static_cast<float>(xs[i]), y = static_cast<float>(ys[i]);
-        const int X = f.cx + units(x * cs - y * sn) + units(f.px * 16.0f);
-        const int Y = f.cy + units(y * cs + x * sn) + units(f.py * 16.0f);
+        const int X = f.cx + EfctFloatToCoord(x * cs - y * sn) + EfctFloatToCoord(f.px * 16.0f);
+        const int Y = f.cy + EfctFloatToCoord(y * cs + x * sn) + EfctFloatToCoord(f.py * 16.0f);
         const int sxn = xs[i] > 0 ? 1 : xs[i] < 0 ? -1 : 0, syn = ys[i] > 0 ? 1 : ys[i] < 0 ? -1 : 0;
         int u, v;
         if (mirror) {

@@ -74,6 +74,13 @@ const EfctEventDriveData* stored_event_drive(int uniteType) {
     return drive->eventType <= EFCT_EVENT_TYPE_FLAG ? drive : nullptr;
 }
 
+// Whether a scene can start: one of kind 0 once its script is handed to the
+// event system; one of kind 1 runs from game flags and has nothing to hand
+// over (its prepare answers 0), so it starts as it is.
+bool event_ready(const EfctEventDriveData* drive) {
+    return drive && (EfctBasicEventPrepare(drive) || drive->eventType == EFCT_EVENT_TYPE_FLAG);
+}
+
 // The handshake that a unite type without an update hook of its own gets: a
 // script's request prepares and starts the scene its type names (a create
 // hook's, else the stored one); once the event system no longer reports it
@@ -84,7 +91,7 @@ void default_event_handshake(EfctUniteAttackWork* w) {
     if (w->unitAttackFlg & EFCT_UATTACK_FLG_START_REQ) {
         w->unitAttackFlg &= ~(EFCT_UATTACK_FLG_START_REQ | EFCT_UATTACK_FLG_EVENT_END);
         if (!w->eventDrive) w->eventDrive = stored_event_drive(unite_type(w));
-        if (w->eventDrive && EfctBasicEventPrepare(w->eventDrive)) {
+        if (event_ready(w->eventDrive)) {
             EfctBasicEventStart(w->eventDrive);
             w->eventStarted = 1;
         }

@@ -71,6 +71,21 @@ TEST_F(Font, LinesMoveDownAndBlockCentresVertically) {
     EXPECT_EQ(s[2].v[0].y, g.pos.y + 2 * line_h - 30 * 16 - 8);
 }
 
+// Scales beyond any screen are held to 64 (NaN to 0), so a print's widths,
+// pen steps and line heights stay ints.
+TEST_F(Font, ScalesAreHeldWhereAPrintStaysInsideAnInt) {
+    const struct {
+        float scale, held;
+    } cases[] = {{1e30f, 64.0f}, {-1e30f, -64.0f}, {__builtin_nanf(""), 0.0f}, {2.5f, 2.5f}};
+    for (const auto& c : cases) {
+        GFontSetScale(&g, c.scale, c.scale);
+        EXPECT_EQ(g.sx, c.held) << c.scale;
+        EXPECT_EQ(g.sy, c.held) << c.scale;
+        Set({GRID_A, GRID_A, FONTCODE_NEWLINE, GRID_A});
+        EXPECT_EQ(Print().size(), 3u) << c.scale;
+    }
+}
+
 TEST_F(Font, ColourCodeRecoloursOnlyWhatFollows) {
     const std::string two = "\x81\x8F" "FF8000" "\x81\x8F" "0040C0";
     u_short tmp[GFONT_BUFF_MAX];

@@ -269,42 +269,55 @@ TEST_F(UniteTest, WaitEventEndWaitsForTheHandshake) {
 }
 
 // A unite type whose stored scene record is loaded plays that scene through
-// the event system: the script's request prepares and starts it (its script
-// handed to event slot 1, control flag 0x800, the event frames run by the
-// control work's early update), the wait holds while it runs, and its end
-// ends the scene and releases the wait.
+// the event system, of either kind: the script's request prepares and starts
+// it (kind 0: its script handed to event slot 1; kind 1, run from game flags:
+// its start flag raised), control flag 0x800 lets the control work's early
+// update run the event frames, the wait holds while it runs, and its end
+// ends the scene (kind 1 lowering its flags) and releases the wait.
 TEST_F(UniteTest, ScriptRequestPlaysTheTypesStoredEventScene) {
     stub.on = false;
     DarInit();
-    constexpr u32 SCENE_ENTRY = 9040;
+    constexpr u32 SCENE_ENTRY = 9040, START_FLAG = 600, END_FLAG = 601;
     const mk::Bytes scene(64, 0);
-    void* dar = DarFixtureAdd({{EFCT_UNITE_EVENT_DRIVE_DAR_ID + 1, 0,
-                                mk::EfctEventDriveRecord({0, SCENE_ENTRY, 0, 0, "scene", "chapter"})},
-                               {SCENE_ENTRY, 0, scene}});
-    EfctHeader* h = EventUnite();
-    ASSERT_NE(h, nullptr);
-    auto* w = reinterpret_cast<EfctUniteAttackWork*>(h);
-    auto at = [h] { return h->core.currentTag ? h->core.currentTag->inst.instID : -1; };
-    auto frame = [h] {
-        EfctControlWorkEarlyUpdate();
-        EfctBasicUpdate(h, DT);
-    };
-    for (int f = 0; f < 5; f++) frame();
-    EXPECT_EQ(w->eventStarted, 1);
-    EXPECT_EQ(gEventGetDataAddress(1), DarDataAddress(SCENE_ENTRY)) << "the scene's script in slot 1";
-    EXPECT_EQ(gEventGetEventStatus(), 1);
-    EXPECT_TRUE(EfctControlWorkCheckFlg(EFCT_CONTROL_EVENT));
-    EXPECT_TRUE(gEventIsStatusSkip());
-    EXPECT_EQ(at(), EFCT_UATTACK_WAIT_EVENT_END) << "held while the scene runs";
-    // The scene's script ends the event.
-    gEventExitEvent();
-    for (int f = 0; f < 3; f++) frame();
-    EXPECT_EQ(w->eventStarted, 0);
-    EXPECT_FALSE(EfctControlWorkCheckFlg(EFCT_CONTROL_EVENT));
-    EXPECT_FALSE(gEventIsStatusSkip());
-    EXPECT_EQ(at(), EFCT_INST_WAIT_TIME) << "released once the scene is over";
-    EfctBasicDestroy(h, 1, 0);
-    DarFixtureRelease(dar);
+    for (u32 kind : {0u, 1u}) {
+        SCOPED_TRACE(kind);
+        gFlagSetValue(START_FLAG, 0);
+        gFlagSetValue(END_FLAG, 1);
+        void* dar = DarFixtureAdd(
+            {{EFCT_UNITE_EVENT_DRIVE_DAR_ID + 1, 0,
+              mk::EfctEventDriveRecord({kind, SCENE_ENTRY, START_FLAG, END_FLAG, "scene", "chapter"})},
+             {SCENE_ENTRY, 0, scene}});
+        EfctHeader* h = EventUnite();
+        ASSERT_NE(h, nullptr);
+        auto* w = reinterpret_cast<EfctUniteAttackWork*>(h);
+        auto at = [h] { return h->core.currentTag ? h->core.currentTag->inst.instID : -1; };
+        auto frame = [h] {
+            EfctControlWorkEarlyUpdate();
+            EfctBasicUpdate(h, DT);
+        };
+        for (int f = 0; f < 5; f++) frame();
+        EXPECT_EQ(w->eventStarted, 1);
+        if (kind == 0) {
+            EXPECT_EQ(gEventGetDataAddress(1), DarDataAddress(SCENE_ENTRY)) << "the scene's script in slot 1";
+        }
+        EXPECT_EQ(gFlagGetValue(START_FLAG), kind) << "kind 1 raises its start flag";
+        EXPECT_EQ(gEventGetEventStatus(), 1);
+        EXPECT_TRUE(EfctControlWorkCheckFlg(EFCT_CONTROL_EVENT));
+        EXPECT_TRUE(gEventIsStatusSkip());
+        EXPECT_EQ(at(), EFCT_UATTACK_WAIT_EVENT_END) << "held while the scene runs";
+        // The scene ends the event.
+        gEventExitEvent();
+        for (int f = 0; f < 3; f++) frame();
+        EXPECT_EQ(w->eventStarted, 0);
+        EXPECT_FALSE(EfctControlWorkCheckFlg(EFCT_CONTROL_EVENT));
+        EXPECT_FALSE(gEventIsStatusSkip());
+        EXPECT_EQ(gFlagGetValue(START_FLAG), 0);
+        EXPECT_EQ(gFlagGetValue(END_FLAG), kind == 0 ? 1 : 0) << "kind 1 lowers its flags";
+        EXPECT_EQ(at(), EFCT_INST_WAIT_TIME) << "released once the scene is over";
+        EfctBasicDestroy(h, 1, 0);
+        DarFixtureRelease(dar);
+    }
+    gFlagSetValue(END_FLAG, 0);
 }
 
 TEST_F(UniteTest, CameraFramesFromBehindTheSourcesAtItsHeight) {

@@ -287,8 +287,9 @@ TEST_F(Particles, FadeAlphaReachesTheFogRenderersWork) {
 }
 
 TEST_F(Particles, BirthKeysReachBackBeforeTheirFirstTime) {
-    // Keys at 1 s and 2 s, read at 0 s: the first segment extended back. A
-    // rate that turns negative there emits nothing and owes no births.
+    // Keys at 1 s and 2 s, read at 0 s: the first segment extended back, for
+    // every kind of birth key. A rate that turns negative there emits
+    // nothing and owes no births.
     const struct {
         const char* what;
         float per0, per1;   // rate keys
@@ -300,6 +301,7 @@ TEST_F(Particles, BirthKeysReachBackBeforeTheirFirstTime) {
         d.per = {{1, 1.0f, r.per0, 0.0f}, {1, 2.0f, r.per1, 0.0f}};
         d.size = {{1, 1.0f, 3.0f, 0.0f}, {1, 2.0f, 4.0f, 0.0f}};
         d.vel = {{1, 1.0f, 3.0f, 0.0f, 0.0f}, {1, 2.0f, 4.0f, 0.0f, 0.0f}};
+        d.rotate = {{1, 1.0f, 60.0f, 60.0f, 0.0f, 0.0f}, {1, 2.0f, 30.0f, 30.0f, 0.0f, 0.0f}};
         EfctParticleWork* w = Make(d);
         ASSERT_NE(w, nullptr) << r.what;
         EfctParticleWorkUpdate(w, FRAME);
@@ -308,7 +310,46 @@ TEST_F(Particles, BirthKeysReachBackBeforeTheirFirstTime) {
         if (r.born == 0) continue;
         EXPECT_EQ(w->particleTable[0].baseScale, 2 * 512) << "size 3 to 4: 2";
         EXPECT_FLOAT_EQ(w->particleTable[0].vel.y, 2.0f) << "speed 3 to 4: 2";
+        EXPECT_EQ(w->particleTable[0].cRot, 402) << "angle 60 to 30: 90 degrees, 1.5708 x 256";
     }
+
+    // A spread reaching back to -60 about a rate of 10: 5 in 12 of the rates
+    // drawn at 0 s are below zero, and none lowers the accumulator.
+    mk::ParticleDesc spread = mk::ParticleSampleDesc(0.0f, 200);
+    spread.ageType = 2;
+    spread.per = {{1, 1.0f, 10.0f, 0.0f}, {1, 2.0f, 10.0f, 60.0f}};
+    EfctParticleWork* s = Make(spread);
+    for (int f = 0; f < 200; f++) {
+        s->totalTime = 0.0f;
+        EfctParticleWorkUpdate(s, FRAME);
+        ASSERT_GE(s->birthTime, 0.0f) << "frame " << f;
+    }
+    EXPECT_GT(s->particleNum, 0);
+
+    // Intervals rising from 0.1 s at 1 s to 1 s at 2 s reach back below zero
+    // before 0.89 s: no bursts and no countdown owed there, so from key 0 on
+    // the bursts come as they do for the same keys starting at 0 s.
+    auto bursts = [this](float first, float from, float to, float* atFrom) {
+        mk::ParticleDesc d = mk::ParticleSampleDesc(0.0f, 200);
+        d.ageType = 2;
+        d.pType = PARTICLE_TYPE_NORMAL_INTERVAL_EMIT;
+        d.interval = {{1, first, 1.0f, 0.1f, {0, 0}}, {1, first + 1.0f, 1.0f, 1.0f, {0, 0}}};
+        EfctParticleWork* w = Make(d);
+        int before = 0;
+        while (w->totalTime < to) {
+            const bool reachedBack = w->totalTime < from;
+            EfctParticleWorkUpdate(w, FRAME);
+            if (reachedBack) {
+                before = w->particleNum;
+                *atFrom = w->birthTime;
+            }
+        }
+        return w->particleNum - before;
+    };
+    float owed = 0.0f, unused = 0.0f;
+    const int late = bursts(1.0f, 1.0f, 10.0f, &owed), early = bursts(0.0f, 0.0f, 9.0f, &unused);
+    EXPECT_GE(owed, -FRAME) << "the countdown at key 0";
+    EXPECT_NEAR(late, early, 1) << "bursts in the 9 s from key 0";
 }
 
 TEST_F(Particles, StartTable) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "src/game/efct/efct_emitter.h"
 #include "src/game/efct/efct_filter.h"
 #include "src/game/efct/efct_filter_epu.h"
 #include "src/game/efct/efct_flare_filter.h"
@@ -162,6 +163,24 @@ TEST_F(FilterPass, GlareLayBackBeyondTheCoordinateRangeIsClippedWithItsTexture) 
     const uint64_t u1 = uv.back() & 0x3fff;
     const double expected = (0.5 + 0.05) * (W / 8) * 16;
     EXPECT_NEAR(static_cast<double>(u1), expected, 2.0);
+    filtertest::Drop(&w->header, EfctFilterPartsDestroy);
+}
+
+// An offset far off the screen moves the laid-over capture by what a GS
+// coordinate keeps of it, the sum inside an int.
+TEST_F(FilterPass, DiffOffsetFarOffTheScreenStaysInsideAnInt) {
+    EfctFilterPartsInitData* d = Parts(EFCT_FILTER_KIND_DIFF, 2);
+    auto* k = blocks_.New<EfctFilterPosKey>();
+    *k = {0, 0, 0.0f, -1e30f, 1e30f};
+    d->posKey.set(k);
+    d->posKeyNums = 1;
+    EfctFilterPartsWork* w = Work(d);
+    _efctFilterDiffAddFunc(w);
+    const auto xyz = Last(GS_XYZ2);
+    ASSERT_FALSE(xyz.empty());
+    EXPECT_EQ(xyz.back() & 0xffff, static_cast<uint64_t>(((2048 + W / 2) * 16 - 8 + EFCT_COORD_MIN) & 0xffff));
+    EXPECT_EQ((xyz.back() >> 16) & 0xffff,
+              static_cast<uint64_t>(((2048 + H / 2) * 16 - 8 + EFCT_COORD_MAX) & 0xffff));
     filtertest::Drop(&w->header, EfctFilterPartsDestroy);
 }
 

@@ -1,5 +1,6 @@
 // The flare engine (the sky's and the lens-flare type's) from its work and
 // the packets of its elements.
+#include "src/game/efct/efct_emitter.h"
 #include "src/game/efct/efct_flare.h"
 #include "src/game/efct/efct_flare_epu.h"
 #include "src/game/sys/g_graphics.h"
@@ -20,6 +21,21 @@ protected:
         EfctBgFlareInit(&f_);
         W2 = gGraphicBufferW() / 2;
         H2 = gGraphicBufferH() / 2;
+    }
+    // A started lens flare of fall-off 300 whose source the world-view matrix
+    // puts at `source` in view space.
+    EfctFlareWork* LensFlare(const zuFVec& source) {
+        zuMat wv = zu_unit_matrix;
+        wv.v[3] = source;
+        zuSetWorldViewMatrix(&wv);
+        auto* d = blocks_.New<EfctFlareInitData>();
+        auto* fall = blocks_.New<EfctFloatKey>();
+        *fall = {0, 0.0f, 300.0f};
+        d->fallOffKey.set(fall);
+        d->fallOffKeyNums = 1;
+        auto* w = reinterpret_cast<EfctFlareWork*>(EfctFlareCreate(d));
+        if (w) w->header.core.flg |= EFCT_FLG_START;
+        return w;
     }
     EFCT_FLARE_W f_;
     int W2 = 0, H2 = 0;
@@ -116,17 +132,8 @@ TEST_F(Flare, RenderRateScalesTheStoredAlphas) {
 
 TEST_F(Flare, LensFlareFallsOffWithItsDistance) {
     gTaskInit();
-    zuMat wv = zu_unit_matrix;
-    wv.v[3] = {0.0f, 0.0f, 500.0f, 1.0f};
-    zuSetWorldViewMatrix(&wv);
-    auto* d = blocks_.New<EfctFlareInitData>();
-    auto* fall = blocks_.New<EfctFloatKey>();
-    *fall = {0, 0.0f, 300.0f};
-    d->fallOffKey.set(fall);
-    d->fallOffKeyNums = 1;
-    auto* w = reinterpret_cast<EfctFlareWork*>(EfctFlareCreate(d));
+    EfctFlareWork* w = LensFlare({0.0f, 0.0f, 500.0f, 1.0f});
     ASSERT_NE(w, nullptr);
-    w->header.core.flg |= EFCT_FLG_START;
     EfctFlareRender(&w->header);
     EXPECT_EQ(w->fallOff, 300.0f);
     EXPECT_EQ(gTaskCheck(TID_3D, TLV_3D_EFCT_FILTER_0, _efctFlareAddFunc, w), GTASK_CHK_FOUND);
@@ -146,6 +153,25 @@ TEST_F(Flare, LensFlareFallsOffWithItsDistance) {
     // Destroying takes the queued draw with it.
     screentypes::Drop(&w->header, EfctFlareDestroy);
     EXPECT_NE(gTaskCheck(TID_3D, TLV_3D_EFCT_FILTER_0, _efctFlareAddFunc, w), GTASK_CHK_FOUND);
+    gTaskQuit();
+}
+
+// A source far off the screen's left: its screen position is held where the
+// elements' offsets and the drawing offset still add inside an int, and the
+// elements are drawn there.
+TEST_F(Flare, ASourceFarOffTheScreenStaysInsideAnInt) {
+    gTaskInit();
+    EfctFlareWork* w = LensFlare({-1e20f, 0.0f, 500.0f, 1.0f});
+    ASSERT_NE(w, nullptr);
+    EfctFlareRender(&w->header);
+    for (int i = 0; i < EFCT_FLARE_NUMS; i++) EXPECT_EQ(w->flare_work->Flare[i].pos.x, EFCT_COORD_MIN) << i;
+    w->dist = 0.0f;
+    _efctFlareAddFunc(w);
+    ASSERT_EQ(sentChains.size(), 12u);
+    const EFCT_FLARE_ELEMENT& e = w->flare_work->Flare[0];
+    const int h = static_cast<int>(16.0f * e.size) / 2;
+    EXPECT_EQ(X(sentChains[0].chain.vertices[0].xyz), (16 * (gGraphicDrawX0() + 32) + EFCT_COORD_MIN - h - 8) & 0xffff);
+    screentypes::Drop(&w->header, EfctFlareDestroy);
     gTaskQuit();
 }
 

@@ -230,6 +230,18 @@ TEST_F(Opening, ShownCharactersUnderTheRippleArrivingOnesOverIt) {
     EXPECT_EQ(static_cast<int>(sentChains.size()), on + 2 + upper);
 }
 
+// A stored scale far beyond the screen: the swelling characters' corners are
+// held where the drawing offset still adds inside an int, and they print.
+TEST_F(Opening, AHugeScaleStaysInsideAnInt) {
+    EfctOpeningInitData* d = TextData(1, 2);
+    d->upper_scale = 1e30f;
+    EfctOpeningWork* w = Started(d);
+    EfctOpeningUpdate(&w->header, 0.35f);   // four swelling in
+    sentChains.clear();
+    EfctOpeningRender(&w->header);
+    EXPECT_FALSE(sentChains.empty());
+}
+
 TEST_F(Opening, ZeroTimesAndANarrowRectangleStillPlay) {
     EfctOpeningInitData* d = TextData(1, 2);
     d->w = 7;   // no ripple: the wave refuses the rectangle

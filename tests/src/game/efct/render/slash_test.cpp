@@ -2,6 +2,7 @@
 // phase, the fragments and the capture's life.
 #include <set>
 
+#include "src/game/efct/efct_emitter.h"
 #include "src/game/efct/efct_slash.h"
 #include "src/game/efct/efct_slash_epu.h"
 #include "src/game/sys/g_graphics.h"
@@ -149,6 +150,25 @@ TEST_F(Slash, StrokeIsDrawnOverTheDividingPieces) {
     EXPECT_NEAR(Y(v[0].xyz), gGraphicDrawY0() * 16 + dd * 16.0f, 2);
     // The stroke at 60 % of its length, centred on the screen.
     ASSERT_EQ(Vertices(stroke).size(), 4u);
+    Drop(w);
+}
+
+// A divide distance far off the screen: its vertices are held where the
+// drawing offset still adds inside an int, and land where the console's
+// wrapping sum puts them.
+TEST_F(Slash, ADivideFarOffTheScreenStaysInsideAnInt) {
+    EfctSlashInitData* d = Data();
+    d->divideDist = 1e30f;
+    EfctSlashWork* w = Started(d);
+    RunTo(w, 0.6f);
+    sentChains.clear();
+    EfctSlashRender(&w->header);
+    const int divide = ChainWithPrim(PRIM_STRIP_TEX_UV);
+    ASSERT_GE(divide, 0);
+    const auto& v = Vertices(divide);
+    ASSERT_EQ(v.size(), 8u);
+    // Below the screen, so pulled in by 1/16 pixel as the bottom edge is.
+    EXPECT_EQ(Y(v[0].xyz), (gGraphicDrawY0() * 16 + EFCT_COORD_MAX - 1) & 0xFFFF);
     Drop(w);
 }
 

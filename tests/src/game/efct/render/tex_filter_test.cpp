@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "src/game/efct/efct_emitter.h"
 #include "src/game/efct/efct_texfilter.h"
 #include "src/game/efct/efct_texfilter_epu.h"
 #include "src/game/sys/g_graphics.h"
@@ -121,8 +122,8 @@ TEST_F(TexFilter, QuarterTurnKeepsTheFanOfTen) {
 }
 
 TEST_F(TexFilter, KeyedSizesFarOffTheScreenAreCutInsideAnInt) {
-    // A scale of 1e30: every layout draws, its half sizes cut to 2^24 GS
-    // units, so the coordinates they make stay ints.
+    // A scale of 1e30: every layout draws, its half sizes held to 2^24 - 1
+    // GS units, so the coordinates they make stay ints.
     const u16 layouts[] = {0, EFCT_TEX_FILTER_MIRROR, EFCT_TEX_FILTER_ROTATE,
                            EFCT_TEX_FILTER_MIRROR | EFCT_TEX_FILTER_ROTATE};
     for (u16 layout : layouts) {
@@ -133,7 +134,7 @@ TEST_F(TexFilter, KeyedSizesFarOffTheScreenAreCutInsideAnInt) {
         const auto& v = Vertices();
         ASSERT_FALSE(v.empty()) << layout;
         if (layout == 0) {
-            EXPECT_EQ(X(v[0].xyz), (cx() - (1 << 24)) & 0xFFFF);
+            EXPECT_EQ(X(v[0].xyz), (cx() - EFCT_COORD_MAX) & 0xFFFF);
         }
     }
 }

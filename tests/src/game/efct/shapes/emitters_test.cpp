@@ -1,4 +1,5 @@
 // Ring, shell, bone, weapon, null, camera-space and grid emitters.
+#include <algorithm>
 #include <cmath>
 
 #include "platform/vu0/libvu0.h"
@@ -420,16 +421,26 @@ TEST_F(ShapeTest, CameraVelocityAndTheGround) {
     EXPECT_EQ(world.clears, 2);
 }
 
-TEST_F(ShapeTest, FogBoxIgnoresItsCrossOffsets) {
+// The box ignores its cross offsets; its depth offset is the middle of a
+// depth drawn at random (none for a depth of 0).
+TEST_F(ShapeTest, FogBoxIgnoresItsCrossOffsetsAndDrawsItsDepth) {
     sceVu0UnitMatrix(CameraMatrixR()->m);
-    EfctEmitterWork* ew = Emitter(Shape(21, std::vector<EfctFogEmitterKey>{{0, 0.0f, 2.0f, 2.0f, 0.0f, 50.0f, 50.0f, 8.0f, 0, 0, 0}}));
-    for (int i = 0; i < 20; i++) {
-        zuFVec pos, vel;
-        ASSERT_EQ(Emit(ew, &pos, &vel, 1.0f, 0), 1);
-        EXPECT_TRUE(std::fabs(pos.x) <= 1.0f && std::fabs(pos.y) <= 1.0f);
-        EXPECT_FLOAT_EQ(pos.z, 8.0f);
+    for (float depth : {0.0f, 4.0f}) {
+        EfctEmitterWork* ew = Emitter(
+            Shape(21, std::vector<EfctFogEmitterKey>{{0, 0.0f, 2.0f, 2.0f, depth, 50.0f, 50.0f, 8.0f, 0, 0, 0}}));
+        float zMin = 1e9f, zMax = -1e9f;
+        for (int i = 0; i < 20; i++) {
+            zuFVec pos, vel;
+            ASSERT_EQ(Emit(ew, &pos, &vel, 1.0f, 0), 1);
+            EXPECT_TRUE(std::fabs(pos.x) <= 1.0f && std::fabs(pos.y) <= 1.0f);
+            zMin = std::min(zMin, pos.z);
+            zMax = std::max(zMax, pos.z);
+        }
+        EXPECT_GE(zMin, 8.0f - depth / 2) << depth;
+        EXPECT_LE(zMax, 8.0f + depth / 2) << depth;
+        EXPECT_GE(zMax - zMin, depth / 2) << "spread over the depth, " << depth;
+        EXPECT_FLOAT_EQ(ew->vec2.x, 50.0f);
     }
-    EXPECT_FLOAT_EQ(ew->vec2.x, 50.0f);
 }
 
 // ---- grid ----

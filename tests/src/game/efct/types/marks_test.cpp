@@ -1,16 +1,21 @@
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "src/game/efct/efct_aura.h"
 #include "src/game/efct/efct_aura_epu.h"
 #include "src/game/efct/efct_bashi_mark.h"
 #include "src/game/efct/efct_basic_node_epu.h"
 #include "src/game/efct/efct_control_data.h"
+#include "src/game/efct/efct_data_list.h"
 #include "src/game/efct/efct_global.h"
 #include "src/game/efct/efct_loading_data.h"
 #include "src/game/efct/efct_particle.h"
 #include "src/map3d/m3_sc.h"
+#include "src/sys/s_dar.h"
 #include "tests/src/game/efct/types/types_fixture.h"
+#include "tests/support/dar_fixture.h"
+#include "tools/lib/efct_builder.h"
 #include "tools/lib/particle_builder.h"
 #include "zu/sys/zu_memory.h"
 
@@ -147,8 +152,18 @@ TEST_F(MarksTest, SeventeenthMarkIsRefusedAndAFinishedMarkKeepsTheTablePacked) {
 
 // The work takes a control-data slot for its non-magic data, gives it back
 // once the data are taken, and a slot never taken goes back with the work:
-// works made and destroyed one after another never run the slots out.
+// works made and destroyed one after another never run the slots out. Data
+// taken (the header at entry 0, with its resources attached) are detached
+// with the work.
 TEST_F(MarksTest, NonMagicDataSlotIsHeldUntilTakenAndNeverKept) {
+    DarInit();
+    std::vector<CdDarEntry> entries = {{0, 0, mk::BuildEfctDataHeader(mk::EfctSampleHeaderDesc())},
+                                       {mk::EFCT_SAMPLE_BINARY_ENTRY, 0, mk::EfctSampleBinary(5)}};
+    for (int i = 0; i < 3; i++)
+        entries.push_back({static_cast<uint32_t>(mk::EFCT_SAMPLE_ANIM_ENTRY + i), 0, mk::Bytes(16, 1)});
+    for (int i : {0, 2}) entries.push_back({static_cast<uint32_t>(mk::EFCT_SAMPLE_TEX_ENTRY + i), 0, mk::Bytes(16, 2)});
+    void* archive = DarFixtureAdd(entries);
+    EfctDataList* textures = EfctBasicControlWorkGetTexDataListTop();
     auto freeSlots = [] {
         int n = 0;
         for (int i = 0; i < EFCT_CONTROL_DATA_NUMS; i++)
@@ -168,10 +183,13 @@ TEST_F(MarksTest, NonMagicDataSlotIsHeldUntilTakenAndNeverKept) {
             EfctBashiMarkWorkUpdate(h, 1.0f / 60.0f);
             EXPECT_EQ(w->normalBashiEcdID, -1) << "ready at once, taken";
             EXPECT_EQ(freeSlots(), before);
+            EXPECT_FALSE(EfctDataListCheckBottom(textures->next)) << "textures attached";
         }
         EfctBasicDestroy(h, 1, 0);
         EXPECT_EQ(freeSlots(), before) << round;
+        EXPECT_TRUE(EfctDataListCheckBottom(textures->next)) << "nothing left attached, " << round;
     }
+    DarFixtureRelease(archive);
 }
 
 // A critical mark holds the effect camera until it is gone, also when the

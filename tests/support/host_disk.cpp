@@ -16,7 +16,21 @@
 namespace {
 
 long room = -1;
-std::string denied;
+std::string fill_on;
+std::string denied_dir, denied_file;
+
+bool ends_with(const char* s, const std::string& suffix) {
+    const size_t n = std::strlen(s);
+    return n >= suffix.size() && suffix.compare(0, suffix.size(), s + n - suffix.size()) == 0;
+}
+
+// Whether `path` in `dirfd` is an object the account may not open.
+bool denied(int dirfd, const char* path) {
+    struct stat st;
+    const bool dir = !denied_dir.empty() && denied_dir == path, file = !denied_file.empty() && denied_file == path;
+    if (!(dir || file) || fstatat(dirfd, path, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    return dir ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
+}
 
 // How many of `size` bytes at `offset` of `fd` fit; -1 with errno set when
 // none does.
@@ -44,7 +58,16 @@ ssize_t fitting(int fd, off_t offset, size_t size) {
 
 void HostDiskSetRoom(long bytes) { room = bytes; }
 long HostDiskRoom() { return room; }
-void HostDiskDenyDirectory(const std::string& name) { denied = name; }
+void HostDiskFillOnCreate(const std::string& suffix) { fill_on = suffix; }
+void HostDiskDenyDirectory(const std::string& name) { denied_dir = name; }
+void HostDiskDenyFile(const std::string& name) { denied_file = name; }
+
+void HostDiskReset() {
+    room = -1;
+    fill_on.clear();
+    denied_dir.clear();
+    denied_file.clear();
+}
 
 extern "C" {
 ssize_t __real_pwrite(int fd, const void* buf, size_t size, off_t offset);
@@ -80,12 +103,13 @@ int __wrap_openat(int dirfd, const char* path, int flags, ...) {
         mode = static_cast<mode_t>(va_arg(ap, int));
         va_end(ap);
     }
-    if (!denied.empty() && std::strcmp(path, denied.c_str()) == 0) {
-        struct stat st;
-        if (fstatat(dirfd, path, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
-            errno = EACCES;
-            return -1;
-        }
+    if (denied(dirfd, path)) {
+        errno = EACCES;
+        return -1;
+    }
+    if ((flags & O_CREAT) && !fill_on.empty() && ends_with(path, fill_on)) {
+        fill_on.clear();
+        room = 0;
     }
     return __real_openat(dirfd, path, flags, mode);
 }

@@ -140,8 +140,7 @@ void CardStepTest::SetUp() {
 }
 
 void CardStepTest::TearDown() {
-    HostDiskSetRoom(-1);
-    HostDiskDenyDirectory("");
+    HostDiskReset();
     zuMcQuit();
     McHostReset();
     McHostSetSlotDir(0, "");

@@ -868,6 +868,8 @@ int64_t free_clusters(int slot, Known& k) {
 struct HostRoom {
     int64_t bytes;
     int64_t block;
+    // What a file of `size` bytes takes: whole blocks.
+    int64_t taken(int64_t size) const { return (size + block - 1) / block * block; }
 };
 
 HostRoom host_room(int fd) {
@@ -875,6 +877,14 @@ HostRoom host_room(int fd) {
     if (fstatvfs(fd, &st) != 0 || st.f_frsize == 0) return {-1, 1};
     const int64_t block = static_cast<int64_t>(st.f_frsize);
     return {static_cast<int64_t>(st.f_bavail) * block, block};
+}
+
+// What a copy of the index with a line more takes: every change writes one
+// beside the index before it replaces it.
+int64_t index_copy_room(Known& k, const HostRoom& room) {
+    constexpr int64_t INDEX_LINE = 128;
+    index_of(k);
+    return room.taken(static_cast<int64_t>(k.text.size()) + INDEX_LINE);
 }
 
 // A save writes its files one after another, each staged beside its old
@@ -887,13 +897,10 @@ HostRoom host_room(int fd) {
 // anything, and one that meets a disk filled behind it is undone.
 bool room_to_rewrite(Known& k, const std::string& rel, int dirfd) {
     if (k.rewriting.count(rel)) return true;
-    constexpr int64_t INDEX_LINE = 128;
     const HostRoom room = host_room(dirfd);
-    auto blocks = [&](int64_t size) { return (size + room.block - 1) / room.block * room.block; };
-    index_of(k);
-    int64_t need = blocks(static_cast<int64_t>(k.text.size()) + INDEX_LINE);
+    int64_t need = index_copy_room(k, room);
     for (const Child& c : listing(k, rel, dirfd))
-        if (c.kind == K_FILE) need += blocks(c.size);
+        if (c.kind == K_FILE) need += room.taken(c.size);
     if (room.bytes >= 0 && need > room.bytes) return false;
     k.rewriting.insert(rel);
     return true;
@@ -1584,12 +1591,16 @@ int McCardWrite(int fd, const void* buffer, int size, bool short_transfer) {
     int want = short_transfer ? size / 2 : size;
     int64_t staged = std::max(f->staged, f->pos + want);
     int64_t extra = clusters_of(staged) - clusters_of(f->staged);
-    if (extra > 0) {
-        int err = 0;
-        Known* k = card(f->slot, &err);
-        if (!k) return err;
-        if (extra > free_clusters(f->slot, *k)) return MC_RES_FULL;
-    }
+    int err = 0;
+    Known* k = card(f->slot, &err);
+    if (!k) return err;
+    if (extra > 0 && extra > free_clusters(f->slot, *k)) return MC_RES_FULL;
+    // The host must take the new bytes and, in its own blocks, the index the
+    // close writes: a save that runs short fails here, with the card's
+    // answer for no room, and is undone at its close.
+    const HostRoom room = host_room(f->fd);
+    if (room.bytes >= 0 && room.taken(staged) - room.taken(f->staged) + index_copy_room(*k, room) > room.bytes)
+        return f->failed = MC_RES_FULL;
     int put = 0;
     while (put < want) {
         ssize_t n = pwrite(f->fd, static_cast<const char*>(buffer) + put, static_cast<size_t>(want - put), f->pos + put);

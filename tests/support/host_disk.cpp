@@ -32,26 +32,35 @@ bool denied(int dirfd, const char* path) {
     return dir ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
 }
 
+extern "C" int __real_fstatvfs(int fd, struct statvfs* st);
+
+// The disk's block: a file takes its size in whole blocks.
+off_t block_of(int fd) {
+    struct statvfs st;
+    return __real_fstatvfs(fd, &st) == 0 && st.f_frsize > 0 ? static_cast<off_t>(st.f_frsize) : 4096;
+}
+
 // How many of `size` bytes at `offset` of `fd` fit; -1 with errno set when
 // none does.
 ssize_t fitting(int fd, off_t offset, size_t size) {
     struct stat st;
     if (room < 0 || size == 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return static_cast<ssize_t>(size);
+    const off_t block = block_of(fd);
+    auto taken = [&](off_t n) { return (n + block - 1) / block * block; };
     const off_t end = offset + static_cast<off_t>(size);
-    const off_t growth = end > st.st_size ? end - std::max(st.st_size, offset) : 0;
+    const off_t growth = taken(std::max(end, st.st_size)) - taken(st.st_size);
     if (growth <= room) {
         room -= growth;
         return static_cast<ssize_t>(size);
     }
-    // Over the file's own bytes, then as far as the room goes.
-    const off_t inside = st.st_size > offset ? st.st_size - offset : 0;
-    const off_t fits = inside + room;
-    if (fits <= 0) {
+    // As far as the blocks left go.
+    const off_t limit = taken(st.st_size) + room / block * block;
+    if (limit <= offset) {
         errno = ENOSPC;
         return -1;
     }
-    room = 0;
-    return static_cast<ssize_t>(fits);
+    room -= limit - taken(st.st_size);
+    return static_cast<ssize_t>(limit - offset);
 }
 
 }  // namespace
@@ -72,7 +81,6 @@ void HostDiskReset() {
 extern "C" {
 ssize_t __real_pwrite(int fd, const void* buf, size_t size, off_t offset);
 ssize_t __real_write(int fd, const void* buf, size_t size);
-int __real_fstatvfs(int fd, struct statvfs* st);
 int __real_openat(int dirfd, const char* path, int flags, ...);
 
 ssize_t __wrap_pwrite(int fd, const void* buf, size_t size, off_t offset) {

@@ -1,9 +1,9 @@
 // A host disk that fills up, and directories and files the host's account
 // may not read, for the card's host files. Programs using it intercept
 // pwrite, write, fstatvfs and openat in their wrap.txt: writes to plain files
-// take at most the room left (what goes beyond it is refused with ENOSPC, the
-// part that fits is written, as a full disk does), the disk reports that room
-// as its free space, and opening a denied directory or file fails with
+// take at most the room left, each file in whole blocks of the disk's (what
+// goes beyond it is refused with ENOSPC, the part that fits is written, as a
+// full disk does), the disk reports that room as its free space, and opening a denied directory or file fails with
 // EACCES, as it does for a user who is not root whatever its mode.
 #pragma once
 #include <string>

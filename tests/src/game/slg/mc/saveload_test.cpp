@@ -29,6 +29,15 @@ protected:
         Frame(step, 0, true);
         ASSERT_TRUE(RunTo(step, 9));
     }
+    // Saves in slots 00 and 01 of the card in slot 1; the second's options.
+    mk::SaveOptions PutTwoSaves() {
+        mk::SaveOptions first, second;
+        second.id = 1;
+        second.seed = 8;
+        PutSave(0, first);
+        PutSave(0, second);
+        return second;
+    }
     void FillLive(int seed) {
         auto* p = reinterpret_cast<unsigned char*>(fakes.live);
         for (size_t i = 0; i < sizeof(SlgMcFileType); i++) p[i] = static_cast<unsigned char>(i * 3 + seed);
@@ -282,11 +291,7 @@ TEST_F(SaveLoadStep, RequestsTheCardLayerDoesNotTakeAreAskedAgain) {
 }
 
 TEST_F(SaveLoadStep, AnUnreadableSaveIsShownBrokenAndTheOthersLoad) {
-    mk::SaveOptions first, second;
-    second.id = 1;
-    second.seed = 8;
-    PutSave(0, first);
-    PutSave(0, second);
+    const mk::SaveOptions second = PutTwoSaves();
     const std::string data = Host(0, SLOT00);
     struct Case {
         const char* what;
@@ -435,11 +440,7 @@ TEST_F(SaveLoadStep, AFirstSaveIsWrittenAndListedWholeOrLeavesNothing) {
 }
 
 TEST_F(SaveLoadStep, ACardWhoseIndexCannotBeReadLoadsItsSavesAndRefusesWrites) {
-    mk::SaveOptions first, second;
-    second.id = 1;
-    second.seed = 8;
-    PutSave(0, first);
-    PutSave(0, second);
+    const mk::SaveOptions second = PutTwoSaves();
     HostDiskDenyFile(".mccard");
     OpenList(LoadStep);
     for (int i = 0; i < 120; i++) Frame(LoadStep);

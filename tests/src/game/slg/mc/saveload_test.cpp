@@ -11,6 +11,7 @@
 
 #include "platform/mc/libmc.h"
 #include "src/game/mc/g_mc2_file.h"
+#include "src/game/mc/g_mc_msg.h"
 #include "tests/src/game/slg/mc/step_fixture.h"
 #include "tests/support/host_disk.h"
 #include "tests/support/mc_fixture.h"
@@ -23,6 +24,9 @@ const std::string SLOT00 = "DERAZI-68417-00/DERAZI-68417-00";
 class SaveLoadStep : public CardStepTest {
 protected:
     bool passed(int step) const { return std::find(steps_.begin(), steps_.end(), step) != steps_.end(); }
+    static bool shown(int message) {
+        return std::find(fakes.messages.begin(), fakes.messages.end(), message) != fakes.messages.end();
+    }
     // From the start to the list of the card in MEMORY CARD slot 1.
     void OpenList(Step step) {
         ASSERT_TRUE(RunTo(step, 3));
@@ -343,13 +347,15 @@ TEST_F(SaveLoadStep, AFullHostDiskFailsTheSaveForLackOfRoomAndKeepsTheEarlierSav
     // 60 KB the data file's would, the icon's not); into an empty slot: the
     // disk has less room than the save needs, though the card has plenty.
     // Or the disk has room, and another program fills it as the last file
-    // of the save begins, after the first two were written.
+    // of the save begins, after the first two were written, or as the first
+    // file's close writes the index.
     struct Case {
         long room;
         u16 move;           // to the slot: 00 (used, asks first) or 01 (empty)
         const char* fill;   // the disk fills when a file so named is created
     } cases[] = {{20000, 0, ""},        {60 * 1024, 0, ""},       {4096, DOWN, ""},
-                 {64 * 1024, DOWN, ""}, {-1, 0, "icon.sys"},      {-1, DOWN, "icon.sys"}};
+                 {64 * 1024, DOWN, ""}, {-1, 0, "icon.sys"},      {-1, DOWN, "icon.sys"},
+                 {-1, 0, ".mccard.new"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.room) + " " + c.fill);
         FillLive(2);
@@ -369,6 +375,7 @@ TEST_F(SaveLoadStep, AFullHostDiskFailsTheSaveForLackOfRoomAndKeepsTheEarlierSav
         }
         ASSERT_TRUE(RunTo(SaveStep, 31)) << c.room;
         EXPECT_TRUE(passed(27)) << c.room << ": the notice of a card without room";
+        EXPECT_FALSE(passed(30)) << c.room << ": never the notice of a missing card";
         EXPECT_FALSE(passed(32)) << c.room;
         HostDiskReset();
         std::vector<std::string> now;
@@ -479,21 +486,29 @@ TEST_F(SaveLoadStep, ACardWhoseIndexCannotBeReadLoadsItsSavesAndRefusesWrites) {
     EXPECT_FALSE(mctest::exists(Host(0, "DERAZI-68417-02")));
 }
 
-TEST_F(SaveLoadStep, ACardDirectoryTheHostWillNotOpenIsNeverOfferedForFormatting) {
+TEST_F(SaveLoadStep, ACardDirectoryTheHostWillNotOpenCannotBeAccessedAndIsNeverOfferedForFormatting) {
     mk::SaveOptions save;
     PutSave(0, save);
     std::string card = Host(0, "");
     card.pop_back();
     HostDiskDenyDirectory(card);
     McHostReset();   // as at the start of a run: the directory is opened again
-    ASSERT_TRUE(RunTo(SaveStep, 3));
-    Frame(SaveStep, 0, true);
-    ASSERT_TRUE(RunTo(SaveStep, 31));
-    for (int step : {22, 23, 24, 25}) EXPECT_FALSE(passed(step)) << step;
-    Frame(SaveStep, 0, true);
-    ASSERT_TRUE(RunTo(SaveStep, 3));
-    Frame(SaveStep, 0, false, true);
-    EXPECT_EQ(RunOut(SaveStep), 1);
+    // The list of the load and of the save: "could not access", never the
+    // notice of a missing card nor the question to format it.
+    for (Step step : {LoadStep, SaveStep}) {
+        steps_.clear();
+        fakes.messages.clear();
+        ASSERT_TRUE(RunTo(step, 3));
+        Frame(step, 0, true);
+        ASSERT_TRUE(RunTo(step, 31));
+        EXPECT_TRUE(shown(SLG_MC_MSG_SL_MENU_CANNOT_ACCESS));
+        EXPECT_FALSE(shown(G_MC_MSG_SL_MENU_NOCARD_MENU_NOCARD));
+        for (int s : {19, 22, 23, 24, 25, 30}) EXPECT_FALSE(passed(s)) << s;
+        Frame(step, 0, true);
+        ASSERT_TRUE(RunTo(step, 3));
+        Frame(step, 0, false, true);
+        EXPECT_EQ(RunOut(step), 1);
+    }
     HostDiskReset();
     EXPECT_TRUE(mctest::exists(Host(0, SLOT00))) << "nothing wiped";
 }

@@ -18,6 +18,7 @@ struct StepFakes {
     int restores = 0;
     int set_current = 0;          // SlgMcSetCurrentStatus calls
     std::vector<int> sounds;
+    std::vector<int> messages;    // card texts the screens took (GMcMsgGet ids)
     std::vector<int> selections;  // gGameTitleInitialSelection
     std::vector<int> ipf_calls;
     int reset_disabled = 0;

@@ -1091,8 +1091,8 @@ int McCardFree(int slot) {
     int err = 0;
     Known* k = card(slot, &err);
     if (!k) return err;
-    // Nothing can be written on a card that cannot be read.
-    if (unreadable(*k)) return 0;
+    // A card whose index cannot be read counts its room as any card does:
+    // its changes are refused for access, and each request says so.
     // The card's own count, unless the host's disk has less room left.
     int64_t clusters = free_clusters(slot, *k);
     const HostRoom room = host_room(k->root);

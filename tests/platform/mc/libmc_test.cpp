@@ -345,7 +345,11 @@ TEST_F(HostCard, ACardThatCannotBeReadIsThereFormattedAndLeftAsItIs) {
         EXPECT_EQ(info(), -1) << "a new formatted card";
         EXPECT_EQ(type, MC_TYPE_MC2);
         EXPECT_EQ(format, 1);
-        EXPECT_EQ(free, 0) << "nothing can be written on it";
+        if (c.lists) {
+            EXPECT_GT(free, 0) << "its room, counted as on any card";
+        } else {
+            EXPECT_EQ(free, 0) << "its room cannot be counted";
+        }
         sceMcTblGetDir t[8];
         const int listed = REQ(sceMcGetDir(0, 0, "/*", 0, 8, t));
         const int fd = REQ(sceMcOpen(0, 0, "/D/F", MC_RDONLY));

@@ -455,13 +455,13 @@ TEST_F(SaveLoadStep, ACardWhoseIndexCannotBeReadLoadsItsSavesAndRefusesWrites) {
     Frame(LoadStep, DOWN);
     LoadChosen(second);
 
-    // Over a save: "could not access"; into an empty slot: no room on a card
-    // that cannot be written. Never the notice of a missing card, nor a
-    // question to format it.
+    // Over a save or into an empty slot: "could not access". Never the
+    // notice of a missing card or of a full one, nor a question to format it.
     const std::string before = mctest::read_file(Host(0, SLOT00));
     for (bool empty_slot : {false, true}) {
         SCOPED_TRACE(empty_slot);
         steps_.clear();
+        fakes.messages.clear();
         OpenList(SaveStep);
         if (empty_slot) {
             Frame(SaveStep, DOWN);
@@ -474,8 +474,8 @@ TEST_F(SaveLoadStep, ACardWhoseIndexCannotBeReadLoadsItsSavesAndRefusesWrites) {
             Frame(SaveStep, 0, true);
         }
         ASSERT_TRUE(RunTo(SaveStep, 31));
-        EXPECT_EQ(passed(27), empty_slot);
-        for (int step : {19, 23, 24, 28, 30, 32}) EXPECT_FALSE(passed(step)) << step;
+        EXPECT_TRUE(shown(SLG_MC_MSG_SL_MENU_CANNOT_ACCESS));
+        for (int step : {19, 23, 24, 27, 28, 30, 32}) EXPECT_FALSE(passed(step)) << step;
         Frame(SaveStep, 0, true);
         ASSERT_TRUE(RunTo(SaveStep, 3));
         Frame(SaveStep, 0, false, true);

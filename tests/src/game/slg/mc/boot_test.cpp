@@ -7,6 +7,7 @@
 #include "src/game/slg/mc/slg_mc_boot.h"
 #include "src/game/slg/mc/slg_mc_step.h"
 #include "tests/src/game/slg/mc/step_fixture.h"
+#include "tests/support/host_disk.h"
 
 namespace {
 
@@ -76,6 +77,38 @@ TEST_F(BootCheck, AnUnformattedCardPassesWithoutAWarning) {
     ASSERT_EQ(McHostUnformat(0), 0);
     EXPECT_EQ(RunOut(BootStep), 2);
     for (int s : steps_) EXPECT_NE(s, 10);
+}
+
+TEST_F(BootCheck, ACardThatCannotBeReadIsThereAndTheSavesItListsArePreselected) {
+    // Its directory refused: a card of unknown contents, as an unformatted
+    // one; its index refused: its saves are listed, with unknown times, and
+    // the newest kind found is still preselected. No question either way:
+    // the load and save screens say what cannot be done.
+    mk::SaveOptions save;
+    save.id = 4;
+    PutSave(0, save);
+    std::string card = Host(0, "");
+    card.pop_back();
+    struct Case {
+        const char* what;
+        void (*deny)(const std::string& card);
+        int selection;
+    } cases[] = {
+        {"slot directory", [](const std::string& dir) { HostDiskDenyDirectory(dir); }, 2},
+        {"index", [](const std::string&) { HostDiskDenyFile(".mccard"); }, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        steps_.clear();
+        fakes.selections.clear();
+        c.deny(card);
+        McHostReset();   // as at the start of a run: the card is read again
+        EXPECT_EQ(RunOut(BootStep), 2);
+        for (int s : steps_) EXPECT_NE(s, 10) << "no question";
+        ASSERT_FALSE(fakes.selections.empty());
+        EXPECT_EQ(fakes.selections.back(), c.selection);
+        HostDiskReset();
+    }
 }
 
 TEST_F(BootCheck, ASearchTheCardLayerDoesNotTakeIsAskedAgain) {

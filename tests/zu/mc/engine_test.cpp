@@ -1,6 +1,7 @@
 // The operation engine: one operation at a time, the watch machine, card
 // state changes, waits with their re-checks of a silent card, refused and
-// mismatched requests.
+// mismatched requests, and what a card's refusal and a full card end every
+// step with.
 #include <gtest/gtest.h>
 
 #include <filesystem>

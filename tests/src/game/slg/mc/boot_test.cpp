@@ -1,6 +1,6 @@
 // The boot-time card check: its verdict over the slots' contents and free
-// space, the warnings and their answers, the title's preselection, and a search
-// the busy card layer does not take.
+// space, the warnings and their answers, the title's preselection, a card
+// that cannot be read, and a search the busy card layer does not take.
 #include <gtest/gtest.h>
 
 #include "platform/mc/libmc.h"

@@ -2,7 +2,8 @@
 // write into an empty slot at once and into a used one only after Yes, the
 // load of a checked file after its confirmation and 30 frames, the cleared
 // game's save, the notices of a missing or pulled card or a full host disk,
-// requests the busy card layer does not take, and a save that cannot be read.
+// requests the busy card layer does not take, and a save or a card that
+// cannot be read.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -25,9 +25,6 @@ const std::string SLOT00 = "DERAZI-68417-00/DERAZI-68417-00";
 class SaveLoadStep : public CardStepTest {
 protected:
     bool passed(int step) const { return std::find(steps_.begin(), steps_.end(), step) != steps_.end(); }
-    static bool shown(int message) {
-        return std::find(fakes.messages.begin(), fakes.messages.end(), message) != fakes.messages.end();
-    }
     // From the start to the list of the card in MEMORY CARD slot 1.
     void OpenList(Step step) {
         ASSERT_TRUE(RunTo(step, 3));
@@ -475,7 +472,7 @@ TEST_F(SaveLoadStep, ACardWhoseIndexCannotBeReadLoadsItsSavesAndRefusesWrites) {
             Frame(SaveStep, 0, true);
         }
         ASSERT_TRUE(RunTo(SaveStep, 31));
-        EXPECT_TRUE(shown(SLG_MC_MSG_SL_MENU_CANNOT_ACCESS));
+        EXPECT_TRUE(Shown(SLG_MC_MSG_SL_MENU_CANNOT_ACCESS));
         for (int step : {19, 23, 24, 27, 28, 30, 32}) EXPECT_FALSE(passed(step)) << step;
         Frame(SaveStep, 0, true);
         ASSERT_TRUE(RunTo(SaveStep, 3));
@@ -502,8 +499,8 @@ TEST_F(SaveLoadStep, ACardDirectoryTheHostWillNotOpenCannotBeAccessedAndIsNeverO
         ASSERT_TRUE(RunTo(step, 3));
         Frame(step, 0, true);
         ASSERT_TRUE(RunTo(step, 31));
-        EXPECT_TRUE(shown(SLG_MC_MSG_SL_MENU_CANNOT_ACCESS));
-        EXPECT_FALSE(shown(G_MC_MSG_SL_MENU_NOCARD_MENU_NOCARD));
+        EXPECT_TRUE(Shown(SLG_MC_MSG_SL_MENU_CANNOT_ACCESS));
+        EXPECT_FALSE(Shown(G_MC_MSG_SL_MENU_NOCARD_MENU_NOCARD));
         for (int s : {19, 22, 23, 24, 25, 30}) EXPECT_FALSE(passed(s)) << s;
         Frame(step, 0, true);
         ASSERT_TRUE(RunTo(step, 3));

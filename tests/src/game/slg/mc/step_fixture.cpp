@@ -1,5 +1,6 @@
 #include "tests/src/game/slg/mc/step_fixture.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/ee/ee_kernel.h"
@@ -156,6 +157,10 @@ void CardStepTest::TearDown() {
     zuFree(scene_);
     zuFree(fakes.live);
     MenuTest::TearDown();
+}
+
+bool CardStepTest::Shown(int message) {
+    return std::find(fakes.messages.begin(), fakes.messages.end(), message) != fakes.messages.end();
 }
 
 int CardStepTest::StepNow() {

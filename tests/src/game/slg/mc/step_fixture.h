@@ -47,6 +47,8 @@ protected:
     int RunOut(Step step, int limit = 600);
     // The step's own counter (one level below the caller's).
     static int StepNow();
+    // Whether a screen took card text `message` (a GMcMsgGet id).
+    static bool Shown(int message);
     // Writes a save straight into a card slot's directory.
     void PutSave(int slot, const mk::SaveOptions& save);
     std::string Host(int slot, const std::string& rel) const { return card_[slot] + "/" + rel; }

@@ -87,22 +87,21 @@ TEST_F(BootCheck, ACardThatCannotBeReadIsThereAndTheSavesItListsArePreselected) 
     mk::SaveOptions save;
     save.id = 4;
     PutSave(0, save);
-    std::string card = Host(0, "");
-    card.pop_back();
     struct Case {
         const char* what;
-        void (*deny)(const std::string& card);
+        bool directory;   // the slot directory refused, or the index
         int selection;
-    } cases[] = {
-        {"slot directory", [](const std::string& dir) { HostDiskDenyDirectory(dir); }, 2},
-        {"index", [](const std::string&) { HostDiskDenyFile(".mccard"); }, 4},
-    };
+    } cases[] = {{"slot directory", true, 2}, {"index", false, 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         steps_.clear();
         fakes.selections.clear();
-        c.deny(card);
-        McHostReset();   // as at the start of a run: the card is read again
+        if (c.directory) {
+            DenyCardDirectory(0);
+        } else {
+            HostDiskDenyFile(".mccard");
+            McHostReset();   // as at the start of a run: the card is read again
+        }
         EXPECT_EQ(RunOut(BootStep), 2);
         for (int s : steps_) EXPECT_NE(s, 10) << "no question";
         ASSERT_FALSE(fakes.selections.empty());

@@ -487,10 +487,7 @@ TEST_F(SaveLoadStep, ACardWhoseIndexCannotBeReadLoadsItsSavesAndRefusesWrites) {
 TEST_F(SaveLoadStep, ACardDirectoryTheHostWillNotOpenCannotBeAccessedAndIsNeverOfferedForFormatting) {
     mk::SaveOptions save;
     PutSave(0, save);
-    std::string card = Host(0, "");
-    card.pop_back();
-    HostDiskDenyDirectory(card);
-    McHostReset();   // as at the start of a run: the directory is opened again
+    DenyCardDirectory(0);
     // The list of the load and of the save: "could not access", never the
     // notice of a missing card nor the question to format it.
     for (Step step : {LoadStep, SaveStep}) {

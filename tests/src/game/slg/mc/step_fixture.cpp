@@ -159,6 +159,11 @@ void CardStepTest::TearDown() {
     MenuTest::TearDown();
 }
 
+void CardStepTest::DenyCardDirectory(int slot) {
+    HostDiskDenyDirectory(card_[slot]);
+    McHostReset();
+}
+
 bool CardStepTest::Shown(int message) {
     return std::find(fakes.messages.begin(), fakes.messages.end(), message) != fakes.messages.end();
 }

@@ -52,6 +52,9 @@ protected:
     // Writes a save straight into a card slot's directory.
     void PutSave(int slot, const mk::SaveOptions& save);
     std::string Host(int slot, const std::string& rel) const { return card_[slot] + "/" + rel; }
+    // The host's account may not open the directory of the card in `slot`;
+    // the card layer forgets the card, as at the start of a run.
+    void DenyCardDirectory(int slot);
 
     std::vector<int> steps_;   // every step value the step passed through, in order
     int last_result_ = 0;

@@ -10,14 +10,12 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/mc/libmc.h"
 #include "src/game/mc/g_mc_msg.h"
 #include "src/game/slg/mc/slg_mc_step.h"
 #include "src/game/slg/slg_game.h"
 #include "src/game/sys/g_dt.h"
 #include "src/game/sys/g_task.h"
 #include "tests/src/game/slg/mc/step_fixture.h"
-#include "tests/support/host_disk.h"
 #include "tests/support/mc_fixture.h"
 #include "zu/sys/zu_memory.h"
 
@@ -76,10 +74,7 @@ TEST_F(SuspendStep, ResumeWithoutACardOrASaveShowsItsNotice) {
 }
 
 TEST_F(SuspendStep, ACardDirectoryTheHostWillNotOpenCannotBeAccessed) {
-    std::string card = Host(0, "");
-    card.pop_back();
-    HostDiskDenyDirectory(card);
-    McHostReset();   // as at the start of a run: the directory is opened again
+    DenyCardDirectory(0);
     for (Step step : {Resume, Suspend}) {
         steps_.clear();
         fakes.messages.clear();

@@ -1091,9 +1091,9 @@ int McCardFree(int slot) {
     int err = 0;
     Known* k = card(slot, &err);
     if (!k) return err;
-    // A card whose index cannot be read counts its room as any card does:
-    // its changes are refused for access, and each request says so.
-    // The card's own count, unless the host's disk has less room left.
+    // The card's own count, unless the host's disk has less room left. A
+    // card whose index cannot be read has its room too: its changes are
+    // refused for access, not for room, and each request says so.
     int64_t clusters = free_clusters(slot, *k);
     const HostRoom room = host_room(k->root);
     if (room.bytes >= 0) clusters = std::min(clusters, room.bytes / CLUSTER);

@@ -191,7 +191,7 @@ Kind host_kind(int dirfd, const HostName& e, int64_t* size = nullptr) {
     return kind_at(dirfd, e.name, size);
 }
 
-bool own_file_name(const std::string& s) { return s == INDEX_TEMP || s.rfind(STAGE_PREFIX, 0) == 0; }
+bool own_file_name(const std::string& s) { return s != INDEX_NAME && reserved_name(s); }
 
 // What a directory holds for the card: its card entries (plain files and
 // directories with card names, by name), this layer's own leftover files
@@ -264,13 +264,18 @@ void index_parse(const std::string& text, Index& ix) {
     }
 }
 
+// What reading the index found. An index the host will not let this account
+// read is still there: the card is formatted but cannot be read whole.
+enum IndexState { IX_ABSENT, IX_READ, IX_UNREADABLE };
+
 // `watch(fd)` is called with the index's descriptor before it is read.
 template <class Watch>
-bool index_read(int root, Index& ix, std::string& text, Watch&& watch) {
+IndexState index_read(int root, Index& ix, std::string& text, Watch&& watch) {
     ix.e.clear();
     text.clear();
     HostFd fd(openat(root, INDEX_NAME, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (!fd.ok()) return false;
+    // A link in its place is no index of the card's.
+    if (!fd.ok()) return errno == ENOENT || errno == ELOOP ? IX_ABSENT : IX_UNREADABLE;
     watch(fd.get());
     char buf[4096];
     for (;;) {
@@ -279,13 +284,13 @@ bool index_read(int root, Index& ix, std::string& text, Watch&& watch) {
         // Something that cannot be read as a file (a directory) is no index.
         if (n < 0) {
             text.clear();
-            return false;
+            return errno == EISDIR ? IX_ABSENT : IX_UNREADABLE;
         }
         if (n == 0) break;
         text.append(buf, static_cast<size_t>(n));
     }
     index_parse(text, ix);
-    return true;
+    return IX_READ;
 }
 
 bool write_all(int fd, const void* data, size_t size) {
@@ -321,16 +326,17 @@ std::string index_text(const Index& ix) {
 }
 
 // Written beside the index and renamed over it, so a crash leaves the old
-// index or the new one, never a part of one.
-bool index_write(int root, const std::string& text) {
+// index or the new one, never a part of one. MC_RES_OK or the host's fault.
+int index_write(int root, const std::string& text) {
     HostFd fd(openat(root, INDEX_TEMP, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (!fd.ok()) return false;
+    if (!fd.ok()) return host_fault(errno);
     if (!write_all(fd.get(), text.data(), text.size()) || fsync(fd.get()) != 0) {
+        const int err = errno;
         unlinkat(root, INDEX_TEMP, 0);
-        return false;
+        return host_fault(err);
     }
     close(fd.release());
-    return rename_synced(root, INDEX_TEMP, root, INDEX_NAME);
+    return rename_synced(root, INDEX_TEMP, root, INDEX_NAME) ? MC_RES_OK : MC_RES_DENIED;
 }
 
 // The attributes of index entry `i` (-1: none) of a file or directory.
@@ -391,6 +397,27 @@ struct Watched {
     std::string name;
 };
 
+// A file an operation wrote. `backup` is a second name of the version it
+// replaced (the same host file, so keeping it takes no room), empty when the
+// operation created the file or the host has no second names to give.
+struct Written {
+    int dirfd;          // a handle of its own, -1 when none could be had
+    std::string dir;    // card directory
+    std::string leaf;
+    std::string backup;
+    bool created;
+};
+
+// What the changes of the current operation (since the last information
+// request) replaced: until the next one, an operation that fails part way
+// puts the card back as it found it.
+struct Journal {
+    bool begun = false;
+    bool index_kept = false;   // INDEX_OLD is the index the operation found
+    std::vector<Written> files;
+    std::vector<std::pair<int, std::string>> made;   // directories made: parent handle (its own), name
+};
+
 // Between two operations the layer keeps what it read of a slot's card: the
 // slot directory and the card directories it opened, the parsed index, each
 // directory's card entries and the space the entries take. It changes the
@@ -408,7 +435,8 @@ struct Known {
     std::map<std::string, int> dirs;                  // card directory -> handle
     std::map<std::string, Listing> lists;             // card directory -> what it holds
     bool index_known = false;
-    bool index_found = false;                         // the card holds an index file
+    bool index_found = false;                         // the card holds an index file it could read
+    bool index_unreadable = false;                    // or one it may not read: no change is made
     std::string text;                                 // its bytes, as read or written
     Index ix;
     bool usage_known = false;
@@ -426,6 +454,7 @@ struct Known {
     // Card directories a write was opened in since the last information
     // request: the save being written there had its room checked.
     std::set<std::string> rewriting;
+    Journal journal;
 };
 
 Known known[2];
@@ -446,8 +475,88 @@ void unwatch(Known& k) {
     k.unwatched = false;
 }
 
+// ---- The operation's undo ----------------------------------------------------------
+
+void journal_close(Journal& j) {
+    for (const Written& f : j.files)
+        if (f.dirfd >= 0) close(f.dirfd);
+    for (const auto& [fd, name] : j.made) close(fd);
+    j = Journal();
+}
+
+// The operation is through: the versions it replaced are let go.
+void journal_end(Known& k) {
+    Journal& j = k.journal;
+    for (const Written& f : j.files)
+        if (f.dirfd >= 0 && !f.backup.empty()) unlinkat(f.dirfd, f.backup.c_str(), 0);
+    if (j.index_kept && k.root >= 0) unlinkat(k.root, INDEX_OLD, 0);
+    journal_close(j);
+}
+
+// The first change of an operation keeps the index as it found it.
+void journal_begin(Known& k) {
+    Journal& j = k.journal;
+    if (j.begun) return;
+    j.begun = true;
+    unlinkat(k.root, INDEX_OLD, 0);
+    j.index_kept = linkat(k.root, INDEX_NAME, k.root, INDEX_OLD, 0) == 0;
+}
+
+// Notes the file `leaf` of card directory `dir` (handle `dirfd`) before the
+// operation's first write replaces or creates it.
+void journal_file(Known& k, int dirfd, const std::string& dir, const std::string& leaf, bool exists) {
+    journal_begin(k);
+    Journal& j = k.journal;
+    for (const Written& f : j.files)
+        if (f.dir == dir && f.leaf == leaf) return;
+    Written f{fcntl(dirfd, F_DUPFD_CLOEXEC, 0), dir, leaf, std::string(), !exists};
+    if (exists && f.dirfd >= 0) {
+        std::string backup = std::string(BACKUP_PREFIX) + "." + leaf;
+        unlinkat(dirfd, backup.c_str(), 0);
+        if (linkat(dirfd, leaf.c_str(), dirfd, backup.c_str(), 0) == 0) f.backup = std::move(backup);
+    }
+    j.files.push_back(std::move(f));
+}
+
+void journal_made(Known& k, int parent, const std::string& name) {
+    journal_begin(k);
+    const int fd = fcntl(parent, F_DUPFD_CLOEXEC, 0);
+    if (fd >= 0) k.journal.made.emplace_back(fd, name);
+}
+
+// An operation whose write failed puts back the versions its earlier writes
+// replaced, removes the files and directories it made and puts back the
+// index it found: a save reported failed leaves the card as it was. Only
+// renames and removals, so a disk without room is put back too.
+void journal_undo(Known& k) {
+    Journal& j = k.journal;
+    if (!j.begun) return;
+    for (auto it = j.files.rbegin(); it != j.files.rend(); ++it) {
+        if (it->dirfd < 0) continue;
+        if (it->created)
+            unlinkat(it->dirfd, it->leaf.c_str(), 0);
+        else if (!it->backup.empty() && renameat(it->dirfd, it->backup.c_str(), it->dirfd, it->leaf.c_str()) == 0)
+            it->backup.clear();
+        fsync(it->dirfd);
+    }
+    for (auto it = j.made.rbegin(); it != j.made.rend(); ++it)
+        if (unlinkat(it->first, it->second.c_str(), AT_REMOVEDIR) == 0) fsync(it->first);
+    // The two names may be one file still (an index the operation never
+    // changed), which the rename leaves as it is.
+    if (j.index_kept && rename_synced(k.root, INDEX_OLD, k.root, INDEX_NAME)) {
+        unlinkat(k.root, INDEX_OLD, 0);
+        j.index_kept = false;
+    }
+    forget_entries(k);
+    k.index_known = false;
+    // A version that could not be put back stays beside its file until the
+    // card is next seen anew.
+    journal_close(j);
+}
+
 void forget(int slot) {
     Known& k = known[slot & 1];
+    journal_end(k);
     forget_entries(k);
     unwatch(k);
     if (k.root >= 0) close(k.root);
@@ -490,17 +599,18 @@ void watch_at(Known& k, int fd, const char* leaf, uint32_t mask, const std::stri
 
 void watch_dir(Known& k, const std::string& rel, int fd) { watch_at(k, fd, "", WATCH_DIR, rel, std::string()); }
 
-// The slot's card at the start of an operation, or nullptr (`err` set) when
-// the slot has none.
+// The slot's card at the start of an operation, or nullptr (`err` set):
+// no card when the slot has none, access denied when the host will not open
+// the directory that is there.
 Known* card(int slot, int* err) {
     Known& k = known[slot & 1];
     const std::string& dir = McHostSlotDir(slot);
     if (k.root >= 0 && k.dir != dir) forget(slot);
     if (k.root < 0) {
         struct stat st;
-        int fd = dir.empty() ? -1 : open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int fd = dir.empty() ? -1 : openat(AT_FDCWD, dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) {
-            *err = MC_RES_NOCARD;
+            *err = dir.empty() || errno == ENOENT || errno == ENOTDIR ? MC_RES_NOCARD : MC_RES_DENIED;
             return nullptr;
         }
         if (fstat(fd, &st) != 0) {
@@ -656,31 +766,43 @@ void kept_rename(Known& k, const std::string& parent, const std::string& leaf, c
 Index& index_of(Known& k) {
     if (!k.index_known) {
         auto watch = [&](int fd) { watch_at(k, fd, "", WATCH_FILE, std::string(), INDEX_NAME); };
-        k.index_found = index_read(k.root, k.ix, k.text, watch);
+        const IndexState state = index_read(k.root, k.ix, k.text, watch);
+        k.index_found = state == IX_READ;
+        k.index_unreadable = state == IX_UNREADABLE;
         k.index_known = true;
     }
     return k.ix;
 }
 
+// A card is there but cannot be read when the host will not open its slot
+// directory or will not let its index be read. Such a card is formatted (it
+// is never offered for formatting) and nothing of it is changed: an index
+// written over one that could not be read would lose what it held.
+bool unreadable(Known& k) {
+    index_of(k);
+    return k.index_unreadable;
+}
+
 // Keeps what a later read of the written index would give, so the kept index
-// never differs from the card's.
-bool index_save(Known& k, const Index& ix) {
+// never differs from the card's. MC_RES_OK or the host's fault.
+int index_save(Known& k, const Index& ix) {
     std::string text = index_text(ix);
     // A change that leaves the text as the card holds it (times and
     // attributes set to what they were, an entry the index never named) has
     // nothing to write.
     if (k.index_known && k.index_found && text == k.text) {
         index_parse(text, k.ix);
-        return true;
+        return MC_RES_OK;
     }
-    if (!index_write(k.root, text)) {
+    if (int fault = index_write(k.root, text)) {
         k.index_known = false;
-        return false;
+        return fault;
     }
     index_parse(text, k.ix);
     k.text = std::move(text);
     k.index_known = k.index_found = true;
-    return true;
+    k.index_unreadable = false;
+    return MC_RES_OK;
 }
 
 // ---- Space, continued -------------------------------------------------------------------
@@ -746,6 +868,8 @@ int64_t free_clusters(int slot, Known& k) {
 struct HostRoom {
     int64_t bytes;
     int64_t block;
+    // What a file of `size` bytes takes: whole blocks.
+    int64_t taken(int64_t size) const { return (size + block - 1) / block * block; }
 };
 
 HostRoom host_room(int fd) {
@@ -755,18 +879,28 @@ HostRoom host_room(int fd) {
     return {static_cast<int64_t>(st.f_bavail) * block, block};
 }
 
+// What a copy of the index with a line more takes: every change writes one
+// beside the index before it replaces it.
+int64_t index_copy_room(Known& k, const HostRoom& room) {
+    constexpr int64_t INDEX_LINE = 128;
+    index_of(k);
+    return room.taken(static_cast<int64_t>(k.text.size()) + INDEX_LINE);
+}
+
 // A save writes its files one after another, each staged beside its old
-// version and renamed over it at its close. Whether the host can take staged
-// copies of every file the directory holds is asked at the first write
-// opened there in an operation (each begins with an information request), so
-// a disk that fills part way through is found before the first file of the
-// save replaces its old version, never between two of them.
+// version and renamed over it at its close, and rewrites the index with
+// each; the versions it replaced stay until the operation is through (the
+// undo). At the first write opened in a directory in an operation (each
+// begins with an information request) the host must have room, in its own
+// blocks, for a new version of every file there and for one of the index
+// with a line more: a save that cannot fit is refused before it changes
+// anything, and one that meets a disk filled behind it is undone.
 bool room_to_rewrite(Known& k, const std::string& rel, int dirfd) {
     if (k.rewriting.count(rel)) return true;
     const HostRoom room = host_room(dirfd);
-    int64_t need = 0;
+    int64_t need = index_copy_room(k, room);
     for (const Child& c : listing(k, rel, dirfd))
-        if (c.kind == K_FILE) need += (c.size + room.block - 1) / room.block * room.block;
+        if (c.kind == K_FILE) need += room.taken(c.size);
     if (room.bytes >= 0 && need > room.bytes) return false;
     k.rewriting.insert(rel);
     return true;
@@ -816,8 +950,10 @@ void clean_temps(int slot, Known& k, const std::string& rel, int dirfd, int dept
     Listing& l = kept_listing(k, rel, dirfd);
     std::vector<std::string> owned;
     for (std::string& name : l.own) {
-        bool stage = name.rfind(STAGE_PREFIX, 0) == 0;
-        if (stage ? temp_owned(slot, rel, name) : !rel.empty())
+        // Versions an operation replaced are let go with it; the index's
+        // own files are the root's only.
+        const bool stage = name.rfind(STAGE_PREFIX, 0) == 0, old = name.rfind(BACKUP_PREFIX, 0) == 0;
+        if (stage ? temp_owned(slot, rel, name) : !old && !rel.empty())
             owned.push_back(std::move(name));
         else
             unlinkat(dirfd, name.c_str(), 0);
@@ -884,13 +1020,17 @@ struct Target {
     std::string rel;
     std::string parent;
     std::string leaf;
+    bool host_failed = false;   // the host refused the change or ran out of room
 };
 
-int resolve(int slot, const std::string& path, Target& t) {
+// `change`: the request changes the card, which one that cannot be read
+// refuses.
+int resolve(int slot, const std::string& path, Target& t, bool change) {
     if (!split_path(path, t.names, false) || t.names.empty()) return MC_RES_NOENTRY;
     int err = 0;
     t.k = card(slot, &err);
     if (!t.k) return err;
+    if (change && unreadable(*t.k)) return MC_RES_DENIED;
     t.root = t.k->root;
     t.rel = join(t.names, t.names.size());
     t.parent = join(t.names, t.names.size() - 1);
@@ -918,9 +1058,17 @@ McCardProbe McCardProbeSlot(int slot) {
     if (kept.root >= 0 && (kept.dev != p.dev || kept.ino != p.ino)) forget(slot);
     int err = 0;
     Known* k = card(slot, &err);
+    if (!k) {
+        // Gone since, or there but not to be opened: a card that cannot be
+        // read is never taken for an unformatted one.
+        if (err == MC_RES_NOCARD) return McCardProbe{false, false, 0, 0};
+        p.formatted = true;
+        return p;
+    }
     // An index read or written since the card was last read answers as its
-    // entries do; otherwise the host is asked.
-    p.formatted = k && (k->index_known ? k->index_found : kind_at(k->root, INDEX_NAME) == K_FILE);
+    // entries do; otherwise the host is asked (an index this account may not
+    // read is there all the same).
+    p.formatted = k->index_known ? k->index_found || k->index_unreadable : kind_at(k->root, INDEX_NAME) == K_FILE;
     return p;
 }
 
@@ -943,7 +1091,9 @@ int McCardFree(int slot) {
     int err = 0;
     Known* k = card(slot, &err);
     if (!k) return err;
-    // The card's own count, unless the host's disk has less room left.
+    // The card's own count, unless the host's disk has less room left. A
+    // card whose index cannot be read has its room too: its changes are
+    // refused for access, not for room, and each request says so.
     int64_t clusters = free_clusters(slot, *k);
     const HostRoom room = host_room(k->root);
     if (room.bytes >= 0) clusters = std::min(clusters, room.bytes / CLUSTER);
@@ -1030,29 +1180,43 @@ int McCardEntSpace(int slot, const std::string& path) {
     return static_cast<int>(entries % 2);
 }
 
-int McCardMkdir(int slot, const std::string& path) {
-    Target t;
-    int r = resolve(slot, path, t);
-    if (r != MC_RES_OK) return r;
+namespace {
+
+int make_dir(int slot, Target& t) {
     // The space walk lists the parent, which then answers for the name.
     Usage u = card_usage(slot, *t.k);
     if (entry_kind(*t.k, t.parent, t.dir, t.leaf) != K_NONE) return MC_RES_NOENTRY;
     u.entries[t.parent] += 1;
     u.entries[t.rel] += 2;
     if (used_clusters(u) > w.capacity[slot & 1]) return MC_RES_FULL;
+    journal_begin(*t.k);
+    t.host_failed = true;
     if (mkdirat(t.dir, t.leaf.c_str(), 0777) != 0) return host_fault(errno);
+    journal_made(*t.k, t.dir, t.leaf);
     kept_drop_tree(*t.k, t.rel);
     kept_put(*t.k, t.parent, {t.leaf, K_DIR, 0});
     t.k->lists.emplace(t.rel, Listing());
     Index& ix = index_of(*t.k);
     index_add(ix, t.rel, ATTR_DIR_DEFAULT);
-    index_save(*t.k, ix);
-    return MC_RES_OK;
+    // A directory the index cannot list is taken away again (the undo).
+    return index_save(*t.k, ix);
+}
+
+}  // namespace
+
+int McCardMkdir(int slot, const std::string& path) {
+    Target t;
+    int r = resolve(slot, path, t, true);
+    if (r == MC_RES_OK) r = make_dir(slot, t);
+    // A directory the host cannot make or list fails the operation: its
+    // earlier writes are undone.
+    if (r < 0 && t.host_failed) journal_undo(*t.k);
+    return r;
 }
 
 int McCardDelete(int slot, const std::string& path) {
     Target t;
-    int r = resolve(slot, path, t);
+    int r = resolve(slot, path, t, true);
     if (r != MC_RES_OK) return r;
     Kind k = entry_kind(*t.k, t.parent, t.dir, t.leaf);
     if (k != K_FILE && k != K_DIR) return MC_RES_NOENTRY;
@@ -1076,7 +1240,7 @@ int McCardDelete(int slot, const std::string& path) {
 
 int McCardRename(int slot, const std::string& path, const std::string& new_name) {
     Target t;
-    int r = resolve(slot, path, t);
+    int r = resolve(slot, path, t, true);
     if (r != MC_RES_OK) return r;
     if (!valid_name(new_name, false)) return MC_RES_NOENTRY;
     Kind k = entry_kind(*t.k, t.parent, t.dir, t.leaf);
@@ -1111,7 +1275,7 @@ int McCardRename(int slot, const std::string& path, const std::string& new_name)
 
 int McCardSetInfo(int slot, const std::string& path, const sceMcTblGetDir& info, unsigned flags) {
     Target t;
-    int r = resolve(slot, path, t);
+    int r = resolve(slot, path, t, true);
     if (r != MC_RES_OK) return r;
     Kind k = entry_kind(*t.k, t.parent, t.dir, t.leaf);
     if (k != K_FILE && k != K_DIR) return MC_RES_NOENTRY;
@@ -1128,7 +1292,7 @@ int McCardSetInfo(int slot, const std::string& path, const sceMcTblGetDir& info,
         unsigned short kind = k == K_DIR ? MC_ATTR_SUBDIR : MC_ATTR_FILE;
         e.attr = static_cast<unsigned short>((info.AttrFile & ~(MC_ATTR_FILE | MC_ATTR_SUBDIR)) | kind | MC_ATTR_EXISTS);
     }
-    return index_save(*t.k, ix) ? MC_RES_OK : MC_RES_DENIED;
+    return index_save(*t.k, ix);
 }
 
 namespace {
@@ -1165,7 +1329,7 @@ int McCardFormat(int slot) {
     Index ix;
     sceMcStDateTime now = McCardNow();
     ix.e.push_back({ROOT_KEY, ATTR_DIR_DEFAULT, now, now});
-    return index_save(*k, ix) ? MC_RES_OK : MC_RES_DENIED;
+    return index_save(*k, ix);
 }
 
 int McCardUnformat(int slot) {
@@ -1230,6 +1394,7 @@ bool watch_apply(Known& k) {
 void McCardRefresh(int slot) {
     Known& k = known[slot & 1];
     k.rewriting.clear();
+    journal_end(k);
     if (watch_apply(k)) return;
     forget_contents(slot);
     k.watching = true;
@@ -1244,12 +1409,13 @@ void McCardCleanTemps(int slot) {
 
 // ---- Files ------------------------------------------------------------------------------
 
-int McCardOpen(int slot, const std::string& path, int mode) {
+namespace {
+
+int open_file(int slot, const std::string& path, int mode, Target& t) {
     int rw = mode & MC_RDWR;
     if (rw == 0) return MC_RES_DENIED;
     bool write = (rw & MC_WRONLY) != 0;
-    Target t;
-    int r = resolve(slot, path, t);
+    int r = resolve(slot, path, t, write);
     if (r != MC_RES_OK) return r;
     int64_t size = 0;
     // Looked at on the host, not in the kept listing: a descriptor starts
@@ -1289,6 +1455,8 @@ int McCardOpen(int slot, const std::string& path, int mode) {
             u.entries[t.parent] += 1;
             if (used_clusters(u) > w.capacity[slot & 1]) return MC_RES_FULL;
         }
+        // From here a failure is the host's.
+        t.host_failed = true;
         if (!room_to_rewrite(*t.k, t.parent, t.dir)) return MC_RES_FULL;
         f.temp = std::string(STAGE_PREFIX) + std::to_string(fd) + "." + t.leaf;
         HostFd tmp(openat(t.dir, f.temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
@@ -1330,54 +1498,70 @@ int McCardOpen(int slot, const std::string& path, int mode) {
     return fd;
 }
 
+}  // namespace
+
+int McCardOpen(int slot, const std::string& path, int mode) {
+    Target t;
+    const int r = open_file(slot, path, mode, t);
+    // A write the host cannot begin fails the operation: its earlier writes
+    // are undone.
+    if (r < 0 && t.host_failed) journal_undo(*t.k);
+    return r;
+}
+
+namespace {
+
+// The staged copy of a descriptor open for writing replaces its file in one
+// step: a crash before this point leaves the old file, after it the new one.
+// A copy that a write could not complete, or that the host cannot flush, is
+// dropped instead: the old file stays whole. The file is written only when
+// the index lists it: a file the index cannot take fails the close.
+int commit(File& f) {
+    struct stat st = {};
+    int fault = f.failed;
+    if (!fault && (fsync(f.fd) != 0 || fstat(f.fd, &st) != 0)) fault = host_fault(errno);
+    close(f.fd);
+    f.fd = -1;
+    int err = 0;
+    Known* k = card(f.slot, &err);
+    if (!k) return fault ? fault : err;
+    if (!fault) journal_file(*k, f.dirfd, f.dir, f.leaf, !f.is_new);
+    if (!fault && !rename_synced(f.dirfd, f.temp.c_str(), f.dirfd, f.leaf.c_str())) fault = MC_RES_DENIED;
+    if (fault) {
+        forget_entries(*k);
+        return fault;
+    }
+    f.temp.clear();
+    kept_put(*k, f.dir, {f.leaf, K_FILE, static_cast<int64_t>(st.st_size)});
+    Index& ix = index_of(*k);
+    if (!k->index_found) return MC_RES_OK;
+    int i = ix.find(f.path);
+    if (i < 0)
+        index_add(ix, f.path, ATTR_FILE_DEFAULT);
+    else
+        ix.e[i].modify = McCardNow();
+    // The directory holding the file is modified with it, as on the card:
+    // listings of save directories show when each one was last written.
+    size_t slash = f.path.rfind('/');
+    if (slash != std::string::npos) {
+        int d = ix.find(f.path.substr(0, slash));
+        if (d >= 0) ix.e[d].modify = McCardNow();
+    }
+    return index_save(*k, ix);
+}
+
+}  // namespace
+
 int McCardClose(int fd) {
     File* f = file_of(fd);
     if (!f) return MC_RES_NOENTRY;
-    int r = MC_RES_OK;
-    if (!f->dead && f->write) {
-        // The staged copy replaces the file in one step: a crash before this
-        // point leaves the old file, after it the new one. A copy that a
-        // write could not complete, or that the host cannot flush, is
-        // dropped instead: the old file stays whole.
-        struct stat st = {};
-        int fault = f->failed;
-        if (!fault && (fsync(f->fd) != 0 || fstat(f->fd, &st) != 0)) fault = host_fault(errno);
-        close(f->fd);
-        f->fd = -1;
-        if (!fault && !rename_synced(f->dirfd, f->temp.c_str(), f->dirfd, f->leaf.c_str())) fault = MC_RES_DENIED;
-        const bool ok = !fault;
-        int err = 0;
-        Known* k = card(f->slot, &err);
-        if (k && ok)
-            kept_put(*k, f->dir, {f->leaf, K_FILE, static_cast<int64_t>(st.st_size)});
-        else if (k)
-            forget_entries(*k);
-        if (ok) {
-            if (k) index_of(*k);
-            if (k && k->index_found) {
-                Index& ix = k->ix;
-                int i = ix.find(f->path);
-                if (i < 0)
-                    index_add(ix, f->path, ATTR_FILE_DEFAULT);
-                else
-                    ix.e[i].modify = McCardNow();
-                // The directory holding the file is modified with it, as on
-                // the card: listings of save directories show when each one
-                // was last written.
-                size_t slash = f->path.rfind('/');
-                if (slash != std::string::npos) {
-                    int d = ix.find(f->path.substr(0, slash));
-                    if (d >= 0) ix.e[d].modify = McCardNow();
-                }
-                index_save(*k, ix);
-            }
-            f->temp.clear();
-        } else {
-            r = fault;
-        }
-    }
+    const int slot = f->slot;
+    const int r = !f->dead && f->write ? commit(*f) : MC_RES_OK;
     discard(*f);
     *f = File();
+    // A write that fails fails the operation: its earlier writes are undone,
+    // once this one's staged copy is gone.
+    if (r < 0) journal_undo(known[slot & 1]);
     return r;
 }
 
@@ -1407,12 +1591,16 @@ int McCardWrite(int fd, const void* buffer, int size, bool short_transfer) {
     int want = short_transfer ? size / 2 : size;
     int64_t staged = std::max(f->staged, f->pos + want);
     int64_t extra = clusters_of(staged) - clusters_of(f->staged);
-    if (extra > 0) {
-        int err = 0;
-        Known* k = card(f->slot, &err);
-        if (!k) return err;
-        if (extra > free_clusters(f->slot, *k)) return MC_RES_FULL;
-    }
+    int err = 0;
+    Known* k = card(f->slot, &err);
+    if (!k) return err;
+    if (extra > 0 && extra > free_clusters(f->slot, *k)) return MC_RES_FULL;
+    // The host must take the new bytes and, in its own blocks, the index the
+    // close writes: a save that runs short fails here, with the card's
+    // answer for no room, and is undone at its close.
+    const HostRoom room = host_room(f->fd);
+    if (room.bytes >= 0 && room.taken(staged) - room.taken(f->staged) + index_copy_room(*k, room) > room.bytes)
+        return f->failed = MC_RES_FULL;
     int put = 0;
     while (put < want) {
         ssize_t n = pwrite(f->fd, static_cast<const char*>(buffer) + put, static_cast<size_t>(want - put), f->pos + put);

@@ -16,7 +16,7 @@
 
 struct McCardProbe {
     bool present;       // the slot directory exists
-    bool formatted;     // and holds the index
+    bool formatted;     // and holds the index, or cannot be read (never taken for unformatted)
     uint64_t dev, ino;  // which directory it is
 };
 
@@ -35,14 +35,16 @@ int McCardSetInfo(int slot, const std::string& path, const sceMcTblGetDir& info,
 int McCardFormat(int slot);
 int McCardUnformat(int slot);
 // Reads again what changed on the host since the card was read (an
-// information request: the card may have changed outside the layer).
+// information request: the card may have changed outside the layer), and
+// ends the operation before it.
 void McCardRefresh(int slot);
 // Removes staged-write files that no open descriptor owns (left by a crash).
 void McCardCleanTemps(int slot);
 
 // Files. A file opened for writing is staged: its writes go to a copy beside
 // it, which replaces the file only when it is closed, so the old contents stay
-// whole until then.
+// whole until then. The versions an operation's closes replaced are kept
+// until the next McCardRefresh: a write the host fails puts them back.
 int McCardOpen(int slot, const std::string& path, int mode);   // -> descriptor
 int McCardClose(int fd);
 int McCardRead(int fd, void* buffer, int size, bool short_transfer);

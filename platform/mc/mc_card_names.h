@@ -11,7 +11,9 @@ namespace mc_card_names {
 constexpr size_t NAME_MAX_LEN = 31;      // EntryName holds 31 characters and the NUL
 constexpr const char* INDEX_NAME = ".mccard";
 constexpr const char* INDEX_TEMP = ".mccard.new";
+constexpr const char* INDEX_OLD = ".mccard.old";   // the index as an operation found it
 constexpr const char* STAGE_PREFIX = ".mcw";
+constexpr const char* BACKUP_PREFIX = ".mco";      // a file's version before an operation replaced it
 
 // Whether s may name an entry (pattern: '*' and '?' allowed).
 bool valid_name(const std::string& s, bool pattern);

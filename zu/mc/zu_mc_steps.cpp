@@ -112,27 +112,30 @@ typedef int FaultTable[11];
 #define NP ZU_MC_NOPERMIT
 #define NO ZU_MC_NOFILE
 #define BR ZU_MC_FILEBROKEN
+// A request the card refuses (-5) is its refusal at every step: the card is
+// there and says so, never "no card". A request that writes and finds no
+// room (-3) is a full card at every step that writes.
 //                                          0   -1  -2  -3  -4  -5  -6 -7 -8 -9 -10
-const FaultTable tbl_save_getdir =        {0,  F,  UF, F,  F,  F,  F,  F, F, F, NC};
-const FaultTable tbl_save_entspace =      {0,  CH, UF, F,  F,  F,  F,  F, F, F, NC};
-const FaultTable tbl_save_makedir =       {0,  CH, UF, NF, F,  F,  F,  F, F, F, NC};
-const FaultTable tbl_save_getfile =       {0,  F,  UF, F,  F,  F,  BR, F, F, F, NC};
+const FaultTable tbl_save_getdir =        {0,  F,  UF, F,  F,  NP, F,  F, F, F, NC};
+const FaultTable tbl_save_entspace =      {0,  CH, UF, F,  F,  NP, F,  F, F, F, NC};
+const FaultTable tbl_save_makedir =       {0,  CH, UF, NF, F,  NP, F,  F, F, F, NC};
+const FaultTable tbl_save_getfile =       {0,  F,  UF, F,  F,  NP, BR, F, F, F, NC};
 const FaultTable tbl_save_open =          {0,  CH, UF, NF, F,  NP, F,  F, F, F, NC};
 const FaultTable tbl_save_write =         {0,  F,  UF, NF, F,  NP, F,  F, F, F, NC};
-const FaultTable tbl_save_close =         {0,  F,  UF, F,  F,  F,  F,  F, F, F, NC};
-const FaultTable tbl_save_rmdir =         {0,  F,  UF, F,  F,  NP, F,  F, F, F, NC};
-const FaultTable tbl_load_getdir =        {0,  F,  UF, F,  NO, F,  F,  F, F, F, NC};
+const FaultTable tbl_save_close =         {0,  F,  UF, NF, F,  NP, F,  F, F, F, NC};
+const FaultTable tbl_save_rmdir =         {0,  F,  UF, NF, F,  NP, F,  F, F, F, NC};
+const FaultTable tbl_load_getdir =        {0,  F,  UF, F,  NO, NP, F,  F, F, F, NC};
 const FaultTable tbl_load_open =          {0,  CH, UF, NF, NO, NP, F,  F, F, F, NC};
-const FaultTable tbl_seek =               {0,  F,  UF, F,  F,  F,  F,  F, F, F, NC};
+const FaultTable tbl_seek =               {0,  F,  UF, F,  F,  NP, F,  F, F, F, NC};
 const FaultTable tbl_load_read =          {0,  F,  UF, BR, F,  NP, F,  F, F, F, NC};
-const FaultTable tbl_load_close =         {0,  F,  UF, F,  F,  F,  F,  F, F, F, NC};
-const FaultTable tbl_format = {ZU_MC_OK,    F,  F,  F,  F,  F,  F,  F, F, F, F};
-const FaultTable tbl_getdir_count =       {0,  F,  UF, F,  NO, F,  F,  F, F, F, NC};
-const FaultTable tbl_getdir_final =       {0,  CH, UF, NO, NO, F,  F,  F, F, F, NC};
-const FaultTable tbl_delete_getdir =      {0,  F,  UF, F,  NO, F,  F,  F, F, F, NC};
-const FaultTable tbl_delete_getfile =     {0,  F,  UF, F,  NO, F,  F,  F, F, F, NC};
-const FaultTable tbl_delete =             {0,  F,  UF, F,  F,  NP, F,  F, F, F, NC};
-const FaultTable tbl_rename =             {0,  F,  UF, F,  NO, F,  F,  F, F, F, NC};
+const FaultTable tbl_load_close =         {0,  F,  UF, F,  F,  NP, F,  F, F, F, NC};
+const FaultTable tbl_format = {ZU_MC_OK,    F,  F,  NF, F,  NP, F,  F, F, F, F};
+const FaultTable tbl_getdir_count =       {0,  F,  UF, F,  NO, NP, F,  F, F, F, NC};
+const FaultTable tbl_getdir_final =       {0,  CH, UF, NO, NO, NP, F,  F, F, F, NC};
+const FaultTable tbl_delete_getdir =      {0,  F,  UF, F,  NO, NP, F,  F, F, F, NC};
+const FaultTable tbl_delete_getfile =     {0,  F,  UF, F,  NO, NP, F,  F, F, F, NC};
+const FaultTable tbl_delete =             {0,  F,  UF, NF, F,  NP, F,  F, F, F, NC};
+const FaultTable tbl_rename =             {0,  F,  UF, NF, NO, NP, F,  F, F, F, NC};
 #undef F
 #undef NC
 #undef UF

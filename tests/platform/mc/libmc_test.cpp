@@ -97,8 +97,7 @@ protected:
         ASSERT_EQ(sceMcInit(), 0);
     }
     void TearDown() override {
-        HostDiskSetRoom(-1);
-        HostDiskDenyDirectory("");
+        HostDiskReset();
         file_sync_error = 0;
         McHostReset();
         McHostSetSlotDir(0, "");
@@ -216,6 +215,7 @@ TEST_F(HostCard, WritesReplaceAFileOnlyWhenItIsClosed) {
     EXPECT_EQ(read_file(card0 + "/F"), "0123456789") << "the old file stays whole until the close";
     EXPECT_EQ(REQ(sceMcClose(fd)), 0);
     EXPECT_EQ(read_file(card0 + "/F"), "abc3456789") << "an open never truncates";
+    info();
     EXPECT_EQ(names_in(card0), (std::vector<std::string>{".mccard", "F"}));
 
     // A write that dies with the card leaves the old file.
@@ -244,6 +244,7 @@ TEST_F(HostCard, AWriteTheHostCannotCompleteFailsAndKeepsTheOldFile) {
     ASSERT_EQ(REQ(sceMcMkdir(0, 0, "/D")), 0);
     const std::string old_bytes(10000, 'o'), new_bytes(20000, 'n');
     put("/D/F", old_bytes);
+    info();   // each write below is an operation of its own
     auto kept = [&](const char* what) {
         EXPECT_TRUE(read_file(card0 + "/D/F") == old_bytes) << what;
         EXPECT_EQ(names_in(card0 + "/D"), std::vector<std::string>{"F"}) << what << ": no staged copy, no new file";
@@ -256,7 +257,7 @@ TEST_F(HostCard, AWriteTheHostCannotCompleteFailsAndKeepsTheOldFile) {
     EXPECT_EQ(open_write("/D/F"), MC_RES_FULL);
     kept("copy");
     for (const char* name : {"/D/F", "/D/G"}) {
-        HostDiskSetRoom(12000);
+        HostDiskSetRoom(18000);   // F's copy and the index's fit, the new bytes not
         int fd = open_write(name);
         ASSERT_GE(fd, 0) << name;
         EXPECT_EQ(REQ(sceMcWrite(fd, new_bytes.data(), static_cast<int>(new_bytes.size()))), MC_RES_FULL) << name;
@@ -321,6 +322,124 @@ TEST_F(HostCard, ADirectoryTheHostWillNotOpenIsRefusedAloneAndTheCardStaysUsable
     EXPECT_EQ(REQ(sceMcRead(fd, &c, 1)), 1);
     EXPECT_EQ(c, 'e');
     EXPECT_EQ(REQ(sceMcClose(fd)), 0);
+}
+
+TEST_F(HostCard, ACardThatCannotBeReadIsThereFormattedAndLeftAsItIs) {
+    formatted();
+    ASSERT_EQ(REQ(sceMcMkdir(0, 0, "/D")), 0);
+    put("/D/F", "d");
+    const std::string index = read_file(card0 + "/.mccard");
+    struct Case {
+        const char* what;
+        bool lists;   // its entries can still be read
+        void (*deny)(const std::string& card);
+    } cases[] = {
+        {"index", true, [](const std::string&) { HostDiskDenyFile(".mccard"); }},
+        {"slot directory", false, [](const std::string& card) { HostDiskDenyDirectory(card); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        McHostReset();   // read again: nothing is kept of the card
+        ASSERT_EQ(sceMcInit(), 0);
+        c.deny(card0);
+        EXPECT_EQ(info(), -1) << "a new formatted card";
+        EXPECT_EQ(type, MC_TYPE_MC2);
+        EXPECT_EQ(format, 1);
+        if (c.lists) {
+            EXPECT_GT(free, 0) << "its room, counted as on any card";
+        } else {
+            EXPECT_EQ(free, 0) << "its room cannot be counted";
+        }
+        sceMcTblGetDir t[8];
+        const int listed = REQ(sceMcGetDir(0, 0, "/*", 0, 8, t));
+        const int fd = REQ(sceMcOpen(0, 0, "/D/F", MC_RDONLY));
+        if (c.lists) {
+            EXPECT_EQ(names(std::vector<sceMcTblGetDir>(t, t + std::max(listed, 0))),
+                      (std::vector<std::string>{".", "..", "D"}));
+            ASSERT_GE(fd, 0);
+            char ch = 0;
+            EXPECT_EQ(REQ(sceMcRead(fd, &ch, 1)), 1);
+            EXPECT_EQ(ch, 'd');
+            EXPECT_EQ(REQ(sceMcClose(fd)), 0);
+        } else {
+            EXPECT_EQ(listed, MC_RES_DENIED);
+            EXPECT_EQ(fd, MC_RES_DENIED);
+        }
+        EXPECT_EQ(info(), 0) << "the same card, still formatted, after its index was asked for";
+        EXPECT_EQ(REQ(sceMcOpen(0, 0, "/D/F", MC_WRONLY)), MC_RES_DENIED);
+        EXPECT_EQ(REQ(sceMcMkdir(0, 0, "/E")), MC_RES_DENIED);
+        EXPECT_EQ(REQ(sceMcDelete(0, 0, "/D/F")), MC_RES_DENIED);
+        if (!c.lists) {
+            EXPECT_EQ(REQ(sceMcFormat(0, 0)), MC_RES_DENIED) << "a format that cannot be done says so";
+        }
+        HostDiskReset();
+        EXPECT_TRUE(read_file(card0 + "/.mccard") == index);
+        EXPECT_EQ(names_in(card0), (std::vector<std::string>{".mccard", "D"}));
+        EXPECT_EQ(read_file(card0 + "/D/F"), "d");
+    }
+}
+
+TEST_F(HostCard, AnOperationTheHostFailsPartWayIsUndone) {
+    formatted();
+    ASSERT_EQ(REQ(sceMcMkdir(0, 0, "/D")), 0);
+    for (const char* name : {"/D/A", "/D/B", "/D/C"}) put(name, std::string(3000, 'o'));
+    info();
+    const std::string index = read_file(card0 + "/.mccard");
+    const std::string fresh(4000, 'n');
+    // The third file of a save meets a disk filled behind it, or a host that
+    // cannot flush it: the first two were written and must go back.
+    struct Case {
+        const char* what;
+        const char* dir;   // the save's directory: over the earlier save, or a new one
+        void (*fault)();
+        int result;
+    } cases[] = {
+        {"disk filled", "/D", [] { HostDiskSetRoom(0); }, MC_RES_FULL},
+        {"new save, disk filled", "/N", [] { HostDiskSetRoom(0); }, MC_RES_FULL},
+        {"flush refused", "/D", [] { file_sync_error = EIO; }, MC_RES_DENIED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        info();
+        const std::string dir = c.dir;
+        if (dir == "/N") {
+            ASSERT_EQ(REQ(sceMcMkdir(0, 0, "/N")), 0);
+        }
+        put((dir + "/A").c_str(), fresh);
+        put((dir + "/B").c_str(), fresh);
+        c.fault();
+        // The fault shows at the open, the write or the close.
+        const int fd = open_write((dir + "/C").c_str());
+        int r = fd;
+        if (fd >= 0) {
+            const int wrote = REQ(sceMcWrite(fd, fresh.data(), static_cast<int>(fresh.size())));
+            const int closed = REQ(sceMcClose(fd));
+            r = wrote < 0 ? wrote : closed;
+        }
+        EXPECT_EQ(r, c.result);
+        HostDiskReset();
+        file_sync_error = 0;
+        for (const char* name : {"A", "B", "C"})
+            EXPECT_EQ(read_file(card0 + "/D/" + name), std::string(3000, 'o')) << name;
+        EXPECT_FALSE(fs::exists(card0 + "/N")) << "a new save is taken away whole";
+        EXPECT_TRUE(read_file(card0 + "/.mccard") == index) << "the index as the operation found it";
+        EXPECT_EQ(names(list("/D/*")), (std::vector<std::string>{".", "..", "A", "B", "C"}));
+        info();
+        EXPECT_EQ(names_in(card0), (std::vector<std::string>{".mccard", "D"}));
+        EXPECT_EQ(names_in(card0 + "/D"), (std::vector<std::string>{"A", "B", "C"}));
+    }
+
+    // Written whole, the save stays, every file listed in the index; what it
+    // replaced goes with the next information request.
+    put("/D/A", fresh);
+    put("/D/B", fresh);
+    EXPECT_EQ(names_in(card0 + "/D"), (std::vector<std::string>{".mco.A", ".mco.B", "A", "B", "C"}));
+    put("/D/E", fresh);
+    info();
+    EXPECT_EQ(names_in(card0 + "/D"), (std::vector<std::string>{"A", "B", "C", "E"}));
+    EXPECT_EQ(read_file(card0 + "/D/A"), fresh);
+    const std::string now = read_file(card0 + "/.mccard");
+    EXPECT_NE(now.find(" D/E\n"), std::string::npos) << now;
 }
 
 TEST_F(HostCard, StampsComeFromTheConsoleClockAsItRuns) {
@@ -492,6 +611,7 @@ TEST_F(HostCard, EntryOperationsAndDescriptors) {
     EXPECT_EQ(REQ(sceMcDelete(0, 0, "/D/g")), 0);
     EXPECT_EQ(REQ(sceMcDelete(0, 0, "/D/h")), 0);
     EXPECT_EQ(REQ(sceMcDelete(0, 0, "/D")), 0);
+    info();   // the operation is through: the index it found is let go
     EXPECT_EQ(names_in(card0), (std::vector<std::string>{".mccard"}));
 }
 

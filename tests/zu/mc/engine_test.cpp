@@ -1,7 +1,11 @@
 // The operation engine: one operation at a time, the watch machine, card
 // state changes, waits with their re-checks of a silent card, refused and
-// mismatched requests.
+// mismatched requests, and what a card's refusal and a full card end every
+// step with.
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
 
 #include "tests/support/mc_fixture.h"
 
@@ -245,4 +249,90 @@ TEST_F(McEngine, QuitEndsARunningOperation) {
     for (int i = 0; i < 3; i++) frame();
     EXPECT_EQ(McHostPendingFunc(), -1);
     zuMcInit(2, 0);
+}
+
+TEST_F(McEngine, ARefusedRequestIsNoPermitAndAWriteWithoutRoomNoFreeAtEveryStep) {
+    // Every request of every operation the card refuses (-5): the card is
+    // there, whatever the step; every request that writes and finds no room
+    // (-3): the card is full.
+    Set saved("SAVE", {{"SAVE", 3000}, {"b", 100}});
+    ASSERT_EQ(save(saved), ZU_MC_OK);
+    auto save_new = [this] {
+        Set set("NEW", {{"NEW", 3000}, {"b", 100}});
+        const int code = save(set);
+        std::filesystem::remove_all(host("NEW"));
+        return code;
+    };
+    auto save_over = [&] { return save(saved, ZU_MC_IGNORE_EXIST | ZU_MC_IGNORE_BROKEN); };
+    // Its directory's listing says it is no directory: removed, then saved as new.
+    auto save_over_broken = [&] {
+        McHostForceResult(MC_FUNC_GETDIR, -6, 1, 1);
+        return save_over();
+    };
+    auto load = [] {
+        Set back("SAVE", {{"SAVE", 3000}, {"b", 100}});
+        zuMcResult r{};
+        EXPECT_EQ(zuMcLoads(&back.file, SLOT0, &r, 0), 1);
+        return run(r);
+    };
+    auto list = [] {
+        zuMcResult r{};
+        EXPECT_EQ(zuMcGetDir("/*", SLOT0, &r), 1);
+        return run(r);
+    };
+    auto format = [] {
+        zuMcResult r{};
+        EXPECT_EQ(zuMcFormat(nullptr, SLOT0, &r, 0), 1);
+        return run(r);
+    };
+    auto remove = [&] {
+        zuMcResult r{};
+        EXPECT_EQ(zuMcDelete(&saved.file, SLOT0, &r, 0), 1);
+        return run(r);
+    };
+    auto rename = [] {
+        zuMcResult r{};
+        EXPECT_EQ(zuMcRename("SAVE", "SAVE", "MOVED", SLOT0, &r, 0), 1);
+        return run(r);
+    };
+    struct Case {
+        const char* what;
+        std::function<int()> op;
+        int func, skip, result, code;
+    } cases[] = {
+        {"save: listing", save_new, MC_FUNC_GETDIR, 0, -5, ZU_MC_NOPERMIT},
+        {"save: entry space", save_new, MC_FUNC_GETENTSPACE, 0, -5, ZU_MC_NOPERMIT},
+        {"save: directory", save_new, MC_FUNC_MKDIR, 0, -5, ZU_MC_NOPERMIT},
+        {"save: directory", save_new, MC_FUNC_MKDIR, 0, -3, ZU_MC_NOFREE},
+        {"save: open", save_new, MC_FUNC_OPEN, 1, -5, ZU_MC_NOPERMIT},
+        {"save: open", save_new, MC_FUNC_OPEN, 1, -3, ZU_MC_NOFREE},
+        {"save: write", save_new, MC_FUNC_WRITE, 1, -5, ZU_MC_NOPERMIT},
+        {"save: write", save_new, MC_FUNC_WRITE, 1, -3, ZU_MC_NOFREE},
+        {"save: close", save_new, MC_FUNC_CLOSE, 1, -5, ZU_MC_NOPERMIT},
+        {"save: close", save_new, MC_FUNC_CLOSE, 1, -3, ZU_MC_NOFREE},
+        {"save over: its files", save_over, MC_FUNC_GETDIR, 1, -5, ZU_MC_NOPERMIT},
+        {"save over: removing it", save_over_broken, MC_FUNC_DELETE, 0, -5, ZU_MC_NOPERMIT},
+        {"save over: removing it", save_over_broken, MC_FUNC_DELETE, 0, -3, ZU_MC_NOFREE},
+        {"load: listing", load, MC_FUNC_GETDIR, 0, -5, ZU_MC_NOPERMIT},
+        {"load: open", load, MC_FUNC_OPEN, 1, -5, ZU_MC_NOPERMIT},
+        {"load: read", load, MC_FUNC_READ, 1, -5, ZU_MC_NOPERMIT},
+        {"load: close", load, MC_FUNC_CLOSE, 1, -5, ZU_MC_NOPERMIT},
+        {"listing: count", list, MC_FUNC_GETDIR, 0, -5, ZU_MC_NOPERMIT},
+        {"listing: final", list, MC_FUNC_GETDIR, 1, -5, ZU_MC_NOPERMIT},
+        {"format", format, MC_FUNC_FORMAT, 0, -5, ZU_MC_NOPERMIT},
+        {"format", format, MC_FUNC_FORMAT, 0, -3, ZU_MC_NOFREE},
+        {"delete: listing", remove, MC_FUNC_GETDIR, 0, -5, ZU_MC_NOPERMIT},
+        {"delete: its files", remove, MC_FUNC_GETDIR, 1, -5, ZU_MC_NOPERMIT},
+        {"delete", remove, MC_FUNC_DELETE, 0, -5, ZU_MC_NOPERMIT},
+        {"delete", remove, MC_FUNC_DELETE, 0, -3, ZU_MC_NOFREE},
+        {"rename", rename, MC_FUNC_RENAME, 0, -5, ZU_MC_NOPERMIT},
+        {"rename", rename, MC_FUNC_RENAME, 0, -3, ZU_MC_NOFREE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " " + std::to_string(c.result));
+        McHostForceResult(c.func, c.result, 1, c.skip);
+        EXPECT_EQ(c.op(), c.code);
+        EXPECT_EQ(McHostOpenFiles(), 0);
+        EXPECT_EQ(read_file(host("SAVE/SAVE")), saved.content(0)) << "the forced answers changed nothing";
+    }
 }

@@ -123,7 +123,7 @@ TEST_F(McListing, FormatAUnformattedCardAndFailures) {
 
     ASSERT_EQ(zuMcFormat(nullptr, SLOT1, &r, 0), 1);
     EXPECT_EQ(run(r), ZU_MC_NOCARD);
-    McHostForceResult(MC_FUNC_FORMAT, -3);
+    McHostForceResult(MC_FUNC_FORMAT, -6);
     ASSERT_EQ(zuMcFormat(nullptr, SLOT0, &r, 0), 1);
     EXPECT_EQ(run(r), ZU_MC_FATAL);
     McHostForceResult(MC_FUNC_FORMAT, 5);
@@ -131,10 +131,11 @@ TEST_F(McListing, FormatAUnformattedCardAndFailures) {
     EXPECT_EQ(run(r), ZU_MC_OK) << "a positive answer counts as success";
     EXPECT_TRUE(exists(host("SAVE/SAVE"))) << "the forced answers formatted nothing";
 
-    // A slot directory that holds what no card holds is not wiped.
+    // A slot directory that holds what no card holds is not wiped: the card
+    // refuses.
     write_file(host(".profile"), "keep");
     ASSERT_EQ(zuMcFormat(nullptr, SLOT0, &r, 0), 1);
-    EXPECT_EQ(run(r), ZU_MC_FATAL);
+    EXPECT_EQ(run(r), ZU_MC_NOPERMIT);
     EXPECT_EQ(read_file(host(".profile")), "keep");
     EXPECT_TRUE(exists(host("SAVE/SAVE")));
 }

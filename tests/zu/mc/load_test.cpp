@@ -201,7 +201,7 @@ TEST_F(McRename, FailedDirectoryRenameUndoesTheFileRename) {
     EXPECT_EQ(renames, (std::vector<std::pair<std::string, int>>{{"/D/D", 0}, {"/D", -4}, {"/D/N", 0}}));
 
     // Other failures end at once; names that do not fit are refused.
-    McHostForceResult(MC_FUNC_RENAME, -5);
+    McHostForceResult(MC_FUNC_RENAME, -6);
     ASSERT_EQ(zuMcRename("D", "D", "Q", SLOT0, &r, 0), 1);
     EXPECT_EQ(run(r), ZU_MC_FATAL);
     std::string long_name(32, 'Z');

@@ -58,7 +58,9 @@ void take_search(C& c, int32_t SlgMcBootCardInfo::*saves, SlgMcBoot::RecentlyTyp
             if (card.*saves && c.GetMcTablePtr()) {
                 const sceMcStDateTime& t = c.GetMcTablePtr()[c.GetMostRecentryIndex()]._Modify;
                 SlgMcBootRecently& r = s_Work.Recently;
-                if (r.SaveTime < t) {
+                // A save whose time the card does not know is still newer
+                // than none.
+                if (r.type == SlgMcBoot::RECENTLY_TYPE_NOTHING || r.SaveTime < t) {
                     r.type = type;
                     r.slot = s_Work.idxCheckNow;
                     r.SaveTime = t;
@@ -67,7 +69,11 @@ void take_search(C& c, int32_t SlgMcBootCardInfo::*saves, SlgMcBoot::RecentlyTyp
             card.free_size = c.m_CardInfo.info ? c.m_CardInfo.info->free : 0;
             break;
         }
+        // A card whose contents cannot be read, unformatted or refused by
+        // the host, is there and may hold either kind of save: the load and
+        // save screens tell the player what cannot be done with it.
         case ZU_MC_UNFORMAT:
+        case ZU_MC_NOPERMIT:
             card.is_exist_card = 1;
             card.*saves = 1;
             break;

@@ -1,12 +1,13 @@
 // The boot-time card check: its verdict over the slots' contents and free
-// space, the warnings and their answers, the title's preselection, and a search
-// the busy card layer does not take.
+// space, the warnings and their answers, the title's preselection, a card
+// that cannot be read, and a search the busy card layer does not take.
 #include <gtest/gtest.h>
 
 #include "platform/mc/libmc.h"
 #include "src/game/slg/mc/slg_mc_boot.h"
 #include "src/game/slg/mc/slg_mc_step.h"
 #include "tests/src/game/slg/mc/step_fixture.h"
+#include "tests/support/host_disk.h"
 
 namespace {
 
@@ -76,6 +77,37 @@ TEST_F(BootCheck, AnUnformattedCardPassesWithoutAWarning) {
     ASSERT_EQ(McHostUnformat(0), 0);
     EXPECT_EQ(RunOut(BootStep), 2);
     for (int s : steps_) EXPECT_NE(s, 10);
+}
+
+TEST_F(BootCheck, ACardThatCannotBeReadIsThereAndTheSavesItListsArePreselected) {
+    // Its directory refused: a card of unknown contents, as an unformatted
+    // one; its index refused: its saves are listed, with unknown times, and
+    // the newest kind found is still preselected. No question either way:
+    // the load and save screens say what cannot be done.
+    mk::SaveOptions save;
+    save.id = 4;
+    PutSave(0, save);
+    struct Case {
+        const char* what;
+        bool directory;   // the slot directory refused, or the index
+        int selection;
+    } cases[] = {{"slot directory", true, 2}, {"index", false, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        steps_.clear();
+        fakes.selections.clear();
+        if (c.directory) {
+            DenyCardDirectory(0);
+        } else {
+            HostDiskDenyFile(".mccard");
+            McHostReset();   // as at the start of a run: the card is read again
+        }
+        EXPECT_EQ(RunOut(BootStep), 2);
+        for (int s : steps_) EXPECT_NE(s, 10) << "no question";
+        ASSERT_FALSE(fakes.selections.empty());
+        EXPECT_EQ(fakes.selections.back(), c.selection);
+        HostDiskReset();
+    }
 }
 
 TEST_F(BootCheck, ASearchTheCardLayerDoesNotTakeIsAskedAgain) {

@@ -2,7 +2,8 @@
 // write into an empty slot at once and into a used one only after Yes, the
 // load of a checked file after its confirmation and 30 frames, the cleared
 // game's save, the notices of a missing or pulled card or a full host disk,
-// requests the busy card layer does not take, and a save that cannot be read.
+// requests the busy card layer does not take, and a save or a card that
+// cannot be read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include "platform/mc/libmc.h"
 #include "src/game/mc/g_mc2_file.h"
+#include "src/game/mc/g_mc_msg.h"
 #include "tests/src/game/slg/mc/step_fixture.h"
 #include "tests/support/host_disk.h"
 #include "tests/support/mc_fixture.h"
@@ -28,6 +30,15 @@ protected:
         ASSERT_TRUE(RunTo(step, 3));
         Frame(step, 0, true);
         ASSERT_TRUE(RunTo(step, 9));
+    }
+    // Saves in slots 00 and 01 of the card in slot 1; the second's options.
+    mk::SaveOptions PutTwoSaves() {
+        mk::SaveOptions first, second;
+        second.id = 1;
+        second.seed = 8;
+        PutSave(0, first);
+        PutSave(0, second);
+        return second;
     }
     void FillLive(int seed) {
         auto* p = reinterpret_cast<unsigned char*>(fakes.live);
@@ -282,11 +293,7 @@ TEST_F(SaveLoadStep, RequestsTheCardLayerDoesNotTakeAreAskedAgain) {
 }
 
 TEST_F(SaveLoadStep, AnUnreadableSaveIsShownBrokenAndTheOthersLoad) {
-    mk::SaveOptions first, second;
-    second.id = 1;
-    second.seed = 8;
-    PutSave(0, first);
-    PutSave(0, second);
+    const mk::SaveOptions second = PutTwoSaves();
     const std::string data = Host(0, SLOT00);
     struct Case {
         const char* what;
@@ -337,16 +344,26 @@ TEST_F(SaveLoadStep, AFullHostDiskFailsTheSaveForLackOfRoomAndKeepsTheEarlierSav
     // Over the save: the staged copies of its files do not all fit (with
     // 60 KB the data file's would, the icon's not); into an empty slot: the
     // disk has less room than the save needs, though the card has plenty.
+    // Or the disk has room, and another program fills it as the last file
+    // of the save begins, after the first two were written, or as the first
+    // file's close writes the index.
     struct Case {
         long room;
-        u16 move;   // to the slot: 00 (used, asks first) or 01 (empty)
-    } cases[] = {{20000, 0}, {60 * 1024, 0}, {4096, DOWN}, {64 * 1024, DOWN}};
+        u16 move;           // to the slot: 00 (used, asks first) or 01 (empty)
+        const char* fill;   // the disk fills when a file so named is created
+    } cases[] = {{20000, 0, ""},        {60 * 1024, 0, ""},       {4096, DOWN, ""},
+                 {64 * 1024, DOWN, ""}, {-1, 0, "icon.sys"},      {-1, DOWN, "icon.sys"},
+                 {-1, 0, ".mccard.new"}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.room) + " " + c.fill);
         FillLive(2);
         steps_.clear();
         HostDiskSetRoom(c.room);
+        HostDiskFillOnCreate(c.fill);
         OpenList(SaveStep);
-        EXPECT_LE(zuMcInfoAddress(mctest::SLOT0)->free, c.room / 1024) << c.room << ": the disk's free space";
+        if (c.room >= 0) {
+            EXPECT_LE(zuMcInfoAddress(mctest::SLOT0)->free, c.room / 1024) << "the disk's free space";
+        }
         if (c.move) Frame(SaveStep, c.move);
         Frame(SaveStep, 0, true);
         if (!c.move) {
@@ -356,16 +373,137 @@ TEST_F(SaveLoadStep, AFullHostDiskFailsTheSaveForLackOfRoomAndKeepsTheEarlierSav
         }
         ASSERT_TRUE(RunTo(SaveStep, 31)) << c.room;
         EXPECT_TRUE(passed(27)) << c.room << ": the notice of a card without room";
+        EXPECT_FALSE(passed(30)) << c.room << ": never the notice of a missing card";
         EXPECT_FALSE(passed(32)) << c.room;
-        HostDiskSetRoom(-1);
+        HostDiskReset();
         std::vector<std::string> now;
         for (const std::string& name : mctest::host_names(dir)) now.push_back(mctest::read_file(dir + "/" + name));
         EXPECT_TRUE(now == earlier) << c.room << ": the earlier save is whole";
-        EXPECT_FALSE(mctest::exists(Host(0, "DERAZI-68417-01/DERAZI-68417-01"))) << c.room << ": no part of a file";
+        EXPECT_FALSE(mctest::exists(Host(0, "DERAZI-68417-01"))) << c.room << ": no part of a save";
         EXPECT_EQ(leftovers(), 0) << c.room;
         Frame(SaveStep, 0, true);
         ASSERT_TRUE(RunTo(SaveStep, 3));
         Frame(SaveStep, 0, false, true);
         EXPECT_EQ(RunOut(SaveStep), 1);
     }
+}
+
+TEST_F(SaveLoadStep, AFirstSaveIsWrittenAndListedWholeOrLeavesNothing) {
+    // The room a first save takes on the host (its files and index copies in
+    // the disk's blocks, more than the card's kilobyte clusters), measured;
+    // then the save with less and a little more room than that, a KB apart:
+    // refused at once, failing part way, or written.
+    FillLive(1);
+    const long plenty = 1L << 30;
+    HostDiskSetRoom(plenty);
+    OpenList(SaveStep);
+    Frame(SaveStep, 0, true);
+    ASSERT_TRUE(RunTo(SaveStep, 32));
+    const long used = plenty - HostDiskRoom();
+    Frame(SaveStep, 0, true);
+    ASSERT_EQ(RunOut(SaveStep), 2);
+    const std::string dir = Host(0, "DERAZI-68417-00");
+    int written = 0, failed = 0;
+    for (long room = used - 16 * 1024; room <= used + 1024; room += 1024) {
+        SCOPED_TRACE(room);
+        std::filesystem::remove_all(dir);
+        HostDiskReset();
+        const std::string index = mctest::read_file(Host(0, ".mccard"));
+        steps_.clear();
+        HostDiskSetRoom(room);
+        OpenList(SaveStep);
+        Frame(SaveStep, 0, true);
+        for (int i = 0; i < 600 && !passed(31) && !passed(32); i++) Frame(SaveStep);
+        HostDiskReset();
+        const std::string now = mctest::read_file(Host(0, ".mccard"));
+        if (passed(32)) {
+            written++;
+            EXPECT_EQ(std::filesystem::file_size(dir + "/DERAZI-68417-00"), sizeof(SlgMcFileType));
+            EXPECT_EQ(std::filesystem::file_size(dir + "/mox.ico"), 61738u);
+            EXPECT_EQ(std::filesystem::file_size(dir + "/icon.sys"), 964u);
+            for (const char* line : {" DERAZI-68417-00\n", " DERAZI-68417-00/DERAZI-68417-00\n",
+                                     " DERAZI-68417-00/mox.ico\n", " DERAZI-68417-00/icon.sys\n"})
+                EXPECT_NE(now.find(line), std::string::npos) << "the index lists" << line;
+        } else {
+            failed++;
+            EXPECT_TRUE(passed(27)) << "the notice of a card without room";
+            EXPECT_FALSE(mctest::exists(dir)) << "nothing of the save is left";
+            EXPECT_TRUE(now == index) << "the index as it was";
+        }
+        // Out of the step: past the final notice, or from the ports.
+        Frame(SaveStep, 0, true);
+        if (passed(32)) {
+            EXPECT_EQ(RunOut(SaveStep), 2);
+            continue;
+        }
+        ASSERT_TRUE(RunTo(SaveStep, 3));
+        Frame(SaveStep, 0, false, true);
+        EXPECT_EQ(RunOut(SaveStep), 1);
+    }
+    EXPECT_GT(written, 0);
+    EXPECT_GT(failed, 0);
+}
+
+TEST_F(SaveLoadStep, ACardWhoseIndexCannotBeReadLoadsItsSavesAndRefusesWrites) {
+    const mk::SaveOptions second = PutTwoSaves();
+    HostDiskDenyFile(".mccard");
+    OpenList(LoadStep);
+    for (int i = 0; i < 120; i++) Frame(LoadStep);
+    EXPECT_EQ(StepNow(), 9) << "the list of the saves on the card";
+    Frame(LoadStep, DOWN);
+    LoadChosen(second);
+
+    // Over a save or into an empty slot: "could not access". Never the
+    // notice of a missing card or of a full one, nor a question to format it.
+    const std::string before = mctest::read_file(Host(0, SLOT00));
+    for (bool empty_slot : {false, true}) {
+        SCOPED_TRACE(empty_slot);
+        steps_.clear();
+        fakes.messages.clear();
+        OpenList(SaveStep);
+        if (empty_slot) {
+            Frame(SaveStep, DOWN);
+            Frame(SaveStep, DOWN);
+        }
+        Frame(SaveStep, 0, true);
+        if (!empty_slot) {
+            ASSERT_TRUE(RunTo(SaveStep, 10));
+            Frame(SaveStep, UP);
+            Frame(SaveStep, 0, true);
+        }
+        ASSERT_TRUE(RunTo(SaveStep, 31));
+        EXPECT_TRUE(Shown(SLG_MC_MSG_SL_MENU_CANNOT_ACCESS));
+        for (int step : {19, 23, 24, 27, 28, 30, 32}) EXPECT_FALSE(passed(step)) << step;
+        Frame(SaveStep, 0, true);
+        ASSERT_TRUE(RunTo(SaveStep, 3));
+        Frame(SaveStep, 0, false, true);
+        EXPECT_EQ(RunOut(SaveStep), 1);
+    }
+    HostDiskReset();
+    EXPECT_EQ(mctest::read_file(Host(0, SLOT00)), before);
+    EXPECT_FALSE(mctest::exists(Host(0, "DERAZI-68417-02")));
+}
+
+TEST_F(SaveLoadStep, ACardDirectoryTheHostWillNotOpenCannotBeAccessedAndIsNeverOfferedForFormatting) {
+    mk::SaveOptions save;
+    PutSave(0, save);
+    DenyCardDirectory(0);
+    // The list of the load and of the save: "could not access", never the
+    // notice of a missing card nor the question to format it.
+    for (Step step : {LoadStep, SaveStep}) {
+        steps_.clear();
+        fakes.messages.clear();
+        ASSERT_TRUE(RunTo(step, 3));
+        Frame(step, 0, true);
+        ASSERT_TRUE(RunTo(step, 31));
+        EXPECT_TRUE(Shown(SLG_MC_MSG_SL_MENU_CANNOT_ACCESS));
+        EXPECT_FALSE(Shown(G_MC_MSG_SL_MENU_NOCARD_MENU_NOCARD));
+        for (int s : {19, 22, 23, 24, 25, 30}) EXPECT_FALSE(passed(s)) << s;
+        Frame(step, 0, true);
+        ASSERT_TRUE(RunTo(step, 3));
+        Frame(step, 0, false, true);
+        EXPECT_EQ(RunOut(step), 1);
+    }
+    HostDiskReset();
+    EXPECT_TRUE(mctest::exists(Host(0, SLOT00))) << "nothing wiped";
 }

@@ -1,5 +1,6 @@
 #include "tests/src/game/slg/mc/step_fixture.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/ee/ee_kernel.h"
@@ -39,6 +40,11 @@ u16 __wrap__Z8gPadPushi(int) { return fakes.push; }
 int __wrap__Z9gPadPushFii(int, int func) { return func == 0 ? fakes.decide : func == 1 ? fakes.cancel : 0; }
 u16 __wrap__Z10gPadRepeati(int) { return fakes.push; }
 int __wrap__Z21gMessageSetDarAddressii(int, int) { return 0; }
+char* __real__Z9GMcMsgGeti(int id);
+char* __wrap__Z9GMcMsgGeti(int id) {
+    fakes.messages.push_back(id);
+    return __real__Z9GMcMsgGeti(id);
+}
 int __real__Z10zuMcGetDirPKc9zuPadSlotP10zuMcResultj(const char*, zuPadSlot, zuMcResult*, u_int);
 int __real__Z9zuMcLoad3PKcS0_9zuPadSlotP10zuMcResultPvii(const char*, const char*, zuPadSlot, zuMcResult*, void*, int,
                                                           int);
@@ -98,6 +104,7 @@ TEST_WRAP_REAL(__real__Z8gPadPushi);
 TEST_WRAP_REAL(__real__Z9gPadPushFii);
 TEST_WRAP_REAL(__real__Z10gPadRepeati);
 TEST_WRAP_REAL(__real__Z21gMessageSetDarAddressii);
+TEST_WRAP_REAL(__real__Z9GMcMsgGeti);
 TEST_WRAP_REAL(__real__Z10zuMcGetDirPKc9zuPadSlotP10zuMcResultj);
 TEST_WRAP_REAL(__real__Z9zuMcLoad3PKcS0_9zuPadSlotP10zuMcResultPvii);
 TEST_WRAP_REAL(__real__Z8zuMcSaveP8zuMcFile9zuPadSlotP10zuMcResultj);
@@ -140,8 +147,7 @@ void CardStepTest::SetUp() {
 }
 
 void CardStepTest::TearDown() {
-    HostDiskSetRoom(-1);
-    HostDiskDenyDirectory("");
+    HostDiskReset();
     zuMcQuit();
     McHostReset();
     McHostSetSlotDir(0, "");
@@ -151,6 +157,15 @@ void CardStepTest::TearDown() {
     zuFree(scene_);
     zuFree(fakes.live);
     MenuTest::TearDown();
+}
+
+void CardStepTest::DenyCardDirectory(int slot) {
+    HostDiskDenyDirectory(card_[slot]);
+    McHostReset();
+}
+
+bool CardStepTest::Shown(int message) {
+    return std::find(fakes.messages.begin(), fakes.messages.end(), message) != fakes.messages.end();
 }
 
 int CardStepTest::StepNow() {

@@ -18,6 +18,7 @@ struct StepFakes {
     int restores = 0;
     int set_current = 0;          // SlgMcSetCurrentStatus calls
     std::vector<int> sounds;
+    std::vector<int> messages;    // card texts the screens took (GMcMsgGet ids)
     std::vector<int> selections;  // gGameTitleInitialSelection
     std::vector<int> ipf_calls;
     int reset_disabled = 0;
@@ -46,9 +47,14 @@ protected:
     int RunOut(Step step, int limit = 600);
     // The step's own counter (one level below the caller's).
     static int StepNow();
+    // Whether a screen took card text `message` (a GMcMsgGet id).
+    static bool Shown(int message);
     // Writes a save straight into a card slot's directory.
     void PutSave(int slot, const mk::SaveOptions& save);
     std::string Host(int slot, const std::string& rel) const { return card_[slot] + "/" + rel; }
+    // The host's account may not open the directory of the card in `slot`;
+    // the card layer forgets the card, as at the start of a run.
+    void DenyCardDirectory(int slot);
 
     std::vector<int> steps_;   // every step value the step passed through, in order
     int last_result_ = 0;

@@ -1,8 +1,8 @@
 // The suspend and resume step on host cards: the cancel paths, a resume
 // without a card, a suspend written and marked, a resume that rewrites the
 // save as used so that it cannot be resumed twice, the screen picture's
-// luminance, the overlay after a resume, and requests the busy card layer
-// does not take.
+// luminance, the overlay after a resume, requests the busy card layer does
+// not take, and a card that cannot be read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "src/game/mc/g_mc_msg.h"
 #include "src/game/slg/mc/slg_mc_step.h"
 #include "src/game/slg/slg_game.h"
 #include "src/game/sys/g_dt.h"
@@ -69,6 +70,23 @@ TEST_F(SuspendStep, ResumeWithoutACardOrASaveShowsItsNotice) {
         ASSERT_TRUE(RunTo(Resume, 4));
         Frame(Resume, 0, false, true);
         EXPECT_EQ(RunOut(Resume), 1);
+    }
+}
+
+TEST_F(SuspendStep, ACardDirectoryTheHostWillNotOpenCannotBeAccessed) {
+    DenyCardDirectory(0);
+    for (Step step : {Resume, Suspend}) {
+        steps_.clear();
+        fakes.messages.clear();
+        ASSERT_TRUE(RunTo(step, 4));
+        Frame(step, 0, true);
+        ASSERT_TRUE(RunTo(step, 32));
+        EXPECT_TRUE(Shown(SLG_MC_MSG_SL_MENU_CANNOT_ACCESS));
+        EXPECT_FALSE(Shown(G_MC_MSG_SL_MENU_NOCARD_MENU_NOCARD)) << "never the notice of a missing card";
+        Frame(step, 0, true);
+        ASSERT_TRUE(RunTo(step, 4));
+        Frame(step, 0, false, true);
+        EXPECT_EQ(RunOut(step), 1);
     }
 }
 

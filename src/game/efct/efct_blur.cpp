@@ -6,6 +6,7 @@
 #include "zu/libc/zu_libc.h"
 #include "src/game/efct/efct_2d_anim.h"
 #include "src/game/efct/efct_control.h"
+#include "src/game/efct/efct_emitter.h"
 #include "src/game/efct/efct_key.h"
 #include "src/game/efct/efct_magic_control.h"
 #include "src/game/g_effect.h"
@@ -74,7 +75,7 @@ bool key_value(const void* keys, int nums, int stride, int vals, float t, float*
 bool int_key_value(const void* keys, int nums, int stride, int vals, float t, int* out) {
     float v[2];
     if (vals > 2 || !key_value<s32>(keys, nums, stride, vals, t, v)) return false;
-    for (int e = 0; e < vals; e++) out[e] = static_cast<int>(v[e]);
+    for (int e = 0; e < vals; e++) out[e] = EfctFloatToInt(v[e]);
     return true;
 }
 
@@ -172,8 +173,8 @@ bool _efctBlurGetTexSize(SubCharacter* scp, float hw, float hh, int* tw, int* th
     const zuFVec vx{v.x + hw, v.y, v.z, 1.0f}, vy{v.x, v.y + hh, v.z, 1.0f};
     zuVu0RotTransPers(&sx, zuGetViewScreenMatrix(), &vx);
     zuVu0RotTransPers(&sy, zuGetViewScreenMatrix(), &vy);
-    const int w = static_cast<int>(2.0f * std::fabs(sx.x - s.x));
-    const int h = static_cast<int>(2.0f * std::fabs(sy.y - s.y));
+    const int w = EfctFloatToInt(2.0f * std::fabs(sx.x - s.x));
+    const int h = EfctFloatToInt(2.0f * std::fabs(sy.y - s.y));
     *tw = w >= BOX_TEX_W_MAX ? BOX_TEX_W_MAX : w;
     *th = h >= BOX_TEX_H_MAX ? BOX_TEX_H_MAX : h;
     return true;

@@ -53,7 +53,7 @@ void place(EFCT_FLARE_W* w, int first, int last, int x, int y, float dx, float d
         e.size = ((limit - d) * 0.2f + 128.0f) * e.total_scale * e.size_scale;
         e.pos.x = EfctFloatToCoord(16.0f * static_cast<float>(x - SOURCE_SHIFT) + 16.0f * dx * e.total_scale * e.pos_scale);
         e.pos.y = EfctFloatToCoord(16.0f * static_cast<float>(y - SOURCE_SHIFT) + 16.0f * dy * e.total_scale * e.pos_scale);
-        e.alpha = static_cast<int>(static_cast<float>(w->color.a) - 0.5f * 128.0f * d / limit);
+        e.alpha = EfctFloatToInt(static_cast<float>(w->color.a) - 0.5f * 128.0f * d / limit);
     }
 }
 
@@ -146,7 +146,7 @@ void EfctBgFlareRender(EFCT_FLARE_W* w, int zMode, float rate) {
     if (!(w->flag & EFCT_FLARE_FLAG_ACTIVE)) return;
     for (int i = 0; i < EFCT_FLARE_NUMS; i++) {
         EFCT_FLARE_ELEMENT& e = w->Flare[i];
-        e.alpha = static_cast<int>(static_cast<float>(e.alpha) * rate);
+        e.alpha = EfctFloatToInt(static_cast<float>(e.alpha) * rate);
         if (e.alpha >= 0) EfctBgFlareRenderCircle(w, i, zMode);
     }
 }

@@ -254,7 +254,10 @@ bool ShapeEmitterFromText(const std::string& key, const std::vector<float>& v, E
 //   shell R1 R2 [YRATE] | bone RATE | null R1 R2 | camera TYPE W H DMIN DMAX
 //   [VX VY VZ] (TYPE 17, 18, 20) | fog W H D [VX VY VZ] | grid Y [MAX] |
 //   the force lines of ParticleForceFromText, the renderer lines of
-//   BatchRenderFromText (below) | render KIND [NAME] (RenderRecordFromText)
+//   BatchRenderFromText (below) | render KIND [NAME] (RenderRecordFromText) |
+//   lightning LENGTHRATE [NODES [LEVEL]] (the sample bolt, every node
+//   branching, each branch LENGTHRATE times its parent's length) |
+//   ribbon POINTS [STEPS] (the sample trail; STEPS curve steps between points)
 // '#' starts a comment. Empty on error, with the reason in *error.
 Bytes ParticleRecordFromText(const std::string& text, std::string* error);
 

@@ -79,7 +79,7 @@ EfctParticleWork* EfctParticleWorkCreateAll(EfctParticleData* ptclInitData, Efct
     work->emitterWork = EfctEmitterWorkInit(&work->emitter, emitterInitData);
     work->myEmitter = 1;
     EfctFrame* frame = work->emitterWork ? work->emitterWork->emitterFrame : nullptr;
-    work->forceFieldWork = EfctFFWorkCreateFromData(ffInitData, frame);
+    work->forceFieldWork = EfctFFWorkCreateFromData(ffInitData, frame, ptclInitData->pNumMax);
     EfctParticleRenderWorkInit(&work->renderWork, renderInitData, frame, ptclInitData->pNumMax);
     return work;
 }

@@ -369,10 +369,13 @@ Bytes ParticleRecordFromText(const std::string& text, std::string* error) {
             d.ageType = mode == "time" ? 0 : mode == "anim" ? 1 : 2;
         } else if (key == "local" && v.empty()) {
             d.pType |= 1;
-        } else if (key == "square" && need(2, 2)) {
+        } else if (key == "square" && need(2, 3) && at(2, 1) >= 1 && at(2, 1) <= 32767) {
+            const int n = static_cast<int>(at(2, 1));
+            std::vector<EfctEmitterSizeKey> keys;
+            for (int k = 0; k < n; k++) keys.push_back({n > 1 ? 1 : 0, 0.001f * static_cast<float>(k), v[0], v[1]});
             e.emitterType = 0;
-            e.keys = KeyBytes(std::vector<EfctEmitterSizeKey>{{0, 0.0f, v[0], v[1]}});
-            e.keyNums = 1;
+            e.keys = KeyBytes(keys);
+            e.keyNums = static_cast<int16_t>(n);
         } else if (key == "sphere" && need(2, 3)) {
             e.emitterType = 2;
             e.keys = KeyBytes(std::vector<EfctSphereEmitterKey>{{0, 0.0f, v[0], v[1], static_cast<uint32_t>(at(2, 65535))}});

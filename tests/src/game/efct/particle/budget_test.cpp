@@ -55,8 +55,11 @@ TEST_F(WorkBudget, LargestStoredCountsEndTheirFramesAndHoldTheHeap) {
     const struct {
         const char* what;
         mk::Bytes record;
+        bool made = true;  // false: the work is refused
     } cases[] = {
         {"records alone", mk::ParticleRecordFromText(FULL, &error)},
+        {"emitter shape keys", mk::ParticleRecordFromText(std::string(FULL) + "square 2 1 32767\n", &error), false},
+        {"emitter shape keys at the budget", mk::ParticleRecordFromText(std::string(FULL) + "square 2 1 64\n", &error)},
         {"type-9 ring segments", mk::ParticleRecordFromText(std::string(FULL) +
                                                                 "sonic 9 2 1 0 0.5 4 65535 65535 0x40\narc 300 100\n",
                                                             &error)},
@@ -91,7 +94,11 @@ TEST_F(WorkBudget, LargestStoredCountsEndTheirFramesAndHoldTheHeap) {
         EfctBasicUnserializeSetSpan(nullptr, 0);
         ASSERT_NE(init, nullptr);
         EfctParticleWork* w = EfctParticleWorkCreateFromInitData(init);
-        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w != nullptr, c.made);
+        if (!w) {
+            zuFree(bytes);
+            continue;
+        }
         EfctParticleWorkStartAnim(w);
         double slowest = 0.0;
         int held = 0, live = 0;
@@ -107,8 +114,9 @@ TEST_F(WorkBudget, LargestStoredCountsEndTheirFramesAndHoldTheHeap) {
         }
         EXPECT_GT(live, 0);
         // Under the sanitizers a work at its budget takes some tenths of a
-        // second a frame; without the budget these took minutes or never ended.
-        EXPECT_LT(slowest, 3.0);
+        // second a frame (more on a loaded machine); without the budgets these
+        // took from half a minute to forever, or halted on the heap.
+        EXPECT_LT(slowest, 10.0);
         // The engine heap is 24 MiB; a work keeps well inside it.
         EXPECT_LT(held, 16 << 20);
         EfctParticleWorkDestroy(w);

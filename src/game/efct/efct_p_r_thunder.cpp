@@ -82,10 +82,13 @@ void place(EfctPThunderWork* w, zuMat* lMat, const EfctParticle* p, zuMat* M) {
 void* EfctPThunderCreate(EfctParticleRenderWork* renderWork) {
     auto* w = EfctPRenderWorkAttach<EfctPThunderWork>(renderWork);
     if (!w) return nullptr;
-    // Every particle's main bolt must fit its share of the work's nodes (its
-    // branches are cut to it); otherwise no bolt is made and nothing drawn.
+    // Every particle's slot work and main bolt must fit its share of the
+    // work's budget (its branches are cut to it); otherwise no bolt is made
+    // and nothing drawn.
     const EfctThunderInitData* gen = w->initData ? w->initData->thunderData.get() : nullptr;
-    if (!gen || EfctPRenderElementsFit(renderWork, std::max(gen->nodeMaxNums, gen->nodeMinNums), "EfctPThunderCreate"))
+    if (!gen || EfctPRenderElementsFit(renderWork,
+                                       EFCT_P_RENDER_SLOT_ELEMENTS + std::max(gen->nodeMaxNums, gen->nodeMinNums),
+                                       "EfctPThunderCreate"))
         renderWork->renderFunc = EfctPThunderRender;
     w->type = THUNDER_RENDER_TYPE;
     w->mat = renderWork->frame ? EfctFrameGetLTM(renderWork->frame) : nullptr;
@@ -142,7 +145,8 @@ void EfctPThunderWorkInitParticle(EfctParticleRenderWork* renderWork, EfctPartic
     zuFVec start{0.0f, 0.0f, 0.0f, 0.0f}, end{0.0f, D, 0.0f, 0.0f};
     // Every slot's bolt holds at most its share of the work's budget, so the
     // bolts of all the particles fit together.
-    const int share = static_cast<int>(std::min<u64>(EfctPRenderElementShare(renderWork), EFCT_THUNDER_WORK_NODE_MAX));
+    const int share = static_cast<int>(std::min<u64>(EfctPRenderElementShare(renderWork) - EFCT_P_RENDER_SLOT_ELEMENTS,
+                                                     EFCT_THUNDER_WORK_NODE_MAX));
     w->thunderWorkTable[slot] =
         EfctThunderWorkCreateWithin(&start, &end, d->thunderData.get(), w->efctCtrl2D, d->thunderType, scale, share);
 }

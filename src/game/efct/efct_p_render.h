@@ -111,6 +111,9 @@ char* EfctPRenderRecordUnserialize(u32 offset, char* top, int allocFlg, InitData
 // many elements, so that the work as a whole bounds a frame's drawing and
 // the heap it holds, whatever its particles do.
 constexpr u64 EFCT_P_RENDER_ELEMENT_MAX = 0x10000;
+// What a renderer's own work for one particle slot (a bolt's, a trail's, a
+// model's) counts, made or not: some hundred bytes, as many as 16 elements.
+constexpr u64 EFCT_P_RENDER_SLOT_ELEMENTS = 16;
 // The elements one particle of the work may cost: the budget shared by its
 // records (all of it for a work of none).
 u64 EfctPRenderElementShare(const EfctParticleRenderWork* renderWork);

@@ -308,7 +308,10 @@ int Rand(int max) {
     float f = rand_fraction();
     // Rand(0) would give -1; a range of nothing yields 0.
     if (max <= 0) return 0;
-    int r = static_cast<int>(static_cast<float>(max) * f);
+    // f reaches 1.0, and a range past 2^24 rounds up as a float: the product
+    // may be 2^31, past every int.
+    const float v = static_cast<float>(max) * f;
+    const int r = v < 2147483648.0f ? static_cast<int>(v) : max;
     return r < max ? r : max - 1;
 }
 

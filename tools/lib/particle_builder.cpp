@@ -369,10 +369,13 @@ Bytes ParticleRecordFromText(const std::string& text, std::string* error) {
             d.ageType = mode == "time" ? 0 : mode == "anim" ? 1 : 2;
         } else if (key == "local" && v.empty()) {
             d.pType |= 1;
-        } else if (key == "square" && need(2, 2)) {
+        } else if (key == "square" && need(2, 3) && at(2, 1) >= 1 && at(2, 1) <= 32767) {
+            const int n = static_cast<int>(at(2, 1));
+            std::vector<EfctEmitterSizeKey> keys;
+            for (int k = 0; k < n; k++) keys.push_back({n > 1 ? 1 : 0, 0.001f * static_cast<float>(k), v[0], v[1]});
             e.emitterType = 0;
-            e.keys = KeyBytes(std::vector<EfctEmitterSizeKey>{{0, 0.0f, v[0], v[1]}});
-            e.keyNums = 1;
+            e.keys = KeyBytes(keys);
+            e.keyNums = static_cast<int16_t>(n);
         } else if (key == "sphere" && need(2, 3)) {
             e.emitterType = 2;
             e.keys = KeyBytes(std::vector<EfctSphereEmitterKey>{{0, 0.0f, v[0], v[1], static_cast<uint32_t>(at(2, 65535))}});
@@ -387,6 +390,20 @@ Bytes ParticleRecordFromText(const std::string& text, std::string* error) {
         } else if (key == "points" && need(1, 1) && v[0] >= 0 && v[0] <= 255) {
             e.emitPointNums = static_cast<int16_t>(v[0]);
             e.emitterBirthType = 3;
+        } else if (key == "lightning" && need(1, 3) && at(1, 12) >= 0 && at(1, 12) <= 255 && at(2, 2) >= 0 &&
+                   at(2, 2) <= 255) {
+            PThunderDesc t = PThunderSampleDesc();
+            t.thunder.branchLengthMinRate = t.thunder.branchLengthMaxRate = v[0];
+            t.thunder.nodeMinNums = t.thunder.nodeMaxNums = static_cast<uint8_t>(at(1, 12));
+            t.thunder.level = static_cast<uint8_t>(at(2, 2));
+            t.thunder.branchRate = 100;
+            renderRecord = BuildRenderRecord(EFCT_P_THUNDER, BuildPThunderInitData(t));
+        } else if (key == "ribbon" && need(1, 2) && v[0] >= 0 && v[0] <= 255 && at(1, 0) >= 0 && at(1, 0) <= 255) {
+            POstraleDesc r = POstraleSampleDesc();
+            r.ribbon.pointNums = static_cast<uint8_t>(v[0]);
+            r.ribbon.maxInterNums = static_cast<uint8_t>(at(1, 0));
+            r.ribbon.interType = r.ribbon.maxInterNums ? 1 : 0;
+            renderRecord = BuildRenderRecord(EFCT_P_OSTRALE, BuildPOstraleInitData(r));
         } else if (ShapeEmitterFromText(key, v, &e)) {
         } else if (ParticleForceFromText(key, v, &forces)) {
         } else if (BatchRenderFromText(key, v, names, &render)) {

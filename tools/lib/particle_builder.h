@@ -248,13 +248,16 @@ bool ShapeEmitterFromText(const std::string& key, const std::vector<float>& v, E
 //   particles N | life A [CHANGE] | mass M [CHANGE] | rate R [CHANGE] |
 //   burst NUMS INTERVAL | size S [CHANGE] | speed V [CHANGE [CONE]] |
 //   spin MIN MAX [DMIN DMAX] | age time|anim|eternal | local |
-//   square W H | sphere R1 R2 [RAND] | cuboid X Y Z [AXIS] | rotate X Y Z |
+//   square W H [KEYS] (the key KEYS times, a millisecond apart) | sphere R1 R2 [RAND] | cuboid X Y Z [AXIS] | rotate X Y Z |
 //   points N | ring TYPE R1 R2 H1 H2 [RAND] (TYPE 3-5, 7, 26) |
 //   ring5 TYPE R1 R2 H1 H2 V1 V2 [XRATE ZRATE] (TYPE 8, 24) |
 //   shell R1 R2 [YRATE] | bone RATE | null R1 R2 | camera TYPE W H DMIN DMAX
 //   [VX VY VZ] (TYPE 17, 18, 20) | fog W H D [VX VY VZ] | grid Y [MAX] |
 //   the force lines of ParticleForceFromText, the renderer lines of
-//   BatchRenderFromText (below) | render KIND [NAME] (RenderRecordFromText)
+//   BatchRenderFromText (below) | render KIND [NAME] (RenderRecordFromText) |
+//   lightning LENGTHRATE [NODES [LEVEL]] (the sample bolt, every node
+//   branching, each branch LENGTHRATE times its parent's length) |
+//   ribbon POINTS [STEPS] (the sample trail; STEPS curve steps between points)
 // '#' starts a comment. Empty on error, with the reason in *error.
 Bytes ParticleRecordFromText(const std::string& text, std::string* error);
 

@@ -7,6 +7,7 @@
 #include "platform/ee/ee_printf.h"
 #include "platform/vu0/libvu0.h"
 #include "src/game/efct/efct_control.h"
+#include "src/game/efct/efct_f_turbulence.h"
 #include "src/game/efct/efct_frame.h"
 #include "src/game/efct/efct_loading_data.h"
 #include "src/game/efct/efct_noise.h"
@@ -105,6 +106,18 @@ void destroy_ff(EfctForceField* ff) {
         EfctForceFieldDestroy(&ff->header);
 }
 
+// What a force costs a record a frame: a turbulence sums up to
+// EFCT_TURBULENCE_OCTAVES_MAX octaves (its keys may reach past their own
+// largest count before their first time), another force one term.
+u64 ff_terms(const EfctForceField* ff) { return ff->kind == FF_TURBULENCE ? EFCT_TURBULENCE_OCTAVES_MAX : 1; }
+
+u64 list_terms(const EfctForceFieldWork* work) {
+    u64 terms = 0;
+    for (const EfctForceFieldList* n = work->pFFList; n; n = n->pNextFFList)
+        if (n->pForceField) terms += ff_terms(n->pForceField);
+    return terms;
+}
+
 void hang_under(EfctFrame* frame, EfctFrame* parent) {
     if (EfctFrameGetParent(frame)) EfctFrameRemoveChild(frame);
     EfctFrameAddChild(parent, frame);
@@ -188,9 +201,10 @@ EfctForceFieldWork* EfctFFWorkInit(EfctFrame* frame) {
     return work;
 }
 
-EfctForceFieldWork* EfctFFWorkCreateFromData(EfctInitData** table, EfctFrame* frame) {
+EfctForceFieldWork* EfctFFWorkCreateFromData(EfctInitData** table, EfctFrame* frame, int particleNums) {
     if (!table) return nullptr;
     EfctForceFieldWork* work = EfctFFWorkInit(frame);
+    if (work) work->particleNums = particleNums > 0 ? particleNums : 0;
     EfctFFWorkAdd(work, table);
     return work;
 }
@@ -199,11 +213,18 @@ void EfctFFWorkAdd(EfctForceFieldWork* work, EfctInitData** table) {
     if (!work || !table) return;
     // The table holds 32-bit node addresses, as the stored data does.
     const auto* words = reinterpret_cast<const EePtr32<EfctInitData>*>(table);
+    int refused = 0;
     for (int i = 0; words[i]; i++) {
         EfctInitData* node = words[i].get();
         if (EfctControlWorkMapID(node->id) != FORCE_FIELD_TYPE) break;
         auto* ff = reinterpret_cast<EfctForceField*>(EfctBasicCreateWithoutRegist(node));
         if (!ff) continue;
+        const u64 terms = static_cast<u64>(work->particleNums) * (list_terms(work) + ff_terms(ff));
+        if (terms > EFCT_FORCE_TERM_MAX) {
+            refused++;
+            destroy_ff(ff);
+            continue;
+        }
         if (!EfctFFAdd(work, ff)) {
             destroy_ff(ff);
             continue;
@@ -211,6 +232,9 @@ void EfctFFWorkAdd(EfctForceFieldWork* work, EfctInitData** table) {
         if (ff->initData && (ff->initData->flg & FF_FLG_EMITTER_CHILD) && work->frame)
             EfctFrameAddChild(work->frame, ff->header.frame);
     }
+    if (refused)
+        scePrintf("EfctFFWorkAdd: %d forces over %d particles pass the work's %llu terms, not added\n", refused,
+                  work->particleNums, static_cast<unsigned long long>(EFCT_FORCE_TERM_MAX));
 }
 
 EfctForceFieldList* EfctFFAdd(EfctForceFieldWork* work, EfctForceField* ff) {

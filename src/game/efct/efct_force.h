@@ -94,6 +94,7 @@ struct EfctForceFieldList {
 struct EfctForceFieldWork {
     float timer;
     int FFNums;
+    int particleNums;                // records the force pass runs over (the work's pNumMax)
     EfctFrame* frame;                // where frames of FF_FLG_EMITTER_CHILD forces hang
     EfctForceFieldList* pFFList;
     EfctForceFieldList* pFFLast;
@@ -151,10 +152,17 @@ int EfctDNullPosAttach();
 // The fourteen kind attaches, in that order.
 void EfctForceFieldAttachKinds();
 
+// The force terms one particle work may compute a frame: the pass runs over
+// all its records, each through every force, a turbulence one term per
+// octave it may sum, another force one.
+constexpr u64 EFCT_FORCE_TERM_MAX = 1u << 20;
+
 // Force-field work of a particle work.
 EfctForceFieldWork* EfctFFWorkInit(EfctFrame* frame);
-// `table` is a null-ended table of 32-bit node addresses.
-EfctForceFieldWork* EfctFFWorkCreateFromData(EfctInitData** table, EfctFrame* frame);
+// `table` is a null-ended table of 32-bit node addresses; the forces run
+// over particleNums records, and one that would take the work past
+// EFCT_FORCE_TERM_MAX is not added (reported).
+EfctForceFieldWork* EfctFFWorkCreateFromData(EfctInitData** table, EfctFrame* frame, int particleNums);
 void EfctFFWorkAdd(EfctForceFieldWork* work, EfctInitData** table);
 EfctForceFieldList* EfctFFAdd(EfctForceFieldWork* work, EfctForceField* ff);
 void EfctFFWorkDestroy(EfctForceFieldWork* work);

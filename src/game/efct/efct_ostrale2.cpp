@@ -131,13 +131,20 @@ constexpr int RIBBON_SERVED = 0x8000;
 // closing words; never more than a ribbon's request is served with, so long
 // curve trails still have their inserted pairs fitted to the packet. A
 // trail of a few points thus takes the pool's smallest block, not 32 KiB.
+constexpr long MARGIN_QWC = 16;
 int packet_request(int pointNums, int interNums, bool textured) {
-    constexpr long MARGIN_QWC = 16;
     const long qwc = MARGIN_QWC + (textured ? EFCT_TEX_UPLOAD_QWC : 0) + 3 + EfctInteredOstraleQwc(pointNums, interNums);
     return static_cast<int>(qwc * 16 < RIBBON_SERVED ? qwc * 16 : RIBBON_SERVED);
 }
 
 }  // namespace
+
+int EfctOstrale2PairsMax(const EfctOstrale2InitData* initData) {
+    if (!initData || initData->pointNums < 2) return 0;
+    const long pairs = EfctInteredOstraleQwc(initData->pointNums, initData->interType == 1 ? initData->maxInterNums : -1) / 6;
+    const long served = (RIBBON_SERVED / 16 - MARGIN_QWC - 3 - 4) / 6;
+    return static_cast<int>(pairs < served ? pairs : served);
+}
 
 void EfctOstrale2ModuleInit() { std::memset(static_cast<void*>(&ostrale2Module), 0, sizeof(ostrale2Module)); }
 void EfctOstrale2ModuleQuit() { EfctOstrale2ModuleInit(); }

@@ -52,6 +52,10 @@ struct EfctOstrale2Work {
 };
 
 EfctOstrale2Work* EfctOstrale2Create(EfctOstrale2InitData* initData);
+// The point pairs one trail of the record may hold and draw a frame (its
+// points, with the curve steps between them as one packet holds them); 0
+// for a record that makes no trail.
+int EfctOstrale2PairsMax(const EfctOstrale2InitData* initData);
 // Refuses a trail of fewer than 2 points: the work is left without arrays.
 EfctOstrale2Work* EfctOstrale2Init(EfctOstrale2Work* work, EfctOstrale2InitData* initData);
 void EfctOstrale2Clear(EfctOstrale2Work* work);

@@ -7,6 +7,7 @@
 #include "src/game/efct/efct_emitter.h"
 #include "src/game/efct/efct_frame.h"
 #include "src/game/efct/efct_p_r_sonic_b.h"
+#include "src/game/efct/efct_p_render.h"
 #include "src/game/efct/efct_p_r_spark.h"
 #include "src/game/efct/efct_particle.h"
 #include "src/game/efct/efct_sphere_sheeta_key.h"
@@ -93,8 +94,7 @@ void draw_batch(const EfctGroundSonicWork* work, int num, int texFlg, int uMode,
 
 int EfctGroundSonicBatchSize(int w_seg, int h_seg, size_t* packetSize) {
     // Sizes in 64 bits: a fine grid's band must not wrap.
-    const size_t cell = size_t{384} * (static_cast<size_t>(w_seg < 0 ? 0 : w_seg) + 1) *
-                        (static_cast<size_t>(h_seg < 0 ? 0 : h_seg) + 1);
+    const size_t cell = size_t{384} * EfctPRenderGridVertices(w_seg, h_seg);
     size_t nums = EFCT_GROUND_SONIC_BATCH;
     size_t bytes = cell * nums + GS_PACKET_SLACK;
     if (bytes > EFCT_GROUND_SONIC_PACKET_BOUND) {
@@ -126,7 +126,8 @@ void* EfctGroundSonicCreate(EfctParticleRenderWork* renderWork) {
         work->efctCtrl2D = EfctSparkTexObjCreate(name, &work->objNoNums, &work->texTransTag);
     }
     // A ring without one of its keys, textured without objects or keys to
-    // pick them, or too fine for one packet, has nothing to draw.
+    // pick them, too fine for one packet or past the work's budget, has
+    // nothing to draw.
     const bool keys = work->frontHControl && work->backHControl && work->wideControl && work->frontSheetaControl &&
                       work->backSheetaControl && work->frontOmegaControl && work->backOmegaControl &&
                       work->vSheetaControl && work->vWideControl && d->frontColorKey.get() &&
@@ -135,6 +136,8 @@ void* EfctGroundSonicCreate(EfctParticleRenderWork* renderWork) {
         (d->flg & GS_FLG_NO_TEX) || (work->texTransTag && d->animNoKey.get() && d->animNoKeyNums > 0);
     work->renderNums = EfctGroundSonicBatchSize(d->w_seg, d->h_seg, &work->packetSize);
     if (!keys || !texture || work->renderNums < 1) return work;
+    if (!EfctPRenderElementsFit(renderWork, EfctPRenderGridVertices(d->w_seg, d->h_seg), "EfctGroundSonicCreate"))
+        return work;
     // The batch arrays outgrow the scratch stack, so they are made once here
     // and drawing allocates nothing.
     work->batchBlock = zuMalloc(static_cast<int>(RING_BYTES * static_cast<size_t>(work->renderNums)));

@@ -55,8 +55,11 @@ zuMat oriented(const zuMat& rot, const zuMat& base) {
 void* EfctPModelRenderWorkCreate(EfctParticleRenderWork* renderWork) {
     auto* work = EfctPRenderWorkAttach<EfctPModelRenderWork>(renderWork);
     if (!work) return nullptr;
+    // A slot a particle: past the work's budget the table is not made and
+    // nothing is drawn.
     work->nums = renderWork->nums;
-    if (work->nums) work->pModelTable = static_cast<EfctPModel*>(zuCalloc(work->nums, sizeof(EfctPModel)));
+    if (work->nums && EfctPRenderElementsFit(renderWork, EFCT_P_RENDER_SLOT_ELEMENTS, "EfctPModelRenderWorkCreate"))
+        work->pModelTable = static_cast<EfctPModel*>(zuCalloc(work->nums, sizeof(EfctPModel)));
     EfctModelDataInit(&work->modelData, work->initData ? work->initData->modelInitData.get() : nullptr);
     // Colour, motion and scale keys are read for every particle: without any
     // of them there is nothing sound to show.

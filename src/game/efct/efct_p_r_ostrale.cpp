@@ -30,6 +30,12 @@ void* EfctPOstraleCreate(EfctParticleRenderWork* renderWork) {
     w->nums = renderWork->nums;
     w->ostraleWorkTable = static_cast<EfctOstrale2Work**>(zuMalloc(static_cast<int>(sizeof(void*) * (w->nums + 1))));
     EfctOstrale2InitData* ribbon = w->initData ? w->initData->ostraleData.get() : nullptr;
+    // A record that makes no trail, or whose trails with their works would
+    // pass the work's budget, makes no works: the particles draw nothing.
+    const int pairs = EfctOstrale2PairsMax(ribbon);
+    if (pairs == 0 || !EfctPRenderElementsFit(renderWork, EFCT_P_RENDER_SLOT_ELEMENTS + static_cast<u64>(pairs),
+                                              "EfctPOstraleCreate"))
+        ribbon = nullptr;
     for (int i = 0; i < w->nums; i++) w->ostraleWorkTable[i] = EfctOstrale2Create(ribbon);
     return w;
 }

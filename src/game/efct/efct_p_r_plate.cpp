@@ -9,6 +9,7 @@
 #include "src/game/efct/efct_frame.h"
 #include "src/game/efct/efct_key.h"
 #include "src/game/efct/efct_p_r_spark.h"
+#include "src/game/efct/efct_p_render.h"
 #include "src/game/efct/efct_particle.h"
 #include "src/game/sys/g_graphics.h"
 #include "src/sys/s_main.h"
@@ -95,12 +96,15 @@ void* EfctParticlePlateCreate(EfctParticleRenderWork* renderWork) {
     if (const char* name = d->texDataName.get(); name && textured) {
         work->efctCtrl2D = EfctSparkTexObjCreate(name, &work->objNoNums, &work->texTransTag);
     }
-    // A plate without one of its keys or its frame, or textured without
-    // objects or keys to pick them, has nothing to draw.
+    // A plate without one of its keys or its frame, textured without
+    // objects or keys to pick them, or past the work's budget, has nothing
+    // to draw.
     const bool keys = work->widthControl && work->heightControl && work->radiusControl && work->ampControl &&
                       d->colorKey.get() && d->colorKeyNums > 0;
     const bool texture = !textured || (work->texTransTag && d->animNoKey.get() && d->animNoKeyNums > 0);
     if (!keys || !texture || !work->mat) return work;
+    if (!EfctPRenderElementsFit(renderWork, EfctPRenderGridVertices(d->w_seg, d->h_seg), "EfctParticlePlateCreate"))
+        return work;
     // The batch arrays and the builder's own scratch outgrow the scratch
     // stack, so the arrays are made once here and drawing allocates nothing.
     work->batchBlock = zuMalloc(static_cast<int>(PLATE_BYTES * EFCT_PLATE_BATCH));

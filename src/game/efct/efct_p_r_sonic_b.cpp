@@ -128,15 +128,18 @@ void* create(EfctParticleRenderWork* renderWork, bool second) {
     }
     if (second) w->fakeEfctCtrl2D = w->efctCtrl2D;
     if (w->objNoNums) w->rgba = static_cast<u_int*>(zuMalloc(4 * w->objNoNums));
-    // Without colour keys a band has no colour: the work stays silent.
-    if (d->colorKey && d->colorKeyNums) renderWork->renderFunc = second ? EfctSonicBoomRender2 : EfctSonicBoomRender;
+    // Without colour keys a band has no colour, and rings past the work's
+    // budget are not drawn: the work stays silent.
+    if (d->colorKey && d->colorKeyNums &&
+        EfctPRenderElementsFit(renderWork, EfctPRenderGridVertices(d->w_seg, d->h_seg), "EfctSonicBoomCreate"))
+        renderWork->renderFunc = second ? EfctSonicBoomRender2 : EfctSonicBoomRender;
     return w;
 }
 
 }  // namespace
 
 u64 EfctSonicBoomBandBytes(int w_seg, int h_seg) {
-    return 96ull * static_cast<u64>(std::max(w_seg, 0) + 1) * static_cast<u64>(std::max(h_seg, 0) + 1);
+    return 96ull * EfctPRenderGridVertices(w_seg, h_seg);
 }
 
 int EfctSonicBoomBatchBands(int w_seg, int h_seg) {

@@ -182,8 +182,11 @@ void* EfctSphericalSonicCreate(EfctParticleRenderWork* renderWork) {
     }
     if (w->objNoNums) w->rgba = static_cast<u_int*>(zuMalloc(4 * w->objNoNums));
     if (d->version) w->scaleControl = EfctPosKeyCreate(d->scaleKey.get(), d->scaleKeyNums);
-    // Without colour keys a shell has no colour: the work stays silent.
-    if (d->colorKey && d->colorKeyNums) renderWork->renderFunc = EfctSphericalSonicRender;
+    // Without colour keys a shell has no colour, and shells past the work's
+    // budget are not drawn: the work stays silent.
+    if (d->colorKey && d->colorKeyNums &&
+        EfctPRenderElementsFit(renderWork, EfctPRenderGridVertices(d->w_seg, d->h_seg), "EfctSphericalSonicCreate"))
+        renderWork->renderFunc = EfctSphericalSonicRender;
     return w;
 }
 

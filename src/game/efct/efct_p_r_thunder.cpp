@@ -1,5 +1,6 @@
 #include "src/game/efct/efct_p_r_thunder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -81,7 +82,14 @@ void place(EfctPThunderWork* w, zuMat* lMat, const EfctParticle* p, zuMat* M) {
 void* EfctPThunderCreate(EfctParticleRenderWork* renderWork) {
     auto* w = EfctPRenderWorkAttach<EfctPThunderWork>(renderWork);
     if (!w) return nullptr;
-    renderWork->renderFunc = EfctPThunderRender;
+    // Every particle's slot work and main bolt must fit its share of the
+    // work's budget (its branches are cut to it); otherwise no bolt is made
+    // and nothing drawn.
+    const EfctThunderInitData* gen = w->initData ? w->initData->thunderData.get() : nullptr;
+    if (!gen || EfctPRenderElementsFit(renderWork,
+                                       EFCT_P_RENDER_SLOT_ELEMENTS + std::max(gen->nodeMaxNums, gen->nodeMinNums),
+                                       "EfctPThunderCreate"))
+        renderWork->renderFunc = EfctPThunderRender;
     w->type = THUNDER_RENDER_TYPE;
     w->mat = renderWork->frame ? EfctFrameGetLTM(renderWork->frame) : nullptr;
     w->fadeRate = 1.0f;
@@ -121,8 +129,9 @@ void EfctPThunderWorkInitParticle(EfctParticleRenderWork* renderWork, EfctPartic
     EfctThunderWorkDestroy(w->thunderWorkTable[slot]);
     w->thunderWorkTable[slot] = nullptr;
     const EfctPThunderInitData* d = w->initData;
-    // Without generator data the slot stays empty and is not drawn.
-    if (!d || !d->thunderData.get()) return;
+    // Without generator data, or past the work's budget, the slot stays
+    // empty and is not drawn.
+    if (!d || !d->thunderData.get() || !renderWork->renderFunc) return;
     const float scale = static_cast<float>(particle->baseScale) * 0.001953125f;
     float D;
     if (d->normType == EFCT_P_THUNDER_TARGET && renderWork->frame) {
@@ -134,8 +143,12 @@ void EfctPThunderWorkInitParticle(EfctParticleRenderWork* renderWork, EfctPartic
         D = d->length * 5.0f * 10.0f;
     }
     zuFVec start{0.0f, 0.0f, 0.0f, 0.0f}, end{0.0f, D, 0.0f, 0.0f};
+    // Every slot's bolt holds at most its share of the work's budget, so the
+    // bolts of all the particles fit together.
+    const int share = static_cast<int>(std::min<u64>(EfctPRenderElementShare(renderWork) - EFCT_P_RENDER_SLOT_ELEMENTS,
+                                                     EFCT_THUNDER_WORK_NODE_MAX));
     w->thunderWorkTable[slot] =
-        EfctThunderWorkCreate(&start, &end, d->thunderData.get(), w->efctCtrl2D, d->thunderType, scale);
+        EfctThunderWorkCreateWithin(&start, &end, d->thunderData.get(), w->efctCtrl2D, d->thunderType, scale, share);
 }
 
 int EfctPThunderRender(void* renderWork, zuMat* lMat, EfctParticle* particleTable, int) {

@@ -83,6 +83,24 @@ int type_of(const EfctParticleRenderWork* rw) {
 
 }  // namespace
 
+u64 EfctPRenderElementShare(const EfctParticleRenderWork* renderWork) {
+    const u64 nums = renderWork && renderWork->nums > 0 ? renderWork->nums : 1;
+    return EFCT_P_RENDER_ELEMENT_MAX / nums;
+}
+
+int EfctPRenderElementsFit(const EfctParticleRenderWork* renderWork, u64 perParticle, const char* who) {
+    const u64 share = EfctPRenderElementShare(renderWork);
+    if (perParticle <= share) return 1;
+    scePrintf("%s: %llu elements a particle over %d particles pass the work's %llu, renderer refused\n", who,
+              static_cast<unsigned long long>(perParticle), renderWork ? renderWork->nums : 0,
+              static_cast<unsigned long long>(EFCT_P_RENDER_ELEMENT_MAX));
+    return 0;
+}
+
+u64 EfctPRenderGridVertices(int w_seg, int h_seg) {
+    return (static_cast<u64>(w_seg > 0 ? w_seg : 0) + 1u) * (static_cast<u64>(h_seg > 0 ? h_seg : 0) + 1u);
+}
+
 void EfctParticleRenderWorkInit(EfctParticleRenderWork* renderWork, EfctParticleRenderInitData* initData,
                                 EfctFrame* frame, int nums) {
     if (!renderWork || !initData) return;

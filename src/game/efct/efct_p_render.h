@@ -105,6 +105,24 @@ char* EfctPRenderRecordUnserialize(u32 offset, char* top, int allocFlg, InitData
     return stored ? reinterpret_cast<char*>(main(stored, allocFlg)) : nullptr;
 }
 
+// One particle work's renderer budget: its records (pNumMax) times what each
+// costs the renderer (the vertices of a ring, shell, plate or ground ring a
+// frame, the nodes a bolt holds, the points a ribbon holds) is at most this
+// many elements, so that the work as a whole bounds a frame's drawing and
+// the heap it holds, whatever its particles do.
+constexpr u64 EFCT_P_RENDER_ELEMENT_MAX = 0x10000;
+// What a renderer's own work for one particle slot (a bolt's, a trail's, a
+// model's) counts, made or not: some hundred bytes, as many as 16 elements.
+constexpr u64 EFCT_P_RENDER_SLOT_ELEMENTS = 16;
+// The elements one particle of the work may cost: the budget shared by its
+// records (all of it for a work of none).
+u64 EfctPRenderElementShare(const EfctParticleRenderWork* renderWork);
+// Whether particles of perParticle elements each fit the work's share;
+// reports a refusal under `who`.
+int EfctPRenderElementsFit(const EfctParticleRenderWork* renderWork, u64 perParticle, const char* who);
+// The vertices of a grid of w_seg x h_seg segments (negative counts as 0).
+u64 EfctPRenderGridVertices(int w_seg, int h_seg);
+
 // The dispatch tables, indexed by render type; an empty slot does nothing.
 extern const EfctPRenderWorkCreateFunc PRenderWorkCreateTable[EFCT_P_KIND_NUMS];
 extern const EfctPRenderWorkDestroyFunc PRenderWorkDestroyTable[EFCT_P_KIND_NUMS];

@@ -74,12 +74,19 @@ EfctParticleWork* EfctParticleWorkCreateAll(EfctParticleData* ptclInitData, Efct
         scePrintf("EfctParticleWorkCreate: particle data without emitter data refused\n");
         return nullptr;
     }
+    const u64 keys = emitterInitData->paramKeyNums > 0 ? static_cast<u64>(emitterInitData->paramKeyNums) : 0;
+    if (keys * ptclInitData->pNumMax > EFCT_PARTICLE_SHAPE_KEY_READ_MAX) {
+        scePrintf("EfctParticleWorkCreate: %llu shape keys over %d particles pass the work's %llu reads, refused\n",
+                  static_cast<unsigned long long>(keys), ptclInitData->pNumMax,
+                  static_cast<unsigned long long>(EFCT_PARTICLE_SHAPE_KEY_READ_MAX));
+        return nullptr;
+    }
     EfctParticleWork* work = EfctParticleWorkCreate(ptclInitData);
     if (!work) return nullptr;
     work->emitterWork = EfctEmitterWorkInit(&work->emitter, emitterInitData);
     work->myEmitter = 1;
     EfctFrame* frame = work->emitterWork ? work->emitterWork->emitterFrame : nullptr;
-    work->forceFieldWork = EfctFFWorkCreateFromData(ffInitData, frame);
+    work->forceFieldWork = EfctFFWorkCreateFromData(ffInitData, frame, ptclInitData->pNumMax);
     EfctParticleRenderWorkInit(&work->renderWork, renderInitData, frame, ptclInitData->pNumMax);
     return work;
 }

@@ -85,6 +85,11 @@ struct EfctParticleWork {
     float transparency_start, transparency_end;
 };
 
+// Shape-key reads a particle work may make a frame: every birth (at most
+// pNumMax a frame) looks its place up among the emitter's keys. A work
+// whose emitter has more keys than its share is refused.
+constexpr u64 EFCT_PARTICLE_SHAPE_KEY_READ_MAX = 1u << 22;
+
 // Creation and stored data.
 EfctParticleWork* EfctParticleWorkCreate(EfctParticleData* ptclInitData);
 EfctParticleWork* EfctParticleWorkCreateFromInitData(EfctParticleWorkInitData* ptclInitData);

@@ -1,5 +1,6 @@
 #include "src/game/efct/efct_thunder.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -151,12 +152,19 @@ int point_init(EfctThunder* b, zuFVec* pos, int p_num, EfctThunderWork* work, bo
 
 EfctThunderWork* EfctThunderWorkCreate(zuFVec* start, zuFVec* end, EfctThunderInitData* initData,
                                        EfctCtrl2DObj* efctCtrl2D, int thunderType, float powRate) {
+    return EfctThunderWorkCreateWithin(start, end, initData, efctCtrl2D, thunderType, powRate,
+                                       EFCT_THUNDER_WORK_NODE_MAX);
+}
+
+EfctThunderWork* EfctThunderWorkCreateWithin(zuFVec* start, zuFVec* end, EfctThunderInitData* initData,
+                                             EfctCtrl2DObj* efctCtrl2D, int thunderType, float powRate, int nodeMax) {
     if (!start || !end || !initData) return nullptr;
     auto* w = static_cast<EfctThunderWork*>(zuMalloc(sizeof(EfctThunderWork)));
     if (!w) return nullptr;
     std::memset(static_cast<void*>(w), 0, sizeof(*w));
     w->initData = initData;
     w->efctCtrl2D = efctCtrl2D;
+    w->nodeMax = std::clamp(nodeMax, 0, EFCT_THUNDER_WORK_NODE_MAX);
     const float r = RandF(1.0f);
     const int N = EfctKernelFtoi(static_cast<float>(initData->nodeMinNums) +
                                  static_cast<float>(initData->nodeMaxNums - initData->nodeMinNums) * r);
@@ -177,7 +185,7 @@ EfctThunder* EfctThunderInit(EfctThunderWork* thunderWork, zuFVec* start, zuFVec
     if (!thunderWork) return nullptr;
     if (nodeNums < 0) nodeNums = 0;
     if (nodeNums > EFCT_THUNDER_NODE_MAX) nodeNums = EFCT_THUNDER_NODE_MAX;
-    if (nodeNums > EFCT_THUNDER_WORK_NODE_MAX - thunderWork->nodeNums) return nullptr;
+    if (nodeNums > thunderWork->nodeMax - thunderWork->nodeNums) return nullptr;
     auto* t = static_cast<EfctThunder*>(zuMalloc(sizeof(EfctThunder)));
     if (!t) return nullptr;
     std::memset(static_cast<void*>(t), 0, sizeof(*t));

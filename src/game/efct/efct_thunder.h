@@ -65,11 +65,17 @@ struct EfctThunderWork {
     EfctColorVector col;
     EfctCtrl2DObj* efctCtrl2D;       // the owner's, not owned
     zuMat* mat;                      // local to world, set by the owner before drawing
-    int nodeNums;                    // nodes of every bolt of the list, at most EFCT_THUNDER_WORK_NODE_MAX
+    int nodeNums;                    // nodes of every bolt of the list, at most nodeMax
+    int nodeMax;                     // at most EFCT_THUNDER_WORK_NODE_MAX
 };
 
 EfctThunderWork* EfctThunderWorkCreate(zuFVec* start, zuFVec* end, EfctThunderInitData* initData,
                                        EfctCtrl2DObj* efctCtrl2D, int thunderType, float powRate);
+// As EfctThunderWorkCreate, its bolts holding at most nodeMax nodes in all
+// (cut to EFCT_THUNDER_WORK_NODE_MAX): an owner of many works shares its
+// budget among them.
+EfctThunderWork* EfctThunderWorkCreateWithin(zuFVec* start, zuFVec* end, EfctThunderInitData* initData,
+                                             EfctCtrl2DObj* efctCtrl2D, int thunderType, float powRate, int nodeMax);
 void EfctThunderWorkDestroy(EfctThunderWork* thunderWork);
 EfctThunder* EfctThunderInit(EfctThunderWork* thunderWork, zuFVec* start, zuFVec* end, int nodeNums, int level,
                              float pow, int generation, int thunderType, int flg);

@@ -3,6 +3,7 @@
 // and the utilities of the boot module.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -279,6 +280,8 @@ TEST(Utility, RandomSequenceAndBounds) {
     // The next state is 0xFFFFFFC0, whose float rounds to 2^32: f is 1.0.
     InitRand(0x3e3fa326);
     EXPECT_EQ(Rand(7), 6);
+    InitRand(0x3e3fa326);
+    EXPECT_EQ(Rand(INT_MAX), INT_MAX - 1) << "2^31 as a float, not converted";
     InitRand(0x3e3fa326);
     EXPECT_EQ(RandF(2.5f), 2.5f);
     InitRand(5);

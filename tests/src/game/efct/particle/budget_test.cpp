@@ -1,0 +1,132 @@
+// Stored counts that multiply a particle work's frame and the heap it holds,
+// each at its largest stored value over a full table: the frames end in a
+// bounded time, the engine heap holds, and destruction gives it all back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "src/game/efct/efct_control.h"
+#include "src/game/efct/efct_frame.h"
+#include "src/game/efct/efct_loading_data.h"
+#include "src/game/efct/efct_p_render.h"
+#include "src/game/efct/efct_particle.h"
+#include "src/game/efct/efct_spad.h"
+#include "src/sys/s_main.h"
+#include "src/sys/s_task.h"
+#include "tests/src/game/draw/draw_fixture.h"
+#include "tools/lib/efct_render_builder.h"
+#include "tools/lib/particle_builder.h"
+#include "zu/sys/zu_memory.h"
+
+namespace {
+
+class WorkBudget : public DrawTest {};
+
+// A full table from the first frame: births per frame stop at pNumMax.
+constexpr const char* FULL = "particles 65535\nrate 10000000\nlife 10\n";
+
+std::string Repeat(const std::string& line, int n) {
+    std::string s;
+    for (int i = 0; i < n; i++) s += line;
+    return s;
+}
+
+// renderer: a record with its render type (BuildRenderRecord).
+mk::Bytes WithRenderer(const mk::Bytes& renderer) {
+    mk::ParticleDesc d = mk::ParticleSampleDesc(10000000.0f, 65535);
+    d.ageMax = 10.0f;
+    return mk::BuildParticleWorkRecord(mk::BuildParticleData(d), mk::BuildEmitterRecord(mk::SquareEmitterDesc()),
+                                       renderer);
+}
+
+TEST_F(WorkBudget, LargestStoredCountsEndTheirFramesAndHoldTheHeap) {
+    EfctSpadStackInit();
+    EfctControlWorkCreate();
+    InitRand(5);
+    mk::GroundRenderDesc ground;
+    ground.w_seg = ground.h_seg = 65535;
+    mk::PlateRenderDesc plate;
+    plate.w_seg = plate.h_seg = 255;
+    std::string error;
+    const struct {
+        const char* what;
+        mk::Bytes record;
+        bool made = true;  // false: the work is refused
+    } cases[] = {
+        {"records alone", mk::ParticleRecordFromText(FULL, &error)},
+        {"emitter shape keys", mk::ParticleRecordFromText(std::string(FULL) + "square 2 1 32767\n", &error), false},
+        {"emitter shape keys at the budget", mk::ParticleRecordFromText(std::string(FULL) + "square 2 1 64\n", &error)},
+        {"type-9 ring segments", mk::ParticleRecordFromText(std::string(FULL) +
+                                                                "sonic 9 2 1 0 0.5 4 65535 65535 0x40\narc 300 100\n",
+                                                            &error)},
+        {"type-9 rings at the budget", mk::ParticleRecordFromText("particles 16\nrate 100000\nlife 10\n"
+                                                                  "sonic 9 2 1 0 0.5 4 255 15 0x40\narc 300 100\n",
+                                                                  &error)},
+        {"one shell at the budget", mk::ParticleRecordFromText("particles 1\nrate 100\nlife 10\ndome 1 3 0 90 255 255\n",
+                                                               &error)},
+        {"type-3 ring segments", mk::ParticleRecordFromText(std::string(FULL) + "sonic 3 2 1 0 0.5 4 65535 65535\n",
+                                                            &error)},
+        {"shell segments", mk::ParticleRecordFromText(std::string(FULL) + "dome 1 3 0 90 255 255\n", &error)},
+        {"ground ring segments", WithRenderer(mk::BuildGroundRenderRecord(ground))},
+        {"plate segments", WithRenderer(mk::BuildPlateRenderRecord(plate))},
+        {"bolt nodes and branches", mk::ParticleRecordFromText(std::string(FULL) + "lightning 1000 255 4\n", &error)},
+        {"bolt branches over 100", mk::ParticleRecordFromText("particles 100\nrate 10000\nlife 10\nlightning 1000\n",
+                                                              &error)},
+        {"ribbon points and steps", mk::ParticleRecordFromText(std::string(FULL) + "ribbon 255 255\n", &error)},
+        {"ribbons of one point", mk::ParticleRecordFromText(std::string(FULL) + "ribbon 1\n", &error)},
+        {"bolts of no nodes", mk::ParticleRecordFromText(std::string(FULL) + "lightning 1 0 0\n", &error)},
+        {"model slots", mk::ParticleRecordFromText(std::string(FULL) + "render model\n", &error)},
+        {"ribbon over 4", mk::ParticleRecordFromText("particles 4\nrate 1000\nlife 10\nribbon 255 255\n", &error)},
+        {"turbulence octaves", mk::ParticleRecordFromText(FULL + Repeat("turbulence 1 1 64\n", 64), &error)},
+        {"turbulence at the budget",
+         mk::ParticleRecordFromText("particles 16384\nrate 10000000\nlife 10\nturbulence 1 1 64\n", &error)},
+        {"forces", mk::ParticleRecordFromText(FULL + Repeat("gravity 1\n", 64), &error)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.record.empty()) << error;
+        const int heap = zuMemBlockCount();
+        void* bytes = zuMalloc(static_cast<int>(c.record.size()));
+        std::memcpy(bytes, c.record.data(), c.record.size());
+        EfctBasicUnserializeSetSpan(bytes, static_cast<u32>(c.record.size()));
+        auto* init = reinterpret_cast<EfctParticleWorkInitData*>(EfctParticleWorkInitDataUnserialize(bytes, 0));
+        EfctBasicUnserializeSetSpan(nullptr, 0);
+        ASSERT_NE(init, nullptr);
+        EfctParticleWork* w = EfctParticleWorkCreateFromInitData(init);
+        ASSERT_EQ(w != nullptr, c.made);
+        if (!w) {
+            zuFree(bytes);
+            continue;
+        }
+        EfctParticleWorkStartAnim(w);
+        double slowest = 0.0;
+        int held = 0, live = 0;
+        for (int f = 0; f < 3; f++) {
+            const auto start = std::chrono::steady_clock::now();
+            EfctParticleWorkUpdate(w, 1.0f / 60.0f);
+            EfctParticleWorkRender(w);
+            TaskPause();
+            TaskStart();
+            slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            held = std::max(held, zuMemSize());
+            live = w->particleNum;
+        }
+        EXPECT_GT(live, 0);
+        // Under the sanitizers a work at its budget takes some tenths of a
+        // second a frame (more on a loaded machine); without the budgets these
+        // took from half a minute to forever, or halted on the heap.
+        EXPECT_LT(slowest, 10.0);
+        // The engine heap is 24 MiB; a work keeps well inside it.
+        EXPECT_LT(held, 16 << 20);
+        EfctParticleWorkDestroy(w);
+        zuFree(bytes);
+        EXPECT_EQ(zuMemBlockCount(), heap);
+    }
+    EfctControlWorkDestroy();
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+// What the demo battle's own screens read besides the windows' plates: the
+// pre-battle setup's texts, the result dialogs' sentences, the stage menu's
+// picture, the grid-mode icons, the cast's skip icon and the result screen's
+// item panel, and the effects the battle loads for every unit (the arrows of
+// bows, the warp, the status marks' parts and the death effect).
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/cdvd/cd_darfile.h"
+
+namespace mk {
+
+// The setup's texts (message kind 10, entry 54587) and the result dialogs'
+// (kind 16, entry 11629), for the battle's resident archive.
+bool DemoBattleScreenTexts(std::vector<CdDarEntry>& out, std::string& error);
+
+// The battle screens' textures as kind-2 entries, for the menu system file:
+// the stage menu's picture (18185), the grid-mode icons (17356 to 17359:
+// cells in full, in lines, only those in reach, none), the skip icon (17914)
+// and the result screen's item panels (17726, 18165).
+bool DemoBattleScreenTexEntries(std::vector<CdDarEntry>& out, std::string& error);
+
+// The effects every battle asks for, for the battle's resident archive: the
+// arrows' data (11690, 11668, 48920), the warp (16054) and the status marks'
+// parts (55401, 48254) as short effects that draw nothing, and the death
+// effect of a normal-sized unit (38062), a burst of pale motes.
+std::vector<CdDarEntry> DemoBattleUnitEffects();
+
+}  // namespace mk

@@ -10,7 +10,9 @@
 # particles (the battle map's ember fountain and rain), magic (a rune
 # cast's darkening, glare and cell sparks in the first battle, and the
 # struck enemy's fall, and the map sun's lens flare) and menus (the camp's system menu, the save list,
-# the options and the battle's windows legible, and the contact sheet).
+# the options and the battle's windows legible, and the contact sheet) and
+# screens_battle (the setup's menu, the grid icon and the stage menu's
+# picture).
 # Runs with a pad script start the console's clock at its fixed date by
 # themselves; the others are given it (--clock), so that every run is the
 # same whatever the host's time.
@@ -515,8 +517,34 @@ menus() {
   [ "$(png_size "$work/sheet.png")" = 332x264 ] || fail "the contact sheet is $(png_size "$work/sheet.png")"
 }
 
+# The battle's own screens on the demo disc, in one run of
+# scripts/battle-menus.pad: the pre-battle setup's main menu shows its rows'
+# texts (frame 2,680); the grid icon that SELECT slides in at the top right
+# (2,860) shows its pattern of cells on a dark plate, not a blank light
+# square; the stage menu's picture right of the menu (2,940) is a dark plate
+# and no tiled copy of the screen (whose help lines would show as text); and
+# the battle asks for no effect the disc lacks.
+SETUP_ROWS_BOX="20 90 200 190"
+GRID_ICON_BOX="606 102 626 122"
+STAGE_PICTURE_BOX="260 110 630 440"
+screens_battle() {
+  local pad n lum
+  pad="$(dirname "$0")/../../scripts/battle-menus.pad"
+  mkdir "$work/card" "$work/frames"
+  "$game" --disc "$disc" --card0 "$work/card" --pad "$pad" --frames 2940 --dump-frames "$work/frames" --dump-every 20 \
+    >"$work/run.out" 2>&1 || fail "screens_battle: $(cat "$work/run.out")"
+  ! grep -q "refused\|not found\|left out" "$work/run.out" || fail "screens_battle: $(cat "$work/run.out")"
+  legible "$work/frames/frame002680.png" $SETUP_ROWS_BOX 15 10 || fail "the setup's main menu shows $seen"
+  n=$(colour_pixels "$work/frames/frame002860.png" $GRID_ICON_BOX white)
+  [ "$n" -eq 0 ] || fail "the grid icon is a blank light square ($n near-white pixels inside its border)"
+  read -r _ n _ _ _ _ _ _ < <("$frame_text" "$work/frames/frame002940.png" $STAGE_PICTURE_BOX)
+  [ "$n" -le 3 ] || fail "the stage menu's picture shows $n glyphs of copies of the screen"
+  lum=$("$frame_colour" "$work/frames/frame002940.png" $STAGE_PICTURE_BOX | sed -n 's/^luminance //p')
+  awk -v l="$lum" 'BEGIN { exit !(l < 120) }' || fail "the stage menu's picture is not a dark plate (luminance $lum)"
+}
+
 case $part in
-frames | refusals | interrupt | readable | battle | cards | workers | movies | particles | magic | menus) "$part" ;;
-*) fail "no part '$part' (frames, refusals, interrupt, readable, battle, cards, workers, movies, particles, magic, menus)" ;;
+frames | refusals | interrupt | readable | battle | cards | workers | movies | particles | magic | menus | screens_battle) "$part" ;;
+*) fail "no part '$part' (frames, refusals, interrupt, readable, battle, cards, workers, movies, particles, magic, menus, screens_battle)" ;;
 esac
 echo "game run, $part: passed"

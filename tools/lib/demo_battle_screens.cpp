@@ -224,23 +224,6 @@ std::vector<CdDarEntry> DemoBattleUnitEffects() {
                  {16054, 61913, "warp"},   {55401, 61914, "status"},  {48254, 61915, "status"}};
     for (const auto& q : quiet)
         for (CdDarEntry& e : DemoQuietEffect(q.header, q.binary, q.name, 0.5f)) out.push_back(std::move(e));
-    // The death effect: pale motes burst from the fallen unit and fade to a
-    // grey-blue as they die.
-    DemoSparkBurst death{};
-    death.name = "deathmote";
-    death.header = 38062;
-    death.binary = 61916;
-    death.anim = 61917;
-    death.tex = 61918;
-    death.texNo = 0x1024;
-    death.rgb = 0xF0E8E0u;
-    death.rate = 400.0f;
-    death.count = 48;
-    death.life = 0.6f;
-    death.speed = 120.0f;
-    death.emitFor = 0.1f;
-    death.fade = {64, 72, 96};
-    for (CdDarEntry& e : DemoSparkBurstEffect(death)) out.push_back(std::move(e));
     return out;
 }
 

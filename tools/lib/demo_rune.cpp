@@ -155,16 +155,6 @@ std::vector<CdDarEntry> DemoQuietEffect(uint32_t header, uint32_t binary, const 
     return NodeEffect(header, binary, name, Script({EfctInst(INST_START), Wait(seconds), EfctInst(EFCT_INST_END)}));
 }
 
-std::vector<CdDarEntry> DemoSparkBurstEffect(const DemoSparkBurst& b) {
-    std::vector<CdDarEntry> out = DemoParticleEffectEntries(
-        DemoParticleNode(b.name, SparkBurstRecord(b.name, b.rate, b.count, b.life, b.speed, b.fade), false, b.emitFor),
-        b.name, b.header, b.binary, b.anim, b.tex);
-    for (CdDarEntry& e : DemoOnePartAnimation(b.anim, b.tex, b.texNo, HIT_SPARK_TEX_SIZE, HIT_SPARK_TEX_SIZE,
-                                              [&b](int x, int y) { return DemoSparkTexel(x, y, HIT_SPARK_TEX_SIZE, b.rgb); }))
-        out.push_back(std::move(e));
-    return out;
-}
-
 std::vector<CdDarEntry> DemoBattleEffectEntries() {
     std::vector<SlgEfctTableEntry> table0(TABLE0_IDS, SlgEfctTableEntry{COMMON_HEADER, 0});
     std::vector<SlgEfctTableEntry> table1(4, SlgEfctTableEntry{COMMON_HEADER, 0});

@@ -3,7 +3,6 @@
 // the data file of its magic, whose cast the battle frames with glare and
 // darkening.
 #pragma once
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,20 +25,6 @@ std::vector<CdDarEntry> DemoBattleEffectEntries();
 // An effect of one node that waits `seconds` and ends, drawing nothing
 // (entries header and binary).
 std::vector<CdDarEntry> DemoQuietEffect(uint32_t header, uint32_t binary, const char* name, float seconds);
-
-// A burst of round sparks of `rgb` (0xBBGGRR) flung every way from where it
-// starts and added to what lies behind them, fading to `fade` as they die:
-// its header, binary, 2D animation and texture (named `name`, 16 x 16, its
-// number texNo).
-struct DemoSparkBurst {
-    const char* name;
-    uint32_t header, binary, anim, tex, texNo;
-    uint32_t rgb;
-    float rate, life, speed, emitFor;
-    int count;
-    std::array<uint8_t, 3> fade;
-};
-std::vector<CdDarEntry> DemoSparkBurstEffect(const DemoSparkBurst& burst);
 
 // Gives the hero the rune and makes the rune usable in the sphere table
 // among the resident entries.

@@ -193,6 +193,9 @@ uint8_t SkipIconTexel(int x, int y) {
 constexpr uint32_t ITEM_PANELS[] = {17726, 18165};
 constexpr int PANEL_W = 432, PANEL_H = 328;
 
+// The death effect of a unit of normal size.
+constexpr uint32_t DEATH_EFFECT = 38062;
+
 }  // namespace
 
 bool DemoBattleScreenTexts(std::vector<CdDarEntry>& out, std::string& error) {
@@ -224,6 +227,7 @@ std::vector<CdDarEntry> DemoBattleUnitEffects() {
                  {16054, 61913, "warp"},   {55401, 61914, "status"},  {48254, 61915, "status"}};
     for (const auto& q : quiet)
         for (CdDarEntry& e : DemoQuietEffect(q.header, q.binary, q.name, 0.5f)) out.push_back(std::move(e));
+    for (CdDarEntry& e : DemoDeathEffectEntries(DEATH_EFFECT)) out.push_back(std::move(e));
     return out;
 }
 

@@ -44,6 +44,14 @@ constexpr const char* HIT_SPARK_ANIM_NAME = "hitspark";
 // at full strength for its first 0.2 s.
 constexpr float HIT_SPARK_EMIT = 0.05f;
 constexpr float HIT_SPARK_LIFE = 0.35f;
+// The death effect's binary, its motes' 2D animation and texture, and how
+// long it plays.
+constexpr uint32_t DEATH_BINARY = 61916;
+constexpr uint32_t DEATH_MOTE_ANIM = 61917;
+constexpr uint32_t DEATH_MOTE_TEX = 61918;
+constexpr uint32_t DEATH_MOTE_TEX_NO = 0x1024;
+constexpr const char* DEATH_MOTE_ANIM_NAME = "deathmote";
+constexpr float DEATH_TIME = 0.3f;
 // The magic's binary beside its header, and its sparks' 2D animation and
 // texture (the texture's number is its own).
 constexpr uint32_t RUNE_BINARY = 61900;
@@ -153,6 +161,34 @@ Bytes HitSparkRecord() { return SparkBurstRecord(HIT_SPARK_ANIM_NAME, 800.0f, 64
 
 std::vector<CdDarEntry> DemoQuietEffect(uint32_t header, uint32_t binary, const char* name, float seconds) {
     return NodeEffect(header, binary, name, Script({EfctInst(INST_START), Wait(seconds), EfctInst(EFCT_INST_END)}));
+}
+
+std::vector<CdDarEntry> DemoDeathEffectEntries(uint32_t header) {
+    // A root that hangs the burst on its frame, starts it and ends after
+    // DEATH_TIME (the battle takes the unit off the map then), and the burst
+    // of pale motes fading to grey-blue.
+    EfctBinaryBuilder b;
+    EfctNode root;
+    root.id = NODE_TYPE;
+    root.name = "death";
+    root.typeData = {EfctNodeRecord(0)};
+    root.scripts = {Script({EfctInst(INST_START), EfctInst(INST_CHILD_FRAME_SET_PARENT, {0, 1}),
+                            EfctInst(INST_SET_CHILD_INST, {0, 0}), Wait(DEATH_TIME), EfctInst(EFCT_INST_END)})};
+    root.children = {1};
+    b.Add(root);
+    b.Add(DemoParticleNode(DEATH_MOTE_ANIM_NAME,
+                           SparkBurstRecord(DEATH_MOTE_ANIM_NAME, 400.0f, 48, DEATH_TIME, 120.0f, {64, 72, 96}), true,
+                           0.1f));
+    EfctDataHeaderDesc desc;
+    desc.efctDarID = static_cast<int32_t>(DEATH_BINARY);
+    desc.anims = {{DEATH_MOTE_ANIM_NAME, static_cast<int32_t>(DEATH_MOTE_ANIM), static_cast<int32_t>(DEATH_MOTE_TEX)}};
+    std::vector<CdDarEntry> out = {{header, 0, BuildEfctDataHeader(desc)}, {DEATH_BINARY, 0, b.Build()}};
+    for (CdDarEntry& e : DemoOnePartAnimation(DEATH_MOTE_ANIM, DEATH_MOTE_TEX, DEATH_MOTE_TEX_NO, HIT_SPARK_TEX_SIZE,
+                                              HIT_SPARK_TEX_SIZE, [](int x, int y) {
+                                                  return DemoSparkTexel(x, y, HIT_SPARK_TEX_SIZE, 0xF0E8E0u);
+                                              }))
+        out.push_back(std::move(e));
+    return out;
 }
 
 std::vector<CdDarEntry> DemoBattleEffectEntries() {

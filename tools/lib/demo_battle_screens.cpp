@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "tools/lib/demo_rune.h"
-#include "tools/lib/msg_builder.h"
+#include "tools/lib/resident_builder.h"
 #include "tools/lib/tex_builder.h"
 #include "tools/lib/window_tex_builder.h"
 
@@ -12,16 +12,11 @@ namespace mk {
 
 namespace {
 
-struct Text {
-    int id;
-    const char* text;
-};
-
 // The pre-battle setup (kind 10): its main menu, the unit commands and the
 // member list's, the title, key guides and help lines, and the help line's
 // count of members still to place ("You may place 2 more of 3.").
 constexpr uint32_t SETUP_MESSAGES = 54587;
-const Text SETUP_TEXTS[] = {
+const std::vector<MessageText> SETUP_TEXTS = {
     {1, "Members"},
     {2, "Start"},
     {3, "Options"},
@@ -74,7 +69,7 @@ constexpr int SETUP_TEXT_COUNT = 45;
 // character's or a unite attack's name, an amount) or after them (an item's
 // name and count, and a full stop).
 constexpr uint32_t DIALOG_MESSAGES = 11629;
-const Text DIALOG_TEXTS[] = {
+const std::vector<MessageText> DIALOG_TEXTS = {
     {0, ">"},
     {1, "Obtained"},
     {2, "No room for"},
@@ -107,15 +102,6 @@ const Text DIALOG_TEXTS[] = {
     {29, "..."},
 };
 constexpr int DIALOG_TEXT_COUNT = 30;
-
-template <size_t N>
-bool Messages(uint32_t no, const Text (&texts)[N], int count, std::vector<CdDarEntry>& out, std::string& error) {
-    std::vector<const char*> v(static_cast<size_t>(count), "");
-    for (const Text& t : texts) v[static_cast<size_t>(t.id)] = t.text;
-    out.push_back({no, 0, {}});
-    // The demo's texts are English in every language.
-    return BuildMsgFiveLanguages({v, v, v, v, v}, out.back().bytes, error);
-}
 
 // A texture drawn by `texel(x, y)` (a CLUT index) over the shared CLUT.
 template <class F>
@@ -199,8 +185,9 @@ constexpr uint32_t DEATH_EFFECT = 38062;
 }  // namespace
 
 bool DemoBattleScreenTexts(std::vector<CdDarEntry>& out, std::string& error) {
-    return Messages(SETUP_MESSAGES, SETUP_TEXTS, SETUP_TEXT_COUNT, out, error) &&
-           Messages(DIALOG_MESSAGES, DIALOG_TEXTS, DIALOG_TEXT_COUNT, out, error);
+    // The demo's texts are English in every language.
+    return MessageTextEntry(SETUP_MESSAGES, SETUP_TEXTS, SETUP_TEXT_COUNT, out, error) &&
+           MessageTextEntry(DIALOG_MESSAGES, DIALOG_TEXTS, DIALOG_TEXT_COUNT, out, error);
 }
 
 bool DemoBattleScreenTexEntries(std::vector<CdDarEntry>& out, std::string& error) {

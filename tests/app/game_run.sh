@@ -175,6 +175,9 @@ cards() {
 # 2,994: white, and no near-black pixels, as boxes would be, in a box on the
 # enemy's body clear of its white edges), and the experience the kill earns
 # in gold digits on the hero (3,036: ember-coloured, none near-black). The
+# fallen enemy's death effect bursts white motes at its feet (3,024). A
+# result dialog of the battle's close says a sentence, not a bare figure
+# ("500 coins obtained.", frame 3,600). The
 # battle map's grid shows nothing near-black: not at the cell in front of the
 # enemy (3,120, after the enemy has fallen), nor along the grid's right edge
 # while the move range lights the map (2,802).
@@ -190,6 +193,8 @@ CUT_SCENE_BOX="200 100 500 330"
 DAMAGE_BOX="358 212 376 236"
 EXP_BOX="312 204 342 228"
 FRONT_CELL_BOX="346 254 380 276"
+DEATH_BOX="336 240 360 266"
+DIALOG_BOX="220 212 420 240"
 GRID_EDGE_BOX="440 160 520 320"
 RADAR_BOX="200 100 500 360"
 battle() {
@@ -229,6 +234,8 @@ battle() {
   pixels 2976 -eq 0 "hit-mark pixels on the hero, the attacker" $HERO_BOX mark
   pixels 2994 -ge 25 "white pixels of the damage number" $DAMAGE_BOX white
   pixels 2994 -eq 0 "near-black pixels in the damage number" $DAMAGE_BOX dark
+  pixels 3024 -ge 30 "white motes of the enemy's death effect" $DEATH_BOX white
+  legible "$work/frames/frame003600.png" $DIALOG_BOX 12 8 || fail "battle: the result dialog at frame 3600 shows $seen"
   pixels 3036 -ge 100 "gold pixels of the experience number" $EXP_BOX
   pixels 3036 -eq 0 "near-black pixels in the experience number" $EXP_BOX dark
   pixels 3120 -eq 0 "near-black pixels on the grid in front of the fallen enemy" $FRONT_CELL_BOX dark

@@ -211,7 +211,8 @@ std::vector<CdDarEntry> DemoBattleUnitEffects() {
         uint32_t header, binary;
         const char* name;
     } quiet[] = {{11690, 61910, "arrow"},  {11668, 61911, "arrow"},   {48920, 61912, "arrow"},
-                 {16054, 61913, "warp"},   {55401, 61914, "status"},  {48254, 61915, "status"}};
+                 {16054, 61913, "warp"},   {55401, 61914, "status"},  {48254, 61915, "status"},
+                 {53472, 61919, "emblem"}};
     for (const auto& q : quiet)
         for (CdDarEntry& e : DemoQuietEffect(q.header, q.binary, q.name, 0.5f)) out.push_back(std::move(e));
     for (CdDarEntry& e : DemoDeathEffectEntries(DEATH_EFFECT)) out.push_back(std::move(e));

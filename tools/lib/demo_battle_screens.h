@@ -2,7 +2,8 @@
 // pre-battle setup's texts, the result dialogs' sentences, the stage menu's
 // picture, the grid-mode icons, the cast's skip icon and the result screen's
 // item panel, and the effects the battle loads for every unit (the arrows of
-// bows, the warp, the status marks' parts and the death effect).
+// bows, the warp, the status marks' parts, the fire rune's emblem and the
+// death effect).
 #pragma once
 #include <string>
 #include <vector>
@@ -22,9 +23,10 @@ bool DemoBattleScreenTexts(std::vector<CdDarEntry>& out, std::string& error);
 bool DemoBattleScreenTexEntries(std::vector<CdDarEntry>& out, std::string& error);
 
 // The effects every battle asks for, for the battle's resident archive: the
-// arrows' data (11690, 11668, 48920), the warp (16054) and the status marks'
-// parts (55401, 48254) as short effects that draw nothing, and the death
-// effect of a normal-sized unit (38062).
+// arrows' data (11690, 11668, 48920), the warp (16054), the status marks'
+// parts (55401, 48254) and the emblem of the hero's rune (53472) as short
+// effects that draw nothing, and the death effect of a normal-sized unit
+// (38062).
 std::vector<CdDarEntry> DemoBattleUnitEffects();
 
 }  // namespace mk

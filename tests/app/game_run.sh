@@ -9,8 +9,10 @@
 # movies (the opening movie's pictures in frames, and its skip),
 # particles (the battle map's ember fountain and rain), magic (a rune
 # cast's darkening, glare and cell sparks in the first battle, and the
-# struck enemy's fall, and the map sun's lens flare) and menus (the camp's system menu, the save list,
-# the options and the battle's windows legible, and the contact sheet).
+# struck enemy's fall, and the map sun's lens flare), menus (the camp's system menu, the save list,
+# the options and the battle's windows legible, and the contact sheet) and
+# missing1 and missing2 (every pad script of scripts/, and nothing the
+# screens ask for missing from the disc).
 # Runs with a pad script start the console's clock at its fixed date by
 # themselves; the others are given it (--clock), so that every run is the
 # same whatever the host's time.
@@ -515,8 +517,59 @@ menus() {
   [ "$(png_size "$work/sheet.png")" = 332x264 ] || fail "the contact sheet is $(png_size "$work/sheet.png")"
 }
 
+# Nothing the screens ask for is missing: every pad script of scripts/ plays
+# with GS drawing off (no pixel is looked at) and prints no "missing " line
+# and no "effect data ... left out" line, but for the items the README's
+# "Not done" column names (in backticks, with the reason), so that the two
+# cannot drift. MISSING_RUNS gives each script its frames (save.pad and then
+# load.pad on the same card, which load.pad needs); a script of scripts/ not
+# in it fails the check. The two parts take every other run.
+MISSING_RUNS=(battle.pad:3970 battle-menus.pad:4800 battle-rune.pad:4150 camp-equip.pad:5420
+  cast-start.pad:4150 movie-skip.pad:440 new-game.pad:4170 save.pad:5670,load.pad:2690
+  title-empty-card.pad:2300 world-map-shop.pad:5870)
+missing_items() {
+  local first=$1 scripts readme allowed i run step pad frames out running=0 listed
+  scripts="$(dirname "$0")/../../scripts"
+  readme="$(dirname "$0")/../../README.md"
+  listed=" ${MISSING_RUNS[*]//,/ } "
+  for pad in "$scripts"/*.pad; do
+    [[ $listed == *" $(basename "$pad"):"* ]] || fail "missing: $(basename "$pad") has no entry in MISSING_RUNS"
+  done
+  # The "Not done" column: the fourth field of the README's table rows.
+  allowed=$(awk -F'|' '/^\| / && NF >= 6 { print $4 }' "$readme" | grep -o '`[^`]*`' | tr -d '`' |
+    grep -E '^missing |^effect data .* left out$' || true)
+  for ((i = first; i < ${#MISSING_RUNS[@]}; i += 2)); do
+    run=${MISSING_RUNS[$i]}
+    (
+      mkdir "$work/card$i"
+      IFS=, read -ra steps <<<"$run"
+      for step in "${steps[@]}"; do
+        pad=${step%%:*} frames=${step##*:}
+        "$game" --disc "$disc" --card0 "$work/card$i" --pad "$scripts/$pad" --frames "$frames" --no-drawing \
+          >"$work/$pad.out" 2>&1 || { echo "FAILED: missing, $pad: $(cat "$work/$pad.out")"; exit 1; }
+      done
+    ) &
+    # Two at a time, as the other parts run.
+    running=$((running + 1))
+    if [ "$running" -ge 2 ]; then
+      wait -n || exit 1
+      running=$((running - 1))
+    fi
+  done
+  for ((; running > 0; running--)); do wait -n || exit 1; done
+  out=""
+  for f in "$work"/*.pad.out; do
+    while read -r line; do
+      grep -qxF -- "$line" <<<"$allowed" || out+="  $(basename "$f" .out): $line"$'\n'
+    done < <(grep -E '^missing |^effect data .* left out$' "$f" | sort -u)
+  done
+  [ -z "$out" ] || fail "the screens asked for what the disc lacks (the README's \"Not done\" names no reason):"$'\n'"$out"
+}
+
 case $part in
 frames | refusals | interrupt | readable | battle | cards | workers | movies | particles | magic | menus) "$part" ;;
-*) fail "no part '$part' (frames, refusals, interrupt, readable, battle, cards, workers, movies, particles, magic, menus)" ;;
+missing1) missing_items 0 ;;
+missing2) missing_items 1 ;;
+*) fail "no part '$part' (frames, refusals, interrupt, readable, battle, cards, workers, movies, particles, magic, menus, missing1, missing2)" ;;
 esac
 echo "game run, $part: passed"

@@ -319,7 +319,7 @@ void GFontPrintCodeMakePacket(GFontWork* gfw, sceVif1Packet* pk, int use_sprpk) 
                 pen_x += static_cast<int>(static_cast<float>(W) * gfw->sx + spacing - shift) * 16;
                 line_h = static_cast<int>(static_cast<float>(H) * gfw->sy + gfw->l_sp + icon_off - 3) * 16;
             } else {
-                zuMissing("glyph 0x%04x of font type %d", c, type);
+                zuMissing("glyph 0x%04x of font type %d", static_cast<u_int>(c), type);
             }
         }
         if (use_sprpk && SprPkRestSprQwc() < SPR_RESERVE_QWC) {

@@ -155,7 +155,8 @@ u16 record_code(const VellFontCode& r) {
 
 // A character the font's table does not hold draws as the white square.
 u_short unknown_char(const u_char* chr, int len, int type) {
-    zuMissing("glyph for character 0x%x of font type %d", len == 2 ? chr[0] << 8 | chr[1] : chr[0], type);
+    const u_int code = len == 2 ? static_cast<u_int>(chr[0] << 8 | chr[1]) : chr[0];
+    zuMissing("glyph for character 0x%x of font type %d", code, type);
     return FONTCODE_UNKNOWN;
 }
 

@@ -521,17 +521,17 @@ menus() {
 # with GS drawing off (no pixel is looked at) and prints no "missing " line
 # and no "effect data ... left out" line, but for the items the README's
 # "Not done" column names (in backticks, with the reason), so that the two
-# cannot drift. MISSING_RUNS gives each script its frames (save.pad and then
-# load.pad on the same card, which load.pad needs); a script of scripts/ not
-# in it fails the check. The two parts take every other run.
+# cannot drift. MISSING_RUNS gives each script its frames; runs joined by +
+# play in turn on one card (load.pad needs save.pad's save). A script of
+# scripts/ not in it fails the check. The two parts take every other run.
 MISSING_RUNS=(battle.pad:3970 battle-menus.pad:4800 battle-rune.pad:4150 camp-equip.pad:5420
-  cast-start.pad:4150 movie-skip.pad:440 new-game.pad:4170 save.pad:5670,load.pad:2690
+  cast-start.pad:4150 movie-skip.pad:440 new-game.pad:4170 save.pad:5670+load.pad:2690
   title-empty-card.pad:2300 world-map-shop.pad:5870)
 missing_items() {
   local first=$1 scripts readme allowed i run step pad frames out running=0 listed
   scripts="$(dirname "$0")/../../scripts"
   readme="$(dirname "$0")/../../README.md"
-  listed=" ${MISSING_RUNS[*]//,/ } "
+  listed=" ${MISSING_RUNS[*]//+/ } "
   for pad in "$scripts"/*.pad; do
     [[ $listed == *" $(basename "$pad"):"* ]] || fail "missing: $(basename "$pad") has no entry in MISSING_RUNS"
   done
@@ -542,7 +542,7 @@ missing_items() {
     run=${MISSING_RUNS[$i]}
     (
       mkdir "$work/card$i"
-      IFS=, read -ra steps <<<"$run"
+      IFS=+ read -ra steps <<<"$run"
       for step in "${steps[@]}"; do
         pad=${step%%:*} frames=${step##*:}
         "$game" --disc "$disc" --card0 "$work/card$i" --pad "$scripts/$pad" --frames "$frames" --no-drawing \

@@ -9,10 +9,11 @@
 # movies (the opening movie's pictures in frames, and its skip),
 # particles (the battle map's ember fountain and rain), magic (a rune
 # cast's darkening, glare and cell sparks in the first battle, and the
-# struck enemy's fall, and the map sun's lens flare) and menus (the camp's system menu, the save list,
-# the options and the battle's windows legible, and the contact sheet) and
+# struck enemy's fall, and the map sun's lens flare), menus (the camp's system menu, the save list,
+# the options and the battle's windows legible, and the contact sheet),
 # screens_battle (the setup's menu, the grid icon and the stage menu's
-# picture).
+# picture) and missing1 and missing2 (every pad script of scripts/, and
+# nothing the screens ask for missing from the disc).
 # Runs with a pad script start the console's clock at its fixed date by
 # themselves; the others are given it (--clock), so that every run is the
 # same whatever the host's time.
@@ -525,7 +526,7 @@ menus() {
 }
 
 # The battle's own screens on the demo disc, in one run of
-# scripts/battle-menus.pad: the pre-battle setup's main menu shows its rows'
+# scripts/battle-screens.pad: the pre-battle setup's main menu shows its rows'
 # texts (frame 2,680); the grid icon that SELECT slides in at the top right
 # (2,860) shows its pattern of cells on a dark plate, not a blank light
 # square; the stage menu's picture right of the menu (2,940) is a dark plate
@@ -536,7 +537,7 @@ GRID_ICON_BOX="606 102 626 122"
 STAGE_PICTURE_BOX="260 110 630 440"
 screens_battle() {
   local pad n lum
-  pad="$(dirname "$0")/../../scripts/battle-menus.pad"
+  pad="$(dirname "$0")/../../scripts/battle-screens.pad"
   mkdir "$work/card" "$work/frames"
   "$game" --disc "$disc" --card0 "$work/card" --pad "$pad" --frames 2940 --dump-frames "$work/frames" --dump-every 20 \
     >"$work/run.out" 2>&1 || fail "screens_battle: $(cat "$work/run.out")"
@@ -550,8 +551,59 @@ screens_battle() {
   awk -v l="$lum" 'BEGIN { exit !(l < 120) }' || fail "the stage menu's picture is not a dark plate (luminance $lum)"
 }
 
+# Nothing the screens ask for is missing: every pad script of scripts/ plays
+# with GS drawing off (no pixel is looked at) and prints no "missing " line
+# and no "effect data ... left out" line, but for the items the README's
+# "Not done" column names (in backticks, with the reason), so that the two
+# cannot drift. MISSING_RUNS gives each script its frames; runs joined by +
+# play in turn on one card (load.pad needs save.pad's save). A script of
+# scripts/ not in it fails the check. The two parts take every other run.
+MISSING_RUNS=(battle.pad:3970 battle-menus.pad:4800 battle-rune.pad:4150 battle-screens.pad:3000 camp-equip.pad:5420
+  cast-start.pad:4150 movie-skip.pad:440 new-game.pad:4170 save.pad:5670+load.pad:2690
+  title-empty-card.pad:2300 world-map-shop.pad:5870)
+missing_items() {
+  local first=$1 scripts readme allowed i run step pad frames out running=0 listed
+  scripts="$(dirname "$0")/../../scripts"
+  readme="$(dirname "$0")/../../README.md"
+  listed=" ${MISSING_RUNS[*]//+/ } "
+  for pad in "$scripts"/*.pad; do
+    [[ $listed == *" $(basename "$pad"):"* ]] || fail "missing: $(basename "$pad") has no entry in MISSING_RUNS"
+  done
+  # The "Not done" column: the fourth field of the README's table rows.
+  allowed=$(awk -F'|' '/^\| / && NF >= 6 { print $4 }' "$readme" | grep -o '`[^`]*`' | tr -d '`' |
+    grep -E '^missing |^effect data .* left out$' || true)
+  for ((i = first; i < ${#MISSING_RUNS[@]}; i += 2)); do
+    run=${MISSING_RUNS[$i]}
+    (
+      mkdir "$work/card$i"
+      IFS=+ read -ra steps <<<"$run"
+      for step in "${steps[@]}"; do
+        pad=${step%%:*} frames=${step##*:}
+        "$game" --disc "$disc" --card0 "$work/card$i" --pad "$scripts/$pad" --frames "$frames" --no-drawing \
+          >"$work/$pad.out" 2>&1 || { echo "FAILED: missing, $pad: $(cat "$work/$pad.out")"; exit 1; }
+      done
+    ) &
+    # Two at a time, as the other parts run.
+    running=$((running + 1))
+    if [ "$running" -ge 2 ]; then
+      wait -n || exit 1
+      running=$((running - 1))
+    fi
+  done
+  for ((; running > 0; running--)); do wait -n || exit 1; done
+  out=""
+  for f in "$work"/*.pad.out; do
+    while read -r line; do
+      grep -qxF -- "$line" <<<"$allowed" || out+="  $(basename "$f" .out): $line"$'\n'
+    done < <(grep -E '^missing |^effect data .* left out$' "$f" | sort -u)
+  done
+  [ -z "$out" ] || fail "the screens asked for what the disc lacks (the README's \"Not done\" names no reason):"$'\n'"$out"
+}
+
 case $part in
 frames | refusals | interrupt | readable | battle | cards | workers | movies | particles | magic | menus | screens_battle) "$part" ;;
-*) fail "no part '$part' (frames, refusals, interrupt, readable, battle, cards, workers, movies, particles, magic, menus, screens_battle)" ;;
+missing1) missing_items 0 ;;
+missing2) missing_items 1 ;;
+*) fail "no part '$part' (frames, refusals, interrupt, readable, battle, cards, workers, movies, particles, magic, menus, screens_battle, missing1, missing2)" ;;
 esac
 echo "game run, $part: passed"

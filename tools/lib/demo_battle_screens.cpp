@@ -103,6 +103,40 @@ const std::vector<MessageText> DIALOG_TEXTS = {
 };
 constexpr int DIALOG_TEXT_COUNT = 30;
 
+// The skills' names and explanations (kind 17, entry 52847): the sample
+// skill table names skill s by message s and explains it by message 100 + s.
+constexpr uint32_t SKILL_MESSAGES = 52847;
+constexpr int SKILL_EXPLAIN_BASE = 100;
+const char* const SKILLS[][2] = {
+    {"", ""},
+    {"Swordplay", "Strikes harder with blades."},        {"Archery", "Shoots truer with bows."},
+    {"Spearwork", "Thrusts harder with spears."},       {"Toughness", "Takes less damage."},
+    {"Swiftness", "Moves and acts sooner."},            {"Evasion", "Dodges blows more often."},
+    {"Counter", "Strikes back when struck."},           {"Precision", "Lands critical blows more often."},
+    {"Lore", "Casts spells more strongly."},            {"Warding", "Suffers less from spells."},
+    {"Leadership", "Steadies the units nearby."},       {"Endurance", "Keeps going when hurt."},
+    {"Vigilance", "Is seldom caught off guard."},       {"Riding", "Fights well on a mount."},
+    {"Climbing", "Moves well over heights."},           {"Wading", "Moves well through water."},
+    {"Healing", "Recovers a little every turn."},       {"Focus", "Chants spells faster."},
+    {"Resolve", "Resists fear and sleep."},             {"Poise", "Resists stun and blindness."},
+    {"Hardiness", "Resists poison."},                   {"Fortune", "Finds more after battle."},
+    {"Thrift", "Pays less in shops."},                  {"Teamwork", "Joins unite attacks well."},
+    {"Guard", "Shields the units nearby."},             {"Ambush", "Strikes first from cover."},
+    {"Charge", "Strikes harder after a move."},         {"Parry", "Turns aside some blows."},
+    {"Second wind", "Recovers when near defeat."},      {"Insight", "Reads the foe's next move."},
+    {"Stealth", "Is targeted less often."},             {"Rally", "Lifts the party's spirit."},
+    {"Taunt", "Draws the foe's attacks."},              {"Reach", "Strikes from farther away."},
+    {"Cleave", "Strikes the foes beside the target."},  {"Pierce", "Ignores some armour."},
+    {"Brace", "Holds firm against charges."},           {"Nimble", "Moves farther each turn."},
+    {"Mastery", "Gains skill points faster."},
+};
+
+// The monsters' names (kind 5, entry 52899): the sample monster table names
+// kind k by message k; the demo's few names go round the kinds.
+constexpr uint32_t MONSTER_MESSAGES = 52899;
+constexpr int MONSTER_KINDS = 192;
+const char* const MONSTERS[] = {"Wolf", "Boar", "Giant bat", "Slime", "Hornet", "Bear", "Lizard", "Crow"};
+
 // A texture drawn by `texel(x, y)` (a CLUT index) over the shared CLUT.
 template <class F>
 bool Texture(uint32_t no, int w, int h, bool dark, F texel, std::vector<CdDarEntry>& out, std::string& error) {
@@ -185,9 +219,18 @@ constexpr uint32_t DEATH_EFFECT = 38062;
 }  // namespace
 
 bool DemoBattleScreenTexts(std::vector<CdDarEntry>& out, std::string& error) {
-    // The demo's texts are English in every language.
+    std::vector<MessageText> skills, monsters;
+    int n = 0;
+    for (const auto& s : SKILLS) {
+        skills.push_back({n, s[0]});
+        skills.push_back({SKILL_EXPLAIN_BASE + n++, s[1]});
+    }
+    for (int k = 0; k < MONSTER_KINDS; k++)
+        monsters.push_back({k, MONSTERS[static_cast<size_t>(k) % (sizeof MONSTERS / sizeof MONSTERS[0])]});
     return MessageTextEntry(SETUP_MESSAGES, SETUP_TEXTS, SETUP_TEXT_COUNT, out, error) &&
-           MessageTextEntry(DIALOG_MESSAGES, DIALOG_TEXTS, DIALOG_TEXT_COUNT, out, error);
+           MessageTextEntry(DIALOG_MESSAGES, DIALOG_TEXTS, DIALOG_TEXT_COUNT, out, error) &&
+           MessageTextEntry(SKILL_MESSAGES, skills, SKILL_EXPLAIN_BASE + n, out, error) &&
+           MessageTextEntry(MONSTER_MESSAGES, monsters, MONSTER_KINDS, out, error);
 }
 
 bool DemoBattleScreenTexEntries(std::vector<CdDarEntry>& out, std::string& error) {

@@ -17,7 +17,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake --preset release
-echo "run.sh: building the release configuration into build/release (from clean: about 8 minutes on 8 cores, three to four times that on 2; 1 GB of disk)"
+echo "run.sh: building the release configuration into build/release (from clean: about 21 CPU-minutes, some 3 minutes on 8 free cores and 11 on 2; 1 GB of disk)"
 cmake --build --preset release
 
 has() {

@@ -9,8 +9,11 @@
 # movies (the opening movie's pictures in frames, and its skip),
 # particles (the battle map's ember fountain and rain), magic (a rune
 # cast's darkening, glare and cell sparks in the first battle, and the
-# struck enemy's fall, and the map sun's lens flare) and menus (the camp's system menu, the save list,
-# the options and the battle's windows legible, and the contact sheet).
+# struck enemy's fall, and the map sun's lens flare), menus (the camp's system menu, the save list,
+# the options and the battle's windows legible, and the contact sheet),
+# screens_battle (the setup's menu, the grid icon and the stage menu's
+# picture) and missing1 and missing2 (every pad script of scripts/, and
+# nothing the screens ask for missing from the disc).
 # Runs with a pad script start the console's clock at its fixed date by
 # themselves; the others are given it (--clock), so that every run is the
 # same whatever the host's time.
@@ -173,6 +176,9 @@ cards() {
 # 2,994: white, and no near-black pixels, as boxes would be, in a box on the
 # enemy's body clear of its white edges), and the experience the kill earns
 # in gold digits on the hero (3,036: ember-coloured, none near-black). The
+# fallen enemy's death effect bursts white motes at its feet (3,024). A
+# result dialog of the battle's close says a sentence, not a bare figure
+# ("500 coins obtained.", frame 3,600). The
 # battle map's grid shows nothing near-black: not at the cell in front of the
 # enemy (3,120, after the enemy has fallen), nor along the grid's right edge
 # while the move range lights the map (2,802).
@@ -188,6 +194,8 @@ CUT_SCENE_BOX="200 100 500 330"
 DAMAGE_BOX="358 212 376 236"
 EXP_BOX="312 204 342 228"
 FRONT_CELL_BOX="346 254 380 276"
+DEATH_BOX="336 240 360 266"
+DIALOG_BOX="220 212 420 240"
 GRID_EDGE_BOX="440 160 520 320"
 RADAR_BOX="200 100 500 360"
 battle() {
@@ -227,6 +235,8 @@ battle() {
   pixels 2976 -eq 0 "hit-mark pixels on the hero, the attacker" $HERO_BOX mark
   pixels 2994 -ge 25 "white pixels of the damage number" $DAMAGE_BOX white
   pixels 2994 -eq 0 "near-black pixels in the damage number" $DAMAGE_BOX dark
+  pixels 3024 -ge 30 "white motes of the enemy's death effect" $DEATH_BOX white
+  legible "$work/frames/frame003600.png" $DIALOG_BOX 12 8 || fail "battle: the result dialog at frame 3600 shows $seen"
   pixels 3036 -ge 100 "gold pixels of the experience number" $EXP_BOX
   pixels 3036 -eq 0 "near-black pixels in the experience number" $EXP_BOX dark
   pixels 3120 -eq 0 "near-black pixels on the grid in front of the fallen enemy" $FRONT_CELL_BOX dark
@@ -515,8 +525,85 @@ menus() {
   [ "$(png_size "$work/sheet.png")" = 332x264 ] || fail "the contact sheet is $(png_size "$work/sheet.png")"
 }
 
+# The battle's own screens on the demo disc, in one run of
+# scripts/battle-screens.pad: the pre-battle setup's main menu shows its rows'
+# texts (frame 2,680); the grid icon that SELECT slides in at the top right
+# (2,860) shows its pattern of cells on a dark plate, not a blank light
+# square; the stage menu's picture right of the menu (2,940) is a dark plate
+# and no tiled copy of the screen (whose help lines would show as text); and
+# the battle asks for no effect the disc lacks.
+SETUP_ROWS_BOX="20 90 200 190"
+GRID_ICON_BOX="606 102 626 122"
+STAGE_PICTURE_BOX="260 110 630 440"
+screens_battle() {
+  local pad n lum
+  pad="$(dirname "$0")/../../scripts/battle-screens.pad"
+  mkdir "$work/card" "$work/frames"
+  "$game" --disc "$disc" --card0 "$work/card" --pad "$pad" --frames 2940 --dump-frames "$work/frames" --dump-every 20 \
+    >"$work/run.out" 2>&1 || fail "screens_battle: $(cat "$work/run.out")"
+  ! grep -q "refused\|not found\|left out" "$work/run.out" || fail "screens_battle: $(cat "$work/run.out")"
+  legible "$work/frames/frame002680.png" $SETUP_ROWS_BOX 15 10 || fail "the setup's main menu shows $seen"
+  n=$(colour_pixels "$work/frames/frame002860.png" $GRID_ICON_BOX white)
+  [ "$n" -eq 0 ] || fail "the grid icon is a blank light square ($n near-white pixels inside its border)"
+  read -r _ n _ _ _ _ _ _ < <("$frame_text" "$work/frames/frame002940.png" $STAGE_PICTURE_BOX)
+  [ "$n" -le 3 ] || fail "the stage menu's picture shows $n glyphs of copies of the screen"
+  lum=$("$frame_colour" "$work/frames/frame002940.png" $STAGE_PICTURE_BOX | sed -n 's/^luminance //p')
+  awk -v l="$lum" 'BEGIN { exit !(l < 120) }' || fail "the stage menu's picture is not a dark plate (luminance $lum)"
+}
+
+# Nothing the screens ask for is missing: every pad script of scripts/ plays
+# with GS drawing off (no pixel is looked at) and prints no "missing " line
+# and no "effect data ... left out" line, but for the items the README's
+# "Not done" column names (in backticks, with the reason), so that the two
+# cannot drift. MISSING_RUNS gives each script its frames; runs joined by +
+# play in turn on one card (load.pad needs save.pad's save). A script of
+# scripts/ not in it fails the check. The two parts take every other run.
+MISSING_RUNS=(battle.pad:3970 battle-menus.pad:4800 battle-rune.pad:4150 battle-screens.pad:3000 camp-equip.pad:5420
+  cast-start.pad:4150 movie-skip.pad:440 new-game.pad:4170 save.pad:5670+load.pad:2690
+  title-empty-card.pad:2300 world-map-shop.pad:5870)
+missing_items() {
+  local first=$1 scripts readme allowed i run step pad frames out running=0 listed
+  scripts="$(dirname "$0")/../../scripts"
+  readme="$(dirname "$0")/../../README.md"
+  listed=" ${MISSING_RUNS[*]//+/ } "
+  for pad in "$scripts"/*.pad; do
+    [[ $listed == *" $(basename "$pad"):"* ]] || fail "missing: $(basename "$pad") has no entry in MISSING_RUNS"
+  done
+  # The "Not done" column: the fourth field of the README's table rows.
+  allowed=$(awk -F'|' '/^\| / && NF >= 6 { print $4 }' "$readme" | grep -o '`[^`]*`' | tr -d '`' |
+    grep -E '^missing |^effect data .* left out$' || true)
+  for ((i = first; i < ${#MISSING_RUNS[@]}; i += 2)); do
+    run=${MISSING_RUNS[$i]}
+    (
+      mkdir "$work/card$i"
+      IFS=+ read -ra steps <<<"$run"
+      for step in "${steps[@]}"; do
+        pad=${step%%:*} frames=${step##*:}
+        "$game" --disc "$disc" --card0 "$work/card$i" --pad "$scripts/$pad" --frames "$frames" --no-drawing \
+          >"$work/$pad.out" 2>&1 || { echo "FAILED: missing, $pad: $(cat "$work/$pad.out")"; exit 1; }
+      done
+    ) &
+    # Two at a time, as the other parts run.
+    running=$((running + 1))
+    if [ "$running" -ge 2 ]; then
+      wait -n || exit 1
+      running=$((running - 1))
+    fi
+  done
+  for ((; running > 0; running--)); do wait -n || exit 1; done
+  out=""
+  for f in "$work"/*.pad.out; do
+    while read -r line; do
+      grep -qxF -- "$line" <<<"$allowed" || out+="  $(basename "$f" .out): $line"$'\n'
+    done < <(grep -E '^missing |^effect data .* left out$' "$f" | sort -u)
+  done
+  [ -z "$out" ] || fail "the screens asked for what the disc lacks (the README's \"Not done\" names no reason):"$'\n'"$out"
+}
+
 case $part in
-frames | refusals | interrupt | readable | battle | cards | workers | movies | particles | magic | menus) "$part" ;;
-*) fail "no part '$part' (frames, refusals, interrupt, readable, battle, cards, workers, movies, particles, magic, menus)" ;;
+frames | refusals | interrupt | readable | battle | cards | workers | movies | particles | magic | menus | screens_battle) "$part" ;;
+missing1) missing_items 0 ;;
+missing2) missing_items 1 ;;
+*) fail "no part '$part' (frames, refusals, interrupt, readable, battle, cards, workers, movies, particles, magic, menus, screens_battle, missing1, missing2)" ;;
 esac
 echo "game run, $part: passed"

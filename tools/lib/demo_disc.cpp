@@ -17,6 +17,7 @@
 #include "tools/lib/anime_builder.h"
 #include "tools/lib/hunterquest_builder.h"
 #include "tools/lib/battle_builder.h"
+#include "tools/lib/demo_battle_screens.h"
 #include "tools/lib/demo_rune.h"
 #include "tools/lib/map_builder.h"
 #include "tools/lib/model_builder.h"
@@ -237,11 +238,12 @@ bool WriteDemoDisc(const std::string& dir, std::string& error, bool mapEffects) 
             // The hero carries a rune; the battle's effect tables and hit marks.
             DemoGiveHeroRune(charas, entries, DEMO_HERO);
             for (CdDarEntry& e : DemoBattleEffectEntries()) entries.push_back(std::move(e));
+            for (CdDarEntry& e : DemoBattleUnitEffects()) entries.push_back(std::move(e));
             for (CdDarEntry& e : entries) {
                 if (e.no == SLG_CHARA_DATA_ID) e.bytes = CharaTable(charas);
                 if (e.no == SLG_MODELDATA_ID) e.bytes = DemoModelTable();
             }
-            if (!ResidentEntries(entries, error)) {
+            if (!ResidentEntries(entries, error) || !DemoBattleScreenTexts(entries, error)) {
                 error = "resident data: " + error;
                 return false;
             }

@@ -1,6 +1,7 @@
 // The demo battle's effects (tools/lib/demo_rune.h).
 #include "tools/lib/demo_rune.h"
 
+#include <array>
 #include <cstring>
 
 #include "src/game/efct/efct_basic.h"
@@ -43,6 +44,14 @@ constexpr const char* HIT_SPARK_ANIM_NAME = "hitspark";
 // at full strength for its first 0.2 s.
 constexpr float HIT_SPARK_EMIT = 0.05f;
 constexpr float HIT_SPARK_LIFE = 0.35f;
+// The death effect's binary, its motes' 2D animation and texture, and how
+// long it plays.
+constexpr uint32_t DEATH_BINARY = 61916;
+constexpr uint32_t DEATH_MOTE_ANIM = 61917;
+constexpr uint32_t DEATH_MOTE_TEX = 61918;
+constexpr uint32_t DEATH_MOTE_TEX_NO = 0x1024;
+constexpr const char* DEATH_MOTE_ANIM_NAME = "deathmote";
+constexpr float DEATH_TIME = 0.3f;
 // The magic's binary beside its header, and its sparks' 2D animation and
 // texture (the texture's number is its own).
 constexpr uint32_t RUNE_BINARY = 61900;
@@ -124,33 +133,69 @@ FilterPartsDesc DemoSystemGlareDesc() {
     return d;
 }
 
-// A hit mark's sparks: a burst of magenta stars flung every way from the
-// blow (a cone of 180 degrees) and added to what lies behind them, a colour
-// nothing else of the battle shows.
-Bytes HitSparkRecord() {
-    ParticleDesc d = ParticleSampleDesc(800.0f, 64);
-    d.ageMax = HIT_SPARK_LIFE;
+// A burst of sparks flung every way from where it starts (a cone of 180
+// degrees), each fading from full strength after 0.2 s to `fade` over its
+// life.
+Bytes SparkBurstRecord(const char* animName, float rate, int count, float life, float speed,
+                       const std::array<uint8_t, 3>& fade) {
+    ParticleDesc d = ParticleSampleDesc(rate, count);
+    d.ageMax = life;
     d.ageMaxChange = 0.05f;
-    d.vel = {{0, 0.0f, 240.0f, 60.0f, 180.0f}};
+    d.vel = {{0, 0.0f, speed, speed / 4.0f, 180.0f}};
     d.size = {{0, 0.0f, 18.0f, 4.0f}};
     SpriteRenderDesc r;
     r.blendMode = 1;
-    r.colors = {{1, 0.0f, 128, 128, 128, 128}, {1, 0.2f, 128, 128, 128, 128}, {1, HIT_SPARK_LIFE, 112, 48, 128, 0}};
+    r.colors = {{1, 0.0f, 128, 128, 128, 128}, {1, 0.2f, 128, 128, 128, 128}, {1, life, fade[0], fade[1], fade[2], 0}};
     r.anims = {{0, 0.0f, 0, -1, 0.0f, 0.0f}};
-    r.scales = {{1, 0.0f, 1024}, {1, HIT_SPARK_LIFE, 512}};
-    r.animName = HIT_SPARK_ANIM_NAME;
+    r.scales = {{1, 0.0f, 1024}, {1, life, 512}};
+    r.animName = animName;
     return BuildParticleWorkRecord(BuildParticleData(d), BuildEmitterRecord(SquareEmitterDesc(4.0f, 4.0f)),
                                    BuildSpriteRenderRecord(r));
 }
 
+// A hit mark's sparks: magenta stars added to what lies behind them, a
+// colour nothing else of the battle shows.
+Bytes HitSparkRecord() { return SparkBurstRecord(HIT_SPARK_ANIM_NAME, 800.0f, 64, HIT_SPARK_LIFE, 240.0f, {112, 48, 128}); }
+
 }  // namespace
+
+std::vector<CdDarEntry> DemoQuietEffect(uint32_t header, uint32_t binary, const char* name, float seconds) {
+    return NodeEffect(header, binary, name, Script({EfctInst(INST_START), Wait(seconds), EfctInst(EFCT_INST_END)}));
+}
+
+std::vector<CdDarEntry> DemoDeathEffectEntries(uint32_t header) {
+    // A root that hangs the burst on its frame, starts it and ends after
+    // DEATH_TIME (the battle takes the unit off the map then), and the burst
+    // of pale motes fading to grey-blue.
+    EfctBinaryBuilder b;
+    EfctNode root;
+    root.id = NODE_TYPE;
+    root.name = "death";
+    root.typeData = {EfctNodeRecord(0)};
+    root.scripts = {Script({EfctInst(INST_START), EfctInst(INST_CHILD_FRAME_SET_PARENT, {0, 1}),
+                            EfctInst(INST_SET_CHILD_INST, {0, 0}), Wait(DEATH_TIME), EfctInst(EFCT_INST_END)})};
+    root.children = {1};
+    b.Add(root);
+    b.Add(DemoParticleNode(DEATH_MOTE_ANIM_NAME,
+                           SparkBurstRecord(DEATH_MOTE_ANIM_NAME, 400.0f, 48, DEATH_TIME, 120.0f, {64, 72, 96}), true,
+                           0.1f));
+    EfctDataHeaderDesc desc;
+    desc.efctDarID = static_cast<int32_t>(DEATH_BINARY);
+    desc.anims = {{DEATH_MOTE_ANIM_NAME, static_cast<int32_t>(DEATH_MOTE_ANIM), static_cast<int32_t>(DEATH_MOTE_TEX)}};
+    std::vector<CdDarEntry> out = {{header, 0, BuildEfctDataHeader(desc)}, {DEATH_BINARY, 0, b.Build()}};
+    for (CdDarEntry& e : DemoOnePartAnimation(DEATH_MOTE_ANIM, DEATH_MOTE_TEX, DEATH_MOTE_TEX_NO, HIT_SPARK_TEX_SIZE,
+                                              HIT_SPARK_TEX_SIZE, [](int x, int y) {
+                                                  return DemoSparkTexel(x, y, HIT_SPARK_TEX_SIZE, 0xF0E8E0u);
+                                              }))
+        out.push_back(std::move(e));
+    return out;
+}
 
 std::vector<CdDarEntry> DemoBattleEffectEntries() {
     std::vector<SlgEfctTableEntry> table0(TABLE0_IDS, SlgEfctTableEntry{COMMON_HEADER, 0});
     std::vector<SlgEfctTableEntry> table1(4, SlgEfctTableEntry{COMMON_HEADER, 0});
     std::vector<CdDarEntry> out = BuildSlgCommonEfctTables({TABLE0_ENTRY, TABLE1_ENTRY}, {table0, table1});
-    for (CdDarEntry& e : NodeEffect(COMMON_HEADER, COMMON_BINARY, "common", Script({EfctInst(INST_START), Wait(0.5f), EfctInst(EFCT_INST_END)})))
-        out.push_back(std::move(e));
+    for (CdDarEntry& e : DemoQuietEffect(COMMON_HEADER, COMMON_BINARY, "common", 0.5f)) out.push_back(std::move(e));
     // The system glare, which a rune's cast eases the glare into.
     out.push_back({static_cast<uint32_t>(EFCT_SYSTEM_GLARE_HEADER_ENTRY), 0, BuildSystemGlareHeader()});
     const Bytes glare = BuildFilterPartsRecord(DemoSystemGlareDesc());

@@ -22,6 +22,14 @@ constexpr int DEMO_RUNE_MAGIC = 9;
 // blows and the system glare data (42885), for the battle's resident archive.
 std::vector<CdDarEntry> DemoBattleEffectEntries();
 
+// An effect of one node that waits `seconds` and ends, drawing nothing
+// (entries header and binary).
+std::vector<CdDarEntry> DemoQuietEffect(uint32_t header, uint32_t binary, const char* name, float seconds);
+
+// The death effect of a fallen unit (data header `header`): pale motes burst
+// from it and fade as the unit leaves the map, 0.3 s later.
+std::vector<CdDarEntry> DemoDeathEffectEntries(uint32_t header);
+
 // Gives the hero the rune and makes the rune usable in the sphere table
 // among the resident entries.
 void DemoGiveHeroRune(std::vector<SCharaDataPre>& charas, std::vector<CdDarEntry>& entries, int hero);

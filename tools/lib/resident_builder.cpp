@@ -47,10 +47,7 @@ const Item ITEMS[] = {
 constexpr int ITEMS_NAMED = sizeof ITEMS / sizeof ITEMS[0];
 
 // The system texts the world map's menus show (message kind 9).
-struct Text {
-    int id;
-    const char* text;
-};
+using Text = MessageText;
 const Text SYSTEM_TEXTS[] = {
     {0, "x"},
     {1, "="},
@@ -204,8 +201,8 @@ const Text MAGIC_TEXTS[] = {
 constexpr int MAGIC_TEXT_COUNT = 410;
 
 // `count` texts, empty but for those listed.
-template <size_t N>
-std::vector<const char*> Table(const Text (&texts)[N], int count) {
+template <class Texts>
+std::vector<const char*> Table(const Texts& texts, int count) {
     std::vector<const char*> v(static_cast<size_t>(count), "");
     for (const Text& t : texts) v[static_cast<size_t>(t.id)] = t.text;
     return v;
@@ -218,6 +215,11 @@ bool Messages(unsigned no, const std::vector<const char*>& texts, std::vector<Cd
 }
 
 }  // namespace
+
+bool MessageTextEntry(unsigned no, const std::vector<MessageText>& texts, int count, std::vector<CdDarEntry>& out,
+                      std::string& error) {
+    return Messages(no, Table(texts, count), out, error);
+}
 
 bool ResidentEntries(std::vector<CdDarEntry>& out, std::string& error) {
     std::vector<const char*> items(ITEM_EXPLAIN_BASE + ITEMS_NAMED + 1, "");

@@ -19,6 +19,17 @@ constexpr int RESIDENT_FILE = 215;
 // the demo disc points at it.
 constexpr int DEMO_ENEMY_NAME_MSG = 503;
 
+// A message text by its number.
+struct MessageText {
+    int id;
+    const char* text;
+};
+
+// Message entry `no` of `count` texts, empty but for those listed, the same
+// in every language, appended to `out`.
+bool MessageTextEntry(unsigned no, const std::vector<MessageText>& texts, int count, std::vector<CdDarEntry>& out,
+                      std::string& error);
+
 // The texts' entries, added to `out`.
 bool ResidentEntries(std::vector<CdDarEntry>& out, std::string& error);
 

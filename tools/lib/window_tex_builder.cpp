@@ -1,6 +1,7 @@
 // Bodies of the builder in tools/lib/window_tex_builder.h.
 #include "tools/lib/window_tex_builder.h"
 
+#include "tools/lib/demo_battle_screens.h"
 #include "tools/lib/tex_builder.h"
 
 namespace mk {
@@ -122,15 +123,14 @@ std::vector<WindowTexRow> MakeRows() {
         DarkBox(17633, 64, 12),
         DarkBox(17634, 64, 12),
         DarkBox(17640, 64, 12),
-        // The result screen's panels and rank marks.
+        // The result screen's panel and rank marks (its item panel is
+        // demo_battle_screens.h's).
         Box(17728, 432, 328, WT_PAPER, WT_ALL, WT_INK),
         Box(18164, 432, 328, WT_PAPER, WT_ALL, WT_INK),
-        Box(17726, 432, 328, WT_CLEAR),
-        Box(18165, 432, 328, WT_CLEAR),
         // The stage conditions.
         Box(18120, 512, 160, WT_PAPER, WT_ALL, WT_INK),
         Box(18121, 512, 160, WT_PAPER, WT_ALL, WT_INK),
-        // The battle cursor's glow and marker; the grid menu's icons.
+        // The battle cursor's glow and marker.
         Box(16583, 64, 64, WT_HIGHLIGHT),
         Arrow(16749, 32, 32),
         // The rune list (three rows) and the magic list (four), laid left in
@@ -166,7 +166,6 @@ std::vector<WindowTexRow> MakeRows() {
     for (uint32_t no = 13759; no <= 13785; no++) rows.push_back(Box(no, 256, 32, WT_WINDOW));
     for (uint32_t no = 16696; no <= 16707; no++) rows.push_back(Box(no, 40, 52, WT_WINDOW));
     for (uint32_t no : {17729u, 17730u, 17731u, 17732u}) rows.push_back(Box(no, 80, 80, WT_WINDOW, WT_ALL, WT_CURSOR));
-    for (uint32_t no : {17356u, 17357u, 17358u, 17359u}) rows.push_back(Box(no, 32, 32, WT_WINDOW));
     for (uint32_t no : {17638u, 17639u, 17641u, 17739u, 17740u, 17741u}) rows.push_back(Solid(no, 56, 4, WT_GAUGE));
     return rows;
 }
@@ -177,6 +176,8 @@ const std::vector<WindowTexRow>& WindowTexRows() {
     static const std::vector<WindowTexRow> rows = MakeRows();
     return rows;
 }
+
+const std::vector<uint32_t>& WindowTexClut(bool dark) { return dark ? DARK_CLUT : WINDOW_CLUT; }
 
 std::vector<uint8_t> WindowTexTexels(const WindowTexRow& row) {
     std::vector<uint8_t> t(static_cast<size_t>(row.w) * row.h, row.fill);
@@ -246,7 +247,7 @@ bool WindowTexEntries(const std::vector<WindowTexRow>& rows, std::vector<CdDarEn
         d.w = row.w;
         d.h = row.h;
         d.indices = WindowTexTexels(row);
-        d.clut = row.dark ? DARK_CLUT : WINDOW_CLUT;
+        d.clut = WindowTexClut(row.dark);
         CdDarEntry e{row.no, TEX_KIND, {}};
         if (!BuildTexEntry(d, e.bytes, error)) return false;
         out.push_back(std::move(e));
@@ -256,7 +257,8 @@ bool WindowTexEntries(const std::vector<WindowTexRow>& rows, std::vector<CdDarEn
 
 bool BuildMenuSystemArchive(uint32_t file, std::vector<unsigned char>& out, std::string& error) {
     std::vector<CdDarEntry> entries;
-    return WindowTexEntries(WindowTexRows(), entries, error) && CdDarBuild(entries, file, out, error);
+    return WindowTexEntries(WindowTexRows(), entries, error) && DemoBattleScreenTexEntries(entries, error) &&
+           CdDarBuild(entries, file, out, error);
 }
 
 }  // namespace mk

@@ -55,6 +55,10 @@ const std::vector<WindowTexRow>& WindowTexRows();
 // the card screens' file (data 20) carries.
 const std::vector<WindowTexRow>& CardScreenTexRows();
 
+// The shared CLUT: the light plates' colours, or with `dark` the battle's
+// dark plates'.
+const std::vector<uint32_t>& WindowTexClut(bool dark);
+
 // The CLUT indices of a row's texels (w x h, row by row).
 std::vector<uint8_t> WindowTexTexels(const WindowTexRow& row);
 

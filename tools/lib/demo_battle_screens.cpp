@@ -1,0 +1,265 @@
+// The demo battle's screens (tools/lib/demo_battle_screens.h).
+#include "tools/lib/demo_battle_screens.h"
+
+#include <cstdint>
+
+#include "tools/lib/demo_rune.h"
+#include "tools/lib/resident_builder.h"
+#include "tools/lib/tex_builder.h"
+#include "tools/lib/window_tex_builder.h"
+
+namespace mk {
+
+namespace {
+
+// The pre-battle setup (kind 10): its main menu, the unit commands and the
+// member list's, the title, key guides and help lines, and the help line's
+// count of members still to place ("You may place 2 more of 3.").
+constexpr uint32_t SETUP_MESSAGES = 54587;
+const std::vector<MessageText> SETUP_TEXTS = {
+    {1, "Members"},
+    {2, "Start"},
+    {3, "Options"},
+    {4, "Move"},
+    {5, "Change member"},
+    {6, "Equipment"},
+    {7, "Skills"},
+    {8, "Ride"},
+    {9, "Dismount"},
+    {10, "Remove"},
+    {11, "Place"},
+    {12, "Remove"},
+    {13, "Equipment"},
+    {14, "Skills"},
+    {15, "Ride"},
+    {16, "Dismount"},
+    {17, "Preparations"},
+    {18, "START menu"},
+    {19, "CROSS commands   START menu"},
+    {20, "Yes"},
+    {21, "No"},
+    {22, "You may place "},
+    {23, " more of "},
+    {24, "."},
+    {25, "Choose a member to place here."},
+    {26, "Choose the cell to move to."},
+    {27, "Choose the unit's facing."},
+    {28, "Back to the map"},
+    {29, "Choose the member to put in."},
+    {30, "Tutorial"},
+    {31, "Preparations"},
+    {32, "Choose who fights, and where."},
+    {33, "Begin the battle."},
+    {34, "Change the options."},
+    {35, "See how battles are fought."},
+    {36, "Look over the battlefield."},
+    {37, "Move the unit to another cell."},
+    {38, "Put another member in its place."},
+    {39, "Change the member's equipment."},
+    {40, "Set the member's skills."},
+    {41, "Ride a mount nearby."},
+    {42, "Get off the mount."},
+    {43, "Take the member off the field."},
+    {44, "CROSS status   START menu"},
+};
+constexpr int SETUP_TEXT_COUNT = 45;
+
+// The result dialogs (kind 16): message 0 is the button mark; the others
+// make a sentence with the name or figure the dialog puts before them (a
+// character's or a unite attack's name, an amount) or after them (an item's
+// name and count, and a full stop).
+constexpr uint32_t DIALOG_MESSAGES = 11629;
+const std::vector<MessageText> DIALOG_TEXTS = {
+    {0, ">"},
+    {1, "Obtained"},
+    {2, "No room for"},
+    {3, "Lost"},
+    {4, "joined the party."},
+    {5, "left the party."},
+    {6, "travels with the party."},
+    {7, "parts from the party."},
+    {8, "became a companion."},
+    {9, "coins obtained."},
+    {10, "coins lost."},
+    {11, "coins paid."},
+    {12, "The purse is full."},
+    {13, "Everyone has recovered."},
+    {14, "The door is locked."},
+    {15, "The door is shut."},
+    {16, "learned."},
+    {17, "grew stronger."},
+    {18, "Returned"},
+    {19, "Reward for the victory:"},
+    {20, "The bond grew deeper."},
+    {21, "The guild rank rose."},
+    {22, "skill points obtained."},
+    {23, "The blade grew stronger."},
+    {24, "has fallen."},
+    {25, "has left for good."},
+    {26, "Stolen:"},
+    {27, "coins stolen."},
+    {28, "Escaped from the labyrinth."},
+    {29, "..."},
+};
+constexpr int DIALOG_TEXT_COUNT = 30;
+
+// The skills' names and explanations (kind 17, entry 52847): the sample
+// skill table names skill s by message s and explains it by message 100 + s.
+constexpr uint32_t SKILL_MESSAGES = 52847;
+constexpr int SKILL_EXPLAIN_BASE = 100;
+const char* const SKILLS[][2] = {
+    {"", ""},
+    {"Swordplay", "Strikes harder with blades."},        {"Archery", "Shoots truer with bows."},
+    {"Spearwork", "Thrusts harder with spears."},       {"Toughness", "Takes less damage."},
+    {"Swiftness", "Moves and acts sooner."},            {"Evasion", "Dodges blows more often."},
+    {"Counter", "Strikes back when struck."},           {"Precision", "Lands critical blows more often."},
+    {"Lore", "Casts spells more strongly."},            {"Warding", "Suffers less from spells."},
+    {"Leadership", "Steadies the units nearby."},       {"Endurance", "Keeps going when hurt."},
+    {"Vigilance", "Is seldom caught off guard."},       {"Riding", "Fights well on a mount."},
+    {"Climbing", "Moves well over heights."},           {"Wading", "Moves well through water."},
+    {"Healing", "Recovers a little every turn."},       {"Focus", "Chants spells faster."},
+    {"Resolve", "Resists fear and sleep."},             {"Poise", "Resists stun and blindness."},
+    {"Hardiness", "Resists poison."},                   {"Fortune", "Finds more after battle."},
+    {"Thrift", "Pays less in shops."},                  {"Teamwork", "Joins unite attacks well."},
+    {"Guard", "Shields the units nearby."},             {"Ambush", "Strikes first from cover."},
+    {"Charge", "Strikes harder after a move."},         {"Parry", "Turns aside some blows."},
+    {"Second wind", "Recovers when near defeat."},      {"Insight", "Reads the foe's next move."},
+    {"Stealth", "Is targeted less often."},             {"Rally", "Lifts the party's spirit."},
+    {"Taunt", "Draws the foe's attacks."},              {"Reach", "Strikes from farther away."},
+    {"Cleave", "Strikes the foes beside the target."},  {"Pierce", "Ignores some armour."},
+    {"Brace", "Holds firm against charges."},           {"Nimble", "Moves farther each turn."},
+    {"Mastery", "Gains skill points faster."},
+};
+
+// The monsters' names (kind 5, entry 52899): the sample monster table names
+// kind k by message k; the demo's few names go round the kinds.
+constexpr uint32_t MONSTER_MESSAGES = 52899;
+constexpr int MONSTER_KINDS = 192;
+const char* const MONSTERS[] = {"Wolf", "Boar", "Giant bat", "Slime", "Hornet", "Bear", "Lizard", "Crow"};
+
+// A texture drawn by `texel(x, y)` (a CLUT index) over the shared CLUT.
+template <class F>
+bool Texture(uint32_t no, int w, int h, bool dark, F texel, std::vector<CdDarEntry>& out, std::string& error) {
+    TexDesc d;
+    d.no = no;
+    d.bits = 4;
+    d.w = w;
+    d.h = h;
+    d.clut = WindowTexClut(dark);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) d.indices.push_back(texel(x, y));
+    CdDarEntry e{no, TEX_KIND, {}};
+    if (!BuildTexEntry(d, e.bytes, error)) return false;
+    out.push_back(std::move(e));
+    return true;
+}
+
+constexpr int LINE = 2;
+bool Border(int x, int y, int w, int h) { return x < LINE || y < LINE || x >= w - LINE || y >= h - LINE; }
+
+// The stage menu's picture (392 x 352, right of the menu): a plan of a
+// battlefield, its cells in faint lines, a blue and a red unit facing each
+// other, on a dark plate.
+constexpr uint32_t STAGE_PICTURE = 18185;
+constexpr int STAGE_W = 392, STAGE_H = 352, PLAN_CELL = 40, PLAN_X = 36, PLAN_Y = 56, PLAN_CELLS = 8;
+uint8_t StagePictureTexel(int x, int y) {
+    if (Border(x, y, STAGE_W, STAGE_H)) return WT_LIGHT;
+    const int px = x - PLAN_X, py = y - PLAN_Y;
+    if (px < 0 || py < 0 || px > PLAN_CELL * PLAN_CELLS || py > PLAN_CELL * 6) return WT_WINDOW;
+    const int cx = px / PLAN_CELL, cy = py / PLAN_CELL;
+    if (px % PLAN_CELL == 0 || py % PLAN_CELL == 0) return WT_GRID_LINE;
+    const bool inner = px % PLAN_CELL >= 8 && px % PLAN_CELL < PLAN_CELL - 8 && py % PLAN_CELL >= 8 &&
+                       py % PLAN_CELL < PLAN_CELL - 8;
+    if (inner && cy == 3 && cx == 3) return WT_WATER;
+    if (inner && cy == 3 && cx == 4) return WT_FIRE;
+    return WT_WINDOW;
+}
+
+// The grid-mode icons (32 x 32) show a 3 x 3 patch of cells as the grid
+// draws them: 0 in full, 1 in lines, 2 only the cells in reach (a cross),
+// 3 none (a struck-out patch).
+constexpr uint32_t GRID_ICONS = 17356;
+constexpr int ICON = 32, ICON_IN = 4, ICON_CELL = 8;
+uint8_t GridIconTexel(int mode, int x, int y) {
+    if (Border(x, y, ICON, ICON)) return WT_LIGHT;
+    const int px = x - ICON_IN, py = y - ICON_IN, span = 3 * ICON_CELL;
+    if (px < 0 || py < 0 || px > span || py > span) return WT_WINDOW;
+    if (mode == 3) return (px == py || px + 1 == py || px == py + 1) ? WT_CURSOR : WT_WINDOW;
+    const bool line = px % ICON_CELL == 0 || py % ICON_CELL == 0;
+    if (mode == 1) return line ? WT_GRID_LINE : WT_WINDOW;
+    if (line || px == span || py == span) return WT_WINDOW;
+    const int cx = px / ICON_CELL, cy = py / ICON_CELL;
+    if (mode == 2 && cx != 1 && cy != 1) return WT_WINDOW;
+    return WT_GRID_LINE;
+}
+
+// The skip icon (96 x 24, top left while START skips a cast): a
+// fast-forward mark, two arrows and a bar.
+constexpr uint32_t SKIP_ICON = 17914;
+constexpr int SKIP_W = 96, SKIP_H = 24;
+uint8_t SkipIconTexel(int x, int y) {
+    if (Border(x, y, SKIP_W, SKIP_H)) return WT_LIGHT;
+    const int half = SKIP_H / 2, dy = y < half ? half - 1 - y : y - half;
+    for (int left : {30, 46}) {
+        const int dx = x - left;
+        if (dx >= 0 && dx < 14 && dy < 8 - dx * 8 / 14) return WT_CURSOR;
+    }
+    if (x >= 62 && x < 66 && dy < 8) return WT_CURSOR;
+    return WT_WINDOW;
+}
+
+// The result screen's item panels (one a language group): a dark plate for
+// the light names and counts of the items the stage gave.
+constexpr uint32_t ITEM_PANELS[] = {17726, 18165};
+constexpr int PANEL_W = 432, PANEL_H = 328;
+
+// The death effect of a unit of normal size.
+constexpr uint32_t DEATH_EFFECT = 38062;
+
+}  // namespace
+
+bool DemoBattleScreenTexts(std::vector<CdDarEntry>& out, std::string& error) {
+    std::vector<MessageText> skills, monsters;
+    int n = 0;
+    for (const auto& s : SKILLS) {
+        skills.push_back({n, s[0]});
+        skills.push_back({SKILL_EXPLAIN_BASE + n++, s[1]});
+    }
+    for (int k = 0; k < MONSTER_KINDS; k++)
+        monsters.push_back({k, MONSTERS[static_cast<size_t>(k) % (sizeof MONSTERS / sizeof MONSTERS[0])]});
+    return MessageTextEntry(SETUP_MESSAGES, SETUP_TEXTS, SETUP_TEXT_COUNT, out, error) &&
+           MessageTextEntry(DIALOG_MESSAGES, DIALOG_TEXTS, DIALOG_TEXT_COUNT, out, error) &&
+           MessageTextEntry(SKILL_MESSAGES, skills, SKILL_EXPLAIN_BASE + n, out, error) &&
+           MessageTextEntry(MONSTER_MESSAGES, monsters, MONSTER_KINDS, out, error);
+}
+
+bool DemoBattleScreenTexEntries(std::vector<CdDarEntry>& out, std::string& error) {
+    if (!Texture(STAGE_PICTURE, STAGE_W, STAGE_H, true, StagePictureTexel, out, error)) return false;
+    for (int mode = 0; mode < 4; mode++)
+        if (!Texture(GRID_ICONS + static_cast<uint32_t>(mode), ICON, ICON, true,
+                     [mode](int x, int y) { return GridIconTexel(mode, x, y); }, out, error))
+            return false;
+    if (!Texture(SKIP_ICON, SKIP_W, SKIP_H, true, SkipIconTexel, out, error)) return false;
+    for (uint32_t no : ITEM_PANELS)
+        if (!Texture(no, PANEL_W, PANEL_H, true,
+                     [](int x, int y) { return Border(x, y, PANEL_W, PANEL_H) ? WT_LIGHT : WT_WINDOW; }, out, error))
+            return false;
+    return true;
+}
+
+std::vector<CdDarEntry> DemoBattleUnitEffects() {
+    std::vector<CdDarEntry> out;
+    // Each names its binary in the demo's own range of entries.
+    const struct {
+        uint32_t header, binary;
+        const char* name;
+    } quiet[] = {{11690, 61910, "arrow"},  {11668, 61911, "arrow"},   {48920, 61912, "arrow"},
+                 {16054, 61913, "warp"},   {55401, 61914, "status"},  {48254, 61915, "status"},
+                 {53472, 61919, "emblem"}};
+    for (const auto& q : quiet)
+        for (CdDarEntry& e : DemoQuietEffect(q.header, q.binary, q.name, 0.5f)) out.push_back(std::move(e));
+    for (CdDarEntry& e : DemoDeathEffectEntries(DEATH_EFFECT)) out.push_back(std::move(e));
+    return out;
+}
+
+}  // namespace mk

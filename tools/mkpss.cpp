@@ -9,6 +9,8 @@
 //   sound_first_64x32.pss  64 x 32, 12 pictures, all of its PCM before the
 //                       first picture: a broken movie the player ends when
 //                       its sound rings are full and nothing more is read
+//   silent_64x32_6.pss  64 x 32, 6 pictures, no sound: read whole before
+//                       two pictures are decoded
 //   title_64x32.m2v     in-memory movie: bare MPEG-2 video, 60 pictures
 //   sea_100x100.m1v     in-memory movie: bare MPEG-1 video, 30 pictures
 //
@@ -42,6 +44,7 @@ int main(int argc, char** argv) {
     if (!ToolOutputNameOk(dir)) return ToolBadArgs("mkpss", "'" + dir + "' is not a directory name", USAGE);
     const mk::PssAudioDesc pcm[2] = {{1, 440}, {0, 0}};
     const mk::PssAudioDesc two[2] = {{1, 440}, {2, 220}};
+    const mk::PssAudioDesc none[2] = {};
     const mk::Bytes op = mk::PssBuild(Desc(640, 448, 60), pcm);
     if (op.empty()) {
         std::fprintf(stderr, "mkpss: the MPEG encoder is missing (libavcodec)\n");
@@ -52,6 +55,7 @@ int main(int argc, char** argv) {
                                {"two_320x240.pss", mk::PssBuild(Desc(320, 240, 40), two)},
                                {"tiny.pss", {0, 0, 1, 0xB9}},
                                {"sound_first_64x32.pss", mk::PssBuild(Desc(64, 32, 12), pcm, mk::PSS_SOUND_FIRST)},
+                               {"silent_64x32_6.pss", mk::PssBuild(Desc(64, 32, 6), none)},
                                {"title_64x32.m2v", mk::MovieEncode(Desc(64, 32, 60))},
                                {"sea_100x100.m1v", mk::MovieEncode(Desc(100, 100, 30, true))}})
                ? 0

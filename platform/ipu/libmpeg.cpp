@@ -436,7 +436,8 @@ int sceMpegGetPicture(sceMpeg* mp, u_long128* rgb32, int mbcount) {
     d->pending = false;
     const int w = f->width, h = f->height;
     const bool yuv420 = f->format == AV_PIX_FMT_YUV420P;
-    if (!yuv420 || w <= 0 || h <= 0 || ((w + 15) / 16) * ((h + 15) / 16) > mbcount) {
+    const bool other_size = mp->width && mp->height && (w != mp->width || h != mp->height);
+    if (!yuv420 || w <= 0 || h <= 0 || ((w + 15) / 16) * ((h + 15) / 16) > mbcount || other_size) {
         av_frame_unref(f);
         return -1;
     }

@@ -37,7 +37,7 @@ enum sceMpegStrType {
 };
 
 struct sceMpeg {
-    int width, height;   // size of the last decoded picture
+    int width, height;   // the stream's picture size: the first picture's, or set before it
     int frameCount;      // number of the last decoded picture (0 for the first)
     int pictures;        // pictures decoded since create or reset
     int64_t pts, dts;        // time stamps of the last picture, -1 none
@@ -74,8 +74,11 @@ int sceMpegReset(sceMpeg* mp);
 // last buffer given is the end of the stream.
 int sceMpegAddBs(sceMpeg* mp, const u_long128* bs, int size);
 // Decodes the next picture into `rgb32` (room for `mbcount` macroblocks):
-// 0, or -1 at the end of the stream, on a decoding error, or for a picture
-// larger than the room.
+// 0, or -1 at the end of the stream, on a decoding error, for a picture
+// larger than the room, or for one whose size is not the stream's (`width`
+// and `height` once set: by the first picture, or by the caller from the
+// stream's header before it). What the caller sized for that picture (its
+// frame, texture and packets) then holds for every later one.
 int sceMpegGetPicture(sceMpeg* mp, u_long128* rgb32, int mbcount);
 // 1 when no further picture follows.
 int sceMpegIsEnd(sceMpeg* mp);

@@ -150,14 +150,17 @@ u_int MovieMpeg::LockTextureSpr(sceVif1Packet* pk) {
     const u_long tex0 = TexRegTEX0(m_idTexture);
     const u_short tbp0 = static_cast<u_short>(tex0 & 0x3FFF);
     const u_short tbw = static_cast<u_short>((tex0 >> 14) & 0x3F);
+    // The scratchpad's half is moved on once it is half full, after every
+    // block: a column of the tallest picture (64 blocks of 8 quadwords)
+    // alone fills a half.
     const u8* block = reinterpret_cast<const u8*>(m_pRGB32);
     for (int x = 0; x < m_Mpeg.width; x += 16) {
         for (int y = 0; y < m_Mpeg.height; y += 16) {
             sceVif1PkRefLoadImage(pk, tbp0, 0, tbw, reinterpret_cast<const u_long128*>(block), BLOCK_BYTES / 16,
                                   static_cast<u_short>(x), static_cast<u_short>(y), 16, 16);
             block += BLOCK_BYTES;
+            SprPkFlush();
         }
-        SprPkFlush();
     }
     sceVif1PkCnt(pk, 0);
     sceVif1PkOpenDirectCode(pk, 0);

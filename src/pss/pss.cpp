@@ -174,14 +174,22 @@ void toggle_pause(int& paused) {
     w->is_paused = static_cast<u8>(paused);
 }
 
+// The main thread's loop lasts until the decoding thread has ended, that is
+// until every decoded picture has been shown: a movie may be read whole long
+// before (one without sound, or a short one, fits in the rings), and its
+// display, the pad and the stall go on past the file's end. The display
+// starts once both frame slots hold a picture, or the decoding thread has
+// reached the stream's end with fewer, and every audio channel has filled its
+// IOP buffer once or the file is demultiplexed whole (no more sound comes).
 void readMpeg(VideoDec* vd, ReadBuf* rb, StrFile* file) {
     PssCommonWork* w = pss_work;
+    const PssResult& res = mw.result;
     int remaining = file->size, toRead = file->size;
-    int paused = 0, started = 0;
+    int paused = 0, started = 0, flushed = 0, aborted = 0;
     u32 prev_pad = 0;
-    int prev_count = -1;
-    u32 stall_from = PssT0();
-    while (paused || (remaining >= 5 && vd->state == VD_STATE_NORMAL)) {
+    int prev_count = -1, prev_pictures = 0, prev_shown = 0;
+    u32 stall_from = PssT0(), abort_from = 0;
+    while (vd->state != VD_STATE_END) {
         if (w->vsync) {
             const u32 pad = serve_vsync();
             const u32 pressed = (prev_pad ^ pad) & pad & mw.ctrlmask;
@@ -195,57 +203,60 @@ void readMpeg(VideoDec* vd, ReadBuf* rb, StrFile* file) {
                 }
             }
         }
+        const bool reading = remaining >= 5 && vd->state == VD_STATE_NORMAL;
         u8* ptr = nullptr;
-        if (toRead > 0 && readBufBeginPut(rb, &ptr) > READ_CHUNK - 1) {
+        if (reading && toRead > 0 && readBufBeginPut(rb, &ptr) > READ_CHUNK - 1) {
             const int n = strFileRead(file, ptr, readBufGetPutSize(rb, READ_CHUNK));
             if (n < 0) videoDecAbort(vd);
             else toRead -= readBufEndPut(rb, n);
         }
         switchThread();
         int consumed = 0;
-        int held = readBufBeginGet(rb, &ptr);
-        if (held > remaining) held = remaining;   // bytes past the file's end are not the movie's
-        if (held > 0) {
-            consumed = sceMpegDemuxPssRing(&pss_mpeg, ptr, held, rb->data, rb->size);
-            if (consumed < 0) {
-                videoDecAbort(vd);
-                break;
+        if (reading && vd->state == VD_STATE_NORMAL) {
+            int held = readBufBeginGet(rb, &ptr);
+            if (held > remaining) held = remaining;   // bytes past the file's end are not the movie's
+            if (held > 0) {
+                consumed = sceMpegDemuxPssRing(&pss_mpeg, ptr, held, rb->data, rb->size);
+                if (consumed < 0) {
+                    videoDecAbort(vd);
+                    consumed = 0;
+                } else {
+                    readBufEndGet(rb, consumed);
+                    remaining -= consumed;
+                }
             }
-            readBufEndGet(rb, consumed);
-            remaining -= consumed;
+        } else if (!flushed) {
+            flushed = videoDecFlush(vd);
         }
-        // Also before the start: a stream whose sound runs far ahead of its
-        // pictures fills the sound rings before two pictures are decoded, and
-        // nothing is demultiplexed any more.
-        if (!paused && rb->count != 0 && rb->count == prev_count && consumed == 0) {
-            if (PssTimeout(stall_from, STALL_COUNTS)) {
-                videoDecAbort(vd);
-                break;
-            }
-        } else {
-            stall_from = PssT0();
-        }
-        prev_count = rb->count;
         proceedAudio();
-        if (!started && voBufIsFull(&w->voBuf) && isAudioOK()) {
+        const bool file_done = remaining < 5;
+        if (!started && vd->state != VD_STATE_ABORT &&
+            (voBufIsFull(&w->voBuf) || (vd->isDecoded && !voBufIsEmpty(&w->voBuf))) && (isAudioOK() || file_done)) {
             PssTextureClear();
             startDisplay(1);
             if (isWithAudio) audioDecsStart();
             started = 1;
         }
-    }
-    while (!videoDecFlush(vd)) {
-        serve_vsync();
-        switchThread();
-        proceedAudio();
-    }
-    const u32 from = PssT0();
-    while (vd->state != VD_STATE_END) {
-        serve_vsync();
-        switchThread();
-        proceedAudio();
-        const u32 waited = (PssT0() - from) & 0xFFFF;
-        if (waited > STALL_COUNTS || (vd->state == VD_STATE_ABORT && waited > ABORT_END_COUNTS)) {
+        // A stall: nothing read, demultiplexed, decoded or shown for a while.
+        // Also before the start: a stream whose sound runs far ahead of its
+        // pictures fills the sound rings before two pictures are decoded, and
+        // nothing is demultiplexed any more.
+        const bool moved = consumed != 0 || rb->count != prev_count || res.pictures != prev_pictures ||
+                           res.frames_shown != prev_shown;
+        prev_count = rb->count;
+        prev_pictures = res.pictures;
+        prev_shown = res.frames_shown;
+        if (paused || moved) {
+            stall_from = PssT0();
+        } else if (vd->state != VD_STATE_ABORT && PssTimeout(stall_from, STALL_COUNTS)) {
+            videoDecAbort(vd);
+        }
+        // An aborted movie ends once the decoding thread has given up; one
+        // that does not give up soon leaves the graphics reset.
+        if (vd->state == VD_STATE_ABORT && !aborted) {
+            aborted = 1;
+            abort_from = PssT0();
+        } else if (aborted && PssTimeout(abort_from, ABORT_END_COUNTS)) {
             sceGsResetGraph(1, 0, 0, 0);
             break;
         }

@@ -314,6 +314,7 @@ int videoDecCreate(VideoDec* vd, u8* mpegWork, int mpegWorkSize, u_long128* data
     sceMpegAddCallback(&pss_mpeg, sceMpegCbRestartDMA, mpegRestartDMA, &vd->vibuf);
     sceMpegAddCallback(&pss_mpeg, sceMpegCbTimeStamp, mpegTS, &vd->vibuf);
     vd->state = VD_STATE_NORMAL;
+    vd->isDecoded = 0;
     viBufCreate(&vd->vibuf, data, tag, tagSize, pts, n_pts);
     return 1;
 }
@@ -743,13 +744,15 @@ int decBs0(VideoDec* vd) {
 }  // namespace
 
 // The decoding thread. Its end waits, yielding, until the shown frames are
-// released; it also ends when the movie was aborted or the display is off
-// (fewer than two pictures never start it).
+// released (the main thread starts the display once the decoding has ended,
+// however few pictures it made, and keeps it through a pause); it also ends
+// when the movie was aborted.
 void videoDecMain(void* arg) {
     VideoDec* vd = static_cast<VideoDec*>(arg);
     viBufReset(&vd->vibuf);
     voBufReset(&pss_work->voBuf);
     decBs0(vd);
-    while (pss_work->voBuf.count != 0 && vd->state != VD_STATE_ABORT && disp.isCountVblank) switchThread();
+    vd->isDecoded = 1;
+    while (pss_work->voBuf.count != 0 && vd->state != VD_STATE_ABORT) switchThread();
     vd->state = VD_STATE_END;
 }

@@ -49,6 +49,7 @@ struct ViBuf {
 struct VideoDec {
     ViBuf vibuf;
     u32 state;
+    int isDecoded;   // the decoding thread reached the stream's end: no more pictures come
     int sema;
     int hid_endimage, hid_vblank;
 };

@@ -364,6 +364,29 @@ struct PlayLog {
 };
 PlayLog play_log;
 
+// Movies of every length and sound arrangement: read whole before two
+// pictures are decoded (short, silent), read whole long before their last
+// picture is shown (long, silent), with less sound than an IOP buffer, with
+// every sound pack first but all of it fitting the rings, and with sound
+// that fills its rings.
+struct LengthCase {
+    const char* file;
+    int w, h, pictures;
+    int audio0, audio1;
+    double lead;
+};
+constexpr LengthCase LENGTH_CASES[] = {
+    {"SILENT1.PSS", 64, 32, 1, 0, 0, mk::PSS_AUDIO_LEAD},
+    {"SILENT2.PSS", 64, 32, 2, 0, 0, mk::PSS_AUDIO_LEAD},
+    {"SILENT6.PSS", 64, 32, 6, 0, 0, mk::PSS_AUDIO_LEAD},
+    {"SILENT30.PSS", 320, 240, 30, 0, 0, mk::PSS_AUDIO_LEAD},
+    {"SILENT90.PSS", 64, 32, 90, 0, 0, mk::PSS_AUDIO_LEAD},
+    {"PCM1.PSS", 64, 32, 1, PSS_AU_PCM, 0, mk::PSS_AUDIO_LEAD},
+    {"ADPCM6.PSS", 64, 32, 6, PSS_AU_PCM, PSS_AU_ADPCM, mk::PSS_AUDIO_LEAD},
+    {"FIRST4.PSS", 64, 32, 4, PSS_AU_PCM, 0, mk::PSS_SOUND_FIRST},
+    {"PCM90.PSS", 64, 32, 90, PSS_AU_PCM, PSS_AU_ADPCM, mk::PSS_AUDIO_LEAD},
+};
+
 class PssPlay : public testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -396,6 +419,13 @@ protected:
         desc.h = 32;
         desc.pictures = 12;
         Write("MOVIE/SOUND1ST.PSS", mk::PssBuild(desc, pcm, mk::PSS_SOUND_FIRST));
+        for (const LengthCase& c : LENGTH_CASES) {
+            desc.w = c.w;
+            desc.h = c.h;
+            desc.pictures = c.pictures;
+            const mk::PssAudioDesc audio[2] = {{c.audio0, 440}, {c.audio1, 220}};
+            Write(std::string("MOVIE/") + c.file, mk::PssBuild(desc, audio, c.lead));
+        }
         ASSERT_TRUE(CdPackLoadTable(dir, error)) << error;
         CdHostSetDiscDir(dir);
         CdHostSetHostDir(dir);
@@ -420,7 +450,8 @@ protected:
         std::fclose(f);
     }
     // Plays a file with port 0's skip (START) and pause (TRIANGLE) buttons.
-    static const PssResult* Play(const char* file, int audio1 = 0, int mode = 0, u32 pause = PAD_TRIANGLE) {
+    static const PssResult* Play(const char* file, int audio1 = 0, int mode = 0, u32 pause = PAD_TRIANGLE,
+                                 int audio0 = PSS_AU_PCM) {
         void* work = zuMalloc(PssWorkSize());
         PssSetWorkAddress(work);
         PssInit();
@@ -429,6 +460,7 @@ protected:
         PssSetTextureBaseAddress(zuGraphicDrawPageAddress());
         PssSetDispPageAddress(zuGraphicDispPageAddress());
         PssSetFile(file);
+        PssSetAudioType(0, audio0);
         PssSetAudioType(1, audio1);
         PssSetPadAssign(0, PAD_START, pause);
         PssSetVSyncCallback(on_vsync);
@@ -526,42 +558,54 @@ TEST_F(PssPlay, NamesWithoutADeviceAreHostFilesAndDiscNamesAreMadeUpper) {
     EXPECT_EQ(r->opened, 0);
 }
 
+// A silent movie is read whole before its twelfth picture: the pad acts
+// until its display ends.
 TEST_F(PssPlay, SkipOnlyAfterTwelvePicturesAndOnlyOnAPress) {
     struct Case {
+        const char* file;
+        int audio0, pictures;
         int from, until;
         int mode;
         bool skipped;
     };
     const Case cases[] = {
-        {3, 1000, 0, false},   // held from the fourth picture on: never a new press after the guard
-        {5, 7, 0, false},      // pressed and let go early
-        {11, 13, 0, true},     // pressed once the twelfth picture is decoded
-        {15, 17, 1, false},    // another mode masks every button
+        // held from the fourth picture on: never a new press after the guard
+        {"cdrom0:/movie/a.pss", PSS_AU_PCM, 40, 3, 1000, 0, false},
+        {"cdrom0:/movie/a.pss", PSS_AU_PCM, 40, 5, 7, 0, false},      // pressed and let go early
+        {"cdrom0:/movie/a.pss", PSS_AU_PCM, 40, 11, 13, 0, true},     // pressed once the twelfth picture is decoded
+        {"cdrom0:/movie/a.pss", PSS_AU_PCM, 40, 15, 17, 1, false},    // another mode masks every button
+        {"cdrom0:/movie/silent30.pss", 0, 30, 11, 13, 0, true},
     };
     for (const Case& c : cases) {
         play_log = PlayLog{};
         play_log.press_from = c.from;
         play_log.press_until = c.until;
-        const PssResult* r = Play("cdrom0:/movie/a.pss", 0, c.mode);
-        EXPECT_EQ(r->skipped, c.skipped ? 1 : 0) << c.from;
-        if (c.skipped) EXPECT_LT(r->pictures, 40);
-        else EXPECT_EQ(r->pictures, 40) << c.from;
+        const PssResult* r = Play(c.file, 0, c.mode, PAD_TRIANGLE, c.audio0);
+        EXPECT_EQ(r->skipped, c.skipped ? 1 : 0) << c.file << " " << c.from;
+        if (c.skipped) EXPECT_LT(r->pictures, c.pictures);
+        else EXPECT_EQ(r->pictures, c.pictures) << c.from;
         TearDown();
     }
 }
 
 TEST_F(PssPlay, PauseWithSkipOnlyPausesAndSkipWhilePausedDoesNothing) {
-    play_log.button = PAD_START | PAD_TRIANGLE;
-    play_log.press_from = 14;
-    play_log.press_until = 1000;
-    play_log.hold_vsyncs = 2;
-    play_log.again = PAD_TRIANGLE;
-    play_log.again_after = 40;
-    play_log.mid = PAD_START;
-    const PssResult* r = Play("cdrom0:/movie/a.pss");
-    EXPECT_EQ(r->skipped, 0);
-    EXPECT_EQ(r->paused, 2) << "paused, then resumed";
-    EXPECT_EQ(r->pictures, 40);
+    for (const char* file : {"cdrom0:/movie/a.pss", "cdrom0:/movie/silent90.pss"}) {
+        play_log = PlayLog{};
+        play_log.button = PAD_START | PAD_TRIANGLE;
+        play_log.press_from = 14;
+        play_log.press_until = 1000;
+        play_log.hold_vsyncs = 2;
+        play_log.again = PAD_TRIANGLE;
+        play_log.again_after = 40;
+        play_log.mid = PAD_START;
+        const bool silent = std::strstr(file, "silent");
+        const PssResult* r = Play(file, 0, 0, PAD_TRIANGLE, silent ? 0 : PSS_AU_PCM);
+        EXPECT_EQ(r->skipped, 0) << file;
+        EXPECT_EQ(r->paused, 2) << file << ": paused, then resumed";
+        EXPECT_EQ(r->pictures, silent ? 90 : 40) << file;
+        EXPECT_EQ(r->frames_shown, r->pictures) << file;
+        TearDown();
+    }
 }
 
 // Larger than a frame slot in blocks (720 x 480), or within its blocks but
@@ -585,6 +629,22 @@ TEST_F(PssPlay, AMovieWhoseSoundComesFirstEndsAtTheStall) {
     EXPECT_LT(play_log.vsyncs, 2000) << "it ended by itself";
     EXPECT_GT(play_log.vsyncs, 60) << "after the stall's time";
     EXPECT_EQ(r->frames_shown, 0);
+}
+
+// Every decoded picture is shown, whatever the movie's length and sound, and
+// the movie ends when its last frame has been shown (no stall's time-out).
+TEST_F(PssPlay, EveryLengthAndSoundShowsEveryPicture) {
+    for (const LengthCase& c : LENGTH_CASES) {
+        play_log = PlayLog{};
+        play_log.abort_after = 1000;
+        const std::string file = std::string("cdrom0:/movie/") + c.file;
+        const PssResult* r = Play(file.c_str(), c.audio1, 0, PAD_TRIANGLE, c.audio0);
+        EXPECT_EQ(r->pictures, c.pictures) << c.file;
+        EXPECT_EQ(r->frames_shown, c.pictures) << c.file;
+        EXPECT_LT(play_log.vsyncs, 2 * c.pictures + 60) << c.file << ": the stall's time is some 125 blanks";
+        EXPECT_EQ(r->audio_sent[0] > 0, c.audio0 != 0) << c.file;
+        EXPECT_EQ(r->audio_sent[1] > 0, c.audio1 != 0) << c.file;
+    }
 }
 
 TEST_F(PssPlay, A320x240PictureUploadsItsBlocksColumnByColumn) {

@@ -186,6 +186,31 @@ TEST_F(MovieObject, ShortHugeAndStreamedMoviesPlayAsEndedAndDrawNothing) {
     EXPECT_EQ(zuMemBlockCount(), blocks);
 }
 
+// A picture whose size is not the header's ends the movie (its frame,
+// texture and upload are the header's size), and a picture as tall as a
+// movie may be (64 blocks a column) uploads within the scratchpad.
+TEST_F(MovieObject, PicturesKeepTheHeadersSizeAndTallOnesUploadWithinTheScratchpad) {
+    mk::Bytes reshaped = Stream(64, 32, 3);
+    reshaped.resize(reshaped.size() - 4);   // no sequence end: the stream goes on
+    const mk::Bytes other = Stream(32, 64, 3);   // as many blocks, in another shape
+    reshaped.insert(reshaped.end(), other.begin(), other.end());
+    Add({{720, 0, reshaped}, {721, 0, Stream(16, 1024, 1)}});
+    MovieMpeg* m = NR::ZuMallocNew<MovieMpeg>();
+    ASSERT_TRUE(m->ReadByDarID(720, false));
+    int plays = 0;
+    while (!m->Play()) plays++;
+    EXPECT_GE(plays, 1);
+    EXPECT_LE(plays, 3) << "the first picture of the other size ends the movie";
+    EXPECT_NE(m->LockTexture(), 0u);
+    m->UnlockTexture();
+    ASSERT_TRUE(m->ReadByDarID(721, false));
+    EXPECT_FALSE(m->Play());
+    EXPECT_NE(m->LockTexture(), 0u);
+    m->UnlockTexture();
+    m->~MovieMpeg();
+    zuFree(m);
+}
+
 TEST_F(MovieObject, NextMovieShowsItsFirstPictureAtTheSwitch) {
     Add({{710, 0, Stream(64, 32, 4)}, {711, 0, Stream(32, 32, 5)}});
     MovieCreateByDarID(710);

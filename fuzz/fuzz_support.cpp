@@ -280,10 +280,7 @@ void FuzzEachEffectTree(const uint8_t* data, size_t size, uint32_t no, void (*ru
         void* dar = FuzzDarAdd({{no, 0, binary}});
         if (!dar) return;
         auto* bin = static_cast<EfctBinaryHeader*>(DarDataAddress(no));
-        if (bin && EfctBinaryHeaderCheck(bin, DarDataSizeAt(bin))) {
-            EfctBasicUnserializeSetSpan(bin, static_cast<u32>(bin->binSize));
-            EfctInitData* root = EfctInitDataUnserialize(EfctBinaryHeaderGetData(bin), allocFlg);
-            EfctBasicUnserializeSetSpan(nullptr, 0);
+        if (EfctInitData* root = bin ? EfctBinaryHeaderUnserialize(bin, DarDataSizeAt(bin), allocFlg) : nullptr) {
             run(root);
             if (allocFlg && root != EfctBinaryHeaderGetData(bin)) mk::EfctFreeUnserializedCopy(root);
         }

@@ -26,11 +26,8 @@ public:
         copy_ = zuMalloc(static_cast<int>(b.size()));
         std::memcpy(copy_, b.data(), b.size());
         auto* bin = static_cast<EfctBinaryHeader*>(copy_);
-        ok_ = EfctBinaryHeaderCheck(bin, static_cast<u32>(b.size()));
-        if (!ok_) return;
-        EfctBasicUnserializeSetSpan(bin, static_cast<u32>(bin->binSize));
-        root_ = EfctInitDataUnserialize(EfctBinaryHeaderGetData(bin), 0);
-        EfctBasicUnserializeSetSpan(nullptr, 0);
+        root_ = EfctBinaryHeaderUnserialize(bin, static_cast<u32>(b.size()), 0);
+        ok_ = root_ != nullptr;
     }
     ~Loaded() { zuFree(copy_); }
     bool ok() const { return ok_ && root_; }
@@ -127,13 +124,16 @@ TEST_F(TypesTest, CharaBoundRecordsRefuseWhatLiesOutsideOrOverlaps) {
         EXPECT_EQ(l.Data<EfctSwordParticleControlInitData>("swptcl"), nullptr);
         EXPECT_EQ(l.Data<EfctAuraInitData>("aura"), nullptr);
     }
-    for (auto how : {mk::EfctCharaBoundBreak::KeysPastEnd, mk::EfctCharaBoundBreak::KeysCountZero}) {
-        Loaded l(mk::EfctCharaBoundSampleBinary(how));
+    // Keys past their record lie over the next node, which is rewritten: the
+    // binary is refused whole.
+    EXPECT_FALSE(Loaded(mk::EfctCharaBoundSampleBinary(mk::EfctCharaBoundBreak::KeysPastEnd)).ok());
+    {
+        Loaded l(mk::EfctCharaBoundSampleBinary(mk::EfctCharaBoundBreak::KeysCountZero));
         ASSERT_TRUE(l.ok());
-        // Keys past their record still lie inside the binary; a count of 0 is no keys.
+        // A count of 0 is no keys.
         auto* alpha = l.Data<EfctAlphaCharaInitData>("alpha");
         ASSERT_NE(alpha, nullptr);
-        EXPECT_EQ(alpha->alphaKey.get() == nullptr, how == mk::EfctCharaBoundBreak::KeysCountZero);
+        EXPECT_EQ(alpha->alphaKey.get(), nullptr);
         EfctHeader* h = EfctBasicCreate(l.root());
         ASSERT_NE(h, nullptr);
         EfctBasicStart(h);

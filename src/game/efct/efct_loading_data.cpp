@@ -778,4 +778,11 @@ u32* EfctBasicUnserializeZeroTable(void* source, u32 offset, u32 maxNums, u32* n
     return nullptr;
 }
 
+void EfctBasicUnserializeOverlap(const char* who) {
+    UnserializeSpan& s = unserializeSpan;
+    s.refusals++;
+    s.conflicts++;
+    scePrintf("%s: records lie over each other, refused\n", who);
+}
+
 u32 EfctBasicUnserializeRefusals() { return unserializeSpan.refusals; }

@@ -154,5 +154,9 @@ int EfctBasicUnserializeClaim(const void* p, u32 len, int written);
 // maxNums entries, and claimed whole, written. Null (refused) otherwise;
 // *nums gets its entry count.
 u32* EfctBasicUnserializeZeroTable(void* source, u32 offset, u32 maxNums, u32* nums);
+// Records that a type finds lying over each other (its own check of the
+// records it names): reported for `who` and counted as claims that meet, so
+// that an effect binary's claim pass refuses the binary whole.
+void EfctBasicUnserializeOverlap(const char* who);
 // Refusals since start: a caller compares the count before and after.
 u32 EfctBasicUnserializeRefusals();

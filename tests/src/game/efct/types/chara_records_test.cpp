@@ -120,12 +120,8 @@ TEST_F(TypesTest, CharaBoundRecordsRefuseWhatLiesOutsideOrOverlaps) {
         EXPECT_EQ(aura->angerAura.get(), nullptr);
         EXPECT_NE(aura->awakeAura.get(), nullptr);
     }
-    {
-        Loaded l(mk::EfctCharaBoundSampleBinary(mk::EfctCharaBoundBreak::Overlap));
-        ASSERT_TRUE(l.ok());
-        EXPECT_EQ(l.Data<EfctSwordParticleControlInitData>("swptcl"), nullptr);
-        EXPECT_EQ(l.Data<EfctAuraInitData>("aura"), nullptr);
-    }
+    // Particle records named over each other refuse the binary whole.
+    EXPECT_FALSE(Loaded(mk::EfctCharaBoundSampleBinary(mk::EfctCharaBoundBreak::Overlap)).ok());
     // Keys past their record lie over the next node, which is rewritten: the
     // binary is refused whole.
     EXPECT_FALSE(Loaded(mk::EfctCharaBoundSampleBinary(mk::EfctCharaBoundBreak::KeysPastEnd)).ok());

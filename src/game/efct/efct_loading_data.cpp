@@ -258,7 +258,9 @@ bool claim(u32 addr, u64 len, u8 how, const char* what) {
         const bool other = s.owners[w] && s.owners[w] != owner;
         if (other && (m & MARK_WRITTEN)) ok = false;
         if (how == MARK_WRITTEN && (other || (m & MARK_SHARED))) ok = false;
-        if (s.stored && std::memcmp(now + 4 * w, s.stored + 4 * w, 4) != 0) ok = false;
+        // The binary's last word may be cut short by its size.
+        const u64 bytes = u64{s.size} - 4 * w < 4 ? u64{s.size} - 4 * w : 4;
+        if (s.stored && std::memcmp(now + 4 * w, s.stored + 4 * w, bytes) != 0) ok = false;
     }
     if (!ok) {
         s.refusals++;

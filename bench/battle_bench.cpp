@@ -152,9 +152,7 @@ bool RuneStart(int units) {
     if (DarAddSize(runeWork.dar, static_cast<u_int>(bytes.size())) != 0) return false;
     auto* bin = static_cast<EfctBinaryHeader*>(DarDataAddress(RUNE_ENTRY));
     if (!bin || !EfctBinaryHeaderCheck(bin, DarDataSizeAt(bin))) return false;
-    EfctBasicUnserializeSetSpan(bin, static_cast<u32>(bin->binSize));
-    runeWork.root = EfctInitDataUnserialize(EfctBinaryHeaderGetData(bin), 0);
-    EfctBasicUnserializeSetSpan(nullptr, 0);
+    runeWork.root = EfctBinaryHeaderUnserialize(bin, static_cast<u32>(bin->binSize), 0);
     runeWork.units = units;
     runeWork.frame = 0;
     runeWork.cells = runeWork.reactions = 0;

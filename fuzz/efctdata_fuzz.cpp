@@ -67,10 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The copy is made from a stored binary: a fresh entry of the same bytes.
     if (void* again = FuzzDarAdd({{BINARY_ENTRY, 0, binary}})) {
         auto* bin = static_cast<EfctBinaryHeader*>(DarDataAddress(BINARY_ENTRY));
-        if (bin && EfctBinaryHeaderCheck(bin, DarDataSizeAt(bin))) {
-            EfctBasicUnserializeSetSpan(bin, static_cast<u32>(bin->binSize));
-            EfctInitData* copy = EfctInitDataUnserialize(EfctBinaryHeaderGetData(bin), 1);
-            EfctBasicUnserializeSetSpan(nullptr, 0);
+        if (EfctInitData* copy = bin ? EfctBinaryHeaderUnserialize(bin, DarDataSizeAt(bin), 1) : nullptr) {
             walk(copy, 0);
             if (copy != EfctBinaryHeaderGetData(bin)) mk::EfctFreeUnserializedCopy(copy);
         }

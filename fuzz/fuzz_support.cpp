@@ -37,7 +37,6 @@
 #include "src/sys/s_misc.h"
 #include "src/sys/s_task.h"
 #include "src/sys/s_vsync.h"
-#include "tools/lib/efct_builder.h"
 #include "zu/graph/zu_graphic.h"
 #include "zu/scene/zu_scene.h"
 #include "zu/sys/zu_memory.h"
@@ -274,19 +273,22 @@ void FuzzDarRelease() {
     wrapped_archive = nullptr;
 }
 
+// The allocation mark of an effect tree's heap copy.
+constexpr int COPY_MARK = 0x7C0B;
+
 void FuzzEachEffectTree(const uint8_t* data, size_t size, uint32_t no, void (*run)(EfctInitData* root)) {
     const std::vector<unsigned char> binary(data, data + size);
     for (int allocFlg = 0; allocFlg < 2; allocFlg++) {
         void* dar = FuzzDarAdd({{no, 0, binary}});
         if (!dar) return;
         auto* bin = static_cast<EfctBinaryHeader*>(DarDataAddress(no));
-        if (bin && EfctBinaryHeaderCheck(bin, DarDataSizeAt(bin))) {
-            EfctBasicUnserializeSetSpan(bin, static_cast<u32>(bin->binSize));
-            EfctInitData* root = EfctInitDataUnserialize(EfctBinaryHeaderGetData(bin), allocFlg);
-            EfctBasicUnserializeSetSpan(nullptr, 0);
-            run(root);
-            if (allocFlg && root != EfctBinaryHeaderGetData(bin)) mk::EfctFreeUnserializedCopy(root);
-        }
+        // A heap copy's blocks are allocated under a mark of their own and
+        // freed by it: not every type's copied record has a destroy of its own.
+        if (allocFlg) zuMemPushMark(COPY_MARK);
+        EfctInitData* root = bin ? EfctBinaryHeaderUnserialize(bin, DarDataSizeAt(bin), allocFlg) : nullptr;
+        if (allocFlg) zuMemPopMark();
+        if (root) run(root);
+        if (allocFlg) zuMemFreeMark(COPY_MARK);
         DarDel(dar);
         zuFree(dar);
     }

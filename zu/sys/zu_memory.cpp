@@ -155,6 +155,14 @@ int zuMemCheckMark(int mark) {
     return count;
 }
 
+void zuMemFreeMark(int mark) {
+    for (Node* node = d.top; node;) {
+        Node* next = node->next.get();
+        if (node->mark == mark) zuFree(data_of(node));
+        node = next;
+    }
+}
+
 void zuMemDebug() {}
 void zuMemDebug2() {}
 void zuMemCheck() {}

@@ -20,6 +20,8 @@ void zuMemPopMark();
 [[noreturn]] void zuMemPrint();
 void zuMemPrintMark(int mark);
 int zuMemCheckMark(int mark);
+// Frees every live block allocated under the mark.
+void zuMemFreeMark(int mark);
 void zuMemDebug();
 void zuMemDebug2();
 void zuMemDebug3();

@@ -4,6 +4,7 @@
 
 #include "src/game/efct/efct_add_efct_epu.h"
 #include "src/game/efct/efct_aura_epu.h"
+#include "src/game/efct/efct_loading_data.h"
 #include "src/game/efct/efct_control.h"
 #include "src/game/efct/efct_emitter.h"
 #include "src/game/efct/efct_global.h"
@@ -132,7 +133,7 @@ void* EfctAuraInitDataUnserialize(void* initData, int allocFlg) {
     const EfctAuraInitData o = *stored;
     char* top = static_cast<char*>(initData);
     if (!allocFlg && !aura_records_apart(o)) {
-        scePrintf("EfctAuraInitDataUnserialize: records lie over each other, refused\n");
+        EfctBasicUnserializeOverlap("EfctAuraInitDataUnserialize");
         return nullptr;
     }
     EfctAuraInitData* d = EfctAuraInitDataUnserializeMain(stored, allocFlg);

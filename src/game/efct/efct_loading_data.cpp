@@ -1,5 +1,6 @@
 #include "src/game/efct/efct_loading_data.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "src/game/efct/efct_control.h"
@@ -18,8 +19,10 @@ constexpr u32 NODE_SIZE = sizeof(EfctInitData);
 
 // Marks per word of a binary under check: a word rewritten in place may
 // belong to one record only, and a script read later must not share a word
-// with anything rewritten.
-enum : u8 { MARK_WRITTEN = 1, MARK_READ = 2 };
+// with anything rewritten. Each word also keeps who claimed it first (1 + the
+// byte offset its claim starts at: a record, table, script, key array or name
+// is known by where it starts), and MARK_SHARED once another claim took it.
+enum : u8 { MARK_WRITTEN = 1, MARK_READ = 2, MARK_SHARED = 4 };
 
 struct BinaryCheck {
     const u8* base;
@@ -27,6 +30,7 @@ struct BinaryCheck {
     bool usable;   // the tree is unserialized already: references are addresses
     u32 baseAddr;
     u8* marks;     // one per word
+    u32* owners;   // one per word, or null
 };
 
 u32 word_at(const BinaryCheck& c, u64 pos) {
@@ -45,12 +49,19 @@ bool resolve(const BinaryCheck& c, u64 from, u32 value, u64* pos) {
     return *pos < c.size && *pos % 4 == 0;
 }
 
+void own(BinaryCheck& c, u64 w, u32 owner) {
+    if (!c.owners) return;
+    if (!c.owners[w]) c.owners[w] = owner;
+    else if (c.owners[w] != owner) c.marks[w] |= MARK_SHARED;
+}
+
 bool mark(BinaryCheck& c, u64 pos, u64 len, u8 how) {
     if (!span(c, pos, len)) return false;
     for (u64 w = pos / 4; w < (pos + len + 3) / 4; w++) {
         const u8 m = c.marks[w];
-        if ((m & MARK_WRITTEN) || (how == MARK_WRITTEN && m)) return false;
+        if ((m & MARK_WRITTEN) || (how == MARK_WRITTEN && (m & (MARK_WRITTEN | MARK_READ)))) return false;
         c.marks[w] |= how;
+        own(c, w, static_cast<u32>(pos) + 1);
     }
     return true;
 }
@@ -206,10 +217,13 @@ u32 script_words(const u32* script) {
 struct UnserializeSpan {
     u32 base;
     u32 size;
-    u8* marks;       // the binary's words claimed so far (its check's marks), or null
+    u8* marks;          // the binary's words claimed so far (its check's marks), or null
+    u32* owners;        // who claimed each word first, beside marks
+    const u8* stored;   // in a claim pass: the binary as stored, which the pass runs over a copy of
     bool set;
-    bool reported;   // one report per binary
+    bool reported;      // one report per binary
     u32 refusals;
+    u32 conflicts;      // claims refused because they met another
 };
 UnserializeSpan unserializeSpan;
 
@@ -225,6 +239,51 @@ void refuse(const char* what, u32 addr) {
     s.refusals++;
     if (!s.reported) scePrintf("effect data: %s at 0x%08x lies outside its binary, record refused\n", what, addr);
     s.reported = true;
+}
+
+// Claims len bytes at addr (inside the span) for the record, table, script,
+// key array or name that starts there, read or rewritten in place. Refused
+// where they meet a word another claim rewrites, or (written) one another
+// claim holds, or, in a claim pass, a word the pass has rewritten already.
+bool claim(u32 addr, u64 len, u8 how, const char* what) {
+    UnserializeSpan& s = unserializeSpan;
+    if (!s.marks || len == 0) return true;
+    const u32 at = addr - s.base;
+    const u32 owner = at + 1;
+    const u8* now = static_cast<const u8*>(EePtr(s.base));
+    const u64 first = at / 4, last = (u64{at} + len + 3) / 4;
+    bool ok = true;
+    for (u64 w = first; ok && w < last; w++) {
+        const u8 m = s.marks[w];
+        const bool other = s.owners[w] && s.owners[w] != owner;
+        if (other && (m & MARK_WRITTEN)) ok = false;
+        if (how == MARK_WRITTEN && (other || (m & MARK_SHARED))) ok = false;
+        // The binary's last word may be cut short by its size.
+        const u64 bytes = u64{s.size} - 4 * w < 4 ? u64{s.size} - 4 * w : 4;
+        if (s.stored && std::memcmp(now + 4 * w, s.stored + 4 * w, bytes) != 0) ok = false;
+    }
+    if (!ok) {
+        s.refusals++;
+        s.conflicts++;
+        if (!s.reported) scePrintf("effect data: %s at 0x%08x shares words with another, record refused\n", what, addr);
+        s.reported = true;
+        return false;
+    }
+    for (u64 w = first; w < last; w++) {
+        s.marks[w] |= how;
+        if (!s.owners[w]) s.owners[w] = owner;
+        else if (s.owners[w] != owner) s.marks[w] |= MARK_SHARED;
+    }
+    return true;
+}
+
+// The span check and the claim of a block read or rewritten in place.
+bool claim_block(u32 addr, u64 len, u8 how, const char* what) {
+    if (!span_holds(addr, len)) {
+        refuse(what, addr);
+        return false;
+    }
+    return claim(addr, len, how, what);
 }
 
 // Effect data left out (missing, or refused by the checks), each reported
@@ -271,8 +330,10 @@ u16 flags_of_version(u16 flg, u8 version) {
 
 namespace {
 
-// The word marks of a binary that passes the check, else null.
-u8* checked_marks(const EfctBinaryHeader* binHeader, u32 size) {
+// The word marks of a binary that passes the check, else null; with
+// `owners`, who claimed each word too.
+u8* checked_marks(const EfctBinaryHeader* binHeader, u32 size, u32** owners = nullptr) {
+    if (owners) *owners = nullptr;
     if (!binHeader || size < sizeof(EfctBinaryHeader)) return nullptr;
     const u64 binSize = static_cast<u32>(binHeader->binSize);
     if (binHeader->binSize < static_cast<s32>(sizeof(EfctBinaryHeader)) || binSize > size) return nullptr;
@@ -284,9 +345,63 @@ u8* checked_marks(const EfctBinaryHeader* binHeader, u32 size) {
     c.baseAddr = EeAddr(binHeader);
     c.usable = reinterpret_cast<const EfctInitData*>(c.base + root)->binaryFlg == 0;
     c.marks = static_cast<u8*>(zuCalloc(static_cast<int>(binSize / 4 + 1), 1));
-    if (mark(c, 0, sizeof(EfctBinaryHeader), MARK_WRITTEN) && check_node(c, root, 0)) return c.marks;
+    c.owners = owners ? static_cast<u32*>(zuCalloc(static_cast<int>(binSize / 4 + 1), 4)) : nullptr;
+    if (mark(c, 0, sizeof(EfctBinaryHeader), MARK_WRITTEN) && check_node(c, root, 0)) {
+        if (owners) *owners = c.owners;
+        return c.marks;
+    }
     zuFree(c.marks);
+    zuFree(c.owners);
     return nullptr;
+}
+
+// One claim pass: the tree of a stored binary made usable in place over a
+// copy of it, every record, table and script claiming its words as it goes,
+// the binary itself untouched. False when two claims met, or when the copy
+// has a word rewritten that no claim holds or that two claims hold.
+bool claim_pass(const EfctBinaryHeader* bin, u32 binSize, void* copy) {
+    std::memcpy(copy, bin, binSize);
+    EfctBasicUnserializeSetSpan(copy, binSize);
+    UnserializeSpan& s = unserializeSpan;
+    bool ok = s.marks != nullptr;
+    if (ok) {
+        // The pass is silent: the loader reports the binary once.
+        s.reported = true;
+        s.stored = reinterpret_cast<const u8*>(bin);
+        const u32 conflicts = s.conflicts;
+        EfctInitDataUnserialize(EfctBinaryHeaderGetData(static_cast<EfctBinaryHeader*>(copy)), 0);
+        ok = s.conflicts == conflicts;
+        const u8* now = static_cast<const u8*>(copy);
+        for (u32 w = 0; ok && w < binSize / 4; w++) {
+            if (std::memcmp(now + 4 * w, s.stored + 4 * w, 4) == 0) continue;
+            // Every word rewritten is held by the one claim that rewrote it;
+            // one held by none is a type that rewrites without claiming.
+            assert(s.owners[w] && "effect data word rewritten in place without a claim");
+            if (!s.owners[w] || (s.marks[w] & MARK_SHARED)) ok = false;
+        }
+    }
+    EfctBasicUnserializeSetSpan(nullptr, 0);
+    return ok;
+}
+
+// Whether the in-place pass over a stored binary rewrites only words that
+// one claim holds. Two passes over copies at different addresses: a word
+// whose stored value happens to equal what one pass writes there still
+// changes in the other.
+bool claims_hold(const EfctBinaryHeader* bin, u32 binSize) {
+    void* copies[2] = {zuMalloc(static_cast<int>(binSize)), zuMalloc(static_cast<int>(binSize))};
+    const bool ok = claim_pass(bin, binSize, copies[0]) && claim_pass(bin, binSize, copies[1]);
+    zuFree(copies[0]);
+    zuFree(copies[1]);
+    return ok;
+}
+
+// The tree of a binary that passed, made usable against its bounds.
+EfctInitData* unserialize_checked(EfctBinaryHeader* bin, int allocFlg) {
+    EfctBasicUnserializeSetSpan(bin, static_cast<u32>(bin->binSize));
+    EfctInitData* root = EfctInitDataUnserialize(EfctBinaryHeaderGetData(bin), allocFlg);
+    EfctBasicUnserializeSetSpan(nullptr, 0);
+    return root;
 }
 
 }  // namespace
@@ -297,6 +412,19 @@ int EfctBinaryHeaderCheck(const EfctBinaryHeader* binHeader, u32 size) {
     return marks ? 1 : 0;
 }
 
+int EfctBinaryHeaderClaimsHold(const EfctBinaryHeader* binHeader, u32 size) {
+    if (!EfctBinaryHeaderCheck(binHeader, size)) return 0;
+    const auto* root = reinterpret_cast<const EfctInitData*>(reinterpret_cast<const u8*>(binHeader) +
+                                                             static_cast<u32>(binHeader->offset));
+    // A usable tree is not rewritten again.
+    return !root->binaryFlg || claims_hold(binHeader, static_cast<u32>(binHeader->binSize)) ? 1 : 0;
+}
+
+EfctInitData* EfctBinaryHeaderUnserialize(EfctBinaryHeader* binHeader, u32 size, int allocFlg) {
+    if (!EfctBinaryHeaderClaimsHold(binHeader, size)) return nullptr;
+    return unserialize_checked(binHeader, allocFlg);
+}
+
 int EfctInitDataCheckInSpan(const EfctInitData* const* nodes, int nums, const u32* reserved, int reservedNums) {
     const UnserializeSpan& s = unserializeSpan;
     if (!s.set) return 1;
@@ -305,6 +433,7 @@ int EfctInitDataCheckInSpan(const EfctInitData* const* nodes, int nums, const u3
     c.size = s.size;
     c.baseAddr = s.base;
     c.marks = static_cast<u8*>(zuCalloc(static_cast<int>(s.size / 4 + 1), 1));
+    c.owners = nullptr;
     bool ok = true;
     for (int i = 0; ok && i < reservedNums; i++)
         ok = span_holds(reserved[2 * i], reserved[2 * i + 1]) &&
@@ -356,7 +485,6 @@ EfctInitData* EfctLoadingDataHeaderAttachAllDataMain(EfctDataHeader* data, EfctB
         left_out(no, "binary", "damaged", binaryNo);
         return nullptr;
     }
-    attached(no);
     attach_entries(data, data->animNums, data->texDarIDTable, data->animNameTable, EfctBasicControlWorkAddTexData);
     attach_entries(data, data->animNums, data->animDarIDTable, data->animNameTable, EfctBasicControlWorkAddAnimData);
     if (data->modelIDTable && data->modelNameTable) {
@@ -369,11 +497,17 @@ EfctInitData* EfctLoadingDataHeaderAttachAllDataMain(EfctDataHeader* data, EfctB
     attach_entries(data, data->motionNums, data->motionDarIDTable, data->motionNameTable,
                    EfctBasicControlWorkAddMotionData);
     attach_entries(data, data->boneNums, data->boneDarIDTable, data->boneNameTable, EfctBasicControlWorkAddBoneData);
+    // The claims are tried with the resources in place, as the types will
+    // find them; a binary whose claims meet is refused before anything of it
+    // is rewritten, and its resources go again.
+    if (!EfctBinaryHeaderClaimsHold(bin, DarDataSizeAt(bin))) {
+        EfctLoadingDataHeaderDetachAllDataMain(data);
+        left_out(no, "binary", "damaged", binaryNo);
+        return nullptr;
+    }
+    attached(no);
     // The types' records are fixed in place against the binary's bounds.
-    EfctBasicUnserializeSetSpan(bin, static_cast<u32>(bin->binSize));
-    EfctInitData* root = EfctInitDataUnserialize(EfctBinaryHeaderGetData(bin), 0);
-    EfctBasicUnserializeSetSpan(nullptr, 0);
-    return root;
+    return unserialize_checked(bin, 0);
 }
 
 EfctInitData* EfctLoadingDataHeaderDetachAllData(int edhid) {
@@ -409,8 +543,63 @@ EfctInitData* EfctBinaryHeaderGetData(EfctBinaryHeader* binHeader) {
     return reinterpret_cast<EfctInitData*>(at(binHeader, static_cast<u32>(binHeader->offset)));
 }
 
+namespace {
+
+// A stored node claims what it rewrites in place (itself, its variant,
+// script and child tables) and what it reads (its scripts) before it is
+// read any further; false, with nothing written, when a claim meets another.
+// Words from p to the span's end (all of memory without a span).
+u64 words_left(const void* p) {
+    const UnserializeSpan& s = unserializeSpan;
+    if (!s.set) return ~u64{0};
+    const u32 at = EeAddr(p) - s.base;
+    return at < s.size ? (s.size - at) / 4 : 0;
+}
+
+// The words of a zero-terminated table, or of a script up to its End or
+// Loop, found inside the span: a word rewritten before its claim may have
+// moved the end. 0 when the end lies past it.
+u64 table_words(const u32* table) {
+    const u64 room = words_left(table);
+    for (u64 n = 0; n < room; n++)
+        if (!table[n]) return n + 1;
+    return 0;
+}
+
+u64 script_words_in_span(const u32* script) {
+    const u64 room = words_left(script);
+    for (u64 n = 0; n < room; n += 1 + (script[n] & 0xFFFFu))
+        if ((script[n] >> 16) == EFCT_INST_END || (script[n] >> 16) == EFCT_INST_LOOP) return n + 1;
+    return 0;
+}
+
+bool claim_node(EfctInitData* node) {
+    const u32 addr = EeAddr(node);
+    if (!claim_block(addr, NODE_SIZE, MARK_WRITTEN, "node")) return false;
+    if (node->initData.addr && node->version) {
+        const u32* table = reinterpret_cast<const u32*>(at(node, node->initData.addr));
+        const u64 words = table_words(table);
+        if (!words || !claim_block(EeAddr(table), 4 * words, MARK_WRITTEN, "variant table")) return false;
+    }
+    if (node->instTag.addr) {
+        const u32* table = reinterpret_cast<const u32*>(at(node, node->instTag.addr));
+        const u64 words = table_words(table);
+        if (!words || !claim_block(EeAddr(table), 4 * words, MARK_WRITTEN, "script table")) return false;
+        for (u64 i = 0; i + 1 < words; i++) {
+            const u32* script = reinterpret_cast<const u32*>(at(node, table[i]));
+            const u64 len = script_words_in_span(script);
+            if (!len || !claim_block(EeAddr(script), 4 * len, MARK_READ, "script")) return false;
+        }
+    }
+    return !node->childInitData.addr ||
+           claim_block(addr + node->childInitData.addr, 4u * (node->childNums + 1u), MARK_WRITTEN, "child table");
+}
+
+}  // namespace
+
 EfctInitData* EfctInitDataUnserialize(EfctInitData* efctInitData, int allocFlg) {
     if (!efctInitData || !efctInitData->binaryFlg) return efctInitData;
+    if (!claim_node(efctInitData)) return nullptr;
     const u32 nums = efctInitData->childNums;
     const u32 tableOffset = efctInitData->childInitData.addr;
     EfctInitData* u = EfctInitDataUnserializeMain(efctInitData, allocFlg);
@@ -495,8 +684,9 @@ u32* EfctBasicPTableSerialize(EePtr32<void>* pTable, void* top, EfctPTableSerial
 EePtr32<void>* EfctBasicPTableUnserialize(u32 tableTop, void* dataTop, EfctPTableUnserializeFunc unserializeFunc,
                                           int allocFlg) {
     if (!tableTop) return nullptr;
-    u32* stored = reinterpret_cast<u32*>(at(dataTop, tableTop));
-    const u32 nums = zero_table_nums(stored);
+    u32 nums = 0;
+    u32* stored = EfctBasicUnserializeZeroTable(dataTop, tableTop, ~0u - 1, &nums);
+    if (!stored) return nullptr;
     EePtr32<void>* table = allocFlg ? static_cast<EePtr32<void>*>(zuCalloc(static_cast<int>(nums + 1), 4))
                                     : reinterpret_cast<EePtr32<void>*>(stored);
     for (u32 i = 0; i < nums; i++) table[i].set(unserializeFunc(stored[i], dataTop, allocFlg));
@@ -518,16 +708,14 @@ void* EfctBasicUnserializeKeyFunc(void* source, int allocFlg, int key_nums, int 
         refuse("key array", addr);
         return nullptr;
     }
+    if (!claim(addr, bytes, MARK_READ, "key array")) return nullptr;
     void* keys = EePtr(addr);
     return allocFlg ? heap_copy(keys, static_cast<u32>(bytes)) : keys;
 }
 
 void* EfctBasicUnserializeBinaryFunc(void* source, int allocFlg, int size) {
     if (!source || size < 0) return nullptr;
-    if (!span_holds(EeAddr(source), static_cast<u32>(size))) {
-        refuse("record", EeAddr(source));
-        return nullptr;
-    }
+    if (!claim_block(EeAddr(source), static_cast<u32>(size), MARK_READ, "record")) return nullptr;
     return allocFlg ? heap_copy(source, static_cast<u32>(size)) : source;
 }
 
@@ -548,6 +736,7 @@ char* EfctBasicUnserializeStrFunc(void* source, int allocFlg, int offset) {
             refuse("name", addr);
             return nullptr;
         }
+        if (!claim(addr, len + 1, MARK_READ, "name")) return nullptr;
     } else {
         len = static_cast<u32>(std::strlen(static_cast<const char*>(EePtr(addr))));
     }
@@ -558,36 +747,44 @@ char* EfctBasicUnserializeStrFunc(void* source, int allocFlg, int offset) {
 void EfctBasicUnserializeSetSpan(const void* base, u32 size) {
     UnserializeSpan& s = unserializeSpan;
     zuFree(s.marks);
+    zuFree(s.owners);
     s.marks = nullptr;
+    s.owners = nullptr;
+    s.stored = nullptr;
     s.set = base != nullptr;
     s.base = base ? EeAddr(base) : 0;
     s.size = base ? size : 0;
     s.reported = false;
     // An effect binary keeps its check's marks, so that the records fixed in
     // place claim their words against the tree and against each other.
-    if (base) s.marks = checked_marks(static_cast<const EfctBinaryHeader*>(base), size);
+    if (base) s.marks = checked_marks(static_cast<const EfctBinaryHeader*>(base), size, &s.owners);
 }
 
 int EfctBasicUnserializeClaim(const void* p, u32 len, int written) {
-    const UnserializeSpan& s = unserializeSpan;
-    if (!s.set) return 1;
-    const u32 addr = EeAddr(p);
-    if (!span_holds(addr, len)) {
-        refuse("record", addr);
-        return 0;
+    if (!unserializeSpan.set) return 1;
+    return claim_block(EeAddr(p), len, written ? MARK_WRITTEN : MARK_READ, "record") ? 1 : 0;
+}
+
+u32* EfctBasicUnserializeZeroTable(void* source, u32 offset, u32 maxNums, u32* nums) {
+    *nums = 0;
+    if (!source) return nullptr;
+    const u32 addr = EeAddr(source) + offset;
+    for (u32 n = 0; n <= maxNums; n++) {
+        if (addr % 4 || !span_holds(addr, 4u * (n + u64{1}))) break;
+        if (static_cast<const u32*>(EePtr(addr))[n] != 0) continue;
+        if (!claim(addr, 4u * (n + u64{1}), MARK_WRITTEN, "table")) return nullptr;
+        *nums = n;
+        return static_cast<u32*>(EePtr(addr));
     }
-    if (!s.marks || len == 0) return 1;
-    BinaryCheck c;
-    c.base = static_cast<const u8*>(EePtr(s.base));
-    c.size = s.size;
-    c.marks = s.marks;
-    const u32 at = addr - s.base;
-    // Whole words: a claim that starts inside a word takes that word.
-    if (!mark(c, at & ~3u, len + (at & 3u), written ? MARK_WRITTEN : MARK_READ)) {
-        refuse("record sharing words with another", addr);
-        return 0;
-    }
-    return 1;
+    refuse("table", addr);
+    return nullptr;
+}
+
+void EfctBasicUnserializeOverlap(const char* who) {
+    UnserializeSpan& s = unserializeSpan;
+    s.refusals++;
+    s.conflicts++;
+    scePrintf("%s: records lie over each other, refused\n", who);
 }
 
 u32 EfctBasicUnserializeRefusals() { return unserializeSpan.refusals; }

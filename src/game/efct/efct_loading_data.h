@@ -96,6 +96,14 @@ EfctInitData* EfctBinaryHeaderGetData(EfctBinaryHeader* binHeader);
 // spare entry present, no node reached twice, at most 64 levels. A tree
 // unserialized in place already is checked in its usable form.
 int EfctBinaryHeaderCheck(const EfctBinaryHeader* binHeader, u32 size);
+// 1 when the binary passes the check and, in stored form, every word its
+// in-place pass rewrites is claimed by one record, table or script alone,
+// none of them reading a word another rewrites: tried over copies of the
+// binary, which stays as it is. A usable tree passes as checked.
+int EfctBinaryHeaderClaimsHold(const EfctBinaryHeader* binHeader, u32 size);
+// The usable tree of a binary of `size` bytes (in place, or a heap copy with
+// allocFlg) when its claims hold, else null with nothing rewritten.
+EfctInitData* EfctBinaryHeaderUnserialize(EfctBinaryHeader* binHeader, u32 size, int allocFlg);
 
 // 1 when the trees of nodes named from inside a type's record lie wholly in
 // the binary being unserialized, checked together as EfctBinaryHeaderCheck
@@ -133,11 +141,22 @@ char* EfctBasicUnserializeStrFunc(void* source, int allocFlg, int offset);
 // binary) every block, key array or name that does not lie wholly inside it.
 // Without one the caller vouches for the data (records it built in memory).
 void EfctBasicUnserializeSetSpan(const void* base, u32 size);
-// Claims len bytes at p of the binary set for a record's fixer: written (the
-// fixer rewrites them) or only read. 0 (refused, reported) outside the binary,
-// and, for an effect binary, where the bytes share a word with the tree's own
-// nodes, tables and scripts or with another claim that writes. 1 without a
-// binary set.
+// Every block a record's fixer reads in place (the three functions above) or
+// rewrites claims its words; so do the tree's nodes, tables and scripts.
+// Claims len bytes at p of the binary set, written (the fixer rewrites them)
+// or only read: 0 (refused, reported) outside the binary, and, for an
+// effect binary, where the bytes share a word with another claim that
+// writes, or (written) with any other claim. A claim is known by the byte it
+// starts at. 1 without a binary set.
 int EfctBasicUnserializeClaim(const void* p, u32 len, int written);
+// The zero-terminated table of words at source + offset whose entries are
+// rewritten in place: aligned, inside the binary set with its 0, at most
+// maxNums entries, and claimed whole, written. Null (refused) otherwise;
+// *nums gets its entry count.
+u32* EfctBasicUnserializeZeroTable(void* source, u32 offset, u32 maxNums, u32* nums);
+// Records that a type finds lying over each other (its own check of the
+// records it names): reported for `who` and counted as claims that meet, so
+// that an effect binary's claim pass refuses the binary whole.
+void EfctBasicUnserializeOverlap(const char* who);
 // Refusals since start: a caller compares the count before and after.
 u32 EfctBasicUnserializeRefusals();

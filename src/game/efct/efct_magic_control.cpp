@@ -657,28 +657,20 @@ void* EfctMagicControlUnserialize(void* initData, int allocFlg) {
     // The child-copy table and its records must lie, aligned, inside the
     // binary before anything is fixed or copied: offsets count from the
     // record, and are checked as addresses before they are followed. The
-    // words rewritten in place (the table field and the table) and those read
-    // (the record, the child-copy records) are claimed, so that no other part
-    // of the binary shares them.
+    // table's words, rewritten in place, are claimed written, so that no
+    // other part of the binary shares them.
     auto* stored = static_cast<EfctMagicControlInitData*>(initData);
-    constexpr u32 TABLE_FIELD = offsetof(EfctMagicControlInitData, childCopyTable);
     if (!EfctBasicUnserializeBinaryFunc(stored, 0, sizeof(EfctMagicControlInitData))) return nullptr;
     const u32 tableOffset = stored->childCopyTable.addr;
-    u8* bytes = reinterpret_cast<u8*>(stored);
-    if (!EfctBasicUnserializeClaim(bytes + 4, TABLE_FIELD - 4, 0) ||
-        !EfctBasicUnserializeClaim(bytes + TABLE_FIELD, 4, tableOffset != 0))
-        return nullptr;
     u32* storedTable = nullptr;
     u32 nums = 0;
     if (tableOffset) {
-        for (;; nums++) {
-            auto* word = static_cast<u32*>(EfctBasicUnserializeKeyFunc(stored, 0, 1, static_cast<int>(tableOffset + 4 * nums), 4));
-            if (!word || !EfctBasicUnserializeClaim(word, 4, 1)) return nullptr;
-            if (nums == 0) storedTable = word;
-            if (!*word) break;
-            void* entry = EfctBasicUnserializeKeyFunc(stored, 0, 1, static_cast<int>(*word), sizeof(EMCChildCopyInit));
-            if (!entry || !EfctBasicUnserializeClaim(entry, sizeof(EMCChildCopyInit), 0)) return nullptr;
-        }
+
+        storedTable = EfctBasicUnserializeZeroTable(stored, tableOffset, ~0u - 1, &nums);
+        if (!storedTable) return nullptr;
+        for (u32 i = 0; i < nums; i++)
+            if (!EfctBasicUnserializeKeyFunc(stored, 0, 1, static_cast<int>(storedTable[i]), sizeof(EMCChildCopyInit)))
+                return nullptr;
     }
     auto* record = static_cast<EfctMagicControlInitData*>(EfctBasicUnserializeBinaryFunc(stored, allocFlg, sizeof(*stored)));
     if (!tableOffset) return record;

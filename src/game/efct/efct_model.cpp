@@ -252,21 +252,17 @@ EfctModelMotionData** EfctModelMotionDataTableUnserialize(u32 tableOffset, void*
     // motion record's name word are rewritten in place, the rest of a motion
     // record read: all are claimed before anything is fixed, so that a table
     // lying over the tree's nodes or another record is refused whole.
-    int nums = 0;
-    for (;;) {
-        const auto* entry = static_cast<const u32*>(
-            EfctBasicUnserializeKeyFunc(base, 0, 1, static_cast<int>(tableOffset + 4u * nums), 4));
-        if (!entry || !EfctBasicUnserializeClaim(entry, 4, 1)) return nullptr;
-        if (*entry == 0) break;
+    u32 words = 0;
+    u32* entries = EfctBasicUnserializeZeroTable(base, tableOffset, 0x7FFFFFFE, &words);
+    if (!entries) return nullptr;
+    const int nums = static_cast<int>(words);
+    for (int i = 0; i < nums; i++) {
         const auto* m = static_cast<const EfctModelMotionData*>(
-            EfctBasicUnserializeKeyFunc(base, 0, 1, static_cast<int>(*entry), sizeof(EfctModelMotionData)));
-        if (!m || !EfctBasicUnserializeClaim(m, 4, m->motionName.addr != 0) ||
-            !EfctBasicUnserializeClaim(&m->resetrve, sizeof(m->resetrve), 0))
+            EfctBasicUnserializeKeyFunc(base, 0, 1, static_cast<int>(entries[i]), sizeof(EfctModelMotionData)));
+        if (!m || !EfctBasicUnserializeClaim(m, sizeof(EfctModelMotionData), m->motionName.addr != 0))
             return nullptr;
-        nums++;
     }
-    auto* stored = static_cast<EePtr32<EfctModelMotionData>*>(
-        EfctBasicUnserializeKeyFunc(base, 0, nums + 1, static_cast<int>(tableOffset), 4));
+    auto* stored = reinterpret_cast<EePtr32<EfctModelMotionData>*>(entries);
     EePtr32<EfctModelMotionData>* table = stored;
     if (allocFlg) {
         table = static_cast<EePtr32<EfctModelMotionData>*>(zuCalloc(nums + 1, sizeof(*table)));
@@ -283,19 +279,12 @@ EfctModelMotionData** EfctModelMotionDataTableUnserialize(u32 tableOffset, void*
 
 void* EfctModelUnserialize(void* initData, int allocFlg) {
     if (!initData) return nullptr;
-    // The record's words after its first (the tree's own) are claimed: the
-    // name and table fields are rewritten in place, the rest read.
-    if (!EfctBasicUnserializeBinaryFunc(initData, 0, sizeof(EfctModelInitData))) return nullptr;
-    const auto* stored = static_cast<const EfctModelInitData*>(initData);
-    const u8* bytes = static_cast<const u8*>(initData);
-    const u32 tableOffset = stored->motionDataTable.addr;
-    constexpr u32 NAME_FIELD = offsetof(EfctModelInitData, modelName);
-    constexpr u32 TABLE_FIELD = offsetof(EfctModelInitData, motionDataTable);
-    static_assert(NAME_FIELD == 4 && TABLE_FIELD == 8);
-    if (!EfctBasicUnserializeClaim(bytes + NAME_FIELD, 4, stored->modelName.addr != 0) ||
-        !EfctBasicUnserializeClaim(bytes + TABLE_FIELD, 4, tableOffset != 0) ||
-        !EfctBasicUnserializeClaim(bytes + TABLE_FIELD + 4, sizeof(EfctModelInitData) - TABLE_FIELD - 4, 0))
+    // The record's name and table fields are rewritten in place: it is
+    // claimed whole, written.
+    if (!EfctBasicUnserializeBinaryFunc(initData, 0, sizeof(EfctModelInitData)) ||
+        !EfctBasicUnserializeClaim(initData, sizeof(EfctModelInitData), 1))
         return nullptr;
+    const u32 tableOffset = static_cast<const EfctModelInitData*>(initData)->motionDataTable.addr;
     EfctModelInitData* d = EfctModelInitDataUnserializeMain(initData, allocFlg);
     if (!d) return nullptr;
     auto* table = reinterpret_cast<EePtr32<EfctModelMotionData>*>(

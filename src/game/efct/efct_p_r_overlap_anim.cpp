@@ -187,16 +187,10 @@ EePtr32<EfctPOverlap2DTexData>* EfctPOverlap2DAnimTexDataTableUnserialize(u32 te
     // The table's words are rewritten in place, and so is each entry's name
     // word: all are claimed before they are written, so that a table or an
     // entry lying over the record's own fields (its key counts) is refused.
-    auto* stored = static_cast<u32*>(EfctRecordAt(top, texDataTable, sizeof(u32)));
+    u32 nums = 0;
+    auto* stored = EfctBasicUnserializeZeroTable(top, texDataTable, 254, &nums);
     if (!stored) return nullptr;
-    int n = 0;
-    while (n < 255) {
-        const void* word = EfctRecordAt(top, texDataTable + 4u * static_cast<u32>(n), sizeof(u32));
-        if (!word || !EfctBasicUnserializeClaim(word, 4, 1)) return nullptr;
-        if (!stored[n]) break;
-        n++;
-    }
-    if (n == 255) return nullptr;
+    const int n = static_cast<int>(nums);
     auto* out = reinterpret_cast<EePtr32<EfctPOverlap2DTexData>*>(stored);
     if (allocFlg) out = static_cast<EePtr32<EfctPOverlap2DTexData>*>(zuMalloc(4 * (n + 1)));
     if (!out) return nullptr;
@@ -205,9 +199,7 @@ EePtr32<EfctPOverlap2DTexData>* EfctPOverlap2DAnimTexDataTableUnserialize(u32 te
     int i = 0;
     for (; i < n; i++) {
         auto* rec = static_cast<u8*>(EfctRecordAt(top, stored[i], sizeof(EfctPOverlap2DTexData)));
-        if (!rec || !EfctBasicUnserializeClaim(rec, 4, 1) ||
-            !EfctBasicUnserializeClaim(rec + 4, sizeof(EfctPOverlap2DTexData) - 4, 0))
-            break;
+        if (!rec || !EfctBasicUnserializeClaim(rec, sizeof(EfctPOverlap2DTexData), 1)) break;
         EfctPOverlap2DTexData* tex = EfctPOverlap2DTexDataUnserializeMain(rec, allocFlg);
         if (!tex) break;
         out[i].set(tex);

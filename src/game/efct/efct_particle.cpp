@@ -195,7 +195,7 @@ char* unserialize_work(void* initData, int allocFlg) {
     // The stored offsets, read before an in-place record is overwritten.
     const EfctParticleWorkInitData offsets = *stored;
     if (!allocFlg && !records_apart(offsets, static_cast<char*>(initData))) {
-        scePrintf("EfctParticleWorkInitDataUnserialize: records lie over each other, refused\n");
+        EfctBasicUnserializeOverlap("EfctParticleWorkInitDataUnserialize");
         return nullptr;
     }
     char* top = static_cast<char*>(initData);

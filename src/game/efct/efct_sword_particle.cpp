@@ -4,6 +4,7 @@
 #include "platform/ee/ee_printf.h"
 #include "src/game/efct/efct_control.h"
 #include "src/game/efct/efct_emitter.h"
+#include "src/game/efct/efct_loading_data.h"
 #include "src/game/efct/efct_particle.h"
 #include "src/game/efct/efct_particle_epu.h"
 #include "src/game/efct/efct_sword_particle_epu.h"
@@ -139,7 +140,7 @@ void* EfctSwordParticleControlUnserialize(void* initData, int allocFlg) {
     const EfctSwordParticleControlInitData o = *stored;
     char* top = static_cast<char*>(initData);
     if (!allocFlg && !records_apart(o, top)) {
-        scePrintf("EfctSwordParticleControlUnserialize: records lie over each other, refused\n");
+        EfctBasicUnserializeOverlap("EfctSwordParticleControlUnserialize");
         return nullptr;
     }
     EfctSwordParticleControlInitData* d = EfctSwordParticleControlInitDataUnserializeMain(stored, allocFlg);

@@ -249,12 +249,8 @@ void* EfctUniteAttackUnserialize(void* in, int allocFlg) {
     // inside the binary and aligned, before anything is rewritten.
     if (!EfctBasicUnserializeBinaryFunc(stored, 0, sizeof(EfctUniteAttackInitData))) return nullptr;
     const u32 offset = stored->emcInitData.addr;
-    u8* bytes = reinterpret_cast<u8*>(stored);
-    constexpr u32 FIELD = offsetof(EfctUniteAttackInitData, emcInitData);
-    // The first word is the binary's own mark of where the record starts.
-    if (!EfctBasicUnserializeClaim(bytes + FIELD, 4, offset != 0) ||
-        !EfctBasicUnserializeClaim(bytes + FIELD + 4, sizeof(EfctUniteAttackInitData) - FIELD - 4, 0))
-        return nullptr;
+    // Its offset is rewritten in place: the record is claimed whole, written.
+    if (!EfctBasicUnserializeClaim(stored, sizeof(EfctUniteAttackInitData), 1)) return nullptr;
     EfctMagicControlInitData* emc = nullptr;
     if (offset) {
         void* at = EfctBasicUnserializeKeyFunc(stored, 0, 1, static_cast<int>(offset), sizeof(EfctMagicControlInitData));

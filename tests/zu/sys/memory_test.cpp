@@ -71,9 +71,12 @@ TEST(Heap, MarksAreRecordedAndCounted) {
     zuMemSetMark(3);
     zuMalloc(8);
     EXPECT_EQ(zuMemCheckMark(3), 1);
+    zuMemFreeMark(7);
+    EXPECT_EQ(zuMemCheckMark(7), 0);
+    EXPECT_EQ(zuMemBlockCount(), 2) << "the other marks' blocks stay";
     zuInitHeap();
     EXPECT_EQ(zuMemMark(), 0);
-    EXPECT_EQ(zuMemBlockCount(), 4) << "resetting the marks keeps the blocks";
+    EXPECT_EQ(zuMemBlockCount(), 2) << "resetting the marks keeps the blocks";
     zuFreeAll();
 }
 

@@ -776,11 +776,9 @@ void* EMCSlgUnserialize(void* in, int allocFlg) {
     // inside the binary and aligned, before anything is rewritten.
     if (!EfctBasicUnserializeBinaryFunc(stored, 0, sizeof(EMCSlgInitData))) return nullptr;
     const u32 offset = stored->emcInitData.addr;
-    u8* bytes = reinterpret_cast<u8*>(stored);
-    // The first word, the offset rewritten in place, is the binary's own
-    // mark of where the record starts; the reserved words, never read, are
-    // claimed as the record's own.
-    if (!EfctBasicUnserializeClaim(bytes + 4, sizeof(EMCSlgInitData) - 4, 0)) return nullptr;
+    // Its offset is rewritten in place: the record, reserved words and all,
+    // is claimed whole, written.
+    if (!EfctBasicUnserializeClaim(stored, sizeof(EMCSlgInitData), 1)) return nullptr;
     EfctMagicControlInitData* emc = nullptr;
     if (offset) {
         void* at =

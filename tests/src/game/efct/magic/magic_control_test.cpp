@@ -487,9 +487,11 @@ TEST_F(MagicControlTest, AStoredTreeCopiesItsChildPerTarget) {
         auto* bin = static_cast<EfctBinaryHeader*>(Alloc(bytes.size()));
         std::memcpy(bin, bytes.data(), bytes.size());
         ASSERT_EQ(EfctBinaryHeaderCheck(bin, static_cast<u32>(bytes.size())), 1);
-        EfctBasicUnserializeSetSpan(bin, static_cast<u32>(bytes.size()));
-        EfctInitData* root = EfctInitDataUnserialize(EfctBinaryHeaderGetData(bin), 0);
-        EfctBasicUnserializeSetSpan(nullptr, 0);
+        EfctInitData* root = EfctBinaryHeaderUnserialize(bin, static_cast<u32>(bytes.size()), 0);
+        if (how == B::NoTerminator) {
+            EXPECT_EQ(root, nullptr) << "a table running on over the next node refuses the binary";
+            continue;
+        }
         EfctHeader* h = EfctBasicCreate(root);
         ASSERT_NE(h, nullptr);
         if (how != B::None) {

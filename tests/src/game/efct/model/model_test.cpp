@@ -346,7 +346,7 @@ TEST_F(ModelTest, StoredMotionTableIsMadeUsableUpToItsZero) {
     zuFree(s2);
 }
 
-TEST_F(ModelTest, MotionTableOverAnotherNodeIsRefusedAndLeavesTheNodeAlone) {
+TEST_F(ModelTest, MotionTableOverAnotherNodeRefusesTheBinaryAndLeavesItAlone) {
     // The sample binary's model is the root's first child, a program part its
     // second: the model's motion table is pointed at the part's node, whose
     // type-data offset it would otherwise rewrite into an address.
@@ -371,9 +371,13 @@ TEST_F(ModelTest, MotionTableOverAnotherNodeIsRefusedAndLeavesTheNodeAlone) {
             std::memcpy(base + recordPos + offsetof(EfctModelInitData, motionDataTable), &table, 4);
         }
         ASSERT_EQ(EfctBinaryHeaderCheck(bin, static_cast<u32>(bytes.size())), 1);
-        EfctBasicUnserializeSetSpan(bin, static_cast<u32>(bytes.size()));
-        EfctInitData* root = EfctInitDataUnserialize(EfctBinaryHeaderGetData(bin), 0);
-        EfctBasicUnserializeSetSpan(nullptr, 0);
+        EfctInitData* root = EfctBinaryHeaderUnserialize(bin, static_cast<u32>(bytes.size()), 0);
+        if (overNode) {
+            EXPECT_EQ(root, nullptr);
+            EXPECT_EQ(word(partPos + offsetof(EfctInitData, initData)), partRecord - partPos) << "left as stored";
+            zuFree(bin);
+            continue;
+        }
         ASSERT_NE(root, nullptr);
         const EfctInitData* model = root->childInitData.get()[0].get();
         const EfctInitData* part = root->childInitData.get()[1].get();
@@ -381,11 +385,7 @@ TEST_F(ModelTest, MotionTableOverAnotherNodeIsRefusedAndLeavesTheNodeAlone) {
         const auto* d = static_cast<const EfctModelInitData*>(model->initData.get());
         ASSERT_NE(d, nullptr);
         EXPECT_STREQ(d->modelName.get(), "m01");
-        if (overNode) {
-            EXPECT_FALSE(d->motionDataTable) << "the table is refused";
-        } else {
-            EXPECT_STREQ(d->motionDataTable.get()[1]->motionName.get(), "abc-1");
-        }
+        EXPECT_STREQ(d->motionDataTable.get()[1]->motionName.get(), "abc-1");
         zuFree(bin);
     }
 }

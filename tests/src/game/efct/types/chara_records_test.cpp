@@ -1,3 +1,4 @@
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <string>
@@ -11,6 +12,7 @@
 #include "src/game/efct/efct_sword_particle_epu.h"
 #include "src/map3d/m3_sc.h"
 #include "tests/src/game/efct/types/types_fixture.h"
+#include "tools/lib/efct_builder.h"
 #include "tools/lib/efct_chara_builder.h"
 #include "tools/lib/efct_screen_builder.h"
 #include "zu/sys/zu_memory.h"
@@ -26,11 +28,8 @@ public:
         copy_ = zuMalloc(static_cast<int>(b.size()));
         std::memcpy(copy_, b.data(), b.size());
         auto* bin = static_cast<EfctBinaryHeader*>(copy_);
-        ok_ = EfctBinaryHeaderCheck(bin, static_cast<u32>(b.size()));
-        if (!ok_) return;
-        EfctBasicUnserializeSetSpan(bin, static_cast<u32>(bin->binSize));
-        root_ = EfctInitDataUnserialize(EfctBinaryHeaderGetData(bin), 0);
-        EfctBasicUnserializeSetSpan(nullptr, 0);
+        root_ = EfctBinaryHeaderUnserialize(bin, static_cast<u32>(b.size()), 0);
+        ok_ = root_ != nullptr;
     }
     ~Loaded() { zuFree(copy_); }
     bool ok() const { return ok_ && root_; }
@@ -121,19 +120,18 @@ TEST_F(TypesTest, CharaBoundRecordsRefuseWhatLiesOutsideOrOverlaps) {
         EXPECT_EQ(aura->angerAura.get(), nullptr);
         EXPECT_NE(aura->awakeAura.get(), nullptr);
     }
+    // Particle records named over each other refuse the binary whole.
+    EXPECT_FALSE(Loaded(mk::EfctCharaBoundSampleBinary(mk::EfctCharaBoundBreak::Overlap)).ok());
+    // Keys past their record lie over the next node, which is rewritten: the
+    // binary is refused whole.
+    EXPECT_FALSE(Loaded(mk::EfctCharaBoundSampleBinary(mk::EfctCharaBoundBreak::KeysPastEnd)).ok());
     {
-        Loaded l(mk::EfctCharaBoundSampleBinary(mk::EfctCharaBoundBreak::Overlap));
+        Loaded l(mk::EfctCharaBoundSampleBinary(mk::EfctCharaBoundBreak::KeysCountZero));
         ASSERT_TRUE(l.ok());
-        EXPECT_EQ(l.Data<EfctSwordParticleControlInitData>("swptcl"), nullptr);
-        EXPECT_EQ(l.Data<EfctAuraInitData>("aura"), nullptr);
-    }
-    for (auto how : {mk::EfctCharaBoundBreak::KeysPastEnd, mk::EfctCharaBoundBreak::KeysCountZero}) {
-        Loaded l(mk::EfctCharaBoundSampleBinary(how));
-        ASSERT_TRUE(l.ok());
-        // Keys past their record still lie inside the binary; a count of 0 is no keys.
+        // A count of 0 is no keys.
         auto* alpha = l.Data<EfctAlphaCharaInitData>("alpha");
         ASSERT_NE(alpha, nullptr);
-        EXPECT_EQ(alpha->alphaKey.get() == nullptr, how == mk::EfctCharaBoundBreak::KeysCountZero);
+        EXPECT_EQ(alpha->alphaKey.get(), nullptr);
         EfctHeader* h = EfctBasicCreate(l.root());
         ASSERT_NE(h, nullptr);
         EfctBasicStart(h);
@@ -164,3 +162,101 @@ TEST_F(TypesTest, WeaponParticleVelocityAndRenderersByVersion) {
         EXPECT_EQ(sp->version, 2);
     }
 }
+
+namespace {
+
+u32 word_of(const mk::Bytes& b, size_t at) {
+    u32 v;
+    std::memcpy(&v, b.data() + at, 4);
+    return v;
+}
+
+// A root of type `id` with `record` as its type data over one child, "a";
+// with `over`, the child's node moved to lie over the record from its second
+// word on (its offsets and the root's child entry following it), so that the
+// record reads the words of a node the in-place pass rewrites.
+mk::Bytes record_over_child(u16 id, const mk::Bytes& record, bool over) {
+    mk::EfctBinaryBuilder b;
+    mk::EfctNode root;
+    root.id = id;
+    root.name = "root";
+    root.scripts = {mk::EfctWaitScript(1.0f)};
+    root.typeData = {record};
+    root.children = {1};
+    b.Add(root);
+    mk::EfctNode a;
+    a.id = 25;
+    a.name = "a";
+    a.scripts = {mk::EfctWaitScript(1.0f)};
+    b.Add(a);
+    mk::Bytes bin = b.Build();
+    if (!over) return bin;
+    const size_t rootPos = word_of(bin, 8);
+    const size_t record0 = rootPos + word_of(bin, rootPos + offsetof(EfctInitData, initData));
+    const size_t entry = rootPos + word_of(bin, rootPos + offsetof(EfctInitData, childInitData));
+    const size_t from = rootPos + word_of(bin, entry), to = record0 + 4;
+    mk::Bytes node(bin.begin() + static_cast<long>(from), bin.begin() + static_cast<long>(from + sizeof(EfctInitData)));
+    for (size_t field : {offsetof(EfctInitData, initData), offsetof(EfctInitData, instTag),
+                         offsetof(EfctInitData, childInitData)})
+        if (u32 v = word_of(node, field)) mk::SetU32(node, field, static_cast<u32>(v + from - to));
+    std::memcpy(bin.data() + to, node.data(), node.size());
+    mk::SetU32(bin, entry, static_cast<u32>(to - rootPos));
+    return bin;
+}
+
+// Every node type whose record the in-place pass fixes: laid over another
+// node's words, the binary is refused whole and left as it was; laid apart,
+// it attaches, and attaches again to the same tree.
+TEST_F(TypesTest, ARecordOverAnotherNodesWordsRefusesTheBinaryWhole) {
+    mk::EfctModelDesc model;
+    model.modelName = "m01";
+    model.motionNames = {"abc-0"};
+    mk::EfctProgramPartsDesc parts;
+    parts.values[0] = {{1, 1, 0.0f, 1.0f}};
+    mk::EfctMagicControlDesc mc;
+    mc.childCopies = {{0x2, 0, -1, -1, 0}};
+    mk::LensFlareDesc flare;
+    flare.colorKey = {{0, 0.0f, 255, 255, 255, 255}};
+    flare.scaleKey = {{0, 0.0f, 1.0f}};
+    flare.texDataName = "flare";
+    mk::EfctAlphaCharaDesc alpha;
+    alpha.alphaKey = {{0, 0.0f, 1.0f}};
+    const struct Case {
+        u16 id;
+        mk::Bytes record;
+    } cases[] = {
+        {5, mk::EfctFlashRecord({0, {{1, 1, 0, 10}}, 1, 2, {{0, 0, 255, 128, 0, 255}}})},
+        {13, mk::EfctSphereRecord({0, 8, 16, 0, 0, {{1, 1, 0, 5}}, {}, {}, {}, "ring"})},
+        {51, mk::EfctOstralePartsRecord({4, 0, 0, 0, 0, {{1, 0, 0, 5}}, 16})},
+        {36, mk::EfctModelRecord(model)},
+        {52, mk::EfctProgramPartsRecord(parts)},
+        {8, mk::BuildEfctMagicControlRecord(mc)},
+        {45, mk::EfctUniteAttackRecord({})},
+        {30, mk::EfctSailRecord({0, 0, {{0, 0, 255, 255, 255, 255}}, "line", "splash"})},
+        {55, mk::EfctFootPrintRecord({3, 1, 1, 4, "foot"})},
+        {62, mk::EfctSlgMagicRecord(mc)},
+        {24, mk::BuildLensFlareRecord(flare)},
+        {41, mk::EfctAuraRecord(true, false)},
+        {44, mk::EfctAlphaCharaRecord(alpha)},
+    };
+    for (const Case& c : cases) {
+        for (bool over : {false, true}) {
+            const mk::Bytes bytes = record_over_child(c.id, c.record, over);
+            auto* bin = static_cast<EfctBinaryHeader*>(zuMalloc(static_cast<int>(bytes.size())));
+            std::memcpy(bin, bytes.data(), bytes.size());
+            ASSERT_EQ(EfctBinaryHeaderCheck(bin, static_cast<u32>(bytes.size())), 1) << c.id << " " << over;
+            EfctInitData* root = EfctBinaryHeaderUnserialize(bin, static_cast<u32>(bytes.size()), 0);
+            if (over) {
+                EXPECT_EQ(root, nullptr) << "type " << c.id;
+                EXPECT_EQ(std::memcmp(bin, bytes.data(), bytes.size()), 0) << "type " << c.id << ": nothing rewritten";
+            } else {
+                ASSERT_NE(root, nullptr) << "type " << c.id;
+                EXPECT_STREQ(root->childInitData.get()[0]->name, "a");
+                EXPECT_EQ(EfctBinaryHeaderUnserialize(bin, static_cast<u32>(bytes.size()), 0), root) << "type " << c.id;
+            }
+            zuFree(bin);
+        }
+    }
+}
+
+}  // namespace

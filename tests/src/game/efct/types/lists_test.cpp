@@ -229,9 +229,7 @@ TEST_F(TypesTest, AnEffectOnTheAfterSeaListLeavesItWhenDestroyed) {
     void* copy = zuMalloc(static_cast<int>(b.size()));
     std::memcpy(copy, b.data(), b.size());
     auto* bin = static_cast<EfctBinaryHeader*>(copy);
-    EfctBasicUnserializeSetSpan(bin, static_cast<u32>(bin->binSize));
-    EfctInitData* root = EfctInitDataUnserialize(EfctBinaryHeaderGetData(bin), 0);
-    EfctBasicUnserializeSetSpan(nullptr, 0);
+    EfctInitData* root = EfctBinaryHeaderUnserialize(bin, static_cast<u32>(bin->binSize), 0);
     EfctHeader* h = EfctBasicCreate(root);
     ASSERT_NE(h, nullptr);
     EfctBasicStart(h);

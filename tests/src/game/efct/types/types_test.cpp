@@ -200,19 +200,25 @@ TEST_F(TypesTest, SphereSpansTheWholeSphereWithoutLatitudeKeys) {
 TEST_F(TypesTest, StoredTypeRecordsLoadAndRefusedOnesMakeNoInstance) {
     struct Case {
         mk::EfctRecordBreak how;
-        const char* children;   // "" none, "?" any
+        const char* children;   // "" none, "?" any, null: the binary refused whole
     };
     for (const Case& c : {Case{mk::EfctRecordBreak::None, "ribbon sphere flash"},
                           Case{mk::EfctRecordBreak::OffsetPastEnd, ""},
-                          Case{mk::EfctRecordBreak::CountPastTable, "?"}, Case{mk::EfctRecordBreak::NoTerminator, "?"}}) {
+                          Case{mk::EfctRecordBreak::CountPastTable, "?"},
+                          // The last name runs on into the next node, which is rewritten.
+                          Case{mk::EfctRecordBreak::NoTerminator, nullptr}}) {
         const mk::Bytes b = mk::EfctSampleTypesBinary(c.how);
         void* copy = zuMalloc(static_cast<int>(b.size()));
         std::memcpy(copy, b.data(), b.size());
         auto* bin = static_cast<EfctBinaryHeader*>(copy);
         ASSERT_TRUE(EfctBinaryHeaderCheck(bin, static_cast<u32>(b.size())));
-        EfctBasicUnserializeSetSpan(bin, static_cast<u32>(bin->binSize));
-        EfctInitData* root = EfctInitDataUnserialize(EfctBinaryHeaderGetData(bin), 0);
-        EfctBasicUnserializeSetSpan(nullptr, 0);
+        EfctInitData* root = EfctBinaryHeaderUnserialize(bin, static_cast<u32>(bin->binSize), 0);
+        if (!c.children) {
+            EXPECT_EQ(root, nullptr);
+            EXPECT_EQ(std::memcmp(copy, b.data(), b.size()), 0) << "nothing rewritten";
+            zuFree(copy);
+            continue;
+        }
         ASSERT_NE(root, nullptr);
         EfctHeader* h = EfctBasicCreate(root);
         ASSERT_NE(h, nullptr);

@@ -12,9 +12,11 @@
 #include "src/game/efct/efct_control.h"
 #include "src/game/efct/efct_frame.h"
 #include "src/game/efct/efct_loading_data.h"
+#include "src/game/efct/efct_p_r_point_epu.h"
 #include "src/game/efct/efct_p_render.h"
 #include "src/game/efct/efct_particle.h"
 #include "src/game/efct/efct_spad.h"
+#include "src/game/g_particle.h"
 #include "src/sys/s_main.h"
 #include "src/sys/s_task.h"
 #include "tests/src/game/draw/draw_fixture.h"
@@ -43,9 +45,19 @@ mk::Bytes WithRenderer(const mk::Bytes& renderer) {
                                        renderer);
 }
 
+// A point renderer of n colour keys, all at time 0: a particle past its
+// first frame looks its colour up through every key.
+mk::Bytes PointRenderer(int n) {
+    const std::vector<EfctRGBAKey> keys(static_cast<size_t>(n), EfctRGBAKey{ANIM_KEY_INTERLINEAR, 0.0f, 255, 255, 255, 255});
+    return mk::BuildRenderRecord(EFCT_P_POINT, mk::BuildStoredRecord(EfctPPointRenderInitDataUnserializeRecord,
+                                                                     mk::Raw(EfctPPointRenderInitData{}),
+                                                                     {mk::Keys(keys)}));
+}
+
 TEST_F(WorkBudget, LargestStoredCountsEndTheirFramesAndHoldTheHeap) {
     EfctSpadStackInit();
     EfctControlWorkCreate();
+    gParticleInit();
     InitRand(5);
     mk::GroundRenderDesc ground;
     ground.w_seg = ground.h_seg = 65535;
@@ -85,6 +97,7 @@ TEST_F(WorkBudget, LargestStoredCountsEndTheirFramesAndHoldTheHeap) {
         {"turbulence at the budget",
          mk::ParticleRecordFromText("particles 16384\nrate 10000000\nlife 10\nturbulence 1 1 64\n", &error)},
         {"forces", mk::ParticleRecordFromText(FULL + Repeat("gravity 1\n", 64), &error)},
+        {"point colour keys", WithRenderer(PointRenderer(65535))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -118,8 +131,9 @@ TEST_F(WorkBudget, LargestStoredCountsEndTheirFramesAndHoldTheHeap) {
         EXPECT_GT(live, 0);
         // Under the sanitizers a work at its budget takes some tenths of a
         // second a frame (more on a loaded machine); without the budgets these
-        // took from half a minute to forever, or halted on the heap.
-        EXPECT_LT(slowest, 10.0);
+        // took from 9 s (a point's colour keys) to forever, or halted on the
+        // heap.
+        EXPECT_LT(slowest, 5.0);
         // The engine heap is 24 MiB; a work keeps well inside it.
         EXPECT_LT(held, 16 << 20);
         EfctParticleWorkDestroy(w);

@@ -12,6 +12,7 @@
 #include "src/game/efct/efct_control.h"
 #include "src/game/efct/efct_frame.h"
 #include "src/game/efct/efct_loading_data.h"
+#include "src/game/efct/efct_magic_control.h"
 #include "src/game/efct/efct_p_r_point_epu.h"
 #include "src/game/efct/efct_p_render.h"
 #include "src/game/efct/efct_particle.h"
@@ -20,6 +21,7 @@
 #include "src/sys/s_main.h"
 #include "src/sys/s_task.h"
 #include "tests/src/game/draw/draw_fixture.h"
+#include "tools/lib/efct_builder.h"
 #include "tools/lib/efct_render_builder.h"
 #include "tools/lib/particle_builder.h"
 #include "zu/sys/zu_memory.h"
@@ -139,6 +141,83 @@ TEST_F(WorkBudget, LargestStoredCountsEndTheirFramesAndHoldTheHeap) {
         EfctParticleWorkDestroy(w);
         zuFree(bytes);
         EXPECT_EQ(zuMemBlockCount(), heap);
+    }
+    EfctControlWorkDestroy();
+}
+
+// A particle-parts node of a full table.
+mk::EfctNode FullParts(uint16_t id) {
+    std::string error;
+    mk::EfctNode parts;
+    parts.id = id;
+    parts.name = "full";
+    parts.scripts = {mk::EfctWaitScript(1.0f)};
+    parts.typeData = {mk::ParticleRecordFromText(FULL, &error)};
+    return parts;
+}
+
+// Whole trees whose nodes and copies multiply full particle works: the
+// instances hold at most their budget, whatever the tree asks for.
+TEST_F(WorkBudget, TreesThatMultiplyWorksHoldTheirBudget) {
+    EfctSpadStackInit();
+    EfctControlWorkCreate();
+    InitRand(5);
+    // A magic control copying its magic-control child 127 times at its
+    // second initialisation, that child holding a full table.
+    mk::EfctBinaryBuilder copies;
+    {
+        mk::EfctMagicControlDesc root;
+        mk::EfctChildCopyDesc c;
+        c.nums = 127;
+        root.childCopies = {c};
+        mk::EfctNode r = mk::EfctMagicControlNode(8, "root", root);
+        r.children = {1};
+        copies.Add(r);
+        mk::EfctNode child = mk::EfctMagicControlNode(8, "copy", mk::EfctMagicControlDesc{});
+        child.children = {2};
+        copies.Add(child);
+        copies.Add(FullParts(2));
+    }
+    // A magic control of eight full tables as children.
+    mk::EfctBinaryBuilder nodes;
+    {
+        mk::EfctNode r = mk::EfctMagicControlNode(8, "root", mk::EfctMagicControlDesc{});
+        for (uint16_t i = 1; i <= 8; i++) r.children.push_back(i);
+        nodes.Add(r);
+        for (int i = 0; i < 8; i++) nodes.Add(FullParts(static_cast<uint16_t>(20 + i % 4)));
+    }
+    const struct {
+        const char* what;
+        mk::Bytes binary;
+    } cases[] = {{"copies of a full table", copies.Build()}, {"nodes of full tables", nodes.Build()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int blocks = zuMemBlockCount();
+        const int before = zuMemSize();
+        auto* bin = static_cast<EfctBinaryHeader*>(zuMalloc(static_cast<int>(c.binary.size())));
+        std::memcpy(bin, c.binary.data(), c.binary.size());
+        ASSERT_TRUE(EfctBinaryHeaderCheck(bin, static_cast<u32>(c.binary.size())));
+        EfctBasicUnserializeSetSpan(bin, static_cast<u32>(bin->binSize));
+        EfctInitData* root = EfctInitDataUnserialize(EfctBinaryHeaderGetData(bin), 0);
+        EfctBasicUnserializeSetSpan(nullptr, 0);
+        ASSERT_NE(root, nullptr);
+        EfctHeader* h = EfctBasicCreate(root);
+        ASSERT_NE(h, nullptr);
+        EMC2ndInit(h);
+        EfctBasicStart(h);
+        EfctBasicStartInst(h);
+        int held = 0;
+        for (int f = 0; f < 3; f++) {
+            EfctBasicUpdate(h, 1.0f / 60.0f);
+            held = std::max(held, zuMemSize() - before);
+        }
+        // At least one full work is made, and the rest refused.
+        EXPECT_GT(held, 7 << 20);
+        EXPECT_LE(held, static_cast<int>(EFCT_INSTANCE_HEAP_MAX) + (64 << 10));
+        EfctBasicDestroy(h, 1, 0);
+        EXPECT_EQ(EfctControlWorkGetWork()->instanceHeap, 0u);
+        zuFree(bin);
+        EXPECT_EQ(zuMemBlockCount(), blocks);
     }
     EfctControlWorkDestroy();
 }

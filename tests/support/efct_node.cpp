@@ -40,3 +40,13 @@ EfctInitData* EfctTestNode(std::vector<void*>& blocks, int id, const char* name,
     }
     return n;
 }
+
+EfctInitData* EfctTestAttachBinary(std::vector<void*>& blocks, const std::vector<unsigned char>& binary) {
+    auto* bin = static_cast<EfctBinaryHeader*>(heap(blocks, binary.size()));
+    std::memcpy(bin, binary.data(), binary.size());
+    if (!EfctBinaryHeaderCheck(bin, static_cast<u32>(binary.size()))) return nullptr;
+    EfctBasicUnserializeSetSpan(bin, static_cast<u32>(bin->binSize));
+    EfctInitData* root = EfctInitDataUnserialize(EfctBinaryHeaderGetData(bin), 0);
+    EfctBasicUnserializeSetSpan(nullptr, 0);
+    return root;
+}

@@ -21,6 +21,7 @@
 #include "src/sys/s_main.h"
 #include "src/sys/s_task.h"
 #include "tests/src/game/draw/draw_fixture.h"
+#include "tests/support/efct_node.h"
 #include "tools/lib/efct_builder.h"
 #include "tools/lib/efct_render_builder.h"
 #include "tools/lib/particle_builder.h"
@@ -194,12 +195,8 @@ TEST_F(WorkBudget, TreesThatMultiplyWorksHoldTheirBudget) {
         SCOPED_TRACE(c.what);
         const int blocks = zuMemBlockCount();
         const int before = zuMemSize();
-        auto* bin = static_cast<EfctBinaryHeader*>(zuMalloc(static_cast<int>(c.binary.size())));
-        std::memcpy(bin, c.binary.data(), c.binary.size());
-        ASSERT_TRUE(EfctBinaryHeaderCheck(bin, static_cast<u32>(c.binary.size())));
-        EfctBasicUnserializeSetSpan(bin, static_cast<u32>(bin->binSize));
-        EfctInitData* root = EfctInitDataUnserialize(EfctBinaryHeaderGetData(bin), 0);
-        EfctBasicUnserializeSetSpan(nullptr, 0);
+        std::vector<void*> binary;
+        EfctInitData* root = EfctTestAttachBinary(binary, c.binary);
         ASSERT_NE(root, nullptr);
         EfctHeader* h = EfctBasicCreate(root);
         ASSERT_NE(h, nullptr);
@@ -216,7 +213,7 @@ TEST_F(WorkBudget, TreesThatMultiplyWorksHoldTheirBudget) {
         EXPECT_LE(held, static_cast<int>(EFCT_INSTANCE_HEAP_MAX) + (64 << 10));
         EfctBasicDestroy(h, 1, 0);
         EXPECT_EQ(EfctControlWorkGetWork()->instanceHeap, 0u);
-        zuFree(bin);
+        zuFree(binary[0]);
         EXPECT_EQ(zuMemBlockCount(), blocks);
     }
     EfctControlWorkDestroy();

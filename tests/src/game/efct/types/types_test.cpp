@@ -10,6 +10,7 @@
 #include "src/game/efct/efct_sphere_epu.h"
 #include "src/map3d/m3_sc.h"
 #include "tests/src/game/efct/types/types_fixture.h"
+#include "tests/support/efct_node.h"
 #include "tools/lib/efct_builder.h"
 #include "zu/sys/zu_memory.h"
 
@@ -205,14 +206,8 @@ TEST_F(TypesTest, StoredTypeRecordsLoadAndRefusedOnesMakeNoInstance) {
     for (const Case& c : {Case{mk::EfctRecordBreak::None, "ribbon sphere flash"},
                           Case{mk::EfctRecordBreak::OffsetPastEnd, ""},
                           Case{mk::EfctRecordBreak::CountPastTable, "?"}, Case{mk::EfctRecordBreak::NoTerminator, "?"}}) {
-        const mk::Bytes b = mk::EfctSampleTypesBinary(c.how);
-        void* copy = zuMalloc(static_cast<int>(b.size()));
-        std::memcpy(copy, b.data(), b.size());
-        auto* bin = static_cast<EfctBinaryHeader*>(copy);
-        ASSERT_TRUE(EfctBinaryHeaderCheck(bin, static_cast<u32>(b.size())));
-        EfctBasicUnserializeSetSpan(bin, static_cast<u32>(bin->binSize));
-        EfctInitData* root = EfctInitDataUnserialize(EfctBinaryHeaderGetData(bin), 0);
-        EfctBasicUnserializeSetSpan(nullptr, 0);
+        std::vector<void*> binary;
+        EfctInitData* root = EfctTestAttachBinary(binary, mk::EfctSampleTypesBinary(c.how));
         ASSERT_NE(root, nullptr);
         EfctHeader* h = EfctBasicCreate(root);
         ASSERT_NE(h, nullptr);
@@ -224,6 +219,6 @@ TEST_F(TypesTest, StoredTypeRecordsLoadAndRefusedOnesMakeNoInstance) {
         EfctBasicStart(h);
         for (int f = 0; f < 5; f++) EfctBasicUpdateMainWithoutRender(h, 0.1f);
         EfctBasicDestroy(h, 1, 0);
-        zuFree(copy);
+        zuFree(binary[0]);
     }
 }

@@ -86,8 +86,8 @@ struct EfctHeader {
 // what its creation took (its work, tables and particle works): a node whose
 // creation passes it is refused with its subtree, however the tree
 // multiplies nodes (copies per target, copies of copies, children started
-// by scripts). Half the 24 MiB heap; one particle work holds at most about
-// 9.5 MB, so the heap keeps room for the one being measured.
+// by scripts). Half the 24 MiB heap: a creation is measured after it is
+// made, and one particle work holds at most about 9.5 MB.
 constexpr u32 EFCT_INSTANCE_HEAP_MAX = 12u << 20;
 
 // Bits of EfctHeaderCore::flg the machine uses; all others are free for

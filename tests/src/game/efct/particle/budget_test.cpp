@@ -1,6 +1,7 @@
 // Stored counts that multiply a particle work's frame and the heap it holds,
-// each at its largest stored value over a full table: the frames end in a
-// bounded time, the engine heap holds, and destruction gives it all back.
+// each at its largest stored value over a full table, and trees whose nodes
+// and copies multiply works: the frames end in a bounded time, the engine
+// heap holds, and destruction gives it all back.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -40,3 +40,10 @@ EfctInitData* EfctTestNode(std::vector<void*>& blocks, int id, const char* name,
     }
     return n;
 }
+
+EfctInitData* EfctTestAttachBinary(std::vector<void*>& blocks, const std::vector<unsigned char>& binary) {
+    auto* bin = static_cast<EfctBinaryHeader*>(heap(blocks, binary.size()));
+    std::memcpy(bin, binary.data(), binary.size());
+    if (!EfctBinaryHeaderCheck(bin, static_cast<u32>(binary.size()))) return nullptr;
+    return EfctBinaryHeaderUnserialize(bin, static_cast<u32>(bin->binSize), 0);
+}

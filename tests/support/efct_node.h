@@ -10,3 +10,8 @@
 EfctInitData* EfctTestNode(std::vector<void*>& blocks, int id, const char* name,
                            const std::vector<EfctInitData*>& children, const std::vector<std::vector<u32>>& scripts,
                            const void* typeData = nullptr, size_t typeBytes = 0);
+
+// A stored effect binary copied into the engine heap (a block listed in
+// `blocks`), checked and made usable in place as an attach does: its root,
+// or null when the check or the unserializing refuses it.
+EfctInitData* EfctTestAttachBinary(std::vector<void*>& blocks, const std::vector<unsigned char>& binary);

@@ -1,7 +1,9 @@
 #include "src/game/efct/efct_basic.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "platform/ee/ee_printf.h"
 #include "platform/vu0/libvu0.h"
 #include "src/game/efct/efct_after3d_render.h"
 #include "src/game/efct/efct_after_sea_render.h"
@@ -15,6 +17,7 @@
 #include "src/game/g_bezier.h"
 #include "src/game/g_flag.h"
 #include "src/game/g_option.h"
+#include "zu/sys/zu_memory.h"
 
 namespace {
 
@@ -63,6 +66,26 @@ void create_children(EfctHeader* header, const EfctInitData* initData, EfctHeade
         if (EfctHeader* c = create(table[i].get(), magicControl, forceCreate)) EfctBasicAddChildCore(header, c);
 }
 
+// Charges the new instance with the engine heap its creation took, less what
+// instances created inside it were charged; refuses it (answers false) when
+// the charge would take the live instances past EFCT_INSTANCE_HEAP_MAX.
+bool charge_instance(EfctHeader* h, int heapBefore, u32 chargedBefore) {
+    EfctControlWork* cw = EfctControlWorkGetWork();
+    h->heapCharge = 0;
+    const s64 took = static_cast<s64>(zuMemSize()) - heapBefore - (static_cast<s64>(cw->instanceHeap) - chargedBefore);
+    const u32 charge = took > 0 ? static_cast<u32>(took) : 0u;
+    if (charge > EFCT_INSTANCE_HEAP_MAX - std::min(cw->instanceHeap, EFCT_INSTANCE_HEAP_MAX)) {
+        if (!cw->instanceHeapReported)
+            scePrintf("effect %.31s: %u bytes over the %u the effects hold pass their %u, left out\n", h->name, charge,
+                      cw->instanceHeap, EFCT_INSTANCE_HEAP_MAX);
+        cw->instanceHeapReported = 1;
+        return false;
+    }
+    h->heapCharge = charge;
+    cw->instanceHeap += charge;
+    return true;
+}
+
 // Steps 1 to 7 of creating one node; main is set for the recursive worker.
 EfctHeader* create_node(EfctInitData* initData, EfctHeader* magicControl, int forceCreate, bool main) {
     if (!initData) return nullptr;
@@ -75,6 +98,8 @@ EfctHeader* create_node(EfctInitData* initData, EfctHeader* magicControl, int fo
     }
     void* typeData = type_init_data(initData);
     if (!f->createFunc) return nullptr;
+    const int heapBefore = zuMemSize();
+    const u32 chargedBefore = EfctControlWorkGetWork()->instanceHeap;
     EfctHeader* h = f->createFunc(typeData);
     if (!h) return nullptr;
     h->core.id = static_cast<u16>(id);
@@ -82,6 +107,10 @@ EfctHeader* create_node(EfctInitData* initData, EfctHeader* magicControl, int fo
     std::memcpy(h->name, initData->name, sizeof(h->name));
     h->name[sizeof(h->name) - 1] = '\0';
     initData->refCount++;
+    if (!charge_instance(h, heapBefore, chargedBefore)) {
+        EfctBasicDestroyMain(h, 0, 0, 1);
+        return nullptr;
+    }
     if (EfctCheckMagicControlType(id)) {
         magicControl = h;
         EfctMagicControlSetEfctModelNums(h);
@@ -310,6 +339,12 @@ EfctHeader* EfctBasicDestroyMain(EfctHeader* header, int allChild, int initDataD
     EfctBasicDelUpdateLink(header);
     EfctBasicClearAllSDCall(header);
     EfctInitData* initData = header->initData;
+    if (header->heapCharge) {
+        // Room given back: the next refusal is reported again.
+        EfctControlWork* cw = EfctControlWorkGetWork();
+        cw->instanceHeap -= std::min(cw->instanceHeap, header->heapCharge);
+        cw->instanceHeapReported = 0;
+    }
     if (f->destroyFunc) f->destroyFunc(header);
     if (initData && initData->refCount) initData->refCount--;
     return nullptr;

@@ -79,7 +79,16 @@ struct EfctHeader {
     zuMat tmpMat;                     // world matrix saved by a warp preparation
     short targetGridNo;
     short sourceGridNo;
+    u32 heapCharge;                   // engine heap its creation took (EFCT_INSTANCE_HEAP_MAX)
 };
+
+// Engine heap that all live effect instances may hold, each charged with
+// what its creation took (its work, tables and particle works): a node whose
+// creation passes it is refused with its subtree, however the tree
+// multiplies nodes (copies per target, copies of copies, children started
+// by scripts). Half the 24 MiB heap: a creation is measured after it is
+// made, and one particle work holds at most about 9.5 MB.
+constexpr u32 EFCT_INSTANCE_HEAP_MAX = 12u << 20;
 
 // Bits of EfctHeaderCore::flg the machine uses; all others are free for
 // scripts and types.

@@ -78,6 +78,8 @@ typedef void (*EfctControlWorkDestroyFunc)(EfctControlWork* work, void* data);
 struct EfctControlWork {
     u32 flg;
     u32 efctNums;            // registered top-level effects
+    u32 instanceHeap;        // engine heap the live instances took at creation
+    u32 instanceHeapReported;  // a refusal was reported while over the budget
     u32 count;               // updates since creation
     u8 alphaTest, alphaTMode, alpha, alphaFailMode, destAlpha, destAlphaMode, zTest, zTestMode, zTestOnOff;
     s8 currentUnisonAttackLevel;

@@ -13,8 +13,12 @@ void* EfctPPointRenderWorkCreate(EfctParticleRenderWork* renderWork) {
     auto* work = EfctPRenderWorkAttach<EfctPPointRenderWork>(renderWork);
     if (!work) return nullptr;
     work->type = EFCT_P_POINT;
-    // Without colour keys there is no colour to draw: the work stays silent.
-    if (!work->initData || work->initData->colorKeyNums == 0 || !work->initData->colorKey) return work;
+    // Without colour keys there is no colour to draw, and each particle looks
+    // its colour up among the keys every frame: keys past the work's budget
+    // leave it silent too.
+    if (!work->initData || work->initData->colorKeyNums == 0 || !work->initData->colorKey ||
+        !EfctPRenderElementsFit(renderWork, work->initData->colorKeyNums, "EfctPPointRenderWorkCreate"))
+        return work;
     renderWork->renderFunc = EfctPPointRender;
     if (const char* name = work->initData->texDataName.get()) {
         EfctCtrl2DObjInit(&work->efctCtrl2D, name);

@@ -183,9 +183,11 @@ void* EfctSphericalSonicCreate(EfctParticleRenderWork* renderWork) {
     if (w->objNoNums) w->rgba = static_cast<u_int*>(zuMalloc(4 * w->objNoNums));
     if (d->version) w->scaleControl = EfctPosKeyCreate(d->scaleKey.get(), d->scaleKeyNums);
     // Without colour keys a shell has no colour, and shells past the work's
-    // budget are not drawn: the work stays silent.
+    // budget are not drawn: the work stays silent. Each particle's radius is
+    // looked up among the radius keys every frame, so those count as well.
     if (d->colorKey && d->colorKeyNums &&
-        EfctPRenderElementsFit(renderWork, EfctPRenderGridVertices(d->w_seg, d->h_seg), "EfctSphericalSonicCreate"))
+        EfctPRenderElementsFit(renderWork, EfctPRenderGridVertices(d->w_seg, d->h_seg), "EfctSphericalSonicCreate") &&
+        EfctPRenderElementsFit(renderWork, d->radiusKeyNums, "EfctSphericalSonicCreate"))
         renderWork->renderFunc = EfctSphericalSonicRender;
     return w;
 }

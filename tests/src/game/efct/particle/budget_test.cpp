@@ -1,6 +1,7 @@
 // Stored counts that multiply a particle work's frame and the heap it holds,
-// each at its largest stored value over a full table: the frames end in a
-// bounded time, the engine heap holds, and destruction gives it all back.
+// each at its largest stored value over a full table, and trees whose nodes
+// and copies multiply works: the frames end in a bounded time, the engine
+// heap holds, and destruction gives it all back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,12 +13,17 @@
 #include "src/game/efct/efct_control.h"
 #include "src/game/efct/efct_frame.h"
 #include "src/game/efct/efct_loading_data.h"
+#include "src/game/efct/efct_magic_control.h"
+#include "src/game/efct/efct_p_r_point_epu.h"
 #include "src/game/efct/efct_p_render.h"
 #include "src/game/efct/efct_particle.h"
 #include "src/game/efct/efct_spad.h"
+#include "src/game/g_particle.h"
 #include "src/sys/s_main.h"
 #include "src/sys/s_task.h"
 #include "tests/src/game/draw/draw_fixture.h"
+#include "tests/support/efct_node.h"
+#include "tools/lib/efct_builder.h"
 #include "tools/lib/efct_render_builder.h"
 #include "tools/lib/particle_builder.h"
 #include "zu/sys/zu_memory.h"
@@ -43,9 +49,19 @@ mk::Bytes WithRenderer(const mk::Bytes& renderer) {
                                        renderer);
 }
 
+// A point renderer of n colour keys, all at time 0: a particle past its
+// first frame looks its colour up through every key.
+mk::Bytes PointRenderer(int n) {
+    const std::vector<EfctRGBAKey> keys(static_cast<size_t>(n), EfctRGBAKey{ANIM_KEY_INTERLINEAR, 0.0f, 255, 255, 255, 255});
+    return mk::BuildRenderRecord(EFCT_P_POINT, mk::BuildStoredRecord(EfctPPointRenderInitDataUnserializeRecord,
+                                                                     mk::Raw(EfctPPointRenderInitData{}),
+                                                                     {mk::Keys(keys)}));
+}
+
 TEST_F(WorkBudget, LargestStoredCountsEndTheirFramesAndHoldTheHeap) {
     EfctSpadStackInit();
     EfctControlWorkCreate();
+    gParticleInit();
     InitRand(5);
     mk::GroundRenderDesc ground;
     ground.w_seg = ground.h_seg = 65535;
@@ -85,6 +101,7 @@ TEST_F(WorkBudget, LargestStoredCountsEndTheirFramesAndHoldTheHeap) {
         {"turbulence at the budget",
          mk::ParticleRecordFromText("particles 16384\nrate 10000000\nlife 10\nturbulence 1 1 64\n", &error)},
         {"forces", mk::ParticleRecordFromText(FULL + Repeat("gravity 1\n", 64), &error)},
+        {"point colour keys", WithRenderer(PointRenderer(65535))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -118,13 +135,87 @@ TEST_F(WorkBudget, LargestStoredCountsEndTheirFramesAndHoldTheHeap) {
         EXPECT_GT(live, 0);
         // Under the sanitizers a work at its budget takes some tenths of a
         // second a frame (more on a loaded machine); without the budgets these
-        // took from half a minute to forever, or halted on the heap.
-        EXPECT_LT(slowest, 10.0);
+        // took from 9 s (a point's colour keys) to forever, or halted on the
+        // heap.
+        EXPECT_LT(slowest, 5.0);
         // The engine heap is 24 MiB; a work keeps well inside it.
         EXPECT_LT(held, 16 << 20);
         EfctParticleWorkDestroy(w);
         zuFree(bytes);
         EXPECT_EQ(zuMemBlockCount(), heap);
+    }
+    EfctControlWorkDestroy();
+}
+
+// A particle-parts node of a full table.
+mk::EfctNode FullParts(uint16_t id) {
+    std::string error;
+    mk::EfctNode parts;
+    parts.id = id;
+    parts.name = "full";
+    parts.scripts = {mk::EfctWaitScript(1.0f)};
+    parts.typeData = {mk::ParticleRecordFromText(FULL, &error)};
+    return parts;
+}
+
+// Whole trees whose nodes and copies multiply full particle works: the
+// instances hold at most their budget, whatever the tree asks for.
+TEST_F(WorkBudget, TreesThatMultiplyWorksHoldTheirBudget) {
+    EfctSpadStackInit();
+    EfctControlWorkCreate();
+    InitRand(5);
+    // A magic control copying its magic-control child 127 times at its
+    // second initialisation, that child holding a full table.
+    mk::EfctBinaryBuilder copies;
+    {
+        mk::EfctMagicControlDesc root;
+        mk::EfctChildCopyDesc c;
+        c.nums = 127;
+        root.childCopies = {c};
+        mk::EfctNode r = mk::EfctMagicControlNode(8, "root", root);
+        r.children = {1};
+        copies.Add(r);
+        mk::EfctNode child = mk::EfctMagicControlNode(8, "copy", mk::EfctMagicControlDesc{});
+        child.children = {2};
+        copies.Add(child);
+        copies.Add(FullParts(2));
+    }
+    // A magic control of eight full tables as children.
+    mk::EfctBinaryBuilder nodes;
+    {
+        mk::EfctNode r = mk::EfctMagicControlNode(8, "root", mk::EfctMagicControlDesc{});
+        for (uint16_t i = 1; i <= 8; i++) r.children.push_back(i);
+        nodes.Add(r);
+        for (int i = 0; i < 8; i++) nodes.Add(FullParts(static_cast<uint16_t>(20 + i % 4)));
+    }
+    const struct {
+        const char* what;
+        mk::Bytes binary;
+    } cases[] = {{"copies of a full table", copies.Build()}, {"nodes of full tables", nodes.Build()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int blocks = zuMemBlockCount();
+        const int before = zuMemSize();
+        std::vector<void*> binary;
+        EfctInitData* root = EfctTestAttachBinary(binary, c.binary);
+        ASSERT_NE(root, nullptr);
+        EfctHeader* h = EfctBasicCreate(root);
+        ASSERT_NE(h, nullptr);
+        EMC2ndInit(h);
+        EfctBasicStart(h);
+        EfctBasicStartInst(h);
+        int held = 0;
+        for (int f = 0; f < 3; f++) {
+            EfctBasicUpdate(h, 1.0f / 60.0f);
+            held = std::max(held, zuMemSize() - before);
+        }
+        // At least one full work is made, and the rest refused.
+        EXPECT_GT(held, 7 << 20);
+        EXPECT_LE(held, static_cast<int>(EFCT_INSTANCE_HEAP_MAX) + (64 << 10));
+        EfctBasicDestroy(h, 1, 0);
+        EXPECT_EQ(EfctControlWorkGetWork()->instanceHeap, 0u);
+        zuFree(binary[0]);
+        EXPECT_EQ(zuMemBlockCount(), blocks);
     }
     EfctControlWorkDestroy();
 }

@@ -10,6 +10,7 @@
 #include "src/game/efct/efct_sphere_epu.h"
 #include "src/map3d/m3_sc.h"
 #include "tests/src/game/efct/types/types_fixture.h"
+#include "tests/support/efct_node.h"
 #include "tools/lib/efct_builder.h"
 #include "zu/sys/zu_memory.h"
 
@@ -208,15 +209,12 @@ TEST_F(TypesTest, StoredTypeRecordsLoadAndRefusedOnesMakeNoInstance) {
                           // The last name runs on into the next node, which is rewritten.
                           Case{mk::EfctRecordBreak::NoTerminator, nullptr}}) {
         const mk::Bytes b = mk::EfctSampleTypesBinary(c.how);
-        void* copy = zuMalloc(static_cast<int>(b.size()));
-        std::memcpy(copy, b.data(), b.size());
-        auto* bin = static_cast<EfctBinaryHeader*>(copy);
-        ASSERT_TRUE(EfctBinaryHeaderCheck(bin, static_cast<u32>(b.size())));
-        EfctInitData* root = EfctBinaryHeaderUnserialize(bin, static_cast<u32>(bin->binSize), 0);
+        std::vector<void*> binary;
+        EfctInitData* root = EfctTestAttachBinary(binary, b);
         if (!c.children) {
             EXPECT_EQ(root, nullptr);
-            EXPECT_EQ(std::memcmp(copy, b.data(), b.size()), 0) << "nothing rewritten";
-            zuFree(copy);
+            EXPECT_EQ(std::memcmp(binary[0], b.data(), b.size()), 0) << "nothing rewritten";
+            zuFree(binary[0]);
             continue;
         }
         ASSERT_NE(root, nullptr);
@@ -230,6 +228,6 @@ TEST_F(TypesTest, StoredTypeRecordsLoadAndRefusedOnesMakeNoInstance) {
         EfctBasicStart(h);
         for (int f = 0; f < 5; f++) EfctBasicUpdateMainWithoutRender(h, 0.1f);
         EfctBasicDestroy(h, 1, 0);
-        zuFree(copy);
+        zuFree(binary[0]);
     }
 }

@@ -20,6 +20,7 @@
 #include "tools/lib/demo_rune.h"
 #include "tools/lib/map_builder.h"
 #include "tools/lib/model_builder.h"
+#include "tools/lib/msg_builder.h"
 #include "tools/lib/pss_builder.h"
 #include "tools/lib/resident_builder.h"
 #include "tools/lib/slgdata_builder.h"
@@ -113,6 +114,20 @@ bool HeroModelArchive(std::vector<unsigned char>& out, std::string& error) {
     return CdDarBuild(entries, static_cast<uint32_t>(SLG_MODEL_FILE_BASE + HERO_MODEL), out, error);
 }
 
+// The chapter titles the card screens name a save's chapter with (message
+// kind 13, entry 11470, by chapter flag; 25 is a cleared game's).
+constexpr uint32_t CHAPTER_TITLES = 11470;
+constexpr int CLEARED_CHAPTER = 25;
+bool ChapterTitlesEntry(CdDarEntry& out, std::string& error) {
+    std::vector<std::string> titles = {"Prologue"};
+    for (int c = 1; c < CLEARED_CHAPTER; c++) titles.push_back("Chapter " + std::to_string(c));
+    titles.push_back("The journey's end");
+    std::vector<const char*> texts;
+    for (const std::string& t : titles) texts.push_back(t.c_str());
+    out.no = CHAPTER_TITLES;
+    return BuildMsgFiveLanguages({texts, texts, texts, texts, texts}, out.bytes, error);
+}
+
 }  // namespace
 
 bool WriteDemoDisc(const std::string& dir, std::string& error, bool mapEffects) {
@@ -196,9 +211,9 @@ bool WriteDemoDisc(const std::string& dir, std::string& error, bool mapEffects) 
     }
     {
         CdPackEntry card{"MCMENU.DAR", {}};
-        // The icon model and the save list's textures.
-        std::vector<CdDarEntry> entries = {{SLG_MC_ICON_ARCHIVE_NO, 0, std::vector<unsigned char>(sizeof(SlgMcIcon))}};
-        if (!WindowTexEntries(CardScreenTexRows(), entries, error) || !CdDarBuild(entries, CARD_SCREEN_FILE, card.bytes, error)) {
+        // The icon model, the chapter titles and the save list's textures.
+        std::vector<CdDarEntry> entries = {{SLG_MC_ICON_ARCHIVE_NO, 0, std::vector<unsigned char>(sizeof(SlgMcIcon))}, {}};
+        if (!ChapterTitlesEntry(entries.back(), error) || !WindowTexEntries(CardScreenTexRows(), entries, error) || !CdDarBuild(entries, CARD_SCREEN_FILE, card.bytes, error)) {
             error = "card screens: " + error;
             return false;
         }
@@ -221,7 +236,8 @@ bool WriteDemoDisc(const std::string& dir, std::string& error, bool mapEffects) 
     // with the first battle, stage 2000, on the demo map (the stage table's
     // row names no package, sdata_id 0, so its data file, idata_id, must lie
     // in a resident archive), the hunter-quest table (a new game writes the
-    // quests' state flags from it) and the menus' texts.
+    // quests' state flags from it) and the menus' texts, the world map's
+    // among them.
     for (int id : {213, 214, RESIDENT_FILE}) {
         CdPackEntry resident{"SLGRESIDENT" + std::to_string(id) + ".DAR", {}};
         std::vector<CdDarEntry> entries;
@@ -246,6 +262,11 @@ bool WriteDemoDisc(const std::string& dir, std::string& error, bool mapEffects) 
                 return false;
             }
             entries.push_back(SampleHunterQuestEntry());
+            entries.emplace_back();
+            if (!WorldMapMessagesEntry(entries.back(), error)) {
+                error = "world-map texts: " + error;
+                return false;
+            }
         }
         if (!CdDarBuild(entries, static_cast<uint32_t>(id), resident.bytes, error)) {
             error = "battle resident data " + std::to_string(id) + ": " + error;

@@ -1,6 +1,7 @@
 // Bodies of the builder in tools/lib/window_tex_builder.h.
 #include "tools/lib/window_tex_builder.h"
 
+#include "tools/lib/menu_screen_tex.h"
 #include "tools/lib/tex_builder.h"
 
 namespace mk {
@@ -256,7 +257,8 @@ bool WindowTexEntries(const std::vector<WindowTexRow>& rows, std::vector<CdDarEn
 
 bool BuildMenuSystemArchive(uint32_t file, std::vector<unsigned char>& out, std::string& error) {
     std::vector<CdDarEntry> entries;
-    return WindowTexEntries(WindowTexRows(), entries, error) && CdDarBuild(entries, file, out, error);
+    return WindowTexEntries(WindowTexRows(), entries, error) && MenuScreenTexEntries(entries, error) &&
+           CdDarBuild(entries, file, out, error);
 }
 
 }  // namespace mk

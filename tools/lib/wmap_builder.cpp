@@ -114,13 +114,17 @@ bool BuildWorldMapPictures(std::vector<std::pair<int, std::vector<unsigned char>
     return BuildTinyPictures(rows, out, error);
 }
 
-bool BuildWorldMapMenuArchive(int file, std::vector<unsigned char>& out, std::string& error) {
+bool WorldMapMessagesEntry(CdDarEntry& out, std::string& error) {
     std::vector<const char*> texts(WMAP_TEXT_COUNT, "");
     for (const Text& t : WMAP_TEXTS) texts[t.id] = t.text;
-    std::vector<CdDarEntry> entries(1);
-    entries[0].no = WMAP_MESSAGES;
+    out.no = WMAP_MESSAGES;
+    out.kind = 0;
     // The demo's texts are English in every language.
-    if (!BuildMsgFiveLanguages({texts, texts, texts, texts, texts}, entries[0].bytes, error)) return false;
+    return BuildMsgFiveLanguages({texts, texts, texts, texts, texts}, out.bytes, error);
+}
+
+bool BuildWorldMapMenuArchive(int file, std::vector<unsigned char>& out, std::string& error) {
+    std::vector<CdDarEntry> entries;
     for (const Object& o : WMAP_OBJECTS) {
         CdDarEntry e;
         e.no = MenuWindowGetCtrl2DTbl()[o.kind];

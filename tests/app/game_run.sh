@@ -9,8 +9,10 @@
 # movies (the opening movie's pictures in frames, and its skip),
 # particles (the battle map's ember fountain and rain), magic (a rune
 # cast's darkening, glare and cell sparks in the first battle, and the
-# struck enemy's fall, and the map sun's lens flare) and menus (the camp's system menu, the save list,
-# the options and the battle's windows legible, and the contact sheet).
+# struck enemy's fall, and the map sun's lens flare), menus (the camp's system menu, the save list,
+# the options and the battle's windows legible, and the contact sheet) and
+# screens_menus (the save and load lists' calendars and place lines, the
+# card notice's button icon and the camp's equipment menu).
 # Runs with a pad script start the console's clock at its fixed date by
 # themselves; the others are given it (--clock), so that every run is the
 # same whatever the host's time.
@@ -515,8 +517,50 @@ menus() {
   [ "$(png_size "$work/sheet.png")" = 332x264 ] || fail "the contact sheet is $(png_size "$work/sheet.png")"
 }
 
+# The screens between battles show their own pictures, not what GS memory
+# holds: two runs at a time. scripts/save.pad saves into slot 00 (frame
+# 5,300: the save list) while scripts/camp-equip.pad opens the camp's
+# equipment menu (frame 4,560); then scripts/load.pad loads that save at the
+# title (frame 1,100: the load list) while scripts/continue.pad chooses
+# Continue with an empty card (frame 1,800: the unformatted-card notice).
+# Both lists show the save's calendar (the day type's icon, in the hue of
+# fire, the save's day type) and its place line (where the card screens
+# bind the world-map texts at the title too); the notice ends on the cross
+# button's icon, a white symbol on a blue badge (counted as "rune", which
+# neither the notice's plate nor a grey tile of GS memory reaches); the
+# equipment menu's rows stand legible on their window.
+CALENDAR_ICON_BOX="444 92 508 156"
+PLACE_LINE_BOX="70 110 330 132"
+NOTICE_ICON_BOX="182 206 206 230"
+EQUIP_ROWS_BOX="70 78 290 320"
+screens_menus() {
+  local scripts n f
+  scripts="$(dirname "$0")/../../scripts"
+  mkdir "$work/card" "$work/save" "$work/equip-card" "$work/equip" "$work/load" "$work/empty" "$work/continue"
+  "$game" --disc "$disc" --card0 "$work/equip-card" --pad "$scripts/camp-equip.pad" --frames 4560 \
+    --dump-frames "$work/equip" --dump-every 4560 >"$work/equip.out" 2>&1 &
+  equip_pid=$!
+  "$game" --disc "$disc" --card0 "$work/card" --pad "$scripts/save.pad" --frames 5670 --dump-frames "$work/save" \
+    --dump-every 5300 >"$work/save.out" 2>&1 || fail "screens, save: $(cat "$work/save.out")"
+  wait "$equip_pid" || fail "screens, equipment: $(cat "$work/equip.out")"
+  "$game" --disc "$disc" --card0 "$work/empty" --pad "$scripts/continue.pad" --frames 1800 \
+    --dump-frames "$work/continue" --dump-every 1800 >"$work/continue.out" 2>&1 &
+  continue_pid=$!
+  "$game" --disc "$disc" --card0 "$work/card" --pad "$scripts/load.pad" --frames 1100 --dump-frames "$work/load" \
+    --dump-every 1100 >"$work/load.out" 2>&1 || fail "screens, load: $(cat "$work/load.out")"
+  wait "$continue_pid" || fail "screens, continue: $(cat "$work/continue.out")"
+  for f in save/frame005300 load/frame001100; do
+    n=$(colour_pixels "$work/$f.png" $CALENDAR_ICON_BOX red)
+    [ "$n" -ge 1000 ] || fail "screens: $f: the calendar's day icon shows $n pixels of its hue"
+    legible "$work/$f.png" $PLACE_LINE_BOX 5 4 || fail "screens: $f: the place line shows $seen"
+  done
+  n=$(colour_pixels "$work/continue/frame001800.png" $NOTICE_ICON_BOX rune)
+  [ "$n" -ge 150 ] || fail "screens: the unformatted-card notice's cross icon shows $n pixels of its blue badge"
+  legible "$work/equip/frame004560.png" $EQUIP_ROWS_BOX 40 4 || fail "screens: the equipment menu's rows show $seen"
+}
+
 case $part in
-frames | refusals | interrupt | readable | battle | cards | workers | movies | particles | magic | menus) "$part" ;;
-*) fail "no part '$part' (frames, refusals, interrupt, readable, battle, cards, workers, movies, particles, magic, menus)" ;;
+frames | refusals | interrupt | readable | battle | cards | workers | movies | particles | magic | menus | screens_menus) "$part" ;;
+*) fail "no part '$part' (frames, refusals, interrupt, readable, battle, cards, workers, movies, particles, magic, menus, screens_menus)" ;;
 esac
 echo "game run, $part: passed"

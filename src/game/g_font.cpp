@@ -10,6 +10,7 @@
 #include "src/sys/s_sprpk.h"
 #include "src/sys/s_task.h"
 #include "src/sys/s_tex_load.h"
+#include "zu/libc/zu_missing.h"
 
 namespace {
 
@@ -317,6 +318,8 @@ void GFontPrintCodeMakePacket(GFontWork* gfw, sceVif1Packet* pk, int use_sprpk) 
                 sprite(pk, cls == FONTCODE_TYPE_ICON ? icol : col, x0, y0, x1, y1, U, V, W, H);
                 pen_x += static_cast<int>(static_cast<float>(W) * gfw->sx + spacing - shift) * 16;
                 line_h = static_cast<int>(static_cast<float>(H) * gfw->sy + gfw->l_sp + icon_off - 3) * 16;
+            } else {
+                zuMissing("glyph 0x%04x of font type %d", static_cast<u_int>(c), type);
             }
         }
         if (use_sprpk && SprPkRestSprQwc() < SPR_RESERVE_QWC) {

@@ -5,6 +5,7 @@
 
 #include "src/game/g_option.h"
 #include "src/sys/s_dar.h"
+#include "zu/libc/zu_missing.h"
 
 namespace {
 
@@ -152,12 +153,19 @@ u16 record_code(const VellFontCode& r) {
     return static_cast<u16>(((r.page & 31) << 10) | ((r.s & 31) << 5) | (r.t & 31));
 }
 
+// A character the font's table does not hold draws as the white square.
+u_short unknown_char(const u_char* chr, int len, int type) {
+    const u_int code = len == 2 ? static_cast<u_int>(chr[0] << 8 | chr[1]) : chr[0];
+    zuMissing("glyph for character 0x%x of font type %d", code, type);
+    return FONTCODE_UNKNOWN;
+}
+
 u_short char_code(const u_char* chr, int len, int type) {
     if (chr[0] == 0x0A || chr[0] == 0x0D) return FONTCODE_NEWLINE;
     if (chr[0] == 0x20 || (len == 2 && chr[0] == 0x81 && chr[1] == 0x40)) return FONTCODE_SPACE;
     int n;
     const VellFontCode* t = char_table(type, &n);
-    if (!t) return FONTCODE_UNKNOWN;
+    if (!t) return unknown_char(chr, len, type);
     int lo = 0, hi = n - 1;
     while (lo <= hi) {
         int mid = (lo + hi) / 2;
@@ -166,7 +174,7 @@ u_short char_code(const u_char* chr, int len, int type) {
         if (c < 0) hi = mid - 1;
         else lo = mid + 1;
     }
-    return FONTCODE_UNKNOWN;
+    return unknown_char(chr, len, type);
 }
 
 int hex_pair(const u_char* p) {

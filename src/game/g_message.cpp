@@ -12,6 +12,7 @@
 #include "src/game/sys/g_task.h"
 #include "src/map3d/debug/io.h"
 #include "src/sys/s_dar.h"
+#include "zu/libc/zu_missing.h"
 #include "zu/sys/zu_memory.h"
 
 GMessageWork MsgW;
@@ -49,6 +50,22 @@ void refuse(const void* data, int msg_id, const char* why) {
     std::fprintf(stderr, "gMessageSetData: message %d of binary %p refused: %s\n", msg_id, data, why);
 }
 
+// A message the binary does not hold (beyond its table, or a binary with no
+// messages): named by the binary's archive entry, else by the message type it
+// is bound to.
+void missing_message(const void* data, int msg_id) {
+    if (DarDataIsEntry(data)) {
+        zuMissing("message %d of entry %d", msg_id, DarDataNoAt(data));
+        return;
+    }
+    for (int i = 0; i < MSG_TYPE_MAX; i++)
+        if (MsgW.Buffer[i] == data) {
+            zuMissing("message %d of message type %d", msg_id, i);
+            return;
+        }
+    zuMissing("message %d of a binary at %p", msg_id, data);
+}
+
 // The size of a binary: that of the slot it is bound to when known, else
 // that of the archive entry at its address (which may be 0 bytes). False
 // when neither is known.
@@ -66,6 +83,7 @@ bool find_message(const void* data, int msg_id, MessageRef* ref) {
     if (!data || msg_id < 0) return false;
     u_int size;
     const bool sized = size_of(data, &size);
+    if (sized && size == 0) return missing_message(data, msg_id), false;
     if (sized && size < sizeof(MSBHeader__)) {
         refuse(data, msg_id, "shorter than its header");
         return false;
@@ -75,25 +93,25 @@ bool find_message(const void* data, int msg_id, MessageRef* ref) {
     std::memcpy(&kind, b, 4);
     u16 data_num;
     std::memcpy(&data_num, b + 6, 2);
-    if (data_num == 0) return false;
+    if (data_num == 0) return missing_message(data, msg_id), false;
     u32 idx, start, esize = 2;
     u32 id = static_cast<u32>(msg_id);
     u32 lang = static_cast<u32>(gOptionGetLanguage());
     switch (kind) {
     case MSG_KIND_100:
-        if (id >= data_num / 2u) return refuse(data, msg_id, "beyond its table"), false;
+        if (id >= data_num / 2u) return missing_message(data, msg_id), false;
         idx = data_num / 2u + id;
         start = 8 + data_num * 2u;
         break;
     case MSG_KIND_200:
     case MSG_KIND_300:
-        if (id >= data_num / 6u) return refuse(data, msg_id, "beyond its table"), false;
+        if (id >= data_num / 6u) return missing_message(data, msg_id), false;
         idx = (data_num / 6u) * lang + id;
         esize = kind == MSG_KIND_300 ? 4 : 2;
         start = 8 + data_num * esize;
         break;
     default:
-        if (id >= data_num) return refuse(data, msg_id, "beyond its table"), false;
+        if (id >= data_num) return missing_message(data, msg_id), false;
         idx = id;
         start = 8;
         break;
@@ -119,8 +137,15 @@ bool find_message(const void* data, int msg_id, MessageRef* ref) {
     return true;
 }
 
+// A message asked of a message type with no binary bound is missing too.
+bool bound(int msg_type, int msg_id) {
+    if (MsgW.Buffer[msg_type] || msg_id < 0) return true;
+    zuMissing("message %d of message type %d (nothing bound)", msg_id, msg_type);
+    return false;
+}
+
 bool slot_message(int msg_type, int msg_id, MessageRef* ref) {
-    if (msg_type < 0 || msg_type >= MSG_TYPE_MAX) return false;
+    if (msg_type < 0 || msg_type >= MSG_TYPE_MAX || !bound(msg_type, msg_id)) return false;
     return find_message(MsgW.Buffer[msg_type], msg_id, ref);
 }
 
@@ -273,7 +298,7 @@ int oneshot(GMessageData* msg, int msg_type, int msg_id, int gx, int gy, float s
             int is_center) {
     if (!msg || msg_type < 0 || msg_type >= MSG_TYPE_MAX) return 1;
     gMessageInitData(msg, gx, gy, sx, sy, is_shadow, is_center);
-    if (gMessageSetData(msg, MsgW.Buffer[msg_type], msg_id)) return 1;
+    if (!bound(msg_type, msg_id) || gMessageSetData(msg, MsgW.Buffer[msg_type], msg_id)) return 1;
     gMessageDrawData(msg);
     gMessageDrawDataSub(msg);
     return msg->gfw.buff[0] == FONTCODE_END ? 1 : 0;
@@ -323,6 +348,8 @@ int gMessageSetDarAddress(int msg_type, int msg_dar_id) {
     if (msg_type < 0 || msg_type >= MSG_TYPE_MAX) return 0;
     free_owned(msg_type);
     void* p = msg_dar_id < 0 ? nullptr : DarDataAddress(static_cast<u_int>(msg_dar_id));
+    // Entry 0 is how callers clear the slot.
+    if (msg_dar_id > 0 && !p) zuMissing("message entry %d", msg_dar_id);
     MsgW.Buffer[msg_type] = MsgW.CurrentBuffer[msg_type] = p;
     MsgW.size[msg_type] = p ? DarDataSize(static_cast<u_int>(msg_dar_id)) : 0;
     MsgW.sized[msg_type] = p ? 1 : 0;

@@ -8,6 +8,7 @@
 #include "platform/ee/ee_kernel.h"
 #include "platform/ee/ee_sif_dma.h"
 #include "src/pss/pss_work.h"
+#include "zu/libc/zu_missing.h"
 
 namespace {
 
@@ -31,7 +32,10 @@ int strFileOpen(StrFile* file, const char* name) {
         }
         path[n] = '\0';
         if (!std::strchr(name, ';')) std::strcat(path, ";1");
-        if (!sceCdSearchFile(&file->fp, path)) return 0;
+        if (!sceCdSearchFile(&file->fp, path)) {
+            zuMissing("file %s", path);
+            return 0;
+        }
         if (pss_work->iop_buff) {
             file->iopBuf = pss_work->iop_buff;
             pss_work->iop_buff += PSS_IOP_CD;

@@ -10,6 +10,7 @@
 #include "zu/cd/zu_filesect.h"
 #include "zu/cd/zu_hd.h"
 #include "zu/libc/zu_libc.h"
+#include "zu/libc/zu_missing.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
@@ -99,6 +100,13 @@ void fail(int stts) {
     if (d.load_slot) release(d.data[id]);
 }
 
+// A data id whose file the disc lacks (no record, or an empty one) is
+// reported; the load goes on as the disc answers it. Overlays are left out:
+// they are code, which the host never runs, and no disc carries them.
+void report_missing(int id) {
+    if (DataSize(id) == 0) zuMissing("file for data id %d", id);
+}
+
 void wait_for(int id) {
     while (DataIsLoadingById(id)) EeSpin();
 }
@@ -110,6 +118,7 @@ void* LoadSub(int id, int type, DataCallback callback) {
     wait_for(id);
     Data& s = d.data[id];
     if (!s.address) {
+        report_missing(id);
         void* address = zuMalloc(DataSize(id));
         DataWaitLoading();
         s.address = address;
@@ -134,6 +143,7 @@ int LoadBackSub(int id, void* address, int type, DataCallback callback) {
         s.count++;
         return 0;
     }
+    report_missing(id);
     void* dest = address ? address : zuMalloc(DataSize(id));
     FlushCache(0);
     if (!zuCdRead(file_of(id), dest, &d.result)) {

@@ -9,6 +9,7 @@
 #include "src/sys/s_tex_tmp.h"
 #include "zu/graph/zu_gif.h"
 #include "zu/libc/zu_libc.h"
+#include "zu/libc/zu_missing.h"
 
 namespace {
 
@@ -178,6 +179,19 @@ void reset_record(RWork& w, u_long128* buffer) {
     w.tba = RTEX_TBA0;
 }
 
+// The image and CLUT numbers (`t`, `c`) and headers texture `no` draws with,
+// after substitution; false when it has neither, and the texture draws from
+// the default window: the number is reported missing (0, which data use for
+// no texture, is not).
+bool ResolveHeaders(u_int no, u_int* t, u_int* c, const TexHeader** ht, const TexHeader** hc) {
+    TexFakeApply(no, t, c);
+    *ht = *t ? TexAddress(*t) : nullptr;
+    *hc = *c ? TexAddress(*c) : nullptr;
+    if (*ht || *hc) return true;
+    if (no != 0) zuMissing("texture 0x%04x", no);
+    return false;
+}
+
 void* close_request_packet() {
     RWork& w = current();
     sceGifPacket* pk = &w.packet;
@@ -209,24 +223,11 @@ void TexPkRefLoadImage(sceVif1Packet* pk, u_long bitbltbuf, u_long trxreg, const
     pk->pCurrent = ref_load_image(cur, bitbltbuf, trxreg, data, qwc);
 }
 
-namespace {
-
-// The image and CLUT headers texture `no` draws with, after substitution;
-// false when it has neither.
-bool ResolveHeaders(u_int no, const TexHeader** ht, const TexHeader** hc) {
-    u_int t, c;
-    TexFakeApply(no, &t, &c);
-    *ht = t ? TexAddress(t) : nullptr;
-    *hc = c ? TexAddress(c) : nullptr;
-    return *ht || *hc;
-}
-
-}  // namespace
-
 u_long TexMakeLoadPacketVif1(sceVif1Packet* pk, u_int no) {
     load_work.tex_tex0 = TEX_DEFAULT_TEX0;
+    u_int t, c;
     const TexHeader *ht, *hc;
-    if (!ResolveHeaders(no, &ht, &hc)) return TEX_DEFAULT_TEX0;
+    if (!ResolveHeaders(no, &t, &c, &ht, &hc)) return TEX_DEFAULT_TEX0;
     sceVif1PkCnt(pk, 0);
     u_int* flush_code = pk->pCurrent + 1;
     sceVif1PkAddCode(pk, VIF_CODE_NOP);
@@ -247,8 +248,9 @@ u_long TexMakeLoadPacketVif1(sceVif1Packet* pk, u_int no) {
 
 u_long TexMakeLoadPacketGif(sceGifPacket* pk, u_int no) {
     load_work.tex_tex0 = TEX_DEFAULT_TEX0;
+    u_int t, c;
     const TexHeader *ht, *hc;
-    if (!ResolveHeaders(no, &ht, &hc)) return TEX_DEFAULT_TEX0;
+    if (!ResolveHeaders(no, &t, &c, &ht, &hc)) return TEX_DEFAULT_TEX0;
     int made_t = 0, made_c = 0;
     u_long tex0 = TexTBufMakeLoadPacketGif(pk, ht, &made_t);
     tex0 |= TexCBufMakeLoadPacketGif(pk, hc, &made_c);
@@ -283,13 +285,10 @@ void RTexSelectNext() { RTexSelect(load_work.rw_current + 1); }
 
 u_long RTexReserve(u_int no) {
     u_int t, c;
-    TexFakeApply(no, &t, &c);
-    if (!t && !c) return TEX_DEFAULT_TEX0;
-    RWork& w = current();
-    const TexHeader* ht = t ? TexAddress(t) : nullptr;
-    const TexHeader* hc = c ? TexAddress(c) : nullptr;
+    const TexHeader *ht, *hc;
     // Nothing to reserve: draw from the default window like the on-demand path.
-    if (!ht && !hc) return TEX_DEFAULT_TEX0;
+    if (!ResolveHeaders(no, &t, &c, &ht, &hc)) return TEX_DEFAULT_TEX0;
+    RWork& w = current();
     u_long tex0t = 0, tex0c = 0;
     if (ht) {
         RNode* n = SearchRNode(w, t);

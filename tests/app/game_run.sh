@@ -11,8 +11,10 @@
 # cast's darkening, glare and cell sparks in the first battle, and the
 # struck enemy's fall, and the map sun's lens flare), menus (the camp's system menu, the save list,
 # the options and the battle's windows legible, and the contact sheet) and
-# screens_menus (the save and load lists' calendars and place lines, the
-# card notice's button icon and the camp's equipment menu).
+# missing1 and missing2 (every pad script of scripts/, and nothing the
+# screens ask for missing from the disc) and screens_menus (the save and
+# load lists' calendars and place lines, the card notice's button icon and
+# the camp's equipment menu).
 # Runs with a pad script start the console's clock at its fixed date by
 # themselves; the others are given it (--clock), so that every run is the
 # same whatever the host's time.
@@ -521,8 +523,9 @@ menus() {
 # holds: two runs at a time. scripts/save.pad saves into slot 00 (frame
 # 5,300: the save list) while scripts/camp-equip.pad opens the camp's
 # equipment menu (frame 4,560); then scripts/load.pad loads that save at the
-# title (frame 1,100: the load list) while scripts/continue.pad chooses
-# Continue with an empty card (frame 1,800: the unformatted-card notice).
+# title (frame 1,100: the load list) while scripts/title-empty-card.pad
+# chooses Load with an empty card (frame 1,800: the unformatted-card
+# notice).
 # Both lists show the save's calendar (the day type's icon, in the hue of
 # fire, the save's day type) and its place line (where the card screens
 # bind the world-map texts at the title too); the notice ends on the cross
@@ -536,31 +539,82 @@ EQUIP_ROWS_BOX="70 78 290 320"
 screens_menus() {
   local scripts n f
   scripts="$(dirname "$0")/../../scripts"
-  mkdir "$work/card" "$work/save" "$work/equip-card" "$work/equip" "$work/load" "$work/empty" "$work/continue"
+  mkdir "$work/card" "$work/save" "$work/equip-card" "$work/equip" "$work/load" "$work/empty" "$work/notice"
   "$game" --disc "$disc" --card0 "$work/equip-card" --pad "$scripts/camp-equip.pad" --frames 4560 \
     --dump-frames "$work/equip" --dump-every 4560 >"$work/equip.out" 2>&1 &
   equip_pid=$!
   "$game" --disc "$disc" --card0 "$work/card" --pad "$scripts/save.pad" --frames 5670 --dump-frames "$work/save" \
     --dump-every 5300 >"$work/save.out" 2>&1 || fail "screens, save: $(cat "$work/save.out")"
   wait "$equip_pid" || fail "screens, equipment: $(cat "$work/equip.out")"
-  "$game" --disc "$disc" --card0 "$work/empty" --pad "$scripts/continue.pad" --frames 1800 \
-    --dump-frames "$work/continue" --dump-every 1800 >"$work/continue.out" 2>&1 &
-  continue_pid=$!
+  "$game" --disc "$disc" --card0 "$work/empty" --pad "$scripts/title-empty-card.pad" --frames 1800 \
+    --dump-frames "$work/notice" --dump-every 1800 >"$work/notice.out" 2>&1 &
+  notice_pid=$!
   "$game" --disc "$disc" --card0 "$work/card" --pad "$scripts/load.pad" --frames 1100 --dump-frames "$work/load" \
     --dump-every 1100 >"$work/load.out" 2>&1 || fail "screens, load: $(cat "$work/load.out")"
-  wait "$continue_pid" || fail "screens, continue: $(cat "$work/continue.out")"
+  wait "$notice_pid" || fail "screens, empty card: $(cat "$work/notice.out")"
   for f in save/frame005300 load/frame001100; do
     n=$(colour_pixels "$work/$f.png" $CALENDAR_ICON_BOX red)
     [ "$n" -ge 1000 ] || fail "screens: $f: the calendar's day icon shows $n pixels of its hue"
     legible "$work/$f.png" $PLACE_LINE_BOX 5 4 || fail "screens: $f: the place line shows $seen"
   done
-  n=$(colour_pixels "$work/continue/frame001800.png" $NOTICE_ICON_BOX rune)
+  n=$(colour_pixels "$work/notice/frame001800.png" $NOTICE_ICON_BOX rune)
   [ "$n" -ge 150 ] || fail "screens: the unformatted-card notice's cross icon shows $n pixels of its blue badge"
   legible "$work/equip/frame004560.png" $EQUIP_ROWS_BOX 40 4 || fail "screens: the equipment menu's rows show $seen"
 }
 
+# Nothing the screens ask for is missing: every pad script of scripts/ plays
+# with GS drawing off (no pixel is looked at) and prints no "missing " line
+# and no "effect data ... left out" line, but for the items the README's
+# "Not done" column names (in backticks, with the reason), so that the two
+# cannot drift. MISSING_RUNS gives each script its frames; runs joined by +
+# play in turn on one card (load.pad needs save.pad's save). A script of
+# scripts/ not in it fails the check. The two parts take every other run.
+MISSING_RUNS=(battle.pad:3970 battle-menus.pad:4800 battle-rune.pad:4150 camp-equip.pad:5420
+  cast-start.pad:4150 movie-skip.pad:440 new-game.pad:4170 save.pad:5670+load.pad:2690
+  title-empty-card.pad:2300 world-map-shop.pad:5870)
+missing_items() {
+  local first=$1 scripts readme allowed i run step pad frames out running=0 listed
+  scripts="$(dirname "$0")/../../scripts"
+  readme="$(dirname "$0")/../../README.md"
+  listed=" ${MISSING_RUNS[*]//+/ } "
+  for pad in "$scripts"/*.pad; do
+    [[ $listed == *" $(basename "$pad"):"* ]] || fail "missing: $(basename "$pad") has no entry in MISSING_RUNS"
+  done
+  # The "Not done" column: the fourth field of the README's table rows.
+  allowed=$(awk -F'|' '/^\| / && NF >= 6 { print $4 }' "$readme" | grep -o '`[^`]*`' | tr -d '`' |
+    grep -E '^missing |^effect data .* left out$' || true)
+  for ((i = first; i < ${#MISSING_RUNS[@]}; i += 2)); do
+    run=${MISSING_RUNS[$i]}
+    (
+      mkdir "$work/card$i"
+      IFS=+ read -ra steps <<<"$run"
+      for step in "${steps[@]}"; do
+        pad=${step%%:*} frames=${step##*:}
+        "$game" --disc "$disc" --card0 "$work/card$i" --pad "$scripts/$pad" --frames "$frames" --no-drawing \
+          >"$work/$pad.out" 2>&1 || { echo "FAILED: missing, $pad: $(cat "$work/$pad.out")"; exit 1; }
+      done
+    ) &
+    # Two at a time, as the other parts run.
+    running=$((running + 1))
+    if [ "$running" -ge 2 ]; then
+      wait -n || exit 1
+      running=$((running - 1))
+    fi
+  done
+  for ((; running > 0; running--)); do wait -n || exit 1; done
+  out=""
+  for f in "$work"/*.pad.out; do
+    while read -r line; do
+      grep -qxF -- "$line" <<<"$allowed" || out+="  $(basename "$f" .out): $line"$'\n'
+    done < <(grep -E '^missing |^effect data .* left out$' "$f" | sort -u)
+  done
+  [ -z "$out" ] || fail "the screens asked for what the disc lacks (the README's \"Not done\" names no reason):"$'\n'"$out"
+}
+
 case $part in
 frames | refusals | interrupt | readable | battle | cards | workers | movies | particles | magic | menus | screens_menus) "$part" ;;
-*) fail "no part '$part' (frames, refusals, interrupt, readable, battle, cards, workers, movies, particles, magic, menus, screens_menus)" ;;
+missing1) missing_items 0 ;;
+missing2) missing_items 1 ;;
+*) fail "no part '$part' (frames, refusals, interrupt, readable, battle, cards, workers, movies, particles, magic, menus, missing1, missing2, screens_menus)" ;;
 esac
 echo "game run, $part: passed"

@@ -15,15 +15,20 @@
 #include "platform/ee/ee_kernel.h"
 #include "platform/gs/gs_draw.h"
 #include "src/sys/s_main.h"
+#include "zu/libc/zu_missing.h"
 
 namespace {
 
 // GS drawing is off when each test starts: most tests read the GS record or
 // what transfers put into local memory, and rasterising pixels that no test
 // reads would be most of the suite's time. A test that looks at drawn pixels
-// switches drawing on itself.
-class DrawingOffAtStart : public testing::EmptyTestEventListener {
-    void OnTestStart(const testing::TestInfo&) override { GsDrawSetEnabled(false); }
+// switches drawing on itself. Items reported missing are forgotten, so that
+// each test sees the report of what it asks for whatever ran before it.
+class PerTestStart : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override {
+        GsDrawSetEnabled(false);
+        zuMissingInit();
+    }
 };
 
 }  // namespace
@@ -67,7 +72,7 @@ int main(int argc, char** argv) {
     EeKernelInit();
     // The graphics library's fixtures start it without the boot cycle.
     SysGraphicConnect();
-    testing::UnitTest::GetInstance()->listeners().Append(new DrawingOffAtStart);
+    testing::UnitTest::GetInstance()->listeners().Append(new PerTestStart);
     int rc = RUN_ALL_TESTS();
     EeKernelShutdown();
     std::filesystem::remove_all(tmp);

@@ -7,6 +7,7 @@
 #include "zu/cd/libstr3.h"
 #include "zu/cd/zu_cd_server.h"
 #include "zu/cd/zu_hd.h"
+#include "zu/libc/zu_missing.h"
 
 namespace {
 
@@ -123,6 +124,7 @@ int attempt(int func_no, int& not_ready, int& budget, int initial, bool& final) 
         sceCdlFILE* found = &cmd.cdlFILE;
         const char* iso = zuCdConvertIso9660Static(cmd.name, 0);
         if (!iso || !sceCdSearchFile(found, iso)) {
+            zuMissing("file %s", cmd.name);
             final = true;
             return ZU_CD_OUT_NOT_FOUND;
         }

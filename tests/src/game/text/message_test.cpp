@@ -85,7 +85,7 @@ TEST_F(Message, KindsLanguagesAndEntries) {
     EXPECT_EQ(w.data, nullptr);
     EXPECT_EQ(gMessageSetData(&w, gMessageGetDataAddress(0), -1), 1);
     EXPECT_EQ(gMessageSetData(&w, nullptr, 0), 1);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("beyond its table"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("missing message 10 of message type 0"), std::string::npos);
 }
 
 TEST_F(Message, OffsetsOutsideTheArchiveEntryAreRefused) {
@@ -365,7 +365,7 @@ TEST_F(Message, EmptyArchiveEntryBoundByAddressHasNoMessages) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(gMessageGetCodeAddress(5, 0), nullptr);
     EXPECT_EQ(gMessageSetData(m.get(), empty, 0), 1);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("shorter than its header"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("missing message 0 of entry 51012"), std::string::npos);
 }
 
 TEST_F(Message, StringOfALastMessageWithoutEndCodeStopsAtItsEntry) {

@@ -203,6 +203,28 @@ TEST_F(Data, FailedReadsEndTheLoad) {
     }
 }
 
+// A file the disc lacks, by data id (an empty record or none) or by name,
+// is named on the console output the first time it is asked for; files on
+// the disc and overlays (code, which the host never runs) are not.
+TEST_F(Data, FilesTheDiscLacksAreReportedOnce) {
+    Start();
+    EePrintfClear();
+    DataLoad(ID_PLAIN);
+    DataLoad(ID_EMPTY);
+    DataLoad(ID_EMPTY);
+    EXPECT_EQ(DataLoadOverlayA(ID_EMPTY), 0);
+    for (int i = 0; i < 2; i++) {
+        ASSERT_EQ(DataLoadBack(ID_MISSING), 0);
+        ASSERT_TRUE(Settle());
+    }
+    zuCdResult* r = Heap<zuCdResult>();
+    sceCdlFILE* cdl = Heap<sceCdlFILE>();
+    ASSERT_EQ(zuCdBlockSearchFile("\\MOVIE\\NONE.PSS;1", cdl, r), 1);
+    ASSERT_EQ(zuCdBlockSearchFile("\\MOVIE\\NONE.PSS;1", cdl, r), 1);
+    EXPECT_EQ(EePrintfLog(), (std::vector<std::string>{"missing file for data id 5\n", "missing file for data id 100\n",
+                                                       "missing file \\MOVIE\\NONE.PSS;1\n"}));
+}
+
 TEST_F(Data, FailedBlockingLoadEndsTheProgram) {
     Start();
     EXPECT_EXIT(DataLoad(ID_MISSING), testing::ExitedWithCode(3),

@@ -1,6 +1,7 @@
 // Upload packets, the load-request ring, temporaries and frame-buffer textures.
 #include <cstring>
 
+#include "platform/ee/ee_printf.h"
 #include "platform/gs/gs_draw.h"
 
 #include "tests/src/sys/tex/tex_fixture_local.h"
@@ -174,6 +175,33 @@ TEST_F(Upload, TransferFormatMayDifferFromTheTextureFormat) {
     const auto* img = reinterpret_cast<const uint32_t*>(TexFixtureImage(hp));
     for (int y : {0, 31})
         for (int x : {0, 63}) EXPECT_EQ(GsMemReadPixel(TEX_PSMCT32, 372 * 32, 1, x, y), img[y * 64 + x]);
+}
+
+// A number nobody registered draws from the default window, whichever path
+// asks for it: the first request of each number is named on the console
+// output, later ones and registered numbers are not.
+TEST_F(Upload, AnUnregisteredNumberIsReportedMissingOnce) {
+    Make({1, 64, 32, TEX_PSMCT32});
+    auto* buf = static_cast<u_long128*>(EeMemalign(64, 4096));
+    auto* gbuf = static_cast<u_long128*>(EeMemalign(64, 4096));
+    sceVif1Packet pk;
+    sceVif1PkInit(&pk, buf);
+    sceGifPacket gpk;
+    sceGifPkInit(&gpk, gbuf);
+    EePrintfClear();
+    TexMakeLoadPacketVif1(&pk, 1);
+    RTexReserve(1);
+    TexMakeLoadPacketVif1(&pk, 0x4067);
+    TexMakeLoadPacketVif1(&pk, 0x4067);
+    TexMakeLoadPacketGif(&gpk, 0x4067);
+    RTexReserve(0x4067);
+    TexMakeLoadPacketGif(&gpk, 0x4068);
+    RTexReserve(0x4069);
+    TexMakeLoadPacketVif1(&pk, 0x4069);
+    EXPECT_EQ(EePrintfLog(), (std::vector<std::string>{"missing texture 0x4067\n", "missing texture 0x4068\n",
+                                                       "missing texture 0x4069\n"}));
+    EeMemFree(gbuf);
+    EeMemFree(buf);
 }
 
 using Ring = TexTest;

@@ -13,8 +13,8 @@
 # the options and the battle's windows legible, and the contact sheet) and
 # missing1 and missing2 (every pad script of scripts/, and nothing the
 # screens ask for missing from the disc) and screens_menus (the save and
-# load lists' calendars and place lines, the card notice's button icon and
-# the camp's equipment menu).
+# load lists' calendars and place lines, the card notice's button icon, the
+# camp's equipment menu and the shop's faces).
 # Runs with a pad script start the console's clock at its fixed date by
 # themselves; the others are given it (--clock), so that every run is the
 # same whatever the host's time.
@@ -522,36 +522,42 @@ menus() {
 # The screens between battles show their own pictures, not what GS memory
 # holds: two runs at a time. scripts/save.pad saves into slot 00 (frame
 # 5,300: the save list) while scripts/camp-equip.pad opens the camp's
-# equipment menu (frame 4,560); then scripts/load.pad loads that save at the
-# title (frame 1,100: the load list) while scripts/title-empty-card.pad
-# chooses Load with an empty card (frame 1,800: the unformatted-card
-# notice).
-# Both lists show the save's calendar (the day type's icon, in the hue of
-# fire, the save's day type) and its place line (where the card screens
-# bind the world-map texts at the title too); the notice ends on the cross
-# button's icon, a white symbol on a blue badge (counted as "rune", which
-# neither the notice's plate nor a grey tile of GS memory reaches); the
-# equipment menu's rows stand legible on their window.
+# equipment menu (frame 4,560); then scripts/world-map-shop.pad goes up to
+# the shop's Buy screen (frame 4,920: Medicine under the cursor) while
+# scripts/title-empty-card.pad chooses Load with an empty card (frame
+# 1,800: the unformatted-card notice) and scripts/load.pad loads the save at
+# the title (frame 1,100: the load list). Both lists show the save's
+# calendar (the day type's icon, in the hue of fire, the save's day type)
+# and its place line (where the card screens bind the world-map texts at the
+# title too); the notice ends on the cross button's icon, a white symbol on a
+# blue badge (counted as "rune", which neither the notice's plate nor a grey
+# tile of GS memory reaches); the equipment menu's rows stand legible on
+# their window; the Buy screen's grid of who may hold the item shows the
+# party's faces (its row is darker than the blank plate: mean luminance
+# below 160).
 CALENDAR_ICON_BOX="444 92 508 156"
 PLACE_LINE_BOX="70 110 330 132"
 NOTICE_ICON_BOX="182 206 206 230"
 EQUIP_ROWS_BOX="70 78 290 320"
+FACES_BOX="16 180 208 212"
+# screen_run NAME CARD PAD FRAMES: plays scripts/PAD on the card directory
+# CARD for FRAMES frames, keeping the last in $work/NAME.
+screen_run() {
+  mkdir -p "$work/$1" "$work/$2"
+  "$game" --disc "$disc" --card0 "$work/$2" --pad "$(dirname "$0")/../../scripts/$3" --frames "$4" \
+    --dump-frames "$work/$1" --dump-every "$4" >"$work/$1.out" 2>&1 || fail "screens, $1: $(cat "$work/$1.out")"
+}
 screens_menus() {
-  local scripts n f
-  scripts="$(dirname "$0")/../../scripts"
-  mkdir "$work/card" "$work/save" "$work/equip-card" "$work/equip" "$work/load" "$work/empty" "$work/notice"
-  "$game" --disc "$disc" --card0 "$work/equip-card" --pad "$scripts/camp-equip.pad" --frames 4560 \
-    --dump-frames "$work/equip" --dump-every 4560 >"$work/equip.out" 2>&1 &
-  equip_pid=$!
-  "$game" --disc "$disc" --card0 "$work/card" --pad "$scripts/save.pad" --frames 5670 --dump-frames "$work/save" \
-    --dump-every 5300 >"$work/save.out" 2>&1 || fail "screens, save: $(cat "$work/save.out")"
-  wait "$equip_pid" || fail "screens, equipment: $(cat "$work/equip.out")"
-  "$game" --disc "$disc" --card0 "$work/empty" --pad "$scripts/title-empty-card.pad" --frames 1800 \
-    --dump-frames "$work/notice" --dump-every 1800 >"$work/notice.out" 2>&1 &
-  notice_pid=$!
-  "$game" --disc "$disc" --card0 "$work/card" --pad "$scripts/load.pad" --frames 1100 --dump-frames "$work/load" \
-    --dump-every 1100 >"$work/load.out" 2>&1 || fail "screens, load: $(cat "$work/load.out")"
-  wait "$notice_pid" || fail "screens, empty card: $(cat "$work/notice.out")"
+  local n f pid
+  screen_run equip equip-card camp-equip.pad 4560 &
+  pid=$!
+  screen_run save card save.pad 5300
+  wait "$pid" || exit 1
+  screen_run shop shop-card world-map-shop.pad 4920 &
+  pid=$!
+  screen_run notice empty title-empty-card.pad 1800
+  screen_run load card load.pad 1100
+  wait "$pid" || exit 1
   for f in save/frame005300 load/frame001100; do
     n=$(colour_pixels "$work/$f.png" $CALENDAR_ICON_BOX red)
     [ "$n" -ge 1000 ] || fail "screens: $f: the calendar's day icon shows $n pixels of its hue"
@@ -560,6 +566,8 @@ screens_menus() {
   n=$(colour_pixels "$work/notice/frame001800.png" $NOTICE_ICON_BOX rune)
   [ "$n" -ge 150 ] || fail "screens: the unformatted-card notice's cross icon shows $n pixels of its blue badge"
   legible "$work/equip/frame004560.png" $EQUIP_ROWS_BOX 40 4 || fail "screens: the equipment menu's rows show $seen"
+  n=$("$frame_colour" "$work/shop/frame004920.png" $FACES_BOX | sed -n 's/^luminance //p')
+  awk -v l="$n" 'BEGIN { exit !(l < 160) }' || fail "screens: the Buy screen's face grid is blank (luminance $n)"
 }
 
 # Nothing the screens ask for is missing: every pad script of scripts/ plays

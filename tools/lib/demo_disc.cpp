@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "tools/lib/battle_builder.h"
 #include "tools/lib/demo_rune.h"
 #include "tools/lib/map_builder.h"
+#include "tools/lib/menu_screen_tex.h"
 #include "tools/lib/model_builder.h"
 #include "tools/lib/msg_builder.h"
 #include "tools/lib/pss_builder.h"
@@ -112,6 +114,17 @@ bool HeroModelArchive(std::vector<unsigned char>& out, std::string& error) {
         SampleModelEntries(HERO_MODEL).back(),   // its texture
     };
     return CdDarBuild(entries, static_cast<uint32_t>(SLG_MODEL_FILE_BASE + HERO_MODEL), out, error);
+}
+
+// The card screens' background at the title (data 21, an in-memory movie
+// that loops): slow dark-blue swells.
+constexpr int CARD_MOVIE_FILE = 21;
+constexpr int CARD_MOVIE_PICTURES = 60;
+uint32_t CardMoviePicture(int x, int y, int picture) {
+    const float t = static_cast<float>(picture) * 6.2831853f / CARD_MOVIE_PICTURES;
+    const float wave = std::sin(static_cast<float>(x) * 0.02f + t) + std::sin(static_cast<float>(y) * 0.03f - t);
+    const uint32_t b = static_cast<uint32_t>(72.0f + 20.0f * wave), g = b / 2, r = b / 4;
+    return r << 16 | g << 8 | b;
 }
 
 // The chapter titles the card screens name a save's chapter with (message
@@ -219,6 +232,19 @@ bool WriteDemoDisc(const std::string& dir, std::string& error, bool mapEffects) 
         }
         extra.emplace_back(CARD_SCREEN_FILE, std::move(card));
     }
+    {
+        MovieDesc desc;
+        desc.w = 320;
+        desc.h = 224;
+        desc.pictures = CARD_MOVIE_PICTURES;
+        desc.picture = CardMoviePicture;
+        CdPackEntry movie{"MCBG.IPU", MovieEncode(desc)};
+        if (movie.bytes.empty()) {
+            error = "card screens' movie: the MPEG encoder is missing";
+            return false;
+        }
+        extra.emplace_back(CARD_MOVIE_FILE, std::move(movie));
+    }
     if (!BuildStoryFiles(extra, error)) {
         error = "story screens: " + error;
         return false;
@@ -252,6 +278,7 @@ bool WriteDemoDisc(const std::string& dir, std::string& error, bool mapEffects) 
             charas[DEMO_ENEMY].name_msg_id = DEMO_ENEMY_NAME_MSG;
             // The hero carries a rune; the battle's effect tables and hit marks.
             DemoGiveHeroRune(charas, entries, DEMO_HERO);
+            if (!DemoFaceEntries(charas, entries, error)) return false;
             for (CdDarEntry& e : DemoBattleEffectEntries()) entries.push_back(std::move(e));
             for (CdDarEntry& e : entries) {
                 if (e.no == SLG_CHARA_DATA_ID) e.bytes = CharaTable(charas);
@@ -262,8 +289,7 @@ bool WriteDemoDisc(const std::string& dir, std::string& error, bool mapEffects) 
                 return false;
             }
             entries.push_back(SampleHunterQuestEntry());
-            entries.emplace_back();
-            if (!WorldMapMessagesEntry(entries.back(), error)) {
+            if (!WorldMapMessageEntries(entries, error)) {
                 error = "world-map texts: " + error;
                 return false;
             }

@@ -227,8 +227,12 @@ bool MenuScreenTexEntries(std::vector<CdDarEntry>& out, std::string& error) {
     // the status header (16421) with its level and experience labels, the
     // parameter comparison (16803, in English 18201) and the recommend
     // button (16801; its label 16802, in English 18194).
-    const std::vector<WindowTexRow> plates = {Plate(16679, 296, 256), Plate(16442, 288, 256), Plate(16421, 232, 64),
-                                              Plate(16801, 200, 40)};
+    // The world map's map-name window (16197) and its travel question's
+    // choice plates, under the chosen answer (16199) and the other (16198).
+    std::vector<WindowTexRow> plates = {Plate(16679, 296, 256), Plate(16442, 288, 256), Plate(16421, 232, 64),
+                                        Plate(16801, 200, 40),  Plate(16197, 256, 64),  Plate(16198, 88, 24),
+                                        Plate(16199, 88, 24)};
+    plates.back().fill = WT_HIGHLIGHT;
     if (!WindowTexEntries(plates, out, error)) return false;
     struct Labels {
         uint32_t no;
@@ -245,6 +249,17 @@ bool MenuScreenTexEntries(std::vector<CdDarEntry>& out, std::string& error) {
         TexDesc d;
         if (!Captions(l.no, l.w, l.h, l.captions, *glyphs, d, error) || !Add(d, out, error)) return false;
     }
+    // The map-name window's icons of what a place has: item shop (16190,
+    // 16193 for place 6), rune master, smith, free battles and an event.
+    struct Mark {
+        uint32_t no;
+        const char* letter;
+    };
+    for (const Mark& m : {Mark{16190, "I"}, Mark{16193, "I"}, Mark{16191, "R"}, Mark{16192, "S"}, Mark{16194, "B"},
+                          Mark{16196, "!"}}) {
+        TexDesc d;
+        if (!LabelTexture(m.no, 32, 32, m.letter, 0xFFFFFF, 0x3050A0, d, error) || !Add(d, out, error)) return false;
+    }
     // The comparison's parameter names are on its plate.
     for (uint32_t no : {16803u, 18201u}) {
         TexDesc d;
@@ -257,6 +272,38 @@ bool MenuScreenTexEntries(std::vector<CdDarEntry>& out, std::string& error) {
                 else if (!t) t = Texel(SCREEN_PAPER.r, SCREEN_PAPER.g, SCREEN_PAPER.b);
             }
         if (!Add(d, out, error)) return false;
+    }
+    return true;
+}
+
+bool DemoFaceEntries(std::vector<SCharaDataPre>& charas, std::vector<CdDarEntry>& entries, std::string& error) {
+    constexpr int SIDE = 128;
+    for (size_t id = 0; id < charas.size(); id++) {
+        SCharaDataPre& c = charas[id];
+        if (c.model[0] == 0) continue;
+        const uint32_t no = DEMO_FACE_TEX + static_cast<uint32_t>(id);
+        for (auto& row : c.face_tex)
+            for (u16& face : row) face = static_cast<u16>(no);
+        TexDesc d;
+        d.no = no;
+        d.w = d.h = SIDE;
+        d.pixels.resize(static_cast<size_t>(SIDE) * SIDE);
+        const uint32_t hue = TexMix(static_cast<uint32_t>(id) + 1);
+        const uint32_t r = 64 + (hue & 0x7F), g = 64 + ((hue >> 8) & 0x7F), b = 64 + ((hue >> 16) & 0x7F);
+        for (int y = 0; y < SIDE; y++)
+            for (int x = 0; x < SIDE; x++) {
+                const float hx = (x - 64) / 26.0f, hy = (y - 52) / 30.0f;   // the head
+                const float sx = (x - 64) / 52.0f, sy = (y - 132) / 44.0f;  // the shoulders
+                uint32_t t;
+                if (hx * hx + hy * hy <= 1.0f) t = Texel(232, 192, 160);
+                else if (sx * sx + sy * sy <= 1.0f) t = Texel(r / 2, g / 2, b / 2);
+                else {
+                    const uint32_t k = 96 + 32 * static_cast<uint32_t>(y) / SIDE;   // darker at the top
+                    t = Texel(r * k / 128, g * k / 128, b * k / 128);
+                }
+                d.pixels[static_cast<size_t>(y) * SIDE + x] = t;
+            }
+        if (!Add(d, entries, error)) return false;
     }
     return true;
 }

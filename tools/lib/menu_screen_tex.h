@@ -2,15 +2,17 @@
 // that the screens between battles draw besides the window plates of
 // window_tex_builder.h: the calendar of the save list and the world map's
 // date plate (day-type icons and names, their animated bands, the slashes
-// and the date digit strips), and the equipment, status and member windows
-// of the camp and the shops. Drawn here, so that those screens sample
-// nothing but their own pictures.
+// and the date digit strips), the camp's equipment menus, and the world
+// map's map-name window with its icons and the travel question's choice
+// plates; and the faces of the characters. Drawn here, so that those
+// screens sample nothing but their own pictures.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/cdvd/cd_darfile.h"
+#include "src/game/slg/slg_chara.h"
 
 namespace mk {
 
@@ -23,5 +25,13 @@ constexpr uint32_t CALENDAR_BAND[5] = {16577, 16580, 16576, 16578, 16579};
 
 // The screens' textures as kind-2 archive entries, appended to `out`.
 bool MenuScreenTexEntries(std::vector<CdDarEntry>& out, std::string& error);
+
+// Faces for the characters that wear a battle model (the party and the
+// enemy): each gets face texture DEMO_FACE_TEX + its id in every row and
+// face of its record, a 128 x 128 portrait (a head and shoulders over a
+// ground of a hue of its own) appended to `entries` (the resident archive),
+// so that the menus' face grids and plates show whom they list.
+constexpr uint32_t DEMO_FACE_TEX = 62400;
+bool DemoFaceEntries(std::vector<SCharaDataPre>& charas, std::vector<CdDarEntry>& entries, std::string& error);
 
 }  // namespace mk

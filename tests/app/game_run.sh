@@ -14,7 +14,8 @@
 # missing1 and missing2 (every pad script of scripts/, and nothing the
 # screens ask for missing from the disc) and screens_menus (the save and
 # load lists' calendars and place lines, the card notice's button icon, the
-# camp's equipment menu and the shop's faces).
+# camp's equipment menu, the shop's faces, the world map's ground and the
+# load screen's movie).
 # Runs with a pad script start the console's clock at its fixed date by
 # themselves; the others are given it (--clock), so that every run is the
 # same whatever the host's time.
@@ -524,8 +525,8 @@ menus() {
 # 5,300: the save list) while scripts/camp-equip.pad opens the camp's
 # equipment menu (frame 4,560); then scripts/world-map-shop.pad goes up to
 # the shop's Buy screen (frame 4,920: Medicine under the cursor) while
-# scripts/title-empty-card.pad chooses Load with an empty card (frame
-# 1,800: the unformatted-card notice) and scripts/load.pad loads the save at
+# scripts/title-empty-card.pad chooses Load, then Continue, with an empty
+# card (frame 1,800: Continue's unformatted-card notice) and scripts/load.pad loads the save at
 # the title (frame 1,100: the load list). Both lists show the save's
 # calendar (the day type's icon, in the hue of fire, the save's day type)
 # and its place line (where the card screens bind the world-map texts at the
@@ -534,18 +535,24 @@ menus() {
 # tile of GS memory reaches); the equipment menu's rows stand legible on
 # their window; the Buy screen's grid of who may hold the item shows the
 # party's faces (its row is darker than the blank plate: mean luminance
-# below 160).
+# below 160). The world map (frame 4,100 of the shop's run, the travel
+# question open) shows its scene's ground below the windows, and the load
+# screen's card-slot question (frame 900 of the load's run) its looping
+# movie below the question: neither box is near-black.
 CALENDAR_ICON_BOX="444 92 508 156"
 PLACE_LINE_BOX="70 110 330 132"
 NOTICE_ICON_BOX="182 206 206 230"
 EQUIP_ROWS_BOX="70 78 290 320"
 FACES_BOX="16 180 208 212"
-# screen_run NAME CARD PAD FRAMES: plays scripts/PAD on the card directory
-# CARD for FRAMES frames, keeping the last in $work/NAME.
+WORLD_GROUND_BOX="460 320 640 420"
+CARD_MOVIE_BOX="0 280 640 440"
+# screen_run NAME CARD PAD FRAMES [EVERY]: plays scripts/PAD on the card
+# directory CARD for FRAMES frames, keeping every EVERYth (by default the
+# last) in $work/NAME.
 screen_run() {
   mkdir -p "$work/$1" "$work/$2"
   "$game" --disc "$disc" --card0 "$work/$2" --pad "$(dirname "$0")/../../scripts/$3" --frames "$4" \
-    --dump-frames "$work/$1" --dump-every "$4" >"$work/$1.out" 2>&1 || fail "screens, $1: $(cat "$work/$1.out")"
+    --dump-frames "$work/$1" --dump-every "${5:-$4}" >"$work/$1.out" 2>&1 || fail "screens, $1: $(cat "$work/$1.out")"
 }
 screens_menus() {
   local n f pid
@@ -553,11 +560,15 @@ screens_menus() {
   pid=$!
   screen_run save card save.pad 5300
   wait "$pid" || exit 1
-  screen_run shop shop-card world-map-shop.pad 4920 &
+  screen_run shop shop-card world-map-shop.pad 4920 820 &
   pid=$!
   screen_run notice empty title-empty-card.pad 1800
-  screen_run load card load.pad 1100
+  screen_run load card load.pad 1100 100
   wait "$pid" || exit 1
+  n=$(colour_pixels "$work/shop/frame004100.png" $WORLD_GROUND_BOX dark)
+  [ "$n" -le 1000 ] || fail "screens: the world map shows $n near-black pixels below its windows"
+  n=$(colour_pixels "$work/load/frame000900.png" $CARD_MOVIE_BOX dark)
+  [ "$n" -le 1000 ] || fail "screens: the load screen shows $n near-black pixels below its card-slot question"
   for f in save/frame005300 load/frame001100; do
     n=$(colour_pixels "$work/$f.png" $CALENDAR_ICON_BOX red)
     [ "$n" -ge 1000 ] || fail "screens: $f: the calendar's day icon shows $n pixels of its hue"

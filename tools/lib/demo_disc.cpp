@@ -156,11 +156,11 @@ bool WriteDemoDisc(const std::string& dir, std::string& error, bool mapEffects) 
         }
         extra.emplace_back(id, std::move(title));
     }
-    // The world map: its scene (the demo map again) and its menu archives.
+    // The world map: its scene and its menu archives.
     {
         const int id = gMapGetFileIDFromMapID(WMAP_MAP_ID);
         CdPackEntry wmap{"WMAP" + std::to_string(WMAP_MAP_ID) + ".DAR", {}};
-        if (id < 0 || !BuildDemoMapArchive(static_cast<uint32_t>(id) * 100u, 0, wmap.bytes, error, mapEffects)) {
+        if (id < 0 || !BuildDemoWorldMapArchive(static_cast<uint32_t>(id) * 100u, 0, wmap.bytes, error, mapEffects)) {
             error = "world map: " + (error.empty() ? std::string("no data id") : error);
             return false;
         }

@@ -12,8 +12,11 @@
 # struck enemy's fall, and the map sun's lens flare), menus (the camp's system menu, the save list,
 # the options and the battle's windows legible, and the contact sheet),
 # screens_battle (the setup's menu, the grid icon and the stage menu's
-# picture) and missing1 and missing2 (every pad script of scripts/, and
-# nothing the screens ask for missing from the disc).
+# picture), screens_menus (the save and load lists' calendars and place
+# lines, the card notice's button icon, the camp's equipment menu, the shop's
+# faces, the world map's ground and the load screen's movie) and missing1 and
+# missing2 (every pad script of scripts/, and nothing the screens ask for
+# missing from the disc).
 # Runs with a pad script start the console's clock at its fixed date by
 # themselves; the others are given it (--clock), so that every run is the
 # same whatever the host's time.
@@ -551,6 +554,67 @@ screens_battle() {
   awk -v l="$lum" 'BEGIN { exit !(l < 120) }' || fail "the stage menu's picture is not a dark plate (luminance $lum)"
 }
 
+# The screens between battles show their own pictures, not what GS memory
+# holds: two runs at a time. scripts/save.pad saves into slot 00 (frame
+# 5,300: the save list) while scripts/camp-equip.pad opens the camp's
+# equipment menu (frame 4,560); then scripts/world-map-shop.pad goes up to
+# the shop's Buy screen (frame 4,920: Medicine under the cursor) while
+# scripts/title-empty-card.pad chooses Load, then Continue, with an empty
+# card (frame 1,800: Continue's unformatted-card notice) and scripts/load.pad loads the save at
+# the title (frame 1,100: the load list). Both lists show the save's
+# calendar (the day type's icon, in the hue of fire, the save's day type)
+# and its place line (where the card screens bind the world-map texts at the
+# title too); the notice ends on the cross button's icon, a white symbol on a
+# blue badge (counted as "rune", which neither the notice's plate nor a grey
+# tile of GS memory reaches); the equipment menu's rows stand legible on
+# their window; the Buy screen's grid of who may hold the item shows the
+# party's faces (its row is darker than the blank plate: mean luminance
+# below 160). The world map (frame 4,100 of the shop's run, the travel
+# question open) shows its scene's ground below the windows, and the load
+# screen's card-slot question (frame 900 of the load's run) its looping
+# movie below the question: neither box is near-black.
+CALENDAR_ICON_BOX="444 92 508 156"
+PLACE_LINE_BOX="70 110 330 132"
+NOTICE_ICON_BOX="182 206 206 230"
+EQUIP_ROWS_BOX="70 78 290 320"
+FACES_BOX="16 180 208 212"
+WORLD_GROUND_BOX="460 320 640 420"
+CARD_MOVIE_BOX="0 280 640 440"
+# screen_run NAME CARD PAD FRAMES [EVERY]: plays scripts/PAD on the card
+# directory CARD for FRAMES frames, keeping every EVERYth (by default the
+# last) in $work/NAME.
+screen_run() {
+  mkdir -p "$work/$1" "$work/$2"
+  "$game" --disc "$disc" --card0 "$work/$2" --pad "$(dirname "$0")/../../scripts/$3" --frames "$4" \
+    --dump-frames "$work/$1" --dump-every "${5:-$4}" >"$work/$1.out" 2>&1 || fail "screens, $1: $(cat "$work/$1.out")"
+}
+screens_menus() {
+  local n f pid
+  screen_run equip equip-card camp-equip.pad 4560 &
+  pid=$!
+  screen_run save card save.pad 5300
+  wait "$pid" || exit 1
+  screen_run shop shop-card world-map-shop.pad 4920 820 &
+  pid=$!
+  screen_run notice empty title-empty-card.pad 1800
+  screen_run load card load.pad 1100 100
+  wait "$pid" || exit 1
+  n=$(colour_pixels "$work/shop/frame004100.png" $WORLD_GROUND_BOX dark)
+  [ "$n" -le 1000 ] || fail "screens: the world map shows $n near-black pixels below its windows"
+  n=$(colour_pixels "$work/load/frame000900.png" $CARD_MOVIE_BOX dark)
+  [ "$n" -le 1000 ] || fail "screens: the load screen shows $n near-black pixels below its card-slot question"
+  for f in save/frame005300 load/frame001100; do
+    n=$(colour_pixels "$work/$f.png" $CALENDAR_ICON_BOX red)
+    [ "$n" -ge 1000 ] || fail "screens: $f: the calendar's day icon shows $n pixels of its hue"
+    legible "$work/$f.png" $PLACE_LINE_BOX 5 4 || fail "screens: $f: the place line shows $seen"
+  done
+  n=$(colour_pixels "$work/notice/frame001800.png" $NOTICE_ICON_BOX rune)
+  [ "$n" -ge 150 ] || fail "screens: the unformatted-card notice's cross icon shows $n pixels of its blue badge"
+  legible "$work/equip/frame004560.png" $EQUIP_ROWS_BOX 40 4 || fail "screens: the equipment menu's rows show $seen"
+  n=$("$frame_colour" "$work/shop/frame004920.png" $FACES_BOX | sed -n 's/^luminance //p')
+  awk -v l="$n" 'BEGIN { exit !(l < 160) }' || fail "screens: the Buy screen's face grid is blank (luminance $n)"
+}
+
 # Nothing the screens ask for is missing: every pad script of scripts/ plays
 # with GS drawing off (no pixel is looked at) and prints no "missing " line
 # and no "effect data ... left out" line, but for the items the README's
@@ -601,9 +665,9 @@ missing_items() {
 }
 
 case $part in
-frames | refusals | interrupt | readable | battle | cards | workers | movies | particles | magic | menus | screens_battle) "$part" ;;
+frames | refusals | interrupt | readable | battle | cards | workers | movies | particles | magic | menus | screens_battle | screens_menus) "$part" ;;
 missing1) missing_items 0 ;;
 missing2) missing_items 1 ;;
-*) fail "no part '$part' (frames, refusals, interrupt, readable, battle, cards, workers, movies, particles, magic, menus, screens_battle, missing1, missing2)" ;;
+*) fail "no part '$part' (frames, refusals, interrupt, readable, battle, cards, workers, movies, particles, magic, menus, screens_battle, screens_menus, missing1, missing2)" ;;
 esac
 echo "game run, $part: passed"

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -20,7 +21,9 @@
 #include "tools/lib/demo_battle_screens.h"
 #include "tools/lib/demo_rune.h"
 #include "tools/lib/map_builder.h"
+#include "tools/lib/menu_screen_tex.h"
 #include "tools/lib/model_builder.h"
+#include "tools/lib/msg_builder.h"
 #include "tools/lib/pss_builder.h"
 #include "tools/lib/resident_builder.h"
 #include "tools/lib/slgdata_builder.h"
@@ -114,6 +117,31 @@ bool HeroModelArchive(std::vector<unsigned char>& out, std::string& error) {
     return CdDarBuild(entries, static_cast<uint32_t>(SLG_MODEL_FILE_BASE + HERO_MODEL), out, error);
 }
 
+// The card screens' background at the title (data 21, an in-memory movie
+// that loops): slow dark-blue swells.
+constexpr int CARD_MOVIE_FILE = 21;
+constexpr int CARD_MOVIE_PICTURES = 60;
+uint32_t CardMoviePicture(int x, int y, int picture) {
+    const float t = static_cast<float>(picture) * 6.2831853f / CARD_MOVIE_PICTURES;
+    const float wave = std::sin(static_cast<float>(x) * 0.02f + t) + std::sin(static_cast<float>(y) * 0.03f - t);
+    const uint32_t b = static_cast<uint32_t>(72.0f + 20.0f * wave), g = b / 2, r = b / 4;
+    return r << 16 | g << 8 | b;
+}
+
+// The chapter titles the card screens name a save's chapter with (message
+// kind 13, entry 11470, by chapter flag; 25 is a cleared game's).
+constexpr uint32_t CHAPTER_TITLES = 11470;
+constexpr int CLEARED_CHAPTER = 25;
+bool ChapterTitlesEntry(CdDarEntry& out, std::string& error) {
+    std::vector<std::string> titles = {"Prologue"};
+    for (int c = 1; c < CLEARED_CHAPTER; c++) titles.push_back("Chapter " + std::to_string(c));
+    titles.push_back("The journey's end");
+    std::vector<const char*> texts;
+    for (const std::string& t : titles) texts.push_back(t.c_str());
+    out.no = CHAPTER_TITLES;
+    return BuildMsgFiveLanguages({texts, texts, texts, texts, texts}, out.bytes, error);
+}
+
 }  // namespace
 
 bool WriteDemoDisc(const std::string& dir, std::string& error, bool mapEffects) {
@@ -129,11 +157,11 @@ bool WriteDemoDisc(const std::string& dir, std::string& error, bool mapEffects) 
         }
         extra.emplace_back(id, std::move(title));
     }
-    // The world map: its scene (the demo map again) and its menu archives.
+    // The world map: its scene and its menu archives.
     {
         const int id = gMapGetFileIDFromMapID(WMAP_MAP_ID);
         CdPackEntry wmap{"WMAP" + std::to_string(WMAP_MAP_ID) + ".DAR", {}};
-        if (id < 0 || !BuildDemoMapArchive(static_cast<uint32_t>(id) * 100u, 0, wmap.bytes, error, mapEffects)) {
+        if (id < 0 || !BuildDemoWorldMapArchive(static_cast<uint32_t>(id) * 100u, 0, wmap.bytes, error, mapEffects)) {
             error = "world map: " + (error.empty() ? std::string("no data id") : error);
             return false;
         }
@@ -197,13 +225,26 @@ bool WriteDemoDisc(const std::string& dir, std::string& error, bool mapEffects) 
     }
     {
         CdPackEntry card{"MCMENU.DAR", {}};
-        // The icon model and the save list's textures.
-        std::vector<CdDarEntry> entries = {{SLG_MC_ICON_ARCHIVE_NO, 0, std::vector<unsigned char>(sizeof(SlgMcIcon))}};
-        if (!WindowTexEntries(CardScreenTexRows(), entries, error) || !CdDarBuild(entries, CARD_SCREEN_FILE, card.bytes, error)) {
+        // The icon model, the chapter titles and the save list's textures.
+        std::vector<CdDarEntry> entries = {{SLG_MC_ICON_ARCHIVE_NO, 0, std::vector<unsigned char>(sizeof(SlgMcIcon))}, {}};
+        if (!ChapterTitlesEntry(entries.back(), error) || !WindowTexEntries(CardScreenTexRows(), entries, error) || !CdDarBuild(entries, CARD_SCREEN_FILE, card.bytes, error)) {
             error = "card screens: " + error;
             return false;
         }
         extra.emplace_back(CARD_SCREEN_FILE, std::move(card));
+    }
+    {
+        MovieDesc desc;
+        desc.w = 320;
+        desc.h = 224;
+        desc.pictures = CARD_MOVIE_PICTURES;
+        desc.picture = CardMoviePicture;
+        CdPackEntry movie{"MCBG.IPU", MovieEncode(desc)};
+        if (movie.bytes.empty()) {
+            error = "card screens' movie: the MPEG encoder is missing";
+            return false;
+        }
+        extra.emplace_back(CARD_MOVIE_FILE, std::move(movie));
     }
     if (!BuildStoryFiles(extra, error)) {
         error = "story screens: " + error;
@@ -222,7 +263,8 @@ bool WriteDemoDisc(const std::string& dir, std::string& error, bool mapEffects) 
     // with the first battle, stage 2000, on the demo map (the stage table's
     // row names no package, sdata_id 0, so its data file, idata_id, must lie
     // in a resident archive), the hunter-quest table (a new game writes the
-    // quests' state flags from it) and the menus' texts.
+    // quests' state flags from it) and the menus' texts, the world map's
+    // among them.
     for (int id : {213, 214, RESIDENT_FILE}) {
         CdPackEntry resident{"SLGRESIDENT" + std::to_string(id) + ".DAR", {}};
         std::vector<CdDarEntry> entries;
@@ -237,6 +279,7 @@ bool WriteDemoDisc(const std::string& dir, std::string& error, bool mapEffects) 
             charas[DEMO_ENEMY].name_msg_id = DEMO_ENEMY_NAME_MSG;
             // The hero carries a rune; the battle's effect tables and hit marks.
             DemoGiveHeroRune(charas, entries, DEMO_HERO);
+            if (!DemoFaceEntries(charas, entries, error)) return false;
             for (CdDarEntry& e : DemoBattleEffectEntries()) entries.push_back(std::move(e));
             for (CdDarEntry& e : DemoBattleUnitEffects()) entries.push_back(std::move(e));
             for (CdDarEntry& e : entries) {
@@ -248,6 +291,10 @@ bool WriteDemoDisc(const std::string& dir, std::string& error, bool mapEffects) 
                 return false;
             }
             entries.push_back(SampleHunterQuestEntry());
+            if (!WorldMapMessageEntries(entries, error)) {
+                error = "world-map texts: " + error;
+                return false;
+            }
         }
         if (!CdDarBuild(entries, static_cast<uint32_t>(id), resident.bytes, error)) {
             error = "battle resident data " + std::to_string(id) + ": " + error;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "tools/lib/bytes.h"
+#include "tools/lib/font_icon_builder.h"
 
 namespace mk {
 
@@ -26,22 +27,32 @@ std::vector<uint16_t> FontGridChars() {
     for (int i = 0; i < 10; i++) c.push_back(static_cast<uint16_t>(0x824F + i));
     for (int i = 0; i < 26; i++) c.push_back(static_cast<uint16_t>(0x8260 + i));
     for (int i = 0; i < 26; i++) c.push_back(static_cast<uint16_t>(0x8281 + i));
+    for (uint16_t p : FONT_GRID_MARKS) c.push_back(p);
     return c;
 }
 
 uint32_t FontGridUnicode(uint16_t sjis) {
     if (sjis == 0x815E) return 0xFF0F;
     if (sjis == 0x81A0) return 0x25A1;
+    if (sjis == 0x8145) return 0x30FB;
+    if (sjis == 0x8146) return 0xFF1A;
+    if (sjis == 0x815B) return 0x30FC;
     if (sjis >= 0x824F && sjis <= 0x8258) return 0xFF10 + (sjis - 0x824Fu);
     if (sjis >= 0x8260 && sjis <= 0x8279) return 0xFF21 + (sjis - 0x8260u);
     return 0xFF41 + (sjis - 0x8281u);
 }
 
+std::vector<uint32_t> FontPropChars() {
+    std::vector<uint32_t> v = FontRange(0x20, 0x7A);
+    for (const FontQuote& q : FONT_QUOTES) v.push_back(q.unicode);
+    return v;
+}
+
 std::vector<uint32_t> FontWantedChars() {
-    std::vector<uint32_t> v;
-    for (uint32_t c = 0x20; c <= 0x7A; c++) v.push_back(c);
+    std::vector<uint32_t> v = FontPropChars();
     for (uint32_t c = 160; c <= 255; c++) v.push_back(c);
     for (uint16_t c : FontGridChars()) v.push_back(FontGridUnicode(c));
+    for (uint32_t c : FontIconChars()) v.push_back(c);
     return v;
 }
 
@@ -100,6 +111,8 @@ std::vector<FontChar> FontMainTable() {
     std::vector<FontChar> t;
     for (int ch = 0x20; ch <= 0x7A; ch++)
         t.push_back({static_cast<uint16_t>(ch << 8), 1, 10, static_cast<uint16_t>(ch - 0x20), 0});
+    uint16_t record = 0x7A - 0x20 + 1;
+    for (const FontQuote& q : FONT_QUOTES) t.push_back({static_cast<uint16_t>(q.ascii << 8), 1, 10, record++, 0});
     int k = 1;
     for (uint16_t c : FontGridChars()) {
         if (c == 0x81A0) {
@@ -109,6 +122,9 @@ std::vector<FontChar> FontMainTable() {
         t.push_back({c, 0, 0, static_cast<uint16_t>(k % GRID), static_cast<uint16_t>(k / GRID)});
         k++;
     }
+    // The marks take the cells after the letters; the game searches the
+    // table by code.
+    std::stable_sort(t.begin(), t.end(), [](const FontChar& a, const FontChar& b) { return a.code < b.code; });
     t.push_back({0, 0, 0, 0, 0});
     return t;
 }
@@ -130,13 +146,15 @@ uint32_t GsOrder(uint32_t rgb) { return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | 
 }  // namespace
 
 // The number fonts' characters in the digit tables' order.
-constexpr char NUMBER_CHARS[] = "%+-0123456789";
+constexpr char NUMBER_CHARS[] = "0123456789%+-";
 constexpr int NUMBER_CHAR_NUM = sizeof NUMBER_CHARS - 1;
 
 std::vector<FontChar> FontDigitTable() {
     std::vector<FontChar> t;
     for (int i = 0; i < NUMBER_CHAR_NUM; i++)
         t.push_back({static_cast<uint16_t>(NUMBER_CHARS[i] << 8), 1, 0, static_cast<uint16_t>(i), 0});
+    // Searched by code; the digits keep records 0 to 9.
+    std::sort(t.begin(), t.end(), [](const FontChar& a, const FontChar& b) { return a.code < b.code; });
     return t;
 }
 
@@ -265,7 +283,7 @@ bool FontPropRecords(std::vector<FontPChar>& ascii, std::vector<FontPChar>& lati
     const Glyphs* glyphs = UnifontGlyphs(hex, error);
     if (!glyphs) return false;
     TexDesc page;
-    FontPropPage(TEX_PROP, FontRange(0x20, 0x7A), *glyphs, page, ascii);
+    FontPropPage(TEX_PROP, FontPropChars(), *glyphs, page, ascii);
     FontPropPage(TEX_LATIN1, FontRange(160, 255), *glyphs, page, latin1);
     return true;
 }
@@ -276,7 +294,7 @@ bool BuildFontArchive(std::vector<unsigned char>& out, std::string& error, const
     const Glyphs& glyphs = *read;
     TexDesc ascii_page, latin1_page;
     std::vector<FontPChar> ascii, latin1;
-    FontPropPage(TEX_PROP, FontRange(0x20, 0x7A), glyphs, ascii_page, ascii);
+    FontPropPage(TEX_PROP, FontPropChars(), glyphs, ascii_page, ascii);
     FontPropPage(TEX_LATIN1, FontRange(160, 255), glyphs, latin1_page, latin1);
     std::vector<CdDarEntry> e;
     e.push_back({ENTRY_MAIN, 0, FontCharBytes(FontMainTable())});
@@ -293,6 +311,18 @@ bool BuildFontArchive(std::vector<unsigned char>& out, std::string& error, const
         FontNumberPage(f.tex, f.fill, f.outline, glyphs, number_pages.back(), digits);
     }
     e.push_back({ENTRY_P_DIGITS, 0, FontPCharBytes(digits)});
+    // The calendar's figures (types 12 and 13) are the date plate's digit
+    // strips of the menu system file, each digit as wide as the strip spaces
+    // it: records 0 to 9 of the digit tables.
+    for (const CalendarFont& f : CALENDAR_FONTS) {
+        std::vector<FontPChar> figures;
+        int u = 0;
+        for (int w : f.widths) {
+            figures.push_back({static_cast<int16_t>(u), 0, static_cast<int16_t>(w), 0});
+            u += w;
+        }
+        e.push_back({f.entry, 0, FontPCharBytes(figures)});
+    }
     e.push_back({ENTRY_LATIN1, 0, FontPCharBytes(latin1)});
     e.push_back({ENTRY_LATIN1_16, 0, FontPCharBytes(latin1)});
     // The 16-pixel font (type 3: the menus' names and numbers) draws the same
@@ -301,7 +331,7 @@ bool BuildFontArchive(std::vector<unsigned char>& out, std::string& error, const
     // records are the same).
     TexDesc ascii_16;
     std::vector<FontPChar> ascii_16_records;
-    FontPropPage(TEX_PROP_16, FontRange(0x20, 0x7A), glyphs, ascii_16, ascii_16_records, TYPE3_CELL);
+    FontPropPage(TEX_PROP_16, FontPropChars(), glyphs, ascii_16, ascii_16_records, TYPE3_CELL);
     uint32_t no = ENTRY_TEX0;
     for (const TexDesc& d : {FontGridPage(TEX_GRID_PAGE0, 0, glyphs), FontGridPage(TEX_GRID_PAGE1, 1, glyphs), ascii_page,
                              latin1_page, FontGridPage(TEX_GRID_PAGE0_16, 0, glyphs), ascii_16}) {
@@ -311,6 +341,7 @@ bool BuildFontArchive(std::vector<unsigned char>& out, std::string& error, const
         if (!BuildTexEntry(d, t.bytes, error)) return false;
         e.push_back(std::move(t));
     }
+    for (TexDesc& d : FontIconPages(glyphs)) number_pages.push_back(std::move(d));
     for (const TexDesc& d : number_pages) {
         CdDarEntry t;
         t.no = no++;

@@ -71,17 +71,34 @@ std::vector<unsigned char> FontCharBytes(const std::vector<FontChar>& t);
 
 std::vector<unsigned char> FontPCharBytes(const std::vector<FontPChar>& t);
 
-// The two-byte characters on grid pages, in code order: the full-width
-// slash, white square, digits and letters. The white square sits on page 1,
-// column 2, row 8 (code 0x0448); the others fill page 0 row by row from
-// cell 1, so that no character has the code 0.
+// The full-width marks the game's own texts use: the middle dot, the colon
+// of play times and dates, and the long dash.
+constexpr uint16_t FONT_GRID_MARKS[] = {0x8145, 0x8146, 0x815B};
+
+// The two-byte characters on grid pages, in the order of their cells: the
+// full-width slash, white square, digits, letters and marks. The white
+// square sits on page 1, column 2, row 8 (code 0x0448); the others fill
+// page 0 row by row from cell 1, so that no character has the code 0.
 std::vector<uint16_t> FontGridChars();
 
 // The Unicode character of a grid character (their full-width forms).
 uint32_t FontGridUnicode(uint16_t sjis);
 
+// The braces, which no text shows as such: the card notices set a name in
+// them ("{Memory card (PS2)} may be corrupt."), so they draw as opening and
+// closing quotation marks, proportional records 91 and 92 after ASCII.
+struct FontQuote {
+    uint8_t ascii;
+    uint32_t unicode;
+};
+constexpr FontQuote FONT_QUOTES[] = {{'{', 0x201C}, {'}', 0x201D}};
+
+// The proportional page's characters in record order: ASCII 0x20-0x7A, then
+// the quotes.
+std::vector<uint32_t> FontPropChars();
+
 // Every character the archive and the labels draw: ASCII 0x20-0x7A, Latin-1
-// 160-255 and the grid characters' full-width forms.
+// 160-255, the grid characters' full-width forms and the icons' symbols.
 std::vector<uint32_t> FontWantedChars();
 
 // Reads the glyphs of `want` from a Unifont .hex file (lines "XXXX:" and 32
@@ -92,8 +109,9 @@ bool ReadUnifont(const std::string& path, const std::vector<uint32_t>& want, Gly
 // The glyphs every builder here draws, read once per program and file.
 const Glyphs* UnifontGlyphs(const std::string& path, std::string& error);
 
-// The main character table: proportional ASCII 0x20 to 0x7A on page 10,
-// then the grid characters, then the terminating record.
+// The main character table, sorted by code: proportional ASCII 0x20 to 0x7A
+// and the braces on page 10, then the grid characters, then the terminating
+// record.
 std::vector<FontChar> FontMainTable();
 
 // Thirteen one-byte digit characters of the number fonts, as proportional
@@ -107,6 +125,16 @@ std::vector<FontChar> FontDigitTable();
 constexpr int NUMBER_CELL_H = 24, NUMBER_PAGE_H = 32;
 void FontNumberPage(uint32_t no, uint32_t fill, uint32_t outline, const Glyphs& glyphs, TexDesc& page,
                     std::vector<FontPChar>& records);
+// The calendar's figures (font types 12 and 13) draw from the date plate's
+// digit strips (textures 16504 and 16503 of the menu system file,
+// tools/lib/menu_screen_tex.h): their record tables give each digit its
+// place and width in the strip.
+struct CalendarFont {
+    uint32_t entry;
+    int widths[10];
+};
+constexpr CalendarFont CALENDAR_FONTS[] = {{1017, {20, 15, 17, 16, 20, 18, 19, 18, 17, 20}},
+                                           {1018, {40, 28, 36, 32, 44, 36, 36, 36, 36, 40}}};
 struct NumberFont {
     uint32_t tex, fill, outline;
 };
@@ -130,8 +158,8 @@ TexDesc FontGridPage(uint32_t no, int page, const Glyphs& glyphs);
 
 std::vector<uint32_t> FontRange(uint32_t first, uint32_t last);
 
-// The proportional records of ASCII 0x20-0x7A and Latin-1 160-255 as the
-// archive holds them (entries 1010 and 1020).
+// The proportional records of ASCII 0x20-0x7A with the braces, and of
+// Latin-1 160-255, as the archive holds them (entries 1010 and 1020).
 bool FontPropRecords(std::vector<FontPChar>& ascii, std::vector<FontPChar>& latin1, std::string& error,
                   const std::string& hex = UNIFONT_HEX);
 

@@ -405,15 +405,19 @@ bool BuildDemoMapArchive(u32 base, u32 archive_no, Bytes& out, std::string& erro
     return CdDarBuild(DemoMap(base, mapEffects), archive_no, out, error);
 }
 
-std::vector<CameraRecord> DemoBattleCameras() {
+namespace {
+
+// Three framings from the south, looking down `rise` units for one forward,
+// standing near, near + step and near + 2 x step fSpeed away.
+std::vector<CameraRecord> DownCameras(float rise, float near, float step) {
     std::vector<CameraRecord> r;
     for (int mode = 0; mode < 3; mode++) {
         CameraRecord c = BoxCamera(MAP_CAMERA_TYPE_FIX, {-1000, -1000, -1000, 1}, {1000, 1000, 1000, 1});
-        // Up is -y: the camera looks down at 45 degrees from the south.
-        c.param.vecPosition = {0, -1, -1, 1};
+        // Up is -y.
+        c.param.vecPosition = {0, -rise, -1, 1};
         c.param.vecTarget = {0, 0, 0, 1};
-        // The battle camera stands fSpeed * 10 units from its cell.
-        c.param.fSpeed = 100.0f + 50.0f * static_cast<float>(mode);
+        // The battle camera stands fSpeed * 10 units from its target.
+        c.param.fSpeed = near + step * static_cast<float>(mode);
         c.param.fminLimitPitch = -0.5f;
         c.param.fmaxLimitPitch = 0.5f;
         c.param.fAgility = -45.0f;             // yaw limits, degrees
@@ -422,6 +426,10 @@ std::vector<CameraRecord> DemoBattleCameras() {
     }
     return r;
 }
+
+}  // namespace
+
+std::vector<CameraRecord> DemoBattleCameras() { return DownCameras(1.0f, 100.0f, 50.0f); }
 
 std::vector<CdDarEntry> DemoBattleMap(u32 base, bool mapEffects) {
     std::vector<CdDarEntry> e = DemoMap(base, mapEffects);
@@ -455,6 +463,37 @@ std::vector<CdDarEntry> DemoBattleMap(u32 base, bool mapEffects) {
 
 bool BuildDemoBattleMapArchive(u32 base, u32 archive_no, Bytes& out, std::string& error, bool mapEffects) {
     return CdDarBuild(DemoBattleMap(base, mapEffects), archive_no, out, error);
+}
+
+ModelDesc DemoWorldGround() {
+    ModelDesc d;
+    d.initial = {Unit()};
+    d.textures = {DEMO_WORLD_GROUND_TEX};
+    const int half = DEMO_WORLD_TILES * DEMO_WORLD_TILE / 2;
+    for (int row = 0; row < DEMO_WORLD_TILES; row++) {
+        PartDesc p = BoardPart(DEMO_WORLD_TILES, 1, DEMO_WORLD_TILE, -half, -half + row * DEMO_WORLD_TILE, 0);
+        LitPart(p);
+        d.vu1_parts.push_back(p);
+    }
+    d.n_groups = 3;   // as the map model it stands for
+    d.has_box = true;
+    d.box_min = {-static_cast<float>(half), -1.0f, -static_cast<float>(half), 1.0f};
+    d.box_max = {static_cast<float>(half), 1.0f, static_cast<float>(half), 1.0f};
+    return d;
+}
+
+std::vector<CdDarEntry> DemoWorldMap(u32 base, bool mapEffects) {
+    std::vector<CdDarEntry> e = DemoBattleMap(base, mapEffects);
+    e[DEMO_MODEL].bytes = BuildModel(DemoWorldGround());
+    // Steeper than the battle's: the far framing (side 0) shows ground from
+    // the title bar to the date plate.
+    e[DEMO_CAMERA].bytes = CameraBlock(DownCameras(2.0f, 100.0f, 30.0f));
+    e.push_back(ModelTexEntry(base + DEMO_WORLD_GROUND_ENTRY, DEMO_WORLD_GROUND_TEX, 0xb0e090u, 0x80a868u));
+    return e;
+}
+
+bool BuildDemoWorldMapArchive(u32 base, u32 archive_no, Bytes& out, std::string& error, bool mapEffects) {
+    return CdDarBuild(DemoWorldMap(base, mapEffects), archive_no, out, error);
 }
 
 std::string LoosePath(const std::string& p, const std::string& x) {

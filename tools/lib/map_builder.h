@@ -237,6 +237,17 @@ std::vector<CdDarEntry> DemoBattleMap(u32 base, bool mapEffects = false);
 
 bool BuildDemoBattleMapArchive(u32 base, u32 archive_no, Bytes& out, std::string& error, bool mapEffects = false);
 
+// The world map's scene (map 320): the battle map with a wide ground of
+// DEMO_WORLD_TILES square tiles DEMO_WORLD_TILE units a side (texture
+// DEMO_WORLD_GROUND_TEX, archive entry DEMO_WORLD_GROUND_ENTRY from the base)
+// in place of the board, and framings (records 0 to 2, as the battle
+// camera reads them) that look down on it steeply from afar.
+constexpr int DEMO_WORLD_TILES = 16, DEMO_WORLD_TILE = 250;
+constexpr u32 DEMO_WORLD_GROUND_TEX = 0x1012, DEMO_WORLD_GROUND_ENTRY = DEMO_ENTRY_NUM + 2;
+ModelDesc DemoWorldGround();
+std::vector<CdDarEntry> DemoWorldMap(u32 base, bool mapEffects = false);
+bool BuildDemoWorldMapArchive(u32 base, u32 archive_no, Bytes& out, std::string& error, bool mapEffects = false);
+
 // ---- loose files
 
 // One file of a map as it lies on the development host, its path relative

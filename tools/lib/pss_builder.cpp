@@ -75,7 +75,7 @@ Bytes MovieEncode(const MovieDesc& desc) {
         for (int y = 0; y < desc.h; y++) {
             for (int x = 0; x < desc.w; x++) {
                 int yy, u, v;
-                rgb_to_yuv(MovieBlockColour(x / 16, y / 16, i), yy, u, v);
+                rgb_to_yuv(desc.picture ? desc.picture(x, y, i) : MovieBlockColour(x / 16, y / 16, i), yy, u, v);
                 f->data[0][y * f->linesize[0] + x] = static_cast<uint8_t>(yy);
                 if (!(x & 1) && !(y & 1)) {
                     f->data[1][(y / 2) * f->linesize[1] + x / 2] = static_cast<uint8_t>(u);

@@ -14,6 +14,9 @@ struct MovieDesc {
     int pictures = 30;
     bool mpeg1 = false;   // MPEG-1 instead of MPEG-2
     int b_frames = 2;     // B pictures between references (coded order differs from display order)
+    // The colour (0xRRGGBB) of pixel (x, y) of a picture, instead of the
+    // block pattern.
+    uint32_t (*picture)(int x, int y, int picture) = nullptr;
 };
 
 // The source colour (0xRRGGBB) of the 16 x 16 block (bx, by) of a picture.

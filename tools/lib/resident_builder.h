@@ -5,7 +5,9 @@
 // (kind 4, entry 52543), the battle menu's texts (kind 11, entry 51335) and
 // the names of the hero's rune and magic (kinds 7 and 8, entries 52599 and
 // 52597).
-// The world map, its towns and its camp read them as the battle does.
+// The world map, its towns and its camp read them as the battle does; the
+// demo disc adds the world-map texts (kind 10, entry 54159,
+// tools/lib/wmap_builder.h), which the load screen at the title reads too.
 #pragma once
 #include <string>
 #include <vector>

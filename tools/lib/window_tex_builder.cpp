@@ -2,6 +2,7 @@
 #include "tools/lib/window_tex_builder.h"
 
 #include "tools/lib/demo_battle_screens.h"
+#include "tools/lib/menu_screen_tex.h"
 #include "tools/lib/tex_builder.h"
 
 namespace mk {
@@ -258,6 +259,7 @@ bool WindowTexEntries(const std::vector<WindowTexRow>& rows, std::vector<CdDarEn
 bool BuildMenuSystemArchive(uint32_t file, std::vector<unsigned char>& out, std::string& error) {
     std::vector<CdDarEntry> entries;
     return WindowTexEntries(WindowTexRows(), entries, error) && DemoBattleScreenTexEntries(entries, error) &&
+           MenuScreenTexEntries(entries, error) &&
            CdDarBuild(entries, file, out, error);
 }
 

@@ -65,7 +65,8 @@ std::vector<uint8_t> WindowTexTexels(const WindowTexRow& row);
 // The rows as kind-2 archive entries, appended to `out`.
 bool WindowTexEntries(const std::vector<WindowTexRow>& rows, std::vector<CdDarEntry>& out, std::string& error);
 
-// The menu system file `file` as a DAR archive of those entries.
+// The menu system file `file` as a DAR archive of those entries and the
+// screens' pictures of tools/lib/menu_screen_tex.h.
 bool BuildMenuSystemArchive(uint32_t file, std::vector<unsigned char>& out, std::string& error);
 
 }  // namespace mk

@@ -114,13 +114,35 @@ bool BuildWorldMapPictures(std::vector<std::pair<int, std::vector<unsigned char>
     return BuildTinyPictures(rows, out, error);
 }
 
+namespace {
+
+// The town events' names (message kind 21), by the name ids of the town
+// event table.
+const Text TOWN_EVENT_TEXTS[] = {
+    {3, "The miller's trouble"}, {6, "A lost cart"},         {8, "Ferry tolls"},
+    {9, "Smoke on the pass"},    {10, "The market fair"},    {11, "Lanterns by the lake"},
+};
+constexpr int TOWN_EVENT_TEXT_COUNT = 12;
+
+// A message set of `count` texts, those of `rows` filled, as archive entry
+// `no`; the demo's texts are English in every language.
+template <size_t N>
+bool TextEntry(uint32_t no, const Text (&rows)[N], int count, std::vector<CdDarEntry>& out, std::string& error) {
+    std::vector<const char*> texts(static_cast<size_t>(count), "");
+    for (const Text& t : rows) texts[static_cast<size_t>(t.id)] = t.text;
+    out.push_back({no, 0, {}});
+    return BuildMsgFiveLanguages({texts, texts, texts, texts, texts}, out.back().bytes, error);
+}
+
+}  // namespace
+
+bool WorldMapMessageEntries(std::vector<CdDarEntry>& out, std::string& error) {
+    return TextEntry(WMAP_MESSAGES, WMAP_TEXTS, WMAP_TEXT_COUNT, out, error) &&
+           TextEntry(TOWN_EVENT_MESSAGES, TOWN_EVENT_TEXTS, TOWN_EVENT_TEXT_COUNT, out, error);
+}
+
 bool BuildWorldMapMenuArchive(int file, std::vector<unsigned char>& out, std::string& error) {
-    std::vector<const char*> texts(WMAP_TEXT_COUNT, "");
-    for (const Text& t : WMAP_TEXTS) texts[t.id] = t.text;
-    std::vector<CdDarEntry> entries(1);
-    entries[0].no = WMAP_MESSAGES;
-    // The demo's texts are English in every language.
-    if (!BuildMsgFiveLanguages({texts, texts, texts, texts, texts}, entries[0].bytes, error)) return false;
+    std::vector<CdDarEntry> entries;
     for (const Object& o : WMAP_OBJECTS) {
         CdDarEntry e;
         e.no = MenuWindowGetCtrl2DTbl()[o.kind];

@@ -2,7 +2,11 @@
 // over the demo disc's font archive.
 #include <gtest/gtest.h>
 
+#include "src/game/mc/g_mc_msg.h"
+#include "src/game/slg/mc/g_mc_util.h"
+#include "src/sys/s_tex.h"
 #include "tests/src/game/text/text_fixture.h"
+#include "tools/lib/window_tex_builder.h"
 
 namespace {
 
@@ -100,18 +104,18 @@ TEST_F(Fontcode, GlyphQueries) {
     std::string error;
     ASSERT_TRUE(mk::FontPropRecords(ascii, latin1, error)) << error;
     const mk::FontPChar a = ascii[0x21], e_acute = latin1[0x49], nbsp = latin1[0];
-    // The number fonts' digit '0' (record 3 of their shared table).
+    // The number fonts' digit '3' (record 3 of their shared table).
     const mk::Glyphs* glyphs = mk::UnifontGlyphs(mk::UNIFONT_HEX, error);
     ASSERT_NE(glyphs, nullptr) << error;
     mk::TexDesc page;
     std::vector<mk::FontPChar> digits;
     mk::FontNumberPage(0x4067, 0xFFFFFF, 0, *glyphs, page, digits);
-    const mk::FontPChar zero = digits[3];
+    const mk::FontPChar three = digits[3];
     const Case cases[] = {
         {"grid", 0x0001, 0, 0x3D92, 0, 21, 21, 21, 0},
         {"grid, page 1", 0x0448, 0, 0x3D85, 42, 168, 21, 21, 0},
         {"proportional A", 0x8A21, 0, 0x3B53, a.u, a.v * 21, a.w + 1, 22, 0},
-        {"proportional digit, number font: no +1", 0x8003, 1, 0x4067, zero.u, zero.v * 24, zero.w, 25, 0},
+        {"proportional digit, number font: no +1", 0x8003, 1, 0x4067, three.u, three.v * 24, three.w, 25, 0},
         {"icon", 0xE002, 0, 0x0AA6, 42, 0, 22, 21, 0},
         {"wide icon, per language", 0xE400, 0, 0x4068, 0, 0, 35, 24, 4},
         {"select button", 0xE501, 0, 0x3237, 40, 0, 42, 21, 0},
@@ -127,8 +131,8 @@ TEST_F(Fontcode, GlyphQueries) {
         EXPECT_EQ(GFontcodeGetOffsetY(c.code, c.type), c.off) << c.what;
     }
     // Layout and control codes, a group that does not exist, an icon past its
-    // table's end and record 91 of a 91-record table.
-    for (u_short bad : {u_short(0xC000), u_short(0xB800), u_short(0xEA00), u_short(0xE005), u_short(0x8A5B)})
+    // table's end and record 93 of a 93-record table.
+    for (u_short bad : {u_short(0xC000), u_short(0xB800), u_short(0xEA00), u_short(0xE005), u_short(0x8A5D)})
         EXPECT_EQ(GFontcodeGetW(bad, 0), -1) << std::hex << bad;
     EXPECT_EQ(GFontcodeGetTexID(0x0001, 16), -1) << "no font type 16";
     EXPECT_EQ(GFontcodeGetTexID(0x2C01, 0), 0x2065);
@@ -144,6 +148,63 @@ TEST_F(Fontcode, CodesBackToText) {
     const u_char a[] = "\x82\x60";
     EXPECT_EQ(GFontcodeGetChar(a, 0), 0x0001);
     EXPECT_EQ(GFontcodeGetChar(a, 16), 0x0448) << "a font type without table";
+}
+
+// A code draws when the font gives it a width and its texture is registered.
+bool Draws(u_short code, int type) {
+    const int tex = GFontcodeGetTexID(code, type);
+    return GFontcodeGetW(code, type) > 0 && tex > 0 && TexAddress(static_cast<u_int>(tex)) != nullptr;
+}
+
+// Every character of the texts the game composes itself (the card notices,
+// play times and dates, the save list's rows) draws a glyph of the demo
+// font: none becomes the white square, and every icon an escape names has
+// its picture.
+TEST_F(Fontcode, TheGamesOwnTextsDraw) {
+    std::vector<std::string> texts;
+    for (int id = 0; id < G_MC_MSG_TYPE_TOTAL; id++) texts.push_back(GMcMsgGet(id));
+    char buf[128];
+    GTimerData_ play = {};
+    play.sec = 3 * 3600 + 25 * 60 + 7;
+    texts.push_back(GMc::Util::GTimerToStr(buf, play));
+    sceMcStDateTime date = {};
+    date.Sec = 5;
+    date.Min = 4;
+    date.Hour = 3;
+    date.Day = 2;
+    date.Month = 1;
+    date.Year = 2001;
+    texts.push_back(GMc::Util::DateTimeToStr(buf, date));
+    texts.push_back("00\x81\x46\x82\x6B\x82\x96" "02 000\x81\x46" "02\x81\x46" "26");   // a save row
+    for (const std::string& t : texts)
+        for (u_short code : Convert(t, 0)) {
+            EXPECT_NE(code, 0x0448) << "a white square in \"" << t << "\"";
+            const int cls = GFontcodeGetCodeType(code);
+            if (cls == 0 || cls == 1 || cls == 3 || cls == 22) {
+                EXPECT_TRUE(Draws(code, 0)) << std::hex << code << " of \"" << t << "\"";
+            }
+        }
+}
+
+// Every icon of the ten groups draws from a picture of the font archive,
+// and the calendar's figures (font types 12 and 13) from the date digit
+// strips of the menu system file.
+TEST_F(Fontcode, IconsAndCalendarFiguresDraw) {
+    std::vector<unsigned char> menu;
+    std::string error;
+    ASSERT_TRUE(mk::BuildMenuSystemArchive(303, menu, error)) << error;
+    ASSERT_EQ(DarAdd(Heap(menu)), 0);
+    const int icons[10] = {4, 4, 4, 4, 1, 2, 5, 2, 2, 1};
+    for (int g = 0; g < 10; g++)
+        for (int i = 0; i < icons[g]; i++) {
+            const u_short code = static_cast<u_short>(0xE000 | g << 8 | i);
+            EXPECT_TRUE(Draws(code, 0)) << std::hex << code;
+        }
+    for (int type : {12, 13})
+        for (char c = '0'; c <= '9'; c++) {
+            const u_char ch[2] = {static_cast<u_char>(c), 0};
+            EXPECT_TRUE(Draws(GFontcodeGetChar(ch, type), type)) << "type " << type << " '" << c << "'";
+        }
 }
 
 TEST_F(Fontcode, DamagedTableEntryIsRefusedAndReportedOnce) {

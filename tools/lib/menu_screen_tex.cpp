@@ -1,0 +1,311 @@
+// Bodies of the builder in tools/lib/menu_screen_tex.h.
+#include "tools/lib/menu_screen_tex.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+#include "tools/lib/font_builder.h"
+#include "tools/lib/tex_builder.h"
+#include "tools/lib/window_tex_builder.h"
+
+namespace mk {
+
+namespace {
+
+// 0xAABBGGRR, GS alpha (0x80 opaque).
+constexpr uint32_t Texel(uint32_t r, uint32_t g, uint32_t b, uint32_t a = 0x80) { return r | g << 8 | b << 16 | a << 24; }
+
+struct Rgb {
+    uint32_t r, g, b;
+};
+// Day types 1 to 5: fire, wind, earth, thunder and water.
+constexpr Rgb DAY_COLOUR[5] = {{224, 80, 48}, {72, 192, 96}, {176, 128, 72}, {232, 208, 64}, {64, 136, 232}};
+const char* const DAY_NAME[5] = {"Fire", "Wind", "Earth", "Thunder", "Water"};
+constexpr Rgb SCREEN_INK = {60, 44, 28};
+constexpr Rgb SCREEN_PAPER = {240, 232, 216};
+
+constexpr int BAND_CELL = 32, BAND_CELLS = 8;
+
+// The 16 colours of a 4-bit picture in one hue: 0 clear, 1 to 8 the hue from
+// dark to light, 9 ink, 10 paper.
+std::vector<uint32_t> HueClut(const Rgb& c, uint32_t alpha) {
+    std::vector<uint32_t> clut(16, 0);
+    for (uint32_t i = 1; i <= 8; i++) {
+        const uint32_t k = 48 + 16 * i;   // 64 to 176 of 128
+        auto f = [k](uint32_t v) { return v * k / 128 > 255 ? 255 : v * k / 128; };
+        clut[i] = Texel(f(c.r), f(c.g), f(c.b), alpha);
+    }
+    clut[9] = Texel(SCREEN_INK.r, SCREEN_INK.g, SCREEN_INK.b);
+    clut[10] = Texel(SCREEN_PAPER.r, SCREEN_PAPER.g, SCREEN_PAPER.b);
+    return clut;
+}
+
+bool Add(TexDesc& d, std::vector<CdDarEntry>& out, std::string& error) {
+    CdDarEntry e{d.no, TEX_KIND, {}};
+    if (!BuildTexEntry(d, e.bytes, error)) return false;
+    out.push_back(std::move(e));
+    return true;
+}
+
+// A clear 4-bit picture of w x h with the CLUT `clut`.
+TexDesc ClearPicture(uint32_t no, int w, int h, std::vector<uint32_t> clut) {
+    TexDesc d;
+    d.no = no;
+    d.bits = 4;
+    d.w = w;
+    d.h = h;
+    d.clut = std::move(clut);
+    d.indices.assign(static_cast<size_t>(w) * h, 0);
+    return d;
+}
+
+// A disc of the day's hue, lit from the top left, with an ink rim.
+TexDesc DayIcon(uint32_t no, int side, const Rgb& c) {
+    TexDesc d = ClearPicture(no, side, side, HueClut(c, 0x80));
+    const float r = side / 2.0f - 1.0f, cx = side / 2.0f, cy = side / 2.0f;
+    for (int y = 0; y < side; y++)
+        for (int x = 0; x < side; x++) {
+            const float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
+            const float dist = std::sqrt(dx * dx + dy * dy);
+            if (dist > r) continue;
+            uint8_t& t = d.indices[static_cast<size_t>(y) * side + x];
+            if (dist > r - 2.0f) {
+                t = 9;
+                continue;
+            }
+            // Lighter towards the top left.
+            const float light = 0.5f - (dx + dy) / (4.0f * r);
+            t = static_cast<uint8_t>(3 + static_cast<int>(light * 6.0f + 0.5f) % 6);
+        }
+    return d;
+}
+
+// The band's 64 frames: the hue with a light stripe that sweeps across the
+// cell from frame 0 to frame 63.
+TexDesc DayBand(uint32_t no, const Rgb& c) {
+    constexpr int SIDE = BAND_CELL * BAND_CELLS;
+    TexDesc d = ClearPicture(no, SIDE, SIDE, HueClut(c, 0x60));
+    for (int f = 0; f < BAND_CELLS * BAND_CELLS; f++) {
+        const int u0 = f % BAND_CELLS * BAND_CELL, v0 = f / BAND_CELLS * BAND_CELL;
+        const int stripe = f * (BAND_CELL + 16) / 64 - 8;
+        for (int y = 0; y < BAND_CELL; y++)
+            for (int x = 0; x < BAND_CELL; x++) {
+                const int dist = std::abs(x + (y - BAND_CELL / 2) / 2 - stripe);
+                const int shade = dist < 3 ? 8 : dist < 6 ? 6 : 3 + y * 2 / BAND_CELL;
+                d.indices[static_cast<size_t>(v0 + y) * SIDE + u0 + x] = static_cast<uint8_t>(shade);
+            }
+    }
+    return d;
+}
+
+// A slash from the bottom left to the top right in ink, clear around it.
+TexDesc Slash(uint32_t no, int w, int h) {
+    TexDesc d = ClearPicture(no, w, h, HueClut(SCREEN_PAPER, 0x80));
+    const float thick = w / 12.0f + 1.0f;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            // Distance from the line through (w/4, h - 2) and (3w/4, 2).
+            const float x0 = w * 0.25f, y0 = h - 2.0f, x1 = w * 0.75f, y1 = 2.0f;
+            const float lx = x1 - x0, ly = y1 - y0, len = std::sqrt(lx * lx + ly * ly);
+            const float t = ((x + 0.5f - x0) * lx + (y + 0.5f - y0) * ly) / (len * len);
+            if (t < 0.0f || t > 1.0f) continue;
+            const float dist = std::abs((x + 0.5f - x0) * ly - (y + 0.5f - y0) * lx) / len;
+            if (dist <= thick / 2.0f) d.indices[static_cast<size_t>(y) * w + x] = 9;
+        }
+    return d;
+}
+
+// A strip of the digits 0 to 9 side by side, each in a cell of its own width
+// and the strip's height: ink figures with a light shadow, which read on the
+// save list's paper and over the map.
+bool DigitStrip(uint32_t no, const int (&widths)[10], int h, const Glyphs& glyphs, TexDesc& d, std::string& error) {
+    int w = 0;
+    for (int cw : widths) w += cw;
+    d = TexDesc();
+    d.no = no;
+    d.w = w;
+    d.h = h;
+    d.pixels.assign(static_cast<size_t>(w) * h, 0);
+    int x0 = 0;
+    for (int digit = 0; digit < 10; digit++) {
+        std::vector<unsigned char> mask;
+        const int cw = widths[digit];
+        if (!LabelMask(std::string(1, static_cast<char>('0' + digit)), cw, h, glyphs, mask, error)) return false;
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < cw; x++) {
+                const unsigned char m = mask[static_cast<size_t>(y) * cw + x];
+                if (m)
+                    d.pixels[static_cast<size_t>(y) * w + x0 + x] = m == 1 ? Texel(SCREEN_INK.r, SCREEN_INK.g, SCREEN_INK.b)
+                                                                           : Texel(SCREEN_PAPER.r, SCREEN_PAPER.g, SCREEN_PAPER.b);
+            }
+        x0 += cw;
+    }
+    return true;
+}
+
+// A clear picture with captions in ink, each left-aligned in its box (x, y,
+// w, h): the labels that the language variants of a window carry.
+struct Caption {
+    int x, y, w, h;
+    const char* text;
+};
+bool Captions(uint32_t no, int w, int h, const std::vector<Caption>& captions, const Glyphs& glyphs, TexDesc& d,
+              std::string& error) {
+    d = TexDesc();
+    d.no = no;
+    d.w = w;
+    d.h = h;
+    d.pixels.assign(static_cast<size_t>(w) * h, 0);
+    for (const Caption& c : captions) {
+        std::vector<unsigned char> mask;
+        if (!LabelMask(c.text, c.w, c.h, glyphs, mask, error)) return false;
+        // LabelMask centres the line: find its left edge and start there.
+        int left = c.w;
+        for (int y = 0; y < c.h; y++)
+            for (int x = 0; x < c.w; x++)
+                if (mask[static_cast<size_t>(y) * c.w + x] == 1 && x < left) left = x;
+        for (int y = 0; y < c.h && c.y + y < h; y++)
+            for (int x = left; x < c.w && c.x + x - left < w; x++)
+                if (mask[static_cast<size_t>(y) * c.w + x] == 1)
+                    d.pixels[static_cast<size_t>(c.y + y) * w + c.x + x - left] = Texel(SCREEN_INK.r, SCREEN_INK.g, SCREEN_INK.b);
+    }
+    return true;
+}
+
+// The ten equipment positions, one row of 24 pixels each from `top`.
+std::vector<Caption> EquipCaptions(int top) {
+    static const char* const names[10] = {"Body", "Hands", "Item", "Item", "Item", "Item", "Item", "Item", "Item", "Item"};
+    std::vector<Caption> v;
+    for (int p = 0; p < 10; p++) v.push_back({8, top + 24 * p, 60, 20, names[p]});
+    return v;
+}
+
+// The comparison window's ten parameters, rows of 24 pixels from y 12.
+std::vector<Caption> ParamCaptions() {
+    static const char* const names[10] = {"Max HP", "Strength", "Magic",  "Skill",  "Speed",
+                                          "Luck",   "Guard",    "Resist", "Attack", "Defence"};
+    std::vector<Caption> v;
+    for (int r = 0; r < 10; r++) v.push_back({10, 12 + 24 * r, 100, 20, names[r]});
+    return v;
+}
+
+// Paper plates with an ink line, for the dark texts of the party menus.
+WindowTexRow Plate(uint32_t no, int w, int h) { return {no, w, h, WindowTexStyle::Box, WT_PAPER, WT_INK, WT_ALL}; }
+
+}  // namespace
+
+bool MenuScreenTexEntries(std::vector<CdDarEntry>& out, std::string& error) {
+    const Glyphs* glyphs = UnifontGlyphs(UNIFONT_HEX, error);
+    if (!glyphs) return false;
+    for (int day = 0; day < 5; day++) {
+        TexDesc icon = DayIcon(CALENDAR_ICON_SMALL[day], 32, DAY_COLOUR[day]);
+        TexDesc band = DayBand(CALENDAR_BAND[day], DAY_COLOUR[day]);
+        // The day's name on its hue: the large calendar's icon and the date
+        // plate's day name.
+        TexDesc name;
+        const Rgb& c = DAY_COLOUR[day];
+        if (!LabelTexture(CALENDAR_ICON_LARGE[day], 72, 72, DAY_NAME[day], 0xFFFFFF, c.r << 16 | c.g << 8 | c.b, name,
+                          error) ||
+            !Add(icon, out, error) || !Add(band, out, error) || !Add(name, out, error))
+            return false;
+    }
+    // The slashes between month and day: the small calendar's and the large
+    // one's, which the date plate shares.
+    TexDesc small_slash = Slash(17175, 40, 40), large_slash = Slash(16505, 56, 64);
+    if (!Add(small_slash, out, error) || !Add(large_slash, out, error)) return false;
+    // The date plate's digit strips: the month's small figures and the
+    // day's large ones, each digit as wide as the plate spaces it.
+    // The calendar's fonts (types 12 and 13) print with them too.
+    TexDesc months, days;
+    if (!DigitStrip(16504, CALENDAR_FONTS[0].widths, 40, *glyphs, months, error) ||
+        !DigitStrip(16503, CALENDAR_FONTS[1].widths, 80, *glyphs, days, error) ||
+        !Add(months, out, error) || !Add(days, out, error))
+        return false;
+    // The equipment menus: the equipment window laid left (16679, its rows'
+    // captions 16680, in English 18168) and right (16442; 16443, 18195),
+    // the status header (16421) with its level and experience labels, the
+    // parameter comparison (16803, in English 18201) and the recommend
+    // button (16801; its label 16802, in English 18194).
+    // The world map's map-name window (16197) and its travel question's
+    // choice plates, under the chosen answer (16199) and the other (16198).
+    std::vector<WindowTexRow> plates = {Plate(16679, 296, 256), Plate(16442, 288, 256), Plate(16421, 232, 64),
+                                        Plate(16801, 200, 40),  Plate(16197, 256, 64),  Plate(16198, 88, 24),
+                                        Plate(16199, 88, 24)};
+    plates.back().fill = WT_HIGHLIGHT;
+    if (!WindowTexEntries(plates, out, error)) return false;
+    struct Labels {
+        uint32_t no;
+        int w, h;
+        std::vector<Caption> captions;
+    };
+    const std::vector<Labels> labels = {
+        {16680, 296, 256, EquipCaptions(9)},    {18168, 296, 256, EquipCaptions(9)},
+        {16443, 288, 256, EquipCaptions(9)},    {18195, 288, 256, EquipCaptions(9)},
+        {16471, 40, 16, {{0, 0, 40, 16, "Lv"}}}, {16470, 40, 16, {{0, 0, 40, 16, "Exp"}}},
+        {16802, 200, 40, {{40, 10, 150, 20, "Recommended"}}}, {18194, 200, 40, {{40, 10, 150, 20, "Recommended"}}},
+    };
+    for (const Labels& l : labels) {
+        TexDesc d;
+        if (!Captions(l.no, l.w, l.h, l.captions, *glyphs, d, error) || !Add(d, out, error)) return false;
+    }
+    // The map-name window's icons of what a place has: item shop (16190,
+    // 16193 for place 6), rune master, smith, free battles and an event.
+    struct Mark {
+        uint32_t no;
+        const char* letter;
+    };
+    for (const Mark& m : {Mark{16190, "I"}, Mark{16193, "I"}, Mark{16191, "R"}, Mark{16192, "S"}, Mark{16194, "B"},
+                          Mark{16196, "!"}}) {
+        TexDesc d;
+        if (!LabelTexture(m.no, 32, 32, m.letter, 0xFFFFFF, 0x3050A0, d, error) || !Add(d, out, error)) return false;
+    }
+    // The comparison's parameter names are on its plate.
+    for (uint32_t no : {16803u, 18201u}) {
+        TexDesc d;
+        if (!Captions(no, 232, 256, ParamCaptions(), *glyphs, d, error)) return false;
+        for (int y = 0; y < d.h; y++)
+            for (int x = 0; x < d.w; x++) {
+                uint32_t& t = d.pixels[static_cast<size_t>(y) * d.w + x];
+                const bool edge = x < 2 || y < 2 || x >= d.w - 2 || y >= d.h - 2;
+                if (edge) t = Texel(SCREEN_INK.r, SCREEN_INK.g, SCREEN_INK.b);
+                else if (!t) t = Texel(SCREEN_PAPER.r, SCREEN_PAPER.g, SCREEN_PAPER.b);
+            }
+        if (!Add(d, out, error)) return false;
+    }
+    return true;
+}
+
+bool DemoFaceEntries(std::vector<SCharaDataPre>& charas, std::vector<CdDarEntry>& entries, std::string& error) {
+    constexpr int SIDE = 128;
+    for (size_t id = 0; id < charas.size(); id++) {
+        SCharaDataPre& c = charas[id];
+        if (c.model[0] == 0) continue;
+        const uint32_t no = DEMO_FACE_TEX + static_cast<uint32_t>(id);
+        for (auto& row : c.face_tex)
+            for (u16& face : row) face = static_cast<u16>(no);
+        TexDesc d;
+        d.no = no;
+        d.w = d.h = SIDE;
+        d.pixels.resize(static_cast<size_t>(SIDE) * SIDE);
+        const uint32_t hue = TexMix(static_cast<uint32_t>(id) + 1);
+        const uint32_t r = 64 + (hue & 0x7F), g = 64 + ((hue >> 8) & 0x7F), b = 64 + ((hue >> 16) & 0x7F);
+        for (int y = 0; y < SIDE; y++)
+            for (int x = 0; x < SIDE; x++) {
+                const float hx = (x - 64) / 26.0f, hy = (y - 52) / 30.0f;   // the head
+                const float sx = (x - 64) / 52.0f, sy = (y - 132) / 44.0f;  // the shoulders
+                uint32_t t;
+                if (hx * hx + hy * hy <= 1.0f) t = Texel(232, 192, 160);
+                else if (sx * sx + sy * sy <= 1.0f) t = Texel(r / 2, g / 2, b / 2);
+                else {
+                    const uint32_t k = 96 + 32 * static_cast<uint32_t>(y) / SIDE;   // darker at the top
+                    t = Texel(r * k / 128, g * k / 128, b * k / 128);
+                }
+                d.pixels[static_cast<size_t>(y) * SIDE + x] = t;
+            }
+        if (!Add(d, entries, error)) return false;
+    }
+    return true;
+}
+
+}  // namespace mk

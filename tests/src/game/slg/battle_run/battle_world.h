@@ -84,12 +84,13 @@ protected:
         std::vector<CdDarEntry> entries;
         for (CdDarEntry& e : mk::BattleDataEntries(mk::DemoBattleStage(0, PLAYER), 59001))
             if (e.no != SLG_CHARA_DATA_ID && e.no != SLG_MONSTER_DATA_ID) entries.push_back(std::move(e));
-        for (int m : {1, mk::DEMO_ENEMY_MODEL})
+        for (int m : {1, 2})
             for (CdDarEntry& e : mk::SampleModelEntries(m)) entries.push_back(std::move(e));
         data = DarFixtureAdd(entries);
-        // The fighters wear their battle models, as on the demo disc.
+        // The fighters wear battle models 1 and 2, the blue and the red box
+        // the demo disc's fighters wear.
         SlgChara_GetDataPre(mk::DEMO_HERO)->model[0] = 1;
-        SlgChara_GetDataPre(mk::DEMO_ENEMY)->model[0] = mk::DEMO_ENEMY_MODEL;
+        SlgChara_GetDataPre(mk::DEMO_ENEMY)->model[0] = 2;
         gPadInit();
         PadScript script;
         std::string error;

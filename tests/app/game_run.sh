@@ -169,7 +169,9 @@ cards() {
 # won battle leads to; no file the battle asks for is missing from the disc.
 # The cut-scene looks down on the grid with both units on it: the red enemy
 # and the blue hero (counted as "rain", which streaks over the dark sky reach
-# far less) show in the middle of the frame at 2,400, 2,460 and 2,520.
+# far less) show in the middle of the frame at 2,400, 2,460 and 2,520, and
+# still at 2,562, while the cut-scene's close fades the screen to black (the
+# battle's stage title hides them once the event has ended).
 # The hero's first attack (from frame 2,964) swings a white trail through
 # the dark sky above the hero: none of it shows at frame 2,970, before the
 # blade has gathered three points, and it does at 2,976. The blow's hit
@@ -227,7 +229,7 @@ battle() {
     n=$(colour_pixels "$work/frames/frame00$1.png" "${@:5}")
     [ "$n" "$2" "$3" ] || fail "battle: $n $4 at frame $1"
   }
-  for f in 2400 2460 2520; do
+  for f in 2400 2460 2520 2562; do
     pixels "$f" -ge 300 "red pixels of the enemy in the cut-scene" $CUT_SCENE_BOX red
     pixels "$f" -ge 500 "blue pixels of the hero in the cut-scene" $CUT_SCENE_BOX rain
   done

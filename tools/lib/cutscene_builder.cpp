@@ -10,7 +10,7 @@
 namespace mk {
 
 std::string BattleCutsceneText(SLGGRID_POS hero) {
-    char text[1536];
+    char text[2048];
     std::snprintf(text, sizeof text,
                   "version 1\n"
                   "event %d %d\n"
@@ -42,6 +42,12 @@ std::string BattleCutsceneText(SLGGRID_POS hero) {
                   "MACameraChangeUnit 1 0 0 0.0 0.0 -0.7 2.64 1800.0 0.0 4 2.0 0\n"
                   "UAMessage 1 0 0 0 %d 1\n"
                   "UAWait 1 0 1.0\n"
+                  // The close: the screen fades to black before the event
+                  // ends, as the battle opens its stage title from black
+                  // and hides the units as soon as the event has ended.
+                  "timeline 2\n"
+                  "mcontainer 2\n"
+                  "MAFadeOut 2 0.5 0 0 0 1\n"
                   "end\n",
                   CUTSCENE_STAGE, CUTSCENE_EVENT_NO, DEMO_HERO, DEMO_ENEMY, hero.v + 1, hero.h, CUTSCENE_SUBTITLE);
     return text;

@@ -137,6 +137,21 @@ constexpr uint32_t MONSTER_MESSAGES = 52899;
 constexpr int MONSTER_KINDS = 192;
 const char* const MONSTERS[] = {"Wolf", "Boar", "Giant bat", "Slime", "Hornet", "Bear", "Lizard", "Crow"};
 
+// The units' speech lines (kind 19, entry 14975): the sample balloon data
+// gives battle model m the line m x 100 + t for each of the twenty balloon
+// types t, and model 1 line 150 for a close companion's thanks.
+constexpr uint32_t SPEECH_MESSAGES = 14975;
+constexpr int SPEECH_MODELS = 2, SPEECH_PER_MODEL = 100;
+const char* const SPEECH[] = {
+    "They have me surrounded!",  "Stay behind me!",     "I've got your back!",    "Thanks for the cover!",
+    "Thank you!",                "Wait!",               "Nothing to do here...",  "A bird? Here?",
+    "Easy, steady...",           "That does it!",       "Together, now!",         "Right with you!",
+    "Hold still!",               "I feel stronger!",    "I can't do that now.",   "I can't... go on...",
+    "I'll fall back.",           "I'll step aside.",    "Leave it to me!",        "Not now!",
+};
+constexpr int SPEECH_TYPES = sizeof SPEECH / sizeof SPEECH[0];
+constexpr int SPEECH_COMPANION = 150;
+
 // A texture drawn by `texel(x, y)` (a CLUT index) over the shared CLUT.
 template <class F>
 bool Texture(uint32_t no, int w, int h, bool dark, F texel, std::vector<CdDarEntry>& out, std::string& error) {
@@ -225,12 +240,17 @@ bool DemoBattleScreenTexts(std::vector<CdDarEntry>& out, std::string& error) {
         skills.push_back({n, s[0]});
         skills.push_back({SKILL_EXPLAIN_BASE + n++, s[1]});
     }
+    std::vector<MessageText> speech;
+    for (int m = 1; m <= SPEECH_MODELS; m++)
+        for (int t = 0; t < SPEECH_TYPES; t++) speech.push_back({m * SPEECH_PER_MODEL + t, SPEECH[t]});
+    speech.push_back({SPEECH_COMPANION, "Thank you, my friend."});
     for (int k = 0; k < MONSTER_KINDS; k++)
         monsters.push_back({k, MONSTERS[static_cast<size_t>(k) % (sizeof MONSTERS / sizeof MONSTERS[0])]});
     return MessageTextEntry(SETUP_MESSAGES, SETUP_TEXTS, SETUP_TEXT_COUNT, out, error) &&
            MessageTextEntry(DIALOG_MESSAGES, DIALOG_TEXTS, DIALOG_TEXT_COUNT, out, error) &&
            MessageTextEntry(SKILL_MESSAGES, skills, SKILL_EXPLAIN_BASE + n, out, error) &&
-           MessageTextEntry(MONSTER_MESSAGES, monsters, MONSTER_KINDS, out, error);
+           MessageTextEntry(MONSTER_MESSAGES, monsters, MONSTER_KINDS, out, error) &&
+           MessageTextEntry(SPEECH_MESSAGES, speech, (SPEECH_MODELS + 1) * SPEECH_PER_MODEL, out, error);
 }
 
 bool DemoBattleScreenTexEntries(std::vector<CdDarEntry>& out, std::string& error) {

@@ -1,9 +1,10 @@
 // What the demo battle's own screens read besides the windows' plates: the
 // pre-battle setup's texts, the result dialogs' sentences, the skills' and
-// monsters' names, the stage menu's picture, the grid-mode icons, the cast's
-// skip icon and the result screen's item panel, and the effects the battle
-// loads for every unit (the arrows of bows, the warp, the status marks'
-// parts, the fire rune's emblem and the death effect).
+// monsters' names, the units' speech lines, the stage menu's picture, the
+// grid-mode icons, the cast's skip icon and the result screen's item panel,
+// and the effects the battle loads for every unit (the arrows of bows, the
+// warp, the status marks' parts, the fire rune's emblem and the death
+// effect).
 #pragma once
 #include <string>
 #include <vector>
@@ -14,8 +15,8 @@ namespace mk {
 
 // The setup's texts (message kind 10, entry 54587), the result dialogs'
 // (kind 16, entry 11629), the skills' names and explanations (kind 17, entry
-// 52847) and the monsters' names (kind 5, entry 52899), for the battle's
-// resident archive.
+// 52847), the monsters' names (kind 5, entry 52899) and the units' speech
+// lines (kind 19, entry 14975), for the battle's resident archive.
 bool DemoBattleScreenTexts(std::vector<CdDarEntry>& out, std::string& error);
 
 // The battle screens' textures as kind-2 entries, for the menu system file:

@@ -60,6 +60,8 @@ constexpr uint32_t CARD_SCREEN_FILE = SLG_MC_ICON_DATA_ID;
 // timing, which the pad scripts follow, stays the same).
 constexpr int HERO_MODEL = 1;
 constexpr int HERO_ATTACK_MOTION = 18;
+// The party's second member (a new game's companion), who wears model 2.
+constexpr int SECOND_MEMBER = 2;
 constexpr s16 BLADE_TIP_NULL = 8, BLADE_ROOT_NULL = 9;
 constexpr int HERO_BONES = 4;
 constexpr int HERO_MOTION_FRAMES = 30;
@@ -98,6 +100,10 @@ std::vector<uint8_t> DemoModelTable() {
     std::vector<std::pair<int, ModelRow>> rows = SampleModelRows();
     for (auto& [m, r] : rows)
         if (m == HERO_MODEL) r.entries[HERO_ATTACK_MOTION] = SampleModelEntry(m, HERO_ATTACK_MOTION);
+    // The enemy's model: the sample model's row, for model DEMO_ENEMY_MODEL.
+    ModelRow enemy = rows.back().second;
+    for (int kind : {0, 16, 17}) enemy.entries[static_cast<size_t>(kind)] = SampleModelEntry(DEMO_ENEMY_MODEL, kind);
+    rows.emplace_back(DEMO_ENEMY_MODEL, enemy);
     return SampleModelTable(rows);
 }
 
@@ -270,13 +276,17 @@ bool WriteDemoDisc(const std::string& dir, std::string& error, bool mapEffects) 
         std::vector<CdDarEntry> entries;
         if (id == RESIDENT_FILE) {
             entries = BattleDataEntries(DemoBattleStage(DEMO_MAP_ID, DEMO_BATTLE_CELL), DEMO_STAGE_ENTRY);
-            // Every character wears battle model 1, the enemy model 2: the
-            // battle loads the models of the whole party.
+            // Every character wears battle model 1 but the second member,
+            // model 2: the battle loads the models of the whole party. The
+            // enemy's model lies here with its entries, as the battle loads
+            // no model for an enemy.
             std::vector<SCharaDataPre> charas = SampleCharaRecords();
             for (SCharaDataPre& c : charas)
                 if (c.model[0] != 0) c.model[0] = 1;
-            charas[DEMO_ENEMY].model[0] = 2;
+            charas[SECOND_MEMBER].model[0] = 2;
+            charas[DEMO_ENEMY].model[0] = DEMO_ENEMY_MODEL;
             charas[DEMO_ENEMY].name_msg_id = DEMO_ENEMY_NAME_MSG;
+            for (CdDarEntry& e : SampleModelEntries(DEMO_ENEMY_MODEL)) entries.push_back(std::move(e));
             // The hero carries a rune; the battle's effect tables and hit marks.
             DemoGiveHeroRune(charas, entries, DEMO_HERO);
             if (!DemoFaceEntries(charas, entries, error)) return false;

@@ -401,8 +401,16 @@ std::vector<CdDarEntry> DemoMap(u32 base, bool mapEffects) {
     return e;
 }
 
+void DemoMapTextures(u32 base, std::vector<CdDarEntry>& e) {
+    // Meadow, stone and sand, one a part group.
+    const u32 fill[3][2] = {{0x40a060u, 0x205028u}, {0x808890u, 0x404448u}, {0x70b0c8u, 0x385868u}};
+    for (u32 g = 0; g < 3; g++) e.push_back(ModelTexEntry(base + DEMO_MAP_TEXTURES + g, 0x1000u + g, fill[g][0], fill[g][1]));
+}
+
 bool BuildDemoMapArchive(u32 base, u32 archive_no, Bytes& out, std::string& error, bool mapEffects) {
-    return CdDarBuild(DemoMap(base, mapEffects), archive_no, out, error);
+    std::vector<CdDarEntry> e = DemoMap(base, mapEffects);
+    DemoMapTextures(base, e);
+    return CdDarBuild(e, archive_no, out, error);
 }
 
 namespace {
@@ -451,6 +459,7 @@ std::vector<CdDarEntry> DemoBattleMap(u32 base, bool mapEffects) {
                      {MAP_LIGHT_TYPE_DIRECTION, 0, {Raw(Direction({0.0f, -1.0f, -0.5f, 0.0f}, {0.8f, 0.8f, 0.7f, 1.0f}))}}});
     e.push_back(ModelTexEntry(base + DEMO_ENTRY_NUM, DEMO_BATTLE_GROUND_TEX, 0x308850u, 0x183020u));
     e.push_back(ModelTexEntry(base + DEMO_ENTRY_NUM + 1, DEMO_BATTLE_EARTH_TEX, 0x283840u, 0x202c34u));
+    DemoMapTextures(base, e);
     u32 no = base + DEMO_BATTLE_SUN_TEXTURES;
     for (const TexDesc& t : {SkyFlareTex(), SkyGlowTex()}) {
         CdDarEntry tex{no++, TEX_KIND, {}};

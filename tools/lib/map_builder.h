@@ -185,6 +185,12 @@ constexpr zuFVec DEMO_BATTLE_SUN = {400.0f, -400.0f, 1200.0f, 0.0f};
 // textures (tools/lib/tex_builder.h).
 constexpr u32 DEMO_BATTLE_SUN_TEXTURES = 30;
 
+// The archive entries (from the map's base) of the textures of the map
+// model's three part groups, the sky's and the placed object's (0x1000 to
+// 0x1002), which the demo disc's maps carry (DemoMapTextures).
+constexpr u32 DEMO_MAP_TEXTURES = 20;
+void DemoMapTextures(u32 base, std::vector<CdDarEntry>& e);
+
 ScrollDesc DemoScroll();
 
 Bytes DemoWater();

@@ -5,10 +5,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/cdvd/cd_darfile.h"
 #include "platform/cdvd/cd_packfile.h"
 #include "platform/sound/sd_data.h"
+#include "tools/lib/demo_model_tex.h"
 #include "tools/lib/font_builder.h"
 #include "tools/lib/layout_builder.h"
 #include "tools/lib/tool_file.h"
@@ -127,6 +129,10 @@ bool boot_entries(int id, std::vector<CdDarEntry>& entries, std::string& error) 
         if (!mk::BuildMsgFiveLanguages(SCREEN_MODE_TEXTS, entries.back().bytes, error)) return false;
     }
     if (id == 15 && !mk::GameOverEntries(entries, error)) return false;
+    // The model-texture archive, resident from start-up: the textures the
+    // engine binds by number.
+    if (id == 9)
+        for (CdDarEntry& e : mk::DemoModelTexEntries(100u * static_cast<unsigned>(id) + 3)) entries.push_back(std::move(e));
     if (id == 12) {
         std::vector<std::vector<mk::LayoutFrame>> frames;
         for (int f = 0; f < 8; f++) frames.push_back({mk::LayoutAt(static_cast<float>(4 * f), 0)});

@@ -87,7 +87,8 @@ protected:
         for (int m : {1, 2})
             for (CdDarEntry& e : mk::SampleModelEntries(m)) entries.push_back(std::move(e));
         data = DarFixtureAdd(entries);
-        // The fighters wear battle models 1 and 2, as on the demo disc.
+        // The fighters wear battle models 1 and 2, the blue and the red box
+        // the demo disc's fighters wear.
         SlgChara_GetDataPre(mk::DEMO_HERO)->model[0] = 1;
         SlgChara_GetDataPre(mk::DEMO_ENEMY)->model[0] = 2;
         gPadInit();

@@ -166,8 +166,9 @@ int gWaveEfctInitWork(gWaveWork* gw, int x, int y, int w, int h, float c) {
     // the cell size would divide by zero; a side past what a texture can
     // hold cannot be copied or drawn.
     if (w < GWAVE_MIN_W || h < GWAVE_MIN_H || w > GWAVE_MAX_SIDE || h > GWAVE_MAX_SIDE) return 0;
-    gw->x = x;
-    gw->y = y;
+    auto hold = [](int v) { return v > GWAVE_MAX_COORD ? GWAVE_MAX_COORD : (v < -GWAVE_MAX_COORD ? -GWAVE_MAX_COORD : v); };
+    gw->x = hold(x);
+    gw->y = hold(y);
     gw->w = w;
     gw->h = h;
     gw->c = c;

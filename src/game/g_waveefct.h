@@ -41,6 +41,9 @@ constexpr int GWAVE_MIN_W = 8;
 constexpr int GWAVE_MIN_H = 5;
 // The largest side a GS texture (and so the copy or the picture) can have.
 constexpr int GWAVE_MAX_SIDE = 1024;
+// A position is held to +-GWAVE_MAX_COORD pixels: far off any screen, yet its
+// sums with the draw offset and the side, in 1/16 pixels, stay inside an int.
+constexpr int GWAVE_MAX_COORD = 1 << 24;
 
 // Fills the bump table. gWaveEfctEnd does nothing.
 void gWaveEfctInit();

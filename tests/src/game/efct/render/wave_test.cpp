@@ -83,6 +83,22 @@ TEST_F(Wave, GridOfTheRectangleAndTheSmallestOneSetUp) {
     EXPECT_EQ(works_[1].z16, 1);
 }
 
+// A stored position far off the screen (the opening title's rectangle) is
+// held, so that the copy's and the mesh's sums in 1/16 pixels stay inside an
+// int.
+TEST_F(Wave, APositionFarOffTheScreenIsHeldAndDraws) {
+    for (const int at : {2147483647 - 64, -2147483647 - 1}) {
+        works_.emplace_back();
+        gWaveWork* gw = &works_.back();
+        ASSERT_EQ(gWaveEfctInitWork(gw, at, at, 64, 64, 3.8f), 1);
+        EXPECT_EQ(gw->x, at > 0 ? GWAVE_MAX_COORD : -GWAVE_MAX_COORD);
+        EXPECT_EQ(gw->y, gw->x);
+        gWaveEfctMakeWave(gw, 32, 32, 10.0f);
+        gWaveEfctUpdate(gw, 0.05f);
+        gWaveEfctDraw(gw);
+    }
+}
+
 TEST_F(Wave, BumpTableFallsFromTheNode) {
     const float expect[4][4] = {{0, 0.2094306f, 0.2928932f, 0.2094306f},
                                 {0.2094306f, 0.5f, 0.6464466f, 0.5f},

@@ -101,15 +101,15 @@ readable() {
   mkdir "$work/card"   # an empty card passes the boot check without a question
   for lang in 1 2; do
     mkdir "$work/lang$lang"
-    frames=60; [ "$lang" = 1 ] && frames=4170
+    frames=90; [ "$lang" = 1 ] && frames=4170
     "$game" --disc "$disc" --card0 "$work/card" --pad "$pad" --language "$lang" --frames "$frames" --dump-frames "$work/lang$lang" \
       --dump-every 30 >"$work/lang$lang.out" 2>&1 || fail "language $lang: $(cat "$work/lang$lang.out")"
     ! grep -q "refused\|not found" "$work/lang$lang.out" || fail "language $lang: $(cat "$work/lang$lang.out")"
     # Inside the page's window (32, 32, 576 x 384), clear of its edges.
-    legible "$work/lang$lang/frame000060.png" 40 40 600 408 100 30 ||
+    legible "$work/lang$lang/frame000090.png" 40 40 600 408 100 30 ||
       fail "language $lang: the screen-mode page shows $seen"
   done
-  ! cmp -s "$work/lang1/frame000060.png" "$work/lang2/frame000060.png" ||
+  ! cmp -s "$work/lang1/frame000090.png" "$work/lang2/frame000090.png" ||
     fail "the screen-mode page is the same in English and French"
   # The menu items "New game", "Load" and "Continue" at the right.
   legible "$work/lang1/frame000690.png" 368 264 640 380 15 10 || fail "the title's menu shows $seen"

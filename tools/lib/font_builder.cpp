@@ -311,6 +311,11 @@ bool BuildFontArchive(std::vector<unsigned char>& out, std::string& error, const
         if (!BuildTexEntry(d, t.bytes, error)) return false;
         e.push_back(std::move(t));
     }
+    // The experience mark goes with them, in the experience number's gold.
+    number_pages.emplace_back();
+    if (!LabelTexture(TEX_EXP_MARK, EXP_MARK_W, EXP_MARK_H, "EXP", NUMBER_FONTS[2].fill, -1, number_pages.back(), error,
+                      hex))
+        return false;
     for (const TexDesc& d : number_pages) {
         CdDarEntry t;
         t.no = no++;

@@ -117,6 +117,12 @@ constexpr NumberFont NUMBER_FONTS[] = {{0x4067, 0xFFFFF0, 0x801010},
                                        {0x4069, 0xFFE060, 0x604000},
                                        {0x410E, 0xFFE060, 0x604000}};
 
+// The experience mark (icon group 4: the yen-sign escape of the kanji for
+// growth, experience or most) that follows the experience number: "EXP" in
+// its gold, within the icon's 35 x 24 pixels.
+constexpr uint32_t TEX_EXP_MARK = 0x4068;
+constexpr int EXP_MARK_W = 34, EXP_MARK_H = 24;
+
 // A proportional page and its records: the glyphs of `chars` packed left to
 // right in rows of the cell height, each record the inked columns of its
 // glyph. A glyph with no ink (a space) is 4 pixels wide. Two blank columns

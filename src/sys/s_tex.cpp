@@ -14,6 +14,7 @@
 #include "src/sys/s_tex_tmp.h"
 #include "src/sys/s_updater.h"
 #include "zu/libc/zu_libc.h"
+#include "zu/libc/zu_missing.h"
 
 namespace {
 
@@ -157,7 +158,7 @@ int TexDel(void* data) {
     return 1;
 }
 
-TexHeader* TexAddress(u_int no) {
+TexHeader* TexRegistered(u_int no) {
     Node*& head = bucket(no);
     for (Node** pp = &head; *pp; pp = &(*pp)->next) {
         Node* n = *pp;
@@ -171,6 +172,14 @@ TexHeader* TexAddress(u_int no) {
         }
     }
     return nullptr;
+}
+
+// Every path from a texture number to its header comes here, so that a
+// number nobody registered is reported whichever screen asks for it.
+TexHeader* TexAddress(u_int no) {
+    TexHeader* hp = TexRegistered(no);
+    if (!hp && no != 0) zuMissing("texture 0x%04x", no);
+    return hp;
 }
 
 int TexCount() {
@@ -221,7 +230,10 @@ u_long TexRegCLAMP(u_int no, int u_flag, int v_flag) {
 u_long TexRegTEX0(u_int no) {
     u_int t = no, c = no;
     TexFakeApply(no, &t, &c);
-    return TexTBufRegTEX0(t) | TexCBufRegTEX0(c);
+    const u_long tex0 = TexTBufRegTEX0(t) | TexCBufRegTEX0(c);
+    // Not resident: the look-up reports the number if nobody registered it.
+    if (tex0 == 0) TexAddress(t);
+    return tex0;
 }
 
 u_long TexRegFRAME(u_int no) {

@@ -55,8 +55,12 @@ void TexExec();
 // Archive kind-2 callbacks: data is a TexHeader. 0 on success, 1 refused.
 int TexAdd(void* data);
 int TexDel(void* data);
-// Header of a texture number (moved to the front of its bucket), or null.
+// Header of a texture number (moved to the front of its bucket), or null;
+// a number other than 0 that nobody registered is reported missing, once a
+// run. TexRegistered is the same look-up without the report, for code that
+// checks whether a header of its own is still registered.
 TexHeader* TexAddress(u_int no);
+TexHeader* TexRegistered(u_int no);
 
 int TexW(const TexHeader* hp);
 int TexH(const TexHeader* hp);

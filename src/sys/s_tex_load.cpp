@@ -9,7 +9,6 @@
 #include "src/sys/s_tex_tmp.h"
 #include "zu/graph/zu_gif.h"
 #include "zu/libc/zu_libc.h"
-#include "zu/libc/zu_missing.h"
 
 namespace {
 
@@ -181,15 +180,12 @@ void reset_record(RWork& w, u_long128* buffer) {
 
 // The image and CLUT numbers (`t`, `c`) and headers texture `no` draws with,
 // after substitution; false when it has neither, and the texture draws from
-// the default window: the number is reported missing (0, which data use for
-// no texture, is not).
+// the default window.
 bool ResolveHeaders(u_int no, u_int* t, u_int* c, const TexHeader** ht, const TexHeader** hc) {
     TexFakeApply(no, t, c);
     *ht = *t ? TexAddress(*t) : nullptr;
     *hc = *c ? TexAddress(*c) : nullptr;
-    if (*ht || *hc) return true;
-    if (no != 0) zuMissing("texture 0x%04x", no);
-    return false;
+    return *ht || *hc;
 }
 
 void* close_request_packet() {

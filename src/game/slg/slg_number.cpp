@@ -25,6 +25,7 @@ constexpr int TASK_PRIORITY = 0x3000;
 constexpr float PI = 3.14159265f;
 constexpr float BAR_WIDTH = 56.0f;
 constexpr int NULL_OVER_HEAD = 14;
+constexpr char EXP_MARK[] = "\x81\x8f\x8c\x6f";
 
 struct NumberStatic {
     SLG_NUMBER_WORK work[SLG_NUMBER_WORK_MAX];
@@ -251,11 +252,11 @@ int _slgnumber_draw(void* data) {
         printed++;
     }
     if (n->type == SLG_NUMBER_TYPE_EXP) {
-        static const u_short exp_mark[3] = {0x818F, 0x8C6F, FONTCODE_END};
+        // The mark is text, the escape (yen sign) and the kanji for
+        // experience, which the conversion turns into the experience icon.
         GFontSetScale(&gfw, s, s);
         GFontSetPosition(&gfw, n->scr_pos.x + n->rand_pos.x + (W / 2) * 16, y, 0);
-        GFontSetCodeBuffer(&gfw, exp_mark);
-        GFontPrintCode(&gfw);
+        GFontPrint(&gfw, "%s", EXP_MARK);
     }
     return 1;
 }

@@ -457,7 +457,7 @@ bool tmp_psm_ok(int psm) {
 
 namespace {
 // Allocated while the registry holds the header (a soft reset empties it).
-bool game_tex_live() { return game_tex_tmp.tex_alloc && TexAddress(G_TEX_TMP_NO) == &game_tex_tmp.tex; }
+bool game_tex_live() { return game_tex_tmp.tex_alloc && TexRegistered(G_TEX_TMP_NO) == &game_tex_tmp.tex; }
 }  // namespace
 
 u_int gTexTmpAlloc(int w, int h, int psm) {
@@ -690,7 +690,7 @@ STORE_IMAGE* search_store_image_work(u_int tex_id) {
 
 // A slot is in use while the registry still holds its header: a soft reset
 // empties the registry and the heap together, and leaves the slot stale.
-bool slot_live(const STORE_IMAGE& s) { return s.tex && TexAddress(s.tex_id) == s.tex; }
+bool slot_live(const STORE_IMAGE& s) { return s.tex && TexRegistered(s.tex_id) == s.tex; }
 
 int bits_per_pixel(int psm) {
     switch (psm) {

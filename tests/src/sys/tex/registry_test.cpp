@@ -1,8 +1,10 @@
 // Texture registry, register values and substitution.
+#include <cstdio>
 #include <cstring>
 
 #include "platform/cdvd/cd_darfile.h"
 #include "platform/ee/ee_printf.h"
+#include "src/game/menu/menu_window_tex.h"
 #include "src/sys/s_dar.h"
 #include "tests/src/sys/tex/tex_fixture_local.h"
 
@@ -67,6 +69,56 @@ TEST_F(Registry, RegisterValuesFromTheHeader) {
     EXPECT_EQ(TexRegXYOFFSET(21, 0, 0), 0u);
 }
 
+// The packets the look-up table's upload paths write into.
+sceVif1Packet ask_vif;
+sceGifPacket ask_gif;
+
+// Every way from a texture number to a texture names a number nobody
+// registered on the console output, once a run; a registered number, 0 (no
+// texture) and the quiet look-up name nothing.
+TEST_F(Registry, EveryLookUpReportsAnUnregisteredNumberOnce) {
+    Raw(1, 0, 0, 1);
+    auto* buf = static_cast<u_long128*>(EeMemalign(64, 4096));
+    auto* gbuf = static_cast<u_long128*>(EeMemalign(64, 4096));
+    const struct {
+        const char* name;
+        void (*ask)(u_int no);
+    } paths[] = {
+        {"TexAddress", [](u_int no) { TexAddress(no); }},
+        {"TexRegSCISSOR", [](u_int no) { TexRegSCISSOR(no); }},
+        {"TexRegTRXREG", [](u_int no) { TexRegTRXREG(no); }},
+        {"TexRegXYOFFSET", [](u_int no) { TexRegXYOFFSET(no, 0, 0); }},
+        {"TexRegCLAMP", [](u_int no) { TexRegCLAMP(no, 1, 1); }},
+        {"TexRegTEX0", [](u_int no) { TexRegTEX0(no); }},
+        {"TexRegFRAME", [](u_int no) { TexRegFRAME(no); }},
+        {"TexRegZBUF", [](u_int no) { TexRegZBUF(no); }},
+        {"TexTBufLock", [](u_int no) { TexTBufLock(no, 0); }},
+        {"TexMakeLoadPacketVif1", [](u_int no) { TexMakeLoadPacketVif1(&ask_vif, no); }},
+        {"TexMakeLoadPacketGif", [](u_int no) { TexMakeLoadPacketGif(&ask_gif, no); }},
+        {"RTexReserve", [](u_int no) { RTexReserve(no); }},
+        {"MenuWindowGetTextureW", [](u_int no) { MenuWindowGetTextureW(static_cast<int>(no)); }},
+        {"MenuWindowGetTextureH", [](u_int no) { MenuWindowGetTextureH(static_cast<int>(no)); }},
+    };
+    u_int no = 16197;
+    for (const auto& path : paths) {
+        SCOPED_TRACE(path.name);
+        sceVif1PkInit(&ask_vif, buf);
+        sceGifPkInit(&ask_gif, gbuf);
+        EePrintfClear();
+        for (u_int n : {1u, 0u, no, no}) path.ask(n);
+        char line[32];
+        std::snprintf(line, sizeof line, "missing texture 0x%04x\n", no);
+        EXPECT_EQ(EePrintfLog(), std::vector<std::string>{line});
+        no++;
+    }
+    EePrintfClear();
+    EXPECT_EQ(TexRegistered(no), nullptr);
+    EXPECT_EQ(TexRegistered(1), TexAddress(1));
+    EXPECT_TRUE(EePrintfLog().empty());
+    EeMemFree(gbuf);
+    EeMemFree(buf);
+}
+
 TEST_F(Registry, ArchivesEnterAndLeaveThroughKindTwo) {
     DarInit();
     DarAddKindFunc(2, TexAdd, TexDel);
@@ -127,7 +179,7 @@ TEST_F(Registry, ArchiveEntriesMustHoldTheirTexture) {
     EePrintfClear();
     ASSERT_EQ(DarAddSize(dar, static_cast<u_int>(bytes.size())), 0);
     EXPECT_NE(TexAddress(50), nullptr);
-    for (u_int no : {51u, 52u, 53u, 54u, 0x80000034u}) EXPECT_EQ(TexAddress(no), nullptr) << no;
+    for (u_int no : {51u, 52u, 53u, 54u, 0x80000034u}) EXPECT_EQ(TexRegistered(no), nullptr) << no;
     EXPECT_EQ(TexCount(), 1);
     std::string said;
     for (const std::string& line : EePrintfLog()) said += line;

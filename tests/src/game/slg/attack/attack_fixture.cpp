@@ -38,10 +38,8 @@ int __wrap__Z25SlgUnit_CheckEnableAttackii(int a, int d) {
 
 
 extern "C" {
-int __wrap__Z14GFontPrintCodeP9GFontWork(GFontWork* g) {
-    for (int i = 0; i < GFONT_BUFF_MAX && g->buff[i] != FONTCODE_END; i++) af.codes.push_back(g->buff[i]);
-    return 1;
-}
+// Code buffers print nothing here: the fixture has no display to draw on.
+int __wrap__Z14GFontPrintCodeP9GFontWork(GFontWork*) { return 1; }
 void __real__Z10GFontPrintP9GFontWorkPKcz(GFontWork*, const char*, ...);
 TEST_WRAP_REAL(__real__Z10GFontPrintP9GFontWorkPKcz);
 void __wrap__Z10GFontPrintP9GFontWorkPKcz(GFontWork* g, const char* fmt, ...) {
@@ -50,7 +48,7 @@ void __wrap__Z10GFontPrintP9GFontWorkPKcz(GFontWork* g, const char* fmt, ...) {
     va_start(ap, fmt);
     std::vsnprintf(text, sizeof text, fmt, ap);
     va_end(ap);
-    af.prints.push_back({text, g->pos.x, g->pos.y, g->sx, g->col.a});
+    af.prints.push_back({text, g->pos.x, g->pos.y, g->sx, g->col.a, g->font_type});
 }
 int __real__Z12GFontGetWideP9GFontWorkiPKcz(GFontWork*, int, const char*, ...);
 TEST_WRAP_REAL(__real__Z12GFontGetWideP9GFontWorkiPKcz);

@@ -42,12 +42,12 @@ struct PrintCall {
     int x, y;
     float scale;
     int alpha;
+    int font_type;
 };
 struct AttackFake {
     std::vector<NumberCall> numbers;
     std::map<int, std::vector<int>> border;   // scripted neighbours by direction (none: the field's)
     std::vector<PrintCall> prints;
-    std::vector<u_short> codes;   // the font codes printed, each print's up to its end code
     std::vector<std::pair<const OBJECT2D_W*, float>> draws;   // object, drawn width
     int objects_free = 8;                    // 2D objects the pool still gives
     float camera_rate = 0;                   // SlgCamera_GetCameraModeRate

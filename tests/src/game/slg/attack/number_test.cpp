@@ -12,7 +12,6 @@ protected:
     // One battle frame: the task list, then the frame's draws.
     static void Frame() {
         af.prints.clear();
-        af.codes.clear();
         af.draws.clear();
         SlgTask_Exec();
         gTaskExec(2);
@@ -102,11 +101,15 @@ TEST_F(Number, KindsRiseBounceAndFade) {
 }
 
 TEST_F(Number, ExperienceEndsWithItsMark) {
-    // The mark's codes are read up to the font's end code, and no further.
+    // The mark is text: the escape and the kanji for experience, which the
+    // digits' font type converts into the experience icon.
     SlgNumber_Start(enemy, 12, SLG_NUMBER_TYPE_EXP, 0);
     Frame();
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"1", "2"}));
-    EXPECT_EQ(af.codes, (std::vector<u_short>{0x818F, 0x8C6F}));
+    ASSERT_EQ(Texts(), (std::vector<std::string>{"1", "2", "\x81\x8f\x8c\x6f"}));
+    u_short codes[4];
+    GFontcodeGetStr(reinterpret_cast<const u_char*>(af.prints[2].text.c_str()), codes, af.prints[2].font_type);
+    EXPECT_EQ(codes[0], 0xE400);
+    EXPECT_EQ(codes[1], FONTCODE_END);
 }
 
 TEST_F(Number, FarCameraDrawsAtFourFifths) {

@@ -264,12 +264,11 @@ bool MenuScreenTexEntries(std::vector<CdDarEntry>& out, std::string& error) {
     // The world map's map-name window (16197) and its travel question's
     // choice plates, under the chosen answer (16199) and the other (16198).
     // The status pages: HP and parameters (16444), weapon (16450) and
-    // skills (16448); the shop's picture window (16575) and its count of
-    // the item held (16798, in English 18190).
+    // skills (16448); the shop's picture window (16575).
     std::vector<WindowTexRow> plates = {Plate(16679, 296, 256), Plate(16442, 288, 256), Plate(16421, 232, 64),
                                         Plate(16801, 200, 40),  Plate(16197, 256, 64),  Plate(16444, 240, 280),
                                         Plate(16450, 240, 88),  Plate(16448, 296, 240), Plate(16575, 312, 272),
-                                        Plate(16798, 200, 40),  Plate(18190, 200, 40),  Plate(16198, 88, 24),
+                                        Plate(16198, 88, 24),
                                         Plate(16199, 88, 24)};
     plates.back().fill = WT_HIGHLIGHT;
     if (!WindowTexEntries(plates, out, error)) return false;
@@ -317,10 +316,20 @@ bool MenuScreenTexEntries(std::vector<CdDarEntry>& out, std::string& error) {
         TexDesc d;
         if (!LabelTexture(16436, 24, 24, "W", 0xFFFFFF, 0x3050A0, d, error) || !Add(d, out, error)) return false;
     }
-    // The comparison's parameter names are on its plate.
-    for (uint32_t no : {16803u, 18201u}) {
+    // The comparison's parameter names are on its plate, as are the shop's
+    // counts of the item worn and held (16798, in English 18190), whose
+    // figures end near x 136 and 280.
+    const std::vector<Caption> counts = {{8, 10, 80, 20, "Worn"}, {160, 10, 80, 20, "Held"}};
+    struct Sheet {
+        uint32_t no;
+        int w, h;
+        const std::vector<Caption>& captions;
+    };
+    const std::vector<Caption> params = ParamCaptions();
+    for (const Sheet& sheet : {Sheet{16803, 232, 256, params}, Sheet{18201, 232, 256, params},
+                               Sheet{16798, 296, 40, counts}, Sheet{18190, 296, 40, counts}}) {
         TexDesc d;
-        if (!Captions(no, 232, 256, ParamCaptions(), *glyphs, d, error)) return false;
+        if (!Captions(sheet.no, sheet.w, sheet.h, sheet.captions, *glyphs, d, error)) return false;
         for (int y = 0; y < d.h; y++)
             for (int x = 0; x < d.w; x++) {
                 uint32_t& t = d.pixels[static_cast<size_t>(y) * d.w + x];

@@ -190,6 +190,40 @@ std::vector<Caption> ParamCaptions() {
     return v;
 }
 
+// A triangle pointing `dir` (0 up, 1 down, 2 left, 3 right) in the hue,
+// with an ink rim, clear around it: scroll and page arrows, rise and fall
+// marks.
+TexDesc Pointer(uint32_t no, int w, int h, int dir, const Rgb& c) {
+    TexDesc d = ClearPicture(no, w, h, HueClut(c, 0x80));
+    const bool vertical = dir < 2;
+    const int len = vertical ? h : w, span = vertical ? w : h;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            const int a = vertical ? y : x, b = vertical ? x : y;
+            // `along` runs from the base (0) to the tip (len - 1).
+            const int along = (dir == 0 || dir == 2) ? len - 1 - a : a;
+            const float half = (span / 2.0f - 1.0f) * (len - 1 - along) / (len - 1.0f);
+            const float off = b + 0.5f - span / 2.0f;
+            if (off < -half || off > half) continue;
+            const bool rim = along == 0 || off < -half + 1.5f || off > half - 1.5f;
+            d.indices[static_cast<size_t>(y) * w + x] = rim ? 9 : static_cast<uint8_t>(7 - along * 4 / len);
+        }
+    return d;
+}
+
+constexpr Rgb ARROW_BLUE = {72, 120, 224}, MARK_UP = {64, 136, 232}, MARK_DOWN = {224, 80, 48};
+
+// The HP page's captions, beside the figures it prints at x 112 to 216.
+std::vector<Caption> HpPageCaptions() {
+    std::vector<Caption> v = {{10, 12, 100, 20, "HP"}, {10, 132, 50, 20, "Atk"}, {124, 132, 50, 20, "Def"},
+                              {10, 156, 50, 20, "Move"}, {124, 156, 50, 20, "Jump"}};
+    static const char* const magic[4] = {"Magic 1", "Magic 2", "Magic 3", "Magic 4"};
+    for (int i = 0; i < 4; i++) v.push_back({10, 36 + 24 * i, 100, 20, magic[i]});
+    static const char* const params[8] = {"Str", "Mag", "Skl", "Spd", "Lck", "Grd", "Res", "Mov"};
+    for (int i = 0; i < 8; i++) v.push_back({i < 4 ? 10 : 124, 180 + 24 * (i % 4), 50, 20, params[i]});
+    return v;
+}
+
 // Paper plates with an ink line, for the dark texts of the party menus.
 WindowTexRow Plate(uint32_t no, int w, int h) { return {no, w, h, WindowTexStyle::Box, WT_PAPER, WT_INK, WT_ALL}; }
 
@@ -229,8 +263,12 @@ bool MenuScreenTexEntries(std::vector<CdDarEntry>& out, std::string& error) {
     // button (16801; its label 16802, in English 18194).
     // The world map's map-name window (16197) and its travel question's
     // choice plates, under the chosen answer (16199) and the other (16198).
+    // The status pages: HP and parameters (16444), weapon (16450) and
+    // skills (16448); the shop's picture window (16575).
     std::vector<WindowTexRow> plates = {Plate(16679, 296, 256), Plate(16442, 288, 256), Plate(16421, 232, 64),
-                                        Plate(16801, 200, 40),  Plate(16197, 256, 64),  Plate(16198, 88, 24),
+                                        Plate(16801, 200, 40),  Plate(16197, 256, 64),  Plate(16444, 240, 280),
+                                        Plate(16450, 240, 88),  Plate(16448, 296, 240), Plate(16575, 312, 272),
+                                        Plate(16198, 88, 24),
                                         Plate(16199, 88, 24)};
     plates.back().fill = WT_HIGHLIGHT;
     if (!WindowTexEntries(plates, out, error)) return false;
@@ -243,6 +281,8 @@ bool MenuScreenTexEntries(std::vector<CdDarEntry>& out, std::string& error) {
         {16680, 296, 256, EquipCaptions(9)},    {18168, 296, 256, EquipCaptions(9)},
         {16443, 288, 256, EquipCaptions(9)},    {18195, 288, 256, EquipCaptions(9)},
         {16471, 40, 16, {{0, 0, 40, 16, "Lv"}}}, {16470, 40, 16, {{0, 0, 40, 16, "Exp"}}},
+        {18186, 40, 16, {{0, 0, 40, 16, "Lv"}}}, {18183, 40, 16, {{0, 0, 40, 16, "Exp"}}},
+        {18197, 240, 280, HpPageCaptions()},
         {16802, 200, 40, {{40, 10, 150, 20, "Recommended"}}}, {18194, 200, 40, {{40, 10, 150, 20, "Recommended"}}},
     };
     for (const Labels& l : labels) {
@@ -260,10 +300,36 @@ bool MenuScreenTexEntries(std::vector<CdDarEntry>& out, std::string& error) {
         TexDesc d;
         if (!LabelTexture(m.no, 32, 32, m.letter, 0xFFFFFF, 0x3050A0, d, error) || !Add(d, out, error)) return false;
     }
-    // The comparison's parameter names are on its plate.
-    for (uint32_t no : {16803u, 18201u}) {
+    // Arrows: the lists' scroll arrows (16457 up, 16454 down), the pages'
+    // (16455 left, 16456 right), the shop's count arrow (16791); the
+    // parameters' rise and fall marks (16805, 16804).
+    for (const TexDesc& d : {Pointer(16457, 24, 16, 0, ARROW_BLUE), Pointer(16454, 24, 16, 1, ARROW_BLUE),
+                             Pointer(16455, 16, 24, 2, ARROW_BLUE), Pointer(16456, 16, 24, 3, ARROW_BLUE),
+                             Pointer(16791, 24, 16, 0, ARROW_BLUE), Pointer(16805, 16, 16, 0, MARK_UP),
+                             Pointer(16804, 16, 16, 1, MARK_DOWN)}) {
+        TexDesc copy = d;
+        if (!Add(copy, out, error)) return false;
+    }
+    // The member list's role icon for the weapon types without one of
+    // their own.
+    {
         TexDesc d;
-        if (!Captions(no, 232, 256, ParamCaptions(), *glyphs, d, error)) return false;
+        if (!LabelTexture(16436, 24, 24, "W", 0xFFFFFF, 0x3050A0, d, error) || !Add(d, out, error)) return false;
+    }
+    // The comparison's parameter names are on its plate, as are the shop's
+    // counts of the item worn and held (16798, in English 18190), whose
+    // figures end near x 136 and 280.
+    const std::vector<Caption> counts = {{8, 10, 80, 20, "Worn"}, {160, 10, 80, 20, "Held"}};
+    struct Sheet {
+        uint32_t no;
+        int w, h;
+        const std::vector<Caption>& captions;
+    };
+    const std::vector<Caption> params = ParamCaptions();
+    for (const Sheet& sheet : {Sheet{16803, 232, 256, params}, Sheet{18201, 232, 256, params},
+                               Sheet{16798, 296, 40, counts}, Sheet{18190, 296, 40, counts}}) {
+        TexDesc d;
+        if (!Captions(sheet.no, sheet.w, sheet.h, sheet.captions, *glyphs, d, error)) return false;
         for (int y = 0; y < d.h; y++)
             for (int x = 0; x < d.w; x++) {
                 uint32_t& t = d.pixels[static_cast<size_t>(y) * d.w + x];

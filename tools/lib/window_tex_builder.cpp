@@ -139,6 +139,7 @@ std::vector<WindowTexRow> MakeRows() {
         // is drawn over it, clear here.
         Box(16681, 256, 84, WT_WINDOW),
         Solid(16682, 16, 16, WT_CLEAR),
+        Solid(18169, 16, 16, WT_CLEAR),
         Box(16446, 256, 84, WT_WINDOW),
         Solid(16447, 16, 16, WT_CLEAR),
         Box(16683, 256, 108, WT_WINDOW),

@@ -7,7 +7,11 @@
 #include "src/sys/s_tex.h"
 #include "tests/support/dar_fixture.h"
 #include "tests/support/menu_harness.h"
+#include "tools/lib/demo_battle_screens.h"
+#include "tools/lib/menu_screen_tex.h"
 #include "tools/lib/window_tex_builder.h"
+
+#include <set>
 
 namespace {
 
@@ -128,6 +132,37 @@ TEST(DemoWindowPlates, BandsSpansAndCornersWhereTheTextsAre) {
         ASSERT_NE(row, nullptr) << no;
         EXPECT_EQ(mk::WindowTexTexels(*row)[static_cast<size_t>(row->h / 2) * row->w + row->w / 2], mk::WT_PAPER) << no;
     }
+}
+
+// The status pages, the member list, the shop and their arrows and marks
+// ask for these by number: all are in the menu system file, once each, at
+// the sizes their windows are laid out for.
+TEST_F(MenuTest, StatusShopAndArrowTexturesAreInTheMenuSystemFile) {
+    std::vector<CdDarEntry> entries;
+    std::string error;
+    ASSERT_TRUE(mk::WindowTexEntries(mk::WindowTexRows(), entries, error) &&
+                mk::DemoBattleScreenTexEntries(entries, error) && mk::MenuScreenTexEntries(entries, error))
+        << error;
+    std::set<uint32_t> seen;
+    for (const CdDarEntry& e : entries) EXPECT_TRUE(seen.insert(e.no).second) << "twice: " << e.no;
+    void* archive = DarFixtureAdd(entries);
+    struct Want {
+        uint32_t no;
+        int w, h;
+    };
+    const Want wants[] = {
+        {16436, 24, 24},  {16444, 240, 280}, {18197, 240, 280}, {16448, 296, 240}, {16450, 240, 88},
+        {16454, 24, 16},  {16457, 24, 16},   {16455, 16, 24},   {16456, 16, 24},   {16791, 24, 16},
+        {16804, 16, 16},  {16805, 16, 16},   {16575, 312, 272}, {18190, 296, 40},  {18169, 16, 16},
+        {18183, 40, 16},  {18186, 40, 16},
+    };
+    for (const Want& w : wants) {
+        const TexHeader* hp = TexAddress(w.no);
+        ASSERT_NE(hp, nullptr) << w.no;
+        EXPECT_EQ(TexW(hp), w.w) << w.no;
+        EXPECT_EQ(TexH(hp), w.h) << w.no;
+    }
+    DarFixtureRelease(archive);
 }
 
 }  // namespace

@@ -102,9 +102,12 @@ void zuGraphicColorFilterInit() {
 void zuGraphicColorFilterSetActiveFlag(int flag) { d.active_flag = flag; }
 
 void zuGraphicSetColorFilter(const float color[4], const float alpha[4]) {
+    // Keyed values from effect data: held to 0..1 before the conversion, a
+    // value that is no number as 0 (std::clamp would pass it through).
+    auto unit = [](float v) { return v > 0.0f ? std::min(v, 1.0f) : 0.0f; };
     for (int i = 0; i < 4; i++) {
-        d.cfilter_color[i] = static_cast<int>(std::clamp(color[i], 0.0f, 1.0f) * 255.0f);
-        d.cfilter_alpha[i] = static_cast<int>(std::clamp(alpha[i], 0.0f, 1.0f) * 128.0f);
+        d.cfilter_color[i] = static_cast<int>(unit(color[i]) * 255.0f);
+        d.cfilter_alpha[i] = static_cast<int>(unit(alpha[i]) * 128.0f);
     }
 }
 

@@ -1,5 +1,6 @@
 // Screen filters, both fades, depth of field and the post-filter pass.
 #include <bit>
+#include <cmath>
 
 #include "platform/ee/ee_addr.h"
 #include "src/game/sys/g_graphics.h"
@@ -57,6 +58,13 @@ TEST_F(Filter, ColourFilterDrawsOneBlendOrOnePassPerChannel) {
     int got[4];
     zuGraphicGetColorFilterColor(got);
     EXPECT_EQ(got[1], 127);
+    // Keys that are no number, or past any range, are held like the others.
+    const float odd[4] = {std::nanf(""), -std::nanf(""), INFINITY, -INFINITY};
+    zuGraphicSetColorFilter(odd, odd);
+    zuGraphicGetColorFilterColor(got);
+    EXPECT_EQ(std::vector<int>(got, got + 4), (std::vector<int>{0, 0, 255, 0}));
+    zuGraphicGetColorFilterAlpha(got);
+    EXPECT_EQ(std::vector<int>(got, got + 4), (std::vector<int>{0, 0, 128, 0}));
     const float half[4] = {0, 0, 0, 0.5f};
     zuGraphicSetColorFilter(color, half);
     zuGraphicColorFilterSetActiveFlag(0);

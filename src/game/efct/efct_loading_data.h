@@ -17,7 +17,9 @@ struct EfctInitData {
     EePtr32<EePtr32<EfctTag>> instTag;            // zero-terminated table of scripts
     u8 childNums;
     u8 version;
-    u16 refCount;                                 // live instances made from the node
+    // Live instances made from the node: the one run-time write into a
+    // stored node, sound as every sharer of the node means to count them.
+    u16 refCount;
     EePtr32<EePtr32<EfctInitData>> childInitData; // zero-terminated child table
     float boundingSphere;                         // culling radius
     float m;

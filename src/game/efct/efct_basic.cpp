@@ -73,9 +73,7 @@ void create_children(EfctHeader* header, const EfctInitData* initData, EfctHeade
 // that would take the live instances past EFCT_INSTANCE_HEAP_MAX.
 bool charge_instance(EfctHeader* h, int heapBefore, u32 chargedBefore) {
     h->heapCharge = 0;
-    const s64 took = static_cast<s64>(zuMemSize()) - heapBefore -
-                     (static_cast<s64>(EfctControlWorkGetWork()->instanceHeap) - chargedBefore);
-    const u32 charge = took > 0 ? static_cast<u32>(took) : 0u;
+    const u32 charge = EfctControlWorkHeapUncharged(heapBefore, chargedBefore);
     if (!EfctControlWorkChargeHeap(charge, h->name)) return false;
     h->heapCharge = charge;
     return true;

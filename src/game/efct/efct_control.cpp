@@ -256,6 +256,12 @@ int EfctControlWorkChargeHeap(u32 bytes, const char* who) {
     return 1;
 }
 
+u32 EfctControlWorkHeapUncharged(int heapBefore, u32 chargedBefore) {
+    const s64 took = static_cast<s64>(zuMemSize()) - heapBefore -
+                     (static_cast<s64>(controlWork.instanceHeap) - chargedBefore);
+    return took > 0 ? static_cast<u32>(took) : 0u;
+}
+
 void EfctControlWorkRefundHeap(u32 bytes) {
     if (!bytes) return;
     EfctControlWork* w = &controlWork;

@@ -136,6 +136,9 @@ EfctControlWork* EfctControlWorkGetWork();
 // under `who` until room is given back); the refund gives them back.
 int EfctControlWorkChargeHeap(u32 bytes, const char* who);
 void EfctControlWorkRefundHeap(u32 bytes);
+// The engine heap taken since it held heapBefore bytes (zuMemSize) and the
+// budget chargedBefore that no charge has counted; 0 when none.
+u32 EfctControlWorkHeapUncharged(int heapBefore, u32 chargedBefore);
 
 void EfctControlWorkEarlyUpdate();
 void EfctControlWorkUpdate();

@@ -96,9 +96,7 @@ EfctParticleWork* EfctParticleWorkCreateAll(EfctParticleData* ptclInitData, Efct
     // The emitter, forces and renderer, each within the work's own bounds,
     // are charged as they were made: a work they would take past the budget
     // is given up.
-    const s64 took = static_cast<s64>(zuMemSize()) - heapBefore -
-                     (static_cast<s64>(EfctControlWorkGetWork()->instanceHeap) - chargedBefore);
-    const u32 parts = took > 0 ? static_cast<u32>(took) : 0u;
+    const u32 parts = EfctControlWorkHeapUncharged(heapBefore, chargedBefore);
     if (!EfctControlWorkChargeHeap(parts, "particle work")) {
         EfctParticleWorkDestroy(work);
         return nullptr;

@@ -1,7 +1,8 @@
 // Stored counts that multiply a particle work's frame and the heap it holds,
 // each at its largest stored value over a full table, and trees whose nodes
 // and copies multiply works: the frames end in a bounded time, the engine
-// heap holds, and destruction gives it all back.
+// heap holds, and destruction gives it all back (a copied force-field table
+// with a tree that cannot be made included).
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -617,11 +617,14 @@ screens_menus() {
   awk -v l="$n" 'BEGIN { exit !(l < 160) }' || fail "screens: the Buy screen's face grid is blank (luminance $n)"
 }
 
-# Nothing the screens ask for is missing: every pad script of scripts/ plays
-# with GS drawing off (no pixel is looked at) and prints no "missing " line
-# and no "effect data ... left out" line, but for the items the README's
-# "Not done" column names (in backticks, with the reason), so that the two
-# cannot drift. MISSING_RUNS gives each script its frames; runs joined by +
+# Nothing the screens ask for is missing, and what they show is the game's
+# state: every pad script of scripts/ plays with GS drawing off (no pixel is
+# looked at) and prints no "missing " line and no "effect data ... left out"
+# line, but for the items the README's "Not done" column names (in
+# backticks, with the reason), so that the two cannot drift; the same runs
+# write the text and state logs, which tests/app/screen_state.awk compares
+# (the member lists, the unit panel's and the equipment's figures, the
+# companion dialogs and the save lists' chapters). MISSING_RUNS gives each script its frames; runs joined by +
 # play in turn on one card (load.pad needs save.pad's save). A script of
 # scripts/ not in it fails the check. The two parts take every other run.
 MISSING_RUNS=(battle.pad:3970 battle-menus.pad:4800 battle-rune.pad:4150 battle-screens.pad:3000 camp-equip.pad:5420
@@ -646,6 +649,7 @@ missing_items() {
       for step in "${steps[@]}"; do
         pad=${step%%:*} frames=${step##*:}
         "$game" --disc "$disc" --card0 "$work/card$i" --pad "$scripts/$pad" --frames "$frames" --no-drawing \
+          --text-log "$work/$pad.text" --state-log "$work/$pad.state" \
           >"$work/$pad.out" 2>&1 || { echo "FAILED: missing, $pad: $(cat "$work/$pad.out")"; exit 1; }
       done
     ) &
@@ -657,13 +661,25 @@ missing_items() {
     fi
   done
   for ((; running > 0; running--)); do wait -n || exit 1; done
+  # What the screens show agrees with the game's state (screen_state.awk);
+  # load.pad's save lists show the chapter save.pad saved.
+  local screens=""
+  for f in "$work"/*.pad.state; do
+    local saved=""
+    [ "$(basename "$f")" = load.pad.state ] && saved=$(awk '$2 == "chapter" { c = $3 } END { print c }' "$work/save.pad.state")
+    while read -r line; do
+      screens+="  $(basename "$f" .state): $line"$'\n'
+    done < <(awk -v saved="$saved" -f "$(dirname "$0")/screen_state.awk" "$f" "${f%.state}.text")
+  done
   out=""
   for f in "$work"/*.pad.out; do
     while read -r line; do
       grep -qxF -- "$line" <<<"$allowed" || out+="  $(basename "$f" .out): $line"$'\n'
     done < <(grep -E '^missing |^effect data .* left out$' "$f" | sort -u)
   done
-  [ -z "$out" ] || fail "the screens asked for what the disc lacks (the README's \"Not done\" names no reason):"$'\n'"$out"
+  [ -z "$out" ] || out="the screens asked for what the disc lacks (the README's \"Not done\" names no reason):"$'\n'"$out"
+  [ -z "$screens" ] || out+="the screens disagree with the game's state:"$'\n'"$screens"
+  [ -z "$out" ] || fail "$out"
 }
 
 case $part in

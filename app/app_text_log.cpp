@@ -1,11 +1,14 @@
 #include "app/app_text_log.h"
 
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include "platform/gs/gs_lib.h"
 #include "src/game/g_flag.h"
 #include "src/game/g_font.h"
 #include "src/game/g_message.h"
+#include "src/game/menu/menu_window.h"
 #include "src/game/slg/slg_chara.h"
 #include "src/game/slg/slg_data.h"
 
@@ -24,6 +27,12 @@ struct {
 // A line is printed while the frame after the last display switch is built.
 void log_line(int x, int y, const char* text) {
     std::fprintf(text_log.text, "%u %d %d %s\n", GsDisplaySwitchCount() + 1, x, y, text);
+}
+
+// An open window: "FRAME window X Y W H TEXTS PICTURES WINDOWS".
+void log_window(int x, int y, int w, int h, int texts, int pictures, int windows) {
+    std::fprintf(text_log.text, "%u window %d %d %d %d %d %d %d\n", GsDisplaySwitchCount() + 1, x, y, w, h, texts, pictures,
+                 windows);
 }
 
 // The chapter, then one line a party member (a character with the party
@@ -63,7 +72,10 @@ bool AppTextLogOpen(const std::string& text_path, const std::string& state_path,
         error = "--state-log: cannot write '" + state_path + "'";
         return false;
     }
-    if (text_log.text) GFontSetPrintObserver(log_line);
+    if (text_log.text) {
+        GFontSetPrintObserver(log_line);
+        MenuWindowSetDispObserver(log_window);
+    }
     return true;
 }
 
@@ -82,6 +94,7 @@ void AppTextLogFrame(uint32_t count) {
 
 bool AppTextLogClose(std::string& error) {
     GFontSetPrintObserver(nullptr);
+    MenuWindowSetDispObserver(nullptr);
     bool ok = true;
     for (auto [f, path] : {std::pair{&text_log.text, &text_log.text_path}, std::pair{&text_log.state, &text_log.state_path}}) {
         if (!*f) continue;

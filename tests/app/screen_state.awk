@@ -13,7 +13,8 @@
 #   who is a member when it shows, was not 120 frames before, and was not
 #   before a row of a member list or the unit in the unit panel;
 # - "Chapter N" (the save lists) is the chapter of the game running, or
-#   with no game running (chapter 0) the saved one (-v saved=N).
+#   with no game running (chapter 0) the saved one (-v saved=N);
+# - a menu window that stands open holds a text, a picture or a window.
 # Usage: awk -v saved=N -f screen_state.awk STATE TEXT
 function fail(key, what) {
   if (!(key in failed)) {
@@ -123,6 +124,14 @@ FNR == NR {
   next
 }
 FNR == 1 { frame = -1 }
+# An open window with nothing in it, seen for ten frames (one without a size
+# draws nothing).
+$2 == "window" {
+  key = $3 " " $4 " " $5 " " $6
+  if ($5 > 0 && $6 > 0 && $7 + $8 + $9 == 0 && ++empty_window[key] == 10)
+    fail("window " key, "frame " $1 ": the window at " $3 ", " $4 " (" $5 " x " $6 ") holds nothing")
+  next
+}
 {
   if ($1 != frame) {
     check_frame(frame)

@@ -181,10 +181,12 @@ std::vector<Caption> EquipCaptions(int top) {
     return v;
 }
 
-// The comparison window's ten parameters, rows of 24 pixels from y 12.
+// The comparison window's ten rows of 24 pixels from y 12: parameters 1 to 8
+// (attack, skill, magic, evasion, defence, magic defence, speed, luck), then
+// the total attack and the total defence.
 std::vector<Caption> ParamCaptions() {
-    static const char* const names[10] = {"Max HP", "Strength", "Magic",  "Skill",  "Speed",
-                                          "Luck",   "Guard",    "Resist", "Attack", "Defence"};
+    static const char* const names[10] = {"Strength", "Skill", "Magic", "Evasion", "Guard",
+                                          "Resist",   "Speed", "Luck",  "Attack",  "Defence"};
     std::vector<Caption> v;
     for (int r = 0; r < 10; r++) v.push_back({10, 12 + 24 * r, 100, 20, names[r]});
     return v;
@@ -219,7 +221,8 @@ std::vector<Caption> HpPageCaptions() {
                               {10, 156, 50, 20, "Move"}, {124, 156, 50, 20, "Jump"}};
     static const char* const magic[4] = {"Magic 1", "Magic 2", "Magic 3", "Magic 4"};
     for (int i = 0; i < 4; i++) v.push_back({10, 36 + 24 * i, 100, 20, magic[i]});
-    static const char* const params[8] = {"Str", "Mag", "Skl", "Spd", "Lck", "Grd", "Res", "Mov"};
+    // Parameters 1 to 8, named as the comparison window names them.
+    static const char* const params[8] = {"Str", "Skl", "Mag", "Eva", "Grd", "Res", "Spd", "Lck"};
     for (int i = 0; i < 8; i++) v.push_back({i < 4 ? 10 : 124, 180 + 24 * (i % 4), 50, 20, params[i]});
     return v;
 }

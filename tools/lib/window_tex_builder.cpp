@@ -87,9 +87,13 @@ std::vector<WindowTexRow> MakeRows() {
         Box(16414, PIECE, 16, WT_HIGHLIGHT, WT_RIGHT, WT_CURSOR),
         Solid(16411, 16, 16, WT_HIGHLIGHT),
         Box(16412, PIECE, 16, WT_HIGHLIGHT, WT_RIGHT, WT_CURSOR),
-        // Frame types 4 to 7: centres alone (tiled, so unlined).
-        Solid(16440, 16, 16, WT_HIGHLIGHT),
-        Solid(16441, 16, 16, WT_HIGHLIGHT),
+        // The rows of the member and ride-on lists (texture cursor entries
+        // 32 apart, their texts dark): the row under the cursor (16440) and
+        // the others (16441), each wide enough for its level, name, face
+        // strip and weapon mark.
+        Box(16440, 320, 32, WT_HIGHLIGHT, WT_ALL, WT_INK),
+        Box(16441, 320, 32, WT_PAPER, WT_ALL, WT_INK),
+        // Frame types 6 and 7: centres alone (tiled, so unlined).
         Solid(16109, 16, 16, WT_WINDOW),
         Solid(17651, 16, 16, WT_WINDOW),
         // The title bar (its key guide, right-aligned at y 42 to 62, is

@@ -217,7 +217,7 @@ TEST_F(Font, ObserverGetsEachLineWhereAndAsItIsDrawn) {
     const int x0 = (s[0].v[0].x + 8) / 16 - gGraphicDrawX0();
     EXPECT_EQ(observed[0], std::to_string(x0) + " 100 A B");
     EXPECT_LT(x0, 320) << "right-aligned: the line's start, left of the pen";
-    EXPECT_EQ(observed[1].substr(observed[1].find(' ', observed[1].find(' ') + 1) + 1), "\xc3\xa9/");
+    EXPECT_EQ(observed[1].substr(observed[1].find(' ', observed[1].find(' ') + 1) + 1), "\xc3\xa9" "A") << "Latin-1 and a full-width letter";
     Print();
     EXPECT_EQ(observed.size(), 2u) << "nothing once the observer is taken away";
     const u_short name[] = {PROP_A, FONTCODE_SPACE_HALF, 0xE001, FONTCODE_PAGE, PROP_B};

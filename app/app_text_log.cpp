@@ -11,6 +11,7 @@
 #include "src/game/menu/menu_window.h"
 #include "src/game/slg/slg_chara.h"
 #include "src/game/slg/slg_data.h"
+#include "src/game/slg/slg_gamework.h"
 
 namespace {
 
@@ -35,16 +36,22 @@ void log_window(int x, int y, int w, int h, int texts, int pictures, int windows
                  windows);
 }
 
-// The chapter, then one line a party member (a character with the party
-// flag, not away): id, level, current HP, the nine figures (maximum HP
+// Whether a character with a model stands in a slot of the party prepared
+// for the battle (the stage's own members among them).
+bool prepared(int id) {
+    for (int i = 0; i < SLG_GAMEWORK_SETUP_MAX; i++)
+        if (SlgGameWork_GetUnitCharaID(i, 0) == id) return SlgChara_GetModelIDNow(id) > 0;
+    return false;
+}
+
+// The chapter, then one line a party member (SlgChara_CheckMember, or in a
+// slot of the prepared party): id, level, current HP, the nine figures (maximum HP
 // first), attack and defence in all, the name; the figures as the screens
 // read them (a rider's included).
 std::string state_text() {
     std::string s = "chapter " + std::to_string(gFlagGetValue(GFLAG_CHAPTER)) + "\n";
     for (int id = 0; id < SLG_CHARA_NUM; id++) {
-        if (!SlgChara_GetCharaData(id) || !SlgChara_CheckFlag(id, SLG_CHARA_FLAG_PARTY) ||
-            SlgChara_CheckFlag(id, SLG_CHARA_FLAG_AWAY))
-            continue;
+        if (!SlgChara_CheckMember(id) && !prepared(id)) continue;
         s += "member " + std::to_string(id) + " " + std::to_string(SlgData_GetLevel(id)) + " " +
              std::to_string(SlgData_GetNowHpParam(id));
         for (int p = 0; p < PARAMS; p++) s += " " + std::to_string(SlgData_GetParam(id, p));

@@ -8,7 +8,7 @@
 # - the unit panel at the top right (name, level below it) shows a party
 #   member's level, and the status figures under it (HP now and maximum, the
 #   eight figures in two columns, attack and defence) and the equipment's
-#   comparison column (maximum HP, strength, attack, defence) the unit's;
+#   comparison column (figures 1 to 8, attack, defence) the unit's;
 # - "X became a companion." and "X joined the party." name a character
 #   who is a member when it shows, was not 120 frames before, and was not
 #   before a row of a member list or the unit in the unit panel;
@@ -79,14 +79,16 @@ function check_frame(f,   k, i, j, n, y, x, name, rows, named, m, col, cmp, sig,
     cmp = 0
     for (j = 1; j <= nline; j++)
       if (lx[j] >= 490 && lx[j] <= 515 && (ly[j] == y + 72 || ly[j] == y + 264) && lt[j] ~ /^[0-9]+$/) cmp++
+    # (the status panel has nothing there)
     for (j = 1; j <= nline; j++) {
       if (lt[j] !~ /^[0-9]+$/) continue
       x = lx[j]; col = ""
       if (cmp >= 2) {
-        if (x >= 490 && x <= 515 && ly[j] == y + 72) col = "maximum HP=" mem_p[k, m, 0]
-        if (x >= 490 && x <= 515 && ly[j] == y + 96) col = "strength=" mem_p[k, m, 1]
-        if (x >= 490 && x <= 515 && ly[j] == y + 264) col = "attack=" mem_atk[k, m]
-        if (x >= 490 && x <= 515 && ly[j] == y + 288) col = "defence=" mem_def[k, m]
+        # Its rows: figures 1 to 8, attack, defence.
+        n = (ly[j] - y - 72) / 24
+        if (x >= 490 && x <= 515 && n == int(n) && n >= 0 && n < 8) col = "figure " (n + 1) "=" mem_p[k, m, n + 1]
+        if (x >= 490 && x <= 515 && n == 8) col = "attack=" mem_atk[k, m]
+        if (x >= 490 && x <= 515 && n == 9) col = "defence=" mem_def[k, m]
       } else {
         # Status: HP now and maximum 72 below the name, attack and defence
         # 192 below, the eight figures 240 below in two columns of four.

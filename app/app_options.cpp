@@ -48,7 +48,8 @@ sceCdCLOCK AppStartClock(const AppOptions& options, std::time_t host_now) {
 const char* AppUsage() {
     return "usage: game --disc DIR [--host DIR] [--card0 DIR] [--card1 DIR] [--pad FILE] [--frames N] [--pal]\n"
            "            [--language N] [--gs-threads N] [--no-drawing] [--clock DATE]\n"
-           "            [--dump-frames DIR [--dump-every N]] [--window [--record-pad FILE]]\n"
+           "            [--dump-frames DIR [--dump-every N]] [--text-log FILE] [--state-log FILE]\n"
+           "            [--window [--record-pad FILE]]\n"
            "            [-- console arguments...]\n"
            "  --disc DIR    directory holding the disc's files (filedata.bin and filedata.tbl); required\n"
            "  --host DIR    directory that stands in for the development host\n"
@@ -67,6 +68,9 @@ const char* AppUsage() {
            "                or --record-pad\n"
            "  --dump-frames DIR  write every displayed frame to DIR as frameNNNNNN.png\n"
            "  --dump-every N     with --dump-frames: only every Nth displayed frame\n"
+           "  --text-log FILE  write every line the print functions lay out: frame, x, y, text\n"
+           "  --state-log FILE  write the chapter and the party's members with their figures\n"
+           "                each time they change\n"
            "  --window      show the display in a window; keyboard or controller is pad 0\n"
            "  --record-pad FILE  with --window: write what was played as a pad script\n"
            "  --help        print this text\n";
@@ -145,6 +149,10 @@ bool AppParseOptions(int argc, const char* const* argv, AppOptions& options, std
             if (!count(options.frames, 0)) return false;
         } else if (std::strcmp(arg, "--dump-frames") == 0) {
             if (!value(options.dump_dir)) return false;
+        } else if (std::strcmp(arg, "--text-log") == 0) {
+            if (!value(options.text_log)) return false;
+        } else if (std::strcmp(arg, "--state-log") == 0) {
+            if (!value(options.state_log)) return false;
         } else if (std::strcmp(arg, "--dump-every") == 0) {
             if (!count(options.dump_every, 1)) return false;
             dump_every_given = true;

@@ -14,6 +14,8 @@ struct AppOptions {
     long frames = -1;   // -1: run until stopped
     std::string dump_dir;     // displayed frames written here as PNG files
     long dump_every = 1;      // every Nth displayed frame
+    std::string text_log;     // every printed line, with its frame and place
+    std::string state_log;    // the chapter and the party, when they change
     bool window = false;      // show the frames in a window and play with keyboard or controller
     std::string record_pad;   // what was played in the window, written as a pad script
     bool pal = false;

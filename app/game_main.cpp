@@ -17,6 +17,7 @@
 
 #include "app/app_frames.h"
 #include "app/app_options.h"
+#include "app/app_text_log.h"
 #include "app/app_window.h"
 #include "platform/cdvd/cd_clock.h"
 #include "platform/cdvd/cd_host_dirs.h"
@@ -89,6 +90,7 @@ volatile std::sig_atomic_t stop_signal = 0;
 void on_stop_signal(int sig) { stop_signal = sig; }
 
 void count_frame(uint32_t count) {
+    AppTextLogFrame(count);
     if (stop_signal) EeRequestExit(128 + stop_signal);
     if (frame_limit >= 0 && static_cast<long>(count) >= frame_limit) EeRequestExit(0);
 }
@@ -163,6 +165,10 @@ int configure(int argc, char** argv, AppOptions& options) {
 bool open_outputs(const AppOptions& options, std::FILE*& record) {
     std::string error;
     if (!options.dump_dir.empty() && !check_dir("--dump-frames", options.dump_dir)) return false;
+    if (!AppTextLogOpen(options.text_log, options.state_log, error)) {
+        std::fprintf(stderr, "game: %s: %s\n", error.c_str(), std::strerror(errno));
+        return false;
+    }
     frame_dump.dir = options.dump_dir;
     frame_dump.every = options.dump_every;
     if (!options.record_pad.empty()) {
@@ -232,6 +238,10 @@ int report(const AppOptions& options, std::FILE* record, int status, const Syste
         }
         AppWindowClose(window);
         window = nullptr;
+    }
+    if (std::string error; !AppTextLogClose(error)) {
+        std::fprintf(stderr, "game: %s\n", error.c_str());
+        if (status == 0) status = 1;
     }
     if (!frame_dump.error.empty()) {
         std::fprintf(stderr, "game: --dump-frames: %s\n", frame_dump.error.c_str());

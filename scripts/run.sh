@@ -8,6 +8,8 @@
 # boot, the opening movie, the title, a new game into its first battle, a
 # rune cast that wins it and the result screen: 3,400 frames, one in 30
 # kept); with one, 600 frames unless --frames says otherwise, one a second.
+# With --dump-frames DIR the frames go to DIR (made if missing, an earlier
+# run's frames and contact sheet taken out of it) with a contact sheet there.
 # Extra arguments go to the game; they keep the demo disc unless they name
 # another with --disc, and a fresh, empty memory card in slot 1 unless they
 # name one with --card0 (keep a card between runs by naming it). Examples:
@@ -40,14 +42,49 @@ if ! has --card0 "$@"; then
   mkdir -p build/card-run
   extra+=(--card0 build/card-run)
 fi
-if has --window "$@" || has --dump-frames "$@"; then
+# The value of option $1 among the rest of the arguments, if given.
+value_of() {
+  local want=$1
+  shift
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+    if [ "$1" = "$want" ] && [ $# -ge 2 ]; then
+      echo "$2"
+      return 0
+    fi
+    shift
+  done
+  return 1
+}
+
+# A frame folder: made if missing, and emptied of an earlier run's frames and
+# contact sheet, so that it and its sheet hold this run's frames only.
+frame_dir() {
+  mkdir -p "$1"
+  rm -f "$1"/frame[0-9]*.png "$1/contact-sheet.png"
+}
+# The contact sheet of the frames in folder $1, ten to a row.
+contact_sheet() {
+  shopt -s nullglob
+  local frames=("$1"/frame[0-9]*.png)
+  if [ ${#frames[@]} -gt 0 ]; then
+    ./build/release/mkcontact "$1/contact-sheet.png" 10 "${frames[@]}" >/dev/null &&
+      echo "run.sh: the frames are in $1/; a contact sheet of them (frame numbers under each) is $1/contact-sheet.png"
+  fi
+}
+
+if dir=$(value_of --dump-frames "$@"); then
+  frame_dir "$dir"
+  status=0
+  ./build/release/game "${extra[@]}" "$@" || status=$?
+  contact_sheet "$dir"
+  exit "$status"
+elif has --window "$@"; then
   :
 elif [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   echo "run.sh: opening the game in a window (close it to stop)"
   extra+=(--window)
 else
-  rm -rf build/frames
-  mkdir -p build/frames
+  frame_dir build/frames
   if has --pad "$@"; then
     has --frames "$@" || extra+=(--frames 600)
     extra+=(--dump-frames build/frames --dump-every 60)
@@ -59,12 +96,7 @@ else
   fi
   status=0
   ./build/release/game "${extra[@]}" "$@" || status=$?
-  shopt -s nullglob
-  frames=(build/frames/frame*.png)
-  if [ ${#frames[@]} -gt 0 ]; then
-    ./build/release/mkcontact build/frames/contact-sheet.png 10 "${frames[@]}" >/dev/null &&
-      echo "run.sh: the frames are in build/frames/; a contact sheet of them (frame numbers under each) is build/frames/contact-sheet.png"
-  fi
+  contact_sheet build/frames
   exit "$status"
 fi
 exec ./build/release/game "${extra[@]}" "$@"

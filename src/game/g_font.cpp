@@ -10,6 +10,7 @@
 #include "src/sys/s_sprpk.h"
 #include "src/sys/s_task.h"
 #include "src/sys/s_tex_load.h"
+#include "zu/graph/zu_graphic.h"
 #include "zu/libc/zu_missing.h"
 
 namespace {
@@ -88,6 +89,61 @@ int measure_line(const GFontWork* gfw, int n) {
         if (prev_prop) width += 1;
     }
     return width;
+}
+
+GFontPrintObserver print_observer = nullptr;
+
+// One printed line's text for the observer, in UTF-8: what each glyph shows
+// where it is a letter, digit or mark of the ASCII or Latin-1 range (the
+// proportional and Latin-1 codes, the full-width forms by their Shift-JIS
+// pairs), any other glyph (icons, kana) as its code in braces.
+struct LineText {
+    char s[GFONT_BUFF_MAX * 6 + 1];
+    int n;
+    int x, y;
+};
+
+void line_put(LineText& t, const char* str) {
+    for (; *str && t.n < static_cast<int>(sizeof t.s) - 1; str++) t.s[t.n++] = *str;
+    t.s[t.n] = 0;
+}
+
+void line_put_code(LineText& t, u_short c, int cls, int type) {
+    char b[8] = {};
+    unsigned cp = 0;
+    if (cls == FONTCODE_TYPE_PROP && c >= 0x8A00 && c < 0x8A5F) cp = c - 0x8A00u + 0x20u;
+    else if (cls == FONTCODE_TYPE_LATIN1) cp = (c & 0xFFu) + 160u;
+    else if (cls != FONTCODE_TYPE_ICON) {
+        const auto* sj = reinterpret_cast<const u_char*>(GFontcodeGetCharFromCode(c, type));
+        if (sj[0] >= 0x20 && sj[0] < 0x7F && !sj[1]) cp = sj[0];
+        else if (sj[0] == 0x82 && sj[1] >= 0x4F && sj[1] <= 0x58) cp = '0' + (sj[1] - 0x4Fu);
+        else if (sj[0] == 0x82 && sj[1] >= 0x60 && sj[1] <= 0x79) cp = 'A' + (sj[1] - 0x60u);
+        else if (sj[0] == 0x82 && sj[1] >= 0x81 && sj[1] <= 0x9A) cp = 'a' + (sj[1] - 0x81u);
+        else if (sj[0] == 0x81 && sj[1] == 0x5E) cp = '/';
+        else if (sj[0] == 0x81 && sj[1] == 0x46) cp = ':';
+        else if (sj[0] == 0x81 && sj[1] == 0x7B) cp = '+';
+        else if (sj[0] == 0x81 && sj[1] == 0x7C) cp = '-';
+        else if (sj[0] == 0x81 && sj[1] == 0x93) cp = '%';
+    }
+    if (cp == 0) std::snprintf(b, sizeof b, "{%04x}", static_cast<u_int>(c));
+    else if (cp < 0x80) b[0] = static_cast<char>(cp);
+    else {
+        b[0] = static_cast<char>(0xC0 | (cp >> 6));
+        b[1] = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    line_put(t, b);
+}
+
+LineText print_line;
+
+// Hands a line with text to the observer, in screen pixels, and starts the next.
+void line_flush(LineText* t, int pen_x, int pen_y) {
+    if (!t) return;
+    if (t->n > 0) print_observer(t->x / 16 - zuGraphicDrawX0(), t->y / 16 - zuGraphicDrawY0(), t->s);
+    t->n = 0;
+    t->s[0] = 0;
+    t->x = pen_x;
+    t->y = pen_y;
 }
 
 // What one GFontPrintCodeMakePacket call keeps between codes.
@@ -277,6 +333,9 @@ void GFontPrintCodeMakePacket(GFontWork* gfw, sceVif1Packet* pk, int use_sprpk) 
     sceVif1PkAddGsAD(pk, GS_ALPHA_1, ALPHA_BLEND);
     sceVif1PkAddGsAD(pk, GS_TEST_1, TEST_TEXT);
 
+    // The text log's line, only while an observer is set.
+    LineText* text = print_observer ? &print_line : nullptr;
+    line_flush(text, pen_x, pen_y);
     for (int i = 0; i < GFONT_BUFF_MAX && gfw->buff[i] != FONTCODE_END; i++) {
         u_short c = gfw->buff[i];
         int cls = GFontcodeGetCodeType(c);
@@ -285,12 +344,15 @@ void GFontPrintCodeMakePacket(GFontWork* gfw, sceVif1Packet* pk, int use_sprpk) 
             pen_y += line_h;
             pen_x = get_align_pos_x(gfw, line);
             prop = false;
+            line_flush(text, pen_x, pen_y);
         } else if (c == FONTCODE_PAGE) {
             line = 0;
             pen_y = gfw->pos.y;
             pen_x = get_align_pos_x(gfw, 0);
             prop = false;
+            line_flush(text, pen_x, pen_y);
         } else if (c == FONTCODE_SPACE || c == FONTCODE_SPACE_HALF) {
+            if (text && text->n > 0) line_put(*text, " ");
             float w = prop ? 7.0f : c == FONTCODE_SPACE ? static_cast<float>(space) : static_cast<float>(space / 2);
             pen_x = static_cast<int>(static_cast<float>(pen_x) + w * gfw->sx * 16.0f);
         } else if (cls == FONTCODE_TYPE_CTRL_COLOR) {
@@ -301,6 +363,7 @@ void GFontPrintCodeMakePacket(GFontWork* gfw, sceVif1Packet* pk, int use_sprpk) 
             int W = GFontcodeGetW(c, type), H = GFontcodeGetH(c, type);
             int off = GFontcodeGetOffsetY(c, type);
             if (tex >= 0 && U >= 0 && V >= 0 && W > 0 && H > 0 && off != -1) {
+                if (text) line_put_code(*text, c, cls, type);
                 prop = is_prop(cls);
                 int spacing = gfw->f_sp + (prop ? 1 : 0);
                 int dy = (gfw->flag & GFONT_FLAG_VCENTER) ? -(H / 2) * n_lines : 0;
@@ -336,6 +399,7 @@ void GFontPrintCodeMakePacket(GFontWork* gfw, sceVif1Packet* pk, int use_sprpk) 
             open_tags(pk);
         }
     }
+    line_flush(text, pen_x, pen_y);
     sceVif1PkAddGsAD(pk, GS_TEST_1, TEST_DEFAULT);
     sceVif1PkAddGsAD(pk, GS_CLAMP_1, CLAMP_DEFAULT);
     close_tags(pk);
@@ -406,6 +470,21 @@ void GFontMFontFree() {
 
 void GFontBFontLoad() {}
 void GFontBFontFree() {}
+
+void GFontSetPrintObserver(GFontPrintObserver observer) { print_observer = observer; }
+
+const char* GFontCodesToText(const u_short* codes, int max, int font_type) {
+    static LineText t;
+    t.n = 0;
+    t.s[0] = 0;
+    for (int i = 0; codes && i < max && i < GFONT_BUFF_MAX && codes[i] != FONTCODE_END && codes[i] != FONTCODE_PAGE; i++) {
+        const u_short c = codes[i];
+        const int cls = GFontcodeGetCodeType(c);
+        if (c == FONTCODE_NEWLINE || c == FONTCODE_SPACE || c == FONTCODE_SPACE_HALF) line_put(t, " ");
+        else if (is_glyph(cls)) line_put_code(t, c, cls, font_type);
+    }
+    return t.s;
+}
 
 void GFontDataLoad() { GFontMFontLoad(); }
 void GFontDataFree() { GFontMFontFree(); }

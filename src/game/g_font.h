@@ -70,6 +70,14 @@ int GFontGetWide(GFontWork* gfw, int line, const char* str, ...) __attribute__((
 int get_align_pos_x(GFontWork* gfw, int line_no);
 int get_line_num(const GFontWork* gfw);
 
+// Off by default: called with each line a print lays out, its screen
+// position (the line's left edge and top, in pixels) and its text in UTF-8.
+typedef void (*GFontPrintObserver)(int x, int y, const char* text);
+void GFontSetPrintObserver(GFontPrintObserver observer);
+// The text the observer would be given for these codes (up to `max`, the end
+// code or a page break; line breaks as spaces), valid until the next call.
+const char* GFontCodesToText(const u_short* codes, int max, int font_type);
+
 void GFontDataLoad();
 void GFontDataFree();
 void GFontMFontLoad();

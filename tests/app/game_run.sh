@@ -489,7 +489,13 @@ interrupt() {
 # the gauges, x 570). scripts/battle-rune.pad: the rune list shows the
 # hero's rune by name, the target's window (the enemy under the cursor
 # while the cast is aimed) its name, legible, and the result screen's
-# skill-point figure (right-aligned at x 372) stands clear of its caption.
+# skill-point figure (right-aligned at x 372) stands clear of its caption
+# and its clear-rank mark (top right) shows its letter on a gold medal, not
+# an empty frame. At the hero's command menu (frame 2,880) the turn strip's
+# first face shows whole below the help bar (mean luminance under 150; the
+# bar's paper, which covered it, is near 190), the unit window captions its
+# figures (HP, MP and Lv, legible left of them) and the terrain window names
+# what its figure is (the cell's height).
 # A contact sheet of three frames, two to a row, has the size of its grid.
 SYSTEM_MENU_BOX="0 76 200 168"
 SAVE_LINE_BOX="8 88 600 118"
@@ -500,6 +506,10 @@ OPTION_PAST_GAUGE_BOX="571 292 590 384"
 RUNE_NAME_BOX="70 100 250 124"
 TARGET_NAME_BOX="8 354 196 378"
 SKILL_GAP_BOX="375 316 386 342"
+RANK_MARK_BOX="410 86 470 146"
+STRIP_FACE_BOX="236 44 268 76"
+UNIT_CAPTIONS_BOX="480 384 508 432"
+TERRAIN_CAPTION_BOX="40 408 120 432"
 menus() {
   local scripts mkcontact=$mkcontact_tool n
   scripts="$(dirname "$0")/../../scripts"
@@ -525,6 +535,12 @@ menus() {
   legible "$work/rune/frame003090.png" $TARGET_NAME_BOX 5 4 || fail "the target's window shows $seen"
   read -r _ n _ _ _ _ _ _ < <("$frame_text" "$work/rune/frame003360.png" $SKILL_GAP_BOX)
   [ "$n" -eq 0 ] || fail "the result screen's skill-point caption runs into its figure ($n glyphs between them)"
+  n=$(colour_pixels "$work/rune/frame003360.png" $RANK_MARK_BOX)
+  [ "$n" -ge 1000 ] || fail "the result screen's rank mark shows $n pixels of its gold medal"
+  n=$("$frame_colour" "$work/rune/frame002880.png" $STRIP_FACE_BOX | sed -n 's/^luminance //p')
+  awk -v l="$n" 'BEGIN { exit !(l < 150) }' || fail "the turn strip's face lies under the help bar (luminance $n)"
+  legible "$work/rune/frame002880.png" $UNIT_CAPTIONS_BOX 4 3 || fail "the unit window's captions show $seen"
+  legible "$work/rune/frame002880.png" $TERRAIN_CAPTION_BOX 4 3 || fail "the terrain window's caption shows $seen"
   "$mkcontact" "$work/sheet.png" 2 "$work/rune/frame000010.png" "$work/rune/frame000020.png" \
     "$work/rune/frame000030.png" >/dev/null || fail "mkcontact failed"
   [ "$(png_size "$work/sheet.png")" = 332x264 ] || fail "the contact sheet is $(png_size "$work/sheet.png")"
@@ -571,7 +587,8 @@ screens_battle() {
 # tile of GS memory reaches); the equipment menu's rows stand legible on
 # their window; the Buy screen's grid of who may hold the item shows the
 # party's faces (its row is darker than the blank plate: mean luminance
-# below 160). The world map (frame 4,100 of the shop's run, the travel
+# below 160), and the shop's picture (frame 4,740) fills its window (mean
+# luminance below 160, where the window's bare plate is near 210). The world map (frame 4,100 of the shop's run, the travel
 # question open) shows its scene's ground below the windows, and the load
 # screen's card-slot question (frame 900 of the load's run) its looping
 # movie below the question: neither box is near-black.
@@ -580,6 +597,7 @@ PLACE_LINE_BOX="70 110 330 132"
 NOTICE_ICON_BOX="182 206 206 230"
 EQUIP_ROWS_BOX="70 78 290 320"
 FACES_BOX="16 180 208 212"
+SHOP_PICTURE_BOX="340 100 600 310"
 WORLD_GROUND_BOX="460 320 640 420"
 CARD_MOVIE_BOX="0 280 640 440"
 # screen_run NAME CARD PAD FRAMES [EVERY]: plays scripts/PAD on the card
@@ -596,7 +614,7 @@ screens_menus() {
   pid=$!
   screen_run save card save.pad 5300
   wait "$pid" || exit 1
-  screen_run shop shop-card world-map-shop.pad 4920 820 &
+  screen_run shop shop-card world-map-shop.pad 4920 20 &
   pid=$!
   screen_run notice empty title-empty-card.pad 1800
   screen_run load card load.pad 1100 100
@@ -615,13 +633,18 @@ screens_menus() {
   legible "$work/equip/frame004560.png" $EQUIP_ROWS_BOX 40 4 || fail "screens: the equipment menu's rows show $seen"
   n=$("$frame_colour" "$work/shop/frame004920.png" $FACES_BOX | sed -n 's/^luminance //p')
   awk -v l="$n" 'BEGIN { exit !(l < 160) }' || fail "screens: the Buy screen's face grid is blank (luminance $n)"
+  n=$("$frame_colour" "$work/shop/frame004740.png" $SHOP_PICTURE_BOX | sed -n 's/^luminance //p')
+  awk -v l="$n" 'BEGIN { exit !(l < 160) }' || fail "screens: the shop's picture window is a bare plate (luminance $n)"
 }
 
-# Nothing the screens ask for is missing: every pad script of scripts/ plays
-# with GS drawing off (no pixel is looked at) and prints no "missing " line
-# and no "effect data ... left out" line, but for the items the README's
-# "Not done" column names (in backticks, with the reason), so that the two
-# cannot drift. MISSING_RUNS gives each script its frames; runs joined by +
+# Nothing the screens ask for is missing, and what they show is the game's
+# state: every pad script of scripts/ plays with GS drawing off (no pixel is
+# looked at) and prints no "missing " line and no "effect data ... left out"
+# line, but for the items the README's "Not done" column names (in
+# backticks, with the reason), so that the two cannot drift; the same runs
+# write the text and state logs, which tests/app/screen_state.awk compares
+# (the member lists, the unit panel's and the equipment's figures, the
+# companion dialogs and the save lists' chapters). MISSING_RUNS gives each script its frames; runs joined by +
 # play in turn on one card (load.pad needs save.pad's save). A script of
 # scripts/ not in it fails the check. The two parts take every other run.
 MISSING_RUNS=(battle.pad:3970 battle-menus.pad:4800 battle-rune.pad:4150 battle-screens.pad:3000 camp-equip.pad:5420
@@ -646,6 +669,7 @@ missing_items() {
       for step in "${steps[@]}"; do
         pad=${step%%:*} frames=${step##*:}
         "$game" --disc "$disc" --card0 "$work/card$i" --pad "$scripts/$pad" --frames "$frames" --no-drawing \
+          --text-log "$work/$pad.text" --state-log "$work/$pad.state" \
           >"$work/$pad.out" 2>&1 || { echo "FAILED: missing, $pad: $(cat "$work/$pad.out")"; exit 1; }
       done
     ) &
@@ -657,13 +681,25 @@ missing_items() {
     fi
   done
   for ((; running > 0; running--)); do wait -n || exit 1; done
+  # What the screens show agrees with the game's state (screen_state.awk);
+  # load.pad's save lists show the chapter save.pad saved.
+  local screens=""
+  for f in "$work"/*.pad.state; do
+    local saved=""
+    [ "$(basename "$f")" = load.pad.state ] && saved=$(awk '$2 == "chapter" { c = $3 } END { print c }' "$work/save.pad.state")
+    while read -r line; do
+      screens+="  $(basename "$f" .state): $line"$'\n'
+    done < <(awk -v saved="$saved" -f "$(dirname "$0")/screen_state.awk" "$f" "${f%.state}.text")
+  done
   out=""
   for f in "$work"/*.pad.out; do
     while read -r line; do
       grep -qxF -- "$line" <<<"$allowed" || out+="  $(basename "$f" .out): $line"$'\n'
     done < <(grep -E '^missing |^effect data .* left out$' "$f" | sort -u)
   done
-  [ -z "$out" ] || fail "the screens asked for what the disc lacks (the README's \"Not done\" names no reason):"$'\n'"$out"
+  [ -z "$out" ] || out="the screens asked for what the disc lacks (the README's \"Not done\" names no reason):"$'\n'"$out"
+  [ -z "$screens" ] || out+="the screens disagree with the game's state:"$'\n'"$screens"
+  [ -z "$out" ] || fail "$out"
 }
 
 case $part in

@@ -18,8 +18,9 @@ std::vector<CdDarEntry> BattleDataEntries(const StageFile& stage, uint32_t stage
 // The demo battle's fighters: the hero a new game's party holds, and the
 // enemy, a record of its own that no party takes in; they wear battle
 // models 1 and DEMO_ENEMY_MODEL, whose entries the battle's resident archive
-// holds (an enemy's model is not loaded with the party's).
-constexpr int DEMO_HERO = 75, DEMO_ENEMY = 60;
+// holds (an enemy's model is not loaded with the party's). The party's
+// second member, in it from the new game on, wears model 2.
+constexpr int DEMO_HERO = 75, DEMO_ENEMY = 60, DEMO_SECOND_MEMBER = 2;
 constexpr int DEMO_ENEMY_MODEL = 3;
 // The hero's cell on the demo battle map's 6 x 6 grid, near its middle.
 constexpr SLGGRID_POS DEMO_BATTLE_CELL = {2, 2};

@@ -208,8 +208,9 @@ uint8_t GridIconTexel(int mode, int x, int y) {
     return WT_GRID_LINE;
 }
 
-// The skip icon (96 x 24, top left while START skips a cast): a
-// fast-forward mark, two arrows and a bar.
+// The skip icon (96 x 24, top left while START may skip a battle event,
+// which only a cleared game allows): a fast-forward mark, two arrows and a
+// bar.
 constexpr uint32_t SKIP_ICON = 17914;
 constexpr int SKIP_W = 96, SKIP_H = 24;
 uint8_t SkipIconTexel(int x, int y) {

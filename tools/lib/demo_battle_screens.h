@@ -1,7 +1,7 @@
 // What the demo battle's own screens read besides the windows' plates: the
 // pre-battle setup's texts, the result dialogs' sentences, the skills' and
 // monsters' names, the units' speech lines, the stage menu's picture, the
-// grid-mode icons, the cast's skip icon and the result screen's item panel,
+// grid-mode icons, the battle events' skip icon and the result screen's item panel,
 // and the effects the battle loads for every unit (the arrows of bows, the
 // warp, the status marks' parts, the fire rune's emblem and the death
 // effect).

@@ -60,8 +60,6 @@ constexpr uint32_t CARD_SCREEN_FILE = SLG_MC_ICON_DATA_ID;
 // timing, which the pad scripts follow, stays the same).
 constexpr int HERO_MODEL = 1;
 constexpr int HERO_ATTACK_MOTION = 18;
-// The party's second member (a new game's companion), who wears model 2.
-constexpr int SECOND_MEMBER = 2;
 constexpr s16 BLADE_TIP_NULL = 8, BLADE_ROOT_NULL = 9;
 constexpr int HERO_BONES = 4;
 constexpr int HERO_MOTION_FRAMES = 30;
@@ -276,14 +274,17 @@ bool WriteDemoDisc(const std::string& dir, std::string& error, bool mapEffects) 
         std::vector<CdDarEntry> entries;
         if (id == RESIDENT_FILE) {
             entries = BattleDataEntries(DemoBattleStage(DEMO_MAP_ID, DEMO_BATTLE_CELL), DEMO_STAGE_ENTRY);
-            // Every character wears battle model 1 but the second member,
-            // model 2: the battle loads the models of the whole party. The
-            // enemy's model lies here with its entries, as the battle loads
-            // no model for an enemy.
+            // The demo's cast wears battle models: the hero model 1, the
+            // second member model 2 (the battle loads the models of the whole
+            // party) and the enemy its own. The other characters wear none,
+            // so no party list takes them in: a new game's party flags name
+            // characters the demo has no names or faces for. The enemy's
+            // model lies here with its entries, as the battle loads no model
+            // for an enemy.
             std::vector<SCharaDataPre> charas = SampleCharaRecords();
-            for (SCharaDataPre& c : charas)
-                if (c.model[0] != 0) c.model[0] = 1;
-            charas[SECOND_MEMBER].model[0] = 2;
+            for (SCharaDataPre& c : charas) c.model[0] = 0;
+            charas[DEMO_HERO].model[0] = HERO_MODEL;
+            charas[DEMO_SECOND_MEMBER].model[0] = 2;
             charas[DEMO_ENEMY].model[0] = DEMO_ENEMY_MODEL;
             charas[DEMO_ENEMY].name_msg_id = DEMO_ENEMY_NAME_MSG;
             for (CdDarEntry& e : SampleModelEntries(DEMO_ENEMY_MODEL)) entries.push_back(std::move(e));

@@ -6,6 +6,7 @@
 
 #include "src/game/slg/slg_grid_draw.h"
 #include "tools/lib/demo_embers.h"
+#include "tools/lib/mapelem_builder.h"
 #include "tools/lib/tex_builder.h"
 
 namespace mk {
@@ -336,7 +337,7 @@ namespace {
 
 // The demo map's element ids; the battle's version places no object (its
 // texture is the map model's, which that version replaces).
-Bytes DemoIds(u32 base, bool placedObject) {
+Bytes DemoIds(u32 base, bool placedObject, bool battleGrid = false) {
     std::vector<TypesInfo> ids = {{MAP_ELEMENT_GROUP_INFO, static_cast<s32>(base + DEMO_GROUPS)},
                                             {MAP_ELEMENT_MODEL, static_cast<s32>(base + DEMO_MODEL)},
                                             {MAP_ELEMENT_SKY, static_cast<s32>(base + DEMO_SKY)},
@@ -353,6 +354,7 @@ Bytes DemoIds(u32 base, bool placedObject) {
                                             {MAP_ELEMENT_SE, static_cast<s32>(base + DEMO_SOUND)},
                                             {MAP_ELEMENT_EMITTER, static_cast<s32>(base + DEMO_EMITTER)},
                                             {MAP_ELEMENT_EFFECT, static_cast<s32>(base + DEMO_EFFECT)}};
+    if (battleGrid) ids.push_back({MAP_ELEMENT_BATTLE_GRID, static_cast<s32>(base + DEMO_BATTLE_GRID_DATA)});
     if (!placedObject)
         ids.erase(std::remove_if(ids.begin(), ids.end(), [](const TypesInfo& id) { return id.type == MAP_ELEMENT_OBJECT; }),
                   ids.end());
@@ -443,8 +445,11 @@ std::vector<CdDarEntry> DemoBattleMap(u32 base, bool mapEffects) {
     std::vector<CdDarEntry> e = DemoMap(base, mapEffects);
     const float edge = DEMO_BATTLE_GRID_CELLS * DEMO_BATTLE_GRID_CELL;   // the floor reaches past the grid
     const u32 ground = MAP_HIT_ATTRIBUTE_HIT | MAP_HIT_ATTRIBUTE_GROUND | MAP_HIT_ATTRIBUTE_SHADOW;
-    e[DEMO_IDS].bytes = DemoIds(base, false);
+    e[DEMO_IDS].bytes = DemoIds(base, false, true);
     e[DEMO_GRID].bytes = DemoBattleGrid();
+    e.push_back({base + DEMO_BATTLE_GRID_DATA, 0,
+                 GridFile(DEMO_BATTLE_GRID_CELLS, DEMO_BATTLE_GRID_CELLS,
+                          std::vector<GridCell>(DEMO_BATTLE_GRID_CELLS * DEMO_BATTLE_GRID_CELLS))});
     e[DEMO_HITS].bytes = BuildHits({HitFloor(-edge, -edge, edge, edge, 0.0f, ground, 2)});
     e[DEMO_CAMERA].bytes = CameraBlock(DemoBattleCameras());
     e[DEMO_MODEL].bytes = BuildModel(DemoBattleGround());

@@ -167,6 +167,11 @@ std::vector<EventPoint> DemoEventPoints();
 constexpr int DEMO_BATTLE_GRID_CELLS = 6;
 constexpr float DEMO_BATTLE_GRID_CELL = 100.0f;
 Bytes DemoBattleGrid();
+// Its battle grid data (archive entry DEMO_BATTLE_GRID_DATA from the base):
+// every cell plain earth at height 0, as a grid without data reads, but
+// with its kinds known, so that no cell reads as one only the cursor
+// enters.
+constexpr u32 DEMO_BATTLE_GRID_DATA = 25;
 
 // The battle map's ground: one lit, textured tile under every grid cell
 // (texture DEMO_BATTLE_GROUND_TEX, a grass tile with a dark frame, so the

@@ -151,7 +151,7 @@ struct Caption {
     const char* text;
 };
 bool Captions(uint32_t no, int w, int h, const std::vector<Caption>& captions, const Glyphs& glyphs, TexDesc& d,
-              std::string& error) {
+              std::string& error, const Rgb& ink = SCREEN_INK) {
     d = TexDesc();
     d.no = no;
     d.w = w;
@@ -168,7 +168,7 @@ bool Captions(uint32_t no, int w, int h, const std::vector<Caption>& captions, c
         for (int y = 0; y < c.h && c.y + y < h; y++)
             for (int x = left; x < c.w && c.x + x - left < w; x++)
                 if (mask[static_cast<size_t>(y) * c.w + x] == 1)
-                    d.pixels[static_cast<size_t>(c.y + y) * w + c.x + x - left] = Texel(SCREEN_INK.r, SCREEN_INK.g, SCREEN_INK.b);
+                    d.pixels[static_cast<size_t>(c.y + y) * w + c.x + x - left] = Texel(ink.r, ink.g, ink.b);
     }
     return true;
 }
@@ -181,10 +181,12 @@ std::vector<Caption> EquipCaptions(int top) {
     return v;
 }
 
-// The comparison window's ten parameters, rows of 24 pixels from y 12.
+// The comparison window's ten rows of 24 pixels from y 12: parameters 1 to 8
+// (attack, skill, magic, evasion, defence, magic defence, speed, luck), then
+// the total attack and the total defence.
 std::vector<Caption> ParamCaptions() {
-    static const char* const names[10] = {"Max HP", "Strength", "Magic",  "Skill",  "Speed",
-                                          "Luck",   "Guard",    "Resist", "Attack", "Defence"};
+    static const char* const names[10] = {"Strength", "Skill", "Magic", "Evasion", "Guard",
+                                          "Resist",   "Speed", "Luck",  "Attack",  "Defence"};
     std::vector<Caption> v;
     for (int r = 0; r < 10; r++) v.push_back({10, 12 + 24 * r, 100, 20, names[r]});
     return v;
@@ -219,10 +221,28 @@ std::vector<Caption> HpPageCaptions() {
                               {10, 156, 50, 20, "Move"}, {124, 156, 50, 20, "Jump"}};
     static const char* const magic[4] = {"Magic 1", "Magic 2", "Magic 3", "Magic 4"};
     for (int i = 0; i < 4; i++) v.push_back({10, 36 + 24 * i, 100, 20, magic[i]});
-    static const char* const params[8] = {"Str", "Mag", "Skl", "Spd", "Lck", "Grd", "Res", "Mov"};
+    // Parameters 1 to 8, named as the comparison window names them.
+    static const char* const params[8] = {"Str", "Skl", "Mag", "Eva", "Grd", "Res", "Spd", "Lck"};
     for (int i = 0; i < 8; i++) v.push_back({i < 4 ? 10 : 124, 180 + 24 * (i % 4), 50, 20, params[i]});
     return v;
 }
+
+// The battle's unit windows (200 x 88): the captions of the figures
+// printed 8 pixels left of the window's origin (the right window, `shift`
+// 0) or right at it (the left one, `shift` 8): HP and its maximum from y 32,
+// the magic uses of the four levels from x 80 at y 48, the level and the
+// experience at y 64; the status and element icons take x 8 to 40 from y
+// 32 down.
+std::vector<Caption> UnitWindowCaptions(int shift) {
+    return {{44 + shift, 32, 30, 16, "HP"},  {134 + shift, 32, 12, 16, "/"},   {44 + shift, 48, 30, 16, "MP"},
+            {44 + shift, 64, 30, 16, "Lv"},  {116 + shift, 64, 30, 16, "Exp"}};
+}
+// The terrain window's labels (168 x 48), right of the element icon (x 12
+// to 44), before the figure that ends at x 156 (y 24): the cell's height, or
+// why it has none.
+std::vector<Caption> TerrainCaption(const char* text) { return {{52, 20, 100, 16, text}}; }
+// The dark plates' light line colour (window_tex_builder.h).
+constexpr Rgb LIGHT_CAPTION = {208, 208, 216};
 
 // Paper plates with an ink line, for the dark texts of the party menus.
 WindowTexRow Plate(uint32_t no, int w, int h) { return {no, w, h, WindowTexStyle::Box, WT_PAPER, WT_INK, WT_ALL}; }
@@ -289,6 +309,34 @@ bool MenuScreenTexEntries(std::vector<CdDarEntry>& out, std::string& error) {
         TexDesc d;
         if (!Captions(l.no, l.w, l.h, l.captions, *glyphs, d, error) || !Add(d, out, error)) return false;
     }
+    // The battle's unit and terrain windows carry light captions on their
+    // dark plates: the right unit window's (18199), the left one's (18198),
+    // the height's (18193), a cursor-only cell's (17210) and a flyer-only
+    // cell's (18192).
+    // The attack forecast's centre plates (18205, 18206) are dark plates of
+    // their own with the captions of the rows both sides' figures stand on.
+    const std::vector<Caption> forecast = {{56, 2, 60, 16, "HP"}, {42, 22, 80, 16, "Damage"}, {55, 42, 60, 16, "Hit"}};
+    const std::vector<Labels> battle_labels = {
+        {18199, 200, 88, UnitWindowCaptions(0)},        {18198, 200, 88, UnitWindowCaptions(8)},
+        {18193, 168, 48, TerrainCaption("Height")},     {17210, 168, 48, TerrainCaption("Cursor only")},
+        {18192, 168, 48, TerrainCaption("Flyers only")}, {18205, 128, 60, forecast},
+        {18206, 128, 60, forecast},
+    };
+    for (const Labels& l : battle_labels) {
+        TexDesc d;
+        if (!Captions(l.no, l.w, l.h, l.captions, *glyphs, d, error, LIGHT_CAPTION)) return false;
+        // 4-bit in the battle plates' colours, as the battle's other plates,
+        // to spare its texture pages.
+        const bool plate = l.no == 18205 || l.no == 18206;
+        TexDesc packed = ClearPicture(d.no, d.w, d.h, WindowTexClut(true));
+        for (int y = 0; y < d.h; y++)
+            for (int x = 0; x < d.w; x++) {
+                const size_t i = static_cast<size_t>(y) * d.w + x;
+                const bool edge = x < 2 || y < 2 || x >= d.w - 2 || y >= d.h - 2;
+                packed.indices[i] = d.pixels[i] || (plate && edge) ? WT_LIGHT : plate ? WT_WINDOW : WT_CLEAR;
+            }
+        if (!Add(packed, out, error)) return false;
+    }
     // The map-name window's icons of what a place has: item shop (16190,
     // 16193 for place 6), rune master, smith, free battles and an event.
     struct Mark {
@@ -309,6 +357,12 @@ bool MenuScreenTexEntries(std::vector<CdDarEntry>& out, std::string& error) {
                              Pointer(16804, 16, 16, 1, MARK_DOWN)}) {
         TexDesc copy = d;
         if (!Add(copy, out, error)) return false;
+    }
+    // The result screen's clear-rank marks, best first: the rank's letter
+    // on a gold medal.
+    for (const Mark& m : {Mark{17732, "S"}, Mark{17729, "A"}, Mark{17730, "B"}, Mark{17731, "C"}}) {
+        TexDesc d;
+        if (!LabelTexture(m.no, 80, 80, m.letter, 0xFFFFFF, 0xB08020, d, error) || !Add(d, out, error)) return false;
     }
     // The member list's role icon for the weapon types without one of
     // their own.

@@ -113,10 +113,11 @@ constexpr int SYSTEM_TEXT_COUNT = 100;
 
 // The members' names and their weapons' names by level (the sample
 // characters' weapon messages 500 to 502), message kind 4: the sample
-// characters' name ids are their ids; the first battle's hero (75) and its
-// enemy, whose record names DEMO_ENEMY_NAME_MSG.
+// characters' name ids are their ids; the demo's party, the second member
+// (2) and the first battle's hero (75), and its enemy, whose record names
+// DEMO_ENEMY_NAME_MSG.
 const Text CHARA_TEXTS[] = {
-    {1, "Hero"}, {2, "Scout"}, {75, "Hero"}, {500, "Short sword"}, {501, "Long sword"}, {502, "Great sword"},
+    {2, "Scout"}, {75, "Hero"}, {500, "Short sword"}, {501, "Long sword"}, {502, "Great sword"},
     {DEMO_ENEMY_NAME_MSG, "Raider"},
 };
 constexpr int CHARA_TEXT_COUNT = DEMO_ENEMY_NAME_MSG + 1;

@@ -148,8 +148,10 @@ std::vector<StoryPic> StaffRollPics() {
 }
 
 std::string WorldMapStartOps() {
-    return "  JoinIn 1\n"
-           "  JoinIn 2\n"
+    // The hero, whom the first battle's stage brought in, stays with the
+    // party as its leader: his party flag, without the joining dialog. The
+    // second member has been in the party since the new game.
+    return "  SetCharaFlags " + std::to_string(DEMO_HERO) + " 1 1\n"
            "  AddItemValue 1 3\n"
 
            "  AddPlayerPotch 500\n"
@@ -180,7 +182,9 @@ bool BuildStoryFiles(std::vector<std::pair<int, CdPackEntry>>& out, std::string&
                                     StoryPen(PEN_WRITE)};
     std::vector<StoryPic> p343 = StoryPagePics(18153, 5, 512, 448, 0x506070, "Prologue");
     p343.push_back({17264, 640, 448, 0x605040, ""});
-    p343.push_back({18064, 640, 448, 0x806040, "Chapter 2"});
+    // The prologue's title card shares its number with chapter 2's title
+    // (archive 319) but opens chapter 1, which a new game's saves name.
+    p343.push_back({18064, 640, 448, 0x806040, "Chapter 1"});
     if (!AddStoryPictures(p343, e343, error) || !StoryArchive(343, e343, out, error)) return false;
     // 344: the first pages and the letters.
     std::vector<CdDarEntry> e344 = {{MOVIE_TITLE, 0, StoryMovie(64, 32, 60)}, {MOVIE_LOOP, 0, StoryMovie(64, 32, 30)}};

@@ -86,9 +86,10 @@ std::vector<StoryPic> StoryPagePics(uint32_t first, int n, int w, int h, uint32_
 // The staff roll's pages: what each part of the work was, page by page.
 std::vector<StoryPic> StaffRollPics();
 
-// The closing script operations that put a new party on the world map: two
-// companions join, items and money are added, route 0 (places 1 and 2)
-// opens and the world map is asked for at place 2, start type 0. Each line
+// The closing script operations that put a new party on the world map: the
+// hero stays (his party flag set without a dialog), items and money are
+// added, route 0 (places 1 and 2) opens and the world map is asked for at
+// place 2, start type 0. Each line
 // is one script operation, indented for a script body.
 std::string WorldMapStartOps();
 

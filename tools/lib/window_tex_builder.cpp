@@ -50,6 +50,16 @@ constexpr WindowTexRow TitleBar(uint32_t no, int w, int h) {
     r.corner_y = 40;
     return r;
 }
+// The battle's help bar: its explanation line (y 16) runs the whole width,
+// the command's name (centred on x 100, y 42) sits on a tab at the left;
+// right of the tab the turn strip, 40 pixels down while the bar is shown,
+// must show whole.
+constexpr WindowTexRow HelpBar(uint32_t no, int w, int h) {
+    WindowTexRow r = Box(no, w, h, WT_PAPER, WT_BOTTOM, WT_INK);
+    r.cut_x = 208;
+    r.cut_y = 38;
+    return r;
+}
 // A dark plate with a paper band on top for the dark name drawn there.
 constexpr WindowTexRow Named(uint32_t no, int w, int h, int band) {
     WindowTexRow r = DarkBox(no, w, h);
@@ -87,9 +97,13 @@ std::vector<WindowTexRow> MakeRows() {
         Box(16414, PIECE, 16, WT_HIGHLIGHT, WT_RIGHT, WT_CURSOR),
         Solid(16411, 16, 16, WT_HIGHLIGHT),
         Box(16412, PIECE, 16, WT_HIGHLIGHT, WT_RIGHT, WT_CURSOR),
-        // Frame types 4 to 7: centres alone (tiled, so unlined).
-        Solid(16440, 16, 16, WT_HIGHLIGHT),
-        Solid(16441, 16, 16, WT_HIGHLIGHT),
+        // The rows of the member and ride-on lists (texture cursor entries
+        // 32 apart, their texts dark): the row under the cursor (16440) and
+        // the others (16441), each wide enough for its level, name, face
+        // strip and weapon mark.
+        Box(16440, 320, 32, WT_HIGHLIGHT, WT_ALL, WT_INK),
+        Box(16441, 320, 32, WT_PAPER, WT_ALL, WT_INK),
+        // Frame types 6 and 7: centres alone (tiled, so unlined).
         Solid(16109, 16, 16, WT_WINDOW),
         Solid(17651, 16, 16, WT_WINDOW),
         // The title bar (its key guide, right-aligned at y 42 to 62, is
@@ -97,26 +111,21 @@ std::vector<WindowTexRow> MakeRows() {
         // dark (the help bar, the decide window, the result panel and the
         // stage conditions) are paper with an ink line.
         TitleBar(16200, 640, 72),
-        Box(16419, 640, 72, WT_PAPER, WT_BOTTOM, WT_INK),
+        HelpBar(16419, 640, 72),
         // Unit information, forecasts and the decide window. The unit
         // windows (right at x 440, left at 0, y 352) show the unit's name
         // in dark text at y 360; the attack forecast's two plates (at x 320
         // and 176) carry the attacker's and the target's figures, right-aligned
         // at x 426 and 242, beside the captions' plate (x 256 to 384), and are
         // drawn only there, clear where the unit windows and the captions lie.
+        // Their captions' overlays (18199, 18198) and the terrain window's
+        // labels are menu_screen_tex.h's.
         Named(16420, 200, 88, 28),
-        Named(18199, 200, 88, 28),
         Named(17224, 200, 88, 28),
-        Named(18198, 200, 88, 28),
         DarkBox(16459, 32, 16),
         DarkBox(16688, 168, 48),
-        DarkBox(18193, 168, 48),
-        DarkBox(17210, 168, 48),
-        DarkBox(18192, 168, 48),
         Span(18208, 144, 80, 64, 120),
         Span(18207, 144, 80, 24, 80),
-        DarkBox(18205, 128, 60),
-        DarkBox(18206, 128, 60),
         Box(17244, 168, 92, WT_PAPER, WT_ALL, WT_INK),
         // The turn strip: its frame and its face plates.
         Box(16869, 40, 52, WT_CLEAR, WT_ALL, WT_CURSOR),
@@ -167,7 +176,6 @@ std::vector<WindowTexRow> MakeRows() {
     for (uint32_t no : {12735u, 12737u, 13428u}) rows.push_back(Box(no, 256, 32, WT_WINDOW));
     for (uint32_t no = 13759; no <= 13785; no++) rows.push_back(Box(no, 256, 32, WT_WINDOW));
     for (uint32_t no = 16696; no <= 16707; no++) rows.push_back(Box(no, 40, 52, WT_WINDOW));
-    for (uint32_t no : {17729u, 17730u, 17731u, 17732u}) rows.push_back(Box(no, 80, 80, WT_WINDOW, WT_ALL, WT_CURSOR));
     for (uint32_t no : {17638u, 17639u, 17641u, 17739u, 17740u, 17741u}) rows.push_back(Solid(no, 56, 4, WT_GAUGE));
     return rows;
 }
@@ -189,7 +197,10 @@ std::vector<uint8_t> WindowTexTexels(const WindowTexRow& row) {
             switch (row.style) {
             case WindowTexStyle::Box: {
                 const int from = row.from, to = row.to > 0 ? row.to : row.w;
-                if (x < from || x >= to) c = WT_CLEAR;
+                const bool cut = row.cut_x > 0 && row.cut_y > 0;
+                if (x < from || x >= to || (cut && x >= row.cut_x && y >= row.cut_y)) c = WT_CLEAR;
+                else if (cut && ((x >= row.cut_x - LINE && y >= row.cut_y) || (x >= row.cut_x && y >= row.cut_y - LINE)))
+                    c = row.line;
                 else if (((row.sides & WT_TOP) && y < LINE) || ((row.sides & WT_BOTTOM) && y >= row.h - LINE) ||
                          ((row.sides & WT_LEFT) && x < from + LINE) || ((row.sides & WT_RIGHT) && x >= to - LINE))
                     c = row.line;

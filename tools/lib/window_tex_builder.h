@@ -43,6 +43,10 @@ struct WindowTexRow {
     // Texels right of `corner_x` and below `corner_y` (both > 0) are ink, for
     // the light text drawn there.
     int corner_x = 0, corner_y = 0;
+    // Texels right of `cut_x` and below `cut_y` (both > 0) are clear, the
+    // notch lined like the box's sides: a plate that leaves room for a
+    // window below its right part.
+    int cut_x = 0, cut_y = 0;
     // Drawn with the dark plate's colours (for light text) instead of the
     // light one's.
     bool dark = false;

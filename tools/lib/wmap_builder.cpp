@@ -1,7 +1,9 @@
 // The world map's menu archive (tools/lib/wmap_builder.h).
 #include "tools/lib/wmap_builder.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <set>
 
 #include "platform/cdvd/cd_darfile.h"
 #include "src/game/menu/menu_window.h"
@@ -102,13 +104,67 @@ bool ObjectTexture(const Object& o, CdDarEntry& out, std::string& error) {
 
 }  // namespace
 
+namespace {
+
+// A facility's picture: a back wall in the facility's own hue, three shelves
+// of goods in varied colours, and a counter across the front, 4-bit.
+TexDesc FacilityPicture(int id, int tex_id) {
+    constexpr int W = FACILITY_PICTURE_W, H = FACILITY_PICTURE_H;
+    constexpr int SHELF_TOP = 36, SHELF_STEP = 48, SHELVES = 3, COUNTER = 176, GOODS_W = 20;
+    enum : uint8_t { WALL, WALL_DARK, SHELF, COUNTER_TOP, COUNTER_FRONT, GOODS };   // GOODS.. 15: the goods
+    TexDesc t;
+    t.no = static_cast<uint32_t>(tex_id);
+    t.bits = 4;
+    t.w = W;
+    t.h = H;
+    const uint32_t hue = TexMix(static_cast<uint32_t>(id));
+    auto colour = [](uint32_t rgb, int scale) {
+        uint32_t c = 0x80000000u;
+        for (int k = 0; k < 3; k++) c |= std::min<uint32_t>(((rgb >> (8 * k)) & 0xFF) * scale / 8, 255) << (8 * k);
+        return c;
+    };
+    const uint32_t wall = (hue & 0x3F3F3F) + 0x404850;
+    t.clut = {colour(wall, 8), colour(wall, 6), 0x80284058u, 0x8060A0C8u, 0x80306080u};
+    while (t.clut.size() < 16) t.clut.push_back(0x80000000u | (TexMix(hue + static_cast<uint32_t>(t.clut.size())) & 0xFFFFFF));
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++) {
+            uint8_t c = (x / 8 + y / 8) % 2 ? WALL : WALL_DARK;
+            if (y >= COUNTER) {
+                c = y < COUNTER + 8 ? COUNTER_TOP : COUNTER_FRONT;
+            } else {
+                for (int s = 0; s < SHELVES; s++) {
+                    const int base = SHELF_TOP + SHELF_STEP * (s + 1);
+                    if (y >= base - 4 && y < base) c = SHELF;
+                    // Goods stand on the shelf, one gap in every four slots.
+                    const int slot = x / (GOODS_W + 4), high = 16 + (slot * 7 + s * 5) % 20;
+                    if (y >= base - 4 - high && y < base - 4 && x % (GOODS_W + 4) < GOODS_W && (slot + s) % 4 != 3)
+                        c = static_cast<uint8_t>(GOODS + (slot * 3 + s * 5) % (16 - GOODS));
+                }
+            }
+            t.indices.push_back(c);
+        }
+    return t;
+}
+
+}  // namespace
+
 bool BuildWorldMapPictures(std::vector<std::pair<int, std::vector<unsigned char>>>& out, std::string& error) {
+    std::set<int> facilities;
+    for (int no = 0; no < SlgWmap_PictureRows(SLG_WMAP_PICTURE_FACILITY); no++) {
+        int tex_id = 0;
+        const int id = SlgWmap_PictureDataID(SLG_WMAP_PICTURE_FACILITY, no, &tex_id);
+        if (id == 0 || !facilities.insert(id).second) continue;
+        std::vector<unsigned char> bytes;
+        if (!BuildTexEntry(FacilityPicture(id, tex_id), bytes, error)) return false;
+        out.emplace_back(id, std::move(bytes));
+    }
+    // A place that shares a facility's file shows the facility's picture.
     std::vector<std::pair<int, int>> rows;
-    for (int kind : {SLG_WMAP_PICTURE_PLACE, SLG_WMAP_PICTURE_CAMP, SLG_WMAP_PICTURE_FACILITY}) {
+    for (int kind : {SLG_WMAP_PICTURE_PLACE, SLG_WMAP_PICTURE_CAMP}) {
         for (int no = 0; no < SlgWmap_PictureRows(kind); no++) {
             int tex_id = 0;
             const int id = SlgWmap_PictureDataID(kind, no, &tex_id);
-            rows.emplace_back(id, tex_id);
+            if (!facilities.count(id)) rows.emplace_back(id, tex_id);
         }
     }
     return BuildTinyPictures(rows, out, error);

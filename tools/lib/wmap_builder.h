@@ -24,9 +24,12 @@ bool BuildWorldMapMenuArchive(int file, std::vector<unsigned char>& out, std::st
 constexpr unsigned TOWN_EVENT_MESSAGES = 32065;
 bool WorldMapMessageEntries(std::vector<CdDarEntry>& out, std::string& error);
 
-// The place, camp and facility pictures: each data file one tiny texture of
-// one colour under the texture number the game registers it by, as
-// (data id, file bytes) pairs.
+// The place, camp and facility pictures, each data file one texture under
+// the number the game registers it by, as (data id, file bytes) pairs: the
+// facilities' fill their window's frame (FACILITY_PICTURE_W x _H, a room
+// with shelves of goods and a counter), the others are tiny textures of one
+// colour.
+constexpr int FACILITY_PICTURE_W = 280, FACILITY_PICTURE_H = 240;
 bool BuildWorldMapPictures(std::vector<std::pair<int, std::vector<unsigned char>>>& out, std::string& error);
 
 }  // namespace mk

@@ -336,6 +336,10 @@ void MenuWindowCursorFlash(MenuWindowData* wd);
 // screens call.
 int MenuWindowDispMain(void* data);
 void MenuWindowDispSub(MenuWindowData* wd);
+// Off by default: called with each plate or frame window drawn open (its
+// place and size, and how many texts, pictures and windows it holds).
+typedef void (*MenuWindowDispObserver)(int x, int y, int w, int h, int texts, int pictures, int windows);
+void MenuWindowSetDispObserver(MenuWindowDispObserver observer);
 void MenuWindowGetRealPos(MenuWindowData* wd, float* x, float* y);
 int MenuWindowSystemGetCursorRGB();
 int MenuWindowSystemGetCursorA();

@@ -22,6 +22,7 @@ struct MenuWindowDispWork {
     float menu_cursor_timer;
     int wdc_rgb;
     int wdc_a;
+    MenuWindowDispObserver observer;
 };
 
 MenuWindowDispWork menu_window_disp_work;
@@ -138,6 +139,18 @@ void draw_contents(MenuWindowData* wd) {
     MFontPrintCodeEnd();
 }
 
+// A plate or frame drawn open, with what it holds, for the observer.
+void report_window(const MenuWindowData* wd) {
+    if (wd->win_type < WINDOW_TYPE_NORMAL || wd->win_type > WINDOW_TYPE_FRAME_TILE) return;
+    int texts = 0, pictures = 0, windows = 0;
+    for (const MenuWindowDataStr* s = wd->str_window_top; s; s = s->next_window) texts++;
+    for (const MenuWindowDataTex* t = wd->tex_window_top; t; t = t->next_window) pictures++;
+    for (const MenuWindowData* c = wd->cursor_window_top; c; c = c->next_window) windows++;
+    for (const MenuWindowData* c = wd->child_window_top; c; c = c->next_window) windows++;
+    menu_window_disp_work.observer(static_cast<int>(wd->x), static_cast<int>(wd->y), static_cast<int>(wd->w),
+                                   static_cast<int>(wd->h), texts, pictures, windows);
+}
+
 void draw_arrow(MenuWindowData* wd, MenuWindowData* root, bool sel, const zuCVec* col) {
     const int p = (((wd->cursor_x_no + wd->cursor_y_no) * 4 + MenuWindowGetTimer()) * 16) % 628 - 314;
     const float dx = std::cos(static_cast<float>(p) * 0.01f) * 3.0f, dy = std::cos(static_cast<float>(p) * 0.01f) * 1.5f;
@@ -203,6 +216,8 @@ void draw_piece(OBJECT2D_W* o, sceVif1Packet* pk, const Piece& p, int x, int y, 
 
 }  // namespace
 
+void MenuWindowSetDispObserver(MenuWindowDispObserver observer) { menu_window_disp_work.observer = observer; }
+
 int MenuWindowGetTimer() { return menu_window_disp_work.menu_window_timer; }
 float MenuWindowGetCursorTimer() { return menu_window_disp_work.menu_cursor_timer; }
 void MenuWindowSetCursorTimer(float time) { menu_window_disp_work.menu_cursor_timer = time; }
@@ -257,6 +272,7 @@ void MenuWindowDispSub(MenuWindowData* wd) {
             // Opening or closing: the frame alone.
             if (wd->w != wd->w_end || wd->h != wd->h_end) return;
             draw_contents(wd);
+            if (menu_window_disp_work.observer) report_window(wd);
         }
         draw_tex_parts(wd, 2);
     }

@@ -21,11 +21,25 @@ const s32 menu_window_cursor_error_data[SE_SETS] = {15, 15, 15, 15, 15, 15};
 const s16 menu_face_slg[5][2] = {{128, 128}, {128, 64}, {104, 64}, {128, 32}, {128, 23}};
 
 // Face crop origins: first u, v (every kind but 3), then u, v of kind 3. Row
-// 0 is the blank face.
+// 0 is the blank face; every other row holds character 1's origins (a row of
+// zeros would crop no more than the top of the head).
 constexpr int FRIEND_FACES = 141;
 constexpr int MONSTER_FACES = 215;
-const s8 slg_menu_friend_face_xy[FRIEND_FACES][4] = {{0, 0, 0, 0}, {0, 32, 0, 45}};
-const s8 slg_menu_monster_face_xy[MONSTER_FACES][4] = {{0, 0, 0, 0}};
+template <int N>
+struct FaceOrigins {
+    s8 row[N][4];
+};
+template <int N>
+constexpr FaceOrigins<N> face_origins() {
+    FaceOrigins<N> t{};
+    for (int i = 1; i < N; i++) {
+        t.row[i][1] = 32;
+        t.row[i][3] = 45;
+    }
+    return t;
+}
+constexpr FaceOrigins<FRIEND_FACES> slg_menu_friend_face_xy = face_origins<FRIEND_FACES>();
+constexpr FaceOrigins<MONSTER_FACES> slg_menu_monster_face_xy = face_origins<MONSTER_FACES>();
 
 // The direction whose repeat pulse lights each arrow texture.
 struct BlinkArrow {
@@ -234,10 +248,10 @@ OBJECT2D_TEXINFO MenuGetFaceSizeSlg(int chara_id, int face_size_type) {
     t.tex_id = static_cast<u32>(gCharaGetFaceTexID(chara_id, 0));
     const s8* row;
     if (Slg_IsCharaID(chara_id)) {
-        row = chara_id >= 0 && chara_id < FRIEND_FACES ? slg_menu_friend_face_xy[chara_id] : slg_menu_friend_face_xy[0];
+        row = slg_menu_friend_face_xy.row[chara_id >= 0 && chara_id < FRIEND_FACES ? chara_id : 0];
     } else {
         const int m = chara_id & 0xFFFF;
-        row = m < MONSTER_FACES ? slg_menu_monster_face_xy[m] : slg_menu_monster_face_xy[0];
+        row = slg_menu_monster_face_xy.row[m < MONSTER_FACES ? m : 0];
     }
     if (face_size_type < 0 || face_size_type > 4) face_size_type = 0;
     if (face_size_type != 0) {

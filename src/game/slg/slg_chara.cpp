@@ -521,15 +521,18 @@ int SlgChara_CheckEquipSkill(int id, int skill, int pos) {
 
 // ---- Battle membership --------------------------------------------------------------
 
-int SlgChara_CheckJoinBattle(int id) {
+int SlgChara_CheckMember(int id) {
     if (!Rec(id)) return 0;
+    if (!SlgChara_CheckFlag(id, SLG_CHARA_FLAG_PARTY) || SlgChara_CheckFlag(id, SLG_CHARA_FLAG_AWAY)) return 0;
+    return SlgChara_GetBflagsNo(id, 0x3) && SlgChara_GetModelIDNow(id) > 0 ? 1 : 0;
+}
+
+int SlgChara_CheckJoinBattle(int id) {
     // The record's own checks come before the unit search, which walks every
     // unit slot: the member counts ask this of every character, and few are
     // in the party.
-    if (!SlgChara_CheckFlag(id, SLG_CHARA_FLAG_PARTY) || SlgChara_CheckFlag(id, SLG_CHARA_FLAG_AWAY)) return 0;
-    if (!SlgChara_GetBflagsNo(id, 0x3) || SlgChara_GetDeadType(id) != 0) return 0;
-    if (SlgUnit_GetUnitIndexFromCharaID(id, 0) != -1) return 0;
-    return SlgChara_GetModelIDNow(id) > 0 ? 1 : 0;
+    if (!SlgChara_CheckMember(id) || SlgChara_GetDeadType(id) != 0) return 0;
+    return SlgUnit_GetUnitIndexFromCharaID(id, 0) == -1 ? 1 : 0;
 }
 
 int SlgChara_GetBattleCharaNums() {

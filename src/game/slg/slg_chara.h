@@ -210,6 +210,9 @@ int SlgChara_SetEquipSphereForce(int id, int equip_pos, int sphere_id);
 int SlgChara_CheckEquipSkill(int id, int skill, int pos);
 
 // Battle membership.
+// A member of the party as the menus count one: the party flag, not away, a
+// battle character with a model (dead or alive).
+int SlgChara_CheckMember(int id);
 int SlgChara_CheckJoinBattle(int id);
 int SlgChara_GetBattleCharaNums();
 int SlgChara_GetBattleChara(int no);

@@ -180,6 +180,16 @@ TEST_F(MenuWindowKey, ArrowsFacesAndFlash) {
     EXPECT_EQ(low.v, 45) << "kind 3 takes the second origin";
     EXPECT_EQ(low.h, 32);
     EXPECT_EQ(MenuGetFaceSizeSlg(9999, 1).v, 0) << "outside the tables: the blank row";
+    // Every face but the blank one crops below the top of the head, however
+    // far into the tables its id lies.
+    for (int id : {2, 75, 140, 0x10000000 | 3, 0x10000000 | 214}) {
+        for (int kind : {1, 3}) {
+            const OBJECT2D_TEXINFO crop = MenuGetFaceSizeSlg(id, kind);
+            EXPECT_EQ(crop.u, 0) << "id " << id << ", kind " << kind;
+            EXPECT_GE(crop.v, 10) << "id " << id << ", kind " << kind;
+            EXPECT_LE(crop.v, 65) << "id " << id << ", kind " << kind;
+        }
+    }
     EXPECT_EQ(MenuGetFaceSize(1, 2).w, 104);
 
     MenuWindowData* wd = Grid(1, 2);

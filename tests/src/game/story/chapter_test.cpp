@@ -7,6 +7,7 @@
 #include "platform/ee/ee_printf.h"
 #include "platform/sound/sd_driver.h"
 #include "src/game/g_chapter.h"
+#include "src/game/g_event_dialog.h"
 #include "src/game/g_event_load.h"
 #include "src/game/g_flag.h"
 #include "src/game/g_main.h"
@@ -153,16 +154,29 @@ TEST_F(Chapter, NewGameChapterTitleModePlaysThePrologueAndGoesWhereItsEventLeads
 
     // The battle itself is the battle tests' (and the demo disc's
     // scripts/battle.pad). Once its result screen has closed (battle flag 7)
-    // chapter 1's script list, kept from the title, closes it once: four
-    // result dialogs (two members, an item, money) wait for CROSS each, then
+    // chapter 1's script list, kept from the title, closes it once: two
+    // result dialogs (an item, money) wait for CROSS each, and none says that
+    // a member joined (the hero, who leads the party, stays with it without
+    // one, and the second member has been in it since the new game); then
     // the world map is asked for at place 2, start type 0.
     gEventEndSimulationChange();
     gGameModeInit();
     gFlagSetValue(mk::BATTLE_RESULT_SHOWN_FLAG, 1);
     std::vector<std::pair<double, const char*>> crosses;
     for (double t = 2.0; t < 10.0; t += 1.0) crosses.emplace_back(t, "cross");
+    int items = 0, members = 0, sums = 0;
+    story.on_frame = [&](double) {
+        const GEVENTDIALOG_WORK* d = gEventDialogGetWork();
+        items = std::max(items, d->item_info_cnt);
+        members = std::max(members, d->party_info_cnt);
+        sums = std::max(sums, d->potch_info_cnt);
+    };
     ASSERT_EQ(StoryRun(BattleEndStep, 30.0, crosses), GMODE_STAT_MODECHANGE);
-    EXPECT_GT(StorySeconds(), 5.0) << "each dialog waits for CROSS";
+    story.on_frame = nullptr;
+    EXPECT_GT(StorySeconds(), 3.0) << "each dialog waits for CROSS";
+    EXPECT_EQ(items, 1);
+    EXPECT_EQ(members, 0) << "no member joins";
+    EXPECT_EQ(sums, 1);
     EXPECT_EQ(gGameIsModeChange(), GMODE_WORLDMAP);
     EXPECT_EQ(gEventGetWorldMapStartType(), 0);
     EXPECT_EQ(gEventGetWorldMapPlace(), 2);

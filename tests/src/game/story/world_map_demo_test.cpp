@@ -7,6 +7,7 @@
 #include "src/game/g_event_load.h"
 #include "src/game/g_flag.h"
 #include "src/game/g_main.h"
+#include "src/game/g_message.h"
 #include "src/game/g_mode.h"
 #include "src/game/slg/menu/slg_menu_data.h"
 #include "src/game/slg/slg_data.h"
@@ -17,6 +18,7 @@
 #include "src/game/slg_wmap/slg_wmap_main.h"
 #include "src/game/sys/g_dataload.h"
 #include "tests/src/game/story/story_fixture.h"
+#include "tools/lib/battle_builder.h"
 #include "tools/lib/story_builder.h"
 #include "zu/sys/zu_memory.h"
 
@@ -42,11 +44,13 @@ protected:
     void SetUp() override {
         story = StoryRecord{};
         gGameModeInit();
-        // A new game's campaign as its first chapter leaves it: two members,
-        // places 1 and 2 known, route 0 open, item 1 x 3 and 500 more money.
+        // A new game's campaign as its first chapter leaves it: the hero
+        // kept in the party (the second member is in it from the new game
+        // on), places 1 and 2 known, route 0 open, item 1 x 3 and 500 more
+        // money.
         SlgMain_NewGameInit();
         gFlagSetValue(GFLAG_CHAPTER, 1);
-        for (int chara : {1, 2}) SlgData_SetCharaFlag(chara, CHARA_JOINED, 1);
+        SlgData_SetCharaFlag(mk::DEMO_HERO, CHARA_JOINED, 1);
         SlgWmap_SetPlaceFlag(1, SLG_WMAP_PLACE_DONE);
         SlgWmap_SetPlaceFlag(2, SLG_WMAP_PLACE_DONE);
         SlgWmap_SetRouteFlag(0, SLG_WMAP_ROUTE_PASSAGE);
@@ -82,6 +86,21 @@ protected:
     double back_at = -1.0;
 };
 
+TEST_F(DemoWorldMap, PartyListsHoldTheHeroAndTheSecondMemberWithTheirOwnNamesAndFaces) {
+    // The camp's and the shops' lists: a new game's party flags take in
+    // characters the demo casts no one as, who must not show as nameless rows.
+    slg_menu_data_init();
+    ASSERT_EQ(SlgMenu_GetCharaMax(), 2);
+    EXPECT_EQ(SlgMenu_GetCharaData(0), mk::DEMO_HERO) << "the hero who fought the first battle leads";
+    EXPECT_EQ(SlgMenu_GetCharaData(1), mk::DEMO_SECOND_MEMBER);
+    for (int chara : {mk::DEMO_HERO, mk::DEMO_SECOND_MEMBER}) {
+        EXPECT_GT(gMessageGetWidth(4, 0, SlgData_GetCharaNameID(chara), 0), 0) << "character " << chara << " has a name";
+        EXPECT_GT(SlgData_GetFaceTexID(chara, 0), 0) << "character " << chara << " has a face";
+    }
+    EXPECT_NE(SlgData_GetFaceTexID(mk::DEMO_HERO, 0), SlgData_GetFaceTexID(mk::DEMO_ENEMY, 0));
+    EXPECT_NE(SlgData_GetFaceTexID(mk::DEMO_HERO, 0), SlgData_GetFaceTexID(mk::DEMO_SECOND_MEMBER, 0));
+}
+
 TEST_F(DemoWorldMap, ShopPurchaseAtPlaceOnePaysThePriceAndFillsTheSack) {
     // The talk has been heard: the map opens its menu at place 1 at once.
     gFlagSetValue(mk::TALK_START_FLAG, 1);
@@ -109,7 +128,8 @@ TEST_F(DemoWorldMap, CampEquipsTheArmourTheTalkPackedOnTheFirstMember) {
     gFlagSetValue(mk::TALK_START_FLAG, 0);
     gFlagSetValue(mk::BATTLE_CLOSED_FLAG, 1);   // the first battle is behind the party
     ASSERT_EQ(SlgItem_GetItemNum(mk::TALK_ITEM), 0);
-    for (int chara : {1, 2}) ASSERT_LE(SlgData_GetEquipItem(chara, 0), 0) << "the position is empty";
+    for (int chara : {mk::DEMO_HERO, mk::DEMO_SECOND_MEMBER})
+        ASSERT_LE(SlgData_GetEquipItem(chara, 0), 0) << "the position is empty";
     Run(2,
         {{10.0, "cross"},
          // Camp (the menu's second entry); Party; Equipment (its second).

@@ -2,6 +2,9 @@
 // colours, texture changes, bounds of the work's tables.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/gs/gs_draw.h"
 #include "src/sys/s_sprpk.h"
 #include "tests/src/game/text/text_fixture.h"
@@ -192,6 +195,33 @@ TEST_F(Font, FormattedTextIsCutToTheBuffer) {
     GFontWorkInit(&empty, 0, 0);
     EXPECT_EQ(GFontPrintCode(&empty), 1);
     EXPECT_EQ(GFontPrintCode(nullptr), 1);
+}
+
+// The text log's observer: a line each, at its drawn start in screen pixels,
+// in UTF-8; lines without a glyph are not handed over.
+std::vector<std::string> observed;
+void Observe(int x, int y, const char* text) {
+    observed.push_back(std::to_string(x) + " " + std::to_string(y) + " " + text);
+}
+
+TEST_F(Font, ObserverGetsEachLineWhereAndAsItIsDrawn) {
+    constexpr u_short LATIN1_E_ACUTE = 0xEF00 + 0xE9 - 160, PROP_B = 0x8A22;
+    Set({PROP_A, FONTCODE_SPACE, PROP_B, FONTCODE_NEWLINE, FONTCODE_NEWLINE, LATIN1_E_ACUTE, GRID_A});
+    observed.clear();
+    GFontSetPrintObserver(Observe);
+    GFontSetFlag(&g, GFONT_FLAG_RIGHT, 1);
+    std::vector<GsPrim> s = Print();
+    GFontSetPrintObserver(nullptr);
+    ASSERT_EQ(s.size(), 4u);
+    ASSERT_EQ(observed.size(), 2u) << "the empty line is left out";
+    const int x0 = (s[0].v[0].x + 8) / 16 - gGraphicDrawX0();
+    EXPECT_EQ(observed[0], std::to_string(x0) + " 100 A B");
+    EXPECT_LT(x0, 320) << "right-aligned: the line's start, left of the pen";
+    EXPECT_EQ(observed[1].substr(observed[1].find(' ', observed[1].find(' ') + 1) + 1), "\xc3\xa9" "A") << "Latin-1 and a full-width letter";
+    Print();
+    EXPECT_EQ(observed.size(), 2u) << "nothing once the observer is taken away";
+    const u_short name[] = {PROP_A, FONTCODE_SPACE_HALF, 0xE001, FONTCODE_PAGE, PROP_B};
+    EXPECT_STREQ(GFontCodesToText(name, 5, 0), "A {e001}") << "an icon as its code; the page break ends it";
 }
 
 }  // namespace

@@ -1,0 +1,161 @@
+# Compares what a run's screens show (game --text-log) with the game's state
+# (game --state-log) and prints one line a disagreement, the first frame
+# each is seen at:
+# - every member of the party has a name;
+# - a member list (a column of level figures at the left, each row's name
+#   36 pixels right of its figure), once it stands still, shows a row a
+#   member, each named, as many rows as members (up to six);
+# - the unit panel at the top right (name, level below it) shows a party
+#   member's level, and the status figures under it (HP now and maximum, the
+#   eight figures in two columns, attack and defence) and the equipment's
+#   comparison column (figures 1 to 8, attack, defence) the unit's;
+# - "X became a companion." and "X joined the party." name a character
+#   who is a member when it shows, was not 120 frames before, and was not
+#   before a row of a member list or the unit in the unit panel;
+# - "Chapter N" (the save lists) is the chapter of the game running, or
+#   with no game running (chapter 0) the saved one (-v saved=N);
+# - a menu window that stands open holds a text, a picture or a window.
+# Usage: awk -v saved=N -f screen_state.awk STATE TEXT
+function fail(key, what) {
+  if (!(key in failed)) {
+    failed[key] = 1
+    print what
+  }
+}
+# The state at frame f: the last snapshot that starts at or before it.
+function snap_at(f,   k) {
+  for (k = nsnap; k >= 1; k--) if (snap_frame[k] <= f) return k
+  return 0
+}
+function is_member(k, name,   i) {
+  for (i = 1; i <= nmem[k]; i++) if (mem_name[k, i] == name) return i
+  return 0
+}
+# Frame checks, once a frame's lines are all read.
+function check_frame(f,   k, i, j, n, y, x, name, rows, named, m, col, cmp, sig, kv) {
+  if (f < 0) return
+  k = snap_at(f)
+  # The member list: level figures at x 40..64, the name 30..44 pixels right.
+  rows = 0; named = 0
+  for (i = 1; i <= nline; i++) {
+    if (lx[i] < 40 || lx[i] > 64 || lt[i] !~ /^[0-9]+$/) continue
+    y = ly[i]; name = ""
+    for (j = 1; j <= nline; j++)
+      if (ly[j] == y && lx[j] - lx[i] >= 30 && lx[j] - lx[i] <= 44 && lt[j] !~ /^[0-9]+$/) name = lt[j]
+    row_y[++rows] = y; row_name[rows] = name
+    if (name != "") named++
+  }
+  # Checked once the list has stood still for ten frames (its rows open one
+  # a frame).
+  sig = ""
+  for (i = 1; i <= rows; i++) sig = sig row_y[i] ":" row_name[i] ";"
+  if (sig != list_sig) { list_sig = sig; list_since = f }
+  if (rows >= 2 && named >= 1 && f - list_since >= 10) {
+    for (i = 1; i <= rows; i++) {
+      if (row_name[i] == "") {
+        fail("nameless " row_y[i], "frame " f ": the member list's row at y " row_y[i] " has a level and no name")
+        continue
+      }
+      listed[row_name[i]] = 1
+      if (!is_member(k, row_name[i])) fail("listed " row_name[i], "frame " f ": the member list shows " row_name[i] ", who is not in the party")
+    }
+    n = nmem[k] < 6 ? nmem[k] : 6
+    if (rows != n) fail("rows " rows " " n, "frame " f ": the member list has " rows " rows for a party of " nmem[k])
+  }
+  # The unit panel: a name at x 570..600, its level 22 pixels below; a unit
+  # shown there is one of the party's side.
+  for (i = 1; i <= nline; i++) {
+    if (lx[i] < 570 || lx[i] > 600 || lt[i] ~ /^[0-9]+$/) continue
+    y = ly[i]
+    for (j = 1; j <= nline; j++) if (lx[j] >= 560 && lx[j] <= 580 && ly[j] == y + 22 && lt[j] ~ /^[0-9]+$/) listed[lt[i]] = 1
+    m = is_member(k, lt[i])
+    if (!m) continue
+    for (j = 1; j <= nline; j++) {
+      if (lx[j] < 560 || lx[j] > 580 || ly[j] != y + 22) continue
+      if (lt[j] != mem_level[k, m]) fail("level " lt[i], "frame " f ": the unit panel shows " lt[i] " at level " lt[j] ", the unit's is " mem_level[k, m])
+    }
+    # The equipment's comparison column (x 490..515, rows of 24 from 72 below
+    # the name) or else the status figures.
+    cmp = 0
+    for (j = 1; j <= nline; j++)
+      if (lx[j] >= 490 && lx[j] <= 515 && (ly[j] == y + 72 || ly[j] == y + 264) && lt[j] ~ /^[0-9]+$/) cmp++
+    # (the status panel has nothing there)
+    for (j = 1; j <= nline; j++) {
+      if (lt[j] !~ /^[0-9]+$/) continue
+      x = lx[j]; col = ""
+      if (cmp >= 2) {
+        # Its rows: figures 1 to 8, attack, defence.
+        n = (ly[j] - y - 72) / 24
+        if (x >= 490 && x <= 515 && n == int(n) && n >= 0 && n < 8) col = "figure " (n + 1) "=" mem_p[k, m, n + 1]
+        if (x >= 490 && x <= 515 && n == 8) col = "attack=" mem_atk[k, m]
+        if (x >= 490 && x <= 515 && n == 9) col = "defence=" mem_def[k, m]
+      } else {
+        # Status: HP now and maximum 72 below the name, attack and defence
+        # 192 below, the eight figures 240 below in two columns of four.
+        if (ly[j] == y + 72 && x >= 516 && x <= 530) col = "hp now=" mem_hp[k, m]
+        if (ly[j] == y + 72 && x >= 565 && x <= 595) col = "maximum HP=" mem_p[k, m, 0]
+        if (ly[j] == y + 192 && x >= 465 && x <= 490) col = "attack=" mem_atk[k, m]
+        if (ly[j] == y + 192 && x >= 565 && x <= 595) col = "defence=" mem_def[k, m]
+        if (ly[j] >= y + 240 && ly[j] <= y + 312 && (ly[j] - y - 240) % 24 == 0) {
+          n = (ly[j] - y - 240) / 24
+          if (x >= 460 && x <= 485) col = "figure " (n + 1) "=" mem_p[k, m, n + 1]
+          if (x >= 565 && x <= 590) col = "figure " (n + 5) "=" mem_p[k, m, n + 5]
+        }
+      }
+      if (col == "") continue
+      n = split(col, kv, "=")
+      if (lt[j] != kv[2]) fail("figure " lt[i] " " kv[1], "frame " f ": " lt[i] "'s " kv[1] " shows " lt[j] ", the unit's is " kv[2])
+    }
+  }
+}
+FNR == NR {
+  # The state: "FRAME chapter N" starts a snapshot, "FRAME member ID LEVEL HP
+  # P0..P8 ATTACK DEFENCE NAME" adds a member to it.
+  if ($2 == "chapter") {
+    snap_frame[++nsnap] = $1; snap_chapter[nsnap] = $3; nmem[nsnap] = 0
+  } else if ($2 == "member") {
+    m = ++nmem[nsnap]
+    mem_level[nsnap, m] = $4; mem_hp[nsnap, m] = $5
+    for (p = 0; p < 9; p++) mem_p[nsnap, m, p] = $(6 + p)
+    mem_atk[nsnap, m] = $15; mem_def[nsnap, m] = $16
+    name = ""
+    for (i = 17; i <= NF; i++) name = name (i > 17 ? " " : "") $i
+    mem_name[nsnap, m] = name
+    if (name == "") fail("nameless member " $3, "frame " $1 ": party member " $3 " has no name")
+  }
+  next
+}
+FNR == 1 { frame = -1 }
+# An open window with nothing in it, seen for ten frames (one without a size
+# draws nothing).
+$2 == "window" {
+  key = $3 " " $4 " " $5 " " $6
+  if ($5 > 0 && $6 > 0 && $7 + $8 + $9 == 0 && ++empty_window[key] == 10)
+    fail("window " key, "frame " $1 ": the window at " $3 ", " $4 " (" $5 " x " $6 ") holds nothing")
+  next
+}
+{
+  if ($1 != frame) {
+    check_frame(frame)
+    frame = $1; nline = 0
+  }
+  text = $0
+  sub(/^[^ ]* [^ ]* [^ ]* /, "", text)
+  lx[++nline] = $2; ly[nline] = $3; lt[nline] = text
+  k = snap_at(frame)
+  if (match(text, / (became a companion|joined the party)\.$/)) {
+    who = substr(text, 1, RSTART - 1)
+    if (!(who in joined)) {
+      joined[who] = frame
+      if (who in listed) fail("joined " who, "frame " frame ": \"" text "\", but " who " was in the member list or the unit panel before")
+      if (is_member(snap_at(frame - 120), who)) fail("joined " who, "frame " frame ": \"" text "\", but " who " was in the party before")
+    }
+    if (!is_member(k, who)) fail("joined not " who, "frame " frame ": \"" text "\", but " who " is not in the party")
+  }
+  if (match(text, /^Chapter [0-9]+$/)) {
+    n = substr(text, 9) + 0
+    want = snap_chapter[k] + 0 ? snap_chapter[k] : saved
+    if (n != want) fail("chapter " n, "frame " frame ": \"" text "\", the " (snap_chapter[k] + 0 ? "game's" : "save's") " chapter is " want)
+  }
+}
+END { check_frame(frame) }

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "platform/cdvd/cd_clock.h"
+#include "platform/mc/mc_card_host.h"
+#include "platform/mc/mc_card_journal.h"
 #include "platform/mc/mc_card_names.h"
 #include "platform/mc/mc_host_dirs.h"
 
@@ -120,9 +122,7 @@ CardWork w;
 
 // ---- Host directories ----------------------------------------------------------------
 
-// The card's answer to a host call that failed with `err`: a host disk
-// without room is a card without room, anything else a refusal.
-int host_fault(int err) { return err == ENOSPC || err == EDQUOT ? MC_RES_FULL : MC_RES_DENIED; }
+int host_fault(int err) { return McCardHostFault(err); }
 
 // A rename is kept through a power loss only once the directories that hold
 // the names are written back.
@@ -143,34 +143,11 @@ Kind kind_at(int dirfd, const std::string& name, int64_t* size = nullptr) {
     return S_ISDIR(st.st_mode) ? K_DIR : K_OTHER;
 }
 
-// A host name and the kind the directory gives for it (d_type, DT_UNKNOWN
-// where the host file system does not say).
-struct HostName {
-    std::string name;
-    unsigned char type;
-};
+using HostName = McCardHostName;
 
-// Every host name of a directory except "." and "..", by name. The directory
-// is read through the handle itself, rewound, into a buffer on the stack: a
-// stream (opendir) costs another descriptor and a heap buffer of 32 KB for
-// each of the dozens of listings a card operation can take. Only this layer
-// reads its handles' positions.
 std::vector<HostName> host_names(int dirfd) {
     std::vector<HostName> out;
-    if (lseek(dirfd, 0, SEEK_SET) != 0) return out;
-    alignas(8) char buf[8192];
-    for (;;) {
-        ssize_t n = getdents64(dirfd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        for (ssize_t at = 0; at < n;) {
-            const auto* e = reinterpret_cast<const struct dirent64*>(buf + at);
-            at += e->d_reclen;
-            if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-            out.push_back({e->d_name, e->d_type});
-        }
-    }
-    std::sort(out.begin(), out.end(), [](const HostName& a, const HostName& b) { return a.name < b.name; });
+    McCardHostNames(dirfd, out);
     return out;
 }
 
@@ -210,7 +187,9 @@ Listing host_listing(int dirfd, Watch&& watch) {
     Listing out;
     for (const HostName& e : host_names(dirfd)) {
         if (!valid_name(e.name, false)) {
-            if (own_file_name(e.name) && (e.type == DT_REG || e.type == DT_UNKNOWN)) out.own.push_back(e.name);
+            // Kept directories of a format are the layer's too.
+            if (own_file_name(e.name) && (e.type == DT_REG || e.type == DT_UNKNOWN || e.type == DT_DIR))
+                out.own.push_back(e.name);
             continue;
         }
         if (e.type == DT_REG || e.type == DT_UNKNOWN) watch(e.name);
@@ -293,18 +272,7 @@ IndexState index_read(int root, Index& ix, std::string& text, Watch&& watch) {
     return IX_READ;
 }
 
-bool write_all(int fd, const void* data, size_t size) {
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        ssize_t n = write(fd, p, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n == 0) errno = EIO;
-        if (n <= 0) return false;
-        p += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
+bool write_all(int fd, const void* data, size_t size) { return McCardWriteAll(fd, data, size); }
 
 // Formatted in place into one string: the index is rewritten with every
 // change, and a line built of temporaries costs a dozen allocations.
@@ -397,27 +365,6 @@ struct Watched {
     std::string name;
 };
 
-// A file an operation wrote. `backup` is a second name of the version it
-// replaced (the same host file, so keeping it takes no room), empty when the
-// operation created the file or the host has no second names to give.
-struct Written {
-    int dirfd;          // a handle of its own, -1 when none could be had
-    std::string dir;    // card directory
-    std::string leaf;
-    std::string backup;
-    bool created;
-};
-
-// What the changes of the current operation (since the last information
-// request) replaced: until the next one, an operation that fails part way
-// puts the card back as it found it.
-struct Journal {
-    bool begun = false;
-    bool index_kept = false;   // INDEX_OLD is the index the operation found
-    std::vector<Written> files;
-    std::vector<std::pair<int, std::string>> made;   // directories made: parent handle (its own), name
-};
-
 // Between two operations the layer keeps what it read of a slot's card: the
 // slot directory and the card directories it opened, the parsed index, each
 // directory's card entries and the space the entries take. It changes the
@@ -454,7 +401,8 @@ struct Known {
     // Card directories a write was opened in since the last information
     // request: the save being written there had its room checked.
     std::set<std::string> rewriting;
-    Journal journal;
+    McJournal journal;            // the running operation's undo
+    bool recover_pending = false;   // a journal is left that could not be undone yet: no change is made
 };
 
 Known known[2];
@@ -477,86 +425,39 @@ void unwatch(Known& k) {
 
 // ---- The operation's undo ----------------------------------------------------------
 
-void journal_close(Journal& j) {
-    for (const Written& f : j.files)
-        if (f.dirfd >= 0) close(f.dirfd);
-    for (const auto& [fd, name] : j.made) close(fd);
-    j = Journal();
-}
-
-// The operation is through: the versions it replaced are let go.
-void journal_end(Known& k) {
-    Journal& j = k.journal;
-    for (const Written& f : j.files)
-        if (f.dirfd >= 0 && !f.backup.empty()) unlinkat(f.dirfd, f.backup.c_str(), 0);
-    if (j.index_kept && k.root >= 0) unlinkat(k.root, INDEX_OLD, 0);
-    journal_close(j);
-}
-
-// The first change of an operation keeps the index as it found it.
-void journal_begin(Known& k) {
-    Journal& j = k.journal;
-    if (j.begun) return;
-    j.begun = true;
-    unlinkat(k.root, INDEX_OLD, 0);
-    j.index_kept = linkat(k.root, INDEX_NAME, k.root, INDEX_OLD, 0) == 0;
-}
-
-// Notes the file `leaf` of card directory `dir` (handle `dirfd`) before the
-// operation's first write replaces or creates it.
-void journal_file(Known& k, int dirfd, const std::string& dir, const std::string& leaf, bool exists) {
-    journal_begin(k);
-    Journal& j = k.journal;
-    for (const Written& f : j.files)
-        if (f.dir == dir && f.leaf == leaf) return;
-    Written f{fcntl(dirfd, F_DUPFD_CLOEXEC, 0), dir, leaf, std::string(), !exists};
-    if (exists && f.dirfd >= 0) {
-        std::string backup = std::string(BACKUP_PREFIX) + "." + leaf;
-        unlinkat(dirfd, backup.c_str(), 0);
-        if (linkat(dirfd, leaf.c_str(), dirfd, backup.c_str(), 0) == 0) f.backup = std::move(backup);
-    }
-    j.files.push_back(std::move(f));
-}
-
-void journal_made(Known& k, int parent, const std::string& name) {
-    journal_begin(k);
-    const int fd = fcntl(parent, F_DUPFD_CLOEXEC, 0);
-    if (fd >= 0) k.journal.made.emplace_back(fd, name);
-}
-
-// An operation whose write failed puts back the versions its earlier writes
-// replaced, removes the files and directories it made and puts back the
-// index it found: a save reported failed leaves the card as it was. Only
-// renames and removals, so a disk without room is put back too.
+// A failed operation puts the card back as it found it (mc_card_journal).
+// An undo the host does not finish leaves the journal for the next look at
+// the card, and the card refuses changes until then.
 void journal_undo(Known& k) {
-    Journal& j = k.journal;
-    if (!j.begun) return;
-    for (auto it = j.files.rbegin(); it != j.files.rend(); ++it) {
-        if (it->dirfd < 0) continue;
-        if (it->created)
-            unlinkat(it->dirfd, it->leaf.c_str(), 0);
-        else if (!it->backup.empty() && renameat(it->dirfd, it->backup.c_str(), it->dirfd, it->leaf.c_str()) == 0)
-            it->backup.clear();
-        fsync(it->dirfd);
-    }
-    for (auto it = j.made.rbegin(); it != j.made.rend(); ++it)
-        if (unlinkat(it->first, it->second.c_str(), AT_REMOVEDIR) == 0) fsync(it->first);
-    // The two names may be one file still (an index the operation never
-    // changed), which the rename leaves as it is.
-    if (j.index_kept && rename_synced(k.root, INDEX_OLD, k.root, INDEX_NAME)) {
-        unlinkat(k.root, INDEX_OLD, 0);
-        j.index_kept = false;
-    }
+    if (!McJournalOpen(k.journal)) return;
+    if (McJournalUndo(k.journal) != MC_RES_OK) k.recover_pending = true;
     forget_entries(k);
     k.index_known = false;
-    // A version that could not be put back stays beside its file until the
-    // card is next seen anew.
-    journal_close(j);
 }
 
+// The operation is through: kept, or put back when the host will not keep it.
+int journal_end(Known& k) {
+    if (!McJournalOpen(k.journal)) return MC_RES_OK;
+    const int r = McJournalCommit(k.journal);
+    if (r != MC_RES_OK) journal_undo(k);
+    return r;
+}
+
+int journal_begin(Known& k) { return McJournalBegin(k.journal, k.root); }
+
+// Notes the file `path` before the operation's write replaces or creates
+// it: the version it replaces is kept under its second name.
+int journal_file(Known& k, const std::string& path, bool exists) {
+    if (int r = journal_begin(k)) return r;
+    if (McJournalKept(k.journal, path)) return MC_RES_OK;
+    return exists ? McJournalKeep(k.journal, path) : McJournalNote(k.journal, 'n', path);
+}
+
+// Lets go of what is kept of the slot. A running operation is let go in
+// memory only: its journal puts the card back at the next look.
 void forget(int slot) {
     Known& k = known[slot & 1];
-    journal_end(k);
+    McJournalDrop(k.journal);
     forget_entries(k);
     unwatch(k);
     if (k.root >= 0) close(k.root);
@@ -615,13 +516,20 @@ Known* card(int slot, int* err) {
         }
         if (fstat(fd, &st) != 0) {
             close(fd);
-            *err = MC_RES_NOCARD;
+            *err = MC_RES_DENIED;
             return nullptr;
         }
         k.dir = dir;
         k.root = fd;
         k.dev = st.st_dev;
         k.ino = st.st_ino;
+        k.recover_pending = true;
+    }
+    // The first look at a card puts back an operation a run left unfinished,
+    // from the disk alone.
+    if (k.recover_pending && !McJournalOpen(k.journal)) {
+        k.recover_pending = McJournalRecover(k.root) != MC_RES_OK;
+        if (!k.recover_pending) forget_entries(k);
     }
     // Handles are dropped only between operations, never under one in use.
     if (k.dirs.size() > MAX_HANDLES) forget_entries(k);
@@ -780,7 +688,7 @@ Index& index_of(Known& k) {
 // written over one that could not be read would lose what it held.
 bool unreadable(Known& k) {
     index_of(k);
-    return k.index_unreadable;
+    return k.index_unreadable || k.recover_pending;
 }
 
 // Keeps what a later read of the written index would give, so the kept index
@@ -914,7 +822,7 @@ bool card_tree_ok(int dirfd, int depth) {
     for (const HostName& e : host_names(dirfd)) {
         const std::string& name = e.name;
         Kind k = host_kind(dirfd, e);
-        if (reserved_name(name) && k == K_FILE) continue;
+        if (reserved_name(name) && (k == K_FILE || k == K_DIR)) continue;
         if (!valid_name(name, false)) return false;
         if (k == K_FILE) continue;
         if (k != K_DIR || depth >= MAX_DEPTH) return false;
@@ -922,19 +830,6 @@ bool card_tree_ok(int dirfd, int depth) {
         if (!sub.ok() || !card_tree_ok(sub.get(), depth + 1)) return false;
     }
     return true;
-}
-
-void remove_tree_contents(int dirfd) {
-    for (const HostName& e : host_names(dirfd)) {
-        const char* name = e.name.c_str();
-        if (host_kind(dirfd, e) == K_DIR) {
-            HostFd sub(openat(dirfd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            if (sub.ok()) remove_tree_contents(sub.get());
-            unlinkat(dirfd, name, AT_REMOVEDIR);
-        } else {
-            unlinkat(dirfd, name, 0);
-        }
-    }
 }
 
 bool temp_owned(int slot, const std::string& dir, const std::string& name) {
@@ -953,10 +848,10 @@ void clean_temps(int slot, Known& k, const std::string& rel, int dirfd, int dept
         // Versions an operation replaced are let go with it; the index's
         // own files are the root's only.
         const bool stage = name.rfind(STAGE_PREFIX, 0) == 0, old = name.rfind(BACKUP_PREFIX, 0) == 0;
-        if (stage ? temp_owned(slot, rel, name) : !old && !rel.empty())
+        if (stage ? temp_owned(slot, rel, name) : (!old && !rel.empty()) || name == JOURNAL_NAME)
             owned.push_back(std::move(name));
         else
-            unlinkat(dirfd, name.c_str(), 0);
+            McCardRemoveEntry(dirfd, name.c_str());
     }
     l.own = std::move(owned);
     if (depth >= MAX_DEPTH) return;
@@ -1047,7 +942,21 @@ McCardProbe McCardProbeSlot(int slot) {
     McCardProbe p{false, false, 0, 0};
     const std::string& dir = McHostSlotDir(slot);
     struct stat st;
-    if (dir.empty() || stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    const bool found = !dir.empty() && stat(dir.c_str(), &st) == 0;
+    if (!found && !dir.empty() && errno != ENOENT && errno != ENOTDIR) {
+        // The host could not look (an I/O error): the card is not taken for
+        // gone, and what is kept of it, a running operation too, stays.
+        const Known& kept = known[slot & 1];
+        p.present = true;
+        p.formatted = true;
+        if (kept.root >= 0 && kept.dir == dir) {
+            p.dev = kept.dev;
+            p.ino = kept.ino;
+            p.formatted = !kept.index_known || kept.index_found || kept.index_unreadable || kept.recover_pending;
+        }
+        return p;
+    }
+    if (!found || !S_ISDIR(st.st_mode)) {
         forget(slot);
         return p;
     }
@@ -1067,8 +976,15 @@ McCardProbe McCardProbeSlot(int slot) {
     }
     // An index read or written since the card was last read answers as its
     // entries do; otherwise the host is asked (an index this account may not
-    // read is there all the same).
-    p.formatted = k->index_known ? k->index_found || k->index_unreadable : kind_at(k->root, INDEX_NAME) == K_FILE;
+    // read is there all the same, and one the host could not look at is
+    // taken for one that cannot be read, never for none).
+    if (k->index_known || k->recover_pending) {
+        p.formatted = k->index_found || k->index_unreadable || k->recover_pending;
+    } else if (fstatat(k->root, INDEX_NAME, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        p.formatted = S_ISREG(st.st_mode);
+    } else {
+        p.formatted = errno != ENOENT;
+    }
     return p;
 }
 
@@ -1189,10 +1105,10 @@ int make_dir(int slot, Target& t) {
     u.entries[t.parent] += 1;
     u.entries[t.rel] += 2;
     if (used_clusters(u) > w.capacity[slot & 1]) return MC_RES_FULL;
-    journal_begin(*t.k);
     t.host_failed = true;
+    if (int r = journal_begin(*t.k)) return r;
+    if (int r = McJournalNote(t.k->journal, 'd', t.rel)) return r;
     if (mkdirat(t.dir, t.leaf.c_str(), 0777) != 0) return host_fault(errno);
-    journal_made(*t.k, t.dir, t.leaf);
     kept_drop_tree(*t.k, t.rel);
     kept_put(*t.k, t.parent, {t.leaf, K_DIR, 0});
     t.k->lists.emplace(t.rel, Listing());
@@ -1214,34 +1130,53 @@ int McCardMkdir(int slot, const std::string& path) {
     return r;
 }
 
-int McCardDelete(int slot, const std::string& path) {
-    Target t;
-    int r = resolve(slot, path, t, true);
-    if (r != MC_RES_OK) return r;
+namespace {
+
+// A removed entry is kept under its second name until the operation is
+// through; a directory goes only when it holds no card entries.
+int delete_entry(int slot, Target& t) {
     Kind k = entry_kind(*t.k, t.parent, t.dir, t.leaf);
     if (k != K_FILE && k != K_DIR) return MC_RES_NOENTRY;
     if (busy_under(slot, t.rel)) return MC_RES_DENIED;
     if (k == K_DIR) {
+        int r = 0;
         int sub = dir_fd(*t.k, t.rel, &r);
         if (sub < 0) return MC_RES_DENIED;
         clean_temps(slot, *t.k, t.rel, sub, MAX_DEPTH);
         if (!listing(*t.k, t.rel, sub).empty()) return MC_RES_BROKEN;
         // Host files the card does not show stay, and so does the directory.
-        if (unlinkat(t.dir, t.leaf.c_str(), AT_REMOVEDIR) != 0) return MC_RES_BROKEN;
-    } else if (unlinkat(t.dir, t.leaf.c_str(), 0) != 0) {
-        return MC_RES_DENIED;
+        // The layer's own (the versions this operation kept of the files it
+        // removed there) go with it, to its second name.
+        std::vector<HostName> names;
+        if (!McCardHostNames(sub, names)) return MC_RES_BROKEN;
+        for (const HostName& e : names)
+            if (!reserved_name(e.name)) return MC_RES_BROKEN;
+        t.host_failed = true;
+        if (journal_begin(*t.k) != MC_RES_OK || McJournalKeep(t.k->journal, t.rel) != MC_RES_OK) return MC_RES_BROKEN;
+    } else {
+        t.host_failed = true;
+        if (journal_begin(*t.k) != MC_RES_OK || McJournalKeep(t.k->journal, t.rel) != MC_RES_OK) return MC_RES_DENIED;
     }
     kept_remove(*t.k, t.parent, t.leaf, t.rel);
     Index& ix = index_of(*t.k);
     index_erase_tree(ix, t.rel);
-    index_save(*t.k, ix);
-    return MC_RES_OK;
+    return index_save(*t.k, ix);
 }
 
-int McCardRename(int slot, const std::string& path, const std::string& new_name) {
+}  // namespace
+
+int McCardDelete(int slot, const std::string& path) {
     Target t;
     int r = resolve(slot, path, t, true);
-    if (r != MC_RES_OK) return r;
+    if (r == MC_RES_OK) r = delete_entry(slot, t);
+    // A removal the host refuses or cannot list fails the operation.
+    if (r < 0 && t.host_failed) journal_undo(*t.k);
+    return r;
+}
+
+namespace {
+
+int rename_entry(int slot, Target& t, const std::string& new_name) {
     if (!valid_name(new_name, false)) return MC_RES_NOENTRY;
     Kind k = entry_kind(*t.k, t.parent, t.dir, t.leaf);
     if (k != K_FILE && k != K_DIR) return MC_RES_NOENTRY;
@@ -1251,6 +1186,9 @@ int McCardRename(int slot, const std::string& path, const std::string& new_name)
     // The kept listing may miss an entry put there by hand since the card was
     // read: the host refuses to replace one (or, where it cannot, the name is
     // looked at first), so no file of the user's is ever renamed over.
+    t.host_failed = true;
+    if (int fault = journal_begin(*t.k)) return fault;
+    if (int fault = McJournalNote(t.k->journal, 'r', t.rel, new_name)) return fault;
     int moved = renameat2(t.dir, t.leaf.c_str(), t.dir, new_name.c_str(), RENAME_NOREPLACE);
     if (moved != 0 && errno == EINVAL) {
         if (kind_at(t.dir, new_name) != K_NONE) return MC_RES_NOENTRY;
@@ -1269,8 +1207,17 @@ int McCardRename(int slot, const std::string& path, const std::string& new_name)
         else if (e.path.rfind(prefix, 0) == 0)
             e.path = to + "/" + e.path.substr(prefix.size());
     }
-    index_save(*t.k, ix);
-    return MC_RES_OK;
+    return index_save(*t.k, ix);
+}
+
+}  // namespace
+
+int McCardRename(int slot, const std::string& path, const std::string& new_name) {
+    Target t;
+    int r = resolve(slot, path, t, true);
+    if (r == MC_RES_OK) r = rename_entry(slot, t, new_name);
+    if (r < 0 && t.host_failed) journal_undo(*t.k);
+    return r;
 }
 
 int McCardSetInfo(int slot, const std::string& path, const sceMcTblGetDir& info, unsigned flags) {
@@ -1292,7 +1239,11 @@ int McCardSetInfo(int slot, const std::string& path, const sceMcTblGetDir& info,
         unsigned short kind = k == K_DIR ? MC_ATTR_SUBDIR : MC_ATTR_FILE;
         e.attr = static_cast<unsigned short>((info.AttrFile & ~(MC_ATTR_FILE | MC_ATTR_SUBDIR)) | kind | MC_ATTR_EXISTS);
     }
-    return index_save(*t.k, ix);
+    const Index changed = ix;
+    int fault = journal_begin(*t.k);
+    if (!fault) fault = index_save(*t.k, changed);
+    if (fault) journal_undo(*t.k);
+    return fault;
 }
 
 namespace {
@@ -1303,7 +1254,7 @@ int wipe_card(int slot, Known& k) {
     drop_files(slot);
     forget_entries(k);
     k.index_known = false;
-    remove_tree_contents(k.root);
+    McCardRemoveTree(k.root);
     return MC_RES_OK;
 }
 
@@ -1325,11 +1276,29 @@ int McCardFormat(int slot) {
             return MC_RES_DENIED;
         }
     }
-    if (int result = wipe_card(slot, *k)) return result;
-    Index ix;
-    sceMcStDateTime now = McCardNow();
-    ix.e.push_back({ROOT_KEY, ATTR_DIR_DEFAULT, now, now});
-    return index_save(*k, ix);
+    if (k->recover_pending || !card_tree_ok(k->root, 0)) return MC_RES_DENIED;
+    drop_files(slot);
+    forget_entries(*k);
+    k->index_known = false;
+    // Every entry is kept under its second name until the format is
+    // through: a format that fails or never ends leaves the card as it was.
+    int fault = journal_begin(*k);
+    for (const HostName& e : host_names(k->root)) {
+        if (fault) break;
+        if (valid_name(e.name, false))
+            fault = McJournalKeep(k->journal, e.name);
+        else if (own_file_name(e.name) && e.name != INDEX_OLD && e.name != JOURNAL_NAME &&
+                 e.name.rfind(BACKUP_PREFIX, 0) != 0)
+            McCardRemoveEntry(k->root, e.name.c_str());
+    }
+    if (!fault) {
+        Index ix;
+        sceMcStDateTime now = McCardNow();
+        ix.e.push_back({ROOT_KEY, ATTR_DIR_DEFAULT, now, now});
+        fault = index_save(*k, ix);
+    }
+    if (fault) journal_undo(*k);
+    return fault;
 }
 
 int McCardUnformat(int slot) {
@@ -1394,6 +1363,8 @@ bool watch_apply(Known& k) {
 void McCardRefresh(int slot) {
     Known& k = known[slot & 1];
     k.rewriting.clear();
+    // An information request begins the next operation: one still running
+    // (a caller that never ended it) is through.
     journal_end(k);
     if (watch_apply(k)) return;
     forget_contents(slot);
@@ -1401,10 +1372,19 @@ void McCardRefresh(int slot) {
 }
 
 void McCardCleanTemps(int slot) {
-    // Called for a card seen anew: nothing kept of the slot is trusted.
+    // Called for a card seen anew: nothing kept of the slot is trusted. A
+    // journal its recovery could not undo yet keeps what it names.
     forget(slot);
     int err = 0;
-    if (Known* k = card(slot, &err)) clean_temps(slot, *k, "", k->root, 0);
+    Known* k = card(slot, &err);
+    if (k && !k->recover_pending) clean_temps(slot, *k, "", k->root, 0);
+}
+
+int McCardEndOperation(int slot, bool keep) {
+    Known& k = known[slot & 1];
+    if (keep) return journal_end(k);
+    journal_undo(k);
+    return MC_RES_OK;
 }
 
 // ---- Files ------------------------------------------------------------------------------
@@ -1525,7 +1505,7 @@ int commit(File& f) {
     int err = 0;
     Known* k = card(f.slot, &err);
     if (!k) return fault ? fault : err;
-    if (!fault) journal_file(*k, f.dirfd, f.dir, f.leaf, !f.is_new);
+    if (!fault) fault = journal_file(*k, f.path, !f.is_new);
     if (!fault && !rename_synced(f.dirfd, f.temp.c_str(), f.dirfd, f.leaf.c_str())) fault = MC_RES_DENIED;
     if (fault) {
         forget_entries(*k);
@@ -1658,6 +1638,9 @@ void McCardReset() {
         if (f.used) discard(f);
         f = File();
     }
+    // The operations running end with the library.
+    journal_end(known[0]);
+    journal_end(known[1]);
     forget(0);
     forget(1);
     w.capacity[0] = w.capacity[1] = DEFAULT_CAPACITY;

@@ -1282,8 +1282,10 @@ int McCardFormat(int slot) {
     k->index_known = false;
     // Every entry is kept under its second name until the format is
     // through: a format that fails or never ends leaves the card as it was.
+    std::vector<HostName> names;
+    if (!McCardHostNames(k->root, names)) return MC_RES_DENIED;
     int fault = journal_begin(*k);
-    for (const HostName& e : host_names(k->root)) {
+    for (const HostName& e : names) {
         if (fault) break;
         if (valid_name(e.name, false))
             fault = McJournalKeep(k->journal, e.name);

@@ -1365,9 +1365,6 @@ bool watch_apply(Known& k) {
 void McCardRefresh(int slot) {
     Known& k = known[slot & 1];
     k.rewriting.clear();
-    // An information request begins the next operation: one still running
-    // (a caller that never ended it) is through.
-    journal_end(k);
     if (watch_apply(k)) return;
     forget_contents(slot);
     k.watching = true;

@@ -848,7 +848,9 @@ void clean_temps(int slot, Known& k, const std::string& rel, int dirfd, int dept
         // Versions an operation replaced are let go with it; the index's
         // own files are the root's only.
         const bool stage = name.rfind(STAGE_PREFIX, 0) == 0, old = name.rfind(BACKUP_PREFIX, 0) == 0;
-        if (stage ? temp_owned(slot, rel, name) : (!old && !rel.empty()) || name == JOURNAL_NAME)
+        // The versions a running operation kept stay with it.
+        const bool journaled = old && McJournalOpen(k.journal);
+        if (stage ? temp_owned(slot, rel, name) : (!old && !rel.empty()) || journaled || name == JOURNAL_NAME)
             owned.push_back(std::move(name));
         else
             McCardRemoveEntry(dirfd, name.c_str());

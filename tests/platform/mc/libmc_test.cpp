@@ -908,3 +908,20 @@ TEST_F(HostCard, FailingCallAtTheFirstLookIsNeverNoIndexNorNoCard) {
         EXPECT_EQ(format, 1) << "call " << n << " (" << HostCallName(HostDiskFailedKind()) << ")";
     }
 }
+
+// A directory removed after its files, with an information request between
+// them (which reads the card again), still goes with the versions the
+// operation kept of those files: the operation undone puts them all back.
+TEST_F(HostCard, AnUndoneDeletionPutsBackADirectoryWithItsFiles) {
+    formatted();
+    ASSERT_EQ(REQ(sceMcMkdir(0, 0, "/D")), 0);
+    put("/D/g", "hello");
+    info();
+    EXPECT_EQ(REQ(sceMcDelete(0, 0, "/D/g")), 0);
+    EXPECT_EQ(REQ(sceMcGetInfo(0, 0, &type, &free, &format)), 0);
+    EXPECT_EQ(REQ(sceMcDelete(0, 0, "/D")), 0);
+    EXPECT_FALSE(fs::exists(card0 + "/D"));
+    ASSERT_EQ(McHostEndOperation(0, 0, false), 0);
+    EXPECT_EQ(read_file(card0 + "/D/g"), "hello");
+    EXPECT_EQ(names_in(card0 + "/D"), (std::vector<std::string>{"g"}));
+}

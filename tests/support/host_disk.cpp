@@ -12,6 +12,8 @@
 #include <cstring>
 
 #include "tests/support/wrap_real.h"
+#include <cstdlib>
+extern "C" void __sanitizer_print_stack_trace();
 
 extern "C" int __real_fstat(int fd, struct stat* st);
 extern "C" int __real_fstatat(int dirfd, const char* path, struct stat* st, int flags);
@@ -49,6 +51,7 @@ bool seam(int kind, bool change, int fd = -1) {
     }
     if (calls == fail_at) {
         failed_kind = kind;
+        if (getenv("HOST_DISK_TRACE")) __sanitizer_print_stack_trace();
         errno = fail_err;
         return true;
     }

@@ -41,7 +41,8 @@ void HostDiskCount();
 long HostDiskCalls();
 long HostDiskChanges();
 // The nth call counted from HostDiskCount (1: the first) fails with `err`,
-// once; the kind it had is kept (-1 until then).
+// once; the kind it had is kept (-1 until then). With HOST_DISK_TRACE set in
+// the environment the failed call prints its stack.
 void HostDiskFailCall(long n, int err);
 int HostDiskFailedKind();
 // The world stops at the nth call that changes the disk: that call and every

@@ -56,6 +56,8 @@ protected:
     }
 
 public:
+    const std::string& slot_dir() const { return card[0]; }
+
     // A new run of the program: the card looked at anew.
     void new_run() {
         zuMcQuit();
@@ -181,6 +183,52 @@ TEST_F(McFaults, FindingACloseAnsweringNoCardIsNoWrittenSave) {
         const int code = save_over('b');
         expect_whole(code, earlier, later, "close " + std::to_string(skip + 1) + " answers no card");
     }
+}
+
+}  // namespace whole_faults
+
+namespace whole_faults {
+
+// Stops the world at every change `op` makes, and checks the rule after the
+// next card check. Returns how many stops broke it.
+int stop_sweep(McFaults& t, const std::string& before, const std::function<int()>& op, const std::string& earlier,
+               const std::string& later, const char* name) {
+    t.restore(before);
+    t.new_run();
+    HostDiskCount();
+    op();
+    const long changes = HostDiskChanges();
+    int broken = 0;
+    for (long c = 1; c <= changes; c++) {
+        t.restore(before);
+        t.new_run();
+        HostDiskCount();
+        HostDiskStopAtChange(c);
+        op();
+        t.new_run();
+        const std::string now = shown(t.slot_dir());
+        EXPECT_TRUE(now == earlier || now == later) << name << ": stopped at change " << c << "\n" << now;
+        broken += now == earlier || now == later ? 0 : 1;
+    }
+    return broken;
+}
+
+// FINDING: a new name holding a space. The journal's rename line "r PATH
+// NAME" is split at its last space, so the undo of a rename to "A B" looks
+// for "B" and puts it back as "SAVE A": a crash before the rename is kept
+// leaves the save under its new name with the index's old lines (its
+// attributes and times lost), and a save of another name "B" beside it is
+// renamed by the recovery.
+TEST_F(McFaults, FindingARenameToANameWithASpaceIsUndoneWhole) {
+    Set other("B", {{"B", 200}}, 'x');
+    ASSERT_EQ(save(other), ZU_MC_OK);
+    const std::string before = tmp + "/before";
+    const std::string earlier = with_save_a();
+    keep_copy(before);
+    auto op = [] { return rename_save("A B"); };
+    const std::string later = clean_result(before, op);
+    ASSERT_NE(later, earlier);
+    EXPECT_EQ(stop_sweep(*this, before, op, earlier, later, "rename to \"A B\""), 0);
 }
 
 }  // namespace whole_faults

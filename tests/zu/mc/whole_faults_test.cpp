@@ -50,13 +50,31 @@ std::string shown(const std::string& root) {
 
 class McFaults : public McTest {
 protected:
+    std::string shm;
+
+    // The sweeps' flushes go to a disk in memory where the host has one.
+    void SetUp() override {
+        McTest::SetUp();
+        char tmpl[] = "/dev/shm/mc_faults_XXXXXX";
+        if (fs::is_directory("/dev/shm") && mkdtemp(tmpl)) {
+            shm = tmpl;
+            card[0] = shm + "/card0";
+            fs::create_directory(card[0]);
+            McHostSetSlotDir(0, card[0]);
+            ASSERT_EQ(McHostFormat(0), 0);
+            new_run();
+        }
+    }
+
     void TearDown() override {
         HostDiskReset();
         McTest::TearDown();
+        if (!shm.empty()) fs::remove_all(shm);
     }
 
 public:
     const std::string& slot_dir() const { return card[0]; }
+    std::string base() const { return shm.empty() ? tmp : shm; }
 
     // A new run of the program: the card looked at anew.
     void new_run() {
@@ -142,7 +160,7 @@ TEST_F(McFaults, FindingEveryCallFailingWithNoSuchEntryLeavesOneStateWhole) {
         {"rename", [](McFaults&) { return rename_save("NEW"); }},
         {"delete", [](McFaults&) { return delete_save(); }},
     };
-    const std::string before = tmp + "/before";
+    const std::string before = base() + "/before";
     const std::string earlier = with_save_a();
     keep_copy(before);
     for (const Op& op : ops) {
@@ -172,7 +190,7 @@ TEST_F(McFaults, FindingEveryCallFailingWithNoSuchEntryLeavesOneStateWhole) {
 // card is there, and the close is taken as done. The save is reported done
 // while the file it closed was never written.
 TEST_F(McFaults, FindingACloseAnsweringNoCardIsNoWrittenSave) {
-    const std::string before = tmp + "/before";
+    const std::string before = base() + "/before";
     const std::string earlier = with_save_a();
     keep_copy(before);
     const std::string later = clean_result(before, [&] { return save_over('b'); });
@@ -222,13 +240,133 @@ int stop_sweep(McFaults& t, const std::string& before, const std::function<int()
 TEST_F(McFaults, FindingARenameToANameWithASpaceIsUndoneWhole) {
     Set other("B", {{"B", 200}}, 'x');
     ASSERT_EQ(save(other), ZU_MC_OK);
-    const std::string before = tmp + "/before";
+    const std::string before = base() + "/before";
     const std::string earlier = with_save_a();
     keep_copy(before);
     auto op = [] { return rename_save("A B"); };
     const std::string later = clean_result(before, op);
     ASSERT_NE(later, earlier);
     EXPECT_EQ(stop_sweep(*this, before, op, earlier, later, "rename to \"A B\""), 0);
+}
+
+}  // namespace whole_faults
+
+namespace whole_faults {
+
+// Two faults in one operation: each call of `kind` fails in turn (EIO), and the world
+// then stops at each change made after it (the undo's, or the rest of the
+// operation's). Returns how many pairs broke the rule.
+int fail_then_stop_sweep(McFaults& t, const std::string& before, const std::function<int()>& op,
+                         const std::string& earlier, const std::string& later, const char* name, int kind) {
+    t.restore(before);
+    t.new_run();
+    HostDiskCount();
+    op();
+    const long calls = HostDiskCalls();
+    std::vector<int> kinds;
+    for (long n = 1; n <= calls; n++) kinds.push_back(HostDiskCallKind(n));
+    int broken = 0;
+    for (long n = 1; n <= calls && broken < 12; n++) {
+        if (kinds[static_cast<size_t>(n - 1)] != kind) continue;
+        t.restore(before);
+        t.new_run();
+        HostDiskCount();
+        HostDiskFailCall(n, EIO);
+        op();
+        const long from = HostDiskFailedAtChange(), to = HostDiskChanges();
+        if (from < 0) continue;
+        for (long c = from + 1, here = broken; c <= to && broken == here; c++) {
+            t.restore(before);
+            t.new_run();
+            HostDiskCount();
+            HostDiskFailCall(n, EIO);
+            HostDiskStopAtChange(c);
+            const int code = op();
+            const bool stopped = HostDiskStopped();
+            const std::string kind = HostCallName(HostDiskFailedKind());
+            t.new_run();
+            const std::string now = shown(t.slot_dir());
+            const bool whole = stopped ? now == earlier || now == later : now == (code == ZU_MC_OK ? later : earlier);
+            EXPECT_TRUE(whole) << name << ": call " << n << " (" << kind << ") fails, then the world stops at change "
+                               << c << " (reported " << code << ")\n"
+                               << now;
+            broken += whole ? 0 : 1;
+        }
+    }
+    return broken;
+}
+
+}  // namespace whole_faults
+
+namespace whole_faults {
+
+// FINDING: an open for writing looks at the file with a status call, and
+// takes any failure of it (EIO) for "no such file": the save's file that is
+// there is journaled as a new one ("n PATH"). Nothing is lost while the save
+// goes on to be kept, but any undo removes the earlier save's file: a crash
+// before the save is kept, or a later write failing, leaves the earlier
+// save without its icon description (or data).
+TEST_F(McFaults, FindingAStatusThatFailsAtAnOpenIsNoNewFile) {
+    const std::string before = base() + "/before";
+    const std::string earlier = with_save_a();
+    keep_copy(before);
+    auto op = [this] { return save_over('b'); };
+    const std::string later = clean_result(before, op);
+    // Then the world stops.
+    EXPECT_EQ(fail_then_stop_sweep(*this, before, op, earlier, later, "save over", HOST_STAT), 0);
+    // Then the last file's write fails: the save fails, so the earlier one
+    // stays whole.
+    restore(before);
+    new_run();
+    HostDiskCount();
+    op();
+    const long calls = HostDiskCalls();
+    std::vector<long> stats;
+    for (long n = 1; n <= calls; n++)
+        if (HostDiskCallKind(n) == HOST_STAT) stats.push_back(n);
+    int broken = 0;
+    for (long n : stats) {
+        restore(before);
+        new_run();
+        HostDiskCount();
+        HostDiskFailCall(n, EIO);
+        McHostForceResult(MC_FUNC_WRITE, -5, 1, 2);
+        const int code = op();
+        McHostReset();
+        if (!expect_whole(code, earlier, later, "stat call " + std::to_string(n) + " fails, then the last write") &&
+            ++broken >= 3)
+            break;
+    }
+}
+
+// FINDING: the commit's flush of the slot directory after the journal's
+// removal fails: the operation is put back, but from memory with the journal
+// already gone from the disk. The world stopping during that undo (or an
+// undo step failing) leaves a card the next look cannot roll either way: a
+// format leaves the save's files listed with an emptied index, a rename
+// or a save leaves half of each.
+TEST_F(McFaults, FindingAFailedCommitIsUndoneWithTheJournalStillOnTheDisk) {
+    const std::string before = base() + "/before";
+    const std::string earlier = with_save_a();
+    keep_copy(before);
+    struct Op {
+        const char* name;
+        std::function<int()> run;
+    };
+    const Op ops[] = {
+        {"format",
+         [] {
+             zuMcResult r{};
+             EXPECT_EQ(zuMcFormat(nullptr, SLOT0, &r, 0), 1);
+             return run(r);
+         }},
+        {"rename", [] { return rename_save("NEW"); }},
+        {"save over", [this] { return save_over('b'); }},
+    };
+    for (const Op& op : ops) {
+        const std::string later = clean_result(before, op.run);
+        EXPECT_EQ(fail_then_stop_sweep(*this, before, op.run, earlier, later, op.name, HOST_FLUSH), 0);
+    }
 }
 
 }  // namespace whole_faults

@@ -370,3 +370,65 @@ TEST_F(McFaults, FindingAFailedCommitIsUndoneWithTheJournalStillOnTheDisk) {
 }
 
 }  // namespace whole_faults
+
+namespace whole_faults {
+
+// FINDING: the next card check after a crash in a save over an earlier one,
+// with one of its calls failing with ENOENT (the journal's open: "no
+// journal"). The check takes the card as needing no undo and sweeps the
+// versions the journal keeps; the run after it undoes the journal with
+// nothing left to put back. The earlier save is left mixed with the new one
+// for good.
+TEST_F(McFaults, FindingACardCheckThatCannotSeeTheJournalLeavesOneStateWhole) {
+    const std::string before = base() + "/before", crashed = base() + "/crashed";
+    const std::string earlier = with_save_a();
+    keep_copy(before);
+    auto op = [this] { return save_over('b'); };
+    const std::string later = clean_result(before, op);
+    restore(before);
+    new_run();
+    HostDiskCount();
+    op();
+    const long changes = HostDiskChanges();
+    int broken = 0;
+    for (long c = 1; c <= changes && broken < 3; c++) {
+        restore(before);
+        new_run();
+        HostDiskCount();
+        HostDiskStopAtChange(c);
+        op();
+        keep_copy(crashed);
+        // The check after the stop, counted.
+        new_run();
+        restore(crashed);
+        zuMcQuit();
+        McHostReset();
+        HostDiskReset();
+        HostDiskCount();
+        zuMcInit(2, 0);
+        do frame();
+        while (zuMcBusy());
+        const long calls = HostDiskCalls();
+        for (long n = 1; n <= calls && broken < 3; n++) {
+            restore(crashed);
+            zuMcQuit();
+            McHostReset();
+            HostDiskReset();
+            HostDiskCount();
+            HostDiskFailCall(n, ENOENT);
+            zuMcInit(2, 0);
+            do frame();
+            while (zuMcBusy());
+            const std::string kind = HostCallName(HostDiskFailedKind());
+            new_run();
+            const std::string now = shown(slot_dir());
+            const bool whole = now == earlier || now == later;
+            EXPECT_TRUE(whole) << "save stopped at change " << c << ", then call " << n << " (" << kind
+                               << ") of the next check fails with ENOENT\n"
+                               << now;
+            broken += whole ? 0 : 1;
+        }
+    }
+}
+
+}  // namespace whole_faults

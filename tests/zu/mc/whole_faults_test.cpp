@@ -93,6 +93,25 @@ public:
         return run(r);
     }
 
+// The names a game listing of `pattern` returns ("<code>" when it fails).
+    static std::vector<std::string> game_listing(const char* pattern) {
+        zuMcResult r{};
+        EXPECT_EQ(zuMcGetDir(pattern, SLOT0, &r), 1);
+        const int code = run(r);
+        std::vector<std::string> out;
+        if (code != ZU_MC_OK) {
+            out.push_back("<" + std::to_string(code) + ">");
+            return out;
+        }
+        const auto* table = static_cast<const sceMcTblGetDir*>(r.pointer);
+        for (int i = 0; i < r.number; i++) {
+            const std::string name = reinterpret_cast<const char*>(table[i].EntryName);
+            if (name != "." && name != "..") out.push_back(name);
+        }
+        zuMcFreeResult(&r);
+        return out;
+    }
+
     static int rename_save(const char* to) {
         zuMcResult r{};
         EXPECT_EQ(zuMcRename("SAVE", "SAVE", to, SLOT0, &r, 0), 1);
@@ -428,6 +447,45 @@ TEST_F(McFaults, FindingACardCheckThatCannotSeeTheJournalLeavesOneStateWhole) {
                                << now;
             broken += whole ? 0 : 1;
         }
+    }
+}
+
+}  // namespace whole_faults
+
+namespace whole_faults {
+
+// FINDING: a first save stopped part way, and a journal the next check
+// cannot read (the host refuses to open it: EACCES, whatever its cause).
+// The card refuses changes, but lists the half save: the save directory
+// with some of its files, which the game also loads.
+TEST_F(McFaults, FindingAJournalThatCannotBeReadListsNoHalfSave) {
+    auto op = [this] { return save_over('a'); };
+    const std::string before = base() + "/before";
+    keep_copy(before);
+    HostDiskCount();
+    op();
+    const long changes = HostDiskChanges();
+    int broken = 0;
+    for (long c = 1; c <= changes && broken < 2; c++) {
+        restore(before);
+        new_run();
+        HostDiskCount();
+        HostDiskStopAtChange(c);
+        op();
+        zuMcQuit();
+        McHostReset();
+        HostDiskReset();
+        HostDiskDenyFile(".mcjournal");
+        zuMcInit(2, 0);
+        do frame();
+        while (zuMcBusy());
+        const std::vector<std::string> root = game_listing("/*");
+        if (std::find(root.begin(), root.end(), "SAVE") == root.end()) continue;
+        const std::vector<std::string> files = game_listing("/SAVE/*");
+        const bool whole = files == std::vector<std::string>{"icon.sys", "SAVE", "icon_1"};
+        EXPECT_TRUE(whole) << "first save stopped at change " << c << ", journal unreadable: SAVE listed with "
+                           << testing::PrintToString(files);
+        broken += whole ? 0 : 1;
     }
 }
 

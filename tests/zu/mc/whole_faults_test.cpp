@@ -490,3 +490,48 @@ TEST_F(McFaults, FindingAJournalThatCannotBeReadListsNoHalfSave) {
 }
 
 }  // namespace whole_faults
+
+namespace whole_faults {
+
+// FINDING: a journal left by a stopped save, and a run of an earlier version
+// of the program, which knows no journal: it sweeps the kept versions and
+// saves again, whole. The next run of this version undoes the stale
+// journal over that later save: its "n" lines remove the files the later
+// save wrote, and the later save is left without them.
+TEST_F(McFaults, FindingAJournalLeftUnderAnEarlierVersionsSaveLeavesThatSaveWhole) {
+    const std::string before = base() + "/before";
+    keep_copy(before);
+    HostDiskCount();
+    save_over('a');
+    const long changes = HostDiskChanges();
+    int broken = 0;
+    for (long c = 1; c <= changes && broken < 2; c++) {
+        restore(before);
+        new_run();
+        HostDiskCount();
+        HostDiskStopAtChange(c);
+        save_over('a');
+        HostDiskReset();
+        const std::string journal = slot_dir() + "/.mcjournal", aside = base() + "/journal";
+        if (!exists(journal)) continue;
+        fs::rename(journal, aside);
+        // The earlier version's run: no journal seen, its own files swept at
+        // the card's first look, the save made whole (a half save the game
+        // calls broken is deleted first, as a player would).
+        new_run();
+        if (save_over('b') != ZU_MC_OK) {
+            delete_save();
+            ASSERT_EQ(save_over('b'), ZU_MC_OK) << c;
+        }
+        new_run();
+        const std::string saved = shown(slot_dir());
+        fs::rename(aside, journal);
+        new_run();
+        const std::string now = shown(slot_dir());
+        EXPECT_EQ(now, saved) << "first save stopped at change " << c
+                              << ", then saved whole by a version without the journal";
+        broken += now == saved ? 0 : 1;
+    }
+}
+
+}  // namespace whole_faults

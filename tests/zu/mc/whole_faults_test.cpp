@@ -535,3 +535,28 @@ TEST_F(McFaults, FindingAJournalLeftUnderAnEarlierVersionsSaveLeavesThatSaveWhol
 }
 
 }  // namespace whole_faults
+
+namespace whole_faults {
+
+// FINDING: a write answering "no card" makes the game ask the card again
+// part way through the save; that information request ended (kept) the
+// operation running, so a later failure of the same save puts back only
+// what came after it: the save reported failed leaves a mix of the new
+// files and the old ones.
+TEST_F(McFaults, FindingACardAskedAgainPartWayKeepsNoPartOfTheSave) {
+    const std::string before = base() + "/before";
+    const std::string earlier = with_save_a();
+    keep_copy(before);
+    const std::string later = clean_result(before, [this] { return save_over('b'); });
+    for (int skip = 1; skip <= 2; skip++) {
+        restore(before);
+        new_run();
+        McHostForceResult(MC_FUNC_WRITE, -10, 1, skip);
+        McHostForceResult(MC_FUNC_WRITE, -5, 1, 0);
+        const int code = save_over('b');
+        expect_whole(code, earlier, later,
+                     "write " + std::to_string(skip + 1) + " answers no card, then its second try fails");
+    }
+}
+
+}  // namespace whole_faults

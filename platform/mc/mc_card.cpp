@@ -20,18 +20,23 @@
 #include "platform/mc/mc_card_host.h"
 #include "platform/mc/mc_card_journal.h"
 #include "platform/mc/mc_card_names.h"
+#include "platform/mc/mc_card_room.h"
+#include "platform/mc/mc_card_state.h"
 #include "platform/mc/mc_host_dirs.h"
+
+namespace mc_card_state {
+
+CardWork w;
+Known known[2];
+
+}  // namespace mc_card_state
 
 namespace {
 
 using namespace mc_card_names;
+using namespace mc_card_state;
 
-constexpr int64_t CLUSTER = 1024;
-constexpr int DEFAULT_CAPACITY = 8000;
-constexpr int MAX_FILES = 8;
-constexpr int MAX_DEPTH = 32;
 constexpr const char* INDEX_MAGIC = "mccard 1";
-constexpr const char* ROOT_KEY = ".";    // index key of the root directory
 
 constexpr unsigned short ATTR_FILE_DEFAULT = MC_ATTR_EXISTS | MC_ATTR_FILE | MC_ATTR_READ | MC_ATTR_WRITE | MC_ATTR_EXEC;
 constexpr unsigned short ATTR_DIR_DEFAULT = MC_ATTR_EXISTS | MC_ATTR_SUBDIR | MC_ATTR_READ | MC_ATTR_WRITE | MC_ATTR_EXEC;
@@ -56,69 +61,6 @@ public:
 private:
     int fd_;
 };
-
-enum Kind { K_NONE, K_FILE, K_DIR, K_OTHER };
-
-struct Child {
-    std::string name;
-    Kind kind;
-    int64_t size;
-};
-
-struct IndexEntry {
-    std::string path;   // "DIR" or "DIR/FILE"; ROOT_KEY for the root
-    unsigned short attr;
-    sceMcStDateTime create;
-    sceMcStDateTime modify;
-};
-
-struct Index {
-    std::vector<IndexEntry> e;
-    int find(const std::string& path) const {
-        for (size_t i = 0; i < e.size(); i++)
-            if (e[i].path == path) return static_cast<int>(i);
-        return -1;
-    }
-    // The entry of `name` in the card directory `dir` ("" the root), found
-    // without building its path: listings look up every name they hold.
-    int find(const std::string& dir, const std::string& name) const {
-        if (dir.empty()) return find(name);
-        const size_t n = dir.size() + 1 + name.size();
-        for (size_t i = 0; i < e.size(); i++) {
-            const std::string& p = e[i].path;
-            if (p.size() == n && p[dir.size()] == '/' && p.compare(0, dir.size(), dir) == 0 &&
-                p.compare(dir.size() + 1, name.size(), name) == 0)
-                return static_cast<int>(i);
-        }
-        return -1;
-    }
-};
-
-struct File {
-    bool used = false;
-    bool dead = false;      // the card went away; only a close is left to do
-    int slot = 0;
-    std::string path;       // card path, "DIR/FILE"
-    std::string dir;        // its directory, "DIR" ("" for the root)
-    std::string leaf;
-    std::string temp;       // staged copy beside the file (writes only)
-    int mode = 0;
-    int fd = -1;            // the file (reads) or its staged copy (writes)
-    int dirfd = -1;         // directory the staged copy replaces the file in
-    bool write = false;
-    bool is_new = false;
-    int64_t committed = 0;  // size on the card when opened
-    int64_t staged = 0;     // size the close will leave
-    int64_t pos = 0;
-    int failed = 0;         // a write the host could not complete: its result
-};
-
-struct CardWork {
-    int capacity[2] = {DEFAULT_CAPACITY, DEFAULT_CAPACITY};
-    File files[MAX_FILES];
-};
-
-CardWork w;
 
 // ---- Host directories ----------------------------------------------------------------
 
@@ -169,17 +111,6 @@ Kind host_kind(int dirfd, const HostName& e, int64_t* size = nullptr) {
 }
 
 bool own_file_name(const std::string& s) { return s != INDEX_NAME && reserved_name(s); }
-
-// What a directory holds for the card: its card entries (plain files and
-// directories with card names, by name), this layer's own leftover files
-// (staged copies, the index being written), and whether card names are taken
-// by host objects that are no card entries (so a name missing from `kids` is
-// not known to be free).
-struct Listing {
-    std::vector<Child> kids;
-    std::vector<std::string> own;
-    bool other = false;
-};
 
 // `watch(name)` is called for each plain file before its size is read.
 template <class Watch>
@@ -347,65 +278,8 @@ std::vector<Ordered> ordered_children(const std::vector<Child>& kids, const std:
     return out;
 }
 
-// ---- Space ------------------------------------------------------------------------------
-
-int64_t clusters_of(int64_t bytes) { return (bytes + CLUSTER - 1) / CLUSTER; }
-
-struct Usage {
-    std::map<std::string, int64_t> entries;   // per directory, "." and ".." included
-    int64_t file_clusters = 0;
-};
-
 // ---- What is kept of a card -------------------------------------------------------------
 
-// What a watch descriptor watches: a card directory (`name` empty) or the
-// file `name` in one.
-struct Watched {
-    std::string dir;
-    std::string name;
-};
-
-// Between two operations the layer keeps what it read of a slot's card: the
-// slot directory and the card directories it opened, the parsed index, each
-// directory's card entries and the space the entries take. It changes the
-// card through itself, so it updates or drops what it keeps at each change;
-// what the host changes is reported by the change watch and read again at
-// the next information request (McCardRefresh). A card that may have changed
-// otherwise is read again whole: a new run, McCardReset, a card seen anew
-// (McCardCleanTemps), a card that left (McCardDropFiles), another slot
-// directory or another directory at its path (McCardProbeSlot, which the
-// library runs before every request).
-struct Known {
-    std::string dir;    // slot directory `root` was opened from
-    int root = -1;
-    uint64_t dev = 0, ino = 0;
-    std::map<std::string, int> dirs;                  // card directory -> handle
-    std::map<std::string, Listing> lists;             // card directory -> what it holds
-    bool index_known = false;
-    bool index_found = false;                         // the card holds an index file it could read
-    bool index_unreadable = false;                    // or one it may not read: no change is made
-    std::string text;                                 // its bytes, as read or written
-    Index ix;
-    bool usage_known = false;
-    Usage usage;                                      // entries only; open writes are added per call
-    // Change watch (inotify): every card directory a handle is kept of and
-    // every file of a kept listing and the index, each watched before it is
-    // read, so that no later change goes unreported; a file's own watch sees
-    // writes through any of its names. It is kept from the first
-    // information request on: requests made without them have nothing to
-    // keep across operations.
-    bool watching = false;
-    int watch = -1;
-    std::map<int, Watched> watched;                   // watch descriptor -> what it watches
-    bool unwatched = false;                           // something could not be watched
-    // Card directories a write was opened in since the last information
-    // request: the save being written there had its room checked.
-    std::set<std::string> rewriting;
-    McJournal journal;            // the running operation's undo
-    bool recover_pending = false;   // a journal is left that could not be undone yet: no change is made
-};
-
-Known known[2];
 
 constexpr size_t MAX_HANDLES = 64;
 
@@ -537,6 +411,10 @@ Known* card(int slot, int* err) {
     return &k;
 }
 
+}  // namespace
+
+namespace mc_card_state {
+
 // The card directory `rel` ("" the root), never through a link.
 int dir_fd(Known& k, const std::string& rel, int* err) {
     if (rel.empty()) return k.root;
@@ -570,6 +448,10 @@ int dir_fd(Known& k, const std::string& rel, int* err) {
     return fd;
 }
 
+}  // namespace mc_card_state
+
+namespace {
+
 Listing& kept_listing(Known& k, const std::string& rel, int fd) {
     auto it = k.lists.find(rel);
     if (it == k.lists.end()) {
@@ -581,7 +463,15 @@ Listing& kept_listing(Known& k, const std::string& rel, int fd) {
     return it->second;
 }
 
+}  // namespace
+
+namespace mc_card_state {
+
 const std::vector<Child>& listing(Known& k, const std::string& rel, int fd) { return kept_listing(k, rel, fd).kids; }
+
+}  // namespace mc_card_state
+
+namespace {
 
 // The kind (and a file's size) of card name `leaf` in the card directory
 // `parent`: from its kept listing when there is one, which knows every card
@@ -671,6 +561,10 @@ void kept_rename(Known& k, const std::string& parent, const std::string& leaf, c
     kept_put(k, parent, moved);
 }
 
+}  // namespace
+
+namespace mc_card_state {
+
 Index& index_of(Known& k) {
     if (!k.index_known) {
         auto watch = [&](int fd) { watch_at(k, fd, "", WATCH_FILE, std::string(), INDEX_NAME); };
@@ -681,6 +575,10 @@ Index& index_of(Known& k) {
     }
     return k.ix;
 }
+
+}  // namespace mc_card_state
+
+namespace {
 
 // A card is there but cannot be read when the host will not open its slot
 // directory or will not let its index be read. Such a card is formatted (it
@@ -713,107 +611,6 @@ int index_save(Known& k, const Index& ix) {
     return MC_RES_OK;
 }
 
-// ---- Space, continued -------------------------------------------------------------------
-
-void walk_usage(Known& k, const std::string& rel, int dirfd, Usage& u, int depth) {
-    const std::vector<Child>& kids = listing(k, rel, dirfd);
-    u.entries[rel] += 2 + static_cast<int64_t>(kids.size());
-    for (const Child& c : kids) {
-        if (c.kind == K_FILE) {
-            u.file_clusters += clusters_of(c.size);
-        } else if (depth < MAX_DEPTH) {
-            int err = 0;
-            std::string sub = child_path(rel, c.name);
-            int fd = dir_fd(k, sub, &err);
-            if (fd >= 0) walk_usage(k, sub, fd, u, depth + 1);
-        }
-    }
-}
-
-bool open_write(const File& f, int slot) { return f.used && !f.dead && f.slot == slot && f.write; }
-
-// Directories take one cluster per two entries, files whole clusters; open
-// writes count with the size and the entry their close will leave.
-void card_usage_known(Known& k) {
-    if (k.usage_known) return;
-    k.usage = Usage();
-    walk_usage(k, "", k.root, k.usage, 0);
-    k.usage_known = true;
-}
-
-Usage card_usage(int slot, Known& k) {
-    card_usage_known(k);
-    Usage u = k.usage;
-    for (const File& f : w.files) {
-        if (!open_write(f, slot)) continue;
-        if (f.is_new) u.entries[f.dir] += 1;
-        u.file_clusters += clusters_of(f.staged) - clusters_of(f.committed);
-    }
-    return u;
-}
-
-int64_t used_clusters(const Usage& u) {
-    int64_t used = u.file_clusters;
-    for (const auto& [dir, n] : u.entries) used += (n + 1) / 2;
-    return used;
-}
-
-// The free clusters now; the kept space is copied only when writes are open
-// on the slot (an information request asks with every operation).
-int64_t free_clusters(int slot, Known& k) {
-    int64_t used = 0;
-    if (std::any_of(std::begin(w.files), std::end(w.files), [&](const File& f) { return open_write(f, slot); })) {
-        used = used_clusters(card_usage(slot, k));
-    } else {
-        card_usage_known(k);
-        used = used_clusters(k.usage);
-    }
-    return std::max<int64_t>(w.capacity[slot & 1] - used, 0);
-}
-
-// What the host's disk can still take under the slot directory, in bytes
-// (-1 when the host does not say), and its block size.
-struct HostRoom {
-    int64_t bytes;
-    int64_t block;
-    // What a file of `size` bytes takes: whole blocks.
-    int64_t taken(int64_t size) const { return (size + block - 1) / block * block; }
-};
-
-HostRoom host_room(int fd) {
-    struct statvfs st;
-    if (fstatvfs(fd, &st) != 0 || st.f_frsize == 0) return {-1, 1};
-    const int64_t block = static_cast<int64_t>(st.f_frsize);
-    return {static_cast<int64_t>(st.f_bavail) * block, block};
-}
-
-// What a copy of the index with a line more takes: every change writes one
-// beside the index before it replaces it.
-int64_t index_copy_room(Known& k, const HostRoom& room) {
-    constexpr int64_t INDEX_LINE = 128;
-    index_of(k);
-    return room.taken(static_cast<int64_t>(k.text.size()) + INDEX_LINE);
-}
-
-// A save writes its files one after another, each staged beside its old
-// version and renamed over it at its close, and rewrites the index with
-// each; the versions it replaced stay until the operation is through (the
-// undo). At the first write opened in a directory in an operation (each
-// begins with an information request) the host must have room, in its own
-// blocks, for a new version of every file there and for one of the index
-// with a line more: a save that cannot fit is refused before it changes
-// anything, and one that meets a disk filled behind it is undone.
-bool room_to_rewrite(Known& k, const std::string& rel, int dirfd) {
-    if (k.rewriting.count(rel)) return true;
-    const HostRoom room = host_room(dirfd);
-    int64_t need = index_copy_room(k, room);
-    for (const Child& c : listing(k, rel, dirfd))
-        if (c.kind == K_FILE) need += room.taken(c.size);
-    if (room.bytes >= 0 && need > room.bytes) return false;
-    k.rewriting.insert(rel);
-    return true;
-}
-
 // ---- Whole-card walks -----------------------------------------------------------------
 
 // A card holds card entries and this layer's own files only; anything else
@@ -832,6 +629,16 @@ bool card_tree_ok(int dirfd, int depth) {
     return true;
 }
 
+}  // namespace
+
+namespace mc_card_state {
+
+bool open_write(const File& f, int slot) { return f.used && !f.dead && f.slot == slot && f.write; }
+
+}  // namespace mc_card_state
+
+namespace {
+
 bool temp_owned(int slot, const std::string& dir, const std::string& name) {
     for (const File& f : w.files)
         if (f.used && !f.dead && f.write && f.slot == slot && f.dir == dir && f.temp == name) return true;
@@ -848,7 +655,9 @@ void clean_temps(int slot, Known& k, const std::string& rel, int dirfd, int dept
         // Versions an operation replaced are let go with it; the index's
         // own files are the root's only.
         const bool stage = name.rfind(STAGE_PREFIX, 0) == 0, old = name.rfind(BACKUP_PREFIX, 0) == 0;
-        if (stage ? temp_owned(slot, rel, name) : (!old && !rel.empty()) || name == JOURNAL_NAME)
+        // The versions a running operation kept stay with it.
+        const bool journaled = old && McJournalOpen(k.journal);
+        if (stage ? temp_owned(slot, rel, name) : (!old && !rel.empty()) || journaled || name == JOURNAL_NAME)
             owned.push_back(std::move(name));
         else
             McCardRemoveEntry(dirfd, name.c_str());
@@ -1365,9 +1174,6 @@ bool watch_apply(Known& k) {
 void McCardRefresh(int slot) {
     Known& k = known[slot & 1];
     k.rewriting.clear();
-    // An information request begins the next operation: one still running
-    // (a caller that never ended it) is through.
-    journal_end(k);
     if (watch_apply(k)) return;
     forget_contents(slot);
     k.watching = true;

@@ -82,7 +82,7 @@ std::vector<McJournalStep> parse(const std::string& text) {
             out.push_back({line[0], std::string(), std::string()});
             continue;
         }
-        if (line.size() < 3 || line[1] != ' ' || std::strchr("fndr", line[0]) == nullptr) continue;
+        if (line.size() < 3 || line[1] != ' ' || line[0] == '\0' || std::strchr("fndr", line[0]) == nullptr) continue;
         McJournalStep s{line[0], line.substr(2), std::string()};
         if (s.kind == 'r') {
             const size_t sp = s.path.rfind(' ');
@@ -162,7 +162,7 @@ bool undo_all(int root, const std::vector<McJournalStep>& steps) {
     if (!ok) return false;
     if (unlinkat(root, JOURNAL_NAME, 0) != 0 && errno != ENOENT) return false;
     if (fsync(root) != 0) return false;
-    // Kept versions of steps that never got as far as their change.
+    // Anything still under a kept name is no longer anyone's.
     for (const McJournalStep& s : steps) {
         if (s.kind != 'f') continue;
         Parent p;

@@ -80,7 +80,12 @@ protected:
         McHostSetSlotDir(1, "");
         fs::remove_all(tmp);
     }
-    int info(int port = 0, int slot = 0) { return REQ(sceMcGetInfo(port, slot, &type, &free, &format)); }
+    // Each operation here ends where the next begins, with its information
+    // request, as the game's end before it.
+    int info(int port = 0, int slot = 0) {
+        McHostEndOperation(port, slot, true);
+        return REQ(sceMcGetInfo(port, slot, &type, &free, &format));
+    }
     // A formatted card that the library has seen.
     void formatted() {
         ASSERT_EQ(McHostFormat(0), 0);
@@ -878,4 +883,45 @@ TEST_F(HostCard, OperationsReadAgainOnlyWhatTheHostChanged) {
     info();
     EXPECT_GT(HostDiskListings() - listings, 0) << "an entry made on the host";
     EXPECT_EQ(names(list("/A/*")), (std::vector<std::string>{".", "..", "f", "new"}));
+}
+
+// A card's first information request meets one failing host call (any of
+// them, an I/O error): a card that is there and formatted is never taken
+// for an unformatted one nor for a missing one.
+TEST_F(HostCard, FailingCallAtTheFirstLookIsNeverNoIndexNorNoCard) {
+    formatted();
+    put("/f", "x");
+    info();
+    McHostReset();
+    HostDiskCount();
+    info();
+    const long calls = HostDiskCalls();
+    ASSERT_GT(calls, 0);
+    for (long n = 1; n <= calls; n++) {
+        McHostReset();
+        HostDiskReset();
+        HostDiskCount();
+        HostDiskFailCall(n, EIO);
+        const int r = info();
+        EXPECT_NE(r, -2) << "call " << n << " (" << HostCallName(HostDiskFailedKind()) << "): not unformatted";
+        EXPECT_NE(r, MC_RES_NOCARD) << "call " << n << " (" << HostCallName(HostDiskFailedKind()) << ")";
+        EXPECT_EQ(format, 1) << "call " << n << " (" << HostCallName(HostDiskFailedKind()) << ")";
+    }
+}
+
+// A directory removed after its files, with an information request between
+// them (which reads the card again), still goes with the versions the
+// operation kept of those files: the operation undone puts them all back.
+TEST_F(HostCard, AnUndoneDeletionPutsBackADirectoryWithItsFiles) {
+    formatted();
+    ASSERT_EQ(REQ(sceMcMkdir(0, 0, "/D")), 0);
+    put("/D/g", "hello");
+    info();
+    EXPECT_EQ(REQ(sceMcDelete(0, 0, "/D/g")), 0);
+    EXPECT_EQ(REQ(sceMcGetInfo(0, 0, &type, &free, &format)), 0);
+    EXPECT_EQ(REQ(sceMcDelete(0, 0, "/D")), 0);
+    EXPECT_FALSE(fs::exists(card0 + "/D"));
+    ASSERT_EQ(McHostEndOperation(0, 0, false), 0);
+    EXPECT_EQ(read_file(card0 + "/D/g"), "hello");
+    EXPECT_EQ(names_in(card0 + "/D"), (std::vector<std::string>{"g"}));
 }

@@ -20,6 +20,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A request made on the card's library directly, collected at once.
+int collect(int issued) {
+    int cmd = 0, result = 0;
+    return issued == 0 && sceMcSync(0, &cmd, &result) == 1 ? result : 1;
+}
+
 // A save as the game makes it: an icon description, the data and one icon.
 Set game_set(char fill) {
     Set set("SAVE", {{"icon.sys", 0}, {"SAVE", 3000 + (fill - 'a') * 1500}, {"icon_1", 100}}, fill);
@@ -73,6 +79,8 @@ protected:
             card[0] = shm + "/card0";
             McHostSetSlotDir(0, card[0]);
         }
+        blank_card();
+        new_run();
     }
 
     void TearDown() override {
@@ -228,4 +236,51 @@ TEST_F(McWhole, EveryFailingCallAndEveryStopLeavesOneStateWhole) {
         sweep(op, EIO);
         if (HasFatalFailure()) return;
     }
+}
+
+// A host without hard links (a FAT drive) keeps the earlier versions all
+// the same: a save over an earlier one, and a format, with any one failing
+// call or a stop anywhere.
+TEST_F(McWhole, AHostWithoutLinksKeepsTheEarlierVersionsToo) {
+    const Op ops[] = {
+        {"save over an earlier one, no links", [](McWhole& t) { save_over(t, 'a'); },
+         [](McWhole& t) { return save_over(t, 'b'); }},
+        {"format, no links", [](McWhole& t) { save_over(t, 'a'); },
+         [](McWhole&) {
+             zuMcResult r{};
+             EXPECT_EQ(zuMcFormat(nullptr, SLOT0, &r, 0), 1);
+             return McTest::run(r);
+         }},
+    };
+    for (const Op& op : ops) {
+        sweep(op, ENOSPC, true);
+        if (HasFatalFailure()) return;
+    }
+}
+
+// A save reported written is through: a later request of the card layer
+// that fails, with no information request between, undoes nothing of it.
+TEST_F(McWhole, ASaveReportedWrittenStaysWhateverFailsAfter) {
+    Set set = game_set('a');
+    ASSERT_EQ(save(set), ZU_MC_OK);
+    const int fd = collect(sceMcOpen(0, 0, "/SAVE/later", MC_WRONLY | MC_CREAT));
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(collect(sceMcWrite(fd, "x", 1)), 1);
+    HostDiskFailFileSyncs(EIO);
+    EXPECT_EQ(collect(sceMcClose(fd)), MC_RES_DENIED);
+    HostDiskReset();
+    for (size_t i = 0; i < 3; i++) EXPECT_EQ(read_file(host("SAVE/" + std::string(set.data[i].name))), set.content(i));
+    EXPECT_EQ(leftovers(card[0]), std::vector<std::string>{});
+}
+
+// A close the card does not answer ("no card") while the same card is there
+// when asked again was not done: the save fails and leaves nothing, never
+// "written" over a file that was not.
+TEST_F(McWhole, AChangeAnsweredNoCardFailsWhenTheCardAnswersAgain) {
+    McHostForceResult(MC_FUNC_CLOSE, MC_RES_NOCARD);
+    Set set = game_set('a');
+    EXPECT_NE(save(set), ZU_MC_OK);
+    new_run();
+    EXPECT_FALSE(exists(host("SAVE")));
+    EXPECT_EQ(leftovers(card[0]), std::vector<std::string>{});
 }

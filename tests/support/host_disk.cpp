@@ -10,8 +10,11 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
+#include <vector>
 
 #include "tests/support/wrap_real.h"
+#include <cstdlib>
+extern "C" void __sanitizer_print_stack_trace();
 
 extern "C" int __real_fstat(int fd, struct stat* st);
 extern "C" int __real_fstatat(int dirfd, const char* path, struct stat* st, int flags);
@@ -27,6 +30,8 @@ long calls = 0, changes = 0;
 long fail_at = 0;
 int fail_err = 0;
 int failed_kind = -1;
+long failed_changes = -1;
+std::vector<int> kinds;   // of every call counted
 long stop_at = 0;
 bool stopped = false;
 bool no_links = false;
@@ -42,6 +47,7 @@ bool seam(int kind, bool change, int fd = -1) {
         return true;
     }
     ++calls;
+    kinds.push_back(kind);
     if (change && ++changes == stop_at) {
         stopped = true;
         errno = EIO;
@@ -49,6 +55,8 @@ bool seam(int kind, bool change, int fd = -1) {
     }
     if (calls == fail_at) {
         failed_kind = kind;
+        failed_changes = changes;
+        if (getenv("HOST_DISK_TRACE")) __sanitizer_print_stack_trace();
         errno = fail_err;
         return true;
     }
@@ -116,15 +124,19 @@ const char* HostCallName(int kind) {
 void HostDiskCount() {
     counting = true;
     calls = changes = 0;
+    kinds.clear();
 }
+int HostDiskCallKind(long n) { return n >= 1 && n <= static_cast<long>(kinds.size()) ? kinds[static_cast<size_t>(n - 1)] : -1; }
 long HostDiskCalls() { return calls; }
 long HostDiskChanges() { return changes; }
 void HostDiskFailCall(long n, int err) {
     fail_at = n;
     fail_err = err;
     failed_kind = -1;
+    failed_changes = -1;
 }
 int HostDiskFailedKind() { return failed_kind; }
+long HostDiskFailedAtChange() { return failed_changes; }
 void HostDiskStopAtChange(long n) { stop_at = n; }
 bool HostDiskStopped() { return stopped; }
 void HostDiskNoLinks(bool on) { no_links = on; }
@@ -141,6 +153,7 @@ void HostDiskReset() {
     calls = changes = fail_at = stop_at = 0;
     fail_err = file_sync_error = 0;
     failed_kind = -1;
+    failed_changes = -1;
 }
 
 extern "C" {

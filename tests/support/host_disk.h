@@ -40,10 +40,15 @@ const char* HostCallName(int kind);
 void HostDiskCount();
 long HostDiskCalls();
 long HostDiskChanges();
+// The kind of the nth call counted (-1: none).
+int HostDiskCallKind(long n);
 // The nth call counted from HostDiskCount (1: the first) fails with `err`,
-// once; the kind it had is kept (-1 until then).
+// once; the kind it had is kept (-1 until then). With HOST_DISK_TRACE set in
+// the environment the failed call prints its stack.
 void HostDiskFailCall(long n, int err);
 int HostDiskFailedKind();
+// The changes counted before that call (-1 until it failed).
+long HostDiskFailedAtChange();
 // The world stops at the nth call that changes the disk: that call and every
 // later one fail with EIO without reaching the disk, as for a program killed
 // there, until HostDiskReset.

@@ -75,9 +75,15 @@ bool rename_synced(int from_dir, const char* from, int to_dir, const char* to) {
     return ok;
 }
 
+// A name the host cannot look at is taken for something that is no card
+// entry, never for a free name: an operation then refuses it rather than
+// making the file anew over one that is there.
 Kind kind_at(int dirfd, const std::string& name, int64_t* size = nullptr) {
     struct stat st;
-    if (fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return K_NONE;
+    if (fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT) return K_OTHER;
+        if (fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? K_NONE : K_OTHER;
+    }
     if (S_ISREG(st.st_mode)) {
         if (size) *size = st.st_size;
         return K_FILE;
@@ -185,7 +191,7 @@ IndexState index_read(int root, Index& ix, std::string& text, Watch&& watch) {
     text.clear();
     HostFd fd(openat(root, INDEX_NAME, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     // A link in its place is no index of the card's.
-    if (!fd.ok()) return errno == ENOENT || errno == ELOOP ? IX_ABSENT : IX_UNREADABLE;
+    if (!fd.ok()) return errno == ELOOP || McCardAbsent(root, INDEX_NAME) ? IX_ABSENT : IX_UNREADABLE;
     watch(fd.get());
     char buf[4096];
     for (;;) {
@@ -320,11 +326,12 @@ int journal_end(Known& k) {
 int journal_begin(Known& k) { return McJournalBegin(k.journal, k.root); }
 
 // Notes the file `path` before the operation's write replaces or creates
-// it: the version it replaces is kept under its second name.
-int journal_file(Known& k, const std::string& path, bool exists) {
+// it from the staged copy `made`: the version it replaces is kept under its
+// second name.
+int journal_file(Known& k, const std::string& path, bool exists, const struct stat& made) {
     if (int r = journal_begin(k)) return r;
     if (McJournalKept(k.journal, path)) return MC_RES_OK;
-    return exists ? McJournalKeep(k.journal, path) : McJournalNote(k.journal, 'n', path);
+    return exists ? McJournalKeep(k.journal, path) : McJournalMade(k.journal, path, made);
 }
 
 // Lets go of what is kept of the slot. A running operation is let go in
@@ -385,7 +392,7 @@ Known* card(int slot, int* err) {
         struct stat st;
         int fd = dir.empty() ? -1 : openat(AT_FDCWD, dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) {
-            *err = dir.empty() || errno == ENOENT || errno == ENOTDIR ? MC_RES_NOCARD : MC_RES_DENIED;
+            *err = dir.empty() || errno == ENOTDIR || McCardAbsent(AT_FDCWD, dir.c_str()) ? MC_RES_NOCARD : MC_RES_DENIED;
             return nullptr;
         }
         if (fstat(fd, &st) != 0) {
@@ -438,7 +445,7 @@ int dir_fd(Known& k, const std::string& rel, int* err) {
     if (fd < 0) {
         // A directory the host's account may not read is refused, as a file
         // it may not read is: that is one save's fault, not the card's.
-        *err = errno == ENOENT                     ? MC_RES_NOENTRY
+        *err = McCardAbsent(parent, leaf)          ? MC_RES_NOENTRY
                : errno == EACCES || errno == EPERM ? MC_RES_DENIED
                                                    : MC_RES_BROKEN;
         return -1;
@@ -581,7 +588,9 @@ Index& index_of(Known& k) {
 namespace {
 
 // A card is there but cannot be read when the host will not open its slot
-// directory or will not let its index be read. Such a card is formatted (it
+// directory or will not let its index be read. A card holding a journal
+// not yet undone is not read at all (its entries are a half operation's):
+// every entry request is refused until the undo is through. Such a card is formatted (it
 // is never offered for formatting) and nothing of it is changed: an index
 // written over one that could not be read would lose what it held.
 bool unreadable(Known& k) {
@@ -734,7 +743,7 @@ int resolve(int slot, const std::string& path, Target& t, bool change) {
     int err = 0;
     t.k = card(slot, &err);
     if (!t.k) return err;
-    if (change && unreadable(*t.k)) return MC_RES_DENIED;
+    if ((change && unreadable(*t.k)) || t.k->recover_pending) return MC_RES_DENIED;
     t.root = t.k->root;
     t.rel = join(t.names, t.names.size());
     t.parent = join(t.names, t.names.size() - 1);
@@ -751,7 +760,8 @@ McCardProbe McCardProbeSlot(int slot) {
     McCardProbe p{false, false, 0, 0};
     const std::string& dir = McHostSlotDir(slot);
     struct stat st;
-    const bool found = !dir.empty() && stat(dir.c_str(), &st) == 0;
+    // A card is taken for gone only when the host says so when asked again.
+    const bool found = !dir.empty() && (stat(dir.c_str(), &st) == 0 || (errno == ENOENT && stat(dir.c_str(), &st) == 0));
     if (!found && !dir.empty() && errno != ENOENT && errno != ENOTDIR) {
         // The host could not look (an I/O error): the card is not taken for
         // gone, and what is kept of it, a running operation too, stays.
@@ -792,7 +802,7 @@ McCardProbe McCardProbeSlot(int slot) {
     } else if (fstatat(k->root, INDEX_NAME, &st, AT_SYMLINK_NOFOLLOW) == 0) {
         p.formatted = S_ISREG(st.st_mode);
     } else {
-        p.formatted = errno != ENOENT;
+        p.formatted = !McCardAbsent(k->root, INDEX_NAME);
     }
     return p;
 }
@@ -834,6 +844,7 @@ int McCardGetDir(int slot, const std::string& pattern, int start, int maxent, sc
     int err = 0;
     Known* k = card(slot, &err);
     if (!k) return err;
+    if (k->recover_pending) return MC_RES_DENIED;
     std::string rel = join(names, names.size() - 1);
     int dir = dir_fd(*k, rel, &err);
     // A directory that cannot be read cannot be listed either: a save over
@@ -896,6 +907,7 @@ int McCardEntSpace(int slot, const std::string& path) {
     int err = 0;
     Known* k = card(slot, &err);
     if (!k) return err;
+    if (k->recover_pending) return MC_RES_DENIED;
     std::string rel = join(names, names.size());
     int dir = dir_fd(*k, rel, &err);
     if (dir < 0) return err;
@@ -1313,7 +1325,7 @@ int commit(File& f) {
     int err = 0;
     Known* k = card(f.slot, &err);
     if (!k) return fault ? fault : err;
-    if (!fault) fault = journal_file(*k, f.path, !f.is_new);
+    if (!fault) fault = journal_file(*k, f.path, !f.is_new, st);
     if (!fault && !rename_synced(f.dirfd, f.temp.c_str(), f.dirfd, f.leaf.c_str())) fault = MC_RES_DENIED;
     if (fault) {
         forget_entries(*k);

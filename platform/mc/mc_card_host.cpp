@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -90,12 +91,25 @@ void McCardRemoveTree(int dirfd) {
     }
 }
 
+bool McCardGone(int dirfd, const char* name) {
+    struct stat st;
+    if (fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EIO;
+        return false;
+    }
+    if (errno == ENOENT) return true;
+    errno = EIO;
+    return false;
+}
+
+bool McCardAbsent(int dirfd, const char* name) { return errno == ENOENT && McCardGone(dirfd, name); }
+
 bool McCardRemoveEntry(int dirfd, const char* name) {
-    if (unlinkat(dirfd, name, 0) == 0 || errno == ENOENT) return true;
+    if (unlinkat(dirfd, name, 0) == 0 || McCardAbsent(dirfd, name)) return true;
     if (errno != EISDIR && errno != EPERM) return false;
     const int sub = openat(dirfd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (sub < 0) return false;
     McCardRemoveTree(sub);
     close(sub);
-    return unlinkat(dirfd, name, AT_REMOVEDIR) == 0 || errno == ENOENT;
+    return unlinkat(dirfd, name, AT_REMOVEDIR) == 0 || McCardAbsent(dirfd, name);
 }

@@ -8,6 +8,14 @@
 
 // A host disk without room is a card without room, anything else a refusal.
 int McCardHostFault(int err);
+// Whether `name` (a path under `dirfd`) is not there, asked anew: a call that
+// failed with "no such entry" may have failed for another reason (an I/O
+// error reported badly, a card that answers for a moment), so absence is
+// taken only when the host says so twice. False (errno EIO) when it is there
+// or the host cannot tell.
+bool McCardGone(int dirfd, const char* name);
+// The same after the failed call set errno: ENOENT and gone when asked anew.
+bool McCardAbsent(int dirfd, const char* name);
 bool McCardWriteAll(int fd, const void* data, size_t size);
 // Copies the plain file `from` to `to` in `dirfd`, flushed: MC_RES_OK or
 // the host's fault (nothing left at `to`).

@@ -51,11 +51,21 @@ bool open_parent(int root, const std::string& path, Parent& p) {
 
 bool write_line(int fd, const std::string& line) { return McCardWriteAll(fd, line.data(), line.size()) && fsync(fd) == 0; }
 
+// Card names hold no control characters, so a tab parts a path from what
+// follows it whatever spaces the names hold.
 std::string line_of(const McJournalStep& s) {
     std::string line(1, s.kind);
     if (!s.path.empty()) line += " " + s.path;
-    if (!s.name.empty()) line += " " + s.name;
+    if (!s.name.empty()) line += "\t" + s.name;
     return line + "\n";
+}
+
+// What tells a file this operation made from one put at its name later: its
+// size and time of last write, as the host gives them (not its serial
+// number: a card copied whole with its times is the same card).
+std::string identity_of(const struct stat& st) {
+    return std::to_string(st.st_size) + " " +
+           std::to_string(static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec);
 }
 
 bool path_ok(const std::string& path) {
@@ -84,13 +94,14 @@ std::vector<McJournalStep> parse(const std::string& text) {
         }
         if (line.size() < 3 || line[1] != ' ' || line[0] == '\0' || std::strchr("fndr", line[0]) == nullptr) continue;
         McJournalStep s{line[0], line.substr(2), std::string()};
-        if (s.kind == 'r') {
-            const size_t sp = s.path.rfind(' ');
-            if (sp == std::string::npos) continue;
-            s.name = s.path.substr(sp + 1);
-            s.path.resize(sp);
-            if (!valid_name(s.name, false)) continue;
+        const size_t tab = s.path.find('\t');
+        if (tab != std::string::npos) {
+            s.name = s.path.substr(tab + 1);
+            s.path.resize(tab);
         }
+        if (s.kind == 'r' && !valid_name(s.name, false)) continue;
+        // A made file's line names it; a line without is still undone.
+        if (s.kind != 'r' && s.kind != 'n' && tab != std::string::npos) continue;
         if (path_ok(s.path)) out.push_back(std::move(s));
     }
     return out;
@@ -99,30 +110,42 @@ std::vector<McJournalStep> parse(const std::string& text) {
 // Puts back one change; true when it is undone (or was never made).
 bool undo_step(int root, const McJournalStep& s) {
     if (s.kind == 'i') {
-        const bool ok = renameat(root, INDEX_OLD, root, INDEX_NAME) == 0 || errno == ENOENT;
+        const bool ok = renameat(root, INDEX_OLD, root, INDEX_NAME) == 0 || McCardAbsent(root, INDEX_OLD);
         return ok && fsync(root) == 0;
     }
-    if (s.kind == 'I') return (unlinkat(root, INDEX_NAME, 0) == 0 || errno == ENOENT) && fsync(root) == 0;
+    if (s.kind == 'I') return (unlinkat(root, INDEX_NAME, 0) == 0 || McCardAbsent(root, INDEX_NAME)) && fsync(root) == 0;
     Parent p;
     // A directory that is not there holds nothing to put back.
-    if (!open_parent(root, s.path, p)) return errno == ENOENT;
+    if (!open_parent(root, s.path, p)) {
+        const size_t slash = s.path.rfind('/');
+        return errno == ENOENT && slash != std::string::npos && McCardGone(root, s.path.substr(0, slash).c_str());
+    }
     const char* leaf = p.leaf.c_str();
     bool ok = true;
     switch (s.kind) {
     case 'f': {
         const std::string kept = McJournalBackupName(p.leaf);
-        ok = renameat(p.fd, kept.c_str(), p.fd, leaf) == 0 || errno == ENOENT;
+        ok = renameat(p.fd, kept.c_str(), p.fd, leaf) == 0 || McCardAbsent(p.fd, kept.c_str());
         break;
     }
-    case 'n':
-        ok = unlinkat(p.fd, leaf, 0) == 0 || errno == ENOENT;
+    case 'n': {
+        // Only the file the operation made: one put there since (by a run
+        // that left this journal alone) is not this journal's to remove.
+        struct stat st;
+        if (fstatat(p.fd, leaf, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            ok = McCardAbsent(p.fd, leaf);
+            break;
+        }
+        if (!s.name.empty() && s.name != identity_of(st)) break;
+        ok = unlinkat(p.fd, leaf, 0) == 0 || McCardAbsent(p.fd, leaf);
         break;
+    }
     case 'd': {
         // What it holds is the operation's own: its files were undone
         // before it, and staged copies are the layer's.
         const int sub = openat(p.fd, leaf, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (sub < 0) {
-            ok = errno == ENOENT;
+            ok = McCardAbsent(p.fd, leaf);
             break;
         }
         std::vector<McCardHostName> names;
@@ -130,7 +153,7 @@ bool undo_step(int root, const McJournalStep& s) {
         for (const McCardHostName& e : names)
             if (ok && reserved_name(e.name)) ok = McCardRemoveEntry(sub, e.name.c_str());
         close(sub);
-        ok = ok && (unlinkat(p.fd, leaf, AT_REMOVEDIR) == 0 || errno == ENOENT || errno == ENOTEMPTY);
+        ok = ok && (unlinkat(p.fd, leaf, AT_REMOVEDIR) == 0 || errno == ENOTEMPTY || McCardAbsent(p.fd, leaf));
         break;
     }
     case 'r': {
@@ -139,13 +162,13 @@ bool undo_step(int root, const McJournalStep& s) {
         if (moved != 0 && errno == EINVAL) {
             struct stat st;
             if (fstatat(p.fd, leaf, &st, AT_SYMLINK_NOFOLLOW) == 0) break;
-            if (errno != ENOENT) {
+            if (!McCardAbsent(p.fd, leaf)) {
                 ok = false;
                 break;
             }
             moved = renameat(p.fd, s.name.c_str(), p.fd, leaf);
         }
-        ok = moved == 0 || errno == ENOENT || errno == EEXIST;
+        ok = moved == 0 || errno == EEXIST || McCardAbsent(p.fd, s.name.c_str());
         break;
     }
     default:
@@ -160,7 +183,7 @@ bool undo_all(int root, const std::vector<McJournalStep>& steps) {
     bool ok = true;
     for (auto it = steps.rbegin(); it != steps.rend(); ++it) ok = undo_step(root, *it) && ok;
     if (!ok) return false;
-    if (unlinkat(root, JOURNAL_NAME, 0) != 0 && errno != ENOENT) return false;
+    if (unlinkat(root, JOURNAL_NAME, 0) != 0 && !McCardAbsent(root, JOURNAL_NAME)) return false;
     if (fsync(root) != 0) return false;
     // Anything still under a kept name is no longer anyone's.
     for (const McJournalStep& s : steps) {
@@ -170,6 +193,18 @@ bool undo_all(int root, const std::vector<McJournalStep>& steps) {
     }
     unlinkat(root, INDEX_OLD, 0);
     return true;
+}
+
+// The journal written anew from the steps in memory, flushed with its
+// directory: true when it is on the disk.
+bool rewrite(McJournal& j) {
+    const int fd = openat(j.root, JOURNAL_NAME, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    std::string text = std::string(JOURNAL_MAGIC) + "\n";
+    for (const McJournalStep& s : j.steps) text += line_of(s);
+    const bool ok = write_line(fd, text) && fsync(j.root) == 0;
+    close(fd);
+    return ok;
 }
 
 }  // namespace
@@ -184,10 +219,10 @@ int McJournalBegin(McJournal& j, int root) {
     j.steps.clear();
     // The index as found, under a second name: a link where the host has
     // them, a copy where it has not.
-    if (unlinkat(root, INDEX_OLD, 0) != 0 && errno != ENOENT) return McCardHostFault(errno);
+    if (unlinkat(root, INDEX_OLD, 0) != 0 && !McCardAbsent(root, INDEX_OLD)) return McCardHostFault(errno);
     struct stat st;
     bool index = fstatat(root, INDEX_NAME, &st, AT_SYMLINK_NOFOLLOW) == 0;
-    if (!index && errno != ENOENT) return McCardHostFault(errno);
+    if (!index && !McCardAbsent(root, INDEX_NAME)) return McCardHostFault(errno);
     if (index && linkat(root, INDEX_NAME, root, INDEX_OLD, 0) != 0) {
         if (int fault = McCardCopyFile(root, INDEX_NAME, INDEX_OLD)) return fault;
     }
@@ -215,6 +250,10 @@ int McJournalNote(McJournal& j, char kind, const std::string& path, const std::s
     return MC_RES_OK;
 }
 
+int McJournalMade(McJournal& j, const std::string& path, const struct stat& st) {
+    return McJournalNote(j, 'n', path, identity_of(st));
+}
+
 bool McJournalKept(const McJournal& j, const std::string& path) {
     return std::any_of(j.steps.begin(), j.steps.end(),
                        [&](const McJournalStep& s) { return s.kind == 'f' && s.path == path; });
@@ -236,9 +275,21 @@ int McJournalCommit(McJournal& j) {
     if (!j.running) return MC_RES_OK;
     close(j.fd);
     j.fd = -1;
-    // Not removed, or not known to be kept removed: still an operation to
-    // undo.
-    if (unlinkat(j.root, JOURNAL_NAME, 0) != 0 || fsync(j.root) != 0) return McCardHostFault(errno);
+    // Not removed: still an operation to undo, from the journal on the disk.
+    if (unlinkat(j.root, JOURNAL_NAME, 0) != 0 && !McCardGone(j.root, JOURNAL_NAME)) return McCardHostFault(errno);
+    if (fsync(j.root) != 0) {
+        // Removed, but whether the removal is kept is not known: the undo
+        // runs only once the journal is written again and on the disk;
+        // otherwise the operation is let go as the disk holds it, its kept
+        // versions left for the next look at the card, which undoes it if
+        // the journal comes back and sweeps them if not.
+        const int err = errno;
+        if (!rewrite(j)) {
+            j.running = false;
+            j.steps.clear();
+        }
+        return McCardHostFault(err);
+    }
     j.running = false;
     // What was kept is let go; anything left is swept at the card's next
     // first look.
@@ -271,7 +322,7 @@ void McJournalDrop(McJournal& j) {
 
 int McJournalRecover(int root) {
     const int fd = openat(root, JOURNAL_NAME, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? MC_RES_OK : McCardHostFault(errno);
+    if (fd < 0) return McCardAbsent(root, JOURNAL_NAME) ? MC_RES_OK : McCardHostFault(errno);
     std::string text;
     char buf[4096];
     for (;;) {

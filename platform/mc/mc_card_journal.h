@@ -14,12 +14,18 @@
 //   "f PATH"           PATH (a file, or a directory a format or a delete
 //                      takes away) was moved to its kept name beside it
 //                      (BACKUP_PREFIX "." leaf)
-//   "n PATH"           the file PATH was made
+//   "n PATH\tID"       the file PATH was made: the file ID names (its size
+//                      and time of last write) is put there
 //   "d PATH"           the directory PATH was made
-//   "r PATH NAME"      PATH was renamed NAME in its directory
-// PATH is a card path (names of the card, '/' between them). A line that is
-// not whole or not valid undoes nothing: its change was never begun.
+//   "r PATH\tNAME"     PATH was renamed NAME in its directory
+// PATH is a card path (names of the card, '/' between them); card names
+// hold spaces but no control characters, so the tab parts the fields. A line
+// that is not whole or not valid undoes nothing: its change was never begun.
+// The undo of "n" removes only the file ID names: a journal left under a
+// card a run without the journal saved on since removes nothing it made.
 #pragma once
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -46,10 +52,14 @@ int McJournalNote(McJournal& j, char kind, const std::string& path, const std::s
 // Notes and moves the entry `path` to its kept name: a file replaced or
 // removed, a directory a format empties the card of.
 int McJournalKeep(McJournal& j, const std::string& path);
+// Notes the file `path` the operation is about to make from the file `st`
+// describes (renamed to it whole).
+int McJournalMade(McJournal& j, const std::string& path, const struct stat& st);
 bool McJournalKept(const McJournal& j, const std::string& path);
 // The commit point: the journal is removed, then what was kept. A fault
-// (the journal is still there, or its removal is not known to be kept)
-// leaves the operation to be undone.
+// leaves the operation to be undone (McJournalOpen) while its journal is
+// on the disk; when its removal is not known to be kept and it cannot be
+// written again, the operation is let go as the disk holds it.
 int McJournalCommit(McJournal& j);
 // Puts the card back as the operation found it. MC_RES_OK when the whole
 // undo is on the disk and the journal is gone; otherwise the journal stays

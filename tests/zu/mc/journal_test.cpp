@@ -106,10 +106,7 @@ protected:
         while (zuMcBusy());
     }
 
-    void restore(const std::string& saved) {
-        fs::remove_all(card[0]);
-        fs::copy(saved, card[0], fs::copy_options::recursive);
-    }
+    void restore(const std::string& saved) { copy_card(saved, card[0]); }
 
     static int save_over(McWhole&, char fill) {
         Set set = game_set(fill);
@@ -135,7 +132,7 @@ protected:
         new_run();
         op.setup(*this);
         new_run();
-        fs::copy(card[0], saved, fs::copy_options::recursive);
+        copy_card(card[0], saved);
         const std::string earlier = card_state(card[0]);
 
         // A clean run counts the calls and gives the new state.
@@ -177,7 +174,7 @@ protected:
             ASSERT_TRUE(HostDiskStopped()) << op.name << " change " << c;
             const std::string crashed = base + "/crashed";
             fs::remove_all(crashed);
-            fs::copy(card[0], crashed, fs::copy_options::recursive);
+            copy_card(card[0], crashed);
             // The look after the stop, counted, then stopped at each of its
             // own changes and looked at once more.
             zuMcQuit();

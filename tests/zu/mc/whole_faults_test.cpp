@@ -141,14 +141,8 @@ public:
         return shown(card[0]);
     }
 
-    void keep_copy(const std::string& to) {
-        fs::remove_all(to);
-        fs::copy(card[0], to, fs::copy_options::recursive);
-    }
-    void restore(const std::string& from) {
-        fs::remove_all(card[0]);
-        fs::copy(from, card[0], fs::copy_options::recursive);
-    }
+    void keep_copy(const std::string& to) { copy_card(card[0], to); }
+    void restore(const std::string& from) { copy_card(from, card[0]); }
 
     // The rule after the next card check.
     bool expect_whole(int code, const std::string& earlier, const std::string& later, const std::string& what) {

@@ -441,7 +441,15 @@ int McHostUnformat(int slot) {
     return r;
 }
 
-int McHostFormat(int slot) { return McCardFormat(slot & 1); }
+int McHostFormat(int slot) {
+    const int r = McCardFormat(slot & 1);
+    return r != MC_RES_OK ? r : McCardEndOperation(slot & 1, true);
+}
+
+int McHostEndOperation(int port, int slot, bool keep) {
+    const int s = host_slot(port, slot);
+    return s < 0 ? MC_RES_OK : McCardEndOperation(s, keep);
+}
 
 void McHostForceResult(int func, int result, int count, int skip) {
     if (count > 0) h.faults.push_back({func, result, count, skip < 0 ? 0 : skip});

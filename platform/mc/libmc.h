@@ -177,6 +177,11 @@ void McHostSetCardType(int slot, int type); // type reported by GetInfo (default
 int McHostUnformat(int slot);
 // Formats the card at once (fixtures); same rules as sceMcFormat.
 int McHostFormat(int slot);
+// The game's card operation on port/slot is through: what its requests
+// changed is kept when `keep`, put back otherwise. Until then (or the next
+// information request) a run that ends leaves it to be put back from the
+// disk. 0, or the failure keeping it met (it is then put back).
+int McHostEndOperation(int port, int slot, bool keep);
 // The next `count` requests of `func` after `skip` more of them finish with
 // `result` and do nothing (MC_FUNC_INIT: sceMcInit returns it).
 void McHostForceResult(int func, int result, int count = 1, int skip = 0);

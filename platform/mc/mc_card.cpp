@@ -17,19 +17,26 @@
 #include <vector>
 
 #include "platform/cdvd/cd_clock.h"
+#include "platform/mc/mc_card_host.h"
+#include "platform/mc/mc_card_journal.h"
 #include "platform/mc/mc_card_names.h"
+#include "platform/mc/mc_card_room.h"
+#include "platform/mc/mc_card_state.h"
 #include "platform/mc/mc_host_dirs.h"
+
+namespace mc_card_state {
+
+CardWork w;
+Known known[2];
+
+}  // namespace mc_card_state
 
 namespace {
 
 using namespace mc_card_names;
+using namespace mc_card_state;
 
-constexpr int64_t CLUSTER = 1024;
-constexpr int DEFAULT_CAPACITY = 8000;
-constexpr int MAX_FILES = 8;
-constexpr int MAX_DEPTH = 32;
 constexpr const char* INDEX_MAGIC = "mccard 1";
-constexpr const char* ROOT_KEY = ".";    // index key of the root directory
 
 constexpr unsigned short ATTR_FILE_DEFAULT = MC_ATTR_EXISTS | MC_ATTR_FILE | MC_ATTR_READ | MC_ATTR_WRITE | MC_ATTR_EXEC;
 constexpr unsigned short ATTR_DIR_DEFAULT = MC_ATTR_EXISTS | MC_ATTR_SUBDIR | MC_ATTR_READ | MC_ATTR_WRITE | MC_ATTR_EXEC;
@@ -55,74 +62,9 @@ private:
     int fd_;
 };
 
-enum Kind { K_NONE, K_FILE, K_DIR, K_OTHER };
-
-struct Child {
-    std::string name;
-    Kind kind;
-    int64_t size;
-};
-
-struct IndexEntry {
-    std::string path;   // "DIR" or "DIR/FILE"; ROOT_KEY for the root
-    unsigned short attr;
-    sceMcStDateTime create;
-    sceMcStDateTime modify;
-};
-
-struct Index {
-    std::vector<IndexEntry> e;
-    int find(const std::string& path) const {
-        for (size_t i = 0; i < e.size(); i++)
-            if (e[i].path == path) return static_cast<int>(i);
-        return -1;
-    }
-    // The entry of `name` in the card directory `dir` ("" the root), found
-    // without building its path: listings look up every name they hold.
-    int find(const std::string& dir, const std::string& name) const {
-        if (dir.empty()) return find(name);
-        const size_t n = dir.size() + 1 + name.size();
-        for (size_t i = 0; i < e.size(); i++) {
-            const std::string& p = e[i].path;
-            if (p.size() == n && p[dir.size()] == '/' && p.compare(0, dir.size(), dir) == 0 &&
-                p.compare(dir.size() + 1, name.size(), name) == 0)
-                return static_cast<int>(i);
-        }
-        return -1;
-    }
-};
-
-struct File {
-    bool used = false;
-    bool dead = false;      // the card went away; only a close is left to do
-    int slot = 0;
-    std::string path;       // card path, "DIR/FILE"
-    std::string dir;        // its directory, "DIR" ("" for the root)
-    std::string leaf;
-    std::string temp;       // staged copy beside the file (writes only)
-    int mode = 0;
-    int fd = -1;            // the file (reads) or its staged copy (writes)
-    int dirfd = -1;         // directory the staged copy replaces the file in
-    bool write = false;
-    bool is_new = false;
-    int64_t committed = 0;  // size on the card when opened
-    int64_t staged = 0;     // size the close will leave
-    int64_t pos = 0;
-    int failed = 0;         // a write the host could not complete: its result
-};
-
-struct CardWork {
-    int capacity[2] = {DEFAULT_CAPACITY, DEFAULT_CAPACITY};
-    File files[MAX_FILES];
-};
-
-CardWork w;
-
 // ---- Host directories ----------------------------------------------------------------
 
-// The card's answer to a host call that failed with `err`: a host disk
-// without room is a card without room, anything else a refusal.
-int host_fault(int err) { return err == ENOSPC || err == EDQUOT ? MC_RES_FULL : MC_RES_DENIED; }
+int host_fault(int err) { return McCardHostFault(err); }
 
 // A rename is kept through a power loss only once the directories that hold
 // the names are written back.
@@ -133,9 +75,15 @@ bool rename_synced(int from_dir, const char* from, int to_dir, const char* to) {
     return ok;
 }
 
+// A name the host cannot look at is taken for something that is no card
+// entry, never for a free name: an operation then refuses it rather than
+// making the file anew over one that is there.
 Kind kind_at(int dirfd, const std::string& name, int64_t* size = nullptr) {
     struct stat st;
-    if (fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return K_NONE;
+    if (fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT) return K_OTHER;
+        if (fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? K_NONE : K_OTHER;
+    }
     if (S_ISREG(st.st_mode)) {
         if (size) *size = st.st_size;
         return K_FILE;
@@ -143,34 +91,11 @@ Kind kind_at(int dirfd, const std::string& name, int64_t* size = nullptr) {
     return S_ISDIR(st.st_mode) ? K_DIR : K_OTHER;
 }
 
-// A host name and the kind the directory gives for it (d_type, DT_UNKNOWN
-// where the host file system does not say).
-struct HostName {
-    std::string name;
-    unsigned char type;
-};
+using HostName = McCardHostName;
 
-// Every host name of a directory except "." and "..", by name. The directory
-// is read through the handle itself, rewound, into a buffer on the stack: a
-// stream (opendir) costs another descriptor and a heap buffer of 32 KB for
-// each of the dozens of listings a card operation can take. Only this layer
-// reads its handles' positions.
 std::vector<HostName> host_names(int dirfd) {
     std::vector<HostName> out;
-    if (lseek(dirfd, 0, SEEK_SET) != 0) return out;
-    alignas(8) char buf[8192];
-    for (;;) {
-        ssize_t n = getdents64(dirfd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        for (ssize_t at = 0; at < n;) {
-            const auto* e = reinterpret_cast<const struct dirent64*>(buf + at);
-            at += e->d_reclen;
-            if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-            out.push_back({e->d_name, e->d_type});
-        }
-    }
-    std::sort(out.begin(), out.end(), [](const HostName& a, const HostName& b) { return a.name < b.name; });
+    McCardHostNames(dirfd, out);
     return out;
 }
 
@@ -193,24 +118,15 @@ Kind host_kind(int dirfd, const HostName& e, int64_t* size = nullptr) {
 
 bool own_file_name(const std::string& s) { return s != INDEX_NAME && reserved_name(s); }
 
-// What a directory holds for the card: its card entries (plain files and
-// directories with card names, by name), this layer's own leftover files
-// (staged copies, the index being written), and whether card names are taken
-// by host objects that are no card entries (so a name missing from `kids` is
-// not known to be free).
-struct Listing {
-    std::vector<Child> kids;
-    std::vector<std::string> own;
-    bool other = false;
-};
-
 // `watch(name)` is called for each plain file before its size is read.
 template <class Watch>
 Listing host_listing(int dirfd, Watch&& watch) {
     Listing out;
     for (const HostName& e : host_names(dirfd)) {
         if (!valid_name(e.name, false)) {
-            if (own_file_name(e.name) && (e.type == DT_REG || e.type == DT_UNKNOWN)) out.own.push_back(e.name);
+            // Kept directories of a format are the layer's too.
+            if (own_file_name(e.name) && (e.type == DT_REG || e.type == DT_UNKNOWN || e.type == DT_DIR))
+                out.own.push_back(e.name);
             continue;
         }
         if (e.type == DT_REG || e.type == DT_UNKNOWN) watch(e.name);
@@ -275,7 +191,7 @@ IndexState index_read(int root, Index& ix, std::string& text, Watch&& watch) {
     text.clear();
     HostFd fd(openat(root, INDEX_NAME, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     // A link in its place is no index of the card's.
-    if (!fd.ok()) return errno == ENOENT || errno == ELOOP ? IX_ABSENT : IX_UNREADABLE;
+    if (!fd.ok()) return errno == ELOOP || McCardAbsent(root, INDEX_NAME) ? IX_ABSENT : IX_UNREADABLE;
     watch(fd.get());
     char buf[4096];
     for (;;) {
@@ -293,18 +209,7 @@ IndexState index_read(int root, Index& ix, std::string& text, Watch&& watch) {
     return IX_READ;
 }
 
-bool write_all(int fd, const void* data, size_t size) {
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        ssize_t n = write(fd, p, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n == 0) errno = EIO;
-        if (n <= 0) return false;
-        p += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
+bool write_all(int fd, const void* data, size_t size) { return McCardWriteAll(fd, data, size); }
 
 // Formatted in place into one string: the index is rewritten with every
 // change, and a line built of temporaries costs a dozen allocations.
@@ -379,85 +284,8 @@ std::vector<Ordered> ordered_children(const std::vector<Child>& kids, const std:
     return out;
 }
 
-// ---- Space ------------------------------------------------------------------------------
-
-int64_t clusters_of(int64_t bytes) { return (bytes + CLUSTER - 1) / CLUSTER; }
-
-struct Usage {
-    std::map<std::string, int64_t> entries;   // per directory, "." and ".." included
-    int64_t file_clusters = 0;
-};
-
 // ---- What is kept of a card -------------------------------------------------------------
 
-// What a watch descriptor watches: a card directory (`name` empty) or the
-// file `name` in one.
-struct Watched {
-    std::string dir;
-    std::string name;
-};
-
-// A file an operation wrote. `backup` is a second name of the version it
-// replaced (the same host file, so keeping it takes no room), empty when the
-// operation created the file or the host has no second names to give.
-struct Written {
-    int dirfd;          // a handle of its own, -1 when none could be had
-    std::string dir;    // card directory
-    std::string leaf;
-    std::string backup;
-    bool created;
-};
-
-// What the changes of the current operation (since the last information
-// request) replaced: until the next one, an operation that fails part way
-// puts the card back as it found it.
-struct Journal {
-    bool begun = false;
-    bool index_kept = false;   // INDEX_OLD is the index the operation found
-    std::vector<Written> files;
-    std::vector<std::pair<int, std::string>> made;   // directories made: parent handle (its own), name
-};
-
-// Between two operations the layer keeps what it read of a slot's card: the
-// slot directory and the card directories it opened, the parsed index, each
-// directory's card entries and the space the entries take. It changes the
-// card through itself, so it updates or drops what it keeps at each change;
-// what the host changes is reported by the change watch and read again at
-// the next information request (McCardRefresh). A card that may have changed
-// otherwise is read again whole: a new run, McCardReset, a card seen anew
-// (McCardCleanTemps), a card that left (McCardDropFiles), another slot
-// directory or another directory at its path (McCardProbeSlot, which the
-// library runs before every request).
-struct Known {
-    std::string dir;    // slot directory `root` was opened from
-    int root = -1;
-    uint64_t dev = 0, ino = 0;
-    std::map<std::string, int> dirs;                  // card directory -> handle
-    std::map<std::string, Listing> lists;             // card directory -> what it holds
-    bool index_known = false;
-    bool index_found = false;                         // the card holds an index file it could read
-    bool index_unreadable = false;                    // or one it may not read: no change is made
-    std::string text;                                 // its bytes, as read or written
-    Index ix;
-    bool usage_known = false;
-    Usage usage;                                      // entries only; open writes are added per call
-    // Change watch (inotify): every card directory a handle is kept of and
-    // every file of a kept listing and the index, each watched before it is
-    // read, so that no later change goes unreported; a file's own watch sees
-    // writes through any of its names. It is kept from the first
-    // information request on: requests made without them have nothing to
-    // keep across operations.
-    bool watching = false;
-    int watch = -1;
-    std::map<int, Watched> watched;                   // watch descriptor -> what it watches
-    bool unwatched = false;                           // something could not be watched
-    // Card directories a write was opened in since the last information
-    // request: the save being written there had its room checked.
-    std::set<std::string> rewriting;
-    Journal journal;
-};
-
-Known known[2];
 
 constexpr size_t MAX_HANDLES = 64;
 
@@ -477,86 +305,40 @@ void unwatch(Known& k) {
 
 // ---- The operation's undo ----------------------------------------------------------
 
-void journal_close(Journal& j) {
-    for (const Written& f : j.files)
-        if (f.dirfd >= 0) close(f.dirfd);
-    for (const auto& [fd, name] : j.made) close(fd);
-    j = Journal();
-}
-
-// The operation is through: the versions it replaced are let go.
-void journal_end(Known& k) {
-    Journal& j = k.journal;
-    for (const Written& f : j.files)
-        if (f.dirfd >= 0 && !f.backup.empty()) unlinkat(f.dirfd, f.backup.c_str(), 0);
-    if (j.index_kept && k.root >= 0) unlinkat(k.root, INDEX_OLD, 0);
-    journal_close(j);
-}
-
-// The first change of an operation keeps the index as it found it.
-void journal_begin(Known& k) {
-    Journal& j = k.journal;
-    if (j.begun) return;
-    j.begun = true;
-    unlinkat(k.root, INDEX_OLD, 0);
-    j.index_kept = linkat(k.root, INDEX_NAME, k.root, INDEX_OLD, 0) == 0;
-}
-
-// Notes the file `leaf` of card directory `dir` (handle `dirfd`) before the
-// operation's first write replaces or creates it.
-void journal_file(Known& k, int dirfd, const std::string& dir, const std::string& leaf, bool exists) {
-    journal_begin(k);
-    Journal& j = k.journal;
-    for (const Written& f : j.files)
-        if (f.dir == dir && f.leaf == leaf) return;
-    Written f{fcntl(dirfd, F_DUPFD_CLOEXEC, 0), dir, leaf, std::string(), !exists};
-    if (exists && f.dirfd >= 0) {
-        std::string backup = std::string(BACKUP_PREFIX) + "." + leaf;
-        unlinkat(dirfd, backup.c_str(), 0);
-        if (linkat(dirfd, leaf.c_str(), dirfd, backup.c_str(), 0) == 0) f.backup = std::move(backup);
-    }
-    j.files.push_back(std::move(f));
-}
-
-void journal_made(Known& k, int parent, const std::string& name) {
-    journal_begin(k);
-    const int fd = fcntl(parent, F_DUPFD_CLOEXEC, 0);
-    if (fd >= 0) k.journal.made.emplace_back(fd, name);
-}
-
-// An operation whose write failed puts back the versions its earlier writes
-// replaced, removes the files and directories it made and puts back the
-// index it found: a save reported failed leaves the card as it was. Only
-// renames and removals, so a disk without room is put back too.
+// A failed operation puts the card back as it found it (mc_card_journal).
+// An undo the host does not finish leaves the journal for the next look at
+// the card, and the card refuses changes until then.
 void journal_undo(Known& k) {
-    Journal& j = k.journal;
-    if (!j.begun) return;
-    for (auto it = j.files.rbegin(); it != j.files.rend(); ++it) {
-        if (it->dirfd < 0) continue;
-        if (it->created)
-            unlinkat(it->dirfd, it->leaf.c_str(), 0);
-        else if (!it->backup.empty() && renameat(it->dirfd, it->backup.c_str(), it->dirfd, it->leaf.c_str()) == 0)
-            it->backup.clear();
-        fsync(it->dirfd);
-    }
-    for (auto it = j.made.rbegin(); it != j.made.rend(); ++it)
-        if (unlinkat(it->first, it->second.c_str(), AT_REMOVEDIR) == 0) fsync(it->first);
-    // The two names may be one file still (an index the operation never
-    // changed), which the rename leaves as it is.
-    if (j.index_kept && rename_synced(k.root, INDEX_OLD, k.root, INDEX_NAME)) {
-        unlinkat(k.root, INDEX_OLD, 0);
-        j.index_kept = false;
-    }
+    if (!McJournalOpen(k.journal)) return;
+    if (McJournalUndo(k.journal) != MC_RES_OK) k.recover_pending = true;
     forget_entries(k);
     k.index_known = false;
-    // A version that could not be put back stays beside its file until the
-    // card is next seen anew.
-    journal_close(j);
 }
 
+// The operation is through: kept, or put back when the host will not keep it.
+int journal_end(Known& k) {
+    if (!McJournalOpen(k.journal)) return MC_RES_OK;
+    const int r = McJournalCommit(k.journal);
+    if (r != MC_RES_OK) journal_undo(k);
+    return r;
+}
+
+int journal_begin(Known& k) { return McJournalBegin(k.journal, k.root); }
+
+// Notes the file `path` before the operation's write replaces or creates
+// it from the staged copy `made`: the version it replaces is kept under its
+// second name.
+int journal_file(Known& k, const std::string& path, bool exists, const struct stat& made) {
+    if (int r = journal_begin(k)) return r;
+    if (McJournalKept(k.journal, path)) return MC_RES_OK;
+    return exists ? McJournalKeep(k.journal, path) : McJournalMade(k.journal, path, made);
+}
+
+// Lets go of what is kept of the slot. A running operation is let go in
+// memory only: its journal puts the card back at the next look.
 void forget(int slot) {
     Known& k = known[slot & 1];
-    journal_end(k);
+    McJournalDrop(k.journal);
     forget_entries(k);
     unwatch(k);
     if (k.root >= 0) close(k.root);
@@ -610,24 +392,35 @@ Known* card(int slot, int* err) {
         struct stat st;
         int fd = dir.empty() ? -1 : openat(AT_FDCWD, dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) {
-            *err = dir.empty() || errno == ENOENT || errno == ENOTDIR ? MC_RES_NOCARD : MC_RES_DENIED;
+            *err = dir.empty() || errno == ENOTDIR || McCardAbsent(AT_FDCWD, dir.c_str()) ? MC_RES_NOCARD : MC_RES_DENIED;
             return nullptr;
         }
         if (fstat(fd, &st) != 0) {
             close(fd);
-            *err = MC_RES_NOCARD;
+            *err = MC_RES_DENIED;
             return nullptr;
         }
         k.dir = dir;
         k.root = fd;
         k.dev = st.st_dev;
         k.ino = st.st_ino;
+        k.recover_pending = true;
+    }
+    // The first look at a card puts back an operation a run left unfinished,
+    // from the disk alone.
+    if (k.recover_pending && !McJournalOpen(k.journal)) {
+        k.recover_pending = McJournalRecover(k.root) != MC_RES_OK;
+        if (!k.recover_pending) forget_entries(k);
     }
     // Handles are dropped only between operations, never under one in use.
     if (k.dirs.size() > MAX_HANDLES) forget_entries(k);
     if (k.watched.empty()) watch_dir(k, "", k.root);
     return &k;
 }
+
+}  // namespace
+
+namespace mc_card_state {
 
 // The card directory `rel` ("" the root), never through a link.
 int dir_fd(Known& k, const std::string& rel, int* err) {
@@ -652,7 +445,7 @@ int dir_fd(Known& k, const std::string& rel, int* err) {
     if (fd < 0) {
         // A directory the host's account may not read is refused, as a file
         // it may not read is: that is one save's fault, not the card's.
-        *err = errno == ENOENT                     ? MC_RES_NOENTRY
+        *err = McCardAbsent(parent, leaf)          ? MC_RES_NOENTRY
                : errno == EACCES || errno == EPERM ? MC_RES_DENIED
                                                    : MC_RES_BROKEN;
         return -1;
@@ -661,6 +454,10 @@ int dir_fd(Known& k, const std::string& rel, int* err) {
     watch_dir(k, rel, fd);
     return fd;
 }
+
+}  // namespace mc_card_state
+
+namespace {
 
 Listing& kept_listing(Known& k, const std::string& rel, int fd) {
     auto it = k.lists.find(rel);
@@ -673,7 +470,15 @@ Listing& kept_listing(Known& k, const std::string& rel, int fd) {
     return it->second;
 }
 
+}  // namespace
+
+namespace mc_card_state {
+
 const std::vector<Child>& listing(Known& k, const std::string& rel, int fd) { return kept_listing(k, rel, fd).kids; }
+
+}  // namespace mc_card_state
+
+namespace {
 
 // The kind (and a file's size) of card name `leaf` in the card directory
 // `parent`: from its kept listing when there is one, which knows every card
@@ -763,6 +568,10 @@ void kept_rename(Known& k, const std::string& parent, const std::string& leaf, c
     kept_put(k, parent, moved);
 }
 
+}  // namespace
+
+namespace mc_card_state {
+
 Index& index_of(Known& k) {
     if (!k.index_known) {
         auto watch = [&](int fd) { watch_at(k, fd, "", WATCH_FILE, std::string(), INDEX_NAME); };
@@ -774,13 +583,19 @@ Index& index_of(Known& k) {
     return k.ix;
 }
 
+}  // namespace mc_card_state
+
+namespace {
+
 // A card is there but cannot be read when the host will not open its slot
-// directory or will not let its index be read. Such a card is formatted (it
+// directory or will not let its index be read. A card holding a journal
+// not yet undone is not read at all (its entries are a half operation's):
+// every entry request is refused until the undo is through. Such a card is formatted (it
 // is never offered for formatting) and nothing of it is changed: an index
 // written over one that could not be read would lose what it held.
 bool unreadable(Known& k) {
     index_of(k);
-    return k.index_unreadable;
+    return k.index_unreadable || k.recover_pending;
 }
 
 // Keeps what a later read of the written index would give, so the kept index
@@ -805,107 +620,6 @@ int index_save(Known& k, const Index& ix) {
     return MC_RES_OK;
 }
 
-// ---- Space, continued -------------------------------------------------------------------
-
-void walk_usage(Known& k, const std::string& rel, int dirfd, Usage& u, int depth) {
-    const std::vector<Child>& kids = listing(k, rel, dirfd);
-    u.entries[rel] += 2 + static_cast<int64_t>(kids.size());
-    for (const Child& c : kids) {
-        if (c.kind == K_FILE) {
-            u.file_clusters += clusters_of(c.size);
-        } else if (depth < MAX_DEPTH) {
-            int err = 0;
-            std::string sub = child_path(rel, c.name);
-            int fd = dir_fd(k, sub, &err);
-            if (fd >= 0) walk_usage(k, sub, fd, u, depth + 1);
-        }
-    }
-}
-
-bool open_write(const File& f, int slot) { return f.used && !f.dead && f.slot == slot && f.write; }
-
-// Directories take one cluster per two entries, files whole clusters; open
-// writes count with the size and the entry their close will leave.
-void card_usage_known(Known& k) {
-    if (k.usage_known) return;
-    k.usage = Usage();
-    walk_usage(k, "", k.root, k.usage, 0);
-    k.usage_known = true;
-}
-
-Usage card_usage(int slot, Known& k) {
-    card_usage_known(k);
-    Usage u = k.usage;
-    for (const File& f : w.files) {
-        if (!open_write(f, slot)) continue;
-        if (f.is_new) u.entries[f.dir] += 1;
-        u.file_clusters += clusters_of(f.staged) - clusters_of(f.committed);
-    }
-    return u;
-}
-
-int64_t used_clusters(const Usage& u) {
-    int64_t used = u.file_clusters;
-    for (const auto& [dir, n] : u.entries) used += (n + 1) / 2;
-    return used;
-}
-
-// The free clusters now; the kept space is copied only when writes are open
-// on the slot (an information request asks with every operation).
-int64_t free_clusters(int slot, Known& k) {
-    int64_t used = 0;
-    if (std::any_of(std::begin(w.files), std::end(w.files), [&](const File& f) { return open_write(f, slot); })) {
-        used = used_clusters(card_usage(slot, k));
-    } else {
-        card_usage_known(k);
-        used = used_clusters(k.usage);
-    }
-    return std::max<int64_t>(w.capacity[slot & 1] - used, 0);
-}
-
-// What the host's disk can still take under the slot directory, in bytes
-// (-1 when the host does not say), and its block size.
-struct HostRoom {
-    int64_t bytes;
-    int64_t block;
-    // What a file of `size` bytes takes: whole blocks.
-    int64_t taken(int64_t size) const { return (size + block - 1) / block * block; }
-};
-
-HostRoom host_room(int fd) {
-    struct statvfs st;
-    if (fstatvfs(fd, &st) != 0 || st.f_frsize == 0) return {-1, 1};
-    const int64_t block = static_cast<int64_t>(st.f_frsize);
-    return {static_cast<int64_t>(st.f_bavail) * block, block};
-}
-
-// What a copy of the index with a line more takes: every change writes one
-// beside the index before it replaces it.
-int64_t index_copy_room(Known& k, const HostRoom& room) {
-    constexpr int64_t INDEX_LINE = 128;
-    index_of(k);
-    return room.taken(static_cast<int64_t>(k.text.size()) + INDEX_LINE);
-}
-
-// A save writes its files one after another, each staged beside its old
-// version and renamed over it at its close, and rewrites the index with
-// each; the versions it replaced stay until the operation is through (the
-// undo). At the first write opened in a directory in an operation (each
-// begins with an information request) the host must have room, in its own
-// blocks, for a new version of every file there and for one of the index
-// with a line more: a save that cannot fit is refused before it changes
-// anything, and one that meets a disk filled behind it is undone.
-bool room_to_rewrite(Known& k, const std::string& rel, int dirfd) {
-    if (k.rewriting.count(rel)) return true;
-    const HostRoom room = host_room(dirfd);
-    int64_t need = index_copy_room(k, room);
-    for (const Child& c : listing(k, rel, dirfd))
-        if (c.kind == K_FILE) need += room.taken(c.size);
-    if (room.bytes >= 0 && need > room.bytes) return false;
-    k.rewriting.insert(rel);
-    return true;
-}
-
 // ---- Whole-card walks -----------------------------------------------------------------
 
 // A card holds card entries and this layer's own files only; anything else
@@ -914,7 +628,7 @@ bool card_tree_ok(int dirfd, int depth) {
     for (const HostName& e : host_names(dirfd)) {
         const std::string& name = e.name;
         Kind k = host_kind(dirfd, e);
-        if (reserved_name(name) && k == K_FILE) continue;
+        if (reserved_name(name) && (k == K_FILE || k == K_DIR)) continue;
         if (!valid_name(name, false)) return false;
         if (k == K_FILE) continue;
         if (k != K_DIR || depth >= MAX_DEPTH) return false;
@@ -924,18 +638,15 @@ bool card_tree_ok(int dirfd, int depth) {
     return true;
 }
 
-void remove_tree_contents(int dirfd) {
-    for (const HostName& e : host_names(dirfd)) {
-        const char* name = e.name.c_str();
-        if (host_kind(dirfd, e) == K_DIR) {
-            HostFd sub(openat(dirfd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            if (sub.ok()) remove_tree_contents(sub.get());
-            unlinkat(dirfd, name, AT_REMOVEDIR);
-        } else {
-            unlinkat(dirfd, name, 0);
-        }
-    }
-}
+}  // namespace
+
+namespace mc_card_state {
+
+bool open_write(const File& f, int slot) { return f.used && !f.dead && f.slot == slot && f.write; }
+
+}  // namespace mc_card_state
+
+namespace {
 
 bool temp_owned(int slot, const std::string& dir, const std::string& name) {
     for (const File& f : w.files)
@@ -953,10 +664,12 @@ void clean_temps(int slot, Known& k, const std::string& rel, int dirfd, int dept
         // Versions an operation replaced are let go with it; the index's
         // own files are the root's only.
         const bool stage = name.rfind(STAGE_PREFIX, 0) == 0, old = name.rfind(BACKUP_PREFIX, 0) == 0;
-        if (stage ? temp_owned(slot, rel, name) : !old && !rel.empty())
+        // The versions a running operation kept stay with it.
+        const bool journaled = old && McJournalOpen(k.journal);
+        if (stage ? temp_owned(slot, rel, name) : (!old && !rel.empty()) || journaled || name == JOURNAL_NAME)
             owned.push_back(std::move(name));
         else
-            unlinkat(dirfd, name.c_str(), 0);
+            McCardRemoveEntry(dirfd, name.c_str());
     }
     l.own = std::move(owned);
     if (depth >= MAX_DEPTH) return;
@@ -1030,7 +743,7 @@ int resolve(int slot, const std::string& path, Target& t, bool change) {
     int err = 0;
     t.k = card(slot, &err);
     if (!t.k) return err;
-    if (change && unreadable(*t.k)) return MC_RES_DENIED;
+    if ((change && unreadable(*t.k)) || t.k->recover_pending) return MC_RES_DENIED;
     t.root = t.k->root;
     t.rel = join(t.names, t.names.size());
     t.parent = join(t.names, t.names.size() - 1);
@@ -1047,7 +760,22 @@ McCardProbe McCardProbeSlot(int slot) {
     McCardProbe p{false, false, 0, 0};
     const std::string& dir = McHostSlotDir(slot);
     struct stat st;
-    if (dir.empty() || stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    // A card is taken for gone only when the host says so when asked again.
+    const bool found = !dir.empty() && (stat(dir.c_str(), &st) == 0 || (errno == ENOENT && stat(dir.c_str(), &st) == 0));
+    if (!found && !dir.empty() && errno != ENOENT && errno != ENOTDIR) {
+        // The host could not look (an I/O error): the card is not taken for
+        // gone, and what is kept of it, a running operation too, stays.
+        const Known& kept = known[slot & 1];
+        p.present = true;
+        p.formatted = true;
+        if (kept.root >= 0 && kept.dir == dir) {
+            p.dev = kept.dev;
+            p.ino = kept.ino;
+            p.formatted = !kept.index_known || kept.index_found || kept.index_unreadable || kept.recover_pending;
+        }
+        return p;
+    }
+    if (!found || !S_ISDIR(st.st_mode)) {
         forget(slot);
         return p;
     }
@@ -1067,8 +795,15 @@ McCardProbe McCardProbeSlot(int slot) {
     }
     // An index read or written since the card was last read answers as its
     // entries do; otherwise the host is asked (an index this account may not
-    // read is there all the same).
-    p.formatted = k->index_known ? k->index_found || k->index_unreadable : kind_at(k->root, INDEX_NAME) == K_FILE;
+    // read is there all the same, and one the host could not look at is
+    // taken for one that cannot be read, never for none).
+    if (k->index_known || k->recover_pending) {
+        p.formatted = k->index_found || k->index_unreadable || k->recover_pending;
+    } else if (fstatat(k->root, INDEX_NAME, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        p.formatted = S_ISREG(st.st_mode);
+    } else {
+        p.formatted = !McCardAbsent(k->root, INDEX_NAME);
+    }
     return p;
 }
 
@@ -1109,6 +844,7 @@ int McCardGetDir(int slot, const std::string& pattern, int start, int maxent, sc
     int err = 0;
     Known* k = card(slot, &err);
     if (!k) return err;
+    if (k->recover_pending) return MC_RES_DENIED;
     std::string rel = join(names, names.size() - 1);
     int dir = dir_fd(*k, rel, &err);
     // A directory that cannot be read cannot be listed either: a save over
@@ -1171,6 +907,7 @@ int McCardEntSpace(int slot, const std::string& path) {
     int err = 0;
     Known* k = card(slot, &err);
     if (!k) return err;
+    if (k->recover_pending) return MC_RES_DENIED;
     std::string rel = join(names, names.size());
     int dir = dir_fd(*k, rel, &err);
     if (dir < 0) return err;
@@ -1189,10 +926,10 @@ int make_dir(int slot, Target& t) {
     u.entries[t.parent] += 1;
     u.entries[t.rel] += 2;
     if (used_clusters(u) > w.capacity[slot & 1]) return MC_RES_FULL;
-    journal_begin(*t.k);
     t.host_failed = true;
+    if (int r = journal_begin(*t.k)) return r;
+    if (int r = McJournalNote(t.k->journal, 'd', t.rel)) return r;
     if (mkdirat(t.dir, t.leaf.c_str(), 0777) != 0) return host_fault(errno);
-    journal_made(*t.k, t.dir, t.leaf);
     kept_drop_tree(*t.k, t.rel);
     kept_put(*t.k, t.parent, {t.leaf, K_DIR, 0});
     t.k->lists.emplace(t.rel, Listing());
@@ -1214,34 +951,53 @@ int McCardMkdir(int slot, const std::string& path) {
     return r;
 }
 
-int McCardDelete(int slot, const std::string& path) {
-    Target t;
-    int r = resolve(slot, path, t, true);
-    if (r != MC_RES_OK) return r;
+namespace {
+
+// A removed entry is kept under its second name until the operation is
+// through; a directory goes only when it holds no card entries.
+int delete_entry(int slot, Target& t) {
     Kind k = entry_kind(*t.k, t.parent, t.dir, t.leaf);
     if (k != K_FILE && k != K_DIR) return MC_RES_NOENTRY;
     if (busy_under(slot, t.rel)) return MC_RES_DENIED;
     if (k == K_DIR) {
+        int r = 0;
         int sub = dir_fd(*t.k, t.rel, &r);
         if (sub < 0) return MC_RES_DENIED;
         clean_temps(slot, *t.k, t.rel, sub, MAX_DEPTH);
         if (!listing(*t.k, t.rel, sub).empty()) return MC_RES_BROKEN;
         // Host files the card does not show stay, and so does the directory.
-        if (unlinkat(t.dir, t.leaf.c_str(), AT_REMOVEDIR) != 0) return MC_RES_BROKEN;
-    } else if (unlinkat(t.dir, t.leaf.c_str(), 0) != 0) {
-        return MC_RES_DENIED;
+        // The layer's own (the versions this operation kept of the files it
+        // removed there) go with it, to its second name.
+        std::vector<HostName> names;
+        if (!McCardHostNames(sub, names)) return MC_RES_BROKEN;
+        for (const HostName& e : names)
+            if (!reserved_name(e.name)) return MC_RES_BROKEN;
+        t.host_failed = true;
+        if (journal_begin(*t.k) != MC_RES_OK || McJournalKeep(t.k->journal, t.rel) != MC_RES_OK) return MC_RES_BROKEN;
+    } else {
+        t.host_failed = true;
+        if (journal_begin(*t.k) != MC_RES_OK || McJournalKeep(t.k->journal, t.rel) != MC_RES_OK) return MC_RES_DENIED;
     }
     kept_remove(*t.k, t.parent, t.leaf, t.rel);
     Index& ix = index_of(*t.k);
     index_erase_tree(ix, t.rel);
-    index_save(*t.k, ix);
-    return MC_RES_OK;
+    return index_save(*t.k, ix);
 }
 
-int McCardRename(int slot, const std::string& path, const std::string& new_name) {
+}  // namespace
+
+int McCardDelete(int slot, const std::string& path) {
     Target t;
     int r = resolve(slot, path, t, true);
-    if (r != MC_RES_OK) return r;
+    if (r == MC_RES_OK) r = delete_entry(slot, t);
+    // A removal the host refuses or cannot list fails the operation.
+    if (r < 0 && t.host_failed) journal_undo(*t.k);
+    return r;
+}
+
+namespace {
+
+int rename_entry(int slot, Target& t, const std::string& new_name) {
     if (!valid_name(new_name, false)) return MC_RES_NOENTRY;
     Kind k = entry_kind(*t.k, t.parent, t.dir, t.leaf);
     if (k != K_FILE && k != K_DIR) return MC_RES_NOENTRY;
@@ -1251,6 +1007,9 @@ int McCardRename(int slot, const std::string& path, const std::string& new_name)
     // The kept listing may miss an entry put there by hand since the card was
     // read: the host refuses to replace one (or, where it cannot, the name is
     // looked at first), so no file of the user's is ever renamed over.
+    t.host_failed = true;
+    if (int fault = journal_begin(*t.k)) return fault;
+    if (int fault = McJournalNote(t.k->journal, 'r', t.rel, new_name)) return fault;
     int moved = renameat2(t.dir, t.leaf.c_str(), t.dir, new_name.c_str(), RENAME_NOREPLACE);
     if (moved != 0 && errno == EINVAL) {
         if (kind_at(t.dir, new_name) != K_NONE) return MC_RES_NOENTRY;
@@ -1269,8 +1028,17 @@ int McCardRename(int slot, const std::string& path, const std::string& new_name)
         else if (e.path.rfind(prefix, 0) == 0)
             e.path = to + "/" + e.path.substr(prefix.size());
     }
-    index_save(*t.k, ix);
-    return MC_RES_OK;
+    return index_save(*t.k, ix);
+}
+
+}  // namespace
+
+int McCardRename(int slot, const std::string& path, const std::string& new_name) {
+    Target t;
+    int r = resolve(slot, path, t, true);
+    if (r == MC_RES_OK) r = rename_entry(slot, t, new_name);
+    if (r < 0 && t.host_failed) journal_undo(*t.k);
+    return r;
 }
 
 int McCardSetInfo(int slot, const std::string& path, const sceMcTblGetDir& info, unsigned flags) {
@@ -1292,7 +1060,11 @@ int McCardSetInfo(int slot, const std::string& path, const sceMcTblGetDir& info,
         unsigned short kind = k == K_DIR ? MC_ATTR_SUBDIR : MC_ATTR_FILE;
         e.attr = static_cast<unsigned short>((info.AttrFile & ~(MC_ATTR_FILE | MC_ATTR_SUBDIR)) | kind | MC_ATTR_EXISTS);
     }
-    return index_save(*t.k, ix);
+    const Index changed = ix;
+    int fault = journal_begin(*t.k);
+    if (!fault) fault = index_save(*t.k, changed);
+    if (fault) journal_undo(*t.k);
+    return fault;
 }
 
 namespace {
@@ -1303,7 +1075,7 @@ int wipe_card(int slot, Known& k) {
     drop_files(slot);
     forget_entries(k);
     k.index_known = false;
-    remove_tree_contents(k.root);
+    McCardRemoveTree(k.root);
     return MC_RES_OK;
 }
 
@@ -1325,11 +1097,31 @@ int McCardFormat(int slot) {
             return MC_RES_DENIED;
         }
     }
-    if (int result = wipe_card(slot, *k)) return result;
-    Index ix;
-    sceMcStDateTime now = McCardNow();
-    ix.e.push_back({ROOT_KEY, ATTR_DIR_DEFAULT, now, now});
-    return index_save(*k, ix);
+    if (k->recover_pending || !card_tree_ok(k->root, 0)) return MC_RES_DENIED;
+    drop_files(slot);
+    forget_entries(*k);
+    k->index_known = false;
+    // Every entry is kept under its second name until the format is
+    // through: a format that fails or never ends leaves the card as it was.
+    std::vector<HostName> names;
+    if (!McCardHostNames(k->root, names)) return MC_RES_DENIED;
+    int fault = journal_begin(*k);
+    for (const HostName& e : names) {
+        if (fault) break;
+        if (valid_name(e.name, false))
+            fault = McJournalKeep(k->journal, e.name);
+        else if (own_file_name(e.name) && e.name != INDEX_OLD && e.name != JOURNAL_NAME &&
+                 e.name.rfind(BACKUP_PREFIX, 0) != 0)
+            McCardRemoveEntry(k->root, e.name.c_str());
+    }
+    if (!fault) {
+        Index ix;
+        sceMcStDateTime now = McCardNow();
+        ix.e.push_back({ROOT_KEY, ATTR_DIR_DEFAULT, now, now});
+        fault = index_save(*k, ix);
+    }
+    if (fault) journal_undo(*k);
+    return fault;
 }
 
 int McCardUnformat(int slot) {
@@ -1394,17 +1186,25 @@ bool watch_apply(Known& k) {
 void McCardRefresh(int slot) {
     Known& k = known[slot & 1];
     k.rewriting.clear();
-    journal_end(k);
     if (watch_apply(k)) return;
     forget_contents(slot);
     k.watching = true;
 }
 
 void McCardCleanTemps(int slot) {
-    // Called for a card seen anew: nothing kept of the slot is trusted.
+    // Called for a card seen anew: nothing kept of the slot is trusted. A
+    // journal its recovery could not undo yet keeps what it names.
     forget(slot);
     int err = 0;
-    if (Known* k = card(slot, &err)) clean_temps(slot, *k, "", k->root, 0);
+    Known* k = card(slot, &err);
+    if (k && !k->recover_pending) clean_temps(slot, *k, "", k->root, 0);
+}
+
+int McCardEndOperation(int slot, bool keep) {
+    Known& k = known[slot & 1];
+    if (keep) return journal_end(k);
+    journal_undo(k);
+    return MC_RES_OK;
 }
 
 // ---- Files ------------------------------------------------------------------------------
@@ -1525,7 +1325,7 @@ int commit(File& f) {
     int err = 0;
     Known* k = card(f.slot, &err);
     if (!k) return fault ? fault : err;
-    if (!fault) journal_file(*k, f.dirfd, f.dir, f.leaf, !f.is_new);
+    if (!fault) fault = journal_file(*k, f.path, !f.is_new, st);
     if (!fault && !rename_synced(f.dirfd, f.temp.c_str(), f.dirfd, f.leaf.c_str())) fault = MC_RES_DENIED;
     if (fault) {
         forget_entries(*k);
@@ -1658,6 +1458,9 @@ void McCardReset() {
         if (f.used) discard(f);
         f = File();
     }
+    // The operations running end with the library.
+    journal_end(known[0]);
+    journal_end(known[1]);
     forget(0);
     forget(1);
     w.capacity[0] = w.capacity[1] = DEFAULT_CAPACITY;

@@ -40,11 +40,17 @@ int McCardUnformat(int slot);
 void McCardRefresh(int slot);
 // Removes staged-write files that no open descriptor owns (left by a crash).
 void McCardCleanTemps(int slot);
+// The caller's operation is through: what it changed is kept (`keep`), or
+// put back. MC_RES_OK, or the host's fault when it could not be kept (the
+// operation is then put back).
+int McCardEndOperation(int slot, bool keep);
 
 // Files. A file opened for writing is staged: its writes go to a copy beside
 // it, which replaces the file only when it is closed, so the old contents stay
 // whole until then. The versions an operation's closes replaced are kept
-// until the next McCardRefresh: a write the host fails puts them back.
+// until the operation ends (McCardEndOperation, or the next McCardRefresh):
+// a write the host fails puts them back, and so does the next look at the
+// card after a run that ended first (mc_card_journal).
 int McCardOpen(int slot, const std::string& path, int mode);   // -> descriptor
 int McCardClose(int fd);
 int McCardRead(int fd, void* buffer, int size, bool short_transfer);

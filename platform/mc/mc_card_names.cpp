@@ -14,7 +14,7 @@ bool valid_name(const std::string& s, bool pattern) {
 }
 
 bool reserved_name(const std::string& s) {
-    return s == INDEX_NAME || s == INDEX_TEMP || s == INDEX_OLD || s.rfind(STAGE_PREFIX, 0) == 0 ||
+    return s == INDEX_NAME || s == INDEX_TEMP || s == INDEX_OLD || s == JOURNAL_NAME || s.rfind(STAGE_PREFIX, 0) == 0 ||
            s.rfind(BACKUP_PREFIX, 0) == 0;
 }
 

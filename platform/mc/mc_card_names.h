@@ -14,6 +14,7 @@ constexpr const char* INDEX_TEMP = ".mccard.new";
 constexpr const char* INDEX_OLD = ".mccard.old";   // the index as an operation found it
 constexpr const char* STAGE_PREFIX = ".mcw";
 constexpr const char* BACKUP_PREFIX = ".mco";      // a file's version before an operation replaced it
+constexpr const char* JOURNAL_NAME = ".mcjournal"; // the running operation's undo (mc_card_journal)
 
 // Whether s may name an entry (pattern: '*' and '?' allowed).
 bool valid_name(const std::string& s, bool pattern);

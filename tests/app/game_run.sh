@@ -20,7 +20,7 @@
 # Runs with a pad script start the console's clock at its fixed date by
 # themselves; the others are given it (--clock), so that every run is the
 # same whatever the host's time.
-# Usage: game_run.sh PART GAME DISC [FRAME_TEXT [MKSAVE [FRAME_BLOCKS [FRAME_COLOUR [MKDEMODISC [MKCONTACT]]]]]]
+# Usage: game_run.sh PART GAME DISC [FRAME_TEXT [MKSAVE [FRAME_BLOCKS [FRAME_COLOUR [MKDEMODISC [MKCONTACT [CARD_FAULT]]]]]]]
 # (DISC: a demo disc from mkdemodisc, only read; FRAME_TEXT: the checker of
 # text in frames, for the parts readable and battle; MKSAVE: the save
 # builder, for the part cards; FRAME_BLOCKS: the checker of test movie
@@ -28,7 +28,8 @@
 # ember-, rain-, spark-, red-unit-, white-trail-, hit-mark-, gauge- or
 # flare-coloured or near-black pixels and mean luminance, for the parts
 # battle, particles, magic and menus, MKDEMODISC, for the part particles, and
-# MKCONTACT, the contact sheet maker, for the part menus)
+# MKCONTACT, the contact sheet maker, for the part menus; CARD_FAULT, the
+# library that fails one host call of the game, for the part cards)
 set -euo pipefail
 part=$1
 game=$2
@@ -39,6 +40,7 @@ frame_blocks=${6:-}
 frame_colour=${7:-}
 mkdemodisc=${8:-}
 mkcontact_tool=${9:-}
+card_fault=${10:-}
 work=$(mktemp -d /tmp/game_run_XXXXXX)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAILED: $*"; exit 1; }
@@ -152,6 +154,20 @@ cards() {
     fail "load: $(cat "$work/load.out")"
   grep -q "Card: save 00 loaded" "$work/load.out" || fail "load: nothing loaded: $(cat "$work/load.out")"
   grep -q "Worldmap Mode Change" "$work/load.out" || fail "load: the game did not go on: $(cat "$work/load.out")"
+
+  # The first save again, on a card that fails one host call: the rename of
+  # the data file's staged copy over it. The save is not made: the game
+  # shows its notice that the card could not be accessed (frame 5,250), no
+  # "written", and the card holds no save and nothing the save left behind.
+  mkdir "$work/fault" "$work/fault-frames"
+  LD_PRELOAD="$card_fault" ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" \
+    CARD_FAULT_RENAME=DERAZI-68417-00 "$game" --disc "$disc" --card0 "$work/fault" --pad "$scripts/save.pad" \
+    --frames 5250 --dump-frames "$work/fault-frames" --dump-every 5250 >"$work/fault.out" 2>&1 ||
+    fail "failing save: $(cat "$work/fault.out")"
+  ! grep -q "Card: save 00 written" "$work/fault.out" || fail "failing save: reported written"
+  [ "$(ls -A "$work/fault")" = .mccard ] || fail "failing save: the card holds $(ls -A "$work/fault")"
+  legible "$work/fault-frames/frame005250.png" 60 160 580 230 30 15 ||
+    fail "failing save: the notice at frame 5250 shows $seen"
 
   mkdir "$work/broken"
   "$mksave" --id 0 --damage 4000 "$work/broken"

@@ -1,5 +1,6 @@
-// A host disk that fills up, and directories and files the host's account
-// may not read, for the card's host files. Programs using it intercept
+// A host disk that fills up, directories and files the host's account may
+// not read, and a seam that fails any one host call or stops the world at
+// one, for the card's host files. Programs using it intercept
 // pwrite, write, fstatvfs and openat in their wrap.txt: writes to plain files
 // take at most the room left, each file in whole blocks of the disk's (what
 // goes beyond it is refused with ENOSPC, the part that fits is written, as a
@@ -23,5 +24,46 @@ void HostDiskDenyDirectory(const std::string& name);
 // Plain files named `name` cannot be opened; "" (the default) denies none.
 void HostDiskDenyFile(const std::string& name);
 
-// Every fault off: as much room as the disk has, nothing denied.
+// ---- The fault sweep's seam ----
+// Every host call the card layer makes is one of these kinds. Programs using
+// the seam also intercept read, pread, fsync, renameat, renameat2, linkat,
+// unlinkat, mkdirat, getdents64, stat, fstat and fstatat. Calls on the
+// program's own standard descriptors are not counted.
+enum HostCall {
+    HOST_OPEN, HOST_READ, HOST_WRITE, HOST_FLUSH, HOST_RENAME, HOST_LINK, HOST_UNLINK, HOST_DIRECTORY, HOST_STAT,
+    HOST_ROOM, HOST_CALL_KINDS
+};
+const char* HostCallName(int kind);
+
+// Counts from now: every call, and the calls that change the disk (writes,
+// renames, links, removals, new directories and files).
+void HostDiskCount();
+long HostDiskCalls();
+long HostDiskChanges();
+// The kind of the nth call counted (-1: none).
+int HostDiskCallKind(long n);
+// The nth call counted from HostDiskCount (1: the first) fails with `err`,
+// once; the kind it had is kept (-1 until then). With HOST_DISK_TRACE set in
+// the environment the failed call prints its stack.
+void HostDiskFailCall(long n, int err);
+int HostDiskFailedKind();
+// The changes counted before that call (-1 until it failed).
+long HostDiskFailedAtChange();
+// The world stops at the nth call that changes the disk: that call and every
+// later one fail with EIO without reaching the disk, as for a program killed
+// there, until HostDiskReset.
+void HostDiskStopAtChange(long n);
+bool HostDiskStopped();
+// Hard links are refused (EPERM), as a FAT drive refuses them.
+void HostDiskNoLinks(bool on);
+
+// Directory syncs and plain-file syncs made, and directory listings read
+// (getdents64 calls), since the program started.
+long HostDiskDirectorySyncs();
+long HostDiskListings();
+// Syncs of plain files fail with `err` (0: none does).
+void HostDiskFailFileSyncs(int err);
+
+// Every fault off: as much room as the disk has, nothing denied, nothing
+// counted, failed or stopped.
 void HostDiskReset();

@@ -29,6 +29,16 @@ inline std::string read_file(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A card directory copied whole to `to` (which it replaces), its files'
+// times too: the card's journal tells the files it made by them.
+inline void copy_card(const std::string& from, const std::string& to) {
+    namespace fs = std::filesystem;
+    fs::remove_all(to);
+    fs::copy(from, to, fs::copy_options::recursive);
+    for (const auto& e : fs::recursive_directory_iterator(from))
+        if (e.is_regular_file()) fs::last_write_time(fs::path(to) / fs::relative(e.path(), from), e.last_write_time());
+}
+
 inline bool exists(const std::string& path) { return std::filesystem::exists(std::filesystem::symlink_status(path)); }
 
 // Host names in a directory, sorted (hidden files included).

@@ -244,7 +244,12 @@ static void mc_result_clear(zuMcResult* result) {
     result->status = 0;
 }
 
+// Every operation ends here. What its requests changed is kept only now, and
+// only when it succeeded: a save that fails part way is put back whole,
+// and one the host will not keep fails.
 void mc_result_code(McObj* mc, int code) {
+    if (McHostEndOperation(mc->slot.port, mc->slot.slot, code == ZU_MC_OK) != 0 && code == ZU_MC_OK)
+        code = ZU_MC_FATAL;
     if (mc->result) mc->result->code = code;
 }
 

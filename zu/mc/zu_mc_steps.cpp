@@ -51,7 +51,8 @@ int McRename(int port, int slot, const char* name, const char* new_name, McObj* 
 }
 
 // A card that stops answering is asked again (up to three times) whether it
-// is still there; the answer replaces the request's result.
+// is still there; the answer replaces the result of a request that changes
+// nothing, and fails one that changes the card (McSync).
 int get_more_info(McObj* mc) {
     if (++d.mc_env.sync_step < RECHECK_MAX &&
         sceMcGetInfo(mc->slot.port, mc->slot.slot, &mc->type, &mc->free, &mc->format) == 0)
@@ -83,7 +84,14 @@ int McSync(int mode, int* cmd, int* result, int func_no, McObj* mc) {
         return MC_NEXT_NOW;
     }
     if (*result < MC_R_NOCARD) *result = MC_R_NOCARD;
-    if (*result == 0 || *result == -1 || *result == -2) return MC_NEXT_NOW;
+    if (*result == 0 || *result == -1 || *result == -2) {
+        // The card is there again, but a change it did not answer was not
+        // made (and the card layer has put back what the operation had
+        // changed): that request fails. Requests that change nothing take
+        // the new answer.
+        if (func_no != MC_FUNC_GETINFO && func_no != MC_FUNC_READ && func_no != MC_FUNC_SEEK) *result = -1;
+        return MC_NEXT_NOW;
+    }
     if (*result == MC_R_NOCARD) {
         const zuMcInfo* info = zuMcInfoAddress(mc->slot);
         if (info && info->format == ZU_MC_FORMAT_NO) return get_more_info(mc);

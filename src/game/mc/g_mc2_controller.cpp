@@ -143,6 +143,8 @@ void McController<U, F, I, N>::RequestChangeAttribute_OR(u_short bits) {
         return;
     int cmd, result;
     sceMcSync(0, &cmd, &result);
+    // A change made outside the library's operations ends on its own.
+    McHostEndOperation(m_CardInfo.slot.port, m_CardInfo.slot.slot, result == 0);
 }
 
 template <class U, class F, class I, unsigned N>

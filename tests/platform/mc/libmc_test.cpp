@@ -20,30 +20,6 @@
 #include "platform/mc/mc_host_dirs.h"
 #include "tests/support/host_disk.h"
 
-// Directory syncs, seen through the linker's --wrap of fsync, which also
-// fails the syncs of plain files with `file_sync_error` when it is set.
-extern "C" int __real_fsync(int fd);
-int directory_syncs;
-int file_sync_error;
-extern "C" int __wrap_fsync(int fd) {
-    struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) directory_syncs++;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && file_sync_error) {
-        errno = file_sync_error;
-        return -1;
-    }
-    return __real_fsync(fd);
-}
-
-// Directory listings read from the host, seen through the linker's --wrap
-// of getdents64.
-extern "C" ssize_t __real_getdents64(int fd, void* buf, size_t size);
-int listings_read;
-extern "C" ssize_t __wrap_getdents64(int fd, void* buf, size_t size) {
-    listings_read++;
-    return __real_getdents64(fd, buf, size);
-}
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -98,13 +74,18 @@ protected:
     }
     void TearDown() override {
         HostDiskReset();
-        file_sync_error = 0;
+        HostDiskFailFileSyncs(0);
         McHostReset();
         McHostSetSlotDir(0, "");
         McHostSetSlotDir(1, "");
         fs::remove_all(tmp);
     }
-    int info(int port = 0, int slot = 0) { return REQ(sceMcGetInfo(port, slot, &type, &free, &format)); }
+    // Each operation here ends where the next begins, with its information
+    // request, as the game's end before it.
+    int info(int port = 0, int slot = 0) {
+        McHostEndOperation(port, slot, true);
+        return REQ(sceMcGetInfo(port, slot, &type, &free, &format));
+    }
     // A formatted card that the library has seen.
     void formatted() {
         ASSERT_EQ(McHostFormat(0), 0);
@@ -272,9 +253,9 @@ TEST_F(HostCard, AWriteTheHostCannotCompleteFailsAndKeepsTheOldFile) {
         int fd = open_write("/D/F");
         ASSERT_GE(fd, 0);
         EXPECT_EQ(REQ(sceMcWrite(fd, new_bytes.data(), static_cast<int>(new_bytes.size()))), 20000);
-        file_sync_error = error;
+        HostDiskFailFileSyncs(error);
         EXPECT_EQ(REQ(sceMcClose(fd)), error == ENOSPC ? MC_RES_FULL : MC_RES_DENIED);
-        file_sync_error = 0;
+        HostDiskFailFileSyncs(0);
         kept(error == ENOSPC ? "full at the flush" : "flush failed");
     }
     EXPECT_EQ(names(list("/D/*")), (std::vector<std::string>{".", "..", "F"}));
@@ -396,7 +377,7 @@ TEST_F(HostCard, AnOperationTheHostFailsPartWayIsUndone) {
     } cases[] = {
         {"disk filled", "/D", [] { HostDiskSetRoom(0); }, MC_RES_FULL},
         {"new save, disk filled", "/N", [] { HostDiskSetRoom(0); }, MC_RES_FULL},
-        {"flush refused", "/D", [] { file_sync_error = EIO; }, MC_RES_DENIED},
+        {"flush refused", "/D", [] { HostDiskFailFileSyncs(EIO); }, MC_RES_DENIED},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -418,7 +399,7 @@ TEST_F(HostCard, AnOperationTheHostFailsPartWayIsUndone) {
         }
         EXPECT_EQ(r, c.result);
         HostDiskReset();
-        file_sync_error = 0;
+        HostDiskFailFileSyncs(0);
         for (const char* name : {"A", "B", "C"})
             EXPECT_EQ(read_file(card0 + "/D/" + name), std::string(3000, 'o')) << name;
         EXPECT_FALSE(fs::exists(card0 + "/N")) << "a new save is taken away whole";
@@ -466,12 +447,12 @@ TEST_F(HostCard, RenamesAreSyncedToTheDirectory) {
     // A rename stays through a power loss only once its directory is written
     // back: the staged file's, the index's and an entry's own rename.
     formatted();
-    directory_syncs = 0;
+    long syncs = HostDiskDirectorySyncs();
     put("/F", "data");
-    EXPECT_GE(directory_syncs, 2) << "the file's rename and the index's";
-    directory_syncs = 0;
+    EXPECT_GE(HostDiskDirectorySyncs() - syncs, 2) << "the file's rename and the index's";
+    syncs = HostDiskDirectorySyncs();
     EXPECT_EQ(REQ(sceMcRename(0, 0, "/F", "G")), 0);
-    EXPECT_GE(directory_syncs, 2) << "the entry's rename and the index's";
+    EXPECT_GE(HostDiskDirectorySyncs() - syncs, 2) << "the entry's rename and the index's";
 }
 
 TEST_F(HostCard, FormatRefusesADirectoryThatHoldsFilesAndIsNoCard) {
@@ -835,9 +816,9 @@ TEST_F(HostCard, IndexRewrittenOnlyWhenItsTextChanges) {
     attr.AttrFile &= static_cast<unsigned short>(~MC_ATTR_WRITE);
     EXPECT_EQ(REQ(sceMcSetFileInfo(0, 0, "/F", reinterpret_cast<const char*>(&attr), MC_INFO_ATTR)), 0);
     const std::string written = read_file(card0 + "/.mccard");
-    directory_syncs = 0;
+    const long syncs = HostDiskDirectorySyncs();
     EXPECT_EQ(REQ(sceMcSetFileInfo(0, 0, "/F", reinterpret_cast<const char*>(&attr), MC_INFO_ATTR)), 0);
-    EXPECT_EQ(directory_syncs, 0);
+    EXPECT_EQ(HostDiskDirectorySyncs() - syncs, 0);
 
     std::string edited = written;
     edited.replace(edited.find("e 8015"), 6, "e 8017");
@@ -864,11 +845,11 @@ TEST_F(HostCard, OperationsReadAgainOnlyWhatTheHostChanged) {
     info();
     EXPECT_EQ(size_of("/A/f"), 3u);
     const int before = free;
-    listings_read = 0;
+    long listings = HostDiskListings();
     info();
     EXPECT_EQ(size_of("/A/f"), 3u);
     EXPECT_EQ(free, before);
-    EXPECT_EQ(listings_read, 0) << "nothing changed";
+    EXPECT_EQ(HostDiskListings() - listings, 0) << "nothing changed";
 
     write_file(card0 + "/A/f", std::string(3000, 'f'));
     {
@@ -876,7 +857,7 @@ TEST_F(HostCard, OperationsReadAgainOnlyWhatTheHostChanged) {
         out << std::string(1100, 'g');
     }
     info();
-    EXPECT_EQ(listings_read, 0) << "contents changed in place";
+    EXPECT_EQ(HostDiskListings() - listings, 0) << "contents changed in place";
     EXPECT_EQ(size_of("/A/f"), 3000u);
     EXPECT_EQ(size_of("/g"), 1105u);
     EXPECT_EQ(free, before - 2 - 1);
@@ -897,9 +878,50 @@ TEST_F(HostCard, OperationsReadAgainOnlyWhatTheHostChanged) {
     write_file(tmp + "/index", index);
     info();
     EXPECT_EQ(list("/*")[0].AttrFile, MC_ATTR_EXISTS | MC_ATTR_SUBDIR | MC_ATTR_READ | MC_ATTR_EXEC);
-    listings_read = 0;
+    listings = HostDiskListings();
     write_file(card0 + "/A/new", "n");
     info();
-    EXPECT_GT(listings_read, 0) << "an entry made on the host";
+    EXPECT_GT(HostDiskListings() - listings, 0) << "an entry made on the host";
     EXPECT_EQ(names(list("/A/*")), (std::vector<std::string>{".", "..", "f", "new"}));
+}
+
+// A card's first information request meets one failing host call (any of
+// them, an I/O error): a card that is there and formatted is never taken
+// for an unformatted one nor for a missing one.
+TEST_F(HostCard, FailingCallAtTheFirstLookIsNeverNoIndexNorNoCard) {
+    formatted();
+    put("/f", "x");
+    info();
+    McHostReset();
+    HostDiskCount();
+    info();
+    const long calls = HostDiskCalls();
+    ASSERT_GT(calls, 0);
+    for (long n = 1; n <= calls; n++) {
+        McHostReset();
+        HostDiskReset();
+        HostDiskCount();
+        HostDiskFailCall(n, EIO);
+        const int r = info();
+        EXPECT_NE(r, -2) << "call " << n << " (" << HostCallName(HostDiskFailedKind()) << "): not unformatted";
+        EXPECT_NE(r, MC_RES_NOCARD) << "call " << n << " (" << HostCallName(HostDiskFailedKind()) << ")";
+        EXPECT_EQ(format, 1) << "call " << n << " (" << HostCallName(HostDiskFailedKind()) << ")";
+    }
+}
+
+// A directory removed after its files, with an information request between
+// them (which reads the card again), still goes with the versions the
+// operation kept of those files: the operation undone puts them all back.
+TEST_F(HostCard, AnUndoneDeletionPutsBackADirectoryWithItsFiles) {
+    formatted();
+    ASSERT_EQ(REQ(sceMcMkdir(0, 0, "/D")), 0);
+    put("/D/g", "hello");
+    info();
+    EXPECT_EQ(REQ(sceMcDelete(0, 0, "/D/g")), 0);
+    EXPECT_EQ(REQ(sceMcGetInfo(0, 0, &type, &free, &format)), 0);
+    EXPECT_EQ(REQ(sceMcDelete(0, 0, "/D")), 0);
+    EXPECT_FALSE(fs::exists(card0 + "/D"));
+    ASSERT_EQ(McHostEndOperation(0, 0, false), 0);
+    EXPECT_EQ(read_file(card0 + "/D/g"), "hello");
+    EXPECT_EQ(names_in(card0 + "/D"), (std::vector<std::string>{"g"}));
 }

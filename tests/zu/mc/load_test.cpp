@@ -148,16 +148,19 @@ TEST_F(McDelete, LongestEntryNameDoesNotOverrunTheDirectoryName) {
     EXPECT_EQ(McHostCount(MC_FUNC_DELETE), 0);
 }
 
-TEST_F(McDelete, FailedDeletionEndsAndKeepsTheRest) {
+// A deletion that fails part way puts back what it had removed: the save
+// stays whole, never a part of one.
+TEST_F(McDelete, FailedDeletionLeavesTheSaveWhole) {
     Set set("GONE", {{"GONE", 10}, {"b", 10}, {"c", 10}});
     ASSERT_EQ(save(set), ZU_MC_OK);
     McHostForceResult(MC_FUNC_DELETE, -5, 1, 1);
     zuMcResult r{};
     ASSERT_EQ(zuMcDelete(&set.file, SLOT0, &r, 0), 1);
     EXPECT_EQ(run(r), ZU_MC_NOPERMIT);
-    EXPECT_FALSE(exists(host("GONE/GONE")));
+    EXPECT_EQ(read_file(host("GONE/GONE")), set.content(0));
     EXPECT_TRUE(exists(host("GONE/b")));
     EXPECT_TRUE(exists(host("GONE/c")));
+    EXPECT_EQ(host_names(host("GONE")), (std::vector<std::string>{"GONE", "b", "c"}));
 }
 
 class McRename : public McTest {};

@@ -175,6 +175,7 @@ TEST_F(McSave, NeedBlockIsTheSameWithOrWithoutFreeRootEntries) {
         ASSERT_EQ(sceMcSync(0, &cmd, &res), 1);
         ASSERT_EQ(res, 0) << p;
     }
+    ASSERT_EQ(McHostEndOperation(0, 0, true), 0);
     ASSERT_EQ(zuMcNeedBlock(&set.file, SLOT0, &r), 1);
     EXPECT_EQ(run(r), ZU_MC_NOFREE);
     EXPECT_EQ(r.number, want);

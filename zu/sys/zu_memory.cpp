@@ -18,7 +18,8 @@ struct Node {
     u32 pc;             // code address of the allocating call
     int size;           // size the caller asked for
     int mark;           // allocation mark at the time of the allocation
-    u_char check[108];  // reserved
+    u32 serial;         // which allocation this is, counted from 1
+    u_char check[104];  // reserved
 };
 static_assert(sizeof(Node) == HEADER);
 
@@ -29,6 +30,7 @@ struct Work {
     int max;
     int mark_level;
     int marks[MARK_LEVELS];
+    u32 serials;  // allocations made since program load
     // The live blocks, so that freeing finds its block in constant time
     // (a pointer that is none of them is ignored); made on first use and
     // never destroyed, as blocks may be freed until the program ends.
@@ -56,6 +58,8 @@ void* alloc_block(int size, void* pc) {
     if (d.top) d.top->prev.set(node);
     node->size = size;
     node->pc = static_cast<u32>(reinterpret_cast<uintptr_t>(pc));
+    if (++d.serials == 0) d.serials = 1;
+    node->serial = d.serials;
     d.top = node;
     live_blocks().insert(node);
     d.n += 1;
@@ -187,5 +191,14 @@ void zuMemDebug3() {
 }
 
 int zuMemBlockCount() { return d.n; }
+
+u32 zuMemBlockSerial(const void* p) {
+    const auto at = reinterpret_cast<uintptr_t>(p);
+    for (Node* node = d.top; node; node = node->next.get()) {
+        const auto data = reinterpret_cast<uintptr_t>(data_of(node));
+        if (at >= data && at < data + static_cast<uintptr_t>(node->size)) return node->serial;
+    }
+    return 0;
+}
 int zuMemSize() { return d.size; }
 int zuMemMaxSize() { return d.max; }

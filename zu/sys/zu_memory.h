@@ -29,5 +29,9 @@ void zuMemCheck();
 
 // Counters of the heap work, for diagnostics and tests.
 int zuMemBlockCount();   // live blocks
+// Which allocation the live block holding `p` is (the same block always
+// answers the same, a block made later at the same place another); 0 when
+// `p` lies in no live block.
+u32 zuMemBlockSerial(const void* p);
 int zuMemSize();         // sum of requested sizes of live blocks
 int zuMemMaxSize();      // highest value the sum has reached since program load

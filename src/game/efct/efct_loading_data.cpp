@@ -433,21 +433,26 @@ bool claims_hold(const EfctBinaryHeader* bin, u32 binSize) {
     return ok;
 }
 
-// Binaries this module made usable in place, where they lie: only these are
-// taken again in usable form, as data from a disc, a card or a file is
-// always stored. The oldest is forgotten first.
+// Binaries this module made usable in place, where they lie and in which
+// heap block: only these are taken again in usable form, as data from a
+// disc, a card or a file is always stored. A file read later into another
+// block at the same address is another binary. The oldest is forgotten
+// first.
 constexpr int USABLE_MAX = 256;
 struct UsableBinaries {
     u32 addr[USABLE_MAX];
     u32 size[USABLE_MAX];
+    u32 block[USABLE_MAX];
     u32 n;
 };
 UsableBinaries usableBinaries;
 
 bool made_usable(const EfctBinaryHeader* bin, u32 binSize) {
     const UsableBinaries& u = usableBinaries;
+    const u32 block = zuMemBlockSerial(bin);
+    if (!block) return false;
     for (u32 i = 0; i < u.n && i < USABLE_MAX; i++)
-        if (u.addr[i] == EeAddr(bin) && u.size[i] == binSize) return true;
+        if (u.addr[i] == EeAddr(bin) && u.size[i] == binSize && u.block[i] == block) return true;
     return false;
 }
 
@@ -463,6 +468,7 @@ EfctInitData* unserialize_checked(EfctBinaryHeader* bin, int allocFlg) {
         UsableBinaries& u = usableBinaries;
         u.addr[u.n % USABLE_MAX] = EeAddr(bin);
         u.size[u.n % USABLE_MAX] = binSize;
+        u.block[u.n % USABLE_MAX] = zuMemBlockSerial(bin);
         u.n++;
     }
     return root;

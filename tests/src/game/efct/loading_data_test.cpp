@@ -302,6 +302,16 @@ TEST_F(LoadingData, OnlyABinaryMadeUsableHereIsTakenAsUsable) {
     EXPECT_EQ(EfctLoadingDataHeaderAttachAllData(HEADER_ENTRY), made) << "attached again";
     EfctLoadingDataHeaderDetachAllData(HEADER_ENTRY);
     EfctLoadingDataHeaderDetachAllData(HEADER_ENTRY);
+
+    // The archive read again into the same place, its bytes those of the
+    // tree made usable there: another file, so its flag is not believed.
+    const EfctBinaryHeader* was = Binary();
+    const mk::Bytes usable(reinterpret_cast<const u8*>(was), reinterpret_cast<const u8*>(was) + size);
+    Load(binary);
+    ASSERT_EQ(Binary(), was) << "the heap gives the same place again";
+    std::memcpy(Binary(), usable.data(), size);
+    EXPECT_EQ(EfctBinaryHeaderClaimsHold(Binary(), size), 0);
+    EXPECT_EQ(EfctLoadingDataHeaderAttachAllData(HEADER_ENTRY), nullptr);
 }
 
 TEST_F(LoadingData, BrokenBinariesAndHeadersAreRefusedWithNothingAttached) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -121,10 +122,12 @@ protected:
         std::function<int(McWhole&)> run;
     };
 
-    // Fails each call of `op` in turn, then stops the world at each change
-    // (and at each change of the next look's undo of that stop), asserting
-    // the rule after the next card check.
-    void sweep(const Op& op, int err, bool no_links = false) {
+    // Fails each call of `op` in turn with each of `errs`; fails each call
+    // again (with the first of them) and stops the world at each change made
+    // after it; stops the world at each change alone, and at each change of
+    // the next look's undo of that stop. The rule is asserted after the next
+    // card check of each.
+    void sweep(const Op& op, std::initializer_list<int> errs, bool no_links = false) {
         const std::string base = shm.empty() ? tmp : shm;
         const std::string saved = base + "/saved";
         fs::remove_all(saved);
@@ -154,15 +157,44 @@ protected:
                 EXPECT_EQ(now, earlier) << what << ": failed (" << code << "), so the earlier state whole";
             EXPECT_EQ(leftovers(card[0]), std::vector<std::string>{}) << what;
         };
+        // The changes each failing call leaves after it (its undo's, or the
+        // rest of the operation's): where a second fault can stop the world.
+        std::vector<std::pair<long, long>> after_fault(static_cast<size_t>(calls) + 1, {0, 0});
+        for (int err : errs)
+            for (long n = 1; n <= calls; n++) {
+                restore(saved);
+                new_run();
+                HostDiskNoLinks(no_links);
+                HostDiskCount();
+                HostDiskFailCall(n, err);
+                const int code = op.run(*this);
+                if (err == *errs.begin())
+                    after_fault[static_cast<size_t>(n)] = {HostDiskFailedAtChange(), HostDiskChanges()};
+                check(code, std::string(op.name) + ": call " + std::to_string(n) + " (" +
+                                HostCallName(HostDiskFailedKind()) + ") fails with " + strerror(err));
+            }
         for (long n = 1; n <= calls; n++) {
-            restore(saved);
-            new_run();
-            HostDiskNoLinks(no_links);
-            HostDiskCount();
-            HostDiskFailCall(n, err);
-            const int code = op.run(*this);
-            check(code, std::string(op.name) + ": call " + std::to_string(n) + " (" +
-                            HostCallName(HostDiskFailedKind()) + ") fails");
+            const auto [from, to] = after_fault[static_cast<size_t>(n)];
+            for (long c = from + 1; from >= 0 && c <= to; c++) {
+                restore(saved);
+                new_run();
+                HostDiskNoLinks(no_links);
+                HostDiskCount();
+                HostDiskFailCall(n, *errs.begin());
+                HostDiskStopAtChange(c);
+                const int code = op.run(*this);
+                const std::string what = std::string(op.name) + ": call " + std::to_string(n) + " (" +
+                                         HostCallName(HostDiskFailedKind()) + ") fails, then the world stops at change " +
+                                         std::to_string(c);
+                if (!HostDiskStopped()) {
+                    check(code, what + " (not reached)");
+                    continue;
+                }
+                new_run();
+                const std::string now = card_state(card[0]);
+                EXPECT_TRUE(now == earlier || now == later) << what;
+                EXPECT_EQ(leftovers(card[0]), std::vector<std::string>{}) << what;
+            }
         }
         for (long c = 1; c <= changes; c++) {
             restore(saved);
@@ -230,7 +262,7 @@ TEST_F(McWhole, EveryFailingCallAndEveryStopLeavesOneStateWhole) {
          }},
     };
     for (const Op& op : ops) {
-        sweep(op, EIO);
+        sweep(op, {EIO, ENOENT});
         if (HasFatalFailure()) return;
     }
 }
@@ -250,7 +282,7 @@ TEST_F(McWhole, AHostWithoutLinksKeepsTheEarlierVersionsToo) {
          }},
     };
     for (const Op& op : ops) {
-        sweep(op, ENOSPC, true);
+        sweep(op, {ENOSPC}, true);
         if (HasFatalFailure()) return;
     }
 }

@@ -354,10 +354,11 @@ TEST_F(McFaults, FindingAStatusThatFailsAtAnOpenIsNoNewFile) {
 
 // FINDING: the commit's flush of the slot directory after the journal's
 // removal fails: the operation is put back, but from memory with the journal
-// already gone from the disk. The world stopping during that undo (or an
-// undo step failing) leaves a card the next look cannot roll either way: a
-// format leaves the save's files listed with an emptied index, a rename
-// or a save leaves half of each.
+// already gone from the disk. The world stopping during that undo, or an
+// undo step failing, leaves a card the next look cannot roll either way: a
+// format leaves the save's files listed with an emptied index (or, with an
+// undo step failing, the save swept away), a rename or a save leaves half
+// of each.
 TEST_F(McFaults, FindingAFailedCommitIsUndoneWithTheJournalStillOnTheDisk) {
     const std::string before = base() + "/before";
     const std::string earlier = with_save_a();
@@ -379,6 +380,30 @@ TEST_F(McFaults, FindingAFailedCommitIsUndoneWithTheJournalStillOnTheDisk) {
     for (const Op& op : ops) {
         const std::string later = clean_result(before, op.run);
         EXPECT_EQ(fail_then_stop_sweep(*this, before, op.run, earlier, later, op.name, HOST_FLUSH), 0);
+        // Or one of the next calls (the undo's) fails too.
+        restore(before);
+        new_run();
+        HostDiskCount();
+        op.run();
+        std::vector<long> flushes;
+        for (long n = 1; n <= HostDiskCalls(); n++)
+            if (HostDiskCallKind(n) == HOST_FLUSH) flushes.push_back(n);
+        int broken = 0;
+        for (long n : flushes) {
+            if (broken >= 2) break;
+            for (long m = n + 1; m <= n + 3 && broken < 2; m++) {
+                restore(before);
+                new_run();
+                HostDiskCount();
+                HostDiskFailCall(n, EIO);
+                HostDiskAlsoFailCall(m, EIO);
+                const int code = op.run();
+                if (!expect_whole(code, earlier, later,
+                                  std::string(op.name) + ": flush call " + std::to_string(n) + " and call " +
+                                      std::to_string(m) + " fail"))
+                    broken++;
+            }
+        }
     }
 }
 

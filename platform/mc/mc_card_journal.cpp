@@ -283,8 +283,9 @@ int McJournalCommit(McJournal& j) {
         // otherwise the operation is let go as the disk holds it, its kept
         // versions left for the next look at the card, which undoes it if
         // the journal comes back and sweeps them if not.
+        // A second try rides out one more passing fault.
         const int err = errno;
-        if (!rewrite(j)) {
+        if (!rewrite(j) && !rewrite(j)) {
             j.running = false;
             j.steps.clear();
         }

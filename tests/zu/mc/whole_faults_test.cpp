@@ -3,10 +3,6 @@
 // one look, a name with a space, two faults in one operation, a fault in the
 // undo, and the next look's recovery failing. After each, every slot holds
 // its earlier state or its new one whole, and "done" only with the new one.
-//
-// FINDING tests: each test whose name begins with "Finding" failed on the
-// branch it was written against; they stay as normal tests, to pass once
-// mended.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -157,13 +153,11 @@ public:
     }
 };
 
-// FINDING: a call that fails with ENOENT (the slot directory's stat, as a
-// card that left for one look and is back, or the index's open) makes the
-// layer report "no card" or "no index"; the game asks the card again, finds
-// it there, takes the failed request as done, and reports the save, the
-// rename or the delete done while the card holds the earlier state, a mix,
-// or an index emptied of every entry's attributes and times.
-TEST_F(McFaults, FindingEveryCallFailingWithNoSuchEntryLeavesOneStateWhole) {
+// A call failing with "no such entry" (the slot directory's status, as a
+// card gone for one look and back; the index's open) is not taken for an
+// absence: a save, a rename and a delete each fail or are done whole, and
+// no index is written anew from nothing.
+TEST_F(McFaults, EveryCallFailingWithNoSuchEntryLeavesOneStateWhole) {
     struct Op {
         const char* name;
         std::function<int(McFaults&)> run;
@@ -198,11 +192,10 @@ TEST_F(McFaults, FindingEveryCallFailingWithNoSuchEntryLeavesOneStateWhole) {
     }
 }
 
-// FINDING: the close of a save's file answers "no card" once (the card
-// library's answer, the card still in the slot): the game asks again, the
-// card is there, and the close is taken as done. The save is reported done
-// while the file it closed was never written.
-TEST_F(McFaults, FindingACloseAnsweringNoCardIsNoWrittenSave) {
+// A close answering "no card" once while the card is still in the slot was
+// not done: the game asks again, finds the card there, and still reports the
+// save failed with the earlier one whole.
+TEST_F(McFaults, ACloseAnsweringNoCardIsNoWrittenSave) {
     const std::string before = base() + "/before";
     const std::string earlier = with_save_a();
     keep_copy(before);
@@ -244,13 +237,10 @@ int stop_sweep(McFaults& t, const std::string& before, const std::function<int()
     return broken;
 }
 
-// FINDING: a new name holding a space. The journal's rename line "r PATH
-// NAME" is split at its last space, so the undo of a rename to "A B" looks
-// for "B" and puts it back as "SAVE A": a crash before the rename is kept
-// leaves the save under its new name with the index's old lines (its
-// attributes and times lost), and a save of another name "B" beside it is
-// renamed by the recovery.
-TEST_F(McFaults, FindingARenameToANameWithASpaceIsUndoneWhole) {
+// A rename to a name holding a space, stopped at each change: the next look
+// undoes it whole from its journal line, and the save of another name beside
+// it is left alone.
+TEST_F(McFaults, ARenameToANameWithASpaceIsUndoneWhole) {
     Set other("B", {{"B", 200}}, 'x');
     ASSERT_EQ(save(other), ZU_MC_OK);
     const std::string before = base() + "/before";
@@ -313,13 +303,10 @@ int fail_then_stop_sweep(McFaults& t, const std::string& before, const std::func
 
 namespace whole_faults {
 
-// FINDING: an open for writing looks at the file with a status call, and
-// takes any failure of it (EIO) for "no such file": the save's file that is
-// there is journaled as a new one ("n PATH"). Nothing is lost while the save
-// goes on to be kept, but any undo removes the earlier save's file: a crash
-// before the save is kept, or a later write failing, leaves the earlier
-// save without its icon description (or data).
-TEST_F(McFaults, FindingAStatusThatFailsAtAnOpenIsNoNewFile) {
+// An open for writing whose status call fails (EIO) does not take the file
+// that is there for a new one: a crash or a later failure of the save never
+// undoes it by removing the earlier save's file.
+TEST_F(McFaults, AStatusThatFailsAtAnOpenIsNoNewFile) {
     const std::string before = base() + "/before";
     const std::string earlier = with_save_a();
     keep_copy(before);
@@ -352,14 +339,11 @@ TEST_F(McFaults, FindingAStatusThatFailsAtAnOpenIsNoNewFile) {
     }
 }
 
-// FINDING: the commit's flush of the slot directory after the journal's
-// removal fails: the operation is put back, but from memory with the journal
-// already gone from the disk. The world stopping during that undo, or an
-// undo step failing, leaves a card the next look cannot roll either way: a
-// format leaves the save's files listed with an emptied index (or, with an
-// undo step failing, the save swept away), a rename or a save leaves half
-// of each.
-TEST_F(McFaults, FindingAFailedCommitIsUndoneWithTheJournalStillOnTheDisk) {
+// The commit's flush of the slot directory after the journal's removal
+// fails: the operation is undone only with its journal on the disk again,
+// so the world stopping during that undo, or one of its steps failing,
+// leaves a card the next look puts back whole.
+TEST_F(McFaults, AFailedCommitIsUndoneWithTheJournalStillOnTheDisk) {
     const std::string before = base() + "/before";
     const std::string earlier = with_save_a();
     keep_copy(before);
@@ -411,13 +395,11 @@ TEST_F(McFaults, FindingAFailedCommitIsUndoneWithTheJournalStillOnTheDisk) {
 
 namespace whole_faults {
 
-// FINDING: the next card check after a crash in a save over an earlier one,
-// with one of its calls failing with ENOENT (the journal's open: "no
-// journal"). The check takes the card as needing no undo and sweeps the
-// versions the journal keeps; the run after it undoes the journal with
-// nothing left to put back. The earlier save is left mixed with the new one
-// for good.
-TEST_F(McFaults, FindingACardCheckThatCannotSeeTheJournalLeavesOneStateWhole) {
+// The next card check after a crash in a save over an earlier one, with one
+// of its calls failing with "no such entry": neither the journal nor a
+// kept version is taken for gone, nothing is swept that the undo needs, and
+// the card ends holding one save whole.
+TEST_F(McFaults, ACardCheckThatCannotSeeTheJournalLeavesOneStateWhole) {
     const std::string before = base() + "/before", crashed = base() + "/crashed";
     const std::string earlier = with_save_a();
     keep_copy(before);
@@ -473,11 +455,10 @@ TEST_F(McFaults, FindingACardCheckThatCannotSeeTheJournalLeavesOneStateWhole) {
 
 namespace whole_faults {
 
-// FINDING: a first save stopped part way, and a journal the next check
-// cannot read (the host refuses to open it: EACCES, whatever its cause).
-// The card refuses changes, but lists the half save: the save directory
-// with some of its files, which the game also loads.
-TEST_F(McFaults, FindingAJournalThatCannotBeReadListsNoHalfSave) {
+// A first save stopped part way, and a journal the next check cannot read
+// (EACCES): until it is undone the card lists and loads nothing, so no empty
+// or half save is shown.
+TEST_F(McFaults, AJournalThatCannotBeReadListsNoHalfSave) {
     auto op = [this] { return save_over('a'); };
     const std::string before = base() + "/before";
     keep_copy(before);
@@ -512,12 +493,10 @@ TEST_F(McFaults, FindingAJournalThatCannotBeReadListsNoHalfSave) {
 
 namespace whole_faults {
 
-// FINDING: a journal left by a stopped save, and a run of an earlier version
-// of the program, which knows no journal: it sweeps the kept versions and
-// saves again, whole. The next run of this version undoes the stale
-// journal over that later save: its "n" lines remove the files the later
-// save wrote, and the later save is left without them.
-TEST_F(McFaults, FindingAJournalLeftUnderAnEarlierVersionsSaveLeavesThatSaveWhole) {
+// A journal left by a stopped save under a card a run without the journal
+// then swept and saved on whole: the stale journal's undo removes no file
+// it did not make, and that later save stays whole.
+TEST_F(McFaults, AJournalLeftUnderAnEarlierVersionsSaveLeavesThatSaveWhole) {
     const std::string before = base() + "/before";
     keep_copy(before);
     HostDiskCount();
@@ -557,12 +536,10 @@ TEST_F(McFaults, FindingAJournalLeftUnderAnEarlierVersionsSaveLeavesThatSaveWhol
 
 namespace whole_faults {
 
-// FINDING: a write answering "no card" makes the game ask the card again
-// part way through the save; that information request ended (kept) the
-// operation running, so a later failure of the same save puts back only
-// what came after it: the save reported failed leaves a mix of the new
-// files and the old ones.
-TEST_F(McFaults, FindingACardAskedAgainPartWayKeepsNoPartOfTheSave) {
+// A write answering "no card" makes the game ask the card again part way
+// through the save; that request ends nothing, so a later failure of the
+// same save puts back all of it: the earlier save whole.
+TEST_F(McFaults, ACardAskedAgainPartWayKeepsNoPartOfTheSave) {
     const std::string before = base() + "/before";
     const std::string earlier = with_save_a();
     keep_copy(before);

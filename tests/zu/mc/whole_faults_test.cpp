@@ -13,82 +13,21 @@
 
 #include "tests/support/host_disk.h"
 #include "tests/support/mc_fixture.h"
+#include "tests/zu/mc/card_runs.h"
 
 using namespace mctest;
+using namespace card_runs;
 
 namespace whole_faults {
 
 namespace fs = std::filesystem;
 
-Set fault_set(char fill) {
-    Set set("SAVE", {{"icon.sys", 0}, {"SAVE", 3000 + (fill - 'a') * 1500}, {"icon_1", 100}}, fill);
-    set.make_icon(0, "icon_1", "icon_1", "icon_1");
-    return set;
-}
-
 // What the card shows: every entry with its bytes, and the whole index
 // (the clock is the same from run to run, so its times are too).
-std::string shown(const std::string& root) {
-    std::map<std::string, std::string> entries;
-    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-        const std::string rel = fs::relative(it->path(), root).string();
-        if (it->path().filename().string()[0] == '.') {
-            if (it->is_directory()) it.disable_recursion_pending();
-            continue;
-        }
-        entries[rel] = it->is_directory() ? std::string("<dir>") : read_file(it->path().string());
-    }
-    std::ostringstream out;
-    for (const auto& [path, bytes] : entries) out << path << " " << std::hash<std::string>()(bytes) << "\n";
-    out << read_file(root + "/.mccard");
-    return out.str();
-}
+std::string shown(const std::string& root) { return card_entries(root) + read_file(root + "/.mccard"); }
 
-class McFaults : public McTest {
-protected:
-    std::string shm;
-
-    // The sweeps' flushes go to a disk in memory where the host has one.
-    void SetUp() override {
-        McTest::SetUp();
-        char tmpl[] = "/dev/shm/mc_faults_XXXXXX";
-        if (fs::is_directory("/dev/shm") && mkdtemp(tmpl)) {
-            shm = tmpl;
-            card[0] = shm + "/card0";
-            fs::create_directory(card[0]);
-            McHostSetSlotDir(0, card[0]);
-            ASSERT_EQ(McHostFormat(0), 0);
-            new_run();
-        }
-    }
-
-    void TearDown() override {
-        HostDiskReset();
-        McTest::TearDown();
-        if (!shm.empty()) fs::remove_all(shm);
-    }
-
+class McFaults : public McRuns {
 public:
-    const std::string& slot_dir() const { return card[0]; }
-    std::string base() const { return shm.empty() ? tmp : shm; }
-
-    // A new run of the program: the card looked at anew.
-    void new_run() {
-        zuMcQuit();
-        McHostReset();
-        HostDiskReset();
-        zuMcInit(2, 0);
-        do frame();
-        while (zuMcBusy());
-    }
-
-    int save_over(char fill) {
-        Set set = fault_set(fill);
-        zuMcResult r{};
-        EXPECT_EQ(zuMcSave(&set.file, SLOT0, &r, ZU_MC_IGNORE_EXIST), 1);
-        return run(r);
-    }
-
 // The names a game listing of `pattern` returns ("<code>" when it fails).
     static std::vector<std::string> game_listing(const char* pattern) {
         zuMcResult r{};
@@ -115,7 +54,7 @@ public:
     }
 
     static int delete_save() {
-        Set set = fault_set('a');
+        Set set = game_set('a');
         zuMcResult r{};
         EXPECT_EQ(zuMcDelete(&set.file, SLOT0, &r, 0), 1);
         return run(r);
@@ -137,8 +76,6 @@ public:
         return shown(card[0]);
     }
 
-    void keep_copy(const std::string& to) { copy_card(card[0], to); }
-    void restore(const std::string& from) { copy_card(from, card[0]); }
 
     // The rule after the next card check.
     bool expect_whole(int code, const std::string& earlier, const std::string& later, const std::string& what) {

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -73,11 +74,13 @@ public:
     }
 
     // A new run of the program: nothing kept in memory, the card looked at
-    // anew (its first look undoes what a run left unfinished).
-    void new_run() {
+    // anew (its first look undoes what a run left unfinished). `faults`, once
+    // the earlier run's are cleared, sets what that first look meets.
+    void new_run(const std::function<void()>& faults = {}) {
         zuMcQuit();
         McHostReset();
         HostDiskReset();
+        if (faults) faults();
         zuMcInit(2, 0);
         do frame();
         while (zuMcBusy());

@@ -147,26 +147,16 @@ protected:
             copy_card(card[0], crashed);
             // The look after the stop, counted, then stopped at each of its
             // own changes and looked at once more.
-            zuMcQuit();
-            McHostReset();
-            HostDiskReset();
-            HostDiskCount();
-            zuMcInit(2, 0);
-            do frame();
-            while (zuMcBusy());
+            new_run([&] { HostDiskCount(); });
             const long undo_changes = HostDiskChanges();
             const std::string after = card_state(card[0]);
             EXPECT_TRUE(after == earlier || after == later) << op.name << ": stopped at change " << c;
             for (long u = 1; u <= undo_changes; u++) {
                 restore(crashed);
-                zuMcQuit();
-                McHostReset();
-                HostDiskReset();
-                HostDiskCount();
-                HostDiskStopAtChange(u);
-                zuMcInit(2, 0);
-                do frame();
-                while (zuMcBusy());
+                new_run([&] {
+                    HostDiskCount();
+                    HostDiskStopAtChange(u);
+                });
                 new_run();
                 EXPECT_EQ(card_state(card[0]), after)
                     << op.name << ": stopped at change " << c << ", then at its undo's change " << u;

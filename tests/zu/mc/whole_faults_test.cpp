@@ -358,24 +358,14 @@ TEST_F(McFaults, ACardCheckThatCannotSeeTheJournalLeavesOneStateWhole) {
         // The check after the stop, counted.
         new_run();
         restore(crashed);
-        zuMcQuit();
-        McHostReset();
-        HostDiskReset();
-        HostDiskCount();
-        zuMcInit(2, 0);
-        do frame();
-        while (zuMcBusy());
+        new_run([&] { HostDiskCount(); });
         const long calls = HostDiskCalls();
         for (long n = 1; n <= calls && broken < 3; n++) {
             restore(crashed);
-            zuMcQuit();
-            McHostReset();
-            HostDiskReset();
-            HostDiskCount();
-            HostDiskFailCall(n, ENOENT);
-            zuMcInit(2, 0);
-            do frame();
-            while (zuMcBusy());
+            new_run([&] {
+                HostDiskCount();
+                HostDiskFailCall(n, ENOENT);
+            });
             const std::string kind = HostCallName(HostDiskFailedKind());
             new_run();
             const std::string now = shown(slot_dir());
@@ -409,13 +399,7 @@ TEST_F(McFaults, AJournalThatCannotBeReadListsNoHalfSave) {
         HostDiskCount();
         HostDiskStopAtChange(c);
         op();
-        zuMcQuit();
-        McHostReset();
-        HostDiskReset();
-        HostDiskDenyFile(".mcjournal");
-        zuMcInit(2, 0);
-        do frame();
-        while (zuMcBusy());
+        new_run([&] { HostDiskDenyFile(".mcjournal"); });
         const std::vector<std::string> root = game_listing("/*");
         if (std::find(root.begin(), root.end(), "SAVE") == root.end()) continue;
         const std::vector<std::string> files = game_listing("/SAVE/*");

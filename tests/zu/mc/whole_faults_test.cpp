@@ -457,6 +457,53 @@ TEST_F(McFaults, AJournalLeftUnderAnEarlierVersionsSaveLeavesThatSaveWhole) {
 
 namespace whole_faults {
 
+// The same under a format of a card that had no index: the stale journal
+// leaves the index the later run wrote, and the save it lists.
+TEST_F(McFaults, AJournalLeftByAFormatLeavesALaterIndexWhole) {
+    auto format = [] {
+        zuMcResult r{};
+        EXPECT_EQ(zuMcFormat(nullptr, SLOT0, &r, 0), 1);
+        return run(r);
+    };
+    fs::remove(slot_dir() + "/.mccard");
+    const std::string before = base() + "/before";
+    keep_copy(before);
+    new_run();
+    HostDiskCount();
+    ASSERT_EQ(format(), ZU_MC_OK);
+    const long changes = HostDiskChanges();
+    int checked = 0;
+    for (long c = 1; c <= changes; c++) {
+        restore(before);
+        new_run([&] {
+            HostDiskCount();
+            HostDiskStopAtChange(c);
+        });
+        format();
+        HostDiskReset();
+        const std::string journal = slot_dir() + "/.mcjournal", aside = base() + "/journal";
+        if (!exists(journal)) continue;
+        fs::rename(journal, aside);
+        new_run();
+        if (!exists(slot_dir() + "/.mccard")) {
+            ASSERT_EQ(format(), ZU_MC_OK) << c;
+        }
+        ASSERT_EQ(save_over('b'), ZU_MC_OK) << c;
+        new_run();
+        const std::string saved = shown(slot_dir());
+        fs::rename(aside, journal);
+        new_run();
+        EXPECT_EQ(shown(slot_dir()), saved) << "format stopped at change " << c
+                                            << ", then the card formatted and saved on without the journal";
+        checked++;
+    }
+    EXPECT_GT(checked, 0);
+}
+
+}  // namespace whole_faults
+
+namespace whole_faults {
+
 // A write answering "no card" makes the game ask the card again part way
 // through the save; that request ends nothing, so a later failure of the
 // same save puts back all of it: the earlier save whole.

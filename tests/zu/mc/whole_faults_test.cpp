@@ -60,10 +60,15 @@ public:
         return run(r);
     }
 
-    // The card with save 'a' on it, as a new run finds it.
+    // Where with_save_a keeps its card.
+    std::string before_copy() const { return base() + "/before"; }
+
+    // The card with save 'a' on it, as a new run finds it, kept at
+    // before_copy().
     std::string with_save_a() {
         EXPECT_EQ(save_over('a'), ZU_MC_OK);
         new_run();
+        keep_copy(before_copy());
         return shown(card[0]);
     }
 
@@ -104,9 +109,7 @@ TEST_F(McFaults, EveryCallFailingWithNoSuchEntryLeavesOneStateWhole) {
         {"rename", [](McFaults&) { return rename_save("NEW"); }},
         {"delete", [](McFaults&) { return delete_save(); }},
     };
-    const std::string before = base() + "/before";
-    const std::string earlier = with_save_a();
-    keep_copy(before);
+    const std::string earlier = with_save_a(), before = before_copy();
     for (const Op& op : ops) {
         const std::string later = clean_result(before, [&] { return op.run(*this); });
         restore(before);
@@ -133,9 +136,7 @@ TEST_F(McFaults, EveryCallFailingWithNoSuchEntryLeavesOneStateWhole) {
 // not done: the game asks again, finds the card there, and still reports the
 // save failed with the earlier one whole.
 TEST_F(McFaults, ACloseAnsweringNoCardIsNoWrittenSave) {
-    const std::string before = base() + "/before";
-    const std::string earlier = with_save_a();
-    keep_copy(before);
+    const std::string earlier = with_save_a(), before = before_copy();
     const std::string later = clean_result(before, [&] { return save_over('b'); });
     for (int skip = 0; skip < 3; skip++) {
         restore(before);
@@ -180,9 +181,7 @@ int stop_sweep(McFaults& t, const std::string& before, const std::function<int()
 TEST_F(McFaults, ARenameToANameWithASpaceIsUndoneWhole) {
     Set other("B", {{"B", 200}}, 'x');
     ASSERT_EQ(save(other), ZU_MC_OK);
-    const std::string before = base() + "/before";
-    const std::string earlier = with_save_a();
-    keep_copy(before);
+    const std::string earlier = with_save_a(), before = before_copy();
     auto op = [] { return rename_save("A B"); };
     const std::string later = clean_result(before, op);
     ASSERT_NE(later, earlier);
@@ -244,9 +243,7 @@ namespace whole_faults {
 // that is there for a new one: a crash or a later failure of the save never
 // undoes it by removing the earlier save's file.
 TEST_F(McFaults, AStatusThatFailsAtAnOpenIsNoNewFile) {
-    const std::string before = base() + "/before";
-    const std::string earlier = with_save_a();
-    keep_copy(before);
+    const std::string earlier = with_save_a(), before = before_copy();
     auto op = [this] { return save_over('b'); };
     const std::string later = clean_result(before, op);
     // Then the world stops.
@@ -281,9 +278,7 @@ TEST_F(McFaults, AStatusThatFailsAtAnOpenIsNoNewFile) {
 // so the world stopping during that undo, or one of its steps failing,
 // leaves a card the next look puts back whole.
 TEST_F(McFaults, AFailedCommitIsUndoneWithTheJournalStillOnTheDisk) {
-    const std::string before = base() + "/before";
-    const std::string earlier = with_save_a();
-    keep_copy(before);
+    const std::string earlier = with_save_a(), before = before_copy();
     struct Op {
         const char* name;
         std::function<int()> run;
@@ -337,9 +332,7 @@ namespace whole_faults {
 // kept version is taken for gone, nothing is swept that the undo needs, and
 // the card ends holding one save whole.
 TEST_F(McFaults, ACardCheckThatCannotSeeTheJournalLeavesOneStateWhole) {
-    const std::string before = base() + "/before", crashed = base() + "/crashed";
-    const std::string earlier = with_save_a();
-    keep_copy(before);
+    const std::string earlier = with_save_a(), before = before_copy(), crashed = base() + "/crashed";
     auto op = [this] { return save_over('b'); };
     const std::string later = clean_result(before, op);
     restore(before);
@@ -508,9 +501,7 @@ namespace whole_faults {
 // through the save; that request ends nothing, so a later failure of the
 // same save puts back all of it: the earlier save whole.
 TEST_F(McFaults, ACardAskedAgainPartWayKeepsNoPartOfTheSave) {
-    const std::string before = base() + "/before";
-    const std::string earlier = with_save_a();
-    keep_copy(before);
+    const std::string earlier = with_save_a(), before = before_copy();
     const std::string later = clean_result(before, [this] { return save_over('b'); });
     for (int skip = 1; skip <= 2; skip++) {
         restore(before);

@@ -86,6 +86,16 @@ public:
         while (zuMcBusy());
     }
 
+    // `op` on the card as `from` holds it, in a new run, the host's calls
+    // counted from there and the faults `faults` sets.
+    int run_on(const std::string& from, const std::function<int()>& op, const std::function<void()>& faults = {}) {
+        restore(from);
+        new_run();
+        HostDiskCount();
+        if (faults) faults();
+        return op();
+    }
+
     void restore(const std::string& from) { mctest::copy_card(from, card[0]); }
     void keep_copy(const std::string& to) { mctest::copy_card(card[0], to); }
 

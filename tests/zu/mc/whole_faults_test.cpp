@@ -155,18 +155,11 @@ namespace whole_faults {
 // next card check. Returns how many stops broke it.
 int stop_sweep(McFaults& t, const std::string& before, const std::function<int()>& op, const std::string& earlier,
                const std::string& later, const char* name) {
-    t.restore(before);
-    t.new_run();
-    HostDiskCount();
-    op();
+    t.run_on(before, op);
     const long changes = HostDiskChanges();
     int broken = 0;
     for (long c = 1; c <= changes; c++) {
-        t.restore(before);
-        t.new_run();
-        HostDiskCount();
-        HostDiskStopAtChange(c);
-        op();
+        t.run_on(before, op, [&] { HostDiskStopAtChange(c); });
         t.new_run();
         const std::string now = shown(t.slot_dir());
         EXPECT_TRUE(now == earlier || now == later) << name << ": stopped at change " << c << "\n" << now;
@@ -197,30 +190,21 @@ namespace whole_faults {
 // operation's). Returns how many pairs broke the rule.
 int fail_then_stop_sweep(McFaults& t, const std::string& before, const std::function<int()>& op,
                          const std::string& earlier, const std::string& later, const char* name, int kind) {
-    t.restore(before);
-    t.new_run();
-    HostDiskCount();
-    op();
+    t.run_on(before, op);
     const long calls = HostDiskCalls();
     std::vector<int> kinds;
     for (long n = 1; n <= calls; n++) kinds.push_back(HostDiskCallKind(n));
     int broken = 0;
     for (long n = 1; n <= calls && broken < 12; n++) {
         if (kinds[static_cast<size_t>(n - 1)] != kind) continue;
-        t.restore(before);
-        t.new_run();
-        HostDiskCount();
-        HostDiskFailCall(n, EIO);
-        op();
+        t.run_on(before, op, [&] { HostDiskFailCall(n, EIO); });
         const long from = HostDiskFailedAtChange(), to = HostDiskChanges();
         if (from < 0) continue;
         for (long c = from + 1, here = broken; c <= to && broken == here; c++) {
-            t.restore(before);
-            t.new_run();
-            HostDiskCount();
-            HostDiskFailCall(n, EIO);
-            HostDiskStopAtChange(c);
-            const int code = op();
+            const int code = t.run_on(before, op, [&] {
+                HostDiskFailCall(n, EIO);
+                HostDiskStopAtChange(c);
+            });
             const bool stopped = HostDiskStopped();
             const std::string kind = HostCallName(HostDiskFailedKind());
             t.new_run();
@@ -250,10 +234,7 @@ TEST_F(McFaults, AStatusThatFailsAtAnOpenIsNoNewFile) {
     EXPECT_EQ(fail_then_stop_sweep(*this, before, op, earlier, later, "save over", HOST_STAT), 0);
     // Then the last file's write fails: the save fails, so the earlier one
     // stays whole.
-    restore(before);
-    new_run();
-    HostDiskCount();
-    op();
+    run_on(before, op);
     const long calls = HostDiskCalls();
     std::vector<long> stats;
     for (long n = 1; n <= calls; n++)
@@ -335,18 +316,11 @@ TEST_F(McFaults, ACardCheckThatCannotSeeTheJournalLeavesOneStateWhole) {
     const std::string earlier = with_save_a(), before = before_copy(), crashed = base() + "/crashed";
     auto op = [this] { return save_over('b'); };
     const std::string later = clean_result(before, op);
-    restore(before);
-    new_run();
-    HostDiskCount();
-    op();
+    run_on(before, op);
     const long changes = HostDiskChanges();
     int broken = 0;
     for (long c = 1; c <= changes && broken < 3; c++) {
-        restore(before);
-        new_run();
-        HostDiskCount();
-        HostDiskStopAtChange(c);
-        op();
+        run_on(before, op, [&] { HostDiskStopAtChange(c); });
         keep_copy(crashed);
         // The check after the stop, counted.
         new_run();
@@ -387,11 +361,7 @@ TEST_F(McFaults, AJournalThatCannotBeReadListsNoHalfSave) {
     const long changes = HostDiskChanges();
     int broken = 0;
     for (long c = 1; c <= changes && broken < 2; c++) {
-        restore(before);
-        new_run();
-        HostDiskCount();
-        HostDiskStopAtChange(c);
-        op();
+        run_on(before, op, [&] { HostDiskStopAtChange(c); });
         new_run([&] { HostDiskDenyFile(".mcjournal"); });
         const std::vector<std::string> root = game_listing("/*");
         if (std::find(root.begin(), root.end(), "SAVE") == root.end()) continue;
@@ -418,11 +388,7 @@ TEST_F(McFaults, AJournalLeftUnderAnEarlierVersionsSaveLeavesThatSaveWhole) {
     const long changes = HostDiskChanges();
     int broken = 0;
     for (long c = 1; c <= changes && broken < 2; c++) {
-        restore(before);
-        new_run();
-        HostDiskCount();
-        HostDiskStopAtChange(c);
-        save_over('a');
+        run_on(before, [this] { return save_over('a'); }, [&] { HostDiskStopAtChange(c); });
         HostDiskReset();
         const std::string journal = slot_dir() + "/.mcjournal", aside = base() + "/journal";
         if (!exists(journal)) continue;

@@ -73,6 +73,29 @@ bool path_ok(const std::string& path) {
     return split_path(path, names, false) && !names.empty() && join(names, names.size()) == path;
 }
 
+// The whole of the plain file `name` in `dirfd`: false (errno set) when it
+// cannot be opened or read.
+bool read_all(int dirfd, const char* name, std::string& text) {
+    text.clear();
+    const int fd = openat(dirfd, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int err = errno;
+            close(fd);
+            errno = err;
+            return false;
+        }
+        if (n == 0) break;
+        text.append(buf, static_cast<size_t>(n));
+    }
+    close(fd);
+    return true;
+}
+
 // The steps of a journal's text; lines not whole or not valid are skipped.
 std::vector<McJournalStep> parse(const std::string& text) {
     std::vector<McJournalStep> out;
@@ -113,7 +136,14 @@ bool undo_step(int root, const McJournalStep& s) {
         const bool ok = renameat(root, INDEX_OLD, root, INDEX_NAME) == 0 || McCardAbsent(root, INDEX_OLD);
         return ok && fsync(root) == 0;
     }
-    if (s.kind == 'I') return (unlinkat(root, INDEX_NAME, 0) == 0 || McCardAbsent(root, INDEX_NAME)) && fsync(root) == 0;
+    if (s.kind == 'I') {
+        // The index a format made lists the root alone: one that lists more
+        // was written since, by a run that left this journal alone.
+        std::string text;
+        if (!read_all(root, INDEX_NAME, text)) return McCardAbsent(root, INDEX_NAME);
+        if (std::count(text.begin(), text.end(), '\n') > 2) return true;
+        return (unlinkat(root, INDEX_NAME, 0) == 0 || McCardAbsent(root, INDEX_NAME)) && fsync(root) == 0;
+    }
     Parent p;
     // A directory that is not there holds nothing to put back.
     if (!open_parent(root, s.path, p)) {
@@ -283,8 +313,9 @@ int McJournalCommit(McJournal& j) {
         // otherwise the operation is let go as the disk holds it, its kept
         // versions left for the next look at the card, which undoes it if
         // the journal comes back and sweeps them if not.
+        // A second try rides out one more passing fault.
         const int err = errno;
-        if (!rewrite(j)) {
+        if (!rewrite(j) && !rewrite(j)) {
             j.running = false;
             j.steps.clear();
         }
@@ -321,21 +352,8 @@ void McJournalDrop(McJournal& j) {
 }
 
 int McJournalRecover(int root) {
-    const int fd = openat(root, JOURNAL_NAME, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return McCardAbsent(root, JOURNAL_NAME) ? MC_RES_OK : McCardHostFault(errno);
     std::string text;
-    char buf[4096];
-    for (;;) {
-        const ssize_t n = read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int err = errno;
-            close(fd);
-            return McCardHostFault(err);
-        }
-        if (n == 0) break;
-        text.append(buf, static_cast<size_t>(n));
-    }
-    close(fd);
+    if (!read_all(root, JOURNAL_NAME, text))
+        return McCardAbsent(root, JOURNAL_NAME) ? MC_RES_OK : McCardHostFault(errno);
     return undo_all(root, parse(text)) ? MC_RES_OK : MC_RES_DENIED;
 }

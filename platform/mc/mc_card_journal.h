@@ -21,8 +21,9 @@
 // PATH is a card path (names of the card, '/' between them); card names
 // hold spaces but no control characters, so the tab parts the fields. A line
 // that is not whole or not valid undoes nothing: its change was never begun.
-// The undo of "n" removes only the file ID names: a journal left under a
-// card a run without the journal saved on since removes nothing it made.
+// The undo of "n" removes only the file ID names, and that of "I" only an
+// index listing the root alone (a format's): a journal left under a card a
+// run without the journal saved on since removes nothing that run made.
 #pragma once
 #include <sys/stat.h>
 

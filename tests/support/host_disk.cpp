@@ -28,6 +28,8 @@ std::string denied_dir, denied_file;
 bool counting = false;
 long calls = 0, changes = 0;
 long fail_at = 0;
+long also_fail_at = 0;
+int also_fail_err = 0;
 int fail_err = 0;
 int failed_kind = -1;
 long failed_changes = -1;
@@ -51,6 +53,10 @@ bool seam(int kind, bool change, int fd = -1) {
     if (change && ++changes == stop_at) {
         stopped = true;
         errno = EIO;
+        return true;
+    }
+    if (calls == also_fail_at) {
+        errno = also_fail_err;
         return true;
     }
     if (calls == fail_at) {
@@ -135,6 +141,10 @@ void HostDiskFailCall(long n, int err) {
     failed_kind = -1;
     failed_changes = -1;
 }
+void HostDiskAlsoFailCall(long n, int err) {
+    also_fail_at = n;
+    also_fail_err = err;
+}
 int HostDiskFailedKind() { return failed_kind; }
 long HostDiskFailedAtChange() { return failed_changes; }
 void HostDiskStopAtChange(long n) { stop_at = n; }
@@ -150,7 +160,7 @@ void HostDiskReset() {
     denied_dir.clear();
     denied_file.clear();
     counting = stopped = no_links = false;
-    calls = changes = fail_at = stop_at = 0;
+    calls = changes = fail_at = also_fail_at = stop_at = 0;
     fail_err = file_sync_error = 0;
     failed_kind = -1;
     failed_changes = -1;

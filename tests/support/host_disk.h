@@ -47,6 +47,8 @@ int HostDiskCallKind(long n);
 // the environment the failed call prints its stack.
 void HostDiskFailCall(long n, int err);
 int HostDiskFailedKind();
+// A second call that fails with `err`, once: two faults in one operation.
+void HostDiskAlsoFailCall(long n, int err);
 // The changes counted before that call (-1 until it failed).
 long HostDiskFailedAtChange();
 // The world stops at the nth call that changes the disk: that call and every

@@ -51,8 +51,8 @@ int McRename(int port, int slot, const char* name, const char* new_name, McObj* 
 }
 
 // A card that stops answering is asked again (up to three times) whether it
-// is still there; the answer replaces the result of a request that changes
-// nothing, and fails one that changes the card (McSync).
+// is still there; the answer replaces the result of an information request
+// or a read (nothing read), and fails any other request (McSync).
 int get_more_info(McObj* mc) {
     if (++d.mc_env.sync_step < RECHECK_MAX &&
         sceMcGetInfo(mc->slot.port, mc->slot.slot, &mc->type, &mc->free, &mc->format) == 0)
@@ -85,11 +85,12 @@ int McSync(int mode, int* cmd, int* result, int func_no, McObj* mc) {
     }
     if (*result < MC_R_NOCARD) *result = MC_R_NOCARD;
     if (*result == 0 || *result == -1 || *result == -2) {
-        // The card is there again, but a change it did not answer was not
-        // made (and the card layer has put back what the operation had
-        // changed): that request fails. Requests that change nothing take
-        // the new answer.
-        if (func_no != MC_FUNC_GETINFO && func_no != MC_FUNC_READ && func_no != MC_FUNC_SEEK) *result = -1;
+        // The card is there again, but a request it did not answer was not
+        // done: a change was not made (and the card layer has put back what
+        // the operation had changed), a seek may not have moved. That request
+        // fails. An information request takes the new answer as its own, and
+        // a read takes it as a short read of nothing, which is read again.
+        if (func_no != MC_FUNC_GETINFO && func_no != MC_FUNC_READ) *result = -1;
         return MC_NEXT_NOW;
     }
     if (*result == MC_R_NOCARD) {

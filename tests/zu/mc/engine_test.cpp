@@ -129,6 +129,14 @@ TEST_F(McEngine, SilentCardIsCheckedAgainAndTheAnswerReplacesTheResult) {
     EXPECT_EQ(McHostCount(MC_FUNC_OPEN), 2);
     EXPECT_EQ(McHostCount(MC_FUNC_GETINFO), 2) << "the operation's own and one re-check";
 
+    // A seek answered "no card" may not have moved, though the same card
+    // answers again: the load fails rather than read from the wrong place.
+    McHostForceResult(MC_FUNC_SEEK, -10);
+    std::vector<char> part(1000, 0);
+    ASSERT_EQ(zuMcLoad3("SAVE", "SAVE", SLOT0, &r, part.data(), 2000, 1000), 1);
+    EXPECT_NE(run(r), ZU_MC_OK);
+    EXPECT_EQ(McHostOpenFiles(), 0);
+
     // An answer that makes no sense becomes a fatal failure.
     McHostForceResult(MC_FUNC_READ, -10);
     McHostForceResult(MC_FUNC_GETINFO, -5, 1, 1);

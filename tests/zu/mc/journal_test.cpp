@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -13,8 +14,10 @@
 
 #include "tests/support/host_disk.h"
 #include "tests/support/mc_fixture.h"
+#include "tests/zu/mc/card_runs.h"
 
 using namespace mctest;
+using namespace card_runs;
 
 namespace {
 
@@ -26,27 +29,11 @@ int collect(int issued) {
     return issued == 0 && sceMcSync(0, &cmd, &result) == 1 ? result : 1;
 }
 
-// A save as the game makes it: an icon description, the data and one icon.
-Set game_set(char fill) {
-    Set set("SAVE", {{"icon.sys", 0}, {"SAVE", 3000 + (fill - 'a') * 1500}, {"icon_1", 100}}, fill);
-    set.make_icon(0, "icon_1", "icon_1", "icon_1");
-    return set;
-}
-
 // What the card shows: every entry under the slot directory with its bytes
 // (the layer's own files aside), and the paths the index lists.
 std::string card_state(const std::string& root) {
-    std::map<std::string, std::string> entries;
-    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-        const std::string rel = fs::relative(it->path(), root).string();
-        if (it->path().filename().string()[0] == '.') {
-            if (it->is_directory()) it.disable_recursion_pending();
-            continue;
-        }
-        entries[rel] = it->is_directory() ? std::string("<dir>") : read_file(it->path().string());
-    }
     std::ostringstream out;
-    for (const auto& [path, bytes] : entries) out << path << " " << std::hash<std::string>()(bytes) << "\n";
+    out << card_entries(root);
     // The index's paths: each line's last field (times change with each run).
     std::istringstream index(read_file(root + "/.mccard"));
     for (std::string line; std::getline(index, line);) out << "index " << line.substr(line.rfind(' ') + 1) << "\n";
@@ -65,67 +52,21 @@ std::vector<std::string> leftovers(const std::string& root) {
 
 }  // namespace
 
-class McWhole : public McTest {
+class McWhole : public McRuns {
 protected:
-    std::string shm;
-
-    // The sweep runs thousands of operations: their flushes go to a disk in
-    // memory where the host has one.
-    void SetUp() override {
-        McTest::SetUp();
-        char tmpl[] = "/dev/shm/mc_whole_XXXXXX";
-        if (fs::is_directory("/dev/shm") && mkdtemp(tmpl)) {
-            shm = tmpl;
-            card[0] = shm + "/card0";
-            McHostSetSlotDir(0, card[0]);
-        }
-        blank_card();
-        new_run();
-    }
-
-    void TearDown() override {
-        HostDiskReset();
-        McTest::TearDown();
-        if (!shm.empty()) fs::remove_all(shm);
-    }
-
-    void blank_card() {
-        fs::remove_all(card[0]);
-        fs::create_directory(card[0]);
-        ASSERT_EQ(McHostFormat(0), 0);
-    }
-
-    // A new run of the program: nothing kept in memory, the card looked at
-    // anew (its first look undoes what a run left unfinished).
-    void new_run() {
-        zuMcQuit();
-        McHostReset();
-        HostDiskReset();
-        zuMcInit(2, 0);
-        do frame();
-        while (zuMcBusy());
-    }
-
-    void restore(const std::string& saved) { copy_card(saved, card[0]); }
-
-    static int save_over(McWhole&, char fill) {
-        Set set = game_set(fill);
-        zuMcResult r{};
-        EXPECT_EQ(zuMcSave(&set.file, SLOT0, &r, ZU_MC_IGNORE_EXIST), 1);
-        return run(r);
-    }
-
     struct Op {
         const char* name;
         std::function<void(McWhole&)> setup;
         std::function<int(McWhole&)> run;
     };
 
-    // Fails each call of `op` in turn, then stops the world at each change
-    // (and at each change of the next look's undo of that stop), asserting
-    // the rule after the next card check.
-    void sweep(const Op& op, int err, bool no_links = false) {
-        const std::string base = shm.empty() ? tmp : shm;
+    // Fails each call of `op` in turn with each of `errs`; fails each call
+    // again (with the first of them) and stops the world at each change made
+    // after it; stops the world at each change alone, and at each change of
+    // the next look's undo of that stop. The rule is asserted after the next
+    // card check of each.
+    void sweep(const Op& op, std::initializer_list<int> errs, bool no_links = false) {
+        const std::string base = this->base();
         const std::string saved = base + "/saved";
         fs::remove_all(saved);
         blank_card();
@@ -154,15 +95,44 @@ protected:
                 EXPECT_EQ(now, earlier) << what << ": failed (" << code << "), so the earlier state whole";
             EXPECT_EQ(leftovers(card[0]), std::vector<std::string>{}) << what;
         };
+        // The changes each failing call leaves after it (its undo's, or the
+        // rest of the operation's): where a second fault can stop the world.
+        std::vector<std::pair<long, long>> after_fault(static_cast<size_t>(calls) + 1, {0, 0});
+        for (int err : errs)
+            for (long n = 1; n <= calls; n++) {
+                restore(saved);
+                new_run();
+                HostDiskNoLinks(no_links);
+                HostDiskCount();
+                HostDiskFailCall(n, err);
+                const int code = op.run(*this);
+                if (err == *errs.begin())
+                    after_fault[static_cast<size_t>(n)] = {HostDiskFailedAtChange(), HostDiskChanges()};
+                check(code, std::string(op.name) + ": call " + std::to_string(n) + " (" +
+                                HostCallName(HostDiskFailedKind()) + ") fails with " + strerror(err));
+            }
         for (long n = 1; n <= calls; n++) {
-            restore(saved);
-            new_run();
-            HostDiskNoLinks(no_links);
-            HostDiskCount();
-            HostDiskFailCall(n, err);
-            const int code = op.run(*this);
-            check(code, std::string(op.name) + ": call " + std::to_string(n) + " (" +
-                            HostCallName(HostDiskFailedKind()) + ") fails");
+            const auto [from, to] = after_fault[static_cast<size_t>(n)];
+            for (long c = from + 1; from >= 0 && c <= to; c++) {
+                restore(saved);
+                new_run();
+                HostDiskNoLinks(no_links);
+                HostDiskCount();
+                HostDiskFailCall(n, *errs.begin());
+                HostDiskStopAtChange(c);
+                const int code = op.run(*this);
+                const std::string what = std::string(op.name) + ": call " + std::to_string(n) + " (" +
+                                         HostCallName(HostDiskFailedKind()) + ") fails, then the world stops at change " +
+                                         std::to_string(c);
+                if (!HostDiskStopped()) {
+                    check(code, what + " (not reached)");
+                    continue;
+                }
+                new_run();
+                const std::string now = card_state(card[0]);
+                EXPECT_TRUE(now == earlier || now == later) << what;
+                EXPECT_EQ(leftovers(card[0]), std::vector<std::string>{}) << what;
+            }
         }
         for (long c = 1; c <= changes; c++) {
             restore(saved);
@@ -177,26 +147,16 @@ protected:
             copy_card(card[0], crashed);
             // The look after the stop, counted, then stopped at each of its
             // own changes and looked at once more.
-            zuMcQuit();
-            McHostReset();
-            HostDiskReset();
-            HostDiskCount();
-            zuMcInit(2, 0);
-            do frame();
-            while (zuMcBusy());
+            new_run([&] { HostDiskCount(); });
             const long undo_changes = HostDiskChanges();
             const std::string after = card_state(card[0]);
             EXPECT_TRUE(after == earlier || after == later) << op.name << ": stopped at change " << c;
             for (long u = 1; u <= undo_changes; u++) {
                 restore(crashed);
-                zuMcQuit();
-                McHostReset();
-                HostDiskReset();
-                HostDiskCount();
-                HostDiskStopAtChange(u);
-                zuMcInit(2, 0);
-                do frame();
-                while (zuMcBusy());
+                new_run([&] {
+                    HostDiskCount();
+                    HostDiskStopAtChange(u);
+                });
                 new_run();
                 EXPECT_EQ(card_state(card[0]), after)
                     << op.name << ": stopped at change " << c << ", then at its undo's change " << u;
@@ -207,22 +167,22 @@ protected:
 
 TEST_F(McWhole, EveryFailingCallAndEveryStopLeavesOneStateWhole) {
     const Op ops[] = {
-        {"save over an earlier one", [](McWhole& t) { save_over(t, 'a'); }, [](McWhole& t) { return save_over(t, 'b'); }},
-        {"first save", [](McWhole&) {}, [](McWhole& t) { return save_over(t, 'a'); }},
-        {"delete", [](McWhole& t) { save_over(t, 'a'); },
+        {"save over an earlier one", [](McWhole& t) { t.save_over('a'); }, [](McWhole& t) { return t.save_over('b'); }},
+        {"first save", [](McWhole&) {}, [](McWhole& t) { return t.save_over('a'); }},
+        {"delete", [](McWhole& t) { t.save_over('a'); },
          [](McWhole&) {
              Set set = game_set('a');
              zuMcResult r{};
              EXPECT_EQ(zuMcDelete(&set.file, SLOT0, &r, 0), 1);
              return McTest::run(r);
          }},
-        {"rename", [](McWhole& t) { save_over(t, 'a'); },
+        {"rename", [](McWhole& t) { t.save_over('a'); },
          [](McWhole&) {
              zuMcResult r{};
              EXPECT_EQ(zuMcRename("SAVE", "SAVE", "NEW", SLOT0, &r, 0), 1);
              return McTest::run(r);
          }},
-        {"format", [](McWhole& t) { save_over(t, 'a'); },
+        {"format", [](McWhole& t) { t.save_over('a'); },
          [](McWhole&) {
              zuMcResult r{};
              EXPECT_EQ(zuMcFormat(nullptr, SLOT0, &r, 0), 1);
@@ -230,7 +190,7 @@ TEST_F(McWhole, EveryFailingCallAndEveryStopLeavesOneStateWhole) {
          }},
     };
     for (const Op& op : ops) {
-        sweep(op, EIO);
+        sweep(op, {EIO, ENOENT});
         if (HasFatalFailure()) return;
     }
 }
@@ -240,9 +200,9 @@ TEST_F(McWhole, EveryFailingCallAndEveryStopLeavesOneStateWhole) {
 // call or a stop anywhere.
 TEST_F(McWhole, AHostWithoutLinksKeepsTheEarlierVersionsToo) {
     const Op ops[] = {
-        {"save over an earlier one, no links", [](McWhole& t) { save_over(t, 'a'); },
-         [](McWhole& t) { return save_over(t, 'b'); }},
-        {"format, no links", [](McWhole& t) { save_over(t, 'a'); },
+        {"save over an earlier one, no links", [](McWhole& t) { t.save_over('a'); },
+         [](McWhole& t) { return t.save_over('b'); }},
+        {"format, no links", [](McWhole& t) { t.save_over('a'); },
          [](McWhole&) {
              zuMcResult r{};
              EXPECT_EQ(zuMcFormat(nullptr, SLOT0, &r, 0), 1);
@@ -250,7 +210,7 @@ TEST_F(McWhole, AHostWithoutLinksKeepsTheEarlierVersionsToo) {
          }},
     };
     for (const Op& op : ops) {
-        sweep(op, ENOSPC, true);
+        sweep(op, {ENOSPC}, true);
         if (HasFatalFailure()) return;
     }
 }

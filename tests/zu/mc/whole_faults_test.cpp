@@ -3,10 +3,6 @@
 // one look, a name with a space, two faults in one operation, a fault in the
 // undo, and the next look's recovery failing. After each, every slot holds
 // its earlier state or its new one whole, and "done" only with the new one.
-//
-// FINDING tests: each test whose name begins with "Finding" failed on the
-// branch it was written against; they stay as normal tests, to pass once
-// mended.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -17,82 +13,21 @@
 
 #include "tests/support/host_disk.h"
 #include "tests/support/mc_fixture.h"
+#include "tests/zu/mc/card_runs.h"
 
 using namespace mctest;
+using namespace card_runs;
 
 namespace whole_faults {
 
 namespace fs = std::filesystem;
 
-Set fault_set(char fill) {
-    Set set("SAVE", {{"icon.sys", 0}, {"SAVE", 3000 + (fill - 'a') * 1500}, {"icon_1", 100}}, fill);
-    set.make_icon(0, "icon_1", "icon_1", "icon_1");
-    return set;
-}
-
 // What the card shows: every entry with its bytes, and the whole index
 // (the clock is the same from run to run, so its times are too).
-std::string shown(const std::string& root) {
-    std::map<std::string, std::string> entries;
-    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-        const std::string rel = fs::relative(it->path(), root).string();
-        if (it->path().filename().string()[0] == '.') {
-            if (it->is_directory()) it.disable_recursion_pending();
-            continue;
-        }
-        entries[rel] = it->is_directory() ? std::string("<dir>") : read_file(it->path().string());
-    }
-    std::ostringstream out;
-    for (const auto& [path, bytes] : entries) out << path << " " << std::hash<std::string>()(bytes) << "\n";
-    out << read_file(root + "/.mccard");
-    return out.str();
-}
+std::string shown(const std::string& root) { return card_entries(root) + read_file(root + "/.mccard"); }
 
-class McFaults : public McTest {
-protected:
-    std::string shm;
-
-    // The sweeps' flushes go to a disk in memory where the host has one.
-    void SetUp() override {
-        McTest::SetUp();
-        char tmpl[] = "/dev/shm/mc_faults_XXXXXX";
-        if (fs::is_directory("/dev/shm") && mkdtemp(tmpl)) {
-            shm = tmpl;
-            card[0] = shm + "/card0";
-            fs::create_directory(card[0]);
-            McHostSetSlotDir(0, card[0]);
-            ASSERT_EQ(McHostFormat(0), 0);
-            new_run();
-        }
-    }
-
-    void TearDown() override {
-        HostDiskReset();
-        McTest::TearDown();
-        if (!shm.empty()) fs::remove_all(shm);
-    }
-
+class McFaults : public McRuns {
 public:
-    const std::string& slot_dir() const { return card[0]; }
-    std::string base() const { return shm.empty() ? tmp : shm; }
-
-    // A new run of the program: the card looked at anew.
-    void new_run() {
-        zuMcQuit();
-        McHostReset();
-        HostDiskReset();
-        zuMcInit(2, 0);
-        do frame();
-        while (zuMcBusy());
-    }
-
-    int save_over(char fill) {
-        Set set = fault_set(fill);
-        zuMcResult r{};
-        EXPECT_EQ(zuMcSave(&set.file, SLOT0, &r, ZU_MC_IGNORE_EXIST), 1);
-        return run(r);
-    }
-
 // The names a game listing of `pattern` returns ("<code>" when it fails).
     static std::vector<std::string> game_listing(const char* pattern) {
         zuMcResult r{};
@@ -119,16 +54,21 @@ public:
     }
 
     static int delete_save() {
-        Set set = fault_set('a');
+        Set set = game_set('a');
         zuMcResult r{};
         EXPECT_EQ(zuMcDelete(&set.file, SLOT0, &r, 0), 1);
         return run(r);
     }
 
-    // The card with save 'a' on it, as a new run finds it.
+    // Where with_save_a keeps its card.
+    std::string before_copy() const { return base() + "/before"; }
+
+    // The card with save 'a' on it, as a new run finds it, kept at
+    // before_copy().
     std::string with_save_a() {
         EXPECT_EQ(save_over('a'), ZU_MC_OK);
         new_run();
+        keep_copy(before_copy());
         return shown(card[0]);
     }
 
@@ -141,8 +81,6 @@ public:
         return shown(card[0]);
     }
 
-    void keep_copy(const std::string& to) { copy_card(card[0], to); }
-    void restore(const std::string& from) { copy_card(from, card[0]); }
 
     // The rule after the next card check.
     bool expect_whole(int code, const std::string& earlier, const std::string& later, const std::string& what) {
@@ -157,13 +95,11 @@ public:
     }
 };
 
-// FINDING: a call that fails with ENOENT (the slot directory's stat, as a
-// card that left for one look and is back, or the index's open) makes the
-// layer report "no card" or "no index"; the game asks the card again, finds
-// it there, takes the failed request as done, and reports the save, the
-// rename or the delete done while the card holds the earlier state, a mix,
-// or an index emptied of every entry's attributes and times.
-TEST_F(McFaults, FindingEveryCallFailingWithNoSuchEntryLeavesOneStateWhole) {
+// A call failing with "no such entry" (the slot directory's status, as a
+// card gone for one look and back; the index's open) is not taken for an
+// absence: a save, a rename and a delete each fail or are done whole, and
+// no index is written anew from nothing.
+TEST_F(McFaults, EveryCallFailingWithNoSuchEntryLeavesOneStateWhole) {
     struct Op {
         const char* name;
         std::function<int(McFaults&)> run;
@@ -173,9 +109,7 @@ TEST_F(McFaults, FindingEveryCallFailingWithNoSuchEntryLeavesOneStateWhole) {
         {"rename", [](McFaults&) { return rename_save("NEW"); }},
         {"delete", [](McFaults&) { return delete_save(); }},
     };
-    const std::string before = base() + "/before";
-    const std::string earlier = with_save_a();
-    keep_copy(before);
+    const std::string earlier = with_save_a(), before = before_copy();
     for (const Op& op : ops) {
         const std::string later = clean_result(before, [&] { return op.run(*this); });
         restore(before);
@@ -198,14 +132,11 @@ TEST_F(McFaults, FindingEveryCallFailingWithNoSuchEntryLeavesOneStateWhole) {
     }
 }
 
-// FINDING: the close of a save's file answers "no card" once (the card
-// library's answer, the card still in the slot): the game asks again, the
-// card is there, and the close is taken as done. The save is reported done
-// while the file it closed was never written.
-TEST_F(McFaults, FindingACloseAnsweringNoCardIsNoWrittenSave) {
-    const std::string before = base() + "/before";
-    const std::string earlier = with_save_a();
-    keep_copy(before);
+// A close answering "no card" once while the card is still in the slot was
+// not done: the game asks again, finds the card there, and still reports the
+// save failed with the earlier one whole.
+TEST_F(McFaults, ACloseAnsweringNoCardIsNoWrittenSave) {
+    const std::string earlier = with_save_a(), before = before_copy();
     const std::string later = clean_result(before, [&] { return save_over('b'); });
     for (int skip = 0; skip < 3; skip++) {
         restore(before);
@@ -224,18 +155,11 @@ namespace whole_faults {
 // next card check. Returns how many stops broke it.
 int stop_sweep(McFaults& t, const std::string& before, const std::function<int()>& op, const std::string& earlier,
                const std::string& later, const char* name) {
-    t.restore(before);
-    t.new_run();
-    HostDiskCount();
-    op();
+    t.run_on(before, op);
     const long changes = HostDiskChanges();
     int broken = 0;
     for (long c = 1; c <= changes; c++) {
-        t.restore(before);
-        t.new_run();
-        HostDiskCount();
-        HostDiskStopAtChange(c);
-        op();
+        t.run_on(before, op, [&] { HostDiskStopAtChange(c); });
         t.new_run();
         const std::string now = shown(t.slot_dir());
         EXPECT_TRUE(now == earlier || now == later) << name << ": stopped at change " << c << "\n" << now;
@@ -244,18 +168,13 @@ int stop_sweep(McFaults& t, const std::string& before, const std::function<int()
     return broken;
 }
 
-// FINDING: a new name holding a space. The journal's rename line "r PATH
-// NAME" is split at its last space, so the undo of a rename to "A B" looks
-// for "B" and puts it back as "SAVE A": a crash before the rename is kept
-// leaves the save under its new name with the index's old lines (its
-// attributes and times lost), and a save of another name "B" beside it is
-// renamed by the recovery.
-TEST_F(McFaults, FindingARenameToANameWithASpaceIsUndoneWhole) {
+// A rename to a name holding a space, stopped at each change: the next look
+// undoes it whole from its journal line, and the save of another name beside
+// it is left alone.
+TEST_F(McFaults, ARenameToANameWithASpaceIsUndoneWhole) {
     Set other("B", {{"B", 200}}, 'x');
     ASSERT_EQ(save(other), ZU_MC_OK);
-    const std::string before = base() + "/before";
-    const std::string earlier = with_save_a();
-    keep_copy(before);
+    const std::string earlier = with_save_a(), before = before_copy();
     auto op = [] { return rename_save("A B"); };
     const std::string later = clean_result(before, op);
     ASSERT_NE(later, earlier);
@@ -271,30 +190,21 @@ namespace whole_faults {
 // operation's). Returns how many pairs broke the rule.
 int fail_then_stop_sweep(McFaults& t, const std::string& before, const std::function<int()>& op,
                          const std::string& earlier, const std::string& later, const char* name, int kind) {
-    t.restore(before);
-    t.new_run();
-    HostDiskCount();
-    op();
+    t.run_on(before, op);
     const long calls = HostDiskCalls();
     std::vector<int> kinds;
     for (long n = 1; n <= calls; n++) kinds.push_back(HostDiskCallKind(n));
     int broken = 0;
     for (long n = 1; n <= calls && broken < 12; n++) {
         if (kinds[static_cast<size_t>(n - 1)] != kind) continue;
-        t.restore(before);
-        t.new_run();
-        HostDiskCount();
-        HostDiskFailCall(n, EIO);
-        op();
+        t.run_on(before, op, [&] { HostDiskFailCall(n, EIO); });
         const long from = HostDiskFailedAtChange(), to = HostDiskChanges();
         if (from < 0) continue;
         for (long c = from + 1, here = broken; c <= to && broken == here; c++) {
-            t.restore(before);
-            t.new_run();
-            HostDiskCount();
-            HostDiskFailCall(n, EIO);
-            HostDiskStopAtChange(c);
-            const int code = op();
+            const int code = t.run_on(before, op, [&] {
+                HostDiskFailCall(n, EIO);
+                HostDiskStopAtChange(c);
+            });
             const bool stopped = HostDiskStopped();
             const std::string kind = HostCallName(HostDiskFailedKind());
             t.new_run();
@@ -313,26 +223,18 @@ int fail_then_stop_sweep(McFaults& t, const std::string& before, const std::func
 
 namespace whole_faults {
 
-// FINDING: an open for writing looks at the file with a status call, and
-// takes any failure of it (EIO) for "no such file": the save's file that is
-// there is journaled as a new one ("n PATH"). Nothing is lost while the save
-// goes on to be kept, but any undo removes the earlier save's file: a crash
-// before the save is kept, or a later write failing, leaves the earlier
-// save without its icon description (or data).
-TEST_F(McFaults, FindingAStatusThatFailsAtAnOpenIsNoNewFile) {
-    const std::string before = base() + "/before";
-    const std::string earlier = with_save_a();
-    keep_copy(before);
+// An open for writing whose status call fails (EIO) does not take the file
+// that is there for a new one: a crash or a later failure of the save never
+// undoes it by removing the earlier save's file.
+TEST_F(McFaults, AStatusThatFailsAtAnOpenIsNoNewFile) {
+    const std::string earlier = with_save_a(), before = before_copy();
     auto op = [this] { return save_over('b'); };
     const std::string later = clean_result(before, op);
     // Then the world stops.
     EXPECT_EQ(fail_then_stop_sweep(*this, before, op, earlier, later, "save over", HOST_STAT), 0);
     // Then the last file's write fails: the save fails, so the earlier one
     // stays whole.
-    restore(before);
-    new_run();
-    HostDiskCount();
-    op();
+    run_on(before, op);
     const long calls = HostDiskCalls();
     std::vector<long> stats;
     for (long n = 1; n <= calls; n++)
@@ -352,16 +254,12 @@ TEST_F(McFaults, FindingAStatusThatFailsAtAnOpenIsNoNewFile) {
     }
 }
 
-// FINDING: the commit's flush of the slot directory after the journal's
-// removal fails: the operation is put back, but from memory with the journal
-// already gone from the disk. The world stopping during that undo (or an
-// undo step failing) leaves a card the next look cannot roll either way: a
-// format leaves the save's files listed with an emptied index, a rename
-// or a save leaves half of each.
-TEST_F(McFaults, FindingAFailedCommitIsUndoneWithTheJournalStillOnTheDisk) {
-    const std::string before = base() + "/before";
-    const std::string earlier = with_save_a();
-    keep_copy(before);
+// The commit's flush of the slot directory after the journal's removal
+// fails: the operation is undone only with its journal on the disk again,
+// so the world stopping during that undo, or one of its steps failing,
+// leaves a card the next look puts back whole.
+TEST_F(McFaults, AFailedCommitIsUndoneWithTheJournalStillOnTheDisk) {
+    const std::string earlier = with_save_a(), before = before_copy();
     struct Op {
         const char* name;
         std::function<int()> run;
@@ -379,6 +277,30 @@ TEST_F(McFaults, FindingAFailedCommitIsUndoneWithTheJournalStillOnTheDisk) {
     for (const Op& op : ops) {
         const std::string later = clean_result(before, op.run);
         EXPECT_EQ(fail_then_stop_sweep(*this, before, op.run, earlier, later, op.name, HOST_FLUSH), 0);
+        // Or one of the next calls (the undo's) fails too.
+        restore(before);
+        new_run();
+        HostDiskCount();
+        op.run();
+        std::vector<long> flushes;
+        for (long n = 1; n <= HostDiskCalls(); n++)
+            if (HostDiskCallKind(n) == HOST_FLUSH) flushes.push_back(n);
+        int broken = 0;
+        for (long n : flushes) {
+            if (broken >= 2) break;
+            for (long m = n + 1; m <= n + 3 && broken < 2; m++) {
+                restore(before);
+                new_run();
+                HostDiskCount();
+                HostDiskFailCall(n, EIO);
+                HostDiskAlsoFailCall(m, EIO);
+                const int code = op.run();
+                if (!expect_whole(code, earlier, later,
+                                  std::string(op.name) + ": flush call " + std::to_string(n) + " and call " +
+                                      std::to_string(m) + " fail"))
+                    broken++;
+            }
+        }
     }
 }
 
@@ -386,52 +308,31 @@ TEST_F(McFaults, FindingAFailedCommitIsUndoneWithTheJournalStillOnTheDisk) {
 
 namespace whole_faults {
 
-// FINDING: the next card check after a crash in a save over an earlier one,
-// with one of its calls failing with ENOENT (the journal's open: "no
-// journal"). The check takes the card as needing no undo and sweeps the
-// versions the journal keeps; the run after it undoes the journal with
-// nothing left to put back. The earlier save is left mixed with the new one
-// for good.
-TEST_F(McFaults, FindingACardCheckThatCannotSeeTheJournalLeavesOneStateWhole) {
-    const std::string before = base() + "/before", crashed = base() + "/crashed";
-    const std::string earlier = with_save_a();
-    keep_copy(before);
+// The next card check after a crash in a save over an earlier one, with one
+// of its calls failing with "no such entry": neither the journal nor a
+// kept version is taken for gone, nothing is swept that the undo needs, and
+// the card ends holding one save whole.
+TEST_F(McFaults, ACardCheckThatCannotSeeTheJournalLeavesOneStateWhole) {
+    const std::string earlier = with_save_a(), before = before_copy(), crashed = base() + "/crashed";
     auto op = [this] { return save_over('b'); };
     const std::string later = clean_result(before, op);
-    restore(before);
-    new_run();
-    HostDiskCount();
-    op();
+    run_on(before, op);
     const long changes = HostDiskChanges();
     int broken = 0;
     for (long c = 1; c <= changes && broken < 3; c++) {
-        restore(before);
-        new_run();
-        HostDiskCount();
-        HostDiskStopAtChange(c);
-        op();
+        run_on(before, op, [&] { HostDiskStopAtChange(c); });
         keep_copy(crashed);
         // The check after the stop, counted.
         new_run();
         restore(crashed);
-        zuMcQuit();
-        McHostReset();
-        HostDiskReset();
-        HostDiskCount();
-        zuMcInit(2, 0);
-        do frame();
-        while (zuMcBusy());
+        new_run([&] { HostDiskCount(); });
         const long calls = HostDiskCalls();
         for (long n = 1; n <= calls && broken < 3; n++) {
             restore(crashed);
-            zuMcQuit();
-            McHostReset();
-            HostDiskReset();
-            HostDiskCount();
-            HostDiskFailCall(n, ENOENT);
-            zuMcInit(2, 0);
-            do frame();
-            while (zuMcBusy());
+            new_run([&] {
+                HostDiskCount();
+                HostDiskFailCall(n, ENOENT);
+            });
             const std::string kind = HostCallName(HostDiskFailedKind());
             new_run();
             const std::string now = shown(slot_dir());
@@ -448,11 +349,10 @@ TEST_F(McFaults, FindingACardCheckThatCannotSeeTheJournalLeavesOneStateWhole) {
 
 namespace whole_faults {
 
-// FINDING: a first save stopped part way, and a journal the next check
-// cannot read (the host refuses to open it: EACCES, whatever its cause).
-// The card refuses changes, but lists the half save: the save directory
-// with some of its files, which the game also loads.
-TEST_F(McFaults, FindingAJournalThatCannotBeReadListsNoHalfSave) {
+// A first save stopped part way, and a journal the next check cannot read
+// (EACCES): until it is undone the card lists and loads nothing, so no empty
+// or half save is shown.
+TEST_F(McFaults, AJournalThatCannotBeReadListsNoHalfSave) {
     auto op = [this] { return save_over('a'); };
     const std::string before = base() + "/before";
     keep_copy(before);
@@ -461,18 +361,8 @@ TEST_F(McFaults, FindingAJournalThatCannotBeReadListsNoHalfSave) {
     const long changes = HostDiskChanges();
     int broken = 0;
     for (long c = 1; c <= changes && broken < 2; c++) {
-        restore(before);
-        new_run();
-        HostDiskCount();
-        HostDiskStopAtChange(c);
-        op();
-        zuMcQuit();
-        McHostReset();
-        HostDiskReset();
-        HostDiskDenyFile(".mcjournal");
-        zuMcInit(2, 0);
-        do frame();
-        while (zuMcBusy());
+        run_on(before, op, [&] { HostDiskStopAtChange(c); });
+        new_run([&] { HostDiskDenyFile(".mcjournal"); });
         const std::vector<std::string> root = game_listing("/*");
         if (std::find(root.begin(), root.end(), "SAVE") == root.end()) continue;
         const std::vector<std::string> files = game_listing("/SAVE/*");
@@ -487,12 +377,10 @@ TEST_F(McFaults, FindingAJournalThatCannotBeReadListsNoHalfSave) {
 
 namespace whole_faults {
 
-// FINDING: a journal left by a stopped save, and a run of an earlier version
-// of the program, which knows no journal: it sweeps the kept versions and
-// saves again, whole. The next run of this version undoes the stale
-// journal over that later save: its "n" lines remove the files the later
-// save wrote, and the later save is left without them.
-TEST_F(McFaults, FindingAJournalLeftUnderAnEarlierVersionsSaveLeavesThatSaveWhole) {
+// A journal left by a stopped save under a card a run without the journal
+// then swept and saved on whole: the stale journal's undo removes no file
+// it did not make, and that later save stays whole.
+TEST_F(McFaults, AJournalLeftUnderAnEarlierVersionsSaveLeavesThatSaveWhole) {
     const std::string before = base() + "/before";
     keep_copy(before);
     HostDiskCount();
@@ -500,11 +388,7 @@ TEST_F(McFaults, FindingAJournalLeftUnderAnEarlierVersionsSaveLeavesThatSaveWhol
     const long changes = HostDiskChanges();
     int broken = 0;
     for (long c = 1; c <= changes && broken < 2; c++) {
-        restore(before);
-        new_run();
-        HostDiskCount();
-        HostDiskStopAtChange(c);
-        save_over('a');
+        run_on(before, [this] { return save_over('a'); }, [&] { HostDiskStopAtChange(c); });
         HostDiskReset();
         const std::string journal = slot_dir() + "/.mcjournal", aside = base() + "/journal";
         if (!exists(journal)) continue;
@@ -532,15 +416,58 @@ TEST_F(McFaults, FindingAJournalLeftUnderAnEarlierVersionsSaveLeavesThatSaveWhol
 
 namespace whole_faults {
 
-// FINDING: a write answering "no card" makes the game ask the card again
-// part way through the save; that information request ended (kept) the
-// operation running, so a later failure of the same save puts back only
-// what came after it: the save reported failed leaves a mix of the new
-// files and the old ones.
-TEST_F(McFaults, FindingACardAskedAgainPartWayKeepsNoPartOfTheSave) {
+// The same under a format of a card that had no index: the stale journal
+// leaves the index the later run wrote, and the save it lists.
+TEST_F(McFaults, AJournalLeftByAFormatLeavesALaterIndexWhole) {
+    auto format = [] {
+        zuMcResult r{};
+        EXPECT_EQ(zuMcFormat(nullptr, SLOT0, &r, 0), 1);
+        return run(r);
+    };
+    fs::remove(slot_dir() + "/.mccard");
     const std::string before = base() + "/before";
-    const std::string earlier = with_save_a();
     keep_copy(before);
+    new_run();
+    HostDiskCount();
+    ASSERT_EQ(format(), ZU_MC_OK);
+    const long changes = HostDiskChanges();
+    int checked = 0;
+    for (long c = 1; c <= changes; c++) {
+        restore(before);
+        new_run([&] {
+            HostDiskCount();
+            HostDiskStopAtChange(c);
+        });
+        format();
+        HostDiskReset();
+        const std::string journal = slot_dir() + "/.mcjournal", aside = base() + "/journal";
+        if (!exists(journal)) continue;
+        fs::rename(journal, aside);
+        new_run();
+        if (!exists(slot_dir() + "/.mccard")) {
+            ASSERT_EQ(format(), ZU_MC_OK) << c;
+        }
+        ASSERT_EQ(save_over('b'), ZU_MC_OK) << c;
+        new_run();
+        const std::string saved = shown(slot_dir());
+        fs::rename(aside, journal);
+        new_run();
+        EXPECT_EQ(shown(slot_dir()), saved) << "format stopped at change " << c
+                                            << ", then the card formatted and saved on without the journal";
+        checked++;
+    }
+    EXPECT_GT(checked, 0);
+}
+
+}  // namespace whole_faults
+
+namespace whole_faults {
+
+// A write answering "no card" makes the game ask the card again part way
+// through the save; that request ends nothing, so a later failure of the
+// same save puts back all of it: the earlier save whole.
+TEST_F(McFaults, ACardAskedAgainPartWayKeepsNoPartOfTheSave) {
+    const std::string earlier = with_save_a(), before = before_copy();
     const std::string later = clean_result(before, [this] { return save_over('b'); });
     for (int skip = 1; skip <= 2; skip++) {
         restore(before);

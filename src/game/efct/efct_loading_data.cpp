@@ -224,6 +224,8 @@ struct UnserializeSpan {
     bool reported;      // one report per binary
     u32 refusals;
     u32 conflicts;      // claims refused because they met another
+    EfctClaimHookFunc claimHook;
+    EfctSpanHookFunc spanHook;
 };
 UnserializeSpan unserializeSpan;
 
@@ -247,6 +249,7 @@ void refuse(const char* what, u32 addr) {
 // claim holds, or, in a claim pass, a word the pass has rewritten already.
 bool claim(u32 addr, u64 len, u8 how, const char* what) {
     UnserializeSpan& s = unserializeSpan;
+    if (s.set && s.claimHook) s.claimHook(what, addr - s.base, len, how == MARK_WRITTEN);
     if (!s.marks || len == 0) return true;
     const u32 at = addr - s.base;
     const u32 owner = at + 1;
@@ -746,6 +749,7 @@ char* EfctBasicUnserializeStrFunc(void* source, int allocFlg, int offset) {
 
 void EfctBasicUnserializeSetSpan(const void* base, u32 size) {
     UnserializeSpan& s = unserializeSpan;
+    if (s.set && s.spanHook) s.spanHook(EePtr(s.base), s.size, 1);
     zuFree(s.marks);
     zuFree(s.owners);
     s.marks = nullptr;
@@ -758,6 +762,12 @@ void EfctBasicUnserializeSetSpan(const void* base, u32 size) {
     // An effect binary keeps its check's marks, so that the records fixed in
     // place claim their words against the tree and against each other.
     if (base) s.marks = checked_marks(static_cast<const EfctBinaryHeader*>(base), size, &s.owners);
+    if (base && s.spanHook) s.spanHook(base, size, 0);
+}
+
+void EfctBasicUnserializeSetHooks(EfctClaimHookFunc claimHook, EfctSpanHookFunc spanHook) {
+    unserializeSpan.claimHook = claimHook;
+    unserializeSpan.spanHook = spanHook;
 }
 
 int EfctBasicUnserializeClaim(const void* p, u32 len, int written) {

@@ -49,7 +49,6 @@
 #include "fuzz/replay_targets.h"
 #include "src/game/efct/efct_basic.h"
 #include "src/game/efct/efct_control.h"
-#include "src/game/efct/efct_data_list.h"
 #include "src/game/efct/efct_loading_data.h"
 #include "src/game/g_camera.h"
 #include "src/sys/s_dar.h"
@@ -279,13 +278,7 @@ std::string effect_check(const Bytes& binary, Run* run) {
         EfctLoadingDataHeaderDetachAllData(HEADER_ENTRY);
         EfctLoadingDataHeaderDetachAllData(HEADER_ENTRY);
     }
-    EfctBasicControlWorkDeleteAllTexData();
-    EfctBasicControlWorkDeleteAllAnimData();
-    EfctBasicControlWorkDeleteAllModelData();
-    EfctBasicControlWorkDeleteAllMotionData();
-    EfctBasicControlWorkDeleteAllBoneData();
-    DarDel(dar);
-    zuFree(dar);
+    FuzzEffectDataRelease(dar);
     // Drain the transfers the draws queued, as a frame's end does.
     TaskPause();
     TaskStart();
@@ -407,6 +400,8 @@ int main(int argc, char** argv) {
         run.target->init(&n, &pargs);
     }
     std::signal(SIGALRM, on_alarm);
+    // A line at a time: what came before a stop stays in the log.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const auto t = std::chrono::steady_clock::now();
     for (const auto& p : inputs) mutate_input(p, &run);
     std::printf("%s: %zu corpus inputs, %ld mutations, %ld run (%ld refused, %ld attached), %ld failed, %.1f s\n",

@@ -33,13 +33,20 @@ one() {
   : >"$dir/log"
   while :; do
     rc=0
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    rm -f "$dir/current.txt"
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:abort_on_error=1 \
       "$bin" "$target" --from "$from" --current "$dir/current" --save "$dir/failed" "fuzz/corpus/$target" \
       >>"$dir/log" 2>"$dir/stderr" || rc=$?
     [ "$rc" -le 1 ] && break
     # The process stopped at the mutation it was running: keep it, its
     # description and the sanitizer's report, and go on past it.
     local k
+    if [ ! -f "$dir/current.txt" ]; then
+      # No mutation ran yet: a corpus input itself stopped it.
+      echo "STOPPED (status $rc) before any mutation of this segment; see $dir/stderr" >>"$dir/log"
+      stops=$((stops + 1))
+      break
+    fi
     k=$(cut -d' ' -f1 "$dir/current.txt")
     stops=$((stops + 1))
     cp "$dir/current" "$dir/failed/stopped-$k"
@@ -48,7 +55,7 @@ one() {
     from=$((k + 1))
   done
   local total failed
-  total=$(grep -E "^$target: .* corpus inputs" "$dir/log" | tail -1 | sed -E 's/.*corpus inputs, ([0-9]+) mutations.*/\1/')
+  total=$(grep -E "^$target: .* corpus inputs" "$dir/log" | tail -1 | sed -E 's/.*corpus inputs, ([0-9]+) mutations.*/\1/' || true)
   failed=$(grep -c "^FAILED" "$dir/log" || true)
   echo "$target: $total inputs, $failed failed a check, $stops stopped the process, $(($(date +%s) - t0)) s" >"$dir/summary"
 }
@@ -59,7 +66,7 @@ for t in "${targets[@]}"; do
   one "$t" &
   running=$((running + 1))
   if [ "$running" -ge "$jobs" ]; then
-    wait -n
+    wait -n || true
     running=$((running - 1))
   fi
 done

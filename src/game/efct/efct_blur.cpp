@@ -1,5 +1,6 @@
 #include "src/game/efct/efct_blur.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -264,7 +265,7 @@ EfctColorVector color_at(EfctBlurWork* w) {
 
 void _efctBlurInitPos(EfctBlurWork* w, SubCharacter* scp) {
     const zuFVec p = root_pos(scp);
-    for (int i = 0; i < w->initData->blurNums; i++) w->posWork[i] = p;
+    for (int i = 0; i < w->blurNums; i++) w->posWork[i] = p;
 }
 
 int _blurUpdateNormal(EfctBlurWork* w, SubCharacter* scp, float dt) {
@@ -279,7 +280,7 @@ int _blurUpdateNormal(EfctBlurWork* w, SubCharacter* scp, float dt) {
     w->timer += dt;
     if (w->timer > interval) {
         w->timer -= interval;
-        for (int i = d->blurNums - 1; i > 0; i--) w->posWork[i] = w->posWork[i - 1];
+        for (int i = w->blurNums - 1; i > 0; i--) w->posWork[i] = w->posWork[i - 1];
         w->posWork[0] = root_pos(scp);
     }
     return 1;
@@ -288,7 +289,7 @@ int _blurUpdateNormal(EfctBlurWork* w, SubCharacter* scp, float dt) {
 int _blurRenderNormal(EfctBlurWork* w, SubCharacter* scp) {
     capture(w, scp);
     const EfctColorVector c = color_at(w);
-    const int n = w->initData->blurNums;
+    const int n = w->blurNums;
     const int step = c.a / n;
     for (int i = n - 1; i >= 0; i--) {
         stamp_scale(w, i, n);
@@ -307,7 +308,7 @@ float jitter(float amp) {
 
 int _blurUpdateDir(EfctBlurWork* w, SubCharacter*, float) {
     const EfctBlurInitData* d = w->initData;
-    const int n = d->blurNums;
+    const int n = w->blurNums;
     const float t = now(w);
     float v[3];
     if (key_of(d->dirKey, d->dirKeyNums, 3, t, v)) w->dir = zuFVec{v[0] / n, v[1] / n, v[2] / n, 0.0f};
@@ -337,7 +338,7 @@ bool _blurGetOffsetPos(EfctBlurWork* w, const zuFVec& world, zuFVec* screen) {
 void stamps_by_screen(EfctBlurWork* w, SubCharacter* scp, const zuFVec& anchor) {
     capture(w, scp);
     const EfctColorVector c = color_at(w);
-    const int n = w->initData->blurNums;
+    const int n = w->blurNums;
     const float a = c.a;
     const bool forward = w->posWork[n - 1].z < w->posWork[0].z;
     for (int k = 0; k < n; k++) {
@@ -365,7 +366,7 @@ int _blurRenderDir(EfctBlurWork* w, SubCharacter* scp) {
 
 int _blurRenderLocalDir(EfctBlurWork* w, SubCharacter* scp) {
     const EfctBlurInitData* d = w->initData;
-    const int n = d->blurNums;
+    const int n = w->blurNums;
     const zuFVec anchor = anchor_world(w, scp);
     float v[3] = {};
     key_of(d->dirKey, d->dirKeyNums, 3, now(w), v);
@@ -391,12 +392,7 @@ using RenderFunc = int (*)(EfctBlurWork*, SubCharacter*);
 const UpdateFunc blurUpdateFunc[EFCT_BLUR_MODE_NUMS] = {_blurUpdateNormal, _blurUpdateDir, _blurUpdateLocalDir};
 const RenderFunc blurRenderFunc[EFCT_BLUR_MODE_NUMS] = {_blurRenderNormal, _blurRenderDir, _blurRenderLocalDir};
 
-// The stored count is lowered to what the history holds.
-int blur_nums(EfctBlurWork* w) {
-    EfctBlurInitData* d = w->initData;
-    if (d->blurNums > EFCT_BLUR_NUMS_MAX) d->blurNums = EFCT_BLUR_NUMS_MAX;
-    return d->blurNums;
-}
+int blur_nums(const EfctBlurWork* w) { return w->blurNums; }
 
 const EfctBasicFunc blurFuncTable = {
     EfctBlurCreate, EfctBlurUpdate, EfctBlurRender, nullptr, EfctBlurDestroy, EfctBlurStart, EfctBlurStop,
@@ -418,7 +414,9 @@ EfctHeader* EfctBlurCreate(void* initData) {
     if (!w) return nullptr;
     EfctHeaderInit(&w->header, nullptr, 1, 1, 1);
     w->initData = static_cast<EfctBlurInitData*>(initData);
-    blur_nums(w);
+    // The stored count lowered to what the history holds; the record itself
+    // may be shared by other blurs and is not written.
+    w->blurNums = std::min<int>(w->initData->blurNums, EFCT_BLUR_NUMS_MAX);
     if (w->initData->texDataName) w->efctCtrl2D = EfctCtrl2DObjCreate(w->initData->texDataName.get());
     // Room for the most the count can become.
     w->posWork = static_cast<zuFVec*>(zuCalloc(EFCT_BLUR_NUMS_MAX, sizeof(zuFVec)));

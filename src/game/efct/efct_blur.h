@@ -76,6 +76,7 @@ struct EfctBlurWork {
     int kind;
     float timer;           // since the last recorded position
     u8 initialized;        // the position history is filled
+    int blurNums;          // the stored count, at most EFCT_BLUR_NUMS_MAX
     zuFVec* posWork;       // blurNums entries, newest first
     zuFVec dir;
     EfctCtrl2DObj* efctCtrl2D;   // the overlap texture's animation, or null

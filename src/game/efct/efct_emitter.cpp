@@ -121,9 +121,7 @@ bool seeded(const EfctEmitterWork* ew) {
 
 }  // namespace
 
-void* EfctRecordAt(char* top, u32 offset, u32 size) {
-    return EfctBasicUnserializeKeyFunc(top, 0, 1, static_cast<int>(offset), static_cast<int>(size));
-}
+void* EfctRecordAt(char* top, u32 offset, u32 size) { return EfctBasicUnserializeRecordAt(top, offset, size); }
 
 int EfctEmitterTypeUsable(int type) {
     return known(type) && emitterFuncTable[type] && emitterKeyUnserializeFuncTable[type];
@@ -318,8 +316,10 @@ EfctEmitterInitData* EfctEmitterInitDataUnserialize(u32 offset, char* top, int a
         return nullptr;
     }
     const u8 version = rec->version;
-    // A version-0 record carries its rotation inline, 4 bytes past its end.
-    if (version == 0 && allocFlg && !EfctRecordAt(top, offset, 28)) return nullptr;
+    // A version-0 record carries its rotation inline, 4 bytes past its end:
+    // those are read only, into the copy.
+    if (version == 0 && allocFlg && !EfctBasicUnserializeKeyFunc(rec, 0, 1, sizeof(EfctEmitterInitData), 4))
+        return nullptr;
     // Everything the record names is checked before anything is written or taken.
     // The stored rotation lies on a 4-byte boundary only: it is held and
     // copied untyped, as a zuFVec* would promise the compiler 16 bytes.

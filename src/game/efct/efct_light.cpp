@@ -112,6 +112,7 @@ EfctHeader* EfctLightCreate(void* initData) {
     w->circleColorKeyWork = keys(d->circleColorKey.get(), d->circleColorKeyNums, 24, 4);
     w->kind = -1;
     w->no = -1;
+    if (d->flg & EFCT_LIGHT_INIT_SHADOW) w->flg |= EFCT_LIGHT_FLG_SHADOW;
     return &w->header;
 }
 
@@ -147,15 +148,14 @@ void EfctLightShadowLightReset(EfctLightWork* w) {
     zuFVec dir;
     gMapLightGetShadowLightDir(&dir);
     gSetShadowLight(SHADOW_LIGHT_PARALLEL, &dir);
-    // Cleared in the loaded data: later instances of it leave the shadow
-    // light alone too.
-    w->initData->flg &= static_cast<u16>(~EFCT_LIGHT_INIT_SHADOW);
+    // Cleared in the work: the record may be shared by other lights.
+    w->flg &= ~EFCT_LIGHT_FLG_SHADOW;
 }
 
 void EfctLightUpdateParam(EfctLightWork* w, float t, int apply) {
     const EfctLightInitData* d = w->initData;
     const bool set = apply && w->no != -1;
-    const bool shadow = d->flg & EFCT_LIGHT_INIT_SHADOW;
+    const bool shadow = w->flg & EFCT_LIGHT_FLG_SHADOW;
     switch (d->kind) {
     case EFCT_LIGHT_KIND_PARALLEL: {
         w->pos = frame_pos(&w->header);
@@ -282,7 +282,7 @@ int EfctLightRender(EfctHeader* header) {
 int EfctLightStop(EfctHeader* header) {
     EfctLightWork* w = light(header);
     delete_map_light(w);
-    if (w->initData->flg & EFCT_LIGHT_INIT_SHADOW) EfctLightShadowLightReset(w);
+    if (w->flg & EFCT_LIGHT_FLG_SHADOW) EfctLightShadowLightReset(w);
     header->core.flg &= ~(0x1u | EFCT_FLG_VISIBLE | EFCT_FLG_START);
     w->color.x = w->color.y = w->color.z = 0.0f;
     w->dir.x = w->dir.y = w->dir.z = 0.0f;

@@ -26,6 +26,7 @@ enum { EFCT_LIGHT_KIND_PARALLEL = 1, EFCT_LIGHT_KIND_POINT = 2, EFCT_LIGHT_KIND_
 // Bits of EfctLightWork::flg.
 constexpr u32 EFCT_LIGHT_FLG_MOVE_TO_CAMERA = 0x1;
 constexpr u32 EFCT_LIGHT_FLG_TRANSPARENCY_FORCE = 0x2;
+constexpr u32 EFCT_LIGHT_FLG_SHADOW = 0x4;   // drives the shadow light until stopped
 constexpr int EFCT_LIGHT_CIRCLE_POINT_MAX = 60;
 
 struct EfctLightWork {

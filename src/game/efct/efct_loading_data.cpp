@@ -19,10 +19,8 @@ constexpr u32 NODE_SIZE = sizeof(EfctInitData);
 
 // Marks per word of a binary under check: a word rewritten in place may
 // belong to one record only, and a script read later must not share a word
-// with anything rewritten. Each word also keeps who claimed it first (1 + the
-// byte offset its claim starts at: a record, table, script, key array or name
-// is known by where it starts), and MARK_SHARED once another claim took it.
-enum : u8 { MARK_WRITTEN = 1, MARK_READ = 2, MARK_SHARED = 4 };
+// with anything rewritten.
+enum : u8 { MARK_WRITTEN = 1, MARK_READ = 2 };
 
 struct BinaryCheck {
     const u8* base;
@@ -30,7 +28,6 @@ struct BinaryCheck {
     bool usable;   // the tree is unserialized already: references are addresses
     u32 baseAddr;
     u8* marks;     // one per word
-    u32* owners;   // one per word, or null
 };
 
 u32 word_at(const BinaryCheck& c, u64 pos) {
@@ -49,19 +46,12 @@ bool resolve(const BinaryCheck& c, u64 from, u32 value, u64* pos) {
     return *pos < c.size && *pos % 4 == 0;
 }
 
-void own(BinaryCheck& c, u64 w, u32 owner) {
-    if (!c.owners) return;
-    if (!c.owners[w]) c.owners[w] = owner;
-    else if (c.owners[w] != owner) c.marks[w] |= MARK_SHARED;
-}
-
 bool mark(BinaryCheck& c, u64 pos, u64 len, u8 how) {
     if (!span(c, pos, len)) return false;
     for (u64 w = pos / 4; w < (pos + len + 3) / 4; w++) {
         const u8 m = c.marks[w];
         if ((m & MARK_WRITTEN) || (how == MARK_WRITTEN && (m & (MARK_WRITTEN | MARK_READ)))) return false;
         c.marks[w] |= how;
-        own(c, w, static_cast<u32>(pos) + 1);
     }
     return true;
 }
@@ -213,17 +203,34 @@ u32 script_words(const u32* script) {
     return n + 1;
 }
 
+// One claimant of an effect binary's words: a node, a table, a script, a
+// record, a key array or a name, known by what it is and its extent.
+// Claiming its own block again merges.
+struct Claimant {
+    const char* what;
+    u32 at;        // byte offset in the binary
+    u32 len;
+    bool written;  // some claim of it rewrites its words
+    u32 next;      // 1 + the next claimant starting in the same word, 0 none
+};
+
 // The binary that stored records must lie in while it is set.
 struct UnserializeSpan {
     u32 base;
     u32 size;
-    u8* marks;          // the binary's words claimed so far (its check's marks), or null
-    u32* owners;        // who claimed each word first, beside marks
-    const u8* stored;   // in a claim pass: the binary as stored, which the pass runs over a copy of
+    // Per word of an effect binary (null: no claims): 1 + the index of a
+    // claimant holding it, 0 none; whether read claimants share it; 1 + the
+    // first claimant starting in it.
+    u32* owners;
+    u8* shared;
+    u32* starts;
+    Claimant* claimants;
+    u32 claimantNums, claimantMax;
+    const u8* stored;       // in a claim pass: the binary as stored, which the pass runs over a copy of
     bool set;
-    bool reported;      // one report per binary
+    bool reported;          // one report per binary
     u32 refusals;
-    u32 conflicts;      // claims refused because they met another
+    u32 conflicts;          // claims refused because they met another
     EfctClaimHookFunc claimHook;
     EfctSpanHookFunc spanHook;
 };
@@ -243,24 +250,52 @@ void refuse(const char* what, u32 addr) {
     s.reported = true;
 }
 
+// The claimant `what` of len bytes at `at`, 1 + its index, or 0.
+u32 claimant_of(const char* what, u32 at, u64 len) {
+    const UnserializeSpan& s = unserializeSpan;
+    for (u32 i = s.starts[at / 4]; i; i = s.claimants[i - 1].next) {
+        const Claimant& c = s.claimants[i - 1];
+        if (c.at == at && c.len == len && std::strcmp(c.what, what) == 0) return i;
+    }
+    return 0;
+}
+
+u32 new_claimant(const char* what, u32 at, u64 len) {
+    UnserializeSpan& s = unserializeSpan;
+    if (s.claimantNums == s.claimantMax) {
+        const u32 max = s.claimantMax ? 2 * s.claimantMax : 64;
+        auto* more = static_cast<Claimant*>(zuMalloc(static_cast<int>(max * sizeof(Claimant))));
+        if (s.claimantNums) std::memcpy(static_cast<void*>(more), s.claimants, s.claimantNums * sizeof(Claimant));
+        zuFree(s.claimants);
+        s.claimants = more;
+        s.claimantMax = max;
+    }
+    s.claimants[s.claimantNums] = Claimant{what, at, static_cast<u32>(len), false, s.starts[at / 4]};
+    s.starts[at / 4] = ++s.claimantNums;
+    return s.claimantNums;
+}
+
 // Claims len bytes at addr (inside the span) for the record, table, script,
-// key array or name that starts there, read or rewritten in place. Refused
-// where they meet a word another claim rewrites, or (written) one another
-// claim holds, or, in a claim pass, a word the pass has rewritten already.
+// key array or name `what` of that extent, read or rewritten in place. The
+// words of a claimant that rewrites are its own alone: any other claim on
+// one of them meets it and is refused, whatever byte either starts at.
+// Claimants that only read may share words (names are packed by the byte).
+// In a claim pass a claim is refused too over a word the pass rewrote
+// already: a claimant claims what it rewrites before it rewrites it.
 bool claim(u32 addr, u64 len, u8 how, const char* what) {
     UnserializeSpan& s = unserializeSpan;
     if (s.set && s.claimHook) s.claimHook(what, addr - s.base, len, how == MARK_WRITTEN);
-    if (!s.marks || len == 0) return true;
+    if (!s.owners || len == 0) return true;
     const u32 at = addr - s.base;
-    const u32 owner = at + 1;
     const u8* now = static_cast<const u8*>(EePtr(s.base));
     const u64 first = at / 4, last = (u64{at} + len + 3) / 4;
+    u32 mine = claimant_of(what, at, len);
+    const bool writes = how == MARK_WRITTEN || (mine && s.claimants[mine - 1].written);
     bool ok = true;
     for (u64 w = first; ok && w < last; w++) {
-        const u8 m = s.marks[w];
-        const bool other = s.owners[w] && s.owners[w] != owner;
-        if (other && (m & MARK_WRITTEN)) ok = false;
-        if (how == MARK_WRITTEN && (other || (m & MARK_SHARED))) ok = false;
+        const u32 o = s.owners[w];
+        if (o && o == mine) ok = !writes || !s.shared[w];
+        else if (o) ok = !writes && !s.claimants[o - 1].written;
         // The binary's last word may be cut short by its size.
         const u64 bytes = u64{s.size} - 4 * w < 4 ? u64{s.size} - 4 * w : 4;
         if (s.stored && std::memcmp(now + 4 * w, s.stored + 4 * w, bytes) != 0) ok = false;
@@ -272,11 +307,12 @@ bool claim(u32 addr, u64 len, u8 how, const char* what) {
         s.reported = true;
         return false;
     }
+    if (!mine) mine = new_claimant(what, at, len);
     for (u64 w = first; w < last; w++) {
-        s.marks[w] |= how;
-        if (!s.owners[w]) s.owners[w] = owner;
-        else if (s.owners[w] != owner) s.marks[w] |= MARK_SHARED;
+        if (!s.owners[w]) s.owners[w] = mine;
+        else if (s.owners[w] != mine) s.shared[w] = 1;
     }
+    if (writes) s.claimants[mine - 1].written = true;
     return true;
 }
 
@@ -333,10 +369,8 @@ u16 flags_of_version(u16 flg, u8 version) {
 
 namespace {
 
-// The word marks of a binary that passes the check, else null; with
-// `owners`, who claimed each word too.
-u8* checked_marks(const EfctBinaryHeader* binHeader, u32 size, u32** owners = nullptr) {
-    if (owners) *owners = nullptr;
+// The word marks of a binary that passes the check, else null.
+u8* checked_marks(const EfctBinaryHeader* binHeader, u32 size) {
     if (!binHeader || size < sizeof(EfctBinaryHeader)) return nullptr;
     const u64 binSize = static_cast<u32>(binHeader->binSize);
     if (binHeader->binSize < static_cast<s32>(sizeof(EfctBinaryHeader)) || binSize > size) return nullptr;
@@ -348,13 +382,8 @@ u8* checked_marks(const EfctBinaryHeader* binHeader, u32 size, u32** owners = nu
     c.baseAddr = EeAddr(binHeader);
     c.usable = reinterpret_cast<const EfctInitData*>(c.base + root)->binaryFlg == 0;
     c.marks = static_cast<u8*>(zuCalloc(static_cast<int>(binSize / 4 + 1), 1));
-    c.owners = owners ? static_cast<u32*>(zuCalloc(static_cast<int>(binSize / 4 + 1), 4)) : nullptr;
-    if (mark(c, 0, sizeof(EfctBinaryHeader), MARK_WRITTEN) && check_node(c, root, 0)) {
-        if (owners) *owners = c.owners;
-        return c.marks;
-    }
+    if (mark(c, 0, sizeof(EfctBinaryHeader), MARK_WRITTEN) && check_node(c, root, 0)) return c.marks;
     zuFree(c.marks);
-    zuFree(c.owners);
     return nullptr;
 }
 
@@ -366,7 +395,7 @@ bool claim_pass(const EfctBinaryHeader* bin, u32 binSize, void* copy) {
     std::memcpy(copy, bin, binSize);
     EfctBasicUnserializeSetSpan(copy, binSize);
     UnserializeSpan& s = unserializeSpan;
-    bool ok = s.marks != nullptr;
+    bool ok = s.owners != nullptr;
     if (ok) {
         // The pass is silent: the loader reports the binary once.
         s.reported = true;
@@ -377,10 +406,12 @@ bool claim_pass(const EfctBinaryHeader* bin, u32 binSize, void* copy) {
         const u8* now = static_cast<const u8*>(copy);
         for (u32 w = 0; ok && w < binSize / 4; w++) {
             if (std::memcmp(now + 4 * w, s.stored + 4 * w, 4) == 0) continue;
-            // Every word rewritten is held by the one claim that rewrote it;
-            // one held by none is a type that rewrites without claiming.
-            assert(s.owners[w] && "effect data word rewritten in place without a claim");
-            if (!s.owners[w] || (s.marks[w] & MARK_SHARED)) ok = false;
+            // Every word rewritten belongs to the one claimant that claimed
+            // it written; any other is a type that rewrites what it did not
+            // claim so.
+            const bool held = s.owners[w] && s.claimants[s.owners[w] - 1].written && !s.shared[w];
+            assert(held && "effect data word rewritten in place without its written claim");
+            if (!held) ok = false;
         }
     }
     EfctBasicUnserializeSetSpan(nullptr, 0);
@@ -399,11 +430,38 @@ bool claims_hold(const EfctBinaryHeader* bin, u32 binSize) {
     return ok;
 }
 
+// Binaries this module made usable in place, where they lie: only these are
+// taken again in usable form, as data from a disc, a card or a file is
+// always stored. The oldest is forgotten first.
+constexpr int USABLE_MAX = 256;
+struct UsableBinaries {
+    u32 addr[USABLE_MAX];
+    u32 size[USABLE_MAX];
+    u32 n;
+};
+UsableBinaries usableBinaries;
+
+bool made_usable(const EfctBinaryHeader* bin, u32 binSize) {
+    const UsableBinaries& u = usableBinaries;
+    for (u32 i = 0; i < u.n && i < USABLE_MAX; i++)
+        if (u.addr[i] == EeAddr(bin) && u.size[i] == binSize) return true;
+    return false;
+}
+
 // The tree of a binary that passed, made usable against its bounds.
 EfctInitData* unserialize_checked(EfctBinaryHeader* bin, int allocFlg) {
-    EfctBasicUnserializeSetSpan(bin, static_cast<u32>(bin->binSize));
+    const u32 binSize = static_cast<u32>(bin->binSize);
+    // A tree made usable in place already is what it is.
+    if (!EfctBinaryHeaderGetData(bin)->binaryFlg) return EfctBinaryHeaderGetData(bin);
+    EfctBasicUnserializeSetSpan(bin, binSize);
     EfctInitData* root = EfctInitDataUnserialize(EfctBinaryHeaderGetData(bin), allocFlg);
     EfctBasicUnserializeSetSpan(nullptr, 0);
+    if (root && !allocFlg && !made_usable(bin, binSize)) {
+        UsableBinaries& u = usableBinaries;
+        u.addr[u.n % USABLE_MAX] = EeAddr(bin);
+        u.size[u.n % USABLE_MAX] = binSize;
+        u.n++;
+    }
     return root;
 }
 
@@ -419,8 +477,11 @@ int EfctBinaryHeaderClaimsHold(const EfctBinaryHeader* binHeader, u32 size) {
     if (!EfctBinaryHeaderCheck(binHeader, size)) return 0;
     const auto* root = reinterpret_cast<const EfctInitData*>(reinterpret_cast<const u8*>(binHeader) +
                                                              static_cast<u32>(binHeader->offset));
-    // A usable tree is not rewritten again.
-    return !root->binaryFlg || claims_hold(binHeader, static_cast<u32>(binHeader->binSize)) ? 1 : 0;
+    const u32 binSize = static_cast<u32>(binHeader->binSize);
+    // A usable tree is not rewritten again; one that merely says it is
+    // usable is refused.
+    if (!root->binaryFlg) return made_usable(binHeader, binSize) ? 1 : 0;
+    return claims_hold(binHeader, binSize) ? 1 : 0;
 }
 
 EfctInitData* EfctBinaryHeaderUnserialize(EfctBinaryHeader* binHeader, u32 size, int allocFlg) {
@@ -436,7 +497,6 @@ int EfctInitDataCheckInSpan(const EfctInitData* const* nodes, int nums, const u3
     c.size = s.size;
     c.baseAddr = s.base;
     c.marks = static_cast<u8*>(zuCalloc(static_cast<int>(s.size / 4 + 1), 1));
-    c.owners = nullptr;
     bool ok = true;
     for (int i = 0; ok && i < reservedNums; i++)
         ok = span_holds(reserved[2 * i], reserved[2 * i + 1]) &&
@@ -576,6 +636,18 @@ u64 script_words_in_span(const u32* script) {
     return 0;
 }
 
+bool usable_node_holds(const EfctInitData* node) {
+    UnserializeSpan& s = unserializeSpan;
+    if (!s.owners) return true;
+    const u32 at = EeAddr(node) - s.base;
+    if (claimant_of("node", at, NODE_SIZE)) return true;
+    s.refusals++;
+    s.conflicts++;
+    if (!s.reported) scePrintf("effect data: node at 0x%08x rewritten by another, record refused\n", EeAddr(node));
+    s.reported = true;
+    return false;
+}
+
 bool claim_node(EfctInitData* node) {
     const u32 addr = EeAddr(node);
     if (!claim_block(addr, NODE_SIZE, MARK_WRITTEN, "node")) return false;
@@ -601,7 +673,12 @@ bool claim_node(EfctInitData* node) {
 }  // namespace
 
 EfctInitData* EfctInitDataUnserialize(EfctInitData* efctInitData, int allocFlg) {
-    if (!efctInitData || !efctInitData->binaryFlg) return efctInitData;
+    if (!efctInitData) return nullptr;
+    if (!efctInitData->binaryFlg) {
+        // Inside a stored binary a node is usable only once its own pass
+        // made it so: one whose flag another claimant rewrote is refused.
+        return usable_node_holds(efctInitData) ? efctInitData : nullptr;
+    }
     if (!claim_node(efctInitData)) return nullptr;
     const u32 nums = efctInitData->childNums;
     const u32 tableOffset = efctInitData->childInitData.addr;
@@ -718,8 +795,26 @@ void* EfctBasicUnserializeKeyFunc(void* source, int allocFlg, int key_nums, int 
 
 void* EfctBasicUnserializeBinaryFunc(void* source, int allocFlg, int size) {
     if (!source || size < 0) return nullptr;
-    if (!claim_block(EeAddr(source), static_cast<u32>(size), MARK_READ, "record")) return nullptr;
+    // A record is its fixer's to rewrite in place: claimed written.
+    if (!claim_block(EeAddr(source), static_cast<u32>(size), MARK_WRITTEN, "record")) return nullptr;
     return allocFlg ? heap_copy(source, static_cast<u32>(size)) : source;
+}
+
+void* EfctBasicUnserializeRecordAt(void* source, u32 offset, u32 size) {
+    if (!source) return nullptr;
+    const u32 addr = EeAddr(source) + offset;
+    if (addr % 4 || !span_holds(addr, size)) {
+        refuse("record", addr);
+        return nullptr;
+    }
+    if (!claim(addr, size, MARK_WRITTEN, "record")) return nullptr;
+    return EePtr(addr);
+}
+
+int EfctBasicUnserializeInSpan(const void* source, u32 offset, u32 size) {
+    if (!source) return 0;
+    const u32 addr = EeAddr(source) + offset;
+    return addr % 4 == 0 && span_holds(addr, size) ? 1 : 0;
 }
 
 char* EfctBasicUnserializeStrFunc(void* source, int allocFlg, int offset) {
@@ -750,18 +845,30 @@ char* EfctBasicUnserializeStrFunc(void* source, int allocFlg, int offset) {
 void EfctBasicUnserializeSetSpan(const void* base, u32 size) {
     UnserializeSpan& s = unserializeSpan;
     if (s.set && s.spanHook) s.spanHook(EePtr(s.base), s.size, 1);
-    zuFree(s.marks);
     zuFree(s.owners);
-    s.marks = nullptr;
+    zuFree(s.shared);
+    zuFree(s.starts);
+    zuFree(s.claimants);
     s.owners = nullptr;
+    s.shared = nullptr;
+    s.starts = nullptr;
+    s.claimants = nullptr;
+    s.claimantNums = s.claimantMax = 0;
     s.stored = nullptr;
     s.set = base != nullptr;
     s.base = base ? EeAddr(base) : 0;
     s.size = base ? size : 0;
     s.reported = false;
-    // An effect binary keeps its check's marks, so that the records fixed in
-    // place claim their words against the tree and against each other.
-    if (base) s.marks = checked_marks(static_cast<const EfctBinaryHeader*>(base), size, &s.owners);
+    // An effect binary that passes its check gets a claim map, so that the
+    // tree and the records fixed in place claim their words against each
+    // other.
+    if (u8* marks = base ? checked_marks(static_cast<const EfctBinaryHeader*>(base), size) : nullptr) {
+        zuFree(marks);
+        const int words = static_cast<int>(size / 4 + 1);
+        s.owners = static_cast<u32*>(zuCalloc(words, sizeof(u32)));
+        s.shared = static_cast<u8*>(zuCalloc(words, 1));
+        s.starts = static_cast<u32*>(zuCalloc(words, sizeof(u32)));
+    }
     if (base && s.spanHook) s.spanHook(base, size, 0);
 }
 

@@ -17,7 +17,9 @@ struct EfctInitData {
     EePtr32<EePtr32<EfctTag>> instTag;            // zero-terminated table of scripts
     u8 childNums;
     u8 version;
-    u16 refCount;                                 // live instances made from the node
+    // Live instances made from the node: the one run-time write into a
+    // stored node, sound as every sharer of the node means to count them.
+    u16 refCount;
     EePtr32<EePtr32<EfctInitData>> childInitData; // zero-terminated child table
     float boundingSphere;                         // culling radius
     float m;
@@ -96,10 +98,11 @@ EfctInitData* EfctBinaryHeaderGetData(EfctBinaryHeader* binHeader);
 // spare entry present, no node reached twice, at most 64 levels. A tree
 // unserialized in place already is checked in its usable form.
 int EfctBinaryHeaderCheck(const EfctBinaryHeader* binHeader, u32 size);
-// 1 when the binary passes the check and, in stored form, every word its
-// in-place pass rewrites is claimed by one record, table or script alone,
-// none of them reading a word another rewrites: tried over copies of the
-// binary, which stays as it is. A usable tree passes as checked.
+// 1 when the binary passes the check, is in stored form, and no two of its
+// claimants meet in the in-place pass, every word the pass rewrites claimed
+// written by its one claimant: tried over copies of the binary, which stays
+// as it is. A binary already usable passes only when this module made it so
+// in place, where it lies (data from a disc, card or file is stored form).
 int EfctBinaryHeaderClaimsHold(const EfctBinaryHeader* binHeader, u32 size);
 // The usable tree of a binary of `size` bytes (in place, or a heap copy with
 // allocFlg) when its claims hold, else null with nothing rewritten.
@@ -142,13 +145,24 @@ char* EfctBasicUnserializeStrFunc(void* source, int allocFlg, int offset);
 // Without one the caller vouches for the data (records it built in memory).
 void EfctBasicUnserializeSetSpan(const void* base, u32 size);
 // Every block a record's fixer reads in place (the three functions above) or
-// rewrites claims its words; so do the tree's nodes, tables and scripts.
-// Claims len bytes at p of the binary set, written (the fixer rewrites them)
-// or only read: 0 (refused, reported) outside the binary, and, for an
-// effect binary, where the bytes share a word with another claim that
-// writes, or (written) with any other claim. A claim is known by the byte it
-// starts at. 1 without a binary set.
+// rewrites claims its words; so do the tree's nodes, tables and scripts. A
+// claimant is what it is (a record, key array, name, node, table or script)
+// with its extent, and owns its words alone: a claim any of whose words
+// belongs to another claimant is refused (0, reported), whatever byte either
+// starts at; a claimant claiming its own block again merges. Records and
+// tables are claimed written (their fixers rewrite them), key arrays, names
+// and scripts read; every word rewritten in place must be claimed written by
+// its claimant before it is written. EfctBasicUnserializeClaim claims len
+// bytes at p as a record: 0 outside the binary or where it meets another
+// claimant, 1 without a binary set.
 int EfctBasicUnserializeClaim(const void* p, u32 len, int written);
+// The record of `size` bytes at source + offset, claimed written: null
+// (refused, reported) when it is not 4-aligned, not wholly inside the binary
+// set, or meets another claimant.
+void* EfctBasicUnserializeRecordAt(void* source, u32 offset, u32 size);
+// 1 when the 4-aligned block at source + offset lies wholly inside the binary
+// set (or none is set), to be looked at before its claimant claims it.
+int EfctBasicUnserializeInSpan(const void* source, u32 offset, u32 size);
 // The zero-terminated table of words at source + offset whose entries are
 // rewritten in place: aligned, inside the binary set with its 0, at most
 // maxNums entries, and claimed whole, written. Null (refused) otherwise;

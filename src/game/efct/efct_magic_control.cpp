@@ -669,7 +669,7 @@ void* EfctMagicControlUnserialize(void* initData, int allocFlg) {
         storedTable = EfctBasicUnserializeZeroTable(stored, tableOffset, ~0u - 1, &nums);
         if (!storedTable) return nullptr;
         for (u32 i = 0; i < nums; i++)
-            if (!EfctBasicUnserializeKeyFunc(stored, 0, 1, static_cast<int>(storedTable[i]), sizeof(EMCChildCopyInit)))
+            if (!EfctBasicUnserializeRecordAt(stored, storedTable[i], sizeof(EMCChildCopyInit)))
                 return nullptr;
     }
     auto* record = static_cast<EfctMagicControlInitData*>(EfctBasicUnserializeBinaryFunc(stored, allocFlg, sizeof(*stored)));
@@ -677,7 +677,7 @@ void* EfctMagicControlUnserialize(void* initData, int allocFlg) {
     auto* table = allocFlg ? static_cast<EePtr32<EMCChildCopyInit>*>(zuCalloc(static_cast<int>(nums + 1), 4))
                            : reinterpret_cast<EePtr32<EMCChildCopyInit>*>(storedTable);
     for (u32 i = 0; i < nums; i++) {
-        void* entry = EfctBasicUnserializeKeyFunc(stored, 0, 1, static_cast<int>(storedTable[i]), sizeof(EMCChildCopyInit));
+        void* entry = EfctBasicUnserializeRecordAt(stored, storedTable[i], sizeof(EMCChildCopyInit));
         table[i].set(EMCChildCopyInitUnserializeMain(entry, allocFlg));
     }
     table[nums].addr = 0;

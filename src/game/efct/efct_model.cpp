@@ -258,7 +258,7 @@ EfctModelMotionData** EfctModelMotionDataTableUnserialize(u32 tableOffset, void*
     const int nums = static_cast<int>(words);
     for (int i = 0; i < nums; i++) {
         const auto* m = static_cast<const EfctModelMotionData*>(
-            EfctBasicUnserializeKeyFunc(base, 0, 1, static_cast<int>(entries[i]), sizeof(EfctModelMotionData)));
+            EfctBasicUnserializeRecordAt(base, entries[i], sizeof(EfctModelMotionData)));
         if (!m || !EfctBasicUnserializeClaim(m, sizeof(EfctModelMotionData), m->motionName.addr != 0))
             return nullptr;
     }
@@ -269,8 +269,7 @@ EfctModelMotionData** EfctModelMotionDataTableUnserialize(u32 tableOffset, void*
         if (!table) return nullptr;
     }
     for (int i = 0; i < nums; i++) {
-        void* m = EfctBasicUnserializeKeyFunc(base, 0, 1, static_cast<int>(stored[i].addr),
-                                              sizeof(EfctModelMotionData));
+        void* m = EfctBasicUnserializeRecordAt(base, stored[i].addr, sizeof(EfctModelMotionData));
         table[i].set(m ? EfctModelMotionDataUnserializeMain(m, allocFlg) : nullptr);
     }
     table[nums].addr = 0;

@@ -53,11 +53,18 @@ struct MsgLine {
 
 bool msg_line(const EfctOpeningInitData* d, int which, MsgLine* out) {
     if (!(d->flg & (which ? EFCT_OPENING_LINE1 : EFCT_OPENING_LINE0))) return false;
-    const int id = which ? d->id1 : d->id0;
+    int id = which ? d->id1 : d->id0;
+    int offset_x = which ? d->offset_x1 : d->offset_x0;
+    // A first line without a message is the title, shifted right. Worked
+    // out here, not written back: the record may be shared.
+    if (!which && id == 0) {
+        id = TITLE_LINE;
+        offset_x = static_cast<int>(static_cast<u32>(offset_x) + TITLE_SHIFT_X);
+    }
     const int font = which ? d->font1 : d->font0;
     if (id < 0 || id >= EFCT_OPENING_MSG_NUMS || font >= EFCT_OPENING_FONT_NUMS) return false;
-    *out = {efctOpeningMsgId[id], font_tbl[font], which ? d->layout1 : d->layout0,
-            which ? d->offset_x1 : d->offset_x0, which ? d->offset_y1 : d->offset_y0};
+    *out = {efctOpeningMsgId[id], font_tbl[font], which ? d->layout1 : d->layout0, offset_x,
+            which ? d->offset_y1 : d->offset_y0};
     return true;
 }
 
@@ -250,10 +257,6 @@ EfctHeader* EfctOpeningCreate(void* initData) {
     // The bump table is filled in either mode: text ripples need it too.
     gWaveEfctInit();
     if (!(d->flg & EFCT_OPENING_PICTURE)) {
-        if (d->id0 == 0) {
-            d->id0 = TITLE_LINE;
-            d->offset_x0 += TITLE_SHIFT_X;
-        }
         gWaveEfctInitWork(w->data, d->x, d->y, d->w, d->h, TEXT_WAVE_SPEED);
         _initMsgData(w);
     } else {

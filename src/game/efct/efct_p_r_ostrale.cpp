@@ -96,8 +96,7 @@ char* EfctPOstraleUnserialize(u32 offset, char* top, int allocFlg) {
     // The ribbon's record lies at an offset from this record's start; one
     // outside the binary leaves the slots without ribbons.
     const u32 nested = static_cast<EfctPOstraleInitData*>(stored)->ostraleData.addr;
-    void* ribbon = nested ? EfctBasicUnserializeKeyFunc(stored, 0, 1, static_cast<int>(nested),
-                                                        sizeof(EfctOstrale2InitData))
+    void* ribbon = nested ? EfctBasicUnserializeRecordAt(stored, nested, sizeof(EfctOstrale2InitData))
                           : nullptr;
     d->ostraleData.set(ribbon ? EfctOstrale2InitDataUnserializeMain(ribbon, allocFlg) : nullptr);
     return reinterpret_cast<char*>(d);

@@ -131,13 +131,12 @@ void* EfctParticlePlateDestroy(EfctParticleRenderWork* renderWork) {
 void EfctParticlePlateRenderWorkInitParticle(EfctParticleRenderWork* renderWork, EfctParticle* particle) {
     EfctParticlePlateWork* work = work_of(renderWork);
     if (!work || !work->initData || !particle) return;
-    EfctParticlePlateInitData* d = work->initData;
+    const EfctParticlePlateInitData* d = work->initData;
     particle->paramRand[2] = rand_hundredths(d->radiusRand);
     particle->paramRand[0] = rand_hundredths(d->ampRand);
-    d->dir_base = clamp_dir(d->dir_base);
-    d->dir_rand = clamp_dir(d->dir_rand);
-    const float r = d->dir_rand * DEG_TO_RAD;
-    float dir = d->dir_base * DEG_TO_RAD;
+    // Held in range here, not in the record, which other works share.
+    const float r = clamp_dir(d->dir_rand) * DEG_TO_RAD;
+    float dir = clamp_dir(d->dir_base) * DEG_TO_RAD;
     if (r > 0.0f) dir += r - RandF(2.0f * r);
     particle->paramRand[1] = static_cast<s16>(static_cast<int>(dir * 100.0f));
 }

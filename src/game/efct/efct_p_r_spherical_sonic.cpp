@@ -1,6 +1,7 @@
 #include "src/game/efct/efct_p_r_spherical_sonic.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/gs/gs_regs.h"
 #include "platform/pkt/libpkt.h"
@@ -8,6 +9,7 @@
 #include "src/game/efct/efct_basic_render.h"
 #include "src/game/efct/efct_emitter.h"
 #include "src/game/efct/efct_frame.h"
+#include "src/game/efct/efct_loading_data.h"
 #include "src/game/efct/efct_p_r_batch.h"
 #include "src/game/efct/efct_p_render.h"
 #include "src/game/efct/efct_sphere_r_key.h"
@@ -215,16 +217,20 @@ void EfctSphericalSonicBoomRenderWorkInitParticle(EfctParticleRenderWork* render
 }
 
 char* EfctSphericalSonicUnserialize(u32 offset, char* top, int allocFlg) {
-    if (!offset) return nullptr;
-    auto* stored =
-        static_cast<EfctSphericalSonicInitData*>(EfctRecordAt(top, offset, sizeof(EfctSphericalSonicInitData)));
+    if (!offset || !EfctBasicUnserializeInSpan(top, offset, EFCT_SPHERICAL_SONIC_V0_SIZE)) return nullptr;
+    // Records of the first version end before the scale keys: nothing past
+    // them is theirs to claim or write, and the scale keys are none.
+    const bool v0 = static_cast<const EfctSphericalSonicInitData*>(EePtr(EeAddr(top) + offset))->version == 0;
+    void* stored = EfctRecordAt(top, offset, v0 ? EFCT_SPHERICAL_SONIC_V0_SIZE : sizeof(EfctSphericalSonicInitData));
     if (!stored) return nullptr;
-    // Records of the first version end before the scale keys.
-    if (stored->version == 0) {
-        stored->scaleKey.addr = 0;
-        stored->scaleKeyNums = 0;
-    }
-    return reinterpret_cast<char*>(EfctSphericalSonicInitDataUnserializeMain(stored, allocFlg));
+    if (!v0) return reinterpret_cast<char*>(EfctSphericalSonicInitDataUnserializeMain(stored, allocFlg));
+    void* d = EfctBasicUnserializeRecordMain(stored, allocFlg, EfctSphericalSonicInitDataV0UnserializeRecord);
+    if (!d || !allocFlg) return static_cast<char*>(d);
+    // A heap copy is whole, its scale keys none.
+    auto* copy = static_cast<EfctSphericalSonicInitData*>(zuCalloc(1, sizeof(EfctSphericalSonicInitData)));
+    std::memcpy(static_cast<void*>(copy), d, EFCT_SPHERICAL_SONIC_V0_SIZE);
+    zuFree(d);
+    return reinterpret_cast<char*>(copy);
 }
 
 int EfctSphericalSonicRender(void* renderWork, zuMat* lMat, EfctParticle* particleTable, int particleNums) {

@@ -60,6 +60,11 @@ const EfctUnserializeRecord EfctSphericalSonicInitDataUnserializeRecord = {
     "EfctSphericalSonicInitData", sizeof(EfctSphericalSonicInitData), efctSphericalSonicInitDataSlots,
     EfctSphericalSonicInitDataUnserializeFuncTable, 8};
 
+// A first-version record: its own bytes end before the scale keys.
+const EfctUnserializeRecord EfctSphericalSonicInitDataV0UnserializeRecord = {
+    "EfctSphericalSonicInitData", EFCT_SPHERICAL_SONIC_V0_SIZE, efctSphericalSonicInitDataSlots,
+    EfctSphericalSonicInitDataUnserializeFuncTable, 7};
+
 EfctSphericalSonicInitData* EfctSphericalSonicInitDataUnserializeMain(void* thisData, int allocFlg) {
     return static_cast<EfctSphericalSonicInitData*>(
         EfctBasicUnserializeRecordMain(thisData, allocFlg, EfctSphericalSonicInitDataUnserializeRecord));

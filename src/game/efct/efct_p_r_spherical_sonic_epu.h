@@ -47,7 +47,12 @@ struct EfctSphericalSonicInitData {
 };
 static_assert(sizeof(EfctSphericalSonicInitData) == 72);
 
+// Version 0 stores the record up to its scale keys only.
+constexpr u32 EFCT_SPHERICAL_SONIC_V0_SIZE = offsetof(EfctSphericalSonicInitData, scaleKey);
+static_assert(EFCT_SPHERICAL_SONIC_V0_SIZE == 56);
+
 extern const EfctUnserializeRecord EfctSphericalSonicInitDataUnserializeRecord;
+extern const EfctUnserializeRecord EfctSphericalSonicInitDataV0UnserializeRecord;
 EfctSphericalSonicInitData* EfctSphericalSonicInitDataUnserializeMain(void* thisData, int allocFlg);
 
 // Whole-record copies of run-time records.

@@ -198,8 +198,7 @@ char* EfctPThunderUnserialize(u32 offset, char* top, int allocFlg) {
     // The generator's record lies at an offset from this record's start; one
     // outside the binary leaves the renderer without bolts.
     const u32 nested = static_cast<EfctPThunderInitData*>(stored)->thunderData.addr;
-    void* gen = nested ? EfctBasicUnserializeKeyFunc(stored, 0, 1, static_cast<int>(nested),
-                                                     sizeof(EfctThunderInitData))
+    void* gen = nested ? EfctBasicUnserializeRecordAt(stored, nested, sizeof(EfctThunderInitData))
                        : nullptr;
     d->thunderData.set(gen ? reinterpret_cast<EfctThunderInitData*>(EfctThunderInitDataUnserialize(gen, allocFlg))
                            : nullptr);

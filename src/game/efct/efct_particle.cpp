@@ -117,16 +117,18 @@ constexpr int FORCE_FIELD_MAX = 64;
 // The force-field table at top + offset inside the binary: its entries (at
 // most 64) into nodes, their count into *nums; false when the table or a node
 // is not inside the binary.
+// Only looked at here: the table is claimed whole once its length is known,
+// and each node as a node when its tree is made usable.
 bool force_field_table(char* top, u32 offset, EfctInitData** nodes, u32* nums) {
     for (u32 n = 0; n <= FORCE_FIELD_MAX; n++) {
-        const auto* word = static_cast<const u32*>(EfctRecordAt(top, offset + 4 * n, 4));
-        if (!word) return false;
-        if (!*word) {
+        if (!EfctBasicUnserializeInSpan(top, offset + 4 * n, 4)) return false;
+        const u32 word = *static_cast<const u32*>(EePtr(EeAddr(top) + offset + 4 * n));
+        if (!word) {
             *nums = n;
             return true;
         }
-        nodes[n] = static_cast<EfctInitData*>(EfctRecordAt(top, *word, sizeof(EfctInitData)));
-        if (!nodes[n]) return false;
+        if (!EfctBasicUnserializeInSpan(top, word, sizeof(EfctInitData))) return false;
+        nodes[n] = static_cast<EfctInitData*>(EePtr(EeAddr(top) + word));
         // The force work takes the table up to its first node that is no
         // force field: the rest is never made, so it is not made usable (a
         // copy of it would be freed by nobody).
@@ -252,7 +254,10 @@ char* EfctParticleFFTableUnserialize(u32 offset, void* ptclInitData, int allocFl
         scePrintf("EfctParticleFFTableUnserialize: force-field table outside its binary, refused\n");
         return nullptr;
     }
-    auto* stored = static_cast<u32*>(EfctRecordAt(top, offset, 4));
+    // Its entries up to the first node that is no force field, and the word
+    // after them that becomes the terminator, are rewritten in place.
+    auto* stored = static_cast<u32*>(EfctRecordAt(top, offset, 4 * (nums + 1)));
+    if (!stored) return nullptr;
     const u32 words[2] = {EeAddr(stored), 4 * (nums + 1)};
     if (!EfctInitDataCheckInSpan(nodes, static_cast<int>(nums), words, allocFlg ? 0 : 1)) {
         scePrintf("EfctParticleFFTableUnserialize: force field outside its binary, refused\n");

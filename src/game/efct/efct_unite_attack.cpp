@@ -253,7 +253,7 @@ void* EfctUniteAttackUnserialize(void* in, int allocFlg) {
     if (!EfctBasicUnserializeClaim(stored, sizeof(EfctUniteAttackInitData), 1)) return nullptr;
     EfctMagicControlInitData* emc = nullptr;
     if (offset) {
-        void* at = EfctBasicUnserializeKeyFunc(stored, 0, 1, static_cast<int>(offset), sizeof(EfctMagicControlInitData));
+        void* at = EfctBasicUnserializeRecordAt(stored, offset, sizeof(EfctMagicControlInitData));
         if (!at) return nullptr;
         emc = static_cast<EfctMagicControlInitData*>(EfctMagicControlUnserialize(at, allocFlg));
         if (!emc) return nullptr;

@@ -782,7 +782,7 @@ void* EMCSlgUnserialize(void* in, int allocFlg) {
     EfctMagicControlInitData* emc = nullptr;
     if (offset) {
         void* at =
-            EfctBasicUnserializeKeyFunc(stored, 0, 1, static_cast<int>(offset), sizeof(EfctMagicControlInitData));
+            EfctBasicUnserializeRecordAt(stored, offset, sizeof(EfctMagicControlInitData));
         if (!at) return nullptr;
         emc = static_cast<EfctMagicControlInitData*>(EfctMagicControlUnserialize(at, allocFlg));
         if (!emc) return nullptr;

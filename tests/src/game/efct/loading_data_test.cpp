@@ -1,6 +1,7 @@
 // Effect data files: attach and detach of a data header with its resources,
 // the in-place and copied unserializing of the stored tree, and the refusal
 // of broken binaries; the types' records fixed inside their binary.
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -197,6 +198,110 @@ TEST_F(LoadingData, TypeRecordsAreFixedInPlaceInsideTheirBinary) {
         }
         EfctLoadingDataHeaderDetachAllData(HEADER_ENTRY);
     }
+}
+
+// A claimant is what it is with its extent: another one meeting any word of
+// a claimant that rewrites is refused, whatever byte either starts at; the
+// same one again merges; claimants that only read may share words.
+TEST_F(LoadingData, ClaimantsOwnTheirWordsAlone) {
+    Load(mk::EfctSampleBinary(5));
+    void* bin = Binary();
+    const u32 size = static_cast<u32>(Binary()->binSize);
+    const u32 name = static_cast<u32>(Binary()->offset) + 4;   // the root's name, "root"
+    enum Kind { REC, KEYS, NAME };
+    struct Claim {
+        Kind kind;
+        u32 at, len;
+    };
+    auto claim = [&](const Claim& c) {
+        if (c.kind == REC) return EfctBasicUnserializeRecordAt(bin, c.at, c.len) != nullptr;
+        if (c.kind == KEYS) return EfctBasicUnserializeKeyFunc(bin, 0, 1, static_cast<int>(c.at), static_cast<int>(c.len)) != nullptr;
+        return EfctBasicUnserializeStrFunc(bin, 0, static_cast<int>(c.at)) != nullptr;
+    };
+    const struct {
+        const char* what;
+        Claim first, second;
+        bool secondHolds;
+    } cases[] = {
+        {"record then keys from its first word", {REC, 16, 8}, {KEYS, 16, 8}, false},
+        {"keys then a record from their first word", {KEYS, 16, 8}, {REC, 16, 8}, false},
+        {"record then a longer record from its first word", {REC, 16, 8}, {REC, 16, 12}, false},
+        {"keys then a record from their second word", {KEYS, 16, 8}, {REC, 20, 4}, false},
+        {"a record then keys over its last word", {REC, 16, 8}, {KEYS, 20, 8}, false},
+        {"a name then a record over it", {NAME, name, 0}, {REC, name, 4}, false},
+        {"keys read over keys", {KEYS, 16, 8}, {KEYS, 20, 4}, true},
+        {"keys read over a name", {NAME, name, 0}, {KEYS, name, 4}, true},
+        {"record again", {REC, 16, 8}, {REC, 16, 8}, true},
+        {"keys again", {KEYS, 16, 8}, {KEYS, 16, 8}, true},
+        {"name again", {NAME, name, 0}, {NAME, name, 0}, true},
+        {"records side by side", {REC, 16, 8}, {REC, 24, 8}, true},
+    };
+    for (const auto& c : cases) {
+        EfctBasicUnserializeSetSpan(bin, size);
+        EXPECT_TRUE(claim(c.first)) << c.what;
+        EXPECT_EQ(claim(c.second), c.secondHolds) << c.what;
+        EfctBasicUnserializeSetSpan(nullptr, 0);
+    }
+}
+
+// A record's key offset of 0 names the record itself: its keys would be read
+// from words its own fix rewrites.
+TEST_F(LoadingData, KeysOverTheirOwnRecordRefuseTheBinary) {
+    EfctBasicFunc sphere = *EfctControlWorkGetFuncTable(TYPE_PLAIN);
+    sphere.initDataUnserializeFunc = sphere_unserialize;
+    EfctControlWorkSetFuncTable(TYPE_PLAIN, &sphere);
+    const EfctUnserializeRecord& r = EfctSphereInitDataUnserializeRecord;
+    std::vector<mk::StoredSlot> slots(6);
+    slots[3] = mk::Keys(std::vector<EfctRGBAKey>{{1, 0.0f, 9, 8, 7, 6}, {1, 1.0f, 9, 8, 7, 6}});
+    mk::Bytes record = mk::BuildStoredRecord(r, mk::Bytes(r.size, 0), slots, mk::RecordBreak::None);
+    mk::SetU32(record, offsetof(EfctSphereInitData, colorKey), 0);
+    mk::EfctBinaryBuilder b;
+    mk::EfctNode n;
+    n.id = TYPE_PLAIN;
+    n.typeData = {record};
+    b.Add(n);
+    const mk::Bytes binary = b.Build();
+    Load(binary);
+    EXPECT_EQ(EfctLoadingDataHeaderAttachAllData(HEADER_ENTRY), nullptr);
+    EXPECT_EQ(std::memcmp(Binary(), binary.data(), binary.size()), 0) << "left as stored";
+}
+
+// Data from a disc is stored: a binary that only says it is usable is
+// refused; one this module made usable where it lies is taken again.
+TEST_F(LoadingData, OnlyABinaryMadeUsableHereIsTakenAsUsable) {
+    EfctBasicFunc sphere = *EfctControlWorkGetFuncTable(TYPE_PLAIN);
+    sphere.initDataUnserializeFunc = sphere_unserialize;
+    EfctControlWorkSetFuncTable(TYPE_PLAIN, &sphere);
+    const EfctUnserializeRecord& r = EfctSphereInitDataUnserializeRecord;
+    std::vector<mk::StoredSlot> slots(6);
+    slots[3] = mk::Keys(std::vector<EfctRGBAKey>{{1, 0.0f, 9, 8, 7, 6}});
+    mk::EfctBinaryBuilder b;
+    mk::EfctNode n;
+    n.id = TYPE_PLAIN;
+    n.typeData = {mk::BuildStoredRecord(r, mk::Bytes(r.size, 0), slots, mk::RecordBreak::None)};
+    b.Add(n);
+    // A size of its own, apart from the other tests' binaries.
+    mk::Bytes binary = b.Build();
+    binary.resize(binary.size() + 44, 0);
+    mk::SetU32(binary, 4, static_cast<u32>(binary.size()));
+    Load(binary);
+    // Written as the in-place pass would, its key pointer anywhere.
+    EfctInitData* root = EfctBinaryHeaderGetData(Binary());
+    auto* d = reinterpret_cast<EfctSphereInitData*>(reinterpret_cast<u8*>(root) + root->initData.addr);
+    root->binaryFlg = 0;
+    root->initData.set(d);
+    d->colorKey.addr = 0x100;
+    const u32 size = static_cast<u32>(binary.size());
+    EXPECT_EQ(EfctBinaryHeaderCheck(Binary(), size), 1) << "its tree is sound";
+    EXPECT_EQ(EfctBinaryHeaderClaimsHold(Binary(), size), 0);
+    EXPECT_EQ(EfctLoadingDataHeaderAttachAllData(HEADER_ENTRY), nullptr);
+
+    Load(binary);
+    EfctInitData* made = EfctLoadingDataHeaderAttachAllData(HEADER_ENTRY);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(EfctLoadingDataHeaderAttachAllData(HEADER_ENTRY), made) << "attached again";
+    EfctLoadingDataHeaderDetachAllData(HEADER_ENTRY);
+    EfctLoadingDataHeaderDetachAllData(HEADER_ENTRY);
 }
 
 TEST_F(LoadingData, BrokenBinariesAndHeadersAreRefusedWithNothingAttached) {

@@ -51,8 +51,9 @@ protected:
 TEST_F(EfctBlurTest, StampCountIsLoweredTo29) {
     EfctBlurInitData* d = Record(40, 0, 0, 0.1f);
     EfctBlurWork* w = Blur(d, Control({EMC_DAMAGE}));
-    EXPECT_EQ(d->blurNums, 29);
+    EXPECT_EQ(w->blurNums, 29);
     EXPECT_EQ(EfctBlurUpdate(&w->header, 0.1f), 1);
+    EXPECT_EQ(d->blurNums, 40) << "the shared record is not written";
     EfctBasicDestroy(&w->header, 1, 0);
 }
 

@@ -138,14 +138,15 @@ TEST_F(EfctLight, BillCircleKeepsSixtyRimPointsAndFadesByDepth) {
     EXPECT_EQ(aNear, 0.0f);
 }
 
-TEST_F(EfctLight, StartingAShadowDrivingLightResetsItForTheSharedData) {
+TEST_F(EfctLight, StartingAShadowDrivingLightResetsItForItsOwnWorkOnly) {
     EfctLightInitData* d = Point(1.0f, 2.0f);
     d->flg = EFCT_LIGHT_INIT_SHADOW;
     EfctLightWork* a = Make(d);
     EfctLightWork* b = Make(d);
     EfctLightStart(&a->header);
-    EXPECT_FALSE(d->flg & EFCT_LIGHT_INIT_SHADOW);
-    EXPECT_FALSE(b->initData->flg & EFCT_LIGHT_INIT_SHADOW) << "every instance of the data";
+    EXPECT_FALSE(a->flg & EFCT_LIGHT_FLG_SHADOW);
+    EXPECT_EQ(d->flg, EFCT_LIGHT_INIT_SHADOW) << "the shared record is not written";
+    EXPECT_TRUE(b->flg & EFCT_LIGHT_FLG_SHADOW) << "another light of the record keeps driving it";
     filtertest::Drop(&a->header, EfctLightDestroy);
     filtertest::Drop(&b->header, EfctLightDestroy);
 }

@@ -146,11 +146,13 @@ TEST_F(Opening, LayoutsPlaceTheLineLeftRightOrCentred) {
 TEST_F(Opening, LineIndexZeroIsTheTitleLineShiftedRight) {
     EfctOpeningInitData* d = TextData(0, 0);
     d->flg = EFCT_OPENING_LINE0;
-    EfctOpeningWork* w = Started(d);
-    EXPECT_EQ(d->id0, 35);
-    EXPECT_EQ(d->offset_x0, 150);
-    EXPECT_EQ(w->num, 5) << "message 14";
-    EXPECT_EQ(w->data2[0].x, 150);
+    for (int i = 0; i < 2; i++) {
+        EfctOpeningWork* w = Started(d);
+        EXPECT_EQ(w->num, 5) << "message 14";
+        EXPECT_EQ(w->data2[0].x, 150) << "shifted once for each instance: " << i;
+    }
+    EXPECT_EQ(d->id0, 0) << "the shared record is not written";
+    EXPECT_EQ(d->offset_x0, 100);
 }
 
 TEST_F(Opening, LineAndFontIndicesOutsideTheTablesShowNothing) {

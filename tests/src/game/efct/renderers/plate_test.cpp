@@ -145,18 +145,18 @@ TEST_F(PlateTest, RandomDistanceAndBowInHundredths) {
     EXPECT_FLOAT_EQ(plateCalls[0][0].width, 4.0f);
 }
 
-TEST_F(PlateTest, DirectionIsClampedAndWrittenBack) {
+TEST_F(PlateTest, DirectionIsClampedWithTheRecordLeftAsItIs) {
     const struct {
-        float base, rand, storedBase, storedRand;
+        float base, rand;
         s16 dir;
-    } cases[] = {{400.0f, -5.0f, 360.0f, 0.0f, 628}, {90.0f, 0.0f, 90.0f, 0.0f, 157}, {-3.0f, 0.0f, 0.0f, 0.0f, 0}};
+    } cases[] = {{400.0f, -5.0f, 628}, {90.0f, 0.0f, 157}, {-3.0f, 0.0f, 0}};
     for (const auto& c : cases) {
         rec_->d.dir_base = c.base;
         rec_->d.dir_rand = c.rand;
         Create();
         Start(1);
-        EXPECT_EQ(rec_->d.dir_base, c.storedBase);
-        EXPECT_EQ(rec_->d.dir_rand, c.storedRand);
+        EXPECT_EQ(rec_->d.dir_base, c.base) << "the shared record is not written";
+        EXPECT_EQ(rec_->d.dir_rand, c.rand);
         EXPECT_EQ(particles_[0].paramRand[1], c.dir) << "base " << c.base;
         EfctParticleRenderWorkDestroy(&rw_);
     }

@@ -201,11 +201,12 @@ TEST_F(TypesTest, SphereSpansTheWholeSphereWithoutLatitudeKeys) {
 TEST_F(TypesTest, StoredTypeRecordsLoadAndRefusedOnesMakeNoInstance) {
     struct Case {
         mk::EfctRecordBreak how;
-        const char* children;   // "" none, "?" any, null: the binary refused whole
+        const char* children;   // "" none, null: the binary refused whole
     };
     for (const Case& c : {Case{mk::EfctRecordBreak::None, "ribbon sphere flash"},
                           Case{mk::EfctRecordBreak::OffsetPastEnd, ""},
-                          Case{mk::EfctRecordBreak::CountPastTable, "?"},
+                          // The keys run on into the next record, which is rewritten.
+                          Case{mk::EfctRecordBreak::CountPastTable, nullptr},
                           // The last name runs on into the next node, which is rewritten.
                           Case{mk::EfctRecordBreak::NoTerminator, nullptr}}) {
         const mk::Bytes b = mk::EfctSampleTypesBinary(c.how);
@@ -222,9 +223,7 @@ TEST_F(TypesTest, StoredTypeRecordsLoadAndRefusedOnesMakeNoInstance) {
         ASSERT_NE(h, nullptr);
         std::string names;
         for (EfctHeader* k = h->child; k; k = k->next) names += std::string(names.empty() ? "" : " ") + k->name;
-        if (std::string(c.children) != "?") {
-            EXPECT_EQ(names, c.children);
-        }
+        EXPECT_EQ(names, c.children);
         EfctBasicStart(h);
         for (int f = 0; f < 5; f++) EfctBasicUpdateMainWithoutRender(h, 0.1f);
         EfctBasicDestroy(h, 1, 0);

@@ -199,7 +199,14 @@ TEST_F(WorkBudget, TreesThatMultiplyWorksHoldTheirBudget) {
         std::vector<void*> binary;
         EfctInitData* root = EfctTestAttachBinary(binary, c.binary);
         ASSERT_NE(root, nullptr);
+        // The heap raised to its peak so far: the peak then shows what the
+        // creation took at its most, refused works included.
+        const int peak = zuMemMaxSize();
+        void* raise = zuMalloc(peak - zuMemSize());
         EfctHeader* h = EfctBasicCreate(root);
+        EXPECT_LE(zuMemMaxSize() - peak, static_cast<int>(EFCT_INSTANCE_HEAP_MAX) + (64 << 10))
+            << "a refused work was made before its refusal";
+        zuFree(raise);
         ASSERT_NE(h, nullptr);
         EMC2ndInit(h);
         EfctBasicStart(h);

@@ -19,10 +19,11 @@
 // leave the engine heap as it found it; then it runs through the target's
 // own harness. The build's sanitizers catch what reads out of bounds.
 //
-// usage: fuzz_mutate TARGET [--every N] [--from K] [--count] [--current FILE] [--save DIR] CORPUS...
+// usage: fuzz_mutate TARGET [--every N] [--from K] [--count] [--check] [--current FILE] [--save DIR] CORPUS...
 //   --every N   runs mutation k only where k % N == 0 (a sample)
 //   --from K    starts at mutation K (the run after one that stopped the process)
 //   --count     only counts the mutations
+//   --check     checks each input as it is, without mutating it (a kept one)
 //   --current F writes each mutated input to F (and its description to F.txt)
 //               before running it, so that one that stops the process is kept
 //   --save DIR  writes each mutated input that fails a check to DIR
@@ -231,7 +232,7 @@ bool locate(const Bytes& input, const Bytes& binary, long* shift) {
 struct Run {
     const FuzzReplayTarget* target;
     long every = 1, from = 0;
-    bool countOnly = false;
+    bool countOnly = false, checkOnly = false;
     std::string current, save;
     long index = 0, ran = 0, refused = 0, attached = 0, failed = 0;
 };
@@ -257,7 +258,8 @@ std::string effect_check(const Bytes& binary, Run* run) {
         if (!now || std::memcmp(now, binary.data(), binary.size()) != 0) why = "refused, with its binary rewritten";
     } else {
         run->attached++;
-        if (EfctLoadingDataHeaderAttachAllData(HEADER_ENTRY) != root) why = "a second attach gives another tree";
+        if (const EfctInitData* again = EfctLoadingDataHeaderAttachAllData(HEADER_ENTRY); again != root)
+            why = again ? "a second attach gives another tree" : "a second attach refuses the tree";
         if (EfctHeader* h = EfctBasicCreate(root)) {
             EfctBasicStart(h);
             EfctBasicStartInst(h);
@@ -317,6 +319,13 @@ void mutate_input(const std::filesystem::path& path, Run* run) {
         FuzzFree(bin);
         return ok != 0;
     }();
+    if (run->checkOnly) {
+        // The input as it is (a mutation kept from an earlier run).
+        const std::string why = effect ? effect_check(d.binary, run) : "";
+        std::printf("%s: %s\n", path.filename().c_str(), why.empty() ? "holds" : why.c_str());
+        run->failed += !why.empty();
+        return;
+    }
     const std::vector<Mutation> ms = mutations_of(d);
     std::printf("%s: %zu claimants, %zu offsets, %zu mutations\n", path.filename().c_str(), d.claimants.size(),
                 d.offsets.size(), ms.size());
@@ -359,7 +368,7 @@ int main(int argc, char** argv) {
         if (std::string_view(argv[1]) == fuzz_replay_targets[i].name) run.target = &fuzz_replay_targets[i];
     if (!run.target) {
         std::fprintf(stderr, "fuzz_mutate: no target '%s' (usage: %s TARGET [--every N] [--from K] [--count] "
-                     "[--current FILE] [--save DIR] CORPUS...)\n", argc > 1 ? argv[1] : "", argv[0]);
+                     "[--check] [--current FILE] [--save DIR] CORPUS...)\n", argc > 1 ? argv[1] : "", argv[0]);
         return 2;
     }
     std::vector<std::filesystem::path> inputs;
@@ -373,8 +382,8 @@ int main(int argc, char** argv) {
             else run.save = v;
             continue;
         }
-        if (a == "--count") {
-            run.countOnly = true;
+        if (a == "--count" || a == "--check") {
+            (a == "--count" ? run.countOnly : run.checkOnly) = true;
             continue;
         }
         std::error_code ec;

@@ -138,8 +138,8 @@ EfctEmitterInitData* EfctEmitterInitDataUnserialize(u32 offset, char* top, int a
 void EfctEmitterInitDataDestroy(EfctEmitterInitData* data);
 
 // The stored record of `size` bytes at top + offset (offsets count modulo
-// 2^32), or null, reported, when it is not on a 4-byte boundary inside the
-// binary being unserialized.
+// 2^32), claimed written; null, reported, when it is not on a 4-byte
+// boundary inside the binary being unserialized or meets another claimant.
 void* EfctRecordAt(char* top, u32 offset, u32 size);
 
 // Shared zero vector: the rotation of version-0 records used in place.

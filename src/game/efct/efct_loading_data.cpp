@@ -250,6 +250,15 @@ void refuse(const char* what, u32 addr) {
     s.reported = true;
 }
 
+// A claim refused as it meets another claimant (reported once per binary).
+void meet(const char* what, u32 addr, const char* why) {
+    UnserializeSpan& s = unserializeSpan;
+    s.refusals++;
+    s.conflicts++;
+    if (!s.reported) scePrintf("effect data: %s at 0x%08x %s, record refused\n", what, addr, why);
+    s.reported = true;
+}
+
 // The claimant `what` of len bytes at `at`, 1 + its index, or 0.
 u32 claimant_of(const char* what, u32 at, u64 len) {
     const UnserializeSpan& s = unserializeSpan;
@@ -301,10 +310,7 @@ bool claim(u32 addr, u64 len, u8 how, const char* what) {
         if (s.stored && std::memcmp(now + 4 * w, s.stored + 4 * w, bytes) != 0) ok = false;
     }
     if (!ok) {
-        s.refusals++;
-        s.conflicts++;
-        if (!s.reported) scePrintf("effect data: %s at 0x%08x shares words with another, record refused\n", what, addr);
-        s.reported = true;
+        meet(what, addr, "shares words with another");
         return false;
     }
     if (!mine) mine = new_claimant(what, at, len);
@@ -641,10 +647,16 @@ bool usable_node_holds(const EfctInitData* node) {
     if (!s.owners) return true;
     const u32 at = EeAddr(node) - s.base;
     if (claimant_of("node", at, NODE_SIZE)) return true;
-    s.refusals++;
-    s.conflicts++;
-    if (!s.reported) scePrintf("effect data: node at 0x%08x rewritten by another, record refused\n", EeAddr(node));
-    s.reported = true;
+    meet("node", EeAddr(node), "rewritten by another");
+    return false;
+}
+
+// A table or script of `words` words at p, claimed. The tree passed its
+// check as stored, so one whose end is no longer found has had words
+// rewritten by another claimant: that meets it.
+bool claim_words(const u32* p, u64 words, u8 how, const char* what) {
+    if (words) return claim_block(EeAddr(p), 4 * words, how, what);
+    meet(what, EeAddr(p), "rewritten by another");
     return false;
 }
 
@@ -653,17 +665,15 @@ bool claim_node(EfctInitData* node) {
     if (!claim_block(addr, NODE_SIZE, MARK_WRITTEN, "node")) return false;
     if (node->initData.addr && node->version) {
         const u32* table = reinterpret_cast<const u32*>(at(node, node->initData.addr));
-        const u64 words = table_words(table);
-        if (!words || !claim_block(EeAddr(table), 4 * words, MARK_WRITTEN, "variant table")) return false;
+        if (!claim_words(table, table_words(table), MARK_WRITTEN, "variant table")) return false;
     }
     if (node->instTag.addr) {
         const u32* table = reinterpret_cast<const u32*>(at(node, node->instTag.addr));
         const u64 words = table_words(table);
-        if (!words || !claim_block(EeAddr(table), 4 * words, MARK_WRITTEN, "script table")) return false;
+        if (!claim_words(table, words, MARK_WRITTEN, "script table")) return false;
         for (u64 i = 0; i + 1 < words; i++) {
             const u32* script = reinterpret_cast<const u32*>(at(node, table[i]));
-            const u64 len = script_words_in_span(script);
-            if (!len || !claim_block(EeAddr(script), 4 * len, MARK_READ, "script")) return false;
+            if (!claim_words(script, script_words_in_span(script), MARK_READ, "script")) return false;
         }
     }
     return !node->childInitData.addr ||

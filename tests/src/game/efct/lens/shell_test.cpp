@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "src/game/efct/efct_p_r_spherical_sonic.h"
+#include "src/game/efct/efct_p_r_spherical_sonic_epu.h"
+#include "zu/sys/zu_memory.h"
 #include "tests/src/game/efct/lens/lens_fixture.h"
 
 namespace lens {
@@ -210,6 +213,24 @@ TEST_F(ShellTest, TexturedWithoutAnimationDrawsPlainAndNoColourDrawsNothing) {
     d->colorKeyNums = 0;
     Render(d, Particles(2));
     EXPECT_TRUE(Rec().shells.empty());
+}
+
+// A first-version record ends before the scale keys: what follows it in the
+// loaded data belongs to someone else and is neither claimed nor written.
+TEST_F(ShellTest, FirstVersionRecordLeavesWhatFollowsIt) {
+    constexpr u32 v0 = EFCT_SPHERICAL_SONIC_V0_SIZE;
+    for (int allocFlg : {0, 1}) {
+        auto* top = Block<u8>(static_cast<int>(v0 + 16));
+        std::memset(top + v0, 0xAB, 16);
+        char* u = EfctSphericalSonicUnserialize(4, reinterpret_cast<char*>(top) - 4, allocFlg);
+        ASSERT_NE(u, nullptr) << allocFlg;
+        for (u32 i = 0; i < 16; i++) EXPECT_EQ(top[v0 + i], 0xAB) << "byte " << i << " past it, allocFlg " << allocFlg;
+        if (allocFlg) {
+            EXPECT_EQ(reinterpret_cast<EfctSphericalSonicInitData*>(u)->scaleKey.get(), nullptr);
+            EXPECT_EQ(reinterpret_cast<EfctSphericalSonicInitData*>(u)->scaleKeyNums, 0);
+            zuFree(u);
+        }
+    }
 }
 
 }  // namespace

@@ -56,13 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         EfctLoadingDataHeaderDetachAllData(HEADER_ENTRY);
         EfctLoadingDataHeaderDetachAllData(HEADER_ENTRY);
     }
-    EfctBasicControlWorkDeleteAllTexData();
-    EfctBasicControlWorkDeleteAllAnimData();
-    EfctBasicControlWorkDeleteAllModelData();
-    EfctBasicControlWorkDeleteAllMotionData();
-    EfctBasicControlWorkDeleteAllBoneData();
-    DarDel(dar);
-    zuFree(dar);
+    FuzzEffectDataRelease(dar);
 
     // The copy is made from a stored binary: a fresh entry of the same bytes.
     if (void* again = FuzzDarAdd({{BINARY_ENTRY, 0, binary}})) {

@@ -26,6 +26,7 @@
 #include "platform/ee/ee_kernel.h"
 #include "platform/gs/gs_draw.h"
 #include "platform/gs/gs_regs.h"
+#include "src/game/efct/efct_data_list.h"
 #include "src/game/efct/efct_loading_data.h"
 #include "src/game/g_map_scene.h"
 #include "src/game/sys/g_dt.h"
@@ -292,6 +293,16 @@ void FuzzEachEffectTree(const uint8_t* data, size_t size, uint32_t no, void (*ru
         DarDel(dar);
         zuFree(dar);
     }
+}
+
+void FuzzEffectDataRelease(void* dar) {
+    EfctBasicControlWorkDeleteAllTexData();
+    EfctBasicControlWorkDeleteAllAnimData();
+    EfctBasicControlWorkDeleteAllModelData();
+    EfctBasicControlWorkDeleteAllMotionData();
+    EfctBasicControlWorkDeleteAllBoneData();
+    DarDel(dar);
+    zuFree(dar);
 }
 
 void FuzzStartScene() {

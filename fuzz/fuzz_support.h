@@ -92,6 +92,10 @@ struct EfctInitData;
 // after `run`).
 void FuzzEachEffectTree(const uint8_t* data, size_t size, uint32_t no, void (*run)(EfctInitData* root));
 
+// Every resource an effect data header attached dropped from the lists, and
+// the archive of `dar` (from FuzzDarAdd) unregistered and freed.
+void FuzzEffectDataRelease(void* dar);
+
 // FuzzStartScene and the map scene system: what the map loaders need.
 void FuzzStartMapScene();
 

@@ -1,5 +1,6 @@
 #include "src/game/g_particle.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <cstring>
@@ -408,8 +409,14 @@ void gParticleTexUV(float u0, float v0, float u1, float v1) {
 }
 
 void gParticleColor4fv(const float* color) {
-    tmpl()->color = zuIVec{static_cast<int>(color[0] * 128.0f), static_cast<int>(color[1] * 128.0f),
-                           static_cast<int>(color[2] * 128.0f), static_cast<int>(color[3] * 128.0f)};
+    // Colours come from effect data's keys: one that is no number is 0, and
+    // one past an int's range is held at its edge before the conversion.
+    auto held = [](float v) {
+        constexpr float EDGE = 2147483520.0f;   // the largest float below 2^31
+        const float x = v * 128.0f;
+        return x == x ? static_cast<int>(std::min(std::max(x, -EDGE), EDGE)) : 0;
+    };
+    tmpl()->color = zuIVec{held(color[0]), held(color[1]), held(color[2]), held(color[3])};
 }
 
 void gParticleMakeFlush() {

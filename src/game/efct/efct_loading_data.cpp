@@ -231,6 +231,8 @@ struct UnserializeSpan {
     bool reported;          // one report per binary
     u32 refusals;
     u32 conflicts;          // claims refused because they met another
+    EfctClaimHookFunc claimHook;
+    EfctSpanHookFunc spanHook;
 };
 UnserializeSpan unserializeSpan;
 
@@ -291,6 +293,7 @@ u32 new_claimant(const char* what, u32 at, u64 len) {
 // already: a claimant claims what it rewrites before it rewrites it.
 bool claim(u32 addr, u64 len, u8 how, const char* what) {
     UnserializeSpan& s = unserializeSpan;
+    if (s.set && s.claimHook) s.claimHook(what, addr - s.base, len, how == MARK_WRITTEN);
     if (!s.owners || len == 0) return true;
     const u32 at = addr - s.base;
     const u8* now = static_cast<const u8*>(EePtr(s.base));
@@ -857,6 +860,7 @@ char* EfctBasicUnserializeStrFunc(void* source, int allocFlg, int offset) {
 
 void EfctBasicUnserializeSetSpan(const void* base, u32 size) {
     UnserializeSpan& s = unserializeSpan;
+    if (s.set && s.spanHook) s.spanHook(EePtr(s.base), s.size, 1);
     zuFree(s.owners);
     zuFree(s.shared);
     zuFree(s.starts);
@@ -881,6 +885,12 @@ void EfctBasicUnserializeSetSpan(const void* base, u32 size) {
         s.shared = static_cast<u8*>(zuCalloc(words, 1));
         s.starts = static_cast<u32*>(zuCalloc(words, sizeof(u32)));
     }
+    if (base && s.spanHook) s.spanHook(base, size, 0);
+}
+
+void EfctBasicUnserializeSetHooks(EfctClaimHookFunc claimHook, EfctSpanHookFunc spanHook) {
+    unserializeSpan.claimHook = claimHook;
+    unserializeSpan.spanHook = spanHook;
 }
 
 int EfctBasicUnserializeClaim(const void* p, u32 len, int written) {

@@ -174,3 +174,11 @@ u32* EfctBasicUnserializeZeroTable(void* source, u32 offset, u32 maxNums, u32* n
 void EfctBasicUnserializeOverlap(const char* who);
 // Refusals since start: a caller compares the count before and after.
 u32 EfctBasicUnserializeRefusals();
+// For tools that mutate stored binaries (fuzz/mutate_main.cpp): told of
+// every claim made while a binary is set (what claims, its byte offset in
+// the binary, its bytes, written or read), and of each binary as it is set
+// (ending 0) and cleared (ending 1), so that they can find every claimant
+// and every word the pass rewrote. Null: none.
+typedef void (*EfctClaimHookFunc)(const char* what, u32 offset, u64 len, int written);
+typedef void (*EfctSpanHookFunc)(const void* base, u32 size, int ending);
+void EfctBasicUnserializeSetHooks(EfctClaimHookFunc claimHook, EfctSpanHookFunc spanHook);

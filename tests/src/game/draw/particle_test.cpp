@@ -209,4 +209,22 @@ TEST_F(Particle, PacketModeMatchesTheBufferedMode) {
     EXPECT_EQ(Count(6), 70);
 }
 
+TEST_F(Particle, KeyedColoursThatAreNoNumberOrPastAnIntAreHeld) {
+    struct Case {
+        float in;
+        int out;
+    };
+    const Case cases[] = {{1.0f, 128}, {0.5f, 64}, {-1.0f, -128}, {__builtin_nanf(""), 0},
+                          {-__builtin_nanf(""), 0}, {1.0e30f, 2147483520}, {-1.0e30f, -2147483520}};
+    for (const Case& c : cases) {
+        const float colour[4] = {c.in, 0.25f, c.in, 1.0f};
+        gParticleColor4fv(colour);
+        const zuIVec got = gParticleTemplate()->color;
+        EXPECT_EQ(got.x, c.out) << c.in;
+        EXPECT_EQ(got.y, 32) << c.in;
+        EXPECT_EQ(got.z, c.out) << c.in;
+        EXPECT_EQ(got.w, 128) << c.in;
+    }
+}
+
 }  // namespace

@@ -13,7 +13,7 @@
 # the options and the battle's windows legible, and the contact sheet),
 # screens_battle (the setup's menu, the grid icon and the stage menu's
 # picture), screens_menus (the save and load lists' calendars and place
-# lines, the card notice's button icon, the camp's equipment menu, the shop's
+# lines, the card notice's button icon, the camp's equipment menu and member list, the shop's
 # faces, the world map's ground and the load screen's movie) and missing1 and
 # missing2 (every pad script of scripts/, and nothing the screens ask for
 # missing from the disc).
@@ -585,10 +585,16 @@ screens_battle() {
 # title too); the notice ends on the cross button's icon, a white symbol on a
 # blue badge (counted as "rune", which neither the notice's plate nor a grey
 # tile of GS memory reaches); the equipment menu's rows stand legible on
-# their window; the Buy screen's grid of who may hold the item shows the
-# party's faces (its row is darker than the blank plate: mean luminance
-# below 160), and the shop's picture (frame 4,740) fills its window (mean
-# luminance below 160, where the window's bare plate is near 210). The world map (frame 4,100 of the shop's run, the travel
+# their window. The party is the hero and the second member: the camp's
+# member list (frame 4,440) holds their two rows, each on its plate (light:
+# mean luminance above 150 where the first row's level and name stand), and
+# nothing below them, and its status header shows the hero's own portrait,
+# the blue one the battle shows (counted as "rain"); the Buy screen's grid
+# of who may hold the item shows their two faces, the hero's blue, and
+# blank plate after them (mean luminance below 160 over the two, above 190
+# over the next four cells); the shop's picture (frame 4,740) fills its
+# window (mean luminance below 160, where the window's bare plate is near
+# 210). The world map (frame 4,100 of the shop's run, the travel
 # question open) shows its scene's ground below the windows, and the load
 # screen's card-slot question (frame 900 of the load's run) its looping
 # movie below the question: neither box is near-black.
@@ -596,7 +602,12 @@ CALENDAR_ICON_BOX="444 92 508 156"
 PLACE_LINE_BOX="70 110 330 132"
 NOTICE_ICON_BOX="182 206 206 230"
 EQUIP_ROWS_BOX="70 78 290 320"
-FACES_BOX="16 180 208 212"
+MEMBER_ROW_BOX="0 108 130 134"
+MEMBER_BELOW_BOX="0 140 300 330"
+MEMBER_PORTRAIT_BOX="404 74 520 134"
+FACES_BOX="16 180 80 212"
+FIRST_FACE_BOX="16 180 48 212"
+NO_FACES_BOX="84 182 204 210"
 SHOP_PICTURE_BOX="340 100 600 310"
 WORLD_GROUND_BOX="460 320 640 420"
 CARD_MOVIE_BOX="0 280 640 440"
@@ -610,7 +621,7 @@ screen_run() {
 }
 screens_menus() {
   local n f pid
-  screen_run equip equip-card camp-equip.pad 4560 &
+  screen_run equip equip-card camp-equip.pad 4560 120 &
   pid=$!
   screen_run save card save.pad 5300
   wait "$pid" || exit 1
@@ -631,9 +642,20 @@ screens_menus() {
   n=$(colour_pixels "$work/notice/frame001800.png" $NOTICE_ICON_BOX rune)
   [ "$n" -ge 150 ] || fail "screens: the unformatted-card notice's cross icon shows $n pixels of its blue badge"
   legible "$work/equip/frame004560.png" $EQUIP_ROWS_BOX 40 4 || fail "screens: the equipment menu's rows show $seen"
-  n=$("$frame_colour" "$work/shop/frame004920.png" $FACES_BOX | sed -n 's/^luminance //p')
+  luma() { "$frame_colour" "$work/$1.png" "${@:2}" | sed -n 's/^luminance //p'; }
+  n=$(luma equip/frame004440 $MEMBER_ROW_BOX)
+  awk -v l="$n" 'BEGIN { exit !(l > 150) }' || fail "screens: the member list's row has no plate (luminance $n)"
+  read -r _ n _ _ _ _ _ _ < <("$frame_text" "$work/equip/frame004440.png" $MEMBER_BELOW_BOX)
+  [ "$n" -eq 0 ] || fail "screens: the member list shows $n glyphs below the party's two rows"
+  n=$(colour_pixels "$work/equip/frame004440.png" $MEMBER_PORTRAIT_BOX rain)
+  [ "$n" -ge 1000 ] || fail "screens: the member list's header shows $n pixels of the hero's blue portrait"
+  n=$(luma shop/frame004920 $FACES_BOX)
   awk -v l="$n" 'BEGIN { exit !(l < 160) }' || fail "screens: the Buy screen's face grid is blank (luminance $n)"
-  n=$("$frame_colour" "$work/shop/frame004740.png" $SHOP_PICTURE_BOX | sed -n 's/^luminance //p')
+  n=$(colour_pixels "$work/shop/frame004920.png" $FIRST_FACE_BOX rain)
+  [ "$n" -ge 500 ] || fail "screens: the Buy screen's first face shows $n pixels of the hero's blue"
+  n=$(luma shop/frame004920 $NO_FACES_BOX)
+  awk -v l="$n" 'BEGIN { exit !(l > 190) }' || fail "screens: the Buy screen shows faces past the party's two (luminance $n)"
+  n=$(luma shop/frame004740 $SHOP_PICTURE_BOX)
   awk -v l="$n" 'BEGIN { exit !(l < 160) }' || fail "screens: the shop's picture window is a bare plate (luminance $n)"
 }
 

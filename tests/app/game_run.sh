@@ -12,7 +12,7 @@
 # struck enemy's fall, and the map sun's lens flare), menus (the camp's system menu, the save list,
 # the options and the battle's windows legible, and the contact sheet),
 # screens_battle (the setup's menu, the grid icon and the stage menu's
-# picture), screens_menus (the save and load lists' calendars and place
+# picture, and a cleared game's skip of a battle event), screens_menus (the save and load lists' calendars and place
 # lines, the card notice's button icon, the camp's equipment menu, the shop's
 # faces, the world map's ground and the load screen's movie) and missing1 and
 # missing2 (every pad script of scripts/, and nothing the screens ask for
@@ -487,7 +487,8 @@ interrupt() {
 # nothing of the menu behind them, and the options screen its rows' labels
 # with every volume bar inside its gauge (none of the bars' green right of
 # the gauges, x 570). scripts/battle-rune.pad: the rune list shows the
-# hero's rune by name, the target's window (the enemy under the cursor
+# hero's rune by name, its cursor clear of the name's first letter
+# (none of the old arrow's gold over it: the cursor is a see-through band), the target's window (the enemy under the cursor
 # while the cast is aimed) its name, legible, and the result screen's
 # skill-point figure (right-aligned at x 372) stands clear of its caption
 # and its clear-rank mark (top right) shows its letter on a gold medal, not
@@ -507,6 +508,7 @@ RUNE_NAME_BOX="70 100 250 124"
 TARGET_NAME_BOX="8 354 196 378"
 SKILL_GAP_BOX="375 316 386 342"
 RANK_MARK_BOX="410 86 470 146"
+RUNE_FIRST_LETTER_BOX="72 106 92 116"
 STRIP_FACE_BOX="236 44 268 76"
 UNIT_CAPTIONS_BOX="480 384 508 432"
 TERRAIN_CAPTION_BOX="40 408 120 432"
@@ -532,6 +534,8 @@ menus() {
   n=$(colour_pixels "$work/menus/frame005600.png" $OPTION_PAST_GAUGE_BOX gauge)
   [ "$n" -eq 0 ] || fail "the options' volume bars reach $n pixels past their gauges"
   legible "$work/rune/frame002950.png" $RUNE_NAME_BOX 6 5 || fail "the rune list shows $seen"
+  n=$(colour_pixels "$work/rune/frame002950.png" $RUNE_FIRST_LETTER_BOX)
+  [ "$n" -eq 0 ] || fail "the rune list's cursor covers its row's first letter ($n pixels of its gold)"
   legible "$work/rune/frame003090.png" $TARGET_NAME_BOX 5 4 || fail "the target's window shows $seen"
   read -r _ n _ _ _ _ _ _ < <("$frame_text" "$work/rune/frame003360.png" $SKILL_GAP_BOX)
   [ "$n" -eq 0 ] || fail "the result screen's skill-point caption runs into its figure ($n glyphs between them)"
@@ -552,17 +556,35 @@ menus() {
 # (2,860) shows its pattern of cells on a dark plate, not a blank light
 # square; the stage menu's picture right of the menu (2,940) is a dark plate
 # and no tiled copy of the screen (whose help lines would show as text); and
-# the battle asks for no effect the disc lacks.
+# the battle asks for no effect the disc lacks. Beside it,
+# scripts/cleared-skip.pad loads a cleared game's save (mksave --chapter
+# 25), which starts the game over with skips allowed: the first battle's
+# cut-scene shows the skip icon at the top left (its gold arrows, frame
+# 3,080, while the hero's line waits), and START skips it: by frame 3,160
+# the icon is gone and the stage's condition panels read, where without
+# the press the line would still wait.
 SETUP_ROWS_BOX="20 90 200 190"
 GRID_ICON_BOX="606 102 626 122"
 STAGE_PICTURE_BOX="260 110 630 440"
+SKIP_ICON_BOX="16 16 112 40"
+CONDITIONS_BOX="220 150 420 180"
 screens_battle() {
-  local pad n lum
+  local pad n lum skip_pid
   pad="$(dirname "$0")/../../scripts/battle-screens.pad"
-  mkdir "$work/card" "$work/frames"
+  mkdir "$work/card" "$work/frames" "$work/cleared" "$work/skip"
+  "$mksave" --chapter 25 "$work/cleared" >/dev/null || fail "screens_battle: mksave --chapter 25"
+  "$game" --disc "$disc" --card0 "$work/cleared" --pad "$(dirname "$0")/../../scripts/cleared-skip.pad" --frames 3160 \
+    --dump-frames "$work/skip" --dump-every 20 >"$work/skip.out" 2>&1 &
+  skip_pid=$!
   "$game" --disc "$disc" --card0 "$work/card" --pad "$pad" --frames 2940 --dump-frames "$work/frames" --dump-every 20 \
     >"$work/run.out" 2>&1 || fail "screens_battle: $(cat "$work/run.out")"
+  wait "$skip_pid" || fail "screens_battle, skip: $(cat "$work/skip.out")"
   ! grep -q "refused\|not found\|left out" "$work/run.out" || fail "screens_battle: $(cat "$work/run.out")"
+  n=$(colour_pixels "$work/skip/frame003080.png" $SKIP_ICON_BOX)
+  [ "$n" -ge 100 ] || fail "the cleared game's cut-scene shows no skip icon ($n pixels of its arrows)"
+  n=$(colour_pixels "$work/skip/frame003160.png" $SKIP_ICON_BOX)
+  [ "$n" -eq 0 ] || fail "the skip icon stays after the cut-scene was skipped ($n pixels)"
+  legible "$work/skip/frame003160.png" $CONDITIONS_BOX 10 6 || fail "START did not skip the cut-scene: the conditions show $seen"
   legible "$work/frames/frame002680.png" $SETUP_ROWS_BOX 15 10 || fail "the setup's main menu shows $seen"
   n=$(colour_pixels "$work/frames/frame002860.png" $GRID_ICON_BOX white)
   [ "$n" -eq 0 ] || fail "the grid icon is a blank light square ($n near-white pixels inside its border)"
@@ -588,7 +610,9 @@ screens_battle() {
 # their window; the Buy screen's grid of who may hold the item shows the
 # party's faces (its row is darker than the blank plate: mean luminance
 # below 160), and the shop's picture (frame 4,740) fills its window (mean
-# luminance below 160, where the window's bare plate is near 210). The world map (frame 4,100 of the shop's run, the travel
+# luminance below 160, where the window's bare plate is near 210), and the
+# count window opened over the item list (frame 4,960) is opaque: nothing
+# of the names behind it reads through. The world map (frame 4,100 of the shop's run, the travel
 # question open) shows its scene's ground below the windows, and the load
 # screen's card-slot question (frame 900 of the load's run) its looping
 # movie below the question: neither box is near-black.
@@ -598,6 +622,7 @@ NOTICE_ICON_BOX="182 206 206 230"
 EQUIP_ROWS_BOX="70 78 290 320"
 FACES_BOX="16 180 208 212"
 SHOP_PICTURE_BOX="340 100 600 310"
+COUNT_OVER_LIST_BOX="300 166 380 186"
 WORLD_GROUND_BOX="460 320 640 420"
 CARD_MOVIE_BOX="0 280 640 440"
 # screen_run NAME CARD PAD FRAMES [EVERY]: plays scripts/PAD on the card
@@ -614,7 +639,7 @@ screens_menus() {
   pid=$!
   screen_run save card save.pad 5300
   wait "$pid" || exit 1
-  screen_run shop shop-card world-map-shop.pad 4920 20 &
+  screen_run shop shop-card world-map-shop.pad 4960 20 &
   pid=$!
   screen_run notice empty title-empty-card.pad 1800
   screen_run load card load.pad 1100 100
@@ -633,6 +658,8 @@ screens_menus() {
   legible "$work/equip/frame004560.png" $EQUIP_ROWS_BOX 40 4 || fail "screens: the equipment menu's rows show $seen"
   n=$("$frame_colour" "$work/shop/frame004920.png" $FACES_BOX | sed -n 's/^luminance //p')
   awk -v l="$n" 'BEGIN { exit !(l < 160) }' || fail "screens: the Buy screen's face grid is blank (luminance $n)"
+  read -r _ n _ _ _ _ _ _ < <("$frame_text" "$work/shop/frame004960.png" $COUNT_OVER_LIST_BOX)
+  [ "$n" -eq 0 ] || fail "screens: the Buy count window lets $n glyphs of the item list read through"
   n=$("$frame_colour" "$work/shop/frame004740.png" $SHOP_PICTURE_BOX | sed -n 's/^luminance //p')
   awk -v l="$n" 'BEGIN { exit !(l < 160) }' || fail "screens: the shop's picture window is a bare plate (luminance $n)"
 }
@@ -642,11 +669,12 @@ screens_menus() {
 # and no "effect data ... left out" line, but for the items the README's
 # "Not done" column names (in backticks, with the reason), so that the two
 # cannot drift. MISSING_RUNS gives each script its frames; runs joined by +
-# play in turn on one card (load.pad needs save.pad's save). A script of
+# play in turn on one card (load.pad needs save.pad's save; cleared-card
+# writes a cleared game's save with mksave). A script of
 # scripts/ not in it fails the check. The two parts take every other run.
 MISSING_RUNS=(battle.pad:3970 battle-menus.pad:4800 battle-rune.pad:4150 battle-screens.pad:3000 camp-equip.pad:5420
   cast-start.pad:4150 movie-skip.pad:440 new-game.pad:4170 save.pad:5670+load.pad:2690
-  title-empty-card.pad:2300 world-map-shop.pad:5870)
+  title-empty-card.pad:2300 world-map-shop.pad:5870 cleared-card+cleared-skip.pad:3300)
 missing_items() {
   local first=$1 scripts readme allowed i run step pad frames out running=0 listed
   scripts="$(dirname "$0")/../../scripts"
@@ -664,6 +692,10 @@ missing_items() {
       mkdir "$work/card$i"
       IFS=+ read -ra steps <<<"$run"
       for step in "${steps[@]}"; do
+        if [ "$step" = cleared-card ]; then
+          "$mksave" --chapter 25 "$work/card$i" >/dev/null || { echo "FAILED: missing, mksave --chapter 25"; exit 1; }
+          continue
+        fi
         pad=${step%%:*} frames=${step##*:}
         "$game" --disc "$disc" --card0 "$work/card$i" --pad "$scripts/$pad" --frames "$frames" --no-drawing \
           >"$work/$pad.out" 2>&1 || { echo "FAILED: missing, $pad: $(cat "$work/$pad.out")"; exit 1; }

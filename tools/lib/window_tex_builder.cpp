@@ -17,9 +17,11 @@ constexpr int ATLAS_TILE = 64;
 constexpr uint32_t Rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | g << 8 | b << 16 | a << 24; }
 
 // The menus' texts are dark (the font's colour 0), so their plates are light
-// with a slate line and their row highlights a light blue.
+// with a slate line and their row highlights a light blue. The plates are
+// opaque: a dialog opened over a list must not let the list's rows read
+// through.
 const std::vector<uint32_t> WINDOW_CLUT = {
-    Rgba(0, 0, 0, 0),          Rgba(216, 220, 232, 0x78),  Rgba(88, 96, 120, 0x80),   Rgba(248, 208, 64, 0x80),
+    Rgba(0, 0, 0, 0),          Rgba(216, 220, 232, 0x80),  Rgba(88, 96, 120, 0x80),   Rgba(248, 208, 64, 0x80),
     Rgba(150, 180, 240, 0x78), Rgba(64, 200, 96, 0x80),    Rgba(64, 128, 255, 0x40),  Rgba(168, 208, 255, 0x80),
     Rgba(255, 255, 255, 0x80), Rgba(232, 72, 40, 0x50),    Rgba(72, 208, 96, 0x50),   Rgba(168, 120, 64, 0x50),
     Rgba(240, 224, 64, 0x50),  Rgba(64, 144, 240, 0x50),   Rgba(224, 216, 192, 0x80), Rgba(96, 72, 48, 0x80),
@@ -164,10 +166,17 @@ std::vector<WindowTexRow> MakeRows() {
         Solid(16495, 64, 64, WT_THUNDER),
         Solid(16485, 64, 64, WT_WATER),
     };
-    // Cursors by cursor type. The menus stretch them over a whole row, so
-    // each is a long clear texture with the arrow at its left end, which
-    // keeps about its own size when stretched.
-    for (uint32_t no : {16437, 16686, 16687, 16792, 16793, 16846, 16847}) rows.push_back(Arrow(no, 256, 16));
+    // Cursors by cursor type. The menus stretch them over a whole row from
+    // where its text starts, so each is a half-clear band with a gold line
+    // along its foot: the row's text reads through it, where an arrow at
+    // its left end would cover the first letter.
+    // Lists that draw it unstretched get a band of 160 pixels, which stays
+    // inside their windows.
+    for (uint32_t no : {16437, 16686, 16687, 16792, 16793, 16846, 16847}) {
+        WindowTexRow r = Box(no, 256, 16, WT_GRID, WT_BOTTOM, WT_CURSOR);
+        r.to = 160;
+        rows.push_back(r);
+    }
     // Window titles, help plates and member plates.
     for (uint32_t no : {12735u, 12737u, 13428u}) rows.push_back(Box(no, 256, 32, WT_WINDOW));
     for (uint32_t no = 13759; no <= 13785; no++) rows.push_back(Box(no, 256, 32, WT_WINDOW));

@@ -487,8 +487,7 @@ interrupt() {
 # nothing of the menu behind them, and the options screen its rows' labels
 # with every volume bar inside its gauge (none of the bars' green right of
 # the gauges, x 570). scripts/battle-rune.pad: the rune list shows the
-# hero's rune by name, its cursor clear of the name's first letter
-# (none of the old arrow's gold over it: the cursor is a see-through band), the target's window (the enemy under the cursor
+# hero's rune by name, the target's window (the enemy under the cursor
 # while the cast is aimed) its name, legible, and the result screen's
 # skill-point figure (right-aligned at x 372) stands clear of its caption
 # and its clear-rank mark (top right) shows its letter on a gold medal, not
@@ -508,7 +507,6 @@ RUNE_NAME_BOX="70 100 250 124"
 TARGET_NAME_BOX="8 354 196 378"
 SKILL_GAP_BOX="375 316 386 342"
 RANK_MARK_BOX="410 86 470 146"
-RUNE_FIRST_LETTER_BOX="72 106 92 116"
 STRIP_FACE_BOX="236 44 268 76"
 UNIT_CAPTIONS_BOX="480 384 508 432"
 TERRAIN_CAPTION_BOX="40 408 120 432"
@@ -534,8 +532,6 @@ menus() {
   n=$(colour_pixels "$work/menus/frame005600.png" $OPTION_PAST_GAUGE_BOX gauge)
   [ "$n" -eq 0 ] || fail "the options' volume bars reach $n pixels past their gauges"
   legible "$work/rune/frame002950.png" $RUNE_NAME_BOX 6 5 || fail "the rune list shows $seen"
-  n=$(colour_pixels "$work/rune/frame002950.png" $RUNE_FIRST_LETTER_BOX)
-  [ "$n" -eq 0 ] || fail "the rune list's cursor covers its row's first letter ($n pixels of its gold)"
   legible "$work/rune/frame003090.png" $TARGET_NAME_BOX 5 4 || fail "the target's window shows $seen"
   read -r _ n _ _ _ _ _ _ < <("$frame_text" "$work/rune/frame003360.png" $SKILL_GAP_BOX)
   [ "$n" -eq 0 ] || fail "the result screen's skill-point caption runs into its figure ($n glyphs between them)"

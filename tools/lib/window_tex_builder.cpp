@@ -166,17 +166,10 @@ std::vector<WindowTexRow> MakeRows() {
         Solid(16495, 64, 64, WT_THUNDER),
         Solid(16485, 64, 64, WT_WATER),
     };
-    // Cursors by cursor type. The menus stretch them over a whole row from
-    // where its text starts, so each is a half-clear band with a gold line
-    // along its foot: the row's text reads through it, where an arrow at
-    // its left end would cover the first letter.
-    // Lists that draw it unstretched get a band of 160 pixels, which stays
-    // inside their windows.
-    for (uint32_t no : {16437, 16686, 16687, 16792, 16793, 16846, 16847}) {
-        WindowTexRow r = Box(no, 256, 16, WT_GRID, WT_BOTTOM, WT_CURSOR);
-        r.to = 160;
-        rows.push_back(r);
-    }
+    // Cursors by cursor type. The menus stretch them over a whole row, so
+    // each is a long clear texture with the arrow at its left end, which
+    // keeps about its own size when stretched.
+    for (uint32_t no : {16437, 16686, 16687, 16792, 16793, 16846, 16847}) rows.push_back(Arrow(no, 256, 16));
     // Window titles, help plates and member plates.
     for (uint32_t no : {12735u, 12737u, 13428u}) rows.push_back(Box(no, 256, 32, WT_WINDOW));
     for (uint32_t no = 13759; no <= 13785; no++) rows.push_back(Box(no, 256, 32, WT_WINDOW));

@@ -12,7 +12,7 @@
 # struck enemy's fall, and the map sun's lens flare), menus (the camp's system menu, the save list,
 # the options and the battle's windows legible, and the contact sheet),
 # screens_battle (the setup's menu, the grid icon and the stage menu's
-# picture), screens_menus (the save and load lists' calendars and place
+# picture, and a cleared game's skip of a battle event), screens_menus (the save and load lists' calendars and place
 # lines, the card notice's button icon, the camp's equipment menu and member list, the shop's
 # faces, the world map's ground and the load screen's movie) and missing1 and
 # missing2 (every pad script of scripts/, and nothing the screens ask for
@@ -552,17 +552,35 @@ menus() {
 # (2,860) shows its pattern of cells on a dark plate, not a blank light
 # square; the stage menu's picture right of the menu (2,940) is a dark plate
 # and no tiled copy of the screen (whose help lines would show as text); and
-# the battle asks for no effect the disc lacks.
+# the battle asks for no effect the disc lacks. Beside it,
+# scripts/cleared-skip.pad loads a cleared game's save (mksave --chapter
+# 25), which starts the game over with skips allowed: the first battle's
+# cut-scene shows the skip icon at the top left (its gold arrows, frame
+# 3,080, while the hero's line waits), and START skips it: by frame 3,160
+# the icon is gone and the stage's condition panels read, where without
+# the press the line would still wait.
 SETUP_ROWS_BOX="20 90 200 190"
 GRID_ICON_BOX="606 102 626 122"
 STAGE_PICTURE_BOX="260 110 630 440"
+SKIP_ICON_BOX="16 16 112 40"
+CONDITIONS_BOX="220 150 420 180"
 screens_battle() {
-  local pad n lum
+  local pad n lum skip_pid
   pad="$(dirname "$0")/../../scripts/battle-screens.pad"
-  mkdir "$work/card" "$work/frames"
+  mkdir "$work/card" "$work/frames" "$work/cleared" "$work/skip"
+  "$mksave" --chapter 25 "$work/cleared" >/dev/null || fail "screens_battle: mksave --chapter 25"
+  "$game" --disc "$disc" --card0 "$work/cleared" --pad "$(dirname "$0")/../../scripts/cleared-skip.pad" --frames 3160 \
+    --dump-frames "$work/skip" --dump-every 20 >"$work/skip.out" 2>&1 &
+  skip_pid=$!
   "$game" --disc "$disc" --card0 "$work/card" --pad "$pad" --frames 2940 --dump-frames "$work/frames" --dump-every 20 \
     >"$work/run.out" 2>&1 || fail "screens_battle: $(cat "$work/run.out")"
+  wait "$skip_pid" || fail "screens_battle, skip: $(cat "$work/skip.out")"
   ! grep -q "refused\|not found\|left out" "$work/run.out" || fail "screens_battle: $(cat "$work/run.out")"
+  n=$(colour_pixels "$work/skip/frame003080.png" $SKIP_ICON_BOX)
+  [ "$n" -ge 100 ] || fail "the cleared game's cut-scene shows no skip icon ($n pixels of its arrows)"
+  n=$(colour_pixels "$work/skip/frame003160.png" $SKIP_ICON_BOX)
+  [ "$n" -eq 0 ] || fail "the skip icon stays after the cut-scene was skipped ($n pixels)"
+  legible "$work/skip/frame003160.png" $CONDITIONS_BOX 10 6 || fail "START did not skip the cut-scene: the conditions show $seen"
   legible "$work/frames/frame002680.png" $SETUP_ROWS_BOX 15 10 || fail "the setup's main menu shows $seen"
   n=$(colour_pixels "$work/frames/frame002860.png" $GRID_ICON_BOX white)
   [ "$n" -eq 0 ] || fail "the grid icon is a blank light square ($n near-white pixels inside its border)"
@@ -594,7 +612,8 @@ screens_battle() {
 # blank plate after them (mean luminance below 160 over the two, above 190
 # over the next four cells); the shop's picture (frame 4,740) fills its
 # window (mean luminance below 160, where the window's bare plate is near
-# 210). The world map (frame 4,100 of the shop's run, the travel
+# 210), and the count window opened over the item list (frame 4,960) is
+# opaque: nothing of the names behind it reads through. The world map (frame 4,100 of the shop's run, the travel
 # question open) shows its scene's ground below the windows, and the load
 # screen's card-slot question (frame 900 of the load's run) its looping
 # movie below the question: neither box is near-black.
@@ -609,6 +628,7 @@ FACES_BOX="16 180 80 212"
 FIRST_FACE_BOX="16 180 48 212"
 NO_FACES_BOX="84 182 204 210"
 SHOP_PICTURE_BOX="340 100 600 310"
+COUNT_OVER_LIST_BOX="300 166 380 186"
 WORLD_GROUND_BOX="460 320 640 420"
 CARD_MOVIE_BOX="0 280 640 440"
 # screen_run NAME CARD PAD FRAMES [EVERY]: plays scripts/PAD on the card
@@ -625,7 +645,7 @@ screens_menus() {
   pid=$!
   screen_run save card save.pad 5300
   wait "$pid" || exit 1
-  screen_run shop shop-card world-map-shop.pad 4920 20 &
+  screen_run shop shop-card world-map-shop.pad 4960 20 &
   pid=$!
   screen_run notice empty title-empty-card.pad 1800
   screen_run load card load.pad 1100 100
@@ -655,6 +675,8 @@ screens_menus() {
   [ "$n" -ge 500 ] || fail "screens: the Buy screen's first face shows $n pixels of the hero's blue"
   n=$(luma shop/frame004920 $NO_FACES_BOX)
   awk -v l="$n" 'BEGIN { exit !(l > 190) }' || fail "screens: the Buy screen shows faces past the party's two (luminance $n)"
+  read -r _ n _ _ _ _ _ _ < <("$frame_text" "$work/shop/frame004960.png" $COUNT_OVER_LIST_BOX)
+  [ "$n" -eq 0 ] || fail "screens: the Buy count window lets $n glyphs of the item list read through"
   n=$(luma shop/frame004740 $SHOP_PICTURE_BOX)
   awk -v l="$n" 'BEGIN { exit !(l < 160) }' || fail "screens: the shop's picture window is a bare plate (luminance $n)"
 }
@@ -667,11 +689,12 @@ screens_menus() {
 # write the text and state logs, which tests/app/screen_state.awk compares
 # (the member lists, the unit panel's and the equipment's figures, the
 # companion dialogs and the save lists' chapters). MISSING_RUNS gives each script its frames; runs joined by +
-# play in turn on one card (load.pad needs save.pad's save). A script of
+# play in turn on one card (load.pad needs save.pad's save; cleared-card
+# writes a cleared game's save with mksave). A script of
 # scripts/ not in it fails the check. The two parts take every other run.
 MISSING_RUNS=(battle.pad:3970 battle-menus.pad:4800 battle-rune.pad:4150 battle-screens.pad:3000 camp-equip.pad:5420
   cast-start.pad:4150 movie-skip.pad:440 new-game.pad:4170 save.pad:5670+load.pad:2690
-  title-empty-card.pad:2300 world-map-shop.pad:5870)
+  title-empty-card.pad:2300 world-map-shop.pad:5870 cleared-card+cleared-skip.pad:3300)
 missing_items() {
   local first=$1 scripts readme allowed i run step pad frames out running=0 listed
   scripts="$(dirname "$0")/../../scripts"
@@ -689,6 +712,10 @@ missing_items() {
       mkdir "$work/card$i"
       IFS=+ read -ra steps <<<"$run"
       for step in "${steps[@]}"; do
+        if [ "$step" = cleared-card ]; then
+          "$mksave" --chapter 25 "$work/card$i" >/dev/null || { echo "FAILED: missing, mksave --chapter 25"; exit 1; }
+          continue
+        fi
         pad=${step%%:*} frames=${step##*:}
         "$game" --disc "$disc" --card0 "$work/card$i" --pad "$scripts/$pad" --frames "$frames" --no-drawing \
           --text-log "$work/$pad.text" --state-log "$work/$pad.state" \

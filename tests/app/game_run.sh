@@ -688,7 +688,8 @@ screens_menus() {
 # backticks, with the reason), so that the two cannot drift; the same runs
 # write the text and state logs, which tests/app/screen_state.awk compares
 # (the member lists, the unit panel's and the equipment's figures, the
-# companion dialogs and the save lists' chapters). MISSING_RUNS gives each script its frames; runs joined by +
+# companion dialogs, the save lists' and the title cards' chapters, and what
+# every open window and drawn plate holds). MISSING_RUNS gives each script its frames; runs joined by +
 # play in turn on one card (load.pad needs save.pad's save; cleared-card
 # writes a cleared game's save with mksave). A script of
 # scripts/ not in it fails the check. The two parts take every other run.
@@ -731,14 +732,18 @@ missing_items() {
   done
   for ((; running > 0; running--)); do wait -n || exit 1; done
   # What the screens show agrees with the game's state (screen_state.awk);
-  # load.pad's save lists show the chapter save.pad saved.
+  # load.pad's save lists show the chapter save.pad saved. The disc's builder
+  # names its plates and the words on its title cards.
   local screens=""
+  "$mkdemodisc" --plates >"$work/plates" && "$mkdemodisc" --card-captions >"$work/cards" ||
+    fail "missing: mkdemodisc cannot list the plates and title cards"
   for f in "$work"/*.pad.state; do
     local saved=""
     [ "$(basename "$f")" = load.pad.state ] && saved=$(awk '$2 == "chapter" { c = $3 } END { print c }' "$work/save.pad.state")
     while read -r line; do
       screens+="  $(basename "$f" .state): $line"$'\n'
-    done < <(awk -v saved="$saved" -f "$(dirname "$0")/screen_state.awk" "$f" "${f%.state}.text")
+    done < <(awk -v saved="$saved" -v plates="$work/plates" -v cards="$work/cards" -f "$(dirname "$0")/screen_state.awk" \
+      "$f" "${f%.state}.text")
   done
   out=""
   for f in "$work"/*.pad.out; do

@@ -189,6 +189,15 @@ const std::vector<WindowTexRow>& WindowTexRows() {
     return rows;
 }
 
+std::vector<uint32_t> WindowPlateNumbers() {
+    std::vector<uint32_t> out;
+    for (const WindowTexRow& r : WindowTexRows())
+        if (r.style == WindowTexStyle::Box && (r.fill == WT_WINDOW || r.fill == WT_PAPER) && r.w >= 64 && r.h >= 32)
+            out.push_back(r.no);
+    for (uint32_t no : DemoResultItemPanels()) out.push_back(no);
+    return out;
+}
+
 const std::vector<uint32_t>& WindowTexClut(bool dark) { return dark ? DARK_CLUT : WINDOW_CLUT; }
 
 std::vector<uint8_t> WindowTexTexels(const WindowTexRow& row) {

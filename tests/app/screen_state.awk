@@ -132,7 +132,7 @@ function check_plates(f,   j, i, held, key) {
     if (!(ot[j] in plate) || oa[j] < 128 || ow[j] < 64 || oh[j] < 32 || ot[j] == 17726 || ot[j] == 18165) continue
     held = 0
     for (i = 1; i <= nline && !held; i++) held = inside(lx[i], ly[i], j)
-    for (i = 1; i <= nobj && !held; i++) held = i != j && !(ot[i] in plate) && inside(ox[i], oy[i], j)
+    for (i = 1; i <= nobj && !held; i++) held = i != j && oa[i] > 0 && !(ot[i] in plate) && inside(ox[i], oy[i], j)
     for (i = 1; i <= nwin && !held; i++) held = inside(wx[i], wy[i], j)
     key = ot[j] " " ox[j] " " oy[j] " " ow[j] " " oh[j]
     if (held) { empty_plate[key] = 0; continue }

@@ -14,7 +14,8 @@
 #   before a row of a member list or the unit in the unit panel;
 # - "Chapter N" (the save lists) is the chapter of the game running, or
 #   with no game running (chapter 0) the saved one (-v saved=N);
-# - a menu window that stands open holds a text, a picture or a window, and
+# - a menu window that stands open holds a text, a picture or a window (a
+#   window of texts alone draws one of them inside it), and
 #   a plate drawn whole (a 2D object with a window texture that holds
 #   nothing of its own, -v plates=FILE from mkdemodisc --plates) has a
 #   text, another object or a menu window inside it;
@@ -42,6 +43,7 @@ function check_frame(f,   k, i, j, n, y, x, name, rows, named, m, col, cmp, sig,
   if (f < 0) return
   k = snap_at(f)
   check_plates(f)
+  check_window_texts(f)
   # The member list: level figures at x 40..64, the name 30..44 pixels right.
   rows = 0; named = 0
   for (i = 1; i <= nline; i++) {
@@ -140,6 +142,20 @@ function check_plates(f,   j, i, held, key) {
       fail("plate " key, "frame " f ": the plate " ot[j] " at " ox[j] ", " oy[j] " (" ow[j] " x " oh[j] ") holds nothing")
   }
 }
+# A window that holds only texts, open for ten frames with none of them
+# drawn inside it (texts whose strings are empty).
+function check_window_texts(f,   j, i, held, key) {
+  for (j = 1; j <= nwin; j++) {
+    if (ww[j] <= 0 || wh[j] <= 0 || wt[j] == 0 || wo[j] > 0) continue
+    held = 0
+    for (i = 1; i <= nline && !held; i++)
+      held = lx[i] >= wx[j] && lx[i] < wx[j] + ww[j] && ly[i] >= wy[j] && ly[i] < wy[j] + wh[j]
+    key = wx[j] " " wy[j] " " ww[j] " " wh[j]
+    if (held) { blank_window[key] = 0; continue }
+    if (++blank_window[key] == 10)
+      fail("blank " key, "frame " f ": the window at " wx[j] ", " wy[j] " (" ww[j] " x " wh[j] ") draws none of its texts")
+  }
+}
 FNR == NR {
   if ($2 == "card") { snap_card[nsnap] = $3 " " $4; snap_card_tex[nsnap] = $4; next }
   # The state: "FRAME chapter N" starts a snapshot, "FRAME member ID LEVEL HP
@@ -166,7 +182,7 @@ $1 != frame {
 # An open window with nothing in it, seen for ten frames (one without a size
 # draws nothing).
 $2 == "window" {
-  wx[++nwin] = $3; wy[nwin] = $4
+  wx[++nwin] = $3; wy[nwin] = $4; ww[nwin] = $5; wh[nwin] = $6; wt[nwin] = $7; wo[nwin] = $8 + $9
   key = $3 " " $4 " " $5 " " $6
   if ($5 > 0 && $6 > 0 && $7 + $8 + $9 == 0 && ++empty_window[key] == 10)
     fail("window " key, "frame " $1 ": the window at " $3 ", " $4 " (" $5 " x " $6 ") holds nothing")

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "platform/gs/gs_lib.h"
+#include "src/game/g_2d.h"
+#include "src/game/g_chapter.h"
 #include "src/game/g_flag.h"
 #include "src/game/g_font.h"
 #include "src/game/g_message.h"
@@ -36,6 +38,12 @@ void log_window(int x, int y, int w, int h, int texts, int pictures, int windows
                  windows);
 }
 
+// A 2D object drawn (the battle's and the world map's plates and panels,
+// pictures, faces): "FRAME object X Y W H TEXTURE ALPHA".
+void log_object(int x, int y, int w, int h, u32 tex, int alpha) {
+    std::fprintf(text_log.text, "%u object %d %d %d %d %u %d\n", GsDisplaySwitchCount() + 1, x, y, w, h, tex, alpha);
+}
+
 // Whether a character with a model stands in a slot of the party prepared
 // for the battle (the stage's own members among them).
 bool prepared(int id) {
@@ -50,6 +58,9 @@ bool prepared(int id) {
 // read them (a rider's included).
 std::string state_text() {
     std::string s = "chapter " + std::to_string(gFlagGetValue(GFLAG_CHAPTER)) + "\n";
+    // The title card set up last: its data file and picture.
+    int card_file = 0, card_tex = 0;
+    if (gChapterTitleCard(&card_file, &card_tex)) s += "card " + std::to_string(card_file) + " " + std::to_string(card_tex) + "\n";
     for (int id = 0; id < SLG_CHARA_NUM; id++) {
         if (!SlgChara_CheckMember(id) && !prepared(id)) continue;
         s += "member " + std::to_string(id) + " " + std::to_string(SlgData_GetLevel(id)) + " " +
@@ -82,6 +93,7 @@ bool AppTextLogOpen(const std::string& text_path, const std::string& state_path,
     if (text_log.text) {
         GFontSetPrintObserver(log_line);
         MenuWindowSetDispObserver(log_window);
+        gObject2d_SetDrawObserver(log_object);
     }
     return true;
 }
@@ -102,6 +114,7 @@ void AppTextLogFrame(uint32_t count) {
 bool AppTextLogClose(std::string& error) {
     GFontSetPrintObserver(nullptr);
     MenuWindowSetDispObserver(nullptr);
+    gObject2d_SetDrawObserver(nullptr);
     bool ok = true;
     for (auto [f, path] : {std::pair{&text_log.text, &text_log.text_path}, std::pair{&text_log.state, &text_log.state_path}}) {
         if (!*f) continue;

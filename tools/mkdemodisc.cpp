@@ -8,6 +8,8 @@
 #include "platform/ee/ee_addr.h"
 #include "platform/sound/sd_data.h"
 #include "tools/lib/demo_disc.h"
+#include "tools/lib/story_builder.h"
+#include "tools/lib/window_tex_builder.h"
 #include "tools/tool_args.h"
 #include "zu/sys/zu_memory.h"
 
@@ -15,13 +17,24 @@ namespace {
 
 const char USAGE[] =
     "usage: mkdemodisc [--no-map-effects] DIR\n"
+    "       mkdemodisc --card-captions | --plates\n"
     "  write the demo disc into DIR (created when missing); --no-map-effects\n"
-    "  leaves the maps' effects (the ember fountain) out\n";
+    "  leaves the maps' effects (the ember fountain) out; --card-captions lists\n"
+    "  the chapters' title cards, a line each: data file, picture, its words;\n"
+    "  --plates the window textures that hold nothing of their own, one a line\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (int status = ToolStart(argc, argv, USAGE); status >= 0) return status;
+    if (argc == 2 && std::string(argv[1]) == "--card-captions") {
+        for (const mk::StoryCard& c : mk::StoryTitleCards()) std::printf("%d %u %s\n", c.file, c.no, c.caption.c_str());
+        return 0;
+    }
+    if (argc == 2 && std::string(argv[1]) == "--plates") {
+        for (uint32_t no : mk::WindowPlateNumbers()) std::printf("%u\n", no);
+        return 0;
+    }
     bool mapEffects = true;
     if (argc == 3 && std::string(argv[1]) == "--no-map-effects") {
         mapEffects = false;

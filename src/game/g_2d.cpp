@@ -19,6 +19,7 @@ constexpr u_long PRIM_FST = 0x100;
 constexpr int EXCHANGED[4] = {2, 3, 0, 1};
 
 _SCREEN2D_W screen2d_w;
+gObject2dDrawObserver draw_observer;
 
 bool drawn(const OBJECT2D_W* obj) {
     return obj && !(screen2d_w.flag & O2D_HEAD_FLAG_HIDE) && (obj->flag & O2D_FLAG_DISP);
@@ -175,7 +176,11 @@ void gObject2d_MakePacket(OBJECT2D_W* obj, sceVif1Packet* pk) {
     o2d::open(obj, pk, obj->tfx);
     gObject2d_DrawSingleTex(obj, pk);
     o2d::close(obj, pk);
+    o2d::report(obj, draw_observer);
 }
+
+void gObject2d_SetDrawObserver(gObject2dDrawObserver observer) { draw_observer = observer; }
+gObject2dDrawObserver gObject2d_GetDrawObserver() { return draw_observer; }
 
 void gObject2d_Draw(OBJECT2D_W* obj) {
     if (drawn(obj)) o2d::draw(obj, PACKET_SIZE, gObject2d_MakePacket);

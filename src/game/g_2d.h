@@ -115,6 +115,11 @@ void UpdateO2DVInfoPos(OBJECT2D_W* obj);
 void gObject2d_MakePacket(OBJECT2D_W* obj, sceVif1Packet* pk);
 void gObject2d_DrawSingleTex(OBJECT2D_W* obj, sceVif1Packet* pk);
 void gObject2d_Draw(OBJECT2D_W* obj);
+// Called with each textured 2D object (of either kind) drawn: its screen
+// rectangle, texture and alpha. Null (the default) reports nothing.
+typedef void (*gObject2dDrawObserver)(int x, int y, int w, int h, u32 tex, int alpha);
+void gObject2d_SetDrawObserver(gObject2dDrawObserver observer);
+gObject2dDrawObserver gObject2d_GetDrawObserver();
 int gObject2dDrawFunc(void* obj);
 int gObject2dDraw(int level, OBJECT2D_W* obj);
 int gObject2dAddDraw(int level, OBJECT2D_W* obj);

@@ -115,6 +115,18 @@ void screen_xy(const O* obj, int i, int* X, int* Y) {
     *Y = static_cast<int>(y < 0 ? 0 : y > XY_MAX ? XY_MAX : y);
 }
 
+// The drawn rectangle in screen pixels (corners 0 and 3) with the texture
+// and the alpha, for an observer of what a frame shows.
+template <class O>
+void report(const O* obj, void (*observer)(int, int, int, int, u32, int)) {
+    if (!observer || (obj->flag & 0x10)) return;
+    int x0, y0, x3, y3;
+    screen_xy(obj, 0, &x0, &y0);
+    screen_xy(obj, 3, &x3, &y3);
+    const int ox = gGraphicDrawX0() * 16 - 8, oy = gGraphicDrawY0() * 16 - 8;
+    observer((x0 - ox) / 16, (y0 - oy) / 16, (x3 - x0) / 16, (y3 - y0) / 16, obj->tinfo.tex_id, obj->vinfo[3].col.w);
+}
+
 // Texture upload and the GS state before the vertices; leaves an A+D GIF
 // tag open.
 template <class O>

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "src/game/g_2d.h"
 #include "src/game/g_2d_sub.h"
 #include "src/game/sys/g_task.h"
 #include "src/sys/s_memory.h"
@@ -194,6 +195,7 @@ void gObject2dEx_MakePacket(OBJECT2DEX_W* obj, sceVif1Packet* pk) {
     o2d::open(obj, pk, obj->tfx);
     gObject2dEx_DrawSingleTex(obj, pk);
     o2d::close(obj, pk);
+    o2d::report(obj, gObject2d_GetDrawObserver());
 }
 
 void gObject2dEx_Draw(OBJECT2DEX_W* obj) {

@@ -395,6 +395,19 @@ int gPrologueTitleMain() {
     return done;
 }
 
+int gChapterTitleCard(int* file_id, int* tex_id) {
+    if (local_work.title_file_id) {
+        *file_id = local_work.title_file_id;
+        *tex_id = local_work.title_tex_id;
+    } else if (prologue_work.title_file_id) {
+        *file_id = prologue_work.title_file_id;
+        *tex_id = TEX_PROLOGUE_TITLE;
+    } else {
+        return 0;
+    }
+    return 1;
+}
+
 int gChapterTitle() {
     enum { STEP_INIT, STEP_LOAD, STEP_LOAD_WAIT, STEP_FADE_WAIT, STEP_START_WAIT, STEP_MAIN, STEP_MAINSUB, STEP_QUIT };
     ChapterWork& w = local_work;
@@ -403,6 +416,7 @@ int gChapterTitle() {
     switch (StepValue()) {
         case STEP_INIT:
             std::memset(static_cast<void*>(&w), 0, sizeof w);
+            prologue_work.title_file_id = 0;   // this card is the one set up last
             w.chapter = gFlagGetValue(GFLAG_CHAPTER);
             w.movie_file_id = DATA_CHAPTER;
             if (w.chapter >= CHAPTER_N) {
@@ -557,6 +571,7 @@ int gPrologueNarration() {
     switch (StepValue()) {
         case STEP_INIT:
             std::memset(static_cast<void*>(&w), 0, sizeof w);
+            local_work.title_file_id = 0;   // this card is the one set up last
             w.title_file_id = DATA_PROLOGUE;
             w.page.tex_id = pr_data[0].tex_id;
             w.event_id = gEventGetChapterTitleEventID();

@@ -61,3 +61,6 @@ int gStoryPageVoice(const DataInfo& page);
 void gStoryPageDraw(int tex_id, int w, int h, int x, int y, int fade_out, float timer, float time);
 // Draws a picture centred at x, y with a plain 2D object at `alpha` (0..128).
 void gStoryPictureDraw(int tex_id, int w, int h, int x, int y, int z, int alpha);
+// The title card last set up (the chapter's or the prologue's): the data
+// file it comes from and its picture; 0 when none has been.
+int gChapterTitleCard(int* file_id, int* tex_id);

@@ -12,8 +12,8 @@
 # struck enemy's fall, and the map sun's lens flare), menus (the camp's system menu, the save list,
 # the options and the battle's windows legible, and the contact sheet),
 # screens_battle (the setup's menu, the grid icon and the stage menu's
-# picture), screens_menus (the save and load lists' calendars and place
-# lines, the card notice's button icon, the camp's equipment menu, the shop's
+# picture, and a cleared game's skip of a battle event), screens_menus (the save and load lists' calendars and place
+# lines, the card notice's button icon, the camp's equipment menu and member list, the shop's
 # faces, the world map's ground and the load screen's movie) and missing1 and
 # missing2 (every pad script of scripts/, and nothing the screens ask for
 # missing from the disc).
@@ -568,17 +568,35 @@ menus() {
 # (2,860) shows its pattern of cells on a dark plate, not a blank light
 # square; the stage menu's picture right of the menu (2,940) is a dark plate
 # and no tiled copy of the screen (whose help lines would show as text); and
-# the battle asks for no effect the disc lacks.
+# the battle asks for no effect the disc lacks. Beside it,
+# scripts/cleared-skip.pad loads a cleared game's save (mksave --chapter
+# 25), which starts the game over with skips allowed: the first battle's
+# cut-scene shows the skip icon at the top left (its gold arrows, frame
+# 3,080, while the hero's line waits), and START skips it: by frame 3,160
+# the icon is gone and the stage's condition panels read, where without
+# the press the line would still wait.
 SETUP_ROWS_BOX="20 90 200 190"
 GRID_ICON_BOX="606 102 626 122"
 STAGE_PICTURE_BOX="260 110 630 440"
+SKIP_ICON_BOX="16 16 112 40"
+CONDITIONS_BOX="220 150 420 180"
 screens_battle() {
-  local pad n lum
+  local pad n lum skip_pid
   pad="$(dirname "$0")/../../scripts/battle-screens.pad"
-  mkdir "$work/card" "$work/frames"
+  mkdir "$work/card" "$work/frames" "$work/cleared" "$work/skip"
+  "$mksave" --chapter 25 "$work/cleared" >/dev/null || fail "screens_battle: mksave --chapter 25"
+  "$game" --disc "$disc" --card0 "$work/cleared" --pad "$(dirname "$0")/../../scripts/cleared-skip.pad" --frames 3160 \
+    --dump-frames "$work/skip" --dump-every 20 >"$work/skip.out" 2>&1 &
+  skip_pid=$!
   "$game" --disc "$disc" --card0 "$work/card" --pad "$pad" --frames 2940 --dump-frames "$work/frames" --dump-every 20 \
     >"$work/run.out" 2>&1 || fail "screens_battle: $(cat "$work/run.out")"
+  wait "$skip_pid" || fail "screens_battle, skip: $(cat "$work/skip.out")"
   ! grep -q "refused\|not found\|left out" "$work/run.out" || fail "screens_battle: $(cat "$work/run.out")"
+  n=$(colour_pixels "$work/skip/frame003080.png" $SKIP_ICON_BOX)
+  [ "$n" -ge 100 ] || fail "the cleared game's cut-scene shows no skip icon ($n pixels of its arrows)"
+  n=$(colour_pixels "$work/skip/frame003160.png" $SKIP_ICON_BOX)
+  [ "$n" -eq 0 ] || fail "the skip icon stays after the cut-scene was skipped ($n pixels)"
+  legible "$work/skip/frame003160.png" $CONDITIONS_BOX 10 6 || fail "START did not skip the cut-scene: the conditions show $seen"
   legible "$work/frames/frame002680.png" $SETUP_ROWS_BOX 15 10 || fail "the setup's main menu shows $seen"
   n=$(colour_pixels "$work/frames/frame002860.png" $GRID_ICON_BOX white)
   [ "$n" -eq 0 ] || fail "the grid icon is a blank light square ($n near-white pixels inside its border)"
@@ -601,10 +619,17 @@ screens_battle() {
 # title too); the notice ends on the cross button's icon, a white symbol on a
 # blue badge (counted as "rune", which neither the notice's plate nor a grey
 # tile of GS memory reaches); the equipment menu's rows stand legible on
-# their window; the Buy screen's grid of who may hold the item shows the
-# party's faces (its row is darker than the blank plate: mean luminance
-# below 160), and the shop's picture (frame 4,740) fills its window (mean
-# luminance below 160, where the window's bare plate is near 210). The world map (frame 4,100 of the shop's run, the travel
+# their window. The party is the hero and the second member: the camp's
+# member list (frame 4,440) holds their two rows, each on its plate (light:
+# mean luminance above 150 where the first row's level and name stand), and
+# nothing below them, and its status header shows the hero's own portrait,
+# the blue one the battle shows (counted as "rain"); the Buy screen's grid
+# of who may hold the item shows their two faces, the hero's blue, and
+# blank plate after them (mean luminance below 160 over the two, above 190
+# over the next four cells); the shop's picture (frame 4,740) fills its
+# window (mean luminance below 160, where the window's bare plate is near
+# 210), and the count window opened over the item list (frame 4,960) is
+# opaque: nothing of the names behind it reads through. The world map (frame 4,100 of the shop's run, the travel
 # question open) shows its scene's ground below the windows, and the load
 # screen's card-slot question (frame 900 of the load's run) its looping
 # movie below the question: neither box is near-black.
@@ -612,8 +637,14 @@ CALENDAR_ICON_BOX="444 92 508 156"
 PLACE_LINE_BOX="70 110 330 132"
 NOTICE_ICON_BOX="182 206 206 230"
 EQUIP_ROWS_BOX="70 78 290 320"
-FACES_BOX="16 180 208 212"
+MEMBER_ROW_BOX="0 108 130 134"
+MEMBER_BELOW_BOX="0 140 300 330"
+MEMBER_PORTRAIT_BOX="404 74 520 134"
+FACES_BOX="16 180 80 212"
+FIRST_FACE_BOX="16 180 48 212"
+NO_FACES_BOX="84 182 204 210"
 SHOP_PICTURE_BOX="340 100 600 310"
+COUNT_OVER_LIST_BOX="300 166 380 186"
 WORLD_GROUND_BOX="460 320 640 420"
 CARD_MOVIE_BOX="0 280 640 440"
 # screen_run NAME CARD PAD FRAMES [EVERY]: plays scripts/PAD on the card
@@ -626,11 +657,11 @@ screen_run() {
 }
 screens_menus() {
   local n f pid
-  screen_run equip equip-card camp-equip.pad 4560 &
+  screen_run equip equip-card camp-equip.pad 4560 120 &
   pid=$!
   screen_run save card save.pad 5300
   wait "$pid" || exit 1
-  screen_run shop shop-card world-map-shop.pad 4920 20 &
+  screen_run shop shop-card world-map-shop.pad 4960 20 &
   pid=$!
   screen_run notice empty title-empty-card.pad 1800
   screen_run load card load.pad 1100 100
@@ -647,9 +678,22 @@ screens_menus() {
   n=$(colour_pixels "$work/notice/frame001800.png" $NOTICE_ICON_BOX rune)
   [ "$n" -ge 150 ] || fail "screens: the unformatted-card notice's cross icon shows $n pixels of its blue badge"
   legible "$work/equip/frame004560.png" $EQUIP_ROWS_BOX 40 4 || fail "screens: the equipment menu's rows show $seen"
-  n=$("$frame_colour" "$work/shop/frame004920.png" $FACES_BOX | sed -n 's/^luminance //p')
+  luma() { "$frame_colour" "$work/$1.png" "${@:2}" | sed -n 's/^luminance //p'; }
+  n=$(luma equip/frame004440 $MEMBER_ROW_BOX)
+  awk -v l="$n" 'BEGIN { exit !(l > 150) }' || fail "screens: the member list's row has no plate (luminance $n)"
+  read -r _ n _ _ _ _ _ _ < <("$frame_text" "$work/equip/frame004440.png" $MEMBER_BELOW_BOX)
+  [ "$n" -eq 0 ] || fail "screens: the member list shows $n glyphs below the party's two rows"
+  n=$(colour_pixels "$work/equip/frame004440.png" $MEMBER_PORTRAIT_BOX rain)
+  [ "$n" -ge 1000 ] || fail "screens: the member list's header shows $n pixels of the hero's blue portrait"
+  n=$(luma shop/frame004920 $FACES_BOX)
   awk -v l="$n" 'BEGIN { exit !(l < 160) }' || fail "screens: the Buy screen's face grid is blank (luminance $n)"
-  n=$("$frame_colour" "$work/shop/frame004740.png" $SHOP_PICTURE_BOX | sed -n 's/^luminance //p')
+  n=$(colour_pixels "$work/shop/frame004920.png" $FIRST_FACE_BOX rain)
+  [ "$n" -ge 500 ] || fail "screens: the Buy screen's first face shows $n pixels of the hero's blue"
+  n=$(luma shop/frame004920 $NO_FACES_BOX)
+  awk -v l="$n" 'BEGIN { exit !(l > 190) }' || fail "screens: the Buy screen shows faces past the party's two (luminance $n)"
+  read -r _ n _ _ _ _ _ _ < <("$frame_text" "$work/shop/frame004960.png" $COUNT_OVER_LIST_BOX)
+  [ "$n" -eq 0 ] || fail "screens: the Buy count window lets $n glyphs of the item list read through"
+  n=$(luma shop/frame004740 $SHOP_PICTURE_BOX)
   awk -v l="$n" 'BEGIN { exit !(l < 160) }' || fail "screens: the shop's picture window is a bare plate (luminance $n)"
 }
 
@@ -660,12 +704,14 @@ screens_menus() {
 # backticks, with the reason), so that the two cannot drift; the same runs
 # write the text and state logs, which tests/app/screen_state.awk compares
 # (the member lists, the unit panel's and the equipment's figures, the
-# companion dialogs and the save lists' chapters). MISSING_RUNS gives each script its frames; runs joined by +
-# play in turn on one card (load.pad needs save.pad's save). A script of
+# companion dialogs, the save lists' and the title cards' chapters, and what
+# every open window and drawn plate holds). MISSING_RUNS gives each script its frames; runs joined by +
+# play in turn on one card (load.pad needs save.pad's save; cleared-card
+# writes a cleared game's save with mksave). A script of
 # scripts/ not in it fails the check. The two parts take every other run.
 MISSING_RUNS=(battle.pad:3970 battle-menus.pad:4800 battle-rune.pad:4150 battle-screens.pad:3000 camp-equip.pad:5420
   cast-start.pad:4150 movie-skip.pad:440 new-game.pad:4170 save.pad:5670+load.pad:2690
-  title-empty-card.pad:2300 world-map-shop.pad:5870)
+  title-empty-card.pad:2300 world-map-shop.pad:5870 cleared-card+cleared-skip.pad:3300)
 missing_items() {
   local first=$1 scripts readme allowed i run step pad frames out running=0 listed
   scripts="$(dirname "$0")/../../scripts"
@@ -683,6 +729,10 @@ missing_items() {
       mkdir "$work/card$i"
       IFS=+ read -ra steps <<<"$run"
       for step in "${steps[@]}"; do
+        if [ "$step" = cleared-card ]; then
+          "$mksave" --chapter 25 "$work/card$i" >/dev/null || { echo "FAILED: missing, mksave --chapter 25"; exit 1; }
+          continue
+        fi
         pad=${step%%:*} frames=${step##*:}
         "$game" --disc "$disc" --card0 "$work/card$i" --pad "$scripts/$pad" --frames "$frames" --no-drawing \
           --text-log "$work/$pad.text" --state-log "$work/$pad.state" \
@@ -698,14 +748,22 @@ missing_items() {
   done
   for ((; running > 0; running--)); do wait -n || exit 1; done
   # What the screens show agrees with the game's state (screen_state.awk);
-  # load.pad's save lists show the chapter save.pad saved.
+  # load.pad's save lists show the chapter save.pad saved. The disc's builder
+  # names its plates and the words on its title cards.
   local screens=""
+  "$mkdemodisc" --plates >"$work/plates" && "$mkdemodisc" --card-captions >"$work/cards" ||
+    fail "missing: mkdemodisc cannot list the plates and title cards"
   for f in "$work"/*.pad.state; do
     local saved=""
     [ "$(basename "$f")" = load.pad.state ] && saved=$(awk '$2 == "chapter" { c = $3 } END { print c }' "$work/save.pad.state")
     while read -r line; do
+      # The Buy screen's Armour list stands empty, as the README's "Not done"
+      # says: the first shop's fixed stock holds none of the demo's armour.
+      [ "$(basename "$f")" = world-map-shop.pad.state ] && [[ $line == *": the window at 296, 72 (336 x 272) holds nothing" ]] &&
+        continue
       screens+="  $(basename "$f" .state): $line"$'\n'
-    done < <(awk -v saved="$saved" -f "$(dirname "$0")/screen_state.awk" "$f" "${f%.state}.text")
+    done < <(awk -v saved="$saved" -v plates="$work/plates" -v cards="$work/cards" -f "$(dirname "$0")/screen_state.awk" \
+      "$f" "${f%.state}.text")
   done
   out=""
   for f in "$work"/*.pad.out; do

@@ -14,8 +14,15 @@
 #   before a row of a member list or the unit in the unit panel;
 # - "Chapter N" (the save lists) is the chapter of the game running, or
 #   with no game running (chapter 0) the saved one (-v saved=N);
-# - a menu window that stands open holds a text, a picture or a window.
-# Usage: awk -v saved=N -f screen_state.awk STATE TEXT
+# - a menu window that stands open holds a text, a picture or a window (a
+#   window of texts alone draws one of them inside it), and
+#   a plate drawn whole (a 2D object with a window texture that holds
+#   nothing of its own, -v plates=FILE from mkdemodisc --plates) has a
+#   text, another object or a menu window inside it;
+# - a title card drawn (the state's card: data file and picture) shows the
+#   chapter of the game running, by the words its picture was made with
+#   (-v cards=FILE from mkdemodisc --card-captions).
+# Usage: awk -v saved=N -v plates=FILE -v cards=FILE -f screen_state.awk STATE TEXT
 function fail(key, what) {
   if (!(key in failed)) {
     failed[key] = 1
@@ -35,6 +42,8 @@ function is_member(k, name,   i) {
 function check_frame(f,   k, i, j, n, y, x, name, rows, named, m, col, cmp, sig, kv) {
   if (f < 0) return
   k = snap_at(f)
+  check_plates(f)
+  check_window_texts(f)
   # The member list: level figures at x 40..64, the name 30..44 pixels right.
   rows = 0; named = 0
   for (i = 1; i <= nline; i++) {
@@ -108,7 +117,47 @@ function check_frame(f,   k, i, j, n, y, x, name, rows, named, m, col, cmp, sig,
     }
   }
 }
+BEGIN {
+  while (plates != "" && (getline line < plates) > 0) plate[line + 0] = 1
+  while (cards != "" && (getline line < cards) > 0) {
+    split(line, w, " ")
+    caption[w[1] " " w[2]] = substr(line, length(w[1]) + length(w[2]) + 3)
+  }
+}
+# Whether x, y lies inside object j.
+function inside(x, y, j) { return x >= ox[j] && x < ox[j] + ow[j] && y >= oy[j] && y < oy[j] + oh[j] }
+# A plate drawn whole and opaque for ten frames with nothing inside it. The
+# result screen's item panel is let be: it lists the items the stage gave,
+# and no unit of the demo's one battle drops any.
+function check_plates(f,   j, i, held, key) {
+  for (j = 1; j <= nobj; j++) {
+    if (!(ot[j] in plate) || oa[j] < 128 || ow[j] < 64 || oh[j] < 32 || ot[j] == 17726 || ot[j] == 18165) continue
+    held = 0
+    for (i = 1; i <= nline && !held; i++) held = inside(lx[i], ly[i], j)
+    for (i = 1; i <= nobj && !held; i++) held = i != j && oa[i] > 0 && !(ot[i] in plate) && inside(ox[i], oy[i], j)
+    for (i = 1; i <= nwin && !held; i++) held = inside(wx[i], wy[i], j)
+    key = ot[j] " " ox[j] " " oy[j] " " ow[j] " " oh[j]
+    if (held) { empty_plate[key] = 0; continue }
+    if (++empty_plate[key] == 10)
+      fail("plate " key, "frame " f ": the plate " ot[j] " at " ox[j] ", " oy[j] " (" ow[j] " x " oh[j] ") holds nothing")
+  }
+}
+# A window that holds only texts, open for ten frames with none of them
+# drawn inside it (texts whose strings are empty).
+function check_window_texts(f,   j, i, held, key) {
+  for (j = 1; j <= nwin; j++) {
+    if (ww[j] <= 0 || wh[j] <= 0 || wt[j] == 0 || wo[j] > 0) continue
+    held = 0
+    for (i = 1; i <= nline && !held; i++)
+      held = lx[i] >= wx[j] && lx[i] < wx[j] + ww[j] && ly[i] >= wy[j] && ly[i] < wy[j] + wh[j]
+    key = wx[j] " " wy[j] " " ww[j] " " wh[j]
+    if (held) { blank_window[key] = 0; continue }
+    if (++blank_window[key] == 10)
+      fail("blank " key, "frame " f ": the window at " wx[j] ", " wy[j] " (" ww[j] " x " wh[j] ") draws none of its texts")
+  }
+}
 FNR == NR {
+  if ($2 == "card") { snap_card[nsnap] = $3 " " $4; snap_card_tex[nsnap] = $4; next }
   # The state: "FRAME chapter N" starts a snapshot, "FRAME member ID LEVEL HP
   # P0..P8 ATTACK DEFENCE NAME" adds a member to it.
   if ($2 == "chapter") {
@@ -126,19 +175,32 @@ FNR == NR {
   next
 }
 FNR == 1 { frame = -1 }
+$1 != frame {
+  check_frame(frame)
+  frame = $1; nline = 0; nobj = 0; nwin = 0
+}
 # An open window with nothing in it, seen for ten frames (one without a size
 # draws nothing).
 $2 == "window" {
+  wx[++nwin] = $3; wy[nwin] = $4; ww[nwin] = $5; wh[nwin] = $6; wt[nwin] = $7; wo[nwin] = $8 + $9
   key = $3 " " $4 " " $5 " " $6
   if ($5 > 0 && $6 > 0 && $7 + $8 + $9 == 0 && ++empty_window[key] == 10)
     fail("window " key, "frame " $1 ": the window at " $3 ", " $4 " (" $5 " x " $6 ") holds nothing")
   next
 }
-{
-  if ($1 != frame) {
-    check_frame(frame)
-    frame = $1; nline = 0
+# A 2D object drawn; the title card set up, once drawn, names the game's
+# chapter.
+$2 == "object" {
+  ox[++nobj] = $3; oy[nobj] = $4; ow[nobj] = $5; oh[nobj] = $6; ot[nobj] = $7; oa[nobj] = $8
+  k = snap_at(frame)
+  if ($8 > 0 && snap_card[k] != "" && snap_card_tex[k] == $7) {
+    if (!(snap_card[k] in caption)) fail("card " snap_card[k], "frame " frame ": the title card " snap_card[k] " has no known words")
+    else if (caption[snap_card[k]] != "Chapter " snap_chapter[k])
+      fail("card " snap_card[k], "frame " frame ": the title card shows \"" caption[snap_card[k]] "\", the game's chapter is " snap_chapter[k])
   }
+  next
+}
+{
   text = $0
   sub(/^[^ ]* [^ ]* [^ ]* /, "", text)
   lx[++nline] = $2; ly[nline] = $3; lt[nline] = text

@@ -2,6 +2,7 @@
 #include "tools/lib/demo_battle_screens.h"
 
 #include <cstdint>
+#include <iterator>
 
 #include "tools/lib/demo_rune.h"
 #include "tools/lib/resident_builder.h"
@@ -233,6 +234,8 @@ constexpr int PANEL_W = 432, PANEL_H = 328;
 constexpr uint32_t DEATH_EFFECT = 38062;
 
 }  // namespace
+
+std::vector<uint32_t> DemoResultItemPanels() { return {std::begin(ITEM_PANELS), std::end(ITEM_PANELS)}; }
 
 bool DemoBattleScreenTexts(std::vector<CdDarEntry>& out, std::string& error) {
     std::vector<MessageText> skills, monsters;

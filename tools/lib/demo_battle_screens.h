@@ -25,6 +25,9 @@ bool DemoBattleScreenTexts(std::vector<CdDarEntry>& out, std::string& error);
 // and the result screen's item panels (17726, 18165).
 bool DemoBattleScreenTexEntries(std::vector<CdDarEntry>& out, std::string& error);
 
+// The result screen's item panels, one a language group (17726, 18165).
+std::vector<uint32_t> DemoResultItemPanels();
+
 // The effects every battle asks for, for the battle's resident archive: the
 // arrows' data (11690, 11668, 48920), the warp (16054), the status marks'
 // parts (55401, 48254) and the emblem of the hero's rune (53472) as short

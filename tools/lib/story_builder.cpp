@@ -164,6 +164,20 @@ std::string TalkOps() {
            "  AddItemValue " + std::to_string(TALK_ITEM) + " 1\n";
 }
 
+std::vector<StoryCard> StoryTitleCards() {
+    // The prologue's title card shares its number with chapter 2's title
+    // (archive 319) but opens chapter 1, which a new game's saves name.
+    return {{319, 18064, "Chapter 2"}, {343, 18064, "Chapter 1"}};
+}
+
+// The card pictures of data file `file`.
+static std::vector<StoryPic> card_pics(int file) {
+    std::vector<StoryPic> pics;
+    for (const StoryCard& c : StoryTitleCards())
+        if (c.file == file) pics.push_back({c.no, 640, 448, 0x806040, c.caption});
+    return pics;
+}
+
 bool BuildStoryFiles(std::vector<std::pair<int, CdPackEntry>>& out, std::string& error) {
     // 317: the chapter titles' movies and chapter 5's narration pages.
     std::vector<CdDarEntry> e317 = {{MOVIE_TITLE, 0, StoryMovie(64, 32, 60)}, {MOVIE_LOOP, 0, StoryMovie(64, 32, 30)}};
@@ -171,7 +185,7 @@ bool BuildStoryFiles(std::vector<std::pair<int, CdPackEntry>>& out, std::string&
         return false;
     // 319: chapter 2's title picture; 347: the frame and the pens.
     std::vector<CdDarEntry> e319, e347 = {StoryPen(PEN_MOVE), StoryPen(PEN_WRITE)};
-    if (!AddStoryPictures({{18064, 640, 448, 0x806040, "Chapter 2"}}, e319, error) || !StoryArchive(319, e319, out, error) ||
+    if (!AddStoryPictures(card_pics(319), e319, error) || !StoryArchive(319, e319, out, error) ||
         !AddStoryPictures({{17264, 640, 448, 0x605040, ""}}, e347, error) || !StoryArchive(347, e347, out, error))
         return false;
     // 343: the prologue holds all it shows.
@@ -182,9 +196,7 @@ bool BuildStoryFiles(std::vector<std::pair<int, CdPackEntry>>& out, std::string&
                                     StoryPen(PEN_WRITE)};
     std::vector<StoryPic> p343 = StoryPagePics(18153, 5, 512, 448, 0x506070, "Prologue");
     p343.push_back({17264, 640, 448, 0x605040, ""});
-    // The prologue's title card shares its number with chapter 2's title
-    // (archive 319) but opens chapter 1, which a new game's saves name.
-    p343.push_back({18064, 640, 448, 0x806040, "Chapter 1"});
+    for (const StoryPic& p : card_pics(343)) p343.push_back(p);
     if (!AddStoryPictures(p343, e343, error) || !StoryArchive(343, e343, out, error)) return false;
     // 344: the first pages and the letters.
     std::vector<CdDarEntry> e344 = {{MOVIE_TITLE, 0, StoryMovie(64, 32, 60)}, {MOVIE_LOOP, 0, StoryMovie(64, 32, 30)}};

@@ -73,6 +73,16 @@ struct StoryPic {
 // Each picture as a texture entry, added to `entries`.
 bool AddStoryPictures(const std::vector<StoryPic>& pics, std::vector<CdDarEntry>& entries, std::string& error);
 
+// The chapters' title cards: the data file, the picture and the words it
+// shows. Written into the pictures, and listed for the checks that compare a
+// card shown with the game's chapter (mkdemodisc --card-captions).
+struct StoryCard {
+    int file;
+    uint32_t no;
+    std::string caption;
+};
+std::vector<StoryCard> StoryTitleCards();
+
 // The entries of the game-over file (data id 15).
 bool GameOverEntries(std::vector<CdDarEntry>& entries, std::string& error);
 

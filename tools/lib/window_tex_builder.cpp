@@ -17,9 +17,11 @@ constexpr int ATLAS_TILE = 64;
 constexpr uint32_t Rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | g << 8 | b << 16 | a << 24; }
 
 // The menus' texts are dark (the font's colour 0), so their plates are light
-// with a slate line and their row highlights a light blue.
+// with a slate line and their row highlights a light blue. The plates are
+// opaque: a dialog opened over a list must not let the list's rows read
+// through.
 const std::vector<uint32_t> WINDOW_CLUT = {
-    Rgba(0, 0, 0, 0),          Rgba(216, 220, 232, 0x78),  Rgba(88, 96, 120, 0x80),   Rgba(248, 208, 64, 0x80),
+    Rgba(0, 0, 0, 0),          Rgba(216, 220, 232, 0x80),  Rgba(88, 96, 120, 0x80),   Rgba(248, 208, 64, 0x80),
     Rgba(150, 180, 240, 0x78), Rgba(64, 200, 96, 0x80),    Rgba(64, 128, 255, 0x40),  Rgba(168, 208, 255, 0x80),
     Rgba(255, 255, 255, 0x80), Rgba(232, 72, 40, 0x50),    Rgba(72, 208, 96, 0x50),   Rgba(168, 120, 64, 0x50),
     Rgba(240, 224, 64, 0x50),  Rgba(64, 144, 240, 0x50),   Rgba(224, 216, 192, 0x80), Rgba(96, 72, 48, 0x80),
@@ -185,6 +187,15 @@ std::vector<WindowTexRow> MakeRows() {
 const std::vector<WindowTexRow>& WindowTexRows() {
     static const std::vector<WindowTexRow> rows = MakeRows();
     return rows;
+}
+
+std::vector<uint32_t> WindowPlateNumbers() {
+    std::vector<uint32_t> out;
+    for (const WindowTexRow& r : WindowTexRows())
+        if (r.style == WindowTexStyle::Box && (r.fill == WT_WINDOW || r.fill == WT_PAPER) && r.w >= 64 && r.h >= 32)
+            out.push_back(r.no);
+    for (uint32_t no : DemoResultItemPanels()) out.push_back(no);
+    return out;
 }
 
 const std::vector<uint32_t>& WindowTexClut(bool dark) { return dark ? DARK_CLUT : WINDOW_CLUT; }

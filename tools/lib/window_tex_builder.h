@@ -55,6 +55,11 @@ struct WindowTexRow {
 // The textures, one row each.
 const std::vector<WindowTexRow>& WindowTexRows();
 
+// The plates among them that a window's contents are drawn on (filled boxes
+// of at least 64 x 32, neither highlight nor clear) and the result screen's
+// item panels: the textures that hold nothing of their own.
+std::vector<uint32_t> WindowPlateNumbers();
+
 // The card screens' textures (the save list's plates and scroll bar), which
 // the card screens' file (data 20) carries.
 const std::vector<WindowTexRow>& CardScreenTexRows();

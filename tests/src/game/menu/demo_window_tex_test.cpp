@@ -94,9 +94,10 @@ TEST(DemoGridAtlas, TilesOutlineTheirOpenSides) {
 }
 
 // The plates laid out around what other windows draw: the unit windows'
-// name band, the attack forecast's plates drawn only beside the captions and
-// the title bar's ink corner under the key guide; the save list's plates are
-// opaque paper in the card screens' rows.
+// name band, the attack forecast's plates drawn only beside the captions,
+// the title bar's ink corner under the key guide and the battle help bar's
+// notch for the turn strip; the save
+// list's plates are opaque paper in the card screens' rows.
 TEST(DemoWindowPlates, BandsSpansAndCornersWhereTheTextsAre) {
     auto row_of = [](const std::vector<mk::WindowTexRow>& rows, uint32_t no) -> const mk::WindowTexRow* {
         for (const mk::WindowTexRow& r : rows)
@@ -120,6 +121,9 @@ TEST(DemoWindowPlates, BandsSpansAndCornersWhereTheTextsAre) {
         {16200, 100, 50, mk::WT_WINDOW},  // the title
         {16200, 500, 50, mk::WT_INK},     // the key guide
         {16200, 500, 20, mk::WT_WINDOW},  // the help line
+        {16419, 400, 20, mk::WT_PAPER},   // the battle help bar's explanation line
+        {16419, 100, 50, mk::WT_PAPER},   // its tab under the command's name
+        {16419, 400, 50, mk::WT_CLEAR},   // the turn strip below the line, beside the tab
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.no << " at " << c.x << ", " << c.y);
@@ -154,7 +158,9 @@ TEST_F(MenuTest, StatusShopAndArrowTexturesAreInTheMenuSystemFile) {
         {16436, 24, 24},  {16444, 240, 280}, {18197, 240, 280}, {16448, 296, 240}, {16450, 240, 88},
         {16454, 24, 16},  {16457, 24, 16},   {16455, 16, 24},   {16456, 16, 24},   {16791, 24, 16},
         {16804, 16, 16},  {16805, 16, 16},   {16575, 312, 272}, {18190, 296, 40},  {18169, 16, 16},
-        {18183, 40, 16},  {18186, 40, 16},
+        {18183, 40, 16},  {18186, 40, 16},   {18199, 200, 88},  {18198, 200, 88},  {18193, 168, 48},
+        {17210, 168, 48}, {18192, 168, 48},  {18205, 128, 60},  {18206, 128, 60},  {17729, 80, 80},
+        {17730, 80, 80},  {17731, 80, 80},   {17732, 80, 80},
     };
     for (const Want& w : wants) {
         const TexHeader* hp = TexAddress(w.no);

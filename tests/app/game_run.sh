@@ -503,7 +503,9 @@ interrupt() {
 # nothing of the menu behind them, and the options screen its rows' labels
 # with every volume bar inside its gauge (none of the bars' green right of
 # the gauges, x 570). scripts/battle-rune.pad: the rune list shows the
-# hero's rune by name, the target's window (the enemy under the cursor
+# hero's rune by name, its cursor (a light band under the row) clear of
+# the name's first letter (as on the options' "Grid"), the
+# target's window (the enemy under the cursor
 # while the cast is aimed) its name, legible, and the result screen's
 # skill-point figure (right-aligned at x 372) stands clear of its caption
 # and its clear-rank mark (top right) shows its letter on a gold medal, not
@@ -526,6 +528,13 @@ RANK_MARK_BOX="410 86 470 146"
 STRIP_FACE_BOX="236 44 268 76"
 UNIT_CAPTIONS_BOX="480 384 508 432"
 TERRAIN_CAPTION_BOX="40 408 120 432"
+# cursor_clear FRAME LETTER_BOX WHAT: none of a list cursor's gold (the old
+# arrow's) lies over the first letter of the row it marks.
+cursor_clear() {
+  local n
+  n=$(colour_pixels "$1" $2)
+  [ "$n" -eq 0 ] || fail "$3: the cursor covers its row's first letter ($n pixels of its gold)"
+}
 menus() {
   local scripts mkcontact=$mkcontact_tool n
   scripts="$(dirname "$0")/../../scripts"
@@ -548,6 +557,8 @@ menus() {
   n=$(colour_pixels "$work/menus/frame005600.png" $OPTION_PAST_GAUGE_BOX gauge)
   [ "$n" -eq 0 ] || fail "the options' volume bars reach $n pixels past their gauges"
   legible "$work/rune/frame002950.png" $RUNE_NAME_BOX 6 5 || fail "the rune list shows $seen"
+  cursor_clear "$work/rune/frame002950.png" "72 104 92 124" "the rune list"
+  cursor_clear "$work/menus/frame005600.png" "70 100 92 120" "the options"
   legible "$work/rune/frame003090.png" $TARGET_NAME_BOX 5 4 || fail "the target's window shows $seen"
   read -r _ n _ _ _ _ _ _ < <("$frame_text" "$work/rune/frame003360.png" $SKILL_GAP_BOX)
   [ "$n" -eq 0 ] || fail "the result screen's skill-point caption runs into its figure ($n glyphs between them)"
@@ -629,10 +640,13 @@ screens_battle() {
 # over the next four cells); the shop's picture (frame 4,740) fills its
 # window (mean luminance below 160, where the window's bare plate is near
 # 210), and the count window opened over the item list (frame 4,960) is
-# opaque: nothing of the names behind it reads through. The world map (frame 4,100 of the shop's run, the travel
+# opaque: nothing of the names behind it reads through; the list's cursor stays clear of
+# "Medicine" (frame 4,920). The world map (frame 4,100 of the shop's run, the travel
 # question open) shows its scene's ground below the windows, and the load
 # screen's card-slot question (frame 900 of the load's run) its looping
-# movie below the question: neither box is near-black.
+# movie below the question: neither box is near-black. Under its sun the
+# world map's ground (frame 4,500, the map's own menu open) is lit as the
+# battle's is: mean luminance over 100 (the ambient light alone gave 43).
 CALENDAR_ICON_BOX="444 92 508 156"
 PLACE_LINE_BOX="70 110 330 132"
 NOTICE_ICON_BOX="182 206 206 230"
@@ -668,6 +682,9 @@ screens_menus() {
   wait "$pid" || exit 1
   n=$(colour_pixels "$work/shop/frame004100.png" $WORLD_GROUND_BOX dark)
   [ "$n" -le 1000 ] || fail "screens: the world map shows $n near-black pixels below its windows"
+  n=$("$frame_colour" "$work/shop/frame004500.png" $WORLD_GROUND_BOX | sed -n 's/^luminance //p')
+  awk -v l="$n" 'BEGIN { exit !(l > 100) }' || fail "screens: the world map's ground is unlit (luminance $n)"
+  cursor_clear "$work/shop/frame004920.png" "304 88 326 108" "screens: the Buy list"
   n=$(colour_pixels "$work/load/frame000900.png" $CARD_MOVIE_BOX dark)
   [ "$n" -le 1000 ] || fail "screens: the load screen shows $n near-black pixels below its card-slot question"
   for f in save/frame005300 load/frame001100; do

@@ -170,10 +170,15 @@ std::vector<WindowTexRow> MakeRows() {
         Solid(16495, 64, 64, WT_THUNDER),
         Solid(16485, 64, 64, WT_WATER),
     };
-    // Cursors by cursor type. The menus stretch them over a whole row, so
-    // each is a long clear texture with the arrow at its left end, which
-    // keeps about its own size when stretched.
-    for (uint32_t no : {16437, 16686, 16687, 16792, 16793, 16846, 16847}) rows.push_back(Arrow(no, 256, 16));
+    // Cursors by cursor type. The menus draw them under a row from where
+    // its text starts, stretched over the row, and print the text on top:
+    // each is a white band, near the light plates' brightness so the dark
+    // letters keep their contrast and nothing of it reads as a shape beside
+    // them (an arrow at the band's left end would sit under the first
+    // letter; a gold line along it reads as a long stroke). 160 texels wide:
+    // lists that draw it at its own size keep it inside their windows, the
+    // others stretch it over the whole row.
+    for (uint32_t no : {16437, 16686, 16687, 16792, 16793, 16846, 16847}) rows.push_back(Solid(no, 160, 16, WT_WHITE));
     // Window titles, help plates and member plates.
     for (uint32_t no : {12735u, 12737u, 13428u}) rows.push_back(Box(no, 256, 32, WT_WINDOW));
     for (uint32_t no = 13759; no <= 13785; no++) rows.push_back(Box(no, 256, 32, WT_WINDOW));

@@ -193,6 +193,9 @@ void SlgMap_Quit() {
     gQuitShadow();
     gEdgeFilterQuit();
     gMapSceneDelete(map_work.map_handle);
+    // The set-up switched the map lights' per-frame update off for the
+    // battle; the maps after it (the world map) light their scenes again.
+    if (map_work.init_flag) gMapLightEnableUpdate(1);
     ClearWork();
 }
 

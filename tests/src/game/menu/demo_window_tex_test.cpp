@@ -95,8 +95,9 @@ TEST(DemoGridAtlas, TilesOutlineTheirOpenSides) {
 
 // The plates laid out around what other windows draw: the unit windows'
 // name band, the attack forecast's plates drawn only beside the captions,
-// the title bar's ink corner under the key guide and the battle help bar's
-// notch for the turn strip; the save
+// the title bar's ink corner under the key guide, the battle help bar's
+// notch for the turn strip and the list cursors' band, light under the
+// row's first letter as under the rest; the save
 // list's plates are opaque paper in the card screens' rows.
 TEST(DemoWindowPlates, BandsSpansAndCornersWhereTheTextsAre) {
     auto row_of = [](const std::vector<mk::WindowTexRow>& rows, uint32_t no) -> const mk::WindowTexRow* {
@@ -124,6 +125,8 @@ TEST(DemoWindowPlates, BandsSpansAndCornersWhereTheTextsAre) {
         {16419, 400, 20, mk::WT_PAPER},   // the battle help bar's explanation line
         {16419, 100, 50, mk::WT_PAPER},   // its tab under the command's name
         {16419, 400, 50, mk::WT_CLEAR},   // the turn strip below the line, beside the tab
+        {16437, 4, 8, mk::WT_WHITE},      // a list cursor's band under the first letter
+        {16437, 150, 8, mk::WT_WHITE},    // to its right end, however wide it is drawn
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.no << " at " << c.x << ", " << c.y);

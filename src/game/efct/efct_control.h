@@ -69,7 +69,7 @@ struct EfctControlWorkEarlyUpdateData {
     EfctControlWorkEarlyUpdateData* next;
     void* work;
     EfctControlWorkEarlyUpdateFunc func;
-    int workFree;   // nonzero: work is freed after the call
+    int workFree;   // nonzero: work (EfctControlWorkAlloc) is freed after the call
 };
 
 struct EfctControlWork;

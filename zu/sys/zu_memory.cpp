@@ -121,6 +121,12 @@ void zuFree(void* ptr) {
     EeMemFree(node);
 }
 
+int zuMemBlockSize(const void* ptr) {
+    if (!ptr) return -1;
+    const auto* at = reinterpret_cast<const Node*>(reinterpret_cast<uintptr_t>(ptr) - HEADER);
+    return live_blocks().count(at) ? at->size : -1;
+}
+
 void zuFreeAll() {
     while (d.top) zuFree(data_of(d.top));
     d.top = nullptr;

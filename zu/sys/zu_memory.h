@@ -7,6 +7,8 @@ void* zuMalloc(int size);
 void* zuCalloc(int number, int size);
 char* zuStrdup(const char* p);
 void zuFree(void* ptr);
+// The size asked for a live block, or -1 for a pointer that is no live block.
+int zuMemBlockSize(const void* ptr);
 void zuFreeAll();
 void zuInitHeap();
 

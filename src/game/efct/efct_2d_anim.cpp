@@ -9,6 +9,7 @@
 #include "src/game/efct/efct_data_list.h"
 #include "src/game/efct/efct_emitter.h"
 #include "src/game/efct/efct_key.h"
+#include "src/game/efct/efct_control.h"
 #include "src/game/sys/g_dt.h"
 #include "src/sys/s_dar.h"
 #include "zu/sys/zu_memory.h"
@@ -197,7 +198,7 @@ void EfctCtrl2DObjInit(EfctCtrl2DObj* obj, const char* animDataName) {
 }
 
 EfctCtrl2DObj* EfctCtrl2DObjCreate(const char* animDataName) {
-    auto* obj = static_cast<EfctCtrl2DObj*>(zuMalloc(sizeof(EfctCtrl2DObj)));
+    auto* obj = static_cast<EfctCtrl2DObj*>(EfctControlWorkAlloc(sizeof(EfctCtrl2DObj), __func__));
     if (!obj) return nullptr;
     std::memset(obj, 0, sizeof *obj);
     unbind(obj);
@@ -215,10 +216,10 @@ int EfctCtrl2DObjInitDirect(EfctCtrl2DObj* obj, int animDataDarID) {
 }
 
 EfctCtrl2DObj* EfctCtrl2DObjCreateDirect(int animDataDarID) {
-    auto* obj = static_cast<EfctCtrl2DObj*>(zuMalloc(sizeof(EfctCtrl2DObj)));
+    auto* obj = static_cast<EfctCtrl2DObj*>(EfctControlWorkAlloc(sizeof(EfctCtrl2DObj), __func__));
     if (!obj) return nullptr;
     if (!EfctCtrl2DObjInitDirect(obj, animDataDarID)) {
-        zuFree(obj);
+        EfctControlWorkFree(obj);
         return nullptr;
     }
     return obj;
@@ -231,7 +232,7 @@ int EfctCtrl2DObjInitOnMemData(EfctCtrl2DObj* obj, void* animData) {
 }
 
 EfctCtrl2DObj* EfctCtrl2DObjCreateOnMemData(void* animData) {
-    auto* obj = static_cast<EfctCtrl2DObj*>(zuMalloc(sizeof(EfctCtrl2DObj)));
+    auto* obj = static_cast<EfctCtrl2DObj*>(EfctControlWorkAlloc(sizeof(EfctCtrl2DObj), __func__));
     if (!obj) return nullptr;
     EfctCtrl2DObjInitOnMemData(obj, animData);
     return obj;
@@ -252,12 +253,12 @@ void EfctCtral2DObjClear(EfctCtrl2DObj* obj) {
 EfctCtrl2DObj* EfctCtrl2DObjDestroy(EfctCtrl2DObj* obj) {
     if (!obj) return obj;
     EfctCtral2DObjClear(obj);
-    zuFree(obj);
+    EfctControlWorkFree(obj);
     return obj;
 }
 
 EfctCtrl2DObj* EfctCtrl2DObjDestroyDirect(EfctCtrl2DObj* obj) {
-    if (obj) zuFree(obj);
+    if (obj) EfctControlWorkFree(obj);
     return obj;
 }
 

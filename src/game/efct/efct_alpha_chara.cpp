@@ -52,7 +52,7 @@ void EfctAlphaCharaAttachECW() {
 
 EfctHeader* EfctAlphaCharaCreate(void* initData) {
     if (!initData) return nullptr;
-    auto* w = static_cast<EfctAlphaCharaWork*>(zuCalloc(1, sizeof(EfctAlphaCharaWork)));
+    auto* w = static_cast<EfctAlphaCharaWork*>(EfctControlWorkCalloc(1, sizeof(EfctAlphaCharaWork), __func__));
     if (!w) return nullptr;
     EfctHeaderInit(&w->header, nullptr, 0, 0, 0);
     w->initData = static_cast<EfctAlphaCharaInitData*>(initData);
@@ -85,7 +85,7 @@ int EfctAlphaCharaStop(EfctHeader* header) {
 int EfctAlphaCharaDestroy(EfctHeader* header) {
     if (!header) return 0;
     EfctAlphaCharaStop(header);
-    zuFree(header);
+    EfctControlWorkFree(header);
     return 1;
 }
 
@@ -100,7 +100,7 @@ void EfctAddShadowAttachECW() {
 
 EfctHeader* EfctAddShadowCreate(void* initData) {
     if (!initData) return nullptr;
-    auto* w = static_cast<EfctAddShadowWork*>(zuCalloc(1, sizeof(EfctAddShadowWork)));
+    auto* w = static_cast<EfctAddShadowWork*>(EfctControlWorkCalloc(1, sizeof(EfctAddShadowWork), __func__));
     if (!w) return nullptr;
     EfctHeaderInit(&w->header, nullptr, 0, 0, 0);
     w->initData = static_cast<EfctAddShadowInitData*>(initData);
@@ -182,7 +182,7 @@ int EfctAddShadowRestart(EfctHeader* header) { return EfctAddShadowStop(header);
 int EfctAddShadowDestroy(EfctHeader* header) {
     if (!header) return 0;
     EfctAddShadowStop(header);
-    zuFree(header);
+    EfctControlWorkFree(header);
     return 1;
 }
 

@@ -53,7 +53,7 @@ int own_ambient_light() {
 EfctHeader* EfctPartsAmbientCreate(void* initData) {
     auto* d = static_cast<EfctAmbientInitData*>(initData);
     if (!d) return nullptr;
-    auto* w = static_cast<EfctAmbientWork*>(zuMalloc(sizeof(EfctAmbientWork)));
+    auto* w = static_cast<EfctAmbientWork*>(EfctControlWorkAlloc(sizeof(EfctAmbientWork), __func__));
     if (!w) return nullptr;
     std::memset(static_cast<void*>(w), 0, sizeof(*w));
     EfctHeaderInit(&w->header, nullptr, 0, 0, 0);
@@ -143,7 +143,7 @@ int EfctPartsAmbientDestroy(EfctHeader* header) {
     EfctAmbientWork* w = ambient(header);
     EfctPartsAmbientStop(header);
     gKeyControlDestroy(w->colorKeyWork);
-    zuFree(w);
+    EfctControlWorkFree(w);
     return 1;
 }
 
@@ -176,7 +176,7 @@ void each_marked(const EfctAmbientCharaWork* w, const EfctMagicControl* mc, F f)
 EfctHeader* EfctAmbientCharaCreate(void* initData) {
     auto* d = static_cast<EfctAmbientCharaInitData*>(initData);
     if (!d) return nullptr;
-    auto* w = static_cast<EfctAmbientCharaWork*>(zuMalloc(sizeof(EfctAmbientCharaWork)));
+    auto* w = static_cast<EfctAmbientCharaWork*>(EfctControlWorkAlloc(sizeof(EfctAmbientCharaWork), __func__));
     if (!w) return nullptr;
     std::memset(static_cast<void*>(w), 0, sizeof(*w));
     EfctHeaderInit(&w->header, nullptr, 0, 0, 0);
@@ -215,7 +215,7 @@ int EfctAmbientCharaDestroy(EfctHeader* header) {
     EfctAmbientCharaWork* w = chara(header);
     EfctAmbientCharaStop(header);
     gKeyControlDestroy(w->colorKeyWork);
-    zuFree(w);
+    EfctControlWorkFree(w);
     return 1;
 }
 

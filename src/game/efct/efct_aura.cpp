@@ -87,7 +87,7 @@ void EfctAuraAttachECW() {
 }
 
 EfctHeader* EfctAuraWorkCreate(void* initData) {
-    auto* w = static_cast<EfctAuraWork*>(zuCalloc(1, sizeof(EfctAuraWork)));
+    auto* w = static_cast<EfctAuraWork*>(EfctControlWorkCalloc(1, sizeof(EfctAuraWork), __func__));
     if (!w) return nullptr;
     EfctHeaderInit(&w->header, nullptr, 1, 1, 1);
     w->initData = static_cast<EfctAuraInitData*>(initData);
@@ -109,7 +109,7 @@ int EfctAuraWorkDestroy(EfctHeader* header) {
     EfctAuraWork* w = aura(header);
     del_all_auras(w);
     if (EfctBasicControlWorkGetAuraEfctWork() == header) EfctBasicControlWorkSetAuraEfctWork(nullptr);
-    zuFree(w);
+    EfctControlWorkFree(w);
     return 1;
 }
 
@@ -213,7 +213,7 @@ void EfctAddEfctAttachECW() {
 }
 
 EfctHeader* EfctAddEfctWorkCreate(void* initData) {
-    auto* w = static_cast<EfctAddEfctWork*>(zuCalloc(1, sizeof(EfctAddEfctWork)));
+    auto* w = static_cast<EfctAddEfctWork*>(EfctControlWorkCalloc(1, sizeof(EfctAddEfctWork), __func__));
     if (!w) return nullptr;
     EfctHeaderInit(&w->header, nullptr, 1, 1, 1);
     w->initData = static_cast<EfctAddEfctInitData*>(initData);
@@ -242,7 +242,7 @@ int EfctAddEfctWorkDestroy(EfctHeader* header) {
     if (!header) return 0;
     del_all_add_efcts(add_efct(header), nullptr, true);
     if (EfctBasicControlWorkGetAddEfctWork() == header) EfctBasicControlWorkSetAddEfctWork(nullptr);
-    zuFree(header);
+    EfctControlWorkFree(header);
     return 1;
 }
 

@@ -78,7 +78,7 @@ void EfctBashiMarkAttachECW() {
 }
 
 EfctHeader* EfctBashiMarkWorkCreate(void*) {
-    auto* w = static_cast<EfctBashiMarkWork*>(zuCalloc(1, sizeof(EfctBashiMarkWork)));
+    auto* w = static_cast<EfctBashiMarkWork*>(EfctControlWorkCalloc(1, sizeof(EfctBashiMarkWork), __func__));
     if (!w) return nullptr;
     for (int i = 0; i < EFCT_BASHI_MARK_DATA_NUMS; i++)
         w->efctBashiMarkInitDataTable[i] = EfctLoadingDataHeaderAttachAllData(efctBashimarkDarIDTable[i]);
@@ -123,7 +123,7 @@ int EfctBashiMarkWorkDestroy(EfctHeader* header) {
         EfctBasicControlWorkDelControlData(w->normalBashiEcdID);
     w->normalBashiEcdID = -1;
     if (w->normalBashiTaken) EfctBasicControlWorkEndEfct(NORMAL_BASHI_EFCT_DATA_ID);
-    zuFree(w);
+    EfctControlWorkFree(w);
     return 1;
 }
 
@@ -148,7 +148,7 @@ void* EfctBashiMarkInitDataUnserialize(void* initData, int allocFlg) {
 
 int EfctBashiMarkWorkAddBashiMark(EfctBashiMarkWork* work) {
     if (!work || work->nums >= EFCT_BASHI_MARK_MAX) return -1;
-    auto* m = static_cast<EfctBashiMark*>(zuCalloc(1, sizeof(EfctBashiMark)));
+    auto* m = static_cast<EfctBashiMark*>(EfctControlWorkCalloc(1, sizeof(EfctBashiMark), __func__));
     if (!m) return -1;
     work->bashiMark[work->nums] = m;
     return work->nums++;
@@ -208,5 +208,5 @@ void EfctBashiMarkDestroy(EfctBashiMark* mark) {
         mark->bashiEfct->core.statusFlg |= EFCT_STATUS_AUTO_DESTROY;
     }
     if (mark->armsType >= EFCT_BASHI_MARK_CRITICAL) EfctControlWorkEnableEfctCamera(0);
-    zuFree(mark);
+    EfctControlWorkFree(mark);
 }

@@ -66,11 +66,11 @@ void create_children(EfctHeader* header, const EfctInitData* initData, EfctHeade
         if (EfctHeader* c = create(table[i].get(), magicControl, forceCreate)) EfctBasicAddChildCore(header, c);
 }
 
-// Charges the new instance with the engine heap its creation took that was
-// not charged as it was taken (its work and small tables; particle works and
-// the other large blocks are charged before they are made), less what
-// instances created inside it were charged; refuses it (answers false) when
-// that would take the live instances past EFCT_INSTANCE_HEAP_MAX.
+// Every block the effects take themselves is charged before it is taken
+// (EfctControlWorkAlloc). Charges the new instance with what its creation
+// took from the heap besides: blocks other modules made for it (key
+// controls, textures, packets); refuses it (answers false) when that would
+// take the live instances past EFCT_INSTANCE_HEAP_MAX.
 bool charge_instance(EfctHeader* h, int heapBefore, u32 chargedBefore) {
     h->heapCharge = 0;
     const u32 charge = EfctControlWorkHeapUncharged(heapBefore, chargedBefore);
@@ -91,12 +91,6 @@ EfctHeader* create_node(EfctInitData* initData, EfctHeader* magicControl, int fo
     }
     void* typeData = type_init_data(initData);
     if (!f->createFunc) return nullptr;
-    // A full budget takes no new instance: nothing of it is made (the
-    // charge that cannot be had reports it).
-    if (EfctControlWorkGetWork()->instanceHeap >= EFCT_INSTANCE_HEAP_MAX) {
-        EfctControlWorkChargeHeap(1, initData->name);
-        return nullptr;
-    }
     const int heapBefore = zuMemSize();
     const u32 chargedBefore = EfctControlWorkGetWork()->instanceHeap;
     EfctHeader* h = f->createFunc(typeData);
@@ -339,6 +333,7 @@ EfctHeader* EfctBasicDestroyMain(EfctHeader* header, int allChild, int initDataD
     EfctBasicClearAllSDCall(header);
     EfctInitData* initData = header->initData;
     EfctControlWorkRefundHeap(header->heapCharge);
+    EfctControlWorkHeapRoomBack();
     if (f->destroyFunc) f->destroyFunc(header);
     if (initData && initData->refCount) initData->refCount--;
     return nullptr;

@@ -79,7 +79,7 @@ struct EfctHeader {
     zuMat tmpMat;                     // world matrix saved by a warp preparation
     short targetGridNo;
     short sourceGridNo;
-    u32 heapCharge;                   // engine heap its creation took (EFCT_INSTANCE_HEAP_MAX)
+    u32 heapCharge;                   // heap other modules made at its creation (EFCT_INSTANCE_HEAP_MAX)
 };
 
 // Engine heap that all live effect instances may hold, each charged with

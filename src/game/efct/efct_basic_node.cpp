@@ -30,13 +30,13 @@ void EfctNodeAttachECW() {
 
 EfctHeader* EfctNodeCreate(void* initData) {
     if (!initData) return nullptr;
-    auto* w = static_cast<EfctNodeWork*>(zuCalloc(1, sizeof(EfctNodeWork)));
+    auto* w = static_cast<EfctNodeWork*>(EfctControlWorkCalloc(1, sizeof(EfctNodeWork), __func__));
     if (!w) return nullptr;
     return EfctHeaderInit(&w->header, nullptr, 1, 1, 1);
 }
 
 int EfctNodeDestroy(EfctHeader* header) {
-    zuFree(header);
+    EfctControlWorkFree(header);
     return 1;
 }
 

@@ -410,7 +410,7 @@ int EfctBlurEEditParamAttachECW() { return 1; }
 
 EfctHeader* EfctBlurCreate(void* initData) {
     if (!initData) return nullptr;
-    auto* w = static_cast<EfctBlurWork*>(zuCalloc(1, sizeof(EfctBlurWork)));
+    auto* w = static_cast<EfctBlurWork*>(EfctControlWorkCalloc(1, sizeof(EfctBlurWork), __func__));
     if (!w) return nullptr;
     EfctHeaderInit(&w->header, nullptr, 1, 1, 1);
     w->initData = static_cast<EfctBlurInitData*>(initData);
@@ -419,10 +419,10 @@ EfctHeader* EfctBlurCreate(void* initData) {
     w->blurNums = std::min<int>(w->initData->blurNums, EFCT_BLUR_NUMS_MAX);
     if (w->initData->texDataName) w->efctCtrl2D = EfctCtrl2DObjCreate(w->initData->texDataName.get());
     // Room for the most the count can become.
-    w->posWork = static_cast<zuFVec*>(zuCalloc(EFCT_BLUR_NUMS_MAX, sizeof(zuFVec)));
+    w->posWork = static_cast<zuFVec*>(EfctControlWorkCalloc(EFCT_BLUR_NUMS_MAX, sizeof(zuFVec), __func__));
     if (!w->posWork) {
         EfctCtrl2DObjDestroy(w->efctCtrl2D);
-        zuFree(w);
+        EfctControlWorkFree(w);
         return nullptr;
     }
     return &w->header;
@@ -450,8 +450,8 @@ int EfctBlurDestroy(EfctHeader* header) {
     EfctBlurWork* w = blur(header);
     EfctBlurStop(header);
     EfctCtrl2DObjDestroy(w->efctCtrl2D);
-    zuFree(w->posWork);
-    zuFree(w);
+    EfctControlWorkFree(w->posWork);
+    EfctControlWorkFree(w);
     return 1;
 }
 

@@ -62,7 +62,7 @@ EePtr32<EfctTag> charaEfctScriptTable[2];
 EfctInitData charaEfctInitData;
 
 EfctHeader* efctCharaEffectWorkCreate(void*) {
-    auto* w = static_cast<EfctCharaEffectWork*>(zuMalloc(sizeof(EfctCharaEffectWork)));
+    auto* w = static_cast<EfctCharaEffectWork*>(EfctControlWorkAlloc(sizeof(EfctCharaEffectWork), __func__));
     if (!w) return nullptr;
     std::memset(static_cast<void*>(w), 0, sizeof(*w));
     EfctHeaderInit(&w->header, nullptr, 0, 0, 0);
@@ -78,7 +78,7 @@ int efctCharaEffectWorkUpdate(EfctHeader* header, float time) {
 
 int efctCharaEffectWorkDestroy(EfctHeader* header) {
     EfctCharaEffectWorkReset(reinterpret_cast<EfctCharaEffectWork*>(header));
-    zuFree(header);
+    EfctControlWorkFree(header);
     return 1;
 }
 
@@ -236,7 +236,7 @@ void EfctCharaEffectDestroyWork(EfctCharaEffect* slot) {
     if (slot->workDestroy)
         slot->workDestroy(slot->work);
     else
-        zuFree(slot->work);
+        EfctControlWorkFree(slot->work);
     slot->work = nullptr;
     slot->workDestroy = nullptr;
 }

@@ -57,7 +57,7 @@ struct EfctCharaEffect {
     void* renderList;                         // render hook handle, null when none
     EfctHeader* efct;                         // an effect tree the mode keeps
     void* work;
-    void (*workDestroy)(void* work);          // null: zuFree
+    void (*workDestroy)(void* work);          // null: EfctControlWorkFree
     gKeyControl* colorKeyControl;             // 6 keys of r, g, b, a (1.0 full)
     gKeyControl* scaleKeyControl;             // 6 keys of x, y
     gKeyControl* charaAlphaKeyControl;        // 6 keys of alpha

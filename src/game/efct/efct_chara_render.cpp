@@ -16,7 +16,8 @@ EfctBasicCharaRenderWork* render_work(SubCharacter* scp) {
 
 EfctBasicCharaRenderWork* get_or_make(SubCharacter* scp) {
     if (EfctBasicCharaRenderWork* w = render_work(scp)) return w;
-    auto* w = static_cast<EfctBasicCharaRenderWork*>(zuCalloc(1, sizeof(EfctBasicCharaRenderWork)));
+    auto* w = static_cast<EfctBasicCharaRenderWork*>(
+        EfctControlWorkCalloc(1, sizeof(EfctBasicCharaRenderWork), __func__));
     if (!w) return nullptr;
     w->scp = scp;
     w->next = workList;
@@ -33,7 +34,7 @@ void free_work(EfctBasicCharaRenderWork* w) {
         }
     }
     w->scp->efct_work = nullptr;
-    zuFree(w);
+    EfctControlWorkFree(w);
 }
 
 // A list of the work: the pre list or the post list.
@@ -44,7 +45,8 @@ void* set_hook(SubCharacter* scp, int (*func)(EfctHeader*), EfctHeader* renderWo
     if (!scp) return nullptr;
     EfctBasicCharaRenderWork* w = get_or_make(scp);
     if (!w) return nullptr;
-    auto* node = static_cast<EfctBasicCharaRenderList*>(zuCalloc(1, sizeof(EfctBasicCharaRenderList)));
+    auto* node = static_cast<EfctBasicCharaRenderList*>(
+        EfctControlWorkCalloc(1, sizeof(EfctBasicCharaRenderList), __func__));
     if (!node) {
         if (!w->preRenderList && !w->postRenderList) free_work(w);
         return nullptr;
@@ -73,7 +75,7 @@ void clear_hook(void* handle, ListOf list, ListOf other) {
             if (*p != handle) continue;
             EfctBasicCharaRenderList* node = *p;
             *p = node->next;
-            zuFree(node);
+            EfctControlWorkFree(node);
             if (w->*list) return;
             SubCharacter* scp = w->scp;
             if (list == &EfctBasicCharaRenderWork::preRenderList)

@@ -424,7 +424,7 @@ int rotate_init(EfctCharaEffectWork* work, SubCharacter* scp, const zuFVec& rota
     slot->lastTime = time;
     slot->timer = 0.0f;
     set_ending(slot, true);
-    auto* w = static_cast<RotateWork*>(zuCalloc(1, sizeof(RotateWork)));
+    auto* w = static_cast<RotateWork*>(EfctControlWorkCalloc(1, sizeof(RotateWork), __func__));
     if (w) w->reset = reset;
     EfctCharaEffectSetWork(slot, w, nullptr);
     return 1;
@@ -460,7 +460,7 @@ int EfctCharaEffectCharaAttachInit(EfctCharaEffectWork* work, SubCharacter* scp,
     slot->timer = 0.0f;
     slot->lastTime = 0.0f;
     set_ending(slot, false);
-    auto* w = static_cast<AttachWork*>(zuCalloc(1, sizeof(AttachWork)));
+    auto* w = static_cast<AttachWork*>(EfctControlWorkCalloc(1, sizeof(AttachWork), __func__));
     if (w) *w = AttachWork{targetScp, boneID, 0};
     EfctCharaEffectSetWork(slot, w, nullptr);
     return 1;

@@ -243,7 +243,11 @@ void EfctControlWorkDestroy() {
 
 EfctControlWork* EfctControlWorkGetWork() { return &controlWork; }
 
-int EfctControlWorkChargeHeap(u32 bytes, const char* who) {
+namespace {
+
+// Charges `bytes` to the live instances' budget, or answers 0 when they would
+// pass it, with one report until an instance is destroyed.
+int charge_heap(u32 bytes, const char* who) {
     EfctControlWork* w = &controlWork;
     if (bytes > EFCT_INSTANCE_HEAP_MAX - std::min(w->instanceHeap, EFCT_INSTANCE_HEAP_MAX)) {
         if (!w->instanceHeapReported)
@@ -256,18 +260,41 @@ int EfctControlWorkChargeHeap(u32 bytes, const char* who) {
     return 1;
 }
 
+}  // namespace
+
+void* EfctControlWorkAlloc(int bytes, const char* who) {
+    // A negative size is the heap's to halt on, as it always was.
+    if (bytes >= 0 && !charge_heap(static_cast<u32>(bytes), who)) return nullptr;
+    // Not charged: charged above.
+    return zuMalloc(bytes);
+}
+
+void* EfctControlWorkCalloc(int number, int size, const char* who) {
+    const s64 total = static_cast<s64>(number) * size;
+    // A product past the heap's reach is the heap's to halt on.
+    if (number >= 0 && size >= 0 && total <= 0x7FFFFFFF && !charge_heap(static_cast<u32>(total), who)) return nullptr;
+    // Not charged: charged above.
+    return zuCalloc(number, size);
+}
+
+void EfctControlWorkFree(void* ptr) {
+    const int size = zuMemBlockSize(ptr);
+    if (size < 0) return;  // not a live block: ignored, as the heap does
+    controlWork.instanceHeap -= std::min(controlWork.instanceHeap, static_cast<u32>(size));
+    // Not charged: refunded above.
+    zuFree(ptr);
+}
+
+void EfctControlWorkHeapRoomBack() { controlWork.instanceHeapReported = 0; }
+
+int EfctControlWorkChargeHeap(u32 bytes, const char* who) { return charge_heap(bytes, who); }
+
+void EfctControlWorkRefundHeap(u32 bytes) { controlWork.instanceHeap -= std::min(controlWork.instanceHeap, bytes); }
+
 u32 EfctControlWorkHeapUncharged(int heapBefore, u32 chargedBefore) {
     const s64 took = static_cast<s64>(zuMemSize()) - heapBefore -
                      (static_cast<s64>(controlWork.instanceHeap) - chargedBefore);
     return took > 0 ? static_cast<u32>(took) : 0u;
-}
-
-void EfctControlWorkRefundHeap(u32 bytes) {
-    if (!bytes) return;
-    EfctControlWork* w = &controlWork;
-    w->instanceHeap -= std::min(w->instanceHeap, bytes);
-    // Room given back: the next refusal is reported again.
-    w->instanceHeapReported = 0;
 }
 
 void EfctControlWorkEarlyUpdate() {
@@ -286,7 +313,7 @@ void EfctControlWorkEarlyUpdate() {
     for (int i = 0; i < n; i++) {
         queued[i].next = nullptr;
         if (queued[i].func) queued[i].func(queued[i].work);
-        if (queued[i].workFree) zuFree(queued[i].work);
+        if (queued[i].workFree) EfctControlWorkFree(queued[i].work);
     }
 }
 
@@ -294,7 +321,7 @@ void EfctControlWorkEarlyUpdateDataClear(EfctControlWork* work, EfctControlWorkE
     if (!work || !entry) return;
     entry->next = nullptr;
     if (work->earlyUpdateNums > 0) work->earlyUpdateNums--;
-    if (entry->workFree) zuFree(entry->work);
+    if (entry->workFree) EfctControlWorkFree(entry->work);
     entry->work = nullptr;
     entry->workFree = 0;
 }
@@ -483,11 +510,13 @@ void EfctControlWorkSetBasicInstData(EfctPartsInstData* data) { controlWork.efct
 EfctPartsInstData* EfctControlWorkGetBasicInstData() { return controlWork.efctBasicInstData; }
 
 void EfctControlWorkInitBuffer() {
+    // Not charged: the control's own buffer, made once for all effects.
     if (!controlWork.buffer) controlWork.buffer = static_cast<u8*>(zuMalloc(EFCT_CONTROL_BUFFER_SIZE));
     EfctControlWorkClearBuffer();
 }
 
 void EfctControlWorkFreeBuffer() {
+    // Not charged: the control's own buffer, made once for all effects.
     zuFree(controlWork.buffer);
     controlWork.buffer = nullptr;
     controlWork.bufferLast = nullptr;

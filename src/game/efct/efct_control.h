@@ -69,7 +69,7 @@ struct EfctControlWorkEarlyUpdateData {
     EfctControlWorkEarlyUpdateData* next;
     void* work;
     EfctControlWorkEarlyUpdateFunc func;
-    int workFree;   // nonzero: work is freed after the call
+    int workFree;   // nonzero: work (EfctControlWorkAlloc) is freed after the call
 };
 
 struct EfctControlWork;
@@ -131,14 +131,22 @@ struct EfctControlWork {
 EfctControlWork* EfctControlWorkCreate();
 void EfctControlWorkDestroy();
 EfctControlWork* EfctControlWorkGetWork();
-// The live instances' heap budget (EFCT_INSTANCE_HEAP_MAX): charges `bytes`
-// before they are taken, or answers 0 when they would pass it (one report
-// under `who` until room is given back); the refund gives them back.
+// The heap of effect instances, at their creation or later: each block is
+// charged to the live instances' budget (EFCT_INSTANCE_HEAP_MAX) before it is
+// taken, and null is answered past it (one report under `who` until an
+// instance is destroyed, EfctControlWorkHeapRoomBack). Free gives back the
+// block's size; a pointer that is no live block is ignored.
+void* EfctControlWorkAlloc(int bytes, const char* who);
+void* EfctControlWorkCalloc(int number, int size, const char* who);
+void EfctControlWorkFree(void* ptr);
+void EfctControlWorkHeapRoomBack();
+// Blocks other modules make for an instance cannot be charged before they are
+// taken: the heap an instance's creation took besides its charged blocks
+// (zuMemSize was heapBefore, the budget chargedBefore) is measured, then
+// charged (answers 0 past the budget) and refunded at its destruction.
+u32 EfctControlWorkHeapUncharged(int heapBefore, u32 chargedBefore);
 int EfctControlWorkChargeHeap(u32 bytes, const char* who);
 void EfctControlWorkRefundHeap(u32 bytes);
-// The engine heap taken since it held heapBefore bytes (zuMemSize) and the
-// budget chargedBefore that no charge has counted; 0 when none.
-u32 EfctControlWorkHeapUncharged(int heapBefore, u32 chargedBefore);
 
 void EfctControlWorkEarlyUpdate();
 void EfctControlWorkUpdate();

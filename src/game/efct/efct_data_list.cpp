@@ -90,8 +90,10 @@ bool bone_table_fixed(u8* data) {
 
 }  // namespace
 
+// Not charged: a loaded file's list, the loader's.
 EfctDataList* EfctDataListCreate() { return static_cast<EfctDataList*>(zuCalloc(1, sizeof(EfctDataList))); }
 
+// Not charged: a loaded file's list, the loader's.
 void EfctDataListDestroy(EfctDataList* data) { zuFree(data); }
 
 void EfctDataListInitTop(EfctDataList* top) { top->prev = top->next = top; }

@@ -9,6 +9,7 @@
 #include "src/game/efct/efct_e_null.h"
 #include "src/game/efct/efct_key.h"
 #include "src/game/efct/efct_sword_image.h"
+#include "src/game/efct/efct_control.h"
 #include "src/sys/s_main.h"
 #include "zu/sys/zu_memory.h"
 #include "zu/vu0/zu_vu0.h"
@@ -69,7 +70,7 @@ zuFVec node_point(SubCharacter* sc, int node, const zuMat& C) {
 }  // namespace
 
 void* EfctBoneEmitterInit(EfctEmitterWork* emitterWork) {
-    auto* w = static_cast<EfctBoneEmitterWork*>(zuMalloc(sizeof(EfctBoneEmitterWork)));
+    auto* w = static_cast<EfctBoneEmitterWork*>(EfctControlWorkAlloc(sizeof(EfctBoneEmitterWork), __func__));
     if (!w) return nullptr;
     std::memset(static_cast<void*>(w), 0, sizeof(*w));
     emitterWork->work = w;
@@ -77,7 +78,7 @@ void* EfctBoneEmitterInit(EfctEmitterWork* emitterWork) {
 }
 
 void EfctBoneEmitterDestroy(EfctEmitterWork* emitterWork) {
-    zuFree(emitterWork->work);
+    EfctControlWorkFree(emitterWork->work);
     emitterWork->work = nullptr;
 }
 
@@ -181,7 +182,7 @@ int EfctBoneEmitterFunc(EfctEmitterFuncParam* param, zuFVec* particlePos, zuFVec
 }
 
 void* EfctArmsEmitterInit(EfctEmitterWork* emitterWork) {
-    auto* w = static_cast<EfctArmsEmitterWork*>(zuMalloc(sizeof(EfctArmsEmitterWork)));
+    auto* w = static_cast<EfctArmsEmitterWork*>(EfctControlWorkAlloc(sizeof(EfctArmsEmitterWork), __func__));
     if (!w) return nullptr;
     w->si = nullptr;
     emitterWork->work = w;
@@ -189,7 +190,7 @@ void* EfctArmsEmitterInit(EfctEmitterWork* emitterWork) {
 }
 
 void EfctArmsEmitterDestroy(EfctEmitterWork* emitterWork) {
-    zuFree(emitterWork->work);
+    EfctControlWorkFree(emitterWork->work);
     emitterWork->work = nullptr;
 }
 

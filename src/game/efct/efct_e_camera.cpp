@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "src/game/efct/efct_e_donuts.h"
+#include "src/game/efct/efct_control.h"
 #include "src/game/g_map_hit.h"
 #include "src/map3d/m3_view.h"
 #include "src/sys/s_main.h"
@@ -154,7 +155,7 @@ int EfctBgGroundEmitterFunc(EfctEmitterFuncParam* param, zuFVec* particlePos, zu
 }
 
 void* EfctRainEmitterInit(EfctEmitterWork* emitterWork) {
-    auto* w = static_cast<EfctRainEmitterWork*>(zuCalloc(1, sizeof(EfctRainEmitterWork)));
+    auto* w = static_cast<EfctRainEmitterWork*>(EfctControlWorkCalloc(1, sizeof(EfctRainEmitterWork), __func__));
     if (!w) return nullptr;
     emitterWork->work = w;
     return w;
@@ -162,7 +163,7 @@ void* EfctRainEmitterInit(EfctEmitterWork* emitterWork) {
 
 void EfctRainEmitterDestroy(EfctEmitterWork* emitterWork) {
     if (!emitterWork->work) return;
-    zuFree(emitterWork->work);
+    EfctControlWorkFree(emitterWork->work);
     emitterWork->work = nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/vu0/libvu0.h"
 #include "src/game/efct/efct_e_donuts.h"
+#include "src/game/efct/efct_control.h"
 #include "src/game/slg/slg_grid.h"
 #include "src/sys/s_main.h"
 #include "zu/sys/zu_memory.h"
@@ -12,7 +13,8 @@ namespace {
 typedef EfctGridEmitterGridData* (*GridDataFunc)(EfctGridEmitterGridData* cell, void* arg);
 
 EfctGridEmitterGridData* createGridData(short grid_x, short grid_y) {
-    auto* d = static_cast<EfctGridEmitterGridData*>(zuCalloc(1, sizeof(EfctGridEmitterGridData)));
+    auto* d = static_cast<EfctGridEmitterGridData*>(
+        EfctControlWorkCalloc(1, sizeof(EfctGridEmitterGridData), __func__));
     if (!d) return nullptr;
     d->grid_x = static_cast<u16>(grid_x);
     d->grid_y = static_cast<u16>(grid_y);
@@ -32,7 +34,7 @@ EfctGridEmitterGridData* addGridData(EfctGridEmitterWork* w, short grid_x, short
 void deleteAllGirdData(EfctGridEmitterWork* w) {
     for (EfctGridEmitterGridData* d = w->top; d;) {
         EfctGridEmitterGridData* next = d->next;
-        zuFree(d);
+        EfctControlWorkFree(d);
         d = next;
     }
     w->gridNums = 0;
@@ -105,7 +107,7 @@ const GridPlaceFunc efctGridEmitterFuncTable[1] = {efctGridEmitterFuncMain};
 }  // namespace
 
 void* EfctGridEmitterInit(EfctEmitterWork* emitterWork) {
-    auto* w = static_cast<EfctGridEmitterWork*>(zuCalloc(1, sizeof(EfctGridEmitterWork)));
+    auto* w = static_cast<EfctGridEmitterWork*>(EfctControlWorkCalloc(1, sizeof(EfctGridEmitterWork), __func__));
     if (!w) return nullptr;
     emitterWork->work = w;
     return w;
@@ -115,7 +117,7 @@ void EfctGridEmitterDestroy(EfctEmitterWork* emitterWork) {
     auto* w = static_cast<EfctGridEmitterWork*>(emitterWork->work);
     if (!w) return;
     deleteAllGirdData(w);
-    zuFree(w);
+    EfctControlWorkFree(w);
     emitterWork->work = nullptr;
 }
 

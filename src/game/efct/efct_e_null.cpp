@@ -8,6 +8,7 @@
 #include "src/game/efct/efct_particle.h"
 #include "src/game/efct/efct_particle_parts.h"
 #include "src/game/efct/efct_tree.h"
+#include "src/game/efct/efct_control.h"
 #include "zu/misc/zu_imath.h"
 #include "zu/sys/zu_memory.h"
 #include "zu/vu0/zu_vu0.h"
@@ -57,7 +58,7 @@ bool null_centre(EfctNullEmitterWork* w, int no, bool local, zuFVec* centre) {
 }  // namespace
 
 void* EfctNullEmitterInit(EfctEmitterWork* emitterWork) {
-    auto* w = static_cast<EfctNullEmitterWork*>(zuMalloc(sizeof(EfctNullEmitterWork)));
+    auto* w = static_cast<EfctNullEmitterWork*>(EfctControlWorkAlloc(sizeof(EfctNullEmitterWork), __func__));
     if (!w) return nullptr;
     std::memset(static_cast<void*>(w), 0, sizeof(*w));
     emitterWork->work = w;
@@ -65,7 +66,7 @@ void* EfctNullEmitterInit(EfctEmitterWork* emitterWork) {
 }
 
 void EfctNullEmitterDestroy(EfctEmitterWork* emitterWork) {
-    zuFree(emitterWork->work);
+    EfctControlWorkFree(emitterWork->work);
     emitterWork->work = nullptr;
 }
 

@@ -28,6 +28,7 @@
 #include "src/game/efct/efct_e_sphere_epu.h"
 #include "src/game/efct/efct_e_square_epu.h"
 #include "src/game/efct/efct_loading_data.h"
+#include "src/game/efct/efct_control.h"
 #include "src/map3d/m3_view.h"
 #include "src/sys/s_main.h"
 #include "zu/scene/zu_scene.h"
@@ -42,6 +43,7 @@ constexpr float DEG_TO_RAD = 3.14159265358979f / 180.0f;
 // Longest skeleton attachment name kept.
 constexpr u32 BONE_NAME_MAX = 127;
 
+// Not charged: the loader's copy of stored data, no instance's.
 static void efctZuFree(void* keys) { zuFree(keys); }
 
 const EfctEmitterInitFunc emitterInitFuncTable[EMITTER_TYPE_NUMS] = {
@@ -105,7 +107,8 @@ bool frameless(int type) { return type == EMITTER_TYPE_FRAME || type == EMITTER_
 
 char* copy_name(const char* name) {
     const u32 len = static_cast<u32>(strnlen(name, BONE_NAME_MAX));
-    char* copy = static_cast<char*>(zuMalloc(static_cast<int>(len + 1)));
+    char* copy = static_cast<char*>(EfctControlWorkAlloc(static_cast<int>(len + 1), __func__));
+    if (!copy) return nullptr;
     std::memcpy(copy, name, len);
     copy[len] = '\0';
     return copy;
@@ -158,7 +161,7 @@ int EfctEmitterShapeKeyLookup(const void* keys, int keyBytes, int keyNums, float
 
 EfctEmitterWork* EfctEmitterWorkCreate(EfctEmitterInitData* data) {
     if (!data) return nullptr;
-    auto* ew = static_cast<EfctEmitterWork*>(zuCalloc(1, sizeof(EfctEmitterWork)));
+    auto* ew = static_cast<EfctEmitterWork*>(EfctControlWorkCalloc(1, sizeof(EfctEmitterWork), __func__));
     if (!ew) return nullptr;
     return EfctEmitterWorkInit(ew, data);
 }
@@ -169,8 +172,8 @@ EfctEmitterWork* EfctEmitterWorkInit(EfctEmitterWork* ew, EfctEmitterInitData* d
     ew->emitPointNums = static_cast<u8>(data->emitPointNums & 0xFF);
     ew->rndSeeds = nullptr;
     if (ew->emitPointNums > 0) {
-        ew->rndSeeds = static_cast<int*>(zuCalloc(ew->emitPointNums, sizeof(int)));
-        for (int i = 0; i < ew->emitPointNums; i++) ew->rndSeeds[i] = Rand(0x0FFFFFFF);
+        ew->rndSeeds = static_cast<int*>(EfctControlWorkCalloc(ew->emitPointNums, sizeof(int), __func__));
+        for (int i = 0; ew->rndSeeds && i < ew->emitPointNums; i++) ew->rndSeeds[i] = Rand(0x0FFFFFFF);
     }
     if (!frameless(ew->emitterType)) ew->emitterFrame = EfctFrameInit(&ew->frame);
     ew->vel = zuFVec{0.0f, 0.0f, 0.0f, ew->vel.w};
@@ -188,6 +191,11 @@ EfctEmitterWork* EfctEmitterWorkInit(EfctEmitterWork* ew, EfctEmitterInitData* d
         (ew->emitterType == EMITTER_TYPE_BONE || ew->emitterType == EMITTER_TYPE_NULL)) {
         ew->boneInfoData = EfctBasicControlWorkLoadBoneData(data->boneDataName.get());
         ew->boneDataName = copy_name(data->boneDataName.get());
+        // Its name refused by the effects' budget, the emitter holds no bones.
+        if (!ew->boneDataName && ew->boneInfoData) {
+            EfctBasicControlWorkDeleteBoneData(ew->boneInfoData, data->boneDataName.get());
+            ew->boneInfoData = nullptr;
+        }
     }
     if (known(ew->emitterType) && emitterInitFuncTable[ew->emitterType])
         emitterInitFuncTable[ew->emitterType](ew);
@@ -197,20 +205,20 @@ EfctEmitterWork* EfctEmitterWorkInit(EfctEmitterWork* ew, EfctEmitterInitData* d
 void EfctEmitterWorkClear(EfctEmitterWork* ew) {
     if (!ew) return;
     if (!frameless(ew->emitterType)) EfctFrameClear(&ew->frame);
-    zuFree(ew->rndSeeds);
+    EfctControlWorkFree(ew->rndSeeds);
     ew->rndSeeds = nullptr;
     if (ew->work && known(ew->emitterType) && emitterDestroyFuncTable[ew->emitterType])
         emitterDestroyFuncTable[ew->emitterType](ew);
     if (ew->boneInfoData) EfctBasicControlWorkDeleteBoneData(ew->boneInfoData, ew->boneDataName);
     ew->boneInfoData = nullptr;
-    zuFree(ew->boneDataName);
+    EfctControlWorkFree(ew->boneDataName);
     ew->boneDataName = nullptr;
 }
 
 void EfctEmitterWorkDestroy(EfctEmitterWork* ew) {
     if (!ew) return;
     EfctEmitterWorkClear(ew);
-    zuFree(ew);
+    EfctControlWorkFree(ew);
 }
 
 void EfctEmitterWorkUpdate(EfctEmitterWork* ew, float time) {
@@ -342,12 +350,14 @@ EfctEmitterInitData* EfctEmitterInitDataUnserialize(u32 offset, char* top, int a
         return nullptr;
     }
     if (allocFlg) {
+        // Not charged: the loader's copy of stored data, no instance's.
         auto* copy = static_cast<EfctEmitterInitData*>(zuCalloc(1, sizeof(EfctEmitterInitData)));
         copy->emitterType = rec->emitterType;
         copy->paramKeyNums = rec->paramKeyNums;
         copy->emitPointNums = rec->emitPointNums;
         copy->emitterBirthType = rec->emitterBirthType;
         copy->initFlg = rec->initFlg;
+        // Not charged: the loader's copy of stored data, no instance's.
         auto* rot = static_cast<zuFVec*>(zuMalloc(sizeof(zuFVec)));
         if (version == 0) std::memcpy(rot, reinterpret_cast<char*>(rec) + 12, sizeof(zuFVec));
         else if (rotate) std::memcpy(rot, rotate, sizeof(zuFVec));
@@ -369,7 +379,10 @@ void EfctEmitterInitDataDestroy(EfctEmitterInitData* data) {
     if (!data) return;
     if (known(data->emitterType) && emitterParamKeyDestroyFuncTable[data->emitterType])
         emitterParamKeyDestroyFuncTable[data->emitterType](data->paramKey.get());
+    // Not charged: the loader's copy of stored data, no instance's.
     if (data->version != 0 && data->rotate && data->rotate.get() != &efct_zero_vector) zuFree(data->rotate.get());
+    // Not charged: the loader's copy of stored data, no instance's.
     if (data->version == 2) zuFree(data->boneDataName.get());
+    // Not charged: the loader's copy of stored data, no instance's.
     zuFree(data);
 }

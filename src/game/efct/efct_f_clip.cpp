@@ -6,6 +6,7 @@
 #include "platform/vu0/libvu0.h"
 #include "src/game/efct/efct_noise.h"
 #include "src/game/efct/efct_particle.h"
+#include "src/game/efct/efct_control.h"
 #include "src/map3d/m3_view.h"
 #include "zu/scene/zu_scene.h"
 #include "zu/sys/zu_memory.h"
@@ -158,7 +159,7 @@ int EfctFCameraAttach() {
 EfctForceField* ForceCameraInit(EfctForceFieldInitData*) {
     EfctForceField* ff = EfctForceFieldAlloc();
     if (ff) {
-        auto* w = static_cast<FFCameraWork*>(zuCalloc(1, sizeof(FFCameraWork)));
+        auto* w = static_cast<FFCameraWork*>(EfctControlWorkCalloc(1, sizeof(FFCameraWork), __func__));
         if (w) w->total_time = -1.0f;
         ff->work = w;
     }

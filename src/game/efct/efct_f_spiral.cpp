@@ -4,6 +4,7 @@
 #include "src/game/efct/efct_f_rotater.h"
 #include "src/game/efct/efct_noise.h"
 #include "src/game/efct/efct_particle.h"
+#include "src/game/efct/efct_control.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
@@ -20,7 +21,7 @@ int EfctFSpiralAttach() {
 
 EfctForceField* ForceSpiralInit(EfctForceFieldInitData*) {
     EfctForceField* ff = EfctForceFieldAlloc();
-    if (ff) ff->work = zuCalloc(1, sizeof(FFSpiralWork));
+    if (ff) ff->work = EfctControlWorkCalloc(1, sizeof(FFSpiralWork), __func__);
     EfctNoiseInit(1000);
     return ff;
 }

@@ -72,6 +72,7 @@ void* EfctTurbulenceFieldUnserialize(EfctForceFieldInitData* base, u32 offset, i
         if (!(keys[k].octaves > static_cast<float>(EFCT_TURBULENCE_OCTAVES_MAX))) continue;
         scePrintf("EfctTurbulenceFieldUnserialize: key %d asks for more than %d octaves, record refused\n", k,
                   EFCT_TURBULENCE_OCTAVES_MAX);
+        // Not charged: the loader's copy of stored data, no instance's.
         if (allocFlg) zuFree(keys);
         return nullptr;
     }

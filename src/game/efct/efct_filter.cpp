@@ -674,7 +674,7 @@ void set_color_filter_from_keys(const EfctFilterPartsInitData* d, float t, bool 
 EfctHeader* EfctFilterPartsCreate(void* initData) {
     auto* d = static_cast<EfctFilterPartsInitData*>(initData);
     if (!d) return nullptr;
-    auto* w = static_cast<EfctFilterPartsWork*>(zuMalloc(sizeof(EfctFilterPartsWork)));
+    auto* w = static_cast<EfctFilterPartsWork*>(EfctControlWorkAlloc(sizeof(EfctFilterPartsWork), __func__));
     if (!w) return nullptr;
     std::memset(static_cast<void*>(w), 0, sizeof(*w));
     EfctHeaderInit(&w->header, nullptr, 0, 0, 0);
@@ -727,7 +727,7 @@ int EfctFilterPartsDestroy(EfctHeader* header) {
     int level;
     if (int (*pass)(void*) = pass_of(w->kind, &level))
         if (gTaskCheck(TID_3D, level, pass, w) == GTASK_CHK_FOUND) gTaskDel(TID_3D, level, pass, w);
-    zuFree(w);
+    EfctControlWorkFree(w);
     return 1;
 }
 

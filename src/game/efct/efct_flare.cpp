@@ -176,12 +176,12 @@ void EfctBgFlareSetDiffLimitStray(EFCT_FLARE_W* w, float v) {
 // ---- The lens-flare effect type ------------------------------------------------
 
 EfctHeader* EfctFlareCreate(void* initData) {
-    auto* w = static_cast<EfctFlareWork*>(zuMalloc(sizeof(EfctFlareWork)));
+    auto* w = static_cast<EfctFlareWork*>(EfctControlWorkAlloc(sizeof(EfctFlareWork), __func__));
     if (!w) return nullptr;
     std::memset(static_cast<void*>(w), 0, sizeof(*w));
     EfctHeaderInit(&w->header, nullptr, 1, 1, 1);
     w->initData = static_cast<EfctFlareInitData*>(initData);
-    w->flare_work = static_cast<EFCT_FLARE_W*>(zuCalloc(1, sizeof(EFCT_FLARE_W)));
+    w->flare_work = static_cast<EFCT_FLARE_W*>(EfctControlWorkCalloc(1, sizeof(EFCT_FLARE_W), __func__));
     if (w->flare_work) EfctBgFlareInit(w->flare_work);
     if (w->initData && w->initData->texDataName.get())
         w->efctCtrl2D = EfctCtrl2DObjCreate(w->initData->texDataName.get());
@@ -247,12 +247,12 @@ int EfctFlareDestroy(EfctHeader* header) {
     EfctFlareWork* w = flare(header);
     if (w->flare_work) {
         EfctBgFlareDestroy(w->flare_work);
-        zuFree(w->flare_work);
+        EfctControlWorkFree(w->flare_work);
     }
     EfctCtrl2DObjDestroy(w->efctCtrl2D);
     if (gTaskCheck(TID_3D, TLV_3D_EFCT_FILTER_0, _efctFlareAddFunc, w) == GTASK_CHK_FOUND)
         gTaskDel(TID_3D, TLV_3D_EFCT_FILTER_0, _efctFlareAddFunc, w);
-    zuFree(w);
+    EfctControlWorkFree(w);
     return 1;
 }
 

@@ -121,7 +121,7 @@ int _efctFlareFilterRenderFunc(void* data) {
 EfctHeader* EfctFlareFilterCreate(void* initData) {
     auto* d = static_cast<EfctFlareFilterInitData*>(initData);
     if (!d) return nullptr;
-    auto* w = static_cast<EfctFlareFilterWork*>(zuMalloc(sizeof(EfctFlareFilterWork)));
+    auto* w = static_cast<EfctFlareFilterWork*>(EfctControlWorkAlloc(sizeof(EfctFlareFilterWork), __func__));
     if (!w) return nullptr;
     std::memset(static_cast<void*>(w), 0, sizeof(*w));
     EfctHeaderInit(&w->header, nullptr, 0, 0, 0);
@@ -155,7 +155,7 @@ int EfctFlareFilterDestroy(EfctHeader* header) {
     gKeyControlDestroy(w->posKey);
     if (gTaskCheck(TID_3D, TLV_3D_EFCT_FILTER_0, _efctFlareFilterRenderFunc, w) == GTASK_CHK_FOUND)
         gTaskDel(TID_3D, TLV_3D_EFCT_FILTER_0, _efctFlareFilterRenderFunc, w);
-    zuFree(w);
+    EfctControlWorkFree(w);
     return 1;
 }
 

@@ -54,7 +54,7 @@ void EfctFlashAttachECW() {
 
 EfctHeader* EfctFlashCreate(void* initData) {
     if (!initData) return nullptr;
-    auto* w = static_cast<EfctFlashWork*>(zuCalloc(1, sizeof(EfctFlashWork)));
+    auto* w = static_cast<EfctFlashWork*>(EfctControlWorkCalloc(1, sizeof(EfctFlashWork), __func__));
     if (!w) return nullptr;
     EfctHeaderInit(&w->header, nullptr, 1, 1, 1);
     w->initData = static_cast<EfctFlashInitData*>(initData);
@@ -94,7 +94,7 @@ int EfctFlashDestroy(EfctHeader* header) {
     EfctFlashWork* w = flash(header);
     if (w->lightAdded) zuDelLight(&w->light);
     gKeyControlDestroy(w->sizeKey);
-    zuFree(w);
+    EfctControlWorkFree(w);
     return 1;
 }
 

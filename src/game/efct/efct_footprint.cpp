@@ -88,14 +88,15 @@ void EfctFootPrintSetLR(int lr) { footPrintModule.lr = lr ? 1 : 0; }
 EfctHeader* EfctFootPrintCreate(void* initData) {
     if (!initData) return nullptr;
     auto* d = static_cast<EfctFootPrintInitData*>(initData);
-    auto* w = static_cast<EfctFootPrintWork*>(zuCalloc(1, sizeof(EfctFootPrintWork)));
+    auto* w = static_cast<EfctFootPrintWork*>(EfctControlWorkCalloc(1, sizeof(EfctFootPrintWork), __func__));
     if (!w) return nullptr;
     EfctHeaderInit(&w->header, nullptr, 1, 1, 1);
     w->initData = d;
     // Counts beyond what a table could hold are no prints at all.
     w->footPrintObjMax = d->maxNum >= 1.0f && d->maxNum < 4096.0f ? static_cast<int>(d->maxNum) : 0;
     if (w->footPrintObjMax > 0) {
-        w->footPrintObj = static_cast<EfctFootPrintObj*>(zuCalloc(w->footPrintObjMax, sizeof(EfctFootPrintObj)));
+        w->footPrintObj = static_cast<EfctFootPrintObj*>(
+            EfctControlWorkCalloc(w->footPrintObjMax, sizeof(EfctFootPrintObj), __func__));
         if (!w->footPrintObj) w->footPrintObjMax = 0;
     }
     if (const char* name = d->texName.get()) w->texCtrl2D = EfctCtrl2DObjCreate(name);
@@ -107,8 +108,8 @@ int EfctFootPrintDestroy(EfctHeader* header) {
     if (!header) return 0;
     EfctFootPrintWork* w = fp(header);
     if (w->texCtrl2D) EfctCtrl2DObjDestroy(w->texCtrl2D);
-    zuFree(w->footPrintObj);
-    zuFree(w);
+    EfctControlWorkFree(w->footPrintObj);
+    EfctControlWorkFree(w);
     return 1;
 }
 

@@ -195,7 +195,7 @@ void EfctForceFieldAttachKinds() {
 // ---- the force-field work ----
 
 EfctForceFieldWork* EfctFFWorkInit(EfctFrame* frame) {
-    auto* work = static_cast<EfctForceFieldWork*>(zuCalloc(1, sizeof(EfctForceFieldWork)));
+    auto* work = static_cast<EfctForceFieldWork*>(EfctControlWorkCalloc(1, sizeof(EfctForceFieldWork), __func__));
     if (!work) return nullptr;
     work->frame = frame;
     return work;
@@ -239,7 +239,7 @@ void EfctFFWorkAdd(EfctForceFieldWork* work, EfctInitData** table) {
 
 EfctForceFieldList* EfctFFAdd(EfctForceFieldWork* work, EfctForceField* ff) {
     if (!work || !ff) return nullptr;
-    auto* node = static_cast<EfctForceFieldList*>(zuCalloc(1, sizeof(EfctForceFieldList)));
+    auto* node = static_cast<EfctForceFieldList*>(EfctControlWorkCalloc(1, sizeof(EfctForceFieldList), __func__));
     if (!node) return nullptr;
     node->pForceField = ff;
     if (!work->pFFList) {
@@ -261,10 +261,10 @@ void EfctFFWorkDestroy(EfctForceFieldWork* work) {
     while (n) {
         EfctForceFieldList* next = n->pNextFFList;
         if (n->pForceField) destroy_ff(n->pForceField);
-        zuFree(n);
+        EfctControlWorkFree(n);
         n = next;
     }
-    zuFree(work);
+    EfctControlWorkFree(work);
 }
 
 void EfctFFWorkUpdate() {}
@@ -353,7 +353,7 @@ int EfctFFListDelete(EfctForceFieldWork* work, EfctForceFieldList* node) {
         if (work->pFFLast == node) work->pFFLast = prev;
     }
     if (node->pForceField) destroy_ff(node->pForceField);
-    zuFree(node);
+    EfctControlWorkFree(node);
     work->FFNums--;
     return 1;
 }
@@ -451,8 +451,8 @@ EfctHeader* EfctForceFieldCreate(void* initData) {
     if (!ff) return nullptr;
     EfctFrame* frame = EfctFrameCreate();
     if (!frame) {
-        zuFree(ff->work);
-        zuFree(ff);
+        EfctControlWorkFree(ff->work);
+        EfctControlWorkFree(ff);
         return nullptr;
     }
     EfctHeaderInit(&ff->header, frame, 0, 0, 0);
@@ -497,13 +497,16 @@ void* EfctForceFieldInitDataUnserialize(void* initData, int allocFlg) {
     const int keyNums = keyOffset ? stored->paramKeyNums : 0;
     void* keys = keyNums ? k->unserialize(stored, keyOffset, keyNums, allocFlg) : nullptr;
     if (EfctBasicUnserializeRefusals() != refusals || (keyNums && !keys)) {
+        // Not charged: the loader's copy of stored data, no instance's.
         if (allocFlg) zuFree(keys);
         return nullptr;
     }
     EfctForceFieldInitData* u = stored;
     if (allocFlg) {
+        // Not charged: the loader's copy of stored data, no instance's.
         u = static_cast<EfctForceFieldInitData*>(zuCalloc(1, sizeof(EfctForceFieldInitData)));
         if (!u) {
+            // Not charged: the loader's copy of stored data, no instance's.
             zuFree(keys);
             return nullptr;
         }
@@ -554,6 +557,7 @@ void EfctForceFieldInitDataDestroy(EfctForceFieldInitData* initData) {
     const KindFuncs* k = row(initData->kind);
     if (!k || !k->initDataDestroy) return;
     k->initDataDestroy(initData->paramKey.get());
+    // Not charged: the loader's copy of stored data, no instance's.
     zuFree(initData);
 }
 
@@ -652,11 +656,13 @@ void EfctForceFieldFree(EfctForceField* ff) {
         if (EfctFrameGetParent(frame)) EfctFrameRemoveChild(frame);
         EfctFrameDestroy(frame);
     }
-    zuFree(ff->work);
-    zuFree(ff);
+    EfctControlWorkFree(ff->work);
+    EfctControlWorkFree(ff);
 }
 
-EfctForceField* EfctForceFieldAlloc() { return static_cast<EfctForceField*>(zuCalloc(1, sizeof(EfctForceField))); }
+EfctForceField* EfctForceFieldAlloc() {
+    return static_cast<EfctForceField*>(EfctControlWorkCalloc(1, sizeof(EfctForceField), __func__));
+}
 
 EfctForceField* EfctForceFieldAllocRefillNoise() {
     EfctForceField* ff = EfctForceFieldAlloc();
@@ -671,6 +677,7 @@ void* EfctForceKeysUnserialize(EfctForceFieldInitData* base, u32 offset, int key
         if (std::isfinite(key_float(keys, recordBytes, k, 1))) continue;
         scePrintf("EfctForceKeysUnserialize: key %d of force kind %d has no finite time, record refused\n", k,
                   static_cast<int>(base->kind));
+        // Not charged: the loader's copy of stored data, no instance's.
         if (allocFlg) zuFree(keys);
         return nullptr;
     }

@@ -5,6 +5,7 @@
 
 #include "platform/vu0/libvu0.h"
 #include "src/game/efct/efct_chara_sub.h"
+#include "src/game/efct/efct_control.h"
 #include "src/map3d/m3_sc.h"
 #include "src/map3d/m3_view.h"
 #include "zu/sys/zu_memory.h"
@@ -167,7 +168,8 @@ void set_attach(EfctFrame* frame, SubCharacter* sc, int skNo, int mode) {
 // ---- life ----
 
 EfctFrame* EfctFrameCreate() {
-    EfctFrame* f = static_cast<EfctFrame*>(zuMalloc(sizeof(EfctFrame)));
+    EfctFrame* f = static_cast<EfctFrame*>(EfctControlWorkAlloc(sizeof(EfctFrame), __func__));
+    if (!f) return nullptr;
     EfctFrameInit(f);
     f->pc = __builtin_return_address(0);
     return f;
@@ -204,7 +206,7 @@ EfctFrame* EfctFrameClear(EfctFrame* frame) {
 void EfctFrameDestroy(EfctFrame* frame) {
     if (!frame) return;
     EfctFrameClear(frame);
-    zuFree(frame);
+    EfctControlWorkFree(frame);
 }
 
 void EfctFrameDestroyAndRemoveChild(EfctFrame* frame) {

@@ -29,12 +29,15 @@ static void efctInitDataListSetFree(EfctInitDataList* tmp) {
 
 void EfctInitDataListWorkInit() {
     // A second init without a clear would lose the first pool.
+    // Not charged: the registry's pool, made once for all effects.
     if (work.pool) zuFree(work.pool);
+    // Not charged: the registry's pool, made once for all effects.
     work.pool = static_cast<EfctInitDataList*>(zuCalloc(1, POOL_BYTES));
     work.initDataListNums = 0;
 }
 
 void EfctInitDataListWorkClear() {
+    // Not charged: the registry's pool, made once for all effects.
     if (work.pool) zuFree(work.pool);
     work.pool = nullptr;
     work.initDataListNums = 0;

@@ -99,7 +99,7 @@ int EfctLightCheckID(const EfctHeader* header, bool withLp04) {
 EfctHeader* EfctLightCreate(void* initData) {
     auto* d = static_cast<EfctLightInitData*>(initData);
     if (!d) return nullptr;
-    auto* w = static_cast<EfctLightWork*>(zuMalloc(sizeof(EfctLightWork)));
+    auto* w = static_cast<EfctLightWork*>(EfctControlWorkAlloc(sizeof(EfctLightWork), __func__));
     if (!w) return nullptr;
     std::memset(static_cast<void*>(w), 0, sizeof(*w));
     EfctHeaderInit(&w->header, nullptr, 1, 1, 1);
@@ -304,7 +304,7 @@ int EfctLightDestroy(EfctHeader* header) {
     for (gKeyControl* k : {w->colorKeyWork, w->dirKeyWork, w->falloffKeyWork, w->spreadKeyWork,
                            w->fluctWidthKeyWork, w->circleColorKeyWork})
         gKeyControlDestroy(k);
-    zuFree(w);
+    EfctControlWorkFree(w);
     return 1;
 }
 

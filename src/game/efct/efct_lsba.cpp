@@ -109,7 +109,7 @@ int EfctLSBAAttachECW() { return attach(EFCT_LSBA, &lsbaFunc, "lbsa"); }
 int EfctLSBAEEditParamAttachECW() { return 1; }
 
 EfctHeader* EfctLSBACreate(void* initData) {
-    auto* w = static_cast<EfctLSBA*>(zuCalloc(1, sizeof(EfctLSBA)));
+    auto* w = static_cast<EfctLSBA*>(EfctControlWorkCalloc(1, sizeof(EfctLSBA), __func__));
     if (!w || !initData) return w ? &w->magicControl.header : nullptr;
     auto* d = static_cast<EfctLSBAInitData*>(initData);
     EfctMagicControlInit(&w->magicControl, d->emcInitData.get());
@@ -166,7 +166,7 @@ int EfctLSBADestroy(EfctHeader* efct) {
     for (int level = 0; level < LSBA_BLASTER_CHARGE_LEVEL_MAX; level++)
         if (w->blastChargeEffectInitData[level]) EfctLoadingDataHeaderDetachAllData(efcLsbaChargeEffect[level]);
     EfctMagicControlClear(&w->magicControl);
-    zuFree(w);
+    EfctControlWorkFree(w);
     gEnemyLbsaSetEfctLbsaWork(nullptr);
     return 1;
 }
@@ -219,7 +219,7 @@ int EfctBITAAttachECW() { return attach(EFCT_BITA, &bitaFunc, "bita"); }
 int EfctBITAEEditParamAttachECW() { return 1; }
 
 EfctHeader* EfctBITACreate(void* initData) {
-    auto* w = static_cast<EfctBITA*>(zuCalloc(1, sizeof(EfctBITA)));
+    auto* w = static_cast<EfctBITA*>(EfctControlWorkCalloc(1, sizeof(EfctBITA), __func__));
     if (!w || !initData) return w ? &w->magicControl.header : nullptr;
     auto* d = static_cast<EfctBITAInitData*>(initData);
     EfctMagicControlInit(&w->magicControl, d->emcInitData.get());
@@ -251,7 +251,7 @@ int EfctBITADestroy(EfctHeader* efct) {
     if (w->preRenderList) EfctClearCharaPreRender(w->preRenderList);
     if (w->postRenderList) EfctClearCharaPostRender(w->postRenderList);
     EfctMagicControlClear(&w->magicControl);
-    zuFree(w);
+    EfctControlWorkFree(w);
     return 1;
 }
 

@@ -15,6 +15,7 @@
 #include "src/game/efct/efct_tree.h"
 #include "src/game/efct/efct_unite_attack.h"
 #include "src/game/efct/efct_unite_attack_epu.h"
+#include "src/game/efct/efct_control.h"
 #include "src/game/slg/slg_access.h"
 #include "zu/sys/zu_memory.h"
 
@@ -42,8 +43,9 @@ void init_record(EMCCharaControl* r) {
 
 EMCCharaControl* alloc_records(int nums) {
     if (nums <= 0) return nullptr;
-    auto* table = static_cast<EMCCharaControl*>(zuMalloc(static_cast<int>(sizeof(EMCCharaControl)) * nums));
-    for (int i = 0; i < nums; i++) init_record(&table[i]);
+    auto* table = static_cast<EMCCharaControl*>(
+        EfctControlWorkAlloc(static_cast<int>(sizeof(EMCCharaControl)) * nums, __func__));
+    for (int i = 0; table && i < nums; i++) init_record(&table[i]);
     return table;
 }
 
@@ -51,7 +53,7 @@ void clear_frames(EMCCharaControl* r) {
     for (EMCCharaFrame* f = r->charaFrameTop; f;) {
         EMCCharaFrame* next = f->next;
         EfctFrameClear(&f->frame);
-        zuFree(f);
+        EfctControlWorkFree(f);
         f = next;
     }
     r->charaFrameTop = nullptr;
@@ -228,7 +230,7 @@ bool clear_reactions(EfctMagicControl* mc, const Reaction& r, int atOnce) {
         }
         if (targets + sources > 0) return false;
     }
-    zuFree(table);
+    EfctControlWorkFree(table);
     mc->*r.table = nullptr;
     return true;
 }
@@ -238,7 +240,7 @@ void destroy_reactions(EfctMagicControl* mc, const Reaction& r) {
     if (!table) return;
     for (int i = 0; i < mc->reactionSlots; i++)
         if (table[i].efct) EfctBasicDestroy(table[i].efct, 1, 0);
-    zuFree(table);
+    EfctControlWorkFree(table);
     mc->*r.table = nullptr;
 }
 
@@ -268,7 +270,8 @@ void take_reaction_desc(EfctInitData* (&desc)[2], EfctInitData* d) {
 }
 
 EMCReactionEfctWork* alloc_reaction_table(int nums) {
-    return static_cast<EMCReactionEfctWork*>(zuCalloc(nums, static_cast<int>(sizeof(EMCReactionEfctWork))));
+    return static_cast<EMCReactionEfctWork*>(
+        EfctControlWorkCalloc(nums, static_cast<int>(sizeof(EMCReactionEfctWork)), __func__));
 }
 
 // The characters of one side a copy of a child gets: character i alone, or
@@ -468,7 +471,7 @@ EfctFrame* attach_frame(EfctHeader* header, Side side, int n, FramePlace place, 
     if (!r) return nullptr;
     EfctFrame* frame = EMCAddCharaFrame(r);
     SubCharacter* sc = r->subChara;
-    if (!sc) return frame;
+    if (!sc || !frame) return frame;
     if (place == AT_POS) {
         if (side == SOURCE || side == TARGET)
             if (SubCharacter* ride = SlgAccess_GetRideOnChara(sc)) sc = ride;
@@ -554,7 +557,8 @@ EfctMagicControl* EfctMagicControlOf(EfctHeader* header) {
 // ---- the type ----
 
 EfctHeader* EfctMagicControlCreate(void* initData) {
-    auto* work = static_cast<EfctMagicControl*>(zuMalloc(sizeof(EfctMagicControl)));
+    auto* work = static_cast<EfctMagicControl*>(EfctControlWorkAlloc(sizeof(EfctMagicControl), __func__));
+    if (!work) return nullptr;
     EfctMagicControlInit(work, static_cast<EfctMagicControlInitData*>(initData));
     return &work->header;
 }
@@ -571,6 +575,8 @@ void EfctMagicControlInit(EfctMagicControl* work, EfctMagicControlInitData* init
         if ((initData->flg & EMC_INIT_FLG_EXTRA) && initData->extraNums > 0)
             work->extraMaxNums = static_cast<u8>(initData->extraNums);
         work->charaControl = alloc_records(work->sourceMaxNums + work->targetMaxNums + work->extraMaxNums);
+        // Records refused by the effects' budget: the control holds no characters.
+        if (!work->charaControl) work->sourceMaxNums = work->targetMaxNums = work->extraMaxNums = 0;
     }
     for (u16& bone : work->commonBoneID) bone = 1;
     EfctHeaderInit(&work->header, nullptr, 1, 1, 0);
@@ -605,10 +611,10 @@ void EfctMagicControlClear(EfctMagicControl* mc) {
     if (!mc) return;
     const int charas = mc->sourceMaxNums + mc->targetMaxNums + mc->extraMaxNums;
     for (int i = 0; mc->charaControl && i < charas; i++) clear_record(&mc->charaControl[i]);
-    zuFree(mc->charaControl);
+    EfctControlWorkFree(mc->charaControl);
     mc->charaControl = nullptr;
     for (int i = 0; mc->eModelControl && i < mc->eModelMaxNums; i++) clear_record(&mc->eModelControl[i]);
-    zuFree(mc->eModelControl);
+    EfctControlWorkFree(mc->eModelControl);
     mc->eModelControl = nullptr;
     destroy_reactions(mc, DAMAGE);
     destroy_reactions(mc, RECOVER);
@@ -617,7 +623,7 @@ void EfctMagicControlClear(EfctMagicControl* mc) {
 int EfctMagicControlDestroy(EfctHeader* efct) {
     if (!efct) return 0;
     EfctMagicControlClear(EfctMagicControlOf(efct));
-    zuFree(efct);
+    EfctControlWorkFree(efct);
     return 1;
 }
 
@@ -674,6 +680,7 @@ void* EfctMagicControlUnserialize(void* initData, int allocFlg) {
     }
     auto* record = static_cast<EfctMagicControlInitData*>(EfctBasicUnserializeBinaryFunc(stored, allocFlg, sizeof(*stored)));
     if (!tableOffset) return record;
+    // Not charged: the loader's copy of stored data, no instance's.
     auto* table = allocFlg ? static_cast<EePtr32<EMCChildCopyInit>*>(zuCalloc(static_cast<int>(nums + 1), 4))
                            : reinterpret_cast<EePtr32<EMCChildCopyInit>*>(storedTable);
     for (u32 i = 0; i < nums; i++) {
@@ -688,9 +695,12 @@ void* EfctMagicControlUnserialize(void* initData, int allocFlg) {
 void EfctMagicControlInitDataDestroy(EfctMagicControlInitData* initData) {
     if (!initData) return;
     if (EePtr32<EMCChildCopyInit>* table = initData->childCopyTable.get()) {
+        // Not charged: the loader's copy of stored data, no instance's.
         for (EePtr32<EMCChildCopyInit>* e = table; *e; e++) zuFree(e->get());
+        // Not charged: the loader's copy of stored data, no instance's.
         zuFree(table);
     }
+    // Not charged: the loader's copy of stored data, no instance's.
     zuFree(initData);
 }
 
@@ -723,10 +733,11 @@ void EfctMagicControlSetEfctModelNums(EfctHeader* header) {
         &models);
     // The walk counts the instance's own description too, which is no model.
     if (EfctControlWorkMapID(header->initData->id) == EFCT_TYPE_EFCT_MODEL) models--;
-    zuFree(mc->eModelControl);
+    EfctControlWorkFree(mc->eModelControl);
     mc->eModelMaxNums = static_cast<u8>(models > 255 ? 255 : models);
     mc->eModelNums = 0;
     mc->eModelControl = alloc_records(mc->eModelMaxNums);
+    if (!mc->eModelControl) mc->eModelMaxNums = 0;
 }
 
 // ---- characters ----
@@ -959,7 +970,8 @@ int EfctSCGetPos(SubCharacter* sc, int posType, int no, zuFVec* dest) {
 
 EfctFrame* EMCAddCharaFrame(EMCCharaControl* charaControl) {
     if (!charaControl) return nullptr;
-    auto* f = static_cast<EMCCharaFrame*>(zuCalloc(1, sizeof(EMCCharaFrame)));
+    auto* f = static_cast<EMCCharaFrame*>(EfctControlWorkCalloc(1, sizeof(EMCCharaFrame), __func__));
+    if (!f) return nullptr;
     EfctFrameInit(&f->frame);
     f->next = charaControl->charaFrameTop;
     charaControl->charaFrameTop = f;

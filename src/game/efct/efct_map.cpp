@@ -65,7 +65,8 @@ int EfctMapAttachECW() {
 const EfctFunc* EfctMapGetFuncTable() { return EfctMagicControlGetEMCFuncTable(); }
 
 EfctHeader* EfctMapPartsCreate(void* initData) {
-    auto* w = static_cast<EfctMapControl*>(zuCalloc(1, sizeof(EfctMapControl)));
+    auto* w = static_cast<EfctMapControl*>(EfctControlWorkCalloc(1, sizeof(EfctMapControl), __func__));
+    if (!w) return nullptr;
     EfctMagicControlInit(&w->magicControl, static_cast<EfctMagicControlInitData*>(initData));
     w->magicControl.header.core.id = EFCT_TYPE_MAP;
     w->beHit = -1;

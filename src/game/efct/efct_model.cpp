@@ -165,7 +165,7 @@ int EfctModelAttachECW() {
 int EfctModelEEditParamAttachECW() { return 1; }
 
 EfctHeader* EfctModelCreate(void* initData) {
-    auto* w = static_cast<EfctModelWork*>(zuCalloc(1, sizeof(EfctModelWork)));
+    auto* w = static_cast<EfctModelWork*>(EfctControlWorkCalloc(1, sizeof(EfctModelWork), __func__));
     if (!w || !initData) return w ? &w->header : nullptr;
     auto* d = static_cast<EfctModelInitData*>(initData);
     w->initData = d;
@@ -235,7 +235,7 @@ int EfctModelDestroy(EfctHeader* header) {
         release_motions(d, w->animBinTable);
         gKeyControlDestroy(w->alphaKeyControl);
     }
-    zuFree(w);
+    EfctControlWorkFree(w);
     return 1;
 }
 
@@ -265,6 +265,7 @@ EfctModelMotionData** EfctModelMotionDataTableUnserialize(u32 tableOffset, void*
     auto* stored = reinterpret_cast<EePtr32<EfctModelMotionData>*>(entries);
     EePtr32<EfctModelMotionData>* table = stored;
     if (allocFlg) {
+        // Not charged: the loader's copy of stored data, no instance's.
         table = static_cast<EePtr32<EfctModelMotionData>*>(zuCalloc(nums + 1, sizeof(*table)));
         if (!table) return nullptr;
     }

@@ -86,8 +86,15 @@ void _initMsgData(EfctOpeningWork* w) {
     if (lineNums <= 0) return;
     GFontWork gfw;
     GFontWorkInit(&gfw, 0, 0);
-    auto* text = static_cast<TextLine*>(zuMalloc(sizeof(TextLine) * static_cast<size_t>(lineNums)));
-    auto* buff = static_cast<u16*>(zuMalloc(sizeof(u16) * MSG_PAGE_MAX));
+    auto* text = static_cast<TextLine*>(
+        EfctControlWorkAlloc(sizeof(TextLine) * static_cast<size_t>(lineNums), __func__));
+    auto* buff = static_cast<u16*>(EfctControlWorkAlloc(sizeof(u16) * MSG_PAGE_MAX, __func__));
+    // Refused by the effects' budget: no text is shown.
+    if (!text || !buff) {
+        EfctControlWorkFree(text);
+        EfctControlWorkFree(buff);
+        return;
+    }
     int t = 0;
     for (int k = 0; k < 2; k++) {
         if (!present[k]) continue;
@@ -102,11 +109,16 @@ void _initMsgData(EfctOpeningWork* w) {
             text[t++] = {l * pitch, gMessageGetCharaNumInLine(EFCT_OPENING_MSG_TYPE, lines[k].msg, l), k};
         }
     }
-    zuFree(buff);
+    EfctControlWorkFree(buff);
     // By y, lines of equal y keeping their order (line 0's first).
     for (int a = 1; a < t; a++)
         for (int b = a; b > 0 && text[b].y < text[b - 1].y; b--) std::swap(text[b], text[b - 1]);
-    w->data2 = static_cast<FontDispWork*>(zuMalloc(sizeof(FontDispWork) * static_cast<size_t>(total)));
+    w->data2 = static_cast<FontDispWork*>(
+        EfctControlWorkAlloc(sizeof(FontDispWork) * static_cast<size_t>(total), __func__));
+    if (!w->data2) {
+        EfctControlWorkFree(text);
+        return;
+    }
     std::memset(static_cast<void*>(w->data2), 0, sizeof(FontDispWork) * static_cast<size_t>(total));
     int next[2] = {0, 0};
     int i = 0;
@@ -130,7 +142,7 @@ void _initMsgData(EfctOpeningWork* w) {
             f.font = m.font;
         }
     }
-    zuFree(text);
+    EfctControlWorkFree(text);
     w->num = i;
 }
 
@@ -247,12 +259,16 @@ void print_chara(GFontWork* gfw, const FontDispWork& f, float scale, float alpha
 EfctHeader* EfctOpeningCreate(void* initData) {
     auto* d = static_cast<EfctOpeningInitData*>(initData);
     if (!d) return nullptr;
-    auto* w = static_cast<EfctOpeningWork*>(zuMalloc(sizeof(EfctOpeningWork)));
+    auto* w = static_cast<EfctOpeningWork*>(EfctControlWorkAlloc(sizeof(EfctOpeningWork), __func__));
     if (!w) return nullptr;
     std::memset(static_cast<void*>(w), 0, sizeof(*w));
     EfctHeaderInit(&w->header, nullptr, 0, 0, 0);
     w->initData = d;
-    w->data = static_cast<gWaveWork*>(zuMalloc(sizeof(gWaveWork)));
+    w->data = static_cast<gWaveWork*>(EfctControlWorkAlloc(sizeof(gWaveWork), __func__));
+    if (!w->data) {
+        EfctControlWorkFree(w);
+        return nullptr;
+    }
     std::memset(static_cast<void*>(w->data), 0, sizeof(gWaveWork));
     // The bump table is filled in either mode: text ripples need it too.
     gWaveEfctInit();
@@ -307,10 +323,10 @@ int EfctOpeningRender(EfctHeader* header) {
 int EfctOpeningDestroy(EfctHeader* header) {
     EfctOpeningWork* w = opening(header);
     gWaveEfctDestroy(w->data);
-    zuFree(w->data);
-    zuFree(w->data2);
+    EfctControlWorkFree(w->data);
+    EfctControlWorkFree(w->data2);
     if (picture_mode(w)) gWaveEfctEnd();
-    zuFree(w);
+    EfctControlWorkFree(w);
     return 1;
 }
 

@@ -6,6 +6,7 @@
 #include "src/game/efct/efct_basic_ostrale_render.h"
 #include "src/game/efct/efct_captex.h"
 #include "src/game/efct/efct_kernel_common.h"
+#include "src/game/efct/efct_control.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
@@ -60,7 +61,7 @@ EfctOstraleWork* EfctOstraleCreate(EfctOstraleInitData* initData) {
     const size_t p = initData->pointNums;
     const size_t head = EfctOstraleRound16(sizeof(EfctOstraleWork));
     const size_t size = head + 3 * p * sizeof(zuFVec) + EfctOstraleRound16(p * sizeof(u_int));
-    char* block = static_cast<char*>(zuMalloc(static_cast<int>(size)));
+    char* block = static_cast<char*>(EfctControlWorkAlloc(static_cast<int>(size), __func__));
     if (!block) return nullptr;
     std::memset(block, 0, size);
     auto* w = reinterpret_cast<EfctOstraleWork*>(block);
@@ -100,7 +101,7 @@ void EfctOstraleDestroy(EfctOstraleWork* work) {
         EfctCtrl2DObjDestroy(work->efctCtrl2D);
     if (work->point1Inter) gKeyControlDestroy(work->point1Inter);
     if (work->point2Inter) gKeyControlDestroy(work->point2Inter);
-    zuFree(work);
+    EfctControlWorkFree(work);
 }
 
 void EfctOstraleStart(EfctOstraleWork* work) {

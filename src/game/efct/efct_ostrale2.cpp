@@ -8,6 +8,7 @@
 #include "src/game/efct/efct_basic_ostrale_render.h"
 #include "src/game/efct/efct_kernel_common.h"
 #include "src/game/efct/efct_kernel_lanes.h"
+#include "src/game/efct/efct_control.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
@@ -151,7 +152,7 @@ void EfctOstrale2ModuleQuit() { EfctOstrale2ModuleInit(); }
 
 EfctOstrale2Work* EfctOstrale2Create(EfctOstrale2InitData* initData) {
     if (!initData) return nullptr;
-    auto* w = static_cast<EfctOstrale2Work*>(zuMalloc(sizeof(EfctOstrale2Work)));
+    auto* w = static_cast<EfctOstrale2Work*>(EfctControlWorkAlloc(sizeof(EfctOstrale2Work), __func__));
     if (!w) return nullptr;
     return EfctOstrale2Init(w, initData);
 }
@@ -164,7 +165,7 @@ EfctOstrale2Work* EfctOstrale2Init(EfctOstrale2Work* work, EfctOstrale2InitData*
     const size_t p = initData->pointNums;
     if (p < 2) return work;
     const size_t size = 3 * p * sizeof(zuFVec) + EfctOstraleRound16(p * sizeof(u_int));
-    auto* block = static_cast<char*>(zuMalloc(static_cast<int>(size)));
+    auto* block = static_cast<char*>(EfctControlWorkAlloc(static_cast<int>(size), __func__));
     if (!block) return work;
     std::memset(block, 0, size);
     work->point1 = reinterpret_cast<zuFVec*>(block);
@@ -189,7 +190,7 @@ EfctOstrale2Work* EfctOstrale2Init(EfctOstrale2Work* work, EfctOstrale2InitData*
 
 void EfctOstrale2Clear(EfctOstrale2Work* work) {
     if (!work) return;
-    if (work->point1) zuFree(work->point1);
+    if (work->point1) EfctControlWorkFree(work->point1);
     EfctCtrl2DObjDestroy(work->efctCtrl2D);
     if (work->point1Inter) gKeyControlDestroy(work->point1Inter);
     if (work->point2Inter) gKeyControlDestroy(work->point2Inter);
@@ -198,7 +199,7 @@ void EfctOstrale2Clear(EfctOstrale2Work* work) {
 void EfctOstrale2Destroy(EfctOstrale2Work* work) {
     if (!work) return;
     EfctOstrale2Clear(work);
-    zuFree(work);
+    EfctControlWorkFree(work);
 }
 
 void EfctOstrale2Start(EfctOstrale2Work* work) {

@@ -46,7 +46,7 @@ int EfctOstralePartsEEditParamAttachECW() { return 1; }
 EfctHeader* EfctOstralePartsCreate(void* initData) {
     // Without init data there is nothing to draw: no instance.
     if (!initData) return nullptr;
-    auto* w = static_cast<EfctOstralePartsWork*>(zuCalloc(1, sizeof(EfctOstralePartsWork)));
+    auto* w = static_cast<EfctOstralePartsWork*>(EfctControlWorkCalloc(1, sizeof(EfctOstralePartsWork), __func__));
     if (!w) return nullptr;
     w->initData = static_cast<EfctOstralePartsInitData*>(initData);
     EfctHeaderInit(&w->header, nullptr, 1, 1, 1);
@@ -112,7 +112,7 @@ int EfctOstralePartsRender(EfctHeader* header) {
 int EfctOstralePartsDestroy(EfctHeader* header) {
     if (!header) return 0;
     EfctOstrale2Clear(&parts(header)->ostrale);
-    zuFree(header);
+    EfctControlWorkFree(header);
     return 1;
 }
 

@@ -9,6 +9,7 @@
 #include "src/game/efct/efct_frame.h"
 #include "src/game/efct/efct_key.h"
 #include "src/game/efct/efct_particle.h"
+#include "src/game/efct/efct_control.h"
 #include "src/game/g_particle.h"
 #include "src/sys/s_main.h"
 #include "zu/scene/zu_scene.h"
@@ -225,7 +226,10 @@ void* EfctP2DAnimRenderWorkCreate(EfctParticleRenderWork* renderWork) {
     EfctCtrl2DObjInit(&work->efctCtrl2D, d->texDataName.get());
     work->objNoNums = static_cast<u8>(work->efctCtrl2D.obj_num);
     if (work->objNoNums)
-        work->texTransTag = static_cast<u_long*>(zuMalloc(static_cast<int>(work->objNoNums * sizeof(u_long))));
+        work->texTransTag = static_cast<u_long*>(
+            EfctControlWorkAlloc(static_cast<int>(work->objNoNums * sizeof(u_long)), __func__));
+    // Its tags refused by the effects' budget, the work draws nothing.
+    if (work->objNoNums && !work->texTransTag) renderWork->renderFunc = nullptr;
     return work;
 }
 
@@ -233,8 +237,8 @@ void* EfctP2DAnimRenderWorkDestroy(EfctParticleRenderWork* renderWork) {
     auto* work = EfctPRenderWorkDetach<EfctP2DAnimRenderWork>(renderWork);
     if (!work) return nullptr;
     EfctCtral2DObjClear(&work->efctCtrl2D);
-    if (work->texTransTag) zuFree(work->texTransTag);
-    zuFree(work);
+    if (work->texTransTag) EfctControlWorkFree(work->texTransTag);
+    EfctControlWorkFree(work);
     return work;
 }
 

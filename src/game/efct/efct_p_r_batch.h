@@ -9,6 +9,7 @@
 #include "src/game/efct/efct_p_render.h"
 #include "src/game/efct/efct_particle.h"
 #include "src/game/efct/efct_spad.h"
+#include "src/game/efct/efct_control.h"
 #include "zu/sys/zu_memory.h"
 #include "zu/zu_vector.h"
 
@@ -88,7 +89,7 @@ void* EfctPRenderWorkDestroy2D(EfctParticleRenderWork* renderWork) {
     Work* work = EfctPRenderWorkDetach<Work>(renderWork);
     if (work) {
         EfctCtral2DObjClear(&work->efctCtrl2D);
-        zuFree(work);
+        EfctControlWorkFree(work);
     }
     return work;
 }

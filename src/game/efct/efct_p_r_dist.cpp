@@ -92,7 +92,7 @@ void* EfctPDistRenderWorkCreate(EfctParticleRenderWork* renderWork) {
 
 void* EfctPDistRenderWorkDestroy(EfctParticleRenderWork* renderWork) {
     void* work = EfctPRenderWorkDetach<void>(renderWork);
-    if (work) zuFree(work);
+    if (work) EfctControlWorkFree(work);
     return work;
 }
 

@@ -11,6 +11,7 @@
 #include "src/game/efct/efct_p_r_spark.h"
 #include "src/game/efct/efct_particle.h"
 #include "src/game/efct/efct_sphere_sheeta_key.h"
+#include "src/game/efct/efct_control.h"
 #include "src/sys/s_buf.h"
 #include "zu/scene/zu_scene.h"
 #include "zu/sys/zu_memory.h"
@@ -140,7 +141,8 @@ void* EfctGroundSonicCreate(EfctParticleRenderWork* renderWork) {
         return work;
     // The batch arrays outgrow the scratch stack, so they are made once here
     // and drawing allocates nothing.
-    work->batchBlock = zuMalloc(static_cast<int>(RING_BYTES * static_cast<size_t>(work->renderNums)));
+    work->batchBlock =
+        EfctControlWorkAlloc(static_cast<int>(RING_BYTES * static_cast<size_t>(work->renderNums)), __func__);
     if (!work->batchBlock) return work;
     batch_layout(&work->batch, static_cast<char*>(work->batchBlock), work->renderNums);
     renderWork->renderFunc = EfctGroundSonicRender;
@@ -159,8 +161,8 @@ void* EfctGroundSonicDestroy(EfctParticleRenderWork* renderWork) {
         for (gKeyControl* c : sheetas)
             if (c) EfctSphereSheetaKeyDestroy(c);
         EfctSonicBoomWKeyDestroy(work->vWideControl);
-        if (work->batchBlock) zuFree(work->batchBlock);
-        zuFree(work);
+        if (work->batchBlock) EfctControlWorkFree(work->batchBlock);
+        EfctControlWorkFree(work);
     }
     return work;
 }

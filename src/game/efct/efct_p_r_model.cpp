@@ -59,7 +59,7 @@ void* EfctPModelRenderWorkCreate(EfctParticleRenderWork* renderWork) {
     // nothing is drawn.
     work->nums = renderWork->nums;
     if (work->nums && EfctPRenderElementsFit(renderWork, EFCT_P_RENDER_SLOT_ELEMENTS, "EfctPModelRenderWorkCreate"))
-        work->pModelTable = static_cast<EfctPModel*>(zuCalloc(work->nums, sizeof(EfctPModel)));
+        work->pModelTable = static_cast<EfctPModel*>(EfctControlWorkCalloc(work->nums, sizeof(EfctPModel), __func__));
     EfctModelDataInit(&work->modelData, work->initData ? work->initData->modelInitData.get() : nullptr);
     // Colour, motion and scale keys are read for every particle: without any
     // of them there is nothing sound to show.
@@ -77,9 +77,9 @@ void* EfctPModelRenderWorkDestroy(EfctParticleRenderWork* renderWork) {
         if (s.postRenderList) EfctClearCharaPostRender(s.postRenderList);
         EfctModelDataDeleteChara(&work->modelData, s.scp);
     }
-    if (work->pModelTable) zuFree(work->pModelTable);
+    if (work->pModelTable) EfctControlWorkFree(work->pModelTable);
     EfctModelDataClear(&work->modelData, work->initData ? work->initData->modelInitData.get() : nullptr);
-    zuFree(work);
+    EfctControlWorkFree(work);
     return work;
 }
 

@@ -6,6 +6,7 @@
 #include "src/game/efct/efct_loading_data.h"
 #include "src/game/efct/efct_p_render.h"
 #include "src/game/efct/efct_particle.h"
+#include "src/game/efct/efct_control.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
@@ -28,7 +29,8 @@ void* EfctPOstraleCreate(EfctParticleRenderWork* renderWork) {
     w->type = OSTRALE_RENDER_TYPE;
     renderWork->renderFunc = EfctPOstraleRender;
     w->nums = renderWork->nums;
-    w->ostraleWorkTable = static_cast<EfctOstrale2Work**>(zuMalloc(static_cast<int>(sizeof(void*) * (w->nums + 1))));
+    w->ostraleWorkTable = static_cast<EfctOstrale2Work**>(
+        EfctControlWorkAlloc(static_cast<int>(sizeof(void*) * (w->nums + 1)), __func__));
     EfctOstrale2InitData* ribbon = w->initData ? w->initData->ostraleData.get() : nullptr;
     // A record that makes no trail, or whose trails with their works would
     // pass the work's budget, makes no works: the particles draw nothing.
@@ -36,7 +38,9 @@ void* EfctPOstraleCreate(EfctParticleRenderWork* renderWork) {
     if (pairs == 0 || !EfctPRenderElementsFit(renderWork, EFCT_P_RENDER_SLOT_ELEMENTS + static_cast<u64>(pairs),
                                               "EfctPOstraleCreate"))
         ribbon = nullptr;
-    for (int i = 0; i < w->nums; i++) w->ostraleWorkTable[i] = EfctOstrale2Create(ribbon);
+    // Past the effects' budget no table is made and a trail it refuses is
+    // not drawn.
+    for (int i = 0; w->ostraleWorkTable && i < w->nums; i++) w->ostraleWorkTable[i] = EfctOstrale2Create(ribbon);
     return w;
 }
 
@@ -45,9 +49,9 @@ void* EfctPOstraleDestroy(EfctParticleRenderWork* renderWork) {
     if (!w) return nullptr;
     if (w->ostraleWorkTable) {
         for (int i = 0; i < w->nums; i++) EfctOstrale2Destroy(w->ostraleWorkTable[i]);
-        zuFree(w->ostraleWorkTable);
+        EfctControlWorkFree(w->ostraleWorkTable);
     }
-    zuFree(w);
+    EfctControlWorkFree(w);
     return w;
 }
 

@@ -10,6 +10,7 @@
 #include "src/game/efct/efct_loading_data.h"
 #include "src/game/efct/efct_p_r_batch.h"
 #include "src/game/efct/efct_p_render.h"
+#include "src/game/efct/efct_control.h"
 #include "src/sys/s_main.h"
 #include "src/sys/s_sprpk.h"
 #include "zu/sys/zu_memory.h"
@@ -124,7 +125,10 @@ void* EfctPOverlap2DAnimRenderWorkCreate(EfctParticleRenderWork* renderWork) {
     const EePtr32<EfctPOverlap2DTexData>* table = d->texDataTable.get();
     const int n = table_count(table);
     if (n == 0) return w;
-    w->efctCtrl2D = static_cast<EfctCtrl2DObj**>(zuMalloc(static_cast<int>(sizeof(EfctCtrl2DObj*)) * (n + 1)));
+    w->efctCtrl2D = static_cast<EfctCtrl2DObj**>(
+        EfctControlWorkAlloc(static_cast<int>(sizeof(EfctCtrl2DObj*)) * (n + 1), __func__));
+    // Blocks refused by the effects' budget: nothing is drawn.
+    if (!w->efctCtrl2D) return w;
     for (int i = 0; i < n; i++) {
         const EfctPOverlap2DTexData* tex = table[i].get();
         w->efctCtrl2D[i] = tex && tex->texDataName ? EfctCtrl2DObjCreate(tex->texDataName.get()) : nullptr;
@@ -139,7 +143,8 @@ void* EfctPOverlap2DAnimRenderWorkCreate(EfctParticleRenderWork* renderWork) {
     // stored keys keep the value for every later use.
     for (int k = 0; k < d->keys.animNoKeyNums; k++)
         if (keys[k].loopEndTime <= 0.0f) keys[k].loopEndTime = Efct2DAnimGetLastFrameTime(w->efctCtrl2D[keys[k].objNo]);
-    w->texTransTag = static_cast<u_long*>(zuMalloc(8 * n));
+    w->texTransTag = static_cast<u_long*>(EfctControlWorkAlloc(8 * n, __func__));
+    if (!w->texTransTag) return w;
     renderWork->renderFunc = EfctPOverlap2DAnimRender;
     return w;
 }
@@ -150,10 +155,10 @@ void* EfctPOverlap2DAnimRenderWorkDestroy(EfctParticleRenderWork* renderWork) {
     if (w->efctCtrl2D) {
         for (int i = 0; i < w->objNoNums; i++)
             if (w->efctCtrl2D[i]) EfctCtrl2DObjDestroy(w->efctCtrl2D[i]);
-        zuFree(w->efctCtrl2D);
+        EfctControlWorkFree(w->efctCtrl2D);
     }
-    if (w->texTransTag) zuFree(w->texTransTag);
-    zuFree(w);
+    if (w->texTransTag) EfctControlWorkFree(w->texTransTag);
+    EfctControlWorkFree(w);
     return w;
 }
 
@@ -192,6 +197,7 @@ EePtr32<EfctPOverlap2DTexData>* EfctPOverlap2DAnimTexDataTableUnserialize(u32 te
     if (!stored) return nullptr;
     const int n = static_cast<int>(nums);
     auto* out = reinterpret_cast<EePtr32<EfctPOverlap2DTexData>*>(stored);
+    // Not charged: the loader's copy of stored data, no instance's.
     if (allocFlg) out = static_cast<EePtr32<EfctPOverlap2DTexData>*>(zuMalloc(4 * (n + 1)));
     if (!out) return nullptr;
     // An entry outside the binary, or sharing words claimed already, ends the

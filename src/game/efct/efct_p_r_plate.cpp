@@ -11,6 +11,7 @@
 #include "src/game/efct/efct_p_r_spark.h"
 #include "src/game/efct/efct_p_render.h"
 #include "src/game/efct/efct_particle.h"
+#include "src/game/efct/efct_control.h"
 #include "src/game/sys/g_graphics.h"
 #include "src/sys/s_main.h"
 #include "zu/scene/zu_scene.h"
@@ -107,7 +108,7 @@ void* EfctParticlePlateCreate(EfctParticleRenderWork* renderWork) {
         return work;
     // The batch arrays and the builder's own scratch outgrow the scratch
     // stack, so the arrays are made once here and drawing allocates nothing.
-    work->batchBlock = zuMalloc(static_cast<int>(PLATE_BYTES * EFCT_PLATE_BATCH));
+    work->batchBlock = EfctControlWorkAlloc(static_cast<int>(PLATE_BYTES * EFCT_PLATE_BATCH), __func__);
     if (!work->batchBlock) return work;
     batch_layout(&work->packet_w, static_cast<char*>(work->batchBlock));
     renderWork->renderFunc = EfctParticlePlateRender;
@@ -122,8 +123,8 @@ void* EfctParticlePlateDestroy(EfctParticleRenderWork* renderWork) {
         EfctPlateFloatKeyDestroy(work->heightControl);
         EfctPlateFloatKeyDestroy(work->radiusControl);
         EfctPlateFloatKeyDestroy(work->ampControl);
-        if (work->batchBlock) zuFree(work->batchBlock);
-        zuFree(work);
+        if (work->batchBlock) EfctControlWorkFree(work->batchBlock);
+        EfctControlWorkFree(work);
     }
     return work;
 }

@@ -124,13 +124,15 @@ void* create(EfctParticleRenderWork* renderWork, bool second) {
         w->efctCtrl2D = EfctCtrl2DObjCreate(name);
         const int n = w->efctCtrl2D ? w->efctCtrl2D->obj_num : 0;
         w->objNoNums = static_cast<u8>(std::clamp(n, 0, 255));
-        if (w->objNoNums) w->texTransTag = static_cast<u_long*>(zuMalloc(8 * w->objNoNums));
+        if (w->objNoNums) w->texTransTag = static_cast<u_long*>(EfctControlWorkAlloc(8 * w->objNoNums, __func__));
     }
     if (second) w->fakeEfctCtrl2D = w->efctCtrl2D;
-    if (w->objNoNums) w->rgba = static_cast<u_int*>(zuMalloc(4 * w->objNoNums));
+    if (w->objNoNums) w->rgba = static_cast<u_int*>(EfctControlWorkAlloc(4 * w->objNoNums, __func__));
     // Without colour keys a band has no colour, and rings past the work's
-    // budget are not drawn: the work stays silent.
-    if (d->colorKey && d->colorKeyNums &&
+    // budget, or blocks refused by the effects' budget, are not drawn: the
+    // work stays silent.
+    const bool blocks = !w->objNoNums || (w->rgba && (w->texTransTag || !w->efctCtrl2D));
+    if (blocks && d->colorKey && d->colorKeyNums &&
         EfctPRenderElementsFit(renderWork, EfctPRenderGridVertices(d->w_seg, d->h_seg), "EfctSonicBoomCreate"))
         renderWork->renderFunc = second ? EfctSonicBoomRender2 : EfctSonicBoomRender;
     return w;
@@ -161,9 +163,9 @@ void* EfctSonicBoomDestroy(EfctParticleRenderWork* renderWork) {
     if (w->upperHControl) EfctSonicBoomHKeyDestroy(w->upperHControl);
     if (w->lowerHControl) EfctSonicBoomHKeyDestroy(w->lowerHControl);
     if (w->divideSheetaControl) EfctSphereSheetaKeyDestroy(w->divideSheetaControl);
-    if (w->texTransTag) zuFree(w->texTransTag);
-    if (w->rgba) zuFree(w->rgba);
-    zuFree(w);
+    if (w->texTransTag) EfctControlWorkFree(w->texTransTag);
+    if (w->rgba) EfctControlWorkFree(w->rgba);
+    EfctControlWorkFree(w);
     return w;
 }
 
@@ -228,7 +230,7 @@ char* EfctSonicBoomUnserialize2(u32 offset, char* top, int allocFlg) {
     if (d)
         d->texParamData.set(param);
     else if (allocFlg && param)
-        zuFree(param);
+        EfctControlWorkFree(param);
     return reinterpret_cast<char*>(d);
 }
 

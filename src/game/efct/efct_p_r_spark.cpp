@@ -8,6 +8,7 @@
 #include "src/game/efct/efct_particle.h"
 #include "src/game/efct/efct_spad.h"
 #include "src/game/efct/efct_test.h"
+#include "src/game/efct/efct_control.h"
 #include "src/game/sys/g_graphics.h"
 #include "zu/sys/zu_memory.h"
 
@@ -96,13 +97,14 @@ EfctCtrl2DObj* EfctSparkTexObjCreate(const char* name, u8* objNoNums, u64** texT
     EfctCtrl2DObj* obj = EfctCtrl2DObjCreate(name);
     const int objs = obj ? obj->obj_num : 0;
     *objNoNums = static_cast<u8>(objs > 0 ? objs : 0);
-    *texTransTag = *objNoNums ? static_cast<u64*>(zuMalloc(static_cast<int>(sizeof(u64)) * *objNoNums)) : nullptr;
+    *texTransTag = *objNoNums ? static_cast<u64*>(
+        EfctControlWorkAlloc(static_cast<int>(sizeof(u64)) * *objNoNums, __func__)) : nullptr;
     return obj;
 }
 
 void EfctSparkTexObjDestroy(EfctCtrl2DObj* obj, u64* texTransTag) {
     if (obj) EfctCtrl2DObjDestroy(obj);
-    if (texTransTag) zuFree(texTransTag);
+    if (texTransTag) EfctControlWorkFree(texTransTag);
 }
 
 void EfctSparkTexObjTags(EfctGifPacket* pk, EfctCtrl2DObj* obj, int objNoNums, u64* texTransTag) {
@@ -148,7 +150,7 @@ void* EfctSparkDestroy(EfctParticleRenderWork* renderWork) {
         EfctSparkSheetaKeyDestroy(work->bottomSheetaControl);
         EfctSparkHKeyDestroy(work->topHControl);
         EfctSparkHKeyDestroy(work->bottomHControl);
-        zuFree(work);
+        EfctControlWorkFree(work);
     }
     return work;
 }

@@ -217,10 +217,13 @@ void* EfctSpark2Create(EfctParticleRenderWork* renderWork) {
             w->efctCtrl2D = EfctCtrl2DObjCreate(d->texDataName.get());
             w->objNoNums =
                 static_cast<u_char>(w->efctCtrl2D && w->efctCtrl2D->obj_num > 0 ? w->efctCtrl2D->obj_num : 0);
-            w->texTransTag = static_cast<u_long*>(zuMalloc(static_cast<int>(sizeof(u_long)) * (w->objNoNums + 1)));
+            w->texTransTag = static_cast<u_long*>(
+                EfctControlWorkAlloc(static_cast<int>(sizeof(u_long)) * (w->objNoNums + 1), __func__));
         }
     }
-    w->rgba = static_cast<u_int*>(zuMalloc(static_cast<int>(sizeof(u_int)) * (w->objNoNums + 1)));
+    w->rgba = static_cast<u_int*>(EfctControlWorkAlloc(static_cast<int>(sizeof(u_int)) * (w->objNoNums + 1), __func__));
+    // Blocks refused by the effects' budget: nothing is drawn.
+    if (!w->rgba || (w->efctCtrl2D && !w->texTransTag)) renderWork->renderFunc = nullptr;
     return w;
 }
 
@@ -232,9 +235,9 @@ void* EfctSpark2Destroy(EfctParticleRenderWork* renderWork) {
     if (w->bottomWideControl) EfctSonicBoomWKeyDestroy(w->bottomWideControl);
     if (w->topHControl) EfctSparkHKeyDestroy(w->topHControl);
     if (w->bottomHControl) EfctSparkHKeyDestroy(w->bottomHControl);
-    if (w->texTransTag) zuFree(w->texTransTag);
-    if (w->rgba) zuFree(w->rgba);
-    zuFree(w);
+    if (w->texTransTag) EfctControlWorkFree(w->texTransTag);
+    if (w->rgba) EfctControlWorkFree(w->rgba);
+    EfctControlWorkFree(w);
     return w;
 }
 

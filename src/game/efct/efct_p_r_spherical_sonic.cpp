@@ -15,6 +15,7 @@
 #include "src/game/efct/efct_sphere_r_key.h"
 #include "src/game/efct/efct_sphere_sheeta_key.h"
 #include "src/game/efct/efct_basic_sonic_render.h"
+#include "src/game/efct/efct_control.h"
 #include "src/game/g_bezier.h"
 #include "src/sys/s_main.h"
 #include "zu/sys/zu_memory.h"
@@ -180,14 +181,16 @@ void* EfctSphericalSonicCreate(EfctParticleRenderWork* renderWork) {
         w->efctCtrl2D = EfctCtrl2DObjCreate(name);
         const int n = w->efctCtrl2D ? w->efctCtrl2D->obj_num : 0;
         w->objNoNums = static_cast<u8>(std::clamp(n, 0, 255));
-        if (w->objNoNums) w->texTransTag = static_cast<u_long*>(zuMalloc(8 * w->objNoNums));
+        if (w->objNoNums) w->texTransTag = static_cast<u_long*>(EfctControlWorkAlloc(8 * w->objNoNums, __func__));
     }
-    if (w->objNoNums) w->rgba = static_cast<u_int*>(zuMalloc(4 * w->objNoNums));
+    if (w->objNoNums) w->rgba = static_cast<u_int*>(EfctControlWorkAlloc(4 * w->objNoNums, __func__));
     if (d->version) w->scaleControl = EfctPosKeyCreate(d->scaleKey.get(), d->scaleKeyNums);
     // Without colour keys a shell has no colour, and shells past the work's
     // budget are not drawn: the work stays silent. Each particle's radius is
     // looked up among the radius keys every frame, so those count as well.
-    if (d->colorKey && d->colorKeyNums &&
+    // Blocks refused by the effects' budget draw nothing either.
+    const bool blocks = !w->objNoNums || (w->rgba && (w->texTransTag || !w->efctCtrl2D));
+    if (blocks && d->colorKey && d->colorKeyNums &&
         EfctPRenderElementsFit(renderWork, EfctPRenderGridVertices(d->w_seg, d->h_seg), "EfctSphericalSonicCreate") &&
         EfctPRenderElementsFit(renderWork, d->radiusKeyNums, "EfctSphericalSonicCreate"))
         renderWork->renderFunc = EfctSphericalSonicRender;
@@ -203,9 +206,9 @@ void* EfctSphericalSonicDestroy(EfctParticleRenderWork* renderWork) {
     if (w->lowerSheetaControl) EfctSphereSheetaKeyDestroy(w->lowerSheetaControl);
     if (w->divideSheetaControl) EfctSphereSheetaKeyDestroy(w->divideSheetaControl);
     if (w->scaleControl) EfctPosKeyDestroy(w->scaleControl);
-    if (w->texTransTag) zuFree(w->texTransTag);
-    if (w->rgba) zuFree(w->rgba);
-    zuFree(w);
+    if (w->texTransTag) EfctControlWorkFree(w->texTransTag);
+    if (w->rgba) EfctControlWorkFree(w->rgba);
+    EfctControlWorkFree(w);
     return w;
 }
 

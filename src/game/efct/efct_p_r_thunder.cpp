@@ -12,6 +12,7 @@
 #include "src/game/efct/efct_p_render.h"
 #include "src/game/efct/efct_particle.h"
 #include "src/game/efct/efct_thunder.h"
+#include "src/game/efct/efct_control.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
@@ -44,9 +45,11 @@ int fetch_rects(EfctPThunderWork* w) {
     const int frames = obj->total_frame;
     if (frames < 1) return 1;
     if (frames > w->stNums) {
-        if (w->st) zuFree(w->st);
-        w->st = static_cast<zuFVec*>(zuMalloc(static_cast<int>(sizeof(zuFVec)) * frames));
-        w->stNums = frames;
+        if (w->st) EfctControlWorkFree(w->st);
+        w->st = static_cast<zuFVec*>(EfctControlWorkAlloc(static_cast<int>(sizeof(zuFVec)) * frames, __func__));
+        // Past the effects' budget the bolts are drawn untextured.
+        w->stNums = w->st ? frames : 0;
+        if (!w->st) return 1;
     }
     EfctCtrl2DGetSTAnimDataByFrame(obj, 0, 0, frames, w->st);
     return frames;
@@ -96,13 +99,16 @@ void* EfctPThunderCreate(EfctParticleRenderWork* renderWork) {
     if (w->initData && w->initData->texDataName.get()) {
         w->efctCtrl2D = EfctCtrl2DObjCreate(w->initData->texDataName.get());
         w->objNoNums = static_cast<u_char>(w->efctCtrl2D && w->efctCtrl2D->obj_num > 0 ? w->efctCtrl2D->obj_num : 0);
-        w->texTransTag = static_cast<u_long*>(zuMalloc(static_cast<int>(sizeof(u_long)) * (w->objNoNums + 1)));
+        w->texTransTag = static_cast<u_long*>(
+            EfctControlWorkAlloc(static_cast<int>(sizeof(u_long)) * (w->objNoNums + 1), __func__));
     }
-    w->rgba = static_cast<u_int*>(zuMalloc(static_cast<int>(sizeof(u_int)) * (w->objNoNums + 1)));
+    w->rgba = static_cast<u_int*>(EfctControlWorkAlloc(static_cast<int>(sizeof(u_int)) * (w->objNoNums + 1), __func__));
     w->nums = renderWork->nums;
     const size_t table = sizeof(EfctThunderWork*) * (w->nums + 1u);
-    w->thunderWorkTable = static_cast<EfctThunderWork**>(zuMalloc(static_cast<int>(table)));
-    std::memset(static_cast<void*>(w->thunderWorkTable), 0, table);
+    w->thunderWorkTable = static_cast<EfctThunderWork**>(EfctControlWorkAlloc(static_cast<int>(table), __func__));
+    if (w->thunderWorkTable) std::memset(static_cast<void*>(w->thunderWorkTable), 0, table);
+    // Blocks refused by the effects' budget: nothing is drawn.
+    if (!w->rgba || !w->thunderWorkTable || (w->efctCtrl2D && !w->texTransTag)) renderWork->renderFunc = nullptr;
     EfctFrameInit(&w->target);
     return w;
 }
@@ -112,12 +118,12 @@ void* EfctPThunderDestroy(EfctParticleRenderWork* renderWork) {
     if (!w) return nullptr;
     EfctFrameClear(&w->target);
     EfctCtrl2DObjDestroy(w->efctCtrl2D);
-    if (w->texTransTag) zuFree(w->texTransTag);
-    if (w->rgba) zuFree(w->rgba);
-    if (w->st) zuFree(w->st);
-    for (int i = 0; i < w->nums; i++) EfctThunderWorkDestroy(w->thunderWorkTable[i]);
-    zuFree(w->thunderWorkTable);
-    zuFree(w);
+    if (w->texTransTag) EfctControlWorkFree(w->texTransTag);
+    if (w->rgba) EfctControlWorkFree(w->rgba);
+    if (w->st) EfctControlWorkFree(w->st);
+    for (int i = 0; w->thunderWorkTable && i < w->nums; i++) EfctThunderWorkDestroy(w->thunderWorkTable[i]);
+    EfctControlWorkFree(w->thunderWorkTable);
+    EfctControlWorkFree(w);
     return w;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 #include "src/game/efct/efct_emitter.h"
 #include "src/game/efct/efct_p_render_epu.h"
+#include "src/game/efct/efct_control.h"
 #include "zu/sys/zu_memory.h"
 #include "zu/zu_types.h"
 #include "zu/zu_vector.h"
@@ -76,7 +77,7 @@ typedef char* (*EfctPRenderWorkUnserializeFunc)(u32 offset, char* top, int alloc
 template <class Work>
 Work* EfctPRenderWorkAttach(EfctParticleRenderWork* renderWork) {
     if (!renderWork || !renderWork->initData) return nullptr;
-    auto* work = static_cast<Work*>(zuCalloc(1, static_cast<int>(sizeof(Work))));
+    auto* work = static_cast<Work*>(EfctControlWorkCalloc(1, static_cast<int>(sizeof(Work)), __func__));
     if (!work) return nullptr;
     renderWork->renderWork = work;
     work->initData = static_cast<decltype(work->initData)>(renderWork->initData->renderInitData.get());

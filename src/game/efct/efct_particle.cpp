@@ -55,10 +55,9 @@ EfctParticleWork* EfctParticleWorkCreate(EfctParticleData* ptclInitData) {
     const u32 bytes = static_cast<u32>(sizeof(EfctParticleWork) + sizeof(EfctParticle) * static_cast<u32>(n));
     // The table, up to 7.3 MB, is charged before it is made, wherever the
     // work is made (an instance's creation, an aura started later).
-    if (!EfctControlWorkChargeHeap(bytes, "particle work")) return nullptr;
-    auto* work = static_cast<EfctParticleWork*>(zuMalloc(static_cast<int>(bytes)));
+    auto* work = static_cast<EfctParticleWork*>(EfctControlWorkAlloc(static_cast<int>(bytes), "particle work"));
+    if (!work) return nullptr;
     std::memset(static_cast<void*>(work), 0, bytes);
-    work->heapCharge = bytes;
     work->particleData = ptclInitData;
     work->fadeAlpha = 255;
     work->birthRate = 1.0f;
@@ -86,22 +85,11 @@ EfctParticleWork* EfctParticleWorkCreateAll(EfctParticleData* ptclInitData, Efct
     }
     EfctParticleWork* work = EfctParticleWorkCreate(ptclInitData);
     if (!work) return nullptr;
-    const int heapBefore = zuMemSize();
-    const u32 chargedBefore = EfctControlWorkGetWork()->instanceHeap;
     work->emitterWork = EfctEmitterWorkInit(&work->emitter, emitterInitData);
     work->myEmitter = 1;
     EfctFrame* frame = work->emitterWork ? work->emitterWork->emitterFrame : nullptr;
     work->forceFieldWork = EfctFFWorkCreateFromData(ffInitData, frame, ptclInitData->pNumMax);
     EfctParticleRenderWorkInit(&work->renderWork, renderInitData, frame, ptclInitData->pNumMax);
-    // The emitter, forces and renderer, each within the work's own bounds,
-    // are charged as they were made: a work they would take past the budget
-    // is given up.
-    const u32 parts = EfctControlWorkHeapUncharged(heapBefore, chargedBefore);
-    if (!EfctControlWorkChargeHeap(parts, "particle work")) {
-        EfctParticleWorkDestroy(work);
-        return nullptr;
-    }
-    work->heapCharge += parts;
     return work;
 }
 
@@ -120,8 +108,7 @@ EfctParticleWork* EfctParticleWorkDestroy(EfctParticleWork* pWork) {
         EfctEmitterWorkDestroy(pWork->emitterWork);
     EfctFFWorkDestroy(pWork->forceFieldWork);
     EfctParticleRenderWorkDestroy(&pWork->renderWork);
-    EfctControlWorkRefundHeap(pWork->heapCharge);
-    zuFree(pWork);
+    EfctControlWorkFree(pWork);
     return pWork;
 }
 
@@ -278,6 +265,7 @@ char* EfctParticleFFTableUnserialize(u32 offset, void* ptclInitData, int allocFl
         scePrintf("EfctParticleFFTableUnserialize: force field outside its binary, refused\n");
         return nullptr;
     }
+    // Not charged: the loader's copy of stored data, no instance's.
     auto* out = allocFlg ? static_cast<EePtr32<EfctInitData>*>(zuCalloc(static_cast<int>(nums + 1), 4))
                          : reinterpret_cast<EePtr32<EfctInitData>*>(stored);
     // A tree that cannot be made usable ends the table, as a zero would: the
@@ -292,6 +280,7 @@ char* EfctParticleFFTableUnserialize(u32 offset, void* ptclInitData, int allocFl
     return reinterpret_cast<char*>(out);
 }
 
+// Not charged: the loader's copy of stored data, no instance's.
 void EfctParticleFFTableDestroy(EfctInitData** table) { zuFree(table); }
 
 int EfctParticleWorkCompareFlg(EfctParticleWork* work, u32 flag) {

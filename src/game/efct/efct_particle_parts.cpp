@@ -96,15 +96,15 @@ int EfctParticlePartsAttachECW() {
 int EfctParticlePartsEEDitParamAttachECW() { return 1; }
 
 EfctHeader* EfctParticlePartsCreate(void* initData) {
-    auto* p = static_cast<EfctParticleParts*>(zuCalloc(1, sizeof(EfctParticleParts)));
+    auto* p = static_cast<EfctParticleParts*>(EfctControlWorkCalloc(1, sizeof(EfctParticleParts), __func__));
     if (!p || !initData) {
-        zuFree(p);
+        EfctControlWorkFree(p);
         return nullptr;
     }
     p->particleWork = EfctParticleWorkCreateFromInitData(static_cast<EfctParticleWorkInitData*>(initData));
     // An instance without its particle work could do nothing: the create fails.
     if (!p->particleWork) {
-        zuFree(p);
+        EfctControlWorkFree(p);
         return nullptr;
     }
     EfctHeaderInit(&p->header, nullptr, 1, 1, 1);
@@ -126,7 +126,7 @@ int EfctParticlePartsRender(EfctHeader* header) {
 
 int EfctParticlePartsDestroy(EfctHeader* header) {
     EfctParticleWorkDestroy(EfctParticlePartsWork(header));
-    zuFree(parts(header));
+    EfctControlWorkFree(parts(header));
     return 1;
 }
 

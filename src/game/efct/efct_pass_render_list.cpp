@@ -3,6 +3,7 @@
 #include "src/game/efct/efct_basic_render.h"
 #include "src/game/efct/efct_script.h"
 #include "src/game/efct/efct_test.h"
+#include "src/game/efct/efct_control.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
@@ -42,7 +43,7 @@ void _cutWork(EfctPassRenderList* list, EfctPassRenderWork* w) {
 }  // namespace
 
 EfctPassRenderWork* EfctPassRenderAdd(EfctPassRenderList* list, EfctHeader* header, int priority) {
-    auto* w = static_cast<EfctPassRenderWork*>(zuCalloc(1, sizeof(EfctPassRenderWork)));
+    auto* w = static_cast<EfctPassRenderWork*>(EfctControlWorkCalloc(1, sizeof(EfctPassRenderWork), __func__));
     if (!w) return nullptr;
     w->header = header;
     w->priority = priority;
@@ -54,7 +55,7 @@ void EfctPassRenderDel(EfctPassRenderList* list, EfctHeader* header) {
     for (EfctPassRenderWork* n = list->top_w; n; n = n->next) {
         if (n->header != header) continue;
         _cutWork(list, n);
-        zuFree(n);
+        EfctControlWorkFree(n);
         return;
     }
 }

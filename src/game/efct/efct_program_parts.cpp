@@ -201,7 +201,7 @@ int EfctProgramPartsAttachECW() {
 int EfctProgramPartsEEditParamAttachECW() { return 1; }
 
 EfctHeader* EfctProgramPartsCreate(void* initData) {
-    auto* w = static_cast<EfctProgramPartsWork*>(zuCalloc(1, sizeof(EfctProgramPartsWork)));
+    auto* w = static_cast<EfctProgramPartsWork*>(EfctControlWorkCalloc(1, sizeof(EfctProgramPartsWork), __func__));
     if (!w || !initData) return w ? &w->header : nullptr;
     EfctHeaderInit(&w->header, nullptr, 0, 0, 0);
     w->initData = static_cast<EfctProgramPartsInitData*>(initData);
@@ -221,7 +221,7 @@ int EfctProgramPartsRender(EfctHeader* header) { return call(header, _pPartsRend
 int EfctProgramPartsDestroy(EfctHeader* header) {
     if (!header) return 0;
     call(header, _pPartsDestroyFunc);
-    zuFree(header);
+    EfctControlWorkFree(header);
     return 1;
 }
 

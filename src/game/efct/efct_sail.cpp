@@ -50,7 +50,7 @@ int EfctSailAttachECW() {
 
 EfctHeader* EfctSailCreate(void* initData) {
     if (!initData) return nullptr;
-    auto* w = static_cast<EfctSailWork*>(zuCalloc(1, sizeof(EfctSailWork)));
+    auto* w = static_cast<EfctSailWork*>(EfctControlWorkCalloc(1, sizeof(EfctSailWork), __func__));
     if (!w) return nullptr;
     EfctHeaderInit(&w->header, nullptr, 1, 1, 1);
     w->initData = static_cast<EfctSailInitData*>(initData);
@@ -69,7 +69,7 @@ int EfctSailDestroy(EfctHeader* header) {
     w->lineID = -1;
     if (w->lineTexCtrl2D) EfctCtrl2DObjDestroy(w->lineTexCtrl2D);
     if (w->splashTexCtrl2D) EfctCtrl2DObjDestroy(w->splashTexCtrl2D);
-    zuFree(w);
+    EfctControlWorkFree(w);
     return 1;
 }
 

@@ -135,7 +135,7 @@ void EfctShadowLightSetFollow(EfctHeader* header, bool on) {
 EfctHeader* EfctShadowLightCreate(void* initData) {
     auto* d = static_cast<EfctShadowLightInitData*>(initData);
     if (!d) return nullptr;
-    auto* w = static_cast<EfctShadowLightWork*>(zuMalloc(sizeof(EfctShadowLightWork)));
+    auto* w = static_cast<EfctShadowLightWork*>(EfctControlWorkAlloc(sizeof(EfctShadowLightWork), __func__));
     if (!w) return nullptr;
     std::memset(static_cast<void*>(w), 0, sizeof(*w));
     EfctHeaderInit(&w->header, nullptr, 0, 0, 0);
@@ -206,7 +206,7 @@ int EfctShadowLightDestroy(EfctHeader* header) {
     EfctShadowLightStop(header);
     gKeyControlDestroy(w->dirKeyWork);
     gKeyControlDestroy(w->heightKeyWork);
-    zuFree(w);
+    EfctControlWorkFree(w);
     return 1;
 }
 

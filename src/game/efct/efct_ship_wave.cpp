@@ -357,13 +357,14 @@ void _efctShipWaveMakeAll(EfctShipWaveWork* w) {
 EfctHeader* EfctShipWaveCreate(void* initData) {
     auto* d = static_cast<EfctShipWaveInitData*>(initData);
     if (!d) return nullptr;
-    auto* w = static_cast<EfctShipWaveWork*>(zuMalloc(sizeof(EfctShipWaveWork)));
+    auto* w = static_cast<EfctShipWaveWork*>(EfctControlWorkAlloc(sizeof(EfctShipWaveWork), __func__));
     if (!w) return nullptr;
     std::memset(static_cast<void*>(w), 0, sizeof(*w));
     EfctHeaderInit(&w->header, nullptr, 1, 1, 1);
     w->initData = d;
     w->shipWaveObjMax = std::clamp<int>(d->maxNum, EFCT_SHIP_WAVE_OBJ_MIN, EFCT_SHIP_WAVE_OBJ_MAX);
-    w->shipWaveObj = static_cast<EfctShipWaveObj*>(zuCalloc(w->shipWaveObjMax, sizeof(EfctShipWaveObj)));
+    w->shipWaveObj = static_cast<EfctShipWaveObj*>(
+        EfctControlWorkCalloc(w->shipWaveObjMax, sizeof(EfctShipWaveObj), __func__));
     if (!w->shipWaveObj) w->shipWaveObjMax = 0;
     if (d->texName.get()) w->texCtrl2D = EfctCtrl2DObjCreate(d->texName.get());
     w->mode = (d->flg & EFCT_SHIP_WAVE_RING) ? 1 : 0;
@@ -531,8 +532,8 @@ int EfctShipWaveRestart(EfctHeader*) { return 0; }
 int EfctShipWaveDestroy(EfctHeader* header) {
     EfctShipWaveWork* w = sw(header);
     EfctCtrl2DObjDestroy(w->texCtrl2D);
-    zuFree(w->shipWaveObj);
-    zuFree(w);
+    EfctControlWorkFree(w->shipWaveObj);
+    EfctControlWorkFree(w);
     return 1;
 }
 

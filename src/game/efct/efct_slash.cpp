@@ -391,14 +391,15 @@ static void _efctSlashRenderSlash(EfctSlashWork* w) {
 }
 
 EfctHeader* EfctSlashCreate(void* initData) {
-    auto* w = static_cast<EfctSlashWork*>(zuMalloc(sizeof(EfctSlashWork)));
+    auto* w = static_cast<EfctSlashWork*>(EfctControlWorkAlloc(sizeof(EfctSlashWork), __func__));
     if (!w) return nullptr;
     std::memset(static_cast<void*>(w), 0, sizeof(*w));
     if (!initData) return &w->header;
     EfctHeaderInit(&w->header, nullptr, 1, 1, 1);
     auto* d = static_cast<EfctSlashInitData*>(initData);
     w->initData = d;
-    w->burstObj = static_cast<EfctSlashBurstObj*>(zuCalloc(EFCT_SLASH_BURST_NUMS, sizeof(EfctSlashBurstObj)));
+    w->burstObj = static_cast<EfctSlashBurstObj*>(
+        EfctControlWorkCalloc(EFCT_SLASH_BURST_NUMS, sizeof(EfctSlashBurstObj), __func__));
     if (d->texName.get()) w->texCtrl2D = EfctCtrl2DObjCreate(d->texName.get());
     slashModule.capBuf = d->capBuf;
     slashModule.eFlg = 0;
@@ -472,8 +473,8 @@ int EfctSlashDestroy(EfctHeader* header) {
     release_capture(w);
     if (w->flg == 1) slashModule.eFlg = 0;
     EfctCtrl2DObjDestroy(w->texCtrl2D);
-    zuFree(w->burstObj);
-    zuFree(w);
+    EfctControlWorkFree(w->burstObj);
+    EfctControlWorkFree(w);
     return 1;
 }
 

@@ -49,7 +49,7 @@ void EfctSphereAttachECW() {
 
 EfctHeader* EfctSphereCreate(void* initData) {
     if (!initData) return nullptr;
-    auto* w = static_cast<EfctSphereWork*>(zuCalloc(1, sizeof(EfctSphereWork)));
+    auto* w = static_cast<EfctSphereWork*>(EfctControlWorkCalloc(1, sizeof(EfctSphereWork), __func__));
     if (!w) return nullptr;
     EfctHeaderInit(&w->header, nullptr, 1, 1, 1);
     EfctSphereInitData* d = static_cast<EfctSphereInitData*>(initData);
@@ -118,7 +118,7 @@ int EfctSphereDestroy(EfctHeader* header) {
     EfctSphereSheetaKeyDestroy(w->startSheetaKeyWork);
     EfctSphereSheetaKeyDestroy(w->endSheetaKeyWork);
     EfctCtrl2DObjDestroy(w->efctCtrl2D);
-    zuFree(w);
+    EfctControlWorkFree(w);
     return 1;
 }
 

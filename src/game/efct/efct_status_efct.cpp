@@ -37,7 +37,7 @@ void EfctStatusEfctAttachECW() {
 }
 
 EfctHeader* EfctStatusEfctWorkCreate(void*) {
-    auto* w = static_cast<EfctStatusEfctWork*>(zuCalloc(1, sizeof(EfctStatusEfctWork)));
+    auto* w = static_cast<EfctStatusEfctWork*>(EfctControlWorkCalloc(1, sizeof(EfctStatusEfctWork), __func__));
     if (!w) return nullptr;
     EfctLoadingDataHeaderAttachAllData(EfctStatusEfctDataDarIDGet());
     EfctHeaderInit(&w->header, nullptr, 0, 0, 0);
@@ -59,7 +59,7 @@ int EfctStatusEfctWorkDestroy(EfctHeader* header) {
     EfctStatusEfctWork* w = status(header);
     if (w->particleWork) EfctParticleWorkDestroy(w->particleWork);
     EfctLoadingDataHeaderDetachAllData(EfctStatusEfctDataDarIDGet());
-    zuFree(w);
+    EfctControlWorkFree(w);
     return 1;
 }
 

@@ -218,7 +218,7 @@ void EfctSwordImageAttachECW() {
 }
 
 EfctHeader* EfctSwordImageWorkCreate(void*) {
-    auto* w = static_cast<EfctSwordImageWork*>(zuCalloc(1, sizeof(EfctSwordImageWork)));
+    auto* w = static_cast<EfctSwordImageWork*>(EfctControlWorkCalloc(1, sizeof(EfctSwordImageWork), __func__));
     if (!w) return nullptr;
     EfctHeaderInit(&w->header, nullptr, 0, 0, 0);
     w->header.core.flg |= EFCT_FLG_KEEP;
@@ -284,7 +284,7 @@ int EfctSwordImageWorkDestroy(EfctHeader* header) {
     EfctSwordImageWork* w = sword_work(header);
     for (EfctSwordImageChara& c : w->swordImageChara) free_slot(&c);
     if (EfctBasicControlWorkGetSwordImageWork() == header) EfctBasicControlWorkSetSwordImageWork(nullptr);
-    zuFree(w);
+    EfctControlWorkFree(w);
     return 1;
 }
 
@@ -415,14 +415,15 @@ EfctSwordImage* SlgEfctSwordImageCreate(SubCharacter* subChara, int armsNo) {
     if (!subChara) return nullptr;
     EfctSwordImageData* data = SlgEfctSwordImageGetEfctSwordImageData(static_cast<int>(subChara->chara_id), armsNo);
     if (!data) return nullptr;
-    auto* si = static_cast<EfctSwordImage*>(zuCalloc(1, sizeof(EfctSwordImage)));
+    auto* si = static_cast<EfctSwordImage*>(EfctControlWorkCalloc(1, sizeof(EfctSwordImage), __func__));
     if (!si) return nullptr;
     switch (data->swordImageType) {
     case EFCT_SWORD_IMAGE_TYPE_ARROW:
     case EFCT_SWORD_IMAGE_TYPE_HOMING_ARROW:
         si->imageWork = EfctArrowWorkCreate(static_cast<EfctArrowWorkInitData*>(data->swordImageData));
         break;
-    case EFCT_SWORD_IMAGE_TYPE_NO_EFFECT: si->imageWork = zuCalloc(1, sizeof(EfctDummySwordImage)); break;
+    case EFCT_SWORD_IMAGE_TYPE_NO_EFFECT: si->imageWork =
+        EfctControlWorkCalloc(1, sizeof(EfctDummySwordImage), __func__); break;
     case EFCT_SWORD_IMAGE_TYPE_EFFECT_PARTS: si->imageWork = EfctEffectSwordImageCreate(data, subChara); break;
     default: si->imageWork = EfctOstraleCreate(static_cast<EfctOstraleInitData*>(data->swordImageData)); break;
     }
@@ -440,14 +441,14 @@ void EfctSwordImageDestroy(EfctSwordImage* si) {
         switch (si->initData->swordImageType) {
         case EFCT_SWORD_IMAGE_TYPE_ARROW:
         case EFCT_SWORD_IMAGE_TYPE_HOMING_ARROW: EfctArrowWorkDestroy(static_cast<EfctArrowWork*>(si->imageWork)); break;
-        case EFCT_SWORD_IMAGE_TYPE_NO_EFFECT: zuFree(si->imageWork); break;
+        case EFCT_SWORD_IMAGE_TYPE_NO_EFFECT: EfctControlWorkFree(si->imageWork); break;
         case EFCT_SWORD_IMAGE_TYPE_EFFECT_PARTS:
             EfctEffectSwordImageDestroy(static_cast<EfctSwordImageEfct*>(si->imageWork));
             break;
         default: EfctOstraleDestroy(static_cast<EfctOstraleWork*>(si->imageWork)); break;
         }
     }
-    zuFree(si);
+    EfctControlWorkFree(si);
 }
 
 void EfctSwordImageGetBladePos(EfctSwordImage* work, zuFVec dests[2]) {
@@ -485,12 +486,12 @@ int EfctSwordImageGetRootPos(zuFVec* out, const EfctSwordImageData* data, SubCha
 
 EfctArrowWork* EfctArrowWorkCreate(EfctArrowWorkInitData* initData) {
     if (!initData) return nullptr;
-    auto* w = static_cast<EfctArrowWork*>(zuCalloc(1, sizeof(EfctArrowWork)));
+    auto* w = static_cast<EfctArrowWork*>(EfctControlWorkCalloc(1, sizeof(EfctArrowWork), __func__));
     if (!w) return nullptr;
     w->initData = initData;
     w->ostrale = EfctOstraleCreate(initData->ostraleInitData);
     if (!w->ostrale) {
-        zuFree(w);
+        EfctControlWorkFree(w);
         return nullptr;
     }
     if (EfctInitData* bow = EfctArrowGetBowInitData(initData->arrowType)) w->bowEfct = EfctBasicCreate(bow);
@@ -506,7 +507,7 @@ void EfctArrowWorkDestroy(EfctArrowWork* work) {
     if (work->bowEfct) EfctBasicDestroy(work->bowEfct, 1, 0);
     if (work->arrowEfct) EfctBasicDestroy(work->arrowEfct, 1, 0);
     if (work->arrowInitData) EfctLoadingDataHeaderDetachAllData(EfctSlgArrowGetArrowInitDataDarID(work->initData->arrowType));
-    zuFree(work);
+    EfctControlWorkFree(work);
 }
 
 void EfctArrowWorkSetUpArrow(EfctArrowWork* work, const EfctSwordImage* si, const zuFVec* targetPos, float time) {
@@ -637,7 +638,7 @@ void EfctDummySwordImageGetPos(EfctDummySwordImage* work, zuFVec* dest, int no) 
 
 EfctSwordImageEfct* EfctEffectSwordImageCreate(const EfctSwordImageData* data, SubCharacter* subChara) {
     if (!data) return nullptr;
-    auto* w = static_cast<EfctSwordImageEfct*>(zuCalloc(1, sizeof(EfctSwordImageEfct)));
+    auto* w = static_cast<EfctSwordImageEfct*>(EfctControlWorkCalloc(1, sizeof(EfctSwordImageEfct), __func__));
     if (!w) return nullptr;
     auto* d = static_cast<EfctEfectPartsSwordImageData*>(data->swordImageData);
     w->siEfctInitData = d;
@@ -662,7 +663,7 @@ void EfctEffectSwordImageDestroy(EfctSwordImageEfct* work) {
     if (work->efct) EfctBasicDestroy(work->efct, 1, 0);
     if ((work->flg & EFFECT_TRAIL_ATTACHED) && work->siEfctInitData)
         EfctLoadingDataHeaderDetachAllData(work->siEfctInitData->darID);
-    zuFree(work);
+    EfctControlWorkFree(work);
 }
 
 void EfctEffectSwordImageGetPos(EfctSwordImageEfct* work, zuFVec* dest, int no) {

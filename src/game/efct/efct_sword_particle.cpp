@@ -100,7 +100,8 @@ EfctSwordParticleControl* EfctSwordParticleGetControl() { return efctSwordPartic
 
 EfctHeader* EfctSwordParticleControlCreate(void* initData) {
     if (efctSwordParticleWork) EfctBasicDestroy(&efctSwordParticleWork->header, 1, 0);
-    auto* w = static_cast<EfctSwordParticleControl*>(zuCalloc(1, sizeof(EfctSwordParticleControl)));
+    auto* w = static_cast<EfctSwordParticleControl*>(
+        EfctControlWorkCalloc(1, sizeof(EfctSwordParticleControl), __func__));
     if (!w) return nullptr;
     EfctHeaderInit(&w->header, nullptr, 0, 0, 0);
     auto* d = static_cast<EfctSwordParticleControlInitData*>(initData);
@@ -124,7 +125,7 @@ int EfctSwordParticleControlDestroy(EfctHeader* header) {
     EfctSwordParticleControl* w = control(header);
     for (int i = 0; i < ELEMENTS; i++) EfctParticleRenderWorkDestroy(&w->pRender[i]);
     if (efctSwordParticleWork == w) efctSwordParticleWork = nullptr;
-    zuFree(w);
+    EfctControlWorkFree(w);
     return 1;
 }
 
@@ -159,6 +160,7 @@ void* EfctSwordParticleControlUnserialize(void* initData, int allocFlg) {
         if (void* v = EfctRecordAt(top, o.vel.addr, sizeof(zuFVec))) vel = ZuFVecUnserializeMain(v, allocFlg);
     if (!vel && allocFlg) {
         // A heap copy of the built-in velocity: copies own all they point to.
+        // Not charged: the loader's copy of stored data, no instance's.
         vel = static_cast<zuFVec*>(zuMalloc(sizeof(zuFVec)));
         if (vel) *vel = force;
     }

@@ -197,7 +197,7 @@ gKeyControl* EfctTexFilterScaleKeyInit(const EfctTexFilterScaleKey* keys, int ke
 }
 
 EfctHeader* EfctTexFilterCreate(void* initData) {
-    auto* w = static_cast<EfctTexFilterWork*>(zuMalloc(sizeof(EfctTexFilterWork)));
+    auto* w = static_cast<EfctTexFilterWork*>(EfctControlWorkAlloc(sizeof(EfctTexFilterWork), __func__));
     if (!w) return nullptr;
     std::memset(static_cast<void*>(w), 0, sizeof(*w));
     EfctHeaderInit(&w->header, nullptr, 0, 0, 0);
@@ -232,7 +232,7 @@ int EfctTexFilterDestroy(EfctHeader* header) {
     EfctCtrl2DObjDestroy(w->efctCtrl2D);
     gKeyControlDestroy(w->posKeyWork);
     gKeyControlDestroy(w->scaleKeyWork);
-    zuFree(w);
+    EfctControlWorkFree(w);
     return 1;
 }
 

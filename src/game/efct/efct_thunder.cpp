@@ -9,6 +9,7 @@
 #include "src/game/efct/efct_basic_render.h"
 #include "src/game/efct/efct_basic_thunder_render.h"
 #include "src/game/efct/efct_kernel_common.h"
+#include "src/game/efct/efct_control.h"
 #include "src/sys/s_main.h"
 #include "zu/misc/zu_imath.h"
 #include "zu/sys/zu_memory.h"
@@ -159,7 +160,7 @@ EfctThunderWork* EfctThunderWorkCreate(zuFVec* start, zuFVec* end, EfctThunderIn
 EfctThunderWork* EfctThunderWorkCreateWithin(zuFVec* start, zuFVec* end, EfctThunderInitData* initData,
                                              EfctCtrl2DObj* efctCtrl2D, int thunderType, float powRate, int nodeMax) {
     if (!start || !end || !initData) return nullptr;
-    auto* w = static_cast<EfctThunderWork*>(zuMalloc(sizeof(EfctThunderWork)));
+    auto* w = static_cast<EfctThunderWork*>(EfctControlWorkAlloc(sizeof(EfctThunderWork), __func__));
     if (!w) return nullptr;
     std::memset(static_cast<void*>(w), 0, sizeof(*w));
     w->initData = initData;
@@ -177,7 +178,7 @@ EfctThunderWork* EfctThunderWorkCreateWithin(zuFVec* start, zuFVec* end, EfctThu
 void EfctThunderWorkDestroy(EfctThunderWork* thunderWork) {
     if (!thunderWork) return;
     EfctThunderFree(thunderWork->top);
-    zuFree(thunderWork);
+    EfctControlWorkFree(thunderWork);
 }
 
 EfctThunder* EfctThunderInit(EfctThunderWork* thunderWork, zuFVec* start, zuFVec* end, int nodeNums, int level,
@@ -186,11 +187,16 @@ EfctThunder* EfctThunderInit(EfctThunderWork* thunderWork, zuFVec* start, zuFVec
     if (nodeNums < 0) nodeNums = 0;
     if (nodeNums > EFCT_THUNDER_NODE_MAX) nodeNums = EFCT_THUNDER_NODE_MAX;
     if (nodeNums > thunderWork->nodeMax - thunderWork->nodeNums) return nullptr;
-    auto* t = static_cast<EfctThunder*>(zuMalloc(sizeof(EfctThunder)));
+    auto* t = static_cast<EfctThunder*>(EfctControlWorkAlloc(sizeof(EfctThunder), __func__));
     if (!t) return nullptr;
     std::memset(static_cast<void*>(t), 0, sizeof(*t));
     t->num_v = t->k_num_v = static_cast<u_short>(nodeNums);
     t->node = EfctThunderNodeCreate(nodeNums);
+    if (nodeNums > 0 && !t->node) {
+        // Nodes refused by the effects' budget: this bolt is not made.
+        EfctControlWorkFree(t);
+        return nullptr;
+    }
     thunderWork->nodeNums += nodeNums;
     t->generation = static_cast<char>(generation);
     t->level = static_cast<char>(level < EFCT_THUNDER_LEVEL_MAX ? level : EFCT_THUNDER_LEVEL_MAX);
@@ -232,7 +238,8 @@ EfctThunder* EfctThunderInit(EfctThunderWork* thunderWork, zuFVec* start, zuFVec
 
 EfctThunderNode* EfctThunderNodeCreate(int nums) {
     if (nums <= 0) return nullptr;
-    auto* n = static_cast<EfctThunderNode*>(zuMalloc(static_cast<int>(sizeof(EfctThunderNode)) * nums));
+    auto* n = static_cast<EfctThunderNode*>(
+        EfctControlWorkAlloc(static_cast<int>(sizeof(EfctThunderNode)) * nums, __func__));
     if (!n) return nullptr;
     std::memset(static_cast<void*>(n), 0, sizeof(EfctThunderNode) * static_cast<size_t>(nums));
     for (int i = 0; i + 1 < nums; i++) n[i].next = &n[i + 1];
@@ -241,7 +248,7 @@ EfctThunderNode* EfctThunderNodeCreate(int nums) {
 
 int EfctThunderNodeFree(EfctThunderNode** topNode) {
     if (topNode && *topNode) {
-        zuFree(*topNode);
+        EfctControlWorkFree(*topNode);
         *topNode = nullptr;
     }
     return 0;
@@ -250,7 +257,7 @@ int EfctThunderNodeFree(EfctThunderNode** topNode) {
 void EfctThunderFreeMain(EfctThunder* thunder) {
     if (!thunder) return;
     EfctThunderNodeFree(&thunder->node);
-    zuFree(thunder);
+    EfctControlWorkFree(thunder);
 }
 
 void EfctThunderFree(EfctThunder* thunder) {

@@ -13,6 +13,7 @@
 #include "src/game/efct/efct_loading_data.h"
 #include "src/game/efct/efct_mc_inst.h"
 #include "src/game/efct/efct_unite_attack_epu.h"
+#include "src/game/efct/efct_control.h"
 #include "src/game/g_event.h"
 #include "src/map3d/m3_sc.h"
 #include "src/sys/s_dar.h"
@@ -177,7 +178,7 @@ EfctHeader* EfctUniteAttackCreate(void* initData) {
     auto* desc = static_cast<EfctUniteAttackInitData*>(initData);
     if (!desc || desc->uniteAttackType < EFCT_UNITE_TYPE_MIN || desc->uniteAttackType > EFCT_UNITE_TYPE_MAX)
         return nullptr;
-    auto* w = static_cast<EfctUniteAttackWork*>(zuMalloc(sizeof(EfctUniteAttackWork)));
+    auto* w = static_cast<EfctUniteAttackWork*>(EfctControlWorkAlloc(sizeof(EfctUniteAttackWork), __func__));
     if (!w) return nullptr;
     std::memset(static_cast<void*>(w), 0, sizeof(*w));
     EfctMagicControlInit(&w->magicControl, desc->emcInitData.get());
@@ -223,7 +224,7 @@ int EfctUniteAttackDestroy(EfctHeader* header) {
     // A scene still running when the attack goes is handed back.
     if (w->eventStarted) EfctBasicEventEnd(w->eventDrive);
     EfctMagicControlClear(&w->magicControl);
-    zuFree(w);
+    EfctControlWorkFree(w);
     return 1;
 }
 

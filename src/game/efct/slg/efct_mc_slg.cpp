@@ -99,7 +99,7 @@ void destroy_all_cells(EfctMagicControlSlg* w) {
     for (EMCGridControl* g = w->gridControlTop; g;) {
         EMCGridControl* next = g->next;
         destroy_cell_efct(g);
-        zuFree(g);
+        EfctControlWorkFree(g);
         g = next;
     }
     w->gridControlTop = nullptr;
@@ -651,7 +651,8 @@ constexpr EfctFunc ownTable[EMC_SLG_OWN_INST_NUMS] = {
 EMCGridControl* EMCSlgAddGrid(EfctMagicControlSlg* w, int h, int v) {
     // A cell off the battle grid is no cell of it.
     if (grid_nums(w) == 0 || h < 0 || h >= GRID_SIZE || v < 0 || v >= GRID_SIZE) return nullptr;
-    auto* g = static_cast<EMCGridControl*>(zuCalloc(1, sizeof(EMCGridControl)));
+    auto* g = static_cast<EMCGridControl*>(EfctControlWorkCalloc(1, sizeof(EMCGridControl), __func__));
+    if (!g) return nullptr;
     g->no = static_cast<u16>(w->gridControlNums++);
     g->grid_x = static_cast<u16>(h);
     g->grid_y = static_cast<u16>(v);
@@ -700,7 +701,8 @@ const EfctFunc* EMCSlgGetFuncTable() {
 }
 
 EfctHeader* EMCSlgCreate(void* initData) {
-    auto* w = static_cast<EfctMagicControlSlg*>(zuCalloc(1, sizeof(EfctMagicControlSlg)));
+    auto* w = static_cast<EfctMagicControlSlg*>(EfctControlWorkCalloc(1, sizeof(EfctMagicControlSlg), __func__));
+    if (!w) return nullptr;
     auto* desc = static_cast<EMCSlgInitData*>(initData);
     EfctMagicControlInit(&w->magicControl, desc ? desc->emcInitData.get() : nullptr);
     w->initData = desc;
@@ -739,7 +741,7 @@ int EMCSlgPreDestroy(EfctHeader* header, int atOnce) {
         w->gridControlTop = g->next;
         w->gridControlNums--;
         destroy_cell_efct(g);
-        zuFree(g);
+        EfctControlWorkFree(g);
     }
     return EfctMagicControlPreClear(&w->magicControl, atOnce) ? 1 : 0;
 }
@@ -751,7 +753,7 @@ int EMCSlgDestroy(EfctHeader* header) {
     destroy_all_cells(w);
     gKeyControlDestroy(w->efctInitKey);
     w->efctInitKey = nullptr;
-    zuFree(w);
+    EfctControlWorkFree(w);
     return 1;
 }
 
@@ -800,6 +802,7 @@ void* EMCSlgUnserialize(void* in, int allocFlg) {
 void EMCSlgInitDataDestroy(EMCSlgInitData* initData) {
     if (!initData) return;
     EfctMagicControlInitDataDestroy(initData->emcInitData.get());
+    // Not charged: the loader's copy of stored data, no instance's.
     zuFree(initData);
 }
 

@@ -273,6 +273,7 @@ SlgCharaSpecificEfctWork* EfctControlWorkGetSlgCharaSpecificEfctWork() {
 
 void EfctControlWorkInitSlgCharaSpecificEfct() {
     if (EfctBasicControlWorkGetCharaSpecificEfct()) return;
+    // Not charged: the battle's one table of characters' effects, no instance's.
     auto* w = static_cast<SlgCharaSpecificEfctWork*>(zuCalloc(1, sizeof(SlgCharaSpecificEfctWork)));
     EfctBasicControlWorkSetCharaSpecificEfct(w);
 }
@@ -282,6 +283,7 @@ void EfctControlWorkDestroySlgCharaSpecificEfct() {
     if (!w) return;
     for (SlgCharaSpecificEfct& s : w->charaSpecificEfct)
         if (s.scp) clear_slot(&s);
+    // Not charged: made by zuCalloc above.
     zuFree(w);
     EfctBasicControlWorkSetCharaSpecificEfct(nullptr);
 }

@@ -71,7 +71,7 @@ TEST_F(Control, EarlyUpdateRunsLastQueuedFirstOnce) {
     earlyLog.clear();
     static const char names[] = "ABC";
     for (int i = 0; i < 3; i++) EXPECT_EQ(EfctControlWorkAddEarlyUpdate(early, const_cast<char*>(&names[i]), 0), 1);
-    char* owned = static_cast<char*>(zuMalloc(1));
+    char* owned = static_cast<char*>(EfctControlWorkAlloc(1, "test"));
     *owned = 'D';
     EfctControlWorkAddEarlyUpdate(early, owned, 1);   // freed after its call
     EfctControlWorkEarlyUpdate();

@@ -60,6 +60,17 @@ mk::Bytes PointRenderer(int n) {
                                                                      {mk::Keys(keys)}));
 }
 
+// The record copied to the heap as a loaded binary holds it (*bytes, freed
+// by the caller) and made usable in place.
+EfctParticleWorkInitData* LoadRecord(const mk::Bytes& record, void** bytes) {
+    *bytes = zuMalloc(static_cast<int>(record.size()));
+    std::memcpy(*bytes, record.data(), record.size());
+    EfctBasicUnserializeSetSpan(*bytes, static_cast<u32>(record.size()));
+    auto* init = reinterpret_cast<EfctParticleWorkInitData*>(EfctParticleWorkInitDataUnserialize(*bytes, 0));
+    EfctBasicUnserializeSetSpan(nullptr, 0);
+    return init;
+}
+
 TEST_F(WorkBudget, LargestStoredCountsEndTheirFramesAndHoldTheHeap) {
     EfctSpadStackInit();
     EfctControlWorkCreate();
@@ -109,11 +120,8 @@ TEST_F(WorkBudget, LargestStoredCountsEndTheirFramesAndHoldTheHeap) {
         SCOPED_TRACE(c.what);
         ASSERT_FALSE(c.record.empty()) << error;
         const int heap = zuMemBlockCount();
-        void* bytes = zuMalloc(static_cast<int>(c.record.size()));
-        std::memcpy(bytes, c.record.data(), c.record.size());
-        EfctBasicUnserializeSetSpan(bytes, static_cast<u32>(c.record.size()));
-        auto* init = reinterpret_cast<EfctParticleWorkInitData*>(EfctParticleWorkInitDataUnserialize(bytes, 0));
-        EfctBasicUnserializeSetSpan(nullptr, 0);
+        void* bytes = nullptr;
+        EfctParticleWorkInitData* init = LoadRecord(c.record, &bytes);
         ASSERT_NE(init, nullptr);
         EfctParticleWork* w = EfctParticleWorkCreateFromInitData(init);
         ASSERT_EQ(w != nullptr, c.made);
@@ -271,6 +279,87 @@ TEST_F(WorkBudget, ForceTableCopyEndsAtATreeThatCannotBeMade) {
     mk::FreeParticleWorkRecordCopy(copy);
     zuFree(bin);
     EXPECT_EQ(zuMemBlockCount(), blocks);
+    EfctControlWorkDestroy();
+}
+
+}  // namespace
+
+namespace {
+
+// A renderer that takes heap after the work's creation (lightning: its bolts
+// at each birth), over a budget filled so that its creation fits and its
+// growth does not: nothing past the budget is taken, the heap's peak
+// stays within the budget and a fixed slack, and destruction gives it all
+// back.
+TEST_F(WorkBudget, LateAllocationsStopAtAFullBudget) {
+    EfctSpadStackInit();
+    EfctControlWorkCreate();
+    gParticleInit();
+    std::string error;
+    const struct {
+        const char* what;
+        mk::Bytes record;
+    } cases[] = {
+        {"bolts over 100", mk::ParticleRecordFromText("particles 100\nrate 10000\nlife 10\nlightning 1000\n", &error)},
+        {"bolts and branches over 200",
+         mk::ParticleRecordFromText("particles 200\nrate 10000\nlife 10\nlightning 1000 255 4\n", &error)},
+    };
+    // Blocks other modules keep for the work, which they make uncharged.
+    constexpr int SLACK = 16 << 10;
+    EfctControlWork* cw = EfctControlWorkGetWork();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.record.empty()) << error;
+        void* bytes = nullptr;
+        EfctParticleWorkInitData* init = LoadRecord(c.record, &bytes);
+        ASSERT_NE(init, nullptr);
+        // Frames of the work; the most the budget held, and the most the heap
+        // held over `base` after its creation and each frame (bolts, once
+        // made, live on).
+        auto run = [&](u32* charged, int* peak) {
+            InitRand(5);
+            const int base = zuMemSize();
+            EfctParticleWork* w = EfctParticleWorkCreateFromInitData(init);
+            *charged = cw->instanceHeap;
+            *peak = zuMemSize() - base;
+            if (w) {
+                EfctParticleWorkStartAnim(w);
+                for (int f = 0; f < 30; f++) {
+                    EfctParticleWorkUpdate(w, 1.0f / 60.0f);
+                    EfctParticleWorkRender(w);
+                    TaskPause();
+                    TaskStart();
+                    *charged = std::max(*charged, cw->instanceHeap);
+                    *peak = std::max(*peak, zuMemSize() - base);
+                    EXPECT_LE(cw->instanceHeap, EFCT_INSTANCE_HEAP_MAX);
+                }
+            }
+            EfctParticleWorkDestroy(w);
+            EXPECT_EQ(zuMemSize(), base);
+            return w != nullptr;
+        };
+        // Alone, the work's creation takes `made` and its frames `grown`.
+        u32 grown = 0;
+        int peak = 0;
+        ASSERT_TRUE(run(&grown, &peak));
+        ASSERT_EQ(cw->instanceHeap, 0u);
+        EfctParticleWork* probe = EfctParticleWorkCreateFromInitData(init);
+        const u32 made = cw->instanceHeap;
+        EfctParticleWorkDestroy(probe);
+        ASSERT_GT(grown, made + 2 * SLACK) << "the frames take too little to show the budget";
+        // Room for the creation and half the growth.
+        const u32 room = made + (grown - made) / 2;
+        void* filler = EfctControlWorkAlloc(static_cast<int>(EFCT_INSTANCE_HEAP_MAX - room), "filler");
+        ASSERT_NE(filler, nullptr);
+        u32 charged = 0;
+        EXPECT_TRUE(run(&charged, &peak));
+        EXPECT_LE(peak, static_cast<int>(room) + SLACK) << "heap taken past the budget";
+        EXPECT_EQ(cw->instanceHeapReported, 1u);
+        EfctControlWorkFree(filler);
+        EXPECT_EQ(cw->instanceHeap, 0u);
+        EfctControlWorkHeapRoomBack();
+        zuFree(bytes);
+    }
     EfctControlWorkDestroy();
 }
 

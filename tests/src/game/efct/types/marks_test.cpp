@@ -253,6 +253,7 @@ TEST_F(MarksTest, SeventeenthAuraIsRefusedAndRemovingAllRestoresTheDraw) {
 // past its end; the one past the budget is left out, nothing of it made.
 TEST_F(MarksTest, AurasOfFullTablesAreChargedBeforeTheyAreMade) {
     Aura(0xFFFF);
+    const u32 own = EfctControlWorkGetWork()->instanceHeap;  // the aura's work
     const u32 table = sizeof(EfctParticleWork) + 0xFFFF * sizeof(EfctParticle);
     int made = 0;
     testing::internal::CaptureStderr();
@@ -278,7 +279,7 @@ TEST_F(MarksTest, AurasOfFullTablesAreChargedBeforeTheyAreMade) {
     for (size_t at = out.find("left out"); at != std::string::npos; at = out.find("left out", at + 1)) lines++;
     EXPECT_EQ(lines, 1u) << out;
     EfctControlWorkAuraEfctDelEfctBySubCharacter(sc_);
-    EXPECT_EQ(EfctControlWorkGetWork()->instanceHeap, 0u);
+    EXPECT_EQ(EfctControlWorkGetWork()->instanceHeap, own);
     EXPECT_GE(EfctControlWorkAddAuraEfct(sc_, EFCT_AURA_ANGER), 0) << "room given back";
     EfctControlWorkAuraEfctDelEfctBySubCharacter(sc_);
 }

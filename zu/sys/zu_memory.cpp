@@ -1,6 +1,7 @@
 #include "zu/sys/zu_memory.h"
 
 #include <cstring>
+#include <unordered_set>
 
 #include "platform/ee/ee_asan.h"
 #include "zu/libc/zu_libc.h"
@@ -28,11 +29,20 @@ struct Work {
     int max;
     int mark_level;
     int marks[MARK_LEVELS];
+    // The live blocks, so that freeing finds its block in constant time
+    // (a pointer that is none of them is ignored); made on first use and
+    // never destroyed, as blocks may be freed until the program ends.
+    std::unordered_set<const Node*>* live;
 };
 
 Work d;
 
 void* data_of(Node* node) { return reinterpret_cast<u_char*>(node) + HEADER; }
+
+std::unordered_set<const Node*>& live_blocks() {
+    if (!d.live) d.live = new std::unordered_set<const Node*>;
+    return *d.live;
+}
 
 void* alloc_block(int size, void* pc) {
     // Sizes beyond the heap's reach are exhaustion, as is a negative size.
@@ -47,6 +57,7 @@ void* alloc_block(int size, void* pc) {
     node->size = size;
     node->pc = static_cast<u32>(reinterpret_cast<uintptr_t>(pc));
     d.top = node;
+    live_blocks().insert(node);
     d.n += 1;
     d.size += size;
     if (d.size > d.max) d.max = d.size;
@@ -89,9 +100,12 @@ char* zuStrdup(const char* p) {
 
 void zuFree(void* ptr) {
     if (!ptr) return;
-    Node* node = d.top;
-    while (node && data_of(node) != ptr) node = node->next.get();
-    if (!node) return;  // not a live block: ignored
+    // The header address is only compared, never read, until it is known live.
+    const auto* at = reinterpret_cast<const Node*>(reinterpret_cast<uintptr_t>(ptr) - HEADER);
+    auto it = live_blocks().find(at);
+    if (it == live_blocks().end()) return;  // not a live block: ignored
+    live_blocks().erase(it);
+    Node* node = const_cast<Node*>(at);
     SyncDCache(ptr, static_cast<u_char*>(ptr) + node->size);
     Node* prev = node->prev.get();
     Node* next = node->next.get();

@@ -66,23 +66,16 @@ void create_children(EfctHeader* header, const EfctInitData* initData, EfctHeade
         if (EfctHeader* c = create(table[i].get(), magicControl, forceCreate)) EfctBasicAddChildCore(header, c);
 }
 
-// Charges the new instance with the engine heap its creation took, less what
+// Charges the new instance with the engine heap its creation took that was
+// not charged as it was taken (its work and small tables; particle works and
+// the other large blocks are charged before they are made), less what
 // instances created inside it were charged; refuses it (answers false) when
-// the charge would take the live instances past EFCT_INSTANCE_HEAP_MAX.
+// that would take the live instances past EFCT_INSTANCE_HEAP_MAX.
 bool charge_instance(EfctHeader* h, int heapBefore, u32 chargedBefore) {
-    EfctControlWork* cw = EfctControlWorkGetWork();
     h->heapCharge = 0;
-    const s64 took = static_cast<s64>(zuMemSize()) - heapBefore - (static_cast<s64>(cw->instanceHeap) - chargedBefore);
-    const u32 charge = took > 0 ? static_cast<u32>(took) : 0u;
-    if (charge > EFCT_INSTANCE_HEAP_MAX - std::min(cw->instanceHeap, EFCT_INSTANCE_HEAP_MAX)) {
-        if (!cw->instanceHeapReported)
-            scePrintf("effect %.31s: %u bytes over the %u the effects hold pass their %u, left out\n", h->name, charge,
-                      cw->instanceHeap, EFCT_INSTANCE_HEAP_MAX);
-        cw->instanceHeapReported = 1;
-        return false;
-    }
+    const u32 charge = EfctControlWorkHeapUncharged(heapBefore, chargedBefore);
+    if (!EfctControlWorkChargeHeap(charge, h->name)) return false;
     h->heapCharge = charge;
-    cw->instanceHeap += charge;
     return true;
 }
 
@@ -98,6 +91,12 @@ EfctHeader* create_node(EfctInitData* initData, EfctHeader* magicControl, int fo
     }
     void* typeData = type_init_data(initData);
     if (!f->createFunc) return nullptr;
+    // A full budget takes no new instance: nothing of it is made (the
+    // charge that cannot be had reports it).
+    if (EfctControlWorkGetWork()->instanceHeap >= EFCT_INSTANCE_HEAP_MAX) {
+        EfctControlWorkChargeHeap(1, initData->name);
+        return nullptr;
+    }
     const int heapBefore = zuMemSize();
     const u32 chargedBefore = EfctControlWorkGetWork()->instanceHeap;
     EfctHeader* h = f->createFunc(typeData);
@@ -339,12 +338,7 @@ EfctHeader* EfctBasicDestroyMain(EfctHeader* header, int allChild, int initDataD
     EfctBasicDelUpdateLink(header);
     EfctBasicClearAllSDCall(header);
     EfctInitData* initData = header->initData;
-    if (header->heapCharge) {
-        // Room given back: the next refusal is reported again.
-        EfctControlWork* cw = EfctControlWorkGetWork();
-        cw->instanceHeap -= std::min(cw->instanceHeap, header->heapCharge);
-        cw->instanceHeapReported = 0;
-    }
+    EfctControlWorkRefundHeap(header->heapCharge);
     if (f->destroyFunc) f->destroyFunc(header);
     if (initData && initData->refCount) initData->refCount--;
     return nullptr;

@@ -1,7 +1,9 @@
 #include "src/game/efct/efct_control.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "platform/ee/ee_printf.h"
 #include "src/game/efct/efct_act.h"
 #include "src/game/efct/efct_after3d_render.h"
 #include "src/game/efct/efct_after_sea_render.h"
@@ -240,6 +242,33 @@ void EfctControlWorkDestroy() {
 }
 
 EfctControlWork* EfctControlWorkGetWork() { return &controlWork; }
+
+int EfctControlWorkChargeHeap(u32 bytes, const char* who) {
+    EfctControlWork* w = &controlWork;
+    if (bytes > EFCT_INSTANCE_HEAP_MAX - std::min(w->instanceHeap, EFCT_INSTANCE_HEAP_MAX)) {
+        if (!w->instanceHeapReported)
+            scePrintf("effect %.31s: %u bytes over the %u the effects hold pass their %u, left out\n", who, bytes,
+                      w->instanceHeap, EFCT_INSTANCE_HEAP_MAX);
+        w->instanceHeapReported = 1;
+        return 0;
+    }
+    w->instanceHeap += bytes;
+    return 1;
+}
+
+u32 EfctControlWorkHeapUncharged(int heapBefore, u32 chargedBefore) {
+    const s64 took = static_cast<s64>(zuMemSize()) - heapBefore -
+                     (static_cast<s64>(controlWork.instanceHeap) - chargedBefore);
+    return took > 0 ? static_cast<u32>(took) : 0u;
+}
+
+void EfctControlWorkRefundHeap(u32 bytes) {
+    if (!bytes) return;
+    EfctControlWork* w = &controlWork;
+    w->instanceHeap -= std::min(w->instanceHeap, bytes);
+    // Room given back: the next refusal is reported again.
+    w->instanceHeapReported = 0;
+}
 
 void EfctControlWorkEarlyUpdate() {
     EfctControlWork* work = &controlWork;

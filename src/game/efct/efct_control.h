@@ -131,6 +131,14 @@ struct EfctControlWork {
 EfctControlWork* EfctControlWorkCreate();
 void EfctControlWorkDestroy();
 EfctControlWork* EfctControlWorkGetWork();
+// The live instances' heap budget (EFCT_INSTANCE_HEAP_MAX): charges `bytes`
+// before they are taken, or answers 0 when they would pass it (one report
+// under `who` until room is given back); the refund gives them back.
+int EfctControlWorkChargeHeap(u32 bytes, const char* who);
+void EfctControlWorkRefundHeap(u32 bytes);
+// The engine heap taken since it held heapBefore bytes (zuMemSize) and the
+// budget chargedBefore that no charge has counted; 0 when none.
+u32 EfctControlWorkHeapUncharged(int heapBefore, u32 chargedBefore);
 
 void EfctControlWorkEarlyUpdate();
 void EfctControlWorkUpdate();

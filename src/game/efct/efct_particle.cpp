@@ -52,10 +52,13 @@ EfctParticleWork* EfctParticleWorkCreate(EfctParticleData* ptclInitData) {
         return nullptr;
     }
     const int n = ptclInitData->pNumMax;
-    auto* work = static_cast<EfctParticleWork*>(
-        zuMalloc(static_cast<int>(sizeof(EfctParticleWork) + sizeof(EfctParticle) * static_cast<u32>(n))));
-    if (!work) return nullptr;
-    std::memset(static_cast<void*>(work), 0, sizeof(EfctParticleWork) + sizeof(EfctParticle) * static_cast<u32>(n));
+    const u32 bytes = static_cast<u32>(sizeof(EfctParticleWork) + sizeof(EfctParticle) * static_cast<u32>(n));
+    // The table, up to 7.3 MB, is charged before it is made, wherever the
+    // work is made (an instance's creation, an aura started later).
+    if (!EfctControlWorkChargeHeap(bytes, "particle work")) return nullptr;
+    auto* work = static_cast<EfctParticleWork*>(zuMalloc(static_cast<int>(bytes)));
+    std::memset(static_cast<void*>(work), 0, bytes);
+    work->heapCharge = bytes;
     work->particleData = ptclInitData;
     work->fadeAlpha = 255;
     work->birthRate = 1.0f;
@@ -83,11 +86,22 @@ EfctParticleWork* EfctParticleWorkCreateAll(EfctParticleData* ptclInitData, Efct
     }
     EfctParticleWork* work = EfctParticleWorkCreate(ptclInitData);
     if (!work) return nullptr;
+    const int heapBefore = zuMemSize();
+    const u32 chargedBefore = EfctControlWorkGetWork()->instanceHeap;
     work->emitterWork = EfctEmitterWorkInit(&work->emitter, emitterInitData);
     work->myEmitter = 1;
     EfctFrame* frame = work->emitterWork ? work->emitterWork->emitterFrame : nullptr;
     work->forceFieldWork = EfctFFWorkCreateFromData(ffInitData, frame, ptclInitData->pNumMax);
     EfctParticleRenderWorkInit(&work->renderWork, renderInitData, frame, ptclInitData->pNumMax);
+    // The emitter, forces and renderer, each within the work's own bounds,
+    // are charged as they were made: a work they would take past the budget
+    // is given up.
+    const u32 parts = EfctControlWorkHeapUncharged(heapBefore, chargedBefore);
+    if (!EfctControlWorkChargeHeap(parts, "particle work")) {
+        EfctParticleWorkDestroy(work);
+        return nullptr;
+    }
+    work->heapCharge += parts;
     return work;
 }
 
@@ -106,6 +120,7 @@ EfctParticleWork* EfctParticleWorkDestroy(EfctParticleWork* pWork) {
         EfctEmitterWorkDestroy(pWork->emitterWork);
     EfctFFWorkDestroy(pWork->forceFieldWork);
     EfctParticleRenderWorkDestroy(&pWork->renderWork);
+    EfctControlWorkRefundHeap(pWork->heapCharge);
     zuFree(pWork);
     return pWork;
 }
@@ -265,8 +280,15 @@ char* EfctParticleFFTableUnserialize(u32 offset, void* ptclInitData, int allocFl
     }
     auto* out = allocFlg ? static_cast<EePtr32<EfctInitData>*>(zuCalloc(static_cast<int>(nums + 1), 4))
                          : reinterpret_cast<EePtr32<EfctInitData>*>(stored);
-    for (u32 i = 0; i < nums; i++) out[i].set(EfctInitDataUnserialize(nodes[i], allocFlg));
-    out[nums].addr = 0;
+    // A tree that cannot be made usable ends the table, as a zero would: the
+    // work takes nothing past it, so nothing past it is made (a copy of it
+    // would be freed by nobody).
+    u32 made = 0;
+    for (; made < nums; made++) {
+        out[made].set(EfctInitDataUnserialize(nodes[made], allocFlg));
+        if (!out[made]) break;
+    }
+    out[made].addr = 0;
     return reinterpret_cast<char*>(out);
 }
 

@@ -83,6 +83,7 @@ struct EfctParticleWork {
     EfctParticleDeadFunc deadFunc;
     EfctParticleData* particleData;
     float transparency_start, transparency_end;
+    u32 heapCharge;             // charged to the instances' budget, given back at destruction
 };
 
 // Shape-key reads a particle work may make a frame: every birth (at most

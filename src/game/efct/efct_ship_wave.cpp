@@ -362,7 +362,7 @@ EfctHeader* EfctShipWaveCreate(void* initData) {
     std::memset(static_cast<void*>(w), 0, sizeof(*w));
     EfctHeaderInit(&w->header, nullptr, 1, 1, 1);
     w->initData = d;
-    w->shipWaveObjMax = std::max<int>(d->maxNum, EFCT_SHIP_WAVE_OBJ_MIN);
+    w->shipWaveObjMax = std::clamp<int>(d->maxNum, EFCT_SHIP_WAVE_OBJ_MIN, EFCT_SHIP_WAVE_OBJ_MAX);
     w->shipWaveObj = static_cast<EfctShipWaveObj*>(zuCalloc(w->shipWaveObjMax, sizeof(EfctShipWaveObj)));
     if (!w->shipWaveObj) w->shipWaveObjMax = 0;
     if (d->texName.get()) w->texCtrl2D = EfctCtrl2DObjCreate(d->texName.get());

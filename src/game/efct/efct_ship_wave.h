@@ -14,6 +14,9 @@ struct EfctCtrl2DObj;
 constexpr int EFCT_TYPE_SHIP_WAVE = 53;
 constexpr int EFCT_TYPE_SHIP_WAVE_CONTROL = 54;
 constexpr int EFCT_SHIP_WAVE_OBJ_MIN = 32;
+// The marks one wave keeps and draws a frame: a stored maxNum past it (up to
+// 65,535) is held to it.
+constexpr int EFCT_SHIP_WAVE_OBJ_MAX = 4096;
 constexpr int EFCT_SHIP_WAVE_RING_NUMS = 30;
 
 // Bits of the stored flg.

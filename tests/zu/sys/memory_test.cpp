@@ -2,7 +2,9 @@
 // halts on exhaustion and misuse.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <vector>
 
 #include "zu/sys/zu_memory.h"
 
@@ -52,6 +54,34 @@ TEST(Heap, CountersListAndFreeAll) {
     EXPECT_EQ(zuMemSize(), 0);
     EXPECT_EQ(zuMemMaxSize(), max) << "the peak spans soft resets";
     EXPECT_EQ(EeHeapInUse(), 0u);
+}
+
+// Freeing finds its block without walking the list: a work of tens of
+// thousands of blocks (a bolt's nodes) freed oldest first took minutes when
+// each free searched from the newest. What is not a live block is ignored.
+TEST(Heap, FreeingDoesNotWalkTheBlocksAndIgnoresWhatIsNotLive) {
+    zuFreeAll();
+    constexpr int BLOCKS = 50000;
+    std::vector<void*> blocks(BLOCKS);
+    for (void*& p : blocks) p = zuMalloc(16);
+    const auto start = std::chrono::steady_clock::now();
+    for (void* p : blocks) zuFree(p);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(zuMemBlockCount(), 0);
+    // Some milliseconds under the sanitizers; walking took over a minute.
+    EXPECT_LT(took, 2.0);
+
+    void* a = zuMalloc(8);
+    void* b = zuMalloc(8);
+    int local = 0;
+    zuFree(&local);     // never a block
+    zuFree(static_cast<char*>(b) + 128);
+    EXPECT_EQ(zuMemBlockCount(), 2);
+    zuFree(a);
+    zuFree(a);  // freed before: ignored
+    EXPECT_EQ(zuMemBlockCount(), 1);
+    zuFree(b);
+    EXPECT_EQ(zuMemBlockCount(), 0);
 }
 
 TEST(Heap, MarksAreRecordedAndCounted) {

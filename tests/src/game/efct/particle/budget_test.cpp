@@ -1,11 +1,13 @@
 // Stored counts that multiply a particle work's frame and the heap it holds,
 // each at its largest stored value over a full table, and trees whose nodes
 // and copies multiply works: the frames end in a bounded time, the engine
-// heap holds, and destruction gives it all back.
+// heap holds, and destruction gives it all back (a copied force-field table
+// with a tree that cannot be made included).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -199,7 +201,14 @@ TEST_F(WorkBudget, TreesThatMultiplyWorksHoldTheirBudget) {
         std::vector<void*> binary;
         EfctInitData* root = EfctTestAttachBinary(binary, c.binary);
         ASSERT_NE(root, nullptr);
+        // The heap raised to its peak so far: the peak then shows what the
+        // creation took at its most, refused works included.
+        const int peak = zuMemMaxSize();
+        void* raise = zuMalloc(peak - zuMemSize());
         EfctHeader* h = EfctBasicCreate(root);
+        EXPECT_LE(zuMemMaxSize() - peak, static_cast<int>(EFCT_INSTANCE_HEAP_MAX) + (64 << 10))
+            << "a refused work was made before its refusal";
+        zuFree(raise);
         ASSERT_NE(h, nullptr);
         EMC2ndInit(h);
         EfctBasicStart(h);
@@ -217,6 +226,51 @@ TEST_F(WorkBudget, TreesThatMultiplyWorksHoldTheirBudget) {
         zuFree(binary[0]);
         EXPECT_EQ(zuMemBlockCount(), blocks);
     }
+    EfctControlWorkDestroy();
+}
+
+// A force-field tree that cannot be made usable (its child table lies over
+// the binary's root) ends the copy of the table there: a zero inside a copy
+// left the trees after it to nobody, and the copy's free leaked them.
+TEST_F(WorkBudget, ForceTableCopyEndsAtATreeThatCannotBeMade) {
+    EfctSpadStackInit();
+    EfctControlWorkCreate();
+    std::string error;
+    mk::EfctNode root;
+    root.id = 2;
+    root.name = "forces";
+    root.typeData = {mk::ParticleRecordFromText("particles 16\nrate 100\nlife 10\ngravity 1\ngravity 2\ngravity 3\n",
+                                                &error)};
+    ASSERT_FALSE(root.typeData[0].empty()) << error;
+    mk::EfctBinaryBuilder b;
+    b.Add(root);
+    const mk::Bytes binary = b.Build();
+    const int blocks = zuMemBlockCount();
+    auto* bin = static_cast<EfctBinaryHeader*>(zuMalloc(static_cast<int>(binary.size())));
+    std::memcpy(bin, binary.data(), binary.size());
+    EfctInitData* node = EfctBinaryHeaderGetData(bin);
+    auto* record = reinterpret_cast<char*>(node) + node->initData.addr;
+    auto word = [](const char* p) {
+        u32 v;
+        std::memcpy(&v, p, 4);
+        return v;
+    };
+    const u32 table = word(record + offsetof(EfctParticleWorkInitData, forceFieldDataTable));
+    auto* second = reinterpret_cast<EfctInitData*>(record + word(record + table + 4));
+    second->childInitData.addr = EeAddr(node) + 8 - EeAddr(second);
+    second->childNums = 0;
+    ASSERT_EQ(EfctBinaryHeaderCheck(bin, static_cast<u32>(binary.size())), 1);
+    EfctBasicUnserializeSetSpan(bin, static_cast<u32>(binary.size()));
+    auto* copy = reinterpret_cast<EfctParticleWorkInitData*>(EfctParticleWorkInitDataUnserialize(record, 1));
+    EfctBasicUnserializeSetSpan(nullptr, 0);
+    ASSERT_NE(copy, nullptr);
+    const EePtr32<EfctInitData>* forces = copy->forceFieldDataTable.get();
+    ASSERT_NE(forces, nullptr);
+    EXPECT_TRUE(forces[0]);
+    EXPECT_FALSE(forces[1]);
+    mk::FreeParticleWorkRecordCopy(copy);
+    zuFree(bin);
+    EXPECT_EQ(zuMemBlockCount(), blocks);
     EfctControlWorkDestroy();
 }
 

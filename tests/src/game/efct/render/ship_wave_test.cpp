@@ -7,6 +7,7 @@
 #include "src/game/efct/efct_shipwave_epu.h"
 #include "src/sys/s_main.h"
 #include "tests/src/game/efct/render/screen_types_fixture.h"
+#include "zu/sys/zu_memory.h"
 
 namespace {
 
@@ -62,6 +63,12 @@ TEST_F(ShipWave, TableHoldsAtLeast32AndUsesMaxNum) {
         for (int i = maxNum; i < w->shipWaveObjMax; i++) EXPECT_EQ(w->shipWaveObj[i].flg, 0u) << i;
         Drop(w);
     }
+    // The largest stored count (65,535 marks, 3.6 MB) is held to the bound.
+    const int before = zuMemSize();
+    EfctShipWaveWork* w = Started(Data(0xFFFF));
+    EXPECT_EQ(w->shipWaveObjMax, EFCT_SHIP_WAVE_OBJ_MAX);
+    EXPECT_LT(zuMemSize() - before, 300 << 10);
+    Drop(w);
 }
 
 TEST_F(ShipWave, NoMakeLengthBeyondTheLengthLeavesOnlyTheTips) {

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "src/game/efct/efct_aura.h"
@@ -60,8 +61,8 @@ protected:
         return marks_;
     }
     // An aura work with an anger aura of sample particles and no awake aura.
-    EfctAuraWork* Aura() {
-        const mk::Bytes b = mk::BuildParticleWorkRecord(mk::BuildParticleData(mk::ParticleSampleDesc()),
+    EfctAuraWork* Aura(uint16_t pNumMax = 64) {
+        const mk::Bytes b = mk::BuildParticleWorkRecord(mk::BuildParticleData(mk::ParticleSampleDesc(30.0f, pNumMax)),
                                                         mk::BuildEmitterRecord(mk::SquareEmitterDesc()));
         particles_ = zuMalloc(static_cast<int>(b.size()));
         std::memcpy(particles_, b.data(), b.size());
@@ -245,6 +246,41 @@ TEST_F(MarksTest, SeventeenthAuraIsRefusedAndRemovingAllRestoresTheDraw) {
     aura_ = nullptr;
     EXPECT_EQ(EfctBasicControlWorkGetAuraEfctWork(), nullptr);
     EXPECT_EQ(sc_->pre_draw_function, own_pre);
+}
+
+// Auras started after their work's creation are charged to the instances'
+// budget before they are made: four of full tables used to take the heap
+// past its end; the one past the budget is left out, nothing of it made.
+TEST_F(MarksTest, AurasOfFullTablesAreChargedBeforeTheyAreMade) {
+    Aura(0xFFFF);
+    const u32 table = sizeof(EfctParticleWork) + 0xFFFF * sizeof(EfctParticle);
+    int made = 0;
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 4; i++) {
+        // The heap raised to its peak so far: a table made and given up
+        // would raise the peak.
+        const int peak = zuMemMaxSize();
+        void* raise = zuMalloc(peak - zuMemSize());
+        const int no = EfctControlWorkAddAuraEfct(sc_, EFCT_AURA_ANGER);
+        if (no >= 0) {
+            made++;
+        } else {
+            EXPECT_LT(zuMemMaxSize() - peak, static_cast<int>(table)) << i;
+        }
+        zuFree(raise);
+    }
+    const std::string out = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(made, static_cast<int>(EFCT_INSTANCE_HEAP_MAX / table));
+    EXPECT_GE(EfctControlWorkGetWork()->instanceHeap, made * table);
+    EXPECT_LE(EfctControlWorkGetWork()->instanceHeap, EFCT_INSTANCE_HEAP_MAX);
+    // One line for the refusals, however many.
+    size_t lines = 0;
+    for (size_t at = out.find("left out"); at != std::string::npos; at = out.find("left out", at + 1)) lines++;
+    EXPECT_EQ(lines, 1u) << out;
+    EfctControlWorkAuraEfctDelEfctBySubCharacter(sc_);
+    EXPECT_EQ(EfctControlWorkGetWork()->instanceHeap, 0u);
+    EXPECT_GE(EfctControlWorkAddAuraEfct(sc_, EFCT_AURA_ANGER), 0) << "room given back";
+    EfctControlWorkAuraEfctDelEfctBySubCharacter(sc_);
 }
 
 // An aura that cannot show does not take over the character's draw.

@@ -122,4 +122,29 @@ TEST_F(SharedRecord, AFileReadWhereAUsableBinaryLayIsStored) {
     EXPECT_FALSE(holds);
 }
 
+// Every binary made usable in place and still loaded is taken again, however
+// many were made usable since.
+TEST_F(SharedRecord, ALoadedUsableBinaryIsTakenAgainAfterManyOthers) {
+    constexpr u16 SPHERE = 13;
+    constexpr u32 ROOT = 16, RECORD = 84;
+    mk::Bytes stored(RECORD + sizeof(EfctSphereInitData), 0);
+    mk::SetU32(stored, 4, static_cast<u32>(stored.size()));
+    mk::SetU32(stored, 8, ROOT);
+    mk::SetU16(stored, ROOT, SPHERE);
+    stored[ROOT + 2] = 1;
+    mk::SetU32(stored, ROOT + 36, RECORD - ROOT);
+    constexpr int LOADED = 300;
+    std::vector<CdDarEntry> entries;
+    for (int i = 0; i < LOADED; i++) entries.push_back({static_cast<uint32_t>(BINARY_ENTRY + i), 0, stored});
+    DarFixtureRelease(archive_);
+    archive_ = DarFixtureAdd(entries);
+    auto bin = [](int i) { return static_cast<EfctBinaryHeader*>(DarDataAddress(static_cast<u_int>(BINARY_ENTRY + i))); };
+    std::vector<EfctInitData*> roots;
+    for (int i = 0; i < LOADED; i++) roots.push_back(EfctBinaryHeaderUnserialize(bin(i), DarDataSizeAt(bin(i)), 0));
+    for (int i = 0; i < LOADED; i++) {
+        ASSERT_NE(roots[i], nullptr);
+        EXPECT_EQ(EfctBinaryHeaderUnserialize(bin(i), DarDataSizeAt(bin(i)), 0), roots[i]) << "binary " << i;
+    }
+}
+
 }  // namespace efcttest

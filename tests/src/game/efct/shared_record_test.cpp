@@ -1,6 +1,7 @@
 // Records of two types named by one offset: each type's fix reads the other's
 // rewritten words as its own fields, so the binary is refused whole.
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -145,6 +146,55 @@ TEST_F(SharedRecord, ALoadedUsableBinaryIsTakenAgainAfterManyOthers) {
         ASSERT_NE(roots[i], nullptr);
         EXPECT_EQ(EfctBinaryHeaderUnserialize(bin(i), DarDataSizeAt(bin(i)), 0), roots[i]) << "binary " << i;
     }
+}
+
+// A sound tree of type-25 nodes without records: `width` children each,
+// `levels` levels below the root (several MiB at 40 by 3).
+mk::Bytes WideTree(u32 width, int levels) {
+    std::vector<std::vector<u32>> children(1);
+    std::vector<u32> level{0};
+    for (int d = 0; d < levels; d++) {
+        std::vector<u32> next;
+        for (u32 p : level)
+            for (u32 i = 0; i < width; i++) {
+                children.emplace_back();
+                const u32 c = static_cast<u32>(children.size() - 1);
+                children[p].push_back(c);
+                next.push_back(c);
+            }
+        level = next;
+    }
+    std::vector<u32> at;
+    u32 end = 16;
+    for (const auto& c : children) {
+        at.push_back(end);
+        end += 68 + (c.empty() ? 0 : 4 * static_cast<u32>(c.size() + 1));
+    }
+    mk::Bytes b(end, 0);
+    mk::SetU32(b, 4, end);
+    mk::SetU32(b, 8, 16);
+    for (size_t i = 0; i < children.size(); i++) {
+        const u32 p = at[i];
+        mk::SetU16(b, p, 25);
+        b[p + 2] = 1;
+        if (children[i].empty()) continue;
+        b[p + 44] = static_cast<u8>(children[i].size());
+        mk::SetU32(b, p + 48, 68);
+        for (size_t k = 0; k < children[i].size(); k++) mk::SetU32(b, p + 68 + 4 * k, at[children[i][k]] - p);
+    }
+    return b;
+}
+
+// A binary the engine heap holds, but whose check needs more than is left,
+// is refused: the check does not halt the game.
+TEST_F(SharedRecord, ALargeBinaryIsCheckedOrRefusedWithoutAHalt) {
+    const mk::Bytes binary = WideTree(40, 3);
+    EXPECT_EXIT(
+        {
+            Holds(binary);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace efcttest

@@ -5,12 +5,14 @@
 #include <cstring>
 #include <vector>
 
+#include "src/game/efct/efct_data_list.h"
 #include "src/game/efct/efct_loading_data.h"
 #include "src/game/efct/efct_sphere_epu.h"
 #include "src/sys/s_dar.h"
 #include "tests/src/game/efct/efct_fixture.h"
 #include "tests/support/dar_fixture.h"
 #include "tools/lib/bytes.h"
+#include "zu/sys/zu_memory.h"
 
 namespace efcttest {
 namespace {
@@ -195,6 +197,33 @@ TEST_F(SharedRecord, ALargeBinaryIsCheckedOrRefusedWithoutAHalt) {
             std::exit(0);
         },
         testing::ExitedWithCode(0), "");
+}
+
+// A data header that is its own effect binary, its model name read from the
+// root node's bytes from its stored flag on: the name the detach reads is not
+// the one the attach added, unless the file is refused.
+TEST_F(SharedRecord, AHeaderNamingWordsItsBinaryRewritesIsRefused) {
+    constexpr int ENTRY = 9001;
+    constexpr u32 ROOT = 64, IDS = 1000;
+    mk::Bytes b(0x10000, 0);
+    mk::SetU32(b, 0, ENTRY);   // the binary: itself
+    b[6] = 1;                  // one model; the binary's size, 0x10000
+    b[8] = ROOT;               // events (not attached); the root's offset
+    mk::SetU32(b, 24, IDS);    // model ids
+    mk::SetU32(b, 44, ROOT + 2);   // model names: from the root's stored flag on
+    mk::SetU32(b, IDS, 5);
+    mk::SetU16(b, ROOT, 25);
+    b[ROOT + 2] = 1;
+    b[ROOT + 3] = 'A';
+    std::memcpy(&b[ROOT + 4], "model", 5);
+    DarFixtureRelease(archive_);
+    archive_ = DarFixtureAdd({{ENTRY, 0, b}});
+    const int blocks = zuMemBlockCount();
+    const EfctInitData* root = EfctLoadingDataHeaderAttachAllData(ENTRY);
+    EfctLoadingDataHeaderDetachAllData(ENTRY);
+    EXPECT_EQ(root, nullptr);
+    EXPECT_EQ(zuMemBlockCount(), blocks) << "the model the attach listed is still listed";
+    EfctBasicControlWorkDeleteAllModelData();
 }
 
 }  // namespace efcttest

@@ -9,6 +9,7 @@
 // shells, streaks, sparks, ground rings, models, fog, plates) draw into
 // packets the task layer sends.
 #include <cstring>
+#include <vector>
 
 #include "fuzz/fuzz_support.h"
 #include "src/game/efct/efct_control.h"
@@ -91,7 +92,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             // Each pass claims the words it fixes: the in-place pass starts
             // from the binary's own marks, as a load does.
             EfctBasicUnserializeSetSpan(bin, static_cast<u32>(bin->binSize));
-            run(reinterpret_cast<EfctParticleWorkInitData*>(EfctParticleWorkInitDataUnserialize(record, 0)));
+            auto* usable = reinterpret_cast<EfctParticleWorkInitData*>(EfctParticleWorkInitDataUnserialize(record, 0));
+            // Run-time state lives in the works: the binary reads the same
+            // after the works' whole life as it did once attached.
+            const std::vector<unsigned char> attached(reinterpret_cast<const unsigned char*>(bin),
+                                                      reinterpret_cast<const unsigned char*>(bin) + size);
+            run(usable);
+            if (std::memcmp(attached.data(), bin, size) != 0) __builtin_trap();
             EfctBasicUnserializeSetSpan(nullptr, 0);
         }
     }

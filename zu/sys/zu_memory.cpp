@@ -46,12 +46,19 @@ std::unordered_set<const Node*>& live_blocks() {
     return *d.live;
 }
 
-void* alloc_block(int size, void* pc) {
+// Exhaustion halts unless the caller asked to be answered null.
+void* alloc_block(int size, void* pc, bool orNull = false) {
     // Sizes beyond the heap's reach are exhaustion, as is a negative size.
-    if (size < 0 || size > 0x7FFFFFFF - 2 * HEADER) zuMemPrint();
+    if (size < 0 || size > 0x7FFFFFFF - 2 * HEADER) {
+        if (orNull) return nullptr;
+        zuMemPrint();
+    }
     int alloc_size = ((size + HEADER - 1) & ~(HEADER - 1)) + HEADER;
     Node* node = static_cast<Node*>(EeHeapMemalign(HEADER, static_cast<size_t>(alloc_size)));
-    if (!node) zuMemPrint();
+    if (!node) {
+        if (orNull) return nullptr;
+        zuMemPrint();
+    }
     node->mark = d.marks[d.mark_level];
     node->prev.addr = 0;
     node->next.set(d.top);
@@ -90,6 +97,16 @@ void* zuCalloc(int number, int size) {
         zuMemPrint();
     }
     void* p = alloc_block(static_cast<int>(total), __builtin_return_address(0));
+    std::memset(p, 0, static_cast<size_t>(total));
+    SyncDCache(p, static_cast<u_char*>(p) + total);
+    return p;
+}
+
+void* zuCallocOrNull(int number, int size) {
+    long long total = static_cast<long long>(number) * size;
+    if (number < 0 || size < 0 || total > 0x7FFFFFFF) return nullptr;
+    void* p = alloc_block(static_cast<int>(total), __builtin_return_address(0), true);
+    if (!p) return nullptr;
     std::memset(p, 0, static_cast<size_t>(total));
     SyncDCache(p, static_cast<u_char*>(p) + total);
     return p;

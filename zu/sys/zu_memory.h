@@ -5,6 +5,9 @@
 
 void* zuMalloc(int size);
 void* zuCalloc(int number, int size);
+// zuCalloc for a caller that can do without: null when the heap cannot
+// give the block, where zuCalloc halts.
+void* zuCallocOrNull(int number, int size);
 char* zuStrdup(const char* p);
 void zuFree(void* ptr);
 // The size asked for a live block, or -1 for a pointer that is no live block.

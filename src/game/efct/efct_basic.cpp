@@ -99,6 +99,8 @@ EfctHeader* create_node(EfctInitData* initData, EfctHeader* magicControl, int fo
     h->initData = initData;
     std::memcpy(h->name, initData->name, sizeof(h->name));
     h->name[sizeof(h->name) - 1] = '\0';
+    // The node counts its live instances in its own word, claimed written
+    // with the node; each destruction gives its count back.
     initData->refCount++;
     if (!charge_instance(h, heapBefore, chargedBefore)) {
         EfctBasicDestroyMain(h, 0, 0, 1);

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstring>
+#include <vector>
 
 #include "src/game/efct/efct_control.h"
 #include "src/game/efct/efct_data_list.h"
@@ -156,6 +157,11 @@ const char* name_at(const EfctDataHeader* h, u32 table, int i, char* out) {
     return out;
 }
 
+bool overlaps(const void* a, u32 aSize, const void* b, u32 bSize) {
+    const u64 at = EeAddr(a), bt = EeAddr(b);
+    return at < bt + bSize && bt < at + aSize;
+}
+
 void* entry_data(int no) { return DarDataAddress(static_cast<u_int>(no)); }
 
 using AddFunc = void* (*)(void* data, const char* name, int darID);
@@ -273,7 +279,8 @@ u32 new_claimant(const char* what, u32 at, u64 len) {
     UnserializeSpan& s = unserializeSpan;
     if (s.claimantNums == s.claimantMax) {
         const u32 max = s.claimantMax ? 2 * s.claimantMax : 64;
-        auto* more = static_cast<Claimant*>(zuMalloc(static_cast<int>(max * sizeof(Claimant))));
+        auto* more = static_cast<Claimant*>(zuCallocOrNull(static_cast<int>(max), sizeof(Claimant)));
+        if (!more) return 0;
         if (s.claimantNums) std::memcpy(static_cast<void*>(more), s.claimants, s.claimantNums * sizeof(Claimant));
         zuFree(s.claimants);
         s.claimants = more;
@@ -314,6 +321,10 @@ bool claim(u32 addr, u64 len, u8 how, const char* what) {
         return false;
     }
     if (!mine) mine = new_claimant(what, at, len);
+    if (!mine) {
+        meet(what, addr, "cannot be checked in the heap left");
+        return false;
+    }
     for (u64 w = first; w < last; w++) {
         if (!s.owners[w]) s.owners[w] = mine;
         else if (s.owners[w] != mine) s.shared[w] = 1;
@@ -387,7 +398,9 @@ u8* checked_marks(const EfctBinaryHeader* binHeader, u32 size) {
     c.size = binSize;
     c.baseAddr = EeAddr(binHeader);
     c.usable = reinterpret_cast<const EfctInitData*>(c.base + root)->binaryFlg == 0;
-    c.marks = static_cast<u8*>(zuCalloc(static_cast<int>(binSize / 4 + 1), 1));
+    // The check refuses what it has no memory to check, rather than halt.
+    c.marks = static_cast<u8*>(zuCallocOrNull(static_cast<int>(binSize / 4 + 1), 1));
+    if (!c.marks) return nullptr;
     if (mark(c, 0, sizeof(EfctBinaryHeader), MARK_WRITTEN) && check_node(c, root, 0)) return c.marks;
     zuFree(c.marks);
     return nullptr;
@@ -429,8 +442,8 @@ bool claim_pass(const EfctBinaryHeader* bin, u32 binSize, void* copy) {
 // whose stored value happens to equal what one pass writes there still
 // changes in the other.
 bool claims_hold(const EfctBinaryHeader* bin, u32 binSize) {
-    void* copies[2] = {zuMalloc(static_cast<int>(binSize)), zuMalloc(static_cast<int>(binSize))};
-    const bool ok = claim_pass(bin, binSize, copies[0]) && claim_pass(bin, binSize, copies[1]);
+    void* copies[2] = {zuCallocOrNull(static_cast<int>(binSize), 1), zuCallocOrNull(static_cast<int>(binSize), 1)};
+    const bool ok = copies[0] && copies[1] && claim_pass(bin, binSize, copies[0]) && claim_pass(bin, binSize, copies[1]);
     zuFree(copies[0]);
     zuFree(copies[1]);
     return ok;
@@ -439,24 +452,31 @@ bool claims_hold(const EfctBinaryHeader* bin, u32 binSize) {
 // Binaries this module made usable in place, where they lie and in which
 // heap block: only these are taken again in usable form, as data from a
 // disc, a card or a file is always stored. A file read later into another
-// block at the same address is another binary. The oldest is forgotten
-// first.
-constexpr int USABLE_MAX = 256;
+// block at the same address is another binary. Every live one is kept, so
+// the list is bounded by the blocks that live: one whose block is gone is
+// dropped when the next is added.
+struct UsableBinary {
+    u32 addr;
+    u32 size;
+    u32 block;
+};
 struct UsableBinaries {
-    u32 addr[USABLE_MAX];
-    u32 size[USABLE_MAX];
-    u32 block[USABLE_MAX];
-    u32 n;
+    std::vector<UsableBinary> list;
 };
 UsableBinaries usableBinaries;
 
 bool made_usable(const EfctBinaryHeader* bin, u32 binSize) {
-    const UsableBinaries& u = usableBinaries;
     const u32 block = zuMemBlockSerial(bin);
     if (!block) return false;
-    for (u32 i = 0; i < u.n && i < USABLE_MAX; i++)
-        if (u.addr[i] == EeAddr(bin) && u.size[i] == binSize && u.block[i] == block) return true;
+    for (const UsableBinary& b : usableBinaries.list)
+        if (b.addr == EeAddr(bin) && b.size == binSize && b.block == block) return true;
     return false;
+}
+
+void add_usable(const EfctBinaryHeader* bin, u32 binSize) {
+    std::vector<UsableBinary>& list = usableBinaries.list;
+    std::erase_if(list, [](const UsableBinary& b) { return zuMemBlockSerial(EePtr(b.addr)) != b.block; });
+    list.push_back(UsableBinary{EeAddr(bin), binSize, zuMemBlockSerial(bin)});
 }
 
 // The tree of a binary that passed, made usable against its bounds.
@@ -467,13 +487,7 @@ EfctInitData* unserialize_checked(EfctBinaryHeader* bin, int allocFlg) {
     EfctBasicUnserializeSetSpan(bin, binSize);
     EfctInitData* root = EfctInitDataUnserialize(EfctBinaryHeaderGetData(bin), allocFlg);
     EfctBasicUnserializeSetSpan(nullptr, 0);
-    if (root && !allocFlg && !made_usable(bin, binSize)) {
-        UsableBinaries& u = usableBinaries;
-        u.addr[u.n % USABLE_MAX] = EeAddr(bin);
-        u.size[u.n % USABLE_MAX] = binSize;
-        u.block[u.n % USABLE_MAX] = zuMemBlockSerial(bin);
-        u.n++;
-    }
+    if (root && !allocFlg && !made_usable(bin, binSize)) add_usable(bin, binSize);
     return root;
 }
 
@@ -508,8 +522,8 @@ int EfctInitDataCheckInSpan(const EfctInitData* const* nodes, int nums, const u3
     c.base = static_cast<const u8*>(EePtr(s.base));
     c.size = s.size;
     c.baseAddr = s.base;
-    c.marks = static_cast<u8*>(zuCalloc(static_cast<int>(s.size / 4 + 1), 1));
-    bool ok = true;
+    c.marks = static_cast<u8*>(zuCallocOrNull(static_cast<int>(s.size / 4 + 1), 1));
+    bool ok = c.marks != nullptr;
     for (int i = 0; ok && i < reservedNums; i++)
         ok = span_holds(reserved[2 * i], reserved[2 * i + 1]) &&
              mark(c, reserved[2 * i] - s.base, reserved[2 * i + 1], MARK_WRITTEN);
@@ -558,6 +572,13 @@ EfctInitData* EfctLoadingDataHeaderAttachAllDataMain(EfctDataHeader* data, EfctB
     }
     if (!EfctBinaryHeaderCheck(bin, DarDataSizeAt(bin))) {
         left_out(no, "binary", "damaged", binaryNo);
+        return nullptr;
+    }
+    // The header's tables and names are read again at detach, and the fix
+    // rewrites its binary in place: a binary over the header's own words
+    // would change the names the detach reads.
+    if (overlaps(data, DarDataSizeAt(data), bin, DarDataSizeAt(bin))) {
+        left_out(no, "binary", "lies over its header", binaryNo);
         return nullptr;
     }
     attach_entries(data, data->animNums, data->texDarIDTable, data->animNameTable, EfctBasicControlWorkAddTexData);
@@ -881,9 +902,19 @@ void EfctBasicUnserializeSetSpan(const void* base, u32 size) {
     if (u8* marks = base ? checked_marks(static_cast<const EfctBinaryHeader*>(base), size) : nullptr) {
         zuFree(marks);
         const int words = static_cast<int>(size / 4 + 1);
-        s.owners = static_cast<u32*>(zuCalloc(words, sizeof(u32)));
-        s.shared = static_cast<u8*>(zuCalloc(words, 1));
-        s.starts = static_cast<u32*>(zuCalloc(words, sizeof(u32)));
+        s.owners = static_cast<u32*>(zuCallocOrNull(words, sizeof(u32)));
+        s.shared = static_cast<u8*>(zuCallocOrNull(words, 1));
+        s.starts = static_cast<u32*>(zuCallocOrNull(words, sizeof(u32)));
+        // Without all three maps there are no claims: a claim pass then fails
+        // and the binary is refused.
+        if (!s.owners || !s.shared || !s.starts) {
+            zuFree(s.owners);
+            zuFree(s.shared);
+            zuFree(s.starts);
+            s.owners = nullptr;
+            s.shared = nullptr;
+            s.starts = nullptr;
+        }
     }
     if (base && s.spanHook) s.spanHook(base, size, 0);
 }

@@ -120,7 +120,7 @@ void* EfctPOverlap2DAnimRenderWorkCreate(EfctParticleRenderWork* renderWork) {
         return w;
     const bool color2D = d->animInitFlg & EFCT_P_OVERLAP_2D_COLOR;
     if (!color2D && (!d->keys.colorKey || !d->keys.colorKeyNums)) return w;
-    EfctAnimKey* keys = d->keys.animNoKey.get();
+    const EfctAnimKey* keys = d->keys.animNoKey.get();
     w->animNoKeyMaxTime = keys[d->keys.animNoKeyNums - 1].time;
     const EePtr32<EfctPOverlap2DTexData>* table = d->texDataTable.get();
     const int n = table_count(table);
@@ -139,10 +139,6 @@ void* EfctPOverlap2DAnimRenderWorkCreate(EfctParticleRenderWork* renderWork) {
     // draws nothing rather than guess.
     for (int k = 0; k < d->keys.animNoKeyNums; k++)
         if (keys[k].objNo >= n || !w->efctCtrl2D[keys[k].objNo]) return w;
-    // Loops ending at 0 or before play to the animation's last frame; the
-    // stored keys keep the value for every later use.
-    for (int k = 0; k < d->keys.animNoKeyNums; k++)
-        if (keys[k].loopEndTime <= 0.0f) keys[k].loopEndTime = Efct2DAnimGetLastFrameTime(w->efctCtrl2D[keys[k].objNo]);
     w->texTransTag = static_cast<u_long*>(EfctControlWorkAlloc(8 * n, __func__));
     if (!w->texTransTag) return w;
     renderWork->renderFunc = EfctPOverlap2DAnimRender;
@@ -278,10 +274,13 @@ int EfctPOverlap2DAnimRender(void* renderWork, zuMat* lMat, EfctParticle* partic
         m.overlapNums[index] = static_cast<char>(overlapNum);
         std::memset(m.texID, 0, sizeof m.texID);
         EfctCtrl2DGetObjectTexIDs(obj, m.texID, overlapNum);
-        EfctCtrl2DObjUpdate(obj, t, key->loopNums, key->loopStartTime, key->loopEndTime, 1);
+        // A loop ending at 0 or before plays to the animation's last frame;
+        // the stored key is shared and stays as stored.
+        const float loopEnd = key->loopEndTime > 0.0f ? key->loopEndTime : Efct2DAnimGetLastFrameTime(obj);
+        EfctCtrl2DObjUpdate(obj, t, key->loopNums, key->loopStartTime, loopEnd, 1);
         EfctTexTransferGetTags(&pk, m.texID, &b.tags[num], overlapNum);
         const int endFlg = EfctCtrl2DGetSTAnimDatas(obj, overlapNum, t, key->loopNums, key->loopStartTime,
-                                                    key->loopEndTime, &b.st[num], &b.diff[num], &b.crop[num]);
+                                                    loopEnd, &b.st[num], &b.diff[num], &b.crop[num]);
         if (p->renderFlag & EFCT_P_OVERLAP_MIRROR)
             for (int l = 0; l < overlapNum; l++) std::swap(b.st[num + l].x, b.st[num + l].z);
         if (d->animInitFlg & EFCT_P_OVERLAP_2D_COLOR) {

@@ -151,3 +151,27 @@ TEST(HeapDeathTest, TheHeapHoldsExactlyTheConsolesFreeMemory) {
     zuFree(p);
     EeMemFree(host);
 }
+
+// A caller that can do without asks for null instead of a halt: what the
+// heap cannot give, as what no size can be, answers null and leaves the
+// heap as it was; what fits is a zeroed block like zuCalloc's.
+TEST(Heap, AskingWithoutAHaltAnswersNullWhenTheHeapCannotGive) {
+    zuFreeAll();
+    constexpr int largest = (25331348 & ~127) - 128;
+    void* held = zuMalloc(largest / 2);
+    const int blocks = zuMemBlockCount(), size = zuMemSize();
+    const struct {
+        int number, size;
+    } refused[] = {{largest, 1}, {1, largest / 2 + 256}, {0x10000, 0x10001}, {-1, 4}, {4, -1}};
+    for (const auto& r : refused) {
+        EXPECT_EQ(zuCallocOrNull(r.number, r.size), nullptr) << r.number << " x " << r.size;
+        EXPECT_EQ(zuMemBlockCount(), blocks);
+        EXPECT_EQ(zuMemSize(), size);
+    }
+    auto* p = static_cast<u_char*>(zuCallocOrNull(100, 4));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(zuMemBlockCount(), blocks + 1);
+    for (int i = 0; i < 400; i++) ASSERT_EQ(p[i], 0) << i;
+    zuFree(p);
+    zuFree(held);
+}

@@ -110,13 +110,15 @@ TEST_F(OverlapTest, ClampModesAndForms) {
     }
 }
 
-TEST_F(OverlapTest, LoopEndRewrittenAndAnimationEnd) {
+// A loop ending at 0 plays to the animation's last frame, and the stored
+// key, which other effects may share, stays as stored.
+TEST_F(OverlapTest, LoopEndAtZeroPlaysToTheLastFrameWithoutRewritingTheKey) {
     EfctPOverlap2DAnimRenderInitData* d = Data("one");
     keys_->loopEndTime = 0.0f;
     EfctParticle* list = Particles(2);
     particles_[1].timer = 6.0f;
     Render(d, list);
-    EXPECT_EQ(keys_->loopEndTime, FAKE_LAST_FRAME_TIME);
+    EXPECT_EQ(keys_->loopEndTime, 0.0f);
     EXPECT_EQ(particles_[0].flag & EFCT_P_OVERLAP_ANIM_END, 0);
     EXPECT_NE(particles_[1].flag & EFCT_P_OVERLAP_ANIM_END, 0);
 }

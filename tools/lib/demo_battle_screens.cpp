@@ -154,14 +154,21 @@ constexpr int SPEECH_TYPES = sizeof SPEECH / sizeof SPEECH[0];
 constexpr int SPEECH_COMPANION = 150;
 
 // A texture drawn by `texel(x, y)` (a CLUT index) over the shared CLUT.
+// An `opaque` picture keeps the CLUT's colours but hides what lies under
+// every texel that is not clear: the plates' slight see-through suits a
+// window, not a picture.
 template <class F>
-bool Texture(uint32_t no, int w, int h, bool dark, F texel, std::vector<CdDarEntry>& out, std::string& error) {
+bool Texture(uint32_t no, int w, int h, bool dark, F texel, std::vector<CdDarEntry>& out, std::string& error,
+             bool opaque = false) {
     TexDesc d;
     d.no = no;
     d.bits = 4;
     d.w = w;
     d.h = h;
     d.clut = WindowTexClut(dark);
+    if (opaque)
+        for (uint32_t& c : d.clut)
+            if (c >> 24) c = (c & 0x00FFFFFFu) | 0x80u << 24;
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++) d.indices.push_back(texel(x, y));
     CdDarEntry e{no, TEX_KIND, {}};
@@ -258,7 +265,7 @@ bool DemoBattleScreenTexts(std::vector<CdDarEntry>& out, std::string& error) {
 }
 
 bool DemoBattleScreenTexEntries(std::vector<CdDarEntry>& out, std::string& error) {
-    if (!Texture(STAGE_PICTURE, STAGE_W, STAGE_H, true, StagePictureTexel, out, error)) return false;
+    if (!Texture(STAGE_PICTURE, STAGE_W, STAGE_H, true, StagePictureTexel, out, error, true)) return false;
     for (int mode = 0; mode < 4; mode++)
         if (!Texture(GRID_ICONS + static_cast<uint32_t>(mode), ICON, ICON, true,
                      [mode](int x, int y) { return GridIconTexel(mode, x, y); }, out, error))

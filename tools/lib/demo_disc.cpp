@@ -229,9 +229,11 @@ bool WriteDemoDisc(const std::string& dir, std::string& error, bool mapEffects) 
     }
     {
         CdPackEntry card{"MCMENU.DAR", {}};
-        // The icon model, the chapter titles and the save list's textures.
+        // The icon model, the chapter titles and the save list's textures (with
+        // the cleared game's mark).
         std::vector<CdDarEntry> entries = {{SLG_MC_ICON_ARCHIVE_NO, 0, std::vector<unsigned char>(sizeof(SlgMcIcon))}, {}};
-        if (!ChapterTitlesEntry(entries.back(), error) || !WindowTexEntries(CardScreenTexRows(), entries, error) || !CdDarBuild(entries, CARD_SCREEN_FILE, card.bytes, error)) {
+        if (!ChapterTitlesEntry(entries.back(), error) || !WindowTexEntries(CardScreenTexRows(), entries, error) ||
+            !ClearIconEntry(entries, error) || !CdDarBuild(entries, CARD_SCREEN_FILE, card.bytes, error)) {
             error = "card screens: " + error;
             return false;
         }

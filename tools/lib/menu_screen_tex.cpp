@@ -119,7 +119,11 @@ TexDesc Slash(uint32_t no, int w, int h) {
 // A strip of the digits 0 to 9 side by side, each in a cell of its own width
 // and the strip's height: ink figures with a light shadow, which read on the
 // save list's paper and over the map.
-bool DigitStrip(uint32_t no, const int (&widths)[10], int h, const Glyphs& glyphs, TexDesc& d, std::string& error) {
+// The digits are drawn in the strip's top ink_h rows: the calendar lays its
+// day strip (80 high) on a band only 56 high, so a digit centred in the whole
+// strip would hang below the band.
+bool DigitStrip(uint32_t no, const int (&widths)[10], int h, int ink_h, const Glyphs& glyphs, TexDesc& d,
+                std::string& error) {
     int w = 0;
     for (int cw : widths) w += cw;
     d = TexDesc();
@@ -131,8 +135,8 @@ bool DigitStrip(uint32_t no, const int (&widths)[10], int h, const Glyphs& glyph
     for (int digit = 0; digit < 10; digit++) {
         std::vector<unsigned char> mask;
         const int cw = widths[digit];
-        if (!LabelMask(std::string(1, static_cast<char>('0' + digit)), cw, h, glyphs, mask, error)) return false;
-        for (int y = 0; y < h; y++)
+        if (!LabelMask(std::string(1, static_cast<char>('0' + digit)), cw, ink_h, glyphs, mask, error)) return false;
+        for (int y = 0; y < ink_h; y++)
             for (int x = 0; x < cw; x++) {
                 const unsigned char m = mask[static_cast<size_t>(y) * cw + x];
                 if (m)
@@ -249,6 +253,17 @@ WindowTexRow Plate(uint32_t no, int w, int h) { return {no, w, h, WindowTexStyle
 
 }  // namespace
 
+bool ClearIconEntry(std::vector<CdDarEntry>& out, std::string& error) {
+    const Glyphs* glyphs = UnifontGlyphs(UNIFONT_HEX, error);
+    if (!glyphs) return false;
+    // Four frames of 40 x 40 side by side, which the save list cross-fades
+    // in turn: the same word in each, so the mark reads whatever the frame.
+    std::vector<Caption> frames;
+    for (int f = 0; f < 4; f++) frames.push_back({f * 40 + 4, 12, 36, 16, "Done"});
+    TexDesc d;
+    return Captions(CLEAR_ICON_TEX, 160, 40, frames, *glyphs, d, error) && Add(d, out, error);
+}
+
 bool MenuScreenTexEntries(std::vector<CdDarEntry>& out, std::string& error) {
     const Glyphs* glyphs = UnifontGlyphs(UNIFONT_HEX, error);
     if (!glyphs) return false;
@@ -272,8 +287,8 @@ bool MenuScreenTexEntries(std::vector<CdDarEntry>& out, std::string& error) {
     // day's large ones, each digit as wide as the plate spaces it.
     // The calendar's fonts (types 12 and 13) print with them too.
     TexDesc months, days;
-    if (!DigitStrip(16504, CALENDAR_FONTS[0].widths, 40, *glyphs, months, error) ||
-        !DigitStrip(16503, CALENDAR_FONTS[1].widths, 80, *glyphs, days, error) ||
+    if (!DigitStrip(16504, CALENDAR_FONTS[0].widths, 40, 40, *glyphs, months, error) ||
+        !DigitStrip(16503, CALENDAR_FONTS[1].widths, 80, 54, *glyphs, days, error) ||
         !Add(months, out, error) || !Add(days, out, error))
         return false;
     // The equipment menus: the equipment window laid left (16679, its rows'

@@ -26,6 +26,11 @@ constexpr uint32_t CALENDAR_BAND[5] = {16577, 16580, 16576, 16578, 16579};
 // The screens' textures as kind-2 archive entries, appended to `out`.
 bool MenuScreenTexEntries(std::vector<CdDarEntry>& out, std::string& error);
 
+// The save list's mark of a cleared game (160 x 40: four frames of 40 x 40),
+// appended to `out`.
+constexpr uint32_t CLEAR_ICON_TEX = 17932;
+bool ClearIconEntry(std::vector<CdDarEntry>& out, std::string& error);
+
 // Faces for the characters that wear a battle model (the party and the
 // enemy): each gets face texture DEMO_FACE_TEX + its id in every row and
 // face of its record, a 128 x 128 portrait (a head and shoulders over a

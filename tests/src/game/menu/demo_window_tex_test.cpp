@@ -174,4 +174,18 @@ TEST_F(MenuTest, StatusShopAndArrowTexturesAreInTheMenuSystemFile) {
     DarFixtureRelease(archive);
 }
 
+// The save list draws a cleared game's mark as four 40 x 40 frames of one
+// texture; without it the slot showed a bare square and a missing-texture line.
+TEST_F(MenuTest, TheClearedGameMarkHoldsItsFourFrames) {
+    std::vector<CdDarEntry> entries;
+    std::string error;
+    ASSERT_TRUE(mk::ClearIconEntry(entries, error)) << error;
+    void* archive = DarFixtureAdd(entries);
+    const TexHeader* hp = TexAddress(17932);
+    ASSERT_NE(hp, nullptr);
+    EXPECT_EQ(TexW(hp), 160);
+    EXPECT_EQ(TexH(hp), 40);
+    DarFixtureRelease(archive);
+}
+
 }  // namespace

@@ -31,6 +31,7 @@ struct Work {
     int mark_level;
     int marks[MARK_LEVELS];
     u32 serials;  // allocations made since program load
+    int taken;    // bytes the live blocks take, headers and rounding included
     // The live blocks, so that freeing finds its block in constant time
     // (a pointer that is none of them is ignored); made on first use and
     // never destroyed, as blocks may be freed until the program ends.
@@ -53,7 +54,7 @@ void* alloc_block(int size, void* pc, bool orNull = false) {
         if (orNull) return nullptr;
         zuMemPrint();
     }
-    int alloc_size = ((size + HEADER - 1) & ~(HEADER - 1)) + HEADER;
+    int alloc_size = zuMemFootprint(size);
     Node* node = static_cast<Node*>(EeHeapMemalign(HEADER, static_cast<size_t>(alloc_size)));
     if (!node) {
         if (orNull) return nullptr;
@@ -71,6 +72,7 @@ void* alloc_block(int size, void* pc, bool orNull = false) {
     live_blocks().insert(node);
     d.n += 1;
     d.size += size;
+    d.taken += alloc_size;
     if (d.size > d.max) d.max = d.size;
     SyncDCache(node, reinterpret_cast<u_char*>(node) + alloc_size - 1);
 #ifdef EE_ASAN
@@ -135,6 +137,7 @@ void zuFree(void* ptr) {
     if (next) next->prev.set(prev);
     d.n -= 1;
     d.size -= node->size;
+    d.taken -= zuMemFootprint(node->size);
     EeMemFree(node);
 }
 
@@ -149,6 +152,7 @@ void zuFreeAll() {
     d.top = nullptr;
     d.n = 0;
     d.size = 0;
+    d.taken = 0;
 }
 
 void zuInitHeap() {
@@ -214,6 +218,8 @@ void zuMemDebug3() {
 }
 
 int zuMemBlockCount() { return d.n; }
+int zuMemTaken() { return d.taken; }
+int zuMemFootprint(int size) { return ((size + HEADER - 1) & ~(HEADER - 1)) + HEADER; }
 
 u32 zuMemBlockSerial(const void* p) {
     const auto at = reinterpret_cast<uintptr_t>(p);

@@ -34,6 +34,8 @@ void zuMemCheck();
 
 // Counters of the heap work, for diagnostics and tests.
 int zuMemBlockCount();   // live blocks
+int zuMemTaken();        // bytes the live blocks take, headers and rounding included
+int zuMemFootprint(int size);  // bytes a block of `size` takes
 // Which allocation the live block holding `p` is (the same block always
 // answers the same, a block made later at the same place another); 0 when
 // `p` lies in no live block.

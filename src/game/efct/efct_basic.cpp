@@ -91,7 +91,7 @@ EfctHeader* create_node(EfctInitData* initData, EfctHeader* magicControl, int fo
     }
     void* typeData = type_init_data(initData);
     if (!f->createFunc) return nullptr;
-    const int heapBefore = zuMemSize();
+    const int heapBefore = zuMemTaken();
     const u32 chargedBefore = EfctControlWorkGetWork()->instanceHeap;
     EfctHeader* h = f->createFunc(typeData);
     if (!h) return nullptr;

@@ -262,25 +262,31 @@ int charge_heap(u32 bytes, const char* who) {
 
 }  // namespace
 
-void* EfctControlWorkAlloc(int bytes, const char* who) {
-    // A negative size is the heap's to halt on, as it always was.
-    if (bytes >= 0 && !charge_heap(static_cast<u32>(bytes), who)) return nullptr;
-    // Not charged: charged above.
-    return zuMalloc(bytes);
-}
+void* EfctControlWorkAlloc(int bytes, const char* who) { return EfctControlWorkCalloc(1, bytes, who); }
 
 void* EfctControlWorkCalloc(int number, int size, const char* who) {
     const s64 total = static_cast<s64>(number) * size;
     // A product past the heap's reach is the heap's to halt on.
-    if (number >= 0 && size >= 0 && total <= 0x7FFFFFFF && !charge_heap(static_cast<u32>(total), who)) return nullptr;
-    // Not charged: charged above.
-    return zuCalloc(number, size);
+    if (number < 0 || size < 0 || total > 0x7FFFFFFF - 256) return zuCalloc(number, size);
+    // What the block takes, its header and rounding included, is charged.
+    const u32 taken = static_cast<u32>(zuMemFootprint(static_cast<int>(total)));
+    if (!charge_heap(taken, who)) return nullptr;
+    // Not charged: charged above. A heap that cannot give the block refuses
+    // it as the budget does rather than halt.
+    void* p = zuCallocOrNull(number, size);
+    if (!p) {
+        EfctControlWorkRefundHeap(taken);
+        if (!controlWork.instanceHeapReported)
+            scePrintf("effect %.31s: the engine heap cannot give %u bytes, left out\n", who, taken);
+        controlWork.instanceHeapReported = 1;
+    }
+    return p;
 }
 
 void EfctControlWorkFree(void* ptr) {
     const int size = zuMemBlockSize(ptr);
     if (size < 0) return;  // not a live block: ignored, as the heap does
-    controlWork.instanceHeap -= std::min(controlWork.instanceHeap, static_cast<u32>(size));
+    EfctControlWorkRefundHeap(static_cast<u32>(zuMemFootprint(size)));
     // Not charged: refunded above.
     zuFree(ptr);
 }
@@ -292,7 +298,7 @@ int EfctControlWorkChargeHeap(u32 bytes, const char* who) { return charge_heap(b
 void EfctControlWorkRefundHeap(u32 bytes) { controlWork.instanceHeap -= std::min(controlWork.instanceHeap, bytes); }
 
 u32 EfctControlWorkHeapUncharged(int heapBefore, u32 chargedBefore) {
-    const s64 took = static_cast<s64>(zuMemSize()) - heapBefore -
+    const s64 took = static_cast<s64>(zuMemTaken()) - heapBefore -
                      (static_cast<s64>(controlWork.instanceHeap) - chargedBefore);
     return took > 0 ? static_cast<u32>(took) : 0u;
 }

@@ -133,16 +133,17 @@ void EfctControlWorkDestroy();
 EfctControlWork* EfctControlWorkGetWork();
 // The heap of effect instances, at their creation or later: each block is
 // charged to the live instances' budget (EFCT_INSTANCE_HEAP_MAX) before it is
-// taken, and null is answered past it (one report under `who` until an
-// instance is destroyed, EfctControlWorkHeapRoomBack). Free gives back the
-// block's size; a pointer that is no live block is ignored.
+// taken, by what it takes (its header and rounding included), and null is
+// answered past it or when the heap cannot give it (one report under `who`
+// until an instance is destroyed, EfctControlWorkHeapRoomBack). Free gives
+// back what the block took; a pointer that is no live block is ignored.
 void* EfctControlWorkAlloc(int bytes, const char* who);
 void* EfctControlWorkCalloc(int number, int size, const char* who);
 void EfctControlWorkFree(void* ptr);
 void EfctControlWorkHeapRoomBack();
 // Blocks other modules make for an instance cannot be charged before they are
 // taken: the heap an instance's creation took besides its charged blocks
-// (zuMemSize was heapBefore, the budget chargedBefore) is measured, then
+// (zuMemTaken was heapBefore, the budget chargedBefore) is measured, then
 // charged (answers 0 past the budget) and refunded at its destruction.
 u32 EfctControlWorkHeapUncharged(int heapBefore, u32 chargedBefore);
 int EfctControlWorkChargeHeap(u32 bytes, const char* who);

@@ -204,6 +204,10 @@ $2 == "object" {
   text = $0
   sub(/^[^ ]* [^ ]* [^ ]* /, "", text)
   lx[++nline] = $2; ly[nline] = $3; lt[nline] = text
+  # The help line begins at 32, 16: a figure or a letter there alone is the
+  # value of a line whose words are missing.
+  if ($2 == 32 && $3 == 16 && text ~ /^([0-9]+|[A-Z])$/)
+    fail("bare help " text, "frame " frame ": the help line reads only \"" text "\"")
   k = snap_at(frame)
   if (match(text, / (became a companion|joined the party)\.$/)) {
     who = substr(text, 1, RSTART - 1)

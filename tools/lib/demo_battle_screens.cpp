@@ -232,11 +232,6 @@ uint8_t SkipIconTexel(int x, int y) {
     return WT_WINDOW;
 }
 
-// The result screen's item panels (one a language group): a dark plate for
-// the light names and counts of the items the stage gave.
-constexpr uint32_t ITEM_PANELS[] = {17726, 18165};
-constexpr int PANEL_W = 432, PANEL_H = 328;
-
 // The death effect of a unit of normal size.
 constexpr uint32_t DEATH_EFFECT = 38062;
 
@@ -271,10 +266,6 @@ bool DemoBattleScreenTexEntries(std::vector<CdDarEntry>& out, std::string& error
                      [mode](int x, int y) { return GridIconTexel(mode, x, y); }, out, error))
             return false;
     if (!Texture(SKIP_ICON, SKIP_W, SKIP_H, true, SkipIconTexel, out, error)) return false;
-    for (uint32_t no : ITEM_PANELS)
-        if (!Texture(no, PANEL_W, PANEL_H, true,
-                     [](int x, int y) { return Border(x, y, PANEL_W, PANEL_H) ? WT_LIGHT : WT_WINDOW; }, out, error))
-            return false;
     return true;
 }
 

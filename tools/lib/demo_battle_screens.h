@@ -21,8 +21,8 @@ bool DemoBattleScreenTexts(std::vector<CdDarEntry>& out, std::string& error);
 
 // The battle screens' textures as kind-2 entries, for the menu system file:
 // the stage menu's picture (18185), the grid-mode icons (17356 to 17359:
-// cells in full, in lines, only those in reach, none), the skip icon (17914)
-// and the result screen's item panels (17726, 18165).
+// cells in full, in lines, only those in reach, none) and the skip icon
+// (17914).
 bool DemoBattleScreenTexEntries(std::vector<CdDarEntry>& out, std::string& error);
 
 // The result screen's item panels, one a language group (17726, 18165).

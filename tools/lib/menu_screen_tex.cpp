@@ -299,8 +299,13 @@ bool MenuScreenTexEntries(std::vector<CdDarEntry>& out, std::string& error) {
     // The world map's map-name window (16197) and its travel question's
     // choice plates, under the chosen answer (16199) and the other (16198).
     // The status pages: HP and parameters (16444), weapon (16450) and
-    // skills (16448); the shop's picture window (16575).
-    std::vector<WindowTexRow> plates = {Plate(16679, 296, 256), Plate(16442, 288, 256), Plate(16421, 232, 64),
+    // skills (16448); the shop's picture window (16575). The camp's skill
+    // list (16849, in English 18188) and the price or skill-point line under
+    // the lists (16799); the smith's attack gain (16800), to the screen's
+    // right edge.
+    std::vector<WindowTexRow> plates = {Plate(16849, 336, 280), Plate(18188, 336, 280), Plate(16799, 296, 40),
+                                        Plate(16800, 104, 40),
+                                        Plate(16679, 296, 256), Plate(16442, 288, 256), Plate(16421, 232, 64),
                                         Plate(16801, 200, 40),  Plate(16197, 256, 64),  Plate(16444, 240, 280),
                                         Plate(16450, 240, 88),  Plate(16448, 296, 240), Plate(16575, 312, 272),
                                         Plate(16198, 88, 24),
@@ -312,6 +317,7 @@ bool MenuScreenTexEntries(std::vector<CdDarEntry>& out, std::string& error) {
         int w, h;
         std::vector<Caption> captions;
     };
+    const std::vector<Caption> weapon_page = {{10, 34, 100, 20, "Level"}, {10, 58, 100, 20, "Attack"}};
     const std::vector<Labels> labels = {
         {16680, 296, 256, EquipCaptions(9)},    {18168, 296, 256, EquipCaptions(9)},
         {16443, 288, 256, EquipCaptions(9)},    {18195, 288, 256, EquipCaptions(9)},
@@ -319,6 +325,10 @@ bool MenuScreenTexEntries(std::vector<CdDarEntry>& out, std::string& error) {
         {18186, 40, 16, {{0, 0, 40, 16, "Lv"}}}, {18183, 40, 16, {{0, 0, 40, 16, "Exp"}}},
         {18197, 240, 280, HpPageCaptions()},
         {16802, 200, 40, {{40, 10, 150, 20, "Recommended"}}}, {18194, 200, 40, {{40, 10, 150, 20, "Recommended"}}},
+        // The weapon page's figures (level at y 36, attack at y 60) and the
+        // skill page's heading above its slot rows (from y 41).
+        {16451, 240, 88, weapon_page}, {18204, 240, 88, weapon_page},
+        {16449, 296, 240, {{11, 12, 120, 20, "Skills"}}}, {18203, 296, 240, {{11, 12, 120, 20, "Skills"}}},
     };
     for (const Labels& l : labels) {
         TexDesc d;
@@ -328,21 +338,24 @@ bool MenuScreenTexEntries(std::vector<CdDarEntry>& out, std::string& error) {
     // dark plates: the right unit window's (18199), the left one's (18198),
     // the height's (18193), a cursor-only cell's (17210) and a flyer-only
     // cell's (18192).
-    // The attack forecast's centre plates (18205, 18206) are dark plates of
-    // their own with the captions of the rows both sides' figures stand on.
+    // The attack forecast's centre plates (18205, 18206) and the result
+    // screen's item panels (17726, 18165: the names and counts of the items
+    // the stage gave stand from y 69) are dark plates of their own with
+    // their captions.
     const std::vector<Caption> forecast = {{56, 2, 60, 16, "HP"}, {42, 22, 80, 16, "Damage"}, {55, 42, 60, 16, "Hit"}};
     const std::vector<Labels> battle_labels = {
         {18199, 200, 88, UnitWindowCaptions(0)},        {18198, 200, 88, UnitWindowCaptions(8)},
         {18193, 168, 48, TerrainCaption("Height")},     {17210, 168, 48, TerrainCaption("Cursor only")},
         {18192, 168, 48, TerrainCaption("Flyers only")}, {18205, 128, 60, forecast},
         {18206, 128, 60, forecast},
+        {17726, 432, 328, {{80, 30, 272, 20, "Items found"}}}, {18165, 432, 328, {{80, 30, 272, 20, "Items found"}}},
     };
     for (const Labels& l : battle_labels) {
         TexDesc d;
         if (!Captions(l.no, l.w, l.h, l.captions, *glyphs, d, error, LIGHT_CAPTION)) return false;
         // 4-bit in the battle plates' colours, as the battle's other plates,
         // to spare its texture pages.
-        const bool plate = l.no == 18205 || l.no == 18206;
+        const bool plate = l.no == 18205 || l.no == 18206 || l.no == 17726 || l.no == 18165;
         TexDesc packed = ClearPicture(d.no, d.w, d.h, WindowTexClut(true));
         for (int y = 0; y < d.h; y++)
             for (int x = 0; x < d.w; x++) {
@@ -384,6 +397,11 @@ bool MenuScreenTexEntries(std::vector<CdDarEntry>& out, std::string& error) {
     {
         TexDesc d;
         if (!LabelTexture(16436, 24, 24, "W", 0xFFFFFF, 0x3050A0, d, error) || !Add(d, out, error)) return false;
+    }
+    // The skill list's mark of a skill set in a slot, left of its name.
+    {
+        TexDesc d;
+        if (!LabelTexture(16848, 10, 16, "E", 0xFFFFFF, 0x3050A0, d, error) || !Add(d, out, error)) return false;
     }
     // The comparison's parameter names are on its plate, as are the shop's
     // counts of the item worn and held (16798, in English 18190), whose

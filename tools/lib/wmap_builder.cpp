@@ -42,6 +42,17 @@ const Text WMAP_TEXTS[] = {
     {73, "Items"},             {74, "Equipment"},         {75, "Skills"},
     {76, "Status"},            {77, "Unite attacks"},     {88, "Leave the town?"},
     {89, "Break camp?"},
+    {78, "Skill points"},
+    {153, "Skills can be raised to level "}, {154, " for now"},
+    {158, "This skill cannot be raised further."}, {159, "This skill cannot be taken off."},
+    // The shop's fitting, the smith and the rune master.
+    {55, "Put back what was tried on?"}, {56, "Buy what was tried on?"}, {64, "Total"},
+    {59, "Raise a weapon"},      {60, "Leave the smith"},   {63, "Raise this weapon?"},
+    {87, "Price"},               {126, "This smith's grade: "}, {127, " of 7"},
+    {155, "This weapon cannot be raised here."}, {156, "Not enough money."},
+    {65, "Attach runes"},        {66, "Detach runes"},      {67, "Buy runes"},
+    {68, "Leave the rune master"},
+    {110, "Go down"},            {111, "Leave"},
     // The camp's system menu and its help lines.
     {83, "Save"},              {84, "Load"},              {85, "Options"},
     {86, "Tutorial"},          {148, "Save the journey on a memory card"},

@@ -335,6 +335,8 @@ int Step() {
             work.menu_select_equip = SlgMenu_DispEquipInit(0, -24, 1, 2);
             SlgShopFitting_DispEquipRemake(work.menu_select_equip, chara);
             work.menu_status_updown = SlgMenu_DispStatusUpDownInit(chara, 0, -24);
+            // Filled at once: until a slot is chosen it shows the member's own figures.
+            SlgMenu_DispStatusUpDownRemake(work.menu_status_updown, chara);
             work.menu_select_buy = SlgShop_ItemShopFitting_BuyInit();
             work.menu_buy_total = SlgShop_ItemShopFitting_BuyTotalInit();
             SlgShop_ItemShopFitting_BuyTotalRemake(work.menu_buy_total, 0);

@@ -879,16 +879,24 @@ char* EfctBasicUnserializeStrFunc(void* source, int allocFlg, int offset) {
     return allocFlg ? static_cast<char*>(heap_copy(text, len + 1)) : text;
 }
 
-void EfctBasicUnserializeSetSpan(const void* base, u32 size) {
-    UnserializeSpan& s = unserializeSpan;
-    if (s.set && s.spanHook) s.spanHook(EePtr(s.base), s.size, 1);
+namespace {
+
+void drop_maps(UnserializeSpan& s) {
     zuFree(s.owners);
     zuFree(s.shared);
     zuFree(s.starts);
-    zuFree(s.claimants);
     s.owners = nullptr;
     s.shared = nullptr;
     s.starts = nullptr;
+}
+
+}  // namespace
+
+void EfctBasicUnserializeSetSpan(const void* base, u32 size) {
+    UnserializeSpan& s = unserializeSpan;
+    if (s.set && s.spanHook) s.spanHook(EePtr(s.base), s.size, 1);
+    drop_maps(s);
+    zuFree(s.claimants);
     s.claimants = nullptr;
     s.claimantNums = s.claimantMax = 0;
     s.stored = nullptr;
@@ -907,14 +915,7 @@ void EfctBasicUnserializeSetSpan(const void* base, u32 size) {
         s.starts = static_cast<u32*>(zuCallocOrNull(words, sizeof(u32)));
         // Without all three maps there are no claims: a claim pass then fails
         // and the binary is refused.
-        if (!s.owners || !s.shared || !s.starts) {
-            zuFree(s.owners);
-            zuFree(s.shared);
-            zuFree(s.starts);
-            s.owners = nullptr;
-            s.shared = nullptr;
-            s.starts = nullptr;
-        }
+        if (!s.owners || !s.shared || !s.starts) drop_maps(s);
     }
     if (base && s.spanHook) s.spanHook(base, size, 0);
 }

@@ -235,6 +235,10 @@ uint8_t SkipIconTexel(int x, int y) {
 // The death effect of a unit of normal size.
 constexpr uint32_t DEATH_EFFECT = 38062;
 
+// The result screen's item panels, drawn with the captioned plates
+// (menu_screen_tex).
+constexpr uint32_t ITEM_PANELS[] = {17726, 18165};
+
 }  // namespace
 
 std::vector<uint32_t> DemoResultItemPanels() { return {std::begin(ITEM_PANELS), std::end(ITEM_PANELS)}; }

@@ -267,6 +267,7 @@ void* EfctControlWorkAlloc(int bytes, const char* who) { return EfctControlWorkC
 void* EfctControlWorkCalloc(int number, int size, const char* who) {
     const s64 total = static_cast<s64>(number) * size;
     // A product past the heap's reach is the heap's to halt on.
+    // Not charged: the heap halts on it.
     if (number < 0 || size < 0 || total > 0x7FFFFFFF - 256) return zuCalloc(number, size);
     // What the block takes, its header and rounding included, is charged.
     const u32 taken = static_cast<u32>(zuMemFootprint(static_cast<int>(total)));

@@ -230,8 +230,10 @@ char* EfctSphericalSonicUnserialize(u32 offset, char* top, int allocFlg) {
     void* d = EfctBasicUnserializeRecordMain(stored, allocFlg, EfctSphericalSonicInitDataV0UnserializeRecord);
     if (!d || !allocFlg) return static_cast<char*>(d);
     // A heap copy is whole, its scale keys none.
+    // Not charged: the loader's copy of a stored record.
     auto* copy = static_cast<EfctSphericalSonicInitData*>(zuCalloc(1, sizeof(EfctSphericalSonicInitData)));
     std::memcpy(static_cast<void*>(copy), d, EFCT_SPHERICAL_SONIC_V0_SIZE);
+    // Not charged: the loader's copy of a stored record.
     zuFree(d);
     return reinterpret_cast<char*>(copy);
 }

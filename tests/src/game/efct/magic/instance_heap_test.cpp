@@ -30,10 +30,10 @@ TEST_F(InstanceHeap, EveryBlockAnInstanceTakesLaterIsCharged) {
         EfctBasicDestroy(h, 1, 0);
     };
     life();
-    const int heap = zuMemSize();
+    const int heap = zuMemTaken();
     const u32 charged = EfctControlWorkGetWork()->instanceHeap;
     auto uncharged = [&] {
-        return static_cast<long>(zuMemSize() - heap) - static_cast<long>(EfctControlWorkGetWork()->instanceHeap - charged);
+        return static_cast<long>(zuMemTaken() - heap) - static_cast<long>(EfctControlWorkGetWork()->instanceHeap - charged);
     };
     EfctHeader* h = EfctBasicCreate(root);
     ASSERT_NE(h, nullptr);
@@ -45,7 +45,7 @@ TEST_F(InstanceHeap, EveryBlockAnInstanceTakesLaterIsCharged) {
     for (int kind = 0; kind < EFCT_INST_CHARA_SIDE_NUMS; kind++) EMCAttachFrameToTargetNull(h, kind, 0, 0);
     EXPECT_EQ(uncharged(), 0) << "after character frames";
     EfctBasicDestroy(h, 1, 0);
-    EXPECT_EQ(zuMemSize(), heap);
+    EXPECT_EQ(zuMemTaken(), heap);
     EXPECT_EQ(EfctControlWorkGetWork()->instanceHeap, charged);
 }
 

@@ -238,9 +238,10 @@ TEST_F(WorkBudget, TreesThatMultiplyWorksHoldTheirBudget) {
 }
 
 // A force-field tree that cannot be made usable (its child table lies over
-// the binary's root) ends the copy of the table there: a zero inside a copy
-// left the trees after it to nobody, and the copy's free leaked them.
-TEST_F(WorkBudget, ForceTableCopyEndsAtATreeThatCannotBeMade) {
+// the binary's root) refuses the table: a copy that held the trees before
+// it and a zero after left the rest to nobody, and the copy's free leaked
+// them.
+TEST_F(WorkBudget, ForceTableWithATreeThatCannotBeMadeIsRefusedWhole) {
     EfctSpadStackInit();
     EfctControlWorkCreate();
     std::string error;
@@ -266,16 +267,14 @@ TEST_F(WorkBudget, ForceTableCopyEndsAtATreeThatCannotBeMade) {
     const u32 table = word(record + offsetof(EfctParticleWorkInitData, forceFieldDataTable));
     auto* second = reinterpret_cast<EfctInitData*>(record + word(record + table + 4));
     second->childInitData.addr = EeAddr(node) + 8 - EeAddr(second);
-    second->childNums = 0;
+    second->childNums = 1;
     ASSERT_EQ(EfctBinaryHeaderCheck(bin, static_cast<u32>(binary.size())), 1);
     EfctBasicUnserializeSetSpan(bin, static_cast<u32>(binary.size()));
     auto* copy = reinterpret_cast<EfctParticleWorkInitData*>(EfctParticleWorkInitDataUnserialize(record, 1));
     EfctBasicUnserializeSetSpan(nullptr, 0);
     ASSERT_NE(copy, nullptr);
-    const EePtr32<EfctInitData>* forces = copy->forceFieldDataTable.get();
-    ASSERT_NE(forces, nullptr);
-    EXPECT_TRUE(forces[0]);
-    EXPECT_FALSE(forces[1]);
+    // The table is refused whole: no copy holds part of it.
+    EXPECT_EQ(copy->forceFieldDataTable.get(), nullptr);
     mk::FreeParticleWorkRecordCopy(copy);
     zuFree(bin);
     EXPECT_EQ(zuMemBlockCount(), blocks);

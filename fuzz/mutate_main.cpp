@@ -388,8 +388,12 @@ int main(int argc, char** argv) {
         }
         std::error_code ec;
         if (std::filesystem::is_directory(argv[i], ec)) {
+            // A corpus's inputs past 64 KiB are trees built to fill a budget:
+            // their offsets run to hundreds of thousands, each mutation a run
+            // of its own, so their replay checks them and the mutation leaves
+            // them out.
             for (const auto& e : std::filesystem::directory_iterator(argv[i], ec))
-                if (e.is_regular_file()) inputs.push_back(e.path());
+                if (e.is_regular_file() && e.file_size(ec) <= 65536) inputs.push_back(e.path());
         } else {
             inputs.emplace_back(argv[i]);
         }

@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 preset=${1:-debug}
 case $preset in
   debug) what="the sanitizer configuration"; cost="about 7 minutes on 8 cores, three to four times that on 2; 6 GB of disk" ;;
-  ci) what="the sanitizer configuration and the optimised engine"; cost="about 13 minutes on 6 to 8 cores, 35 on 2; 11 GB of disk" ;;
+  ci) what="the sanitizer configuration and the optimised engine"; cost="about 13 minutes on 6 to 8 cores, up to an hour on 2; 11 GB of disk" ;;
   *) echo "usage: $0 [debug|ci]" >&2; exit 2 ;;
 esac
 bash scripts/deps.sh
@@ -25,5 +25,5 @@ fi
 cmake --preset "$preset"
 echo "test.sh: building $what into build/$preset (from clean: $cost)"
 cmake --build --preset "$preset"
-echo "test.sh: running every test (the ci build: about 4 minutes on 8 cores, 10 on 2)"
+echo "test.sh: running every test (the ci build: about 4 minutes on 8 cores, 10 to 22 on 2)"
 ctest --preset "$preset" -j "$(nproc)"

@@ -641,10 +641,13 @@ screens_battle() {
 # window (mean luminance below 160, where the window's bare plate is near
 # 210), and the count window opened over the item list (frame 4,960) is
 # opaque: nothing of the names behind it reads through; the list's cursor stays clear of
-# "Medicine" (frame 4,920). The world map (frame 4,100 of the shop's run, the travel
-# question open) shows its scene's ground below the windows, and the load
+# "Medicine" (frame 4,920). The world map (frame 4,100 of the shop's run)
+# shows its scene's ground below the windows, and the load
 # screen's card-slot question (frame 900 of the load's run) its looping
-# movie below the question: neither box is near-black. Under its sun the
+# movie below the question: neither box is near-black. The travel question
+# (frame 4,180), whose plate lets the map show faintly through, reads
+# legibly, and so does the card-slot question's key guide, which has no plate
+# on the movie. Under its sun the
 # world map's ground (frame 4,500, the map's own menu open) is lit as the
 # battle's is: mean luminance over 100 (the ambient light alone gave 43).
 CALENDAR_ICON_BOX="444 92 508 156"
@@ -661,6 +664,8 @@ SHOP_PICTURE_BOX="340 100 600 310"
 COUNT_OVER_LIST_BOX="300 166 380 186"
 WORLD_GROUND_BOX="460 320 640 420"
 CARD_MOVIE_BOX="0 280 640 440"
+TRAVEL_QUESTION_BOX="200 152 440 252"
+KEY_GUIDE_BOX="396 40 630 64"
 # screen_run NAME CARD PAD FRAMES [EVERY]: plays scripts/PAD on the card
 # directory CARD for FRAMES frames, keeping every EVERYth (by default the
 # last) in $work/NAME.
@@ -687,6 +692,8 @@ screens_menus() {
   cursor_clear "$work/shop/frame004920.png" "304 88 326 108" "screens: the Buy list"
   n=$(colour_pixels "$work/load/frame000900.png" $CARD_MOVIE_BOX dark)
   [ "$n" -le 1000 ] || fail "screens: the load screen shows $n near-black pixels below its card-slot question"
+  legible "$work/shop/frame004180.png" $TRAVEL_QUESTION_BOX 30 20 || fail "screens: the travel question shows $seen"
+  legible "$work/load/frame000900.png" $KEY_GUIDE_BOX 20 12 || fail "screens: the card-slot question's key guide shows $seen"
   for f in save/frame005300 load/frame001100; do
     n=$(colour_pixels "$work/$f.png" $CALENDAR_ICON_BOX red)
     [ "$n" -ge 1000 ] || fail "screens: $f: the calendar's day icon shows $n pixels of its hue"

@@ -12,6 +12,7 @@
 # - "X became a companion." and "X joined the party." name a character
 #   who is a member when it shows, was not 120 frames before, and was not
 #   before a row of a member list or the unit in the unit panel;
+# - the battle's decide window's answers each start with a button's icon;
 # - "Chapter N" (the save lists) is the chapter of the game running, or
 #   with no game running (chapter 0) the saved one (-v saved=N);
 # - a menu window that stands open holds a text, a picture or a window (a
@@ -208,6 +209,10 @@ $2 == "object" {
   # value of a line whose words are missing.
   if ($2 == 32 && $3 == 16 && text ~ /^([0-9]+|[A-Z])$/)
     fail("bare help " text, "frame " frame ": the help line reads only \"" text "\"")
+  # The battle's decide window, slid in, prints its answers at x 21, y 119
+  # and 143 (131 alone); it has no cursor, so each names its button.
+  if ($2 == 21 && ($3 == 119 || $3 == 131 || $3 == 143) && text !~ /^\{e00[0-3]\}/)
+    fail("answer " text, "frame " frame ": the decide window's answer \"" text "\" names no button")
   k = snap_at(frame)
   if (match(text, / (became a companion|joined the party)\.$/)) {
     who = substr(text, 1, RSTART - 1)

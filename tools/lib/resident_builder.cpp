@@ -133,6 +133,10 @@ constexpr int CHARA_TEXT_COUNT = DEMO_ENEMY_NAME_MSG + 1;
 // lines, the stage commands, the decide window, the tutorial question and
 // the result screen's captions.
 constexpr unsigned BATTLE_MENU_MESSAGES = 51335;
+// The decide window has no cursor: its turn reads CROSS and TRIANGLE, so
+// each answer line starts with the icon of the button that gives it.
+#define CROSS_ANSWER "{code E001} "
+#define TRIANGLE_ANSWER "{code E002} "
 const Text BATTLE_MENU_TEXTS[] = {
     {1, "Move"},
     {2, "Attack"},
@@ -146,15 +150,15 @@ const Text BATTLE_MENU_TEXTS[] = {
     {19, "Strategy"},
     {20, "End turn"},
     {21, "Options"},
-    {22, "Yes"},
-    {23, "No"},
+    {22, CROSS_ANSWER "Yes"},
+    {23, TRIANGLE_ANSWER "No"},
     {24, "Fight on"},
     {25, "Give up"},
     {26, "Ride"},
     {27, "Dismount"},
     {35, "Cast this spell?"},
-    {36, "Chant it over turns"},
-    {37, "Go on chanting"},
+    {36, CROSS_ANSWER "Start chanting"},
+    {37, CROSS_ANSWER "Go on chanting"},
     {38, "Move the unit."},
     {39, "Attack a unit in reach."},
     {40, "Cast a spell of an equipped rune."},
@@ -178,7 +182,7 @@ const Text BATTLE_MENU_TEXTS[] = {
     {67, "Learn how battles are fought?"},
     {70, "Tutorial"},
     {71, "See how battles are fought."},
-    {72, "Cast it now"},
+    {72, CROSS_ANSWER "Cast it now"},
     {73, "Get off the mount."},
     {74, "The spell is cast at once."},
     {75, "The spell is cast after its chant."},
@@ -189,8 +193,8 @@ const Text BATTLE_MENU_TEXTS[] = {
     {80, "Retry"},
     {81, "Start the battle over."},
     {82, "Start the battle over?"},
-    {83, "Stop chanting"},
-    {84, "End the spell"},
+    {83, TRIANGLE_ANSWER "Stop chanting"},
+    {84, TRIANGLE_ANSWER "End the spell"},
     {85, "The spell ends."},
     {86, "Cast this spell?"},
 };

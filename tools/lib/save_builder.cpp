@@ -11,6 +11,7 @@
 #include "src/game/mc/g_mc2_util.h"
 #include "src/game/mc/g_savedata.h"
 #include "src/game/slg/mc/g_mc_util.h"
+#include "src/game/slg/sys/slg_savedata.h"
 
 namespace mk {
 
@@ -47,6 +48,9 @@ std::vector<uint8_t> SaveDataFile(const SaveOptions& save) {
     file.savedata.system.playtime = {save.playtime, 0.0f};
     file.savedata.system.playtime_overflow = 0;
     file.savedata.system.is_reloaded = save.reloaded;
+    // A loaded save hands its names to the texts that show them: filler there
+    // would be laid out as characters no font holds.
+    SlgSavedataSetDefaultNames(&file.savedata.inherit);
     if (save.chapter >= 0) {
         file.savedata.system.chapter_flag = static_cast<u_short>(save.chapter);
         file.savedata.flag.fc[GFLAG_CHAPTER - GFLAG_BIT_LOW_END] = static_cast<u_char>(save.chapter);

@@ -141,11 +141,14 @@ GFlagData* SlgSavedataGetGameFlagStartData() { return &s_Work.suspend.backup.fla
 void SlgSavedataInit() {
     memset(&s_Work.savedata.system, 0, sizeof s_Work.savedata.system);
     memset(&s_Work.savedata.inherit, 0, sizeof s_Work.savedata.inherit);
-    SlgInheritData* in = &s_Work.savedata.inherit;
+    SlgSavedataSetDefaultNames(&s_Work.savedata.inherit);
+    pass_names_to_messages();
+}
+
+void SlgSavedataSetDefaultNames(SlgInheritData* in) {
     set_default_name(in->name.player, DEFAULT_PLAYER_NAME);
     set_default_name(in->name.homebase, DEFAULT_HOMEBASE_NAME);
     set_default_name(in->name.military, DEFAULT_MILITARY_NAME);
-    pass_names_to_messages();
 }
 
 void SlgMcSetCurrentStatus(int is_worldmap) {

@@ -591,6 +591,8 @@ GFlagData* SlgSavedataGetGameFlagStartData();
 
 // New-game defaults of the system and inherited records.
 void SlgSavedataInit();
+// Gives the hero, the home base and the army the names a new game starts with.
+void SlgSavedataSetDefaultNames(SlgInheritData* in);
 // Fills the status fields before a save or suspend.
 void SlgMcSetCurrentStatus(int is_worldmap);
 // After a load or resume: restores the play timer; a cleared game restarts

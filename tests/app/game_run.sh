@@ -14,7 +14,7 @@
 # screens_battle (the setup's menu, the grid icon and the stage menu's
 # picture, and a cleared game's skip of a battle event), screens_menus (the save and load lists' calendars and place
 # lines, the card notice's button icon, the camp's equipment menu and member list, the shop's
-# faces, the world map's ground and the load screen's movie) and missing1 and
+# faces, the world map's ground, the load screen's movie, the status pages and Sell) and missing1 and
 # missing2 (every pad script of scripts/, and nothing the screens ask for
 # missing from the disc).
 # Runs with a pad script start the console's clock at its fixed date by
@@ -650,6 +650,13 @@ screens_battle() {
 # on the movie. Under its sun the
 # world map's ground (frame 4,500, the map's own menu open) is lit as the
 # battle's is: mean luminance over 100 (the ambient light alone gave 43).
+# camp-equip.pad then opens Status: the hero's HP page (frame 4,960) ends
+# above the money figure, which stays in view (near-white digits), and its
+# left page arrow stands clear of the captions (the paper between them
+# unmarked: mean luminance above 200); the second member's unite page
+# (5,160) holds its entry's no-attack line. world-map-shop.pad's Sell
+# screen (frame 5,300) shows the sack's items beside the member list, not
+# under it.
 CALENDAR_ICON_BOX="444 92 508 156"
 PLACE_LINE_BOX="70 110 330 132"
 NOTICE_ICON_BOX="182 206 206 230"
@@ -666,6 +673,10 @@ WORLD_GROUND_BOX="460 320 640 420"
 CARD_MOVIE_BOX="0 280 640 440"
 TRAVEL_QUESTION_BOX="200 152 440 252"
 KEY_GUIDE_BOX="396 40 630 64"
+MONEY_BOX="560 404 620 422"
+PAGE_ARROW_GAP_BOX="409 244 414 286"
+UNITE_ENTRY_BOX="380 140 620 170"
+SELL_SACK_ITEMS_BOX="316 84 620 140"
 # screen_run NAME CARD PAD FRAMES [EVERY]: plays scripts/PAD on the card
 # directory CARD for FRAMES frames, keeping every EVERYth (by default the
 # last) in $work/NAME.
@@ -676,11 +687,11 @@ screen_run() {
 }
 screens_menus() {
   local n f pid
-  screen_run equip equip-card camp-equip.pad 4560 120 &
+  screen_run equip equip-card camp-equip.pad 5160 40 &
   pid=$!
   screen_run save card save.pad 5300
   wait "$pid" || exit 1
-  screen_run shop shop-card world-map-shop.pad 4960 20 &
+  screen_run shop shop-card world-map-shop.pad 5300 20 &
   pid=$!
   screen_run notice empty title-empty-card.pad 1800
   screen_run load card load.pad 1100 100
@@ -719,6 +730,12 @@ screens_menus() {
   [ "$n" -eq 0 ] || fail "screens: the Buy count window lets $n glyphs of the item list read through"
   n=$(luma shop/frame004740 $SHOP_PICTURE_BOX)
   awk -v l="$n" 'BEGIN { exit !(l < 160) }' || fail "screens: the shop's picture window is a bare plate (luminance $n)"
+  n=$(colour_pixels "$work/equip/frame004960.png" $MONEY_BOX white)
+  [ "$n" -ge 30 ] || fail "screens: the status page covers the money figure ($n of its white pixels show)"
+  n=$(luma equip/frame004960 $PAGE_ARROW_GAP_BOX)
+  awk -v l="$n" 'BEGIN { exit !(l > 200) }' || fail "screens: the status page's left arrow runs into its captions (luminance $n)"
+  legible "$work/equip/frame005160.png" $UNITE_ENTRY_BOX 8 6 || fail "screens: the second member's unite page shows $seen"
+  legible "$work/shop/frame005300.png" $SELL_SACK_ITEMS_BOX 10 6 || fail "screens: Sell's sack items beside the member list show $seen"
 }
 
 # Nothing the screens ask for is missing, and what they show is the game's
@@ -733,9 +750,9 @@ screens_menus() {
 # play in turn on one card (load.pad needs save.pad's save; cleared-card
 # writes a cleared game's save with mksave). A script of
 # scripts/ not in it fails the check. The two parts take every other run.
-MISSING_RUNS=(battle.pad:3970 battle-menus.pad:4800 battle-rune.pad:4150 battle-screens.pad:3000 camp-equip.pad:5420
+MISSING_RUNS=(battle.pad:3970 battle-menus.pad:4800 battle-rune.pad:4150 battle-screens.pad:3000 camp-equip.pad:5830
   cast-start.pad:4150 movie-skip.pad:440 new-game.pad:4170 save.pad:5670+load.pad:2690
-  title-empty-card.pad:2300 world-map-shop.pad:5870 cleared-card+cleared-skip.pad:3300)
+  title-empty-card.pad:2300 world-map-shop.pad:6100 cleared-card+cleared-skip.pad:3300)
 missing_items() {
   local first=$1 scripts readme allowed i run step pad frames out running=0 listed
   scripts="$(dirname "$0")/../../scripts"

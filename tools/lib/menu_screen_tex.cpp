@@ -177,11 +177,16 @@ bool Captions(uint32_t no, int w, int h, const std::vector<Caption>& captions, c
     return true;
 }
 
-// The ten equipment positions, one row of 24 pixels each from `top`.
+// The status pages' left captions start clear of their page arrow, which
+// the pages draw from 8 pixels left of their edge to 8 inside it.
+constexpr int PAGE_CAPTION_X = 16;
+
+// The ten equipment positions, one row of 24 pixels each from `top`; the
+// item names follow from x 68.
 std::vector<Caption> EquipCaptions(int top) {
     static const char* const names[10] = {"Body", "Hands", "Item", "Item", "Item", "Item", "Item", "Item", "Item", "Item"};
     std::vector<Caption> v;
-    for (int p = 0; p < 10; p++) v.push_back({8, top + 24 * p, 60, 20, names[p]});
+    for (int p = 0; p < 10; p++) v.push_back({PAGE_CAPTION_X, top + 24 * p, 52, 20, names[p]});
     return v;
 }
 
@@ -217,17 +222,24 @@ TexDesc Pointer(uint32_t no, int w, int h, int dir, const Rgb& c) {
     return d;
 }
 
+// The HP page's height: its last figures (y 252) end by 268, and the camp's
+// menus lay it at y 136, where a taller page would cover the money figure
+// that stands from y 405.
+constexpr int HP_PAGE_H = 268;
+
 constexpr Rgb ARROW_BLUE = {72, 120, 224}, MARK_UP = {64, 136, 232}, MARK_DOWN = {224, 80, 48};
 
 // The HP page's captions, beside the figures it prints at x 112 to 216.
 std::vector<Caption> HpPageCaptions() {
-    std::vector<Caption> v = {{10, 12, 100, 20, "HP"}, {10, 132, 50, 20, "Atk"}, {124, 132, 50, 20, "Def"},
-                              {10, 156, 50, 20, "Move"}, {124, 156, 50, 20, "Jump"}};
+    // One glyph high (16), so the last row ends with the page at 268.
+    constexpr int X = PAGE_CAPTION_X, H = 16;
+    std::vector<Caption> v = {{X, 12, 100, H, "HP"}, {X, 132, 50, H, "Atk"}, {124, 132, 50, H, "Def"},
+                              {X, 156, 50, H, "Move"}, {124, 156, 50, H, "Jump"}};
     static const char* const magic[4] = {"Magic 1", "Magic 2", "Magic 3", "Magic 4"};
-    for (int i = 0; i < 4; i++) v.push_back({10, 36 + 24 * i, 100, 20, magic[i]});
+    for (int i = 0; i < 4; i++) v.push_back({X, 36 + 24 * i, 100, H, magic[i]});
     // Parameters 1 to 8, named as the comparison window names them.
     static const char* const params[8] = {"Str", "Skl", "Mag", "Eva", "Grd", "Res", "Spd", "Lck"};
-    for (int i = 0; i < 8; i++) v.push_back({i < 4 ? 10 : 124, 180 + 24 * (i % 4), 50, 20, params[i]});
+    for (int i = 0; i < 8; i++) v.push_back({i < 4 ? X : 124, 180 + 24 * (i % 4), 50, H, params[i]});
     return v;
 }
 
@@ -302,12 +314,16 @@ bool MenuScreenTexEntries(std::vector<CdDarEntry>& out, std::string& error) {
     // skills (16448); the shop's picture window (16575). The camp's skill
     // list (16849, in English 18188) and the price or skill-point line under
     // the lists (16799); the smith's attack gain (16800), to the screen's
-    // right edge.
+    // right edge. The status screen's unite entries (16815 for three or
+    // four members, 16816 for fewer and for the page without an attack):
+    // the name's row, two rows of 128 x 32 faces from y 32, page arrows at
+    // x 264, to the screen's right edge.
     std::vector<WindowTexRow> plates = {Plate(16849, 336, 280), Plate(18188, 336, 280), Plate(16799, 296, 40),
                                         Plate(16800, 104, 40),
                                         Plate(16679, 296, 256), Plate(16442, 288, 256), Plate(16421, 232, 64),
-                                        Plate(16801, 200, 40),  Plate(16197, 256, 64),  Plate(16444, 240, 280),
+                                        Plate(16801, 200, 40),  Plate(16197, 256, 64),  Plate(16444, 240, HP_PAGE_H),
                                         Plate(16450, 240, 88),  Plate(16448, 296, 240), Plate(16575, 312, 272),
+                                        Plate(16815, 280, 104), Plate(16816, 280, 72),
                                         Plate(16198, 88, 24),
                                         Plate(16199, 88, 24)};
     plates.back().fill = WT_HIGHLIGHT;
@@ -317,13 +333,14 @@ bool MenuScreenTexEntries(std::vector<CdDarEntry>& out, std::string& error) {
         int w, h;
         std::vector<Caption> captions;
     };
-    const std::vector<Caption> weapon_page = {{10, 34, 100, 20, "Level"}, {10, 58, 100, 20, "Attack"}};
+    const std::vector<Caption> weapon_page = {{PAGE_CAPTION_X, 34, 100, 20, "Level"},
+                                              {PAGE_CAPTION_X, 58, 100, 20, "Attack"}};
     const std::vector<Labels> labels = {
         {16680, 296, 256, EquipCaptions(9)},    {18168, 296, 256, EquipCaptions(9)},
         {16443, 288, 256, EquipCaptions(9)},    {18195, 288, 256, EquipCaptions(9)},
         {16471, 40, 16, {{0, 0, 40, 16, "Lv"}}}, {16470, 40, 16, {{0, 0, 40, 16, "Exp"}}},
         {18186, 40, 16, {{0, 0, 40, 16, "Lv"}}}, {18183, 40, 16, {{0, 0, 40, 16, "Exp"}}},
-        {18197, 240, 280, HpPageCaptions()},
+        {18197, 240, HP_PAGE_H, HpPageCaptions()},
         {16802, 200, 40, {{40, 10, 150, 20, "Recommended"}}}, {18194, 200, 40, {{40, 10, 150, 20, "Recommended"}}},
         // The weapon page's figures (level at y 36, attack at y 60) and the
         // skill page's heading above its slot rows (from y 41).

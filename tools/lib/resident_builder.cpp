@@ -63,6 +63,7 @@ const Text SYSTEM_TEXTS[] = {
     {10, "Take off"},
     {15, "Equip"},
     {16, "Remove"},
+    {17, "No unite attacks"},
     {18, "(none)"},
     {19, "TRIANGLE back"},
     {20, "CROSS choose   TRIANGLE back"},

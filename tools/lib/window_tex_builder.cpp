@@ -153,6 +153,7 @@ std::vector<WindowTexRow> MakeRows() {
         Solid(18169, 16, 16, WT_CLEAR),
         Box(16446, 256, 84, WT_WINDOW),
         Solid(16447, 16, 16, WT_CLEAR),
+        Solid(18202, 16, 16, WT_CLEAR),
         Box(16683, 256, 108, WT_WINDOW),
         // The options menu's volume gauge and bar: the bar is drawn 4 texels
         // in and up to 254 wide (two per step of the volume's 0..127), so

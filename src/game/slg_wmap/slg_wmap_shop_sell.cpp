@@ -11,6 +11,7 @@
 #include "src/game/slg/menu/slg_menu_titlebar.h"
 #include "src/game/slg/slg_data.h"
 #include "src/game/slg/slg_item.h"
+#include "src/game/slg_wmap/slg_wmap_camp_party.h"
 #include "src/game/slg_wmap/slg_wmap_shop.h"
 #include "src/game/slg_wmap/slg_wmap_sub.h"
 #include "src/game/sys/g_pad.h"
@@ -87,12 +88,6 @@ void RemakeEntry() {
     SlgShop_MemberListDispRemake(work.menu_member, 0);
     SlgMenu_DispStatus0Remake(work.menu_status0, chara);
     SlgMenu_DispEquipRemake(work.menu_status_equip, chara, 0, 3);
-}
-
-MenuWindowData* SackOverviewInit() {
-    MenuWindowData* w = SlgMenu_FukuroInit(0);
-    MenuWindowSetCursorOn(w, WINCUR_OFF);
-    return w;
 }
 
 // The member list's side windows for the entry under the cursor: the sack
@@ -172,7 +167,7 @@ int Step() {
     case STEP_SELL_INIT:
         work = SellWork{};
         slg_menu_data_itemsell_init();
-        work.menu_status_fukuro = SackOverviewInit();
+        work.menu_status_fukuro = SlgCamp_ItemListInit();
         work.menu_member = SlgMenu_MemberListDispInit(0, -24);
         work.menu_status0 = SlgMenu_DispStatus0Init(0, -24);
         work.menu_status_equip = SlgMenu_DispEquipInit(0, -24, 0, 3);
@@ -191,7 +186,7 @@ int Step() {
         SlideSides(Entry() != SACK_ENTRY);
         if (MenuWindowSubGetChangeFlag()) {
             RemakeEntry();
-            SlgMenu_FukuroRemake(work.menu_status_fukuro, 0);
+            SlgCamp_ItemListRemake(work.menu_status_fukuro);
         }
         if (r < 0) {
             MenuWindowSECallCancel(work.menu_member);
@@ -246,7 +241,7 @@ int Step() {
         } else if (r < 0) {
             SlgMenu_SetTitlebar_HelpMsg(6, 0);
             MenuWindowSECallCancel(w);
-            SlgMenu_FukuroRemake(work.menu_status_fukuro, 0);
+            SlgCamp_ItemListRemake(work.menu_status_fukuro);
             StepSetValue(STEP_SELL_FUKURO_SELECT_CLOSE);
         }
         return 0;
@@ -271,7 +266,7 @@ int Step() {
         return 0;
     case STEP_SELL_FUKURO_SELECT_KAKUNIN_CLOSE2:
         if (!SlgShop_DialogClosed(&work.menu_dialog)) return 0;
-        SlgMenu_FukuroRemake(work.menu_status_fukuro, 0);
+        SlgCamp_ItemListRemake(work.menu_status_fukuro);
         StepSetValue(STEP_SELL_FUKURO_SELECT_CLOSE);
         return 0;
 

@@ -12,7 +12,8 @@
 # run's frames and contact sheet taken out of it) with a contact sheet there.
 # Extra arguments go to the game; they keep the demo disc unless they name
 # another with --disc, and a fresh, empty memory card in slot 1 unless they
-# name one with --card0 (keep a card between runs by naming it). Examples:
+# name one with --card0 (keep a card between runs by naming it: a named
+# card folder is made on its first run). Examples:
 #   bash scripts/run.sh --frames 120
 #   bash scripts/run.sh --disc my-disc --pal
 set -euo pipefail
@@ -37,11 +38,6 @@ if ! has --disc "$@"; then
   ./build/release/mkdemodisc build/demo-disc >/dev/null
   extra+=(--disc build/demo-disc)
 fi
-if ! has --card0 "$@"; then
-  rm -rf build/card-run
-  mkdir -p build/card-run
-  extra+=(--card0 build/card-run)
-fi
 # The value of option $1 among the rest of the arguments, if given.
 value_of() {
   local want=$1
@@ -55,6 +51,15 @@ value_of() {
   done
   return 1
 }
+
+if ! has --card0 "$@"; then
+  rm -rf build/card-run
+  mkdir -p build/card-run
+  extra+=(--card0 build/card-run)
+else
+  # A named card is made on its first run and kept after it.
+  mkdir -p "$(value_of --card0 "$@")"
+fi
 
 # A frame folder: made if missing, and emptied of an earlier run's frames and
 # contact sheet, so that it and its sheet hold this run's frames only.

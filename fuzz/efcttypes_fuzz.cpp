@@ -9,9 +9,13 @@
 #include <cstring>
 
 #include "fuzz/fuzz_support.h"
+#include "src/game/efct/efct_after3d_render.h"
+#include "src/game/efct/efct_after_sea_render.h"
 #include "src/game/efct/efct_control.h"
 #include "src/game/efct/efct_loading_data.h"
 #include "src/game/efct/efct_magic_control.h"
+#include "src/game/efct/efct_pre_characters_render.h"
+#include "src/game/efct/efct_pre_shadow_render.h"
 #include "src/game/efct/slg/efct_mc_slg.h"
 #include "src/game/g_camera.h"
 #include "src/map3d/m3_sc.h"
@@ -66,6 +70,12 @@ void run(EfctInitData* root) {
         EMCAttachFrameToTargetNull(h, kind, -kind, kind & 1);
     }
     EfctBasicDestroy(h, 1, 0);
+    // The frame's passes as the next frame runs them: a list entry the
+    // destruction left behind would be read here.
+    EfctPreShadowRender();
+    EfctPreCharactersRender();
+    EfctAfterSeaRender();
+    EfctAfter3DRender();
 }
 
 }  // namespace

@@ -1,14 +1,16 @@
 #include "src/game/efct/efct_after_sea_render.h"
 
+#include "src/game/efct/efct_basic.h"
+
 namespace {
 
 EfctPassRenderList list;
 
 }  // namespace
 
-void* EfctAfterSeaRenderAdd(EfctHeader* header, int priority) { return EfctPassRenderAdd(&list, header, priority); }
-void EfctAfterSeaRenderDel(EfctHeader* header) { EfctPassRenderDel(&list, header); }
-void EfctAfterSeaRender() { EfctPassRender(&list); }
-void EfctAfterSeaRenderClear() {
-    while (list.top_w) EfctPassRenderDel(&list, list.top_w->header);
+void* EfctAfterSeaRenderAdd(EfctHeader* header, int priority) {
+    return EfctPassRenderAdd(&list, header, priority, &EfctHeader::afterSeaRender);
 }
+void EfctAfterSeaRenderDel(EfctHeader* header) { EfctPassRenderDel(&list, header, &EfctHeader::afterSeaRender); }
+void EfctAfterSeaRender() { EfctPassRender(&list); }
+void EfctAfterSeaRenderClear() { EfctPassRenderClear(&list); }

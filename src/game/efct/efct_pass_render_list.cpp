@@ -1,9 +1,10 @@
 #include "src/game/efct/efct_pass_render_list.h"
 
+#include "src/game/efct/efct_basic.h"
 #include "src/game/efct/efct_basic_render.h"
+#include "src/game/efct/efct_control.h"
 #include "src/game/efct/efct_script.h"
 #include "src/game/efct/efct_test.h"
-#include "src/game/efct/efct_control.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
@@ -42,8 +43,9 @@ void _cutWork(EfctPassRenderList* list, EfctPassRenderWork* w) {
 
 }  // namespace
 
-EfctPassRenderWork* EfctPassRenderAdd(EfctPassRenderList* list, EfctHeader* header, int priority) {
+void* EfctPassRenderAdd(EfctPassRenderList* list, EfctHeader* header, int priority, void* EfctHeader::*slot) {
     auto* w = static_cast<EfctPassRenderWork*>(EfctControlWorkCalloc(1, sizeof(EfctPassRenderWork), __func__));
+    header->*slot = w;
     if (!w) return nullptr;
     w->header = header;
     w->priority = priority;
@@ -51,12 +53,18 @@ EfctPassRenderWork* EfctPassRenderAdd(EfctPassRenderList* list, EfctHeader* head
     return w;
 }
 
-void EfctPassRenderDel(EfctPassRenderList* list, EfctHeader* header) {
-    for (EfctPassRenderWork* n = list->top_w; n; n = n->next) {
-        if (n->header != header) continue;
+void EfctPassRenderDel(EfctPassRenderList* list, EfctHeader* header, void* EfctHeader::*slot) {
+    auto* n = static_cast<EfctPassRenderWork*>(header->*slot);
+    header->*slot = nullptr;
+    if (!n) return;
+    _cutWork(list, n);
+    EfctControlWorkFree(n);
+}
+
+void EfctPassRenderClear(EfctPassRenderList* list) {
+    while (EfctPassRenderWork* n = list->top_w) {
         _cutWork(list, n);
         EfctControlWorkFree(n);
-        return;
     }
 }
 

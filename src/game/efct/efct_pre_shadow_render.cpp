@@ -1,14 +1,16 @@
 #include "src/game/efct/efct_pre_shadow_render.h"
 
+#include "src/game/efct/efct_basic.h"
+
 namespace {
 
 EfctPassRenderList list;
 
 }  // namespace
 
-void* EfctPreShadowRenderAdd(EfctHeader* header, int priority) { return EfctPassRenderAdd(&list, header, priority); }
-void EfctPreShadowRenderDel(EfctHeader* header) { EfctPassRenderDel(&list, header); }
-void EfctPreShadowRender() { EfctPassRender(&list); }
-void EfctPreShadowRenderClear() {
-    while (list.top_w) EfctPassRenderDel(&list, list.top_w->header);
+void* EfctPreShadowRenderAdd(EfctHeader* header, int priority) {
+    return EfctPassRenderAdd(&list, header, priority, &EfctHeader::preShadowRender);
 }
+void EfctPreShadowRenderDel(EfctHeader* header) { EfctPassRenderDel(&list, header, &EfctHeader::preShadowRender); }
+void EfctPreShadowRender() { EfctPassRender(&list); }
+void EfctPreShadowRenderClear() { EfctPassRenderClear(&list); }

@@ -17,7 +17,13 @@
 // a word in turn. Every result must be refused with its binary as it was,
 // or attach twice to one tree, run 30 frames each within FRAME_BOUND_MS and
 // leave the engine heap as it found it; then it runs through the target's
-// own harness. The build's sanitizers catch what reads out of bounds.
+// own harness. The build's sanitizers catch what reads out of bounds. An
+// attached result is held to the claim rules through the same hooks, in
+// every pass of its attach: no word of a claimant that writes is held by
+// any other claimant (kind, start or length apart), every word rewritten
+// is held by one claimant that writes; and its tree must still be taken
+// again while its instances run (nothing wrote the binary but the nodes'
+// reference counts).
 //
 // usage: fuzz_mutate TARGET [--every N] [--from K] [--count] [--check] [--current FILE] [--save DIR] CORPUS...
 //   --every N   runs mutation k only where k % N == 0 (a sample)
@@ -102,12 +108,39 @@ struct Discovery {
 };
 Discovery* seen;
 
-void on_claim(const char* what, u32 offset, u64 len, int) {
+// The passes of one attach as the hooks show them: each claim (its
+// claimant, written or read) and the words the pass rewrote.
+struct PassSeen {
+    Bytes start;
+    std::vector<std::pair<Claimant, bool>> claims;
+    std::vector<uint32_t> rewritten;
+};
+struct AttachWatch {
+    bool on = false;
+    std::vector<PassSeen> passes;
+};
+AttachWatch watch;
+
+void on_claim(const char* what, u32 offset, u64 len, int written) {
+    if (watch.on && !watch.passes.empty() && len)
+        watch.passes.back().claims.push_back({{offset, static_cast<uint32_t>(std::min<u64>(len, ~0u)), what}, written != 0});
     if (seen && seen->same && len && len <= seen->binary.size())
         seen->claimants.insert({offset, static_cast<uint32_t>(len), what});
 }
 
+void watch_span(const void* base, u32 size, int ending) {
+    const auto* p = static_cast<const uint8_t*>(base);
+    if (!ending) {
+        watch.passes.push_back({Bytes(p, p + size), {}, {}});
+        return;
+    }
+    PassSeen& pass = watch.passes.back();
+    for (uint32_t w = 0; w + 4 <= size && w + 4 <= pass.start.size(); w += 4)
+        if (std::memcmp(p + w, pass.start.data() + w, 4) != 0) pass.rewritten.push_back(w);
+}
+
 void on_span(const void* base, u32 size, int ending) {
+    if (watch.on && (ending == 0 || !watch.passes.empty())) watch_span(base, size, ending);
     if (!seen) return;
     const auto* p = static_cast<const uint8_t*>(base);
     if (!ending) {
@@ -241,6 +274,39 @@ double ms_since(std::chrono::steady_clock::time_point t) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
 }
 
+// The claim rules over one pass: empty when they hold, else the word that
+// breaks them.
+std::string pass_breaks(const PassSeen& pass) {
+    std::vector<Claimant> who;
+    std::vector<bool> writes;
+    std::vector<std::vector<uint32_t>> holders(pass.start.size() / 4 + 1);
+    for (const auto& [c, written] : pass.claims) {
+        const auto it = std::find_if(who.begin(), who.end(), [&c](const Claimant& o) {
+            return !(o < c) && !(c < o);
+        });
+        const uint32_t i = static_cast<uint32_t>(it - who.begin());
+        if (it == who.end()) {
+            who.push_back(c);
+            writes.push_back(false);
+        }
+        writes[i] = writes[i] || written;
+        for (uint64_t w = c.at / 4; w < (uint64_t{c.at} + c.len + 3) / 4 && w < holders.size(); w++)
+            if (std::find(holders[w].begin(), holders[w].end(), i) == holders[w].end()) holders[w].push_back(i);
+    }
+    auto name = [&who](uint32_t i) { return who[i].what + fmt(" at 0x%x", who[i].at) + fmt("+%u", who[i].len); };
+    for (size_t w = 0; w < holders.size(); w++) {
+        const auto& h = holders[w];
+        for (uint32_t i : h)
+            if (writes[i] && h.size() > 1)
+                return fmt("word 0x%x", static_cast<uint32_t>(4 * w)) + " of " + name(i) + " held by " +
+                       name(h[0] == i ? h[1] : h[0]) + " too";
+    }
+    for (uint32_t w : pass.rewritten)
+        if (holders[w / 4].size() != 1 || !writes[holders[w / 4][0]])
+            return fmt("word 0x%x rewritten without its one claimant that writes", w);
+    return "";
+}
+
 // The effect check of a binary: refused with its bytes as they were, or
 // attached twice to one tree, 30 frames each within the bound, destroyed,
 // detached; the heap as it was. Empty when it holds, else what failed.
@@ -251,7 +317,14 @@ std::string effect_check(const Bytes& binary, Run* run) {
     void* dar = FuzzDarAdd({{HEADER_ENTRY, 0, mk::BuildEfctDataHeader(desc)}, {BINARY_ENTRY, 0, binary}});
     if (!dar) return "";
     std::string why;
+    watch = AttachWatch{true, {}};
+    EfctBasicUnserializeSetHooks(on_claim, on_span);
     EfctInitData* root = EfctLoadingDataHeaderAttachAllData(HEADER_ENTRY);
+    EfctBasicUnserializeSetHooks(nullptr, nullptr);
+    watch.on = false;
+    for (const PassSeen& pass : watch.passes)
+        if (root && why.empty()) why = pass_breaks(pass);
+    watch.passes.clear();
     if (!root) {
         run->refused++;
         const auto* now = static_cast<const uint8_t*>(DarDataAddress(BINARY_ENTRY));
@@ -271,6 +344,9 @@ std::string effect_check(const Bytes& binary, Run* run) {
                 if (ms > FRAME_BOUND_MS && why.empty())
                     why = "frame " + std::to_string(f) + " took " + std::to_string(static_cast<long>(ms)) + " ms";
             }
+            const EfctInitData* running = EfctLoadingDataHeaderAttachAllData(HEADER_ENTRY);
+            if (running != root && why.empty()) why = "the running effect wrote its stored binary";
+            if (running) EfctLoadingDataHeaderDetachAllData(HEADER_ENTRY);
             const auto t = std::chrono::steady_clock::now();
             EfctBasicDestroy(h, 1, 0);
             const double ms = ms_since(t);

@@ -6,9 +6,9 @@ const EfctUnserializeRecord EfctAddEfctInitDataUnserializeRecord = {"EfctAddEfct
                                                                     nullptr, nullptr, 0};
 
 EfctAddEfctInitData* EfctAddEfctInitDataUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctAddEfctInitData>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctAddEfctInitData>(thisData, allocFlg, "EfctAddEfctInitData");
 }
 
 EfctAddEfctWork* EfctAddEfctWorkUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctAddEfctWork>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctAddEfctWork>(thisData, allocFlg, "EfctAddEfctWork");
 }

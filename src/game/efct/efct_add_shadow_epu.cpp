@@ -50,5 +50,5 @@ EfctAddShadowInitData* EfctAddShadowInitDataUnserializeMain(void* thisData, int 
 }
 
 EfctAddShadowWork* EfctAddShadowWorkUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctAddShadowWork>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctAddShadowWork>(thisData, allocFlg, "EfctAddShadowWork");
 }

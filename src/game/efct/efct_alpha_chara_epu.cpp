@@ -28,5 +28,5 @@ EfctAlphaCharaInitData* EfctAlphaCharaInitDataUnserializeMain(void* thisData, in
 }
 
 EfctAlphaCharaWork* EfctAlphaCharaWorkUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctAlphaCharaWork>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctAlphaCharaWork>(thisData, allocFlg, "EfctAlphaCharaWork");
 }

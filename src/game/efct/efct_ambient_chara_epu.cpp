@@ -28,5 +28,5 @@ EfctAmbientCharaInitData* EfctAmbientCharaInitDataUnserializeMain(void* thisData
 }
 
 EfctAmbientCharaWork* EfctAmbientCharaWorkUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctAmbientCharaWork>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctAmbientCharaWork>(thisData, allocFlg, "EfctAmbientCharaWork");
 }

@@ -40,5 +40,5 @@ EfctAmbientInitData* EfctAmbientInitDataUnserializeMain(void* thisData, int allo
 }
 
 EfctAmbientWork* EfctAmbientWorkUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctAmbientWork>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctAmbientWork>(thisData, allocFlg, "EfctAmbientWork");
 }

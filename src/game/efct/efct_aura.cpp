@@ -44,7 +44,7 @@ constexpr int AURA_TYPE_NUMS = static_cast<int>(sizeof(EfctAuraWorkParticleAura)
 // outside the binary.
 EfctParticleWorkInitData* aura_particles(char* top, u32 offset, int allocFlg) {
     if (!offset) return nullptr;
-    void* stored = EfctRecordAt(top, offset, sizeof(EfctParticleWorkInitData));
+    void* stored = EfctRecordAt(top, offset, sizeof(EfctParticleWorkInitData), "EfctParticleWorkInitData");
     return stored ? reinterpret_cast<EfctParticleWorkInitData*>(EfctParticleWorkInitDataUnserialize(stored, allocFlg))
                   : nullptr;
 }
@@ -128,7 +128,7 @@ int EfctAuraWorkRestart(EfctHeader* header) {
 void* EfctAuraInitDataUnserialize(void* initData, int allocFlg) {
     if (!initData) return nullptr;
     auto* stored = static_cast<EfctAuraInitData*>(initData);
-    if (!EfctBasicUnserializeBinaryFunc(stored, 0, sizeof(EfctAuraInitData))) return nullptr;
+    if (!EfctBasicUnserializeBinaryFunc(stored, 0, sizeof(EfctAuraInitData), "EfctAuraInitData")) return nullptr;
     // The stored offsets, read before an in-place record is overwritten.
     const EfctAuraInitData o = *stored;
     char* top = static_cast<char*>(initData);

@@ -6,9 +6,9 @@ const EfctUnserializeRecord EfctAuraInitDataUnserializeRecord = {"EfctAuraInitDa
                                                                  nullptr, 0};
 
 EfctAuraInitData* EfctAuraInitDataUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctAuraInitData>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctAuraInitData>(thisData, allocFlg, "EfctAuraInitData");
 }
 
 EfctAuraWork* EfctAuraWorkUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctAuraWork>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctAuraWork>(thisData, allocFlg, "EfctAuraWork");
 }

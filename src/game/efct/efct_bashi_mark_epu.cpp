@@ -6,9 +6,9 @@ const EfctUnserializeRecord EfctBashiMarkInitDataUnserializeRecord = {
     "EfctBashiMarkInitData", sizeof(EfctBashiMarkInitData), nullptr, nullptr, 0};
 
 EfctBashiMarkInitData* EfctBashiMarkInitDataUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctBashiMarkInitData>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctBashiMarkInitData>(thisData, allocFlg, "EfctBashiMarkInitData");
 }
 
 EfctBashiMarkWork* EfctBashiMarkWorkUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctBashiMarkWork>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctBashiMarkWork>(thisData, allocFlg, "EfctBashiMarkWork");
 }

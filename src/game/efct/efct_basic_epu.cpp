@@ -48,14 +48,14 @@ void* EfctBasicUnserializeRecordMain(void* thisData, int allocFlg, const EfctUns
     // Records hold words; one that is not aligned cannot be read in place.
     if (EeAddr(thisData) % 4 || record.size > EFCT_UNSERIALIZE_RECORD_MAX) return nullptr;
     const u32 refusals = EfctBasicUnserializeRefusals();
-    if (!EfctBasicUnserializeBinaryFunc(thisData, 0, static_cast<int>(record.size))) return nullptr;
+    if (!EfctBasicUnserializeBinaryFunc(thisData, 0, static_cast<int>(record.size), record.name)) return nullptr;
     // A dry run into a scratch copy finds every array and name outside the
     // binary before anything is written or allocated.
     alignas(16) u8 probe[EFCT_UNSERIALIZE_RECORD_MAX];
     std::memcpy(probe, thisData, record.size);
     run_fixers(thisData, probe, 0, record);
     if (EfctBasicUnserializeRefusals() != refusals) return nullptr;
-    void* dest = EfctBasicUnserializeBinaryFunc(thisData, allocFlg, static_cast<int>(record.size));
+    void* dest = EfctBasicUnserializeBinaryFunc(thisData, allocFlg, static_cast<int>(record.size), record.name);
     run_fixers(thisData, dest, allocFlg, record);
     return dest;
 }
@@ -103,32 +103,32 @@ void* EfctPosKeyDataUnserialize(void* header, int offset, int keyNums, int alloc
 }
 
 zuFVec* ZuFVecUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<zuFVec>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<zuFVec>(thisData, allocFlg, "zuFVec");
 }
 zuMat* ZuMatUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<zuMat>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<zuMat>(thisData, allocFlg, "zuMat");
 }
 
 EfctKeyHeader* EfctKeyHeaderUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctKeyHeader>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctKeyHeader>(thisData, allocFlg, "EfctKeyHeader");
 }
 
 EfctBezierKeyHeader* EfctBezierKeyHeaderUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctBezierKeyHeader>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctBezierKeyHeader>(thisData, allocFlg, "EfctBezierKeyHeader");
 }
 
 EfctTag* EfctTagUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctTag>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctTag>(thisData, allocFlg, "EfctTag");
 }
 
 EfctColorVector* EfctColorVectorUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctColorVector>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctColorVector>(thisData, allocFlg, "EfctColorVector");
 }
 
 EfctHeaderCore* EfctHeaderCoreUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctHeaderCore>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctHeaderCore>(thisData, allocFlg, "EfctHeaderCore");
 }
 
 EfctHeader* EfctHeaderUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctHeader>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctHeader>(thisData, allocFlg, "EfctHeader");
 }

@@ -53,11 +53,12 @@ void* EfctBasicUnserializeRecordMain(void* thisData, int allocFlg, const EfctUns
 // The fixer of one slot; returns the field's new value.
 void* EfctBasicUnserializeSlotFunc(void* source, void* dest, int allocFlg, const EfctUnserializeSlot& slot);
 
-void* EfctBasicUnserializeBinaryFunc(void* source, int allocFlg, int size);
-// The whole-record copy of a record without variable parts.
+void* EfctBasicUnserializeBinaryFunc(void* source, int allocFlg, int size, const char* kind);
+// The whole-record copy of a record without variable parts, claimed as
+// `kind` (its type's name).
 template <class T>
-T* EfctBasicUnserializeCopy(void* thisData, int allocFlg) {
-    return static_cast<T*>(EfctBasicUnserializeBinaryFunc(thisData, allocFlg, sizeof(T)));
+T* EfctBasicUnserializeCopy(void* thisData, int allocFlg, const char* kind) {
+    return static_cast<T*>(EfctBasicUnserializeBinaryFunc(thisData, allocFlg, sizeof(T), kind));
 }
 
 // Key arrays whose count and offset the caller knows (header + offset).

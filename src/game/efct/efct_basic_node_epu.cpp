@@ -6,9 +6,9 @@ const EfctUnserializeRecord EfctNodeInitDataUnserializeRecord = {"EfctNodeInitDa
                                                                  nullptr, 0};
 
 EfctNodeInitData* EfctNodeInitDataUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctNodeInitData>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctNodeInitData>(thisData, allocFlg, "EfctNodeInitData");
 }
 
 EfctNodeWork* EfctNodeWorkUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctNodeWork>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctNodeWork>(thisData, allocFlg, "EfctNodeWork");
 }

@@ -6,9 +6,9 @@ const EfctUnserializeRecord EfctBITAInitDataUnserializeRecord = {"EfctBITAInitDa
                                                                  nullptr, 0};
 
 EfctBITAInitData* EfctBITAInitDataUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctBITAInitData>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctBITAInitData>(thisData, allocFlg, "EfctBITAInitData");
 }
 
 EfctBITA* EfctBITAUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctBITA>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctBITA>(thisData, allocFlg, "EfctBITA");
 }

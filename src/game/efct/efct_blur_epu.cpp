@@ -98,5 +98,5 @@ EfctBlurInitData* EfctBlurInitDataUnserializeMain(void* thisData, int allocFlg) 
 }
 
 EfctBlurWork* EfctBlurWorkUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctBlurWork>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctBlurWork>(thisData, allocFlg, "EfctBlurWork");
 }

@@ -124,7 +124,9 @@ bool seeded(const EfctEmitterWork* ew) {
 
 }  // namespace
 
-void* EfctRecordAt(char* top, u32 offset, u32 size) { return EfctBasicUnserializeRecordAt(top, offset, size); }
+void* EfctRecordAt(char* top, u32 offset, u32 size, const char* kind) {
+    return EfctBasicUnserializeRecordAt(top, offset, size, kind);
+}
 
 int EfctEmitterTypeUsable(int type) {
     return known(type) && emitterFuncTable[type] && emitterKeyUnserializeFuncTable[type];
@@ -316,7 +318,7 @@ void EfctEmitterWorkRender(EfctEmitterWork*, float) {}
 EfctEmitterInitData* EfctEmitterInitDataUnserialize(u32 offset, char* top, int allocFlg) {
     if (!offset || !top) return nullptr;
     const u32 refusals = EfctBasicUnserializeRefusals();
-    auto* rec = static_cast<EfctEmitterInitData*>(EfctRecordAt(top, offset, sizeof(EfctEmitterInitData)));
+    auto* rec = static_cast<EfctEmitterInitData*>(EfctRecordAt(top, offset, sizeof(EfctEmitterInitData), "EfctEmitterInitData"));
     if (!rec) return nullptr;
     const int type = rec->emitterType;
     if (!EfctEmitterTypeUsable(type)) {

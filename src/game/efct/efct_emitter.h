@@ -137,10 +137,11 @@ EfctEmitterInitData* EfctEmitterInitDataUnserialize(u32 offset, char* top, int a
 // Frees a heap copy made with allocFlg.
 void EfctEmitterInitDataDestroy(EfctEmitterInitData* data);
 
-// The stored record of `size` bytes at top + offset (offsets count modulo
-// 2^32), claimed written; null, reported, when it is not on a 4-byte
-// boundary inside the binary being unserialized or meets another claimant.
-void* EfctRecordAt(char* top, u32 offset, u32 size);
+// The stored record `kind` (its type's name) of `size` bytes at top + offset
+// (offsets count modulo 2^32), claimed written; null, reported, when it is
+// not on a 4-byte boundary inside the binary being unserialized or meets
+// another claimant.
+void* EfctRecordAt(char* top, u32 offset, u32 size, const char* kind);
 
 // Shared zero vector: the rotation of version-0 records used in place.
 extern const zuFVec efct_zero_vector;

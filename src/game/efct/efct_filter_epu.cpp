@@ -51,5 +51,5 @@ void* EfctFilterPosKeyUnserialize(void* header, int offset, int keyNums, int all
 }
 
 EfctFilterPartsWork* EfctFilterPartsWorkUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctFilterPartsWork>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctFilterPartsWork>(thisData, allocFlg, "EfctFilterPartsWork");
 }

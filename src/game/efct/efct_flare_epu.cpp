@@ -54,5 +54,5 @@ EfctFlareInitData* EfctFlareInitDataUnserializeMain(void* thisData, int allocFlg
 }
 
 EfctFlareWork* EfctFlareWorkUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctFlareWork>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctFlareWork>(thisData, allocFlg, "EfctFlareWork");
 }

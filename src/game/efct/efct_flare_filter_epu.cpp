@@ -55,5 +55,5 @@ EfctFlareFilterInitData* EfctFlareFilterInitDataUnserializeMain(void* thisData, 
 }
 
 EfctFlareFilterWork* EfctFlareFilterWorkUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctFlareFilterWork>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctFlareFilterWork>(thisData, allocFlg, "EfctFlareFilterWork");
 }

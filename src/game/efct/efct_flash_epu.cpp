@@ -33,5 +33,5 @@ EfctFlashInitData* EfctFlashInitDataUnserializeMain(void* thisData, int allocFlg
 }
 
 EfctFlashWork* EfctFlashWorkUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctFlashWork>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctFlashWork>(thisData, allocFlg, "EfctFlashWork");
 }

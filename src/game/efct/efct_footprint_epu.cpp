@@ -28,5 +28,5 @@ EfctFootPrintInitData* EfctFootPrintInitDataUnserializeMain(void* thisData, int 
 }
 
 EfctFootPrintWork* EfctFootPrintWorkUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctFootPrintWork>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctFootPrintWork>(thisData, allocFlg, "EfctFootPrintWork");
 }

@@ -483,7 +483,7 @@ int EfctForceFieldDestroy(EfctHeader* header) {
 void* EfctForceFieldInitDataUnserialize(void* initData, int allocFlg) {
     auto* stored = static_cast<EfctForceFieldInitData*>(initData);
     if (!stored) return nullptr;
-    if (EeAddr(stored) % 4 || !EfctBasicUnserializeBinaryFunc(stored, 0, sizeof(EfctForceFieldInitData)))
+    if (EeAddr(stored) % 4 || !EfctBasicUnserializeBinaryFunc(stored, 0, sizeof(EfctForceFieldInitData), "EfctForceFieldInitData"))
         return nullptr;
     const KindFuncs* k = row(stored->kind);
     if (!k || !k->unserialize) {

@@ -54,5 +54,5 @@ EfctLightInitData* EfctLightInitDataUnserializeMain(void* thisData, int allocFlg
 }
 
 EfctLightWork* EfctLightWorkUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctLightWork>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctLightWork>(thisData, allocFlg, "EfctLightWork");
 }

@@ -1,6 +1,8 @@
 #include "src/game/efct/efct_loading_data.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -449,34 +451,67 @@ bool claims_hold(const EfctBinaryHeader* bin, u32 binSize) {
     return ok;
 }
 
-// Binaries this module made usable in place, where they lie and in which
-// heap block: only these are taken again in usable form, as data from a
-// disc, a card or a file is always stored. A file read later into another
-// block at the same address is another binary. Every live one is kept, so
-// the list is bounded by the blocks that live: one whose block is gone is
-// dropped when the next is added.
+// Binaries this module made usable in place, with the usable image it made:
+// only such a binary is taken again in usable form, as data from a disc, a
+// card or a file is always stored. The image is compared whole (the nodes'
+// reference counts aside, the one run-time write), so that whatever a read
+// put over the binary since, by any path into any buffer, is refused unless
+// it is the very image made here, which the checks passed. One entry per
+// place: a binary made usable over another's bytes replaces it, and one
+// whose heap block is gone is dropped as the next is added.
 struct UsableBinary {
     u32 addr;
-    u32 size;
     u32 block;
+    std::vector<u8> image;
+    std::vector<u32> counts;   // byte offsets of its nodes' reference counts, ascending
 };
 struct UsableBinaries {
     std::vector<UsableBinary> list;
 };
 UsableBinaries usableBinaries;
 
+constexpr u32 REF_COUNT_AT = offsetof(EfctInitData, refCount);
+constexpr u32 REF_COUNT_SIZE = sizeof(EfctInitData::refCount);
+
+bool image_holds(const UsableBinary& b, const u8* now) {
+    const u8* was = b.image.data();
+    u32 from = 0;
+    for (u32 at : b.counts) {
+        if (std::memcmp(now + from, was + from, at - from) != 0) return false;
+        from = at + REF_COUNT_SIZE;
+    }
+    return std::memcmp(now + from, was + from, b.image.size() - from) == 0;
+}
+
 bool made_usable(const EfctBinaryHeader* bin, u32 binSize) {
     const u32 block = zuMemBlockSerial(bin);
     if (!block) return false;
     for (const UsableBinary& b : usableBinaries.list)
-        if (b.addr == EeAddr(bin) && b.size == binSize && b.block == block) return true;
+        if (b.addr == EeAddr(bin) && b.image.size() == binSize && b.block == block)
+            return image_holds(b, reinterpret_cast<const u8*>(bin));
     return false;
 }
 
-void add_usable(const EfctBinaryHeader* bin, u32 binSize) {
+// The reference counts of the nodes the pass just made usable: the "node"
+// claimants of the binary set.
+std::vector<u32> node_counts() {
+    const UnserializeSpan& s = unserializeSpan;
+    std::vector<u32> counts;
+    for (u32 i = 0; i < s.claimantNums; i++)
+        if (std::strcmp(s.claimants[i].what, "node") == 0) counts.push_back(s.claimants[i].at + REF_COUNT_AT);
+    std::sort(counts.begin(), counts.end());
+    return counts;
+}
+
+void add_usable(const EfctBinaryHeader* bin, u32 binSize, std::vector<u32> counts) {
     std::vector<UsableBinary>& list = usableBinaries.list;
-    std::erase_if(list, [](const UsableBinary& b) { return zuMemBlockSerial(EePtr(b.addr)) != b.block; });
-    list.push_back(UsableBinary{EeAddr(bin), binSize, zuMemBlockSerial(bin)});
+    const u32 addr = EeAddr(bin);
+    std::erase_if(list, [addr, binSize](const UsableBinary& b) {
+        const bool over = b.addr < addr + u64{binSize} && addr < b.addr + u64{b.image.size()};
+        return over || zuMemBlockSerial(EePtr(b.addr)) != b.block;
+    });
+    const auto* p = reinterpret_cast<const u8*>(bin);
+    list.push_back(UsableBinary{addr, zuMemBlockSerial(bin), std::vector<u8>(p, p + binSize), std::move(counts)});
 }
 
 // The tree of a binary that passed, made usable against its bounds.
@@ -486,8 +521,9 @@ EfctInitData* unserialize_checked(EfctBinaryHeader* bin, int allocFlg) {
     if (!EfctBinaryHeaderGetData(bin)->binaryFlg) return EfctBinaryHeaderGetData(bin);
     EfctBasicUnserializeSetSpan(bin, binSize);
     EfctInitData* root = EfctInitDataUnserialize(EfctBinaryHeaderGetData(bin), allocFlg);
+    std::vector<u32> counts = root && !allocFlg ? node_counts() : std::vector<u32>{};
     EfctBasicUnserializeSetSpan(nullptr, 0);
-    if (root && !allocFlg && !made_usable(bin, binSize)) add_usable(bin, binSize);
+    if (root && !allocFlg) add_usable(bin, binSize, std::move(counts));
     return root;
 }
 
@@ -799,10 +835,10 @@ u32* EfctBasicPTableSerialize(EePtr32<void>* pTable, void* top, EfctPTableSerial
 }
 
 EePtr32<void>* EfctBasicPTableUnserialize(u32 tableTop, void* dataTop, EfctPTableUnserializeFunc unserializeFunc,
-                                          int allocFlg) {
+                                          int allocFlg, const char* kind) {
     if (!tableTop) return nullptr;
     u32 nums = 0;
-    u32* stored = EfctBasicUnserializeZeroTable(dataTop, tableTop, ~0u - 1, &nums);
+    u32* stored = EfctBasicUnserializeZeroTable(dataTop, tableTop, ~0u - 1, &nums, kind);
     if (!stored) return nullptr;
     EePtr32<void>* table = allocFlg ? static_cast<EePtr32<void>*>(zuCalloc(static_cast<int>(nums + 1), 4))
                                     : reinterpret_cast<EePtr32<void>*>(stored);
@@ -830,21 +866,21 @@ void* EfctBasicUnserializeKeyFunc(void* source, int allocFlg, int key_nums, int 
     return allocFlg ? heap_copy(keys, static_cast<u32>(bytes)) : keys;
 }
 
-void* EfctBasicUnserializeBinaryFunc(void* source, int allocFlg, int size) {
+void* EfctBasicUnserializeBinaryFunc(void* source, int allocFlg, int size, const char* kind) {
     if (!source || size < 0) return nullptr;
     // A record is its fixer's to rewrite in place: claimed written.
-    if (!claim_block(EeAddr(source), static_cast<u32>(size), MARK_WRITTEN, "record")) return nullptr;
+    if (!claim_block(EeAddr(source), static_cast<u32>(size), MARK_WRITTEN, kind)) return nullptr;
     return allocFlg ? heap_copy(source, static_cast<u32>(size)) : source;
 }
 
-void* EfctBasicUnserializeRecordAt(void* source, u32 offset, u32 size) {
+void* EfctBasicUnserializeRecordAt(void* source, u32 offset, u32 size, const char* kind) {
     if (!source) return nullptr;
     const u32 addr = EeAddr(source) + offset;
     if (addr % 4 || !span_holds(addr, size)) {
-        refuse("record", addr);
+        refuse(kind, addr);
         return nullptr;
     }
-    if (!claim(addr, size, MARK_WRITTEN, "record")) return nullptr;
+    if (!claim(addr, size, MARK_WRITTEN, kind)) return nullptr;
     return EePtr(addr);
 }
 
@@ -925,23 +961,23 @@ void EfctBasicUnserializeSetHooks(EfctClaimHookFunc claimHook, EfctSpanHookFunc 
     unserializeSpan.spanHook = spanHook;
 }
 
-int EfctBasicUnserializeClaim(const void* p, u32 len, int written) {
+int EfctBasicUnserializeClaim(const void* p, u32 len, int written, const char* kind) {
     if (!unserializeSpan.set) return 1;
-    return claim_block(EeAddr(p), len, written ? MARK_WRITTEN : MARK_READ, "record") ? 1 : 0;
+    return claim_block(EeAddr(p), len, written ? MARK_WRITTEN : MARK_READ, kind) ? 1 : 0;
 }
 
-u32* EfctBasicUnserializeZeroTable(void* source, u32 offset, u32 maxNums, u32* nums) {
+u32* EfctBasicUnserializeZeroTable(void* source, u32 offset, u32 maxNums, u32* nums, const char* kind) {
     *nums = 0;
     if (!source) return nullptr;
     const u32 addr = EeAddr(source) + offset;
     for (u32 n = 0; n <= maxNums; n++) {
         if (addr % 4 || !span_holds(addr, 4u * (n + u64{1}))) break;
         if (static_cast<const u32*>(EePtr(addr))[n] != 0) continue;
-        if (!claim(addr, 4u * (n + u64{1}), MARK_WRITTEN, "table")) return nullptr;
+        if (!claim(addr, 4u * (n + u64{1}), MARK_WRITTEN, kind)) return nullptr;
         *nums = n;
         return static_cast<u32*>(EePtr(addr));
     }
-    refuse("table", addr);
+    refuse(kind, addr);
     return nullptr;
 }
 

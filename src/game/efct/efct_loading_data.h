@@ -102,7 +102,8 @@ int EfctBinaryHeaderCheck(const EfctBinaryHeader* binHeader, u32 size);
 // claimants meet in the in-place pass, every word the pass rewrites claimed
 // written by its one claimant: tried over copies of the binary, which stays
 // as it is. A binary already usable passes only when this module made it so
-// in place, where it lies (data from a disc, card or file is stored form).
+// in place, where it lies, and every byte of it but the nodes' reference
+// counts is still as made (data from a disc, card or file is stored form).
 int EfctBinaryHeaderClaimsHold(const EfctBinaryHeader* binHeader, u32 size);
 // The usable tree of a binary of `size` bytes (in place, or a heap copy with
 // allocFlg) when its claims hold, else null with nothing rewritten.
@@ -128,15 +129,17 @@ typedef void* (*EfctPTableSerializeFunc)(void* entry);
 typedef void* (*EfctPTableUnserializeFunc)(u32 entry, void* dataTop, int allocFlg);
 typedef void (*EfctPTableDestroyFunc)(void* entry);
 u32* EfctBasicPTableSerialize(EePtr32<void>* pTable, void* top, EfctPTableSerializeFunc serializeFunc);
+// The table is claimed as `kind` (see EfctBasicUnserializeClaim).
 EePtr32<void>* EfctBasicPTableUnserialize(u32 tableTop, void* dataTop, EfctPTableUnserializeFunc unserializeFunc,
-                                          int allocFlg);
+                                          int allocFlg, const char* kind);
 void EfctBasicPTableDestroy(EePtr32<void>* pTable, EfctPTableDestroyFunc destroyFunc);
 
 // Shared by the types' unserialize operations; null for a null source.
 // Offsets count from the source, modulo 2^32. Key arrays must be 4-aligned;
-// a count of 0 (or below) and keys of 0 bytes give null.
+// a count of 0 (or below) and keys of 0 bytes give null. A whole record is
+// claimed written as its kind (see EfctBasicUnserializeClaim).
 void* EfctBasicUnserializeKeyFunc(void* source, int allocFlg, int key_nums, int offset, int size);
-void* EfctBasicUnserializeBinaryFunc(void* source, int allocFlg, int size);
+void* EfctBasicUnserializeBinaryFunc(void* source, int allocFlg, int size, const char* kind);
 char* EfctBasicUnserializeStrFunc(void* source, int allocFlg, int offset);
 
 // The binary whose stored records are being made usable (null: none). While
@@ -146,28 +149,31 @@ char* EfctBasicUnserializeStrFunc(void* source, int allocFlg, int offset);
 void EfctBasicUnserializeSetSpan(const void* base, u32 size);
 // Every block a record's fixer reads in place (the three functions above) or
 // rewrites claims its words; so do the tree's nodes, tables and scripts. A
-// claimant is what it is (a record, key array, name, node, table or script)
-// with its extent, and owns its words alone: a claim any of whose words
-// belongs to another claimant is refused (0, reported), whatever byte either
-// starts at; a claimant claiming its own block again merges. Records and
-// tables are claimed written (their fixers rewrite them), key arrays, names
-// and scripts read; every word rewritten in place must be claimed written by
-// its claimant before it is written. EfctBasicUnserializeClaim claims len
-// bytes at p as a record: 0 outside the binary or where it meets another
-// claimant, 1 without a binary set.
-int EfctBasicUnserializeClaim(const void* p, u32 len, int written);
-// The record of `size` bytes at source + offset, claimed written: null
-// (refused, reported) when it is not 4-aligned, not wholly inside the binary
-// set, or meets another claimant.
-void* EfctBasicUnserializeRecordAt(void* source, u32 offset, u32 size);
+// claimant is its kind with its extent, and owns its words alone: a claim
+// any of whose words belongs to another claimant is refused (0, reported),
+// whatever byte either starts at; only the same kind claiming the same
+// block again merges. A record's kind is its type's name (the name its
+// EfctUnserializeRecord carries, "EfctMagicControlInitData"), a table's
+// what it lists ("force-field table"), the same wherever that record or
+// table is claimed, so that two records of different types over one block
+// meet. Records and tables are claimed written (their fixers rewrite them),
+// key arrays, names and scripts read; every word rewritten in place must be
+// claimed written by its claimant before it is written.
+// EfctBasicUnserializeClaim claims len bytes at p as `kind`: 0 outside the
+// binary or where it meets another claimant, 1 without a binary set.
+int EfctBasicUnserializeClaim(const void* p, u32 len, int written, const char* kind);
+// The record `kind` of `size` bytes at source + offset, claimed written:
+// null (refused, reported) when it is not 4-aligned, not wholly inside the
+// binary set, or meets another claimant.
+void* EfctBasicUnserializeRecordAt(void* source, u32 offset, u32 size, const char* kind);
 // 1 when the 4-aligned block at source + offset lies wholly inside the binary
 // set (or none is set), to be looked at before its claimant claims it.
 int EfctBasicUnserializeInSpan(const void* source, u32 offset, u32 size);
 // The zero-terminated table of words at source + offset whose entries are
 // rewritten in place: aligned, inside the binary set with its 0, at most
-// maxNums entries, and claimed whole, written. Null (refused) otherwise;
-// *nums gets its entry count.
-u32* EfctBasicUnserializeZeroTable(void* source, u32 offset, u32 maxNums, u32* nums);
+// maxNums entries, and claimed whole, written, as `kind`. Null (refused)
+// otherwise; *nums gets its entry count.
+u32* EfctBasicUnserializeZeroTable(void* source, u32 offset, u32 maxNums, u32* nums, const char* kind);
 // Records that a type finds lying over each other (its own check of the
 // records it names): reported for `who` and counted as claims that meet, so
 // that an effect binary's claim pass refuses the binary whole.

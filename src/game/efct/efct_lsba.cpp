@@ -51,7 +51,7 @@ template <class D>
 D* unserialize_with_emc(D* d, void* stored, int allocFlg) {
     if (!d) return nullptr;
     const u32 offset = static_cast<D*>(stored)->emcInitData.addr;
-    void* emc = offset ? EfctBasicUnserializeRecordAt(stored, offset, sizeof(EfctMagicControlInitData))
+    void* emc = offset ? EfctBasicUnserializeRecordAt(stored, offset, sizeof(EfctMagicControlInitData), "EfctMagicControlInitData")
                        : nullptr;
     d->emcInitData.set(emc ? static_cast<EfctMagicControlInitData*>(EfctMagicControlUnserialize(emc, allocFlg))
                            : nullptr);

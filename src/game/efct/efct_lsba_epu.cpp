@@ -6,9 +6,9 @@ const EfctUnserializeRecord EfctLSBAInitDataUnserializeRecord = {"EfctLSBAInitDa
                                                                  nullptr, 0};
 
 EfctLSBAInitData* EfctLSBAInitDataUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctLSBAInitData>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctLSBAInitData>(thisData, allocFlg, "EfctLSBAInitData");
 }
 
 EfctLSBA* EfctLSBAUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctLSBA>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctLSBA>(thisData, allocFlg, "EfctLSBA");
 }

@@ -666,25 +666,26 @@ void* EfctMagicControlUnserialize(void* initData, int allocFlg) {
     // table's words, rewritten in place, are claimed written, so that no
     // other part of the binary shares them.
     auto* stored = static_cast<EfctMagicControlInitData*>(initData);
-    if (!EfctBasicUnserializeBinaryFunc(stored, 0, sizeof(EfctMagicControlInitData))) return nullptr;
+    if (!EfctBasicUnserializeBinaryFunc(stored, 0, sizeof(EfctMagicControlInitData), "EfctMagicControlInitData")) return nullptr;
     const u32 tableOffset = stored->childCopyTable.addr;
     u32* storedTable = nullptr;
     u32 nums = 0;
     if (tableOffset) {
 
-        storedTable = EfctBasicUnserializeZeroTable(stored, tableOffset, ~0u - 1, &nums);
+        storedTable = EfctBasicUnserializeZeroTable(stored, tableOffset, ~0u - 1, &nums, "child-copy table");
         if (!storedTable) return nullptr;
         for (u32 i = 0; i < nums; i++)
-            if (!EfctBasicUnserializeRecordAt(stored, storedTable[i], sizeof(EMCChildCopyInit)))
+            if (!EfctBasicUnserializeRecordAt(stored, storedTable[i], sizeof(EMCChildCopyInit), "EMCChildCopyInit"))
                 return nullptr;
     }
-    auto* record = static_cast<EfctMagicControlInitData*>(EfctBasicUnserializeBinaryFunc(stored, allocFlg, sizeof(*stored)));
+    auto* record = static_cast<EfctMagicControlInitData*>(
+        EfctBasicUnserializeBinaryFunc(stored, allocFlg, sizeof(*stored), "EfctMagicControlInitData"));
     if (!tableOffset) return record;
     // Not charged: the loader's copy of stored data, no instance's.
     auto* table = allocFlg ? static_cast<EePtr32<EMCChildCopyInit>*>(zuCalloc(static_cast<int>(nums + 1), 4))
                            : reinterpret_cast<EePtr32<EMCChildCopyInit>*>(storedTable);
     for (u32 i = 0; i < nums; i++) {
-        void* entry = EfctBasicUnserializeRecordAt(stored, storedTable[i], sizeof(EMCChildCopyInit));
+        void* entry = EfctBasicUnserializeRecordAt(stored, storedTable[i], sizeof(EMCChildCopyInit), "EMCChildCopyInit");
         table[i].set(EMCChildCopyInitUnserializeMain(entry, allocFlg));
     }
     table[nums].addr = 0;

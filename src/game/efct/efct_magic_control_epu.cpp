@@ -6,16 +6,16 @@ const EfctUnserializeRecord EMCChildCopyInitUnserializeRecord = {"EMCChildCopyIn
                                                                  nullptr, 0};
 
 EMCChildCopyInit* EMCChildCopyInitUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EMCChildCopyInit>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EMCChildCopyInit>(thisData, allocFlg, "EMCChildCopyInit");
 }
 
 const EfctUnserializeRecord EfctMagicControlInitDataUnserializeRecord = {
     "EfctMagicControlInitData", sizeof(EfctMagicControlInitData), nullptr, nullptr, 0};
 
 EfctMagicControlInitData* EfctMagicControlInitDataUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctMagicControlInitData>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctMagicControlInitData>(thisData, allocFlg, "EfctMagicControlInitData");
 }
 
 EfctMagicControl* EfctMagicControlUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctMagicControl>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctMagicControl>(thisData, allocFlg, "EfctMagicControl");
 }

@@ -6,9 +6,9 @@ const EfctUnserializeRecord EMCSlgInitDataUnserializeRecord = {"EMCSlgInitData",
                                                                nullptr, 0};
 
 EMCSlgInitData* EMCSlgInitDataUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EMCSlgInitData>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EMCSlgInitData>(thisData, allocFlg, "EMCSlgInitData");
 }
 
 EfctMagicControlSlg* EfctMagicControlSlgUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctMagicControlSlg>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctMagicControlSlg>(thisData, allocFlg, "EfctMagicControlSlg");
 }

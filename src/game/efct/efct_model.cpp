@@ -253,13 +253,13 @@ EfctModelMotionData** EfctModelMotionDataTableUnserialize(u32 tableOffset, void*
     // record read: all are claimed before anything is fixed, so that a table
     // lying over the tree's nodes or another record is refused whole.
     u32 words = 0;
-    u32* entries = EfctBasicUnserializeZeroTable(base, tableOffset, 0x7FFFFFFE, &words);
+    u32* entries = EfctBasicUnserializeZeroTable(base, tableOffset, 0x7FFFFFFE, &words, "motion table");
     if (!entries) return nullptr;
     const int nums = static_cast<int>(words);
     for (int i = 0; i < nums; i++) {
         const auto* m = static_cast<const EfctModelMotionData*>(
-            EfctBasicUnserializeRecordAt(base, entries[i], sizeof(EfctModelMotionData)));
-        if (!m || !EfctBasicUnserializeClaim(m, sizeof(EfctModelMotionData), m->motionName.addr != 0))
+            EfctBasicUnserializeRecordAt(base, entries[i], sizeof(EfctModelMotionData), "EfctModelMotionData"));
+        if (!m || !EfctBasicUnserializeClaim(m, sizeof(EfctModelMotionData), m->motionName.addr != 0, "EfctModelMotionData"))
             return nullptr;
     }
     auto* stored = reinterpret_cast<EePtr32<EfctModelMotionData>*>(entries);
@@ -270,7 +270,7 @@ EfctModelMotionData** EfctModelMotionDataTableUnserialize(u32 tableOffset, void*
         if (!table) return nullptr;
     }
     for (int i = 0; i < nums; i++) {
-        void* m = EfctBasicUnserializeRecordAt(base, stored[i].addr, sizeof(EfctModelMotionData));
+        void* m = EfctBasicUnserializeRecordAt(base, stored[i].addr, sizeof(EfctModelMotionData), "EfctModelMotionData");
         table[i].set(m ? EfctModelMotionDataUnserializeMain(m, allocFlg) : nullptr);
     }
     table[nums].addr = 0;
@@ -281,8 +281,8 @@ void* EfctModelUnserialize(void* initData, int allocFlg) {
     if (!initData) return nullptr;
     // The record's name and table fields are rewritten in place: it is
     // claimed whole, written.
-    if (!EfctBasicUnserializeBinaryFunc(initData, 0, sizeof(EfctModelInitData)) ||
-        !EfctBasicUnserializeClaim(initData, sizeof(EfctModelInitData), 1))
+    if (!EfctBasicUnserializeBinaryFunc(initData, 0, sizeof(EfctModelInitData), "EfctModelInitData") ||
+        !EfctBasicUnserializeClaim(initData, sizeof(EfctModelInitData), 1, "EfctModelInitData"))
         return nullptr;
     const u32 tableOffset = static_cast<const EfctModelInitData*>(initData)->motionDataTable.addr;
     EfctModelInitData* d = EfctModelInitDataUnserializeMain(initData, allocFlg);

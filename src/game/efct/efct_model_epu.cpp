@@ -52,5 +52,5 @@ EfctModelInitData* EfctModelInitDataUnserializeMain(void* thisData, int allocFlg
 }
 
 EfctModelWork* EfctModelWorkUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctModelWork>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctModelWork>(thisData, allocFlg, "EfctModelWork");
 }

@@ -6,9 +6,9 @@ const EfctUnserializeRecord EfctOpeningInitDataUnserializeRecord = {"EfctOpening
                                                                     nullptr, nullptr, 0};
 
 EfctOpeningInitData* EfctOpeningInitDataUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctOpeningInitData>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctOpeningInitData>(thisData, allocFlg, "EfctOpeningInitData");
 }
 
 EfctOpeningWork* EfctOpeningWorkUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctOpeningWork>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctOpeningWork>(thisData, allocFlg, "EfctOpeningWork");
 }

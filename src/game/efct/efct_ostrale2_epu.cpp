@@ -40,5 +40,5 @@ EfctOstrale2InitData* EfctOstrale2InitDataUnserializeMain(void* thisData, int al
 }
 
 EfctOstrale2Work* EfctOstrale2WorkUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctOstrale2Work>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctOstrale2Work>(thisData, allocFlg, "EfctOstrale2Work");
 }

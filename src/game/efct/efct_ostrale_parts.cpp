@@ -135,7 +135,7 @@ void* EfctOstralePartsUnserialize(void* initData, int allocFlg) {
     // The ribbon's record is stored at an offset from this record's start;
     // its Main checks that it lies inside the binary.
     const u32 offset = d->ostraleInitData.addr;
-    void* stored = offset ? EfctBasicUnserializeRecordAt(initData, offset, sizeof(EfctOstrale2InitData))
+    void* stored = offset ? EfctBasicUnserializeRecordAt(initData, offset, sizeof(EfctOstrale2InitData), "EfctOstrale2InitData")
                           : nullptr;
     d->ostraleInitData.set(stored ? EfctOstrale2InitDataUnserializeMain(stored, allocFlg) : nullptr);
     return d;

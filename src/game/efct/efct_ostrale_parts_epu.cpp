@@ -28,5 +28,5 @@ EfctOstralePartsInitData* EfctOstralePartsInitDataUnserializeMain(void* thisData
 }
 
 EfctOstralePartsWork* EfctOstralePartsWorkUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctOstralePartsWork>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctOstralePartsWork>(thisData, allocFlg, "EfctOstralePartsWork");
 }

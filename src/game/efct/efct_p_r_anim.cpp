@@ -272,7 +272,7 @@ u32 EfctP2DAnimResetFakeTex(EfctParticleRenderWork* renderWork, int objNo) {
 }
 
 char* EfctP2DAnimUnserialize(u32 offset, char* top, int allocFlg) {
-    return EfctPRenderRecordUnserialize(offset, top, allocFlg, EfctP2DAnimRenderInitDataUnserializeMain);
+    return EfctPRenderRecordUnserialize(offset, top, allocFlg, EfctP2DAnimRenderInitDataUnserializeMain, "EfctP2DAnimRenderInitData");
 }
 
 int EfctP2DAnimRender(void* renderWork, zuMat* lMat, EfctParticle* particleTable, int particleNums) {

@@ -99,7 +99,7 @@ void* EfctPDistRenderWorkDestroy(EfctParticleRenderWork* renderWork) {
 void EfctPDistRenderWorkInitParticle(EfctParticleRenderWork*, EfctParticle*) {}
 
 char* EfctPDistUnserialize(u32 offset, char* top, int allocFlg) {
-    return EfctPRenderRecordUnserialize(offset, top, allocFlg, EfctPDistRenderInitDataUnserializeMain);
+    return EfctPRenderRecordUnserialize(offset, top, allocFlg, EfctPDistRenderInitDataUnserializeMain, "EfctPDistRenderInitData");
 }
 
 float EfctPDistortionGetRefraction(const EfctPDistRenderInitData* initData, float t) {

@@ -102,7 +102,7 @@ void EfctPFogRenderWorkInitParticle(EfctParticleRenderWork* renderWork, EfctPart
 }
 
 char* EfctPFogUnserialize(u32 offset, char* top, int allocFlg) {
-    return EfctPRenderRecordUnserialize(offset, top, allocFlg, EfctPFogRenderInitDataUnserializeMain);
+    return EfctPRenderRecordUnserialize(offset, top, allocFlg, EfctPFogRenderInitDataUnserializeMain, "EfctPFogRenderInitData");
 }
 
 int EfctPFogRender(void* renderWork, zuMat* lMat, EfctParticle* particleTable, int particleNums) {

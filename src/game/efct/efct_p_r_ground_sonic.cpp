@@ -168,7 +168,7 @@ void* EfctGroundSonicDestroy(EfctParticleRenderWork* renderWork) {
 }
 
 char* EfctGroundSonicUnserialize(u32 offset, char* top, int allocFlg) {
-    return EfctPRenderRecordUnserialize(offset, top, allocFlg, EfctGroundSonicInitDataUnserializeMain);
+    return EfctPRenderRecordUnserialize(offset, top, allocFlg, EfctGroundSonicInitDataUnserializeMain, "EfctGroundSonicInitData");
 }
 
 void EfctGroundSonicInitParticle(EfctParticleRenderWork*, EfctParticle* particle) {

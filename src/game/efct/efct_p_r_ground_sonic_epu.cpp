@@ -94,5 +94,5 @@ EfctGroundSonicInitData* EfctGroundSonicInitDataUnserializeMain(void* thisData, 
 }
 
 EfctGroundSonicWork* EfctGroundSonicWorkUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctGroundSonicWork>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctGroundSonicWork>(thisData, allocFlg, "EfctGroundSonicWork");
 }

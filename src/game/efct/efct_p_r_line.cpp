@@ -68,7 +68,7 @@ void* EfctPLineRenderWorkDestroy(EfctParticleRenderWork* renderWork) {
 }
 
 char* EfctPLineUnserialize(u32 offset, char* top, int allocFlg) {
-    return EfctPRenderRecordUnserialize(offset, top, allocFlg, EfctPLineInitDataUnserializeMain);
+    return EfctPRenderRecordUnserialize(offset, top, allocFlg, EfctPLineInitDataUnserializeMain, "EfctPLineInitData");
 }
 
 int EfctPLineRender(void* renderWork, zuMat* lMat, EfctParticle* particleTable, int particleNums) {

@@ -60,5 +60,5 @@ EfctPLineInitData* EfctPLineInitDataUnserializeMain(void* thisData, int allocFlg
 }
 
 EfctPLineWork* EfctPLineWorkUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctPLineWork>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctPLineWork>(thisData, allocFlg, "EfctPLineWork");
 }

@@ -205,14 +205,14 @@ int EfctPModelPostRender(EfctHeader*) {
 
 char* EfctPModelUnserialize(u32 offset, char* top, int allocFlg) {
     if (!offset) return nullptr;
-    auto* stored = static_cast<EfctPModelRenderInitData*>(EfctRecordAt(top, offset, sizeof(EfctPModelRenderInitData)));
+    auto* stored = static_cast<EfctPModelRenderInitData*>(EfctRecordAt(top, offset, sizeof(EfctPModelRenderInitData), "EfctPModelRenderInitData"));
     if (!stored) return nullptr;
     // The model's record is checked before anything is fixed, so a refusal
     // leaves the stored data as it was.
     const u32 modelOffset = stored->modelInitData.addr;
     void* model = nullptr;
     if (modelOffset && top) {
-        model = EfctRecordAt(top, modelOffset, sizeof(EfctModelInitData));
+        model = EfctRecordAt(top, modelOffset, sizeof(EfctModelInitData), "EfctModelInitData");
         if (!model) return nullptr;
     }
     EfctPModelRenderInitData* d = EfctPModelRenderInitDataUnserializeMain(stored, allocFlg);

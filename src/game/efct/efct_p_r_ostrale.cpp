@@ -93,14 +93,14 @@ int EfctPOstraleRender(void* renderWork, zuMat*, EfctParticle* particleTable, in
 
 char* EfctPOstraleUnserialize(u32 offset, char* top, int allocFlg) {
     if (!offset) return nullptr;
-    void* stored = EfctRecordAt(top, offset, sizeof(EfctPOstraleInitData));
+    void* stored = EfctRecordAt(top, offset, sizeof(EfctPOstraleInitData), "EfctPOstraleInitData");
     if (!stored) return nullptr;
     EfctPOstraleInitData* d = EfctPOstraleInitDataUnserializeMain(stored, allocFlg);
     if (!d) return nullptr;
     // The ribbon's record lies at an offset from this record's start; one
     // outside the binary leaves the slots without ribbons.
     const u32 nested = static_cast<EfctPOstraleInitData*>(stored)->ostraleData.addr;
-    void* ribbon = nested ? EfctBasicUnserializeRecordAt(stored, nested, sizeof(EfctOstrale2InitData))
+    void* ribbon = nested ? EfctBasicUnserializeRecordAt(stored, nested, sizeof(EfctOstrale2InitData), "EfctOstrale2InitData")
                           : nullptr;
     d->ostraleData.set(ribbon ? EfctOstrale2InitDataUnserializeMain(ribbon, allocFlg) : nullptr);
     return reinterpret_cast<char*>(d);

@@ -6,9 +6,9 @@ const EfctUnserializeRecord EfctPOstraleInitDataUnserializeRecord = {"EfctPOstra
                                                                      sizeof(EfctPOstraleInitData), nullptr, nullptr, 0};
 
 EfctPOstraleInitData* EfctPOstraleInitDataUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctPOstraleInitData>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctPOstraleInitData>(thisData, allocFlg, "EfctPOstraleInitData");
 }
 
 EfctPOstraleWork* EfctPOstraleWorkUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctPOstraleWork>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctPOstraleWork>(thisData, allocFlg, "EfctPOstraleWork");
 }

@@ -189,7 +189,7 @@ EePtr32<EfctPOverlap2DTexData>* EfctPOverlap2DAnimTexDataTableUnserialize(u32 te
     // word: all are claimed before they are written, so that a table or an
     // entry lying over the record's own fields (its key counts) is refused.
     u32 nums = 0;
-    auto* stored = EfctBasicUnserializeZeroTable(top, texDataTable, 254, &nums);
+    auto* stored = EfctBasicUnserializeZeroTable(top, texDataTable, 254, &nums, "texture table");
     if (!stored) return nullptr;
     const int n = static_cast<int>(nums);
     auto* out = reinterpret_cast<EePtr32<EfctPOverlap2DTexData>*>(stored);
@@ -200,8 +200,8 @@ EePtr32<EfctPOverlap2DTexData>* EfctPOverlap2DAnimTexDataTableUnserialize(u32 te
     // table there.
     int i = 0;
     for (; i < n; i++) {
-        auto* rec = static_cast<u8*>(EfctRecordAt(top, stored[i], sizeof(EfctPOverlap2DTexData)));
-        if (!rec || !EfctBasicUnserializeClaim(rec, sizeof(EfctPOverlap2DTexData), 1)) break;
+        auto* rec = static_cast<u8*>(EfctRecordAt(top, stored[i], sizeof(EfctPOverlap2DTexData), "EfctPOverlap2DTexData"));
+        if (!rec || !EfctBasicUnserializeClaim(rec, sizeof(EfctPOverlap2DTexData), 1, "EfctPOverlap2DTexData")) break;
         EfctPOverlap2DTexData* tex = EfctPOverlap2DTexDataUnserializeMain(rec, allocFlg);
         if (!tex) break;
         out[i].set(tex);
@@ -212,10 +212,10 @@ EePtr32<EfctPOverlap2DTexData>* EfctPOverlap2DAnimTexDataTableUnserialize(u32 te
 
 char* EfctPOverlap2DAnimUnserialize(u32 offset, char* top, int allocFlg) {
     if (!offset) return nullptr;
-    char* base = static_cast<char*>(EfctRecordAt(top, offset, sizeof(EfctPOverlap2DAnimRenderInitData)));
+    char* base = static_cast<char*>(EfctRecordAt(top, offset, sizeof(EfctPOverlap2DAnimRenderInitData), "EfctPOverlap2DAnimRenderInitData"));
     // The record's key and table fields are rewritten in place: its words
     // are claimed whole.
-    if (!base || !EfctBasicUnserializeClaim(base, sizeof(EfctPOverlap2DAnimRenderInitData), 1)) return nullptr;
+    if (!base || !EfctBasicUnserializeClaim(base, sizeof(EfctPOverlap2DAnimRenderInitData), 1, "EfctPOverlap2DAnimRenderInitData")) return nullptr;
     const u32 tableOffset = reinterpret_cast<EfctPOverlap2DAnimRenderInitData*>(base)->texDataTable.addr;
     EfctPOverlap2DAnimRenderInitData* d = EfctPOverlap2DAnimRenderInitDataUnserializeMain(base, allocFlg);
     if (!d) return nullptr;

@@ -153,7 +153,7 @@ u32 EfctParticlePlateResetFakeTex(EfctParticleRenderWork* renderWork, int objNo)
 }
 
 char* EfctParticlePlateUnserialize(u32 offset, char* top, int allocFlg) {
-    return EfctPRenderRecordUnserialize(offset, top, allocFlg, EfctParticlePlateInitDataUnserializeMain);
+    return EfctPRenderRecordUnserialize(offset, top, allocFlg, EfctParticlePlateInitDataUnserializeMain, "EfctParticlePlateInitData");
 }
 
 int EfctParticlePlateRender(void* renderWork, zuMat* lMat, EfctParticle* particleTable, int) {

@@ -61,5 +61,5 @@ EfctParticlePlateInitData* EfctParticlePlateInitDataUnserializeMain(void* thisDa
 }
 
 EfctParticlePlateWork* EfctParticlePlateWorkUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctParticlePlateWork>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctParticlePlateWork>(thisData, allocFlg, "EfctParticlePlateWork");
 }

@@ -34,7 +34,7 @@ void* EfctPPointRenderWorkDestroy(EfctParticleRenderWork* renderWork) {
 }
 
 char* EfctPointUnserialize(u32 offset, char* top, int allocFlg) {
-    return EfctPRenderRecordUnserialize(offset, top, allocFlg, EfctPPointRenderInitDataUnserializeMain);
+    return EfctPRenderRecordUnserialize(offset, top, allocFlg, EfctPPointRenderInitDataUnserializeMain, "EfctPPointRenderInitData");
 }
 
 int EfctPPointRender(void* renderWork, zuMat* lMat, EfctParticle* particleTable, int) {

@@ -34,5 +34,5 @@ EfctPPointRenderInitData* EfctPPointRenderInitDataUnserializeMain(void* thisData
 }
 
 EfctPPointRenderWork* EfctPPointRenderWorkUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctPPointRenderWork>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctPPointRenderWork>(thisData, allocFlg, "EfctPPointRenderWork");
 }

@@ -185,7 +185,7 @@ void EfctSonicBoom2SetFake2DObjCtrl(void* renderWork, void* obj) {
 }
 
 char* EfctSonicBoomUnserialize(u32 offset, char* top, int allocFlg) {
-    return EfctPRenderRecordUnserialize(offset, top, allocFlg, EfctSonicBoomInitDataUnserializeMain);
+    return EfctPRenderRecordUnserialize(offset, top, allocFlg, EfctSonicBoomInitDataUnserializeMain, "EfctSonicBoomInitData");
 }
 
 namespace {
@@ -214,15 +214,17 @@ void* EfctSonicBoomInitData2TexParamDataUnserialize(void* work, int allocFlg) {
     const u32 offset = stored->texParamData.addr;
     if (!func || !offset) return nullptr;
     const bool scale = stored->texMapType == EFCT_TEX_DIST_SCALING;
-    void* block = EfctRecordAt(static_cast<char*>(work), offset,
-                               scale ? sizeof(EfctSonicBoomScaleDistParam) : sizeof(EfctSonicBoomTwistDistParam));
+    void* block = scale ? EfctRecordAt(static_cast<char*>(work), offset, sizeof(EfctSonicBoomScaleDistParam),
+                                       "EfctSonicBoomScaleDistParam")
+                        : EfctRecordAt(static_cast<char*>(work), offset, sizeof(EfctSonicBoomTwistDistParam),
+                                       "EfctSonicBoomTwistDistParam");
     if (!block) return nullptr;
     return func(block, allocFlg);
 }
 
 char* EfctSonicBoomUnserialize2(u32 offset, char* top, int allocFlg) {
     if (!offset) return nullptr;
-    void* stored = EfctRecordAt(top, offset, sizeof(EfctSonicBoomInitData2));
+    void* stored = EfctRecordAt(top, offset, sizeof(EfctSonicBoomInitData2), "EfctSonicBoomInitData2");
     if (!stored) return nullptr;
     // The block is found from the stored record before its fields change.
     void* param = EfctSonicBoomInitData2TexParamDataUnserialize(stored, allocFlg);

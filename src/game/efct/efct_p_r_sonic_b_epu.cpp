@@ -7,14 +7,14 @@ const EfctUnserializeRecord EfctSonicBoomScaleDistParamUnserializeRecord = {
     "EfctSonicBoomScaleDistParam", sizeof(EfctSonicBoomScaleDistParam), nullptr, nullptr, 0};
 
 EfctSonicBoomScaleDistParam* EfctSonicBoomScaleDistParamUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctSonicBoomScaleDistParam>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctSonicBoomScaleDistParam>(thisData, allocFlg, "EfctSonicBoomScaleDistParam");
 }
 
 const EfctUnserializeRecord EfctSonicBoomTwistDistParamUnserializeRecord = {
     "EfctSonicBoomTwistDistParam", sizeof(EfctSonicBoomTwistDistParam), nullptr, nullptr, 0};
 
 EfctSonicBoomTwistDistParam* EfctSonicBoomTwistDistParamUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctSonicBoomTwistDistParam>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctSonicBoomTwistDistParam>(thisData, allocFlg, "EfctSonicBoomTwistDistParam");
 }
 
 namespace {
@@ -147,5 +147,5 @@ void* EfctSonicBoomHKeyDataUnserialize(void* header, int offset, int keyNums, in
 }
 
 EfctSonicBoomWork* EfctSonicBoomWorkUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctSonicBoomWork>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctSonicBoomWork>(thisData, allocFlg, "EfctSonicBoomWork");
 }

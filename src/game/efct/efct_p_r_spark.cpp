@@ -156,7 +156,7 @@ void* EfctSparkDestroy(EfctParticleRenderWork* renderWork) {
 }
 
 char* EfctSparkUnserialize(u32 offset, char* top, int allocFlg) {
-    return EfctPRenderRecordUnserialize(offset, top, allocFlg, EfctSparkInitDataUnserializeMain);
+    return EfctPRenderRecordUnserialize(offset, top, allocFlg, EfctSparkInitDataUnserializeMain, "EfctSparkInitData");
 }
 
 int EfctSparkRender(void* renderWork, zuMat* lMat, EfctParticle* particleTable, int) {

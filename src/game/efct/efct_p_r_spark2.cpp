@@ -302,5 +302,5 @@ int EfctSpark2RenderOrg(void* renderWork, zuMat* lMat, EfctParticle* particleTab
 }
 
 char* EfctSpark2Unserialize(u32 offset, char* top, int allocFlg) {
-    return EfctPRenderRecordUnserialize(offset, top, allocFlg, EfctSpark2InitDataUnserializeMain);
+    return EfctPRenderRecordUnserialize(offset, top, allocFlg, EfctSpark2InitDataUnserializeMain, "EfctSpark2InitData");
 }

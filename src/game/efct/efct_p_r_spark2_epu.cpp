@@ -61,5 +61,5 @@ EfctSpark2InitData* EfctSpark2InitDataUnserializeMain(void* thisData, int allocF
 }
 
 EfctSpark2Work* EfctSpark2WorkUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctSpark2Work>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctSpark2Work>(thisData, allocFlg, "EfctSpark2Work");
 }

@@ -69,5 +69,5 @@ void* EfctSparkSheetaKeyDataUnserialize(void* header, int offset, int keyNums, i
 }
 
 EfctSparkWork* EfctSparkWorkUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctSparkWork>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctSparkWork>(thisData, allocFlg, "EfctSparkWork");
 }

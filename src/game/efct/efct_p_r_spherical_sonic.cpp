@@ -224,7 +224,8 @@ char* EfctSphericalSonicUnserialize(u32 offset, char* top, int allocFlg) {
     // Records of the first version end before the scale keys: nothing past
     // them is theirs to claim or write, and the scale keys are none.
     const bool v0 = static_cast<const EfctSphericalSonicInitData*>(EePtr(EeAddr(top) + offset))->version == 0;
-    void* stored = EfctRecordAt(top, offset, v0 ? EFCT_SPHERICAL_SONIC_V0_SIZE : sizeof(EfctSphericalSonicInitData));
+    void* stored = EfctRecordAt(top, offset, v0 ? EFCT_SPHERICAL_SONIC_V0_SIZE : sizeof(EfctSphericalSonicInitData),
+                                "EfctSphericalSonicInitData");
     if (!stored) return nullptr;
     if (!v0) return reinterpret_cast<char*>(EfctSphericalSonicInitDataUnserializeMain(stored, allocFlg));
     void* d = EfctBasicUnserializeRecordMain(stored, allocFlg, EfctSphericalSonicInitDataV0UnserializeRecord);

@@ -71,5 +71,5 @@ EfctSphericalSonicInitData* EfctSphericalSonicInitDataUnserializeMain(void* this
 }
 
 EfctSphericalSonicWork* EfctSphericalSonicWorkUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctSphericalSonicWork>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctSphericalSonicWork>(thisData, allocFlg, "EfctSphericalSonicWork");
 }

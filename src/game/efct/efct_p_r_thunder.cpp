@@ -197,14 +197,14 @@ int EfctPThunderRender(void* renderWork, zuMat* lMat, EfctParticle* particleTabl
 
 char* EfctPThunderUnserialize(u32 offset, char* top, int allocFlg) {
     if (!offset) return nullptr;
-    void* stored = EfctRecordAt(top, offset, sizeof(EfctPThunderInitData));
+    void* stored = EfctRecordAt(top, offset, sizeof(EfctPThunderInitData), "EfctPThunderInitData");
     if (!stored) return nullptr;
     EfctPThunderInitData* d = EfctPThunderInitDataUnserializeMain(stored, allocFlg);
     if (!d) return nullptr;
     // The generator's record lies at an offset from this record's start; one
     // outside the binary leaves the renderer without bolts.
     const u32 nested = static_cast<EfctPThunderInitData*>(stored)->thunderData.addr;
-    void* gen = nested ? EfctBasicUnserializeRecordAt(stored, nested, sizeof(EfctThunderInitData))
+    void* gen = nested ? EfctBasicUnserializeRecordAt(stored, nested, sizeof(EfctThunderInitData), "EfctThunderInitData")
                        : nullptr;
     d->thunderData.set(gen ? reinterpret_cast<EfctThunderInitData*>(EfctThunderInitDataUnserialize(gen, allocFlg))
                            : nullptr);

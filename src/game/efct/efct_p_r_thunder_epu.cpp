@@ -4,7 +4,7 @@ const EfctUnserializeRecord EfctThunderInitDataUnserializeRecord = {"EfctThunder
                                                                     nullptr, nullptr, 0};
 
 EfctThunderInitData* EfctThunderInitDataUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctThunderInitData>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctThunderInitData>(thisData, allocFlg, "EfctThunderInitData");
 }
 
 namespace {

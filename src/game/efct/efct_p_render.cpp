@@ -175,7 +175,7 @@ void EfctParticleRenderWorkSetTargetParent(EfctParticleRenderWork* renderWork, E
 char* EfctParticleRenderInitDataUnserialize(u32 offset, char* top, int allocFlg) {
     if (!offset || !top) return nullptr;
     auto* stored =
-        static_cast<EfctParticleRenderInitData*>(EfctRecordAt(top, offset, sizeof(EfctParticleRenderInitData)));
+        static_cast<EfctParticleRenderInitData*>(EfctRecordAt(top, offset, sizeof(EfctParticleRenderInitData), "EfctParticleRenderInitData"));
     if (!stored) return nullptr;
     const int type = stored->type;
     const u32 rendererOffset = stored->renderInitData.addr;

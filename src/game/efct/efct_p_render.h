@@ -97,12 +97,14 @@ Work* EfctPRenderWorkDetach(EfctParticleRenderWork* renderWork) {
 }
 
 // A renderer's unserialize over its record's fixer: the stored record at
-// top + offset fixed by `main`; null for offset 0, for a record that is not
-// inside the binary, or when the fixer refuses it.
+// top + offset, claimed as `kind` (its type's name), fixed by `main`; null
+// for offset 0, for a record that is not inside the binary, or when the
+// fixer refuses it.
 template <class InitData>
-char* EfctPRenderRecordUnserialize(u32 offset, char* top, int allocFlg, InitData* (*main)(void*, int)) {
+char* EfctPRenderRecordUnserialize(u32 offset, char* top, int allocFlg, InitData* (*main)(void*, int),
+                                   const char* kind) {
     if (!offset) return nullptr;
-    void* stored = EfctRecordAt(top, offset, sizeof(InitData));
+    void* stored = EfctRecordAt(top, offset, sizeof(InitData), kind);
     return stored ? reinterpret_cast<char*>(main(stored, allocFlg)) : nullptr;
 }
 

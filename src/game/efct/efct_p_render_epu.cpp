@@ -6,9 +6,9 @@ const EfctUnserializeRecord EfctParticleRenderInitDataUnserializeRecord = {
     "EfctParticleRenderInitData", sizeof(EfctParticleRenderInitData), nullptr, nullptr, 0};
 
 EfctParticleRenderInitData* EfctParticleRenderInitDataUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctParticleRenderInitData>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctParticleRenderInitData>(thisData, allocFlg, "EfctParticleRenderInitData");
 }
 
 EfctParticleRenderWork* EfctParticleRenderWorkUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctParticleRenderWork>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctParticleRenderWork>(thisData, allocFlg, "EfctParticleRenderWork");
 }

@@ -195,7 +195,7 @@ namespace {
 
 char* unserialize_work(void* initData, int allocFlg) {
     auto* stored = static_cast<EfctParticleWorkInitData*>(initData);
-    if (!EfctBasicUnserializeBinaryFunc(stored, 0, sizeof(EfctParticleWorkInitData))) return nullptr;
+    if (!EfctBasicUnserializeBinaryFunc(stored, 0, sizeof(EfctParticleWorkInitData), "EfctParticleWorkInitData")) return nullptr;
     // The stored offsets, read before an in-place record is overwritten.
     const EfctParticleWorkInitData offsets = *stored;
     if (!allocFlg && !records_apart(offsets, static_cast<char*>(initData))) {
@@ -204,7 +204,7 @@ char* unserialize_work(void* initData, int allocFlg) {
     }
     char* top = static_cast<char*>(initData);
     auto* u = static_cast<EfctParticleWorkInitData*>(
-        EfctBasicUnserializeBinaryFunc(stored, allocFlg, sizeof(EfctParticleWorkInitData)));
+        EfctBasicUnserializeBinaryFunc(stored, allocFlg, sizeof(EfctParticleWorkInitData), "EfctParticleWorkInitData"));
     u->particleData.set(
         reinterpret_cast<EfctParticleData*>(EfctParticleDataUnserialize(offsets.particleData.addr, top, allocFlg)));
     u->emitterData.set(EfctEmitterInitDataUnserialize(offsets.emitterData.addr, top, allocFlg));
@@ -219,7 +219,7 @@ char* unserialize_work(void* initData, int allocFlg) {
 
 char* EfctParticleDataUnserialize(u32 offset, char* top, int allocFlg) {
     if (!offset || !top) return nullptr;
-    auto* stored = static_cast<EfctParticleData*>(EfctRecordAt(top, offset, sizeof(EfctParticleData)));
+    auto* stored = static_cast<EfctParticleData*>(EfctRecordAt(top, offset, sizeof(EfctParticleData), "EfctParticleData"));
     if (!stored) return nullptr;
     if (!EfctParticleDataUsable(stored)) {
         scePrintf("EfctParticleDataUnserialize: age type %d, particle type %d or missing birth keys, record refused\n",
@@ -258,7 +258,7 @@ char* EfctParticleFFTableUnserialize(u32 offset, void* ptclInitData, int allocFl
     }
     // Its entries up to the first node that is no force field, and the word
     // after them that becomes the terminator, are rewritten in place.
-    auto* stored = static_cast<u32*>(EfctRecordAt(top, offset, 4 * (nums + 1)));
+    auto* stored = static_cast<u32*>(EfctRecordAt(top, offset, 4 * (nums + 1), "force-field table"));
     if (!stored) return nullptr;
     const u32 words[2] = {EeAddr(stored), 4 * (nums + 1)};
     if (!EfctInitDataCheckInSpan(nodes, static_cast<int>(nums), words, allocFlg ? 0 : 1)) {

@@ -62,9 +62,9 @@ void* EfctBirthIntervalKeyUnserialize(void* header, int offset, int keyNums, int
 }
 
 EfctParticleWork* EfctParticleWorkUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctParticleWork>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctParticleWork>(thisData, allocFlg, "EfctParticleWork");
 }
 
 EfctParticleWorkInitData* EfctParticleWorkInitDataUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctParticleWorkInitData>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctParticleWorkInitData>(thisData, allocFlg, "EfctParticleWorkInitData");
 }

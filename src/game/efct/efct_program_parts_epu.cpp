@@ -50,5 +50,5 @@ EfctProgramPartsInitData* EfctProgramPartsInitDataUnserializeMain(void* thisData
 }
 
 EfctProgramPartsWork* EfctProgramPartsWorkUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctProgramPartsWork>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctProgramPartsWork>(thisData, allocFlg, "EfctProgramPartsWork");
 }

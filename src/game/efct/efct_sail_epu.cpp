@@ -65,5 +65,5 @@ void* EfctSailPosKeyUnserialize(void* header, int offset, int keyNums, int alloc
 }
 
 EfctSailWork* EfctSailWorkUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctSailWork>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctSailWork>(thisData, allocFlg, "EfctSailWork");
 }

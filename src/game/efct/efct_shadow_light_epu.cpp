@@ -46,5 +46,5 @@ EfctShadowLightInitData* EfctShadowLightInitDataUnserializeMain(void* thisData, 
 }
 
 EfctShadowLightWork* EfctShadowLightWorkUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctShadowLightWork>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctShadowLightWork>(thisData, allocFlg, "EfctShadowLightWork");
 }

@@ -40,5 +40,5 @@ EfctShipWaveInitData* EfctShipWaveInitDataUnserializeMain(void* thisData, int al
 }
 
 EfctShipWaveWork* EfctShipWaveWorkUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctShipWaveWork>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctShipWaveWork>(thisData, allocFlg, "EfctShipWaveWork");
 }

@@ -27,5 +27,5 @@ EfctSlashInitData* EfctSlashInitDataUnserializeMain(void* thisData, int allocFlg
 }
 
 EfctSlashWork* EfctSlashWorkUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctSlashWork>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctSlashWork>(thisData, allocFlg, "EfctSlashWork");
 }

@@ -55,5 +55,5 @@ EfctSphereInitData* EfctSphereInitDataUnserializeMain(void* thisData, int allocF
 }
 
 EfctSphereWork* EfctSphereWorkUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctSphereWork>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctSphereWork>(thisData, allocFlg, "EfctSphereWork");
 }

@@ -136,7 +136,7 @@ int EfctSwordParticleControlRestart(EfctHeader*) { return 1; }
 void* EfctSwordParticleControlUnserialize(void* initData, int allocFlg) {
     if (!initData) return nullptr;
     auto* stored = static_cast<EfctSwordParticleControlInitData*>(initData);
-    if (!EfctBasicUnserializeBinaryFunc(stored, 0, sizeof(EfctSwordParticleControlInitData))) return nullptr;
+    if (!EfctBasicUnserializeBinaryFunc(stored, 0, sizeof(EfctSwordParticleControlInitData), "EfctSwordParticleControlInitData")) return nullptr;
     // The stored offsets, read before an in-place record is overwritten.
     const EfctSwordParticleControlInitData o = *stored;
     char* top = static_cast<char*>(initData);
@@ -157,7 +157,7 @@ void* EfctSwordParticleControlUnserialize(void* initData, int allocFlg) {
     d->emitterInitData.set(EfctEmitterInitDataUnserialize(o.emitterInitData.addr, top, allocFlg));
     zuFVec* vel = nullptr;
     if (o.vel.addr && o.version)
-        if (void* v = EfctRecordAt(top, o.vel.addr, sizeof(zuFVec))) vel = ZuFVecUnserializeMain(v, allocFlg);
+        if (void* v = EfctRecordAt(top, o.vel.addr, sizeof(zuFVec), "zuFVec")) vel = ZuFVecUnserializeMain(v, allocFlg);
     if (!vel && allocFlg) {
         // A heap copy of the built-in velocity: copies own all they point to.
         // Not charged: the loader's copy of stored data, no instance's.

@@ -6,9 +6,9 @@ const EfctUnserializeRecord EfctSwordParticleControlInitDataUnserializeRecord = 
     "EfctSwordParticleControlInitData", sizeof(EfctSwordParticleControlInitData), nullptr, nullptr, 0};
 
 EfctSwordParticleControlInitData* EfctSwordParticleControlInitDataUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctSwordParticleControlInitData>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctSwordParticleControlInitData>(thisData, allocFlg, "EfctSwordParticleControlInitData");
 }
 
 EfctSwordParticleControl* EfctSwordParticleControlUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctSwordParticleControl>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctSwordParticleControl>(thisData, allocFlg, "EfctSwordParticleControl");
 }

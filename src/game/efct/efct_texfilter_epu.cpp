@@ -55,5 +55,5 @@ EfctTexFilterInitData* EfctTexFilterInitDataUnserializeMain(void* thisData, int 
 }
 
 EfctTexFilterWork* EfctTexFilterWorkUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctTexFilterWork>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctTexFilterWork>(thisData, allocFlg, "EfctTexFilterWork");
 }

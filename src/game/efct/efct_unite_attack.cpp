@@ -248,19 +248,19 @@ void* EfctUniteAttackUnserialize(void* in, int allocFlg) {
     auto* stored = static_cast<EfctUniteAttackInitData*>(in);
     // The record, then the magic control's description at its offset, both
     // inside the binary and aligned, before anything is rewritten.
-    if (!EfctBasicUnserializeBinaryFunc(stored, 0, sizeof(EfctUniteAttackInitData))) return nullptr;
+    if (!EfctBasicUnserializeBinaryFunc(stored, 0, sizeof(EfctUniteAttackInitData), "EfctUniteAttackInitData")) return nullptr;
     const u32 offset = stored->emcInitData.addr;
     // Its offset is rewritten in place: the record is claimed whole, written.
-    if (!EfctBasicUnserializeClaim(stored, sizeof(EfctUniteAttackInitData), 1)) return nullptr;
+    if (!EfctBasicUnserializeClaim(stored, sizeof(EfctUniteAttackInitData), 1, "EfctUniteAttackInitData")) return nullptr;
     EfctMagicControlInitData* emc = nullptr;
     if (offset) {
-        void* at = EfctBasicUnserializeRecordAt(stored, offset, sizeof(EfctMagicControlInitData));
+        void* at = EfctBasicUnserializeRecordAt(stored, offset, sizeof(EfctMagicControlInitData), "EfctMagicControlInitData");
         if (!at) return nullptr;
         emc = static_cast<EfctMagicControlInitData*>(EfctMagicControlUnserialize(at, allocFlg));
         if (!emc) return nullptr;
     }
     auto* record = static_cast<EfctUniteAttackInitData*>(
-        EfctBasicUnserializeBinaryFunc(stored, allocFlg, sizeof(EfctUniteAttackInitData)));
+        EfctBasicUnserializeBinaryFunc(stored, allocFlg, sizeof(EfctUniteAttackInitData), "EfctUniteAttackInitData"));
     if (!record) {
         if (allocFlg) EfctMagicControlInitDataDestroy(emc);
         return nullptr;

@@ -6,9 +6,9 @@ const EfctUnserializeRecord EfctUniteAttackInitDataUnserializeRecord = {
     "EfctUniteAttackInitData", sizeof(EfctUniteAttackInitData), nullptr, nullptr, 0};
 
 EfctUniteAttackInitData* EfctUniteAttackInitDataUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctUniteAttackInitData>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctUniteAttackInitData>(thisData, allocFlg, "EfctUniteAttackInitData");
 }
 
 EfctUniteAttackWork* EfctUniteAttackWorkUnserializeMain(void* thisData, int allocFlg) {
-    return EfctBasicUnserializeCopy<EfctUniteAttackWork>(thisData, allocFlg);
+    return EfctBasicUnserializeCopy<EfctUniteAttackWork>(thisData, allocFlg, "EfctUniteAttackWork");
 }

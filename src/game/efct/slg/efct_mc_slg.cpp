@@ -776,21 +776,21 @@ void* EMCSlgUnserialize(void* in, int allocFlg) {
     auto* stored = static_cast<EMCSlgInitData*>(in);
     // The record, then the magic control's description at its offset, both
     // inside the binary and aligned, before anything is rewritten.
-    if (!EfctBasicUnserializeBinaryFunc(stored, 0, sizeof(EMCSlgInitData))) return nullptr;
+    if (!EfctBasicUnserializeBinaryFunc(stored, 0, sizeof(EMCSlgInitData), "EMCSlgInitData")) return nullptr;
     const u32 offset = stored->emcInitData.addr;
     // Its offset is rewritten in place: the record, reserved words and all,
     // is claimed whole, written.
-    if (!EfctBasicUnserializeClaim(stored, sizeof(EMCSlgInitData), 1)) return nullptr;
+    if (!EfctBasicUnserializeClaim(stored, sizeof(EMCSlgInitData), 1, "EMCSlgInitData")) return nullptr;
     EfctMagicControlInitData* emc = nullptr;
     if (offset) {
         void* at =
-            EfctBasicUnserializeRecordAt(stored, offset, sizeof(EfctMagicControlInitData));
+            EfctBasicUnserializeRecordAt(stored, offset, sizeof(EfctMagicControlInitData), "EfctMagicControlInitData");
         if (!at) return nullptr;
         emc = static_cast<EfctMagicControlInitData*>(EfctMagicControlUnserialize(at, allocFlg));
         if (!emc) return nullptr;
     }
     auto* record =
-        static_cast<EMCSlgInitData*>(EfctBasicUnserializeBinaryFunc(stored, allocFlg, sizeof(EMCSlgInitData)));
+        static_cast<EMCSlgInitData*>(EfctBasicUnserializeBinaryFunc(stored, allocFlg, sizeof(EMCSlgInitData), "EMCSlgInitData"));
     if (!record) {
         if (allocFlg) EfctMagicControlInitDataDestroy(emc);
         return nullptr;

@@ -200,9 +200,10 @@ TEST_F(LoadingData, TypeRecordsAreFixedInPlaceInsideTheirBinary) {
     }
 }
 
-// A claimant is what it is with its extent: another one meeting any word of
-// a claimant that rewrites is refused, whatever byte either starts at; the
-// same one again merges; claimants that only read may share words.
+// A claimant is its kind with its extent: another one meeting any word of a
+// claimant that rewrites is refused, whatever byte either starts at, a
+// record of another type over the very same block too; the same one again
+// merges; claimants that only read may share words.
 TEST_F(LoadingData, ClaimantsOwnTheirWordsAlone) {
     Load(mk::EfctSampleBinary(5));
     void* bin = Binary();
@@ -212,9 +213,10 @@ TEST_F(LoadingData, ClaimantsOwnTheirWordsAlone) {
     struct Claim {
         Kind kind;
         u32 at, len;
+        const char* type = "EfctSphereInitData";
     };
     auto claim = [&](const Claim& c) {
-        if (c.kind == REC) return EfctBasicUnserializeRecordAt(bin, c.at, c.len) != nullptr;
+        if (c.kind == REC) return EfctBasicUnserializeRecordAt(bin, c.at, c.len, c.type) != nullptr;
         if (c.kind == KEYS) return EfctBasicUnserializeKeyFunc(bin, 0, 1, static_cast<int>(c.at), static_cast<int>(c.len)) != nullptr;
         return EfctBasicUnserializeStrFunc(bin, 0, static_cast<int>(c.at)) != nullptr;
     };
@@ -232,6 +234,7 @@ TEST_F(LoadingData, ClaimantsOwnTheirWordsAlone) {
         {"keys read over keys", {KEYS, 16, 8}, {KEYS, 20, 4}, true},
         {"keys read over a name", {NAME, name, 0}, {KEYS, name, 4}, true},
         {"record again", {REC, 16, 8}, {REC, 16, 8}, true},
+        {"a record of another type over the same block", {REC, 16, 8}, {REC, 16, 8, "EfctLightInitData"}, false},
         {"keys again", {KEYS, 16, 8}, {KEYS, 16, 8}, true},
         {"name again", {NAME, name, 0}, {NAME, name, 0}, true},
         {"records side by side", {REC, 16, 8}, {REC, 24, 8}, true},
@@ -314,6 +317,40 @@ TEST_F(LoadingData, OnlyABinaryMadeUsableHereIsTakenAsUsable) {
     EXPECT_EQ(EfctLoadingDataHeaderAttachAllData(HEADER_ENTRY), nullptr);
 }
 
+// A file read over a usable binary into the same live heap block (a buffer
+// loaded again) is stored data: any byte of the usable image changed,
+// wherever it lies, refuses it. Only the nodes' reference counts change at
+// run time.
+TEST_F(LoadingData, AnyByteReadOverAUsableBinaryRefusesIt) {
+    Load(mk::EfctSampleBinary(5));
+    EfctInitData* root = EfctLoadingDataHeaderAttachAllData(HEADER_ENTRY);
+    ASSERT_NE(root, nullptr);
+    auto* bytes = reinterpret_cast<u8*>(Binary());
+    const u32 size = static_cast<u32>(Binary()->binSize);
+    std::vector<bool> counts(size);
+    std::vector<EfctInitData*> nodes{root};
+    for (size_t i = 0; i < nodes.size(); i++) {
+        const u32 at = EeAddr(nodes[i]) - EeAddr(bytes) + offsetof(EfctInitData, refCount);
+        counts[at] = counts[at + 1] = true;
+        nodes[i]->refCount = static_cast<u16>(i + 2);
+        for (u32 c = 0; c < nodes[i]->childNums; c++) nodes.push_back(nodes[i]->childInitData.get()[c].get());
+    }
+    ASSERT_GT(nodes.size(), 1u);
+    ASSERT_EQ(EfctBinaryHeaderClaimsHold(Binary(), size), 1) << "reference counts are run-time state";
+    int taken = 0;
+    for (u32 i = 0; i < size; i++) {
+        if (counts[i]) continue;
+        bytes[i] ^= 0x40;
+        taken += EfctBinaryHeaderClaimsHold(Binary(), size);
+        bytes[i] ^= 0x40;
+    }
+    EXPECT_EQ(taken, 0);
+    EXPECT_EQ(EfctLoadingDataHeaderAttachAllData(HEADER_ENTRY), root) << "as it was made, taken again";
+    for (EfctInitData* n : nodes) n->refCount = 0;
+    EfctLoadingDataHeaderDetachAllData(HEADER_ENTRY);
+    EfctLoadingDataHeaderDetachAllData(HEADER_ENTRY);
+}
+
 TEST_F(LoadingData, BrokenBinariesAndHeadersAreRefusedWithNothingAttached) {
     using mk::EfctBreak;
     const EfctBreak breaks[] = {EfctBreak::ChildPastEnd, EfctBreak::Cycle, EfctBreak::ScriptNoEnd,
@@ -376,7 +413,7 @@ TEST_F(LoadingData, SharedHelpersCopyOrPointIntoTheSource) {
     char* text = EfctBasicUnserializeStrFunc(src, 1, 2);
     EXPECT_STREQ(text, "cdefgh");
     EXPECT_EQ(EfctBasicUnserializeStrFunc(src, 0, 2), reinterpret_cast<char*>(src + 2));
-    EXPECT_EQ(EfctBasicUnserializeBinaryFunc(nullptr, 1, 4), nullptr);
+    EXPECT_EQ(EfctBasicUnserializeBinaryFunc(nullptr, 1, 4, "EfctHeader"), nullptr);
     zuFree(keys);
     zuFree(text);
 }
@@ -404,8 +441,8 @@ TEST_F(LoadingData, PointerTablesRoundTrip) {
     std::memcpy(top + 8, table, sizeof table);
     top[32] = 3;
     top[40] = 5;
-    EXPECT_EQ(EfctBasicPTableUnserialize(0, top, double_first, 0), nullptr);
-    EePtr32<void>* inPlace = EfctBasicPTableUnserialize(8, top, double_first, 0);
+    EXPECT_EQ(EfctBasicPTableUnserialize(0, top, double_first, 0, "table"), nullptr);
+    EePtr32<void>* inPlace = EfctBasicPTableUnserialize(8, top, double_first, 0, "table");
     EXPECT_EQ(static_cast<void*>(inPlace), top + 8);
     EXPECT_EQ(inPlace[0].get(), top + 32);
     EXPECT_EQ(top[40], 10);
@@ -419,7 +456,7 @@ TEST_F(LoadingData, PointerTablesRoundTrip) {
     EXPECT_EQ(stored[2], 0u);
 
     std::memcpy(top + 8, stored, sizeof table);   // stored form again
-    EePtr32<void>* copy = EfctBasicPTableUnserialize(8, top, double_first, 1);
+    EePtr32<void>* copy = EfctBasicPTableUnserialize(8, top, double_first, 1, "table");
     EXPECT_NE(static_cast<void*>(copy), top + 8);
     EXPECT_EQ(copy[1].get(), top + 40);
     destroyed = 0;

@@ -7,6 +7,9 @@
 
 #include "src/game/efct/efct_data_list.h"
 #include "src/game/efct/efct_loading_data.h"
+#include "src/game/efct/efct_aura_epu.h"
+#include "src/game/efct/efct_magic_control.h"
+#include "src/game/efct/efct_magic_control_epu.h"
 #include "src/game/efct/efct_sphere_epu.h"
 #include "src/sys/s_dar.h"
 #include "tests/src/game/efct/efct_fixture.h"
@@ -79,7 +82,32 @@ mk::Bytes FlashAndModelRecord() {
     return r;
 }
 
+// A magic control at the root and an aura below it whose anger aura names
+// the magic control's record (16 bytes) as a particle work (16 bytes too),
+// when `merged`; otherwise the aura names none. The magic control rewrites
+// nothing of its record (no table); its first word is the particle work's
+// offset of 48 zero bytes.
+mk::Bytes MagicControlRecordAsParticleWork(bool merged) {
+    constexpr u16 MAGIC_CONTROL = 8, AURA = 41;
+    constexpr u32 RECORD = 160, AURA_RECORD = RECORD + sizeof(EfctMagicControlInitData),
+                  ZEROS = AURA_RECORD + sizeof(EfctAuraInitData);
+    mk::Bytes record(sizeof(EfctMagicControlInitData), 0);
+    mk::SetU32(record, 0, ZEROS - RECORD);
+    mk::Bytes b = TwoNodesOneRecord(MAGIC_CONTROL, AURA, record, mk::Bytes(sizeof(EfctAuraInitData) + 48, 0));
+    mk::SetU32(b, 92 + 36, AURA_RECORD - 92);   // the aura's own record
+    if (merged) mk::SetU32(b, AURA_RECORD + offsetof(EfctAuraInitData, angerAura), RECORD - AURA_RECORD);
+    return b;
+}
+
 }  // namespace
+
+// Records of two types over one block are two claimants however alike their
+// extents: the second is refused though the first rewrote none of its words.
+TEST_F(SharedRecord, RecordsOfTwoTypesWithOneExtentMeet) {
+    EfctMagicControlAttachECW();   // the fixture's own type holds the id otherwise
+    EXPECT_TRUE(Holds(MagicControlRecordAsParticleWork(false))) << "each record on its own";
+    EXPECT_FALSE(Holds(MagicControlRecordAsParticleWork(true)));
+}
 
 TEST_F(SharedRecord, TwoTypesOnOneRecordAreRefusedWhole) {
     constexpr u16 FLASH = 5, SPHERE = 13, MODEL = 36, ADD_SHADOW = 46;
